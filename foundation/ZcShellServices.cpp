@@ -1,0 +1,75 @@
+#include "foundation/ZcShellServices.h"
+
+#include <cstdio>
+
+#include "platform/kernel/Environment.h"
+
+namespace {
+
+ZcShellServices* g_installed = nullptr;
+
+}  // namespace
+
+void ZcDefaultShellServices::ShowMessage(const ZcString& title, const ZcString& text, int32_t kind,
+                                         bool replay) {
+  m_Shown.push_back({title, text, kind, replay});
+  if (m_Echo) std::fprintf(stderr, "[%d] %s: %s\n", static_cast<int>(kind), title.Text(), text.Text());
+}
+
+ZcString ZcDefaultShellServices::LookupMessageText(uint32_t /*id*/, const ZcString& fallback) {
+  return fallback;
+}
+
+bool ZcDefaultShellServices::LogMessage(const ZcString& text, bool lineBreak, bool show) {
+  AppendLogEntry(m_Log, text, lineBreak);
+  // Without a main window a shown entry goes to a warning box captioned "Error".
+  if (show) ShowMessage(ZcString("Error"), text, kMessageAlert, false);
+  return false;
+}
+
+bool ZcDefaultShellServices::WaitTimed(float /*seconds*/) { return false; }
+
+ZcString ZcDefaultShellServices::ProgramFolder() { return ZcString(ZkProgramFolder()); }
+
+ZcProgressMgr* ZcDefaultShellServices::GetProgressMgr() { return nullptr; }
+
+void ZcDefaultShellServices::Forget() {
+  m_Shown.clear();
+  m_Log.Clear();
+}
+
+ZcDefaultShellServices& GetDefaultShellServices() {
+  static ZcDefaultShellServices defaults;
+  return defaults;
+}
+
+ZcShellServices& GetShellServices() {
+  return g_installed ? *g_installed : static_cast<ZcShellServices&>(GetDefaultShellServices());
+}
+
+ZcShellServices* InstallShellServices(ZcShellServices* services) {
+  ZcShellServices* previous = g_installed;
+  g_installed = services;
+  return previous;
+}
+
+void AppendLogEntry(ZcString& log, const ZcString& text, bool lineBreak) {
+  if (lineBreak && !log.IsEmpty()) {
+    const char last = log[log.Length() - 1];
+    if (last != '\r' && last != '\n') log.Append(ZcString::LineEnd());
+  }
+  log.Append(text, lineBreak);
+}
+
+void ShowMessage(const ZcString& title, const ZcString& text, int32_t kind, bool replay) {
+  GetShellServices().ShowMessage(title, text, kind, replay);
+}
+ZcString LookupMessageText(uint32_t id, const ZcString& fallback) {
+  return GetShellServices().LookupMessageText(id, fallback);
+}
+bool LogMessage(const ZcString& text, bool lineBreak, bool show) {
+  return GetShellServices().LogMessage(text, lineBreak, show);
+}
+bool WaitTimed(float seconds) { return GetShellServices().WaitTimed(seconds); }
+ZcString GetProgramFolder() { return GetShellServices().ProgramFolder(); }
+ZcProgressMgr* GetProgressMgr() { return GetShellServices().GetProgressMgr(); }

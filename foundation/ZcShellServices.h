@@ -1,0 +1,96 @@
+#pragma once
+// What the foundation needs of the application shell above it: user
+// messages, the message table, the message log, timed waits, the program
+// folder and the progress manager.
+//
+// The foundation calls these through one interface; the shell installs its
+// implementation at start-up, so the dependency still points down. Until
+// then the defaults below answer: messages go to a list that tests read (and
+// to standard error), the message table is empty, the log is kept in memory,
+// a timed wait answers false at once and there is no progress manager.
+
+#include <cstdint>
+#include <vector>
+
+#include "foundation/ZcString.h"
+
+class ZcProgressMgr;
+
+// Kinds of user message.
+enum ZcMessageKind : int32_t {
+  kMessagePlain = 0,
+  kMessageAlert = 1,
+  kMessageQuery = 2,
+  kMessageStop = 3,
+  kMessageOk = 4,
+  kMessageInfo = 5,
+};
+
+struct ZcShownMessage {
+  ZcString title;
+  ZcString text;
+  int32_t kind;
+  bool replay;
+};
+
+class ZcShellServices {
+ public:
+  virtual ~ZcShellServices() = default;
+
+  // Shows a message of the given kind; replay false enters it in the history.
+  virtual void ShowMessage(const ZcString& title, const ZcString& text, int32_t kind, bool replay) = 0;
+  // The text of a message id from the layout's message table; without a
+  // table, the fallback.
+  virtual ZcString LookupMessageText(uint32_t id, const ZcString& fallback) = 0;
+  // Appends to the message log; with `show`, shows the log. Returns the
+  // outcome of the wait that follows showing (false when nothing is shown).
+  virtual bool LogMessage(const ZcString& text, bool lineBreak, bool show) = 0;
+  // Waits with messages pumped; returns the user's cancel flag.
+  virtual bool WaitTimed(float seconds) = 0;
+  // The folder of the program file.
+  virtual ZcString ProgramFolder() = 0;
+  virtual ZcProgressMgr* GetProgressMgr() = 0;
+};
+
+// The services used while the shell has installed none.
+class ZcDefaultShellServices : public ZcShellServices {
+ public:
+  void ShowMessage(const ZcString& title, const ZcString& text, int32_t kind, bool replay) override;
+  ZcString LookupMessageText(uint32_t id, const ZcString& fallback) override;
+  bool LogMessage(const ZcString& text, bool lineBreak, bool show) override;
+  bool WaitTimed(float seconds) override;
+  ZcString ProgramFolder() override;
+  ZcProgressMgr* GetProgressMgr() override;
+
+  // What was shown and logged, oldest first.
+  const std::vector<ZcShownMessage>& ShownMessages() const { return m_Shown; }
+  const ZcString& LogText() const { return m_Log; }
+  void Forget();
+
+  // Whether shown messages also go to standard error (on by default).
+  void SetEcho(bool echo) { m_Echo = echo; }
+
+ private:
+  std::vector<ZcShownMessage> m_Shown;
+  ZcString m_Log;
+  bool m_Echo = true;
+};
+
+// The installed services (the defaults until the shell installs its own).
+ZcShellServices& GetShellServices();
+ZcDefaultShellServices& GetDefaultShellServices();
+// Installs `services` (null restores the defaults); returns the previous ones.
+ZcShellServices* InstallShellServices(ZcShellServices* services);
+
+// Appends one entry to a message log text: a line end first when lineBreak is
+// set and the log does not already end a line, then the text, then a line end
+// when lineBreak is set.
+void AppendLogEntry(ZcString& log, const ZcString& text, bool lineBreak);
+
+// The calls the framework makes, forwarded to the installed services.
+void ShowMessage(const ZcString& title, const ZcString& text, int32_t kind, bool replay);
+ZcString LookupMessageText(uint32_t id, const ZcString& fallback);
+bool LogMessage(const ZcString& text, bool lineBreak, bool show);
+bool WaitTimed(float seconds);
+ZcString GetProgramFolder();
+ZcProgressMgr* GetProgressMgr();

@@ -1,0 +1,35 @@
+#include "platform/kernel/Clock.h"
+
+#include <ctime>
+
+#include "platform/win32/Kernel32.h"
+
+namespace {
+ZkTickSource g_tickSource = nullptr;
+}
+
+void ZkSetTickSource(ZkTickSource source) { g_tickSource = source; }
+
+uint32_t ZkSystemTickCount() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  const uint64_t ms = static_cast<uint64_t>(now.tv_sec) * 1000u + static_cast<uint64_t>(now.tv_nsec) / 1000000u;
+  return static_cast<uint32_t>(ms);  // wraps like the Windows tick count
+}
+
+DWORD GetTickCount() { return g_tickSource ? g_tickSource() : ZkSystemTickCount(); }
+
+void GetLocalTime(SYSTEMTIME* out) {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  tm local{};
+  localtime_r(&now.tv_sec, &local);
+  out->wYear = static_cast<WORD>(local.tm_year + 1900);
+  out->wMonth = static_cast<WORD>(local.tm_mon + 1);
+  out->wDayOfWeek = static_cast<WORD>(local.tm_wday);
+  out->wDay = static_cast<WORD>(local.tm_mday);
+  out->wHour = static_cast<WORD>(local.tm_hour);
+  out->wMinute = static_cast<WORD>(local.tm_min);
+  out->wSecond = static_cast<WORD>(local.tm_sec);
+  out->wMilliseconds = static_cast<WORD>(now.tv_nsec / 1000000);
+}

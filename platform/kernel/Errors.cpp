@@ -1,0 +1,81 @@
+#include "platform/kernel/Errors.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/win32/Kernel32.h"
+
+namespace {
+
+thread_local DWORD t_lastError = ERROR_SUCCESS;
+
+// Each Win32 code with the errno whose text describes it. The first row for
+// an errno value is the code that errno maps to.
+struct ErrorRow {
+  DWORD code;
+  int errnoValue;
+};
+constexpr ErrorRow kErrorRows[] = {
+    {ERROR_SUCCESS, 0},
+    {ERROR_FILE_NOT_FOUND, ENOENT},
+    {ERROR_PATH_NOT_FOUND, ENOTDIR},
+    {ERROR_TOO_MANY_OPEN_FILES, EMFILE},
+    {ERROR_TOO_MANY_OPEN_FILES, ENFILE},
+    {ERROR_ACCESS_DENIED, EACCES},
+    {ERROR_ACCESS_DENIED, EPERM},
+    {ERROR_ACCESS_DENIED, EISDIR},
+    {ERROR_INVALID_HANDLE, EBADF},
+    {ERROR_NOT_ENOUGH_MEMORY, ENOMEM},
+    {ERROR_WRITE_PROTECT, EROFS},
+    {ERROR_SHARING_VIOLATION, EBUSY},
+    {ERROR_SHARING_VIOLATION, ETXTBSY},
+    {ERROR_NOT_SUPPORTED, EOPNOTSUPP},
+    {ERROR_NOT_SUPPORTED, ENOSYS},
+    {ERROR_FILE_EXISTS, EEXIST},
+    {ERROR_INVALID_PARAMETER, EINVAL},
+    {ERROR_DISK_FULL, ENOSPC},
+    {ERROR_DISK_FULL, EDQUOT},
+    {ERROR_DISK_FULL, EFBIG},
+    {ERROR_INVALID_NAME, EILSEQ},
+    {ERROR_DIR_NOT_EMPTY, ENOTEMPTY},
+    {ERROR_ALREADY_EXISTS, EEXIST},
+    {ERROR_FILENAME_EXCED_RANGE, ENAMETOOLONG},
+    {ERROR_ENVVAR_NOT_FOUND, ENOENT},
+};
+
+}  // namespace
+
+uint32_t ZkWinErrorFromErrno(int errnoValue) {
+  for (const ErrorRow& row : kErrorRows) {
+    if (row.errnoValue == errnoValue) return row.code;
+  }
+  return ERROR_INVALID_FUNCTION;
+}
+
+uint32_t ZkSetLastErrorFromErrno(int errnoValue) {
+  const uint32_t code = ZkWinErrorFromErrno(errnoValue);
+  SetLastError(code);
+  return code;
+}
+
+std::string ZkErrorText(uint32_t code) {
+  if (code == ERROR_INVALID_FUNCTION) return "Incorrect function";
+  if (code == ERROR_ENVVAR_NOT_FOUND) return "The environment variable was not found";
+  if (code == ERROR_ALREADY_EXISTS) return "The file or folder already exists";
+  for (const ErrorRow& row : kErrorRows) {
+    if (row.code == code) return code == ERROR_SUCCESS ? "Success" : std::strerror(row.errnoValue);
+  }
+  return {};
+}
+
+DWORD GetLastError() { return t_lastError; }
+void SetLastError(DWORD code) { t_lastError = code; }
+
+DWORD FormatMessageA(DWORD flags, LPCVOID /*source*/, DWORD messageId, DWORD /*languageId*/,
+                     LPSTR buffer, DWORD size, void* /*arguments*/) {
+  if ((flags & FORMAT_MESSAGE_FROM_SYSTEM) == 0 || buffer == nullptr) return 0;
+  const std::string text = ZkErrorText(messageId);
+  if (text.empty() || text.size() + 1 > size) return 0;
+  std::memcpy(buffer, text.c_str(), text.size() + 1);
+  return static_cast<DWORD>(text.size());
+}

@@ -1,0 +1,14 @@
+#pragma once
+// Mapping of the operating system's errors to the Win32 codes the framework
+// tests for (ERROR_FILE_NOT_FOUND, ERROR_ACCESS_DENIED, ...).
+
+#include <cstdint>
+#include <string>
+
+// The Win32 code for an errno value; unknown values give ERROR_INVALID_FUNCTION.
+uint32_t ZkWinErrorFromErrno(int errnoValue);
+// Sets the last error from an errno value and returns the Win32 code.
+uint32_t ZkSetLastErrorFromErrno(int errnoValue);
+// The system's text for a Win32 code, as FormatMessageA gives it; empty when
+// the code has no text. The text does not end in a line break.
+std::string ZkErrorText(uint32_t code);

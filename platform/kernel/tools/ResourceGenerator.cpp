@@ -1,0 +1,101 @@
+// Build-time tool: turns a resource list into a C++ source holding the bytes
+// of every listed file and a ZkResourceTable over them.
+//
+//   zc_resgen <list file> <function name> <output .cpp>
+//
+// A list line is "TYPE NAME FILE"; TYPE and NAME are a text or #id.
+
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Entry {
+  std::string type;
+  std::string name;
+  std::string file;
+};
+
+std::string Quote(const std::string& text) {
+  std::string out = "\"";
+  for (char c : text) {
+    if (c == '"' || c == '\\') out += '\\';
+    out += c;
+  }
+  return out + "\"";
+}
+
+// A text key becomes {"TEXT", 0}; an id key "#n" becomes {nullptr, n}.
+std::string KeyFields(const std::string& key) {
+  if (!key.empty() && key[0] == '#') return "nullptr, " + std::to_string(std::stoul(key.substr(1)));
+  return Quote(key) + ", 0";
+}
+
+bool ReadList(const std::string& path, std::vector<Entry>& entries) {
+  std::ifstream in(path);
+  if (!in) return false;
+  const size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash);
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream words(line);
+    Entry entry;
+    if (!(words >> entry.type) || entry.type[0] == '#') continue;
+    if (!(words >> entry.name)) return false;
+    std::getline(words >> std::ws, entry.file);
+    if (entry.file.empty()) return false;
+    entry.file = folder + "/" + entry.file;
+    entries.push_back(entry);
+  }
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 4) {
+    std::cerr << "usage: zc_resgen <list> <function> <output>\n";
+    return 2;
+  }
+  std::vector<Entry> entries;
+  if (!ReadList(argv[1], entries)) {
+    std::cerr << "zc_resgen: cannot read " << argv[1] << "\n";
+    return 1;
+  }
+  std::ostringstream out;
+  out << "// Generated from " << argv[1] << "; do not edit.\n"
+      << "#include \"platform/kernel/Resources.h\"\n\nnamespace {\n";
+  std::vector<size_t> sizes;
+  for (size_t i = 0; i < entries.size(); ++i) {
+    std::ifstream file(entries[i].file, std::ios::binary);
+    if (!file) {
+      std::cerr << "zc_resgen: cannot read " << entries[i].file << "\n";
+      return 1;
+    }
+    const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    sizes.push_back(bytes.size());
+    // One extra 0 byte keeps empty files legal and leaves text NUL-terminated.
+    out << "const unsigned char kData" << i << "[] = {";
+    for (size_t j = 0; j < bytes.size(); ++j) {
+      if (j % 20 == 0) out << "\n";
+      out << static_cast<unsigned>(static_cast<unsigned char>(bytes[j])) << ",";
+    }
+    out << "0};\n";
+  }
+  out << "}  // namespace\n\nconst ZkResourceTable& " << argv[2] << "() {\n"
+      << "  static const ZkResource kEntries[] = {\n";
+  for (size_t i = 0; i < entries.size(); ++i) {
+    out << "      {" << KeyFields(entries[i].type) << ", " << KeyFields(entries[i].name) << ", kData" << i
+        << ", " << sizes[i] << "},\n";
+  }
+  if (entries.empty()) out << "      {nullptr, 0, nullptr, 0, nullptr, 0},\n";
+  out << "  };\n  static const ZkResourceTable kTable{kEntries, " << entries.size() << "};\n"
+      << "  return kTable;\n}\n";
+  std::ofstream result(argv[3], std::ios::binary);
+  result << out.str();
+  return result ? 0 : 1;
+}

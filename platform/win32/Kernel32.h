@@ -1,0 +1,39 @@
+#pragma once
+// The KERNEL32 calls the framework uses, kept to the contracts it relies on:
+// arguments, flags, results and last-error codes. Implemented in
+// platform/kernel over Linux.
+
+#include "platform/win32/WinErrors.h"
+#include "platform/win32/WinTypes.h"
+
+// Clock.
+DWORD GetTickCount();                   // monotonic milliseconds, wraps at 2^32
+void GetLocalTime(SYSTEMTIME* out);     // local date and time
+
+// Errors. The last error is per thread, as on Windows.
+DWORD GetLastError();
+void SetLastError(DWORD code);
+// Writes the system's text for `messageId` (FORMAT_MESSAGE_FROM_SYSTEM) into
+// `buffer` with its NUL. Returns the number of characters written without the
+// NUL, or 0 when the code has no text or the text does not fit.
+DWORD FormatMessageA(DWORD flags, LPCVOID source, DWORD messageId, DWORD languageId,
+                     LPSTR buffer, DWORD size, void* arguments);
+
+// The program file. With a null module: the running executable's full path.
+// Returns the length copied (truncated to size - 1 and NUL-terminated), 0 on failure.
+DWORD GetModuleFileNameA(HMODULE module, LPSTR buffer, DWORD size);
+
+// Environment values: the exact name first, then a case-insensitive match.
+// Returns the length without NUL when it fits, the size needed with NUL when
+// it does not, and 0 (ERROR_ENVVAR_NOT_FOUND) when there is no such value.
+constexpr DWORD ERROR_ENVVAR_NOT_FOUND = 203;
+DWORD GetEnvironmentVariableA(LPCSTR name, LPSTR buffer, DWORD size);
+
+// Resources of the program file (see platform/kernel/Resources.h).
+inline LPCSTR MAKEINTRESOURCEA(WORD id) { return reinterpret_cast<LPCSTR>(static_cast<uintptr_t>(id)); }
+inline bool IS_INTRESOURCE(LPCSTR p) { return (reinterpret_cast<uintptr_t>(p) >> 16) == 0; }
+#define MAKEINTRESOURCE MAKEINTRESOURCEA
+HRSRC FindResourceA(HMODULE module, LPCSTR name, LPCSTR type);
+HGLOBAL LoadResource(HMODULE module, HRSRC resource);
+LPVOID LockResource(HGLOBAL loaded);
+DWORD SizeofResource(HMODULE module, HRSRC resource);

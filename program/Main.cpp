@@ -1,0 +1,23 @@
+// The program: installs its built-in resources and hands over to the host
+// application, which runs the start-up hook lists, the message loop and the
+// quit sequence.
+
+#include "foundation/ZcDebug.h"
+#include "foundation/ZcHookList.h"
+#include "resources/EmbeddedResources.h"
+
+int main(int /*argc*/, char** /*argv*/) {
+  ZkInstallResourceTable(&ZcEmbeddedResources());
+
+  RunEarlyHooks();
+  RunClassRegistrationHooks();
+  RunStartupHooks();
+  RunLateStartupHooks();
+
+  // There is no frame window or message loop yet: the program quits at once,
+  // asking the lists as it does after its message loop has ended.
+  QuitLateStartupHooksOnce();
+  QuitStartupHooks();
+  ZcDebugAtExit();
+  return 0;
+}

@@ -1,0 +1,184 @@
+#include "foundation/ZcString.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+ZcString Bytes(const char* bytes, size_t count) { return ZcString(bytes, count); }
+
+TEST(ZcStringStorage, CopiesKeepEmbeddedNulAndAppendCharsStopsThere) {
+  const ZcString withNul = Bytes("ab\0cd", 5);
+  ZcString copy(withNul);
+  EXPECT_EQ(copy.Length(), 5);
+  EXPECT_EQ(copy[2], '\0');
+
+  ZcString chars("x");
+  chars.AppendChars(withNul);
+  EXPECT_EQ(chars.Std(), "xab");
+
+  ZcString all("x");
+  all.Append(withNul, true);
+  EXPECT_EQ(all.Std(), std::string("xab\0cd\r\n", 8));
+
+  copy.AppendText("!");  // copies are independent
+  EXPECT_EQ(withNul.Length(), 5);
+}
+
+TEST(ZcStringStorage, SettersFromBuffersAndWideUnits) {
+  ZcString s;
+  s.SetFromBuffer("abc", 2);
+  EXPECT_EQ(s.Std(), "ab");
+  s.SetFromBuffer("a\0b", 3);
+  EXPECT_EQ(s.Std(), "a");
+
+  const char16_t units[] = {0x0041, 0x0100, 0x0142};
+  s.SetFromWide(units, 3);
+  EXPECT_EQ(s.Std(), "AB");
+
+  s.SetLeft(ZcString("abc"), 0);
+  EXPECT_TRUE(s.IsEmpty());
+  s.SetLeft(ZcString("abc"), 10);
+  EXPECT_EQ(s.Std(), "abc");
+  s.SetLeft(s, 2);  // from itself
+  EXPECT_EQ(s.Std(), "ab");
+
+  const ZcString source("abcdef");
+  s.SetTail(source, 2);
+  EXPECT_EQ(s.Std(), "def");
+  s.SetTail(source, 5);
+  EXPECT_TRUE(s.IsEmpty());
+  s.SetTail(source, 99);
+  EXPECT_TRUE(s.IsEmpty());
+}
+
+TEST(ZcStringStorage, HandOverToBuffersAndWideText) {
+  ZcCharBuffer buffer;
+  buffer.bytes.assign(3, 'z');
+  ZcString("ab").CopyToBuffer(buffer);
+  ASSERT_EQ(buffer.Capacity(), 4u);
+  EXPECT_EQ(std::string(buffer.bytes.data(), 4), std::string("ab\0\0", 4));
+
+  ZcCharBuffer large;
+  large.bytes.assign(10, 'z');
+  ZcString("ab").CopyToBuffer(large);
+  EXPECT_EQ(large.Capacity(), 10u);  // big enough: kept
+
+  char destination[4];
+  ZcString("abc").CopyTo(destination);
+  EXPECT_STREQ(destination, "abc");
+
+  const ZcWideBuffer wide = ZcString("Az").ToWide();
+  ASSERT_EQ(wide.Count(), 3u);
+  EXPECT_EQ(wide.units[0], u'A');
+  EXPECT_EQ(wide.units[1], u'z');
+  EXPECT_EQ(wide.units[2], 0);
+}
+
+TEST(ZcStringStorage, SharedConstants) {
+  EXPECT_EQ(ZcString::LineEnd().Std(), "\r\n");
+  EXPECT_TRUE(ZcString::Empty().IsEmpty());
+  EXPECT_EQ(&ZcString::LineEnd(), &ZcString::LineEnd());
+}
+
+struct CompareCase {
+  const char* string;
+  const char* text;
+  bool caseSensitive;
+  int expected;
+};
+
+TEST(ZcStringCompare, CompareWithText) {
+  const CompareCase cases[] = {
+      {"ab", "abc", true, -1},  {"ab", "ab", true, 0},   {"ab", "a", true, 1},
+      {"abc", "ABC", false, 0}, {"abc", "ABC", true, 1}, {"a_", "aZ", false, 1},  // '_' after letters
+      {"\xC0", "A", true, -1},  // bytes 128-255 order first
+      {"", "", true, 0},        {"", "a", true, -1},
+  };
+  for (const CompareCase& c : cases) {
+    EXPECT_EQ(ZcString(c.string).Compare(c.text, c.caseSensitive), c.expected) << c.string << " vs " << c.text;
+  }
+  // A NUL inside the string ends the comparison like the end of the string.
+  EXPECT_EQ(Bytes("ab\0c", 4).Compare("ab", true), 0);
+  EXPECT_EQ(Bytes("ab\0c", 4).Compare("abc", true), -1);
+}
+
+TEST(ZcStringCompare, CompareNAndSortOrder) {
+  EXPECT_EQ(ZcString("abcdef").CompareN(ZcString("abcxyz"), 3, true), 0);
+  EXPECT_EQ(ZcString("ab").CompareN(ZcString("abc"), 3, true), -1);
+  EXPECT_EQ(ZcString("ab").CompareN(ZcString("abc"), 2, true), 0);
+  EXPECT_EQ(ZcString("abc").CompareN(ZcString("ab"), 3, true), 1);
+  EXPECT_EQ(ZcString("ABC").CompareN(ZcString("abd"), 3, false), -1);
+
+  const CompareCase sortCases[] = {
+      {"a_", "aa", false, -1}, {"a_", "a0", false, -1}, {"A_B", "AB", false, -1}, {"A_B", "A0B", false, -1},
+      {"a_", "aZ", true, 1},   {"ABC", "abc", false, 0}, {"ab", "abc", false, -1}, {"abc", "ab", false, 1},
+      {"[", "a", false, -1},  // the lower-case fold puts '[' before letters
+      {"\xC0", "\x01", false, -1},
+  };
+  for (const CompareCase& c : sortCases) {
+    EXPECT_EQ(ZcString(c.string).CompareForSort(ZcString(c.text), c.caseSensitive), c.expected)
+        << c.string << " vs " << c.text;
+  }
+}
+
+TEST(ZcStringCompare, PrefixesAndSuffixes) {
+  EXPECT_TRUE(ZcString("Hel").SharesPrefix(ZcString("Hello"), true));
+  EXPECT_TRUE(ZcString("Hello").SharesPrefix(ZcString("Hel"), true));
+  EXPECT_TRUE(ZcString("hello").SharesPrefix(ZcString("HEL"), false));
+  EXPECT_FALSE(ZcString("").SharesPrefix(ZcString("Hello"), true));
+  EXPECT_FALSE(ZcString("Hello").SharesPrefix(ZcString(""), true));
+
+  EXPECT_TRUE(ZcString("abc").StartsWith(ZcString(""), true));
+  EXPECT_TRUE(ZcString("abc").StartsWith(ZcString("AB"), false));
+  EXPECT_FALSE(ZcString("abc").StartsWith(ZcString("AB"), true));
+  EXPECT_FALSE(ZcString("ab").StartsWith(ZcString("abc"), true));
+
+  EXPECT_TRUE(ZcString("abc").EndsWith(ZcString(""), true));
+  EXPECT_TRUE(ZcString("file.PNG").EndsWith(ZcString(".png"), false));
+  EXPECT_FALSE(ZcString("abc").EndsWith(ZcString("xabc"), true));
+}
+
+TEST(ZcStringCompare, FreeComparisons) {
+  EXPECT_EQ(CompareText("abc", "ABC", false), 0);
+  EXPECT_EQ(CompareText("abc", "ABC", true), 1);
+  EXPECT_EQ(CompareText("ab", "abc", true), -1);
+  // CompareTextN goes over exactly n bytes, past NUL bytes.
+  EXPECT_EQ(CompareTextN("a\0x", "a\0y", true, 3), -1);
+  EXPECT_EQ(CompareTextN("a\0x", "a\0y", true, 2), 0);
+  EXPECT_EQ(CompareTextN("aBc", "AbC", false, 3), 0);
+  EXPECT_EQ(CompareBytes("\x80", "\x7F", 1), -1);  // signed
+  EXPECT_EQ(CompareBytes("abc", "abc", 3), 0);
+  EXPECT_EQ(ToUpperChar('q'), 'Q');
+  EXPECT_EQ(ToUpperChar('\xE9'), '\xE9');
+  EXPECT_TRUE(ZcString("ab").EqualsText("ab"));
+  EXPECT_TRUE(Bytes("ab\0c", 4).EqualsText("ab"));
+  EXPECT_FALSE(ZcString("ab").Equals(Bytes("ab\0c", 4)));
+}
+
+TEST(ZcStringSimilar, RatiosOfMisreadWords) {
+  struct Case {
+    const char* a;
+    const char* b;
+    double ratio;
+  };
+  const Case cases[] = {
+      {"JANUARY", "JANUARY", 1.0}, {"JANUARY", "JANUAPY", 6.0 / 7.0}, {"MAY", "M4Y", 2.0 / 3.0},
+      {"0CT", "OCT", 1.0},         {"SEPTEMBER", "SEPTMBER", 8.0 / 9.0}, {"", "", 0.0},
+      {"jul", "JUI", 1.0},  // 'l' upper-cases to 'L', which folds to 'I'
+  };
+  for (const Case& c : cases) {
+    EXPECT_DOUBLE_EQ(ZcString(c.a).SimilarityRatio(ZcString(c.b)), c.ratio) << c.a << " vs " << c.b;
+  }
+  EXPECT_TRUE(ZcString("JANUARY").IsSimilar(ZcString("JANUAPY"), 0.8));
+  EXPECT_FALSE(ZcString("MAY").IsSimilar(ZcString("M4Y"), 2.0 / 3.0));  // strictly above
+  EXPECT_FALSE(ZcString("").IsSimilar(ZcString(""), 0.0));
+}
+
+TEST(ZcStringSimilar, LookalikeFold) {
+  const std::pair<char, char> folds[] = {{'"', '.'}, {'\'', '.'}, {':', '.'}, {';', '.'}, {'0', 'O'},
+                                         {'1', 'I'}, {'J', 'I'},  {'L', 'I'}, {'j', 'I'}, {'l', 'I'},
+                                         {'5', 'S'}, {'=', '-'},  {'_', '-'}, {'a', 'A'}, {'7', '7'}};
+  for (const auto& [from, to] : folds) EXPECT_EQ(FoldLookalikeChar(from), to) << from;
+}
+
+}  // namespace

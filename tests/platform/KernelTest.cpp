@@ -1,0 +1,123 @@
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "platform/kernel/Clock.h"
+#include "platform/kernel/Environment.h"
+#include "platform/kernel/Errors.h"
+#include "platform/kernel/Resources.h"
+#include "platform/win32/Kernel32.h"
+
+const ZkResourceTable& ZcTestResources();
+
+namespace {
+
+TEST(KernelErrors, ErrnoMapsToTheWindowsCodes) {
+  const std::pair<int, DWORD> cases[] = {
+      {ENOENT, 2}, {ENOTDIR, 3}, {EACCES, 5}, {EPERM, 5},    {EBUSY, 32},
+      {EEXIST, 80}, {ENOSPC, 112}, {EILSEQ, 123}, {0, 0}, {EXDEV, ERROR_INVALID_FUNCTION},
+  };
+  for (const auto& [errnoValue, code] : cases) EXPECT_EQ(ZkWinErrorFromErrno(errnoValue), code) << errnoValue;
+  EXPECT_EQ(ZkSetLastErrorFromErrno(EACCES), ERROR_ACCESS_DENIED);
+  EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+}
+
+TEST(KernelErrors, FormatMessageGivesTheSystemTextWithoutLineEnd) {
+  char buffer[120];
+  for (DWORD code : {2u, 3u, 5u, 32u, 80u, 112u, 123u, 183u}) {
+    const DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM, nullptr, code, 0, buffer, sizeof buffer, nullptr);
+    ASSERT_GT(length, 0u) << code;
+    EXPECT_EQ(std::strlen(buffer), length);
+    EXPECT_NE(buffer[length - 1], '\n');
+  }
+  EXPECT_STREQ((FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM, nullptr, 2, 0, buffer, sizeof buffer, nullptr), buffer),
+               std::strerror(ENOENT));
+  EXPECT_EQ(FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM, nullptr, 99999, 0, buffer, sizeof buffer, nullptr), 0u);
+  char tiny[4];
+  EXPECT_EQ(FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM, nullptr, 2, 0, tiny, sizeof tiny, nullptr), 0u);
+}
+
+TEST(KernelEnvironment, ExactNameFirstThenIgnoringCase) {
+  setenv("ZcTestValue", "exact", 1);
+  setenv("ZCTESTVALUE", "upper", 1);
+  setenv("zcOnlyLower", "lower", 1);
+  std::string value;
+  ASSERT_TRUE(ZkGetEnvironmentValue("ZcTestValue", value));
+  EXPECT_EQ(value, "exact");
+  ASSERT_TRUE(ZkGetEnvironmentValue("ZCONLYLOWER", value));
+  EXPECT_EQ(value, "lower");
+  EXPECT_FALSE(ZkGetEnvironmentValue("ZcNoSuchValue", value));
+
+  char buffer[8];
+  EXPECT_EQ(GetEnvironmentVariableA("ZcTestValue", buffer, sizeof buffer), 5u);
+  EXPECT_STREQ(buffer, "exact");
+  EXPECT_EQ(GetEnvironmentVariableA("ZcTestValue", buffer, 3), 6u);  // the size needed
+  EXPECT_EQ(GetEnvironmentVariableA("ZcNoSuchValue", buffer, sizeof buffer), 0u);
+  EXPECT_EQ(GetLastError(), ERROR_ENVVAR_NOT_FOUND);
+  unsetenv("ZcTestValue");
+  unsetenv("ZCTESTVALUE");
+  unsetenv("zcOnlyLower");
+}
+
+TEST(KernelEnvironment, ProgramAndUserFolders) {
+  const std::string program = ZkProgramFilePath();
+  ASSERT_FALSE(program.empty());
+  EXPECT_EQ(program.rfind(ZkProgramFolder() + "/", 0), 0u);
+  char buffer[4096];
+  EXPECT_EQ(GetModuleFileNameA(nullptr, buffer, sizeof buffer), program.size());
+
+  // The test main points HOME and XDG_CONFIG_HOME at a temporary folder.
+  const std::string home = getenv("HOME");
+  EXPECT_EQ(ZkUserProfileFolder(), home);
+  EXPECT_EQ(ZkSettingsFolder(), home + "/.config/Pellory");
+  EXPECT_EQ(ZkResourcesFolder(), home + "/Documents/PelloryResources");
+
+  setenv("UserProfile", "/tmp/profile/", 1);
+  const char* xdg = getenv("XDG_CONFIG_HOME");
+  const std::string savedXdg = xdg ? xdg : "";
+  setenv("XDG_CONFIG_HOME", "relative", 1);  // not absolute: ignored
+  EXPECT_EQ(ZkUserProfileFolder(), "/tmp/profile");
+  EXPECT_EQ(ZkSettingsFolder(), "/tmp/profile/.config/Pellory");
+  unsetenv("UserProfile");
+  setenv("XDG_CONFIG_HOME", savedXdg.c_str(), 1);
+}
+
+uint32_t g_tick = 0;
+uint32_t FakeTick() { return g_tick; }
+
+TEST(KernelClock, TickSourceCanBeReplaced) {
+  ZkSetTickSource(&FakeTick);
+  g_tick = 0xFFFFFFFFu;
+  EXPECT_EQ(GetTickCount(), 0xFFFFFFFFu);
+  ZkSetTickSource(nullptr);
+  const DWORD a = GetTickCount();
+  const DWORD b = GetTickCount();
+  EXPECT_LE(static_cast<DWORD>(b - a), 1000u);  // monotonic, modulo 2^32
+}
+
+TEST(KernelResources, FoundByTypeAndNameOrId) {
+  const ZkResourceTable* previous = ZkInstallResourceTable(&ZcTestResources());
+  HRSRC byName = FindResourceA(nullptr, "ui\\test.zst", "DataResource");  // ignoring case
+  ASSERT_NE(byName, nullptr);
+  ASSERT_EQ(SizeofResource(nullptr, byName), 21u);
+  const char* text = static_cast<const char*>(LockResource(LoadResource(nullptr, byName)));
+  EXPECT_EQ(std::string(text, 21), "PK-layout\r\nline two\r\n");
+
+  HRSRC byId = FindResourceA(nullptr, MAKEINTRESOURCE(4711), "DATARESOURCE");
+  ASSERT_NE(byId, nullptr);
+  EXPECT_EQ(SizeofResource(nullptr, byId), 8u);
+  EXPECT_EQ(FindResourceA(nullptr, "#4711", "DATARESOURCE"), byId);
+
+  EXPECT_EQ(FindResourceA(nullptr, MAKEINTRESOURCE(4712), "DATARESOURCE"), nullptr);
+  EXPECT_EQ(GetLastError(), ERROR_RESOURCE_NAME_NOT_FOUND);
+  EXPECT_EQ(FindResourceA(nullptr, "UI\\TEST.ZST", "OTHER"), nullptr);
+  EXPECT_EQ(GetLastError(), ERROR_RESOURCE_TYPE_NOT_FOUND);
+  ZkInstallResourceTable(nullptr);
+  EXPECT_EQ(FindResourceA(nullptr, "UI\\TEST.ZST", "DATARESOURCE"), nullptr);
+  ZkInstallResourceTable(previous);
+}
+
+}  // namespace

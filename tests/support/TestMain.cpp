@@ -1,0 +1,12 @@
+// The main of every test program: the whole run sees a temporary HOME and
+// XDG_CONFIG_HOME, so no test can reach the user's own folders.
+
+#include <gtest/gtest.h>
+
+#include "tests/support/TestSupport.h"
+
+int main(int argc, char** argv) {
+  testing::InitGoogleTest(&argc, argv);
+  ZcTestHome home;
+  return RUN_ALL_TESTS();
+}

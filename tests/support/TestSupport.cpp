@@ -1,0 +1,80 @@
+#include "tests/support/TestSupport.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace {
+
+std::vector<std::pair<std::string, int32_t>>& CapturedReports() {
+  static std::vector<std::pair<std::string, int32_t>> reports;
+  return reports;
+}
+
+void CaptureReport(const char* text, int32_t code) { CapturedReports().emplace_back(text ? text : "", code); }
+
+}  // namespace
+
+ZcTempFolder::ZcTempFolder() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "zctest-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "cannot create a temporary folder";
+  m_Path = pattern;
+}
+
+ZcTempFolder::~ZcTempFolder() {
+  std::error_code ignored;
+  std::filesystem::remove_all(m_Path, ignored);
+}
+
+ZcTestHome::ZcTestHome() {
+  for (const char* name : {"HOME", "XDG_CONFIG_HOME", "UserProfile", "USERPROFILE"}) {
+    const char* value = getenv(name);
+    m_Saved.push_back({name, {value != nullptr, value ? value : ""}});
+  }
+  setenv("HOME", m_Folder.Path().c_str(), 1);
+  setenv("XDG_CONFIG_HOME", (m_Folder.Path() + "/.config").c_str(), 1);
+  unsetenv("UserProfile");
+  unsetenv("USERPROFILE");
+}
+
+ZcTestHome::~ZcTestHome() {
+  for (const auto& [name, saved] : m_Saved) {
+    if (saved.first) {
+      setenv(name.c_str(), saved.second.c_str(), 1);
+    } else {
+      unsetenv(name.c_str());
+    }
+  }
+}
+
+ZcDebugReportCapture::ZcDebugReportCapture() : m_Previous(ZcSetDebugReportSink(&CaptureReport)) {
+  CapturedReports().clear();
+}
+
+ZcDebugReportCapture::~ZcDebugReportCapture() { ZcSetDebugReportSink(m_Previous); }
+
+const std::vector<std::pair<std::string, int32_t>>& ZcDebugReportCapture::Reports() const {
+  return CapturedReports();
+}
+
+bool ZcDebugReportCapture::Saw(const std::string& text) const {
+  for (const auto& report : CapturedReports()) {
+    if (report.first == text) return true;
+  }
+  return false;
+}
+
+ZcShellCapture::ZcShellCapture() : m_Previous(InstallShellServices(nullptr)) {
+  GetDefaultShellServices().Forget();
+  GetDefaultShellServices().SetEcho(false);
+}
+
+ZcShellCapture::~ZcShellCapture() {
+  GetDefaultShellServices().Forget();
+  GetDefaultShellServices().SetEcho(true);
+  InstallShellServices(m_Previous);
+}
+
+std::string ZcTestSourceDir() {
+  const char* dir = getenv("ZC_TEST_SOURCE_DIR");
+  return dir ? dir : "tests";
+}
