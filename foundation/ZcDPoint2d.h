@@ -9,6 +9,10 @@ struct ZcDPoint2d {
   constexpr ZcDPoint2d() = default;
   constexpr ZcDPoint2d(double xValue, double yValue) : x(xValue), y(yValue) {}
 
+  // x for index 0, y for any other index (the serial array fields' access).
+  double& Component(int index) { return index == 0 ? x : y; }
+  double Component(int index) const { return index == 0 ? x : y; }
+
   // Equal within 1e-7 on each axis, bounds included; NaN is never equal.
   bool Equals(const ZcDPoint2d& p) const;
   bool Differs(const ZcDPoint2d& p) const { return !Equals(p); }

@@ -15,35 +15,35 @@ int32_t FormLength(bool withTime, bool withMillis) {
 }  // namespace
 
 ZcDateAndTime::ZcDateAndTime() {
-  for (const ZcDateFieldSpec& spec : kDateFieldSpecs) SetField(spec.field, spec.defaultValue);
+  for (const ZcDateFieldSpec& spec : kDateFieldSpecs) {
+    ZcSerialInt32& field = m_Fields[Index(spec.field)];
+    field = ZcSerialInt32(spec.defaultValue, ZcString(spec.keyword));
+    AddField(&field);
+  }
 }
 
-ZcDateAndTime::ZcDateAndTime(const ZcDateAndTime& other) : ZcStreamable(other) { CopyValues(other); }
+ZcDateAndTime::ZcDateAndTime(const ZcDateAndTime& other) : ZcDateAndTime() { CopyValues(other); }
 
 ZcDateAndTime& ZcDateAndTime::operator=(const ZcDateAndTime& other) {
-  ZcStreamable::operator=(other);
+  ZcInlineSerialization::operator=(other);
   if (this != &other) CopyValues(other);
   return *this;
 }
 
 void ZcDateAndTime::CopyValues(const ZcDateAndTime& other) {
   m_Text = other.m_Text;
-  for (int32_t i = 0; i < kDateFieldCount; ++i) m_Fields[i] = other.m_Fields[i];
-}
-
-const ZcString& ZcDateAndTime::ClassName() {
-  static const ZcString kName("ZcDateAndTime");
-  return kName;
+  for (int32_t i = 0; i < kDateFieldCount; ++i) m_Fields[i].SetValue(other.m_Fields[i].Value());
 }
 
 ZcDateAndTime* ZcDateAndTime::Duplicate() const {
   auto* copy = new ZcDateAndTime();
-  copy->CopyValues(*this);
+  copy->m_Text = m_Text;
+  for (int32_t i = 0; i < kDateFieldCount; ++i) copy->m_Fields[i].Assign(m_Fields[i]);
   return copy;
 }
 
 bool ZcDateAndTime::RegisterClass(bool starting) {
-  if (starting) ZcRegisterClass<ZcDateAndTime>(ClassName().Text());
+  if (starting) ZcRegisterClass<ZcDateAndTime>(kClassName);
   return false;
 }
 

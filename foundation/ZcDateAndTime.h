@@ -13,10 +13,15 @@
 // The cached text is recognised by its length only and nothing clears it
 // when a field changes: a caller that changed fields after the text was
 // built asks GetText with force.
+//
+// In object streams the nine fields are written by keyword, each only when
+// off its default (a new value writes an empty block); reading sets only the
+// fields it finds and leaves the cached text alone.
 
 #include <cstdint>
 
-#include "foundation/ZcStreamable.h"
+#include "foundation/ZcInlineSerialization.h"
+#include "foundation/ZcSerialInt32.h"
 #include "foundation/ZcString.h"
 
 // The nine fields in their fixed order (the order they are kept and written).
@@ -37,19 +42,21 @@ inline constexpr ZcDateFieldSpec kDateFieldSpecs[kDateFieldCount] = {
     {ZcDateField::Minute, "Minute", 0},    {ZcDateField::Second, "Second", 0}, {ZcDateField::Millis, "Millis", 0},
 };
 
-class ZcDateAndTime : public ZcStreamable {
+class ZcDateAndTime : public ZcInlineSerialization {
  public:
+  static constexpr const char* kClassName = "ZcDateAndTime";
+
   ZcDateAndTime();
-  // A copy holds the same fields and the same cached text.
+  // A copy holds the same field values and the same cached text; its fields
+  // are its own (registered by its constructor).
   ZcDateAndTime(const ZcDateAndTime& other);
   ZcDateAndTime& operator=(const ZcDateAndTime& other);
   ~ZcDateAndTime() override = default;
 
-  static const ZcString& ClassName();
-  ZcString GetClassName() const override { return ClassName(); }
+  ZcString ClassName() const override { return ZcString(kClassName); }
 
-  // A new value (count 1, owned by the caller) with this one's fields and
-  // cached text.
+  // A new value (count 1, owned by the caller) with this one's cached text
+  // and each field copied whole (keyword, always-write, value, default).
   virtual ZcDateAndTime* Duplicate() const;
 
   // The class-registration hook of hook list 2: with true it registers the
@@ -57,8 +64,10 @@ class ZcDateAndTime : public ZcStreamable {
   static bool RegisterClass(bool starting);
 
   // Fields.
-  int32_t Field(ZcDateField field) const { return m_Fields[Index(field)]; }
-  void SetField(ZcDateField field, int32_t value) { m_Fields[Index(field)] = value; }
+  int32_t Field(ZcDateField field) const { return m_Fields[Index(field)].Value(); }
+  void SetField(ZcDateField field, int32_t value) { m_Fields[Index(field)].SetValue(value); }
+  const ZcSerialInt32& SerialField(ZcDateField field) const { return m_Fields[Index(field)]; }
+  ZcSerialInt32& SerialField(ZcDateField field) { return m_Fields[Index(field)]; }
   int32_t Century() const { return Field(ZcDateField::Century); }
   int32_t Decade() const { return Field(ZcDateField::Decade); }
   int32_t Year() const { return Field(ZcDateField::Year); }
@@ -109,8 +118,9 @@ class ZcDateAndTime : public ZcStreamable {
   static constexpr int32_t Index(ZcDateField field) { return static_cast<int32_t>(field); }
   void CopyValues(const ZcDateAndTime& other);
 
+  // Declared before the fields: it is not a serial field.
   ZcString m_Text;
-  int32_t m_Fields[kDateFieldCount];
+  ZcSerialInt32 m_Fields[kDateFieldCount];
 };
 
 // The days of the months before month n, at index n - 1, in a year of 365 days.

@@ -31,6 +31,8 @@ struct ZcRect {
   // left, top, right, bottom for 0..3; bottom for any other index.
   int32_t& Edge(int32_t index);
   int32_t Edge(int32_t index) const;
+  int32_t& Component(int32_t index) { return Edge(index); }
+  int32_t Component(int32_t index) const { return Edge(index); }
   void Assign(const ZcRect& other) { *this = other; }
   void CopyAssign(const ZcRect& other) { *this = other; }
   ZcRect& CopyTo(ZcRect& destination) const;
