@@ -5,6 +5,7 @@
 #include <string>
 
 #include "foundation/ZcHookList.h"
+#include "tests/foundation/SerialTestSupport.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -140,6 +141,81 @@ TEST(ZcDateAndTimeTest, DuplicateAndCopyCarryFieldsAndCachedText) {
   EXPECT_EQ(assigned.CachedText().Std(), "2014-07-14 10:20:30");
   assigned = assigned;
   EXPECT_EQ(assigned.Millis(), 400);
+}
+
+TEST(ZcDateAndTimeTest, FieldsAreRegisteredInOrderAndCopiedAsTheirKindsSay) {
+  ZcDateAndTime date;
+  ASSERT_EQ(date.FieldCount(), static_cast<uint32_t>(kDateFieldCount));
+  for (int32_t i = 0; i < kDateFieldCount; ++i) {
+    const ZcSerialField* field = date.FieldAt(static_cast<uint32_t>(i));
+    EXPECT_EQ(field, &date.SerialField(kDateFieldSpecs[i].field));
+    EXPECT_STREQ(field->GetName().Text(), kDateFieldSpecs[i].keyword);
+    EXPECT_FALSE(field->AlwaysWrite());
+    EXPECT_TRUE(field->IsDefault());
+  }
+
+  // Duplicate copies each field whole; a copy by value takes values only.
+  ZcDateAndTime source;
+  source.SerialField(ZcDateField::Day).SetAlwaysWrite(true);
+  source.SerialField(ZcDateField::Hour).SetDefault(12);
+  source.SetHour(5);
+  ZcPtr<ZcDateAndTime> duplicate = ZcPtr<ZcDateAndTime>::Adopt(source.Duplicate());
+  EXPECT_TRUE(duplicate->SerialField(ZcDateField::Day).AlwaysWrite());
+  EXPECT_EQ(duplicate->SerialField(ZcDateField::Hour).Default(), 12);
+  EXPECT_EQ(duplicate->Hour(), 5);
+  EXPECT_EQ(duplicate->FieldAt(5), &duplicate->SerialField(ZcDateField::Hour));
+
+  ZcDateAndTime byValue(source);
+  EXPECT_FALSE(byValue.SerialField(ZcDateField::Day).AlwaysWrite());
+  EXPECT_EQ(byValue.SerialField(ZcDateField::Hour).Default(), 0);
+  EXPECT_EQ(byValue.Hour(), 5);
+  EXPECT_EQ(byValue.FieldAt(5), &byValue.SerialField(ZcDateField::Hour));
+  ZcDateAndTime assigned;
+  assigned = source;
+  EXPECT_FALSE(assigned.SerialField(ZcDateField::Day).AlwaysWrite());
+  EXPECT_EQ(assigned.FieldAt(0), &assigned.SerialField(ZcDateField::Century));
+}
+
+TEST(ZcDateAndTimeTest, WritesOnlyTheFieldsOffTheirDefaultsInFieldOrder) {
+  ZcDateAndTime date;
+  TestByteStream empty;
+  date.Write(empty);
+  EXPECT_EQ(empty.data, Bytes({'{', '}'}));
+  LayoutRecorder emptyLayout;
+  date.Write(emptyLayout);
+  EXPECT_EQ(emptyLayout.Layout(), "{ + - _ }");
+
+  SetAll(date, {19, 7, 2024, 6, 9, 7, 5, 3, 42});
+  LayoutRecorder layout;
+  date.Write(layout);
+  EXPECT_EQ(layout.Layout(), "| { + | Year Month Day Hour Minute Second | Millis - | }");
+
+  TestByteStream stream;
+  date.Write(stream);
+  std::vector<uint8_t> expected{'{'};
+  const std::pair<const char*, uint32_t> written[] = {{"Year", 2024}, {"Month", 6},  {"Day", 9},   {"Hour", 7},
+                                                      {"Minute", 5},  {"Second", 3}, {"Millis", 42}};
+  for (const auto& [keyword, value] : written) {
+    AppendTag(expected, keyword);
+    AppendBE32(expected, value);
+  }
+  expected.push_back('}');
+  EXPECT_EQ(stream.data, expected);
+}
+
+TEST(ZcDateAndTimeTest, ReadingSetsOnlyTheFieldsFoundAndKeepsTheCachedText) {
+  ZcDateAndTime date;
+  date.SetHour(8);
+  date.GetText(true, false, true);
+  ScriptStream stream({Pair("Day", "9"), Pair("Year", "2024"), Pair("Month", "0x6"), Pair("Weekday", "3"), Close()});
+  date.Read(stream);
+  EXPECT_EQ(date.Year(), 2024);
+  EXPECT_EQ(date.Month(), 6);
+  EXPECT_EQ(date.Day(), 9);
+  EXPECT_EQ(date.Hour(), 8);
+  EXPECT_EQ(date.Century(), 19);
+  EXPECT_EQ(date.CachedText().Std(), "1975-01-01 08:00:00");
+  EXPECT_EQ(date.GetText(true, false, true).Std(), "2024-06-09 08:00:00");
 }
 
 TEST(ZcDateAndTimeTest, DayOfYearHasNoLeapDayAndNoDayRangeTest) {
