@@ -8,7 +8,8 @@
 ZcByteBuffer::ZcByteBuffer(ZcByteBuffer&& other) noexcept
     : m_Data(std::exchange(other.m_Data, nullptr)),
       m_Size(std::exchange(other.m_Size, 0)),
-      m_Capacity(std::exchange(other.m_Capacity, 0)) {}
+      m_Capacity(std::exchange(other.m_Capacity, 0)),
+      m_Secret(std::exchange(other.m_Secret, true)) {}
 
 ZcByteBuffer& ZcByteBuffer::operator=(ZcByteBuffer&& other) noexcept {
   if (this != &other) {
@@ -16,11 +17,12 @@ ZcByteBuffer& ZcByteBuffer::operator=(ZcByteBuffer&& other) noexcept {
     m_Data = std::exchange(other.m_Data, nullptr);
     m_Size = std::exchange(other.m_Size, 0);
     m_Capacity = std::exchange(other.m_Capacity, 0);
+    m_Secret = std::exchange(other.m_Secret, true);
   }
   return *this;
 }
 
-bool ZcByteBuffer::Allocate(size_t size) {
+bool ZcByteBuffer::Allocate(size_t size, bool secret) {
   Free();
   if (size > SIZE_MAX - kSpare) return false;
   // calloc: large blocks come from fresh, already zero pages.
@@ -28,16 +30,18 @@ bool ZcByteBuffer::Allocate(size_t size) {
   if (m_Data == nullptr) return false;
   m_Size = size;
   m_Capacity = size + kSpare;
+  m_Secret = secret;
   return true;
 }
 
 void ZcByteBuffer::Free() {
   if (m_Data == nullptr) return;
-  ZcSecureZero(m_Data, m_Capacity);
+  if (m_Secret) ZcSecureZero(m_Data, m_Capacity);
   std::free(m_Data);
   m_Data = nullptr;
   m_Size = 0;
   m_Capacity = 0;
+  m_Secret = true;
 }
 
 bool ZcByteBuffer::SetSize(size_t size) {

@@ -21,8 +21,9 @@ class ZcByteBuffer {
   ZcByteBuffer& operator=(ZcByteBuffer&& other) noexcept;
 
   // Clears and frees what was held, then obtains size + kSpare zero bytes.
-  // False (and empty) when the memory cannot be had.
-  bool Allocate(size_t size);
+  // False (and empty) when the memory cannot be had. A block that will hold
+  // nothing secret (ciphertext) may skip the clearing when it is freed.
+  bool Allocate(size_t size, bool secret = true);
   // Clears and frees the block.
   void Free();
   // Sets the content's size within the block (the spare room included):
@@ -39,6 +40,7 @@ class ZcByteBuffer {
   uint8_t* m_Data = nullptr;
   size_t m_Size = 0;      // the content
   size_t m_Capacity = 0;  // the whole block, spare bytes included
+  bool m_Secret = true;
 };
 
 // Overwrites `size` bytes with zeros in a way the compiler cannot drop.

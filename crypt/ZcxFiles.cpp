@@ -15,7 +15,7 @@ ZcxStatus FromWriteResult(ZkFileResult result) {
 
 }  // namespace
 
-ZcxStatus ZcxReadFile(const ZcString& path, uint64_t limit, ZcByteBuffer& bytes) {
+ZcxStatus ZcxReadFile(const ZcString& path, uint64_t limit, ZcByteBuffer& bytes, bool secret) {
   bytes.Free();
   bool tooLarge = false;
   const ZkBufferRequest request = [&](uint64_t size) -> uint8_t* {
@@ -23,7 +23,7 @@ ZcxStatus ZcxReadFile(const ZcString& path, uint64_t limit, ZcByteBuffer& bytes)
       tooLarge = true;
       return nullptr;
     }
-    return bytes.Allocate(static_cast<size_t>(size)) ? bytes.Data() : nullptr;
+    return bytes.Allocate(static_cast<size_t>(size), secret) ? bytes.Data() : nullptr;
   };
   uint64_t size = 0;
   const ZkFileResult result = ZkReadWholeFile(path.Std(), request, size);
@@ -60,7 +60,7 @@ ZcxStatus ZcxDecryptFileToMemory(const ZcString& inPath, const ZcString& passwor
   if (info != nullptr) *info = ZcxDecryptInfo();
   if (password.IsEmpty()) return ZcxStatus::kPasswordEmpty;
   ZcByteBuffer file;
-  const ZcxStatus read = ZcxReadFile(inPath, kZcxFileSizeLimit, file);
+  const ZcxStatus read = ZcxReadFile(inPath, kZcxFileSizeLimit, file, false);  // ciphertext
   if (read != ZcxStatus::kDone) return read;
   return ZcxDecryptBuffer(file.Data(), file.Size(), password, saltText, plaintext, info);
 }

@@ -15,8 +15,8 @@
 
 // Reads the whole file into `bytes`. Files of `limit` bytes or more are
 // refused (kTooLarge) before anything is allocated. kReadError when the file
-// cannot be opened or read whole.
-ZcxStatus ZcxReadFile(const ZcString& path, uint64_t limit, ZcByteBuffer& bytes);
+// cannot be opened or read whole. `secret` as for ZcByteBuffer::Allocate.
+ZcxStatus ZcxReadFile(const ZcString& path, uint64_t limit, ZcByteBuffer& bytes, bool secret = true);
 // Writes `size` bytes as the file at `path`; without `replace` an existing
 // file is never replaced (kTargetExists).
 ZcxStatus ZcxWriteFile(const ZcString& path, const uint8_t* data, size_t size, bool replace);

@@ -15,9 +15,15 @@ const ZcString& EncryptedFileExtension() {
 }
 
 void ZcxTrailer::Append(uint8_t* output, size_t n, const uint8_t* plaintext, ZcxFlags flags) {
+  uint8_t digest[kSha256DigestSize];
+  Sha256Digest(plaintext, n, digest);
+  AppendDigest(output, n, digest, flags);
+}
+
+void ZcxTrailer::AppendDigest(uint8_t* output, size_t n, const uint8_t* digest, ZcxFlags flags) {
   uint8_t* trailer = output + n;
   std::memset(trailer, 0, kSize);
-  Sha256Digest(plaintext, n, trailer + kDigestOffset);
+  std::memcpy(trailer + kDigestOffset, digest, kSha256DigestSize);
   trailer[kFlagsOffset] = flags.ToByte();
   std::memcpy(trailer + kMagicOffset, EncryptedFileMagic().Text(), 4);
 }
@@ -41,7 +47,9 @@ ZcxStatus ZcxTrailer::Parse(const uint8_t* file, size_t length, Parsed& parsed) 
 bool ZcxTrailer::CheckDigest(const uint8_t* data, size_t dataLength, const uint8_t* file) {
   uint8_t digest[kSha256DigestSize];
   Sha256Digest(data, dataLength, digest);
-  const bool same = std::memcmp(digest, file + dataLength + kDigestOffset, kSha256DigestSize) == 0;
-  ZcSecureZero(digest, sizeof digest);
-  return same;
+  return DigestMatches(digest, dataLength, file);
+}
+
+bool ZcxTrailer::DigestMatches(const uint8_t* digest, size_t dataLength, const uint8_t* file) {
+  return std::memcmp(digest, file + dataLength + kDigestOffset, kSha256DigestSize) == 0;
 }

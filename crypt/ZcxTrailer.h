@@ -42,6 +42,8 @@ struct ZcxTrailer {
 
   // Writes the 40 trailer bytes at output[n .. n + 39] for the n plaintext bytes.
   static void Append(uint8_t* output, size_t n, const uint8_t* plaintext, ZcxFlags flags);
+  // The same with the plaintext's digest already taken.
+  static void AppendDigest(uint8_t* output, size_t n, const uint8_t* digest, ZcxFlags flags);
   // Recognises the trailer of a file of `length` bytes: kDone, kEmpty (0
   // bytes), kTooLarge, or kDamaged for 4 to 39 bytes that end in the tag
   // (no room for a trailer). Never reads outside the file.
@@ -49,4 +51,6 @@ struct ZcxTrailer {
   // True when the digest of the decrypted data equals the one stored at
   // file[dataLength + 2]. Only for a file whose trailer is present.
   static bool CheckDigest(const uint8_t* data, size_t dataLength, const uint8_t* file);
+  // The same with the data's digest already taken.
+  static bool DigestMatches(const uint8_t* digest, size_t dataLength, const uint8_t* file);
 };

@@ -56,18 +56,29 @@ TEST(ZcxFormat, FileIsCiphertextThenTheTrailer) {
   const Bytes plaintext = TextBytes("abc");
   const Bytes file = EncryptBytes(plaintext, ZcxFlags::Defaults());
   ASSERT_EQ(file.size(), 43u);
-  // The body is the cipher's output under the derived key.
-  ZcxKey key;
-  ASSERT_TRUE(ZcxBuildKey(kPassword, kSalt, ZcxFlags::Defaults(), key));
-  Bytes body(3);
-  AesCfbEncrypt(plaintext.data(), body.data(), 3, key.Bytes(), key.Length());
-  EXPECT_EQ(Bytes(file.begin(), file.begin() + 3), body);
   EXPECT_EQ(file[3], 0);
   EXPECT_EQ(file[4], 0);
   EXPECT_EQ(Hex(file.data() + 5, 32), DigestHex(plaintext));
   EXPECT_EQ(file[37], 0);
   EXPECT_EQ(file[38], 0x06);
   EXPECT_EQ(std::string(file.begin() + 39, file.end()), "ZCXQ");
+}
+
+// The body is the buffer cipher's output under the derived key, whatever
+// steps the core takes it in.
+TEST(ZcxFormat, BodyIsTheCiphersOutputUnderTheDerivedKey) {
+  for (int bits : {0, 6, 7}) {
+    ZcxKey key;
+    ASSERT_TRUE(ZcxBuildKey(kPassword, kSalt, FlagsOf(bits), key));
+    for (size_t n : {1u, 127u, 128u, 129u, 1000u, 4097u}) {
+      const Bytes plaintext = Pattern(n);
+      const Bytes file = EncryptBytes(plaintext, FlagsOf(bits));
+      Bytes body(n);
+      AesCfbEncrypt(plaintext.data(), body.data(), n, key.Bytes(), key.Length());
+      EXPECT_EQ(Bytes(file.begin(), file.begin() + static_cast<long>(n)), body) << n;
+      EXPECT_EQ(Hex(file.data() + n + 2, 32), DigestHex(plaintext)) << n;
+    }
+  }
 }
 
 TEST(ZcxFormat, EmptyPlaintextIsTheTrailerAlone) {
