@@ -2,12 +2,14 @@
 // application, which runs the start-up hook lists, the message loop and the
 // quit sequence.
 
+#include "app/ZcAppShellServices.h"
 #include "foundation/ZcDebug.h"
 #include "foundation/ZcHookList.h"
 #include "resources/EmbeddedResources.h"
 
 int main(int /*argc*/, char** /*argv*/) {
   ZkInstallResourceTable(&ZcEmbeddedResources());
+  InstallAppShellServices();
 
   RunEarlyHooks();
   RunClassRegistrationHooks();
