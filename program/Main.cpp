@@ -5,11 +5,13 @@
 #include "app/ZcAppShellServices.h"
 #include "foundation/ZcDebug.h"
 #include "foundation/ZcHookList.h"
+#include "program/ModuleStartups.h"
 #include "resources/EmbeddedResources.h"
 
 int main(int /*argc*/, char** /*argv*/) {
   ZkInstallResourceTable(&ZcEmbeddedResources());
   InstallAppShellServices();
+  RunModuleStartups();
 
   RunEarlyHooks();
   RunClassRegistrationHooks();
