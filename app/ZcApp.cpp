@@ -23,20 +23,6 @@ ZcString& ResourcesFolderText() {
   return folder;
 }
 
-constexpr int32_t kDaysBeforeMonth[12] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
-
-// 32-bit arithmetic that wraps, as the start time's own calculation does.
-int32_t MillisOfDay(const SYSTEMTIME& time) {
-  const uint32_t millis = ((static_cast<uint32_t>(time.wHour) * 60u + time.wMinute) * 60u + time.wSecond) * 1000u +
-                          time.wMilliseconds;
-  return static_cast<int32_t>(millis);
-}
-
-int32_t DayOfYear(const SYSTEMTIME& time) {
-  if (time.wMonth < 1 || time.wMonth > 12) return -1;
-  return time.wDay + kDaysBeforeMonth[time.wMonth - 1];
-}
-
 void SplitProgramPath(const std::string& path, ZcString& folder, ZcString& fileName) {
   const size_t slash = path.rfind('/');
   if (slash == std::string::npos) {
@@ -58,7 +44,7 @@ ZcApp::ZcApp() {
   // Where the program lives is known from its executable; the readers use
   // both values from the first start-up hook on.
   SplitProgramPath(ZkProgramFilePath(), programFolder, programFileName);
-  ZcGetLocalTime(&m_StartTime);
+  m_StartTime.SetToNow();
   DrawStartupNumbers();
   ResourcesFolderText() = UserProfilePlaceholder();
   ResourcesFolderText().AppendText("/Documents/PelloryResources");
@@ -70,8 +56,8 @@ ZcApp::~ZcApp() {
 }
 
 void ZcApp::DrawStartupNumbers() {
-  const uint32_t millis = static_cast<uint32_t>(MillisOfDay(m_StartTime));
-  const uint32_t day = static_cast<uint32_t>(DayOfYear(m_StartTime));
+  const uint32_t millis = static_cast<uint32_t>(m_StartTime.MillisOfDay());
+  const uint32_t day = static_cast<uint32_t>(m_StartTime.DayOfYear());
   const uint32_t self = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(this));
   // The host pointer is still null here, so number 3 always equals number 0.
   const uint32_t hostBits = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(host));

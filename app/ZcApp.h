@@ -14,6 +14,7 @@
 
 #include <cstdint>
 
+#include "foundation/ZcDateAndTime.h"
 #include "foundation/ZcEventRecipient.h"
 #include "foundation/ZcReferenceCounted.h"
 #include "foundation/ZcStreamable.h"
@@ -39,7 +40,7 @@ class ZcApp : public ZcEventRecipient, public ZcReferenceCounted {
   static void Install(ZcApp* app);
 
   // Local date and time at construction.
-  const SYSTEMTIME& GetStartTime() const { return m_StartTime; }
+  const ZcDateAndTime& GetStartTime() const { return m_StartTime; }
   // The start-up number `index` (0 to 3), from 0 to 32767.
   int32_t GetStartRandom(int32_t index) const { return m_StartRandom[index]; }
   // The program file name without its last extension; filled on first use.
@@ -75,7 +76,7 @@ class ZcApp : public ZcEventRecipient, public ZcReferenceCounted {
   void DrawStartupNumbers();
 
   ZcString m_AppName;
-  SYSTEMTIME m_StartTime{};
+  ZcDateAndTime m_StartTime;
   int32_t m_StartRandom[4] = {};
 };
 

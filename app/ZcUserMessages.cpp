@@ -1,7 +1,5 @@
 #include "app/ZcUserMessages.h"
 
-#include <string>
-
 #include "app/ZcNotices.h"
 #include "app/ZcProcessHandles.h"
 #include "app/ZcShellLinks.h"
@@ -38,8 +36,8 @@ ZcString ShortenKeepingStart(const ZcString& text, int32_t length) {
   if (text.Length() <= length) return text;
   int32_t cut = length;
   while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
-  ZcString shortened(text.Text(), static_cast<size_t>(cut));
-  shortened.AppendText("..");
+  ZcString shortened(text);
+  shortened.Shorten(cut, false);
   return shortened;
 }
 
@@ -79,7 +77,7 @@ bool IsShowingMessage() { return g_ShowingMessage; }
 ZcString MessagePanelText(const ZcString& title, const ZcString& text, int32_t historyNumber) {
   ZcString panel;
   if (historyNumber != 0) {
-    panel.AppendText(std::to_string(historyNumber).c_str());
+    panel.AppendInt(historyNumber, 0, false, false);
     panel.AppendText(". ");
   }
   panel.Append(title);
@@ -91,18 +89,9 @@ ZcString MessagePanelText(const ZcString& title, const ZcString& text, int32_t h
 }
 
 ZcString MessageStatusLine(const ZcString& panelText) {
-  const std::string& from = panelText.Std();
-  std::string line;
-  line.reserve(from.size());
-  for (size_t i = 0; i < from.size(); ++i) {
-    if (from[i] == '\r' && i + 1 < from.size() && from[i + 1] == '\n') {
-      line.push_back(' ');
-      ++i;
-      continue;
-    }
-    line.push_back(from[i]);
-  }
-  return ZcString(std::move(line));
+  ZcString line(panelText);
+  line.Replace(ZcString::LineEnd(), ZcString(" "), true, false);
+  return line;
 }
 
 bool ZcShowMessage(const ZcString& title, const ZcString& text, int32_t kind, int32_t historyNumber) {

@@ -43,10 +43,10 @@ TEST_F(AppTest, StartupNumbersComeFromTheLocalGenerator) {
   for (const Case& c : cases) EXPECT_EQ(ZcStartupRandom(c.seed), c.value) << c.seed;
 
   ZcApp app;
-  const SYSTEMTIME& t = app.GetStartTime();
-  const uint32_t millis = ((t.wHour * 60u + t.wMinute) * 60u + t.wSecond) * 1000u + t.wMilliseconds;
-  static constexpr uint32_t kDaysBefore[12] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
-  const uint32_t day = t.wDay + kDaysBefore[t.wMonth - 1];
+  const ZcDateAndTime& t = app.GetStartTime();
+  EXPECT_GE(t.Year(), 2000);  // the whole year: the start time was taken now
+  const uint32_t millis = ((t.Hour() * 60u + t.Minute()) * 60u + t.Second()) * 1000u + t.Millis();
+  const uint32_t day = static_cast<uint32_t>(t.Day() + DaysBeforeMonth[t.Month() - 1]);
   EXPECT_EQ(app.GetStartRandom(0), ZcStartupRandom(millis));
   EXPECT_EQ(app.GetStartRandom(1), ZcStartupRandom(millis + static_cast<uint32_t>(reinterpret_cast<uintptr_t>(&app))));
   EXPECT_EQ(app.GetStartRandom(2), ZcStartupRandom(day + millis));
