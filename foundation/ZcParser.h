@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "foundation/ZcDPoint2d.h"
 #include "foundation/ZcGrowArray.h"
 #include "foundation/ZcReferenceCounted.h"
 #include "foundation/ZcStreamable.h"
@@ -259,3 +260,7 @@ void StripTrailingZeros(char* text);
 // The whole list in one pass: items split at `separator` (',' or ';'), each
 // without its leading whitespace; an empty token gives no items.
 void SplitListItems(std::vector<ZcString>& items, const ZcString& token, char separator);
+
+// Reads a point from its text form x,y: item 0 and item 1 of the list,
+// each converted with ParseDouble.
+void SerializeDPoint2d(ZcDPoint2d& point, ZcParser& parser, const ZcString& token);

@@ -197,6 +197,14 @@ void ZcParser::SubListItem(ZcString& item, const ZcString& token, int32_t n) { L
 
 int32_t ZcParser::CountSubListItems(const ZcString& token) { return CountItemsOf(token, ';'); }
 
+void SerializeDPoint2d(ZcDPoint2d& point, ZcParser& parser, const ZcString& token) {
+  ZcString item;
+  parser.ListItem(item, token, 0);
+  parser.ParseDouble(point.x, item);
+  parser.ListItem(item, token, 1);
+  parser.ParseDouble(point.y, item);
+}
+
 void SplitListItems(std::vector<ZcString>& items, const ZcString& token, char separator) {
   items.clear();
   if (token.IsEmpty()) return;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "foundation/ZcFileDescriptionRecord.h"
 #include "foundation/ZcParser.h"
 #include "tests/foundation/TestByteStream.h"
 #include "tests/support/TestSupport.h"
@@ -155,6 +156,21 @@ TEST(ZcStreamTest, SmallHelpers) {
   int32_t number = 0;
   ParserParseInt32(stream.GetParser(), number, ZcString("12-3"));
   EXPECT_EQ(number, -123);
+
+  FileDescriptionRecord record;
+  record.words[5] = 3;
+  record.rect = ZcRect(1, 2, 3, 4);
+  record.moreWords[1] = 9;
+  record.texts[2] = ZcString("x");
+  record.flag = true;
+  record.lastText = ZcString("y");
+  InitFileRecord(record);
+  EXPECT_EQ(record.words[5], 0);
+  EXPECT_EQ(record.rect, ZcRect(0, 0, -1, -1));
+  EXPECT_EQ(record.moreWords[1], 0);
+  EXPECT_TRUE(record.texts[2].IsEmpty());
+  EXPECT_FALSE(record.flag);
+  EXPECT_TRUE(record.lastText.IsEmpty());
 }
 
 }  // namespace
