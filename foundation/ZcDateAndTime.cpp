@@ -6,26 +6,6 @@
 
 namespace {
 
-// Appends value in decimal: '-' for a negative value, then '0's up to
-// `digits` digits (the sign is not counted), then the digits; a longer
-// number is written whole.
-void AppendPaddedInt(ZcString& text, int32_t value, int32_t digits) {
-  // The magnitude in 64 bits, so the lowest 32-bit value has one too.
-  int64_t magnitude = value;
-  if (magnitude < 0) {
-    text.AppendChar('-');
-    magnitude = -magnitude;
-  }
-  char reversed[24];
-  int32_t count = 0;
-  do {
-    reversed[count++] = static_cast<char>('0' + magnitude % 10);
-    magnitude /= 10;
-  } while (magnitude != 0);
-  for (int32_t pad = count; pad < digits; ++pad) text.AppendChar('0');
-  while (count > 0) text.AppendChar(reversed[--count]);
-}
-
 // The cached length that stands for a form: the usual length of its text.
 int32_t FormLength(bool withTime, bool withMillis) {
   if (withMillis) return 23;  // asked without the time too, so that never matches
@@ -70,26 +50,26 @@ bool ZcDateAndTime::RegisterClass(bool starting) {
 void ZcDateAndTime::FormatText(bool withTime, bool withMillis) {
   m_Text.Clear();
   if (IsWholeYear()) {
-    AppendPaddedInt(m_Text, Year(), 4);
+    m_Text.AppendInt(Year(), 4, true, true);
   } else {
-    AppendPaddedInt(m_Text, Century(), 2);
-    AppendPaddedInt(m_Text, Decade(), 1);
-    AppendPaddedInt(m_Text, Year(), 1);
+    m_Text.AppendInt(Century(), 2, true, true);
+    m_Text.AppendInt(Decade(), 1, true, true);
+    m_Text.AppendInt(Year(), 1, true, true);
   }
   m_Text.AppendChar('-');
-  AppendPaddedInt(m_Text, Month(), 2);
+  m_Text.AppendInt(Month(), 2, true, true);
   m_Text.AppendChar('-');
-  AppendPaddedInt(m_Text, Day(), 2);
+  m_Text.AppendInt(Day(), 2, true, true);
   if (!withTime) return;
   m_Text.AppendChar(' ');
-  AppendPaddedInt(m_Text, Hour(), 2);
+  m_Text.AppendInt(Hour(), 2, true, true);
   m_Text.AppendChar(':');
-  AppendPaddedInt(m_Text, Minute(), 2);
+  m_Text.AppendInt(Minute(), 2, true, true);
   m_Text.AppendChar(':');
-  AppendPaddedInt(m_Text, Second(), 2);
+  m_Text.AppendInt(Second(), 2, true, true);
   if (!withMillis) return;
   m_Text.AppendChar('.');
-  AppendPaddedInt(m_Text, Millis(), 3);
+  m_Text.AppendInt(Millis(), 3, true, true);
 }
 
 const ZcString& ZcDateAndTime::GetText(bool withTime, bool withMillis, bool force) {

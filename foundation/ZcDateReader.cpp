@@ -41,7 +41,7 @@ bool ZcDateReader::Read(const ZcString& text, int32_t start, int32_t count) {
   const int64_t rangeEnd = static_cast<int64_t>(start) + count;
   for (int64_t position = start; start >= 0 && position < length && position < rangeEnd; ++position) {
     const char c = text.Std()[static_cast<size_t>(position)];
-    if (ZcDateText::IsAlphanumeric(c)) {
+    if (IsAlphanumeric(c)) {
       m_State.word.AppendChar(c);
       continue;
     }
@@ -82,8 +82,9 @@ void ZcDateReader::CloseWord() {
 
 void ZcDateReader::FindLateDay(const ZcString& text, int32_t start) {
   ZcString digits;
-  ZcDateText::ExtractDigitRun(text, start, digits, true, kFallbackReach);
-  const int32_t day = ZcDateText::ToInt(digits);
+  if (start < 0) return;
+  ExtractDigitRun(text, static_cast<uint32_t>(start), digits, true, kFallbackReach);
+  const int32_t day = digits.ToInt();
   if (day < 1 || day > 31) return;
   m_Date.SetDay(day);
   m_State.dayFound = true;
@@ -137,18 +138,6 @@ bool IsAllDigits(const ZcString& text) {
   return true;
 }
 
-int32_t ToInt(const ZcString& text) {
-  const std::string& s = text.Std();
-  size_t i = 0;
-  while (i < s.size() && !IsDigit(s[i])) ++i;
-  if (i == s.size()) return 0;
-  const bool negative = i > 0 && s[i - 1] == '-';
-  uint32_t value = 0;
-  for (; i < s.size() && IsDigit(s[i]); ++i) value = value * 10u + static_cast<uint32_t>(s[i] - '0');
-  if (negative) value = 0u - value;
-  return static_cast<int32_t>(value);
-}
-
 bool NextAlnumRun(const ZcString& text, int64_t start, ZcString& run) {
   run.Clear();
   const std::string& s = text.Std();
@@ -157,50 +146,6 @@ bool NextAlnumRun(const ZcString& text, int64_t start, ZcString& run) {
   while (i < s.size() && !IsAlphanumeric(s[i])) ++i;
   for (; i < s.size() && IsAlphanumeric(s[i]); ++i) run.AppendChar(s[i]);
   return !run.IsEmpty();
-}
-
-namespace {
-
-// The digit a character stands for in a digit run, or 0 for none. Character
-// recognition reads these capital letters (and 'l') in place of digits.
-char DigitOf(char c) {
-  if (IsDigit(c)) return c;
-  switch (c) {
-    case 'B':
-      return '8';
-    case 'G':
-      return '6';
-    case 'I':
-    case 'l':
-      return '1';
-    case 'S':
-      return '5';
-    default:
-      return 0;
-  }
-}
-
-}  // namespace
-
-bool ExtractDigitRun(const ZcString& text, int64_t start, ZcString& digits, bool skipDots, int32_t limit) {
-  digits.Clear();
-  const int64_t length = static_cast<int64_t>(text.Size());
-  if (start < 0 || start > length) return false;
-  const std::string& s = text.Std();
-  for (int64_t i = start, examined = 0; i < length && examined < limit; ++i, ++examined) {
-    const char c = s[static_cast<size_t>(i)];
-    if (c == '.') {
-      if (!skipDots) digits.AppendChar(c);
-      continue;
-    }
-    const char digit = DigitOf(c);
-    if (digit != 0) {
-      digits.AppendChar(digit);
-    } else if (!digits.IsEmpty()) {
-      break;
-    }
-  }
-  return !digits.IsEmpty();
 }
 
 }  // namespace ZcDateText

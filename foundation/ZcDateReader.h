@@ -123,24 +123,11 @@ int32_t OrdinalDay(const ZcString& word);
 int32_t OrdinalTens(const ZcString& word);
 }  // namespace ZcDateReaderWords
 
-// Character and number helpers of the reader. They stand in for shared
-// ZcString operations that do not exist yet.
+// Word helpers of the reader.
 namespace ZcDateText {
-inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-inline bool IsAlphanumeric(char c) {
-  return IsDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
 // True when every character is a digit; true for an empty text.
 bool IsAllDigits(const ZcString& text);
-// The value of the first run of digits, negative when '-' stands right
-// before it; 0 without digits. 32-bit arithmetic that wraps.
-int32_t ToInt(const ZcString& text);
 // The first run of letters and digits at or after `start` (to the text's
 // end) into `run`; false, with `run` empty, when there is none.
 bool NextAlnumRun(const ZcString& text, int64_t start, ZcString& run);
-// From `start`, at most `limit` characters examined: digits, with 'B', 'G',
-// 'I', 'l' and 'S' read as 8, 6, 1, 1 and 5, skipping '.' when asked; other
-// characters are passed over until the run starts and end it afterwards.
-// False, with `digits` empty, when start lies beyond the end of the text.
-bool ExtractDigitRun(const ZcString& text, int64_t start, ZcString& digits, bool skipDots, int32_t limit);
 }  // namespace ZcDateText

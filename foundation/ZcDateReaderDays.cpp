@@ -7,8 +7,6 @@
 
 using namespace ZcDateReaderWords;
 using ZcDateText::IsAllDigits;
-using ZcDateText::IsDigit;
-using ZcDateText::ToInt;
 
 namespace {
 
@@ -60,7 +58,7 @@ void TakeDayBeforeMonth(ZcDateParseState& state, ZcDateAndTime& date) {
 // of one found before it.
 void TakeDayAfterMonth(ZcDateParseState& state, ZcDateAndTime& date) {
   if (state.nextWord.IsEmpty() || !IsAllDigits(state.nextWord)) return;
-  const int32_t day = ToInt(state.nextWord);
+  const int32_t day = state.nextWord.ToInt();
   if (IsDayNumber(day)) SettleDay(state, date, day);
 }
 
@@ -94,7 +92,7 @@ ZcDateStageResult ReadSuffixedDay(ZcDateParseState& state, ZcDateAndTime& date) 
   if (word.IsEmpty() || !IsDigit(word.At(0))) return kGoOn;
   for (const char* suffix : ZcDateWords::DaySuffixes) {
     if (!word.EndsWith(ZcString(suffix), false)) continue;
-    date.SetDay(ToInt(word));
+    date.SetDay(word.ToInt());
     state.dayFound = true;
     return kGoOn;
   }
@@ -116,7 +114,7 @@ ZcDateStageResult ReadLateDayNumber(ZcDateParseState& state, ZcDateAndTime& date
   if (state.daySettled) return kGoOn;
   if (state.wordsSinceMonth == ZcDateParseState::kMonthCountClosed || state.wordsSinceMonth >= 3) return kGoOn;
   if (!IsAllDigits(state.word)) return kGoOn;
-  const int32_t day = ToInt(state.word);
+  const int32_t day = state.word.ToInt();
   if (!IsDayNumber(day)) return kGoOn;
   SettleDay(state, date, day);
   state.wordsSinceMonth = ZcDateParseState::kMonthCountClosed;

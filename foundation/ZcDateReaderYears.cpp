@@ -7,7 +7,6 @@
 
 using namespace ZcDateReaderWords;
 using ZcDateText::IsAllDigits;
-using ZcDateText::ToInt;
 
 namespace {
 
@@ -41,7 +40,7 @@ namespace ZcDateStages {
 ZcDateStageResult ReadFourDigitYear(ZcDateParseState& state, ZcDateAndTime& date) {
   const ZcString& word = state.word;
   if (state.numericYearSeen || !IsAllDigits(word) || word.Length() != 4 || !HasCenturyPrefix(word)) return kGoOn;
-  SetSplitYear(state, date, ToInt(word));
+  SetSplitYear(state, date, word.ToInt());
   state.numericYearSeen = true;
   return kWordEnds;
 }
@@ -54,7 +53,7 @@ ZcDateStageResult ReadTwoDigitYear(ZcDateParseState& state, ZcDateAndTime& date)
     return kGoOn;
   }
   // A long run of digits in the previous word wraps instead of overflowing.
-  const uint32_t year = 100u * static_cast<uint32_t>(ToInt(state.previousWord)) + static_cast<uint32_t>(ToInt(word));
+  const uint32_t year = 100u * static_cast<uint32_t>(state.previousWord.ToInt()) + static_cast<uint32_t>(word.ToInt());
   SetSplitYear(state, date, static_cast<int32_t>(year));
   return kWordEnds;
 }

@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "foundation/ZcDebug.h"
-#include "foundation/ZcParserCharClasses.h"
+#include "foundation/ZcCharClass.h"
 #include "foundation/ZcShellServices.h"
 #include "foundation/ZcStream.h"
 
@@ -256,7 +256,7 @@ void ZcParser::SkipBlock(bool braceConsumed) {
   if (IsTextForm()) {
     // Blanks and comments may stand between a class name and its block.
     for (;;) {
-      if (zc_parser_chars::IsWhitespace(c)) {
+      if (IsWhitespace(c)) {
         if (!ReadRawByte(c)) return;
         continue;
       }

@@ -10,13 +10,8 @@
 #include <cstring>
 
 #include "foundation/ZcParser.h"
-#include "foundation/ZcParserCharClasses.h"
+#include "foundation/ZcCharClass.h"
 
-using zc_parser_chars::HexDigitValue;
-using zc_parser_chars::IsDigit;
-using zc_parser_chars::IsHexDigit;
-using zc_parser_chars::IsLetter;
-using zc_parser_chars::IsWhitespace;
 
 namespace {
 

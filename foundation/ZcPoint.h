@@ -14,6 +14,7 @@ struct ZcPoint {
   constexpr ZcPoint() = default;
   constexpr ZcPoint(int32_t xValue, int32_t yValue) : x(xValue), y(yValue) {}
 
+  void CopyFrom(const ZcPoint& p) { *this = p; }
   void Assign(const ZcPoint& p) { *this = p; }
   ZcPoint CopyInto() const { return *this; }
   void Set(int32_t xValue, int32_t yValue) {

@@ -18,10 +18,11 @@ struct GlobalBlock {
 // Every live block by its handle. A fixed block's handle is its address; a
 // movable block's handle is the address of its record, so the two never mix.
 // Looking every handle up means a foreign or freed handle is refused rather
-// than trusted.
+// than trusted. The table is never destroyed: blocks may be freed by other
+// objects' destructors at exit, and blocks still held then stay reachable.
 std::unordered_map<HGLOBAL, std::unique_ptr<GlobalBlock>>& Blocks() {
-  static std::unordered_map<HGLOBAL, std::unique_ptr<GlobalBlock>> blocks;
-  return blocks;
+  static auto* blocks = new std::unordered_map<HGLOBAL, std::unique_ptr<GlobalBlock>>();
+  return *blocks;
 }
 
 GlobalBlock* Find(HGLOBAL handle) {

@@ -402,14 +402,14 @@ TEST(ZcDateReaderTest, HugeNumbersWrapWithoutHarm) {
   ZcDateAndTime date;
   // Nine or more digits before a two-digit pair wrap in 32 bits.
   date.ParseText(ZcString("1999999999999 75."), 0, 9999);
-  EXPECT_EQ(ZcDateText::ToInt(ZcString("4294967297")), 1);
-  EXPECT_EQ(ZcDateText::ToInt(ZcString("x-7y")), -7);
-  EXPECT_EQ(ZcDateText::ToInt(ZcString("21st")), 21);
-  EXPECT_EQ(ZcDateText::ToInt(ZcString("abc")), 0);
-  EXPECT_EQ(ZcDateText::ToInt(ZcString("0019")), 19);
+  EXPECT_EQ(ZcString("4294967297").ToInt(), 1);
+  EXPECT_EQ(ZcString("x-7y").ToInt(), -7);
+  EXPECT_EQ(ZcString("21st").ToInt(), 21);
+  EXPECT_EQ(ZcString("abc").ToInt(), 0);
+  EXPECT_EQ(ZcString("0019").ToInt(), 19);
   ZcDateAndTime suffixed;
   suffixed.ParseText(ZcString("99999999999th."), 0, 9999);
-  EXPECT_EQ(suffixed.Day(), ZcDateText::ToInt(ZcString("99999999999")));
+  EXPECT_EQ(suffixed.Day(), ZcString("99999999999").ToInt());
 }
 
 }  // namespace
