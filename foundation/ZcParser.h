@@ -20,6 +20,7 @@
 #include "foundation/ZcReferenceCounted.h"
 #include "foundation/ZcStreamable.h"
 #include "foundation/ZcString.h"
+#include "foundation/ZcStringPairList.h"
 
 class ZcStream;
 
@@ -28,12 +29,6 @@ struct BlockEntry {
   char opener = 0;     // the opening character, e.g. '{'
   int32_t depth = 0;   // entries below it when it was pushed
   bool closed = false; // set by the text tokenizer at the matching closer
-};
-
-// One (name, value) pair of the symbol table.
-struct ZcSymbol {
-  ZcString name;
-  ZcString value;
 };
 
 class ZcParser : public ZcReferenceCounted, public ZcSubstituteRTTI {
@@ -179,7 +174,8 @@ class ZcParser : public ZcReferenceCounted, public ZcSubstituteRTTI {
   void AddSymbol(const ZcString& name, const ZcString& value);
   char SymbolPrefix() const { return m_SymbolPrefix; }
   void SetSymbolPrefix(char prefix) { m_SymbolPrefix = prefix; }
-  const std::vector<ZcSymbol>& Symbols() const { return m_Symbols.Items(); }
+  // The symbol table: (name, value) pairs.
+  const ZcStringPairList& Symbols() const { return m_Symbols; }
 
   const ZcGrowArray<BlockEntry>& NestingStack() const { return m_Nesting; }
   uint32_t ObjectTableSize() const { return m_Objects.Count(); }
@@ -220,7 +216,7 @@ class ZcParser : public ZcReferenceCounted, public ZcSubstituteRTTI {
   bool m_HostLittleEndian;
   bool m_ObjectIndexMode = true;
   ZcGrowArray<BlockEntry> m_Nesting;
-  ZcGrowArray<ZcSymbol> m_Symbols;
+  ZcStringPairList m_Symbols;
   char m_SymbolPrefix = '#';
   ZcStream* m_Stream;
   ZcGrowArray<ObjectEntry> m_Objects;

@@ -5,13 +5,9 @@
 
 #include <cstring>
 
-#include "foundation/ZcParserCharClasses.h"
+#include "foundation/ZcCharClass.h"
 #include "foundation/ZcStream.h"
 
-using zc_parser_chars::HexDigitValue;
-using zc_parser_chars::IsHexDigit;
-using zc_parser_chars::IsLetter;
-using zc_parser_chars::IsWhitespace;
 
 ZcParserText::ZcParserText(ZcStream* stream)
     : ZcParser(stream),

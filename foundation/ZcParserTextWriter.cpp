@@ -6,12 +6,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "foundation/ZcParserCharClasses.h"
+#include "foundation/ZcCharClass.h"
 #include "foundation/ZcParserText.h"
 #include "foundation/ZcStream.h"
 
-using zc_parser_chars::IsAlphanumeric;
-using zc_parser_chars::IsLetter;
 
 namespace {
 

@@ -12,7 +12,6 @@
 #include "foundation/ZcParser.h"
 #include "foundation/ZcCharClass.h"
 
-
 namespace {
 
 // The "0x" form: lower-case x only.

@@ -127,7 +127,7 @@ TEST(ZcParserTextTokenizer, UseTextParserKeepsAnAttachedTextParser) {
   ZcStream::UseTextParser(&binary);
   EXPECT_EQ(binary.GetParser()->ClassName().Std(), "ZcParserText");
   EXPECT_EQ(binary.GetParser()->SymbolPrefix(), '$');
-  EXPECT_EQ(binary.GetParser()->Symbols().size(), 1u);
+  EXPECT_EQ(binary.GetParser()->Symbols().Count(), 1);
   EXPECT_FALSE(binary.IsLittleEndian());
 }
 

@@ -94,15 +94,15 @@ TEST(ZcStreamTest, SetParserTakesOverSymbolsButNotByteOrder) {
   EXPECT_EQ(second->RefCount(), 1u);
   EXPECT_EQ(second->Stream(), &stream);
   EXPECT_EQ(second->SymbolPrefix(), '$');
-  ASSERT_EQ(second->Symbols().size(), 1u);
-  EXPECT_EQ(second->Symbols()[0].value.Std(), "40");
+  ASSERT_EQ(second->Symbols().Count(), 1);
+  EXPECT_EQ(second->Symbols()[0].second.Std(), "40");
   EXPECT_FALSE(stream.IsLittleEndian());
 
   stream.SetLittleEndian(true);
   ZcStream::UseBinaryParser(&stream);
   EXPECT_NE(stream.GetParser(), second);
   EXPECT_FALSE(stream.IsLittleEndian());
-  EXPECT_EQ(stream.GetParser()->Symbols().size(), 1u);
+  EXPECT_EQ(stream.GetParser()->Symbols().Count(), 1);
 
   ZcDebugReportCapture reports;
   ZcParser* kept = stream.GetParser();
@@ -129,7 +129,7 @@ TEST(ZcStreamTest, CopyFromGivesTheCopyItsOwnParserWithTheSettings) {
   ASSERT_NE(copy.GetParser(), source.GetParser());
   EXPECT_EQ(copy.GetParser()->Stream(), &copy);
   EXPECT_TRUE(copy.IsLittleEndian());
-  EXPECT_EQ(copy.GetParser()->Symbols().size(), 1u);
+  EXPECT_EQ(copy.GetParser()->Symbols().Count(), 1);
 }
 
 TEST(ZcStreamTest, AParserOutlivingItsStreamNoLongerReachesIt) {
