@@ -1,0 +1,14 @@
+#pragma once
+// Questions and small changes about files: existence, readability, clearing
+// the read-only attribute, and reading a whole file into a string.
+
+#include "foundation/ZcString.h"
+
+// True when a file or folder of that path exists.
+bool FileExists(const ZcString& path);
+// True when the file can be opened for reading now (a folder cannot).
+// Nothing is reported to the user.
+bool FileIsReadable(const ZcString& path);
+// Makes a read-only file writable, keeping its other attributes; a missing
+// path and a failure are left alone.
+void ClearReadOnly(const ZcString& path);
