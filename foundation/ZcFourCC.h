@@ -5,6 +5,14 @@
 
 #include <cstdint>
 
+// A four-character code as the framework passes it around: event codes,
+// message ids, the id of an ID payload.
+using ZcID = uint32_t;
+
+// "No event": a field, preference or window keyword holding it neither
+// subscribes nor sends. The event table itself gives 0 no special meaning.
+constexpr ZcID kNilID = 0;
+
 constexpr uint32_t ZcFourCC(const char (&code)[5]) {
   return (static_cast<uint32_t>(static_cast<unsigned char>(code[0])) << 24) |
          (static_cast<uint32_t>(static_cast<unsigned char>(code[1])) << 16) |

@@ -32,13 +32,18 @@ class ZcReferenceCounted {
   }
   void Release() {
     if (m_RefCount == 0) return;
-    if (--m_RefCount == 0) delete this;
+    if (--m_RefCount == 0) Destroy();
   }
   uint32_t RefCount() const { return m_RefCount; }
   bool IsAlive() const { return m_RefCount >= 1 && m_RefCount <= kMaxLiveCount; }
 
  protected:
   uint32_t m_RefCount = 1;  // compared as unsigned
+
+ private:
+  // Out of line: the compiler cannot tell a count that reaches 0 from one
+  // that does not, and would warn about every holder of a member object.
+  void Destroy();
 };
 
 // The class-identity interface: the class's name in object streams and in

@@ -30,6 +30,11 @@ const ZcString& ZcString::Empty() {
   return kEmpty;
 }
 
+const ZcString& ZcString::Punctuation() {
+  static const ZcString kPunctuation("~!@#$%^&*()_+`-=\\{}[]:\";'<>,.?/");
+  return kPunctuation;
+}
+
 void ZcString::SetText(const char* text) {
   m_Text.clear();
   AppendText(text);

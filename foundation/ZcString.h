@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "foundation/ZcCharClass.h"
+
 // UTF-16 units made on request by ZcString::ToWide; the caller owns them.
 struct ZcWideBuffer {
   std::u16string units;
@@ -34,10 +36,13 @@ class ZcString {
   ZcString& operator=(ZcString&&) noexcept = default;
   ~ZcString() = default;
 
-  // Shared constants: "\r\n", appended wherever an operation adds a line end,
-  // and the empty text passed wherever an argument holds no text.
+  // Shared constants: "\r\n", appended wherever an operation adds a line end;
+  // the empty text passed wherever an argument holds no text; and the 31
+  // punctuation characters ~!@#$%^&*()_+`-=\{}[]:";'<>,.?/ (no vertical bar)
+  // that password ratings look for.
   static const ZcString& LineEnd();
   static const ZcString& Empty();
+  static const ZcString& Punctuation();
 
   // Setting and appending.
   void Assign(const ZcString& other) { m_Text = other.m_Text; }
@@ -84,22 +89,160 @@ class ZcString {
   bool IsSimilar(const ZcString& other, double threshold) const;
   double SimilarityRatio(const ZcString& other) const;
 
+  // Hexadecimal text of bytes: "0x" (with `prefix`) and two lower-case
+  // digits a byte, high half first.
+  void SetHexBytes(const uint8_t* bytes, uint32_t count, bool prefix);
+  // Decodes the text in pairs into at most `maxCount` bytes, after a leading
+  // "0x" (lower-case x only); every character counts (0-9, then a-z and A-Z
+  // as 10-35, anything else 0), a pair gives (16 * first + second) mod 256 and
+  // an odd last character is ignored. Returns the number of bytes written.
+  uint32_t GetHexBytes(uint8_t* buffer, uint32_t maxCount) const;
+
   bool operator==(const ZcString& other) const { return Equals(other); }
   bool operator!=(const ZcString& other) const { return !Equals(other); }
   bool operator<(const ZcString& other) const { return m_Text < other.m_Text; }
+
+  // Searches (ZcStringSearch.cpp). Positions are 0-based; -1 means not
+  // found. Without case sensitivity A-Z and a-z compare equal.
+  //
+  // The first index where sub occurs wholly inside the string. An empty sub
+  // is found at 0 in a non-empty string and nowhere in an empty one.
+  bool Find(const ZcString& sub, bool caseSensitive, int32_t* position = nullptr) const;
+  // Whether sub occurs at position, wholly inside the string.
+  bool OccursAt(const ZcString& sub, int32_t position, bool caseSensitive) const;
+  // Like Find from `start` on, passing over whitespace and/or the characters
+  // of IsPunctuationChar on both sides. The match must begin on sub's first
+  // character, so a sub that begins with an ignored character is never found;
+  // an empty sub is never found.
+  bool FindLoose(const ZcString& sub, bool caseSensitive, bool ignoreWhitespace, bool ignorePunctuation,
+                 int32_t* position, int32_t start) const;
+  int32_t FindChar(char c, int32_t start = 0) const;
+  // The first index at or after start where the pattern's bytes occur; a
+  // pattern of length 0 is found at start; -1 when start is past the end.
+  int32_t FindBytes(const void* pattern, uint32_t start, uint32_t patternLength) const;
+  char LastChar() const { return m_Text.empty() ? '\0' : m_Text.back(); }
+
+  bool HasLetter() const;
+  bool HasMixedCase() const;  // some a-z and some A-Z
+  bool HasDigit() const;
+  bool HasPunctuation() const;  // some character of Punctuation()
+  bool IsOneRepeatedChar() const;  // not empty, every character the same
+  bool IsAllDigits() const;  // true for an empty string
+  int32_t CountCarriageReturns() const;
+  // CR LF and LF CR count as one break each, every other CR or LF as one.
+  int32_t CountLineBreaks() const;
+
+  // Edits (ZcStringEdit.cpp).
+  //
+  // Replaces occurrences of find; text a replacement inserted is never
+  // searched again. An empty find replaces nothing. True when any was replaced.
+  bool Replace(const ZcString& find, const ZcString& replacement, bool caseSensitive, bool firstOnly);
+  void RemovePrefix(const ZcString& prefix, bool caseSensitive);
+  void Truncate(int32_t n);  // keeps the first n characters
+  void EraseFront(int32_t n);
+  void EraseAt(int32_t n);  // n counts from 1; out of range does nothing
+  void InsertChar(char c, int32_t position);  // 0..length; out of range does nothing
+  void PrependChar(char c) { m_Text.insert(m_Text.begin(), c); }
+  bool TrimLeadingSpaces();  // spaces only, not TAB
+  bool TrimTrailingWhitespace();  // TAB, LF, CR, space and NUL
+  // Cuts the string at the first (or last) c, which goes too.
+  bool CutAtChar(char c, bool caseSensitive, bool lastOccurrence);
+  // When longer than n: the first n characters and ".." (keepEnd: ".." and
+  // the last n characters).
+  void Shorten(int32_t n, bool keepEnd);
+  void MakeLower();
+
+  // Text utilities (ZcStringText.cpp).
+  //
+  // Reads the line (or, with commaSeparates, the field) at position into out
+  // and moves position past its delimiter; CR characters are dropped. False
+  // at the end of the text, and for an empty text after the last delimiter.
+  bool ReadLine(ZcString& out, uint32_t& position, bool commaSeparates, bool skipEmpty) const;
+  // Breaks lines longer than width columns (TAB = 4) at a blank with CR LF.
+  bool WordWrap(int32_t width);
+  // Replaces each TAB by spaces up to the next stop; stops count from the
+  // start of the text, not of the line.
+  bool ExpandTabs(int32_t tabWidth);
+  // Up to `before` characters ahead of position and `after` from it on, each
+  // whitespace run made one space.
+  void Excerpt(ZcString& out, int32_t position, int32_t before, int32_t after) const;
+  // The first run of letters and digits at or after start.
+  bool NextAlnumRun(ZcString& out, int32_t start) const;
+  // The text with every run of digits left-padded with '0' to width digits.
+  void PadNumbers(ZcString& out, uint32_t width) const;
+  // Puts the text on the clipboard as plain text; an empty text changes
+  // nothing. True when the clipboard took the text.
+  bool CopyToClipboard() const;
+
+  // Number, hex and code text (ZcStringNumbers.cpp). Unless `append`, the
+  // string is cleared first; `lineEnd` appends "\r\n" last. Never depends on
+  // the process locale.
+  //
+  // Decimal; width counts digits only (the sign comes before the padding);
+  // thousands puts ',' between groups of three digits.
+  void AppendInt(int32_t value, uint32_t width, bool zeroPad, bool append, bool thousands = false,
+                 bool lineEnd = false);
+  // Upper-case hexadecimal of at least minDigits digits (0 with minDigits 0
+  // gives no digit), after "0x" when prefix.
+  void AppendHex(uint32_t value, int32_t minDigits, bool append, bool prefix, bool lineEnd = false);
+  // Fixed decimals (0..kMaxDecimals), right-aligned in decimals + 2
+  // characters; trimZeros drops trailing zeros and then a bare point.
+  void AppendDouble(double value, int32_t decimals, bool trimZeros, bool append, bool lineEnd = false);
+  static constexpr int32_t kMaxDecimals = 40;
+  // The four bytes of the code, first character in the high byte, zero bytes included.
+  void AppendFourCC(uint32_t code, bool append);
+  // The first run of digits, made negative by a '-' right before it; wraps.
+  int32_t ToInt() const;
+  // Digits before and after the first '.', negative when a '-' comes before
+  // the point; every other character is skipped.
+  double ToDouble() const;
+  // Lower-case hexadecimal of the bytes, after "0x" when prefix.
+  void SetHexBytes(const void* bytes, uint32_t count, bool prefix);
+  // Decodes pairs of characters (after a "0x" prefix) into at most maxCount
+  // bytes; returns the number stored.
+  int32_t GetHexBytes(void* buffer, int32_t maxCount) const;
 
  private:
   std::string m_Text;
 };
 
-using ZcStringList = std::vector<ZcString>;
+// A copy of s with a-z turned into A-Z.
+ZcString UpperCased(const ZcString& s);
+// The characters of a four-character code, leaving out zero bytes.
+ZcString FourCCToText(uint32_t code);
+// The number at or after start, reading the lookalikes S, I, l, G and B as
+// 5, 1, 1, 6 and 8; '.' is kept unless skipPoints. At most maxCount
+// characters are examined.
+bool ExtractDigitRun(const ZcString& source, uint32_t start, ZcString& out, bool skipPoints, int32_t maxCount);
+
+// A list of strings in order of insertion with one flag byte (0 at
+// construction) whose meaning belongs to its users; copies take the flag
+// along. Comparing two lists compares their strings only.
+class ZcStringList : public std::vector<ZcString> {
+ public:
+  using std::vector<ZcString>::vector;
+  ZcStringList() = default;
+
+  void Append(const ZcString& text) { push_back(text); }
+  int32_t Count() const { return static_cast<int32_t>(size()); }
+  uint8_t Flag() const { return m_Flag; }
+  void SetFlag(uint8_t flag) { m_Flag = flag; }
+
+  // The first entry that shares a prefix with text (ZcString::SharesPrefix,
+  // not case-sensitive); -1 when none.
+  int32_t FindPrefixMatch(const ZcString& text) const;
+  // Appends the words of text, split at spaces; a double quote opens and
+  // closes a run in which spaces belong to the word. Returns the number added.
+  static int32_t SplitWords(ZcStringList& list, const ZcString& text);
+
+ private:
+  uint8_t m_Flag = 0;
+};
 
 // Free comparisons over NUL-terminated texts and byte ranges.
 int16_t CompareText(const char* a, const char* b, bool caseSensitive);
 int16_t CompareTextN(const char* a, const char* b, bool caseSensitive, int32_t n);  // exactly n bytes
 int16_t CompareBytes(const void* a, const void* b, int32_t n);                      // exactly n bytes
 
-// a-z to A-Z; every other byte unchanged.
-inline char ToUpperChar(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 // The character ZcString::IsSimilar compares in place of c.
 char FoldLookalikeChar(char c);

@@ -4,10 +4,12 @@
 
 #include "foundation/ZcDebug.h"
 #include "foundation/ZcHookList.h"
+#include "program/ModuleStartups.h"
 #include "resources/EmbeddedResources.h"
 
 int main(int /*argc*/, char** /*argv*/) {
   ZkInstallResourceTable(&ZcEmbeddedResources());
+  RunModuleStartups();
 
   RunEarlyHooks();
   RunClassRegistrationHooks();

@@ -29,6 +29,26 @@ DWORD GetModuleFileNameA(HMODULE module, LPSTR buffer, DWORD size);
 constexpr DWORD ERROR_ENVVAR_NOT_FOUND = 203;
 DWORD GetEnvironmentVariableA(LPCSTR name, LPSTR buffer, DWORD size);
 
+// Global memory. Blocks are always zero-filled, whatever the flags say, so
+// nothing left in memory can reach a file or the screen. A fixed block's
+// handle is its address; a movable block is reached through GlobalLock.
+constexpr UINT GMEM_FIXED = 0x0000;
+constexpr UINT GMEM_MOVEABLE = 0x0002;
+constexpr UINT GMEM_ZEROINIT = 0x0040;
+constexpr UINT GHND = GMEM_MOVEABLE | GMEM_ZEROINIT;
+constexpr UINT GPTR = GMEM_FIXED | GMEM_ZEROINIT;
+// Null (ERROR_NOT_ENOUGH_MEMORY) when the system refuses.
+HGLOBAL GlobalAlloc(UINT flags, SIZE_T bytes);
+// The block's address; null (ERROR_INVALID_HANDLE) for an unknown handle.
+LPVOID GlobalLock(HGLOBAL block);
+// Nonzero while the block is still locked; 0 when unlocked (last error
+// ERROR_SUCCESS) or for an unknown handle (ERROR_INVALID_HANDLE).
+BOOL GlobalUnlock(HGLOBAL block);
+// Null on success; the handle itself (ERROR_INVALID_HANDLE) for an unknown one.
+HGLOBAL GlobalFree(HGLOBAL block);
+// The size asked for at allocation; 0 for an unknown handle.
+SIZE_T GlobalSize(HGLOBAL block);
+
 // Resources of the program file (see platform/kernel/Resources.h).
 inline LPCSTR MAKEINTRESOURCEA(WORD id) { return reinterpret_cast<LPCSTR>(static_cast<uintptr_t>(id)); }
 inline bool IS_INTRESOURCE(LPCSTR p) { return (reinterpret_cast<uintptr_t>(p) >> 16) == 0; }

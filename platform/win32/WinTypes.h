@@ -3,6 +3,7 @@
 // written against, with the widths the framework relies on. Linux x86-64 is
 // LP64, so DWORD and LONG are fixed-width types here, never C `long`.
 
+#include <cstddef>
 #include <cstdint>
 
 using BYTE = uint8_t;
@@ -15,6 +16,7 @@ using BOOL = int32_t;
 using SHORT = int16_t;
 using USHORT = uint16_t;
 using ULONG = uint32_t;
+using SIZE_T = size_t;  // pointer-sized, as on Windows
 using COLORREF = uint32_t;  // 0x00BBGGRR
 
 using WPARAM = uintptr_t;

@@ -1,0 +1,3 @@
+#include "foundation/ZcEventData.h"
+
+ZcString ZcEventData::GetClassName() const { return "ZcEventData"; }

@@ -1,0 +1,3 @@
+#include "foundation/ZcReferenceCounted.h"
+
+void ZcReferenceCounted::Destroy() { delete this; }

@@ -1,0 +1,106 @@
+#include "platform/kernel/Clipboard.h"
+
+#include <cstring>
+#include <map>
+
+#include "platform/win32/Kernel32.h"
+#include "platform/win32/WinClipboard.h"
+
+namespace {
+
+struct ClipboardState {
+  bool open = false;
+  bool changed = false;
+  std::map<UINT, HANDLE> blocks;  // format to the global memory block it owns
+  ZkClipboardBackend* backend = nullptr;
+};
+
+// Never destroyed, so blocks the clipboard still owns at exit stay reachable.
+ClipboardState& State() {
+  static auto* state = new ClipboardState();
+  return *state;
+}
+
+void FreeAll(ClipboardState& state) {
+  for (auto& entry : state.blocks) GlobalFree(entry.second);
+  state.blocks.clear();
+}
+
+// The text of a CF_TEXT block up to its NUL, never reading past the block.
+bool TextOfBlock(HANDLE block, std::string& text) {
+  const char* bytes = static_cast<const char*>(GlobalLock(block));
+  if (!bytes) return false;
+  const size_t size = GlobalSize(block);
+  const void* nul = std::memchr(bytes, '\0', size);
+  text.assign(bytes, nul ? static_cast<size_t>(static_cast<const char*>(nul) - bytes) : size);
+  GlobalUnlock(block);
+  return true;
+}
+
+}  // namespace
+
+BOOL OpenClipboard(HWND /*owner*/) {
+  ClipboardState& state = State();
+  if (state.open) return FALSE;
+  state.open = true;
+  state.changed = false;
+  return TRUE;
+}
+
+BOOL CloseClipboard() {
+  ClipboardState& state = State();
+  if (!state.open) return FALSE;
+  state.open = false;
+  if (state.changed && state.backend) {
+    std::string text;
+    const bool hasText = ZkClipboardText(text);
+    state.backend->ClipboardChanged(hasText ? &text : nullptr);
+  }
+  state.changed = false;
+  return TRUE;
+}
+
+BOOL EmptyClipboard() {
+  ClipboardState& state = State();
+  if (!state.open) return FALSE;
+  FreeAll(state);
+  state.changed = true;
+  return TRUE;
+}
+
+HANDLE SetClipboardData(UINT format, HANDLE data) {
+  ClipboardState& state = State();
+  if (!state.open || !data) return nullptr;
+  HANDLE& slot = state.blocks[format];
+  if (slot && slot != data) GlobalFree(slot);
+  slot = data;
+  state.changed = true;
+  return data;
+}
+
+HANDLE GetClipboardData(UINT format) {
+  const auto& blocks = State().blocks;
+  const auto it = blocks.find(format);
+  return it == blocks.end() ? nullptr : it->second;
+}
+
+BOOL IsClipboardFormatAvailable(UINT format) { return GetClipboardData(format) ? TRUE : FALSE; }
+
+ZkClipboardBackend* ZkInstallClipboardBackend(ZkClipboardBackend* backend) {
+  ZkClipboardBackend* previous = State().backend;
+  State().backend = backend;
+  return previous;
+}
+
+bool ZkClipboardText(std::string& text) {
+  text.clear();
+  HANDLE block = GetClipboardData(CF_TEXT);
+  return block && TextOfBlock(block, text);
+}
+
+void ZkResetClipboard() {
+  ClipboardState& state = State();
+  FreeAll(state);
+  state.open = false;
+  state.changed = false;
+}
