@@ -89,14 +89,6 @@ class ZcString {
   bool IsSimilar(const ZcString& other, double threshold) const;
   double SimilarityRatio(const ZcString& other) const;
 
-  // Hexadecimal text of bytes: "0x" (with `prefix`) and two lower-case
-  // digits a byte, high half first.
-  void SetHexBytes(const uint8_t* bytes, uint32_t count, bool prefix);
-  // Decodes the text in pairs into at most `maxCount` bytes, after a leading
-  // "0x" (lower-case x only); every character counts (0-9, then a-z and A-Z
-  // as 10-35, anything else 0), a pair gives (16 * first + second) mod 256 and
-  // an odd last character is ignored. Returns the number of bytes written.
-  uint32_t GetHexBytes(uint8_t* buffer, uint32_t maxCount) const;
 
   bool operator==(const ZcString& other) const { return Equals(other); }
   bool operator!=(const ZcString& other) const { return !Equals(other); }
@@ -198,8 +190,11 @@ class ZcString {
   double ToDouble() const;
   // Lower-case hexadecimal of the bytes, after "0x" when prefix.
   void SetHexBytes(const void* bytes, uint32_t count, bool prefix);
-  // Decodes pairs of characters (after a "0x" prefix) into at most maxCount
-  // bytes; returns the number stored.
+  // Decodes the text in pairs into at most maxCount bytes, after a leading
+  // "0x" (lower-case x only). Lenient on purpose, since salts typed by hand
+  // decode whatever they hold: 0-9, then a-z and A-Z count 10-35 and anything
+  // else 0; a pair gives (16 * first + second) mod 256 and an odd last
+  // character is ignored. Returns the number of bytes stored.
   int32_t GetHexBytes(void* buffer, int32_t maxCount) const;
 
  private:
