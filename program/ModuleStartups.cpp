@@ -1,6 +1,7 @@
 #include "program/ModuleStartups.h"
 
 #include "foundation/ZcDateAndTime.h"
+#include "foundation/ZcFileStream.h"
 
 namespace {
 
@@ -8,6 +9,7 @@ using ModuleStartup = void (*)();
 
 constexpr ModuleStartup kModuleStartups[] = {
     &ZcDateAndTimeUnitStartup,
+    &ZcFileStreamUnitStartup,
 };
 
 }  // namespace
