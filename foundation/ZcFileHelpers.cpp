@@ -42,5 +42,5 @@ void ReadFileToString(ZcString& out, const ZcString& path) {
   // All of it or nothing: a short read is a failure, not a shorter file.
   if (stream->ReadRaw(&out.Std()[0], size) == size && !stream->HasReadError()) return;
   out.Clear();
-  ShowMessage(LookupMessageText(ZcFourCC("FiRE"), ZcString("Could not read file")), resolved, kMessageAlert, false);
+  ShowMessage(LookupMessageText(ZcFourCC("FiRE"), ZcString("Could not read file")), resolved, kMessageAlert, 0);
 }

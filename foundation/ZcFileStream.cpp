@@ -32,7 +32,7 @@ constexpr uint32_t kSystemTextSize = 120;
 
 void ShowOpenAlert(const ZcString& path) {
   ShowMessage(LookupMessageText(ZcFourCC("FInf"), ZcString("Could not open file. It may have been moved.")), path,
-              kMessageAlert, false);
+              kMessageAlert, 0);
 }
 
 bool IsTooLargeForStream(HANDLE file) {
@@ -99,7 +99,7 @@ bool ZcFileStream::OpenForWrite() {
   m_ReadError = 0;
   m_WriteError = 0;
   if (m_Handle == INVALID_HANDLE_VALUE) {
-    ShowMessage(ZcString("Could not create file. It may be locked."), m_Path, kMessageAlert, false);
+    ShowMessage(ZcString("Could not create file. It may be locked."), m_Path, kMessageAlert, 0);
     return true;
   }
   m_IsOpen = true;
