@@ -1,6 +1,7 @@
 #include "program/ModuleStartups.h"
 
 #include "foundation/ZcDateAndTime.h"
+#include "foundation/ZcFileStream.h"
 #include "foundation/ZcMemoryStream.h"
 
 namespace {
@@ -10,6 +11,7 @@ using ModuleStartup = void (*)();
 constexpr ModuleStartup kModuleStartups[] = {
     &ZcDateAndTimeUnitStartup,
     &ZcMemoryStreamUnitStartup,
+    &ZcFileStreamUnitStartup,
 };
 
 }  // namespace
