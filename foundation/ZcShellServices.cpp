@@ -10,10 +10,11 @@ ZcShellServices* g_installed = nullptr;
 
 }  // namespace
 
-void ZcDefaultShellServices::ShowMessage(const ZcString& title, const ZcString& text, int32_t kind,
-                                         bool replay) {
-  m_Shown.push_back({title, text, kind, replay});
+bool ZcDefaultShellServices::ShowMessage(const ZcString& title, const ZcString& text, int32_t kind,
+                                         int32_t historyNumber) {
+  m_Shown.push_back({title, text, kind, historyNumber});
   if (m_Echo) std::fprintf(stderr, "[%d] %s: %s\n", static_cast<int>(kind), title.Text(), text.Text());
+  return false;
 }
 
 ZcString ZcDefaultShellServices::LookupMessageText(uint32_t /*id*/, const ZcString& fallback) {
@@ -23,7 +24,7 @@ ZcString ZcDefaultShellServices::LookupMessageText(uint32_t /*id*/, const ZcStri
 bool ZcDefaultShellServices::LogMessage(const ZcString& text, bool lineBreak, bool show) {
   AppendLogEntry(m_Log, text, lineBreak);
   // Without a main window a shown entry goes to a warning box captioned "Error".
-  if (show) ShowMessage(ZcString("Error"), text, kMessageAlert, false);
+  if (show) ShowMessage(ZcString("Error"), text, kMessageAlert, 0);
   return false;
 }
 
@@ -61,8 +62,8 @@ void AppendLogEntry(ZcString& log, const ZcString& text, bool lineBreak) {
   log.Append(text, lineBreak);
 }
 
-void ShowMessage(const ZcString& title, const ZcString& text, int32_t kind, bool replay) {
-  GetShellServices().ShowMessage(title, text, kind, replay);
+bool ShowMessage(const ZcString& title, const ZcString& text, int32_t kind, int32_t historyNumber) {
+  return GetShellServices().ShowMessage(title, text, kind, historyNumber);
 }
 ZcString LookupMessageText(uint32_t id, const ZcString& fallback) {
   return GetShellServices().LookupMessageText(id, fallback);

@@ -30,15 +30,17 @@ struct ZcShownMessage {
   ZcString title;
   ZcString text;
   int32_t kind;
-  bool replay;
+  int32_t historyNumber;
 };
 
 class ZcShellServices {
  public:
   virtual ~ZcShellServices() = default;
 
-  // Shows a message of the given kind; replay false enters it in the history.
-  virtual void ShowMessage(const ZcString& title, const ZcString& text, int32_t kind, bool replay) = 0;
+  // Shows a message of the given kind. historyNumber 0 is a new message, which
+  // enters the history; N > 0 shows history entry N again. Returns true when
+  // the message was refused because another one was being shown.
+  virtual bool ShowMessage(const ZcString& title, const ZcString& text, int32_t kind, int32_t historyNumber) = 0;
   // The text of a message id from the layout's message table; without a
   // table, the fallback.
   virtual ZcString LookupMessageText(uint32_t id, const ZcString& fallback) = 0;
@@ -55,7 +57,7 @@ class ZcShellServices {
 // The services used while the shell has installed none.
 class ZcDefaultShellServices : public ZcShellServices {
  public:
-  void ShowMessage(const ZcString& title, const ZcString& text, int32_t kind, bool replay) override;
+  bool ShowMessage(const ZcString& title, const ZcString& text, int32_t kind, int32_t historyNumber) override;
   ZcString LookupMessageText(uint32_t id, const ZcString& fallback) override;
   bool LogMessage(const ZcString& text, bool lineBreak, bool show) override;
   bool WaitTimed(float seconds) override;
@@ -88,7 +90,7 @@ ZcShellServices* InstallShellServices(ZcShellServices* services);
 void AppendLogEntry(ZcString& log, const ZcString& text, bool lineBreak);
 
 // The calls the framework makes, forwarded to the installed services.
-void ShowMessage(const ZcString& title, const ZcString& text, int32_t kind, bool replay);
+bool ShowMessage(const ZcString& title, const ZcString& text, int32_t kind, int32_t historyNumber = 0);
 ZcString LookupMessageText(uint32_t id, const ZcString& fallback);
 bool LogMessage(const ZcString& text, bool lineBreak, bool show);
 bool WaitTimed(float seconds);

@@ -40,7 +40,7 @@ ZcAllocationVerdict ZcJudgeAllocation(int64_t size, int64_t available) {
 bool ZcCheckAllocation(int64_t size, int64_t available, ZcAllocationKind kind) {
   const ZcAllocationVerdict verdict = ZcJudgeAllocation(size, available);
   if (verdict == ZcAllocationVerdict::kAllowed) return true;
-  ShowMessage(ZcAllocationFailureTitle(kind), RefusalText(verdict, size, available), kMessageAlert, false);
+  ShowMessage(ZcAllocationFailureTitle(kind), RefusalText(verdict, size, available), kMessageAlert, 0);
   return false;
 }
 

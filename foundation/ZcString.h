@@ -89,6 +89,7 @@ class ZcString {
   bool IsSimilar(const ZcString& other, double threshold) const;
   double SimilarityRatio(const ZcString& other) const;
 
+
   bool operator==(const ZcString& other) const { return Equals(other); }
   bool operator!=(const ZcString& other) const { return !Equals(other); }
   bool operator<(const ZcString& other) const { return m_Text < other.m_Text; }
@@ -189,8 +190,11 @@ class ZcString {
   double ToDouble() const;
   // Lower-case hexadecimal of the bytes, after "0x" when prefix.
   void SetHexBytes(const void* bytes, uint32_t count, bool prefix);
-  // Decodes pairs of characters (after a "0x" prefix) into at most maxCount
-  // bytes; returns the number stored.
+  // Decodes the text in pairs into at most maxCount bytes, after a leading
+  // "0x" (lower-case x only). Lenient on purpose, since salts typed by hand
+  // decode whatever they hold: 0-9, then a-z and A-Z count 10-35 and anything
+  // else 0; a pair gives (16 * first + second) mod 256 and an odd last
+  // character is ignored. Returns the number of bytes stored.
   int32_t GetHexBytes(void* buffer, int32_t maxCount) const;
 
  private:

@@ -2,6 +2,7 @@
 // application, which runs the start-up hook lists, the message loop and the
 // quit sequence.
 
+#include "app/ZcAppShellServices.h"
 #include "foundation/ZcDebug.h"
 #include "foundation/ZcHookList.h"
 #include "program/ModuleStartups.h"
@@ -9,6 +10,7 @@
 
 int main(int /*argc*/, char** /*argv*/) {
   ZkInstallResourceTable(&ZcEmbeddedResources());
+  InstallAppShellServices();
   RunModuleStartups();
 
   RunEarlyHooks();

@@ -20,7 +20,7 @@ TEST(ZcShellServicesTest, DefaultsAnswerAsWithoutAShell) {
   EXPECT_FALSE(WaitTimed(0.5f));
   EXPECT_EQ(GetProgressMgr(), nullptr);
   EXPECT_FALSE(GetProgramFolder().IsEmpty());
-  ShowMessage(ZcString("Title"), ZcString("Text"), kMessageAlert, false);
+  EXPECT_FALSE(ShowMessage(ZcString("Title"), ZcString("Text"), kMessageAlert, 0));
   ASSERT_EQ(shell.Shown().size(), 1u);
   EXPECT_EQ(shell.Shown()[0].kind, kMessageAlert);
 }

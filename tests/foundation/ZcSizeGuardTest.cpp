@@ -45,7 +45,7 @@ TEST(ZcSizeGuard, RefusalsShowTheAlertOfTheirKind) {
   ASSERT_EQ(shell.Shown().size(), 2u);
   EXPECT_EQ(shell.Shown()[0].title.Std(), "Memory allocation failure");
   EXPECT_EQ(shell.Shown()[0].kind, kMessageAlert);
-  EXPECT_FALSE(shell.Shown()[0].replay);
+  EXPECT_EQ(shell.Shown()[0].historyNumber, 0);
   EXPECT_EQ(shell.Shown()[0].text.Std(), "The data asks for 17 bytes but holds only 16.");
   EXPECT_EQ(shell.Shown()[1].title.Std(), "Image allocation failure");
 }

@@ -1,0 +1,31 @@
+#include "app/ZcAppShellServices.h"
+
+#include "app/ZcApp.h"
+#include "app/ZcNotices.h"
+#include "app/ZcUserMessages.h"
+
+bool ZcAppShellServices::ShowMessage(const ZcString& title, const ZcString& text, int32_t kind,
+                                     int32_t historyNumber) {
+  return ZcShowMessage(title, text, kind, historyNumber);
+}
+
+ZcString ZcAppShellServices::LookupMessageText(uint32_t id, const ZcString& fallback) {
+  return ZcLookupMessageText(id, fallback);
+}
+
+bool ZcAppShellServices::LogMessage(const ZcString& text, bool lineBreak, bool show) {
+  return GetDefaultShellServices().LogMessage(text, lineBreak, show);
+}
+
+bool ZcAppShellServices::WaitTimed(float seconds) { return GetDefaultShellServices().WaitTimed(seconds); }
+
+ZcString ZcAppShellServices::ProgramFolder() { return ZcApp::Get()->programFolder; }
+
+ZcProgressMgr* ZcAppShellServices::GetProgressMgr() { return GetDefaultShellServices().GetProgressMgr(); }
+
+ZcAppShellServices& GetAppShellServices() {
+  static ZcAppShellServices services;
+  return services;
+}
+
+ZcShellServices* InstallAppShellServices() { return InstallShellServices(&GetAppShellServices()); }

@@ -1,0 +1,24 @@
+#pragma once
+// The shell's implementation of the foundation's upward services: user
+// messages, message texts and the program folder. The message log, timed
+// waits and the progress manager still answer as the foundation's defaults.
+//
+// The host installs it with InstallAppShellServices() as the first step of
+// its start-up, before any hook list runs.
+
+#include "foundation/ZcShellServices.h"
+
+class ZcAppShellServices : public ZcShellServices {
+ public:
+  bool ShowMessage(const ZcString& title, const ZcString& text, int32_t kind, int32_t historyNumber) override;
+  ZcString LookupMessageText(uint32_t id, const ZcString& fallback) override;
+  bool LogMessage(const ZcString& text, bool lineBreak, bool show) override;
+  bool WaitTimed(float seconds) override;
+  // The application object's program folder.
+  ZcString ProgramFolder() override;
+  ZcProgressMgr* GetProgressMgr() override;
+};
+
+ZcAppShellServices& GetAppShellServices();
+// Installs the shell's services as the foundation's; returns the previous ones.
+ZcShellServices* InstallAppShellServices();

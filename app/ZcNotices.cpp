@@ -1,0 +1,61 @@
+#include "app/ZcNotices.h"
+
+#include "app/ZcApp.h"
+#include "app/ZcProcessHandles.h"
+#include "app/ZcSystemUi.h"
+#include "foundation/ZcEventQue.h"
+#include "foundation/ZcIDString.h"
+#include "foundation/ZcTextEventData.h"
+#include "foundation/ZcValueEventData.h"
+
+static_assert(kNoticeBoxStyle == (kBoxStyleOk | kBoxStyleIconInformation | kBoxStyleHelp));
+static_assert(kQuestionBoxStyle == (kBoxStyleYesNoCancel | kBoxStyleIconQuestion));
+static_assert(kWarningBoxStyle == (kBoxStyleOk | kBoxStyleIconExclamation));
+
+ZcIDStringList* MessageTable = nullptr;
+
+namespace {
+
+// `first`, then a line feed and `second` when `second` is not empty.
+ZcString JoinLines(const ZcString& first, const ZcString& second) {
+  ZcString text(first);
+  if (!second.IsEmpty()) {
+    text.AppendChar('\n');
+    text.Append(second);
+  }
+  return text;
+}
+
+void SendNoticeCode(const char (&code)[5], ZcEventData* created) {
+  ZcEventQue::Get()->Send(ZcFourCC(code), nullptr, ZcPtr<ZcEventData>::Adopt(created), false);
+}
+
+int32_t ShowSystemBox(const ZcString& text, const ZcString& caption, uint32_t style) {
+  return GetSystemUi().ShowBox(FrameWindowHandle, text, caption, style);
+}
+
+}  // namespace
+
+ZcString ZcLookupMessageText(ZcID id, const ZcString& fallback) {
+  if (MessageTable) return MessageTable->FindString(id);
+  return fallback;
+}
+
+int32_t ShowNotice(const ZcString& title, const ZcString& text) {
+  if (!ZcApp::Get()->mainWindow) return ShowSystemBox(JoinLines(title, text), ZcString("Note"), kNoticeBoxStyle);
+
+  SendNoticeCode("MEt1", new ZcStringEventData(title));
+  SendNoticeCode("MEt2", new ZcStringEventData(text));
+  // The second detail line is only ever cleared: a long detail wraps over both.
+  if (text.Length() <= kNoticeLineLength) SendNoticeCode("MEt3", new ZcStringEventData());
+  SendNoticeCode("MEsh", new ZcBoolEventData(true));
+  return 0;
+}
+
+int32_t AskYesNoCancel(const ZcString& question, const ZcString& secondLine) {
+  return ShowSystemBox(JoinLines(question, secondLine), ZcString("Note!"), kQuestionBoxStyle);
+}
+
+int32_t ShowWarningBox(const ZcString& caption, const ZcString& text, const ZcString& secondLine) {
+  return ShowSystemBox(JoinLines(text, secondLine), caption, kWarningBoxStyle);
+}

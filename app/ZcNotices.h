@@ -1,0 +1,40 @@
+#pragma once
+// Message texts, notices and the system message boxes.
+//
+// User-visible wording lives in the layout: its main window carries a table
+// of texts by four-character id, which it installs as MessageTable when it is
+// read. Notices (a headline and a detail) go to the layout's message window
+// once the main window exists, else to a system box. The boxes are the
+// platform's modal message box, owned by the frame window once it exists.
+
+#include <cstdint>
+
+#include "foundation/ZcFourCC.h"
+#include "foundation/ZcString.h"
+
+class ZcIDStringList;
+
+// The main window's message list; null until the layout has been read. Not
+// owned: the main window lives until exit.
+extern ZcIDStringList* MessageTable;
+
+// The shell's side of the foundation's LookupMessageText: with a table, the
+// table's text for `id` (empty when it has none; the fallback is then not
+// used); without one, the fallback.
+ZcString ZcLookupMessageText(ZcID id, const ZcString& fallback);
+
+// Shows a notice; 0 when it went to the message window, else the box's answer.
+int32_t ShowNotice(const ZcString& title, const ZcString& text);
+// Asks a Yes/No/Cancel question captioned "Note!"; `secondLine` (may be
+// empty) follows on a line of its own. Answers 6 Yes, 7 No, 2 Cancel, 0 when
+// the box cannot be shown.
+int32_t AskYesNoCancel(const ZcString& question, const ZcString& secondLine);
+// A warning box with an Ok button and the caller's caption (may be empty).
+int32_t ShowWarningBox(const ZcString& caption, const ZcString& text, const ZcString& secondLine);
+
+// Box styles of the three boxes.
+constexpr uint32_t kNoticeBoxStyle = 0x4040;    // Ok, information icon, Help
+constexpr uint32_t kQuestionBoxStyle = 0x0023;  // Yes/No/Cancel, question icon
+constexpr uint32_t kWarningBoxStyle = 0x0030;   // Ok, exclamation icon
+// A notice detail longer than this goes whole into the first detail line.
+constexpr int32_t kNoticeLineLength = 80;

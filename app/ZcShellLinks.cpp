@@ -1,0 +1,27 @@
+#include "app/ZcShellLinks.h"
+
+namespace {
+
+ZcEncryptionToolLink* g_tool = nullptr;
+ZcInterfaceLink* g_interface = nullptr;
+
+template <typename Link>
+Link& DefaultLink() {
+  static Link link;
+  return link;
+}
+
+template <typename Link>
+Link* Replace(Link*& slot, Link* link) {
+  Link* previous = slot;
+  slot = link;
+  return previous;
+}
+
+}  // namespace
+
+ZcEncryptionToolLink& GetEncryptionToolLink() { return g_tool ? *g_tool : DefaultLink<ZcEncryptionToolLink>(); }
+ZcEncryptionToolLink* InstallEncryptionToolLink(ZcEncryptionToolLink* link) { return Replace(g_tool, link); }
+
+ZcInterfaceLink& GetInterfaceLink() { return g_interface ? *g_interface : DefaultLink<ZcInterfaceLink>(); }
+ZcInterfaceLink* InstallInterfaceLink(ZcInterfaceLink* link) { return Replace(g_interface, link); }

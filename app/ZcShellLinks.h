@@ -1,0 +1,37 @@
+#pragma once
+// What the shell asks of subsystems built above it. Each such subsystem
+// derives from its link class and installs its object at start-up; until one
+// is installed the base class answers: the encryption tool allows the quit
+// and holds no protected text, and the interface has no icons.
+
+#include "foundation/ZcEventData.h"
+#include "foundation/ZcFourCC.h"
+#include "foundation/ZcReferenceCounted.h"
+
+class ZcEncryptionToolLink {
+ public:
+  virtual ~ZcEncryptionToolLink() = default;
+  // The tool's start-and-quit hook asked with false: it prepares for quitting
+  // and asks the user about unsaved editor text. True refuses the quit.
+  virtual bool RefusesQuit() { return false; }
+  // Whether the editor pane holds text that must not be replaced (decrypted
+  // text), so nothing else may be shown there.
+  virtual bool EditorHoldsProtectedText() { return false; }
+};
+
+class ZcInterfaceLink {
+ public:
+  virtual ~ZcInterfaceLink() = default;
+  // The payload of the alerts panel's icon code: the image of skin element
+  // `element` in the class the icon window reads, with no image for kNilID,
+  // a missing element or a missing skin map. Null while there is no
+  // interface to show it.
+  virtual ZcPtr<ZcEventData> MessageIconPayload(ZcID /*element*/) { return ZcPtr<ZcEventData>(); }
+};
+
+ZcEncryptionToolLink& GetEncryptionToolLink();
+// Installs `link` (null restores the default); returns the previous one.
+ZcEncryptionToolLink* InstallEncryptionToolLink(ZcEncryptionToolLink* link);
+
+ZcInterfaceLink& GetInterfaceLink();
+ZcInterfaceLink* InstallInterfaceLink(ZcInterfaceLink* link);

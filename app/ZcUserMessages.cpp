@@ -1,0 +1,117 @@
+#include "app/ZcUserMessages.h"
+
+#include "app/ZcNotices.h"
+#include "app/ZcProcessHandles.h"
+#include "app/ZcShellLinks.h"
+#include "foundation/ZcEventQue.h"
+#include "foundation/ZcTextEventData.h"
+
+const ZcMessageKindInfo kMessageKinds[kMessageKindCount] = {
+    {kNilID, ""},
+    {ZcFourCC("Aler"), "Alert: "},
+    {ZcFourCC("Quer"), "Query: "},
+    {ZcFourCC("Stop"), "Stop: "},
+    {ZcFourCC("Okkk"), "Ok: "},
+    {ZcFourCC("Info"), "Info: "},
+};
+
+namespace {
+
+constexpr int32_t kPanelDetailLength = 62;
+
+bool g_ShowingMessage = false;
+
+// Holds the re-entry flag for the length of one call.
+class ShowingScope {
+ public:
+  ShowingScope() { g_ShowingMessage = true; }
+  ~ShowingScope() { g_ShowingMessage = false; }
+  ShowingScope(const ShowingScope&) = delete;
+  ShowingScope& operator=(const ShowingScope&) = delete;
+};
+
+// The first `length` bytes and "..", for a longer text. The cut moves back to
+// the start of a UTF-8 sequence rather than split a character.
+ZcString ShortenKeepingStart(const ZcString& text, int32_t length) {
+  if (text.Length() <= length) return text;
+  int32_t cut = length;
+  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+  ZcString shortened(text);
+  shortened.Shorten(cut, false);
+  return shortened;
+}
+
+void RecordNewMessage(const ZcString& title, const ZcString& text, int32_t kind) {
+  MessageHistoryPosition() = -1;
+  if (title.IsEmpty() && text.IsEmpty()) return;
+  MessageHistory().push_back({title, text, kind});
+}
+
+void SendPanelCode(const char (&code)[5], const ZcPtr<ZcEventData>& payload) {
+  ZcEventQue::Get()->Send(ZcFourCC(code), nullptr, payload, false);
+}
+
+ZcPtr<ZcEventData> TextPayload(const ZcString& text) {
+  return ZcPtr<ZcEventData>::Adopt(new ZcStringEventData(text));
+}
+
+}  // namespace
+
+const ZcMessageKindInfo& MessageKindInfo(int32_t kind) {
+  if (kind < 0 || kind >= kMessageKindCount) return kMessageKinds[kMessagePlain];
+  return kMessageKinds[kind];
+}
+
+std::vector<ZcMessageHistoryEntry>& MessageHistory() {
+  static std::vector<ZcMessageHistoryEntry> history;
+  return history;
+}
+
+int32_t& MessageHistoryPosition() {
+  static int32_t position = -1;
+  return position;
+}
+
+bool IsShowingMessage() { return g_ShowingMessage; }
+
+ZcString MessagePanelText(const ZcString& title, const ZcString& text, int32_t historyNumber) {
+  ZcString panel;
+  if (historyNumber != 0) {
+    panel.AppendInt(historyNumber, 0, false, false);
+    panel.AppendText(". ");
+  }
+  panel.Append(title);
+  if (!text.IsEmpty()) {
+    panel.Append(ZcString::LineEnd());
+    panel.Append(ShortenKeepingStart(text, kPanelDetailLength));
+  }
+  return panel;
+}
+
+ZcString MessageStatusLine(const ZcString& panelText) {
+  ZcString line(panelText);
+  line.Replace(ZcString::LineEnd(), ZcString(" "), true, false);
+  return line;
+}
+
+bool ZcShowMessage(const ZcString& title, const ZcString& text, int32_t kind, int32_t historyNumber) {
+  if (g_ShowingMessage) return true;
+  ShowingScope showing;
+
+  if (historyNumber == 0) RecordNewMessage(title, text, kind);
+
+  // A skin lookup that fails raises a message of its own; the guard drops it.
+  const ZcMessageKindInfo& info = MessageKindInfo(kind);
+  const ZcPtr<ZcEventData> icon = GetInterfaceLink().MessageIconPayload(info.icon);
+
+  if (!FrameWindowHandle) {
+    if (!title.IsEmpty() || !text.IsEmpty()) ShowWarningBox(ZcString(info.prefix), title, text);
+    return false;
+  }
+
+  SendPanelCode("MeIm", icon);
+  const ZcString panel = MessagePanelText(title, text, historyNumber);
+  SendPanelCode("MeTe", TextPayload(panel));
+  SendPanelCode("MeTE", TextPayload(MessageStatusLine(panel)));
+  return false;
+}

@@ -1,0 +1,133 @@
+// SHA-256 and the ".zcx" encryption over a 64 MiB buffer, side by side with
+// mbed TLS and OpenSSL.
+
+#include <benchmark/benchmark.h>
+
+#include <mbedtls/aes.h>
+#include <mbedtls/sha256.h>
+#include <openssl/evp.h>
+
+#include <vector>
+
+#include "crypt/AesCfb.h"
+#include "crypt/Sha256.h"
+#include "crypt/ZcxFormat.h"
+
+namespace {
+
+constexpr size_t kBufferSize = size_t{64} << 20;
+
+const std::vector<uint8_t>& Input() {
+  static const std::vector<uint8_t> input = [] {
+    std::vector<uint8_t> bytes(kBufferSize);
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i * 131 + (i >> 11));
+    return bytes;
+  }();
+  return input;
+}
+
+void Sha256Ours(benchmark::State& state, Sha256Engine engine) {
+  if (!Sha256SelectEngine(engine)) {
+    state.SkipWithError("engine not available on this CPU");
+    return;
+  }
+  const std::vector<uint8_t>& input = Input();
+  uint8_t digest[32];
+  for (auto _ : state) {
+    Sha256Digest(input.data(), input.size(), digest);
+    benchmark::DoNotOptimize(digest);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * input.size()));
+  Sha256SelectEngine(Sha256Engine::kShaExtensions);
+}
+BENCHMARK_CAPTURE(Sha256Ours, ShaExtensions, Sha256Engine::kShaExtensions)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Sha256Ours, Portable, Sha256Engine::kPortable)->Unit(benchmark::kMillisecond);
+
+void Sha256MbedTls(benchmark::State& state) {
+  const std::vector<uint8_t>& input = Input();
+  uint8_t digest[32];
+  for (auto _ : state) {
+    mbedtls_sha256_ret(input.data(), input.size(), digest, 0);
+    benchmark::DoNotOptimize(digest);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * input.size()));
+}
+BENCHMARK(Sha256MbedTls)->Unit(benchmark::kMillisecond);
+
+void Sha256OpenSsl(benchmark::State& state) {
+  const std::vector<uint8_t>& input = Input();
+  uint8_t digest[32];
+  unsigned int length = 0;
+  for (auto _ : state) {
+    EVP_Digest(input.data(), input.size(), digest, &length, EVP_sha256(), nullptr);
+    benchmark::DoNotOptimize(digest);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * input.size()));
+}
+BENCHMARK(Sha256OpenSsl)->Unit(benchmark::kMillisecond);
+
+// The whole core: key derivation, cipher, digest and trailer, into a fresh
+// zero-filled buffer that is cleared when it is freed.
+void ZcxEncryptCore(benchmark::State& state) {
+  const std::vector<uint8_t>& input = Input();
+  const ZcString password("benchmark password");
+  for (auto _ : state) {
+    ZcByteBuffer file;
+    ZcxEncryptBuffer(input.data(), input.size(), password, ZcString(), ZcxFlags::Defaults(), file);
+    benchmark::DoNotOptimize(file.Data());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * input.size()));
+}
+BENCHMARK(ZcxEncryptCore)->Unit(benchmark::kMillisecond);
+
+void ZcxDecryptCore(benchmark::State& state) {
+  const std::vector<uint8_t>& input = Input();
+  const ZcString password("benchmark password");
+  ZcByteBuffer file;
+  ZcxEncryptBuffer(input.data(), input.size(), password, ZcString(), ZcxFlags::Defaults(), file);
+  for (auto _ : state) {
+    ZcByteBuffer plaintext;
+    ZcxDecryptBuffer(file.Data(), file.Size(), password, ZcString(), plaintext);
+    benchmark::DoNotOptimize(plaintext.Data());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * input.size()));
+}
+BENCHMARK(ZcxDecryptCore)->Unit(benchmark::kMillisecond);
+
+// mbed TLS's CFB-128 alone over the same bytes, into a buffer made once.
+void MbedTlsCfb128(benchmark::State& state) {
+  const std::vector<uint8_t>& input = Input();
+  std::vector<uint8_t> output(input.size());
+  uint8_t key[32] = {1, 2, 3};
+  for (auto _ : state) {
+    mbedtls_aes_context context;
+    mbedtls_aes_init(&context);
+    mbedtls_aes_setkey_enc(&context, key, 256);
+    uint8_t iv[16] = {};
+    size_t position = 0;
+    mbedtls_aes_crypt_cfb128(&context, MBEDTLS_AES_ENCRYPT, input.size(), &position, iv, input.data(), output.data());
+    mbedtls_aes_free(&context);
+    benchmark::DoNotOptimize(output.data());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * input.size()));
+}
+BENCHMARK(MbedTlsCfb128)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+namespace {
+
+// What the core pays for its fresh output buffer alone: the system supplies
+// 64 MiB of new zero pages as the cipher first writes them.
+void FreshBuffer(benchmark::State& state) {
+  for (auto _ : state) {
+    ZcByteBuffer buffer;
+    buffer.Allocate(kBufferSize, false);
+    for (size_t i = 0; i < kBufferSize; i += 4096) buffer.Data()[i] = 1;
+    benchmark::DoNotOptimize(buffer.Data());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kBufferSize));
+}
+BENCHMARK(FreshBuffer)->Unit(benchmark::kMillisecond);
+
+}  // namespace

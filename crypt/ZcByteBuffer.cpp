@@ -1,0 +1,54 @@
+#include "crypt/ZcByteBuffer.h"
+
+#include <mbedtls/platform_util.h>
+
+#include <cstdlib>
+#include <utility>
+
+ZcByteBuffer::ZcByteBuffer(ZcByteBuffer&& other) noexcept
+    : m_Data(std::exchange(other.m_Data, nullptr)),
+      m_Size(std::exchange(other.m_Size, 0)),
+      m_Capacity(std::exchange(other.m_Capacity, 0)),
+      m_Secret(std::exchange(other.m_Secret, true)) {}
+
+ZcByteBuffer& ZcByteBuffer::operator=(ZcByteBuffer&& other) noexcept {
+  if (this != &other) {
+    Free();
+    m_Data = std::exchange(other.m_Data, nullptr);
+    m_Size = std::exchange(other.m_Size, 0);
+    m_Capacity = std::exchange(other.m_Capacity, 0);
+    m_Secret = std::exchange(other.m_Secret, true);
+  }
+  return *this;
+}
+
+bool ZcByteBuffer::Allocate(size_t size, bool secret) {
+  Free();
+  if (size > SIZE_MAX - kSpare) return false;
+  // calloc: large blocks come from fresh, already zero pages.
+  m_Data = static_cast<uint8_t*>(std::calloc(size + kSpare, 1));
+  if (m_Data == nullptr) return false;
+  m_Size = size;
+  m_Capacity = size + kSpare;
+  m_Secret = secret;
+  return true;
+}
+
+void ZcByteBuffer::Free() {
+  if (m_Data == nullptr) return;
+  if (m_Secret) ZcSecureZero(m_Data, m_Capacity);
+  std::free(m_Data);
+  m_Data = nullptr;
+  m_Size = 0;
+  m_Capacity = 0;
+  m_Secret = true;
+}
+
+bool ZcByteBuffer::SetSize(size_t size) {
+  if (size > m_Capacity) return false;
+  if (size < m_Size) ZcSecureZero(m_Data + size, m_Size - size);
+  m_Size = size;
+  return true;
+}
+
+void ZcSecureZero(void* data, size_t size) { mbedtls_platform_zeroize(data, size); }

@@ -1,0 +1,33 @@
+#pragma once
+// The ".zcx" core on files. Files are read whole into memory and written
+// whole through a temporary file that is renamed onto the target at the end,
+// so a failure leaves no partial output. Reading and writing go through one
+// small seam over the platform layer, which the framework's file stream can
+// replace later.
+
+#include <cstddef>
+#include <cstdint>
+
+#include "crypt/ZcByteBuffer.h"
+#include "crypt/ZcxFormat.h"
+#include "crypt/ZcxStatus.h"
+#include "foundation/ZcString.h"
+
+// Reads the whole file into `bytes`. Files of `limit` bytes or more are
+// refused (kTooLarge) before anything is allocated. kReadError when the file
+// cannot be opened or read whole. `secret` as for ZcByteBuffer::Allocate.
+ZcxStatus ZcxReadFile(const ZcString& path, uint64_t limit, ZcByteBuffer& bytes, bool secret = true);
+// Writes `size` bytes as the file at `path`; without `replace` an existing
+// file is never replaced (kTargetExists).
+ZcxStatus ZcxWriteFile(const ZcString& path, const uint8_t* data, size_t size, bool replace);
+
+// Encrypts the file `inPath` into `outPath` with the given flags. An empty
+// input file is refused (kEmpty).
+ZcxStatus ZcxEncryptFile(const ZcString& inPath, const ZcString& outPath, const ZcString& password,
+                         const ZcString& saltText, ZcxFlags flags, bool replace);
+// Decrypts the file `inPath` into `outPath` with the flags of the file.
+ZcxStatus ZcxDecryptFile(const ZcString& inPath, const ZcString& outPath, const ZcString& password,
+                         const ZcString& saltText, bool replace, ZcxDecryptInfo* info = nullptr);
+// Decrypts the file `inPath` into memory.
+ZcxStatus ZcxDecryptFileToMemory(const ZcString& inPath, const ZcString& password, const ZcString& saltText,
+                                 ZcByteBuffer& plaintext, ZcxDecryptInfo* info = nullptr);

@@ -1,0 +1,77 @@
+#include "crypt/ZcxFormat.h"
+
+#include "crypt/AesCfbRun.h"
+#include "crypt/Sha256.h"
+#include "crypt/ZcxTrailer.h"
+
+namespace {
+
+// The cipher and the plaintext digest take one pass, in small steps: the CPU
+// then overlaps the two (both are latency-bound chains), which on a large
+// buffer is clearly faster than two passes. 128 bytes measured best.
+constexpr size_t kInterleaveStep = 128;
+
+// Runs the cipher over n bytes and takes the SHA-256 of the plaintext side:
+// the input when encrypting, the output when decrypting.
+void CipherWithDigest(const uint8_t* key, uint32_t keyLength, AesCfbRun::Direction direction, const uint8_t* input,
+                      uint8_t* output, size_t n, uint8_t* digest) {
+  AesCfbRun run(key, keyLength, direction);
+  Sha256Context context;
+  Sha256Init(&context);
+  const uint8_t* plaintext = direction == AesCfbRun::kEncrypt ? input : output;
+  for (size_t at = 0; at < n; at += kInterleaveStep) {
+    const size_t step = n - at < kInterleaveStep ? n - at : kInterleaveStep;
+    run.Process(input + at, output + at, step);
+    Sha256Update(&context, plaintext + at, step);
+  }
+  Sha256Final(&context, digest);
+  ZcSecureZero(&context, sizeof context);
+}
+
+}  // namespace
+
+ZcxStatus ZcxEncryptBuffer(const uint8_t* plaintext, size_t n, const ZcString& password, const ZcString& saltText,
+                           ZcxFlags flags, ZcByteBuffer& file) {
+  file.Free();
+  if (password.IsEmpty()) return ZcxStatus::kPasswordEmpty;
+  if (flags.useSalt && saltText.IsEmpty()) return ZcxStatus::kSaltRequired;
+  if (n >= kZcxPlaintextLimit) return ZcxStatus::kTooLarge;
+
+  ZcxKey key;
+  if (!ZcxBuildKey(password, saltText, flags, key)) return ZcxStatus::kNoMemory;
+  // Ciphertext only: no need to clear it when it is freed. Its 64 spare
+  // bytes take the trailer, so the file is one block.
+  if (!file.Allocate(n, false)) return ZcxStatus::kNoMemory;
+  uint8_t digest[kSha256DigestSize];
+  CipherWithDigest(key.Bytes(), key.Length(), AesCfbRun::kEncrypt, plaintext, file.Data(), n, digest);
+  ZcxTrailer::AppendDigest(file.Data(), n, digest, flags);
+  file.SetSize(n + ZcxTrailer::kSize);
+  return ZcxStatus::kDone;
+}
+
+ZcxStatus ZcxDecryptBuffer(const uint8_t* file, size_t length, const ZcString& password, const ZcString& saltText,
+                           ZcByteBuffer& plaintext, ZcxDecryptInfo* info) {
+  plaintext.Free();
+  if (info != nullptr) *info = ZcxDecryptInfo();
+  if (password.IsEmpty()) return ZcxStatus::kPasswordEmpty;
+  ZcxTrailer::Parsed parsed;
+  const ZcxStatus recognised = ZcxTrailer::Parse(file, length, parsed);
+  if (recognised != ZcxStatus::kDone) return recognised;
+  if (parsed.flags.useSalt && saltText.IsEmpty()) return ZcxStatus::kSaltRequired;
+
+  ZcxKey key;
+  if (!ZcxBuildKey(password, saltText, parsed.flags, key)) return ZcxStatus::kNoMemory;
+  if (!plaintext.Allocate(parsed.dataLength)) return ZcxStatus::kNoMemory;
+  uint8_t digest[kSha256DigestSize];
+  CipherWithDigest(key.Bytes(), key.Length(), AesCfbRun::kDecrypt, file, plaintext.Data(), parsed.dataLength, digest);
+  // Nothing decrypted with a wrong key is handed on.
+  if (parsed.present && !ZcxTrailer::DigestMatches(digest, parsed.dataLength, file)) {
+    plaintext.Free();
+    return ZcxStatus::kDigestMismatch;
+  }
+  if (info != nullptr) {
+    info->verified = parsed.present;
+    info->flags = parsed.flags;
+  }
+  return ZcxStatus::kDone;
+}

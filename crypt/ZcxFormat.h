@@ -1,0 +1,30 @@
+#pragma once
+// The ".zcx" core over memory buffers: a plaintext of n bytes becomes n bytes
+// of AES-256-CFB128 ciphertext followed by the 40-byte trailer (ZcxTrailer.h),
+// and back. The key comes from the password, the salt text and the flags
+// (ZcxKey.h); a writer takes the flags it is given, a reader those of the file.
+
+#include <cstddef>
+#include <cstdint>
+
+#include "crypt/ZcByteBuffer.h"
+#include "crypt/ZcxKey.h"
+#include "crypt/ZcxStatus.h"
+#include "foundation/ZcString.h"
+
+// What a successful decryption found.
+struct ZcxDecryptInfo {
+  bool verified = false;  // false: the bare form, decrypted without a digest to check
+  ZcxFlags flags;         // the flags the key was built with
+};
+
+// Encrypts n plaintext bytes into `file` (n + 40 bytes). Refuses an empty
+// password, the salt option with an empty salt text, and plaintexts of
+// kZcxPlaintextLimit bytes or more. An empty plaintext is allowed.
+ZcxStatus ZcxEncryptBuffer(const uint8_t* plaintext, size_t n, const ZcString& password, const ZcString& saltText,
+                           ZcxFlags flags, ZcByteBuffer& file);
+
+// Decrypts a whole file's bytes into `plaintext`. On any status but kDone
+// `plaintext` is left empty: nothing decrypted with a wrong key is handed on.
+ZcxStatus ZcxDecryptBuffer(const uint8_t* file, size_t length, const ZcString& password, const ZcString& saltText,
+                           ZcByteBuffer& plaintext, ZcxDecryptInfo* info = nullptr);

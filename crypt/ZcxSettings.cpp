@@ -1,0 +1,6 @@
+#include "crypt/ZcxSettings.h"
+
+ZcxSettings& GetZcxSettings() {
+  static ZcxSettings settings;
+  return settings;
+}

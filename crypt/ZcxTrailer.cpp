@@ -1,0 +1,55 @@
+#include "crypt/ZcxTrailer.h"
+
+#include <cstring>
+
+#include "crypt/Sha256.h"
+
+const ZcString& EncryptedFileMagic() {
+  static const ZcString magic("ZCXQ");
+  return magic;
+}
+
+const ZcString& EncryptedFileExtension() {
+  static const ZcString extension(".zcx");
+  return extension;
+}
+
+void ZcxTrailer::Append(uint8_t* output, size_t n, const uint8_t* plaintext, ZcxFlags flags) {
+  uint8_t digest[kSha256DigestSize];
+  Sha256Digest(plaintext, n, digest);
+  AppendDigest(output, n, digest, flags);
+}
+
+void ZcxTrailer::AppendDigest(uint8_t* output, size_t n, const uint8_t* digest, ZcxFlags flags) {
+  uint8_t* trailer = output + n;
+  std::memset(trailer, 0, kSize);
+  std::memcpy(trailer + kDigestOffset, digest, kSha256DigestSize);
+  trailer[kFlagsOffset] = flags.ToByte();
+  std::memcpy(trailer + kMagicOffset, EncryptedFileMagic().Text(), 4);
+}
+
+ZcxStatus ZcxTrailer::Parse(const uint8_t* file, size_t length, Parsed& parsed) {
+  parsed = Parsed();
+  if (length == 0) return ZcxStatus::kEmpty;
+  if (length >= kZcxFileSizeLimit) return ZcxStatus::kTooLarge;
+  const bool endsInMagic = length >= 4 && std::memcmp(file + length - 4, EncryptedFileMagic().Text(), 4) == 0;
+  if (!endsInMagic) {
+    parsed.dataLength = length;
+    return ZcxStatus::kDone;
+  }
+  if (length < kSize) return ZcxStatus::kDamaged;
+  parsed.present = true;
+  parsed.flags = ZcxFlags::FromByte(file[length - kSize + kFlagsOffset]);
+  parsed.dataLength = length - kSize;
+  return ZcxStatus::kDone;
+}
+
+bool ZcxTrailer::CheckDigest(const uint8_t* data, size_t dataLength, const uint8_t* file) {
+  uint8_t digest[kSha256DigestSize];
+  Sha256Digest(data, dataLength, digest);
+  return DigestMatches(digest, dataLength, file);
+}
+
+bool ZcxTrailer::DigestMatches(const uint8_t* digest, size_t dataLength, const uint8_t* file) {
+  return std::memcmp(digest, file + dataLength + kDigestOffset, kSha256DigestSize) == 0;
+}

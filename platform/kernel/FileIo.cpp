@@ -1,0 +1,153 @@
+#include "platform/kernel/FileIo.h"
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <vector>
+
+#include "platform/kernel/Errors.h"
+
+namespace {
+
+// Large transfers go in pieces: a single read or write call is limited to
+// about 2 GiB on Linux.
+constexpr uint64_t kChunk = uint64_t{1} << 30;
+
+class ScopedFd {
+ public:
+  explicit ScopedFd(int fd) : m_Fd(fd) {}
+  ~ScopedFd() {
+    if (m_Fd >= 0) ::close(m_Fd);
+  }
+  ScopedFd(const ScopedFd&) = delete;
+  ScopedFd& operator=(const ScopedFd&) = delete;
+  int Get() const { return m_Fd; }
+  // Closes now and reports whether the close succeeded (a deferred write
+  // error can surface here).
+  bool Close() {
+    const int fd = m_Fd;
+    m_Fd = -1;
+    return ::close(fd) == 0;
+  }
+
+ private:
+  int m_Fd;
+};
+
+ZkFileResult Fail(ZkFileResult result, int errnoValue) {
+  ZkSetLastErrorFromErrno(errnoValue);
+  return result;
+}
+
+ZkFileResult ReadFailure(int errnoValue) {
+  const bool missing = errnoValue == ENOENT || errnoValue == ENOTDIR;
+  return Fail(missing ? ZkFileResult::kNotFound : ZkFileResult::kReadError, errnoValue);
+}
+
+bool ReadFully(int fd, uint8_t* buffer, uint64_t size) {
+  uint64_t done = 0;
+  while (done < size) {
+    const uint64_t want = size - done < kChunk ? size - done : kChunk;
+    const ssize_t got = ::read(fd, buffer + done, static_cast<size_t>(want));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) {
+      if (got == 0) errno = EIO;  // the file shrank while it was read
+      return false;
+    }
+    done += static_cast<uint64_t>(got);
+  }
+  // One more byte means the file grew: what was read is not the whole file.
+  uint8_t extra;
+  ssize_t more;
+  do {
+    more = ::read(fd, &extra, 1);
+  } while (more < 0 && errno == EINTR);
+  if (more != 0) {
+    if (more > 0) errno = EIO;
+    return false;
+  }
+  return true;
+}
+
+bool WriteFully(int fd, const uint8_t* data, uint64_t size) {
+  uint64_t done = 0;
+  while (done < size) {
+    const uint64_t want = size - done < kChunk ? size - done : kChunk;
+    const ssize_t put = ::write(fd, data + done, static_cast<size_t>(want));
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) {
+      if (put == 0) errno = EIO;
+      return false;
+    }
+    done += static_cast<uint64_t>(put);
+  }
+  return true;
+}
+
+std::string FolderOf(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+// Moves the finished temporary file onto the target. Without `replace` the
+// move must not replace anything; renameat2 says so atomically, and on file
+// systems without it a hard link does the same (it fails on an existing name).
+bool MoveIntoPlace(const std::string& temp, const std::string& path, bool replace) {
+  if (replace) return ::rename(temp.c_str(), path.c_str()) == 0;
+  if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return false;
+  if (::link(temp.c_str(), path.c_str()) != 0) return false;
+  ::unlink(temp.c_str());
+  return true;
+}
+
+}  // namespace
+
+ZkFileResult ZkReadWholeFile(const std::string& path, const ZkBufferRequest& request, uint64_t& size) {
+  size = 0;
+  ScopedFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (fd.Get() < 0) return ReadFailure(errno);
+  struct stat info {};
+  if (::fstat(fd.Get(), &info) != 0) return ReadFailure(errno);
+  if (!S_ISREG(info.st_mode)) return Fail(ZkFileResult::kReadError, S_ISDIR(info.st_mode) ? EISDIR : EINVAL);
+  size = static_cast<uint64_t>(info.st_size);
+  uint8_t* buffer = request(size);
+  if (buffer == nullptr) return Fail(ZkFileResult::kRefused, ENOMEM);
+  if (!ReadFully(fd.Get(), buffer, size)) return Fail(ZkFileResult::kReadError, errno);
+  return ZkFileResult::kOk;
+}
+
+ZkFileResult ZkWriteFileReplacing(const std::string& path, const void* data, uint64_t size, bool replace) {
+  if (!replace && ZkPathExists(path)) return Fail(ZkFileResult::kExists, EEXIST);
+  std::string pattern = FolderOf(path) + "/.zk-write-XXXXXX";
+  std::vector<char> name(pattern.begin(), pattern.end());
+  name.push_back('\0');
+  // mkstemp creates the file with mode 0600 and O_EXCL.
+  ScopedFd fd(::mkostemp(name.data(), O_CLOEXEC));
+  if (fd.Get() < 0) return Fail(ZkFileResult::kWriteError, errno);
+  const std::string temp(name.data());
+  const bool written = WriteFully(fd.Get(), static_cast<const uint8_t*>(data), size) && ::fsync(fd.Get()) == 0;
+  const int writeErrno = errno;
+  if (!fd.Close() || !written) {
+    const int cause = written ? errno : writeErrno;
+    ::unlink(temp.c_str());
+    return Fail(ZkFileResult::kWriteError, cause);
+  }
+  if (!MoveIntoPlace(temp, path, replace)) {
+    const int cause = errno;
+    ::unlink(temp.c_str());
+    return Fail(cause == EEXIST ? ZkFileResult::kExists : ZkFileResult::kWriteError, cause);
+  }
+  return ZkFileResult::kOk;
+}
+
+bool ZkPathExists(const std::string& path) {
+  struct stat info {};
+  return ::lstat(path.c_str(), &info) == 0;
+}

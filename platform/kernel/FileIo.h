@@ -1,0 +1,40 @@
+#pragma once
+// Whole-file reading and writing for code above the platform layer.
+//
+// A read opens the file once, asks the caller for a buffer of the file's size
+// and fills it completely, so a file that changes size meanwhile is an error
+// rather than silently short data. A write goes to a temporary file in the
+// target's folder (mode 0600) that is renamed onto the target only after every
+// byte was written and flushed, so a failure never leaves a half-written file
+// in place of a good one.
+//
+// Failures set the last error (GetLastError) to the Win32 code of the cause.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+enum class ZkFileResult : int32_t {
+  kOk = 0,
+  kNotFound,     // the file (or its folder) does not exist
+  kReadError,    // could not open or read, or not a regular file
+  kRefused,      // the caller's buffer request declined the size
+  kExists,       // the target exists and replacing was not allowed
+  kWriteError,   // could not create, write, flush or rename
+};
+
+// Asked once with the file's size; returns a buffer of at least that many
+// bytes, or null to decline (too large, no memory).
+using ZkBufferRequest = std::function<uint8_t*(uint64_t size)>;
+
+// Reads the whole file at `path` into the buffer that `request` supplies.
+// `size` receives the file's size (also when the request declines).
+ZkFileResult ZkReadWholeFile(const std::string& path, const ZkBufferRequest& request, uint64_t& size);
+
+// Writes `size` bytes as the file at `path` through a temporary file. With
+// `replace` false an existing file at `path` is never replaced (kExists), even
+// when it appears while the temporary file is being written.
+ZkFileResult ZkWriteFileReplacing(const std::string& path, const void* data, uint64_t size, bool replace);
+
+// True when something (a file, a folder) exists at `path`.
+bool ZkPathExists(const std::string& path);

@@ -1,0 +1,124 @@
+#pragma once
+// Shared fixture of the shell's tests: the shell's services installed, the
+// system UI double fresh and quiet, no frame window, no message table, and
+// probes standing in for the encryption tool and the interface.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/ZcAppShellServices.h"
+#include "app/ZcNotices.h"
+#include "app/ZcProcessHandles.h"
+#include "app/ZcShellLinks.h"
+#include "app/ZcSystemUi.h"
+#include "foundation/ZcEventQue.h"
+#include "foundation/ZcStreamable.h"
+#include "foundation/ZcTextEventData.h"
+#include "foundation/ZcValueEventData.h"
+
+// Answers the icon code with an ID payload naming the element asked for.
+class ProbeInterfaceLink : public ZcInterfaceLink {
+ public:
+  ZcPtr<ZcEventData> MessageIconPayload(ZcID element) override {
+    asked.push_back(element);
+    return ZcPtr<ZcEventData>::Adopt(new ZcIDEventData(element));
+  }
+  std::vector<ZcID> asked;
+};
+
+class ProbeEncryptionTool : public ZcEncryptionToolLink {
+ public:
+  bool RefusesQuit() override {
+    ++quitQuestions;
+    return refuse;
+  }
+  bool refuse = false;
+  int quitQuestions = 0;
+};
+
+// Records what arrives under the codes it subscribes to, as text: the code,
+// '=' and the payload's value ("-" for no payload).
+class ProbeRecipient : public ZcEventRecipient {
+ public:
+  explicit ProbeRecipient(std::vector<const char*> codes) {
+    for (const char* code : codes) {
+      ZcEventQue::Get()->AddRecipient(ToCode(code), this, 5);
+    }
+  }
+  ZcPtr<ZcEventData> HandleEvent(ZcID code, ZcEventRecipient* sender, ZcPtr<ZcEventData>& payload,
+                                 bool /*query*/) override {
+    lastSender = sender;
+    received.push_back(CodeText(code) + "=" + Describe(payload));
+    if (onEvent) onEvent(code);
+    return ZcPtr<ZcEventData>();
+  }
+
+  static ZcID ToCode(const char* code) {
+    return (static_cast<ZcID>(code[0]) << 24) | (static_cast<ZcID>(code[1]) << 16) |
+           (static_cast<ZcID>(code[2]) << 8) | static_cast<ZcID>(code[3]);
+  }
+  static std::string CodeText(ZcID code) {
+    return {static_cast<char>(code >> 24), static_cast<char>(code >> 16), static_cast<char>(code >> 8),
+            static_cast<char>(code)};
+  }
+  static std::string Describe(const ZcPtr<ZcEventData>& payload) {
+    if (!payload) return "-";
+    if (auto* text = ZcEventCast<ZcStringEventData>(payload)) return text->text.Std();
+    if (auto* id = ZcEventCast<ZcIDEventData>(payload)) return id->id == kNilID ? "nil" : CodeText(id->id);
+    if (auto* flag = ZcEventCast<ZcBoolEventData>(payload)) return flag->value ? "true" : "false";
+    return "?";
+  }
+
+  std::vector<std::string> received;
+  ZcEventRecipient* lastSender = nullptr;
+  void (*onEvent)(ZcID code) = nullptr;
+};
+
+class ShellTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_Services = InstallAppShellServices();
+    m_Ui = InstallSystemUi(nullptr);
+    GetSystemUiDouble().Forget();
+    GetSystemUiDouble().SetEcho(false);
+    m_Frame = FrameWindowHandle;
+    FrameWindowHandle = nullptr;
+    m_Table = MessageTable;
+    MessageTable = nullptr;
+    m_Interface = InstallInterfaceLink(&icons);
+    m_Tool = InstallEncryptionToolLink(&tool);
+  }
+  void TearDown() override {
+    InstallEncryptionToolLink(m_Tool);
+    InstallInterfaceLink(m_Interface);
+    MessageTable = m_Table;
+    FrameWindowHandle = m_Frame;
+    GetSystemUiDouble().Forget();
+    GetSystemUiDouble().SetEcho(true);
+    InstallSystemUi(m_Ui);
+    InstallShellServices(m_Services);
+  }
+
+  // A handle the double accepts as a live window; it is never dereferenced.
+  static HWND FakeFrame() { return reinterpret_cast<HWND>(static_cast<uintptr_t>(0xF00D)); }
+  static const std::vector<ZcShownBox>& Boxes() { return GetSystemUiDouble().Boxes(); }
+
+  ProbeInterfaceLink icons;
+  ProbeEncryptionTool tool;
+
+ private:
+  ZcShellServices* m_Services = nullptr;
+  ZcSystemUi* m_Ui = nullptr;
+  HWND m_Frame = nullptr;
+  ZcIDStringList* m_Table = nullptr;
+  ZcInterfaceLink* m_Interface = nullptr;
+  ZcEncryptionToolLink* m_Tool = nullptr;
+};
+
+// A stand-in for an object of a later subsystem held by the application object.
+class StandInObject : public ZcStreamable {
+ public:
+  ZcString GetClassName() const override { return ZcString("StandInObject"); }
+};

@@ -1,0 +1,232 @@
+#include "app/ZcUserMessages.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/app/AppTestSupport.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+const std::vector<const char*> kPanelCodes = {"MeIm", "MeTe", "MeTE"};
+
+class ShowMessageTest : public ShellTest {
+ protected:
+  size_t HistorySize() const { return MessageHistory().size(); }
+};
+
+TEST_F(ShowMessageTest, PanelShowsAStopMessageAndRecordsIt) {
+  FrameWindowHandle = FakeFrame();
+  ProbeRecipient panel(kPanelCodes);
+  const size_t before = HistorySize();
+  MessageHistoryPosition() = 0;
+
+  EXPECT_FALSE(ShowMessage(ZcString("Could not read file"), ZcString("/tmp/a.zcx"), kMessageStop, 0));
+
+  ASSERT_EQ(HistorySize(), before + 1);
+  const ZcMessageHistoryEntry& entry = MessageHistory().back();
+  EXPECT_EQ(entry.title.Std(), "Could not read file");
+  EXPECT_EQ(entry.text.Std(), "/tmp/a.zcx");
+  EXPECT_EQ(entry.kind, kMessageStop);
+  EXPECT_EQ(MessageHistoryPosition(), -1);
+  EXPECT_EQ(panel.received, (std::vector<std::string>{"MeIm=Stop", "MeTe=Could not read file\r\n/tmp/a.zcx",
+                                                      "MeTE=Could not read file /tmp/a.zcx"}));
+  EXPECT_EQ(panel.lastSender, nullptr);
+  EXPECT_TRUE(Boxes().empty());
+  EXPECT_FALSE(IsShowingMessage());
+}
+
+TEST_F(ShowMessageTest, EachKindAsksForItsIconAndPrefix) {
+  struct Case {
+    int32_t kind;
+    const char* icon;  // null: none
+    const char* prefix;
+  };
+  const Case cases[] = {{kMessagePlain, nullptr, ""},    {kMessageAlert, "Aler", "Alert: "},
+                        {kMessageQuery, "Quer", "Query: "}, {kMessageStop, "Stop", "Stop: "},
+                        {kMessageOk, "Okkk", "Ok: "},       {kMessageInfo, "Info", "Info: "},
+                        {9, nullptr, ""},                   {-1, nullptr, ""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    const ZcID icon = c.icon ? ProbeRecipient::ToCode(c.icon) : kNilID;
+    EXPECT_EQ(MessageKindInfo(c.kind).icon, icon);
+    EXPECT_STREQ(MessageKindInfo(c.kind).prefix, c.prefix);
+
+    // With the frame: the icon goes to the panel. Without: the prefix captions the box.
+    FrameWindowHandle = FakeFrame();
+    ProbeRecipient panel({"MeIm"});
+    icons.asked.clear();
+    ShowMessage(ZcString("title"), ZcString(), c.kind, 0);
+    EXPECT_EQ(icons.asked, std::vector<ZcID>{icon});
+    ASSERT_EQ(panel.received.size(), 1u);
+    EXPECT_EQ(panel.received[0], std::string("MeIm=") + (c.icon ? c.icon : "nil"));
+
+    FrameWindowHandle = nullptr;
+    GetSystemUiDouble().Forget();
+    ShowMessage(ZcString("title"), ZcString(), c.kind, 0);
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(Boxes()[0].caption.Std(), c.prefix);
+    EXPECT_EQ(MessageHistory().back().kind, c.kind);
+  }
+}
+
+TEST_F(ShowMessageTest, PanelTextsOfTitleTextAndNumber) {
+  const std::string seventy(70, 'x');
+  const std::string sixtyTwo(62, 'y');
+  struct Case {
+    std::string title;
+    std::string text;
+    int32_t number;
+    std::string panel;
+    std::string status;
+  };
+  const Case cases[] = {
+      {"T", seventy, 0, "T\r\n" + std::string(62, 'x') + "..", "T " + std::string(62, 'x') + ".."},
+      {"T", sixtyTwo, 0, "T\r\n" + sixtyTwo, "T " + sixtyTwo},
+      {"", "z", 0, "\r\nz", " z"},
+      {"Title", "", 3, "3. Title", "3. Title"},
+      {"Title", "t", 12, "12. Title\r\nt", "12. Title t"},
+      {"a\r\nb", "c", 0, "a\r\nb\r\nc", "a b c"},
+      {"a\nb", "", 0, "a\nb", "a\nb"},
+      {"a\r\r\nb", "", 0, "a\r\r\nb", "a\r b"},
+      {"", "", 0, "", ""},
+      // The cut never splits a UTF-8 character: "é" spans bytes 61 and 62.
+      {"T", std::string(61, 'x') + "\xC3\xA9" + "tail", 0, "T\r\n" + std::string(61, 'x') + "..",
+       "T " + std::string(61, 'x') + ".."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title + "|" + c.text);
+    const ZcString panel = MessagePanelText(ZcString(c.title), ZcString(c.text), c.number);
+    EXPECT_EQ(panel.Std(), c.panel);
+    EXPECT_EQ(MessageStatusLine(panel).Std(), c.status);
+  }
+}
+
+TEST_F(ShowMessageTest, HistoryKeepsTheWholeText) {
+  FrameWindowHandle = FakeFrame();
+  ProbeRecipient panel({"MeTe"});
+  const std::string seventy(70, 'x');
+  ShowMessage(ZcString("Long"), ZcString(seventy), kMessageAlert, 0);
+  EXPECT_EQ(MessageHistory().back().text.Std(), seventy);
+  EXPECT_EQ(panel.received, std::vector<std::string>{"MeTe=Long\r\n" + std::string(62, 'x') + ".."});
+}
+
+TEST_F(ShowMessageTest, ReplayLeavesHistoryAndPositionAlone) {
+  FrameWindowHandle = FakeFrame();
+  ShowMessage(ZcString("first"), ZcString(), kMessageInfo, 0);
+  ProbeRecipient panel(kPanelCodes);
+  const size_t before = MessageHistory().size();
+  MessageHistoryPosition() = static_cast<int32_t>(before) - 1;
+
+  EXPECT_FALSE(ShowMessage(ZcString("first"), ZcString(), kMessageInfo, 3));
+
+  EXPECT_EQ(MessageHistory().size(), before);
+  EXPECT_EQ(MessageHistoryPosition(), static_cast<int32_t>(before) - 1);
+  EXPECT_EQ(panel.received, (std::vector<std::string>{"MeIm=Info", "MeTe=3. first", "MeTE=3. first"}));
+}
+
+TEST_F(ShowMessageTest, EmptyPlainMessageClearsThePanelWithoutAnEntry) {
+  FrameWindowHandle = FakeFrame();
+  ProbeRecipient panel(kPanelCodes);
+  const size_t before = MessageHistory().size();
+  MessageHistoryPosition() = 2;
+
+  ShowMessage(ZcString(), ZcString(), kMessagePlain, 0);
+
+  EXPECT_EQ(MessageHistory().size(), before);
+  EXPECT_EQ(MessageHistoryPosition(), -1);
+  EXPECT_EQ(panel.received, (std::vector<std::string>{"MeIm=nil", "MeTe=", "MeTE="}));
+}
+
+TEST_F(ShowMessageTest, SameMessageTwiceIsRecordedTwice) {
+  FrameWindowHandle = FakeFrame();
+  const size_t before = MessageHistory().size();
+  ShowMessage(ZcString("again"), ZcString(), kMessageAlert, 0);
+  ShowMessage(ZcString("again"), ZcString(), kMessageAlert, 0);
+  EXPECT_EQ(MessageHistory().size(), before + 2);
+}
+
+bool g_nestedResult = false;
+void ShowNested(ZcID /*code*/) {
+  g_nestedResult = ShowMessage(ZcString("nested"), ZcString("inner"), kMessageAlert, 0);
+}
+
+TEST_F(ShowMessageTest, MessageRaisedByAPanelListenerIsDropped) {
+  FrameWindowHandle = FakeFrame();
+  ProbeRecipient reentering({"MeTe"});
+  reentering.onEvent = &ShowNested;
+  ProbeRecipient panel(kPanelCodes);
+  const size_t before = MessageHistory().size();
+  g_nestedResult = false;
+
+  EXPECT_FALSE(ShowMessage(ZcString("outer"), ZcString(), kMessageAlert, 0));
+
+  EXPECT_TRUE(g_nestedResult);
+  ASSERT_EQ(MessageHistory().size(), before + 1);
+  EXPECT_EQ(MessageHistory().back().title.Std(), "outer");
+  EXPECT_EQ(panel.received, (std::vector<std::string>{"MeIm=Aler", "MeTe=outer", "MeTE=outer"}));
+  // The guard is released: the next message shows.
+  EXPECT_FALSE(ShowMessage(ZcString("later"), ZcString(), kMessageAlert, 0));
+}
+
+// A message box during which a window handler raises another message.
+class ReenteringBoxes : public ZcSystemUiDouble {
+ public:
+  int32_t ShowBox(HWND owner, const ZcString& text, const ZcString& caption, uint32_t style) override {
+    nestedResult = ShowMessage(ZcString("while open"), ZcString(), kMessageAlert, 0);
+    return ZcSystemUiDouble::ShowBox(owner, text, caption, style);
+  }
+  bool nestedResult = false;
+};
+
+TEST_F(ShowMessageTest, MessageRaisedWhileTheWarningBoxIsOpenIsDropped) {
+  ReenteringBoxes boxes;
+  boxes.SetEcho(false);
+  ZcSystemUi* previous = InstallSystemUi(&boxes);
+  const size_t before = MessageHistory().size();
+
+  ShowMessage(ZcString("early"), ZcString(), kMessageAlert, 0);
+
+  InstallSystemUi(previous);
+  EXPECT_TRUE(boxes.nestedResult);
+  EXPECT_EQ(boxes.Boxes().size(), 1u);
+  EXPECT_EQ(MessageHistory().size(), before + 1);
+}
+
+TEST_F(ShowMessageTest, BeforeTheFrameMessagesGoToWarningBoxesAndStayInTheHistory) {
+  ProbeRecipient panel(kPanelCodes);
+  const size_t before = MessageHistory().size();
+
+  EXPECT_FALSE(ShowMessage(ZcString("Done"), ZcString("file.txt"), kMessageOk, 0));
+  ShowMessage(ZcString(), ZcString("only text"), kMessageAlert, 0);
+  ShowMessage(ZcString(), ZcString(), kMessageAlert, 0);  // nothing to show, nothing recorded
+
+  ASSERT_EQ(Boxes().size(), 2u);
+  EXPECT_EQ(Boxes()[0].caption.Std(), "Ok: ");
+  EXPECT_EQ(Boxes()[0].text.Std(), "Done\nfile.txt");
+  EXPECT_EQ(Boxes()[0].style, kWarningBoxStyle);
+  EXPECT_EQ(Boxes()[0].owner, nullptr);
+  EXPECT_EQ(Boxes()[1].text.Std(), "\nonly text");
+  EXPECT_TRUE(panel.received.empty());
+  EXPECT_EQ(MessageHistory().size(), before + 2);
+
+  // Once the frame exists the next message goes to the panel; the history holds all.
+  FrameWindowHandle = FakeFrame();
+  ShowMessage(ZcString("Later"), ZcString(), kMessageOk, 0);
+  EXPECT_EQ(Boxes().size(), 2u);
+  EXPECT_EQ(panel.received.size(), 3u);
+  ASSERT_EQ(MessageHistory().size(), before + 3);
+  EXPECT_EQ(MessageHistory()[before].title.Std(), "Done");
+  EXPECT_EQ(MessageHistory()[before + 2].title.Std(), "Later");
+}
+
+TEST_F(ShowMessageTest, WithoutTheShellsServicesMessagesGoToTheDefaults) {
+  ZcShellCapture capture;  // installs the defaults for its lifetime
+  const size_t before = MessageHistory().size();
+  ShowMessage(ZcString("to defaults"), ZcString(), kMessageAlert, 0);
+  EXPECT_EQ(MessageHistory().size(), before);
+  ASSERT_EQ(capture.Shown().size(), 1u);
+}
+
+}  // namespace

@@ -1,0 +1,230 @@
+// The command-line tool, run as a separate program on real files.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "crypt/AesCfb.h"
+#include "crypt/ZcxFormat.h"
+#include "crypt/ZcxTrailer.h"
+#include "platform/kernel/Environment.h"
+#include "platform/kernel/ProcessRun.h"
+#include "tests/crypt/CryptTestSupport.h"
+#include "tests/support/TestSupport.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kPassword = "tool password 1";
+constexpr const char* kSalt = "0x00112233445566778899aabbccddeeff";
+
+void WriteFile(const std::string& path, const Bytes& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+Bytes ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+class ZcxToolTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    // ctest names the tool; run by hand, the test finds it in the build tree.
+    const char* tool = std::getenv("ZCX_TOOL");
+    m_Tool = tool != nullptr ? tool : ZkProgramFolder() + "/../tools/zcx-tool";
+    ASSERT_TRUE(fs::exists(m_Tool)) << m_Tool;
+  }
+
+  std::string File(const std::string& name) const { return m_Folder.File(name); }
+
+  ZkProcessResult Run(std::vector<std::string> args) const {
+    args.insert(args.begin(), m_Tool);
+    ZkProcessResult result = ZkRunProcess(args, m_Folder.Path());
+    EXPECT_TRUE(result.started);
+    EXPECT_EQ(result.standardOutput, "");  // the tool never writes to standard output
+    return result;
+  }
+
+  ZkProcessResult Encrypt(const std::string& in, const std::string& out, std::vector<std::string> options = {}) const {
+    std::vector<std::string> args = {"encrypt", "--password", kPassword};
+    args.insert(args.end(), options.begin(), options.end());
+    args.push_back(in);
+    args.push_back(out);
+    return Run(args);
+  }
+
+  ZkProcessResult Decrypt(const std::string& in, const std::string& out, std::vector<std::string> options = {}) const {
+    std::vector<std::string> args = {"decrypt", "--password", kPassword};
+    args.insert(args.end(), options.begin(), options.end());
+    args.push_back(in);
+    args.push_back(out);
+    return Run(args);
+  }
+
+  // The folder holds exactly these names (no temporary file left behind).
+  void ExpectFolderHolds(std::vector<std::string> names) const {
+    std::vector<std::string> found;
+    for (const auto& entry : fs::directory_iterator(m_Folder.Path())) found.push_back(entry.path().filename());
+    std::sort(found.begin(), found.end());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(found, names);
+  }
+
+  ZcTempFolder m_Folder;
+  std::string m_Tool;
+};
+
+TEST_F(ZcxToolTest, EveryCombinationOfOptionsRoundTrips) {
+  const Bytes plaintext = Pattern(5000);
+  WriteFile(File("plain"), plaintext);
+  for (int bits = 0; bits < 8; ++bits) {
+    std::vector<std::string> options = {"--salt", kSalt};
+    if (bits & 1) options.push_back("--use-salt");
+    if (!(bits & 2)) options.push_back("--no-added-salt");
+    if (!(bits & 4)) options.push_back("--no-hash");
+    const std::string zcx = File("c" + std::to_string(bits) + ".zcx");
+    const std::string back = File("p" + std::to_string(bits));
+    const ZkProcessResult encrypted = Encrypt(File("plain"), zcx, options);
+    ASSERT_EQ(encrypted.exitCode, 0) << encrypted.standardError;
+    EXPECT_EQ(encrypted.standardError, "");
+    const Bytes file = ReadFile(zcx);
+    ASSERT_EQ(file.size(), plaintext.size() + 40);
+    EXPECT_EQ(file[file.size() - 5], bits);
+
+    // The same bytes as the core over memory.
+    ZcByteBuffer expected;
+    ASSERT_EQ(ZcxEncryptBuffer(plaintext.data(), plaintext.size(), ZcString(kPassword), ZcString(kSalt),
+                               ZcxFlags::FromByte(static_cast<uint8_t>(bits)), expected),
+              ZcxStatus::kDone);
+    EXPECT_EQ(file, Bytes(expected.Data(), expected.Data() + expected.Size()));
+
+    // Decrypting takes the flags from the file: the three options are ignored.
+    const ZkProcessResult decrypted = Decrypt(zcx, back, {"--salt", kSalt, "--no-hash", "--no-added-salt"});
+    ASSERT_EQ(decrypted.exitCode, 0) << decrypted.standardError;
+    EXPECT_EQ(decrypted.standardError, "");
+    EXPECT_EQ(ReadFile(back), plaintext);
+    EXPECT_EQ(fs::status(zcx).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+  }
+}
+
+TEST_F(ZcxToolTest, PasswordFileLessOneLineEndEqualsThePassword) {
+  WriteFile(File("plain"), TextBytes("text"));
+  WriteFile(File("pw-lf"), TextBytes(std::string(kPassword) + "\n"));
+  WriteFile(File("pw-crlf"), TextBytes(std::string(kPassword) + "\r\n"));
+  ASSERT_EQ(Encrypt(File("plain"), File("a.zcx")).exitCode, 0);
+  for (const char* pw : {"pw-lf", "pw-crlf"}) {
+    const std::string out = File(std::string("out-") + pw);
+    EXPECT_EQ(Run({"decrypt", "--password-file", File(pw), File("a.zcx"), out}).exitCode, 0) << pw;
+    EXPECT_EQ(ReadFile(out), TextBytes("text"));
+  }
+}
+
+TEST_F(ZcxToolTest, WrongPasswordOrDamageExitsOneAndWritesNothing) {
+  WriteFile(File("plain"), Pattern(100));
+  ASSERT_EQ(Encrypt(File("plain"), File("a.zcx")).exitCode, 0);
+  const ZkProcessResult wrong = Run({"decrypt", "--password", "not it", File("a.zcx"), File("out")});
+  EXPECT_EQ(wrong.exitCode, 1);
+  EXPECT_EQ(wrong.standardError, "digest mismatch: wrong password, salt or data\n");
+  Bytes damaged = ReadFile(File("a.zcx"));
+  damaged[10] ^= 0x80;
+  WriteFile(File("b.zcx"), damaged);
+  EXPECT_EQ(Decrypt(File("b.zcx"), File("out")).exitCode, 1);
+  ExpectFolderHolds({"plain", "a.zcx", "b.zcx"});
+}
+
+TEST_F(ZcxToolTest, BareFormDecryptsWithAWarning) {
+  const Bytes plaintext = TextBytes("older file");
+  Bytes file(plaintext.size());
+  AesCfbEncrypt(plaintext.data(), file.data(), file.size(), reinterpret_cast<const uint8_t*>(kPassword),
+                static_cast<uint32_t>(std::strlen(kPassword)));
+  WriteFile(File("old"), file);
+  const ZkProcessResult result = Decrypt(File("old"), File("out"));
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(result.standardError, "unverified: older format without digest\n");
+  EXPECT_EQ(ReadFile(File("out")), plaintext);
+}
+
+TEST_F(ZcxToolTest, DamagedTooShortAndTooLargeExitTwo) {
+  WriteFile(File("plain"), Pattern(10));
+  ASSERT_EQ(Encrypt(File("plain"), File("a.zcx")).exitCode, 0);
+  const Bytes file = ReadFile(File("a.zcx"));
+  WriteFile(File("short.zcx"), Bytes(file.end() - 20, file.end()));  // ends in the tag, no room for the trailer
+  WriteFile(File("empty"), Bytes());
+  const ZkProcessResult shortRun = Decrypt(File("short.zcx"), File("out"));
+  EXPECT_EQ(shortRun.exitCode, 2);
+  EXPECT_EQ(std::count(shortRun.standardError.begin(), shortRun.standardError.end(), '\n'), 1);
+  EXPECT_EQ(Decrypt(File("empty"), File("out")).exitCode, 2);
+  EXPECT_EQ(Encrypt(File("empty"), File("out")).exitCode, 2);
+
+  // Sparse files of the limits: refused before anything is read or allocated.
+  std::ofstream(File("huge.zcx")).close();
+  fs::resize_file(File("huge.zcx"), kZcxFileSizeLimit);
+  EXPECT_EQ(Decrypt(File("huge.zcx"), File("out")).exitCode, 2);
+  std::ofstream(File("huge")).close();
+  fs::resize_file(File("huge"), kZcxPlaintextLimit);
+  EXPECT_EQ(Encrypt(File("huge"), File("out")).exitCode, 2);
+  ExpectFolderHolds({"plain", "a.zcx", "short.zcx", "empty", "huge.zcx", "huge"});
+}
+
+TEST_F(ZcxToolTest, SaltRequiredButNotGivenExitsThree) {
+  WriteFile(File("plain"), Pattern(10));
+  EXPECT_EQ(Encrypt(File("plain"), File("a.zcx"), {"--use-salt"}).exitCode, 3);
+  ASSERT_EQ(Encrypt(File("plain"), File("a.zcx"), {"--use-salt", "--salt", kSalt}).exitCode, 0);
+  const ZkProcessResult missing = Decrypt(File("a.zcx"), File("out"));
+  EXPECT_EQ(missing.exitCode, 3);
+  EXPECT_EQ(Decrypt(File("a.zcx"), File("out"), {"--salt", "0x0011"}).exitCode, 1);  // another salt
+  EXPECT_EQ(Decrypt(File("a.zcx"), File("out"), {"--salt", kSalt}).exitCode, 0);
+}
+
+TEST_F(ZcxToolTest, ReadAndWriteErrorsAndAnExistingOutputExitFour) {
+  WriteFile(File("plain"), Pattern(10));
+  WriteFile(File("taken"), TextBytes("keep me"));
+  EXPECT_EQ(Encrypt(File("missing"), File("out")).exitCode, 4);
+  EXPECT_EQ(Encrypt(File("plain"), File("no-folder/out")).exitCode, 4);
+  const ZkProcessResult exists = Encrypt(File("plain"), File("taken"));
+  EXPECT_EQ(exists.exitCode, 4);
+  EXPECT_EQ(ReadFile(File("taken")), TextBytes("keep me"));
+  ASSERT_EQ(Encrypt(File("plain"), File("a.zcx")).exitCode, 0);
+  EXPECT_EQ(Decrypt(File("a.zcx"), File("taken")).exitCode, 4);
+  EXPECT_EQ(ReadFile(File("taken")), TextBytes("keep me"));
+  EXPECT_EQ(Run({"decrypt", "--password-file", File("missing"), File("a.zcx"), File("out")}).exitCode, 4);
+  ExpectFolderHolds({"plain", "taken", "a.zcx"});
+}
+
+TEST_F(ZcxToolTest, BadArgumentsAndEmptyPasswordsExitSixtyFour) {
+  WriteFile(File("plain"), Pattern(10));
+  WriteFile(File("empty-pw"), TextBytes("\n"));
+  const std::string in = File("plain");
+  const std::string out = File("out");
+  const std::vector<std::vector<std::string>> cases = {
+      {},
+      {"encrypt"},
+      {"scramble", "--password", "p", in, out},
+      {"encrypt", in, out},                                                    // no password
+      {"encrypt", "--password", "p", "--password-file", in, in, out},         // both
+      {"encrypt", "--password", "p", "--password", "q", in, out},
+      {"encrypt", "--password", "p", in},                                      // one path
+      {"encrypt", "--password", "p", in, out, "third"},
+      {"encrypt", "--password", "p", "--frobnicate", in, out},
+      {"encrypt", "--password", "p", in, out, "--salt"},                       // no value
+      {"encrypt", "--password", "", in, out},
+      {"encrypt", "--password-file", File("empty-pw"), in, out},
+      {"decrypt", "--password", "", in, out},
+  };
+  for (const auto& args : cases) {
+    const ZkProcessResult result = Run(args);
+    EXPECT_EQ(result.exitCode, 64) << testing::PrintToString(args);
+    EXPECT_EQ(std::count(result.standardError.begin(), result.standardError.end(), '\n'), 1);
+  }
+  ExpectFolderHolds({"plain", "empty-pw"});
+}
+
+}  // namespace

@@ -1,0 +1,85 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "platform/kernel/FileIo.h"
+#include "platform/win32/Kernel32.h"
+#include "tests/support/TestSupport.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::vector<std::string> Names(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST(KernelFileIo, ReadsAWholeFileIntoTheRequestedBuffer) {
+  ZcTempFolder folder;
+  std::ofstream(folder.File("f"), std::ios::binary) << std::string("abc\0def", 7);
+  std::vector<uint8_t> buffer;
+  uint64_t size = 0;
+  const auto request = [&](uint64_t wanted) {
+    buffer.assign(static_cast<size_t>(wanted), 0xEE);
+    return buffer.data();
+  };
+  ASSERT_EQ(ZkReadWholeFile(folder.File("f"), request, size), ZkFileResult::kOk);
+  EXPECT_EQ(size, 7u);
+  EXPECT_EQ(std::string(buffer.begin(), buffer.end()), std::string("abc\0def", 7));
+
+  std::ofstream(folder.File("empty")).close();
+  ASSERT_EQ(ZkReadWholeFile(folder.File("empty"), request, size), ZkFileResult::kOk);
+  EXPECT_EQ(size, 0u);
+}
+
+TEST(KernelFileIo, ReadFailures) {
+  ZcTempFolder folder;
+  std::ofstream(folder.File("f")) << "data";
+  uint64_t size = 0;
+  const auto decline = [](uint64_t) -> uint8_t* { return nullptr; };
+  EXPECT_EQ(ZkReadWholeFile(folder.File("f"), decline, size), ZkFileResult::kRefused);
+  EXPECT_EQ(size, 4u);
+  const auto never = [](uint64_t) -> uint8_t* {
+    ADD_FAILURE() << "no buffer may be requested";
+    return nullptr;
+  };
+  EXPECT_EQ(ZkReadWholeFile(folder.File("missing"), never, size), ZkFileResult::kNotFound);
+  EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(ZkReadWholeFile(folder.File("missing/f"), never, size), ZkFileResult::kNotFound);
+  EXPECT_EQ(ZkReadWholeFile(folder.Path(), never, size), ZkFileResult::kReadError);  // a folder
+}
+
+TEST(KernelFileIo, WriteCreatesPrivateFilesAndNeverReplacesUnlessAsked) {
+  ZcTempFolder folder;
+  const std::string path = folder.File("out");
+  ASSERT_EQ(ZkWriteFileReplacing(path, "first", 5, false), ZkFileResult::kOk);
+  EXPECT_EQ(ReadText(path), "first");
+  EXPECT_EQ(fs::status(path).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+
+  EXPECT_EQ(ZkWriteFileReplacing(path, "second", 6, false), ZkFileResult::kExists);
+  EXPECT_EQ(ReadText(path), "first");
+  ASSERT_EQ(ZkWriteFileReplacing(path, "second", 6, true), ZkFileResult::kOk);
+  EXPECT_EQ(ReadText(path), "second");
+  ASSERT_EQ(ZkWriteFileReplacing(folder.File("zero"), "", 0, false), ZkFileResult::kOk);
+  EXPECT_EQ(fs::file_size(folder.File("zero")), 0u);
+
+  EXPECT_EQ(ZkWriteFileReplacing(folder.File("missing/out"), "x", 1, true), ZkFileResult::kWriteError);
+  EXPECT_EQ(Names(folder.Path()), (std::vector<std::string>{"out", "zero"}));  // no temporary file left
+  EXPECT_TRUE(ZkPathExists(path));
+  EXPECT_TRUE(ZkPathExists(folder.Path()));
+  EXPECT_FALSE(ZkPathExists(folder.File("missing")));
+}
+
+}  // namespace

@@ -1,0 +1,143 @@
+// zcx-tool: runs the ".zcx" core on files, for tests and by hand.
+//
+//   zcx-tool encrypt|decrypt (--password P | --password-file F) [--salt TEXT]
+//            [--use-salt] [--no-added-salt] [--no-hash] IN OUT
+//
+// encrypt writes the three options as the file's flags (defaults: added salt
+// and hashing on, salt off); decrypt takes the flags from the file and ignores
+// them. OUT is never replaced, and it is written through a temporary file, so
+// a failure leaves no OUT. Nothing goes to standard output; a failure or a
+// warning is one line on standard error.
+//
+// Exit codes: 0 done; 1 digest mismatch; 2 damaged, too short or too large;
+// 3 salt required but not given; 4 read or write error, or OUT exists;
+// 64 bad arguments or an empty password.
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "crypt/ZcByteBuffer.h"
+#include "crypt/ZcxFiles.h"
+
+namespace {
+
+constexpr int kExitDone = 0;
+constexpr int kExitDigest = 1;
+constexpr int kExitDamaged = 2;
+constexpr int kExitSalt = 3;
+constexpr int kExitIo = 4;
+constexpr int kExitUsage = 64;
+
+constexpr const char* kUsage =
+    "usage: zcx-tool encrypt|decrypt (--password P | --password-file F) [--salt TEXT] [--use-salt] "
+    "[--no-added-salt] [--no-hash] IN OUT";
+
+// A password file longer than this is surely not a password.
+constexpr uint64_t kPasswordFileLimit = 1 << 20;
+
+struct Arguments {
+  bool encrypt = false;
+  bool havePassword = false;
+  ZcString password;
+  bool havePasswordFile = false;
+  ZcString passwordFile;
+  ZcString salt;
+  ZcxFlags flags = ZcxFlags::Defaults();
+  std::vector<ZcString> paths;
+};
+
+int Fail(int code, const std::string& line) {
+  std::fprintf(stderr, "%s\n", line.c_str());
+  return code;
+}
+
+// False on anything but the documented form.
+bool Parse(int argc, char** argv, Arguments& args) {
+  if (argc < 2) return false;
+  const std::string command = argv[1];
+  if (command != "encrypt" && command != "decrypt") return false;
+  args.encrypt = command == "encrypt";
+  for (int i = 2; i < argc; ++i) {
+    const std::string arg = argv[i];
+    const bool takesValue = arg == "--password" || arg == "--password-file" || arg == "--salt";
+    if (takesValue && i + 1 >= argc) return false;
+    if (arg == "--password") {
+      if (args.havePassword) return false;
+      args.havePassword = true;
+      args.password = ZcString(argv[++i]);
+    } else if (arg == "--password-file") {
+      if (args.havePasswordFile) return false;
+      args.havePasswordFile = true;
+      args.passwordFile = ZcString(argv[++i]);
+    } else if (arg == "--salt") {
+      args.salt = ZcString(argv[++i]);
+    } else if (arg == "--use-salt") {
+      args.flags.useSalt = true;
+    } else if (arg == "--no-added-salt") {
+      args.flags.added = false;
+    } else if (arg == "--no-hash") {
+      args.flags.hashPw = false;
+    } else if (arg.size() > 1 && arg[0] == '-') {
+      return false;
+    } else {
+      args.paths.emplace_back(argv[i]);
+    }
+  }
+  return args.havePassword != args.havePasswordFile && args.paths.size() == 2;
+}
+
+// The password file's bytes, less one line end (LF or CR LF) at its end.
+ZcxStatus ReadPasswordFile(const ZcString& path, ZcString& password) {
+  ZcByteBuffer bytes;
+  const ZcxStatus status = ZcxReadFile(path, kPasswordFileLimit, bytes);
+  if (status != ZcxStatus::kDone) return status;
+  size_t length = bytes.Size();
+  if (length > 0 && bytes.Data()[length - 1] == '\n') --length;
+  if (length > 0 && bytes.Data()[length - 1] == '\r' && length < bytes.Size()) --length;
+  password = ZcString(reinterpret_cast<const char*>(bytes.Data()), length);
+  return ZcxStatus::kDone;
+}
+
+int ExitFor(ZcxStatus status, const Arguments& args) {
+  const std::string in = args.paths[0].Std();
+  const std::string out = args.paths[1].Std();
+  switch (status) {
+    case ZcxStatus::kDone: return kExitDone;
+    case ZcxStatus::kDigestMismatch: return Fail(kExitDigest, "digest mismatch: wrong password, salt or data");
+    case ZcxStatus::kEmpty: return Fail(kExitDamaged, "damaged: " + in + " is empty");
+    case ZcxStatus::kDamaged: return Fail(kExitDamaged, "damaged: " + in + " is too short for its trailer");
+    case ZcxStatus::kTooLarge: return Fail(kExitDamaged, "too large: " + in + " is beyond the format's 32-bit sizes");
+    case ZcxStatus::kSaltRequired: return Fail(kExitSalt, "salt required: give the salt text with --salt");
+    case ZcxStatus::kPasswordEmpty: return Fail(kExitUsage, "empty password");
+    case ZcxStatus::kReadError: return Fail(kExitIo, "read error: " + in);
+    case ZcxStatus::kWriteError: return Fail(kExitIo, "write error: " + out);
+    case ZcxStatus::kTargetExists: return Fail(kExitIo, "output exists: " + out);
+    case ZcxStatus::kNoMemory: return Fail(kExitIo, "insufficient memory for " + in);
+  }
+  return Fail(kExitIo, ZcxStatusText(status));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Arguments args;
+  if (!Parse(argc, argv, args)) return Fail(kExitUsage, kUsage);
+  if (args.havePasswordFile) {
+    const ZcxStatus read = ReadPasswordFile(args.passwordFile, args.password);
+    if (read == ZcxStatus::kTooLarge) return Fail(kExitUsage, "password file too large: " + args.passwordFile.Std());
+    if (read != ZcxStatus::kDone) return Fail(kExitIo, "read error: " + args.passwordFile.Std());
+  }
+  if (args.password.IsEmpty()) return Fail(kExitUsage, "empty password");
+
+  if (args.encrypt) {
+    return ExitFor(ZcxEncryptFile(args.paths[0], args.paths[1], args.password, args.salt, args.flags, false), args);
+  }
+  ZcxDecryptInfo info;
+  const ZcxStatus status = ZcxDecryptFile(args.paths[0], args.paths[1], args.password, args.salt, false, &info);
+  if (status == ZcxStatus::kDone && !info.verified) {
+    std::fprintf(stderr, "unverified: older format without digest\n");
+  }
+  return ExitFor(status, args);
+}
