@@ -1,13 +1,18 @@
 #include "foundation/ZcIDString.h"
 
-const ZcString& ZcIDString::ClassName() {
-  static const ZcString name("ZcIDString");
-  return name;
+#include "foundation/ZcHookList.h"
+
+ZcIDString* ZcIDString::Duplicate() const { return new ZcIDString(ID(), Str()); }
+
+bool ZcIDString::RegisterClass(bool starting) {
+  if (starting) ZcRegisterClass<ZcIDString>("ZcIDString");
+  return false;
 }
 
-const ZcString& ZcIDStringList::ClassName() {
-  static const ZcString name("ZcIDStringList");
-  return name;
+ZcIDStringList* ZcIDStringList::Duplicate() const {
+  auto* copy = new ZcIDStringList();
+  copy->assign(begin(), end());
+  return copy;
 }
 
 void ZcIDStringList::Add(ZcID id, const ZcString& text) {
@@ -20,5 +25,21 @@ const ZcString& ZcIDStringList::FindString(ZcID id) const {
   for (const ZcPtr<ZcIDString>& entry : *this) {
     if (entry && entry->ID() == id) return entry->Str();
   }
-  return ZcString::Empty();
+  return EmptyIDString();
+}
+
+bool ZcIDStringList::RegisterClass(bool starting) {
+  if (starting) ZcRegisterClass<ZcIDStringList>("ZcIDStringList");
+  return false;
+}
+
+const ZcString& EmptyIDString() {
+  static const ZcString kEmpty;
+  return kEmpty;
+}
+
+void ZcIDStringUnitStartup() {
+  EmptyIDString();
+  AddClassRegistrationHook(&ZcIDString::RegisterClass);
+  AddClassRegistrationHook(&ZcIDStringList::RegisterClass);
 }

@@ -173,6 +173,20 @@ bool ZcParser::ReadObjectBody(ZcStreamable* object) {
   return true;
 }
 
+bool ZcParser::UnreadOpenBrace() {
+  if (!IsTextForm() || !m_Stream || !m_Stream->IsRandomAccess()) return false;
+  const uint32_t position = m_Stream->Tell();
+  if (position == 0) return false;
+  m_Stream->Seek(position - 1);
+  char c = '\0';
+  if (m_Stream->ReadRaw(&c, 1) != 1 || c != '{') {
+    m_Stream->Seek(position);
+    return false;
+  }
+  m_Stream->Seek(position - 1);
+  return true;
+}
+
 void ZcParser::WriteObject(ZcStreamable* object) {
   if (!object || !m_Stream) return;
   const ZcString className = object->GetClassName();

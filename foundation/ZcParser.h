@@ -153,6 +153,11 @@ class ZcParser : public ZcReferenceCounted, public ZcSubstituteRTTI {
   // stream's error set) when objects are nested too deep. Every reader of
   // object bodies goes through it.
   bool ReadObjectBody(ZcStreamable* object);
+  // Gives back the '{' that ended the token just read (text form), so that
+  // the body read that follows finds its block. False, with nothing changed,
+  // when the byte before the read position is no '{' or the stream cannot
+  // seek back.
+  bool UnreadOpenBrace();
 
   bool IsLittleEndian() const { return m_StreamLittleEndian; }
   void SetLittleEndian(bool littleEndian) { m_StreamLittleEndian = littleEndian; }

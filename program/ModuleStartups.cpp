@@ -1,15 +1,23 @@
 #include "program/ModuleStartups.h"
 
+#include "foundation/ZcAttribute.h"
 #include "foundation/ZcDateAndTime.h"
 #include "foundation/ZcFileStream.h"
+#include "foundation/ZcIDString.h"
 #include "foundation/ZcMemoryStream.h"
+#include "foundation/ZcStringTable.h"
+#include "foundation/ZcTable.h"
 
 namespace {
 
 using ModuleStartup = void (*)();
 
 constexpr ModuleStartup kModuleStartups[] = {
+    &ZcIDStringUnitStartup,
     &ZcDateAndTimeUnitStartup,
+    &ZcAttributeUnitStartup,
+    &ZcTableUnitStartup,
+    &ZcStringTableUnitStartup,
     &ZcMemoryStreamUnitStartup,
     &ZcFileStreamUnitStartup,
 };

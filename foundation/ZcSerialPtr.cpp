@@ -1,0 +1,79 @@
+#include "foundation/ZcSerialPtr.h"
+
+#include "foundation/ZcStreamable.h"
+
+namespace {
+
+bool IsObjectNumber(int32_t number) { return number >= 0 && number <= ZcParser::kMaxObjectIndex; }
+
+// Old files name the string preference by its former class name.
+void SubstituteFilePath(ZcString& className) {
+  if (className.EqualsText("ZcFilePath")) className.SetText("ZcStringPref");
+}
+
+}  // namespace
+
+ZcStreamable* ReadObjectEntry(ZcStream& stream, bool substituteFilePath) {
+  ZcParser* parser = stream.GetParser();
+  if (!parser || stream.HasError()) return nullptr;
+  ZcString value;
+  ZcString name;
+  // '{' when a brace ended the token: the body's block has begun already.
+  const bool braceTaken = stream.ReadNamedValue(value, &name) == '{';
+
+  ZcString className = value;
+  int32_t number = -1;
+  if (!name.IsEmpty()) {
+    className = name;
+    parser->ParseInt32(number, value);
+    if (!IsObjectNumber(number)) number = -1;
+  }
+  if (number >= 0) {
+    if (ZcStreamable* known = parser->ObjectAtIndex(number)) {
+      // A back-reference has no body; one typed after it anyway is passed over.
+      if (braceTaken) parser->SkipBlock(true);
+      known->AddRef();
+      return known;
+    }
+  }
+  if (className.IsEmpty()) {
+    if (braceTaken) parser->SkipBlock(true);
+    return nullptr;
+  }
+  if (substituteFilePath) SubstituteFilePath(className);
+
+  const ZcClassCreator creator = GetClassRegistry().Find(className);
+  ZcStreamable* object = creator ? creator() : nullptr;
+  if (!object) {
+    parser->SkipBlock(braceTaken);
+    return nullptr;
+  }
+  if (braceTaken && !parser->UnreadOpenBrace()) {
+    // The body's brace cannot be given back to its reader: pass the body over.
+    parser->SkipBlock(true);
+    object->Release();
+    return nullptr;
+  }
+  // Recorded before its body is read, so back-references inside resolve.
+  if (number >= 0) parser->SetObjectAtIndex(object, number);
+  if (!parser->ReadObjectBody(object)) {
+    object->Release();
+    return nullptr;
+  }
+  return object;
+}
+
+void WriteObjectRecord(ZcStream& stream, ZcStreamable& object) {
+  ZcParser* parser = stream.GetParser();
+  if (!parser) return;
+  const bool written = parser->HasObject(&object);
+  const int32_t number = parser->IndexOfObject(&object);
+  const ZcString className = object.GetClassName();
+  if (parser->ObjectIndexMode()) {
+    stream.WriteInt32(number, className.Text(), true);
+    if (!written) object.Write(stream);
+    return;
+  }
+  stream.WriteString(className, nullptr, true);
+  object.Write(stream);
+}
