@@ -1,5 +1,6 @@
 #include "foundation/ZcSerialVector.h"
 
+#include "foundation/ZcCharClass.h"
 #include "foundation/ZcParser.h"
 #include "foundation/ZcStream.h"
 
@@ -15,6 +16,31 @@ void ParseElement(ZcParser& parser, int32_t& value, const ZcString& item) { pars
 void ParseElement(ZcParser& parser, int16_t& value, const ZcString& item) { parser.ParseInt16(value, item); }
 void ParseElement(ZcParser& parser, ZcID& value, const ZcString& item) { parser.ParseFourCC(value, item); }
 void ParseElement(ZcParser& parser, ZcString& value, const ZcString& item) { parser.ParseString(value, item); }
+
+// Whether the text writer may put a string element in quotes: it leaves only
+// non-empty words of letters and digits bare.
+bool MayBeQuoted(const ZcString& text) {
+  if (text.IsEmpty()) return true;
+  for (char c : text.Std()) {
+    if (!IsAlphanumeric(c)) return true;
+  }
+  return false;
+}
+bool MayBeQuoted(int32_t) { return false; }
+bool MayBeQuoted(int16_t) { return false; }
+bool MayBeQuoted(ZcID) { return false; }
+
+// The tokenizer takes the outer quotes off a value that begins and ends with
+// one, which would join a list's first and last strings with everything
+// between them. A TAB in front keeps such a value whole; Read drops it.
+template <typename V>
+void GuardQuotedEnds(ZcStream& stream, const V& value) {
+  if (value.size() < 2 || !MayBeQuoted(value.front()) || !MayBeQuoted(value.back())) return;
+  ZcParser* parser = stream.GetParser();
+  if (!parser || !parser->IsTextForm()) return;
+  const char tab = '\t';
+  stream.WriteRaw(&tab, 1);
+}
 
 // Outside quotes Read keeps only these characters.
 bool IsKeptOutsideQuotes(char c) {
@@ -40,6 +66,7 @@ void ZcSerialVector<V, E>::Write(ZcStream& stream) {
   stream.OpenBlock(GetName().Text(), '(');
   stream.Indent(1);
   const V& value = Value();
+  GuardQuotedEnds(stream, value);
   for (size_t i = 0; i < value.size(); ++i) {
     if (i > 0) stream.Comma();
     if (i % 16 == static_cast<size_t>(kValuesOnFirstLine)) {
@@ -52,24 +79,19 @@ void ZcSerialVector<V, E>::Write(ZcStream& stream) {
   stream.CloseBlock(')');
 }
 
-template <typename V, typename E>
-void ZcSerialVector<V, E>::Read(ZcParser& parser, const ZcString& token) {
-  V& value = Value();
-  if (!token.IsEmpty() && token.At(0) == '#') {
-    value.clear();
-    return;
-  }
-  value.resize(static_cast<size_t>(parser.CountListItems(token)));
+namespace {
 
+// Read's items: split at the commas outside quotes (" or '), quotes taken
+// off, '\' inside quotes taking the next character literally, and outside
+// quotes only the characters 21 to 126 kept. A last item that is empty is
+// not an item. `commas` counts the commas that split.
+std::vector<ZcString> QuotedListItems(const ZcString& token, size_t& commas) {
+  std::vector<ZcString> items;
   ZcString item;
   bool inQuote = false;
   char quote = 0;
   bool escaped = false;
-  size_t k = 0;
-  const auto store = [&]() {
-    if (k >= value.size()) value.resize(k + 1);
-    ParseElement(parser, value[k], item);
-  };
+  commas = 0;
   for (char c : token.Std()) {
     if (escaped) {
       item.AppendChar(c);
@@ -86,14 +108,32 @@ void ZcSerialVector<V, E>::Read(ZcParser& parser, const ZcString& token) {
       inQuote = true;
       quote = c;
     } else if (c == ',') {
-      store();
+      items.push_back(item);
       item.Clear();
-      ++k;
+      ++commas;
     } else if (IsKeptOutsideQuotes(c)) {
       item.AppendChar(c);
     }
   }
-  if (!item.IsEmpty()) store();
+  if (!item.IsEmpty()) items.push_back(item);
+  return items;
+}
+
+}  // namespace
+
+template <typename V, typename E>
+void ZcSerialVector<V, E>::Read(ZcParser& parser, const ZcString& token) {
+  V& value = Value();
+  if (!token.IsEmpty() && token.At(0) == '#') {
+    value.clear();
+    return;
+  }
+  size_t commas = 0;
+  const std::vector<ZcString> items = QuotedListItems(token, commas);
+  // Sized by the commas that split, so a quoted comma adds no element; an
+  // element after a last comma keeps the value it had.
+  value.resize(token.IsEmpty() ? 0 : commas + 1);
+  for (size_t k = 0; k < items.size(); ++k) ParseElement(parser, value[k], items[k]);
 }
 
 template <typename V, typename E>

@@ -16,12 +16,16 @@
 //    inside quotes takes the next character literally; outside quotes only
 //    the characters 21 to 126 are kept (a space after a comma stays); an
 //    empty item between commas converts to 0 or an empty string. The list is
-//    first sized to the count of all commas plus one, so elements without an
-//    item keep their values.
+//    sized to the count of the commas outside quotes plus one, so an element
+//    after a last comma keeps its value, and a quoted comma adds none.
 //  - ReadBlock (the next entry of the stream): items split at every comma,
 //    leading blanks dropped, each item symbol-substituted, an empty item
 //    leaving its element alone; no '#' rule.
 // Items are counted with 32 bits in both.
+//
+// A string list whose value would begin and end with a quote is written with
+// a TAB after the '(' (which Read drops): the tokenizer would otherwise take
+// off the outer quotes and join the first and last strings.
 
 #include <cstdint>
 #include <vector>

@@ -1,0 +1,76 @@
+#pragma once
+// Classes registered by the object-field tests, and text-stream helpers.
+//  - SerialLeaf ("SerialLeaf"): one integer field "V"; SerialBigLeaf ("SerialBigLeaf")
+//    derives from it and adds "W".
+//  - SerialNode ("SerialNode"): an integer "N", an object field "Child" and a list
+//    of leaves "Leaves", so nodes nest.
+//  - SerialPlain ("SerialPlain"): a registered class that is not inline-serialised.
+
+#include <string>
+#include <vector>
+
+#include "foundation/ZcInlineSerialization.h"
+#include "foundation/ZcSerialInt32.h"
+#include "foundation/ZcSerialMember.h"
+#include "foundation/ZcSerialObjects.h"
+#include "foundation/ZcSerialPtr.h"
+#include "foundation/ZcStreamable.h"
+#include "tests/foundation/TextStreamSupport.h"
+
+class SerialLeaf : public ZcInlineSerialization {
+ public:
+  ZcString ClassName() const override { return ZcString("SerialLeaf"); }
+  void DoPostRead() override { ++postReads; }
+  ZcSerialInt32 v{0, "V", this};
+  int postReads = 0;
+};
+
+class SerialBigLeaf : public SerialLeaf {
+ public:
+  ZcString ClassName() const override { return ZcString("SerialBigLeaf"); }
+  ZcSerialInt32 w{0, "W", this};
+};
+
+using SerialLeafList = ZcSerialObjects<std::vector<ZcPtr<SerialLeaf>>, SerialLeaf>;
+// A counted list object for the holder form of the object lists.
+class SerialLeafVector : public std::vector<ZcPtr<SerialLeaf>>, public ZcReferenceCounted {};
+
+class SerialNode : public ZcInlineSerialization {
+ public:
+  ZcString ClassName() const override { return ZcString("SerialNode"); }
+  ZcSerialInt32 n{0, "N", this};
+  ZcSerialPtr<ZcInlineSerialization> child{"Child", this};
+  SerialLeafList leaves{"Leaves", this};
+};
+
+class SerialPlain : public ZcStreamable {
+ public:
+  ZcString GetClassName() const override { return ZcString("SerialPlain"); }
+};
+
+// Registers the test classes once (the registry keeps the first entry).
+inline void RegisterTestClasses() {
+  static const bool done = [] {
+    ZcRegisterClass<SerialLeaf>("SerialLeaf");
+    ZcRegisterClass<SerialBigLeaf>("SerialBigLeaf");
+    ZcRegisterClass<SerialNode>("SerialNode");
+    ZcRegisterClass<SerialPlain>("SerialPlain");
+    return true;
+  }();
+  (void)done;
+}
+
+// The text `object` writes in its body.
+inline std::string BodyText(ZcInlineSerialization& object, bool objectIndexMode = true) {
+  TestTextStream stream;
+  stream.GetParser()->SetObjectIndexMode(objectIndexMode);
+  object.Write(stream);
+  return stream.Written();
+}
+
+// Reads one body of `object` from `text`; returns what is left unread.
+inline std::string ReadBody(ZcInlineSerialization& object, const std::string& text) {
+  TestTextStream stream(text);
+  object.Read(stream);
+  return stream.Rest();
+}
