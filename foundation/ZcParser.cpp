@@ -60,8 +60,8 @@ void ZcParser::SwapToHostOrder16(uint16_t* value) const {
 void ZcParser::CopySettingsFrom(const ZcParser& other) {
   m_SymbolPrefix = other.m_SymbolPrefix;
   if (&other == this) return;
-  m_Symbols.Free();
-  for (const ZcSymbol& symbol : other.m_Symbols) m_Symbols.Append(symbol);
+  m_Symbols = ZcStringPairList();
+  for (const ZcStringPair& symbol : other.m_Symbols) m_Symbols.Append(symbol);
 }
 
 // --- Raw bytes ------------------------------------------------------------------
@@ -327,16 +327,16 @@ bool ZcParser::SubstituteSymbol(ZcString& token) const {
   } else {
     key = token;
   }
-  for (const ZcSymbol& symbol : m_Symbols) {
-    if (symbol.name.Equals(key)) {
-      token = symbol.value;
+  for (const ZcStringPair& symbol : m_Symbols) {
+    if (symbol.first.Equals(key)) {
+      token = symbol.second;
       return true;
     }
   }
   return false;
 }
 
-void ZcParser::AddSymbol(const ZcString& name, const ZcString& value) { m_Symbols.Append(ZcSymbol{name, value}); }
+void ZcParser::AddSymbol(const ZcString& name, const ZcString& value) { m_Symbols.Append(ZcStringPair{name, value}); }
 
 // --- Free functions ---------------------------------------------------------------------
 

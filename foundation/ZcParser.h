@@ -15,10 +15,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "foundation/ZcDPoint2d.h"
 #include "foundation/ZcGrowArray.h"
 #include "foundation/ZcReferenceCounted.h"
 #include "foundation/ZcStreamable.h"
 #include "foundation/ZcString.h"
+#include "foundation/ZcStringPairList.h"
 
 class ZcStream;
 
@@ -27,12 +29,6 @@ struct BlockEntry {
   char opener = 0;     // the opening character, e.g. '{'
   int32_t depth = 0;   // entries below it when it was pushed
   bool closed = false; // set by the text tokenizer at the matching closer
-};
-
-// One (name, value) pair of the symbol table.
-struct ZcSymbol {
-  ZcString name;
-  ZcString value;
 };
 
 class ZcParser : public ZcReferenceCounted, public ZcSubstituteRTTI {
@@ -178,7 +174,8 @@ class ZcParser : public ZcReferenceCounted, public ZcSubstituteRTTI {
   void AddSymbol(const ZcString& name, const ZcString& value);
   char SymbolPrefix() const { return m_SymbolPrefix; }
   void SetSymbolPrefix(char prefix) { m_SymbolPrefix = prefix; }
-  const std::vector<ZcSymbol>& Symbols() const { return m_Symbols.Items(); }
+  // The symbol table: (name, value) pairs.
+  const ZcStringPairList& Symbols() const { return m_Symbols; }
 
   const ZcGrowArray<BlockEntry>& NestingStack() const { return m_Nesting; }
   uint32_t ObjectTableSize() const { return m_Objects.Count(); }
@@ -219,7 +216,7 @@ class ZcParser : public ZcReferenceCounted, public ZcSubstituteRTTI {
   bool m_HostLittleEndian;
   bool m_ObjectIndexMode = true;
   ZcGrowArray<BlockEntry> m_Nesting;
-  ZcGrowArray<ZcSymbol> m_Symbols;
+  ZcStringPairList m_Symbols;
   char m_SymbolPrefix = '#';
   ZcStream* m_Stream;
   ZcGrowArray<ObjectEntry> m_Objects;
@@ -259,3 +256,7 @@ void StripTrailingZeros(char* text);
 // The whole list in one pass: items split at `separator` (',' or ';'), each
 // without its leading whitespace; an empty token gives no items.
 void SplitListItems(std::vector<ZcString>& items, const ZcString& token, char separator);
+
+// Reads a point from its text form x,y: item 0 and item 1 of the list,
+// each converted with ParseDouble.
+void SerializeDPoint2d(ZcDPoint2d& point, ZcParser& parser, const ZcString& token);

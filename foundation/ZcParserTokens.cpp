@@ -12,7 +12,6 @@
 #include "foundation/ZcParser.h"
 #include "foundation/ZcCharClass.h"
 
-
 namespace {
 
 // The "0x" form: lower-case x only.
@@ -191,6 +190,14 @@ int32_t ZcParser::CountListItems(const ZcString& token) { return CountItemsOf(to
 void ZcParser::SubListItem(ZcString& item, const ZcString& token, int32_t n) { ListItemOf(item, token, n, ';'); }
 
 int32_t ZcParser::CountSubListItems(const ZcString& token) { return CountItemsOf(token, ';'); }
+
+void SerializeDPoint2d(ZcDPoint2d& point, ZcParser& parser, const ZcString& token) {
+  ZcString item;
+  parser.ListItem(item, token, 0);
+  parser.ParseDouble(point.x, item);
+  parser.ListItem(item, token, 1);
+  parser.ParseDouble(point.y, item);
+}
 
 void SplitListItems(std::vector<ZcString>& items, const ZcString& token, char separator) {
   items.clear();

@@ -150,6 +150,9 @@ class ZcStream : public ZcStreamable {
   void SetParser(ZcParser* parser, bool flag = true);
   // Attach a new binary parser (big-endian again).
   static void UseBinaryParser(ZcStream* stream);
+  // Attach a new text parser, unless a text parser is attached already (its
+  // state is then kept).
+  static void UseTextParser(ZcStream* stream);
 
   // --- Byte order of the stream data, kept by the parser ---------------------
   bool IsLittleEndian() const;

@@ -1,6 +1,8 @@
 #include "program/ModuleStartups.h"
 
 #include "foundation/ZcDateAndTime.h"
+#include "foundation/ZcFileStream.h"
+#include "foundation/ZcMemoryStream.h"
 
 namespace {
 
@@ -8,6 +10,8 @@ using ModuleStartup = void (*)();
 
 constexpr ModuleStartup kModuleStartups[] = {
     &ZcDateAndTimeUnitStartup,
+    &ZcMemoryStreamUnitStartup,
+    &ZcFileStreamUnitStartup,
 };
 
 }  // namespace

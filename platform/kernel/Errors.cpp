@@ -41,6 +41,10 @@ constexpr ErrorRow kErrorRows[] = {
     {ERROR_ALREADY_EXISTS, EEXIST},
     {ERROR_FILENAME_EXCED_RANGE, ENAMETOOLONG},
     {ERROR_ENVVAR_NOT_FOUND, ENOENT},
+    {ERROR_IO_DEVICE, EIO},
+    {ERROR_READ_FAULT, EIO},
+    {ERROR_WRITE_FAULT, EIO},
+    {ERROR_FILE_TOO_LARGE, EFBIG},
 };
 
 }  // namespace
@@ -62,6 +66,7 @@ std::string ZkErrorText(uint32_t code) {
   if (code == ERROR_INVALID_FUNCTION) return "Incorrect function";
   if (code == ERROR_ENVVAR_NOT_FOUND) return "The environment variable was not found";
   if (code == ERROR_ALREADY_EXISTS) return "The file or folder already exists";
+  if (code == ERROR_NEGATIVE_SEEK) return "The position would lie before the start of the file";
   for (const ErrorRow& row : kErrorRows) {
     if (row.code == code) return code == ERROR_SUCCESS ? "Success" : std::strerror(row.errnoValue);
   }

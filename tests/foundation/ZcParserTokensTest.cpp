@@ -139,6 +139,17 @@ TEST(ZcParserTokensTest, ListItems) {
   EXPECT_TRUE(all.empty());
 }
 
+TEST(ZcParserTokensTest, PointsFromTheirTextForm) {
+  ZcParser parser(nullptr);
+  ZcDPoint2d point;
+  SerializeDPoint2d(point, parser, ZcString("1.5, -2"));
+  EXPECT_EQ(point.x, 1.5);
+  EXPECT_EQ(point.y, -2.0);
+  SerializeDPoint2d(point, parser, ZcString("7"));
+  EXPECT_EQ(point.x, 7.0);
+  EXPECT_EQ(point.y, 0.0);
+}
+
 std::string Rounded(const char* text, int16_t decimals) {
   char buffer[80];
   std::strcpy(buffer, text);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "foundation/ZcFileDescriptionRecord.h"
 #include "foundation/ZcParser.h"
 #include "tests/foundation/TestByteStream.h"
 #include "tests/support/TestSupport.h"
@@ -93,15 +94,15 @@ TEST(ZcStreamTest, SetParserTakesOverSymbolsButNotByteOrder) {
   EXPECT_EQ(second->RefCount(), 1u);
   EXPECT_EQ(second->Stream(), &stream);
   EXPECT_EQ(second->SymbolPrefix(), '$');
-  ASSERT_EQ(second->Symbols().size(), 1u);
-  EXPECT_EQ(second->Symbols()[0].value.Std(), "40");
+  ASSERT_EQ(second->Symbols().Count(), 1);
+  EXPECT_EQ(second->Symbols()[0].second.Std(), "40");
   EXPECT_FALSE(stream.IsLittleEndian());
 
   stream.SetLittleEndian(true);
   ZcStream::UseBinaryParser(&stream);
   EXPECT_NE(stream.GetParser(), second);
   EXPECT_FALSE(stream.IsLittleEndian());
-  EXPECT_EQ(stream.GetParser()->Symbols().size(), 1u);
+  EXPECT_EQ(stream.GetParser()->Symbols().Count(), 1);
 
   ZcDebugReportCapture reports;
   ZcParser* kept = stream.GetParser();
@@ -128,7 +129,7 @@ TEST(ZcStreamTest, CopyFromGivesTheCopyItsOwnParserWithTheSettings) {
   ASSERT_NE(copy.GetParser(), source.GetParser());
   EXPECT_EQ(copy.GetParser()->Stream(), &copy);
   EXPECT_TRUE(copy.IsLittleEndian());
-  EXPECT_EQ(copy.GetParser()->Symbols().size(), 1u);
+  EXPECT_EQ(copy.GetParser()->Symbols().Count(), 1);
 }
 
 TEST(ZcStreamTest, AParserOutlivingItsStreamNoLongerReachesIt) {
@@ -155,6 +156,21 @@ TEST(ZcStreamTest, SmallHelpers) {
   int32_t number = 0;
   ParserParseInt32(stream.GetParser(), number, ZcString("12-3"));
   EXPECT_EQ(number, -123);
+
+  FileDescriptionRecord record;
+  record.words[5] = 3;
+  record.rect = ZcRect(1, 2, 3, 4);
+  record.moreWords[1] = 9;
+  record.texts[2] = ZcString("x");
+  record.flag = true;
+  record.lastText = ZcString("y");
+  InitFileRecord(record);
+  EXPECT_EQ(record.words[5], 0);
+  EXPECT_EQ(record.rect, ZcRect(0, 0, -1, -1));
+  EXPECT_EQ(record.moreWords[1], 0);
+  EXPECT_TRUE(record.texts[2].IsEmpty());
+  EXPECT_FALSE(record.flag);
+  EXPECT_TRUE(record.lastText.IsEmpty());
 }
 
 }  // namespace

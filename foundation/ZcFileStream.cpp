@@ -1,0 +1,328 @@
+#include "foundation/ZcFileStream.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "foundation/ZcFourCC.h"
+#include "foundation/ZcHookList.h"
+#include "foundation/ZcPaths.h"
+#include "foundation/ZcShellServices.h"
+#include "foundation/ZcSizeGuard.h"
+#include "foundation/ZcStreamable.h"
+#include "platform/win32/Kernel32.h"
+
+namespace {
+
+// How each open mode opens the file; any other mode opens like mode 1.
+struct OpenModeRow {
+  uint32_t access;
+  uint32_t disposition;
+};
+constexpr OpenModeRow kOpenModes[] = {
+    {GENERIC_READ, OPEN_EXISTING},
+    {GENERIC_READ | GENERIC_WRITE, OPEN_EXISTING},
+    {GENERIC_READ | GENERIC_WRITE, CREATE_ALWAYS},
+};
+
+// The largest file a stream addresses with 32-bit positions.
+constexpr uint64_t kLargestFile = 0xFFFFFFFFu;
+
+constexpr float kPendingReadWait = 0.005f;
+constexpr uint32_t kSystemTextSize = 120;
+
+void ShowOpenAlert(const ZcString& path) {
+  ShowMessage(LookupMessageText(ZcFourCC("FInf"), ZcString("Could not open file. It may have been moved.")), path,
+              kMessageAlert, 0);
+}
+
+bool IsTooLargeForStream(HANDLE file) {
+  LARGE_INTEGER size{};
+  return GetFileSizeEx(file, &size) && static_cast<uint64_t>(size.QuadPart) > kLargestFile;
+}
+
+}  // namespace
+
+ZcFileStream::ZcFileStream() : m_ReadBuffer(new uint8_t[kReadWindowSize]()) {}
+
+ZcFileStream::ZcFileStream(const ZcString& path) : ZcFileStream() { SetPath(path); }
+
+ZcFileStream::~ZcFileStream() { Close(); }
+
+void ZcFileStream::SetPath(const ZcString& path) {
+  m_Path = path;
+  PathFileName(NameRef(), path, true);
+  ZcStream::SetPath(path);
+  PathFileName(FileNameRef(), path, false);
+}
+
+// --- Opening and closing ------------------------------------------------------
+
+HANDLE ZcFileStream::OpenHandle(uint32_t access, uint32_t disposition) {
+  // A NUL byte would hand the system a shorter path: another file.
+  if (PathHasNulByte(m_Path)) {
+    SetLastError(ERROR_INVALID_NAME);
+    return INVALID_HANDLE_VALUE;
+  }
+  const HANDLE file =
+      CreateFileA(m_Path.Text(), access, FILE_SHARE_READ, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return file;
+  if (IsTooLargeForStream(file)) {
+    CloseHandle(file);
+    SetLastError(ERROR_FILE_TOO_LARGE);
+    return INVALID_HANDLE_VALUE;
+  }
+  return file;
+}
+
+bool ZcFileStream::Open(uint8_t mode, bool quiet) {
+  Close();
+  m_OpenMode = mode;
+  const OpenModeRow& row = kOpenModes[mode <= kModeCreate ? mode : kModeReadWrite];
+  m_Handle = OpenHandle(row.access, row.disposition);
+  // A new handle starts at position 0: a window of an earlier open no longer
+  // matches it, and the failures of an earlier open are over.
+  DropWindow();
+  m_ReadError = 0;
+  m_WriteError = 0;
+  if (m_Handle == INVALID_HANDLE_VALUE) {
+    if (!quiet) ShowOpenAlert(m_Path);
+    return true;
+  }
+  m_IsOpen = true;
+  return false;
+}
+
+bool ZcFileStream::OpenForWrite() {
+  Close();
+  m_Handle = OpenHandle(GENERIC_WRITE, CREATE_ALWAYS);
+  DropWindow();
+  m_ReadError = 0;
+  m_WriteError = 0;
+  if (m_Handle == INVALID_HANDLE_VALUE) {
+    ShowMessage(ZcString("Could not create file. It may be locked."), m_Path, kMessageAlert, 0);
+    return true;
+  }
+  m_IsOpen = true;
+  return false;
+}
+
+void ZcFileStream::Close() {
+  if (m_IsOpen && m_Handle != INVALID_HANDLE_VALUE) CloseHandle(m_Handle);
+  m_Handle = INVALID_HANDLE_VALUE;
+  m_IsOpen = false;
+}
+
+bool ZcFileStream::Delete() {
+  BOOL deleted = FALSE;
+  if (PathHasNulByte(m_Path)) {
+    SetLastError(ERROR_INVALID_NAME);
+  } else {
+    deleted = DeleteFileA(m_Path.Text());
+  }
+  if (deleted) return true;
+  // The system's texts carry no line end, so they are kept whole.
+  char text[kSystemTextSize];
+  const DWORD length =
+      FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM, nullptr, GetLastError(), 0, text, kSystemTextSize, nullptr);
+  m_LastErrorText = length > 0 ? ZcString(text, length) : ZcString();
+  return false;
+}
+
+void ZcFileStream::OpenOnDemand() {
+  if (!IsOpen()) Open(m_OpenMode, false);
+}
+
+// --- Positions ------------------------------------------------------------------
+
+uint32_t ZcFileStream::SetSystemPosition(uint32_t position) {
+  // The high part (0) lets positions from 2 GiB up through unchanged.
+  LONG high = 0;
+  return SetFilePointer(m_Handle, static_cast<LONG>(position), &high, FILE_BEGIN);
+}
+
+uint32_t ZcFileStream::Tell() {
+  if (m_WindowLength != 0) return m_WindowStart + m_WindowOffset;
+  return SetFilePointer(m_Handle, 0, nullptr, FILE_CURRENT);
+}
+
+bool ZcFileStream::InWindow(uint32_t position) const {
+  return position >= m_WindowStart &&
+         static_cast<uint64_t>(position) < static_cast<uint64_t>(m_WindowStart) + m_WindowLength;
+}
+
+uint32_t ZcFileStream::Seek(uint32_t position) {
+  OpenOnDemand();
+  if (m_Handle == INVALID_HANDLE_VALUE) return 0;
+  if (InWindow(position)) {
+    m_WindowOffset = position - m_WindowStart;
+    return position;
+  }
+  const uint32_t result = SetSystemPosition(position);
+  if (m_OpenMode == kModeRead) FillWindow(position);
+  return result;
+}
+
+uint32_t ZcFileStream::GetSize() {
+  if (m_OpenMode == kModeRead && m_CachedSize != 0) return m_CachedSize;
+  if (m_Handle == INVALID_HANDLE_VALUE) {
+    OpenOnDemand();
+    if (m_Handle == INVALID_HANDLE_VALUE) {
+      m_CachedSize = 0;
+      return 0;
+    }
+  }
+  DWORD high = 0;
+  const DWORD low = GetFileSize(m_Handle, &high);
+  // A file that grew past what 32 bits address reads as the largest size,
+  // never as its size modulo 2^32.
+  m_CachedSize = high != 0 ? 0xFFFFFFFFu : low;
+  return m_CachedSize;
+}
+
+void ZcFileStream::SeekEnd() {
+  OpenOnDemand();
+  if (m_Handle == INVALID_HANDLE_VALUE) return;
+  Seek(GetSize());
+}
+
+bool ZcFileStream::AtEnd() { return HasReadError() || ZcStream::AtEnd(); }
+
+// --- Reading --------------------------------------------------------------------
+
+void ZcFileStream::NoteReadError(uint32_t code) {
+  if (m_ReadError == 0) m_ReadError = code != 0 ? code : ERROR_READ_FAULT;
+  SetError();
+}
+
+void ZcFileStream::NoteWriteError(uint32_t code) {
+  if (m_WriteError == 0) m_WriteError = code != 0 ? code : ERROR_WRITE_FAULT;
+  SetError();
+}
+
+bool ZcFileStream::ReadFile(uint8_t* buffer, uint32_t& count) {
+  DWORD got = 0;
+  const BOOL ok = ::ReadFile(m_Handle, buffer, count, &got, nullptr);
+  count = got;
+  if (ok) return false;
+  const DWORD error = GetLastError();
+  if (error == ERROR_IO_PENDING) {
+    WaitTimed(kPendingReadWait);
+    return false;
+  }
+  NoteReadError(error);
+  return true;
+}
+
+void ZcFileStream::DropWindow() {
+  m_WindowStart = 0;
+  m_WindowOffset = 0;
+  m_WindowLength = 0;
+}
+
+void ZcFileStream::FillWindow(uint32_t position) {
+  uint32_t count = 0;
+  // Nothing more is read after a failure: what follows it cannot be trusted
+  // to join what came before.
+  if (!HasReadError()) {
+    count = kReadWindowSize;
+    ReadFile(m_ReadBuffer.get(), count);
+  }
+  m_WindowLength = count;
+  m_WindowStart = position;
+  m_WindowOffset = 0;
+}
+
+uint32_t ZcFileStream::ReadRaw(void* buffer, uint32_t n) {
+  auto* destination = static_cast<uint8_t*>(buffer);
+  uint32_t got = 0;
+  OpenOnDemand();
+  if (HasReadError()) {
+    if (n > 0) SetEndOfData();
+    return 0;
+  }
+  if (m_OpenMode == kModeRead && n < kDirectReadSize) {
+    bool more = true;
+    while (got < n && more) {
+      if (m_WindowOffset >= m_WindowLength) {
+        FillWindow(Tell());
+        if (m_WindowLength < kReadWindowSize) more = false;
+      }
+      const uint32_t take = std::min(m_WindowLength - m_WindowOffset, n - got);
+      std::memcpy(destination + got, m_ReadBuffer.get() + m_WindowOffset, take);
+      got += take;
+      m_WindowOffset += take;
+    }
+  } else {
+    // Direct: the system's file pointer goes back to the logical position first.
+    if (m_WindowLength != 0 || m_WindowStart != 0) {
+      const uint32_t position = Tell();
+      DropWindow();
+      SetSystemPosition(position);
+    }
+    got = n;
+    ReadFile(destination, got);
+  }
+  if (got < n) SetEndOfData();
+  return got;
+}
+
+uint8_t* ZcFileStream::Peek(uint32_t count) {
+  const uint32_t size = GetSize();
+  const uint32_t want = std::max(count, kMinimumPeek);
+  if (PeekBuffer() != nullptr && PeekSize() >= want) return PeekBuffer();
+
+  FreePeekBuffer();
+  if (!ZcCheckAllocation(want, kZcUnknownInput, ZcAllocationKind::kMemory)) return nullptr;
+  const bool wasOpen = IsOpen();
+  if (!wasOpen) Open(kModeRead, false);
+  uint8_t* peek = AllocatePeekBuffer(want);
+  if (peek == nullptr) return nullptr;
+  uint32_t saved = 0;
+  if (wasOpen) {
+    saved = Tell();
+    Seek(0);
+  }
+  ReadRaw(peek, std::min(want, size));
+  if (!wasOpen) {
+    Close();
+  } else {
+    Seek(saved);
+  }
+  return peek;
+}
+
+// --- Writing --------------------------------------------------------------------
+
+uint32_t ZcFileStream::WriteRaw(const void* buffer, uint32_t n) {
+  if (HasWriteError()) return 0;  // a file with a gap is worse than a short one
+  LARGE_INTEGER here{};
+  if (SetFilePointerEx(m_Handle, LARGE_INTEGER{}, &here, FILE_CURRENT) &&
+      static_cast<uint64_t>(here.QuadPart) + n > kLargestFile) {
+    NoteWriteError(ERROR_FILE_TOO_LARGE);
+    return 0;
+  }
+  DWORD written = 0;
+  if (!WriteFile(m_Handle, buffer, n, &written, nullptr)) NoteWriteError(GetLastError());
+  return written;
+}
+
+// --- Identity -------------------------------------------------------------------
+
+ZcFileStream* ZcFileStream::Duplicate() const {
+  auto* copy = new ZcFileStream();
+  copy->CopyFrom(*this);
+  copy->m_Path = m_Path;
+  copy->m_OpenMode = m_OpenMode;
+  copy->m_CachedSize = m_CachedSize;
+  copy->m_LastErrorText = m_LastErrorText;
+  return copy;
+}
+
+ZcString ZcFileStream::ClassName() const { return ZcString("ZcFileStream"); }
+
+bool ZcFileStream::RegisterClass(bool starting) {
+  if (starting) ZcRegisterClass<ZcFileStream>("ZcFileStream");
+  return false;
+}
+
+void ZcFileStreamUnitStartup() { AddClassRegistrationHook(&ZcFileStream::RegisterClass); }

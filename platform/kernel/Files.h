@@ -1,0 +1,39 @@
+#pragma once
+// The file calls behind the Win32 file API (platform/win32/FileApi.h), as one
+// replaceable object: the Win32 entry points check and convert their
+// arguments and forward to the installed ZkFileCalls. The base class is the
+// real implementation over the operating system; a test double derives from
+// it and overrides what it wants to break (a read that fails in the middle
+// of a file, a full disk), calling the base for the rest.
+//
+// Paths reach these calls native: '/' only.
+
+#include <cstdint>
+#include <string>
+
+#include "platform/win32/FileApi.h"
+
+class ZkFileCalls {
+ public:
+  virtual ~ZkFileCalls() = default;
+
+  // Each call sets the last error as its Win32 entry point documents.
+  virtual HANDLE Create(const std::string& path, DWORD access, DWORD share, DWORD disposition,
+                       DWORD flagsAndAttributes);
+  virtual BOOL Read(HANDLE file, void* buffer, DWORD count, DWORD& read);
+  virtual BOOL Write(HANDLE file, const void* buffer, DWORD count, DWORD& written);
+  // Moves the file pointer by a 64-bit distance; `position` receives the new one.
+  virtual BOOL Seek(HANDLE file, int64_t distance, DWORD moveMethod, uint64_t& position);
+  virtual BOOL Size(HANDLE file, uint64_t& size);
+  virtual BOOL Delete(const std::string& path);
+  virtual DWORD Attributes(const std::string& path);
+  virtual BOOL SetAttributes(const std::string& path, DWORD attributes);
+};
+
+// The installed calls (the real ones until a test installs a double).
+ZkFileCalls& ZkGetFileCalls();
+// Installs `calls` (null restores the real ones); returns the previous ones.
+ZkFileCalls* ZkInstallFileCalls(ZkFileCalls* calls);
+
+// A path as the operating system takes it: every '\' becomes '/'.
+std::string ZkNativePath(const char* path);

@@ -1,0 +1,60 @@
+#include "platform/kernel/Handles.h"
+
+#include <map>
+
+#include "platform/win32/FileApi.h"
+#include "platform/win32/Kernel32.h"
+
+namespace {
+
+constexpr uintptr_t kHandleStep = 4;
+
+struct HandleTable {
+  std::map<uintptr_t, std::unique_ptr<ZkKernelObject>> objects;
+  uintptr_t next = 0x100;
+};
+
+HandleTable& Table() {
+  static HandleTable table;
+  return table;
+}
+
+}  // namespace
+
+HANDLE ZkAddHandle(std::unique_ptr<ZkKernelObject> object) {
+  HandleTable& table = Table();
+  const uintptr_t value = table.next;
+  table.next += kHandleStep;
+  table.objects.emplace(value, std::move(object));
+  return reinterpret_cast<HANDLE>(value);
+}
+
+ZkKernelObject* ZkFindHandle(HANDLE handle) {
+  HandleTable& table = Table();
+  const auto found = table.objects.find(reinterpret_cast<uintptr_t>(handle));
+  return found == table.objects.end() ? nullptr : found->second.get();
+}
+
+void ZkVisitHandles(const std::function<void(ZkKernelObject&)>& visit) {
+  for (auto& entry : Table().objects) visit(*entry.second);
+}
+
+size_t ZkOpenHandleCount() { return Table().objects.size(); }
+
+BOOL CloseHandle(HANDLE object) {
+  HandleTable& table = Table();
+  const auto found = table.objects.find(reinterpret_cast<uintptr_t>(object));
+  if (found == table.objects.end()) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return FALSE;
+  }
+  // Out of the table first: the handle is gone even when closing fails.
+  std::unique_ptr<ZkKernelObject> closing = std::move(found->second);
+  table.objects.erase(found);
+  DWORD error = ERROR_SUCCESS;
+  if (!closing->Close(error)) {
+    SetLastError(error);
+    return FALSE;
+  }
+  return TRUE;
+}
