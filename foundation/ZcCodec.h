@@ -113,9 +113,11 @@ class ZcCodec : public ZcStreamable {
   // first, then all codecs, each pass in list order. Null when none fits.
   static ZcPtr<ZcCodec> FindCodec(ZcStream& stream, const ZcString& className);
   // Chooses as FindCodec does and reads, going on to the next candidate when
-  // a codec reads nothing. A null `info` is replaced by a default one that
-  // the caller then holds. Answers the successful codec's Read answer; false
-  // when no codec read anything (result unchanged).
+  // a codec reads nothing; each candidate reads from where the choice began.
+  // The caller passes a null `result`. A null `info` is replaced by a default
+  // one that the caller then holds (NoStreamingInfo itself stays null).
+  // Answers the Read answer of the codec that produced an object; false when
+  // no codec read anything (result unchanged).
   static bool ReadAny(ZcStream& stream, ZcPtr<ZcStreamable>& result, const ZcString& className,
                       ZcPtr<ZcStreamingInfo>& info);
 

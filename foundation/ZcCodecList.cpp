@@ -100,7 +100,8 @@ void ZcCodecList::Append(const ZcPtr<ZcCodec>& codec) {
 
 ZcPtr<ZcCodec> ZcCodecList::At(uint32_t index) const {
   if (index >= m_Codecs.size()) return ZcPtr<ZcCodec>();
-  return m_Codecs[index];  // the copy applies the validity rule: a disposed entry reads as null
+  // Get applies the validity rule: a disposed entry is cleared and reads as null.
+  return ZcPtr<ZcCodec>(m_Codecs[index].Get());
 }
 
 void ZcCodecList::ReleaseAll() {

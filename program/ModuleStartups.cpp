@@ -3,6 +3,7 @@
 #include "foundation/ZcDateAndTime.h"
 #include "foundation/ZcFileStream.h"
 #include "foundation/ZcMemoryStream.h"
+#include "program/CodecStartups.h"
 
 namespace {
 
@@ -12,6 +13,8 @@ constexpr ModuleStartup kModuleStartups[] = {
     &ZcDateAndTimeUnitStartup,
     &ZcMemoryStreamUnitStartup,
     &ZcFileStreamUnitStartup,
+    // Every codec module, in codec-list order (program/CodecStartups.cpp).
+    &RunCodecStartups,
 };
 
 }  // namespace
