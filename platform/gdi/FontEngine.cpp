@@ -275,6 +275,7 @@ ZgSizedFont::ZgSizedFont(std::shared_ptr<ZgFontFace> face, const LOGFONTA& reque
   double xppem = ppem;
   if (request.lfWidth > 0 && f.avgCharWidth > 0) xppem = ppem * request.lfWidth / (f.avgCharWidth * scale);
   const double xscale = xppem / f.upem;
+  m_XScale = xscale;
 
   ascent = RoundHalfUp(f.winAscent * scale);
   descent = RoundHalfUp(f.winDescent * scale);
@@ -333,11 +334,11 @@ void ZgSizedFont::Measure(ZgGlyph& glyph, uint32_t codepoint) {
     glyph.advance = fallback->Advance(codepoint);
     return;
   }
-  FT_Activate_Size(static_cast<FT_Size>(m_Size));
+  // The advance in font units, scaled here: the exact value rounded once.
   const FT_UInt index = FT_Get_Char_Index(m_Face->face, codepoint);
   FT_Fixed advance = 0;
-  if (FT_Get_Advance(m_Face->face, index, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP, &advance) == 0)
-    glyph.advance = static_cast<int32_t>((advance + 0x8000) >> 16);
+  if (FT_Get_Advance(m_Face->face, index, FT_LOAD_NO_SCALE, &advance) == 0)
+    glyph.advance = RoundHalfUp(static_cast<double>(advance) * m_XScale);
 }
 
 void ZgSizedFont::Render(ZgGlyph& glyph, uint32_t codepoint) {

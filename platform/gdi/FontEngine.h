@@ -78,6 +78,7 @@ class ZgSizedFont {
   std::shared_ptr<ZgFontFace> m_Face;
   void* m_Size = nullptr;  // FT_Size
   LOGFONTA m_Request{};
+  double m_XScale = 0;  // pixels per font unit across
   ZgGlyph m_Ascii[128];
   std::unordered_map<uint32_t, ZgGlyph> m_Others;
   std::shared_ptr<ZgSizedFont> m_Fallback;
