@@ -87,10 +87,14 @@ void ZgReleaseDC(HDC handle) {
 
 HDC CreateCompatibleDC(HDC) {
   ZgDC* dc = Acquire(ZgDCKind::Memory);
-  // A new memory context holds a 1 x 1 default bitmap, which has no pixels here.
-  auto placeholder = std::make_shared<ZgGdiObject>();
-  placeholder->kind = ZgObjectKind::Bitmap;
-  dc->state.bitmap = placeholder;
+  // A new memory context holds the stock 1 x 1 bitmap, which has no pixels here.
+  static const HGDIOBJ stockBitmap = [] {
+    auto placeholder = std::make_shared<ZgGdiObject>();
+    placeholder->kind = ZgObjectKind::Bitmap;
+    placeholder->stock = true;
+    return ZgAddObject(placeholder);
+  }();
+  dc->state.bitmap = ZgFindObject(stockBitmap);
   return dc->handle;
 }
 

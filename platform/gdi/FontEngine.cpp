@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <set>
@@ -57,7 +58,9 @@ FT_Library Library() {
 
 FcConfig* Config() {
   static FcConfig* config = [] {
-    FcInit();
+    if (!FcInit()) return static_cast<FcConfig*>(nullptr);
+    // Gives fontconfig's own caches back at exit, so leak checkers see none.
+    std::atexit([] { FcFini(); });
     return FcConfigGetCurrent();
   }();
   return config;
