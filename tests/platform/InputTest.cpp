@@ -176,6 +176,35 @@ TEST_F(InputTest, CaptureGetsPointsOutsideTheWindow) {
   EXPECT_EQ(GetCapture(), nullptr);
 }
 
+TEST_F(InputTest, WheelGoesToTheFocusAndUpToTheParentAndLeavingIsTracked) {
+  const HWND top = CreateTopLevel(400, 300);
+  const HWND child = CreateChild(top, 50, 60, 100, 80);
+  driver->RunUntilIdle();
+  SetFocus(child);
+  Recorded().clear();
+  driver->Wheel(child, 5, 5, -WHEEL_DELTA);
+  driver->RunUntilIdle();
+  std::vector<std::pair<HWND, UINT>> wheel;
+  for (const RecordedMessage& m : Recorded())
+    if (m.message == WM_MOUSEWHEEL) {
+      wheel.emplace_back(m.hwnd, m.message);
+      EXPECT_EQ(GET_WHEEL_DELTA_WPARAM(m.wParam), -WHEEL_DELTA);
+      POINT screen{5, 5};
+      ClientToScreen(child, &screen);
+      EXPECT_EQ(GET_X_LPARAM(m.lParam), screen.x);  // screen coordinates
+    }
+  EXPECT_EQ(wheel, (std::vector<std::pair<HWND, UINT>>{{child, WM_MOUSEWHEEL}, {top, WM_MOUSEWHEEL}}));
+
+  driver->MouseMove(child, 10, 10);
+  TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, child, 0};
+  ASSERT_TRUE(TrackMouseEvent(&track));
+  driver->RunUntilIdle();
+  Recorded().clear();
+  driver->MouseMove(top, 5, 5);
+  driver->RunUntilIdle();
+  EXPECT_EQ(RecordedMessages(child), (std::vector<UINT>{WM_MOUSELEAVE}));
+}
+
 TEST_F(InputTest, ADoubleClickComesAsDownUpDoubleClickUp) {
   const HWND top = CreateTopLevel();
   driver->RunUntilIdle();

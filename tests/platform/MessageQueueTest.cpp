@@ -1,4 +1,6 @@
+#include <chrono>
 #include <string>
+#include <thread>
 
 #include "platform/user/UserInput.h"
 #include "tests/platform/WindowTestSupport.h"
@@ -231,6 +233,28 @@ TEST_F(MessageQueueTest, TranslateMessageTurnsKeysIntoCharacters) {
     if (m.message == WM_CHAR) typed.push_back(static_cast<char>(m.wParam));
   EXPECT_EQ(typed, "aB1!");
   EXPECT_EQ(GetFocus(), hwnd);
+}
+
+TEST_F(MessageQueueTest, WithNoTimerGetMessageWaitsForWorkFromAnotherThread) {
+  const HWND hwnd = CreateTopLevel();
+  driver->RunUntilIdle();
+  std::thread other([hwnd] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ZhHeadlessBackend::Instance().Post([hwnd] { PostMessageA(hwnd, WM_USER + 5, 0, 0); });
+  });
+  MSG msg;
+  ASSERT_TRUE(GetMessageA(&msg, nullptr, 0, 0));
+  EXPECT_EQ(msg.message, WM_USER + 5);
+  EXPECT_EQ(driver->Now(), 0u);  // the virtual clock did not move
+  other.join();
+
+  // A signal's close request reaches the active window as its close box would.
+  ZhHeadlessBackend::WakeFromSignal();
+  ASSERT_TRUE(GetMessageA(&msg, nullptr, 0, 0));
+  EXPECT_EQ(msg.message, WM_SYSCOMMAND);
+  EXPECT_EQ(msg.wParam, SC_CLOSE);
+  DispatchMessageA(&msg);
+  EXPECT_FALSE(IsWindow(hwnd));
 }
 
 TEST_F(MessageQueueTest, MessagesForADestroyedWindowAreDropped) {
