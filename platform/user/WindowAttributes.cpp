@@ -82,7 +82,8 @@ HWND SetParent(HWND child, HWND newParent) {
   if (w == nullptr || (newParent != nullptr && parent == nullptr)) return nullptr;
   const HWND previous = w->IsChild() ? w->parent : nullptr;
   if (w->Visible() && w->IsChild()) ZuInvalidateParentArea(*w);
-  auto& oldList = w->IsChild() ? ZuGet(w->parent)->children : ZuGlobal().topLevels;
+  ZuWindow* oldParent = w->IsChild() ? ZuGet(w->parent) : nullptr;
+  auto& oldList = oldParent ? oldParent->children : ZuGlobal().topLevels;
   oldList.erase(std::remove(oldList.begin(), oldList.end(), child), oldList.end());
   if (parent) {
     w->style = (w->style | WS_CHILD) & ~WS_POPUP;
