@@ -822,12 +822,16 @@ BOOL InSendMessage();
 DWORD GetMessageTime();
 DWORD GetMessagePos();
 DWORD GetQueueStatus(UINT flags);
-#define SendMessage SendMessageA
-#define PostMessage PostMessageA
-#define PeekMessage PeekMessageA
-#define GetMessage GetMessageA
-#define DispatchMessage DispatchMessageA
-#define DefWindowProc DefWindowProcA
+// The names without the A suffix, as functions (not macros, so that members
+// of the same name elsewhere stay untouched).
+inline LRESULT SendMessage(HWND h, UINT m, WPARAM w, LPARAM l) { return SendMessageA(h, m, w, l); }
+inline BOOL PostMessage(HWND h, UINT m, WPARAM w, LPARAM l) { return PostMessageA(h, m, w, l); }
+inline BOOL PeekMessage(LPMSG msg, HWND h, UINT low, UINT high, UINT remove) {
+  return PeekMessageA(msg, h, low, high, remove);
+}
+inline BOOL GetMessage(LPMSG msg, HWND h, UINT low, UINT high) { return GetMessageA(msg, h, low, high); }
+inline LRESULT DispatchMessage(const MSG* msg) { return DispatchMessageA(msg); }
+inline LRESULT DefWindowProc(HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProcA(h, m, w, l); }
 
 // Timers.
 UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapse, TIMERPROC proc);
@@ -926,4 +930,6 @@ BOOL UnionRect(LPRECT dest, const RECT* a, const RECT* b);
 
 // Message boxes.
 int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
-#define MessageBox MessageBoxA
+inline int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
+  return MessageBoxA(owner, text, caption, type);
+}
