@@ -101,7 +101,6 @@ HBRUSH ZgSysColorBrush(int index) {
 
 namespace {
 
-
 // The font records of the stock fonts: the System font is a bold 16-pixel
 // cell, the GUI font an 8-point (11-pixel em) sans serif.
 LOGFONTA StockFont(int index) {
