@@ -92,6 +92,10 @@ bool ZcFileStream::Open(uint8_t mode, bool quiet) {
   return false;
 }
 
+void ShowFileCreateAlert(const ZcString& path) {
+  ShowMessage(ZcString("Could not create file. It may be locked."), path, kMessageAlert, 0);
+}
+
 bool ZcFileStream::OpenForWrite() {
   Close();
   m_Handle = OpenHandle(GENERIC_WRITE, CREATE_ALWAYS);
@@ -99,7 +103,7 @@ bool ZcFileStream::OpenForWrite() {
   m_ReadError = 0;
   m_WriteError = 0;
   if (m_Handle == INVALID_HANDLE_VALUE) {
-    ShowMessage(ZcString("Could not create file. It may be locked."), m_Path, kMessageAlert, 0);
+    ShowFileCreateAlert(m_Path);
     return true;
   }
   m_IsOpen = true;

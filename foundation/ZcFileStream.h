@@ -130,6 +130,10 @@ class ZcFileStream : public ZcStream {
   uint32_t m_WriteError = 0;
 };
 
+// The alert for a file that could not be created or written: "Could not
+// create file. It may be locked." with the path.
+void ShowFileCreateAlert(const ZcString& path);
+
 // The file-stream module's start-up step: appends ZcFileStream::RegisterClass
 // to hook list 2.
 void ZcFileStreamUnitStartup();

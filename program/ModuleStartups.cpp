@@ -7,6 +7,7 @@
 #include "foundation/ZcMemoryStream.h"
 #include "foundation/ZcStringTable.h"
 #include "foundation/ZcTable.h"
+#include "program/CodecStartups.h"
 
 namespace {
 
@@ -20,6 +21,8 @@ constexpr ModuleStartup kModuleStartups[] = {
     &ZcStringTableUnitStartup,
     &ZcMemoryStreamUnitStartup,
     &ZcFileStreamUnitStartup,
+    // Every codec module, in codec-list order (program/CodecStartups.cpp).
+    &RunCodecStartups,
 };
 
 }  // namespace

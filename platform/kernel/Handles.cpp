@@ -7,11 +7,12 @@
 
 namespace {
 
-constexpr uintptr_t kHandleStep = 4;
+// Starts above the values that code may use as small integer ids or resource
+// numbers (MAKEINTRESOURCE ids are below 0x10000).
+uintptr_t g_nextHandle = 0x00020000;
 
 struct HandleTable {
   std::map<uintptr_t, std::unique_ptr<ZkKernelObject>> objects;
-  uintptr_t next = 0x100;
 };
 
 HandleTable& Table() {
@@ -21,11 +22,15 @@ HandleTable& Table() {
 
 }  // namespace
 
+uintptr_t ZkNewHandleValue() {
+  const uintptr_t value = g_nextHandle;
+  g_nextHandle += 4;
+  return value;
+}
+
 HANDLE ZkAddHandle(std::unique_ptr<ZkKernelObject> object) {
-  HandleTable& table = Table();
-  const uintptr_t value = table.next;
-  table.next += kHandleStep;
-  table.objects.emplace(value, std::move(object));
+  const uintptr_t value = ZkNewHandleValue();
+  Table().objects.emplace(value, std::move(object));
   return reinterpret_cast<HANDLE>(value);
 }
 

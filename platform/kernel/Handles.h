@@ -1,19 +1,25 @@
 #pragma once
-// The objects behind kernel HANDLE values (files now; processes and others
-// can join): a table that hands out handle values, finds the object of a
-// handle and closes it through CloseHandle.
+// Handle values of the layer, and the objects behind kernel HANDLE values.
 //
-// Handle values are multiples of 4, never 0 or INVALID_HANDLE_VALUE, and are
-// never given out twice, so a closed or made-up handle is always refused
-// (ERROR_INVALID_HANDLE) instead of reaching another object. One thread uses
-// the table, as the program has one.
+// Every handle the layer gives out (files, windows, menus, GDI objects) is a
+// fresh value from one counter: multiples of 4, never 0 or
+// INVALID_HANDLE_VALUE, never given out twice. So a handle that was closed or
+// destroyed, or a made-up one, can never reach a newer object; kernel calls
+// refuse it with ERROR_INVALID_HANDLE. One thread uses the table, as the
+// program has one.
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 
 #include "platform/win32/WinTypes.h"
 
+// A fresh handle value.
+uintptr_t ZkNewHandleValue();
+
+// An object behind a kernel HANDLE (a file now; processes and others can join),
+// closed through CloseHandle.
 class ZkKernelObject {
  public:
   virtual ~ZkKernelObject() = default;

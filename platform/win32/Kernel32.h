@@ -57,3 +57,17 @@ HRSRC FindResourceA(HMODULE module, LPCSTR name, LPCSTR type);
 HGLOBAL LoadResource(HMODULE module, HRSRC resource);
 LPVOID LockResource(HGLOBAL loaded);
 DWORD SizeofResource(HMODULE module, HRSRC resource);
+
+// The running program's module. This layer gives it a fixed, small value, so
+// that code storing it in a 32-bit window long (GWL_HINSTANCE) keeps it whole.
+HMODULE GetModuleHandleA(LPCSTR moduleName);
+
+// The system version: Windows NT family (the high bit is clear), version 6.2.
+DWORD GetVersion();
+
+// Byte-string helpers.
+LPSTR lstrcpyA(LPSTR dest, LPCSTR source);
+LPSTR lstrcpynA(LPSTR dest, LPCSTR source, int size);
+int lstrlenA(LPCSTR text);
+int lstrcmpA(LPCSTR a, LPCSTR b);
+int lstrcmpiA(LPCSTR a, LPCSTR b);

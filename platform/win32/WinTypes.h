@@ -22,6 +22,18 @@ using COLORREF = uint32_t;  // 0x00BBGGRR
 using WPARAM = uintptr_t;
 using LPARAM = intptr_t;
 using LRESULT = intptr_t;
+using LONG_PTR = intptr_t;
+using ULONG_PTR = uintptr_t;
+using UINT_PTR = uintptr_t;
+using INT_PTR = intptr_t;
+using DWORD_PTR = uintptr_t;
+using ATOM = WORD;
+using CHAR = char;
+using LPBYTE = BYTE*;
+using LPWORD = WORD*;
+using LPDWORD = DWORD*;
+using LPINT = INT*;
+using LPLONG = LONG*;
 
 using LPSTR = char*;
 using LPCSTR = const char*;
@@ -45,6 +57,12 @@ ZC_DECLARE_HANDLE(HMENU);
 ZC_DECLARE_HANDLE(HFONT);
 ZC_DECLARE_HANDLE(HBITMAP);
 ZC_DECLARE_HANDLE(HCURSOR);
+ZC_DECLARE_HANDLE(HICON);
+ZC_DECLARE_HANDLE(HBRUSH);
+ZC_DECLARE_HANDLE(HPEN);
+ZC_DECLARE_HANDLE(HRGN);
+ZC_DECLARE_HANDLE(HPALETTE);
+ZC_DECLARE_HANDLE(HDROP);
 using HMODULE = HINSTANCE;
 using HGLOBAL = HANDLE;
 using HGDIOBJ = HANDLE;
@@ -78,8 +96,29 @@ struct SIZE {
   LONG cy;
 };
 
+using LPPOINT = POINT*;
+using LPRECT = RECT*;
+using LPCRECT = const RECT*;
+using LPSIZE = SIZE*;
+
+// Calling-convention markers of the Win32 declarations; empty on x86-64 Linux.
+#define WINAPI
+#define CALLBACK
+#define APIENTRY
+
 inline constexpr WORD LOWORD(uintptr_t v) { return static_cast<WORD>(v & 0xFFFF); }
 inline constexpr WORD HIWORD(uintptr_t v) { return static_cast<WORD>((v >> 16) & 0xFFFF); }
+inline constexpr BYTE LOBYTE(uintptr_t v) { return static_cast<BYTE>(v & 0xFF); }
+inline constexpr BYTE HIBYTE(uintptr_t v) { return static_cast<BYTE>((v >> 8) & 0xFF); }
+inline constexpr DWORD MAKELONG(WORD low, WORD high) {
+  return static_cast<DWORD>(low) | (static_cast<DWORD>(high) << 16);
+}
+inline constexpr WPARAM MAKEWPARAM(WORD low, WORD high) { return MAKELONG(low, high); }
+// The high and low halves of an LPARAM carry signed 16-bit values (points).
+inline constexpr LPARAM MAKELPARAM(WORD low, WORD high) { return static_cast<LPARAM>(MAKELONG(low, high)); }
+inline constexpr LRESULT MAKELRESULT(WORD low, WORD high) { return static_cast<LRESULT>(MAKELONG(low, high)); }
+inline constexpr int32_t GET_X_LPARAM(LPARAM v) { return static_cast<int16_t>(LOWORD(static_cast<uintptr_t>(v))); }
+inline constexpr int32_t GET_Y_LPARAM(LPARAM v) { return static_cast<int16_t>(HIWORD(static_cast<uintptr_t>(v))); }
 inline constexpr COLORREF RGB(BYTE r, BYTE g, BYTE b) {
   return static_cast<COLORREF>(r) | (static_cast<COLORREF>(g) << 8) | (static_cast<COLORREF>(b) << 16);
 }

@@ -30,7 +30,7 @@ class TestByteStream : public ZcStream {
   uint32_t GetSize() override { return static_cast<uint32_t>(data.size()); }
   uint8_t* Peek(uint32_t count) override {
     uint8_t* buffer = AllocatePeekBuffer(count);
-    std::memcpy(buffer, data.data(), std::min<size_t>(count, data.size()));
+    if (!data.empty()) std::memcpy(buffer, data.data(), std::min<size_t>(count, data.size()));
     return buffer;
   }
   uint32_t ReadRaw(void* buffer, uint32_t n) override {

@@ -1,0 +1,52 @@
+#pragma once
+// What the window layer needs of a real display, behind one interface with
+// two implementations: `headless` (tests, and the default without a display)
+// and a GTK one (top-level windows on screen).
+//
+// The window layer (platform/user) owns every window, the message queue and
+// each top-level window's backing store (32-bit B, G, R, X rows, the layout of
+// a DIB section); a backend only shows top-level windows, runs the clock that
+// timers and waits follow, hands the user's input to the layer (through
+// platform/user/UserInput.h) and shows the modal system boxes. Everything is
+// called on the one UI thread.
+
+#include <cstdint>
+
+#include "platform/win32/User32.h"
+
+class ZbBackend {
+ public:
+  virtual ~ZbBackend() = default;
+  virtual const char* Name() const = 0;
+
+  // The clock of timers, message times and GetTickCount, in milliseconds.
+  virtual uint64_t NowMs() = 0;
+  // Hands pending display input to the window layer; does not block.
+  virtual void PumpEvents() = 0;
+  // Blocks until input may be pending, or until the clock reaches `deadline`
+  // (UINT64_MAX: no deadline). May return early; the caller checks again.
+  virtual void WaitForEvents(uint64_t deadline) = 0;
+
+  virtual SIZE ScreenSize() = 0;
+
+  // Top-level windows. `SurfaceChanged` covers position, size, visibility
+  // and title; `SurfacePresent` says that pixels of the backing store within
+  // `dirty` (client coordinates) changed.
+  virtual void SurfaceCreated(HWND) {}
+  virtual void SurfaceDestroyed(HWND) {}
+  virtual void SurfaceChanged(HWND) {}
+  virtual void SurfacePresent(HWND, const RECT&) {}
+  virtual void MenuChanged(HWND) {}
+  virtual void CursorChanged(HCURSOR) {}
+
+  // A modal system box (MessageBoxA): returns the button pressed (IDOK ...),
+  // 0 when the box cannot be shown. A backend with a real dialog keeps
+  // dispatching the layer's messages while it is open.
+  virtual int ShowMessageBox(HWND owner, const char* text, const char* caption, UINT style) = 0;
+};
+
+// The backend in use: the headless one unless another was installed.
+ZbBackend& ZbCurrent();
+// Installs a backend (null: back to the headless one); returns the previous
+// one, or null when it was the headless default.
+ZbBackend* ZbInstall(ZbBackend* backend);

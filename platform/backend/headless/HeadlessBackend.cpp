@@ -1,0 +1,126 @@
+#include "platform/backend/headless/HeadlessBackend.h"
+
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdint>
+
+#include "platform/kernel/Clock.h"
+#include "platform/user/UserInput.h"
+
+namespace {
+
+volatile sig_atomic_t g_closeRequested = 0;
+int g_signalWakeFd = -1;
+
+uint32_t VirtualTicks() { return static_cast<uint32_t>(ZhHeadlessBackend::Instance().NowMs()); }
+
+// The buttons of a box style, in their order on the box.
+std::vector<int> Buttons(UINT style) {
+  switch (style & MB_TYPEMASK) {
+    case MB_OKCANCEL: return {IDOK, IDCANCEL};
+    case MB_ABORTRETRYIGNORE: return {IDABORT, IDRETRY, IDIGNORE};
+    case MB_YESNOCANCEL: return {IDYES, IDNO, IDCANCEL};
+    case MB_YESNO: return {IDYES, IDNO};
+    case MB_RETRYCANCEL: return {IDRETRY, IDCANCEL};
+    default: return {IDOK};
+  }
+}
+
+}  // namespace
+
+ZhHeadlessBackend& ZhHeadlessBackend::Instance() {
+  static ZhHeadlessBackend* backend = new ZhHeadlessBackend();  // lives until exit, never destroyed
+  return *backend;
+}
+
+ZhHeadlessBackend::ZhHeadlessBackend() {
+  m_WakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+  g_signalWakeFd = m_WakeFd;
+  ZkSetTickSource(&VirtualTicks);
+}
+
+void ZhHeadlessBackend::Reset() {
+  m_Now = 0;
+  m_Screen = SIZE{1920, 1080};
+  m_Answers.clear();
+  m_Boxes.clear();
+  ZkSetTickSource(&VirtualTicks);
+}
+
+int ZhHeadlessBackend::DefaultAnswer(UINT style) {
+  const std::vector<int> buttons = Buttons(style);
+  const size_t index = (style & MB_DEFMASK) >> 8;
+  return index < buttons.size() ? buttons[index] : buttons.front();
+}
+
+int ZhHeadlessBackend::ShowMessageBox(HWND owner, const char* text, const char* caption, UINT style) {
+  ZhMessageBoxRecord record;
+  record.owner = owner;
+  record.caption = caption ? caption : "";
+  record.text = text ? text : "";
+  record.style = style;
+  if (!m_Answers.empty()) {
+    record.answer = m_Answers.front();
+    m_Answers.erase(m_Answers.begin());
+  } else {
+    record.answer = DefaultAnswer(style);
+  }
+  m_Boxes.push_back(record);
+  return record.answer;
+}
+
+void ZhHeadlessBackend::Post(std::function<void()> task) {
+  {
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    m_Tasks.push_back(std::move(task));
+  }
+  Wake();
+}
+
+void ZhHeadlessBackend::Wake() {
+  if (m_WakeFd < 0) return;
+  const uint64_t one = 1;
+  [[maybe_unused]] const ssize_t written = write(m_WakeFd, &one, sizeof one);
+}
+
+void ZhHeadlessBackend::WakeFromSignal() {
+  g_closeRequested = 1;
+  if (g_signalWakeFd < 0) return;
+  const uint64_t one = 1;
+  [[maybe_unused]] const ssize_t written = write(g_signalWakeFd, &one, sizeof one);
+}
+
+void ZhHeadlessBackend::PumpEvents() {
+  std::vector<std::function<void()>> tasks;
+  {
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    tasks.swap(m_Tasks);
+  }
+  for (auto& task : tasks) task();
+  if (g_closeRequested) {
+    g_closeRequested = 0;
+    ZuInputCloseRequest(GetActiveWindow());
+  }
+}
+
+void ZhHeadlessBackend::WaitForEvents(uint64_t deadline) {
+  bool pending = g_closeRequested != 0;
+  {
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    pending = pending || !m_Tasks.empty();
+  }
+  if (pending) return;
+  if (deadline != UINT64_MAX) {
+    if (deadline > m_Now) m_Now = deadline;
+    return;
+  }
+  if (m_WakeFd < 0) return;
+  pollfd entry{m_WakeFd, POLLIN, 0};
+  if (poll(&entry, 1, -1) > 0) {
+    uint64_t count = 0;
+    [[maybe_unused]] const ssize_t got = read(m_WakeFd, &count, sizeof count);
+  }
+}

@@ -1,0 +1,71 @@
+#pragma once
+// The headless display: top-level windows exist only as their backing stores
+// in memory, time is a virtual clock, and system boxes are answered from a
+// script. Deterministic, so tests see the same pixels and the same message
+// order on every run.
+//
+// The virtual clock stands still while there is work; a wait that would
+// block moves it straight to the next timer, so timed waits take no real
+// time. With no timer at all a wait blocks until another thread posts a task
+// or a signal handler calls WakeFromSignal.
+
+#include <functional>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/backend/Backend.h"
+
+struct ZhMessageBoxRecord {
+  HWND owner = nullptr;
+  std::string caption;
+  std::string text;
+  UINT style = 0;
+  int answer = 0;
+};
+
+class ZhHeadlessBackend : public ZbBackend {
+ public:
+  static ZhHeadlessBackend& Instance();
+
+  const char* Name() const override { return "headless"; }
+  uint64_t NowMs() override { return m_Now; }
+  void PumpEvents() override;
+  void WaitForEvents(uint64_t deadline) override;
+  SIZE ScreenSize() override { return m_Screen; }
+  int ShowMessageBox(HWND owner, const char* text, const char* caption, UINT style) override;
+
+  // Back to the starting state: clock at 0, default screen, no answers
+  // queued, no boxes recorded; the virtual clock becomes GetTickCount's source.
+  void Reset();
+
+  void SetNow(uint64_t now) { m_Now = now; }
+  void SetScreenSize(SIZE size) { m_Screen = size; }
+
+  // Answers for the next boxes, in order; a box without a queued answer gets
+  // its default button (as if Enter were pressed).
+  void QueueAnswer(int answer) { m_Answers.push_back(answer); }
+  const std::vector<ZhMessageBoxRecord>& Boxes() const { return m_Boxes; }
+  void ClearBoxes() { m_Boxes.clear(); }
+  // The button a box of this style answers with when nothing is queued.
+  static int DefaultAnswer(UINT style);
+
+  // Thread-safe: runs `task` on the UI thread at the next PumpEvents and wakes
+  // a blocked wait.
+  void Post(std::function<void()> task);
+  // Async-signal-safe: asks for the active window to be closed (as the
+  // window manager's close button would) and wakes a blocked wait.
+  static void WakeFromSignal();
+
+ private:
+  ZhHeadlessBackend();
+  void Wake();
+
+  uint64_t m_Now = 0;
+  SIZE m_Screen{1920, 1080};
+  std::vector<int> m_Answers;
+  std::vector<ZhMessageBoxRecord> m_Boxes;
+  std::mutex m_Mutex;
+  std::vector<std::function<void()>> m_Tasks;
+  int m_WakeFd = -1;
+};

@@ -1,0 +1,158 @@
+#include "platform/backend/headless/HeadlessDriver.h"
+
+#include "platform/backend/Backend.h"
+
+namespace {
+
+// The key and the Shift state that type an ASCII character on a US keyboard.
+bool KeyForCharacter(char c, UINT& vk, bool& shift) {
+  static const char kShiftedDigits[] = ")!@#$%^&*(";
+  struct Punct {
+    char plain, shifted;
+    UINT vk;
+  };
+  static const Punct kPunct[] = {{';', ':', VK_OEM_1},  {'=', '+', VK_OEM_PLUS},   {',', '<', VK_OEM_COMMA},
+                                 {'-', '_', VK_OEM_MINUS}, {'.', '>', VK_OEM_PERIOD}, {'/', '?', VK_OEM_2},
+                                 {'`', '~', VK_OEM_3},  {'[', '{', VK_OEM_4},      {'\\', '|', VK_OEM_5},
+                                 {']', '}', VK_OEM_6},  {'\'', '"', VK_OEM_7}};
+  shift = false;
+  if (c >= 'a' && c <= 'z') {
+    vk = static_cast<UINT>(c - 'a' + 'A');
+    return true;
+  }
+  if (c >= 'A' && c <= 'Z') {
+    vk = static_cast<UINT>(c);
+    shift = true;
+    return true;
+  }
+  if (c >= '0' && c <= '9') {
+    vk = static_cast<UINT>(c);
+    return true;
+  }
+  for (int i = 0; i < 10; ++i) {
+    if (kShiftedDigits[i] == c) {
+      vk = static_cast<UINT>('0' + i);
+      shift = true;
+      return true;
+    }
+  }
+  for (const Punct& p : kPunct) {
+    if (p.plain == c || p.shifted == c) {
+      vk = p.vk;
+      shift = p.shifted == c;
+      return true;
+    }
+  }
+  switch (c) {
+    case ' ': vk = VK_SPACE; return true;
+    case '\n':
+    case '\r': vk = VK_RETURN; return true;
+    case '\t': vk = VK_TAB; return true;
+    case '\b': vk = VK_BACK; return true;
+    default: return false;
+  }
+}
+
+}  // namespace
+
+ZhDriver::ZhDriver() {
+  ZbInstall(nullptr);
+  Backend().Reset();
+  ZuResetSession();
+}
+
+ZhDriver::~ZhDriver() { ZuResetSession(); }
+
+int ZhDriver::RunUntilIdle(int limit) {
+  int count = 0;
+  MSG msg;
+  while (PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
+    if (msg.message == WM_QUIT) break;
+    if (count >= limit) {
+      m_HitLimit = true;
+      break;
+    }
+    PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE);
+    TranslateMessage(&msg);
+    DispatchMessageA(&msg);
+    ++count;
+  }
+  return count;
+}
+
+void ZhDriver::Advance(uint64_t ms) {
+  const uint64_t end = Now() + ms;
+  RunUntilIdle();
+  for (;;) {
+    const uint64_t due = ZuNextTimerDue();
+    if (due > end || QuitPending()) break;
+    if (due > Now()) Backend().SetNow(due);
+    RunUntilIdle();
+  }
+  if (end > Now()) Backend().SetNow(end);
+  RunUntilIdle();
+}
+
+POINT ZhDriver::ToScreen(HWND hwnd, int x, int y) {
+  POINT p{x, y};
+  ClientToScreen(hwnd, &p);
+  return p;
+}
+
+void ZhDriver::MouseMove(HWND hwnd, int x, int y) { ZuInputMouseMove(ToScreen(hwnd, x, y)); }
+
+void ZhDriver::MouseDown(HWND hwnd, int x, int y, ZuMouseButton button) {
+  const POINT p = ToScreen(hwnd, x, y);
+  ZuInputMouseMove(p);
+  ZuInputMouseButton(button, true, p);
+}
+
+void ZhDriver::MouseUp(HWND hwnd, int x, int y, ZuMouseButton button) {
+  const POINT p = ToScreen(hwnd, x, y);
+  ZuInputMouseMove(p);
+  ZuInputMouseButton(button, false, p);
+}
+
+void ZhDriver::Click(HWND hwnd, int x, int y, ZuMouseButton button) {
+  MouseDown(hwnd, x, y, button);
+  MouseUp(hwnd, x, y, button);
+}
+
+void ZhDriver::DoubleClick(HWND hwnd, int x, int y) {
+  Click(hwnd, x, y);
+  Click(hwnd, x, y);
+}
+
+void ZhDriver::Wheel(HWND hwnd, int x, int y, int delta) { ZuInputMouseWheel(delta, ToScreen(hwnd, x, y)); }
+
+void ZhDriver::Press(UINT virtualKey, const std::vector<UINT>& modifiers) {
+  for (UINT m : modifiers) ZuInputKey(m, true);
+  ZuInputKey(virtualKey, true);
+  ZuInputKey(virtualKey, false);
+  for (auto it = modifiers.rbegin(); it != modifiers.rend(); ++it) ZuInputKey(*it, false);
+}
+
+void ZhDriver::Type(const std::string& text) {
+  for (char c : text) {
+    UINT vk = 0;
+    bool shift = false;
+    if (!KeyForCharacter(c, vk, shift)) continue;
+    Press(vk, shift ? std::vector<UINT>{VK_LSHIFT} : std::vector<UINT>{});
+  }
+}
+
+COLORREF ZhDriver::PixelAt(HWND hwnd, int x, int y) {
+  POINT origin{0, 0};
+  HWND top = nullptr;
+  if (!ZuClientOriginInSurface(hwnd, origin, top)) return CLR_INVALID;
+  const auto surface = ZuSurfaceOf(top);
+  const LONG sx = origin.x + x, sy = origin.y + y;
+  if (!surface || sx < 0 || sy < 0 || sx >= surface->width || sy >= surface->height) return CLR_INVALID;
+  const uint8_t* p = surface->Row(sy) + sx * 4;
+  return RGB(p[2], p[1], p[0]);
+}
+
+bool ZhDriver::SaveSurface(HWND topLevel, const std::string& path) {
+  const auto surface = ZuSurfaceOf(topLevel);
+  return surface && ZhWritePng(path, *surface);
+}

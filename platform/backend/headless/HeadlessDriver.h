@@ -1,0 +1,76 @@
+#pragma once
+// Drives the window layer without a display, for tests: starts a fresh
+// session on the headless backend, injects mouse, keys, typed text, menu
+// commands and close requests, runs the message loop until idle, moves the
+// virtual clock, answers message boxes from a script and reads or saves the
+// pixels of top-level windows.
+//
+// The driver never waits blindly: RunUntilIdle dispatches what is ready now
+// and returns, leaving a posted WM_QUIT pending for the test to see.
+
+#include <string>
+#include <vector>
+
+#include "platform/backend/headless/HeadlessBackend.h"
+#include "platform/user/UserInput.h"
+#include "platform/win32/Gdi32.h"
+
+class ZhDriver {
+ public:
+  // Forgets every window, message and timer of earlier sessions and resets
+  // the virtual clock to 0.
+  ZhDriver();
+  ~ZhDriver();
+  ZhDriver(const ZhDriver&) = delete;
+  ZhDriver& operator=(const ZhDriver&) = delete;
+
+  ZhHeadlessBackend& Backend() { return ZhHeadlessBackend::Instance(); }
+
+  // Dispatches messages until none is ready without the clock moving, or a
+  // WM_QUIT is pending. Returns the number dispatched. Stops with a failure
+  // flag after `limit` messages (a window that never validates its paint).
+  int RunUntilIdle(int limit = 100000);
+  bool HitLimit() const { return m_HitLimit; }
+  // Moves the virtual clock forward by `ms`, stopping at every timer that
+  // falls due on the way and running until idle there.
+  void Advance(uint64_t ms);
+  uint64_t Now() { return Backend().NowMs(); }
+  bool QuitPending(int* exitCode = nullptr) const { return ZuQuitPending(exitCode); }
+
+  // Mouse input at a point in a window's client coordinates.
+  void MouseMove(HWND hwnd, int x, int y);
+  void MouseDown(HWND hwnd, int x, int y, ZuMouseButton button = ZuMouseButton::Left);
+  void MouseUp(HWND hwnd, int x, int y, ZuMouseButton button = ZuMouseButton::Left);
+  void Click(HWND hwnd, int x, int y, ZuMouseButton button = ZuMouseButton::Left);
+  void DoubleClick(HWND hwnd, int x, int y);
+  void Wheel(HWND hwnd, int x, int y, int delta);
+
+  // Keys: one key down or up, a press (down and up) with modifiers held
+  // around it, and typed text (ASCII, with Shift where the US layout needs it).
+  void KeyDown(UINT virtualKey, bool extended = false) { ZuInputKey(virtualKey, true, extended); }
+  void KeyUp(UINT virtualKey, bool extended = false) { ZuInputKey(virtualKey, false, extended); }
+  void Press(UINT virtualKey, const std::vector<UINT>& modifiers = {});
+  void Type(const std::string& text);
+
+  bool MenuCommand(HWND topLevel, UINT id) { return ZuInputMenuCommand(topLevel, id); }
+  void RequestClose(HWND topLevel) { ZuInputCloseRequest(topLevel); }
+  void UserResize(HWND topLevel, int width, int height) { ZuInputUserResize(topLevel, width, height); }
+
+  // Message boxes.
+  void AnswerNextBox(int answer) { Backend().QueueAnswer(answer); }
+  const std::vector<ZhMessageBoxRecord>& Boxes() { return Backend().Boxes(); }
+
+  // The colour of a pixel of a window (client coordinates), read from its
+  // top-level window's backing store; CLR_INVALID outside it.
+  COLORREF PixelAt(HWND hwnd, int x, int y);
+  // Writes a top-level window's backing store as a PNG file.
+  bool SaveSurface(HWND topLevel, const std::string& path);
+
+ private:
+  POINT ToScreen(HWND hwnd, int x, int y);
+  bool m_HitLimit = false;
+};
+
+// Writes 32-bit B, G, R, X pixels as an RGB PNG file (stored, uncompressed
+// deflate blocks: no compression library needed).
+bool ZhWritePng(const std::string& path, const ZgPixelBuffer& pixels);

@@ -1,0 +1,292 @@
+#include "platform/gdi/DeviceContext.h"
+
+#include "platform/gdi/RectOps.h"
+
+namespace {
+
+// Context handles carry their pool slot; the high tag keeps them apart from
+// the other handles of the layer.
+constexpr uintptr_t kDCTag = uintptr_t{0x7DC} << 32;
+
+std::vector<std::unique_ptr<ZgDC>>& Pool() {
+  static std::vector<std::unique_ptr<ZgDC>> pool;
+  return pool;
+}
+
+ZgDC* Acquire(ZgDCKind kind) {
+  auto& pool = Pool();
+  size_t slot = 0;
+  while (slot < pool.size() && pool[slot]->inUse) ++slot;
+  if (slot == pool.size()) pool.push_back(std::make_unique<ZgDC>());
+  ZgDC* dc = pool[slot].get();
+  dc->handle = reinterpret_cast<HDC>(kDCTag | ((slot + 1) << 4));
+  dc->kind = kind;
+  dc->inUse = true;
+  dc->window = nullptr;
+  dc->target.reset();
+  dc->origin = POINT{0, 0};
+  std::vector<RECT> keptClip;
+  keptClip.swap(dc->state.clip);
+  dc->state = ZgDCState{};
+  keptClip.clear();
+  dc->state.clip.swap(keptClip);
+  dc->saved.clear();
+  dc->state.brush = ZgFindObject(GetStockObject(WHITE_BRUSH));
+  dc->state.pen = ZgFindObject(GetStockObject(BLACK_PEN));
+  dc->state.font = ZgFindObject(GetStockObject(SYSTEM_FONT));
+  return dc;
+}
+
+void Release(ZgDC* dc) {
+  dc->inUse = false;
+  dc->target.reset();
+  dc->state.bitmap.reset();
+  dc->state.brush.reset();
+  dc->state.pen.reset();
+  dc->state.font.reset();
+  dc->saved.clear();
+}
+
+// A memory context's clip is its bitmap's bounds.
+void ResetMemoryClip(ZgDC& dc) {
+  dc.state.clip.clear();
+  if (dc.target) dc.state.clip.push_back(dc.target->Bounds());
+}
+
+}  // namespace
+
+ZgDC* ZgFindDC(HDC handle) {
+  const uintptr_t value = reinterpret_cast<uintptr_t>(handle);
+  if ((value & ~uintptr_t{0xFFFFFFFF}) != kDCTag) return nullptr;
+  const size_t slot = ((value & 0xFFFFFFFF) >> 4);
+  auto& pool = Pool();
+  if (slot == 0 || slot > pool.size()) return nullptr;
+  ZgDC* dc = pool[slot - 1].get();
+  return dc->inUse && dc->handle == handle ? dc : nullptr;
+}
+
+HDC ZgCreateSurfaceDC(const std::shared_ptr<ZgPixelBuffer>& target, POINT origin, const std::vector<RECT>& clip,
+                      HWND window) {
+  ZgDC* dc = Acquire(ZgDCKind::Window);
+  dc->target = target;
+  dc->origin = origin;
+  dc->window = window;
+  dc->state.clip.assign(clip.begin(), clip.end());
+  if (target) ZgIntersectList(dc->state.clip, target->Bounds());
+  return dc->handle;
+}
+
+HDC ZgCreateScreenDC() { return Acquire(ZgDCKind::Screen)->handle; }
+
+void ZgReleaseDC(HDC handle) {
+  ZgDC* dc = ZgFindDC(handle);
+  if (dc && dc->kind != ZgDCKind::Memory) Release(dc);
+}
+
+// ---------------------------------------------------------------------------
+
+HDC CreateCompatibleDC(HDC) {
+  ZgDC* dc = Acquire(ZgDCKind::Memory);
+  // A new memory context holds the stock 1 x 1 bitmap, which has no pixels here.
+  static const HGDIOBJ stockBitmap = [] {
+    auto placeholder = std::make_shared<ZgGdiObject>();
+    placeholder->kind = ZgObjectKind::Bitmap;
+    placeholder->stock = true;
+    return ZgAddObject(placeholder);
+  }();
+  dc->state.bitmap = ZgFindObject(stockBitmap);
+  return dc->handle;
+}
+
+BOOL DeleteDC(HDC handle) {
+  ZgDC* dc = ZgFindDC(handle);
+  if (dc == nullptr) return FALSE;
+  Release(dc);
+  return TRUE;
+}
+
+HGDIOBJ SelectObject(HDC handle, HGDIOBJ objectHandle) {
+  ZgDC* dc = ZgFindDC(handle);
+  const auto object = ZgFindObject(objectHandle);
+  if (dc == nullptr || !object) return nullptr;
+  std::shared_ptr<ZgGdiObject>* slot = nullptr;
+  switch (object->kind) {
+    case ZgObjectKind::Bitmap:
+      if (dc->kind != ZgDCKind::Memory) return nullptr;
+      slot = &dc->state.bitmap;
+      break;
+    case ZgObjectKind::Brush: slot = &dc->state.brush; break;
+    case ZgObjectKind::Pen: slot = &dc->state.pen; break;
+    case ZgObjectKind::Font: slot = &dc->state.font; break;
+    case ZgObjectKind::Palette: return GetStockObject(DEFAULT_PALETTE);
+  }
+  HGDIOBJ previous = *slot ? (*slot)->handle : nullptr;
+  *slot = object;
+  if (object->kind == ZgObjectKind::Bitmap) {
+    dc->target = object->pixels;
+    ResetMemoryClip(*dc);
+  }
+  return previous;
+}
+
+HGDIOBJ GetCurrentObject(HDC handle, UINT type) {
+  ZgDC* dc = ZgFindDC(handle);
+  if (dc == nullptr) return nullptr;
+  const std::shared_ptr<ZgGdiObject>* slot = nullptr;
+  switch (type) {
+    case OBJ_BITMAP: slot = &dc->state.bitmap; break;
+    case OBJ_BRUSH: slot = &dc->state.brush; break;
+    case OBJ_PEN: slot = &dc->state.pen; break;
+    case OBJ_FONT: slot = &dc->state.font; break;
+    default: return nullptr;
+  }
+  return *slot ? (*slot)->handle : nullptr;
+}
+
+int SaveDC(HDC handle) {
+  ZgDC* dc = ZgFindDC(handle);
+  if (dc == nullptr) return 0;
+  dc->saved.push_back(dc->state);
+  return static_cast<int>(dc->saved.size());
+}
+
+BOOL RestoreDC(HDC handle, int saved) {
+  ZgDC* dc = ZgFindDC(handle);
+  if (dc == nullptr || dc->saved.empty()) return FALSE;
+  const int count = static_cast<int>(dc->saved.size());
+  const int index = saved < 0 ? count + saved : saved - 1;
+  if (index < 0 || index >= count) return FALSE;
+  dc->state = dc->saved[static_cast<size_t>(index)];
+  dc->saved.resize(static_cast<size_t>(index));
+  if (dc->kind == ZgDCKind::Memory) dc->target = dc->state.bitmap ? dc->state.bitmap->pixels : nullptr;
+  return TRUE;
+}
+
+int GetClipBox(HDC handle, LPRECT rect) {
+  ZgDC* dc = ZgFindDC(handle);
+  if (dc == nullptr || rect == nullptr) return ERROR;
+  RECT box{0, 0, 0, 0};
+  for (const RECT& r : dc->state.clip) box = ZgUnion(box, r);
+  *rect = ZgOffset(box, -dc->DX(), -dc->DY());
+  if (ZgRectEmpty(box)) return NULLREGION;
+  return dc->state.clip.size() == 1 ? SIMPLEREGION : COMPLEXREGION;
+}
+
+int IntersectClipRect(HDC handle, int left, int top, int right, int bottom) {
+  ZgDC* dc = ZgFindDC(handle);
+  if (dc == nullptr) return ERROR;
+  ZgIntersectList(dc->state.clip, dc->ToDevice(RECT{left, top, right, bottom}));
+  if (dc->state.clip.empty()) return NULLREGION;
+  return dc->state.clip.size() == 1 ? SIMPLEREGION : COMPLEXREGION;
+}
+
+BOOL SetViewportOrgEx(HDC handle, int x, int y, LPPOINT previous) {
+  ZgDC* dc = ZgFindDC(handle);
+  if (dc == nullptr) return FALSE;
+  if (previous) *previous = dc->state.viewport;
+  dc->state.viewport = POINT{x, y};
+  return TRUE;
+}
+
+BOOL GetViewportOrgEx(HDC handle, LPPOINT origin) {
+  ZgDC* dc = ZgFindDC(handle);
+  if (dc == nullptr || origin == nullptr) return FALSE;
+  *origin = dc->state.viewport;
+  return TRUE;
+}
+
+int GetDeviceCaps(HDC handle, int index) {
+  ZgDC* dc = ZgFindDC(handle);
+  if (dc == nullptr) return 0;
+  const int bits = dc->target ? dc->target->bitsPerPixel : 32;
+  switch (index) {
+    case DRIVERVERSION: return 0x4000;
+    case TECHNOLOGY: return DT_RASDISPLAY;
+    case HORZRES: return dc->target ? dc->target->width : 1920;
+    case VERTRES: return dc->target ? dc->target->height : 1080;
+    case HORZSIZE: return (dc->target ? dc->target->width : 1920) * 254 / 960;
+    case VERTSIZE: return (dc->target ? dc->target->height : 1080) * 254 / 960;
+    case BITSPIXEL: return bits;
+    case PLANES: return 1;
+    case NUMCOLORS: return -1;
+    case RASTERCAPS: return RC_BITBLT | RC_STRETCHBLT | RC_DI_BITMAP | RC_STRETCHDIB;
+    case LOGPIXELSX:
+    case LOGPIXELSY: return 96;
+    default: return 0;
+  }
+}
+
+COLORREF SetTextColor(HDC handle, COLORREF color) {
+  ZgDC* dc = ZgFindDC(handle);
+  if (dc == nullptr) return CLR_INVALID;
+  const COLORREF previous = dc->state.textColor;
+  dc->state.textColor = color & 0x00FFFFFF;
+  return previous;
+}
+
+COLORREF GetTextColor(HDC handle) {
+  ZgDC* dc = ZgFindDC(handle);
+  return dc ? dc->state.textColor : CLR_INVALID;
+}
+
+COLORREF SetBkColor(HDC handle, COLORREF color) {
+  ZgDC* dc = ZgFindDC(handle);
+  if (dc == nullptr) return CLR_INVALID;
+  const COLORREF previous = dc->state.bkColor;
+  dc->state.bkColor = color & 0x00FFFFFF;
+  return previous;
+}
+
+COLORREF GetBkColor(HDC handle) {
+  ZgDC* dc = ZgFindDC(handle);
+  return dc ? dc->state.bkColor : CLR_INVALID;
+}
+
+int SetBkMode(HDC handle, int mode) {
+  ZgDC* dc = ZgFindDC(handle);
+  if (dc == nullptr || (mode != TRANSPARENT && mode != OPAQUE)) return 0;
+  const int previous = dc->state.bkMode;
+  dc->state.bkMode = mode;
+  return previous;
+}
+
+int GetBkMode(HDC handle) {
+  ZgDC* dc = ZgFindDC(handle);
+  return dc ? dc->state.bkMode : 0;
+}
+
+UINT SetTextAlign(HDC handle, UINT align) {
+  ZgDC* dc = ZgFindDC(handle);
+  if (dc == nullptr) return GDI_ERROR;
+  const UINT previous = dc->state.textAlign;
+  dc->state.textAlign = align;
+  return previous;
+}
+
+UINT GetTextAlign(HDC handle) {
+  ZgDC* dc = ZgFindDC(handle);
+  return dc ? dc->state.textAlign : GDI_ERROR;
+}
+
+int SetStretchBltMode(HDC handle, int mode) {
+  ZgDC* dc = ZgFindDC(handle);
+  if (dc == nullptr || mode < BLACKONWHITE || mode > HALFTONE) return 0;
+  const int previous = dc->state.stretchMode;
+  dc->state.stretchMode = mode;
+  return previous;
+}
+
+int GetStretchBltMode(HDC handle) {
+  ZgDC* dc = ZgFindDC(handle);
+  return dc ? dc->state.stretchMode : 0;
+}
+
+BOOL MoveToEx(HDC handle, int x, int y, LPPOINT previous) {
+  ZgDC* dc = ZgFindDC(handle);
+  if (dc == nullptr) return FALSE;
+  if (previous) *previous = dc->state.current;
+  dc->state.current = POINT{x, y};
+  return TRUE;
+}
+
+BOOL GdiFlush() { return TRUE; }

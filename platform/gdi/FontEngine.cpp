@@ -1,0 +1,434 @@
+#include "platform/gdi/FontEngine.h"
+
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_ADVANCES_H
+#include FT_TRUETYPE_TABLES_H
+#include FT_SIZES_H
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <set>
+#include <tuple>
+
+namespace {
+
+// Face names the program uses, and the installed family each stands for.
+struct FaceAlias {
+  const char* name;
+  const char* family;
+};
+constexpr FaceAlias kFaceAliases[] = {
+    {"Arial", "Liberation Sans"},
+    {"Courier New", "Liberation Mono"},
+    {"Times New Roman", "Liberation Serif"},
+    {"Helvetica", "Liberation Sans"},
+    {"Courier", "Liberation Mono"},
+    {"Times", "Liberation Serif"},
+    {"Lucida Console", "Liberation Mono"},
+    {"Consolas", "Liberation Mono"},
+};
+constexpr const char* kDefaultFamily = "Liberation Sans";
+constexpr const char* kFallbackFamily = "DejaVu Sans";
+// The names enumeration reports ahead of the installed families.
+constexpr const char* kProgramFaces[] = {"Arial", "Courier New", "Times New Roman"};
+
+bool EqualsIgnoringCase(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    const char x = (a[i] >= 'a' && a[i] <= 'z') ? static_cast<char>(a[i] - 32) : a[i];
+    const char y = (b[i] >= 'a' && b[i] <= 'z') ? static_cast<char>(b[i] - 32) : b[i];
+    if (x != y) return false;
+  }
+  return true;
+}
+
+FT_Library Library() {
+  static FT_Library library = [] {
+    FT_Library created = nullptr;
+    if (FT_Init_FreeType(&created) != 0) return static_cast<FT_Library>(nullptr);
+    return created;
+  }();
+  return library;
+}
+
+FcConfig* Config() {
+  static FcConfig* config = [] {
+    if (!FcInit()) return static_cast<FcConfig*>(nullptr);
+    // Gives fontconfig's own caches back at exit, so leak checkers see none.
+    std::atexit([] { FcFini(); });
+    return FcConfigGetCurrent();
+  }();
+  return config;
+}
+
+const std::vector<std::string>& InstalledFamilies() {
+  static const std::vector<std::string> families = [] {
+    std::set<std::string> names;
+    FcPattern* pattern = FcPatternCreate();
+    FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, FC_OUTLINE, nullptr);
+    FcFontSet* set = Config() ? FcFontList(Config(), pattern, objects) : nullptr;
+    for (int i = 0; set && i < set->nfont; ++i) {
+      FcChar8* family = nullptr;
+      FcBool outline = FcFalse;
+      if (FcPatternGetBool(set->fonts[i], FC_OUTLINE, 0, &outline) == FcResultMatch && !outline) continue;
+      if (FcPatternGetString(set->fonts[i], FC_FAMILY, 0, &family) == FcResultMatch)
+        names.insert(reinterpret_cast<const char*>(family));
+    }
+    if (set) FcFontSetDestroy(set);
+    FcObjectSetDestroy(objects);
+    FcPatternDestroy(pattern);
+    return std::vector<std::string>(names.begin(), names.end());
+  }();
+  return families;
+}
+
+// Rounds half up, as GDI rounds its metrics.
+int32_t RoundHalfUp(double value) { return static_cast<int32_t>(std::floor(value + 0.5)); }
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// A FreeType face with the table values the metrics need.
+
+struct ZgFontFace {
+  FT_Face face = nullptr;
+  double upem = 2048;
+  double winAscent = 0;
+  double winDescent = 0;
+  double hheaAscender = 0;
+  double hheaDescender = 0;
+  double lineGap = 0;
+  double avgCharWidth = 0;
+  double bboxWidth = 0;
+  double underlinePosition = 0;
+  double underlineThickness = 0;
+  double strikeoutPosition = 0;
+  double strikeoutSize = 0;
+  BYTE pitchAndFamily = VARIABLE_PITCH | FF_SWISS;
+
+  ~ZgFontFace() {
+    if (face) FT_Done_Face(face);
+  }
+};
+
+namespace {
+
+std::shared_ptr<ZgFontFace> LoadFace(const std::string& path, int index) {
+  static std::map<std::pair<std::string, int>, std::shared_ptr<ZgFontFace>> faces;
+  const auto key = std::make_pair(path, index);
+  const auto found = faces.find(key);
+  if (found != faces.end()) return found->second;
+
+  std::shared_ptr<ZgFontFace> result;
+  FT_Face face = nullptr;
+  if (Library() && FT_New_Face(Library(), path.c_str(), index, &face) == 0 && FT_IS_SCALABLE(face)) {
+    result = std::make_shared<ZgFontFace>();
+    result->face = face;
+    result->upem = face->units_per_EM;
+    const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+    const auto* hhea = static_cast<const TT_HoriHeader*>(FT_Get_Sfnt_Table(face, FT_SFNT_HHEA));
+    const auto* post = static_cast<const TT_Postscript*>(FT_Get_Sfnt_Table(face, FT_SFNT_POST));
+    result->hheaAscender = hhea ? hhea->Ascender : face->ascender;
+    result->hheaDescender = hhea ? hhea->Descender : face->descender;
+    result->lineGap = hhea ? hhea->Line_Gap : 0;
+    result->winAscent = os2 && os2->version != 0xFFFF ? os2->usWinAscent : result->hheaAscender;
+    result->winDescent = os2 && os2->version != 0xFFFF ? os2->usWinDescent : -result->hheaDescender;
+    result->avgCharWidth = os2 && os2->version != 0xFFFF ? os2->xAvgCharWidth : face->max_advance_width / 2.0;
+    result->strikeoutPosition = os2 && os2->version != 0xFFFF ? os2->yStrikeoutPosition : result->upem * 0.26;
+    result->strikeoutSize = os2 && os2->version != 0xFFFF ? os2->yStrikeoutSize : result->upem * 0.05;
+    result->bboxWidth = static_cast<double>(face->bbox.xMax - face->bbox.xMin);
+    result->underlinePosition = post ? post->underlinePosition : face->underline_position;
+    result->underlineThickness = post ? post->underlineThickness : face->underline_thickness;
+    const bool fixed = FT_IS_FIXED_WIDTH(face);
+    const std::string family = face->family_name ? face->family_name : "";
+    const bool serif = family.find("Serif") != std::string::npos && family.find("Sans") == std::string::npos;
+    result->pitchAndFamily = fixed ? (FIXED_PITCH | FF_MODERN) : (VARIABLE_PITCH | (serif ? FF_ROMAN : FF_SWISS));
+  } else if (face) {
+    FT_Done_Face(face);
+  }
+  faces[key] = result;
+  return result;
+}
+
+// The file fontconfig chooses for a family and style.
+std::shared_ptr<ZgFontFace> MatchFace(const std::string& family, bool bold, bool italic) {
+  static std::map<std::tuple<std::string, bool, bool>, std::shared_ptr<ZgFontFace>> matches;
+  const auto key = std::make_tuple(family, bold, italic);
+  const auto found = matches.find(key);
+  if (found != matches.end()) return found->second;
+
+  std::shared_ptr<ZgFontFace> result;
+  if (Config()) {
+    FcPattern* pattern = FcPatternCreate();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+    FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+    FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    FcPatternAddBool(pattern, FC_OUTLINE, FcTrue);
+    FcConfigSubstitute(Config(), pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult outcome = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(Config(), pattern, &outcome);
+    if (match) {
+      FcChar8* file = nullptr;
+      int index = 0;
+      if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
+        FcPatternGetInteger(match, FC_INDEX, 0, &index);
+        result = LoadFace(reinterpret_cast<const char*>(file), index);
+      }
+      FcPatternDestroy(match);
+    }
+    FcPatternDestroy(pattern);
+  }
+  matches[key] = result;
+  return result;
+}
+
+std::string FaceText(const LOGFONTA& font) {
+  const size_t length = strnlen(font.lfFaceName, LF_FACESIZE);
+  return std::string(font.lfFaceName, length);
+}
+
+}  // namespace
+
+std::string ZgFamilyForFace(const std::string& face, BYTE pitchAndFamily) {
+  if (face.empty()) {
+    if ((pitchAndFamily & 0xF0) == FF_MODERN || (pitchAndFamily & 0x03) == FIXED_PITCH) return "Liberation Mono";
+    if ((pitchAndFamily & 0xF0) == FF_ROMAN) return "Liberation Serif";
+    return kDefaultFamily;
+  }
+  for (const FaceAlias& alias : kFaceAliases) {
+    if (EqualsIgnoringCase(face, alias.name)) return alias.family;
+  }
+  for (const std::string& family : InstalledFamilies()) {
+    if (EqualsIgnoringCase(face, family)) return family;
+  }
+  return kDefaultFamily;
+}
+
+const std::vector<std::string>& ZgEnumerableFaces() {
+  static const std::vector<std::string> faces = [] {
+    std::vector<std::string> list(std::begin(kProgramFaces), std::end(kProgramFaces));
+    for (const std::string& family : InstalledFamilies()) list.push_back(family);
+    return list;
+  }();
+  return faces;
+}
+
+// The name GetTextFaceA reports: a name the program uses or an installed
+// family keeps its own spelling; anything else reports the family chosen.
+namespace {
+std::string ReportedName(const std::string& face, const std::string& family) {
+  for (const FaceAlias& alias : kFaceAliases) {
+    if (EqualsIgnoringCase(face, alias.name)) return alias.name;
+  }
+  for (const std::string& installed : InstalledFamilies()) {
+    if (EqualsIgnoringCase(face, installed)) return installed;
+  }
+  return family;
+}
+}  // namespace
+
+std::shared_ptr<ZgSizedFont> ZgResolveFont(const LOGFONTA& request) {
+  const std::string face = FaceText(request);
+  const std::string family = ZgFamilyForFace(face, request.lfPitchAndFamily);
+  const bool bold = request.lfWeight >= FW_SEMIBOLD;
+  const bool italic = request.lfItalic != 0;
+  const std::string reported = ReportedName(face, family);
+
+  using Key = std::tuple<std::string, std::string, LONG, bool, LONG, LONG, bool, bool>;
+  static std::map<Key, std::shared_ptr<ZgSizedFont>> sized;
+  const Key key{family, reported, request.lfWeight, italic, request.lfHeight, request.lfWidth, request.lfUnderline != 0,
+                request.lfStrikeOut != 0};
+  const auto found = sized.find(key);
+  if (found != sized.end()) return found->second;
+  auto font = std::make_shared<ZgSizedFont>(MatchFace(family, bold, italic), request, reported);
+  sized[key] = font;
+  return font;
+}
+
+// ---------------------------------------------------------------------------
+
+ZgSizedFont::ZgSizedFont(std::shared_ptr<ZgFontFace> face, const LOGFONTA& request, const std::string& reportedName)
+    : m_Face(std::move(face)), m_Request(request) {
+  faceName = reportedName;
+  weight = request.lfWeight == FW_DONTCARE ? FW_NORMAL : request.lfWeight;
+  italic = request.lfItalic != 0;
+  underline = request.lfUnderline != 0;
+  strikeOut = request.lfStrikeOut != 0;
+  // A height of 0 asks for the default size: the System font's 16-pixel cell.
+  const LONG requested = request.lfHeight == 0 ? 16 : request.lfHeight;
+
+  if (!m_Face) {
+    height = requested < 0 ? -requested : requested;
+    ascent = (height * 4 + 2) / 5;
+    descent = height - ascent;
+    return;
+  }
+  const ZgFontFace& f = *m_Face;
+  pitchAndFamily = f.pitchAndFamily;
+  const double cellUnits = f.winAscent + f.winDescent;
+  const double ppem = requested < 0 ? static_cast<double>(-requested)
+                                    : (cellUnits > 0 ? requested * f.upem / cellUnits : requested);
+  const double scale = ppem / f.upem;
+  double xppem = ppem;
+  if (request.lfWidth > 0 && f.avgCharWidth > 0) xppem = ppem * request.lfWidth / (f.avgCharWidth * scale);
+  const double xscale = xppem / f.upem;
+  m_XScale = xscale;
+
+  ascent = RoundHalfUp(f.winAscent * scale);
+  descent = RoundHalfUp(f.winDescent * scale);
+  height = ascent + descent;
+  internalLeading = std::max(0, height - RoundHalfUp(ppem));
+  const double hheaCell = f.hheaAscender - f.hheaDescender;
+  externalLeading = std::max(0, RoundHalfUp((f.lineGap - (cellUnits - hheaCell)) * scale));
+  aveCharWidth = RoundHalfUp(f.avgCharWidth * xscale);
+  maxCharWidth = RoundHalfUp(f.bboxWidth * xscale);
+  underlineThickness = std::max(1, RoundHalfUp(f.underlineThickness * scale));
+  underlineOffset = std::max(1, RoundHalfUp(-f.underlinePosition * scale));
+  strikeoutThickness = std::max(1, RoundHalfUp(f.strikeoutSize * scale));
+  strikeoutOffset = RoundHalfUp(f.strikeoutPosition * scale);
+
+  FT_Size size = nullptr;
+  if (FT_New_Size(f.face, &size) == 0) {
+    FT_Activate_Size(size);
+    FT_Set_Char_Size(f.face, static_cast<FT_F26Dot6>(std::lround(xppem * 64)),
+                     static_cast<FT_F26Dot6>(std::lround(ppem * 64)), 72, 72);
+    m_Size = size;
+  }
+}
+
+ZgSizedFont::~ZgSizedFont() {
+  if (m_Size) FT_Done_Size(static_cast<FT_Size>(m_Size));
+}
+
+bool ZgSizedFont::HasOutlines() const { return m_Face != nullptr && m_Size != nullptr; }
+
+ZgGlyph& ZgSizedFont::Slot(uint32_t codepoint) {
+  if (codepoint < 128) return m_Ascii[codepoint];
+  return m_Others[codepoint];
+}
+
+// Characters this font lacks come from DejaVu Sans at the same size, when
+// that font has them.
+ZgSizedFont* ZgSizedFont::Fallback(uint32_t codepoint) {
+  if (!HasOutlines() || FT_Get_Char_Index(m_Face->face, codepoint) != 0) return nullptr;
+  if (!m_FallbackTried) {
+    m_FallbackTried = true;
+    if (faceName != kFallbackFamily) {
+      LOGFONTA request = m_Request;
+      std::strncpy(request.lfFaceName, kFallbackFamily, LF_FACESIZE - 1);
+      auto fallback = ZgResolveFont(request);
+      if (fallback.get() != this && fallback->HasOutlines()) m_Fallback = fallback;
+    }
+  }
+  if (!m_Fallback || FT_Get_Char_Index(m_Fallback->m_Face->face, codepoint) == 0) return nullptr;
+  return m_Fallback.get();
+}
+
+void ZgSizedFont::Measure(ZgGlyph& glyph, uint32_t codepoint) {
+  glyph.measured = true;
+  if (!HasOutlines()) return;
+  if (ZgSizedFont* fallback = Fallback(codepoint)) {
+    glyph.advance = fallback->Advance(codepoint);
+    return;
+  }
+  // The advance in font units, scaled here: the exact value rounded once.
+  const FT_UInt index = FT_Get_Char_Index(m_Face->face, codepoint);
+  FT_Fixed advance = 0;
+  if (FT_Get_Advance(m_Face->face, index, FT_LOAD_NO_SCALE, &advance) == 0)
+    glyph.advance = RoundHalfUp(static_cast<double>(advance) * m_XScale);
+}
+
+void ZgSizedFont::Render(ZgGlyph& glyph, uint32_t codepoint) {
+  glyph.rendered = true;
+  if (!HasOutlines()) return;
+  if (ZgSizedFont* fallback = Fallback(codepoint)) {
+    const ZgGlyph& other = fallback->Glyph(codepoint);
+    glyph.left = other.left;
+    glyph.top = other.top;
+    glyph.width = other.width;
+    glyph.height = other.height;
+    glyph.coverage = other.coverage;
+    return;
+  }
+  FT_Activate_Size(static_cast<FT_Size>(m_Size));
+  FT_Face face = m_Face->face;
+  const FT_UInt index = FT_Get_Char_Index(face, codepoint);
+  if (FT_Load_Glyph(face, index, FT_LOAD_TARGET_LIGHT | FT_LOAD_NO_BITMAP) != 0) return;
+  if (FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) != 0) return;
+  const FT_Bitmap& bitmap = face->glyph->bitmap;
+  if (bitmap.pixel_mode != FT_PIXEL_MODE_GRAY) return;
+  glyph.left = face->glyph->bitmap_left;
+  glyph.top = face->glyph->bitmap_top;
+  glyph.width = static_cast<int32_t>(bitmap.width);
+  glyph.height = static_cast<int32_t>(bitmap.rows);
+  glyph.coverage.resize(static_cast<size_t>(glyph.width) * static_cast<size_t>(glyph.height));
+  for (int32_t y = 0; y < glyph.height; ++y) {
+    const unsigned char* row = bitmap.buffer + static_cast<ptrdiff_t>(y) * bitmap.pitch;
+    std::memcpy(&glyph.coverage[static_cast<size_t>(y) * static_cast<size_t>(glyph.width)], row,
+                static_cast<size_t>(glyph.width));
+  }
+}
+
+int32_t ZgSizedFont::Advance(uint32_t codepoint) {
+  ZgGlyph& glyph = Slot(codepoint);
+  if (!glyph.measured) Measure(glyph, codepoint);
+  return glyph.advance;
+}
+
+const ZgGlyph& ZgSizedFont::Glyph(uint32_t codepoint) {
+  ZgGlyph& glyph = Slot(codepoint);
+  if (!glyph.measured) Measure(glyph, codepoint);
+  if (!glyph.rendered) Render(glyph, codepoint);
+  return glyph;
+}
+
+int32_t ZgSizedFont::TextWidth(const char* text, size_t count) {
+  int32_t width = 0;
+  const char* end = text + count;
+  while (text < end) width += Advance(ZgNextCodepoint(text, end));
+  return width;
+}
+
+uint32_t ZgNextCodepoint(const char*& p, const char* end) {
+  const auto lead = static_cast<uint8_t>(*p);
+  int extra = 0;
+  uint32_t value = lead;
+  uint32_t minimum = 0;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    extra = 1;
+    value = lead & 0x1F;
+    minimum = 0x80;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    extra = 2;
+    value = lead & 0x0F;
+    minimum = 0x800;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    extra = 3;
+    value = lead & 0x07;
+    minimum = 0x10000;
+  }
+  if (extra == 0 || end - p <= extra) {
+    ++p;
+    return lead;
+  }
+  for (int i = 1; i <= extra; ++i) {
+    const auto next = static_cast<uint8_t>(p[i]);
+    if ((next & 0xC0) != 0x80) {
+      ++p;
+      return lead;
+    }
+    value = (value << 6) | (next & 0x3F);
+  }
+  if (value < minimum || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) {
+    ++p;
+    return lead;
+  }
+  p += extra + 1;
+  return value;
+}

@@ -1,0 +1,36 @@
+#include "platform/gdi/PixelBuffer.h"
+
+#include <new>
+
+std::shared_ptr<ZgPixelBuffer> ZgPixelBuffer::Create(int32_t width, int32_t height, int32_t bitsPerPixel,
+                                                     bool topDown) {
+  if (width <= 0 || height <= 0) return nullptr;
+  if (bitsPerPixel != 8 && bitsPerPixel != 24 && bitsPerPixel != 32) return nullptr;
+  const int64_t rowBytes = RowBytes(width, bitsPerPixel);
+  const int64_t total = rowBytes * height;
+  if (total <= 0 || total > kZgMaxBitmapBytes) return nullptr;
+
+  auto buffer = std::make_shared<ZgPixelBuffer>();
+  buffer->storage.reset(new (std::nothrow) uint8_t[static_cast<size_t>(total)]());
+  if (!buffer->storage) return nullptr;
+  buffer->base = buffer->storage.get();
+  buffer->byteSize = static_cast<size_t>(total);
+  buffer->width = width;
+  buffer->height = height;
+  buffer->bitsPerPixel = bitsPerPixel;
+  if (topDown) {
+    buffer->top = buffer->base;
+    buffer->stride = static_cast<ptrdiff_t>(rowBytes);
+  } else {
+    buffer->top = buffer->base + (total - rowBytes);
+    buffer->stride = -static_cast<ptrdiff_t>(rowBytes);
+  }
+  if (bitsPerPixel == 8) {
+    buffer->palette.resize(256);
+    for (int i = 0; i < 256; ++i) {
+      const BYTE v = static_cast<BYTE>(i);
+      buffer->palette[i] = RGBQUAD{v, v, v, 0};
+    }
+  }
+  return buffer;
+}

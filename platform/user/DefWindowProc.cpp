@@ -1,0 +1,221 @@
+// The default window procedure, and the frames (border, caption, scroll
+// bars) that child windows with such styles draw into the backing store.
+// Top-level frames belong to the display.
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/backend/Backend.h"
+#include "platform/gdi/RectOps.h"
+#include "platform/user/UserState.h"
+#include "platform/win32/Kernel32.h"
+
+namespace {
+
+void FillArea(HDC dc, const RECT& r, int color) { FillRect(dc, &r, GetSysColorBrush(color)); }
+
+// The thumb of a scroll bar within its track (right/bottom edges exclusive).
+RECT ScrollThumb(const ZuScrollState& s, const RECT& track, bool vertical) {
+  const LONG length = vertical ? track.bottom - track.top : track.right - track.left;
+  const int64_t range = int64_t{s.max} - s.min + 1;
+  if (range <= 0 || length <= 0) return RECT{0, 0, 0, 0};
+  const int64_t page = s.page == 0 ? 1 : std::min<int64_t>(s.page, range);
+  const LONG thumb = static_cast<LONG>(std::max<int64_t>(8, length * page / range));
+  const int64_t travel = std::max<int64_t>(1, range - page);
+  const LONG offset = static_cast<LONG>((length - thumb) * std::clamp<int64_t>(s.pos - s.min, 0, travel) / travel);
+  return vertical ? RECT{track.left, track.top + offset, track.right, track.top + offset + thumb}
+                  : RECT{track.left + offset, track.top, track.left + offset + thumb, track.bottom};
+}
+
+void PaintFrame(ZuWindow& w) {
+  if (!w.IsChild() || EqualRect(&w.client, &w.window)) return;
+  HDC dc = GetWindowDC(w.handle);
+  const LONG width = w.window.right - w.window.left, height = w.window.bottom - w.window.top;
+  const RECT client = ZgOffset(w.client, -w.window.left, -w.window.top);
+  const RECT insets = ZuFrameInsets(w.style & ~(WS_VSCROLL | WS_HSCROLL), w.exStyle, false);
+  const LONG border = insets.left;
+  // Border strips around the caption and the client area (scroll bars included).
+  if (border > 0) {
+    FillArea(dc, RECT{0, 0, width, border}, COLOR_ACTIVEBORDER);
+    FillArea(dc, RECT{0, height - border, width, height}, COLOR_ACTIVEBORDER);
+    FillArea(dc, RECT{0, 0, border, height}, COLOR_ACTIVEBORDER);
+    FillArea(dc, RECT{width - border, 0, width, height}, COLOR_ACTIVEBORDER);
+    const RECT outline{0, 0, width, height};
+    FrameRect(dc, &outline, GetSysColorBrush(COLOR_WINDOWFRAME));
+  }
+  if ((w.style & WS_CAPTION) == WS_CAPTION) {
+    const RECT caption{border, border, width - border, insets.top};
+    FillArea(dc, caption, COLOR_ACTIVECAPTION);
+    HGDIOBJ previous = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, GetSysColor(COLOR_CAPTIONTEXT));
+    TEXTMETRICA tm{};
+    GetTextMetricsA(dc, &tm);
+    ExtTextOutA(dc, caption.left + 3, caption.top + (caption.bottom - caption.top - tm.tmHeight) / 2, ETO_CLIPPED,
+                &caption, w.text.c_str(), static_cast<UINT>(w.text.size()), nullptr);
+    SelectObject(dc, previous);
+  }
+  if (w.style & WS_VSCROLL) {
+    const RECT track{client.right, client.top, client.right + GetSystemMetrics(SM_CXVSCROLL), client.bottom};
+    FillArea(dc, track, COLOR_SCROLLBAR);
+    FillArea(dc, ScrollThumb(w.scroll[SB_VERT], track, true), COLOR_BTNFACE);
+  }
+  if (w.style & WS_HSCROLL) {
+    const RECT track{client.left, client.bottom, client.right, client.bottom + GetSystemMetrics(SM_CYHSCROLL)};
+    FillArea(dc, track, COLOR_SCROLLBAR);
+    FillArea(dc, ScrollThumb(w.scroll[SB_HORZ], track, false), COLOR_BTNFACE);
+  }
+  if ((w.style & WS_VSCROLL) && (w.style & WS_HSCROLL))
+    FillArea(dc, RECT{client.right, client.bottom, client.right + GetSystemMetrics(SM_CXVSCROLL),
+                      client.bottom + GetSystemMetrics(SM_CYHSCROLL)},
+             COLOR_BTNFACE);
+  ReleaseDC(w.handle, dc);
+}
+
+LRESULT CalcSize(ZuWindow& w, WPARAM wParam, LPARAM lParam) {
+  RECT* rect = wParam ? &reinterpret_cast<NCCALCSIZE_PARAMS*>(lParam)->rgrc[0] : reinterpret_cast<RECT*>(lParam);
+  if (rect == nullptr) return 0;
+  const RECT insets = ZuFrameInsets(w.style, w.exStyle, !w.IsChild() && w.menu != nullptr);
+  *rect = RECT{rect->left + insets.left, rect->top + insets.top, rect->right - insets.right,
+               rect->bottom - insets.bottom};
+  return 0;
+}
+
+LRESULT SetText(ZuWindow& w, LPARAM lParam) {
+  const char* text = reinterpret_cast<const char*>(lParam);
+  w.text = text ? text : "";
+  if (!w.IsChild()) {
+    ZbCurrent().SurfaceChanged(w.handle);
+  } else if ((w.style & WS_CAPTION) == WS_CAPTION) {
+    w.framePending = true;
+    ZuGlobal().maybePaint = true;
+  }
+  return TRUE;
+}
+
+LRESULT GetText(const ZuWindow& w, WPARAM wParam, LPARAM lParam) {
+  char* buffer = reinterpret_cast<char*>(lParam);
+  if (buffer == nullptr || wParam == 0) return 0;
+  const size_t count = std::min(w.text.size(), static_cast<size_t>(wParam) - 1);
+  std::memcpy(buffer, w.text.data(), count);
+  buffer[count] = '\0';
+  return static_cast<LRESULT>(count);
+}
+
+LRESULT EraseBackground(ZuWindow& w, WPARAM wParam) {
+  const HBRUSH brush = w.cls ? w.cls->background : nullptr;
+  if (brush == nullptr) return 0;
+  const HDC dc = reinterpret_cast<HDC>(wParam);
+  RECT box{};
+  GetClipBox(dc, &box);
+  FillRect(dc, &box, brush);
+  return 1;
+}
+
+void WindowPosChanged(ZuWindow& w, LPARAM lParam) {
+  const auto* pos = reinterpret_cast<const WINDOWPOS*>(lParam);
+  if (pos == nullptr) return;
+  const HWND hwnd = w.handle;
+  if (!(pos->flags & SWP_NOMOVE))
+    ZuCallProc(w, WM_MOVE, 0, MAKELPARAM(static_cast<WORD>(w.client.left), static_cast<WORD>(w.client.top)));
+  ZuWindow* again = ZuGet(hwnd);
+  if (again == nullptr || (pos->flags & SWP_NOSIZE)) return;
+  const WPARAM type = again->showState == ZuShowState::Maximized   ? SIZE_MAXIMIZED
+                      : again->showState == ZuShowState::Minimized ? SIZE_MINIMIZED
+                                                                   : SIZE_RESTORED;
+  ZuCallProc(*again, WM_SIZE, type,
+             MAKELPARAM(static_cast<WORD>(again->ClientWidth()), static_cast<WORD>(again->ClientHeight())));
+}
+
+// A resizable top-level window is held within its maximum tracking size.
+void WindowPosChanging(ZuWindow& w, LPARAM lParam) {
+  auto* pos = reinterpret_cast<WINDOWPOS*>(lParam);
+  if (pos == nullptr || w.IsChild() || (pos->flags & SWP_NOSIZE) || !(w.style & (WS_THICKFRAME | WS_CAPTION))) return;
+  const SIZE screen = ZbCurrent().ScreenSize();
+  MINMAXINFO info{};
+  info.ptMinTrackSize = POINT{GetSystemMetrics(SM_CXMINTRACK), GetSystemMetrics(SM_CYMINTRACK)};
+  info.ptMaxTrackSize = POINT{screen.cx + 12, screen.cy + 12};
+  info.ptMaxSize = POINT{screen.cx, screen.cy};
+  ZuCallProc(w, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+  if (w.showState == ZuShowState::Normal) {
+    pos->cx = std::min<int>(pos->cx, info.ptMaxTrackSize.x);
+    pos->cy = std::min<int>(pos->cy, info.ptMaxTrackSize.y);
+  }
+}
+
+}  // namespace
+
+LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  ZuWindow* w = ZuGet(hwnd);
+  if (w == nullptr) return 0;
+  switch (message) {
+    case WM_NCCREATE: {
+      const auto* create = reinterpret_cast<const CREATESTRUCTA*>(lParam);
+      if (create && create->lpszName) w->text = create->lpszName;
+      return TRUE;
+    }
+    case WM_NCCALCSIZE: return CalcSize(*w, wParam, lParam);
+    case WM_NCPAINT:
+      PaintFrame(*w);
+      return 0;
+    case WM_NCACTIVATE: return TRUE;
+    case WM_NCHITTEST: return HTCLIENT;
+    case WM_SETTEXT: return SetText(*w, lParam);
+    case WM_GETTEXT: return GetText(*w, wParam, lParam);
+    case WM_GETTEXTLENGTH: return static_cast<LRESULT>(w->text.size());
+    case WM_SETFONT:
+      w->font = reinterpret_cast<HFONT>(wParam);
+      return 0;
+    case WM_GETFONT: return reinterpret_cast<LRESULT>(w->font);
+    case WM_CLOSE:
+      DestroyWindow(hwnd);
+      return 0;
+    case WM_PAINT: {
+      PAINTSTRUCT paint;
+      BeginPaint(hwnd, &paint);
+      EndPaint(hwnd, &paint);
+      return 0;
+    }
+    case WM_ERASEBKGND: return EraseBackground(*w, wParam);
+    case WM_WINDOWPOSCHANGING:
+      WindowPosChanging(*w, lParam);
+      return 0;
+    case WM_WINDOWPOSCHANGED:
+      WindowPosChanged(*w, lParam);
+      return 0;
+    case WM_ACTIVATE:
+      if (LOWORD(wParam) != WA_INACTIVE && w->showState != ZuShowState::Minimized) SetFocus(hwnd);
+      return 0;
+    case WM_MOUSEACTIVATE:
+      if (w->IsChild()) {
+        const LRESULT parent = SendMessageA(w->parent, WM_MOUSEACTIVATE, wParam, lParam);
+        if (parent) return parent;
+      }
+      return MA_ACTIVATE;
+    case WM_SETCURSOR:
+      if (LOWORD(static_cast<WPARAM>(lParam)) == HTCLIENT && w->cls && w->cls->cursor) {
+        SetCursor(w->cls->cursor);
+        return TRUE;
+      }
+      return FALSE;
+    case WM_MOUSEWHEEL:
+      // The wheel goes up the window tree until a window takes it.
+      return w->IsChild() ? SendMessageA(w->parent, message, wParam, lParam) : 0;
+    case WM_SYSKEYDOWN:
+      if (wParam == VK_F4 && (lParam & KF_ALTDOWN_BIT)) SendMessageA(ZuTopLevelOf(w)->handle, WM_SYSCOMMAND, SC_CLOSE, 0);
+      return 0;
+    case WM_SYSCOMMAND:
+      switch (wParam & 0xFFF0) {
+        case SC_CLOSE: return SendMessageA(hwnd, WM_CLOSE, 0, 0);
+        case SC_MINIMIZE: ShowWindow(hwnd, SW_MINIMIZE); return 0;
+        case SC_MAXIMIZE: ShowWindow(hwnd, SW_MAXIMIZE); return 0;
+        case SC_RESTORE: ShowWindow(hwnd, SW_RESTORE); return 0;
+        default: return 0;
+      }
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORLISTBOX:
+      return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_WINDOW));
+    case WM_CTLCOLORSTATIC: return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
+    default: return 0;
+  }
+}

@@ -1,0 +1,186 @@
+// The message queue.
+//
+// GetMessage and PeekMessage take, in this order: posted messages, WM_QUIT,
+// input messages, WM_PAINT, WM_TIMER; so painting and timers happen only when
+// nothing else waits. WM_PAINT stays until the window's update area is
+// validated; a timer has at most one WM_TIMER pending.
+//
+// WM_QUIT stays pending once posted. A message loop running inside a window
+// procedure (a nested pump, a modal loop) sees it once and is then left alone
+// by it until that procedure returns, so the loops outside see it in turn and
+// only the outermost loop (outside every window procedure) takes it for good.
+
+#include <algorithm>
+
+#include "platform/backend/Backend.h"
+#include "platform/user/UserState.h"
+#include "platform/win32/Kernel32.h"
+
+uint64_t ZuNextTimerDueFor(HWND filter);
+
+namespace {
+
+bool InRange(UINT message, UINT low, UINT high) {
+  if (low == 0 && high == 0) return true;
+  return message >= low && message <= high;
+}
+
+bool WindowMatches(HWND hwnd, HWND filter) {
+  if (filter == nullptr) return true;
+  if (filter == reinterpret_cast<HWND>(-1)) return hwnd == nullptr;
+  return hwnd == filter;
+}
+
+bool TakeFrom(ZuMessageRing& ring, HWND filter, UINT low, UINT high, bool remove, MSG& msg) {
+  for (size_t i = 0; i < ring.Count(); ++i) {
+    const MSG& candidate = ring.At(i);
+    if (!WindowMatches(candidate.hwnd, filter) || !InRange(candidate.message, low, high)) continue;
+    msg = candidate;
+    if (remove) ring.RemoveAt(i);
+    return true;
+  }
+  return false;
+}
+
+bool TakeQuit(bool remove, MSG& msg) {
+  ZuState& state = ZuGlobal();
+  if (!state.quitPending || state.depth >= state.quitHiddenFrom) return false;
+  msg = MSG{};
+  msg.message = WM_QUIT;
+  msg.wParam = static_cast<WPARAM>(state.quitCode);
+  msg.time = static_cast<DWORD>(ZuNow());
+  msg.pt = state.cursor;
+  if (!remove) return true;
+  if (state.depth == 0) {
+    state.quitPending = false;
+  } else {
+    state.quitHiddenFrom = state.depth;
+  }
+  return true;
+}
+
+bool TakeMessage(HWND filter, UINT low, UINT high, bool remove, MSG& msg) {
+  ZuState& state = ZuGlobal();
+  bool found = TakeFrom(state.posted, filter, low, high, remove, msg) || TakeQuit(remove, msg);
+  if (!found && TakeFrom(state.input, filter, low, high, remove, msg)) {
+    found = true;
+    if (remove) ZuUpdateKeyState(msg);
+  }
+  if (!found && InRange(WM_PAINT, low, high)) found = ZuTakePaint(filter, msg);
+  if (!found && InRange(WM_TIMER, low, high)) found = ZuTakeTimer(filter, remove, msg);
+  if (found && remove) {
+    state.messageTime = msg.time;
+    state.messagePos = msg.pt;
+  }
+  return found;
+}
+
+bool FilterValid(HWND filter) {
+  return filter == nullptr || filter == reinterpret_cast<HWND>(-1) || ZuGet(filter) != nullptr;
+}
+
+}  // namespace
+
+LRESULT SendMessageA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  ZuWindow* w = ZuGet(hwnd);
+  if (w == nullptr) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return 0;
+  }
+  return ZuCallProc(*w, message, wParam, lParam);
+}
+
+BOOL PostMessageA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (hwnd != nullptr && ZuGet(hwnd) == nullptr) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return FALSE;
+  }
+  ZuPost(hwnd, message, wParam, lParam);
+  return TRUE;
+}
+
+BOOL PostThreadMessageA(DWORD, UINT message, WPARAM wParam, LPARAM lParam) {
+  ZuPost(nullptr, message, wParam, lParam);
+  return TRUE;
+}
+
+BOOL PeekMessageA(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT removeMessage) {
+  if (msg == nullptr || !FilterValid(hwnd)) return FALSE;
+  ZbCurrent().PumpEvents();
+  return TakeMessage(hwnd, filterMin, filterMax, (removeMessage & PM_REMOVE) != 0, *msg) ? TRUE : FALSE;
+}
+
+BOOL GetMessageA(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax) {
+  if (msg == nullptr || !FilterValid(hwnd)) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return -1;
+  }
+  for (;;) {
+    ZbCurrent().PumpEvents();
+    if (TakeMessage(hwnd, filterMin, filterMax, true, *msg)) return msg->message == WM_QUIT ? FALSE : TRUE;
+    ZbCurrent().WaitForEvents(ZuNextTimerDueFor(hwnd));
+  }
+}
+
+BOOL WaitMessage() {
+  ZbCurrent().PumpEvents();
+  MSG msg;
+  if (!TakeMessage(nullptr, 0, 0, false, msg)) ZbCurrent().WaitForEvents(ZuNextTimerDueFor(nullptr));
+  return TRUE;
+}
+
+BOOL TranslateMessage(const MSG* msg) {
+  if (msg == nullptr) return FALSE;
+  const bool system = msg->message == WM_SYSKEYDOWN;
+  if (msg->message != WM_KEYDOWN && !system) {
+    return (msg->message == WM_KEYUP || msg->message == WM_SYSKEYUP) ? TRUE : FALSE;
+  }
+  WORD character = 0;
+  const UINT scan = static_cast<UINT>((msg->lParam >> 16) & 0xFF);
+  if (ToAscii(static_cast<UINT>(msg->wParam), scan, ZuGlobal().keys, &character, 0) == 1)
+    ZuPost(msg->hwnd, system ? WM_SYSCHAR : WM_CHAR, character & 0xFF, msg->lParam);
+  return TRUE;
+}
+
+LRESULT DispatchMessageA(const MSG* msg) {
+  if (msg == nullptr) return 0;
+  ZuState& state = ZuGlobal();
+  if (msg->message == WM_TIMER && msg->lParam != 0) {
+    const auto proc = reinterpret_cast<TIMERPROC>(msg->lParam);
+    ++state.depth;
+    proc(msg->hwnd, WM_TIMER, msg->wParam, GetTickCount());
+    --state.depth;
+    if (state.depth < state.quitHiddenFrom) state.quitHiddenFrom = INT_MAX;
+    return 0;
+  }
+  ZuWindow* w = ZuGet(msg->hwnd);
+  if (w == nullptr) return 0;
+  return ZuCallProc(*w, msg->message, msg->wParam, msg->lParam);
+}
+
+LRESULT CallWindowProcA(WNDPROC proc, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (proc == nullptr) return 0;
+  return proc(hwnd, message, wParam, lParam);
+}
+
+void PostQuitMessage(int exitCode) {
+  ZuState& state = ZuGlobal();
+  state.quitPending = true;
+  state.quitCode = exitCode;
+  state.quitHiddenFrom = INT_MAX;
+}
+
+BOOL InSendMessage() { return FALSE; }
+
+DWORD GetMessageTime() { return ZuGlobal().messageTime; }
+
+DWORD GetMessagePos() {
+  const POINT p = ZuGlobal().messagePos;
+  return MAKELONG(static_cast<WORD>(p.x), static_cast<WORD>(p.y));
+}
+
+DWORD GetQueueStatus(UINT) {
+  const ZuState& state = ZuGlobal();
+  const DWORD pending = (state.posted.Empty() ? 0u : 0x0008u) | (state.input.Empty() ? 0u : 0x0007u);
+  return (pending << 16) | pending;
+}

@@ -1,0 +1,110 @@
+// The standard scroll bars of a window (WS_HSCROLL, WS_VSCROLL): range, page
+// and position, kept within the range as Windows keeps them.
+
+#include <algorithm>
+
+#include "platform/user/UserState.h"
+
+namespace {
+
+ZuScrollState* StateOf(HWND hwnd, int bar, ZuWindow** window = nullptr) {
+  ZuWindow* w = ZuGet(hwnd);
+  if (w == nullptr || (bar != SB_HORZ && bar != SB_VERT)) return nullptr;
+  if (window) *window = w;
+  return &w->scroll[bar];
+}
+
+// The page is at most the range's size; the position lies between the
+// minimum and the last position at which a full page still fits.
+void Normalise(ZuScrollState& s) {
+  const int64_t size = int64_t{s.max} - s.min + 1;
+  s.page = static_cast<UINT>(std::clamp<int64_t>(s.page, 0, std::max<int64_t>(size, 0)));
+  const int64_t last = int64_t{s.max} - std::max<int64_t>(int64_t{s.page} - 1, 0);
+  s.pos = static_cast<int>(std::clamp<int64_t>(s.pos, s.min, std::max<int64_t>(last, s.min)));
+}
+
+void Repaint(ZuWindow* w, BOOL redraw) {
+  if (!redraw || w == nullptr || !w->IsChild()) return;
+  w->framePending = true;
+  ZuGlobal().maybePaint = true;
+}
+
+}  // namespace
+
+int SetScrollInfo(HWND hwnd, int bar, LPCSCROLLINFO info, BOOL redraw) {
+  ZuWindow* w = nullptr;
+  ZuScrollState* s = StateOf(hwnd, bar, &w);
+  if (s == nullptr || info == nullptr) return 0;
+  if (info->fMask & SIF_RANGE) {
+    s->min = info->nMin;
+    s->max = info->nMax;
+  }
+  if (info->fMask & SIF_PAGE) s->page = info->nPage;
+  if (info->fMask & SIF_POS) s->pos = info->nPos;
+  Normalise(*s);
+  Repaint(w, redraw);
+  return s->pos;
+}
+
+BOOL GetScrollInfo(HWND hwnd, int bar, LPSCROLLINFO info) {
+  ZuScrollState* s = StateOf(hwnd, bar);
+  if (s == nullptr || info == nullptr) return FALSE;
+  if (info->fMask & SIF_RANGE) {
+    info->nMin = s->min;
+    info->nMax = s->max;
+  }
+  if (info->fMask & SIF_PAGE) info->nPage = s->page;
+  if (info->fMask & SIF_POS) info->nPos = s->pos;
+  if (info->fMask & SIF_TRACKPOS) info->nTrackPos = s->trackPos;
+  return TRUE;
+}
+
+int SetScrollPos(HWND hwnd, int bar, int pos, BOOL redraw) {
+  ZuWindow* w = nullptr;
+  ZuScrollState* s = StateOf(hwnd, bar, &w);
+  if (s == nullptr) return 0;
+  const int previous = s->pos;
+  s->pos = pos;
+  Normalise(*s);
+  Repaint(w, redraw);
+  return previous;
+}
+
+int GetScrollPos(HWND hwnd, int bar) {
+  ZuScrollState* s = StateOf(hwnd, bar);
+  return s ? s->pos : 0;
+}
+
+BOOL SetScrollRange(HWND hwnd, int bar, int minPos, int maxPos, BOOL redraw) {
+  ZuWindow* w = nullptr;
+  ZuScrollState* s = StateOf(hwnd, bar, &w);
+  if (s == nullptr) return FALSE;
+  s->min = minPos;
+  s->max = maxPos;
+  Normalise(*s);
+  Repaint(w, redraw);
+  return TRUE;
+}
+
+BOOL GetScrollRange(HWND hwnd, int bar, LPINT minPos, LPINT maxPos) {
+  ZuScrollState* s = StateOf(hwnd, bar);
+  if (s == nullptr) return FALSE;
+  if (minPos) *minPos = s->min;
+  if (maxPos) *maxPos = s->max;
+  return TRUE;
+}
+
+// Showing or hiding a standard scroll bar changes the frame and so the
+// client area.
+BOOL ShowScrollBar(HWND hwnd, int bar, BOOL show) {
+  ZuWindow* w = ZuGet(hwnd);
+  if (w == nullptr) return FALSE;
+  DWORD bits = 0;
+  if (bar == SB_HORZ || bar == SB_BOTH) bits |= WS_HSCROLL;
+  if (bar == SB_VERT || bar == SB_BOTH) bits |= WS_VSCROLL;
+  const DWORD style = show ? (w->style | bits) : (w->style & ~bits);
+  if (style == w->style) return TRUE;
+  w->style = style;
+  SetWindowPos(hwnd, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+  return TRUE;
+}

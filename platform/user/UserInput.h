@@ -1,0 +1,51 @@
+#pragma once
+// The window layer's side facing the display: input arriving from a backend
+// (or from the headless test driver), and what a backend or a driver reads
+// back. Everything runs on the UI thread.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/gdi/PixelBuffer.h"
+#include "platform/win32/User32.h"
+
+enum class ZuMouseButton : uint8_t { Left, Right, Middle };
+
+// Pointer input at a screen position: the message goes to the window with
+// the mouse capture, else to the deepest visible, enabled window under it.
+void ZuInputMouseMove(POINT screen);
+void ZuInputMouseButton(ZuMouseButton button, bool down, POINT screen);
+void ZuInputMouseWheel(int delta, POINT screen);
+// A key going down or up. `virtualKey` may name a side (VK_LSHIFT,
+// VK_RCONTROL ...); the message carries the generic code with the key's
+// set-1 scan code and extended bit. `extended` forces the extended bit (the
+// keypad's Enter). Alt combinations and F10 become system-key messages.
+void ZuInputKey(UINT virtualKey, bool down, bool extended = false);
+// The user asked to close a top-level window (its close box).
+void ZuInputCloseRequest(HWND topLevel);
+// The user chose a menu command in a top-level window's menu bar; false when
+// the menu has no enabled command item with that id.
+bool ZuInputMenuCommand(HWND topLevel, UINT id);
+// The user resized a top-level window to a new window size; the window's
+// minimum and maximum tracking sizes apply.
+void ZuInputUserResize(HWND topLevel, int width, int height);
+
+// State for drivers and backends.
+bool ZuQuitPending(int* exitCode);
+// True when GetMessage would return at once (without the clock moving).
+bool ZuHasReadyMessage();
+// When the earliest timer falls due (UINT64_MAX: no timer).
+uint64_t ZuNextTimerDue();
+// The backing store of a top-level window (null for other windows, or while
+// its client area is empty).
+std::shared_ptr<ZgPixelBuffer> ZuSurfaceOf(HWND topLevel);
+// Top-level windows, topmost first.
+std::vector<HWND> ZuTopLevelWindows();
+// Where a window's client origin lies in its top-level window's backing store.
+bool ZuClientOriginInSurface(HWND hwnd, POINT& origin, HWND& topLevel);
+
+// Forgets every window, message, timer, menu, focus and key state, without
+// sending any message, and registers the built-in classes again; window
+// handles stay unique across resets. For tests, which share one process.
+void ZuResetSession();

@@ -1,0 +1,205 @@
+#pragma once
+// The window layer's state: window classes, windows, the message queues,
+// timers, focus and keyboard state. Internal to platform/user.
+
+#include <climits>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/gdi/PixelBuffer.h"
+#include "platform/win32/Gdi32.h"
+#include "platform/win32/User32.h"
+
+struct ZuClass {
+  std::string name;
+  ATOM atom = 0;
+  UINT style = 0;
+  WNDPROC proc = nullptr;
+  int classExtra = 0;
+  int windowExtra = 0;
+  HINSTANCE instance = nullptr;
+  HICON icon = nullptr;
+  HICON iconSmall = nullptr;
+  HCURSOR cursor = nullptr;
+  HBRUSH background = nullptr;
+  LPCSTR menuName = nullptr;  // as given (an id or a text that the caller keeps)
+  std::string menuNameText;
+  bool builtin = false;
+  int windows = 0;
+};
+
+struct ZuScrollState {
+  int min = 0;
+  int max = 100;
+  UINT page = 0;
+  int pos = 0;
+  int trackPos = 0;
+};
+
+enum class ZuShowState : uint8_t { Normal, Minimized, Maximized };
+
+struct ZuWindow {
+  HWND handle = nullptr;
+  std::shared_ptr<ZuClass> cls;
+  WNDPROC proc = nullptr;
+  DWORD style = 0;
+  DWORD exStyle = 0;
+  std::string text;
+  HWND parent = nullptr;        // child windows
+  HWND owner = nullptr;         // owned top-level windows
+  std::vector<HWND> children;   // z-order, topmost first
+  RECT window{};                // in the parent's client coordinates, or the screen's
+  RECT client{};                // same coordinates as `window`
+  HMENU menu = nullptr;         // top-level windows: the menu bar
+  UINT_PTR id = 0;              // child windows: the control id
+  HINSTANCE instance = nullptr;
+  LONG_PTR userData = 0;
+  std::vector<uint8_t> extra;
+  HFONT font = nullptr;
+  ZuShowState showState = ZuShowState::Normal;
+  RECT normal{};                // the restored window rectangle
+  bool normalSet = false;
+
+  // Painting: the update area (client coordinates, one bounding rectangle),
+  // a pending background erase, an internal paint request, a frame to paint.
+  RECT update{};
+  bool erase = false;
+  bool internalPaint = false;
+  bool framePending = false;
+
+  ZuScrollState scroll[2];
+  bool creating = true;
+  bool destroying = false;
+  bool destroyed = false;
+
+  std::shared_ptr<ZgPixelBuffer> backing;  // top-level windows
+  std::shared_ptr<void> control;           // data of a built-in control
+
+  bool IsChild() const { return (style & WS_CHILD) != 0; }
+  bool Visible() const { return (style & WS_VISIBLE) != 0; }
+  LONG ClientWidth() const { return client.right - client.left; }
+  LONG ClientHeight() const { return client.bottom - client.top; }
+};
+
+struct ZuTimer {
+  HWND hwnd = nullptr;
+  UINT_PTR id = 0;
+  UINT elapse = 0;
+  TIMERPROC proc = nullptr;
+  uint64_t due = 0;
+};
+
+// A first-in, first-out queue of messages that keeps its storage, so that
+// posting does not allocate once it has grown.
+class ZuMessageRing {
+ public:
+  bool Empty() const { return m_Count == 0; }
+  size_t Count() const { return m_Count; }
+  MSG& At(size_t i) { return m_Items[(m_Head + i) % m_Items.size()]; }
+  void Push(const MSG& msg);
+  void RemoveAt(size_t i);
+  void Clear() { m_Head = m_Count = 0; }
+
+ private:
+  std::vector<MSG> m_Items;
+  size_t m_Head = 0;
+  size_t m_Count = 0;
+};
+
+struct ZuState {
+  std::unordered_map<HWND, std::shared_ptr<ZuWindow>> windows;
+  std::vector<HWND> topLevels;  // z-order, topmost first
+  std::vector<std::shared_ptr<ZuClass>> classes;
+  ATOM nextAtom = 0xC000;
+
+  ZuMessageRing posted;
+  ZuMessageRing input;
+  bool quitPending = false;
+  int quitCode = 0;
+  int quitHiddenFrom = INT_MAX;  // nesting depth from which a taken WM_QUIT stays hidden
+  int depth = 0;                 // window procedures running (dispatch and send nesting)
+  bool maybePaint = false;
+
+  std::vector<ZuTimer> timers;
+  UINT_PTR nextThreadTimer = 1;
+
+  HWND focus = nullptr;
+  HWND active = nullptr;
+  HWND capture = nullptr;
+  HWND trackLeave = nullptr;
+  HWND hover = nullptr;
+
+  BYTE keys[256] = {};       // as the messages read so far left it (GetKeyState)
+  BYTE asyncKeys[256] = {};  // as the input left it (GetAsyncKeyState)
+  POINT cursor{0, 0};
+  HCURSOR currentCursor = nullptr;
+  int cursorCount = 0;
+  DWORD messageTime = 0;
+  POINT messagePos{0, 0};
+
+  // Double-click detection.
+  HWND lastDownWindow = nullptr;
+  UINT lastDownMessage = 0;
+  uint64_t lastDownTime = 0;
+  POINT lastDownPoint{0, 0};
+};
+
+ZuState& ZuGlobal();
+uint64_t ZuNow();
+
+// The live window of a handle, or null (unknown or destroyed).
+ZuWindow* ZuGet(HWND hwnd);
+std::shared_ptr<ZuWindow> ZuHold(HWND hwnd);
+ZuWindow* ZuTopLevelOf(ZuWindow* w);
+// Client origin of a window in screen coordinates.
+POINT ZuClientScreenOrigin(const ZuWindow& w);
+// Window rectangle in screen coordinates.
+RECT ZuWindowScreenRect(const ZuWindow& w);
+// True when the window and all its ancestors are visible.
+bool ZuReallyVisible(const ZuWindow& w);
+
+// Calls a window's procedure, counting the nesting depth.
+LRESULT ZuCallProc(ZuWindow& w, UINT message, WPARAM wParam, LPARAM lParam);
+// Posts a message (no validity check of the window).
+void ZuPost(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+void ZuPostInput(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+void ZuPurgeMessages(HWND hwnd);
+
+// Non-client insets of a window of this style.
+RECT ZuFrameInsets(DWORD style, DWORD exStyle, bool hasMenu);
+
+// Moves the window rectangle and recomputes the client area through
+// WM_NCCALCSIZE; keeps a top-level window's backing store in step.
+void ZuSetWindowRect(ZuWindow& w, const RECT& rect, bool sendCalcSize);
+void ZuSyncBacking(ZuWindow& w);
+
+// Painting.
+void ZuInvalidate(ZuWindow& w, const RECT* rect, bool erase, int childMode);  // -1 none, 0 by style, 1 all
+void ZuInvalidateParentArea(ZuWindow& w);
+bool ZuTakePaint(HWND filter, MSG& msg);
+
+// Timers.
+bool ZuTakeTimer(HWND filter, bool remove, MSG& msg);
+void ZuKillWindowTimers(HWND hwnd);
+
+// Focus and activation.
+void ZuActivate(HWND hwnd, WORD how);
+void ZuForgetWindow(ZuWindow& w);
+void ZuUpdateKeyState(const MSG& msg);
+
+// Menus and built-in classes.
+void ZuDestroyMenuTree(HMENU menu);
+void ZuResetMenus();
+void ZuRegisterBuiltinClasses();
+std::shared_ptr<ZuClass> ZuFindClass(LPCSTR name);
+void ZuResetClasses();
+
+// Keys.
+struct ZuKeyInfo {
+  UINT vk;
+  BYTE scan;
+  bool extended;
+};
+bool ZuKeyInfoOf(UINT vk, ZuKeyInfo& info);

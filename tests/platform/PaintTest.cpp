@@ -1,0 +1,224 @@
+#include <cstdio>
+#include <fstream>
+
+#include "platform/user/UserInput.h"
+#include "tests/platform/WindowTestSupport.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+using PaintTest = WindowTest;
+
+// Paints the update area in a window's colour (kept in its user data).
+bool PaintInColour(HWND hwnd, UINT message, WPARAM, LPARAM, LRESULT& result) {
+  if (message != WM_PAINT) return false;
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(hwnd, &ps);
+  const HBRUSH brush = CreateSolidBrush(static_cast<COLORREF>(GetWindowLongPtrA(hwnd, GWLP_USERDATA)));
+  FillRect(dc, &ps.rcPaint, brush);
+  DeleteObject(brush);
+  EndPaint(hwnd, &ps);
+  result = 0;
+  return true;
+}
+
+int CountOf(UINT message, HWND hwnd = nullptr) {
+  int count = 0;
+  for (UINT m : RecordedMessages(hwnd)) count += m == message ? 1 : 0;
+  return count;
+}
+
+TEST_F(PaintTest, AnInvalidatedWindowPaintsOnceAndErasesInsideBeginPaint) {
+  const HWND hwnd = CreateTopLevel();
+  driver->RunUntilIdle();
+  Recorded().clear();
+  RECT first{10, 10, 20, 20}, second{30, 5, 40, 15};
+  InvalidateRect(hwnd, &first, TRUE);
+  InvalidateRect(hwnd, &second, FALSE);
+  RECT update{};
+  EXPECT_TRUE(GetUpdateRect(hwnd, &update, FALSE));
+  EXPECT_EQ(update.left, 10);
+  EXPECT_EQ(update.top, 5);
+  EXPECT_EQ(update.right, 40);
+  EXPECT_EQ(update.bottom, 20);
+  driver->RunUntilIdle();
+  EXPECT_EQ(RecordedMessages(hwnd), (std::vector<UINT>{WM_PAINT, WM_ERASEBKGND}));
+  EXPECT_FALSE(GetUpdateRect(hwnd, &update, FALSE));
+  // The class's white brush erased the area.
+  EXPECT_EQ(driver->PixelAt(hwnd, 15, 15), RGB(255, 255, 255));
+}
+
+TEST_F(PaintTest, AWindowThatNeverValidatesKeepsGettingPaintMessages) {
+  SetHandler([](HWND, UINT message, WPARAM, LPARAM, LRESULT& result) {
+    result = 0;
+    return message == WM_PAINT;  // neither BeginPaint nor the default procedure
+  });
+  CreateTopLevel();
+  driver->RunUntilIdle(50);
+  EXPECT_TRUE(driver->HitLimit());
+}
+
+TEST_F(PaintTest, ChildrenPaintIntoTheirTopLevelBackingStore) {
+  SetHandler(&PaintInColour);
+  const HWND top = CreateTopLevel(200, 150);
+  SetWindowLongPtrA(top, GWLP_USERDATA, RGB(0, 0, 255));
+  const HWND child = CreateChild(top, 20, 30, 50, 40);
+  SetWindowLongPtrA(child, GWLP_USERDATA, RGB(255, 0, 0));
+  const HWND grandchild = CreateChild(child, 10, 10, 10, 10);
+  SetWindowLongPtrA(grandchild, GWLP_USERDATA, RGB(0, 255, 0));
+  InvalidateRect(top, nullptr, TRUE);
+  driver->RunUntilIdle();
+  EXPECT_EQ(driver->PixelAt(top, 5, 5), RGB(0, 0, 255));
+  EXPECT_EQ(driver->PixelAt(top, 20, 30), RGB(255, 0, 0));
+  EXPECT_EQ(driver->PixelAt(top, 69, 69), RGB(255, 0, 0));
+  EXPECT_EQ(driver->PixelAt(top, 70, 70), RGB(0, 0, 255));
+  EXPECT_EQ(driver->PixelAt(top, 30, 40), RGB(0, 255, 0));
+  EXPECT_EQ(driver->PixelAt(child, 10, 10), RGB(0, 255, 0));
+  const auto surface = ZuSurfaceOf(top);
+  ASSERT_TRUE(surface);
+  RECT client{};
+  GetClientRect(top, &client);
+  EXPECT_EQ(surface->width, client.right);
+  EXPECT_EQ(surface->bitsPerPixel, 32);
+
+  // A child never paints outside its own client area.
+  const HDC dc = GetDC(child);
+  const RECT huge{-100, -100, 500, 500};
+  FillRect(dc, &huge, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+  ReleaseDC(child, dc);
+  EXPECT_EQ(driver->PixelAt(top, 19, 30), RGB(0, 0, 255));
+  EXPECT_EQ(driver->PixelAt(top, 20, 30), RGB(0, 0, 0));
+}
+
+TEST_F(PaintTest, ClipChildrenKeepsTheParentOffItsChildren) {
+  SetHandler(&PaintInColour);
+  const HWND top = CreateTopLevel(200, 150, WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_CLIPCHILDREN);
+  SetWindowLongPtrA(top, GWLP_USERDATA, RGB(0, 0, 255));
+  const HWND child = CreateChild(top, 20, 30, 50, 40);
+  SetWindowLongPtrA(child, GWLP_USERDATA, RGB(255, 0, 0));
+  driver->RunUntilIdle();
+  Recorded().clear();
+  InvalidateRect(top, nullptr, FALSE);
+  driver->RunUntilIdle();
+  EXPECT_EQ(CountOf(WM_PAINT, child), 0);  // not invalidated with its parent
+  EXPECT_EQ(driver->PixelAt(top, 25, 35), RGB(255, 0, 0));
+
+  // Hiding the child shows the parent's pixels again.
+  ShowWindow(child, SW_HIDE);
+  driver->RunUntilIdle();
+  EXPECT_EQ(driver->PixelAt(top, 25, 35), RGB(0, 0, 255));
+}
+
+TEST_F(PaintTest, RedrawWindowFlags) {
+  const HWND top = CreateTopLevel();
+  const HWND child = CreateChild(top, 0, 0, 50, 50);
+  driver->RunUntilIdle();
+
+  // RDW_NOERASE alone drops a pending erase and paints nothing now.
+  Recorded().clear();
+  InvalidateRect(top, nullptr, TRUE);
+  RedrawWindow(top, nullptr, nullptr, RDW_NOERASE);
+  EXPECT_TRUE(Recorded().empty());
+  driver->RunUntilIdle();
+  EXPECT_EQ(CountOf(WM_ERASEBKGND), 0);
+  EXPECT_EQ(CountOf(WM_PAINT, top), 1);
+
+  // RDW_ERASE without RDW_INVALIDATE does nothing.
+  Recorded().clear();
+  RedrawWindow(top, nullptr, nullptr, RDW_ERASE);
+  driver->RunUntilIdle();
+  EXPECT_TRUE(Recorded().empty());
+
+  // RDW_INVALIDATE | RDW_UPDATENOW paints at once, children included.
+  Recorded().clear();
+  RedrawWindow(top, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  EXPECT_EQ(CountOf(WM_PAINT, top), 1);
+  EXPECT_EQ(CountOf(WM_PAINT, child), 1);
+  driver->RunUntilIdle();
+  EXPECT_EQ(CountOf(WM_PAINT), 2);
+
+  // A rectangle limits the invalidation (right and bottom exclusive).
+  Recorded().clear();
+  const RECT area{60, 60, 61, 61};
+  RedrawWindow(top, &area, nullptr, RDW_INVALIDATE | RDW_NOERASE);
+  driver->RunUntilIdle();
+  EXPECT_EQ(CountOf(WM_PAINT, top), 1);
+  EXPECT_EQ(CountOf(WM_PAINT, child), 0);
+
+  // The whole screen.
+  Recorded().clear();
+  RedrawWindow(nullptr, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  EXPECT_EQ(CountOf(WM_PAINT, top), 1);
+  EXPECT_EQ(CountOf(WM_PAINT, child), 1);
+}
+
+TEST_F(PaintTest, UpdateWindowPaintsAtOnceOnlyWhatIsInvalid) {
+  const HWND top = CreateTopLevel();
+  driver->RunUntilIdle();
+  Recorded().clear();
+  UpdateWindow(top);
+  EXPECT_TRUE(Recorded().empty());
+  InvalidateRect(top, nullptr, FALSE);
+  UpdateWindow(top);
+  EXPECT_EQ(RecordedMessages(top), (std::vector<UINT>{WM_PAINT}));
+  MSG msg;
+  EXPECT_FALSE(PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE));
+}
+
+TEST_F(PaintTest, HiddenWindowsGetNoPaint) {
+  const HWND top = CreateTopLevel(200, 100, WS_OVERLAPPEDWINDOW);
+  InvalidateRect(top, nullptr, TRUE);
+  driver->RunUntilIdle();
+  EXPECT_EQ(CountOf(WM_PAINT), 0);
+  ShowWindow(top, SW_SHOW);
+  driver->RunUntilIdle();
+  EXPECT_EQ(CountOf(WM_PAINT), 1);
+}
+
+TEST_F(PaintTest, FramedChildrenDrawTheirFrameAndScrollBars) {
+  const HWND top = CreateTopLevel(300, 200);
+  SetWindowLongPtrA(top, GWLP_USERDATA, RGB(0, 0, 255));
+  const HWND framed = CreateWindowExA(WS_EX_DLGMODALFRAME, kRecordingClass, "Caption",
+                                      WS_CHILD | WS_VISIBLE | WS_CAPTION | WS_VSCROLL, 10, 10, 150, 100, top, nullptr,
+                                      nullptr, nullptr);
+  SCROLLINFO info{sizeof info, SIF_RANGE | SIF_PAGE | SIF_POS, 0, 700, 250, 10, 0};
+  EXPECT_EQ(SetScrollInfo(framed, SB_VERT, &info, TRUE), 10);
+  driver->RunUntilIdle();
+  EXPECT_EQ(CountOf(WM_NCPAINT, framed), 1);
+  const LONG border = GetSystemMetrics(SM_CXDLGFRAME);
+  // The caption bar lies above the client area, in the caption colour.
+  POINT p{0, -GetSystemMetrics(SM_CYCAPTION) + 2};
+  EXPECT_EQ(driver->PixelAt(framed, p.x + 100, p.y), GetSysColor(COLOR_ACTIVECAPTION));
+  RECT client{};
+  GetClientRect(framed, &client);
+  EXPECT_EQ(client.right, 150 - 2 * border - GetSystemMetrics(SM_CXVSCROLL));
+  EXPECT_EQ(driver->PixelAt(framed, client.right + 2, client.bottom - 2), GetSysColor(COLOR_SCROLLBAR));
+
+  // Positions are kept within the range, the page within its size.
+  info.fMask = SIF_POS;
+  info.nPos = 1000;
+  EXPECT_EQ(SetScrollInfo(framed, SB_VERT, &info, FALSE), 700 - 249);
+  info.fMask = SIF_ALL;
+  GetScrollInfo(framed, SB_VERT, &info);
+  EXPECT_EQ(info.nPage, 250u);
+  EXPECT_EQ(info.nMax, 700);
+}
+
+TEST_F(PaintTest, ASurfaceSavesAsAPngFile) {
+  SetHandler(&PaintInColour);
+  const HWND top = CreateTopLevel(64, 48);
+  SetWindowLongPtrA(top, GWLP_USERDATA, RGB(10, 20, 30));
+  driver->RunUntilIdle();
+  ZcTempFolder folder;
+  const std::string path = folder.File("surface.png");
+  ASSERT_TRUE(driver->SaveSurface(top, path));
+  std::ifstream in(path, std::ios::binary);
+  char signature[8] = {};
+  in.read(signature, 8);
+  EXPECT_EQ(std::string(signature + 1, 3), "PNG");
+  EXPECT_FALSE(driver->SaveSurface(top, folder.File("missing/surface.png")));
+  std::ifstream none(folder.File("missing/surface.png.part"));
+  EXPECT_FALSE(none.good());
+}
+
+}  // namespace

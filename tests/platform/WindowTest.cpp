@@ -1,0 +1,281 @@
+#include <cstring>
+
+#include "platform/user/UserInput.h"
+#include "platform/win32/Kernel32.h"
+#include "tests/platform/WindowTestSupport.h"
+
+namespace {
+
+using CreationTest = WindowTest;
+
+TEST_F(CreationTest, TopLevelCreationSendsItsMessagesInOrder) {
+  const HWND hwnd = CreateTopLevel(300, 200, WS_OVERLAPPEDWINDOW);
+  ASSERT_NE(hwnd, nullptr);
+  const std::vector<UINT> expected = {WM_GETMINMAXINFO, WM_NCCREATE, WM_NCCALCSIZE, WM_CREATE, WM_SIZE, WM_MOVE};
+  EXPECT_EQ(RecordedMessages(hwnd), expected);
+  char text[16];
+  EXPECT_EQ(GetWindowTextA(hwnd, text, sizeof text), 3);
+  EXPECT_STREQ(text, "Top");
+}
+
+TEST_F(CreationTest, ChildCreationNotifiesTheParentAfterItsOwnMessages) {
+  const HWND parent = CreateTopLevel();
+  Recorded().clear();
+  const HWND child = CreateChild(parent, 5, 6, 50, 40, WS_CHILD, 7);
+  ASSERT_NE(child, nullptr);
+  std::vector<std::pair<HWND, UINT>> seen;
+  for (const RecordedMessage& m : Recorded()) seen.emplace_back(m.hwnd, m.message);
+  const std::vector<std::pair<HWND, UINT>> expected = {
+      {child, WM_NCCREATE}, {child, WM_NCCALCSIZE}, {child, WM_CREATE}, {child, WM_SIZE},
+      {child, WM_MOVE},     {parent, WM_PARENTNOTIFY}};
+  EXPECT_EQ(seen, expected);
+  EXPECT_EQ(Recorded().back().wParam, MAKEWPARAM(WM_CREATE, 7));
+  EXPECT_EQ(GetParent(child), parent);
+  EXPECT_EQ(GetDlgCtrlID(child), 7);
+  EXPECT_EQ(GetDlgItem(parent, 7), child);
+}
+
+TEST_F(CreationTest, VisibleStyleShowsAndActivatesTheTopLevelWindow) {
+  const HWND hwnd = CreateTopLevel();
+  const std::vector<UINT> messages = RecordedMessages(hwnd);
+  const std::vector<UINT> tail(messages.begin() + 6, messages.end());
+  const std::vector<UINT> expected = {WM_SHOWWINDOW, WM_NCACTIVATE, WM_ACTIVATE, WM_SETFOCUS};
+  EXPECT_EQ(tail, expected);
+  EXPECT_TRUE(IsWindowVisible(hwnd));
+  EXPECT_EQ(GetActiveWindow(), hwnd);
+  EXPECT_EQ(GetFocus(), hwnd);
+}
+
+TEST_F(CreationTest, RefusedCreationsReturnNull) {
+  // WM_NCCREATE refused: the window gets only WM_NCDESTROY.
+  SetHandler([](HWND, UINT message, WPARAM, LPARAM, LRESULT& result) {
+    if (message != WM_NCCREATE) return false;
+    result = FALSE;
+    return true;
+  });
+  EXPECT_EQ(CreateTopLevel(100, 100, WS_OVERLAPPEDWINDOW), nullptr);
+  EXPECT_EQ(RecordedMessages().back(), static_cast<UINT>(WM_NCDESTROY));
+
+  // WM_CREATE answering -1: the window is destroyed.
+  Recorded().clear();
+  SetHandler([](HWND, UINT message, WPARAM, LPARAM, LRESULT& result) {
+    if (message != WM_CREATE) return false;
+    result = -1;
+    return true;
+  });
+  EXPECT_EQ(CreateTopLevel(100, 100, WS_OVERLAPPEDWINDOW), nullptr);
+  const std::vector<UINT> messages = RecordedMessages();
+  const std::vector<UINT> tail(messages.end() - 2, messages.end());
+  EXPECT_EQ(tail, (std::vector<UINT>{WM_DESTROY, WM_NCDESTROY}));
+
+  SetHandler(nullptr);
+  EXPECT_EQ(CreateWindowExA(0, "NoSuchClass", "", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr), nullptr);
+  EXPECT_EQ(GetLastError(), ERROR_CANNOT_FIND_WND_CLASS);
+  EXPECT_EQ(CreateWindowExA(0, kRecordingClass, "", WS_CHILD, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr),
+            nullptr);
+}
+
+TEST_F(CreationTest, DestructionSendsDestroyParentFirstAndNcDestroyChildrenFirst) {
+  const HWND parent = CreateTopLevel();
+  const HWND child = CreateChild(parent, 0, 0, 50, 50);
+  const HWND grandchild = CreateChild(child, 0, 0, 10, 10);
+  const HWND owned = CreateWindowExA(0, kRecordingClass, "Owned", WS_POPUP, 0, 0, 30, 30, parent, nullptr, nullptr,
+                                     nullptr);
+  ASSERT_NE(owned, nullptr);
+  Recorded().clear();
+  ASSERT_TRUE(DestroyWindow(parent));
+  std::vector<std::pair<HWND, UINT>> seen;
+  for (const RecordedMessage& m : Recorded())
+    if (m.message == WM_DESTROY || m.message == WM_NCDESTROY) seen.emplace_back(m.hwnd, m.message);
+  const std::vector<std::pair<HWND, UINT>> expected = {
+      {owned, WM_DESTROY},      {owned, WM_NCDESTROY},      {parent, WM_DESTROY},     {child, WM_DESTROY},
+      {grandchild, WM_DESTROY}, {grandchild, WM_NCDESTROY}, {child, WM_NCDESTROY},    {parent, WM_NCDESTROY}};
+  EXPECT_EQ(seen, expected);
+  for (HWND gone : {parent, child, grandchild, owned}) EXPECT_FALSE(IsWindow(gone));
+}
+
+TEST_F(CreationTest, CallsOnADestroyedHandleDoNothingAndHandlesAreNotReused) {
+  const HWND first = CreateTopLevel();
+  DestroyWindow(first);
+  Recorded().clear();
+  EXPECT_FALSE(DestroyWindow(first));
+  EXPECT_EQ(SendMessageA(first, WM_USER, 1, 2), 0);
+  EXPECT_FALSE(PostMessageA(first, WM_USER, 1, 2));
+  EXPECT_FALSE(ShowWindow(first, SW_SHOW));
+  EXPECT_FALSE(MoveWindow(first, 0, 0, 10, 10, TRUE));
+  EXPECT_FALSE(InvalidateRect(first, nullptr, TRUE));
+  EXPECT_EQ(SetTimer(first, 1, 100, nullptr), 0u);
+  EXPECT_EQ(GetDC(first), nullptr);
+  RECT r{1, 2, 3, 4};
+  EXPECT_FALSE(GetClientRect(first, &r));
+  EXPECT_TRUE(Recorded().empty());
+  for (int i = 0; i < 20; ++i) {
+    const HWND next = CreateTopLevel(50, 50, WS_OVERLAPPEDWINDOW);
+    EXPECT_NE(next, first);
+    DestroyWindow(next);
+  }
+}
+
+TEST_F(CreationTest, DestroyingInsideItsOwnMessageIsSafe) {
+  SetHandler([](HWND hwnd, UINT message, WPARAM, LPARAM, LRESULT& result) {
+    if (message != WM_USER) return false;
+    DestroyWindow(hwnd);
+    result = 5;
+    return true;
+  });
+  const HWND hwnd = CreateTopLevel();
+  EXPECT_EQ(SendMessageA(hwnd, WM_USER, 0, 0), 5);
+  EXPECT_FALSE(IsWindow(hwnd));
+}
+
+TEST_F(CreationTest, RectanglesFollowTheFrameOfTheStyle) {
+  const HWND top = CreateWindowExA(0, kRecordingClass, "", WS_OVERLAPPEDWINDOW, 100, 50, 400, 300, nullptr, nullptr,
+                                   nullptr, nullptr);
+  RECT window{}, client{};
+  GetWindowRect(top, &window);
+  GetClientRect(top, &client);
+  EXPECT_EQ(window.left, 100);
+  EXPECT_EQ(window.right - window.left, 400);
+  const int frame = GetSystemMetrics(SM_CXFRAME);
+  EXPECT_EQ(client.right, 400 - 2 * frame);
+  EXPECT_EQ(client.bottom, 300 - 2 * frame - GetSystemMetrics(SM_CYCAPTION));
+  POINT origin{0, 0};
+  ClientToScreen(top, &origin);
+  EXPECT_EQ(origin.x, 100 + frame);
+  EXPECT_EQ(origin.y, 50 + frame + GetSystemMetrics(SM_CYCAPTION));
+
+  const HWND child = CreateWindowExA(WS_EX_CLIENTEDGE, kRecordingClass, "", WS_CHILD | WS_VSCROLL, 10, 20, 100, 80,
+                                     top, nullptr, nullptr, nullptr);
+  GetClientRect(child, &client);
+  EXPECT_EQ(client.right, 100 - 4 - GetSystemMetrics(SM_CXVSCROLL));
+  EXPECT_EQ(client.bottom, 80 - 4);
+  POINT p{0, 0};
+  MapWindowPoints(child, top, &p, 1);
+  EXPECT_EQ(p.x, 12);
+  EXPECT_EQ(p.y, 22);
+
+  RECT adjusted{0, 0, 200, 100};
+  AdjustWindowRectEx(&adjusted, WS_OVERLAPPEDWINDOW, FALSE, 0);
+  EXPECT_EQ(adjusted.right - adjusted.left, 200 + 2 * frame);
+}
+
+TEST_F(CreationTest, MovingSendsPositionMessagesAndMaximisingFillsTheScreen) {
+  const HWND hwnd = CreateTopLevel(300, 200, WS_OVERLAPPEDWINDOW);
+  Recorded().clear();
+  MoveWindow(hwnd, 40, 30, 500, 400, FALSE);
+  const std::vector<UINT> expected = {WM_WINDOWPOSCHANGING, WM_GETMINMAXINFO, WM_NCCALCSIZE,
+                                      WM_WINDOWPOSCHANGED,  WM_MOVE,          WM_SIZE};
+  EXPECT_EQ(RecordedMessages(hwnd), expected);
+
+  ShowWindow(hwnd, SW_SHOWMAXIMIZED);
+  EXPECT_TRUE(IsZoomed(hwnd));
+  RECT client{};
+  GetClientRect(hwnd, &client);
+  EXPECT_EQ(client.right, GetSystemMetrics(SM_CXSCREEN));
+  WINDOWPLACEMENT placement{};
+  placement.length = sizeof placement;
+  GetWindowPlacement(hwnd, &placement);
+  EXPECT_EQ(placement.showCmd, static_cast<UINT>(SW_SHOWMAXIMIZED));
+  EXPECT_EQ(placement.rcNormalPosition.left, 40);
+  EXPECT_EQ(placement.rcNormalPosition.right, 540);
+  ShowWindow(hwnd, SW_RESTORE);
+  RECT window{};
+  GetWindowRect(hwnd, &window);
+  EXPECT_EQ(window.left, 40);
+  EXPECT_EQ(window.bottom, 430);
+}
+
+TEST_F(CreationTest, UserResizeKeepsTheMinimumTrackingSize) {
+  SetHandler([](HWND, UINT message, WPARAM, LPARAM lParam, LRESULT& result) {
+    if (message != WM_GETMINMAXINFO) return false;
+    reinterpret_cast<MINMAXINFO*>(lParam)->ptMinTrackSize = POINT{434, 288};
+    result = 0;
+    return true;
+  });
+  const HWND hwnd = CreateTopLevel(800, 600, WS_OVERLAPPEDWINDOW);
+  driver->UserResize(hwnd, 200, 100);
+  RECT window{};
+  GetWindowRect(hwnd, &window);
+  EXPECT_EQ(window.right - window.left, 434);
+  EXPECT_EQ(window.bottom - window.top, 288);
+}
+
+TEST_F(CreationTest, WindowLongsAndExtraBytes) {
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = &DefWindowProcA;
+  wc.cbWndExtra = 16;
+  wc.lpszClassName = "ZcExtraBytes";
+  ASSERT_NE(RegisterClassA(&wc), 0);
+  HINSTANCE instance = GetModuleHandleA(nullptr);
+  const HWND hwnd = CreateWindowExA(WS_EX_TOOLWINDOW, "ZcExtraBytes", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                                    instance, nullptr);
+  EXPECT_EQ(GetWindowLongA(hwnd, 0), 0);
+  SetWindowLongA(hwnd, 4, 0x12345678);
+  EXPECT_EQ(GetWindowLongA(hwnd, 4), 0x12345678);
+  EXPECT_EQ(SetWindowLongPtrA(hwnd, 8, 77), 0);
+  EXPECT_EQ(GetWindowLongPtrA(hwnd, 8), 77);
+  EXPECT_EQ(GetWindowLongA(hwnd, 14), 0);  // past the end: refused
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_INDEX);
+  EXPECT_EQ(static_cast<DWORD>(GetWindowLongA(hwnd, GWL_STYLE)), WS_POPUP);
+  EXPECT_EQ(static_cast<DWORD>(GetWindowLongA(hwnd, GWL_EXSTYLE)), WS_EX_TOOLWINDOW);
+  // The module handle is small enough for a 32-bit window long.
+  EXPECT_EQ(reinterpret_cast<HINSTANCE>(static_cast<uintptr_t>(GetWindowLongA(hwnd, GWL_HINSTANCE))), instance);
+}
+
+TEST(WindowClasses, ATakenNameFailsAndBuiltinClassesExist) {
+  ZhDriver driver;
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = &DefWindowProcA;
+  wc.lpszClassName = "ZcTwiceRegistered";
+  EXPECT_NE(RegisterClassA(&wc), 0);
+  EXPECT_EQ(RegisterClassA(&wc), 0);
+  EXPECT_EQ(GetLastError(), ERROR_CLASS_ALREADY_EXISTS);
+  wc.lpszClassName = "zctwiceregistered";  // class names ignore case
+  EXPECT_EQ(RegisterClassA(&wc), 0);
+
+  WNDCLASSA info{};
+  EXPECT_TRUE(GetClassInfoA(nullptr, "ZcTwiceRegistered", &info));
+  EXPECT_EQ(info.lpfnWndProc, &DefWindowProcA);
+  EXPECT_FALSE(GetClassInfoA(nullptr, "ZcNeverRegistered", &info));
+  EXPECT_EQ(GetLastError(), ERROR_CLASS_DOES_NOT_EXIST);
+  for (const char* name : {"EDIT", "ComboBox", "ListBox", "MDICLIENT"}) EXPECT_TRUE(GetClassInfoA(nullptr, name, &info)) << name;
+
+  const HWND hwnd = CreateWindowExA(0, "ZcTwiceRegistered", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr,
+                                    nullptr);
+  EXPECT_FALSE(UnregisterClassA("ZcTwiceRegistered", nullptr));
+  EXPECT_EQ(GetLastError(), ERROR_CLASS_HAS_WINDOWS);
+  DestroyWindow(hwnd);
+  EXPECT_TRUE(UnregisterClassA("ZcTwiceRegistered", nullptr));
+  EXPECT_NE(RegisterClassA(&wc), 0);
+}
+
+TEST(WindowClasses, ComboAndListBoxesKeepTheirItemsAndSelection) {
+  ZhDriver driver;
+  const HWND top = CreateWindowExA(0, "EDIT", "", WS_POPUP, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
+  const HWND combo = CreateWindowExA(0, "ComboBox", "", WS_CHILD, 0, 0, 80, 20, top, nullptr, nullptr, nullptr);
+  EXPECT_EQ(SendMessageA(combo, CB_GETCURSEL, 0, 0), CB_ERR);
+  EXPECT_EQ(SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("one")), 0);
+  EXPECT_EQ(SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("two")), 1);
+  EXPECT_EQ(SendMessageA(combo, CB_SETCURSEL, 1, 0), 1);
+  EXPECT_EQ(SendMessageA(combo, CB_GETCURSEL, 0, 0), 1);
+  char text[8];
+  GetWindowTextA(combo, text, sizeof text);
+  EXPECT_STREQ(text, "two");
+  EXPECT_EQ(SendMessageA(combo, CB_DELETESTRING, 0, 0), 1);
+  EXPECT_EQ(SendMessageA(combo, CB_GETCURSEL, 0, 0), 0);
+  EXPECT_EQ(SendMessageA(combo, CB_SETCURSEL, 5, 0), CB_ERR);
+
+  const HWND list = CreateWindowExA(0, "ListBox", "", WS_CHILD, 0, 0, 80, 80, top, nullptr, nullptr, nullptr);
+  SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("alpha"));
+  EXPECT_EQ(SendMessageA(list, LB_GETTEXTLEN, 0, 0), 5);
+  SendMessageA(list, LB_GETTEXT, 0, reinterpret_cast<LPARAM>(text));
+  EXPECT_STREQ(text, "alpha");
+  EXPECT_EQ(SendMessageA(list, LB_GETCOUNT, 0, 0), 1);
+}
+
+TEST(System, VersionReportsTheNtFamily) {
+  EXPECT_EQ(GetVersion() & 0x80000000u, 0u);
+  EXPECT_GE(LOBYTE(GetVersion()), 5);
+}
+
+}  // namespace

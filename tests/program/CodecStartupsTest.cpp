@@ -1,0 +1,71 @@
+#include "program/CodecStartups.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "foundation/ZcCodecList.h"
+#include "foundation/ZcCodecZst.h"
+#include "foundation/ZcHookList.h"
+#include "foundation/ZcStreamable.h"
+#include "program/ModuleStartups.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+// The order in which the codecs enter the codec list.
+constexpr const char* kCodecOrder[] = {
+    "ZcCodecZst",   "ZcCodecBmp",   "ZcCodecGif",  "ZcCodecJpeg", "ZcCodecPng",  "ZcCodecPsd",
+    "ZcCodecTga",   "ZcCodecTiff",  "ZcCodecIco",  "ZcCodecHtml", "ZcCodecWave", "ZcCodecCineon",
+    "ZcCodecFlm",   "ZcCodecFlc",   "ZcCodecIff",  "ZcCodecIraw", "ZcCodecIsh",  "ZcCodecPCD",
+    "ZcCodecPcx",   "ZcCodecPict",  "ZcCodecPPM",  "ZcCodecRaw",  "ZcCodecRGB",  "ZcCodecRle",
+    "ZcCodecQt",    "ZcCodecText",  "ZcCodecUnicodeText",         "ZcCodecCsv",  "ZcCodecDmf",
+};
+
+std::vector<std::string> TableNames() {
+  const CodecStartupTable table = CodecStartups();
+  std::vector<std::string> names;
+  for (size_t i = 0; i < table.count; ++i) names.emplace_back(table.entries[i].codecClass);
+  return names;
+}
+
+TEST(CodecStartupsTest, TheTableFollowsTheCodecOrder) {
+  const std::vector<std::string> names = TableNames();
+  ASSERT_FALSE(names.empty());
+  EXPECT_EQ(names.front(), "ZcCodecZst");
+  // Every codec built so far, each once, in the order of the list above.
+  ptrdiff_t previous = -1;
+  for (const std::string& name : names) {
+    const auto found = std::find(std::begin(kCodecOrder), std::end(kCodecOrder), name);
+    ASSERT_NE(found, std::end(kCodecOrder)) << name;
+    const ptrdiff_t position = std::distance(std::begin(kCodecOrder), found);
+    EXPECT_GT(position, previous) << name;
+    previous = position;
+  }
+}
+
+TEST(CodecStartupsTest, TheProgramsStartUpFillsTheCodecListInTableOrder) {
+  ZcShellCapture shell;
+  RunModuleStartups();
+  RunClassRegistrationHooks();
+
+  std::vector<std::string> listed;
+  for (uint32_t i = 0; i < GetCodecList().Count(); ++i) listed.push_back(GetCodecList().At(i)->GetClassName().Std());
+  EXPECT_EQ(listed, TableNames());
+  for (const std::string& name : TableNames()) {
+    ZcPtr<ZcStreamable> made = ZcPtr<ZcStreamable>::Adopt(CreateObjectByClassName(ZcString(name.c_str())));
+    ASSERT_NE(made, nullptr) << name;
+    EXPECT_EQ(made->GetClassName().Std(), name);
+  }
+
+  // A codec module started after the lists ran enters the list at once.
+  const uint32_t before = GetCodecList().Count();
+  ZcCodecZstUnitStartup();
+  EXPECT_EQ(GetCodecList().Count(), before + 1);
+  EXPECT_TRUE(shell.Shown().empty());
+}
+
+}  // namespace
