@@ -22,7 +22,8 @@
 #include "platform/win32/WinTypes.h"
 
 class CMainApp;
-class ZcStatusBar;
+class ZcFrameClient;
+class ZcMainWindowClient;
 
 class ZcApp : public ZcEventRecipient, public ZcReferenceCounted {
  public:
@@ -48,6 +49,16 @@ class ZcApp : public ZcEventRecipient, public ZcReferenceCounted {
 
   // Makes the skin map refer to `map` (null clears it).
   void SetUIMap(ZcStreamable* map);
+  // The main window as the frame talks to it; null while there is none (a
+  // main window found disposed is dropped first).
+  ZcMainWindowClient* MainWindow();
+  // Builds the main window from the layout resource named by the preference
+  // "Win" and creates it inside the frame (ZcMainInterface.cpp).
+  void LoadMainInterface();
+  // The steps after the path: reads the layout resource of `path` and, when
+  // it holds a main window, creates, paints and activates it in the frame.
+  void LoadMainInterfaceFrom(const ZcString& path);
+
   // Sends the window title "PellorySafe - " and TitleSuffix under 'MWst'.
   void UpdateTitle();
   // Whether the program may quit: the encryption tool may refuse.
@@ -63,7 +74,7 @@ class ZcApp : public ZcEventRecipient, public ZcReferenceCounted {
   // The native window of the host frame's status bar, and the framework
   // status bar window that adopts it (not counted; null until it exists).
   HWND statusBarWindow = nullptr;
-  ZcStatusBar* statusBar = nullptr;
+  ZcFrameClient* statusBar = nullptr;
   // The layout's skin map; null until the layout's skin map has been read.
   ZcPtr<ZcStreamable> skinMap;
   // The root window of the layout; null until the layout is loaded.

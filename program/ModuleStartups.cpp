@@ -8,6 +8,8 @@
 #include "foundation/ZcStringTable.h"
 #include "foundation/ZcTable.h"
 #include "program/CodecStartups.h"
+#include "ui/ZcMainWindow.h"
+#include "ui/ZcWindowClasses.h"
 
 namespace {
 
@@ -21,6 +23,9 @@ constexpr ModuleStartup kModuleStartups[] = {
     &ZcStringTableUnitStartup,
     &ZcMemoryStreamUnitStartup,
     &ZcFileStreamUnitStartup,
+    // The windows.
+    &ZcWindowClassesUnitStartup,
+    &ZcMainWindowUnitStartup,
     // Every codec module, in codec-list order (program/CodecStartups.cpp).
     &RunCodecStartups,
 };

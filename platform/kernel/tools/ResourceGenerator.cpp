@@ -3,14 +3,21 @@
 //
 //   zc_resgen <list file> <function name> <output .cpp>
 //
-// A list line is "TYPE NAME FILE"; TYPE and NAME are a text or #id.
+// A list line is "TYPE NAME FILE"; TYPE and NAME are a text or #id. A NAME
+// written @name stands for the integer id that the file name `name` gives by
+// the resource-name rule (platform/kernel/ResourceIds.h): the layout text and
+// the skin images are found that way. Two resources of one type under the
+// same key are refused, so no name can shadow another.
 
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "platform/kernel/ResourceIds.h"
 
 namespace {
 
@@ -29,10 +36,45 @@ std::string Quote(const std::string& text) {
   return out + "\"";
 }
 
-// A text key becomes {"TEXT", 0}; an id key "#n" becomes {nullptr, n}.
+// An id key: "#n" gives n, "@name" the id of that name; -1 for a text key.
+long KeyId(const std::string& key) {
+  if (key.size() > 1 && key[0] == '#') return static_cast<long>(std::stoul(key.substr(1)) & 0xFFFFu);
+  if (key.size() > 1 && key[0] == '@') {
+    const std::string name = key.substr(1);
+    return ZkResourceIdForName(name.data(), name.size());
+  }
+  return -1;
+}
+
+// A text key becomes {"TEXT", 0}; an id key becomes {nullptr, id}.
 std::string KeyFields(const std::string& key) {
-  if (!key.empty() && key[0] == '#') return "nullptr, " + std::to_string(std::stoul(key.substr(1)));
+  const long id = KeyId(key);
+  if (id >= 0) return "nullptr, " + std::to_string(id);
   return Quote(key) + ", 0";
+}
+
+// The key as the lookup compares it: ids by number, texts ignoring ASCII case.
+std::string KeyIdentity(const std::string& key) {
+  const long id = KeyId(key);
+  if (id >= 0) return "#" + std::to_string(id);
+  std::string upper = key;
+  for (char& c : upper) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+  }
+  return upper;
+}
+
+bool HasDuplicates(const std::vector<Entry>& entries) {
+  std::set<std::string> seen;
+  for (const Entry& entry : entries) {
+    const std::string identity = KeyIdentity(entry.type) + " " + KeyIdentity(entry.name);
+    if (!seen.insert(identity).second) {
+      std::cerr << "zc_resgen: two resources under " << entry.type << " " << entry.name << " (" << identity
+                << ")\n";
+      return true;
+    }
+  }
+  return false;
 }
 
 bool ReadList(const std::string& path, std::vector<Entry>& entries) {
@@ -66,6 +108,7 @@ int main(int argc, char** argv) {
     std::cerr << "zc_resgen: cannot read " << argv[1] << "\n";
     return 1;
   }
+  if (HasDuplicates(entries)) return 1;
   std::ostringstream out;
   out << "// Generated from " << argv[1] << "; do not edit.\n"
       << "#include \"platform/kernel/Resources.h\"\n\nnamespace {\n";

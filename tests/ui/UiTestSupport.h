@@ -1,0 +1,149 @@
+#pragma once
+// Shared fixture of the window tests: a headless session with a frame window
+// (menu attached) recorded as the program's frame, an application object,
+// the shell's services with a quiet system UI, the program's own resources
+// and the classes the layout uses registered.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/ZcApp.h"
+#include "app/ZcAppShellServices.h"
+#include "app/ZcNotices.h"
+#include "app/ZcProcessHandles.h"
+#include "app/ZcResourceImages.h"
+#include "app/ZcSystemUi.h"
+#include "foundation/ZcEventQue.h"
+#include "foundation/ZcIDString.h"
+#include "foundation/ZcTextEventData.h"
+#include "foundation/ZcValueEventData.h"
+#include "platform/backend/headless/HeadlessDriver.h"
+#include "platform/kernel/Resources.h"
+#include "resources/EmbeddedResources.h"
+#include "ui/ZcMainWindow.h"
+
+inline void RegisterLayoutClasses() {
+  static bool registered = false;
+  if (registered) return;
+  registered = true;
+  ZcIDString::RegisterClass(true);
+  ZcIDStringList::RegisterClass(true);
+  ZcMenuItem::RegisterClass(true);
+  ZcMainWindow::RegisterClass(true);
+}
+
+inline ZcID Code(const char* text) {
+  return (static_cast<ZcID>(text[0]) << 24) | (static_cast<ZcID>(text[1]) << 16) |
+         (static_cast<ZcID>(text[2]) << 8) | static_cast<ZcID>(text[3]);
+}
+
+inline std::string CodeText(ZcID code) {
+  return {static_cast<char>(code >> 24), static_cast<char>(code >> 16), static_cast<char>(code >> 8),
+          static_cast<char>(code)};
+}
+
+// Records what arrives under its codes as "CODE=value" ("-" for no payload,
+// "pair" for a ZcBoolPairEventData holding true twice) and answers queries
+// with `answer` when it is set.
+class Listener : public ZcEventRecipient {
+ public:
+  explicit Listener(const std::vector<const char*>& codes) {
+    for (const char* code : codes) ZcEventQue::Get()->AddRecipient(Code(code), this, 5);
+  }
+  ZcPtr<ZcEventData> HandleEvent(ZcID code, ZcEventRecipient*, ZcPtr<ZcEventData>& payload, bool query) override {
+    if (query) {
+      ++queries;
+      if (answer < 0) return ZcPtr<ZcEventData>();
+      return ZcPtr<ZcEventData>::Adopt(new ZcBoolEventData(answer == 1));
+    }
+    std::string value = "-";
+    if (auto* pair = ZcEventCast<ZcBoolPairEventData>(payload)) {
+      value = pair->value && pair->activate ? "pair" : "pair?";
+    } else if (auto* flag = ZcEventCast<ZcBoolEventData>(payload)) {
+      value = flag->value ? "true" : "false";
+    } else if (auto* text = ZcEventCast<ZcStringEventData>(payload)) {
+      value = text->text.Std();
+    } else if (auto* point = ZcEventCast<ZcPointEventData>(payload)) {
+      value = std::to_string(point->point.x) + "," + std::to_string(point->point.y);
+    }
+    received.push_back(CodeText(code) + "=" + value);
+    return ZcPtr<ZcEventData>();
+  }
+
+  std::vector<std::string> received;
+  int queries = 0;
+  int answer = -1;  // -1: no answer; 0 or 1: a boolean
+};
+
+class UiTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    RegisterLayoutClasses();
+    m_Services = InstallAppShellServices();
+    m_Ui = InstallSystemUi(&GetSystemUiDouble());
+    GetSystemUiDouble().Forget();
+    GetSystemUiDouble().SetEcho(false);
+    m_Resources = ZkInstallResourceTable(&ZcEmbeddedResources());
+    ForgetResourceImages();
+    m_App = ZcApp::Installed();
+    ZcApp::Install(&app);
+    m_Table = MessageTable;
+    frame = CreateFrame();
+    m_Frame = FrameWindowHandle;
+    FrameWindowHandle = frame;
+  }
+  void TearDown() override {
+    app.mainWindow.Reset();
+    FrameWindowHandle = m_Frame;
+    MessageTable = m_Table;
+    ZcApp::Install(m_App);
+    ForgetResourceImages();
+    ZkInstallResourceTable(m_Resources);
+    GetSystemUiDouble().Forget();
+    GetSystemUiDouble().SetEcho(true);
+    InstallSystemUi(m_Ui);
+    InstallShellServices(m_Services);
+  }
+
+  // A top-level window with a menu holding the layout's two toggle commands.
+  static HWND CreateFrame() {
+    WNDCLASSA known = {};
+    if (!GetClassInfoA(nullptr, "UiTestFrame", &known)) {
+      WNDCLASSA frameClass = {};
+      frameClass.lpfnWndProc = &DefWindowProcA;
+      frameClass.lpszClassName = "UiTestFrame";
+      RegisterClassA(&frameClass);
+    }
+    HMENU menu = CreateMenu();
+    HMENU settings = CreatePopupMenu();
+    AppendMenuA(settings, MF_STRING, 32041, "Display banner text at start");
+    AppendMenuA(settings, MF_STRING, 32042, "Allow weak passwords");
+    AppendMenuA(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(settings), "&Settings");
+    return CreateWindowExA(0, "UiTestFrame", "Glimmet", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 1024, 768, nullptr,
+                           menu, nullptr, nullptr);
+  }
+
+  // The layout read from the program's resources, as the start-up reads it.
+  ZcMainWindow* LoadLayout() {
+    app.LoadMainInterfaceFrom(ZcString(".\\UI\\PellorySafe.zst"));
+    return dynamic_cast<ZcMainWindow*>(app.mainWindow.Get());
+  }
+
+  bool Checked(UINT command) const {
+    return (GetMenuState(GetMenu(frame), command, MF_BYCOMMAND) & MF_CHECKED) != 0;
+  }
+
+  ZhDriver driver;
+  ZcApp app;
+  HWND frame = nullptr;
+
+ private:
+  ZcShellServices* m_Services = nullptr;
+  ZcSystemUi* m_Ui = nullptr;
+  const ZkResourceTable* m_Resources = nullptr;
+  ZcApp* m_App = nullptr;
+  ZcIDStringList* m_Table = nullptr;
+  HWND m_Frame = nullptr;
+};

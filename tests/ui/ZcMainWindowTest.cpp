@@ -1,0 +1,158 @@
+#include "ui/ZcMainWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "foundation/ZcShellServices.h"
+#include "tests/support/TestSupport.h"
+#include "tests/ui/UiTestSupport.h"
+
+namespace {
+
+class MainWindowTest : public UiTest {};
+
+TEST_F(MainWindowTest, TheProgramsLayoutReadsWithOnlyRegisteredClasses) {
+  ZcDebugReportCapture reports;
+  ZcMainWindow* main = LoadLayout();
+  ASSERT_NE(main, nullptr);
+  EXPECT_FALSE(reports.Saw("Entry not found in ZcPairRegistry"));
+  EXPECT_TRUE(GetSystemUiDouble().Boxes().empty());
+
+  EXPECT_EQ(main->Title().Std(), "PellorySafe - Simple Encryption");
+  EXPECT_EQ(main->WindowPref().Std(), "MWin");
+  EXPECT_EQ(main->GetSize().x, 800);
+  EXPECT_EQ(main->GetSize().y, 600);
+  EXPECT_EQ(main->MenuItems().size(), 13u);
+  EXPECT_EQ(main->Strings().size(), 112u);
+  EXPECT_EQ(MessageTable, &main->Strings());
+}
+
+TEST_F(MainWindowTest, TheMessageTableAnswersByIdFromTheLayout) {
+  ASSERT_NE(LoadLayout(), nullptr);
+  const std::pair<ZcID, const char*> cases[] = {
+      {Code("Ms06"), "Encryption complete - file saved"},
+      {Code("Ms23"), "Select original file..."},
+      {Code("Ms41"), "Text printed"},
+      {Code("BMP "), "Windows BMP"},   // a three-letter id, asked with a trailing space
+      {Code("BMP") , "Windows BMP"},   // ... or a zero byte
+      {Code("ZSTO"), "Object stream (ZST) file"},
+      {Code("Vers"), "Version "},
+      {Code("Fils"), " files"},
+      {Code("DrgT"), "Drop\r\nFile\r\nHere"},
+      {Code("FIdo"), "Are you sure you want to delete the original file?"},
+      {Code("Ms36"), ""},  // no such message
+  };
+  for (const auto& [id, text] : cases) EXPECT_EQ(LookupMessageText(id, ZcString("fallback")).Std(), text) << CodeText(id);
+  for (const char* help : {"BanT", "How1", "How2", "How3"}) {
+    EXPECT_GT(LookupMessageText(Code(help), ZcString()).CountLineBreaks(), 3) << help;
+  }
+}
+
+TEST_F(MainWindowTest, CreationTakesOverTheFrameAndTheTitleCodeRetitlesIt) {
+  ZcMainWindow* main = LoadLayout();
+  ASSERT_NE(main, nullptr);
+  EXPECT_TRUE(main->Created());
+  EXPECT_EQ(main->NativeWindow(), frame);
+  char caption[128] = {};
+  GetWindowTextA(frame, caption, sizeof caption);
+  EXPECT_STREQ(caption, "PellorySafe - Simple Encryption");
+
+  app.UpdateTitle();
+  GetWindowTextA(frame, caption, sizeof caption);
+  EXPECT_STREQ(caption, "PellorySafe - ");
+  EXPECT_EQ(main->Title().Std(), "PellorySafe - ");
+
+  // A second creation changes nothing.
+  main->Create(true);
+  EXPECT_EQ(main->NativeWindow(), frame);
+}
+
+TEST_F(MainWindowTest, WithoutAFrameTheMainWindowStaysUncreated) {
+  FrameWindowHandle = nullptr;
+  ZcMainWindow* main = LoadLayout();
+  ASSERT_NE(main, nullptr);
+  EXPECT_FALSE(main->Created());
+  EXPECT_EQ(main->NativeWindow(), nullptr);
+}
+
+TEST_F(MainWindowTest, ItPaintsATitleBandOverAPlainBackground) {
+  ASSERT_NE(LoadLayout(), nullptr);
+  driver.RunUntilIdle();
+  const COLORREF band = driver.PixelAt(frame, 4, 4);
+  const COLORREF body = driver.PixelAt(frame, 4, 300);
+  EXPECT_NE(band, body);
+  EXPECT_NE(body, RGB(0, 0, 0));
+  // The title is drawn into the band: some pixel along its line differs.
+  bool titleSeen = false;
+  for (int x = 16; x < 300 && !titleSeen; ++x) titleSeen = driver.PixelAt(frame, x, 36) != band;
+  EXPECT_TRUE(titleSeen);
+}
+
+TEST_F(MainWindowTest, MenuCommandsInBothRangesReachTheirItems) {
+  Listener listener({"SFiA", "PGcl", "UTaw", "PPss"});
+  ZcMainWindow* main = LoadLayout();
+  ASSERT_NE(main, nullptr);
+  for (uint32_t command : {32116u, 0xE141u, 32150u, 0xE140u, 33000u, 32999u}) main->DoMenuCommand(command);
+  EXPECT_EQ(listener.received, (std::vector<std::string>{"SFiA=-", "PGcl=-", "PPss=-"}));
+
+  // A toggle flips, checks its entry and announces the new value.
+  listener.received.clear();
+  main->DoMenuCommand(32042);
+  EXPECT_TRUE(Checked(32042));
+  main->DoMenuCommand(32042);
+  EXPECT_FALSE(Checked(32042));
+  EXPECT_EQ(listener.received, (std::vector<std::string>{"UTaw=pair", "UTaw=false"}));
+}
+
+TEST_F(MainWindowTest, TogglesLearnTheirOwnersValues) {
+  Listener banner({"UTba"});
+  banner.answer = 1;
+  ZcMainWindow* main = LoadLayout();
+  ASSERT_NE(main, nullptr);
+  // Asked while the layout was read.
+  EXPECT_EQ(banner.queries, 1);
+  EXPECT_TRUE(Checked(32041));
+  EXPECT_FALSE(Checked(32042));
+
+  // An owner installed later is asked at the end of start-up; one that
+  // answered already is not asked again.
+  Listener weak({"UTaw"});
+  weak.answer = 1;
+  main->SyncToggleItems();
+  EXPECT_EQ(weak.queries, 1);
+  EXPECT_EQ(banner.queries, 1);
+  EXPECT_TRUE(Checked(32042));
+
+  // The item follows what the owner announces.
+  ZcEventQue::Get()->Send(Code("UTaw"), &banner, ZcPtr<ZcEventData>::Adopt(new ZcBoolEventData(false)), false);
+  EXPECT_FALSE(Checked(32042));
+}
+
+TEST_F(MainWindowTest, ReadingAnnouncesTheEncloseSetting) {
+  Listener enclose({"COen"});
+  ASSERT_NE(LoadLayout(), nullptr);
+  EXPECT_EQ(enclose.received, (std::vector<std::string>{"COen=true"}));
+}
+
+TEST_F(MainWindowTest, ALeftPressActivatesTheFrame) {
+  ZcMainWindow* main = LoadLayout();
+  ASSERT_NE(main, nullptr);
+  main->OnLeftDown(10, 10, 0);
+  EXPECT_EQ(GetFocus(), frame);
+  main->OnMove(40, 50);
+  EXPECT_EQ(main->Pos().x, 40);
+  main->OnSize(0, 640, 480, 800, 600);
+  EXPECT_EQ(main->GetSize().x, 640);
+  EXPECT_EQ(main->GetSize().y, 480);
+}
+
+TEST_F(MainWindowTest, TheMessageTableGoesWithItsMainWindow) {
+  ASSERT_NE(LoadLayout(), nullptr);
+  EXPECT_NE(MessageTable, nullptr);
+  app.mainWindow.Reset();
+  EXPECT_EQ(MessageTable, nullptr);
+  EXPECT_EQ(LookupMessageText(Code("Ms06"), ZcString("fallback")).Std(), "fallback");
+}
+
+}  // namespace

@@ -1,0 +1,185 @@
+#include "ui/ZcMainWindow.h"
+
+#include "app/ZcApp.h"
+#include "app/ZcNotices.h"
+#include "app/ZcProcessHandles.h"
+#include "foundation/ZcEventQue.h"
+#include "foundation/ZcHookList.h"
+#include "foundation/ZcTextEventData.h"
+#include "foundation/ZcValueEventData.h"
+#include "platform/win32/Gdi32.h"
+#include "platform/win32/User32.h"
+
+namespace {
+
+constexpr int16_t kTitlePriority = 5;
+// The plain picture's colours and the title's inset in the band.
+constexpr COLORREF kBandColour = RGB(0x33, 0x3D, 0x4A);
+constexpr COLORREF kTitleColour = RGB(0xF2, 0xF2, 0xF2);
+constexpr COLORREF kBackgroundColour = RGB(0xD9, 0xDC, 0xE0);
+constexpr COLORREF kRuleColour = RGB(0x8A, 0x93, 0x9E);
+constexpr int32_t kTitleInset = 16;
+constexpr int32_t kTitleFontHeight = -20;
+// A band for the title when the layout gives none.
+constexpr int32_t kDefaultBandHeight = 48;
+
+void FillArea(HDC dc, const RECT& area, COLORREF colour) {
+  HBRUSH brush = CreateSolidBrush(colour);
+  FillRect(dc, &area, brush);
+  DeleteObject(brush);
+}
+
+}  // namespace
+
+ZcMainWindow::~ZcMainWindow() {
+  // The program's message table must not outlive the list it points at.
+  if (MessageTable == &m_Strings) MessageTable = nullptr;
+}
+
+void ZcMainWindow::Read(ZcStream& stream) {
+  MessageTable = &m_Strings;
+  ZcInlineSerialization::Read(stream);
+  AnnounceEnclose();
+}
+
+void ZcMainWindow::DoPostRead() {
+  MessageTable = &m_Strings;
+  if (m_SetTitle.Value() != kNilID) ZcEventQue::Get()->AddRecipient(m_SetTitle.Value(), this, kTitlePriority);
+}
+
+void ZcMainWindow::AnnounceEnclose() {
+  // No preference stores "Enclose" in this program, so the setting is on.
+  const bool enclose = true;
+  ZcPtr<ZcEventData> payload = ZcPtr<ZcEventData>::Adopt(new ZcBoolEventData(enclose));
+  ZcEventQue::Get()->Send(ZcFourCC("COen"), this, payload, false);
+}
+
+ZcPtr<ZcEventData> ZcMainWindow::HandleEvent(ZcID code, ZcEventRecipient* /*sender*/, ZcPtr<ZcEventData>& payload,
+                                             bool query) {
+  if (query || code == kNilID || code != m_SetTitle.Value()) return ZcPtr<ZcEventData>();
+  if (const auto* text = ZcEventCast<ZcStringEventData>(payload)) {
+    m_Title = text->text;
+    SetCaption();
+  }
+  return ZcPtr<ZcEventData>();
+}
+
+void ZcMainWindow::Create(bool /*withChildren*/) {
+  if (m_Created || !FrameWindowHandle) return;
+  m_NativeWindow = FrameWindowHandle;
+  m_Created = true;
+  if (m_Max.Value()) {
+    const ZcPoint old = m_Size;
+    ShowWindow(m_NativeWindow, SW_SHOWMAXIMIZED);
+    RECT client = {};
+    GetClientRect(m_NativeWindow, &client);
+    m_Pos = ZcPoint(client.left, client.top);
+    OnSize(SIZE_RESTORED, client.right - client.left, client.bottom - client.top, old.x, old.y);
+  }
+  SetCaption();
+}
+
+void ZcMainWindow::SetCaption() {
+  if (m_NativeWindow) SetWindowTextA(m_NativeWindow, Title().Text());
+}
+
+void ZcMainWindow::Paint(bool invalidateAll) {
+  if (!m_NativeWindow) return;
+  // The first paint draws everything, whatever was invalid before.
+  if (invalidateAll || !m_Painted) InvalidateRect(m_NativeWindow, nullptr, FALSE);
+  PAINTSTRUCT paint;
+  HDC dc = BeginPaint(m_NativeWindow, &paint);
+  if (dc) {
+    RECT client = {};
+    GetClientRect(m_NativeWindow, &client);
+    DrawPlain(dc, client);
+    m_Painted = true;
+  }
+  EndPaint(m_NativeWindow, &paint);
+}
+
+void ZcMainWindow::DrawPlain(HDC dc, const RECT& client) const {
+  const int32_t bandHeight = m_HideTop.Value() > 0 ? m_HideTop.Value() : kDefaultBandHeight;
+  const RECT band = {client.left, client.top, client.right, client.top + bandHeight};
+  const RECT rule = {client.left, band.bottom, client.right, band.bottom + 1};
+  const RECT body = {client.left, rule.bottom, client.right, client.bottom};
+  FillArea(dc, band, kBandColour);
+  FillArea(dc, rule, kRuleColour);
+  FillArea(dc, body, kBackgroundColour);
+
+  HFONT font = CreateFontA(kTitleFontHeight, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, DEFAULT_CHARSET, 0, 0, 0, 0,
+                           "Arial");
+  HGDIOBJ previous = SelectObject(dc, font);
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, kTitleColour);
+  TEXTMETRICA metrics = {};
+  GetTextMetricsA(dc, &metrics);
+  const int32_t y = client.top + (bandHeight - metrics.tmHeight) / 2;
+  TextOutA(dc, client.left + kTitleInset, y, Title().Text(), Title().Length());
+  SelectObject(dc, previous);
+  DeleteObject(font);
+}
+
+void ZcMainWindow::Activate() {
+  if (m_NativeWindow) SendMessageA(m_NativeWindow, WM_ACTIVATE, WA_ACTIVE, 0);
+}
+
+void ZcMainWindow::OnSize(uint32_t /*sizeType*/, int32_t width, int32_t height, int32_t /*oldWidth*/,
+                          int32_t /*oldHeight*/) {
+  m_Size = ZcPoint(width, height);
+  if (m_NativeWindow) InvalidateRect(m_NativeWindow, nullptr, FALSE);
+}
+
+void ZcMainWindow::OnMove(int32_t left, int32_t top) { m_Pos = ZcPoint(left, top); }
+
+void ZcMainWindow::OnLeftDown(int32_t x, int32_t y, uint32_t /*flags*/) {
+  if (m_NativeWindow) {
+    SetActiveWindow(m_NativeWindow);
+    SetFocus(m_NativeWindow);
+  }
+  SendClick(x, y);
+}
+
+void ZcMainWindow::OnLeftUp(int32_t x, int32_t y, uint32_t /*flags*/) {
+  const ZcPoint size = m_Size;
+  if (x >= 0 && y >= 0 && x < size.x && y < size.y) SendClick(x, y);
+}
+
+void ZcMainWindow::OnRightDown(int32_t /*x*/, int32_t /*y*/, uint32_t /*flags*/) {}
+
+void ZcMainWindow::OnMouseMove(uint32_t /*flags*/, const ZcPoint& /*point*/) {}
+
+void ZcMainWindow::SendClick(int32_t x, int32_t y) {
+  if (m_ClickEvent.Value() == kNilID) return;
+  ZcPtr<ZcEventData> payload = ZcPtr<ZcEventData>::Adopt(new ZcPointEventData(ZcPoint(x, y)));
+  ZcEventQue::Get()->Send(m_ClickEvent.Value(), this, payload, false);
+}
+
+void ZcMainWindow::DoMenuCommand(uint32_t commandId) {
+  // By index: an item's receivers may run anything, also code that reads the list.
+  for (size_t i = 0; i < m_MenuItems.size(); ++i) {
+    ZcMenuItem* item = m_MenuItems[i].Get();
+    if (!item) {
+      m_MenuItems[i].Reset();
+      continue;
+    }
+    if (static_cast<uint32_t>(item->Item()) == commandId) item->Activate();
+  }
+}
+
+void ZcMainWindow::SyncToggleItems() {
+  for (size_t i = 0; i < m_MenuItems.size(); ++i) {
+    ZcMenuItem* item = m_MenuItems[i].Get();
+    if (item && item->Toggle() && !item->StateKnown()) item->SyncCheckMark();
+  }
+}
+
+bool ZcMainWindow::RegisterClass(bool starting) {
+  if (starting) ZcRegisterClass<ZcMainWindow>("ZcMainWindow");
+  return false;
+}
+
+void ZcMainWindowUnitStartup() {
+  AddClassRegistrationHook(&ZcMenuItem::RegisterClass);
+  AddClassRegistrationHook(&ZcMainWindow::RegisterClass);
+}

@@ -1,0 +1,101 @@
+#pragma once
+// ZcMainWindow: the root of the layout resource and the framework's side of
+// the host frame. It makes no native window of its own: at creation it takes
+// over the frame's, sets the frame's caption from its Title, and from then on
+// the frame hands it paint, size, move, mouse and menu-command messages.
+//
+// Reading it installs its message texts ("Strings") as the program's message
+// table; its menu items ("MenuItems") carry the menu commands.
+//
+// This is the start of the class: it keeps the window keywords it uses
+// itself (placement, title, codes) in the order the window base will give
+// them, and paints plainly — a title band over a plain background — until
+// the window base, the skins and the child windows exist. Keywords it does
+// not know yet are read past.
+
+#include <cstdint>
+
+#include "app/ZcFrameClients.h"
+#include "foundation/ZcEventRecipient.h"
+#include "foundation/ZcIDString.h"
+#include "foundation/ZcInlineSerialization.h"
+#include "foundation/ZcPoint.h"
+#include "foundation/ZcSerialArray.h"
+#include "foundation/ZcSerialInt32.h"
+#include "foundation/ZcSerialMember.h"
+#include "platform/win32/WinTypes.h"
+#include "ui/ZcMenuItem.h"
+
+class ZcMainWindow : public ZcInlineSerialization, public ZcEventRecipient, public ZcMainWindowClient {
+ public:
+  ZcMainWindow() = default;
+  ~ZcMainWindow() override;
+  ZcMainWindow(const ZcMainWindow&) = delete;
+  ZcMainWindow& operator=(const ZcMainWindow&) = delete;
+
+  ZcString ClassName() const override { return ZcString("ZcMainWindow"); }
+  // Points the program's message table at Strings, reads the block, then
+  // announces the "Enclose" setting under 'COen'.
+  void Read(ZcStream& stream) override;
+  // Installs the message table and subscribes the title code.
+  void DoPostRead() override;
+  bool IsAllDefault() const override { return false; }
+  ZcPtr<ZcEventData> HandleEvent(ZcID code, ZcEventRecipient* sender, ZcPtr<ZcEventData>& payload,
+                                 bool query) override;
+
+  // The frame's side (ZcMainWindowClient).
+  void AdoptNativeWindow(HWND window) override { m_NativeWindow = window; }
+  void Create(bool withChildren) override;
+  void Paint(bool invalidateAll) override;
+  void Activate() override;
+  void OnSize(uint32_t sizeType, int32_t width, int32_t height, int32_t oldWidth, int32_t oldHeight) override;
+  void OnMove(int32_t left, int32_t top) override;
+  void OnLeftDown(int32_t x, int32_t y, uint32_t flags) override;
+  void OnLeftUp(int32_t x, int32_t y, uint32_t flags) override;
+  void OnRightDown(int32_t x, int32_t y, uint32_t flags) override;
+  void OnMouseMove(uint32_t flags, const ZcPoint& point) override;
+  void DoMenuCommand(uint32_t commandId) override;
+  void SyncToggleItems() override;
+  ZcPoint GetSize() const override { return m_Size; }
+
+  // Sends the value of the "Enclose" setting under 'COen'.
+  void AnnounceEnclose();
+
+  HWND NativeWindow() const { return m_NativeWindow; }
+  bool Created() const { return m_Created; }
+  const ZcPoint& Pos() const { return m_Pos; }
+  const ZcString& Title() const { return m_Title.Value(); }
+  const ZcString& WindowPref() const { return m_WindowPref.Value(); }
+  ZcSerialMenuEntryList& MenuItems() { return m_MenuItems; }
+  ZcIDStringList& Strings() { return m_Strings; }
+
+  static bool RegisterClass(bool starting);
+
+ private:
+  void SendClick(int32_t x, int32_t y);
+  void SetCaption();
+  // The plain picture: a title band over the background.
+  void DrawPlain(HDC dc, const RECT& client) const;
+
+  // Window keywords, in the window base's order.
+  ZcSerialArray<ZcPoint> m_Pos{"Pos", ZcPoint(), this};
+  ZcSerialArray<ZcPoint> m_Size{"Size", ZcPoint(), this};
+  ZcSerialID m_Event{kNilID, "Event", this};
+  ZcSerialString m_Title{"Title", this};
+  ZcSerialMember<bool> m_Max{false, "Max", this};
+  ZcSerialInt32 m_HideTop{0, "HideTop", this};
+  ZcSerialString m_WindowPref{"WindowPref", this};
+  ZcSerialID m_ClickEvent{kNilID, "ClickEvent", this};
+  ZcSerialID m_SetTitle{kNilID, "SetTitle", this};
+  // The main window's own lists.
+  ZcSerialMenuEntryList m_MenuItems{"MenuItems", this};
+  ZcSerialIDStringList m_Strings{"Strings", this};
+
+  HWND m_NativeWindow = nullptr;
+  bool m_Created = false;
+  bool m_Painted = false;
+};
+
+// The unit's start-up step: the class registrations of ZcMenuItem and then
+// ZcMainWindow on hook list 2.
+void ZcMainWindowUnitStartup();

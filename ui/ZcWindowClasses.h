@@ -1,0 +1,39 @@
+#pragma once
+// The native window classes of the framework's windows: "childWinOrvik", from
+// which every plain framework window is created, and "textClassOrvik", the
+// system edit control with the framework's procedure in front of it. The
+// window subsystem installs them as the shell's window layer, which registers
+// them while the main interface loads.
+//
+// The procedures hand each message to the framework window that owns the
+// native window; until window objects exist they give every message its
+// default handling (the edit control's for text boxes).
+
+#include "app/ZcFrameworkClasses.h"
+#include "platform/win32/User32.h"
+
+inline constexpr char kChildWindowClassName[] = "childWinOrvik";
+inline constexpr char kTextBoxClassName[] = "textClassOrvik";
+// Class style of framework child windows: redraw on size changes, double
+// clicks, saved bits under the window.
+inline constexpr UINT kChildWindowClassStyle = CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS | CS_SAVEBITS;
+// Names tried for the text-box class before giving up.
+inline constexpr int kTextBoxClassNameTries = 26000;
+
+class ZcWindowClasses : public ZcWindowLayerLink {
+ public:
+  bool RegisterChildWindowClass(HINSTANCE instance) override;
+  bool RegisterTextBoxClass(HINSTANCE instance) override;
+};
+
+bool RegisterChildWindowClass(HINSTANCE instance);
+bool RegisterTextBoxClass(HINSTANCE instance);
+// The text-box class name that registration settled on (empty before).
+const char* TextBoxClassName();
+
+LRESULT ZcWinWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT ZcTextBoxWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// The unit's start-up step: an install hook on list 2 that makes these
+// classes the shell's window layer.
+void ZcWindowClassesUnitStartup();
