@@ -79,8 +79,10 @@ class ProbeRecipient : public ZcEventRecipient {
 class ShellTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    static uintptr_t fakeFrames = 0xF00D0;
+    m_FakeFrame = reinterpret_cast<HWND>(++fakeFrames);
     m_Services = InstallAppShellServices();
-    m_Ui = InstallSystemUi(nullptr);
+    m_Ui = InstallSystemUi(&GetSystemUiDouble());
     GetSystemUiDouble().Forget();
     GetSystemUiDouble().SetEcho(false);
     m_Frame = FrameWindowHandle;
@@ -101,14 +103,17 @@ class ShellTest : public ::testing::Test {
     InstallShellServices(m_Services);
   }
 
-  // A handle the double accepts as a live window; it is never dereferenced.
-  static HWND FakeFrame() { return reinterpret_cast<HWND>(static_cast<uintptr_t>(0xF00D)); }
+  // A handle the double accepts as a live window, new in every test (the
+  // program's quit sequence remembers the frame it destroyed); it is never
+  // dereferenced.
+  HWND FakeFrame() const { return m_FakeFrame; }
   static const std::vector<ZcShownBox>& Boxes() { return GetSystemUiDouble().Boxes(); }
 
   ProbeInterfaceLink icons;
   ProbeEncryptionTool tool;
 
  private:
+  HWND m_FakeFrame = nullptr;
   ZcShellServices* m_Services = nullptr;
   ZcSystemUi* m_Ui = nullptr;
   HWND m_Frame = nullptr;
