@@ -1,5 +1,6 @@
 #include "app/ZcApp.h"
 
+#include "app/ZcProgressMgr.h"
 #include "app/ZcShellLinks.h"
 #include "foundation/ZcDebug.h"
 #include "foundation/ZcEventQue.h"
@@ -40,7 +41,7 @@ int32_t ZcStartupRandom(uint32_t seed) {
   return static_cast<int32_t>((state >> 16) & 0x7FFF);
 }
 
-ZcApp::ZcApp() {
+ZcApp::ZcApp() : progressMgr(ZcPtr<ZcProgressMgr>::Adopt(new ZcProgressMgr)) {
   // Where the program lives is known from its executable; the readers use
   // both values from the first start-up hook on.
   SplitProgramPath(ZkProgramFilePath(), programFolder, programFileName);
@@ -51,6 +52,7 @@ ZcApp::ZcApp() {
 }
 
 ZcApp::~ZcApp() {
+  progressMgr.Reset();
   skinMap.Reset();
   mainWindow.Reset();
 }

@@ -1,5 +1,7 @@
 #include "program/ModuleStartups.h"
 
+#include "app/ZcMessageBoxHandler.h"
+#include "app/ZcProgressMgr.h"
 #include "foundation/ZcDateAndTime.h"
 #include "foundation/ZcFileStream.h"
 #include "foundation/ZcMemoryStream.h"
@@ -13,6 +15,9 @@ constexpr ModuleStartup kModuleStartups[] = {
     &ZcDateAndTimeUnitStartup,
     &ZcMemoryStreamUnitStartup,
     &ZcFileStreamUnitStartup,
+    // The application shell.
+    &ZcProgressUnitStartup,
+    &ZcMessageBoxHandlerUnitStartup,
     // Every codec module, in codec-list order (program/CodecStartups.cpp).
     &RunCodecStartups,
 };

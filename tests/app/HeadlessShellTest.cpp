@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "app/ZcMessagePump.h"
+
 namespace {
 
 constexpr const char* kFrameClass = "ZcTestFrame";
@@ -16,6 +18,7 @@ LRESULT FrameProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_TIMER:
       HeadlessShellTest::FrameTimers().push_back(wParam);
+      OnWaitTimer(wParam);
       return 0;
     case WM_DESTROY:
       // The class library ends the message loop when its main frame goes.
