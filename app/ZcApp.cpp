@@ -68,11 +68,11 @@ void ZcApp::DrawStartupNumbers() {
 }
 
 ZcApp* ZcApp::Get() {
-  if (!g_AppSingleton) {
-    ZcApp* created = new ZcApp;
-    CreatedApp() = ZcPtr<ZcApp>::Adopt(created);
-    g_AppSingleton = created;
-  }
+  if (g_AppSingleton) return g_AppSingleton;
+  // At most one is created: one made before (and uninstalled since) is
+  // taken again, since whoever read it may still use it.
+  if (!CreatedApp()) CreatedApp() = ZcPtr<ZcApp>::Adopt(new ZcApp);
+  g_AppSingleton = CreatedApp().Get();
   return g_AppSingleton;
 }
 

@@ -68,7 +68,10 @@ bool ZcLogMessage(const ZcString& text, bool lineBreak, bool show) {
 
 const ZcString& MessageLogText() { return Log(); }
 
-void ClearMessageLog() { Log().Clear(); }
+void ResetMessageLog() {
+  Log().Clear();
+  g_AutoBlank = false;
+}
 
 bool IsLogVerbose() {
   bool verbose = false;

@@ -38,7 +38,7 @@ bool ZcLogMessage(const ZcString& text, bool lineBreak, bool show);
 
 // The log as it stands.
 const ZcString& MessageLogText();
-// Empties the log (for tests).
-void ClearMessageLog();
+// Back to the start-up state: an empty log, AutoBlank off (for tests).
+void ResetMessageLog();
 // The "Verbose" setting.
 bool IsLogVerbose();
