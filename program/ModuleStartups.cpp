@@ -1,5 +1,7 @@
 #include "program/ModuleStartups.h"
 
+#include "app/ZcMessageBoxHandler.h"
+#include "app/ZcProgressMgr.h"
 #include "foundation/ZcAttribute.h"
 #include "foundation/ZcDateAndTime.h"
 #include "foundation/ZcFileStream.h"
@@ -23,11 +25,14 @@ constexpr ModuleStartup kModuleStartups[] = {
     &ZcStringTableUnitStartup,
     &ZcMemoryStreamUnitStartup,
     &ZcFileStreamUnitStartup,
+    // The application shell.
+    &ZcProgressUnitStartup,
+    &ZcMessageBoxHandlerUnitStartup,
+    // Every codec module, in codec-list order (program/CodecStartups.cpp).
+    &RunCodecStartups,
     // The windows.
     &ZcWindowClassesUnitStartup,
     &ZcMainWindowUnitStartup,
-    // Every codec module, in codec-list order (program/CodecStartups.cpp).
-    &RunCodecStartups,
 };
 
 }  // namespace
