@@ -1,5 +1,8 @@
 #include "program/ModuleStartups.h"
 
+#include "app/ZcActionHistory.h"
+#include "app/ZcKeys.h"
+#include "app/ZcProject.h"
 #include "foundation/ZcAttribute.h"
 #include "foundation/ZcDateAndTime.h"
 #include "foundation/ZcFileStream.h"
@@ -21,6 +24,10 @@ constexpr ModuleStartup kModuleStartups[] = {
     &ZcStringTableUnitStartup,
     &ZcMemoryStreamUnitStartup,
     &ZcFileStreamUnitStartup,
+    // Application shell.
+    &ZcKeysUnitStartup,
+    &ZcUndoUnitStartup,
+    &ZcProjectUnitStartup,
     // Every codec module, in codec-list order (program/CodecStartups.cpp).
     &RunCodecStartups,
 };
