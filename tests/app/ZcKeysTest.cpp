@@ -146,6 +146,8 @@ class KeyWindowTest : public ::testing::Test {
 };
 
 TEST_F(KeyWindowTest, TheLayoutListKeepsItsBindingsInFileOrder) {
+  // Others (the progress manager) may listen to the same code already.
+  const size_t before = ZcEventQue::Get()->SubscriptionsOf(ZcFourCC("PGca")).size();
   InstallLayout();
   ZcKeys* keys = GetKeys();
   EXPECT_EQ(keys, static_cast<ZcKeys*>(&root.keys));
@@ -158,7 +160,7 @@ TEST_F(KeyWindowTest, TheLayoutListKeepsItsBindingsInFileOrder) {
   EXPECT_EQ(keys->GetBinding(-1), nullptr);
   EXPECT_FALSE(keys->GetBinding(23)->IsEnabled());
   // Every binding read listens to its own code (and answers nothing there).
-  EXPECT_EQ(ZcEventQue::Get()->SubscriptionsOf(ZcFourCC("PGca")).size(), 3u);
+  EXPECT_EQ(ZcEventQue::Get()->SubscriptionsOf(ZcFourCC("PGca")).size(), before + 3u);
 }
 
 struct KeyCase {
