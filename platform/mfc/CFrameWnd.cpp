@@ -36,7 +36,8 @@ void CFrameWnd::RecalcLayout() {
   GetClientRect(&client);
   for (HWND child = GetWindow(m_hWnd, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
     auto* bar = dynamic_cast<CStatusBar*>(FromHandlePermanent(child));
-    if (bar == nullptr || !::IsWindowVisible(child)) continue;
+    // The bar's own style: the frame itself may not be shown yet.
+    if (bar == nullptr || !(GetWindowLongA(child, GWL_STYLE) & WS_VISIBLE)) continue;
     const int height = bar->CalcHeight();
     bar->MoveWindow(0, client.bottom - height, client.right, height);
     client.bottom -= height;

@@ -297,9 +297,11 @@ TEST_F(MfcTest, TheStatusBarHasOneStretchingPaneAlongTheBottom) {
   EXPECT_TRUE(bar.GetPaneStyle(0) & SBPS_STRETCH);
   EXPECT_TRUE(bar.SetPaneText(0, "Ready"));
   EXPECT_FALSE(bar.SetPaneText(1, "nothing there"));
-  for (const int width : {640, 500}) {
+  // Laid out at creation already, before the frame was shown, and again at
+  // every size.
+  for (const int width : {0, 640, 500}) {
     SCOPED_TRACE(width);
-    driver->UserResize(frame->m_hWnd, width, 400);
+    if (width) driver->UserResize(frame->m_hWnd, width, 400);
     driver->RunUntilIdle();
     RECT client, barRect, pane;
     frame->GetClientRect(&client);
