@@ -1,9 +1,13 @@
 #include "platform/backend/gtk/GtkBackend.h"
 
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 
 #include "platform/backend/gtk/GtkInternal.h"
+
+#include <glib-unix.h>
+
 #include "platform/gdi/FontEngine.h"
 #include "platform/kernel/Clock.h"
 #include "platform/win32/Kernel32.h"
@@ -34,6 +38,20 @@ void RunDeferred() {
 }
 
 gboolean WakeUp(gpointer) { return G_SOURCE_REMOVE; }
+
+// GLib delivers the signal from its loop, so the layer hears of it as of any
+// other input: the active window (else the topmost) is asked to close.
+gboolean OnTerminationSignal(gpointer) {
+  ZxDefer([] {
+    HWND target = GetActiveWindow();
+    if (target == nullptr) {
+      const std::vector<HWND> tops = ZuTopLevelWindows();
+      if (!tops.empty()) target = tops.front();
+    }
+    if (target) ZuInputCloseRequest(target);
+  });
+  return G_SOURCE_CONTINUE;
+}
 
 }  // namespace
 
@@ -73,6 +91,13 @@ void ZxGtkBackend::Install() {
   ZbInstall(this);
   ZkInstallClipboardBackend(this);
   ZkSetTickSource(nullptr);  // real time, as the timers follow
+}
+
+void ZxGtkBackend::CloseOnTerminationSignals() {
+  if (!m_State->started || m_State->signalsWatched) return;
+  m_State->signalsWatched = true;
+  g_unix_signal_add(SIGINT, &OnTerminationSignal, nullptr);
+  g_unix_signal_add(SIGTERM, &OnTerminationSignal, nullptr);
 }
 
 uint64_t ZxGtkBackend::NowMs() { return ZxNowMs(); }
@@ -160,6 +185,18 @@ void ZxGtkBackend::ClipboardChanged(const std::string* text) {
   gtk_clipboard_set_text(clipboard, text->c_str(), static_cast<gint>(text->size()));
   gtk_clipboard_set_can_store(clipboard, nullptr, 0);  // kept by the desktop after the program ends
 }
+
+#if defined(__SANITIZE_ADDRESS__)
+// The desktop libraries keep allocations for the life of the process; leak
+// checks of a program that started GTK report only its own.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libgtk-3.so\nleak:libgdk-3.so\nleak:libglib-2.0.so\nleak:libgobject-2.0.so\n"
+         "leak:libgio-2.0.so\nleak:libfontconfig.so\nleak:libpango-1.0.so\nleak:libpangoft2-1.0.so\n"
+         "leak:libpangocairo-1.0.so\nleak:libcairo.so\nleak:libX11.so\nleak:libatk-1.0.so\n"
+         "leak:libatk-bridge-2.0.so\nleak:libatspi.so\nleak:libdbus-1.so\nleak:libgdk_pixbuf-2.0.so\n"
+         "leak:libharfbuzz.so\n";
+}
+#endif
 
 const char* ZxSelectBackend(int& argc, char** argv) {
   bool headless = false;

@@ -33,6 +33,9 @@ class ZxGtkBackend : public ZbBackend, public ZkClipboardBackend {
   bool Started() const;
   // Makes this the display of the window layer and of the clipboard.
   void Install();
+  // From now on SIGINT and SIGTERM (Ctrl+C, a desktop logout) ask the active
+  // window to close, as its close box would, instead of ending the process.
+  void CloseOnTerminationSignals();
 
   const char* Name() const override { return "gtk"; }
   uint64_t NowMs() override;

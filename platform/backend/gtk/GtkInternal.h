@@ -66,7 +66,8 @@ struct ZxGtkState {
   std::vector<std::function<void()>> deferred;
   std::vector<ZxOpenDialog> dialogs;  // innermost last
   uintptr_t nextToken = 1;
-  bool syncing = false;  // GTK signals caused by our own changes are ignored
+  bool syncing = false;
+  bool signalsWatched = false;  // GTK signals caused by our own changes are ignored
   HCURSOR cursor = nullptr;
   std::map<uintptr_t, GdkPixbuf*> icons;  // decoded icon resources, by handle
 };

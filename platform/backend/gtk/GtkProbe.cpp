@@ -13,8 +13,9 @@ GtkWidget* InnermostDialog() {
   return dialogs.empty() ? nullptr : dialogs.back().dialog;
 }
 
-// The texts of the labels below a widget, in order.
+// The texts of the labels below a widget, in order, leaving out buttons.
 void CollectLabels(GtkWidget* widget, std::string& out) {
+  if (GTK_IS_BUTTON(widget)) return;
   if (GTK_IS_LABEL(widget)) {
     if (!out.empty()) out += '\n';
     out += gtk_label_get_text(GTK_LABEL(widget));

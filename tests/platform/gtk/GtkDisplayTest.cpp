@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
@@ -49,7 +50,17 @@ constexpr AfxMenuEntry kMenu[] = {
     {AfxMenuEntryKind::EndPopup, 0, nullptr, 0},
 };
 constexpr AfxMenuResource kMenus[] = {{"fixtureMenu", 0, kMenu, sizeof kMenu / sizeof kMenu[0]}};
-constexpr AfxResourceTables kTables = {kMenus, 1, nullptr, 0, nullptr, 0};
+constexpr AfxDialogItem kAboutItems[] = {
+    {AfxDialogItemKind::Icon, -1, nullptr, 11, 25, 20, 20, 128},
+    {AfxDialogItemKind::CentredText, 32091, "Pellory Safe", 40, 10, 200, 8, 0},
+    {AfxDialogItemKind::CentredText, 32092, "Version 2.02", 40, 30, 200, 8, 0},
+    {AfxDialogItemKind::Rule, 605, nullptr, 40, 70, 200, 1, 0},
+    {AfxDialogItemKind::DefPushButton, IDOK, "OK", 115, 86, 45, 14, 0},
+};
+constexpr AfxDialogResource kDialogs[] = {
+    {100, "About PellorySafe", 114, 63, 280, 105, "MS Sans Serif", 8, kAboutItems, 5},
+};
+constexpr AfxResourceTables kTables = {kMenus, 1, kDialogs, 1, nullptr, 0};
 
 struct KeySeen {
   UINT message;
@@ -342,6 +353,28 @@ TEST_F(GtkDisplayTest, AMessageBoxAnswerReturnsToItsCallerWhileATimerKeepsFiring
   EXPECT_EQ(ZxProbe::OpenBoxCount(), 0);
 }
 
+TEST_F(GtkDisplayTest, TheAboutBoxIsADialogFromItsDescriptor) {
+  int ticksAtOpen = -1;
+  std::string title, text;
+  frame->onTick = [&] {
+    if (ZxProbe::OpenBoxCount() == 0 || !title.empty()) return;
+    if (ticksAtOpen < 0) ticksAtOpen = frame->ticks;
+    if (frame->ticks < ticksAtOpen + 3) return;
+    title = ZxProbe::OpenBoxTitle();
+    text = ZxProbe::OpenBoxText();
+    ZxProbe::Flush();
+    ZxProbe::SaveScreenshot(OutputPath("gtk-fixture-about.png"));
+    ZxProbe::PressBoxButton(IDOK);
+  };
+  CDialog about(100);
+  EXPECT_EQ(about.DoModal(), IDOK);
+  EXPECT_EQ(title, "About PellorySafe");
+  EXPECT_EQ(text, "Pellory Safe\nVersion 2.02");
+  EXPECT_GE(frame->ticks, ticksAtOpen + 3);
+  EXPECT_EQ(ZxProbe::OpenBoxCount(), 0);
+  EXPECT_TRUE(IsWindowEnabled(hwnd));
+}
+
 TEST_F(GtkDisplayTest, ClipboardTextReachesTheDesktop) {
   const char text[] = "Encryption complete";
   HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, sizeof text);
@@ -361,6 +394,29 @@ TEST_F(GtkDisplayTest, ACloseRequestFromTheDisplayEndsTheMessageLoop) {
   EXPECT_FALSE(IsWindow(hwnd));
   EXPECT_FALSE(ZxProbe::IsShown(hwnd));
   EXPECT_EQ(App().m_pMainWnd, nullptr);
+}
+
+TEST_F(GtkDisplayTest, ATerminationSignalClosesTheActiveWindow) {
+  ZxGtkBackend::Instance().CloseOnTerminationSignals();
+  std::raise(SIGTERM);
+  EXPECT_EQ(App().Run(), 0);
+  EXPECT_TRUE(App().exited);
+  EXPECT_FALSE(IsWindow(hwnd));
+}
+
+TEST_F(GtkDisplayTest, TheHeadlessOptionChoosesTheHeadlessDisplay) {
+  static char program[] = "pellorysafe";
+  static char option[] = "--headless";
+  static char word[] = "file.zcx";
+  char* argv[] = {program, option, word, nullptr};
+  int argc = 3;
+  EXPECT_STREQ(ZxSelectBackend(argc, argv), "headless");
+  EXPECT_STREQ(ZbCurrent().Name(), "headless");
+  ASSERT_EQ(argc, 2);  // the option is taken out of the words
+  EXPECT_STREQ(argv[1], "file.zcx");
+  EXPECT_EQ(argv[2], nullptr);
+  ZxGtkBackend::Instance().Install();  // back to the display for the other tests
+  EXPECT_STREQ(ZbCurrent().Name(), "gtk");
 }
 
 }  // namespace
