@@ -79,6 +79,22 @@ bool CloseFromDisplay(HWND topLevel) {
   return true;
 }
 
+bool ResizeFromDisplay(HWND topLevel, int width, int height) {
+  ZxSurface* s = ZxFindSurface(topLevel);
+  if (s == nullptr) return false;
+  s->awaitSizeUntil = 0;  // not the layer's own request
+  gtk_window_resize(GTK_WINDOW(s->window), width, height);
+  return true;
+}
+
+bool MoveFromDisplay(HWND topLevel, int x, int y) {
+  ZxSurface* s = ZxFindSurface(topLevel);
+  if (s == nullptr) return false;
+  s->awaitMoveUntil = 0;  // not the layer's own request
+  gtk_window_move(GTK_WINDOW(s->window), x, y);
+  return true;
+}
+
 SIZE ClientSizeShown(HWND topLevel) {
   ZxSurface* s = ZxFindSurface(topLevel);
   if (s == nullptr) return SIZE{0, 0};
@@ -171,14 +187,13 @@ void Flush() {
   // X server finish what it was sent.
   for (int frame = 0; frame < 3; ++frame) {
     bool elapsed = false;
-    const guint timer = g_timeout_add(
+    g_timeout_add(
         20, [](gpointer done) -> gboolean {
           *static_cast<bool*>(done) = true;
           return G_SOURCE_REMOVE;
         },
         &elapsed);
     while (!elapsed) g_main_context_iteration(nullptr, TRUE);
-    (void)timer;
   }
   gdk_display_sync(gdk_display_get_default());
 }

@@ -21,6 +21,11 @@ int CheckState(HWND topLevel, UINT id);
 bool ChooseMenuItem(HWND topLevel, UINT id);
 // Asks for the window to close, as the window manager's close button does.
 bool CloseFromDisplay(HWND topLevel);
+// Resizes the GTK window's content (menu bar and drawing area) as a user
+// dragging its border would; GTK holds it within the minimum size.
+bool ResizeFromDisplay(HWND topLevel, int width, int height);
+// Moves the GTK window as a user dragging its caption would.
+bool MoveFromDisplay(HWND topLevel, int x, int y);
 // The drawing area's size and the smallest size GTK lets the user give it.
 SIZE ClientSizeShown(HWND topLevel);
 SIZE MinimumClientSize(HWND topLevel);

@@ -42,21 +42,31 @@ gboolean OnConfigure(GtkWidget*, GdkEventConfigure*, gpointer data) {
   return FALSE;
 }
 
-void OnSizedByUser(HWND hwnd, int width, int height) {
-  ZxSurface* surface = ZxFindSurface(hwnd);
-  if (surface == nullptr || IsIconic(hwnd)) return;
+// The drawing area has a size the layer's client area does not: the user
+// resized the window, unless our own resize is still on its way (then the
+// surface stays due, and the sizes are compared again when it should have
+// arrived). Returns whether the comparison is still due.
+bool ReconcileSize(ZxSurface& surface, int width, int height) {
+  const HWND hwnd = surface.hwnd;
+  if (IsIconic(hwnd) || !surface.shown) return false;
   RECT client{}, window{};
   GetClientRect(hwnd, &client);
   GetWindowRect(hwnd, &window);
   if (width == client.right && height == client.bottom) {
-    surface->awaitSizeUntil = 0;
-    return;
+    surface.awaitSizeUntil = 0;
+    return false;
   }
-  if (ZxNowMs() < surface->awaitSizeUntil) return;
+  if (ZxNowMs() < surface.awaitSizeUntil) return true;
   const int frameWidth = (window.right - window.left) - client.right;
   const int frameHeight = (window.bottom - window.top) - client.bottom;
   ZuInputUserResize(hwnd, width + frameWidth, height + frameHeight);
-  surface->dirty = true;  // the layer may have held it within its limits
+  surface.dirty = true;  // the layer may have held it within its limits
+  return false;
+}
+
+void OnSizedByUser(HWND hwnd, int width, int height) {
+  ZxSurface* surface = ZxFindSurface(hwnd);
+  if (surface && ReconcileSize(*surface, width, height)) surface->dirty = true;
 }
 
 void OnAllocate(GtkWidget*, GdkRectangle* allocation, gpointer data) {
@@ -312,6 +322,9 @@ void ZxSyncSurface(ZxSurface& surface) {
   GetWindowRect(surface.hwnd, &window);
   GetClientRect(surface.hwnd, &client);
   SyncGeometry(surface, window, client);
+  if (surface.shown && gtk_widget_get_realized(surface.area) &&
+      ReconcileSize(surface, gtk_widget_get_allocated_width(surface.area), gtk_widget_get_allocated_height(surface.area)))
+    surface.dirty = true;
   if (visible && !surface.shown) {
     surface.shown = true;
     gtk_widget_show_all(surface.window);

@@ -280,6 +280,33 @@ TEST_F(GtkDisplayTest, TheFrameAppearsWithItsCaptionMenuBarAndMinimumSize) {
 
 }
 
+TEST_F(GtkDisplayTest, MovesAndResizesOnScreenReachTheWindowWithinItsMinimum) {
+  const SIZE minimum = ZxProbe::MinimumClientSize(hwnd);
+  ASSERT_TRUE(ZxProbe::ResizeFromDisplay(hwnd, 700, 520));
+  RECT client{};
+  EXPECT_TRUE(PumpUntil([&] {
+    GetClientRect(hwnd, &client);
+    const SIZE shown = ZxProbe::ClientSizeShown(hwnd);
+    return client.right == 700 && shown.cx == 700 && shown.cy == client.bottom;
+  }));
+  // Smaller than the minimum tracking size: held at the minimum.
+  ASSERT_TRUE(ZxProbe::ResizeFromDisplay(hwnd, 100, 80));
+  EXPECT_TRUE(PumpUntil([&] {
+    GetClientRect(hwnd, &client);
+    return client.right == minimum.cx && client.bottom == minimum.cy;
+  }));
+  RECT window{};
+  GetWindowRect(hwnd, &window);
+  EXPECT_EQ(window.right - window.left, 434);
+  EXPECT_EQ(window.bottom - window.top, 288);
+
+  ASSERT_TRUE(ZxProbe::MoveFromDisplay(hwnd, 200, 150));
+  EXPECT_TRUE(PumpUntil([&] {
+    GetWindowRect(hwnd, &window);
+    return window.left == 200 && window.top == 150;
+  }));
+}
+
 TEST_F(GtkDisplayTest, MenuCommandsReachTheWindowAndCheckMarksFollowTheModel) {
   ASSERT_TRUE(ZxProbe::ChooseMenuItem(hwnd, kCmdOpen));
   EXPECT_TRUE(PumpUntil([this] { return !frame->commands.empty(); }));
