@@ -37,12 +37,15 @@ ZcMainWindow::~ZcMainWindow() {
 }
 
 void ZcMainWindow::Read(ZcStream& stream) {
+  // Texts looked up while the block is read already come from this table.
   MessageTable = &m_Strings;
   ZcInlineSerialization::Read(stream);
+  InstallKeys(&m_Keys);
   AnnounceEnclose();
 }
 
 void ZcMainWindow::DoPostRead() {
+  InstallKeys(&m_Keys);
   MessageTable = &m_Strings;
   if (m_SetTitle.Value() != kNilID) ZcEventQue::Get()->AddRecipient(m_SetTitle.Value(), this, kTitlePriority);
 }

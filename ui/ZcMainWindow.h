@@ -5,7 +5,8 @@
 // the frame hands it paint, size, move, mouse and menu-command messages.
 //
 // Reading it installs its message texts ("Strings") as the program's message
-// table; its menu items ("MenuItems") carry the menu commands.
+// table and its key bindings ("Keys") as the program's key list; its menu
+// items ("MenuItems") carry the menu commands.
 //
 // This is the start of the class: it keeps the window keywords it uses
 // itself (placement, title, codes) in the order the window base will give
@@ -16,6 +17,7 @@
 #include <cstdint>
 
 #include "app/ZcFrameClients.h"
+#include "app/ZcKeys.h"
 #include "foundation/ZcEventRecipient.h"
 #include "foundation/ZcIDString.h"
 #include "foundation/ZcInlineSerialization.h"
@@ -37,7 +39,8 @@ class ZcMainWindow : public ZcInlineSerialization, public ZcEventRecipient, publ
   // Points the program's message table at Strings, reads the block, then
   // announces the "Enclose" setting under 'COen'.
   void Read(ZcStream& stream) override;
-  // Installs the message table and subscribes the title code.
+  // Installs the message table and the key bindings, and subscribes the
+  // title code.
   void DoPostRead() override;
   bool IsAllDefault() const override { return false; }
   ZcPtr<ZcEventData> HandleEvent(ZcID code, ZcEventRecipient* sender, ZcPtr<ZcEventData>& payload,
@@ -67,11 +70,13 @@ class ZcMainWindow : public ZcInlineSerialization, public ZcEventRecipient, publ
   const ZcString& Title() const { return m_Title.Value(); }
   const ZcString& WindowPref() const { return m_WindowPref.Value(); }
   ZcSerialMenuEntryList& MenuItems() { return m_MenuItems; }
+  ZcKeys& Keys() { return m_Keys; }
   ZcIDStringList& Strings() { return m_Strings; }
 
   static bool RegisterClass(bool starting);
 
  private:
+  void InstallTables();
   void SendClick(int32_t x, int32_t y);
   void SetCaption();
   // The plain picture: a title band over the background.
@@ -89,6 +94,7 @@ class ZcMainWindow : public ZcInlineSerialization, public ZcEventRecipient, publ
   ZcSerialID m_SetTitle{kNilID, "SetTitle", this};
   // The main window's own lists.
   ZcSerialMenuEntryList m_MenuItems{"MenuItems", this};
+  ZcSerialKeysList m_Keys{"Keys", this};
   ZcSerialIDStringList m_Strings{"Strings", this};
 
   HWND m_NativeWindow = nullptr;

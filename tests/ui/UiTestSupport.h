@@ -30,6 +30,8 @@ inline void RegisterLayoutClasses() {
   registered = true;
   ZcIDString::RegisterClass(true);
   ZcIDStringList::RegisterClass(true);
+  ZcKeys::RegisterClass(true);
+  ZcKeyBinding::RegisterClass(true);
   ZcMenuItem::RegisterClass(true);
   ZcMainWindow::RegisterClass(true);
 }
@@ -65,6 +67,8 @@ class Listener : public ZcEventRecipient {
       value = flag->value ? "true" : "false";
     } else if (auto* text = ZcEventCast<ZcStringEventData>(payload)) {
       value = text->text.Std();
+    } else if (auto* number = ZcEventCast<ZcInt32EventData>(payload)) {
+      value = std::to_string(number->value);
     } else if (auto* point = ZcEventCast<ZcPointEventData>(payload)) {
       value = std::to_string(point->point.x) + "," + std::to_string(point->point.y);
     }

@@ -156,3 +156,31 @@ TEST_F(MainWindowTest, TheMessageTableGoesWithItsMainWindow) {
 }
 
 }  // namespace
+
+namespace {
+
+class MainWindowKeysTest : public UiTest {};
+
+TEST_F(MainWindowKeysTest, TheLayoutsKeyBindingsBecomeTheProgramsKeys) {
+  ZcMainWindow* main = LoadLayout();
+  ASSERT_NE(main, nullptr);
+  EXPECT_EQ(GetKeys(), &main->Keys());
+  EXPECT_EQ(main->Keys().GetCount(), 3);
+  Listener quit({"PGcl"});
+  // Ctrl+Q through the frame's key entry: scan code of Q, no extended bit.
+  const uint32_t scanQ = MapVirtualKeyA('Q', 0);
+  driver.KeyDown(VK_LCONTROL);
+  driver.RunUntilIdle();
+  EXPECT_TRUE(GetKeys()->HandleFrameKey('Q', 1, scanQ, false));
+  driver.KeyUp(VK_LCONTROL);
+  driver.RunUntilIdle();
+  EXPECT_EQ(quit.received, (std::vector<std::string>{"PGcl=1"}));
+  // A key with no binding is left to the default handling.
+  EXPECT_FALSE(GetKeys()->HandleFrameKey('Q', 1, scanQ, false));
+
+  app.mainWindow.Reset();
+  EXPECT_NE(GetKeys(), nullptr);
+  EXPECT_EQ(GetKeys()->GetCount(), 0);
+}
+
+}  // namespace
