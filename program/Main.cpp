@@ -1,31 +1,41 @@
-// The program: installs its built-in resources and hands over to the host
-// application, which runs the start-up hook lists, the message loop and the
-// quit sequence.
+// The program: installs its built-in resources, chooses its display and
+// hands over to the host application, which starts the framework, runs the
+// message loop and saves the preferences at exit. Its exit code is the
+// message loop's.
 
+#include <cstring>
+
+#include "app/CMainApp.h"
+#include "app/CMainAppResources.h"
 #include "app/ZcAppShellServices.h"
-#include "foundation/ZcDebug.h"
-#include "foundation/ZcHookList.h"
 #include "platform/backend/gtk/GtkBackend.h"
+#include "platform/backend/headless/HeadlessBackend.h"
+#include "platform/mfc/AfxWin.h"
 #include "program/ModuleStartups.h"
 #include "resources/EmbeddedResources.h"
 
+namespace {
+
+// SIGINT and SIGTERM (Ctrl+C, a desktop logout) close the frame as its close
+// box would, so the preferences are saved on the way out.
+void CloseOnTerminationSignals(const char* display) {
+  if (std::strcmp(display, "gtk") == 0) {
+    ZxGtkBackend::Instance().CloseOnTerminationSignals();
+  } else {
+    ZhHeadlessBackend::CloseOnTerminationSignals();
+  }
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   ZkInstallResourceTable(&ZcEmbeddedResources());
+  AfxInstallResourceTables(&HostResourceTables());
   // The desktop when there is one; "--headless" (taken out of the words)
   // or no display keeps the windows in memory.
-  ZxSelectBackend(argc, argv);
+  CloseOnTerminationSignals(ZxSelectBackend(argc, argv));
   InstallAppShellServices();
   RunModuleStartups();
-
-  RunEarlyHooks();
-  RunClassRegistrationHooks();
-  RunStartupHooks();
-  RunLateStartupHooks();
-
-  // There is no frame window or message loop yet: the program quits at once,
-  // asking the lists as it does after its message loop has ended.
-  QuitLateStartupHooksOnce();
-  QuitStartupHooks();
-  ZcDebugAtExit();
-  return 0;
+  CMainApp app;
+  return AfxWinMain(argc, argv);
 }

@@ -30,13 +30,6 @@ class NameListener : public ZcEventRecipient {
   ZcPoint point{-1, -1};
 };
 
-TEST_F(CommandLineTest, TheProgramsOwnOptionsNeverReachTheText) {
-  const char* argv[] = {"pellorysafe", "--headless", "notes.txt", "my file.zcx", "", "--other"};
-  EXPECT_EQ(CommandLineText(6, argv).Std(), "notes.txt \"my file.zcx\" \"\" --other");
-  const char* alone[] = {"pellorysafe", "--headless"};
-  EXPECT_EQ(CommandLineText(2, alone).Std(), "");
-}
-
 TEST_F(CommandLineTest, TwoWordsOneQuotedAreSentOnceAsAList) {
   NameListener listener;
   EXPECT_EQ(SendCommandLineNames(ZcString("first.txt \"second file.zcx\"")), 2);

@@ -12,6 +12,7 @@
 #include "foundation/ZcHookList.h"
 #include "foundation/ZcStreamable.h"
 #include "program/ModuleStartups.h"
+#include "tests/program/ProgramTestSupport.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -49,8 +50,7 @@ TEST(CodecStartupsTest, TheTableFollowsTheCodecOrder) {
 
 TEST(CodecStartupsTest, TheProgramsStartUpFillsTheCodecListInTableOrder) {
   ZcShellCapture shell;
-  RunModuleStartups();
-  RunClassRegistrationHooks();
+  StartModulesOnce();
 
   std::vector<std::string> listed;
   for (uint32_t i = 0; i < GetCodecList().Count(); ++i) listed.push_back(GetCodecList().At(i)->GetClassName().Std());

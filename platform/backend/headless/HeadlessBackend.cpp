@@ -130,6 +130,29 @@ void ZhHeadlessBackend::WakeFromSignal() {
   [[maybe_unused]] const ssize_t written = write(g_signalWakeFd, &one, sizeof one);
 }
 
+namespace {
+
+// The window a termination request closes: the active one, else the first
+// top-level window; null while there is none, and the request then waits.
+HWND CloseRequestTarget() {
+  if (HWND active = GetActiveWindow()) return active;
+  const std::vector<HWND> tops = ZuTopLevelWindows();
+  return tops.empty() ? nullptr : tops.front();
+}
+
+void OnTerminationSignal(int /*signal*/) { ZhHeadlessBackend::WakeFromSignal(); }
+
+}  // namespace
+
+void ZhHeadlessBackend::CloseOnTerminationSignals() {
+  struct sigaction action = {};
+  action.sa_handler = &OnTerminationSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
+}
+
 void ZhHeadlessBackend::PumpEvents() {
   std::vector<std::function<void()>> tasks;
   {
@@ -137,14 +160,17 @@ void ZhHeadlessBackend::PumpEvents() {
     tasks.swap(m_Tasks);
   }
   for (auto& task : tasks) task();
-  if (g_closeRequested) {
-    g_closeRequested = 0;
-    ZuInputCloseRequest(GetActiveWindow());
-  }
+  if (!g_closeRequested) return;
+  HWND target = CloseRequestTarget();
+  if (!target) return;
+  g_closeRequested = 0;
+  ZuInputCloseRequest(target);
 }
 
 void ZhHeadlessBackend::WaitForEvents(uint64_t deadline) {
-  bool pending = g_closeRequested != 0;
+  // A close request counts once there is a window to close; before that a
+  // wait would only spin.
+  bool pending = g_closeRequested != 0 && CloseRequestTarget() != nullptr;
   {
     std::lock_guard<std::mutex> lock(m_Mutex);
     pending = pending || !m_Tasks.empty();

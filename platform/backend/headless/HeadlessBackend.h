@@ -69,6 +69,10 @@ class ZhHeadlessBackend : public ZbBackend {
   // Thread-safe: runs `task` on the UI thread at the next PumpEvents and wakes
   // a blocked wait.
   void Post(std::function<void()> task);
+  // From now on SIGINT and SIGTERM (Ctrl+C, a desktop logout) ask for the
+  // active window to be closed instead of ending the process. A request that
+  // arrives before any window exists waits for the first one.
+  static void CloseOnTerminationSignals();
   // Async-signal-safe: asks for the active window to be closed (as the
   // window manager's close button would) and wakes a blocked wait.
   static void WakeFromSignal();

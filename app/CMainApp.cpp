@@ -1,0 +1,96 @@
+#include "app/CMainApp.h"
+
+#include "app/CMainAppResources.h"
+#include "app/CMyFrame.h"
+#include "app/GlimmetDoc.h"
+#include "app/GlimmetView.h"
+#include "app/ZcCommandLine.h"
+#include "app/ZcFrameClients.h"
+#include "app/ZcHostPreferences.h"
+#include "app/ZcProcessHandles.h"
+#include "foundation/ZcDebug.h"
+#include "foundation/ZcHookList.h"
+
+CAboutDlg::CAboutDlg() : CDialog(kAboutDialogId, nullptr) {}
+
+CMainApp::CMainApp(ZcHookLists& hooks) : CWinApp(nullptr), m_Hooks(hooks) {}
+
+CMainApp::~CMainApp() {
+  // The application object goes first; no one may reach it afterwards.
+  if (ZcApp::Installed() == &m_App) ZcApp::Install(nullptr);
+}
+
+CMyFrame* CMainApp::Frame() const { return dynamic_cast<CMyFrame*>(m_pMainWnd); }
+
+BOOL CMainApp::InitInstance() {
+  RegisterTemplate();
+  RecordProgramInstance(m_hInstance);
+  StartFramework();
+  RunHooksAndPreferences();
+  if (!CreateFrame()) return FALSE;
+  AttachMenuAndShow();
+  RecordFrame();
+  m_App.LoadMainInterface();
+  SendCommandLineNames(ZcString(m_lpCmdLine));
+  m_Hooks.RunLateStartup();
+  if (ZcMainWindowClient* main = m_App.MainWindow()) main->SyncToggleItems();
+  return TRUE;
+}
+
+void CMainApp::RegisterTemplate() {
+  AddDocTemplate(new CSingleDocTemplate(kDocumentTemplateId, RUNTIME_CLASS(CGlimmetDoc), RUNTIME_CLASS(CMyFrame),
+                                        RUNTIME_CLASS(CGlimmetView)));
+}
+
+void CMainApp::StartFramework() {
+  ZcApp::Install(&m_App);
+  m_App.host = this;
+}
+
+void CMainApp::RunHooksAndPreferences() {
+  m_Hooks.RunEarly();
+  m_Hooks.RunClassRegistration();
+  LoadHostPreferences();
+  m_Hooks.RunStartup();
+}
+
+bool CMainApp::CreateFrame() {
+  auto* frame = new CMyFrame;
+  if (!frame->GetSafeHwnd()) {
+    // Nothing can be shown without a frame: the run ends at once.
+    delete frame;
+    return false;
+  }
+  m_pMainWnd = frame;
+  return true;
+}
+
+void CMainApp::AttachMenuAndShow() {
+  m_pMenu = std::make_unique<CMenu>();
+  if (m_pMenu->LoadMenu(kMainMenuName)) {
+    m_pMainWnd->SetMenu(m_pMenu.get());
+    // The native menu now belongs to the frame and goes with it.
+    m_pMenu->Detach();
+  }
+  m_pMainWnd->ShowWindow(m_nCmdShow);
+  m_pMainWnd->UpdateWindow();
+}
+
+void CMainApp::RecordFrame() {
+  CMyFrame* frame = Frame();
+  RecordFrameWindow(frame->GetSafeHwnd(), frame);
+  m_App.statusBarWindow = frame->StatusBar().GetSafeHwnd();
+}
+
+int CMainApp::ExitInstance() {
+  m_Hooks.QuitLateStartupOnce();
+  SaveHostPreferences();
+  m_Hooks.QuitStartup();
+  ZcDebugAtExit();
+  return CWinApp::ExitInstance();
+}
+
+void CMainApp::ShowAboutBox() {
+  CAboutDlg about;
+  about.DoModal();
+}

@@ -1,0 +1,53 @@
+#pragma once
+// CMainApp: the host application, the process's application object of the
+// class library. Its start-up brings the framework up in a fixed order (the
+// application object, the hook lists, the preferences file, the frame with
+// its menu, the main interface, the command-line names, the late hooks, the
+// menu check marks); its exit saves the preferences and asks the last hooks.
+// Every step of either is a row of a table, so tests can follow the order.
+
+#include <memory>
+
+#include "app/ZcApp.h"
+#include "app/ZcProceedDlg.h"
+#include "foundation/ZcHookList.h"
+#include "platform/mfc/AfxWin.h"
+
+class CMyFrame;
+
+// The About box: dialog 100, no parent, the library's defaults (OK closes it).
+class CAboutDlg : public CDialog {
+ public:
+  CAboutDlg();
+};
+
+class CMainApp : public CWinApp {
+ public:
+  // Runs and asks the given hook lists (the program's own by default).
+  explicit CMainApp(ZcHookLists& hooks = ZcHookLists::Global());
+  ~CMainApp() override;
+
+  BOOL InitInstance() override;
+  int ExitInstance() override;
+  // Shows the About box modally; returns when the user closes it.
+  virtual void ShowAboutBox();
+
+  ZcApp& App() { return m_App; }
+  CMyFrame* Frame() const;
+
+ private:
+  // Steps of the start-up.
+  void RegisterTemplate();
+  void StartFramework();
+  void RunHooksAndPreferences();
+  bool CreateFrame();
+  void AttachMenuAndShow();
+  void RecordFrame();
+
+  ZcHookLists& m_Hooks;
+  // Destroyed after the framework's application object.
+  ProceedDlg m_ProceedDlg;
+  ZcApp m_App;
+  // The menu object stays for the run; its native menu belongs to the frame.
+  std::unique_ptr<CMenu> m_pMenu;
+};

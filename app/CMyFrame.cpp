@@ -1,0 +1,204 @@
+#include "app/CMyFrame.h"
+
+#include "app/CMainApp.h"
+#include "app/ZcApp.h"
+#include "app/ZcFrameClients.h"
+#include "app/ZcHostPreferences.h"
+#include "app/ZcKeys.h"
+#include "app/ZcMessagePump.h"
+#include "app/ZcProcessHandles.h"
+#include "foundation/ZcDebug.h"
+#include "platform/win32/Kernel32.h"
+
+IMPLEMENT_DYNCREATE(CMyStatusBar, CStatusBar)
+IMPLEMENT_DYNCREATE(CMyFrame, CFrameWnd)
+
+namespace {
+
+// Process-wide, as the messages they follow: never reset while the program runs.
+bool g_ErasedOnce = false;
+int32_t g_SizesAdjusted = 0;
+
+constexpr UINT kStatusIndicators[] = {ID_SEPARATOR};
+
+ZcApp* Application() { return ZcApp::Installed(); }
+
+ZcMainWindowClient* MainWindow() {
+  ZcApp* app = Application();
+  return app ? app->MainWindow() : nullptr;
+}
+
+ZcFrameClient* FrameworkStatusBar() {
+  ZcApp* app = Application();
+  return app ? app->statusBar : nullptr;
+}
+
+}  // namespace
+
+bool IsFrameCommand(UINT id) {
+  for (const ZcCommandRange& range : kFrameCommandRanges) {
+    if (id >= range.first && id <= range.last) return true;
+  }
+  return false;
+}
+
+ZcRect FramePlacement() {
+  ZcRect place = kDefaultFramePlacement;
+  StoredFramePlacement(place);
+  return place;
+}
+
+bool FrameErasedOnce() { return g_ErasedOnce; }
+int32_t FrameSizesAdjusted() { return g_SizesAdjusted; }
+
+void ResetFrameMessageState() {
+  g_ErasedOnce = false;
+  g_SizesAdjusted = 0;
+}
+
+void CMyStatusBar::OnPaint() {
+  CStatusBar::OnPaint();
+  if (ZcFrameClient* bar = FrameworkStatusBar()) bar->Paint(false);
+}
+
+CMyFrame::CMyFrame() { Create(nullptr, kFrameCaption, WS_OVERLAPPEDWINDOW, rectDefault, nullptr, nullptr, 0); }
+
+int CMyFrame::OnCreate(LPCREATESTRUCTA create) {
+  if (CFrameWnd::OnCreate(create) == -1) return -1;
+  SetIcon(LoadIconA(ProgramInstanceHandle, MAKEINTRESOURCEA(kProgramIconId)), FALSE);
+  PlaceFromPreference();
+  if (!CreateStatusBar()) return -1;
+  if (ZcApp* app = Application()) app->statusBarWindow = m_wndStatusBar.GetSafeHwnd();
+  return 0;
+}
+
+void CMyFrame::PlaceFromPreference() {
+  const ZcRect place = FramePlacement();
+  MoveWindow(place.left, place.top, place.right - place.left + 1, place.bottom - place.top + 1, FALSE);
+}
+
+bool CMyFrame::CreateStatusBar() {
+  if (m_wndStatusBar.Create(this, WS_CHILD | WS_VISIBLE | CBRS_BOTTOM, AFX_IDW_STATUS_BAR) &&
+      m_wndStatusBar.SetIndicators(kStatusIndicators, 1)) {
+    return true;
+  }
+  ZcDebugReport("Failed to create status bar\n", 0);
+  return false;
+}
+
+void CMyFrame::OnClose() {
+  ZcApp* app = Application();
+  if (app && !app->ConfirmQuit()) return;
+  CFrameWnd::OnClose();
+}
+
+BOOL CMyFrame::OnEraseBkgnd(CDC* dc) {
+  if (!g_ErasedOnce) {
+    RECT client = {};
+    GetClientRect(&client);
+    dc->SetBkColor(RGB(0, 0, 0));
+    dc->FillSolidRect(client, RGB(0, 0, 0));
+    g_ErasedOnce = true;
+  }
+  return TRUE;
+}
+
+void CMyFrame::OnPaint() {
+  if (ZcMainWindowClient* main = MainWindow()) {
+    main->Paint(false);
+    return;
+  }
+  CPaintDC dc(this);
+  // The first erase shares this context and left its background black; the
+  // text keeps the context's default colours so it shows on the black.
+  dc.SetTextColor(RGB(0, 0, 0));
+  dc.SetBkColor(RGB(255, 255, 255));
+  dc.SetBkMode(OPAQUE);
+  dc.TextOut(kStartupTextX, kStartupTextY, Application() ? kLoadingText : kInitializingText);
+}
+
+void CMyFrame::OnSize(UINT type, int cx, int cy) {
+  if (g_SizesAdjusted < kForcedSizeCount) {
+    cx = kForcedWidth;
+    cy = kForcedHeight;
+    ++g_SizesAdjusted;
+  }
+  CFrameWnd::OnSize(type, cx, cy);
+  if (cx == 0 && cy == 0) return;
+  if (ZcMainWindowClient* main = MainWindow()) {
+    const ZcPoint size = main->GetSize();
+    main->OnSize(type, cx, cy, size.x, size.y);
+  }
+  if (ZcFrameClient* bar = FrameworkStatusBar()) {
+    const ZcPoint size = bar->GetSize();
+    bar->OnSize(type, cx, size.y, size.x, size.y);
+  }
+}
+
+void CMyFrame::OnMove(int x, int y) {
+  CFrameWnd::OnMove(x, y);
+  ZcMainWindowClient* main = MainWindow();
+  if (!main) return;
+  RECT outer = {};
+  GetWindowRect(&outer);
+  main->OnMove(outer.left, outer.top);
+}
+
+void CMyFrame::OnGetMinMaxInfo(MINMAXINFO* info) {
+  CFrameWnd::OnGetMinMaxInfo(info);
+  info->ptMinTrackSize.x = kFrameMinWidth;
+  info->ptMinTrackSize.y = kFrameMinHeight;
+}
+
+void CMyFrame::OnTimer(UINT_PTR id) {
+  CFrameWnd::OnTimer(id);
+  if (id == kWaitTimerId) OnWaitTimer(id);
+}
+
+bool CMyFrame::OfferKey(UINT key, UINT repeatCount, UINT flags, bool up) {
+  ZcKeys* keys = GetKeys();
+  return keys && keys->HandleFrameKey(key, repeatCount, flags, up);
+}
+
+void CMyFrame::OnKeyDown(UINT key, UINT repeatCount, UINT flags) {
+  if (!OfferKey(key, repeatCount, flags, false)) Default();
+}
+
+void CMyFrame::OnKeyUp(UINT key, UINT repeatCount, UINT flags) {
+  if (!OfferKey(key, repeatCount, flags, true)) Default();
+}
+
+void CMyFrame::OnLButtonDown(UINT flags, CPoint point) {
+  CFrameWnd::OnLButtonDown(flags, point);
+  if (ZcMainWindowClient* main = MainWindow()) main->OnLeftDown(point.x, point.y, flags);
+}
+
+void CMyFrame::OnLButtonUp(UINT flags, CPoint point) {
+  CFrameWnd::OnLButtonUp(flags, point);
+  if (ZcMainWindowClient* main = MainWindow()) main->OnLeftUp(point.x, point.y, flags);
+}
+
+void CMyFrame::OnRButtonDown(UINT flags, CPoint point) {
+  CFrameWnd::OnRButtonDown(flags, point);
+  if (ZcMainWindowClient* main = MainWindow()) main->OnRightDown(point.x, point.y, flags);
+}
+
+void CMyFrame::OnMouseMove(UINT flags, CPoint point) {
+  CFrameWnd::OnMouseMove(flags, point);
+  if (ZcMainWindowClient* main = MainWindow()) main->OnMouseMove(flags, ZcPoint(point.x, point.y));
+}
+
+BOOL CMyFrame::OnCmdMsg(UINT id, int code) {
+  if (code == CN_COMMAND && IsFrameCommand(id)) {
+    OnCommandRange(id);
+    return TRUE;
+  }
+  return CFrameWnd::OnCmdMsg(id, code);
+}
+
+void CMyFrame::OnCommandRange(UINT id) {
+  if (ZcMainWindowClient* main = MainWindow()) main->DoMenuCommand(id);
+  if (id != kAboutCommand) return;
+  ZcApp* app = Application();
+  if (app && app->host) app->host->ShowAboutBox();
+}

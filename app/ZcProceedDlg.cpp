@@ -1,0 +1,5 @@
+#include "app/ZcProceedDlg.h"
+
+#include "app/CMainAppResources.h"
+
+ProceedDlg::ProceedDlg() : CDialog(kProceedDialogId, nullptr) {}

@@ -1,0 +1,203 @@
+// The host application as a whole over the headless display: its start-up
+// and shut-down order, the frame's placement, sizes and command ranges, the
+// About box, and a layout that cannot be loaded.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/program/HostTestSupport.h"
+
+namespace {
+
+// A component installed by the late start-up hook: it owns the toggle of
+// "Display banner text at start" and answers its query with true.
+TraceListener*& LateOwner() {
+  static TraceListener* owner = nullptr;
+  return owner;
+}
+
+bool InstallLateOwner(bool starting) {
+  if (starting && !LateOwner()) LateOwner() = new TraceListener({"UTba"}, true);
+  return false;
+}
+
+TEST_F(HostTest, StartUpAndShutDownRunInTheirOrder) {
+  hooks.lateStartup.Add(&InstallLateOwner);
+  TraceListener names({"VWar"}, false);
+  {
+    CMainApp app(hooks);
+    app.m_lpCmdLine = "first.txt \"second file.zcx\"";
+    ASSERT_TRUE(app.InitInstance());
+    const std::vector<std::string> started = {
+        "run 1 (no frame)",
+        "run 2 (no frame)",
+        "run 3 (no frame)",
+        "VWar [first.txt] [second file.zcx]",
+        "run 4 (frame, main)",
+        // The toggle whose owner came late is asked at the very end.
+        "UTba?",
+    };
+    EXPECT_EQ(HostTrace(), started);
+    EXPECT_EQ(ZcApp::Installed(), &app.App());
+    EXPECT_EQ(app.App().host, &app);
+    EXPECT_EQ(FrameWindowHandle, Frame(app));
+    EXPECT_EQ(FrameWindowObject, app.Frame());
+    EXPECT_NE(app.App().statusBarWindow, nullptr);
+    EXPECT_EQ(app.GetDocTemplateCount(), 1);
+
+    // The close box: the frame goes the library's way, then the host's exit
+    // asks list 4 (its first time) and list 3; lists 2 and 1 are not asked.
+    HostTrace().clear();
+    driver.RequestClose(Frame(app));
+    EXPECT_EQ(app.Run(), 0);
+    EXPECT_EQ(HostTrace(), (std::vector<std::string>{"ask 4 (frame, main)", "ask 3 (frame, main)"}));
+  }
+  delete LateOwner();
+  LateOwner() = nullptr;
+}
+
+TEST_F(HostTest, AnEmptyCommandLineSendsNoNames) {
+  TraceListener names({"VWar"}, false);
+  CMainApp app(hooks);
+  app.m_lpCmdLine = "";
+  ASSERT_TRUE(app.InitInstance());
+  for (const std::string& entry : HostTrace()) EXPECT_EQ(entry.find("VWar"), std::string::npos) << entry;
+  driver.RequestClose(Frame(app));
+  EXPECT_EQ(app.Run(), 0);
+}
+
+TEST_F(HostTest, TheFrameOpensAtTheDefaultPlacementAndTakesTheLayoutsTitle) {
+  CMainApp app(hooks);
+  ASSERT_TRUE(app.InitInstance());
+  HWND frame = Frame(app);
+  RECT outer = {};
+  GetWindowRect(frame, &outer);
+  EXPECT_EQ(outer.left, 0);
+  EXPECT_EQ(outer.top, 0);
+  EXPECT_EQ(outer.right - outer.left, 1024);
+  EXPECT_EQ(outer.bottom - outer.top, 768);
+  char caption[128] = {};
+  GetWindowTextA(frame, caption, sizeof caption);
+  EXPECT_STREQ(caption, "PellorySafe - Simple Encryption");
+  EXPECT_NE(GetMenu(frame), nullptr);
+  EXPECT_EQ(GetMenuItemCount(GetMenu(frame)), 3);
+  driver.RequestClose(frame);
+  EXPECT_EQ(app.Run(), 0);
+}
+
+TEST_F(HostTest, TheFirstTwoSizesAreForcedAndTheFrameKeepsItsMinimum) {
+  CMainApp app(hooks);
+  ASSERT_TRUE(app.InitInstance());
+  driver.RunUntilIdle();
+  EXPECT_EQ(FrameSizesAdjusted(), 2);
+  ZcMainWindowClient* main = app.App().MainWindow();
+  ASSERT_NE(main, nullptr);
+  EXPECT_EQ(main->GetSize().x, 800);
+  EXPECT_EQ(main->GetSize().y, 600);
+
+  // Later sizes are the real ones; a minimised frame (0 x 0) leaves the main
+  // window as it was.
+  HWND frame = Frame(app);
+  driver.UserResize(frame, 900, 700);
+  driver.RunUntilIdle();
+  RECT client = {};
+  GetClientRect(frame, &client);
+  EXPECT_EQ(main->GetSize().x, client.right);
+  EXPECT_EQ(main->GetSize().y, client.bottom);
+  SendMessageA(frame, WM_SIZE, SIZE_MINIMIZED, 0);
+  EXPECT_EQ(main->GetSize().x, client.right);
+
+  MINMAXINFO info = {};
+  SendMessageA(frame, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+  EXPECT_EQ(info.ptMinTrackSize.x, 434);
+  EXPECT_EQ(info.ptMinTrackSize.y, 288);
+  driver.RequestClose(frame);
+  EXPECT_EQ(app.Run(), 0);
+}
+
+TEST_F(HostTest, MenuCommandsOfBothRangesReachTheMainWindowAndAboutOpensTheBox) {
+  TraceListener commands({"SFiA", "PPss", "UTaw"}, false);
+  CMainApp app(hooks);
+  ASSERT_TRUE(app.InitInstance());
+  HWND frame = Frame(app);
+  HostTrace().clear();
+  for (UINT id : {32116u, 32150u, 32042u}) EXPECT_TRUE(driver.MenuCommand(frame, id)) << id;
+  // Both ends of the upper range are the frame's, with or without an item.
+  PostMessageA(frame, WM_COMMAND, 33000, 0);
+  PostMessageA(frame, WM_COMMAND, 32000, 0);
+  driver.RunUntilIdle();
+  EXPECT_EQ(HostTrace(), (std::vector<std::string>{"SFiA", "PPss", "UTaw"}));
+  for (UINT id : {31999u, 32000u, 33000u, 33001u, 0xE0FFu, 0xE100u, 0xE146u, 0xE147u}) {
+    EXPECT_EQ(IsFrameCommand(id), id != 31999u && id != 33001u && id != 0xE0FFu && id != 0xE147u) << id;
+  }
+  EXPECT_EQ(GetMenuState(GetMenu(frame), 32042, MF_BYCOMMAND) & MF_CHECKED, MF_CHECKED);
+
+  // About (0xE140): no menu item carries it; the frame opens the box.
+  driver.MenuCommand(frame, 0xE140);
+  driver.RunUntilIdle();
+  ASSERT_EQ(driver.Backend().Dialogs().size(), 1u);
+  EXPECT_EQ(driver.Backend().Dialogs()[0].dialog.caption, "About PellorySafe");
+
+  // Exit (0xE141): the layout's item sends 'PGcl', which ends the run through
+  // the quit sequence; the library's own exit handler never runs.
+  driver.MenuCommand(frame, 0xE141);
+  EXPECT_EQ(app.Run(), 0);
+  EXPECT_FALSE(IsWindow(frame));
+}
+
+TEST_F(HostTest, WithoutItsLayoutTheFrameAlertsAndStillOpensTheAboutBox) {
+  // The program's resources without the layout.
+  const ZkResourceTable none = {nullptr, 0};
+  ZkInstallResourceTable(&none);
+  const size_t before = MessageHistory().size();
+  CMainApp app(hooks);
+  ASSERT_TRUE(app.InitInstance());
+  HWND frame = Frame(app);
+  EXPECT_EQ(app.App().MainWindow(), nullptr);
+  EXPECT_EQ(Titles(before), (std::vector<std::string>{"Could not load main interface file from resource"}));
+  EXPECT_EQ(MessageHistory().back().text.Std(), "PellorySafe.zst");
+  ASSERT_FALSE(driver.Boxes().empty());
+  EXPECT_EQ(driver.Boxes()[0].caption, "Error");
+  EXPECT_EQ(driver.Boxes()[0].text, "Cannot load resource image\nPellorySafe.zst Res 87565");
+  // Late hooks still run; the frame keeps its start-up text on black.
+  EXPECT_EQ(HostTrace().back(), "run 4 (frame)");
+  driver.RunUntilIdle();
+  EXPECT_TRUE(FrameErasedOnce());
+  EXPECT_EQ(driver.PixelAt(frame, 10, 10), RGB(0, 0, 0));
+  bool textSeen = false;
+  for (int x = 200; x < 280 && !textSeen; ++x) {
+    for (int y = 200; y < 216 && !textSeen; ++y) textSeen = driver.PixelAt(frame, x, y) != RGB(0, 0, 0);
+  }
+  EXPECT_TRUE(textSeen);
+
+  driver.MenuCommand(frame, 0xE140);
+  driver.RunUntilIdle();
+  ASSERT_EQ(driver.Backend().Dialogs().size(), 1u);
+  EXPECT_EQ(driver.Backend().Dialogs()[0].dialog.caption, "About PellorySafe");
+  driver.RequestClose(frame);
+  EXPECT_EQ(app.Run(), 0);
+}
+
+TEST_F(HostTest, ARefusedCloseLeavesTheProgramRunning) {
+  class RefusingTool : public ZcEncryptionToolLink {
+   public:
+    bool RefusesQuit() override { return ++asked == 1; }
+    int asked = 0;
+  } tool;
+  ZcEncryptionToolLink* previous = InstallEncryptionToolLink(&tool);
+  CMainApp app(hooks);
+  ASSERT_TRUE(app.InitInstance());
+  HWND frame = Frame(app);
+  driver.RequestClose(frame);
+  driver.RunUntilIdle();
+  EXPECT_TRUE(IsWindow(frame));
+  EXPECT_FALSE(driver.QuitPending());
+  driver.RequestClose(frame);
+  EXPECT_EQ(app.Run(), 0);
+  EXPECT_EQ(tool.asked, 2);
+  InstallEncryptionToolLink(previous);
+}
+
+}  // namespace

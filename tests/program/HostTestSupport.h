@@ -1,0 +1,128 @@
+#pragma once
+// Shared fixture of the host's tests: a fresh headless session and home
+// folder, the program's modules started, its resources and the shell's
+// services installed, and probe hooks in hook lists of the test's own that
+// record when the host runs and asks them.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/CMainApp.h"
+#include "app/CMainAppResources.h"
+#include "app/CMyFrame.h"
+#include "app/ZcFrameClients.h"
+#include "app/ZcAppShellServices.h"
+#include "app/ZcNotices.h"
+#include "app/ZcProcessHandles.h"
+#include "app/ZcResourceImages.h"
+#include "app/ZcShellLinks.h"
+#include "app/ZcSystemUi.h"
+#include "app/ZcUserMessages.h"
+#include "foundation/ZcEventQue.h"
+#include "foundation/ZcTextEventData.h"
+#include "foundation/ZcValueEventData.h"
+#include "platform/backend/headless/HeadlessDriver.h"
+#include "platform/kernel/Resources.h"
+#include "resources/EmbeddedResources.h"
+#include "tests/program/ProgramTestSupport.h"
+#include "tests/support/TestSupport.h"
+
+// What the host did, in order, as the probes saw it.
+inline std::vector<std::string>& HostTrace() {
+  static std::vector<std::string> trace;
+  return trace;
+}
+
+// "frame" once the frame window is recorded, "main" once the main window exists.
+inline std::string HostState() {
+  std::string state = FrameWindowHandle ? "frame" : "no frame";
+  ZcApp* app = ZcApp::Installed();
+  if (app && app->MainWindow()) state += ", main";
+  return state;
+}
+
+template <int List>
+bool ProbeHook(bool starting) {
+  HostTrace().push_back((starting ? "run " : "ask ") + std::to_string(List) + " (" + HostState() + ")");
+  return false;
+}
+
+// Subscribes to codes and writes what arrives into the trace ("CODE" for a
+// send, "CODE?" for a query, answered with true when `answers` is set).
+class TraceListener : public ZcEventRecipient {
+ public:
+  TraceListener(std::vector<const char*> codes, bool answers) : m_Answers(answers) {
+    for (const char* code : codes) {
+      const ZcID id = (static_cast<ZcID>(code[0]) << 24) | (static_cast<ZcID>(code[1]) << 16) |
+                      (static_cast<ZcID>(code[2]) << 8) | static_cast<ZcID>(code[3]);
+      ZcEventQue::Get()->AddRecipient(id, this, 5);
+    }
+  }
+  ZcPtr<ZcEventData> HandleEvent(ZcID code, ZcEventRecipient*, ZcPtr<ZcEventData>& payload, bool query) override {
+    std::string entry = {static_cast<char>(code >> 24), static_cast<char>(code >> 16), static_cast<char>(code >> 8),
+                         static_cast<char>(code)};
+    if (query) entry += "?";
+    if (auto* names = ZcEventCast<ZcStringListEventData>(payload)) {
+      for (const ZcString& name : names->list) entry += " [" + name.Std() + "]";
+    }
+    HostTrace().push_back(entry);
+    if (query && m_Answers) return ZcPtr<ZcEventData>::Adopt(new ZcBoolEventData(true));
+    return ZcPtr<ZcEventData>();
+  }
+
+ private:
+  bool m_Answers;
+};
+
+class HostTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    StartModulesOnce();
+    HostTrace().clear();
+    ResetFrameMessageState();
+    ForgetResourceImages();
+    m_Resources = ZkInstallResourceTable(&ZcEmbeddedResources());
+    m_AfxTables = AfxInstallResourceTables(&HostResourceTables());
+    m_Services = InstallAppShellServices();
+    m_Table = MessageTable;
+    m_Frame = FrameWindowHandle;
+    FrameWindowHandle = nullptr;
+    m_App = ZcApp::Installed();
+    hooks.early.Add(&ProbeHook<1>);
+    hooks.classRegistration.Add(&ProbeHook<2>);
+    hooks.startup.Add(&ProbeHook<3>);
+    hooks.lateStartup.Add(&ProbeHook<4>);
+  }
+  void TearDown() override {
+    FrameWindowHandle = m_Frame;
+    MessageTable = m_Table;
+    ZcApp::Install(m_App);
+    InstallShellServices(m_Services);
+    AfxInstallResourceTables(m_AfxTables);
+    ZkInstallResourceTable(m_Resources);
+    ForgetResourceImages();
+  }
+
+  // The frame window of a started host.
+  static HWND Frame(CMainApp& app) { return app.Frame() ? app.Frame()->GetSafeHwnd() : nullptr; }
+
+  std::vector<std::string> Titles(size_t from) const {
+    std::vector<std::string> titles;
+    for (size_t i = from; i < MessageHistory().size(); ++i) titles.push_back(MessageHistory()[i].title.Std());
+    return titles;
+  }
+
+  ZcTestHome home;
+  ZhDriver driver;
+  ZcHookLists hooks;
+
+ private:
+  const ZkResourceTable* m_Resources = nullptr;
+  const AfxResourceTables* m_AfxTables = nullptr;
+  ZcShellServices* m_Services = nullptr;
+  ZcIDStringList* m_Table = nullptr;
+  HWND m_Frame = nullptr;
+  ZcApp* m_App = nullptr;
+};
