@@ -1,5 +1,6 @@
 #include "program/ModuleStartups.h"
 
+#include "app/ZcPrefsModule.h"
 #include "foundation/ZcAttribute.h"
 #include "foundation/ZcDateAndTime.h"
 #include "foundation/ZcFileStream.h"
@@ -21,6 +22,7 @@ constexpr ModuleStartup kModuleStartups[] = {
     &ZcStringTableUnitStartup,
     &ZcMemoryStreamUnitStartup,
     &ZcFileStreamUnitStartup,
+    &ZcPrefsUnitStartup,
     // Every codec module, in codec-list order (program/CodecStartups.cpp).
     &RunCodecStartups,
 };
