@@ -1,5 +1,6 @@
 #include "app/ZcApp.h"
 
+#include "app/ZcProgressMgr.h"
 #include "app/ZcShellLinks.h"
 #include "foundation/ZcDebug.h"
 #include "foundation/ZcEventQue.h"
@@ -40,7 +41,7 @@ int32_t ZcStartupRandom(uint32_t seed) {
   return static_cast<int32_t>((state >> 16) & 0x7FFF);
 }
 
-ZcApp::ZcApp() {
+ZcApp::ZcApp() : progressMgr(ZcPtr<ZcProgressMgr>::Adopt(new ZcProgressMgr)) {
   // Where the program lives is known from its executable; the readers use
   // both values from the first start-up hook on.
   SplitProgramPath(ZkProgramFilePath(), programFolder, programFileName);
@@ -51,6 +52,7 @@ ZcApp::ZcApp() {
 }
 
 ZcApp::~ZcApp() {
+  progressMgr.Reset();
   skinMap.Reset();
   mainWindow.Reset();
 }
@@ -66,11 +68,11 @@ void ZcApp::DrawStartupNumbers() {
 }
 
 ZcApp* ZcApp::Get() {
-  if (!g_AppSingleton) {
-    ZcApp* created = new ZcApp;
-    CreatedApp() = ZcPtr<ZcApp>::Adopt(created);
-    g_AppSingleton = created;
-  }
+  if (g_AppSingleton) return g_AppSingleton;
+  // At most one is created: one made before (and uninstalled since) is
+  // taken again, since whoever read it may still use it.
+  if (!CreatedApp()) CreatedApp() = ZcPtr<ZcApp>::Adopt(new ZcApp);
+  g_AppSingleton = CreatedApp().Get();
   return g_AppSingleton;
 }
 

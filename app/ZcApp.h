@@ -1,8 +1,8 @@
 #pragma once
 // ZcApp: the application object, where the framework keeps what belongs to
-// the whole run: the main window built from the layout, the skin map, the
-// framework status bar, the program's folder and file name, and the start
-// time with four numbers drawn at start-up.
+// the whole run: the main window built from the layout, the progress
+// manager, the skin map, the framework status bar, the program's folder and
+// file name, and the start time with four numbers drawn at start-up.
 //
 // The host application embeds one and installs it before anything else runs
 // (ZcApp::Install); ZcApp::Get creates one on the heap when something asks
@@ -22,6 +22,7 @@
 #include "platform/win32/WinTypes.h"
 
 class CMainApp;
+class ZcProgressMgr;
 class ZcStatusBar;
 
 class ZcApp : public ZcEventRecipient, public ZcReferenceCounted {
@@ -57,6 +58,8 @@ class ZcApp : public ZcEventRecipient, public ZcReferenceCounted {
   ZcPtr<ZcEventData> HandleEvent(ZcID code, ZcEventRecipient* sender, ZcPtr<ZcEventData>& payload,
                                  bool query) override;
 
+  // The program's progress manager, created with the application object.
+  ZcPtr<ZcProgressMgr> progressMgr;
   // Folder (no trailing separator) and file name of the running program.
   ZcString programFolder;
   ZcString programFileName;

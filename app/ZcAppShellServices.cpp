@@ -1,7 +1,10 @@
 #include "app/ZcAppShellServices.h"
 
 #include "app/ZcApp.h"
+#include "app/ZcMessageLog.h"
+#include "app/ZcMessagePump.h"
 #include "app/ZcNotices.h"
+#include "app/ZcProgressMgr.h"
 #include "app/ZcUserMessages.h"
 
 bool ZcAppShellServices::ShowMessage(const ZcString& title, const ZcString& text, int32_t kind,
@@ -14,14 +17,14 @@ ZcString ZcAppShellServices::LookupMessageText(uint32_t id, const ZcString& fall
 }
 
 bool ZcAppShellServices::LogMessage(const ZcString& text, bool lineBreak, bool show) {
-  return GetDefaultShellServices().LogMessage(text, lineBreak, show);
+  return ZcLogMessage(text, lineBreak, show);
 }
 
-bool ZcAppShellServices::WaitTimed(float seconds) { return GetDefaultShellServices().WaitTimed(seconds); }
+bool ZcAppShellServices::WaitTimed(float seconds) { return ZcWaitTimed(seconds); }
 
 ZcString ZcAppShellServices::ProgramFolder() { return ZcApp::Get()->programFolder; }
 
-ZcProgressMgr* ZcAppShellServices::GetProgressMgr() { return GetDefaultShellServices().GetProgressMgr(); }
+ZcProgressMgr* ZcAppShellServices::GetProgressMgr() { return ZcApp::Get()->progressMgr.Get(); }
 
 ZcAppShellServices& GetAppShellServices() {
   static ZcAppShellServices services;

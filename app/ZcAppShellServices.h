@@ -1,7 +1,7 @@
 #pragma once
 // The shell's implementation of the foundation's upward services: user
-// messages, message texts and the program folder. The message log, timed
-// waits and the progress manager still answer as the foundation's defaults.
+// messages, message texts, the message log, timed waits, the program folder
+// and the progress manager.
 //
 // The host installs it with InstallAppShellServices() as the first step of
 // its start-up, before any hook list runs.
@@ -16,6 +16,7 @@ class ZcAppShellServices : public ZcShellServices {
   bool WaitTimed(float seconds) override;
   // The application object's program folder.
   ZcString ProgramFolder() override;
+  // The application object's progress manager (no reference added).
   ZcProgressMgr* GetProgressMgr() override;
 };
 

@@ -8,10 +8,6 @@
 #include "foundation/ZcTextEventData.h"
 #include "foundation/ZcValueEventData.h"
 
-static_assert(kNoticeBoxStyle == (kBoxStyleOk | kBoxStyleIconInformation | kBoxStyleHelp));
-static_assert(kQuestionBoxStyle == (kBoxStyleYesNoCancel | kBoxStyleIconQuestion));
-static_assert(kWarningBoxStyle == (kBoxStyleOk | kBoxStyleIconExclamation));
-
 ZcIDStringList* MessageTable = nullptr;
 
 namespace {

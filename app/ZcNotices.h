@@ -11,6 +11,7 @@
 
 #include "foundation/ZcFourCC.h"
 #include "foundation/ZcString.h"
+#include "platform/win32/User32.h"
 
 class ZcIDStringList;
 
@@ -26,15 +27,15 @@ ZcString ZcLookupMessageText(ZcID id, const ZcString& fallback);
 // Shows a notice; 0 when it went to the message window, else the box's answer.
 int32_t ShowNotice(const ZcString& title, const ZcString& text);
 // Asks a Yes/No/Cancel question captioned "Note!"; `secondLine` (may be
-// empty) follows on a line of its own. Answers 6 Yes, 7 No, 2 Cancel, 0 when
-// the box cannot be shown.
+// empty) follows on a line of its own. Answers IDYES, IDNO, IDCANCEL, or 0
+// when the box cannot be shown.
 int32_t AskYesNoCancel(const ZcString& question, const ZcString& secondLine);
 // A warning box with an Ok button and the caller's caption (may be empty).
 int32_t ShowWarningBox(const ZcString& caption, const ZcString& text, const ZcString& secondLine);
 
 // Box styles of the three boxes.
-constexpr uint32_t kNoticeBoxStyle = 0x4040;    // Ok, information icon, Help
-constexpr uint32_t kQuestionBoxStyle = 0x0023;  // Yes/No/Cancel, question icon
-constexpr uint32_t kWarningBoxStyle = 0x0030;   // Ok, exclamation icon
+constexpr uint32_t kNoticeBoxStyle = MB_OK | MB_ICONINFORMATION | MB_HELP;
+constexpr uint32_t kQuestionBoxStyle = MB_YESNOCANCEL | MB_ICONQUESTION;
+constexpr uint32_t kWarningBoxStyle = MB_OK | MB_ICONEXCLAMATION;
 // A notice detail longer than this goes whole into the first detail line.
 constexpr int32_t kNoticeLineLength = 80;

@@ -25,7 +25,7 @@ bool ZcQuitSequence::Run() {
 
   if (FrameWindowHandle && GetSystemUi().IsLiveWindow(FrameWindowHandle)) {
     // Marked first: handlers that run while the frame goes down may ask to quit.
-    m_FrameDestroyed = true;
+    m_DestroyedFrame = FrameWindowHandle;
     GetSystemUi().DestroyFrame(FrameWindowHandle);
   }
   return true;
@@ -39,7 +39,7 @@ bool ZcQuitSequence::AnyHookVetoes() {
 }
 
 bool ZcQuitSequence::FrameIsGone() const {
-  if (m_FrameDestroyed) return true;
+  if (m_DestroyedFrame != nullptr && m_DestroyedFrame == FrameWindowHandle) return true;
   // Also when the frame went another way (its close box).
   return FrameWindowHandle && !GetSystemUi().IsLiveWindow(FrameWindowHandle);
 }

@@ -10,6 +10,7 @@
 // requests do nothing. It may run inside a nested message pump.
 
 #include "foundation/ZcHookList.h"
+#include "platform/win32/WinTypes.h"
 
 // One step of the quit query over hook lists: true is a veto.
 using ZcQuitStep = bool (ZcHookLists::*)();
@@ -33,7 +34,7 @@ class ZcQuitSequence {
   // Runs the sequence; true when the program quits.
   bool Run();
   // True once this sequence has destroyed the frame window.
-  bool FrameDestroyed() const { return m_FrameDestroyed; }
+  bool FrameDestroyed() const { return m_DestroyedFrame != nullptr; }
 
   ZcQuitRefusedHandler SetRefusedHandler(ZcQuitRefusedHandler handler);
 
@@ -44,7 +45,8 @@ class ZcQuitSequence {
 
   ZcHookLists& m_Lists;
   ZcQuitRefusedHandler m_Refused = nullptr;
-  bool m_FrameDestroyed = false;
+  // The frame window this sequence destroyed, null before.
+  HWND m_DestroyedFrame = nullptr;
 };
 
 void QuitApplication();

@@ -4,6 +4,7 @@ namespace {
 
 ZcEncryptionToolLink* g_tool = nullptr;
 ZcInterfaceLink* g_interface = nullptr;
+ZcControlFlushLink* g_flush = nullptr;
 
 template <typename Link>
 Link& DefaultLink() {
@@ -25,3 +26,6 @@ ZcEncryptionToolLink* InstallEncryptionToolLink(ZcEncryptionToolLink* link) { re
 
 ZcInterfaceLink& GetInterfaceLink() { return g_interface ? *g_interface : DefaultLink<ZcInterfaceLink>(); }
 ZcInterfaceLink* InstallInterfaceLink(ZcInterfaceLink* link) { return Replace(g_interface, link); }
+
+ZcControlFlushLink& GetControlFlushLink() { return g_flush ? *g_flush : DefaultLink<ZcControlFlushLink>(); }
+ZcControlFlushLink* InstallControlFlushLink(ZcControlFlushLink* link) { return Replace(g_flush, link); }

@@ -2,11 +2,15 @@
 // What the shell asks of subsystems built above it. Each such subsystem
 // derives from its link class and installs its object at start-up; until one
 // is installed the base class answers: the encryption tool allows the quit
-// and holds no protected text, and the interface has no icons.
+// and holds no protected text, the interface has no icons, and a control
+// flush changes nothing.
 
 #include "foundation/ZcEventData.h"
 #include "foundation/ZcFourCC.h"
 #include "foundation/ZcReferenceCounted.h"
+#include "platform/win32/WinTypes.h"
+
+class ZcWin;
 
 class ZcEncryptionToolLink {
  public:
@@ -29,9 +33,21 @@ class ZcInterfaceLink {
   virtual ZcPtr<ZcEventData> MessageIconPayload(ZcID /*element*/) { return ZcPtr<ZcEventData>(); }
 };
 
+class ZcControlFlushLink {
+ public:
+  virtual ~ZcControlFlushLink() = default;
+  // Brings a registered window's object in line with its native control: a
+  // text box takes the control's text (at most 1023 characters), a combo box
+  // its selection, each announcing a change; other windows are left alone.
+  virtual void FlushControl(ZcWin* /*window*/, HWND /*handle*/) {}
+};
+
 ZcEncryptionToolLink& GetEncryptionToolLink();
 // Installs `link` (null restores the default); returns the previous one.
 ZcEncryptionToolLink* InstallEncryptionToolLink(ZcEncryptionToolLink* link);
 
 ZcInterfaceLink& GetInterfaceLink();
 ZcInterfaceLink* InstallInterfaceLink(ZcInterfaceLink* link);
+
+ZcControlFlushLink& GetControlFlushLink();
+ZcControlFlushLink* InstallControlFlushLink(ZcControlFlushLink* link);

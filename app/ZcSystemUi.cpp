@@ -9,6 +9,14 @@ ZcSystemUi* g_installed = nullptr;
 
 }  // namespace
 
+int32_t ZcPlatformSystemUi::ShowBox(HWND owner, const ZcString& text, const ZcString& caption, uint32_t style) {
+  return MessageBoxA(owner, text.Text(), caption.Text(), style);
+}
+
+bool ZcPlatformSystemUi::IsLiveWindow(HWND window) { return window != nullptr && IsWindow(window); }
+
+void ZcPlatformSystemUi::DestroyFrame(HWND window) { DestroyWindow(window); }
+
 int32_t ZcSystemUiDouble::ShowBox(HWND owner, const ZcString& text, const ZcString& caption, uint32_t style) {
   m_Boxes.push_back({owner, text, caption, style});
   if (m_Echo) std::fprintf(stderr, "[box] %s: %s\n", caption.Text(), text.Text());
@@ -17,7 +25,7 @@ int32_t ZcSystemUiDouble::ShowBox(HWND owner, const ZcString& text, const ZcStri
     m_Script.pop_front();
     return answer;
   }
-  return (style & kBoxStyleButtonMask) == kBoxStyleYesNoCancel ? kBoxAnswerCancel : kBoxAnswerOk;
+  return (style & MB_TYPEMASK) == MB_YESNOCANCEL ? IDCANCEL : IDOK;
 }
 
 bool ZcSystemUiDouble::IsLiveWindow(HWND window) {
@@ -34,12 +42,17 @@ void ZcSystemUiDouble::Forget() {
   m_Destroyed.clear();
 }
 
+ZcPlatformSystemUi& GetPlatformSystemUi() {
+  static ZcPlatformSystemUi ui;
+  return ui;
+}
+
 ZcSystemUiDouble& GetSystemUiDouble() {
   static ZcSystemUiDouble ui;
   return ui;
 }
 
-ZcSystemUi& GetSystemUi() { return g_installed ? *g_installed : static_cast<ZcSystemUi&>(GetSystemUiDouble()); }
+ZcSystemUi& GetSystemUi() { return g_installed ? *g_installed : static_cast<ZcSystemUi&>(GetPlatformSystemUi()); }
 
 ZcSystemUi* InstallSystemUi(ZcSystemUi* ui) {
   ZcSystemUi* previous = g_installed;

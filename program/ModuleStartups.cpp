@@ -1,6 +1,8 @@
 #include "program/ModuleStartups.h"
 
+#include "app/ZcMessageBoxHandler.h"
 #include "app/ZcPrefsModule.h"
+#include "app/ZcProgressMgr.h"
 #include "foundation/ZcAttribute.h"
 #include "foundation/ZcDateAndTime.h"
 #include "foundation/ZcFileStream.h"
@@ -22,6 +24,9 @@ constexpr ModuleStartup kModuleStartups[] = {
     &ZcStringTableUnitStartup,
     &ZcMemoryStreamUnitStartup,
     &ZcFileStreamUnitStartup,
+    // The application shell.
+    &ZcProgressUnitStartup,
+    &ZcMessageBoxHandlerUnitStartup,
     &ZcPrefsUnitStartup,
     // Every codec module, in codec-list order (program/CodecStartups.cpp).
     &RunCodecStartups,

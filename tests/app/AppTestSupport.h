@@ -1,14 +1,17 @@
 #pragma once
 // Shared fixture of the shell's tests: the shell's services installed, the
-// system UI double fresh and quiet, no frame window, no message table, and
-// probes standing in for the encryption tool and the interface.
+// system UI double fresh and quiet, no frame window, no message table, the
+// pump state at rest, and probes standing in for the encryption tool and the
+// interface.
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "app/ZcAppShellServices.h"
+#include "app/ZcMessagePump.h"
 #include "app/ZcNotices.h"
 #include "app/ZcProcessHandles.h"
 #include "app/ZcShellLinks.h"
@@ -34,7 +37,9 @@ class ProbeEncryptionTool : public ZcEncryptionToolLink {
     ++quitQuestions;
     return refuse;
   }
+  bool EditorHoldsProtectedText() override { return protectedText; }
   bool refuse = false;
+  bool protectedText = false;
   int quitQuestions = 0;
 };
 
@@ -50,6 +55,7 @@ class ProbeRecipient : public ZcEventRecipient {
   ZcPtr<ZcEventData> HandleEvent(ZcID code, ZcEventRecipient* sender, ZcPtr<ZcEventData>& payload,
                                  bool /*query*/) override {
     lastSender = sender;
+    senders.push_back(sender);
     received.push_back(CodeText(code) + "=" + Describe(payload));
     if (onEvent) onEvent(code);
     return ZcPtr<ZcEventData>();
@@ -68,10 +74,22 @@ class ProbeRecipient : public ZcEventRecipient {
     if (auto* text = ZcEventCast<ZcStringEventData>(payload)) return text->text.Std();
     if (auto* id = ZcEventCast<ZcIDEventData>(payload)) return id->id == kNilID ? "nil" : CodeText(id->id);
     if (auto* flag = ZcEventCast<ZcBoolEventData>(payload)) return flag->value ? "true" : "false";
+    if (auto* number = ZcEventCast<ZcInt32EventData>(payload)) return std::to_string(number->value);
+    if (auto* real = ZcEventCast<ZcFloatEventData>(payload)) {
+      char text[32];
+      std::snprintf(text, sizeof text, "%g", real->value);
+      return text;
+    }
     return "?";
   }
 
+  void Clear() {
+    received.clear();
+    senders.clear();
+  }
+
   std::vector<std::string> received;
+  std::vector<ZcEventRecipient*> senders;
   ZcEventRecipient* lastSender = nullptr;
   void (*onEvent)(ZcID code) = nullptr;
 };
@@ -79,8 +97,10 @@ class ProbeRecipient : public ZcEventRecipient {
 class ShellTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    static uintptr_t fakeFrames = 0xF00D0;
+    m_FakeFrame = reinterpret_cast<HWND>(++fakeFrames);
     m_Services = InstallAppShellServices();
-    m_Ui = InstallSystemUi(nullptr);
+    m_Ui = InstallSystemUi(&GetSystemUiDouble());
     GetSystemUiDouble().Forget();
     GetSystemUiDouble().SetEcho(false);
     m_Frame = FrameWindowHandle;
@@ -89,8 +109,10 @@ class ShellTest : public ::testing::Test {
     MessageTable = nullptr;
     m_Interface = InstallInterfaceLink(&icons);
     m_Tool = InstallEncryptionToolLink(&tool);
+    ResetPumpState();
   }
   void TearDown() override {
+    ResetPumpState();
     InstallEncryptionToolLink(m_Tool);
     InstallInterfaceLink(m_Interface);
     MessageTable = m_Table;
@@ -101,14 +123,25 @@ class ShellTest : public ::testing::Test {
     InstallShellServices(m_Services);
   }
 
-  // A handle the double accepts as a live window; it is never dereferenced.
-  static HWND FakeFrame() { return reinterpret_cast<HWND>(static_cast<uintptr_t>(0xF00D)); }
+  // A handle the double accepts as a live window, new in every test (the
+  // program's quit sequence remembers the frame it destroyed); it is never
+  // dereferenced.
+  HWND FakeFrame() const { return m_FakeFrame; }
   static const std::vector<ZcShownBox>& Boxes() { return GetSystemUiDouble().Boxes(); }
+  static void ResetPumpState() {
+    gPumpDepth = 0;
+    gInPauseLoop = false;
+    gUserPaused = false;
+    gWaitPending = false;
+    gCancelRequested = false;
+    gQuitPending = false;
+  }
 
   ProbeInterfaceLink icons;
   ProbeEncryptionTool tool;
 
  private:
+  HWND m_FakeFrame = nullptr;
   ZcShellServices* m_Services = nullptr;
   ZcSystemUi* m_Ui = nullptr;
   HWND m_Frame = nullptr;

@@ -74,8 +74,8 @@ TEST_F(NoticeWindowTest, LongDetailGoesWholeIntoTheFirstDetailLine) {
 
 TEST_F(NoticesTest, WithoutMainWindowANoticeIsASystemBox) {
   ASSERT_FALSE(ZcApp::Get()->mainWindow);
-  GetSystemUiDouble().ScriptAnswer(kBoxAnswerOk);
-  EXPECT_EQ(ShowNotice(ZcString("Headline"), ZcString("/path/file")), kBoxAnswerOk);
+  GetSystemUiDouble().ScriptAnswer(IDOK);
+  EXPECT_EQ(ShowNotice(ZcString("Headline"), ZcString("/path/file")), IDOK);
   FrameWindowHandle = FakeFrame();
   ShowNotice(ZcString(), ZcString("detail"));
   ShowNotice(ZcString(), ZcString());
@@ -92,14 +92,14 @@ TEST_F(NoticesTest, WithoutMainWindowANoticeIsASystemBox) {
 
 TEST_F(NoticesTest, QuestionAndWarningBoxes) {
   FrameWindowHandle = FakeFrame();
-  GetSystemUiDouble().ScriptAnswer(kBoxAnswerYes);
-  GetSystemUiDouble().ScriptAnswer(kBoxAnswerNo);
-  GetSystemUiDouble().ScriptAnswer(kBoxFailed);
+  GetSystemUiDouble().ScriptAnswer(IDYES);
+  GetSystemUiDouble().ScriptAnswer(IDNO);
+  GetSystemUiDouble().ScriptAnswer(0);
 
-  EXPECT_EQ(AskYesNoCancel(ZcString("Are you sure?"), ZcString("/a/b")), kBoxAnswerYes);
-  EXPECT_EQ(AskYesNoCancel(ZcString("The text has changed."), ZcString()), kBoxAnswerNo);
+  EXPECT_EQ(AskYesNoCancel(ZcString("Are you sure?"), ZcString("/a/b")), IDYES);
+  EXPECT_EQ(AskYesNoCancel(ZcString("The text has changed."), ZcString()), IDNO);
   EXPECT_EQ(ShowWarningBox(ZcString("Error"), ZcString("Cannot load resource image"), ZcString("skin Res 80042")),
-            kBoxFailed);
+            0);
   ShowWarningBox(ZcString(), ZcString("log"), ZcString());
 
   struct Expected {
@@ -124,8 +124,8 @@ TEST_F(NoticesTest, QuestionAndWarningBoxes) {
 }
 
 TEST_F(NoticesTest, UnscriptedBoxesAnswerTheHarmlessButton) {
-  EXPECT_EQ(AskYesNoCancel(ZcString("Delete?"), ZcString()), kBoxAnswerCancel);
-  EXPECT_EQ(ShowWarningBox(ZcString("Error"), ZcString("x"), ZcString()), kBoxAnswerOk);
+  EXPECT_EQ(AskYesNoCancel(ZcString("Delete?"), ZcString()), IDCANCEL);
+  EXPECT_EQ(ShowWarningBox(ZcString("Error"), ZcString("x"), ZcString()), IDOK);
 }
 
 }  // namespace
