@@ -3,7 +3,8 @@
 // ZcFloatPref. Each is a ZcPreferenceObj with one field "Val" that holds the
 // value and its default; Val is written only while the value differs from
 // the default, and the default is never written, so a preference read from a
-// file has its class's default (false, 0) until its component registers it.
+// file has its class's default (false, 0) until its component registers it,
+// and stays in the file until then (ZcPreferenceObj::DefaultKnown).
 //
 // Under its event code each answers a query with its value and takes a new
 // value from a notification (marking itself changed when the value differs);
@@ -34,7 +35,7 @@ class ZcBoolPref : public ZcPreferenceObj {
 
   static ZcString StaticClassName() { return ZcString("ZcBoolPref"); }
   ZcString ClassName() const override { return StaticClassName(); }
-  bool IsAllDefault() const override { return m_Val.IsDefault(); }
+  bool IsAllDefault() const override { return DefaultKnown() && m_Val.IsDefault(); }
   ZcPtr<ZcEventData> HandleEvent(ZcID code, ZcEventRecipient* sender, ZcPtr<ZcEventData>& payload,
                                  bool query) override;
   void SendValue() override;
@@ -44,7 +45,10 @@ class ZcBoolPref : public ZcPreferenceObj {
   bool Value() const { return m_Val.Value(); }
   void SetValue(bool value) { m_Val.SetValue(value); }
   bool Default() const { return m_Val.Default(); }
-  void SetDefault(bool value) { m_Val.SetDefault(value); }
+  void SetDefault(bool value) {
+    m_Val.SetDefault(value);
+    SetDefaultKnown(true);
+  }
   // Takes `value` when it differs and marks the preference changed; true
   // when it differed.
   bool StoreValue(bool value);
@@ -63,7 +67,7 @@ class ZcIntPref : public ZcPreferenceObj {
 
   static ZcString StaticClassName() { return ZcString("ZcIntPref"); }
   ZcString ClassName() const override { return StaticClassName(); }
-  bool IsAllDefault() const override { return m_Val.IsDefault(); }
+  bool IsAllDefault() const override { return DefaultKnown() && m_Val.IsDefault(); }
   ZcPtr<ZcEventData> HandleEvent(ZcID code, ZcEventRecipient* sender, ZcPtr<ZcEventData>& payload,
                                  bool query) override;
   void SendValue() override;
@@ -72,7 +76,10 @@ class ZcIntPref : public ZcPreferenceObj {
   int32_t Value() const { return m_Val.Value(); }
   void SetValue(int32_t value) { m_Val.SetValue(value); }
   int32_t Default() const { return m_Val.Default(); }
-  void SetDefault(int32_t value) { m_Val.SetDefault(value); }
+  void SetDefault(int32_t value) {
+    m_Val.SetDefault(value);
+    SetDefaultKnown(true);
+  }
   bool StoreValue(int32_t value);
   ZcSerialInt32& ValField() { return m_Val; }
 
@@ -89,7 +96,7 @@ class ZcIDPref : public ZcPreferenceObj {
 
   static ZcString StaticClassName() { return ZcString("ZcIDPref"); }
   ZcString ClassName() const override { return StaticClassName(); }
-  bool IsAllDefault() const override { return m_Val.IsDefault(); }
+  bool IsAllDefault() const override { return DefaultKnown() && m_Val.IsDefault(); }
   ZcPtr<ZcEventData> HandleEvent(ZcID code, ZcEventRecipient* sender, ZcPtr<ZcEventData>& payload,
                                  bool query) override;
   void SendValue() override;
@@ -98,7 +105,10 @@ class ZcIDPref : public ZcPreferenceObj {
   ZcID Value() const { return m_Val.Value(); }
   void SetValue(ZcID value) { m_Val.SetValue(value); }
   ZcID Default() const { return m_Val.Default(); }
-  void SetDefault(ZcID value) { m_Val.SetDefault(value); }
+  void SetDefault(ZcID value) {
+    m_Val.SetDefault(value);
+    SetDefaultKnown(true);
+  }
   bool StoreValue(ZcID value);
   ZcSerialID& ValField() { return m_Val; }
 
@@ -115,7 +125,7 @@ class ZcFloatPref : public ZcPreferenceObj {
 
   static ZcString StaticClassName() { return ZcString("ZcFloatPref"); }
   ZcString ClassName() const override { return StaticClassName(); }
-  bool IsAllDefault() const override { return m_Val.IsDefault(); }
+  bool IsAllDefault() const override { return DefaultKnown() && m_Val.IsDefault(); }
   ZcPtr<ZcEventData> HandleEvent(ZcID code, ZcEventRecipient* sender, ZcPtr<ZcEventData>& payload,
                                  bool query) override;
   void SendValue() override;
@@ -124,7 +134,10 @@ class ZcFloatPref : public ZcPreferenceObj {
   float Value() const { return m_Val.Value(); }
   void SetValue(float value) { m_Val.SetValue(value); }
   float Default() const { return m_Val.Default(); }
-  void SetDefault(float value) { m_Val.SetDefault(value); }
+  void SetDefault(float value) {
+    m_Val.SetDefault(value);
+    SetDefaultKnown(true);
+  }
   // Exact comparison (a NaN always differs).
   bool StoreValue(float value);
   ZcSerialMember<float>& ValField() { return m_Val; }

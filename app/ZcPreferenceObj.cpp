@@ -13,6 +13,11 @@ void ZcPreferenceObj::RegisterEvent() {
   if (ZcEventQue* table = ZcEventQue::Get()) table->AddRecipient(GetEventCode(), AsRecipient(), kPrefEventPriority);
 }
 
+void ZcPreferenceObj::DoPostRead() {
+  m_DefaultKnown = false;
+  RegisterEvent();
+}
+
 ZcPreferenceObj& ZcPreferenceObj::CopyFrom(const ZcPreferenceObj& other) {
   m_Key.SetValue(other.m_Key.Value());
   m_Changed = other.m_Changed;

@@ -51,7 +51,18 @@ class ZcPreferenceObj : public ZcInlineSerialization, public ZcEventRecipient {
   // no-event code. Run after every read, so a preference read from a file
   // listens before any component registers it.
   void RegisterEvent();
-  void DoPostRead() override { RegisterEvent(); }
+  // After a read: listens to the stored code, and no longer knows its
+  // default (see DefaultKnown).
+  void DoPostRead() override;
+
+  // A preference read from a file has its class's construction default
+  // until a component registers it, since defaults are never stored. Until
+  // then the typed preferences whose default a component gives count as off
+  // their default and stay in the file whatever their value, so a stored
+  // value survives runs in which nothing registers it. Registration (setting
+  // a default, the access functions that take one) makes it known.
+  bool DefaultKnown() const { return m_DefaultKnown; }
+  void SetDefaultKnown(bool known) { m_DefaultKnown = known; }
 
   // The base answers "at its default" while nothing changed; the typed
   // preferences compare their value with their default instead.
@@ -86,6 +97,7 @@ class ZcPreferenceObj : public ZcInlineSerialization, public ZcEventRecipient {
   ZcSerialString m_Key{"Obj", this};
   bool m_Changed = false;
   ZcSerialID m_Event{kNilID, "Event", this};
+  bool m_DefaultKnown = true;
 };
 
 // The preference as class P, or null (no preference, another class).

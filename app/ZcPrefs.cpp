@@ -19,6 +19,23 @@ void ZcSerialGlobalList::AssignShared(const ZcSerialGlobalList& other) {
 
 // --- ZcPrefs ----------------------------------------------------------------
 
+namespace {
+
+// A class the registry lacks is reported through the message log, and the
+// log reads its own settings through the store: a preference asked for while
+// another is being created is not created, so the report cannot recurse.
+bool g_CreatingPref = false;
+
+ZcStreamable* CreatePrefObject(const ZcString& className) {
+  if (g_CreatingPref) return nullptr;
+  g_CreatingPref = true;
+  ZcStreamable* created = CreateObjectByClassName(className);  // a miss is reported there
+  g_CreatingPref = false;
+  return created;
+}
+
+}  // namespace
+
 ZcPrefs::ZcPrefs() { m_Items.SetOmitDefaultElements(true); }
 
 bool ZcPrefs::RegisterClass(bool starting) {
@@ -39,7 +56,7 @@ ZcPreferenceObj* ZcPrefs::AddPref(const ZcString& key, const ZcString& className
   ZcAssert(GetClassRegistry().Size() > 1, "Class registry not set up");
   ZcPreferenceObj* pref = FindPref(key);
   if (!pref) {
-    ZcStreamable* created = CreateObjectByClassName(className);  // a miss is reported there
+    ZcStreamable* created = CreatePrefObject(className);
     if (!created) return nullptr;
     pref = dynamic_cast<ZcPreferenceObj*>(created);
     if (!pref) {
@@ -79,12 +96,4 @@ ZcPrefs* ZcPrefs::Duplicate() const {
   copy->m_FilePath = m_FilePath;
   copy->m_Snapshot = m_Snapshot;
   return copy;
-}
-
-// --- The global store -------------------------------------------------------
-
-ZcPtr<ZcPrefs>& GetPrefList() {
-  static ZcPtr<ZcPrefs> store;
-  if (!store) store = ZcPtr<ZcPrefs>::Adopt(new ZcPrefs());
-  return store;
 }

@@ -95,6 +95,13 @@ class ZcPrefs : public ZcInlineSerialization, public ZcEventRecipient {
   // name is not copied.
   virtual ZcPrefs* Duplicate() const;
 
+  // Writes the store to its file at exit (ZcPrefsFile.h): resolves the path
+  // (creating its folder), re-syncs the folder preferences to their form
+  // relative to the resources folder, and when IsChanged answers true writes
+  // the file as "Preferences" with every preference off its default; then
+  // clears every changed flag.
+  void SavePrefs();
+
   ZcSerialGlobalList& Items() { return m_Items; }
   const ZcSerialGlobalList& Items() const { return m_Items; }
   ZcPrefVector& List() { return m_Items.List(); }

@@ -1,5 +1,6 @@
 #include "app/ZcPrefsModule.h"
 
+#include "app/ZcGeometryPrefs.h"
 #include "app/ZcNumberPrefs.h"
 #include "app/ZcPrefs.h"
 #include "app/ZcTextPrefs.h"
@@ -12,10 +13,14 @@ constexpr ZcPrefClassRegistration kPrefClassRegistrations[] = {
     {"ZcBoolPref", &ZcBoolPref::RegisterClass},
     {"ZcIntPref", &ZcIntPref::RegisterClass},
     {"ZcIDPref", &ZcIDPref::RegisterClass},
+    {"ZcIntVectorPref", &ZcIntVectorPref::RegisterClass},
     {"ZcFloatPref", &ZcFloatPref::RegisterClass},
+    {"ZcPointPref", &ZcPointPref::RegisterClass},
+    {"ZcColorPref", &ZcColorPref::RegisterClass},
     {"ZcStringPref", &ZcStringPref::RegisterClass},
     {"ZcStringListPref", &ZcStringListPref::RegisterClass},
     {"ZcObjectPref", &ZcObjectPref::RegisterClass},
+    {"ZcWindowPref", &ZcWindowPref::RegisterClass},
 };
 
 }  // namespace

@@ -12,9 +12,9 @@
 //    whatever their flag.
 //  - ZcObjectPref holds one embedded object; it answers and takes nothing.
 //
-// In the file: a text preference whose value equals its default, a list
-// preference with no strings and an object preference without an object are
-// left out.
+// In the file: a text preference whose value equals its known default, a
+// list preference with no strings and an object preference without an
+// object are left out.
 
 #include "app/ZcPreferenceObj.h"
 #include "foundation/ZcSerialMember.h"
@@ -27,8 +27,9 @@ class ZcStringPref : public ZcPreferenceObj {
 
   static ZcString StaticClassName() { return ZcString("ZcStringPref"); }
   ZcString ClassName() const override { return StaticClassName(); }
-  // Val's own test: value equal to the default, exactly.
-  bool IsAllDefault() const override { return m_Val.IsDefault(); }
+  // Val's own test (value equal to the default, exactly), once the default
+  // is known.
+  bool IsAllDefault() const override { return DefaultKnown() && m_Val.IsDefault(); }
   ZcPtr<ZcEventData> HandleEvent(ZcID code, ZcEventRecipient* sender, ZcPtr<ZcEventData>& payload,
                                  bool query) override;
   // Key, changed flag, event code and value; the copy's default stays empty.
@@ -37,7 +38,10 @@ class ZcStringPref : public ZcPreferenceObj {
   const ZcString& Value() const { return m_Val.Value(); }
   void SetValue(const ZcString& value) { m_Val.SetValue(value); }
   const ZcString& Default() const { return m_Val.Default(); }
-  void SetDefault(const ZcString& value) { m_Val.SetDefault(value); }
+  void SetDefault(const ZcString& value) {
+    m_Val.SetDefault(value);
+    SetDefaultKnown(true);
+  }
   // Takes `value` when it differs (length and bytes, case counting) and
   // marks the preference changed; true when it differed.
   bool StoreValue(const ZcString& value);

@@ -3,6 +3,7 @@
 // quit sequence.
 
 #include "app/ZcAppShellServices.h"
+#include "app/ZcPrefsFile.h"
 #include "foundation/ZcDebug.h"
 #include "foundation/ZcHookList.h"
 #include "program/ModuleStartups.h"
@@ -15,12 +16,16 @@ int main(int /*argc*/, char** /*argv*/) {
 
   RunEarlyHooks();
   RunClassRegistrationHooks();
+  // Between the class registrations and the modules' start-up hooks: every
+  // stored preference exists and listens before anything registers it.
+  LoadPrefs();
   RunStartupHooks();
   RunLateStartupHooks();
 
   // There is no frame window or message loop yet: the program quits at once,
   // asking the lists as it does after its message loop has ended.
   QuitLateStartupHooksOnce();
+  if (ZcPrefs* prefs = GetPrefList().Get()) prefs->SavePrefs();
   QuitStartupHooks();
   ZcDebugAtExit();
   return 0;

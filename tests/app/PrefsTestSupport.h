@@ -11,6 +11,7 @@
 
 #include "app/ZcPreferenceObj.h"
 #include "app/ZcPrefs.h"
+#include "app/ZcPrefsFile.h"
 #include "app/ZcPrefsModule.h"
 #include "foundation/ZcCodecZst.h"
 #include "foundation/ZcEventQue.h"
@@ -93,9 +94,9 @@ class PrefsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     RegisterPrefClassesOnce();
-    GetPrefList() = ZcPtr<ZcPrefs>::Adopt(new ZcPrefs());
+    PrefStoreSlot() = ZcPtr<ZcPrefs>::Adopt(new ZcPrefs());
   }
-  void TearDown() override { GetPrefList() = ZcPtr<ZcPrefs>::Adopt(new ZcPrefs()); }
+  void TearDown() override { PrefStoreSlot() = ZcPtr<ZcPrefs>::Adopt(new ZcPrefs()); }
 
   ZcPrefs& Store() { return *GetPrefList(); }
 

@@ -134,8 +134,8 @@ TEST_F(StoreTest, AnEmptyStoreWritesNoItemsAndIsNeverCompact) {
 
 TEST(PrefsModuleTest, TheClassesAreRegisteredInTheirFixedOrder) {
   const std::vector<std::string> expected = {
-      "ZcPrefs",      "ZcBoolPref",       "ZcIntPref",    "ZcIDPref",
-      "ZcFloatPref",  "ZcStringPref", "ZcStringListPref", "ZcObjectPref",
+      "ZcPrefs",     "ZcBoolPref",  "ZcIntPref",    "ZcIDPref",         "ZcIntVectorPref", "ZcFloatPref",
+      "ZcPointPref", "ZcColorPref", "ZcStringPref", "ZcStringListPref", "ZcObjectPref",    "ZcWindowPref",
   };
   uint32_t count = 0;
   const ZcPrefClassRegistration* table = PrefClassRegistrations(count);
