@@ -43,9 +43,9 @@ void WriteDefault(P& pref, V defaultValue) {
 
 // --- Bool -------------------------------------------------------------------
 
-bool SyncBoolPref(bool& value, const ZcString& key, bool defaultValue, ZcID code) {
-  const bool existed = Find<ZcBoolPref>(key) != nullptr;
-  ZcBoolPref* pref = Obtain<ZcBoolPref>(Store(), key, code);
+bool SyncBoolPref(ZcPrefs& store, bool& value, const ZcString& key, bool defaultValue, ZcID code) {
+  const bool existed = ZcPrefCast<ZcBoolPref>(store.FindPref(key)) != nullptr;
+  ZcBoolPref* pref = Obtain<ZcBoolPref>(&store, key, code);
   if (!pref) return false;
   WriteDefault(*pref, defaultValue);
   if (existed) {
@@ -54,6 +54,11 @@ bool SyncBoolPref(bool& value, const ZcString& key, bool defaultValue, ZcID code
     pref->StoreValue(value);
   }
   return true;
+}
+
+bool SyncBoolPref(bool& value, const ZcString& key, bool defaultValue, ZcID code) {
+  ZcPrefs* store = Store();
+  return store && SyncBoolPref(*store, value, key, defaultValue, code);
 }
 
 bool SetBoolPref(bool value, const ZcString& key, bool defaultValue, ZcID code) {
@@ -82,10 +87,10 @@ bool GetBoolPref(const ZcString& key, bool fallback) {
 
 // --- Int and ID -------------------------------------------------------------
 
-bool SyncIntPref(int32_t& value, const ZcString& key, int32_t defaultValue, ZcID code) {
-  ZcIntPref* pref = Find<ZcIntPref>(key);
+bool SyncIntPref(ZcPrefs& store, int32_t& value, const ZcString& key, int32_t defaultValue, ZcID code) {
+  ZcIntPref* pref = ZcPrefCast<ZcIntPref>(store.FindPref(key));
   if (!pref) {
-    pref = Obtain<ZcIntPref>(Store(), key, code);
+    pref = Obtain<ZcIntPref>(&store, key, code);
     if (!pref) return false;
     pref->StoreValue(value);
   }
@@ -96,6 +101,11 @@ bool SyncIntPref(int32_t& value, const ZcString& key, int32_t defaultValue, ZcID
   }
   value = pref->Value();
   return true;
+}
+
+bool SyncIntPref(int32_t& value, const ZcString& key, int32_t defaultValue, ZcID code) {
+  ZcPrefs* store = Store();
+  return store && SyncIntPref(*store, value, key, defaultValue, code);
 }
 
 bool SetIntPref(int32_t value, const ZcString& key, int32_t defaultValue) {

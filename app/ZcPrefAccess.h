@@ -68,8 +68,10 @@ bool SetStringPref(const ZcString& value, const ZcString& key, const ZcString& d
 // The value only, with the no-event code.
 bool SetStringPrefValue(const ZcString& value, const ZcString& key);
 
-// The same two on a given store (the preferences file's save works on the
-// store it saves).
+// The same on a given store (the save and the default registrations work on
+// the store they were given).
+bool SyncBoolPref(ZcPrefs& store, bool& value, const ZcString& key, bool defaultValue, ZcID code);
+bool SyncIntPref(ZcPrefs& store, int32_t& value, const ZcString& key, int32_t defaultValue, ZcID code);
 bool GetStringPref(ZcPrefs& store, ZcString& value, const ZcString& key, const ZcString& defaultValue, ZcID code,
                    bool seedWhenEmpty);
 bool SetStringPref(ZcPrefs& store, const ZcString& value, const ZcString& key, const ZcString& defaultValue,

@@ -67,6 +67,13 @@ class ZcPrefs : public ZcInlineSerialization, public ZcEventRecipient {
   ZcString ClassName() const override { return StaticClassName(); }
   // Never on one line.
   bool IsCompact() const override { return false; }
+  // The panel codes (ZcPrefsPanels.cpp): a show takes a snapshot of the
+  // panel's preferences, a cancel closes the panel (its show code sent with
+  // false) and puts the snapshot back, broadcasting each restored preference,
+  // an ok only closes the panel. Answers nothing, not even a query, and does
+  // nothing for a query.
+  ZcPtr<ZcEventData> HandleEvent(ZcID code, ZcEventRecipient* sender, ZcPtr<ZcEventData>& payload,
+                                 bool query) override;
   // The first preference whose key equals `key` exactly, or null. Borrowed:
   // valid while the store holds it. Slots of disposed objects are cleared.
   ZcPreferenceObj* FindPref(const ZcString& key) const;
@@ -111,6 +118,13 @@ class ZcPrefs : public ZcInlineSerialization, public ZcEventRecipient {
   static bool RegisterClass(bool starting);
 
  private:
+  void ShowFileSavePanel(const ZcPtr<ZcEventData>& payload);
+  void RestoreFileSavePanel();
+  void ShowSettingsPanel(const ZcPtr<ZcEventData>& payload);
+  void RestoreSettingsPanel();
+  // Sends `showCode` with false, in the store's name: the panel closes.
+  void SendCloseRequest(ZcID showCode);
+
   ZcSerialGlobalList m_Items{ZcString("Items"), this};
   bool m_Changed = false;
   ZcString m_FilePath;

@@ -1,5 +1,6 @@
 #include "app/ZcPrefsFile.h"
 
+#include "app/ZcDefaultPrefs.h"
 #include "app/ZcPrefAccess.h"
 #include "app/ZcProfilePaths.h"
 #include "foundation/ZcCodecZst.h"
@@ -15,14 +16,6 @@
 namespace {
 
 constexpr ZcID kFolderFailureMessage = ZcFourCC("PFfo");
-
-constexpr ZcFolderPrefRow kFolderPrefRows[] = {
-    {"TipsFolder", ".\\Tips", kNilID},
-    {"ProjFolder", ".\\Projects", ZcFourCC("PrPa")},
-    {"SaveFolder", "", ZcFourCC("SSff")},
-    {"LightsFolder", ".\\Lights", kNilID},
-    {"MaterialsFolder", ".\\Materials", kNilID},
-};
 
 ZcString& CachedPrefsFolder() {
   static ZcString folder;
@@ -63,10 +56,11 @@ void AdoptLegacyFile(const ZcString& folder, const ZcString& path) {
 // file stays valid when the profile moves.
 void ResyncFolderPrefs(ZcPrefs& store) {
   uint32_t count = 0;
-  const ZcFolderPrefRow* rows = FolderPrefRows(count);
+  const ZcDefaultPrefRow* rows = DefaultPrefRows(count);
   for (uint32_t i = 0; i < count; ++i) {
+    if (rows[i].step != ZcDefaultPrefStep::kFolderSync) continue;
     const ZcString key(rows[i].key);
-    ZcString folder(rows[i].defaultValue);
+    ZcString folder(rows[i].text);
     GetStringPref(store, folder, key, folder, rows[i].code, true);
     if (SyncFolderPref(folder)) SetStringPref(store, folder, key, ZcString(), kNilID);
   }
@@ -82,11 +76,6 @@ const ZcString& PrefsFileName() {
 const ZcString& LegacyPrefsFileName() {
   static const ZcString name("PelloryCryptPrefs.zst");
   return name;
-}
-
-const ZcFolderPrefRow* FolderPrefRows(uint32_t& count) {
-  count = static_cast<uint32_t>(sizeof(kFolderPrefRows) / sizeof(kFolderPrefRows[0]));
-  return kFolderPrefRows;
 }
 
 ZcPtr<ZcPrefs>& PrefStoreSlot() {

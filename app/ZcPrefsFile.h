@@ -11,10 +11,7 @@
 // temporary file that replaces the old one only when complete, so a failed
 // save leaves the old file and tells the user.
 
-#include <cstdint>
-
 #include "app/ZcPrefs.h"
-#include "foundation/ZcFourCC.h"
 #include "foundation/ZcString.h"
 
 // "PellorySafePrefs.zst", and the name an older version used.
@@ -33,16 +30,6 @@ void GetPrefsFilePath(ZcString& path);
 // made while the file is being read (the message log, reporting an unknown
 // class) finds a temporary empty store, which the finished load replaces.
 void LoadPrefs();
-
-// The folder preferences that are stored relative to the resources folder,
-// in the order the save re-syncs them; the start-up registration uses the
-// same keys, defaults and codes.
-struct ZcFolderPrefRow {
-  const char* key;
-  const char* defaultValue;
-  ZcID code;
-};
-const ZcFolderPrefRow* FolderPrefRows(uint32_t& count);
 
 // The global store reference as it stands: never loads (tests set it).
 ZcPtr<ZcPrefs>& PrefStoreSlot();

@@ -1,5 +1,6 @@
 #include "app/ZcPrefsModule.h"
 
+#include "app/ZcDefaultPrefs.h"
 #include "app/ZcGeometryPrefs.h"
 #include "app/ZcNumberPrefs.h"
 #include "app/ZcPrefs.h"
@@ -31,6 +32,7 @@ const ZcPrefClassRegistration* PrefClassRegistrations(uint32_t& count) {
 }
 
 void ZcPrefsUnitStartup() {
+  AddStartupHook(&RegisterDefaultPrefs);
   uint32_t count = 0;
   const ZcPrefClassRegistration* table = PrefClassRegistrations(count);
   for (uint32_t i = 0; i < count; ++i) AddClassRegistrationHook(table[i].hook);

@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "app/ZcPreferenceObj.h"
 #include "app/ZcPrefs.h"
@@ -18,6 +19,8 @@
 #include "foundation/ZcFourCC.h"
 #include "foundation/ZcMemoryStream.h"
 #include "foundation/ZcStreamable.h"
+#include "foundation/ZcTextEventData.h"
+#include "foundation/ZcValueEventData.h"
 #include "tests/support/TestSupport.h"
 
 // The code of a four-letter text, first letter in the high byte.
@@ -89,6 +92,45 @@ inline int32_t SubscriptionPriority(const char* code, ZcEventRecipient* recipien
 inline int32_t SubscriberCount(const char* code) {
   return static_cast<int32_t>(ZcEventQue::Get()->SubscriptionsOf(CodeOf(code)).size());
 }
+
+// A reply or payload as text: its kind and value ("-" for none).
+inline std::string Describe(const ZcPtr<ZcEventData>& data) {
+  if (!data) return "-";
+  if (auto* flag = ZcEventCast<ZcBoolEventData>(data)) return std::string("bool:") + (flag->value ? "Y" : "N");
+  if (auto* number = ZcEventCast<ZcInt32EventData>(data)) return "int:" + std::to_string(number->value);
+  if (auto* id = ZcEventCast<ZcIDEventData>(data)) return "id:" + std::to_string(id->id);
+  if (auto* real = ZcEventCast<ZcFloatEventData>(data)) return "float:" + std::to_string(real->value);
+  if (auto* colour = ZcEventCast<ZcRgbaEventData>(data)) {
+    return "rgba:" + std::to_string(colour->colour.red) + "," + std::to_string(colour->colour.green) + "," +
+           std::to_string(colour->colour.blue) + "," + std::to_string(colour->colour.alpha);
+  }
+  if (auto* text = ZcEventCast<ZcStringEventData>(data)) return "text:" + text->text.Std();
+  if (auto* list = ZcEventCast<ZcStringListEventData>(data)) {
+    std::string joined = "list:";
+    for (const ZcString& entry : list->list) joined += entry.Std() + ";";
+    return joined;
+  }
+  return "?";
+}
+
+// Subscribes to codes and records what arrives, as "CODE=value" ("?CODE="
+// for a query), with the senders.
+class PrefListener : public ZcEventRecipient {
+ public:
+  explicit PrefListener(std::initializer_list<const char*> codes, int16_t priority = 5) {
+    for (const char* code : codes) ZcEventQue::Get()->AddRecipient(CodeOf(code), this, priority);
+  }
+  ZcPtr<ZcEventData> HandleEvent(ZcID code, ZcEventRecipient* sender, ZcPtr<ZcEventData>& payload,
+                                 bool query) override {
+    const char letters[5] = {static_cast<char>(code >> 24), static_cast<char>(code >> 16),
+                             static_cast<char>(code >> 8), static_cast<char>(code), 0};
+    heard.push_back(std::string(query ? "?" : "") + letters + "=" + Describe(payload));
+    senders.push_back(sender);
+    return ZcPtr<ZcEventData>();
+  }
+  std::vector<std::string> heard;
+  std::vector<ZcEventRecipient*> senders;
+};
 
 class PrefsTest : public ::testing::Test {
  protected:

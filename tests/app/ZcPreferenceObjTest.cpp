@@ -14,38 +14,6 @@
 
 namespace {
 
-// A reply or payload as text: its kind and value ("-" for none).
-std::string Describe(const ZcPtr<ZcEventData>& data) {
-  if (!data) return "-";
-  if (auto* flag = ZcEventCast<ZcBoolEventData>(data)) return std::string("bool:") + (flag->value ? "Y" : "N");
-  if (auto* number = ZcEventCast<ZcInt32EventData>(data)) return "int:" + std::to_string(number->value);
-  if (auto* id = ZcEventCast<ZcIDEventData>(data)) return "id:" + std::to_string(id->id);
-  if (auto* real = ZcEventCast<ZcFloatEventData>(data)) return "float:" + std::to_string(real->value);
-  if (auto* text = ZcEventCast<ZcStringEventData>(data)) return "text:" + text->text.Std();
-  if (auto* list = ZcEventCast<ZcStringListEventData>(data)) {
-    std::string joined = "list:";
-    for (const ZcString& entry : list->list) joined += entry.Std() + ";";
-    return joined;
-  }
-  return "?";
-}
-
-// Subscribes to codes and records what arrives, as "code=value".
-class Listener : public ZcEventRecipient {
- public:
-  explicit Listener(std::initializer_list<const char*> codes) {
-    for (const char* code : codes) ZcEventQue::Get()->AddRecipient(CodeOf(code), this, 5);
-  }
-  ZcPtr<ZcEventData> HandleEvent(ZcID /*code*/, ZcEventRecipient* sender, ZcPtr<ZcEventData>& payload,
-                                 bool query) override {
-    heard.push_back((query ? "?" : "") + Describe(payload));
-    senders.push_back(sender);
-    return ZcPtr<ZcEventData>();
-  }
-  std::vector<std::string> heard;
-  std::vector<ZcEventRecipient*> senders;
-};
-
 ZcStringList Strings(std::initializer_list<const char*> texts, uint8_t flag = 0) {
   ZcStringList list;
   for (const char* text : texts) list.Append(ZcString(text));
@@ -131,9 +99,9 @@ TEST_F(PreferenceObjTest, NumberPreferencesTakeEachOthersPayloads) {
 
   // The id preference answers a query with a number but broadcasts an id.
   EXPECT_EQ(Describe(QueryEvent("Tool")), "int:" + std::to_string(ZcFourCC("Magn")));
-  Listener listener({"Tool"});
+  PrefListener listener({"Tool"});
   tool->SendValue();
-  EXPECT_EQ(listener.heard, std::vector<std::string>{"id:" + std::to_string(ZcFourCC("Magn"))});
+  EXPECT_EQ(listener.heard, std::vector<std::string>{"Tool=id:" + std::to_string(ZcFourCC("Magn"))});
 }
 
 TEST_F(PreferenceObjTest, FloatNotificationsWithinTheToleranceChangeNothing) {
@@ -192,7 +160,7 @@ TEST_F(PreferenceObjTest, SendValueReachesTheOtherSubscribersOnly) {
   auto* names = Add<ZcStringListPref>("Names", "ZcStringListPref", "TSnm");
   auto* silent = Add<ZcBoolPref>("Silent", "ZcBoolPref");
   ASSERT_TRUE(flag && file && names && silent);
-  Listener listener({"IIsh", "FilA", "TSnm"});
+  PrefListener listener({"IIsh", "FilA", "TSnm"});
   flag->SetValue(true);
   flag->SetChanged(false);
   file->SetValue(ZcString("x"));
@@ -202,7 +170,7 @@ TEST_F(PreferenceObjTest, SendValueReachesTheOtherSubscribersOnly) {
   file->SendValue();  // a text preference never broadcasts
   names->SendValue();
   silent->SendValue();  // no event code: nothing
-  EXPECT_EQ(listener.heard, (std::vector<std::string>{"bool:Y", "list:n;"}));
+  EXPECT_EQ(listener.heard, (std::vector<std::string>{"IIsh=bool:Y", "TSnm=list:n;"}));
   EXPECT_EQ(listener.senders, (std::vector<ZcEventRecipient*>{flag, names}));
   // Broadcasting is not a change.
   EXPECT_FALSE(flag->IsChanged());
@@ -248,7 +216,7 @@ TEST_F(PreferenceObjTest, PreferencesReadFromAFileListenToTheirStoredCode) {
   EXPECT_FALSE(undo->IsChanged());
 
   EXPECT_EQ(view->GetEventCode(), kNilID);
-  Listener listener({"VWsb"});
+  PrefListener listener({"VWsb"});
   view->SendValue();
   EXPECT_TRUE(listener.heard.empty());
   EXPECT_FALSE(store->IsChanged());

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "app/ZcApp.h"
+#include "app/ZcDefaultPrefs.h"
 #include "app/ZcMessageLog.h"
 #include "app/ZcNumberPrefs.h"
 #include "app/ZcPrefAccess.h"
@@ -166,6 +167,21 @@ TEST_F(PrefsFileTest, FolderPreferencesAreStoredRelativeToTheResources) {
   });
   EXPECT_EQ(ReadFile(File()), PrefsFileText("\t\tZcStringPref { Obj(TipsFolder) Val(\"./Tips\") }\r\n"
                                             "\t\tZcStringPref { Obj(SaveFolder) Event(SSff) Val(\"/elsewhere/Save\") }\r\n"));
+}
+
+TEST_F(PrefsFileTest, TheDefaultsRoundTripThroughTheFile) {
+  const std::string expected =
+      PrefsFileText("\t\tZcStringPref { Obj(UpdateFolder) Event(SCuf) Val(\"S:\\\\Programs\\\\PellorySafe\") }\r\n");
+  Run([] { RegisterDefaultPrefs(true); });
+  EXPECT_EQ(ReadFile(File()), expected);
+  // The next start reads the folder back and creates the rest again.
+  Run([] {
+    RegisterDefaultPrefs(true);
+    EXPECT_EQ(GetPrefList()->List().size(), 22u);
+    EXPECT_EQ(GetPrefList()->List()[0]->GetKey().Std(), "UpdateFolder");
+  });
+  EXPECT_EQ(ReadFile(File()), expected);
+  EXPECT_TRUE(m_Shell.Shown().empty());
 }
 
 TEST_F(PrefsFileTest, TheOlderFileIsTakenOverOnlyWhenTheNewOneIsAbsent) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/ZcDefaultPrefs.h"
 #include "app/ZcNumberPrefs.h"
 #include "app/ZcTextPrefs.h"
 #include "foundation/ZcHookList.h"
@@ -145,9 +146,14 @@ TEST(PrefsModuleTest, TheClassesAreRegisteredInTheirFixedOrder) {
 
   // The start-up appends the hooks to hook list 2 in table order.
   ZcHookList& list = ZcHookLists::Global().classRegistration;
+  ZcHookList& startup = ZcHookLists::Global().startup;
   const uint32_t before = list.Count();
+  const uint32_t startupBefore = startup.Count();
   ZcPrefsUnitStartup();
   ASSERT_EQ(list.Count(), before + count);
+  // The defaults are registered in hook list 3, after the file was read.
+  ASSERT_EQ(startup.Count(), startupBefore + 1);
+  EXPECT_EQ(startup.At(startupBefore), &RegisterDefaultPrefs);
   for (uint32_t i = 0; i < count; ++i) EXPECT_EQ(list.At(before + i), table[i].hook) << names[i];
 
   // Each hook registers its class under its own name, and only at start-up.
