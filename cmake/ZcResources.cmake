@@ -2,7 +2,8 @@
 #
 # A list has one resource a line: TYPE NAME FILE. TYPE and NAME are a text or
 # #number (an integer id); FILE is relative to the list's folder. Blank lines
-# and lines starting with '#' are skipped. The generated source defines
+# and lines starting with '#' (not followed by a digit: "#14" is an integer
+# type) are skipped. The generated source defines
 #   const ZkResourceTable& <function>();
 # which the program (or a test) installs with ZkInstallResourceTable.
 function(zc_embed_resources target list_file function)
@@ -14,7 +15,7 @@ function(zc_embed_resources target list_file function)
   set(deps ${list_abs})
   foreach(line IN LISTS lines)
     string(STRIP "${line}" line)
-    if(line STREQUAL "" OR line MATCHES "^#")
+    if(line STREQUAL "" OR line MATCHES "^#([^0-9]|$)")
       continue()
     endif()
     string(REGEX REPLACE "^[^ \t]+[ \t]+[^ \t]+[ \t]+" "" file "${line}")

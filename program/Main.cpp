@@ -6,11 +6,15 @@
 #include "app/ZcPrefsFile.h"
 #include "foundation/ZcDebug.h"
 #include "foundation/ZcHookList.h"
+#include "platform/backend/gtk/GtkBackend.h"
 #include "program/ModuleStartups.h"
 #include "resources/EmbeddedResources.h"
 
-int main(int /*argc*/, char** /*argv*/) {
+int main(int argc, char** argv) {
   ZkInstallResourceTable(&ZcEmbeddedResources());
+  // The desktop when there is one; "--headless" (taken out of the words)
+  // or no display keeps the windows in memory.
+  ZxSelectBackend(argc, argv);
   InstallAppShellServices();
   RunModuleStartups();
 

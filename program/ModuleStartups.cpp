@@ -1,8 +1,11 @@
 #include "program/ModuleStartups.h"
 
+#include "app/ZcActionHistory.h"
+#include "app/ZcKeys.h"
 #include "app/ZcMessageBoxHandler.h"
 #include "app/ZcPrefsModule.h"
 #include "app/ZcProgressMgr.h"
+#include "app/ZcProject.h"
 #include "foundation/ZcAttribute.h"
 #include "foundation/ZcDateAndTime.h"
 #include "foundation/ZcFileStream.h"
@@ -28,6 +31,9 @@ constexpr ModuleStartup kModuleStartups[] = {
     &ZcProgressUnitStartup,
     &ZcMessageBoxHandlerUnitStartup,
     &ZcPrefsUnitStartup,
+    &ZcKeysUnitStartup,
+    &ZcUndoUnitStartup,
+    &ZcProjectUnitStartup,
     // Every codec module, in codec-list order (program/CodecStartups.cpp).
     &RunCodecStartups,
 };

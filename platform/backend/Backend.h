@@ -11,8 +11,40 @@
 // called on the one UI thread.
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "platform/win32/User32.h"
+
+// A modal dialog as a descriptor describes it (the About box): texts, the
+// program icon, rules and push buttons, placed in dialog units.
+struct ZbDialogItem {
+  enum class Kind : uint8_t { Text, Icon, Rule, Button };
+  enum class Align : uint8_t { Left, Centre, Right };
+  Kind kind = Kind::Text;
+  int id = 0;
+  std::string text;     // texts and buttons
+  LPCSTR icon = nullptr;  // icons: the icon resource's name or id
+  RECT rect{};          // dialog units: left, top, right, bottom
+  Align align = Align::Left;
+  bool isDefault = false;  // the button that Enter presses
+};
+
+struct ZbDialog {
+  std::string caption;
+  RECT rect{};  // dialog units
+  std::string font;
+  int fontSize = 8;
+  std::vector<ZbDialogItem> items;
+};
+
+// Receives the user's actions on an open dialog: a push button's id, or
+// IDCANCEL when the user closes the dialog (close box, Escape).
+class ZbDialogSink {
+ public:
+  virtual ~ZbDialogSink() = default;
+  virtual void DialogCommand(int id) = 0;
+};
 
 class ZbBackend {
  public:
@@ -43,6 +75,13 @@ class ZbBackend {
   // 0 when the box cannot be shown. A backend with a real dialog keeps
   // dispatching the layer's messages while it is open.
   virtual int ShowMessageBox(HWND owner, const char* text, const char* caption, UINT style) = 0;
+
+  // A dialog from a descriptor, shown without blocking: the caller runs the
+  // modal loop (ZuRunModalLoop) and closes the dialog when it ends. Returns
+  // a token for CloseDialog, 0 when the dialog cannot be shown. `sink` must
+  // outlive the dialog.
+  virtual uintptr_t OpenDialog(HWND owner, const ZbDialog& dialog, ZbDialogSink* sink) = 0;
+  virtual void CloseDialog(uintptr_t token) = 0;
 };
 
 // The backend in use: the headless one unless another was installed.

@@ -56,11 +56,15 @@ FT_Library Library() {
   return library;
 }
 
+bool g_fontconfigShared = false;
+
 FcConfig* Config() {
   static FcConfig* config = [] {
     if (!FcInit()) return static_cast<FcConfig*>(nullptr);
     // Gives fontconfig's own caches back at exit, so leak checkers see none.
-    std::atexit([] { FcFini(); });
+    std::atexit([] {
+      if (!g_fontconfigShared) FcFini();
+    });
     return FcConfigGetCurrent();
   }();
   return config;
@@ -432,3 +436,5 @@ uint32_t ZgNextCodepoint(const char*& p, const char* end) {
   p += extra + 1;
   return value;
 }
+
+void ZgShareFontconfig() { g_fontconfigShared = true; }

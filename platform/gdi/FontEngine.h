@@ -98,3 +98,8 @@ const std::vector<std::string>& ZgEnumerableFaces();
 
 // Decodes the next character of UTF-8 text, advancing `p`.
 uint32_t ZgNextCodepoint(const char*& p, const char* end);
+
+// Another library of the process (the GTK display, through Pango) uses
+// fontconfig too: its caches are then left alone at exit, since freeing them
+// under that library's feet aborts the process.
+void ZgShareFontconfig();

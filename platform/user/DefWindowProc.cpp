@@ -93,6 +93,15 @@ LRESULT SetText(ZuWindow& w, LPARAM lParam) {
   return TRUE;
 }
 
+// The display shows a top-level window's icon: it learns of a new one.
+LRESULT SetIcon(ZuWindow& w, WPARAM which, LPARAM icon) {
+  HICON& slot = which == ICON_SMALL ? w.iconSmall : w.iconBig;
+  const HICON previous = slot;
+  slot = reinterpret_cast<HICON>(icon);
+  if (!w.IsChild() && previous != slot) ZbCurrent().SurfaceChanged(w.handle);
+  return reinterpret_cast<LRESULT>(previous);
+}
+
 LRESULT GetText(const ZuWindow& w, WPARAM wParam, LPARAM lParam) {
   char* buffer = reinterpret_cast<char*>(lParam);
   if (buffer == nullptr || wParam == 0) return 0;
@@ -167,6 +176,8 @@ LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       w->font = reinterpret_cast<HFONT>(wParam);
       return 0;
     case WM_GETFONT: return reinterpret_cast<LRESULT>(w->font);
+    case WM_SETICON: return SetIcon(*w, wParam, lParam);
+    case WM_GETICON: return reinterpret_cast<LRESULT>(wParam == ICON_SMALL ? w->iconSmall : w->iconBig);
     case WM_CLOSE:
       DestroyWindow(hwnd);
       return 0;

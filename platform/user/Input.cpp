@@ -435,3 +435,21 @@ void ZuInputUserResize(HWND topLevel, int width, int height) {
   height = std::max<int>(std::min<int>(height, info.ptMaxTrackSize.y), info.ptMinTrackSize.y);
   SetWindowPos(topLevel, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
+
+void ZuInputUserMove(HWND topLevel, int x, int y) {
+  const std::shared_ptr<ZuWindow> w = ZuHold(topLevel);
+  if (!w || w->destroyed || w->IsChild()) return;
+  if (w->window.left == x && w->window.top == y) return;
+  SetWindowPos(topLevel, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void ZuInputActivate(HWND topLevel, bool active) {
+  ZuWindow* w = ZuGet(topLevel);
+  if (w == nullptr || w->IsChild()) return;
+  ZuState& state = ZuGlobal();
+  if (active) {
+    if (state.active != topLevel && w->Visible() && !(w->style & WS_DISABLED)) ZuActivate(topLevel, WA_ACTIVE);
+    return;
+  }
+  if (state.active == topLevel) ZuActivate(nullptr, WA_INACTIVE);
+}

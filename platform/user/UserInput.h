@@ -4,6 +4,7 @@
 // back. Everything runs on the UI thread.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -30,6 +31,18 @@ bool ZuInputMenuCommand(HWND topLevel, UINT id);
 // The user resized a top-level window to a new window size; the window's
 // minimum and maximum tracking sizes apply.
 void ZuInputUserResize(HWND topLevel, int width, int height);
+// The user moved a top-level window: its window rectangle's top-left corner
+// is now at (x, y) on the screen.
+void ZuInputUserMove(HWND topLevel, int x, int y);
+// The display gave the keyboard focus to a top-level window (`active`), or
+// took it away to another program. Activating a window that is already
+// active, or deactivating one that is not, does nothing.
+void ZuInputActivate(HWND topLevel, bool active);
+
+// Dispatches messages, waiting when there are none, until `done` answers
+// true (asked before each message). Returns false when a WM_QUIT ended the
+// loop first; the quit is then left pending for the loops outside.
+bool ZuRunModalLoop(const std::function<bool()>& done);
 
 // State for drivers and backends.
 bool ZuQuitPending(int* exitCode);
@@ -42,6 +55,9 @@ uint64_t ZuNextTimerDue();
 std::shared_ptr<ZgPixelBuffer> ZuSurfaceOf(HWND topLevel);
 // Top-level windows, topmost first.
 std::vector<HWND> ZuTopLevelWindows();
+// The icon a top-level window shows: its big icon, else its small one, else
+// its class's; null when it has none.
+HICON ZuWindowIcon(HWND topLevel);
 // Where a window's client origin lies in its top-level window's backing store.
 bool ZuClientOriginInSurface(HWND hwnd, POINT& origin, HWND& topLevel);
 

@@ -233,6 +233,15 @@ std::shared_ptr<ZgPixelBuffer> ZuSurfaceOf(HWND topLevel) {
   return w->backing;
 }
 
+HICON ZuWindowIcon(HWND topLevel) {
+  const ZuWindow* w = ZuGet(topLevel);
+  if (w == nullptr) return nullptr;
+  if (w->iconBig) return w->iconBig;
+  if (w->iconSmall) return w->iconSmall;
+  if (!w->cls) return nullptr;
+  return w->cls->icon ? w->cls->icon : w->cls->iconSmall;
+}
+
 std::vector<HWND> ZuTopLevelWindows() { return ZuGlobal().topLevels; }
 
 bool ZuClientOriginInSurface(HWND hwnd, POINT& origin, HWND& topLevel) {

@@ -58,6 +58,8 @@ struct ZuWindow {
   LONG_PTR userData = 0;
   std::vector<uint8_t> extra;
   HFONT font = nullptr;
+  HICON iconSmall = nullptr;    // WM_SETICON
+  HICON iconBig = nullptr;
   ZuShowState showState = ZuShowState::Normal;
   RECT normal{};                // the restored window rectangle
   bool normalSet = false;

@@ -55,6 +55,8 @@ constexpr UINT WM_GETFONT = 0x0031;
 constexpr UINT WM_WINDOWPOSCHANGING = 0x0046;
 constexpr UINT WM_WINDOWPOSCHANGED = 0x0047;
 constexpr UINT WM_NOTIFY = 0x004E;
+constexpr UINT WM_GETICON = 0x007F;
+constexpr UINT WM_SETICON = 0x0080;
 constexpr UINT WM_NCCREATE = 0x0081;
 constexpr UINT WM_NCDESTROY = 0x0082;
 constexpr UINT WM_NCCALCSIZE = 0x0083;
@@ -119,6 +121,10 @@ constexpr UINT WM_APP = 0x8000;
 constexpr WORD WA_INACTIVE = 0;
 constexpr WORD WA_ACTIVE = 1;
 constexpr WORD WA_CLICKACTIVE = 2;
+
+// WM_SETICON and WM_GETICON: which of a window's two icons.
+constexpr WPARAM ICON_SMALL = 0;
+constexpr WPARAM ICON_BIG = 1;
 
 // WM_SIZE types.
 constexpr WPARAM SIZE_RESTORED = 0;
@@ -298,6 +304,8 @@ struct CREATESTRUCTA {
   LPCSTR lpszClass;
   DWORD dwExStyle;
 };
+
+using LPCREATESTRUCTA = CREATESTRUCTA*;
 
 struct CLIENTCREATESTRUCT {
   HANDLE hWindowMenu;
@@ -632,6 +640,11 @@ inline LPCSTR const IDC_SIZEWE = reinterpret_cast<LPCSTR>(static_cast<uintptr_t>
 inline LPCSTR const IDC_SIZENS = reinterpret_cast<LPCSTR>(static_cast<uintptr_t>(32645));
 inline LPCSTR const IDC_HAND = reinterpret_cast<LPCSTR>(static_cast<uintptr_t>(32649));
 inline LPCSTR const IDI_APPLICATION = reinterpret_cast<LPCSTR>(static_cast<uintptr_t>(32512));
+// Icon resources: the program's icons are image files (PNG or ICO) stored
+// under the group-icon type, which the display decodes. LoadIconA answers the
+// name it is given, so an icon handle is its resource id.
+inline LPCSTR const RT_ICON = reinterpret_cast<LPCSTR>(static_cast<uintptr_t>(3));
+inline LPCSTR const RT_GROUP_ICON = reinterpret_cast<LPCSTR>(static_cast<uintptr_t>(14));
 
 // Hit-test codes.
 constexpr LRESULT HTNOWHERE = 0;

@@ -47,6 +47,9 @@ void ZhHeadlessBackend::Reset() {
   m_Screen = SIZE{1920, 1080};
   m_Answers.clear();
   m_Boxes.clear();
+  m_DialogCommands.clear();
+  m_Dialogs.clear();
+  m_OpenDialogs.clear();
   ZkSetTickSource(&VirtualTicks);
 }
 
@@ -70,6 +73,40 @@ int ZhHeadlessBackend::ShowMessageBox(HWND owner, const char* text, const char* 
   }
   m_Boxes.push_back(record);
   return record.answer;
+}
+
+uintptr_t ZhHeadlessBackend::OpenDialog(HWND owner, const ZbDialog& dialog, ZbDialogSink* sink) {
+  if (sink == nullptr) return 0;
+  ZhDialogRecord record;
+  record.owner = owner;
+  record.dialog = dialog;
+  record.pressed = IDCANCEL;
+  for (const ZbDialogItem& item : dialog.items)
+    if (item.kind == ZbDialogItem::Kind::Button && item.isDefault) record.pressed = item.id;
+  if (!m_DialogCommands.empty()) {
+    record.pressed = m_DialogCommands.front();
+    m_DialogCommands.erase(m_DialogCommands.begin());
+  }
+  m_Dialogs.push_back(record);
+  const uintptr_t token = m_NextDialog++;
+  m_OpenDialogs.emplace_back(token, sink);
+  const int pressed = record.pressed;
+  // The press comes from the loop the caller runs, as a user's would.
+  Post([this, token, pressed] {
+    ZbDialogSink* target = nullptr;
+    for (const auto& open : m_OpenDialogs)
+      if (open.first == token) target = open.second;
+    if (target) target->DialogCommand(pressed);  // may close the dialog
+  });
+  return token;
+}
+
+void ZhHeadlessBackend::CloseDialog(uintptr_t token) {
+  for (auto it = m_OpenDialogs.begin(); it != m_OpenDialogs.end(); ++it) {
+    if (it->first != token) continue;
+    m_OpenDialogs.erase(it);
+    return;
+  }
 }
 
 void ZhHeadlessBackend::Post(std::function<void()> task) {

@@ -3,8 +3,10 @@
 //
 //   zc_resgen <list file> <function name> <output .cpp>
 //
-// A list line is "TYPE NAME FILE"; TYPE and NAME are a text or #id.
+// A list line is "TYPE NAME FILE"; TYPE and NAME are a text or #id. A line
+// whose first word starts with '#' and no digit is a comment.
 
+#include <cctype>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -44,7 +46,10 @@ bool ReadList(const std::string& path, std::vector<Entry>& entries) {
   while (std::getline(in, line)) {
     std::istringstream words(line);
     Entry entry;
-    if (!(words >> entry.type) || entry.type[0] == '#') continue;
+    // '#' starts a comment, except before a digit: "#14" is an integer type.
+    if (!(words >> entry.type)) continue;
+    if (entry.type[0] == '#' && (entry.type.size() < 2 || !std::isdigit(static_cast<unsigned char>(entry.type[1]))))
+      continue;
     if (!(words >> entry.name)) return false;
     std::getline(words >> std::ws, entry.file);
     if (entry.file.empty()) return false;

@@ -1,0 +1,225 @@
+#include "platform/backend/gtk/GtkBackend.h"
+
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/backend/gtk/GtkInternal.h"
+
+#include <glib-unix.h>
+
+#include "platform/gdi/FontEngine.h"
+#include "platform/kernel/Clock.h"
+#include "platform/win32/Kernel32.h"
+
+namespace {
+
+// The program's icon: icon resource 128, shown by every window without one
+// of its own.
+constexpr WORD kProgramIcon = 128;
+
+// GTK events handed over per pump at most, so a flood of input cannot keep
+// the layer from its own messages.
+constexpr int kMaxIterations = 64;
+
+void ApplyPending() {
+  ZxGtkState& state = ZxState();
+  for (auto& entry : state.surfaces)
+    if (entry.second->dirty) ZxSyncSurface(*entry.second);
+}
+
+void RunDeferred() {
+  ZxGtkState& state = ZxState();
+  while (!state.deferred.empty()) {
+    std::vector<std::function<void()>> tasks;
+    tasks.swap(state.deferred);
+    for (auto& task : tasks) task();
+  }
+}
+
+gboolean WakeUp(gpointer) { return G_SOURCE_REMOVE; }
+
+// GLib delivers the signal from its loop, so the layer hears of it as of any
+// other input: the active window (else the topmost) is asked to close.
+gboolean OnTerminationSignal(gpointer) {
+  ZxDefer([] {
+    HWND target = GetActiveWindow();
+    if (target == nullptr) {
+      const std::vector<HWND> tops = ZuTopLevelWindows();
+      if (!tops.empty()) target = tops.front();
+    }
+    if (target) ZuInputCloseRequest(target);
+  });
+  return G_SOURCE_CONTINUE;
+}
+
+}  // namespace
+
+ZxGtkState& ZxState() { return ZxGtkBackend::Instance().State(); }
+
+ZxSurface* ZxFindSurface(HWND hwnd) {
+  auto& surfaces = ZxState().surfaces;
+  const auto found = surfaces.find(hwnd);
+  return found == surfaces.end() ? nullptr : found->second.get();
+}
+
+void ZxDefer(std::function<void()> task) { ZxState().deferred.push_back(std::move(task)); }
+
+uint64_t ZxNowMs() { return static_cast<uint64_t>(g_get_monotonic_time() / 1000); }
+
+ZxGtkBackend& ZxGtkBackend::Instance() {
+  static ZxGtkBackend* backend = new ZxGtkBackend();  // lives until exit, never destroyed
+  return *backend;
+}
+
+ZxGtkBackend::ZxGtkBackend() : m_State(std::make_unique<ZxGtkState>()) {}
+
+bool ZxGtkBackend::Start(int& argc, char** argv) {
+  if (m_State->started) return true;
+  gtk_disable_setlocale();
+  if (!gtk_init_check(&argc, &argv)) return false;
+  m_State->started = true;
+  ZgShareFontconfig();
+  if (GdkPixbuf* icon = ZxIconPixbuf(reinterpret_cast<HICON>(static_cast<uintptr_t>(kProgramIcon))))
+    gtk_window_set_default_icon(icon);
+  return true;
+}
+
+bool ZxGtkBackend::Started() const { return m_State->started; }
+
+void ZxGtkBackend::Install() {
+  ZbInstall(this);
+  ZkInstallClipboardBackend(this);
+  ZkSetTickSource(nullptr);  // real time, as the timers follow
+}
+
+void ZxGtkBackend::CloseOnTerminationSignals() {
+  if (!m_State->started || m_State->signalsWatched) return;
+  m_State->signalsWatched = true;
+  g_unix_signal_add(SIGINT, &OnTerminationSignal, nullptr);
+  g_unix_signal_add(SIGTERM, &OnTerminationSignal, nullptr);
+}
+
+uint64_t ZxGtkBackend::NowMs() { return ZxNowMs(); }
+
+void ZxGtkBackend::PumpEvents() {
+  if (!m_State->started) return;
+  ApplyPending();
+  for (int i = 0; i < kMaxIterations && g_main_context_iteration(nullptr, FALSE); ++i) {
+  }
+  RunDeferred();
+}
+
+void ZxGtkBackend::WaitForEvents(uint64_t deadline) {
+  if (!m_State->started || !m_State->deferred.empty()) return;
+  ApplyPending();
+  const uint64_t now = NowMs();
+  if (deadline != UINT64_MAX && deadline <= now) return;
+  GSource* timeout = nullptr;
+  if (deadline != UINT64_MAX) {
+    const uint64_t wait = deadline - now;
+    timeout = g_timeout_source_new(static_cast<guint>(wait > G_MAXUINT ? G_MAXUINT : wait));
+    g_source_set_callback(timeout, &WakeUp, nullptr, nullptr);
+    g_source_attach(timeout, nullptr);
+  }
+  g_main_context_iteration(nullptr, TRUE);
+  if (timeout) {
+    g_source_destroy(timeout);
+    g_source_unref(timeout);
+  }
+}
+
+SIZE ZxGtkBackend::ScreenSize() {
+  GdkDisplay* display = m_State->started ? gdk_display_get_default() : nullptr;
+  if (display == nullptr) return SIZE{1920, 1080};
+  GdkMonitor* monitor = gdk_display_get_primary_monitor(display);
+  if (monitor == nullptr) monitor = gdk_display_get_monitor(display, 0);
+  if (monitor == nullptr) return SIZE{1920, 1080};
+  GdkRectangle area{};
+  gdk_monitor_get_geometry(monitor, &area);
+  return SIZE{area.width, area.height};
+}
+
+void ZxGtkBackend::SurfaceCreated(HWND hwnd) {
+  if (!m_State->started || ZxFindSurface(hwnd)) return;
+  m_State->surfaces[hwnd] = ZxCreateSurface(hwnd);
+}
+
+void ZxGtkBackend::SurfaceDestroyed(HWND hwnd) {
+  auto& surfaces = m_State->surfaces;
+  const auto found = surfaces.find(hwnd);
+  if (found == surfaces.end()) return;
+  GtkWidget* window = found->second->window;
+  surfaces.erase(found);
+  gtk_widget_destroy(window);
+  g_object_unref(window);
+}
+
+void ZxGtkBackend::SurfaceChanged(HWND hwnd) {
+  if (ZxSurface* surface = ZxFindSurface(hwnd)) surface->dirty = true;
+}
+
+void ZxGtkBackend::SurfacePresent(HWND hwnd, const RECT& dirty) {
+  ZxSurface* surface = ZxFindSurface(hwnd);
+  if (surface == nullptr || !surface->shown) return;
+  gtk_widget_queue_draw_area(surface->area, dirty.left, dirty.top, dirty.right - dirty.left, dirty.bottom - dirty.top);
+}
+
+void ZxGtkBackend::MenuChanged(HWND hwnd) {
+  if (ZxSurface* surface = ZxFindSurface(hwnd)) surface->dirty = surface->menuDirty = true;
+}
+
+void ZxGtkBackend::CursorChanged(HCURSOR cursor) {
+  m_State->cursor = cursor;
+  for (auto& entry : m_State->surfaces)
+    if (entry.second->shown) ZxApplyCursor(*entry.second, cursor);
+}
+
+void ZxGtkBackend::ClipboardChanged(const std::string* text) {
+  if (!m_State->started) return;
+  GtkClipboard* clipboard = gtk_clipboard_get(GDK_SELECTION_CLIPBOARD);
+  if (text == nullptr) {
+    gtk_clipboard_clear(clipboard);
+    return;
+  }
+  gtk_clipboard_set_text(clipboard, text->c_str(), static_cast<gint>(text->size()));
+  gtk_clipboard_set_can_store(clipboard, nullptr, 0);  // kept by the desktop after the program ends
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+// The desktop libraries keep allocations for the life of the process; leak
+// checks of a program that started GTK report only its own.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libgtk-3.so\nleak:libgdk-3.so\nleak:libglib-2.0.so\nleak:libgobject-2.0.so\n"
+         "leak:libgio-2.0.so\nleak:libfontconfig.so\nleak:libpango-1.0.so\nleak:libpangoft2-1.0.so\n"
+         "leak:libpangocairo-1.0.so\nleak:libcairo.so\nleak:libX11.so\nleak:libatk-1.0.so\n"
+         "leak:libatk-bridge-2.0.so\nleak:libatspi.so\nleak:libdbus-1.so\nleak:libgdk_pixbuf-2.0.so\n"
+         "leak:libharfbuzz.so\n";
+}
+#endif
+
+const char* ZxSelectBackend(int& argc, char** argv) {
+  bool headless = false;
+  int kept = 1;
+  for (int i = 1; i < argc; ++i) {
+    if (argv[i] && std::strcmp(argv[i], "--headless") == 0) {
+      headless = true;
+      continue;
+    }
+    argv[kept++] = argv[i];
+  }
+  if (argc > 0) {
+    argc = kept;
+    argv[argc] = nullptr;
+  }
+  const char* display = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  const bool hasDisplay = (display && *display) || (wayland && *wayland);
+  ZxGtkBackend& gtk = ZxGtkBackend::Instance();
+  if (headless || !hasDisplay || !gtk.Start(argc, argv)) {
+    ZbInstall(nullptr);
+    return "headless";
+  }
+  gtk.Install();
+  return "gtk";
+}

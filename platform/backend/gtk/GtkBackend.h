@@ -1,0 +1,71 @@
+#pragma once
+// The GTK 3 display: each top-level window of the layer becomes a GTK window
+// showing its backing store, with the window's menu bar built from the
+// layer's menu model; the user's input on it reaches the layer as window
+// messages; message boxes and descriptor dialogs are GTK dialogs run from the
+// layer's modal loop; the clipboard's text goes to the desktop's clipboard.
+//
+// GTK's callbacks only record what happened; the layer hears of it when it
+// next looks for messages (PumpEvents), never from inside a GTK signal. Layer
+// changes to windows are likewise collected and applied to GTK there, so a
+// window is moved, resized or re-titled once per pump however often the layer
+// changed it.
+//
+// This header includes no GTK header: the program and tests use it as is.
+
+#include <memory>
+#include <string>
+
+#include "platform/backend/Backend.h"
+#include "platform/kernel/Clipboard.h"
+
+struct ZxGtkState;
+
+class ZxGtkBackend : public ZbBackend, public ZkClipboardBackend {
+ public:
+  static ZxGtkBackend& Instance();
+
+  // Starts GTK on the display the environment names, after
+  // gtk_disable_setlocale() (number text stays in the C locale). GTK's own
+  // options are removed from the arguments. False when no display can be
+  // opened; the headless display then stays in use.
+  bool Start(int& argc, char** argv);
+  bool Started() const;
+  // Makes this the display of the window layer and of the clipboard.
+  void Install();
+  // From now on SIGINT and SIGTERM (Ctrl+C, a desktop logout) ask the active
+  // window to close, as its close box would, instead of ending the process.
+  void CloseOnTerminationSignals();
+
+  const char* Name() const override { return "gtk"; }
+  uint64_t NowMs() override;
+  void PumpEvents() override;
+  void WaitForEvents(uint64_t deadline) override;
+  SIZE ScreenSize() override;
+
+  void SurfaceCreated(HWND hwnd) override;
+  void SurfaceDestroyed(HWND hwnd) override;
+  void SurfaceChanged(HWND hwnd) override;
+  void SurfacePresent(HWND hwnd, const RECT& dirty) override;
+  void MenuChanged(HWND hwnd) override;
+  void CursorChanged(HCURSOR cursor) override;
+
+  int ShowMessageBox(HWND owner, const char* text, const char* caption, UINT style) override;
+  uintptr_t OpenDialog(HWND owner, const ZbDialog& dialog, ZbDialogSink* sink) override;
+  void CloseDialog(uintptr_t token) override;
+
+  void ClipboardChanged(const std::string* text) override;
+
+  // The state behind it (GtkInternal.h), for the backend's own files.
+  ZxGtkState& State() { return *m_State; }
+
+ private:
+  ZxGtkBackend();
+  std::unique_ptr<ZxGtkState> m_State;
+};
+
+// Chooses the display: GTK when a display is available, the headless one
+// with the option "--headless" or when there is none. Removes "--headless"
+// (and GTK's own options, when GTK starts) from the arguments. Returns the
+// name of the display in use ("gtk" or "headless").
+const char* ZxSelectBackend(int& argc, char** argv);

@@ -1,0 +1,94 @@
+#pragma once
+// The GTK backend's state and the functions its files share. Only the files
+// of platform/backend/gtk include this (and so GTK).
+
+// The layer's headers come first: GLib defines TRUE and FALSE as macros only
+// where they are not defined yet, and the layer's are constants.
+#include "platform/backend/gtk/GtkBackend.h"
+#include "platform/user/UserInput.h"
+#include "platform/win32/User32.h"
+
+#include <gtk/gtk.h>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+// One top-level window of the layer on screen.
+struct ZxSurface {
+  HWND hwnd = nullptr;
+  GtkWidget* window = nullptr;
+  GtkWidget* box = nullptr;
+  GtkWidget* menuBar = nullptr;
+  GtkWidget* area = nullptr;
+
+  bool dirty = true;      // the layer changed something since the last sync
+  bool menuDirty = true;  // the menu model changed
+  bool shown = false;
+  std::string title;
+  bool decorated = true;
+  bool resizable = true;
+  HICON icon = nullptr;
+  HWND owner = nullptr;
+  SIZE minClient{-1, -1};
+
+  // Geometry last agreed with GTK: the window's top-left (layer screen
+  // coordinates) and the content size requested (client area plus menu bar).
+  POINT position{INT32_MIN, INT32_MIN};
+  SIZE content{-1, -1};
+  uint64_t awaitSizeUntil = 0;  // our own resize is on its way until then
+  uint64_t awaitMoveUntil = 0;
+  bool gtkIconic = false;
+  bool gtkMaximized = false;
+
+  // Menu bar: the structure last built, and the check items by command id.
+  std::string menuSignature;
+  std::map<UINT, GtkWidget*> items;  // command items by id
+  std::set<UINT> everChecked;
+
+  int draws = 0;  // "draw" signals handled (tests wait for the first)
+};
+
+struct ZxOpenDialog {
+  uintptr_t token = 0;
+  GtkWidget* dialog = nullptr;
+  ZbDialogSink* sink = nullptr;  // null for message boxes
+};
+
+struct ZxGtkState {
+  bool started = false;
+  std::map<HWND, std::unique_ptr<ZxSurface>> surfaces;
+  // What GTK's callbacks recorded, for the layer to hear at the next pump.
+  std::vector<std::function<void()>> deferred;
+  std::vector<ZxOpenDialog> dialogs;  // innermost last
+  uintptr_t nextToken = 1;
+  bool syncing = false;
+  bool signalsWatched = false;  // GTK signals caused by our own changes are ignored
+  HCURSOR cursor = nullptr;
+  std::map<uintptr_t, GdkPixbuf*> icons;  // decoded icon resources, by handle
+};
+
+ZxGtkState& ZxState();
+ZxSurface* ZxFindSurface(HWND hwnd);
+void ZxDefer(std::function<void()> task);
+uint64_t ZxNowMs();
+
+// Surfaces (GtkSurfaces.cpp).
+std::unique_ptr<ZxSurface> ZxCreateSurface(HWND hwnd);
+void ZxSyncSurface(ZxSurface& surface);
+void ZxApplyCursor(ZxSurface& surface, HCURSOR cursor);
+// The decoded image of an icon handle (a resource id or name); null when the
+// program has no such icon. Owned by the state.
+GdkPixbuf* ZxIconPixbuf(HICON icon);
+
+// Menus (GtkMenus.cpp).
+void ZxSyncMenuBar(ZxSurface& surface);
+
+// Keys (GtkKeys.cpp): the virtual key of a GDK key, with the extended bit
+// for keys the keyboard sends with an E0 prefix; false for keys the layer
+// does not know.
+bool ZxVirtualKeyOf(guint keyval, UINT& vk, bool& extended);

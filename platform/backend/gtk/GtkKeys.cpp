@@ -1,0 +1,94 @@
+// GDK keys to the layer's virtual keys. Letters and digits go by the key's
+// unshifted symbol, so a keyboard layout's letters reach the layer as the
+// letters they print; modifiers keep their side (VK_LSHIFT, VK_RCONTROL ...),
+// from which the layer derives scan code and extended bit.
+
+#include "platform/backend/gtk/GtkInternal.h"
+
+#include <gdk/gdkkeysyms.h>
+#include "platform/backend/gtk/GtkText.h"
+
+namespace {
+
+struct KeyMapping {
+  guint keyval;
+  UINT vk;
+  bool extended;  // forced: the keypad's Enter shares VK_RETURN with the main one
+};
+
+constexpr KeyMapping kKeys[] = {
+    {GDK_KEY_BackSpace, VK_BACK, false},      {GDK_KEY_Tab, VK_TAB, false},
+    {GDK_KEY_ISO_Left_Tab, VK_TAB, false},    {GDK_KEY_Return, VK_RETURN, false},
+    {GDK_KEY_KP_Enter, VK_RETURN, true},      {GDK_KEY_Escape, VK_ESCAPE, false},
+    {GDK_KEY_space, VK_SPACE, false},         {GDK_KEY_Shift_L, VK_LSHIFT, false},
+    {GDK_KEY_Shift_R, VK_RSHIFT, false},      {GDK_KEY_Control_L, VK_LCONTROL, false},
+    {GDK_KEY_Control_R, VK_RCONTROL, false},  {GDK_KEY_Alt_L, VK_LMENU, false},
+    {GDK_KEY_Alt_R, VK_RMENU, false},         {GDK_KEY_ISO_Level3_Shift, VK_RMENU, false},
+    {GDK_KEY_Meta_L, VK_LMENU, false},        {GDK_KEY_Super_L, VK_LWIN, false},
+    {GDK_KEY_Super_R, VK_RWIN, false},        {GDK_KEY_Menu, VK_APPS, false},
+    {GDK_KEY_Pause, VK_PAUSE, false},         {GDK_KEY_Caps_Lock, VK_CAPITAL, false},
+    {GDK_KEY_Num_Lock, VK_NUMLOCK, false},    {GDK_KEY_Scroll_Lock, VK_SCROLL, false},
+    {GDK_KEY_Print, VK_SNAPSHOT, false},      {GDK_KEY_Page_Up, VK_PRIOR, false},
+    {GDK_KEY_Page_Down, VK_NEXT, false},      {GDK_KEY_End, VK_END, false},
+    {GDK_KEY_Home, VK_HOME, false},           {GDK_KEY_Left, VK_LEFT, false},
+    {GDK_KEY_Up, VK_UP, false},               {GDK_KEY_Right, VK_RIGHT, false},
+    {GDK_KEY_Down, VK_DOWN, false},           {GDK_KEY_Insert, VK_INSERT, false},
+    {GDK_KEY_Delete, VK_DELETE, false},       {GDK_KEY_Help, VK_HELP, false},
+    {GDK_KEY_KP_0, VK_NUMPAD0, false},        {GDK_KEY_KP_1, VK_NUMPAD1, false},
+    {GDK_KEY_KP_2, VK_NUMPAD2, false},        {GDK_KEY_KP_3, VK_NUMPAD3, false},
+    {GDK_KEY_KP_4, VK_NUMPAD4, false},        {GDK_KEY_KP_5, VK_NUMPAD5, false},
+    {GDK_KEY_KP_6, VK_NUMPAD6, false},        {GDK_KEY_KP_7, VK_NUMPAD7, false},
+    {GDK_KEY_KP_8, VK_NUMPAD8, false},        {GDK_KEY_KP_9, VK_NUMPAD9, false},
+    {GDK_KEY_KP_Insert, VK_INSERT, false},    {GDK_KEY_KP_End, VK_END, false},
+    {GDK_KEY_KP_Down, VK_DOWN, false},        {GDK_KEY_KP_Page_Down, VK_NEXT, false},
+    {GDK_KEY_KP_Left, VK_LEFT, false},        {GDK_KEY_KP_Begin, VK_CLEAR, false},
+    {GDK_KEY_KP_Right, VK_RIGHT, false},      {GDK_KEY_KP_Home, VK_HOME, false},
+    {GDK_KEY_KP_Up, VK_UP, false},            {GDK_KEY_KP_Page_Up, VK_PRIOR, false},
+    {GDK_KEY_KP_Delete, VK_DELETE, false},    {GDK_KEY_KP_Decimal, VK_DECIMAL, false},
+    {GDK_KEY_KP_Multiply, VK_MULTIPLY, false}, {GDK_KEY_KP_Add, VK_ADD, false},
+    {GDK_KEY_KP_Subtract, VK_SUBTRACT, false}, {GDK_KEY_KP_Divide, VK_DIVIDE, false},
+    {GDK_KEY_semicolon, VK_OEM_1, false},     {GDK_KEY_colon, VK_OEM_1, false},
+    {GDK_KEY_equal, VK_OEM_PLUS, false},      {GDK_KEY_plus, VK_OEM_PLUS, false},
+    {GDK_KEY_comma, VK_OEM_COMMA, false},     {GDK_KEY_less, VK_OEM_COMMA, false},
+    {GDK_KEY_minus, VK_OEM_MINUS, false},     {GDK_KEY_underscore, VK_OEM_MINUS, false},
+    {GDK_KEY_period, VK_OEM_PERIOD, false},   {GDK_KEY_greater, VK_OEM_PERIOD, false},
+    {GDK_KEY_slash, VK_OEM_2, false},         {GDK_KEY_question, VK_OEM_2, false},
+    {GDK_KEY_grave, VK_OEM_3, false},         {GDK_KEY_asciitilde, VK_OEM_3, false},
+    {GDK_KEY_bracketleft, VK_OEM_4, false},   {GDK_KEY_braceleft, VK_OEM_4, false},
+    {GDK_KEY_backslash, VK_OEM_5, false},     {GDK_KEY_bar, VK_OEM_5, false},
+    {GDK_KEY_bracketright, VK_OEM_6, false},  {GDK_KEY_braceright, VK_OEM_6, false},
+    {GDK_KEY_apostrophe, VK_OEM_7, false},    {GDK_KEY_quotedbl, VK_OEM_7, false},
+};
+
+}  // namespace
+
+bool ZxVirtualKeyOf(guint keyval, UINT& vk, bool& extended) {
+  extended = false;
+  // Letters of either case and digits are their own virtual keys.
+  const guint lower = gdk_keyval_to_lower(keyval);
+  if (lower >= GDK_KEY_a && lower <= GDK_KEY_z) {
+    vk = 'A' + (lower - GDK_KEY_a);
+    return true;
+  }
+  if (keyval >= GDK_KEY_0 && keyval <= GDK_KEY_9) {
+    vk = '0' + (keyval - GDK_KEY_0);
+    return true;
+  }
+  if (keyval >= GDK_KEY_F1 && keyval <= GDK_KEY_F12) {
+    vk = VK_F1 + (keyval - GDK_KEY_F1);
+    return true;
+  }
+  for (const KeyMapping& m : kKeys) {
+    if (m.keyval != keyval) continue;
+    vk = m.vk;
+    extended = m.extended;
+    return true;
+  }
+  return false;
+}
+
+bool ZxVirtualKeyOfName(const char* gdkKeyName, UINT& vk, bool& extended) {
+  if (gdkKeyName == nullptr) return false;
+  const guint keyval = gdk_keyval_from_name(gdkKeyName);
+  return keyval != GDK_KEY_VoidSymbol && ZxVirtualKeyOf(keyval, vk, extended);
+}

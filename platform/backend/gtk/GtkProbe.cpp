@@ -1,0 +1,212 @@
+#include "platform/backend/gtk/GtkProbe.h"
+
+#include "platform/backend/gtk/GtkInternal.h"
+
+// X11 last: its macros (None, True, Bool ...) would clash with names above.
+#include <X11/extensions/XTest.h>
+#include <gdk/gdkx.h>
+
+namespace {
+
+GtkWidget* InnermostDialog() {
+  const auto& dialogs = ZxState().dialogs;
+  return dialogs.empty() ? nullptr : dialogs.back().dialog;
+}
+
+// The texts of the labels below a widget, in order, leaving out buttons.
+void CollectLabels(GtkWidget* widget, std::string& out) {
+  if (GTK_IS_BUTTON(widget)) return;
+  if (GTK_IS_LABEL(widget)) {
+    if (!out.empty()) out += '\n';
+    out += gtk_label_get_text(GTK_LABEL(widget));
+    return;
+  }
+  if (!GTK_IS_CONTAINER(widget)) return;
+  GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
+  for (GList* c = children; c; c = c->next) CollectLabels(GTK_WIDGET(c->data), out);
+  g_list_free(children);
+}
+
+}  // namespace
+
+namespace ZxProbe {
+
+bool IsShown(HWND topLevel) {
+  ZxSurface* s = ZxFindSurface(topLevel);
+  return s && gtk_widget_get_mapped(s->window);
+}
+
+std::string Title(HWND topLevel) {
+  ZxSurface* s = ZxFindSurface(topLevel);
+  const char* title = s ? gtk_window_get_title(GTK_WINDOW(s->window)) : nullptr;
+  return title ? title : "";
+}
+
+std::vector<std::string> MenuBarLabels(HWND topLevel) {
+  std::vector<std::string> labels;
+  ZxSurface* s = ZxFindSurface(topLevel);
+  if (s == nullptr || !gtk_widget_get_visible(s->menuBar)) return labels;
+  GList* children = gtk_container_get_children(GTK_CONTAINER(s->menuBar));
+  for (GList* c = children; c; c = c->next) {
+    const char* label = gtk_menu_item_get_label(GTK_MENU_ITEM(c->data));
+    labels.emplace_back(label ? label : "");
+  }
+  g_list_free(children);
+  return labels;
+}
+
+int CheckState(HWND topLevel, UINT id) {
+  ZxSurface* s = ZxFindSurface(topLevel);
+  if (s == nullptr) return -1;
+  const auto found = s->items.find(id);
+  if (found == s->items.end() || !GTK_IS_CHECK_MENU_ITEM(found->second)) return -1;
+  return gtk_check_menu_item_get_active(GTK_CHECK_MENU_ITEM(found->second)) ? 1 : 0;
+}
+
+bool ChooseMenuItem(HWND topLevel, UINT id) {
+  ZxSurface* s = ZxFindSurface(topLevel);
+  if (s == nullptr) return false;
+  const auto found = s->items.find(id);
+  if (found == s->items.end() || !gtk_widget_is_sensitive(found->second)) return false;
+  gtk_menu_item_activate(GTK_MENU_ITEM(found->second));
+  return true;
+}
+
+bool CloseFromDisplay(HWND topLevel) {
+  ZxSurface* s = ZxFindSurface(topLevel);
+  if (s == nullptr) return false;
+  gtk_window_close(GTK_WINDOW(s->window));
+  return true;
+}
+
+bool ResizeFromDisplay(HWND topLevel, int width, int height) {
+  ZxSurface* s = ZxFindSurface(topLevel);
+  if (s == nullptr) return false;
+  s->awaitSizeUntil = 0;  // not the layer's own request
+  gtk_window_resize(GTK_WINDOW(s->window), width, height);
+  return true;
+}
+
+bool MoveFromDisplay(HWND topLevel, int x, int y) {
+  ZxSurface* s = ZxFindSurface(topLevel);
+  if (s == nullptr) return false;
+  s->awaitMoveUntil = 0;  // not the layer's own request
+  gtk_window_move(GTK_WINDOW(s->window), x, y);
+  return true;
+}
+
+SIZE ClientSizeShown(HWND topLevel) {
+  ZxSurface* s = ZxFindSurface(topLevel);
+  if (s == nullptr) return SIZE{0, 0};
+  return SIZE{gtk_widget_get_allocated_width(s->area), gtk_widget_get_allocated_height(s->area)};
+}
+
+SIZE MinimumClientSize(HWND topLevel) {
+  ZxSurface* s = ZxFindSurface(topLevel);
+  if (s == nullptr) return SIZE{0, 0};
+  int width = 0, height = 0;
+  gtk_widget_get_size_request(s->area, &width, &height);
+  return SIZE{width, height};
+}
+
+int DrawCount(HWND topLevel) {
+  ZxSurface* s = ZxFindSurface(topLevel);
+  return s ? s->draws : 0;
+}
+
+SIZE IconSize(HWND topLevel) {
+  ZxSurface* s = ZxFindSurface(topLevel);
+  GdkPixbuf* icon = s ? gtk_window_get_icon(GTK_WINDOW(s->window)) : nullptr;
+  return icon ? SIZE{gdk_pixbuf_get_width(icon), gdk_pixbuf_get_height(icon)} : SIZE{0, 0};
+}
+
+std::string ClipboardText() {
+  if (!ZxState().started) return "";
+  gchar* text = gtk_clipboard_wait_for_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD));
+  std::string result = text ? text : "";
+  g_free(text);
+  return result;
+}
+
+int OpenBoxCount() { return static_cast<int>(ZxState().dialogs.size()); }
+
+std::string OpenBoxTitle() {
+  GtkWidget* dialog = InnermostDialog();
+  const char* title = dialog ? gtk_window_get_title(GTK_WINDOW(dialog)) : nullptr;
+  return title ? title : "";
+}
+
+std::string OpenBoxText() {
+  GtkWidget* dialog = InnermostDialog();
+  std::string text;
+  if (dialog) CollectLabels(gtk_dialog_get_content_area(GTK_DIALOG(dialog)), text);
+  return text;
+}
+
+bool PressBoxButton(int id) {
+  GtkWidget* dialog = InnermostDialog();
+  if (dialog == nullptr) return false;
+  GtkWidget* button = gtk_dialog_get_widget_for_response(GTK_DIALOG(dialog), id);
+  if (button == nullptr) return false;
+  gtk_button_clicked(GTK_BUTTON(button));
+  return true;
+}
+
+bool SimulateKey(HWND topLevel, const char* gdkKeyName, bool press) {
+  ZxSurface* s = ZxFindSurface(topLevel);
+  const guint keyval = gdkKeyName ? gdk_keyval_from_name(gdkKeyName) : GDK_KEY_VoidSymbol;
+  if (s == nullptr || !gtk_widget_get_realized(s->window) || keyval == GDK_KEY_VoidSymbol) return false;
+  Display* display = GDK_DISPLAY_XDISPLAY(gtk_widget_get_display(s->window));
+  const KeyCode code = XKeysymToKeycode(display, static_cast<KeySym>(keyval));
+  if (code == 0) return false;
+  // Keys go to the window with the keyboard focus: give it the focus, as the
+  // user's click on it would (there may be no window manager to do it).
+  XSetInputFocus(display, GDK_WINDOW_XID(gtk_widget_get_window(s->window)), RevertToParent, CurrentTime);
+  XTestFakeKeyEvent(display, code, press ? 1 : 0, CurrentTime);
+  XSync(display, 0);
+  return true;
+}
+
+bool SimulateClick(HWND topLevel, int x, int y, int button) {
+  ZxSurface* s = ZxFindSurface(topLevel);
+  GdkWindow* target = s ? gtk_widget_get_window(s->area) : nullptr;
+  if (target == nullptr) return false;
+  int originX = 0, originY = 0;
+  gdk_window_get_origin(target, &originX, &originY);
+  Display* display = GDK_DISPLAY_XDISPLAY(gdk_window_get_display(target));
+  XTestFakeMotionEvent(display, -1, originX + x, originY + y, CurrentTime);
+  XTestFakeButtonEvent(display, static_cast<unsigned>(button), 1, CurrentTime);
+  XTestFakeButtonEvent(display, static_cast<unsigned>(button), 0, CurrentTime);
+  XSync(display, 0);
+  return true;
+}
+
+void Flush() {
+  if (!ZxState().started) return;
+  // GTK draws on its frame clock: give it a few frames' time, then let the
+  // X server finish what it was sent.
+  for (int frame = 0; frame < 3; ++frame) {
+    bool elapsed = false;
+    g_timeout_add(
+        20, [](gpointer done) -> gboolean {
+          *static_cast<bool*>(done) = true;
+          return G_SOURCE_REMOVE;
+        },
+        &elapsed);
+    while (!elapsed) g_main_context_iteration(nullptr, TRUE);
+  }
+  gdk_display_sync(gdk_display_get_default());
+}
+
+bool SaveScreenshot(const std::string& path) {
+  if (!ZxState().started) return false;
+  GdkWindow* root = gdk_get_default_root_window();
+  GdkPixbuf* image =
+      gdk_pixbuf_get_from_window(root, 0, 0, gdk_window_get_width(root), gdk_window_get_height(root));
+  if (image == nullptr) return false;
+  const gboolean saved = gdk_pixbuf_save(image, path.c_str(), "png", nullptr, nullptr);
+  g_object_unref(image);
+  return saved != FALSE;
+}
+
+}  // namespace ZxProbe

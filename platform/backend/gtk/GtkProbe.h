@@ -1,0 +1,57 @@
+#pragma once
+// What the GTK display shows, and the user's actions on it, for tests and
+// screenshots: titles, menu bars and check marks as GTK has them, choosing a
+// menu item or closing a window as a user would, answering an open box,
+// saving the screen as a PNG file. No GTK header is needed to use it.
+
+#include <string>
+#include <vector>
+
+#include "platform/win32/User32.h"
+
+namespace ZxProbe {
+
+bool IsShown(HWND topLevel);
+std::string Title(HWND topLevel);
+// The labels of the menu bar's menus as GTK shows them ("_File").
+std::vector<std::string> MenuBarLabels(HWND topLevel);
+// 1 checked, 0 unchecked, -1 when the item is not a check item (or unknown).
+int CheckState(HWND topLevel, UINT id);
+// Activates the item of that command id as a click on it would.
+bool ChooseMenuItem(HWND topLevel, UINT id);
+// Asks for the window to close, as the window manager's close button does.
+bool CloseFromDisplay(HWND topLevel);
+// Resizes the GTK window's content (menu bar and drawing area) as a user
+// dragging its border would; GTK holds it within the minimum size.
+bool ResizeFromDisplay(HWND topLevel, int width, int height);
+// Moves the GTK window as a user dragging its caption would.
+bool MoveFromDisplay(HWND topLevel, int x, int y);
+// The drawing area's size and the smallest size GTK lets the user give it.
+SIZE ClientSizeShown(HWND topLevel);
+SIZE MinimumClientSize(HWND topLevel);
+// Times the window's content has been drawn.
+int DrawCount(HWND topLevel);
+// The size of the icon GTK shows for the window (0 x 0 without one).
+SIZE IconSize(HWND topLevel);
+// The text of the desktop's clipboard, as another program would read it.
+std::string ClipboardText();
+
+// The innermost open box or dialog: how many are open, its title and text,
+// and pressing one of its buttons (by the id it answers with).
+int OpenBoxCount();
+std::string OpenBoxTitle();
+std::string OpenBoxText();
+bool PressBoxButton(int id);
+
+// Real input through the X server's test extension, as a user's: a key by
+// its GDK name ("KP_Enter", "Control_R", "q") going down or up, and a click
+// of a mouse button (1 left, 3 right) at a point of the client area.
+bool SimulateKey(HWND topLevel, const char* gdkKeyName, bool press);
+bool SimulateClick(HWND topLevel, int x, int y, int button);
+
+// Lets GTK handle what is pending and waits for the X server to catch up.
+void Flush();
+// Writes the whole screen as a PNG file.
+bool SaveScreenshot(const std::string& path);
+
+}  // namespace ZxProbe

@@ -1,0 +1,379 @@
+// Top-level windows on screen: a GTK window holding the menu bar above a
+// drawing area that shows the window's backing store (32-bit B, G, R, X rows,
+// which is cairo's RGB24 layout, so no pixel is converted).
+//
+// Geometry: the layer's window rectangle's top-left is the GTK window's frame
+// origin, and the layer's client size is the drawing area's size; the
+// difference between the layer's frame and the desktop's decorations never
+// feeds back, so a window does not creep across the screen from run to run.
+
+#include <algorithm>
+
+#include "platform/backend/gtk/GtkInternal.h"
+#include "platform/user/UserInput.h"
+#include "platform/win32/Kernel32.h"
+
+namespace {
+
+constexpr uint64_t kAwaitMs = 500;  // how long our own move or resize may take to arrive
+
+HWND HwndOf(gpointer data) { return static_cast<HWND>(data); }
+
+gboolean OnDelete(GtkWidget*, GdkEvent*, gpointer data) {
+  const HWND hwnd = HwndOf(data);
+  ZxDefer([hwnd] { ZuInputCloseRequest(hwnd); });
+  return TRUE;  // the layer decides whether the window goes
+}
+
+void OnMovedByUser(HWND hwnd) {
+  ZxSurface* surface = ZxFindSurface(hwnd);
+  if (surface == nullptr || !gtk_widget_get_realized(surface->window)) return;
+  GdkRectangle frame{};
+  gdk_window_get_frame_extents(gtk_widget_get_window(surface->window), &frame);
+  if (frame.x == surface->position.x && frame.y == surface->position.y) return;
+  if (ZxNowMs() < surface->awaitMoveUntil) return;
+  surface->position = POINT{frame.x, frame.y};
+  ZuInputUserMove(hwnd, frame.x, frame.y);
+}
+
+gboolean OnConfigure(GtkWidget*, GdkEventConfigure*, gpointer data) {
+  const HWND hwnd = HwndOf(data);
+  ZxDefer([hwnd] { OnMovedByUser(hwnd); });
+  return FALSE;
+}
+
+// The drawing area has a size the layer's client area does not: the user
+// resized the window, unless our own resize is still on its way (then the
+// surface stays due, and the sizes are compared again when it should have
+// arrived). Returns whether the comparison is still due.
+bool ReconcileSize(ZxSurface& surface, int width, int height) {
+  const HWND hwnd = surface.hwnd;
+  if (IsIconic(hwnd) || !surface.shown) return false;
+  RECT client{}, window{};
+  GetClientRect(hwnd, &client);
+  GetWindowRect(hwnd, &window);
+  if (width == client.right && height == client.bottom) {
+    surface.awaitSizeUntil = 0;
+    return false;
+  }
+  if (ZxNowMs() < surface.awaitSizeUntil) return true;
+  const int frameWidth = (window.right - window.left) - client.right;
+  const int frameHeight = (window.bottom - window.top) - client.bottom;
+  ZuInputUserResize(hwnd, width + frameWidth, height + frameHeight);
+  surface.dirty = true;  // the layer may have held it within its limits
+  return false;
+}
+
+void OnSizedByUser(HWND hwnd, int width, int height) {
+  ZxSurface* surface = ZxFindSurface(hwnd);
+  if (surface && ReconcileSize(*surface, width, height)) surface->dirty = true;
+}
+
+void OnAllocate(GtkWidget*, GdkRectangle* allocation, gpointer data) {
+  const HWND hwnd = HwndOf(data);
+  const int width = allocation->width, height = allocation->height;
+  ZxDefer([hwnd, width, height] { OnSizedByUser(hwnd, width, height); });
+}
+
+gboolean OnWindowState(GtkWidget*, GdkEventWindowState* event, gpointer data) {
+  const HWND hwnd = HwndOf(data);
+  ZxSurface* surface = ZxFindSurface(hwnd);
+  if (surface == nullptr) return FALSE;
+  surface->gtkIconic = (event->new_window_state & GDK_WINDOW_STATE_ICONIFIED) != 0;
+  surface->gtkMaximized = (event->new_window_state & GDK_WINDOW_STATE_MAXIMIZED) != 0;
+  const bool iconic = surface->gtkIconic, maximized = surface->gtkMaximized;
+  ZxDefer([hwnd, iconic, maximized] {
+    if (!IsWindow(hwnd)) return;
+    if (iconic && !IsIconic(hwnd)) {
+      ShowWindow(hwnd, SW_SHOWMINNOACTIVE);
+    } else if (!iconic && IsIconic(hwnd)) {
+      ShowWindow(hwnd, maximized ? SW_SHOWMAXIMIZED : SW_RESTORE);
+    } else if (!iconic && maximized != (IsZoomed(hwnd) != FALSE)) {
+      ShowWindow(hwnd, maximized ? SW_SHOWMAXIMIZED : SW_RESTORE);
+    }
+  });
+  return FALSE;
+}
+
+gboolean OnFocus(GtkWidget*, GdkEventFocus* event, gpointer data) {
+  const HWND hwnd = HwndOf(data);
+  const bool in = event->in != 0;
+  ZxDefer([hwnd, in] { ZuInputActivate(hwnd, in); });
+  return FALSE;
+}
+
+gboolean OnKey(GtkWidget*, GdkEventKey* event, gpointer) {
+  UINT vk = 0;
+  bool extended = false;
+  if (!ZxVirtualKeyOf(event->keyval, vk, extended)) return FALSE;
+  const bool down = event->type == GDK_KEY_PRESS;
+  ZxDefer([vk, down, extended] { ZuInputKey(vk, down, extended); });
+  // Alt combinations and F10 also open the menu bar, as on the desktop.
+  const bool menuKey = (event->state & GDK_MOD1_MASK) || vk == VK_F10 || vk == VK_LMENU;
+  return menuKey ? FALSE : TRUE;
+}
+
+POINT ScreenPoint(HWND hwnd, double x, double y) {
+  POINT p{static_cast<LONG>(x), static_cast<LONG>(y)};
+  ClientToScreen(hwnd, &p);
+  return p;
+}
+
+gboolean OnButton(GtkWidget*, GdkEventButton* event, gpointer data) {
+  if (event->type != GDK_BUTTON_PRESS && event->type != GDK_BUTTON_RELEASE) return TRUE;  // the layer counts clicks
+  ZuMouseButton button = ZuMouseButton::Left;
+  if (event->button == 2) button = ZuMouseButton::Middle;
+  else if (event->button == 3) button = ZuMouseButton::Right;
+  else if (event->button != 1) return FALSE;
+  const HWND hwnd = HwndOf(data);
+  const bool down = event->type == GDK_BUTTON_PRESS;
+  const double x = event->x, y = event->y;
+  ZxDefer([hwnd, button, down, x, y] {
+    if (!IsWindow(hwnd)) return;
+    const POINT p = ScreenPoint(hwnd, x, y);
+    ZuInputMouseMove(p);
+    ZuInputMouseButton(button, down, p);
+  });
+  return TRUE;
+}
+
+gboolean OnMotion(GtkWidget*, GdkEventMotion* event, gpointer data) {
+  const HWND hwnd = HwndOf(data);
+  const double x = event->x, y = event->y;
+  ZxDefer([hwnd, x, y] {
+    if (IsWindow(hwnd)) ZuInputMouseMove(ScreenPoint(hwnd, x, y));
+  });
+  return TRUE;
+}
+
+gboolean OnScroll(GtkWidget*, GdkEventScroll* event, gpointer data) {
+  int delta = 0;
+  switch (event->direction) {
+    case GDK_SCROLL_UP: delta = WHEEL_DELTA; break;
+    case GDK_SCROLL_DOWN: delta = -WHEEL_DELTA; break;
+    case GDK_SCROLL_SMOOTH: delta = static_cast<int>(-event->delta_y * WHEEL_DELTA); break;
+    default: return FALSE;
+  }
+  if (delta == 0) return TRUE;
+  const HWND hwnd = HwndOf(data);
+  const double x = event->x, y = event->y;
+  ZxDefer([hwnd, delta, x, y] {
+    if (IsWindow(hwnd)) ZuInputMouseWheel(delta, ScreenPoint(hwnd, x, y));
+  });
+  return TRUE;
+}
+
+gboolean OnDraw(GtkWidget* widget, cairo_t* cr, gpointer data) {
+  const HWND hwnd = HwndOf(data);
+  if (ZxSurface* surface = ZxFindSurface(hwnd)) ++surface->draws;
+  const std::shared_ptr<ZgPixelBuffer> pixels = ZuSurfaceOf(hwnd);
+  cairo_set_source_rgb(cr, 0, 0, 0);
+  if (!pixels || pixels->bitsPerPixel != 32 ||
+      pixels->stride != cairo_format_stride_for_width(CAIRO_FORMAT_RGB24, pixels->width)) {
+    cairo_paint(cr);
+    return TRUE;
+  }
+  const int width = gtk_widget_get_allocated_width(widget), height = gtk_widget_get_allocated_height(widget);
+  if (width > pixels->width || height > pixels->height) cairo_paint(cr);  // beyond the store while it catches up
+  cairo_surface_t* image = cairo_image_surface_create_for_data(pixels->top, CAIRO_FORMAT_RGB24, pixels->width,
+                                                               pixels->height, static_cast<int>(pixels->stride));
+  cairo_set_source_surface(cr, image, 0, 0);
+  cairo_paint(cr);
+  cairo_surface_destroy(image);
+  return TRUE;
+}
+
+int MenuBarHeight(const ZxSurface& surface) {
+  if (GetMenu(surface.hwnd) == nullptr) return 0;
+  int minimum = 0, natural = 0;
+  gtk_widget_get_preferred_height(surface.menuBar, &minimum, &natural);
+  return natural;
+}
+
+void SyncLooks(ZxSurface& surface, DWORD style, DWORD exStyle) {
+  char text[512] = {};
+  GetWindowTextA(surface.hwnd, text, sizeof text);
+  if (surface.title != text) {
+    surface.title = text;
+    gtk_window_set_title(GTK_WINDOW(surface.window), text);
+  }
+  const bool decorated = (style & WS_CAPTION) == WS_CAPTION;
+  if (decorated != surface.decorated) {
+    surface.decorated = decorated;
+    gtk_window_set_decorated(GTK_WINDOW(surface.window), decorated);
+  }
+  const bool resizable = (style & WS_THICKFRAME) != 0 || !decorated;
+  if (resizable != surface.resizable) {
+    surface.resizable = resizable;
+    gtk_window_set_resizable(GTK_WINDOW(surface.window), resizable);
+  }
+  gtk_window_set_keep_above(GTK_WINDOW(surface.window), (exStyle & WS_EX_TOPMOST) != 0);
+  const bool activates = !(exStyle & WS_EX_NOACTIVATE);
+  gtk_window_set_accept_focus(GTK_WINDOW(surface.window), activates);
+  gtk_window_set_focus_on_map(GTK_WINDOW(surface.window), activates);
+  const HWND owner = GetWindow(surface.hwnd, GW_OWNER);
+  if (owner != surface.owner) {
+    surface.owner = owner;
+    ZxSurface* ownerSurface = ZxFindSurface(owner);
+    gtk_window_set_transient_for(GTK_WINDOW(surface.window),
+                                 ownerSurface ? GTK_WINDOW(ownerSurface->window) : nullptr);
+  }
+  const HICON icon = ZuWindowIcon(surface.hwnd);
+  if (icon != surface.icon) {
+    surface.icon = icon;
+    GdkPixbuf* image = ZxIconPixbuf(icon);
+    if (image) gtk_window_set_icon(GTK_WINDOW(surface.window), image);
+  }
+}
+
+// The window's minimum tracking size from WM_GETMINMAXINFO, as the smallest
+// drawing area GTK lets the user make.
+void SyncMinimum(ZxSurface& surface, const RECT& window, const RECT& client) {
+  MINMAXINFO info{};
+  const SIZE screen = ZxGtkBackend::Instance().ScreenSize();
+  info.ptMinTrackSize = POINT{GetSystemMetrics(SM_CXMINTRACK), GetSystemMetrics(SM_CYMINTRACK)};
+  info.ptMaxTrackSize = POINT{screen.cx + 12, screen.cy + 12};
+  info.ptMaxSize = POINT{screen.cx, screen.cy};
+  SendMessageA(surface.hwnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+  const int frameWidth = (window.right - window.left) - client.right;
+  const int frameHeight = (window.bottom - window.top) - client.bottom;
+  const SIZE minimum{std::max(1, static_cast<int>(info.ptMinTrackSize.x) - frameWidth),
+                     std::max(1, static_cast<int>(info.ptMinTrackSize.y) - frameHeight)};
+  if (minimum.cx == surface.minClient.cx && minimum.cy == surface.minClient.cy) return;
+  surface.minClient = minimum;
+  gtk_widget_set_size_request(surface.area, minimum.cx, minimum.cy);
+}
+
+void SyncGeometry(ZxSurface& surface, const RECT& window, const RECT& client) {
+  const bool iconic = IsIconic(surface.hwnd) != FALSE;
+  const bool zoomed = IsZoomed(surface.hwnd) != FALSE;
+  if (iconic != surface.gtkIconic) {
+    if (iconic) gtk_window_iconify(GTK_WINDOW(surface.window));
+    else gtk_window_deiconify(GTK_WINDOW(surface.window));
+    surface.gtkIconic = iconic;
+  }
+  if (!iconic && zoomed != surface.gtkMaximized) {
+    if (zoomed) gtk_window_maximize(GTK_WINDOW(surface.window));
+    else gtk_window_unmaximize(GTK_WINDOW(surface.window));
+    surface.gtkMaximized = zoomed;
+  }
+  if (iconic || zoomed) return;
+  const SIZE content{std::max<LONG>(1, client.right), std::max<LONG>(1, client.bottom + MenuBarHeight(surface))};
+  if (content.cx != surface.content.cx || content.cy != surface.content.cy) {
+    surface.content = content;
+    surface.awaitSizeUntil = ZxNowMs() + kAwaitMs;
+    if (!surface.shown) gtk_window_set_default_size(GTK_WINDOW(surface.window), content.cx, content.cy);
+    gtk_window_resize(GTK_WINDOW(surface.window), content.cx, content.cy);
+  }
+  if (window.left != surface.position.x || window.top != surface.position.y) {
+    surface.position = POINT{window.left, window.top};
+    surface.awaitMoveUntil = ZxNowMs() + kAwaitMs;
+    gtk_window_move(GTK_WINDOW(surface.window), window.left, window.top);
+  }
+}
+
+}  // namespace
+
+std::unique_ptr<ZxSurface> ZxCreateSurface(HWND hwnd) {
+  auto surface = std::make_unique<ZxSurface>();
+  surface->hwnd = hwnd;
+  surface->window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  surface->box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+  surface->menuBar = gtk_menu_bar_new();
+  surface->area = gtk_drawing_area_new();
+  gtk_box_pack_start(GTK_BOX(surface->box), surface->menuBar, FALSE, FALSE, 0);
+  gtk_box_pack_start(GTK_BOX(surface->box), surface->area, TRUE, TRUE, 0);
+  gtk_container_add(GTK_CONTAINER(surface->window), surface->box);
+  gtk_widget_add_events(surface->area, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_POINTER_MOTION_MASK |
+                                           GDK_SCROLL_MASK | GDK_SMOOTH_SCROLL_MASK);
+  g_object_ref_sink(surface->window);  // ours until the layer's window goes
+
+  gpointer data = hwnd;
+  g_signal_connect(surface->window, "delete-event", G_CALLBACK(OnDelete), data);
+  g_signal_connect(surface->window, "configure-event", G_CALLBACK(OnConfigure), data);
+  g_signal_connect(surface->window, "window-state-event", G_CALLBACK(OnWindowState), data);
+  g_signal_connect(surface->window, "focus-in-event", G_CALLBACK(OnFocus), data);
+  g_signal_connect(surface->window, "focus-out-event", G_CALLBACK(OnFocus), data);
+  g_signal_connect(surface->window, "key-press-event", G_CALLBACK(OnKey), data);
+  g_signal_connect(surface->window, "key-release-event", G_CALLBACK(OnKey), data);
+  g_signal_connect(surface->area, "draw", G_CALLBACK(OnDraw), data);
+  g_signal_connect(surface->area, "size-allocate", G_CALLBACK(OnAllocate), data);
+  g_signal_connect(surface->area, "button-press-event", G_CALLBACK(OnButton), data);
+  g_signal_connect(surface->area, "button-release-event", G_CALLBACK(OnButton), data);
+  g_signal_connect(surface->area, "motion-notify-event", G_CALLBACK(OnMotion), data);
+  g_signal_connect(surface->area, "scroll-event", G_CALLBACK(OnScroll), data);
+  return surface;
+}
+
+void ZxSyncSurface(ZxSurface& surface) {
+  surface.dirty = false;
+  if (!IsWindow(surface.hwnd)) return;
+  const DWORD style = static_cast<DWORD>(GetWindowLongA(surface.hwnd, GWL_STYLE));
+  const DWORD exStyle = static_cast<DWORD>(GetWindowLongA(surface.hwnd, GWL_EXSTYLE));
+  SyncLooks(surface, style, exStyle);
+  if (surface.menuDirty) ZxSyncMenuBar(surface);
+  const bool visible = IsWindowVisible(surface.hwnd) != FALSE;
+  RECT window{}, client{};
+  GetWindowRect(surface.hwnd, &window);
+  GetClientRect(surface.hwnd, &client);
+  if (visible) SyncMinimum(surface, window, client);
+  // The minimum tracking size may have sent messages that changed the window.
+  if (!IsWindow(surface.hwnd)) return;
+  GetWindowRect(surface.hwnd, &window);
+  GetClientRect(surface.hwnd, &client);
+  SyncGeometry(surface, window, client);
+  if (surface.shown && gtk_widget_get_realized(surface.area) &&
+      ReconcileSize(surface, gtk_widget_get_allocated_width(surface.area), gtk_widget_get_allocated_height(surface.area)))
+    surface.dirty = true;
+  if (visible && !surface.shown) {
+    surface.shown = true;
+    gtk_widget_show_all(surface.window);
+    if (GetMenu(surface.hwnd)) gtk_widget_show_all(surface.menuBar);
+    ZxApplyCursor(surface, ZxState().cursor);
+  } else if (!visible && surface.shown) {
+    surface.shown = false;
+    gtk_widget_hide(surface.window);
+  }
+}
+
+void ZxApplyCursor(ZxSurface& surface, HCURSOR cursor) {
+  GdkWindow* target = gtk_widget_get_window(surface.area);
+  if (target == nullptr) return;
+  static const struct {
+    LPCSTR id;
+    const char* name;
+  } kCursors[] = {{IDC_ARROW, "default"},     {IDC_IBEAM, "text"},          {IDC_WAIT, "wait"},
+                  {IDC_CROSS, "crosshair"},   {IDC_SIZEALL, "move"},        {IDC_SIZENWSE, "nwse-resize"},
+                  {IDC_SIZENESW, "nesw-resize"}, {IDC_SIZEWE, "ew-resize"}, {IDC_SIZENS, "ns-resize"},
+                  {IDC_HAND, "pointer"}};
+  const char* name = "default";
+  for (const auto& c : kCursors)
+    if (reinterpret_cast<HCURSOR>(const_cast<char*>(c.id)) == cursor) name = c.name;
+  GdkCursor* shape = gdk_cursor_new_from_name(gdk_window_get_display(target), name);
+  gdk_window_set_cursor(target, shape);
+  if (shape) g_object_unref(shape);
+}
+
+GdkPixbuf* ZxIconPixbuf(HICON icon) {
+  if (icon == nullptr) return nullptr;
+  ZxGtkState& state = ZxState();
+  const auto key = reinterpret_cast<uintptr_t>(icon);
+  const auto cached = state.icons.find(key);
+  if (cached != state.icons.end()) return cached->second;
+  GdkPixbuf* image = nullptr;
+  const LPCSTR name = reinterpret_cast<LPCSTR>(icon);
+  if (HRSRC resource = FindResourceA(nullptr, name, RT_GROUP_ICON)) {
+    const auto* bytes = static_cast<const guchar*>(LockResource(LoadResource(nullptr, resource)));
+    const DWORD size = SizeofResource(nullptr, resource);
+    GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
+    if (bytes && gdk_pixbuf_loader_write(loader, bytes, size, nullptr) && gdk_pixbuf_loader_close(loader, nullptr)) {
+      image = gdk_pixbuf_loader_get_pixbuf(loader);
+      if (image) g_object_ref(image);
+    } else {
+      gdk_pixbuf_loader_close(loader, nullptr);
+    }
+    g_object_unref(loader);
+  }
+  state.icons[key] = image;  // a missing icon is remembered too
+  return image;
+}

@@ -1,0 +1,449 @@
+// The GTK display on a private X server: a small frame window of the class
+// library (a fixture, not the product) appears with its caption and menu
+// bar, takes menu commands, keys and clicks as a user gives them, keeps its
+// check marks in step with the model, shows a message box whose answer
+// returns to its caller while a timer keeps firing, and ends the message
+// loop when the display asks it to close. Screenshots land beside the test
+// output for people to look at.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/backend/gtk/GtkBackend.h"
+#include "platform/backend/gtk/GtkProbe.h"
+#include "platform/kernel/Resources.h"
+#include "platform/mfc/AfxWin.h"
+#include "platform/win32/Kernel32.h"
+#include "platform/win32/WinClipboard.h"
+
+const ZkResourceTable& ZcGtkTestResources();
+
+namespace {
+
+constexpr UINT kCmdOpen = 32116;
+constexpr UINT kCmdAsk = 32150;
+constexpr UINT kCmdToggle = 32041;
+constexpr UINT kCmdStubborn = 32042;
+constexpr UINT_PTR kTickTimer = 5;
+
+constexpr AfxMenuEntry kMenu[] = {
+    {AfxMenuEntryKind::Popup, 0, "&File", 0},
+    {AfxMenuEntryKind::Item, kCmdOpen, "Set original file...", 0},
+    {AfxMenuEntryKind::Item, kCmdAsk, "Ask a question", 0},
+    {AfxMenuEntryKind::Separator, 0, nullptr, 0},
+    {AfxMenuEntryKind::Item, ID_APP_EXIT, "E&xit\tCtrl+Q", 0},
+    {AfxMenuEntryKind::EndPopup, 0, nullptr, 0},
+    {AfxMenuEntryKind::Popup, 0, "&Settings", 0},
+    {AfxMenuEntryKind::Item, kCmdToggle, "Display banner text at start", 0},
+    {AfxMenuEntryKind::Item, kCmdStubborn, "Allow weak passwords", MF_CHECKED},
+    {AfxMenuEntryKind::EndPopup, 0, nullptr, 0},
+};
+constexpr AfxMenuResource kMenus[] = {{"fixtureMenu", 0, kMenu, sizeof kMenu / sizeof kMenu[0]}};
+constexpr AfxDialogItem kAboutItems[] = {
+    {AfxDialogItemKind::Icon, -1, nullptr, 11, 25, 20, 20, 128},
+    {AfxDialogItemKind::CentredText, 32091, "Pellory Safe", 40, 10, 200, 8, 0},
+    {AfxDialogItemKind::CentredText, 32092, "Version 2.02", 40, 30, 200, 8, 0},
+    {AfxDialogItemKind::Rule, 605, nullptr, 40, 70, 200, 1, 0},
+    {AfxDialogItemKind::DefPushButton, IDOK, "OK", 115, 86, 45, 14, 0},
+};
+constexpr AfxDialogResource kDialogs[] = {
+    {100, "About PellorySafe", 114, 63, 280, 105, "MS Sans Serif", 8, kAboutItems, 5},
+};
+constexpr AfxResourceTables kTables = {kMenus, 1, kDialogs, 1, nullptr, 0};
+
+struct KeySeen {
+  UINT message;
+  WPARAM vk;
+  LPARAM data;
+};
+
+class FixtureFrame : public CFrameWnd {
+ public:
+  CStatusBar statusBar;
+  std::vector<UINT> commands;
+  std::vector<KeySeen> keys;
+  std::vector<CPoint> clicks;
+  int ticks = 0;
+  int boxAnswer = 0;
+  std::function<void()> onTick;
+
+ protected:
+  int OnCreate(LPCREATESTRUCTA create) override {
+    if (CFrameWnd::OnCreate(create) == -1) return -1;
+    static const UINT indicators[] = {ID_SEPARATOR};
+    if (!statusBar.Create(this) || !statusBar.SetIndicators(indicators, 1)) return -1;
+    statusBar.SetPaneText(0, "Ready");
+    SetIcon(LoadIconA(nullptr, MAKEINTRESOURCEA(128)), FALSE);
+    return 0;
+  }
+  void OnGetMinMaxInfo(MINMAXINFO* info) override {
+    CFrameWnd::OnGetMinMaxInfo(info);
+    info->ptMinTrackSize = POINT{434, 288};
+  }
+  BOOL OnEraseBkgnd(CDC*) override { return TRUE; }
+  void OnPaint() override {
+    CPaintDC dc(this);
+    CRect client;
+    GetClientRect(&client);
+    dc.FillSolidRect(client, RGB(24, 40, 64));
+    const COLORREF bars[] = {RGB(220, 60, 60), RGB(60, 180, 90), RGB(70, 110, 220), RGB(240, 200, 60)};
+    for (int i = 0; i < 4; ++i) dc.FillSolidRect(CRect(40 + i * 90, 120, 110 + i * 90, 200), bars[i]);
+    dc.SetBkMode(TRANSPARENT);
+    dc.SetTextColor(RGB(255, 255, 255));
+    dc.TextOut(40, 40, "A frame window of the layer, shown by GTK");
+    dc.TextOut(40, 70, "Ticks: " + std::to_string(ticks));
+  }
+  void OnTimer(UINT_PTR id) override {
+    if (id != kTickTimer) return CFrameWnd::OnTimer(id);
+    ++ticks;
+    InvalidateRect(m_hWnd, nullptr, FALSE);
+    if (onTick) onTick();
+  }
+  BOOL OnCmdMsg(UINT id, int code) override {
+    if (id < 32000 || id > 33000) return CFrameWnd::OnCmdMsg(id, code);
+    commands.push_back(id);
+    if (id == kCmdToggle) {
+      const bool checked = (::GetMenuState(GetMenuHandle(), id, MF_BYCOMMAND) & MF_CHECKED) != 0;
+      ::CheckMenuItem(GetMenuHandle(), id, checked ? MF_UNCHECKED : MF_CHECKED);
+    }
+    if (id == kCmdAsk)
+      boxAnswer = MessageBoxA(m_hWnd, "Keep the changes?", "Fixture question", MB_YESNOCANCEL | MB_ICONQUESTION);
+    return TRUE;  // the stubborn item changes nothing
+  }
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == WM_KEYDOWN || message == WM_KEYUP || message == WM_SYSKEYDOWN || message == WM_SYSKEYUP)
+      keys.push_back(KeySeen{message, wParam, lParam});
+    if (message == WM_LBUTTONDOWN) clicks.emplace_back(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+    return CFrameWnd::WindowProc(message, wParam, lParam);
+  }
+};
+
+class FixtureApp : public CWinApp {
+ public:
+  int ExitInstance() override {
+    exited = true;
+    return CWinApp::ExitInstance();
+  }
+  bool exited = false;
+};
+
+// Ends the process when a test hangs, so CI never waits for its time-out.
+class Watchdog {
+ public:
+  explicit Watchdog(int seconds) : m_Thread([this, seconds] {
+    std::unique_lock<std::mutex> lock(m_Mutex);
+    if (!m_Done.wait_for(lock, std::chrono::seconds(seconds), [this] { return m_Stop; })) {
+      std::fprintf(stderr, "GTK display test hung for %d s; giving up\n", seconds);
+      std::_Exit(3);
+    }
+  }) {}
+  ~Watchdog() {
+    {
+      std::lock_guard<std::mutex> lock(m_Mutex);
+      m_Stop = true;
+    }
+    m_Done.notify_all();
+    m_Thread.join();
+  }
+
+ private:
+  std::mutex m_Mutex;
+  std::condition_variable m_Done;
+  bool m_Stop = false;
+  std::thread m_Thread;
+};
+
+std::string OutputPath(const char* name) {
+  const char* folder = std::getenv("ZC_TEST_OUTPUT_DIR");
+  return std::string(folder ? folder : ".") + "/" + name;
+}
+
+class GtkDisplayTest : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    ZkInstallResourceTable(&ZcGtkTestResources());
+    const char* display = std::getenv("DISPLAY");
+    if (display == nullptr || *display == '\0') return;
+    static char program[] = "tests_platform_gtk";
+    static char* argv[] = {program, nullptr};
+    int argc = 1;
+    s_available = std::string(ZxSelectBackend(argc, argv)) == "gtk";
+  }
+
+  void SetUp() override {
+    if (!s_available) GTEST_SKIP() << "no X server could be started: the GTK display is not tested here";
+    m_Watchdog = std::make_unique<Watchdog>(60);
+    m_PreviousTables = AfxInstallResourceTables(&kTables);
+    m_App = std::make_unique<FixtureApp>();
+    frame = new FixtureFrame;
+    ASSERT_TRUE(frame->Create(nullptr, "Fixture Frame", WS_OVERLAPPEDWINDOW, CRect(40, 30, 680, 510)));
+    ASSERT_TRUE(m_Menu.LoadMenu("fixtureMenu"));
+    ASSERT_TRUE(frame->SetMenu(&m_Menu));
+    m_Menu.Detach();  // the window owns it now
+    hwnd = frame->m_hWnd;
+    m_App->m_pMainWnd = frame;
+    frame->ShowWindow(SW_SHOW);
+    frame->UpdateWindow();
+    frame->SetTimer(kTickTimer, 50);
+    ASSERT_TRUE(PumpUntil([this] { return ZxProbe::IsShown(hwnd) && ZxProbe::DrawCount(hwnd) > 0; }));
+  }
+
+  void TearDown() override {
+    if (!s_available) return;
+    if (IsWindow(hwnd)) DestroyWindow(hwnd);
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    }
+    m_App.reset();
+    AfxInstallResourceTables(m_PreviousTables);
+    m_Watchdog.reset();
+  }
+
+  // Runs the layer's messages until `done`, or for at most `timeoutMs`.
+  bool PumpUntil(const std::function<bool()>& done, uint32_t timeoutMs = 5000) {
+    const DWORD end = GetTickCount() + timeoutMs;
+    const UINT_PTR tick = SetTimer(nullptr, 0, 20, nullptr);  // wakes the wait now and then
+    bool reached = false;
+    for (;;) {
+      MSG msg;
+      while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (msg.message == WM_QUIT) {
+          quitSeen = true;
+          break;
+        }
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+      }
+      if (done()) {
+        reached = true;
+        break;
+      }
+      if (static_cast<int32_t>(GetTickCount() - end) > 0) break;
+      WaitMessage();
+    }
+    KillTimer(nullptr, tick);
+    return reached;
+  }
+
+  static bool s_available;
+  FixtureFrame* frame = nullptr;
+  HWND hwnd = nullptr;
+  bool quitSeen = false;
+
+ private:
+  std::unique_ptr<Watchdog> m_Watchdog;
+  std::unique_ptr<FixtureApp> m_App;
+  CMenu m_Menu;
+  const AfxResourceTables* m_PreviousTables = nullptr;
+
+ protected:
+  FixtureApp& App() { return *m_App; }
+};
+
+bool GtkDisplayTest::s_available = false;
+
+TEST_F(GtkDisplayTest, TheFrameAppearsWithItsCaptionMenuBarAndMinimumSize) {
+  EXPECT_EQ(ZxProbe::Title(hwnd), "Fixture Frame");
+  const std::vector<std::string> labels = {"_File", "_Settings"};
+  EXPECT_EQ(ZxProbe::MenuBarLabels(hwnd), labels);
+  RECT window, client;
+  GetWindowRect(hwnd, &window);
+  GetClientRect(hwnd, &client);
+  EXPECT_TRUE(PumpUntil([&] {
+    const SIZE shown = ZxProbe::ClientSizeShown(hwnd);
+    return shown.cx == client.right && shown.cy == client.bottom;
+  }));
+  // The minimum tracking size of WM_GETMINMAXINFO, less the layer's frame.
+  const SIZE minimum = ZxProbe::MinimumClientSize(hwnd);
+  EXPECT_EQ(minimum.cx, 434 - ((window.right - window.left) - client.right));
+  EXPECT_EQ(minimum.cy, 288 - ((window.bottom - window.top) - client.bottom));
+  EXPECT_EQ(ZxProbe::CheckState(hwnd, kCmdStubborn), 1);
+  EXPECT_EQ(ZxProbe::CheckState(hwnd, kCmdOpen), -1);  // a plain item
+  const SIZE icon = ZxProbe::IconSize(hwnd);  // the program's icon, resource 128
+  EXPECT_EQ(icon.cx, 48);
+  EXPECT_EQ(icon.cy, 48);
+  frame->KillTimer(kTickTimer);  // a still picture
+  PumpUntil([] { return false; }, 300);
+  ZxProbe::Flush();
+  EXPECT_TRUE(ZxProbe::SaveScreenshot(OutputPath("gtk-fixture.png")));
+
+}
+
+TEST_F(GtkDisplayTest, MovesAndResizesOnScreenReachTheWindowWithinItsMinimum) {
+  const SIZE minimum = ZxProbe::MinimumClientSize(hwnd);
+  ASSERT_TRUE(ZxProbe::ResizeFromDisplay(hwnd, 700, 520));
+  RECT client{};
+  EXPECT_TRUE(PumpUntil([&] {
+    GetClientRect(hwnd, &client);
+    const SIZE shown = ZxProbe::ClientSizeShown(hwnd);
+    return client.right == 700 && shown.cx == 700 && shown.cy == client.bottom;
+  }));
+  // Smaller than the minimum tracking size: held at the minimum.
+  ASSERT_TRUE(ZxProbe::ResizeFromDisplay(hwnd, 100, 80));
+  EXPECT_TRUE(PumpUntil([&] {
+    GetClientRect(hwnd, &client);
+    return client.right == minimum.cx && client.bottom == minimum.cy;
+  }));
+  RECT window{};
+  GetWindowRect(hwnd, &window);
+  EXPECT_EQ(window.right - window.left, 434);
+  EXPECT_EQ(window.bottom - window.top, 288);
+
+  ASSERT_TRUE(ZxProbe::MoveFromDisplay(hwnd, 200, 150));
+  EXPECT_TRUE(PumpUntil([&] {
+    GetWindowRect(hwnd, &window);
+    return window.left == 200 && window.top == 150;
+  }));
+}
+
+TEST_F(GtkDisplayTest, MenuCommandsReachTheWindowAndCheckMarksFollowTheModel) {
+  ASSERT_TRUE(ZxProbe::ChooseMenuItem(hwnd, kCmdOpen));
+  EXPECT_TRUE(PumpUntil([this] { return !frame->commands.empty(); }));
+  ASSERT_EQ(frame->commands.size(), 1u);
+  EXPECT_EQ(frame->commands[0], kCmdOpen);
+
+  // The window checks the item: GTK shows a check item from then on.
+  ASSERT_TRUE(ZxProbe::ChooseMenuItem(hwnd, kCmdToggle));
+  EXPECT_TRUE(PumpUntil([this] { return ZxProbe::CheckState(hwnd, kCmdToggle) == 1; }));
+  ASSERT_TRUE(ZxProbe::ChooseMenuItem(hwnd, kCmdToggle));
+  EXPECT_TRUE(PumpUntil([this] { return ZxProbe::CheckState(hwnd, kCmdToggle) == 0; }));
+  // GTK flips a check item by itself; the model that did not change wins.
+  ASSERT_TRUE(ZxProbe::ChooseMenuItem(hwnd, kCmdStubborn));
+  EXPECT_TRUE(PumpUntil([this] { return frame->commands.size() == 4; }));
+  PumpUntil([] { return false; }, 100);
+  EXPECT_EQ(ZxProbe::CheckState(hwnd, kCmdStubborn), 1);
+  // A change made by the program alone shows too.
+  CheckMenuItem(GetMenu(hwnd), kCmdStubborn, MF_UNCHECKED);
+  EXPECT_TRUE(PumpUntil([this] { return ZxProbe::CheckState(hwnd, kCmdStubborn) == 0; }));
+  EnableMenuItem(GetMenu(hwnd), kCmdOpen, MF_GRAYED);
+  PumpUntil([] { return false; }, 100);
+  EXPECT_FALSE(ZxProbe::ChooseMenuItem(hwnd, kCmdOpen));  // greyed on screen too
+}
+
+TEST_F(GtkDisplayTest, KeysAndClicksArriveWithScanCodesAndPoints) {
+  struct Case {
+    const char* key;
+    WPARAM vk;
+    int scan;
+    bool extended;
+  };
+  const Case cases[] = {{"q", 'Q', 0x10, false}, {"KP_Enter", VK_RETURN, 0x1C, true},
+                        {"Control_R", VK_CONTROL, 0x1D, true}, {"Home", VK_HOME, 0x47, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    frame->keys.clear();
+    ASSERT_TRUE(ZxProbe::SimulateKey(hwnd, c.key, true));
+    ASSERT_TRUE(ZxProbe::SimulateKey(hwnd, c.key, false));
+    ASSERT_TRUE(PumpUntil([this] { return frame->keys.size() >= 2; }));
+    const KeySeen& down = frame->keys[0];
+    EXPECT_EQ(down.message, static_cast<UINT>(WM_KEYDOWN));
+    EXPECT_EQ(down.vk, c.vk);
+    EXPECT_EQ((down.data >> 16) & 0xFF, c.scan);
+    EXPECT_EQ((down.data & KF_EXTENDED_BIT) != 0, c.extended);
+    EXPECT_EQ(frame->keys[1].message, static_cast<UINT>(WM_KEYUP));
+  }
+  ASSERT_TRUE(ZxProbe::SimulateClick(hwnd, 30, 45, 1));
+  ASSERT_TRUE(PumpUntil([this] { return !frame->clicks.empty(); }));
+  EXPECT_EQ(frame->clicks[0], CPoint(30, 45));
+}
+
+TEST_F(GtkDisplayTest, AMessageBoxAnswerReturnsToItsCallerWhileATimerKeepsFiring) {
+  int ticksAtOpen = -1;
+  std::string title, text;
+  frame->onTick = [&] {
+    if (ZxProbe::OpenBoxCount() == 0 || !title.empty()) return;
+    if (ticksAtOpen < 0) ticksAtOpen = frame->ticks;
+    if (frame->ticks < ticksAtOpen + 6) return;
+    title = ZxProbe::OpenBoxTitle();
+    text = ZxProbe::OpenBoxText();
+    ZxProbe::Flush();
+    ZxProbe::SaveScreenshot(OutputPath("gtk-fixture-box.png"));
+    ZxProbe::PressBoxButton(IDNO);
+  };
+  frame->PostMessage(WM_COMMAND, kCmdAsk);
+  ASSERT_TRUE(PumpUntil([this] { return frame->boxAnswer != 0; }, 10000));
+  EXPECT_EQ(frame->boxAnswer, IDNO);
+  EXPECT_EQ(title, "Fixture question");
+  EXPECT_NE(text.find("Keep the changes?"), std::string::npos);
+  EXPECT_GE(frame->ticks, ticksAtOpen + 6);  // the timer went on while the box was open
+  EXPECT_EQ(ZxProbe::OpenBoxCount(), 0);
+}
+
+TEST_F(GtkDisplayTest, TheAboutBoxIsADialogFromItsDescriptor) {
+  int ticksAtOpen = -1;
+  std::string title, text;
+  frame->onTick = [&] {
+    if (ZxProbe::OpenBoxCount() == 0 || !title.empty()) return;
+    if (ticksAtOpen < 0) ticksAtOpen = frame->ticks;
+    if (frame->ticks < ticksAtOpen + 3) return;
+    title = ZxProbe::OpenBoxTitle();
+    text = ZxProbe::OpenBoxText();
+    ZxProbe::Flush();
+    ZxProbe::SaveScreenshot(OutputPath("gtk-fixture-about.png"));
+    ZxProbe::PressBoxButton(IDOK);
+  };
+  CDialog about(100);
+  EXPECT_EQ(about.DoModal(), IDOK);
+  EXPECT_EQ(title, "About PellorySafe");
+  EXPECT_EQ(text, "Pellory Safe\nVersion 2.02");
+  EXPECT_GE(frame->ticks, ticksAtOpen + 3);
+  EXPECT_EQ(ZxProbe::OpenBoxCount(), 0);
+  EXPECT_TRUE(IsWindowEnabled(hwnd));
+}
+
+TEST_F(GtkDisplayTest, ClipboardTextReachesTheDesktop) {
+  const char text[] = "Encryption complete";
+  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, sizeof text);
+  std::memcpy(GlobalLock(block), text, sizeof text);
+  GlobalUnlock(block);
+  ASSERT_TRUE(OpenClipboard(hwnd));
+  EmptyClipboard();
+  ASSERT_NE(SetClipboardData(CF_TEXT, block), nullptr);
+  CloseClipboard();
+  EXPECT_EQ(ZxProbe::ClipboardText(), text);
+}
+
+TEST_F(GtkDisplayTest, ACloseRequestFromTheDisplayEndsTheMessageLoop) {
+  ASSERT_TRUE(ZxProbe::CloseFromDisplay(hwnd));
+  EXPECT_EQ(App().Run(), 0);
+  EXPECT_TRUE(App().exited);
+  EXPECT_FALSE(IsWindow(hwnd));
+  EXPECT_FALSE(ZxProbe::IsShown(hwnd));
+  EXPECT_EQ(App().m_pMainWnd, nullptr);
+}
+
+TEST_F(GtkDisplayTest, ATerminationSignalClosesTheActiveWindow) {
+  ZxGtkBackend::Instance().CloseOnTerminationSignals();
+  std::raise(SIGTERM);
+  EXPECT_EQ(App().Run(), 0);
+  EXPECT_TRUE(App().exited);
+  EXPECT_FALSE(IsWindow(hwnd));
+}
+
+TEST_F(GtkDisplayTest, TheHeadlessOptionChoosesTheHeadlessDisplay) {
+  static char program[] = "pellorysafe";
+  static char option[] = "--headless";
+  static char word[] = "file.zcx";
+  char* argv[] = {program, option, word, nullptr};
+  int argc = 3;
+  EXPECT_STREQ(ZxSelectBackend(argc, argv), "headless");
+  EXPECT_STREQ(ZbCurrent().Name(), "headless");
+  ASSERT_EQ(argc, 2);  // the option is taken out of the words
+  EXPECT_STREQ(argv[1], "file.zcx");
+  EXPECT_EQ(argv[2], nullptr);
+  ZxGtkBackend::Instance().Install();  // back to the display for the other tests
+  EXPECT_STREQ(ZbCurrent().Name(), "gtk");
+}
+
+}  // namespace
