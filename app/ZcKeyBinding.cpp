@@ -26,8 +26,8 @@ void NoteModifier(const ZcString& word, bool wanted[3]) {
 
 }  // namespace
 
-ZcPtr<ZcKeyBinding> ZcKeyBinding::Duplicate() const {
-  ZcPtr<ZcKeyBinding> copy = ZcMake<ZcKeyBinding>();
+ZcKeyBinding* ZcKeyBinding::Duplicate() const {
+  auto* copy = new ZcKeyBinding();
   copy->CopyFrom(*this);
   copy->m_Key.Assign(m_Key);
   copy->m_Key2.Assign(m_Key2);

@@ -11,18 +11,19 @@
 // the binding matches only when the modifiers held are exactly those named.
 // A disabled binding sends nothing but still claims its key.
 
-#include "app/ZcKeyPrefBase.h"
+#include "app/ZcPreferenceObj.h"
 
-class ZcKeyBinding : public ZcKeyPrefBase {
+class ZcKeyBinding : public ZcPreferenceObj {
  public:
   ZcKeyBinding() = default;
 
   ZcString ClassName() const override { return ZcString("ZcKeyBinding"); }
   bool IsCompact() const override { return true; }
 
-  // A new binding with the preference part and the key, modifier and flag
-  // values of this one; defaults stay those of construction.
-  virtual ZcPtr<ZcKeyBinding> Duplicate() const;
+  // A new binding (count 1, the caller adopts it) with the preference part
+  // and the key, modifier and flag values of this one; defaults stay those
+  // of construction.
+  ZcKeyBinding* Duplicate() const override;
   // The modifiers held (Ctrl, Shift, Alt; Caps Lock takes no part) are
   // exactly the ones Key2 and Key3 name.
   virtual bool ModifiersMatch() const;

@@ -54,8 +54,8 @@ ZcKeys::~ZcKeys() {
   if (g_Keys == this) g_Keys = nullptr;
 }
 
-ZcPtr<ZcKeys> ZcKeys::Duplicate() const {
-  ZcPtr<ZcKeys> copy = ZcMake<ZcKeys>();
+ZcKeys* ZcKeys::Duplicate() const {
+  auto* copy = new ZcKeys();
   copy->CopyFrom(*this);
   static_cast<ZcKeyBindingList&>(*copy) = *this;
   return copy;
@@ -131,7 +131,7 @@ bool ZcKeys::SendBindings(const ZcString& name, bool release) {
     const ZcPtr<ZcKeyBinding> binding(GetBinding(index));
     if (!binding || !binding->Matches(name, release)) continue;
     if (binding->IsEnabled()) {
-      SendCode(binding->GetEvent(), this, ZcMake<ZcInt32EventData>(release ? 0 : 1));
+      SendCode(binding->GetEventCode(), this, ZcMake<ZcInt32EventData>(release ? 0 : 1));
     }
     claimed = true;
   }

@@ -21,13 +21,13 @@
 #include <vector>
 
 #include "app/ZcKeyBinding.h"
-#include "app/ZcKeyPrefBase.h"
+#include "app/ZcPreferenceObj.h"
 #include "foundation/ZcFourCC.h"
 #include "foundation/ZcSerialObjects.h"
 
 using ZcKeyBindingList = std::vector<ZcPtr<ZcKeyBinding>>;
 
-class ZcKeys : public ZcKeyPrefBase, public ZcKeyBindingList {
+class ZcKeys : public ZcPreferenceObj, public ZcKeyBindingList {
  public:
   // The code under which a key press is offered before the bindings.
   static constexpr ZcID kKeyEvent = ZcFourCC("KEYS");
@@ -41,8 +41,9 @@ class ZcKeys : public ZcKeyPrefBase, public ZcKeyBindingList {
 
   ZcString ClassName() const override { return ZcString("ZcKeys"); }
 
-  // A new list with this one's preference part, sharing its bindings.
-  virtual ZcPtr<ZcKeys> Duplicate() const;
+  // A new list (count 1, the caller adopts it) with this one's preference
+  // part, sharing its bindings.
+  ZcKeys* Duplicate() const override;
   // The release of a key: the bindings marked for the release send 0. The
   // code is not used. True when some binding claimed the key.
   virtual bool KeyUp(uint32_t code, const ZcString& name);

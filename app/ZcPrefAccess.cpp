@@ -1,84 +1,205 @@
 #include "app/ZcPrefAccess.h"
 
-#include <map>
-#include <string>
+#include "app/ZcApp.h"
+#include "app/ZcNumberPrefs.h"
+#include "app/ZcPrefs.h"
+#include "app/ZcPrefsFile.h"
+#include "app/ZcProfilePaths.h"
+#include "app/ZcTextPrefs.h"
+#include "foundation/ZcEventQue.h"
+#include "foundation/ZcPaths.h"
+#include "foundation/ZcValueEventData.h"
 
 namespace {
 
-template <typename T>
-struct Pref {
-  T value{};
-  T defaultValue{};
-};
+ZcPrefs* Store() { return GetPrefList().Get(); }
 
-template <typename T>
-std::map<std::string, Pref<T>>& Prefs() {
-  static std::map<std::string, Pref<T>> prefs;
-  return prefs;
+// The preference of `key` as a P, or null; never creates.
+template <typename P>
+P* Find(const ZcString& key) {
+  ZcPrefs* store = Store();
+  return store ? ZcPrefCast<P>(store->FindPref(key)) : nullptr;
 }
 
-template <typename T>
-Pref<T>* FindPref(const ZcString& key) {
-  auto& prefs = Prefs<T>();
-  const auto at = prefs.find(key.Std());
-  return at == prefs.end() ? nullptr : &at->second;
+// The preference of `key` from the store (created as a P when absent, given
+// `code` unless it is the no-event code) as a P, or null.
+template <typename P>
+P* Obtain(ZcPrefs* store, const ZcString& key, ZcID code) {
+  if (!store) return nullptr;
+  return ZcPrefCast<P>(store->AddPref(key, P::StaticClassName(), code));
+}
+
+// A registration's default for a bool or int preference: stored when it
+// differs, which clears the changed flag.
+template <typename P, typename V>
+void WriteDefault(P& pref, V defaultValue) {
+  pref.SetDefaultKnown(true);
+  if (pref.Default() == defaultValue) return;
+  pref.SetDefault(defaultValue);
+  pref.SetChanged(false);
 }
 
 }  // namespace
 
-bool SyncBoolPref(bool& value, const ZcString& key, bool defaultValue, ZcID /*code*/) {
-  if (Pref<bool>* pref = FindPref<bool>(key)) {
-    pref->defaultValue = defaultValue;
-    value = pref->value;
-    return true;
+// --- Bool -------------------------------------------------------------------
+
+bool SyncBoolPref(ZcPrefs& store, bool& value, const ZcString& key, bool defaultValue, ZcID code) {
+  const bool existed = ZcPrefCast<ZcBoolPref>(store.FindPref(key)) != nullptr;
+  ZcBoolPref* pref = Obtain<ZcBoolPref>(&store, key, code);
+  if (!pref) return false;
+  WriteDefault(*pref, defaultValue);
+  if (existed) {
+    value = pref->Value();
+  } else {
+    pref->StoreValue(value);
   }
-  Prefs<bool>()[key.Std()] = Pref<bool>{value, defaultValue};
+  return true;
+}
+
+bool SyncBoolPref(bool& value, const ZcString& key, bool defaultValue, ZcID code) {
+  ZcPrefs* store = Store();
+  return store && SyncBoolPref(*store, value, key, defaultValue, code);
+}
+
+bool SetBoolPref(bool value, const ZcString& key, bool defaultValue, ZcID code) {
+  ZcBoolPref* pref = Obtain<ZcBoolPref>(Store(), key, code);
+  if (!pref) return false;
+  WriteDefault(*pref, defaultValue);
+  pref->StoreValue(value);
   return true;
 }
 
 bool StoreBoolPref(const bool& value, const ZcString& key, bool defaultValue) {
-  Prefs<bool>()[key.Std()] = Pref<bool>{value, defaultValue};
-  return true;
+  return SetBoolPref(value, key, defaultValue, kNilID);
 }
 
 bool ReadBoolPref(bool& value, const ZcString& key) {
-  const Pref<bool>* pref = FindPref<bool>(key);
+  const ZcBoolPref* pref = Find<ZcBoolPref>(key);
   if (!pref) return false;
-  value = pref->value;
+  value = pref->Value();
+  return true;
+}
+
+bool GetBoolPref(const ZcString& key, bool fallback) {
+  const ZcBoolPref* pref = Find<ZcBoolPref>(key);
+  return pref ? pref->Value() : fallback;
+}
+
+// --- Int and ID -------------------------------------------------------------
+
+bool SyncIntPref(ZcPrefs& store, int32_t& value, const ZcString& key, int32_t defaultValue, ZcID code) {
+  ZcIntPref* pref = ZcPrefCast<ZcIntPref>(store.FindPref(key));
+  if (!pref) {
+    pref = Obtain<ZcIntPref>(&store, key, code);
+    if (!pref) return false;
+    pref->StoreValue(value);
+  }
+  pref->SetDefaultKnown(true);
+  if (defaultValue != 0 && defaultValue != pref->Default()) {
+    pref->SetDefault(defaultValue);
+    pref->SetChanged(false);
+  }
+  value = pref->Value();
+  return true;
+}
+
+bool SyncIntPref(int32_t& value, const ZcString& key, int32_t defaultValue, ZcID code) {
+  ZcPrefs* store = Store();
+  return store && SyncIntPref(*store, value, key, defaultValue, code);
+}
+
+bool SetIntPref(int32_t value, const ZcString& key, int32_t defaultValue) {
+  ZcIntPref* pref = Obtain<ZcIntPref>(Store(), key, kNilID);
+  if (!pref) return false;
+  WriteDefault(*pref, defaultValue);
+  pref->StoreValue(value);
   return true;
 }
 
 bool ReadIntPref(int32_t& value, const ZcString& key) {
-  const Pref<int32_t>* pref = FindPref<int32_t>(key);
+  const ZcIntPref* pref = Find<ZcIntPref>(key);
   if (!pref) return false;
-  value = pref->value;
+  value = pref->Value();
   return true;
 }
 
-bool SetIntPref(int32_t value, const ZcString& key, int32_t defaultValue) {
-  Prefs<int32_t>()[key.Std()] = Pref<int32_t>{value, defaultValue};
-  return true;
+ZcID GetIDPref(const ZcString& key) {
+  const ZcIDPref* pref = Find<ZcIDPref>(key);
+  return pref ? pref->Value() : kNilID;
 }
 
-bool GetStringPref(ZcString& value, const ZcString& key, const ZcString& defaultValue, ZcID /*code*/,
+// --- Text -------------------------------------------------------------------
+
+bool GetStringPref(ZcPrefs& store, ZcString& value, const ZcString& key, const ZcString& defaultValue, ZcID code,
                    bool seedWhenEmpty) {
-  Pref<ZcString>& pref = Prefs<ZcString>()[key.Std()];
-  if (!defaultValue.IsEmpty()) pref.defaultValue = defaultValue;
-  if (seedWhenEmpty && pref.value.IsEmpty()) {
-    pref.value = value;
+  ZcStringPref* pref = Obtain<ZcStringPref>(&store, key, code);
+  if (!pref) return false;
+  pref->SetDefaultKnown(true);
+  // The default is read before the variable is written: it may be the variable.
+  if (!defaultValue.IsEmpty() && !defaultValue.Equals(pref->Default())) pref->SetDefault(defaultValue);
+  if (seedWhenEmpty && pref->Value().IsEmpty()) {
+    pref->StoreValue(value);
   } else {
-    value = pref.value;
+    value = pref->Value();
   }
   return true;
 }
 
-bool SetStringPrefValue(const ZcString& value, const ZcString& key) {
-  Prefs<ZcString>()[key.Std()].value = value;
+bool SetStringPref(ZcPrefs& store, const ZcString& value, const ZcString& key, const ZcString& defaultValue,
+                   ZcID code) {
+  ZcStringPref* pref = Obtain<ZcStringPref>(&store, key, code);
+  if (!pref) return false;
+  pref->SetDefaultKnown(true);
+  if (!defaultValue.Equals(pref->Default())) pref->SetDefault(defaultValue);
+  pref->StoreValue(value);
   return true;
 }
 
-void ForgetPrefs() {
-  Prefs<bool>().clear();
-  Prefs<int32_t>().clear();
-  Prefs<ZcString>().clear();
+bool GetStringPref(ZcString& value, const ZcString& key, const ZcString& defaultValue, ZcID code,
+                   bool seedWhenEmpty) {
+  ZcPrefs* store = Store();
+  return store && GetStringPref(*store, value, key, defaultValue, code, seedWhenEmpty);
 }
+
+bool SetStringPref(const ZcString& value, const ZcString& key, const ZcString& defaultValue, ZcID code) {
+  ZcPrefs* store = Store();
+  return store && SetStringPref(*store, value, key, defaultValue, code);
+}
+
+bool SetStringPrefValue(const ZcString& value, const ZcString& key) {
+  ZcStringPref* pref = Obtain<ZcStringPref>(Store(), key, kNilID);
+  if (!pref) return false;
+  pref->StoreValue(value);
+  return true;
+}
+
+// --- Folders and queries ----------------------------------------------------
+
+bool SyncFolderPref(ZcString& path) {
+  bool changed = false;
+  ZcString folder = ResourcesFolder();
+  if (!folder.IsEmpty()) {
+    ExpandUserProfile(folder);
+    if (!folder.IsEmpty() && path.StartsWith(folder, false)) {
+      path.Replace(folder, ZcString("."), true, false);
+      changed = true;
+    }
+  }
+  if (path.Length() > 1 && IsPathSeparator(path.LastChar())) {
+    path.Truncate(path.Length() - 1);
+    changed = true;
+  }
+  return changed;
+}
+
+bool QueryInt32Event(int32_t& value, ZcID code) {
+  ZcEventQue* table = ZcEventQue::Get();
+  if (!table) return false;
+  const ZcPtr<ZcEventData> reply = table->Send(code, nullptr, ZcPtr<ZcEventData>(), true);
+  const auto* number = ZcEventCast<ZcInt32EventData>(reply);
+  if (!number) return false;
+  value = number->value;
+  return true;
+}
+
+void ForgetPrefs() { PrefStoreSlot() = ZcPtr<ZcPrefs>::Adopt(new ZcPrefs()); }

@@ -30,6 +30,8 @@ class ZcHookList {
   void Reserve(uint32_t n) { m_Hooks.Reserve(n); }
   uint32_t Capacity() const { return m_Hooks.Capacity(); }
   uint32_t Count() const { return m_Hooks.Count(); }
+  // The hook at `index` (from 0, in insertion order), for checking an order.
+  ZcHook At(uint32_t index) const { return m_Hooks[index]; }
   void Free() { m_Hooks.Free(); }
 
  private:

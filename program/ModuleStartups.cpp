@@ -3,6 +3,7 @@
 #include "app/ZcActionHistory.h"
 #include "app/ZcKeys.h"
 #include "app/ZcMessageBoxHandler.h"
+#include "app/ZcPrefsModule.h"
 #include "app/ZcProgressMgr.h"
 #include "app/ZcProject.h"
 #include "foundation/ZcAttribute.h"
@@ -31,6 +32,7 @@ constexpr ModuleStartup kModuleStartups[] = {
     // The application shell.
     &ZcProgressUnitStartup,
     &ZcMessageBoxHandlerUnitStartup,
+    &ZcPrefsUnitStartup,
     &ZcKeysUnitStartup,
     &ZcUndoUnitStartup,
     &ZcProjectUnitStartup,

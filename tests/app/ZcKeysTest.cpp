@@ -153,9 +153,9 @@ TEST_F(KeyWindowTest, TheLayoutListKeepsItsBindingsInFileOrder) {
   EXPECT_EQ(keys, static_cast<ZcKeys*>(&root.keys));
   // The project and the unknown class never enter the list.
   ASSERT_EQ(keys->GetCount(), 27);
-  EXPECT_EQ(CodeText(keys->GetBinding(0)->GetEvent()), "PGcl");
+  EXPECT_EQ(CodeText(keys->GetBinding(0)->GetEventCode()), "PGcl");
   EXPECT_EQ(keys->GetBinding(7)->Key().Std(), "Page Up");
-  EXPECT_EQ(CodeText(keys->GetBinding(26)->GetEvent()), "Ggg2");
+  EXPECT_EQ(CodeText(keys->GetBinding(26)->GetEventCode()), "Ggg2");
   EXPECT_EQ(keys->GetBinding(27), nullptr);
   EXPECT_EQ(keys->GetBinding(-1), nullptr);
   EXPECT_FALSE(keys->GetBinding(23)->IsEnabled());
@@ -469,7 +469,7 @@ TEST(ZcKeysTest, BindingsWriteOnOneLineAndDuplicate) {
   EXPECT_EQ(again.keys.GetBinding(1)->Key().Std(), "Page Up");
   EXPECT_EQ(again.keys.GetBinding(2)->Key().Std(), ",");
 
-  const ZcPtr<ZcKeyBinding> copy = second.Duplicate();
+  const auto copy = ZcPtr<ZcKeyBinding>::Adopt(second.Duplicate());
   EXPECT_EQ(WrittenBody(*copy), WrittenBody(second));
   // The two bindings read listen to their code; the copy listens to nothing.
   EXPECT_EQ(ZcEventQue::Get()->SubscriptionsOf(ZcFourCC("VW22")).size(), 2u);
@@ -478,7 +478,7 @@ TEST(ZcKeysTest, BindingsWriteOnOneLineAndDuplicate) {
   EXPECT_FALSE(second.IsEnabled());
 
   // A duplicated list shares the binding objects.
-  const ZcPtr<ZcKeys> list = root.keys.Duplicate();
+  const auto list = ZcPtr<ZcKeys>::Adopt(root.keys.Duplicate());
   ASSERT_EQ(list->GetCount(), 3);
   EXPECT_EQ(list->GetBinding(1), &second);
   EXPECT_EQ(list->GetClassName().Std(), "ZcKeys");

@@ -11,6 +11,7 @@
 #include "app/ZcPrefAccess.h"
 #include "app/ZcUserMessages.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/app/PrefsTestSupport.h"
 
 namespace {
 
@@ -23,6 +24,7 @@ class MessageBoxHandlerTest : public ShellTest {
     FrameWindowHandle = FakeFrame();
     m_History.swap(MessageHistory());
     MessageHistoryPosition() = -1;
+    RegisterPrefClassesOnce();
     ForgetPrefs();
     InstallMessageBoxHandler(true);
   }

@@ -15,6 +15,7 @@
 #include "app/ZcProgress.h"
 #include "app/ZcProgressMgr.h"
 #include "tests/app/HeadlessShellTest.h"
+#include "tests/app/PrefsTestSupport.h"
 
 namespace {
 
@@ -23,6 +24,7 @@ class MessageLogTest : public HeadlessShellTest {
   void SetUp() override {
     HeadlessShellTest::SetUp();
     ResetMessageLog();
+    RegisterPrefClassesOnce();
     ForgetPrefs();
     ZcApp::Get();
   }

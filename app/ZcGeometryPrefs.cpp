@@ -1,0 +1,148 @@
+#include "app/ZcGeometryPrefs.h"
+
+#include <limits>
+
+#include "app/ZcPrefTolerance.h"
+#include "foundation/ZcStreamable.h"
+#include "foundation/ZcValueEventData.h"
+
+namespace {
+
+bool RegisterCreator(bool starting, const char* name, ZcClassCreator creator) {
+  if (starting) GetClassRegistry().Add(ZcString(name), creator);
+  return false;
+}
+
+// Edge arithmetic on stored rectangles: a file may hold any 32-bit values,
+// so sums are made in 64 bits and held at the 32-bit range.
+int32_t Saturate(int64_t value) {
+  if (value > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
+  if (value < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
+  return static_cast<int32_t>(value);
+}
+
+}  // namespace
+
+// --- ZcIntVectorPref --------------------------------------------------------
+
+bool ZcIntVectorPref::RegisterClass(bool starting) {
+  return RegisterCreator(starting, "ZcIntVectorPref", &ZcIntVectorPref::Create);
+}
+
+ZcPtr<ZcEventData> ZcIntVectorPref::HandleEvent(ZcID code, ZcEventRecipient* /*sender*/,
+                                                ZcPtr<ZcEventData>& payload, bool query) {
+  if (!IsOwnCode(code)) return ZcPtr<ZcEventData>();
+  if (query) return ZcPtr<ZcEventData>::Adopt(new ZcIntVectorEventData(Value()));
+  auto* list = ZcEventCast<ZcIntVectorEventData>(payload);
+  if (!list || list->values == Value()) return ZcPtr<ZcEventData>();
+  m_Val.Value() = list->values;
+  SetChanged(true);
+  return ZcPtr<ZcEventData>();
+}
+
+void ZcIntVectorPref::SendValue() {
+  if (GetEventCode() == kNilID) return;
+  Broadcast(ZcPtr<ZcEventData>::Adopt(new ZcIntVectorEventData(Value())));
+}
+
+ZcIntVectorPref* ZcIntVectorPref::Duplicate() const {
+  auto* copy = new ZcIntVectorPref();
+  copy->CopyFrom(*this);
+  copy->m_Val.Assign(m_Val);
+  return copy;
+}
+
+// --- ZcPointPref ------------------------------------------------------------
+
+bool ZcPointPref::RegisterClass(bool starting) {
+  return RegisterCreator(starting, "ZcPointPref", &ZcPointPref::Create);
+}
+
+ZcPointPref* ZcPointPref::Duplicate() const {
+  auto* copy = new ZcPointPref();
+  copy->CopyFrom(*this);
+  copy->m_Val.Assign(m_Val);
+  return copy;
+}
+
+// --- ZcColorPref ------------------------------------------------------------
+
+bool ZcColorPref::RegisterClass(bool starting) {
+  return RegisterCreator(starting, "ZcColorPref", &ZcColorPref::Create);
+}
+
+ZcPtr<ZcEventData> ZcColorPref::HandleEvent(ZcID code, ZcEventRecipient* /*sender*/, ZcPtr<ZcEventData>& payload,
+                                            bool query) {
+  if (!IsOwnCode(code)) return ZcPtr<ZcEventData>();
+  if (query) return ZcPtr<ZcEventData>::Adopt(new ZcRgbaEventData(Value()));
+  auto* colour = ZcEventCast<ZcRgbaEventData>(payload);
+  if (!colour || !PrefColorDiffers(colour->colour, Value())) return ZcPtr<ZcEventData>();
+  m_Val.Value() = colour->colour;
+  SetChanged(true);
+  return ZcPtr<ZcEventData>();
+}
+
+void ZcColorPref::SendValue() {
+  if (GetEventCode() == kNilID) return;
+  Broadcast(ZcPtr<ZcEventData>::Adopt(new ZcRgbaEventData(Value())));
+}
+
+ZcColorPref* ZcColorPref::Duplicate() const {
+  auto* copy = new ZcColorPref();
+  copy->CopyFrom(*this);
+  copy->m_Val.Assign(m_Val);
+  return copy;
+}
+
+// --- ZcWindowPref -----------------------------------------------------------
+
+bool ZcWindowPref::RegisterClass(bool starting) {
+  return RegisterCreator(starting, "ZcWindowPref", &ZcWindowPref::Create);
+}
+
+ZcWindowPref* ZcWindowPref::Duplicate() const {
+  auto* copy = new ZcWindowPref();
+  copy->CopyFrom(*this);
+  copy->m_Pos.Assign(m_Pos);
+  copy->m_Shown.Assign(m_Shown);
+  copy->m_Max.Assign(m_Max);
+  return copy;
+}
+
+void ZcWindowPref::SetRect(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+  const ZcRect& now = GetRect();
+  if (now.left == left && now.top == top && now.right == right && now.bottom == bottom) return;
+  m_Pos.Value() = ZcRect(left, top, right, bottom);
+  SetChanged(true);
+}
+
+void ZcWindowPref::SetSize(int32_t width, int32_t height) {
+  const ZcRect& now = GetRect();
+  const int64_t nowWidth = static_cast<int64_t>(now.right) - now.left + 1;
+  const int64_t nowHeight = static_cast<int64_t>(now.bottom) - now.top + 1;
+  if (width == nowWidth && height == nowHeight) return;
+  ZcRect& rect = m_Pos.Value();
+  rect.right = Saturate(static_cast<int64_t>(rect.left) + width - 1);
+  rect.bottom = Saturate(static_cast<int64_t>(rect.top) + height - 1);
+  SetChanged(true);
+}
+
+void ZcWindowPref::MoveTo(int32_t x, int32_t y) {
+  ZcRect& rect = m_Pos.Value();
+  if (x == rect.left && y == rect.top) return;
+  const int64_t dx = static_cast<int64_t>(x) - rect.left;
+  const int64_t dy = static_cast<int64_t>(y) - rect.top;
+  rect = ZcRect(x, y, Saturate(rect.right + dx), Saturate(rect.bottom + dy));
+  SetChanged(true);
+}
+
+void ZcWindowPref::SetShown(bool shown) {
+  m_Shown.SetValue(shown);
+  SetChanged(true);
+}
+
+void ZcWindowPref::SetMaximized(bool maximized) {
+  if (m_Max.Value() == maximized) return;
+  m_Max.SetValue(maximized);
+  SetChanged(true);
+}

@@ -1,0 +1,137 @@
+#pragma once
+// ZcPrefs: the one preference store of the program, the root object of the
+// preferences file.
+//
+// The store is a list of preferences ("Items") found by key: the first one
+// whose key equals the key asked for, exactly and case counting. Components
+// never build preferences: they ask the store (mostly through the access
+// functions), which creates a missing one by class name through the class
+// registry, gives it the caller's event code and subscribes it. Keys need not
+// be unique (a file may bring two preferences with one key); only the first
+// is ever found.
+//
+// Change tracking: creating a preference marks the store changed; changing a
+// value marks the preference. IsChanged folds the preferences' flags into
+// the store's, and the file is written at exit only when it answers true.
+//
+// The store is also an event recipient: it handles the show, cancel and ok
+// codes of the file-save options and settings panels (HandleEvent), keeping
+// a snapshot of the panels' preferences while a panel is open.
+
+#include <vector>
+
+#include "app/ZcPreferenceObj.h"
+#include "foundation/ZcEventRecipient.h"
+#include "foundation/ZcInlineSerialization.h"
+#include "foundation/ZcRgbaFloats.h"
+#include "foundation/ZcSerialObjects.h"
+
+using ZcPrefVector = std::vector<ZcPtr<ZcPreferenceObj>>;
+
+// The class of the store's "Items" field: an object list of preferences.
+// Reading appends (an old "ZcFilePath" entry as a "ZcStringPref"), skips an
+// unknown class with its block and drops objects that are no preference.
+class ZcSerialGlobalList : public ZcSerialObjects<ZcPrefVector, ZcPreferenceObj> {
+ public:
+  explicit ZcSerialGlobalList(const ZcString& name, ZcInlineSerialization* owner = nullptr);
+  ZcString ClassName() const { return ZcString("ZcSerialGlobalList"); }
+  // Copies the field's name, flags and skip-default option, and shares every
+  // preference of `other` (one more reference each).
+  void AssignShared(const ZcSerialGlobalList& other);
+};
+
+// What a panel's show takes of its preferences, for its cancel to put back.
+// A settings-panel value that no show has taken yet counts as equal to the
+// preference's current value, so a cancel before any show restores nothing.
+struct ZcPrefsPanelSnapshot {
+  double jpegQual = 100.0;
+  bool showBackColor = false;
+  bool showBackImage = false;
+  ZcRgbaFloats backColor{0.0f, 0.0f, 0.0f, 1.0f};
+  bool showBackColorTaken = false;
+  bool showBackImageTaken = false;
+  bool backColorTaken = false;
+};
+
+class ZcPrefs : public ZcInlineSerialization, public ZcEventRecipient {
+ public:
+  // An empty store whose list leaves out preferences at their default when
+  // written; subscribed to nothing.
+  ZcPrefs();
+  ZcPrefs(const ZcPrefs&) = delete;
+  ZcPrefs& operator=(const ZcPrefs&) = delete;
+  // Releases its preferences, then leaves its panel codes.
+  ~ZcPrefs() override = default;
+
+  static ZcString StaticClassName() { return ZcString("ZcPrefs"); }
+  ZcString ClassName() const override { return StaticClassName(); }
+  // Never on one line.
+  bool IsCompact() const override { return false; }
+  // The panel codes (ZcPrefsPanels.cpp): a show takes a snapshot of the
+  // panel's preferences, a cancel closes the panel (its show code sent with
+  // false) and puts the snapshot back, broadcasting each restored preference,
+  // an ok only closes the panel. Answers nothing, not even a query, and does
+  // nothing for a query.
+  ZcPtr<ZcEventData> HandleEvent(ZcID code, ZcEventRecipient* sender, ZcPtr<ZcEventData>& payload,
+                                 bool query) override;
+  // The first preference whose key equals `key` exactly, or null. Borrowed:
+  // valid while the store holds it. Slots of disposed objects are cleared.
+  ZcPreferenceObj* FindPref(const ZcString& key) const;
+  // The preference of `key`, whatever its class; when there is none, a new
+  // object of `className` (through the class registry) appended to the list,
+  // marking the store changed but not the new preference. With a code other
+  // than the no-event code the preference (found or new) takes that code and
+  // is subscribed to it. Null only when `className` names no preference
+  // class the registry holds. Borrowed.
+  ZcPreferenceObj* AddPref(const ZcString& key, const ZcString& className, ZcID eventCode);
+
+  // Whether anything must be saved: the store's flag, or else the flags of
+  // all preferences, which are then folded into the store's flag.
+  bool IsChanged();
+  // Clears the store's flag and every preference's.
+  void ClearChanged();
+  // The store's own flag only.
+  bool StoreMarkedChanged() const { return m_Changed; }
+  void MarkChanged() { m_Changed = true; }
+
+  void SetFileName(const ZcString& path) { m_FilePath = path; }
+  const ZcString& GetFileName() const { return m_FilePath; }
+
+  // A new store (count 1) holding the same preference objects, with the same
+  // field settings, changed flag, file path and panel snapshot. The instance
+  // name is not copied.
+  virtual ZcPrefs* Duplicate() const;
+
+  // Writes the store to its file at exit (ZcPrefsFile.h): resolves the path
+  // (creating its folder), re-syncs the folder preferences to their form
+  // relative to the resources folder, and when IsChanged answers true writes
+  // the file as "Preferences" with every preference off its default; then
+  // clears every changed flag.
+  void SavePrefs();
+
+  ZcSerialGlobalList& Items() { return m_Items; }
+  const ZcSerialGlobalList& Items() const { return m_Items; }
+  ZcPrefVector& List() { return m_Items.List(); }
+  const ZcPrefsPanelSnapshot& PanelSnapshot() const { return m_Snapshot; }
+
+  static ZcStreamable* Create() { return new ZcPrefs(); }
+  static bool RegisterClass(bool starting);
+
+ private:
+  void ShowFileSavePanel(const ZcPtr<ZcEventData>& payload);
+  void RestoreFileSavePanel();
+  void ShowSettingsPanel(const ZcPtr<ZcEventData>& payload);
+  void RestoreSettingsPanel();
+  // Sends `showCode` with false, in the store's name: the panel closes.
+  void SendCloseRequest(ZcID showCode);
+
+  ZcSerialGlobalList m_Items{ZcString("Items"), this};
+  bool m_Changed = false;
+  ZcString m_FilePath;
+  ZcPrefsPanelSnapshot m_Snapshot;
+};
+
+// The global store reference. When it is empty the preferences file is
+// loaded; when that gives no store, a new empty one is installed. Callers
+// use the result through ZcPtr's validity rule.
+ZcPtr<ZcPrefs>& GetPrefList();

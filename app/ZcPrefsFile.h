@@ -1,0 +1,39 @@
+#pragma once
+// The preferences file: "PellorySafePrefs.zst" in the settings folder
+// ($XDG_CONFIG_HOME/Pellory, or ~/.config/Pellory), an object file whose root
+// is the ZcPrefs store. It is read once at start-up, between the class
+// registrations (hook list 2) and the modules' start-up hooks (list 3), so
+// every stored preference exists and listens to its code before anything
+// registers it; it is written once at exit, only when something changed.
+//
+// The file holds paths and key material: the folders made for it are the
+// user's only (0700) and the file is written with mode 0600, through a
+// temporary file that replaces the old one only when complete, so a failed
+// save leaves the old file and tells the user.
+
+#include "app/ZcPrefs.h"
+#include "foundation/ZcString.h"
+
+// "PellorySafePrefs.zst", and the name an older version used.
+const ZcString& PrefsFileName();
+const ZcString& LegacyPrefsFileName();
+
+// The full path of the preferences file. The first call of the process
+// creates the settings folder when it is missing (an alert when that fails)
+// and keeps the folder for later calls; when only the older file exists
+// there, it is moved to the new name.
+void GetPrefsFilePath(ZcString& path);
+
+// Reads the preferences file and makes what it read the store: the file's
+// ZcPrefs, or an empty store when there is no file or it holds none. The
+// store held before is released; the new one knows the file's path. A call
+// made while the file is being read (the message log, reporting an unknown
+// class) finds a temporary empty store, which the finished load replaces.
+void LoadPrefs();
+
+// The global store reference as it stands: never loads (tests set it).
+ZcPtr<ZcPrefs>& PrefStoreSlot();
+
+// Forgets the settings folder found by the first GetPrefsFilePath (for
+// tests that move HOME between runs).
+void ForgetPrefsFolder();

@@ -1,0 +1,28 @@
+#include "app/ZcProfilePaths.h"
+
+#include "app/ZcApp.h"
+#include "foundation/ZcPaths.h"
+#include "foundation/ZcShellServices.h"
+#include "platform/kernel/Environment.h"
+#include "platform/kernel/Files.h"
+#include "platform/kernel/Folders.h"
+
+bool ExpandUserProfile(ZcString& path) {
+  if (!path.Find(UserProfilePlaceholder(), false)) return false;
+  path.Replace(UserProfilePlaceholder(), ZcString(ZkUserProfileFolder()), false, false);
+  return true;
+}
+
+void ResolvePath(ZcString& path, bool createFolder) {
+  if (PathIsRelative(path)) {
+    PathJoin(path, GetProgramFolder());
+  } else {
+    ExpandUserProfile(path);
+  }
+  if (!createFolder) return;
+  ZcString folder;
+  PathFolder(folder, path, false);
+  if (folder.IsEmpty() || PathHasNulByte(folder)) return;
+  const std::string native = ZkNativePath(folder.Text());
+  if (!ZkIsFolder(native)) ZkCreateFolders(native, kPrivateFolderMode);
+}

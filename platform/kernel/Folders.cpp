@@ -1,0 +1,83 @@
+#include "platform/kernel/Folders.h"
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <vector>
+
+#include "platform/kernel/Errors.h"
+
+namespace {
+
+bool Fail(int errnoValue) {
+  ZkSetLastErrorFromErrno(errnoValue);
+  return false;
+}
+
+ZkFileResult FailWith(ZkFileResult result, int errnoValue) {
+  ZkSetLastErrorFromErrno(errnoValue);
+  return result;
+}
+
+// Copies `from` to a new file `to` (never replacing one) and deletes `from`.
+ZkFileResult CopyThenDelete(const std::string& from, const std::string& to) {
+  std::vector<uint8_t> bytes;
+  uint64_t size = 0;
+  const ZkFileResult read = ZkReadWholeFile(
+      from,
+      [&bytes](uint64_t wanted) -> uint8_t* {
+        bytes.resize(static_cast<size_t>(wanted) + 1);  // never a null buffer, also for an empty file
+        return bytes.data();
+      },
+      size);
+  if (read != ZkFileResult::kOk) return read;
+  const ZkFileResult written = ZkWriteFileReplacing(to, bytes.data(), size, false);
+  if (written != ZkFileResult::kOk) return written;
+  if (::unlink(from.c_str()) != 0) return FailWith(ZkFileResult::kWriteError, errno);
+  return ZkFileResult::kOk;
+}
+
+}  // namespace
+
+bool ZkIsFolder(const std::string& path) {
+  struct stat info;
+  return !path.empty() && ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool ZkCreateFolders(const std::string& path, uint32_t mode) {
+  if (path.empty()) return Fail(ENOENT);
+  if (ZkIsFolder(path)) return true;
+  // Each level from the top down; a level another process creates meanwhile
+  // is as good as one made here.
+  for (size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
+    const std::string level = path.substr(0, slash);
+    if (!level.empty() && level.back() != '/' && !ZkIsFolder(level)) {
+      if (::mkdir(level.c_str(), static_cast<mode_t>(mode)) != 0 && errno != EEXIST) return Fail(errno);
+      if (!ZkIsFolder(level)) return Fail(ENOTDIR);
+    }
+    if (slash == std::string::npos) break;
+  }
+  return true;
+}
+
+ZkFileResult ZkMoveFileNoReplace(const std::string& from, const std::string& to) {
+  struct stat info;
+  if (::lstat(from.c_str(), &info) != 0) {
+    return FailWith(errno == ENOENT || errno == ENOTDIR ? ZkFileResult::kNotFound : ZkFileResult::kReadError, errno);
+  }
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return ZkFileResult::kOk;
+  const int error = errno;
+  if (error == EEXIST) return FailWith(ZkFileResult::kExists, error);
+  if (error == EXDEV) return CopyThenDelete(from, to);
+  if (error != EINVAL && error != ENOSYS && error != EOPNOTSUPP) return FailWith(ZkFileResult::kWriteError, error);
+  // A file system without the no-replace rename: a hard link fails on an
+  // existing name just the same.
+  if (::link(from.c_str(), to.c_str()) != 0) {
+    return FailWith(errno == EEXIST ? ZkFileResult::kExists : ZkFileResult::kWriteError, errno);
+  }
+  ::unlink(from.c_str());
+  return ZkFileResult::kOk;
+}

@@ -1,0 +1,343 @@
+// The preferences file in the settings folder: first start, loading what an
+// older or hand-written file holds, saving it back, values that nothing
+// registers, the older file name, failed saves and file modes. HOME and
+// XDG_CONFIG_HOME point at a temporary folder.
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+
+#include "app/ZcApp.h"
+#include "app/ZcDefaultPrefs.h"
+#include "app/ZcMessageLog.h"
+#include "app/ZcNumberPrefs.h"
+#include "app/ZcPrefAccess.h"
+#include "app/ZcPrefsFile.h"
+#include "app/ZcProfilePaths.h"
+#include "app/ZcTextPrefs.h"
+#include "foundation/ZcShellServices.h"
+#include "foundation/ZcValueEventData.h"
+#include "platform/kernel/Files.h"
+#include "tests/app/AppTestSupport.h"
+#include "tests/app/PrefsTestSupport.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void WriteFile(const std::string& path, const std::string& text) {
+  fs::create_directories(fs::path(path).parent_path());
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+uint32_t Mode(const std::string& path) {
+  struct stat info;
+  return stat(path.c_str(), &info) == 0 ? (info.st_mode & 07777) : 0xFFFFFFFF;
+}
+
+class PrefsFileTest : public PrefsTest {
+ protected:
+  void SetUp() override {
+    PrefsTest::SetUp();
+    ForgetPrefsFolder();
+    PrefStoreSlot() = ZcPtr<ZcPrefs>();
+  }
+  void TearDown() override {
+    ForgetPrefsFolder();
+    PrefsTest::TearDown();
+  }
+
+  std::string Folder() const { return m_Home.Path() + "/.config/Pellory"; }
+  std::string File() const { return Folder() + "/PellorySafePrefs.zst"; }
+
+  // One run of the program as far as preferences go: the file is loaded,
+  // `registrations` run, and the store is saved at exit. Every run registers
+  // something, as the program's start-up hook does, so each exit writes.
+  void Run(const std::function<void()>& registrations = [] {}) {
+    PrefStoreSlot() = ZcPtr<ZcPrefs>();
+    LoadPrefs();
+    SetStringPref(ZcString(".\\UI\\PellorySafe.zst"), ZcString("Win"), ZcString(".\\UI\\PellorySafe.zst"), kNilID);
+    registrations();
+    GetPrefList()->SavePrefs();
+  }
+};
+
+TEST_F(PrefsFileTest, AFirstStartFindsNoFileAndWritesAnEmptyOne) {
+  EXPECT_FALSE(fs::exists(Folder()));
+  ZcPrefs& store = *GetPrefList();  // loads
+  EXPECT_TRUE(store.List().empty());
+  EXPECT_EQ(store.GetFileName().Std(), File());
+  EXPECT_FALSE(store.IsChanged());
+  EXPECT_TRUE(fs::is_directory(Folder()));
+  EXPECT_EQ(Mode(Folder()), 0700u);
+  EXPECT_EQ(Mode(m_Home.Path() + "/.config"), 0700u);
+  EXPECT_TRUE(m_Shell.Shown().empty());
+
+  // Registrations at their defaults: the store is changed, the file holds
+  // no preference.
+  bool flag = false;
+  SyncBoolPref(flag, ZcString("ShowControls"), false, ZcFourCC("COsh"));
+  store.SavePrefs();
+  EXPECT_EQ(ReadFile(File()), PrefsFileText(""));
+  EXPECT_EQ(Mode(File()), 0600u);
+  EXPECT_FALSE(store.IsChanged());
+
+  // Nothing changed since: the file is not written again.
+  fs::last_write_time(File(), fs::file_time_type::clock::now() - std::chrono::hours(1));
+  const auto written = fs::last_write_time(File());
+  store.SavePrefs();
+  EXPECT_EQ(fs::last_write_time(File()), written);
+  EXPECT_TRUE(m_Shell.Shown().empty());
+}
+
+TEST_F(PrefsFileTest, AHandWrittenFileLoadsAndIsWrittenBack) {
+  WriteFile(File(), PrefsFileText("\t\tZcBoolPref { Obj(ShowControls) Event(COsh) Val(Y) }\r\n"
+                                  "\t\tZcGhostPref { Obj(Ghost) Val(3) Inner { A(1) } }\r\n"
+                                  "\t\tZcFilePath { Obj(FileA) Path(\"/home/u/notes.txt\") }\r\n"
+                                  "\t\tZcIntPref { Obj(NumUndo) Event(UNli) Val(20) }\r\n"
+                                  "\t\tZcIntPref { Obj(MultNum) Val(9) }\r\n"));
+  Run([this] {
+    ZcPrefs& store = *GetPrefList();
+    ASSERT_EQ(store.List().size(), 5u);  // four read, "Win" registered
+    EXPECT_NE(m_Shell.Log().Std().find("ZcGhostPref"), std::string::npos);
+    EXPECT_EQ(ZcPrefCast<ZcStringPref>(store.FindPref(ZcString("FileA")))->Value().Std(), "/home/u/notes.txt");
+    const ZcPtr<ZcEventData> answer = QueryEvent("COsh");
+    ASSERT_NE(ZcEventCast<ZcBoolEventData>(answer), nullptr);
+    EXPECT_TRUE(ZcEventCast<ZcBoolEventData>(answer)->value);
+
+    // Registered at its default: left out. Off its default: written.
+    int32_t undo = 20;
+    SyncIntPref(undo, ZcString("NumUndo"), 20, ZcFourCC("UNli"));
+    bool controls = false;
+    SyncBoolPref(controls, ZcString("ShowControls"), false, ZcFourCC("COsh"));
+    EXPECT_TRUE(controls);
+    int32_t multiple = 5;
+    SyncIntPref(multiple, ZcString("MultNum"), 5, ZcFourCC("MuNu"));
+    EXPECT_EQ(multiple, 9);
+  });
+  EXPECT_EQ(ReadFile(File()), PrefsFileText("\t\tZcBoolPref { Obj(ShowControls) Event(COsh) Val(Y) }\r\n"
+                                            "\t\tZcStringPref { Obj(FileA) Val(\"/home/u/notes.txt\") }\r\n"
+                                            "\t\tZcIntPref { Obj(MultNum) Val(9) }\r\n"));
+}
+
+TEST_F(PrefsFileTest, AStoredValueThatNothingRegistersSurvivesRuns) {
+  // Values equal to their class's construction default, stored while a
+  // component registered another default.
+  WriteFile(File(), PrefsFileText("\t\tZcIntPref { Obj(Orphan) Val(0) }\r\n"
+                                  "\t\tZcBoolPref { Obj(LiPrev) Event(D3hi) }\r\n"
+                                  "\t\tZcStringPref { Obj(SaveText) Val(\"\") }\r\n"));
+  Run();
+  Run();
+  Run([] {
+    int32_t orphan = 20;
+    SyncIntPref(orphan, ZcString("Orphan"), 20, kNilID);
+    EXPECT_EQ(orphan, 0);
+    bool preview = true;
+    SyncBoolPref(preview, ZcString("LiPrev"), true, ZcFourCC("D3hi"));
+    EXPECT_FALSE(preview);
+    ZcString text("seed");
+    GetStringPref(text, ZcString("SaveText"), ZcString("seed"), kNilID, false);
+    EXPECT_TRUE(text.IsEmpty());
+  });
+  const std::string text = ReadFile(File());
+  EXPECT_NE(text.find("ZcIntPref { Obj(Orphan) Val(0) }"), std::string::npos) << text;
+  EXPECT_NE(text.find("ZcBoolPref { Obj(LiPrev) Event('D3hi') Val(N) }"), std::string::npos) << text;
+  EXPECT_NE(text.find("ZcStringPref { Obj(SaveText) Val() }"), std::string::npos) << text;
+}
+
+TEST_F(PrefsFileTest, FolderPreferencesAreStoredRelativeToTheResources) {
+  ZcApp::Get();
+  const std::string resources = m_Home.Path() + "/Documents/PelloryResources";
+  Run([&resources] {
+    SetStringPref(ZcString((resources + "/Tips/").c_str()), ZcString("TipsFolder"), ZcString(".\\Tips"), kNilID);
+    SetStringPref(ZcString("/elsewhere/Save/"), ZcString("SaveFolder"), ZcString(), ZcFourCC("SSff"));
+    ZcString projects(".\\Projects");
+    GetStringPref(projects, ZcString("ProjFolder"), projects, ZcFourCC("PrPa"), true);
+  });
+  EXPECT_EQ(ReadFile(File()), PrefsFileText("\t\tZcStringPref { Obj(TipsFolder) Val(\"./Tips\") }\r\n"
+                                            "\t\tZcStringPref { Obj(SaveFolder) Event(SSff) Val(\"/elsewhere/Save\") }\r\n"));
+}
+
+TEST_F(PrefsFileTest, TheDefaultsRoundTripThroughTheFile) {
+  const std::string expected =
+      PrefsFileText("\t\tZcStringPref { Obj(UpdateFolder) Event(SCuf) Val(\"S:\\\\Programs\\\\PellorySafe\") }\r\n");
+  Run([] { RegisterDefaultPrefs(true); });
+  EXPECT_EQ(ReadFile(File()), expected);
+  // The next start reads the folder back and creates the rest again.
+  Run([] {
+    RegisterDefaultPrefs(true);
+    EXPECT_EQ(GetPrefList()->List().size(), 22u);
+    EXPECT_EQ(GetPrefList()->List()[0]->GetKey().Std(), "UpdateFolder");
+  });
+  EXPECT_EQ(ReadFile(File()), expected);
+  EXPECT_TRUE(m_Shell.Shown().empty());
+}
+
+TEST_F(PrefsFileTest, TheOlderFileIsTakenOverOnlyWhenTheNewOneIsAbsent) {
+  const std::string legacy = Folder() + "/PelloryCryptPrefs.zst";
+  WriteFile(legacy, PrefsFileText("\t\tZcBoolPref { Obj(FromOld) Val(Y) }\r\n"));
+  ZcPrefs& store = *GetPrefList();
+  EXPECT_NE(store.FindPref(ZcString("FromOld")), nullptr);
+  EXPECT_FALSE(fs::exists(legacy));
+  EXPECT_TRUE(fs::exists(File()));
+
+  // With both names present the older file is left alone.
+  WriteFile(legacy, PrefsFileText("\t\tZcBoolPref { Obj(Older) Val(Y) }\r\n"));
+  ForgetPrefsFolder();
+  LoadPrefs();
+  EXPECT_NE(GetPrefList()->FindPref(ZcString("FromOld")), nullptr);
+  EXPECT_EQ(GetPrefList()->FindPref(ZcString("Older")), nullptr);
+  EXPECT_TRUE(fs::exists(legacy));
+}
+
+// A preference whose writing fails part-way, as a full disk would make it.
+class FailingPref : public ZcBoolPref {
+ public:
+  void Write(ZcStream& stream) override {
+    ZcBoolPref::Write(stream);
+    stream.SetError();
+  }
+  bool IsAllDefault() const override { return false; }
+};
+
+TEST_F(PrefsFileTest, AFailedSaveKeepsTheOldFileAndTellsTheUser) {
+  const std::string old = PrefsFileText("\t\tZcBoolPref { Obj(Kept) Val(Y) }\r\n");
+  WriteFile(File(), old);
+  ZcPrefs& store = *GetPrefList();
+  auto* failing = new FailingPref();
+  failing->SetKey(ZcString("Broken"));
+  store.List().push_back(ZcPtr<ZcPreferenceObj>::Adopt(failing));
+  store.MarkChanged();
+
+  store.SavePrefs();
+  EXPECT_EQ(ReadFile(File()), old);
+  EXPECT_EQ(std::distance(fs::directory_iterator(Folder()), fs::directory_iterator()), 1);  // no temporary left
+  ASSERT_EQ(m_Shell.Shown().size(), 1u);
+  EXPECT_EQ(m_Shell.Shown()[0].text.Std(), File());
+  EXPECT_EQ(m_Shell.Shown()[0].kind, kMessageAlert);
+  EXPECT_FALSE(store.IsChanged());
+}
+
+TEST_F(PrefsFileTest, UnreadableContentGivesAnEmptyStore) {
+  struct Case {
+    const char* what;
+    std::string text;
+    size_t alerts;
+  };
+  const Case cases[] = {
+      {"not an object file", "hello", 0},
+      {"unknown encoding", "ZSTQ Contents(Preferences) Version(1.0)\r\nZcPrefs\r\n{\r\n}\r\nEND", 1},
+      {"another root class", "ZSTT Contents(X) Version(1.0)\r\nZcBoolPref { Obj(Root) Val(Y) }\r\nEND", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteFile(File(), c.text);
+    GetDefaultShellServices().Forget();
+    LoadPrefs();
+    EXPECT_TRUE(GetPrefList()->List().empty());
+    EXPECT_EQ(GetPrefList()->GetFileName().Std(), File());
+    EXPECT_EQ(m_Shell.Shown().size(), c.alerts);
+  }
+
+  // A file cut short keeps what was read before the cut.
+  WriteFile(File(), "ZSTT Contents(Preferences) Version(1.0)\r\nZcPrefs\r\n{\r\n\tItems\r\n\t{\r\n"
+                    "\t\tZcIntPref { Obj(First) Val(1) }\r\n\t\tZcIntPref { Obj(Sec");
+  LoadPrefs();
+  EXPECT_NE(GetPrefList()->FindPref(ZcString("First")), nullptr);
+}
+
+TEST_F(PrefsFileTest, ASettingsFolderThatCannotBeMadeIsReported) {
+  WriteFile(m_Home.Path() + "/.config", "a file where the folder should be");
+  ZcPrefs& store = *GetPrefList();
+  EXPECT_TRUE(store.List().empty());
+  ASSERT_EQ(m_Shell.Shown().size(), 1u);
+  EXPECT_EQ(m_Shell.Shown()[0].title.Std(), "Could not create preferences folder");
+  EXPECT_EQ(m_Shell.Shown()[0].kind, kMessageAlert);
+  EXPECT_FALSE(m_Shell.Shown()[0].text.IsEmpty());
+}
+
+// With the shell's own services the report of an unknown class goes through
+// the message log, which reads its settings through the store meanwhile.
+class PrefsLoadWithLogTest : public ShellTest {
+ protected:
+  void SetUp() override {
+    ShellTest::SetUp();
+    RegisterPrefClassesOnce();
+    ResetMessageLog();
+    ForgetPrefsFolder();
+    PrefStoreSlot() = ZcPtr<ZcPrefs>();
+  }
+  void TearDown() override {
+    ForgetPrefsFolder();
+    PrefStoreSlot() = ZcPtr<ZcPrefs>::Adopt(new ZcPrefs());
+    ResetMessageLog();
+    ShellTest::TearDown();
+  }
+  ZcTestHome m_Home;
+};
+
+TEST_F(PrefsLoadWithLogTest, AReportDuringTheLoadDoesNotLoadAgain) {
+  WriteFile(m_Home.Path() + "/.config/Pellory/PellorySafePrefs.zst",
+            PrefsFileText("\t\tZcGhostPref { Obj(Ghost) }\r\n"
+                          "\t\tZcBoolPref { Obj(AutoBlank) Event(SYar) Val(Y) }\r\n"));
+  ZcPrefs& store = *GetPrefList();
+  EXPECT_NE(MessageLogText().Std().find("ZcGhostPref"), std::string::npos);
+  // The store is the file's: what the log registered meanwhile went with
+  // the temporary store.
+  ASSERT_EQ(store.List().size(), 1u);
+  auto* autoBlank = ZcPrefCast<ZcBoolPref>(store.FindPref(ZcString("AutoBlank")));
+  ASSERT_NE(autoBlank, nullptr);
+  EXPECT_TRUE(autoBlank->Value());
+  EXPECT_FALSE(store.IsChanged());
+  EXPECT_EQ(SubscriberCount("SYar"), 1);
+}
+
+TEST(ProfilePathsTest, ThePlaceholderIsExpandedInAnyLetterCase) {
+  ZcTestHome home;
+  struct Case {
+    const char* path;
+    std::string result;
+    bool expanded;
+  };
+  const Case cases[] = {
+      {"%UserProfile%/a", home.Path() + "/a", true},
+      {"%USERPROFILE%/a/%userprofile%", home.Path() + "/a/" + home.Path(), true},
+      {"/plain/path", "/plain/path", false},
+  };
+  for (const Case& c : cases) {
+    ZcString path(c.path);
+    EXPECT_EQ(ExpandUserProfile(path), c.expanded) << c.path;
+    EXPECT_EQ(path.Std(), c.result) << c.path;
+  }
+  setenv("UserProfile", "/profile", 1);
+  ZcString path("%UserProfile%\\x");
+  EXPECT_TRUE(ExpandUserProfile(path));
+  EXPECT_EQ(path.Std(), "/profile\\x");
+
+  // A path beginning with '.' belongs to the program folder and keeps a
+  // placeholder inside it; creating its folder makes every missing level.
+  for (const char* stored : {".\\%UserProfile%", "./%UserProfile%"}) {
+    ZcString relative(stored);
+    ResolvePath(relative, false);
+    EXPECT_EQ(ZkNativePath(relative.Text()), GetProgramFolder().Std() + "/%UserProfile%") << stored;
+  }
+  ZcString deep(("%UserProfile%/a/b/file.zst"));
+  setenv("UserProfile", home.Path().c_str(), 1);
+  ResolvePath(deep, true);
+  EXPECT_EQ(deep.Std(), home.Path() + "/a/b/file.zst");
+  EXPECT_TRUE(fs::is_directory(home.Path() + "/a/b"));
+  EXPECT_EQ(Mode(home.Path() + "/a"), 0700u);
+}
+
+}  // namespace

@@ -1,0 +1,66 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "platform/kernel/Folders.h"
+#include "platform/win32/Kernel32.h"
+#include "platform/win32/WinErrors.h"
+#include "tests/support/TestSupport.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void Write(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+
+std::string Read(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+TEST(FoldersTest, CreatesEveryMissingLevelWithTheGivenMode) {
+  ZcTempFolder folder;
+  const std::string deep = folder.File("a/b/c");
+  EXPECT_TRUE(ZkCreateFolders(deep, 0700));
+  EXPECT_TRUE(ZkIsFolder(deep));
+  for (const std::string& level : {folder.File("a"), folder.File("a/b"), deep}) {
+    EXPECT_EQ(fs::status(level).permissions() & fs::perms::all, fs::perms::owner_all) << level;
+  }
+  // An existing folder is left as it is.
+  fs::permissions(folder.File("a"), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
+  EXPECT_TRUE(ZkCreateFolders(folder.File("a/"), 0700));
+  EXPECT_NE(fs::status(folder.File("a")).permissions() & fs::perms::group_read, fs::perms::none);
+
+  // A file where a folder should be.
+  Write(folder.File("file"), "x");
+  EXPECT_FALSE(ZkCreateFolders(folder.File("file/sub"), 0700));
+  EXPECT_NE(GetLastError(), static_cast<DWORD>(ERROR_SUCCESS));
+  EXPECT_FALSE(ZkIsFolder(folder.File("file")));
+  EXPECT_FALSE(ZkCreateFolders("", 0700));
+}
+
+TEST(FoldersTest, MovingNeverReplacesAFile) {
+  ZcTempFolder folder;
+  const std::string from = folder.File("old.zst");
+  const std::string to = folder.File("new.zst");
+  EXPECT_EQ(ZkMoveFileNoReplace(from, to), ZkFileResult::kNotFound);
+
+  Write(from, "old");
+  Write(to, "new");
+  EXPECT_EQ(ZkMoveFileNoReplace(from, to), ZkFileResult::kExists);
+  EXPECT_EQ(Read(from), "old");
+  EXPECT_EQ(Read(to), "new");
+
+  fs::remove(to);
+  EXPECT_EQ(ZkMoveFileNoReplace(from, to), ZkFileResult::kOk);
+  EXPECT_FALSE(fs::exists(from));
+  EXPECT_EQ(Read(to), "old");
+}
+
+}  // namespace
