@@ -1,9 +1,21 @@
 #include "app/ZcHostPreferences.h"
 
-// The preference store and its file are not part of the program yet: nothing
-// is read or written, and no placement is stored.
-void LoadHostPreferences() {}
+#include "app/ZcGeometryPrefs.h"
+#include "app/ZcPrefs.h"
+#include "app/ZcPrefsFile.h"
 
-void SaveHostPreferences() {}
+void LoadHostPreferences() { LoadPrefs(); }
 
-bool StoredFramePlacement(ZcRect& /*place*/) { return false; }
+void SaveHostPreferences() {
+  // A store found disposed is dropped by the handle, and nothing is saved.
+  if (ZcPrefs* prefs = GetPrefList().Get()) prefs->SavePrefs();
+}
+
+bool StoredFramePlacement(ZcRect& place) {
+  ZcPrefs* prefs = GetPrefList().Get();
+  if (!prefs) return false;
+  const auto* stored = dynamic_cast<const ZcWindowPref*>(prefs->FindPref(ZcString("MWin")));
+  if (!stored) return false;
+  place = stored->GetRect();
+  return true;
+}

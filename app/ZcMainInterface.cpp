@@ -7,6 +7,8 @@
 #include "app/ZcFrameClients.h"
 #include "app/ZcFrameworkClasses.h"
 #include "app/ZcMainInterface.h"
+#include "app/ZcPrefAccess.h"
+#include "app/ZcPrefs.h"
 #include "app/ZcProcessHandles.h"
 #include "app/ZcResourceImages.h"
 #include "foundation/ZcCodecList.h"
@@ -65,8 +67,6 @@ void ZcApp::LoadMainInterfaceFrom(const ZcString& path) {
 }
 
 bool ReadMainInterfacePath(ZcString& path) {
-  // Until the preference store is part of the program, "Win" always holds
-  // the value its defaults give it at start-up.
-  path = ZcString(kDefaultMainInterfacePath);
-  return true;
+  if (!GetPrefList()) return false;
+  return GetStringPref(path, ZcString("Win"), ZcString(), kNilID, false);
 }

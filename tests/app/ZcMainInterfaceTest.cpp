@@ -1,7 +1,9 @@
 #include "app/ZcMainInterface.h"
+#include "app/ZcPrefAccess.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,7 @@
 #include "foundation/ZcStream.h"
 #include "platform/kernel/Resources.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/app/PrefsTestSupport.h"
 
 const ZkResourceTable& ZcAppTestResources();
 
@@ -70,6 +73,7 @@ void RegisterProbeClasses() {
   registered = true;
   ZcRegisterClass<ProbeMainWindow>("ProbeMainWindow");
   ZcIDString::RegisterClass(true);
+  RegisterPrefClassesOnce();
 }
 
 class MainInterfaceTest : public ShellTest {
@@ -84,6 +88,8 @@ class MainInterfaceTest : public ShellTest {
     FrameWindowHandle = FakeFrame();
     m_Layer = InstallWindowLayerLink(&layer);
     m_History = MessageHistory().size();
+    // Every test registers the framework's classes afresh.
+    UnregisterClassA(kSplashClassName, nullptr);
     Calls().clear();
   }
   void TearDown() override {
@@ -120,6 +126,9 @@ TEST_F(MainInterfaceTest, TheResourceNameIsTheFileNameOfTheLayoutPath) {
 }
 
 TEST_F(MainInterfaceTest, ALoadedMainWindowIsCreatedThenPaintedThenActivated) {
+  // As the default preferences leave it: value and default both the path.
+  const ZcString path(kDefaultMainInterfacePath);
+  SetStringPref(path, ZcString("Win"), path, kNilID);
   app.LoadMainInterface();
 
   const std::vector<std::string> expected = {
@@ -134,9 +143,10 @@ TEST_F(MainInterfaceTest, ALoadedMainWindowIsCreatedThenPaintedThenActivated) {
 }
 
 TEST_F(MainInterfaceTest, AnotherFolderWithTheSameFileNameLoadsTheSameResource) {
-  app.LoadMainInterfaceFrom(ZcString("/elsewhere/PellorySafe.zst"));
-  ASSERT_FALSE(Calls().empty());
-  EXPECT_EQ(Calls()[0], "read PellorySafe.zst from /elsewhere/PellorySafe.zst");
+  SetStringPrefValue(ZcString("/elsewhere/PellorySafe.zst"), ZcString("Win"));
+  app.LoadMainInterface();
+  const std::string read = "read PellorySafe.zst from /elsewhere/PellorySafe.zst";
+  EXPECT_NE(std::find(Calls().begin(), Calls().end(), read), Calls().end());
   EXPECT_NE(app.MainWindow(), nullptr);
 }
 

@@ -51,7 +51,7 @@ TEST_F(HostTest, StartUpAndShutDownRunInTheirOrder) {
     // asks list 4 (its first time) and list 3; lists 2 and 1 are not asked.
     HostTrace().clear();
     driver.RequestClose(Frame(app));
-    EXPECT_EQ(app.Run(), 0);
+    EXPECT_EQ(Finish(app), 0);
     EXPECT_EQ(HostTrace(), (std::vector<std::string>{"ask 4 (frame, main)", "ask 3 (frame, main)"}));
   }
   delete LateOwner();
@@ -65,7 +65,7 @@ TEST_F(HostTest, AnEmptyCommandLineSendsNoNames) {
   ASSERT_TRUE(app.InitInstance());
   for (const std::string& entry : HostTrace()) EXPECT_EQ(entry.find("VWar"), std::string::npos) << entry;
   driver.RequestClose(Frame(app));
-  EXPECT_EQ(app.Run(), 0);
+  EXPECT_EQ(Finish(app), 0);
 }
 
 TEST_F(HostTest, TheFrameOpensAtTheDefaultPlacementAndTakesTheLayoutsTitle) {
@@ -84,7 +84,7 @@ TEST_F(HostTest, TheFrameOpensAtTheDefaultPlacementAndTakesTheLayoutsTitle) {
   EXPECT_NE(GetMenu(frame), nullptr);
   EXPECT_EQ(GetMenuItemCount(GetMenu(frame)), 3);
   driver.RequestClose(frame);
-  EXPECT_EQ(app.Run(), 0);
+  EXPECT_EQ(Finish(app), 0);
 }
 
 TEST_F(HostTest, TheFirstTwoSizesAreForcedAndTheFrameKeepsItsMinimum) {
@@ -114,7 +114,7 @@ TEST_F(HostTest, TheFirstTwoSizesAreForcedAndTheFrameKeepsItsMinimum) {
   EXPECT_EQ(info.ptMinTrackSize.x, 434);
   EXPECT_EQ(info.ptMinTrackSize.y, 288);
   driver.RequestClose(frame);
-  EXPECT_EQ(app.Run(), 0);
+  EXPECT_EQ(Finish(app), 0);
 }
 
 TEST_F(HostTest, MenuCommandsOfBothRangesReachTheMainWindowAndAboutOpensTheBox) {
@@ -143,7 +143,7 @@ TEST_F(HostTest, MenuCommandsOfBothRangesReachTheMainWindowAndAboutOpensTheBox) 
   // Exit (0xE141): the layout's item sends 'PGcl', which ends the run through
   // the quit sequence; the library's own exit handler never runs.
   driver.MenuCommand(frame, 0xE141);
-  EXPECT_EQ(app.Run(), 0);
+  EXPECT_EQ(Finish(app), 0);
   EXPECT_FALSE(IsWindow(frame));
 }
 
@@ -177,7 +177,7 @@ TEST_F(HostTest, WithoutItsLayoutTheFrameAlertsAndStillOpensTheAboutBox) {
   ASSERT_EQ(driver.Backend().Dialogs().size(), 1u);
   EXPECT_EQ(driver.Backend().Dialogs()[0].dialog.caption, "About PellorySafe");
   driver.RequestClose(frame);
-  EXPECT_EQ(app.Run(), 0);
+  EXPECT_EQ(Finish(app), 0);
 }
 
 TEST_F(HostTest, ARefusedCloseLeavesTheProgramRunning) {
@@ -195,7 +195,7 @@ TEST_F(HostTest, ARefusedCloseLeavesTheProgramRunning) {
   EXPECT_TRUE(IsWindow(frame));
   EXPECT_FALSE(driver.QuitPending());
   driver.RequestClose(frame);
-  EXPECT_EQ(app.Run(), 0);
+  EXPECT_EQ(Finish(app), 0);
   EXPECT_EQ(tool.asked, 2);
   InstallEncryptionToolLink(previous);
 }

@@ -14,6 +14,7 @@
 #include "app/CMyFrame.h"
 #include "app/ZcFrameClients.h"
 #include "app/ZcAppShellServices.h"
+#include "app/ZcDefaultPrefs.h"
 #include "app/ZcNotices.h"
 #include "app/ZcProcessHandles.h"
 #include "app/ZcResourceImages.h"
@@ -93,6 +94,8 @@ class HostTest : public testing::Test {
     hooks.early.Add(&ProbeHook<1>);
     hooks.classRegistration.Add(&ProbeHook<2>);
     hooks.startup.Add(&ProbeHook<3>);
+    // The framework's default preferences ("Win" names the layout).
+    hooks.startup.Add(&RegisterDefaultPrefs);
     hooks.lateStartup.Add(&ProbeHook<4>);
   }
   void TearDown() override {
@@ -107,6 +110,17 @@ class HostTest : public testing::Test {
 
   // The frame window of a started host.
   static HWND Frame(CMainApp& app) { return app.Frame() ? app.Frame()->GetSafeHwnd() : nullptr; }
+
+  // Lets the message loop end the run, once the messages so far have ended
+  // it; a run that did not end is a failure (and is ended here).
+  int Finish(CMainApp& app) {
+    driver.RunUntilIdle();
+    if (!driver.QuitPending()) {
+      ADD_FAILURE() << "the run did not end";
+      if (app.Frame()) app.Frame()->DestroyWindow();
+    }
+    return app.Run();
+  }
 
   std::vector<std::string> Titles(size_t from) const {
     std::vector<std::string> titles;
