@@ -1,7 +1,10 @@
 #include "ui/ZcMainWindow.h"
 
 #include "app/ZcApp.h"
+#include "app/ZcGeometryPrefs.h"
 #include "app/ZcNotices.h"
+#include "app/ZcPrefAccess.h"
+#include "app/ZcPrefs.h"
 #include "app/ZcProcessHandles.h"
 #include "foundation/ZcEventQue.h"
 #include "foundation/ZcHookList.h"
@@ -51,8 +54,7 @@ void ZcMainWindow::DoPostRead() {
 }
 
 void ZcMainWindow::AnnounceEnclose() {
-  // No preference stores "Enclose" in this program, so the setting is on.
-  const bool enclose = true;
+  const bool enclose = GetBoolPref(ZcString("Enclose"), true);
   ZcPtr<ZcEventData> payload = ZcPtr<ZcEventData>::Adopt(new ZcBoolEventData(enclose));
   ZcEventQue::Get()->Send(ZcFourCC("COen"), this, payload, false);
 }
@@ -71,15 +73,62 @@ void ZcMainWindow::Create(bool /*withChildren*/) {
   if (m_Created || !FrameWindowHandle) return;
   m_NativeWindow = FrameWindowHandle;
   m_Created = true;
+  ZcFrameClient* statusBar = ZcApp::Get()->statusBar;
   if (m_Max.Value()) {
-    const ZcPoint old = m_Size;
     ShowWindow(m_NativeWindow, SW_SHOWMAXIMIZED);
-    RECT client = {};
-    GetClientRect(m_NativeWindow, &client);
-    m_Pos = ZcPoint(client.left, client.top);
-    OnSize(SIZE_RESTORED, client.right - client.left, client.bottom - client.top, old.x, old.y);
+    m_Pos = ZcPoint(0, 0);
+    TakeClientSize();
+  } else {
+    const ZcWindowPref* stored = StoredPlacement();
+    if (stored && stored->IsMaximized()) ShowWindow(m_NativeWindow, SW_SHOWMAXIMIZED);
+    if (statusBar) TakeClientSize();
   }
   SetCaption();
+}
+
+void ZcMainWindow::TakeClientSize() {
+  const ZcPoint old = m_Size;
+  RECT client = {};
+  GetClientRect(m_NativeWindow, &client);
+  const int32_t width = client.right - client.left;
+  const int32_t height = client.bottom - client.top;
+  OnSize(SIZE_RESTORED, width, height, old.x, old.y);
+  // The framework status bar follows the new width and keeps its height.
+  if (ZcFrameClient* statusBar = ZcApp::Get()->statusBar) {
+    const ZcPoint bar = statusBar->GetSize();
+    statusBar->OnSize(SIZE_RESTORED, width, bar.y, bar.x, bar.y);
+  }
+}
+
+ZcWindowPref* ZcMainWindow::StoredPlacement() const {
+  if (WindowPref().IsEmpty()) return nullptr;
+  ZcPrefs* prefs = GetPrefList().Get();
+  return prefs ? dynamic_cast<ZcWindowPref*>(prefs->FindPref(WindowPref())) : nullptr;
+}
+
+void ZcMainWindow::SavePlacement() {
+  if (WindowPref().IsEmpty()) return;
+  ZcPrefs* prefs = GetPrefList().Get();
+  if (!prefs) return;
+  auto* stored = dynamic_cast<ZcWindowPref*>(
+      prefs->AddPref(WindowPref(), ZcWindowPref::StaticClassName(), kNilID));
+  if (!stored || !m_NativeWindow) return;
+  RECT outer = {};
+  GetWindowRect(m_NativeWindow, &outer);
+  WINDOWPLACEMENT placement = {};
+  placement.length = sizeof placement;
+  GetWindowPlacement(m_NativeWindow, &placement);
+  const bool maximised = placement.showCmd == SW_SHOWMAXIMIZED;
+  if (!maximised) stored->SetRect(outer.left, outer.top, outer.right - 1, outer.bottom - 1);
+  stored->SetMaximized(maximised);
+}
+
+void ZcMainWindow::RestorePlacement() {
+  const ZcWindowPref* stored = StoredPlacement();
+  if (!stored || !m_NativeWindow) return;
+  const ZcRect place = stored->GetRect();
+  MoveWindow(m_NativeWindow, place.left, place.top, place.right - place.left + 1, place.bottom - place.top + 1,
+             TRUE);
 }
 
 void ZcMainWindow::SetCaption() {
@@ -130,6 +179,7 @@ void ZcMainWindow::Activate() {
 void ZcMainWindow::OnSize(uint32_t /*sizeType*/, int32_t width, int32_t height, int32_t /*oldWidth*/,
                           int32_t /*oldHeight*/) {
   m_Size = ZcPoint(width, height);
+  SavePlacement();
   if (m_NativeWindow) InvalidateRect(m_NativeWindow, nullptr, FALSE);
 }
 

@@ -63,6 +63,12 @@ class ZcMainWindow : public ZcInlineSerialization, public ZcEventRecipient, publ
 
   // Sends the value of the "Enclose" setting under 'COen'.
   void AnnounceEnclose();
+  // Keeps the frame's outer rectangle and maximised state in the window
+  // preference that WindowPref names (created when missing); a maximised
+  // frame keeps the rectangle stored before.
+  virtual void SavePlacement();
+  // Moves the frame to the rectangle stored in that preference, if any.
+  virtual void RestorePlacement();
 
   HWND NativeWindow() const { return m_NativeWindow; }
   bool Created() const { return m_Created; }
@@ -76,7 +82,10 @@ class ZcMainWindow : public ZcInlineSerialization, public ZcEventRecipient, publ
   static bool RegisterClass(bool starting);
 
  private:
-  void InstallTables();
+  // The window preference of WindowPref, when the store holds one.
+  class ZcWindowPref* StoredPlacement() const;
+  // The client area's size becomes the window's, through OnSize.
+  void TakeClientSize();
   void SendClick(int32_t x, int32_t y);
   void SetCaption();
   // The plain picture: a title band over the background.

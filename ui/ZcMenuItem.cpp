@@ -6,16 +6,10 @@
 #include "foundation/ZcValueEventData.h"
 #include "platform/win32/User32.h"
 
-namespace {
-
-constexpr int16_t kMenuItemPriority = 5;
-
-}  // namespace
-
 void ZcMenuItem::DoPostRead() {
   if (!Toggle() || Event() == kNilID) return;
   SyncCheckMark();
-  ZcEventQue::Get()->AddRecipient(Event(), this, kMenuItemPriority);
+  ZcEventQue::Get()->AddRecipient(Event(), this, kPrefEventPriority);
 }
 
 ZcPtr<ZcEventData> ZcMenuItem::HandleEvent(ZcID code, ZcEventRecipient* /*sender*/, ZcPtr<ZcEventData>& payload,
@@ -30,8 +24,7 @@ ZcPtr<ZcEventData> ZcMenuItem::HandleEvent(ZcID code, ZcEventRecipient* /*sender
 
 ZcMenuItem* ZcMenuItem::Duplicate() const {
   auto* copy = new ZcMenuItem();
-  copy->m_Obj.SetValue(m_Obj.Value());
-  copy->m_Event.SetValue(m_Event.Value());
+  copy->CopyFrom(*this);
   copy->m_Item.Assign(m_Item);
   copy->m_Enabled.SetValue(Enabled());
   copy->m_Toggle.SetValue(Toggle());

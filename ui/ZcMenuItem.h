@@ -13,19 +13,20 @@
 #include <cstdint>
 #include <vector>
 
-#include "foundation/ZcEventRecipient.h"
-#include "foundation/ZcInlineSerialization.h"
+#include "app/ZcPreferenceObj.h"
 #include "foundation/ZcSerialInt32.h"
 #include "foundation/ZcSerialMember.h"
 #include "foundation/ZcSerialObjects.h"
 
-class ZcMenuItem : public ZcInlineSerialization, public ZcEventRecipient {
+// A preference object by its base (key, changed flag and event code), kept
+// in the main window's list rather than in the preference store.
+class ZcMenuItem : public ZcPreferenceObj {
  public:
   ZcMenuItem() = default;
 
   ZcString ClassName() const override { return ZcString("ZcMenuItem"); }
   // Subscribes a toggle with an event code to it (priority 5) after asking
-  // its owner for the current value.
+  // its owner for the current value; in place of the preference's own step.
   void DoPostRead() override;
   // Never: every item is written.
   bool IsAllDefault() const override { return false; }
@@ -33,21 +34,19 @@ class ZcMenuItem : public ZcInlineSerialization, public ZcEventRecipient {
                                  bool query) override;
 
   // A new item with the same values (and StateKnown), subscribed to nothing.
-  virtual ZcMenuItem* Duplicate() const;
+  ZcMenuItem* Duplicate() const override;
   // Carries out the menu command.
   virtual void Activate();
   // Asks the owner of a toggle's code for its value and shows it.
   void SyncCheckMark();
 
-  const ZcString& Key() const { return m_Obj.Value(); }
-  ZcID Event() const { return m_Event.Value(); }
+  ZcID Event() const { return GetEventCode(); }
   int32_t Item() const { return m_Item.Value(); }
   bool Enabled() const { return m_Enabled.Value(); }
   bool Toggle() const { return m_Toggle.Value(); }
   bool Radio() const { return m_Radio.Value(); }
   bool State() const { return m_State.Value(); }
   bool StateKnown() const { return m_StateKnown; }
-  void SetEvent(ZcID code) { m_Event = code; }
   void SetItem(int32_t item) { m_Item = item; }
   void SetToggle(bool on) { m_Toggle = on; }
   void SetRadio(bool on) { m_Radio = on; }
@@ -60,8 +59,6 @@ class ZcMenuItem : public ZcInlineSerialization, public ZcEventRecipient {
   // a frame.
   void UpdateCheckMark() const;
 
-  ZcSerialString m_Obj{"Obj", this};
-  ZcSerialID m_Event{kNilID, "Event", this};
   ZcSerialInt32 m_Item{0, "Item", this};
   ZcSerialMember<bool> m_Enabled{true, "Enabled", this};
   ZcSerialMember<bool> m_Toggle{false, "Toggle", this};

@@ -87,6 +87,51 @@ TEST_F(HostTest, TheFrameOpensAtTheDefaultPlacementAndTakesTheLayoutsTitle) {
   EXPECT_EQ(Finish(app), 0);
 }
 
+TEST_F(HostTest, AStoredPlacementPlacesTheFrameAndTheExitSavesTheNewOne) {
+  const std::string path = PrefsFilePath();
+  {
+    std::ofstream file(path, std::ios::binary);
+    file << "ZSTT Contents(Prefs) Version(1.0)\r\nZcPrefs\r\n{\r\n\tItems\r\n\t{\r\n"
+            "\t\tZcWindowPref { Obj(MWin) Pos(100,50,899,649) }\r\n\t}\r\n}\r\nEND\r\n";
+  }
+  ForgetPrefsFolder();
+  CMainApp app(hooks);
+  ASSERT_TRUE(app.InitInstance());
+  HWND frame = Frame(app);
+  RECT outer = {};
+  GetWindowRect(frame, &outer);
+  EXPECT_EQ(outer.left, 100);
+  EXPECT_EQ(outer.top, 50);
+  EXPECT_EQ(outer.right, 900);
+  EXPECT_EQ(outer.bottom, 650);
+
+  // The user moves and resizes the frame; the exit writes where it is now.
+  driver.UserResize(frame, 700, 500);
+  driver.RunUntilIdle();
+  GetWindowRect(frame, &outer);
+  driver.RequestClose(frame);
+  EXPECT_EQ(Finish(app), 0);
+  const std::string saved = ReadText(path);
+  const std::string expected = "Pos(" + std::to_string(outer.left) + "," + std::to_string(outer.top) + "," +
+                               std::to_string(outer.right - 1) + "," + std::to_string(outer.bottom - 1) + ")";
+  EXPECT_NE(saved.find("Obj(MWin)"), std::string::npos) << saved;
+  EXPECT_NE(saved.find(expected), std::string::npos) << saved;
+}
+
+TEST_F(HostTest, AFirstRunWritesItsPreferencesFileAtExit) {
+  const std::string path = PrefsFilePath();
+  CMainApp app(hooks);
+  ASSERT_TRUE(app.InitInstance());
+  EXPECT_TRUE(ReadText(path).empty());
+  driver.RequestClose(Frame(app));
+  EXPECT_EQ(Finish(app), 0);
+  const std::string saved = ReadText(path);
+  EXPECT_EQ(saved.substr(0, 4), "ZSTT");
+  EXPECT_NE(saved.find("ZcPrefs"), std::string::npos) << saved;
+  // The frame stayed at the default placement, which is not written.
+  EXPECT_EQ(saved.find("Obj(MWin)"), std::string::npos) << saved;
+}
+
 TEST_F(HostTest, TheFirstTwoSizesAreForcedAndTheFrameKeepsItsMinimum) {
   CMainApp app(hooks);
   ASSERT_TRUE(app.InitInstance());

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,7 @@
 #include "app/ZcAppShellServices.h"
 #include "app/ZcDefaultPrefs.h"
 #include "app/ZcNotices.h"
+#include "app/ZcPrefsFile.h"
 #include "app/ZcProcessHandles.h"
 #include "app/ZcResourceImages.h"
 #include "app/ZcShellLinks.h"
@@ -81,6 +84,9 @@ class HostTest : public testing::Test {
  protected:
   void SetUp() override {
     StartModulesOnce();
+    // The preferences of this test's home folder, none loaded yet.
+    ForgetPrefsFolder();
+    PrefStoreSlot().Reset();
     HostTrace().clear();
     ResetFrameMessageState();
     ForgetResourceImages();
@@ -99,6 +105,8 @@ class HostTest : public testing::Test {
     hooks.lateStartup.Add(&ProbeHook<4>);
   }
   void TearDown() override {
+    PrefStoreSlot().Reset();
+    ForgetPrefsFolder();
     FrameWindowHandle = m_Frame;
     MessageTable = m_Table;
     ZcApp::Install(m_App);
@@ -120,6 +128,19 @@ class HostTest : public testing::Test {
       if (app.Frame()) app.Frame()->DestroyWindow();
     }
     return app.Run();
+  }
+
+  // The preferences file of the test's home folder, and its text.
+  static std::string PrefsFilePath() {
+    ZcString path;
+    GetPrefsFilePath(path);
+    return path.Std();
+  }
+  static std::string ReadText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
   }
 
   std::vector<std::string> Titles(size_t from) const {

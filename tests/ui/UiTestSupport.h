@@ -12,6 +12,7 @@
 #include "app/ZcApp.h"
 #include "app/ZcAppShellServices.h"
 #include "app/ZcNotices.h"
+#include "app/ZcPrefsModule.h"
 #include "app/ZcProcessHandles.h"
 #include "app/ZcResourceImages.h"
 #include "app/ZcSystemUi.h"
@@ -34,6 +35,9 @@ inline void RegisterLayoutClasses() {
   ZcKeyBinding::RegisterClass(true);
   ZcMenuItem::RegisterClass(true);
   ZcMainWindow::RegisterClass(true);
+  uint32_t count = 0;
+  const ZcPrefClassRegistration* prefs = PrefClassRegistrations(count);
+  for (uint32_t i = 0; i < count; ++i) prefs[i].hook(true);
 }
 
 inline ZcID Code(const char* text) {

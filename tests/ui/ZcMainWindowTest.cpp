@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "app/ZcGeometryPrefs.h"
+#include "app/ZcPrefs.h"
 #include "foundation/ZcShellServices.h"
 #include "tests/support/TestSupport.h"
 #include "tests/ui/UiTestSupport.h"
@@ -181,6 +183,57 @@ TEST_F(MainWindowKeysTest, TheLayoutsKeyBindingsBecomeTheProgramsKeys) {
   app.mainWindow.Reset();
   EXPECT_NE(GetKeys(), nullptr);
   EXPECT_EQ(GetKeys()->GetCount(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+class MainWindowPlacementTest : public UiTest {
+ protected:
+  static ZcWindowPref* Stored() {
+    return dynamic_cast<ZcWindowPref*>(GetPrefList()->FindPref(ZcString("MWin")));
+  }
+  void SetUp() override {
+    UiTest::SetUp();
+    // A store of this test's own, without a window preference.
+    m_Store = GetPrefList();
+    GetPrefList() = ZcPtr<ZcPrefs>::Adopt(new ZcPrefs());
+  }
+  void TearDown() override {
+    GetPrefList() = m_Store;
+    UiTest::TearDown();
+  }
+
+ private:
+  ZcPtr<ZcPrefs> m_Store;
+};
+
+TEST_F(MainWindowPlacementTest, SizeChangesKeepTheFramesPlacementInItsPreference) {
+  ZcMainWindow* main = LoadLayout();
+  ASSERT_NE(main, nullptr);
+  MoveWindow(frame, 30, 40, 700, 500, TRUE);
+  main->OnSize(SIZE_RESTORED, 680, 440, 800, 600);
+  ZcWindowPref* stored = Stored();
+  ASSERT_NE(stored, nullptr);
+  EXPECT_EQ(stored->GetEventCode(), kNilID);
+  EXPECT_EQ(stored->GetRect(), ZcRect(30, 40, 729, 539));
+  EXPECT_FALSE(stored->IsMaximized());
+
+  // Maximised: the flag is kept, the rectangle stays the one stored before.
+  ShowWindow(frame, SW_SHOWMAXIMIZED);
+  main->OnSize(SIZE_MAXIMIZED, 1000, 700, 680, 440);
+  EXPECT_TRUE(stored->IsMaximized());
+  EXPECT_EQ(stored->GetRect(), ZcRect(30, 40, 729, 539));
+}
+
+TEST_F(MainWindowPlacementTest, AStoredMaximisedFrameIsShownMaximised) {
+  auto* stored = dynamic_cast<ZcWindowPref*>(
+      GetPrefList()->AddPref(ZcString("MWin"), ZcWindowPref::StaticClassName(), kNilID));
+  ASSERT_NE(stored, nullptr);
+  stored->SetMaximized(true);
+  ASSERT_NE(LoadLayout(), nullptr);
+  EXPECT_TRUE(IsZoomed(frame));
 }
 
 }  // namespace

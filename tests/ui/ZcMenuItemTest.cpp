@@ -11,7 +11,7 @@ class MenuItemTest : public UiTest {};
 ZcPtr<ZcMenuItem> MakeItem(int32_t item, const char* event, bool toggle, bool radio, bool state) {
   ZcPtr<ZcMenuItem> menuItem = ZcMake<ZcMenuItem>();
   menuItem->SetItem(item);
-  if (event) menuItem->SetEvent(Code(event));
+  if (event) menuItem->SetEventCode(Code(event), false);
   menuItem->SetToggle(toggle);
   menuItem->SetRadio(radio);
   menuItem->SetState(state);
