@@ -1,0 +1,209 @@
+// The program on a real display: started with the GTK display, its frame
+// appears with its caption and menu bar and a client area that is not blank
+// (a screenshot is saved beside the test output for people to look at), and
+// a close request from the display, or a termination signal, ends the run
+// with exit code 0 and the preferences file written. Skipped, with a
+// message, where no X server could be started.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <mutex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/CMainApp.h"
+#include "app/CMainAppResources.h"
+#include "app/CMyFrame.h"
+#include "app/ZcAppShellServices.h"
+#include "app/ZcDefaultPrefs.h"
+#include "app/ZcPrefsFile.h"
+#include "app/ZcProcessHandles.h"
+#include "app/ZcResourceImages.h"
+#include "platform/backend/gtk/GtkBackend.h"
+#include "platform/backend/gtk/GtkProbe.h"
+#include "platform/kernel/Resources.h"
+#include "platform/mfc/AfxWin.h"
+#include "platform/win32/Kernel32.h"
+#include "resources/EmbeddedResources.h"
+#include "tests/program/ProgramTestSupport.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+// Ends the process when a test hangs, so a run never waits for its time-out.
+class Watchdog {
+ public:
+  explicit Watchdog(int seconds)
+      : m_Thread([this, seconds] {
+          std::unique_lock<std::mutex> lock(m_Mutex);
+          if (!m_Done.wait_for(lock, std::chrono::seconds(seconds), [this] { return m_Stop; })) {
+            std::fprintf(stderr, "the program's display test hung for %d s; giving up\n", seconds);
+            std::_Exit(3);
+          }
+        }) {}
+  ~Watchdog() {
+    {
+      std::lock_guard<std::mutex> lock(m_Mutex);
+      m_Stop = true;
+    }
+    m_Done.notify_all();
+    m_Thread.join();
+  }
+
+ private:
+  std::mutex m_Mutex;
+  std::condition_variable m_Done;
+  bool m_Stop = false;
+  std::thread m_Thread;
+};
+
+std::string OutputPath(const char* name) {
+  const char* folder = std::getenv("ZC_TEST_OUTPUT_DIR");
+  return std::string(folder ? folder : ".") + "/" + name;
+}
+
+std::string ReadText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+class ProgramOnScreenTest : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    const char* display = std::getenv("DISPLAY");
+    if (display == nullptr || *display == '\0') return;
+    static char program[] = "tests_program_gtk";
+    static char* argv[] = {program, nullptr};
+    int argc = 1;
+    s_available = std::string(ZxSelectBackend(argc, argv)) == "gtk";
+  }
+
+  void SetUp() override {
+    if (!s_available) GTEST_SKIP() << "no X server could be started: the program is not tested on a display here";
+    m_Watchdog = std::make_unique<Watchdog>(90);
+    StartModulesOnce();
+    ForgetPrefsFolder();
+    PrefStoreSlot().Reset();
+    ForgetResourceImages();
+    ResetFrameMessageState();
+    m_Resources = ZkInstallResourceTable(&ZcEmbeddedResources());
+    m_AfxTables = AfxInstallResourceTables(&HostResourceTables());
+    m_Services = InstallAppShellServices();
+    hooks.startup.Add(&RegisterDefaultPrefs);
+  }
+
+  void TearDown() override {
+    if (!s_available) return;
+    FrameWindowHandle = nullptr;
+    PrefStoreSlot().Reset();
+    ForgetPrefsFolder();
+    InstallShellServices(m_Services);
+    AfxInstallResourceTables(m_AfxTables);
+    ZkInstallResourceTable(m_Resources);
+    m_Watchdog.reset();
+  }
+
+  // Runs the layer's messages until `done`, or for at most `timeoutMs`.
+  static bool PumpUntil(const std::function<bool()>& done, uint32_t timeoutMs = 10000) {
+    const DWORD end = GetTickCount() + timeoutMs;
+    const UINT_PTR tick = SetTimer(nullptr, 0, 20, nullptr);  // wakes the wait now and then
+    bool reached = false;
+    for (;;) {
+      MSG msg;
+      while (PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
+        if (msg.message == WM_QUIT) break;  // left for the host's own loop
+        PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE);
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+      }
+      if (done()) {
+        reached = true;
+        break;
+      }
+      if (static_cast<int32_t>(GetTickCount() - end) > 0) break;
+      WaitMessage();
+    }
+    KillTimer(nullptr, tick);
+    return reached;
+  }
+
+  // Starts the host and waits until its frame is on screen and drawn.
+  HWND Start(CMainApp& app) {
+    if (!app.InitInstance()) return nullptr;
+    HWND frame = app.Frame() ? app.Frame()->GetSafeHwnd() : nullptr;
+    if (!frame) return nullptr;
+    PumpUntil([frame] { return ZxProbe::IsShown(frame) && ZxProbe::DrawCount(frame) > 0; });
+    return frame;
+  }
+
+  static bool s_available;
+  ZcTestHome home;
+  ZcHookLists hooks;
+
+ private:
+  std::unique_ptr<Watchdog> m_Watchdog;
+  const ZkResourceTable* m_Resources = nullptr;
+  const AfxResourceTables* m_AfxTables = nullptr;
+  ZcShellServices* m_Services = nullptr;
+};
+
+bool ProgramOnScreenTest::s_available = false;
+
+// The distinct colours of a grid of client pixels.
+size_t ColoursShown(HWND frame) {
+  RECT client = {};
+  GetClientRect(frame, &client);
+  HDC dc = GetDC(frame);
+  std::set<COLORREF> colours;
+  for (int y = 2; y < client.bottom; y += 7) {
+    for (int x = 2; x < client.right; x += 7) colours.insert(GetPixel(dc, x, y));
+  }
+  ReleaseDC(frame, dc);
+  return colours.size();
+}
+
+TEST_F(ProgramOnScreenTest, TheFrameAppearsWithItsCaptionMenuBarAndADrawnClientArea) {
+  CMainApp app(hooks);
+  HWND frame = Start(app);
+  ASSERT_NE(frame, nullptr);
+  EXPECT_TRUE(ZxProbe::IsShown(frame));
+  EXPECT_EQ(ZxProbe::Title(frame), "PellorySafe - Simple Encryption");
+  EXPECT_EQ(ZxProbe::MenuBarLabels(frame), (std::vector<std::string>{"_File", "_Settings", "_Help"}));
+  // Not blank: the title band, its text and the background at the least.
+  EXPECT_GE(ColoursShown(frame), 3u);
+  ZxProbe::Flush();
+  EXPECT_TRUE(ZxProbe::SaveScreenshot(OutputPath("pellorysafe-on-screen.png")));
+
+  ASSERT_TRUE(ZxProbe::CloseFromDisplay(frame));
+  EXPECT_EQ(app.Run(), 0);
+  ZcString prefs;
+  GetPrefsFilePath(prefs);
+  EXPECT_EQ(ReadText(prefs.Std()).substr(0, 4), "ZSTT");
+}
+
+TEST_F(ProgramOnScreenTest, ATerminationSignalEndsTheRunInOrder) {
+  CMainApp app(hooks);
+  HWND frame = Start(app);
+  ASSERT_NE(frame, nullptr);
+  ZxGtkBackend::Instance().CloseOnTerminationSignals();
+  std::raise(SIGTERM);
+  EXPECT_EQ(app.Run(), 0);
+  EXPECT_FALSE(IsWindow(frame));
+  ZcString prefs;
+  GetPrefsFilePath(prefs);
+  EXPECT_EQ(ReadText(prefs.Std()).substr(0, 4), "ZSTT");
+}
+
+}  // namespace
