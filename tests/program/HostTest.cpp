@@ -246,3 +246,55 @@ TEST_F(HostTest, ARefusedCloseLeavesTheProgramRunning) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(HostTest, KeysGoToTheBindingsFirstAndOthersToTheDefaultHandling) {
+  TraceListener quit({"PGcl"}, false);
+  CMainApp app(hooks);
+  ASSERT_TRUE(app.InitInstance());
+  HWND frame = Frame(app);
+  SetFocus(frame);
+  driver.RunUntilIdle();
+  HostTrace().clear();
+  // Q alone is bound to nothing; Ctrl+Q sends 'PGcl', which ends the run.
+  driver.Press('Q');
+  driver.RunUntilIdle();
+  EXPECT_TRUE(HostTrace().empty());
+  EXPECT_TRUE(IsWindow(frame));
+  driver.Press('Q', {VK_LCONTROL});
+  EXPECT_EQ(Finish(app), 0);
+  ASSERT_FALSE(HostTrace().empty());
+  EXPECT_EQ(HostTrace().front(), "PGcl");
+}
+
+TEST_F(HostTest, TheTemplateIsRegisteredButNoDocumentOrViewIsMade) {
+  CMainApp app(hooks);
+  ASSERT_TRUE(app.InitInstance());
+  ASSERT_EQ(app.GetDocTemplateCount(), 1);
+  CDocTemplate* docTemplate = app.GetDocTemplate(0);
+  EXPECT_EQ(docTemplate->GetResourceId(), 128u);
+  EXPECT_STREQ(docTemplate->GetDocClass()->m_lpszClassName, "CGlimmetDoc");
+  EXPECT_STREQ(docTemplate->GetFrameClass()->m_lpszClassName, "CMyFrame");
+  EXPECT_STREQ(docTemplate->GetViewClass()->m_lpszClassName, "CGlimmetView");
+  EXPECT_EQ(docTemplate->GetDocumentCount(), 0);
+  std::string title;
+  EXPECT_TRUE(docTemplate->GetDocString(title, CDocTemplate::regFileTypeName));
+  EXPECT_EQ(title, "PellorySafe Document");
+  // The classes are creatable by name.
+  CObject* document = CRuntimeClass::CreateObject("CGlimmetDoc");
+  ASSERT_NE(document, nullptr);
+  std::vector<uint8_t> bytes = {1, 2, 3};
+  CArchive store(CArchive::store, bytes);
+  document->Serialize(store);
+  CArchive load(CArchive::load, bytes);
+  document->Serialize(load);
+  EXPECT_EQ(store.Transferred(), 0u);
+  EXPECT_EQ(load.Transferred(), 0u);
+  EXPECT_EQ(bytes.size(), 3u);
+  delete document;
+  driver.RequestClose(Frame(app));
+  EXPECT_EQ(Finish(app), 0);
+}
+
+}  // namespace
