@@ -1,5 +1,7 @@
 #include "tests/support/TestSupport.h"
 
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
@@ -77,4 +79,27 @@ ZcShellCapture::~ZcShellCapture() {
 std::string ZcTestSourceDir() {
   const char* dir = getenv("ZC_TEST_SOURCE_DIR");
   return dir ? dir : "tests";
+}
+
+std::string ZcTestOutputPath(const char* name) {
+  const char* folder = getenv("ZC_TEST_OUTPUT_DIR");
+  return std::string(folder ? folder : ".") + "/" + name;
+}
+
+ZcTestWatchdog::ZcTestWatchdog(int seconds, std::string what)
+    : m_Thread([this, seconds, what = std::move(what)] {
+        std::unique_lock<std::mutex> lock(m_Mutex);
+        if (!m_Done.wait_for(lock, std::chrono::seconds(seconds), [this] { return m_Stop; })) {
+          std::fprintf(stderr, "%s hung for %d s; giving up\n", what.c_str(), seconds);
+          std::_Exit(3);
+        }
+      }) {}
+
+ZcTestWatchdog::~ZcTestWatchdog() {
+  {
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    m_Stop = true;
+  }
+  m_Done.notify_all();
+  m_Thread.join();
 }

@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -62,3 +65,23 @@ class ZcShellCapture {
 
 // The folder of the test sources (for fixtures).
 std::string ZcTestSourceDir();
+
+// `name` in the folder for files that people look at after a run
+// (ZC_TEST_OUTPUT_DIR, else the current folder).
+std::string ZcTestOutputPath(const char* name);
+
+// Ends the process with exit code 3 when it lives longer than `seconds`, so
+// a test that hangs (on a display, say) never waits for CI's time-out.
+class ZcTestWatchdog {
+ public:
+  ZcTestWatchdog(int seconds, std::string what);
+  ~ZcTestWatchdog();
+  ZcTestWatchdog(const ZcTestWatchdog&) = delete;
+  ZcTestWatchdog& operator=(const ZcTestWatchdog&) = delete;
+
+ private:
+  std::mutex m_Mutex;
+  std::condition_variable m_Done;
+  bool m_Stop = false;
+  std::thread m_Thread;
+};

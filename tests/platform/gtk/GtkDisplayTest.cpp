@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/TestSupport.h"
+
 #include <chrono>
 #include <csignal>
 #include <condition_variable>
@@ -138,37 +140,6 @@ class FixtureApp : public CWinApp {
   bool exited = false;
 };
 
-// Ends the process when a test hangs, so CI never waits for its time-out.
-class Watchdog {
- public:
-  explicit Watchdog(int seconds) : m_Thread([this, seconds] {
-    std::unique_lock<std::mutex> lock(m_Mutex);
-    if (!m_Done.wait_for(lock, std::chrono::seconds(seconds), [this] { return m_Stop; })) {
-      std::fprintf(stderr, "GTK display test hung for %d s; giving up\n", seconds);
-      std::_Exit(3);
-    }
-  }) {}
-  ~Watchdog() {
-    {
-      std::lock_guard<std::mutex> lock(m_Mutex);
-      m_Stop = true;
-    }
-    m_Done.notify_all();
-    m_Thread.join();
-  }
-
- private:
-  std::mutex m_Mutex;
-  std::condition_variable m_Done;
-  bool m_Stop = false;
-  std::thread m_Thread;
-};
-
-std::string OutputPath(const char* name) {
-  const char* folder = std::getenv("ZC_TEST_OUTPUT_DIR");
-  return std::string(folder ? folder : ".") + "/" + name;
-}
-
 class GtkDisplayTest : public testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -183,7 +154,7 @@ class GtkDisplayTest : public testing::Test {
 
   void SetUp() override {
     if (!s_available) GTEST_SKIP() << "no X server could be started: the GTK display is not tested here";
-    m_Watchdog = std::make_unique<Watchdog>(60);
+    m_Watchdog = std::make_unique<ZcTestWatchdog>(60, "GTK display test");
     m_PreviousTables = AfxInstallResourceTables(&kTables);
     m_App = std::make_unique<FixtureApp>();
     frame = new FixtureFrame;
@@ -242,7 +213,7 @@ class GtkDisplayTest : public testing::Test {
   bool quitSeen = false;
 
  private:
-  std::unique_ptr<Watchdog> m_Watchdog;
+  std::unique_ptr<ZcTestWatchdog> m_Watchdog;
   std::unique_ptr<FixtureApp> m_App;
   CMenu m_Menu;
   const AfxResourceTables* m_PreviousTables = nullptr;
@@ -276,7 +247,7 @@ TEST_F(GtkDisplayTest, TheFrameAppearsWithItsCaptionMenuBarAndMinimumSize) {
   frame->KillTimer(kTickTimer);  // a still picture
   PumpUntil([] { return false; }, 300);
   ZxProbe::Flush();
-  EXPECT_TRUE(ZxProbe::SaveScreenshot(OutputPath("gtk-fixture.png")));
+  EXPECT_TRUE(ZxProbe::SaveScreenshot(ZcTestOutputPath("gtk-fixture.png")));
 
 }
 
@@ -368,7 +339,7 @@ TEST_F(GtkDisplayTest, AMessageBoxAnswerReturnsToItsCallerWhileATimerKeepsFiring
     title = ZxProbe::OpenBoxTitle();
     text = ZxProbe::OpenBoxText();
     ZxProbe::Flush();
-    ZxProbe::SaveScreenshot(OutputPath("gtk-fixture-box.png"));
+    ZxProbe::SaveScreenshot(ZcTestOutputPath("gtk-fixture-box.png"));
     ZxProbe::PressBoxButton(IDNO);
   };
   frame->PostMessage(WM_COMMAND, kCmdAsk);
@@ -390,7 +361,7 @@ TEST_F(GtkDisplayTest, TheAboutBoxIsADialogFromItsDescriptor) {
     title = ZxProbe::OpenBoxTitle();
     text = ZxProbe::OpenBoxText();
     ZxProbe::Flush();
-    ZxProbe::SaveScreenshot(OutputPath("gtk-fixture-about.png"));
+    ZxProbe::SaveScreenshot(ZcTestOutputPath("gtk-fixture-about.png"));
     ZxProbe::PressBoxButton(IDOK);
   };
   CDialog about(100);

@@ -40,38 +40,6 @@
 
 namespace {
 
-// Ends the process when a test hangs, so a run never waits for its time-out.
-class Watchdog {
- public:
-  explicit Watchdog(int seconds)
-      : m_Thread([this, seconds] {
-          std::unique_lock<std::mutex> lock(m_Mutex);
-          if (!m_Done.wait_for(lock, std::chrono::seconds(seconds), [this] { return m_Stop; })) {
-            std::fprintf(stderr, "the program's display test hung for %d s; giving up\n", seconds);
-            std::_Exit(3);
-          }
-        }) {}
-  ~Watchdog() {
-    {
-      std::lock_guard<std::mutex> lock(m_Mutex);
-      m_Stop = true;
-    }
-    m_Done.notify_all();
-    m_Thread.join();
-  }
-
- private:
-  std::mutex m_Mutex;
-  std::condition_variable m_Done;
-  bool m_Stop = false;
-  std::thread m_Thread;
-};
-
-std::string OutputPath(const char* name) {
-  const char* folder = std::getenv("ZC_TEST_OUTPUT_DIR");
-  return std::string(folder ? folder : ".") + "/" + name;
-}
-
 std::string ReadText(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream text;
@@ -92,7 +60,7 @@ class ProgramOnScreenTest : public testing::Test {
 
   void SetUp() override {
     if (!s_available) GTEST_SKIP() << "no X server could be started: the program is not tested on a display here";
-    m_Watchdog = std::make_unique<Watchdog>(90);
+    m_Watchdog = std::make_unique<ZcTestWatchdog>(90, "the program's display test");
     StartModulesOnce();
     ForgetPrefsFolder();
     PrefStoreSlot().Reset();
@@ -153,7 +121,7 @@ class ProgramOnScreenTest : public testing::Test {
   ZcHookLists hooks;
 
  private:
-  std::unique_ptr<Watchdog> m_Watchdog;
+  std::unique_ptr<ZcTestWatchdog> m_Watchdog;
   const ZkResourceTable* m_Resources = nullptr;
   const AfxResourceTables* m_AfxTables = nullptr;
   ZcShellServices* m_Services = nullptr;
@@ -184,7 +152,7 @@ TEST_F(ProgramOnScreenTest, TheFrameAppearsWithItsCaptionMenuBarAndADrawnClientA
   // Not blank: the title band, its text and the background at the least.
   EXPECT_GE(ColoursShown(frame), 3u);
   ZxProbe::Flush();
-  EXPECT_TRUE(ZxProbe::SaveScreenshot(OutputPath("pellorysafe-on-screen.png")));
+  EXPECT_TRUE(ZxProbe::SaveScreenshot(ZcTestOutputPath("pellorysafe-on-screen.png")));
 
   ASSERT_TRUE(ZxProbe::CloseFromDisplay(frame));
   EXPECT_EQ(app.Run(), 0);
