@@ -109,6 +109,9 @@ TEST_F(HookListTest, CapacityDoublesAndOrderIsKept) {
 }
 
 TEST(HookListGlobal, InstallHookRunsAtOnceWhenListsHaveRun) {
+  static bool ranBefore = false;  // the program's lists run once per process
+  if (ranBefore) GTEST_SKIP() << "runs once per process (--gtest_repeat)";
+  ranBefore = true;
   // The program's own lists: nothing has run them in this test program.
   ASSERT_FALSE(HooksHaveRun());
   g_trace.clear();

@@ -49,6 +49,9 @@ TEST(CodecStartupsTest, TheTableFollowsTheCodecOrder) {
 }
 
 TEST(CodecStartupsTest, TheProgramsStartUpFillsTheCodecListInTableOrder) {
+  static bool ranBefore = false;  // the program starts its modules once per process
+  if (ranBefore) GTEST_SKIP() << "runs once per process (--gtest_repeat)";
+  ranBefore = true;
   ZcShellCapture shell;
   StartModulesOnce();
 
