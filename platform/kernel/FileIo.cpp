@@ -95,16 +95,11 @@ std::string FolderOf(const std::string& path) {
   return path.substr(0, slash);
 }
 
-// Moves the finished temporary file onto the target. Without `replace` the
-// move must not replace anything; renameat2 says so atomically, and on file
-// systems without it a hard link does the same (it fails on an existing name).
+// Moves the finished temporary file onto the target; without `replace` the
+// move must not replace anything.
 bool MoveIntoPlace(const std::string& temp, const std::string& path, bool replace) {
   if (replace) return ::rename(temp.c_str(), path.c_str()) == 0;
-  if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0) return true;
-  if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return false;
-  if (::link(temp.c_str(), path.c_str()) != 0) return false;
-  ::unlink(temp.c_str());
-  return true;
+  return ZkRenameNoReplace(temp, path);
 }
 
 }  // namespace
@@ -150,4 +145,12 @@ ZkFileResult ZkWriteFileReplacing(const std::string& path, const void* data, uin
 bool ZkPathExists(const std::string& path) {
   struct stat info {};
   return ::lstat(path.c_str(), &info) == 0;
+}
+
+bool ZkRenameNoReplace(const std::string& from, const std::string& to) {
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return false;
+  if (::link(from.c_str(), to.c_str()) != 0) return false;
+  ::unlink(from.c_str());
+  return true;
 }

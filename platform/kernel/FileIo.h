@@ -36,5 +36,12 @@ ZkFileResult ZkReadWholeFile(const std::string& path, const ZkBufferRequest& req
 // when it appears while the temporary file is being written.
 ZkFileResult ZkWriteFileReplacing(const std::string& path, const void* data, uint64_t size, bool replace);
 
+// Renames `from` to `to` without ever replacing an existing `to`: renameat2
+// with RENAME_NOREPLACE, or on file systems without it a hard link (which
+// fails on an existing name just the same) and the old name removed. False
+// with errno set on failure (EEXIST when `to` exists, EXDEV across file
+// systems).
+bool ZkRenameNoReplace(const std::string& from, const std::string& to);
+
 // True when something (a file, a folder) exists at `path`.
 bool ZkPathExists(const std::string& path);

@@ -68,16 +68,9 @@ ZkFileResult ZkMoveFileNoReplace(const std::string& from, const std::string& to)
   if (::lstat(from.c_str(), &info) != 0) {
     return FailWith(errno == ENOENT || errno == ENOTDIR ? ZkFileResult::kNotFound : ZkFileResult::kReadError, errno);
   }
-  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return ZkFileResult::kOk;
+  if (ZkRenameNoReplace(from, to)) return ZkFileResult::kOk;
   const int error = errno;
   if (error == EEXIST) return FailWith(ZkFileResult::kExists, error);
   if (error == EXDEV) return CopyThenDelete(from, to);
-  if (error != EINVAL && error != ENOSYS && error != EOPNOTSUPP) return FailWith(ZkFileResult::kWriteError, error);
-  // A file system without the no-replace rename: a hard link fails on an
-  // existing name just the same.
-  if (::link(from.c_str(), to.c_str()) != 0) {
-    return FailWith(errno == EEXIST ? ZkFileResult::kExists : ZkFileResult::kWriteError, errno);
-  }
-  ::unlink(from.c_str());
-  return ZkFileResult::kOk;
+  return FailWith(ZkFileResult::kWriteError, error);
 }
