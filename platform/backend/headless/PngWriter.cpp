@@ -1,8 +1,8 @@
 #include <algorithm>
-#include <cstdio>
 #include <vector>
 
 #include "platform/backend/headless/HeadlessDriver.h"
+#include "platform/kernel/FileIo.h"
 
 namespace {
 
@@ -81,15 +81,6 @@ bool ZhWritePng(const std::string& path, const ZgPixelBuffer& pixels) {
   Chunk(file, "IDAT", z);
   Chunk(file, "IEND", {});
 
-  // Written to a temporary name and renamed, so a failed write leaves no half file.
-  const std::string temporary = path + ".part";
-  FILE* out = std::fopen(temporary.c_str(), "wb");
-  if (out == nullptr) return false;
-  const bool written = std::fwrite(file.data(), 1, file.size(), out) == file.size();
-  const bool closed = std::fclose(out) == 0;
-  if (!written || !closed || std::rename(temporary.c_str(), path.c_str()) != 0) {
-    std::remove(temporary.c_str());
-    return false;
-  }
-  return true;
+  // Through a temporary file, so a failed write leaves no half file.
+  return ZkWriteFileReplacing(path, file.data(), file.size(), true) == ZkFileResult::kOk;
 }
