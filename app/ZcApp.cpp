@@ -5,6 +5,7 @@
 #include "foundation/ZcDebug.h"
 #include "foundation/ZcEventQue.h"
 #include "foundation/ZcFourCC.h"
+#include "foundation/ZcPaths.h"
 #include "foundation/ZcTextEventData.h"
 #include "platform/kernel/Environment.h"
 
@@ -24,16 +25,6 @@ ZcString& ResourcesFolderText() {
   return folder;
 }
 
-void SplitProgramPath(const std::string& path, ZcString& folder, ZcString& fileName) {
-  const size_t slash = path.rfind('/');
-  if (slash == std::string::npos) {
-    fileName = ZcString(path);
-    return;
-  }
-  folder = ZcString(slash == 0 ? std::string("/") : path.substr(0, slash));
-  fileName = ZcString(path.substr(slash + 1));
-}
-
 }  // namespace
 
 int32_t ZcStartupRandom(uint32_t seed) {
@@ -44,7 +35,9 @@ int32_t ZcStartupRandom(uint32_t seed) {
 ZcApp::ZcApp() : progressMgr(ZcPtr<ZcProgressMgr>::Adopt(new ZcProgressMgr)) {
   // Where the program lives is known from its executable; the readers use
   // both values from the first start-up hook on.
-  SplitProgramPath(ZkProgramFilePath(), programFolder, programFileName);
+  const ZcString programPath(ZkProgramFilePath());
+  PathFolder(programFolder, programPath, false);
+  PathFileName(programFileName, programPath, false);
   m_StartTime.SetToNow();
   DrawStartupNumbers();
   ResourcesFolderText() = UserProfilePlaceholder();
