@@ -126,7 +126,7 @@ void ZcMainWindow::SavePlacement() {
 void ZcMainWindow::RestorePlacement() {
   const ZcWindowPref* stored = StoredPlacement();
   if (!stored || !m_NativeWindow) return;
-  const ZcRect place = stored->GetRect();
+  const ZcRect place = PlacementOnScreen(stored->GetRect());
   MoveWindow(m_NativeWindow, place.left, place.top, place.right - place.left + 1, place.bottom - place.top + 1,
              TRUE);
 }

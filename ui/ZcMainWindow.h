@@ -67,7 +67,8 @@ class ZcMainWindow : public ZcInlineSerialization, public ZcEventRecipient, publ
   // preference that WindowPref names (created when missing); a maximised
   // frame keeps the rectangle stored before.
   virtual void SavePlacement();
-  // Moves the frame to the rectangle stored in that preference, if any.
+  // Moves the frame to the rectangle stored in that preference, if any,
+  // held on the screen.
   virtual void RestorePlacement();
 
   HWND NativeWindow() const { return m_NativeWindow; }
