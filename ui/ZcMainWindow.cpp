@@ -83,6 +83,9 @@ void ZcMainWindow::Create(bool /*withChildren*/) {
     if (stored && stored->IsMaximized()) ShowWindow(m_NativeWindow, SW_SHOWMAXIMIZED);
     if (statusBar) TakeClientSize();
   }
+  // Where the frame stands now is kept even when it never moves again: the
+  // desktop may have placed it before the main window existed.
+  SavePlacement();
   SetCaption();
 }
 
@@ -183,7 +186,10 @@ void ZcMainWindow::OnSize(uint32_t /*sizeType*/, int32_t width, int32_t height, 
   if (m_NativeWindow) InvalidateRect(m_NativeWindow, nullptr, FALSE);
 }
 
-void ZcMainWindow::OnMove(int32_t left, int32_t top) { m_Pos = ZcPoint(left, top); }
+void ZcMainWindow::OnMove(int32_t left, int32_t top) {
+  m_Pos = ZcPoint(left, top);
+  SavePlacement();
+}
 
 void ZcMainWindow::OnLeftDown(int32_t x, int32_t y, uint32_t /*flags*/) {
   if (m_NativeWindow) {

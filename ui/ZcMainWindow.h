@@ -65,7 +65,8 @@ class ZcMainWindow : public ZcInlineSerialization, public ZcEventRecipient, publ
   void AnnounceEnclose();
   // Keeps the frame's outer rectangle and maximised state in the window
   // preference that WindowPref names (created when missing); a maximised
-  // frame keeps the rectangle stored before.
+  // frame keeps the rectangle stored before. Runs at creation and after
+  // every move and size change.
   virtual void SavePlacement();
   // Moves the frame to the rectangle stored in that preference, if any,
   // held on the screen.

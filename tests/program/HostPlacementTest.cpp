@@ -7,6 +7,7 @@
 #include <fstream>
 #include <string>
 
+#include "platform/user/UserInput.h"
 #include "tests/program/HostTestSupport.h"
 
 namespace {
@@ -24,6 +25,20 @@ void WriteFramePreference(const std::string& path, const std::string& fields) {
 bool OnScreen(const RECT& r, int width, int height) {
   return r.left >= 0 && r.top >= 0 && r.right <= width && r.bottom <= height && r.right > r.left &&
          r.bottom > r.top;
+}
+
+TEST_F(HostTest, AFreshStartKeepsWhereTheDesktopPutTheFrame) {
+  CMainApp app(hooks);
+  ASSERT_TRUE(app.InitInstance());
+  HWND frame = Frame(app);
+  // The desktop places the new frame; the user closes it at once.
+  ZuInputUserMove(frame, 200, 100);
+  driver.RunUntilIdle();
+  driver.RequestClose(frame);
+  EXPECT_EQ(Finish(app), 0);
+  const std::string saved = ReadText(PrefsFilePath());
+  EXPECT_NE(saved.find("Obj(MWin)"), std::string::npos) << saved;
+  EXPECT_NE(saved.find("Pos(200,100,1223,867)"), std::string::npos) << saved;
 }
 
 class HostPlacementFromFileTest : public HostTest, public testing::WithParamInterface<const char*> {};

@@ -227,6 +227,22 @@ TEST_F(MainWindowPlacementTest, SizeChangesKeepTheFramesPlacementInItsPreference
   EXPECT_EQ(stored->GetRect(), ZcRect(30, 40, 729, 539));
 }
 
+TEST_F(MainWindowPlacementTest, CreationAndAMoveAloneKeepThePlacement) {
+  MoveWindow(frame, 30, 40, 700, 500, TRUE);
+  ZcMainWindow* main = LoadLayout();
+  ASSERT_NE(main, nullptr);
+  ZcWindowPref* stored = Stored();
+  ASSERT_NE(stored, nullptr);
+  EXPECT_EQ(stored->GetRect(), ZcRect(30, 40, 729, 539));
+
+  // The frame moves without changing its size: no size message follows.
+  SetWindowPos(frame, nullptr, 200, 120, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  main->OnMove(200, 120);
+  EXPECT_EQ(main->Pos(), ZcPoint(200, 120));
+  EXPECT_EQ(stored->GetRect(), ZcRect(200, 120, 899, 619));
+  EXPECT_FALSE(stored->IsMaximized());
+}
+
 TEST_F(MainWindowPlacementTest, AStoredMaximisedFrameIsShownMaximised) {
   auto* stored = dynamic_cast<ZcWindowPref*>(
       GetPrefList()->AddPref(ZcString("MWin"), ZcWindowPref::StaticClassName(), kNilID));
