@@ -80,13 +80,22 @@ void ZcMainWindow::Create(bool /*withChildren*/) {
     TakeClientSize();
   } else {
     const ZcWindowPref* stored = StoredPlacement();
-    if (stored && stored->IsMaximized()) ShowWindow(m_NativeWindow, SW_SHOWMAXIMIZED);
+    if (stored && stored->IsMaximized()) MaximiseOver(stored->GetRect());
     if (statusBar) TakeClientSize();
   }
   // Where the frame stands now is kept even when it never moves again: the
   // desktop may have placed it before the main window existed.
   SavePlacement();
   SetCaption();
+}
+
+void ZcMainWindow::MaximiseOver(const ZcRect& normal) {
+  const ZcRect place = PlacementOnScreen(normal);
+  WINDOWPLACEMENT placement = {};
+  placement.length = sizeof placement;
+  placement.showCmd = SW_SHOWMAXIMIZED;
+  placement.rcNormalPosition = RECT{place.left, place.top, place.right + 1, place.bottom + 1};
+  SetWindowPlacement(m_NativeWindow, &placement);
 }
 
 void ZcMainWindow::TakeClientSize() {

@@ -41,6 +41,28 @@ TEST_F(HostTest, AFreshStartKeepsWhereTheDesktopPutTheFrame) {
   EXPECT_NE(saved.find("Pos(200,100,1223,867)"), std::string::npos) << saved;
 }
 
+TEST_F(HostTest, AFrameStartedMaximisedReturnsToItsStoredPlace) {
+  WriteFramePreference(PrefsFilePath(), "Pos(100,50,899,649) Max(Y)");
+  ForgetPrefsFolder();
+  CMainApp app(hooks);
+  ASSERT_TRUE(app.InitInstance());
+  HWND frame = Frame(app);
+  EXPECT_TRUE(IsZoomed(frame));
+  ShowWindow(frame, SW_RESTORE);
+  driver.RunUntilIdle();
+  RECT outer = {};
+  GetWindowRect(frame, &outer);
+  EXPECT_EQ(outer.left, 100);
+  EXPECT_EQ(outer.top, 50);
+  EXPECT_EQ(outer.right, 900);
+  EXPECT_EQ(outer.bottom, 650);
+  driver.RequestClose(frame);
+  EXPECT_EQ(Finish(app), 0);
+  const std::string saved = ReadText(PrefsFilePath());
+  EXPECT_NE(saved.find("Pos(100,50,899,649)"), std::string::npos) << saved;
+  EXPECT_EQ(saved.find("Max("), std::string::npos) << saved;
+}
+
 class HostPlacementFromFileTest : public HostTest, public testing::WithParamInterface<const char*> {};
 
 TEST_P(HostPlacementFromFileTest, TheFrameOpensOnTheScreenAndTheRunEndsInOrder) {

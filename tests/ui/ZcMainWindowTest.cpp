@@ -248,8 +248,24 @@ TEST_F(MainWindowPlacementTest, AStoredMaximisedFrameIsShownMaximised) {
       GetPrefList()->AddPref(ZcString("MWin"), ZcWindowPref::StaticClassName(), kNilID));
   ASSERT_NE(stored, nullptr);
   stored->SetMaximized(true);
-  ASSERT_NE(LoadLayout(), nullptr);
+  stored->AssignRect(ZcRect(100, 50, 899, 649));
+  ZcMainWindow* main = LoadLayout();
+  ASSERT_NE(main, nullptr);
   EXPECT_TRUE(IsZoomed(frame));
+  EXPECT_TRUE(stored->IsMaximized());
+
+  // Un-maximised, the frame returns to the stored place, not to where it
+  // stood before it was maximised, and the place stays stored.
+  ShowWindow(frame, SW_RESTORE);
+  RECT outer = {};
+  GetWindowRect(frame, &outer);
+  EXPECT_EQ(outer.left, 100);
+  EXPECT_EQ(outer.top, 50);
+  EXPECT_EQ(outer.right, 900);
+  EXPECT_EQ(outer.bottom, 650);
+  main->OnSize(SIZE_RESTORED, 790, 560, 1920, 1080);
+  EXPECT_FALSE(stored->IsMaximized());
+  EXPECT_EQ(stored->GetRect(), ZcRect(100, 50, 899, 649));
 }
 
 }  // namespace
