@@ -106,8 +106,9 @@ class ZcPrefs : public ZcInlineSerialization, public ZcEventRecipient {
   // (creating its folder), re-syncs the folder preferences to their form
   // relative to the resources folder, and when IsChanged answers true writes
   // the file as "Preferences" with every preference off its default; then
-  // clears every changed flag.
-  void SavePrefs();
+  // clears every changed flag. False when the file could not be written (the
+  // user has been told); true when it was written or nothing had changed.
+  bool SavePrefs();
 
   ZcSerialGlobalList& Items() { return m_Items; }
   const ZcSerialGlobalList& Items() const { return m_Items; }

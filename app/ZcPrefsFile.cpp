@@ -119,13 +119,15 @@ ZcPtr<ZcPrefs>& GetPrefList() {
   return slot;
 }
 
-void ZcPrefs::SavePrefs() {
+bool ZcPrefs::SavePrefs() {
   if (m_FilePath.IsEmpty()) GetPrefsFilePath(m_FilePath);
   ResolvePath(m_FilePath, true);
   ResyncFolderPrefs(*this);
-  if (!IsChanged()) return;
+  if (!IsChanged()) return true;
   ClearReadOnly(m_FilePath);
   SetInstanceName(ZcString("Preferences"));
-  SaveZstFile(m_FilePath, this, false);  // a failure keeps the old file and is told there
+  // A failure keeps the old file and is told there.
+  const bool failed = SaveZstFile(m_FilePath, this, false);
   ClearChanged();
+  return !failed;
 }

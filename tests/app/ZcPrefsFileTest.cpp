@@ -220,7 +220,7 @@ TEST_F(PrefsFileTest, AFailedSaveKeepsTheOldFileAndTellsTheUser) {
   store.List().push_back(ZcPtr<ZcPreferenceObj>::Adopt(failing));
   store.MarkChanged();
 
-  store.SavePrefs();
+  EXPECT_FALSE(store.SavePrefs());
   EXPECT_EQ(ReadFile(File()), old);
   EXPECT_EQ(std::distance(fs::directory_iterator(Folder()), fs::directory_iterator()), 1);  // no temporary left
   ASSERT_EQ(m_Shell.Shown().size(), 1u);

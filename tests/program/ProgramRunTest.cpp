@@ -1,13 +1,15 @@
 // The program as a whole, started as a process of its own without a display
 // and with its home folder in a temporary folder: a termination signal (a
 // desktop logout, Ctrl+C) reaches it as a close request of its frame, so it
-// ends in order, writing its preferences file, with exit code 0.
+// ends in order, writing its preferences file, with exit code 0; settings
+// that cannot be written are told on standard error and fail the run.
 
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -60,23 +62,23 @@ std::string ReadText(const std::string& path) {
   return text.str();
 }
 
-class ProgramRunTest : public testing::TestWithParam<int> {
- protected:
-  ZcTestHome home;
-};
-
-TEST_P(ProgramRunTest, ATerminationSignalClosesTheFrameAndTheProgramSavesItsPreferences) {
-  const int signal = GetParam();
+// Starts the program without a display, its standard output and error going
+// to `output`; once it listens for `signal`, sends it and answers the exit
+// code (as WaitForExit does).
+int RunUntilSignalled(const std::string& output, int signal) {
   const std::string program = ZC_PROGRAM_PATH;
-  const std::string output = home.Path() + "/output.txt";
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   posix_spawn_file_actions_adddup2(&actions, 1, 2);
   char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>("--headless"), nullptr};
   pid_t pid = 0;
-  ASSERT_EQ(posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ), 0);
+  const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ);
   posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) {
+    ADD_FAILURE() << "the program did not start";
+    return -1;
+  }
 
   // Once the program listens for the signal, a request is never lost: one
   // that comes before the frame exists waits for it.
@@ -84,9 +86,19 @@ TEST_P(ProgramRunTest, ATerminationSignalClosesTheFrameAndTheProgramSavesItsPref
   while (!CatchesSignal(pid, signal) && Clock::now() < deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
-  ASSERT_TRUE(CatchesSignal(pid, signal)) << ReadText(output);
+  EXPECT_TRUE(CatchesSignal(pid, signal)) << ReadText(output);
   kill(pid, signal);
-  EXPECT_EQ(WaitForExit(pid, std::chrono::seconds(60)), 0) << ReadText(output);
+  return WaitForExit(pid, std::chrono::seconds(60));
+}
+
+class ProgramRunTest : public testing::TestWithParam<int> {
+ protected:
+  ZcTestHome home;
+};
+
+TEST_P(ProgramRunTest, ATerminationSignalClosesTheFrameAndTheProgramSavesItsPreferences) {
+  const std::string output = home.Path() + "/output.txt";
+  EXPECT_EQ(RunUntilSignalled(output, GetParam()), 0) << ReadText(output);
 
   const std::string prefs = ReadText(home.Path() + "/.config/Pellory/PellorySafePrefs.zst");
   EXPECT_EQ(prefs.substr(0, 4), "ZSTT") << ReadText(output);
@@ -97,5 +109,21 @@ INSTANTIATE_TEST_SUITE_P(Signals, ProgramRunTest, testing::Values(SIGTERM, SIGIN
                          [](const testing::TestParamInfo<int>& info) {
                            return std::string(info.param == SIGTERM ? "Term" : "Interrupt");
                          });
+
+class ProgramExitTest : public testing::Test {
+ protected:
+  ZcTestHome home;
+};
+
+TEST_F(ProgramExitTest, SettingsThatCannotBeWrittenAreToldOnStandardErrorAndFailTheRun) {
+  // A file stands where the settings folder belongs.
+  ASSERT_EQ(mkdir((home.Path() + "/.config").c_str(), 0700), 0);
+  std::ofstream(home.Path() + "/.config/Pellory") << "not a folder";
+  const std::string output = home.Path() + "/output.txt";
+  EXPECT_EQ(RunUntilSignalled(output, SIGTERM), 1) << ReadText(output);
+  const std::string told = "Could not create file. It may be locked.\n" + home.Path() +
+                           "/.config/Pellory/PellorySafePrefs.zst";
+  EXPECT_NE(ReadText(output).find(told), std::string::npos) << ReadText(output);
+}
 
 }  // namespace
