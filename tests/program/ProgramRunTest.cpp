@@ -126,4 +126,18 @@ TEST_F(ProgramExitTest, SettingsThatCannotBeWrittenAreToldOnStandardErrorAndFail
   EXPECT_NE(ReadText(output).find(told), std::string::npos) << ReadText(output);
 }
 
+TEST_F(ProgramExitTest, AnUnreadablePreferencesFileIsKeptBesideAndToldOnStandardError) {
+  const std::string folder = home.Path() + "/.config/Pellory";
+  ASSERT_EQ(mkdir((home.Path() + "/.config").c_str(), 0700), 0);
+  ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+  std::ofstream(folder + "/PellorySafePrefs.zst") << "ZSTT Contents(Preferences) Version(1.0)\r\nZcPrefs\r\n{\r\n\tIt";
+  const std::string output = home.Path() + "/output.txt";
+  EXPECT_EQ(RunUntilSignalled(output, SIGTERM), 0) << ReadText(output);
+  EXPECT_EQ(ReadText(folder + "/PellorySafePrefs.zst.unreadable").substr(0, 4), "ZSTT");
+  EXPECT_NE(ReadText(folder + "/PellorySafePrefs.zst").find("ZcPrefs"), std::string::npos);
+  const std::string told = "Could not read the preferences file\nit is damaged or cut short; it was kept as " +
+                           folder + "/PellorySafePrefs.zst.unreadable";
+  EXPECT_NE(ReadText(output).find(told), std::string::npos) << ReadText(output);
+}
+
 }  // namespace
