@@ -174,4 +174,38 @@ TEST_F(ProgramOnScreenTest, ATerminationSignalEndsTheRunInOrder) {
   EXPECT_EQ(ReadText(prefs.Std()).substr(0, 4), "ZSTT");
 }
 
+TEST_F(ProgramOnScreenTest, AFrameStartedMaximisedReturnsToItsStoredPlace) {
+  ZcString prefs;
+  GetPrefsFilePath(prefs);
+  std::ofstream(prefs.Std(), std::ios::binary)
+      << "ZSTT Contents(Prefs) Version(1.0)\r\nZcPrefs\r\n{\r\n\tItems\r\n\t{\r\n"
+         "\t\tZcWindowPref { Obj(MWin) Pos(100,50,899,649) Max(Y) }\r\n\t}\r\n}\r\nEND\r\n";
+  ForgetPrefsFolder();
+  CMainApp app(hooks);
+  HWND frame = Start(app);
+  ASSERT_NE(frame, nullptr);
+  EXPECT_TRUE(IsZoomed(frame));
+  PumpUntil([] { return false; }, 600);
+
+  ShowWindow(frame, SW_RESTORE);
+  // Long enough for the display's own reports of the window to come back.
+  PumpUntil([] { return false; }, 1500);
+  RECT outer = {};
+  GetWindowRect(frame, &outer);
+  EXPECT_EQ(outer.left, 100);
+  EXPECT_EQ(outer.top, 50);
+  EXPECT_EQ(outer.right, 900);
+  EXPECT_EQ(outer.bottom, 650);
+  RECT client = {};
+  GetClientRect(frame, &client);
+  const SIZE shown = ZxProbe::ClientSizeShown(frame);
+  EXPECT_EQ(shown.cx, client.right);
+
+  ASSERT_TRUE(ZxProbe::CloseFromDisplay(frame));
+  EXPECT_EQ(app.Run(), 0);
+  const std::string saved = ReadText(prefs.Std());
+  EXPECT_NE(saved.find("Pos(100,50,899,649)"), std::string::npos) << saved;
+  EXPECT_EQ(saved.find("Max("), std::string::npos) << saved;
+}
+
 }  // namespace
