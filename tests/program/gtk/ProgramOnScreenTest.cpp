@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
@@ -172,6 +174,36 @@ TEST_F(ProgramOnScreenTest, ATerminationSignalEndsTheRunInOrder) {
   ZcString prefs;
   GetPrefsFilePath(prefs);
   EXPECT_EQ(ReadText(prefs.Std()).substr(0, 4), "ZSTT");
+}
+
+// What the box at exit showed, pressed by a timer inside the box's own loop.
+std::string& ExitBoxText() {
+  static std::string text;
+  return text;
+}
+
+void PressTheOpenBox(HWND, UINT, UINT_PTR, DWORD) {
+  if (ZxProbe::OpenBoxCount() == 0 || !ExitBoxText().empty()) return;
+  ExitBoxText() = ZxProbe::OpenBoxTitle() + "|" + ZxProbe::OpenBoxText();
+  ZxProbe::PressBoxButton(IDOK);
+}
+
+TEST_F(ProgramOnScreenTest, AFailedSaveAtExitIsAnAlertOnTheDesktopAndFailsTheRun) {
+  // A file stands where the settings folder belongs: nothing can be written.
+  ASSERT_EQ(mkdir((home.Path() + "/.config").c_str(), 0700), 0);
+  std::ofstream(home.Path() + "/.config/Pellory") << "not a folder";
+  ForgetPrefsFolder();
+  CMainApp app(hooks);
+  // The start-up alert about the folder is answered by the same timer.
+  const UINT_PTR timer = SetTimer(nullptr, 0, 50, &PressTheOpenBox);
+  HWND frame = Start(app);
+  ASSERT_NE(frame, nullptr);
+  ExitBoxText().clear();
+  ASSERT_TRUE(ZxProbe::CloseFromDisplay(frame));
+  EXPECT_EQ(app.Run(), kSettingsNotSavedExitCode);
+  KillTimer(nullptr, timer);
+  EXPECT_NE(ExitBoxText().find("Could not create file. It may be locked."), std::string::npos) << ExitBoxText();
+  EXPECT_NE(ExitBoxText().find("/.config/Pellory/PellorySafePrefs.zst"), std::string::npos) << ExitBoxText();
 }
 
 TEST_F(ProgramOnScreenTest, AFrameStartedMaximisedReturnsToItsStoredPlace) {
