@@ -14,6 +14,7 @@
 #include "foundation/ZcStringTable.h"
 #include "foundation/ZcTable.h"
 #include "image/core/ZcPolyPolygon.h"
+#include "image/typed/ZcTypedImageRegistry.h"
 #include "program/CodecStartups.h"
 #include "ui/ZcMainWindow.h"
 #include "ui/ZcWindowClasses.h"
@@ -39,6 +40,7 @@ constexpr ModuleStartup kModuleStartups[] = {
     &ZcProjectUnitStartup,
     // The image model.
     &ZcPolyPolygonUnitStartup,
+    &ZcTypedImageUnitStartup,
     // Every codec module, in codec-list order (program/CodecStartups.cpp).
     &RunCodecStartups,
     // The windows.

@@ -1,0 +1,181 @@
+#pragma once
+// ZcTypedImage<P>: the image with all its pixels in one block of memory,
+// row 0 on top, rows `rowBytes` apart, pixel x of a row at x * bytes per
+// pixel. One template over ZcPixelTraits<P> serves every pixel type.
+//
+// The memory is the image's own (allocated through the size guard, freed on
+// destruction) or the caller's (a bitmap section, a codec's buffer), which it
+// never frees. The default row length is that of a device-independent
+// bitmap: ((width * bits per pixel + 31) / 32) * 4 bytes.
+
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+#include "foundation/ZcMemory.h"
+#include "foundation/ZcShellServices.h"
+#include "foundation/ZcSizeGuard.h"
+#include "image/core/ZcImage.h"
+#include "image/typed/ZcPixelTraits.h"
+
+template <typename P>
+class ZcTypedImage : public ZcImage {
+ public:
+  using Traits = ZcPixelTraits<P>;
+
+  // rowBytes 0 for the default row length; buffer null for memory of the
+  // image's own. Storage is sized from the width and height after ZcImage
+  // raised them to at least 1. A refused or failed allocation leaves the
+  // image without pixels (CheckValid answers false) after one alert.
+  ZcTypedImage(int32_t width, int32_t height, int32_t rowBytesArg = 0, void* buffer = nullptr);
+  ~ZcTypedImage() override;
+
+  // The creator of the class registry: a 1 x 1 image of its own memory.
+  static ZcStreamable* Create() { return new ZcTypedImage<P>(1, 1, 0, nullptr); }
+  // The maker of the image core's maker table.
+  static ZcImage* Make(int32_t width, int32_t height, int32_t rowBytesArg, void* buffer) {
+    return new ZcTypedImage<P>(width, height, rowBytesArg, buffer);
+  }
+  // ((width * bits per pixel + 31) / 32) * 4; -1 when it does not fit in 32 bits.
+  static int32_t DefaultRowBytes(int32_t width) {
+    const int64_t bytes = (static_cast<int64_t>(width) * Traits::kBitsPerPixel + 31) / 32 * 4;
+    return bytes > std::numeric_limits<int32_t>::max() ? -1 : static_cast<int32_t>(bytes);
+  }
+
+  bool CheckValid(ZcString& message) override;
+  int32_t GetBitsPerPixel() const override { return Traits::kBitsPerPixel; }
+  int32_t GetBytesPerPixel() const override { return Traits::kBytesPerPixel; }
+  int32_t GetBitsPerChannel() const override { return Traits::kBitsPerChannel; }
+  int32_t GetChannelCount() const override { return Traits::kChannels; }
+  uint32_t GetPixelType() const override { return Traits::kPixelType; }
+  uint32_t GetPixelFamily() const override { return Traits::kFamily; }
+  bool HasAlphaChannel() const override { return Traits::kHasAlpha && alphaInUse; }
+  // Every pixel of a typed image has memory: the whole image.
+  ZcRect GetContentBounds() const override { return GetBounds(); }
+  bool IsTiled() const override { return false; }
+
+  ZcRgba32Pixel GetPixelRgba32(int32_t x, int32_t y) override { return Traits::ToRgba32(Load(x, y)); }
+  void PutPixelRgba32(const ZcRgba32Pixel& value, int32_t x, int32_t y) override {
+    Update(x, y, [&](P& p) { Traits::FromRgba32(p, value); });
+  }
+  ZcRgbaFloats GetPixelRgbaFloats(int32_t x, int32_t y) override { return Traits::ToRgbaFloats(Load(x, y)); }
+  void PutPixelRgbaFloats(const ZcRgbaFloats& value, int32_t x, int32_t y) override {
+    Update(x, y, [&](P& p) { Traits::FromRgbaFloats(p, value); });
+  }
+  ZcRgb24Pixel GetPixelRgb24(int32_t x, int32_t y) override { return Traits::ToRgb24(Load(x, y)); }
+  void PutPixelRgb24(const ZcRgb24Pixel& value, int32_t x, int32_t y) override {
+    Update(x, y, [&](P& p) { Traits::FromRgb24(p, value); });
+  }
+  uint8_t GetPixelAlpha8(int32_t x, int32_t y) override { return Traits::ToAlpha8(Load(x, y)); }
+  void PutPixelAlpha8(uint8_t value, int32_t x, int32_t y) override {
+    Update(x, y, [&](P& p) { Traits::FromAlpha8(p, value); });
+  }
+  uint16_t GetPixelAlpha16(int32_t x, int32_t y) override { return Traits::ToAlpha16(Load(x, y)); }
+  void PutPixelAlpha16(uint16_t value, int32_t x, int32_t y) override {
+    Update(x, y, [&](P& p) { Traits::FromAlpha16(p, value); });
+  }
+  ZcRgba64Pixel GetPixelRgba64(int32_t x, int32_t y) override { return Traits::ToRgba64(Load(x, y)); }
+  void PutPixelRgba64(const ZcRgba64Pixel& value, int32_t x, int32_t y) override {
+    Update(x, y, [&](P& p) { Traits::FromRgba64(p, value); });
+  }
+  void GetChannelValue(void* value, int32_t x, int32_t y, int16_t channel) override {
+    P p = Load(x, y);
+    const void* address = Traits::ChannelAddress(p, channel);
+    if (address != nullptr) std::memcpy(value, address, ChannelBytes());
+  }
+  void PutChannelValue(const void* value, int32_t x, int32_t y, int16_t channel) override {
+    Update(x, y, [&](P& p) {
+      void* address = Traits::ChannelAddress(p, channel);
+      if (address != nullptr) std::memcpy(address, value, ChannelBytes());
+    });
+  }
+
+  void Clear() override {
+    if (pixels != nullptr && bufferSize > 0) std::memset(pixels, 0, static_cast<size_t>(bufferSize));
+  }
+
+  void GetPixelBlocks(std::vector<ZcPixelBlock>& blocks, const ZcRect& /*area*/) override {
+    blocks.clear();
+    blocks.push_back(ZcPixelBlock{pixels, 0, 0, m_Width - 1, m_Height - 1});
+  }
+  void* GetPixelBase() override { return pixels; }
+  void* GetRowPointer(int32_t y) override { return Row(y); }
+  int32_t GetRowBytes() const override { return rowBytes; }
+
+  // The native pixel at (x, y), and storing one there; no bounds checks.
+  P Load(int32_t x, int32_t y) const { return Traits::Load(Row(y), x); }
+  void Store(int32_t x, int32_t y, const P& pixel) { Traits::Store(Row(y), x, pixel); }
+
+  // The four storage fields: whether the image frees `pixels`, the size of
+  // the memory (rowBytes * height, also after a failed allocation), the
+  // first byte of row 0 (null without memory) and the row distance.
+  bool ownsPixels = false;
+  int64_t bufferSize = 0;
+  uint8_t* pixels = nullptr;
+  int32_t rowBytes = 0;
+
+ protected:
+  ZcString RuntimeClassName() const override { return ZcString(Traits::kClassName); }
+
+ private:
+  uint8_t* Row(int32_t y) const { return pixels + static_cast<int64_t>(y) * rowBytes; }
+  static size_t ChannelBytes() { return static_cast<size_t>((Traits::kBitsPerChannel + 7) / 8); }
+  template <typename Change>
+  void Update(int32_t x, int32_t y, Change change) {
+    P p = Load(x, y);
+    change(p);
+    Store(x, y, p);
+  }
+};
+
+template <typename P>
+ZcTypedImage<P>::ZcTypedImage(int32_t width, int32_t height, int32_t rowBytesArg, void* buffer)
+    : ZcImage(width, height, Traits::kBitsPerPixel), rowBytes(rowBytesArg) {
+  m_PixelType = Traits::kPixelType;
+  m_PixelFamily = Traits::kFamily;
+  m_BitsPerChannel = Traits::kBitsPerChannel;
+  if (rowBytes == 0) rowBytes = DefaultRowBytes(m_Width);
+  // A row length that cannot hold a row makes the size negative: refused.
+  const int64_t size = rowBytes > 0 ? ZcSizeProduct(rowBytes, m_Height) : -1;
+  if (buffer != nullptr) {
+    pixels = static_cast<uint8_t*>(buffer);
+    ownsPixels = false;
+  } else {
+    ownsPixels = true;
+    if (ZcCheckAllocation(size, kZcUnknownInput, ZcAllocationKind::kMemory)) {
+      pixels = static_cast<uint8_t*>(ZcMemory::Alloc(size));
+      if (pixels == nullptr) ShowMessage(ZcAllocationFailureTitle(ZcAllocationKind::kMemory), ZcString(), 1);
+    }
+  }
+  bufferSize = size;
+}
+
+template <typename P>
+ZcTypedImage<P>::~ZcTypedImage() {
+  if (ownsPixels && bufferSize != 0 && pixels != nullptr) {
+    ZcMemory::Free(pixels);
+    pixels = nullptr;
+    bufferSize = 0;
+  }
+}
+
+template <typename P>
+bool ZcTypedImage<P>::CheckValid(ZcString& message) {
+  const bool valid = !(ownsPixels && bufferSize == 0) && pixels != nullptr && rowBytes > 0;
+  if (valid) return true;
+  message = ZcString("for ");
+  message.AppendInt(GetBitsPerPixel(), 1, false, true);
+  message.AppendText(" bit Image - ");
+  message.AppendInt(m_Width, 1, false, true);
+  message.AppendText(" by ");
+  message.AppendInt(m_Height, 1, false, true);
+  message.AppendText(" pixels");
+  return false;
+}
+
+extern template class ZcTypedImage<ZcRgba32Pixel>;
+extern template class ZcTypedImage<ZcRgb24Pixel>;
+extern template class ZcTypedImage<ZcGray8Pixel>;
+extern template class ZcTypedImage<ZcGray16Pixel>;
+extern template class ZcTypedImage<ZcGrayA16Pixel>;
