@@ -13,6 +13,7 @@
 #include "foundation/ZcMemoryStream.h"
 #include "foundation/ZcStringTable.h"
 #include "foundation/ZcTable.h"
+#include "image/core/ZcImageCoreStartup.h"
 #include "image/core/ZcPolyPolygon.h"
 #include "image/typed/ZcTypedImageRegistry.h"
 #include "program/CodecStartups.h"
@@ -41,6 +42,7 @@ constexpr ModuleStartup kModuleStartups[] = {
     // The image model.
     &ZcPolyPolygonUnitStartup,
     &ZcTypedImageUnitStartup,
+    &ZcImageCoreUnitStartup,
     // Every codec module, in codec-list order (program/CodecStartups.cpp).
     &RunCodecStartups,
     // The windows.

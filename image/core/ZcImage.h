@@ -123,6 +123,14 @@ class ZcImage : public ZcStreamable {
   // Every byte of the pixels becomes 0.
   virtual void Clear() = 0;
 
+  // A new image of this class (count 1, the caller's) of the given size, 0
+  // meaning this image's. The resolution, Description, Author and the
+  // alpha-in-use flag are copied; with `withPixels` also the pixels of the
+  // common area, the Title and (before it is reset) the region. The clone's
+  // region is its whole area. A clone without pixel storage is refused with
+  // the alert "Image allocation failure" and null.
+  virtual ZcImage* CloneImage(bool withPixels, int32_t width, int32_t height) = 0;
+
   // The rectangle that region-limited operations are confined to.
   virtual void SetRegion(const ZcRect& region);  // limited to the image
   virtual ZcRect GetRegion() const;

@@ -95,6 +95,8 @@ class ZcTypedImage : public ZcImage {
     if (pixels != nullptr && bufferSize > 0) std::memset(pixels, 0, static_cast<size_t>(bufferSize));
   }
 
+  ZcImage* CloneImage(bool withPixels, int32_t width, int32_t height) override;
+
   void GetPixelBlocks(std::vector<ZcPixelBlock>& blocks, const ZcRect& /*area*/) override {
     blocks.clear();
     blocks.push_back(ZcPixelBlock{pixels, 0, 0, m_Width - 1, m_Height - 1});
@@ -158,6 +160,36 @@ ZcTypedImage<P>::~ZcTypedImage() {
     pixels = nullptr;
     bufferSize = 0;
   }
+}
+
+template <typename P>
+ZcImage* ZcTypedImage<P>::CloneImage(bool withPixels, int32_t width, int32_t height) {
+  auto* clone = new ZcTypedImage<P>(width == 0 ? m_Width : width, height == 0 ? m_Height : height);
+  ZcString message;
+  if (!clone->CheckValid(message)) {
+    ShowMessage(ZcAllocationFailureTitle(ZcAllocationKind::kImage), message, 1);
+    clone->Release();
+    return nullptr;
+  }
+  if (withPixels) {
+    // The pixels of the common area, row by row, then the attributes.
+    const int32_t columns = m_Width < clone->m_Width ? m_Width : clone->m_Width;
+    const int32_t rows = m_Height < clone->m_Height ? m_Height : clone->m_Height;
+    for (int32_t y = 0; y < rows; ++y) {
+      if constexpr (Traits::kRowCopy) {
+        std::memcpy(clone->Row(y), Row(y), static_cast<size_t>(columns) * Traits::kBytesPerPixel);
+      } else {
+        for (int32_t x = 0; x < columns; ++x) clone->Store(x, y, Load(x, y));
+      }
+    }
+    clone->CopyAttributes(*this);
+  }
+  clone->SetResolution(m_XRes, m_YRes);
+  clone->SetDescription(m_Description);
+  clone->SetAuthor(m_Author);
+  clone->alphaInUse = alphaInUse;
+  clone->InitRegion();
+  return clone;
 }
 
 template <typename P>

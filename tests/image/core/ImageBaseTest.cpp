@@ -76,6 +76,7 @@ class TestImage : public ZcImage {
     std::memcpy(At(x, y).ChannelAddress(channel), value, 1);
   }
   void Clear() override { m_Pixels.assign(m_Pixels.size(), ZcRgba32Pixel()); }
+  ZcImage* CloneImage(bool /*withPixels*/, int32_t /*width*/, int32_t /*height*/) override { return nullptr; }
   void GetPixelBlocks(std::vector<ZcPixelBlock>& blocks, const ZcRect& /*area*/) override {
     blocks.clear();
     blocks.push_back(ZcPixelBlock{m_Pixels.data(), 0, 0, m_Width - 1, m_Height - 1});
