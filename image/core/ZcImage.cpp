@@ -50,6 +50,11 @@ constexpr ColorModelName kColorModelNames[] = {
 // Resolutions within this of each other count as equal.
 constexpr double kResolutionTolerance = 1e-7;
 
+ZcDrawTextInImage& TextRenderer() {
+  static ZcDrawTextInImage renderer = nullptr;
+  return renderer;
+}
+
 }  // namespace
 
 ZcImage::ZcImage(int32_t width, int32_t height, int32_t bitsPerPixel)
@@ -197,6 +202,18 @@ ZcString ZcImage::SerialNameForClass(const ZcString& runtimeClassName) {
     if (runtimeClassName.Equals(ZcString(entry.runtimeName))) return ZcString(entry.serialName);
   }
   return runtimeClassName;
+}
+
+void ZcImage::DrawText(const ZcString& text, const ZcDPoint2d& position, const ZcString& fontFace,
+                       const ZcRgba32Pixel& color, float height, double angle, float /*unused*/) {
+  const ZcDrawTextInImage renderer = TextRenderer();
+  if (renderer != nullptr) renderer(*this, text, position, fontFace, color, height, angle);
+}
+
+ZcDrawTextInImage InstallDrawTextInImage(ZcDrawTextInImage renderer) {
+  const ZcDrawTextInImage previous = TextRenderer();
+  TextRenderer() = renderer;
+  return previous;
 }
 
 void ReleaseOffscreen(HBITMAP& bitmap, HDC& dc) {

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "foundation/ZcDPoint2d.h"
 #include "foundation/ZcFourCC.h"
 #include "foundation/ZcPoint.h"
 #include "foundation/ZcRect.h"
@@ -169,6 +170,13 @@ class ZcImage : public ZcStreamable {
   void SetCodecTag(const int32_t& code) { m_CodecTag = code; }
   int32_t GetCodecTag() const { return m_CodecTag; }
 
+  // Hands the text to the installed text renderer, which draws it at the
+  // position turned by the angle, with the colour's bytes as red, green, blue
+  // and alpha and the height truncated to a whole size. The last argument is
+  // not used. Without a renderer nothing is drawn.
+  void DrawText(const ZcString& text, const ZcDPoint2d& position, const ZcString& fontFace,
+                const ZcRgba32Pixel& color, float height, double angle, float unused = 1.0f);
+
   float GetXRes() const { return m_XRes; }
   float GetYRes() const { return m_YRes; }
   void SetResolution(float xRes, float yRes) {
@@ -226,6 +234,13 @@ class ZcImage : public ZcStreamable {
   mutable ZcString m_TypeName;
   mutable int32_t m_TypeNameCount = 0;
 };
+
+// The text renderer of ZcImage::DrawText, which the rich text installs at
+// start-up (the image core cannot link it).
+using ZcDrawTextInImage = void (*)(ZcImage& image, const ZcString& text, const ZcDPoint2d& position,
+                                   const ZcString& fontFace, const ZcRgba32Pixel& color, float height, double angle);
+// Installs the renderer (null for none) and answers the previous one.
+ZcDrawTextInImage InstallDrawTextInImage(ZcDrawTextInImage renderer);
 
 // Deletes an offscreen device context and then its bitmap, when set, and
 // clears both handles.

@@ -338,3 +338,58 @@ TEST(PaletteTest, GrayRampAndEquality) {
 }
 
 }  // namespace
+
+namespace {
+
+struct DrawnText {
+  ZcImage* image = nullptr;
+  std::string text;
+  double x = 0;
+  std::string face;
+  int alpha = 0;
+  float height = 0;
+  double angle = 0;
+  int calls = 0;
+};
+
+DrawnText& Drawn() {
+  static DrawnText drawn;
+  return drawn;
+}
+
+void RecordText(ZcImage& image, const ZcString& text, const ZcDPoint2d& position, const ZcString& fontFace,
+                const ZcRgba32Pixel& color, float height, double angle) {
+  DrawnText& d = Drawn();
+  d.image = &image;
+  d.text = text.Std();
+  d.x = position.x;
+  d.face = fontFace.Std();
+  d.alpha = color.alpha;
+  d.height = height;
+  d.angle = angle;
+  ++d.calls;
+}
+
+TEST(ImageBaseTest, DrawTextGoesToTheInstalledRenderer) {
+  Drawn() = DrawnText();
+  TestImage image(4, 4);
+  ZcRgba32Pixel color;
+  color.alpha = 9;
+  const ZcDrawTextInImage previous = InstallDrawTextInImage(nullptr);
+  image.DrawText(ZcString("no renderer"), ZcDPoint2d(1, 2), ZcString("Sans"), color, 12.5f, 0.25, 1.0f);
+  EXPECT_EQ(Drawn().calls, 0);
+
+  InstallDrawTextInImage(&RecordText);
+  image.DrawText(ZcString("hello"), ZcDPoint2d(1, 2), ZcString("Sans"), color, 12.5f, 0.25, 1.0f);
+  InstallDrawTextInImage(previous);
+  EXPECT_EQ(Drawn().calls, 1);
+  EXPECT_EQ(Drawn().image, &image);
+  EXPECT_EQ(Drawn().text, "hello");
+  EXPECT_EQ(Drawn().x, 1.0);
+  EXPECT_EQ(Drawn().face, "Sans");
+  EXPECT_EQ(Drawn().alpha, 9);
+  EXPECT_EQ(Drawn().height, 12.5f);
+  EXPECT_EQ(Drawn().angle, 0.25);
+}
+
+}  // namespace
