@@ -106,11 +106,16 @@ bool MoveIntoPlace(const std::string& temp, const std::string& path, bool replac
 
 ZkFileResult ZkReadWholeFile(const std::string& path, const ZkBufferRequest& request, uint64_t& size) {
   size = 0;
-  ScopedFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  // Opened without waiting: a FIFO would otherwise hold the open until a
+  // writer came. Only a regular file is read; anything else is refused
+  // before a byte is taken from it.
+  ScopedFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
   if (fd.Get() < 0) return ReadFailure(errno);
   struct stat info {};
   if (::fstat(fd.Get(), &info) != 0) return ReadFailure(errno);
   if (!S_ISREG(info.st_mode)) return Fail(ZkFileResult::kReadError, S_ISDIR(info.st_mode) ? EISDIR : EINVAL);
+  const int statusFlags = ::fcntl(fd.Get(), F_GETFL);
+  if (statusFlags < 0 || ::fcntl(fd.Get(), F_SETFL, statusFlags & ~O_NONBLOCK) != 0) return ReadFailure(errno);
   size = static_cast<uint64_t>(info.st_size);
   uint8_t* buffer = request(size);
   if (buffer == nullptr) return Fail(ZkFileResult::kRefused, ENOMEM);

@@ -28,7 +28,9 @@ enum class ZkFileResult : int32_t {
 using ZkBufferRequest = std::function<uint8_t*(uint64_t size)>;
 
 // Reads the whole file at `path` into the buffer that `request` supplies.
-// `size` receives the file's size (also when the request declines).
+// `size` receives the file's size (also when the request declines). Only a
+// regular file is read: a folder, a FIFO, a device or a socket is refused
+// (kReadError) without waiting on it.
 ZkFileResult ZkReadWholeFile(const std::string& path, const ZkBufferRequest& request, uint64_t& size);
 
 // Writes `size` bytes as the file at `path` through a temporary file. With

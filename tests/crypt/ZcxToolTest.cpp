@@ -1,6 +1,7 @@
 // The command-line tool, run as a separate program on real files.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -15,6 +16,7 @@
 #include "platform/kernel/Environment.h"
 #include "platform/kernel/ProcessRun.h"
 #include "tests/crypt/CryptTestSupport.h"
+#include "tests/platform/FifoWatchdog.h"
 #include "tests/support/TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -197,6 +199,27 @@ TEST_F(ZcxToolTest, ReadAndWriteErrorsAndAnExistingOutputExitFour) {
   EXPECT_EQ(ReadFile(File("taken")), TextBytes("keep me"));
   EXPECT_EQ(Run({"decrypt", "--password-file", File("missing"), File("a.zcx"), File("out")}).exitCode, 4);
   ExpectFolderHolds({"plain", "taken", "a.zcx"});
+}
+
+// A FIFO named as the input or as the password file is refused at once: the
+// tool never waits for a writer.
+TEST_F(ZcxToolTest, FifoInputsAreRefusedWithoutWaiting) {
+  WriteFile(File("plain"), Pattern(10));
+  ASSERT_EQ(Encrypt(File("plain"), File("a.zcx")).exitCode, 0);
+  ASSERT_EQ(::mkfifo(File("fifo").c_str(), 0600), 0);
+  const std::vector<std::vector<std::string>> cases = {
+      {"encrypt", "--password", kPassword, File("fifo"), File("out")},
+      {"decrypt", "--password", kPassword, File("fifo"), File("out")},
+      {"decrypt", "--password-file", File("fifo"), File("a.zcx"), File("out")},
+  };
+  for (const auto& args : cases) {
+    FifoWatchdog watchdog(File("fifo"));
+    const ZkProcessResult result = Run(args);
+    EXPECT_FALSE(watchdog.Finish()) << testing::PrintToString(args) << " waited for a writer";
+    EXPECT_EQ(result.exitCode, 4) << testing::PrintToString(args);
+    EXPECT_EQ(result.standardError, "read error: " + File("fifo") + "\n");
+  }
+  ExpectFolderHolds({"plain", "a.zcx", "fifo"});
 }
 
 TEST_F(ZcxToolTest, BadArgumentsAndEmptyPasswordsExitSixtyFour) {

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -8,6 +9,7 @@
 
 #include "platform/kernel/FileIo.h"
 #include "platform/win32/Kernel32.h"
+#include "tests/platform/FifoWatchdog.h"
 #include "tests/support/TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -59,6 +61,23 @@ TEST(KernelFileIo, ReadFailures) {
   EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
   EXPECT_EQ(ZkReadWholeFile(folder.File("missing/f"), never, size), ZkFileResult::kNotFound);
   EXPECT_EQ(ZkReadWholeFile(folder.Path(), never, size), ZkFileResult::kReadError);  // a folder
+}
+
+// Paths from outside may name anything: what is not a regular file is
+// refused at once, never read and never waited on.
+TEST(KernelFileIo, ReadRefusesWhatIsNotARegularFileWithoutWaiting) {
+  ZcTempFolder folder;
+  ASSERT_EQ(::mkfifo(folder.File("fifo").c_str(), 0600), 0);
+  const auto never = [](uint64_t) -> uint8_t* {
+    ADD_FAILURE() << "no buffer may be requested";
+    return nullptr;
+  };
+  for (const std::string& path : {folder.File("fifo"), std::string("/dev/null"), folder.Path()}) {
+    FifoWatchdog watchdog(folder.File("fifo"));
+    uint64_t size = 0;
+    EXPECT_EQ(ZkReadWholeFile(path, never, size), ZkFileResult::kReadError) << path;
+    EXPECT_FALSE(watchdog.Finish()) << path << " waited for a writer";
+  }
 }
 
 TEST(KernelFileIo, WriteCreatesPrivateFilesAndNeverReplacesUnlessAsked) {
