@@ -95,11 +95,82 @@ std::string FolderOf(const std::string& path) {
   return path.substr(0, slash);
 }
 
-// Moves the finished temporary file onto the target; without `replace` the
-// move must not replace anything.
-bool MoveIntoPlace(const std::string& temp, const std::string& path, bool replace) {
-  if (replace) return ::rename(temp.c_str(), path.c_str()) == 0;
-  return ZkRenameNoReplace(temp, path);
+bool g_anonymousWrites = true;
+
+// Writes every byte and makes it durable; false with errno set.
+bool WriteAndSync(int fd, const void* data, uint64_t size) {
+  return WriteFully(fd, static_cast<const uint8_t*>(data), size) && ::fsync(fd) == 0;
+}
+
+// A name in `folder` for a finished file on its way to its own name. Each
+// call gives another; the caller handles a name that is taken.
+std::string TemporaryName(const std::string& folder) {
+  static uint64_t counter = 0;
+  return folder + "/.zk-write-" + std::to_string(::getpid()) + "-" + std::to_string(++counter);
+}
+
+// Gives the anonymous file open at `fd` the name `name`; fails with EEXIST
+// when the name is taken, whatever is there.
+bool LinkAnonymous(int fd, const std::string& name) {
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
+}
+
+// Names the finished anonymous file: a new file links straight to its name,
+// which refuses an existing one; a replacing write links to a temporary name
+// and renames that over the old file.
+ZkFileResult NameAnonymous(int fd, const std::string& path, bool replace) {
+  if (!replace) {
+    if (LinkAnonymous(fd, path)) return ZkFileResult::kOk;
+    return Fail(errno == EEXIST ? ZkFileResult::kExists : ZkFileResult::kWriteError, errno);
+  }
+  const std::string folder = FolderOf(path);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::string temp = TemporaryName(folder);
+    if (!LinkAnonymous(fd, temp)) {
+      if (errno == EEXIST) continue;
+      return Fail(ZkFileResult::kWriteError, errno);
+    }
+    if (::rename(temp.c_str(), path.c_str()) == 0) return ZkFileResult::kOk;
+    const int cause = errno;
+    ::unlink(temp.c_str());
+    return Fail(ZkFileResult::kWriteError, cause);
+  }
+  return Fail(ZkFileResult::kWriteError, EEXIST);
+}
+
+// An unnamed file in `folder` (mode 0600) that vanishes if the process dies
+// before it is named; -1 where the file system or the kernel has none, or
+// where /proc, through which it is named, is missing.
+int OpenAnonymous(const std::string& folder) {
+  if (!g_anonymousWrites || ::access("/proc/self/fd", X_OK) != 0) return -1;
+  return ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+}
+
+// Without anonymous files: a named temporary file, moved into place once
+// complete. A process killed meanwhile leaves it behind.
+ZkFileResult WriteThroughNamedFile(const std::string& path, const void* data, uint64_t size, bool replace) {
+  std::string pattern = FolderOf(path) + "/.zk-write-XXXXXX";
+  std::vector<char> name(pattern.begin(), pattern.end());
+  name.push_back('\0');
+  // mkstemp creates the file with mode 0600 and O_EXCL.
+  ScopedFd fd(::mkostemp(name.data(), O_CLOEXEC));
+  if (fd.Get() < 0) return Fail(ZkFileResult::kWriteError, errno);
+  const std::string temp(name.data());
+  const bool written = WriteAndSync(fd.Get(), data, size);
+  const int writeErrno = errno;
+  if (!fd.Close() || !written) {
+    const int cause = written ? errno : writeErrno;
+    ::unlink(temp.c_str());
+    return Fail(ZkFileResult::kWriteError, cause);
+  }
+  const bool moved = replace ? ::rename(temp.c_str(), path.c_str()) == 0 : ZkRenameNoReplace(temp, path);
+  if (!moved) {
+    const int cause = errno;
+    ::unlink(temp.c_str());
+    return Fail(cause == EEXIST ? ZkFileResult::kExists : ZkFileResult::kWriteError, cause);
+  }
+  return ZkFileResult::kOk;
 }
 
 }  // namespace
@@ -125,26 +196,17 @@ ZkFileResult ZkReadWholeFile(const std::string& path, const ZkBufferRequest& req
 
 ZkFileResult ZkWriteFileReplacing(const std::string& path, const void* data, uint64_t size, bool replace) {
   if (!replace && ZkPathExists(path)) return Fail(ZkFileResult::kExists, EEXIST);
-  std::string pattern = FolderOf(path) + "/.zk-write-XXXXXX";
-  std::vector<char> name(pattern.begin(), pattern.end());
-  name.push_back('\0');
-  // mkstemp creates the file with mode 0600 and O_EXCL.
-  ScopedFd fd(::mkostemp(name.data(), O_CLOEXEC));
-  if (fd.Get() < 0) return Fail(ZkFileResult::kWriteError, errno);
-  const std::string temp(name.data());
-  const bool written = WriteFully(fd.Get(), static_cast<const uint8_t*>(data), size) && ::fsync(fd.Get()) == 0;
-  const int writeErrno = errno;
-  if (!fd.Close() || !written) {
-    const int cause = written ? errno : writeErrno;
-    ::unlink(temp.c_str());
-    return Fail(ZkFileResult::kWriteError, cause);
-  }
-  if (!MoveIntoPlace(temp, path, replace)) {
-    const int cause = errno;
-    ::unlink(temp.c_str());
-    return Fail(cause == EEXIST ? ZkFileResult::kExists : ZkFileResult::kWriteError, cause);
-  }
-  return ZkFileResult::kOk;
+  ScopedFd fd(OpenAnonymous(FolderOf(path)));
+  if (fd.Get() < 0) return WriteThroughNamedFile(path, data, size, replace);
+  if (!WriteAndSync(fd.Get(), data, size)) return Fail(ZkFileResult::kWriteError, errno);
+  // The file stays open until it has its name: closed unnamed, it is gone.
+  return NameAnonymous(fd.Get(), path, replace);
+}
+
+bool ZkSetAnonymousWrites(bool on) {
+  const bool previous = g_anonymousWrites;
+  g_anonymousWrites = on;
+  return previous;
 }
 
 bool ZkPathExists(const std::string& path) {

@@ -3,10 +3,10 @@
 //
 // A read opens the file once, asks the caller for a buffer of the file's size
 // and fills it completely, so a file that changes size meanwhile is an error
-// rather than silently short data. A write goes to a temporary file in the
-// target's folder (mode 0600) that is renamed onto the target only after every
-// byte was written and flushed, so a failure never leaves a half-written file
-// in place of a good one.
+// rather than silently short data. A write goes to an unnamed file in the
+// target's folder (mode 0600) that receives its name only after every byte
+// was written and flushed, so a failure never leaves a half-written file in
+// place of a good one, and a process killed meanwhile leaves nothing behind.
 //
 // Failures set the last error (GetLastError) to the Win32 code of the cause.
 
@@ -33,10 +33,17 @@ using ZkBufferRequest = std::function<uint8_t*(uint64_t size)>;
 // (kReadError) without waiting on it.
 ZkFileResult ZkReadWholeFile(const std::string& path, const ZkBufferRequest& request, uint64_t& size);
 
-// Writes `size` bytes as the file at `path` through a temporary file. With
+// Writes `size` bytes as the file at `path` through an unnamed file. With
 // `replace` false an existing file at `path` is never replaced (kExists), even
-// when it appears while the temporary file is being written.
+// when it appears while the data is being written. A replacing write names
+// the finished file with a temporary name and renames that over the old file.
+// Where the file system has no unnamed files (O_TMPFILE), a named temporary
+// file takes its place.
 ZkFileResult ZkWriteFileReplacing(const std::string& path, const void* data, uint64_t size, bool replace);
+
+// For tests: false makes writes take the named temporary file, as on a file
+// system without unnamed files. Returns the previous setting.
+bool ZkSetAnonymousWrites(bool on);
 
 // Renames `from` to `to` without ever replacing an existing `to`: renameat2
 // with RENAME_NOREPLACE, or on file systems without it a hard link (which

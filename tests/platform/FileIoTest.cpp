@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -80,25 +84,62 @@ TEST(KernelFileIo, ReadRefusesWhatIsNotARegularFileWithoutWaiting) {
   }
 }
 
+// Every write behaves alike through an unnamed file and, where the file
+// system has none, through a named temporary file.
 TEST(KernelFileIo, WriteCreatesPrivateFilesAndNeverReplacesUnlessAsked) {
-  ZcTempFolder folder;
-  const std::string path = folder.File("out");
-  ASSERT_EQ(ZkWriteFileReplacing(path, "first", 5, false), ZkFileResult::kOk);
-  EXPECT_EQ(ReadText(path), "first");
-  EXPECT_EQ(fs::status(path).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+  for (const bool anonymous : {true, false}) {
+    SCOPED_TRACE(anonymous ? "unnamed file" : "named temporary file");
+    const bool previous = ZkSetAnonymousWrites(anonymous);
+    ZcTempFolder folder;
+    const std::string path = folder.File("out");
+    ASSERT_EQ(ZkWriteFileReplacing(path, "first", 5, false), ZkFileResult::kOk);
+    EXPECT_EQ(ReadText(path), "first");
+    EXPECT_EQ(fs::status(path).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
 
-  EXPECT_EQ(ZkWriteFileReplacing(path, "second", 6, false), ZkFileResult::kExists);
-  EXPECT_EQ(ReadText(path), "first");
-  ASSERT_EQ(ZkWriteFileReplacing(path, "second", 6, true), ZkFileResult::kOk);
-  EXPECT_EQ(ReadText(path), "second");
-  ASSERT_EQ(ZkWriteFileReplacing(folder.File("zero"), "", 0, false), ZkFileResult::kOk);
-  EXPECT_EQ(fs::file_size(folder.File("zero")), 0u);
+    EXPECT_EQ(ZkWriteFileReplacing(path, "second", 6, false), ZkFileResult::kExists);
+    EXPECT_EQ(ReadText(path), "first");
+    ASSERT_EQ(ZkWriteFileReplacing(path, "second", 6, true), ZkFileResult::kOk);
+    EXPECT_EQ(ReadText(path), "second");
+    EXPECT_EQ(fs::status(path).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+    ASSERT_EQ(ZkWriteFileReplacing(folder.File("zero"), "", 0, false), ZkFileResult::kOk);
+    EXPECT_EQ(fs::file_size(folder.File("zero")), 0u);
 
-  EXPECT_EQ(ZkWriteFileReplacing(folder.File("missing/out"), "x", 1, true), ZkFileResult::kWriteError);
-  EXPECT_EQ(Names(folder.Path()), (std::vector<std::string>{"out", "zero"}));  // no temporary file left
-  EXPECT_TRUE(ZkPathExists(path));
-  EXPECT_TRUE(ZkPathExists(folder.Path()));
-  EXPECT_FALSE(ZkPathExists(folder.File("missing")));
+    EXPECT_EQ(ZkWriteFileReplacing(folder.File("missing/out"), "x", 1, true), ZkFileResult::kWriteError);
+    EXPECT_EQ(ZkWriteFileReplacing(folder.File("missing/out"), "x", 1, false), ZkFileResult::kWriteError);
+    EXPECT_EQ(Names(folder.Path()), (std::vector<std::string>{"out", "zero"}));  // no temporary file left
+    EXPECT_TRUE(ZkPathExists(path));
+    EXPECT_TRUE(ZkPathExists(folder.Path()));
+    EXPECT_FALSE(ZkPathExists(folder.File("missing")));
+    ZkSetAnonymousWrites(previous);
+  }
+}
+
+// A process killed in the middle of a write (here by its file size limit)
+// leaves the folder as it was: no partial file, no temporary name, the old
+// file whole.
+TEST(KernelFileIo, KilledWriteLeavesNothingBehind) {
+  for (const bool replace : {false, true}) {
+    SCOPED_TRACE(replace ? "replacing" : "new file");
+    ZcTempFolder folder;
+    std::ofstream(folder.File("old")) << "old text";
+    const std::string target = folder.File(replace ? "old" : "new");
+    const std::vector<char> data(64 * 1024, 'x');
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      const struct rlimit limit {4096, 4096};
+      ::signal(SIGXFSZ, SIG_DFL);
+      ::setrlimit(RLIMIT_FSIZE, &limit);
+      const ZkFileResult result = ZkWriteFileReplacing(target, data.data(), data.size(), replace);
+      ::_exit(result == ZkFileResult::kOk ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the write was not stopped";
+    EXPECT_EQ(WTERMSIG(status), SIGXFSZ);
+    EXPECT_EQ(Names(folder.Path()), (std::vector<std::string>{"old"}));
+    EXPECT_EQ(ReadText(folder.File("old")), "old text");
+  }
 }
 
 }  // namespace
