@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <vector>
 
@@ -96,6 +97,25 @@ std::string FolderOf(const std::string& path) {
 }
 
 bool g_anonymousWrites = true;
+
+// Where a chain of symbolic links starting at `path` ends: the first name
+// that is not a link (it need not exist). False with errno ELOOP when the
+// chain is too long or a loop.
+bool FollowLinks(const std::string& path, std::string& end) {
+  end = path;
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat info {};
+    if (::lstat(end.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return true;
+    std::vector<char> target(static_cast<size_t>(info.st_size > 0 ? info.st_size : PATH_MAX) + 1);
+    const ssize_t length = ::readlink(end.c_str(), target.data(), target.size());
+    if (length < 0) return true;  // gone meanwhile: the write reports what it finds
+    if (static_cast<size_t>(length) >= target.size()) continue;  // grew meanwhile: read it again
+    const std::string next(target.data(), static_cast<size_t>(length));
+    end = !next.empty() && next[0] == '/' ? next : FolderOf(end) + "/" + next;
+  }
+  errno = ELOOP;
+  return false;
+}
 
 // Writes every byte and makes it durable; false with errno set.
 bool WriteAndSync(int fd, const void* data, uint64_t size) {
@@ -194,13 +214,18 @@ ZkFileResult ZkReadWholeFile(const std::string& path, const ZkBufferRequest& req
   return ZkFileResult::kOk;
 }
 
-ZkFileResult ZkWriteFileReplacing(const std::string& path, const void* data, uint64_t size, bool replace) {
+ZkFileResult ZkWriteFileReplacing(const std::string& path, const void* data, uint64_t size, bool replace,
+                                  ZkLinkAtName links) {
   if (!replace && ZkPathExists(path)) return Fail(ZkFileResult::kExists, EEXIST);
-  ScopedFd fd(OpenAnonymous(FolderOf(path)));
-  if (fd.Get() < 0) return WriteThroughNamedFile(path, data, size, replace);
+  std::string target = path;
+  if (replace && links == ZkLinkAtName::kFollow && !FollowLinks(path, target)) {
+    return Fail(ZkFileResult::kWriteError, errno);
+  }
+  ScopedFd fd(OpenAnonymous(FolderOf(target)));
+  if (fd.Get() < 0) return WriteThroughNamedFile(target, data, size, replace);
   if (!WriteAndSync(fd.Get(), data, size)) return Fail(ZkFileResult::kWriteError, errno);
   // The file stays open until it has its name: closed unnamed, it is gone.
-  return NameAnonymous(fd.Get(), path, replace);
+  return NameAnonymous(fd.Get(), target, replace);
 }
 
 bool ZkSetAnonymousWrites(bool on) {

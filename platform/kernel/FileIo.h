@@ -33,13 +33,22 @@ using ZkBufferRequest = std::function<uint8_t*(uint64_t size)>;
 // (kReadError) without waiting on it.
 ZkFileResult ZkReadWholeFile(const std::string& path, const ZkBufferRequest& request, uint64_t& size);
 
+// What a replacing write does with a symbolic link at its name.
+enum class ZkLinkAtName : int32_t {
+  kFollow,   // the link stays; the file at the end of its chain is replaced
+             // (created when the chain ends at no file)
+  kReplace,  // the link itself is replaced; what it points to is left alone
+};
+
 // Writes `size` bytes as the file at `path` through an unnamed file. With
-// `replace` false an existing file at `path` is never replaced (kExists), even
-// when it appears while the data is being written. A replacing write names
-// the finished file with a temporary name and renames that over the old file.
-// Where the file system has no unnamed files (O_TMPFILE), a named temporary
-// file takes its place.
-ZkFileResult ZkWriteFileReplacing(const std::string& path, const void* data, uint64_t size, bool replace);
+// `replace` false an existing file at `path` (a link too) is never replaced
+// (kExists), even when it appears while the data is being written. A
+// replacing write names the finished file with a temporary name and renames
+// that over the old file, in the folder of the file it replaces. Where the
+// file system has no unnamed files (O_TMPFILE), a named temporary file takes
+// its place.
+ZkFileResult ZkWriteFileReplacing(const std::string& path, const void* data, uint64_t size, bool replace,
+                                  ZkLinkAtName links = ZkLinkAtName::kFollow);
 
 // For tests: false makes writes take the named temporary file, as on a file
 // system without unnamed files. Returns the previous setting.

@@ -114,6 +114,44 @@ TEST(KernelFileIo, WriteCreatesPrivateFilesAndNeverReplacesUnlessAsked) {
   }
 }
 
+// A replacing write keeps a symbolic link at its name and replaces the file
+// at the end of the link's chain; asked to, it replaces the link instead.
+TEST(KernelFileIo, ReplacingWriteFollowsALinkAtItsName) {
+  ZcTempFolder folder;
+  fs::create_directory(folder.File("sub"));
+  std::ofstream(folder.File("real")) << "old";
+  fs::create_symlink("real", folder.File("link"));
+  fs::create_symlink("../link", folder.File("sub/chain"));
+  ASSERT_EQ(ZkWriteFileReplacing(folder.File("sub/chain"), "new", 3, true), ZkFileResult::kOk);
+  EXPECT_TRUE(fs::is_symlink(folder.File("sub/chain")));
+  EXPECT_TRUE(fs::is_symlink(folder.File("link")));
+  EXPECT_EQ(ReadText(folder.File("real")), "new");
+  EXPECT_EQ(Names(folder.File("sub")), (std::vector<std::string>{"chain"}));
+
+  // A link to no file yet: the file is made where it points.
+  fs::create_symlink(folder.File("made"), folder.File("dangling"));
+  ASSERT_EQ(ZkWriteFileReplacing(folder.File("dangling"), "made", 4, true), ZkFileResult::kOk);
+  EXPECT_TRUE(fs::is_symlink(folder.File("dangling")));
+  EXPECT_EQ(ReadText(folder.File("made")), "made");
+
+  // A new file never replaces a link, dangling or not.
+  EXPECT_EQ(ZkWriteFileReplacing(folder.File("link"), "x", 1, false), ZkFileResult::kExists);
+  fs::create_symlink("nowhere", folder.File("dangling2"));
+  EXPECT_EQ(ZkWriteFileReplacing(folder.File("dangling2"), "x", 1, false), ZkFileResult::kExists);
+  EXPECT_FALSE(ZkPathExists(folder.File("nowhere")));
+
+  fs::create_symlink("loop-b", folder.File("loop-a"));
+  fs::create_symlink("loop-a", folder.File("loop-b"));
+  EXPECT_EQ(ZkWriteFileReplacing(folder.File("loop-a"), "x", 1, true), ZkFileResult::kWriteError);
+
+  ASSERT_EQ(ZkWriteFileReplacing(folder.File("link"), "own", 3, true, ZkLinkAtName::kReplace), ZkFileResult::kOk);
+  EXPECT_FALSE(fs::is_symlink(folder.File("link")));
+  EXPECT_EQ(ReadText(folder.File("link")), "own");
+  EXPECT_EQ(ReadText(folder.File("real")), "new");
+  EXPECT_EQ(Names(folder.Path()), (std::vector<std::string>{"dangling", "dangling2", "link", "loop-a", "loop-b",
+                                                            "made", "real", "sub"}));
+}
+
 // A process killed in the middle of a write (here by its file size limit)
 // leaves the folder as it was: no partial file, no temporary name, the old
 // file whole.
