@@ -222,6 +222,22 @@ TEST_F(ZcxToolTest, FifoInputsAreRefusedWithoutWaiting) {
   ExpectFolderHolds({"plain", "a.zcx", "fifo"});
 }
 
+TEST_F(ZcxToolTest, HelpPrintsTheUsageWithTheExitCodes) {
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"--help"},
+                                               std::vector<std::string>{"encrypt", "--password", "p", "--help"}}) {
+    std::vector<std::string> argv = args;
+    argv.insert(argv.begin(), m_Tool);
+    const ZkProcessResult result = ZkRunProcess(argv, m_Folder.Path());
+    EXPECT_EQ(result.exitCode, 0) << testing::PrintToString(args);
+    EXPECT_EQ(result.standardError, "");
+    EXPECT_EQ(result.standardOutput.rfind("usage: zcx-tool encrypt|decrypt", 0), 0u) << result.standardOutput;
+    for (const char* code : {"\n  0 ", "\n  1 ", "\n  2 ", "\n  3 ", "\n  4 ", "\n  64 "}) {
+      EXPECT_NE(result.standardOutput.find(code), std::string::npos) << code;
+    }
+  }
+  ExpectFolderHolds({});
+}
+
 TEST_F(ZcxToolTest, BadArgumentsAndEmptyPasswordsExitSixtyFour) {
   WriteFile(File("plain"), Pattern(10));
   WriteFile(File("empty-pw"), TextBytes("\n"));

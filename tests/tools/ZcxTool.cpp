@@ -2,12 +2,13 @@
 //
 //   zcx-tool encrypt|decrypt (--password P | --password-file F) [--salt TEXT]
 //            [--use-salt] [--no-added-salt] [--no-hash] IN OUT
+//   zcx-tool --help
 //
 // encrypt writes the three options as the file's flags (defaults: added salt
 // and hashing on, salt off); decrypt takes the flags from the file and ignores
 // them. OUT is never replaced, and it is written through a temporary file, so
-// a failure leaves no OUT. Nothing goes to standard output; a failure or a
-// warning is one line on standard error.
+// a failure leaves no OUT. Only --help writes to standard output (the usage
+// with the exit codes); a failure or a warning is one line on standard error.
 //
 // Exit codes: 0 done; 1 digest mismatch; 2 damaged, too short or too large;
 // 3 salt required but not given; 4 read or write error, or OUT exists;
@@ -33,6 +34,28 @@ constexpr int kExitUsage = 64;
 constexpr const char* kUsage =
     "usage: zcx-tool encrypt|decrypt (--password P | --password-file F) [--salt TEXT] [--use-salt] "
     "[--no-added-salt] [--no-hash] IN OUT";
+
+constexpr const char* kHelp =
+    "\n"
+    "Encrypts IN into the \".zcx\" file OUT, or decrypts it. encrypt writes the\n"
+    "options as the file's flags (defaults: added salt and hashing on, salt off);\n"
+    "decrypt takes the flags from the file. OUT is never replaced.\n"
+    "\n"
+    "  --password P         the password\n"
+    "  --password-file F    the password is the file's text, less one line end\n"
+    "  --salt TEXT          the salt text (hexadecimal digits, optionally after 0x)\n"
+    "  --use-salt           encrypt with the salt\n"
+    "  --no-added-salt      encrypt without the added salt\n"
+    "  --no-hash            encrypt with the unhashed key material\n"
+    "  --help               print this text and exit 0\n"
+    "\n"
+    "exit codes:\n"
+    "  0   done\n"
+    "  1   digest mismatch: wrong password, salt or data\n"
+    "  2   IN damaged, empty, too short for its trailer or too large\n"
+    "  3   salt required but not given\n"
+    "  4   read or write error, or OUT exists\n"
+    "  64  bad arguments or an empty password\n";
 
 // A password file longer than this is surely not a password.
 constexpr uint64_t kPasswordFileLimit = 1 << 20;
@@ -122,6 +145,12 @@ int ExitFor(ZcxStatus status, const Arguments& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--help") == 0) {
+      std::printf("%s\n%s", kUsage, kHelp);
+      return kExitDone;
+    }
+  }
   Arguments args;
   if (!Parse(argc, argv, args)) return Fail(kExitUsage, kUsage);
   if (args.havePasswordFile) {
