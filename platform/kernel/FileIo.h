@@ -14,7 +14,9 @@
 #include <functional>
 #include <string>
 
-enum class ZkFileResult : int32_t {
+// Every result is looked at: a call whose result is dropped does not compile
+// quietly.
+enum class [[nodiscard]] ZkFileResult : int32_t {
   kOk = 0,
   kNotFound,     // the file (or its folder) does not exist
   kReadError,    // could not open or read, or not a regular file
@@ -59,7 +61,7 @@ bool ZkSetAnonymousWrites(bool on);
 // fails on an existing name just the same) and the old name removed. False
 // with errno set on failure (EEXIST when `to` exists, EXDEV across file
 // systems).
-bool ZkRenameNoReplace(const std::string& from, const std::string& to);
+[[nodiscard]] bool ZkRenameNoReplace(const std::string& from, const std::string& to);
 
 // True when something (a file, a folder) exists at `path`.
-bool ZkPathExists(const std::string& path);
+[[nodiscard]] bool ZkPathExists(const std::string& path);
