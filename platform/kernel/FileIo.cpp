@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -96,7 +97,7 @@ std::string FolderOf(const std::string& path) {
   return path.substr(0, slash);
 }
 
-bool g_anonymousWrites = true;
+std::atomic<bool> g_anonymousWrites{true};
 
 // Where a chain of symbolic links starting at `path` ends: the first name
 // that is not a link (it need not exist). False with errno ELOOP when the
@@ -125,7 +126,7 @@ bool WriteAndSync(int fd, const void* data, uint64_t size) {
 // A name in `folder` for a finished file on its way to its own name. Each
 // call gives another; the caller handles a name that is taken.
 std::string TemporaryName(const std::string& folder) {
-  static uint64_t counter = 0;
+  static std::atomic<uint64_t> counter{0};
   return folder + "/.zk-write-" + std::to_string(::getpid()) + "-" + std::to_string(++counter);
 }
 
@@ -229,9 +230,7 @@ ZkFileResult ZkWriteFileReplacing(const std::string& path, const void* data, uin
 }
 
 bool ZkSetAnonymousWrites(bool on) {
-  const bool previous = g_anonymousWrites;
-  g_anonymousWrites = on;
-  return previous;
+  return g_anonymousWrites.exchange(on);
 }
 
 bool ZkPathExists(const std::string& path) {

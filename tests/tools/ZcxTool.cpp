@@ -6,8 +6,8 @@
 //
 // encrypt writes the three options as the file's flags (defaults: added salt
 // and hashing on, salt off); decrypt takes the flags from the file and ignores
-// them. OUT is never replaced, and it is written through a temporary file, so
-// a failure leaves no OUT. Only --help writes to standard output (the usage
+// them. OUT is never replaced, and it is named only once complete, so a
+// failure leaves no OUT. Only --help writes to standard output (the usage
 // with the exit codes); a failure or a warning is one line on standard error.
 //
 // Exit codes: 0 done; 1 digest mismatch; 2 damaged, too short or too large;
