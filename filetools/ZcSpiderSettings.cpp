@@ -32,6 +32,9 @@ void CopyValue(ZcSerialField& target, const ZcSerialField& source) {
 
 }  // namespace
 
+// The constructor allocates too (texts, the growing field list). A failure
+// anywhere gives null, as the registry's creators answer; the new-expression
+// has already destroyed what was built and freed the storage.
 ZcSpiderSettings* ZcSpiderSettings::Create() {
   try {
     return new ZcSpiderSettings();
