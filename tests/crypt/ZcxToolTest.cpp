@@ -224,7 +224,8 @@ TEST_F(ZcxToolTest, FifoInputsAreRefusedWithoutWaiting) {
 
 TEST_F(ZcxToolTest, HelpPrintsTheUsageWithTheExitCodes) {
   for (const std::vector<std::string>& args : {std::vector<std::string>{"--help"},
-                                               std::vector<std::string>{"encrypt", "--password", "p", "--help"}}) {
+                                               std::vector<std::string>{"encrypt", "--password", "p", "--help"},
+                                               std::vector<std::string>{"scramble", "--help"}}) {
     std::vector<std::string> argv = args;
     argv.insert(argv.begin(), m_Tool);
     const ZkProcessResult result = ZkRunProcess(argv, m_Folder.Path());
@@ -235,7 +236,11 @@ TEST_F(ZcxToolTest, HelpPrintsTheUsageWithTheExitCodes) {
       EXPECT_NE(result.standardOutput.find(code), std::string::npos) << code;
     }
   }
-  ExpectFolderHolds({});
+  // As the value of an option it is that value.
+  WriteFile(File("plain"), Pattern(10));
+  EXPECT_EQ(Run({"encrypt", "--password", "--help", File("plain"), File("a.zcx")}).exitCode, 0);
+  EXPECT_EQ(Run({"decrypt", "--password", "--help", File("a.zcx"), File("back")}).exitCode, 0);
+  EXPECT_EQ(ReadFile(File("back")), Pattern(10));
 }
 
 TEST_F(ZcxToolTest, BadArgumentsAndEmptyPasswordsExitSixtyFour) {

@@ -76,22 +76,28 @@ int Fail(int code, const std::string& line) {
   return code;
 }
 
-// False on anything but the documented form.
-bool Parse(int argc, char** argv, Arguments& args) {
-  if (argc < 2) return false;
-  const std::string command = argv[1];
-  if (command != "encrypt" && command != "decrypt") return false;
+enum class Parsed { kRun, kHelp, kBad };
+
+// kBad on anything but the documented form. --help wins wherever it stands as
+// an option (not as the value of one).
+Parsed Parse(int argc, char** argv, Arguments& args) {
+  if (argc >= 2 && std::strcmp(argv[1], "--help") == 0) return Parsed::kHelp;
+  bool valid = argc >= 2;
+  const std::string command = valid ? argv[1] : "";
+  if (command != "encrypt" && command != "decrypt") valid = false;
   args.encrypt = command == "encrypt";
   for (int i = 2; i < argc; ++i) {
     const std::string arg = argv[i];
     const bool takesValue = arg == "--password" || arg == "--password-file" || arg == "--salt";
-    if (takesValue && i + 1 >= argc) return false;
-    if (arg == "--password") {
-      if (args.havePassword) return false;
+    if (takesValue && i + 1 >= argc) return Parsed::kBad;
+    if (arg == "--help") {
+      return Parsed::kHelp;
+    } else if (arg == "--password") {
+      if (args.havePassword) valid = false;
       args.havePassword = true;
       args.password = ZcString(argv[++i]);
     } else if (arg == "--password-file") {
-      if (args.havePasswordFile) return false;
+      if (args.havePasswordFile) valid = false;
       args.havePasswordFile = true;
       args.passwordFile = ZcString(argv[++i]);
     } else if (arg == "--salt") {
@@ -103,12 +109,13 @@ bool Parse(int argc, char** argv, Arguments& args) {
     } else if (arg == "--no-hash") {
       args.flags.hashPw = false;
     } else if (arg.size() > 1 && arg[0] == '-') {
-      return false;
+      valid = false;
     } else {
       args.paths.emplace_back(argv[i]);
     }
   }
-  return args.havePassword != args.havePasswordFile && args.paths.size() == 2;
+  valid = valid && args.havePassword != args.havePasswordFile && args.paths.size() == 2;
+  return valid ? Parsed::kRun : Parsed::kBad;
 }
 
 // The password file's bytes, less one line end (LF or CR LF) at its end.
@@ -145,14 +152,13 @@ int ExitFor(ZcxStatus status, const Arguments& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--help") == 0) {
-      std::printf("%s\n%s", kUsage, kHelp);
-      return kExitDone;
-    }
-  }
   Arguments args;
-  if (!Parse(argc, argv, args)) return Fail(kExitUsage, kUsage);
+  const Parsed parsed = Parse(argc, argv, args);
+  if (parsed == Parsed::kHelp) {
+    std::printf("%s\n%s", kUsage, kHelp);
+    return kExitDone;
+  }
+  if (parsed == Parsed::kBad) return Fail(kExitUsage, kUsage);
   if (args.havePasswordFile) {
     const ZcxStatus read = ReadPasswordFile(args.passwordFile, args.password);
     if (read == ZcxStatus::kTooLarge) return Fail(kExitUsage, "password file too large: " + args.passwordFile.Std());
