@@ -6,6 +6,7 @@
 #include "app/ZcPrefsModule.h"
 #include "app/ZcProgressMgr.h"
 #include "app/ZcProject.h"
+#include "filetools/ZcSpiderSettings.h"
 #include "foundation/ZcAttribute.h"
 #include "foundation/ZcDateAndTime.h"
 #include "foundation/ZcFileStream.h"
@@ -39,6 +40,7 @@ constexpr ModuleStartup kModuleStartups[] = {
     &ZcKeysUnitStartup,
     &ZcUndoUnitStartup,
     &ZcProjectUnitStartup,
+    &ZcSpiderSettingsUnitStartup,
     // The image model.
     &ZcPolyPolygonUnitStartup,
     &ZcTypedImageUnitStartup,
