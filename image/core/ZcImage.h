@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "foundation/ZcDPoint2d.h"
+#include "foundation/ZcDRect.h"
 #include "foundation/ZcFourCC.h"
 #include "foundation/ZcPoint.h"
 #include "foundation/ZcRect.h"
@@ -121,9 +122,62 @@ class ZcImage : public ZcStreamable {
   virtual void GetChannelValue(void* value, int32_t x, int32_t y, int16_t channel) = 0;
   virtual void PutChannelValue(const void* value, int32_t x, int32_t y, int16_t channel) = 0;
 
+  // The coverage of the pixel: its alpha for types with alpha, otherwise the
+  // mean of its colour; 0 outside the image.
+  virtual uint8_t GetGray8At(int32_t x, int32_t y) = 0;
+  virtual uint16_t GetGray16At(int32_t x, int32_t y) = 0;
+  virtual float GetGrayFloatAt(int32_t x, int32_t y) = 0;  // the 16-bit coverage / 65535
+
+  // Bilinear samples between the four neighbouring pixels, coordinates
+  // clamped to the image.
+  virtual ZcRgba32Pixel SampleRgba32(float x, float y) = 0;
+  virtual ZcRgbaFloats SampleRgbaFloats(float x, float y) = 0;
+  virtual ZcRgb24Pixel SampleRgb24(float x, float y) = 0;
+  virtual uint8_t SampleAlpha8(float x, float y) = 0;
+  virtual uint16_t SampleAlpha16(float x, float y) = 0;
+  virtual float SampleGrayFloat(float x, float y) = 0;
+  virtual ZcRgba64Pixel SampleRgba64(float x, float y) = 0;
+
   // Every byte of the pixels becomes 0.
   virtual void Clear() = 0;
-
+  // The pixels of the rectangle, limited to the image, become 0.
+  virtual void ClearRect(const ZcRect& rect) = 0;
+  // Copies the source rectangle unscaled with its top-left at the point,
+  // limited to both images and the clip (null: no clip).
+  virtual void CopyRect(ZcImage& source, const ZcRect& sourceRect, const ZcPoint& destination,
+                        const ZcRect* clip) = 0;
+  // Scales the source rectangle into the destination rectangle with the
+  // interpolation mode (0 nearest, 1 bilinear, 9 direct copy, ...).
+  virtual void ResampleRect(ZcImage& source, const ZcRect& sourceRect, const ZcRect& destinationRect, uint8_t mode,
+                            const ZcRect* clip) = 0;
+  virtual void ResampleRectPrecise(ZcImage& source, const ZcDRect& sourceRect, const ZcDRect& destinationRect,
+                                   uint8_t mode, const ZcRect* clip) = 0;
+  // The source rectangle over this image at the point, with the source's alpha.
+  virtual void CompositeRect(ZcImage& source, const ZcRect& sourceRect, const ZcPoint& destination,
+                             const ZcRect* clip) = 0;
+  // Exchanges the rectangle with the same-sized area at the point of the
+  // other image when both are of one class.
+  virtual void SwapRect(ZcImage& other, const ZcPoint& otherPoint, const ZcRect& rect) = 0;
+  virtual void CompositeImageMasked(ZcImage& source, ZcImage* mask, const ZcRect& sourceRect,
+                                    const ZcPoint& destination, int32_t mode, const ZcRect* clip) = 0;
+  virtual void CompositeImage(ZcImage& source, const ZcRect& sourceRect, const ZcPoint& destination, int32_t mode,
+                              const ZcRect* clip) = 0;
+  virtual void BlendRect(ZcImage& source, const ZcRect& sourceRect, const ZcRect& destinationRect, int32_t setting,
+                         uint8_t mode, const ZcRect* clip) = 0;
+  // The colour composited through the coverage of the mask's rectangle placed
+  // at the point, scaled by the opacity.
+  virtual void BlendAtPoint(const ZcRgbaFloats& color, ZcImage& mask, const ZcRect& maskRect, const ZcPoint& point,
+                            float opacity, const ZcRect* clip) = 0;
+  virtual void BlendAtSubpixel(const ZcRgbaFloats& color, ZcImage& mask, const ZcRect& maskRect,
+                               const ZcDPoint2d& point, float opacity, const ZcRect* clip) = 0;
+  virtual void BlendRectOpacity(const ZcRgbaFloats& color, ZcImage& mask, const ZcRect& maskRect,
+                                const ZcPoint& point, float opacity, const ZcRect* clip) = 0;
+  // The pixels of the common area.
+  virtual void CopyPixelsFrom(ZcImage& from, int32_t setting) = 0;
+  // Every channel becomes its maximum minus its value.
+  virtual void Invert() = 0;
+  // Shifts the content by the offset.
+  virtual void Scroll(const ZcPoint& offset) = 0;
   // A new image of this class (count 1, the caller's) of the given size, 0
   // meaning this image's. The resolution, Description, Author and the
   // alpha-in-use flag are copied; with `withPixels` also the pixels of the
@@ -132,10 +186,41 @@ class ZcImage : public ZcStreamable {
   // the alert "Image allocation failure" and null.
   virtual ZcImage* CloneImage(bool withPixels, int32_t width, int32_t height) = 0;
 
+  // Changes the size (each side at least 1; the same size does nothing);
+  // with keepContent the old pixels come back copied (mode 9) or resampled
+  // over the fill colour.
+  virtual void Resize(int32_t width, int32_t height, bool keepContent, uint8_t mode, const ZcRgbaFloats& fill) = 0;
   // The rectangle that region-limited operations are confined to.
   virtual void SetRegion(const ZcRect& region);  // limited to the image
   virtual ZcRect GetRegion() const;
   virtual void ResetRegion();  // the whole image
+  // Fills the region with the colour.
+  virtual void FillRegion(const ZcRgbaFloats& color) = 0;
+  // Without anti-aliasing, limited to the region; mode 1 exclusive-or, 2 set;
+  // with a mask a pixel is painted only where the mask is 0, which then
+  // becomes 255.
+  virtual void FillRectAliased(const ZcRect& rect, const ZcRgbaFloats& color, int32_t setting, uint8_t mode,
+                               ZcImage* mask) = 0;
+  virtual void DrawLineAliased(const ZcPoint& from, const ZcPoint& to, const ZcRgbaFloats& color, int32_t setting,
+                               bool exclusiveOr, ZcImage* mask, int32_t dashLength) = 0;
+  virtual void DrawEllipseAliased(const ZcRect& rect, const ZcRgbaFloats& color, int32_t first, int32_t second,
+                                  ZcImage* mask) = 0;
+  // An integer polygon as an outline or a filled area, aliased or soft,
+  // written in the image's own pixels.
+  virtual void FillPolygonAATyped(int32_t count, const ZcPoint* points, const ZcRgbaFloats& color, bool fill,
+                                  bool exclusiveOr, bool skipFirst, bool clamp, bool closed, int32_t dashLength,
+                                  double width, ZcImage* mask, const ZcRect* clip) = 0;
+
+  // Rows in the image's own layout, ((n * bits per pixel + 31) / 32) * 4
+  // bytes for n pixels. AllocRowBuffer and ExportToDib hand out blocks of
+  // new[] that the caller deletes with delete[].
+  virtual uint8_t* AllocRowBuffer(int32_t count) = 0;
+  virtual void PutRow(const void* row, int32_t x, int32_t y, int32_t count) = 0;
+  virtual void GetRow(void* row, int32_t x, int32_t y, int32_t count) = 0;
+  virtual uint8_t* ExportToDib() = 0;
+  // rowBytes 0 means the bitmap row length.
+  virtual void ImportFromBuffer(const void* buffer, int32_t rowBytes) = 0;
+  virtual void ExportToBuffer(void* buffer, int32_t rowBytes) = 0;
 
   // Clears `blocks` and lists the image's directly addressable pixel memory
   // in `area`.
@@ -146,6 +231,17 @@ class ZcImage : public ZcStreamable {
   // null and 0, and so does every tiled image; the typed images override.
   virtual void* GetRowPointer(int32_t y);
   virtual int32_t GetRowBytes() const;
+  // 'a' half a turn, 'l' a quarter turn counter-clockwise, 'r' clockwise;
+  // any other letter changes nothing.
+  virtual void RotateQuarter(char direction) = 0;
+  virtual void RotateByAngle(double angle, bool interpolate, bool grow, const ZcRgbaFloats& fill) = 0;
+  // 'h' mirrors left to right, 'v' top to bottom.
+  virtual void Flip(char direction) = 0;
+  // Puts the colour behind the pixels of the rectangle (null: the image).
+  virtual void MatteRect(const ZcRgbaFloats& color, const ZcRect* rect) = 0;
+  virtual void Deinterlace(bool field, uint8_t mode) = 0;
+  virtual void MergeFieldRows(ZcImage& other, bool field) = 0;
+  virtual int32_t ContentHash() = 0;
 
   // The size at which the image shows with square display pixels: each
   // dimension scaled by the other axis's resolution over the smaller one.

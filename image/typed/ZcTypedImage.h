@@ -91,11 +91,105 @@ class ZcTypedImage : public ZcImage {
     });
   }
 
+  // Slots whose rules come with later work report ZcNotImplemented and
+  // answer a neutral value or change nothing.
+  uint8_t GetGray8At(int32_t /*x*/, int32_t /*y*/) override { return NotYet<uint8_t>(); }
+  uint16_t GetGray16At(int32_t /*x*/, int32_t /*y*/) override { return NotYet<uint16_t>(); }
+  float GetGrayFloatAt(int32_t /*x*/, int32_t /*y*/) override { return NotYet<float>(); }
+  ZcRgba32Pixel SampleRgba32(float /*x*/, float /*y*/) override { return NotYet<ZcRgba32Pixel>(); }
+  ZcRgbaFloats SampleRgbaFloats(float /*x*/, float /*y*/) override { return NotYet<ZcRgbaFloats>(); }
+  ZcRgb24Pixel SampleRgb24(float /*x*/, float /*y*/) override { return NotYet<ZcRgb24Pixel>(); }
+  uint8_t SampleAlpha8(float /*x*/, float /*y*/) override { return NotYet<uint8_t>(); }
+  uint16_t SampleAlpha16(float /*x*/, float /*y*/) override { return NotYet<uint16_t>(); }
+  float SampleGrayFloat(float /*x*/, float /*y*/) override { return NotYet<float>(); }
+  ZcRgba64Pixel SampleRgba64(float /*x*/, float /*y*/) override { return NotYet<ZcRgba64Pixel>(); }
+
   void Clear() override {
     if (pixels != nullptr && bufferSize > 0) std::memset(pixels, 0, static_cast<size_t>(bufferSize));
   }
+  void ClearRect(const ZcRect& rect) override;
+  void CopyRect(ZcImage& /*source*/, const ZcRect& /*sourceRect*/, const ZcPoint& /*destination*/,
+                const ZcRect* /*clip*/) override {
+    ZcNotImplemented();
+  }
+  void ResampleRect(ZcImage& /*source*/, const ZcRect& /*sourceRect*/, const ZcRect& /*destinationRect*/,
+                    uint8_t /*mode*/, const ZcRect* /*clip*/) override {
+    ZcNotImplemented();
+  }
+  void ResampleRectPrecise(ZcImage& /*source*/, const ZcDRect& /*sourceRect*/, const ZcDRect& /*destinationRect*/,
+                           uint8_t /*mode*/, const ZcRect* /*clip*/) override {
+    ZcNotImplemented();
+  }
+  void CompositeRect(ZcImage& /*source*/, const ZcRect& /*sourceRect*/, const ZcPoint& /*destination*/,
+                     const ZcRect* /*clip*/) override {
+    ZcNotImplemented();
+  }
+  void SwapRect(ZcImage& /*other*/, const ZcPoint& /*otherPoint*/, const ZcRect& /*rect*/) override {
+    ZcNotImplemented();
+  }
+  void CompositeImageMasked(ZcImage& /*source*/, ZcImage* /*mask*/, const ZcRect& /*sourceRect*/,
+                            const ZcPoint& /*destination*/, int32_t /*mode*/, const ZcRect* /*clip*/) override {
+    ZcNotImplemented();
+  }
+  void CompositeImage(ZcImage& /*source*/, const ZcRect& /*sourceRect*/, const ZcPoint& /*destination*/,
+                      int32_t /*mode*/, const ZcRect* /*clip*/) override {
+    ZcNotImplemented();
+  }
+  void BlendRect(ZcImage& /*source*/, const ZcRect& /*sourceRect*/, const ZcRect& /*destinationRect*/,
+                 int32_t /*setting*/, uint8_t /*mode*/, const ZcRect* /*clip*/) override {
+    ZcNotImplemented();
+  }
+  void BlendAtPoint(const ZcRgbaFloats& /*color*/, ZcImage& /*mask*/, const ZcRect& /*maskRect*/,
+                    const ZcPoint& /*point*/, float /*opacity*/, const ZcRect* /*clip*/) override {
+    ZcNotImplemented();
+  }
+  void BlendAtSubpixel(const ZcRgbaFloats& /*color*/, ZcImage& /*mask*/, const ZcRect& /*maskRect*/,
+                       const ZcDPoint2d& /*point*/, float /*opacity*/, const ZcRect* /*clip*/) override {
+    ZcNotImplemented();
+  }
+  void BlendRectOpacity(const ZcRgbaFloats& /*color*/, ZcImage& /*mask*/, const ZcRect& /*maskRect*/,
+                        const ZcPoint& /*point*/, float /*opacity*/, const ZcRect* /*clip*/) override {
+    ZcNotImplemented();
+  }
+  void CopyPixelsFrom(ZcImage& /*from*/, int32_t /*setting*/) override { ZcNotImplemented(); }
+  void Invert() override { ZcNotImplemented(); }
+  void Scroll(const ZcPoint& /*offset*/) override { ZcNotImplemented(); }
 
   ZcImage* CloneImage(bool withPixels, int32_t width, int32_t height) override;
+  void Resize(int32_t /*width*/, int32_t /*height*/, bool /*keepContent*/, uint8_t /*mode*/,
+              const ZcRgbaFloats& /*fill*/) override {
+    ZcNotImplemented();
+  }
+  void FillRegion(const ZcRgbaFloats& /*color*/) override { ZcNotImplemented(); }
+  void FillRectAliased(const ZcRect& /*rect*/, const ZcRgbaFloats& /*color*/, int32_t /*setting*/, uint8_t /*mode*/,
+                       ZcImage* /*mask*/) override {
+    ZcNotImplemented();
+  }
+  void DrawLineAliased(const ZcPoint& /*from*/, const ZcPoint& /*to*/, const ZcRgbaFloats& /*color*/,
+                       int32_t /*setting*/, bool /*exclusiveOr*/, ZcImage* /*mask*/, int32_t /*dashLength*/) override {
+    ZcNotImplemented();
+  }
+  void DrawEllipseAliased(const ZcRect& /*rect*/, const ZcRgbaFloats& /*color*/, int32_t /*first*/,
+                          int32_t /*second*/, ZcImage* /*mask*/) override {
+    ZcNotImplemented();
+  }
+  void FillPolygonAATyped(int32_t /*count*/, const ZcPoint* /*points*/, const ZcRgbaFloats& /*color*/,
+                          bool /*fill*/, bool /*exclusiveOr*/, bool /*skipFirst*/, bool /*clamp*/, bool /*closed*/,
+                          int32_t /*dashLength*/, double /*width*/, ZcImage* /*mask*/,
+                          const ZcRect* /*clip*/) override {
+    ZcNotImplemented();
+  }
+  uint8_t* AllocRowBuffer(int32_t /*count*/) override { return NotYet<uint8_t*>(); }
+  // count native pixels of row y from x on, to or from the caller's row.
+  void PutRow(const void* row, int32_t x, int32_t y, int32_t count) override {
+    if (count > 0) std::memcpy(Row(y) + RowOffset(x), row, RowOffset(count));
+  }
+  void GetRow(void* row, int32_t x, int32_t y, int32_t count) override {
+    if (count > 0) std::memcpy(row, Row(y) + RowOffset(x), RowOffset(count));
+  }
+  uint8_t* ExportToDib() override { return NotYet<uint8_t*>(); }
+  void ImportFromBuffer(const void* /*buffer*/, int32_t /*rowBytes*/) override { ZcNotImplemented(); }
+  void ExportToBuffer(void* /*buffer*/, int32_t /*rowBytes*/) override { ZcNotImplemented(); }
 
   void GetPixelBlocks(std::vector<ZcPixelBlock>& blocks, const ZcRect& /*area*/) override {
     blocks.clear();
@@ -104,6 +198,17 @@ class ZcTypedImage : public ZcImage {
   void* GetPixelBase() override { return pixels; }
   void* GetRowPointer(int32_t y) override { return Row(y); }
   int32_t GetRowBytes() const override { return rowBytes; }
+  void RotateQuarter(char /*direction*/) override { ZcNotImplemented(); }
+  void RotateByAngle(double /*angle*/, bool /*interpolate*/, bool /*grow*/, const ZcRgbaFloats& /*fill*/) override {
+    ZcNotImplemented();
+  }
+  void Flip(char /*direction*/) override { ZcNotImplemented(); }
+  void MatteRect(const ZcRgbaFloats& /*color*/, const ZcRect* /*rect*/) override { ZcNotImplemented(); }
+  void Deinterlace(bool /*field*/, uint8_t /*mode*/) override { ZcNotImplemented(); }
+  void MergeFieldRows(ZcImage& /*other*/, bool /*field*/) override { ZcNotImplemented(); }
+  int32_t ContentHash() override { return NotYet<int32_t>(); }
+  // A duplicate with the same pixels and attributes, region included.
+  virtual ZcImage* DuplicateOffscreen();
 
   // The native pixel at (x, y), and storing one there; no bounds checks.
   P Load(int32_t x, int32_t y) const { return Traits::Load(Row(y), x); }
@@ -122,6 +227,12 @@ class ZcTypedImage : public ZcImage {
 
  private:
   uint8_t* Row(int32_t y) const { return pixels + static_cast<int64_t>(y) * rowBytes; }
+  static size_t RowOffset(int32_t x) { return static_cast<size_t>(x) * Traits::kBytesPerPixel; }
+  template <typename T>
+  static T NotYet() {
+    ZcNotImplemented();
+    return T{};
+  }
   static size_t ChannelBytes() { return static_cast<size_t>((Traits::kBitsPerChannel + 7) / 8); }
   template <typename Change>
   void Update(int32_t x, int32_t y, Change change) {
@@ -190,6 +301,27 @@ ZcImage* ZcTypedImage<P>::CloneImage(bool withPixels, int32_t width, int32_t hei
   clone->alphaInUse = alphaInUse;
   clone->InitRegion();
   return clone;
+}
+
+template <typename P>
+void ZcTypedImage<P>::ClearRect(const ZcRect& rect) {
+  ZcRect area = rect;
+  area.IntersectWith(GetBounds());
+  if (area.IsEmpty() || pixels == nullptr) return;
+  for (int32_t y = area.top; y <= area.bottom; ++y) {
+    std::memset(Row(y) + RowOffset(area.left), 0, RowOffset(area.right - area.left + 1));
+  }
+}
+
+template <typename P>
+ZcImage* ZcTypedImage<P>::DuplicateOffscreen() {
+  // An offscreen backing of its own comes with the offscreen images; until
+  // then the duplicate has a plain buffer.
+  if (m_OffscreenBitmap != nullptr) ZcNotImplemented();
+  ZcImage* copy = CloneImage(true, 0, 0);
+  if (copy == nullptr) return nullptr;
+  copy->SetRegion(GetRegion());
+  return copy;
 }
 
 template <typename P>

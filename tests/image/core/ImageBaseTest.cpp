@@ -77,6 +77,55 @@ class TestImage : public ZcImage {
   }
   void Clear() override { m_Pixels.assign(m_Pixels.size(), ZcRgba32Pixel()); }
   ZcImage* CloneImage(bool /*withPixels*/, int32_t /*width*/, int32_t /*height*/) override { return nullptr; }
+
+  // The rest of the interface is not used by these tests.
+  uint8_t GetGray8At(int32_t, int32_t) override { return 0; }
+  uint16_t GetGray16At(int32_t, int32_t) override { return 0; }
+  float GetGrayFloatAt(int32_t, int32_t) override { return 0; }
+  ZcRgba32Pixel SampleRgba32(float, float) override { return {}; }
+  ZcRgbaFloats SampleRgbaFloats(float, float) override { return {}; }
+  ZcRgb24Pixel SampleRgb24(float, float) override { return {}; }
+  uint8_t SampleAlpha8(float, float) override { return 0; }
+  uint16_t SampleAlpha16(float, float) override { return 0; }
+  float SampleGrayFloat(float, float) override { return 0; }
+  ZcRgba64Pixel SampleRgba64(float, float) override { return {}; }
+  void ClearRect(const ZcRect&) override {}
+  void CopyRect(ZcImage&, const ZcRect&, const ZcPoint&, const ZcRect*) override {}
+  void ResampleRect(ZcImage&, const ZcRect&, const ZcRect&, uint8_t, const ZcRect*) override {}
+  void ResampleRectPrecise(ZcImage&, const ZcDRect&, const ZcDRect&, uint8_t, const ZcRect*) override {}
+  void CompositeRect(ZcImage&, const ZcRect&, const ZcPoint&, const ZcRect*) override {}
+  void SwapRect(ZcImage&, const ZcPoint&, const ZcRect&) override {}
+  void CompositeImageMasked(ZcImage&, ZcImage*, const ZcRect&, const ZcPoint&, int32_t, const ZcRect*) override {}
+  void CompositeImage(ZcImage&, const ZcRect&, const ZcPoint&, int32_t, const ZcRect*) override {}
+  void BlendRect(ZcImage&, const ZcRect&, const ZcRect&, int32_t, uint8_t, const ZcRect*) override {}
+  void BlendAtPoint(const ZcRgbaFloats&, ZcImage&, const ZcRect&, const ZcPoint&, float, const ZcRect*) override {}
+  void BlendAtSubpixel(const ZcRgbaFloats&, ZcImage&, const ZcRect&, const ZcDPoint2d&, float,
+                       const ZcRect*) override {}
+  void BlendRectOpacity(const ZcRgbaFloats&, ZcImage&, const ZcRect&, const ZcPoint&, float, const ZcRect*) override {
+  }
+  void CopyPixelsFrom(ZcImage&, int32_t) override {}
+  void Invert() override {}
+  void Scroll(const ZcPoint&) override {}
+  void Resize(int32_t, int32_t, bool, uint8_t, const ZcRgbaFloats&) override {}
+  void FillRegion(const ZcRgbaFloats&) override {}
+  void FillRectAliased(const ZcRect&, const ZcRgbaFloats&, int32_t, uint8_t, ZcImage*) override {}
+  void DrawLineAliased(const ZcPoint&, const ZcPoint&, const ZcRgbaFloats&, int32_t, bool, ZcImage*, int32_t) override {}
+  void DrawEllipseAliased(const ZcRect&, const ZcRgbaFloats&, int32_t, int32_t, ZcImage*) override {}
+  void FillPolygonAATyped(int32_t, const ZcPoint*, const ZcRgbaFloats&, bool, bool, bool, bool, bool, int32_t, double,
+                          ZcImage*, const ZcRect*) override {}
+  uint8_t* AllocRowBuffer(int32_t) override { return nullptr; }
+  void PutRow(const void*, int32_t, int32_t, int32_t) override {}
+  void GetRow(void*, int32_t, int32_t, int32_t) override {}
+  uint8_t* ExportToDib() override { return nullptr; }
+  void ImportFromBuffer(const void*, int32_t) override {}
+  void ExportToBuffer(void*, int32_t) override {}
+  void RotateQuarter(char) override {}
+  void RotateByAngle(double, bool, bool, const ZcRgbaFloats&) override {}
+  void Flip(char) override {}
+  void MatteRect(const ZcRgbaFloats&, const ZcRect*) override {}
+  void Deinterlace(bool, uint8_t) override {}
+  void MergeFieldRows(ZcImage&, bool) override {}
+  int32_t ContentHash() override { return 0; }
   void GetPixelBlocks(std::vector<ZcPixelBlock>& blocks, const ZcRect& /*area*/) override {
     blocks.clear();
     blocks.push_back(ZcPixelBlock{m_Pixels.data(), 0, 0, m_Width - 1, m_Height - 1});

@@ -235,3 +235,43 @@ TEST(TypedImageStorageTest, MakersByTypeName) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TypedImageStorageTest, RowsAndRectanglesInNativeLayout) {
+  ZcTypedImage<ZcRgb24Pixel> image(4, 3);
+  std::vector<uint8_t> row(12);
+  for (size_t i = 0; i < row.size(); ++i) row[i] = static_cast<uint8_t>(i + 1);
+  image.PutRow(row.data(), 1, 2, 3);
+  EXPECT_EQ(image.GetPixelRgb24(1, 2).blue, 1);
+  EXPECT_EQ(image.GetPixelRgb24(3, 2).red, 9);
+  std::vector<uint8_t> back(6);
+  image.GetRow(back.data(), 2, 2, 2);
+  EXPECT_EQ(back, (std::vector<uint8_t>{4, 5, 6, 7, 8, 9}));
+
+  // The rectangle is limited to the image; pixels outside it stay.
+  image.ClearRect(ZcRect(2, 1, 10, 2));
+  EXPECT_EQ(image.GetPixelRgb24(1, 2).blue, 1);
+  EXPECT_EQ(image.GetPixelRgb24(2, 2).blue, 0);
+  EXPECT_EQ(image.GetPixelRgb24(3, 2).red, 0);
+  image.ClearRect(ZcRect(3, 3, 2, 2));  // empty: nothing happens
+  EXPECT_EQ(image.GetPixelRgb24(1, 2).green, 2);
+}
+
+TEST(TypedImageStorageTest, DuplicateKeepsTheRegion) {
+  ZcTypedImage<ZcGray8Pixel> image(5, 5);
+  ZcGray8Pixel grey;
+  grey.grey = 77;
+  image.Store(4, 4, grey);
+  image.SetRegion(ZcRect(1, 1, 3, 3));
+  image.SetAuthor(ZcString("someone"));
+  ZcPtr<ZcImage> copy = ZcPtr<ZcImage>::Adopt(image.DuplicateOffscreen());
+  ASSERT_NE(copy.Get(), nullptr);
+  EXPECT_EQ(copy->GetTypeName().Std(), "ZcImageGray8");
+  EXPECT_EQ(static_cast<ZcTypedImage<ZcGray8Pixel>*>(copy.Get())->Load(4, 4).grey, 77);
+  EXPECT_EQ(copy->GetRegion().left, 1);
+  EXPECT_EQ(copy->GetRegion().right, 3);
+  EXPECT_EQ(copy->GetAuthor().Std(), "someone");
+}
+
+}  // namespace
