@@ -275,3 +275,21 @@ TEST(TypedImageStorageTest, DuplicateKeepsTheRegion) {
 }
 
 }  // namespace
+
+namespace {
+
+// The operations written once reach typed pixels through the interface.
+TEST(TypedImageStorageTest, TransparencyThroughTheInterface) {
+  ZcTypedImage<ZcRgb24Pixel> rgb(3, 3);
+  EXPECT_FALSE(rgb.HasTransparency());  // no alpha: every pixel reads as opaque
+  ZcTypedImage<ZcRgba32Pixel> rgba(3, 3);
+  EXPECT_TRUE(rgba.IsFullyTransparent());  // new memory is zero-filled
+  rgba.SetOpaque();
+  EXPECT_FALSE(rgba.HasTransparency());
+  ZcRgba32Pixel corner = rgba.GetPixelRgba32(2, 2);
+  corner.alpha = 254;
+  rgba.PutPixelRgba32(corner, 2, 2);
+  EXPECT_TRUE(rgba.HasTransparency());
+}
+
+}  // namespace
