@@ -66,8 +66,11 @@ struct ZxGtkState {
   std::vector<std::function<void()>> deferred;
   std::vector<ZxOpenDialog> dialogs;  // innermost last
   uintptr_t nextToken = 1;
-  bool syncing = false;
-  bool signalsWatched = false;  // GTK signals caused by our own changes are ignored
+  bool syncing = false;  // GTK signals caused by our own changes are ignored
+  bool signalsWatched = false;  // SIGINT and SIGTERM come as close requests
+  // A termination signal came and no window has been asked to close yet: it
+  // waits for a window to exist (one may not yet, during a start-up alert).
+  bool closeRequested = false;
   HCURSOR cursor = nullptr;
   std::map<uintptr_t, GdkPixbuf*> icons;  // decoded icon resources, by handle
 };

@@ -1,7 +1,8 @@
 // The program on a real display: started with the GTK display, its frame
 // appears with its caption and menu bar and a client area that is not blank
 // (a screenshot is saved beside the test output for people to look at), and
-// a close request from the display, or a termination signal, ends the run
+// a close request from the display, or a termination signal (also one that
+// comes during a start-up alert, before the frame exists), ends the run
 // with exit code 0 and the preferences file written. Skipped, with a
 // message, where no X server could be started.
 
@@ -169,6 +170,46 @@ TEST_F(ProgramOnScreenTest, ATerminationSignalEndsTheRunInOrder) {
   std::raise(SIGTERM);
   EXPECT_EQ(app.Run(), 0);
   EXPECT_FALSE(IsWindow(frame));
+  ZcString prefs;
+  GetPrefsFilePath(prefs);
+  EXPECT_EQ(ReadText(prefs.Std()).substr(0, 4), "ZSTT");
+}
+
+// A start-up alert: shown before the frame exists, a termination signal
+// comes while it is open, and the user answers it a little later.
+bool s_signalledDuringAlert = false;
+
+void CALLBACK AnswerAlertAfterSignal(HWND, UINT, UINT_PTR, DWORD) {
+  static int ticksSinceSignal = 0;
+  if (ZxProbe::OpenBoxCount() == 0) return;
+  if (!s_signalledDuringAlert) {
+    s_signalledDuringAlert = true;
+    ticksSinceSignal = 0;
+    std::raise(SIGTERM);
+    return;
+  }
+  if (++ticksSinceSignal == 5) ZxProbe::PressBoxButton(IDOK);
+}
+
+bool ShowStartupAlert(bool starting) {
+  if (!starting) return false;
+  const UINT_PTR timer = SetTimer(nullptr, 0, 40, &AnswerAlertAfterSignal);
+  MessageBoxA(nullptr, "The settings could not be read.", "PellorySafe", MB_OK | MB_ICONEXCLAMATION);
+  KillTimer(nullptr, timer);
+  return true;
+}
+
+TEST_F(ProgramOnScreenTest, ATerminationSignalDuringAStartupAlertEndsTheRunOnceTheFrameExists) {
+  ZxGtkBackend::Instance().CloseOnTerminationSignals();
+  s_signalledDuringAlert = false;
+  hooks.startup.Add(&ShowStartupAlert);
+  CMainApp app(hooks);
+  ASSERT_TRUE(app.InitInstance());
+  ASSERT_TRUE(s_signalledDuringAlert);
+  HWND frame = app.Frame()->GetSafeHwnd();
+  EXPECT_TRUE(PumpUntil([frame] { return !IsWindow(frame); }, 5000)) << "the signal was lost";
+  if (IsWindow(frame)) ZxProbe::CloseFromDisplay(frame);  // ends the run all the same
+  EXPECT_EQ(app.Run(), 0);
   ZcString prefs;
   GetPrefsFilePath(prefs);
   EXPECT_EQ(ReadText(prefs.Std()).substr(0, 4), "ZSTT");
