@@ -95,3 +95,11 @@ void ZxSyncMenuBar(ZxSurface& surface);
 // for keys the keyboard sends with an E0 prefix; false for keys the layer
 // does not know.
 bool ZxVirtualKeyOf(guint keyval, UINT& vk, bool& extended);
+// Brings the layer's Shift, Ctrl and Alt in step with a GDK modifier mask (a
+// key event's state, or the keyboard's). Presses the layer never hears the
+// end of (the Alt of an Alt shortcut, released while the menu it opened has
+// the keyboard; a key released in another program) would otherwise stay
+// down in the layer.
+void ZxSyncModifiers(guint state);
+// The modifiers the keyboard holds now.
+guint ZxKeyboardModifiers();

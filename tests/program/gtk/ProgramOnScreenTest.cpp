@@ -3,7 +3,8 @@
 // (a screenshot is saved beside the test output for people to look at), and
 // a close request from the display, or a termination signal (also one that
 // comes during a start-up alert, before the frame exists), ends the run
-// with exit code 0 and the preferences file written. Skipped, with a
+// with exit code 0 and the preferences file written; so does Ctrl+Q, also
+// after an Alt shortcut opened a menu and Escape closed it. Skipped, with a
 // message, where no X server could be started.
 
 #include <gtest/gtest.h>
@@ -173,6 +174,49 @@ TEST_F(ProgramOnScreenTest, ATerminationSignalEndsTheRunInOrder) {
   ZcString prefs;
   GetPrefsFilePath(prefs);
   EXPECT_EQ(ReadText(prefs.Std()).substr(0, 4), "ZSTT");
+}
+
+// Keys typed on the frame from the program's own message loop (its key
+// bindings act there), each a key going down or up, one per timer tick;
+// when the run has not ended a while after the last, the frame is closed
+// from the display instead and `typedKeysLeftOpen` tells.
+struct TypedKey {
+  const char* key;
+  bool down;
+};
+std::vector<TypedKey> s_typedKeys;
+HWND s_typingFrame = nullptr;
+bool s_typedKeysLeftOpen = false;
+
+void CALLBACK TypeNextKey(HWND, UINT, UINT_PTR, DWORD) {
+  static size_t next = 0;
+  static int idleTicks = 0;
+  if (!IsWindow(s_typingFrame)) return;
+  if (next == 0 && idleTicks == 0) s_typedKeysLeftOpen = false;
+  if (next < s_typedKeys.size()) {
+    ZxProbe::SimulateKey(s_typingFrame, s_typedKeys[next].key, s_typedKeys[next].down);
+    ++next;
+    return;
+  }
+  if (++idleTicks < 30) return;
+  next = 0;
+  idleTicks = 0;
+  s_typedKeysLeftOpen = true;
+  ZxProbe::CloseFromDisplay(s_typingFrame);
+}
+
+TEST_F(ProgramOnScreenTest, CtrlQStillEndsTheRunAfterAnAltShortcutOpenedAndClosedTheMenu) {
+  CMainApp app(hooks);
+  HWND frame = Start(app);
+  ASSERT_NE(frame, nullptr);
+  s_typedKeys = {{"Alt_L", true},  {"f", true},       {"f", false},        {"Alt_L", false}, {"Escape", true},
+                 {"Escape", false}, {"Control_L", true}, {"q", true}, {"q", false},     {"Control_L", false}};
+  s_typingFrame = frame;
+  const UINT_PTR timer = SetTimer(nullptr, 0, 100, &TypeNextKey);
+  EXPECT_EQ(app.Run(), 0);
+  KillTimer(nullptr, timer);
+  EXPECT_FALSE(s_typedKeysLeftOpen) << "Ctrl+Q did not end the run";
+  EXPECT_FALSE(IsWindow(frame));
 }
 
 // A start-up alert: shown before the frame exists, a termination signal
