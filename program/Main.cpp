@@ -29,6 +29,18 @@ void CloseOnTerminationSignals(const char* display) {
   }
 }
 
+constexpr char kUsage[] =
+    "Usage: pellorysafe [--headless] [FILE...]\n"
+    "Encrypts and decrypts files on the desktop.\n"
+    "\n"
+    "  --headless  keep the windows in memory instead of showing them\n"
+    "  --help      print this text and exit\n"
+    "  FILE        files handed to the program as it starts\n"
+    "\n"
+    "The window opens on the display that DISPLAY or WAYLAND_DISPLAY names;\n"
+    "without one the program runs without windows. Closing the window,\n"
+    "Ctrl+Q, Ctrl+C or SIGTERM end it, saving the settings.\n";
+
 bool HasWord(int argc, char** argv, const char* word) {
   for (int i = 1; i < argc; ++i)
     if (argv[i] && std::strcmp(argv[i], word) == 0) return true;
@@ -59,6 +71,10 @@ void ReportUnopenedDisplay(const char* display, bool headlessAsked) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (HasWord(argc, argv, "--help")) {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
   ZkInstallResourceTable(&ZcEmbeddedResources());
   AfxInstallResourceTables(&HostResourceTables());
   // The desktop when there is one; "--headless" (taken out of the words)

@@ -3,7 +3,7 @@
 // desktop logout, Ctrl+C) reaches it as a close request of its frame, so it
 // ends in order, writing its preferences file, with exit code 0. A display
 // that is named but cannot be opened is reported before it runs without
-// windows.
+// windows; "--help" prints the usage and starts nothing.
 
 #include <gtest/gtest.h>
 
@@ -164,6 +164,20 @@ TEST_F(ProgramStartTest, ADisplayThatCannotBeOpenedIsNamedBeforeTheProgramRunsWi
   EXPECT_NE(said.find("cannot open display " + display), std::string::npos) << said;
   EXPECT_NE(said.find("without windows"), std::string::npos) << said;
   EXPECT_EQ(PrefsFileIn(home).substr(0, 4), "ZSTT");  // it ran all the same
+}
+
+TEST_F(ProgramStartTest, AskedForHelpItPrintsItsUsageAndStartsNothing) {
+  for (const std::vector<std::string>& words : {std::vector<std::string>{"--help"}, {"file.zcx", "--help"}}) {
+    SCOPED_TRACE(words.front());
+    const pid_t pid = StartProgram(words, EnvironmentWithout({"DISPLAY", "WAYLAND_DISPLAY"}), output);
+    ASSERT_NE(pid, 0);
+    EXPECT_EQ(WaitForExit(pid, std::chrono::seconds(30)), 0);
+    const std::string said = ReadText(output);
+    EXPECT_EQ(said.rfind("Usage: pellorysafe ", 0), 0u) << said;
+    EXPECT_NE(said.find("--headless"), std::string::npos) << said;
+    EXPECT_NE(said.find("FILE"), std::string::npos) << said;
+    EXPECT_EQ(PrefsFileIn(home), "");  // no frame, no settings written
+  }
 }
 
 }  // namespace
