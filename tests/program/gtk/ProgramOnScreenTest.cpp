@@ -177,45 +177,56 @@ TEST_F(ProgramOnScreenTest, ATerminationSignalEndsTheRunInOrder) {
 }
 
 // Keys typed on the frame from the program's own message loop (its key
-// bindings act there), each a key going down or up, one per timer tick;
-// when the run has not ended a while after the last, the frame is closed
-// from the display instead and `typedKeysLeftOpen` tells.
+// bindings act there): one group of keys going down or up per timer tick.
+// A group reaches the display at once, so a group that ends the run still
+// leaves no key held for the next test. When the run has not ended a while
+// after the last group, the frame is closed from the display instead and
+// `leftOpen` tells.
 struct TypedKey {
   const char* key;
   bool down;
 };
-std::vector<TypedKey> s_typedKeys;
-HWND s_typingFrame = nullptr;
-bool s_typedKeysLeftOpen = false;
 
-void CALLBACK TypeNextKey(HWND, UINT, UINT_PTR, DWORD) {
-  static size_t next = 0;
-  static int idleTicks = 0;
-  if (!IsWindow(s_typingFrame)) return;
-  if (next == 0 && idleTicks == 0) s_typedKeysLeftOpen = false;
-  if (next < s_typedKeys.size()) {
-    ZxProbe::SimulateKey(s_typingFrame, s_typedKeys[next].key, s_typedKeys[next].down);
-    ++next;
+struct Typing {
+  std::vector<std::vector<TypedKey>> groups;
+  HWND frame = nullptr;
+  size_t next = 0;
+  int idleTicks = 0;
+  bool leftOpen = false;
+};
+Typing s_typing;
+
+void CALLBACK TypeNextKeys(HWND, UINT, UINT_PTR, DWORD) {
+  Typing& t = s_typing;
+  if (!IsWindow(t.frame) || t.leftOpen) return;
+  if (t.next < t.groups.size()) {
+    for (const TypedKey& typed : t.groups[t.next]) ZxProbe::SimulateKey(t.frame, typed.key, typed.down);
+    ++t.next;
     return;
   }
-  if (++idleTicks < 30) return;
-  next = 0;
-  idleTicks = 0;
-  s_typedKeysLeftOpen = true;
-  ZxProbe::CloseFromDisplay(s_typingFrame);
+  if (++t.idleTicks < 30) return;
+  t.leftOpen = true;
+  ZxProbe::CloseFromDisplay(t.frame);
 }
 
 TEST_F(ProgramOnScreenTest, CtrlQStillEndsTheRunAfterAnAltShortcutOpenedAndClosedTheMenu) {
   CMainApp app(hooks);
   HWND frame = Start(app);
   ASSERT_NE(frame, nullptr);
-  s_typedKeys = {{"Alt_L", true},  {"f", true},       {"f", false},        {"Alt_L", false}, {"Escape", true},
-                 {"Escape", false}, {"Control_L", true}, {"q", true}, {"q", false},     {"Control_L", false}};
-  s_typingFrame = frame;
-  const UINT_PTR timer = SetTimer(nullptr, 0, 100, &TypeNextKey);
+  // Alt+F opens the File menu, which then has the keyboard when Alt goes up;
+  // Escape closes it.
+  s_typing = Typing{{{{"Alt_L", true}},
+                     {{"f", true}},
+                     {{"f", false}},
+                     {{"Alt_L", false}},
+                     {{"Escape", true}},
+                     {{"Escape", false}},
+                     {{"Control_L", true}, {"q", true}, {"q", false}, {"Control_L", false}}},
+                    frame};
+  const UINT_PTR timer = SetTimer(nullptr, 0, 100, &TypeNextKeys);
   EXPECT_EQ(app.Run(), 0);
   KillTimer(nullptr, timer);
-  EXPECT_FALSE(s_typedKeysLeftOpen) << "Ctrl+Q did not end the run";
+  EXPECT_FALSE(s_typing.leftOpen) << "Ctrl+Q did not end the run";
   EXPECT_FALSE(IsWindow(frame));
 }
 
