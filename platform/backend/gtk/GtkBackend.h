@@ -55,6 +55,8 @@ class ZxGtkBackend : public ZbBackend, public ZkClipboardBackend {
   int ShowMessageBox(HWND owner, const char* text, const char* caption, UINT style) override;
   uintptr_t OpenDialog(HWND owner, const ZbDialog& dialog, ZbDialogSink* sink) override;
   void CloseDialog(uintptr_t token) override;
+  // Starts {"xdg-open", path} detached.
+  bool OpenWithDefaultProgram(const std::string& path) override;
 
   void ClipboardChanged(const std::string* text) override;
 
