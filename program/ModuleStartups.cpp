@@ -6,6 +6,7 @@
 #include "app/ZcPrefsModule.h"
 #include "app/ZcProgressMgr.h"
 #include "app/ZcProject.h"
+#include "filetools/ZcSpiderSettings.h"
 #include "foundation/ZcAttribute.h"
 #include "foundation/ZcDateAndTime.h"
 #include "foundation/ZcFileStream.h"
@@ -13,6 +14,9 @@
 #include "foundation/ZcMemoryStream.h"
 #include "foundation/ZcStringTable.h"
 #include "foundation/ZcTable.h"
+#include "image/core/ZcImageCoreStartup.h"
+#include "image/core/ZcPolyPolygon.h"
+#include "image/typed/ZcTypedImageRegistry.h"
 #include "program/CodecStartups.h"
 #include "ui/ZcMainWindow.h"
 #include "ui/ZcWindowClasses.h"
@@ -36,6 +40,11 @@ constexpr ModuleStartup kModuleStartups[] = {
     &ZcKeysUnitStartup,
     &ZcUndoUnitStartup,
     &ZcProjectUnitStartup,
+    &ZcSpiderSettingsUnitStartup,
+    // The image model.
+    &ZcPolyPolygonUnitStartup,
+    &ZcTypedImageUnitStartup,
+    &ZcImageCoreUnitStartup,
     // Every codec module, in codec-list order (program/CodecStartups.cpp).
     &RunCodecStartups,
     // The windows.

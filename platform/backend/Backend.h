@@ -82,6 +82,10 @@ class ZbBackend {
   // outlive the dialog.
   virtual uintptr_t OpenDialog(HWND owner, const ZbDialog& dialog, ZbDialogSink* sink) = 0;
   virtual void CloseDialog(uintptr_t token) = 0;
+
+  // Opens the document at the absolute path `path` with the desktop's default
+  // program for it, without waiting. False when nothing could be started.
+  virtual bool OpenWithDefaultProgram(const std::string& path) = 0;
 };
 
 // The backend in use: the headless one unless another was installed.

@@ -35,6 +35,8 @@ class ZxGtkBackend : public ZbBackend, public ZkClipboardBackend {
   void Install();
   // From now on SIGINT and SIGTERM (Ctrl+C, a desktop logout) ask the active
   // window to close, as its close box would, instead of ending the process.
+  // A signal that comes while there is no window (a start-up alert is open)
+  // waits for the first one.
   void CloseOnTerminationSignals();
 
   const char* Name() const override { return "gtk"; }
@@ -53,6 +55,8 @@ class ZxGtkBackend : public ZbBackend, public ZkClipboardBackend {
   int ShowMessageBox(HWND owner, const char* text, const char* caption, UINT style) override;
   uintptr_t OpenDialog(HWND owner, const ZbDialog& dialog, ZbDialogSink* sink) override;
   void CloseDialog(uintptr_t token) override;
+  // Starts {"xdg-open", path} detached.
+  bool OpenWithDefaultProgram(const std::string& path) override;
 
   void ClipboardChanged(const std::string* text) override;
 

@@ -51,6 +51,7 @@ void ZhHeadlessBackend::Reset() {
   m_DialogCommands.clear();
   m_Dialogs.clear();
   m_OpenDialogs.clear();
+  m_Opened.clear();
   ZkSetTickSource(&VirtualTicks);
 }
 
@@ -111,6 +112,11 @@ void ZhHeadlessBackend::CloseDialog(uintptr_t token) {
     m_OpenDialogs.erase(it);
     return;
   }
+}
+
+bool ZhHeadlessBackend::OpenWithDefaultProgram(const std::string& path) {
+  m_Opened.push_back(path);
+  return true;
 }
 
 void ZhHeadlessBackend::Post(std::function<void()> task) {

@@ -47,9 +47,11 @@ class ZhHeadlessBackend : public ZbBackend {
   // pressed), else IDCANCEL.
   uintptr_t OpenDialog(HWND owner, const ZbDialog& dialog, ZbDialogSink* sink) override;
   void CloseDialog(uintptr_t token) override;
+  // Records the path and succeeds; nothing is started.
+  bool OpenWithDefaultProgram(const std::string& path) override;
 
   // Back to the starting state: clock at 0, default screen, no answers
-  // queued, no boxes recorded; the virtual clock becomes GetTickCount's source.
+  // queued, no boxes or opened documents recorded; the virtual clock becomes GetTickCount's source.
   void Reset();
 
   void SetNow(uint64_t now) { m_Now = now; }
@@ -62,6 +64,8 @@ class ZhHeadlessBackend : public ZbBackend {
   void ClearBoxes() { m_Boxes.clear(); }
   void QueueDialogCommand(int id) { m_DialogCommands.push_back(id); }
   const std::vector<ZhDialogRecord>& Dialogs() const { return m_Dialogs; }
+  // The documents handed to OpenWithDefaultProgram, in order.
+  const std::vector<std::string>& OpenedDocuments() const { return m_Opened; }
   // Dialogs opened and not yet closed.
   size_t OpenDialogCount() const { return m_OpenDialogs.size(); }
   // The button a box of this style answers with when nothing is queued.
@@ -90,6 +94,7 @@ class ZhHeadlessBackend : public ZbBackend {
   std::vector<ZhDialogRecord> m_Dialogs;
   std::vector<std::pair<uintptr_t, ZbDialogSink*>> m_OpenDialogs;
   uintptr_t m_NextDialog = 1;
+  std::vector<std::string> m_Opened;
   std::mutex m_Mutex;
   std::vector<std::function<void()>> m_Tasks;
   int m_WakeFd = -1;
