@@ -6,6 +6,7 @@
 #include "app/ZcPrefsModule.h"
 #include "app/ZcProgressMgr.h"
 #include "app/ZcProject.h"
+#include "crypt/tool/ZcVaultrixModule.h"
 #include "filetools/ZcSpiderSettings.h"
 #include "foundation/ZcAttribute.h"
 #include "foundation/ZcDateAndTime.h"
@@ -37,6 +38,9 @@ constexpr ModuleStartup kModuleStartups[] = {
     &ZcProgressUnitStartup,
     &ZcMessageBoxHandlerUnitStartup,
     &ZcPrefsUnitStartup,
+    // The encryption tool: its settings register after the defaults above
+    // and before those of the components that follow.
+    &ZcVaultrixUnitStartup,
     &ZcKeysUnitStartup,
     &ZcUndoUnitStartup,
     &ZcProjectUnitStartup,
