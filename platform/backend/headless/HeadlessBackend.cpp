@@ -50,6 +50,8 @@ void ZhHeadlessBackend::Reset() {
   m_DialogCommands.clear();
   m_Dialogs.clear();
   m_OpenDialogs.clear();
+  m_Choices.clear();
+  m_Choosers.clear();
   ZkSetTickSource(&VirtualTicks);
 }
 
