@@ -46,6 +46,17 @@ std::string CurrentFolder() {
   return result;
 }
 
+bool FilterShows(const std::string& fileName) {
+  GtkWidget* chooser = OpenChooser();
+  GtkFileFilter* filter = chooser ? gtk_file_chooser_get_filter(GTK_FILE_CHOOSER(chooser)) : nullptr;
+  if (filter == nullptr) return false;
+  GtkFileFilterInfo info{};
+  info.contains = static_cast<GtkFileFilterFlags>(GTK_FILE_FILTER_DISPLAY_NAME | GTK_FILE_FILTER_FILENAME);
+  info.display_name = fileName.c_str();
+  info.filename = fileName.c_str();
+  return gtk_file_filter_filter(filter, &info);
+}
+
 bool Type(const std::string& text) {
   GtkWidget* chooser = OpenChooser();
   if (chooser == nullptr) return false;

@@ -11,6 +11,9 @@ namespace ZxChooserProbe {
 bool IsOpen();
 // The folder the open chooser shows; empty when none is open.
 std::string CurrentFolder();
+// Whether the open chooser's selected filter lets a file of this name show;
+// false when none is open or it has no filter.
+bool FilterShows(const std::string& fileName);
 // Types `text` (letters, digits and . / - _ ) into the open chooser; false
 // when none is open or a character has no key.
 bool Type(const std::string& text);

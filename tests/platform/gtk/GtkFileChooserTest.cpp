@@ -40,6 +40,7 @@ struct UserScript {
   bool done = false;
   std::string folderShown;
   std::string title;
+  bool showsUndotted = false;  // a file named "README" passes the filter
 };
 UserScript* g_script = nullptr;
 
@@ -51,6 +52,7 @@ void Drive(HWND, UINT, UINT_PTR, DWORD) {
   if (script->ticksOpen == 8) {
     script->folderShown = ZxChooserProbe::CurrentFolder();
     script->title = ZxProbe::OpenBoxTitle();
+    script->showsUndotted = ZxChooserProbe::FilterShows("README");
     if (script->typed.empty()) {
       script->done = true;
       ZxChooserProbe::Press("Escape");
@@ -151,6 +153,7 @@ TEST_F(GtkFileChooserTest, TheFileChooserOpensInItsFolderAndReturnsATypedName) {
     EXPECT_TRUE(script.done);
     EXPECT_EQ(script.folderShown, Docs());
     EXPECT_EQ(script.title, "Select original file...");
+    EXPECT_TRUE(script.showsUndotted);  // "*.*" is every file, as on the system it comes from
     EXPECT_EQ(std::string(name), c.path);
     EXPECT_FALSE(ZxChooserProbe::IsOpen());
   }
