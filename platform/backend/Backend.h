@@ -109,6 +109,10 @@ class ZbBackend {
   virtual bool ChooseFile(HWND owner, const ZbFileChooser& request, std::string& chosen) = 0;
   virtual bool ChooseFolder(HWND owner, const std::string& title, const std::string& folder,
                             std::string& chosen) = 0;
+
+  // Opens the document at the absolute path `path` with the desktop's default
+  // program for it, without waiting. False when nothing could be started.
+  virtual bool OpenWithDefaultProgram(const std::string& path) = 0;
 };
 
 // The backend in use: the headless one unless another was installed.

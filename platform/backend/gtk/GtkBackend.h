@@ -36,6 +36,8 @@ class ZxGtkBackend : public ZbBackend, public ZkClipboardBackend {
   void Install();
   // From now on SIGINT and SIGTERM (Ctrl+C, a desktop logout) ask the active
   // window to close, as its close box would, instead of ending the process.
+  // A signal that comes while there is no window (a start-up alert is open)
+  // waits for the first one.
   void CloseOnTerminationSignals();
 
   const char* Name() const override { return "gtk"; }
@@ -56,6 +58,8 @@ class ZxGtkBackend : public ZbBackend, public ZkClipboardBackend {
   void CloseDialog(uintptr_t token) override;
   bool ChooseFile(HWND owner, const ZbFileChooser& request, std::string& chosen) override;
   bool ChooseFolder(HWND owner, const std::string& title, const std::string& folder, std::string& chosen) override;
+  // Starts {"xdg-open", path} detached.
+  bool OpenWithDefaultProgram(const std::string& path) override;
 
   void ClipboardChanged(const std::string* text) override;
 

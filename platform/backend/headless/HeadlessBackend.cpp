@@ -52,6 +52,7 @@ void ZhHeadlessBackend::Reset() {
   m_OpenDialogs.clear();
   m_Choices.clear();
   m_Choosers.clear();
+  m_Opened.clear();
   ZkSetTickSource(&VirtualTicks);
 }
 
@@ -109,6 +110,11 @@ void ZhHeadlessBackend::CloseDialog(uintptr_t token) {
     m_OpenDialogs.erase(it);
     return;
   }
+}
+
+bool ZhHeadlessBackend::OpenWithDefaultProgram(const std::string& path) {
+  m_Opened.push_back(path);
+  return true;
 }
 
 void ZhHeadlessBackend::Post(std::function<void()> task) {

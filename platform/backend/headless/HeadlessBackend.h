@@ -66,9 +66,12 @@ class ZhHeadlessBackend : public ZbBackend {
   bool ChooseFile(HWND owner, const ZbFileChooser& request, std::string& chosen) override;
   bool ChooseFolder(HWND owner, const std::string& title, const std::string& folder, std::string& chosen) override;
 
+  // Records the path and succeeds; nothing is started.
+  bool OpenWithDefaultProgram(const std::string& path) override;
+
   // Back to the starting state: clock at 0, default screen, no answers
-  // queued, no boxes or choosers recorded; the virtual clock becomes
-  // GetTickCount's source.
+  // queued, no boxes, choosers or opened documents recorded; the virtual
+  // clock becomes GetTickCount's source.
   void Reset();
 
   void SetNow(uint64_t now) { m_Now = now; }
@@ -85,6 +88,8 @@ class ZhHeadlessBackend : public ZbBackend {
   void QueueChoice(const std::string& path) { m_Choices.emplace_back(path); }
   void QueueChooserCancel() { m_Choices.emplace_back(std::nullopt); }
   const std::vector<ZhChooserRecord>& Choosers() const { return m_Choosers; }
+  // The documents handed to OpenWithDefaultProgram, in order.
+  const std::vector<std::string>& OpenedDocuments() const { return m_Opened; }
   // Dialogs opened and not yet closed.
   size_t OpenDialogCount() const { return m_OpenDialogs.size(); }
   // The button a box of this style answers with when nothing is queued.
@@ -115,6 +120,7 @@ class ZhHeadlessBackend : public ZbBackend {
   uintptr_t m_NextDialog = 1;
   std::vector<std::optional<std::string>> m_Choices;
   std::vector<ZhChooserRecord> m_Choosers;
+  std::vector<std::string> m_Opened;
   std::mutex m_Mutex;
   std::vector<std::function<void()>> m_Tasks;
   int m_WakeFd = -1;
