@@ -55,12 +55,12 @@ class ZcFileDialogLink {
   // entries of `filter` ("Description|pattern|" pairs; empty: none), the
   // first preselected. True after a choice, with `path` the chosen file's
   // full path; false on a cancel or a failure, `path` unchanged.
-  virtual bool AskFileName(const ZcString& title, ZcString& path, const ZcString& filter);
+  [[nodiscard]] virtual bool AskFileName(const ZcString& title, ZcString& path, const ZcString& filter);
   // The folder picker: `title` above the folders, `path` selected when it
   // opens. True after a choice, with `path` the chosen folder exactly as the
   // system gives it; false on a cancel, when the chosen folder has no path
   // or its path is too long, `path` unchanged.
-  virtual bool BrowseForFolder(const ZcString& title, ZcString& path);
+  [[nodiscard]] virtual bool BrowseForFolder(const ZcString& title, ZcString& path);
 };
 
 ZcEncryptionToolLink& GetEncryptionToolLink();

@@ -15,7 +15,7 @@
 
 // `className` chooses the filter's file types ("ZcAnyFile": any file);
 // includeAllFiles adds "All files (*.*)", first when allFilesFirst is set.
-bool SelectFile(const ZcString& key, ZcString& path, const ZcString& title, const ZcString& className,
-                bool includeAllFiles, bool allFilesFirst);
+[[nodiscard]] bool SelectFile(const ZcString& key, ZcString& path, const ZcString& title, const ZcString& className,
+                              bool includeAllFiles, bool allFilesFirst);
 // `title` stands above the folders.
-bool SelectFolder(const ZcString& key, ZcString& path, const ZcString& title);
+[[nodiscard]] bool SelectFolder(const ZcString& key, ZcString& path, const ZcString& title);
