@@ -13,6 +13,8 @@
 #include "app/ZcFileDialogFilter.h"
 #include "app/ZcNumberPrefs.h"
 #include "app/ZcPrefAccess.h"
+#include "app/ZcProcessHandles.h"
+#include "platform/win32/User32.h"
 #include "tests/filetools/ChooserTestSupport.h"
 
 namespace {
@@ -156,6 +158,26 @@ TEST_P(FileChoosersTest, ALongStartPathIsHandedOnWhole) {
   EXPECT_TRUE(Select(kind(), "", path));
   ASSERT_EQ(Choosers().size(), 1u);
   EXPECT_EQ(StartOf(Choosers()[0]), kind() == Kind::File ? folder + " | a.txt" : folder + "/a.txt");
+}
+
+TEST_P(FileChoosersTest, TheFrameWindowOwnsTheChooserOnceItExists) {
+  WNDCLASSA wc{};
+  if (!GetClassInfoA(nullptr, "ZcChooserTestFrame", &wc)) {
+    wc.lpfnWndProc = &DefWindowProcA;
+    wc.lpszClassName = "ZcChooserTestFrame";
+    ASSERT_NE(RegisterClassA(&wc), 0);
+  }
+  const HWND frame = CreateWindowExA(0, "ZcChooserTestFrame", "Frame", WS_OVERLAPPEDWINDOW, 0, 0, 300, 200, nullptr,
+                                     nullptr, nullptr, nullptr);
+  ASSERT_NE(frame, nullptr);
+  const HWND previous = FrameWindowHandle;
+  FrameWindowHandle = frame;
+  ZcString path;
+  EXPECT_TRUE(Select(kind(), "", path));
+  FrameWindowHandle = previous;
+  DestroyWindow(frame);
+  ASSERT_EQ(Choosers().size(), 1u);
+  EXPECT_EQ(Choosers()[0].owner, frame);
 }
 
 INSTANTIATE_TEST_SUITE_P(Choosers, FileChoosersTest, ::testing::Values(Kind::File, Kind::Folder),
