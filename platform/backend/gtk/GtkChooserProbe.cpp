@@ -38,6 +38,12 @@ namespace ZxChooserProbe {
 
 bool IsOpen() { return OpenChooser() != nullptr; }
 
+std::string Title() {
+  GtkWidget* chooser = OpenChooser();
+  const char* title = chooser ? gtk_window_get_title(GTK_WINDOW(chooser)) : nullptr;
+  return title ? title : "";
+}
+
 std::string CurrentFolder() {
   GtkWidget* chooser = OpenChooser();
   gchar* folder = chooser ? gtk_file_chooser_get_current_folder(GTK_FILE_CHOOSER(chooser)) : nullptr;

@@ -9,6 +9,8 @@ namespace ZxChooserProbe {
 
 // Whether the innermost open dialog is a file or folder chooser.
 bool IsOpen();
+// The open chooser's title; empty when none is open.
+std::string Title();
 // The folder the open chooser shows; empty when none is open.
 std::string CurrentFolder();
 // Whether the open chooser's selected filter lets a file of this name show;

@@ -15,7 +15,6 @@
 
 #include "platform/backend/gtk/GtkBackend.h"
 #include "platform/backend/gtk/GtkChooserProbe.h"
-#include "platform/backend/gtk/GtkProbe.h"
 #include "platform/kernel/Resources.h"
 #include "platform/win32/CommDlg.h"
 #include "platform/win32/ShlObj.h"
@@ -51,7 +50,7 @@ void Drive(HWND, UINT, UINT_PTR, DWORD) {
   if (++script->ticksOpen < 8) return;
   if (script->ticksOpen == 8) {
     script->folderShown = ZxChooserProbe::CurrentFolder();
-    script->title = ZxProbe::OpenBoxTitle();
+    script->title = ZxChooserProbe::Title();
     script->showsUndotted = ZxChooserProbe::FilterShows("README");
     if (script->typed.empty()) {
       script->done = true;
