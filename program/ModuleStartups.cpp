@@ -6,6 +6,7 @@
 #include "app/ZcPrefsModule.h"
 #include "app/ZcProgressMgr.h"
 #include "app/ZcProject.h"
+#include "filetools/ZcFolderHandler.h"
 #include "filetools/ZcSpiderSettings.h"
 #include "foundation/ZcAttribute.h"
 #include "foundation/ZcDateAndTime.h"
@@ -50,6 +51,8 @@ constexpr ModuleStartup kModuleStartups[] = {
     // The windows.
     &ZcWindowClassesUnitStartup,
     &ZcMainWindowUnitStartup,
+    // The folder set stays last: its start-up hook is the last of list 3.
+    &ZcFolderHandlerUnitStartup,
 };
 
 }  // namespace
