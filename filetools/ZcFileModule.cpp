@@ -1,0 +1,25 @@
+#include "filetools/ZcFileModule.h"
+
+#include <new>
+
+#include "app/ZcApp.h"
+#include "filetools/ZcFileInfo.h"
+#include "filetools/ZcFileInfoList.h"
+#include "foundation/ZcHookList.h"
+
+namespace {
+
+ZcReferenceCounted* NewApplicationFileList() { return new (std::nothrow) ZcFileInfoList(); }
+
+}  // namespace
+
+const ZcString& AnyFileClassName() {
+  static const ZcString name("ZcAnyFile");
+  return name;
+}
+
+void ZcFileModuleUnitStartup() {
+  AnyFileClassName();
+  ZcApp::SetFileListMaker(&NewApplicationFileList);
+  AddClassRegistrationHook(&RegisterFileInfoClass);
+}
