@@ -172,6 +172,29 @@ TEST_F(UtcRecordTest, DateTextsOfTheLastWrite) {
   EXPECT_EQ(fresh.GetDateText().Std(), "2004-03-06");
 }
 
+TEST_F(UtcRecordTest, EachTimeIsShownWithTheZoneRulesOfItsOwnMoment) {
+  // Central European time: one hour ahead in winter, two in summer,
+  // whatever the season of the reading.
+  setenv("TZ", "CET-1CEST,M3.5.0,M10.5.0/3", 1);
+  tzset();
+  struct Case {
+    const char* name;
+    int64_t written;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"winter.txt", kWritten, "2004-03-05_08-08-09"},
+      {"summer.txt", kWritten + 122 * 86400, "2004-07-05_09-08-09"},
+      {"new-year.txt", 1104537599, "2005-01-01_00-59-59"},
+  };
+  for (const Case& c : cases) {
+    WriteFile(File(c.name), "x");
+    SetWriteTime(File(c.name), c.written);
+    ZcFileInfo record{ZcString(File(c.name))};
+    EXPECT_EQ(record.GetDateTimeText(true, false).Std(), c.text) << c.name;
+  }
+}
+
 TEST_F(UtcRecordTest, ALaterBirthTimeWinsOnlyWhenAskedFor) {
   const std::string path = File("copied.txt");
   WriteFile(path, "x");
