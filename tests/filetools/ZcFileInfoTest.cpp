@@ -399,6 +399,34 @@ TEST_F(FileInfoStreamTest, AnUnknownClassAmongTheAttributesIsSkippedAndLogged) {
   EXPECT_TRUE(record.Attributes().List().empty());
 }
 
+TEST_F(FileInfoStreamTest, AnAttributeHeldByTwoRecordsIsWrittenOnceAndReadBackShared) {
+  ZcPtr<ZcAttribute> shared = ZcMake<ZcAttribute>();
+  shared->SetAtID(ZcFourCC("Both"));
+  ZcFileInfo first{ZcString("/a")};
+  ZcFileInfo second{ZcString("/b")};
+  first.Attributes().List().push_back(shared);
+  second.Attributes().List().push_back(shared);
+  TestTextStream out;
+  out.GetParser()->SetObjectIndexMode(true);
+  first.Write(out);
+  second.Write(out);
+  const std::string text = out.Written();
+  // The second time only the class name and the object's number.
+  EXPECT_EQ(text.find("Both"), text.rfind("Both")) << text;
+  EXPECT_NE(text.find("\t\tZcAttribute(0)\r\n\t}"), std::string::npos) << text;
+
+  TestTextStream in(text);
+  ZcFileInfo firstRead;
+  ZcFileInfo secondRead;
+  firstRead.Read(in);
+  secondRead.Read(in);
+  ASSERT_EQ(firstRead.Attributes().List().size(), 1u);
+  ASSERT_EQ(secondRead.Attributes().List().size(), 1u);
+  EXPECT_EQ(firstRead.Attributes().List()[0].Get(), secondRead.Attributes().List()[0].Get());
+  EXPECT_EQ(secondRead.Attributes().List()[0]->AtID(), ZcFourCC("Both"));
+  EXPECT_EQ(secondRead.GetFullPath().Std(), "/b");
+}
+
 TEST_F(FileInfoStreamTest, ADuplicateSharesTheAttributeListAndCopiesEveryMember) {
   EntryCallsDouble calls;
   calls.answer.writeTime = kWritten;
