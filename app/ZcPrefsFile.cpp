@@ -49,7 +49,8 @@ void AdoptLegacyFile(const ZcString& folder, const ZcString& path) {
   legacy.AppendChar(kPathSeparator);
   legacy.Append(LegacyPrefsFileName());
   if (!FileExists(legacy)) return;
-  ZkMoveFileNoReplace(ZkNativePath(legacy.Text()), ZkNativePath(path.Text()));  // a failure leaves both alone
+  // A failure leaves both files alone: the older one stays for another start.
+  static_cast<void>(ZkMoveFileNoReplace(ZkNativePath(legacy.Text()), ZkNativePath(path.Text())));
 }
 
 // Folders inside the resources folder are stored relative to it, so the

@@ -15,6 +15,9 @@
 #include "foundation/ZcMemoryStream.h"
 #include "foundation/ZcStringTable.h"
 #include "foundation/ZcTable.h"
+#include "image/core/ZcImageCoreStartup.h"
+#include "image/core/ZcPolyPolygon.h"
+#include "image/typed/ZcTypedImageRegistry.h"
 #include "program/CodecStartups.h"
 #include "ui/ZcMainWindow.h"
 #include "ui/ZcWindowClasses.h"
@@ -41,6 +44,10 @@ constexpr ModuleStartup kModuleStartups[] = {
     // The file module.
     &ZcFileModuleUnitStartup,
     &ZcSpiderSettingsUnitStartup,
+    // The image model.
+    &ZcPolyPolygonUnitStartup,
+    &ZcTypedImageUnitStartup,
+    &ZcImageCoreUnitStartup,
     // Every codec module, in codec-list order (program/CodecStartups.cpp).
     &RunCodecStartups,
     // The windows.
