@@ -12,6 +12,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "foundation/ZcHookList.h"
 #include "platform/kernel/EntryCalls.h"
 #include "platform/win32/FileApi.h"
+#include "tests/filetools/AllocationFailure.h"
 #include "tests/foundation/TextStreamSupport.h"
 #include "tests/support/TestSupport.h"
 
@@ -478,6 +480,40 @@ TEST_F(FileInfoStreamTest, ADuplicateSharesTheAttributeListAndCopiesEveryMember)
   ZcPtr<ZcFileInfo> second = ZcPtr<ZcFileInfo>::Adopt(copy->Duplicate());
   second->SetFullPath(ZcString("/other"));
   EXPECT_EQ(copy->GetFullPath().Std(), "/photos/img7.jpg");
+}
+
+TEST_F(FileInfoStreamTest, CreateAndDuplicateGiveNullWhenMemoryRunsOut) {
+  ZcPtr<ZcFileInfo> source = ZcMake<ZcFileInfo>(ZcString("/a folder name longer than a short string/b.txt"));
+  source->Attributes().List().push_back(ZcMake<ZcAttribute>());
+  source->SearchText() = ZcString("a searchable text longer than any short-string buffer");
+  source->ImageInfo().texts[7] = ZcString("an image text longer than any short-string buffer");
+  struct Creation {
+    const char* name;
+    std::function<ZcFileInfo*()> run;
+  };
+  const Creation creations[] = {
+      {"Create", [] { return ZcFileInfo::Create(); }},
+      {"Duplicate", [&] { return source->Duplicate(); }},
+  };
+  for (const Creation& creation : creations) {
+    SCOPED_TRACE(creation.name);
+    int failures = 0;
+    for (int allowed = 0; allowed < 10000; ++allowed) {
+      FailAllocationAfter(allowed);
+      ZcFileInfo* made = creation.run();
+      StopFailingAllocations();
+      // A copy given up half-way has let go of the shared list again.
+      EXPECT_EQ(source->Attributes().Get()->RefCount(), made && creation.name[0] == 'D' ? 2u : 1u);
+      if (!made) {
+        ++failures;
+        continue;
+      }
+      ZcPtr<ZcFileInfo> held = ZcPtr<ZcFileInfo>::Adopt(made);
+      EXPECT_EQ(Body(*made), creation.name[0] == 'D' ? Body(*source) : "{ }");
+      break;
+    }
+    EXPECT_GT(failures, 1);
+  }
 }
 
 TEST_F(FileInfoStreamTest, ACloneIsANewDefaultRecordWithAListOfItsOwn) {
