@@ -6,6 +6,7 @@
 #include "app/ZcPrefsModule.h"
 #include "app/ZcProgressMgr.h"
 #include "app/ZcProject.h"
+#include "filetools/ZcFileModule.h"
 #include "filetools/ZcFolderHandler.h"
 #include "filetools/ZcSpiderSettings.h"
 #include "foundation/ZcAttribute.h"
@@ -41,6 +42,8 @@ constexpr ModuleStartup kModuleStartups[] = {
     &ZcKeysUnitStartup,
     &ZcUndoUnitStartup,
     &ZcProjectUnitStartup,
+    // The file module.
+    &ZcFileModuleUnitStartup,
     &ZcSpiderSettingsUnitStartup,
     // The image model.
     &ZcPolyPolygonUnitStartup,
