@@ -7,6 +7,8 @@
 #include "app/ZcProgressMgr.h"
 #include "app/ZcProject.h"
 #include "crypt/tool/ZcVaultrixModule.h"
+#include "filetools/ZcFileModule.h"
+#include "filetools/ZcFolderHandler.h"
 #include "filetools/ZcSpiderSettings.h"
 #include "foundation/ZcAttribute.h"
 #include "foundation/ZcDateAndTime.h"
@@ -44,6 +46,8 @@ constexpr ModuleStartup kModuleStartups[] = {
     &ZcKeysUnitStartup,
     &ZcUndoUnitStartup,
     &ZcProjectUnitStartup,
+    // The file module.
+    &ZcFileModuleUnitStartup,
     &ZcSpiderSettingsUnitStartup,
     // The image model.
     &ZcPolyPolygonUnitStartup,
@@ -54,6 +58,8 @@ constexpr ModuleStartup kModuleStartups[] = {
     // The windows.
     &ZcWindowClassesUnitStartup,
     &ZcMainWindowUnitStartup,
+    // The folder set stays last: its start-up hook is the last of list 3.
+    &ZcFolderHandlerUnitStartup,
 };
 
 }  // namespace
