@@ -38,6 +38,16 @@ ZcString CodeText(ZcID code) {
 }
 
 ZcPtr<ZcEventData> TextReply(const ZcString& text) { return ZcMake<ZcStringEventData>(text); }
+
+// A reply that carries a secret (the password, the salt): its copy of the
+// text is cleared when the asker drops it.
+class SecretTextEventData : public ZcStringEventData {
+ public:
+  explicit SecretTextEventData(const ZcString& secret) : ZcStringEventData(secret) {}
+  ~SecretTextEventData() override;
+};
+
+ZcPtr<ZcEventData> SecretReply(const ZcString& secret) { return ZcMake<SecretTextEventData>(secret); }
 ZcPtr<ZcEventData> BoolReply(bool value) { return ZcMake<ZcBoolEventData>(value); }
 
 // The settings that the start-up step registers, in their order.
@@ -60,6 +70,8 @@ void RegisterBoolSetting(const BoolSetting& setting) {
 }
 
 }  // namespace
+
+SecretTextEventData::~SecretTextEventData() { ZcClearSecretText(text); }
 
 // Marks the operation command that runs for as long as it lives.
 struct ZcVaultrix::Operation {
@@ -281,7 +293,7 @@ ZcPtr<ZcEventData> ZcVaultrix::EditorTextSent(ZcID /*code*/, ZcPtr<ZcEventData>&
 }
 
 ZcPtr<ZcEventData> ZcVaultrix::PasswordCase(ZcID /*code*/, ZcPtr<ZcEventData>& payload, bool query) {
-  if (query) return TextReply(m_Password);
+  if (query) return SecretReply(m_Password);
   auto* typed = ZcEventCast<ZcStringEventData>(payload);
   if (typed == nullptr) return ZcPtr<ZcEventData>();
   ZcClearSecretText(m_Password);
@@ -290,7 +302,7 @@ ZcPtr<ZcEventData> ZcVaultrix::PasswordCase(ZcID /*code*/, ZcPtr<ZcEventData>& p
 }
 
 ZcPtr<ZcEventData> ZcVaultrix::SaltCase(ZcID /*code*/, ZcPtr<ZcEventData>& payload, bool query) {
-  if (query) return TextReply(m_SaltText);
+  if (query) return SecretReply(m_SaltText);
   auto* typed = ZcEventCast<ZcStringEventData>(payload);
   if (typed == nullptr) return ZcPtr<ZcEventData>();
   ZcClearSecretText(m_SaltText);

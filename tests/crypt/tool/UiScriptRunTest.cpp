@@ -80,6 +80,27 @@ TEST(UiScriptRun, TheToolAnswersTheUserThroughTheRunningProgram) {
   EXPECT_EQ(rest, expected);
 }
 
+TEST(UiScriptRun, ChooserRepliesAreTakenInScriptOrder) {
+  ZcTestHome home;
+  ZcTempFolder chosen;
+  const ScriptRun run = RunScript("watch FolA\n"
+                                  "dialog choose \"" + chosen.Path() + "\"\n"
+                                  "send SFlA\n"
+                                  "dialog cancel\n"
+                                  "send SFlB\n"
+                                  "send SFlC\n");
+  ASSERT_EQ(run.status, 0);
+  std::vector<std::string> seen;
+  for (const std::string& line : run.lines)
+    if (line.rfind("DIALOG: ", 0) == 0 || line.rfind("FolA: ", 0) == 0) seen.push_back(line);
+  // A chooser with no reply queued is cancelled.
+  EXPECT_EQ(seen, (std::vector<std::string>{"DIALOG: Select Folder A... |  -> " + chosen.Path(),
+                                            "FolA: string \"" + chosen.Path() + "\"",
+                                            "DIALOG: Select Folder B... |  -> cancel",
+                                            "DIALOG: Select Folder C... |  -> cancel"}));
+  EXPECT_EQ(run.lines.back(), "exit 0");
+}
+
 TEST(UiScriptRun, ALineThatCannotBeReadStopsTheRun) {
   ZcTestHome home;
   struct Case {
