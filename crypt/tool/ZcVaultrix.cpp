@@ -26,7 +26,7 @@ constexpr ZcID kUnsavedSecondLine = ZcFourCC("Ms21");
 constexpr ZcID kWeakWarning = ZcFourCC("Ms25");
 constexpr ZcID kSaltReminder = ZcFourCC("Ms37");
 
-const ZcString kBannerKey("Banner");
+constexpr const char* kBannerKey = "Banner";
 
 ZcString Message(ZcID id) { return LookupMessageText(id, ZcString()); }
 
@@ -276,7 +276,7 @@ void ZcVaultrix::ShowEditorText(const ZcString& text) {
 
 void ZcVaultrix::ShowBanner(bool forced) {
   bool on = true;
-  SyncBoolPref(on, kBannerKey, true, ZcFourCC("UTba"));
+  SyncBoolPref(on, ZcString(kBannerKey), true, ZcFourCC("UTba"));
   if (on || forced) ShowEditorText(Message(kBannerText));
   m_TextChanged = false;
 }
@@ -339,9 +339,9 @@ ZcPtr<ZcEventData> ZcVaultrix::ClearText(ZcID /*code*/, ZcPtr<ZcEventData>& /*pa
 
 ZcPtr<ZcEventData> ZcVaultrix::BannerSetting(ZcID code, ZcPtr<ZcEventData>& /*payload*/, bool query) {
   bool on = true;
-  SyncBoolPref(on, kBannerKey, true, code);
+  SyncBoolPref(on, ZcString(kBannerKey), true, code);
   if (query) return BoolReply(on);
-  SetBoolPref(!on, kBannerKey, true, code);
+  SetBoolPref(!on, ZcString(kBannerKey), true, code);
   return ZcPtr<ZcEventData>();
 }
 
