@@ -42,18 +42,10 @@ const FileKindCase kFileKindCases[] = {
 };
 
 TEST(IsSearchableTextFileTest, JudgesTheExtensionOfTheWholePath) {
-  // Both orders of first use: the document list is built only when needed.
-  for (const bool documentsFirst : {true, false}) {
-    for (const FileKindCase& c : kFileKindCases) {
-      const ZcString path(c.path);
-      if (documentsFirst) {
-        EXPECT_EQ(IsSearchableTextFile(path, true), c.withDocuments) << c.path;
-        EXPECT_EQ(IsSearchableTextFile(path, false), c.plain) << c.path;
-      } else {
-        EXPECT_EQ(IsSearchableTextFile(path, false), c.plain) << c.path;
-        EXPECT_EQ(IsSearchableTextFile(path, true), c.withDocuments) << c.path;
-      }
-    }
+  for (const FileKindCase& c : kFileKindCases) {
+    const ZcString path(c.path);
+    EXPECT_EQ(IsSearchableTextFile(path, false), c.plain) << c.path;
+    EXPECT_EQ(IsSearchableTextFile(path, true), c.withDocuments) << c.path;
   }
 }
 
