@@ -35,6 +35,8 @@ class ZxGtkBackend : public ZbBackend, public ZkClipboardBackend {
   void Install();
   // From now on SIGINT and SIGTERM (Ctrl+C, a desktop logout) ask the active
   // window to close, as its close box would, instead of ending the process.
+  // A signal that comes while there is no window (a start-up alert is open)
+  // waits for the first one.
   void CloseOnTerminationSignals();
 
   const char* Name() const override { return "gtk"; }

@@ -1,8 +1,9 @@
 #pragma once
 // The headless display: top-level windows exist only as their backing stores
 // in memory, time is a virtual clock, and system boxes are answered from a
-// script. Deterministic, so tests see the same pixels and the same message
-// order on every run.
+// script and written to standard error, where a user running the program
+// without a display sees them. Deterministic, so tests see the same pixels
+// and the same message order on every run.
 //
 // The virtual clock stands still while there is work; a wait that would
 // block moves it straight to the next timer, so timed waits take no real
