@@ -51,6 +51,8 @@ void ZhHeadlessBackend::Reset() {
   m_DialogCommands.clear();
   m_Dialogs.clear();
   m_OpenDialogs.clear();
+  m_Choices.clear();
+  m_Choosers.clear();
   m_Opened.clear();
   ZkSetTickSource(&VirtualTicks);
 }
