@@ -466,6 +466,14 @@ TEST_F(ProgramUpdateTest, TheUpdateFileNameAndFolderRules) {
   SetUpdateFolder("S:\\Programs\\PellorySafe");
   SendEvent("SCuu", ZcPtr<ZcEventData>());
   EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Note: Update file not found!\nS:\\Programs\\PellorySafe/Tool.exe"});
+
+  // A debug build whose release twin is missing from its folder has no time
+  // to compare with.
+  fs::remove(ProgramFile());
+  ZcApp::Get()->programFileName = ZcString("ToolDbg.exe");
+  WriteFile(m_ProgramFolder + "/ToolDbg.exe", "debug build");
+  SetUpdateFolder(m_UpdateFolder);
+  EXPECT_EQ(VersionText(), "text:Update file not found -  " + UpdateFile());
 }
 
 TEST_F(ProgramUpdateTest, WriteTextLinesWritesTheWholeFileOrReportsIt) {
