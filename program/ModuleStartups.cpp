@@ -8,6 +8,7 @@
 #include "app/ZcProject.h"
 #include "filetools/ZcFileModule.h"
 #include "filetools/ZcFolderHandler.h"
+#include "filetools/ZcProgramUpdate.h"
 #include "filetools/ZcSpiderSettings.h"
 #include "foundation/ZcAttribute.h"
 #include "foundation/ZcDateAndTime.h"
@@ -45,6 +46,7 @@ constexpr ModuleStartup kModuleStartups[] = {
     // The file module.
     &ZcFileModuleUnitStartup,
     &ZcSpiderSettingsUnitStartup,
+    &ZcProgramUpdateUnitStartup,
     // The image model.
     &ZcPolyPolygonUnitStartup,
     &ZcTypedImageUnitStartup,
