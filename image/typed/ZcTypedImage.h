@@ -591,13 +591,28 @@ void ZcTypedImage<P>::RotateQuarter(char direction) {
   if (!turned.CheckValid(message)) return;
   // An offscreen backing would have to be made anew at the turned size.
   if (m_OffscreenBitmap != nullptr) ZcNotImplemented();
-  for (int32_t y = 0; y < width; ++y) {
-    uint8_t* target = turned.Row(y);
-    if (direction == 'l') {
-      const int32_t column = width - 1 - y;
-      for (int32_t x = 0; x < height; ++x) Traits::Store(target, x, Load(column, x));
-    } else {
-      for (int32_t x = 0; x < height; ++x) Traits::Store(target, x, Load(y, height - 1 - x));
+  // new (x, y) = old (width - 1 - y, x) for 'l', old (y, height - 1 - x) for
+  // 'r'. The copy runs in square tiles so that the source rows a tile reads
+  // stay in the cache while its columns are walked; the addresses are held
+  // in locals because the byte stores could otherwise alias the fields.
+  constexpr int32_t kTile = 64;
+  const uint8_t* const source = pixels;
+  const int64_t sourceStride = rowBytes;
+  uint8_t* const target = turned.pixels;
+  const int64_t targetStride = turned.rowBytes;
+  const bool left = direction == 'l';
+  for (int32_t tileY = 0; tileY < width; tileY += kTile) {
+    const int32_t endY = width - tileY < kTile ? width : tileY + kTile;
+    for (int32_t tileX = 0; tileX < height; tileX += kTile) {
+      const int32_t endX = height - tileX < kTile ? height : tileX + kTile;
+      for (int32_t y = tileY; y < endY; ++y) {
+        uint8_t* const out = target + y * targetStride;
+        const int32_t column = left ? width - 1 - y : y;
+        for (int32_t x = tileX; x < endX; ++x) {
+          const int32_t row = left ? x : height - 1 - x;
+          Traits::Store(out, x, Traits::Load(source + row * sourceStride, column));
+        }
+      }
     }
   }
   // The image takes the new memory; the temporary takes the old, which its

@@ -321,6 +321,44 @@ TEST(TypedImageTransformTest, HashValues) {
   EXPECT_EQ(hash(opaque), 0xFFFFFFEAu);
 }
 
+TEST(TypedImageTransformTest, TurnsOfImagesOfManyRowsAndColumns) {
+  // Sizes that are not multiples of any block a copy might work in.
+  const int32_t width = 131;
+  const int32_t height = 70;
+  ZcTypedImage<ZcRgba32Pixel> original(width, height);
+  for (int32_t y = 0; y < height; ++y) {
+    for (int32_t x = 0; x < width; ++x) {
+      ZcRgba32Pixel p;
+      p.blue = static_cast<uint8_t>(x);
+      p.green = static_cast<uint8_t>(y);
+      p.red = static_cast<uint8_t>(x * 7 + y);
+      p.alpha = static_cast<uint8_t>(x >> 8);
+      original.PutPixel(p, x, y);
+    }
+  }
+  const auto same = [](const ZcRgba32Pixel& a, const ZcRgba32Pixel& b) {
+    return a.blue == b.blue && a.green == b.green && a.red == b.red && a.alpha == b.alpha;
+  };
+  for (char turn : {'l', 'r'}) {
+    SCOPED_TRACE(turn);
+    ZcImage* copy = original.CloneImage(true, 0, 0);
+    ASSERT_NE(copy, nullptr);
+    ZcPtr<ZcImage> turned = ZcPtr<ZcImage>::Adopt(copy);
+    turned->RotateQuarter(turn);
+    ASSERT_EQ(turned->GetSizePoint().x, height);
+    ASSERT_EQ(turned->GetSizePoint().y, width);
+    int mismatches = 0;
+    for (int32_t y = 0; y < width; ++y) {
+      for (int32_t x = 0; x < height; ++x) {
+        const ZcRgba32Pixel expected = turn == 'l' ? original.GetPixelRgba32(width - 1 - y, x)
+                                                   : original.GetPixelRgba32(y, height - 1 - x);
+        if (!same(turned->GetPixelRgba32(x, y), expected)) ++mismatches;
+      }
+    }
+    EXPECT_EQ(mismatches, 0);
+  }
+}
+
 TEST(TypedImageTransformTest, TurnOfARgbaImageSwapsTheSize) {
   ZcTypedImage<ZcRgba32Pixel> image(100, 40);
   image.RotateQuarter('l');
