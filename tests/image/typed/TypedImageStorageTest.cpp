@@ -231,6 +231,10 @@ TEST(TypedImageStorageTest, MakersByTypeName) {
   ZcPtr<ZcImage> borrowed = ZcPtr<ZcImage>::Adopt(MakeImage(ZcString("ZcImageGray8"), 4, 4, 8, memory.data()));
   ASSERT_NE(borrowed.Get(), nullptr);
   EXPECT_EQ(borrowed->GetPixelBase(), memory.data());
+  ZcPtr<ZcImage> alpha = ZcPtr<ZcImage>::Adopt(MakeImage(ZcString("ZcImageAlphaByte"), 5, 2));
+  ASSERT_NE(alpha.Get(), nullptr);
+  EXPECT_EQ(alpha->GetPixelFamily(), ZcFourCC("AlpB"));
+  EXPECT_EQ(alpha->GetRowBytes(), 8);
   EXPECT_EQ(MakeImage(ZcString("ZcImageGray32"), 1, 1), nullptr);
   EXPECT_EQ(MakeImage(ZcString("ZcImageRgb24 "), 1, 1), nullptr);
 }
