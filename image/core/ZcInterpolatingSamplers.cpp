@@ -8,6 +8,7 @@
 
 #include "foundation/ZcNumeric.h"
 #include "image/core/ZcImage.h"
+#include "image/core/ZcPixelMath.h"
 
 namespace {
 
@@ -48,12 +49,6 @@ void TableWeights(double fraction, double weights[4]) {
   const bool mirrored = fraction - 0.5 > 0.0;
   const WeightRow& source = CubicTable()[mirrored ? 256 - row : row];
   for (int32_t k = 0; k < 4; ++k) weights[k] = source.w[mirrored ? 3 - k : k];
-}
-
-// A coordinate limited to 0 .. last (not a number gives 0).
-double Limit(double value, int32_t last) {
-  if (!(value > 0.0)) return 0.0;
-  return value > last ? static_cast<double>(last) : value;
 }
 
 // What differs between the two samplers: how a neighbour is read, how its
@@ -116,8 +111,8 @@ class Sampler {
 
   void Sample(Pixel& out, double x, double y, uint8_t method) {
     if (method == 5 || method == 6 || method > 7) return;
-    x = Limit(x, m_Width - 1);
-    y = Limit(y, m_Height - 1);
+    x = zc_pixel::LimitPosition(x, m_Width - 1);
+    y = zc_pixel::LimitPosition(y, m_Height - 1);
     if (method == 0) {
       out = Form::Read(m_Image, TruncToInt32(x + 0.5), TruncToInt32(y + 0.5));
       return;

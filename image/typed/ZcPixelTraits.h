@@ -43,7 +43,7 @@ struct ZcBytePixelTraits {
   }
 };
 
-namespace zc_pixel {
+namespace zc_typed {
 
 // (b + g + r) / 3 of three bytes, rounded down.
 inline uint8_t Mean3(uint32_t a, uint32_t b, uint32_t c) { return static_cast<uint8_t>((a + b + c) / 3u); }
@@ -76,7 +76,7 @@ inline ZcRgba32Pixel Grey32(uint8_t grey, uint8_t alpha) {
   return out;
 }
 
-}  // namespace zc_pixel
+}  // namespace zc_typed
 
 template <>
 struct ZcPixelTraits<ZcRgba32Pixel> : ZcBytePixelTraits<ZcRgba32Pixel, 4> {
@@ -158,9 +158,9 @@ struct ZcPixelTraits<ZcRgb24Pixel> : ZcBytePixelTraits<ZcRgb24Pixel, 3> {
   static void FromRgb24(ZcRgb24Pixel& pixel, const ZcRgb24Pixel& value) { pixel = value; }
   // Without alpha the type reads as opaque; an alpha write is a grey level.
   static uint8_t ToAlpha8(const ZcRgb24Pixel& /*pixel*/) { return 255; }
-  static void FromAlpha8(ZcRgb24Pixel& pixel, uint8_t value) { pixel = zc_pixel::Grey24(value); }
+  static void FromAlpha8(ZcRgb24Pixel& pixel, uint8_t value) { pixel = zc_typed::Grey24(value); }
   static uint16_t ToAlpha16(const ZcRgb24Pixel& /*pixel*/) { return 65535; }
-  static void FromAlpha16(ZcRgb24Pixel& pixel, uint16_t value) { pixel = zc_pixel::Grey24(zc_pixel::Hi(value)); }
+  static void FromAlpha16(ZcRgb24Pixel& pixel, uint16_t value) { pixel = zc_typed::Grey24(zc_pixel::Hi(value)); }
   static ZcRgba64Pixel ToRgba64(const ZcRgb24Pixel& pixel) {
     ZcRgba64Pixel out;
     pixel.ToRgba64(out);
@@ -193,19 +193,19 @@ struct ZcPixelTraits<ZcGray8Pixel> : ZcBytePixelTraits<ZcGray8Pixel, 1> {
   static constexpr int32_t kChannels = 1;
   static constexpr bool kHasAlpha = false;
 
-  static ZcRgba32Pixel ToRgba32(const ZcGray8Pixel& pixel) { return zc_pixel::Grey32(pixel.grey, 255); }
+  static ZcRgba32Pixel ToRgba32(const ZcGray8Pixel& pixel) { return zc_typed::Grey32(pixel.grey, 255); }
   static void FromRgba32(ZcGray8Pixel& pixel, const ZcRgba32Pixel& value) {
-    pixel.grey = zc_pixel::Mean3(value.blue, value.green, value.red);
+    pixel.grey = zc_typed::Mean3(value.blue, value.green, value.red);
   }
   static ZcRgbaFloats ToRgbaFloats(const ZcGray8Pixel& pixel) {
-    return zc_pixel::Grey(zc_pixel::Scaled(pixel.grey, kInv255), 1.0f);
+    return zc_typed::Grey(zc_pixel::Scaled(pixel.grey, kInv255), 1.0f);
   }
   static void FromRgbaFloats(ZcGray8Pixel& pixel, const ZcRgbaFloats& value) {
-    pixel.grey = zc_pixel::Trunc8(zc_pixel::ColorSum(value) * 85.0);
+    pixel.grey = zc_pixel::Trunc8(zc_typed::ColorSum(value) * 85.0);
   }
-  static ZcRgb24Pixel ToRgb24(const ZcGray8Pixel& pixel) { return zc_pixel::Grey24(pixel.grey); }
+  static ZcRgb24Pixel ToRgb24(const ZcGray8Pixel& pixel) { return zc_typed::Grey24(pixel.grey); }
   static void FromRgb24(ZcGray8Pixel& pixel, const ZcRgb24Pixel& value) {
-    pixel.grey = zc_pixel::Mean3(value.blue, value.green, value.red);
+    pixel.grey = zc_typed::Mean3(value.blue, value.green, value.red);
   }
   static uint8_t ToAlpha8(const ZcGray8Pixel& /*pixel*/) {
     ZcNotImplemented();
@@ -246,19 +246,19 @@ struct ZcPixelTraits<ZcGray16Pixel> : ZcBytePixelTraits<ZcGray16Pixel, 2> {
   static constexpr int32_t kChannels = 1;
   static constexpr bool kHasAlpha = false;
 
-  static ZcRgba32Pixel ToRgba32(const ZcGray16Pixel& pixel) { return zc_pixel::Grey32(zc_pixel::Hi(pixel.grey), 255); }
+  static ZcRgba32Pixel ToRgba32(const ZcGray16Pixel& pixel) { return zc_typed::Grey32(zc_pixel::Hi(pixel.grey), 255); }
   static void FromRgba32(ZcGray16Pixel& pixel, const ZcRgba32Pixel& value) {
-    pixel.grey = zc_pixel::Mean3Wide(value.blue, value.green, value.red);
+    pixel.grey = zc_typed::Mean3Wide(value.blue, value.green, value.red);
   }
   static ZcRgbaFloats ToRgbaFloats(const ZcGray16Pixel& pixel) {
-    return zc_pixel::Grey(zc_pixel::Scaled(pixel.grey, kInv65535), 1.0f);
+    return zc_typed::Grey(zc_pixel::Scaled(pixel.grey, kInv65535), 1.0f);
   }
   static void FromRgbaFloats(ZcGray16Pixel& pixel, const ZcRgbaFloats& value) {
-    pixel.grey = zc_pixel::Trunc16(zc_pixel::ColorSum(value) * 21845.0);
+    pixel.grey = zc_pixel::Trunc16(zc_typed::ColorSum(value) * 21845.0);
   }
-  static ZcRgb24Pixel ToRgb24(const ZcGray16Pixel& pixel) { return zc_pixel::Grey24(zc_pixel::Hi(pixel.grey)); }
+  static ZcRgb24Pixel ToRgb24(const ZcGray16Pixel& pixel) { return zc_typed::Grey24(zc_pixel::Hi(pixel.grey)); }
   static void FromRgb24(ZcGray16Pixel& pixel, const ZcRgb24Pixel& value) {
-    pixel.grey = zc_pixel::Mean3Wide(value.blue, value.green, value.red);
+    pixel.grey = zc_typed::Mean3Wide(value.blue, value.green, value.red);
   }
   static uint8_t ToAlpha8(const ZcGray16Pixel& /*pixel*/) {
     ZcNotImplemented();
@@ -300,21 +300,21 @@ struct ZcPixelTraits<ZcGrayA16Pixel> : ZcBytePixelTraits<ZcGrayA16Pixel, 2> {
   static constexpr int32_t kChannels = 2;
   static constexpr bool kHasAlpha = true;
 
-  static ZcRgba32Pixel ToRgba32(const ZcGrayA16Pixel& pixel) { return zc_pixel::Grey32(pixel.grey, pixel.alpha); }
+  static ZcRgba32Pixel ToRgba32(const ZcGrayA16Pixel& pixel) { return zc_typed::Grey32(pixel.grey, pixel.alpha); }
   static void FromRgba32(ZcGrayA16Pixel& pixel, const ZcRgba32Pixel& value) {
-    pixel.grey = zc_pixel::Mean3(value.blue, value.green, value.red);
+    pixel.grey = zc_typed::Mean3(value.blue, value.green, value.red);
     pixel.alpha = value.alpha;
   }
   static ZcRgbaFloats ToRgbaFloats(const ZcGrayA16Pixel& pixel) {
-    return zc_pixel::Grey(zc_pixel::Scaled(pixel.grey, kInv255), zc_pixel::Scaled(pixel.alpha, kInv255));
+    return zc_typed::Grey(zc_pixel::Scaled(pixel.grey, kInv255), zc_pixel::Scaled(pixel.alpha, kInv255));
   }
   static void FromRgbaFloats(ZcGrayA16Pixel& pixel, const ZcRgbaFloats& value) {
-    pixel.grey = zc_pixel::Trunc8(zc_pixel::ColorSum(value) * 85.0);
+    pixel.grey = zc_pixel::Trunc8(zc_typed::ColorSum(value) * 85.0);
     pixel.alpha = zc_pixel::Trunc8(static_cast<double>(value.alpha) * 255.0);
   }
-  static ZcRgb24Pixel ToRgb24(const ZcGrayA16Pixel& pixel) { return zc_pixel::Grey24(pixel.grey); }
+  static ZcRgb24Pixel ToRgb24(const ZcGrayA16Pixel& pixel) { return zc_typed::Grey24(pixel.grey); }
   static void FromRgb24(ZcGrayA16Pixel& pixel, const ZcRgb24Pixel& value) {
-    pixel.grey = zc_pixel::Mean3(value.blue, value.green, value.red);
+    pixel.grey = zc_typed::Mean3(value.blue, value.green, value.red);
     pixel.alpha = 255;
   }
   static uint8_t ToAlpha8(const ZcGrayA16Pixel& pixel) { return pixel.alpha; }
@@ -359,10 +359,10 @@ struct ZcPixelTraits<ZcAlpha8Pixel> : ZcBytePixelTraits<ZcAlpha8Pixel, 1> {
   static constexpr int32_t kChannels = 1;
   static constexpr bool kHasAlpha = true;
 
-  static ZcRgba32Pixel ToRgba32(const ZcAlpha8Pixel& pixel) { return zc_pixel::WhiteWithAlpha(pixel.alpha); }
+  static ZcRgba32Pixel ToRgba32(const ZcAlpha8Pixel& pixel) { return zc_typed::WhiteWithAlpha(pixel.alpha); }
   static void FromRgba32(ZcAlpha8Pixel& pixel, const ZcRgba32Pixel& value) { pixel.alpha = value.alpha; }
   static ZcRgbaFloats ToRgbaFloats(const ZcAlpha8Pixel& pixel) {
-    return zc_pixel::Grey(1.0f, zc_pixel::Scaled(pixel.alpha, kInv255));
+    return zc_typed::Grey(1.0f, zc_pixel::Scaled(pixel.alpha, kInv255));
   }
   static void FromRgbaFloats(ZcAlpha8Pixel& pixel, const ZcRgbaFloats& value) {
     pixel.alpha = zc_pixel::Trunc8(static_cast<double>(value.alpha) * 255.0);

@@ -383,12 +383,6 @@ bool ZcTypedImage<P>::CheckValid(ZcString& message) {
 
 namespace zc_typed {
 
-// A coordinate limited to 0 .. last (not a number gives 0).
-inline double Limit(double value, int32_t last) {
-  if (!(value > 0.0)) return 0.0;
-  return value > last ? static_cast<double>(last) : value;
-}
-
 // A zero-filled block of `size` bytes that the caller owns; null after the
 // guard's alert when the size is refused, or after the memory alert.
 inline std::unique_ptr<uint8_t[]> ZeroedBlock(int64_t size) {
@@ -403,8 +397,8 @@ inline std::unique_ptr<uint8_t[]> ZeroedBlock(int64_t size) {
 
 template <typename P>
 void ZcTypedImage<P>::SampleBilinear(P& out, float x, float y) const {
-  const double xd = zc_typed::Limit(x, m_Width - 1);
-  const double yd = zc_typed::Limit(y, m_Height - 1);
+  const double xd = zc_pixel::LimitPosition(x, m_Width - 1);
+  const double yd = zc_pixel::LimitPosition(y, m_Height - 1);
   const int32_t ix = static_cast<int32_t>(xd);
   const int32_t iy = static_cast<int32_t>(yd);
   const float fx = static_cast<float>(xd - ix);
@@ -423,8 +417,8 @@ void ZcTypedImage<P>::SampleBilinear(P& out, float x, float y) const {
 
 template <typename P>
 ZcRgbaFloats ZcTypedImage<P>::SampleRgbaFloats(float x, float y) {
-  const double xd = zc_typed::Limit(x, m_Width - 1);
-  const double yd = zc_typed::Limit(y, m_Height - 1);
+  const double xd = zc_pixel::LimitPosition(x, m_Width - 1);
+  const double yd = zc_pixel::LimitPosition(y, m_Height - 1);
   const int32_t ix = static_cast<int32_t>(xd);
   const int32_t iy = static_cast<int32_t>(yd);
   const float tx = static_cast<float>(xd - ix);
@@ -446,7 +440,7 @@ uint8_t ZcTypedImage<P>::GetGray8At(int32_t x, int32_t y) {
     return GetPixelAlpha8(x, y);
   } else {
     const ZcRgb24Pixel pixel = GetPixelRgb24(x, y);
-    return zc_pixel::Mean3(pixel.blue, pixel.green, pixel.red);
+    return zc_typed::Mean3(pixel.blue, pixel.green, pixel.red);
   }
 }
 
