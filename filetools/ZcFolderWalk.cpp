@@ -51,7 +51,6 @@ int32_t ZcFileSpider::FindFiles(const ZcString& startFolder, const ZcString& bas
   if (showProgress) progress = ZcPtr<ZcProgress>(StartProgress(ZcString("Searching for Files"), kFirstStepCount, 100));
   const bool filtering = nameFilter && !nameFilter->IsEmpty();
 
-  std::deque<ZcString> queue{startFolder};
   bool isStartFolder = true;
   bool failed = false;
   bool cancelled = false;
@@ -59,6 +58,7 @@ int32_t ZcFileSpider::FindFiles(const ZcString& startFolder, const ZcString& bas
   int32_t added = 0;
   int32_t stepCount = kFirstStepCount;
   try {
+    std::deque<ZcString> queue{startFolder};
     while (!queue.empty() && !cancelled && examined < kEntryLimit) {
       const ZcString folder = std::move(queue.front());
       queue.pop_front();
