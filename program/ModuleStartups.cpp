@@ -6,6 +6,7 @@
 #include "app/ZcPrefsModule.h"
 #include "app/ZcProgressMgr.h"
 #include "app/ZcProject.h"
+#include "crypt/tool/ZcVaultrixModule.h"
 #include "filetools/ZcFileModule.h"
 #include "filetools/ZcFolderHandler.h"
 #include "filetools/ZcProgramUpdate.h"
@@ -40,6 +41,9 @@ constexpr ModuleStartup kModuleStartups[] = {
     &ZcProgressUnitStartup,
     &ZcMessageBoxHandlerUnitStartup,
     &ZcPrefsUnitStartup,
+    // The encryption tool: its settings register after the defaults above
+    // and before those of the components that follow.
+    &ZcVaultrixUnitStartup,
     &ZcKeysUnitStartup,
     &ZcUndoUnitStartup,
     &ZcProjectUnitStartup,
