@@ -14,6 +14,9 @@
 #include "foundation/ZcMemoryStream.h"
 #include "foundation/ZcStringTable.h"
 #include "foundation/ZcTable.h"
+#include "image/core/ZcImageCoreStartup.h"
+#include "image/core/ZcPolyPolygon.h"
+#include "image/typed/ZcTypedImageRegistry.h"
 #include "program/CodecStartups.h"
 #include "ui/ZcMainWindow.h"
 #include "ui/ZcWindowClasses.h"
@@ -38,6 +41,10 @@ constexpr ModuleStartup kModuleStartups[] = {
     &ZcUndoUnitStartup,
     &ZcProjectUnitStartup,
     &ZcSpiderSettingsUnitStartup,
+    // The image model.
+    &ZcPolyPolygonUnitStartup,
+    &ZcTypedImageUnitStartup,
+    &ZcImageCoreUnitStartup,
     // Every codec module, in codec-list order (program/CodecStartups.cpp).
     &RunCodecStartups,
     // The windows.
