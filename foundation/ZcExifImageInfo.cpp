@@ -2,8 +2,7 @@
 
 #include <type_traits>
 
-static_assert(std::is_trivially_copyable<ExifImageInfoPlain>::value,
-              "the plain part is copied and cleared as a whole");
+static_assert(std::is_trivially_copyable<ExifImageInfoPlain>::value, "the plain part is copied and cleared as a whole");
 
 void ExifImageInfo::Reset() {
   static_cast<ExifImageInfoPlain&>(*this) = ExifImageInfoPlain{};
@@ -16,7 +15,7 @@ void CopyImageInfoBlock(ExifImageInfo& target, const ExifImageInfo& source) {
 }
 
 void ExifAppendTextFields(const ExifImageInfo& info, ZcString& target) {
-  const ZcString* const fields[] = {&info.UserComment, &info.ImageDescription, &info.XPTitle, &info.XPComment,
+  const ZcString* const fields[] = {&info.UserComment, &info.ImageDescription, &info.XPTitle,  &info.XPComment,
                                     &info.XPAuthor,    &info.XPKeywords,       &info.XPSubject};
   target.Clear();
   for (const ZcString* field : fields) {

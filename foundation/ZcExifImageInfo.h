@@ -30,14 +30,14 @@ struct ExifImageInfoPlain {
   char LeadText[kLeadTextSize];
   int32_t LeadValues[2];
 
-  int32_t ImageHeight;   // lines, from the JPEG frame header
-  int32_t ImageWidth;    // samples per line, from the frame header
-  int32_t Orientation;   // 1 to 8; 0 when absent or invalid
-  int32_t IsColor;       // 1 when the frame has exactly three components
-  int32_t FrameMarker;   // marker code of the frame header (0xC0 to 0xCF)
+  int32_t ImageHeight;  // lines, from the JPEG frame header
+  int32_t ImageWidth;   // samples per line, from the frame header
+  int32_t Orientation;  // 1 to 8; 0 when absent or invalid
+  int32_t IsColor;      // 1 when the frame has exactly three components
+  int32_t FrameMarker;  // marker code of the frame header (0xC0 to 0xCF)
   int32_t FlashFired;
-  double FocalLength;    // millimetres
-  double ExposureTime;   // seconds
+  double FocalLength;   // millimetres
+  double ExposureTime;  // seconds
   double FNumber;
   double SubjectDistance;  // metres
   double XResolution;
@@ -50,10 +50,10 @@ struct ExifImageInfoPlain {
   int32_t ExposureProgram;
   int32_t IsoSpeed;
   int32_t CompressedBitsPerPixel;
-  int32_t GpsIfdOffset;  // from the TIFF header; 0 when absent
-  double Latitude;       // degrees, north positive
-  double Longitude;      // degrees, east positive
-  double Altitude;       // metres, negative below sea level
+  int32_t GpsIfdOffset;    // from the TIFF header; 0 when absent
+  double Latitude;         // degrees, north positive
+  double Longitude;        // degrees, east positive
+  double Altitude;         // metres, negative below sea level
   uint32_t ThumbnailData;  // offset into ExifData, 0 when none
   uint32_t ThumbnailLength;
   uint32_t DateValueLocation;  // offset into ExifData, 0 when none

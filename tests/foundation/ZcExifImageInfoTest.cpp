@@ -3,21 +3,31 @@
 // a reset clears the plain part only, and the searchable text joins the seven
 // descriptive texts.
 
-#include "foundation/ZcExifImageInfo.h"
-
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 
+#include "foundation/ZcExifImageInfo.h"
+
 namespace {
 
 ZcString ExifImageInfo::*const kTexts[] = {
-    &ExifImageInfo::Comment,     &ExifImageInfo::Make,           &ExifImageInfo::Model,
-    &ExifImageInfo::DateTime,    &ExifImageInfo::SubSecTimeOriginal, &ExifImageInfo::LensMake,
-    &ExifImageInfo::LensModel,   &ExifImageInfo::UserComment,    &ExifImageInfo::ImageDescription,
-    &ExifImageInfo::XPTitle,     &ExifImageInfo::XPComment,      &ExifImageInfo::XPAuthor,
-    &ExifImageInfo::XPKeywords,  &ExifImageInfo::XPSubject,      &ExifImageInfo::TagListing,
+    &ExifImageInfo::Comment,
+    &ExifImageInfo::Make,
+    &ExifImageInfo::Model,
+    &ExifImageInfo::DateTime,
+    &ExifImageInfo::SubSecTimeOriginal,
+    &ExifImageInfo::LensMake,
+    &ExifImageInfo::LensModel,
+    &ExifImageInfo::UserComment,
+    &ExifImageInfo::ImageDescription,
+    &ExifImageInfo::XPTitle,
+    &ExifImageInfo::XPComment,
+    &ExifImageInfo::XPAuthor,
+    &ExifImageInfo::XPKeywords,
+    &ExifImageInfo::XPSubject,
+    &ExifImageInfo::TagListing,
     &ExifImageInfo::ErrorText,
 };
 

@@ -1,14 +1,12 @@
 // The Exif section's TIFF level: header, directory walk, links, values and
 // the text tags, on blocks built here in both byte orders.
 
-#include "codecs/common/ExifDirectory.h"
-
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <cstring>
 #include <string>
 
+#include "codecs/common/ExifDirectory.h"
 #include "codecs/common/ExifTags.h"
 #include "codecs/common/ExifValues.h"
 #include "tests/codecs/common/ExifTestBytes.h"
@@ -29,9 +27,9 @@ ExifImageInfo Parse(const OrderedBytes& block) {
 // ImageDescription "D" and no next directory.
 OrderedBytes DescriptionBlock(bool bigEndian, uint32_t firstDirectory) {
   OrderedBytes b(bigEndian);
-  b.Header(firstDirectory);                           // 0: "II"/"MM", 42, first directory
+  b.Header(firstDirectory);                              // 0: "II"/"MM", 42, first directory
   b.Zeros(firstDirectory > 8 ? firstDirectory - 8 : 0);  // 8: nothing the walk reads
-  b.U16(1);                                           // entry count
+  b.U16(1);                                              // entry count
   b.EntryBytes(kExifTagImageDescription, kString, 2, "D\0\0\0");
   b.U32(0);  // no next directory
   return b;
@@ -154,13 +152,13 @@ TEST_P(ExifByteOrderTest, BadEntriesAreWarnedAndPassedOver) {
   OrderedBytes b(GetParam());
   b.Header(8);
   b.At(8).U16(6);
-  b.At(10).Entry(kExifTagMake, 0, 1, 0);                      // format 0
-  b.At(22).Entry(kExifTagModel, 13, 1, 0);                    // format 13
-  b.At(34).Entry(kExifTagLensMake, kString, 8, 87);           // 87..94: one byte past the end
+  b.At(10).Entry(kExifTagMake, 0, 1, 0);                                   // format 0
+  b.At(22).Entry(kExifTagModel, 13, 1, 0);                                 // format 13
+  b.At(34).Entry(kExifTagLensMake, kString, 8, 87);                        // 87..94: one byte past the end
   b.At(46).Entry(kExifTagLensModel, kExifFormatULong, (1u << 30) + 1, 0);  // 2^32 + 4 bytes
-  b.At(58).Entry(kExifTagSubSecTimeOriginal, kString, 8, 86);  // 86..93: ends at the end
-  b.At(70).EntryBytes(kExifTagImageDescription, kString, 4, "abc\0");  // 4 bytes: in the entry
-  b.At(82).U32(0);                                            // no next directory
+  b.At(58).Entry(kExifTagSubSecTimeOriginal, kString, 8, 86);              // 86..93: ends at the end
+  b.At(70).EntryBytes(kExifTagImageDescription, kString, 4, "abc\0");      // 4 bytes: in the entry
+  b.At(82).U32(0);                                                         // no next directory
   b.At(86).Text("12345678", 8);
   b.At(94);  // the block's end
   ExifWarnings warnings;
@@ -183,8 +181,8 @@ TEST_P(ExifByteOrderTest, BadEntriesAreWarnedAndPassedOver) {
 // bytes past the end is passed over quietly.
 TEST_P(ExifByteOrderTest, LinksPastTheBlockEnd) {
   struct Case {
-    uint16_t tag;           // 0: the next-directory link
-    uint32_t pastTheEnd;    // the target's distance past the block's end
+    uint16_t tag;         // 0: the next-directory link
+    uint32_t pastTheEnd;  // the target's distance past the block's end
     const char* warnings;
   };
   const Case cases[] = {
@@ -253,8 +251,8 @@ OrderedBytes DateBlock(bool bigEndian, bool nextDirectoryDate) {
   b.At(38).U16(1);                                              // Exif sub-directory
   b.At(40).Entry(kExifTagDateTimeOriginal, kString, 20, 94);    // "2002..."
   b.At(52).U32(0);
-  b.At(56).U16(1);                                              // next directory
-  b.At(58).Entry(kExifTagDateTime, kString, 20, 114);           // "2003..."
+  b.At(56).U16(1);                                     // next directory
+  b.At(58).Entry(kExifTagDateTime, kString, 20, 114);  // "2003..."
   b.At(70).U32(0);
   b.At(74).Text("2001:01:01 01:01:01", 20);
   b.At(94).Text("2002:02:02 02:02:02", 20);
@@ -323,8 +321,8 @@ TEST_P(ExifByteOrderTest, TextTagsAndUserCommentForms) {
        &ExifImageInfo::UserComment, "hello"},
       {"comment behind zeros", kExifTagUserComment, kExifFormatUndefined, "\0\0\0\0\0\0\0\0x\0y", 11,
        &ExifImageInfo::UserComment, "x"},
-      {"comment behind UNICODE", kExifTagUserComment, kExifFormatUndefined, unicodeHi, 14,
-       &ExifImageInfo::UserComment, "hi"},
+      {"comment behind UNICODE", kExifTagUserComment, kExifFormatUndefined, unicodeHi, 14, &ExifImageInfo::UserComment,
+       "hi"},
       {"comment without identifier", kExifTagUserComment, kExifFormatUndefined, "plain \t\0more", 12,
        &ExifImageInfo::UserComment, "plain"},
       {"short comment", kExifTagUserComment, kExifFormatUndefined, "ab \0", 4, &ExifImageInfo::UserComment, "ab"},

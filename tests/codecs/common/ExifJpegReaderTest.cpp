@@ -1,8 +1,6 @@
 // Reading a JPEG file's marker sections into the Exif record: files built
 // byte by byte here and written to a temporary folder.
 
-#include "codecs/common/ExifJpegReader.h"
-
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -10,6 +8,7 @@
 #include <random>
 #include <string>
 
+#include "codecs/common/ExifJpegReader.h"
 #include "codecs/common/ExifTags.h"
 #include "codecs/common/ExifValues.h"
 #include "tests/codecs/common/ExifTestBytes.h"
@@ -56,20 +55,20 @@ ReadResult ReadBytes(const Bytes& bytes) {
 // with UserComment and DateTimeOriginal.
 Bytes SampleExifBlock(bool bigEndian) {
   OrderedBytes b(bigEndian);
-  b.At(0).Header(8);                                             // mark, 42, first directory at 8
-  b.At(8).U16(4);                                                // first directory: 4 entries
+  b.At(0).Header(8);  // mark, 42, first directory at 8
+  b.At(8).U16(4);     // first directory: 4 entries
   b.At(10).EntryBytes(kExifTagImageDescription, kExifFormatString, 2, "A\0\0\0");
-  b.At(22).Entry(kExifTagDateTime, kExifFormatString, 20, 92);   // value at 92
+  b.At(22).Entry(kExifTagDateTime, kExifFormatString, 20, 92);            // value at 92
   b.At(34).EntryBytes(kExifTagXPSubject, kExifFormatByte, 4, "B\0\0\0");  // UTF-16LE "B", 0
-  b.At(46).Entry(kExifTagExifOffset, kExifFormatULong, 1, 62);   // sub-directory at 62
-  b.At(58).U32(0);                                               // no next directory
-  b.At(62).U16(2);                                               // Exif sub-directory: 2 entries
-  b.At(64).Entry(kExifTagUserComment, kExifFormatUndefined, 16, 132);  // value at 132
-  b.At(76).Entry(kExifTagDateTimeOriginal, kExifFormatString, 20, 112);  // value at 112
-  b.At(88).U32(0);                                               // no next directory
+  b.At(46).Entry(kExifTagExifOffset, kExifFormatULong, 1, 62);            // sub-directory at 62
+  b.At(58).U32(0);                                                        // no next directory
+  b.At(62).U16(2);                                                        // Exif sub-directory: 2 entries
+  b.At(64).Entry(kExifTagUserComment, kExifFormatUndefined, 16, 132);     // value at 132
+  b.At(76).Entry(kExifTagDateTimeOriginal, kExifFormatString, 20, 112);   // value at 112
+  b.At(88).U32(0);                                                        // no next directory
   b.At(92).Text("2001:01:01 01:01:01", 20);
   b.At(112).Text("2002:02:02 02:02:02", 20);
-  b.At(132).Text("ASCII\0\0\0hello  ", 16);                      // identifier, text, blanks
+  b.At(132).Text("ASCII\0\0\0hello  ", 16);  // identifier, text, blanks
   b.At(148);
   return b.Data();
 }
@@ -126,8 +125,7 @@ TEST_P(ExifSampleFileTest, CopyKeepsTheDatePlaceValid) {
     CopyImageInfoBlock(copy, r.info);
   }
   ASSERT_TRUE(copy.ExifData);
-  EXPECT_STREQ(reinterpret_cast<const char*>(copy.ExifData->data() + copy.DateValueLocation),
-               "2002:02:02 02:02:02");
+  EXPECT_STREQ(reinterpret_cast<const char*>(copy.ExifData->data() + copy.DateValueLocation), "2002:02:02 02:02:02");
   EXPECT_EQ(copy.UserComment, ZcString("hello"));
 }
 
@@ -203,8 +201,8 @@ TEST(ExifJpegReaderTest, SectionReading) {
   const Case cases[] = {
       {"empty file", {}, true, "Unrecognized type", ""},
       {"end of image first", {0xFF, 0xD9, 0, 2}, true, "Unrecognized type", ""},
-      {"six 0xFF before APP1", JpegBytes().Soi().Raw({0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, kApp1}).Raw(exifP).Raw(sos).Data(),
-       false, "", "P"},
+      {"six 0xFF before APP1",
+       JpegBytes().Soi().Raw({0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, kApp1}).Raw(exifP).Raw(sos).Data(), false, "", "P"},
       {"seven 0xFF", JpegBytes().Soi().Raw(Bytes(7, 0xFF)).Raw({kApp1}).Raw(exifP).Raw(sos).Data(), true,
        "too many padding bytes!", ""},
       {"marker without 0xFF", JpegBytes().Soi().Raw({kApp1}).Raw(exifP).Raw(sos).Data(), false, "", "P"},
@@ -215,8 +213,8 @@ TEST(ExifJpegReaderTest, SectionReading) {
       {"end of file inside a length", JpegBytes().Soi().Raw({0xFF, kDqt, 0}).Data(), true, "invalid marker", ""},
       {"end of file inside a section", JpegBytes().Soi().Raw({0xFF, kDqt, 0, 9, 1, 2}).Data(), true,
        "Premature end of file?", ""},
-      {"end of image, then a length", JpegBytes().Soi().Raw({0xFF, 0xD9, 0, 2}).Raw(sos).Data(),
-       true, "No image in jpeg!", ""},
+      {"end of image, then a length", JpegBytes().Soi().Raw({0xFF, 0xD9, 0, 2}).Raw(sos).Data(), true,
+       "No image in jpeg!", ""},
       {"end of image, then nothing", JpegBytes().Soi().Raw({0xFF, 0xD9}).Data(), true, "invalid marker", ""},
       {"29 held sections and the scan", sections(29, 0, 0, 0).Raw(sos).Data(), false, "", ""},
       {"30 held sections", sections(30, 0, 0, 0).Raw(sos).Data(), true, "Too many sections in jpg file", ""},
@@ -281,9 +279,9 @@ TEST(ExifJpegReaderTest, FrameHeaderColourAndTheLastHeaderWins) {
 TEST(ExifJpegReaderTest, ShortSectionsAreWarnedAndNotUsed) {
   const ReadResult r = ReadBytes(JpegBytes()
                                      .Soi()
-                                     .Section(0xC0, Bytes{8, 0, 1, 0})  // frame header of 6 bytes
-                                     .Section(kApp1, std::string("Ex"))  // APP1 of 4 bytes
-                                     .Section(kApp1, std::string("Exif"))  // "Exif" and no more
+                                     .Section(0xC0, Bytes{8, 0, 1, 0})                  // frame header of 6 bytes
+                                     .Section(kApp1, std::string("Ex"))                 // APP1 of 4 bytes
+                                     .Section(kApp1, std::string("Exif"))               // "Exif" and no more
                                      .Section(kApp1, std::string("Exif\0\0MM\0*", 10))  // header cut
                                      .Section(kApp1, std::string("Exif\0\1MM\0*\0\0\0\x08", 14))
                                      .ScanAndEnd()
@@ -305,7 +303,8 @@ TEST(ExifJpegReaderTest, SecondExifSectionOverwrites) {
   second.Header(8).At(8).U16(1);
   second.EntryBytes(kExifTagImageDescription, kExifFormatString, 2, "Z\0\0\0");
   second.U32(0);
-  const ReadResult r = ReadBytes(JpegBytes().Soi().Exif(SampleExifBlock(false)).Exif(second.Data()).ScanAndEnd().Data());
+  const ReadResult r =
+      ReadBytes(JpegBytes().Soi().Exif(SampleExifBlock(false)).Exif(second.Data()).ScanAndEnd().Data());
   EXPECT_EQ(r.info.ImageDescription, ZcString("Z"));
   EXPECT_EQ(r.info.UserComment, ZcString("hello"));
   ASSERT_TRUE(r.info.ExifData);

@@ -102,8 +102,12 @@ class JpegBytes {
   // A baseline frame header: precision 8, the size, and `components`
   // component specifications of three bytes.
   JpegBytes& Frame(uint16_t height, uint16_t width, uint8_t components, uint8_t marker = 0xC0) {
-    Bytes payload = {8, static_cast<uint8_t>(height >> 8), static_cast<uint8_t>(height),
-                     static_cast<uint8_t>(width >> 8), static_cast<uint8_t>(width), components};
+    Bytes payload = {8,
+                     static_cast<uint8_t>(height >> 8),
+                     static_cast<uint8_t>(height),
+                     static_cast<uint8_t>(width >> 8),
+                     static_cast<uint8_t>(width),
+                     components};
     for (uint8_t i = 1; i <= components; ++i) payload.insert(payload.end(), {i, 0x11, 0});
     return Section(marker, payload);
   }
