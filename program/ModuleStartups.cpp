@@ -6,6 +6,8 @@
 #include "app/ZcPrefsModule.h"
 #include "app/ZcProgressMgr.h"
 #include "app/ZcProject.h"
+#include "filetools/ZcFileModule.h"
+#include "filetools/ZcFolderHandler.h"
 #include "filetools/ZcSpiderSettings.h"
 #include "foundation/ZcAttribute.h"
 #include "foundation/ZcDateAndTime.h"
@@ -40,6 +42,8 @@ constexpr ModuleStartup kModuleStartups[] = {
     &ZcKeysUnitStartup,
     &ZcUndoUnitStartup,
     &ZcProjectUnitStartup,
+    // The file module.
+    &ZcFileModuleUnitStartup,
     &ZcSpiderSettingsUnitStartup,
     // The image model.
     &ZcPolyPolygonUnitStartup,
@@ -50,6 +54,8 @@ constexpr ModuleStartup kModuleStartups[] = {
     // The windows.
     &ZcWindowClassesUnitStartup,
     &ZcMainWindowUnitStartup,
+    // The folder set stays last: its start-up hook is the last of list 3.
+    &ZcFolderHandlerUnitStartup,
 };
 
 }  // namespace

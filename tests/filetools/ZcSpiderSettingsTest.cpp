@@ -23,35 +23,7 @@
 #include "foundation/ZcInlineSerialization.h"
 #include "foundation/ZcStreamable.h"
 #include "tests/app/PrefsTestSupport.h"
-
-// Fails the allocation with a chosen number while a test arms it, so the
-// creators can be run out of memory at every step. Replacing the global
-// operators is the only way to reach the allocations inside the record's
-// fields; unarmed they just forward.
-namespace {
-bool g_failArmed = false;
-int g_allocationsLeft = 0;
-
-void* CountedNew(std::size_t size) {
-  if (g_failArmed && g_allocationsLeft-- == 0) throw std::bad_alloc();
-  if (void* block = std::malloc(size != 0 ? size : 1)) return block;
-  throw std::bad_alloc();
-}
-}  // namespace
-
-void* operator new(std::size_t size) { return CountedNew(size); }
-void* operator new[](std::size_t size) { return CountedNew(size); }
-void operator delete(void* block) noexcept { std::free(block); }
-void operator delete[](void* block) noexcept { std::free(block); }
-void operator delete(void* block, std::size_t) noexcept { std::free(block); }
-void operator delete[](void* block, std::size_t) noexcept { std::free(block); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-  if (g_failArmed && g_allocationsLeft-- == 0) return nullptr;
-  return std::malloc(size != 0 ? size : 1);
-}
-void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
-void operator delete(void* block, const std::nothrow_t&) noexcept { std::free(block); }
-void operator delete[](void* block, const std::nothrow_t&) noexcept { std::free(block); }
+#include "tests/filetools/AllocationFailure.h"
 
 namespace {
 
@@ -433,10 +405,9 @@ TEST_F(SpiderSettingsTest, CreationGivesNullWhenMemoryRunsOut) {
     SCOPED_TRACE(creation.name);
     int failures = 0;
     for (int allowed = 0; allowed < 10000; ++allowed) {
-      g_allocationsLeft = allowed;
-      g_failArmed = true;
+      FailAllocationAfter(allowed);
       ZcStreamable* made = creation.run();
-      g_failArmed = false;
+      StopFailingAllocations();
       if (!made) {
         ++failures;
         continue;

@@ -3,13 +3,16 @@
 // desktop logout, Ctrl+C) reaches it as a close request of its frame, so it
 // ends in order, writing its preferences file, with exit code 0. A display
 // that is named but cannot be opened is reported before it runs without
-// windows; "--help" prints the usage and starts nothing.
+// windows; "--help" prints the usage and starts nothing. Settings that cannot
+// be written are told on standard error and fail the run; a settings file
+// that cannot be read is kept beside and told.
 
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -178,6 +181,33 @@ TEST_F(ProgramStartTest, AskedForHelpItPrintsItsUsageAndStartsNothing) {
     EXPECT_NE(said.find("FILE"), std::string::npos) << said;
     EXPECT_EQ(PrefsFileIn(home), "");  // no frame, no settings written
   }
+}
+
+TEST_F(ProgramStartTest, SettingsThatCannotBeWrittenAreToldOnStandardErrorAndFailTheRun) {
+  // A file stands where the settings folder belongs.
+  ASSERT_EQ(mkdir((home.Path() + "/.config").c_str(), 0700), 0);
+  std::ofstream(home.Path() + "/.config/Pellory") << "not a folder";
+  const pid_t pid = StartProgram({"--headless"}, EnvironmentWithout({}), output);
+  ASSERT_NE(pid, 0);
+  EXPECT_EQ(EndWithSignal(pid, SIGTERM), 1) << ReadText(output);
+  const std::string told = "Could not create file. It may be locked.\n" + home.Path() +
+                           "/.config/Pellory/PellorySafePrefs.zst";
+  EXPECT_NE(ReadText(output).find(told), std::string::npos) << ReadText(output);
+}
+
+TEST_F(ProgramStartTest, AnUnreadablePreferencesFileIsKeptBesideAndToldOnStandardError) {
+  const std::string folder = home.Path() + "/.config/Pellory";
+  ASSERT_EQ(mkdir((home.Path() + "/.config").c_str(), 0700), 0);
+  ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+  std::ofstream(folder + "/PellorySafePrefs.zst") << "ZSTT Contents(Preferences) Version(1.0)\r\nZcPrefs\r\n{\r\n\tIt";
+  const pid_t pid = StartProgram({"--headless"}, EnvironmentWithout({}), output);
+  ASSERT_NE(pid, 0);
+  EXPECT_EQ(EndWithSignal(pid, SIGTERM), 0) << ReadText(output);
+  EXPECT_EQ(ReadText(folder + "/PellorySafePrefs.zst.unreadable").substr(0, 4), "ZSTT");
+  EXPECT_NE(PrefsFileIn(home).find("ZcPrefs"), std::string::npos);
+  const std::string told = "Could not read the preferences file\nit is damaged or cut short; it was kept as " +
+                           folder + "/PellorySafePrefs.zst.unreadable";
+  EXPECT_NE(ReadText(output).find(told), std::string::npos) << ReadText(output);
 }
 
 }  // namespace

@@ -4,10 +4,14 @@
 // a close request from the display, or a termination signal (also one that
 // comes during a start-up alert, before the frame exists), ends the run
 // with exit code 0 and the preferences file written; so does Ctrl+Q, also
-// after an Alt shortcut opened a menu and Escape closed it. Skipped, with a
-// message, where no X server could be started.
+// after an Alt shortcut opened a menu and Escape closed it. Settings that
+// cannot be written at exit are an alert and fail the run; a frame started
+// maximised returns to its stored place. Skipped, with a message, where no X
+// server could be started.
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include <chrono>
 #include <condition_variable>
@@ -174,6 +178,70 @@ TEST_F(ProgramOnScreenTest, ATerminationSignalEndsTheRunInOrder) {
   ZcString prefs;
   GetPrefsFilePath(prefs);
   EXPECT_EQ(ReadText(prefs.Std()).substr(0, 4), "ZSTT");
+}
+
+// What the box at exit showed, pressed by a timer inside the box's own loop.
+std::string& ExitBoxText() {
+  static std::string text;
+  return text;
+}
+
+void PressTheOpenBox(HWND, UINT, UINT_PTR, DWORD) {
+  if (ZxProbe::OpenBoxCount() == 0 || !ExitBoxText().empty()) return;
+  ExitBoxText() = ZxProbe::OpenBoxTitle() + "|" + ZxProbe::OpenBoxText();
+  ZxProbe::PressBoxButton(IDOK);
+}
+
+TEST_F(ProgramOnScreenTest, AFailedSaveAtExitIsAnAlertOnTheDesktopAndFailsTheRun) {
+  // A file stands where the settings folder belongs: nothing can be written.
+  ASSERT_EQ(mkdir((home.Path() + "/.config").c_str(), 0700), 0);
+  std::ofstream(home.Path() + "/.config/Pellory") << "not a folder";
+  ForgetPrefsFolder();
+  CMainApp app(hooks);
+  // The start-up alert about the folder is answered by the same timer.
+  const UINT_PTR timer = SetTimer(nullptr, 0, 50, &PressTheOpenBox);
+  HWND frame = Start(app);
+  ASSERT_NE(frame, nullptr);
+  ExitBoxText().clear();
+  ASSERT_TRUE(ZxProbe::CloseFromDisplay(frame));
+  EXPECT_EQ(app.Run(), kSettingsNotSavedExitCode);
+  KillTimer(nullptr, timer);
+  EXPECT_NE(ExitBoxText().find("Could not create file. It may be locked."), std::string::npos) << ExitBoxText();
+  EXPECT_NE(ExitBoxText().find("/.config/Pellory/PellorySafePrefs.zst"), std::string::npos) << ExitBoxText();
+}
+
+TEST_F(ProgramOnScreenTest, AFrameStartedMaximisedReturnsToItsStoredPlace) {
+  ZcString prefs;
+  GetPrefsFilePath(prefs);
+  std::ofstream(prefs.Std(), std::ios::binary)
+      << "ZSTT Contents(Prefs) Version(1.0)\r\nZcPrefs\r\n{\r\n\tItems\r\n\t{\r\n"
+         "\t\tZcWindowPref { Obj(MWin) Pos(100,50,899,649) Max(Y) }\r\n\t}\r\n}\r\nEND\r\n";
+  ForgetPrefsFolder();
+  CMainApp app(hooks);
+  HWND frame = Start(app);
+  ASSERT_NE(frame, nullptr);
+  EXPECT_TRUE(IsZoomed(frame));
+  PumpUntil([] { return false; }, 600);
+
+  ShowWindow(frame, SW_RESTORE);
+  // Long enough for the display's own reports of the window to come back.
+  PumpUntil([] { return false; }, 1500);
+  RECT outer = {};
+  GetWindowRect(frame, &outer);
+  EXPECT_EQ(outer.left, 100);
+  EXPECT_EQ(outer.top, 50);
+  EXPECT_EQ(outer.right, 900);
+  EXPECT_EQ(outer.bottom, 650);
+  RECT client = {};
+  GetClientRect(frame, &client);
+  const SIZE shown = ZxProbe::ClientSizeShown(frame);
+  EXPECT_EQ(shown.cx, client.right);
+
+  ASSERT_TRUE(ZxProbe::CloseFromDisplay(frame));
+  EXPECT_EQ(app.Run(), 0);
+  const std::string saved = ReadText(prefs.Std());
+  EXPECT_NE(saved.find("Pos(100,50,899,649)"), std::string::npos) << saved;
+  EXPECT_EQ(saved.find("Max("), std::string::npos) << saved;
 }
 
 // Keys typed on the frame from the program's own message loop (its key
