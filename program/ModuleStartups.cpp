@@ -6,8 +6,10 @@
 #include "app/ZcPrefsModule.h"
 #include "app/ZcProgressMgr.h"
 #include "app/ZcProject.h"
+#include "filetools/ZcBrowseNode.h"
 #include "filetools/ZcFileModule.h"
 #include "filetools/ZcFolderHandler.h"
+#include "filetools/ZcSearch.h"
 #include "filetools/ZcSpiderSettings.h"
 #include "foundation/ZcAttribute.h"
 #include "foundation/ZcDateAndTime.h"
@@ -45,6 +47,9 @@ constexpr ModuleStartup kModuleStartups[] = {
     // The file module.
     &ZcFileModuleUnitStartup,
     &ZcSpiderSettingsUnitStartup,
+    &InitBrowseNodeModule,
+    // The search's start-up hook follows the preferences' defaults in list 3.
+    &ZcSearchUnitStartup,
     // The image model.
     &ZcPolyPolygonUnitStartup,
     &ZcTypedImageUnitStartup,
