@@ -16,6 +16,7 @@
 #include "app/ZcNumberPrefs.h"
 #include "app/ZcTextPrefs.h"
 #include "filetools/ZcBrowseNode.h"
+#include "filetools/ZcSearchText.h"
 #include "filetools/ZcTableEventData.h"
 #include "foundation/ZcHookList.h"
 #include "foundation/ZcStreamable.h"
@@ -257,6 +258,19 @@ TEST_F(SearchTest, CopiesAndObjectsMadeByNameHearNothingUntilConnected) {
   EXPECT_EQ(made->SearchText.Std(), "") << "the stored setting is synced in";
 }
 
+TEST_F(SearchTest, ItsStreamFormIsAnEmptyBlockAndReadingOneSetsNothing) {
+  ZcSearch::Register(true);
+  ZcPtr<ZcSearch> search = ZcPtr<ZcSearch>::Adopt(new ZcSearch);
+  search->SearchText = ZcString("not written");
+  EXPECT_EQ(ObjectFileText(search.Get()), "ZSTT Contents() Version(1.0)\r\nZcSearch { }\r\nEND");
+  ZcPtr<ZcStreamable> read =
+      ReadObjectFileText("ZSTT Contents() Version(1.0)\r\nZcSearch { Search(x) MultNum(7) }\r\nEND");
+  auto* made = dynamic_cast<ZcSearch*>(read.Get());
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(Members(*made), (std::vector<std::string>{"''", "N", "N", "N", "N", "N", "5", "Y"}));
+  EXPECT_EQ(SubscriberCount("SRss"), 0);
+}
+
 TEST_F(SearchTest, DestroyingTheComponentLeavesEveryCodeAndReleasesItsResults) {
   bool rowGone = false;
   {
@@ -333,6 +347,42 @@ TEST(ZcBrowseNode, ANewNodeIsEmptyAndReleasesWhatItHoldsOnce) {
   EXPECT_EQ(shared->RefCount(), 1u);
 }
 
+// The module's start-up and exit, in a child process: the hooks go to lists
+// 3 and 2; at exit the component is destroyed, releasing its results and
+// leaving every code.
+bool g_RowGone = false;
+
+void CheckAfterModuleExit() {
+  bool subscribed = false;
+  for (const char* code : kReceived) subscribed = subscribed || SubscriberCount(code) != 0;
+  std::_Exit(g_RowGone && !subscribed ? 0 : 1);
+}
+
+TEST(SearchModuleDeathTest, StartsThroughItsHooksAndGoesAtExit) {
+  // A fresh process: the module's statics must not exist yet.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        ZcEventQue::Get();  // outlives the module
+        std::atexit(&CheckAfterModuleExit);
+        ZcSearchUnitStartup();
+        const ZcHookLists& lists = ZcHookLists::Global();
+        bool ok = !ZcSearch::Instance() && lists.startup.Count() == 1 &&
+                  lists.startup.At(0) == &ZcSearch::Install && lists.classRegistration.Count() == 1 &&
+                  lists.classRegistration.At(0) == &ZcSearch::Register && TextFileExtensions().empty();
+        RunClassRegistrationHooks();
+        RunStartupHooks();
+        ok = ok && ZcSearch::Instance() && SubscriberCount("SerO") == 1;
+        ZcSearch::Instance()->Results = ZcPtr<ZcTableList>::Adopt(new ZcTableList);
+        ZcSearch::Instance()->Results->Add(
+            ZcPtr<ZcReferenceCounted>::Adopt(new Watched([] { g_RowGone = true; })));
+        ok = ok && !QuitStartupHooks() && SubscriberCount("SerO") == 0;
+        ZcSearch::Instance()->ConnectEvents();  // still subscribed when the process ends
+        std::exit(ok ? 0 : 2);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
 std::vector<std::string> Words() {
   std::vector<std::string> words;
   for (const ZcString& word : BrowseNodeWords()) words.push_back(word.Std());
@@ -342,8 +392,9 @@ std::vector<std::string> Words() {
 const std::vector<std::string> kSixWords = {"Right", "Bridge", "Index", "Plat", "Map", "Pet"};
 
 // The module's start-up touches the process's own hook lists, so each case
-// runs in a child process.
+// runs in a fresh child process.
 TEST(BrowseNodeModuleDeathTest, ListTwoFillsTheWordsOnceAndASecondCallAddsThemAgain) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
       {
         InitBrowseNodeModule();
@@ -360,6 +411,7 @@ TEST(BrowseNodeModuleDeathTest, ListTwoFillsTheWordsOnceAndASecondCallAddsThemAg
 }
 
 TEST(BrowseNodeModuleDeathTest, AModuleStartedAfterListTwoFillsTheWordsAtOnce) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
       {
         RunClassRegistrationHooks();
