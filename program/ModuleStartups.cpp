@@ -6,9 +6,11 @@
 #include "app/ZcPrefsModule.h"
 #include "app/ZcProgressMgr.h"
 #include "app/ZcProject.h"
+#include "crypt/tool/ZcVaultrixModule.h"
 #include "filetools/ZcBrowseNode.h"
 #include "filetools/ZcFileModule.h"
 #include "filetools/ZcFolderHandler.h"
+#include "filetools/ZcProgramUpdate.h"
 #include "filetools/ZcSearch.h"
 #include "filetools/ZcSpiderSettings.h"
 #include "foundation/ZcAttribute.h"
@@ -41,6 +43,9 @@ constexpr ModuleStartup kModuleStartups[] = {
     &ZcProgressUnitStartup,
     &ZcMessageBoxHandlerUnitStartup,
     &ZcPrefsUnitStartup,
+    // The encryption tool: its settings register after the defaults above
+    // and before those of the components that follow.
+    &ZcVaultrixUnitStartup,
     &ZcKeysUnitStartup,
     &ZcUndoUnitStartup,
     &ZcProjectUnitStartup,
@@ -48,8 +53,9 @@ constexpr ModuleStartup kModuleStartups[] = {
     &ZcFileModuleUnitStartup,
     &ZcSpiderSettingsUnitStartup,
     &InitBrowseNodeModule,
-    // The search's start-up hook follows the preferences' defaults in list 3.
+    // List 3 ends with the search, the program update and the folder set.
     &ZcSearchUnitStartup,
+    &ZcProgramUpdateUnitStartup,
     // The image model.
     &ZcPolyPolygonUnitStartup,
     &ZcTypedImageUnitStartup,

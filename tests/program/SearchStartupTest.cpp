@@ -1,6 +1,7 @@
-// The text search in the program's module order: its start-up hook follows
-// the preferences' defaults and comes before the folder set's in hook list 3,
-// its class is registered by list 2, and the browse-node words are in place.
+// The text search in the program's module order: hook list 3 ends with the
+// search, the program update and the folder set, after the preferences'
+// defaults and the encryption tool's settings; the search's class is
+// registered by list 2, and the browse-node words are in place.
 
 #include <gtest/gtest.h>
 
@@ -9,7 +10,9 @@
 
 #include "app/ZcDefaultPrefs.h"
 #include "filetools/ZcBrowseNode.h"
+#include "crypt/tool/ZcVaultrix.h"
 #include "filetools/ZcFolderHandler.h"
+#include "filetools/ZcProgramUpdate.h"
 #include "filetools/ZcSearch.h"
 #include "foundation/ZcHookList.h"
 #include "foundation/ZcStreamable.h"
@@ -27,15 +30,20 @@ int64_t PositionIn(const ZcHookList& list, ZcHook hook) {
   return found;
 }
 
-TEST(SearchStartup, TheSearchHookFollowsTheDefaultsAndPrecedesTheFolderSet) {
+TEST(SearchStartup, ListThreeEndsWithTheSearchTheProgramUpdateAndTheFolderSet) {
   StartModulesOnce();
   const ZcHookList& startup = ZcHookLists::Global().startup;
-  const int64_t defaults = PositionIn(startup, &RegisterDefaultPrefs);
+  const int64_t count = startup.Count();
   const int64_t search = PositionIn(startup, &ZcSearch::Install);
-  const int64_t folders = PositionIn(startup, &InstallFolderHandler);
+  ASSERT_GE(count, 3);
+  EXPECT_EQ(search, count - 3);
+  EXPECT_EQ(PositionIn(startup, &ZcProgramUpdate::Install), count - 2);
+  EXPECT_EQ(PositionIn(startup, &InstallFolderHandler), count - 1);
+  const int64_t defaults = PositionIn(startup, &RegisterDefaultPrefs);
+  const int64_t encryption = PositionIn(startup, &ZcVaultrix::RegisterPrefs);
   ASSERT_GE(defaults, 0);
-  EXPECT_GT(search, defaults);
-  EXPECT_LT(search, folders);
+  EXPECT_GT(encryption, defaults);
+  EXPECT_GT(search, encryption);
 
   ZcPtr<ZcStreamable> made = ZcPtr<ZcStreamable>::Adopt(CreateObjectByClassName(ZcString("ZcSearch")));
   ASSERT_NE(dynamic_cast<ZcSearch*>(made.Get()), nullptr);
