@@ -87,6 +87,8 @@ void ZcSearch::OpenRow(const ZcPtr<ZcEventData>& payload) {
 
 ZcSearch* ZcSearch::Duplicate() const { return new ZcSearch(*this); }
 
+// The walk, the matching and the publication of the results are not built
+// yet: a run finds nothing and sends nothing.
 bool ZcSearch::Run() { return false; }
 
 bool ZcSearch::Install(bool starting) {
