@@ -7,9 +7,11 @@
 #include "app/ZcProgressMgr.h"
 #include "app/ZcProject.h"
 #include "crypt/tool/ZcVaultrixModule.h"
+#include "filetools/ZcBrowseNode.h"
 #include "filetools/ZcFileModule.h"
 #include "filetools/ZcFolderHandler.h"
 #include "filetools/ZcProgramUpdate.h"
+#include "filetools/ZcSearch.h"
 #include "filetools/ZcSpiderSettings.h"
 #include "foundation/ZcAttribute.h"
 #include "foundation/ZcDateAndTime.h"
@@ -50,6 +52,9 @@ constexpr ModuleStartup kModuleStartups[] = {
     // The file module.
     &ZcFileModuleUnitStartup,
     &ZcSpiderSettingsUnitStartup,
+    &InitBrowseNodeModule,
+    // List 3 ends with the search, the program update and the folder set.
+    &ZcSearchUnitStartup,
     &ZcProgramUpdateUnitStartup,
     // The image model.
     &ZcPolyPolygonUnitStartup,
