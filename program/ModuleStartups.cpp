@@ -8,10 +8,12 @@
 #include "app/ZcProject.h"
 #include "codecs/common/ExifJpegReader.h"
 #include "crypt/tool/ZcVaultrixModule.h"
+#include "filetools/ZcBrowseNode.h"
 #include "filetools/ZcExifTextReader.h"
 #include "filetools/ZcFileModule.h"
 #include "filetools/ZcFolderHandler.h"
 #include "filetools/ZcProgramUpdate.h"
+#include "filetools/ZcSearch.h"
 #include "filetools/ZcSpiderSettings.h"
 #include "foundation/ZcAttribute.h"
 #include "foundation/ZcDateAndTime.h"
@@ -56,6 +58,9 @@ constexpr ModuleStartup kModuleStartups[] = {
     // The file module.
     &ZcFileModuleUnitStartup,
     &ZcSpiderSettingsUnitStartup,
+    &InitBrowseNodeModule,
+    // List 3 ends with the search, the program update and the folder set.
+    &ZcSearchUnitStartup,
     &ZcProgramUpdateUnitStartup,
     // The image model.
     &ZcPolyPolygonUnitStartup,
