@@ -6,9 +6,9 @@
 
 #include "codecs/common/ExifDirectory.h"
 #include "codecs/common/ExifWarning.h"
+#include "foundation/ZcFileHelpers.h"
 #include "foundation/ZcFileStream.h"
 #include "foundation/ZcPaths.h"
-#include "platform/kernel/EntryCalls.h"
 #include "platform/kernel/Files.h"
 
 namespace {
@@ -26,14 +26,6 @@ constexpr int kMaxMarkerPadding = 6;
 constexpr uint32_t kCommentEnd = 2000;
 constexpr uint32_t kFrameHeaderSize = 8;
 constexpr uint32_t kExifIdSize = 6;  // the length bytes and "Exif"
-
-// A regular file, or a link to one: a FIFO would block the read and a
-// device could feed it without end.
-bool IsRegularFile(const ZcString& path) {
-  if (PathHasNulByte(path)) return false;
-  ZkEntryStatus status;
-  return ZkGetEntryCalls().Status(ZkNativePath(path.Text()), true, status) && status.kind == ZkEntryKind::kFile;
-}
 
 // The marker codes of the frame headers: SOF0 to SOF15 but DHT (0xC4), JPG
 // (0xC8) and DAC (0xCC).
