@@ -10,7 +10,9 @@
 //
 // Events, by kind:
 //  - values ('UTpw', 'UTso', 'UTst', 'FilA', 'FilB', 'UTba', 'UTaw'): a query
-//    is answered with a new payload holding the current value;
+//    is answered with a new payload holding the current value. Two queries
+//    do work first: 'UTst' rates the password again, and 'UTso' fills an
+//    empty salt (from the preferences, or a new one made and saved);
 //  - commands: a query does nothing. The operation commands ('UTec', 'UTdc',
 //    'UTee', 'UTes', 'UTei', 'PTtx', 'UTsh', 'UThf', 'UTht', 'UTbt',
 //    'UTh1'-'UTh3', 'SFiA', 'SFiB') pump window messages (progress, boxes,

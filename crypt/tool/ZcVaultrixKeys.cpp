@@ -5,6 +5,8 @@
 
 #include "app/ZcHostPreferences.h"
 #include "app/ZcPrefAccess.h"
+#include "app/ZcPrefs.h"
+#include "app/ZcPrefsFile.h"
 #include "crypt/ZcxKey.h"
 #include "crypt/tool/ZcVaultrix.h"
 #include "foundation/ZcShellServices.h"
@@ -199,9 +201,13 @@ void ZcVaultrix::FillSalt() {
   KeepSaltInPrefs();
   SaltGeneratedThisRun() = true;
   // Files may be encrypted with the new salt before the program ends: the
-  // preferences file holds it from now on, whatever happens to this run. A
-  // failed save has told the user, as the save at exit does.
-  SaveHostPreferences();
+  // preferences file holds it from now on, whatever happens to this run.
+  // A failed save has told the user, as the save at exit does, but it has
+  // also cleared the changed flags: set again, so that the save at exit
+  // tries once more instead of finding nothing to write.
+  if (!SaveHostPreferences()) {
+    if (ZcPrefs* prefs = GetPrefList().Get()) prefs->MarkChanged();
+  }
 }
 
 ZcPtr<ZcEventData> ZcVaultrix::SaltCase(ZcID /*code*/, ZcPtr<ZcEventData>& payload, bool query) {

@@ -3,12 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "app/ZcHostPreferences.h"
 #include "crypt/ZcxKey.h"
 #include "platform/win32/Kernel32.h"
 #include "platform/win32/WinClipboard.h"
@@ -273,6 +277,20 @@ TEST_F(VaultrixTest, TheFirstQueryMakesASaltKeepsItEncryptedAndSavesItAtOnce) {
   ForgetPrefs();
   VaultrixInstall(true);
   EXPECT_NE(TextOf(Query("UTso")), salt);
+}
+
+TEST_F(VaultrixTest, ANewSaltThatCannotBeSavedAtOnceIsSavedAtExit) {
+  // A folder where the settings file belongs: the write fails.
+  ZcString path;
+  GetPrefsFilePath(path);
+  ASSERT_EQ(mkdir(path.Text(), 0700), 0);
+  const std::string salt = TextOf(Query("UTso"));
+  EXPECT_TRUE(IsCanonicalSalt(salt, 32)) << salt;
+  EXPECT_EQ(Messages(), std::vector<std::string>{"1: Could not create file. It may be locked. | " + path.Std()});
+  // The save at exit still has the salt to write.
+  ASSERT_EQ(rmdir(path.Text()), 0);
+  EXPECT_TRUE(SaveHostPreferences());
+  EXPECT_NE(PrefsFileContent().find(Tool().StoredSalt().Std()), std::string::npos);
 }
 
 TEST_F(VaultrixTest, AStoredSaltIsLoadedWithoutWritingAnything) {
