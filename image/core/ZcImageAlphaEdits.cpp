@@ -3,6 +3,7 @@
 // float paths are taken for images of more than 8 bits per channel.
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "foundation/ZcFourCC.h"
@@ -58,6 +59,42 @@ void SetAlpha16(ZcImage& image, int32_t x, int32_t y, uint32_t alpha) {
   }
 }
 
+// ApplyAlphaMaskAt of an 8-bit alpha mask at a whole-pixel offset into a
+// 32-bit colour image, on the rows of both: the bilinear sample at a whole
+// position is the mask pixel itself, so the result is that of the general
+// path. False when the images or the offset do not fit.
+bool ApplyByteMaskToRows(ZcImage& image, ZcImage& mask, const ZcDPoint2d& offset, const ZcRect& area) {
+  constexpr double kLimit = 1073741824.0;
+  if (image.GetPixelType() != ZcFourCC("Rgba") || image.GetBitsPerPixel() != 32 || image.GetBitsPerChannel() != 8 ||
+      mask.GetPixelType() != ZcFourCC("AlpB") || mask.GetBitsPerPixel() != 8 || mask.GetBitsPerChannel() != 8) {
+    return false;
+  }
+  if (!(std::abs(offset.x) < kLimit && std::abs(offset.y) < kLimit) || std::floor(offset.x) != offset.x ||
+      std::floor(offset.y) != offset.y || image.GetRowPointer(0) == nullptr || mask.GetRowPointer(0) == nullptr) {
+    return false;
+  }
+  int32_t maskWidth = 0;
+  int32_t maskHeight = 0;
+  mask.GetSize(maskWidth, maskHeight);
+  const int64_t ox = static_cast<int64_t>(offset.x);
+  const int64_t oy = static_cast<int64_t>(offset.y);
+  for (int32_t y = area.top; y <= area.bottom; ++y) {
+    auto* row = static_cast<uint8_t*>(image.GetRowPointer(y));
+    const int64_t my = y - oy;
+    const bool rowInside = my >= 0 && my < maskHeight;
+    const auto* maskRow = rowInside ? static_cast<const uint8_t*>(mask.GetRowPointer(static_cast<int32_t>(my))) : nullptr;
+    for (int32_t x = area.left; x <= area.right; ++x) {
+      const int64_t mx = x - ox;
+      const uint32_t m = rowInside && mx >= 0 && mx < maskWidth ? maskRow[mx] : 0;
+      if (m == 255) continue;
+      uint8_t& alpha = row[static_cast<int64_t>(x) * 4 + 3];
+      alpha = static_cast<uint8_t>(m * alpha / 255u);
+    }
+  }
+  image.MarkPixelsChanged();
+  return true;
+}
+
 }  // namespace
 
 void ZcImage::MultiplyAlpha(ZcImage& other, const ZcRect* clip) {
@@ -78,6 +115,7 @@ void ZcImage::MultiplyAlpha(ZcImage& other, const ZcRect* clip) {
 
 void ZcImage::ApplyAlphaMaskAt(ZcImage& mask, const ZcDPoint2d& offset, const ZcRect* clip) {
   const ZcRect area = WorkRect(*this, clip);
+  if (area.IsEmpty() || ApplyByteMaskToRows(*this, mask, offset, area)) return;
   int32_t maskWidth = 0;
   int32_t maskHeight = 0;
   mask.GetSize(maskWidth, maskHeight);

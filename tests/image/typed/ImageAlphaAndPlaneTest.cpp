@@ -263,6 +263,28 @@ TEST(AlphaEdits, MaskAtAnOffset) {
   alpha.ApplyAlphaMaskAt(mask, ZcDPoint2d(0, 0), nullptr);
   EXPECT_EQ(alpha.Load(1, 1).alpha, 128);
 
+  // An 8-bit alpha mask at a whole-pixel offset goes straight to the rows;
+  // the result is that of the same mask values read through another class.
+  ZcTypedImage<ZcAlpha8Pixel> bytes(4, 3);
+  ZcTypedImage<ZcGrayA16Pixel> greys(4, 3);
+  ZcTypedImage<ZcRgba32Pixel> direct(7, 5);
+  ZcTypedImage<ZcRgba32Pixel> general(7, 5);
+  for (int32_t i = 0; i < 12; ++i) {
+    const uint8_t value = static_cast<uint8_t>(i == 5 ? 255 : i * 37 + 3);
+    bytes.Store(i % 4, i / 4, ZcAlpha8Pixel{value});
+    greys.Store(i % 4, i / 4, ZcGrayA16Pixel{9, value});
+  }
+  for (int32_t i = 0; i < 35; ++i) {
+    direct.Store(i % 7, i / 7, Rgba(i, 2 * i, 3 * i, 255 - 3 * i));
+    general.Store(i % 7, i / 7, Rgba(i, 2 * i, 3 * i, 255 - 3 * i));
+  }
+  const ZcRect clip(1, 0, 6, 3);
+  direct.ApplyAlphaMaskAt(bytes, ZcDPoint2d(2, -1), &clip);
+  general.ApplyAlphaMaskAt(greys, ZcDPoint2d(2, -1), &clip);
+  for (int32_t i = 0; i < 35; ++i) EXPECT_EQ(Bgra(direct.Load(i % 7, i / 7)), Bgra(general.Load(i % 7, i / 7))) << i;
+  EXPECT_EQ(direct.Load(0, 0).alpha, 255) << "outside the clip";
+  EXPECT_EQ(direct.Load(1, 0).alpha, 0) << "outside the mask";
+
   // Deeper channels: a 16-bit mask value of 32768 halves the float alpha.
   WideStandIn deep(2, 1, 16);
   WideStandIn half(2, 1, 16);
