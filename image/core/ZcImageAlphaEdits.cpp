@@ -82,7 +82,8 @@ bool ApplyByteMaskToRows(ZcImage& image, ZcImage& mask, const ZcDPoint2d& offset
     auto* row = static_cast<uint8_t*>(image.GetRowPointer(y));
     const int64_t my = y - oy;
     const bool rowInside = my >= 0 && my < maskHeight;
-    const auto* maskRow = rowInside ? static_cast<const uint8_t*>(mask.GetRowPointer(static_cast<int32_t>(my))) : nullptr;
+    const auto* maskRow =
+        rowInside ? static_cast<const uint8_t*>(mask.GetRowPointer(static_cast<int32_t>(my))) : nullptr;
     for (int32_t x = area.left; x <= area.right; ++x) {
       const int64_t mx = x - ox;
       const uint32_t m = rowInside && mx >= 0 && mx < maskWidth ? maskRow[mx] : 0;

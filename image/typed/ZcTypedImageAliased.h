@@ -307,7 +307,8 @@ void ZcTypedImage<P>::DrawEllipseAliased(const ZcRect& rect, const ZcRgbaFloats&
   };
   int64_t previous = top == rect.top ? static_cast<int64_t>(cx) : static_cast<int64_t>(cx + halfWidth(top - 1.0));
   for (int32_t y = top; y <= bottom; ++y) {
-    const int64_t end = y == rect.bottom ? static_cast<int64_t>(cx) : static_cast<int64_t>(cx + halfWidth(y + 0.5) + 0.5);
+    const int64_t end =
+        y == rect.bottom ? static_cast<int64_t>(cx) : static_cast<int64_t>(cx + halfWidth(y + 0.5) + 0.5);
     if (filled != 0) {
       run(y, mirror(end), end);
     } else {
