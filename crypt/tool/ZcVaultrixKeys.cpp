@@ -202,12 +202,9 @@ void ZcVaultrix::FillSalt() {
   SaltGeneratedThisRun() = true;
   // Files may be encrypted with the new salt before the program ends: the
   // preferences file holds it from now on, whatever happens to this run.
-  // A failed save has told the user, as the save at exit does, but it has
-  // also cleared the changed flags: set again, so that the save at exit
-  // tries once more instead of finding nothing to write.
-  if (!SaveHostPreferences()) {
-    if (ZcPrefs* prefs = GetPrefList().Get()) prefs->MarkChanged();
-  }
+  // A failed save has told the user, as the save at exit does, and leaves
+  // the store changed, so that the save at exit tries once more.
+  SaveHostPreferences();
 }
 
 ZcPtr<ZcEventData> ZcVaultrix::SaltCase(ZcID /*code*/, ZcPtr<ZcEventData>& payload, bool query) {
