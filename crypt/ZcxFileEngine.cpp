@@ -15,6 +15,11 @@
 
 namespace {
 
+// True when the caller asks to stop.
+bool Tell(const ZcxChunkReport& report, ZcxPhase phase, uint64_t done, uint64_t total) {
+  return report && report(ZcxProgressPoint{phase, done, total});
+}
+
 enum Stage { kRead, kCipher, kHash, kWrite, kStages };
 
 // Which chunk each stage has finished, and the one failure that stops them
@@ -173,7 +178,7 @@ class Pass {
       if (written != ZcxStatus::kDone) return m_Pipeline.Stop(written);
       m_Pipeline.Finished(kWrite);
       done += ChunkLength(i);
-      if (report && report(done, m_Length)) return m_Pipeline.Stop(ZcxStatus::kCancelled);
+      if (Tell(report, ZcxPhase::kChunk, done, m_Length)) return m_Pipeline.Stop(ZcxStatus::kCancelled);
     }
   }
 
@@ -208,6 +213,7 @@ ZcxStatus ZcxEncryptFile(const ZcString& inPath, const ZcString& outPath, const 
   uint64_t size = 0;
   const ZcxStatus opened = OpenInput(reader, inPath, size);
   if (opened != ZcxStatus::kDone) return opened;
+  if (Tell(report, ZcxPhase::kOpened, 0, size)) return ZcxStatus::kCancelled;
   if (size == 0) return ZcxStatus::kEmpty;
   if (size >= kZcxPlaintextLimit) return ZcxStatus::kTooLarge;
 
@@ -216,6 +222,7 @@ ZcxStatus ZcxEncryptFile(const ZcString& inPath, const ZcString& outPath, const 
   ZkNewFile output;
   const ZcxStatus created = FromWrite(output.Open(outPath.Std()));
   if (created != ZcxStatus::kDone) return created;
+  if (Tell(report, ZcxPhase::kCreated, 0, size)) return ZcxStatus::kCancelled;
 
   uint8_t digest[kSha256DigestSize];
   const ZcxStatus passed = Pass(reader, output, size, key, true, options).Run(report, digest);
@@ -225,8 +232,10 @@ ZcxStatus ZcxEncryptFile(const ZcString& inPath, const ZcString& outPath, const 
   if (whole != ZcxStatus::kDone) return whole;
   uint8_t trailer[ZcxTrailer::kSize];
   ZcxTrailer::AppendDigest(trailer, 0, digest, flags);
+  if (Tell(report, ZcxPhase::kPassed, size, size)) return ZcxStatus::kCancelled;
   const ZcxStatus ended = FromWrite(output.Write(trailer, sizeof trailer));
   if (ended != ZcxStatus::kDone) return ended;
+  if (Tell(report, ZcxPhase::kTrailer, size, size)) return ZcxStatus::kCancelled;
   return FromWrite(output.Commit());
 }
 
@@ -241,6 +250,7 @@ ZcxStatus ZcxDecryptFile(const ZcString& inPath, const ZcString& outPath, const 
   uint64_t size = 0;
   const ZcxStatus opened = OpenInput(reader, inPath, size);
   if (opened != ZcxStatus::kDone) return opened;
+  if (Tell(report, ZcxPhase::kOpened, 0, size)) return ZcxStatus::kCancelled;
   uint8_t tail[ZcxTrailer::kSize] = {};
   const size_t tailLength = size < sizeof tail ? static_cast<size_t>(size) : sizeof tail;
   const ZcxStatus tailRead = FromRead(reader.ReadAt(size - tailLength, tail, tailLength));
@@ -255,6 +265,7 @@ ZcxStatus ZcxDecryptFile(const ZcString& inPath, const ZcString& outPath, const 
   ZkNewFile output;
   const ZcxStatus created = FromWrite(output.Open(outPath.Std()));
   if (created != ZcxStatus::kDone) return created;
+  if (Tell(report, ZcxPhase::kCreated, 0, parsed.dataLength)) return ZcxStatus::kCancelled;
 
   uint8_t digest[kSha256DigestSize];
   const ZcxStatus passed = Pass(reader, output, parsed.dataLength, key, false, options).Run(report, digest);
@@ -271,6 +282,7 @@ ZcxStatus ZcxDecryptFile(const ZcString& inPath, const ZcString& outPath, const 
   if (whole != ZcxStatus::kDone) return whole;
   // Nothing decrypted with a wrong key is kept.
   if (parsed.present && !ZcxTrailer::DigestMatches(digest, 0, tail)) return ZcxStatus::kDigestMismatch;
+  if (Tell(report, ZcxPhase::kPassed, parsed.dataLength, parsed.dataLength)) return ZcxStatus::kCancelled;
   const ZcxStatus committed = FromWrite(output.Commit());
   if (committed != ZcxStatus::kDone) return committed;
   if (info != nullptr) {

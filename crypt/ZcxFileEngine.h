@@ -20,10 +20,24 @@
 #include "crypt/ZcxStatus.h"
 #include "foundation/ZcString.h"
 
-// Called on the calling thread after each chunk is written, with the
-// plaintext bytes done so far and the plaintext's size; returning true stops
-// the run (kCancelled, nothing written).
-using ZcxChunkReport = std::function<bool(uint64_t done, uint64_t total)>;
+// The points of a run at which the caller hears of it, in order.
+enum class ZcxPhase : int32_t {
+  kOpened,   // the input is open and its size known (before it is checked)
+  kCreated,  // the output is open (its name not yet given)
+  kChunk,    // one more chunk is written
+  kPassed,   // every chunk is read, enciphered and written
+  kTrailer,  // the trailer is written (encryption only); the file is not yet named
+};
+
+struct ZcxProgressPoint {
+  ZcxPhase phase;
+  uint64_t done;   // plaintext bytes done so far
+  uint64_t total;  // the plaintext's size (0 before it is known)
+};
+
+// Called on the calling thread at each point; returning true stops the run
+// (kCancelled, nothing left behind).
+using ZcxChunkReport = std::function<bool(const ZcxProgressPoint& point)>;
 
 struct ZcxEngineOptions {
   // Bytes per chunk and chunks in flight: peak memory is about twice their

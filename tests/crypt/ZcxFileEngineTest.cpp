@@ -82,9 +82,11 @@ TEST_F(ZcxFileEngineTest, ChunkAndPipelineBoundariesGiveTheBufferForm) {
       const std::string in = File("in"), out = File("out.zcx"), back = File("back");
       WriteFileBytes(in, plaintext);
       std::vector<uint64_t> reports;
-      const ZcxChunkReport report = [&](uint64_t done, uint64_t total) {
-        EXPECT_EQ(total, size);
-        reports.push_back(done);
+      std::vector<ZcxPhase> phases;
+      const ZcxChunkReport report = [&](const ZcxProgressPoint& point) {
+        EXPECT_EQ(point.total, size);
+        if (phases.empty() || phases.back() != point.phase) phases.push_back(point.phase);
+        if (point.phase == ZcxPhase::kChunk) reports.push_back(point.done);
         return false;
       };
       ASSERT_EQ(ZcxEncryptFile(ZcString(in), ZcString(out), kPassword, kSalt, flag, report, kSmall),
@@ -93,6 +95,8 @@ TEST_F(ZcxFileEngineTest, ChunkAndPipelineBoundariesGiveTheBufferForm) {
       EXPECT_EQ(reports.size(), (size + 63) / 64);
       EXPECT_TRUE(std::is_sorted(reports.begin(), reports.end()));
       EXPECT_EQ(reports.back(), size);
+      EXPECT_EQ(phases, (std::vector<ZcxPhase>{ZcxPhase::kOpened, ZcxPhase::kCreated, ZcxPhase::kChunk,
+                                               ZcxPhase::kPassed, ZcxPhase::kTrailer}));
       ZcxDecryptInfo info;
       ASSERT_EQ(ZcxDecryptFile(ZcString(out), ZcString(back), kPassword, kSalt, &info, nullptr, kSmall),
                 ZcxStatus::kDone);
@@ -106,11 +110,12 @@ TEST_F(ZcxFileEngineTest, ChunkAndPipelineBoundariesGiveTheBufferForm) {
 }
 
 TEST_F(ZcxFileEngineTest, CancelAtAnyChunkLeavesNothingBehind) {
+  // Every point of the run: opened, created, six chunks, passed, trailer.
   WriteFileBytes(File("in"), Pattern(64 * 5 + 1));
-  for (int stopAt = 1; stopAt <= 6; ++stopAt) {
+  for (int stopAt = 1; stopAt <= 10; ++stopAt) {
     SCOPED_TRACE(stopAt);
     int calls = 0;
-    const ZcxChunkReport report = [&](uint64_t, uint64_t) { return ++calls == stopAt; };
+    const ZcxChunkReport report = [&](const ZcxProgressPoint&) { return ++calls == stopAt; };
     EXPECT_EQ(ZcxEncryptFile(ZcString(File("in")), ZcString(File("out.zcx")), kPassword, kSalt,
                              ZcxFlags::Defaults(), report, kSmall),
               ZcxStatus::kCancelled);
@@ -120,7 +125,9 @@ TEST_F(ZcxFileEngineTest, CancelAtAnyChunkLeavesNothingBehind) {
                            nullptr, kSmall),
             ZcxStatus::kDone);
   int calls = 0;
-  const ZcxChunkReport stopSecond = [&](uint64_t, uint64_t) { return ++calls == 2; };
+  const ZcxChunkReport stopSecond = [&](const ZcxProgressPoint& point) {
+    return point.phase == ZcxPhase::kChunk && ++calls == 2;
+  };
   EXPECT_EQ(ZcxDecryptFile(ZcString(File("out.zcx")), ZcString(File("back")), kPassword, kSalt, nullptr, stopSecond,
                            kSmall),
             ZcxStatus::kCancelled);
