@@ -325,6 +325,12 @@ ZkFileResult ZkNewFile::Write(const void* data, uint64_t size) {
     }
     done += static_cast<uint64_t>(put);
   }
+  // Starts the disk writing of these bytes now, so that it runs while the
+  // caller makes the next ones and the flush of Commit has less to wait for.
+  // Only a hint: a failure shows at the flush.
+  static_cast<void>(::sync_file_range(m_Fd, static_cast<off_t>(m_Size), static_cast<off_t>(size),
+                                      SYNC_FILE_RANGE_WRITE));
+  m_Size += size;
   return ZkFileResult::kOk;
 }
 
@@ -359,6 +365,7 @@ ZkFileResult ZkNewFile::Commit() {
 void ZkNewFile::Abandon() {
   if (m_Fd >= 0) ::close(m_Fd);
   m_Fd = -1;
+  m_Size = 0;
   if (!m_Temporary.empty()) ::unlink(m_Temporary.c_str());
   m_Temporary.clear();
 }

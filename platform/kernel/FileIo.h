@@ -88,6 +88,7 @@ class ZkNewFile {
   int m_Fd = -1;
   std::string m_Path;
   std::string m_Temporary;  // the named temporary file, where there is one
+  uint64_t m_Size = 0;      // the bytes written so far
 };
 
 // What a replacing write does with a symbolic link at its name.
