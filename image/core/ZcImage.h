@@ -151,7 +151,9 @@ class ZcImage : public ZcStreamable {
   virtual void CopyRect(ZcImage& source, const ZcRect& sourceRect, const ZcPoint& destination,
                         const ZcRect* clip) = 0;
   // Scales the source rectangle into the destination rectangle with the
-  // interpolation mode (0 nearest, 1 bilinear, 9 direct copy, ...).
+  // interpolation mode (0 nearest, 1 bilinear, 9 direct copy, ...). The
+  // source must be another image: resampling an image into itself is not
+  // supported.
   virtual void ResampleRect(ZcImage& source, const ZcRect& sourceRect, const ZcRect& destinationRect, uint8_t mode,
                             const ZcRect* clip) = 0;
   virtual void ResampleRectPrecise(ZcImage& source, const ZcDRect& sourceRect, const ZcDRect& destinationRect,

@@ -257,7 +257,8 @@ void ZcTypedImage<P>::Resample(ZcImage& source, const ZcDRect& s, const ZcDRect&
       uint8_t* row = Row(y);
       if (same != nullptr) {
         const uint8_t* from = same->Row(sy);
-        for (int32_t c = 0; c < columns; ++c) Traits::Store(row, left + c, Traits::Load(from, table[c]));
+        uint8_t* to = row + RowOffset(left);
+        for (int32_t c = 0; c < columns; ++c) Traits::Store(to, c, Traits::Load(from, table[c]));
       } else if (rgb24 != nullptr) {
         for (int32_t c = 0; c < columns; ++c) {
           put(left + c, y, [&](P& p) { Traits::FromRgb24(p, rgb24->Load(table[c], sy)); });
