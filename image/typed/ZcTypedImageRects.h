@@ -231,12 +231,16 @@ void ZcTypedImage<P>::Resample(ZcImage& source, const ZcDRect& s, const ZcDRect&
     auto position = [precise](double span, int32_t index, double destinationEdge, double guard, double sourceEdge,
                               int32_t last) {
       int64_t at;
+      int64_t product = 0;
       if (precise) {
         at = TruncToInt32(span * (index - destinationEdge) / guard + sourceEdge);
+      } else if (__builtin_mul_overflow(static_cast<int64_t>(span), index - static_cast<int64_t>(destinationEdge),
+                                        &product)) {
+        // Only rectangles of edges near the 32-bit limits get here: the
+        // position lies far outside the source and is limited below.
+        at = TruncToInt32(span * (index - destinationEdge) / guard + sourceEdge);
       } else {
-        at = static_cast<int64_t>(sourceEdge) + static_cast<int64_t>(span) *
-                                                     (index - static_cast<int64_t>(destinationEdge)) /
-                                                     static_cast<int64_t>(guard);
+        at = static_cast<int64_t>(sourceEdge) + product / static_cast<int64_t>(guard);
       }
       return zc_typed::LimitIndex(at, last);
     };
@@ -280,11 +284,11 @@ void ZcTypedImage<P>::Resample(ZcImage& source, const ZcDRect& s, const ZcDRect&
     // one, cut to the source.
     auto box = [](double span, int32_t index, double destinationEdge, double reciprocal, double sourceEdge,
                   int32_t size, int32_t& first, int32_t& end) {
-      first = TruncToInt32(span * (index - destinationEdge) * reciprocal + sourceEdge);
-      end = TruncToInt32(span * (index + 1 - destinationEdge) * reciprocal + sourceEdge);
-      if (end <= first) end = first + 1;
-      if (end > size) end = size;
-      if (first < 0) first = 0;
+      const int64_t from = TruncToInt32(span * (index - destinationEdge) * reciprocal + sourceEdge);
+      int64_t to = TruncToInt32(span * (index + 1 - destinationEdge) * reciprocal + sourceEdge);
+      if (to <= from) to = from + 1;
+      first = static_cast<int32_t>(from < 0 ? 0 : from);
+      end = static_cast<int32_t>(to > size ? size : to);
     };
     for (int32_t y = top; y <= bottom; ++y) {
       int32_t y0 = 0;

@@ -521,6 +521,29 @@ TEST(TypedImageResample, SourcePositionsStayInsideTheSource) {
   EXPECT_EQ(Grey(kernel, 9, 9), Grey(source, 9, 9));
 }
 
+TEST(TypedImageResample, RectanglesAtTheIntegerLimitsStayInsideBothImages) {
+  // Spans and offsets that overflow 32 (and, multiplied, 64) bits: the
+  // sanitizers see no overflow and no read outside the source.
+  constexpr int32_t kMin = INT32_MIN;
+  constexpr int32_t kMax = INT32_MAX;
+  Gray8Image source(5, 5);
+  Number(source);
+  const ZcRect rects[] = {ZcRect(kMin, kMin, kMax, kMax), ZcRect(kMax, kMax, kMin, kMin), ZcRect(0, 0, kMax, 4)};
+  for (const ZcRect& from : rects) {
+    for (const ZcRect& to : rects) {
+      for (uint8_t mode : {0, 1, 3, 5, 9}) {
+        Gray8Image destination(6, 6);
+        destination.ResampleRect(source, from, to, mode, nullptr);
+        destination.ResampleRectPrecise(source, ZcDRect(from.left, from.top, from.right, from.bottom),
+                                        ZcDRect(to.left, to.top, to.right, to.bottom), mode, nullptr);
+      }
+      Gray8Image destination(6, 6);
+      destination.CopyRect(source, from, ZcPoint(to.left, to.top), nullptr);
+      destination.SwapRect(source, ZcPoint(from.left, from.top), to);
+    }
+  }
+}
+
 TEST(TypedImageResample, MethodsWithoutASampleLeaveTheDestination) {
   Rgba32Image source(4, 4);
   Number(source);
