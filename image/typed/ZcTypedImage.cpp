@@ -1,4 +1,5 @@
 #include "image/typed/ZcTypedImage.h"
+#include "image/typed/ZcTypedImageAliased.h"
 #include "image/typed/ZcTypedImageRects.h"
 
 template class ZcTypedImage<ZcRgba32Pixel>;
