@@ -57,7 +57,10 @@ class ReportWatch : public ZcEventRecipient {
     for (uint32_t i = 0; i < manager->ReportCount(); ++i) {
       ZcProgress* report = manager->ReportAt(i);
       if (above) {
-        if (report != m_LastNested) nested.push_back(report->Text().Std());
+        if (report != m_LastNested) {
+          nested.push_back(report->Text().Std());
+          if (atNested) atNested();
+        }
         m_LastNested = report;
       } else if (report->Text().EqualsText("Searching")) {
         above = true;
@@ -76,11 +79,14 @@ class ReportWatch : public ZcEventRecipient {
     return ZcPtr<ZcEventData>();
   }
 
-  // The user presses Cancel while the report shows `step`.
+  // The user presses Cancel while the report shows `step`, or, for step
+  // -1, while a report above it (the sort's) shows.
   void CancelAt(int32_t step) {
-    atStep = [step](int32_t now) {
-      if (now == step) SendEvent("PGca", ZcPtr<ZcEventData>());
+    const auto cancel = [] { SendEvent("PGca", ZcPtr<ZcEventData>()); };
+    atStep = [step, cancel](int32_t now) {
+      if (now == step) cancel();
     };
+    atNested = step == -1 ? std::function<void()>(cancel) : nullptr;
   }
   void Forget() {
     steps.clear();
@@ -94,6 +100,7 @@ class ReportWatch : public ZcEventRecipient {
   int reportsStarted = 0;
   ZcPtr<ZcProgress> searching;  // the last one seen
   std::function<void(int32_t)> atStep;
+  std::function<void()> atNested;
 
  private:
   int32_t m_LastStep = -1;
@@ -302,14 +309,16 @@ TEST_F(SearchRunTest, ACancelEndsTheRunAndTheNextRunGathersAfresh) {
   const std::string b = Folder("B", {"a.txt"});
   struct Case {
     int32_t step;
+    const char* lastStep;
     Lines files;
   };
   const Case cases[] = {
-      {1, {}},
-      {2, {"z.txt"}},
-      {3, {"z.txt", "a.txt"}},
-      {4, {"a.txt", "z.txt"}},
-      {5, {"a.txt*", "z.txt"}},  // after the first record of the loading pass
+      {1, "1/106", {}},
+      {2, "2/106", {"z.txt"}},
+      {3, "3/9", {"z.txt", "a.txt"}},
+      {-1, "4/9", {"a.txt", "z.txt"}},  // while sorting: the sort ends, then step 4
+      {4, "4/9", {"a.txt", "z.txt"}},
+      {5, "5/9", {"a.txt*", "z.txt"}},  // after the first record of the loading pass
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.step);
@@ -326,7 +335,7 @@ TEST_F(SearchRunTest, ACancelEndsTheRunAndTheNextRunGathersAfresh) {
     m_Watch.CancelAt(c.step);
 
     EXPECT_TRUE(search.Run());
-    EXPECT_EQ(m_Watch.steps.back(), std::to_string(c.step) + (c.step < 3 ? "/106" : "/9"));
+    EXPECT_EQ(m_Watch.steps.back(), c.lastStep);
     EXPECT_EQ(Messages().back(), "Cancelled.|");
     EXPECT_EQ(Files(), c.files);
     EXPECT_EQ(ListMembers(), (Lines{"before", "", "Y", "N", "Y"}));
@@ -335,6 +344,7 @@ TEST_F(SearchRunTest, ACancelEndsTheRunAndTheNextRunGathersAfresh) {
 
     // Nothing changed, yet the list is gathered and loaded again.
     m_Watch.atStep = nullptr;
+    m_Watch.atNested = nullptr;
     m_Watch.Forget();
     search.ListFolderA = ZcString(a);
     search.ListFolderB = ZcString(b);
