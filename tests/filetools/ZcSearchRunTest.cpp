@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,8 @@
 #include "filetools/ZcExifTextReader.h"
 #include "filetools/ZcFileInfo.h"
 #include "filetools/ZcSearch.h"
+#include "platform/kernel/EntryCalls.h"
+#include "platform/win32/Kernel32.h"
 #include "tests/app/PrefsTestSupport.h"
 
 namespace {
@@ -36,6 +39,25 @@ void RecordingExifReader(const ZcString& path, ZcString& text) {
   ExifReads.push_back(fs::path(path.Std()).filename().string());
   text = ZcString("exif");
 }
+
+// Refuses to list the chosen folders; lists every other one for real.
+class RefusingListings : public ZkEntryCalls {
+ public:
+  explicit RefusingListings(std::set<std::string> refused) : m_Refused(std::move(refused)) {
+    m_Previous = ZkInstallEntryCalls(this);
+  }
+  ~RefusingListings() override { ZkInstallEntryCalls(m_Previous); }
+  bool ListFolder(const std::string& folder, std::vector<ZkFolderEntry>& entries) override {
+    if (m_Refused.count(folder) == 0) return ZkEntryCalls::ListFolder(folder, entries);
+    entries.clear();
+    SetLastError(ERROR_ACCESS_DENIED);
+    return false;
+  }
+
+ private:
+  std::set<std::string> m_Refused;
+  ZkEntryCalls* m_Previous;
+};
 
 // A record whose count can be set to that of a destroyed object.
 class DisposableRecord : public ZcFileInfo {
@@ -438,6 +460,21 @@ TEST_F(SearchRunTest, AFolderSearchedTwiceCountsEveryFileTwice) {
   RunSearch();
   EXPECT_EQ(Messages().back(), "Searching 4 files|");
   EXPECT_EQ(Files(), (Lines{"a.txt*", "a.txt*", "b.txt*", "b.txt*"}));
+}
+
+TEST_F(SearchRunTest, AnUnreadableSubfolderIsPassedOverAndTheListStillServesAgain) {
+  const std::string dir = Folder("top", {"top.txt"});
+  for (const char* sub : {"a", "b", "c", "d"}) Folder(std::string("top/") + sub, {std::string(sub) + ".txt"});
+  SetFolders(dir, "");
+  SetSwitch("DoSubfolders", true);
+  RefusingListings listings({dir + "/b"});
+  RunSearch();
+  EXPECT_EQ(Files(), (Lines{"a.txt*", "c.txt*", "d.txt*", "top.txt*"}));
+  EXPECT_FALSE(Search().ListIncomplete);
+
+  m_Watch.Forget();
+  RunSearch();
+  EXPECT_EQ(m_Watch.steps, Lines{"0/106"}) << "reused";
 }
 
 TEST_F(SearchRunTest, TextsAreLoadedInNaturalNameOrder) {
