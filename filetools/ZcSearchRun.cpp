@@ -18,7 +18,7 @@
 // n + 5. Every step pumps messages, so a cancel is seen there; it ends the
 // run through one exit that marks the list incomplete, so the next run
 // gathers afresh. Without a progress manager there is no report: no step is
-// reported and nothing but the sort's own report can cancel the run.
+// reported and the run cannot be cancelled.
 
 #include <cstdint>
 #include <optional>
