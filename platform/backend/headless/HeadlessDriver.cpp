@@ -55,13 +55,16 @@ bool KeyForCharacter(char c, UINT& vk, bool& shift) {
 
 }  // namespace
 
-ZhDriver::ZhDriver() {
+ZhDriver::ZhDriver() : m_RuntimeClasses(AfxRegisteredRuntimeClasses()) {
   ZbInstall(nullptr);
   Backend().Reset();
   ZuResetSession();
 }
 
-ZhDriver::~ZhDriver() { ZuResetSession(); }
+ZhDriver::~ZhDriver() {
+  ZuResetSession();
+  AfxRestoreRuntimeClasses(m_RuntimeClasses);
+}
 
 int ZhDriver::RunUntilIdle(int limit) {
   int count = 0;

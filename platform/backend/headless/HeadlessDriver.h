@@ -12,13 +12,15 @@
 #include <vector>
 
 #include "platform/backend/headless/HeadlessBackend.h"
+#include "platform/mfc/CObject.h"
 #include "platform/user/UserInput.h"
 #include "platform/win32/Gdi32.h"
 
 class ZhDriver {
  public:
   // Forgets every window, message and timer of earlier sessions and resets
-  // the virtual clock to 0.
+  // the virtual clock to 0. The class library's run-time classes registered
+  // during the session are forgotten when it ends.
   ZhDriver();
   ~ZhDriver();
   ZhDriver(const ZhDriver&) = delete;
@@ -69,6 +71,7 @@ class ZhDriver {
  private:
   POINT ToScreen(HWND hwnd, int x, int y);
   bool m_HitLimit = false;
+  std::vector<const CRuntimeClass*> m_RuntimeClasses;
 };
 
 // Writes 32-bit B, G, R, X pixels as an RGB PNG file (stored, uncompressed
