@@ -153,7 +153,7 @@ class GtkDisplayTest : public testing::Test {
   }
 
   void SetUp() override {
-    if (!s_available) GTEST_SKIP() << "no X server could be started: the GTK display is not tested here";
+    ZC_SKIP_OR_FAIL_WITHOUT_DISPLAY(s_available, "the GTK display is not tested here");
     m_Watchdog = std::make_unique<ZcTestWatchdog>(60, "GTK display test");
     m_PreviousTables = AfxInstallResourceTables(&kTables);
     m_App = std::make_unique<FixtureApp>();

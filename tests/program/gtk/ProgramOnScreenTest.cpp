@@ -3,7 +3,7 @@
 // (a screenshot is saved beside the test output for people to look at), and
 // a close request from the display, or a termination signal, ends the run
 // with exit code 0 and the preferences file written. Skipped, with a
-// message, where no X server could be started.
+// message, where no X server could be started; failed instead when CI is set.
 
 #include <gtest/gtest.h>
 
@@ -59,7 +59,7 @@ class ProgramOnScreenTest : public testing::Test {
   }
 
   void SetUp() override {
-    if (!s_available) GTEST_SKIP() << "no X server could be started: the program is not tested on a display here";
+    ZC_SKIP_OR_FAIL_WITHOUT_DISPLAY(s_available, "the program is not tested on a display here");
     m_Watchdog = std::make_unique<ZcTestWatchdog>(90, "the program's display test");
     StartModulesOnce();
     ForgetPrefsFolder();
