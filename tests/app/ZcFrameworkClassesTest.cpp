@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/backend/headless/HeadlessDriver.h"
+#include "platform/testing/HeadlessDriver.h"
 #include "tests/app/AppTestSupport.h"
 #include "platform/win32/Gdi32.h"
 #include "platform/win32/User32.h"

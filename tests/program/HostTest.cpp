@@ -136,7 +136,7 @@ TEST_F(HostTest, TheFirstTwoSizesAreForcedAndTheFrameKeepsItsMinimum) {
   CMainApp app(hooks);
   ASSERT_TRUE(app.InitInstance());
   driver.RunUntilIdle();
-  EXPECT_EQ(FrameSizesAdjusted(), 2);
+  EXPECT_EQ(FrameMessageState().sizesAdjusted, 2);
   ZcMainWindowClient* main = app.App().MainWindow();
   ASSERT_NE(main, nullptr);
   EXPECT_EQ(main->GetSize().x, 800);
@@ -209,7 +209,7 @@ TEST_F(HostTest, WithoutItsLayoutTheFrameAlertsAndStillOpensTheAboutBox) {
   // Late hooks still run; the frame keeps its start-up text on black.
   EXPECT_EQ(HostTrace().back(), "run 4 (frame)");
   driver.RunUntilIdle();
-  EXPECT_TRUE(FrameErasedOnce());
+  EXPECT_TRUE(FrameMessageState().erasedOnce);
   EXPECT_EQ(driver.PixelAt(frame, 10, 10), RGB(0, 0, 0));
   bool textSeen = false;
   for (int x = 200; x < 280 && !textSeen; ++x) {

@@ -27,7 +27,7 @@
 #include "foundation/ZcEventQue.h"
 #include "foundation/ZcTextEventData.h"
 #include "foundation/ZcValueEventData.h"
-#include "platform/backend/headless/HeadlessDriver.h"
+#include "platform/testing/HeadlessDriver.h"
 #include "platform/kernel/Resources.h"
 #include "resources/EmbeddedResources.h"
 #include "tests/program/ProgramTestSupport.h"
@@ -88,7 +88,7 @@ class HostTest : public testing::Test {
     ForgetPrefsFolder();
     PrefStoreSlot().Reset();
     HostTrace().clear();
-    ResetFrameMessageState();
+    FrameMessageState() = ZcFrameMessageState{};
     ForgetResourceImages();
     m_Resources = ZkInstallResourceTable(&ZcEmbeddedResources());
     m_AfxTables = AfxInstallResourceTables(&HostResourceTables());

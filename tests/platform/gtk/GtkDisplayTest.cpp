@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "platform/backend/gtk/GtkBackend.h"
-#include "platform/backend/gtk/GtkProbe.h"
+#include "platform/backend/gtk/testing/GtkProbe.h"
 #include "platform/kernel/Resources.h"
 #include "platform/mfc/AfxWin.h"
 #include "platform/win32/Kernel32.h"

@@ -30,7 +30,7 @@
 #include "app/ZcProcessHandles.h"
 #include "app/ZcResourceImages.h"
 #include "platform/backend/gtk/GtkBackend.h"
-#include "platform/backend/gtk/GtkProbe.h"
+#include "platform/backend/gtk/testing/GtkProbe.h"
 #include "platform/kernel/Resources.h"
 #include "platform/mfc/AfxWin.h"
 #include "platform/win32/Kernel32.h"
@@ -65,7 +65,7 @@ class ProgramOnScreenTest : public testing::Test {
     ForgetPrefsFolder();
     PrefStoreSlot().Reset();
     ForgetResourceImages();
-    ResetFrameMessageState();
+    FrameMessageState() = ZcFrameMessageState{};
     m_Resources = ZkInstallResourceTable(&ZcEmbeddedResources());
     m_AfxTables = AfxInstallResourceTables(&HostResourceTables());
     m_Services = InstallAppShellServices();

@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/backend/headless/HeadlessDriver.h"
+#include "platform/testing/HeadlessDriver.h"
 #include "platform/kernel/FileIo.h"
 
 namespace {

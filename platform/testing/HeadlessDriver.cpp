@@ -1,4 +1,4 @@
-#include "platform/backend/headless/HeadlessDriver.h"
+#include "platform/testing/HeadlessDriver.h"
 
 #include "platform/backend/Backend.h"
 
