@@ -7,7 +7,7 @@
 // each top-level window's backing store (32-bit B, G, R, X rows, the layout of
 // a DIB section); a backend only shows top-level windows, runs the clock that
 // timers and waits follow, hands the user's input to the layer (through
-// platform/user/UserInput.h) and shows the modal system boxes. Everything is
+// DisplayInput.h) and shows the modal system boxes. Everything is
 // called on the one UI thread.
 
 #include <cstdint>

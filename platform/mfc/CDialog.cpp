@@ -3,7 +3,7 @@
 #include "platform/mfc/AfxIds.h"
 #include "platform/mfc/AfxResources.h"
 #include "platform/mfc/CWinApp.h"
-#include "platform/user/UserInput.h"
+#include "platform/backend/DisplayInput.h"
 #include "platform/win32/Kernel32.h"
 
 IMPLEMENT_DYNAMIC(CDialog, CWnd)

@@ -1,6 +1,7 @@
 #include "platform/testing/HeadlessDriver.h"
 
 #include "platform/backend/Backend.h"
+#include "platform/user/Session.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/backend/DisplayInput.h"
 #include "platform/backend/headless/HeadlessBackend.h"
 #include "platform/mfc/CObject.h"
-#include "platform/user/UserInput.h"
 #include "platform/win32/Gdi32.h"
 
 class ZhDriver {

@@ -13,7 +13,7 @@
 
 #include "platform/backend/Backend.h"
 #include "platform/gdi/RectOps.h"
-#include "platform/user/UserInput.h"
+#include "platform/backend/DisplayInput.h"
 #include "platform/user/UserState.h"
 #include "platform/win32/Kernel32.h"
 

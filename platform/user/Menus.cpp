@@ -12,7 +12,7 @@
 
 #include "platform/backend/Backend.h"
 #include "platform/kernel/Handles.h"
-#include "platform/user/UserInput.h"
+#include "platform/backend/DisplayInput.h"
 #include "platform/user/UserState.h"
 #include "platform/win32/Kernel32.h"
 

@@ -5,7 +5,8 @@
 
 #include "platform/backend/Backend.h"
 #include "platform/gdi/RectOps.h"
-#include "platform/user/UserInput.h"
+#include "platform/backend/DisplayInput.h"
+#include "platform/user/Session.h"
 
 ZuState& ZuGlobal() {
   static ZuState* state = [] {

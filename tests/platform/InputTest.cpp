@@ -2,7 +2,7 @@
 #include <string>
 
 #include "platform/user/KeyTables.h"
-#include "platform/user/UserInput.h"
+#include "platform/backend/DisplayInput.h"
 #include "tests/platform/WindowTestSupport.h"
 
 namespace {

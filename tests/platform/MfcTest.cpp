@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/mfc/AfxWin.h"
-#include "platform/user/UserInput.h"
+#include "platform/backend/DisplayInput.h"
 #include "platform/win32/Kernel32.h"
 #include "tests/platform/WindowTestSupport.h"
 

@@ -1,7 +1,7 @@
 #include <cstdio>
 #include <fstream>
 
-#include "platform/user/UserInput.h"
+#include "platform/backend/DisplayInput.h"
 #include "tests/platform/WindowTestSupport.h"
 #include "tests/support/TestSupport.h"
 

@@ -1,6 +1,6 @@
 #include <cstring>
 
-#include "platform/user/UserInput.h"
+#include "platform/backend/DisplayInput.h"
 #include "platform/win32/Kernel32.h"
 #include "tests/platform/WindowTestSupport.h"
 

@@ -8,7 +8,7 @@
 
 #include "platform/backend/gtk/GtkInternal.h"
 #include "platform/backend/gtk/GtkText.h"
-#include "platform/user/UserInput.h"
+#include "platform/backend/DisplayInput.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <algorithm>
 
 #include "platform/backend/gtk/GtkInternal.h"
-#include "platform/user/UserInput.h"
+#include "platform/backend/DisplayInput.h"
 #include "platform/win32/Kernel32.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "platform/kernel/Clock.h"
-#include "platform/user/UserInput.h"
+#include "platform/backend/DisplayInput.h"
 
 namespace {
 
