@@ -3,37 +3,22 @@
 // message loop and saves the preferences at exit. Its exit code is the
 // message loop's.
 
-#include <cstring>
-
 #include "app/CMainApp.h"
 #include "app/CMainAppResources.h"
 #include "app/ZcAppShellServices.h"
-#include "platform/backend/gtk/GtkBackend.h"
-#include "platform/backend/headless/HeadlessBackend.h"
 #include "platform/mfc/AfxWin.h"
+#include "program/DisplayChoice.h"
 #include "program/ModuleStartups.h"
 #include "resources/EmbeddedResources.h"
-
-namespace {
-
-// SIGINT and SIGTERM (Ctrl+C, a desktop logout) close the frame as its close
-// box would, so the preferences are saved on the way out.
-void CloseOnTerminationSignals(const char* display) {
-  if (std::strcmp(display, "gtk") == 0) {
-    ZxGtkBackend::Instance().CloseOnTerminationSignals();
-  } else {
-    ZhHeadlessBackend::CloseOnTerminationSignals();
-  }
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   ZkInstallResourceTable(&ZcEmbeddedResources());
   AfxInstallResourceTables(&HostResourceTables());
   // The desktop when there is one; "--headless" (taken out of the words)
-  // or no display keeps the windows in memory.
-  CloseOnTerminationSignals(ZxSelectBackend(argc, argv));
+  // or no display keeps the windows in memory. SIGINT and SIGTERM (Ctrl+C,
+  // a desktop logout) close the frame as its close box would, so the
+  // preferences are saved on the way out.
+  ChooseDisplay(argc, argv).CloseOnTerminationSignals();
   InstallAppShellServices();
   RunModuleStartups();
   CMainApp app;

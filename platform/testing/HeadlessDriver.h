@@ -8,6 +8,7 @@
 // The driver never waits blindly: RunUntilIdle dispatches what is ready now
 // and returns, leaving a posted WM_QUIT pending for the test to see.
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,14 @@
 #include "platform/backend/headless/HeadlessBackend.h"
 #include "platform/mfc/CObject.h"
 #include "platform/win32/Gdi32.h"
+
+// What a dialog of the class library showed when the driver answered it.
+struct ZhDialogSeen {
+  HWND owner = nullptr;
+  std::string caption;
+  std::vector<std::string> texts;  // its controls' texts, in the order they were made
+  int pressed = 0;
+};
 
 class ZhDriver {
  public:
@@ -62,6 +71,15 @@ class ZhDriver {
   void AnswerNextBox(int answer) { Backend().QueueAnswer(answer); }
   const std::vector<ZhMessageBoxRecord>& Boxes() { return Backend().Boxes(); }
 
+  // Dialogs of the class library (windows of class "#32770"): once the next
+  // one is open and its modal loop runs, what it shows is recorded and its
+  // button `id` is clicked as a user would; IDCANCEL without such a button
+  // uses the close box. Answers are given in the order asked for.
+  void AnswerNextDialog(int id);
+  const std::vector<ZhDialogSeen>& DialogsSeen() const { return m_Dialogs->seen; }
+  // Answers asked for that found no dialog yet.
+  size_t DialogAnswersPending() const { return m_Dialogs->pending; }
+
   // The colour of a pixel of a window (client coordinates), read from its
   // top-level window's backing store; CLR_INVALID outside it.
   COLORREF PixelAt(HWND hwnd, int x, int y);
@@ -69,8 +87,15 @@ class ZhDriver {
   bool SaveSurface(HWND topLevel, const std::string& path);
 
  private:
+  struct DialogAnswers {
+    std::vector<ZhDialogSeen> seen;
+    size_t pending = 0;
+  };
+  static void AnswerWhenOpen(std::weak_ptr<DialogAnswers> answers, int id, int triesLeft);
+
   POINT ToScreen(HWND hwnd, int x, int y);
   bool m_HitLimit = false;
+  std::shared_ptr<DialogAnswers> m_Dialogs = std::make_shared<DialogAnswers>();
   std::vector<const CRuntimeClass*> m_RuntimeClasses;
 };
 

@@ -180,10 +180,11 @@ TEST_F(HostTest, MenuCommandsOfBothRangesReachTheMainWindowAndAboutOpensTheBox) 
   EXPECT_EQ(GetMenuState(GetMenu(frame), 32042, MF_BYCOMMAND) & MF_CHECKED, MF_CHECKED);
 
   // About (0xE140): no menu item carries it; the frame opens the box.
+  driver.AnswerNextDialog(IDOK);
   driver.MenuCommand(frame, 0xE140);
   driver.RunUntilIdle();
-  ASSERT_EQ(driver.Backend().Dialogs().size(), 1u);
-  EXPECT_EQ(driver.Backend().Dialogs()[0].dialog.caption, "About PellorySafe");
+  ASSERT_EQ(driver.DialogsSeen().size(), 1u);
+  EXPECT_EQ(driver.DialogsSeen()[0].caption, "About PellorySafe");
 
   // Exit (0xE141): the layout's item sends 'PGcl', which ends the run through
   // the quit sequence; the library's own exit handler never runs.
@@ -217,10 +218,11 @@ TEST_F(HostTest, WithoutItsLayoutTheFrameAlertsAndStillOpensTheAboutBox) {
   }
   EXPECT_TRUE(textSeen);
 
+  driver.AnswerNextDialog(IDOK);
   driver.MenuCommand(frame, 0xE140);
   driver.RunUntilIdle();
-  ASSERT_EQ(driver.Backend().Dialogs().size(), 1u);
-  EXPECT_EQ(driver.Backend().Dialogs()[0].dialog.caption, "About PellorySafe");
+  ASSERT_EQ(driver.DialogsSeen().size(), 1u);
+  EXPECT_EQ(driver.DialogsSeen()[0].caption, "About PellorySafe");
   driver.RequestClose(frame);
   EXPECT_EQ(Finish(app), 0);
 }

@@ -53,10 +53,10 @@ struct ZxSurface {
   int draws = 0;  // "draw" signals handled (tests wait for the first)
 };
 
+// An open message box.
 struct ZxOpenDialog {
   uintptr_t token = 0;
   GtkWidget* dialog = nullptr;
-  ZbDialogSink* sink = nullptr;  // null for message boxes
 };
 
 struct ZxGtkState {
@@ -64,7 +64,7 @@ struct ZxGtkState {
   std::map<HWND, std::unique_ptr<ZxSurface>> surfaces;
   // What GTK's callbacks recorded, for the layer to hear at the next pump.
   std::vector<std::function<void()>> deferred;
-  std::vector<ZxOpenDialog> dialogs;  // innermost last
+  std::vector<ZxOpenDialog> dialogs;  // message boxes, innermost last
   uintptr_t nextToken = 1;
   bool syncing = false;
   bool signalsWatched = false;  // GTK signals caused by our own changes are ignored

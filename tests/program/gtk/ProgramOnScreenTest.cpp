@@ -34,6 +34,7 @@
 #include "platform/kernel/Resources.h"
 #include "platform/mfc/AfxWin.h"
 #include "platform/win32/Kernel32.h"
+#include "program/DisplayChoice.h"
 #include "resources/EmbeddedResources.h"
 #include "tests/program/ProgramTestSupport.h"
 #include "tests/support/TestSupport.h"
@@ -55,7 +56,7 @@ class ProgramOnScreenTest : public testing::Test {
     static char program[] = "tests_program_gtk";
     static char* argv[] = {program, nullptr};
     int argc = 1;
-    s_available = std::string(ZxSelectBackend(argc, argv)) == "gtk";
+    s_available = std::string(ChooseDisplay(argc, argv).Name()) == "gtk";
   }
 
   void SetUp() override {
@@ -172,6 +173,23 @@ TEST_F(ProgramOnScreenTest, ATerminationSignalEndsTheRunInOrder) {
   ZcString prefs;
   GetPrefsFilePath(prefs);
   EXPECT_EQ(ReadText(prefs.Std()).substr(0, 4), "ZSTT");
+}
+
+TEST_F(ProgramOnScreenTest, TheHeadlessOptionChoosesTheHeadlessDisplay) {
+  static char program[] = "pellorysafe";
+  static char option[] = "--headless";
+  static char word[] = "file.zcx";
+  char* argv[] = {program, option, word, nullptr};
+  int argc = 3;
+  EXPECT_STREQ(ChooseDisplay(argc, argv).Name(), "headless");
+  EXPECT_STREQ(ZbCurrent().Name(), "headless");
+  ASSERT_EQ(argc, 2);  // the option is taken out of the words
+  EXPECT_STREQ(argv[1], "file.zcx");
+  EXPECT_EQ(argv[2], nullptr);
+  char* again[] = {program, word, nullptr};
+  argc = 2;
+  EXPECT_STREQ(ChooseDisplay(argc, again).Name(), "gtk");  // back to the display for the other tests
+  EXPECT_EQ(argc, 2);
 }
 
 }  // namespace
