@@ -1,5 +1,7 @@
 #include "app/ZcSystemUi.h"
 
+#include "app/ZcProcessHandles.h"
+
 namespace {
 
 ZcSystemUi* g_installed = nullptr;
@@ -18,6 +20,10 @@ ZcPlatformSystemUi& GetPlatformSystemUi() {
   static ZcPlatformSystemUi ui;
   return ui;
 }
+
+bool FrameWindowLives() { return FrameWindowHandle && GetSystemUi().IsLiveWindow(FrameWindowHandle); }
+
+HWND LiveFrameWindow() { return FrameWindowLives() ? FrameWindowHandle : nullptr; }
 
 ZcSystemUi& GetSystemUi() { return g_installed ? *g_installed : static_cast<ZcSystemUi&>(GetPlatformSystemUi()); }
 

@@ -1,7 +1,9 @@
 #include "program/DisplayChoice.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "platform/backend/gtk/GtkBackend.h"
 #include "platform/backend/headless/HeadlessBackend.h"
@@ -26,20 +28,31 @@ bool TakeHeadlessOption(int& argc, char** argv) {
   return headless;
 }
 
-bool HasDisplay() {
-  const char* display = std::getenv("DISPLAY");
-  const char* wayland = std::getenv("WAYLAND_DISPLAY");
-  return (display && *display) || (wayland && *wayland);
+// The displays the environment names ("wayland-0 or :0"); empty when none.
+std::string NamedDisplays() {
+  std::string names;
+  for (const char* variable : {"WAYLAND_DISPLAY", "DISPLAY"}) {
+    const char* value = std::getenv(variable);
+    if (value == nullptr || *value == '\0') continue;
+    if (!names.empty()) names += " or ";
+    names += value;
+  }
+  return names;
 }
 
 }  // namespace
 
 ZbBackend& ChooseDisplay(int& argc, char** argv) {
   const bool headless = TakeHeadlessOption(argc, argv);
+  const std::string displays = NamedDisplays();
   ZxGtkBackend& gtk = ZxGtkBackend::Instance();
-  if (!headless && HasDisplay() && gtk.Start(argc, argv)) {
-    gtk.Install();
-    return gtk;
+  if (!headless && !displays.empty()) {
+    if (gtk.Start(argc, argv)) {
+      gtk.Install();
+      return gtk;
+    }
+    // The user is told, rather than left wondering where the window went.
+    std::fprintf(stderr, "pellorysafe: cannot open display %s; running without windows\n", displays.c_str());
   }
   ZhHeadlessBackend& memory = ZhHeadlessBackend::Instance();
   ZbInstall(&memory);

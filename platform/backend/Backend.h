@@ -13,9 +13,27 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/gdi/PixelBuffer.h"
 #include "platform/win32/User32.h"
+
+// The system's file chooser in open mode: one existing file. Paths are native
+// ('/' separates).
+struct ZbFileFilter {
+  std::string name;      // "All files (*.*)"
+  std::string patterns;  // "*.*", or several joined by ';' ("*.jpg;*.jpeg")
+};
+
+struct ZbFileChooser {
+  std::string title;
+  // The folder the chooser opens in; empty, or a folder that does not exist:
+  // the chooser's own default.
+  std::string folder;
+  std::string name;  // the name box's text
+  std::vector<ZbFileFilter> filters;
+  size_t selectedFilter = 0;  // index into `filters`
+};
 
 class ZbBackend {
  public:
@@ -62,6 +80,20 @@ class ZbBackend {
   // instead of ending the process. The program calls it once its display is
   // chosen.
   virtual void CloseOnTerminationSignals() = 0;
+
+  // The system's modal file and folder choosers. True with `chosen` set to
+  // the absolute path picked (no final '/' except for the root); false when
+  // the user cancelled or no chooser could be shown. A folder chooser offers
+  // folders only; `folder` is where it opens, as for ZbFileChooser. A backend
+  // with a real chooser keeps dispatching the layer's messages while it is
+  // open.
+  virtual bool ChooseFile(HWND owner, const ZbFileChooser& request, std::string& chosen) = 0;
+  virtual bool ChooseFolder(HWND owner, const std::string& title, const std::string& folder,
+                            std::string& chosen) = 0;
+
+  // Opens the document at the absolute path `path` with the desktop's default
+  // program for it, without waiting. False when nothing could be started.
+  virtual bool OpenWithDefaultProgram(const std::string& path) = 0;
 };
 
 // The backend in use: the headless one unless another was installed (the

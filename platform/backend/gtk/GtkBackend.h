@@ -2,8 +2,8 @@
 // The GTK 3 display: each top-level window of the layer becomes a GTK window
 // showing its backing store, with the window's menu bar built from the
 // layer's menu model; the user's input on it reaches the layer as window
-// messages; message boxes are GTK dialogs run from the layer's modal loop;
-// the clipboard's text goes to the desktop's clipboard.
+// messages; message boxes and file choosers are GTK dialogs run from the
+// layer's modal loop; the clipboard's text goes to the desktop's clipboard.
 //
 // GTK's callbacks only record what happened; the layer hears of it when it
 // next looks for messages (PumpEvents), never from inside a GTK signal. Layer
@@ -33,6 +33,8 @@ class ZxGtkBackend : public ZbBackend {
   // Makes this the display of the window layer, with real time as the
   // clock of its timers.
   void Install();
+  // A signal that comes while there is no window (a start-up alert is open)
+  // waits for the first one.
   void CloseOnTerminationSignals() override;
 
   const char* Name() const override { return "gtk"; }
@@ -50,6 +52,11 @@ class ZxGtkBackend : public ZbBackend {
 
   int ShowMessageBox(HWND owner, const char* text, const char* caption, UINT style) override;
   std::shared_ptr<ZgPixelBuffer> IconImage(HICON icon, SIZE size, COLORREF background) override;
+  bool ChooseFile(HWND owner, const ZbFileChooser& request, std::string& chosen) override;
+  bool ChooseFolder(HWND owner, const std::string& title, const std::string& folder, std::string& chosen) override;
+  // Starts {"xdg-open", path} detached.
+  bool OpenWithDefaultProgram(const std::string& path) override;
+
   void ClipboardChanged(const std::string* text) override;
 
   // The state behind it (GtkInternal.h), for the backend's own files.

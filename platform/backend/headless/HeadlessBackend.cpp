@@ -6,6 +6,7 @@
 
 #include <csignal>
 #include <cstdint>
+#include <cstdio>
 
 #include "platform/kernel/Clock.h"
 #include "platform/backend/DisplayInput.h"
@@ -48,6 +49,9 @@ void ZhHeadlessBackend::Reset() {
   m_Answers.clear();
   m_Boxes.clear();
   m_ClipboardChanges.clear();
+  m_Choices.clear();
+  m_Choosers.clear();
+  m_Opened.clear();
   ZkSetTickSource(&VirtualTicks);
 }
 
@@ -70,11 +74,19 @@ int ZhHeadlessBackend::ShowMessageBox(HWND owner, const char* text, const char* 
     record.answer = DefaultAnswer(style);
   }
   m_Boxes.push_back(record);
+  // Without a screen a box is seen on standard error, or not at all.
+  const bool separate = !record.caption.empty() && record.caption.back() != ' ';
+  std::fprintf(stderr, "%s%s%s\n", record.caption.c_str(), separate ? ": " : "", record.text.c_str());
   return record.answer;
 }
 
 void ZhHeadlessBackend::ClipboardChanged(const std::string* text) {
   m_ClipboardChanges.push_back(text ? *text : std::string());
+}
+
+bool ZhHeadlessBackend::OpenWithDefaultProgram(const std::string& path) {
+  m_Opened.push_back(path);
+  return true;
 }
 
 void ZhHeadlessBackend::Post(std::function<void()> task) {
