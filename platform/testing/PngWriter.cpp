@@ -1,8 +1,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/testing/HeadlessDriver.h"
 #include "platform/kernel/FileIo.h"
+#include "platform/testing/HeadlessDriver.h"
 
 namespace {
 

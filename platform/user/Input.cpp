@@ -12,8 +12,8 @@
 #include <cstring>
 
 #include "platform/backend/Backend.h"
-#include "platform/gdi/RectOps.h"
 #include "platform/backend/DisplayInput.h"
+#include "platform/gdi/RectOps.h"
 #include "platform/user/UserState.h"
 #include "platform/win32/Kernel32.h"
 

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "platform/backend/Backend.h"
-#include "platform/kernel/Handles.h"
 #include "platform/backend/DisplayInput.h"
+#include "platform/kernel/Handles.h"
 #include "platform/user/UserState.h"
 #include "platform/win32/Kernel32.h"
 

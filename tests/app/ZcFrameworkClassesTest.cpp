@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "platform/testing/HeadlessDriver.h"
-#include "tests/app/AppTestSupport.h"
 #include "platform/win32/Gdi32.h"
 #include "platform/win32/User32.h"
+#include "tests/app/AppTestSupport.h"
 
 namespace {
 

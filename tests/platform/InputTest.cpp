@@ -1,8 +1,8 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/user/KeyTables.h"
 #include "platform/backend/DisplayInput.h"
+#include "platform/user/KeyTables.h"
 #include "tests/platform/WindowTestSupport.h"
 
 namespace {

@@ -20,8 +20,8 @@
 #include "foundation/ZcIDString.h"
 #include "foundation/ZcTextEventData.h"
 #include "foundation/ZcValueEventData.h"
-#include "platform/testing/HeadlessDriver.h"
 #include "platform/kernel/Resources.h"
+#include "platform/testing/HeadlessDriver.h"
 #include "resources/EmbeddedResources.h"
 #include "ui/ZcMainWindow.h"
 

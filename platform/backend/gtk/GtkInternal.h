@@ -4,8 +4,8 @@
 
 // The layer's headers come first: GLib defines TRUE and FALSE as macros only
 // where they are not defined yet, and the layer's are constants.
-#include "platform/backend/gtk/GtkBackend.h"
 #include "platform/backend/DisplayInput.h"
+#include "platform/backend/gtk/GtkBackend.h"
 #include "platform/win32/User32.h"
 
 #include <gtk/gtk.h>

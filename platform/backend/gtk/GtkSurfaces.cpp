@@ -9,8 +9,8 @@
 
 #include <algorithm>
 
-#include "platform/backend/gtk/GtkInternal.h"
 #include "platform/backend/DisplayInput.h"
+#include "platform/backend/gtk/GtkInternal.h"
 #include "platform/win32/Kernel32.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "platform/kernel/Clock.h"
 #include "platform/backend/DisplayInput.h"
+#include "platform/kernel/Clock.h"
 
 namespace {
 
