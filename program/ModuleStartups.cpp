@@ -6,8 +6,14 @@
 #include "app/ZcPrefsModule.h"
 #include "app/ZcProgressMgr.h"
 #include "app/ZcProject.h"
+#include "codecs/common/ExifJpegReader.h"
+#include "crypt/tool/ZcVaultrixModule.h"
+#include "filetools/ZcBrowseNode.h"
+#include "filetools/ZcExifTextReader.h"
 #include "filetools/ZcFileModule.h"
 #include "filetools/ZcFolderHandler.h"
+#include "filetools/ZcProgramUpdate.h"
+#include "filetools/ZcSearch.h"
 #include "filetools/ZcSpiderSettings.h"
 #include "foundation/ZcAttribute.h"
 #include "foundation/ZcDateAndTime.h"
@@ -27,6 +33,10 @@ namespace {
 
 using ModuleStartup = void (*)();
 
+// The search takes the Exif text of JPEG files from the image codecs' Exif
+// reader, which lies above the file tools.
+void InstallJpegExifTextReader() { InstallExifTextReader(&ReadJpegExifText); }
+
 constexpr ModuleStartup kModuleStartups[] = {
     &ZcIDStringUnitStartup,
     &ZcDateAndTimeUnitStartup,
@@ -39,18 +49,26 @@ constexpr ModuleStartup kModuleStartups[] = {
     &ZcProgressUnitStartup,
     &ZcMessageBoxHandlerUnitStartup,
     &ZcPrefsUnitStartup,
+    // The encryption tool: its settings register after the defaults above
+    // and before those of the components that follow.
+    &ZcVaultrixUnitStartup,
     &ZcKeysUnitStartup,
     &ZcUndoUnitStartup,
     &ZcProjectUnitStartup,
     // The file module.
     &ZcFileModuleUnitStartup,
     &ZcSpiderSettingsUnitStartup,
+    &InitBrowseNodeModule,
+    // List 3 ends with the search, the program update and the folder set.
+    &ZcSearchUnitStartup,
+    &ZcProgramUpdateUnitStartup,
     // The image model.
     &ZcPolyPolygonUnitStartup,
     &ZcTypedImageUnitStartup,
     &ZcImageCoreUnitStartup,
     // Every codec module, in codec-list order (program/CodecStartups.cpp).
     &RunCodecStartups,
+    &InstallJpegExifTextReader,
     // The windows.
     &ZcWindowClassesUnitStartup,
     &ZcMainWindowUnitStartup,

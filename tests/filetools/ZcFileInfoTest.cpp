@@ -19,6 +19,7 @@
 #include "app/ZcApp.h"
 #include "filetools/ZcFileInfoList.h"
 #include "filetools/ZcFileModule.h"
+#include "filetools/ZcFileSpider.h"
 #include "foundation/ZcHookList.h"
 #include "platform/kernel/EntryCalls.h"
 #include "platform/win32/FileApi.h"
@@ -440,8 +441,8 @@ TEST_F(FileInfoStreamTest, ADuplicateSharesTheAttributeListAndCopiesEveryMember)
   record->SetMarked(true);
   record->SearchText() = ZcString("text");
   record->SetSearchTextLoaded(true);
-  record->ImageInfo().texts[15] = ZcString("camera");
-  record->ImageInfo().plain[0] = 7;
+  record->ImageInfo().Model = ZcString("camera");
+  record->ImageInfo().LeadText[0] = 7;
 
   ZcPtr<ZcFileInfo> copy = ZcPtr<ZcFileInfo>::Adopt(record->Duplicate());
   ASSERT_TRUE(copy);
@@ -453,8 +454,8 @@ TEST_F(FileInfoStreamTest, ADuplicateSharesTheAttributeListAndCopiesEveryMember)
   EXPECT_TRUE(copy->Marked());
   EXPECT_EQ(copy->SearchText().Std(), "text");
   EXPECT_TRUE(copy->SearchTextLoaded());
-  EXPECT_EQ(copy->ImageInfo().texts[15].Std(), "camera");
-  EXPECT_EQ(copy->ImageInfo().plain[0], 7);
+  EXPECT_EQ(copy->ImageInfo().Model.Std(), "camera");
+  EXPECT_EQ(copy->ImageInfo().LeadText[0], 7);
   EXPECT_EQ(copy->FieldCount(), 5u);
   // The entry came along: the copy's date text asks nothing.
   ASSERT_TRUE(copy->HasFileStatus());
@@ -486,7 +487,7 @@ TEST_F(FileInfoStreamTest, CreateAndDuplicateGiveNullWhenMemoryRunsOut) {
   ZcPtr<ZcFileInfo> source = ZcMake<ZcFileInfo>(ZcString("/a folder name longer than a short string/b.txt"));
   source->Attributes().List().push_back(ZcMake<ZcAttribute>());
   source->SearchText() = ZcString("a searchable text longer than any short-string buffer");
-  source->ImageInfo().texts[7] = ZcString("an image text longer than any short-string buffer");
+  source->ImageInfo().UserComment = ZcString("an image text longer than any short-string buffer");
   struct Creation {
     const char* name;
     std::function<ZcFileInfo*()> run;
@@ -541,8 +542,9 @@ TEST_F(FileInfoStreamTest, RegistrationAndTheModuleStartup) {
   ZcHookList& list = ZcHookLists::Global().classRegistration;
   const uint32_t hooks = list.Count();
   ZcFileModuleUnitStartup();
-  ASSERT_EQ(list.Count(), hooks + 1);
+  ASSERT_EQ(list.Count(), hooks + 2);
   EXPECT_EQ(list.At(hooks), &RegisterFileInfoClass);
+  EXPECT_EQ(list.At(hooks + 1), &RegisterFileSpiderClass);
   EXPECT_EQ(AnyFileClassName().Std(), "ZcAnyFile");
 
   // Every application object built from now on holds an empty list.

@@ -185,7 +185,9 @@ TEST_F(GtkFileChooserTest, TheFolderChooserOpensWhereItsCallbackSelectsAndReturn
     PIDLIST_ABSOLUTE item = SHBrowseForFolderA(&info);
     EXPECT_EQ(item != nullptr, c.chosen);
     char path[MAX_PATH] = "";
-    if (item) EXPECT_TRUE(SHGetPathFromIDListA(item, path));
+    if (item) {
+      EXPECT_TRUE(SHGetPathFromIDListA(item, path));
+    }
     ILFree(item);
     EXPECT_TRUE(script.done);
     EXPECT_EQ(script.folderShown, Docs());
