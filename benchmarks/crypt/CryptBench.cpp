@@ -183,6 +183,20 @@ void ZcxFileEngineDecrypt(benchmark::State& state) {
 }
 BENCHMARK(ZcxFileEngineDecrypt)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// Our CFB-128 run alone (whole blocks as one block call each), to set
+// beside mbed TLS's below.
+void AesCfbOurs(benchmark::State& state) {
+  const std::vector<uint8_t>& input = Input();
+  std::vector<uint8_t> output(input.size());
+  uint8_t key[32] = {1, 2, 3};
+  for (auto _ : state) {
+    AesCfbEncrypt(input.data(), output.data(), input.size(), key, sizeof key);
+    benchmark::DoNotOptimize(output.data());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * input.size()));
+}
+BENCHMARK(AesCfbOurs)->Unit(benchmark::kMillisecond);
+
 // mbed TLS's CFB-128 alone over the same bytes, into a buffer made once.
 void MbedTlsCfb128(benchmark::State& state) {
   const std::vector<uint8_t>& input = Input();
