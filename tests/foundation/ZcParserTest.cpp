@@ -6,19 +6,11 @@
 #include <gtest/gtest.h>
 
 #include "foundation/ZcStream.h"
+#include "tests/foundation/StandInObjects.h"
 #include "tests/foundation/TestByteStream.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
-
-// Stands in for the preference class until it exists.
-class StandInStringPref : public ZcStreamable {
- public:
-  ZcString GetClassName() const override { return ZcString("ZcStringPref"); }
-  void Read(ZcStream& stream) override { stream.ReadString(value); }
-  void Write(ZcStream& stream) override { stream.WriteString(value); }
-  ZcString value;
-};
 
 // A node with a number and an optional child: '{' int32 bool [child] '}'.
 class TestNode : public ZcStreamable {
@@ -42,14 +34,7 @@ class TestNode : public ZcStreamable {
   ZcPtr<ZcStreamable> child;
 };
 
-void RegisterTestClasses() {
-  static const bool registered = [] {
-    ZcRegisterClass<StandInStringPref>("ZcStringPref");
-    ZcRegisterClass<TestNode>("TestNode");
-    return true;
-  }();
-  (void)registered;
-}
+void RegisterTestClasses() { ZcRegisterTestClass<TestNode>("TestNode"); }
 
 ZcPtr<TestNode> Chain(int32_t depth) {
   ZcPtr<TestNode> root = ZcMake<TestNode>();
@@ -107,7 +92,8 @@ TEST(ZcParserObjectTest, ObjectsReadBackThroughTheRegistry) {
 }
 
 TEST(ZcParserObjectTest, OldFilePathRecordsReadAsStringPreferences) {
-  RegisterTestClasses();
+  ZcClassRegistrySnapshot registry;
+  ZcRegisterClass<StandInStringPref>("ZcStringPref");
   TestByteStream stream;
   stream.WriteString(ZcString("ZcFilePath"));
   stream.WriteString(ZcString("/home/a.txt"));
@@ -172,6 +158,8 @@ TEST(ZcParserObjectTest, DeepNestingStopsWithAnErrorInsteadOfExhaustingTheStack)
 // Every truncation and many corruptions of a valid stream must fail cleanly:
 // no crash, no sanitizer report, an end, and the failure flagged.
 TEST(ZcParserObjectTest, TruncatedAndCorruptedStreamsFailCleanly) {
+  ZcClassRegistrySnapshot registry;
+  ZcRegisterClass<StandInStringPref>("ZcStringPref");
   RegisterTestClasses();
   ZcShellCapture shell;
   ZcPtr<TestNode> tree = Chain(4);

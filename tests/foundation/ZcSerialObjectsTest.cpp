@@ -10,6 +10,7 @@
 
 #include "foundation/ZcSerialPtr.h"
 #include "tests/foundation/SerialObjectClasses.h"
+#include "tests/foundation/StandInObjects.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -140,17 +141,9 @@ TEST_F(ObjectFieldsTest, UnknownClassesAreReportedAndSkipped) {
   EXPECT_NE(log.find("ZcFilePath"), std::string::npos);
 }
 
-// Stands in for the string preference of the application shell, as the
-// parser tests' stand-ins do: its body is one string.
-class StringPrefStandIn : public ZcStreamable {
- public:
-  ZcString GetClassName() const override { return ZcString("ZcStringPref"); }
-  void Read(ZcStream& stream) override { stream.ReadString(value); }
-  ZcString value;
-};
-
 TEST_F(ObjectFieldsTest, SkinListsReadAnOldFilePathAsAStringPreference) {
-  if (!GetClassRegistry().Find(ZcString("ZcStringPref"))) ZcRegisterClass<StringPrefStandIn>("ZcStringPref");
+  ZcClassRegistrySnapshot registry;
+  ZcRegisterClass<StandInStringPref>("ZcStringPref");
   TestTextStream stream("ZcFilePath first ZcFilePath second");
   ZcPtr<ZcStreamable> substituted = ZcPtr<ZcStreamable>::Adopt(ReadObjectEntry(stream, true));
   ASSERT_TRUE(substituted);
