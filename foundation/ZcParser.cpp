@@ -5,6 +5,7 @@
 
 #include "foundation/ZcParser.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -162,14 +163,40 @@ ZcStreamable* ZcParser::ReadObject() {
 
 bool ZcParser::ReadObjectBody(ZcStreamable* object) {
   if (!object || !m_Stream) return false;
-  if (m_ObjectDepth >= kMaxObjectDepth) {
+  if (static_cast<int32_t>(m_OpenReads.size()) >= kMaxObjectDepth) {
     ZcAssert(false, "Objects nested too deeply in stream");
     m_Stream->SetError();
     return false;
   }
-  ++m_ObjectDepth;
+  m_OpenReads.push_back(object);
   object->Read(*m_Stream);
-  --m_ObjectDepth;
+  m_OpenReads.pop_back();
+  return true;
+}
+
+bool ZcParser::IsReadingBody(const ZcStreamable* object) const {
+  return std::find(m_OpenReads.begin(), m_OpenReads.end(), object) != m_OpenReads.end();
+}
+
+bool ZcParser::IsWritingBody(const ZcStreamable* object) const {
+  return std::find(m_OpenWrites.begin(), m_OpenWrites.end(), object) != m_OpenWrites.end();
+}
+
+bool ZcParser::WriteObjectBody(ZcStreamable* object) {
+  if (!object || !m_Stream) return false;
+  if (IsWritingBody(object)) {
+    ZcAssert(false, "Object holds itself: not written");
+    m_Stream->SetError();
+    return false;
+  }
+  if (static_cast<int32_t>(m_OpenWrites.size()) >= kMaxObjectDepth) {
+    ZcAssert(false, "Objects nested too deeply to write");
+    m_Stream->SetError();
+    return false;
+  }
+  m_OpenWrites.push_back(object);
+  object->Write(*m_Stream);
+  m_OpenWrites.pop_back();
   return true;
 }
 
@@ -196,7 +223,7 @@ void ZcParser::WriteObject(ZcStreamable* object) {
     WriteString(className, nullptr, true);
   }
   NewLine();
-  object->Write(*m_Stream);
+  WriteObjectBody(object);
 }
 
 // --- Object table -----------------------------------------------------------------

@@ -153,6 +153,17 @@ class ZcParser : public ZcReferenceCounted, public ZcSubstituteRTTI {
   // stream's error set) when objects are nested too deep. Every reader of
   // object bodies goes through it.
   bool ReadObjectBody(ZcStreamable* object);
+  // Whether `object`'s body is being read (a reference to it from inside
+  // that body would make the object hold itself).
+  bool IsReadingBody(const ZcStreamable* object) const;
+  // Whether `object`'s body is being written.
+  bool IsWritingBody(const ZcStreamable* object) const;
+  // Writes an object's body with the same guards as reading: false (nothing
+  // written, the stream's error set) when the object is already being
+  // written further out (a cycle, which no record can hold) or objects are
+  // nested deeper than a reader would take. Every writer of object bodies
+  // goes through it.
+  bool WriteObjectBody(ZcStreamable* object);
   // Gives back the '{' that ended the token just read (text form), so that
   // the body read that follows finds its block. False, with nothing changed,
   // when the byte before the read position is no '{' or the stream cannot
@@ -225,7 +236,10 @@ class ZcParser : public ZcReferenceCounted, public ZcSubstituteRTTI {
   char m_SymbolPrefix = '#';
   ZcStream* m_Stream;
   ZcGrowArray<ObjectEntry> m_Objects;
-  int32_t m_ObjectDepth = 0;
+  // The objects whose bodies are open, outermost first (at most
+  // kMaxObjectDepth, so a linear search is cheap).
+  std::vector<const ZcStreamable*> m_OpenReads;
+  std::vector<const ZcStreamable*> m_OpenWrites;
 };
 
 // The closing character of an opening one: ')' for '(', ']' for '[', '}' for

@@ -1,5 +1,6 @@
 #include "foundation/ZcSerialPtr.h"
 
+#include "foundation/ZcShellServices.h"
 #include "foundation/ZcStreamable.h"
 
 namespace {
@@ -32,6 +33,13 @@ ZcStreamable* ReadObjectEntry(ZcStream& stream, bool substituteFilePath) {
     if (ZcStreamable* known = parser->ObjectAtIndex(number)) {
       // A back-reference has no body; one typed after it anyway is passed over.
       if (braceTaken) parser->SkipBlock(true);
+      if (parser->IsReadingBody(known)) {
+        // The object would hold itself: a cycle no writer makes.
+        ZcString report("Object refers to itself: ");
+        report.Append(className);
+        LogMessage(report, true, false);
+        return nullptr;
+      }
       known->AddRef();
       return known;
     }
@@ -66,14 +74,19 @@ ZcStreamable* ReadObjectEntry(ZcStream& stream, bool substituteFilePath) {
 void WriteObjectRecord(ZcStream& stream, ZcStreamable& object) {
   ZcParser* parser = stream.GetParser();
   if (!parser) return;
+  if (parser->IsWritingBody(&object)) {
+    // The object holds itself: its record would never end.
+    parser->WriteObjectBody(&object);
+    return;
+  }
   const bool written = parser->HasObject(&object);
   const int32_t number = parser->IndexOfObject(&object);
   const ZcString className = object.GetClassName();
   if (parser->ObjectIndexMode()) {
     stream.WriteInt32(number, className.Text(), true);
-    if (!written) object.Write(stream);
+    if (!written) parser->WriteObjectBody(&object);
     return;
   }
   stream.WriteString(className, nullptr, true);
-  object.Write(stream);
+  parser->WriteObjectBody(&object);
 }
