@@ -229,12 +229,13 @@ void ZcParser::WriteObject(ZcStreamable* object) {
 // --- Object table -----------------------------------------------------------------
 
 int32_t ZcParser::IndexOfObject(ZcStreamable* object) {
-  for (uint32_t i = 0; i < m_Objects.Count(); ++i) {
-    if (m_Objects[i].object == object) return static_cast<int32_t>(i);
-  }
+  const auto found = m_SlotsOf.find(object);
+  if (found != m_SlotsOf.end()) return static_cast<int32_t>(found->second.front());
   // Objects numbered while writing are not held: they may live on the stack.
   m_Objects.Append(ObjectEntry{object, nullptr});
-  return static_cast<int32_t>(m_Objects.Count() - 1);
+  const uint32_t slot = m_Objects.Count() - 1;
+  if (object) m_SlotsOf[object].push_back(slot);
+  return static_cast<int32_t>(slot);
 }
 
 void ZcParser::SetObjectAtIndex(ZcStreamable* object, int32_t index) {
@@ -244,6 +245,15 @@ void ZcParser::SetObjectAtIndex(ZcStreamable* object, int32_t index) {
   }
   const uint32_t slot = static_cast<uint32_t>(index);
   while (m_Objects.Count() <= slot) m_Objects.Append(ObjectEntry{});
+  if (ZcStreamable* replaced = m_Objects[slot].object) {
+    std::vector<uint32_t>& slots = m_SlotsOf[replaced];
+    slots.erase(std::find(slots.begin(), slots.end(), slot));
+    if (slots.empty()) m_SlotsOf.erase(replaced);
+  }
+  if (object) {
+    std::vector<uint32_t>& slots = m_SlotsOf[object];
+    slots.insert(std::lower_bound(slots.begin(), slots.end(), slot), slot);
+  }
   // Held for the parser's life, so a later back-reference in the file can
   // never resolve to an object its first owner has released.
   m_Objects[slot].object = object;
@@ -265,12 +275,7 @@ ZcStreamable* ZcParser::ObjectAtIndex(int32_t index) {
   return nullptr;
 }
 
-bool ZcParser::HasObject(ZcStreamable* object) {
-  for (const ObjectEntry& entry : m_Objects) {
-    if (entry.object == object) return true;
-  }
-  return false;
-}
+bool ZcParser::HasObject(ZcStreamable* object) { return m_SlotsOf.count(object) != 0; }
 
 // --- Nesting stack -----------------------------------------------------------------
 

@@ -13,6 +13,7 @@
 // WriteRaw.
 
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "foundation/ZcDPoint2d.h"
@@ -110,7 +111,8 @@ class ZcParser : public ZcReferenceCounted, public ZcSubstituteRTTI {
   virtual void WriteObject(ZcStreamable* object);
 
   // --- Object table ------------------------------------------------------------
-  // The number of the object, appending it (unheld) on first sight.
+  // The number of the object (its lowest slot), appending it (unheld) on
+  // first sight.
   virtual int32_t IndexOfObject(ZcStreamable* object);
   // Records an object read from the stream; the table holds a reference to it
   // for the parser's life. Indexes outside 0..999999 are reported and ignored.
@@ -236,6 +238,10 @@ class ZcParser : public ZcReferenceCounted, public ZcSubstituteRTTI {
   char m_SymbolPrefix = '#';
   ZcStream* m_Stream;
   ZcGrowArray<ObjectEntry> m_Objects;
+  // The slots of m_Objects that hold each (non-null) object, lowest first:
+  // saving looks every object up, and a scan of the table per object made
+  // saving quadratic.
+  std::unordered_map<const ZcStreamable*, std::vector<uint32_t>> m_SlotsOf;
   // The objects whose bodies are open, outermost first (at most
   // kMaxObjectDepth, so a linear search is cheap).
   std::vector<const ZcStreamable*> m_OpenReads;

@@ -203,6 +203,22 @@ TEST(ZcParserTableTest, NumbersAreGivenInOrderOfFirstAppearance) {
   EXPECT_EQ(a.RefCount(), 1u);
 }
 
+TEST(ZcParserTableTest, AnObjectsNumberFollowsTheSlotsThatHoldIt) {
+  ZcParser parser(nullptr);
+  ZcPtr<StandInStringPref> a = ZcMake<StandInStringPref>();
+  ZcPtr<StandInStringPref> b = ZcMake<StandInStringPref>();
+  parser.SetObjectAtIndex(a.Get(), 4);
+  parser.SetObjectAtIndex(a.Get(), 2);
+  EXPECT_EQ(parser.IndexOfObject(a.Get()), 2);  // the lowest slot
+  parser.SetObjectAtIndex(b.Get(), 2);          // a record repeating a number replaces the first
+  EXPECT_EQ(parser.IndexOfObject(a.Get()), 4);
+  EXPECT_EQ(parser.IndexOfObject(b.Get()), 2);
+  parser.SetObjectAtIndex(b.Get(), 4);
+  EXPECT_FALSE(parser.HasObject(a.Get()));
+  EXPECT_EQ(parser.IndexOfObject(a.Get()), 5);  // seen again: a new number
+  EXPECT_EQ(parser.ObjectTableSize(), 6u);
+}
+
 TEST(ZcParserTableTest, SetAndResolveIndexes) {
   ZcDebugReportCapture reports;
   ZcParser parser(nullptr);
