@@ -119,10 +119,39 @@ bool ZcParser::ReadOrdered(void* value, uint32_t size) {
 
 // --- Object records -------------------------------------------------------------
 
+void ZcParser::WriteRecordHead(const ZcString& className, int32_t number) {
+  if (IsTextForm()) {
+    if (number >= 0) {
+      WriteInt32(number, className.Text(), true);
+    } else {
+      WriteString(className, nullptr, true);
+    }
+    return;
+  }
+  ZcString record = className;
+  if (number >= 0) {
+    record.AppendChar('(');
+    record.AppendInt(number, 0, false, true);
+    record.AppendChar(')');
+  }
+  WriteString(record, nullptr, true);
+}
+
+char ZcParser::ReadRecordHead(ZcString& value, ZcString& name) {
+  const char ender = ReadNamedValue(value, &name);
+  if (IsTextForm() || !name.IsEmpty()) return ender;
+  const std::string& text = value.Std();
+  const size_t open = text.find('(');
+  if (open == std::string::npos || text.empty() || text.back() != ')') return ender;
+  name = ZcString(text.substr(0, open));
+  value = ZcString(text.substr(open + 1, text.size() - open - 2));
+  return ender;
+}
+
 ZcStreamable* ZcParser::ReadObject() {
   ZcString value;
   ZcString name;
-  const char ender = ReadNamedValue(value, &name);
+  const char ender = ReadRecordHead(value, name);
   // A '{' typed straight after the class name was taken by the name's token;
   // give it back so the body (or the skip) finds its block.
   if (ender == '{' && IsTextForm()) UnreadByte();
@@ -216,12 +245,7 @@ bool ZcParser::UnreadOpenBrace() {
 
 void ZcParser::WriteObject(ZcStreamable* object) {
   if (!object || !m_Stream) return;
-  const ZcString className = object->GetClassName();
-  if (m_ObjectIndexMode) {
-    WriteInt32(IndexOfObject(object), className.Text(), true);
-  } else {
-    WriteString(className, nullptr, true);
-  }
+  WriteRecordHead(object->GetClassName(), m_ObjectIndexMode ? IndexOfObject(object) : -1);
   NewLine();
   WriteObjectBody(object);
 }

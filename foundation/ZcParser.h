@@ -48,7 +48,8 @@ class ZcParser : public ZcReferenceCounted, public ZcSubstituteRTTI {
   ZcString GetClassName() const override { return ClassName(); }
   virtual ZcString ClassName() const;
 
-  // --- Typed reads (binary: no tags are read; `name` is left alone) ---------
+  // --- Typed reads (binary: with a name, the tag before the value is read;
+  //     `name` is left alone) ------------------------------------------------
   virtual bool ReadBool(ZcString* name);
   virtual char ReadChar(ZcString* name);
   virtual uint8_t ReadUChar(ZcString* name);
@@ -151,6 +152,16 @@ class ZcParser : public ZcReferenceCounted, public ZcSubstituteRTTI {
   // Whether this is the text form (quotes and comments matter to SkipBlock).
   virtual bool IsTextForm() const { return false; }
 
+  // The record before an object's body: its class name and, when `number` is
+  // 0 or more, its number. Text form: Class(n) or Class; binary form: the
+  // same text as one counted string, so that the record reads back whatever
+  // the object-index mode.
+  void WriteRecordHead(const ZcString& className, int32_t number);
+  // Reads an entry as ReadNamedValue does, for a record: in the binary form a
+  // string Class(n) comes back as the name Class and the value n, as the text
+  // form gives it.
+  char ReadRecordHead(ZcString& value, ZcString& name);
+
   // Reads an object's body with the nesting guard: false (nothing read, the
   // stream's error set) when objects are nested too deep. Every reader of
   // object bodies goes through it.
@@ -200,6 +211,9 @@ class ZcParser : public ZcReferenceCounted, public ZcSubstituteRTTI {
 
   // Writes the tag of a named value: HashTagName(name) as uint32.
   void WriteTag(const char* name);
+  // Binary form: reads the tag a named write put before its value, when the
+  // reader asks for a name.
+  void ReadTag(const ZcString* name);
 
  protected:
   // Raw access to the bound stream. Reads deliver nothing once the stream's

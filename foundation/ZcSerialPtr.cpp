@@ -20,7 +20,7 @@ ZcStreamable* ReadObjectEntry(ZcStream& stream, bool substituteFilePath) {
   ZcString value;
   ZcString name;
   // '{' when a brace ended the token: the body's block has begun already.
-  const bool braceTaken = stream.ReadNamedValue(value, &name) == '{';
+  const bool braceTaken = parser->ReadRecordHead(value, name) == '{';
 
   ZcString className = value;
   int32_t number = -1;
@@ -83,10 +83,10 @@ void WriteObjectRecord(ZcStream& stream, ZcStreamable& object) {
   const int32_t number = parser->IndexOfObject(&object);
   const ZcString className = object.GetClassName();
   if (parser->ObjectIndexMode()) {
-    stream.WriteInt32(number, className.Text(), true);
+    parser->WriteRecordHead(className, number);
     if (!written) parser->WriteObjectBody(&object);
     return;
   }
-  stream.WriteString(className, nullptr, true);
+  parser->WriteRecordHead(className, -1);
   parser->WriteObjectBody(&object);
 }

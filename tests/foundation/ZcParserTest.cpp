@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "foundation/ZcSerialPtr.h"
 #include "foundation/ZcStream.h"
 #include "tests/foundation/StandInObjects.h"
 #include "tests/foundation/TestByteStream.h"
@@ -27,8 +28,8 @@ class TestNode : public ZcStreamable {
     stream.ReadOpenBlock();
     number = stream.ReadInt32();
     if (stream.ReadBool()) child = ZcPtr<ZcStreamable>::Adopt(stream.ReadObject());
-    while (!stream.ReadCloseBlock()) {
-    }
+    // Whatever stands before the close is passed over byte by byte.
+    while (!stream.ReadCloseBlock()) stream.ReadChar();
   }
   int32_t number = 0;
   ZcPtr<ZcStreamable> child;
@@ -62,16 +63,44 @@ TEST(ZcParserObjectTest, WriteObjectRecordsInBothIndexModes) {
   node.number = 7;
   EXPECT_EQ(WrittenObject(&node), Bytes({0, 8, 'T', 'e', 's', 't', 'N', 'o', 'd', 'e', '{', 0, 0, 0, 7, 0, '}'}));
 
+  // With numbers the record is the text Class(n) as one string, so that it
+  // reads back; the same object gets the same number again.
   TestByteStream indexed;
   indexed.WriteObject(&node);
   indexed.WriteObject(&node);
-  const uint32_t tag = HashTagName("TestNode");
-  const std::vector<uint8_t> record = {uint8_t(tag >> 24), uint8_t(tag >> 16), uint8_t(tag >> 8), uint8_t(tag)};
-  ASSERT_EQ(indexed.data.size(), 2 * (8u + 7u));  // tag, number, 7 bytes of body
-  EXPECT_TRUE(std::equal(record.begin(), record.end(), indexed.data.begin()));
-  EXPECT_EQ(indexed.data[7], 0);   // number 0
-  EXPECT_EQ(indexed.data[22], 0);  // the same object gets the same number again
+  std::vector<uint8_t> once = {0, 11};
+  for (char c : std::string("TestNode(0)")) once.push_back(static_cast<uint8_t>(c));
+  once.insert(once.end(), {'{', 0, 0, 0, 7, 0, '}'});
+  std::vector<uint8_t> twice = once;
+  twice.insert(twice.end(), once.begin(), once.end());
+  EXPECT_EQ(indexed.data, twice);
   EXPECT_EQ(indexed.GetParser()->ObjectTableSize(), 1u);
+}
+
+TEST(ZcParserObjectTest, RecordsWithNumbersReadBackInTheBinaryForm) {
+  RegisterTestClasses();
+  ZcPtr<TestNode> tree = Chain(3);
+  TestByteStream stream;
+  stream.WriteObject(tree.Get());
+  // The object fields' records: the body once, then a back-reference.
+  WriteObjectRecord(stream, *tree);
+  WriteObjectRecord(stream, *tree);
+  stream.Seek(0);
+  TestByteStream reader;
+  reader.data = stream.data;
+  ZcPtr<ZcStreamable> read = ZcPtr<ZcStreamable>::Adopt(reader.ReadObject());
+  ASSERT_TRUE(read);
+  auto* root = static_cast<TestNode*>(read.Get());
+  ASSERT_TRUE(root->child);
+  EXPECT_EQ(static_cast<TestNode*>(static_cast<TestNode*>(root->child.Get())->child.Get())->number, 2);
+  EXPECT_EQ(reader.GetParser()->ObjectAtIndex(0), read.Get());
+  ZcPtr<ZcStreamable> first = ZcPtr<ZcStreamable>::Adopt(ReadObjectEntry(reader));
+  ZcPtr<ZcStreamable> second = ZcPtr<ZcStreamable>::Adopt(ReadObjectEntry(reader));
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first.Get(), second.Get());
+  EXPECT_EQ(static_cast<TestNode*>(first.Get())->number, 0);
+  EXPECT_FALSE(reader.HasFailed());
+  EXPECT_EQ(reader.Tell(), static_cast<uint32_t>(reader.data.size()));
 }
 
 TEST(ZcParserObjectTest, ObjectsReadBackThroughTheRegistry) {
