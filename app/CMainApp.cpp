@@ -84,10 +84,11 @@ void CMainApp::RecordFrame() {
 
 int CMainApp::ExitInstance() {
   m_Hooks.QuitLateStartupOnce();
-  SaveHostPreferences();
+  const bool saved = SaveHostPreferences();
   m_Hooks.QuitStartup();
   ZcDebugAtExit();
-  return CWinApp::ExitInstance();
+  const int code = CWinApp::ExitInstance();
+  return saved || code != 0 ? code : kSettingsNotSavedExitCode;
 }
 
 void CMainApp::ShowAboutBox() {

@@ -3,7 +3,8 @@
 // class library. Its start-up brings the framework up in a fixed order (the
 // application object, the hook lists, the preferences file, the frame with
 // its menu, the main interface, the command-line names, the late hooks, the
-// menu check marks); its exit saves the preferences and asks the last hooks.
+// menu check marks); its exit saves the preferences and asks the last hooks,
+// and fails the run when the preferences could not be written.
 // Every step of either is a row of a table, so tests can follow the order.
 
 #include <memory>
@@ -14,6 +15,10 @@
 #include "platform/mfc/AfxWin.h"
 
 class CMyFrame;
+
+// The exit code of a run that ended in order but could not write its
+// settings (the user has been told why).
+inline constexpr int kSettingsNotSavedExitCode = 1;
 
 // The About box: dialog 100, no parent, the library's defaults (OK closes it).
 class CAboutDlg : public CDialog {

@@ -3,6 +3,7 @@
 #include "app/CMainApp.h"
 #include "app/ZcApp.h"
 #include "app/ZcFrameClients.h"
+#include "app/ZcGeometryPrefs.h"
 #include "app/ZcHostPreferences.h"
 #include "app/ZcKeys.h"
 #include "app/ZcMessagePump.h"
@@ -43,9 +44,8 @@ bool IsFrameCommand(UINT id) {
 }
 
 ZcRect FramePlacement() {
-  ZcRect place = kDefaultFramePlacement;
-  StoredFramePlacement(place);
-  return place;
+  ZcRect stored;
+  return StoredFramePlacement(stored) ? PlacementOnScreen(stored) : kDefaultFramePlacement;
 }
 
 bool FrameErasedOnce() { return g_ErasedOnce; }

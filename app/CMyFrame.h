@@ -86,7 +86,7 @@ bool IsFrameCommand(UINT id);
 // The placement without a stored "MWin": (0, 0) to (1023, 767), inclusive.
 inline constexpr ZcRect kDefaultFramePlacement{0, 0, 1023, 767};
 // The rectangle the frame opens at: the "Pos" of the "MWin" window
-// preference, or the default.
+// preference held on the screen (PlacementOnScreen), or the default.
 ZcRect FramePlacement();
 
 // The process-wide state of the frame's messages: the first background

@@ -20,6 +20,8 @@ ZcPtr<ZcApp>& CreatedApp() {
   return created;
 }
 
+ZcApp::FileListMaker g_FileListMaker = nullptr;
+
 ZcString& ResourcesFolderText() {
   static ZcString folder;
   return folder;
@@ -42,13 +44,17 @@ ZcApp::ZcApp() : progressMgr(ZcPtr<ZcProgressMgr>::Adopt(new ZcProgressMgr)) {
   DrawStartupNumbers();
   ResourcesFolderText() = UserProfilePlaceholder();
   ResourcesFolderText().AppendText("/Documents/PelloryResources");
+  if (g_FileListMaker) fileList = ZcPtr<ZcReferenceCounted>::Adopt(g_FileListMaker());
 }
 
 ZcApp::~ZcApp() {
   progressMgr.Reset();
   skinMap.Reset();
   mainWindow.Reset();
+  fileList.Reset();
 }
+
+void ZcApp::SetFileListMaker(FileListMaker maker) { g_FileListMaker = maker; }
 
 void ZcApp::DrawStartupNumbers() {
   const uint32_t millis = static_cast<uint32_t>(m_StartTime.MillisOfDay());

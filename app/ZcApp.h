@@ -10,7 +10,8 @@
 //
 // Objects of subsystems above this one are held as the framework base they
 // derive from: the main window and the skin map as ZcStreamable (both come
-// from the layout through the class registry).
+// from the layout through the class registry), the file list as
+// ZcReferenceCounted (made by the maker the file module sets at start-up).
 
 #include <cstdint>
 
@@ -85,6 +86,15 @@ class ZcApp : public ZcEventRecipient, public ZcReferenceCounted {
   // The host application that embeds this object (not counted); null in an
   // instance Get created.
   CMainApp* host = nullptr;
+  // The application's file list, made with the object by the file list
+  // maker; nothing fills it. Null when no maker was set.
+  ZcPtr<ZcReferenceCounted> fileList;
+
+  // Makes a new, empty file list (count 1); null when memory runs out.
+  using FileListMaker = ZcReferenceCounted* (*)();
+  // The maker every application object built from now on calls once (null:
+  // none).
+  static void SetFileListMaker(FileListMaker maker);
 
  private:
   void DrawStartupNumbers();

@@ -1,10 +1,13 @@
 #include "app/ZcGeometryPrefs.h"
 
+#include <algorithm>
 #include <limits>
+#include <utility>
 
 #include "app/ZcPrefTolerance.h"
 #include "foundation/ZcStreamable.h"
 #include "foundation/ZcValueEventData.h"
+#include "platform/win32/User32.h"
 
 namespace {
 
@@ -19,6 +22,15 @@ int32_t Saturate(int64_t value) {
   if (value > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
   if (value < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
   return static_cast<int32_t>(value);
+}
+
+// One axis of a placement: the span from `first` to `last` (inclusive) held
+// within [0, screen); the result's first and last edge.
+std::pair<int32_t, int32_t> FitSpan(int32_t first, int32_t last, int32_t screen) {
+  const int64_t limit = std::max<int64_t>(screen, 1);
+  const int64_t length = std::clamp<int64_t>(int64_t{last} - first + 1, 1, limit);
+  const int64_t start = std::clamp<int64_t>(first, 0, limit - length);
+  return {static_cast<int32_t>(start), static_cast<int32_t>(start + length - 1)};
 }
 
 }  // namespace
@@ -145,4 +157,12 @@ void ZcWindowPref::SetMaximized(bool maximized) {
   if (m_Max.Value() == maximized) return;
   m_Max.SetValue(maximized);
   SetChanged(true);
+}
+
+// --- Placement on the screen ---------------------------------------------------
+
+ZcRect PlacementOnScreen(const ZcRect& stored) {
+  const auto [left, right] = FitSpan(stored.left, stored.right, GetSystemMetrics(SM_CXSCREEN));
+  const auto [top, bottom] = FitSpan(stored.top, stored.bottom, GetSystemMetrics(SM_CYSCREEN));
+  return ZcRect(left, top, right, bottom);
 }

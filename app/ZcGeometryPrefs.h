@@ -133,3 +133,9 @@ class ZcWindowPref : public ZcPreferenceObj {
   ZcSerialMember<bool> m_Shown{true, ZcString("Shown"), this};
   ZcSerialMember<bool> m_Max{false, ZcString("Max"), this};
 };
+
+// A stored placement (right and bottom inclusive) as a top-level window may
+// take it: the file may hold any 32-bit values, so the size is computed in
+// 64 bits and held within the screen's, and the rectangle is then moved onto
+// the screen. Right and bottom stay inclusive.
+ZcRect PlacementOnScreen(const ZcRect& stored);

@@ -6,9 +6,10 @@
 
 void LoadHostPreferences() { LoadPrefs(); }
 
-void SaveHostPreferences() {
+bool SaveHostPreferences() {
   // A store found disposed is dropped by the handle, and nothing is saved.
-  if (ZcPrefs* prefs = GetPrefList().Get()) prefs->SavePrefs();
+  ZcPrefs* prefs = GetPrefList().Get();
+  return !prefs || prefs->SavePrefs();
 }
 
 bool StoredFramePlacement(ZcRect& place) {

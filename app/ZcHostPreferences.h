@@ -7,8 +7,9 @@
 
 // Reads the preferences file into the store (an empty store without one).
 void LoadHostPreferences();
-// Writes the store to the preferences file, when there is a store.
-void SaveHostPreferences();
+// Writes the store to the preferences file, when there is a store; false
+// when the settings could not be written.
+bool SaveHostPreferences();
 // The "Pos" rectangle of the window preference "MWin" (right and bottom
 // inclusive); false, leaving `place` alone, when there is none.
 bool StoredFramePlacement(ZcRect& place);

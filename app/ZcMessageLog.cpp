@@ -3,7 +3,7 @@
 #include "app/ZcMessagePump.h"
 #include "app/ZcNotices.h"
 #include "app/ZcPrefAccess.h"
-#include "app/ZcProcessHandles.h"
+#include "app/ZcSystemUi.h"
 #include "app/ZcShellLinks.h"
 #include "app/ZcUserMessages.h"
 #include "foundation/ZcEventQue.h"
@@ -55,7 +55,7 @@ bool ZcLogMessage(const ZcString& text, bool lineBreak, bool show) {
   AppendLogEntry(Log(), text, lineBreak);
   if (!show) return false;
 
-  if (!FrameWindowHandle) {
+  if (!FrameWindowLives()) {
     ShowWarningBox(ZcString("Error"), text, ZcString());
     return false;
   }

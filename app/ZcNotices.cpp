@@ -1,7 +1,6 @@
 #include "app/ZcNotices.h"
 
 #include "app/ZcApp.h"
-#include "app/ZcProcessHandles.h"
 #include "app/ZcSystemUi.h"
 #include "foundation/ZcEventQue.h"
 #include "foundation/ZcIDString.h"
@@ -27,7 +26,7 @@ void SendNoticeCode(const char (&code)[5], ZcEventData* created) {
 }
 
 int32_t ShowSystemBox(const ZcString& text, const ZcString& caption, uint32_t style) {
-  return GetSystemUi().ShowBox(FrameWindowHandle, text, caption, style);
+  return GetSystemUi().ShowBox(LiveFrameWindow(), text, caption, style);
 }
 
 }  // namespace
@@ -38,7 +37,7 @@ ZcString ZcLookupMessageText(ZcID id, const ZcString& fallback) {
 }
 
 int32_t ShowNotice(const ZcString& title, const ZcString& text) {
-  if (!ZcApp::Get()->mainWindow) return ShowSystemBox(JoinLines(title, text), ZcString("Note"), kNoticeBoxStyle);
+  if (!ZcApp::Get()->mainWindow || !FrameWindowLives()) return ShowSystemBox(JoinLines(title, text), ZcString("Note"), kNoticeBoxStyle);
 
   SendNoticeCode("MEt1", new ZcStringEventData(title));
   SendNoticeCode("MEt2", new ZcStringEventData(text));

@@ -4,8 +4,9 @@
 // User-visible wording lives in the layout: its main window carries a table
 // of texts by four-character id, which it installs as MessageTable when it is
 // read. Notices (a headline and a detail) go to the layout's message window
-// once the main window exists, else to a system box. The boxes are the
-// platform's modal message box, owned by the frame window once it exists.
+// while the main window and the frame live, else to a system box. The boxes
+// are the platform's modal message box, owned by the frame window while it
+// lives.
 
 #include <cstdint>
 

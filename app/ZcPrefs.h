@@ -96,6 +96,11 @@ class ZcPrefs : public ZcInlineSerialization, public ZcEventRecipient {
 
   void SetFileName(const ZcString& path) { m_FilePath = path; }
   const ZcString& GetFileName() const { return m_FilePath; }
+  // Why the file at the path could not be read whole (empty when it was, or
+  // when there was none). The first save moves such a file aside, under a
+  // name ending ".unreadable", and tells the user, before writing over it.
+  void SetUnreadFileProblem(const ZcString& problem) { m_UnreadFileProblem = problem; }
+  const ZcString& UnreadFileProblem() const { return m_UnreadFileProblem; }
 
   // A new store (count 1) holding the same preference objects, with the same
   // field settings, changed flag, file path and panel snapshot. The instance
@@ -104,10 +109,12 @@ class ZcPrefs : public ZcInlineSerialization, public ZcEventRecipient {
 
   // Writes the store to its file at exit (ZcPrefsFile.h): resolves the path
   // (creating its folder), re-syncs the folder preferences to their form
-  // relative to the resources folder, and when IsChanged answers true writes
-  // the file as "Preferences" with every preference off its default; then
-  // clears every changed flag.
-  void SavePrefs();
+  // relative to the resources folder, and when IsChanged answers true moves
+  // a file that could not be read aside and writes the file as
+  // "Preferences" with every preference off its default; then clears every
+  // changed flag. False when the file could not be written (the
+  // user has been told); true when it was written or nothing had changed.
+  bool SavePrefs();
 
   ZcSerialGlobalList& Items() { return m_Items; }
   const ZcSerialGlobalList& Items() const { return m_Items; }
@@ -128,6 +135,7 @@ class ZcPrefs : public ZcInlineSerialization, public ZcEventRecipient {
   ZcSerialGlobalList m_Items{ZcString("Items"), this};
   bool m_Changed = false;
   ZcString m_FilePath;
+  ZcString m_UnreadFileProblem;
   ZcPrefsPanelSnapshot m_Snapshot;
 };
 

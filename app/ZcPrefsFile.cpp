@@ -3,8 +3,10 @@
 #include "app/ZcDefaultPrefs.h"
 #include "app/ZcPrefAccess.h"
 #include "app/ZcProfilePaths.h"
+#include "foundation/ZcCodecList.h"
 #include "foundation/ZcCodecZst.h"
 #include "foundation/ZcFileHelpers.h"
+#include "foundation/ZcFileStream.h"
 #include "foundation/ZcPaths.h"
 #include "foundation/ZcShellServices.h"
 #include "platform/kernel/Environment.h"
@@ -16,6 +18,9 @@
 namespace {
 
 constexpr ZcID kFolderFailureMessage = ZcFourCC("PFfo");
+// Names tried for a file moved aside: "<name>.unreadable", then
+// "<name>.2.unreadable" and on, so older ones are never replaced.
+constexpr int32_t kAsideNameCount = 100;
 
 ZcString& CachedPrefsFolder() {
   static ZcString folder;
@@ -49,7 +54,8 @@ void AdoptLegacyFile(const ZcString& folder, const ZcString& path) {
   legacy.AppendChar(kPathSeparator);
   legacy.Append(LegacyPrefsFileName());
   if (!FileExists(legacy)) return;
-  ZkMoveFileNoReplace(ZkNativePath(legacy.Text()), ZkNativePath(path.Text()));  // a failure leaves both alone
+  // A failure leaves both files alone: the older one stays for another start.
+  static_cast<void>(ZkMoveFileNoReplace(ZkNativePath(legacy.Text()), ZkNativePath(path.Text())));
 }
 
 // Folders inside the resources folder are stored relative to it, so the
@@ -64,6 +70,68 @@ void ResyncFolderPrefs(ZcPrefs& store) {
     GetStringPref(store, folder, key, folder, rows[i].code, true);
     if (SyncFolderPref(folder)) SetStringPref(store, folder, key, ZcString(), kNilID);
   }
+}
+
+// What reading the preferences file gave: its store (null when it held
+// none) and, when the file exists but was not read whole, why.
+struct PrefsFileContents {
+  ZcPtr<ZcPrefs> store;
+  ZcString problem;
+};
+
+PrefsFileContents ReadPrefsFile(const ZcString& path) {
+  PrefsFileContents contents;
+  if (!FileExists(path)) return contents;
+  ZcPtr<ZcFileStream> stream = ZcMake<ZcFileStream>(path);
+  if (stream->Open(ZcFileStream::kModeRead, false)) {  // told by the stream
+    contents.problem = ZcString("it could not be opened");
+    return contents;
+  }
+  ZcCodecZst codec;
+  ZcPtr<ZcStreamable> root;
+  codec.Read(*stream, root, NoStreamingInfo, nullptr);
+  contents.store = ZcPtr<ZcPrefs>(dynamic_cast<ZcPrefs*>(root.Get()));
+  if (stream->HasReadError()) {
+    contents.problem = ZcString("it could not be read");
+  } else if (!contents.store) {
+    contents.problem = ZcString("it holds no preferences");
+  } else if (stream->HasFailed()) {
+    contents.problem = ZcString("it is damaged or cut short");
+  }
+  return contents;
+}
+
+ZcString AsideName(const ZcString& path, int32_t number) {
+  ZcString aside(path);
+  if (number > 1) {
+    aside.AppendChar('.');
+    aside.AppendInt(number, 0, false, true);
+  }
+  aside.AppendText(".unreadable");
+  return aside;
+}
+
+// Moves the file at `path`, which could not be read whole for the reason
+// `problem`, to a free name beside it and tells the user where it went and
+// why. False, after telling the user, when it could not be moved.
+bool MoveUnreadFileAside(const ZcString& path, const ZcString& problem) {
+  for (int32_t number = 1; number <= kAsideNameCount; ++number) {
+    const ZcString aside = AsideName(path, number);
+    const ZkFileResult moved = ZkMoveFileNoReplace(ZkNativePath(path.Text()), ZkNativePath(aside.Text()));
+    if (moved == ZkFileResult::kExists) continue;
+    if (moved == ZkFileResult::kNotFound) return true;  // gone meanwhile: nothing to keep
+    if (moved != ZkFileResult::kOk) break;
+    ZcString text(problem);
+    text.AppendText("; it was kept as ");
+    text.Append(aside);
+    ShowMessage(ZcString("Could not read the preferences file"), text, kMessageAlert);
+    return true;
+  }
+  ZcString text(path);
+  text.AppendText(": ");
+  text.Append(ZcString(ZkErrorText(GetLastError())));
+  ShowMessage(ZcString("Could not keep the unreadable preferences file; settings not saved"), text, kMessageAlert);
+  return false;
 }
 
 }  // namespace
@@ -104,12 +172,13 @@ void LoadPrefs() {
   // through the store: such calls get a store of their own meanwhile.
   Loading() = true;
   slot = ZcPtr<ZcPrefs>::Adopt(new ZcPrefs());
-  const ZcPtr<ZcStreamable> root = LoadZstFile(path);
-  ZcPtr<ZcPrefs> loaded(dynamic_cast<ZcPrefs*>(root.Get()));
+  PrefsFileContents contents = ReadPrefsFile(path);
+  ZcPtr<ZcPrefs> loaded = contents.store;
   if (!loaded) loaded = ZcPtr<ZcPrefs>::Adopt(new ZcPrefs());
   slot = loaded;
   Loading() = false;
   loaded->SetFileName(path);
+  loaded->SetUnreadFileProblem(contents.problem);
 }
 
 ZcPtr<ZcPrefs>& GetPrefList() {
@@ -119,13 +188,21 @@ ZcPtr<ZcPrefs>& GetPrefList() {
   return slot;
 }
 
-void ZcPrefs::SavePrefs() {
+bool ZcPrefs::SavePrefs() {
   if (m_FilePath.IsEmpty()) GetPrefsFilePath(m_FilePath);
   ResolvePath(m_FilePath, true);
   ResyncFolderPrefs(*this);
-  if (!IsChanged()) return;
+  if (!IsChanged()) return true;
+  // The file as it was on disk is the user's only copy of what could not be
+  // read: it is kept beside, never written over.
+  if (!m_UnreadFileProblem.IsEmpty()) {
+    if (!MoveUnreadFileAside(m_FilePath, m_UnreadFileProblem)) return false;
+    m_UnreadFileProblem.Clear();
+  }
   ClearReadOnly(m_FilePath);
   SetInstanceName(ZcString("Preferences"));
-  SaveZstFile(m_FilePath, this, false);  // a failure keeps the old file and is told there
+  // A failure keeps the old file and is told there.
+  const bool failed = SaveZstFile(m_FilePath, this, false);
   ClearChanged();
+  return !failed;
 }

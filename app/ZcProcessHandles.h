@@ -6,9 +6,9 @@
 // anything reads it, the frame window when the frame has been created and
 // shown, before the main interface is loaded. Nothing clears them, also not
 // when the frame window is destroyed at the end of the run. Until the frame
-// exists FrameWindowHandle is null, and components use that to tell whether
-// there is a frame: messages then go to system warning boxes, and system
-// boxes have no owner.
+// exists FrameWindowHandle is null; whether the frame is there to show
+// messages (not yet made, or already destroyed) is FrameWindowLives'
+// answer (ZcSystemUi.h).
 
 #include "platform/win32/WinTypes.h"
 

@@ -24,5 +24,6 @@ void ResolvePath(ZcString& path, bool createFolder) {
   PathFolder(folder, path, false);
   if (folder.IsEmpty() || PathHasNulByte(folder)) return;
   const std::string native = ZkNativePath(folder.Text());
-  if (!ZkIsFolder(native)) ZkCreateFolders(native, kPrivateFolderMode);
+  // A folder that cannot be made shows when the file in it is opened.
+  if (!ZkIsFolder(native)) static_cast<void>(ZkCreateFolders(native, kPrivateFolderMode));
 }

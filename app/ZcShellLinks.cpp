@@ -5,6 +5,7 @@ namespace {
 ZcEncryptionToolLink* g_tool = nullptr;
 ZcInterfaceLink* g_interface = nullptr;
 ZcControlFlushLink* g_flush = nullptr;
+ZcFileDialogLink* g_fileDialog = nullptr;
 
 template <typename Link>
 Link& DefaultLink() {
@@ -29,3 +30,6 @@ ZcInterfaceLink* InstallInterfaceLink(ZcInterfaceLink* link) { return Replace(g_
 
 ZcControlFlushLink& GetControlFlushLink() { return g_flush ? *g_flush : DefaultLink<ZcControlFlushLink>(); }
 ZcControlFlushLink* InstallControlFlushLink(ZcControlFlushLink* link) { return Replace(g_flush, link); }
+
+ZcFileDialogLink& GetFileDialogLink() { return g_fileDialog ? *g_fileDialog : DefaultLink<ZcFileDialogLink>(); }
+ZcFileDialogLink* InstallFileDialogLink(ZcFileDialogLink* link) { return Replace(g_fileDialog, link); }

@@ -2,12 +2,13 @@
 // What the shell asks of subsystems built above it. Each such subsystem
 // derives from its link class and installs its object at start-up; until one
 // is installed the base class answers: the encryption tool allows the quit
-// and holds no protected text, the interface has no icons, and a control
-// flush changes nothing.
+// and holds no protected text, the interface has no icons, a control flush
+// changes nothing, and the file dialogs are the system's own.
 
 #include "foundation/ZcEventData.h"
 #include "foundation/ZcFourCC.h"
 #include "foundation/ZcReferenceCounted.h"
+#include "foundation/ZcString.h"
 #include "platform/win32/WinTypes.h"
 
 class ZcWin;
@@ -42,6 +43,26 @@ class ZcControlFlushLink {
   virtual void FlushControl(ZcWin* /*window*/, HWND /*handle*/) {}
 };
 
+// The system's file dialogs as the file module's choosers ask for them. The
+// dialog object of the windows subsystem installs itself here; the base shows
+// the system's dialogs itself, owned by the frame window (no owner before the
+// frame exists).
+class ZcFileDialogLink {
+ public:
+  virtual ~ZcFileDialogLink() = default;
+  // The open-file dialog for one file: caption `title`, opening in the
+  // folder of `path` with its file name in the name box, offering the
+  // entries of `filter` ("Description|pattern|" pairs; empty: none), the
+  // first preselected. True after a choice, with `path` the chosen file's
+  // full path; false on a cancel or a failure, `path` unchanged.
+  [[nodiscard]] virtual bool AskFileName(const ZcString& title, ZcString& path, const ZcString& filter);
+  // The folder picker: `title` above the folders, `path` selected when it
+  // opens. True after a choice, with `path` the chosen folder exactly as the
+  // system gives it; false on a cancel, when the chosen folder has no path
+  // or its path is too long, `path` unchanged.
+  [[nodiscard]] virtual bool BrowseForFolder(const ZcString& title, ZcString& path);
+};
+
 ZcEncryptionToolLink& GetEncryptionToolLink();
 // Installs `link` (null restores the default); returns the previous one.
 ZcEncryptionToolLink* InstallEncryptionToolLink(ZcEncryptionToolLink* link);
@@ -51,3 +72,6 @@ ZcInterfaceLink* InstallInterfaceLink(ZcInterfaceLink* link);
 
 ZcControlFlushLink& GetControlFlushLink();
 ZcControlFlushLink* InstallControlFlushLink(ZcControlFlushLink* link);
+
+ZcFileDialogLink& GetFileDialogLink();
+ZcFileDialogLink* InstallFileDialogLink(ZcFileDialogLink* link);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "app/ZcProcessHandles.h"
+
 namespace {
 
 ZcSystemUi* g_installed = nullptr;
@@ -51,6 +53,10 @@ ZcSystemUiDouble& GetSystemUiDouble() {
   static ZcSystemUiDouble ui;
   return ui;
 }
+
+bool FrameWindowLives() { return FrameWindowHandle && GetSystemUi().IsLiveWindow(FrameWindowHandle); }
+
+HWND LiveFrameWindow() { return FrameWindowLives() ? FrameWindowHandle : nullptr; }
 
 ZcSystemUi& GetSystemUi() { return g_installed ? *g_installed : static_cast<ZcSystemUi&>(GetPlatformSystemUi()); }
 

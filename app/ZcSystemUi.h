@@ -69,6 +69,13 @@ class ZcSystemUiDouble : public ZcSystemUi {
   bool m_Echo = true;
 };
 
+// Whether the program's frame window exists and has not been destroyed (as
+// the installed system UI tells). Until then, and again once it is gone at
+// the end of the run, messages and notices go to system boxes without owner.
+bool FrameWindowLives();
+// The frame window while it lives, else null: the owner of system boxes.
+HWND LiveFrameWindow();
+
 // The installed system UI: the window layer unless another was installed.
 ZcSystemUi& GetSystemUi();
 ZcPlatformSystemUi& GetPlatformSystemUi();

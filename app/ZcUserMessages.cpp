@@ -1,7 +1,7 @@
 #include "app/ZcUserMessages.h"
 
 #include "app/ZcNotices.h"
-#include "app/ZcProcessHandles.h"
+#include "app/ZcSystemUi.h"
 #include "app/ZcShellLinks.h"
 #include "foundation/ZcEventQue.h"
 #include "foundation/ZcTextEventData.h"
@@ -104,7 +104,7 @@ bool ZcShowMessage(const ZcString& title, const ZcString& text, int32_t kind, in
   const ZcMessageKindInfo& info = MessageKindInfo(kind);
   const ZcPtr<ZcEventData> icon = GetInterfaceLink().MessageIconPayload(info.icon);
 
-  if (!FrameWindowHandle) {
+  if (!FrameWindowLives()) {
     if (!title.IsEmpty() || !text.IsEmpty()) ShowWarningBox(ZcString(info.prefix), title, text);
     return false;
   }

@@ -1,9 +1,10 @@
 #pragma once
 // Showing user messages: the shell's side of the foundation's ShowMessage.
 //
-// Once the frame window exists, a message goes to the alerts panel: its kind's
+// While the frame window lives, a message goes to the alerts panel: its kind's
 // icon under 'MeIm', its text under 'MeTe' and a one-line copy under 'MeTE',
-// broadcast through the event table to whatever windows listen. Before that it
+// broadcast through the event table to whatever windows listen. Before the
+// frame exists, and once it has been destroyed (a failed save at exit), it
 // goes to a system warning box captioned with the kind's prefix. Every new
 // message with a title or a text is recorded in the message history, which
 // the panel pages through; entries shown again carry their number. A message

@@ -23,7 +23,7 @@ class ZcByteBuffer {
   // Clears and frees what was held, then obtains size + kSpare zero bytes.
   // False (and empty) when the memory cannot be had. A block that will hold
   // nothing secret (ciphertext) may skip the clearing when it is freed.
-  bool Allocate(size_t size, bool secret = true);
+  [[nodiscard]] bool Allocate(size_t size, bool secret = true);
   // Clears and frees the block.
   void Free();
   // Sets the content's size within the block (the spare room included):

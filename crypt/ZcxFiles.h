@@ -1,7 +1,8 @@
 #pragma once
-// The ".zcx" core on files. Files are read whole into memory and written
-// whole through a temporary file that is renamed onto the target at the end,
-// so a failure leaves no partial output. Reading and writing go through one
+// The ".zcx" core on files. Files are read whole into memory (regular files
+// only: a FIFO or a device is refused, never waited on) and written whole
+// through an unnamed file that gets its name at the end, so a failure or a
+// killed process leaves no partial output. Reading and writing go through one
 // small seam over the platform layer, which the framework's file stream can
 // replace later.
 

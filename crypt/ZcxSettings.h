@@ -15,8 +15,8 @@ struct ZcxSettings {
   // then five characters replaced: positions 1, 5, 8, 11, 14 by k, Q, #, v, W.
   static constexpr const char* kDefaultAddedSalt = "2k4.9Q60#55v92W7";
   // 6823.915720644173 written with twelve decimals, then five characters
-  // replaced: positions 0, 3, 6, 10, 15 by p, Z, %, e, M.
-  static constexpr const char* kDefaultStoredSaltKey = "p82Z.9%572e6441M3";
+  // within the first twelve replaced: positions 0, 3, 6, 9, 11 by p, Z, %, e, M.
+  static constexpr const char* kDefaultStoredSaltKey = "p82Z.9%57e0M44173";
 
   ZcString addedSalt{kDefaultAddedSalt};
   ZcString storedSaltKey{kDefaultStoredSaltKey};

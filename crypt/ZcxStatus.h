@@ -4,7 +4,9 @@
 
 #include <cstdint>
 
-enum class ZcxStatus : int32_t {
+// Every status is looked at: a call whose status is dropped does not compile
+// quietly.
+enum class [[nodiscard]] ZcxStatus : int32_t {
   kDone = 0,
   kPasswordEmpty,   // no password given
   kSaltRequired,    // the salt option is on (or the file's salt bit set) and the salt text is empty

@@ -14,12 +14,6 @@ const ZcString& EncryptedFileExtension() {
   return extension;
 }
 
-void ZcxTrailer::Append(uint8_t* output, size_t n, const uint8_t* plaintext, ZcxFlags flags) {
-  uint8_t digest[kSha256DigestSize];
-  Sha256Digest(plaintext, n, digest);
-  AppendDigest(output, n, digest, flags);
-}
-
 void ZcxTrailer::AppendDigest(uint8_t* output, size_t n, const uint8_t* digest, ZcxFlags flags) {
   uint8_t* trailer = output + n;
   std::memset(trailer, 0, kSize);
@@ -42,12 +36,6 @@ ZcxStatus ZcxTrailer::Parse(const uint8_t* file, size_t length, Parsed& parsed) 
   parsed.flags = ZcxFlags::FromByte(file[length - kSize + kFlagsOffset]);
   parsed.dataLength = length - kSize;
   return ZcxStatus::kDone;
-}
-
-bool ZcxTrailer::CheckDigest(const uint8_t* data, size_t dataLength, const uint8_t* file) {
-  uint8_t digest[kSha256DigestSize];
-  Sha256Digest(data, dataLength, digest);
-  return DigestMatches(digest, dataLength, file);
 }
 
 bool ZcxTrailer::DigestMatches(const uint8_t* digest, size_t dataLength, const uint8_t* file) {

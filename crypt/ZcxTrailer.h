@@ -40,17 +40,14 @@ struct ZcxTrailer {
     size_t dataLength = 0; // the ciphertext bytes at the file's start
   };
 
-  // Writes the 40 trailer bytes at output[n .. n + 39] for the n plaintext bytes.
-  static void Append(uint8_t* output, size_t n, const uint8_t* plaintext, ZcxFlags flags);
-  // The same with the plaintext's digest already taken.
+  // Writes the 40 trailer bytes at output[n .. n + 39] for n plaintext bytes
+  // whose digest is `digest`.
   static void AppendDigest(uint8_t* output, size_t n, const uint8_t* digest, ZcxFlags flags);
   // Recognises the trailer of a file of `length` bytes: kDone, kEmpty (0
   // bytes), kTooLarge, or kDamaged for 4 to 39 bytes that end in the tag
   // (no room for a trailer). Never reads outside the file.
   static ZcxStatus Parse(const uint8_t* file, size_t length, Parsed& parsed);
-  // True when the digest of the decrypted data equals the one stored at
+  // True when `digest`, that of the decrypted data, equals the one stored at
   // file[dataLength + 2]. Only for a file whose trailer is present.
-  static bool CheckDigest(const uint8_t* data, size_t dataLength, const uint8_t* file);
-  // The same with the data's digest already taken.
   static bool DigestMatches(const uint8_t* digest, size_t dataLength, const uint8_t* file);
 };

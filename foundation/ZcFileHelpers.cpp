@@ -6,6 +6,8 @@
 #include "foundation/ZcReferenceCounted.h"
 #include "foundation/ZcShellServices.h"
 #include "foundation/ZcSizeGuard.h"
+#include "platform/kernel/EntryCalls.h"
+#include "platform/kernel/Files.h"
 #include "platform/win32/FileApi.h"
 
 bool FileExists(const ZcString& path) {
@@ -15,6 +17,12 @@ bool FileExists(const ZcString& path) {
 
 bool FileIsReadable(const ZcString& path) {
   if (PathHasNulByte(path)) return false;
+  // Only a regular file counts: a device would open, but what reads a path
+  // from outside never reads from one.
+  ZkEntryStatus status;
+  if (!ZkGetEntryCalls().Status(ZkNativePath(path.Text()), true, status) || status.kind != ZkEntryKind::kFile) {
+    return false;
+  }
   const HANDLE file = CreateFileA(path.Text(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                   FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return false;

@@ -6,7 +6,8 @@
 
 // True when a file or folder of that path exists.
 bool FileExists(const ZcString& path);
-// True when the file can be opened for reading now (a folder cannot).
+// True when the path names a regular file that can be opened for reading now
+// (a folder, FIFO or device cannot).
 // Nothing is reported to the user.
 bool FileIsReadable(const ZcString& path);
 // Makes a read-only file writable, keeping its other attributes; a missing

@@ -117,6 +117,16 @@ class ZcSerialObjectsPtr : public ZcSerialField, public ZcPtr<L> {
   bool OmitsDefaultElements() const { return m_OmitDefaultElements; }
   void SetOmitDefaultElements(bool on) { m_OmitDefaultElements = on; }
 
+  // The copy of a field: the name and both flags, then the list itself, which
+  // both fields hold from then on (the list held before is released), then
+  // the skip-defaults flag.
+  ZcSerialObjectsPtr& Assign(const ZcSerialObjectsPtr& other) {
+    ZcSerialField::Assign(other);
+    ZcPtr<L>::operator=(static_cast<const ZcPtr<L>&>(other));
+    m_OmitDefaultElements = other.m_OmitDefaultElements;
+    return *this;
+  }
+
  private:
   bool m_OmitDefaultElements = false;
 };

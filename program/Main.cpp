@@ -3,7 +3,10 @@
 // message loop and saves the preferences at exit. Its exit code is the
 // message loop's.
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "app/CMainApp.h"
 #include "app/CMainAppResources.h"
@@ -26,14 +29,61 @@ void CloseOnTerminationSignals(const char* display) {
   }
 }
 
+constexpr char kUsage[] =
+    "Usage: pellorysafe [--headless] [FILE...]\n"
+    "Encrypts and decrypts files on the desktop.\n"
+    "\n"
+    "  --headless  keep the windows in memory instead of showing them\n"
+    "  --help      print this text and exit\n"
+    "  FILE        files handed to the program as it starts\n"
+    "\n"
+    "The window opens on the display that DISPLAY or WAYLAND_DISPLAY names;\n"
+    "without one the program runs without windows. Closing the window,\n"
+    "Ctrl+Q, Ctrl+C or SIGTERM end it, saving the settings.\n";
+
+bool HasWord(int argc, char** argv, const char* word) {
+  for (int i = 1; i < argc; ++i)
+    if (argv[i] && std::strcmp(argv[i], word) == 0) return true;
+  return false;
+}
+
+// The displays the environment names ("wayland-0 or :0"); empty when none.
+std::string NamedDisplays() {
+  std::string names;
+  for (const char* variable : {"WAYLAND_DISPLAY", "DISPLAY"}) {
+    const char* value = std::getenv(variable);
+    if (value == nullptr || *value == '\0') continue;
+    if (!names.empty()) names += " or ";
+    names += value;
+  }
+  return names;
+}
+
+// A display was named but could not be opened: the user is told, rather
+// than left wondering where the window went.
+void ReportUnopenedDisplay(const char* display, bool headlessAsked) {
+  if (headlessAsked || std::strcmp(display, "headless") != 0) return;
+  const std::string names = NamedDisplays();
+  if (names.empty()) return;
+  std::fprintf(stderr, "pellorysafe: cannot open display %s; running without windows\n", names.c_str());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (HasWord(argc, argv, "--help")) {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
   ZkInstallResourceTable(&ZcEmbeddedResources());
   AfxInstallResourceTables(&HostResourceTables());
   // The desktop when there is one; "--headless" (taken out of the words)
-  // or no display keeps the windows in memory.
-  CloseOnTerminationSignals(ZxSelectBackend(argc, argv));
+  // or no display keeps the windows in memory, and a display that cannot
+  // be opened is named on standard error.
+  const bool headlessAsked = HasWord(argc, argv, "--headless");
+  const char* display = ZxSelectBackend(argc, argv);
+  ReportUnopenedDisplay(display, headlessAsked);
+  CloseOnTerminationSignals(display);
   InstallAppShellServices();
   RunModuleStartups();
   CMainApp app;

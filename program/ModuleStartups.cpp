@@ -6,6 +6,9 @@
 #include "app/ZcPrefsModule.h"
 #include "app/ZcProgressMgr.h"
 #include "app/ZcProject.h"
+#include "filetools/ZcFileModule.h"
+#include "filetools/ZcFolderHandler.h"
+#include "filetools/ZcSpiderSettings.h"
 #include "foundation/ZcAttribute.h"
 #include "foundation/ZcDateAndTime.h"
 #include "foundation/ZcFileStream.h"
@@ -13,6 +16,9 @@
 #include "foundation/ZcMemoryStream.h"
 #include "foundation/ZcStringTable.h"
 #include "foundation/ZcTable.h"
+#include "image/core/ZcImageCoreStartup.h"
+#include "image/core/ZcPolyPolygon.h"
+#include "image/typed/ZcTypedImageRegistry.h"
 #include "program/CodecStartups.h"
 #include "ui/ZcMainWindow.h"
 #include "ui/ZcWindowClasses.h"
@@ -36,11 +42,20 @@ constexpr ModuleStartup kModuleStartups[] = {
     &ZcKeysUnitStartup,
     &ZcUndoUnitStartup,
     &ZcProjectUnitStartup,
+    // The file module.
+    &ZcFileModuleUnitStartup,
+    &ZcSpiderSettingsUnitStartup,
+    // The image model.
+    &ZcPolyPolygonUnitStartup,
+    &ZcTypedImageUnitStartup,
+    &ZcImageCoreUnitStartup,
     // Every codec module, in codec-list order (program/CodecStartups.cpp).
     &RunCodecStartups,
     // The windows.
     &ZcWindowClassesUnitStartup,
     &ZcMainWindowUnitStartup,
+    // The folder set stays last: its start-up hook is the last of list 3.
+    &ZcFolderHandlerUnitStartup,
 };
 
 }  // namespace

@@ -80,10 +80,22 @@ void ZcMainWindow::Create(bool /*withChildren*/) {
     TakeClientSize();
   } else {
     const ZcWindowPref* stored = StoredPlacement();
-    if (stored && stored->IsMaximized()) ShowWindow(m_NativeWindow, SW_SHOWMAXIMIZED);
+    if (stored && stored->IsMaximized()) MaximiseOver(stored->GetRect());
     if (statusBar) TakeClientSize();
   }
+  // Where the frame stands now is kept even when it never moves again: the
+  // desktop may have placed it before the main window existed.
+  SavePlacement();
   SetCaption();
+}
+
+void ZcMainWindow::MaximiseOver(const ZcRect& normal) {
+  const ZcRect place = PlacementOnScreen(normal);
+  WINDOWPLACEMENT placement = {};
+  placement.length = sizeof placement;
+  placement.showCmd = SW_SHOWMAXIMIZED;
+  placement.rcNormalPosition = RECT{place.left, place.top, place.right + 1, place.bottom + 1};
+  SetWindowPlacement(m_NativeWindow, &placement);
 }
 
 void ZcMainWindow::TakeClientSize() {
@@ -126,7 +138,7 @@ void ZcMainWindow::SavePlacement() {
 void ZcMainWindow::RestorePlacement() {
   const ZcWindowPref* stored = StoredPlacement();
   if (!stored || !m_NativeWindow) return;
-  const ZcRect place = stored->GetRect();
+  const ZcRect place = PlacementOnScreen(stored->GetRect());
   MoveWindow(m_NativeWindow, place.left, place.top, place.right - place.left + 1, place.bottom - place.top + 1,
              TRUE);
 }
@@ -183,7 +195,10 @@ void ZcMainWindow::OnSize(uint32_t /*sizeType*/, int32_t width, int32_t height, 
   if (m_NativeWindow) InvalidateRect(m_NativeWindow, nullptr, FALSE);
 }
 
-void ZcMainWindow::OnMove(int32_t left, int32_t top) { m_Pos = ZcPoint(left, top); }
+void ZcMainWindow::OnMove(int32_t left, int32_t top) {
+  m_Pos = ZcPoint(left, top);
+  SavePlacement();
+}
 
 void ZcMainWindow::OnLeftDown(int32_t x, int32_t y, uint32_t /*flags*/) {
   if (m_NativeWindow) {

@@ -22,6 +22,7 @@
 #include "foundation/ZcIDString.h"
 #include "foundation/ZcInlineSerialization.h"
 #include "foundation/ZcPoint.h"
+#include "foundation/ZcRect.h"
 #include "foundation/ZcSerialArray.h"
 #include "foundation/ZcSerialInt32.h"
 #include "foundation/ZcSerialMember.h"
@@ -65,9 +66,11 @@ class ZcMainWindow : public ZcInlineSerialization, public ZcEventRecipient, publ
   void AnnounceEnclose();
   // Keeps the frame's outer rectangle and maximised state in the window
   // preference that WindowPref names (created when missing); a maximised
-  // frame keeps the rectangle stored before.
+  // frame keeps the rectangle stored before. Runs at creation and after
+  // every move and size change.
   virtual void SavePlacement();
-  // Moves the frame to the rectangle stored in that preference, if any.
+  // Moves the frame to the rectangle stored in that preference, if any,
+  // held on the screen.
   virtual void RestorePlacement();
 
   HWND NativeWindow() const { return m_NativeWindow; }
@@ -84,6 +87,10 @@ class ZcMainWindow : public ZcInlineSerialization, public ZcEventRecipient, publ
  private:
   // The window preference of WindowPref, when the store holds one.
   class ZcWindowPref* StoredPlacement() const;
+  // Shows the frame maximised with `normal` (right and bottom inclusive,
+  // held on the screen) as the placement it returns to when un-maximised,
+  // wherever the frame stood before.
+  void MaximiseOver(const ZcRect& normal);
   // The client area's size becomes the window's, through OnSize.
   void TakeClientSize();
   void SendClick(int32_t x, int32_t y);

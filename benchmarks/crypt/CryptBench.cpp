@@ -73,7 +73,11 @@ void ZcxEncryptCore(benchmark::State& state) {
   const ZcString password("benchmark password");
   for (auto _ : state) {
     ZcByteBuffer file;
-    ZcxEncryptBuffer(input.data(), input.size(), password, ZcString(), ZcxFlags::Defaults(), file);
+    if (ZcxEncryptBuffer(input.data(), input.size(), password, ZcString(), ZcxFlags::Defaults(), file) !=
+        ZcxStatus::kDone) {
+      state.SkipWithError("encryption failed");
+      break;
+    }
     benchmark::DoNotOptimize(file.Data());
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * input.size()));
@@ -84,10 +88,17 @@ void ZcxDecryptCore(benchmark::State& state) {
   const std::vector<uint8_t>& input = Input();
   const ZcString password("benchmark password");
   ZcByteBuffer file;
-  ZcxEncryptBuffer(input.data(), input.size(), password, ZcString(), ZcxFlags::Defaults(), file);
+  if (ZcxEncryptBuffer(input.data(), input.size(), password, ZcString(), ZcxFlags::Defaults(), file) !=
+      ZcxStatus::kDone) {
+    state.SkipWithError("encryption failed");
+    return;
+  }
   for (auto _ : state) {
     ZcByteBuffer plaintext;
-    ZcxDecryptBuffer(file.Data(), file.Size(), password, ZcString(), plaintext);
+    if (ZcxDecryptBuffer(file.Data(), file.Size(), password, ZcString(), plaintext) != ZcxStatus::kDone) {
+      state.SkipWithError("decryption failed");
+      break;
+    }
     benchmark::DoNotOptimize(plaintext.Data());
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * input.size()));
@@ -122,7 +133,10 @@ namespace {
 void FreshBuffer(benchmark::State& state) {
   for (auto _ : state) {
     ZcByteBuffer buffer;
-    buffer.Allocate(kBufferSize, false);
+    if (!buffer.Allocate(kBufferSize, false)) {
+      state.SkipWithError("no memory");
+      break;
+    }
     for (size_t i = 0; i < kBufferSize; i += 4096) buffer.Data()[i] = 1;
     benchmark::DoNotOptimize(buffer.Data());
   }

@@ -46,6 +46,23 @@ class ZbDialogSink {
   virtual void DialogCommand(int id) = 0;
 };
 
+// The system's file chooser in open mode: one existing file. Paths are native
+// ('/' separates).
+struct ZbFileFilter {
+  std::string name;      // "All files (*.*)"
+  std::string patterns;  // "*.*", or several joined by ';' ("*.jpg;*.jpeg")
+};
+
+struct ZbFileChooser {
+  std::string title;
+  // The folder the chooser opens in; empty, or a folder that does not exist:
+  // the chooser's own default.
+  std::string folder;
+  std::string name;  // the name box's text
+  std::vector<ZbFileFilter> filters;
+  size_t selectedFilter = 0;  // index into `filters`
+};
+
 class ZbBackend {
  public:
   virtual ~ZbBackend() = default;
@@ -82,6 +99,20 @@ class ZbBackend {
   // outlive the dialog.
   virtual uintptr_t OpenDialog(HWND owner, const ZbDialog& dialog, ZbDialogSink* sink) = 0;
   virtual void CloseDialog(uintptr_t token) = 0;
+
+  // The system's modal file and folder choosers. True with `chosen` set to
+  // the absolute path picked (no final '/' except for the root); false when
+  // the user cancelled or no chooser could be shown. A folder chooser offers
+  // folders only; `folder` is where it opens, as for ZbFileChooser. A backend
+  // with a real chooser keeps dispatching the layer's messages while it is
+  // open.
+  virtual bool ChooseFile(HWND owner, const ZbFileChooser& request, std::string& chosen) = 0;
+  virtual bool ChooseFolder(HWND owner, const std::string& title, const std::string& folder,
+                            std::string& chosen) = 0;
+
+  // Opens the document at the absolute path `path` with the desktop's default
+  // program for it, without waiting. False when nothing could be started.
+  virtual bool OpenWithDefaultProgram(const std::string& path) = 0;
 };
 
 // The backend in use: the headless one unless another was installed.

@@ -1,5 +1,7 @@
 #include "platform/kernel/Errors.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstring>
 
@@ -47,6 +49,14 @@ constexpr ErrorRow kErrorRows[] = {
     {ERROR_FILE_TOO_LARGE, EFBIG},
 };
 
+// The folder part of a native path ("." when it has none).
+std::string ParentFolder(std::string path) {
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
 }  // namespace
 
 uint32_t ZkWinErrorFromErrno(int errnoValue) {
@@ -62,8 +72,17 @@ uint32_t ZkSetLastErrorFromErrno(int errnoValue) {
   return code;
 }
 
+uint32_t ZkPathError(int errnoValue, const std::string& path) {
+  if (errnoValue != ENOENT) return ZkWinErrorFromErrno(errnoValue);
+  struct stat folder {};
+  const bool folderExists = stat(ParentFolder(path).c_str(), &folder) == 0 && S_ISDIR(folder.st_mode);
+  return folderExists ? ERROR_FILE_NOT_FOUND : ERROR_PATH_NOT_FOUND;
+}
+
 std::string ZkErrorText(uint32_t code) {
   if (code == ERROR_INVALID_FUNCTION) return "Incorrect function";
+  if (code == ERROR_PATH_NOT_FOUND) return "A folder of the path does not exist";
+  if (code == ERROR_INVALID_NAME) return "The name is not valid";
   if (code == ERROR_ENVVAR_NOT_FOUND) return "The environment variable was not found";
   if (code == ERROR_ALREADY_EXISTS) return "The file or folder already exists";
   if (code == ERROR_NEGATIVE_SEEK) return "The position would lie before the start of the file";

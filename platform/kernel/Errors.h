@@ -9,6 +9,10 @@
 uint32_t ZkWinErrorFromErrno(int errnoValue);
 // Sets the last error from an errno value and returns the Win32 code.
 uint32_t ZkSetLastErrorFromErrno(int errnoValue);
+// The Win32 code for a failed call on `path`: a missing entry is
+// ERROR_PATH_NOT_FOUND when its folder is missing too, as on Windows, and
+// ERROR_FILE_NOT_FOUND when only the entry is; other values as above.
+uint32_t ZkPathError(int errnoValue, const std::string& path);
 // The system's text for a Win32 code, as FormatMessageA gives it; empty when
 // the code has no text. The text does not end in a line break.
 std::string ZkErrorText(uint32_t code);

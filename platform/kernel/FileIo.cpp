@@ -5,7 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <vector>
 
@@ -95,31 +97,80 @@ std::string FolderOf(const std::string& path) {
   return path.substr(0, slash);
 }
 
-// Moves the finished temporary file onto the target; without `replace` the
-// move must not replace anything.
-bool MoveIntoPlace(const std::string& temp, const std::string& path, bool replace) {
-  if (replace) return ::rename(temp.c_str(), path.c_str()) == 0;
-  return ZkRenameNoReplace(temp, path);
+std::atomic<bool> g_anonymousWrites{true};
+
+// Where a chain of symbolic links starting at `path` ends: the first name
+// that is not a link (it need not exist). False with errno ELOOP when the
+// chain is too long or a loop.
+bool FollowLinks(const std::string& path, std::string& end) {
+  end = path;
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat info {};
+    if (::lstat(end.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return true;
+    std::vector<char> target(static_cast<size_t>(info.st_size > 0 ? info.st_size : PATH_MAX) + 1);
+    const ssize_t length = ::readlink(end.c_str(), target.data(), target.size());
+    if (length < 0) return true;  // gone meanwhile: the write reports what it finds
+    if (static_cast<size_t>(length) >= target.size()) continue;  // grew meanwhile: read it again
+    const std::string next(target.data(), static_cast<size_t>(length));
+    end = !next.empty() && next[0] == '/' ? next : FolderOf(end) + "/" + next;
+  }
+  errno = ELOOP;
+  return false;
 }
 
-}  // namespace
-
-ZkFileResult ZkReadWholeFile(const std::string& path, const ZkBufferRequest& request, uint64_t& size) {
-  size = 0;
-  ScopedFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (fd.Get() < 0) return ReadFailure(errno);
-  struct stat info {};
-  if (::fstat(fd.Get(), &info) != 0) return ReadFailure(errno);
-  if (!S_ISREG(info.st_mode)) return Fail(ZkFileResult::kReadError, S_ISDIR(info.st_mode) ? EISDIR : EINVAL);
-  size = static_cast<uint64_t>(info.st_size);
-  uint8_t* buffer = request(size);
-  if (buffer == nullptr) return Fail(ZkFileResult::kRefused, ENOMEM);
-  if (!ReadFully(fd.Get(), buffer, size)) return Fail(ZkFileResult::kReadError, errno);
-  return ZkFileResult::kOk;
+// Writes every byte and makes it durable; false with errno set.
+bool WriteAndSync(int fd, const void* data, uint64_t size) {
+  return WriteFully(fd, static_cast<const uint8_t*>(data), size) && ::fsync(fd) == 0;
 }
 
-ZkFileResult ZkWriteFileReplacing(const std::string& path, const void* data, uint64_t size, bool replace) {
-  if (!replace && ZkPathExists(path)) return Fail(ZkFileResult::kExists, EEXIST);
+// A name in `folder` for a finished file on its way to its own name. Each
+// call gives another; the caller handles a name that is taken.
+std::string TemporaryName(const std::string& folder) {
+  static std::atomic<uint64_t> counter{0};
+  return folder + "/.zk-write-" + std::to_string(::getpid()) + "-" + std::to_string(++counter);
+}
+
+// Gives the anonymous file open at `fd` the name `name`; fails with EEXIST
+// when the name is taken, whatever is there.
+bool LinkAnonymous(int fd, const std::string& name) {
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
+}
+
+// Names the finished anonymous file: a new file links straight to its name,
+// which refuses an existing one; a replacing write links to a temporary name
+// and renames that over the old file.
+ZkFileResult NameAnonymous(int fd, const std::string& path, bool replace) {
+  if (!replace) {
+    if (LinkAnonymous(fd, path)) return ZkFileResult::kOk;
+    return Fail(errno == EEXIST ? ZkFileResult::kExists : ZkFileResult::kWriteError, errno);
+  }
+  const std::string folder = FolderOf(path);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::string temp = TemporaryName(folder);
+    if (!LinkAnonymous(fd, temp)) {
+      if (errno == EEXIST) continue;
+      return Fail(ZkFileResult::kWriteError, errno);
+    }
+    if (::rename(temp.c_str(), path.c_str()) == 0) return ZkFileResult::kOk;
+    const int cause = errno;
+    ::unlink(temp.c_str());
+    return Fail(ZkFileResult::kWriteError, cause);
+  }
+  return Fail(ZkFileResult::kWriteError, EEXIST);
+}
+
+// An unnamed file in `folder` (mode 0600) that vanishes if the process dies
+// before it is named; -1 where the file system or the kernel has none, or
+// where /proc, through which it is named, is missing.
+int OpenAnonymous(const std::string& folder) {
+  if (!g_anonymousWrites || ::access("/proc/self/fd", X_OK) != 0) return -1;
+  return ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+}
+
+// Without anonymous files: a named temporary file, moved into place once
+// complete. A process killed meanwhile leaves it behind.
+ZkFileResult WriteThroughNamedFile(const std::string& path, const void* data, uint64_t size, bool replace) {
   std::string pattern = FolderOf(path) + "/.zk-write-XXXXXX";
   std::vector<char> name(pattern.begin(), pattern.end());
   name.push_back('\0');
@@ -127,19 +178,59 @@ ZkFileResult ZkWriteFileReplacing(const std::string& path, const void* data, uin
   ScopedFd fd(::mkostemp(name.data(), O_CLOEXEC));
   if (fd.Get() < 0) return Fail(ZkFileResult::kWriteError, errno);
   const std::string temp(name.data());
-  const bool written = WriteFully(fd.Get(), static_cast<const uint8_t*>(data), size) && ::fsync(fd.Get()) == 0;
+  const bool written = WriteAndSync(fd.Get(), data, size);
   const int writeErrno = errno;
   if (!fd.Close() || !written) {
     const int cause = written ? errno : writeErrno;
     ::unlink(temp.c_str());
     return Fail(ZkFileResult::kWriteError, cause);
   }
-  if (!MoveIntoPlace(temp, path, replace)) {
+  const bool moved = replace ? ::rename(temp.c_str(), path.c_str()) == 0 : ZkRenameNoReplace(temp, path);
+  if (!moved) {
     const int cause = errno;
     ::unlink(temp.c_str());
     return Fail(cause == EEXIST ? ZkFileResult::kExists : ZkFileResult::kWriteError, cause);
   }
   return ZkFileResult::kOk;
+}
+
+}  // namespace
+
+ZkFileResult ZkReadWholeFile(const std::string& path, const ZkBufferRequest& request, uint64_t& size) {
+  size = 0;
+  // Opened without waiting: a FIFO would otherwise hold the open until a
+  // writer came. Only a regular file is read; anything else is refused
+  // before a byte is taken from it.
+  ScopedFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+  if (fd.Get() < 0) return ReadFailure(errno);
+  struct stat info {};
+  if (::fstat(fd.Get(), &info) != 0) return ReadFailure(errno);
+  if (!S_ISREG(info.st_mode)) return Fail(ZkFileResult::kReadError, S_ISDIR(info.st_mode) ? EISDIR : EINVAL);
+  const int statusFlags = ::fcntl(fd.Get(), F_GETFL);
+  if (statusFlags < 0 || ::fcntl(fd.Get(), F_SETFL, statusFlags & ~O_NONBLOCK) != 0) return ReadFailure(errno);
+  size = static_cast<uint64_t>(info.st_size);
+  uint8_t* buffer = request(size);
+  if (buffer == nullptr) return Fail(ZkFileResult::kRefused, ENOMEM);
+  if (!ReadFully(fd.Get(), buffer, size)) return Fail(ZkFileResult::kReadError, errno);
+  return ZkFileResult::kOk;
+}
+
+ZkFileResult ZkWriteFileReplacing(const std::string& path, const void* data, uint64_t size, bool replace,
+                                  ZkLinkAtName links) {
+  if (!replace && ZkPathExists(path)) return Fail(ZkFileResult::kExists, EEXIST);
+  std::string target = path;
+  if (replace && links == ZkLinkAtName::kFollow && !FollowLinks(path, target)) {
+    return Fail(ZkFileResult::kWriteError, errno);
+  }
+  ScopedFd fd(OpenAnonymous(FolderOf(target)));
+  if (fd.Get() < 0) return WriteThroughNamedFile(target, data, size, replace);
+  if (!WriteAndSync(fd.Get(), data, size)) return Fail(ZkFileResult::kWriteError, errno);
+  // The file stays open until it has its name: closed unnamed, it is gone.
+  return NameAnonymous(fd.Get(), target, replace);
+}
+
+bool ZkSetAnonymousWrites(bool on) {
+  return g_anonymousWrites.exchange(on);
 }
 
 bool ZkPathExists(const std::string& path) {

@@ -3,10 +3,10 @@
 //
 // A read opens the file once, asks the caller for a buffer of the file's size
 // and fills it completely, so a file that changes size meanwhile is an error
-// rather than silently short data. A write goes to a temporary file in the
-// target's folder (mode 0600) that is renamed onto the target only after every
-// byte was written and flushed, so a failure never leaves a half-written file
-// in place of a good one.
+// rather than silently short data. A write goes to an unnamed file in the
+// target's folder (mode 0600) that receives its name only after every byte
+// was written and flushed, so a failure never leaves a half-written file in
+// place of a good one, and a process killed meanwhile leaves nothing behind.
 //
 // Failures set the last error (GetLastError) to the Win32 code of the cause.
 
@@ -14,7 +14,9 @@
 #include <functional>
 #include <string>
 
-enum class ZkFileResult : int32_t {
+// Every result is looked at: a call whose result is dropped does not compile
+// quietly.
+enum class [[nodiscard]] ZkFileResult : int32_t {
   kOk = 0,
   kNotFound,     // the file (or its folder) does not exist
   kReadError,    // could not open or read, or not a regular file
@@ -28,20 +30,38 @@ enum class ZkFileResult : int32_t {
 using ZkBufferRequest = std::function<uint8_t*(uint64_t size)>;
 
 // Reads the whole file at `path` into the buffer that `request` supplies.
-// `size` receives the file's size (also when the request declines).
+// `size` receives the file's size (also when the request declines). Only a
+// regular file is read: a folder, a FIFO, a device or a socket is refused
+// (kReadError) without waiting on it.
 ZkFileResult ZkReadWholeFile(const std::string& path, const ZkBufferRequest& request, uint64_t& size);
 
-// Writes `size` bytes as the file at `path` through a temporary file. With
-// `replace` false an existing file at `path` is never replaced (kExists), even
-// when it appears while the temporary file is being written.
-ZkFileResult ZkWriteFileReplacing(const std::string& path, const void* data, uint64_t size, bool replace);
+// What a replacing write does with a symbolic link at its name.
+enum class ZkLinkAtName : int32_t {
+  kFollow,   // the link stays; the file at the end of its chain is replaced
+             // (created when the chain ends at no file)
+  kReplace,  // the link itself is replaced; what it points to is left alone
+};
+
+// Writes `size` bytes as the file at `path` through an unnamed file. With
+// `replace` false an existing file at `path` (a link too) is never replaced
+// (kExists), even when it appears while the data is being written. A
+// replacing write names the finished file with a temporary name and renames
+// that over the old file, in the folder of the file it replaces. Where the
+// file system has no unnamed files (O_TMPFILE), a named temporary file takes
+// its place.
+ZkFileResult ZkWriteFileReplacing(const std::string& path, const void* data, uint64_t size, bool replace,
+                                  ZkLinkAtName links = ZkLinkAtName::kFollow);
+
+// For tests: false makes writes take the named temporary file, as on a file
+// system without unnamed files. Returns the previous setting.
+bool ZkSetAnonymousWrites(bool on);
 
 // Renames `from` to `to` without ever replacing an existing `to`: renameat2
 // with RENAME_NOREPLACE, or on file systems without it a hard link (which
 // fails on an existing name just the same) and the old name removed. False
 // with errno set on failure (EEXIST when `to` exists, EXDEV across file
 // systems).
-bool ZkRenameNoReplace(const std::string& from, const std::string& to);
+[[nodiscard]] bool ZkRenameNoReplace(const std::string& from, const std::string& to);
 
 // True when something (a file, a folder) exists at `path`.
-bool ZkPathExists(const std::string& path);
+[[nodiscard]] bool ZkPathExists(const std::string& path);

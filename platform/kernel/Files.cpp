@@ -6,6 +6,7 @@
 
 #include <cerrno>
 
+#include "platform/kernel/EntryCalls.h"
 #include "platform/kernel/Errors.h"
 #include "platform/kernel/Handles.h"
 #include "platform/win32/Kernel32.h"
@@ -59,31 +60,7 @@ BOOL Fail(DWORD code) {
 
 FileObject* FindFile(HANDLE file) { return ZkFindHandleOf<FileObject>(file); }
 
-// The folder part of a native path ("." when it has none).
-std::string ParentFolder(std::string path) {
-  while (path.size() > 1 && path.back() == '/') path.pop_back();
-  const size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-// The Win32 code for a failed call on `path`. A missing entry is
-// ERROR_PATH_NOT_FOUND when its folder is missing too, as on Windows.
-DWORD PathError(int errnoValue, const std::string& path) {
-  if (errnoValue != ENOENT) return ZkWinErrorFromErrno(errnoValue);
-  struct stat folder {};
-  const bool folderExists = stat(ParentFolder(path).c_str(), &folder) == 0 && S_ISDIR(folder.st_mode);
-  return folderExists ? ERROR_FILE_NOT_FOUND : ERROR_PATH_NOT_FOUND;
-}
-
 bool IsReadOnly(const struct stat& info) { return (info.st_mode & kAllWriteBits) == 0; }
-
-bool IsHiddenName(std::string path) {
-  while (path.size() > 1 && path.back() == '/') path.pop_back();
-  const size_t slash = path.rfind('/');
-  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  return name.size() > 1 && name[0] == '.' && name != "..";
-}
 
 // Whether two opens of one file exclude each other by their share modes.
 bool SharingConflicts(DWORD accessA, DWORD shareA, DWORD accessB, DWORD shareB) {
@@ -150,9 +127,9 @@ HANDLE ZkFileCalls::Create(const std::string& path, DWORD access, DWORD share, D
   struct stat before {};
   const bool existed = stat(path.c_str(), &before) == 0;
   if (!existed) {
-    if (errno != ENOENT) return FailCreate(PathError(errno, path));
+    if (errno != ENOENT) return FailCreate(ZkPathError(errno, path));
     if (disposition == OPEN_EXISTING || disposition == TRUNCATE_EXISTING) {
-      return FailCreate(PathError(ENOENT, path));
+      return FailCreate(ZkPathError(ENOENT, path));
     }
   } else {
     if (!IsOpenableKind(before)) return FailCreate(ERROR_ACCESS_DENIED);
@@ -165,7 +142,7 @@ HANDLE ZkFileCalls::Create(const std::string& path, DWORD access, DWORD share, D
   do {
     fd = open(path.c_str(), OpenFlags(access, disposition), 0666);
   } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return FailCreate(PathError(errno, path));
+  if (fd < 0) return FailCreate(ZkPathError(errno, path));
 
   // The path may have changed between the test above and the open.
   struct stat opened {};
@@ -248,14 +225,14 @@ BOOL ZkFileCalls::Size(HANDLE file, uint64_t& size) {
 BOOL ZkFileCalls::Delete(const std::string& path) {
   if (path.empty()) return Fail(ERROR_PATH_NOT_FOUND);
   struct stat info {};
-  if (lstat(path.c_str(), &info) != 0) return Fail(PathError(errno, path));
+  if (lstat(path.c_str(), &info) != 0) return Fail(ZkPathError(errno, path));
   if (S_ISDIR(info.st_mode)) return Fail(ERROR_ACCESS_DENIED);
   // A link is deleted itself; its target's attributes and opens do not matter.
   if (!S_ISLNK(info.st_mode)) {
     if (IsReadOnly(info)) return Fail(ERROR_ACCESS_DENIED);
     if (OpenHereWithoutDeleteSharing(info)) return Fail(ERROR_SHARING_VIOLATION);
   }
-  if (unlink(path.c_str()) != 0) return Fail(PathError(errno, path));
+  if (unlink(path.c_str()) != 0) return Fail(ZkPathError(errno, path));
   SetLastError(ERROR_SUCCESS);
   return TRUE;
 }
@@ -267,26 +244,18 @@ DWORD ZkFileCalls::Attributes(const std::string& path) {
   }
   struct stat info {};
   if (stat(path.c_str(), &info) != 0) {
-    SetLastError(PathError(errno, path));
+    SetLastError(ZkPathError(errno, path));
     return INVALID_FILE_ATTRIBUTES;
   }
-  DWORD attributes = 0;
-  if (S_ISDIR(info.st_mode)) {
-    attributes |= FILE_ATTRIBUTE_DIRECTORY;
-  } else if (IsReadOnly(info)) {
-    attributes |= FILE_ATTRIBUTE_READONLY;
-  }
-  if (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode)) attributes |= FILE_ATTRIBUTE_DEVICE;
-  if (IsHiddenName(path)) attributes |= FILE_ATTRIBUTE_HIDDEN;
   SetLastError(ERROR_SUCCESS);
-  return attributes == 0 ? FILE_ATTRIBUTE_NORMAL : attributes;
+  return ZkAttributesOf(info.st_mode, path);
 }
 
 BOOL ZkFileCalls::SetAttributes(const std::string& path, DWORD attributes) {
   if (path.empty()) return Fail(ERROR_PATH_NOT_FOUND);
   if (attributes == INVALID_FILE_ATTRIBUTES) return Fail(ERROR_INVALID_PARAMETER);
   struct stat info {};
-  if (stat(path.c_str(), &info) != 0) return Fail(PathError(errno, path));
+  if (stat(path.c_str(), &info) != 0) return Fail(ZkPathError(errno, path));
   mode_t mode = info.st_mode & 07777;
   if (!S_ISDIR(info.st_mode)) {
     if (attributes & FILE_ATTRIBUTE_READONLY) {
@@ -295,7 +264,7 @@ BOOL ZkFileCalls::SetAttributes(const std::string& path, DWORD attributes) {
       mode |= S_IWUSR;
     }
   }
-  if (mode != (info.st_mode & 07777) && chmod(path.c_str(), mode) != 0) return Fail(PathError(errno, path));
+  if (mode != (info.st_mode & 07777) && chmod(path.c_str(), mode) != 0) return Fail(ZkPathError(errno, path));
   SetLastError(ERROR_SUCCESS);
   return TRUE;
 }

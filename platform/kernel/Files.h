@@ -18,16 +18,16 @@ class ZkFileCalls {
   virtual ~ZkFileCalls() = default;
 
   // Each call sets the last error as its Win32 entry point documents.
-  virtual HANDLE Create(const std::string& path, DWORD access, DWORD share, DWORD disposition,
+  [[nodiscard]] virtual HANDLE Create(const std::string& path, DWORD access, DWORD share, DWORD disposition,
                        DWORD flagsAndAttributes);
-  virtual BOOL Read(HANDLE file, void* buffer, DWORD count, DWORD& read);
-  virtual BOOL Write(HANDLE file, const void* buffer, DWORD count, DWORD& written);
+  [[nodiscard]] virtual BOOL Read(HANDLE file, void* buffer, DWORD count, DWORD& read);
+  [[nodiscard]] virtual BOOL Write(HANDLE file, const void* buffer, DWORD count, DWORD& written);
   // Moves the file pointer by a 64-bit distance; `position` receives the new one.
-  virtual BOOL Seek(HANDLE file, int64_t distance, DWORD moveMethod, uint64_t& position);
-  virtual BOOL Size(HANDLE file, uint64_t& size);
-  virtual BOOL Delete(const std::string& path);
-  virtual DWORD Attributes(const std::string& path);
-  virtual BOOL SetAttributes(const std::string& path, DWORD attributes);
+  [[nodiscard]] virtual BOOL Seek(HANDLE file, int64_t distance, DWORD moveMethod, uint64_t& position);
+  [[nodiscard]] virtual BOOL Size(HANDLE file, uint64_t& size);
+  [[nodiscard]] virtual BOOL Delete(const std::string& path);
+  [[nodiscard]] virtual DWORD Attributes(const std::string& path);
+  [[nodiscard]] virtual BOOL SetAttributes(const std::string& path, DWORD attributes);
 };
 
 // The installed calls (the real ones until a test installs a double).

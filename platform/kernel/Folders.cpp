@@ -8,7 +8,9 @@
 #include <cerrno>
 #include <vector>
 
+#include "platform/kernel/EntryCalls.h"
 #include "platform/kernel/Errors.h"
+#include "platform/win32/Kernel32.h"
 
 namespace {
 
@@ -17,8 +19,9 @@ bool Fail(int errnoValue) {
   return false;
 }
 
-ZkFileResult FailWith(ZkFileResult result, int errnoValue) {
-  ZkSetLastErrorFromErrno(errnoValue);
+// A missing entry is told apart from a missing folder on `path`.
+ZkFileResult FailOn(ZkFileResult result, int errnoValue, const std::string& path) {
+  SetLastError(ZkPathError(errnoValue, path));
   return result;
 }
 
@@ -36,7 +39,7 @@ ZkFileResult CopyThenDelete(const std::string& from, const std::string& to) {
   if (read != ZkFileResult::kOk) return read;
   const ZkFileResult written = ZkWriteFileReplacing(to, bytes.data(), size, false);
   if (written != ZkFileResult::kOk) return written;
-  if (::unlink(from.c_str()) != 0) return FailWith(ZkFileResult::kWriteError, errno);
+  if (::unlink(from.c_str()) != 0) return FailOn(ZkFileResult::kWriteError, errno, from);
   return ZkFileResult::kOk;
 }
 
@@ -66,11 +69,15 @@ bool ZkCreateFolders(const std::string& path, uint32_t mode) {
 ZkFileResult ZkMoveFileNoReplace(const std::string& from, const std::string& to) {
   struct stat info;
   if (::lstat(from.c_str(), &info) != 0) {
-    return FailWith(errno == ENOENT || errno == ENOTDIR ? ZkFileResult::kNotFound : ZkFileResult::kReadError, errno);
+    const int error = errno;
+    return FailOn(error == ENOENT || error == ENOTDIR ? ZkFileResult::kNotFound : ZkFileResult::kReadError, error,
+                  from);
   }
-  if (ZkRenameNoReplace(from, to)) return ZkFileResult::kOk;
+  if (ZkGetEntryCalls().RenameNoReplace(from, to)) return ZkFileResult::kOk;
   const int error = errno;
-  if (error == EEXIST) return FailWith(ZkFileResult::kExists, error);
+  if (error == EEXIST) return FailOn(ZkFileResult::kExists, error, to);
   if (error == EXDEV) return CopyThenDelete(from, to);
-  return FailWith(ZkFileResult::kWriteError, error);
+  // The old entry was there a moment ago: a missing entry now is the new
+  // path's folder.
+  return FailOn(ZkFileResult::kWriteError, error, to);
 }

@@ -10,12 +10,12 @@
 #include "platform/kernel/FileIo.h"
 
 // True when `path` names an existing folder (a link to one counts).
-bool ZkIsFolder(const std::string& path);
+[[nodiscard]] bool ZkIsFolder(const std::string& path);
 
 // Creates the folder `path` and every missing folder above it, each with
 // `mode` (before the process's umask); folders that exist are left as they
 // are. True when the folder exists afterwards.
-bool ZkCreateFolders(const std::string& path, uint32_t mode);
+[[nodiscard]] bool ZkCreateFolders(const std::string& path, uint32_t mode);
 
 // Moves the file `from` to the new name `to`. An existing `to` is never
 // replaced (kExists). Across file systems the file is copied through a

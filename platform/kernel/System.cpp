@@ -1,3 +1,5 @@
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -13,6 +15,8 @@ char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) :
 }  // namespace
 
 HMODULE GetModuleHandleA(LPCSTR moduleName) { return moduleName == nullptr ? kProgramModule : nullptr; }
+
+DWORD GetCurrentProcessId() { return static_cast<DWORD>(getpid()); }
 
 // Major version in the low byte, minor in the next, the build in the high
 // word; the high bit clear marks the NT family.

@@ -26,6 +26,18 @@ constexpr Metric kFixedMetrics[] = {
     {SM_CMONITORS, 1},
 };
 
+// Callers may pass any int as a position or size: the edges are computed in
+// 64 bits and held within +/-2^29, so widths, frame insets and parent offsets
+// added to them later stay within 32 bits.
+constexpr int64_t kEdgeLimit = int64_t{1} << 29;
+
+LONG HeldEdge(int64_t edge) { return static_cast<LONG>(std::clamp(edge, -kEdgeLimit, kEdgeLimit)); }
+
+RECT HeldRect(const WINDOWPOS& pos) {
+  const int64_t x = pos.x, y = pos.y;
+  return RECT{HeldEdge(x), HeldEdge(y), HeldEdge(x + std::max(pos.cx, 0)), HeldEdge(y + std::max(pos.cy, 0))};
+}
+
 void Reorder(ZuWindow& w, HWND after) {
   std::vector<HWND>* list = nullptr;
   if (w.IsChild()) {
@@ -124,7 +136,7 @@ BOOL SetWindowPos(HWND hwnd, HWND after, int x, int y, int cx, int cy, UINT flag
   }
   const RECT old = w->window;
   const RECT oldClient = w->client;
-  const RECT wanted{pos.x, pos.y, pos.x + std::max(pos.cx, 0), pos.y + std::max(pos.cy, 0)};
+  const RECT wanted = HeldRect(pos);
   const bool moved = wanted.left != old.left || wanted.top != old.top;
   const bool sized = (wanted.right - wanted.left) != (old.right - old.left) ||
                      (wanted.bottom - wanted.top) != (old.bottom - old.top);

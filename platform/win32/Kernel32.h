@@ -62,6 +62,9 @@ DWORD SizeofResource(HMODULE module, HRSRC resource);
 // that code storing it in a 32-bit window long (GWL_HINSTANCE) keeps it whole.
 HMODULE GetModuleHandleA(LPCSTR moduleName);
 
+// The running process's id.
+DWORD GetCurrentProcessId();
+
 // The system version: Windows NT family (the high bit is clear), version 6.2.
 DWORD GetVersion();
 

@@ -7,6 +7,7 @@
 
 #include "app/ZcGeometryPrefs.h"
 #include "foundation/ZcValueEventData.h"
+#include "platform/win32/User32.h"
 #include "tests/app/PrefsTestSupport.h"
 
 namespace {
@@ -160,6 +161,33 @@ TEST_F(GeometryPrefsTest, WindowPlacementOperations) {
   EXPECT_EQ(copy->GetRect().left, 1000);
   EXPECT_TRUE(copy->IsMaximized());
   EXPECT_EQ(copy->GetKey().Std(), "MWin");
+}
+
+TEST_F(GeometryPrefsTest, AStoredPlacementIsHeldOnTheScreen) {
+  const int32_t width = GetSystemMetrics(SM_CXSCREEN);
+  const int32_t height = GetSystemMetrics(SM_CYSCREEN);
+  const int32_t kMax = 2147483647;
+  const int32_t kMin = -kMax - 1;
+  struct Case {
+    ZcRect stored;
+    ZcRect expected;
+  };
+  const Case cases[] = {
+      {ZcRect(100, 50, 899, 649), ZcRect(100, 50, 899, 649)},                     // on the screen: kept
+      {ZcRect(-300, -20, 499, 579), ZcRect(0, 0, 799, 599)},                      // moved, size kept
+      {ZcRect(width - 100, height - 10, width + 699, height + 589),               // off the far corner
+       ZcRect(width - 800, height - 600, width - 1, height - 1)},
+      {ZcRect(kMin, 0, 100, 100), ZcRect(0, 0, width - 1, 100)},                  // wider than any screen
+      {ZcRect(kMax - 47, kMax - 47, kMax, kMax), ZcRect(width - 48, height - 48, width - 1, height - 1)},
+      {ZcRect(kMin, kMin, kMax, kMax), ZcRect(0, 0, width - 1, height - 1)},
+      {ZcRect(500, 400, 100, 100), ZcRect(500, 400, 500, 400)},                   // edges crossed: one pixel
+  };
+  for (const Case& c : cases) {
+    const ZcRect placed = PlacementOnScreen(c.stored);
+    EXPECT_EQ(placed, c.expected) << c.stored.left << "," << c.stored.top << "," << c.stored.right << ","
+                                  << c.stored.bottom << " -> " << placed.left << "," << placed.top << ","
+                                  << placed.right << "," << placed.bottom;
+  }
 }
 
 TEST_F(GeometryPrefsTest, TheStreamFormReadsBack) {

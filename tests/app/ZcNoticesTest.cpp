@@ -46,6 +46,8 @@ class NoticeWindowTest : public NoticesTest {
  protected:
   void SetUp() override {
     NoticesTest::SetUp();
+    // The main window is made inside the frame.
+    FrameWindowHandle = FakeFrame();
     ZcApp::Get()->mainWindow = ZcMake<StandInObject>();
   }
   void TearDown() override {

@@ -220,7 +220,7 @@ TEST_F(PrefsFileTest, AFailedSaveKeepsTheOldFileAndTellsTheUser) {
   store.List().push_back(ZcPtr<ZcPreferenceObj>::Adopt(failing));
   store.MarkChanged();
 
-  store.SavePrefs();
+  EXPECT_FALSE(store.SavePrefs());
   EXPECT_EQ(ReadFile(File()), old);
   EXPECT_EQ(std::distance(fs::directory_iterator(Folder()), fs::directory_iterator()), 1);  // no temporary left
   ASSERT_EQ(m_Shell.Shown().size(), 1u);
@@ -255,6 +255,100 @@ TEST_F(PrefsFileTest, UnreadableContentGivesAnEmptyStore) {
                     "\t\tZcIntPref { Obj(First) Val(1) }\r\n\t\tZcIntPref { Obj(Sec");
   LoadPrefs();
   EXPECT_NE(GetPrefList()->FindPref(ZcString("First")), nullptr);
+}
+
+// A file that could not be read whole is the user's only copy of what it
+// held: the first save moves it aside and says so, once.
+class UnreadPrefsFileTest : public PrefsFileTest {
+ protected:
+  std::string Aside(int number = 1) const {
+    return File() + (number > 1 ? "." + std::to_string(number) : std::string()) + ".unreadable";
+  }
+  // The messages shown so far with `title`.
+  std::vector<std::string> Told(const std::string& title) const {
+    std::vector<std::string> texts;
+    for (const ZcShownMessage& shown : m_Shell.Shown()) {
+      if (shown.title.Std() == title) texts.push_back(shown.text.Std());
+    }
+    return texts;
+  }
+  static constexpr const char* kKept = "Could not read the preferences file";
+};
+
+TEST_F(UnreadPrefsFileTest, TheFirstSaveKeepsItBesideAndSaysWhy) {
+  const std::string cut = "ZSTT Contents(Preferences) Version(1.0)\r\nZcPrefs\r\n{\r\n\tItems\r\n\t{\r\n"
+                          "\t\tZcIntPref { Obj(First) Val(1) }\r\n\t\tZcIntPref { Obj(Sec";
+  struct Case {
+    const char* what;
+    std::string text;
+    const char* problem;
+  };
+  const Case cases[] = {
+      {"empty", "", "it holds no preferences"},
+      {"not an object file", "hello", "it holds no preferences"},
+      {"unknown encoding", "ZSTQ Contents(Preferences) Version(1.0)\r\nZcPrefs\r\n{\r\n}\r\nEND",
+       "it holds no preferences"},
+      {"another root class", "ZSTT Contents(X) Version(1.0)\r\nZcBoolPref { Obj(Root) Val(Y) }\r\nEND",
+       "it holds no preferences"},
+      {"cut short", cut, "it is damaged or cut short"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(Folder());
+    WriteFile(File(), c.text);
+    GetDefaultShellServices().Forget();
+    Run();
+    EXPECT_EQ(ReadFile(Aside()), c.text);
+    EXPECT_EQ(ReadFile(File()).substr(0, 4), "ZSTT");
+    EXPECT_EQ(Told(kKept), std::vector<std::string>{std::string(c.problem) + "; it was kept as " + Aside()});
+
+    // The file written now is the store's own: later saves write over it.
+    Run();
+    EXPECT_FALSE(fs::exists(Aside(2)));
+    EXPECT_EQ(Told(kKept).size(), 1u);
+  }
+  // What was read before the cut went on into the new file.
+  EXPECT_NE(ReadFile(File()).find("Obj(First)"), std::string::npos);
+}
+
+TEST_F(UnreadPrefsFileTest, AFileReadWholeOrMissingIsNeverMovedAside) {
+  Run();  // no file yet
+  const std::string kept = PrefsFileText("\t\tZcIntPref { Obj(Kept) Val(7) }\r\n");
+  const std::string whole[] = {
+      kept,
+      // A class this version does not know is read past.
+      PrefsFileText("\t\tZcGhostPref { Obj(Ghost) Inner { A(1) } }\r\n\t\tZcIntPref { Obj(Kept) Val(7) }\r\n"),
+      // Nothing is lost when only the end marker is missing.
+      kept.substr(0, kept.size() - 3),
+  };
+  for (const std::string& text : whole) {
+    SCOPED_TRACE(text);
+    WriteFile(File(), text);
+    Run();
+    EXPECT_NE(ReadFile(File()).find("Obj(Kept)"), std::string::npos);
+    EXPECT_FALSE(fs::exists(Aside()));
+    EXPECT_TRUE(Told(kKept).empty());
+  }
+}
+
+TEST_F(UnreadPrefsFileTest, AnEarlierKeptFileIsNeverReplaced) {
+  WriteFile(Aside(), "from an earlier run");
+  WriteFile(File(), "garbage");
+  Run();
+  EXPECT_EQ(ReadFile(Aside()), "from an earlier run");
+  EXPECT_EQ(ReadFile(Aside(2)), "garbage");
+  EXPECT_EQ(Told(kKept), std::vector<std::string>{"it holds no preferences; it was kept as " + Aside(2)});
+}
+
+TEST_F(UnreadPrefsFileTest, WhenItCannotBeMovedNothingIsWrittenOverIt) {
+  for (int number = 1; number <= 100; ++number) WriteFile(Aside(number), "taken");
+  WriteFile(File(), "garbage");
+  LoadPrefs();
+  GetPrefList()->MarkChanged();
+  EXPECT_FALSE(GetPrefList()->SavePrefs());
+  EXPECT_EQ(ReadFile(File()), "garbage");
+  EXPECT_TRUE(Told(kKept).empty());
+  EXPECT_EQ(Told("Could not keep the unreadable preferences file; settings not saved").size(), 1u);
 }
 
 TEST_F(PrefsFileTest, ASettingsFolderThatCannotBeMadeIsReported) {

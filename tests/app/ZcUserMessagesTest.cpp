@@ -4,6 +4,9 @@
 
 #include <string>
 
+#include "app/ZcApp.h"
+#include "app/ZcMessageLog.h"
+#include "app/ZcNotices.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/support/TestSupport.h"
 
@@ -219,6 +222,30 @@ TEST_F(ShowMessageTest, BeforeTheFrameMessagesGoToWarningBoxesAndStayInTheHistor
   ASSERT_EQ(MessageHistory().size(), before + 3);
   EXPECT_EQ(MessageHistory()[before].title.Std(), "Done");
   EXPECT_EQ(MessageHistory()[before + 2].title.Std(), "Later");
+}
+
+TEST_F(ShowMessageTest, OnceTheFrameIsDestroyedMessagesGoToWarningBoxesAgain) {
+  ProbeRecipient panel(kPanelCodes);
+  ProbeRecipient noticeWindow({"MEt1", "MEt2", "MEt3", "MEsh"});
+  FrameWindowHandle = FakeFrame();
+  ZcApp::Get()->mainWindow = ZcMake<StandInObject>();
+  GetSystemUiDouble().DestroyFrame(FakeFrame());
+
+  ShowMessage(ZcString("Could not create file. It may be locked."), ZcString("/home/u/prefs.zst"), kMessageAlert,
+              0);
+  ShowNotice(ZcString("Headline"), ZcString());
+  ZcLogMessage(ZcString("logged"), true, true);
+
+  ZcApp::Get()->mainWindow = nullptr;
+  EXPECT_TRUE(panel.received.empty());
+  EXPECT_TRUE(noticeWindow.received.empty());
+  ASSERT_EQ(Boxes().size(), 3u);
+  EXPECT_EQ(Boxes()[0].caption.Std(), "Alert: ");
+  EXPECT_EQ(Boxes()[0].text.Std(), "Could not create file. It may be locked.\n/home/u/prefs.zst");
+  EXPECT_EQ(Boxes()[1].text.Std(), "Headline");
+  EXPECT_EQ(Boxes()[2].text.Std(), "logged");
+  // A window that is gone owns no box.
+  for (const ZcShownBox& box : Boxes()) EXPECT_EQ(box.owner, nullptr) << box.text.Std();
 }
 
 TEST_F(ShowMessageTest, WithoutTheShellsServicesMessagesGoToTheDefaults) {

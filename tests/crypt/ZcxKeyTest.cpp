@@ -27,17 +27,21 @@ TEST(ZcxSettings, DefaultsFollowTheirForm) {
     double number;
     const char* text;
     int positions[5];
+    int within;  // the replaced characters lie within the first `within`
   };
   const Case cases[] = {
-      {std::sqrt(70207.0), ZcxSettings::kDefaultAddedSalt, {1, 5, 8, 11, 14}},
-      {6823.915720644173, ZcxSettings::kDefaultStoredSaltKey, {0, 3, 6, 10, 15}},
+      {std::sqrt(70207.0), ZcxSettings::kDefaultAddedSalt, {1, 5, 8, 11, 14}, 16},
+      {6823.915720644173, ZcxSettings::kDefaultStoredSaltKey, {0, 3, 6, 9, 11}, 12},
   };
   for (const Case& c : cases) {
     char written[64];
     std::snprintf(written, sizeof written, "%.12f", c.number);
     std::string expected = written;
     ASSERT_GE(expected.size(), 14u);
-    for (int i = 0; i < 5; ++i) expected[static_cast<size_t>(c.positions[i])] = c.text[c.positions[i]];
+    for (int i = 0; i < 5; ++i) {
+      EXPECT_LT(c.positions[i], c.within) << c.text;
+      expected[static_cast<size_t>(c.positions[i])] = c.text[c.positions[i]];
+    }
     EXPECT_EQ(expected, c.text);
     int differing = 0;
     for (size_t i = 0; i < expected.size(); ++i) differing += written[i] != c.text[i];

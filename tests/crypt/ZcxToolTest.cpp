@@ -1,6 +1,7 @@
 // The command-line tool, run as a separate program on real files.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -15,6 +16,7 @@
 #include "platform/kernel/Environment.h"
 #include "platform/kernel/ProcessRun.h"
 #include "tests/crypt/CryptTestSupport.h"
+#include "tests/platform/FifoWatchdog.h"
 #include "tests/support/TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -197,6 +199,48 @@ TEST_F(ZcxToolTest, ReadAndWriteErrorsAndAnExistingOutputExitFour) {
   EXPECT_EQ(ReadFile(File("taken")), TextBytes("keep me"));
   EXPECT_EQ(Run({"decrypt", "--password-file", File("missing"), File("a.zcx"), File("out")}).exitCode, 4);
   ExpectFolderHolds({"plain", "taken", "a.zcx"});
+}
+
+// A FIFO named as the input or as the password file is refused at once: the
+// tool never waits for a writer.
+TEST_F(ZcxToolTest, FifoInputsAreRefusedWithoutWaiting) {
+  WriteFile(File("plain"), Pattern(10));
+  ASSERT_EQ(Encrypt(File("plain"), File("a.zcx")).exitCode, 0);
+  ASSERT_EQ(::mkfifo(File("fifo").c_str(), 0600), 0);
+  const std::vector<std::vector<std::string>> cases = {
+      {"encrypt", "--password", kPassword, File("fifo"), File("out")},
+      {"decrypt", "--password", kPassword, File("fifo"), File("out")},
+      {"decrypt", "--password-file", File("fifo"), File("a.zcx"), File("out")},
+  };
+  for (const auto& args : cases) {
+    FifoWatchdog watchdog(File("fifo"));
+    const ZkProcessResult result = Run(args);
+    EXPECT_FALSE(watchdog.Finish()) << testing::PrintToString(args) << " waited for a writer";
+    EXPECT_EQ(result.exitCode, 4) << testing::PrintToString(args);
+    EXPECT_EQ(result.standardError, "read error: " + File("fifo") + "\n");
+  }
+  ExpectFolderHolds({"plain", "a.zcx", "fifo"});
+}
+
+TEST_F(ZcxToolTest, HelpPrintsTheUsageWithTheExitCodes) {
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"--help"},
+                                               std::vector<std::string>{"encrypt", "--password", "p", "--help"},
+                                               std::vector<std::string>{"scramble", "--help"}}) {
+    std::vector<std::string> argv = args;
+    argv.insert(argv.begin(), m_Tool);
+    const ZkProcessResult result = ZkRunProcess(argv, m_Folder.Path());
+    EXPECT_EQ(result.exitCode, 0) << testing::PrintToString(args);
+    EXPECT_EQ(result.standardError, "");
+    EXPECT_EQ(result.standardOutput.rfind("usage: zcx-tool encrypt|decrypt", 0), 0u) << result.standardOutput;
+    for (const char* code : {"\n  0 ", "\n  1 ", "\n  2 ", "\n  3 ", "\n  4 ", "\n  64 "}) {
+      EXPECT_NE(result.standardOutput.find(code), std::string::npos) << code;
+    }
+  }
+  // As the value of an option it is that value.
+  WriteFile(File("plain"), Pattern(10));
+  EXPECT_EQ(Run({"encrypt", "--password", "--help", File("plain"), File("a.zcx")}).exitCode, 0);
+  EXPECT_EQ(Run({"decrypt", "--password", "--help", File("a.zcx"), File("back")}).exitCode, 0);
+  EXPECT_EQ(ReadFile(File("back")), Pattern(10));
 }
 
 TEST_F(ZcxToolTest, BadArgumentsAndEmptyPasswordsExitSixtyFour) {

@@ -31,6 +31,7 @@ TEST(ZcFileHelpers, ExistenceAndReadability) {
       {folder.Path(), true, false},  // a folder exists but cannot be read as a file
       {folder.File("missing.txt"), false, false},
       {"", false, false},
+      {"/dev/null", true, false},  // a device opens, but is no file to read
   };
   for (const Case& c : cases) {
     EXPECT_EQ(FileExists(ZcString(c.path)), c.exists) << c.path;

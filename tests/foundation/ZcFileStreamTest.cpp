@@ -51,11 +51,12 @@ class RecordingFileCalls : public ZkFileCalls {
 
   BOOL Read(HANDLE file, void* buffer, DWORD count, DWORD& read) override {
     uint64_t position = 0;
-    Seek(file, 0, FILE_CURRENT, position);
+    if (!Seek(file, 0, FILE_CURRENT, position)) return FALSE;
     BOOL ok;
     if (position + count > failAt) {
       const DWORD allowed = position >= failAt ? 0 : static_cast<DWORD>(failAt - position);
-      ZkFileCalls::Read(file, buffer, allowed, read);
+      // The bytes before the fault arrive; the read fails whatever they gave.
+      static_cast<void>(ZkFileCalls::Read(file, buffer, allowed, read));
       SetLastError(ERROR_READ_FAULT);
       ok = FALSE;
     } else {

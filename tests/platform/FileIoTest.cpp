@@ -1,4 +1,9 @@
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -8,6 +13,7 @@
 
 #include "platform/kernel/FileIo.h"
 #include "platform/win32/Kernel32.h"
+#include "tests/platform/FifoWatchdog.h"
 #include "tests/support/TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -61,25 +67,117 @@ TEST(KernelFileIo, ReadFailures) {
   EXPECT_EQ(ZkReadWholeFile(folder.Path(), never, size), ZkFileResult::kReadError);  // a folder
 }
 
-TEST(KernelFileIo, WriteCreatesPrivateFilesAndNeverReplacesUnlessAsked) {
+// Paths from outside may name anything: what is not a regular file is
+// refused at once, never read and never waited on.
+TEST(KernelFileIo, ReadRefusesWhatIsNotARegularFileWithoutWaiting) {
   ZcTempFolder folder;
-  const std::string path = folder.File("out");
-  ASSERT_EQ(ZkWriteFileReplacing(path, "first", 5, false), ZkFileResult::kOk);
-  EXPECT_EQ(ReadText(path), "first");
-  EXPECT_EQ(fs::status(path).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+  ASSERT_EQ(::mkfifo(folder.File("fifo").c_str(), 0600), 0);
+  const auto never = [](uint64_t) -> uint8_t* {
+    ADD_FAILURE() << "no buffer may be requested";
+    return nullptr;
+  };
+  for (const std::string& path : {folder.File("fifo"), std::string("/dev/null"), folder.Path()}) {
+    FifoWatchdog watchdog(folder.File("fifo"));
+    uint64_t size = 0;
+    EXPECT_EQ(ZkReadWholeFile(path, never, size), ZkFileResult::kReadError) << path;
+    EXPECT_FALSE(watchdog.Finish()) << path << " waited for a writer";
+  }
+}
 
-  EXPECT_EQ(ZkWriteFileReplacing(path, "second", 6, false), ZkFileResult::kExists);
-  EXPECT_EQ(ReadText(path), "first");
-  ASSERT_EQ(ZkWriteFileReplacing(path, "second", 6, true), ZkFileResult::kOk);
-  EXPECT_EQ(ReadText(path), "second");
-  ASSERT_EQ(ZkWriteFileReplacing(folder.File("zero"), "", 0, false), ZkFileResult::kOk);
-  EXPECT_EQ(fs::file_size(folder.File("zero")), 0u);
+// Every write behaves alike through an unnamed file and, where the file
+// system has none, through a named temporary file.
+TEST(KernelFileIo, WriteCreatesPrivateFilesAndNeverReplacesUnlessAsked) {
+  for (const bool anonymous : {true, false}) {
+    SCOPED_TRACE(anonymous ? "unnamed file" : "named temporary file");
+    const bool previous = ZkSetAnonymousWrites(anonymous);
+    ZcTempFolder folder;
+    const std::string path = folder.File("out");
+    ASSERT_EQ(ZkWriteFileReplacing(path, "first", 5, false), ZkFileResult::kOk);
+    EXPECT_EQ(ReadText(path), "first");
+    EXPECT_EQ(fs::status(path).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
 
-  EXPECT_EQ(ZkWriteFileReplacing(folder.File("missing/out"), "x", 1, true), ZkFileResult::kWriteError);
-  EXPECT_EQ(Names(folder.Path()), (std::vector<std::string>{"out", "zero"}));  // no temporary file left
-  EXPECT_TRUE(ZkPathExists(path));
-  EXPECT_TRUE(ZkPathExists(folder.Path()));
-  EXPECT_FALSE(ZkPathExists(folder.File("missing")));
+    EXPECT_EQ(ZkWriteFileReplacing(path, "second", 6, false), ZkFileResult::kExists);
+    EXPECT_EQ(ReadText(path), "first");
+    ASSERT_EQ(ZkWriteFileReplacing(path, "second", 6, true), ZkFileResult::kOk);
+    EXPECT_EQ(ReadText(path), "second");
+    EXPECT_EQ(fs::status(path).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+    ASSERT_EQ(ZkWriteFileReplacing(folder.File("zero"), "", 0, false), ZkFileResult::kOk);
+    EXPECT_EQ(fs::file_size(folder.File("zero")), 0u);
+
+    EXPECT_EQ(ZkWriteFileReplacing(folder.File("missing/out"), "x", 1, true), ZkFileResult::kWriteError);
+    EXPECT_EQ(ZkWriteFileReplacing(folder.File("missing/out"), "x", 1, false), ZkFileResult::kWriteError);
+    EXPECT_EQ(Names(folder.Path()), (std::vector<std::string>{"out", "zero"}));  // no temporary file left
+    EXPECT_TRUE(ZkPathExists(path));
+    EXPECT_TRUE(ZkPathExists(folder.Path()));
+    EXPECT_FALSE(ZkPathExists(folder.File("missing")));
+    ZkSetAnonymousWrites(previous);
+  }
+}
+
+// A replacing write keeps a symbolic link at its name and replaces the file
+// at the end of the link's chain; asked to, it replaces the link instead.
+TEST(KernelFileIo, ReplacingWriteFollowsALinkAtItsName) {
+  ZcTempFolder folder;
+  fs::create_directory(folder.File("sub"));
+  std::ofstream(folder.File("real")) << "old";
+  fs::create_symlink("real", folder.File("link"));
+  fs::create_symlink("../link", folder.File("sub/chain"));
+  ASSERT_EQ(ZkWriteFileReplacing(folder.File("sub/chain"), "new", 3, true), ZkFileResult::kOk);
+  EXPECT_TRUE(fs::is_symlink(folder.File("sub/chain")));
+  EXPECT_TRUE(fs::is_symlink(folder.File("link")));
+  EXPECT_EQ(ReadText(folder.File("real")), "new");
+  EXPECT_EQ(Names(folder.File("sub")), (std::vector<std::string>{"chain"}));
+
+  // A link to no file yet: the file is made where it points.
+  fs::create_symlink(folder.File("made"), folder.File("dangling"));
+  ASSERT_EQ(ZkWriteFileReplacing(folder.File("dangling"), "made", 4, true), ZkFileResult::kOk);
+  EXPECT_TRUE(fs::is_symlink(folder.File("dangling")));
+  EXPECT_EQ(ReadText(folder.File("made")), "made");
+
+  // A new file never replaces a link, dangling or not.
+  EXPECT_EQ(ZkWriteFileReplacing(folder.File("link"), "x", 1, false), ZkFileResult::kExists);
+  fs::create_symlink("nowhere", folder.File("dangling2"));
+  EXPECT_EQ(ZkWriteFileReplacing(folder.File("dangling2"), "x", 1, false), ZkFileResult::kExists);
+  EXPECT_FALSE(ZkPathExists(folder.File("nowhere")));
+
+  fs::create_symlink("loop-b", folder.File("loop-a"));
+  fs::create_symlink("loop-a", folder.File("loop-b"));
+  EXPECT_EQ(ZkWriteFileReplacing(folder.File("loop-a"), "x", 1, true), ZkFileResult::kWriteError);
+
+  ASSERT_EQ(ZkWriteFileReplacing(folder.File("link"), "own", 3, true, ZkLinkAtName::kReplace), ZkFileResult::kOk);
+  EXPECT_FALSE(fs::is_symlink(folder.File("link")));
+  EXPECT_EQ(ReadText(folder.File("link")), "own");
+  EXPECT_EQ(ReadText(folder.File("real")), "new");
+  EXPECT_EQ(Names(folder.Path()), (std::vector<std::string>{"dangling", "dangling2", "link", "loop-a", "loop-b",
+                                                            "made", "real", "sub"}));
+}
+
+// A process killed in the middle of a write (here by its file size limit)
+// leaves the folder as it was: no partial file, no temporary name, the old
+// file whole.
+TEST(KernelFileIo, KilledWriteLeavesNothingBehind) {
+  for (const bool replace : {false, true}) {
+    SCOPED_TRACE(replace ? "replacing" : "new file");
+    ZcTempFolder folder;
+    std::ofstream(folder.File("old")) << "old text";
+    const std::string target = folder.File(replace ? "old" : "new");
+    const std::vector<char> data(64 * 1024, 'x');
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      const struct rlimit limit {4096, 4096};
+      ::signal(SIGXFSZ, SIG_DFL);
+      ::setrlimit(RLIMIT_FSIZE, &limit);
+      const ZkFileResult result = ZkWriteFileReplacing(target, data.data(), data.size(), replace);
+      ::_exit(result == ZkFileResult::kOk ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the write was not stopped";
+    EXPECT_EQ(WTERMSIG(status), SIGXFSZ);
+    EXPECT_EQ(Names(folder.Path()), (std::vector<std::string>{"old"}));
+    EXPECT_EQ(ReadText(folder.File("old")), "old text");
+  }
 }
 
 }  // namespace

@@ -285,7 +285,8 @@ class FailingReads : public ZkFileCalls {
     if (!Seek(file, 0, FILE_CURRENT, position)) return FALSE;
     const uint64_t allowed = position >= m_FailAt ? 0 : m_FailAt - position;
     if (allowed >= count) return ZkFileCalls::Read(file, buffer, count, read);
-    ZkFileCalls::Read(file, buffer, static_cast<DWORD>(allowed), read);
+    // The bytes before the fault arrive; the read fails whatever they gave.
+    static_cast<void>(ZkFileCalls::Read(file, buffer, static_cast<DWORD>(allowed), read));
     SetLastError(ERROR_READ_FAULT);
     return FALSE;
   }

@@ -50,12 +50,20 @@ TEST(FoldersTest, MovingNeverReplacesAFile) {
   const std::string from = folder.File("old.zst");
   const std::string to = folder.File("new.zst");
   EXPECT_EQ(ZkMoveFileNoReplace(from, to), ZkFileResult::kNotFound);
+  EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(ZkMoveFileNoReplace(folder.File("none/old.zst"), to), ZkFileResult::kNotFound);
+  EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
 
   Write(from, "old");
   Write(to, "new");
   EXPECT_EQ(ZkMoveFileNoReplace(from, to), ZkFileResult::kExists);
+  EXPECT_EQ(GetLastError(), ERROR_FILE_EXISTS);
   EXPECT_EQ(Read(from), "old");
   EXPECT_EQ(Read(to), "new");
+  // The new path's folder is missing: told apart from a missing file.
+  EXPECT_EQ(ZkMoveFileNoReplace(from, folder.File("none/new.zst")), ZkFileResult::kWriteError);
+  EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
+  EXPECT_EQ(Read(from), "old");
 
   fs::remove(to);
   EXPECT_EQ(ZkMoveFileNoReplace(from, to), ZkFileResult::kOk);

@@ -185,6 +185,31 @@ TEST_F(CreationTest, MovingSendsPositionMessagesAndMaximisingFillsTheScreen) {
   EXPECT_EQ(window.bottom, 430);
 }
 
+TEST_F(CreationTest, ExtremePositionsAndSizesNeitherOverflowNorTurnTheWindowInsideOut) {
+  const int kMax = 2147483647;
+  const int kMin = -kMax - 1;
+  struct Case {
+    int x, y, cx, cy;
+  };
+  const Case cases[] = {
+      {kMax - 47, kMax - 47, 48, 48}, {kMin, kMin, kMax, kMax}, {kMax, kMax, kMax, kMax},
+      {kMin, 0, 100, 100},           {0, 0, kMin, kMin},       {kMax - 2, kMin + 2, 4, 4},
+  };
+  const HWND hwnd = CreateTopLevel(300, 200, WS_OVERLAPPEDWINDOW);
+  for (const Case& c : cases) {
+    MoveWindow(hwnd, c.x, c.y, c.cx, c.cy, TRUE);
+    RECT window{}, client{};
+    GetWindowRect(hwnd, &window);
+    GetClientRect(hwnd, &client);
+    EXPECT_LE(window.left, window.right) << c.x << "," << c.y << "," << c.cx << "," << c.cy;
+    EXPECT_LE(window.top, window.bottom) << c.x << "," << c.y << "," << c.cx << "," << c.cy;
+    EXPECT_GE(client.right, 0);
+    EXPECT_GE(client.bottom, 0);
+    ShowWindow(hwnd, SW_SHOWMAXIMIZED);
+    ShowWindow(hwnd, SW_RESTORE);
+  }
+}
+
 TEST_F(CreationTest, UserResizeKeepsTheMinimumTrackingSize) {
   SetHandler([](HWND, UINT message, WPARAM, LPARAM lParam, LRESULT& result) {
     if (message != WM_GETMINMAXINFO) return false;

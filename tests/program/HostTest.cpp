@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <string>
 #include <vector>
 
@@ -130,6 +132,24 @@ TEST_F(HostTest, AFirstRunWritesItsPreferencesFileAtExit) {
   EXPECT_NE(saved.find("ZcPrefs"), std::string::npos) << saved;
   // The frame stayed at the default placement, which is not written.
   EXPECT_EQ(saved.find("Obj(MWin)"), std::string::npos) << saved;
+}
+
+TEST_F(HostTest, ASaveThatFailsAtExitIsToldOnABoxAndFailsTheRun) {
+  // A file stands where the settings folder belongs: nothing can be written.
+  ASSERT_EQ(mkdir((home.Path() + "/.config").c_str(), 0700), 0);
+  std::ofstream(home.Path() + "/.config/Pellory") << "not a folder";
+  ForgetPrefsFolder();
+  CMainApp app(hooks);
+  ASSERT_TRUE(app.InitInstance());
+  HWND frame = Frame(app);
+  driver.Backend().ClearBoxes();
+  driver.RequestClose(frame);
+  EXPECT_EQ(Finish(app), kSettingsNotSavedExitCode);
+  ASSERT_EQ(driver.Boxes().size(), 1u);
+  const ZhMessageBoxRecord& box = driver.Boxes()[0];
+  EXPECT_EQ(box.caption, "Alert: ");
+  EXPECT_EQ(box.text, "Could not create file. It may be locked.\n" + home.Path() + "/.config/Pellory/PellorySafePrefs.zst");
+  EXPECT_EQ(box.owner, nullptr);
 }
 
 TEST_F(HostTest, TheFirstTwoSizesAreForcedAndTheFrameKeepsItsMinimum) {

@@ -1,21 +1,28 @@
 // The program as a whole, started as a process of its own without a display
 // and with its home folder in a temporary folder: a termination signal (a
 // desktop logout, Ctrl+C) reaches it as a close request of its frame, so it
-// ends in order, writing its preferences file, with exit code 0.
+// ends in order, writing its preferences file, with exit code 0. A display
+// that is named but cannot be opened is reported before it runs without
+// windows; "--help" prints the usage and starts nothing. Settings that cannot
+// be written are told on standard error and fail the run; a settings file
+// that cannot be read is kept beside and told.
 
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <fstream>
+#include <initializer_list>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "tests/support/TestSupport.h"
 
@@ -60,35 +67,80 @@ std::string ReadText(const std::string& path) {
   return text.str();
 }
 
+// The environment of this process without the variables named.
+std::vector<std::string> EnvironmentWithout(std::initializer_list<std::string> names) {
+  std::vector<std::string> result;
+  for (char** entry = environ; *entry; ++entry) {
+    const std::string text = *entry;
+    bool dropped = false;
+    for (const std::string& name : names) dropped = dropped || text.rfind(name + "=", 0) == 0;
+    if (!dropped) result.push_back(text);
+  }
+  return result;
+}
+
+// Starts the program with `words` after its name and the given environment,
+// its standard output and error going to `output`; 0 when it cannot start.
+pid_t StartProgram(const std::vector<std::string>& words, const std::vector<std::string>& environment,
+                   const std::string& output) {
+  const std::string program = ZC_PROGRAM_PATH;
+  std::vector<char*> argv{const_cast<char*>(program.c_str())};
+  for (const std::string& word : words) argv.push_back(const_cast<char*>(word.c_str()));
+  argv.push_back(nullptr);
+  std::vector<char*> envp;
+  for (const std::string& entry : environment) envp.push_back(const_cast<char*>(entry.c_str()));
+  envp.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_adddup2(&actions, 1, 2);
+  pid_t pid = 0;
+  const int failed = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  return failed ? 0 : pid;
+}
+
+// Once the program listens for the signal, a request is never lost: one
+// that comes before the frame exists waits for it. Returns the exit code.
+int EndWithSignal(pid_t pid, int signal) {
+  const auto deadline = Clock::now() + std::chrono::seconds(30);
+  while (!CatchesSignal(pid, signal) && Clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  if (!CatchesSignal(pid, signal)) {
+    ADD_FAILURE() << "the program never listened for signal " << signal;
+    return WaitForExit(pid, std::chrono::seconds(0));
+  }
+  kill(pid, signal);
+  return WaitForExit(pid, std::chrono::seconds(60));
+}
+
+std::string PrefsFileIn(const ZcTestHome& home) {
+  return ReadText(home.Path() + "/.config/Pellory/PellorySafePrefs.zst");
+}
+
+// An X display number that no server on this machine has taken.
+std::string FreeDisplayName() {
+  for (int number = 99; number < 999; ++number) {
+    const std::string n = std::to_string(number);
+    if (access(("/tmp/.X11-unix/X" + n).c_str(), F_OK) != 0 && access(("/tmp/.X" + n + "-lock").c_str(), F_OK) != 0)
+      return ":" + n;
+  }
+  return ":999";
+}
+
 class ProgramRunTest : public testing::TestWithParam<int> {
  protected:
   ZcTestHome home;
 };
 
 TEST_P(ProgramRunTest, ATerminationSignalClosesTheFrameAndTheProgramSavesItsPreferences) {
-  const int signal = GetParam();
-  const std::string program = ZC_PROGRAM_PATH;
   const std::string output = home.Path() + "/output.txt";
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_adddup2(&actions, 1, 2);
-  char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>("--headless"), nullptr};
-  pid_t pid = 0;
-  ASSERT_EQ(posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ), 0);
-  posix_spawn_file_actions_destroy(&actions);
+  const pid_t pid = StartProgram({"--headless"}, EnvironmentWithout({}), output);
+  ASSERT_NE(pid, 0);
+  EXPECT_EQ(EndWithSignal(pid, GetParam()), 0) << ReadText(output);
 
-  // Once the program listens for the signal, a request is never lost: one
-  // that comes before the frame exists waits for it.
-  const auto deadline = Clock::now() + std::chrono::seconds(30);
-  while (!CatchesSignal(pid, signal) && Clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  ASSERT_TRUE(CatchesSignal(pid, signal)) << ReadText(output);
-  kill(pid, signal);
-  EXPECT_EQ(WaitForExit(pid, std::chrono::seconds(60)), 0) << ReadText(output);
-
-  const std::string prefs = ReadText(home.Path() + "/.config/Pellory/PellorySafePrefs.zst");
+  const std::string prefs = PrefsFileIn(home);
   EXPECT_EQ(prefs.substr(0, 4), "ZSTT") << ReadText(output);
   EXPECT_NE(prefs.find("ZcPrefs"), std::string::npos);
 }
@@ -97,5 +149,65 @@ INSTANTIATE_TEST_SUITE_P(Signals, ProgramRunTest, testing::Values(SIGTERM, SIGIN
                          [](const testing::TestParamInfo<int>& info) {
                            return std::string(info.param == SIGTERM ? "Term" : "Interrupt");
                          });
+
+class ProgramStartTest : public testing::Test {
+ protected:
+  ZcTestHome home;
+  const std::string output = home.Path() + "/output.txt";
+};
+
+TEST_F(ProgramStartTest, ADisplayThatCannotBeOpenedIsNamedBeforeTheProgramRunsWithoutWindows) {
+  const std::string display = FreeDisplayName();
+  std::vector<std::string> environment = EnvironmentWithout({"DISPLAY", "WAYLAND_DISPLAY"});
+  environment.push_back("DISPLAY=" + display);
+  const pid_t pid = StartProgram({}, environment, output);
+  ASSERT_NE(pid, 0);
+  EXPECT_EQ(EndWithSignal(pid, SIGTERM), 0);
+  const std::string said = ReadText(output);
+  EXPECT_NE(said.find("cannot open display " + display), std::string::npos) << said;
+  EXPECT_NE(said.find("without windows"), std::string::npos) << said;
+  EXPECT_EQ(PrefsFileIn(home).substr(0, 4), "ZSTT");  // it ran all the same
+}
+
+TEST_F(ProgramStartTest, AskedForHelpItPrintsItsUsageAndStartsNothing) {
+  for (const std::vector<std::string>& words : {std::vector<std::string>{"--help"}, {"file.zcx", "--help"}}) {
+    SCOPED_TRACE(words.front());
+    const pid_t pid = StartProgram(words, EnvironmentWithout({"DISPLAY", "WAYLAND_DISPLAY"}), output);
+    ASSERT_NE(pid, 0);
+    EXPECT_EQ(WaitForExit(pid, std::chrono::seconds(30)), 0);
+    const std::string said = ReadText(output);
+    EXPECT_EQ(said.rfind("Usage: pellorysafe ", 0), 0u) << said;
+    EXPECT_NE(said.find("--headless"), std::string::npos) << said;
+    EXPECT_NE(said.find("FILE"), std::string::npos) << said;
+    EXPECT_EQ(PrefsFileIn(home), "");  // no frame, no settings written
+  }
+}
+
+TEST_F(ProgramStartTest, SettingsThatCannotBeWrittenAreToldOnStandardErrorAndFailTheRun) {
+  // A file stands where the settings folder belongs.
+  ASSERT_EQ(mkdir((home.Path() + "/.config").c_str(), 0700), 0);
+  std::ofstream(home.Path() + "/.config/Pellory") << "not a folder";
+  const pid_t pid = StartProgram({"--headless"}, EnvironmentWithout({}), output);
+  ASSERT_NE(pid, 0);
+  EXPECT_EQ(EndWithSignal(pid, SIGTERM), 1) << ReadText(output);
+  const std::string told = "Could not create file. It may be locked.\n" + home.Path() +
+                           "/.config/Pellory/PellorySafePrefs.zst";
+  EXPECT_NE(ReadText(output).find(told), std::string::npos) << ReadText(output);
+}
+
+TEST_F(ProgramStartTest, AnUnreadablePreferencesFileIsKeptBesideAndToldOnStandardError) {
+  const std::string folder = home.Path() + "/.config/Pellory";
+  ASSERT_EQ(mkdir((home.Path() + "/.config").c_str(), 0700), 0);
+  ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+  std::ofstream(folder + "/PellorySafePrefs.zst") << "ZSTT Contents(Preferences) Version(1.0)\r\nZcPrefs\r\n{\r\n\tIt";
+  const pid_t pid = StartProgram({"--headless"}, EnvironmentWithout({}), output);
+  ASSERT_NE(pid, 0);
+  EXPECT_EQ(EndWithSignal(pid, SIGTERM), 0) << ReadText(output);
+  EXPECT_EQ(ReadText(folder + "/PellorySafePrefs.zst.unreadable").substr(0, 4), "ZSTT");
+  EXPECT_NE(PrefsFileIn(home).find("ZcPrefs"), std::string::npos);
+  const std::string told = "Could not read the preferences file\nit is damaged or cut short; it was kept as " +
+                           folder + "/PellorySafePrefs.zst.unreadable";
+  EXPECT_NE(ReadText(output).find(told), std::string::npos) << ReadText(output);
+}
 
 }  // namespace

@@ -2,12 +2,13 @@
 //
 //   zcx-tool encrypt|decrypt (--password P | --password-file F) [--salt TEXT]
 //            [--use-salt] [--no-added-salt] [--no-hash] IN OUT
+//   zcx-tool --help
 //
 // encrypt writes the three options as the file's flags (defaults: added salt
 // and hashing on, salt off); decrypt takes the flags from the file and ignores
-// them. OUT is never replaced, and it is written through a temporary file, so
-// a failure leaves no OUT. Nothing goes to standard output; a failure or a
-// warning is one line on standard error.
+// them. OUT is never replaced, and it is named only once complete, so a
+// failure leaves no OUT. Only --help writes to standard output (the usage
+// with the exit codes); a failure or a warning is one line on standard error.
 //
 // Exit codes: 0 done; 1 digest mismatch; 2 damaged, too short or too large;
 // 3 salt required but not given; 4 read or write error, or OUT exists;
@@ -34,6 +35,28 @@ constexpr const char* kUsage =
     "usage: zcx-tool encrypt|decrypt (--password P | --password-file F) [--salt TEXT] [--use-salt] "
     "[--no-added-salt] [--no-hash] IN OUT";
 
+constexpr const char* kHelp =
+    "\n"
+    "Encrypts IN into the \".zcx\" file OUT, or decrypts it. encrypt writes the\n"
+    "options as the file's flags (defaults: added salt and hashing on, salt off);\n"
+    "decrypt takes the flags from the file. OUT is never replaced.\n"
+    "\n"
+    "  --password P         the password\n"
+    "  --password-file F    the password is the file's text, less one line end\n"
+    "  --salt TEXT          the salt text (hexadecimal digits, optionally after 0x)\n"
+    "  --use-salt           encrypt with the salt\n"
+    "  --no-added-salt      encrypt without the added salt\n"
+    "  --no-hash            encrypt with the unhashed key material\n"
+    "  --help               print this text and exit 0\n"
+    "\n"
+    "exit codes:\n"
+    "  0   done\n"
+    "  1   digest mismatch: wrong password, salt or data\n"
+    "  2   IN damaged, empty, too short for its trailer or too large\n"
+    "  3   salt required but not given\n"
+    "  4   read or write error, or OUT exists\n"
+    "  64  bad arguments or an empty password\n";
+
 // A password file longer than this is surely not a password.
 constexpr uint64_t kPasswordFileLimit = 1 << 20;
 
@@ -53,22 +76,28 @@ int Fail(int code, const std::string& line) {
   return code;
 }
 
-// False on anything but the documented form.
-bool Parse(int argc, char** argv, Arguments& args) {
-  if (argc < 2) return false;
-  const std::string command = argv[1];
-  if (command != "encrypt" && command != "decrypt") return false;
+enum class Parsed { kRun, kHelp, kBad };
+
+// kBad on anything but the documented form. --help wins wherever it stands as
+// an option (not as the value of one).
+Parsed Parse(int argc, char** argv, Arguments& args) {
+  if (argc >= 2 && std::strcmp(argv[1], "--help") == 0) return Parsed::kHelp;
+  bool valid = argc >= 2;
+  const std::string command = valid ? argv[1] : "";
+  if (command != "encrypt" && command != "decrypt") valid = false;
   args.encrypt = command == "encrypt";
   for (int i = 2; i < argc; ++i) {
     const std::string arg = argv[i];
     const bool takesValue = arg == "--password" || arg == "--password-file" || arg == "--salt";
-    if (takesValue && i + 1 >= argc) return false;
-    if (arg == "--password") {
-      if (args.havePassword) return false;
+    if (takesValue && i + 1 >= argc) return Parsed::kBad;
+    if (arg == "--help") {
+      return Parsed::kHelp;
+    } else if (arg == "--password") {
+      if (args.havePassword) valid = false;
       args.havePassword = true;
       args.password = ZcString(argv[++i]);
     } else if (arg == "--password-file") {
-      if (args.havePasswordFile) return false;
+      if (args.havePasswordFile) valid = false;
       args.havePasswordFile = true;
       args.passwordFile = ZcString(argv[++i]);
     } else if (arg == "--salt") {
@@ -80,12 +109,13 @@ bool Parse(int argc, char** argv, Arguments& args) {
     } else if (arg == "--no-hash") {
       args.flags.hashPw = false;
     } else if (arg.size() > 1 && arg[0] == '-') {
-      return false;
+      valid = false;
     } else {
       args.paths.emplace_back(argv[i]);
     }
   }
-  return args.havePassword != args.havePasswordFile && args.paths.size() == 2;
+  valid = valid && args.havePassword != args.havePasswordFile && args.paths.size() == 2;
+  return valid ? Parsed::kRun : Parsed::kBad;
 }
 
 // The password file's bytes, less one line end (LF or CR LF) at its end.
@@ -123,7 +153,12 @@ int ExitFor(ZcxStatus status, const Arguments& args) {
 
 int main(int argc, char** argv) {
   Arguments args;
-  if (!Parse(argc, argv, args)) return Fail(kExitUsage, kUsage);
+  const Parsed parsed = Parse(argc, argv, args);
+  if (parsed == Parsed::kHelp) {
+    std::printf("%s\n%s", kUsage, kHelp);
+    return kExitDone;
+  }
+  if (parsed == Parsed::kBad) return Fail(kExitUsage, kUsage);
   if (args.havePasswordFile) {
     const ZcxStatus read = ReadPasswordFile(args.passwordFile, args.password);
     if (read == ZcxStatus::kTooLarge) return Fail(kExitUsage, "password file too large: " + args.passwordFile.Std());

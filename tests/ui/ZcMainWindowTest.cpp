@@ -227,13 +227,45 @@ TEST_F(MainWindowPlacementTest, SizeChangesKeepTheFramesPlacementInItsPreference
   EXPECT_EQ(stored->GetRect(), ZcRect(30, 40, 729, 539));
 }
 
+TEST_F(MainWindowPlacementTest, CreationAndAMoveAloneKeepThePlacement) {
+  MoveWindow(frame, 30, 40, 700, 500, TRUE);
+  ZcMainWindow* main = LoadLayout();
+  ASSERT_NE(main, nullptr);
+  ZcWindowPref* stored = Stored();
+  ASSERT_NE(stored, nullptr);
+  EXPECT_EQ(stored->GetRect(), ZcRect(30, 40, 729, 539));
+
+  // The frame moves without changing its size: no size message follows.
+  SetWindowPos(frame, nullptr, 200, 120, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  main->OnMove(200, 120);
+  EXPECT_EQ(main->Pos(), ZcPoint(200, 120));
+  EXPECT_EQ(stored->GetRect(), ZcRect(200, 120, 899, 619));
+  EXPECT_FALSE(stored->IsMaximized());
+}
+
 TEST_F(MainWindowPlacementTest, AStoredMaximisedFrameIsShownMaximised) {
   auto* stored = dynamic_cast<ZcWindowPref*>(
       GetPrefList()->AddPref(ZcString("MWin"), ZcWindowPref::StaticClassName(), kNilID));
   ASSERT_NE(stored, nullptr);
   stored->SetMaximized(true);
-  ASSERT_NE(LoadLayout(), nullptr);
+  stored->AssignRect(ZcRect(100, 50, 899, 649));
+  ZcMainWindow* main = LoadLayout();
+  ASSERT_NE(main, nullptr);
   EXPECT_TRUE(IsZoomed(frame));
+  EXPECT_TRUE(stored->IsMaximized());
+
+  // Un-maximised, the frame returns to the stored place, not to where it
+  // stood before it was maximised, and the place stays stored.
+  ShowWindow(frame, SW_RESTORE);
+  RECT outer = {};
+  GetWindowRect(frame, &outer);
+  EXPECT_EQ(outer.left, 100);
+  EXPECT_EQ(outer.top, 50);
+  EXPECT_EQ(outer.right, 900);
+  EXPECT_EQ(outer.bottom, 650);
+  main->OnSize(SIZE_RESTORED, 790, 560, 1920, 1080);
+  EXPECT_FALSE(stored->IsMaximized());
+  EXPECT_EQ(stored->GetRect(), ZcRect(100, 50, 899, 649));
 }
 
 }  // namespace

@@ -39,18 +39,28 @@ void RunDeferred() {
 
 gboolean WakeUp(gpointer) { return G_SOURCE_REMOVE; }
 
-// GLib delivers the signal from its loop, so the layer hears of it as of any
-// other input: the active window (else the topmost) is asked to close.
+// The window a termination request closes: the active one, else the
+// topmost; null while there is none.
+HWND CloseRequestTarget() {
+  if (HWND active = GetActiveWindow()) return active;
+  const std::vector<HWND> tops = ZuTopLevelWindows();
+  return tops.empty() ? nullptr : tops.front();
+}
+
+// GLib delivers the signal from its loop; the request is kept until the
+// layer next looks for messages with a window to close.
 gboolean OnTerminationSignal(gpointer) {
-  ZxDefer([] {
-    HWND target = GetActiveWindow();
-    if (target == nullptr) {
-      const std::vector<HWND> tops = ZuTopLevelWindows();
-      if (!tops.empty()) target = tops.front();
-    }
-    if (target) ZuInputCloseRequest(target);
-  });
+  ZxState().closeRequested = true;
   return G_SOURCE_CONTINUE;
+}
+
+void ActOnCloseRequest() {
+  ZxGtkState& state = ZxState();
+  if (!state.closeRequested) return;
+  const HWND target = CloseRequestTarget();
+  if (target == nullptr) return;
+  state.closeRequested = false;
+  ZuInputCloseRequest(target);
 }
 
 }  // namespace
@@ -108,10 +118,12 @@ void ZxGtkBackend::PumpEvents() {
   for (int i = 0; i < kMaxIterations && g_main_context_iteration(nullptr, FALSE); ++i) {
   }
   RunDeferred();
+  ActOnCloseRequest();
 }
 
 void ZxGtkBackend::WaitForEvents(uint64_t deadline) {
   if (!m_State->started || !m_State->deferred.empty()) return;
+  if (m_State->closeRequested && CloseRequestTarget() != nullptr) return;
   ApplyPending();
   const uint64_t now = NowMs();
   if (deadline != UINT64_MAX && deadline <= now) return;

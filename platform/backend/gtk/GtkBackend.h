@@ -2,8 +2,9 @@
 // The GTK 3 display: each top-level window of the layer becomes a GTK window
 // showing its backing store, with the window's menu bar built from the
 // layer's menu model; the user's input on it reaches the layer as window
-// messages; message boxes and descriptor dialogs are GTK dialogs run from the
-// layer's modal loop; the clipboard's text goes to the desktop's clipboard.
+// messages; message boxes, descriptor dialogs and file choosers are GTK
+// dialogs run from the layer's modal loop; the clipboard's text goes to the
+// desktop's clipboard.
 //
 // GTK's callbacks only record what happened; the layer hears of it when it
 // next looks for messages (PumpEvents), never from inside a GTK signal. Layer
@@ -35,6 +36,8 @@ class ZxGtkBackend : public ZbBackend, public ZkClipboardBackend {
   void Install();
   // From now on SIGINT and SIGTERM (Ctrl+C, a desktop logout) ask the active
   // window to close, as its close box would, instead of ending the process.
+  // A signal that comes while there is no window (a start-up alert is open)
+  // waits for the first one.
   void CloseOnTerminationSignals();
 
   const char* Name() const override { return "gtk"; }
@@ -53,6 +56,10 @@ class ZxGtkBackend : public ZbBackend, public ZkClipboardBackend {
   int ShowMessageBox(HWND owner, const char* text, const char* caption, UINT style) override;
   uintptr_t OpenDialog(HWND owner, const ZbDialog& dialog, ZbDialogSink* sink) override;
   void CloseDialog(uintptr_t token) override;
+  bool ChooseFile(HWND owner, const ZbFileChooser& request, std::string& chosen) override;
+  bool ChooseFolder(HWND owner, const std::string& title, const std::string& folder, std::string& chosen) override;
+  // Starts {"xdg-open", path} detached.
+  bool OpenWithDefaultProgram(const std::string& path) override;
 
   void ClipboardChanged(const std::string* text) override;
 

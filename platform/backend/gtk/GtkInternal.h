@@ -66,8 +66,11 @@ struct ZxGtkState {
   std::vector<std::function<void()>> deferred;
   std::vector<ZxOpenDialog> dialogs;  // innermost last
   uintptr_t nextToken = 1;
-  bool syncing = false;
-  bool signalsWatched = false;  // GTK signals caused by our own changes are ignored
+  bool syncing = false;  // GTK signals caused by our own changes are ignored
+  bool signalsWatched = false;  // SIGINT and SIGTERM come as close requests
+  // A termination signal came and no window has been asked to close yet: it
+  // waits for a window to exist (one may not yet, during a start-up alert).
+  bool closeRequested = false;
   HCURSOR cursor = nullptr;
   std::map<uintptr_t, GdkPixbuf*> icons;  // decoded icon resources, by handle
 };
@@ -92,3 +95,11 @@ void ZxSyncMenuBar(ZxSurface& surface);
 // for keys the keyboard sends with an E0 prefix; false for keys the layer
 // does not know.
 bool ZxVirtualKeyOf(guint keyval, UINT& vk, bool& extended);
+// Brings the layer's Shift, Ctrl and Alt in step with a GDK modifier mask (a
+// key event's state, or the keyboard's). Presses the layer never hears the
+// end of (the Alt of an Alt shortcut, released while the menu it opened has
+// the keyboard; a key released in another program) would otherwise stay
+// down in the layer.
+void ZxSyncModifiers(guint state);
+// The modifiers the keyboard holds now.
+guint ZxKeyboardModifiers();

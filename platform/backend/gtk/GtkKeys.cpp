@@ -1,7 +1,9 @@
 // GDK keys to the layer's virtual keys. Letters and digits go by the key's
 // unshifted symbol, so a keyboard layout's letters reach the layer as the
 // letters they print; modifiers keep their side (VK_LSHIFT, VK_RCONTROL ...),
-// from which the layer derives scan code and extended bit.
+// from which the layer derives scan code and extended bit. Whether Shift,
+// Ctrl and Alt are held is taken from GDK's state with each key, and again
+// when the keyboard comes back from another program or an open menu.
 
 #include "platform/backend/gtk/GtkInternal.h"
 
@@ -60,7 +62,42 @@ constexpr KeyMapping kKeys[] = {
     {GDK_KEY_apostrophe, VK_OEM_7, false},    {GDK_KEY_quotedbl, VK_OEM_7, false},
 };
 
+// The layer's modifiers by the GDK mask that says they are held. AltGr
+// (level 3, VK_RMENU to the layer) holds Mod5 rather than Mod1.
+struct ModifierMapping {
+  guint mask;
+  UINT generic;
+  UINT left;
+  UINT right;
+};
+
+constexpr ModifierMapping kModifiers[] = {
+    {GDK_SHIFT_MASK, VK_SHIFT, VK_LSHIFT, VK_RSHIFT},
+    {GDK_CONTROL_MASK, VK_CONTROL, VK_LCONTROL, VK_RCONTROL},
+    {GDK_MOD1_MASK | GDK_MOD5_MASK, VK_MENU, VK_LMENU, VK_RMENU},
+};
+
+bool LayerHolds(UINT vk) { return (GetAsyncKeyState(static_cast<int>(vk)) & 0x8000) != 0; }
+
 }  // namespace
+
+void ZxSyncModifiers(guint state) {
+  for (const ModifierMapping& m : kModifiers) {
+    const bool held = (state & m.mask) != 0;
+    if (held == LayerHolds(m.generic)) continue;
+    if (held) {
+      ZuInputKey(m.left, true);
+      continue;
+    }
+    for (const UINT side : {m.left, m.right})
+      if (LayerHolds(side)) ZuInputKey(side, false);
+  }
+}
+
+guint ZxKeyboardModifiers() {
+  GdkDisplay* display = gdk_display_get_default();
+  return display ? gdk_keymap_get_modifier_state(gdk_keymap_get_for_display(display)) : 0;
+}
 
 bool ZxVirtualKeyOf(guint keyval, UINT& vk, bool& extended) {
   extended = false;

@@ -98,16 +98,34 @@ gboolean OnWindowState(GtkWidget*, GdkEventWindowState* event, gpointer data) {
 gboolean OnFocus(GtkWidget*, GdkEventFocus* event, gpointer data) {
   const HWND hwnd = HwndOf(data);
   const bool in = event->in != 0;
-  ZxDefer([hwnd, in] { ZuInputActivate(hwnd, in); });
+  // Modifiers may have been pressed or released while another program had
+  // the keyboard.
+  const guint modifiers = in ? ZxKeyboardModifiers() : 0;
+  ZxDefer([hwnd, in, modifiers] {
+    ZuInputActivate(hwnd, in);
+    if (in) ZxSyncModifiers(modifiers);
+  });
   return FALSE;
+}
+
+// An open menu had the keyboard: the keys it took never reached the layer.
+void OnMenuClosed(GtkMenuShell*, gpointer) {
+  const guint modifiers = ZxKeyboardModifiers();
+  ZxDefer([modifiers] { ZxSyncModifiers(modifiers); });
 }
 
 gboolean OnKey(GtkWidget*, GdkEventKey* event, gpointer) {
   UINT vk = 0;
   bool extended = false;
-  if (!ZxVirtualKeyOf(event->keyval, vk, extended)) return FALSE;
+  const bool known = ZxVirtualKeyOf(event->keyval, vk, extended);
   const bool down = event->type == GDK_KEY_PRESS;
-  ZxDefer([vk, down, extended] { ZuInputKey(vk, down, extended); });
+  // The event's state is the modifiers held before this key.
+  const guint modifiers = event->state;
+  ZxDefer([known, vk, down, extended, modifiers] {
+    ZxSyncModifiers(modifiers);
+    if (known) ZuInputKey(vk, down, extended);
+  });
+  if (!known) return FALSE;
   // Alt combinations and F10 also open the menu bar, as on the desktop.
   const bool menuKey = (event->state & GDK_MOD1_MASK) || vk == VK_F10 || vk == VK_LMENU;
   return menuKey ? FALSE : TRUE;
@@ -296,6 +314,7 @@ std::unique_ptr<ZxSurface> ZxCreateSurface(HWND hwnd) {
   g_signal_connect(surface->window, "focus-out-event", G_CALLBACK(OnFocus), data);
   g_signal_connect(surface->window, "key-press-event", G_CALLBACK(OnKey), data);
   g_signal_connect(surface->window, "key-release-event", G_CALLBACK(OnKey), data);
+  g_signal_connect(surface->menuBar, "deactivate", G_CALLBACK(OnMenuClosed), data);
   g_signal_connect(surface->area, "draw", G_CALLBACK(OnDraw), data);
   g_signal_connect(surface->area, "size-allocate", G_CALLBACK(OnAllocate), data);
   g_signal_connect(surface->area, "button-press-event", G_CALLBACK(OnButton), data);

@@ -6,6 +6,7 @@
 
 #include <csignal>
 #include <cstdint>
+#include <cstdio>
 
 #include "platform/kernel/Clock.h"
 #include "platform/user/UserInput.h"
@@ -50,6 +51,9 @@ void ZhHeadlessBackend::Reset() {
   m_DialogCommands.clear();
   m_Dialogs.clear();
   m_OpenDialogs.clear();
+  m_Choices.clear();
+  m_Choosers.clear();
+  m_Opened.clear();
   ZkSetTickSource(&VirtualTicks);
 }
 
@@ -72,6 +76,9 @@ int ZhHeadlessBackend::ShowMessageBox(HWND owner, const char* text, const char* 
     record.answer = DefaultAnswer(style);
   }
   m_Boxes.push_back(record);
+  // Without a screen a box is seen on standard error, or not at all.
+  const bool separate = !record.caption.empty() && record.caption.back() != ' ';
+  std::fprintf(stderr, "%s%s%s\n", record.caption.c_str(), separate ? ": " : "", record.text.c_str());
   return record.answer;
 }
 
@@ -107,6 +114,11 @@ void ZhHeadlessBackend::CloseDialog(uintptr_t token) {
     m_OpenDialogs.erase(it);
     return;
   }
+}
+
+bool ZhHeadlessBackend::OpenWithDefaultProgram(const std::string& path) {
+  m_Opened.push_back(path);
+  return true;
 }
 
 void ZhHeadlessBackend::Post(std::function<void()> task) {

@@ -1,8 +1,9 @@
 #pragma once
 // The headless display: top-level windows exist only as their backing stores
 // in memory, time is a virtual clock, and system boxes are answered from a
-// script. Deterministic, so tests see the same pixels and the same message
-// order on every run.
+// script and written to standard error, where a user running the program
+// without a display sees them. Deterministic, so tests see the same pixels
+// and the same message order on every run.
 //
 // The virtual clock stands still while there is work; a wait that would
 // block moves it straight to the next timer, so timed waits take no real
@@ -11,6 +12,7 @@
 
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -31,6 +33,20 @@ struct ZhDialogRecord {
   int pressed = 0;  // the button the script pressed
 };
 
+// One file or folder chooser as the code under test opened it, and how the
+// script answered it.
+struct ZhChooserRecord {
+  enum class Kind : uint8_t { File, Folder };
+  Kind kind = Kind::File;
+  HWND owner = nullptr;
+  std::string title;
+  std::string folder;
+  std::string name;  // file choosers only
+  std::vector<ZbFileFilter> filters;
+  size_t selectedFilter = 0;
+  std::optional<std::string> answer;  // the path given, none for a cancel
+};
+
 class ZhHeadlessBackend : public ZbBackend {
  public:
   static ZhHeadlessBackend& Instance();
@@ -46,9 +62,17 @@ class ZhHeadlessBackend : public ZbBackend {
   // pressed), else IDCANCEL.
   uintptr_t OpenDialog(HWND owner, const ZbDialog& dialog, ZbDialogSink* sink) override;
   void CloseDialog(uintptr_t token) override;
+  // Choosers are answered from their own queue: the next queued path, else
+  // a cancel. Each call is recorded.
+  bool ChooseFile(HWND owner, const ZbFileChooser& request, std::string& chosen) override;
+  bool ChooseFolder(HWND owner, const std::string& title, const std::string& folder, std::string& chosen) override;
+
+  // Records the path and succeeds; nothing is started.
+  bool OpenWithDefaultProgram(const std::string& path) override;
 
   // Back to the starting state: clock at 0, default screen, no answers
-  // queued, no boxes recorded; the virtual clock becomes GetTickCount's source.
+  // queued, no boxes, choosers or opened documents recorded; the virtual
+  // clock becomes GetTickCount's source.
   void Reset();
 
   void SetNow(uint64_t now) { m_Now = now; }
@@ -61,6 +85,12 @@ class ZhHeadlessBackend : public ZbBackend {
   void ClearBoxes() { m_Boxes.clear(); }
   void QueueDialogCommand(int id) { m_DialogCommands.push_back(id); }
   const std::vector<ZhDialogRecord>& Dialogs() const { return m_Dialogs; }
+  // Answers for the next choosers, in order: a path, or a cancel.
+  void QueueChoice(const std::string& path) { m_Choices.emplace_back(path); }
+  void QueueChooserCancel() { m_Choices.emplace_back(std::nullopt); }
+  const std::vector<ZhChooserRecord>& Choosers() const { return m_Choosers; }
+  // The documents handed to OpenWithDefaultProgram, in order.
+  const std::vector<std::string>& OpenedDocuments() const { return m_Opened; }
   // Dialogs opened and not yet closed.
   size_t OpenDialogCount() const { return m_OpenDialogs.size(); }
   // The button a box of this style answers with when nothing is queued.
@@ -89,6 +119,9 @@ class ZhHeadlessBackend : public ZbBackend {
   std::vector<ZhDialogRecord> m_Dialogs;
   std::vector<std::pair<uintptr_t, ZbDialogSink*>> m_OpenDialogs;
   uintptr_t m_NextDialog = 1;
+  std::vector<std::optional<std::string>> m_Choices;
+  std::vector<ZhChooserRecord> m_Choosers;
+  std::vector<std::string> m_Opened;
   std::mutex m_Mutex;
   std::vector<std::function<void()>> m_Tasks;
   int m_WakeFd = -1;

@@ -60,6 +60,11 @@ class ZhDriver {
   void AnswerNextBox(int answer) { Backend().QueueAnswer(answer); }
   const std::vector<ZhMessageBoxRecord>& Boxes() { return Backend().Boxes(); }
 
+  // File and folder choosers: the next one picks `path`, or is cancelled.
+  void AnswerNextChooser(const std::string& path) { Backend().QueueChoice(path); }
+  void CancelNextChooser() { Backend().QueueChooserCancel(); }
+  const std::vector<ZhChooserRecord>& Choosers() { return Backend().Choosers(); }
+
   // The colour of a pixel of a window (client coordinates), read from its
   // top-level window's backing store; CLR_INVALID outside it.
   COLORREF PixelAt(HWND hwnd, int x, int y);

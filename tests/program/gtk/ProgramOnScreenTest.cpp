@@ -1,11 +1,17 @@
 // The program on a real display: started with the GTK display, its frame
 // appears with its caption and menu bar and a client area that is not blank
 // (a screenshot is saved beside the test output for people to look at), and
-// a close request from the display, or a termination signal, ends the run
-// with exit code 0 and the preferences file written. Skipped, with a
-// message, where no X server could be started.
+// a close request from the display, or a termination signal (also one that
+// comes during a start-up alert, before the frame exists), ends the run
+// with exit code 0 and the preferences file written; so does Ctrl+Q, also
+// after an Alt shortcut opened a menu and Escape closed it. Settings that
+// cannot be written at exit are an alert and fail the run; a frame started
+// maximised returns to its stored place. Skipped, with a message, where no X
+// server could be started.
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include <chrono>
 #include <condition_variable>
@@ -169,6 +175,164 @@ TEST_F(ProgramOnScreenTest, ATerminationSignalEndsTheRunInOrder) {
   std::raise(SIGTERM);
   EXPECT_EQ(app.Run(), 0);
   EXPECT_FALSE(IsWindow(frame));
+  ZcString prefs;
+  GetPrefsFilePath(prefs);
+  EXPECT_EQ(ReadText(prefs.Std()).substr(0, 4), "ZSTT");
+}
+
+// What the box at exit showed, pressed by a timer inside the box's own loop.
+std::string& ExitBoxText() {
+  static std::string text;
+  return text;
+}
+
+void PressTheOpenBox(HWND, UINT, UINT_PTR, DWORD) {
+  if (ZxProbe::OpenBoxCount() == 0 || !ExitBoxText().empty()) return;
+  ExitBoxText() = ZxProbe::OpenBoxTitle() + "|" + ZxProbe::OpenBoxText();
+  ZxProbe::PressBoxButton(IDOK);
+}
+
+TEST_F(ProgramOnScreenTest, AFailedSaveAtExitIsAnAlertOnTheDesktopAndFailsTheRun) {
+  // A file stands where the settings folder belongs: nothing can be written.
+  ASSERT_EQ(mkdir((home.Path() + "/.config").c_str(), 0700), 0);
+  std::ofstream(home.Path() + "/.config/Pellory") << "not a folder";
+  ForgetPrefsFolder();
+  CMainApp app(hooks);
+  // The start-up alert about the folder is answered by the same timer.
+  const UINT_PTR timer = SetTimer(nullptr, 0, 50, &PressTheOpenBox);
+  HWND frame = Start(app);
+  ASSERT_NE(frame, nullptr);
+  ExitBoxText().clear();
+  ASSERT_TRUE(ZxProbe::CloseFromDisplay(frame));
+  EXPECT_EQ(app.Run(), kSettingsNotSavedExitCode);
+  KillTimer(nullptr, timer);
+  EXPECT_NE(ExitBoxText().find("Could not create file. It may be locked."), std::string::npos) << ExitBoxText();
+  EXPECT_NE(ExitBoxText().find("/.config/Pellory/PellorySafePrefs.zst"), std::string::npos) << ExitBoxText();
+}
+
+TEST_F(ProgramOnScreenTest, AFrameStartedMaximisedReturnsToItsStoredPlace) {
+  ZcString prefs;
+  GetPrefsFilePath(prefs);
+  std::ofstream(prefs.Std(), std::ios::binary)
+      << "ZSTT Contents(Prefs) Version(1.0)\r\nZcPrefs\r\n{\r\n\tItems\r\n\t{\r\n"
+         "\t\tZcWindowPref { Obj(MWin) Pos(100,50,899,649) Max(Y) }\r\n\t}\r\n}\r\nEND\r\n";
+  ForgetPrefsFolder();
+  CMainApp app(hooks);
+  HWND frame = Start(app);
+  ASSERT_NE(frame, nullptr);
+  EXPECT_TRUE(IsZoomed(frame));
+  PumpUntil([] { return false; }, 600);
+
+  ShowWindow(frame, SW_RESTORE);
+  // Long enough for the display's own reports of the window to come back.
+  PumpUntil([] { return false; }, 1500);
+  RECT outer = {};
+  GetWindowRect(frame, &outer);
+  EXPECT_EQ(outer.left, 100);
+  EXPECT_EQ(outer.top, 50);
+  EXPECT_EQ(outer.right, 900);
+  EXPECT_EQ(outer.bottom, 650);
+  RECT client = {};
+  GetClientRect(frame, &client);
+  const SIZE shown = ZxProbe::ClientSizeShown(frame);
+  EXPECT_EQ(shown.cx, client.right);
+
+  ASSERT_TRUE(ZxProbe::CloseFromDisplay(frame));
+  EXPECT_EQ(app.Run(), 0);
+  const std::string saved = ReadText(prefs.Std());
+  EXPECT_NE(saved.find("Pos(100,50,899,649)"), std::string::npos) << saved;
+  EXPECT_EQ(saved.find("Max("), std::string::npos) << saved;
+}
+
+// Keys typed on the frame from the program's own message loop (its key
+// bindings act there): one group of keys going down or up per timer tick.
+// A group reaches the display at once, so a group that ends the run still
+// leaves no key held for the next test. When the run has not ended a while
+// after the last group, the frame is closed from the display instead and
+// `leftOpen` tells.
+struct TypedKey {
+  const char* key;
+  bool down;
+};
+
+struct Typing {
+  std::vector<std::vector<TypedKey>> groups;
+  HWND frame = nullptr;
+  size_t next = 0;
+  int idleTicks = 0;
+  bool leftOpen = false;
+};
+Typing s_typing;
+
+void CALLBACK TypeNextKeys(HWND, UINT, UINT_PTR, DWORD) {
+  Typing& t = s_typing;
+  if (!IsWindow(t.frame) || t.leftOpen) return;
+  if (t.next < t.groups.size()) {
+    for (const TypedKey& typed : t.groups[t.next]) ZxProbe::SimulateKey(t.frame, typed.key, typed.down);
+    ++t.next;
+    return;
+  }
+  if (++t.idleTicks < 30) return;
+  t.leftOpen = true;
+  ZxProbe::CloseFromDisplay(t.frame);
+}
+
+TEST_F(ProgramOnScreenTest, CtrlQStillEndsTheRunAfterAnAltShortcutOpenedAndClosedTheMenu) {
+  CMainApp app(hooks);
+  HWND frame = Start(app);
+  ASSERT_NE(frame, nullptr);
+  // Alt+F opens the File menu, which then has the keyboard when Alt goes up;
+  // Escape closes it.
+  s_typing = Typing{{{{"Alt_L", true}},
+                     {{"f", true}},
+                     {{"f", false}},
+                     {{"Alt_L", false}},
+                     {{"Escape", true}},
+                     {{"Escape", false}},
+                     {{"Control_L", true}, {"q", true}, {"q", false}, {"Control_L", false}}},
+                    frame};
+  const UINT_PTR timer = SetTimer(nullptr, 0, 100, &TypeNextKeys);
+  EXPECT_EQ(app.Run(), 0);
+  KillTimer(nullptr, timer);
+  EXPECT_FALSE(s_typing.leftOpen) << "Ctrl+Q did not end the run";
+  EXPECT_FALSE(IsWindow(frame));
+}
+
+// A start-up alert: shown before the frame exists, a termination signal
+// comes while it is open, and the user answers it a little later.
+bool s_signalledDuringAlert = false;
+
+void CALLBACK AnswerAlertAfterSignal(HWND, UINT, UINT_PTR, DWORD) {
+  static int ticksSinceSignal = 0;
+  if (ZxProbe::OpenBoxCount() == 0) return;
+  if (!s_signalledDuringAlert) {
+    s_signalledDuringAlert = true;
+    ticksSinceSignal = 0;
+    std::raise(SIGTERM);
+    return;
+  }
+  if (++ticksSinceSignal == 5) ZxProbe::PressBoxButton(IDOK);
+}
+
+bool ShowStartupAlert(bool starting) {
+  if (!starting) return false;
+  const UINT_PTR timer = SetTimer(nullptr, 0, 40, &AnswerAlertAfterSignal);
+  MessageBoxA(nullptr, "The settings could not be read.", "PellorySafe", MB_OK | MB_ICONEXCLAMATION);
+  KillTimer(nullptr, timer);
+  return true;
+}
+
+TEST_F(ProgramOnScreenTest, ATerminationSignalDuringAStartupAlertEndsTheRunOnceTheFrameExists) {
+  ZxGtkBackend::Instance().CloseOnTerminationSignals();
+  s_signalledDuringAlert = false;
+  hooks.startup.Add(&ShowStartupAlert);
+  CMainApp app(hooks);
+  ASSERT_TRUE(app.InitInstance());
+  ASSERT_TRUE(s_signalledDuringAlert);
+  HWND frame = app.Frame()->GetSafeHwnd();
+  EXPECT_TRUE(PumpUntil([frame] { return !IsWindow(frame); }, 5000)) << "the signal was lost";
+  if (IsWindow(frame)) ZxProbe::CloseFromDisplay(frame);  // ends the run all the same
+  EXPECT_EQ(app.Run(), 0);
   ZcString prefs;
   GetPrefsFilePath(prefs);
   EXPECT_EQ(ReadText(prefs.Std()).substr(0, 4), "ZSTT");

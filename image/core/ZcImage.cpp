@@ -1,0 +1,228 @@
+#include "image/core/ZcImage.h"
+
+#include <cmath>
+
+#include "foundation/ZcNumeric.h"
+#include "platform/win32/Gdi32.h"
+
+namespace {
+
+// Run-time class names and the serial names the class registry knows them
+// by. Classes not listed keep their run-time class name as type name.
+struct SerialName {
+  const char* runtimeName;
+  const char* serialName;
+};
+
+constexpr SerialName kSerialNames[] = {
+    {"ZcTypedImage<ZcRgb24Pixel>", "ZcImageRgb24"},
+    {"ZcTypedImage<ZcRgba32Pixel>", "ZcImageRgba32"},
+    {"ZcTypedImage<ZcCmyk32Pixel>", "ZcImageCmykBytes"},
+    {"ZcTypedImage<ZcCmykaBytes>", "ZcImageCmykaBytes"},
+    {"ZcTypedImage<ZcCmyk64>", "ZcImageCmyk64"},
+    {"ZcTypedImage<ZcGray8Pixel>", "ZcImageGray8"},
+    {"ZcTypedImage<ZcAlpha8Pixel>", "ZcImageAlphaByte"},
+    {"ZcTypedImage<ZcGray1Pixel>", "ZcImageGrayBit"},
+    {"ZcTypedImage<ZcRgba64Pixel>", "ZcImageRgba64"},
+    {"ZcTypedImage<ZcRgb48Pixel>", "ZcImageRgb48"},
+    {"ZcTypedImage<ZcRgbaFloats>", "ZcImageRgba128"},
+    {"ZcTypedImage<ZcGray16Pixel>", "ZcImageGray16"},
+    {"ZcTypedImage<ZcGray32Pixel>", "ZcImageGray32"},
+    {"ZcTypedImage<ZcGrayA16Pixel>", "ZcImageGrayA16"},
+    {"ZcTypedImage<ZcGrayA32Pixel>", "ZcImageGrayA32"},
+    {"ZcTypedImage<ZcGrayA64Pixel>", "ZcImageGrayA64"},
+    {"ZcTypedImage<ZcDepthFloat>", "ZcImageDepthFloat"},
+    {"ZcTypedImage<ZcXyFixed>", "ZcImageXyFixed"},
+    {"ZcTypedImage<ZcXyFloats>", "ZcImageXyFloats"},
+    {"ZcIndexedImage<ZcIndexed8Pixel>", "ZcImageIndexedColor"},
+};
+
+struct ColorModelName {
+  uint32_t code;
+  const char* name;
+};
+
+constexpr ColorModelName kColorModelNames[] = {
+    {ZcFourCC("RG24"), "RGB"},  {ZcFourCC("Rgba"), "RGBA"}, {ZcFourCC("Rg64"), "RGBA"},  {ZcFourCC("GraB"), "Gray"},
+    {ZcFourCC("Gr16"), "Gray"}, {ZcFourCC("Cmyk"), "CMYK"}, {ZcFourCC("IndC"), "Index"},
+};
+
+// Resolutions within this of each other count as equal.
+constexpr double kResolutionTolerance = 1e-7;
+
+ZcDrawTextInImage& TextRenderer() {
+  static ZcDrawTextInImage renderer = nullptr;
+  return renderer;
+}
+
+}  // namespace
+
+ZcImage::ZcImage(int32_t width, int32_t height, int32_t bitsPerPixel)
+    : m_BitsPerPixel(bitsPerPixel),
+      m_Width(width < 1 ? 1 : width),
+      m_Height(height < 1 ? 1 : height),
+      m_Region(0, 0, width - 1, height - 1) {
+  // A requested size below 1 leaves the region empty until InitRegion.
+}
+
+ZcImage::~ZcImage() {
+  if (m_OffscreenBitmap != nullptr || m_OffscreenDc != nullptr) ReleaseOffscreen(m_OffscreenBitmap, m_OffscreenDc);
+}
+
+void ZcImage::AssignBaseState(const ZcImage& other) {
+  if (this == &other) return;
+  CopyBase(other);
+  alphaInUse = other.alphaInUse;
+  m_PixelType = other.m_PixelType;
+  m_PixelFamily = other.m_PixelFamily;
+  m_BitsPerPixel = other.m_BitsPerPixel;
+  m_BitsPerChannel = other.m_BitsPerChannel;
+  m_Width = other.m_Width;
+  m_Height = other.m_Height;
+  m_Region = other.m_Region;
+  m_XRes = other.m_XRes;
+  m_YRes = other.m_YRes;
+  m_Title = other.m_Title;
+  m_Description = other.m_Description;
+  m_Author = other.m_Author;
+  m_CodecTag = other.m_CodecTag;
+  m_SampleCache8 = other.m_SampleCache8;
+  m_SampleCacheFloat = other.m_SampleCacheFloat;
+  m_OffscreenBitmap = other.m_OffscreenBitmap;
+  m_OffscreenDc = other.m_OffscreenDc;
+  m_TypeName = other.m_TypeName;
+  m_TypeNameCount = other.m_TypeNameCount;
+}
+
+ZcString ZcImage::GetColorModelName() const {
+  const uint32_t code = GetPixelType();
+  for (const ColorModelName& entry : kColorModelNames) {
+    if (entry.code == code) return ZcString(entry.name);
+  }
+  ZcString name;
+  name.AppendFourCC(code, false);
+  return name;
+}
+
+void ZcImage::GetSize(int32_t& width, int32_t& height) const {
+  width = m_Width;
+  height = m_Height;
+}
+
+ZcPoint ZcImage::GetSizePoint() const { return ZcPoint(m_Width, m_Height); }
+
+ZcRect ZcImage::GetBounds() const { return ZcRect(0, 0, m_Width - 1, m_Height - 1); }
+
+ZcRect ZcImage::GetExtentRect() const { return ZcRect(0, 0, m_Width, m_Height); }
+
+ZcString ZcImage::GetTypeName() const {
+  if (m_TypeNameCount >= 2) return m_TypeName;
+  ++m_TypeNameCount;
+  m_TypeName = SerialNameForClass(RuntimeClassName());
+  return m_TypeName;
+}
+
+ZcPalette* ZcImage::GetPalette() { return nullptr; }
+
+bool ZcImage::HasTransparency() {
+  for (int32_t y = 0; y < m_Height; ++y) {
+    for (int32_t x = 0; x < m_Width; ++x) {
+      if (GetPixelRgba32(x, y).alpha != 255) return true;
+    }
+  }
+  return false;
+}
+
+bool ZcImage::IsFullyTransparent() {
+  for (int32_t y = 0; y < m_Height; ++y) {
+    for (int32_t x = 0; x < m_Width; ++x) {
+      if (GetPixelRgba32(x, y).alpha != 0) return false;
+    }
+  }
+  return true;
+}
+
+void ZcImage::SetOpaque() {
+  for (int32_t y = 0; y < m_Height; ++y) {
+    for (int32_t x = 0; x < m_Width; ++x) {
+      ZcRgba32Pixel pixel = GetPixelRgba32(x, y);
+      if (pixel.alpha == 255) continue;
+      pixel.alpha = 255;
+      PutPixelRgba32(pixel, x, y);
+    }
+  }
+}
+
+void ZcImage::SetTransparent() {
+  for (int32_t y = 0; y < m_Height; ++y) {
+    for (int32_t x = 0; x < m_Width; ++x) {
+      ZcRgba32Pixel pixel = GetPixelRgba32(x, y);
+      pixel.alpha = 0;
+      PutPixelRgba32(pixel, x, y);
+    }
+  }
+}
+
+void ZcImage::CopyAttributes(const ZcImage& from) {
+  m_Region = from.m_Region;
+  m_XRes = from.m_XRes;
+  m_YRes = from.m_YRes;
+  m_Title = from.m_Title;
+  m_Description = from.m_Description;
+  m_Author = from.m_Author;
+}
+
+void ZcImage::SetRegion(const ZcRect& region) {
+  m_Region = region;
+  m_Region.IntersectWith(GetBounds());
+}
+
+ZcRect ZcImage::GetRegion() const { return m_Region; }
+
+void ZcImage::ResetRegion() { InitRegion(); }
+
+void* ZcImage::GetRowPointer(int32_t /*y*/) { return nullptr; }
+
+int32_t ZcImage::GetRowBytes() const { return 0; }
+
+ZcPoint ZcImage::GetDisplaySize() const {
+  const double x = m_XRes;
+  const double y = m_YRes;
+  // A resolution that cannot scale leaves the plain size (NaN fails the test).
+  if (!(x > 0.0 && y > 0.0)) return ZcPoint(m_Width, m_Height);
+  if (y - kResolutionTolerance <= x && x <= y + kResolutionTolerance) return ZcPoint(m_Width, m_Height);
+  const double smaller = y < x ? y : x;
+  return ZcPoint(TruncToInt32(m_Width * y / smaller), TruncToInt32(m_Height * x / smaller));
+}
+
+void ZcImage::InitRegion() { m_Region = ZcRect(0, 0, m_Width - 1, m_Height - 1); }
+
+ZcString ZcImage::SerialNameForClass(const ZcString& runtimeClassName) {
+  for (const SerialName& entry : kSerialNames) {
+    if (runtimeClassName.Equals(ZcString(entry.runtimeName))) return ZcString(entry.serialName);
+  }
+  return runtimeClassName;
+}
+
+void ZcImage::DrawText(const ZcString& text, const ZcDPoint2d& position, const ZcString& fontFace,
+                       const ZcRgba32Pixel& color, float height, double angle, float /*unused*/) {
+  const ZcDrawTextInImage renderer = TextRenderer();
+  if (renderer != nullptr) renderer(*this, text, position, fontFace, color, height, angle);
+}
+
+ZcDrawTextInImage InstallDrawTextInImage(ZcDrawTextInImage renderer) {
+  const ZcDrawTextInImage previous = TextRenderer();
+  TextRenderer() = renderer;
+  return previous;
+}
+
+void ReleaseOffscreen(HBITMAP& bitmap, HDC& dc) {
+  if (dc != nullptr) {
+    DeleteDC(dc);
+    dc = nullptr;
+  }
+  if (bitmap != nullptr) {
+    DeleteObject(bitmap);
+    bitmap = nullptr;
+  }
+}

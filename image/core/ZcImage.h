@@ -1,0 +1,343 @@
+#pragma once
+// ZcImage: the abstract raster image. Every concrete image class (typed,
+// tiled, palette, depth) derives from it and reaches its pixels through the
+// virtual pixel interface below; the operations written here once work for
+// every class through that interface.
+//
+// An image is reference counted (count 1 when made) and streamable: its class
+// name in object streams and in the class registry is its type name.
+//
+// Width and height are at least 1 from construction on; a concrete
+// constructor sets the pixel-type code, the family code and the bits per
+// channel, and sizes its storage from the width and height fields (after the
+// raise to 1), never from the sizes it was asked for.
+
+#include <cstdint>
+#include <vector>
+
+#include "foundation/ZcDPoint2d.h"
+#include "foundation/ZcDRect.h"
+#include "foundation/ZcFourCC.h"
+#include "foundation/ZcPoint.h"
+#include "foundation/ZcRect.h"
+#include "foundation/ZcRgbaFloats.h"
+#include "foundation/ZcStreamable.h"
+#include "foundation/ZcString.h"
+#include "image/core/ZcColorPixels.h"
+#include "image/core/ZcRgba32Pixel.h"
+#include "platform/win32/WinTypes.h"
+
+struct ZcPalette;
+
+// Directly addressable pixel memory: the address of the block's first pixel
+// and the block's inclusive bounds in image coordinates.
+struct ZcPixelBlock {
+  void* pixels = nullptr;
+  int32_t left = 0;
+  int32_t top = 0;
+  int32_t right = -1;
+  int32_t bottom = -1;
+};
+
+// The 4 x 4 neighbourhood that an interpolating sampler last read: pixel k
+// lies at column base x - 1 + k mod 4 and row base y - 1 + k div 4, clamped.
+template <typename Pixel>
+struct ZcSampleCache {
+  int32_t x = 0;
+  int32_t y = 0;
+  bool valid = false;
+  Pixel pixels[16];
+};
+
+class ZcImage : public ZcStreamable {
+ public:
+  // Images are shared through references, never copied as values: a copy
+  // would share the offscreen backing.
+  ZcImage(const ZcImage&) = delete;
+  ZcImage& operator=(const ZcImage&) = delete;
+  ~ZcImage() override;
+
+  // The class name in streams and the class registry: the type name.
+  ZcString GetClassName() const override { return GetTypeName(); }
+
+  // True when the image has its pixel storage; otherwise false with the
+  // reason in `message`.
+  virtual bool CheckValid(ZcString& message) = 0;
+  virtual int32_t GetBitsPerPixel() const = 0;
+  virtual int32_t GetBytesPerPixel() const = 0;
+  virtual int32_t GetBitsPerChannel() const = 0;
+  virtual int32_t GetChannelCount() const = 0;
+  virtual uint32_t GetPixelType() const = 0;
+  // "RGB", "RGBA", "Gray", "CMYK" or "Index" for the codes that have a name;
+  // for any other code the code's own four characters ("RgaF", "GraA").
+  virtual ZcString GetColorModelName() const;
+  // 'GraB' grey, 'Rgba' colour (CMYK included), 'AlpB' alpha only.
+  virtual uint32_t GetPixelFamily() const = 0;
+  // Pixel types with alpha answer the alpha-in-use flag, the others false.
+  virtual bool HasAlphaChannel() const = 0;
+  virtual void GetSize(int32_t& width, int32_t& height) const;
+  virtual ZcPoint GetSizePoint() const;
+  // (0, 0, width - 1, height - 1).
+  virtual ZcRect GetBounds() const;
+  // (0, 0, width, height): right and bottom one past the last pixel.
+  virtual ZcRect GetExtentRect() const;
+  // The area that holds content.
+  virtual ZcRect GetContentBounds() const = 0;
+  // The type name: the serial name of the class when it has one, else its
+  // run-time class name. The first two calls after construction compute it;
+  // later calls answer the stored text.
+  virtual ZcString GetTypeName() const;
+  virtual bool IsTiled() const = 0;
+  // Null; the palette images answer their palette.
+  virtual ZcPalette* GetPalette();
+  // Whether some pixel's alpha is not 255 (rows from the top, stopping at
+  // the first such pixel).
+  virtual bool HasTransparency();
+  // Whether every pixel's alpha is 0 (stopping at the first that is not).
+  virtual bool IsFullyTransparent();
+  // Alpha 255 on every pixel that lacks it; colours unchanged.
+  virtual void SetOpaque();
+  // Alpha 0 on every pixel; colours unchanged.
+  virtual void SetTransparent();
+  // The region, resolution and text attributes of `from`.
+  virtual void CopyAttributes(const ZcImage& from);
+
+  // The pixel interface. None of the accessors checks its coordinates:
+  // callers keep 0 <= x < width and 0 <= y < height.
+  virtual ZcRgba32Pixel GetPixelRgba32(int32_t x, int32_t y) = 0;
+  virtual void PutPixelRgba32(const ZcRgba32Pixel& pixel, int32_t x, int32_t y) = 0;
+  virtual ZcRgbaFloats GetPixelRgbaFloats(int32_t x, int32_t y) = 0;
+  virtual void PutPixelRgbaFloats(const ZcRgbaFloats& pixel, int32_t x, int32_t y) = 0;
+  virtual ZcRgb24Pixel GetPixelRgb24(int32_t x, int32_t y) = 0;
+  virtual void PutPixelRgb24(const ZcRgb24Pixel& pixel, int32_t x, int32_t y) = 0;
+  virtual uint8_t GetPixelAlpha8(int32_t x, int32_t y) = 0;
+  virtual void PutPixelAlpha8(uint8_t alpha, int32_t x, int32_t y) = 0;
+  virtual uint16_t GetPixelAlpha16(int32_t x, int32_t y) = 0;
+  virtual void PutPixelAlpha16(uint16_t alpha, int32_t x, int32_t y) = 0;
+  virtual ZcRgba64Pixel GetPixelRgba64(int32_t x, int32_t y) = 0;
+  virtual void PutPixelRgba64(const ZcRgba64Pixel& pixel, int32_t x, int32_t y) = 0;
+  // One channel, as wide as the bits per channel, in the type's channel
+  // numbering (colour: 0 red, 1 green, 2 blue, 3 alpha; grey with alpha:
+  // 0 grey, 1 alpha).
+  virtual void GetChannelValue(void* value, int32_t x, int32_t y, int16_t channel) = 0;
+  virtual void PutChannelValue(const void* value, int32_t x, int32_t y, int16_t channel) = 0;
+
+  // The coverage of the pixel: its alpha for types with alpha, otherwise the
+  // mean of its colour; 0 outside the image.
+  virtual uint8_t GetGray8At(int32_t x, int32_t y) = 0;
+  virtual uint16_t GetGray16At(int32_t x, int32_t y) = 0;
+  virtual float GetGrayFloatAt(int32_t x, int32_t y) = 0;  // the 16-bit coverage / 65535
+
+  // Bilinear samples between the four neighbouring pixels, coordinates
+  // clamped to the image.
+  virtual ZcRgba32Pixel SampleRgba32(float x, float y) = 0;
+  virtual ZcRgbaFloats SampleRgbaFloats(float x, float y) = 0;
+  virtual ZcRgb24Pixel SampleRgb24(float x, float y) = 0;
+  virtual uint8_t SampleAlpha8(float x, float y) = 0;
+  virtual uint16_t SampleAlpha16(float x, float y) = 0;
+  virtual float SampleGrayFloat(float x, float y) = 0;
+  virtual ZcRgba64Pixel SampleRgba64(float x, float y) = 0;
+
+  // Every byte of the pixels becomes 0.
+  virtual void Clear() = 0;
+  // The pixels of the rectangle, limited to the image, become 0.
+  virtual void ClearRect(const ZcRect& rect) = 0;
+  // Copies the source rectangle unscaled with its top-left at the point,
+  // limited to both images and the clip (null: no clip).
+  virtual void CopyRect(ZcImage& source, const ZcRect& sourceRect, const ZcPoint& destination,
+                        const ZcRect* clip) = 0;
+  // Scales the source rectangle into the destination rectangle with the
+  // interpolation mode (0 nearest, 1 bilinear, 9 direct copy, ...).
+  virtual void ResampleRect(ZcImage& source, const ZcRect& sourceRect, const ZcRect& destinationRect, uint8_t mode,
+                            const ZcRect* clip) = 0;
+  virtual void ResampleRectPrecise(ZcImage& source, const ZcDRect& sourceRect, const ZcDRect& destinationRect,
+                                   uint8_t mode, const ZcRect* clip) = 0;
+  // The source rectangle over this image at the point, with the source's alpha.
+  virtual void CompositeRect(ZcImage& source, const ZcRect& sourceRect, const ZcPoint& destination,
+                             const ZcRect* clip) = 0;
+  // Exchanges the rectangle with the same-sized area at the point of the
+  // other image when both are of one class.
+  virtual void SwapRect(ZcImage& other, const ZcPoint& otherPoint, const ZcRect& rect) = 0;
+  virtual void CompositeImageMasked(ZcImage& source, ZcImage* mask, const ZcRect& sourceRect,
+                                    const ZcPoint& destination, int32_t mode, const ZcRect* clip) = 0;
+  virtual void CompositeImage(ZcImage& source, const ZcRect& sourceRect, const ZcPoint& destination, int32_t mode,
+                              const ZcRect* clip) = 0;
+  virtual void BlendRect(ZcImage& source, const ZcRect& sourceRect, const ZcRect& destinationRect, int32_t setting,
+                         uint8_t mode, const ZcRect* clip) = 0;
+  // The colour composited through the coverage of the mask's rectangle placed
+  // at the point, scaled by the opacity.
+  virtual void BlendAtPoint(const ZcRgbaFloats& color, ZcImage& mask, const ZcRect& maskRect, const ZcPoint& point,
+                            float opacity, const ZcRect* clip) = 0;
+  virtual void BlendAtSubpixel(const ZcRgbaFloats& color, ZcImage& mask, const ZcRect& maskRect,
+                               const ZcDPoint2d& point, float opacity, const ZcRect* clip) = 0;
+  virtual void BlendRectOpacity(const ZcRgbaFloats& color, ZcImage& mask, const ZcRect& maskRect,
+                                const ZcPoint& point, float opacity, const ZcRect* clip) = 0;
+  // The pixels of the common area.
+  virtual void CopyPixelsFrom(ZcImage& from, int32_t setting) = 0;
+  // Every channel becomes its maximum minus its value.
+  virtual void Invert() = 0;
+  // Shifts the content by the offset.
+  virtual void Scroll(const ZcPoint& offset) = 0;
+  // A new image of this class (count 1, the caller's) of the given size, 0
+  // meaning this image's. The resolution, Description, Author and the
+  // alpha-in-use flag are copied; with `withPixels` also the pixels of the
+  // common area, the Title and (before it is reset) the region. The clone's
+  // region is its whole area. A clone without pixel storage is refused with
+  // the alert "Image allocation failure" and null.
+  virtual ZcImage* CloneImage(bool withPixels, int32_t width, int32_t height) = 0;
+
+  // Changes the size (each side at least 1; the same size does nothing);
+  // with keepContent the old pixels come back copied (mode 9) or resampled
+  // over the fill colour.
+  virtual void Resize(int32_t width, int32_t height, bool keepContent, uint8_t mode, const ZcRgbaFloats& fill) = 0;
+  // The rectangle that region-limited operations are confined to.
+  virtual void SetRegion(const ZcRect& region);  // limited to the image
+  virtual ZcRect GetRegion() const;
+  virtual void ResetRegion();  // the whole image
+  // Fills the region with the colour.
+  virtual void FillRegion(const ZcRgbaFloats& color) = 0;
+  // Without anti-aliasing, limited to the region; mode 1 exclusive-or, 2 set;
+  // with a mask a pixel is painted only where the mask is 0, which then
+  // becomes 255.
+  virtual void FillRectAliased(const ZcRect& rect, const ZcRgbaFloats& color, int32_t setting, uint8_t mode,
+                               ZcImage* mask) = 0;
+  virtual void DrawLineAliased(const ZcPoint& from, const ZcPoint& to, const ZcRgbaFloats& color, int32_t setting,
+                               bool exclusiveOr, ZcImage* mask, int32_t dashLength) = 0;
+  virtual void DrawEllipseAliased(const ZcRect& rect, const ZcRgbaFloats& color, int32_t first, int32_t second,
+                                  ZcImage* mask) = 0;
+  // An integer polygon as an outline or a filled area, aliased or soft,
+  // written in the image's own pixels.
+  virtual void FillPolygonAATyped(int32_t count, const ZcPoint* points, const ZcRgbaFloats& color, bool fill,
+                                  bool exclusiveOr, bool skipFirst, bool clamp, bool closed, int32_t dashLength,
+                                  double width, ZcImage* mask, const ZcRect* clip) = 0;
+
+  // Rows in the image's own layout, ((n * bits per pixel + 31) / 32) * 4
+  // bytes for n pixels. AllocRowBuffer and ExportToDib hand out blocks of
+  // new[] that the caller deletes with delete[].
+  virtual uint8_t* AllocRowBuffer(int32_t count) = 0;
+  virtual void PutRow(const void* row, int32_t x, int32_t y, int32_t count) = 0;
+  virtual void GetRow(void* row, int32_t x, int32_t y, int32_t count) = 0;
+  virtual uint8_t* ExportToDib() = 0;
+  // rowBytes 0 means the bitmap row length.
+  virtual void ImportFromBuffer(const void* buffer, int32_t rowBytes) = 0;
+  virtual void ExportToBuffer(void* buffer, int32_t rowBytes) = 0;
+
+  // Clears `blocks` and lists the image's directly addressable pixel memory
+  // in `area`.
+  virtual void GetPixelBlocks(std::vector<ZcPixelBlock>& blocks, const ZcRect& area) = 0;
+  // The address of the first pixel.
+  virtual void* GetPixelBase() = 0;
+  // Row y's address and the bytes from one row to the next. The base answers
+  // null and 0, and so does every tiled image; the typed images override.
+  virtual void* GetRowPointer(int32_t y);
+  virtual int32_t GetRowBytes() const;
+  // 'a' half a turn, 'l' a quarter turn counter-clockwise, 'r' clockwise;
+  // any other letter changes nothing.
+  virtual void RotateQuarter(char direction) = 0;
+  virtual void RotateByAngle(double angle, bool interpolate, bool grow, const ZcRgbaFloats& fill) = 0;
+  // 'h' mirrors left to right, 'v' top to bottom.
+  virtual void Flip(char direction) = 0;
+  // Puts the colour behind the pixels of the rectangle (null: the image).
+  virtual void MatteRect(const ZcRgbaFloats& color, const ZcRect* rect) = 0;
+  virtual void Deinterlace(bool field, uint8_t mode) = 0;
+  virtual void MergeFieldRows(ZcImage& other, bool field) = 0;
+  virtual int32_t ContentHash() = 0;
+
+  // The size at which the image shows with square display pixels: each
+  // dimension scaled by the other axis's resolution over the smaller one.
+  // Equal resolutions (within 1e-7), or one that is 0, negative or not a
+  // number, give the plain size.
+  ZcPoint GetDisplaySize() const;
+  // The region becomes (0, 0, width - 1, height - 1).
+  void InitRegion();
+
+  void SetTitle(const ZcString& text) { m_Title = text; }
+  void SetDescription(const ZcString& text) { m_Description = text; }
+  void SetAuthor(const ZcString& text) { m_Author = text; }
+  // The stored attributes themselves, not copies.
+  ZcString& GetTitle() { return m_Title; }
+  ZcString& GetDescription() { return m_Description; }
+  ZcString& GetAuthor() { return m_Author; }
+  const ZcString& GetTitle() const { return m_Title; }
+  const ZcString& GetDescription() const { return m_Description; }
+  const ZcString& GetAuthor() const { return m_Author; }
+
+  // The file-type code that the codec which read the image recorded.
+  void SetCodecTag(const int32_t& code) { m_CodecTag = code; }
+  int32_t GetCodecTag() const { return m_CodecTag; }
+
+  // Hands the text to the installed text renderer, which draws it at the
+  // position turned by the angle, with the colour's bytes as red, green, blue
+  // and alpha and the height truncated to a whole size. The last argument is
+  // not used. Without a renderer nothing is drawn.
+  void DrawText(const ZcString& text, const ZcDPoint2d& position, const ZcString& fontFace,
+                const ZcRgba32Pixel& color, float height, double angle, float unused = 1.0f);
+
+  float GetXRes() const { return m_XRes; }
+  float GetYRes() const { return m_YRes; }
+  void SetResolution(float xRes, float yRes) {
+    m_XRes = xRes;
+    m_YRes = yRes;
+  }
+
+  // The serial name registered for a run-time class name, or the name itself
+  // when the class has none.
+  static ZcString SerialNameForClass(const ZcString& runtimeClassName);
+
+  // Whether the pixel types with alpha use it (true from construction).
+  bool alphaInUse = true;
+
+ protected:
+  // Called first by every concrete constructor with its own bits per pixel.
+  // The region is set from the requested size before a size below 1 is
+  // raised to 1, so such a request leaves an empty region.
+  ZcImage(int32_t width, int32_t height, int32_t bitsPerPixel);
+  // Copies the whole ZcImage state member by member (not the reference
+  // count): for a tiled or palette image duplicated into a new object.
+  void AssignBaseState(const ZcImage& other);
+
+  // The image's most-derived class as written in source, for example
+  // "ZcTypedImage<ZcRgb24Pixel>".
+  virtual ZcString RuntimeClassName() const = 0;
+  // For the classes whose type name is fixed from construction on (tiled and
+  // palette images): stores it, and their GetTypeName answers it.
+  void SetStoredTypeName(const ZcString& name) { m_TypeName = name; }
+  const ZcString& StoredTypeName() const { return m_TypeName; }
+  int32_t TypeNameCount() const { return m_TypeNameCount; }
+
+  uint32_t m_PixelType = 0;
+  uint32_t m_PixelFamily = 0;
+  int32_t m_BitsPerPixel = 0;
+  int32_t m_BitsPerChannel = 0;
+  int32_t m_Width = 1;
+  int32_t m_Height = 1;
+  ZcRect m_Region;
+  float m_XRes = 200.0f;
+  float m_YRes = 200.0f;
+  ZcString m_Title;
+  ZcString m_Description;
+  ZcString m_Author;
+  int32_t m_CodecTag = 0;
+  // The samplers' neighbourhood caches, one per sampler.
+  ZcSampleCache<ZcRgba32Pixel> m_SampleCache8;
+  ZcSampleCache<ZcRgbaFloats> m_SampleCacheFloat;
+  // The device-independent bitmap and memory device context of an offscreen
+  // image; both null without such a backing. The image releases them.
+  HBITMAP m_OffscreenBitmap = nullptr;
+  HDC m_OffscreenDc = nullptr;
+
+ private:
+  mutable ZcString m_TypeName;
+  mutable int32_t m_TypeNameCount = 0;
+};
+
+// The text renderer of ZcImage::DrawText, which the rich text installs at
+// start-up (the image core cannot link it).
+using ZcDrawTextInImage = void (*)(ZcImage& image, const ZcString& text, const ZcDPoint2d& position,
+                                   const ZcString& fontFace, const ZcRgba32Pixel& color, float height, double angle);
+// Installs the renderer (null for none) and answers the previous one.
+ZcDrawTextInImage InstallDrawTextInImage(ZcDrawTextInImage renderer);
+
+// Deletes an offscreen device context and then its bitmap, when set, and
+// clears both handles.
+void ReleaseOffscreen(HBITMAP& bitmap, HDC& dc);

@@ -1,0 +1,7 @@
+#include "image/typed/ZcTypedImage.h"
+
+template class ZcTypedImage<ZcRgba32Pixel>;
+template class ZcTypedImage<ZcRgb24Pixel>;
+template class ZcTypedImage<ZcGray8Pixel>;
+template class ZcTypedImage<ZcGray16Pixel>;
+template class ZcTypedImage<ZcGrayA16Pixel>;

@@ -1,0 +1,25 @@
+#pragma once
+// The open file or folder chooser as tests see it: the folder it shows, and
+// keys typed into it through the X server's test extension, as a user's.
+// No GTK header is needed to use it.
+
+#include <string>
+
+namespace ZxChooserProbe {
+
+// Whether the innermost open dialog is a file or folder chooser.
+bool IsOpen();
+// The open chooser's title; empty when none is open.
+std::string Title();
+// The folder the open chooser shows; empty when none is open.
+std::string CurrentFolder();
+// Whether the open chooser's selected filter lets a file of this name show;
+// false when none is open or it has no filter.
+bool FilterShows(const std::string& fileName);
+// Types `text` (letters, digits and . / - _ ) into the open chooser; false
+// when none is open or a character has no key.
+bool Type(const std::string& text);
+// Presses and releases one key by its GDK name ("Return", "Escape").
+bool Press(const char* gdkKeyName);
+
+}  // namespace ZxChooserProbe

@@ -1,0 +1,141 @@
+// The open-file call and the folder picker over the display backend's
+// choosers. The owner is passed on only while it is a live window, as for
+// message boxes.
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/backend/Backend.h"
+#include "platform/kernel/Files.h"
+#include "platform/user/UserState.h"
+#include "platform/win32/CommDlg.h"
+#include "platform/win32/ShlObj.h"
+
+struct ITEMIDLIST {
+  std::string path;
+};
+
+namespace {
+
+HWND LiveOwner(HWND owner) { return owner != nullptr && ZuGet(owner) != nullptr ? owner : nullptr; }
+
+// The description and pattern pairs of a filter list; a pair without its
+// pattern ends the list.
+std::vector<ZbFileFilter> ParseFilters(const char* list) {
+  std::vector<ZbFileFilter> filters;
+  if (list == nullptr) return filters;
+  for (const char* p = list; *p != '\0';) {
+    ZbFileFilter filter;
+    filter.name = p;
+    p += filter.name.size() + 1;
+    if (*p == '\0') break;
+    filter.patterns = p;
+    p += filter.patterns.size() + 1;
+    filters.push_back(filter);
+  }
+  return filters;
+}
+
+size_t NameOffset(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? 0 : slash + 1;
+}
+
+// The picker's stand-in window: the callback sends it the starting folder.
+constexpr char kPickerClass[] = "ZbFolderPicker";
+
+struct PickerState {
+  std::string selection;
+};
+
+LRESULT PickerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  auto* state = reinterpret_cast<PickerState*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
+  if (state != nullptr && message == BFFM_SETSELECTIONA) {
+    // wParam TRUE: lParam is a path text; FALSE: an item.
+    if (wParam) {
+      const char* path = reinterpret_cast<const char*>(lParam);
+      state->selection = path ? ZkNativePath(path) : std::string();
+    } else {
+      const auto* item = reinterpret_cast<const ITEMIDLIST*>(lParam);
+      state->selection = item ? item->path : std::string();
+    }
+    return TRUE;
+  }
+  if (state != nullptr && message == BFFM_SETSTATUSTEXTA) return TRUE;
+  return DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+// The folder the picker opens in, as the callback chooses it.
+std::string StartingFolder(const BROWSEINFOA& info) {
+  if (info.lpfn == nullptr) return std::string();
+  WNDCLASSA wc{};
+  if (!GetClassInfoA(nullptr, kPickerClass, &wc)) {
+    wc.lpfnWndProc = &PickerProc;
+    wc.lpszClassName = kPickerClass;
+    RegisterClassA(&wc);
+  }
+  PickerState state;
+  HWND picker = CreateWindowExA(0, kPickerClass, info.lpszTitle ? info.lpszTitle : "", WS_POPUP, 0, 0, 0, 0,
+                                LiveOwner(info.hwndOwner), nullptr, nullptr, nullptr);
+  if (picker == nullptr) return std::string();
+  SetWindowLongPtrA(picker, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&state));
+  info.lpfn(picker, BFFM_INITIALIZED, 0, info.lParam);
+  DestroyWindow(picker);
+  return state.selection;
+}
+
+}  // namespace
+
+BOOL GetOpenFileNameA(LPOPENFILENAMEA ofn) {
+  if (ofn == nullptr || ofn->lpstrFile == nullptr || ofn->nMaxFile == 0) return FALSE;
+  ZbFileChooser request;
+  request.title = ofn->lpstrTitle ? ofn->lpstrTitle : "Open";
+  request.folder = ZkNativePath(ofn->lpstrInitialDir);
+  request.name = ZkNativePath(std::string(ofn->lpstrFile, strnlen(ofn->lpstrFile, ofn->nMaxFile)).c_str());
+  request.filters = ParseFilters(ofn->lpstrFilter);
+  if (ofn->nFilterIndex >= 1 && ofn->nFilterIndex <= request.filters.size())
+    request.selectedFilter = ofn->nFilterIndex - 1;
+
+  std::string chosen;
+  if (!ZbCurrent().ChooseFile(LiveOwner(ofn->hwndOwner), request, chosen)) return FALSE;
+  if (chosen.size() + 1 > ofn->nMaxFile || chosen.size() > 0xFFFF) return FALSE;
+  std::memcpy(ofn->lpstrFile, chosen.c_str(), chosen.size() + 1);
+  const size_t nameOffset = NameOffset(chosen);
+  const size_t dot = chosen.find_last_of('.');
+  ofn->nFileOffset = static_cast<WORD>(nameOffset);
+  ofn->nFileExtension = static_cast<WORD>(dot != std::string::npos && dot >= nameOffset ? dot + 1 : 0);
+  if (ofn->lpstrFileTitle != nullptr && ofn->nMaxFileTitle > 0) {
+    const std::string name = chosen.substr(nameOffset);
+    const size_t length = std::min<size_t>(name.size(), ofn->nMaxFileTitle - 1);
+    std::memcpy(ofn->lpstrFileTitle, name.data(), length);
+    ofn->lpstrFileTitle[length] = '\0';
+  }
+  return TRUE;
+}
+
+PIDLIST_ABSOLUTE SHBrowseForFolderA(LPBROWSEINFOA info) {
+  if (info == nullptr) return nullptr;
+  const std::string folder = StartingFolder(*info);
+  std::string chosen;
+  if (!ZbCurrent().ChooseFolder(LiveOwner(info->hwndOwner), info->lpszTitle ? info->lpszTitle : "", folder, chosen))
+    return nullptr;
+  if (info->pszDisplayName != nullptr) {
+    const std::string name = chosen == "/" ? chosen : chosen.substr(NameOffset(chosen));
+    const size_t length = std::min<size_t>(name.size(), MAX_PATH - 1);
+    std::memcpy(info->pszDisplayName, name.data(), length);
+    info->pszDisplayName[length] = '\0';
+  }
+  return new ITEMIDLIST{chosen};
+}
+
+BOOL SHGetPathFromIDListA(PCIDLIST_ABSOLUTE item, LPSTR path) {
+  if (path == nullptr) return FALSE;
+  path[0] = '\0';
+  if (item == nullptr || item->path.size() >= MAX_PATH) return FALSE;
+  std::memcpy(path, item->path.c_str(), item->path.size() + 1);
+  return TRUE;
+}
+
+void ILFree(PIDLIST_ABSOLUTE item) { delete item; }

@@ -1,0 +1,295 @@
+// Typed-image storage: row lengths, owned and borrowed memory, refused
+// allocations and their validity text, the format answers of each built
+// pixel type, and creation by serial name and by maker.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "foundation/ZcHookList.h"
+#include "foundation/ZcReferenceCounted.h"
+#include "image/core/ZcImageMakers.h"
+#include "image/typed/ZcTypedImage.h"
+#include "image/typed/ZcTypedImageRegistry.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+std::string Text(const ZcRect& r) { return testing::PrintToString(std::vector<int>{r.left, r.top, r.right, r.bottom}); }
+
+TEST(TypedImageStorageTest, DefaultRowLengthIsTheBitmapStride) {
+  const struct {
+    const char* what;
+    ZcImage* image;
+    int32_t rowBytes;
+  } cases[] = {
+      {"Rgba32 width 3", new ZcTypedImage<ZcRgba32Pixel>(3, 2), 12},
+      {"Rgb24 width 3", new ZcTypedImage<ZcRgb24Pixel>(3, 2), 12},
+      {"Rgb24 width 5", new ZcTypedImage<ZcRgb24Pixel>(5, 2), 16},
+      {"Gray8 width 1", new ZcTypedImage<ZcGray8Pixel>(1, 2), 4},
+      {"Gray8 width 3", new ZcTypedImage<ZcGray8Pixel>(3, 2), 4},
+      {"Gray16 width 3", new ZcTypedImage<ZcGray16Pixel>(3, 2), 8},
+      {"GrayA16 width 3", new ZcTypedImage<ZcGrayA16Pixel>(3, 2), 8},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ZcPtr<ZcImage> image = ZcPtr<ZcImage>::Adopt(c.image);
+    EXPECT_EQ(image->GetRowBytes(), c.rowBytes);
+    ZcString message("unchanged");
+    EXPECT_TRUE(image->CheckValid(message));
+    EXPECT_EQ(message.Std(), "unchanged");
+    auto* base = static_cast<uint8_t*>(image->GetPixelBase());
+    EXPECT_EQ(image->GetRowPointer(1), base + c.rowBytes);
+  }
+
+  ZcTypedImage<ZcRgba32Pixel> rgba(3, 2);
+  EXPECT_EQ(rgba.bufferSize, 24);
+  EXPECT_TRUE(rgba.ownsPixels);
+  // Given row bytes are used unchanged.
+  ZcTypedImage<ZcGray8Pixel> wide(10, 3, 400);
+  EXPECT_EQ(wide.rowBytes, 400);
+  EXPECT_EQ(wide.bufferSize, 1200);
+}
+
+TEST(TypedImageStorageTest, FormatAnswers) {
+  const struct {
+    ZcImage* image;
+    int32_t bitsPerPixel, bytesPerPixel, bitsPerChannel, channels;
+    const char* code;
+    const char* family;
+    bool hasAlpha;
+    const char* typeName;
+    const char* colorModel;
+  } cases[] = {
+      {new ZcTypedImage<ZcRgba32Pixel>(1, 1), 32, 4, 8, 4, "Rgba", "Rgba", true, "ZcImageRgba32", "RGBA"},
+      {new ZcTypedImage<ZcRgb24Pixel>(1, 1), 24, 3, 8, 3, "RG24", "Rgba", false, "ZcImageRgb24", "RGB"},
+      {new ZcTypedImage<ZcGray8Pixel>(1, 1), 8, 1, 8, 1, "GraB", "GraB", false, "ZcImageGray8", "Gray"},
+      {new ZcTypedImage<ZcGray16Pixel>(1, 1), 16, 2, 16, 1, "Gr16", "GraB", false, "ZcImageGray16", "Gray"},
+      {new ZcTypedImage<ZcGrayA16Pixel>(1, 1), 16, 2, 8, 2, "GraA", "GraB", true, "ZcImageGrayA16", "GraA"},
+  };
+  for (const auto& c : cases) {
+    ZcPtr<ZcImage> image = ZcPtr<ZcImage>::Adopt(c.image);
+    SCOPED_TRACE(c.typeName);
+    EXPECT_EQ(image->GetBitsPerPixel(), c.bitsPerPixel);
+    EXPECT_EQ(image->GetBytesPerPixel(), c.bytesPerPixel);
+    EXPECT_EQ(image->GetBitsPerChannel(), c.bitsPerChannel);
+    EXPECT_EQ(image->GetChannelCount(), c.channels);
+    ZcString code;
+    code.AppendFourCC(image->GetPixelType(), false);
+    EXPECT_EQ(code.Std(), c.code);
+    ZcString family;
+    family.AppendFourCC(image->GetPixelFamily(), false);
+    EXPECT_EQ(family.Std(), c.family);
+    EXPECT_EQ(image->HasAlphaChannel(), c.hasAlpha);
+    image->alphaInUse = false;
+    EXPECT_FALSE(image->HasAlphaChannel());
+    EXPECT_EQ(image->GetTypeName().Std(), c.typeName);
+    EXPECT_EQ(image->GetClassName().Std(), c.typeName);
+    EXPECT_EQ(image->GetColorModelName().Std(), c.colorModel);
+    EXPECT_FALSE(image->IsTiled());
+  }
+}
+
+TEST(TypedImageStorageTest, BorrowedMemoryIsNeverFreed) {
+  std::vector<uint8_t> memory(64, 0xAB);
+  {
+    ZcPtr<ZcImage> image = ZcPtr<ZcImage>::Adopt(new ZcTypedImage<ZcRgba32Pixel>(4, 2, 32, memory.data()));
+    auto* typed = static_cast<ZcTypedImage<ZcRgba32Pixel>*>(image.Get());
+    EXPECT_FALSE(typed->ownsPixels);
+    EXPECT_EQ(typed->pixels, memory.data());
+    EXPECT_EQ(typed->bufferSize, 64);
+    EXPECT_EQ(image->GetPixelRgba32(3, 1).alpha, 0xAB);
+    image->Clear();
+  }
+  // Cleared by the image, still the caller's: writable after the image is gone.
+  EXPECT_EQ(memory[63], 0);
+  memory[63] = 1;
+}
+
+TEST(TypedImageStorageTest, RefusedAllocationLeavesAnInvalidImage) {
+  const struct {
+    const char* what;
+    int32_t width, height;
+    const char* text;
+  } cases[] = {
+      {"beyond the cap", 100000, 100000, "for 32 bit Image - 100000 by 100000 pixels"},
+      {"a row longer than 32 bits", 1 << 30, 1, "for 32 bit Image - 1073741824 by 1 pixels"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ZcShellCapture shell;
+    ZcPtr<ZcTypedImage<ZcRgba32Pixel>> image =
+        ZcPtr<ZcTypedImage<ZcRgba32Pixel>>::Adopt(new ZcTypedImage<ZcRgba32Pixel>(c.width, c.height));
+    ASSERT_EQ(shell.Shown().size(), 1u);
+    EXPECT_EQ(shell.Shown()[0].title.Std(), "Memory allocation failure");
+    EXPECT_EQ(shell.Shown()[0].kind, 1);
+    EXPECT_EQ(image->pixels, nullptr);
+    EXPECT_TRUE(image->ownsPixels);
+    ZcString message;
+    EXPECT_FALSE(image->CheckValid(message));
+    EXPECT_EQ(message.Std(), c.text);
+  }
+}
+
+TEST(TypedImageStorageTest, WholeImageBlocksAndBounds) {
+  ZcTypedImage<ZcGray8Pixel> image(7, 3);
+  EXPECT_EQ(Text(image.GetContentBounds()), Text({0, 0, 6, 2}));
+  std::vector<ZcPixelBlock> blocks(3);
+  image.GetPixelBlocks(blocks, ZcRect(2, 2, 3, 3));
+  ASSERT_EQ(blocks.size(), 1u);
+  EXPECT_EQ(blocks[0].pixels, image.GetPixelBase());
+  EXPECT_EQ(blocks[0].left, 0);
+  EXPECT_EQ(blocks[0].right, 6);
+  EXPECT_EQ(blocks[0].bottom, 2);
+  ZcTypedImage<ZcGray8Pixel> single(1, 1);
+  EXPECT_EQ(Text(single.GetContentBounds()), Text({0, 0, 0, 0}));
+}
+
+TEST(TypedImageStorageTest, NativePixelsAndChannels) {
+  ZcTypedImage<ZcRgba32Pixel> rgba(2, 2);
+  ZcRgba32Pixel p;
+  p.red = 1;
+  p.green = 2;
+  p.blue = 3;
+  p.alpha = 4;
+  rgba.PutPixelRgba32(p, 1, 1);
+  const uint8_t* row = static_cast<const uint8_t*>(rgba.GetRowPointer(1));
+  EXPECT_EQ(row[4], 3);  // blue first in memory
+  EXPECT_EQ(row[6], 1);
+  uint8_t value = 9;
+  rgba.PutChannelValue(&value, 1, 1, 0);  // channel 0 is red
+  EXPECT_EQ(row[6], 9);
+  rgba.GetChannelValue(&value, 1, 1, 3);
+  EXPECT_EQ(value, 4);
+  EXPECT_EQ(rgba.GetPixelAlpha16(1, 1), 4 * 257);
+
+  ZcTypedImage<ZcRgb24Pixel> rgb(5, 1);
+  ZcRgb24Pixel c;
+  c.red = 10;
+  c.green = 20;
+  c.blue = 30;
+  rgb.PutPixelRgb24(c, 4, 0);
+  EXPECT_TRUE(rgb.GetPixelRgba32(4, 0).Equals(ZcRgba32Pixel(c)));
+  EXPECT_EQ(rgb.GetPixelAlpha8(4, 0), 255);
+  const uint8_t* bytes = static_cast<const uint8_t*>(rgb.GetPixelBase());
+  EXPECT_EQ(bytes[12], 30);  // pixel 4 starts at byte 12
+
+  ZcTypedImage<ZcGray16Pixel> grey(2, 1);
+  ZcRgba64Pixel wide;
+  wide.red = wide.green = wide.blue = 1000;
+  grey.PutPixelRgba64(wide, 1, 0);
+  EXPECT_EQ(grey.GetPixelRgba64(1, 0).green, 1000);
+  uint16_t channel = 0;
+  grey.GetChannelValue(&channel, 1, 0, 0);
+  EXPECT_EQ(channel, 1000);
+}
+
+TEST(TypedImageStorageTest, SerialNamesInRowOrderMatchedExactly) {
+  ZcShellCapture shell;
+  ZcHookLists lists;
+  AddTypedImageRegistrationHooks(lists.classRegistration);
+  EXPECT_EQ(lists.classRegistration.Count(), 5u);
+  lists.RunClassRegistration();
+
+  const char* const built[] = {"ZcImageRgb24", "ZcImageRgba32", "ZcImageGray8", "ZcImageGray16", "ZcImageGrayA16"};
+  const ZcClassRegistry& registry = GetClassRegistry();
+  const int32_t first = registry.Size() - 5;
+  for (int32_t i = 0; i < 5; ++i) EXPECT_EQ(registry.At(first + i).key.Std(), built[i]);
+
+  int32_t count = 0;
+  const ZcTypedImageRow* rows = TypedImageRows(count);
+  ASSERT_EQ(count, 13);
+  EXPECT_STREQ(rows[0].serialName, "ZcImageRgb24");
+  EXPECT_STREQ(rows[4].serialName, "ZcImageGray32");
+  EXPECT_EQ(rows[4].create, nullptr);
+  EXPECT_STREQ(rows[12].serialName, "ZcImageRgb48");
+
+  for (const char* name : built) {
+    ZcPtr<ZcStreamable> object = ZcPtr<ZcStreamable>::Adopt(CreateObjectByClassName(ZcString(name)));
+    auto* image = dynamic_cast<ZcImage*>(object.Get());
+    ASSERT_NE(image, nullptr) << name;
+    EXPECT_EQ(image->GetTypeName().Std(), name);
+    EXPECT_EQ(image->GetSizePoint().x, 1);
+    ZcString message;
+    EXPECT_TRUE(image->CheckValid(message));
+  }
+  EXPECT_EQ(registry.Lookup(ZcString("zcimagegray8")), nullptr);
+  EXPECT_EQ(registry.Lookup(ZcString("ZcImageGray8 ")), nullptr);
+  EXPECT_EQ(registry.Lookup(ZcString("ZcImageGray32")), nullptr);
+}
+
+TEST(TypedImageStorageTest, MakersByTypeName) {
+  RegisterTypedImageMakers();
+  RegisterTypedImageMakers();  // a second start-up changes nothing
+  std::vector<uint8_t> memory(32);
+  ZcPtr<ZcImage> image = ZcPtr<ZcImage>::Adopt(MakeImage(ZcString("ZcImageRgb24"), 5, 2));
+  ASSERT_NE(image.Get(), nullptr);
+  EXPECT_EQ(image->GetTypeName().Std(), "ZcImageRgb24");
+  EXPECT_EQ(image->GetRowBytes(), 16);
+  ZcPtr<ZcImage> borrowed = ZcPtr<ZcImage>::Adopt(MakeImage(ZcString("ZcImageGray8"), 4, 4, 8, memory.data()));
+  ASSERT_NE(borrowed.Get(), nullptr);
+  EXPECT_EQ(borrowed->GetPixelBase(), memory.data());
+  EXPECT_EQ(MakeImage(ZcString("ZcImageGray32"), 1, 1), nullptr);
+  EXPECT_EQ(MakeImage(ZcString("ZcImageRgb24 "), 1, 1), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TypedImageStorageTest, RowsAndRectanglesInNativeLayout) {
+  ZcTypedImage<ZcRgb24Pixel> image(4, 3);
+  std::vector<uint8_t> row(12);
+  for (size_t i = 0; i < row.size(); ++i) row[i] = static_cast<uint8_t>(i + 1);
+  image.PutRow(row.data(), 1, 2, 3);
+  EXPECT_EQ(image.GetPixelRgb24(1, 2).blue, 1);
+  EXPECT_EQ(image.GetPixelRgb24(3, 2).red, 9);
+  std::vector<uint8_t> back(6);
+  image.GetRow(back.data(), 2, 2, 2);
+  EXPECT_EQ(back, (std::vector<uint8_t>{4, 5, 6, 7, 8, 9}));
+
+  // The rectangle is limited to the image; pixels outside it stay.
+  image.ClearRect(ZcRect(2, 1, 10, 2));
+  EXPECT_EQ(image.GetPixelRgb24(1, 2).blue, 1);
+  EXPECT_EQ(image.GetPixelRgb24(2, 2).blue, 0);
+  EXPECT_EQ(image.GetPixelRgb24(3, 2).red, 0);
+  image.ClearRect(ZcRect(3, 3, 2, 2));  // empty: nothing happens
+  EXPECT_EQ(image.GetPixelRgb24(1, 2).green, 2);
+}
+
+TEST(TypedImageStorageTest, DuplicateKeepsTheRegion) {
+  ZcTypedImage<ZcGray8Pixel> image(5, 5);
+  ZcGray8Pixel grey;
+  grey.grey = 77;
+  image.Store(4, 4, grey);
+  image.SetRegion(ZcRect(1, 1, 3, 3));
+  image.SetAuthor(ZcString("someone"));
+  ZcPtr<ZcImage> copy = ZcPtr<ZcImage>::Adopt(image.DuplicateOffscreen());
+  ASSERT_NE(copy.Get(), nullptr);
+  EXPECT_EQ(copy->GetTypeName().Std(), "ZcImageGray8");
+  EXPECT_EQ(static_cast<ZcTypedImage<ZcGray8Pixel>*>(copy.Get())->Load(4, 4).grey, 77);
+  EXPECT_EQ(copy->GetRegion().left, 1);
+  EXPECT_EQ(copy->GetRegion().right, 3);
+  EXPECT_EQ(copy->GetAuthor().Std(), "someone");
+}
+
+}  // namespace
+
+namespace {
+
+// The operations written once reach typed pixels through the interface.
+TEST(TypedImageStorageTest, TransparencyThroughTheInterface) {
+  ZcTypedImage<ZcRgb24Pixel> rgb(3, 3);
+  EXPECT_FALSE(rgb.HasTransparency());  // no alpha: every pixel reads as opaque
+  ZcTypedImage<ZcRgba32Pixel> rgba(3, 3);
+  EXPECT_TRUE(rgba.IsFullyTransparent());  // new memory is zero-filled
+  rgba.SetOpaque();
+  EXPECT_FALSE(rgba.HasTransparency());
+  ZcRgba32Pixel corner = rgba.GetPixelRgba32(2, 2);
+  corner.alpha = 254;
+  rgba.PutPixelRgba32(corner, 2, 2);
+  EXPECT_TRUE(rgba.HasTransparency());
+}
+
+}  // namespace

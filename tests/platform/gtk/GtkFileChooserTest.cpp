@@ -1,0 +1,198 @@
+// The file and folder choosers on a private X server, through the layer's
+// open-file call and folder picker: each opens in its start folder over its
+// owner, a name typed as a user would and Enter return the path, Escape
+// cancels, and the owner's timer keeps firing meanwhile.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/backend/gtk/GtkBackend.h"
+#include "platform/backend/gtk/GtkChooserProbe.h"
+#include "platform/kernel/Resources.h"
+#include "platform/win32/CommDlg.h"
+#include "platform/win32/ShlObj.h"
+#include "platform/win32/User32.h"
+#include "tests/support/TestSupport.h"
+
+const ZkResourceTable& ZcGtkTestResources();
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr char kOwnerClass[] = "ZcChooserOwner";
+constexpr UINT_PTR kDriveTimer = 7;
+
+// What the user does once the chooser has shown its folder for a while: types
+// (a name starts the chooser's search, a '/' its location entry) and presses
+// Enter a little later, or presses Escape.
+struct UserScript {
+  std::string typed;  // then Enter; empty: Escape
+  int ticksOpen = 0;
+  bool done = false;
+  std::string folderShown;
+  std::string title;
+  bool showsUndotted = false;  // a file named "README" passes the filter
+};
+UserScript* g_script = nullptr;
+
+void Drive(HWND, UINT, UINT_PTR, DWORD) {
+  UserScript* script = g_script;
+  if (script == nullptr || script->done || !ZxChooserProbe::IsOpen()) return;
+  // Give the chooser time to list its folder before the user types.
+  if (++script->ticksOpen < 8) return;
+  if (script->ticksOpen == 8) {
+    script->folderShown = ZxChooserProbe::CurrentFolder();
+    script->title = ZxChooserProbe::Title();
+    script->showsUndotted = ZxChooserProbe::FilterShows("README");
+    if (script->typed.empty()) {
+      script->done = true;
+      ZxChooserProbe::Press("Escape");
+      return;
+    }
+    ZxChooserProbe::Type(script->typed);
+    return;
+  }
+  // Enter once the name has reached the chooser's entry.
+  if (script->ticksOpen < 14) return;
+  script->done = true;
+  ZxChooserProbe::Press("Return");
+}
+
+LRESULT OwnerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  return DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+class GtkFileChooserTest : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    // GTK takes the program's icon from the resources when it starts, so
+    // they are in place first whichever suite starts it.
+    ZkInstallResourceTable(&ZcGtkTestResources());
+    const char* display = std::getenv("DISPLAY");
+    if (display == nullptr || *display == '\0') return;
+    static char program[] = "tests_platform_gtk";
+    static char* argv[] = {program, nullptr};
+    int argc = 1;
+    s_available = std::string(ZxSelectBackend(argc, argv)) == "gtk";
+  }
+
+  void SetUp() override {
+    if (!s_available) GTEST_SKIP() << "no X server could be started: the GTK choosers are not tested here";
+    m_Watchdog = std::make_unique<ZcTestWatchdog>(60, "GTK chooser test");
+    WNDCLASSA wc{};
+    if (!GetClassInfoA(nullptr, kOwnerClass, &wc)) {
+      wc.lpfnWndProc = &OwnerProc;
+      wc.lpszClassName = kOwnerClass;
+      ASSERT_NE(RegisterClassA(&wc), 0);
+    }
+    owner = CreateWindowExA(0, kOwnerClass, "Chooser owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 30, 400, 300,
+                            nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(owner, nullptr);
+    SetTimer(owner, kDriveTimer, 50, &Drive);
+    fs::create_directories(m_Root.Path() + "/Docs/Sub");
+    std::ofstream(m_Root.Path() + "/Docs/a.txt") << "a";
+    std::ofstream(m_Root.Path() + "/Docs/b.txt") << "b";
+  }
+
+  void TearDown() override {
+    if (!s_available) return;
+    g_script = nullptr;
+    if (IsWindow(owner)) DestroyWindow(owner);
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    }
+    m_Watchdog.reset();
+  }
+
+  std::string Docs() const { return m_Root.Path() + "/Docs"; }
+
+  static bool s_available;
+  HWND owner = nullptr;
+  ZcTempFolder m_Root;
+
+ private:
+  std::unique_ptr<ZcTestWatchdog> m_Watchdog;
+};
+
+bool GtkFileChooserTest::s_available = false;
+
+TEST_F(GtkFileChooserTest, TheFileChooserOpensInItsFolderAndReturnsATypedName) {
+  struct Case {
+    const char* typed;
+    BOOL result;
+    std::string path;
+  };
+  const Case cases[] = {{"b.txt", TRUE, Docs() + "/b.txt"}, {"", FALSE, "a.txt"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    UserScript script;
+    script.typed = c.typed;
+    g_script = &script;
+    char name[4096] = "a.txt";
+    const std::string folder = Docs();
+    OPENFILENAMEA ofn{};
+    ofn.lStructSize = sizeof ofn;
+    ofn.hwndOwner = owner;
+    ofn.lpstrFilter = "All files (*.*)\0*.*\0";
+    ofn.nFilterIndex = 1;
+    ofn.lpstrFile = name;
+    ofn.nMaxFile = sizeof name;
+    ofn.lpstrInitialDir = folder.c_str();
+    ofn.lpstrTitle = "Select original file...";
+    ofn.Flags = OFN_HIDEREADONLY | OFN_EXPLORER | OFN_ENABLESIZING;
+    EXPECT_EQ(GetOpenFileNameA(&ofn), c.result);
+    EXPECT_TRUE(script.done);
+    EXPECT_EQ(script.folderShown, Docs());
+    EXPECT_EQ(script.title, "Select original file...");
+    EXPECT_TRUE(script.showsUndotted);  // "*.*" is every file, as on the system it comes from
+    EXPECT_EQ(std::string(name), c.path);
+    EXPECT_FALSE(ZxChooserProbe::IsOpen());
+  }
+}
+
+TEST_F(GtkFileChooserTest, TheFolderChooserOpensWhereItsCallbackSelectsAndReturnsATypedFolder) {
+  struct Case {
+    std::string typed;
+    bool chosen;
+    std::string path;
+  };
+  // A typed '/' opens the chooser's location entry.
+  const Case cases[] = {{Docs() + "/Sub", true, Docs() + "/Sub"}, {"", false, ""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    UserScript script;
+    script.typed = c.typed;
+    g_script = &script;
+    const std::string start = Docs();
+    BROWSEINFOA info{};
+    info.hwndOwner = owner;
+    info.lpszTitle = "Select log folder...";
+    info.ulFlags = BIF_RETURNONLYFSDIRS | BIF_STATUSTEXT | BIF_NEWDIALOGSTYLE | BIF_BROWSEINCLUDEFILES;
+    info.lpfn = [](HWND picker, UINT message, LPARAM, LPARAM data) {
+      if (message == BFFM_INITIALIZED) SendMessageA(picker, BFFM_SETSELECTIONA, TRUE, data);
+      return 0;
+    };
+    info.lParam = reinterpret_cast<LPARAM>(start.c_str());
+    PIDLIST_ABSOLUTE item = SHBrowseForFolderA(&info);
+    EXPECT_EQ(item != nullptr, c.chosen);
+    char path[MAX_PATH] = "";
+    if (item) {
+      EXPECT_TRUE(SHGetPathFromIDListA(item, path));
+    }
+    ILFree(item);
+    EXPECT_TRUE(script.done);
+    EXPECT_EQ(script.folderShown, Docs());
+    EXPECT_EQ(script.title, "Select log folder...");
+    EXPECT_EQ(std::string(path), c.path);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,95 @@
+// The frame's placement as the preferences file keeps it under "MWin": a
+// placement from the file always opens the frame on the screen, whatever
+// numbers the file holds.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+#include "platform/user/UserInput.h"
+#include "tests/program/HostTestSupport.h"
+
+namespace {
+
+// Writes a preferences file whose only entry is the frame's window
+// preference with `fields` ("Pos(...) Max(Y)").
+void WriteFramePreference(const std::string& path, const std::string& fields) {
+  std::ofstream file(path, std::ios::binary);
+  file << "ZSTT Contents(Prefs) Version(1.0)\r\nZcPrefs\r\n{\r\n\tItems\r\n\t{\r\n"
+          "\t\tZcWindowPref { Obj(MWin) "
+       << fields << " }\r\n\t}\r\n}\r\nEND\r\n";
+}
+
+// Whether `r` lies on a screen of `width` x `height` and is not empty.
+bool OnScreen(const RECT& r, int width, int height) {
+  return r.left >= 0 && r.top >= 0 && r.right <= width && r.bottom <= height && r.right > r.left &&
+         r.bottom > r.top;
+}
+
+TEST_F(HostTest, AFreshStartKeepsWhereTheDesktopPutTheFrame) {
+  CMainApp app(hooks);
+  ASSERT_TRUE(app.InitInstance());
+  HWND frame = Frame(app);
+  // The desktop places the new frame; the user closes it at once.
+  ZuInputUserMove(frame, 200, 100);
+  driver.RunUntilIdle();
+  driver.RequestClose(frame);
+  EXPECT_EQ(Finish(app), 0);
+  const std::string saved = ReadText(PrefsFilePath());
+  EXPECT_NE(saved.find("Obj(MWin)"), std::string::npos) << saved;
+  EXPECT_NE(saved.find("Pos(200,100,1223,867)"), std::string::npos) << saved;
+}
+
+TEST_F(HostTest, AFrameStartedMaximisedReturnsToItsStoredPlace) {
+  WriteFramePreference(PrefsFilePath(), "Pos(100,50,899,649) Max(Y)");
+  ForgetPrefsFolder();
+  CMainApp app(hooks);
+  ASSERT_TRUE(app.InitInstance());
+  HWND frame = Frame(app);
+  EXPECT_TRUE(IsZoomed(frame));
+  ShowWindow(frame, SW_RESTORE);
+  driver.RunUntilIdle();
+  RECT outer = {};
+  GetWindowRect(frame, &outer);
+  EXPECT_EQ(outer.left, 100);
+  EXPECT_EQ(outer.top, 50);
+  EXPECT_EQ(outer.right, 900);
+  EXPECT_EQ(outer.bottom, 650);
+  driver.RequestClose(frame);
+  EXPECT_EQ(Finish(app), 0);
+  const std::string saved = ReadText(PrefsFilePath());
+  EXPECT_NE(saved.find("Pos(100,50,899,649)"), std::string::npos) << saved;
+  EXPECT_EQ(saved.find("Max("), std::string::npos) << saved;
+}
+
+class HostPlacementFromFileTest : public HostTest, public testing::WithParamInterface<const char*> {};
+
+TEST_P(HostPlacementFromFileTest, TheFrameOpensOnTheScreenAndTheRunEndsInOrder) {
+  WriteFramePreference(PrefsFilePath(), GetParam());
+  ForgetPrefsFolder();
+  CMainApp app(hooks);
+  ASSERT_TRUE(app.InitInstance());
+  HWND frame = Frame(app);
+  WINDOWPLACEMENT placement = {};
+  placement.length = sizeof placement;
+  ASSERT_TRUE(GetWindowPlacement(frame, &placement));
+  const int width = GetSystemMetrics(SM_CXSCREEN);
+  const int height = GetSystemMetrics(SM_CYSCREEN);
+  EXPECT_TRUE(OnScreen(placement.rcNormalPosition, width, height))
+      << placement.rcNormalPosition.left << "," << placement.rcNormalPosition.top << ","
+      << placement.rcNormalPosition.right << "," << placement.rcNormalPosition.bottom;
+  driver.RequestClose(frame);
+  EXPECT_EQ(Finish(app), 0);
+  EXPECT_NE(ReadText(PrefsFilePath()).find("Obj(MWin)"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Placements, HostPlacementFromFileTest,
+                         testing::Values("Pos(-2147483648,0,100,100)",
+                                         "Pos(2147483600,2147483600,2147483647,2147483647) Max(Y)",
+                                         "Pos(0,0,2147483647,2147483647)",
+                                         "Pos(-2147483648,-2147483648,2147483647,2147483647)",
+                                         "Pos(-5000,-5000,-4001,-4001)",
+                                         "Pos(500,400,100,100)"));
+
+}  // namespace
