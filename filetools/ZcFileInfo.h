@@ -38,6 +38,7 @@ struct ZkEntryStatus;
 // Attribute bits of a directory entry. A plain file has none.
 constexpr uint32_t kFileAttributeReadOnly = 0x1;  // the file may not be written
 constexpr uint32_t kFileAttributeHidden = 0x2;    // the name begins with '.'
+constexpr uint32_t kFileAttributeSystem = 0x4;    // never set by listings here; subclasses of the walker test it
 constexpr uint32_t kFileAttributeFolder = 0x10;
 constexpr uint32_t kFileAttributeDevice = 0x40;  // neither a regular file nor a folder
 constexpr uint32_t kFileAttributeLink = 0x400;   // set by listings, which do not follow links

@@ -65,3 +65,16 @@ bool ZcFileInfoList::Sort(bool showProgress, int32_t width) {
   if (progress) progress->End(false);
   return cancelled;
 }
+
+void ZcFileInfoList::ClearUnmarked(bool keepMarked) {
+  const auto isMarked = [](const ZcPtr<ZcFileInfo>& record) {
+    const ZcFileInfo* target = record.Get();
+    return target && target->Marked();
+  };
+  if (!keepMarked || std::none_of(begin(), end(), isMarked)) {
+    clear();
+    return;
+  }
+  erase(std::remove_if(begin(), end(), [&isMarked](const ZcPtr<ZcFileInfo>& record) { return !isMarked(record); }),
+        end());
+}

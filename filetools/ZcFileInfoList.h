@@ -29,6 +29,10 @@ class ZcFileInfoList : public ZcReferenceCounted, public std::vector<ZcPtr<ZcFil
   // application's progress manager, stepped at most once per whole percent.
   // A cancel does not stop the sort: true when one was asked for.
   bool Sort(bool showProgress, int32_t width);
+  // Removes the records whose mark is clear, keeping the marked ones in
+  // their order, when keepMarked is set and some record is marked;
+  // otherwise removes every record.
+  void ClearUnmarked(bool keepMarked);
 
  private:
   // Where this program makes a list, nothing is attached and the count

@@ -6,6 +6,7 @@
 #include "app/ZcFileDialogFilter.h"
 #include "filetools/ZcFileInfo.h"
 #include "filetools/ZcFileInfoList.h"
+#include "filetools/ZcFileSpider.h"
 #include "foundation/ZcHookList.h"
 
 namespace {
@@ -23,4 +24,5 @@ void ZcFileModuleUnitStartup() {
   AnyFileClassName();
   ZcApp::SetFileListMaker(&NewApplicationFileList);
   AddClassRegistrationHook(&RegisterFileInfoClass);
+  AddClassRegistrationHook(&RegisterFileSpiderClass);
 }

@@ -10,6 +10,6 @@
 const ZcString& AnyFileClassName();
 
 // The unit's start-up step: makes every application object built from now
-// on hold a ZcFileInfoList, and appends the registration of "ZcFileInfo" to
-// hook list 2.
+// on hold a ZcFileInfoList, and appends the registrations of "ZcFileInfo"
+// and then "ZcFileSpider" to hook list 2.
 void ZcFileModuleUnitStartup();

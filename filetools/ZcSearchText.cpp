@@ -8,10 +8,6 @@ constexpr const char* kTextFileExtensionTable[] = {"txt",  "text", "eml", "csv",
                                                    "nws",  "bas",  "cpp", "h",   "java", "tdb"};
 constexpr const char* kDocumentFileExtensionTable[] = {"rtf", "doc"};
 
-// Filled on first use and kept until the process ends.
-ZcStringList TextFileExtensions;
-ZcStringList DocumentFileExtensions;
-
 constexpr int32_t kMaxExtensionLength = 4;
 // More than this many qualifying bytes in a row start a document's text.
 constexpr int32_t kReadableRunLength = 10;
@@ -38,13 +34,23 @@ bool StartsReadableRun(char c) { return IsAlphanumeric(c) || c == ' ' || c == '\
 
 }  // namespace
 
+ZcStringList& TextFileExtensions() {
+  static ZcStringList list;
+  return list;
+}
+
+ZcStringList& DocumentFileExtensions() {
+  static ZcStringList list;
+  return list;
+}
+
 bool IsSearchableTextFile(const ZcString& path, bool includeDocuments) {
-  FillOnce(TextFileExtensions, kTextFileExtensionTable);
+  FillOnce(TextFileExtensions(), kTextFileExtensionTable);
   const ZcString extension = WholePathExtension(path);
-  if (TextFileExtensions.FindPrefixMatch(extension) >= 0) return true;
+  if (TextFileExtensions().FindPrefixMatch(extension) >= 0) return true;
   if (!includeDocuments) return false;
-  FillOnce(DocumentFileExtensions, kDocumentFileExtensionTable);
-  return DocumentFileExtensions.FindPrefixMatch(extension) >= 0;
+  FillOnce(DocumentFileExtensions(), kDocumentFileExtensionTable);
+  return DocumentFileExtensions().FindPrefixMatch(extension) >= 0;
 }
 
 void NormalizeSearchText(ZcString& target, const char* bytes, int64_t length) {

@@ -24,6 +24,12 @@
 // docx.
 bool IsSearchableTextFile(const ZcString& path, bool includeDocuments);
 
+// The two extension lists of IsSearchableTextFile: empty until its first
+// call fills them, then kept until the process ends. The search module
+// builds them at its start-up, so that they go before its component at exit.
+ZcStringList& TextFileExtensions();
+ZcStringList& DocumentFileExtensions();
+
 // target = the bytes folded into one line: each run of spaces, '?', NUL, CR
 // and LF, in any mix, becomes one space (also at the start and the end);
 // every other byte is copied.

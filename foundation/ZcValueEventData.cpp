@@ -3,6 +3,7 @@
 ZcString ZcBoolEventData::GetClassName() const { return "ZcBoolEventData"; }
 ZcString ZcBoolPairEventData::GetClassName() const { return "ZcBoolPairEventData"; }
 ZcString ZcInt32EventData::GetClassName() const { return "ZcInt32EventData"; }
+ZcString ZcTableSelectData::GetClassName() const { return "ZcTableSelectData"; }
 ZcString ZcIntVectorEventData::GetClassName() const { return "ZcIntVectorEventData"; }
 ZcString ZcFloatEventData::GetClassName() const { return "ZcFloatEventData"; }
 ZcString ZcFloatPairEventData::GetClassName() const { return "ZcFloatPairEventData"; }

@@ -12,6 +12,7 @@
 #include "foundation/ZcFourCC.h"
 #include "foundation/ZcPoint.h"
 #include "foundation/ZcRgbaFloats.h"
+#include "foundation/ZcTableList.h"
 
 // Toggles, bool settings, show and hide requests; bool query answers.
 class ZcBoolEventData : public ZcEventData {
@@ -40,6 +41,17 @@ class ZcInt32EventData : public ZcEventData {
   ZcString GetClassName() const override;
 
   int32_t value;
+};
+
+// A chosen row of a results table: the row's index (value) and the table
+// that holds it (may be null).
+class ZcTableSelectData : public ZcInt32EventData {
+ public:
+  explicit ZcTableSelectData(int32_t row = 0, ZcPtr<ZcTableList> tableValue = {}, bool finalValue = true)
+      : ZcInt32EventData(row, finalValue), table(std::move(tableValue)) {}
+  ZcString GetClassName() const override;
+
+  ZcPtr<ZcTableList> table;
 };
 
 // Integer-list settings.

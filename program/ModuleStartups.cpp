@@ -6,8 +6,12 @@
 #include "app/ZcPrefsModule.h"
 #include "app/ZcProgressMgr.h"
 #include "app/ZcProject.h"
+#include "crypt/tool/ZcVaultrixModule.h"
+#include "filetools/ZcBrowseNode.h"
 #include "filetools/ZcFileModule.h"
 #include "filetools/ZcFolderHandler.h"
+#include "filetools/ZcProgramUpdate.h"
+#include "filetools/ZcSearch.h"
 #include "filetools/ZcSpiderSettings.h"
 #include "foundation/ZcAttribute.h"
 #include "foundation/ZcDateAndTime.h"
@@ -39,12 +43,19 @@ constexpr ModuleStartup kModuleStartups[] = {
     &ZcProgressUnitStartup,
     &ZcMessageBoxHandlerUnitStartup,
     &ZcPrefsUnitStartup,
+    // The encryption tool: its settings register after the defaults above
+    // and before those of the components that follow.
+    &ZcVaultrixUnitStartup,
     &ZcKeysUnitStartup,
     &ZcUndoUnitStartup,
     &ZcProjectUnitStartup,
     // The file module.
     &ZcFileModuleUnitStartup,
     &ZcSpiderSettingsUnitStartup,
+    &InitBrowseNodeModule,
+    // List 3 ends with the search, the program update and the folder set.
+    &ZcSearchUnitStartup,
+    &ZcProgramUpdateUnitStartup,
     // The image model.
     &ZcPolyPolygonUnitStartup,
     &ZcTypedImageUnitStartup,

@@ -88,6 +88,7 @@ void ZcImage::AssignBaseState(const ZcImage& other) {
   m_CodecTag = other.m_CodecTag;
   m_SampleCache8 = other.m_SampleCache8;
   m_SampleCacheFloat = other.m_SampleCacheFloat;
+  m_PixelChanges = other.m_PixelChanges;
   m_OffscreenBitmap = other.m_OffscreenBitmap;
   m_OffscreenDc = other.m_OffscreenDc;
   m_TypeName = other.m_TypeName;

@@ -13,6 +13,7 @@
 // raise to 1), never from the sizes it was asked for.
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "foundation/ZcDPoint2d.h"
@@ -41,11 +42,14 @@ struct ZcPixelBlock {
 
 // The 4 x 4 neighbourhood that an interpolating sampler last read: pixel k
 // lies at column base x - 1 + k mod 4 and row base y - 1 + k div 4, clamped.
+// `changes` is the image's change count at the load: a neighbourhood read
+// before a later change of the pixels is never used again.
 template <typename Pixel>
 struct ZcSampleCache {
   int32_t x = 0;
   int32_t y = 0;
   bool valid = false;
+  uint32_t changes = 0;
   Pixel pixels[16];
 };
 
@@ -128,8 +132,8 @@ class ZcImage : public ZcStreamable {
   virtual uint16_t GetGray16At(int32_t x, int32_t y) = 0;
   virtual float GetGrayFloatAt(int32_t x, int32_t y) = 0;  // the 16-bit coverage / 65535
 
-  // Bilinear samples between the four neighbouring pixels, coordinates
-  // clamped to the image.
+  // Bilinear samples between the four neighbouring pixels, the position
+  // first limited to the image (callers pass points up to a pixel outside).
   virtual ZcRgba32Pixel SampleRgba32(float x, float y) = 0;
   virtual ZcRgbaFloats SampleRgbaFloats(float x, float y) = 0;
   virtual ZcRgb24Pixel SampleRgb24(float x, float y) = 0;
@@ -212,13 +216,19 @@ class ZcImage : public ZcStreamable {
                                   double width, ZcImage* mask, const ZcRect* clip) = 0;
 
   // Rows in the image's own layout, ((n * bits per pixel + 31) / 32) * 4
-  // bytes for n pixels. AllocRowBuffer and ExportToDib hand out blocks of
-  // new[] that the caller deletes with delete[].
-  virtual uint8_t* AllocRowBuffer(int32_t count) = 0;
+  // bytes for n pixels. AllocRowBuffer and ExportToDib hand out zero-filled
+  // blocks the caller owns, or null when the size guard refuses the size or
+  // the memory is not there (after the guard's alert).
+  virtual std::unique_ptr<uint8_t[]> AllocRowBuffer(int32_t count) = 0;
+  // count native pixels of row y from x on, from or into the caller's row;
+  // the caller keeps the run inside the row.
   virtual void PutRow(const void* row, int32_t x, int32_t y, int32_t count) = 0;
   virtual void GetRow(void* row, int32_t x, int32_t y, int32_t count) = 0;
-  virtual uint8_t* ExportToDib() = 0;
-  // rowBytes 0 means the bitmap row length.
+  // The whole image in bitmap layout: height rows of the bitmap row length,
+  // top row first; the padding after each row stays 0.
+  virtual std::unique_ptr<uint8_t[]> ExportToDib() = 0;
+  // The whole image from or into a caller's buffer of rows `rowBytes` apart
+  // (0 means the bitmap row length), top row first; neither converts.
   virtual void ImportFromBuffer(const void* buffer, int32_t rowBytes) = 0;
   virtual void ExportToBuffer(void* buffer, int32_t rowBytes) = 0;
 
@@ -241,7 +251,24 @@ class ZcImage : public ZcStreamable {
   virtual void MatteRect(const ZcRgbaFloats& color, const ZcRect* rect) = 0;
   virtual void Deinterlace(bool field, uint8_t mode) = 0;
   virtual void MergeFieldRows(ZcImage& other, bool field) = 0;
+  // A fingerprint of the size and a grid of at most 9 x 9 pixels (steps of
+  // a fifth of each side, at least 1), read through GetPixelRgba32.
   virtual int32_t ContentHash() = 0;
+
+  // The colour at a real position by an interpolation method: 0 nearest,
+  // 1 bilinear, 2 table cubic (a = -1), 3 cubic (a = -0.5), 4 radial cubic,
+  // 7 smooth spline; 5, 6 and 8 on leave `out` as it was. The position is
+  // first limited to the image. Neighbours are read through GetPixelRgba32 or
+  // GetPixelRgbaFloats; each sampler keeps the 4 x 4 neighbourhood it last
+  // read until the base pixel or the image's pixels change.
+  void SampleInterpolated(ZcRgba32Pixel& out, double x, double y, uint8_t method);
+  void SampleInterpolatedFloat(ZcRgbaFloats& out, double x, double y, uint8_t method);
+
+  // Every operation that changes the pixels or the size counts once here.
+  // Code that writes through row pointers, pixel blocks or an offscreen
+  // context calls it after writing, so that no sampler reuses what it read
+  // before.
+  void MarkPixelsChanged() { ++m_PixelChanges; }
 
   // The size at which the image shows with square display pixels: each
   // dimension scaled by the other axis's resolution over the smaller one.
@@ -318,9 +345,11 @@ class ZcImage : public ZcStreamable {
   ZcString m_Description;
   ZcString m_Author;
   int32_t m_CodecTag = 0;
-  // The samplers' neighbourhood caches, one per sampler.
+  // The samplers' neighbourhood caches, one per sampler, and the count of
+  // changes they are checked against.
   ZcSampleCache<ZcRgba32Pixel> m_SampleCache8;
   ZcSampleCache<ZcRgbaFloats> m_SampleCacheFloat;
+  uint32_t m_PixelChanges = 0;
   // The device-independent bitmap and memory device context of an offscreen
   // image; both null without such a backing. The image releases them.
   HBITMAP m_OffscreenBitmap = nullptr;

@@ -29,6 +29,18 @@ inline uint8_t To8(double x) { return static_cast<uint8_t>(ClampInt(TruncToInt32
 // trunc(65535 x + 0.5) limited to 0..65535.
 inline uint16_t To16(double x) { return static_cast<uint16_t>(ClampInt(TruncToInt32(65535.0 * x + 0.5), 0, 65535)); }
 
+// trunc(x) limited to 0..255 and 0..65535: the truncating float-to-integer
+// steps of the grey and colour pixel writes, without a rounding term.
+inline uint8_t Trunc8(double x) { return static_cast<uint8_t>(ClampInt(TruncToInt32(x), 0, 255)); }
+inline uint16_t Trunc16(double x) { return static_cast<uint16_t>(ClampInt(TruncToInt32(x), 0, 65535)); }
+
+// A sampling position limited to the pixel centres 0 .. last; not a number
+// gives 0. Callers pass points up to a pixel outside the image.
+inline double LimitPosition(double value, int32_t last) {
+  if (!(value > 0.0)) return 0.0;
+  return value > last ? static_cast<double>(last) : value;
+}
+
 // The low 8 or 16 bits of an integer (two's complement for negatives).
 inline uint8_t Low8(int32_t n) { return static_cast<uint8_t>(static_cast<uint32_t>(n) & 0xFFu); }
 inline uint16_t Low16(int32_t n) { return static_cast<uint16_t>(static_cast<uint32_t>(n) & 0xFFFFu); }

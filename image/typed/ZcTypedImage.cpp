@@ -5,3 +5,4 @@ template class ZcTypedImage<ZcRgb24Pixel>;
 template class ZcTypedImage<ZcGray8Pixel>;
 template class ZcTypedImage<ZcGray16Pixel>;
 template class ZcTypedImage<ZcGrayA16Pixel>;
+template class ZcTypedImage<ZcAlpha8Pixel>;

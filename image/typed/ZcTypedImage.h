@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <memory>
+#include <new>
 #include <vector>
 
 #include "foundation/ZcMemory.h"
@@ -55,6 +57,18 @@ class ZcTypedImage : public ZcImage {
   ZcRect GetContentBounds() const override { return GetBounds(); }
   bool IsTiled() const override { return false; }
 
+  // The native pixel at (x, y), and storing one there; no bounds checks.
+  void GetPixel(P& out, int32_t x, int32_t y) const { out = Load(x, y); }
+  void PutPixel(const P& in, int32_t x, int32_t y) {
+    Store(x, y, in);
+    MarkPixelsChanged();
+  }
+  // The native bilinear sample: the position limited to the image, the two
+  // row mixes by the column fraction, then their mix by the row fraction,
+  // each by the pixel type's Lerp; the last column and row are their own
+  // right and lower neighbours.
+  void SampleBilinear(P& out, float x, float y) const;
+
   ZcRgba32Pixel GetPixelRgba32(int32_t x, int32_t y) override { return Traits::ToRgba32(Load(x, y)); }
   void PutPixelRgba32(const ZcRgba32Pixel& value, int32_t x, int32_t y) override {
     Update(x, y, [&](P& p) { Traits::FromRgba32(p, value); });
@@ -91,22 +105,29 @@ class ZcTypedImage : public ZcImage {
     });
   }
 
-  // Slots whose rules come with later work report ZcNotImplemented and
-  // answer a neutral value or change nothing.
-  uint8_t GetGray8At(int32_t /*x*/, int32_t /*y*/) override { return NotYet<uint8_t>(); }
-  uint16_t GetGray16At(int32_t /*x*/, int32_t /*y*/) override { return NotYet<uint16_t>(); }
-  float GetGrayFloatAt(int32_t /*x*/, int32_t /*y*/) override { return NotYet<float>(); }
-  ZcRgba32Pixel SampleRgba32(float /*x*/, float /*y*/) override { return NotYet<ZcRgba32Pixel>(); }
-  ZcRgbaFloats SampleRgbaFloats(float /*x*/, float /*y*/) override { return NotYet<ZcRgbaFloats>(); }
-  ZcRgb24Pixel SampleRgb24(float /*x*/, float /*y*/) override { return NotYet<ZcRgb24Pixel>(); }
-  uint8_t SampleAlpha8(float /*x*/, float /*y*/) override { return NotYet<uint8_t>(); }
-  uint16_t SampleAlpha16(float /*x*/, float /*y*/) override { return NotYet<uint16_t>(); }
-  float SampleGrayFloat(float /*x*/, float /*y*/) override { return NotYet<float>(); }
-  ZcRgba64Pixel SampleRgba64(float /*x*/, float /*y*/) override { return NotYet<ZcRgba64Pixel>(); }
+  // Types with alpha answer their alpha as a mask value, the others their
+  // brightness; 0 outside the image.
+  uint8_t GetGray8At(int32_t x, int32_t y) override;
+  uint16_t GetGray16At(int32_t x, int32_t y) override;
+  float GetGrayFloatAt(int32_t x, int32_t y) override;
 
+  // Every sampler but the float one converts the native bilinear sample.
+  ZcRgba32Pixel SampleRgba32(float x, float y) override { return Traits::ToRgba32(Sample(x, y)); }
+  // Mixes the pixels' float forms, unrounded.
+  ZcRgbaFloats SampleRgbaFloats(float x, float y) override;
+  ZcRgb24Pixel SampleRgb24(float x, float y) override { return Traits::ToRgb24(Sample(x, y)); }
+  uint8_t SampleAlpha8(float x, float y) override { return Traits::ToAlpha8(Sample(x, y)); }
+  uint16_t SampleAlpha16(float x, float y) override { return Traits::ToAlpha16(Sample(x, y)); }
+  // The brightness of the sample (the grey of GrayA16, not its alpha).
+  float SampleGrayFloat(float x, float y) override { return Traits::GreyFloat(Sample(x, y)); }
+  ZcRgba64Pixel SampleRgba64(float x, float y) override { return Traits::ToRgba64(Sample(x, y)); }
+
+  // Every byte of the memory, row padding included.
   void Clear() override {
     if (pixels != nullptr && bufferSize > 0) std::memset(pixels, 0, static_cast<size_t>(bufferSize));
+    MarkPixelsChanged();
   }
+  // The type's clear value: zero, opaque black for GrayA16.
   void ClearRect(const ZcRect& rect) override;
   void CopyRect(ZcImage& /*source*/, const ZcRect& /*sourceRect*/, const ZcPoint& /*destination*/,
                 const ZcRect* /*clip*/) override {
@@ -152,8 +173,11 @@ class ZcTypedImage : public ZcImage {
     ZcNotImplemented();
   }
   void CopyPixelsFrom(ZcImage& /*from*/, int32_t /*setting*/) override { ZcNotImplemented(); }
-  void Invert() override { ZcNotImplemented(); }
-  void Scroll(const ZcPoint& /*offset*/) override { ZcNotImplemented(); }
+  // Every pixel becomes the type's negative, the region notwithstanding.
+  void Invert() override;
+  // Uncovered pixels become the type's alpha write of 0: transparent white,
+  // grey 255 with alpha 0, or black.
+  void Scroll(const ZcPoint& offset) override;
 
   ZcImage* CloneImage(bool withPixels, int32_t width, int32_t height) override;
   void Resize(int32_t /*width*/, int32_t /*height*/, bool /*keepContent*/, uint8_t /*mode*/,
@@ -179,17 +203,18 @@ class ZcTypedImage : public ZcImage {
                           const ZcRect* /*clip*/) override {
     ZcNotImplemented();
   }
-  uint8_t* AllocRowBuffer(int32_t /*count*/) override { return NotYet<uint8_t*>(); }
-  // count native pixels of row y from x on, to or from the caller's row.
+  std::unique_ptr<uint8_t[]> AllocRowBuffer(int32_t count) override;
   void PutRow(const void* row, int32_t x, int32_t y, int32_t count) override {
-    if (count > 0) std::memcpy(Row(y) + RowOffset(x), row, RowOffset(count));
+    if (count <= 0) return;
+    std::memcpy(Row(y) + RowOffset(x), row, RowOffset(count));
+    MarkPixelsChanged();
   }
   void GetRow(void* row, int32_t x, int32_t y, int32_t count) override {
     if (count > 0) std::memcpy(row, Row(y) + RowOffset(x), RowOffset(count));
   }
-  uint8_t* ExportToDib() override { return NotYet<uint8_t*>(); }
-  void ImportFromBuffer(const void* /*buffer*/, int32_t /*rowBytes*/) override { ZcNotImplemented(); }
-  void ExportToBuffer(void* /*buffer*/, int32_t /*rowBytes*/) override { ZcNotImplemented(); }
+  std::unique_ptr<uint8_t[]> ExportToDib() override;
+  void ImportFromBuffer(const void* buffer, int32_t rowBytesArg) override;
+  void ExportToBuffer(void* buffer, int32_t rowBytesArg) override;
 
   void GetPixelBlocks(std::vector<ZcPixelBlock>& blocks, const ZcRect& /*area*/) override {
     blocks.clear();
@@ -198,19 +223,23 @@ class ZcTypedImage : public ZcImage {
   void* GetPixelBase() override { return pixels; }
   void* GetRowPointer(int32_t y) override { return Row(y); }
   int32_t GetRowBytes() const override { return rowBytes; }
-  void RotateQuarter(char /*direction*/) override { ZcNotImplemented(); }
+  // 'l' and 'r' give the image a new buffer of its own with the default row
+  // length, and the whole turned image as its region; when that buffer cannot
+  // be had the image stays as it was.
+  void RotateQuarter(char direction) override;
   void RotateByAngle(double /*angle*/, bool /*interpolate*/, bool /*grow*/, const ZcRgbaFloats& /*fill*/) override {
     ZcNotImplemented();
   }
-  void Flip(char /*direction*/) override { ZcNotImplemented(); }
+  void Flip(char direction) override;
   void MatteRect(const ZcRgbaFloats& /*color*/, const ZcRect* /*rect*/) override { ZcNotImplemented(); }
   void Deinterlace(bool /*field*/, uint8_t /*mode*/) override { ZcNotImplemented(); }
   void MergeFieldRows(ZcImage& /*other*/, bool /*field*/) override { ZcNotImplemented(); }
-  int32_t ContentHash() override { return NotYet<int32_t>(); }
+  int32_t ContentHash() override;
   // A duplicate with the same pixels and attributes, region included.
   virtual ZcImage* DuplicateOffscreen();
 
-  // The native pixel at (x, y), and storing one there; no bounds checks.
+  // Load and Store are GetPixel and PutPixel as values, for loops that
+  // count their change once: whoever stores calls MarkPixelsChanged.
   P Load(int32_t x, int32_t y) const { return Traits::Load(Row(y), x); }
   void Store(int32_t x, int32_t y, const P& pixel) { Traits::Store(Row(y), x, pixel); }
 
@@ -228,17 +257,28 @@ class ZcTypedImage : public ZcImage {
  private:
   uint8_t* Row(int32_t y) const { return pixels + static_cast<int64_t>(y) * rowBytes; }
   static size_t RowOffset(int32_t x) { return static_cast<size_t>(x) * Traits::kBytesPerPixel; }
-  template <typename T>
-  static T NotYet() {
-    ZcNotImplemented();
-    return T{};
-  }
   static size_t ChannelBytes() { return static_cast<size_t>((Traits::kBitsPerChannel + 7) / 8); }
   template <typename Change>
   void Update(int32_t x, int32_t y, Change change) {
     P p = Load(x, y);
     change(p);
     Store(x, y, p);
+    MarkPixelsChanged();
+  }
+  P Sample(float x, float y) const {
+    P out;
+    SampleBilinear(out, x, y);
+    return out;
+  }
+  bool Inside(int32_t x, int32_t y) const { return x >= 0 && x < m_Width && y >= 0 && y < m_Height; }
+  // The bitmap row length of this image's width for a stride of 0.
+  int32_t StrideOrDefault(int32_t stride) const { return stride != 0 ? stride : DefaultRowBytes(m_Width); }
+  // Copies row y whole into `row` or back.
+  void CopyRowOut(uint8_t* row, int32_t y) const { std::memcpy(row, Row(y), RowOffset(m_Width)); }
+  void Exchange(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+    const P first = Load(x1, y1);
+    Store(x1, y1, Load(x2, y2));
+    Store(x2, y2, first);
   }
 };
 
@@ -308,9 +348,12 @@ void ZcTypedImage<P>::ClearRect(const ZcRect& rect) {
   ZcRect area = rect;
   area.IntersectWith(GetBounds());
   if (area.IsEmpty() || pixels == nullptr) return;
+  const P value = Traits::ClearValue();
   for (int32_t y = area.top; y <= area.bottom; ++y) {
-    std::memset(Row(y) + RowOffset(area.left), 0, RowOffset(area.right - area.left + 1));
+    uint8_t* row = Row(y);
+    for (int32_t x = area.left; x <= area.right; ++x) Traits::Store(row, x, value);
   }
+  MarkPixelsChanged();
 }
 
 template <typename P>
@@ -338,8 +381,249 @@ bool ZcTypedImage<P>::CheckValid(ZcString& message) {
   return false;
 }
 
+namespace zc_typed {
+
+// A zero-filled block of `size` bytes that the caller owns; null after the
+// guard's alert when the size is refused, or after the memory alert.
+inline std::unique_ptr<uint8_t[]> ZeroedBlock(int64_t size) {
+  if (size == 0) return std::unique_ptr<uint8_t[]>(new (std::nothrow) uint8_t[0]);
+  if (!ZcCheckAllocation(size, kZcUnknownInput, ZcAllocationKind::kMemory)) return nullptr;
+  std::unique_ptr<uint8_t[]> block(new (std::nothrow) uint8_t[static_cast<size_t>(size)]());
+  if (block == nullptr) ShowMessage(ZcAllocationFailureTitle(ZcAllocationKind::kMemory), ZcString(), 1);
+  return block;
+}
+
+}  // namespace zc_typed
+
+template <typename P>
+void ZcTypedImage<P>::SampleBilinear(P& out, float x, float y) const {
+  const double xd = zc_pixel::LimitPosition(x, m_Width - 1);
+  const double yd = zc_pixel::LimitPosition(y, m_Height - 1);
+  const int32_t ix = static_cast<int32_t>(xd);
+  const int32_t iy = static_cast<int32_t>(yd);
+  const float fx = static_cast<float>(xd - ix);
+  const float fy = static_cast<float>(yd - iy);
+  const int32_t ix2 = ix < m_Width - 1 ? ix + 1 : ix;
+  const int32_t iy2 = iy < m_Height - 1 ? iy + 1 : iy;
+  const uint8_t* upper = Row(iy);
+  const uint8_t* lower = Row(iy2);
+  P top = Traits::Load(upper, ix);
+  P bottom = Traits::Load(lower, ix);
+  top.Lerp(Traits::Load(upper, ix2), fx);
+  bottom.Lerp(Traits::Load(lower, ix2), fx);
+  top.Lerp(bottom, fy);
+  out = top;
+}
+
+template <typename P>
+ZcRgbaFloats ZcTypedImage<P>::SampleRgbaFloats(float x, float y) {
+  const double xd = zc_pixel::LimitPosition(x, m_Width - 1);
+  const double yd = zc_pixel::LimitPosition(y, m_Height - 1);
+  const int32_t ix = static_cast<int32_t>(xd);
+  const int32_t iy = static_cast<int32_t>(yd);
+  const float tx = static_cast<float>(xd - ix);
+  const float ty = static_cast<float>(yd - iy);
+  const int32_t ix2 = ix < m_Width - 1 ? ix + 1 : ix;
+  const int32_t iy2 = iy < m_Height - 1 ? iy + 1 : iy;
+  ZcRgbaFloats top = Traits::ToRgbaFloats(Load(ix, iy));
+  ZcRgbaFloats bottom = Traits::ToRgbaFloats(Load(ix, iy2));
+  RgbaFloatsLerp(top, Traits::ToRgbaFloats(Load(ix2, iy)), tx);
+  RgbaFloatsLerp(bottom, Traits::ToRgbaFloats(Load(ix2, iy2)), tx);
+  RgbaFloatsLerp(top, bottom, ty);
+  return top;
+}
+
+template <typename P>
+uint8_t ZcTypedImage<P>::GetGray8At(int32_t x, int32_t y) {
+  if (!Inside(x, y)) return 0;
+  if constexpr (Traits::kHasAlpha) {
+    return GetPixelAlpha8(x, y);
+  } else {
+    const ZcRgb24Pixel pixel = GetPixelRgb24(x, y);
+    return zc_typed::Mean3(pixel.blue, pixel.green, pixel.red);
+  }
+}
+
+template <typename P>
+uint16_t ZcTypedImage<P>::GetGray16At(int32_t x, int32_t y) {
+  if (!Inside(x, y)) return 0;
+  if constexpr (Traits::kHasAlpha) {
+    return GetPixelAlpha16(x, y);
+  } else {
+    const ZcRgba64Pixel pixel = GetPixelRgba64(x, y);
+    return static_cast<uint16_t>((static_cast<uint32_t>(pixel.red) + pixel.green + pixel.blue) / 3u);
+  }
+}
+
+template <typename P>
+float ZcTypedImage<P>::GetGrayFloatAt(int32_t x, int32_t y) {
+  if (!Inside(x, y)) return 0.0f;
+  return zc_pixel::Scaled(GetGray16At(x, y), kInv65535);
+}
+
+template <typename P>
+std::unique_ptr<uint8_t[]> ZcTypedImage<P>::AllocRowBuffer(int32_t count) {
+  const int64_t bytes = count < 0 ? -1 : (static_cast<int64_t>(count) * GetBitsPerPixel() + 31) / 32 * 4;
+  return zc_typed::ZeroedBlock(bytes);
+}
+
+template <typename P>
+std::unique_ptr<uint8_t[]> ZcTypedImage<P>::ExportToDib() {
+  const int32_t stride = DefaultRowBytes(m_Width);
+  std::unique_ptr<uint8_t[]> block = zc_typed::ZeroedBlock(stride > 0 ? ZcSizeProduct(stride, m_Height) : -1);
+  if (block == nullptr || pixels == nullptr) return block;
+  for (int32_t y = 0; y < m_Height; ++y) CopyRowOut(block.get() + static_cast<int64_t>(y) * stride, y);
+  return block;
+}
+
+template <typename P>
+void ZcTypedImage<P>::ImportFromBuffer(const void* buffer, int32_t rowBytesArg) {
+  const int64_t stride = StrideOrDefault(rowBytesArg);
+  const uint8_t* source = static_cast<const uint8_t*>(buffer);
+  for (int32_t y = 0; y < m_Height; ++y) std::memcpy(Row(y), source + y * stride, RowOffset(m_Width));
+  MarkPixelsChanged();
+}
+
+template <typename P>
+void ZcTypedImage<P>::ExportToBuffer(void* buffer, int32_t rowBytesArg) {
+  const int64_t stride = StrideOrDefault(rowBytesArg);
+  uint8_t* target = static_cast<uint8_t*>(buffer);
+  for (int32_t y = 0; y < m_Height; ++y) CopyRowOut(target + y * stride, y);
+}
+
+template <typename P>
+void ZcTypedImage<P>::Flip(char direction) {
+  if (direction == 'h') {
+    for (int32_t y = 0; y < m_Height; ++y) {
+      for (int32_t x = 0; x < m_Width / 2; ++x) Exchange(x, y, m_Width - 1 - x, y);
+    }
+  } else if (direction == 'v') {
+    for (int32_t y = 0; y < m_Height / 2; ++y) {
+      for (int32_t x = 0; x < m_Width; ++x) Exchange(x, y, x, m_Height - 1 - y);
+    }
+  } else {
+    return;
+  }
+  MarkPixelsChanged();
+}
+
+template <typename P>
+void ZcTypedImage<P>::Invert() {
+  for (int32_t y = 0; y < m_Height; ++y) {
+    uint8_t* row = Row(y);
+    for (int32_t x = 0; x < m_Width; ++x) {
+      P pixel = Traits::Load(row, x);
+      Traits::Invert(pixel);
+      Traits::Store(row, x, pixel);
+    }
+  }
+  MarkPixelsChanged();
+}
+
+template <typename P>
+void ZcTypedImage<P>::Scroll(const ZcPoint& offset) {
+  if (offset.x == 0 && offset.y == 0) return;
+  P fill = Traits::ClearValue();
+  Traits::FromAlpha8(fill, 0);
+  // Visiting away from the direction of the move reads every source pixel
+  // before it is overwritten. The source position is formed in 64 bits, so
+  // no offset overflows.
+  const bool down = offset.y >= 0;
+  const bool right = offset.x >= 0;
+  for (int32_t i = 0; i < m_Height; ++i) {
+    const int32_t y = down ? m_Height - 1 - i : i;
+    const int64_t sy = static_cast<int64_t>(y) - offset.y;
+    uint8_t* row = Row(y);
+    for (int32_t j = 0; j < m_Width; ++j) {
+      const int32_t x = right ? m_Width - 1 - j : j;
+      const int64_t sx = static_cast<int64_t>(x) - offset.x;
+      const bool inside = sx >= 0 && sx < m_Width && sy >= 0 && sy < m_Height;
+      Traits::Store(row, x, inside ? Load(static_cast<int32_t>(sx), static_cast<int32_t>(sy)) : fill);
+    }
+  }
+  MarkPixelsChanged();
+}
+
+template <typename P>
+int32_t ZcTypedImage<P>::ContentHash() {
+  const uint32_t width = static_cast<uint32_t>(m_Width);
+  const uint32_t height = static_cast<uint32_t>(m_Height);
+  uint32_t hash = ((2u * width) ^ height) + height;
+  const int32_t stepX = m_Width / 5 > 0 ? m_Width / 5 : 1;
+  const int32_t stepY = m_Height / 5 > 0 ? m_Height / 5 : 1;
+  for (int32_t y = 0; y < m_Height; y += stepY) {
+    for (int32_t x = 0; x < m_Width; x += stepX) {
+      const ZcRgba32Pixel pixel = GetPixelRgba32(x, y);
+      const uint32_t value = pixel.blue | (static_cast<uint32_t>(pixel.green) << 8) |
+                             (static_cast<uint32_t>(pixel.red) << 16) | (static_cast<uint32_t>(pixel.alpha) << 24);
+      hash = (hash ^ value) + value;
+    }
+  }
+  return static_cast<int32_t>(hash);
+}
+
+template <typename P>
+void ZcTypedImage<P>::RotateQuarter(char direction) {
+  const int32_t width = m_Width;
+  const int32_t height = m_Height;
+  if (direction == 'a') {
+    for (int32_t y = 0; y < height / 2; ++y) {
+      for (int32_t x = 0; x < width; ++x) Exchange(x, y, width - 1 - x, height - 1 - y);
+    }
+    if (height % 2 != 0) {
+      const int32_t middle = height / 2;
+      for (int32_t x = 0; x < width / 2; ++x) Exchange(x, middle, width - 1 - x, middle);
+    }
+    MarkPixelsChanged();
+    return;
+  }
+  if (direction != 'l' && direction != 'r') return;
+  // The turned picture goes into a new image of this class first; only when
+  // it has its memory does this image change.
+  ZcTypedImage<P> turned(height, width);
+  ZcString message;
+  if (!turned.CheckValid(message)) return;
+  // An offscreen backing would have to be made anew at the turned size.
+  if (m_OffscreenBitmap != nullptr) ZcNotImplemented();
+  // new (x, y) = old (width - 1 - y, x) for 'l', old (y, height - 1 - x) for
+  // 'r'. The copy runs in square tiles so that the source rows a tile reads
+  // stay in the cache while its columns are walked; the addresses are held
+  // in locals because the byte stores could otherwise alias the fields.
+  constexpr int32_t kTile = 64;
+  const uint8_t* const source = pixels;
+  const int64_t sourceStride = rowBytes;
+  uint8_t* const target = turned.pixels;
+  const int64_t targetStride = turned.rowBytes;
+  const bool left = direction == 'l';
+  for (int32_t tileY = 0; tileY < width; tileY += kTile) {
+    const int32_t endY = width - tileY < kTile ? width : tileY + kTile;
+    for (int32_t tileX = 0; tileX < height; tileX += kTile) {
+      const int32_t endX = height - tileX < kTile ? height : tileX + kTile;
+      for (int32_t y = tileY; y < endY; ++y) {
+        uint8_t* const out = target + y * targetStride;
+        const int32_t column = left ? width - 1 - y : y;
+        for (int32_t x = tileX; x < endX; ++x) {
+          const int32_t row = left ? x : height - 1 - x;
+          Traits::Store(out, x, Traits::Load(source + row * sourceStride, column));
+        }
+      }
+    }
+  }
+  // The image takes the new memory; the temporary takes the old, which its
+  // destructor frees when it was this image's own.
+  std::swap(pixels, turned.pixels);
+  std::swap(ownsPixels, turned.ownsPixels);
+  std::swap(bufferSize, turned.bufferSize);
+  std::swap(rowBytes, turned.rowBytes);
+  m_Width = height;
+  m_Height = width;
+  InitRegion();
+  MarkPixelsChanged();
+}
+
 extern template class ZcTypedImage<ZcRgba32Pixel>;
 extern template class ZcTypedImage<ZcRgb24Pixel>;
 extern template class ZcTypedImage<ZcGray8Pixel>;
 extern template class ZcTypedImage<ZcGray16Pixel>;
 extern template class ZcTypedImage<ZcGrayA16Pixel>;
+extern template class ZcTypedImage<ZcAlpha8Pixel>;

@@ -23,7 +23,7 @@ constexpr ZcTypedImageRow kRows[] = {
     Built<ZcGrayA16Pixel>("ZcImageGrayA16"),
     NotBuilt("ZcImageGrayA32"),
     NotBuilt("ZcImageGrayA64"),
-    NotBuilt("ZcImageAlphaByte"),
+    Built<ZcAlpha8Pixel>("ZcImageAlphaByte"),
     NotBuilt("ZcImageGrayBit"),
     NotBuilt("ZcImageRgba64"),
     NotBuilt("ZcImageRgba128"),

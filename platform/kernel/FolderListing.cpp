@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <memory>
 
 #include "platform/kernel/EntryCalls.h"
 #include "platform/kernel/EntryCallsInternal.h"
@@ -14,7 +15,9 @@ bool ZkEntryCalls::ListFolder(const std::string& folder, std::vector<ZkFolderEnt
     SetLastError(ERROR_PATH_NOT_FOUND);
     return false;
   }
-  DIR* listing = opendir(folder.c_str());
+  // Closed on every way out, also when an entry's name cannot be stored.
+  const std::unique_ptr<DIR, int (*)(DIR*)> closer(opendir(folder.c_str()), &closedir);
+  DIR* listing = closer.get();
   if (listing == nullptr) {
     SetLastError(ZkPathError(errno, folder));
     return false;
@@ -37,7 +40,6 @@ bool ZkEntryCalls::ListFolder(const std::string& folder, std::vector<ZkFolderEnt
     if (!ZkStatusAt(dirfd(listing), found.name, prefix + found.name, false, found.status)) continue;
     entries.push_back(std::move(found));
   }
-  closedir(listing);
   if (ok) SetLastError(ERROR_SUCCESS);
   return ok;
 }

@@ -19,6 +19,7 @@
 #include "app/ZcApp.h"
 #include "filetools/ZcFileInfoList.h"
 #include "filetools/ZcFileModule.h"
+#include "filetools/ZcFileSpider.h"
 #include "foundation/ZcHookList.h"
 #include "platform/kernel/EntryCalls.h"
 #include "platform/win32/FileApi.h"
@@ -541,8 +542,9 @@ TEST_F(FileInfoStreamTest, RegistrationAndTheModuleStartup) {
   ZcHookList& list = ZcHookLists::Global().classRegistration;
   const uint32_t hooks = list.Count();
   ZcFileModuleUnitStartup();
-  ASSERT_EQ(list.Count(), hooks + 1);
+  ASSERT_EQ(list.Count(), hooks + 2);
   EXPECT_EQ(list.At(hooks), &RegisterFileInfoClass);
+  EXPECT_EQ(list.At(hooks + 1), &RegisterFileSpiderClass);
   EXPECT_EQ(AnyFileClassName().Std(), "ZcAnyFile");
 
   // Every application object built from now on holds an empty list.

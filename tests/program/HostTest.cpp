@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "crypt/tool/ZcVaultrixModule.h"
 #include "tests/program/HostTestSupport.h"
 
 namespace {
@@ -26,6 +27,9 @@ bool InstallLateOwner(bool starting) {
 }
 
 TEST_F(HostTest, StartUpAndShutDownRunInTheirOrder) {
+  // The encryption tool, started with the program's modules, owns the toggle
+  // from hook list 2 on; here a late owner stands in for it.
+  VaultrixInstall(false);
   hooks.lateStartup.Add(&InstallLateOwner);
   TraceListener names({"VWar"}, false);
   {
@@ -58,6 +62,7 @@ TEST_F(HostTest, StartUpAndShutDownRunInTheirOrder) {
   }
   delete LateOwner();
   LateOwner() = nullptr;
+  VaultrixInstall(true);
 }
 
 TEST_F(HostTest, AnEmptyCommandLineSendsNoNames) {

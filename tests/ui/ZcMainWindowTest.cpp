@@ -26,7 +26,7 @@ TEST_F(MainWindowTest, TheProgramsLayoutReadsWithOnlyRegisteredClasses) {
   EXPECT_EQ(main->GetSize().x, 800);
   EXPECT_EQ(main->GetSize().y, 600);
   EXPECT_EQ(main->MenuItems().size(), 13u);
-  EXPECT_EQ(main->Strings().size(), 112u);
+  EXPECT_EQ(main->Strings().size(), 115u);
   EXPECT_EQ(MessageTable, &main->Strings());
 }
 
@@ -36,6 +36,9 @@ TEST_F(MainWindowTest, TheMessageTableAnswersByIdFromTheLayout) {
       {Code("Ms06"), "Encryption complete - file saved"},
       {Code("Ms23"), "Select original file..."},
       {Code("Ms41"), "Text printed"},
+      {Code("VxNB"), "This command is not built yet"},
+      {Code("VxBs"), "Wait until the running operation has ended"},
+      {Code("Mes1"), "Folder cancelled"},
       {Code("BMP "), "Windows BMP"},   // a three-letter id, asked with a trailing space
       {Code("BMP") , "Windows BMP"},   // ... or a zero byte
       {Code("ZSTO"), "Object stream (ZST) file"},

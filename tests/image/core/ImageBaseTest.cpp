@@ -113,10 +113,10 @@ class TestImage : public ZcImage {
   void DrawEllipseAliased(const ZcRect&, const ZcRgbaFloats&, int32_t, int32_t, ZcImage*) override {}
   void FillPolygonAATyped(int32_t, const ZcPoint*, const ZcRgbaFloats&, bool, bool, bool, bool, bool, int32_t, double,
                           ZcImage*, const ZcRect*) override {}
-  uint8_t* AllocRowBuffer(int32_t) override { return nullptr; }
+  std::unique_ptr<uint8_t[]> AllocRowBuffer(int32_t) override { return nullptr; }
   void PutRow(const void*, int32_t, int32_t, int32_t) override {}
   void GetRow(void*, int32_t, int32_t, int32_t) override {}
-  uint8_t* ExportToDib() override { return nullptr; }
+  std::unique_ptr<uint8_t[]> ExportToDib() override { return nullptr; }
   void ImportFromBuffer(const void*, int32_t) override {}
   void ExportToBuffer(void*, int32_t) override {}
   void RotateQuarter(char) override {}

@@ -189,13 +189,14 @@ TEST(TypedImageStorageTest, SerialNamesInRowOrderMatchedExactly) {
   ZcShellCapture shell;
   ZcHookLists lists;
   AddTypedImageRegistrationHooks(lists.classRegistration);
-  EXPECT_EQ(lists.classRegistration.Count(), 5u);
+  EXPECT_EQ(lists.classRegistration.Count(), 6u);
   lists.RunClassRegistration();
 
-  const char* const built[] = {"ZcImageRgb24", "ZcImageRgba32", "ZcImageGray8", "ZcImageGray16", "ZcImageGrayA16"};
+  const char* const built[] = {"ZcImageRgb24",   "ZcImageRgba32",  "ZcImageGray8",
+                               "ZcImageGray16",  "ZcImageGrayA16", "ZcImageAlphaByte"};
   const ZcClassRegistry& registry = GetClassRegistry();
-  const int32_t first = registry.Size() - 5;
-  for (int32_t i = 0; i < 5; ++i) EXPECT_EQ(registry.At(first + i).key.Std(), built[i]);
+  const int32_t first = registry.Size() - 6;
+  for (int32_t i = 0; i < 6; ++i) EXPECT_EQ(registry.At(first + i).key.Std(), built[i]);
 
   int32_t count = 0;
   const ZcTypedImageRow* rows = TypedImageRows(count);
@@ -230,6 +231,10 @@ TEST(TypedImageStorageTest, MakersByTypeName) {
   ZcPtr<ZcImage> borrowed = ZcPtr<ZcImage>::Adopt(MakeImage(ZcString("ZcImageGray8"), 4, 4, 8, memory.data()));
   ASSERT_NE(borrowed.Get(), nullptr);
   EXPECT_EQ(borrowed->GetPixelBase(), memory.data());
+  ZcPtr<ZcImage> alpha = ZcPtr<ZcImage>::Adopt(MakeImage(ZcString("ZcImageAlphaByte"), 5, 2));
+  ASSERT_NE(alpha.Get(), nullptr);
+  EXPECT_EQ(alpha->GetPixelFamily(), ZcFourCC("AlpB"));
+  EXPECT_EQ(alpha->GetRowBytes(), 8);
   EXPECT_EQ(MakeImage(ZcString("ZcImageGray32"), 1, 1), nullptr);
   EXPECT_EQ(MakeImage(ZcString("ZcImageRgb24 "), 1, 1), nullptr);
 }

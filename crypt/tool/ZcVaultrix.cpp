@@ -1,0 +1,362 @@
+#include "crypt/tool/ZcVaultrix.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+#include "app/ZcNotices.h"
+#include "app/ZcPrefAccess.h"
+#include "foundation/ZcEventQue.h"
+#include "foundation/ZcShellServices.h"
+#include "foundation/ZcTextEventData.h"
+#include "foundation/ZcValueEventData.h"
+#include "platform/win32/User32.h"
+
+namespace {
+
+constexpr int16_t kPriority = 5;
+// Pixels of the editor's font per text column, and the narrowest wrap.
+constexpr int32_t kPixelsPerColumn = 8;
+constexpr int32_t kDefaultColumns = 100;
+constexpr int32_t kMinimumWrap = 40;
+
+constexpr ZcID kBannerText = ZcFourCC("BanT");
+constexpr ZcID kUnsavedQuestion = ZcFourCC("Ms20");
+constexpr ZcID kUnsavedSecondLine = ZcFourCC("Ms21");
+constexpr ZcID kWeakWarning = ZcFourCC("Ms25");
+constexpr ZcID kSaltReminder = ZcFourCC("Ms37");
+
+constexpr const char* kBannerKey = "Banner";
+
+ZcString Message(ZcID id) { return LookupMessageText(id, ZcString()); }
+
+// The four characters of a code, as a message names the command.
+ZcString CodeText(ZcID code) {
+  const char text[4] = {static_cast<char>(code >> 24), static_cast<char>(code >> 16), static_cast<char>(code >> 8),
+                        static_cast<char>(code)};
+  return ZcString(text, 4);
+}
+
+ZcPtr<ZcEventData> TextReply(const ZcString& text) { return ZcMake<ZcStringEventData>(text); }
+
+// A reply that carries a secret (the password, the salt): its copy of the
+// text is cleared when the asker drops it.
+class SecretTextEventData : public ZcStringEventData {
+ public:
+  explicit SecretTextEventData(const ZcString& secret) : ZcStringEventData(secret) {}
+  ~SecretTextEventData() override;
+};
+
+ZcPtr<ZcEventData> SecretReply(const ZcString& secret) { return ZcMake<SecretTextEventData>(secret); }
+ZcPtr<ZcEventData> BoolReply(bool value) { return ZcMake<ZcBoolEventData>(value); }
+
+// The settings that the start-up step registers, in their order.
+struct BoolSetting {
+  const char* key;
+  bool defaultValue;
+  ZcID code;
+};
+constexpr BoolSetting kBoolSettingsBeforeSalt[] = {{"ShowPass", false, ZcFourCC("UTep")}};
+constexpr BoolSetting kBoolSettingsAfterSalt[] = {
+    {"DelOrig", false, ZcFourCC("UTdo")},
+    {"UseSalt", false, ZcFourCC("UTus")},
+    {"HashPw", true, ZcFourCC("UThp")},
+    {"Added", true, ZcFourCC("UTas")},
+};
+
+void RegisterBoolSetting(const BoolSetting& setting) {
+  bool value = setting.defaultValue;
+  SyncBoolPref(value, ZcString(setting.key), setting.defaultValue, setting.code);
+}
+
+}  // namespace
+
+SecretTextEventData::~SecretTextEventData() { ZcClearSecretText(text); }
+
+// Marks the operation command that runs for as long as it lives.
+struct ZcVaultrix::Operation {
+  Operation(ZcVaultrix& tool, ZcID code) : m_Tool(tool), m_Previous(tool.m_RunningOperation) {
+    tool.m_RunningOperation = code;
+  }
+  ~Operation() { m_Tool.m_RunningOperation = m_Previous; }
+  Operation(const Operation&) = delete;
+  Operation& operator=(const Operation&) = delete;
+
+  ZcVaultrix& m_Tool;
+  ZcID m_Previous;
+};
+
+const ZcID ZcVaultrix::kCodes[kCodeCount] = {
+    ZcFourCC("UTec"), ZcFourCC("UTdc"), ZcFourCC("UTee"), ZcFourCC("UTes"), ZcFourCC("UTte"),
+    ZcFourCC("UTpw"), ZcFourCC("UTso"), ZcFourCC("UTcs"), ZcFourCC("PTtx"), ZcFourCC("UTei"),
+    ZcFourCC("UTbt"), ZcFourCC("UTh1"), ZcFourCC("UTh2"), ZcFourCC("UTh3"), ZcFourCC("UTst"),
+    ZcFourCC("UTsh"), ZcFourCC("UThf"), ZcFourCC("UTht"), ZcFourCC("ClTx"), ZcFourCC("UTba"),
+    ZcFourCC("UTaw"), ZcFourCC("FilA"), ZcFourCC("SFiA"), ZcFourCC("FilB"), ZcFourCC("SFiB"),
+};
+
+// One case per code, in subscription order (kCodes). The commands whose
+// parts come later answer through NotBuiltYet.
+const ZcVaultrix::CodeCase ZcVaultrix::kCases[kCodeCount] = {
+    {ZcFourCC("UTec"), &ZcVaultrix::NotBuiltYet, true},      // encrypt file
+    {ZcFourCC("UTdc"), &ZcVaultrix::NotBuiltYet, true},      // decrypt file
+    {ZcFourCC("UTee"), &ZcVaultrix::NotBuiltYet, true},      // edit encrypted text
+    {ZcFourCC("UTes"), &ZcVaultrix::NotBuiltYet, true},      // save encrypted text
+    {ZcFourCC("UTte"), &ZcVaultrix::EditorTextSent, false},  // the editor's text
+    {ZcFourCC("UTpw"), &ZcVaultrix::PasswordCase, false},
+    {ZcFourCC("UTso"), &ZcVaultrix::SaltCase, false},
+    {ZcFourCC("UTcs"), &ZcVaultrix::NotBuiltYet, false},   // copy salt
+    {ZcFourCC("PTtx"), &ZcVaultrix::NotBuiltYet, true},    // print text
+    {ZcFourCC("UTei"), &ZcVaultrix::NotBuiltYet, true},    // view encrypted image
+    {ZcFourCC("UTbt"), &ZcVaultrix::BannerCommand, true},
+    {ZcFourCC("UTh1"), &ZcVaultrix::HowToCommand, true},
+    {ZcFourCC("UTh2"), &ZcVaultrix::HowToCommand, true},
+    {ZcFourCC("UTh3"), &ZcVaultrix::HowToCommand, true},
+    {ZcFourCC("UTst"), &ZcVaultrix::StrengthCase, false},
+    {ZcFourCC("UTsh"), &ZcVaultrix::NotBuiltYet, true},    // hash of the password
+    {ZcFourCC("UThf"), &ZcVaultrix::NotBuiltYet, true},    // hash of a file
+    {ZcFourCC("UTht"), &ZcVaultrix::NotBuiltYet, true},    // hash of the editor text
+    {ZcFourCC("ClTx"), &ZcVaultrix::ClearText, false},
+    {ZcFourCC("UTba"), &ZcVaultrix::BannerSetting, false},
+    {ZcFourCC("UTaw"), &ZcVaultrix::AllowWeakSwitch, false},
+    {ZcFourCC("FilA"), &ZcVaultrix::FilePathQuery, false},
+    {ZcFourCC("SFiA"), &ZcVaultrix::NotBuiltYet, true},    // choose the original file
+    {ZcFourCC("FilB"), &ZcVaultrix::FilePathQuery, false},
+    {ZcFourCC("SFiB"), &ZcVaultrix::NotBuiltYet, true},    // choose the encrypted file
+};
+
+void ZcClearSecretText(ZcString& text) {
+  std::string& bytes = text.Std();
+  if (!bytes.empty()) ZcSecureZero(&bytes[0], bytes.size());
+  bytes.clear();
+}
+
+ZcVaultrix::~ZcVaultrix() {
+  ZcClearSecretText(m_Password);
+  ZcClearSecretText(m_SaltText);
+  ZcClearSecretText(m_StoredSalt);
+  ZcClearSecretText(m_PlainText);
+  m_ByteBuffer.Free();
+}
+
+ZcVaultrix* ZcVaultrix::Duplicate() const {
+  ZcVaultrix* copy = new (std::nothrow) ZcVaultrix();
+  if (copy == nullptr) return nullptr;
+  copy->m_FileA = m_FileA;
+  copy->m_FileB = m_FileB;
+  copy->m_FileC = m_FileC;
+  copy->m_PlainText = m_PlainText;
+  copy->m_Password = m_Password;
+  copy->m_StrengthLabel = m_StrengthLabel;
+  copy->m_MachineIdentity = m_MachineIdentity;
+  copy->m_SaltText = m_SaltText;
+  copy->m_StoredSalt = m_StoredSalt;
+  copy->m_AllowWeak = m_AllowWeak;
+  copy->m_TextChanged = m_TextChanged;
+  copy->m_Quitting = m_Quitting;
+  copy->m_ShowsDecryptedText = m_ShowsDecryptedText;
+  if (!m_ByteBuffer.IsEmpty()) {
+    if (!copy->m_ByteBuffer.Allocate(m_ByteBuffer.Size())) {
+      copy->Release();
+      return nullptr;
+    }
+    std::memcpy(copy->m_ByteBuffer.Data(), m_ByteBuffer.Data(), m_ByteBuffer.Size());
+  }
+  return copy;
+}
+
+bool& ZcVaultrix::SaltGeneratedThisRun() {
+  static bool generated = false;
+  return generated;
+}
+
+void ZcVaultrix::Subscribe() {
+  ZcEventQue* table = ZcEventQue::Get();
+  if (table == nullptr) return;
+  for (ZcID code : kCodes) table->AddRecipient(code, AsRecipient(), kPriority);
+}
+
+ZcPtr<ZcEventData> ZcVaultrix::HandleEvent(ZcID code, ZcEventRecipient* /*sender*/, ZcPtr<ZcEventData>& payload,
+                                           bool query) {
+  const CodeCase* found = std::find_if(std::begin(kCases), std::end(kCases),
+                                       [code](const CodeCase& entry) { return entry.code == code; });
+  if (found == std::end(kCases)) return ZcPtr<ZcEventData>();
+  if (!found->operation) return (this->*found->handler)(code, payload, query);
+  // A command asked as a query does nothing.
+  if (query) return ZcPtr<ZcEventData>();
+  if (m_RunningOperation != kNilID) {
+    ShowBusy(code);
+    return ZcPtr<ZcEventData>();
+  }
+  // An operation pumps messages, and a quit carried out from the pump
+  // releases the singleton: the component lives on until its handler is done.
+  ZcPtr<ZcVaultrix> self(this);
+  Operation running(*this, code);
+  return (this->*found->handler)(code, payload, query);
+}
+
+bool ZcVaultrix::RegisterPrefs(bool starting) {
+  if (!starting) return false;
+  for (const BoolSetting& setting : kBoolSettingsBeforeSalt) RegisterBoolSetting(setting);
+  ZcString storedSalt;
+  GetStringPref(storedSalt, ZcString("Salt"), ZcString(), ZcFourCC("UTsa"), false);
+  for (const BoolSetting& setting : kBoolSettingsAfterSalt) RegisterBoolSetting(setting);
+  return false;
+}
+
+void ZcVaultrix::StartUp() {
+  ShowBanner(false);
+  if (SaltGeneratedThisRun()) ShowMessage(Message(kSaltReminder), ZcString(), kMessageInfo);
+}
+
+bool ZcVaultrix::QuitStep() {
+  SetQuitting(true);
+  // The question of a quit asked while another operation pumps messages may
+  // not start the save: that would be a second operation over the same text.
+  const bool inOperation = m_RunningOperation != kNilID;
+  if (inOperation) return AskUnsavedText(true);
+  Operation asking(*this, ZcFourCC("PGcl"));
+  return AskUnsavedText(false);
+}
+
+bool ZcVaultrix::CheckUnsavedText() { return AskUnsavedText(false); }
+
+bool ZcVaultrix::AskUnsavedText(bool saveRefused) {
+  if (!m_TextChanged) return false;
+  const int32_t answer = AskYesNoCancel(Message(kUnsavedQuestion), Message(kUnsavedSecondLine));
+  switch (answer) {
+    case IDYES:
+      if (saveRefused) {
+        ShowBusy(ZcFourCC("UTes"));
+        return true;
+      }
+      if (SaveEncryptedText()) return true;
+      m_TextChanged = false;
+      return false;
+    case IDNO:
+      if (m_Quitting) m_TextChanged = false;
+      return false;
+    case IDCANCEL:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool ZcVaultrix::SaveEncryptedText() {
+  ShowNotBuiltYet(ZcFourCC("UTes"));
+  return true;
+}
+
+void ZcVaultrix::ShowNotBuiltYet(ZcID code) {
+  ShowMessage(Message(kNotBuiltYetMessage), CodeText(code), kMessageAlert);
+}
+
+void ZcVaultrix::ShowBusy(ZcID code) { ShowMessage(Message(kBusyMessage), CodeText(code), kMessageAlert); }
+
+int32_t ZcVaultrix::GetEditorColumns() {
+  ZcEventQue* table = ZcEventQue::Get();
+  if (table == nullptr) return kDefaultColumns;
+  const ZcPtr<ZcEventData> reply = table->Send(kEditorSize, AsRecipient(), ZcPtr<ZcEventData>(), true);
+  if (auto* size = ZcEventCast<ZcPointEventData>(reply)) return size->point.x / kPixelsPerColumn;
+  return kDefaultColumns;
+}
+
+void ZcVaultrix::ShowEditorText(const ZcString& text) {
+  const int32_t width = std::max(GetEditorColumns() - 2, kMinimumWrap);
+  ZcString wrapped(text);
+  wrapped.WordWrap(width);
+  if (ZcEventQue* table = ZcEventQue::Get()) {
+    // Sent without a sender, so this component's own case marks the text
+    // changed; it is cleared once the send is over.
+    table->Send(kEditorText, nullptr, ZcMake<ZcStringEventData>(wrapped));
+  }
+  m_TextChanged = false;
+  m_ShowsDecryptedText = false;
+}
+
+void ZcVaultrix::ShowBanner(bool forced) {
+  bool on = true;
+  SyncBoolPref(on, ZcString(kBannerKey), true, ZcFourCC("UTba"));
+  if (on || forced) ShowEditorText(Message(kBannerText));
+  m_TextChanged = false;
+}
+
+ZcPtr<ZcEventData> ZcVaultrix::NotBuiltYet(ZcID code, ZcPtr<ZcEventData>& /*payload*/, bool query) {
+  if (!query) ShowNotBuiltYet(code);
+  return ZcPtr<ZcEventData>();
+}
+
+ZcPtr<ZcEventData> ZcVaultrix::EditorTextSent(ZcID /*code*/, ZcPtr<ZcEventData>& /*payload*/, bool query) {
+  // The editor itself answers the query with its text.
+  if (!query) m_TextChanged = true;
+  return ZcPtr<ZcEventData>();
+}
+
+ZcPtr<ZcEventData> ZcVaultrix::PasswordCase(ZcID /*code*/, ZcPtr<ZcEventData>& payload, bool query) {
+  if (query) return SecretReply(m_Password);
+  auto* typed = ZcEventCast<ZcStringEventData>(payload);
+  if (typed == nullptr) return ZcPtr<ZcEventData>();
+  ZcClearSecretText(m_Password);
+  m_Password = typed->text;
+  return ZcPtr<ZcEventData>();
+}
+
+ZcPtr<ZcEventData> ZcVaultrix::SaltCase(ZcID /*code*/, ZcPtr<ZcEventData>& payload, bool query) {
+  if (query) return SecretReply(m_SaltText);
+  auto* typed = ZcEventCast<ZcStringEventData>(payload);
+  if (typed == nullptr) return ZcPtr<ZcEventData>();
+  ZcClearSecretText(m_SaltText);
+  m_SaltText = typed->text;
+  return ZcPtr<ZcEventData>();
+}
+
+ZcPtr<ZcEventData> ZcVaultrix::StrengthCase(ZcID /*code*/, ZcPtr<ZcEventData>& /*payload*/, bool query) {
+  if (query) return TextReply(m_StrengthLabel);
+  return ZcPtr<ZcEventData>();
+}
+
+ZcPtr<ZcEventData> ZcVaultrix::BannerCommand(ZcID /*code*/, ZcPtr<ZcEventData>& /*payload*/, bool /*query*/) {
+  if (CheckUnsavedText()) return ZcPtr<ZcEventData>();
+  ShowBanner(true);
+  return ZcPtr<ZcEventData>();
+}
+
+ZcPtr<ZcEventData> ZcVaultrix::HowToCommand(ZcID code, ZcPtr<ZcEventData>& /*payload*/, bool /*query*/) {
+  // 'UTh1' to 'UTh3' show How1 to How3.
+  const ZcID text = ZcFourCC("How0") + (code - ZcFourCC("UTh0"));
+  if (CheckUnsavedText()) return ZcPtr<ZcEventData>();
+  ShowEditorText(Message(text));
+  return ZcPtr<ZcEventData>();
+}
+
+ZcPtr<ZcEventData> ZcVaultrix::ClearText(ZcID /*code*/, ZcPtr<ZcEventData>& /*payload*/, bool query) {
+  if (query) return ZcPtr<ZcEventData>();
+  ZcClearSecretText(m_PlainText);
+  m_ShowsDecryptedText = false;
+  if (ZcEventQue* table = ZcEventQue::Get()) table->Send(kEditorText, nullptr, ZcMake<ZcStringEventData>(m_PlainText));
+  return ZcPtr<ZcEventData>();
+}
+
+ZcPtr<ZcEventData> ZcVaultrix::BannerSetting(ZcID code, ZcPtr<ZcEventData>& /*payload*/, bool query) {
+  bool on = true;
+  SyncBoolPref(on, ZcString(kBannerKey), true, code);
+  if (query) return BoolReply(on);
+  SetBoolPref(!on, ZcString(kBannerKey), true, code);
+  return ZcPtr<ZcEventData>();
+}
+
+ZcPtr<ZcEventData> ZcVaultrix::AllowWeakSwitch(ZcID /*code*/, ZcPtr<ZcEventData>& /*payload*/, bool query) {
+  if (query) return BoolReply(m_AllowWeak);
+  m_AllowWeak = !m_AllowWeak;
+  if (m_AllowWeak) ShowMessage(Message(kWeakWarning), ZcString(), kMessageAlert);
+  return ZcPtr<ZcEventData>();
+}
+
+ZcPtr<ZcEventData> ZcVaultrix::FilePathQuery(ZcID code, ZcPtr<ZcEventData>& /*payload*/, bool query) {
+  // A typed path is taken by the preference itself.
+  if (!query) return ZcPtr<ZcEventData>();
+  const bool original = code == ZcFourCC("FilA");
+  ZcString& path = original ? m_FileA : m_FileB;
+  GetStringPref(path, ZcString(original ? "FileA" : "FileB"), ZcString(), code, false);
+  return TextReply(path);
+}

@@ -1,0 +1,167 @@
+#pragma once
+// ZcVaultrix: the one component of the file encryption tool. It holds the
+// tool's working state (the file paths, the password, the salt, the last
+// decrypted bytes and three flags), keeps the tool's settings as preferences
+// and receives all 25 of the tool's event codes through one HandleEvent.
+//
+// Windows, menu items and preferences reach it only through the event table;
+// the module (ZcVaultrixModule.h) creates the one instance, subscribes it and
+// calls its hooks.
+//
+// Events, by kind:
+//  - values ('UTpw', 'UTso', 'UTst', 'FilA', 'FilB', 'UTba', 'UTaw'): a query
+//    is answered with a new payload holding the current value;
+//  - commands: a query does nothing. The operation commands ('UTec', 'UTdc',
+//    'UTee', 'UTes', 'UTei', 'PTtx', 'UTsh', 'UThf', 'UTht', 'UTbt',
+//    'UTh1'-'UTh3', 'SFiA', 'SFiB') pump window messages (progress, boxes,
+//    dialogs), so while one runs every other one is refused with an alert
+//    instead of starting a second operation over the same state;
+//  - commands of this program that are not built yet answer with one alert
+//    that says so (ShowNotBuiltYet), never silently.
+//
+// The password, the salt and the decrypted bytes are secrets: strings that
+// held them are cleared before they are dropped, and the byte block is
+// cleared before it is freed.
+
+#include <cstdint>
+
+#include "crypt/ZcByteBuffer.h"
+#include "foundation/ZcEventData.h"
+#include "foundation/ZcEventRecipient.h"
+#include "foundation/ZcFourCC.h"
+#include "foundation/ZcInlineSerialization.h"
+#include "foundation/ZcString.h"
+
+class ZcVaultrix : public ZcInlineSerialization, public ZcEventRecipient {
+ public:
+  // The tool's codes, in the order the component subscribes to them.
+  static constexpr int32_t kCodeCount = 25;
+  static const ZcID kCodes[kCodeCount];
+  // The editor pane's text and size codes.
+  static constexpr ZcID kEditorText = ZcFourCC("UTte");
+  static constexpr ZcID kEditorSize = ZcFourCC("UTsz");
+  // The tool's own messages: a command of a part not built yet, and an
+  // operation refused because another one runs.
+  static constexpr ZcID kNotBuiltYetMessage = ZcFourCC("VxNB");
+  static constexpr ZcID kBusyMessage = ZcFourCC("VxBs");
+
+  // Every member empty or false; reads no preference, subscribes to nothing.
+  ZcVaultrix() = default;
+  ZcVaultrix(const ZcVaultrix&) = delete;
+  ZcVaultrix& operator=(const ZcVaultrix&) = delete;
+  // Clears the secrets; the recipient part leaves the event table.
+  ~ZcVaultrix() override;
+
+  ZcString ClassName() const override { return ZcString("ZcVaultrix"); }
+  // A new component (count 1) with this one's strings, flags and decrypted
+  // bytes (in a block of its own); no subscriptions. Null when memory runs
+  // out. (Clone, inherited, makes a default one by class name.)
+  ZcVaultrix* Duplicate() const;
+
+  ZcPtr<ZcEventData> HandleEvent(ZcID code, ZcEventRecipient* sender, ZcPtr<ZcEventData>& payload,
+                                 bool query) override;
+
+  // Subscribes the recipient part to the 25 codes with priority 5, in order.
+  void Subscribe();
+
+  // Hook of list 3: with true registers the six settings with their
+  // defaults and codes, so they exist before the check boxes query them.
+  static bool RegisterPrefs(bool starting);
+
+  // The late start-up step: the banner (when the setting "Banner" is on),
+  // then the reminder to keep a salt made in this run.
+  void StartUp();
+  // The quit step: sets the quitting flag and asks the unsaved-text question;
+  // true refuses the quit.
+  bool QuitStep();
+
+  // The unsaved-text question (see the .cpp); true when the caller must stop.
+  bool CheckUnsavedText();
+  // The banner text BanT into the editor when the setting is on or `forced`;
+  // the text-changed flag is false afterwards either way.
+  void ShowBanner(bool forced);
+  // Wraps a copy of `text` to the editor's width, puts it into the editor and
+  // clears the text-changed flag.
+  void ShowEditorText(const ZcString& text);
+  // Text columns of the editor pane (its width / 8), 100 when it does not
+  // answer.
+  int32_t GetEditorColumns();
+
+  // Whether the editor holds text that must not be replaced by another
+  // component's text: changed by the user, or decrypted.
+  bool EditorHoldsProtectedText() const { return m_TextChanged || m_ShowsDecryptedText; }
+
+  void SetTextChanged(bool changed) { m_TextChanged = changed; }
+  bool TextChanged() const { return m_TextChanged; }
+  void SetQuitting(bool quitting) { m_Quitting = quitting; }
+  bool Quitting() const { return m_Quitting; }
+  // Set when decrypted text is put into the editor; putting the banner, a
+  // how-to text or an empty text there clears it.
+  void SetShowsDecryptedText(bool shows) { m_ShowsDecryptedText = shows; }
+  bool AllowWeak() const { return m_AllowWeak; }
+  // The operation command running now, kNilID when none.
+  ZcID RunningOperation() const { return m_RunningOperation; }
+
+  const ZcString& FileA() const { return m_FileA; }
+  const ZcString& FileB() const { return m_FileB; }
+  const ZcString& Password() const { return m_Password; }
+  const ZcString& SaltText() const { return m_SaltText; }
+  ZcByteBuffer& ByteBuffer() { return m_ByteBuffer; }
+
+  // Set when this run made and stored a new salt; the late start-up step then
+  // reminds the user to keep it.
+  static bool& SaltGeneratedThisRun();
+
+ private:
+  struct Operation;
+  using Handler = ZcPtr<ZcEventData> (ZcVaultrix::*)(ZcID code, ZcPtr<ZcEventData>& payload, bool query);
+  struct CodeCase {
+    ZcID code;
+    Handler handler;
+    bool operation;  // refused while another operation runs
+  };
+  static const CodeCase kCases[kCodeCount];
+
+  ZcEventRecipient* AsRecipient() { return this; }
+
+  // Case handlers.
+  ZcPtr<ZcEventData> NotBuiltYet(ZcID code, ZcPtr<ZcEventData>& payload, bool query);
+  ZcPtr<ZcEventData> EditorTextSent(ZcID code, ZcPtr<ZcEventData>& payload, bool query);
+  ZcPtr<ZcEventData> PasswordCase(ZcID code, ZcPtr<ZcEventData>& payload, bool query);
+  ZcPtr<ZcEventData> SaltCase(ZcID code, ZcPtr<ZcEventData>& payload, bool query);
+  ZcPtr<ZcEventData> StrengthCase(ZcID code, ZcPtr<ZcEventData>& payload, bool query);
+  ZcPtr<ZcEventData> BannerCommand(ZcID code, ZcPtr<ZcEventData>& payload, bool query);
+  ZcPtr<ZcEventData> HowToCommand(ZcID code, ZcPtr<ZcEventData>& payload, bool query);
+  ZcPtr<ZcEventData> ClearText(ZcID code, ZcPtr<ZcEventData>& payload, bool query);
+  ZcPtr<ZcEventData> BannerSetting(ZcID code, ZcPtr<ZcEventData>& payload, bool query);
+  ZcPtr<ZcEventData> AllowWeakSwitch(ZcID code, ZcPtr<ZcEventData>& payload, bool query);
+  ZcPtr<ZcEventData> FilePathQuery(ZcID code, ZcPtr<ZcEventData>& payload, bool query);
+
+  // The question itself. `saveRefused`: the save that Yes asks for would run
+  // inside another operation, so it is refused (and the caller stops).
+  bool AskUnsavedText(bool saveRefused);
+  // Saving the editor text encrypted; true when not saved.
+  bool SaveEncryptedText();
+  // The one answer of every command whose part is not built yet.
+  void ShowNotBuiltYet(ZcID code);
+  void ShowBusy(ZcID code);
+
+  ZcString m_FileA;
+  ZcString m_FileB;
+  ZcString m_FileC;
+  ZcString m_PlainText;
+  ZcString m_Password;
+  ZcString m_StrengthLabel;
+  ZcString m_MachineIdentity;
+  ZcString m_SaltText;
+  ZcString m_StoredSalt;
+  bool m_AllowWeak = false;
+  bool m_TextChanged = false;
+  bool m_Quitting = false;
+  bool m_ShowsDecryptedText = false;
+  ZcID m_RunningOperation = kNilID;
+  ZcByteBuffer m_ByteBuffer;
+};
+
+// Overwrites a string's characters with zeros, then empties it.
+void ZcClearSecretText(ZcString& text);

@@ -1,0 +1,3 @@
+#include "filetools/ZcTableEventData.h"
+
+ZcString ZcTableEventData::GetClassName() const { return ZcString("ZcTableEventData"); }

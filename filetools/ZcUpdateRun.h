@@ -1,0 +1,61 @@
+#pragma once
+// The update run and what it is built from: the paths of the update file
+// and of the program file, the judgement of the update file against the
+// program, the update script and the writer that puts it on disk, and the
+// date text of the installed program.
+//
+// The program file is the program folder and file name the application
+// object holds, a name ending "Dbg.exe" taken with ".exe" instead (a debug
+// build updates and restarts its release twin). The update file is the same
+// name in the update folder. An update folder that is empty, or neither
+// absolute nor beginning with '.' (the stored default
+// "S:\Programs\PellorySafe"), is not set: the update file is then not found,
+// its path shown as built. A folder beginning with '.' lies in the program
+// folder. Only a regular file counts as found.
+//
+// The run writes the script "Update.sh" into the program folder and starts
+// it with the shell: it holds no path; the update file, the program file and
+// this process's id reach it as arguments. It waits for this process to end
+// (at most 30 s), copies the update file beside the program, renames the
+// complete copy over it and starts it; on any failure the program stays as
+// it was and is not started.
+
+#include <cstdint>
+
+#include "foundation/ZcString.h"
+
+inline constexpr const char* kUpdateScriptName = "Update.sh";
+// The script's lines, ended by LF.
+extern const char* const kUpdateScriptLines[];
+extern const int32_t kUpdateScriptLineCount;
+
+enum class ZcUpdateState : int32_t {
+  kNotFound,  // no update folder, no regular file there, or no time
+  kOlder,
+  kSame,      // last writes in the same second
+  kNewer,
+};
+
+struct ZcUpdateCheck {
+  ZcString updateFile;   // as built, also when the folder is not set
+  ZcString programFile;
+  ZcString updateDate;   // "2024-03-05_09-07-02" of the last write
+  ZcUpdateState state = ZcUpdateState::kNotFound;
+};
+
+// Reads "UpdateFolder" and the application object and judges the update
+// file by its last write against the program file's.
+ZcUpdateCheck CheckForUpdate();
+
+// Writes the lines, each followed by `lineEnd`, as the whole new file at
+// `path`: through a temporary file in the folder that replaces the name only
+// when complete (a link at the name is replaced, never followed), mode 0600.
+// On failure shows the create alert with the path, sends 'MeTe' "Cannot
+// create file" and answers true; the file at the path is then unchanged.
+[[nodiscard]] bool WriteTextLines(const ZcString& path, const ZcStringList& lines,
+                                  const char* lineEnd = "\r\n");
+
+// out = "2024-03-05_09-07-02": the local time of the program file's last
+// write, or of its creation when that is later; "" when it cannot be read.
+// The name is taken as it stands ("Dbg.exe" included). Answers false.
+bool GetProgramDateText(ZcString& out);

@@ -1,0 +1,122 @@
+// The tool's texts, questions and refusals as the user meets them, through
+// the program run whole by the ui-script tool.
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+struct ScriptRun {
+  std::vector<std::string> lines;
+  int status = -1;
+};
+
+ScriptRun RunScript(const std::string& script) {
+  ZcTempFolder folder;
+  const std::string path = folder.File("script.txt");
+  std::ofstream(path) << script;
+  ScriptRun run;
+  const std::string command = std::string(UI_SCRIPT_PATH) + " < " + path + " 2>/dev/null";
+  FILE* output = popen(command.c_str(), "r");
+  if (output == nullptr) return run;
+  std::string line;
+  for (int c; (c = std::fgetc(output)) != EOF;) {
+    if (c != '\n') {
+      line += static_cast<char>(c);
+      continue;
+    }
+    run.lines.push_back(line);
+    line.clear();
+  }
+  const int status = pclose(output);
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+TEST(UiScriptRun, TheToolAnswersTheUserThroughTheRunningProgram) {
+  ZcTestHome home;
+  const ScriptRun run = RunScript(
+      "# the allow-weak switch starts off on every run\n"
+      "query UTaw\n"
+      "send UTaw\n"
+      "query UTaw\n"
+      "editor \"draft\"\n"
+      "answer cancel\n"
+      "send UTh3\n"
+      "send UTdc\n"
+      "query UTsz\n"
+      "answer yes\n"
+      "answer no\n"
+      "quit\n");
+  ASSERT_EQ(run.status, 0);
+  ASSERT_FALSE(run.lines.empty());
+  // The banner, wrapped for the editor's 45 columns, comes first.
+  EXPECT_EQ(run.lines[0].rfind("EDITOR: \"Welcome to PellorySafe.\\r\\n\\r\\n", 0), 0u) << run.lines[0];
+  const std::vector<std::string> rest(run.lines.begin() + 1, run.lines.end());
+  const std::vector<std::string> expected = {
+      "UTaw: bool false",
+      "alert: Warning: Weak passwords can compromise security! | ",
+      "UTaw: bool true",
+      // Cancel keeps the draft: no how-to text follows.
+      "BOX: The text has changed. | Would you like to save your changes? -> cancel",
+      "alert: This command is not built yet | UTdc",
+      "UTsz: point 380 560",
+      // The quit's Yes asks for a save that is not built yet: the quit is
+      // refused and the draft kept; at the end of the script the close box
+      // asks again, and No lets the program end.
+      "BOX: The text has changed. | Would you like to save your changes? -> yes",
+      "alert: This command is not built yet | UTes",
+      "BOX: The text has changed. | Would you like to save your changes? -> no",
+      "exit 0",
+  };
+  EXPECT_EQ(rest, expected);
+}
+
+TEST(UiScriptRun, ChooserRepliesAreTakenInScriptOrder) {
+  ZcTestHome home;
+  ZcTempFolder chosen;
+  const ScriptRun run = RunScript("watch FolA\n"
+                                  "dialog choose \"" + chosen.Path() + "\"\n"
+                                  "send SFlA\n"
+                                  "dialog cancel\n"
+                                  "send SFlB\n"
+                                  "send SFlC\n");
+  ASSERT_EQ(run.status, 0);
+  std::vector<std::string> seen;
+  for (const std::string& line : run.lines)
+    if (line.rfind("DIALOG: ", 0) == 0 || line.rfind("FolA: ", 0) == 0) seen.push_back(line);
+  // A chooser with no reply queued is cancelled.
+  EXPECT_EQ(seen, (std::vector<std::string>{"DIALOG: Select Folder A... |  -> " + chosen.Path(),
+                                            "FolA: string \"" + chosen.Path() + "\"",
+                                            "DIALOG: Select Folder B... |  -> cancel",
+                                            "DIALOG: Select Folder C... |  -> cancel"}));
+  EXPECT_EQ(run.lines.back(), "exit 0");
+}
+
+TEST(UiScriptRun, ALineThatCannotBeReadStopsTheRun) {
+  ZcTestHome home;
+  struct Case {
+    const char* script;
+    const char* error;
+  };
+  for (const Case& entry : {Case{"query UTaw\nbogus\n", "ERROR: line 2: unknown action: bogus"},
+                            Case{"send UTpw string \"open\n", "ERROR: line 1: a quoted text is not closed"},
+                            Case{"send UTpw bool maybe\n", "ERROR: line 1: bool is true or false: maybe"},
+                            Case{"query UT\n", "ERROR: line 1: an event code has four characters: UT"},
+                            Case{"answer perhaps\n", "ERROR: line 1: answer is ok, yes, no or cancel: perhaps"}}) {
+    SCOPED_TRACE(entry.script);
+    const ScriptRun run = RunScript(entry.script);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.lines, std::vector<std::string>{entry.error});
+  }
+}
+
+}  // namespace

@@ -1,0 +1,147 @@
+#pragma once
+// Shared fixture of the encryption tool's tests: a fresh preference store,
+// shell services that record messages and look texts up in a small message
+// table, the system box double answering from a script, a stand-in editor
+// pane, and the tool's component installed as the program installs it.
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app/ZcPrefAccess.h"
+#include "app/ZcPrefsModule.h"
+#include "app/ZcShellLinks.h"
+#include "app/ZcSystemUi.h"
+#include "crypt/tool/ZcVaultrix.h"
+#include "crypt/tool/ZcVaultrixModule.h"
+#include "foundation/ZcEventQue.h"
+#include "foundation/ZcShellServices.h"
+#include "foundation/ZcTextEventData.h"
+#include "foundation/ZcValueEventData.h"
+#include "tests/support/TestSupport.h"
+
+inline ZcID Code(const char* text) {
+  return (static_cast<ZcID>(text[0]) << 24) | (static_cast<ZcID>(text[1]) << 16) |
+         (static_cast<ZcID>(text[2]) << 8) | static_cast<ZcID>(text[3]);
+}
+
+// Default services with a message table of the texts the tests look for.
+// The value of a bool reply: 0 or 1, -1 for no bool reply.
+inline int BoolOf(const ZcPtr<ZcEventData>& reply) {
+  auto* flag = ZcEventCast<ZcBoolEventData>(reply);
+  return flag ? static_cast<int>(flag->value) : -1;
+}
+
+class TableServices : public ZcDefaultShellServices {
+ public:
+  TableServices() { SetEcho(false); }
+  ZcString LookupMessageText(uint32_t id, const ZcString& /*fallback*/) override {
+    auto found = table.find(id);
+    return found == table.end() ? ZcString() : ZcString(found->second.c_str());
+  }
+  std::map<uint32_t, std::string> table = {
+      {Code("BanT"), "Welcome. This banner explains the program and its terms of use in a few lines."},
+      {Code("How1"), "Getting started"},
+      {Code("How2"), "How to encrypt a file"},
+      {Code("How3"), "How to edit text and decrypt files"},
+      {Code("Ms20"), "The text has changed."},
+      {Code("Ms21"), "Would you like to save your changes?"},
+      {Code("Ms25"), "Warning: Weak passwords can compromise security!"},
+      {Code("Ms37"), "Make sure to save Salt value"},
+      {Code("VxNB"), "This command is not built yet"},
+      {Code("VxBs"), "Wait until the running operation has ended"},
+  };
+};
+
+// The editor pane as the tool sees it: answers its size and its text, takes
+// the texts sent to it, and sends its text as a key release does.
+class EditorStandIn : public ZcEventRecipient {
+ public:
+  explicit EditorStandIn(int width) : m_Width(width) {
+    ZcEventQue::Get()->AddRecipient(Code("UTte"), this, 5);
+    if (width > 0) ZcEventQue::Get()->AddRecipient(Code("UTsz"), this, 5);
+  }
+  ZcPtr<ZcEventData> HandleEvent(ZcID code, ZcEventRecipient*, ZcPtr<ZcEventData>& payload, bool query) override {
+    if (code == Code("UTsz")) return query ? ZcMake<ZcPointEventData>(ZcPoint{m_Width, 560}) : nullptr;
+    if (query) return ZcMake<ZcStringEventData>(ZcString(text.c_str()));
+    if (auto* sent = ZcEventCast<ZcStringEventData>(payload)) {
+      text = sent->text.Std();
+      taken.push_back(text);
+    }
+    return nullptr;
+  }
+  // A key release in the pane.
+  void KeyRelease(const std::string& typed) {
+    text = typed;
+    ZcEventQue::Get()->Send(Code("UTte"), this, ZcMake<ZcStringEventData>(ZcString(typed.c_str())));
+  }
+
+  std::string text;
+  std::vector<std::string> taken;
+
+ private:
+  int m_Width;
+};
+
+// The preference classes enter the registry once (it keeps the first entry
+// of a name).
+inline void RegisterPrefClassesOnce() {
+  static const bool done = [] {
+    uint32_t count = 0;
+    const ZcPrefClassRegistration* table = PrefClassRegistrations(count);
+    for (uint32_t i = 0; i < count; ++i) table[i].hook(true);
+    return true;
+  }();
+  (void)done;
+}
+
+class VaultrixTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    RegisterPrefClassesOnce();
+    ForgetPrefs();
+    m_Services = InstallShellServices(&services);
+    m_Ui = InstallSystemUi(&GetSystemUiDouble());
+    GetSystemUiDouble().Forget();
+    GetSystemUiDouble().SetEcho(false);
+    m_Link = InstallEncryptionToolLink(nullptr);
+    ZcVaultrix::SaltGeneratedThisRun() = false;
+    VaultrixInstall(true);
+  }
+  void TearDown() override {
+    VaultrixInstall(false);
+    InstallEncryptionToolLink(m_Link);
+    GetSystemUiDouble().Forget();
+    InstallSystemUi(m_Ui);
+    InstallShellServices(m_Services);
+    ForgetPrefs();
+  }
+
+  ZcVaultrix& Tool() { return *VaultrixSingleton(); }
+  static ZcPtr<ZcEventData> Send(const char* code, ZcPtr<ZcEventData> payload = nullptr, bool query = false) {
+    return ZcEventQue::Get()->Send(Code(code), nullptr, payload, query);
+  }
+  static ZcPtr<ZcEventData> Query(const char* code) { return Send(code, nullptr, true); }
+  // "kind: title | text" of every message shown so far.
+  std::vector<std::string> Messages() const {
+    std::vector<std::string> lines;
+    for (const ZcShownMessage& shown : services.ShownMessages())
+      lines.push_back(std::to_string(shown.kind) + ": " + shown.title.Std() + " | " + shown.text.Std());
+    return lines;
+  }
+  static std::vector<std::string> Boxes() {
+    std::vector<std::string> texts;
+    for (const ZcShownBox& box : GetSystemUiDouble().Boxes()) texts.push_back(box.text.Std());
+    return texts;
+  }
+
+  ZcTestHome home;
+  TableServices services;
+
+ private:
+  ZcShellServices* m_Services = nullptr;
+  ZcSystemUi* m_Ui = nullptr;
+  ZcEncryptionToolLink* m_Link = nullptr;
+};

@@ -1,0 +1,232 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "foundation/ZcHookList.h"
+#include "foundation/ZcStreamable.h"
+#include "platform/win32/User32.h"
+#include "tests/crypt/tool/VaultrixTestSupport.h"
+
+namespace {
+
+TEST_F(VaultrixTest, InstallMakesTheComponentTheFirstSubscriberOfItsCodes) {
+  // The order the tool subscribes in, as its users rely on it.
+  const char* const expected[ZcVaultrix::kCodeCount] = {
+      "UTec", "UTdc", "UTee", "UTes", "UTte", "UTpw", "UTso", "UTcs", "PTtx", "UTei", "UTbt", "UTh1", "UTh2",
+      "UTh3", "UTst", "UTsh", "UThf", "UTht", "ClTx", "UTba", "UTaw", "FilA", "SFiA", "FilB", "SFiB"};
+  ZcVaultrix* first = VaultrixSingleton().Get();
+  ASSERT_NE(first, nullptr);
+  // A second install replaces the component: only the new one is subscribed.
+  VaultrixInstall(true);
+  ZcVaultrix* second = VaultrixSingleton().Get();
+  for (int i = 0; i < ZcVaultrix::kCodeCount; ++i) {
+    SCOPED_TRACE(expected[i]);
+    EXPECT_EQ(ZcVaultrix::kCodes[i], Code(expected[i]));
+    const auto subscriptions = ZcEventQue::Get()->SubscriptionsOf(Code(expected[i]));
+    ASSERT_FALSE(subscriptions.empty());
+    EXPECT_EQ(subscriptions.front().recipient, static_cast<ZcEventRecipient*>(second));
+    EXPECT_EQ(subscriptions.front().priority, 5);
+    int count = 0;
+    for (const auto& entry : subscriptions) count += entry.recipient == static_cast<ZcEventRecipient*>(second);
+    EXPECT_EQ(count, 1);
+  }
+  // Asked with false it releases the component, which leaves the table, and
+  // the shell's defaults stand again.
+  VaultrixInstall(false);
+  EXPECT_FALSE(VaultrixSingleton());
+  EXPECT_TRUE(ZcEventQue::Get()->SubscriptionsOf(Code("UTec")).empty() ||
+              ZcEventQue::Get()->SubscriptionsOf(Code("UTec")).front().recipient !=
+                  static_cast<ZcEventRecipient*>(second));
+  EXPECT_FALSE(GetEncryptionToolLink().RefusesQuit());
+}
+
+TEST_F(VaultrixTest, ClassRegistrationMakesTheComponentByName) {
+  RegisterVaultrixClass(true);
+  ZcPtr<ZcStreamable> made = ZcPtr<ZcStreamable>::Adopt(CreateObjectByClassName(ZcString("ZcVaultrix")));
+  ASSERT_TRUE(made);
+  EXPECT_EQ(made->GetClassName().Std(), "ZcVaultrix");
+  // Made by name it is a fresh component, subscribed to nothing.
+  auto* tool = dynamic_cast<ZcVaultrix*>(made.Get());
+  ASSERT_NE(tool, nullptr);
+  EXPECT_TRUE(tool->Password().IsEmpty());
+}
+
+TEST_F(VaultrixTest, RegisterPrefsCreatesTheSixSettingsOnTheirCodes) {
+  ZcVaultrix::RegisterPrefs(true);
+  struct Setting {
+    const char* key;
+    const char* code;
+    bool value;
+  };
+  const Setting settings[] = {{"ShowPass", "UTep", false}, {"DelOrig", "UTdo", false}, {"UseSalt", "UTus", false},
+                              {"HashPw", "UThp", true},    {"Added", "UTas", true}};
+  for (const Setting& setting : settings) {
+    SCOPED_TRACE(setting.key);
+    bool value = !setting.value;
+    EXPECT_TRUE(ReadBoolPref(value, ZcString(setting.key)));
+    EXPECT_EQ(value, setting.value);
+    // The check box learns the value by asking the code.
+    EXPECT_EQ(BoolOf(Query(setting.code)), static_cast<int>(setting.value));
+  }
+  // The stored salt answers on its own code.
+  EXPECT_TRUE(ZcEventCast<ZcStringEventData>(ZcPtr<ZcEventData>(Query("UTsa"))) != nullptr);
+  // Stored values win over the defaults at the next registration.
+  EXPECT_TRUE(SetBoolPref(false, ZcString("HashPw"), true, Code("UThp")));
+  ZcVaultrix::RegisterPrefs(true);
+  EXPECT_FALSE(GetBoolPref(ZcString("HashPw"), true));
+}
+
+TEST_F(VaultrixTest, LateStartupShowsTheBannerAndTheSaltReminder) {
+  EditorStandIn editor(380);
+  ZcVaultrix::SaltGeneratedThisRun() = true;
+  VaultrixStartStopHook(true);
+  ASSERT_EQ(editor.taken.size(), 1u);
+  EXPECT_EQ(editor.taken[0], "Welcome. This banner explains the program\r\nand its terms of use in a few lines.");
+  EXPECT_FALSE(Tool().TextChanged());
+  EXPECT_EQ(Messages(), std::vector<std::string>{"5: Make sure to save Salt value | "});
+}
+
+TEST_F(VaultrixTest, LateStartupWithTheBannerOffShowsNothing) {
+  EditorStandIn editor(380);
+  EXPECT_TRUE(SetBoolPref(false, ZcString("Banner"), true, Code("UTba")));
+  Tool().SetTextChanged(true);
+  VaultrixStartStopHook(true);
+  EXPECT_TRUE(editor.taken.empty());
+  EXPECT_FALSE(Tool().TextChanged());
+  EXPECT_TRUE(Messages().empty());
+}
+
+// The quit step through the shell's link, for each answer to the question.
+struct QuitCase {
+  int answer;
+  bool refused;
+  bool changedAfter;
+  std::vector<std::string> messages;
+};
+
+class VaultrixQuitTest : public VaultrixTest, public ::testing::WithParamInterface<QuitCase> {};
+
+TEST_P(VaultrixQuitTest, UnsavedTextQuestionDecidesTheQuit) {
+  EditorStandIn editor(380);
+  editor.KeyRelease("my notes");
+  GetSystemUiDouble().ScriptAnswer(GetParam().answer);
+  EXPECT_EQ(GetEncryptionToolLink().RefusesQuit(), GetParam().refused);
+  EXPECT_EQ(Boxes(), std::vector<std::string>{"The text has changed.\nWould you like to save your changes?"});
+  EXPECT_TRUE(Tool().Quitting());
+  EXPECT_EQ(Tool().TextChanged(), GetParam().changedAfter);
+  EXPECT_EQ(Messages(), GetParam().messages);
+  EXPECT_EQ(editor.text, "my notes");
+  // The shell asks the hook a second time: after No nothing is asked again.
+  if (!GetParam().refused) {
+    EXPECT_FALSE(VaultrixStartStopHook(false));
+    EXPECT_EQ(Boxes().size(), 1u);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, VaultrixQuitTest,
+    ::testing::Values(
+        // Saving is not built yet: the save does not happen, so the quit is
+        // refused and the text stays.
+        QuitCase{IDYES, true, true, {"1: This command is not built yet | UTes"}},
+        QuitCase{IDNO, false, false, {}}, QuitCase{IDCANCEL, true, true, {}}));
+
+TEST_F(VaultrixTest, QuitWithUnchangedTextAsksNothing) {
+  EXPECT_FALSE(GetEncryptionToolLink().RefusesQuit());
+  EXPECT_TRUE(Boxes().empty());
+  EXPECT_TRUE(Tool().Quitting());
+}
+
+TEST_F(VaultrixTest, EditorHoldsProtectedTextFollowsChangesAndDecryptedText) {
+  EditorStandIn editor(380);
+  ZcEncryptionToolLink& link = GetEncryptionToolLink();
+  EXPECT_FALSE(link.EditorHoldsProtectedText());
+  editor.KeyRelease("typed");
+  EXPECT_TRUE(link.EditorHoldsProtectedText());
+  GetSystemUiDouble().ScriptAnswer(IDNO);
+  Send("UTh1");
+  EXPECT_EQ(editor.text, "Getting started");
+  EXPECT_FALSE(link.EditorHoldsProtectedText());
+  // Decrypted text is protected although the user changed nothing, until the
+  // tool puts one of its own texts there.
+  Tool().SetShowsDecryptedText(true);
+  EXPECT_TRUE(link.EditorHoldsProtectedText());
+  Send("UTbt");
+  EXPECT_FALSE(link.EditorHoldsProtectedText());
+  // Without the component the shell's answer is false.
+  VaultrixInstall(false);
+  EXPECT_FALSE(GetEncryptionToolLink().EditorHoldsProtectedText());
+}
+
+// Answers the question box by running what the test gives it first, as the
+// user could while the box pumps messages.
+class BusyUi : public ZcSystemUiDouble {
+ public:
+  int32_t ShowBox(HWND owner, const ZcString& text, const ZcString& caption, uint32_t style) override {
+    if (whileShown) {
+      auto run = whileShown;
+      whileShown = nullptr;
+      run();
+    }
+    return ZcSystemUiDouble::ShowBox(owner, text, caption, style);
+  }
+  std::function<void()> whileShown;
+};
+
+TEST_F(VaultrixTest, OperationsAreRefusedWhileOneRuns) {
+  BusyUi ui;
+  ui.SetEcho(false);
+  ZcSystemUi* previous = InstallSystemUi(&ui);
+  EditorStandIn editor(380);
+  editor.KeyRelease("draft");
+  ZcPtr<ZcEventData> passwordReply;
+  ui.whileShown = [&] {
+    Send("UTh2");
+    Send("UTec");
+    Send("SFiB");
+    // Values are still answered and taken.
+    Send("UTpw", ZcMake<ZcStringEventData>(ZcString("secret")));
+    passwordReply = Query("UTpw");
+    // A quit now: its question's Yes may not start a save inside the running
+    // operation, so the quit is refused and nothing is lost.
+    ui.ScriptAnswer(IDYES);
+    EXPECT_TRUE(GetEncryptionToolLink().RefusesQuit());
+    ui.ScriptAnswer(IDCANCEL);
+  };
+  Send("UTh1");
+  InstallSystemUi(previous);
+  EXPECT_EQ(Messages(), (std::vector<std::string>{"1: Wait until the running operation has ended | UTh2",
+                                                  "1: Wait until the running operation has ended | UTec",
+                                                  "1: Wait until the running operation has ended | SFiB",
+                                                  "1: Wait until the running operation has ended | UTes"}));
+  auto* password = ZcEventCast<ZcStringEventData>(passwordReply);
+  ASSERT_NE(password, nullptr);
+  EXPECT_EQ(password->text.Std(), "secret");
+  // The first question was cancelled: the draft stays, and afterwards the
+  // commands run again.
+  EXPECT_EQ(editor.text, "draft");
+  EXPECT_EQ(Tool().RunningOperation(), kNilID);
+  GetSystemUiDouble().ScriptAnswer(IDNO);
+  Send("UTh3");
+  EXPECT_EQ(editor.text, "How to edit text and decrypt files");
+}
+
+TEST_F(VaultrixTest, QuitFromWithinAnOperationKeepsTheComponentAliveUntilItEnds) {
+  BusyUi ui;
+  ui.SetEcho(false);
+  ZcSystemUi* previous = InstallSystemUi(&ui);
+  EditorStandIn editor(380);
+  editor.KeyRelease("draft");
+  // The quit is carried out from the box's pump: hook list 2 releases the
+  // component while its question is still open.
+  ui.whileShown = [] { VaultrixInstall(false); };
+  ui.ScriptAnswer(IDNO);
+  Send("UTh1");
+  InstallSystemUi(previous);
+  EXPECT_FALSE(VaultrixSingleton());
+  EXPECT_EQ(editor.text, "Getting started");
+  // The released component has left the table.
+  EXPECT_TRUE(ZcEventQue::Get()->SubscriptionsOf(Code("UTh1")).empty());
+}
+
+}  // namespace

@@ -1,0 +1,221 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "platform/win32/User32.h"
+#include "tests/crypt/tool/VaultrixTestSupport.h"
+
+namespace {
+
+std::string TextOf(const ZcPtr<ZcEventData>& reply) {
+  auto* text = ZcEventCast<ZcStringEventData>(reply);
+  return text ? text->text.Std() : "<none>";
+}
+
+TEST_F(VaultrixTest, ValueQueriesAnswerTheCurrentValues) {
+  EXPECT_TRUE(SetStringPrefValue(ZcString("/home/me/notes.txt"), ZcString("FileA")));
+  Send("UTpw", ZcMake<ZcStringEventData>(ZcString("correct horse")));
+  Send("UTso", ZcMake<ZcStringEventData>(ZcString("0x00112233445566778899")));
+  struct Case {
+    const char* code;
+    std::string text;  // for text values
+    int flag;          // for bool values: 0 or 1; -1 for a text
+  };
+  const Case cases[] = {
+      {"UTpw", "correct horse", -1}, {"UTso", "0x00112233445566778899", -1},
+      {"UTst", "", -1},              {"FilA", "/home/me/notes.txt", -1},
+      {"FilB", "", -1},              {"UTba", "", 1},
+      {"UTaw", "", 0},
+  };
+  for (const Case& entry : cases) {
+    SCOPED_TRACE(entry.code);
+    ZcPtr<ZcEventData> first = Query(entry.code);
+    ZcPtr<ZcEventData> second = Query(entry.code);
+    ASSERT_TRUE(first);
+    // Every reply is a payload of its own.
+    EXPECT_NE(first.Get(), second.Get());
+    if (entry.flag < 0) {
+      EXPECT_EQ(TextOf(first), entry.text);
+    } else {
+      EXPECT_EQ(BoolOf(first), entry.flag);
+    }
+  }
+  // The path queries register the path settings on their codes, so a path
+  // typed into the box reaches the setting; the banner query creates its
+  // setting.
+  Send("FilB", ZcMake<ZcStringEventData>(ZcString("/home/me/notes.txt.zcx")));
+  EXPECT_EQ(TextOf(Query("FilB")), "/home/me/notes.txt.zcx");
+  EXPECT_TRUE(GetBoolPref(ZcString("Banner"), false));
+  EXPECT_EQ(Tool().FileA().Std(), "/home/me/notes.txt");
+  EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(VaultrixTest, TextValuesIgnoreOtherPayloads) {
+  Send("UTpw", ZcMake<ZcStringEventData>(ZcString("first")));
+  Send("UTpw", ZcMake<ZcBoolEventData>(true));
+  Send("UTpw");
+  Send("UTso", ZcMake<ZcInt32EventData>(3));
+  EXPECT_EQ(Tool().Password().Std(), "first");
+  EXPECT_TRUE(Tool().SaltText().IsEmpty());
+}
+
+TEST_F(VaultrixTest, CommandsAskedAsQueriesDoNothing) {
+  EditorStandIn editor(380);
+  for (const char* code : {"UTec", "UTdc", "UTee", "UTes", "UTcs", "PTtx", "UTei", "UTbt", "UTh1", "UTh2", "UTh3",
+                           "UTsh", "UThf", "UTht", "ClTx", "SFiA", "SFiB"}) {
+    SCOPED_TRACE(code);
+    EXPECT_FALSE(Query(code));
+  }
+  EXPECT_TRUE(editor.taken.empty());
+  EXPECT_TRUE(Messages().empty());
+  EXPECT_FALSE(Tool().TextChanged());
+}
+
+TEST_F(VaultrixTest, CommandsNotBuiltYetSaySo) {
+  for (const char* code : {"UTec", "UTdc", "UTee", "UTes", "UTcs", "PTtx", "UTei", "UTsh", "UThf", "UTht", "SFiA",
+                           "SFiB"}) {
+    SCOPED_TRACE(code);
+    services.Forget();
+    Send(code);
+    EXPECT_EQ(Messages(), std::vector<std::string>{std::string("1: This command is not built yet | ") + code});
+    EXPECT_EQ(Tool().RunningOperation(), kNilID);
+  }
+}
+
+TEST_F(VaultrixTest, EditorColumnsComeFromThePaneWidth) {
+  struct Case {
+    int width;  // 0: no pane answers
+    int columns;
+  };
+  for (const Case& entry : {Case{380, 47}, Case{383, 47}, Case{300, 37}, Case{344, 43}, Case{0, 100}}) {
+    SCOPED_TRACE(entry.width);
+    EditorStandIn editor(entry.width);
+    EXPECT_EQ(Tool().GetEditorColumns(), entry.columns);
+  }
+}
+
+TEST_F(VaultrixTest, TextsAreWrappedToThePaneWithAFloorOfFortyColumns) {
+  // 70 characters with a blank every ten.
+  const std::string text = "aaaaaaaaa bbbbbbbbb ccccccccc ddddddddd eeeeeeeee fffffffff ggggggggg";
+  struct Case {
+    int width;
+    int wrap;
+  };
+  for (const Case& entry : {Case{380, 45}, Case{300, 40}, Case{344, 41}, Case{0, 98}}) {
+    SCOPED_TRACE(entry.width);
+    EditorStandIn editor(entry.width);
+    Tool().ShowEditorText(ZcString(text.c_str()));
+    ZcString expected(text.c_str());
+    expected.WordWrap(entry.wrap);
+    ASSERT_EQ(editor.taken.size(), 1u);
+    EXPECT_EQ(editor.taken[0], expected.Std());
+    EXPECT_FALSE(Tool().TextChanged());
+  }
+}
+
+TEST_F(VaultrixTest, HowToTextsAndBannerReplaceAnUnchangedText) {
+  EditorStandIn editor(380);
+  struct Case {
+    const char* code;
+    const char* shown;
+  };
+  for (const Case& entry : {Case{"UTh1", "Getting started"}, Case{"UTh2", "How to encrypt a file"},
+                            Case{"UTh3", "How to edit text and decrypt files"},
+                            Case{"UTbt", "Welcome. This banner explains the program\r\nand its terms of use in a few lines."}}) {
+    SCOPED_TRACE(entry.code);
+    Send(entry.code);
+    EXPECT_EQ(editor.text, entry.shown);
+    EXPECT_FALSE(Tool().TextChanged());
+  }
+  EXPECT_TRUE(Boxes().empty());
+  // The banner command shows the banner also with the setting off.
+  EXPECT_TRUE(SetBoolPref(false, ZcString("Banner"), true, Code("UTba")));
+  editor.text.clear();
+  Send("UTbt");
+  EXPECT_NE(editor.text, "");
+}
+
+TEST_F(VaultrixTest, HowToTextAfterAnEditAsksFirst) {
+  EditorStandIn editor(380);
+  // An arrow key changes nothing but counts as a change all the same.
+  editor.KeyRelease("my draft");
+  GetSystemUiDouble().ScriptAnswer(IDCANCEL);
+  Send("UTh2");
+  EXPECT_EQ(editor.text, "my draft");
+  EXPECT_TRUE(Tool().TextChanged());
+  // Yes asks for the save, which is not built yet: the draft stays.
+  GetSystemUiDouble().ScriptAnswer(IDYES);
+  Send("UTh2");
+  EXPECT_EQ(editor.text, "my draft");
+  EXPECT_EQ(Messages(), std::vector<std::string>{"1: This command is not built yet | UTes"});
+  // No outside a quit: the text is replaced, and the flag ends false.
+  GetSystemUiDouble().ScriptAnswer(IDNO);
+  Send("UTh2");
+  EXPECT_EQ(editor.text, "How to encrypt a file");
+  EXPECT_FALSE(Tool().TextChanged());
+  EXPECT_FALSE(Tool().Quitting());
+  EXPECT_EQ(Boxes().size(), 3u);
+}
+
+TEST_F(VaultrixTest, ClearTextEmptiesTheEditorAndCountsAsAChange) {
+  EditorStandIn editor(380);
+  editor.text = "something";
+  Send("ClTx");
+  EXPECT_EQ(editor.text, "");
+  EXPECT_TRUE(Tool().TextChanged());
+  // So the next how-to text asks.
+  GetSystemUiDouble().ScriptAnswer(IDCANCEL);
+  Send("UTh1");
+  EXPECT_EQ(Boxes().size(), 1u);
+}
+
+TEST_F(VaultrixTest, BannerSettingFlipsAndFollowsTheMenuState) {
+  // No payload: the component flips the setting.
+  Send("UTba");
+  EXPECT_FALSE(GetBoolPref(ZcString("Banner"), true));
+  Send("UTba");
+  EXPECT_TRUE(GetBoolPref(ZcString("Banner"), false));
+  // The menu item sends its new state: the preference, after the component,
+  // takes it, so the two agree.
+  Send("UTba", ZcMake<ZcBoolEventData>(false));
+  EXPECT_FALSE(GetBoolPref(ZcString("Banner"), true));
+  EXPECT_EQ(BoolOf(Query("UTba")), 0);
+}
+
+TEST_F(VaultrixTest, AllowWeakWarnsOnlyWhenTurnedOn) {
+  Send("UTaw");
+  EXPECT_TRUE(Tool().AllowWeak());
+  Send("UTaw");
+  EXPECT_FALSE(Tool().AllowWeak());
+  EXPECT_EQ(Messages(), std::vector<std::string>{"1: Warning: Weak passwords can compromise security! | "});
+}
+
+TEST_F(VaultrixTest, DuplicateCopiesStateIntoBlocksOfItsOwn) {
+  Send("UTpw", ZcMake<ZcStringEventData>(ZcString("pw")));
+  Tool().SetTextChanged(true);
+  ASSERT_TRUE(Tool().ByteBuffer().Allocate(5));
+  std::memcpy(Tool().ByteBuffer().Data(), "plain", 5);
+  ZcPtr<ZcVaultrix> copy = ZcPtr<ZcVaultrix>::Adopt(Tool().Duplicate());
+  ASSERT_TRUE(copy);
+  EXPECT_EQ(copy->Password().Std(), "pw");
+  EXPECT_TRUE(copy->TextChanged());
+  ASSERT_EQ(copy->ByteBuffer().Size(), 5u);
+  EXPECT_NE(copy->ByteBuffer().Data(), Tool().ByteBuffer().Data());
+  EXPECT_EQ(std::memcmp(copy->ByteBuffer().Data(), "plain", 5), 0);
+  // The copy receives no events.
+  Send("UTpw", ZcMake<ZcStringEventData>(ZcString("other")));
+  EXPECT_EQ(copy->Password().Std(), "pw");
+}
+
+TEST(VaultrixSecrets, ClearedTextIsZeroedBeforeItIsEmptied) {
+  ZcString password("a long password that is kept on the heap");
+  const char* bytes = password.Std().data();
+  const size_t size = password.Std().size();
+  ZcClearSecretText(password);
+  EXPECT_TRUE(password.IsEmpty());
+  // The string keeps its block after clear(): its old bytes are zeros.
+  EXPECT_EQ(password.Std().data(), bytes);
+  for (size_t i = 0; i < size; ++i) EXPECT_EQ(bytes[i], '\0') << i;
+}
+
+}  // namespace

@@ -1,0 +1,606 @@
+// The program update: the version label and the update run judging the
+// update file, the question before anything is written, the script written
+// over a planted link and started with its arguments, the script run for
+// real against hostile folder names, the text-file writer, the window's
+// codes, the program date text and the module's start-up hooks.
+
+#include "filetools/ZcProgramUpdate.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/ZcApp.h"
+#include "app/ZcMessageLog.h"
+#include "app/ZcNotices.h"
+#include "app/ZcPrefAccess.h"
+#include "app/ZcShellLinks.h"
+#include "app/ZcSystemUi.h"
+#include "filetools/ZcUpdateRun.h"
+#include "foundation/ZcStreamable.h"
+#include "foundation/ZcValueEventData.h"
+#include "platform/kernel/DetachedProcess.h"
+#include "platform/kernel/EntryCalls.h"
+#include "platform/kernel/ProcessRun.h"
+#include "platform/win32/Kernel32.h"
+#include "tests/filetools/ChooserTestSupport.h"
+#include "tests/support/TestSupport.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// 2024-03-05 09:07:02 UTC.
+constexpr int64_t kProgramWritten = 1709629622;
+
+constexpr const char* kScriptText =
+    "#!/bin/sh\n"
+    "n=0\n"
+    "while kill -0 \"$3\" 2>/dev/null; do\n"
+    "  n=$((n+1)); [ \"$n\" -le 30 ] || exit 1; sleep 1\n"
+    "done\n"
+    "t=$(mktemp \"$2.XXXXXX\") || exit 1\n"
+    "cp -- \"$1\" \"$t\" && chmod 755 \"$t\" && mv -f -- \"$t\" \"$2\" && exec \"$2\"\n"
+    "rm -f -- \"$t\"; exit 1\n";
+
+void WriteFile(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void SetWriteTime(const std::string& path, int64_t seconds) {
+  const timespec times[2] = {{static_cast<time_t>(seconds), 0}, {static_cast<time_t>(seconds), 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << path;
+}
+
+// "2024-03-05_09-07-02" of a time in UTC.
+std::string UtcText(int64_t seconds) {
+  const time_t time = static_cast<time_t>(seconds);
+  tm parts{};
+  gmtime_r(&time, &parts);
+  char text[32];
+  strftime(text, sizeof text, "%Y-%m-%d_%H-%M-%S", &parts);
+  return text;
+}
+
+std::string OwnProcessId() { return std::to_string(GetCurrentProcessId()); }
+
+// Records what would be started, and starts nothing; refuses when told to.
+class ScriptStarts : public ZkProcessCalls {
+ public:
+  ScriptStarts() { m_Previous = ZkInstallProcessCalls(this); }
+  ~ScriptStarts() override { ZkInstallProcessCalls(m_Previous); }
+  bool StartDetached(const std::vector<std::string>& argv, const std::string& folder) override {
+    started.push_back(argv);
+    folders.push_back(folder);
+    if (refuse) SetLastError(ERROR_ACCESS_DENIED);
+    return !refuse;
+  }
+  bool refuse = false;
+  std::vector<std::vector<std::string>> started;
+  std::vector<std::string> folders;
+
+ private:
+  ZkProcessCalls* m_Previous;
+};
+
+// Counts the quit questions and refuses them, so no test ends the run.
+class QuitProbe : public ZcEncryptionToolLink {
+ public:
+  QuitProbe() { m_Previous = InstallEncryptionToolLink(this); }
+  ~QuitProbe() override { InstallEncryptionToolLink(m_Previous); }
+  bool RefusesQuit() override {
+    ++questions;
+    return true;
+  }
+  int questions = 0;
+
+ private:
+  ZcEncryptionToolLink* m_Previous;
+};
+
+// Records the show requests of 'PPsh' and 'PEsh' as "CODE show/hide
+// [activate]", with their senders.
+class ShowListener : public ZcEventRecipient {
+ public:
+  ShowListener() {
+    for (const char* code : {"PPsh", "PEsh"}) ZcEventQue::Get()->AddRecipient(CodeOf(code), this, 5);
+  }
+  ZcPtr<ZcEventData> HandleEvent(ZcID code, ZcEventRecipient* sender, ZcPtr<ZcEventData>& payload,
+                                 bool /*query*/) override {
+    std::string text = code == CodeOf("PPsh") ? "PPsh " : "PEsh ";
+    auto* request = dynamic_cast<ZcBoolEventData*>(payload.Get());
+    auto* pair = dynamic_cast<ZcBoolPairEventData*>(payload.Get());
+    text += !request ? "?" : request->value ? "show" : "hide";
+    if (pair && pair->activate) text += " activate";
+    heard.push_back(text);
+    senders.push_back(sender);
+    return ZcPtr<ZcEventData>();
+  }
+  std::vector<std::string> heard;
+  std::vector<ZcEventRecipient*> senders;
+};
+
+// A program folder and an update folder in a temporary folder, the
+// application object pointing at "Tool.exe" there, dates in UTC, boxes
+// answered by the system UI double.
+class ProgramUpdateTest : public ChooserTest {
+ protected:
+  void SetUp() override {
+    ChooserTest::SetUp();
+    const char* zone = std::getenv("TZ");
+    m_HadZone = zone != nullptr;
+    if (m_HadZone) m_OldZone = zone;
+    setenv("TZ", "UTC", 1);
+    tzset();
+    m_Ui.SetEcho(false);
+    m_PreviousUi = InstallSystemUi(&m_Ui);
+    ZcApp* app = ZcApp::Get();
+    m_OldFolder = app->programFolder;
+    m_OldName = app->programFileName;
+    UseFolders("prog", "up");
+    ResetMessageLog();
+    m_Component = ZcPtr<ZcProgramUpdate>::Adopt(ZcProgramUpdate::Create());
+    m_Component->ConnectEvents();
+  }
+  void TearDown() override {
+    m_Component = ZcPtr<ZcProgramUpdate>();
+    ResetMessageLog();
+    ZcApp* app = ZcApp::Get();
+    app->programFolder = m_OldFolder;
+    app->programFileName = m_OldName;
+    InstallSystemUi(m_PreviousUi);
+    if (m_HadZone) {
+      setenv("TZ", m_OldZone.c_str(), 1);
+    } else {
+      unsetenv("TZ");
+    }
+    tzset();
+    ChooserTest::TearDown();
+  }
+
+  // Creates both folders under the temporary folder; the program is
+  // "Tool.exe" in the first, the update folder preference names the second.
+  void UseFolders(const std::string& program, const std::string& update) {
+    m_ProgramFolder = m_Folder.File(program);
+    m_UpdateFolder = m_Folder.File(update);
+    fs::create_directories(m_ProgramFolder);
+    fs::create_directories(m_UpdateFolder);
+    ZcApp::Get()->programFolder = ZcString(m_ProgramFolder);
+    ZcApp::Get()->programFileName = ZcString("Tool.exe");
+    SetUpdateFolder(m_UpdateFolder);
+  }
+  void SetUpdateFolder(const std::string& folder) {
+    SetStringPref(ZcString(folder), ZcString("UpdateFolder"), ZcString(), kUpdateFolderCode);
+  }
+  std::string ProgramFile() const { return m_ProgramFolder + "/Tool.exe"; }
+  std::string UpdateFile() const { return m_UpdateFolder + "/Tool.exe"; }
+  std::string ScriptFile() const { return m_ProgramFolder + "/Update.sh"; }
+  void WriteProgram(const std::string& text = "old program") {
+    WriteFile(ProgramFile(), text);
+    SetWriteTime(ProgramFile(), kProgramWritten);
+  }
+  void WriteUpdate(int64_t written, const std::string& text = "new program") {
+    WriteFile(UpdateFile(), text);
+    SetWriteTime(UpdateFile(), written);
+  }
+
+  static std::string VersionText() { return Describe(QueryEvent("SCut")); }
+  std::vector<std::string> BoxTexts() const {
+    std::vector<std::string> texts;
+    for (const ZcShownBox& box : m_Ui.Boxes()) texts.push_back(box.caption.Std() + ": " + box.text.Std());
+    return texts;
+  }
+
+  ZcTempFolder m_Folder;
+  std::string m_ProgramFolder;
+  std::string m_UpdateFolder;
+  ZcSystemUiDouble m_Ui;
+  QuitProbe m_Quit;
+  ScriptStarts m_Starts;
+  ZcPtr<ZcProgramUpdate> m_Component;
+
+ private:
+  ZcSystemUi* m_PreviousUi = nullptr;
+  ZcString m_OldFolder;
+  ZcString m_OldName;
+  bool m_HadZone = false;
+  std::string m_OldZone;
+};
+
+TEST_F(ProgramUpdateTest, TheLabelAndTheRunJudgeTheUpdateFileAlike) {
+  enum class Update { kMissing, kFolder, kOlder, kSameSecond, kNewer };
+  struct Case {
+    const char* name;
+    Update update;
+    const char* label;   // P stands for the update file's path
+    const char* notice;  // "" when the run asks instead
+  };
+  const Case cases[] = {
+      {"no update file", Update::kMissing, "Update file not found -  P", "Update file not found!"},
+      {"a folder", Update::kFolder, "Update file not found -  P", "Update file not found!"},
+      {"older", Update::kOlder, "Update file is older -  P", "Update file is older!"},
+      {"same second", Update::kSameSecond, "Update file is the same version as this one.",
+       "Update file is the same version as this one."},
+      {"newer", Update::kNewer, "Newer update is available.", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(UpdateFile());
+    WriteProgram();
+    switch (c.update) {
+      case Update::kMissing:
+        break;
+      case Update::kFolder:
+        fs::create_directory(UpdateFile());
+        break;
+      case Update::kOlder:
+        WriteUpdate(kProgramWritten - 1);
+        break;
+      case Update::kSameSecond:
+        // Other content, and a later birth time: only the last write counts.
+        WriteUpdate(kProgramWritten, "another build");
+        break;
+      case Update::kNewer:
+        WriteUpdate(kProgramWritten + 1);
+        break;
+    }
+    std::string label = c.label;
+    if (label.back() == 'P') label.replace(label.size() - 1, 1, UpdateFile());
+    EXPECT_EQ(VersionText(), "text:" + label);
+
+    m_Ui.Forget();
+    m_Ui.ScriptAnswer(IDNO);
+    EXPECT_EQ(Describe(SendEvent("SCuu", ZcPtr<ZcEventData>())), "-");
+    ASSERT_EQ(m_Ui.Boxes().size(), 1u);
+    if (*c.notice) {
+      EXPECT_EQ(BoxTexts()[0], "Note: " + std::string(c.notice) + "\n" + UpdateFile());
+    } else {
+      EXPECT_EQ(BoxTexts()[0], "Note!: Install this update and restart the program?\n" + UpdateFile() + "  " +
+                                   UtcText(kProgramWritten + 1));
+    }
+    EXPECT_FALSE(fs::exists(ScriptFile())) << "nothing is written";
+    EXPECT_TRUE(m_Starts.started.empty()) << "nothing is started";
+    EXPECT_EQ(m_Quit.questions, 0);
+    EXPECT_EQ(ReadFile(ProgramFile()), "old program");
+  }
+}
+
+TEST_F(ProgramUpdateTest, AnAcceptedUpdateReplacesAPlantedLinkStartsTheScriptAndQuits) {
+  WriteProgram();
+  WriteUpdate(kProgramWritten + 60);
+  const std::string target = m_Folder.File("target");
+  WriteFile(target, "kept");
+  fs::create_symlink(target, ScriptFile());
+  ShowListener listener;
+  m_Ui.ScriptAnswer(IDYES);
+
+  SendEvent("SCuu", ZcPtr<ZcEventData>());
+
+  ASSERT_EQ(m_Ui.Boxes().size(), 1u) << "the question only";
+  EXPECT_EQ(m_Ui.Boxes()[0].style, kQuestionBoxStyle);
+  EXPECT_FALSE(fs::is_symlink(ScriptFile()));
+  EXPECT_EQ(ReadFile(ScriptFile()), kScriptText);
+  EXPECT_EQ(fs::status(ScriptFile()).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write)
+      << "read by sh, never made executable";
+  EXPECT_EQ(ReadFile(target), "kept");
+
+  ASSERT_EQ(m_Starts.started.size(), 1u);
+  EXPECT_EQ(m_Starts.started[0],
+            (std::vector<std::string>{"/bin/sh", "./Update.sh", UpdateFile(), ProgramFile(), OwnProcessId()}));
+  EXPECT_EQ(m_Starts.folders[0], m_ProgramFolder);
+  EXPECT_EQ(listener.heard, std::vector<std::string>{"PEsh hide"});
+  EXPECT_EQ(m_Quit.questions, 1) << "the quit was asked for";
+  EXPECT_EQ(ReadFile(ProgramFile()), "old program");
+}
+
+TEST_F(ProgramUpdateTest, AScriptThatCannotBeWrittenOrStartedIsReportedAndTheProgramRuns) {
+  struct Case {
+    const char* name;
+    bool blockScript;  // a folder with content stands at the script's name
+    bool refuseStart;
+    const char* notice;
+  };
+  const Case cases[] = {
+      {"cannot write", true, false, "Could not create update script!"},
+      {"cannot start", false, true, "Could not launch update script!"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(ScriptFile());
+    WriteProgram();
+    WriteUpdate(kProgramWritten + 1);
+    if (c.blockScript) fs::create_directories(ScriptFile() + "/inside");
+    m_Starts.refuse = c.refuseStart;
+    m_Starts.started.clear();
+    m_Services.Forget();
+    m_Ui.Forget();
+    m_Ui.ScriptAnswer(IDYES);
+    PrefListener listener({"MeTe"});
+    ShowListener shows;
+
+    SendEvent("SCuu", ZcPtr<ZcEventData>());
+
+    ASSERT_EQ(m_Ui.Boxes().size(), 2u);
+    EXPECT_EQ(BoxTexts()[1], "Note: " + std::string(c.notice) + "\n" + ScriptFile());
+    EXPECT_EQ(m_Starts.started.size(), c.blockScript ? 0u : 1u);
+    if (c.blockScript) {
+      ASSERT_EQ(Shown().size(), 1u);
+      EXPECT_EQ(Shown()[0].title.Std(), "Could not create file. It may be locked.");
+      EXPECT_EQ(Shown()[0].text.Std(), ScriptFile());
+      EXPECT_EQ(listener.heard, std::vector<std::string>{"MeTe=text:Cannot create file"});
+    } else {
+      EXPECT_TRUE(listener.heard.empty());
+    }
+    EXPECT_TRUE(shows.heard.empty());
+    EXPECT_EQ(m_Quit.questions, 0);
+  }
+}
+
+// Starts "sleep 1" and reaps it on a thread of its own, so that its id stops
+// answering once it has ended.
+class SleepingChild {
+ public:
+  SleepingChild() {
+    char sleepName[] = "sleep";
+    char second[] = "1";
+    char* argv[] = {sleepName, second, nullptr};
+    if (posix_spawnp(&m_Pid, "sleep", nullptr, nullptr, argv, environ) != 0) {
+      ADD_FAILURE() << "cannot start sleep";
+      ended = true;
+      return;
+    }
+    m_Reaper = std::thread([this] {
+      int status = 0;
+      waitpid(m_Pid, &status, 0);
+      ended = true;
+    });
+  }
+  ~SleepingChild() {
+    if (m_Reaper.joinable()) m_Reaper.join();
+  }
+  std::string Id() const { return std::to_string(m_Pid); }
+
+  std::atomic<bool> ended{false};
+
+ private:
+  pid_t m_Pid = 0;
+  std::thread m_Reaper;
+};
+
+TEST_F(ProgramUpdateTest, TheScriptReplacesAndStartsTheProgramOnlyAfterTheOldProcessEnded) {
+  const std::string hostile = "with blanks \"double\" 'single' $(touch X) `touch X`";
+  UseFolders("prog " + hostile, "up " + hostile);
+  const std::string marker = m_ProgramFolder + "/started";
+  // The new program leaves a marker beside itself when it starts.
+  const std::string newProgram = "#!/bin/sh\nprintf started > \"${0%/*}/started\"\n";
+  WriteProgram("#!/bin/sh\nexit 3\n");
+  WriteUpdate(kProgramWritten + 1, newProgram);
+  m_Ui.ScriptAnswer(IDYES);
+  SendEvent("SCuu", ZcPtr<ZcEventData>());
+  ASSERT_EQ(m_Starts.started.size(), 1u);
+  std::vector<std::string> argv = m_Starts.started[0];
+  ASSERT_EQ(argv.size(), 5u);
+  argv[1] = ScriptFile();
+
+  {
+    SleepingChild child;
+    argv[4] = child.Id();
+    const ZkProcessResult run = ZkRunProcess(argv, m_Folder.Path());
+    ASSERT_TRUE(run.started);
+    EXPECT_EQ(run.exitCode, 0) << run.standardError;
+    EXPECT_TRUE(child.ended) << "the script went on while the old process ran";
+  }
+  EXPECT_EQ(ReadFile(ProgramFile()), newProgram);
+  EXPECT_EQ(ReadFile(marker), "started");
+  const std::string planted[] = {"X", m_Folder.File("X"), m_ProgramFolder + "/X", m_UpdateFolder + "/X"};
+  for (const std::string& path : planted) EXPECT_FALSE(fs::exists(path)) << path;
+
+  // An update file gone by copy time: the program stays and is not started.
+  fs::remove(marker);
+  fs::remove(UpdateFile());
+  WriteProgram("#!/bin/sh\nexit 3\n");
+  const ZkProcessResult failed = ZkRunProcess(argv, m_Folder.Path());
+  ASSERT_TRUE(failed.started);
+  EXPECT_EQ(failed.exitCode, 1);
+  EXPECT_EQ(ReadFile(ProgramFile()), "#!/bin/sh\nexit 3\n");
+  EXPECT_FALSE(fs::exists(marker));
+  std::vector<std::string> left;
+  for (const fs::directory_entry& entry : fs::directory_iterator(m_ProgramFolder)) {
+    left.push_back(entry.path().filename().string());
+  }
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"Tool.exe", "Update.sh"})) << "no copy is left behind";
+}
+
+TEST_F(ProgramUpdateTest, TheUpdateFileNameAndFolderRules) {
+  struct Case {
+    const char* programName;
+    const char* folder;  // "U": the update folder; "./up": beside the program
+    const char* label;   // P: the update folder's path
+  };
+  const Case cases[] = {
+      {"ToolDbg.exe", "U", "Update file is the same version as this one."},
+      {"Tooldbg.exe", "U", "Update file not found -  U/Tooldbg.exe"},
+      {"Tool.exe", "U/", "Update file is the same version as this one."},
+      {"Tool.exe", "../up", "Update file is the same version as this one."},
+      {"Tool.exe", "", "Update file not found -  /Tool.exe"},
+      {"Tool.exe", "S:\\Programs\\PellorySafe", "Update file not found -  S:\\Programs\\PellorySafe/Tool.exe"},
+      {"Tool.exe", "up", "Update file not found -  up/Tool.exe"},
+  };
+  WriteProgram();
+  WriteUpdate(kProgramWritten);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.programName) + " in '" + c.folder + "'");
+    ZcApp::Get()->programFileName = ZcString(c.programName);
+    std::string folder = c.folder;
+    if (!folder.empty() && folder[0] == 'U') folder.replace(0, 1, m_UpdateFolder);
+    SetUpdateFolder(folder);
+    std::string label = c.label;
+    const size_t at = label.find("  U");
+    if (at != std::string::npos) label.replace(at + 2, 1, m_UpdateFolder);
+    EXPECT_EQ(VersionText(), "text:" + label);
+  }
+
+  // The run looks for the same file: an unset folder is not found.
+  ZcApp::Get()->programFileName = ZcString("Tool.exe");
+  SetUpdateFolder("S:\\Programs\\PellorySafe");
+  SendEvent("SCuu", ZcPtr<ZcEventData>());
+  EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Note: Update file not found!\nS:\\Programs\\PellorySafe/Tool.exe"});
+
+  // A debug build whose release twin is missing from its folder has no time
+  // to compare with.
+  fs::remove(ProgramFile());
+  ZcApp::Get()->programFileName = ZcString("ToolDbg.exe");
+  WriteFile(m_ProgramFolder + "/ToolDbg.exe", "debug build");
+  SetUpdateFolder(m_UpdateFolder);
+  EXPECT_EQ(VersionText(), "text:Update file not found -  " + UpdateFile());
+}
+
+TEST_F(ProgramUpdateTest, WriteTextLinesWritesTheWholeFileOrReportsIt) {
+  const std::string path = m_Folder.File("lines.txt");
+  WriteFile(path, "old text that is longer");
+  EXPECT_FALSE(WriteTextLines(ZcString(path), ZcStringList{ZcString("one"), ZcString(""), ZcString("three")}));
+  EXPECT_EQ(ReadFile(path), "one\r\n\r\nthree\r\n");
+  EXPECT_FALSE(WriteTextLines(ZcString(path), ZcStringList()));
+  EXPECT_TRUE(fs::exists(path));
+  EXPECT_EQ(ReadFile(path), "");
+  EXPECT_TRUE(Shown().empty());
+
+  // Below a regular file nothing can be created, not even by root.
+  PrefListener listener({"MeTe"});
+  const std::string below = path + "/x.txt";
+  EXPECT_TRUE(WriteTextLines(ZcString(below), ZcStringList{ZcString("a")}));
+  ASSERT_EQ(Shown().size(), 1u);
+  EXPECT_EQ(Shown()[0].title.Std(), "Could not create file. It may be locked.");
+  EXPECT_EQ(Shown()[0].text.Std(), below);
+  EXPECT_EQ(Shown()[0].kind, kMessageAlert);
+  EXPECT_EQ(listener.heard, std::vector<std::string>{"MeTe=text:Cannot create file"});
+  EXPECT_EQ(ReadFile(path), "");
+}
+
+TEST_F(ProgramUpdateTest, TheWindowCodes) {
+  // Every request is sent, also when the window already is as asked.
+  ShowListener shows;
+  SendEvent("PPss", ZcPtr<ZcEventData>());
+  SendEvent("PPss", ZcPtr<ZcEventData>());
+  SendEvent("PPok", ZcPtr<ZcEventData>());
+  SendEvent("PPok", ZcPtr<ZcEventData>());
+  EXPECT_EQ(shows.heard,
+            (std::vector<std::string>{"PPsh show activate", "PPsh show activate", "PPsh hide", "PPsh hide"}));
+  EXPECT_EQ(shows.senders,
+            (std::vector<ZcEventRecipient*>{nullptr, nullptr, m_Component.Get(), m_Component.Get()}));
+  shows.heard.clear();
+
+  PrefListener listener({"SCuf", "LGfl"});
+
+  // Queries of the commands get no reply and do nothing ('SCuf' is the
+  // preference's to answer).
+  Backend().QueueChoice("/chosen");
+  for (const char* code : {"PPss", "PPok", "SCsu", "SCuu", "LGsf"}) {
+    EXPECT_EQ(Describe(SendEvent(code, ZcPtr<ZcEventData>(), true)), "-") << code;
+  }
+  EXPECT_EQ(Describe(SendEvent("SCut", ZcPtr<ZcEventData>())), "-") << "a notification of 'SCut'";
+  EXPECT_TRUE(Choosers().empty());
+  EXPECT_TRUE(m_Ui.Boxes().empty());
+  EXPECT_TRUE(listener.heard.empty());
+  EXPECT_TRUE(shows.heard.empty());
+
+  // 'SCsu': the chosen folder is stored and told to the folder box.
+  SendEvent("SCsu", ZcPtr<ZcEventData>());
+  ASSERT_EQ(Choosers().size(), 1u);
+  EXPECT_EQ(Choosers()[0].title, "Set Update Folder");
+  EXPECT_EQ(Choosers()[0].folder, m_UpdateFolder);
+  EXPECT_EQ(StringPref("UpdateFolder")->Value().Std(), "/chosen");
+  EXPECT_EQ(listener.heard, std::vector<std::string>{"SCuf=text:/chosen"});
+  listener.heard.clear();
+  Backend().QueueChooserCancel();
+  SendEvent("SCsu", ZcPtr<ZcEventData>());
+  EXPECT_EQ(StringPref("UpdateFolder")->Value().Std(), "/chosen");
+  EXPECT_TRUE(listener.heard.empty());
+
+  // 'LGsf': a cancel is logged; a choice is stored and announced.
+  Backend().QueueChooserCancel();
+  SendEvent("LGsf", ZcPtr<ZcEventData>());
+  EXPECT_NE(MessageLogText().Std().find("Folder cancelled"), std::string::npos) << MessageLogText().Std();
+  EXPECT_EQ(Choosers().back().title, "Select log folder...");
+  EXPECT_TRUE(listener.heard.empty());
+  Backend().QueueChoice("/logs");
+  SendEvent("LGsf", ZcPtr<ZcEventData>());
+  EXPECT_EQ(StringPref("LogFolder")->Value().Std(), "/logs");
+  EXPECT_EQ(listener.heard, std::vector<std::string>{"LGfl=text:/logs"});
+}
+
+TEST_F(ProgramUpdateTest, TheProgramDateTextIsTheLaterOfBirthAndLastWrite) {
+  ZcApp::Get()->programFileName = ZcString("ToolDbg.exe");
+  const std::string program = m_ProgramFolder + "/ToolDbg.exe";
+  WriteFile(program, "x");
+  SetWriteTime(program, kProgramWritten);
+  WriteFile(ProgramFile(), "twin");  // a "Dbg.exe" program dates itself, not its twin
+
+  ZcString text("old");
+  EXPECT_FALSE(GetProgramDateText(text));
+  ZkEntryStatus status;
+  ASSERT_TRUE(ZkGetEntryCalls().Status(program, true, status));
+  const bool birthLater = status.creationTime != kZkUnknownTime && status.creationTime > kProgramWritten;
+  EXPECT_EQ(text.Std(), birthLater ? UtcText(status.creationTime) : "2024-03-05_09-07-02");
+
+  ZcApp::Get()->programFileName = ZcString("Missing.exe");
+  EXPECT_FALSE(GetProgramDateText(text));
+  EXPECT_EQ(text.Std(), "");
+}
+
+TEST_F(ProgramUpdateTest, StartUpRegistersTheClassAndSubscribesOneComponent) {
+  m_Component = ZcPtr<ZcProgramUpdate>();
+  EXPECT_FALSE(ZcProgramUpdate::RegisterClass(true));
+  EXPECT_FALSE(ZcProgramUpdate::Install(true));
+  EXPECT_FALSE(ZcProgramUpdate::Install(true));
+  const char* codes[] = {"PPss", "PPsh", "PPok", "SCuf", "SCsu", "SCuu", "SCut", "LGsf"};
+  ZcEventRecipient* installed = nullptr;
+  for (const char* code : codes) {
+    SCOPED_TRACE(code);
+    std::vector<ZcEventRecipient*> components;
+    for (const ZcEventQue::Subscription& entry : ZcEventQue::Get()->SubscriptionsOf(CodeOf(code))) {
+      if (dynamic_cast<ZcProgramUpdate*>(entry.recipient)) components.push_back(entry.recipient);
+    }
+    ASSERT_EQ(components.size(), 1u);
+    if (!installed) installed = components[0];
+    EXPECT_EQ(components[0], installed);
+    EXPECT_EQ(SubscriptionPriority(code, installed), 5);
+  }
+  // Asked at a quit, the hooks change nothing and never veto.
+  EXPECT_FALSE(ZcProgramUpdate::Install(false));
+  EXPECT_FALSE(ZcProgramUpdate::RegisterClass(false));
+  EXPECT_EQ(ZcEventQue::Get()->SubscriptionsOf(CodeOf("SCut")).size(), 1u);
+
+  ZcPtr<ZcStreamable> created = ZcPtr<ZcStreamable>::Adopt(CreateObjectByClassName(ZcString("ZcProgramUpdate")));
+  auto* component = dynamic_cast<ZcProgramUpdate*>(created.Get());
+  ASSERT_NE(component, nullptr);
+  EXPECT_EQ(component->ClassName().Std(), "ZcProgramUpdate");
+  EXPECT_TRUE(ZcEventQue::Get()->SubscriptionsOf(CodeOf("PPss")).size() == 1u) << "a created one is not subscribed";
+
+  // The module's component stays for the program's life; here it leaves the
+  // codes so that later tests meet only their own.
+  static_cast<ZcProgramUpdate*>(installed)->DisconnectEvents();
+}
+
+}  // namespace

@@ -1,0 +1,35 @@
+#include <gtest/gtest.h>
+
+#include "app/ZcDefaultPrefs.h"
+#include "crypt/tool/ZcVaultrix.h"
+#include "crypt/tool/ZcVaultrixModule.h"
+#include "foundation/ZcHookList.h"
+#include "tests/program/ProgramTestSupport.h"
+
+namespace {
+
+// The place of a hook in a list, -1 when it is not there.
+int IndexOf(const ZcHookList& list, ZcHook hook) {
+  for (uint32_t i = 0; i < list.Count(); ++i)
+    if (list.At(i) == hook) return static_cast<int>(i);
+  return -1;
+}
+
+TEST(ModuleStartups, EncryptionToolHooksStandInTheirListsAndOrder) {
+  StartModulesOnce();
+  const ZcHookLists& lists = ZcHookLists::Global();
+  // Its settings register after the framework's defaults.
+  const int defaults = IndexOf(lists.startup, &RegisterDefaultPrefs);
+  const int settings = IndexOf(lists.startup, &ZcVaultrix::RegisterPrefs);
+  ASSERT_GE(defaults, 0);
+  EXPECT_GT(settings, defaults);
+  // The component is created before its class is registered.
+  const int install = IndexOf(lists.classRegistration, &VaultrixInstall);
+  ASSERT_GE(install, 0);
+  EXPECT_GT(IndexOf(lists.classRegistration, &RegisterVaultrixClass), install);
+  // It is the only user of the late start-up list.
+  ASSERT_EQ(lists.lateStartup.Count(), 1u);
+  EXPECT_EQ(lists.lateStartup.At(0), &VaultrixStartStopHook);
+}
+
+}  // namespace

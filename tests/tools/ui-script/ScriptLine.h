@@ -1,0 +1,54 @@
+#pragma once
+// One line of a ui-script script, read into an action, and the text forms
+// the tool reads and prints: quoted texts with escapes, four-character codes
+// and event values.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "foundation/ZcEventData.h"
+#include "foundation/ZcFourCC.h"
+#include "foundation/ZcReferenceCounted.h"
+
+struct ScriptValue {
+  enum class Kind : uint8_t { None, Bool, Int, Float, String, Strings };
+  Kind kind = Kind::None;
+  bool flag = false;
+  int32_t number = 0;
+  double real = 0.0;
+  std::vector<std::string> texts;  // one for String
+};
+
+struct ScriptLine {
+  enum class Verb : uint8_t {
+    Send, Query, Watch, Editor, DialogChoose, DialogCancel, Answer, CancelAt, Clipboard, Type, Click, Wait, Quit,
+    Close,
+  };
+  Verb verb = Verb::Quit;
+  int lineNumber = 0;
+  ZcID code = kNilID;
+  ScriptValue value;  // Send
+  std::string text;   // Editor, DialogChoose, Type
+  int32_t number = 0; // Answer (button id), CancelAt (step), Wait (ms)
+
+  // Lines that queue a reply for later rather than act at a wait.
+  bool QueuesReply() const {
+    return verb == Verb::DialogChoose || verb == Verb::DialogCancel || verb == Verb::Answer || verb == Verb::CancelAt;
+  }
+};
+
+// Reads one line. False with `error` set when it cannot be read; `skip` is
+// set for blank lines and comments ('#').
+bool ParseScriptLine(const std::string& text, ScriptLine& line, bool& skip, std::string& error);
+
+// A text in double quotes with the escapes \" \\ \n \r \t \xNN.
+std::string QuoteText(const std::string& text);
+std::string CodeText(ZcID code);
+// A payload as `send` writes it ("bool true", "string \"x\"", ...), with
+// "none" for no payload.
+std::string DescribePayload(const ZcPtr<ZcEventData>& payload);
+// The payload a value sends; empty for no value.
+ZcPtr<ZcEventData> MakePayload(const ScriptValue& value);
+// The word for a box's button ("ok", "yes", ...), or its number.
+std::string ButtonName(int answer);

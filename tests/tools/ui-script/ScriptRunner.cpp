@@ -1,0 +1,324 @@
+#include "tests/tools/ui-script/ScriptRunner.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <set>
+
+#include "app/CMainApp.h"
+#include "app/CMainAppResources.h"
+#include "app/ZcAppShellServices.h"
+#include "app/ZcProcessHandles.h"
+#include "app/ZcProgress.h"
+#include "app/ZcProgressMgr.h"
+#include "foundation/ZcEventQue.h"
+#include "foundation/ZcShellServices.h"
+#include "foundation/ZcTextEventData.h"
+#include "foundation/ZcValueEventData.h"
+#include "platform/backend/headless/HeadlessBackend.h"
+#include "platform/backend/headless/HeadlessDriver.h"
+#include "platform/kernel/Clipboard.h"
+#include "platform/mfc/AfxWin.h"
+#include "platform/user/UserInput.h"
+#include "program/ModuleStartups.h"
+#include "resources/EmbeddedResources.h"
+
+namespace {
+
+constexpr ZcID kTitleCode = ZcFourCC("PGti");
+constexpr ZcID kMainBarCode = ZcFourCC("PRmn");
+constexpr ZcID kMainBarEnd = ZcFourCC("PGme");
+constexpr ZcID kCancelCode = ZcFourCC("PGca");
+constexpr ZcID kExitCode = ZcFourCC("PGcl");
+constexpr ZcID kEditorText = ZcFourCC("UTte");
+constexpr ZcID kEditorSize = ZcFourCC("UTsz");
+// After the components (5), so their replies and handling come first.
+constexpr int16_t kEditorPriority = 6;
+constexpr int16_t kWatchPriority = 9;
+// The stand-in editor's size in the layout.
+constexpr ZcPoint kEditorPaneSize{380, 560};
+
+ZhHeadlessBackend& Headless() { return ZhHeadlessBackend::Instance(); }
+
+const char* KindName(int32_t kind) {
+  static const char* const names[] = {"plain", "alert", "query", "stop", "ok", "info"};
+  return kind >= 0 && kind <= 5 ? names[kind] : "plain";
+}
+
+// "first line | the rest" of a text that may have several lines.
+std::string TwoParts(const std::string& text) {
+  const size_t lineEnd = text.find('\n');
+  if (lineEnd == std::string::npos) return text + " | ";
+  return text.substr(0, lineEnd) + " | " + text.substr(lineEnd + 1);
+}
+
+// The shell's services, with every message printed as it is shown.
+class PrintingServices : public ZcShellServices {
+ public:
+  explicit PrintingServices(ZcShellServices& shell) : m_Shell(shell) {}
+  bool ShowMessage(const ZcString& title, const ZcString& text, int32_t kind, int32_t historyNumber) override {
+    PrintLine(std::string(KindName(kind)) + ": " + title.Std() + " | " + text.Std());
+    return m_Shell.ShowMessage(title, text, kind, historyNumber);
+  }
+  ZcString LookupMessageText(uint32_t id, const ZcString& fallback) override {
+    return m_Shell.LookupMessageText(id, fallback);
+  }
+  bool LogMessage(const ZcString& text, bool lineBreak, bool show) override {
+    return m_Shell.LogMessage(text, lineBreak, show);
+  }
+  bool WaitTimed(float seconds) override { return m_Shell.WaitTimed(seconds); }
+  ZcString ProgramFolder() override { return m_Shell.ProgramFolder(); }
+  ZcProgressMgr* GetProgressMgr() override { return m_Shell.GetProgressMgr(); }
+
+ private:
+  ZcShellServices& m_Shell;
+};
+
+ScriptRunner* g_Runner = nullptr;
+
+}  // namespace
+
+void PrintLine(const std::string& line) {
+  std::fputs(line.c_str(), stdout);
+  std::fputc('\n', stdout);
+  std::fflush(stdout);
+}
+
+// Sends the script's events (as a window would: in its own name), prints the
+// watched notifications and follows the top-level progress report.
+class ScriptRunner::Listener : public ZcEventRecipient {
+ public:
+  explicit Listener(ScriptRunner& runner) : m_Runner(runner) {
+    for (ZcID code : {kTitleCode, kMainBarCode, kMainBarEnd}) ZcEventQue::Get()->AddRecipient(code, this, kWatchPriority);
+  }
+  void Watch(ZcID code) {
+    m_Watched.insert(code);
+    ZcEventQue::Get()->AddRecipient(code, this, kWatchPriority);
+  }
+  ZcPtr<ZcEventData> HandleEvent(ZcID code, ZcEventRecipient* /*sender*/, ZcPtr<ZcEventData>& payload,
+                                 bool query) override {
+    if (query) return ZcPtr<ZcEventData>();
+    if (m_Watched.count(code)) PrintLine(CodeText(code) + ": " + DescribePayload(payload));
+    if (code == kTitleCode || code == kMainBarCode) FollowProgress(code, payload);
+    if (code == kMainBarEnd && m_InReport) {
+      m_InReport = false;
+      PrintLine("PROGRESS: end");
+    }
+    return ZcPtr<ZcEventData>();
+  }
+
+ private:
+  void FollowProgress(ZcID code, const ZcPtr<ZcEventData>& payload) {
+    ZcProgressMgr* manager = GetProgressMgr();
+    ZcProgress* report = manager && manager->ReportCount() > 0 ? manager->ReportAt(0) : nullptr;
+    if (report == nullptr) return;
+    if (code == kTitleCode) {
+      auto* title = ZcEventCast<ZcStringEventData>(payload);
+      if (title == nullptr || title->text.IsEmpty()) return;
+      m_Title = title->text.Std();
+      m_InReport = true;
+    }
+    if (!m_InReport) return;
+    const int32_t step = report->CurrentStep();
+    if (code == kMainBarCode && step == m_LastStep) return;
+    m_LastStep = code == kTitleCode ? -1 : step;
+    PrintLine("PROGRESS: " + m_Title + " " + std::to_string(step) + "/" + std::to_string(report->StepCount()));
+    if (code == kMainBarCode) m_Runner.ProgressStepped(step);
+  }
+
+  ScriptRunner& m_Runner;
+  std::set<ZcID> m_Watched;
+  std::string m_Title;
+  bool m_InReport = false;
+  int32_t m_LastStep = -1;
+};
+
+// The editor pane until the layout has one: answers its text and its size,
+// takes the texts sent to it, and sends its text as a key release does.
+class ScriptRunner::EditorPane : public ZcEventRecipient {
+ public:
+  EditorPane() {
+    ZcEventQue::Get()->AddRecipient(kEditorText, this, kEditorPriority);
+    ZcEventQue::Get()->AddRecipient(kEditorSize, this, kEditorPriority);
+  }
+  ZcPtr<ZcEventData> HandleEvent(ZcID code, ZcEventRecipient* /*sender*/, ZcPtr<ZcEventData>& payload,
+                                 bool query) override {
+    if (code == kEditorSize) return query ? ZcPtr<ZcEventData>(ZcMake<ZcPointEventData>(kEditorPaneSize)) : ZcPtr<ZcEventData>();
+    if (query) return ZcMake<ZcStringEventData>(m_Text);
+    if (auto* text = ZcEventCast<ZcStringEventData>(payload)) {
+      m_Text = text->text;
+      PrintLine("EDITOR: " + QuoteText(m_Text.Std()));
+    }
+    return ZcPtr<ZcEventData>();
+  }
+  void KeyRelease(const std::string& text) {
+    m_Text = ZcString(text);
+    ZcEventQue::Get()->Send(kEditorText, this, ZcMake<ZcStringEventData>(m_Text));
+  }
+
+ private:
+  ZcString m_Text;
+};
+
+ScriptRunner::ScriptRunner(std::vector<ScriptLine> lines) : m_Lines(std::move(lines)) { g_Runner = this; }
+
+ScriptRunner::~ScriptRunner() {
+  delete m_Listener;
+  delete m_Editor;
+  g_Runner = nullptr;
+}
+
+int ScriptRunner::Run(const std::vector<std::string>& words) {
+  ZhDriver session;  // a fresh headless session, its clock at 0
+  m_Driver = &session;
+  ScriptBackend backend(*this);
+  ZbBackend* previousBackend = ZbInstall(&backend);
+  ZkInstallResourceTable(&ZcEmbeddedResources());
+  AfxInstallResourceTables(&HostResourceTables());
+  InstallAppShellServices();
+  PrintingServices services(GetShellServices());
+  ZcShellServices* shell = InstallShellServices(&services);
+  RunModuleStartups();
+  m_Listener = new Listener(*this);
+  m_Editor = new EditorPane();
+
+  std::vector<std::string> arguments = {"pellorysafe"};
+  arguments.insert(arguments.end(), words.begin(), words.end());
+  std::vector<char*> argv;
+  for (std::string& word : arguments) argv.push_back(&word[0]);
+  argv.push_back(nullptr);
+  int exitCode = 0;
+  {
+    CMainApp app;
+    exitCode = AfxWinMain(static_cast<int>(arguments.size()), argv.data());
+  }
+  PrintLine("exit " + std::to_string(exitCode));
+  InstallShellServices(shell);
+  ZbInstall(previousBackend);
+  m_Driver = nullptr;
+  return exitCode;
+}
+
+bool ScriptRunner::RunAtWait() {
+  while (m_Next < m_Lines.size() && m_Lines[m_Next].QueuesReply()) ApplyQueued(m_Lines[m_Next++]);
+  if (m_Next < m_Lines.size()) {
+    Execute(m_Lines[m_Next++]);
+    return true;
+  }
+  if (!m_CloseRequested) {
+    // The script is over: the program is closed as its close box would.
+    m_CloseRequested = true;
+    if (FrameWindowHandle) ZuInputCloseRequest(FrameWindowHandle);
+    return true;
+  }
+  return false;
+}
+
+void ScriptRunner::RunInProgressStep() {
+  ZcProgressMgr* manager = GetProgressMgr();
+  if (manager == nullptr || manager->ReportCount() == 0) return;
+  ZcProgress* report = manager->ReportAt(0);
+  if (report == m_ServedReport && report->CurrentStep() == m_ServedStep) return;
+  m_ServedReport = report;
+  m_ServedStep = report->CurrentStep();
+  while (m_Next < m_Lines.size() && m_Lines[m_Next].QueuesReply()) ApplyQueued(m_Lines[m_Next++]);
+  if (m_Next < m_Lines.size()) Execute(m_Lines[m_Next++]);
+}
+
+void ScriptRunner::ProgressStepped(int32_t step) {
+  if (m_CancelAt.empty() || m_CancelAt.front() != step) return;
+  m_CancelAt.erase(m_CancelAt.begin());
+  // As the progress panel's Cancel button does.
+  ZcEventQue::Get()->Send(kCancelCode, m_Listener);
+}
+
+void ScriptRunner::Fail(int lineNumber, const std::string& error) {
+  PrintLine("ERROR: line " + std::to_string(lineNumber) + ": " + error);
+  // The program is in the middle of its run; nothing of it is worth ending
+  // in order.
+  std::_Exit(2);
+}
+
+void ScriptRunner::ApplyQueued(const ScriptLine& line) {
+  switch (line.verb) {
+    case ScriptLine::Verb::DialogChoose: Headless().QueueChoice(line.text); break;
+    case ScriptLine::Verb::DialogCancel: Headless().QueueChooserCancel(); break;
+    case ScriptLine::Verb::Answer: Headless().QueueAnswer(line.number); break;
+    case ScriptLine::Verb::CancelAt: m_CancelAt.push_back(line.number); break;
+    default: break;
+  }
+}
+
+void ScriptRunner::Execute(const ScriptLine& line) {
+  ZcEventQue* events = ZcEventQue::Get();
+  switch (line.verb) {
+    case ScriptLine::Verb::Send:
+      events->Send(line.code, m_Listener, MakePayload(line.value));
+      break;
+    case ScriptLine::Verb::Query:
+      PrintLine(CodeText(line.code) + ": " + DescribePayload(events->Send(line.code, m_Listener, nullptr, true)));
+      break;
+    case ScriptLine::Verb::Watch: m_Listener->Watch(line.code); break;
+    case ScriptLine::Verb::Editor: m_Editor->KeyRelease(line.text); break;
+    case ScriptLine::Verb::Clipboard: {
+      std::string text;
+      PrintLine("CLIPBOARD: " + (ZkClipboardText(text) ? QuoteText(text) : std::string("none")));
+      break;
+    }
+    case ScriptLine::Verb::Type: m_Driver->Type(line.text); break;
+    case ScriptLine::Verb::Click:
+      Fail(line.lineNumber, "no window raises " + CodeText(line.code));
+    case ScriptLine::Verb::Wait: Headless().SetNow(Headless().NowMs() + static_cast<uint64_t>(line.number)); break;
+    case ScriptLine::Verb::Quit: events->Send(kExitCode, m_Listener); break;
+    case ScriptLine::Verb::Close:
+      if (FrameWindowHandle) ZuInputCloseRequest(FrameWindowHandle);
+      break;
+    default: ApplyQueued(line); break;
+  }
+}
+
+uint64_t ScriptBackend::NowMs() { return Headless().NowMs(); }
+void ScriptBackend::PumpEvents() {
+  Headless().PumpEvents();
+  m_Runner.RunInProgressStep();
+}
+void ScriptBackend::WaitForEvents(uint64_t deadline) {
+  if (m_Runner.RunAtWait()) return;
+  // The script is over and the program was asked to close, yet it waits on.
+  if (deadline == UINT64_MAX) m_Runner.Fail(0, "the program is still running after the script has ended");
+  Headless().WaitForEvents(deadline);
+}
+SIZE ScriptBackend::ScreenSize() { return Headless().ScreenSize(); }
+void ScriptBackend::SurfaceCreated(HWND window) { Headless().SurfaceCreated(window); }
+void ScriptBackend::SurfaceDestroyed(HWND window) { Headless().SurfaceDestroyed(window); }
+void ScriptBackend::SurfaceChanged(HWND window) { Headless().SurfaceChanged(window); }
+void ScriptBackend::SurfacePresent(HWND window, const RECT& dirty) { Headless().SurfacePresent(window, dirty); }
+void ScriptBackend::MenuChanged(HWND window) { Headless().MenuChanged(window); }
+void ScriptBackend::CursorChanged(HCURSOR cursor) { Headless().CursorChanged(cursor); }
+
+int ScriptBackend::ShowMessageBox(HWND owner, const char* text, const char* caption, UINT style) {
+  const int answer = Headless().ShowMessageBox(owner, text, caption, style);
+  PrintLine("BOX: " + TwoParts(text ? text : "") + " -> " + ButtonName(answer));
+  return answer;
+}
+
+uintptr_t ScriptBackend::OpenDialog(HWND owner, const ZbDialog& dialog, ZbDialogSink* sink) {
+  return Headless().OpenDialog(owner, dialog, sink);
+}
+void ScriptBackend::CloseDialog(uintptr_t token) { Headless().CloseDialog(token); }
+
+bool ScriptBackend::ChooseFile(HWND owner, const ZbFileChooser& request, std::string& chosen) {
+  const bool picked = Headless().ChooseFile(owner, request, chosen);
+  std::string start = request.folder;
+  if (!request.name.empty()) start += (start.empty() || start.back() == '/' ? "" : "/") + request.name;
+  PrintLine("DIALOG: " + request.title + " | " + start + " -> " + (picked ? chosen : "cancel"));
+  return picked;
+}
+
+bool ScriptBackend::ChooseFolder(HWND owner, const std::string& title, const std::string& folder,
+                                 std::string& chosen) {
+  const bool picked = Headless().ChooseFolder(owner, title, folder, chosen);
+  PrintLine("DIALOG: " + title + " | " + folder + " -> " + (picked ? chosen : "cancel"));
+  return picked;
+}
+
+bool ScriptBackend::OpenWithDefaultProgram(const std::string& path) { return Headless().OpenWithDefaultProgram(path); }

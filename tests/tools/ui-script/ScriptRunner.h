@@ -1,0 +1,84 @@
+#pragma once
+// Runs a ui-script script against the program in this process: stands in for
+// the display (over the headless backend) and for the shell's message
+// services, so that it sees every wait for input, box, chooser and message,
+// and prints what the program shows, one line each.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/backend/Backend.h"
+#include "tests/tools/ui-script/ScriptLine.h"
+
+class ScriptRunner;
+class ZhDriver;
+
+// Prints one line of the run's output at once (stdout, flushed).
+void PrintLine(const std::string& line);
+
+// The display: the headless backend, with the script's lines run at every
+// wait for input and every box and chooser printed.
+class ScriptBackend : public ZbBackend {
+ public:
+  explicit ScriptBackend(ScriptRunner& runner) : m_Runner(runner) {}
+  const char* Name() const override { return "headless"; }
+  uint64_t NowMs() override;
+  void PumpEvents() override;
+  void WaitForEvents(uint64_t deadline) override;
+  SIZE ScreenSize() override;
+  void SurfaceCreated(HWND window) override;
+  void SurfaceDestroyed(HWND window) override;
+  void SurfaceChanged(HWND window) override;
+  void SurfacePresent(HWND window, const RECT& dirty) override;
+  void MenuChanged(HWND window) override;
+  void CursorChanged(HCURSOR cursor) override;
+  int ShowMessageBox(HWND owner, const char* text, const char* caption, UINT style) override;
+  uintptr_t OpenDialog(HWND owner, const ZbDialog& dialog, ZbDialogSink* sink) override;
+  void CloseDialog(uintptr_t token) override;
+  bool ChooseFile(HWND owner, const ZbFileChooser& request, std::string& chosen) override;
+  bool ChooseFolder(HWND owner, const std::string& title, const std::string& folder, std::string& chosen) override;
+  bool OpenWithDefaultProgram(const std::string& path) override;
+
+ private:
+  ScriptRunner& m_Runner;
+};
+
+class ScriptRunner {
+ public:
+  explicit ScriptRunner(std::vector<ScriptLine> lines);
+  ~ScriptRunner();
+  ScriptRunner(const ScriptRunner&) = delete;
+  ScriptRunner& operator=(const ScriptRunner&) = delete;
+
+  // Starts the program with `words` as its command line and runs the script
+  // to the end; returns the program's exit code. Prints "exit N" at the end.
+  int Run(const std::vector<std::string>& words);
+
+  // At a wait for input: applies the replies queued next, then runs one
+  // line. False when the script is over (the frame is then closed once).
+  bool RunAtWait();
+  // At a message pump inside a progress step: one line per step.
+  void RunInProgressStep();
+  // A top-level progress report reached `step`: a queued cancel-at fires.
+  void ProgressStepped(int32_t step);
+  // Stops the run with "ERROR: line N: ..." and exit status 2.
+  [[noreturn]] void Fail(int lineNumber, const std::string& error);
+
+ private:
+  class Listener;
+  class EditorPane;
+
+  void Execute(const ScriptLine& line);
+  void ApplyQueued(const ScriptLine& line);
+
+  std::vector<ScriptLine> m_Lines;
+  size_t m_Next = 0;
+  bool m_CloseRequested = false;
+  std::vector<int32_t> m_CancelAt;
+  const void* m_ServedReport = nullptr;
+  int32_t m_ServedStep = -1;
+  Listener* m_Listener = nullptr;
+  EditorPane* m_Editor = nullptr;
+  ZhDriver* m_Driver = nullptr;
+};

@@ -1,0 +1,84 @@
+// ui-script: runs the program in this process on the headless display and
+// drives it from a script read on standard input. See kUsage.
+
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "tests/tools/ui-script/ScriptLine.h"
+#include "tests/tools/ui-script/ScriptRunner.h"
+
+namespace {
+
+constexpr char kUsage[] =
+    "Usage: ui-script [--help] [-- PROGRAM-WORDS...] < SCRIPT\n"
+    "Runs the program without a display and drives it from SCRIPT, one action a line.\n"
+    "Words after -- are the program's command line. HOME and XDG_CONFIG_HOME are\n"
+    "taken as given: point them at a folder of the run's own.\n"
+    "\n"
+    "Replies for what comes later (queued in script order):\n"
+    "  dialog choose PATH | dialog cancel   the next file or folder chooser\n"
+    "  answer ok|yes|no|cancel              the next message box\n"
+    "  cancel-at STEP                       cancels the next top-level progress\n"
+    "                                       report when it reaches STEP\n"
+    "A chooser with no reply queued is cancelled; a box gets its default button.\n"
+    "\n"
+    "Actions, one at each wait for input (also inside a progress step):\n"
+    "  send CODE [VALUE]    sends an event as a window would; VALUE is\n"
+    "                       bool B | int N | float F | string \"T\" | strings \"A\" \"B\" ...\n"
+    "  query CODE           prints the reply (CODE: VALUE, or CODE: none)\n"
+    "  watch CODE           prints every later notification of CODE\n"
+    "  editor \"TEXT\"        the editor pane's text, sent as a key release sends it\n"
+    "  clipboard            prints the clipboard's text\n"
+    "  type \"TEXT\"          types into the window with the keyboard focus\n"
+    "  click CODE           clicks the window that raises CODE (none exists yet)\n"
+    "  wait MS              moves the clock on\n"
+    "  quit                 the Exit command; close: closes the frame\n"
+    "Texts are in double quotes with the escapes \\\" \\\\ \\n \\r \\t \\xNN. Blank lines\n"
+    "and lines starting with # are skipped. When the script ends the frame is\n"
+    "closed.\n"
+    "\n"
+    "Output, one line each, in order: messages (KIND: title | text), boxes\n"
+    "(BOX: text | second line -> answer), choosers (DIALOG: title | start -> path\n"
+    "or cancel), progress (PROGRESS: title n/count, PROGRESS: end), replies and\n"
+    "watched events (CODE: VALUE), texts put into the editor (EDITOR: \"TEXT\"),\n"
+    "the clipboard (CLIPBOARD: \"TEXT\") and last \"exit N\", the program's code.\n"
+    "\n"
+    "Exit status: 0 after a run; 2 when a line cannot be read or carried out\n"
+    "(ERROR: line N: ...), or the program does not end after the script.\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> words;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--help") == 0) {
+      std::fputs(kUsage, stdout);
+      return 0;
+    }
+    if (std::strcmp(argv[i], "--") == 0) {
+      words.assign(argv + i + 1, argv + argc);
+      break;
+    }
+    std::fprintf(stderr, "ui-script: unknown option %s (see --help)\n", argv[i]);
+    return 2;
+  }
+  std::vector<ScriptLine> lines;
+  std::string text;
+  for (int number = 1; std::getline(std::cin, text); ++number) {
+    ScriptLine line;
+    bool skip = false;
+    std::string error;
+    if (!ParseScriptLine(text, line, skip, error)) {
+      PrintLine("ERROR: line " + std::to_string(number) + ": " + error);
+      return 2;
+    }
+    line.lineNumber = number;
+    if (!skip) lines.push_back(line);
+  }
+  ScriptRunner runner(std::move(lines));
+  runner.Run(words);
+  return 0;
+}
