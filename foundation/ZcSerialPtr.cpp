@@ -75,7 +75,8 @@ void WriteObjectRecord(ZcStream& stream, ZcStreamable& object) {
   ZcParser* parser = stream.GetParser();
   if (!parser) return;
   if (parser->IsWritingBody(&object)) {
-    // The object holds itself: its record would never end.
+    // The object holds itself, so no record of it can end: the body writer
+    // refuses it (the stream's error set) before any record is written.
     parser->WriteObjectBody(&object);
     return;
   }
