@@ -4,10 +4,10 @@
 
 #include "filetools/ZcRtfText.h"
 #include "filetools/ZcSearchText.h"
+#include "foundation/ZcFileHelpers.h"
 #include "foundation/ZcFileStream.h"
 #include "foundation/ZcPaths.h"
 #include "foundation/ZcSizeGuard.h"
-#include "platform/kernel/EntryCalls.h"
 #include "platform/kernel/Files.h"
 
 namespace {
@@ -19,14 +19,6 @@ TextRoute RouteFor(const ZcString& path) {
   if (path.EndsWith(ZcString(".rtf"), false)) return TextRoute::kRtf;
   if (path.EndsWith(ZcString(".doc"), false)) return TextRoute::kDocument;
   return TextRoute::kNone;
-}
-
-// A regular file, or a link to one: a FIFO would block the search and a
-// device could feed it without end.
-bool IsRegularFile(const ZcString& path) {
-  if (PathHasNulByte(path)) return false;
-  ZkEntryStatus status;
-  return ZkGetEntryCalls().Status(ZkNativePath(path.Text()), true, status) && status.kind == ZkEntryKind::kFile;
 }
 
 // The bytes of one file, read whole in one call, with one NUL byte after

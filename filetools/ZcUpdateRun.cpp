@@ -10,11 +10,11 @@
 #include "filetools/ZcFileOperations.h"
 #include "filetools/ZcProgramUpdate.h"
 #include "foundation/ZcEventQue.h"
+#include "foundation/ZcFileHelpers.h"
 #include "foundation/ZcFileStream.h"
 #include "foundation/ZcPaths.h"
 #include "foundation/ZcTextEventData.h"
 #include "foundation/ZcValueEventData.h"
-#include "platform/kernel/EntryCalls.h"
 #include "platform/kernel/FileIo.h"
 #include "platform/kernel/Files.h"
 #include "platform/win32/Kernel32.h"
@@ -61,12 +61,6 @@ ZcString UpdateFileName(const ZcString& programFileName) {
 // stored default names a drive of another system) is no folder here.
 bool UpdateFolderIsSet(const ZcString& folder) {
   return !folder.IsEmpty() && (folder.Std()[0] == '/' || folder.Std()[0] == '.');
-}
-
-bool IsRegularFile(const ZcString& path) {
-  if (path.IsEmpty() || PathHasNulByte(path)) return false;
-  ZkEntryStatus status;
-  return ZkGetEntryCalls().Status(ZkNativePath(path.Text()), true, status) && status.kind == ZkEntryKind::kFile;
 }
 
 // The last-write text of the file; "" when it has none.

@@ -1,11 +1,26 @@
 #include "foundation/ZcExifImageInfo.h"
 
-#include <cstring>
+#include <type_traits>
 
-void ExifImageInfo::Reset() { std::memset(plain, 0, sizeof(plain)); }
+static_assert(std::is_trivially_copyable<ExifImageInfoPlain>::value, "the plain part is copied and cleared as a whole");
+
+void ExifImageInfo::Reset() {
+  static_cast<ExifImageInfoPlain&>(*this) = ExifImageInfoPlain{};
+  ExifData.reset();
+}
 
 void CopyImageInfoBlock(ExifImageInfo& target, const ExifImageInfo& source) {
   if (&target == &source) return;
-  std::memcpy(target.plain, source.plain, sizeof(target.plain));
-  for (int i = 0; i < ExifImageInfo::kTextCount; ++i) target.texts[i] = source.texts[i];
+  target = source;
+}
+
+void ExifAppendTextFields(const ExifImageInfo& info, ZcString& target) {
+  const ZcString* const fields[] = {&info.UserComment, &info.ImageDescription, &info.XPTitle,  &info.XPComment,
+                                    &info.XPAuthor,    &info.XPKeywords,       &info.XPSubject};
+  target.Clear();
+  for (const ZcString* field : fields) {
+    if (field->IsEmpty()) continue;
+    if (!target.IsEmpty()) target.AppendChar(' ');
+    target.Append(*field);
+  }
 }

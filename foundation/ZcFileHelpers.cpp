@@ -15,14 +15,16 @@ bool FileExists(const ZcString& path) {
   return PathFileExistsA(path.Text()) == TRUE;
 }
 
-bool FileIsReadable(const ZcString& path) {
+bool IsRegularFile(const ZcString& path) {
   if (PathHasNulByte(path)) return false;
+  ZkEntryStatus status;
+  return ZkGetEntryCalls().Status(ZkNativePath(path.Text()), true, status) && status.kind == ZkEntryKind::kFile;
+}
+
+bool FileIsReadable(const ZcString& path) {
   // Only a regular file counts: a device would open, but what reads a path
   // from outside never reads from one.
-  ZkEntryStatus status;
-  if (!ZkGetEntryCalls().Status(ZkNativePath(path.Text()), true, status) || status.kind != ZkEntryKind::kFile) {
-    return false;
-  }
+  if (!IsRegularFile(path)) return false;
   const HANDLE file = CreateFileA(path.Text(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                   FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return false;

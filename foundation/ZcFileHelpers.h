@@ -6,6 +6,10 @@
 
 // True when a file or folder of that path exists.
 bool FileExists(const ZcString& path);
+// True when the path names a regular file, or a link to one. Readers of paths
+// from outside ask this before they open: a FIFO would block them and a device
+// could feed them without end.
+bool IsRegularFile(const ZcString& path);
 // True when the path names a regular file that can be opened for reading now
 // (a folder, FIFO or device cannot).
 // Nothing is reported to the user.

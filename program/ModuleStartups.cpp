@@ -6,8 +6,10 @@
 #include "app/ZcPrefsModule.h"
 #include "app/ZcProgressMgr.h"
 #include "app/ZcProject.h"
+#include "codecs/common/ExifJpegReader.h"
 #include "crypt/tool/ZcVaultrixModule.h"
 #include "filetools/ZcBrowseNode.h"
+#include "filetools/ZcExifTextReader.h"
 #include "filetools/ZcFileModule.h"
 #include "filetools/ZcFolderHandler.h"
 #include "filetools/ZcProgramUpdate.h"
@@ -30,6 +32,10 @@
 namespace {
 
 using ModuleStartup = void (*)();
+
+// The search takes the Exif text of JPEG files from the image codecs' Exif
+// reader, which lies above the file tools.
+void InstallJpegExifTextReader() { InstallExifTextReader(&ReadJpegExifText); }
 
 constexpr ModuleStartup kModuleStartups[] = {
     &ZcIDStringUnitStartup,
@@ -62,6 +68,7 @@ constexpr ModuleStartup kModuleStartups[] = {
     &ZcImageCoreUnitStartup,
     // Every codec module, in codec-list order (program/CodecStartups.cpp).
     &RunCodecStartups,
+    &InstallJpegExifTextReader,
     // The windows.
     &ZcWindowClassesUnitStartup,
     &ZcMainWindowUnitStartup,

@@ -129,25 +129,21 @@ class ZcTypedImage : public ZcImage {
   }
   // The type's clear value: zero, opaque black for GrayA16.
   void ClearRect(const ZcRect& rect) override;
-  void CopyRect(ZcImage& /*source*/, const ZcRect& /*sourceRect*/, const ZcPoint& /*destination*/,
-                const ZcRect* /*clip*/) override {
-    ZcNotImplemented();
-  }
-  void ResampleRect(ZcImage& /*source*/, const ZcRect& /*sourceRect*/, const ZcRect& /*destinationRect*/,
-                    uint8_t /*mode*/, const ZcRect* /*clip*/) override {
-    ZcNotImplemented();
-  }
-  void ResampleRectPrecise(ZcImage& /*source*/, const ZcDRect& /*sourceRect*/, const ZcDRect& /*destinationRect*/,
-                           uint8_t /*mode*/, const ZcRect* /*clip*/) override {
-    ZcNotImplemented();
-  }
+  // The rectangle operations (ZcTypedImageRects.h). CopyRect may copy
+  // within one image in any direction; resampling an image into itself is
+  // not supported (the result is undefined where the rectangles meet).
+  void CopyRect(ZcImage& source, const ZcRect& sourceRect, const ZcPoint& destination,
+                const ZcRect* clip) override;
+  void ResampleRect(ZcImage& source, const ZcRect& sourceRect, const ZcRect& destinationRect, uint8_t mode,
+                    const ZcRect* clip) override;
+  void ResampleRectPrecise(ZcImage& source, const ZcDRect& sourceRect, const ZcDRect& destinationRect,
+                           uint8_t mode, const ZcRect* clip) override;
   void CompositeRect(ZcImage& /*source*/, const ZcRect& /*sourceRect*/, const ZcPoint& /*destination*/,
                      const ZcRect* /*clip*/) override {
     ZcNotImplemented();
   }
-  void SwapRect(ZcImage& /*other*/, const ZcPoint& /*otherPoint*/, const ZcRect& /*rect*/) override {
-    ZcNotImplemented();
-  }
+  // Limited to both images, as CopyRect is.
+  void SwapRect(ZcImage& other, const ZcPoint& otherPoint, const ZcRect& rect) override;
   void CompositeImageMasked(ZcImage& /*source*/, ZcImage* /*mask*/, const ZcRect& /*sourceRect*/,
                             const ZcPoint& /*destination*/, int32_t /*mode*/, const ZcRect* /*clip*/) override {
     ZcNotImplemented();
@@ -172,7 +168,7 @@ class ZcTypedImage : public ZcImage {
                         const ZcPoint& /*point*/, float /*opacity*/, const ZcRect* /*clip*/) override {
     ZcNotImplemented();
   }
-  void CopyPixelsFrom(ZcImage& /*from*/, int32_t /*setting*/) override { ZcNotImplemented(); }
+  void CopyPixelsFrom(ZcImage& from, float amount) override;
   // Every pixel becomes the type's negative, the region notwithstanding.
   void Invert() override;
   // Uncovered pixels become the type's alpha write of 0: transparent white,
@@ -184,19 +180,19 @@ class ZcTypedImage : public ZcImage {
               const ZcRgbaFloats& /*fill*/) override {
     ZcNotImplemented();
   }
-  void FillRegion(const ZcRgbaFloats& /*color*/) override { ZcNotImplemented(); }
-  void FillRectAliased(const ZcRect& /*rect*/, const ZcRgbaFloats& /*color*/, int32_t /*setting*/, uint8_t /*mode*/,
-                       ZcImage* /*mask*/) override {
-    ZcNotImplemented();
-  }
-  void DrawLineAliased(const ZcPoint& /*from*/, const ZcPoint& /*to*/, const ZcRgbaFloats& /*color*/,
-                       int32_t /*setting*/, bool /*exclusiveOr*/, ZcImage* /*mask*/, int32_t /*dashLength*/) override {
-    ZcNotImplemented();
-  }
-  void DrawEllipseAliased(const ZcRect& /*rect*/, const ZcRgbaFloats& /*color*/, int32_t /*first*/,
-                          int32_t /*second*/, ZcImage* /*mask*/) override {
-    ZcNotImplemented();
-  }
+  // The aliased drawing (ZcTypedImageAliased.h) writes the buffer directly,
+  // limited to the region; the colour becomes the native pixel once per call.
+  // A painted-once mask is read and marked through its 8-bit alpha; pixels
+  // outside it count as painted.
+  void FillRegion(const ZcRgbaFloats& color) override;
+  // filled 0 draws the frame; mode 1 exclusive-or, 2 composite, other set.
+  void FillRectAliased(const ZcRect& rect, const ZcRgbaFloats& color, int32_t filled, uint8_t mode,
+                       ZcImage* mask) override;
+  // `reserved` is not read; a dash length n leaves n pixels out, draws n, ...
+  void DrawLineAliased(const ZcPoint& from, const ZcPoint& to, const ZcRgbaFloats& color, int32_t reserved,
+                       bool exclusiveOr, ZcImage* mask, int32_t dashLength) override;
+  void DrawEllipseAliased(const ZcRect& rect, const ZcRgbaFloats& color, int32_t filled, int32_t exclusiveOr,
+                          ZcImage* mask) override;
   void FillPolygonAATyped(int32_t /*count*/, const ZcPoint* /*points*/, const ZcRgbaFloats& /*color*/,
                           bool /*fill*/, bool /*exclusiveOr*/, bool /*skipFirst*/, bool /*clamp*/, bool /*closed*/,
                           int32_t /*dashLength*/, double /*width*/, ZcImage* /*mask*/,
@@ -231,9 +227,16 @@ class ZcTypedImage : public ZcImage {
     ZcNotImplemented();
   }
   void Flip(char direction) override;
-  void MatteRect(const ZcRgbaFloats& /*color*/, const ZcRect* /*rect*/) override { ZcNotImplemented(); }
-  void Deinterlace(bool /*field*/, uint8_t /*mode*/) override { ZcNotImplemented(); }
-  void MergeFieldRows(ZcImage& /*other*/, bool /*field*/) override { ZcNotImplemented(); }
+  // Each pixel of the rectangle (limited to the image) composited over the
+  // colour; types without alpha keep their pixels.
+  void MatteRect(const ZcRgbaFloats& color, const ZcRect* rect) override;
+  // Rebuilds the rows of one field from the other field's rows: mode 0 (and
+  // above 4) doubles the row above, 1 the mean of the two neighbours, 2 a
+  // smooth four-row mix, 3 the cubic four-row mix (limited to the channel
+  // range), 4 the cubic kernel of the 8-bit form.
+  void Deinterlace(bool field, uint8_t mode) override;
+  // A source of this class copies natively; any other converts its floats.
+  void MergeFieldRows(ZcImage* source, bool field) override;
   int32_t ContentHash() override;
   // A duplicate with the same pixels and attributes, region included.
   virtual ZcImage* DuplicateOffscreen();
@@ -270,6 +273,12 @@ class ZcTypedImage : public ZcImage {
     SampleBilinear(out, x, y);
     return out;
   }
+  // The source as an image of this class when its type name is this image's.
+  ZcTypedImage<P>* SameType(ZcImage& source);
+  // The resampling of both forms (ZcTypedImageRects.h); `precise` selects
+  // the precise form's rules.
+  void Resample(ZcImage& source, const ZcDRect& sourceRect, const ZcDRect& destinationRect, uint8_t mode,
+                const ZcRect* clip, bool precise);
   bool Inside(int32_t x, int32_t y) const { return x >= 0 && x < m_Width && y >= 0 && y < m_Height; }
   // The bitmap row length of this image's width for a stride of 0.
   int32_t StrideOrDefault(int32_t stride) const { return stride != 0 ? stride : DefaultRowBytes(m_Width); }
@@ -322,19 +331,7 @@ ZcImage* ZcTypedImage<P>::CloneImage(bool withPixels, int32_t width, int32_t hei
     clone->Release();
     return nullptr;
   }
-  if (withPixels) {
-    // The pixels of the common area, row by row, then the attributes.
-    const int32_t columns = m_Width < clone->m_Width ? m_Width : clone->m_Width;
-    const int32_t rows = m_Height < clone->m_Height ? m_Height : clone->m_Height;
-    for (int32_t y = 0; y < rows; ++y) {
-      if constexpr (Traits::kRowCopy) {
-        std::memcpy(clone->Row(y), Row(y), static_cast<size_t>(columns) * Traits::kBytesPerPixel);
-      } else {
-        for (int32_t x = 0; x < columns; ++x) clone->Store(x, y, Load(x, y));
-      }
-    }
-    clone->CopyAttributes(*this);
-  }
+  if (withPixels) clone->CopyContentsFrom(*this);
   clone->SetResolution(m_XRes, m_YRes);
   clone->SetDescription(m_Description);
   clone->SetAuthor(m_Author);

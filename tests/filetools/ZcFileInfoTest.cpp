@@ -441,8 +441,8 @@ TEST_F(FileInfoStreamTest, ADuplicateSharesTheAttributeListAndCopiesEveryMember)
   record->SetMarked(true);
   record->SearchText() = ZcString("text");
   record->SetSearchTextLoaded(true);
-  record->ImageInfo().texts[15] = ZcString("camera");
-  record->ImageInfo().plain[0] = 7;
+  record->ImageInfo().Model = ZcString("camera");
+  record->ImageInfo().LeadText[0] = 7;
 
   ZcPtr<ZcFileInfo> copy = ZcPtr<ZcFileInfo>::Adopt(record->Duplicate());
   ASSERT_TRUE(copy);
@@ -454,8 +454,8 @@ TEST_F(FileInfoStreamTest, ADuplicateSharesTheAttributeListAndCopiesEveryMember)
   EXPECT_TRUE(copy->Marked());
   EXPECT_EQ(copy->SearchText().Std(), "text");
   EXPECT_TRUE(copy->SearchTextLoaded());
-  EXPECT_EQ(copy->ImageInfo().texts[15].Std(), "camera");
-  EXPECT_EQ(copy->ImageInfo().plain[0], 7);
+  EXPECT_EQ(copy->ImageInfo().Model.Std(), "camera");
+  EXPECT_EQ(copy->ImageInfo().LeadText[0], 7);
   EXPECT_EQ(copy->FieldCount(), 5u);
   // The entry came along: the copy's date text asks nothing.
   ASSERT_TRUE(copy->HasFileStatus());
@@ -487,7 +487,7 @@ TEST_F(FileInfoStreamTest, CreateAndDuplicateGiveNullWhenMemoryRunsOut) {
   ZcPtr<ZcFileInfo> source = ZcMake<ZcFileInfo>(ZcString("/a folder name longer than a short string/b.txt"));
   source->Attributes().List().push_back(ZcMake<ZcAttribute>());
   source->SearchText() = ZcString("a searchable text longer than any short-string buffer");
-  source->ImageInfo().texts[7] = ZcString("an image text longer than any short-string buffer");
+  source->ImageInfo().UserComment = ZcString("an image text longer than any short-string buffer");
   struct Creation {
     const char* name;
     std::function<ZcFileInfo*()> run;

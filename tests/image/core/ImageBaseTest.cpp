@@ -103,7 +103,7 @@ class TestImage : public ZcImage {
                        const ZcRect*) override {}
   void BlendRectOpacity(const ZcRgbaFloats&, ZcImage&, const ZcRect&, const ZcPoint&, float, const ZcRect*) override {
   }
-  void CopyPixelsFrom(ZcImage&, int32_t) override {}
+  void CopyPixelsFrom(ZcImage&, float) override {}
   void Invert() override {}
   void Scroll(const ZcPoint&) override {}
   void Resize(int32_t, int32_t, bool, uint8_t, const ZcRgbaFloats&) override {}
@@ -124,7 +124,7 @@ class TestImage : public ZcImage {
   void Flip(char) override {}
   void MatteRect(const ZcRgbaFloats&, const ZcRect*) override {}
   void Deinterlace(bool, uint8_t) override {}
-  void MergeFieldRows(ZcImage&, bool) override {}
+  void MergeFieldRows(ZcImage*, bool) override {}
   int32_t ContentHash() override { return 0; }
   void GetPixelBlocks(std::vector<ZcPixelBlock>& blocks, const ZcRect& /*area*/) override {
     blocks.clear();

@@ -14,11 +14,11 @@
 #include "foundation/ZcShellServices.h"
 #include "foundation/ZcTextEventData.h"
 #include "foundation/ZcValueEventData.h"
+#include "platform/backend/DisplayInput.h"
 #include "platform/backend/headless/HeadlessBackend.h"
-#include "platform/backend/headless/HeadlessDriver.h"
-#include "platform/kernel/Clipboard.h"
 #include "platform/mfc/AfxWin.h"
-#include "platform/user/UserInput.h"
+#include "platform/testing/HeadlessDriver.h"
+#include "platform/user/Clipboard.h"
 #include "program/ModuleStartups.h"
 #include "resources/EmbeddedResources.h"
 
@@ -31,6 +31,9 @@ constexpr ZcID kCancelCode = ZcFourCC("PGca");
 constexpr ZcID kExitCode = ZcFourCC("PGcl");
 constexpr ZcID kEditorText = ZcFourCC("UTte");
 constexpr ZcID kEditorSize = ZcFourCC("UTsz");
+// The password and salt boxes of the "Keys" panel.
+constexpr ZcID kPasswordBox = ZcFourCC("UTpw");
+constexpr ZcID kSaltBox = ZcFourCC("UTso");
 // After the components (5), so their replies and handling come first.
 constexpr int16_t kEditorPriority = 6;
 constexpr int16_t kWatchPriority = 9;
@@ -224,6 +227,16 @@ void ScriptRunner::RunInProgressStep() {
   if (m_Next < m_Lines.size()) Execute(m_Lines[m_Next++]);
 }
 
+void ScriptRunner::WindowCreated() {
+  if (m_KeyBoxesConnected) return;
+  m_KeyBoxesConnected = true;
+  // The layout has no "Keys" panel yet: its two boxes connect as they would
+  // while the main interface loads, after the settings and before the late
+  // start-up, by asking for their texts. What they would show stays unprinted
+  // (a script queries the codes to see it).
+  for (ZcID box : {kPasswordBox, kSaltBox}) ZcEventQue::Get()->Send(box, m_Listener, ZcPtr<ZcEventData>(), true);
+}
+
 void ScriptRunner::ProgressStepped(int32_t step) {
   if (m_CancelAt.empty() || m_CancelAt.front() != step) return;
   m_CancelAt.erase(m_CancelAt.begin());
@@ -261,7 +274,7 @@ void ScriptRunner::Execute(const ScriptLine& line) {
     case ScriptLine::Verb::Editor: m_Editor->KeyRelease(line.text); break;
     case ScriptLine::Verb::Clipboard: {
       std::string text;
-      PrintLine("CLIPBOARD: " + (ZkClipboardText(text) ? QuoteText(text) : std::string("none")));
+      PrintLine("CLIPBOARD: " + (ZuClipboardText(text) ? QuoteText(text) : std::string("none")));
       break;
     }
     case ScriptLine::Verb::Type: m_Driver->Type(line.text); break;
@@ -288,7 +301,10 @@ void ScriptBackend::WaitForEvents(uint64_t deadline) {
   Headless().WaitForEvents(deadline);
 }
 SIZE ScriptBackend::ScreenSize() { return Headless().ScreenSize(); }
-void ScriptBackend::SurfaceCreated(HWND window) { Headless().SurfaceCreated(window); }
+void ScriptBackend::SurfaceCreated(HWND window) {
+  Headless().SurfaceCreated(window);
+  m_Runner.WindowCreated();
+}
 void ScriptBackend::SurfaceDestroyed(HWND window) { Headless().SurfaceDestroyed(window); }
 void ScriptBackend::SurfaceChanged(HWND window) { Headless().SurfaceChanged(window); }
 void ScriptBackend::SurfacePresent(HWND window, const RECT& dirty) { Headless().SurfacePresent(window, dirty); }
@@ -301,10 +317,8 @@ int ScriptBackend::ShowMessageBox(HWND owner, const char* text, const char* capt
   return answer;
 }
 
-uintptr_t ScriptBackend::OpenDialog(HWND owner, const ZbDialog& dialog, ZbDialogSink* sink) {
-  return Headless().OpenDialog(owner, dialog, sink);
-}
-void ScriptBackend::CloseDialog(uintptr_t token) { Headless().CloseDialog(token); }
+void ScriptBackend::ClipboardChanged(const std::string* text) { Headless().ClipboardChanged(text); }
+void ScriptBackend::CloseOnTerminationSignals() { Headless().CloseOnTerminationSignals(); }
 
 bool ScriptBackend::ChooseFile(HWND owner, const ZbFileChooser& request, std::string& chosen) {
   const bool picked = Headless().ChooseFile(owner, request, chosen);

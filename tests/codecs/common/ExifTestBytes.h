@@ -1,0 +1,141 @@
+#pragma once
+// Building JPEG files and Exif blocks byte by byte for the Exif reader's
+// tests, and reading what the reader warns about.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+using Bytes = std::vector<uint8_t>;
+
+// Bytes written in one byte order (that of the Exif block being built;
+// texts are written as they stand). At() documents a field's offset and
+// checks it, so a layout written out field by field cannot drift.
+class OrderedBytes {
+ public:
+  explicit OrderedBytes(bool bigEndian) : m_BigEndian(bigEndian) {}
+
+  bool BigEndian() const { return m_BigEndian; }
+  const Bytes& Data() const { return m_Data; }
+  uint32_t Size() const { return static_cast<uint32_t>(m_Data.size()); }
+
+  OrderedBytes& At(uint32_t offset) {
+    EXPECT_EQ(Size(), offset) << "layout drifted";
+    return *this;
+  }
+  OrderedBytes& U8(uint8_t value) {
+    m_Data.push_back(value);
+    return *this;
+  }
+  OrderedBytes& U16(uint16_t value) {
+    const uint8_t high = static_cast<uint8_t>(value >> 8);
+    const uint8_t low = static_cast<uint8_t>(value);
+    m_Data.push_back(m_BigEndian ? high : low);
+    m_Data.push_back(m_BigEndian ? low : high);
+    return *this;
+  }
+  OrderedBytes& U32(uint32_t value) {
+    if (m_BigEndian) return U16(static_cast<uint16_t>(value >> 16)).U16(static_cast<uint16_t>(value));
+    return U16(static_cast<uint16_t>(value)).U16(static_cast<uint16_t>(value >> 16));
+  }
+  // `count` bytes of `text`, its NUL bytes included.
+  OrderedBytes& Text(const char* text, size_t count) {
+    m_Data.insert(m_Data.end(), text, text + count);
+    return *this;
+  }
+  OrderedBytes& Zeros(size_t count) {
+    m_Data.insert(m_Data.end(), count, 0);
+    return *this;
+  }
+  // The TIFF header: byte-order mark, 42, the first directory's offset.
+  OrderedBytes& Header(uint32_t firstDirectory) {
+    Text(m_BigEndian ? "MM" : "II", 2);
+    return U16(42).U32(firstDirectory);
+  }
+  // A directory entry whose value (or value offset) is the number `value`.
+  OrderedBytes& Entry(uint16_t tag, uint16_t format, uint32_t count, uint32_t value) {
+    return U16(tag).U16(format).U32(count).U32(value);
+  }
+  // A directory entry whose value is the four bytes of `inlineValue`.
+  OrderedBytes& EntryBytes(uint16_t tag, uint16_t format, uint32_t count, const char (&inlineValue)[5]) {
+    return U16(tag).U16(format).U32(count).Text(inlineValue, 4);
+  }
+
+ private:
+  bool m_BigEndian;
+  Bytes m_Data;
+};
+
+// An APP1 section as the section reader holds it, from its first length
+// byte: the length, "Exif" and two zero bytes, then the TIFF block.
+inline Bytes ExifSection(const Bytes& block, const char* id = "Exif\0\0") {
+  const size_t length = 2 + 6 + block.size();
+  Bytes section = {static_cast<uint8_t>(length >> 8), static_cast<uint8_t>(length)};
+  section.insert(section.end(), id, id + 6);
+  section.insert(section.end(), block.begin(), block.end());
+  return section;
+}
+
+// A JPEG file put together section by section.
+class JpegBytes {
+ public:
+  JpegBytes& Soi() { return Raw({0xFF, 0xD8}); }
+  JpegBytes& Raw(const Bytes& bytes) {
+    m_Data.insert(m_Data.end(), bytes.begin(), bytes.end());
+    return *this;
+  }
+  // 0xFF, the marker, the big-endian length (counting itself) and the payload.
+  JpegBytes& Section(uint8_t marker, const Bytes& payload) {
+    const size_t length = payload.size() + 2;
+    Raw({0xFF, marker, static_cast<uint8_t>(length >> 8), static_cast<uint8_t>(length)});
+    return Raw(payload);
+  }
+  JpegBytes& Section(uint8_t marker, const std::string& payload) {
+    return Section(marker, Bytes(payload.begin(), payload.end()));
+  }
+  JpegBytes& Exif(const Bytes& block) {
+    Raw({0xFF, 0xE1});
+    return Raw(ExifSection(block));
+  }
+  // A baseline frame header: precision 8, the size, and `components`
+  // component specifications of three bytes.
+  JpegBytes& Frame(uint16_t height, uint16_t width, uint8_t components, uint8_t marker = 0xC0) {
+    Bytes payload = {8,
+                     static_cast<uint8_t>(height >> 8),
+                     static_cast<uint8_t>(height),
+                     static_cast<uint8_t>(width >> 8),
+                     static_cast<uint8_t>(width),
+                     components};
+    for (uint8_t i = 1; i <= components; ++i) payload.insert(payload.end(), {i, 0x11, 0});
+    return Section(marker, payload);
+  }
+  // The start of scan, a few bytes of scan data and the end of image.
+  JpegBytes& ScanAndEnd() {
+    Section(0xDA, Bytes{1, 1, 0, 0, 0x3F, 0});
+    return Raw({0x12, 0x34, 0x56, 0xFF, 0xD9});
+  }
+  const Bytes& Data() const { return m_Data; }
+
+ private:
+  Bytes m_Data;
+};
+
+// The lines the Exif reader wrote to standard error while it lives.
+class ExifWarnings {
+ public:
+  ExifWarnings() { testing::internal::CaptureStderr(); }
+  ~ExifWarnings() {
+    if (!m_Taken) testing::internal::GetCapturedStderr();
+  }
+  std::string Text() {
+    if (!m_Taken) m_Text = testing::internal::GetCapturedStderr();
+    m_Taken = true;
+    return m_Text;
+  }
+
+ private:
+  bool m_Taken = false;
+  std::string m_Text;
+};
