@@ -201,8 +201,10 @@ bool ZcPrefs::SavePrefs() {
   }
   ClearReadOnly(m_FilePath);
   SetInstanceName(ZcString("Preferences"));
-  // A failure keeps the old file and is told there.
+  // A failure keeps the old file and is told there; the changed flags stay,
+  // so that a later save (the one at exit) writes what this one could not.
   const bool failed = SaveZstFile(m_FilePath, this, false);
+  if (failed) return false;
   ClearChanged();
-  return !failed;
+  return true;
 }

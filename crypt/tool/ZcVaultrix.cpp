@@ -28,7 +28,6 @@ constexpr ZcID kSaltReminder = ZcFourCC("Ms37");
 
 constexpr const char* kBannerKey = "Banner";
 
-ZcString Message(ZcID id) { return LookupMessageText(id, ZcString()); }
 
 // The four characters of a code, as a message names the command.
 ZcString CodeText(ZcID code) {
@@ -39,15 +38,12 @@ ZcString CodeText(ZcID code) {
 
 ZcPtr<ZcEventData> TextReply(const ZcString& text) { return ZcMake<ZcStringEventData>(text); }
 
-// A reply that carries a secret (the password, the salt): its copy of the
-// text is cleared when the asker drops it.
 class SecretTextEventData : public ZcStringEventData {
  public:
   explicit SecretTextEventData(const ZcString& secret) : ZcStringEventData(secret) {}
   ~SecretTextEventData() override;
 };
 
-ZcPtr<ZcEventData> SecretReply(const ZcString& secret) { return ZcMake<SecretTextEventData>(secret); }
 ZcPtr<ZcEventData> BoolReply(bool value) { return ZcMake<ZcBoolEventData>(value); }
 
 // The settings that the start-up step registers, in their order.
@@ -72,6 +68,10 @@ void RegisterBoolSetting(const BoolSetting& setting) {
 }  // namespace
 
 SecretTextEventData::~SecretTextEventData() { ZcClearSecretText(text); }
+
+ZcPtr<ZcEventData> ZcSecretTextReply(const ZcString& secret) { return ZcMake<SecretTextEventData>(secret); }
+
+ZcString ZcVaultrix::Message(ZcID id) { return LookupMessageText(id, ZcString()); }
 
 // Marks the operation command that runs for as long as it lives.
 struct ZcVaultrix::Operation {
@@ -104,7 +104,7 @@ const ZcVaultrix::CodeCase ZcVaultrix::kCases[kCodeCount] = {
     {ZcFourCC("UTte"), &ZcVaultrix::EditorTextSent, false},  // the editor's text
     {ZcFourCC("UTpw"), &ZcVaultrix::PasswordCase, false},
     {ZcFourCC("UTso"), &ZcVaultrix::SaltCase, false},
-    {ZcFourCC("UTcs"), &ZcVaultrix::NotBuiltYet, false},   // copy salt
+    {ZcFourCC("UTcs"), &ZcVaultrix::CopySalt, false},
     {ZcFourCC("PTtx"), &ZcVaultrix::NotBuiltYet, true},    // print text
     {ZcFourCC("UTei"), &ZcVaultrix::NotBuiltYet, true},    // view encrypted image
     {ZcFourCC("UTbt"), &ZcVaultrix::BannerCommand, true},
@@ -147,7 +147,6 @@ ZcVaultrix* ZcVaultrix::Duplicate() const {
   copy->m_PlainText = m_PlainText;
   copy->m_Password = m_Password;
   copy->m_StrengthLabel = m_StrengthLabel;
-  copy->m_MachineIdentity = m_MachineIdentity;
   copy->m_SaltText = m_SaltText;
   copy->m_StoredSalt = m_StoredSalt;
   copy->m_AllowWeak = m_AllowWeak;
@@ -289,29 +288,6 @@ ZcPtr<ZcEventData> ZcVaultrix::NotBuiltYet(ZcID code, ZcPtr<ZcEventData>& /*payl
 ZcPtr<ZcEventData> ZcVaultrix::EditorTextSent(ZcID /*code*/, ZcPtr<ZcEventData>& /*payload*/, bool query) {
   // The editor itself answers the query with its text.
   if (!query) m_TextChanged = true;
-  return ZcPtr<ZcEventData>();
-}
-
-ZcPtr<ZcEventData> ZcVaultrix::PasswordCase(ZcID /*code*/, ZcPtr<ZcEventData>& payload, bool query) {
-  if (query) return SecretReply(m_Password);
-  auto* typed = ZcEventCast<ZcStringEventData>(payload);
-  if (typed == nullptr) return ZcPtr<ZcEventData>();
-  ZcClearSecretText(m_Password);
-  m_Password = typed->text;
-  return ZcPtr<ZcEventData>();
-}
-
-ZcPtr<ZcEventData> ZcVaultrix::SaltCase(ZcID /*code*/, ZcPtr<ZcEventData>& payload, bool query) {
-  if (query) return SecretReply(m_SaltText);
-  auto* typed = ZcEventCast<ZcStringEventData>(payload);
-  if (typed == nullptr) return ZcPtr<ZcEventData>();
-  ZcClearSecretText(m_SaltText);
-  m_SaltText = typed->text;
-  return ZcPtr<ZcEventData>();
-}
-
-ZcPtr<ZcEventData> ZcVaultrix::StrengthCase(ZcID /*code*/, ZcPtr<ZcEventData>& /*payload*/, bool query) {
-  if (query) return TextReply(m_StrengthLabel);
   return ZcPtr<ZcEventData>();
 }
 

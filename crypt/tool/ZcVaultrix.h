@@ -10,7 +10,9 @@
 //
 // Events, by kind:
 //  - values ('UTpw', 'UTso', 'UTst', 'FilA', 'FilB', 'UTba', 'UTaw'): a query
-//    is answered with a new payload holding the current value;
+//    is answered with a new payload holding the current value. Two queries
+//    do work first: 'UTst' rates the password again, and 'UTso' fills an
+//    empty salt (from the preferences, or a new one made and saved);
 //  - commands: a query does nothing. The operation commands ('UTec', 'UTdc',
 //    'UTee', 'UTes', 'UTei', 'PTtx', 'UTsh', 'UThf', 'UTht', 'UTbt',
 //    'UTh1'-'UTh3', 'SFiA', 'SFiB') pump window messages (progress, boxes,
@@ -99,6 +101,30 @@ class ZcVaultrix : public ZcInlineSerialization, public ZcEventRecipient {
   // how-to text or an empty text there clears it.
   void SetShowsDecryptedText(bool shows) { m_ShowsDecryptedText = shows; }
   bool AllowWeak() const { return m_AllowWeak; }
+
+  // Rates a password from -1 (a commonly used one) to 7 and writes the
+  // matching label (a message text) into `label`; an empty password rates 0
+  // with the label of "Blank". Reads nothing of the component.
+  static int16_t PasswordStrength(const ZcString& password, ZcString& label);
+  // The password guard of every command that uses the password: a score of
+  // 3 or more, or, while weak passwords are allowed, any score but 0. The
+  // strength label is left as it is.
+  bool IsPasswordAcceptable() const;
+  // At least 12 characters, one of them a decimal digit.
+  bool IsSaltAcceptable() const;
+
+  // The salt kept in the preferences: the stored salt becomes the salt
+  // text's bytes enciphered under the stored-salt key, as "0x" and hex
+  // digits (the salt text is kept as it is). Returns false.
+  bool StoreSalt();
+  // The other way: true (nothing changed) when there is no stored salt;
+  // otherwise the salt text becomes "0x" and the hex digits of the stored
+  // salt's deciphered bytes, and the result is false.
+  bool LoadSalt();
+  // A new salt text of "0x" and the 64 hex digits of 32 bytes from the
+  // system's random source. False (the salt text unchanged) when the source
+  // fails. Stores nothing.
+  bool GenerateSalt();
   // The operation command running now, kNilID when none.
   ZcID RunningOperation() const { return m_RunningOperation; }
 
@@ -106,6 +132,8 @@ class ZcVaultrix : public ZcInlineSerialization, public ZcEventRecipient {
   const ZcString& FileB() const { return m_FileB; }
   const ZcString& Password() const { return m_Password; }
   const ZcString& SaltText() const { return m_SaltText; }
+  const ZcString& StoredSalt() const { return m_StoredSalt; }
+  const ZcString& StrengthLabel() const { return m_StrengthLabel; }
   ZcByteBuffer& ByteBuffer() { return m_ByteBuffer; }
 
   // Set when this run made and stored a new salt; the late start-up step then
@@ -123,6 +151,8 @@ class ZcVaultrix : public ZcInlineSerialization, public ZcEventRecipient {
   static const CodeCase kCases[kCodeCount];
 
   ZcEventRecipient* AsRecipient() { return this; }
+  // A message text of the layout, empty when the table lacks it.
+  static ZcString Message(ZcID id);
 
   // Case handlers.
   ZcPtr<ZcEventData> NotBuiltYet(ZcID code, ZcPtr<ZcEventData>& payload, bool query);
@@ -130,12 +160,22 @@ class ZcVaultrix : public ZcInlineSerialization, public ZcEventRecipient {
   ZcPtr<ZcEventData> PasswordCase(ZcID code, ZcPtr<ZcEventData>& payload, bool query);
   ZcPtr<ZcEventData> SaltCase(ZcID code, ZcPtr<ZcEventData>& payload, bool query);
   ZcPtr<ZcEventData> StrengthCase(ZcID code, ZcPtr<ZcEventData>& payload, bool query);
+  ZcPtr<ZcEventData> CopySalt(ZcID code, ZcPtr<ZcEventData>& payload, bool query);
   ZcPtr<ZcEventData> BannerCommand(ZcID code, ZcPtr<ZcEventData>& payload, bool query);
   ZcPtr<ZcEventData> HowToCommand(ZcID code, ZcPtr<ZcEventData>& payload, bool query);
   ZcPtr<ZcEventData> ClearText(ZcID code, ZcPtr<ZcEventData>& payload, bool query);
   ZcPtr<ZcEventData> BannerSetting(ZcID code, ZcPtr<ZcEventData>& payload, bool query);
   ZcPtr<ZcEventData> AllowWeakSwitch(ZcID code, ZcPtr<ZcEventData>& payload, bool query);
   ZcPtr<ZcEventData> FilePathQuery(ZcID code, ZcPtr<ZcEventData>& payload, bool query);
+
+  // The strength message of a password just typed.
+  void ShowStrength(int16_t score);
+  // The salt box's first question of a run: an empty salt text is loaded
+  // from the preference "Salt", or, when that holds nothing, a new salt is
+  // made, stored in it and the preferences saved at once.
+  void FillSalt();
+  // The salt text's stored form into the stored salt and the preference.
+  void KeepSaltInPrefs();
 
   // The question itself. `saveRefused`: the save that Yes asks for would run
   // inside another operation, so it is refused (and the caller stops).
@@ -152,7 +192,6 @@ class ZcVaultrix : public ZcInlineSerialization, public ZcEventRecipient {
   ZcString m_PlainText;
   ZcString m_Password;
   ZcString m_StrengthLabel;
-  ZcString m_MachineIdentity;
   ZcString m_SaltText;
   ZcString m_StoredSalt;
   bool m_AllowWeak = false;
@@ -165,3 +204,6 @@ class ZcVaultrix : public ZcInlineSerialization, public ZcEventRecipient {
 
 // Overwrites a string's characters with zeros, then empties it.
 void ZcClearSecretText(ZcString& text);
+// A reply that carries a secret (the password, the salt): its copy of the
+// text is cleared when the asker drops it.
+ZcPtr<ZcEventData> ZcSecretTextReply(const ZcString& secret);

@@ -297,10 +297,57 @@ class ZcImage : public ZcStreamable {
   // Puts the colour behind the pixels of the rectangle (null: the image).
   virtual void MatteRect(const ZcRgbaFloats& color, const ZcRect* rect) = 0;
   virtual void Deinterlace(bool field, uint8_t mode) = 0;
-  virtual void MergeFieldRows(ZcImage& other, bool field) = 0;
+  // Copies the rows of one field (false: 0, 2, 4, ...; true: 1, 3, 5, ...)
+  // from the source, as far as the source reaches; null copies nothing.
+  virtual void MergeFieldRows(ZcImage* source, bool field) = 0;
   // A fingerprint of the size and a grid of at most 9 x 9 pixels (steps of
   // a fifth of each side, at least 1), read through GetPixelRgba32.
   virtual int32_t ContentHash() = 0;
+
+  // One channel of every pixel into the caller's buffer, rows one after
+  // another with `rowGap` bytes skipped after each (the gap is left as it
+  // was). ExportChannelPlane stores 1 byte a value, 2 for channels wider than
+  // 8 bits (the low two bytes of a wider value); ExportChannelPlane8 the
+  // whole native value; ExportChannelPlaneScaled 16-bit values rescaled from
+  // 0..65535 to 0..32768 (8-bit values widened first), the gap counted in
+  // 16-bit units.
+  virtual void ExportChannelPlane(void* buffer, int32_t channel, int32_t rowGap);
+  virtual void ExportChannelPlaneScaled(uint16_t* buffer, int32_t channel, int32_t rowGap);
+  virtual void ExportChannelPlane8(void* buffer, int32_t channel, int32_t rowGap);
+  // Maps the source rectangle onto the destination rectangle (sampling 0
+  // nearest, 1 bilinear, others draw nothing) and blends each source pixel
+  // in by the mode at the opacity, scaled by the mask's alpha at the source
+  // position (255 minus it when inverted). Limited to this image and the
+  // clip; source positions outside the source, and mask positions outside
+  // the mask, draw nothing.
+  virtual void DrawImageBlendMode(ZcImage* source, ZcImage* mask, const ZcRect& sourceRect,
+                                  const ZcRect& destinationRect, uint8_t mode, float opacity, uint8_t sampling,
+                                  const ZcRect* clip, bool invertMask);
+
+  // The alpha operations work on the image limited to the clip (null: the
+  // whole image); the region plays no part. Only alpha changes: the colour
+  // of every pixel is kept.
+  // alpha = alpha * other's alpha / 255, where the other image reaches.
+  virtual void MultiplyAlpha(ZcImage& other, const ZcRect* clip);
+  // alpha scaled by the mask sampled with its origin at the offset; alpha 0
+  // where the mask does not reach.
+  virtual void ApplyAlphaMaskAt(ZcImage& mask, const ZcDPoint2d& offset, const ZcRect* clip);
+  // alpha = min(alpha, other's alpha); 0 where the other image does not reach.
+  virtual void IntersectAlpha(ZcImage& other, const ZcRect* clip);
+  // Alpha 0 on every pixel.
+  virtual void ClearAlpha();
+  // A solid frame `thickness` pixels wide along the image's edge, limited by
+  // the region.
+  virtual void DrawBorder(const ZcRgbaFloats& color, int32_t thickness);
+  // Moves the image's average colour (measured in the measure rectangle,
+  // weighted by alpha) toward the target by `amount`, scaled per pixel by
+  // the mask's alpha; without `includeBrightness` only the hue moves.
+  // `skipExtremes` leaves pixels whose channels are all near black or white
+  // out of the measure.
+  virtual void TintWithColor(const ZcRgbaFloats& target, bool includeBrightness, double amount, ZcImage* mask,
+                             bool skipExtremes, const ZcRect* measureRect);
+  // Every pixel takes the colour and keeps its own alpha.
+  virtual void SetColorKeepAlpha(const ZcRgbaFloats& color);
 
   // The colour at a real position by an interpolation method: 0 nearest,
   // 1 bilinear, 2 table cubic (a = -1), 3 cubic (a = -0.5), 4 radial cubic,

@@ -1,4 +1,5 @@
 #include "image/typed/ZcTypedImage.h"
+#include "image/typed/ZcTypedImageAliased.h"
 
 template class ZcTypedImage<ZcRgba32Pixel>;
 template class ZcTypedImage<ZcRgb24Pixel>;

@@ -184,19 +184,19 @@ class ZcTypedImage : public ZcImage {
               const ZcRgbaFloats& /*fill*/) override {
     ZcNotImplemented();
   }
-  void FillRegion(const ZcRgbaFloats& /*color*/) override { ZcNotImplemented(); }
-  void FillRectAliased(const ZcRect& /*rect*/, const ZcRgbaFloats& /*color*/, int32_t /*setting*/, uint8_t /*mode*/,
-                       ZcImage* /*mask*/) override {
-    ZcNotImplemented();
-  }
-  void DrawLineAliased(const ZcPoint& /*from*/, const ZcPoint& /*to*/, const ZcRgbaFloats& /*color*/,
-                       int32_t /*setting*/, bool /*exclusiveOr*/, ZcImage* /*mask*/, int32_t /*dashLength*/) override {
-    ZcNotImplemented();
-  }
-  void DrawEllipseAliased(const ZcRect& /*rect*/, const ZcRgbaFloats& /*color*/, int32_t /*first*/,
-                          int32_t /*second*/, ZcImage* /*mask*/) override {
-    ZcNotImplemented();
-  }
+  // The aliased drawing (ZcTypedImageAliased.h) writes the buffer directly,
+  // limited to the region; the colour becomes the native pixel once per call.
+  // A painted-once mask is read and marked through its 8-bit alpha; pixels
+  // outside it count as painted.
+  void FillRegion(const ZcRgbaFloats& color) override;
+  // filled 0 draws the frame; mode 1 exclusive-or, 2 composite, other set.
+  void FillRectAliased(const ZcRect& rect, const ZcRgbaFloats& color, int32_t filled, uint8_t mode,
+                       ZcImage* mask) override;
+  // `reserved` is not read; a dash length n leaves n pixels out, draws n, ...
+  void DrawLineAliased(const ZcPoint& from, const ZcPoint& to, const ZcRgbaFloats& color, int32_t reserved,
+                       bool exclusiveOr, ZcImage* mask, int32_t dashLength) override;
+  void DrawEllipseAliased(const ZcRect& rect, const ZcRgbaFloats& color, int32_t filled, int32_t exclusiveOr,
+                          ZcImage* mask) override;
   // Defined with the polygon drawing (ZcTypedPolygonFill.cpp).
   void FillPolygonAATyped(uint32_t count, const ZcPoint* points, const ZcRgbaFloats& colour, bool fill, bool xorMode,
                           bool continueLine, bool clampToImage, bool closed, int16_t dashLength, float softness,
@@ -229,9 +229,16 @@ class ZcTypedImage : public ZcImage {
     ZcNotImplemented();
   }
   void Flip(char direction) override;
-  void MatteRect(const ZcRgbaFloats& /*color*/, const ZcRect* /*rect*/) override { ZcNotImplemented(); }
-  void Deinterlace(bool /*field*/, uint8_t /*mode*/) override { ZcNotImplemented(); }
-  void MergeFieldRows(ZcImage& /*other*/, bool /*field*/) override { ZcNotImplemented(); }
+  // Each pixel of the rectangle (limited to the image) composited over the
+  // colour; types without alpha keep their pixels.
+  void MatteRect(const ZcRgbaFloats& color, const ZcRect* rect) override;
+  // Rebuilds the rows of one field from the other field's rows: mode 0 (and
+  // above 4) doubles the row above, 1 the mean of the two neighbours, 2 a
+  // smooth four-row mix, 3 the cubic four-row mix (limited to the channel
+  // range), 4 the cubic kernel of the 8-bit form.
+  void Deinterlace(bool field, uint8_t mode) override;
+  // A source of this class copies natively; any other converts its floats.
+  void MergeFieldRows(ZcImage* source, bool field) override;
   int32_t ContentHash() override;
   // A duplicate with the same pixels and attributes, region included.
   virtual ZcImage* DuplicateOffscreen();

@@ -1,119 +1,43 @@
 // FillPolygonAATyped of the typed images: the shared polygon drawing over
-// the native pixels. What differs between the pixel types is the rule
-// below: the native colour, its XOR and the soft fill's pixel.
-
-#include <algorithm>
+// the native pixels. The native colour and its XOR are those of the aliased
+// drawing; what differs between the pixel types here is the soft fill's
+// pixel rule below.
 
 #include "image/core/ZcPolygonFill.h"
 #include "image/typed/ZcTypedImage.h"
+#include "image/typed/ZcTypedImageAliased.h"
 
 namespace {
 
-// trunc(scale * value) limited to 0..maximum.
-int32_t TruncLimited(double value, int32_t maximum) { return std::clamp(TruncToInt32(value), 0, maximum); }
-
-// The grey of a colour: the sum of its channels times a third of the range.
-int32_t GreyOf(const ZcRgbaFloats& colour, double third, int32_t maximum) {
-  const float sum = colour.red + colour.green + colour.blue;
-  return TruncLimited(static_cast<double>(sum) * third, maximum);
-}
-
-// kBuilt false: the type has no polygon drawing of its own yet.
+// The soft fill's pixel: the types with alpha and Rgb24 composite the
+// native colour at the opacity; Gray8 and Gray16 take it whole, so their
+// soft fill is flat. kBuilt false: the type has no polygon drawing yet.
 template <typename P>
 struct PolygonRule {
   static constexpr bool kBuilt = false;
   static constexpr bool kBlends = false;
-  static P Native(const ZcRgbaFloats&) { return P(); }
-  static void Xor(P&, const P&) {}
-  static void Blend(P&, const P&, float) {}
 };
-
-template <>
-struct PolygonRule<ZcRgba32Pixel> {
+template <typename P>
+struct BlendingRule {
   static constexpr bool kBuilt = true;
   static constexpr bool kBlends = true;
-  static ZcRgba32Pixel Native(const ZcRgbaFloats& colour) {
-    ZcRgba32Pixel pixel;
-    pixel.FromRgbaFloats(colour);
-    return pixel;
-  }
-  static void Xor(ZcRgba32Pixel& pixel, const ZcRgba32Pixel& colour) {
-    pixel.blue ^= colour.blue;
-    pixel.green ^= colour.green;
-    pixel.red ^= colour.red;
-  }
-  static void Blend(ZcRgba32Pixel& pixel, const ZcRgba32Pixel& colour, float opacity) {
-    pixel.CompositeOverOpacity(colour, opacity);
-  }
+  static void Blend(P& pixel, const P& colour, float opacity) { pixel.CompositeOverOpacity(colour, opacity); }
 };
-
-// Truncated without a rounding term: (1.0, 0.5, 0.0) gives green 127.
-template <>
-struct PolygonRule<ZcRgb24Pixel> {
-  static constexpr bool kBuilt = true;
-  static constexpr bool kBlends = true;
-  static ZcRgb24Pixel Native(const ZcRgbaFloats& colour) {
-    ZcRgb24Pixel pixel;
-    pixel.red = static_cast<uint8_t>(TruncLimited(255.0 * colour.red, 255));
-    pixel.green = static_cast<uint8_t>(TruncLimited(255.0 * colour.green, 255));
-    pixel.blue = static_cast<uint8_t>(TruncLimited(255.0 * colour.blue, 255));
-    return pixel;
-  }
-  static void Xor(ZcRgb24Pixel& pixel, const ZcRgb24Pixel& colour) {
-    pixel.blue ^= colour.blue;
-    pixel.green ^= colour.green;
-    pixel.red ^= colour.red;
-  }
-  static void Blend(ZcRgb24Pixel& pixel, const ZcRgb24Pixel& colour, float opacity) {
-    pixel.CompositeOverOpacity(colour, opacity);
-  }
-};
-
-template <>
-struct PolygonRule<ZcGrayA16Pixel> {
-  static constexpr bool kBuilt = true;
-  static constexpr bool kBlends = true;
-  static ZcGrayA16Pixel Native(const ZcRgbaFloats& colour) {
-    ZcGrayA16Pixel pixel;
-    pixel.grey = static_cast<uint8_t>(GreyOf(colour, 85.0, 255));
-    pixel.alpha = static_cast<uint8_t>(TruncLimited(255.0 * colour.alpha, 255));
-    return pixel;
-  }
-  static void Xor(ZcGrayA16Pixel& pixel, const ZcGrayA16Pixel& colour) {
-    pixel.grey ^= colour.grey;
-    pixel.alpha ^= colour.alpha;
-  }
-  static void Blend(ZcGrayA16Pixel& pixel, const ZcGrayA16Pixel& colour, float opacity) {
-    pixel.CompositeOverOpacity(colour, opacity);
-  }
-};
-
-// The grey types without alpha take the colour whole: a soft fill is flat.
-template <>
-struct PolygonRule<ZcGray8Pixel> {
+template <typename P>
+struct SettingRule {
   static constexpr bool kBuilt = true;
   static constexpr bool kBlends = false;
-  static ZcGray8Pixel Native(const ZcRgbaFloats& colour) {
-    ZcGray8Pixel pixel;
-    pixel.grey = static_cast<uint8_t>(GreyOf(colour, 85.0, 255));
-    return pixel;
-  }
-  static void Xor(ZcGray8Pixel& pixel, const ZcGray8Pixel& colour) { pixel.grey ^= colour.grey; }
-  static void Blend(ZcGray8Pixel& pixel, const ZcGray8Pixel& colour, float) { pixel = colour; }
 };
-
 template <>
-struct PolygonRule<ZcGray16Pixel> {
-  static constexpr bool kBuilt = true;
-  static constexpr bool kBlends = false;
-  static ZcGray16Pixel Native(const ZcRgbaFloats& colour) {
-    ZcGray16Pixel pixel;
-    pixel.grey = static_cast<uint16_t>(GreyOf(colour, 21845.0, 65535));
-    return pixel;
-  }
-  static void Xor(ZcGray16Pixel& pixel, const ZcGray16Pixel& colour) { pixel.grey ^= colour.grey; }
-  static void Blend(ZcGray16Pixel& pixel, const ZcGray16Pixel& colour, float) { pixel = colour; }
-};
+struct PolygonRule<ZcRgba32Pixel> : BlendingRule<ZcRgba32Pixel> {};
+template <>
+struct PolygonRule<ZcRgb24Pixel> : BlendingRule<ZcRgb24Pixel> {};
+template <>
+struct PolygonRule<ZcGrayA16Pixel> : BlendingRule<ZcGrayA16Pixel> {};
+template <>
+struct PolygonRule<ZcGray8Pixel> : SettingRule<ZcGray8Pixel> {};
+template <>
+struct PolygonRule<ZcGray16Pixel> : SettingRule<ZcGray16Pixel> {};
 
 // Writes the native pixels of the image straight into its rows.
 template <typename P>
@@ -131,7 +55,7 @@ class NativePainter {
       return;
     }
     P pixel = m_Image.Load(x, y);
-    Rule::Xor(pixel, m_Colour);
+    zc_aliased::XorInto(pixel, m_Colour);
     m_Image.Store(x, y, pixel);
   }
   void Set(int32_t x, int32_t y) { m_Image.Store(x, y, m_Colour); }
@@ -157,7 +81,10 @@ void ZcTypedImage<P>::FillPolygonAATyped(uint32_t count, const ZcPoint* points, 
     ZcNotImplemented();
   } else {
     if (count == 0 || points == nullptr || pixels == nullptr) return;
-    NativePainter<P> painter(*this, PolygonRule<P>::Native(colour), xorMode);
+    // The native colour is the type's own conversion: Rgba32 rounds, Rgb24
+    // truncates ((1.0, 0.5, 0.0) gives green 127), the greys take the sum
+    // of the channels times a third of their range.
+    NativePainter<P> painter(*this, zc_aliased::NativeColor<P>(colour), xorMode);
     const zc_polygon::OutlineOptions options{continueLine, clampToImage, closed, dashLength};
     auto makeCounts = [](int32_t width, int32_t height) -> ZcImage* {
       return new ZcTypedImage<ZcAlpha8Pixel>(width, height);

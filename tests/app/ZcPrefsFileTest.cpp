@@ -201,12 +201,14 @@ TEST_F(PrefsFileTest, TheOlderFileIsTakenOverOnlyWhenTheNewOneIsAbsent) {
   EXPECT_TRUE(fs::exists(legacy));
 }
 
-// A preference whose writing fails part-way, as a full disk would make it.
+// A preference whose writing fails part-way, as a full disk would make it,
+// until the disk has room again.
 class FailingPref : public ZcBoolPref {
  public:
+  bool diskFull = true;
   void Write(ZcStream& stream) override {
     ZcBoolPref::Write(stream);
-    stream.SetError();
+    if (diskFull) stream.SetError();
   }
   bool IsAllDefault() const override { return false; }
 };
@@ -226,6 +228,13 @@ TEST_F(PrefsFileTest, AFailedSaveKeepsTheOldFileAndTellsTheUser) {
   ASSERT_EQ(m_Shell.Shown().size(), 1u);
   EXPECT_EQ(m_Shell.Shown()[0].text.Std(), File());
   EXPECT_EQ(m_Shell.Shown()[0].kind, kMessageAlert);
+
+  // What could not be written is still to be written: the next save (the one
+  // at exit) tries again and, the fault gone, writes it.
+  EXPECT_TRUE(store.IsChanged());
+  failing->diskFull = false;
+  EXPECT_TRUE(store.SavePrefs());
+  EXPECT_NE(ReadFile(File()).find("Obj(Broken)"), std::string::npos);
   EXPECT_FALSE(store.IsChanged());
 }
 

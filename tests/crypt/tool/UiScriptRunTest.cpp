@@ -7,6 +7,8 @@
 
 #include <cstdio>
 #include <fstream>
+#include <initializer_list>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -62,6 +64,8 @@ TEST(UiScriptRun, TheToolAnswersTheUserThroughTheRunningProgram) {
   EXPECT_EQ(run.lines[0].rfind("EDITOR: \"Welcome to PellorySafe.\\r\\n\\r\\n", 0), 0u) << run.lines[0];
   const std::vector<std::string> rest(run.lines.begin() + 1, run.lines.end());
   const std::vector<std::string> expected = {
+      // A first start: the salt made for this home.
+      "info: Make sure to save Salt value | ",
       "UTaw: bool false",
       "alert: Warning: Weak passwords can compromise security! | ",
       "UTaw: bool true",
@@ -78,6 +82,75 @@ TEST(UiScriptRun, TheToolAnswersTheUserThroughTheRunningProgram) {
       "exit 0",
   };
   EXPECT_EQ(rest, expected);
+}
+
+// The lines that start with one of `prefixes`.
+std::vector<std::string> Only(const ScriptRun& run, std::initializer_list<const char*> prefixes) {
+  std::vector<std::string> kept;
+  for (const std::string& line : run.lines) {
+    for (const char* prefix : prefixes) {
+      if (line.rfind(prefix, 0) == 0) {
+        kept.push_back(line);
+        break;
+      }
+    }
+  }
+  return kept;
+}
+
+std::string PrefsFile(const ZcTestHome& home) {
+  std::ifstream file(home.Path() + "/.config/Pellory/PellorySafePrefs.zst", std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+TEST(UiScriptRun, TheSaltIsMadeOnTheFirstStartAndKeptAcrossRuns) {
+  ZcTestHome home;
+  // First start: a new salt, the reminder right after the banner.
+  const ScriptRun first = RunScript("query UTso\n");
+  ASSERT_EQ(first.status, 0);
+  ASSERT_EQ(first.lines.size(), 4u);
+  EXPECT_EQ(first.lines[0].rfind("EDITOR: ", 0), 0u);
+  EXPECT_EQ(first.lines[1], "info: Make sure to save Salt value | ");
+  const std::string saltLine = first.lines[2];
+  ASSERT_EQ(saltLine.size(), std::string("UTso: string \"0x\"").size() + 64) << saltLine;
+  const std::string salt = saltLine.substr(std::string("UTso: string \"").size(), 66);
+  EXPECT_EQ(salt.find_first_not_of("0123456789abcdef", 2), std::string::npos) << salt;
+  // The settings file keeps it only enciphered.
+  const std::string prefs = PrefsFile(home);
+  EXPECT_NE(prefs.find("Obj(Salt) Event(UTsa) Val(0x"), std::string::npos) << prefs;
+  EXPECT_EQ(prefs.find(salt.substr(2)), std::string::npos);
+
+  // Second start: the same salt, silently. A typed salt is kept as typed...
+  const ScriptRun second = RunScript("query UTso\n"
+                                     "send UTso string \"ABCDEF0123456789\"\n"
+                                     "query UTso\n");
+  ASSERT_EQ(second.status, 0);
+  EXPECT_EQ(Only(second, {"UTso: ", "info: ", "alert: "}),
+            (std::vector<std::string>{saltLine, "UTso: string \"ABCDEF0123456789\""}));
+
+  // ... and comes back canonical. Copy salt copies it; a weak one is refused.
+  const ScriptRun third = RunScript("query UTso\n"
+                                    "send UTcs\n"
+                                    "clipboard\n"
+                                    "send UTso string \"no digit here\"\n"
+                                    "send UTcs\n"
+                                    "clipboard\n");
+  ASSERT_EQ(third.status, 0);
+  EXPECT_EQ(Only(third, {"UTso: ", "info: ", "alert: ", "CLIPBOARD: "}),
+            (std::vector<std::string>{"UTso: string \"0xabcdef0123456789\"", "CLIPBOARD: \"0xabcdef0123456789\"",
+                                      "alert: Salt is too weak | ", "CLIPBOARD: \"0xabcdef0123456789\""}));
+}
+
+TEST(UiScriptRun, TypingAPasswordShowsItsStrength) {
+  ZcTestHome home;
+  const ScriptRun run = RunScript("send UTpw string \"letmein\"\n"
+                                  "send UTpw string \"\"\n"
+                                  "send UTpw string \"Tr1cky#HorseBatt\"\n"
+                                  "query UTst\n");
+  ASSERT_EQ(run.status, 0);
+  EXPECT_EQ(Only(run, {"stop: ", "alert: ", "plain: ", "ok: ", "UTst: "}),
+            (std::vector<std::string>{"stop: Password strength: Commonly used | ", "alert: Password is blank | ",
+                                      "ok: Password strength: Very Strong | ", "UTst: string \"Very Strong\""}));
 }
 
 TEST(UiScriptRun, ChooserRepliesAreTakenInScriptOrder) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/ZcPrefAccess.h"
+#include "app/ZcPrefsFile.h"
 #include "app/ZcPrefsModule.h"
 #include "app/ZcShellLinks.h"
 #include "app/ZcSystemUi.h"
@@ -46,9 +47,21 @@ class TableServices : public ZcDefaultShellServices {
       {Code("How1"), "Getting started"},
       {Code("How2"), "How to encrypt a file"},
       {Code("How3"), "How to edit text and decrypt files"},
+      {Code("Ms08"), "Salt is too weak"},
+      {Code("Ms10"), "Password is blank"},
       {Code("Ms20"), "The text has changed."},
       {Code("Ms21"), "Would you like to save your changes?"},
       {Code("Ms25"), "Warning: Weak passwords can compromise security!"},
+      {Code("Ms26"), "Commonly used"},
+      {Code("Ms27"), "Very Weak"},
+      {Code("Ms28"), "Weak"},
+      {Code("Ms29"), "Moderate"},
+      {Code("Ms30"), "Slightly better than moderate"},
+      {Code("Ms31"), "Strong"},
+      {Code("Ms32"), "Stronger"},
+      {Code("Ms33"), "Very Strong"},
+      {Code("Ms34"), "Password strength: "},
+      {Code("Ms35"), "Blank"},
       {Code("Ms37"), "Make sure to save Salt value"},
       {Code("VxNB"), "This command is not built yet"},
       {Code("VxBs"), "Wait until the running operation has ended"},
@@ -101,6 +114,9 @@ class VaultrixTest : public ::testing::Test {
  protected:
   void SetUp() override {
     RegisterPrefClassesOnce();
+    // A new salt is saved at once: into this test's home, not a folder an
+    // earlier test found.
+    ForgetPrefsFolder();
     ForgetPrefs();
     m_Services = InstallShellServices(&services);
     m_Ui = InstallSystemUi(&GetSystemUiDouble());
@@ -117,6 +133,7 @@ class VaultrixTest : public ::testing::Test {
     InstallSystemUi(m_Ui);
     InstallShellServices(m_Services);
     ForgetPrefs();
+    ForgetPrefsFolder();
   }
 
   ZcVaultrix& Tool() { return *VaultrixSingleton(); }

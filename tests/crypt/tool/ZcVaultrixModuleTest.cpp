@@ -198,6 +198,7 @@ TEST_F(VaultrixTest, OperationsAreRefusedWhileOneRuns) {
   EXPECT_EQ(Messages(), (std::vector<std::string>{"1: Wait until the running operation has ended | UTh2",
                                                   "1: Wait until the running operation has ended | UTec",
                                                   "1: Wait until the running operation has ended | SFiB",
+                                                  "1: Password strength: Very Weak | ",
                                                   "1: Wait until the running operation has ended | UTes"}));
   auto* password = ZcEventCast<ZcStringEventData>(passwordReply);
   ASSERT_NE(password, nullptr);

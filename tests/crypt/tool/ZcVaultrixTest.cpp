@@ -23,7 +23,7 @@ TEST_F(VaultrixTest, ValueQueriesAnswerTheCurrentValues) {
   };
   const Case cases[] = {
       {"UTpw", "correct horse", -1}, {"UTso", "0x00112233445566778899", -1},
-      {"UTst", "", -1},              {"FilA", "/home/me/notes.txt", -1},
+      {"UTst", "Weak", -1},          {"FilA", "/home/me/notes.txt", -1},
       {"FilB", "", -1},              {"UTba", "", 1},
       {"UTaw", "", 0},
   };
@@ -47,7 +47,8 @@ TEST_F(VaultrixTest, ValueQueriesAnswerTheCurrentValues) {
   EXPECT_EQ(TextOf(Query("FilB")), "/home/me/notes.txt.zcx");
   EXPECT_TRUE(GetBoolPref(ZcString("Banner"), false));
   EXPECT_EQ(Tool().FileA().Std(), "/home/me/notes.txt");
-  EXPECT_TRUE(Messages().empty());
+  // Only the rating of the typed password was shown.
+  EXPECT_EQ(Messages(), std::vector<std::string>{"1: Password strength: Weak | "});
 }
 
 TEST_F(VaultrixTest, TextValuesIgnoreOtherPayloads) {
@@ -72,8 +73,7 @@ TEST_F(VaultrixTest, CommandsAskedAsQueriesDoNothing) {
 }
 
 TEST_F(VaultrixTest, CommandsNotBuiltYetSaySo) {
-  for (const char* code : {"UTec", "UTdc", "UTee", "UTes", "UTcs", "PTtx", "UTei", "UTsh", "UThf", "UTht", "SFiA",
-                           "SFiB"}) {
+  for (const char* code : {"UTec", "UTdc", "UTee", "UTes", "PTtx", "UTei", "UTsh", "UThf", "UTht", "SFiA", "SFiB"}) {
     SCOPED_TRACE(code);
     services.Forget();
     Send(code);

@@ -124,7 +124,7 @@ class TestImage : public ZcImage {
   void Flip(char) override {}
   void MatteRect(const ZcRgbaFloats&, const ZcRect*) override {}
   void Deinterlace(bool, uint8_t) override {}
-  void MergeFieldRows(ZcImage&, bool) override {}
+  void MergeFieldRows(ZcImage*, bool) override {}
   int32_t ContentHash() override { return 0; }
   void GetPixelBlocks(std::vector<ZcPixelBlock>& blocks, const ZcRect& /*area*/) override {
     blocks.clear();

@@ -117,7 +117,9 @@ TEST_P(PolygonFillTest, OutlinesOfNoneAndOnePoint) {
     o.continueLine = c.continueLine;
     EXPECT_EQ(Drawn(Typed(), 8, 8, c.points, o).size(), c.drawn) << c.points.size() << c.closed << c.continueLine;
     o.fill = true;
-    if (c.points.empty()) EXPECT_TRUE(Drawn(Typed(), 8, 8, c.points, o).empty());
+    if (c.points.empty()) {
+      EXPECT_TRUE(Drawn(Typed(), 8, 8, c.points, o).empty());
+    }
   }
 }
 

@@ -31,6 +31,9 @@ constexpr ZcID kCancelCode = ZcFourCC("PGca");
 constexpr ZcID kExitCode = ZcFourCC("PGcl");
 constexpr ZcID kEditorText = ZcFourCC("UTte");
 constexpr ZcID kEditorSize = ZcFourCC("UTsz");
+// The password and salt boxes of the "Keys" panel.
+constexpr ZcID kPasswordBox = ZcFourCC("UTpw");
+constexpr ZcID kSaltBox = ZcFourCC("UTso");
 // After the components (5), so their replies and handling come first.
 constexpr int16_t kEditorPriority = 6;
 constexpr int16_t kWatchPriority = 9;
@@ -224,6 +227,16 @@ void ScriptRunner::RunInProgressStep() {
   if (m_Next < m_Lines.size()) Execute(m_Lines[m_Next++]);
 }
 
+void ScriptRunner::WindowCreated() {
+  if (m_KeyBoxesConnected) return;
+  m_KeyBoxesConnected = true;
+  // The layout has no "Keys" panel yet: its two boxes connect as they would
+  // while the main interface loads, after the settings and before the late
+  // start-up, by asking for their texts. What they would show stays unprinted
+  // (a script queries the codes to see it).
+  for (ZcID box : {kPasswordBox, kSaltBox}) ZcEventQue::Get()->Send(box, m_Listener, ZcPtr<ZcEventData>(), true);
+}
+
 void ScriptRunner::ProgressStepped(int32_t step) {
   if (m_CancelAt.empty() || m_CancelAt.front() != step) return;
   m_CancelAt.erase(m_CancelAt.begin());
@@ -288,7 +301,10 @@ void ScriptBackend::WaitForEvents(uint64_t deadline) {
   Headless().WaitForEvents(deadline);
 }
 SIZE ScriptBackend::ScreenSize() { return Headless().ScreenSize(); }
-void ScriptBackend::SurfaceCreated(HWND window) { Headless().SurfaceCreated(window); }
+void ScriptBackend::SurfaceCreated(HWND window) {
+  Headless().SurfaceCreated(window);
+  m_Runner.WindowCreated();
+}
 void ScriptBackend::SurfaceDestroyed(HWND window) { Headless().SurfaceDestroyed(window); }
 void ScriptBackend::SurfaceChanged(HWND window) { Headless().SurfaceChanged(window); }
 void ScriptBackend::SurfacePresent(HWND window, const RECT& dirty) { Headless().SurfacePresent(window, dirty); }

@@ -60,6 +60,9 @@ class ScriptRunner {
   bool RunAtWait();
   // At a message pump inside a progress step: one line per step.
   void RunInProgressStep();
+  // A window of the program was created: the first one (the frame) stands
+  // for the main interface, and the key boxes connect.
+  void WindowCreated();
   // A top-level progress report reached `step`: a queued cancel-at fires.
   void ProgressStepped(int32_t step);
   // Stops the run with "ERROR: line N: ..." and exit status 2.
@@ -75,6 +78,7 @@ class ScriptRunner {
   std::vector<ScriptLine> m_Lines;
   size_t m_Next = 0;
   bool m_CloseRequested = false;
+  bool m_KeyBoxesConnected = false;
   std::vector<int32_t> m_CancelAt;
   const void* m_ServedReport = nullptr;
   int32_t m_ServedStep = -1;

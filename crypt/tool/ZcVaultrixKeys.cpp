@@ -1,0 +1,231 @@
+// ZcVaultrix, the "Keys" panel: the password with its strength rating, the
+// acceptance tests, and the salt with its encrypted copy in the preferences.
+
+#include <cstring>
+
+#include "app/ZcHostPreferences.h"
+#include "app/ZcPrefAccess.h"
+#include "app/ZcPrefs.h"
+#include "app/ZcPrefsFile.h"
+#include "crypt/ZcxKey.h"
+#include "crypt/tool/ZcVaultrix.h"
+#include "foundation/ZcShellServices.h"
+#include "foundation/ZcTextEventData.h"
+#include "platform/kernel/Random.h"
+
+namespace {
+
+constexpr ZcID kStrengthPrefix = ZcFourCC("Ms34");
+constexpr ZcID kBlankLabel = ZcFourCC("Ms35");
+constexpr ZcID kBlankPassword = ZcFourCC("Ms10");
+constexpr ZcID kWeakSalt = ZcFourCC("Ms08");
+
+constexpr const char* kSaltKey = "Salt";
+constexpr ZcID kSaltPrefCode = ZcFourCC("UTsa");
+// A new salt: 32 random bytes, shown as "0x" and 64 hex digits.
+constexpr uint32_t kNewSaltBytes = 32;
+
+// The commonly used passwords, tested in this order. A whole word matches a
+// password equal to it; a prefix row every non-empty leading part of it; a
+// soft row every text that shares its beginning, which caps the score
+// instead of condemning it. Case of a-z is ignored throughout.
+enum class Match : uint8_t { WholeWord, Prefix, RepeatedCharacter, Soft };
+struct CommonPassword {
+  Match match;
+  const char* text;
+};
+constexpr CommonPassword kCommonPasswords[] = {
+    {Match::WholeWord, "password"},
+    {Match::WholeWord, "admin"},
+    {Match::WholeWord, "hello"},
+    {Match::Prefix, "1234567890"},
+    {Match::WholeWord, "iloveyou"},
+    {Match::Prefix, "qwertyuiop"},
+    {Match::Prefix, "987654321"},
+    {Match::Prefix, "123abc"},
+    {Match::Prefix, "654321"},
+    {Match::Prefix, "1q2w3e4r5t"},
+    {Match::Prefix, "letmein"},
+    {Match::RepeatedCharacter, nullptr},
+    {Match::Soft, "password"},
+    {Match::Soft, "123456789"},
+};
+
+bool Matches(const CommonPassword& row, const ZcString& password) {
+  switch (row.match) {
+    case Match::WholeWord:
+      return password.Size() == std::strlen(row.text) && password.Compare(row.text, false) == 0;
+    case Match::Prefix:
+      return password.Size() <= std::strlen(row.text) && password.SharesPrefix(ZcString(row.text), false);
+    case Match::RepeatedCharacter:
+      return password.Size() >= 2 && password.IsOneRepeatedChar();
+    case Match::Soft:
+      return password.SharesPrefix(ZcString(row.text), false);
+  }
+  return false;
+}
+
+enum class Commonness : uint8_t { None, Soft, Common };
+
+Commonness FindCommon(const ZcString& password) {
+  for (const CommonPassword& row : kCommonPasswords) {
+    if (row.match == Match::Soft) continue;
+    if (Matches(row, password)) return Commonness::Common;
+  }
+  for (const CommonPassword& row : kCommonPasswords) {
+    if (row.match == Match::Soft && Matches(row, password)) return Commonness::Soft;
+  }
+  return Commonness::None;
+}
+
+void CapAt(int16_t& score, int16_t cap) {
+  if (score > cap) score = cap;
+}
+
+// The label of each score from -1 to 7.
+constexpr ZcID kStrengthLabels[] = {
+    ZcFourCC("Ms26"), ZcFourCC("Ms27"), ZcFourCC("Ms27"), ZcFourCC("Ms28"), ZcFourCC("Ms29"),
+    ZcFourCC("Ms30"), ZcFourCC("Ms31"), ZcFourCC("Ms32"), ZcFourCC("Ms33"),
+};
+
+// How a strength message looks: commonly used stops, weak alerts, moderate
+// to strong is plain, stronger is good news.
+int32_t StrengthKind(int16_t score) {
+  if (score == -1) return kMessageStop;
+  if (score >= 0 && score <= 2) return kMessageAlert;
+  if (score >= 6 && score <= 7) return kMessageOk;
+  return kMessagePlain;
+}
+
+}  // namespace
+
+int16_t ZcVaultrix::PasswordStrength(const ZcString& password, ZcString& label) {
+  if (password.IsEmpty()) {
+    label = Message(kBlankLabel);
+    return 0;
+  }
+  const size_t length = password.Size();
+  int16_t score = static_cast<int16_t>((length >= 8) + (length >= 12) + (length >= 16) + password.HasLetter() +
+                                       password.HasMixedCase() + password.HasDigit() + password.HasPunctuation());
+  if (length < 8) {
+    CapAt(score, 1);
+  } else if (length < 12) {
+    CapAt(score, 3);
+  }
+  const Commonness common = FindCommon(password);
+  if (common == Commonness::Common) score = -1;
+  if (common == Commonness::Soft) CapAt(score, 1);
+  // Sheer length counts for something, even in a common or repeated text.
+  if (length >= 32 && score < 6) ++score;
+  if (length >= 64 && score < 6) ++score;
+  if (!password.HasDigit() || !password.HasPunctuation()) CapAt(score, 2);
+  if (length < 16) CapAt(score, 6);
+  label = Message(kStrengthLabels[score + 1]);
+  return score;
+}
+
+bool ZcVaultrix::IsPasswordAcceptable() const {
+  ZcString label;
+  const int16_t score = PasswordStrength(m_Password, label);
+  return score >= 3 || (m_AllowWeak && score != 0);
+}
+
+bool ZcVaultrix::IsSaltAcceptable() const { return m_SaltText.Size() >= 12 && m_SaltText.HasDigit(); }
+
+ZcPtr<ZcEventData> ZcVaultrix::PasswordCase(ZcID /*code*/, ZcPtr<ZcEventData>& payload, bool query) {
+  if (query) return ZcSecretTextReply(m_Password);
+  auto* typed = ZcEventCast<ZcStringEventData>(payload);
+  if (typed == nullptr) return ZcPtr<ZcEventData>();
+  ZcClearSecretText(m_Password);
+  m_Password = typed->text;
+  ShowStrength(PasswordStrength(m_Password, m_StrengthLabel));
+  return ZcPtr<ZcEventData>();
+}
+
+void ZcVaultrix::ShowStrength(int16_t score) {
+  // The message carries the label, never the password. The blank test is
+  // made on the label, so a layout whose blank label differs in case still
+  // says that the password is blank.
+  ZcString text = Message(kStrengthPrefix);
+  if (m_StrengthLabel.SharesPrefix(ZcString("Blank"), false)) {
+    text = Message(kBlankPassword);
+  } else {
+    text.Append(m_StrengthLabel);
+  }
+  ShowMessage(text, ZcString(), StrengthKind(score));
+}
+
+ZcPtr<ZcEventData> ZcVaultrix::StrengthCase(ZcID /*code*/, ZcPtr<ZcEventData>& /*payload*/, bool query) {
+  if (!query) return ZcPtr<ZcEventData>();
+  PasswordStrength(m_Password, m_StrengthLabel);
+  return ZcMake<ZcStringEventData>(m_StrengthLabel);
+}
+
+bool ZcVaultrix::StoreSalt() {
+  ZcClearSecretText(m_StoredSalt);
+  m_StoredSalt = ZcxProtectStoredSalt(m_SaltText);
+  return false;
+}
+
+bool ZcVaultrix::LoadSalt() {
+  if (m_StoredSalt.IsEmpty()) return true;
+  ZcClearSecretText(m_SaltText);
+  m_SaltText = ZcxRecoverStoredSalt(m_StoredSalt);
+  return false;
+}
+
+bool ZcVaultrix::GenerateSalt() {
+  uint8_t bytes[kNewSaltBytes];
+  if (!ZkRandomBytes(bytes, sizeof bytes)) return false;
+  ZcClearSecretText(m_SaltText);
+  m_SaltText.SetHexBytes(bytes, kNewSaltBytes, true);
+  ZcSecureZero(bytes, sizeof bytes);
+  return true;
+}
+
+void ZcVaultrix::KeepSaltInPrefs() {
+  StoreSalt();
+  SetStringPref(m_StoredSalt, ZcString(kSaltKey), ZcString(), kSaltPrefCode);
+}
+
+void ZcVaultrix::FillSalt() {
+  if (!m_SaltText.IsEmpty()) return;
+  GetStringPref(m_StoredSalt, ZcString(kSaltKey), ZcString(), kSaltPrefCode, false);
+  if (!m_StoredSalt.IsEmpty()) {
+    LoadSalt();
+    return;
+  }
+  // Without random bytes there is no salt to keep: the box stays empty, and
+  // its next question tries again.
+  if (!GenerateSalt()) return;
+  KeepSaltInPrefs();
+  SaltGeneratedThisRun() = true;
+  // Files may be encrypted with the new salt before the program ends: the
+  // preferences file holds it from now on, whatever happens to this run.
+  // A failed save has told the user, as the save at exit does, and leaves
+  // the store changed, so that the save at exit tries once more.
+  SaveHostPreferences();
+}
+
+ZcPtr<ZcEventData> ZcVaultrix::SaltCase(ZcID /*code*/, ZcPtr<ZcEventData>& payload, bool query) {
+  if (query) {
+    FillSalt();
+    return ZcSecretTextReply(m_SaltText);
+  }
+  auto* typed = ZcEventCast<ZcStringEventData>(payload);
+  if (typed == nullptr) return ZcPtr<ZcEventData>();
+  ZcClearSecretText(m_SaltText);
+  m_SaltText = typed->text;
+  KeepSaltInPrefs();
+  return ZcPtr<ZcEventData>();
+}
+
+ZcPtr<ZcEventData> ZcVaultrix::CopySalt(ZcID /*code*/, ZcPtr<ZcEventData>& /*payload*/, bool query) {
+  if (query) return ZcPtr<ZcEventData>();
+  if (!IsSaltAcceptable()) {
+    ShowMessage(Message(kWeakSalt), ZcString(), kMessageAlert);
+    return ZcPtr<ZcEventData>();
+  }
+  m_SaltText.CopyToClipboard();
+  return ZcPtr<ZcEventData>();
+}

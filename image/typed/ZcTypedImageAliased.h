@@ -1,0 +1,417 @@
+#pragma once
+// The aliased drawing, region fill, matte and field operations of
+// ZcTypedImage<P>, written once for every pixel type. Included by the
+// file that instantiates the template; other code sees the declarations.
+//
+// Per type, from the traits and the pixel value types:
+// - the native colour of a ZcRgbaFloats is the traits' float conversion
+//   (Rgba32 rounds, the other types truncate);
+// - exclusive-or flips every byte of the pixel but the alpha of Rgba32;
+// - compositing is the pixel's CompositeOver (CompositeOverOpacity for the
+//   translucent fill of an image without alpha); a type without it sets;
+// - the field mixes are the pixel's Lerp rule with a signed weight, limited
+//   to the channel range.
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <type_traits>
+#include <utility>
+
+#include "foundation/ZcNumeric.h"
+#include "image/typed/ZcTypedImage.h"
+
+namespace zc_aliased {
+
+template <typename P, typename = void>
+struct HasCompositeOver : std::false_type {};
+template <typename P>
+struct HasCompositeOver<P, std::void_t<decltype(std::declval<P&>().CompositeOver(std::declval<const P&>()))>>
+    : std::true_type {};
+
+template <typename P, typename = void>
+struct HasCompositeOverOpacity : std::false_type {};
+template <typename P>
+struct HasCompositeOverOpacity<
+    P, std::void_t<decltype(std::declval<P&>().CompositeOverOpacity(std::declval<const P&>(), 1.0f))>>
+    : std::true_type {};
+
+// The rounding term of the type's Lerp: the colour-with-alpha types round.
+template <typename P>
+constexpr int64_t kLerpRound =
+    std::is_same<P, ZcRgba32Pixel>::value || std::is_same<P, ZcGrayA16Pixel>::value ? 127 : 0;
+
+template <typename P>
+P NativeColor(const ZcRgbaFloats& color) {
+  P pixel{};
+  ZcPixelTraits<P>::FromRgbaFloats(pixel, color);
+  return pixel;
+}
+
+// The pixel with full alpha, for types that have an alpha field.
+template <typename P>
+P Opaque(P pixel) {
+  if constexpr (std::is_same<P, ZcRgba32Pixel>::value || std::is_same<P, ZcGrayA16Pixel>::value) pixel.alpha = 255;
+  return pixel;
+}
+
+template <typename P>
+void XorInto(P& pixel, const P& color) {
+  uint8_t bytes[sizeof(P)];
+  uint8_t operand[sizeof(P)];
+  std::memcpy(bytes, &pixel, sizeof(P));
+  std::memcpy(operand, &color, sizeof(P));
+  for (size_t i = 0; i < sizeof(P); ++i) bytes[i] ^= operand[i];
+  const P before = pixel;
+  std::memcpy(&pixel, bytes, sizeof(P));
+  if constexpr (std::is_same<P, ZcRgba32Pixel>::value) pixel.alpha = before.alpha;
+}
+
+// floor((q w + p (256 - w) + round) / 256) on every channel, limited to the
+// channel's range: the type's Lerp with a weight that may be negative.
+template <typename P>
+P Mix(const P& p, const P& q, int32_t w) {
+  using Traits = ZcPixelTraits<P>;
+  using Channel = std::conditional_t<(Traits::kBitsPerChannel > 8), uint16_t, uint8_t>;
+  constexpr int64_t kMax = Traits::kBitsPerChannel > 8 ? 65535 : 255;
+  constexpr size_t kCount = sizeof(P) / sizeof(Channel);
+  Channel a[kCount];
+  Channel b[kCount];
+  std::memcpy(a, &p, sizeof(P));
+  std::memcpy(b, &q, sizeof(P));
+  for (size_t i = 0; i < kCount; ++i) {
+    const int64_t sum = static_cast<int64_t>(b[i]) * w + static_cast<int64_t>(a[i]) * (256 - w) + kLerpRound<P>;
+    const int64_t value = sum >= 0 ? sum / 256 : -((-sum + 255) / 256);
+    a[i] = static_cast<Channel>(std::clamp<int64_t>(value, 0, kMax));
+  }
+  P out;
+  std::memcpy(&out, a, sizeof(P));
+  return out;
+}
+
+// a + b * c / d with the product in 64 bits, or 128 when both factors are
+// that large (coordinates near the 32-bit limits); d is not 0.
+inline int64_t AlongLine(int64_t a, int64_t b, int64_t c, int64_t d) {
+  constexpr int64_t kSmall = int64_t{1} << 31;
+  if ((b > -kSmall && b < kSmall) || (c > -kSmall && c < kSmall)) return a + b * c / d;
+  return a + static_cast<int64_t>(static_cast<__int128>(b) * c / d);
+}
+
+enum class Paint { kSet, kXor, kComposite, kCompositeOpacity };
+
+// Paints single pixels of one call: the operation, the drawing colour and
+// the painted-once mask. The image counts the change once after the call.
+template <typename P>
+class Painter {
+ public:
+  using Traits = ZcPixelTraits<P>;
+
+  Painter(ZcTypedImage<P>& image, const P& color, Paint paint, ZcImage* mask, float opacity = 1.0f)
+      : m_Image(image), m_Color(color), m_Paint(paint), m_Mask(mask), m_Opacity(opacity) {
+    if (m_Mask != nullptr) m_Mask->GetSize(m_MaskWidth, m_MaskHeight);
+    // The translucent fill composites the colour at full alpha once, at the
+    // colour's alpha as opacity.
+    if (paint == Paint::kCompositeOpacity) m_Color = Opaque(color);
+  }
+
+  // With a mask, a pixel is painted only where the mask is 0 (and inside
+  // it); the mask is then marked with 255.
+  bool Claim(int32_t x, int32_t y) {
+    if (m_Mask == nullptr) return true;
+    if (x < 0 || y < 0 || x >= m_MaskWidth || y >= m_MaskHeight) return false;
+    if (m_Mask->GetPixelAlpha8(x, y) != 0) return false;
+    m_Mask->PutPixelAlpha8(255, x, y);
+    return true;
+  }
+
+  void Apply(int32_t x, int32_t y) {
+    uint8_t* row = m_Image.pixels + static_cast<int64_t>(y) * m_Image.rowBytes;
+    if (m_Paint == Paint::kSet) {
+      Traits::Store(row, x, m_Color);
+      return;
+    }
+    P pixel = Traits::Load(row, x);
+    switch (m_Paint) {
+      case Paint::kXor:
+        XorInto(pixel, m_Color);
+        break;
+      case Paint::kComposite:
+        if constexpr (HasCompositeOver<P>::value) {
+          pixel.CompositeOver(m_Color);
+        } else {
+          pixel = m_Color;
+        }
+        break;
+      case Paint::kCompositeOpacity:
+        if constexpr (HasCompositeOverOpacity<P>::value) {
+          pixel.CompositeOverOpacity(m_Color, m_Opacity);
+        } else {
+          pixel = m_Color;
+        }
+        break;
+      case Paint::kSet:
+        break;
+    }
+    Traits::Store(row, x, pixel);
+  }
+
+  void PaintAt(int32_t x, int32_t y) {
+    if (Claim(x, y)) Apply(x, y);
+  }
+
+  // The pixels of row y from x0 to x1 (both inside the image).
+  void PaintRun(int32_t y, int32_t x0, int32_t x1) {
+    if (m_Mask == nullptr && m_Paint == Paint::kSet) {
+      uint8_t* row = m_Image.pixels + static_cast<int64_t>(y) * m_Image.rowBytes;
+      for (int32_t x = x0; x <= x1; ++x) Traits::Store(row, x, m_Color);
+      return;
+    }
+    for (int32_t x = x0; x <= x1; ++x) PaintAt(x, y);
+  }
+
+ private:
+  ZcTypedImage<P>& m_Image;
+  P m_Color;
+  Paint m_Paint;
+  ZcImage* m_Mask;
+  float m_Opacity;
+  int32_t m_MaskWidth = 0;
+  int32_t m_MaskHeight = 0;
+};
+
+}  // namespace zc_aliased
+
+template <typename P>
+void ZcTypedImage<P>::FillRegion(const ZcRgbaFloats& color) {
+  const int32_t left = std::max(m_Region.left, 0);
+  const int32_t top = std::max(m_Region.top, 0);
+  const int32_t right = std::min(m_Region.right, m_Width - 1);
+  const int32_t bottom = std::min(m_Region.bottom, m_Height - 1);
+  const bool zero = color.red == 0.0f && color.green == 0.0f && color.blue == 0.0f && color.alpha == 0.0f;
+  if (zero && left == 0 && top == 0 && right == m_Width - 1 && bottom == m_Height - 1) {
+    Clear();
+    return;
+  }
+  if (pixels == nullptr || left > right || top > bottom) return;
+  zc_aliased::Painter<P> painter(*this, zc_aliased::NativeColor<P>(color), zc_aliased::Paint::kSet, nullptr);
+  for (int32_t y = top; y <= bottom; ++y) painter.PaintRun(y, left, right);
+  MarkPixelsChanged();
+}
+
+template <typename P>
+void ZcTypedImage<P>::FillRectAliased(const ZcRect& rect, const ZcRgbaFloats& color, int32_t filled, uint8_t mode,
+                                      ZcImage* mask) {
+  using zc_aliased::Paint;
+  if (pixels == nullptr) return;
+  const int32_t left = std::max({rect.left, m_Region.left, 0});
+  const int32_t top = std::max({rect.top, m_Region.top, 0});
+  const int32_t right = std::min({rect.right, m_Region.right, m_Width - 1});
+  const int32_t bottom = std::min({rect.bottom, m_Region.bottom, m_Height - 1});
+  Paint paint = mode == 1 ? Paint::kXor : (mode == 2 ? Paint::kComposite : Paint::kSet);
+  // A translucent colour filled into an image without alpha is blended at
+  // the colour's alpha; CompositeOver would copy it or ignore the image.
+  if (filled != 0 && paint == Paint::kComposite && !HasAlphaChannel() &&
+      (color.alpha < 0.99999f || color.alpha > 1.00001f)) {
+    paint = Paint::kCompositeOpacity;
+  }
+  zc_aliased::Painter<P> painter(*this, zc_aliased::NativeColor<P>(color), paint, mask, color.alpha);
+  if (filled != 0) {
+    for (int32_t y = top; y <= bottom; ++y) painter.PaintRun(y, left, right);
+  } else {
+    if (top <= rect.top && rect.top <= bottom) painter.PaintRun(rect.top, left, right);
+    if (top <= rect.bottom && rect.bottom <= bottom) painter.PaintRun(rect.bottom, left, right);
+    if (left <= rect.left && rect.left <= right) {
+      for (int32_t y = top; y <= bottom; ++y) painter.PaintAt(rect.left, y);
+    }
+    if (left <= rect.right && rect.right <= right) {
+      for (int32_t y = top; y <= bottom; ++y) painter.PaintAt(rect.right, y);
+    }
+  }
+  MarkPixelsChanged();
+}
+
+template <typename P>
+void ZcTypedImage<P>::DrawLineAliased(const ZcPoint& from, const ZcPoint& to, const ZcRgbaFloats& color,
+                                      int32_t /*reserved*/, bool exclusiveOr, ZcImage* mask, int32_t dashLength) {
+  using zc_aliased::Paint;
+  if (pixels == nullptr) return;
+  const int32_t left = std::max({std::min(from.x, to.x), m_Region.left, 0});
+  const int32_t top = std::max({std::min(from.y, to.y), m_Region.top, 0});
+  const int32_t right = std::min({std::max(from.x, to.x), m_Region.right, m_Width - 1});
+  const int32_t bottom = std::min({std::max(from.y, to.y), m_Region.bottom, m_Height - 1});
+  const int64_t dx = static_cast<int64_t>(to.x) - from.x;
+  const int64_t dy = static_cast<int64_t>(to.y) - from.y;
+  zc_aliased::Painter<P> painter(*this, zc_aliased::NativeColor<P>(color), exclusiveOr ? Paint::kXor : Paint::kSet,
+                                 mask);
+  // The dash counter and length are 16-bit signed numbers; the counter wraps.
+  const int32_t dash = static_cast<int16_t>(dashLength);
+  int16_t counter = 0;
+  auto candidate = [&](int32_t x, int32_t y) {
+    if (dash != 0) {
+      const int32_t count = counter;
+      counter = static_cast<int16_t>(counter + 1);
+      if ((count / dash) % 2 == 0) return;
+    }
+    painter.PaintAt(x, y);
+  };
+  if (std::abs(dx) >= std::abs(dy)) {
+    const int64_t divisor = dx == 0 ? 1 : dx;
+    for (int32_t x = left; x <= right; ++x) {
+      const int64_t y = zc_aliased::AlongLine(from.y, x - static_cast<int64_t>(from.x), dy, divisor);
+      if (y >= top && y <= bottom) candidate(x, static_cast<int32_t>(y));
+    }
+  } else {
+    for (int32_t y = top; y <= bottom; ++y) {
+      const int64_t x = zc_aliased::AlongLine(from.x, y - static_cast<int64_t>(from.y), dx, dy);
+      if (x >= left && x <= right) candidate(static_cast<int32_t>(x), y);
+    }
+  }
+  MarkPixelsChanged();
+}
+
+template <typename P>
+void ZcTypedImage<P>::DrawEllipseAliased(const ZcRect& rect, const ZcRgbaFloats& color, int32_t filled,
+                                         int32_t exclusiveOr, ZcImage* mask) {
+  using zc_aliased::Paint;
+  if (pixels == nullptr) return;
+  // Limited to the image as well as to the region: the region is kept
+  // inside the image, but a pixel outside it must never be reached.
+  const int32_t left = std::max({rect.left, m_Region.left, 0});
+  const int32_t top = std::max({rect.top, m_Region.top, 0});
+  const int32_t right = std::min({rect.right, m_Region.right, m_Width - 1});
+  const int32_t bottom = std::min({rect.bottom, m_Region.bottom, m_Height - 1});
+  if (left > right || top > bottom) return;
+  const double cx = (static_cast<double>(rect.left) + rect.right) * 0.5;
+  const double cy = (static_cast<double>(rect.top) + rect.bottom) * 0.5;
+  const double rx = std::max((static_cast<double>(rect.right) - rect.left) * 0.5, 1.0);
+  const double ry = std::max((static_cast<double>(rect.bottom) - rect.top) * 0.5, 1.0);
+  auto halfWidth = [&](double v) {
+    const double t = (v - cy) / ry;
+    return rx * std::sqrt(std::max(0.0, 1.0 - t * t));
+  };
+  const int64_t sum = static_cast<int64_t>(rect.left) + rect.right;
+  auto mirror = [&](int64_t v) { return std::min(sum - v, v - 1); };
+  zc_aliased::Painter<P> painter(*this, zc_aliased::NativeColor<P>(color),
+                                 exclusiveOr != 0 ? Paint::kXor : Paint::kSet, mask);
+  // A run from a to b, in that direction, over the columns inside the area.
+  auto run = [&](int32_t y, int64_t a, int64_t b) {
+    const int64_t step = a <= b ? 1 : -1;
+    const int64_t first = step > 0 ? std::max<int64_t>(a, left) : std::min<int64_t>(a, right);
+    const int64_t last = step > 0 ? std::min<int64_t>(b, right) : std::max<int64_t>(b, left);
+    if ((last - first) * step < 0) return;
+    for (int64_t v = first;; v += step) {
+      painter.PaintAt(static_cast<int32_t>(v), y);
+      if (v == last) break;
+    }
+  };
+  int64_t previous = top == rect.top ? static_cast<int64_t>(cx) : static_cast<int64_t>(cx + halfWidth(top - 1.0));
+  for (int32_t y = top; y <= bottom; ++y) {
+    const int64_t end =
+        y == rect.bottom ? static_cast<int64_t>(cx) : static_cast<int64_t>(cx + halfWidth(y + 0.5) + 0.5);
+    if (filled != 0) {
+      run(y, mirror(end), end);
+    } else {
+      run(y, previous, end);
+      run(y, mirror(previous), mirror(end));
+    }
+    previous = end;
+  }
+  MarkPixelsChanged();
+}
+
+template <typename P>
+void ZcTypedImage<P>::MatteRect(const ZcRgbaFloats& color, const ZcRect* rect) {
+  if constexpr (zc_aliased::HasCompositeOver<P>::value) {
+    if (pixels == nullptr) return;
+    // A given rectangle is limited to the image: pixels outside it do not exist.
+    ZcRect area = GetBounds();
+    if (rect != nullptr) area.IntersectWith(*rect);
+    if (area.IsEmpty()) return;
+    const P background = zc_aliased::NativeColor<P>(color);
+    for (int32_t y = area.top; y <= area.bottom; ++y) {
+      for (int32_t x = area.left; x <= area.right; ++x) {
+        P out = background;
+        out.CompositeOver(Load(x, y));
+        Store(x, y, out);
+      }
+    }
+    MarkPixelsChanged();
+  } else {
+    // A pixel without alpha covers any colour: nothing changes.
+    (void)color;
+    (void)rect;
+  }
+}
+
+template <typename P>
+void ZcTypedImage<P>::Deinterlace(bool field, uint8_t mode) {
+  if (m_Height < 2 || pixels == nullptr) return;
+  // The smooth weight 1/6 from a smooth kernel's values at 1.5 and 0.5, and
+  // the cubic weight k(1.5) / (k(1.5) + k(0.5)) = -1/8, each as 256ths.
+  const float smooth = static_cast<float>(0.1250019073486328 / (0.1250019073486328 + 0.6250095367431641));
+  const float cubic = static_cast<float>(CubicKernel(1.5) / (CubicKernel(1.5) + CubicKernel(0.5)));
+  const int32_t smoothWeight = TruncToInt32(256.0 * static_cast<double>(smooth));
+  const int32_t cubicWeight = TruncToInt32(256.0 * static_cast<double>(cubic));
+  const int32_t last = m_Height - 1;
+  for (int32_t y = field ? 1 : 0; y <= last; y += 2) {
+    const int32_t above = y > 0 ? y - 1 : y + 1;
+    const int32_t below = y < last ? y + 1 : y - 1;
+    const int32_t farAbove = above - 2 >= 0 ? above - 2 : above;
+    const int32_t farBelow = below + 2 <= last ? below + 2 : below;
+    for (int32_t x = 0; x < m_Width; ++x) {
+      const P a = Load(x, above);
+      P out = a;
+      switch (mode) {
+        case 1:
+          out = zc_aliased::Mix(a, Load(x, below), 128);
+          break;
+        case 2:
+        case 3: {
+          const int32_t w = mode == 2 ? smoothWeight : cubicWeight;
+          out = zc_aliased::Mix(zc_aliased::Mix(a, Load(x, farAbove), w),
+                                zc_aliased::Mix(Load(x, below), Load(x, farBelow), w), 128);
+          break;
+        }
+        case 4: {
+          const ZcRgba32Pixel four[4] = {Traits::ToRgba32(Load(x, farAbove)), Traits::ToRgba32(a),
+                                         Traits::ToRgba32(Load(x, below)), Traits::ToRgba32(Load(x, farBelow))};
+          ZcRgba32Pixel mixed;
+          KernelInterpolate4Rgba32(mixed, four, 0.5);
+          Traits::FromRgba32(out, mixed);
+          break;
+        }
+        default:
+          break;
+      }
+      Store(x, y, out);
+    }
+  }
+  MarkPixelsChanged();
+}
+
+template <typename P>
+void ZcTypedImage<P>::MergeFieldRows(ZcImage* source, bool field) {
+  if (source == nullptr || pixels == nullptr) return;
+  int32_t sourceWidth = 0;
+  int32_t sourceHeight = 0;
+  source->GetSize(sourceWidth, sourceHeight);
+  const int32_t columns = std::min(m_Width, sourceWidth);
+  const int32_t rows = std::min(m_Height, sourceHeight);
+  auto* same = dynamic_cast<ZcTypedImage<P>*>(source);
+  if (same != nullptr && same->pixels == nullptr) return;
+  for (int32_t y = field ? 1 : 0; y < rows; y += 2) {
+    if (same != nullptr) {
+      if constexpr (Traits::kRowCopy) {
+        std::memmove(Row(y), same->Row(y), RowOffset(columns));
+      } else {
+        for (int32_t x = 0; x < columns; ++x) Store(x, y, same->Load(x, y));
+      }
+    } else {
+      for (int32_t x = 0; x < columns; ++x) {
+        Store(x, y, zc_aliased::NativeColor<P>(source->GetPixelRgbaFloats(x, y)));
+      }
+    }
+  }
+  MarkPixelsChanged();
+}

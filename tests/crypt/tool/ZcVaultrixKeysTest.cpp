@@ -1,0 +1,367 @@
+// The "Keys" panel of the tool: the password's rating and the guards, the
+// salt box, the salt kept encrypted in the preferences, and Copy salt.
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/ZcHostPreferences.h"
+#include "crypt/ZcxKey.h"
+#include "platform/win32/Kernel32.h"
+#include "platform/win32/WinClipboard.h"
+#include "tests/crypt/tool/VaultrixTestSupport.h"
+
+namespace {
+
+std::string TextOf(const ZcPtr<ZcEventData>& reply) {
+  auto* text = ZcEventCast<ZcStringEventData>(reply);
+  return text ? text->text.Std() : "<none>";
+}
+
+ZcPtr<ZcEventData> Text(const std::string& text) { return ZcMake<ZcStringEventData>(ZcString(text)); }
+
+// The plain-text clipboard, "<none>" when it holds no text.
+std::string ClipboardText() {
+  if (!OpenClipboard(nullptr)) return "<none>";
+  std::string text = "<none>";
+  if (HANDLE block = GetClipboardData(CF_TEXT)) {
+    if (const auto* chars = static_cast<const char*>(GlobalLock(block))) text = chars;
+    GlobalUnlock(block);
+  }
+  CloseClipboard();
+  return text;
+}
+
+void PutOnClipboard(const std::string& text) { ASSERT_TRUE(ZcString(text).CopyToClipboard()); }
+
+std::string PrefsFileContent() {
+  ZcString path;
+  GetPrefsFilePath(path);
+  std::ifstream file(path.Std(), std::ios::binary);
+  if (!file) return "<no file>";
+  std::ostringstream content;
+  content << file.rdbuf();
+  return content.str();
+}
+
+ZcString StoredSaltPref() {
+  ZcString stored;
+  GetStringPref(stored, ZcString("Salt"), ZcString(), Code("UTsa"), false);
+  return stored;
+}
+
+bool IsCanonicalSalt(const std::string& text, size_t bytes) {
+  if (text.size() != 2 + 2 * bytes || text.compare(0, 2, "0x") != 0) return false;
+  return text.find_first_not_of("0123456789abcdef", 2) == std::string::npos;
+}
+
+struct Rating {
+  std::string password;
+  int score;
+  const char* label;
+};
+
+// Each commonly used text whole, in part and in capitals, and what one
+// character more does to it.
+const Rating kRatings[] = {
+    {"", 0, "Blank"},
+    {" ", 0, "Very Weak"},
+    {"|", 0, "Very Weak"},
+    {"\xe9", 0, "Very Weak"},
+    {"  ", -1, "Commonly used"},
+    {"zz", -1, "Commonly used"},
+    {"z", 1, "Very Weak"},
+    {"x7#Ab", 1, "Very Weak"},
+    // 8 to 11 characters reach 3; 12 to 15 reach 6; only 16 reach 7.
+    {"tr1cky#go", 3, "Moderate"},
+    {"Tr1cky#gone", 3, "Moderate"},
+    {"tr1cky#horse", 5, "Strong"},
+    {"Tr1cky#Horse", 6, "Stronger"},
+    {"tr1cky#horsebatt", 6, "Stronger"},
+    {"Tr1cky#HorseBatt", 7, "Very Strong"},
+    // A digit and a punctuation character are both needed past "Weak".
+    {"Tr!ckyHorseBattery", 2, "Weak"},
+    {"Tr1ckyHorseBattery", 2, "Weak"},
+    {"Tr1ckyHorse|Battery", 2, "Weak"},
+    {"Tr1ckyHorse Battery", 2, "Weak"},
+    // Length alone lifts a run of one character.
+    {std::string(31, 'a'), -1, "Commonly used"},
+    {std::string(32, 'a'), 0, "Very Weak"},
+    {std::string(63, 'a'), 0, "Very Weak"},
+    {std::string(64, 'a'), 1, "Very Weak"},
+    // Whole words: in full and in any case, not in part or with more.
+    {"password", -1, "Commonly used"},
+    {"PassWord", -1, "Commonly used"},
+    {"admin", -1, "Commonly used"},
+    {"ADMIN", -1, "Commonly used"},
+    {"admi", 1, "Very Weak"},
+    {"admins", 1, "Very Weak"},
+    {"hello", -1, "Commonly used"},
+    {"Hello", -1, "Commonly used"},
+    {"hell", 1, "Very Weak"},
+    {"iloveyou", -1, "Commonly used"},
+    {"ILOVEYOU", -1, "Commonly used"},
+    {"iloveyo", 1, "Very Weak"},
+    {"iloveyou#2", 3, "Moderate"},
+    // Prefix rows: in full, every leading part, in any case; not with more.
+    {"1234567890", -1, "Commonly used"},
+    {"1", -1, "Commonly used"},
+    {"12345", -1, "Commonly used"},
+    {"qwertyuiop", -1, "Commonly used"},
+    {"QWERTY", -1, "Commonly used"},
+    {"qwertyuiop#7", 5, "Strong"},
+    {"987654321", -1, "Commonly used"},
+    {"9876", -1, "Commonly used"},
+    {"9876543210", 2, "Weak"},
+    {"123abc", -1, "Commonly used"},
+    {"123AB", -1, "Commonly used"},
+    {"123abcd", 1, "Very Weak"},
+    {"654321", -1, "Commonly used"},
+    {"65", -1, "Commonly used"},
+    {"6543210", 1, "Very Weak"},
+    {"1q2w3e4r5t", -1, "Commonly used"},
+    {"1Q2W3E", -1, "Commonly used"},
+    {"1q2w3e4r5t6", 2, "Weak"},
+    {"letmein", -1, "Commonly used"},
+    {"LetMe", -1, "Commonly used"},
+    {"letmein!", 2, "Weak"},
+    // Texts that begin like "password" or "123456789" rate at most 1 below
+    // 32 characters; length still counts beyond.
+    {"Password#2024xyz", 1, "Very Weak"},
+    {"123456789#Abcdefg", 1, "Very Weak"},
+    {"Passw0rd#2024xyz", 7, "Very Strong"},
+    {"password#1" + std::string(26, 'x'), 2, "Weak"},
+    {"password#1" + std::string(54, 'x'), 3, "Moderate"},
+};
+
+TEST_F(VaultrixTest, PasswordsAreRatedByLengthClassesAndCommonUse) {
+  for (const Rating& entry : kRatings) {
+    SCOPED_TRACE("\"" + entry.password + "\"");
+    ZcString label("stale");
+    EXPECT_EQ(ZcVaultrix::PasswordStrength(ZcString(entry.password), label), entry.score);
+    EXPECT_EQ(label.Std(), entry.label);
+  }
+  EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(VaultrixTest, TypingShowsTheRatingWithTheKindOfItsScore) {
+  struct Case {
+    const char* typed;
+    const char* message;
+    const char* label;  // what a strength query answers afterwards
+  };
+  const Case cases[] = {
+      {"", "1: Password is blank | ", "Blank"},
+      {"letmein", "3: Password strength: Commonly used | ", "Commonly used"},
+      {"z", "1: Password strength: Very Weak | ", "Very Weak"},
+      {"Tr!ckyHorseBattery", "1: Password strength: Weak | ", "Weak"},
+      {"tr1cky#go", "0: Password strength: Moderate | ", "Moderate"},
+      {"tr1cky#horse", "0: Password strength: Strong | ", "Strong"},
+      {"Tr1cky#Horse", "4: Password strength: Stronger | ", "Stronger"},
+      {"Tr1cky#HorseBatt", "4: Password strength: Very Strong | ", "Very Strong"},
+  };
+  for (const Case& entry : cases) {
+    SCOPED_TRACE(entry.typed);
+    services.Forget();
+    Send("UTpw", Text(entry.typed));
+    EXPECT_EQ(Messages(), std::vector<std::string>{entry.message});
+    EXPECT_EQ(Tool().Password().Std(), entry.typed);
+    EXPECT_EQ(Tool().StrengthLabel().Std(), entry.label);
+  }
+  // The same text again is rated and shown again.
+  services.Forget();
+  Send("UTpw", Text("Tr1cky#HorseBatt"));
+  EXPECT_EQ(Messages().size(), 1u);
+  // A query gives the password back and shows nothing; a strength query
+  // rates again; neither replaces the password.
+  services.Forget();
+  EXPECT_EQ(TextOf(Query("UTpw")), "Tr1cky#HorseBatt");
+  EXPECT_EQ(TextOf(Query("UTst")), "Very Strong");
+  EXPECT_FALSE(Send("UTst"));
+  EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(VaultrixTest, TheBlankMessageFollowsTheLabelNotTheScore) {
+  struct Case {
+    const char* blankLabel;
+    const char* message;
+  };
+  for (const Case& entry : {Case{"BLANK", "1: Password is blank | "}, Case{"blank", "1: Password is blank | "},
+                            Case{"Empty", "1: Password strength: Empty | "}}) {
+    SCOPED_TRACE(entry.blankLabel);
+    services.table[Code("Ms35")] = entry.blankLabel;
+    services.Forget();
+    Send("UTpw", Text(""));
+    EXPECT_EQ(Messages(), std::vector<std::string>{entry.message});
+  }
+  // Without a strength prefix in the table an empty label is never "blank".
+  services.table.erase(Code("Ms35"));
+  services.table.erase(Code("Ms34"));
+  services.Forget();
+  Send("UTpw", Text(""));
+  EXPECT_EQ(Messages(), std::vector<std::string>{"1:  | "});
+}
+
+TEST_F(VaultrixTest, WeakPasswordsPassOnlyWhileAllowedAndNeverWhenRatedZero) {
+  struct Case {
+    const char* password;
+    bool refused;
+    bool allowedWhenWeakAllowed;
+  };
+  const Case cases[] = {
+      {"", false, false},                     // 0, blank
+      {" ", false, false},                    // 0
+      {"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa", false, false},  // 0: a long run
+      {"password", false, true},              // -1
+      {"z", false, true},                     // 1
+      {"Tr!ckyHorseBattery", false, true},    // 2
+      {"tr1cky#go", true, true},              // 3
+      {"Tr1cky#HorseBatt", true, true},       // 7
+  };
+  for (bool allowWeak : {false, true}) {
+    if (allowWeak != Tool().AllowWeak()) Send("UTaw");
+    for (const Case& entry : cases) {
+      SCOPED_TRACE(std::string(entry.password) + (allowWeak ? " (weak allowed)" : ""));
+      Send("UTpw", Text(entry.password));
+      const std::string label = Tool().StrengthLabel().Std();
+      EXPECT_EQ(Tool().IsPasswordAcceptable(), allowWeak ? entry.allowedWhenWeakAllowed : entry.refused);
+      // The guard rates for itself; the shown label stays.
+      EXPECT_EQ(Tool().StrengthLabel().Std(), label);
+    }
+  }
+}
+
+TEST_F(VaultrixTest, ASaltNeedsTwelveCharactersAndADigit) {
+  struct Case {
+    const char* salt;
+    bool acceptable;
+  };
+  for (const Case& entry : {Case{"abcdefghij1", false}, Case{"abcdefghijk1", true}, Case{"1bcdefghijkl", true},
+                            Case{"abcdefghijklmnopqrstuvwxyz", false}, Case{"0x0102030405", true},
+                            Case{"0x01020304", false}, Case{"", false}}) {
+    SCOPED_TRACE(entry.salt);
+    Send("UTso", Text(entry.salt));
+    EXPECT_EQ(Tool().IsSaltAcceptable(), entry.acceptable);
+  }
+}
+
+TEST_F(VaultrixTest, TheFirstQueryMakesASaltKeepsItEncryptedAndSavesItAtOnce) {
+  ASSERT_EQ(PrefsFileContent(), "<no file>");
+  const std::string salt = TextOf(Query("UTso"));
+  EXPECT_TRUE(IsCanonicalSalt(salt, 32)) << salt;
+  EXPECT_TRUE(Tool().IsSaltAcceptable());
+  EXPECT_TRUE(ZcVaultrix::SaltGeneratedThisRun());
+  // The preference holds the salt enciphered, never the salt itself.
+  const ZcString stored = StoredSaltPref();
+  EXPECT_TRUE(IsCanonicalSalt(stored.Std(), 32)) << stored.Std();
+  EXPECT_NE(stored.Std(), salt);
+  EXPECT_EQ(stored, Tool().StoredSalt());
+  EXPECT_EQ(ZcxRecoverStoredSalt(stored).Std(), salt);
+  // Before the program ends, the file on disk already has it.
+  const std::string file = PrefsFileContent();
+  EXPECT_NE(file.find(stored.Std()), std::string::npos) << file;
+  EXPECT_EQ(file.find(salt.substr(2)), std::string::npos);
+  EXPECT_TRUE(Messages().empty());
+  // Later queries answer the same salt; nothing is made again.
+  EXPECT_EQ(TextOf(Query("UTso")), salt);
+  EXPECT_EQ(StoredSaltPref(), stored);
+  // Another first run makes another salt.
+  VaultrixInstall(false);
+  ForgetPrefs();
+  VaultrixInstall(true);
+  EXPECT_NE(TextOf(Query("UTso")), salt);
+}
+
+TEST_F(VaultrixTest, ANewSaltThatCannotBeSavedAtOnceIsSavedAtExit) {
+  // A folder where the settings file belongs: the write fails.
+  ZcString path;
+  GetPrefsFilePath(path);
+  ASSERT_EQ(mkdir(path.Text(), 0700), 0);
+  const std::string salt = TextOf(Query("UTso"));
+  EXPECT_TRUE(IsCanonicalSalt(salt, 32)) << salt;
+  EXPECT_EQ(Messages(), std::vector<std::string>{"1: Could not create file. It may be locked. | " + path.Std()});
+  // The save at exit still has the salt to write.
+  ASSERT_EQ(rmdir(path.Text()), 0);
+  EXPECT_TRUE(SaveHostPreferences());
+  EXPECT_NE(PrefsFileContent().find(Tool().StoredSalt().Std()), std::string::npos);
+}
+
+TEST_F(VaultrixTest, AStoredSaltIsLoadedWithoutWritingAnything) {
+  const ZcString stored = ZcxProtectStoredSalt(ZcString("0xA1B2C3D4E5F60718"));
+  ASSERT_TRUE(SetStringPrefValue(stored, ZcString("Salt")));
+  EXPECT_EQ(TextOf(Query("UTso")), "0xa1b2c3d4e5f60718");
+  EXPECT_FALSE(ZcVaultrix::SaltGeneratedThisRun());
+  EXPECT_EQ(StoredSaltPref(), stored);
+  EXPECT_EQ(PrefsFileContent(), "<no file>");
+  // With a salt in hand, a query does not look at the preference.
+  ASSERT_TRUE(SetStringPrefValue(ZcxProtectStoredSalt(ZcString("0x99")), ZcString("Salt")));
+  EXPECT_EQ(TextOf(Query("UTso")), "0xa1b2c3d4e5f60718");
+}
+
+TEST_F(VaultrixTest, ATypedSaltStaysAsTypedAndComesBackCanonicalAfterARestart) {
+  struct Case {
+    std::string typed;
+    std::string restored;
+  };
+  const Case cases[] = {
+      {"0xABCDEF0123456789", "0xabcdef0123456789"},
+      {"abcdef0123456789", "0xabcdef0123456789"},
+      {"0x0123456789abcdef", "0x0123456789abcdef"},
+      // An upper-case X is no prefix: "0X" is one byte (0 * 16 + 33).
+      {"0XAB", "0x21ab"},
+      {"0x123", "0x12"},
+      // Other characters count on from 10, or as 0.
+      {"salt!!", "0xca6d00"},
+      {"0x" + std::string(2100, 'f'), "0x" + std::string(2048, 'f')},
+      // An emptied box keeps no bytes; the next start shows "0x" and makes
+      // no new salt.
+      {"", "0x"},
+  };
+  for (const Case& entry : cases) {
+    SCOPED_TRACE(entry.typed.substr(0, 20));
+    Send("UTso", Text(entry.typed));
+    EXPECT_EQ(Tool().SaltText().Std(), entry.typed);
+    // (An empty salt text is filled again by a query: see the restart below.)
+    if (!entry.typed.empty()) {
+      EXPECT_EQ(TextOf(Query("UTso")), entry.typed);
+    }
+    const ZcString stored = StoredSaltPref();
+    EXPECT_EQ(stored, Tool().StoredSalt());
+    EXPECT_EQ(stored.Size(), entry.restored.size());
+    if (entry.restored.size() > 2) {
+      EXPECT_NE(stored.Std(), entry.restored);
+    }
+    VaultrixInstall(false);
+    VaultrixInstall(true);
+    EXPECT_EQ(TextOf(Query("UTso")), entry.restored);
+    EXPECT_FALSE(ZcVaultrix::SaltGeneratedThisRun());
+  }
+  EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(VaultrixTest, CopySaltPutsOnlyAnAcceptableSaltOnTheClipboard) {
+  PutOnClipboard("before");
+  struct Case {
+    const char* salt;
+    const char* clipboard;
+  };
+  for (const Case& entry : {Case{"abcdefghij1", "before"}, Case{"abcdefghijklmnop", "before"}, Case{"", "before"},
+                            Case{"my salt is 42", "my salt is 42"}}) {
+    SCOPED_TRACE(entry.salt);
+    services.Forget();
+    Send("UTso", Text(entry.salt));
+    Send("UTcs");
+    EXPECT_EQ(ClipboardText(), entry.clipboard);
+    const bool weak = std::strcmp(entry.clipboard, "before") == 0;
+    EXPECT_EQ(Messages(), weak ? std::vector<std::string>{"1: Salt is too weak | "} : std::vector<std::string>{});
+  }
+}
+
+}  // namespace
