@@ -365,6 +365,25 @@ TEST(TypedPolygonFillTest, NativeColoursAndSoftRulesPerType) {
   EXPECT_EQ(colourImage.GetPixelRgba32(3, 3).red, 255);
 }
 
+// The generic form serves any image class through the pixel interface.
+TEST(TypedPolygonFillTest, GenericFormOnAGreyImage) {
+  RegisterTypedImageMakers();
+  ZcTypedImage<ZcGray8Pixel> grey(15, 15);
+  const std::vector<ZcDPoint2d> square{{0.9, 0.2}, {10.7, 0}, {10, 10.99}, {0, 10}, {0, 0}};
+  grey.FillPolygonAA(square, kWhite, true, false, false, false, false, 0, 0.0f, nullptr, nullptr);
+  for (int32_t y = 0; y < 15; ++y) {
+    for (int32_t x = 0; x < 15; ++x) {
+      ZcGray8Pixel p;
+      grey.GetPixel(p, x, y);
+      EXPECT_EQ(p.grey, x <= 10 && y <= 9 ? 255 : 0) << x << "," << y;  // points truncated to the square
+    }
+  }
+  grey.FillPolygonAA(square, kWhite, false, true, false, false, true, 0, 0.0f, nullptr, nullptr);
+  ZcGray8Pixel corner;
+  grey.GetPixel(corner, 0, 0);
+  EXPECT_EQ(corner.grey, 0);
+}
+
 TEST(TypedPolygonFillTest, FarAndUndefinedPointsAreSafe) {
   RegisterTypedImageMakers();
   ZcTypedImage<ZcRgba32Pixel> image(16, 16);
