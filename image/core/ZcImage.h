@@ -153,11 +153,20 @@ class ZcImage : public ZcStreamable {
   virtual void CopyRect(ZcImage& source, const ZcRect& sourceRect, const ZcPoint& destination,
                         const ZcRect* clip) = 0;
   // Scales the source rectangle into the destination rectangle with the
-  // interpolation mode (0 nearest, 1 bilinear, 9 direct copy, ...).
+  // interpolation mode (0 nearest, 1 bilinear, 9 direct copy, ...). The
+  // source must be another image: resampling an image into itself is not
+  // supported.
   virtual void ResampleRect(ZcImage& source, const ZcRect& sourceRect, const ZcRect& destinationRect, uint8_t mode,
                             const ZcRect* clip) = 0;
   virtual void ResampleRectPrecise(ZcImage& source, const ZcDRect& sourceRect, const ZcDRect& destinationRect,
                                    uint8_t mode, const ZcRect* clip) = 0;
+  // ResampleRect from the first source into this image, then from the second
+  // source into the second target, with the same rectangles, mode and clip.
+  virtual void ResamplePair(ZcImage& sourceA, ZcImage& secondTarget, ZcImage& sourceB, const ZcRect& sourceRect,
+                            const ZcRect& targetRect, uint8_t mode, const ZcRect* clip);
+  // CopyRect of the area both images cover, (0, 0) to (0, 0), then the
+  // attributes (CopyAttributes).
+  virtual void CopyContentsFrom(ZcImage& from);
   // The source rectangle over this image at the point, with the source's alpha.
   virtual void CompositeRect(ZcImage& source, const ZcRect& sourceRect, const ZcPoint& destination,
                              const ZcRect* clip) = 0;
@@ -178,8 +187,9 @@ class ZcImage : public ZcStreamable {
                                const ZcDPoint2d& point, float opacity, const ZcRect* clip) = 0;
   virtual void BlendRectOpacity(const ZcRgbaFloats& color, ZcImage& mask, const ZcRect& maskRect,
                                 const ZcPoint& point, float opacity, const ZcRect* clip) = 0;
-  // The pixels of the common area.
-  virtual void CopyPixelsFrom(ZcImage& from, int32_t setting) = 0;
+  // Mixes the pixels of the common top-left area towards those of `from` by
+  // the amount (0 keeps this image, 1 copies; not limited to 0..1).
+  virtual void CopyPixelsFrom(ZcImage& from, float amount) = 0;
   // Every channel becomes its maximum minus its value.
   virtual void Invert() = 0;
   // Shifts the content by the offset.

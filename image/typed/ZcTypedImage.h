@@ -129,25 +129,21 @@ class ZcTypedImage : public ZcImage {
   }
   // The type's clear value: zero, opaque black for GrayA16.
   void ClearRect(const ZcRect& rect) override;
-  void CopyRect(ZcImage& /*source*/, const ZcRect& /*sourceRect*/, const ZcPoint& /*destination*/,
-                const ZcRect* /*clip*/) override {
-    ZcNotImplemented();
-  }
-  void ResampleRect(ZcImage& /*source*/, const ZcRect& /*sourceRect*/, const ZcRect& /*destinationRect*/,
-                    uint8_t /*mode*/, const ZcRect* /*clip*/) override {
-    ZcNotImplemented();
-  }
-  void ResampleRectPrecise(ZcImage& /*source*/, const ZcDRect& /*sourceRect*/, const ZcDRect& /*destinationRect*/,
-                           uint8_t /*mode*/, const ZcRect* /*clip*/) override {
-    ZcNotImplemented();
-  }
+  // The rectangle operations (ZcTypedImageRects.h). CopyRect may copy
+  // within one image in any direction; resampling an image into itself is
+  // not supported (the result is undefined where the rectangles meet).
+  void CopyRect(ZcImage& source, const ZcRect& sourceRect, const ZcPoint& destination,
+                const ZcRect* clip) override;
+  void ResampleRect(ZcImage& source, const ZcRect& sourceRect, const ZcRect& destinationRect, uint8_t mode,
+                    const ZcRect* clip) override;
+  void ResampleRectPrecise(ZcImage& source, const ZcDRect& sourceRect, const ZcDRect& destinationRect,
+                           uint8_t mode, const ZcRect* clip) override;
   void CompositeRect(ZcImage& /*source*/, const ZcRect& /*sourceRect*/, const ZcPoint& /*destination*/,
                      const ZcRect* /*clip*/) override {
     ZcNotImplemented();
   }
-  void SwapRect(ZcImage& /*other*/, const ZcPoint& /*otherPoint*/, const ZcRect& /*rect*/) override {
-    ZcNotImplemented();
-  }
+  // Limited to both images, as CopyRect is.
+  void SwapRect(ZcImage& other, const ZcPoint& otherPoint, const ZcRect& rect) override;
   void CompositeImageMasked(ZcImage& /*source*/, ZcImage* /*mask*/, const ZcRect& /*sourceRect*/,
                             const ZcPoint& /*destination*/, int32_t /*mode*/, const ZcRect* /*clip*/) override {
     ZcNotImplemented();
@@ -172,7 +168,7 @@ class ZcTypedImage : public ZcImage {
                         const ZcPoint& /*point*/, float /*opacity*/, const ZcRect* /*clip*/) override {
     ZcNotImplemented();
   }
-  void CopyPixelsFrom(ZcImage& /*from*/, int32_t /*setting*/) override { ZcNotImplemented(); }
+  void CopyPixelsFrom(ZcImage& from, float amount) override;
   // Every pixel becomes the type's negative, the region notwithstanding.
   void Invert() override;
   // Uncovered pixels become the type's alpha write of 0: transparent white,
@@ -275,6 +271,12 @@ class ZcTypedImage : public ZcImage {
     SampleBilinear(out, x, y);
     return out;
   }
+  // The source as an image of this class when its type name is this image's.
+  ZcTypedImage<P>* SameType(ZcImage& source);
+  // The resampling of both forms (ZcTypedImageRects.h); `precise` selects
+  // the precise form's rules.
+  void Resample(ZcImage& source, const ZcDRect& sourceRect, const ZcDRect& destinationRect, uint8_t mode,
+                const ZcRect* clip, bool precise);
   bool Inside(int32_t x, int32_t y) const { return x >= 0 && x < m_Width && y >= 0 && y < m_Height; }
   // The bitmap row length of this image's width for a stride of 0.
   int32_t StrideOrDefault(int32_t stride) const { return stride != 0 ? stride : DefaultRowBytes(m_Width); }
@@ -327,19 +329,7 @@ ZcImage* ZcTypedImage<P>::CloneImage(bool withPixels, int32_t width, int32_t hei
     clone->Release();
     return nullptr;
   }
-  if (withPixels) {
-    // The pixels of the common area, row by row, then the attributes.
-    const int32_t columns = m_Width < clone->m_Width ? m_Width : clone->m_Width;
-    const int32_t rows = m_Height < clone->m_Height ? m_Height : clone->m_Height;
-    for (int32_t y = 0; y < rows; ++y) {
-      if constexpr (Traits::kRowCopy) {
-        std::memcpy(clone->Row(y), Row(y), static_cast<size_t>(columns) * Traits::kBytesPerPixel);
-      } else {
-        for (int32_t x = 0; x < columns; ++x) clone->Store(x, y, Load(x, y));
-      }
-    }
-    clone->CopyAttributes(*this);
-  }
+  if (withPixels) clone->CopyContentsFrom(*this);
   clone->SetResolution(m_XRes, m_YRes);
   clone->SetDescription(m_Description);
   clone->SetAuthor(m_Author);

@@ -103,7 +103,7 @@ class TestImage : public ZcImage {
                        const ZcRect*) override {}
   void BlendRectOpacity(const ZcRgbaFloats&, ZcImage&, const ZcRect&, const ZcPoint&, float, const ZcRect*) override {
   }
-  void CopyPixelsFrom(ZcImage&, int32_t) override {}
+  void CopyPixelsFrom(ZcImage&, float) override {}
   void Invert() override {}
   void Scroll(const ZcPoint&) override {}
   void Resize(int32_t, int32_t, bool, uint8_t, const ZcRgbaFloats&) override {}
