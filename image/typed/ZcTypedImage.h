@@ -193,12 +193,10 @@ class ZcTypedImage : public ZcImage {
                        bool exclusiveOr, ZcImage* mask, int32_t dashLength) override;
   void DrawEllipseAliased(const ZcRect& rect, const ZcRgbaFloats& color, int32_t filled, int32_t exclusiveOr,
                           ZcImage* mask) override;
-  void FillPolygonAATyped(int32_t /*count*/, const ZcPoint* /*points*/, const ZcRgbaFloats& /*color*/,
-                          bool /*fill*/, bool /*exclusiveOr*/, bool /*skipFirst*/, bool /*clamp*/, bool /*closed*/,
-                          int32_t /*dashLength*/, double /*width*/, ZcImage* /*mask*/,
-                          const ZcRect* /*clip*/) override {
-    ZcNotImplemented();
-  }
+  // Defined with the polygon drawing (ZcTypedPolygonFill.cpp).
+  void FillPolygonAATyped(uint32_t count, const ZcPoint* points, const ZcRgbaFloats& colour, bool fill, bool xorMode,
+                          bool continueLine, bool clampToImage, bool closed, int16_t dashLength, float softness,
+                          ZcImage* mask, const ZcRect* clip) override;
   std::unique_ptr<uint8_t[]> AllocRowBuffer(int32_t count) override;
   void PutRow(const void* row, int32_t x, int32_t y, int32_t count) override {
     if (count <= 0) return;

@@ -111,7 +111,7 @@ class TestImage : public ZcImage {
   void FillRectAliased(const ZcRect&, const ZcRgbaFloats&, int32_t, uint8_t, ZcImage*) override {}
   void DrawLineAliased(const ZcPoint&, const ZcPoint&, const ZcRgbaFloats&, int32_t, bool, ZcImage*, int32_t) override {}
   void DrawEllipseAliased(const ZcRect&, const ZcRgbaFloats&, int32_t, int32_t, ZcImage*) override {}
-  void FillPolygonAATyped(int32_t, const ZcPoint*, const ZcRgbaFloats&, bool, bool, bool, bool, bool, int32_t, double,
+  void FillPolygonAATyped(uint32_t, const ZcPoint*, const ZcRgbaFloats&, bool, bool, bool, bool, bool, int16_t, float,
                           ZcImage*, const ZcRect*) override {}
   std::unique_ptr<uint8_t[]> AllocRowBuffer(int32_t) override { return nullptr; }
   void PutRow(const void*, int32_t, int32_t, int32_t) override {}
