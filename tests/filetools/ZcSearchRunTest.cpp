@@ -1,10 +1,12 @@
 // The search run up to the point where its file list is ready: the request
 // checks, the "Searching" report and its steps, cancels, the fresh walk with
 // its sort and loading pass, the reuse of the last list, and what the run
-// records of the list it ends with.
+// records of the list it ends with. The matching and the results are tested
+// in ZcSearchMatchTest.cpp.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -258,7 +260,7 @@ TEST_F(SearchRunTest, AMissingSearchPreferenceIsCreatedEmptyAndAOneBlankTermPass
   ForgetMessages();
   SetTerm(" ");
   EXPECT_FALSE(Search().Run());
-  EXPECT_EQ(Messages(), (Lines{"|", "Searching 1 files|"}));
+  EXPECT_EQ(Messages(), (Lines{"|", "Searching 1 files|", "Searched 1 files|Found  no  matches"}));
 }
 
 TEST_F(SearchRunTest, NothingToSearchEndsTheRunWithoutTouchingTheIncompleteMark) {
@@ -296,9 +298,10 @@ TEST_F(SearchRunTest, StepsFollowTheFileCount) {
     Lines steps;
   };
   const Case cases[] = {
-      {1, {"0/106", "1/106", "2/106", "3/7", "4/7", "5/7"}},
-      {10, {"0/106", "1/106", "2/106", "3/25", "4/25", "5/25", "10/25"}},
-      {12, {"0/106", "1/106", "2/106", "3/29", "4/29", "5/29", "10/29", "15/29"}},
+      // The loading pass, then the match pass from n + 5 on.
+      {1, {"0/106", "1/106", "2/106", "3/7", "4/7", "5/7", "6/7"}},
+      {10, {"0/106", "1/106", "2/106", "3/25", "4/25", "5/25", "10/25", "15/25", "20/25"}},
+      {12, {"0/106", "1/106", "2/106", "3/29", "4/29", "5/29", "10/29", "15/29", "17/29", "22/29", "27/29"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.files);
@@ -311,7 +314,9 @@ TEST_F(SearchRunTest, StepsFollowTheFileCount) {
     EXPECT_EQ(m_Watch.steps, c.steps);
     EXPECT_EQ(m_Watch.reportsStarted, 1);
     EXPECT_EQ(m_Watch.nested, Lines(1, "Sorting")) << "the sort shows its own report above the run's";
-    EXPECT_EQ(Messages(), (Lines{"|", "Searching " + std::to_string(c.files) + " files|"}));
+    // Every name holds the term "x" (in ".txt").
+    const std::string n = std::to_string(c.files);
+    EXPECT_EQ(Messages(), (Lines{"|", "Searching " + n + " files|", "Searched " + n + " files|Found " + n + " matches"}));
     EXPECT_EQ(Search().FileList.size(), static_cast<size_t>(c.files));
     EXPECT_FALSE(Search().ListIncomplete);
   }
@@ -322,7 +327,7 @@ TEST_F(SearchRunTest, TheCountMessageGroupsThousands) {
   for (int i = 0; i < 1000; ++i) Write(dir + "/e" + std::to_string(i), "");
   SetFolders(dir, "");
   RunSearch();
-  EXPECT_EQ(Messages(), (Lines{"|", "Searching 1,000 files|"}));
+  EXPECT_EQ(Messages(), (Lines{"|", "Searching 1,000 files|", "Searched 1,000 files|Found  no  matches"}));
 }
 
 TEST_F(SearchRunTest, ACancelEndsTheRunAndTheNextRunGathersAfresh) {
@@ -375,7 +380,7 @@ TEST_F(SearchRunTest, ACancelEndsTheRunAndTheNextRunGathersAfresh) {
     search.FileList.clear();
     search.FileList.push_back(ZcMake<ZcFileInfo>(ZcString(a + "/z.txt")));
     EXPECT_FALSE(search.Run());
-    EXPECT_EQ(m_Watch.steps, (Lines{"0/106", "1/106", "2/106", "3/9", "4/9", "5/9"}));
+    EXPECT_EQ(m_Watch.steps, (Lines{"0/106", "1/106", "2/106", "3/9", "4/9", "5/9", "7/9"}));
     EXPECT_EQ(Files(), (Lines{"a.txt*", "z.txt*"}));
     EXPECT_EQ(ListMembers(), (Lines{a, b, "N", "Y", "N"}));
   }
@@ -395,8 +400,8 @@ TEST_F(SearchRunTest, ACompletedListIsReusedWithoutWalkingOrReading) {
   m_Watch.Forget();
   SetTerm("another term");
   RunSearch();
-  EXPECT_EQ(Messages(), (Lines{"|", "Searching 2 files|"}));
-  EXPECT_EQ(m_Watch.steps, Lines{"0/106"}) << "the reuse road reports no step";
+  EXPECT_EQ(Messages(), (Lines{"|", "Searching 2 files|", "Searched 2 files|Found  no  matches"}));
+  EXPECT_EQ(m_Watch.steps, (Lines{"0/106", "5/7"})) << "only the match pass reports a step";
   EXPECT_TRUE(m_Watch.nested.empty()) << "nothing is sorted";
   EXPECT_EQ(m_Watch.searching->StepCount(), 7);
   EXPECT_TRUE(ExifReads.empty());
@@ -449,7 +454,8 @@ TEST_F(SearchRunTest, WhatDecidesBetweenReuseAndAFreshWalk) {
     c.change();
     m_Watch.Forget();
     RunSearch();
-    EXPECT_EQ(m_Watch.steps.size() > 1, c.fresh) << testing::PrintToString(m_Watch.steps);
+    const bool walked = std::count(m_Watch.steps.begin(), m_Watch.steps.end(), "1/106") == 1;
+    EXPECT_EQ(walked, c.fresh) << testing::PrintToString(m_Watch.steps);
     EXPECT_EQ(Files(), c.files);
   }
 }
@@ -458,7 +464,7 @@ TEST_F(SearchRunTest, AFolderSearchedTwiceCountsEveryFileTwice) {
   const std::string dir = Folder("same", {"a.txt", "b.txt"});
   SetFolders(dir, dir);
   RunSearch();
-  EXPECT_EQ(Messages().back(), "Searching 4 files|");
+  EXPECT_EQ(Messages().at(1), "Searching 4 files|");
   EXPECT_EQ(Files(), (Lines{"a.txt*", "a.txt*", "b.txt*", "b.txt*"}));
 }
 
@@ -474,7 +480,7 @@ TEST_F(SearchRunTest, AnUnreadableSubfolderIsPassedOverAndTheListStillServesAgai
 
   m_Watch.Forget();
   RunSearch();
-  EXPECT_EQ(m_Watch.steps, Lines{"0/106"}) << "reused";
+  EXPECT_EQ(m_Watch.steps, (Lines{"0/106", "5/9"})) << "reused";
 }
 
 TEST_F(SearchRunTest, TextsAreLoadedInNaturalNameOrder) {
@@ -490,7 +496,7 @@ TEST_F(SearchRunTest, ASearchAskedForDuringAStepIsIgnored) {
   };
   RunSearch();
   EXPECT_EQ(m_Watch.reportsStarted, 1);
-  EXPECT_EQ(Messages(), (Lines{"|", "Searching 1 files|"}));
+  EXPECT_EQ(Messages(), (Lines{"|", "Searching 1 files|", "Searched 1 files|Found 1 matches"}));
   EXPECT_FALSE(Search().Running);
 
   // The next request runs again.
@@ -507,7 +513,8 @@ TEST_F(SearchRunTest, WithoutAProgressManagerTheRunGoesOnUncancellable) {
   const bool stopped = Search().Run();
   ZcApp::Get()->progressMgr = manager;
   EXPECT_FALSE(stopped);
-  EXPECT_EQ(Messages(), (Lines{"|", "Searching 2 files|"}));
+  // The name "a.txt" and the Exif text "exif" each hold the term.
+  EXPECT_EQ(Messages(), (Lines{"|", "Searching 2 files|", "Searched 2 files|Found 2 matches"}));
   EXPECT_EQ(Files(), (Lines{"a.txt*", "b.jpg*"}));
   EXPECT_FALSE(Search().ListIncomplete);
 }
