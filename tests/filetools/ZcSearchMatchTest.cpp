@@ -317,4 +317,78 @@ TEST_F(SearchMatchTest, RowsStayUntilTheNextRunReachesTheMatching) {
   EXPECT_EQ(static_cast<ZcBrowseNode*>(held.Get())->FileName.Std(), "hit.txt");
 }
 
+TEST_F(SearchMatchTest, ATextRowIsDatedFromTheStartOfTheText) {
+  struct Case {
+    std::string text;
+    const char* date;
+  };
+  const Case cases[] = {
+      {"Meeting on 5 April 2019 needle", "2019-04-05"},
+      // Past the characters looked at: the default date.
+      {std::string(9999, ' ') + "5 April 2019 needle", "1975-01-01"},
+  };
+  int index = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(index);
+    SetFolders(FolderWith("dt" + std::to_string(index++), "t.txt", c.text), "");
+    SetTerm("needle");
+    RunSearch();
+    const Lines rows = Rows();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_NE(rows[0].find(std::string("|Date=") + c.date + "|"), std::string::npos) << rows[0];
+  }
+}
+
+TEST_F(SearchMatchTest, OptionsAreReadAfreshOnlyWhenTheMatchingStarts) {
+  SetFolders(FolderWith("o", "README.TXT", "t"), "");
+  SetTerm("readme");
+  RunSearch();
+  EXPECT_EQ(RowCount(), 1);
+
+  // Changed in the store: a refused run does not read it.
+  SetSwitch("Case", true);
+  SetTerm("");
+  RunSearch();
+  EXPECT_FALSE(Search().MatchCase);
+  SetTerm("readme");
+  RunSearch();
+  EXPECT_TRUE(Search().MatchCase);
+  EXPECT_EQ(RowCount(), 0);
+
+  // In a new store, a preference of another type under the key leaves the
+  // option as it is, and a missing one is made with the option's value and
+  // its code.
+  const std::string folder = Search().FolderA.Std();
+  PrefStoreSlot() = ZcPtr<ZcPrefs>::Adopt(new ZcPrefs());
+  SetFolders(folder, "");
+  SetTerm("readme");
+  Add<ZcIntPref>("Case", "ZcIntPref")->SetValue(0);
+  RunSearch();
+  EXPECT_TRUE(Search().MatchCase);
+  EXPECT_EQ(RowCount(), 0);
+  auto* spaces = ZcPrefCast<ZcBoolPref>(Store().FindPref(ZcString("Spaces")));
+  ASSERT_NE(spaces, nullptr);
+  EXPECT_EQ(spaces->GetEventCode(), CodeOf("DoIs"));
+}
+
+// A table whose count can be set to that of a destroyed object.
+class DisposableTable : public ZcTableList {
+ public:
+  void MarkDisposed() { m_RefCount = 0; }
+};
+
+TEST_F(SearchMatchTest, ADisposedResultsTableIsReplacedByANewOne) {
+  DisposableTable gone;
+  Search().Results = ZcPtr<ZcTableList>(&gone);
+  gone.MarkDisposed();
+  SetFolders(FolderWith("d", "hit.txt", "t"), "");
+  SetTerm("hit");
+  RunSearch();
+  ASSERT_NE(Search().Results.Get(), nullptr);
+  EXPECT_NE(Search().Results.Get(), static_cast<ZcTableList*>(&gone));
+  EXPECT_EQ(RowCount(), 1);
+  EXPECT_EQ(gone.Count(), 0);
+  EXPECT_EQ(m_Results.tables, std::vector<const ZcTableList*>{Search().Results.Get()});
+}
+
 }  // namespace
