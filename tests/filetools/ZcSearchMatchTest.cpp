@@ -72,7 +72,8 @@ class SearchMatchTest : public SearchRunTest {
     return path;
   }
 
-  // The rows of the results table, "name|File|Date|Context".
+  // The rows of the results table: the node's name, then "|column=value"
+  // for each of its columns.
   Lines Rows() {
     Lines rows;
     ZcTableList* table = Search().Results.Get();

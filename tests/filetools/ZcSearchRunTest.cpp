@@ -120,7 +120,8 @@ TEST_F(SearchRunTest, StepsFollowTheFileCount) {
     EXPECT_EQ(m_Watch.nested, Lines(1, "Sorting")) << "the sort shows its own report above the run's";
     // Every name holds the term "x" (in ".txt").
     const std::string n = std::to_string(c.files);
-    EXPECT_EQ(Messages(), (Lines{"|", "Searching " + n + " files|", "Searched " + n + " files|Found " + n + " matches"}));
+    EXPECT_EQ(Messages(),
+              (Lines{"|", "Searching " + n + " files|", "Searched " + n + " files|Found " + n + " matches"}));
     EXPECT_EQ(Search().FileList.size(), static_cast<size_t>(c.files));
     EXPECT_FALSE(Search().ListIncomplete);
   }
