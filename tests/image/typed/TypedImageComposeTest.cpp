@@ -152,6 +152,19 @@ TEST(CompositeImageTest, RgbaOntoRgb24WeighsByTruncatedAlpha) {
   }
 }
 
+// An Rgb24 source onto Rgba32: an opaque copy at full opacity, the opacity
+// rule of the colour pixel below it.
+TEST(CompositeImageTest, Rgb24OntoRgba32) {
+  for (const RgbOverCase& c : {RgbOverCase{1.0f, Bgra(200, 100, 0, 255)}, RgbOverCase{0.5f, Bgra(100, 50, 0, 255)}}) {
+    Rgb24Image source(1, 1);
+    source.PutPixel(Bgr(200, 100, 0), 0, 0);
+    Rgba32Image target(1, 1);
+    target.PutPixel(Bgra(0, 0, 0, 255), 0, 0);
+    target.CompositeImage(&source, ZcRect(0, 0, 0, 0), ZcPoint(0, 0), c.opacity, nullptr);
+    EXPECT_EQ(Packed(target.GetPixelRgba32(0, 0)), Packed(c.expected)) << c.opacity;
+  }
+}
+
 struct SameClassCase {
   float opacity;
   uint8_t expected;
