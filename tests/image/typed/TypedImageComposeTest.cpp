@@ -370,6 +370,22 @@ TEST(CompositeImageMaskedTest, Rgb24FastPathShiftsByEight) {
     target.CompositeImageMasked(&source, &mask, ZcRect(0, 0, 0, 0), ZcPoint(0, 0), c.opacity, nullptr);
     EXPECT_EQ(Packed(target.GetPixelRgba32(0, 0)), Packed(c.expected)) << int(c.mask) << " " << c.opacity;
   }
+  // White over white below a full mask loses a level; a mask of 0 darkens.
+  struct Level {
+    uint8_t level;
+    uint8_t mask;
+    uint8_t expected;
+  };
+  for (const Level& c : {Level{255, 250, 254}, Level{100, 0, 99}}) {
+    Rgb24Image source(1, 1);
+    source.PutPixel(Bgr(c.level, c.level, c.level), 0, 0);
+    Alpha8Image mask(1, 1);
+    mask.PutPixel(ZcAlpha8Pixel{c.mask}, 0, 0);
+    Rgb24Image target(1, 1);
+    target.PutPixel(Bgr(c.level, c.level, c.level), 0, 0);
+    target.CompositeImageMasked(&source, &mask, ZcRect(0, 0, 0, 0), ZcPoint(0, 0), 1.0f, nullptr);
+    EXPECT_EQ(target.GetPixelRgb24(0, 0).green, c.expected) << int(c.mask);
+  }
 }
 
 TEST(CompositeImageMaskedTest, GreyDestinations) {
