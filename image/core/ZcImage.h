@@ -173,12 +173,27 @@ class ZcImage : public ZcStreamable {
   // Exchanges the rectangle with the same-sized area at the point of the
   // other image when both are of one class.
   virtual void SwapRect(ZcImage& other, const ZcPoint& otherPoint, const ZcRect& rect) = 0;
-  virtual void CompositeImageMasked(ZcImage& source, ZcImage* mask, const ZcRect& sourceRect,
-                                    const ZcPoint& destination, int32_t mode, const ZcRect* clip) = 0;
-  virtual void CompositeImage(ZcImage& source, const ZcRect& sourceRect, const ZcPoint& destination, int32_t mode,
+  // The source rectangle mixed in at the point by the mask's 8-bit alpha
+  // (aligned with the source) times the opacity; the source's own alpha
+  // plays no part. Placed and limited as CompositeImage; mask positions
+  // outside the mask leave their pixels. A null mask is CompositeImage, a
+  // null source does nothing.
+  virtual void CompositeImageMasked(ZcImage* source, ZcImage* mask, const ZcRect& sourceRect,
+                                    const ZcPoint& destination, float opacity, const ZcRect* clip) = 0;
+  // The source rectangle composited over this image at the point with the
+  // source's alpha times the opacity (0..1), limited to both images and the
+  // clip. A null source does nothing.
+  virtual void CompositeImage(ZcImage* source, const ZcRect& sourceRect, const ZcPoint& destination, float opacity,
                               const ZcRect* clip) = 0;
-  virtual void BlendRect(ZcImage& source, const ZcRect& sourceRect, const ZcRect& destinationRect, int32_t setting,
+  // The source rectangle scaled end to end onto the destination rectangle by
+  // the mode (0 nearest, 1 bilinear, 2, 3, 4, 7 kernels, 5 box mean, 9
+  // unscaled) and composited at the opacity. Equal sizes and mode 9 are
+  // CompositeImage at the destination's top-left corner; other modes draw
+  // nothing. A null source does nothing.
+  virtual void BlendRect(ZcImage* source, const ZcRect& sourceRect, const ZcRect& destinationRect, float opacity,
                          uint8_t mode, const ZcRect* clip) = 0;
+  // CompositeImage of the whole other image at (0, 0), opacity 1, no clip.
+  virtual void CopyImage(ZcImage* from);
   // The colour composited through the coverage of the mask's rectangle placed
   // at the point, scaled by the opacity.
   virtual void BlendAtPoint(const ZcRgbaFloats& color, ZcImage& mask, const ZcRect& maskRect, const ZcPoint& point,

@@ -95,9 +95,9 @@ class TestImage : public ZcImage {
   void ResampleRectPrecise(ZcImage&, const ZcDRect&, const ZcDRect&, uint8_t, const ZcRect*) override {}
   void CompositeRect(ZcImage&, const ZcRect&, const ZcPoint&, const ZcRect*) override {}
   void SwapRect(ZcImage&, const ZcPoint&, const ZcRect&) override {}
-  void CompositeImageMasked(ZcImage&, ZcImage*, const ZcRect&, const ZcPoint&, int32_t, const ZcRect*) override {}
-  void CompositeImage(ZcImage&, const ZcRect&, const ZcPoint&, int32_t, const ZcRect*) override {}
-  void BlendRect(ZcImage&, const ZcRect&, const ZcRect&, int32_t, uint8_t, const ZcRect*) override {}
+  void CompositeImageMasked(ZcImage*, ZcImage*, const ZcRect&, const ZcPoint&, float, const ZcRect*) override {}
+  void CompositeImage(ZcImage*, const ZcRect&, const ZcPoint&, float, const ZcRect*) override {}
+  void BlendRect(ZcImage*, const ZcRect&, const ZcRect&, float, uint8_t, const ZcRect*) override {}
   void BlendAtPoint(const ZcRgbaFloats&, ZcImage&, const ZcRect&, const ZcPoint&, float, const ZcRect*) override {}
   void BlendAtSubpixel(const ZcRgbaFloats&, ZcImage&, const ZcRect&, const ZcDPoint2d&, float,
                        const ZcRect*) override {}
