@@ -29,8 +29,36 @@ AesCfbRun::~AesCfbRun() {
 }
 
 void AesCfbRun::Process(const uint8_t* input, uint8_t* output, size_t length) {
-  if (length == 0) return;
-  mbedtls_aes_crypt_cfb128(&m_Context, m_Direction, length, &m_Position, m_Feedback, input, output);
+  // mbed TLS's own CFB-128 works a byte at a time; whole blocks go faster as
+  // one block cipher call and a 16-byte exclusive or each. The bytes are the
+  // same either way: a partial block at the start or the end takes mbed TLS's
+  // path, which keeps the position.
+  size_t head = m_Position == 0 ? 0 : kAesCfbIvSize - m_Position;
+  if (head > length) head = length;
+  if (head > 0) {
+    mbedtls_aes_crypt_cfb128(&m_Context, m_Direction, head, &m_Position, m_Feedback, input, output);
+    input += head;
+    output += head;
+    length -= head;
+  }
+  const size_t blocks = length / kAesCfbIvSize;
+  uint8_t stream[kAesCfbIvSize];
+  for (size_t block = 0; block < blocks; ++block) {
+    mbedtls_aes_crypt_ecb(&m_Context, MBEDTLS_AES_ENCRYPT, m_Feedback, stream);
+    uint64_t in[2], key[2], out[2];
+    std::memcpy(in, input, sizeof in);
+    std::memcpy(key, stream, sizeof key);
+    out[0] = in[0] ^ key[0];
+    out[1] = in[1] ^ key[1];
+    std::memcpy(output, out, sizeof out);
+    // The next block's feedback is this block's ciphertext.
+    std::memcpy(m_Feedback, m_Direction == kEncrypt ? output : input, kAesCfbIvSize);
+    input += kAesCfbIvSize;
+    output += kAesCfbIvSize;
+  }
+  ZcSecureZero(stream, sizeof stream);
+  const size_t tail = length - blocks * kAesCfbIvSize;
+  if (tail > 0) mbedtls_aes_crypt_cfb128(&m_Context, m_Direction, tail, &m_Position, m_Feedback, input, output);
 }
 
 bool AesCfbEncrypt(const uint8_t* input, uint8_t* output, size_t length, const uint8_t* key, uint32_t keyLength) {

@@ -37,23 +37,6 @@ ZcxStatus ZcxWriteFile(const ZcString& path, const uint8_t* data, size_t size, b
   return FromWriteResult(ZkWriteFileReplacing(path.Std(), data, size, replace));
 }
 
-ZcxStatus ZcxEncryptFile(const ZcString& inPath, const ZcString& outPath, const ZcString& password,
-                         const ZcString& saltText, ZcxFlags flags, bool replace) {
-  // The checks that need no file come first, as the encrypt command makes them.
-  if (password.IsEmpty()) return ZcxStatus::kPasswordEmpty;
-  if (flags.useSalt && saltText.IsEmpty()) return ZcxStatus::kSaltRequired;
-  if (!replace && ZkPathExists(outPath.Std())) return ZcxStatus::kTargetExists;
-
-  ZcByteBuffer plaintext;
-  const ZcxStatus read = ZcxReadFile(inPath, kZcxPlaintextLimit, plaintext);
-  if (read != ZcxStatus::kDone) return read;
-  if (plaintext.Size() == 0) return ZcxStatus::kEmpty;
-  ZcByteBuffer file;
-  const ZcxStatus encrypted = ZcxEncryptBuffer(plaintext.Data(), plaintext.Size(), password, saltText, flags, file);
-  if (encrypted != ZcxStatus::kDone) return encrypted;
-  return ZcxWriteFile(outPath, file.Data(), file.Size(), replace);
-}
-
 ZcxStatus ZcxDecryptFileToMemory(const ZcString& inPath, const ZcString& password, const ZcString& saltText,
                                  ZcByteBuffer& plaintext, ZcxDecryptInfo* info) {
   plaintext.Free();
@@ -63,14 +46,4 @@ ZcxStatus ZcxDecryptFileToMemory(const ZcString& inPath, const ZcString& passwor
   const ZcxStatus read = ZcxReadFile(inPath, kZcxFileSizeLimit, file, false);  // ciphertext
   if (read != ZcxStatus::kDone) return read;
   return ZcxDecryptBuffer(file.Data(), file.Size(), password, saltText, plaintext, info);
-}
-
-ZcxStatus ZcxDecryptFile(const ZcString& inPath, const ZcString& outPath, const ZcString& password,
-                         const ZcString& saltText, bool replace, ZcxDecryptInfo* info) {
-  if (password.IsEmpty()) return ZcxStatus::kPasswordEmpty;
-  if (!replace && ZkPathExists(outPath.Std())) return ZcxStatus::kTargetExists;
-  ZcByteBuffer plaintext;
-  const ZcxStatus decrypted = ZcxDecryptFileToMemory(inPath, password, saltText, plaintext, info);
-  if (decrypted != ZcxStatus::kDone) return decrypted;
-  return ZcxWriteFile(outPath, plaintext.Data(), plaintext.Size(), replace);
 }

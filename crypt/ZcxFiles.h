@@ -22,13 +22,6 @@ ZcxStatus ZcxReadFile(const ZcString& path, uint64_t limit, ZcByteBuffer& bytes,
 // file is never replaced (kTargetExists).
 ZcxStatus ZcxWriteFile(const ZcString& path, const uint8_t* data, size_t size, bool replace);
 
-// Encrypts the file `inPath` into `outPath` with the given flags. An empty
-// input file is refused (kEmpty).
-ZcxStatus ZcxEncryptFile(const ZcString& inPath, const ZcString& outPath, const ZcString& password,
-                         const ZcString& saltText, ZcxFlags flags, bool replace);
-// Decrypts the file `inPath` into `outPath` with the flags of the file.
-ZcxStatus ZcxDecryptFile(const ZcString& inPath, const ZcString& outPath, const ZcString& password,
-                         const ZcString& saltText, bool replace, ZcxDecryptInfo* info = nullptr);
 // Decrypts the file `inPath` into memory.
 ZcxStatus ZcxDecryptFileToMemory(const ZcString& inPath, const ZcString& password, const ZcString& saltText,
                                  ZcByteBuffer& plaintext, ZcxDecryptInfo* info = nullptr);

@@ -13,6 +13,7 @@ const char* ZcxStatusText(ZcxStatus status) {
     case ZcxStatus::kReadError: return "read error";
     case ZcxStatus::kWriteError: return "write error";
     case ZcxStatus::kTargetExists: return "output exists";
+    case ZcxStatus::kCancelled: return "cancelled";
   }
   return "unknown status";
 }

@@ -18,6 +18,7 @@ enum class [[nodiscard]] ZcxStatus : int32_t {
   kReadError,       // the input could not be opened or read whole
   kWriteError,      // the output could not be written whole
   kTargetExists,    // the output exists and may not be replaced
+  kCancelled,       // the caller stopped the run; nothing was written
 };
 
 // A short English description (for logs and the test tool; the program's own

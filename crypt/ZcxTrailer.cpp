@@ -23,18 +23,22 @@ void ZcxTrailer::AppendDigest(uint8_t* output, size_t n, const uint8_t* digest, 
 }
 
 ZcxStatus ZcxTrailer::Parse(const uint8_t* file, size_t length, Parsed& parsed) {
+  return ParseEnd(file + length, length, parsed);
+}
+
+ZcxStatus ZcxTrailer::ParseEnd(const uint8_t* end, uint64_t length, Parsed& parsed) {
   parsed = Parsed();
   if (length == 0) return ZcxStatus::kEmpty;
   if (length >= kZcxFileSizeLimit) return ZcxStatus::kTooLarge;
-  const bool endsInMagic = length >= 4 && std::memcmp(file + length - 4, EncryptedFileMagic().Text(), 4) == 0;
+  const bool endsInMagic = length >= 4 && std::memcmp(end - 4, EncryptedFileMagic().Text(), 4) == 0;
   if (!endsInMagic) {
-    parsed.dataLength = length;
+    parsed.dataLength = static_cast<size_t>(length);
     return ZcxStatus::kDone;
   }
   if (length < kSize) return ZcxStatus::kDamaged;
   parsed.present = true;
-  parsed.flags = ZcxFlags::FromByte(file[length - kSize + kFlagsOffset]);
-  parsed.dataLength = length - kSize;
+  parsed.flags = ZcxFlags::FromByte(*(end - kSize + kFlagsOffset));
+  parsed.dataLength = static_cast<size_t>(length - kSize);
   return ZcxStatus::kDone;
 }
 

@@ -47,6 +47,9 @@ struct ZcxTrailer {
   // bytes), kTooLarge, or kDamaged for 4 to 39 bytes that end in the tag
   // (no room for a trailer). Never reads outside the file.
   static ZcxStatus Parse(const uint8_t* file, size_t length, Parsed& parsed);
+  // The same from the file's last min(length, kSize) bytes alone, which
+  // end just before `end`: for a file read in pieces.
+  static ZcxStatus ParseEnd(const uint8_t* end, uint64_t length, Parsed& parsed);
   // True when `digest`, that of the decrypted data, equals the one stored at
   // file[dataLength + 2]. Only for a file whose trailer is present.
   static bool DigestMatches(const uint8_t* digest, size_t dataLength, const uint8_t* file);

@@ -7,10 +7,16 @@
 #include <mbedtls/sha256.h>
 #include <openssl/evp.h>
 
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "crypt/AesCfb.h"
 #include "crypt/Sha256.h"
+#include "crypt/ZcxFileEngine.h"
 #include "crypt/ZcxFormat.h"
 
 namespace {
@@ -104,6 +110,92 @@ void ZcxDecryptCore(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * input.size()));
 }
 BENCHMARK(ZcxDecryptCore)->Unit(benchmark::kMillisecond);
+
+// A folder of the benchmark's own holding the input as a file, removed at exit.
+class FileInput {
+ public:
+  FileInput() {
+    char pattern[] = "/tmp/zcx-bench-XXXXXX";
+    const char* made = ::mkdtemp(pattern);
+    folder = made ? made : "/tmp";
+    plain = folder + "/plain.bin";
+    std::FILE* file = std::fopen(plain.c_str(), "wb");
+    if (file) {
+      std::fwrite(Input().data(), 1, Input().size(), file);
+      std::fclose(file);
+    }
+  }
+  ~FileInput() {
+    std::remove(plain.c_str());
+    ::rmdir(folder.c_str());
+  }
+  std::string folder;
+  std::string plain;
+};
+
+const FileInput& Files() {
+  static const FileInput files;
+  return files;
+}
+
+// The file engine: reading, cipher, digest and writing of a 64 MiB file, the
+// output named and removed each time.
+void ZcxFileEngineEncrypt(benchmark::State& state) {
+  const FileInput& files = Files();
+  const ZcString password("benchmark password");
+  const std::string out = files.folder + "/out.zcx";
+  for (auto _ : state) {
+    if (ZcxEncryptFile(ZcString(files.plain), ZcString(out), password, ZcString(), ZcxFlags::Defaults()) !=
+        ZcxStatus::kDone) {
+      state.SkipWithError("encryption failed");
+      break;
+    }
+    state.PauseTiming();
+    std::remove(out.c_str());
+    state.ResumeTiming();
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * Input().size()));
+}
+BENCHMARK(ZcxFileEngineEncrypt)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void ZcxFileEngineDecrypt(benchmark::State& state) {
+  const FileInput& files = Files();
+  const ZcString password("benchmark password");
+  const std::string encrypted = files.folder + "/in.zcx";
+  const std::string out = files.folder + "/out.bin";
+  std::remove(encrypted.c_str());
+  if (ZcxEncryptFile(ZcString(files.plain), ZcString(encrypted), password, ZcString(), ZcxFlags::Defaults()) !=
+      ZcxStatus::kDone) {
+    state.SkipWithError("encryption failed");
+    return;
+  }
+  for (auto _ : state) {
+    if (ZcxDecryptFile(ZcString(encrypted), ZcString(out), password, ZcString()) != ZcxStatus::kDone) {
+      state.SkipWithError("decryption failed");
+      break;
+    }
+    state.PauseTiming();
+    std::remove(out.c_str());
+    state.ResumeTiming();
+  }
+  std::remove(encrypted.c_str());
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * Input().size()));
+}
+BENCHMARK(ZcxFileEngineDecrypt)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Our CFB-128 run alone (whole blocks as one block call each), to set
+// beside mbed TLS's below.
+void AesCfbOurs(benchmark::State& state) {
+  const std::vector<uint8_t>& input = Input();
+  std::vector<uint8_t> output(input.size());
+  uint8_t key[32] = {1, 2, 3};
+  for (auto _ : state) {
+    AesCfbEncrypt(input.data(), output.data(), input.size(), key, sizeof key);
+    benchmark::DoNotOptimize(output.data());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * input.size()));
+}
+BENCHMARK(AesCfbOurs)->Unit(benchmark::kMillisecond);
 
 // mbed TLS's CFB-128 alone over the same bytes, into a buffer made once.
 void MbedTlsCfb128(benchmark::State& state) {

@@ -97,7 +97,7 @@ const ZcID ZcVaultrix::kCodes[kCodeCount] = {
 // One case per code, in subscription order (kCodes). The commands whose
 // parts come later answer through NotBuiltYet.
 const ZcVaultrix::CodeCase ZcVaultrix::kCases[kCodeCount] = {
-    {ZcFourCC("UTec"), &ZcVaultrix::NotBuiltYet, true},      // encrypt file
+    {ZcFourCC("UTec"), &ZcVaultrix::EncryptCommand, true},
     {ZcFourCC("UTdc"), &ZcVaultrix::NotBuiltYet, true},      // decrypt file
     {ZcFourCC("UTee"), &ZcVaultrix::NotBuiltYet, true},      // edit encrypted text
     {ZcFourCC("UTes"), &ZcVaultrix::NotBuiltYet, true},      // save encrypted text
@@ -119,9 +119,9 @@ const ZcVaultrix::CodeCase ZcVaultrix::kCases[kCodeCount] = {
     {ZcFourCC("UTba"), &ZcVaultrix::BannerSetting, false},
     {ZcFourCC("UTaw"), &ZcVaultrix::AllowWeakSwitch, false},
     {ZcFourCC("FilA"), &ZcVaultrix::FilePathQuery, false},
-    {ZcFourCC("SFiA"), &ZcVaultrix::NotBuiltYet, true},    // choose the original file
+    {ZcFourCC("SFiA"), &ZcVaultrix::SelectFileCommand, true},
     {ZcFourCC("FilB"), &ZcVaultrix::FilePathQuery, false},
-    {ZcFourCC("SFiB"), &ZcVaultrix::NotBuiltYet, true},    // choose the encrypted file
+    {ZcFourCC("SFiB"), &ZcVaultrix::SelectFileCommand, true},
 };
 
 void ZcClearSecretText(ZcString& text) {
@@ -331,8 +331,5 @@ ZcPtr<ZcEventData> ZcVaultrix::AllowWeakSwitch(ZcID /*code*/, ZcPtr<ZcEventData>
 ZcPtr<ZcEventData> ZcVaultrix::FilePathQuery(ZcID code, ZcPtr<ZcEventData>& /*payload*/, bool query) {
   // A typed path is taken by the preference itself.
   if (!query) return ZcPtr<ZcEventData>();
-  const bool original = code == ZcFourCC("FilA");
-  ZcString& path = original ? m_FileA : m_FileB;
-  GetStringPref(path, ZcString(original ? "FileA" : "FileB"), ZcString(), code, false);
-  return TextReply(path);
+  return TextReply(RefreshPath(code));
 }

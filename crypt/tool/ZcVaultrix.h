@@ -28,6 +28,7 @@
 #include <cstdint>
 
 #include "crypt/ZcByteBuffer.h"
+#include "crypt/ZcxKey.h"
 #include "foundation/ZcEventData.h"
 #include "foundation/ZcEventRecipient.h"
 #include "foundation/ZcFourCC.h"
@@ -125,6 +126,18 @@ class ZcVaultrix : public ZcInlineSerialization, public ZcEventRecipient {
   // system's random source. False (the salt text unchanged) when the source
   // fails. Stores nothing.
   bool GenerateSalt();
+  // The two derivation rules of the file names. The encrypted file of an
+  // original file: its path with ".zcx" appended, whatever it ends in.
+  static ZcString EncryptedPathFor(const ZcString& originalPath);
+  // The original file of an encrypted file: its path less a ".zcx" ending in
+  // any letter case. False, `originalPath` untouched, without that ending.
+  static bool OriginalPathFor(const ZcString& encryptedPath, ZcString& originalPath);
+
+  // "Encrypt file": the checks, then the original file encrypted into the
+  // new encrypted file with progress, and the original deleted when asked
+  // and confirmed. False when the encrypted file is complete and in place.
+  bool EncryptFile();
+
   // The operation command running now, kNilID when none.
   ZcID RunningOperation() const { return m_RunningOperation; }
 
@@ -167,6 +180,19 @@ class ZcVaultrix : public ZcInlineSerialization, public ZcEventRecipient {
   ZcPtr<ZcEventData> BannerSetting(ZcID code, ZcPtr<ZcEventData>& payload, bool query);
   ZcPtr<ZcEventData> AllowWeakSwitch(ZcID code, ZcPtr<ZcEventData>& payload, bool query);
   ZcPtr<ZcEventData> FilePathQuery(ZcID code, ZcPtr<ZcEventData>& payload, bool query);
+  ZcPtr<ZcEventData> SelectFileCommand(ZcID code, ZcPtr<ZcEventData>& payload, bool query);
+  ZcPtr<ZcEventData> EncryptCommand(ZcID code, ZcPtr<ZcEventData>& payload, bool query);
+
+  // The working copy of a file name from its preference ("FileA" for 'FilA',
+  // "FileB" for 'FilB'), which the first call creates empty.
+  ZcString& RefreshPath(ZcID code);
+  // Tells the boxes and the preference of `code` the path.
+  static void AnnouncePath(ZcID code, const ZcString& path);
+  // The original file chosen in the dialog, stored and announced with the
+  // encrypted file derived from it. True when the dialog was cancelled.
+  bool ChooseOriginalFile();
+  // The pass over the file and its ending, once every check passed.
+  bool WriteEncryptedFile(ZcxFlags flags, bool deleteOriginal);
 
   // The strength message of a password just typed.
   void ShowStrength(int16_t score);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/kernel/Errors.h"
+#include "platform/kernel/Files.h"
 
 namespace {
 
@@ -28,6 +29,12 @@ class ScopedFd {
   ScopedFd(const ScopedFd&) = delete;
   ScopedFd& operator=(const ScopedFd&) = delete;
   int Get() const { return m_Fd; }
+  // Hands the descriptor over to the caller.
+  int Release() {
+    const int fd = m_Fd;
+    m_Fd = -1;
+    return fd;
+  }
   // Closes now and reports whether the close succeeded (a deferred write
   // error can surface here).
   bool Close() {
@@ -194,25 +201,173 @@ ZkFileResult WriteThroughNamedFile(const std::string& path, const void* data, ui
   return ZkFileResult::kOk;
 }
 
+// Opens `path` for reading without waiting: a FIFO would otherwise hold the
+// open until a writer came. Only a regular file is kept; anything else is
+// refused before a byte is taken from it. -1 with the last error set.
+int OpenRegularForReading(const std::string& path, uint64_t& size, ZkFileResult& result) {
+  size = 0;
+  ScopedFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+  if (fd.Get() < 0) {
+    result = ReadFailure(errno);
+    return -1;
+  }
+  struct stat info {};
+  if (::fstat(fd.Get(), &info) != 0) {
+    result = ReadFailure(errno);
+    return -1;
+  }
+  if (!S_ISREG(info.st_mode)) {
+    result = Fail(ZkFileResult::kReadError, S_ISDIR(info.st_mode) ? EISDIR : EINVAL);
+    return -1;
+  }
+  const int statusFlags = ::fcntl(fd.Get(), F_GETFL);
+  if (statusFlags < 0 || ::fcntl(fd.Get(), F_SETFL, statusFlags & ~O_NONBLOCK) != 0) {
+    result = ReadFailure(errno);
+    return -1;
+  }
+  size = static_cast<uint64_t>(info.st_size);
+  result = ZkFileResult::kOk;
+  const int kept = fd.Get();
+  static_cast<void>(fd.Release());
+  return kept;
+}
+
 }  // namespace
 
 ZkFileResult ZkReadWholeFile(const std::string& path, const ZkBufferRequest& request, uint64_t& size) {
-  size = 0;
-  // Opened without waiting: a FIFO would otherwise hold the open until a
-  // writer came. Only a regular file is read; anything else is refused
-  // before a byte is taken from it.
-  ScopedFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-  if (fd.Get() < 0) return ReadFailure(errno);
-  struct stat info {};
-  if (::fstat(fd.Get(), &info) != 0) return ReadFailure(errno);
-  if (!S_ISREG(info.st_mode)) return Fail(ZkFileResult::kReadError, S_ISDIR(info.st_mode) ? EISDIR : EINVAL);
-  const int statusFlags = ::fcntl(fd.Get(), F_GETFL);
-  if (statusFlags < 0 || ::fcntl(fd.Get(), F_SETFL, statusFlags & ~O_NONBLOCK) != 0) return ReadFailure(errno);
-  size = static_cast<uint64_t>(info.st_size);
+  ZkFileResult opened = ZkFileResult::kOk;
+  ScopedFd fd(OpenRegularForReading(path, size, opened));
+  if (fd.Get() < 0) return opened;
   uint8_t* buffer = request(size);
   if (buffer == nullptr) return Fail(ZkFileResult::kRefused, ENOMEM);
   if (!ReadFully(fd.Get(), buffer, size)) return Fail(ZkFileResult::kReadError, errno);
   return ZkFileResult::kOk;
+}
+
+ZkFileReader::~ZkFileReader() {
+  if (m_Fd >= 0) ::close(m_Fd);
+}
+
+ZkFileResult ZkFileReader::Open(const std::string& path, uint64_t& size) {
+  if (m_Fd >= 0) ::close(m_Fd);
+  ZkFileResult opened = ZkFileResult::kOk;
+  m_Fd = OpenRegularForReading(path, size, opened);
+  return opened;
+}
+
+ZkFileResult ZkFileReader::Read(void* buffer, size_t size) {
+  auto* bytes = static_cast<uint8_t*>(buffer);
+  size_t done = 0;
+  while (done < size) {
+    const size_t want = size - done < kChunk ? size - done : static_cast<size_t>(kChunk);
+    const int64_t got = ZkGetFileCalls().ReadSome(m_Fd, bytes + done, want);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return Fail(ZkFileResult::kReadError, got == 0 ? EIO : errno);  // 0: the file shrank
+    done += static_cast<size_t>(got);
+  }
+  return ZkFileResult::kOk;
+}
+
+ZkFileResult ZkFileReader::ReadAt(uint64_t offset, void* buffer, size_t size) {
+  auto* bytes = static_cast<uint8_t*>(buffer);
+  size_t done = 0;
+  while (done < size) {
+    const ssize_t got = ::pread(m_Fd, bytes + done, size - done, static_cast<off_t>(offset + done));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return Fail(ZkFileResult::kReadError, got == 0 ? EIO : errno);
+    done += static_cast<size_t>(got);
+  }
+  return ZkFileResult::kOk;
+}
+
+ZkFileResult ZkFileReader::ExpectEnd() {
+  uint8_t extra;
+  int64_t more;
+  do {
+    more = ZkGetFileCalls().ReadSome(m_Fd, &extra, 1);
+  } while (more < 0 && errno == EINTR);
+  if (more != 0) return Fail(ZkFileResult::kReadError, more > 0 ? EIO : errno);
+  return ZkFileResult::kOk;
+}
+
+ZkNewFile::~ZkNewFile() {
+  Abandon();
+}
+
+ZkFileResult ZkNewFile::Open(const std::string& path) {
+  Abandon();
+  if (ZkPathExists(path)) return Fail(ZkFileResult::kExists, EEXIST);
+  m_Path = path;
+  m_Fd = OpenAnonymous(FolderOf(path));
+  if (m_Fd >= 0) return ZkFileResult::kOk;
+  std::string pattern = FolderOf(path) + "/.zk-write-XXXXXX";
+  std::vector<char> name(pattern.begin(), pattern.end());
+  name.push_back('\0');
+  // mkstemp creates the file with mode 0600 and O_EXCL.
+  m_Fd = ::mkostemp(name.data(), O_CLOEXEC);
+  if (m_Fd < 0) return Fail(ZkFileResult::kWriteError, errno);
+  m_Temporary = name.data();
+  return ZkFileResult::kOk;
+}
+
+ZkFileResult ZkNewFile::Write(const void* data, uint64_t size) {
+  if (m_Fd < 0) return Fail(ZkFileResult::kWriteError, EBADF);
+  const auto* bytes = static_cast<const uint8_t*>(data);
+  uint64_t done = 0;
+  while (done < size) {
+    const uint64_t want = size - done < kChunk ? size - done : kChunk;
+    const int64_t put = ZkGetFileCalls().WriteSome(m_Fd, bytes + done, static_cast<size_t>(want));
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) {
+      const int cause = put == 0 ? EIO : errno;
+      Abandon();
+      return Fail(ZkFileResult::kWriteError, cause);
+    }
+    done += static_cast<uint64_t>(put);
+  }
+  // Starts the disk writing of these bytes now, so that it runs while the
+  // caller makes the next ones and the flush of Commit has less to wait for.
+  // Only a hint: a failure shows at the flush.
+  static_cast<void>(::sync_file_range(m_Fd, static_cast<off_t>(m_Size), static_cast<off_t>(size),
+                                      SYNC_FILE_RANGE_WRITE));
+  m_Size += size;
+  return ZkFileResult::kOk;
+}
+
+ZkFileResult ZkNewFile::Commit() {
+  if (m_Fd < 0) return Fail(ZkFileResult::kWriteError, EBADF);
+  if (::fsync(m_Fd) != 0) {
+    const int cause = errno;
+    Abandon();
+    return Fail(ZkFileResult::kWriteError, cause);
+  }
+  ZkFileResult result = ZkFileResult::kOk;
+  if (m_Temporary.empty()) {
+    // The file stays open until it has its name: closed unnamed, it is gone.
+    result = NameAnonymous(m_Fd, m_Path, false);
+  } else if (::close(m_Fd) != 0) {
+    m_Fd = -1;
+    result = Fail(ZkFileResult::kWriteError, errno);
+  } else {
+    m_Fd = -1;
+    if (!ZkRenameNoReplace(m_Temporary, m_Path)) {
+      result = Fail(errno == EEXIST ? ZkFileResult::kExists : ZkFileResult::kWriteError, errno);
+    } else {
+      m_Temporary.clear();
+    }
+  }
+  const int cause = errno;
+  Abandon();  // closes; removes the temporary name when it was not moved
+  if (result != ZkFileResult::kOk) ZkSetLastErrorFromErrno(cause);
+  return result;
+}
+
+void ZkNewFile::Abandon() {
+  if (m_Fd >= 0) ::close(m_Fd);
+  m_Fd = -1;
+  m_Size = 0;
+  if (!m_Temporary.empty()) ::unlink(m_Temporary.c_str());
+  m_Temporary.clear();
 }
 
 ZkFileResult ZkWriteFileReplacing(const std::string& path, const void* data, uint64_t size, bool replace,

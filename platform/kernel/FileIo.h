@@ -10,6 +10,7 @@
 //
 // Failures set the last error (GetLastError) to the Win32 code of the cause.
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -34,6 +35,61 @@ using ZkBufferRequest = std::function<uint8_t*(uint64_t size)>;
 // regular file is read: a folder, a FIFO, a device or a socket is refused
 // (kReadError) without waiting on it.
 ZkFileResult ZkReadWholeFile(const std::string& path, const ZkBufferRequest& request, uint64_t& size);
+
+// A regular file read in pieces, for files too large to hold whole. Reads go
+// through the installed file calls (Files.h), so a test can break them.
+class ZkFileReader {
+ public:
+  ZkFileReader() = default;
+  ~ZkFileReader();
+  ZkFileReader(const ZkFileReader&) = delete;
+  ZkFileReader& operator=(const ZkFileReader&) = delete;
+
+  // Opens `path` as ZkReadWholeFile does (regular files only, never waiting)
+  // and gives its size.
+  ZkFileResult Open(const std::string& path, uint64_t& size);
+  // Reads exactly `size` bytes at the current position; a file that ends
+  // first is an error (kReadError), never short data.
+  ZkFileResult Read(void* buffer, size_t size);
+  // Reads exactly `size` bytes at `offset` without moving the position.
+  ZkFileResult ReadAt(uint64_t offset, void* buffer, size_t size);
+  // kOk when the position is the end of the file: a file that grew while it
+  // was read was not read whole.
+  ZkFileResult ExpectEnd();
+
+ private:
+  int m_Fd = -1;
+};
+
+// A new file written in pieces: an unnamed file (mode 0600) in the target's
+// folder that receives its name only by Commit, after every byte was written
+// and flushed. A failure, Abandon, the destructor or a killed process leaves
+// nothing at the name and no temporary file (but where the file system has
+// no unnamed files and the process is killed: then its named temporary file
+// stays). An existing name, a link too, is never replaced. Writes go through
+// the installed file calls (Files.h).
+class ZkNewFile {
+ public:
+  ZkNewFile() = default;
+  ~ZkNewFile();
+  ZkNewFile(const ZkNewFile&) = delete;
+  ZkNewFile& operator=(const ZkNewFile&) = delete;
+
+  // kExists when something is at `path` already.
+  ZkFileResult Open(const std::string& path);
+  ZkFileResult Write(const void* data, uint64_t size);
+  // Flushes and names the file; kExists when the name was taken meanwhile
+  // (the file is then abandoned). After any result the writer is closed.
+  ZkFileResult Commit();
+  // Drops what was written. Harmless when nothing is open.
+  void Abandon();
+
+ private:
+  int m_Fd = -1;
+  std::string m_Path;
+  std::string m_Temporary;  // the named temporary file, where there is one
+  uint64_t m_Size = 0;      // the bytes written so far
+};
 
 // What a replacing write does with a symbolic link at its name.
 enum class ZkLinkAtName : int32_t {

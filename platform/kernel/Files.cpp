@@ -179,6 +179,14 @@ BOOL ZkFileCalls::Read(HANDLE file, void* buffer, DWORD count, DWORD& read) {
   return TRUE;
 }
 
+int64_t ZkFileCalls::ReadSome(int fd, void* buffer, size_t count) {
+  return ::read(fd, buffer, count);
+}
+
+int64_t ZkFileCalls::WriteSome(int fd, const void* buffer, size_t count) {
+  return ::write(fd, buffer, count);
+}
+
 BOOL ZkFileCalls::Write(HANDLE file, const void* buffer, DWORD count, DWORD& written) {
   written = 0;
   FileObject* object = FindFile(file);

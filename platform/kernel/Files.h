@@ -8,6 +8,7 @@
 //
 // Paths reach these calls native: '/' only.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -28,6 +29,10 @@ class ZkFileCalls {
   [[nodiscard]] virtual BOOL Delete(const std::string& path);
   [[nodiscard]] virtual DWORD Attributes(const std::string& path);
   [[nodiscard]] virtual BOOL SetAttributes(const std::string& path, DWORD attributes);
+  // The raw transfers of the streaming reader and writer (FileIo.h) on an
+  // open descriptor, as read(2) and write(2): bytes moved, or -1 with errno.
+  [[nodiscard]] virtual int64_t ReadSome(int fd, void* buffer, size_t count);
+  [[nodiscard]] virtual int64_t WriteSome(int fd, const void* buffer, size_t count);
 };
 
 // The installed calls (the real ones until a test installs a double).

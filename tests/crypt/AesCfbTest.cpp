@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "crypt/AesCfb.h"
+#include "crypt/AesCfbRun.h"
 #include "tests/crypt/CryptTestSupport.h"
 
 namespace {
@@ -116,6 +117,34 @@ TEST(AesCfb, AnotherIvSpoilsOnlyTheFirstBlock) {
   const Bytes decrypted = Decrypt(ciphertext, key);
   EXPECT_NE(Bytes(decrypted.begin(), decrypted.begin() + 16), Bytes(plaintext.begin(), plaintext.begin() + 16));
   EXPECT_EQ(Bytes(decrypted.begin() + 16, decrypted.end()), Bytes(plaintext.begin() + 16, plaintext.end()));
+}
+
+// A run split over many calls, at and off the block boundaries, gives the
+// bytes of one call, both ways.
+TEST(AesCfbRun, AnySplitOfARunGivesTheOneCallBytes) {
+  const uint8_t key[40] = {9, 8, 7, 6, 5, 4, 3, 2, 1, 0, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20,
+                           21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40};
+  std::vector<uint8_t> plaintext(200);
+  for (size_t i = 0; i < plaintext.size(); ++i) plaintext[i] = static_cast<uint8_t>(i * 29 + 1);
+  std::vector<uint8_t> whole(plaintext.size());
+  AesCfbEncrypt(plaintext.data(), whole.data(), plaintext.size(), key, sizeof key);
+  const std::vector<size_t> splits[] = {{200}, {1, 199}, {15, 1, 16, 168}, {16, 16, 168}, {17, 31, 7, 145},
+                                        {3, 3, 3, 3, 3, 3, 182}, {32, 48, 120}, {199, 1}};
+  for (const auto& pieces : splits) {
+    SCOPED_TRACE(pieces.size());
+    std::vector<uint8_t> ciphertext(plaintext.size());
+    std::vector<uint8_t> back(plaintext.size());
+    AesCfbRun encrypt(key, sizeof key, AesCfbRun::kEncrypt);
+    AesCfbRun decrypt(key, sizeof key, AesCfbRun::kDecrypt);
+    size_t at = 0;
+    for (size_t piece : pieces) {
+      encrypt.Process(plaintext.data() + at, ciphertext.data() + at, piece);
+      decrypt.Process(ciphertext.data() + at, back.data() + at, piece);
+      at += piece;
+    }
+    EXPECT_EQ(ciphertext, whole);
+    EXPECT_EQ(back, plaintext);
+  }
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // Small helpers of the crypt tests.
 
 #include <cstdint>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -40,3 +42,31 @@ inline std::string DigestHex(const Bytes& data) {
   Sha256Digest(data.data(), data.size(), digest);
   return Hex(digest, sizeof digest);
 }
+
+inline Bytes ReadFileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+inline void WriteFileBytes(const std::string& path, const Bytes& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// A golden file of tests/crypt/fixtures.
+inline Bytes ReadFixture(const std::string& name) { return ReadFileBytes(std::string(ZCX_FIXTURE_FOLDER) + "/" + name); }
+
+// The golden files: each decrypts to plain.txt with its password and salt.
+struct GoldenFile {
+  const char* file;
+  const char* password;
+  const char* salt;
+  int flags;
+  bool trailer;
+};
+inline const GoldenFile kGoldenFiles[] = {
+    {"flags-00.zcx", "an unhashed password of forty bytes, ok!", "", 0x00, true},
+    {"flags-06.zcx", "correct horse battery staple", "", 0x06, true},
+    {"flags-07.zcx", "gr\xc3\xbcn password", "0x4d7a1c0e9b3f22a8615cd0e7f4b9a3c2", 0x07, true},
+    {"bare.zcx", "older password", "", 0x00, false},
+};

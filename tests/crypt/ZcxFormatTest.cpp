@@ -186,32 +186,13 @@ TEST(ZcxFormat, ValidFileCutToEveryLengthFrom0To41) {
   }
 }
 
-Bytes ReadFixture(const std::string& name) {
-  std::ifstream in(std::string(ZCX_FIXTURE_FOLDER) + "/" + name, std::ios::binary);
-  EXPECT_TRUE(in.good()) << name;
-  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 // Files made by other tools from the format's description (make-fixtures.sh:
 // openssl and sha256sum): they decrypt here, and encrypting their plaintext
 // gives them again byte for byte.
 TEST(ZcxFormat, GoldenFilesMadeElsewhereDecryptAndAreReproduced) {
-  struct Case {
-    const char* file;
-    const char* password;
-    const char* salt;
-    int flags;
-    bool trailer;
-  };
-  const Case cases[] = {
-      {"flags-00.zcx", "an unhashed password of forty bytes, ok!", "", 0x00, true},
-      {"flags-06.zcx", "correct horse battery staple", "", 0x06, true},
-      {"flags-07.zcx", "gr\xc3\xbcn password", "0x4d7a1c0e9b3f22a8615cd0e7f4b9a3c2", 0x07, true},
-      {"bare.zcx", "older password", "", 0x00, false},
-  };
   const Bytes plaintext = ReadFixture("plain.txt");
   ASSERT_EQ(plaintext.size() % 16, 3u);
-  for (const Case& c : cases) {
+  for (const GoldenFile& c : kGoldenFiles) {
     const Bytes file = ReadFixture(c.file);
     ASSERT_EQ(file.size(), plaintext.size() + (c.trailer ? 40 : 0)) << c.file;
     const Decrypted back = DecryptBytes(file, ZcString(c.password), ZcString(c.salt));

@@ -180,4 +180,99 @@ TEST(KernelFileIo, KilledWriteLeavesNothingBehind) {
   }
 }
 
+// A new file written in pieces is named only by Commit, in both forms;
+// abandoned, dropped or beaten to its name, it leaves nothing.
+TEST(KernelFileIo, NewFileInPiecesIsNamedOnlyWhenCommitted) {
+  for (const bool anonymous : {true, false}) {
+    SCOPED_TRACE(anonymous ? "unnamed file" : "named temporary file");
+    const bool previous = ZkSetAnonymousWrites(anonymous);
+    ZcTempFolder folder;
+    std::ofstream(folder.File("old")) << "old text";
+    const std::vector<std::string> onlyOld{"old"};
+    {
+      ZkNewFile file;
+      ASSERT_EQ(file.Open(folder.File("new")), ZkFileResult::kOk);
+      ASSERT_EQ(file.Write("first ", 6), ZkFileResult::kOk);
+      ASSERT_EQ(file.Write("second", 6), ZkFileResult::kOk);
+      EXPECT_FALSE(fs::exists(folder.File("new")));
+      ASSERT_EQ(file.Commit(), ZkFileResult::kOk);
+    }
+    EXPECT_EQ(ReadText(folder.File("new")), "first second");
+    struct stat info {};
+    ASSERT_EQ(::stat(folder.File("new").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    fs::remove(folder.File("new"));
+
+    ZkNewFile taken;
+    EXPECT_EQ(taken.Open(folder.File("old")), ZkFileResult::kExists);
+    {
+      ZkNewFile dropped;
+      ASSERT_EQ(dropped.Open(folder.File("new")), ZkFileResult::kOk);
+      ASSERT_EQ(dropped.Write("x", 1), ZkFileResult::kOk);
+    }
+    EXPECT_EQ(Names(folder.Path()), onlyOld);
+    ZkNewFile abandoned;
+    ASSERT_EQ(abandoned.Open(folder.File("new")), ZkFileResult::kOk);
+    ASSERT_EQ(abandoned.Write("x", 1), ZkFileResult::kOk);
+    abandoned.Abandon();
+    EXPECT_EQ(abandoned.Write("x", 1), ZkFileResult::kWriteError);
+    EXPECT_EQ(Names(folder.Path()), onlyOld);
+
+    ZkNewFile beaten;
+    ASSERT_EQ(beaten.Open(folder.File("new")), ZkFileResult::kOk);
+    ASSERT_EQ(beaten.Write("mine", 4), ZkFileResult::kOk);
+    std::ofstream(folder.File("new")) << "theirs";
+    EXPECT_EQ(beaten.Commit(), ZkFileResult::kExists);
+    EXPECT_EQ(ReadText(folder.File("new")), "theirs");
+    EXPECT_EQ(Names(folder.Path()), (std::vector<std::string>{"new", "old"}));
+    ZkSetAnonymousWrites(previous);
+  }
+}
+
+TEST(KernelFileIo, ReaderReadsExactlyAndNoticesTheEnd) {
+  ZcTempFolder folder;
+  std::ofstream(folder.File("in")) << "0123456789";
+  ZkFileReader reader;
+  uint64_t size = 0;
+  ASSERT_EQ(reader.Open(folder.File("in"), size), ZkFileResult::kOk);
+  EXPECT_EQ(size, 10u);
+  char tail[3] = {};
+  ASSERT_EQ(reader.ReadAt(7, tail, 3), ZkFileResult::kOk);
+  EXPECT_EQ(std::string(tail, 3), "789");
+  char head[6] = {};
+  ASSERT_EQ(reader.Read(head, 6), ZkFileResult::kOk);
+  EXPECT_EQ(std::string(head, 6), "012345");
+  EXPECT_EQ(reader.ExpectEnd(), ZkFileResult::kReadError);  // four bytes are left
+  char rest[8] = {};
+  EXPECT_EQ(reader.Read(rest, 3), ZkFileResult::kOk);
+  EXPECT_EQ(reader.Read(rest, 8), ZkFileResult::kReadError);  // one byte, not eight
+  EXPECT_EQ(reader.ExpectEnd(), ZkFileResult::kOk);
+  EXPECT_EQ(reader.Open(folder.File("missing"), size), ZkFileResult::kNotFound);
+  EXPECT_EQ(reader.Open(folder.Path(), size), ZkFileResult::kReadError);
+}
+
+// The same for a new file written in pieces.
+TEST(KernelFileIo, KilledNewFileInPiecesLeavesNothingBehind) {
+  ZcTempFolder folder;
+  std::ofstream(folder.File("old")) << "old text";
+  const std::vector<char> data(1024, 'x');
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const struct rlimit limit {4096, 4096};
+    ::signal(SIGXFSZ, SIG_DFL);
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    ZkNewFile file;
+    if (file.Open(folder.File("new")) != ZkFileResult::kOk) ::_exit(1);
+    for (int i = 0; i < 64; ++i) {
+      if (file.Write(data.data(), data.size()) != ZkFileResult::kOk) ::_exit(1);
+    }
+    ::_exit(file.Commit() == ZkFileResult::kOk ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status)) << "the write was not stopped";
+  EXPECT_EQ(Names(folder.Path()), (std::vector<std::string>{"old"}));
+}
+
 }  // namespace

@@ -6,7 +6,7 @@
 //
 // encrypt writes the three options as the file's flags (defaults: added salt
 // and hashing on, salt off); decrypt takes the flags from the file and ignores
-// them. OUT is never replaced, and it is named only once complete, so a
+// them. Files of any size pass in bounded memory. OUT is never replaced, and it is named only once complete, so a
 // failure leaves no OUT. Only --help writes to standard output (the usage
 // with the exit codes); a failure or a warning is one line on standard error.
 //
@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "crypt/ZcByteBuffer.h"
+#include "crypt/ZcxFileEngine.h"
 #include "crypt/ZcxFiles.h"
 
 namespace {
@@ -145,6 +146,7 @@ int ExitFor(ZcxStatus status, const Arguments& args) {
     case ZcxStatus::kWriteError: return Fail(kExitIo, "write error: " + out);
     case ZcxStatus::kTargetExists: return Fail(kExitIo, "output exists: " + out);
     case ZcxStatus::kNoMemory: return Fail(kExitIo, "insufficient memory for " + in);
+    case ZcxStatus::kCancelled: break;  // the tool never stops a run
   }
   return Fail(kExitIo, ZcxStatusText(status));
 }
@@ -167,10 +169,10 @@ int main(int argc, char** argv) {
   if (args.password.IsEmpty()) return Fail(kExitUsage, "empty password");
 
   if (args.encrypt) {
-    return ExitFor(ZcxEncryptFile(args.paths[0], args.paths[1], args.password, args.salt, args.flags, false), args);
+    return ExitFor(ZcxEncryptFile(args.paths[0], args.paths[1], args.password, args.salt, args.flags), args);
   }
   ZcxDecryptInfo info;
-  const ZcxStatus status = ZcxDecryptFile(args.paths[0], args.paths[1], args.password, args.salt, false, &info);
+  const ZcxStatus status = ZcxDecryptFile(args.paths[0], args.paths[1], args.password, args.salt, &info);
   if (status == ZcxStatus::kDone && !info.verified) {
     std::fprintf(stderr, "unverified: older format without digest\n");
   }

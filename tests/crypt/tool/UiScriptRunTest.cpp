@@ -192,4 +192,61 @@ TEST(UiScriptRun, ALineThatCannotBeReadStopsTheRun) {
   }
 }
 
+// Encrypt file as the user meets it: the original chosen in the dialog and the
+// target derived, a cancel at step 3 that leaves no target, then a second
+// start that completes and deletes the original on Yes.
+TEST(UiScriptRun, EncryptFileWithProgressCancelAndDeletion) {
+  ZcTestHome home;
+  ZcTempFolder folder;
+  const std::string original = folder.File("report.txt");
+  std::ofstream(original) << "twelve bytes";
+  const ScriptRun cancelled = RunScript(
+      "send UTpw string \"Tr0ub4dor&3-Horse!\"\n"
+      "dialog choose " + original + "\n"
+      "watch FilB\n"
+      "cancel-at 3\n"
+      "send UTec\n");
+  ASSERT_EQ(cancelled.status, 0);
+  const std::vector<std::string> expectedCancel = {
+      "DIALOG: Select original file... |  -> " + original,
+      "FilB: string \"" + original + ".zcx\"",
+      "PROGRESS: Encryption 1/6",
+      "PROGRESS: Encryption 2/6",
+      "PROGRESS: Encryption 3/6",
+      "PROGRESS: end",
+      "alert: Cancelled | ",
+  };
+  std::vector<std::string> seen;
+  for (const std::string& line : cancelled.lines) {
+    if (line.rfind("DIALOG", 0) == 0 || line.rfind("FilB", 0) == 0 || line.rfind("alert", 0) == 0 ||
+        (line.rfind("PROGRESS", 0) == 0 && line != "PROGRESS: Encryption 0/6")) {
+      seen.push_back(line);
+    }
+  }
+  EXPECT_EQ(seen, expectedCancel);
+  EXPECT_FALSE(std::ifstream(original + ".zcx").good());
+
+  // The names were kept: no dialog this time.
+  const ScriptRun completed = RunScript(
+      "send UTpw string \"Tr0ub4dor&3-Horse!\"\n"
+      "send UTdo bool true\n"
+      "answer yes\n"
+      "send UTec\n");
+  ASSERT_EQ(completed.status, 0);
+  const std::vector<std::string> tail = {
+      "PROGRESS: Encryption 5/6",
+      "BOX: Are you sure you want to delete the original file? | " + original + " -> yes",
+      "PROGRESS: end",
+      "ok: Encryption complete - file saved | ",
+      "exit 0",
+  };
+  ASSERT_GE(completed.lines.size(), tail.size());
+  EXPECT_EQ(std::vector<std::string>(completed.lines.end() - static_cast<long>(tail.size()), completed.lines.end()),
+            tail);
+  std::ifstream target(original + ".zcx", std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(target)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(bytes.size(), 12u + 40u);
+  EXPECT_FALSE(std::ifstream(original).good());
+}
+
 }  // namespace

@@ -1,0 +1,61 @@
+#pragma once
+// Encrypting and decrypting ".zcx" files of any size in bounded memory.
+//
+// The file passes in chunks through a small pipeline: one worker reads, one
+// runs the cipher, one takes the SHA-256 of the plaintext, while the calling
+// thread writes the output and reports each chunk. Reading, cipher and digest
+// overlap, so a run costs about as long as the slowest of them. The workers
+// touch nothing but their buffers: the report runs on the calling thread.
+//
+// The output is a new file (ZkNewFile): it gets its name only when complete
+// and flushed, and an existing name is never replaced. A failure or a cancel
+// leaves nothing at the name and no temporary file. The bytes written are
+// exactly those of the buffer functions of ZcxFormat.h.
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+
+#include "crypt/ZcxFormat.h"
+#include "crypt/ZcxStatus.h"
+#include "foundation/ZcString.h"
+
+// The points of a run at which the caller hears of it, in order.
+enum class ZcxPhase : int32_t {
+  kOpened,   // the input is open and its size known (before it is checked)
+  kCreated,  // the output is open (its name not yet given)
+  kChunk,    // one more chunk is written
+  kPassed,   // every chunk is read, enciphered and written
+  kTrailer,  // the trailer is written (encryption only); the file is not yet named
+};
+
+struct ZcxProgressPoint {
+  ZcxPhase phase;
+  uint64_t done;   // plaintext bytes done so far
+  uint64_t total;  // the plaintext's size (0 before it is known)
+};
+
+// Called on the calling thread at each point; returning true stops the run
+// (kCancelled, nothing left behind).
+using ZcxChunkReport = std::function<bool(const ZcxProgressPoint& point)>;
+
+struct ZcxEngineOptions {
+  // Bytes per chunk and chunks in flight: peak memory is about twice their
+  // product.
+  size_t chunkSize = size_t{1} << 20;
+  size_t depth = 8;
+};
+
+// Encrypts the file `inPath` into the new file `outPath`. Refuses an empty
+// password, the salt option without a salt text, an existing target, an
+// empty input (kEmpty) and an input of kZcxPlaintextLimit bytes or more
+// (kTooLarge), each before anything is written.
+ZcxStatus ZcxEncryptFile(const ZcString& inPath, const ZcString& outPath, const ZcString& password,
+                         const ZcString& saltText, ZcxFlags flags, const ZcxChunkReport& report = nullptr,
+                         const ZcxEngineOptions& options = ZcxEngineOptions());
+
+// Decrypts the file `inPath` into the new file `outPath` with the flags of
+// the file. A digest that does not match leaves no output (kDigestMismatch).
+ZcxStatus ZcxDecryptFile(const ZcString& inPath, const ZcString& outPath, const ZcString& password,
+                         const ZcString& saltText, ZcxDecryptInfo* info = nullptr,
+                         const ZcxChunkReport& report = nullptr, const ZcxEngineOptions& options = ZcxEngineOptions());

@@ -1,0 +1,193 @@
+// "Encrypt file" of ZcVaultrix: the checks and file names, then the pass of
+// the file engine under the "Encryption" progress report, the optional
+// deletion of the original and the completion message.
+
+#include "app/ZcNotices.h"
+#include "app/ZcPrefAccess.h"
+#include "app/ZcProgress.h"
+#include "app/ZcProgressMgr.h"
+#include "crypt/ZcxFileEngine.h"
+#include "crypt/tool/ZcVaultrix.h"
+#include "filetools/ZcFileOperations.h"
+#include "foundation/ZcFileHelpers.h"
+#include "foundation/ZcShellServices.h"
+#include "platform/win32/User32.h"
+
+namespace {
+
+constexpr ZcID kTitle = ZcFourCC("Ms01");
+constexpr ZcID kCouldNotOpen = ZcFourCC("Ms02");
+constexpr ZcID kFileEmpty = ZcFourCC("Ms03");
+constexpr ZcID kNoMemory = ZcFourCC("Ms04");
+constexpr ZcID kCancelled = ZcFourCC("Ms05");
+constexpr ZcID kComplete = ZcFourCC("Ms06");
+constexpr ZcID kTargetExists = ZcFourCC("Ms07");
+constexpr ZcID kWeakSalt = ZcFourCC("Ms08");
+constexpr ZcID kWeakPassword = ZcFourCC("Ms09");
+constexpr ZcID kBlankPassword = ZcFourCC("Ms10");
+constexpr ZcID kOpenCancelled = ZcFourCC("Ms11");
+constexpr ZcID kBlankTarget = ZcFourCC("Ms17");
+constexpr ZcID kDeleteError = ZcFourCC("Ms24");
+constexpr ZcID kCouldNotSave = ZcFourCC("Ms39");
+constexpr ZcID kDeleteQuestion = ZcFourCC("FIdo");
+constexpr ZcID kTooLarge = ZcFourCC("VxTL");
+
+// The report's six steps (the sixth is never reached) and its start value.
+constexpr int32_t kStepCount = 6;
+constexpr int32_t kStartValue = 100;
+
+// The report of one run: the main bar takes the steps, a nested report of
+// the same title the bytes done, at most once per whole percent. Every
+// chunk pumps the window messages, so a cancel is heard between chunks.
+class EncryptionProgress {
+ public:
+  explicit EncryptionProgress(const ZcString& title) : m_Title(title), m_Main(StartProgress(title, kStepCount, kStartValue)) {}
+  ~EncryptionProgress() { End(); }
+
+  // True when the user cancelled.
+  bool Step(int32_t step) {
+    if (!m_Main) return false;
+    m_Cancelled = m_Main->Step(step) || m_Cancelled;
+    return m_Cancelled;
+  }
+  // The engine's points: steps 1 to 4 and the bytes between them.
+  bool Heard(const ZcxProgressPoint& point) {
+    switch (point.phase) {
+      case ZcxPhase::kOpened:
+        m_Opened = true;
+        return Step(1);
+      case ZcxPhase::kCreated:
+        m_Created = true;
+        if (m_Main) m_Bytes = ZcPtr<ZcProgress>(StartProgress(m_Title, 100, kStartValue));
+        return m_Cancelled;
+      case ZcxPhase::kChunk: return Chunk(point.done, point.total);
+      case ZcxPhase::kPassed:
+        EndBytes();
+        return Step(2) || Step(3);
+      case ZcxPhase::kTrailer: return Step(4);
+    }
+    return m_Cancelled;
+  }
+  void End() {
+    EndBytes();
+    if (m_Main) m_Main->End(true);
+    m_Main = ZcPtr<ZcProgress>();
+  }
+  bool Opened() const { return m_Opened; }
+  bool Created() const { return m_Created; }
+
+ private:
+  bool Chunk(uint64_t done, uint64_t total) {
+    if (!m_Bytes) return m_Cancelled;
+    const int32_t percent = total == 0 ? 100 : static_cast<int32_t>(done * 100 / total);
+    const bool cancel = percent != m_Percent ? m_Bytes->Step(percent) : m_Bytes->PumpMessages(false);
+    m_Percent = percent;
+    m_Cancelled = cancel || m_Cancelled;
+    return m_Cancelled;
+  }
+  void EndBytes() {
+    if (m_Bytes) m_Bytes->End(false);
+    m_Bytes = ZcPtr<ZcProgress>();
+  }
+
+  ZcString m_Title;
+  ZcPtr<ZcProgress> m_Main;
+  ZcPtr<ZcProgress> m_Bytes;
+  int32_t m_Percent = 0;
+  bool m_Cancelled = false;
+  bool m_Opened = false;
+  bool m_Created = false;
+};
+
+// The alerts the file streams show when a file cannot be opened or made.
+void ShowOpenAlert(const ZcString& path) {
+  ShowMessage(LookupMessageText(ZcFourCC("FInf"), ZcString("Could not open file. It may have been moved.")), path,
+              kMessageAlert, 0);
+}
+
+void ShowCreateAlert(const ZcString& path) {
+  ShowMessage(ZcString("Could not create file. It may be locked."), path, kMessageAlert, 0);
+}
+
+}  // namespace
+
+ZcPtr<ZcEventData> ZcVaultrix::EncryptCommand(ZcID /*code*/, ZcPtr<ZcEventData>& /*payload*/, bool query) {
+  if (!query) static_cast<void>(EncryptFile());
+  return ZcPtr<ZcEventData>();
+}
+
+bool ZcVaultrix::EncryptFile() {
+  const auto refuse = [](ZcID message, int32_t kind) {
+    ShowMessage(Message(message), ZcString(), kind);
+    return true;
+  };
+  if (m_Password.IsEmpty()) return refuse(kBlankPassword, kMessageAlert);
+  if (!IsPasswordAcceptable()) return refuse(kWeakPassword, kMessageAlert);
+  // The options are read once: a setting changed during the run's pumps
+  // takes effect from the next run.
+  bool deleteOriginal = false;
+  ZcxFlags flags = ZcxFlags::Defaults();
+  SyncBoolPref(deleteOriginal, ZcString("DelOrig"), false, ZcFourCC("UTdo"));
+  SyncBoolPref(flags.useSalt, ZcString("UseSalt"), false, ZcFourCC("UTus"));
+  SyncBoolPref(flags.hashPw, ZcString("HashPw"), true, ZcFourCC("UThp"));
+  SyncBoolPref(flags.added, ZcString("Added"), true, ZcFourCC("UTas"));
+  if (flags.useSalt && !IsSaltAcceptable()) return refuse(kWeakSalt, kMessageAlert);
+
+  RefreshPath(ZcFourCC("FilB"));
+  RefreshPath(ZcFourCC("FilA"));
+  if ((m_FileA.IsEmpty() || !FileExists(m_FileA)) && ChooseOriginalFile()) return refuse(kOpenCancelled, kMessageInfo);
+  if (m_FileB.IsEmpty()) return refuse(kBlankTarget, kMessageAlert);
+  if (FileExists(m_FileB)) return refuse(kTargetExists, kMessageAlert);
+  return WriteEncryptedFile(flags, deleteOriginal);
+}
+
+bool ZcVaultrix::WriteEncryptedFile(ZcxFlags flags, bool deleteOriginal) {
+  // The run works on its own copies: the boxes may change the names during
+  // the pumps of the report.
+  const ZcString original(m_FileA);
+  const ZcString target(m_FileB);
+  EncryptionProgress progress(Message(kTitle));
+  const ZcxStatus status = ZcxEncryptFile(original, target, m_Password, m_SaltText, flags,
+                                          [&progress](const ZcxProgressPoint& point) { return progress.Heard(point); });
+  if (status != ZcxStatus::kDone) {
+    // Nothing is at the target's name and the original is untouched.
+    ZcID message = kCouldNotSave;
+    switch (status) {
+      case ZcxStatus::kCancelled:
+        progress.End();
+        ShowMessage(Message(kCancelled), ZcString(), kMessageAlert);
+        return true;
+      case ZcxStatus::kReadError:
+        if (!progress.Opened()) ShowOpenAlert(original);
+        message = kCouldNotOpen;
+        break;
+      case ZcxStatus::kEmpty: message = kFileEmpty; break;
+      case ZcxStatus::kTooLarge: message = kTooLarge; break;
+      case ZcxStatus::kNoMemory: message = kNoMemory; break;
+      case ZcxStatus::kTargetExists: message = kTargetExists; break;  // made meanwhile
+      case ZcxStatus::kPasswordEmpty: message = kBlankPassword; break;
+      case ZcxStatus::kSaltRequired: message = kWeakSalt; break;
+      default:
+        if (!progress.Created()) ShowCreateAlert(target);
+        break;
+    }
+    ShowMessage(Message(message), ZcString(), kMessageAlert);
+    progress.End();
+    return true;
+  }
+  // The encrypted file is complete, flushed and in place: a cancel heard
+  // now cannot undo it, so the run completes, but without the deletion.
+  if (!progress.Step(5) && deleteOriginal) {
+    if (AskYesNoCancel(Message(kDeleteQuestion), original) == IDYES) {
+      ZcString reason;
+      if (DeleteFileWithError(original, reason)) {
+        ZcString text = Message(kDeleteError);
+        text.Append(reason);
+        ShowMessage(text, ZcString(), kMessageAlert);
+      }
+    }
+  }
+  progress.End();
+  ShowMessage(Message(kComplete), ZcString(), kMessageOk);
+  return false;
+}

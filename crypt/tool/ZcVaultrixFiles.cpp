@@ -1,0 +1,76 @@
+// The original and encrypted file names of ZcVaultrix: their boxes, their
+// dialogs and the rules that derive one from the other.
+
+#include "app/ZcPrefAccess.h"
+#include "crypt/ZcxTrailer.h"
+#include "crypt/tool/ZcVaultrix.h"
+#include "filetools/ZcFileChoosers.h"
+#include "foundation/ZcEventQue.h"
+#include "foundation/ZcShellServices.h"
+#include "foundation/ZcTextEventData.h"
+
+namespace {
+
+constexpr ZcID kOriginalCode = ZcFourCC("FilA");
+constexpr ZcID kEncryptedCode = ZcFourCC("FilB");
+constexpr ZcID kOriginalTitle = ZcFourCC("Ms23");
+constexpr ZcID kEncryptedTitle = ZcFourCC("Ms22");
+constexpr const char* kCancelled = "File cancelled";
+constexpr const char* kAnyFile = "ZcAnyFile";
+
+const char* KeyOf(ZcID code) { return code == kOriginalCode ? "FileA" : "FileB"; }
+
+}  // namespace
+
+ZcString ZcVaultrix::EncryptedPathFor(const ZcString& originalPath) {
+  ZcString path(originalPath);
+  path.Append(EncryptedFileExtension());
+  return path;
+}
+
+bool ZcVaultrix::OriginalPathFor(const ZcString& encryptedPath, ZcString& originalPath) {
+  const ZcString& suffix = EncryptedFileExtension();
+  if (!encryptedPath.EndsWith(suffix, false)) return false;
+  originalPath = encryptedPath;
+  originalPath.Truncate(encryptedPath.Length() - suffix.Length());
+  return true;
+}
+
+ZcString& ZcVaultrix::RefreshPath(ZcID code) {
+  ZcString& path = code == kOriginalCode ? m_FileA : m_FileB;
+  GetStringPref(path, ZcString(KeyOf(code)), ZcString(), code, false);
+  return path;
+}
+
+void ZcVaultrix::AnnouncePath(ZcID code, const ZcString& path) {
+  if (ZcEventQue* table = ZcEventQue::Get()) table->Send(code, nullptr, ZcMake<ZcStringEventData>(path), false);
+}
+
+bool ZcVaultrix::ChooseOriginalFile() {
+  if (SelectFile(ZcString("FileA"), m_FileA, Message(kOriginalTitle), ZcString(kAnyFile), true, true)) return true;
+  SetStringPrefValue(m_FileA, ZcString("FileA"));
+  AnnouncePath(kOriginalCode, m_FileA);
+  // A name chosen or typed for the encrypted file before is replaced.
+  m_FileB = EncryptedPathFor(m_FileA);
+  AnnouncePath(kEncryptedCode, m_FileB);
+  return false;
+}
+
+ZcPtr<ZcEventData> ZcVaultrix::SelectFileCommand(ZcID code, ZcPtr<ZcEventData>& /*payload*/, bool query) {
+  if (query) return ZcPtr<ZcEventData>();
+  ZcClearSecretText(m_PlainText);
+  if (code == ZcFourCC("SFiA")) {
+    RefreshPath(kOriginalCode);
+    if (ChooseOriginalFile()) ShowMessage(ZcString(kCancelled), ZcString(), kMessageInfo);
+    return ZcPtr<ZcEventData>();
+  }
+  RefreshPath(kEncryptedCode);
+  if (SelectFile(ZcString("FileB"), m_FileB, Message(kEncryptedTitle), ZcString(kAnyFile), true, true)) {
+    ShowMessage(ZcString(kCancelled), ZcString(), kMessageInfo);
+    return ZcPtr<ZcEventData>();
+  }
+  SetStringPrefValue(m_FileB, ZcString("FileB"));
+  AnnouncePath(kEncryptedCode, m_FileB);
+  if (OriginalPathFor(m_FileB, m_FileA)) AnnouncePath(kOriginalCode, m_FileA);
+  return ZcPtr<ZcEventData>();
+}

@@ -1,0 +1,293 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "crypt/ZcxFileEngine.h"
+#include "crypt/ZcxFormat.h"
+#include "crypt/ZcxTrailer.h"
+#include "platform/kernel/Files.h"
+#include "tests/crypt/CryptTestSupport.h"
+#include "tests/support/TestSupport.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const ZcString kPassword("engine password 7");
+const ZcString kSalt("0x0123456789abcdef0123");
+
+// Small chunks, so that chunk and pipeline boundaries fall inside small files.
+constexpr ZcxEngineOptions kSmall{64, 3};
+
+Bytes BufferFormOf(const Bytes& plaintext, ZcxFlags flags) {
+  ZcByteBuffer file;
+  EXPECT_EQ(ZcxEncryptBuffer(plaintext.data(), plaintext.size(), kPassword, kSalt, flags, file), ZcxStatus::kDone);
+  return Bytes(file.Data(), file.Data() + file.Size());
+}
+
+class ZcxFileEngineTest : public testing::Test {
+ protected:
+  std::string File(const std::string& name) const { return m_Folder.File(name); }
+
+  // The folder holds exactly these names: no temporary file was left.
+  void ExpectFolderHolds(std::vector<std::string> names) const {
+    std::vector<std::string> found;
+    for (const auto& entry : fs::directory_iterator(m_Folder.Path())) found.push_back(entry.path().filename());
+    std::sort(found.begin(), found.end());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(found, names);
+  }
+
+  ZcTempFolder m_Folder;
+};
+
+TEST_F(ZcxFileEngineTest, GoldenFilesDecryptAndAreReproducedByteForByte) {
+  const Bytes plaintext = ReadFixture("plain.txt");
+  WriteFileBytes(File("plain.txt"), plaintext);
+  for (const GoldenFile& c : kGoldenFiles) {
+    SCOPED_TRACE(c.file);
+    const std::string back = File(std::string(c.file) + ".out");
+    ZcxDecryptInfo info;
+    ASSERT_EQ(ZcxDecryptFile(ZcString(std::string(ZCX_FIXTURE_FOLDER) + "/" + c.file), ZcString(back),
+                             ZcString(c.password), ZcString(c.salt), &info, nullptr, kSmall),
+              ZcxStatus::kDone);
+    EXPECT_EQ(ReadFileBytes(back), plaintext);
+    EXPECT_EQ(info.verified, c.trailer);
+    EXPECT_TRUE(info.flags == ZcxFlags::FromByte(static_cast<uint8_t>(c.flags)));
+    if (!c.trailer) continue;
+    const std::string again = File(std::string(c.file) + ".again");
+    ASSERT_EQ(ZcxEncryptFile(ZcString(File("plain.txt")), ZcString(again), ZcString(c.password), ZcString(c.salt),
+                             ZcxFlags::FromByte(static_cast<uint8_t>(c.flags)), nullptr, kSmall),
+              ZcxStatus::kDone);
+    EXPECT_EQ(ReadFileBytes(again), ReadFixture(c.file));
+  }
+}
+
+// Sizes around the chunk (64) and the pipeline's depth (3 chunks): the file
+// is exactly the buffer form, decrypts back, and every chunk is reported in
+// order up to the whole size.
+TEST_F(ZcxFileEngineTest, ChunkAndPipelineBoundariesGiveTheBufferForm) {
+  const size_t sizes[] = {1, 63, 64, 65, 191, 192, 193, 64 * 7 + 5, 10000};
+  const ZcxFlags flags[] = {ZcxFlags::Defaults(), ZcxFlags{true, false, false}};
+  for (size_t size : sizes) {
+    for (ZcxFlags flag : flags) {
+      SCOPED_TRACE(testing::Message() << size << " bytes, flags " << int(flag.ToByte()));
+      const Bytes plaintext = Pattern(size);
+      const std::string in = File("in"), out = File("out.zcx"), back = File("back");
+      WriteFileBytes(in, plaintext);
+      std::vector<uint64_t> reports;
+      std::vector<ZcxPhase> phases;
+      const ZcxChunkReport report = [&](const ZcxProgressPoint& point) {
+        EXPECT_EQ(point.total, size);
+        if (phases.empty() || phases.back() != point.phase) phases.push_back(point.phase);
+        if (point.phase == ZcxPhase::kChunk) reports.push_back(point.done);
+        return false;
+      };
+      ASSERT_EQ(ZcxEncryptFile(ZcString(in), ZcString(out), kPassword, kSalt, flag, report, kSmall),
+                ZcxStatus::kDone);
+      EXPECT_EQ(ReadFileBytes(out), BufferFormOf(plaintext, flag));
+      EXPECT_EQ(reports.size(), (size + 63) / 64);
+      EXPECT_TRUE(std::is_sorted(reports.begin(), reports.end()));
+      EXPECT_EQ(reports.back(), size);
+      EXPECT_EQ(phases, (std::vector<ZcxPhase>{ZcxPhase::kOpened, ZcxPhase::kCreated, ZcxPhase::kChunk,
+                                               ZcxPhase::kPassed, ZcxPhase::kTrailer}));
+      ZcxDecryptInfo info;
+      ASSERT_EQ(ZcxDecryptFile(ZcString(out), ZcString(back), kPassword, kSalt, &info, nullptr, kSmall),
+                ZcxStatus::kDone);
+      EXPECT_EQ(ReadFileBytes(back), plaintext);
+      EXPECT_TRUE(info.verified);
+      fs::remove(in);
+      fs::remove(out);
+      fs::remove(back);
+    }
+  }
+}
+
+TEST_F(ZcxFileEngineTest, CancelAtAnyChunkLeavesNothingBehind) {
+  // Every point of the run: opened, created, six chunks, passed, trailer.
+  WriteFileBytes(File("in"), Pattern(64 * 5 + 1));
+  for (int stopAt = 1; stopAt <= 10; ++stopAt) {
+    SCOPED_TRACE(stopAt);
+    int calls = 0;
+    const ZcxChunkReport report = [&](const ZcxProgressPoint&) { return ++calls == stopAt; };
+    EXPECT_EQ(ZcxEncryptFile(ZcString(File("in")), ZcString(File("out.zcx")), kPassword, kSalt,
+                             ZcxFlags::Defaults(), report, kSmall),
+              ZcxStatus::kCancelled);
+    ExpectFolderHolds({"in"});
+  }
+  ASSERT_EQ(ZcxEncryptFile(ZcString(File("in")), ZcString(File("out.zcx")), kPassword, kSalt, ZcxFlags::Defaults(),
+                           nullptr, kSmall),
+            ZcxStatus::kDone);
+  int calls = 0;
+  const ZcxChunkReport stopSecond = [&](const ZcxProgressPoint& point) {
+    return point.phase == ZcxPhase::kChunk && ++calls == 2;
+  };
+  EXPECT_EQ(ZcxDecryptFile(ZcString(File("out.zcx")), ZcString(File("back")), kPassword, kSalt, nullptr, stopSecond,
+                           kSmall),
+            ZcxStatus::kCancelled);
+  ExpectFolderHolds({"in", "out.zcx"});
+}
+
+TEST_F(ZcxFileEngineTest, RefusalsComeBeforeAnythingIsWritten) {
+  WriteFileBytes(File("in"), Pattern(100));
+  WriteFileBytes(File("taken"), TextBytes("keep"));
+  WriteFileBytes(File("empty"), {});
+  fs::create_directory(File("folder"));
+  struct Case {
+    const char* in;
+    const char* out;
+    const char* password;
+    bool useSalt;
+    const char* salt;
+    ZcxStatus expected;
+  };
+  const Case cases[] = {
+      {"in", "out.zcx", "", false, "", ZcxStatus::kPasswordEmpty},
+      {"in", "out.zcx", "pw", true, "", ZcxStatus::kSaltRequired},
+      {"in", "taken", "pw", false, "", ZcxStatus::kTargetExists},
+      {"empty", "out.zcx", "pw", false, "", ZcxStatus::kEmpty},
+      {"missing", "out.zcx", "pw", false, "", ZcxStatus::kReadError},
+      {"folder", "out.zcx", "pw", false, "", ZcxStatus::kReadError},
+      {"in", "no-such-folder/out.zcx", "pw", false, "", ZcxStatus::kWriteError},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.in + std::string(" -> ") + c.out);
+    EXPECT_EQ(ZcxEncryptFile(ZcString(File(c.in)), ZcString(File(c.out)), ZcString(c.password), ZcString(c.salt),
+                             ZcxFlags{c.useSalt, true, true}, nullptr, kSmall),
+              c.expected);
+    ExpectFolderHolds({"in", "taken", "empty", "folder"});
+  }
+  EXPECT_EQ(ReadFileBytes(File("taken")), TextBytes("keep"));
+}
+
+TEST_F(ZcxFileEngineTest, AFileTooLargeForTheFormatIsRefusedBeforeWriting) {
+  // Sparse: no disk space is taken.
+  const std::string in = File("huge");
+  WriteFileBytes(in, {});
+  ASSERT_EQ(::truncate(in.c_str(), static_cast<off_t>(kZcxPlaintextLimit)), 0);
+  EXPECT_EQ(ZcxEncryptFile(ZcString(in), ZcString(File("out.zcx")), kPassword, kSalt, ZcxFlags::Defaults()),
+            ZcxStatus::kTooLarge);
+  ASSERT_EQ(::truncate(in.c_str(), static_cast<off_t>(kZcxFileSizeLimit)), 0);
+  EXPECT_EQ(ZcxDecryptFile(ZcString(in), ZcString(File("out")), kPassword, kSalt), ZcxStatus::kTooLarge);
+  ExpectFolderHolds({"huge"});
+}
+
+TEST_F(ZcxFileEngineTest, AWrongPasswordOrDamageLeavesNoOutput) {
+  WriteFileBytes(File("in"), Pattern(300));
+  ASSERT_EQ(ZcxEncryptFile(ZcString(File("in")), ZcString(File("out.zcx")), kPassword, kSalt, ZcxFlags::Defaults(),
+                           nullptr, kSmall),
+            ZcxStatus::kDone);
+  EXPECT_EQ(ZcxDecryptFile(ZcString(File("out.zcx")), ZcString(File("back")), ZcString("other"), kSalt, nullptr,
+                           nullptr, kSmall),
+            ZcxStatus::kDigestMismatch);
+  Bytes damaged = ReadFileBytes(File("out.zcx"));
+  damaged[200] ^= 1;
+  WriteFileBytes(File("damaged.zcx"), damaged);
+  EXPECT_EQ(ZcxDecryptFile(ZcString(File("damaged.zcx")), ZcString(File("back")), kPassword, kSalt, nullptr, nullptr,
+                           kSmall),
+            ZcxStatus::kDigestMismatch);
+  WriteFileBytes(File("short.zcx"), TextBytes("xZCXQ"));
+  EXPECT_EQ(ZcxDecryptFile(ZcString(File("short.zcx")), ZcString(File("back")), kPassword, kSalt), ZcxStatus::kDamaged);
+  ExpectFolderHolds({"in", "out.zcx", "damaged.zcx", "short.zcx"});
+}
+
+// Breaks the n-th raw read or write of the streaming reader or writer.
+class BrokenTransfers : public ZkFileCalls {
+ public:
+  BrokenTransfers(int failingRead, int failingWrite, int error)
+      : m_FailingRead(failingRead), m_FailingWrite(failingWrite), m_Error(error) {
+    m_Previous = ZkInstallFileCalls(this);
+  }
+  ~BrokenTransfers() override { ZkInstallFileCalls(m_Previous); }
+
+  int64_t ReadSome(int fd, void* buffer, size_t count) override {
+    if (++m_Reads == m_FailingRead) {
+      errno = m_Error;
+      return -1;
+    }
+    return ZkFileCalls::ReadSome(fd, buffer, count);
+  }
+  int64_t WriteSome(int fd, const void* buffer, size_t count) override {
+    if (++m_Writes == m_FailingWrite) {
+      errno = m_Error;
+      return -1;
+    }
+    return ZkFileCalls::WriteSome(fd, buffer, count);
+  }
+
+ private:
+  ZkFileCalls* m_Previous;
+  int m_FailingRead;
+  int m_FailingWrite;
+  int m_Error;
+  int m_Reads = 0;
+  int m_Writes = 0;
+};
+
+TEST_F(ZcxFileEngineTest, ReadAndWriteErrorsLeaveTheOriginalAndNoFile) {
+  const Bytes plaintext = Pattern(64 * 6 + 9);
+  WriteFileBytes(File("in"), plaintext);
+  struct Case {
+    int failingRead;
+    int failingWrite;
+    int error;
+    ZcxStatus expected;
+  };
+  const Case cases[] = {
+      {1, 0, EIO, ZcxStatus::kReadError},     {4, 0, EIO, ZcxStatus::kReadError},
+      {8, 0, EIO, ZcxStatus::kReadError},     // the check for a file that grew
+      {0, 1, ENOSPC, ZcxStatus::kWriteError}, {0, 5, ENOSPC, ZcxStatus::kWriteError},
+      {0, 8, EIO, ZcxStatus::kWriteError},    // the trailer
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "read " << c.failingRead << ", write " << c.failingWrite);
+    BrokenTransfers broken(c.failingRead, c.failingWrite, c.error);
+    EXPECT_EQ(ZcxEncryptFile(ZcString(File("in")), ZcString(File("out.zcx")), kPassword, kSalt,
+                             ZcxFlags::Defaults(), nullptr, kSmall),
+              c.expected);
+    ExpectFolderHolds({"in"});
+  }
+  EXPECT_EQ(ReadFileBytes(File("in")), plaintext);
+}
+
+// A short read is an error, never zeros taken for the file's bytes.
+TEST_F(ZcxFileEngineTest, AFileThatShrinksOrGrowsWhileReadIsAReadError) {
+  class Resizing : public ZkFileCalls {
+   public:
+    Resizing(std::string path, off_t size) : m_Path(std::move(path)), m_Size(size) {
+      m_Previous = ZkInstallFileCalls(this);
+    }
+    ~Resizing() override { ZkInstallFileCalls(m_Previous); }
+    int64_t ReadSome(int fd, void* buffer, size_t count) override {
+      if (++m_Reads == 2) {
+        EXPECT_EQ(::truncate(m_Path.c_str(), m_Size), 0);
+      }
+      return ZkFileCalls::ReadSome(fd, buffer, count);
+    }
+
+   private:
+    ZkFileCalls* m_Previous;
+    std::string m_Path;
+    off_t m_Size;
+    int m_Reads = 0;
+  };
+  for (off_t size : {off_t{100}, off_t{1000}}) {
+    SCOPED_TRACE(size);
+    WriteFileBytes(File("in"), Pattern(500));
+    {
+      Resizing resizing(File("in"), size);
+      EXPECT_EQ(ZcxEncryptFile(ZcString(File("in")), ZcString(File("out.zcx")), kPassword, kSalt,
+                               ZcxFlags::Defaults(), nullptr, kSmall),
+                ZcxStatus::kReadError);
+    }
+    ExpectFolderHolds({"in"});
+  }
+}
+
+}  // namespace
