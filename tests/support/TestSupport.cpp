@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 namespace {
 
@@ -85,6 +87,15 @@ ZcClassRegistrySnapshot::~ZcClassRegistrySnapshot() {
   ZcClassRegistry& registry = GetClassRegistry();
   registry.Clear();
   for (const ZcClassRegistry::Pair& pair : m_Pairs) registry.Add(pair);
+}
+
+std::string ZcReadTestFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void ZcWriteTestFile(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
 }
 
 std::string ZcTestSourceDir() {

@@ -85,6 +85,12 @@ void ZcRegisterTestClass(const char* className) {
   if (!GetClassRegistry().Lookup(ZcString(className))) ZcRegisterClass<T>(className);
 }
 
+// The whole content of the file at `path`, byte for byte ("" when it cannot
+// be read).
+std::string ZcReadTestFile(const std::string& path);
+// Writes `bytes` as the whole content of the file at `path`.
+void ZcWriteTestFile(const std::string& path, const std::string& bytes);
+
 // The folder of the test sources (for fixtures).
 std::string ZcTestSourceDir();
 
