@@ -98,6 +98,18 @@ void ZcWriteTestFile(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
 }
 
+testing::AssertionResult ZcWindowRectIs(HWND window, const RECT& expected) {
+  RECT outer = {};
+  GetWindowRect(window, &outer);
+  if (outer.left == expected.left && outer.top == expected.top && outer.right == expected.right &&
+      outer.bottom == expected.bottom) {
+    return testing::AssertionSuccess();
+  }
+  return testing::AssertionFailure() << "the window stands at (" << outer.left << "," << outer.top << ","
+                                     << outer.right << "," << outer.bottom << "), not (" << expected.left << ","
+                                     << expected.top << "," << expected.right << "," << expected.bottom << ")";
+}
+
 std::string ZcTestSourceDir() {
   const char* dir = getenv("ZC_TEST_SOURCE_DIR");
   return dir ? dir : "tests";

@@ -13,6 +13,7 @@
 #include "foundation/ZcDebug.h"
 #include "foundation/ZcShellServices.h"
 #include "foundation/ZcStreamable.h"
+#include "platform/win32/User32.h"
 
 // A fresh temporary folder, removed with its contents at the end of the test.
 class ZcTempFolder {
@@ -90,6 +91,10 @@ void ZcRegisterTestClass(const char* className) {
 std::string ZcReadTestFile(const std::string& path);
 // Writes `bytes` as the whole content of the file at `path`.
 void ZcWriteTestFile(const std::string& path, const std::string& bytes);
+
+// Whether `window`'s outer rectangle is `expected` (right and bottom one past
+// the last pixel, as GetWindowRect gives them); the message names every side.
+testing::AssertionResult ZcWindowRectIs(HWND window, const RECT& expected);
 
 // The folder of the test sources (for fixtures).
 std::string ZcTestSourceDir();

@@ -222,12 +222,7 @@ TEST_F(ProgramOnScreenTest, AFrameStartedMaximisedReturnsToItsStoredPlace) {
   ShowWindow(frame, SW_RESTORE);
   // Long enough for the display's own reports of the window to come back.
   PumpUntil([] { return false; }, 1500);
-  RECT outer = {};
-  GetWindowRect(frame, &outer);
-  EXPECT_EQ(outer.left, 100);
-  EXPECT_EQ(outer.top, 50);
-  EXPECT_EQ(outer.right, 900);
-  EXPECT_EQ(outer.bottom, 650);
+  EXPECT_TRUE(ZcWindowRectIs(frame, {100, 50, 900, 650}));
   RECT client = {};
   GetClientRect(frame, &client);
   const SIZE shown = ZxProbe::ClientSizeShown(frame);
