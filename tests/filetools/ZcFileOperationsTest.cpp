@@ -36,16 +36,6 @@ ZcString WithNul(const std::string& before, const std::string& after) {
   return ZcString(before + std::string(1, '\0') + after);
 }
 
-// Waits up to ten seconds for `done`.
-template <typename Done>
-bool WaitFor(Done done) {
-  for (int i = 0; i < 1000; ++i) {
-    if (done()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return done();
-}
-
 // Counts renames and can make them fail as the system would.
 class RenameDouble : public ZkEntryCalls {
  public:
@@ -305,7 +295,7 @@ TEST(ZcFileOperations, RunCommandScriptPassesEachArgumentByteForByte) {
   const std::string hostile = "two  blanks \"double\" 'single'; touch Y; $(touch X) `touch X`\nsecond line";
 
   ASSERT_FALSE(RunCommandScript(ZcString(script), ZcStringList{ZcString(hostile), ZcString("extra")}));
-  ASSERT_TRUE(WaitFor([&] { return fs::exists(folder.File("app/arg")); }));
+  ASSERT_TRUE(ZcWaitFor([&] { return fs::exists(folder.File("app/arg")); }));
   EXPECT_EQ(ZcReadTestFile(folder.File("app/arg")), hostile);
   for (const char* planted : {"X", "Y", "app/X", "app/Y"}) EXPECT_FALSE(fs::exists(folder.File(planted))) << planted;
 
@@ -314,7 +304,7 @@ TEST(ZcFileOperations, RunCommandScriptPassesEachArgumentByteForByte) {
   std::getline(lines, pid);
   std::getline(lines, workingFolder);
   EXPECT_EQ(workingFolder, fs::canonical(folder.File("app")).string());
-  EXPECT_TRUE(WaitFor([&] { return !fs::exists("/proc/" + pid); })) << "no zombie stays";
+  EXPECT_TRUE(ZcWaitFor([&] { return !fs::exists("/proc/" + pid); })) << "no zombie stays";
 }
 
 TEST(ZcFileOperations, RunCommandScriptStartsTheShellOnTheScriptInItsFolder) {

@@ -20,13 +20,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::vector<std::string> Names(const std::string& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename());
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 TEST(KernelFileIo, ReadsAWholeFileIntoTheRequestedBuffer) {
   ZcTempFolder folder;
   std::ofstream(folder.File("f"), std::ios::binary) << std::string("abc\0def", 7);
@@ -101,7 +94,7 @@ TEST(KernelFileIo, WriteCreatesPrivateFilesAndNeverReplacesUnlessAsked) {
 
     EXPECT_EQ(ZkWriteFileReplacing(folder.File("missing/out"), "x", 1, true), ZkFileResult::kWriteError);
     EXPECT_EQ(ZkWriteFileReplacing(folder.File("missing/out"), "x", 1, false), ZkFileResult::kWriteError);
-    EXPECT_EQ(Names(folder.Path()), (std::vector<std::string>{"out", "zero"}));  // no temporary file left
+    EXPECT_EQ(ZcFolderNames(folder.Path()), (std::vector<std::string>{"out", "zero"}));  // no temporary file left
     EXPECT_TRUE(ZkPathExists(path));
     EXPECT_TRUE(ZkPathExists(folder.Path()));
     EXPECT_FALSE(ZkPathExists(folder.File("missing")));
@@ -121,7 +114,7 @@ TEST(KernelFileIo, ReplacingWriteFollowsALinkAtItsName) {
   EXPECT_TRUE(fs::is_symlink(folder.File("sub/chain")));
   EXPECT_TRUE(fs::is_symlink(folder.File("link")));
   EXPECT_EQ(ZcReadTestFile(folder.File("real")), "new");
-  EXPECT_EQ(Names(folder.File("sub")), (std::vector<std::string>{"chain"}));
+  EXPECT_EQ(ZcFolderNames(folder.File("sub")), (std::vector<std::string>{"chain"}));
 
   // A link to no file yet: the file is made where it points.
   fs::create_symlink(folder.File("made"), folder.File("dangling"));
@@ -143,7 +136,7 @@ TEST(KernelFileIo, ReplacingWriteFollowsALinkAtItsName) {
   EXPECT_FALSE(fs::is_symlink(folder.File("link")));
   EXPECT_EQ(ZcReadTestFile(folder.File("link")), "own");
   EXPECT_EQ(ZcReadTestFile(folder.File("real")), "new");
-  EXPECT_EQ(Names(folder.Path()), (std::vector<std::string>{"dangling", "dangling2", "link", "loop-a", "loop-b",
+  EXPECT_EQ(ZcFolderNames(folder.Path()), (std::vector<std::string>{"dangling", "dangling2", "link", "loop-a", "loop-b",
                                                             "made", "real", "sub"}));
 }
 
@@ -170,7 +163,7 @@ TEST(KernelFileIo, KilledWriteLeavesNothingBehind) {
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFSIGNALED(status)) << "the write was not stopped";
     EXPECT_EQ(WTERMSIG(status), SIGXFSZ);
-    EXPECT_EQ(Names(folder.Path()), (std::vector<std::string>{"old"}));
+    EXPECT_EQ(ZcFolderNames(folder.Path()), (std::vector<std::string>{"old"}));
     EXPECT_EQ(ZcReadTestFile(folder.File("old")), "old text");
   }
 }
@@ -205,13 +198,13 @@ TEST(KernelFileIo, NewFileInPiecesIsNamedOnlyWhenCommitted) {
       ASSERT_EQ(dropped.Open(folder.File("new")), ZkFileResult::kOk);
       ASSERT_EQ(dropped.Write("x", 1), ZkFileResult::kOk);
     }
-    EXPECT_EQ(Names(folder.Path()), onlyOld);
+    EXPECT_EQ(ZcFolderNames(folder.Path()), onlyOld);
     ZkNewFile abandoned;
     ASSERT_EQ(abandoned.Open(folder.File("new")), ZkFileResult::kOk);
     ASSERT_EQ(abandoned.Write("x", 1), ZkFileResult::kOk);
     abandoned.Abandon();
     EXPECT_EQ(abandoned.Write("x", 1), ZkFileResult::kWriteError);
-    EXPECT_EQ(Names(folder.Path()), onlyOld);
+    EXPECT_EQ(ZcFolderNames(folder.Path()), onlyOld);
 
     ZkNewFile beaten;
     ASSERT_EQ(beaten.Open(folder.File("new")), ZkFileResult::kOk);
@@ -219,7 +212,7 @@ TEST(KernelFileIo, NewFileInPiecesIsNamedOnlyWhenCommitted) {
     std::ofstream(folder.File("new")) << "theirs";
     EXPECT_EQ(beaten.Commit(), ZkFileResult::kExists);
     EXPECT_EQ(ZcReadTestFile(folder.File("new")), "theirs");
-    EXPECT_EQ(Names(folder.Path()), (std::vector<std::string>{"new", "old"}));
+    EXPECT_EQ(ZcFolderNames(folder.Path()), (std::vector<std::string>{"new", "old"}));
     ZkSetAnonymousWrites(previous);
   }
 }
@@ -267,7 +260,7 @@ TEST(KernelFileIo, KilledNewFileInPiecesLeavesNothingBehind) {
   int status = 0;
   ASSERT_EQ(::waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFSIGNALED(status)) << "the write was not stopped";
-  EXPECT_EQ(Names(folder.Path()), (std::vector<std::string>{"old"}));
+  EXPECT_EQ(ZcFolderNames(folder.Path()), (std::vector<std::string>{"old"}));
 }
 
 }  // namespace

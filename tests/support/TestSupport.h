@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <string>
@@ -91,6 +92,20 @@ void ZcRegisterTestClass(const char* className) {
 std::string ZcReadTestFile(const std::string& path);
 // Writes `bytes` as the whole content of the file at `path`.
 void ZcWriteTestFile(const std::string& path, const std::string& bytes);
+
+// The names in `folder`, sorted.
+std::vector<std::string> ZcFolderNames(const std::string& folder);
+
+// Waits up to ten seconds for `done`, trying every hundredth of a second;
+// whether it came.
+template <typename Done>
+bool ZcWaitFor(Done done) {
+  for (int i = 0; i < 1000; ++i) {
+    if (done()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return done();
+}
 
 // Whether `window`'s outer rectangle is `expected` (right and bottom one past
 // the last pixel, as GetWindowRect gives them); the message names every side.
