@@ -165,6 +165,9 @@ class ZcImage : public ZcStreamable {
   // CopyRect of the area both images cover, (0, 0) to (0, 0), then the
   // attributes (CopyAttributes).
   virtual void CopyContentsFrom(ZcImage& from);
+  // Copies the rectangle to the origin, then resizes to its size keeping
+  // the content; what lies past the image becomes transparent white.
+  virtual void CropToRect(const ZcRect& rect);
   // The source rectangle over this image at the point, with the source's alpha.
   virtual void CompositeRect(ZcImage& source, const ZcRect& sourceRect, const ZcPoint& destination,
                              const ZcRect* clip) = 0;
@@ -251,6 +254,10 @@ class ZcImage : public ZcStreamable {
   // null and 0, and so does every tiled image; the typed images override.
   virtual void* GetRowPointer(int32_t y);
   virtual int32_t GetRowBytes() const;
+  // The offscreen bitmap and its memory context; both null for an image
+  // without offscreen backing.
+  HBITMAP GetOffscreenBitmap() const { return m_OffscreenBitmap; }
+  HDC GetOffscreenDc() const { return m_OffscreenDc; }
   // 'a' half a turn, 'l' a quarter turn counter-clockwise, 'r' clockwise;
   // any other letter changes nothing.
   virtual void RotateQuarter(char direction) = 0;

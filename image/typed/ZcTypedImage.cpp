@@ -1,6 +1,7 @@
 #include "image/typed/ZcTypedImage.h"
 #include "image/typed/ZcTypedImageAliased.h"
 #include "image/typed/ZcTypedImageRects.h"
+#include "image/typed/ZcTypedImageResize.h"
 
 template class ZcTypedImage<ZcRgba32Pixel>;
 template class ZcTypedImage<ZcRgb24Pixel>;

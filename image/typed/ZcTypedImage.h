@@ -176,10 +176,10 @@ class ZcTypedImage : public ZcImage {
   void Scroll(const ZcPoint& offset) override;
 
   ZcImage* CloneImage(bool withPixels, int32_t width, int32_t height) override;
-  void Resize(int32_t /*width*/, int32_t /*height*/, bool /*keepContent*/, uint8_t /*mode*/,
-              const ZcRgbaFloats& /*fill*/) override {
-    ZcNotImplemented();
-  }
+  // (ZcTypedImageResize.h) The new memory or bitmap section is had before the
+  // old is given back; when it, or the working copy of the pixels, cannot be
+  // had, the image keeps its size, pixels and region.
+  void Resize(int32_t width, int32_t height, bool keepContent, uint8_t mode, const ZcRgbaFloats& fill) override;
   // The aliased drawing (ZcTypedImageAliased.h) writes the buffer directly,
   // limited to the region; the colour becomes the native pixel once per call.
   // A painted-once mask is read and marked through its 8-bit alpha; pixels
@@ -238,8 +238,15 @@ class ZcTypedImage : public ZcImage {
   // A source of this class copies natively; any other converts its floats.
   void MergeFieldRows(ZcImage* source, bool field) override;
   int32_t ContentHash() override;
-  // A duplicate with the same pixels and attributes, region included.
+  // A duplicate with the same pixels and attributes, region included, over
+  // a bitmap section of its own when this image has one; null after the
+  // alert when it cannot have its memory.
   virtual ZcImage* DuplicateOffscreen();
+  // Takes over a bitmap section and its context (CreateOffscreenImage).
+  void AdoptOffscreen(HBITMAP bitmap, HDC dc) {
+    m_OffscreenBitmap = bitmap;
+    m_OffscreenDc = dc;
+  }
 
   // Load and Store are GetPixel and PutPixel as values, for loops that
   // count their change once: whoever stores calls MarkPixelsChanged.
@@ -351,17 +358,6 @@ void ZcTypedImage<P>::ClearRect(const ZcRect& rect) {
     for (int32_t x = area.left; x <= area.right; ++x) Traits::Store(row, x, value);
   }
   MarkPixelsChanged();
-}
-
-template <typename P>
-ZcImage* ZcTypedImage<P>::DuplicateOffscreen() {
-  // An offscreen backing of its own comes with the offscreen images; until
-  // then the duplicate has a plain buffer.
-  if (m_OffscreenBitmap != nullptr) ZcNotImplemented();
-  ZcImage* copy = CloneImage(true, 0, 0);
-  if (copy == nullptr) return nullptr;
-  copy->SetRegion(GetRegion());
-  return copy;
 }
 
 template <typename P>
