@@ -165,6 +165,11 @@ class ZcImage : public ZcStreamable {
   // CopyRect of the area both images cover, (0, 0) to (0, 0), then the
   // attributes (CopyAttributes).
   virtual void CopyContentsFrom(ZcImage& from);
+  // The image record of object streams: W, H, the region, XRes, YRes,
+  // Compress (always 0), then one plane per channel, row by row, each value
+  // in the machine's byte order. Reading takes every entry by position.
+  void Write(ZcStream& stream) override;
+  void Read(ZcStream& stream) override;
   // Copies the rectangle to the origin, then resizes to its size keeping
   // the content; what lies past the image becomes transparent white.
   virtual void CropToRect(const ZcRect& rect);
