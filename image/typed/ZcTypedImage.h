@@ -223,9 +223,11 @@ class ZcTypedImage : public ZcImage {
   // length, and the whole turned image as its region; when that buffer cannot
   // be had the image stays as it was.
   void RotateQuarter(char direction) override;
-  void RotateByAngle(double /*angle*/, bool /*interpolate*/, bool /*grow*/, const ZcRgbaFloats& /*fill*/) override {
-    ZcNotImplemented();
-  }
+  // (ZcTypedImageRotate.h) Turns about the centre, clockwise as displayed for
+  // a positive angle; `grow` first enlarges the image to the turned
+  // picture's bounding box. Uncovered pixels take `fill`. Without its working
+  // copy or its enlargement the image stays as it was.
+  void RotateByAngle(double angle, bool interpolate, bool grow, const ZcRgbaFloats& fill) override;
   void Flip(char direction) override;
   // Each pixel of the rectangle (limited to the image) composited over the
   // colour; types without alpha keep their pixels.
