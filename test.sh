@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the tests with AddressSanitizer and
-# UndefinedBehaviorSanitizer (in build-test/) and runs them.
+# UndefinedBehaviorSanitizer (in build-test/) and runs them: once in order,
+# then once more shuffled and repeated, so that a test that depends on the
+# order of the tests before it fails here.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")"
 
@@ -13,3 +15,7 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 cd build-test
 ctest --output-on-failure -j "$(nproc)"
+# GoogleTest reads these from the environment, so every test program (the
+# display ones behind with-xvfb.sh too) runs with its ctest settings. Each run
+# prints its random seed; --gtest_random_seed=N repeats an order.
+GTEST_SHUFFLE=1 GTEST_REPEAT=2 ctest --output-on-failure -j "$(nproc)"

@@ -16,10 +16,6 @@ IMPLEMENT_DYNCREATE(CMyFrame, CFrameWnd)
 
 namespace {
 
-// Process-wide, as the messages they follow: never reset while the program runs.
-bool g_ErasedOnce = false;
-int32_t g_SizesAdjusted = 0;
-
 constexpr UINT kStatusIndicators[] = {ID_SEPARATOR};
 
 ZcApp* Application() { return ZcApp::Installed(); }
@@ -48,12 +44,9 @@ ZcRect FramePlacement() {
   return StoredFramePlacement(stored) ? PlacementOnScreen(stored) : kDefaultFramePlacement;
 }
 
-bool FrameErasedOnce() { return g_ErasedOnce; }
-int32_t FrameSizesAdjusted() { return g_SizesAdjusted; }
-
-void ResetFrameMessageState() {
-  g_ErasedOnce = false;
-  g_SizesAdjusted = 0;
+ZcFrameMessageState& FrameMessageState() {
+  static ZcFrameMessageState state;
+  return state;
 }
 
 void CMyStatusBar::OnPaint() {
@@ -93,12 +86,12 @@ void CMyFrame::OnClose() {
 }
 
 BOOL CMyFrame::OnEraseBkgnd(CDC* dc) {
-  if (!g_ErasedOnce) {
+  if (!FrameMessageState().erasedOnce) {
     RECT client = {};
     GetClientRect(&client);
     dc->SetBkColor(RGB(0, 0, 0));
     dc->FillSolidRect(client, RGB(0, 0, 0));
-    g_ErasedOnce = true;
+    FrameMessageState().erasedOnce = true;
   }
   return TRUE;
 }
@@ -118,10 +111,11 @@ void CMyFrame::OnPaint() {
 }
 
 void CMyFrame::OnSize(UINT type, int cx, int cy) {
-  if (g_SizesAdjusted < kForcedSizeCount) {
+  int32_t& adjusted = FrameMessageState().sizesAdjusted;
+  if (adjusted < kForcedSizeCount) {
     cx = kForcedWidth;
     cy = kForcedHeight;
-    ++g_SizesAdjusted;
+    ++adjusted;
   }
   CFrameWnd::OnSize(type, cx, cy);
   if (cx == 0 && cy == 0) return;

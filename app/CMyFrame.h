@@ -89,9 +89,12 @@ inline constexpr ZcRect kDefaultFramePlacement{0, 0, 1023, 767};
 // preference held on the screen (PlacementOnScreen), or the default.
 ZcRect FramePlacement();
 
-// The process-wide state of the frame's messages: the first background
-// erase, and how many size notifications were replaced by 800 x 600.
-bool FrameErasedOnce();
-int32_t FrameSizesAdjusted();
-// For tests that start the frame again in one process.
-void ResetFrameMessageState();
+// The process-wide state of the frame's messages, as the messages it follows:
+// the first background erase, and how many size notifications were replaced
+// by 800 x 600. Never reset while the program runs; tests that start the
+// frame again in one process start it from a fresh state.
+struct ZcFrameMessageState {
+  bool erasedOnce = false;
+  int32_t sizesAdjusted = 0;
+};
+ZcFrameMessageState& FrameMessageState();

@@ -6,15 +6,11 @@
 //
 // ZcSystemUi is the seam; GetSystemUi() answers the installed one, which is
 // the window layer itself (ZcPlatformSystemUi) unless a test has installed
-// another. ZcSystemUiDouble shows nothing: it records every box and answers
-// it from a script, and treats any non-null handle as a live window, so the
-// shell's logic can be tested without creating windows.
+// another (app/testing/ZcSystemUiDouble.h).
 //
 // Styles and answers are the platform's MB_* and ID* values (User32.h).
 
 #include <cstdint>
-#include <deque>
-#include <vector>
 
 #include "foundation/ZcString.h"
 #include "platform/win32/User32.h"
@@ -39,36 +35,6 @@ class ZcPlatformSystemUi : public ZcSystemUi {
   void DestroyFrame(HWND window) override;
 };
 
-struct ZcShownBox {
-  HWND owner;
-  ZcString text;
-  ZcString caption;
-  uint32_t style;
-};
-
-class ZcSystemUiDouble : public ZcSystemUi {
- public:
-  // Answers the scripted results first, in order; after them, the button
-  // that changes nothing: IDCANCEL for a box that offers it, else IDOK.
-  int32_t ShowBox(HWND owner, const ZcString& text, const ZcString& caption, uint32_t style) override;
-  // Any non-null handle lives until DestroyFrame is called with it.
-  bool IsLiveWindow(HWND window) override;
-  void DestroyFrame(HWND window) override;
-
-  void ScriptAnswer(int32_t answer) { m_Script.push_back(answer); }
-  const std::vector<ZcShownBox>& Boxes() const { return m_Boxes; }
-  const std::vector<HWND>& DestroyedWindows() const { return m_Destroyed; }
-  // Whether boxes are also written to standard error (on by default).
-  void SetEcho(bool echo) { m_Echo = echo; }
-  void Forget();
-
- private:
-  std::deque<int32_t> m_Script;
-  std::vector<ZcShownBox> m_Boxes;
-  std::vector<HWND> m_Destroyed;
-  bool m_Echo = true;
-};
-
 // Whether the program's frame window exists and has not been destroyed (as
 // the installed system UI tells). Until then, and again once it is gone at
 // the end of the run, messages and notices go to system boxes without owner.
@@ -79,7 +45,6 @@ HWND LiveFrameWindow();
 // The installed system UI: the window layer unless another was installed.
 ZcSystemUi& GetSystemUi();
 ZcPlatformSystemUi& GetPlatformSystemUi();
-ZcSystemUiDouble& GetSystemUiDouble();
 // Installs `ui` (null restores the window layer); returns the previous one
 // (null when it was the window layer).
 ZcSystemUi* InstallSystemUi(ZcSystemUi* ui);

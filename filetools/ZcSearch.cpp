@@ -87,9 +87,7 @@ void ZcSearch::OpenRow(const ZcPtr<ZcEventData>& payload) {
 
 ZcSearch* ZcSearch::Duplicate() const { return new ZcSearch(*this); }
 
-// The walk, the matching and the publication of the results are not built
-// yet: a run finds nothing and sends nothing.
-bool ZcSearch::Run() { return false; }
+// Run is in ZcSearchRun.cpp.
 
 bool ZcSearch::Install(bool starting) {
   ZcPtr<ZcSearch>& instance = Instance();

@@ -49,7 +49,9 @@ class ZcSearch : public ZcInlineSerialization, public ZcEventRecipient {
   // subscribed to nothing.
   virtual ZcSearch* Duplicate() const;
 
-  // Runs one search with the current settings; true when it stopped early.
+  // Runs one search with the folders, term and options of the preferences
+  // (ZcSearchRun.cpp); true when a check refused it, nothing was found or
+  // the user cancelled.
   bool Run();
 
   // Hook of list 3: with true replaces the component by a new, connected

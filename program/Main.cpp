@@ -4,30 +4,17 @@
 // message loop's.
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <string>
 
 #include "app/CMainApp.h"
 #include "app/CMainAppResources.h"
 #include "app/ZcAppShellServices.h"
-#include "platform/backend/gtk/GtkBackend.h"
-#include "platform/backend/headless/HeadlessBackend.h"
 #include "platform/mfc/AfxWin.h"
+#include "program/DisplayChoice.h"
 #include "program/ModuleStartups.h"
 #include "resources/EmbeddedResources.h"
 
 namespace {
-
-// SIGINT and SIGTERM (Ctrl+C, a desktop logout) close the frame as its close
-// box would, so the preferences are saved on the way out.
-void CloseOnTerminationSignals(const char* display) {
-  if (std::strcmp(display, "gtk") == 0) {
-    ZxGtkBackend::Instance().CloseOnTerminationSignals();
-  } else {
-    ZhHeadlessBackend::CloseOnTerminationSignals();
-  }
-}
 
 constexpr char kUsage[] =
     "Usage: pellorysafe [--headless] [FILE...]\n"
@@ -47,27 +34,6 @@ bool HasWord(int argc, char** argv, const char* word) {
   return false;
 }
 
-// The displays the environment names ("wayland-0 or :0"); empty when none.
-std::string NamedDisplays() {
-  std::string names;
-  for (const char* variable : {"WAYLAND_DISPLAY", "DISPLAY"}) {
-    const char* value = std::getenv(variable);
-    if (value == nullptr || *value == '\0') continue;
-    if (!names.empty()) names += " or ";
-    names += value;
-  }
-  return names;
-}
-
-// A display was named but could not be opened: the user is told, rather
-// than left wondering where the window went.
-void ReportUnopenedDisplay(const char* display, bool headlessAsked) {
-  if (headlessAsked || std::strcmp(display, "headless") != 0) return;
-  const std::string names = NamedDisplays();
-  if (names.empty()) return;
-  std::fprintf(stderr, "pellorysafe: cannot open display %s; running without windows\n", names.c_str());
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -79,11 +45,10 @@ int main(int argc, char** argv) {
   AfxInstallResourceTables(&HostResourceTables());
   // The desktop when there is one; "--headless" (taken out of the words)
   // or no display keeps the windows in memory, and a display that cannot
-  // be opened is named on standard error.
-  const bool headlessAsked = HasWord(argc, argv, "--headless");
-  const char* display = ZxSelectBackend(argc, argv);
-  ReportUnopenedDisplay(display, headlessAsked);
-  CloseOnTerminationSignals(display);
+  // be opened is named on standard error. SIGINT and SIGTERM (Ctrl+C, a
+  // desktop logout) close the frame as its close box would, so the
+  // preferences are saved on the way out.
+  ChooseDisplay(argc, argv).CloseOnTerminationSignals();
   InstallAppShellServices();
   RunModuleStartups();
   CMainApp app;

@@ -7,44 +7,16 @@
 // each top-level window's backing store (32-bit B, G, R, X rows, the layout of
 // a DIB section); a backend only shows top-level windows, runs the clock that
 // timers and waits follow, hands the user's input to the layer (through
-// platform/user/UserInput.h) and shows the modal system boxes. Everything is
+// DisplayInput.h) and shows the modal system boxes. Everything is
 // called on the one UI thread.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/gdi/PixelBuffer.h"
 #include "platform/win32/User32.h"
-
-// A modal dialog as a descriptor describes it (the About box): texts, the
-// program icon, rules and push buttons, placed in dialog units.
-struct ZbDialogItem {
-  enum class Kind : uint8_t { Text, Icon, Rule, Button };
-  enum class Align : uint8_t { Left, Centre, Right };
-  Kind kind = Kind::Text;
-  int id = 0;
-  std::string text;     // texts and buttons
-  LPCSTR icon = nullptr;  // icons: the icon resource's name or id
-  RECT rect{};          // dialog units: left, top, right, bottom
-  Align align = Align::Left;
-  bool isDefault = false;  // the button that Enter presses
-};
-
-struct ZbDialog {
-  std::string caption;
-  RECT rect{};  // dialog units
-  std::string font;
-  int fontSize = 8;
-  std::vector<ZbDialogItem> items;
-};
-
-// Receives the user's actions on an open dialog: a push button's id, or
-// IDCANCEL when the user closes the dialog (close box, Escape).
-class ZbDialogSink {
- public:
-  virtual ~ZbDialogSink() = default;
-  virtual void DialogCommand(int id) = 0;
-};
 
 // The system's file chooser in open mode: one existing file. Paths are native
 // ('/' separates).
@@ -93,12 +65,21 @@ class ZbBackend {
   // dispatching the layer's messages while it is open.
   virtual int ShowMessageBox(HWND owner, const char* text, const char* caption, UINT style) = 0;
 
-  // A dialog from a descriptor, shown without blocking: the caller runs the
-  // modal loop (ZuRunModalLoop) and closes the dialog when it ends. Returns
-  // a token for CloseDialog, 0 when the dialog cannot be shown. `sink` must
-  // outlive the dialog.
-  virtual uintptr_t OpenDialog(HWND owner, const ZbDialog& dialog, ZbDialogSink* sink) = 0;
-  virtual void CloseDialog(uintptr_t token) = 0;
+  // The image of an icon handle (a resource id or name) at `size`, over
+  // `background`, as 32-bit top-down rows; null when the display cannot
+  // decode it (the headless display decodes no image).
+  virtual std::shared_ptr<ZgPixelBuffer> IconImage(HICON, SIZE, COLORREF) { return nullptr; }
+
+  // The clipboard closed after a change: its CF_TEXT text up to the NUL, or
+  // null when it holds no text. A display with a desktop clipboard puts it
+  // there for other programs.
+  virtual void ClipboardChanged(const std::string* /*text*/) {}
+
+  // From now on SIGINT and SIGTERM (Ctrl+C, a desktop logout) ask for the
+  // active window (else the topmost) to be closed, as its close box would,
+  // instead of ending the process. The program calls it once its display is
+  // chosen.
+  virtual void CloseOnTerminationSignals() = 0;
 
   // The system's modal file and folder choosers. True with `chosen` set to
   // the absolute path picked (no final '/' except for the root); false when
@@ -115,7 +96,8 @@ class ZbBackend {
   virtual bool OpenWithDefaultProgram(const std::string& path) = 0;
 };
 
-// The backend in use: the headless one unless another was installed.
+// The backend in use: the headless one unless another was installed (the
+// program installs the one it chooses).
 ZbBackend& ZbCurrent();
 // Installs a backend (null: back to the headless one); returns the previous
 // one, or null when it was the headless default.

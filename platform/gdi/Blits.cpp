@@ -303,26 +303,6 @@ HBITMAP CreateCompatibleBitmap(HDC, int width, int height) {
   return static_cast<HBITMAP>(ZgAddObject(NewBitmap(pixels)));
 }
 
-HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitCount, const void* bits) {
-  if (planes != 1 || (bitCount != 24 && bitCount != 32)) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return nullptr;
-  }
-  auto pixels = ZgPixelBuffer::Create(width, height, static_cast<int32_t>(bitCount), true);
-  if (!pixels) {
-    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-    return nullptr;
-  }
-  // Device-dependent bitmaps take rows padded to 2 bytes.
-  if (bits) {
-    const size_t rowBytes = (static_cast<size_t>(width) * bitCount + 15) / 16 * 2;
-    const size_t copy = static_cast<size_t>(width) * bitCount / 8;
-    for (int y = 0; y < height; ++y)
-      std::memcpy(pixels->Row(y), static_cast<const uint8_t*>(bits) + rowBytes * static_cast<size_t>(y), copy);
-  }
-  return static_cast<HBITMAP>(ZgAddObject(NewBitmap(pixels)));
-}
-
 BOOL BitBlt(HDC destHandle, int x, int y, int width, int height, HDC sourceHandle, int sourceX, int sourceY,
             DWORD ropCode) {
   ZgDC* dst = ZgFindDC(destHandle);

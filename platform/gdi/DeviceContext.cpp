@@ -30,7 +30,6 @@ ZgDC* Acquire(ZgDCKind kind) {
   dc->state = ZgDCState{};
   keptClip.clear();
   dc->state.clip.swap(keptClip);
-  dc->saved.clear();
   dc->state.brush = ZgFindObject(GetStockObject(WHITE_BRUSH));
   dc->state.pen = ZgFindObject(GetStockObject(BLACK_PEN));
   dc->state.font = ZgFindObject(GetStockObject(SYSTEM_FONT));
@@ -44,7 +43,6 @@ void Release(ZgDC* dc) {
   dc->state.brush.reset();
   dc->state.pen.reset();
   dc->state.font.reset();
-  dc->saved.clear();
 }
 
 // A memory context's clip is its bitmap's bounds.
@@ -129,39 +127,6 @@ HGDIOBJ SelectObject(HDC handle, HGDIOBJ objectHandle) {
   return previous;
 }
 
-HGDIOBJ GetCurrentObject(HDC handle, UINT type) {
-  ZgDC* dc = ZgFindDC(handle);
-  if (dc == nullptr) return nullptr;
-  const std::shared_ptr<ZgGdiObject>* slot = nullptr;
-  switch (type) {
-    case OBJ_BITMAP: slot = &dc->state.bitmap; break;
-    case OBJ_BRUSH: slot = &dc->state.brush; break;
-    case OBJ_PEN: slot = &dc->state.pen; break;
-    case OBJ_FONT: slot = &dc->state.font; break;
-    default: return nullptr;
-  }
-  return *slot ? (*slot)->handle : nullptr;
-}
-
-int SaveDC(HDC handle) {
-  ZgDC* dc = ZgFindDC(handle);
-  if (dc == nullptr) return 0;
-  dc->saved.push_back(dc->state);
-  return static_cast<int>(dc->saved.size());
-}
-
-BOOL RestoreDC(HDC handle, int saved) {
-  ZgDC* dc = ZgFindDC(handle);
-  if (dc == nullptr || dc->saved.empty()) return FALSE;
-  const int count = static_cast<int>(dc->saved.size());
-  const int index = saved < 0 ? count + saved : saved - 1;
-  if (index < 0 || index >= count) return FALSE;
-  dc->state = dc->saved[static_cast<size_t>(index)];
-  dc->saved.resize(static_cast<size_t>(index));
-  if (dc->kind == ZgDCKind::Memory) dc->target = dc->state.bitmap ? dc->state.bitmap->pixels : nullptr;
-  return TRUE;
-}
-
 int GetClipBox(HDC handle, LPRECT rect) {
   ZgDC* dc = ZgFindDC(handle);
   if (dc == nullptr || rect == nullptr) return ERROR;
@@ -172,61 +137,12 @@ int GetClipBox(HDC handle, LPRECT rect) {
   return dc->state.clip.size() == 1 ? SIMPLEREGION : COMPLEXREGION;
 }
 
-int IntersectClipRect(HDC handle, int left, int top, int right, int bottom) {
-  ZgDC* dc = ZgFindDC(handle);
-  if (dc == nullptr) return ERROR;
-  ZgIntersectList(dc->state.clip, dc->ToDevice(RECT{left, top, right, bottom}));
-  if (dc->state.clip.empty()) return NULLREGION;
-  return dc->state.clip.size() == 1 ? SIMPLEREGION : COMPLEXREGION;
-}
-
-BOOL SetViewportOrgEx(HDC handle, int x, int y, LPPOINT previous) {
-  ZgDC* dc = ZgFindDC(handle);
-  if (dc == nullptr) return FALSE;
-  if (previous) *previous = dc->state.viewport;
-  dc->state.viewport = POINT{x, y};
-  return TRUE;
-}
-
-BOOL GetViewportOrgEx(HDC handle, LPPOINT origin) {
-  ZgDC* dc = ZgFindDC(handle);
-  if (dc == nullptr || origin == nullptr) return FALSE;
-  *origin = dc->state.viewport;
-  return TRUE;
-}
-
-int GetDeviceCaps(HDC handle, int index) {
-  ZgDC* dc = ZgFindDC(handle);
-  if (dc == nullptr) return 0;
-  const int bits = dc->target ? dc->target->bitsPerPixel : 32;
-  switch (index) {
-    case DRIVERVERSION: return 0x4000;
-    case TECHNOLOGY: return DT_RASDISPLAY;
-    case HORZRES: return dc->target ? dc->target->width : 1920;
-    case VERTRES: return dc->target ? dc->target->height : 1080;
-    case HORZSIZE: return (dc->target ? dc->target->width : 1920) * 254 / 960;
-    case VERTSIZE: return (dc->target ? dc->target->height : 1080) * 254 / 960;
-    case BITSPIXEL: return bits;
-    case PLANES: return 1;
-    case NUMCOLORS: return -1;
-    case RASTERCAPS: return RC_BITBLT | RC_STRETCHBLT | RC_DI_BITMAP | RC_STRETCHDIB;
-    case LOGPIXELSX:
-    case LOGPIXELSY: return 96;
-    default: return 0;
-  }
-}
-
 COLORREF SetTextColor(HDC handle, COLORREF color) {
   ZgDC* dc = ZgFindDC(handle);
   if (dc == nullptr) return CLR_INVALID;
   const COLORREF previous = dc->state.textColor;
   dc->state.textColor = color & 0x00FFFFFF;
   return previous;
-}
-
-COLORREF GetTextColor(HDC handle) {
-  ZgDC* dc = ZgFindDC(handle);
-  return dc ? dc->state.textColor : CLR_INVALID;
 }
 
 COLORREF SetBkColor(HDC handle, COLORREF color) {
@@ -237,22 +153,12 @@ COLORREF SetBkColor(HDC handle, COLORREF color) {
   return previous;
 }
 
-COLORREF GetBkColor(HDC handle) {
-  ZgDC* dc = ZgFindDC(handle);
-  return dc ? dc->state.bkColor : CLR_INVALID;
-}
-
 int SetBkMode(HDC handle, int mode) {
   ZgDC* dc = ZgFindDC(handle);
   if (dc == nullptr || (mode != TRANSPARENT && mode != OPAQUE)) return 0;
   const int previous = dc->state.bkMode;
   dc->state.bkMode = mode;
   return previous;
-}
-
-int GetBkMode(HDC handle) {
-  ZgDC* dc = ZgFindDC(handle);
-  return dc ? dc->state.bkMode : 0;
 }
 
 UINT SetTextAlign(HDC handle, UINT align) {
@@ -263,11 +169,6 @@ UINT SetTextAlign(HDC handle, UINT align) {
   return previous;
 }
 
-UINT GetTextAlign(HDC handle) {
-  ZgDC* dc = ZgFindDC(handle);
-  return dc ? dc->state.textAlign : GDI_ERROR;
-}
-
 int SetStretchBltMode(HDC handle, int mode) {
   ZgDC* dc = ZgFindDC(handle);
   if (dc == nullptr || mode < BLACKONWHITE || mode > HALFTONE) return 0;
@@ -276,17 +177,3 @@ int SetStretchBltMode(HDC handle, int mode) {
   return previous;
 }
 
-int GetStretchBltMode(HDC handle) {
-  ZgDC* dc = ZgFindDC(handle);
-  return dc ? dc->state.stretchMode : 0;
-}
-
-BOOL MoveToEx(HDC handle, int x, int y, LPPOINT previous) {
-  ZgDC* dc = ZgFindDC(handle);
-  if (dc == nullptr) return FALSE;
-  if (previous) *previous = dc->state.current;
-  dc->state.current = POINT{x, y};
-  return TRUE;
-}
-
-BOOL GdiFlush() { return TRUE; }

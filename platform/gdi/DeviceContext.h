@@ -19,7 +19,6 @@ enum class ZgDCKind : uint8_t { Memory, Window, Screen };
 struct ZgDCState {
   std::shared_ptr<ZgGdiObject> bitmap, brush, pen, font;
   std::vector<RECT> clip;
-  POINT viewport{0, 0};
   COLORREF textColor = 0;
   COLORREF bkColor = RGB(255, 255, 255);
   int bkMode = OPAQUE;
@@ -34,13 +33,12 @@ struct ZgDC {
   bool inUse = false;
   HWND window = nullptr;
   std::shared_ptr<ZgPixelBuffer> target;
-  POINT origin{0, 0};  // device position of the logical point (0, 0), before the viewport origin
+  POINT origin{0, 0};  // device position of the logical point (0, 0)
   ZgDCState state;
-  std::vector<ZgDCState> saved;
 
   // Device offset of logical coordinates.
-  LONG DX() const { return origin.x + state.viewport.x; }
-  LONG DY() const { return origin.y + state.viewport.y; }
+  LONG DX() const { return origin.x; }
+  LONG DY() const { return origin.y; }
   // Logical rectangle to device pixels.
   RECT ToDevice(const RECT& r) const { return RECT{r.left + DX(), r.top + DY(), r.right + DX(), r.bottom + DY()}; }
   bool HasPixels() const { return target != nullptr; }

@@ -267,17 +267,3 @@ HBRUSH CreateSolidBrush(COLORREF color) {
   return static_cast<HBRUSH>(ZgAddObject(object));
 }
 
-HBRUSH CreateBrushIndirect(const LOGBRUSH* brush) {
-  if (brush == nullptr) return nullptr;
-  if (brush->lbStyle == BS_NULL) return static_cast<HBRUSH>(GetStockObject(NULL_BRUSH));
-  return CreateSolidBrush(brush->lbColor);
-}
-
-HPEN CreatePen(int style, int width, COLORREF color) {
-  auto object = std::make_shared<ZgGdiObject>();
-  object->kind = ZgObjectKind::Pen;
-  object->color = color & 0x00FFFFFF;
-  object->hollow = style == PS_NULL;
-  object->penWidth = std::max(1, width);
-  return static_cast<HPEN>(ZgAddObject(object));
-}

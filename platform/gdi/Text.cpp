@@ -255,6 +255,3 @@ BOOL ExtTextOutA(HDC dc, int x, int y, UINT options, const RECT* rect, LPCSTR te
 
 int EnumFontsA(HDC, LPCSTR face, FONTENUMPROCA proc, LPARAM data) { return Enumerate(face, proc, data); }
 
-int EnumFontFamiliesA(HDC, LPCSTR family, FONTENUMPROCA proc, LPARAM data) {
-  return Enumerate(family, proc, data);
-}

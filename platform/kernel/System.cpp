@@ -37,13 +37,6 @@ LPSTR lstrcpynA(LPSTR dest, LPCSTR source, int size) {
   return dest;
 }
 
-int lstrlenA(LPCSTR text) { return text == nullptr ? 0 : static_cast<int>(std::strlen(text)); }
-
-int lstrcmpA(LPCSTR a, LPCSTR b) {
-  const int result = std::strcmp(a ? a : "", b ? b : "");
-  return result < 0 ? -1 : (result > 0 ? 1 : 0);
-}
-
 int lstrcmpiA(LPCSTR a, LPCSTR b) {
   a = a ? a : "";
   b = b ? b : "";

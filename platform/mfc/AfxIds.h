@@ -39,6 +39,6 @@ constexpr UINT SBPS_POPOUT = 0x0200;
 constexpr UINT SBPS_DISABLED = 0x0400;
 constexpr UINT SBPS_STRETCH = 0x0800;
 
-// Command notification codes: a menu command, a push button click.
+// Command notification code of a menu command (a push button's click is
+// BN_CLICKED, User32.h).
 constexpr int CN_COMMAND = 0;
-constexpr WORD BN_CLICKED = 0;

@@ -1,18 +1,22 @@
 #pragma once
-// Modal dialogs built from the program's dialog descriptors. DoModal shows
-// the dialog through the display (platform/backend) and runs the layer's
-// modal loop, so timers and painting go on meanwhile; a push button reaches
-// the dialog as a command: OK and Cancel end it through OnOK and OnCancel,
-// other buttons go to OnCmdMsg, which a derived dialog overrides.
+// Modal dialogs built from the program's dialog descriptors. DoModal makes
+// the dialog a top-level window of the layer owned by the parent, with a
+// STATIC or BUTTON control for each item (placed in dialog units), and runs
+// its modal loop while the owner is disabled, so timers and painting go on
+// and the dialog looks and behaves the same on every display. A push button
+// reaches the dialog as a command: OK and Cancel end it through OnOK and
+// OnCancel, other buttons go to OnCmdMsg, which a derived dialog overrides.
+// Enter presses the default button; Escape and the close box mean Cancel.
 
-#include "platform/backend/Backend.h"
 #include "platform/mfc/CWnd.h"
+
+struct AfxDialogResource;
 
 struct CDataExchange {
   BOOL m_bSaveAndValidate = FALSE;
 };
 
-class CDialog : public CWnd, private ZbDialogSink {
+class CDialog : public CWnd {
   DECLARE_DYNAMIC(CDialog)
 
  public:
@@ -20,7 +24,7 @@ class CDialog : public CWnd, private ZbDialogSink {
 
   // Shows the dialog and returns the result it ended with (IDOK, IDCANCEL
   // or EndDialog's value); -1 when the template is unknown or the dialog
-  // cannot be shown. A WM_QUIT ends the dialog with IDCANCEL and stays
+  // cannot be created. A WM_QUIT ends the dialog with IDCANCEL and stays
   // pending for the loops outside.
   virtual INT_PTR DoModal();
   void EndDialog(int result);
@@ -34,16 +38,21 @@ class CDialog : public CWnd, private ZbDialogSink {
   virtual void DoDataExchange(CDataExchange* exchange);
   BOOL UpdateData(BOOL saveAndValidate = TRUE);
   BOOL OnCmdMsg(UINT id, int code) override;
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  void OnClose() override;
 
   UINT m_nIDTemplate;
   CWnd* m_pParentWnd;
 
  private:
-  void DialogCommand(int id) override;
+  bool CreateFromResource(const AfxDialogResource& resource, HWND owner);
+  // Enter and Escape within the dialog; true when the key was used.
+  bool HandleDialogKey(const MSG& msg);
 
   bool m_bEnded = false;
   int m_nModalResult = -1;
+  HFONT m_hFont = nullptr;
 };
 
-// Converts a dialog descriptor into what the display shows (for tests too).
-ZbDialog AfxDialogFromResource(UINT templateId, bool& found);
+// The window class of the library's dialogs ("#32770", as the system names it).
+LPCSTR AfxDialogWindowClass();

@@ -19,14 +19,16 @@ namespace {
 
 // The classes findable by name: the library's own first, then those
 // registered at run time, in order of registration.
-std::vector<const CRuntimeClass*>& KnownClasses() {
-  static std::vector<const CRuntimeClass*> classes = {
-      RUNTIME_CLASS(CObject),     RUNTIME_CLASS(CCmdTarget),   RUNTIME_CLASS(CWnd),
-      RUNTIME_CLASS(CFrameWnd),   RUNTIME_CLASS(CStatusBar),   RUNTIME_CLASS(CDialog),
-      RUNTIME_CLASS(CMenu),       RUNTIME_CLASS(CWinApp),      RUNTIME_CLASS(CDocument),
-      RUNTIME_CLASS(CDocTemplate), RUNTIME_CLASS(CSingleDocTemplate), RUNTIME_CLASS(CView),
-      RUNTIME_CLASS(CListView),
-  };
+const CRuntimeClass* const kLibraryClasses[] = {
+    RUNTIME_CLASS(CObject),      RUNTIME_CLASS(CCmdTarget),         RUNTIME_CLASS(CWnd),
+    RUNTIME_CLASS(CFrameWnd),    RUNTIME_CLASS(CStatusBar),         RUNTIME_CLASS(CDialog),
+    RUNTIME_CLASS(CMenu),        RUNTIME_CLASS(CWinApp),            RUNTIME_CLASS(CDocument),
+    RUNTIME_CLASS(CDocTemplate), RUNTIME_CLASS(CSingleDocTemplate), RUNTIME_CLASS(CView),
+    RUNTIME_CLASS(CListView),
+};
+
+std::vector<const CRuntimeClass*>& RegisteredClasses() {
+  static std::vector<const CRuntimeClass*> classes;
   return classes;
 }
 
@@ -43,7 +45,9 @@ bool CRuntimeClass::IsDerivedFrom(const CRuntimeClass* base) const {
 
 const CRuntimeClass* CRuntimeClass::FromName(const char* className) {
   if (className == nullptr) return nullptr;
-  for (const CRuntimeClass* c : KnownClasses())
+  for (const CRuntimeClass* c : kLibraryClasses)
+    if (std::strcmp(c->m_lpszClassName, className) == 0) return c;
+  for (const CRuntimeClass* c : RegisteredClasses())
     if (std::strcmp(c->m_lpszClassName, className) == 0) return c;
   return nullptr;
 }
@@ -57,6 +61,12 @@ bool AfxRegisterRuntimeClass(const CRuntimeClass* runtimeClass) {
   if (runtimeClass == nullptr || runtimeClass->m_lpszClassName == nullptr) return false;
   const CRuntimeClass* known = CRuntimeClass::FromName(runtimeClass->m_lpszClassName);
   if (known) return known == runtimeClass;
-  KnownClasses().push_back(runtimeClass);
+  RegisteredClasses().push_back(runtimeClass);
   return true;
+}
+
+std::vector<const CRuntimeClass*> AfxRegisteredRuntimeClasses() { return RegisteredClasses(); }
+
+void AfxRestoreRuntimeClasses(const std::vector<const CRuntimeClass*>& registered) {
+  RegisteredClasses() = registered;
 }

@@ -10,6 +10,7 @@
 // class registered with AfxRegisterRuntimeClass (from a module's start-up).
 
 #include <string>
+#include <vector>
 
 class CObject;
 class CArchive;
@@ -34,6 +35,12 @@ struct CRuntimeClass {
 // of the same name registered before keeps its place. Returns false for a
 // null class or a name taken by another class.
 bool AfxRegisterRuntimeClass(const CRuntimeClass* runtimeClass);
+
+// The classes registered at run time, in order of registration, and putting
+// back such a list: a test that registers classes restores what it found, so
+// that tests see the same list in any order.
+std::vector<const CRuntimeClass*> AfxRegisteredRuntimeClasses();
+void AfxRestoreRuntimeClasses(const std::vector<const CRuntimeClass*>& registered);
 
 #define RUNTIME_CLASS(cls) (&cls::class##cls)
 

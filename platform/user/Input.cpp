@@ -12,8 +12,8 @@
 #include <cstring>
 
 #include "platform/backend/Backend.h"
+#include "platform/backend/DisplayInput.h"
 #include "platform/gdi/RectOps.h"
-#include "platform/user/UserInput.h"
 #include "platform/user/UserState.h"
 #include "platform/win32/Kernel32.h"
 
@@ -205,8 +205,6 @@ HWND SetActiveWindow(HWND hwnd) {
 }
 
 HWND GetActiveWindow() { return ZuGlobal().active; }
-BOOL SetForegroundWindow(HWND hwnd) { return SetActiveWindow(hwnd) != nullptr || GetActiveWindow() == hwnd; }
-HWND GetForegroundWindow() { return ZuGlobal().active; }
 
 HWND SetCapture(HWND hwnd) {
   ZuState& state = ZuGlobal();
@@ -265,12 +263,6 @@ BOOL GetKeyboardState(BYTE* state) {
   return TRUE;
 }
 
-BOOL SetKeyboardState(BYTE* state) {
-  if (state == nullptr) return FALSE;
-  std::memcpy(ZuGlobal().keys, state, 256);
-  return TRUE;
-}
-
 void ZuUpdateKeyState(const MSG& msg) {
   BYTE* keys = ZuGlobal().keys;
   switch (msg.message) {
@@ -315,22 +307,7 @@ HCURSOR SetCursor(HCURSOR cursor) {
   return previous;
 }
 
-HCURSOR GetCursor() { return ZuGlobal().currentCursor; }
-int ShowCursor(BOOL show) { return ZuGlobal().cursorCount += show ? 1 : -1; }
-
-BOOL GetCursorPos(LPPOINT point) {
-  if (point == nullptr) return FALSE;
-  *point = ZuGlobal().cursor;
-  return TRUE;
-}
-
-BOOL SetCursorPos(int x, int y) {
-  ZuGlobal().cursor = POINT{x, y};
-  return TRUE;
-}
-
 UINT GetDoubleClickTime() { return 500; }
-BOOL MessageBeep(UINT) { return TRUE; }
 
 // ---------------------------------------------------------------------------
 // Input from the display.

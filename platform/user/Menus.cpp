@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "platform/backend/Backend.h"
+#include "platform/backend/DisplayInput.h"
 #include "platform/kernel/Handles.h"
-#include "platform/user/UserInput.h"
 #include "platform/user/UserState.h"
 #include "platform/win32/Kernel32.h"
 
@@ -149,14 +149,6 @@ BOOL InsertMenuA(HMENU handle, UINT position, UINT flags, UINT_PTR idOrPopup, LP
   return TRUE;
 }
 
-BOOL ModifyMenuA(HMENU handle, UINT position, UINT flags, UINT_PTR idOrPopup, LPCSTR text) {
-  MenuItem* entry = Locate(handle, position, flags);
-  if (entry == nullptr) return FALSE;
-  *entry = MakeItem(flags & ~MF_BYPOSITION, idOrPopup, text);
-  Changed(handle);
-  return TRUE;
-}
-
 BOOL RemoveMenu(HMENU handle, UINT position, UINT flags) {
   HMENU owner = nullptr;
   int index = 0;
@@ -167,15 +159,6 @@ BOOL RemoveMenu(HMENU handle, UINT position, UINT flags) {
   return TRUE;
 }
 
-BOOL DeleteMenu(HMENU handle, UINT position, UINT flags) {
-  MenuItem* entry = Locate(handle, position, flags);
-  if (entry == nullptr) return FALSE;
-  const HMENU popup = entry->popup;
-  if (!RemoveMenu(handle, position, flags)) return FALSE;
-  if (popup) ZuDestroyMenuTree(popup);
-  return TRUE;
-}
-
 DWORD CheckMenuItem(HMENU handle, UINT item, UINT check) {
   MenuItem* entry = Locate(handle, item, check);
   if (entry == nullptr) return static_cast<DWORD>(-1);
@@ -183,18 +166,6 @@ DWORD CheckMenuItem(HMENU handle, UINT item, UINT check) {
   entry->flags = (entry->flags & ~MF_CHECKED) | (check & MF_CHECKED);
   Changed(handle);
   return previous;
-}
-
-BOOL CheckMenuRadioItem(HMENU handle, UINT first, UINT last, UINT check, UINT flags) {
-  bool found = false;
-  for (UINT item = first; item <= last; ++item) {
-    MenuItem* entry = Locate(handle, item, flags);
-    if (entry == nullptr) continue;
-    found = true;
-    entry->flags = (entry->flags & ~MF_CHECKED) | (item == check ? MF_CHECKED : 0);
-  }
-  if (found) Changed(handle);
-  return found ? TRUE : FALSE;
 }
 
 BOOL EnableMenuItem(HMENU handle, UINT item, UINT enable) {
@@ -259,15 +230,6 @@ BOOL SetMenu(HWND hwnd, HMENU menu) {
   ZbCurrent().MenuChanged(hwnd);
   return TRUE;
 }
-
-BOOL DrawMenuBar(HWND hwnd) {
-  if (ZuGet(hwnd) == nullptr) return FALSE;
-  ZbCurrent().MenuChanged(hwnd);
-  return TRUE;
-}
-
-// A pop-up menu without a user to choose from it is dismissed: no command.
-BOOL TrackPopupMenu(HMENU menu, UINT, int, int, int, HWND, const RECT*) { return Find(menu) ? 0 : FALSE; }
 
 bool ZuInputMenuCommand(HWND topLevel, UINT id) {
   ZuWindow* w = ZuGet(topLevel);

@@ -99,11 +99,6 @@ BOOL PostMessageA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   return TRUE;
 }
 
-BOOL PostThreadMessageA(DWORD, UINT message, WPARAM wParam, LPARAM lParam) {
-  ZuPost(nullptr, message, wParam, lParam);
-  return TRUE;
-}
-
 BOOL PeekMessageA(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT removeMessage) {
   if (msg == nullptr || !FilterValid(hwnd)) return FALSE;
   ZbCurrent().PumpEvents();
@@ -170,17 +165,3 @@ void PostQuitMessage(int exitCode) {
   state.quitHiddenFrom = INT_MAX;
 }
 
-BOOL InSendMessage() { return FALSE; }
-
-DWORD GetMessageTime() { return ZuGlobal().messageTime; }
-
-DWORD GetMessagePos() {
-  const POINT p = ZuGlobal().messagePos;
-  return MAKELONG(static_cast<WORD>(p.x), static_cast<WORD>(p.y));
-}
-
-DWORD GetQueueStatus(UINT) {
-  const ZuState& state = ZuGlobal();
-  const DWORD pending = (state.posted.Empty() ? 0u : 0x0008u) | (state.input.Empty() ? 0u : 0x0007u);
-  return (pending << 16) | pending;
-}

@@ -2,7 +2,7 @@
 // timers and painting included, until the box is answered. A WM_QUIT ends it
 // early and stays pending, so the loops outside end in turn.
 
-#include "platform/user/UserInput.h"
+#include "platform/backend/DisplayInput.h"
 
 bool ZuRunModalLoop(const std::function<bool()>& done) {
   while (!done()) {

@@ -216,13 +216,6 @@ BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase) {
   return TRUE;
 }
 
-BOOL ValidateRect(HWND hwnd, const RECT* rect) {
-  ZuWindow* w = ZuGet(hwnd);
-  if (w == nullptr) return FALSE;
-  Validate(*w, rect, -1);
-  return TRUE;
-}
-
 BOOL RedrawWindow(HWND hwnd, const RECT* rect, HRGN, UINT flags) {
   if (hwnd != nullptr) {
     ZuWindow* w = ZuGet(hwnd);

@@ -9,14 +9,6 @@ BOOL SetRect(LPRECT rect, int left, int top, int right, int bottom) {
   return TRUE;
 }
 
-BOOL SetRectEmpty(LPRECT rect) { return SetRect(rect, 0, 0, 0, 0); }
-
-BOOL CopyRect(LPRECT dest, const RECT* source) {
-  if (dest == nullptr || source == nullptr) return FALSE;
-  *dest = *source;
-  return TRUE;
-}
-
 BOOL IsRectEmpty(const RECT* rect) { return rect == nullptr || ZgRectEmpty(*rect); }
 
 BOOL EqualRect(const RECT* a, const RECT* b) {
@@ -26,26 +18,9 @@ BOOL EqualRect(const RECT* a, const RECT* b) {
 
 BOOL PtInRect(const RECT* rect, POINT point) { return rect != nullptr && ZgContains(*rect, point.x, point.y); }
 
-BOOL OffsetRect(LPRECT rect, int dx, int dy) {
-  if (rect == nullptr) return FALSE;
-  *rect = ZgOffset(*rect, dx, dy);
-  return TRUE;
-}
-
 BOOL InflateRect(LPRECT rect, int dx, int dy) {
   if (rect == nullptr) return FALSE;
   *rect = RECT{rect->left - dx, rect->top - dy, rect->right + dx, rect->bottom + dy};
   return TRUE;
 }
 
-BOOL IntersectRect(LPRECT dest, const RECT* a, const RECT* b) {
-  if (dest == nullptr || a == nullptr || b == nullptr) return FALSE;
-  *dest = ZgIntersect(*a, *b);
-  return ZgRectEmpty(*dest) ? FALSE : TRUE;
-}
-
-BOOL UnionRect(LPRECT dest, const RECT* a, const RECT* b) {
-  if (dest == nullptr || a == nullptr || b == nullptr) return FALSE;
-  *dest = ZgUnion(*a, *b);
-  return ZgRectEmpty(*dest) ? FALSE : TRUE;
-}

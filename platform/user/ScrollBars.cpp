@@ -70,30 +70,6 @@ int SetScrollPos(HWND hwnd, int bar, int pos, BOOL redraw) {
   return previous;
 }
 
-int GetScrollPos(HWND hwnd, int bar) {
-  ZuScrollState* s = StateOf(hwnd, bar);
-  return s ? s->pos : 0;
-}
-
-BOOL SetScrollRange(HWND hwnd, int bar, int minPos, int maxPos, BOOL redraw) {
-  ZuWindow* w = nullptr;
-  ZuScrollState* s = StateOf(hwnd, bar, &w);
-  if (s == nullptr) return FALSE;
-  s->min = minPos;
-  s->max = maxPos;
-  Normalise(*s);
-  Repaint(w, redraw);
-  return TRUE;
-}
-
-BOOL GetScrollRange(HWND hwnd, int bar, LPINT minPos, LPINT maxPos) {
-  ZuScrollState* s = StateOf(hwnd, bar);
-  if (s == nullptr) return FALSE;
-  if (minPos) *minPos = s->min;
-  if (maxPos) *maxPos = s->max;
-  return TRUE;
-}
-
 // Showing or hiding a standard scroll bar changes the frame and so the
 // client area.
 BOOL ShowScrollBar(HWND hwnd, int bar, BOOL show) {

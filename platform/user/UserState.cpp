@@ -4,8 +4,9 @@
 #include <cstring>
 
 #include "platform/backend/Backend.h"
+#include "platform/backend/DisplayInput.h"
 #include "platform/gdi/RectOps.h"
-#include "platform/user/UserInput.h"
+#include "platform/user/Session.h"
 
 ZuState& ZuGlobal() {
   static ZuState* state = [] {

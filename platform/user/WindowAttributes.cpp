@@ -76,30 +76,6 @@ HWND GetParent(HWND hwnd) {
   return (w->style & WS_POPUP) ? w->owner : nullptr;
 }
 
-HWND SetParent(HWND child, HWND newParent) {
-  ZuWindow* w = ZuGet(child);
-  ZuWindow* parent = ZuGet(newParent);
-  if (w == nullptr || (newParent != nullptr && parent == nullptr)) return nullptr;
-  const HWND previous = w->IsChild() ? w->parent : nullptr;
-  if (w->Visible() && w->IsChild()) ZuInvalidateParentArea(*w);
-  ZuWindow* oldParent = w->IsChild() ? ZuGet(w->parent) : nullptr;
-  auto& oldList = oldParent ? oldParent->children : ZuGlobal().topLevels;
-  oldList.erase(std::remove(oldList.begin(), oldList.end(), child), oldList.end());
-  if (parent) {
-    w->style = (w->style | WS_CHILD) & ~WS_POPUP;
-    w->parent = newParent;
-    parent->children.insert(parent->children.begin(), child);
-    w->backing.reset();
-  } else {
-    w->style = (w->style & ~WS_CHILD) | WS_POPUP;
-    w->parent = nullptr;
-    ZuGlobal().topLevels.insert(ZuGlobal().topLevels.begin(), child);
-    ZuSyncBacking(*w);
-  }
-  if (w->Visible()) ZuInvalidate(*w, nullptr, true, 1);
-  return previous ? previous : GetDesktopWindow();
-}
-
 HWND GetWindow(HWND hwnd, UINT relation) {
   ZuWindow* w = ZuGet(hwnd);
   if (w == nullptr) return nullptr;
@@ -130,14 +106,6 @@ HWND GetAncestor(HWND hwnd, UINT flags) {
     }
     default: return nullptr;
   }
-}
-
-HWND GetTopWindow(HWND hwnd) {
-  if (hwnd == nullptr) {
-    const auto& tops = ZuGlobal().topLevels;
-    return tops.empty() ? nullptr : tops.front();
-  }
-  return GetWindow(hwnd, GW_CHILD);
 }
 
 // The desktop is not a window of this layer: its handle is null, and calls

@@ -9,6 +9,8 @@
 LRESULT ZuEditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT ZuComboBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT ZuListBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT ZuStaticProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT ZuButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
 namespace {
 
@@ -24,8 +26,8 @@ const BuiltinClass kBuiltinClasses[] = {
     {"ComboBox", &ZuComboBoxProc, CS_DBLCLKS | CS_PARENTDC | CS_VREDRAW | CS_HREDRAW, COLOR_WINDOW},
     {"ListBox", &ZuListBoxProc, CS_DBLCLKS | CS_PARENTDC, COLOR_WINDOW},
     {"MDICLIENT", &DefWindowProcA, 0, COLOR_APPWORKSPACE},
-    {"STATIC", &DefWindowProcA, CS_DBLCLKS | CS_PARENTDC, COLOR_BTNFACE},
-    {"BUTTON", &DefWindowProcA, CS_DBLCLKS | CS_PARENTDC | CS_VREDRAW | CS_HREDRAW, COLOR_BTNFACE},
+    {"STATIC", &ZuStaticProc, CS_DBLCLKS | CS_PARENTDC, COLOR_BTNFACE},
+    {"BUTTON", &ZuButtonProc, CS_DBLCLKS | CS_PARENTDC | CS_VREDRAW | CS_HREDRAW, COLOR_BTNFACE},
 };
 
 bool Registered() {

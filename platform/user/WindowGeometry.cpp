@@ -108,13 +108,6 @@ int GetSystemMetrics(int index) {
 DWORD GetSysColor(int index) { return ZgSysColor(index); }
 HBRUSH GetSysColorBrush(int index) { return ZgSysColorBrush(index); }
 
-BOOL SystemParametersInfoA(UINT action, UINT, LPVOID value, UINT) {
-  if (action != SPI_GETWORKAREA || value == nullptr) return FALSE;
-  const SIZE screen = ZbCurrent().ScreenSize();
-  *static_cast<RECT*>(value) = RECT{0, 0, screen.cx, screen.cy};
-  return TRUE;
-}
-
 BOOL SetWindowPos(HWND hwnd, HWND after, int x, int y, int cx, int cy, UINT flags) {
   const std::shared_ptr<ZuWindow> w = ZuHold(hwnd);
   if (!w || w->destroyed) {
@@ -180,8 +173,6 @@ BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint) {
   return SetWindowPos(hwnd, nullptr, x, y, width, height,
                       SWP_NOZORDER | SWP_NOACTIVATE | (repaint ? 0 : SWP_NOREDRAW));
 }
-
-BOOL BringWindowToTop(HWND hwnd) { return SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE); }
 
 BOOL ShowWindow(HWND hwnd, int command) {
   const std::shared_ptr<ZuWindow> w = ZuHold(hwnd);
@@ -355,10 +346,3 @@ HWND WindowFromPoint(POINT point) {
   return nullptr;
 }
 
-HWND ChildWindowFromPoint(HWND parent, POINT point) {
-  ZuWindow* w = ZuGet(parent);
-  if (w == nullptr) return nullptr;
-  if (!ZgContains(RECT{0, 0, w->ClientWidth(), w->ClientHeight()}, point.x, point.y)) return nullptr;
-  const HWND child = ChildAt(*w, point, false);
-  return child ? child : parent;
-}

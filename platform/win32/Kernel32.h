@@ -71,6 +71,4 @@ DWORD GetVersion();
 // Byte-string helpers.
 LPSTR lstrcpyA(LPSTR dest, LPCSTR source);
 LPSTR lstrcpynA(LPSTR dest, LPCSTR source, int size);
-int lstrlenA(LPCSTR text);
-int lstrcmpA(LPCSTR a, LPCSTR b);
 int lstrcmpiA(LPCSTR a, LPCSTR b);

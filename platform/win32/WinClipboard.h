@@ -1,7 +1,7 @@
 #pragma once
 // The USER32 clipboard calls the framework uses. Implemented in
-// platform/kernel/Clipboard.cpp: the layer keeps the data itself, and a
-// display backend, when one is installed, is told what the clipboard holds.
+// platform/user/Clipboard.cpp: the layer keeps the data itself, and the
+// display in use is told what the clipboard holds.
 
 #include "platform/win32/WinTypes.h"
 
@@ -9,7 +9,7 @@ constexpr UINT CF_TEXT = 1;  // 8-bit text ending in NUL
 
 // Fails (FALSE) while the clipboard is already open.
 BOOL OpenClipboard(HWND owner);
-// Tells the display backend of any change made while the clipboard was open.
+// Tells the display of any change made while the clipboard was open.
 BOOL CloseClipboard();
 // Frees every block the clipboard holds; FALSE unless the clipboard is open.
 BOOL EmptyClipboard();

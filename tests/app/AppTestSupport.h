@@ -15,7 +15,7 @@
 #include "app/ZcNotices.h"
 #include "app/ZcProcessHandles.h"
 #include "app/ZcShellLinks.h"
-#include "app/ZcSystemUi.h"
+#include "app/testing/ZcSystemUiDouble.h"
 #include "foundation/ZcEventQue.h"
 #include "foundation/ZcStreamable.h"
 #include "foundation/ZcTextEventData.h"

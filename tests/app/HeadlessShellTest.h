@@ -9,7 +9,7 @@
 #include <functional>
 #include <vector>
 
-#include "platform/backend/headless/HeadlessDriver.h"
+#include "platform/testing/HeadlessDriver.h"
 #include "tests/app/AppTestSupport.h"
 
 class HeadlessShellTest : public ShellTest {

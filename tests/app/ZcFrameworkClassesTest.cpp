@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/backend/headless/HeadlessDriver.h"
-#include "tests/app/AppTestSupport.h"
+#include "platform/testing/HeadlessDriver.h"
 #include "platform/win32/Gdi32.h"
 #include "platform/win32/User32.h"
+#include "tests/app/AppTestSupport.h"
 
 namespace {
 

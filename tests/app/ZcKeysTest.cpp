@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/backend/headless/HeadlessDriver.h"
+#include "platform/testing/HeadlessDriver.h"
 #include "platform/win32/User32.h"
 #include "tests/app/KeyTestSupport.h"
 #include "tests/support/TestSupport.h"

@@ -14,7 +14,7 @@
 #include "app/ZcProgress.h"
 #include "app/ZcProgressMgr.h"
 #include "app/ZcQuitSequence.h"
-#include "platform/user/UserInput.h"
+#include "platform/backend/DisplayInput.h"
 #include "tests/app/HeadlessShellTest.h"
 
 namespace {

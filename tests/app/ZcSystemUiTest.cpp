@@ -3,6 +3,7 @@
 // (headless) frame window destroyed by the quit sequence.
 
 #include "app/ZcSystemUi.h"
+#include "app/testing/ZcSystemUiDouble.h"
 
 #include <gtest/gtest.h>
 

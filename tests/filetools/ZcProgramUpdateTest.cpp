@@ -29,6 +29,7 @@
 #include "app/ZcPrefAccess.h"
 #include "app/ZcShellLinks.h"
 #include "app/ZcSystemUi.h"
+#include "app/testing/ZcSystemUiDouble.h"
 #include "filetools/ZcUpdateRun.h"
 #include "foundation/ZcStreamable.h"
 #include "foundation/ZcValueEventData.h"

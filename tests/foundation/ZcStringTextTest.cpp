@@ -10,7 +10,8 @@
 #include "foundation/ZcString.h"
 #include "foundation/ZcStringPairList.h"
 #include "foundation/ZcTextConstants.h"
-#include "platform/kernel/Clipboard.h"
+#include "platform/backend/headless/HeadlessBackend.h"
+#include "platform/user/Clipboard.h"
 #include "platform/win32/WinClipboard.h"
 
 namespace {
@@ -236,40 +237,33 @@ TEST(ZcStringPairList, CaseSensitiveOrderPutsCapitalsFirst) {
   EXPECT_EQ(order, (Lines{"B", "_", "a", "b"}));
 }
 
-class RecordingBackend : public ZkClipboardBackend {
- public:
-  void ClipboardChanged(const std::string* text) override { seen.push_back(text ? *text : "<none>"); }
-  Lines seen;
-};
-
 TEST(ZcStringClipboard, CopiesPlainText) {
-  ZkResetClipboard();
-  RecordingBackend backend;
-  ZkInstallClipboardBackend(&backend);
+  ZuResetClipboard();
+  ZhHeadlessBackend& display = ZhHeadlessBackend::Instance();  // records what the display is told
+  display.Reset();
 
   EXPECT_TRUE(ZcString("salt text").CopyToClipboard());
   std::string text;
-  ASSERT_TRUE(ZkClipboardText(text));
+  ASSERT_TRUE(ZuClipboardText(text));
   EXPECT_EQ(text, "salt text");
   EXPECT_FALSE(ZcString().CopyToClipboard());  // an empty text leaves the clipboard as it was
-  ASSERT_TRUE(ZkClipboardText(text));
+  ASSERT_TRUE(ZuClipboardText(text));
   EXPECT_EQ(text, "salt text");
 
   EXPECT_TRUE(ZcString("second").CopyToClipboard());  // the first block is freed, not leaked
-  ASSERT_TRUE(ZkClipboardText(text));
+  ASSERT_TRUE(ZuClipboardText(text));
   EXPECT_EQ(text, "second");
-  EXPECT_EQ(backend.seen, (Lines{"salt text", "second"}));
+  EXPECT_EQ(display.ClipboardChanges(), (Lines{"salt text", "second"}));
 
   // While another user holds the clipboard open, nothing is copied.
   ASSERT_TRUE(OpenClipboard(nullptr));
   EXPECT_FALSE(ZcString("third").CopyToClipboard());
   CloseClipboard();
-  ASSERT_TRUE(ZkClipboardText(text));
+  ASSERT_TRUE(ZuClipboardText(text));
   EXPECT_EQ(text, "second");
 
-  ZkInstallClipboardBackend(nullptr);
-  ZkResetClipboard();
-  EXPECT_FALSE(ZkClipboardText(text));
+  ZuResetClipboard();
+  EXPECT_FALSE(ZuClipboardText(text));
 }
 
 TEST(ZcTextConstants, Values) {

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <string>
 
-#include "platform/kernel/Clipboard.h"
 #include "platform/kernel/GlobalMemory.h"
+#include "platform/user/Clipboard.h"
 #include "platform/win32/Kernel32.h"
 #include "platform/win32/WinClipboard.h"
 
@@ -18,7 +18,7 @@ HGLOBAL TextBlock(const char* text) {
 }
 
 TEST(KernelClipboard, ChangesOnlyWhileOpen) {
-  ZkResetClipboard();
+  ZuResetClipboard();
   const size_t live = ZkLiveGlobalBlocks();
   HGLOBAL block = TextBlock("abc");
   EXPECT_EQ(EmptyClipboard(), FALSE);
@@ -33,7 +33,7 @@ TEST(KernelClipboard, ChangesOnlyWhileOpen) {
   EXPECT_EQ(IsClipboardFormatAvailable(CF_TEXT), TRUE);
   EXPECT_EQ(GetClipboardData(CF_TEXT), block);
   std::string text;
-  EXPECT_TRUE(ZkClipboardText(text));
+  EXPECT_TRUE(ZuClipboardText(text));
   EXPECT_EQ(text, "abc");
 
   // Emptying frees what the clipboard owned.
@@ -45,7 +45,7 @@ TEST(KernelClipboard, ChangesOnlyWhileOpen) {
 }
 
 TEST(KernelClipboard, TextWithoutNulIsReadWithinItsBlock) {
-  ZkResetClipboard();
+  ZuResetClipboard();
   HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, 3);
   std::memcpy(GlobalLock(block), "xyz", 3);
   GlobalUnlock(block);
@@ -53,9 +53,9 @@ TEST(KernelClipboard, TextWithoutNulIsReadWithinItsBlock) {
   SetClipboardData(CF_TEXT, block);
   CloseClipboard();
   std::string text;
-  EXPECT_TRUE(ZkClipboardText(text));
+  EXPECT_TRUE(ZuClipboardText(text));
   EXPECT_EQ(text, "xyz");
-  ZkResetClipboard();
+  ZuResetClipboard();
 }
 
 }  // namespace

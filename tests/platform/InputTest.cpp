@@ -1,8 +1,8 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/backend/DisplayInput.h"
 #include "platform/user/KeyTables.h"
-#include "platform/user/UserInput.h"
 #include "tests/platform/WindowTestSupport.h"
 
 namespace {
@@ -270,6 +270,17 @@ TEST_F(InputTest, MenuCommandsAndCloseRequests) {
   char text[32];
   GetMenuStringA(bar, 32116, text, sizeof text, MF_BYCOMMAND);
   EXPECT_STREQ(text, "Set original file...");
+  // Inserting before a command finds it in its pop-up; removing takes it out.
+  EXPECT_TRUE(InsertMenuA(bar, 32116, MF_BYCOMMAND | MF_STRING, 32118, "Inserted"));
+  EXPECT_EQ(GetMenuItemID(file, 0), 32118u);
+  EXPECT_FALSE(InsertMenuA(bar, 4242, MF_BYCOMMAND | MF_STRING, 32119, "Nowhere"));
+  EXPECT_TRUE(RemoveMenu(bar, 32118, MF_BYCOMMAND));
+  EXPECT_EQ(GetMenuItemCount(file), 3);
+  EXPECT_FALSE(RemoveMenu(bar, 32118, MF_BYCOMMAND));
+  const HMENU loose = CreatePopupMenu();
+  EXPECT_TRUE(DestroyMenu(loose));
+  EXPECT_FALSE(IsMenu(loose));
+  EXPECT_FALSE(DestroyMenu(loose));
 
   driver->RunUntilIdle();
   Recorded().clear();

@@ -2,7 +2,7 @@
 #include <string>
 #include <thread>
 
-#include "platform/user/UserInput.h"
+#include "platform/backend/DisplayInput.h"
 #include "tests/platform/WindowTestSupport.h"
 
 namespace {

@@ -2,13 +2,15 @@
 // class name, the application's run, the frame's default close, menus and
 // dialogs from descriptor tables, the status bar's layout, command routing.
 
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "platform/backend/DisplayInput.h"
 #include "platform/mfc/AfxWin.h"
-#include "platform/user/UserInput.h"
 #include "platform/win32/Kernel32.h"
 #include "tests/platform/WindowTestSupport.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
@@ -347,7 +349,7 @@ class QuestionDialog : public CDialog {
   }
 };
 
-TEST_F(MfcTest, ModalDialogsComeFromDescriptorsAndEndThroughTheirButtons) {
+TEST_F(MfcTest, ModalDialogsAreWindowsOfTheirOwnerBuiltFromDescriptors) {
   TestFrame* frame = new TestFrame;
   ASSERT_TRUE(frame->Create(nullptr, "Glimmet"));
   TestApp app;
@@ -356,36 +358,130 @@ TEST_F(MfcTest, ModalDialogsComeFromDescriptorsAndEndThroughTheirButtons) {
   driver->RunUntilIdle();
 
   CDialog about(100);
-  EXPECT_EQ(about.DoModal(), IDOK);  // the default button
-  ASSERT_EQ(driver->Backend().Dialogs().size(), 1u);
-  const ZhDialogRecord& shown = driver->Backend().Dialogs()[0];
+  driver->AnswerNextDialog(IDOK);
+  EXPECT_EQ(about.DoModal(), IDOK);
+  ASSERT_EQ(driver->DialogsSeen().size(), 1u);
+  const ZhDialogSeen& shown = driver->DialogsSeen()[0];
   EXPECT_EQ(shown.owner, frame->m_hWnd);  // the main window owns a dialog without a parent
-  EXPECT_EQ(shown.dialog.caption, "About PellorySafe");
-  EXPECT_EQ(shown.dialog.rect.right, 114 + 280);
-  ASSERT_EQ(shown.dialog.items.size(), 4u);
-  EXPECT_EQ(shown.dialog.items[0].kind, ZbDialogItem::Kind::Icon);
-  EXPECT_EQ(shown.dialog.items[0].icon, MAKEINTRESOURCEA(128));
-  EXPECT_EQ(shown.dialog.items[1].align, ZbDialogItem::Align::Centre);
-  EXPECT_EQ(shown.dialog.items[2].kind, ZbDialogItem::Kind::Rule);
-  EXPECT_TRUE(shown.dialog.items[3].isDefault);
-  EXPECT_EQ(driver->Backend().OpenDialogCount(), 0u);
+  EXPECT_EQ(shown.caption, "About PellorySafe");
+  EXPECT_EQ(shown.texts, (std::vector<std::string>{"", "Pellory Safe", "", "OK"}));
+  EXPECT_EQ(about.m_hWnd, nullptr);  // gone with its loop
+  EXPECT_EQ(ZuTopLevelWindows(), std::vector<HWND>{frame->m_hWnd});
   EXPECT_TRUE(IsWindowEnabled(frame->m_hWnd));  // given back after the dialog
+  EXPECT_EQ(GetActiveWindow(), frame->m_hWnd);
 
+  CDialog unknown(999);
+  EXPECT_EQ(unknown.DoModal(), -1);
+  EXPECT_EQ(ZuTopLevelWindows().size(), 1u);
+  frame->DestroyWindow();
+}
+
+// A dialog whose controls the test reads while it is open.
+class InspectedDialog : public CDialog {
+ public:
+  using CDialog::CDialog;
+  std::function<void(HWND)> onOpen;
+
+ protected:
+  BOOL OnInitDialog() override {
+    if (onOpen) onOpen(m_hWnd);
+    return CDialog::OnInitDialog();
+  }
+};
+
+TEST_F(MfcTest, ADialogIsPlacedInDialogUnitsAndDrawsItsControls) {
+  InspectedDialog about(100);
+  HWND dialog = nullptr;
+  about.onOpen = [&](HWND hwnd) { dialog = hwnd; };
+  static std::function<void()> whenPainted;
+  bool checked = false;
+  whenPainted = [&] {
+    checked = true;
+    RECT client{};
+    GetClientRect(dialog, &client);
+    EXPECT_EQ(client.right, 420);  // 280 x 105 units of the 8-point font: 6 x 13 pixels per 4 x 8
+    EXPECT_EQ(client.bottom, 171);
+    const HWND ok = GetDlgItem(dialog, IDOK);
+    RECT button{};
+    GetWindowRect(ok, &button);
+    MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&button), 2);
+    EXPECT_EQ(button.left, 173);  // (115, 86) units, 45 x 14
+    EXPECT_EQ(button.top, 140);
+    EXPECT_EQ(button.right - button.left, 68);
+    EXPECT_EQ(button.bottom - button.top, 23);
+    EXPECT_EQ(driver->PixelAt(dialog, 2, 2), GetSysColor(COLOR_BTNFACE));
+    EXPECT_EQ(driver->PixelAt(ok, 0, 0), GetSysColor(COLOR_3DDKSHADOW));  // the default button's frame
+    EXPECT_EQ(driver->PixelAt(GetDlgItem(dialog, 605), 5, 0), GetSysColor(COLOR_BTNSHADOW));  // the rule
+    int inked = 0;  // the centred title's letters
+    const HWND title = GetDlgItem(dialog, 32091);
+    for (int x = 0; x < 300; ++x)
+      for (int y = 0; y < 13; ++y) inked += driver->PixelAt(title, x, y) != GetSysColor(COLOR_BTNFACE);
+    EXPECT_GT(inked, 20);
+    EXPECT_EQ(driver->PixelAt(title, 2, 6), GetSysColor(COLOR_BTNFACE));  // centred: the left end is empty
+    driver->SaveSurface(dialog, ZcTestOutputPath("about-dialog.png"));
+    driver->Click(ok, 10, 10);
+  };
+  SetTimer(nullptr, 0, 50, [](HWND, UINT, UINT_PTR id, DWORD) {
+    KillTimer(nullptr, id);
+    whenPainted();
+  });
+  EXPECT_EQ(about.DoModal(), IDOK);
+  EXPECT_TRUE(checked);
+  whenPainted = nullptr;
+}
+
+TEST_F(MfcTest, ADialogEndsThroughItsButtonsTheKeysAndItsCloseBox) {
+  auto keyPress = [](UINT vk) {
+    return [vk](ZhDriver& d) {
+      d.Backend().Post([vk] {
+        ZuInputKey(vk, true);
+        ZuInputKey(vk, false);
+      });
+    };
+  };
   struct Case {
-    int pressed;
+    const char* name;
+    std::function<void(ZhDriver&)> act;
     INT_PTR result;
   };
-  for (const Case c : {Case{IDCANCEL, IDCANCEL}, Case{42, 42}, Case{IDOK, IDOK}}) {
-    SCOPED_TRACE(c.pressed);
+  const Case cases[] = {
+      {"OK", [](ZhDriver& d) { d.AnswerNextDialog(IDOK); }, IDOK},
+      {"Cancel", [](ZhDriver& d) { d.AnswerNextDialog(IDCANCEL); }, IDCANCEL},
+      {"a button of its own", [](ZhDriver& d) { d.AnswerNextDialog(42); }, 42},
+      {"Enter presses the default button", keyPress(VK_RETURN), IDOK},
+      {"Escape", keyPress(VK_ESCAPE), IDCANCEL},
+      {"the close box", [](ZhDriver& d) { d.Backend().Post([] { ZuInputCloseRequest(GetActiveWindow()); }); },
+       IDCANCEL},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     QuestionDialog question;
-    driver->Backend().QueueDialogCommand(c.pressed);
+    c.act(*driver);
     EXPECT_EQ(question.DoModal(), c.result);
     EXPECT_FALSE(driver->QuitPending());
     EXPECT_EQ(question.initialised, 1);
+    EXPECT_TRUE(ZuTopLevelWindows().empty());
   }
-  CDialog unknown(999);
-  EXPECT_EQ(unknown.DoModal(), -1);
-  frame->DestroyWindow();
+}
+
+TEST_F(MfcTest, AButtonReleasedAwayFromItDoesNotClick) {
+  QuestionDialog question;
+  static ZhDriver* d = nullptr;
+  d = driver;
+  SetTimer(nullptr, 0, 50, [](HWND, UINT, UINT_PTR id, DWORD) {
+    KillTimer(nullptr, id);
+    const HWND later = GetDlgItem(GetActiveWindow(), 42);
+    d->MouseDown(later, 5, 5);
+    d->RunUntilIdle();
+    EXPECT_EQ(SendMessageA(later, BM_GETSTATE, 0, 0), BST_PUSHED);
+    d->MouseMove(later, 5, 60);  // dragged off: drawn raised again
+    d->RunUntilIdle();
+    EXPECT_EQ(SendMessageA(later, BM_GETSTATE, 0, 0), 0);
+    d->MouseUp(later, 5, 60);
+    d->RunUntilIdle();
+    d->Click(GetDlgItem(GetActiveWindow(), IDCANCEL), 5, 5);
+  });
+  EXPECT_EQ(question.DoModal(), IDCANCEL);  // not 42
 }
 
 TEST_F(MfcTest, ADialogKeepsTimersRunningAndEndsOnQuit) {

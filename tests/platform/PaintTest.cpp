@@ -1,7 +1,7 @@
 #include <cstdio>
 #include <fstream>
 
-#include "platform/user/UserInput.h"
+#include "platform/backend/DisplayInput.h"
 #include "tests/platform/WindowTestSupport.h"
 #include "tests/support/TestSupport.h"
 
@@ -202,6 +202,17 @@ TEST_F(PaintTest, FramedChildrenDrawTheirFrameAndScrollBars) {
   GetScrollInfo(framed, SB_VERT, &info);
   EXPECT_EQ(info.nPage, 250u);
   EXPECT_EQ(info.nMax, 700);
+  EXPECT_EQ(SetScrollPos(framed, SB_VERT, -5, FALSE), 700 - 249);  // the previous position
+  GetScrollInfo(framed, SB_VERT, &info);
+  EXPECT_EQ(info.nPos, 0);
+
+  // Hiding the bar gives its width back to the client area.
+  EXPECT_TRUE(ShowScrollBar(framed, SB_VERT, FALSE));
+  GetClientRect(framed, &client);
+  EXPECT_EQ(client.right, 150 - 2 * border);
+  EXPECT_TRUE(ShowScrollBar(framed, SB_VERT, TRUE));
+  GetClientRect(framed, &client);
+  EXPECT_EQ(client.right, 150 - 2 * border - GetSystemMetrics(SM_CXVSCROLL));
 }
 
 TEST_F(PaintTest, ASurfaceSavesAsAPngFile) {

@@ -1,6 +1,6 @@
 #include <cstring>
 
-#include "platform/user/UserInput.h"
+#include "platform/backend/DisplayInput.h"
 #include "platform/win32/Kernel32.h"
 #include "tests/platform/WindowTestSupport.h"
 
@@ -183,6 +183,16 @@ TEST_F(CreationTest, MovingSendsPositionMessagesAndMaximisingFillsTheScreen) {
   GetWindowRect(hwnd, &window);
   EXPECT_EQ(window.left, 40);
   EXPECT_EQ(window.bottom, 430);
+
+  // A placement given back: maximised, returning to its own normal place.
+  placement.rcNormalPosition = RECT{100, 50, 900, 650};
+  placement.showCmd = SW_SHOWMAXIMIZED;
+  EXPECT_TRUE(SetWindowPlacement(hwnd, &placement));
+  EXPECT_TRUE(IsZoomed(hwnd));
+  ShowWindow(hwnd, SW_RESTORE);
+  GetWindowRect(hwnd, &window);
+  EXPECT_EQ(window.left, 100);
+  EXPECT_EQ(window.bottom, 650);
 }
 
 TEST_F(CreationTest, ExtremePositionsAndSizesNeitherOverflowNorTurnTheWindowInsideOut) {

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/backend/headless/HeadlessDriver.h"
+#include "platform/testing/HeadlessDriver.h"
 #include "platform/win32/Gdi32.h"
 #include "platform/win32/User32.h"
 

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <string>
 
-#include "platform/user/UserInput.h"
+#include "platform/backend/DisplayInput.h"
 #include "tests/program/HostTestSupport.h"
 
 namespace {

@@ -161,7 +161,7 @@ TEST_F(HostTest, TheFirstTwoSizesAreForcedAndTheFrameKeepsItsMinimum) {
   CMainApp app(hooks);
   ASSERT_TRUE(app.InitInstance());
   driver.RunUntilIdle();
-  EXPECT_EQ(FrameSizesAdjusted(), 2);
+  EXPECT_EQ(FrameMessageState().sizesAdjusted, 2);
   ZcMainWindowClient* main = app.App().MainWindow();
   ASSERT_NE(main, nullptr);
   EXPECT_EQ(main->GetSize().x, 800);
@@ -205,10 +205,11 @@ TEST_F(HostTest, MenuCommandsOfBothRangesReachTheMainWindowAndAboutOpensTheBox) 
   EXPECT_EQ(GetMenuState(GetMenu(frame), 32042, MF_BYCOMMAND) & MF_CHECKED, MF_CHECKED);
 
   // About (0xE140): no menu item carries it; the frame opens the box.
+  driver.AnswerNextDialog(IDOK);
   driver.MenuCommand(frame, 0xE140);
   driver.RunUntilIdle();
-  ASSERT_EQ(driver.Backend().Dialogs().size(), 1u);
-  EXPECT_EQ(driver.Backend().Dialogs()[0].dialog.caption, "About PellorySafe");
+  ASSERT_EQ(driver.DialogsSeen().size(), 1u);
+  EXPECT_EQ(driver.DialogsSeen()[0].caption, "About PellorySafe");
 
   // Exit (0xE141): the layout's item sends 'PGcl', which ends the run through
   // the quit sequence; the library's own exit handler never runs.
@@ -234,7 +235,7 @@ TEST_F(HostTest, WithoutItsLayoutTheFrameAlertsAndStillOpensTheAboutBox) {
   // Late hooks still run; the frame keeps its start-up text on black.
   EXPECT_EQ(HostTrace().back(), "run 4 (frame)");
   driver.RunUntilIdle();
-  EXPECT_TRUE(FrameErasedOnce());
+  EXPECT_TRUE(FrameMessageState().erasedOnce);
   EXPECT_EQ(driver.PixelAt(frame, 10, 10), RGB(0, 0, 0));
   bool textSeen = false;
   for (int x = 200; x < 280 && !textSeen; ++x) {
@@ -242,10 +243,11 @@ TEST_F(HostTest, WithoutItsLayoutTheFrameAlertsAndStillOpensTheAboutBox) {
   }
   EXPECT_TRUE(textSeen);
 
+  driver.AnswerNextDialog(IDOK);
   driver.MenuCommand(frame, 0xE140);
   driver.RunUntilIdle();
-  ASSERT_EQ(driver.Backend().Dialogs().size(), 1u);
-  EXPECT_EQ(driver.Backend().Dialogs()[0].dialog.caption, "About PellorySafe");
+  ASSERT_EQ(driver.DialogsSeen().size(), 1u);
+  EXPECT_EQ(driver.DialogsSeen()[0].caption, "About PellorySafe");
   driver.RequestClose(frame);
   EXPECT_EQ(Finish(app), 0);
 }

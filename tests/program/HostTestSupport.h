@@ -14,9 +14,9 @@
 #include "app/CMainApp.h"
 #include "app/CMainAppResources.h"
 #include "app/CMyFrame.h"
-#include "app/ZcFrameClients.h"
 #include "app/ZcAppShellServices.h"
 #include "app/ZcDefaultPrefs.h"
+#include "app/ZcFrameClients.h"
 #include "app/ZcNotices.h"
 #include "app/ZcPrefsFile.h"
 #include "app/ZcProcessHandles.h"
@@ -27,8 +27,8 @@
 #include "foundation/ZcEventQue.h"
 #include "foundation/ZcTextEventData.h"
 #include "foundation/ZcValueEventData.h"
-#include "platform/backend/headless/HeadlessDriver.h"
 #include "platform/kernel/Resources.h"
+#include "platform/testing/HeadlessDriver.h"
 #include "resources/EmbeddedResources.h"
 #include "tests/program/ProgramTestSupport.h"
 #include "tests/support/TestSupport.h"
@@ -88,7 +88,7 @@ class HostTest : public testing::Test {
     ForgetPrefsFolder();
     PrefStoreSlot().Reset();
     HostTrace().clear();
-    ResetFrameMessageState();
+    FrameMessageState() = ZcFrameMessageState{};
     ForgetResourceImages();
     m_Resources = ZkInstallResourceTable(&ZcEmbeddedResources());
     m_AfxTables = AfxInstallResourceTables(&HostResourceTables());

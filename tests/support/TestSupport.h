@@ -70,6 +70,20 @@ std::string ZcTestSourceDir();
 // (ZC_TEST_OUTPUT_DIR, else the current folder).
 std::string ZcTestOutputPath(const char* name);
 
+// Whether the display tests must get their X server: true when CI is set (as
+// CI runs), so that CI cannot pass without testing the display.
+bool ZcDisplayRequired();
+
+// For the display tests' set-up: where `available` is false, a failure when
+// the display is required, else a skip with the reason.
+#define ZC_SKIP_OR_FAIL_WITHOUT_DISPLAY(available, what)                                     \
+  do {                                                                                      \
+    if (!(available)) {                                                                     \
+      if (ZcDisplayRequired()) FAIL() << "no X server could be started (CI is set): " what; \
+      GTEST_SKIP() << "no X server could be started: " what;                                \
+    }                                                                                       \
+  } while (0)
+
 // Ends the process with exit code 3 when it lives longer than `seconds`, so
 // a test that hangs (on a display, say) never waits for CI's time-out.
 class ZcTestWatchdog {

@@ -1,8 +1,6 @@
 #include "platform/backend/gtk/GtkBackend.h"
 
 #include <csignal>
-#include <cstdlib>
-#include <cstring>
 
 #include "platform/backend/gtk/GtkInternal.h"
 
@@ -99,7 +97,6 @@ bool ZxGtkBackend::Started() const { return m_State->started; }
 
 void ZxGtkBackend::Install() {
   ZbInstall(this);
-  ZkInstallClipboardBackend(this);
   ZkSetTickSource(nullptr);  // real time, as the timers follow
 }
 
@@ -209,29 +206,3 @@ extern "C" const char* __lsan_default_suppressions() {
          "leak:libharfbuzz.so\n";
 }
 #endif
-
-const char* ZxSelectBackend(int& argc, char** argv) {
-  bool headless = false;
-  int kept = 1;
-  for (int i = 1; i < argc; ++i) {
-    if (argv[i] && std::strcmp(argv[i], "--headless") == 0) {
-      headless = true;
-      continue;
-    }
-    argv[kept++] = argv[i];
-  }
-  if (argc > 0) {
-    argc = kept;
-    argv[argc] = nullptr;
-  }
-  const char* display = std::getenv("DISPLAY");
-  const char* wayland = std::getenv("WAYLAND_DISPLAY");
-  const bool hasDisplay = (display && *display) || (wayland && *wayland);
-  ZxGtkBackend& gtk = ZxGtkBackend::Instance();
-  if (headless || !hasDisplay || !gtk.Start(argc, argv)) {
-    ZbInstall(nullptr);
-    return "headless";
-  }
-  gtk.Install();
-  return "gtk";
-}

@@ -2,9 +2,8 @@
 // The GTK 3 display: each top-level window of the layer becomes a GTK window
 // showing its backing store, with the window's menu bar built from the
 // layer's menu model; the user's input on it reaches the layer as window
-// messages; message boxes, descriptor dialogs and file choosers are GTK
-// dialogs run from the layer's modal loop; the clipboard's text goes to the
-// desktop's clipboard.
+// messages; message boxes and file choosers are GTK dialogs run from the
+// layer's modal loop; the clipboard's text goes to the desktop's clipboard.
 //
 // GTK's callbacks only record what happened; the layer hears of it when it
 // next looks for messages (PumpEvents), never from inside a GTK signal. Layer
@@ -18,11 +17,10 @@
 #include <string>
 
 #include "platform/backend/Backend.h"
-#include "platform/kernel/Clipboard.h"
 
 struct ZxGtkState;
 
-class ZxGtkBackend : public ZbBackend, public ZkClipboardBackend {
+class ZxGtkBackend : public ZbBackend {
  public:
   static ZxGtkBackend& Instance();
 
@@ -32,13 +30,12 @@ class ZxGtkBackend : public ZbBackend, public ZkClipboardBackend {
   // opened; the headless display then stays in use.
   bool Start(int& argc, char** argv);
   bool Started() const;
-  // Makes this the display of the window layer and of the clipboard.
+  // Makes this the display of the window layer, with real time as the
+  // clock of its timers.
   void Install();
-  // From now on SIGINT and SIGTERM (Ctrl+C, a desktop logout) ask the active
-  // window to close, as its close box would, instead of ending the process.
   // A signal that comes while there is no window (a start-up alert is open)
   // waits for the first one.
-  void CloseOnTerminationSignals();
+  void CloseOnTerminationSignals() override;
 
   const char* Name() const override { return "gtk"; }
   uint64_t NowMs() override;
@@ -54,8 +51,7 @@ class ZxGtkBackend : public ZbBackend, public ZkClipboardBackend {
   void CursorChanged(HCURSOR cursor) override;
 
   int ShowMessageBox(HWND owner, const char* text, const char* caption, UINT style) override;
-  uintptr_t OpenDialog(HWND owner, const ZbDialog& dialog, ZbDialogSink* sink) override;
-  void CloseDialog(uintptr_t token) override;
+  std::shared_ptr<ZgPixelBuffer> IconImage(HICON icon, SIZE size, COLORREF background) override;
   bool ChooseFile(HWND owner, const ZbFileChooser& request, std::string& chosen) override;
   bool ChooseFolder(HWND owner, const std::string& title, const std::string& folder, std::string& chosen) override;
   // Starts {"xdg-open", path} detached.
@@ -70,9 +66,3 @@ class ZxGtkBackend : public ZbBackend, public ZkClipboardBackend {
   ZxGtkBackend();
   std::unique_ptr<ZxGtkState> m_State;
 };
-
-// Chooses the display: GTK when a display is available, the headless one
-// with the option "--headless" or when there is none. Removes "--headless"
-// (and GTK's own options, when GTK starts) from the arguments. Returns the
-// name of the display in use ("gtk" or "headless").
-const char* ZxSelectBackend(int& argc, char** argv);

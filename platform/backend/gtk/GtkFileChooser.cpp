@@ -48,7 +48,7 @@ bool RunChooser(GtkWidget* dialog, std::string& chosen) {
   ChooserAnswer answer;
   g_signal_connect(dialog, "response", G_CALLBACK(OnChooserResponse), &answer);
   const uintptr_t token = state.nextToken++;
-  state.dialogs.push_back(ZxOpenDialog{token, GTK_WIDGET(g_object_ref(dialog)), nullptr});
+  state.dialogs.push_back(ZxOpenDialog{token, GTK_WIDGET(g_object_ref(dialog))});
   gtk_widget_show_all(dialog);
   const bool answered = ZuRunModalLoop([&answer] { return answer.response != kPending; });
   g_signal_handlers_disconnect_by_data(dialog, &answer);

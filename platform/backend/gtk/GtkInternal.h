@@ -4,8 +4,8 @@
 
 // The layer's headers come first: GLib defines TRUE and FALSE as macros only
 // where they are not defined yet, and the layer's are constants.
+#include "platform/backend/DisplayInput.h"
 #include "platform/backend/gtk/GtkBackend.h"
-#include "platform/user/UserInput.h"
 #include "platform/win32/User32.h"
 
 #include <gtk/gtk.h>
@@ -53,10 +53,10 @@ struct ZxSurface {
   int draws = 0;  // "draw" signals handled (tests wait for the first)
 };
 
+// An open message box or file chooser.
 struct ZxOpenDialog {
   uintptr_t token = 0;
   GtkWidget* dialog = nullptr;
-  ZbDialogSink* sink = nullptr;  // null for message boxes
 };
 
 struct ZxGtkState {
@@ -64,7 +64,7 @@ struct ZxGtkState {
   std::map<HWND, std::unique_ptr<ZxSurface>> surfaces;
   // What GTK's callbacks recorded, for the layer to hear at the next pump.
   std::vector<std::function<void()>> deferred;
-  std::vector<ZxOpenDialog> dialogs;  // innermost last
+  std::vector<ZxOpenDialog> dialogs;  // message boxes and choosers, innermost last
   uintptr_t nextToken = 1;
   bool syncing = false;  // GTK signals caused by our own changes are ignored
   bool signalsWatched = false;  // SIGINT and SIGTERM come as close requests

@@ -6,9 +6,9 @@
 
 #include <cctype>
 
+#include "platform/backend/DisplayInput.h"
 #include "platform/backend/gtk/GtkInternal.h"
 #include "platform/backend/gtk/GtkText.h"
-#include "platform/user/UserInput.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 
 #include <algorithm>
 
+#include "platform/backend/DisplayInput.h"
 #include "platform/backend/gtk/GtkInternal.h"
-#include "platform/user/UserInput.h"
 #include "platform/win32/Kernel32.h"
 
 namespace {
@@ -394,5 +394,33 @@ GdkPixbuf* ZxIconPixbuf(HICON icon) {
     g_object_unref(loader);
   }
   state.icons[key] = image;  // a missing icon is remembered too
+  return image;
+}
+
+std::shared_ptr<ZgPixelBuffer> ZxGtkBackend::IconImage(HICON icon, SIZE size, COLORREF background) {
+  GdkPixbuf* source = ZxIconPixbuf(icon);
+  auto image = source ? ZgPixelBuffer::Create(size.cx, size.cy, 32, true) : nullptr;
+  if (image == nullptr) return nullptr;
+  // Scaled and laid over the background in one step; then GDK's R, G, B, A
+  // bytes become the layer's B, G, R, X.
+  GdkPixbuf* scaled = gdk_pixbuf_composite_color_simple(
+      source, size.cx, size.cy, GDK_INTERP_BILINEAR, 255, 1,
+      (static_cast<guint32>(GetRValue(background)) << 16) | (GetGValue(background) << 8) | GetBValue(background),
+      (static_cast<guint32>(GetRValue(background)) << 16) | (GetGValue(background) << 8) | GetBValue(background));
+  if (scaled == nullptr) return nullptr;
+  const int channels = gdk_pixbuf_get_n_channels(scaled);
+  const int stride = gdk_pixbuf_get_rowstride(scaled);
+  const guchar* pixels = gdk_pixbuf_read_pixels(scaled);
+  for (int y = 0; y < size.cy; ++y) {
+    const guchar* from = pixels + static_cast<ptrdiff_t>(y) * stride;
+    uint8_t* to = image->Row(y);
+    for (int x = 0; x < size.cx; ++x, from += channels, to += 4) {
+      to[0] = from[2];
+      to[1] = from[1];
+      to[2] = from[0];
+      to[3] = 0;
+    }
+  }
+  g_object_unref(scaled);
   return image;
 }

@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "platform/backend/DisplayInput.h"
 #include "platform/kernel/Clock.h"
-#include "platform/user/UserInput.h"
 
 namespace {
 
@@ -48,9 +48,7 @@ void ZhHeadlessBackend::Reset() {
   m_Screen = SIZE{1920, 1080};
   m_Answers.clear();
   m_Boxes.clear();
-  m_DialogCommands.clear();
-  m_Dialogs.clear();
-  m_OpenDialogs.clear();
+  m_ClipboardChanges.clear();
   m_Choices.clear();
   m_Choosers.clear();
   m_Opened.clear();
@@ -82,38 +80,8 @@ int ZhHeadlessBackend::ShowMessageBox(HWND owner, const char* text, const char* 
   return record.answer;
 }
 
-uintptr_t ZhHeadlessBackend::OpenDialog(HWND owner, const ZbDialog& dialog, ZbDialogSink* sink) {
-  if (sink == nullptr) return 0;
-  ZhDialogRecord record;
-  record.owner = owner;
-  record.dialog = dialog;
-  record.pressed = IDCANCEL;
-  for (const ZbDialogItem& item : dialog.items)
-    if (item.kind == ZbDialogItem::Kind::Button && item.isDefault) record.pressed = item.id;
-  if (!m_DialogCommands.empty()) {
-    record.pressed = m_DialogCommands.front();
-    m_DialogCommands.erase(m_DialogCommands.begin());
-  }
-  m_Dialogs.push_back(record);
-  const uintptr_t token = m_NextDialog++;
-  m_OpenDialogs.emplace_back(token, sink);
-  const int pressed = record.pressed;
-  // The press comes from the loop the caller runs, as a user's would.
-  Post([this, token, pressed] {
-    ZbDialogSink* target = nullptr;
-    for (const auto& open : m_OpenDialogs)
-      if (open.first == token) target = open.second;
-    if (target) target->DialogCommand(pressed);  // may close the dialog
-  });
-  return token;
-}
-
-void ZhHeadlessBackend::CloseDialog(uintptr_t token) {
-  for (auto it = m_OpenDialogs.begin(); it != m_OpenDialogs.end(); ++it) {
-    if (it->first != token) continue;
-    m_OpenDialogs.erase(it);
-    return;
-  }
+void ZhHeadlessBackend::ClipboardChanged(const std::string* text) {
+  m_ClipboardChanges.push_back(text ? *text : std::string());
 }
 
 bool ZhHeadlessBackend::OpenWithDefaultProgram(const std::string& path) {
@@ -156,6 +124,7 @@ void OnTerminationSignal(int /*signal*/) { ZhHeadlessBackend::WakeFromSignal(); 
 
 }  // namespace
 
+// A request that arrives before any window exists waits for the first one.
 void ZhHeadlessBackend::CloseOnTerminationSignals() {
   struct sigaction action = {};
   action.sa_handler = &OnTerminationSignal;

@@ -14,7 +14,6 @@
 #include <mutex>
 #include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "platform/backend/Backend.h"
@@ -25,12 +24,6 @@ struct ZhMessageBoxRecord {
   std::string text;
   UINT style = 0;
   int answer = 0;
-};
-
-struct ZhDialogRecord {
-  HWND owner = nullptr;
-  ZbDialog dialog;
-  int pressed = 0;  // the button the script pressed
 };
 
 // One file or folder chooser as the code under test opened it, and how the
@@ -57,11 +50,9 @@ class ZhHeadlessBackend : public ZbBackend {
   void WaitForEvents(uint64_t deadline) override;
   SIZE ScreenSize() override { return m_Screen; }
   int ShowMessageBox(HWND owner, const char* text, const char* caption, UINT style) override;
-  // A dialog is answered at the next PumpEvents, inside the caller's modal
-  // loop: a queued button id, else its default button (as if Enter were
-  // pressed), else IDCANCEL.
-  uintptr_t OpenDialog(HWND owner, const ZbDialog& dialog, ZbDialogSink* sink) override;
-  void CloseDialog(uintptr_t token) override;
+  // Records the text (empty when the clipboard holds none).
+  void ClipboardChanged(const std::string* text) override;
+  void CloseOnTerminationSignals() override;
   // Choosers are answered from their own queue: the next queued path, else
   // a cancel. Each call is recorded.
   bool ChooseFile(HWND owner, const ZbFileChooser& request, std::string& chosen) override;
@@ -71,8 +62,8 @@ class ZhHeadlessBackend : public ZbBackend {
   bool OpenWithDefaultProgram(const std::string& path) override;
 
   // Back to the starting state: clock at 0, default screen, no answers
-  // queued, no boxes, choosers or opened documents recorded; the virtual
-  // clock becomes GetTickCount's source.
+  // queued, no boxes, choosers, opened documents or clipboard changes
+  // recorded; the virtual clock becomes GetTickCount's source.
   void Reset();
 
   void SetNow(uint64_t now) { m_Now = now; }
@@ -83,26 +74,19 @@ class ZhHeadlessBackend : public ZbBackend {
   void QueueAnswer(int answer) { m_Answers.push_back(answer); }
   const std::vector<ZhMessageBoxRecord>& Boxes() const { return m_Boxes; }
   void ClearBoxes() { m_Boxes.clear(); }
-  void QueueDialogCommand(int id) { m_DialogCommands.push_back(id); }
-  const std::vector<ZhDialogRecord>& Dialogs() const { return m_Dialogs; }
+  const std::vector<std::string>& ClipboardChanges() const { return m_ClipboardChanges; }
   // Answers for the next choosers, in order: a path, or a cancel.
   void QueueChoice(const std::string& path) { m_Choices.emplace_back(path); }
   void QueueChooserCancel() { m_Choices.emplace_back(std::nullopt); }
   const std::vector<ZhChooserRecord>& Choosers() const { return m_Choosers; }
   // The documents handed to OpenWithDefaultProgram, in order.
   const std::vector<std::string>& OpenedDocuments() const { return m_Opened; }
-  // Dialogs opened and not yet closed.
-  size_t OpenDialogCount() const { return m_OpenDialogs.size(); }
   // The button a box of this style answers with when nothing is queued.
   static int DefaultAnswer(UINT style);
 
   // Thread-safe: runs `task` on the UI thread at the next PumpEvents and wakes
   // a blocked wait.
   void Post(std::function<void()> task);
-  // From now on SIGINT and SIGTERM (Ctrl+C, a desktop logout) ask for the
-  // active window to be closed instead of ending the process. A request that
-  // arrives before any window exists waits for the first one.
-  static void CloseOnTerminationSignals();
   // Async-signal-safe: asks for the active window to be closed (as the
   // window manager's close button would) and wakes a blocked wait.
   static void WakeFromSignal();
@@ -115,10 +99,7 @@ class ZhHeadlessBackend : public ZbBackend {
   SIZE m_Screen{1920, 1080};
   std::vector<int> m_Answers;
   std::vector<ZhMessageBoxRecord> m_Boxes;
-  std::vector<int> m_DialogCommands;
-  std::vector<ZhDialogRecord> m_Dialogs;
-  std::vector<std::pair<uintptr_t, ZbDialogSink*>> m_OpenDialogs;
-  uintptr_t m_NextDialog = 1;
+  std::vector<std::string> m_ClipboardChanges;
   std::vector<std::optional<std::string>> m_Choices;
   std::vector<ZhChooserRecord> m_Choosers;
   std::vector<std::string> m_Opened;

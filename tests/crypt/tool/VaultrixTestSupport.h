@@ -15,6 +15,7 @@
 #include "app/ZcPrefsModule.h"
 #include "app/ZcShellLinks.h"
 #include "app/ZcSystemUi.h"
+#include "app/testing/ZcSystemUiDouble.h"
 #include "crypt/tool/ZcVaultrix.h"
 #include "crypt/tool/ZcVaultrixModule.h"
 #include "foundation/ZcEventQue.h"

@@ -22,8 +22,9 @@
 #include <thread>
 #include <vector>
 
+#include "platform/backend/DisplayInput.h"
 #include "platform/backend/gtk/GtkBackend.h"
-#include "platform/backend/gtk/GtkProbe.h"
+#include "platform/backend/gtk/testing/GtkProbe.h"
 #include "platform/kernel/Resources.h"
 #include "platform/mfc/AfxWin.h"
 #include "platform/win32/Kernel32.h"
@@ -149,11 +150,12 @@ class GtkDisplayTest : public testing::Test {
     static char program[] = "tests_platform_gtk";
     static char* argv[] = {program, nullptr};
     int argc = 1;
-    s_available = std::string(ZxSelectBackend(argc, argv)) == "gtk";
+    s_available = ZxGtkBackend::Instance().Start(argc, argv);
+    if (s_available) ZxGtkBackend::Instance().Install();
   }
 
   void SetUp() override {
-    if (!s_available) GTEST_SKIP() << "no X server could be started: the GTK display is not tested here";
+    ZC_SKIP_OR_FAIL_WITHOUT_DISPLAY(s_available, "the GTK display is not tested here");
     m_Watchdog = std::make_unique<ZcTestWatchdog>(60, "GTK display test");
     m_PreviousTables = AfxInstallResourceTables(&kTables);
     m_App = std::make_unique<FixtureApp>();
@@ -351,25 +353,51 @@ TEST_F(GtkDisplayTest, AMessageBoxAnswerReturnsToItsCallerWhileATimerKeepsFiring
   EXPECT_EQ(ZxProbe::OpenBoxCount(), 0);
 }
 
-TEST_F(GtkDisplayTest, TheAboutBoxIsADialogFromItsDescriptor) {
+// The colours of a window's client area that differ from `background`, read
+// from its top-level window's backing store.
+int PixelsOtherThan(HWND hwnd, COLORREF background) {
+  POINT origin{};
+  HWND top = nullptr;
+  const auto surface = ZuClientOriginInSurface(hwnd, origin, top) ? ZuSurfaceOf(top) : nullptr;
+  RECT client{};
+  GetClientRect(hwnd, &client);
+  int count = 0;
+  for (int y = 0; surface && y < client.bottom && origin.y + y < surface->height; ++y)
+    for (int x = 0; x < client.right && origin.x + x < surface->width; ++x) {
+      const uint8_t* p = surface->Row(origin.y + y) + (origin.x + x) * 4;
+      count += RGB(p[2], p[1], p[0]) != background;
+    }
+  return count;
+}
+
+TEST_F(GtkDisplayTest, TheAboutBoxIsAWindowOfTheLayerClickedOnScreen) {
   int ticksAtOpen = -1;
-  std::string title, text;
+  std::string title;
+  int iconInk = 0;
+  bool clicked = false;
   frame->onTick = [&] {
-    if (ZxProbe::OpenBoxCount() == 0 || !title.empty()) return;
+    const HWND dialog = GetActiveWindow();
+    if (clicked || dialog == nullptr || dialog == hwnd) return;
+    if (!ZxProbe::IsShown(dialog) || ZxProbe::DrawCount(dialog) == 0) return;
     if (ticksAtOpen < 0) ticksAtOpen = frame->ticks;
     if (frame->ticks < ticksAtOpen + 3) return;
-    title = ZxProbe::OpenBoxTitle();
-    text = ZxProbe::OpenBoxText();
+    title = ZxProbe::Title(dialog);
+    // The program's icon, decoded by the display and drawn by the layer.
+    iconInk = PixelsOtherThan(GetDlgItem(dialog, -1), GetSysColor(COLOR_BTNFACE));
     ZxProbe::Flush();
     ZxProbe::SaveScreenshot(ZcTestOutputPath("gtk-fixture-about.png"));
-    ZxProbe::PressBoxButton(IDOK);
+    RECT button{};
+    GetWindowRect(GetDlgItem(dialog, IDOK), &button);
+    POINT at{button.left + 8, button.top + 8};
+    ScreenToClient(dialog, &at);
+    clicked = ZxProbe::SimulateClick(dialog, at.x, at.y, 1);
   };
   CDialog about(100);
   EXPECT_EQ(about.DoModal(), IDOK);
+  EXPECT_TRUE(clicked);
   EXPECT_EQ(title, "About PellorySafe");
-  EXPECT_EQ(text, "Pellory Safe\nVersion 2.02");
+  EXPECT_GT(iconInk, 50);
   EXPECT_GE(frame->ticks, ticksAtOpen + 3);
-  EXPECT_EQ(ZxProbe::OpenBoxCount(), 0);
   EXPECT_TRUE(IsWindowEnabled(hwnd));
 }
 
@@ -400,21 +428,6 @@ TEST_F(GtkDisplayTest, ATerminationSignalClosesTheActiveWindow) {
   EXPECT_EQ(App().Run(), 0);
   EXPECT_TRUE(App().exited);
   EXPECT_FALSE(IsWindow(hwnd));
-}
-
-TEST_F(GtkDisplayTest, TheHeadlessOptionChoosesTheHeadlessDisplay) {
-  static char program[] = "pellorysafe";
-  static char option[] = "--headless";
-  static char word[] = "file.zcx";
-  char* argv[] = {program, option, word, nullptr};
-  int argc = 3;
-  EXPECT_STREQ(ZxSelectBackend(argc, argv), "headless");
-  EXPECT_STREQ(ZbCurrent().Name(), "headless");
-  ASSERT_EQ(argc, 2);  // the option is taken out of the words
-  EXPECT_STREQ(argv[1], "file.zcx");
-  EXPECT_EQ(argv[2], nullptr);
-  ZxGtkBackend::Instance().Install();  // back to the display for the other tests
-  EXPECT_STREQ(ZbCurrent().Name(), "gtk");
 }
 
 }  // namespace

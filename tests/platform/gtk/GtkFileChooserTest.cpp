@@ -14,7 +14,7 @@
 #include <string>
 
 #include "platform/backend/gtk/GtkBackend.h"
-#include "platform/backend/gtk/GtkChooserProbe.h"
+#include "platform/backend/gtk/testing/GtkChooserProbe.h"
 #include "platform/kernel/Resources.h"
 #include "platform/win32/CommDlg.h"
 #include "platform/win32/ShlObj.h"
@@ -81,11 +81,12 @@ class GtkFileChooserTest : public testing::Test {
     static char program[] = "tests_platform_gtk";
     static char* argv[] = {program, nullptr};
     int argc = 1;
-    s_available = std::string(ZxSelectBackend(argc, argv)) == "gtk";
+    s_available = ZxGtkBackend::Instance().Start(argc, argv);
+    if (s_available) ZxGtkBackend::Instance().Install();
   }
 
   void SetUp() override {
-    if (!s_available) GTEST_SKIP() << "no X server could be started: the GTK choosers are not tested here";
+    ZC_SKIP_OR_FAIL_WITHOUT_DISPLAY(s_available, "the GTK choosers are not tested here");
     m_Watchdog = std::make_unique<ZcTestWatchdog>(60, "GTK chooser test");
     WNDCLASSA wc{};
     if (!GetClassInfoA(nullptr, kOwnerClass, &wc)) {

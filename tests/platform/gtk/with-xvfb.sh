@@ -1,16 +1,29 @@
 #!/bin/sh
 # Runs a test program against a private Xvfb server that this script starts
 # and stops. Where no X server can be started the program runs without a
-# display, and its display tests skip with a message.
+# display, and its display tests skip with a message; with CI set (as CI
+# runs) that fails the run instead, so CI cannot pass without the display.
 set -u
+
+# Without a display: a failure under CI, else the program without DISPLAY.
+no_display() {
+  reason=$1
+  shift
+  if [ -n "${CI:-}" ]; then
+    echo "with-xvfb: $reason; CI is set, so the display tests fail" >&2
+    exit 1
+  fi
+  echo "with-xvfb: $reason; running without a display" >&2
+  unset DISPLAY
+  "$@"
+}
 
 unset WAYLAND_DISPLAY
 export GDK_BACKEND=x11
 
 if ! command -v Xvfb >/dev/null 2>&1; then
-  echo "with-xvfb: Xvfb is not installed; running without a display" >&2
-  unset DISPLAY
-  exec "$@"
+  no_display "Xvfb is not installed" "$@"
+  exit $?
 fi
 
 work=$(mktemp -d)
@@ -30,12 +43,10 @@ while [ $tries -lt 100 ]; do
 done
 
 if [ -z "$number" ]; then
-  echo "with-xvfb: could not start Xvfb; running without a display" >&2
   sed 's/^/with-xvfb: /' "$work/log" >&2
   kill "$server" 2>/dev/null
   wait "$server" 2>/dev/null
-  unset DISPLAY
-  "$@"
+  no_display "could not start Xvfb" "$@"
   exit $?
 fi
 

@@ -7,7 +7,7 @@
 // after an Alt shortcut opened a menu and Escape closed it. Settings that
 // cannot be written at exit are an alert and fail the run; a frame started
 // maximised returns to its stored place. Skipped, with a message, where no X
-// server could be started.
+// server could be started; failed instead when CI is set.
 
 #include <gtest/gtest.h>
 
@@ -36,10 +36,11 @@
 #include "app/ZcProcessHandles.h"
 #include "app/ZcResourceImages.h"
 #include "platform/backend/gtk/GtkBackend.h"
-#include "platform/backend/gtk/GtkProbe.h"
+#include "platform/backend/gtk/testing/GtkProbe.h"
 #include "platform/kernel/Resources.h"
 #include "platform/mfc/AfxWin.h"
 #include "platform/win32/Kernel32.h"
+#include "program/DisplayChoice.h"
 #include "resources/EmbeddedResources.h"
 #include "tests/program/ProgramTestSupport.h"
 #include "tests/support/TestSupport.h"
@@ -61,17 +62,17 @@ class ProgramOnScreenTest : public testing::Test {
     static char program[] = "tests_program_gtk";
     static char* argv[] = {program, nullptr};
     int argc = 1;
-    s_available = std::string(ZxSelectBackend(argc, argv)) == "gtk";
+    s_available = std::string(ChooseDisplay(argc, argv).Name()) == "gtk";
   }
 
   void SetUp() override {
-    if (!s_available) GTEST_SKIP() << "no X server could be started: the program is not tested on a display here";
+    ZC_SKIP_OR_FAIL_WITHOUT_DISPLAY(s_available, "the program is not tested on a display here");
     m_Watchdog = std::make_unique<ZcTestWatchdog>(90, "the program's display test");
     StartModulesOnce();
     ForgetPrefsFolder();
     PrefStoreSlot().Reset();
     ForgetResourceImages();
-    ResetFrameMessageState();
+    FrameMessageState() = ZcFrameMessageState{};
     m_Resources = ZkInstallResourceTable(&ZcEmbeddedResources());
     m_AfxTables = AfxInstallResourceTables(&HostResourceTables());
     m_Services = InstallAppShellServices();
@@ -198,7 +199,9 @@ TEST_F(ProgramOnScreenTest, AFailedSaveAtExitIsAnAlertOnTheDesktopAndFailsTheRun
   std::ofstream(home.Path() + "/.config/Pellory") << "not a folder";
   ForgetPrefsFolder();
   CMainApp app(hooks);
-  // The start-up alert about the folder is answered by the same timer.
+  // The start-up alert about the folder is answered by the same timer (the
+  // text of an earlier run would keep it from pressing).
+  ExitBoxText().clear();
   const UINT_PTR timer = SetTimer(nullptr, 0, 50, &PressTheOpenBox);
   HWND frame = Start(app);
   ASSERT_NE(frame, nullptr);
@@ -336,6 +339,23 @@ TEST_F(ProgramOnScreenTest, ATerminationSignalDuringAStartupAlertEndsTheRunOnceT
   ZcString prefs;
   GetPrefsFilePath(prefs);
   EXPECT_EQ(ReadText(prefs.Std()).substr(0, 4), "ZSTT");
+}
+
+TEST_F(ProgramOnScreenTest, TheHeadlessOptionChoosesTheHeadlessDisplay) {
+  static char program[] = "pellorysafe";
+  static char option[] = "--headless";
+  static char word[] = "file.zcx";
+  char* argv[] = {program, option, word, nullptr};
+  int argc = 3;
+  EXPECT_STREQ(ChooseDisplay(argc, argv).Name(), "headless");
+  EXPECT_STREQ(ZbCurrent().Name(), "headless");
+  ASSERT_EQ(argc, 2);  // the option is taken out of the words
+  EXPECT_STREQ(argv[1], "file.zcx");
+  EXPECT_EQ(argv[2], nullptr);
+  char* again[] = {program, word, nullptr};
+  argc = 2;
+  EXPECT_STREQ(ChooseDisplay(argc, again).Name(), "gtk");  // back to the display for the other tests
+  EXPECT_EQ(argc, 2);
 }
 
 }  // namespace

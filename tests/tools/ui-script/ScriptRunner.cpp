@@ -14,11 +14,11 @@
 #include "foundation/ZcShellServices.h"
 #include "foundation/ZcTextEventData.h"
 #include "foundation/ZcValueEventData.h"
+#include "platform/backend/DisplayInput.h"
 #include "platform/backend/headless/HeadlessBackend.h"
-#include "platform/backend/headless/HeadlessDriver.h"
-#include "platform/kernel/Clipboard.h"
 #include "platform/mfc/AfxWin.h"
-#include "platform/user/UserInput.h"
+#include "platform/testing/HeadlessDriver.h"
+#include "platform/user/Clipboard.h"
 #include "program/ModuleStartups.h"
 #include "resources/EmbeddedResources.h"
 
@@ -274,7 +274,7 @@ void ScriptRunner::Execute(const ScriptLine& line) {
     case ScriptLine::Verb::Editor: m_Editor->KeyRelease(line.text); break;
     case ScriptLine::Verb::Clipboard: {
       std::string text;
-      PrintLine("CLIPBOARD: " + (ZkClipboardText(text) ? QuoteText(text) : std::string("none")));
+      PrintLine("CLIPBOARD: " + (ZuClipboardText(text) ? QuoteText(text) : std::string("none")));
       break;
     }
     case ScriptLine::Verb::Type: m_Driver->Type(line.text); break;
@@ -317,10 +317,8 @@ int ScriptBackend::ShowMessageBox(HWND owner, const char* text, const char* capt
   return answer;
 }
 
-uintptr_t ScriptBackend::OpenDialog(HWND owner, const ZbDialog& dialog, ZbDialogSink* sink) {
-  return Headless().OpenDialog(owner, dialog, sink);
-}
-void ScriptBackend::CloseDialog(uintptr_t token) { Headless().CloseDialog(token); }
+void ScriptBackend::ClipboardChanged(const std::string* text) { Headless().ClipboardChanged(text); }
+void ScriptBackend::CloseOnTerminationSignals() { Headless().CloseOnTerminationSignals(); }
 
 bool ScriptBackend::ChooseFile(HWND owner, const ZbFileChooser& request, std::string& chosen) {
   const bool picked = Headless().ChooseFile(owner, request, chosen);

@@ -34,8 +34,8 @@ class ScriptBackend : public ZbBackend {
   void MenuChanged(HWND window) override;
   void CursorChanged(HCURSOR cursor) override;
   int ShowMessageBox(HWND owner, const char* text, const char* caption, UINT style) override;
-  uintptr_t OpenDialog(HWND owner, const ZbDialog& dialog, ZbDialogSink* sink) override;
-  void CloseDialog(uintptr_t token) override;
+  void ClipboardChanged(const std::string* text) override;
+  void CloseOnTerminationSignals() override;
   bool ChooseFile(HWND owner, const ZbFileChooser& request, std::string& chosen) override;
   bool ChooseFolder(HWND owner, const std::string& title, const std::string& folder, std::string& chosen) override;
   bool OpenWithDefaultProgram(const std::string& path) override;

@@ -8,17 +8,28 @@
 // The driver never waits blindly: RunUntilIdle dispatches what is ready now
 // and returns, leaving a posted WM_QUIT pending for the test to see.
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/backend/DisplayInput.h"
 #include "platform/backend/headless/HeadlessBackend.h"
-#include "platform/user/UserInput.h"
+#include "platform/mfc/CObject.h"
 #include "platform/win32/Gdi32.h"
+
+// What a dialog of the class library showed when the driver answered it.
+struct ZhDialogSeen {
+  HWND owner = nullptr;
+  std::string caption;
+  std::vector<std::string> texts;  // its controls' texts, in the order they were made
+  int pressed = 0;
+};
 
 class ZhDriver {
  public:
   // Forgets every window, message and timer of earlier sessions and resets
-  // the virtual clock to 0.
+  // the virtual clock to 0. The class library's run-time classes registered
+  // during the session are forgotten when it ends.
   ZhDriver();
   ~ZhDriver();
   ZhDriver(const ZhDriver&) = delete;
@@ -60,6 +71,15 @@ class ZhDriver {
   void AnswerNextBox(int answer) { Backend().QueueAnswer(answer); }
   const std::vector<ZhMessageBoxRecord>& Boxes() { return Backend().Boxes(); }
 
+  // Dialogs of the class library (windows of class "#32770"): once the next
+  // one is open and its modal loop runs, what it shows is recorded and its
+  // button `id` is clicked as a user would; IDCANCEL without such a button
+  // uses the close box. Answers are given in the order asked for.
+  void AnswerNextDialog(int id);
+  const std::vector<ZhDialogSeen>& DialogsSeen() const { return m_Dialogs->seen; }
+  // Answers asked for that found no dialog yet.
+  size_t DialogAnswersPending() const { return m_Dialogs->pending; }
+
   // File and folder choosers: the next one picks `path`, or is cancelled.
   void AnswerNextChooser(const std::string& path) { Backend().QueueChoice(path); }
   void CancelNextChooser() { Backend().QueueChooserCancel(); }
@@ -72,8 +92,16 @@ class ZhDriver {
   bool SaveSurface(HWND topLevel, const std::string& path);
 
  private:
+  struct DialogAnswers {
+    std::vector<ZhDialogSeen> seen;
+    size_t pending = 0;
+  };
+  static void AnswerWhenOpen(std::weak_ptr<DialogAnswers> answers, int id, int triesLeft);
+
   POINT ToScreen(HWND hwnd, int x, int y);
   bool m_HitLimit = false;
+  std::shared_ptr<DialogAnswers> m_Dialogs = std::make_shared<DialogAnswers>();
+  std::vector<const CRuntimeClass*> m_RuntimeClasses;
 };
 
 // Writes 32-bit B, G, R, X pixels as an RGB PNG file (stored, uncompressed

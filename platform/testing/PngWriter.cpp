@@ -1,8 +1,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/backend/headless/HeadlessDriver.h"
 #include "platform/kernel/FileIo.h"
+#include "platform/testing/HeadlessDriver.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/backend/gtk/GtkChooserProbe.h"
+#include "platform/backend/gtk/testing/GtkChooserProbe.h"
 
 #include "platform/backend/gtk/GtkInternal.h"
 

@@ -1,4 +1,4 @@
-#include "platform/backend/gtk/GtkProbe.h"
+#include "platform/backend/gtk/testing/GtkProbe.h"
 
 #include "platform/backend/gtk/GtkInternal.h"
 

@@ -1,8 +1,9 @@
-#include "platform/kernel/Clipboard.h"
+#include "platform/user/Clipboard.h"
 
 #include <cstring>
 #include <map>
 
+#include "platform/backend/Backend.h"
 #include "platform/win32/Kernel32.h"
 #include "platform/win32/WinClipboard.h"
 
@@ -12,7 +13,6 @@ struct ClipboardState {
   bool open = false;
   bool changed = false;
   std::map<UINT, HANDLE> blocks;  // format to the global memory block it owns
-  ZkClipboardBackend* backend = nullptr;
 };
 
 // Never destroyed, so blocks the clipboard still owns at exit stay reachable.
@@ -51,10 +51,10 @@ BOOL CloseClipboard() {
   ClipboardState& state = State();
   if (!state.open) return FALSE;
   state.open = false;
-  if (state.changed && state.backend) {
+  if (state.changed) {
     std::string text;
-    const bool hasText = ZkClipboardText(text);
-    state.backend->ClipboardChanged(hasText ? &text : nullptr);
+    const bool hasText = ZuClipboardText(text);
+    ZbCurrent().ClipboardChanged(hasText ? &text : nullptr);
   }
   state.changed = false;
   return TRUE;
@@ -86,19 +86,13 @@ HANDLE GetClipboardData(UINT format) {
 
 BOOL IsClipboardFormatAvailable(UINT format) { return GetClipboardData(format) ? TRUE : FALSE; }
 
-ZkClipboardBackend* ZkInstallClipboardBackend(ZkClipboardBackend* backend) {
-  ZkClipboardBackend* previous = State().backend;
-  State().backend = backend;
-  return previous;
-}
-
-bool ZkClipboardText(std::string& text) {
+bool ZuClipboardText(std::string& text) {
   text.clear();
   HANDLE block = GetClipboardData(CF_TEXT);
   return block && TextOfBlock(block, text);
 }
 
-void ZkResetClipboard() {
+void ZuResetClipboard() {
   ClipboardState& state = State();
   FreeAll(state);
   state.open = false;

@@ -1,7 +1,9 @@
 #pragma once
 // The window layer's side facing the display: input arriving from a backend
 // (or from the headless test driver), and what a backend or a driver reads
-// back. Everything runs on the UI thread.
+// back. Declared here, beside what the layer asks of a display (Backend.h),
+// and implemented by the window layer (platform/user), so that a backend
+// includes no file of the layer. Everything runs on the UI thread.
 
 #include <cstdint>
 #include <functional>
@@ -39,7 +41,8 @@ void ZuInputUserMove(HWND topLevel, int x, int y);
 // active, or deactivating one that is not, does nothing.
 void ZuInputActivate(HWND topLevel, bool active);
 
-// Dispatches messages, waiting when there are none, until `done` answers
+// The layer's modal loop, which a display runs while its own box is open:
+// dispatches messages, waiting when there are none, until `done` answers
 // true (asked before each message). Returns false when a WM_QUIT ended the
 // loop first; the quit is then left pending for the loops outside.
 bool ZuRunModalLoop(const std::function<bool()>& done);
@@ -60,8 +63,3 @@ std::vector<HWND> ZuTopLevelWindows();
 HICON ZuWindowIcon(HWND topLevel);
 // Where a window's client origin lies in its top-level window's backing store.
 bool ZuClientOriginInSurface(HWND hwnd, POINT& origin, HWND& topLevel);
-
-// Forgets every window, message, timer, menu, focus and key state, without
-// sending any message, and registers the built-in classes again; window
-// handles stay unique across resets. For tests, which share one process.
-void ZuResetSession();

@@ -1,6 +1,7 @@
-#include "platform/backend/headless/HeadlessDriver.h"
+#include "platform/testing/HeadlessDriver.h"
 
 #include "platform/backend/Backend.h"
+#include "platform/user/Session.h"
 
 namespace {
 
@@ -53,15 +54,74 @@ bool KeyForCharacter(char c, UINT& vk, bool& shift) {
   }
 }
 
+// The open dialog of the class library the user would see: the topmost
+// visible, enabled window of the dialog class; null when none is open.
+HWND OpenDialog() {
+  for (HWND top : ZuTopLevelWindows()) {
+    char name[16] = {};
+    GetClassNameA(top, name, sizeof name);
+    if (std::string(name) == "#32770" && IsWindowVisible(top) && IsWindowEnabled(top)) return top;
+  }
+  return nullptr;
+}
+
+std::string TextOf(HWND hwnd) {
+  char text[512] = {};
+  GetWindowTextA(hwnd, text, sizeof text);
+  return text;
+}
+
 }  // namespace
 
-ZhDriver::ZhDriver() {
+ZhDriver::ZhDriver() : m_RuntimeClasses(AfxRegisteredRuntimeClasses()) {
   ZbInstall(nullptr);
   Backend().Reset();
   ZuResetSession();
 }
 
-ZhDriver::~ZhDriver() { ZuResetSession(); }
+ZhDriver::~ZhDriver() {
+  ZuResetSession();
+  AfxRestoreRuntimeClasses(m_RuntimeClasses);
+}
+
+void ZhDriver::AnswerNextDialog(int id) {
+  ++m_Dialogs->pending;
+  AnswerWhenOpen(m_Dialogs, id, 10000);
+}
+
+// Runs from the display's pump, inside the dialog's modal loop; until the
+// dialog opens it looks again at the next pump.
+void ZhDriver::AnswerWhenOpen(std::weak_ptr<DialogAnswers> answers, int id, int triesLeft) {
+  ZhHeadlessBackend::Instance().Post([answers, id, triesLeft] {
+    const std::shared_ptr<DialogAnswers> live = answers.lock();
+    if (!live) return;  // the driver is gone
+    const HWND dialog = OpenDialog();
+    if (dialog == nullptr) {
+      if (triesLeft > 1) AnswerWhenOpen(answers, id, triesLeft - 1);
+      return;
+    }
+    ZhDialogSeen seen;
+    seen.owner = GetWindow(dialog, GW_OWNER);
+    seen.caption = TextOf(dialog);
+    // Topmost first: the last control created comes first.
+    for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+      seen.texts.insert(seen.texts.begin(), TextOf(child));
+    seen.pressed = id;
+    live->seen.push_back(seen);
+    --live->pending;
+    const HWND button = GetDlgItem(dialog, id);
+    if (button == nullptr && id == IDCANCEL) {
+      ZuInputCloseRequest(dialog);
+      return;
+    }
+    RECT r{};
+    if (button == nullptr || !GetWindowRect(button, &r)) return;
+    const POINT centre{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    ZuInputMouseMove(centre);
+    ZuInputMouseButton(ZuMouseButton::Left, true, centre);
+    ZuInputMouseButton(ZuMouseButton::Left, false, centre);
+  });
+}
 
 int ZhDriver::RunUntilIdle(int limit) {
   int count = 0;

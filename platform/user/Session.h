@@ -1,0 +1,7 @@
+#pragma once
+// A fresh start of the window layer, for tests, which share one process.
+
+// Forgets every window, message, timer, menu, focus and key state, without
+// sending any message, and registers the built-in classes again; window
+// handles stay unique across resets.
+void ZuResetSession();

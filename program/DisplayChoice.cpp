@@ -1,0 +1,60 @@
+#include "program/DisplayChoice.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "platform/backend/gtk/GtkBackend.h"
+#include "platform/backend/headless/HeadlessBackend.h"
+
+namespace {
+
+// Takes "--headless" out of the arguments; true when it was there.
+bool TakeHeadlessOption(int& argc, char** argv) {
+  bool headless = false;
+  int kept = 1;
+  for (int i = 1; i < argc; ++i) {
+    if (argv[i] && std::strcmp(argv[i], "--headless") == 0) {
+      headless = true;
+      continue;
+    }
+    argv[kept++] = argv[i];
+  }
+  if (argc > 0) {
+    argc = kept;
+    argv[argc] = nullptr;
+  }
+  return headless;
+}
+
+// The displays the environment names ("wayland-0 or :0"); empty when none.
+std::string NamedDisplays() {
+  std::string names;
+  for (const char* variable : {"WAYLAND_DISPLAY", "DISPLAY"}) {
+    const char* value = std::getenv(variable);
+    if (value == nullptr || *value == '\0') continue;
+    if (!names.empty()) names += " or ";
+    names += value;
+  }
+  return names;
+}
+
+}  // namespace
+
+ZbBackend& ChooseDisplay(int& argc, char** argv) {
+  const bool headless = TakeHeadlessOption(argc, argv);
+  const std::string displays = NamedDisplays();
+  ZxGtkBackend& gtk = ZxGtkBackend::Instance();
+  if (!headless && !displays.empty()) {
+    if (gtk.Start(argc, argv)) {
+      gtk.Install();
+      return gtk;
+    }
+    // The user is told, rather than left wondering where the window went.
+    std::fprintf(stderr, "pellorysafe: cannot open display %s; running without windows\n", displays.c_str());
+  }
+  ZhHeadlessBackend& memory = ZhHeadlessBackend::Instance();
+  ZbInstall(&memory);
+  return memory;
+}
