@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "app/ZcSystemUi.h"
+#include "app/testing/ZcSystemUiDouble.h"
 #include "foundation/ZcReferenceCounted.h"
 #include "image/core/ZcOffscreen.h"
 #include "image/typed/ZcOffscreenImage.h"
