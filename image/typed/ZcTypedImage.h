@@ -244,6 +244,9 @@ class ZcTypedImage : public ZcImage {
   // a bitmap section of its own when this image has one; null after the
   // alert when it cannot have its memory.
   virtual ZcImage* DuplicateOffscreen();
+  // A new bitmap section of this image's depth and its context; null (the
+  // failure shown) when it cannot be made.
+  static void* NewOffscreenSection(int32_t width, int32_t height, HBITMAP& bitmap, HDC& dc);
   // Takes over a bitmap section and its context (CreateOffscreenImage).
   void AdoptOffscreen(HBITMAP bitmap, HDC dc) {
     m_OffscreenBitmap = bitmap;
@@ -574,12 +577,18 @@ void ZcTypedImage<P>::RotateQuarter(char direction) {
   }
   if (direction != 'l' && direction != 'r') return;
   // The turned picture goes into a new image of this class first; only when
-  // it has its memory does this image change.
-  ZcTypedImage<P> turned(height, width);
+  // it has its memory does this image change. An offscreen image turns into
+  // a new bitmap section of the turned size, so its context shows the turn.
+  HBITMAP turnedBitmap = nullptr;
+  HDC turnedDc = nullptr;
+  void* section = nullptr;
+  if (m_OffscreenBitmap != nullptr) {
+    section = NewOffscreenSection(height, width, turnedBitmap, turnedDc);
+    if (section == nullptr) return;
+  }
+  ZcTypedImage<P> turned(height, width, section != nullptr ? DefaultRowBytes(height) : 0, section);
   ZcString message;
   if (!turned.CheckValid(message)) return;
-  // An offscreen backing would have to be made anew at the turned size.
-  if (m_OffscreenBitmap != nullptr) ZcNotImplemented();
   // new (x, y) = old (width - 1 - y, x) for 'l', old (y, height - 1 - x) for
   // 'r'. The copy runs in square tiles so that the source rows a tile reads
   // stay in the cache while its columns are walked; the addresses are held
@@ -610,6 +619,11 @@ void ZcTypedImage<P>::RotateQuarter(char direction) {
   std::swap(ownsPixels, turned.ownsPixels);
   std::swap(bufferSize, turned.bufferSize);
   std::swap(rowBytes, turned.rowBytes);
+  if (section != nullptr) {
+    ReleaseOffscreen(m_OffscreenBitmap, m_OffscreenDc);
+    m_OffscreenBitmap = turnedBitmap;
+    m_OffscreenDc = turnedDc;
+  }
   m_Width = height;
   m_Height = width;
   InitRegion();

@@ -59,16 +59,8 @@ void ZcTypedImage<P>::Resize(int32_t width, int32_t height, bool keepContent, ui
   } else {
     HBITMAP bitmap = nullptr;
     HDC dc = nullptr;
-    void* bits_ = newBytes > 0 && newBytes <= kZcAllocationCap
-                      ? CreateOffscreenBitmap(w, h, bits, bitmap, dc, nullptr)
-                      : nullptr;
-    if (dc == nullptr) ZcDebugReport("CreateOffscreen failed on deviceContext", 0);
-    if (bitmap == nullptr) ZcDebugReport("CreateOffscreen failed on bitmap", 0);
-    if (bits_ == nullptr) {
-      ReleaseOffscreen(bitmap, dc);
-      ShowMessage(ZcAllocationFailureTitle(ZcAllocationKind::kMemory), ZcString(), 1);
-      return;
-    }
+    void* bits_ = NewOffscreenSection(w, h, bitmap, dc);
+    if (bits_ == nullptr) return;
     ReleaseOffscreen(m_OffscreenBitmap, m_OffscreenDc);
     m_OffscreenBitmap = bitmap;
     m_OffscreenDc = dc;
@@ -101,6 +93,18 @@ void ZcTypedImage<P>::Resize(int32_t width, int32_t height, bool keepContent, ui
     if (oldHeight < h) FillRectAliased(ZcRect{0, oldHeight, w - 1, h - 1}, fill, 1, 0, nullptr);
   }
   ResetRegion();
+}
+
+template <typename P>
+void* ZcTypedImage<P>::NewOffscreenSection(int32_t width, int32_t height, HBITMAP& bitmap, HDC& dc) {
+  void* bits = CreateOffscreenBitmap(width, height, Traits::kBitsPerPixel, bitmap, dc, nullptr);
+  if (dc == nullptr) ZcDebugReport("CreateOffscreen failed on deviceContext", 0);
+  if (bitmap == nullptr) ZcDebugReport("CreateOffscreen failed on bitmap", 0);
+  if (bits == nullptr) {
+    ReleaseOffscreen(bitmap, dc);
+    ShowMessage(ZcAllocationFailureTitle(ZcAllocationKind::kMemory), ZcString(), 1);
+  }
+  return bits;
 }
 
 template <typename P>

@@ -214,6 +214,29 @@ TEST(OffscreenImageTest, EveryImageDrawsTheSameRectangle) {
     for (int32_t x = 0; x < 8; ++x) EXPECT_TRUE(canvas.Untouched(x, y));
 }
 
+// A quarter turn gives the context a section of the turned size, so what
+// it draws is the turned picture.
+TEST(OffscreenImageTest, QuarterTurnsRenewTheSection) {
+  QuietUi ui;
+  const int32_t live = LiveOffscreenBitmaps();
+  ZcPtr<ZcImage> image = CreateOffscreenImage(5, 3, 32);
+  Number(*image);
+  HBITMAP before = image->GetOffscreenBitmap();
+  image->RotateQuarter('r');
+  ASSERT_EQ(image->GetSizePoint().x, 3);
+  ASSERT_EQ(image->GetSizePoint().y, 5);
+  EXPECT_NE(image->GetOffscreenBitmap(), before);
+  EXPECT_EQ(LiveOffscreenBitmaps(), live + 1);
+  EXPECT_FALSE(static_cast<Rgba&>(*image).ownsPixels);
+  Canvas canvas(3, 5);
+  DrawImageToDC(*image, canvas.Dc(), ZcRect(0, 0, 2, 4), ZcPoint{0, 0});
+  // new (x, y) = old (y, height - 1 - x)
+  for (int32_t y = 0; y < 5; ++y)
+    for (int32_t x = 0; x < 3; ++x) EXPECT_EQ(canvas.At(x, y), Colour(Expected(y, 2 - x))) << x << "," << y;
+  image.Reset();
+  EXPECT_EQ(LiveOffscreenBitmaps(), live);
+}
+
 TEST(OffscreenImageTest, GreyImagesDrawThroughColour) {
   ZcTypedImage<ZcGray8Pixel> grey(5, 2);
   ZcGray8Pixel g;
