@@ -57,7 +57,9 @@ ZcImageClassChoice ChooseImageClass(int32_t bitsPerPixel, uint32_t pixelType, bo
       return kRgba32;
     case 4:
     case 8:
-      if (paletteCount == 0 || (palette != nullptr && palette->IsGrayRamp())) return is(ZcFourCC("AlpB")) ? kAlpha8 : kGray8;
+      if (paletteCount == 0 || (palette != nullptr && palette->IsGrayRamp())) {
+        return is(ZcFourCC("AlpB")) ? kAlpha8 : kGray8;
+      }
       return kIndexed;
     case 16:
       return kGray16;
@@ -96,7 +98,9 @@ ZcImage* CreateImageOfType(int32_t width, int32_t height, int32_t bitsPerPixel, 
     ZcPalette* own = image->GetPalette();
     if (own != nullptr) {
       const int32_t copied = std::max(0, std::min(count, ZcPalette::kEntries));
-      for (int32_t i = 0; i < ZcPalette::kEntries; ++i) own->entries[i] = i < copied ? palette->entries[i] : ZcRgba32Pixel();
+      for (int32_t i = 0; i < ZcPalette::kEntries; ++i) {
+        own->entries[i] = i < copied ? palette->entries[i] : ZcRgba32Pixel();
+      }
       own->count = ZcPalette::kEntries;
     }
   }

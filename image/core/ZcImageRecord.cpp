@@ -68,8 +68,8 @@ void ZcImage::Read(ZcStream& stream) {
   // before the image grows to their size.
   const int32_t s = ValueBytes(GetBitsPerChannel());
   const int32_t channels = GetChannelCount();
-  const int64_t planes =
-      ZcSizeProduct(ZcSizeProduct(std::max(width, 1), std::max(height, 1)), static_cast<int64_t>(s) * std::max(channels, 1));
+  const int64_t pixels = ZcSizeProduct(std::max(width, 1), std::max(height, 1));
+  const int64_t planes = ZcSizeProduct(pixels, static_cast<int64_t>(s) * std::max(channels, 1));
   if (!ZcCheckAllocation(planes, BytesLeft(stream), ZcAllocationKind::kImage)) {
     Resize(1, 1, false, 9, ZcRgbaFloats(1.0f, 1.0f, 1.0f, 0.0f));
     stream.SetError();

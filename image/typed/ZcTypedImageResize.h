@@ -59,12 +59,12 @@ void ZcTypedImage<P>::Resize(int32_t width, int32_t height, bool keepContent, ui
   } else {
     HBITMAP bitmap = nullptr;
     HDC dc = nullptr;
-    void* bits_ = NewOffscreenSection(w, h, bitmap, dc);
-    if (bits_ == nullptr) return;
+    void* sectionBits = NewOffscreenSection(w, h, bitmap, dc);
+    if (sectionBits == nullptr) return;
     ReleaseOffscreen(m_OffscreenBitmap, m_OffscreenDc);
     m_OffscreenBitmap = bitmap;
     m_OffscreenDc = dc;
-    pixels = static_cast<uint8_t*>(bits_);
+    pixels = static_cast<uint8_t*>(sectionBits);
     rowBytes = static_cast<int32_t>(newRowBytes);
     bufferSize = newBytes;
   }
