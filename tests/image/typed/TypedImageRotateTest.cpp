@@ -109,6 +109,10 @@ TEST(TypedImageRotateTest, UncoveredPixelsTakeTheTypesBackground) {
       {"Rgb24 grey", new ZcTypedImage<ZcRgb24Pixel>(10, 10), grey, {127, 127, 127}},
       {"Rgba32 grey", new Rgba(10, 10), grey, {128, 128, 128, 255}},
       {"Gray16 white", new ZcTypedImage<ZcGray16Pixel>(10, 10), ZcRgbaFloats(1, 1, 1, 0.2f), {65535}},
+      {"Gray8 white", new ZcTypedImage<ZcGray8Pixel>(10, 10), ZcRgbaFloats(1, 1, 1, 0), {255}},
+      {"Gray8 grey", new ZcTypedImage<ZcGray8Pixel>(10, 10), grey, {127}},
+      {"Gray8 below", new ZcTypedImage<ZcGray8Pixel>(10, 10), ZcRgbaFloats(-1, 0, 0, 1), {0}},
+      {"Gray8 above", new ZcTypedImage<ZcGray8Pixel>(10, 10), ZcRgbaFloats(2, 2, 2, 1), {255}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
