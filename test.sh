@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the tests with AddressSanitizer and
-# UndefinedBehaviorSanitizer (in build-test/) and runs them: once in order,
+# UndefinedBehaviorSanitizer, warnings as errors (in build-test/), and runs them: once in order,
 # then once more shuffled and repeated, so that a test that depends on the
 # order of the tests before it fails here.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")"
 
 tools/install-packages.sh
-cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZC_SANITIZE=ON -DZC_BUILD_TESTS=ON \
-  -DZC_BUILD_BENCHMARKS=ON
+cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZC_SANITIZE=ON -DZC_WERROR=ON \
+  -DZC_BUILD_TESTS=ON -DZC_BUILD_BENCHMARKS=ON
 cmake --build build-test
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}

@@ -45,8 +45,11 @@ bool ZcDateReader::Read(const ZcString& text, int32_t start, int32_t count) {
       m_State.word.AppendChar(c);
       continue;
     }
+    // Only a word that just ended looks ahead: looking at every separator
+    // would rescan a long run of them once per character.
+    if (m_State.word.IsEmpty()) continue;
     ZcDateText::NextAlnumRun(text, position, m_State.nextWord);
-    if (!m_State.word.IsEmpty()) ProcessWord();
+    ProcessWord();
   }
   // A date at the very end of the text (or of the range) has no separator
   // after its last word; that word counts like any other, with nothing after it.

@@ -5,6 +5,7 @@
 
 #include "foundation/ZcParser.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -118,10 +119,39 @@ bool ZcParser::ReadOrdered(void* value, uint32_t size) {
 
 // --- Object records -------------------------------------------------------------
 
+void ZcParser::WriteRecordHead(const ZcString& className, int32_t number) {
+  if (IsTextForm()) {
+    if (number >= 0) {
+      WriteInt32(number, className.Text(), true);
+    } else {
+      WriteString(className, nullptr, true);
+    }
+    return;
+  }
+  ZcString record = className;
+  if (number >= 0) {
+    record.AppendChar('(');
+    record.AppendInt(number, 0, false, true);
+    record.AppendChar(')');
+  }
+  WriteString(record, nullptr, true);
+}
+
+char ZcParser::ReadRecordHead(ZcString& value, ZcString& name) {
+  const char ender = ReadNamedValue(value, &name);
+  if (IsTextForm() || !name.IsEmpty()) return ender;
+  const std::string& text = value.Std();
+  const size_t open = text.find('(');
+  if (open == std::string::npos || text.empty() || text.back() != ')') return ender;
+  name = ZcString(text.substr(0, open));
+  value = ZcString(text.substr(open + 1, text.size() - open - 2));
+  return ender;
+}
+
 ZcStreamable* ZcParser::ReadObject() {
   ZcString value;
   ZcString name;
-  const char ender = ReadNamedValue(value, &name);
+  const char ender = ReadRecordHead(value, name);
   // A '{' typed straight after the class name was taken by the name's token;
   // give it back so the body (or the skip) finds its block.
   if (ender == '{' && IsTextForm()) UnreadByte();
@@ -162,14 +192,40 @@ ZcStreamable* ZcParser::ReadObject() {
 
 bool ZcParser::ReadObjectBody(ZcStreamable* object) {
   if (!object || !m_Stream) return false;
-  if (m_ObjectDepth >= kMaxObjectDepth) {
+  if (static_cast<int32_t>(m_OpenReads.size()) >= kMaxObjectDepth) {
     ZcAssert(false, "Objects nested too deeply in stream");
     m_Stream->SetError();
     return false;
   }
-  ++m_ObjectDepth;
+  m_OpenReads.push_back(object);
   object->Read(*m_Stream);
-  --m_ObjectDepth;
+  m_OpenReads.pop_back();
+  return true;
+}
+
+bool ZcParser::IsReadingBody(const ZcStreamable* object) const {
+  return std::find(m_OpenReads.begin(), m_OpenReads.end(), object) != m_OpenReads.end();
+}
+
+bool ZcParser::IsWritingBody(const ZcStreamable* object) const {
+  return std::find(m_OpenWrites.begin(), m_OpenWrites.end(), object) != m_OpenWrites.end();
+}
+
+bool ZcParser::WriteObjectBody(ZcStreamable* object) {
+  if (!object || !m_Stream) return false;
+  if (IsWritingBody(object)) {
+    ZcAssert(false, "Object holds itself: not written");
+    m_Stream->SetError();
+    return false;
+  }
+  if (static_cast<int32_t>(m_OpenWrites.size()) >= kMaxObjectDepth) {
+    ZcAssert(false, "Objects nested too deeply to write");
+    m_Stream->SetError();
+    return false;
+  }
+  m_OpenWrites.push_back(object);
+  object->Write(*m_Stream);
+  m_OpenWrites.pop_back();
   return true;
 }
 
@@ -189,25 +245,21 @@ bool ZcParser::UnreadOpenBrace() {
 
 void ZcParser::WriteObject(ZcStreamable* object) {
   if (!object || !m_Stream) return;
-  const ZcString className = object->GetClassName();
-  if (m_ObjectIndexMode) {
-    WriteInt32(IndexOfObject(object), className.Text(), true);
-  } else {
-    WriteString(className, nullptr, true);
-  }
+  WriteRecordHead(object->GetClassName(), m_ObjectIndexMode ? IndexOfObject(object) : -1);
   NewLine();
-  object->Write(*m_Stream);
+  WriteObjectBody(object);
 }
 
 // --- Object table -----------------------------------------------------------------
 
 int32_t ZcParser::IndexOfObject(ZcStreamable* object) {
-  for (uint32_t i = 0; i < m_Objects.Count(); ++i) {
-    if (m_Objects[i].object == object) return static_cast<int32_t>(i);
-  }
+  const auto found = m_SlotsOf.find(object);
+  if (found != m_SlotsOf.end()) return static_cast<int32_t>(found->second.front());
   // Objects numbered while writing are not held: they may live on the stack.
   m_Objects.Append(ObjectEntry{object, nullptr});
-  return static_cast<int32_t>(m_Objects.Count() - 1);
+  const uint32_t slot = m_Objects.Count() - 1;
+  if (object) m_SlotsOf[object].push_back(slot);
+  return static_cast<int32_t>(slot);
 }
 
 void ZcParser::SetObjectAtIndex(ZcStreamable* object, int32_t index) {
@@ -217,6 +269,15 @@ void ZcParser::SetObjectAtIndex(ZcStreamable* object, int32_t index) {
   }
   const uint32_t slot = static_cast<uint32_t>(index);
   while (m_Objects.Count() <= slot) m_Objects.Append(ObjectEntry{});
+  if (ZcStreamable* replaced = m_Objects[slot].object) {
+    std::vector<uint32_t>& slots = m_SlotsOf[replaced];
+    slots.erase(std::find(slots.begin(), slots.end(), slot));
+    if (slots.empty()) m_SlotsOf.erase(replaced);
+  }
+  if (object) {
+    std::vector<uint32_t>& slots = m_SlotsOf[object];
+    slots.insert(std::lower_bound(slots.begin(), slots.end(), slot), slot);
+  }
   // Held for the parser's life, so a later back-reference in the file can
   // never resolve to an object its first owner has released.
   m_Objects[slot].object = object;
@@ -238,12 +299,7 @@ ZcStreamable* ZcParser::ObjectAtIndex(int32_t index) {
   return nullptr;
 }
 
-bool ZcParser::HasObject(ZcStreamable* object) {
-  for (const ObjectEntry& entry : m_Objects) {
-    if (entry.object == object) return true;
-  }
-  return false;
-}
+bool ZcParser::HasObject(ZcStreamable* object) { return m_SlotsOf.count(object) != 0; }
 
 // --- Nesting stack -----------------------------------------------------------------
 

@@ -13,6 +13,7 @@
 // WriteRaw.
 
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "foundation/ZcDPoint2d.h"
@@ -47,7 +48,8 @@ class ZcParser : public ZcReferenceCounted, public ZcSubstituteRTTI {
   ZcString GetClassName() const override { return ClassName(); }
   virtual ZcString ClassName() const;
 
-  // --- Typed reads (binary: no tags are read; `name` is left alone) ---------
+  // --- Typed reads (binary: with a name, the tag before the value is read;
+  //     `name` is left alone) ------------------------------------------------
   virtual bool ReadBool(ZcString* name);
   virtual char ReadChar(ZcString* name);
   virtual uint8_t ReadUChar(ZcString* name);
@@ -110,7 +112,8 @@ class ZcParser : public ZcReferenceCounted, public ZcSubstituteRTTI {
   virtual void WriteObject(ZcStreamable* object);
 
   // --- Object table ------------------------------------------------------------
-  // The number of the object, appending it (unheld) on first sight.
+  // The number of the object (its lowest slot), appending it (unheld) on
+  // first sight.
   virtual int32_t IndexOfObject(ZcStreamable* object);
   // Records an object read from the stream; the table holds a reference to it
   // for the parser's life. Indexes outside 0..999999 are reported and ignored.
@@ -149,10 +152,31 @@ class ZcParser : public ZcReferenceCounted, public ZcSubstituteRTTI {
   // Whether this is the text form (quotes and comments matter to SkipBlock).
   virtual bool IsTextForm() const { return false; }
 
+  // The record before an object's body: its class name and, when `number` is
+  // 0 or more, its number. Text form: Class(n) or Class; binary form: the
+  // same text as one counted string, so that the record reads back whatever
+  // the object-index mode.
+  void WriteRecordHead(const ZcString& className, int32_t number);
+  // Reads an entry as ReadNamedValue does, for a record: in the binary form a
+  // string Class(n) comes back as the name Class and the value n, as the text
+  // form gives it.
+  char ReadRecordHead(ZcString& value, ZcString& name);
+
   // Reads an object's body with the nesting guard: false (nothing read, the
   // stream's error set) when objects are nested too deep. Every reader of
   // object bodies goes through it.
   bool ReadObjectBody(ZcStreamable* object);
+  // Whether `object`'s body is being read (a reference to it from inside
+  // that body would make the object hold itself).
+  bool IsReadingBody(const ZcStreamable* object) const;
+  // Whether `object`'s body is being written.
+  bool IsWritingBody(const ZcStreamable* object) const;
+  // Writes an object's body with the same guards as reading: false (nothing
+  // written, the stream's error set) when the object is already being
+  // written further out (a cycle, which no record can hold) or objects are
+  // nested deeper than a reader would take. Every writer of object bodies
+  // goes through it.
+  bool WriteObjectBody(ZcStreamable* object);
   // Gives back the '{' that ended the token just read (text form), so that
   // the body read that follows finds its block. False, with nothing changed,
   // when the byte before the read position is no '{' or the stream cannot
@@ -187,6 +211,9 @@ class ZcParser : public ZcReferenceCounted, public ZcSubstituteRTTI {
 
   // Writes the tag of a named value: HashTagName(name) as uint32.
   void WriteTag(const char* name);
+  // Binary form: reads the tag a named write put before its value, when the
+  // reader asks for a name.
+  void ReadTag(const ZcString* name);
 
  protected:
   // Raw access to the bound stream. Reads deliver nothing once the stream's
@@ -225,7 +252,14 @@ class ZcParser : public ZcReferenceCounted, public ZcSubstituteRTTI {
   char m_SymbolPrefix = '#';
   ZcStream* m_Stream;
   ZcGrowArray<ObjectEntry> m_Objects;
-  int32_t m_ObjectDepth = 0;
+  // The slots of m_Objects that hold each (non-null) object, lowest first:
+  // saving looks every object up, and a scan of the table per object made
+  // saving quadratic.
+  std::unordered_map<const ZcStreamable*, std::vector<uint32_t>> m_SlotsOf;
+  // The objects whose bodies are open, outermost first (at most
+  // kMaxObjectDepth, so a linear search is cheap).
+  std::vector<const ZcStreamable*> m_OpenReads;
+  std::vector<const ZcStreamable*> m_OpenWrites;
 };
 
 // The closing character of an opening one: ')' for '(', ']' for '[', '}' for

@@ -3,9 +3,10 @@
 // single-byte block markers. Plain floats and doubles stay in the machine's
 // order; the ordered float follows the stream's.
 //
-// The reads take no tags: a reader recovers values by reading the kinds that
-// were written, in order. A read past the end yields 0 and marks the stream's
-// end of data.
+// A reader recovers values by reading the kinds that were written, in order.
+// A typed read given a name is the counterpart of a named write: it takes the
+// tag before the value (the name cannot be recovered from its hash and is left
+// as it is). A read past the end yields 0 and marks the stream's end of data.
 
 #include <cstring>
 #include <vector>
@@ -21,61 +22,71 @@ constexpr uint32_t kMaxStringLength = 0xFFFF;
 
 // --- Reads ------------------------------------------------------------------------
 
-bool ZcParser::ReadBool(ZcString* /*name*/) {
+bool ZcParser::ReadBool(ZcString* name) {
+  ReadTag(name);
   char c = '\0';
   ReadRawByte(c);
   return c != '\0';
 }
 
-char ZcParser::ReadChar(ZcString* /*name*/) {
+char ZcParser::ReadChar(ZcString* name) {
+  ReadTag(name);
   char c = '\0';
   ReadRawByte(c);
   return c;
 }
 
-uint8_t ZcParser::ReadUChar(ZcString* /*name*/) {
+uint8_t ZcParser::ReadUChar(ZcString* name) {
+  ReadTag(name);
   char c = '\0';
   ReadRawByte(c);
   return static_cast<uint8_t>(c);
 }
 
-int16_t ZcParser::ReadInt16(ZcString* /*name*/) {
+int16_t ZcParser::ReadInt16(ZcString* name) {
+  ReadTag(name);
   int16_t value = 0;
   ReadOrdered(&value, sizeof value);
   return value;
 }
 
-uint16_t ZcParser::ReadUInt16(ZcString* /*name*/) {
+uint16_t ZcParser::ReadUInt16(ZcString* name) {
+  ReadTag(name);
   uint16_t value = 0;
   ReadOrdered(&value, sizeof value);
   return value;
 }
 
-int32_t ZcParser::ReadInt32(ZcString* /*name*/) {
+int32_t ZcParser::ReadInt32(ZcString* name) {
+  ReadTag(name);
   int32_t value = 0;
   ReadOrdered(&value, sizeof value);
   return value;
 }
 
-uint32_t ZcParser::ReadUInt32(ZcString* /*name*/) {
+uint32_t ZcParser::ReadUInt32(ZcString* name) {
+  ReadTag(name);
   uint32_t value = 0;
   ReadOrdered(&value, sizeof value);
   return value;
 }
 
-float ZcParser::ReadFloat(ZcString* /*name*/) {
+float ZcParser::ReadFloat(ZcString* name) {
+  ReadTag(name);
   float value = 0.0f;
   ReadRawBytes(&value, sizeof value);
   return value;
 }
 
-float ZcParser::ReadOrderedFloat(ZcString* /*name*/) {
+float ZcParser::ReadOrderedFloat(ZcString* name) {
+  ReadTag(name);
   float value = 0.0f;
   ReadOrdered(&value, sizeof value);
   return value;
 }
 
-double ZcParser::ReadDouble(ZcString* /*name*/) {
+double ZcParser::ReadDouble(ZcString* name) {
+  ReadTag(name);
   double value = 0.0;
   ReadRawBytes(&value, sizeof value);
   return value;
@@ -102,7 +113,8 @@ std::vector<char> ZcParser::ReadCountedBytes() {
   return bytes;
 }
 
-void ZcParser::ReadString(ZcString& value, ZcString* /*name*/) {
+void ZcParser::ReadString(ZcString& value, ZcString* name) {
+  ReadTag(name);
   const std::vector<char> bytes = ReadCountedBytes();
   value = TextUpToNul(bytes.data(), bytes.size());
 }
@@ -111,7 +123,8 @@ uint32_t ZcParser::ReadBytes(uint8_t* buffer, uint32_t count, int32_t /*unused*/
   return ReadRawBytes(buffer, count);
 }
 
-uint32_t ZcParser::ReadFourCC(ZcString* /*name*/) {
+uint32_t ZcParser::ReadFourCC(ZcString* name) {
+  ReadTag(name);
   uint32_t code = 0;
   ReadOrdered(&code, sizeof code);
   return code;
@@ -129,6 +142,12 @@ char ZcParser::ReadNamedValue(ZcString& value, ZcString* /*name*/) {
 }
 
 char ZcParser::ReadNamedValueRaw(ZcString& value, ZcString* name) { return ReadNamedValue(value, name); }
+
+void ZcParser::ReadTag(const ZcString* name) {
+  if (!name) return;
+  uint32_t tag = 0;
+  ReadOrdered(&tag, sizeof tag);
+}
 
 // --- Writes -----------------------------------------------------------------------
 
@@ -246,6 +265,9 @@ bool ZcParser::ReadCloseBlock() {
     PopBlock();
     return true;
   }
+  // Not the closer: the byte begins the block's next value, so it is given
+  // back for the read that follows.
+  UnreadByte();
   return false;
 }
 

@@ -227,7 +227,7 @@ void ZcParserText::WriteObject(ZcStreamable* object) {
   ZcStream* stream = Stream();
   if (!object || !stream) return;
   WriteString(object->GetClassName(), nullptr, true);
-  object->Write(*stream);
+  WriteObjectBody(object);
   NewLine();
 }
 

@@ -1,5 +1,6 @@
 #include "foundation/ZcSerialPtr.h"
 
+#include "foundation/ZcShellServices.h"
 #include "foundation/ZcStreamable.h"
 
 namespace {
@@ -19,7 +20,7 @@ ZcStreamable* ReadObjectEntry(ZcStream& stream, bool substituteFilePath) {
   ZcString value;
   ZcString name;
   // '{' when a brace ended the token: the body's block has begun already.
-  const bool braceTaken = stream.ReadNamedValue(value, &name) == '{';
+  const bool braceTaken = parser->ReadRecordHead(value, name) == '{';
 
   ZcString className = value;
   int32_t number = -1;
@@ -32,6 +33,13 @@ ZcStreamable* ReadObjectEntry(ZcStream& stream, bool substituteFilePath) {
     if (ZcStreamable* known = parser->ObjectAtIndex(number)) {
       // A back-reference has no body; one typed after it anyway is passed over.
       if (braceTaken) parser->SkipBlock(true);
+      if (parser->IsReadingBody(known)) {
+        // The object would hold itself: a cycle no writer makes.
+        ZcString report("Object refers to itself: ");
+        report.Append(className);
+        LogMessage(report, true, false);
+        return nullptr;
+      }
       known->AddRef();
       return known;
     }
@@ -66,14 +74,20 @@ ZcStreamable* ReadObjectEntry(ZcStream& stream, bool substituteFilePath) {
 void WriteObjectRecord(ZcStream& stream, ZcStreamable& object) {
   ZcParser* parser = stream.GetParser();
   if (!parser) return;
+  if (parser->IsWritingBody(&object)) {
+    // The object holds itself, so no record of it can end: the body writer
+    // refuses it (the stream's error set) before any record is written.
+    parser->WriteObjectBody(&object);
+    return;
+  }
   const bool written = parser->HasObject(&object);
   const int32_t number = parser->IndexOfObject(&object);
   const ZcString className = object.GetClassName();
   if (parser->ObjectIndexMode()) {
-    stream.WriteInt32(number, className.Text(), true);
-    if (!written) object.Write(stream);
+    parser->WriteRecordHead(className, number);
+    if (!written) parser->WriteObjectBody(&object);
     return;
   }
-  stream.WriteString(className, nullptr, true);
-  object.Write(stream);
+  parser->WriteRecordHead(className, -1);
+  parser->WriteObjectBody(&object);
 }

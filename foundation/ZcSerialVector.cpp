@@ -10,7 +10,25 @@ namespace {
 void WriteElement(ZcStream& stream, int32_t value) { stream.WriteInt32(value, nullptr, false); }
 void WriteElement(ZcStream& stream, int16_t value) { stream.WriteInt16(value, nullptr, false); }
 void WriteElement(ZcStream& stream, ZcID value) { stream.WriteFourCC(value, nullptr, false); }
-void WriteElement(ZcStream& stream, const ZcString& value) { stream.WriteString(value, nullptr, false); }
+// A string element passes two readers: the tokenizer resolves the escapes
+// inside quotes, then Read's item splitter takes its quotes and '\' escapes
+// from what is left. So in the text form '"' and '\' are escaped once for the
+// splitter before the writer escapes (and quotes) the element for the
+// tokenizer.
+void WriteElement(ZcStream& stream, const ZcString& value) {
+  ZcParser* parser = stream.GetParser();
+  const std::string& chars = value.Std();
+  if (!parser || !parser->IsTextForm() || chars.find_first_of("\"\\") == std::string::npos) {
+    stream.WriteString(value, nullptr, false);
+    return;
+  }
+  ZcString escaped;
+  for (char c : chars) {
+    if (c == '"' || c == '\\') escaped.AppendChar('\\');
+    escaped.AppendChar(c);
+  }
+  stream.WriteString(escaped, nullptr, false);
+}
 
 void ParseElement(ZcParser& parser, int32_t& value, const ZcString& item) { parser.ParseInt32(value, item); }
 void ParseElement(ZcParser& parser, int16_t& value, const ZcString& item) { parser.ParseInt16(value, item); }
@@ -32,10 +50,12 @@ bool MayBeQuoted(ZcID) { return false; }
 
 // The tokenizer takes the outer quotes off a value that begins and ends with
 // one, which would join a list's first and last strings with everything
-// between them. A TAB in front keeps such a value whole; Read drops it.
+// between them, or hand a single quoted string to Read without its quotes
+// (its commas, quotes and escapes then read as the list's own). A TAB in
+// front keeps such a value whole; Read drops it.
 template <typename V>
 void GuardQuotedEnds(ZcStream& stream, const V& value) {
-  if (value.size() < 2 || !MayBeQuoted(value.front()) || !MayBeQuoted(value.back())) return;
+  if (value.empty() || !MayBeQuoted(value.front()) || !MayBeQuoted(value.back())) return;
   ZcParser* parser = stream.GetParser();
   if (!parser || !parser->IsTextForm()) return;
   const char tab = '\t';

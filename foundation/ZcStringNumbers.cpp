@@ -93,6 +93,13 @@ void ZcString::AppendHex(uint32_t value, int32_t minDigits, bool append, bool pr
 
 void ZcString::AppendDouble(double value, int32_t decimals, bool trimZeros, bool append, bool lineEnd) {
   decimals = ClampInt(decimals, 0, kMaxDecimals);
+  if (!append) m_Text.clear();
+  if (!std::isfinite(value)) {
+    // The rounding below would turn these into NaN of either sign.
+    m_Text.append(std::isnan(value) ? "nan" : value < 0 ? "-inf" : "inf");
+    if (lineEnd) Append(LineEnd());
+    return;
+  }
   double step = 1.0;
   for (int32_t i = 0; i < decimals; ++i) step *= 0.1;
   // A negative value is rounded as its magnitude and printed with its sign.
@@ -105,7 +112,6 @@ void ZcString::AppendDouble(double value, int32_t decimals, bool trimZeros, bool
     // The small addition keeps the printing from rounding the value down again.
     magnitude = magnitude + (step - r) + step * 0.0001;
   }
-  if (!append) m_Text.clear();
   std::string printed = FormatFixed(magnitude, negative, decimals);
   if (trimZeros && decimals > 0) TrimZeros(printed);
   m_Text.append(printed);

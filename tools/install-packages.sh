@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
-# Installs the Debian packages of tools/debian-packages.txt that are missing.
-# Runs apt-get update only when something must be installed.
+# Installs the Debian packages of tools/debian-packages.txt (or of the list
+# files given as arguments) that are missing. Runs apt-get update only when
+# something must be installed.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-mapfile -t wanted < <(grep -vE '^[[:space:]]*(#|$)' "$root/tools/debian-packages.txt")
+lists=("$@")
+[ ${#lists[@]} -eq 0 ] && lists=("$root/tools/debian-packages.txt")
+mapfile -t wanted < <(cat "${lists[@]}" | grep -vE '^[[:space:]]*(#|$)')
 
 missing=()
 for package in "${wanted[@]}"; do

@@ -29,6 +29,8 @@
 #include "platform/win32/WinTypes.h"
 
 struct ZcPalette;
+class ZcPixelSource;
+class ZcPolyPolygon;
 
 // Directly addressable pixel memory: the address of the block's first pixel
 // and the block's inclusive bounds in image coordinates.
@@ -179,12 +181,27 @@ class ZcImage : public ZcStreamable {
   // Exchanges the rectangle with the same-sized area at the point of the
   // other image when both are of one class.
   virtual void SwapRect(ZcImage& other, const ZcPoint& otherPoint, const ZcRect& rect) = 0;
-  virtual void CompositeImageMasked(ZcImage& source, ZcImage* mask, const ZcRect& sourceRect,
-                                    const ZcPoint& destination, int32_t mode, const ZcRect* clip) = 0;
-  virtual void CompositeImage(ZcImage& source, const ZcRect& sourceRect, const ZcPoint& destination, int32_t mode,
+  // The source rectangle mixed in at the point by the mask's 8-bit alpha
+  // (aligned with the source) times the opacity; the source's own alpha
+  // plays no part. Placed and limited as CompositeImage; mask positions
+  // outside the mask leave their pixels. A null mask is CompositeImage, a
+  // null source does nothing.
+  virtual void CompositeImageMasked(ZcImage* source, ZcImage* mask, const ZcRect& sourceRect,
+                                    const ZcPoint& destination, float opacity, const ZcRect* clip) = 0;
+  // The source rectangle composited over this image at the point with the
+  // source's alpha times the opacity (0..1), limited to both images and the
+  // clip. A null source does nothing.
+  virtual void CompositeImage(ZcImage* source, const ZcRect& sourceRect, const ZcPoint& destination, float opacity,
                               const ZcRect* clip) = 0;
-  virtual void BlendRect(ZcImage& source, const ZcRect& sourceRect, const ZcRect& destinationRect, int32_t setting,
+  // The source rectangle scaled end to end onto the destination rectangle by
+  // the mode (0 nearest, 1 bilinear, 2, 3, 4, 7 kernels, 5 box mean, 9
+  // unscaled) and composited at the opacity. Equal sizes and mode 9 are
+  // CompositeImage at the destination's top-left corner; other modes draw
+  // nothing. A null source does nothing.
+  virtual void BlendRect(ZcImage* source, const ZcRect& sourceRect, const ZcRect& destinationRect, float opacity,
                          uint8_t mode, const ZcRect* clip) = 0;
+  // CompositeImage of the whole other image at (0, 0), opacity 1, no clip.
+  virtual void CopyImage(ZcImage* from);
   // The colour composited through the coverage of the mask's rectangle placed
   // at the point, scaled by the opacity.
   virtual void BlendAtPoint(const ZcRgbaFloats& color, ZcImage& mask, const ZcRect& maskRect, const ZcPoint& point,
@@ -228,10 +245,55 @@ class ZcImage : public ZcStreamable {
   virtual void DrawEllipseAliased(const ZcRect& rect, const ZcRgbaFloats& color, int32_t first, int32_t second,
                                   ZcImage* mask) = 0;
   // An integer polygon as an outline or a filled area, aliased or soft,
-  // written in the image's own pixels.
-  virtual void FillPolygonAATyped(int32_t count, const ZcPoint* points, const ZcRgbaFloats& color, bool fill,
-                                  bool exclusiveOr, bool skipFirst, bool clamp, bool closed, int32_t dashLength,
-                                  double width, ZcImage* mask, const ZcRect* clip) = 0;
+  // written in the image's own pixels; FillPolygonAA below is the same
+  // drawing for double points through the pixel interface.
+  virtual void FillPolygonAATyped(uint32_t count, const ZcPoint* points, const ZcRgbaFloats& colour, bool fill,
+                                  bool xorMode, bool continueLine, bool clampToImage, bool closed,
+                                  int16_t dashLength, float softness, ZcImage* mask, const ZcRect* clip) = 0;
+  // fill false: a one-pixel outline through the points (closed adds the edge
+  // back to point 0; continueLine leaves point 0 alone; clampToImage pulls
+  // the ends into the image; dashLength n draws n pixels after every n
+  // skipped ones). fill true: the even-odd area of the edges point i - 1 to
+  // point i (a closed shape repeats point 0), hard for a softness from -0.01
+  // to 0.01, otherwise with a soft inner edge that many pixels wide. The
+  // outline and the hard fill XOR in xorMode, and skip and mark the pixels
+  // of the drawn-pixel mask. Limited to the region and the clip.
+  virtual void FillPolygonAA(const std::vector<ZcDPoint2d>& points, const ZcRgbaFloats& colour, bool fill,
+                             bool xorMode, bool continueLine, bool clampToImage, bool closed, int16_t dashLength,
+                             float softness, ZcImage* mask, const ZcRect* clip);
+  // A path with soft edges: an outline reaching width / 2 to each side of
+  // the segments point i to point i + 1, the even-odd area they enclose, or
+  // both; coverage ramps over the softness inside every edge, and a colour's
+  // alpha is its opacity. Nothing is drawn outside the mask (a point list or
+  // a polygon list, with a soft inner edge) or the clip. The region plays no
+  // part. StrokePathAA rebuilds the mask's segment and band lists.
+  virtual void DrawPathAA(const std::vector<ZcDPoint2d>& path, bool outline, const ZcRgbaFloats& outlineColour,
+                          double width, bool fill, const ZcRgbaFloats& fillColour, float softness,
+                          const std::vector<ZcDPoint2d>* mask, const ZcRect* clip);
+  virtual void StrokePathAA(const std::vector<ZcDPoint2d>& path, bool outline, const ZcRgbaFloats& outlineColour,
+                            double width, bool fill, const ZcRgbaFloats& fillColour, float softness,
+                            ZcPolyPolygon* mask, const ZcRect* clip);
+  // The anti-aliased shapes, on the same distance-and-coverage rule. The
+  // path's fill takes its colours from the source, composited before the
+  // outline.
+  virtual void FillPathWithImageAA(const std::vector<ZcDPoint2d>& path, bool outline,
+                                   const ZcRgbaFloats& outlineColour, double width, bool fill, ZcPixelSource& source,
+                                   float softness);
+  // An opacity within +-0.001 turns its part off.
+  virtual void DrawPolyPolygonAA(ZcPolyPolygon& shape, double outlineOpacity, const ZcRgbaFloats& outlineColour,
+                                 double width, double fillOpacity, const ZcRgbaFloats& fillColour, float softness,
+                                 ZcPolyPolygon* mask, const ZcRect* clip);
+  // A soft round dot of the width at every point, mixed in float form.
+  virtual void DrawPointsAA(const ZcPolyPolygon& points, const ZcRgbaFloats& colour, double width, double softness);
+  virtual void DrawCircleAA(const ZcDPoint2d& centre, double radius, bool outline, const ZcRgbaFloats& outlineColour,
+                            double width, bool fill, const ZcRgbaFloats& fillColour, float softness,
+                            const ZcRect* clip);
+  virtual void DrawRoundRectAA(const ZcDRect& rect, double radius, bool outline, const ZcRgbaFloats& outlineColour,
+                               double width, bool fill, const ZcRgbaFloats& fillColour, float softness,
+                               const ZcRect* clip);
+  // A line with round ends.
+  virtual void DrawLineAA(const ZcDPoint2d& start, const ZcDPoint2d& end, double width, const ZcRgbaFloats& colour,
+                          float softness, const ZcRect* clip);
 
   // Rows in the image's own layout, ((n * bits per pixel + 31) / 32) * 4
   // bytes for n pixels. AllocRowBuffer and ExportToDib hand out zero-filled

@@ -1,5 +1,6 @@
 #include "image/typed/ZcTypedImage.h"
 #include "image/typed/ZcTypedImageAliased.h"
+#include "image/typed/ZcTypedImageCompose.h"
 #include "image/typed/ZcTypedImageRects.h"
 #include "image/typed/ZcTypedImageResize.h"
 #include "image/typed/ZcTypedImageRotate.h"

@@ -138,24 +138,20 @@ class ZcTypedImage : public ZcImage {
                     const ZcRect* clip) override;
   void ResampleRectPrecise(ZcImage& source, const ZcDRect& sourceRect, const ZcDRect& destinationRect,
                            uint8_t mode, const ZcRect* clip) override;
-  void CompositeRect(ZcImage& /*source*/, const ZcRect& /*sourceRect*/, const ZcPoint& /*destination*/,
-                     const ZcRect* /*clip*/) override {
-    ZcNotImplemented();
-  }
+  // The composition operations (ZcTypedImageCompose.h). CompositeRect
+  // replaces every pixel whose source alpha is not 0.
+  void CompositeRect(ZcImage& source, const ZcRect& sourceRect, const ZcPoint& destination,
+                     const ZcRect* clip) override;
   // Limited to both images, as CopyRect is.
   void SwapRect(ZcImage& other, const ZcPoint& otherPoint, const ZcRect& rect) override;
-  void CompositeImageMasked(ZcImage& /*source*/, ZcImage* /*mask*/, const ZcRect& /*sourceRect*/,
-                            const ZcPoint& /*destination*/, int32_t /*mode*/, const ZcRect* /*clip*/) override {
-    ZcNotImplemented();
-  }
-  void CompositeImage(ZcImage& /*source*/, const ZcRect& /*sourceRect*/, const ZcPoint& /*destination*/,
-                      int32_t /*mode*/, const ZcRect* /*clip*/) override {
-    ZcNotImplemented();
-  }
-  void BlendRect(ZcImage& /*source*/, const ZcRect& /*sourceRect*/, const ZcRect& /*destinationRect*/,
-                 int32_t /*setting*/, uint8_t /*mode*/, const ZcRect* /*clip*/) override {
-    ZcNotImplemented();
-  }
+  void CompositeImageMasked(ZcImage* source, ZcImage* mask, const ZcRect& sourceRect, const ZcPoint& destination,
+                            float opacity, const ZcRect* clip) override;
+  void CompositeImage(ZcImage* source, const ZcRect& sourceRect, const ZcPoint& destination, float opacity,
+                      const ZcRect* clip) override;
+  // Modes 6, 8 and 10 to 255 leave the image untouched; mode 0 leaves the
+  // pixels whose source position lies outside the source.
+  void BlendRect(ZcImage* source, const ZcRect& sourceRect, const ZcRect& destinationRect, float opacity,
+                 uint8_t mode, const ZcRect* clip) override;
   void BlendAtPoint(const ZcRgbaFloats& /*color*/, ZcImage& /*mask*/, const ZcRect& /*maskRect*/,
                     const ZcPoint& /*point*/, float /*opacity*/, const ZcRect* /*clip*/) override {
     ZcNotImplemented();
@@ -193,12 +189,10 @@ class ZcTypedImage : public ZcImage {
                        bool exclusiveOr, ZcImage* mask, int32_t dashLength) override;
   void DrawEllipseAliased(const ZcRect& rect, const ZcRgbaFloats& color, int32_t filled, int32_t exclusiveOr,
                           ZcImage* mask) override;
-  void FillPolygonAATyped(int32_t /*count*/, const ZcPoint* /*points*/, const ZcRgbaFloats& /*color*/,
-                          bool /*fill*/, bool /*exclusiveOr*/, bool /*skipFirst*/, bool /*clamp*/, bool /*closed*/,
-                          int32_t /*dashLength*/, double /*width*/, ZcImage* /*mask*/,
-                          const ZcRect* /*clip*/) override {
-    ZcNotImplemented();
-  }
+  // Defined with the polygon drawing (ZcTypedPolygonFill.cpp).
+  void FillPolygonAATyped(uint32_t count, const ZcPoint* points, const ZcRgbaFloats& colour, bool fill, bool xorMode,
+                          bool continueLine, bool clampToImage, bool closed, int16_t dashLength, float softness,
+                          ZcImage* mask, const ZcRect* clip) override;
   std::unique_ptr<uint8_t[]> AllocRowBuffer(int32_t count) override;
   void PutRow(const void* row, int32_t x, int32_t y, int32_t count) override {
     if (count <= 0) return;

@@ -131,6 +131,16 @@ TEST_F(PrefsFileTest, AHandWrittenFileLoadsAndIsWrittenBack) {
                                             "\t\tZcIntPref { Obj(MultNum) Val(9) }\r\n"));
 }
 
+// An object preference whose value names the preference itself (a file no
+// save writes) loads without the reference, and the save at exit ends.
+TEST_F(PrefsFileTest, AnObjectPreferenceThatRefersToItselfLoadsWithoutTheReference) {
+  WriteFile(File(), PrefsFileText("\t\tZcObjectPref(1) { Obj(Loop) Val { ZcObjectPref(1) } }\r\n"
+                                  "\t\tZcIntPref { Obj(After) Val(4) }\r\n"));
+  Run();
+  const std::string saved = ReadFile(File());
+  EXPECT_NE(saved.find("Obj(After) Val(4)"), std::string::npos) << saved;
+}
+
 TEST_F(PrefsFileTest, AStoredValueThatNothingRegistersSurvivesRuns) {
   // Values equal to their class's construction default, stored while a
   // component registered another default.

@@ -1,206 +1,12 @@
 // The search run up to the point where its file list is ready: the request
 // checks, the "Searching" report and its steps, cancels, the fresh walk with
 // its sort and loading pass, the reuse of the last list, and what the run
-// records of the list it ends with.
+// records of the list it ends with. The matching and the results are tested
+// in ZcSearchMatchTest.cpp.
 
-#include <gtest/gtest.h>
-
-#include <filesystem>
-#include <fstream>
-#include <functional>
-#include <set>
-#include <string>
-#include <vector>
-
-#include "app/ZcApp.h"
-#include "app/ZcMessagePump.h"
-#include "app/ZcNumberPrefs.h"
-#include "app/ZcProgress.h"
-#include "app/ZcProgressMgr.h"
-#include "app/ZcTextPrefs.h"
-#include "filetools/ZcExifTextReader.h"
-#include "filetools/ZcFileInfo.h"
-#include "filetools/ZcSearch.h"
-#include "platform/kernel/EntryCalls.h"
-#include "platform/win32/Kernel32.h"
-#include "tests/app/PrefsTestSupport.h"
+#include "tests/filetools/SearchRunTestSupport.h"
 
 namespace {
-
-namespace fs = std::filesystem;
-using Lines = std::vector<std::string>;
-
-void Write(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
-
-std::vector<std::string> ExifReads;
-
-// Stands in for the image codecs' Exif reader: records the file's name.
-void RecordingExifReader(const ZcString& path, ZcString& text) {
-  ExifReads.push_back(fs::path(path.Std()).filename().string());
-  text = ZcString("exif");
-}
-
-// Refuses to list the chosen folders; lists every other one for real.
-class RefusingListings : public ZkEntryCalls {
- public:
-  explicit RefusingListings(std::set<std::string> refused) : m_Refused(std::move(refused)) {
-    m_Previous = ZkInstallEntryCalls(this);
-  }
-  ~RefusingListings() override { ZkInstallEntryCalls(m_Previous); }
-  bool ListFolder(const std::string& folder, std::vector<ZkFolderEntry>& entries) override {
-    if (m_Refused.count(folder) == 0) return ZkEntryCalls::ListFolder(folder, entries);
-    entries.clear();
-    SetLastError(ERROR_ACCESS_DENIED);
-    return false;
-  }
-
- private:
-  std::set<std::string> m_Refused;
-  ZkEntryCalls* m_Previous;
-};
-
-// A record whose count can be set to that of a destroyed object.
-class DisposableRecord : public ZcFileInfo {
- public:
-  DisposableRecord() : ZcFileInfo(ZcString("/gone/b.txt")) {}
-  void MarkDisposed() { m_RefCount = 0; }
-};
-
-// Watches the run's "Searching" report at every 'PRGr' the progress manager
-// sends: keeps it alive, records every new step as "step/count", notes the
-// titles of reports nested above it, and calls atStep with each new step.
-class ReportWatch : public ZcEventRecipient {
- public:
-  ReportWatch() { ZcEventQue::Get()->AddRecipient(ZcFourCC("PRGr"), this, 5); }
-  ZcPtr<ZcEventData> HandleEvent(ZcID, ZcEventRecipient*, ZcPtr<ZcEventData>&, bool query) override {
-    ZcProgressMgr* manager = ZcApp::Get()->progressMgr.Get();
-    if (query || !manager) return ZcPtr<ZcEventData>();
-    bool above = false;
-    for (uint32_t i = 0; i < manager->ReportCount(); ++i) {
-      ZcProgress* report = manager->ReportAt(i);
-      if (above) {
-        if (report != m_LastNested) {
-          nested.push_back(report->Text().Std());
-          if (atNested) atNested();
-        }
-        m_LastNested = report;
-      } else if (report->Text().EqualsText("Searching")) {
-        above = true;
-        if (report != searching.RawUnchecked()) {
-          searching = ZcPtr<ZcProgress>(report);
-          ++reportsStarted;
-          m_LastStep = -1;
-        }
-        if (report->CurrentStep() != m_LastStep) {
-          m_LastStep = report->CurrentStep();
-          steps.push_back(std::to_string(m_LastStep) + "/" + std::to_string(report->StepCount()));
-          if (atStep) atStep(m_LastStep);
-        }
-      }
-    }
-    return ZcPtr<ZcEventData>();
-  }
-
-  // The user presses Cancel while the report shows `step`, or, for step
-  // -1, while a report above it (the sort's) shows.
-  void CancelAt(int32_t step) {
-    const auto cancel = [] { SendEvent("PGca", ZcPtr<ZcEventData>()); };
-    atStep = [step, cancel](int32_t now) {
-      if (now == step) cancel();
-    };
-    atNested = step == -1 ? std::function<void()>(cancel) : nullptr;
-  }
-  void Forget() {
-    steps.clear();
-    nested.clear();
-    reportsStarted = 0;
-    m_LastNested = nullptr;
-  }
-
-  Lines steps;
-  Lines nested;
-  int reportsStarted = 0;
-  ZcPtr<ZcProgress> searching;  // the last one seen
-  std::function<void(int32_t)> atStep;
-  std::function<void()> atNested;
-
- private:
-  int32_t m_LastStep = -1;
-  const ZcProgress* m_LastNested = nullptr;
-};
-
-class SearchRunTest : public PrefsTest {
- protected:
-  void SetUp() override {
-    PrefsTest::SetUp();
-    ExifReads.clear();
-    m_PreviousReader = InstallExifTextReader(&RecordingExifReader);
-    ASSERT_FALSE(ZcSearch::Install(true));
-    SetTerm("x");
-  }
-  void TearDown() override {
-    ZcSearch::Instance().Reset();
-    EXPECT_EQ(ZcApp::Get()->progressMgr->ReportCount(), 0u) << "a report was left open";
-    gCancelRequested = false;
-    InstallExifTextReader(m_PreviousReader);
-    PrefsTest::TearDown();
-  }
-
-  ZcSearch& Search() { return *ZcSearch::Instance(); }
-
-  void SetFolders(const std::string& a, const std::string& b) {
-    Add<ZcStringPref>("FolderA", "ZcStringPref", "FolA")->SetValue(ZcString(a));
-    Add<ZcStringPref>("FolderB", "ZcStringPref", "FolB")->SetValue(ZcString(b));
-  }
-  void SetTerm(const std::string& term) { Add<ZcStringPref>("Search", "ZcStringPref")->SetValue(ZcString(term)); }
-  void SetSwitch(const char* key, bool on) { Add<ZcBoolPref>(key, "ZcBoolPref")->SetValue(on); }
-
-  // A folder below the temporary one, with files of one byte each.
-  std::string Folder(const std::string& name, const Lines& files = {}) {
-    const std::string path = m_Temp.File(name);
-    fs::create_directories(path);
-    for (const std::string& file : files) Write(path + "/" + file, "t");
-    return path;
-  }
-
-  // A search as the user starts it.
-  void RunSearch() { SendEvent("SerD", ZcPtr<ZcEventData>()); }
-
-  // Every message shown, "title|text"; all are new Alerts.
-  Lines Messages() const {
-    Lines lines;
-    for (const ZcShownMessage& shown : m_Shell.Shown()) {
-      EXPECT_EQ(shown.kind, 1);
-      EXPECT_EQ(shown.historyNumber, 0);
-      lines.push_back(shown.title.Std() + "|" + shown.text.Std());
-    }
-    return lines;
-  }
-  void ForgetMessages() { GetDefaultShellServices().Forget(); }
-
-  // The file list: each record's file name, '*' when its text is loaded;
-  // "-" for an empty slot.
-  Lines Files() {
-    Lines names;
-    for (ZcPtr<ZcFileInfo>& slot : Search().FileList) {
-      ZcFileInfo* record = slot.Get();
-      names.push_back(record ? record->GetFileName().Std() + (record->SearchTextLoaded() ? "*" : "") : "-");
-    }
-    return names;
-  }
-
-  // The members that describe the list: folders, subfolders, contents,
-  // incomplete.
-  Lines ListMembers() {
-    const ZcSearch& search = Search();
-    return {search.ListFolderA.Std(), search.ListFolderB.Std(), search.ListSubfolders ? "Y" : "N",
-            search.ListContents ? "Y" : "N", search.ListIncomplete ? "Y" : "N"};
-  }
-
-  ZcTempFolder m_Temp;
-  ReportWatch m_Watch;
-  ZcExifTextReader m_PreviousReader = nullptr;
-};
 
 TEST_F(SearchRunTest, RefusedRequestsShowOneAlertAndChangeNothing) {
   const std::string dir = Folder("dir", {"a.txt"});
@@ -258,7 +64,7 @@ TEST_F(SearchRunTest, AMissingSearchPreferenceIsCreatedEmptyAndAOneBlankTermPass
   ForgetMessages();
   SetTerm(" ");
   EXPECT_FALSE(Search().Run());
-  EXPECT_EQ(Messages(), (Lines{"|", "Searching 1 files|"}));
+  EXPECT_EQ(Messages(), (Lines{"|", "Searching 1 files|", "Searched 1 files|Found  no  matches"}));
 }
 
 TEST_F(SearchRunTest, NothingToSearchEndsTheRunWithoutTouchingTheIncompleteMark) {
@@ -296,9 +102,10 @@ TEST_F(SearchRunTest, StepsFollowTheFileCount) {
     Lines steps;
   };
   const Case cases[] = {
-      {1, {"0/106", "1/106", "2/106", "3/7", "4/7", "5/7"}},
-      {10, {"0/106", "1/106", "2/106", "3/25", "4/25", "5/25", "10/25"}},
-      {12, {"0/106", "1/106", "2/106", "3/29", "4/29", "5/29", "10/29", "15/29"}},
+      // The loading pass, then the match pass from n + 5 on.
+      {1, {"0/106", "1/106", "2/106", "3/7", "4/7", "5/7", "6/7"}},
+      {10, {"0/106", "1/106", "2/106", "3/25", "4/25", "5/25", "10/25", "15/25", "20/25"}},
+      {12, {"0/106", "1/106", "2/106", "3/29", "4/29", "5/29", "10/29", "15/29", "17/29", "22/29", "27/29"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.files);
@@ -311,7 +118,10 @@ TEST_F(SearchRunTest, StepsFollowTheFileCount) {
     EXPECT_EQ(m_Watch.steps, c.steps);
     EXPECT_EQ(m_Watch.reportsStarted, 1);
     EXPECT_EQ(m_Watch.nested, Lines(1, "Sorting")) << "the sort shows its own report above the run's";
-    EXPECT_EQ(Messages(), (Lines{"|", "Searching " + std::to_string(c.files) + " files|"}));
+    // Every name holds the term "x" (in ".txt").
+    const std::string n = std::to_string(c.files);
+    EXPECT_EQ(Messages(),
+              (Lines{"|", "Searching " + n + " files|", "Searched " + n + " files|Found " + n + " matches"}));
     EXPECT_EQ(Search().FileList.size(), static_cast<size_t>(c.files));
     EXPECT_FALSE(Search().ListIncomplete);
   }
@@ -322,7 +132,7 @@ TEST_F(SearchRunTest, TheCountMessageGroupsThousands) {
   for (int i = 0; i < 1000; ++i) Write(dir + "/e" + std::to_string(i), "");
   SetFolders(dir, "");
   RunSearch();
-  EXPECT_EQ(Messages(), (Lines{"|", "Searching 1,000 files|"}));
+  EXPECT_EQ(Messages(), (Lines{"|", "Searching 1,000 files|", "Searched 1,000 files|Found  no  matches"}));
 }
 
 TEST_F(SearchRunTest, ACancelEndsTheRunAndTheNextRunGathersAfresh) {
@@ -375,7 +185,7 @@ TEST_F(SearchRunTest, ACancelEndsTheRunAndTheNextRunGathersAfresh) {
     search.FileList.clear();
     search.FileList.push_back(ZcMake<ZcFileInfo>(ZcString(a + "/z.txt")));
     EXPECT_FALSE(search.Run());
-    EXPECT_EQ(m_Watch.steps, (Lines{"0/106", "1/106", "2/106", "3/9", "4/9", "5/9"}));
+    EXPECT_EQ(m_Watch.steps, (Lines{"0/106", "1/106", "2/106", "3/9", "4/9", "5/9", "7/9"}));
     EXPECT_EQ(Files(), (Lines{"a.txt*", "z.txt*"}));
     EXPECT_EQ(ListMembers(), (Lines{a, b, "N", "Y", "N"}));
   }
@@ -395,8 +205,8 @@ TEST_F(SearchRunTest, ACompletedListIsReusedWithoutWalkingOrReading) {
   m_Watch.Forget();
   SetTerm("another term");
   RunSearch();
-  EXPECT_EQ(Messages(), (Lines{"|", "Searching 2 files|"}));
-  EXPECT_EQ(m_Watch.steps, Lines{"0/106"}) << "the reuse road reports no step";
+  EXPECT_EQ(Messages(), (Lines{"|", "Searching 2 files|", "Searched 2 files|Found  no  matches"}));
+  EXPECT_EQ(m_Watch.steps, (Lines{"0/106", "5/7"})) << "only the match pass reports a step";
   EXPECT_TRUE(m_Watch.nested.empty()) << "nothing is sorted";
   EXPECT_EQ(m_Watch.searching->StepCount(), 7);
   EXPECT_TRUE(ExifReads.empty());
@@ -449,7 +259,8 @@ TEST_F(SearchRunTest, WhatDecidesBetweenReuseAndAFreshWalk) {
     c.change();
     m_Watch.Forget();
     RunSearch();
-    EXPECT_EQ(m_Watch.steps.size() > 1, c.fresh) << testing::PrintToString(m_Watch.steps);
+    const bool walked = std::count(m_Watch.steps.begin(), m_Watch.steps.end(), "1/106") == 1;
+    EXPECT_EQ(walked, c.fresh) << testing::PrintToString(m_Watch.steps);
     EXPECT_EQ(Files(), c.files);
   }
 }
@@ -458,7 +269,7 @@ TEST_F(SearchRunTest, AFolderSearchedTwiceCountsEveryFileTwice) {
   const std::string dir = Folder("same", {"a.txt", "b.txt"});
   SetFolders(dir, dir);
   RunSearch();
-  EXPECT_EQ(Messages().back(), "Searching 4 files|");
+  EXPECT_EQ(Messages().at(1), "Searching 4 files|");
   EXPECT_EQ(Files(), (Lines{"a.txt*", "a.txt*", "b.txt*", "b.txt*"}));
 }
 
@@ -474,7 +285,7 @@ TEST_F(SearchRunTest, AnUnreadableSubfolderIsPassedOverAndTheListStillServesAgai
 
   m_Watch.Forget();
   RunSearch();
-  EXPECT_EQ(m_Watch.steps, Lines{"0/106"}) << "reused";
+  EXPECT_EQ(m_Watch.steps, (Lines{"0/106", "5/9"})) << "reused";
 }
 
 TEST_F(SearchRunTest, TextsAreLoadedInNaturalNameOrder) {
@@ -490,7 +301,7 @@ TEST_F(SearchRunTest, ASearchAskedForDuringAStepIsIgnored) {
   };
   RunSearch();
   EXPECT_EQ(m_Watch.reportsStarted, 1);
-  EXPECT_EQ(Messages(), (Lines{"|", "Searching 1 files|"}));
+  EXPECT_EQ(Messages(), (Lines{"|", "Searching 1 files|", "Searched 1 files|Found 1 matches"}));
   EXPECT_FALSE(Search().Running);
 
   // The next request runs again.
@@ -507,7 +318,8 @@ TEST_F(SearchRunTest, WithoutAProgressManagerTheRunGoesOnUncancellable) {
   const bool stopped = Search().Run();
   ZcApp::Get()->progressMgr = manager;
   EXPECT_FALSE(stopped);
-  EXPECT_EQ(Messages(), (Lines{"|", "Searching 2 files|"}));
+  // The name "a.txt" and the Exif text "exif" each hold the term.
+  EXPECT_EQ(Messages(), (Lines{"|", "Searching 2 files|", "Searched 2 files|Found 2 matches"}));
   EXPECT_EQ(Files(), (Lines{"a.txt*", "b.jpg*"}));
   EXPECT_FALSE(Search().ListIncomplete);
 }

@@ -16,6 +16,7 @@
 #include "foundation/ZcSerialPtr.h"
 #include "foundation/ZcStreamable.h"
 #include "tests/foundation/TextStreamSupport.h"
+#include "tests/support/TestSupport.h"
 
 class SerialLeaf : public ZcInlineSerialization {
  public:
@@ -48,16 +49,12 @@ class SerialPlain : public ZcStreamable {
   ZcString GetClassName() const override { return ZcString("SerialPlain"); }
 };
 
-// Registers the test classes once (the registry keeps the first entry).
+// Registers the test classes unless they are registered already.
 inline void RegisterTestClasses() {
-  static const bool done = [] {
-    ZcRegisterClass<SerialLeaf>("SerialLeaf");
-    ZcRegisterClass<SerialBigLeaf>("SerialBigLeaf");
-    ZcRegisterClass<SerialNode>("SerialNode");
-    ZcRegisterClass<SerialPlain>("SerialPlain");
-    return true;
-  }();
-  (void)done;
+  ZcRegisterTestClass<SerialLeaf>("SerialLeaf");
+  ZcRegisterTestClass<SerialBigLeaf>("SerialBigLeaf");
+  ZcRegisterTestClass<SerialNode>("SerialNode");
+  ZcRegisterTestClass<SerialPlain>("SerialPlain");
 }
 
 // The text `object` writes in its body.

@@ -3,7 +3,7 @@
 // named lists of child objects, written and read in the layout the inline
 // serialization uses ({ Name(value) ... ListName { Class { ... } } }), under
 // the class names of a layout (main window, windows, message texts, key
-// bindings) and of a preference store. Registered once in the class registry.
+// bindings) and of a preference store.
 
 #include <map>
 #include <string>
@@ -13,6 +13,7 @@
 #include "foundation/ZcParser.h"
 #include "foundation/ZcStream.h"
 #include "foundation/ZcStreamable.h"
+#include "tests/support/TestSupport.h"
 
 class StandInNode : public ZcStreamable {
  public:
@@ -115,17 +116,24 @@ STAND_IN_CLASS(StandInPref)
 #undef STAND_IN_CLASS
 
 inline void RegisterStandInClasses() {
-  static const bool registered = [] {
-    ZcRegisterClass<StandInMainWindow>("StandInMainWindow");
-    ZcRegisterClass<StandInWindow>("StandInWindow");
-    ZcRegisterClass<StandInMessage>("StandInMessage");
-    ZcRegisterClass<StandInKey>("StandInKey");
-    ZcRegisterClass<StandInPrefs>("StandInPrefs");
-    ZcRegisterClass<StandInPref>("StandInPref");
-    return true;
-  }();
-  (void)registered;
+  ZcRegisterTestClass<StandInMainWindow>("StandInMainWindow");
+  ZcRegisterTestClass<StandInWindow>("StandInWindow");
+  ZcRegisterTestClass<StandInMessage>("StandInMessage");
+  ZcRegisterTestClass<StandInKey>("StandInKey");
+  ZcRegisterTestClass<StandInPrefs>("StandInPrefs");
+  ZcRegisterTestClass<StandInPref>("StandInPref");
 }
+
+// Stands in for the shell's string preference, whose body is one string: the
+// class that old "ZcFilePath" records are read as. It takes the framework's
+// class name, so a test registers it only under a ZcClassRegistrySnapshot.
+class StandInStringPref : public ZcStreamable {
+ public:
+  ZcString GetClassName() const override { return ZcString("ZcStringPref"); }
+  void Read(ZcStream& stream) override { stream.ReadString(value); }
+  void Write(ZcStream& stream) override { stream.WriteString(value); }
+  ZcString value;
+};
 
 // A node of class T with the given values.
 template <typename T>

@@ -11,8 +11,7 @@
 namespace {
 
 void RegisterMemoryStreamClass() {
-  static const bool registered = ZcMemoryStream::RegisterClass(true) || true;
-  (void)registered;
+  if (!GetClassRegistry().Lookup(ZcString("ZcMemoryStream"))) ZcMemoryStream::RegisterClass(true);
 }
 
 TEST(ZcMemoryStreamTest, WrapsACallersBlockWithoutTakingItOver) {

@@ -73,40 +73,55 @@ TEST(ZcParserBinaryTest, TagHashCombinesLittleEndianWordsByFive) {
   EXPECT_EQ(stream.data, Bytes({0x41, 0xAA, 0x6A, 0x17, 1}));
 }
 
-TEST(ZcParserBinaryTest, ValuesReadBackInBothByteOrders) {
+// Every kind of value, written with and without a name inside a block, reads
+// back in both byte orders; a read that asks for a name takes the tag, and
+// the block's close is found after the last value.
+TEST(ZcParserBinaryTest, ValuesRoundTripNamedAndUnnamedInBothByteOrders) {
   for (bool little : {false, true}) {
-    TestByteStream stream;
-    stream.SetLittleEndian(little);
-    stream.WriteBool(true);
-    stream.WriteChar('-');
-    stream.WriteUChar(250);
-    stream.WriteInt16(-12345);
-    stream.WriteUInt16(54321);
-    stream.WriteInt32(-123456789);
-    stream.WriteUInt32(4000000000u);
-    stream.WriteFloat(-2.5f);
-    stream.WriteOrderedFloat(3.25f);
-    stream.WriteDouble(1e100);
-    stream.WriteString(ZcString("text"));
-    stream.WriteFourCC(0x4D577374);
-    stream.Seek(0);
-    ZcString name("untouched");
-    EXPECT_TRUE(stream.ReadBool(&name));
-    EXPECT_EQ(stream.ReadChar(), '-');
-    EXPECT_EQ(stream.ReadUChar(), 250);
-    EXPECT_EQ(stream.ReadInt16(), -12345);
-    EXPECT_EQ(stream.ReadUInt16(), 54321);
-    EXPECT_EQ(stream.ReadInt32(), -123456789);
-    EXPECT_EQ(stream.ReadUInt32(), 4000000000u);
-    EXPECT_EQ(stream.ReadFloat(), -2.5f);
-    EXPECT_EQ(stream.ReadOrderedFloat(), 3.25f);
-    EXPECT_EQ(stream.ReadDouble(), 1e100);
-    ZcString text;
-    stream.ReadString(text, &name);
-    EXPECT_EQ(text.Std(), "text");
-    EXPECT_EQ(stream.ReadFourCC(&name), 0x4D577374u);
-    EXPECT_EQ(name.Std(), "untouched");
-    EXPECT_FALSE(stream.HasFailed());
+    for (const char* tagName : {static_cast<const char*>(nullptr), "Field"}) {
+      SCOPED_TRACE(std::string(little ? "little" : "big") + (tagName ? ", named" : ", unnamed"));
+      TestByteStream stream;
+      stream.SetLittleEndian(little);
+      stream.OpenBlock(nullptr, '{');
+      stream.WriteBool(true, tagName, true);
+      stream.WriteChar('-', tagName, true);
+      stream.WriteUChar(250, tagName, true);
+      stream.WriteInt16(-12345, tagName, true);
+      stream.WriteUInt16(54321, tagName, true);
+      stream.WriteInt32(-123456789, tagName, true);
+      stream.WriteUInt32(4000000000u, tagName, true);
+      stream.WriteFloat(-2.5f, tagName, true, 3);
+      stream.WriteOrderedFloat(3.25f, tagName, true, 3);
+      stream.WriteDouble(1e100, tagName, true);
+      stream.WriteString(ZcString("text"), tagName, true);
+      stream.WriteFourCC(0x4D577374, tagName, true);
+      stream.CloseBlock('}');
+      stream.WriteInt32(77);
+      stream.Seek(0);
+
+      ZcString name("untouched");
+      ZcString* const asked = tagName ? &name : nullptr;
+      stream.ReadOpenBlock();
+      EXPECT_FALSE(stream.ReadCloseBlock());
+      EXPECT_TRUE(stream.ReadBool(asked));
+      EXPECT_EQ(stream.ReadChar(asked), '-');
+      EXPECT_EQ(stream.ReadUChar(asked), 250);
+      EXPECT_EQ(stream.ReadInt16(asked), -12345);
+      EXPECT_EQ(stream.ReadUInt16(asked), 54321);
+      EXPECT_EQ(stream.ReadInt32(asked), -123456789);
+      EXPECT_EQ(stream.ReadUInt32(asked), 4000000000u);
+      EXPECT_EQ(stream.ReadFloat(asked), -2.5f);
+      EXPECT_EQ(stream.ReadOrderedFloat(asked), 3.25f);
+      EXPECT_EQ(stream.ReadDouble(asked), 1e100);
+      ZcString text;
+      stream.ReadString(text, asked);
+      EXPECT_EQ(text.Std(), "text");
+      EXPECT_EQ(stream.ReadFourCC(asked), 0x4D577374u);
+      EXPECT_TRUE(stream.ReadCloseBlock());
+      EXPECT_EQ(stream.ReadInt32(), 77);
+      EXPECT_EQ(name.Std(), "untouched");
+      EXPECT_FALSE(stream.HasFailed());
+    }
   }
 }
 
@@ -142,6 +157,8 @@ TEST(ZcParserBinaryTest, BlockReadsMaintainTheNestingStack) {
   mismatched.ReadOpenBlock();
   EXPECT_FALSE(mismatched.ReadCloseBlock());
   EXPECT_EQ(mismatched.GetParser()->NestingStack().Count(), 1u);
+  // The byte that was no closer is left for the next read.
+  EXPECT_EQ(mismatched.ReadChar(), '}');
   // At the end of the data the block counts as closed, so loops end.
   EXPECT_TRUE(mismatched.ReadCloseBlock());
   EXPECT_EQ(mismatched.GetParser()->NestingStack().Count(), 0u);

@@ -5,20 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include "foundation/ZcSerialPtr.h"
 #include "foundation/ZcStream.h"
+#include "tests/foundation/StandInObjects.h"
 #include "tests/foundation/TestByteStream.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
-
-// Stands in for the preference class until it exists.
-class StandInStringPref : public ZcStreamable {
- public:
-  ZcString GetClassName() const override { return ZcString("ZcStringPref"); }
-  void Read(ZcStream& stream) override { stream.ReadString(value); }
-  void Write(ZcStream& stream) override { stream.WriteString(value); }
-  ZcString value;
-};
 
 // A node with a number and an optional child: '{' int32 bool [child] '}'.
 class TestNode : public ZcStreamable {
@@ -35,21 +28,14 @@ class TestNode : public ZcStreamable {
     stream.ReadOpenBlock();
     number = stream.ReadInt32();
     if (stream.ReadBool()) child = ZcPtr<ZcStreamable>::Adopt(stream.ReadObject());
-    while (!stream.ReadCloseBlock()) {
-    }
+    // Whatever stands before the close is passed over byte by byte.
+    while (!stream.ReadCloseBlock()) stream.ReadChar();
   }
   int32_t number = 0;
   ZcPtr<ZcStreamable> child;
 };
 
-void RegisterTestClasses() {
-  static const bool registered = [] {
-    ZcRegisterClass<StandInStringPref>("ZcStringPref");
-    ZcRegisterClass<TestNode>("TestNode");
-    return true;
-  }();
-  (void)registered;
-}
+void RegisterTestClasses() { ZcRegisterTestClass<TestNode>("TestNode"); }
 
 ZcPtr<TestNode> Chain(int32_t depth) {
   ZcPtr<TestNode> root = ZcMake<TestNode>();
@@ -77,16 +63,44 @@ TEST(ZcParserObjectTest, WriteObjectRecordsInBothIndexModes) {
   node.number = 7;
   EXPECT_EQ(WrittenObject(&node), Bytes({0, 8, 'T', 'e', 's', 't', 'N', 'o', 'd', 'e', '{', 0, 0, 0, 7, 0, '}'}));
 
+  // With numbers the record is the text Class(n) as one string, so that it
+  // reads back; the same object gets the same number again.
   TestByteStream indexed;
   indexed.WriteObject(&node);
   indexed.WriteObject(&node);
-  const uint32_t tag = HashTagName("TestNode");
-  const std::vector<uint8_t> record = {uint8_t(tag >> 24), uint8_t(tag >> 16), uint8_t(tag >> 8), uint8_t(tag)};
-  ASSERT_EQ(indexed.data.size(), 2 * (8u + 7u));  // tag, number, 7 bytes of body
-  EXPECT_TRUE(std::equal(record.begin(), record.end(), indexed.data.begin()));
-  EXPECT_EQ(indexed.data[7], 0);   // number 0
-  EXPECT_EQ(indexed.data[22], 0);  // the same object gets the same number again
+  std::vector<uint8_t> once = {0, 11};
+  for (char c : std::string("TestNode(0)")) once.push_back(static_cast<uint8_t>(c));
+  once.insert(once.end(), {'{', 0, 0, 0, 7, 0, '}'});
+  std::vector<uint8_t> twice = once;
+  twice.insert(twice.end(), once.begin(), once.end());
+  EXPECT_EQ(indexed.data, twice);
   EXPECT_EQ(indexed.GetParser()->ObjectTableSize(), 1u);
+}
+
+TEST(ZcParserObjectTest, RecordsWithNumbersReadBackInTheBinaryForm) {
+  RegisterTestClasses();
+  ZcPtr<TestNode> tree = Chain(3);
+  TestByteStream stream;
+  stream.WriteObject(tree.Get());
+  // The object fields' records: the body once, then a back-reference.
+  WriteObjectRecord(stream, *tree);
+  WriteObjectRecord(stream, *tree);
+  stream.Seek(0);
+  TestByteStream reader;
+  reader.data = stream.data;
+  ZcPtr<ZcStreamable> read = ZcPtr<ZcStreamable>::Adopt(reader.ReadObject());
+  ASSERT_TRUE(read);
+  auto* root = static_cast<TestNode*>(read.Get());
+  ASSERT_TRUE(root->child);
+  EXPECT_EQ(static_cast<TestNode*>(static_cast<TestNode*>(root->child.Get())->child.Get())->number, 2);
+  EXPECT_EQ(reader.GetParser()->ObjectAtIndex(0), read.Get());
+  ZcPtr<ZcStreamable> first = ZcPtr<ZcStreamable>::Adopt(ReadObjectEntry(reader));
+  ZcPtr<ZcStreamable> second = ZcPtr<ZcStreamable>::Adopt(ReadObjectEntry(reader));
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first.Get(), second.Get());
+  EXPECT_EQ(static_cast<TestNode*>(first.Get())->number, 0);
+  EXPECT_FALSE(reader.HasFailed());
+  EXPECT_EQ(reader.Tell(), static_cast<uint32_t>(reader.data.size()));
 }
 
 TEST(ZcParserObjectTest, ObjectsReadBackThroughTheRegistry) {
@@ -107,7 +121,8 @@ TEST(ZcParserObjectTest, ObjectsReadBackThroughTheRegistry) {
 }
 
 TEST(ZcParserObjectTest, OldFilePathRecordsReadAsStringPreferences) {
-  RegisterTestClasses();
+  ZcClassRegistrySnapshot registry;
+  ZcRegisterClass<StandInStringPref>("ZcStringPref");
   TestByteStream stream;
   stream.WriteString(ZcString("ZcFilePath"));
   stream.WriteString(ZcString("/home/a.txt"));
@@ -172,6 +187,8 @@ TEST(ZcParserObjectTest, DeepNestingStopsWithAnErrorInsteadOfExhaustingTheStack)
 // Every truncation and many corruptions of a valid stream must fail cleanly:
 // no crash, no sanitizer report, an end, and the failure flagged.
 TEST(ZcParserObjectTest, TruncatedAndCorruptedStreamsFailCleanly) {
+  ZcClassRegistrySnapshot registry;
+  ZcRegisterClass<StandInStringPref>("ZcStringPref");
   RegisterTestClasses();
   ZcShellCapture shell;
   ZcPtr<TestNode> tree = Chain(4);
@@ -213,6 +230,22 @@ TEST(ZcParserTableTest, NumbersAreGivenInOrderOfFirstAppearance) {
   EXPECT_EQ(parser.IndexOfObject(&b), 1);
   EXPECT_TRUE(parser.HasObject(&b));
   EXPECT_EQ(a.RefCount(), 1u);
+}
+
+TEST(ZcParserTableTest, AnObjectsNumberFollowsTheSlotsThatHoldIt) {
+  ZcParser parser(nullptr);
+  ZcPtr<StandInStringPref> a = ZcMake<StandInStringPref>();
+  ZcPtr<StandInStringPref> b = ZcMake<StandInStringPref>();
+  parser.SetObjectAtIndex(a.Get(), 4);
+  parser.SetObjectAtIndex(a.Get(), 2);
+  EXPECT_EQ(parser.IndexOfObject(a.Get()), 2);  // the lowest slot
+  parser.SetObjectAtIndex(b.Get(), 2);          // a record repeating a number replaces the first
+  EXPECT_EQ(parser.IndexOfObject(a.Get()), 4);
+  EXPECT_EQ(parser.IndexOfObject(b.Get()), 2);
+  parser.SetObjectAtIndex(b.Get(), 4);
+  EXPECT_FALSE(parser.HasObject(a.Get()));
+  EXPECT_EQ(parser.IndexOfObject(a.Get()), 5);  // seen again: a new number
+  EXPECT_EQ(parser.ObjectTableSize(), 6u);
 }
 
 TEST(ZcParserTableTest, SetAndResolveIndexes) {

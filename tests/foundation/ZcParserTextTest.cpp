@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/ZcStream.h"
+#include "tests/foundation/StandInObjects.h"
 #include "tests/foundation/TextStreamSupport.h"
 #include "tests/support/TestSupport.h"
 
@@ -269,13 +270,6 @@ TEST(ZcParserTextReads, UnclosedBlocksCountAsClosedAfterTheInputEnds) {
 
 // --- Object records in the text form ---------------------------------------------
 
-class StandInStringPref : public ZcStreamable {
- public:
-  ZcString GetClassName() const override { return ZcString("ZcStringPref"); }
-  void Read(ZcStream& stream) override { stream.ReadString(value); }
-  ZcString value;
-};
-
 class TestItem : public ZcStreamable {
  public:
   ZcString GetClassName() const override { return ZcString("TestItem"); }
@@ -291,16 +285,11 @@ class TestItem : public ZcStreamable {
   int32_t number = 0;
 };
 
-void RegisterTextClasses() {
-  static const bool registered = [] {
-    ZcRegisterClass<StandInStringPref>("ZcStringPref");
-    ZcRegisterClass<TestItem>("TestItem");
-    return true;
-  }();
-  (void)registered;
-}
+void RegisterTextClasses() { ZcRegisterTestClass<TestItem>("TestItem"); }
 
 TEST(ZcParserTextObjects, RecordsWithBackReferenceNumbers) {
+  ZcClassRegistrySnapshot registry;
+  ZcRegisterClass<StandInStringPref>("ZcStringPref");
   RegisterTextClasses();
   TestTextStream stream(
       "ZcFilePath(2) \"/a b\"\r\nTestItem() { N(4) }\r\nTestItem(x7) { }\r\nTestItem(1000000) { }\r\nTestItem{ N(9) }");

@@ -335,13 +335,7 @@ void ExpectSame(const TestWindow& a, const TestWindow& b) {
   for (size_t i = 0; i < a.children.size(); ++i) ExpectSame(*a.children[i], *b.children[i]);
 }
 
-void RegisterTestWindow() {
-  static const bool registered = [] {
-    ZcRegisterClass<TestWindow>("TestWindow");
-    return true;
-  }();
-  (void)registered;
-}
+void RegisterTestWindow() { ZcRegisterTestClass<TestWindow>("TestWindow"); }
 
 TEST(ZcParserTextWriter, NestedObjectRoundTrip) {
   RegisterTestWindow();
@@ -410,8 +404,7 @@ TEST(ZcParserTextWriter, TruncatedTextFailsCleanly) {
 }
 
 TEST(ZcParserTextWriter, MemoryStreamRoundTrip) {
-  static const bool registered = ZcMemoryStream::RegisterClass(true) || true;
-  (void)registered;
+  if (!GetClassRegistry().Lookup(ZcString("ZcMemoryStream"))) ZcMemoryStream::RegisterClass(true);
   for (uint32_t size : {0u, 1u, 41u, 100u}) {
     ZcMemoryStream blob;
     blob.SetName(ZcString("Skin image"));

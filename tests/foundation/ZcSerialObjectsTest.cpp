@@ -10,6 +10,7 @@
 
 #include "foundation/ZcSerialPtr.h"
 #include "tests/foundation/SerialObjectClasses.h"
+#include "tests/foundation/StandInObjects.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -126,6 +127,38 @@ TEST_F(ObjectFieldsTest, EntriesResolveNumbersAndRecordNewObjects) {
   EXPECT_EQ(parser.ObjectTableSize(), 6u);
 }
 
+TEST_F(ObjectFieldsTest, AReferenceToAnObjectStillBeingReadIsRefused) {
+  // The inner record names the node whose body is open: reading it would make
+  // the node hold itself (a cycle no save could end).
+  TestTextStream stream("SerialNode(1) { N(1) Child { SerialNode(1) } N(2) } SerialNode(1)");
+  ZcPtr<ZcStreamable> read = ZcPtr<ZcStreamable>::Adopt(ReadObjectEntry(stream));
+  auto* node = dynamic_cast<SerialNode*>(read.Get());
+  ASSERT_NE(node, nullptr);
+  EXPECT_EQ(node->child.Get(), nullptr);
+  EXPECT_EQ(node->n.Value(), 2);  // the rest of the body is still read
+  EXPECT_NE(m_Shell.Log().Std().find("SerialNode"), std::string::npos);
+  // Once its body is closed, the same number is a plain back-reference.
+  ZcPtr<ZcStreamable> again = ZcPtr<ZcStreamable>::Adopt(ReadObjectEntry(stream));
+  EXPECT_EQ(again.Get(), read.Get());
+}
+
+TEST_F(ObjectFieldsTest, WritingAnObjectThatHoldsItselfIsRefused) {
+  for (const bool indexMode : {true, false}) {
+    SCOPED_TRACE(indexMode ? "with numbers" : "without numbers");
+    ZcDebugReportCapture reports;
+    ZcPtr<SerialNode> outer = ZcMake<SerialNode>();
+    ZcPtr<SerialNode> inner = ZcMake<SerialNode>();
+    outer->child = ZcPtr<ZcInlineSerialization>(inner);
+    inner->child = ZcPtr<ZcInlineSerialization>(outer);
+    TestTextStream stream;
+    stream.GetParser()->SetObjectIndexMode(indexMode);
+    WriteObjectRecord(stream, *outer);
+    EXPECT_TRUE(stream.HasError());
+    EXPECT_LT(stream.Written().size(), 200u);
+    inner->child = ZcPtr<ZcInlineSerialization>();  // break the cycle so both are freed
+  }
+}
+
 TEST_F(ObjectFieldsTest, UnknownClassesAreReportedAndSkipped) {
   SerialLeafList list("Leaves");
   TestTextStream stream("{\r\n\tNoSuchClass { V(9) { nested } }\r\n\tSerialLeaf { V(1) }\r\n\t{ stray(1) }\r\n"
@@ -140,17 +173,9 @@ TEST_F(ObjectFieldsTest, UnknownClassesAreReportedAndSkipped) {
   EXPECT_NE(log.find("ZcFilePath"), std::string::npos);
 }
 
-// Stands in for the string preference of the application shell, as the
-// parser tests' stand-ins do: its body is one string.
-class StringPrefStandIn : public ZcStreamable {
- public:
-  ZcString GetClassName() const override { return ZcString("ZcStringPref"); }
-  void Read(ZcStream& stream) override { stream.ReadString(value); }
-  ZcString value;
-};
-
 TEST_F(ObjectFieldsTest, SkinListsReadAnOldFilePathAsAStringPreference) {
-  if (!GetClassRegistry().Find(ZcString("ZcStringPref"))) ZcRegisterClass<StringPrefStandIn>("ZcStringPref");
+  ZcClassRegistrySnapshot registry;
+  ZcRegisterClass<StandInStringPref>("ZcStringPref");
   TestTextStream stream("ZcFilePath first ZcFilePath second");
   ZcPtr<ZcStreamable> substituted = ZcPtr<ZcStreamable>::Adopt(ReadObjectEntry(stream, true));
   ASSERT_TRUE(substituted);

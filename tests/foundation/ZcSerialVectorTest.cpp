@@ -179,6 +179,51 @@ TEST(ZcSerialVectorTest, EveryKindRoundTripsThroughItsOwnersBody) {
   EXPECT_EQ(EntryText(words), "W(ab,\"c.d\")");
 }
 
+// Strings with quotes and backslashes pass both the tokenizer and the list's
+// own quote rules, alone or among others.
+TEST(ZcSerialVectorTest, StringsWithQuotesAndBackslashesRoundTrip) {
+  const std::vector<std::vector<std::string>> lists = {
+      {"a\"b"},
+      {"C:\\dir\\"},
+      {"x", "say \"hi\""},
+      {"\"", "\\"},
+      {"\\n", "end\\"},  // a backslash before a letter the tokenizer knows
+      {"a,b"},
+      {"it's", "\"quoted\"", "plain"},
+  };
+  for (const auto& strings : lists) {
+    Holder written;
+    std::vector<ZcString> value;
+    for (const std::string& text : strings) value.push_back(ZcString(text));
+    written.items = value;
+    written.after = 3;
+    const std::string text = BodyOf(written);
+    Holder read;
+    TestTextStream stream(text);
+    read.Read(stream);
+    EXPECT_TRUE(read.items.ValueEquals(written.items)) << text;
+    EXPECT_EQ(read.after.Value(), 3) << text;
+  }
+}
+
+// Lists written before strings were escaped for the list read as they did.
+TEST(ZcSerialVectorTest, ListsAlreadyStoredReadAsBefore) {
+  const std::pair<std::string, std::vector<std::string>> cases[] = {
+      {"{ ItemList(\t\"Windows BMP\",\"a\\,b\",\"x.txt\") }", {"Windows BMP", "a,b", "x.txt"}},
+      {"{ ItemList(\"a\\\\b\") }", {"a\\b"}},
+      {"{ ItemList(x,\"two words\") }", {"x", "two words"}},
+      {"{ ItemList(ab,\"c.d\") }", {"ab", "c.d"}},
+  };
+  for (const auto& [text, expected] : cases) {
+    Holder read;
+    TestTextStream stream(text);
+    read.Read(stream);
+    std::vector<std::string> got;
+    for (const ZcString& item : read.items) got.push_back(item.Std());
+    EXPECT_EQ(got, expected) << text;
+  }
+}
+
 TEST(ZcSerialVectorTest, ComparisonsAndCopies) {
   ZcSerialStringVector field("Items");
   field = std::vector<ZcString>{ZcString("Open")};

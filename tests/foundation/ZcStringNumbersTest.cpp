@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -89,6 +90,10 @@ TEST(ZcStringNumbers, AppendDouble) {
       {-0.001, 2, false, "0.00"},   // no negative zero
       {-7, 0, false, "-7"},
       {1.0, -3, false, " 1"},       // negative decimals count as 0
+      {HUGE_VAL, 2, false, "inf"},
+      {-HUGE_VAL, 0, true, "-inf"},
+      {std::nan(""), 3, false, "nan"},
+      {-std::nan(""), 1, true, "nan"},
   };
   for (const Case& c : cases) {
     ZcString s("old");

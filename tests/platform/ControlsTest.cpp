@@ -67,9 +67,13 @@ TEST_F(ControlsTest, StaticTextIsAlignedAsItsStyleSaysAndWrapsBetweenWords) {
     const Ink ink = InkOf(*driver, text);
     ASSERT_GE(ink.left, 0);
     EXPECT_EQ(LinesOf(ink), c.lines);
-    if (c.style == SS_LEFT) EXPECT_LT(ink.left, 3);
-    if (c.style == SS_RIGHT) EXPECT_GT(ink.right, 146);
-    if (c.style == SS_CENTER) EXPECT_LE(std::abs(ink.left - (149 - ink.right)), 2);
+    if (c.style == SS_LEFT) {
+      EXPECT_LT(ink.left, 3);
+    } else if (c.style == SS_RIGHT) {
+      EXPECT_GT(ink.right, 146);
+    } else if (c.style == SS_CENTER) {
+      EXPECT_LE(std::abs(ink.left - (149 - ink.right)), 2);
+    }
     EXPECT_LT(ink.right, 150);  // nothing drawn past the control
     DestroyWindow(text);
   }

@@ -76,6 +76,17 @@ ZcShellCapture::~ZcShellCapture() {
   InstallShellServices(m_Previous);
 }
 
+ZcClassRegistrySnapshot::ZcClassRegistrySnapshot() {
+  const ZcClassRegistry& registry = GetClassRegistry();
+  for (int32_t i = 0; i < registry.Size(); ++i) m_Pairs.push_back(registry.At(i));
+}
+
+ZcClassRegistrySnapshot::~ZcClassRegistrySnapshot() {
+  ZcClassRegistry& registry = GetClassRegistry();
+  registry.Clear();
+  for (const ZcClassRegistry::Pair& pair : m_Pairs) registry.Add(pair);
+}
+
 std::string ZcTestSourceDir() {
   const char* dir = getenv("ZC_TEST_SOURCE_DIR");
   return dir ? dir : "tests";

@@ -12,6 +12,7 @@
 
 #include "foundation/ZcDebug.h"
 #include "foundation/ZcShellServices.h"
+#include "foundation/ZcStreamable.h"
 
 // A fresh temporary folder, removed with its contents at the end of the test.
 class ZcTempFolder {
@@ -62,6 +63,27 @@ class ZcShellCapture {
  private:
   ZcShellServices* m_Previous;
 };
+
+// Keeps the class registry as it was when made and puts it back when
+// destroyed, so a test may register its own stand-in under a framework class
+// name without the next test (in any order) finding it.
+class ZcClassRegistrySnapshot {
+ public:
+  ZcClassRegistrySnapshot();
+  ~ZcClassRegistrySnapshot();
+  ZcClassRegistrySnapshot(const ZcClassRegistrySnapshot&) = delete;
+  ZcClassRegistrySnapshot& operator=(const ZcClassRegistrySnapshot&) = delete;
+
+ private:
+  std::vector<ZcClassRegistry::Pair> m_Pairs;
+};
+
+// Registers T under `className` unless that name is registered already;
+// safe to call from every test, whatever ran before.
+template <typename T>
+void ZcRegisterTestClass(const char* className) {
+  if (!GetClassRegistry().Lookup(ZcString(className))) ZcRegisterClass<T>(className);
+}
 
 // The folder of the test sources (for fixtures).
 std::string ZcTestSourceDir();

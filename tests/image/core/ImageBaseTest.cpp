@@ -95,9 +95,9 @@ class TestImage : public ZcImage {
   void ResampleRectPrecise(ZcImage&, const ZcDRect&, const ZcDRect&, uint8_t, const ZcRect*) override {}
   void CompositeRect(ZcImage&, const ZcRect&, const ZcPoint&, const ZcRect*) override {}
   void SwapRect(ZcImage&, const ZcPoint&, const ZcRect&) override {}
-  void CompositeImageMasked(ZcImage&, ZcImage*, const ZcRect&, const ZcPoint&, int32_t, const ZcRect*) override {}
-  void CompositeImage(ZcImage&, const ZcRect&, const ZcPoint&, int32_t, const ZcRect*) override {}
-  void BlendRect(ZcImage&, const ZcRect&, const ZcRect&, int32_t, uint8_t, const ZcRect*) override {}
+  void CompositeImageMasked(ZcImage*, ZcImage*, const ZcRect&, const ZcPoint&, float, const ZcRect*) override {}
+  void CompositeImage(ZcImage*, const ZcRect&, const ZcPoint&, float, const ZcRect*) override {}
+  void BlendRect(ZcImage*, const ZcRect&, const ZcRect&, float, uint8_t, const ZcRect*) override {}
   void BlendAtPoint(const ZcRgbaFloats&, ZcImage&, const ZcRect&, const ZcPoint&, float, const ZcRect*) override {}
   void BlendAtSubpixel(const ZcRgbaFloats&, ZcImage&, const ZcRect&, const ZcDPoint2d&, float,
                        const ZcRect*) override {}
@@ -111,7 +111,7 @@ class TestImage : public ZcImage {
   void FillRectAliased(const ZcRect&, const ZcRgbaFloats&, int32_t, uint8_t, ZcImage*) override {}
   void DrawLineAliased(const ZcPoint&, const ZcPoint&, const ZcRgbaFloats&, int32_t, bool, ZcImage*, int32_t) override {}
   void DrawEllipseAliased(const ZcRect&, const ZcRgbaFloats&, int32_t, int32_t, ZcImage*) override {}
-  void FillPolygonAATyped(int32_t, const ZcPoint*, const ZcRgbaFloats&, bool, bool, bool, bool, bool, int32_t, double,
+  void FillPolygonAATyped(uint32_t, const ZcPoint*, const ZcRgbaFloats&, bool, bool, bool, bool, bool, int16_t, float,
                           ZcImage*, const ZcRect*) override {}
   std::unique_ptr<uint8_t[]> AllocRowBuffer(int32_t) override { return nullptr; }
   void PutRow(const void*, int32_t, int32_t, int32_t) override {}

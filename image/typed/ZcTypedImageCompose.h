@@ -1,0 +1,511 @@
+#pragma once
+// The composition operations of ZcTypedImage<P>: CompositeRect,
+// CompositeImage, CompositeImageMasked and BlendRect, one algorithm for every
+// pixel type. ZcTypedImage.cpp includes this file where it instantiates the
+// template.
+//
+// A source of this image's own class is read straight from its buffer with
+// this image's layout; any other source travels through the exchange forms
+// of the image interface (Rgba32 up to 8 bits per channel, floats beyond).
+// Paths are chosen once per call by the pixel-type codes, never per pixel.
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <new>
+#include <type_traits>
+
+#include "foundation/ZcDebug.h"
+#include "foundation/ZcFourCC.h"
+#include "foundation/ZcNumeric.h"
+#include "foundation/ZcSizeGuard.h"
+#include "image/core/ZcBoxMean.h"
+#include "image/typed/ZcTypedImage.h"
+#include "image/typed/ZcTypedImageAliased.h"
+#include "image/typed/ZcTypedImageRects.h"
+
+namespace zc_compose {
+
+// At or above this opacity the same-class paths ignore the opacity.
+constexpr float kFullOpacity = 0.99f;
+
+inline bool IsFull(float opacity) { return opacity >= kFullOpacity; }
+
+// d over s by the pixel type's own rule; a type without one (grey, alpha
+// only) takes the source pixel.
+template <typename P>
+inline void Over(P& d, const P& s) {
+  if constexpr (zc_aliased::HasCompositeOver<P>::value) {
+    d.CompositeOver(s);
+  } else {
+    d = s;
+  }
+}
+template <typename P>
+inline void OverOpacity(P& d, const P& s, float opacity) {
+  if constexpr (zc_aliased::HasCompositeOverOpacity<P>::value) {
+    d.CompositeOverOpacity(s, opacity);
+  } else {
+    d = s;
+  }
+}
+
+// The 8-bit composite of a sample over an Rgba32 view of the destination:
+// the sample's alpha scaled by the opacity (truncated), then the adding
+// CompositeOver. Answers false when the scaled alpha is 0 and the
+// destination therefore stays as it was.
+inline bool Over8(ZcRgba32Pixel& d, ZcRgba32Pixel s, float opacity) {
+  s.alpha = static_cast<uint8_t>(zc_pixel::ScaledAlpha(s.alpha, opacity, 255));
+  if (s.alpha == 0) return false;
+  d.CompositeOver(s);
+  return true;
+}
+
+// The float composite: alpha times the opacity, then the float over rule.
+inline void OverFloat(ZcRgbaFloats& d, ZcRgbaFloats s, float opacity) {
+  s.alpha = static_cast<float>(static_cast<double>(s.alpha) * static_cast<double>(opacity));
+  RgbaFloatsCompositeOver(d, s);
+}
+
+// An int64 position brought back into 32 bits.
+inline int32_t Clamp32(int64_t v) {
+  return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+}
+
+inline int64_t NonZero64(int64_t v) { return v == 0 ? 1 : v; }
+
+// a * b / d truncated toward zero, the product in 128 bits so that spans and
+// offsets near the 32-bit limits cannot overflow; the result limited to 64
+// bits and then to +-2^62 (such positions lie far outside any image, and a
+// 32-bit edge can still be added).
+inline int64_t SafeQuotient(int64_t a, int64_t b, int64_t d) {
+  constexpr int64_t kLimit = int64_t{1} << 62;
+  const __int128 q = static_cast<__int128>(a) * b / d;
+  if (q > kLimit) return kLimit;
+  if (q < -kLimit) return -kLimit;
+  return static_cast<int64_t>(q);
+}
+
+// The box of the box-mean mode along one axis for destination coordinate c:
+// a quarter of a destination pixel either side of the mapped position, at
+// least one source pixel, held inside 0 .. last. first > last_ when empty.
+struct BoxSpan {
+  int32_t first = 0;
+  int32_t last = -1;
+};
+inline BoxSpan BoxAlong(int32_t c, int32_t destinationStart, float span, float step, int32_t sourceStart,
+                        int32_t sourceLast) {
+  constexpr double q = 0.5 * 0.5;
+  const float near = static_cast<float>((c - q) - destinationStart);
+  const float far = static_cast<float>((c + q) - destinationStart);
+  float low = span * near * step + static_cast<float>(sourceStart);
+  if (low < 0.0f) low = 0.0f;
+  float high = span * far * step + static_cast<float>(sourceStart);
+  if (high <= low + 1.0f) high = low + 1.0f;
+  if (high > static_cast<float>(sourceLast)) high = static_cast<float>(sourceLast);
+  BoxSpan box;
+  box.first = TruncToInt32(low);
+  box.last = TruncToInt32(static_cast<double>(high) + 0.5);
+  return box;
+}
+
+}  // namespace zc_compose
+
+template <typename P>
+void ZcTypedImage<P>::CompositeRect(ZcImage& source, const ZcRect& sourceRect, const ZcPoint& destination,
+                                    const ZcRect* clip) {
+  const int64_t dx = static_cast<int64_t>(destination.x) - sourceRect.left;
+  const int64_t dy = static_cast<int64_t>(destination.y) - sourceRect.top;
+  int32_t sourceWidth = 0;
+  int32_t sourceHeight = 0;
+  source.GetSize(sourceWidth, sourceHeight);
+  const zc_typed::CopyArea area =
+      zc_typed::ClipCopyArea(destination.x, destination.y, sourceRect.right + dx, sourceRect.bottom + dy, dx, dy,
+                             m_Width, m_Height, sourceWidth, sourceHeight, clip);
+  if (area.IsEmpty() || pixels == nullptr) return;
+  const int32_t ox = static_cast<int32_t>(dx);
+  const int32_t oy = static_cast<int32_t>(dy);
+  if constexpr (std::is_same<P, ZcRgba32Pixel>::value) {
+    if (ZcTypedImage<P>* same = SameType(source)) {
+      for (int32_t y = area.top; y <= area.bottom; ++y) {
+        const uint8_t* from = same->Row(y - oy);
+        uint8_t* to = Row(y);
+        for (int32_t x = area.left; x <= area.right; ++x) {
+          const P s = Traits::Load(from, x - ox);
+          if (s.alpha != 0) Traits::Store(to, x, s);
+        }
+      }
+      MarkPixelsChanged();
+      return;
+    }
+  }
+  // Any other source: its Rgba32 form, stored by this type's conversion
+  // where its alpha is not 0 (a grey keeps (r + g + b) / 3).
+  for (int32_t y = area.top; y <= area.bottom; ++y) {
+    uint8_t* to = Row(y);
+    for (int32_t x = area.left; x <= area.right; ++x) {
+      const ZcRgba32Pixel s = source.GetPixelRgba32(x - ox, y - oy);
+      if (s.alpha == 0) continue;
+      P p = Traits::Load(to, x);
+      Traits::FromRgba32(p, s);
+      Traits::Store(to, x, p);
+    }
+  }
+  MarkPixelsChanged();
+}
+
+template <typename P>
+void ZcTypedImage<P>::CompositeImage(ZcImage* source, const ZcRect& sourceRect, const ZcPoint& destination,
+                                     float opacity, const ZcRect* clip) {
+  if (source == nullptr || pixels == nullptr) return;
+  const int64_t dx = static_cast<int64_t>(destination.x) - sourceRect.left;
+  const int64_t dy = static_cast<int64_t>(destination.y) - sourceRect.top;
+  int32_t sourceWidth = 0;
+  int32_t sourceHeight = 0;
+  source->GetSize(sourceWidth, sourceHeight);
+  const zc_typed::CopyArea area =
+      zc_typed::ClipCopyArea(destination.x, destination.y, sourceRect.right + dx, sourceRect.bottom + dy, dx, dy,
+                             m_Width, m_Height, sourceWidth, sourceHeight, clip);
+  if (area.IsEmpty()) return;
+  const int32_t ox = static_cast<int32_t>(dx);
+  const int32_t oy = static_cast<int32_t>(dy);
+  const bool full = zc_compose::IsFull(opacity);
+  // Applies `change(d, x, y)` to every destination pixel of the area in the
+  // buffer.
+  auto each = [&](auto change) {
+    for (int32_t y = area.top; y <= area.bottom; ++y) {
+      uint8_t* to = Row(y);
+      for (int32_t x = area.left; x <= area.right; ++x) {
+        P d = Traits::Load(to, x);
+        change(d, x, y);
+        Traits::Store(to, x, d);
+      }
+    }
+    MarkPixelsChanged();
+  };
+
+  if (ZcTypedImage<P>* same = SameType(*source)) {
+    // Rows of the source are read in the same forward order as the
+    // destination's, so a source that is this image sees earlier writes.
+    for (int32_t y = area.top; y <= area.bottom; ++y) {
+      const uint8_t* from = same->Row(y - oy);
+      uint8_t* to = Row(y);
+      if (full) {
+        for (int32_t x = area.left; x <= area.right; ++x) {
+          P d = Traits::Load(to, x);
+          zc_compose::Over(d, Traits::Load(from, x - ox));
+          Traits::Store(to, x, d);
+        }
+      } else {
+        for (int32_t x = area.left; x <= area.right; ++x) {
+          P d = Traits::Load(to, x);
+          zc_compose::OverOpacity(d, Traits::Load(from, x - ox), opacity);
+          Traits::Store(to, x, d);
+        }
+      }
+    }
+    MarkPixelsChanged();
+    return;
+  }
+  const uint32_t sourceType = source->GetPixelType();
+  if constexpr (std::is_same<P, ZcRgba32Pixel>::value) {
+    if (sourceType == ZcFourCC("RG24")) {
+      if (full) {
+        each([&](P& d, int32_t x, int32_t y) { d.FromRgb24(source->GetPixelRgb24(x - ox, y - oy)); });
+      } else {
+        each([&](P& d, int32_t x, int32_t y) {
+          d.CompositeOverOpacity(source->GetPixelRgba32(x - ox, y - oy), opacity);
+        });
+      }
+      return;
+    }
+  }
+  if constexpr (std::is_same<P, ZcRgb24Pixel>::value) {
+    if (sourceType == ZcFourCC("Rgba")) {
+      each([&](P& d, int32_t x, int32_t y) {
+        const ZcRgba32Pixel s = source->GetPixelRgba32(x - ox, y - oy);
+        const uint32_t a = full ? s.alpha : zc_pixel::ScaledAlpha(s.alpha, opacity, 255);
+        d.blue = static_cast<uint8_t>((s.blue * a + d.blue * (255u - a)) / 255u);
+        d.green = static_cast<uint8_t>((s.green * a + d.green * (255u - a)) / 255u);
+        d.red = static_cast<uint8_t>((s.red * a + d.red * (255u - a)) / 255u);
+      });
+      return;
+    }
+  }
+  if constexpr (Traits::kBitsPerChannel <= 8) {
+    each([&](P& d, int32_t x, int32_t y) {
+      ZcRgba32Pixel view = Traits::ToRgba32(d);
+      if (zc_compose::Over8(view, source->GetPixelRgba32(x - ox, y - oy), opacity)) Traits::FromRgba32(d, view);
+    });
+  } else {
+    each([&](P& d, int32_t x, int32_t y) {
+      ZcRgbaFloats view = Traits::ToRgbaFloats(d);
+      zc_compose::OverFloat(view, source->GetPixelRgbaFloats(x - ox, y - oy), opacity);
+      Traits::FromRgbaFloats(d, view);
+    });
+  }
+}
+
+template <typename P>
+void ZcTypedImage<P>::CompositeImageMasked(ZcImage* source, ZcImage* mask, const ZcRect& sourceRect,
+                                           const ZcPoint& destination, float opacity, const ZcRect* clip) {
+  if (mask == nullptr) {
+    CompositeImage(source, sourceRect, destination, opacity, clip);
+    return;
+  }
+  if (source == nullptr || pixels == nullptr) return;
+  const int64_t dx = static_cast<int64_t>(destination.x) - sourceRect.left;
+  const int64_t dy = static_cast<int64_t>(destination.y) - sourceRect.top;
+  int32_t sourceWidth = 0;
+  int32_t sourceHeight = 0;
+  source->GetSize(sourceWidth, sourceHeight);
+  const zc_typed::CopyArea area =
+      zc_typed::ClipCopyArea(destination.x, destination.y, sourceRect.right + dx, sourceRect.bottom + dy, dx, dy,
+                             m_Width, m_Height, sourceWidth, sourceHeight, clip);
+  if (area.IsEmpty()) return;
+  const int32_t ox = static_cast<int32_t>(dx);
+  const int32_t oy = static_cast<int32_t>(dy);
+  int32_t maskWidth = 0;
+  int32_t maskHeight = 0;
+  mask->GetSize(maskWidth, maskHeight);
+  // Source positions the mask does not cover keep their destination pixel.
+  auto covered = [&](int32_t sx, int32_t sy) { return sx >= 0 && sx < maskWidth && sy >= 0 && sy < maskHeight; };
+
+  if constexpr (std::is_same<P, ZcRgb24Pixel>::value) {
+    ZcTypedImage<P>* same = SameType(*source);
+    if (same != nullptr && mask->GetPixelType() == ZcFourCC("AlpB") && !mask->IsTiled()) {
+      // The weight divides by 256, not 255: a full mask under an opacity
+      // below the threshold does not quite reach the source.
+      const bool full = zc_compose::IsFull(opacity);
+      auto mix = [](uint8_t s, uint8_t d, uint32_t m) { return static_cast<uint8_t>((s * m + d * (255u - m)) >> 8); };
+      for (int32_t y = area.top; y <= area.bottom; ++y) {
+        const uint8_t* from = same->Row(y - oy);
+        uint8_t* to = Row(y);
+        for (int32_t x = area.left; x <= area.right; ++x) {
+          const int32_t sx = x - ox;
+          const int32_t sy = y - oy;
+          if (!covered(sx, sy)) continue;
+          uint32_t m = mask->GetPixelAlpha8(sx, sy);
+          const P s = Traits::Load(from, sx);
+          P d = Traits::Load(to, x);
+          if (full && m == 255) {
+            d = s;
+          } else {
+            if (!full) m = zc_pixel::ScaledAlpha(m, opacity, 255);
+            d.blue = mix(s.blue, d.blue, m);
+            d.green = mix(s.green, d.green, m);
+            d.red = mix(s.red, d.red, m);
+          }
+          Traits::Store(to, x, d);
+        }
+      }
+      MarkPixelsChanged();
+      return;
+    }
+  }
+  const float k = kInv255 * opacity;
+  for (int32_t y = area.top; y <= area.bottom; ++y) {
+    uint8_t* to = Row(y);
+    for (int32_t x = area.left; x <= area.right; ++x) {
+      const int32_t sx = x - ox;
+      const int32_t sy = y - oy;
+      if (!covered(sx, sy)) continue;
+      const float w = static_cast<float>(mask->GetPixelAlpha8(sx, sy)) * k;
+      P s = Traits::ClearValue();
+      Traits::FromRgbaFloats(s, source->GetPixelRgbaFloats(sx, sy));
+      P d = Traits::Load(to, x);
+      d.Lerp(s, w);
+      Traits::Store(to, x, d);
+    }
+  }
+  MarkPixelsChanged();
+}
+
+template <typename P>
+void ZcTypedImage<P>::BlendRect(ZcImage* source, const ZcRect& sourceRect, const ZcRect& destinationRect,
+                                float opacity, uint8_t mode, const ZcRect* clip) {
+  if (source == nullptr || pixels == nullptr) return;
+  // Spans without the + 1, as the mapping uses them; 64 bits so that no
+  // rectangle overflows.
+  const int64_t sw64 = static_cast<int64_t>(sourceRect.right) - sourceRect.left;
+  const int64_t sh64 = static_cast<int64_t>(sourceRect.bottom) - sourceRect.top;
+  const int64_t dw64 = static_cast<int64_t>(destinationRect.right) - destinationRect.left;
+  const int64_t dh64 = static_cast<int64_t>(destinationRect.bottom) - destinationRect.top;
+  if ((sw64 == dw64 && sh64 == dh64) || mode == 9) {
+    const ZcRect part(sourceRect.left, sourceRect.top,
+                      zc_compose::Clamp32(sourceRect.left + std::min(sw64, dw64)),
+                      zc_compose::Clamp32(sourceRect.top + std::min(sh64, dh64)));
+    CompositeImage(source, part, ZcPoint(destinationRect.left, destinationRect.top), opacity, clip);
+    return;
+  }
+  // The other modes produce no sample: nothing is read or written.
+  if (!zc_typed::ProducesSample(mode)) return;
+  int32_t left = std::max(destinationRect.left, 0);
+  int32_t top = std::max(destinationRect.top, 0);
+  int32_t right = std::min(destinationRect.right, m_Width - 1);
+  int32_t bottom = std::min(destinationRect.bottom, m_Height - 1);
+  if (clip != nullptr) clip->ClampEdges(left, top, right, bottom);
+  if (right < left || bottom < top) return;
+  int32_t sourceWidth = 0;
+  int32_t sourceHeight = 0;
+  source->GetSize(sourceWidth, sourceHeight);
+  const int32_t sourceLastX = sourceWidth - 1;
+  const int32_t sourceLastY = sourceHeight - 1;
+
+  // The compose steps on this image's pixel (x, y). The destination's view
+  // is its own type's Rgba32 or float form; a sample whose scaled alpha is
+  // 0 leaves the pixel unwritten.
+  auto compose8 = [&](int32_t x, int32_t y, const ZcRgba32Pixel& s) {
+    uint8_t* row = Row(y);
+    ZcRgba32Pixel view = Traits::ToRgba32(Traits::Load(row, x));
+    if (!zc_compose::Over8(view, s, opacity)) return;
+    P d = Traits::Load(row, x);
+    Traits::FromRgba32(d, view);
+    Traits::Store(row, x, d);
+  };
+  auto composeFloat = [&](int32_t x, int32_t y, const ZcRgbaFloats& s) {
+    uint8_t* row = Row(y);
+    P d = Traits::Load(row, x);
+    ZcRgbaFloats view = Traits::ToRgbaFloats(d);
+    zc_compose::OverFloat(view, s, opacity);
+    Traits::FromRgbaFloats(d, view);
+    Traits::Store(row, x, d);
+  };
+
+  if (mode == 0) {
+    // Nearest: sx = sl + sw (x - dl) / dw, truncating; the product in 64
+    // bits. Positions outside the source leave their pixel.
+    const int64_t dw = zc_compose::NonZero64(dw64);
+    const int64_t dh = zc_compose::NonZero64(dh64);
+    const int32_t columns = right - left + 1;
+    if (!ZcCheckAllocation(ZcSizeProduct(columns, sizeof(int32_t)), kZcUnknownInput, ZcAllocationKind::kMemory)) {
+      return;
+    }
+    std::unique_ptr<int32_t[]> table(new (std::nothrow) int32_t[static_cast<size_t>(columns)]);
+    if (table == nullptr) {
+      ShowMessage(ZcAllocationFailureTitle(ZcAllocationKind::kMemory), ZcString(), 1);
+      return;
+    }
+    for (int32_t c = 0; c < columns; ++c) {
+      const int64_t sx = sourceRect.left + zc_compose::SafeQuotient(sw64, static_cast<int64_t>(left + c) - destinationRect.left, dw);
+      table[c] = sx >= 0 && sx <= sourceLastX ? static_cast<int32_t>(sx) : -1;
+    }
+    ZcTypedImage<P>* same = zc_compose::IsFull(opacity) ? SameType(*source) : nullptr;
+    for (int32_t y = top; y <= bottom; ++y) {
+      const int64_t sy64 = sourceRect.top + zc_compose::SafeQuotient(sh64, static_cast<int64_t>(y) - destinationRect.top, dh);
+      if (sy64 < 0 || sy64 > sourceLastY) continue;
+      const int32_t sy = static_cast<int32_t>(sy64);
+      if (same != nullptr) {
+        const uint8_t* from = same->Row(sy);
+        uint8_t* to = Row(y) + static_cast<int64_t>(left) * Traits::kBytesPerPixel;
+        for (int32_t c = 0; c < columns; ++c) {
+          if (table[c] < 0) continue;
+          P d = Traits::Load(to, c);
+          zc_compose::Over(d, Traits::Load(from, table[c]));
+          Traits::Store(to, c, d);
+        }
+      } else if (Traits::kBitsPerChannel <= 8) {
+        for (int32_t c = 0; c < columns; ++c) {
+          if (table[c] >= 0) compose8(left + c, y, source->GetPixelRgba32(table[c], sy));
+        }
+      } else {
+        for (int32_t c = 0; c < columns; ++c) {
+          if (table[c] >= 0) composeFloat(left + c, y, source->GetPixelRgbaFloats(table[c], sy));
+        }
+      }
+    }
+    MarkPixelsChanged();
+    return;
+  }
+
+  // The float mapping: the reciprocals of the destination spans once, in
+  // single precision.
+  const float stepX = 1.0f / static_cast<float>(zc_compose::NonZero64(dw64));
+  const float stepY = 1.0f / static_cast<float>(zc_compose::NonZero64(dh64));
+  const float spanX = static_cast<float>(sw64);
+  const float spanY = static_cast<float>(sh64);
+
+  if (mode == 5) {
+    for (int32_t y = top; y <= bottom; ++y) {
+      const zc_compose::BoxSpan rows =
+          zc_compose::BoxAlong(y, destinationRect.top, spanY, stepY, sourceRect.top, sourceLastY);
+      if (rows.last < rows.first) continue;
+      for (int32_t x = left; x <= right; ++x) {
+        const zc_compose::BoxSpan columns =
+            zc_compose::BoxAlong(x, destinationRect.left, spanX, stepX, sourceRect.left, sourceLastX);
+        if (columns.last < columns.first) continue;
+        compose8(x, y, BoxMeanRgba32(*source, columns.first, columns.last + 1, rows.first, rows.last + 1));
+      }
+    }
+    MarkPixelsChanged();
+    return;
+  }
+
+  // Bilinear and kernel positions; a row or pixel outside the source is
+  // skipped unread and unwritten.
+  auto rowAt = [&](int32_t y) {
+    return static_cast<float>(static_cast<double>(sh64) * (static_cast<int64_t>(y) - destinationRect.top)) * stepY +
+           static_cast<float>(sourceRect.top);
+  };
+  auto columnAt = [&](int32_t x) {
+    return static_cast<float>(static_cast<double>(sw64) * (static_cast<int64_t>(x) - destinationRect.left)) * stepX +
+           static_cast<float>(sourceRect.left);
+  };
+  auto inside = [](double v, int32_t last) { return v >= 0.0 && v <= static_cast<double>(last); };
+
+  if (mode == 1) {
+    auto* rgba = dynamic_cast<ZcTypedImage<ZcRgba32Pixel>*>(source);
+    const bool coverage = Traits::kBitsPerPixel <= 8 && Traits::kFamily == ZcFourCC("AlpB");
+    for (int32_t y = top; y <= bottom; ++y) {
+      const float fy = rowAt(y);
+      if (!inside(fy, sourceLastY)) continue;
+      for (int32_t x = left; x <= right; ++x) {
+        const float fx = columnAt(x);
+        if (!inside(fx, sourceLastX)) continue;
+        if (coverage) {
+          // The alpha accumulates coverage and never decreases.
+          const uint32_t a = zc_pixel::ScaledAlpha(source->SampleAlpha8(fx, fy), opacity, 255);
+          uint8_t* row = Row(y);
+          P d = Traits::Load(row, x);
+          const uint32_t c = Traits::ToAlpha8(d);
+          Traits::FromAlpha8(d, static_cast<uint8_t>(c + a * (255u - c) / 255u));
+          Traits::Store(row, x, d);
+        } else if (Traits::kBitsPerPixel <= 32) {
+          ZcRgba32Pixel s;
+          if (rgba != nullptr) {
+            rgba->SampleBilinear(s, fx, fy);
+          } else {
+            s = source->SampleRgba32(fx, fy);
+          }
+          compose8(x, y, s);
+        } else {
+          composeFloat(x, y, source->SampleRgbaFloats(fx, fy));
+        }
+      }
+    }
+    MarkPixelsChanged();
+    return;
+  }
+
+  // The kernels of the interpolating sampler, positions in double.
+  for (int32_t y = top; y <= bottom; ++y) {
+    const double fy = static_cast<double>(sh64) * static_cast<double>(static_cast<int64_t>(y) - destinationRect.top) * stepY +
+                      sourceRect.top;
+    if (!inside(fy, sourceLastY)) continue;
+    for (int32_t x = left; x <= right; ++x) {
+      const double fx = static_cast<double>(sw64) * static_cast<double>(static_cast<int64_t>(x) - destinationRect.left) * stepX +
+                        sourceRect.left;
+      if (!inside(fx, sourceLastX)) continue;
+      if (Traits::kBitsPerPixel <= 32) {
+        ZcRgba32Pixel s;
+        source->SampleInterpolated(s, fx, fy, mode);
+        compose8(x, y, s);
+      } else {
+        ZcRgbaFloats s;
+        source->SampleInterpolatedFloat(s, fx, fy, mode);
+        composeFloat(x, y, s);
+      }
+    }
+  }
+  MarkPixelsChanged();
+}

@@ -1,0 +1,115 @@
+// FillPolygonAATyped of the typed images: the shared polygon drawing over
+// the native pixels. The native colour and its XOR are those of the aliased
+// drawing; what differs between the pixel types here is the soft fill's
+// pixel rule below.
+
+#include "image/core/ZcPolygonFill.h"
+#include "image/typed/ZcTypedImage.h"
+#include "image/typed/ZcTypedImageAliased.h"
+
+namespace {
+
+// The soft fill's pixel: the types with alpha and Rgb24 composite the
+// native colour at the opacity; Gray8 and Gray16 take it whole, so their
+// soft fill is flat. kBuilt false: the type has no polygon drawing yet.
+template <typename P>
+struct PolygonRule {
+  static constexpr bool kBuilt = false;
+  static constexpr bool kBlends = false;
+};
+template <typename P>
+struct BlendingRule {
+  static constexpr bool kBuilt = true;
+  static constexpr bool kBlends = true;
+  static void Blend(P& pixel, const P& colour, float opacity) { pixel.CompositeOverOpacity(colour, opacity); }
+};
+template <typename P>
+struct SettingRule {
+  static constexpr bool kBuilt = true;
+  static constexpr bool kBlends = false;
+};
+template <>
+struct PolygonRule<ZcRgba32Pixel> : BlendingRule<ZcRgba32Pixel> {};
+template <>
+struct PolygonRule<ZcRgb24Pixel> : BlendingRule<ZcRgb24Pixel> {};
+template <>
+struct PolygonRule<ZcGrayA16Pixel> : BlendingRule<ZcGrayA16Pixel> {};
+template <>
+struct PolygonRule<ZcGray8Pixel> : SettingRule<ZcGray8Pixel> {};
+template <>
+struct PolygonRule<ZcGray16Pixel> : SettingRule<ZcGray16Pixel> {};
+
+// Writes the native pixels of the image straight into its rows.
+template <typename P>
+class NativePainter {
+ public:
+  using Rule = PolygonRule<P>;
+  static constexpr bool kBlends = Rule::kBlends;
+
+  NativePainter(ZcTypedImage<P>& image, const P& colour, bool xorMode)
+      : m_Image(image), m_Colour(colour), m_Xor(xorMode) {}
+
+  void Paint(int32_t x, int32_t y) {
+    if (!m_Xor) {
+      Set(x, y);
+      return;
+    }
+    P pixel = m_Image.Load(x, y);
+    zc_aliased::XorInto(pixel, m_Colour);
+    m_Image.Store(x, y, pixel);
+  }
+  void Set(int32_t x, int32_t y) { m_Image.Store(x, y, m_Colour); }
+  void Blend(int32_t x, int32_t y, float opacity) {
+    P pixel = m_Image.Load(x, y);
+    Rule::Blend(pixel, m_Colour, opacity);
+    m_Image.Store(x, y, pixel);
+  }
+
+ private:
+  ZcTypedImage<P>& m_Image;
+  P m_Colour;
+  bool m_Xor;
+};
+
+}  // namespace
+
+template <typename P>
+void ZcTypedImage<P>::FillPolygonAATyped(uint32_t count, const ZcPoint* points, const ZcRgbaFloats& colour, bool fill,
+                                         bool xorMode, bool continueLine, bool clampToImage, bool closed,
+                                         int16_t dashLength, float softness, ZcImage* mask, const ZcRect* clip) {
+  if constexpr (!PolygonRule<P>::kBuilt) {
+    ZcNotImplemented();
+  } else {
+    if (count == 0 || points == nullptr || pixels == nullptr) return;
+    // The native colour is the type's own conversion: Rgba32 rounds, Rgb24
+    // truncates ((1.0, 0.5, 0.0) gives green 127), the greys take the sum
+    // of the channels times a third of their range.
+    NativePainter<P> painter(*this, zc_aliased::NativeColor<P>(colour), xorMode);
+    const zc_polygon::OutlineOptions options{continueLine, clampToImage, closed, dashLength};
+    auto makeCounts = [](int32_t width, int32_t height) -> ZcImage* {
+      return new ZcTypedImage<ZcAlpha8Pixel>(width, height);
+    };
+    zc_polygon::DrawPolygon(zc_polygon::IntegerPoints{points, count}, zc_polygon::DrawingWindow(*this, clip),
+                            m_Width, m_Height, fill, options, softness, mask, makeCounts, painter);
+    MarkPixelsChanged();
+  }
+}
+
+template void ZcTypedImage<ZcRgba32Pixel>::FillPolygonAATyped(uint32_t, const ZcPoint*, const ZcRgbaFloats&, bool,
+                                                              bool, bool, bool, bool, int16_t, float, ZcImage*,
+                                                              const ZcRect*);
+template void ZcTypedImage<ZcRgb24Pixel>::FillPolygonAATyped(uint32_t, const ZcPoint*, const ZcRgbaFloats&, bool,
+                                                             bool, bool, bool, bool, int16_t, float, ZcImage*,
+                                                             const ZcRect*);
+template void ZcTypedImage<ZcGray8Pixel>::FillPolygonAATyped(uint32_t, const ZcPoint*, const ZcRgbaFloats&, bool,
+                                                             bool, bool, bool, bool, int16_t, float, ZcImage*,
+                                                             const ZcRect*);
+template void ZcTypedImage<ZcGray16Pixel>::FillPolygonAATyped(uint32_t, const ZcPoint*, const ZcRgbaFloats&, bool,
+                                                              bool, bool, bool, bool, int16_t, float, ZcImage*,
+                                                              const ZcRect*);
+template void ZcTypedImage<ZcGrayA16Pixel>::FillPolygonAATyped(uint32_t, const ZcPoint*, const ZcRgbaFloats&, bool,
+                                                               bool, bool, bool, bool, int16_t, float, ZcImage*,
+                                                               const ZcRect*);
+template void ZcTypedImage<ZcAlpha8Pixel>::FillPolygonAATyped(uint32_t, const ZcPoint*, const ZcRgbaFloats&, bool,
+                                                              bool, bool, bool, bool, int16_t, float, ZcImage*,
+                                                              const ZcRect*);

@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang in build-fuzz/ and runs each for a
+# short time (not part of CI).
+#
+#   tools/run-fuzzers.sh [seconds per target, default 60] [target name ...]
+#
+# Installs what it needs first (tools/debian-packages-fuzz.txt). The committed
+# seeds (fuzz/<folder>/corpus/<target>/) are read, never written: what a run
+# adds goes to build-fuzz/corpus/<target>/, and a crash to
+# build-fuzz/crashes/<target>/. A crash found becomes a regression case in
+# the normal tests.
+set -euo pipefail
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+seconds=${1:-60}
+shift || true
+
+"$root/tools/install-packages.sh" "$root/tools/debian-packages.txt" "$root/tools/debian-packages-fuzz.txt"
+
+build="$root/build-fuzz"
+CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+  -DZC_BUILD_FUZZERS=ON -DZC_BUILD_TESTS=OFF -DZC_BUILD_BENCHMARKS=OFF >/dev/null
+
+targets=("$@")
+if [ ${#targets[@]} -eq 0 ]; then
+  for source in "$root"/fuzz/*/*.cpp; do
+    targets+=("$(basename "$source" .cpp)")
+  done
+fi
+
+status=0
+for name in "${targets[@]}"; do
+  cmake --build "$build" --target "fuzz_$name"
+  seeds=$(dirname "$(ls "$root"/fuzz/*/"$name.cpp")")/corpus/$name
+  mkdir -p "$build/corpus/$name" "$build/crashes/$name"
+  echo "== fuzz_$name for ${seconds}s"
+  if ! ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+      "$build/fuzz/fuzz_$name" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+      -artifact_prefix="$build/crashes/$name/" "$build/corpus/$name" "$seeds"; then
+    echo "fuzz_$name found a fault: see $build/crashes/$name/" >&2
+    status=1
+  fi
+done
+exit $status
