@@ -145,6 +145,13 @@ class ZcVaultrix : public ZcInlineSerialization, public ZcEventRecipient {
   // 64 zero bytes). False on success, with no message shown; otherwise the
   // message is shown and the byte buffer is left as it was.
   bool DecryptToMemory();
+  // The encrypted file and, when decrypting, the name of the original file
+  // it is written back to, settled before any file is opened: from the
+  // preferences, or from the dialog when the stored name cannot serve (a
+  // save may name a file that does not exist yet). True (a message shown)
+  // when the operation must stop.
+  enum class FileUse { kDecrypting, kSaving };
+  bool ChooseEncryptedFile(FileUse use);
 
   // The operation command running now, kNilID when none.
   ZcID RunningOperation() const { return m_RunningOperation; }
@@ -211,12 +218,6 @@ class ZcVaultrix : public ZcInlineSerialization, public ZcEventRecipient {
   static void ShowOpenAlert(const ZcString& path);
   static void ShowCreateAlert(const ZcString& path);
 
-  // The encrypted file and, when decrypting, the name of the original file
-  // it is written back to, settled before any file is opened: from the
-  // preferences, or from the dialog when the stored name cannot serve. True
-  // (a message shown) when the operation must stop.
-  enum class FileUse { kDecrypting, kSaving };
-  bool ChooseEncryptedFile(FileUse use);
   // The checks every decryption makes first; true (a message shown) when
   // the operation must stop.
   bool RefuseDecryption();

@@ -332,3 +332,42 @@ TEST_F(DecryptTest, AFileTooLargeForMemoryIsRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+// The save of the editor text settles only the encrypted file: a name that
+// does not exist yet serves, the original file's name is never touched.
+TEST_F(FileNamesTest, ChoosingTheEncryptedFileForASave) {
+  struct Case {
+    const char* name;
+    const char* storedB;
+    int dialog;  // 0 none, 1 a choice, 2 cancelled
+    bool stops;
+    std::vector<std::string> messages;
+  };
+  const Case cases[] = {
+      {"stored name, no file yet", "/data/new.zcx", 0, false, {}},
+      {"no name, chosen", "", 1, false, {}},
+      {"no name, cancelled", "", 2, true, {"5: File open cancelled | "}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetPath("FilA", "/data/original.txt");
+    SetPath("FilB", c.storedB);
+    const size_t dialogs = Backend().Choosers().size();
+    if (c.dialog == 1) Backend().QueueChoice("/data/chosen.zcx");
+    if (c.dialog == 2) Backend().QueueChooserCancel();
+    services.Forget();
+    PathEvents events;
+    const std::string fileA = Tool().FileA().Std();
+    EXPECT_EQ(Tool().ChooseEncryptedFile(ZcVaultrix::FileUse::kSaving), c.stops);
+    EXPECT_EQ(Backend().Choosers().size(), dialogs + (c.dialog != 0 ? 1 : 0));
+    EXPECT_EQ(Messages(), c.messages);
+    EXPECT_EQ(events.seen, c.dialog == 1 ? std::vector<std::string>{"FilB /data/chosen.zcx"}
+                                         : std::vector<std::string>{});
+    EXPECT_EQ(Pref("FileA"), "/data/original.txt");
+    EXPECT_EQ(Tool().FileA().Std(), fileA);
+  }
+}
+
+}  // namespace
