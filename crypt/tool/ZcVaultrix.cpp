@@ -98,7 +98,7 @@ const ZcID ZcVaultrix::kCodes[kCodeCount] = {
 // parts come later answer through NotBuiltYet.
 const ZcVaultrix::CodeCase ZcVaultrix::kCases[kCodeCount] = {
     {ZcFourCC("UTec"), &ZcVaultrix::EncryptCommand, true},
-    {ZcFourCC("UTdc"), &ZcVaultrix::NotBuiltYet, true},      // decrypt file
+    {ZcFourCC("UTdc"), &ZcVaultrix::DecryptCommand, true},   // decrypt file
     {ZcFourCC("UTee"), &ZcVaultrix::NotBuiltYet, true},      // edit encrypted text
     {ZcFourCC("UTes"), &ZcVaultrix::NotBuiltYet, true},      // save encrypted text
     {ZcFourCC("UTte"), &ZcVaultrix::EditorTextSent, false},  // the editor's text

@@ -137,6 +137,21 @@ class ZcVaultrix : public ZcInlineSerialization, public ZcEventRecipient {
   // new encrypted file with progress, and the original deleted when asked
   // and confirmed. False when the encrypted file is complete and in place.
   bool EncryptFile();
+  // "Decrypt file": the checks, then the encrypted file decrypted into the
+  // new original file with progress. Nothing is at the original's name
+  // unless the plaintext passed its digest. False when it is in place.
+  bool DecryptFile();
+  // The encrypted file decrypted into the byte buffer (its plaintext, then
+  // 64 zero bytes). False on success, with no message shown; otherwise the
+  // message is shown and the byte buffer is left as it was.
+  bool DecryptToMemory();
+  // The encrypted file and, when decrypting, the name of the original file
+  // it is written back to, settled before any file is opened: from the
+  // preferences, or from the dialog when the stored name cannot serve (a
+  // save may name a file that does not exist yet). True (a message shown)
+  // when the operation must stop.
+  enum class FileUse { kDecrypting, kSaving };
+  bool ChooseEncryptedFile(FileUse use);
 
   // The operation command running now, kNilID when none.
   ZcID RunningOperation() const { return m_RunningOperation; }
@@ -182,6 +197,7 @@ class ZcVaultrix : public ZcInlineSerialization, public ZcEventRecipient {
   ZcPtr<ZcEventData> FilePathQuery(ZcID code, ZcPtr<ZcEventData>& payload, bool query);
   ZcPtr<ZcEventData> SelectFileCommand(ZcID code, ZcPtr<ZcEventData>& payload, bool query);
   ZcPtr<ZcEventData> EncryptCommand(ZcID code, ZcPtr<ZcEventData>& payload, bool query);
+  ZcPtr<ZcEventData> DecryptCommand(ZcID code, ZcPtr<ZcEventData>& payload, bool query);
 
   // The working copy of a file name from its preference ("FileA" for 'FilA',
   // "FileB" for 'FilB'), which the first call creates empty.
@@ -191,8 +207,22 @@ class ZcVaultrix : public ZcInlineSerialization, public ZcEventRecipient {
   // The original file chosen in the dialog, stored and announced with the
   // encrypted file derived from it. True when the dialog was cancelled.
   bool ChooseOriginalFile();
+  // The encrypted file chosen in the dialog, stored and announced; with
+  // `deriveOriginal` the original file's name derived from a ".zcx" name and
+  // announced too. True when the dialog was cancelled.
+  bool ChooseEncryptedName(bool deriveOriginal);
   // The pass over the file and its ending, once every check passed.
   bool WriteEncryptedFile(ZcxFlags flags, bool deleteOriginal);
+  // The alerts the file streams show when a file cannot be opened or made,
+  // with the path as the second text.
+  static void ShowOpenAlert(const ZcString& path);
+  static void ShowCreateAlert(const ZcString& path);
+
+  // The checks every decryption makes first; true (a message shown) when
+  // the operation must stop.
+  bool RefuseDecryption();
+  // The engine's pass into the new original file, once every check passed.
+  bool WriteDecryptedFile();
 
   // The strength message of a password just typed.
   void ShowStrength(int16_t score);

@@ -8,6 +8,7 @@
 #include "app/ZcProgressMgr.h"
 #include "crypt/ZcxFileEngine.h"
 #include "crypt/tool/ZcVaultrix.h"
+#include "crypt/tool/ZcVaultrixProgress.h"
 #include "filetools/ZcFileOperations.h"
 #include "foundation/ZcFileHelpers.h"
 #include "foundation/ZcShellServices.h"
@@ -36,21 +37,12 @@ constexpr ZcID kTooLarge = ZcFourCC("VxTL");
 constexpr int32_t kStepCount = 6;
 constexpr int32_t kStartValue = 100;
 
-// The report of one run: the main bar takes the steps, a nested report of
-// the same title the bytes done, at most once per whole percent. Every
-// chunk pumps the window messages, so a cancel is heard between chunks.
+// The engine's points on the report: steps 1 to 4 and the bytes between them.
 class EncryptionProgress {
  public:
-  explicit EncryptionProgress(const ZcString& title) : m_Title(title), m_Main(StartProgress(title, kStepCount, kStartValue)) {}
-  ~EncryptionProgress() { End(); }
+  explicit EncryptionProgress(const ZcString& title) : m_Report(title, kStepCount, kStartValue) {}
 
-  // True when the user cancelled.
-  bool Step(int32_t step) {
-    if (!m_Main) return false;
-    m_Cancelled = m_Main->Step(step) || m_Cancelled;
-    return m_Cancelled;
-  }
-  // The engine's points: steps 1 to 4 and the bytes between them.
+  bool Step(int32_t step) { return m_Report.Step(step); }
   bool Heard(const ZcxProgressPoint& point) {
     switch (point.phase) {
       case ZcxPhase::kOpened:
@@ -58,56 +50,25 @@ class EncryptionProgress {
         return Step(1);
       case ZcxPhase::kCreated:
         m_Created = true;
-        if (m_Main) m_Bytes = ZcPtr<ZcProgress>(StartProgress(m_Title, 100, kStartValue));
-        return m_Cancelled;
-      case ZcxPhase::kChunk: return Chunk(point.done, point.total);
+        m_Report.BeginBytes();
+        return m_Report.Cancelled();
+      case ZcxPhase::kChunk: return m_Report.Chunk(point.done, point.total);
       case ZcxPhase::kPassed:
-        EndBytes();
+        m_Report.EndBytes();
         return Step(2) || Step(3);
       case ZcxPhase::kTrailer: return Step(4);
     }
-    return m_Cancelled;
+    return m_Report.Cancelled();
   }
-  void End() {
-    EndBytes();
-    if (m_Main) m_Main->End(true);
-    m_Main = ZcPtr<ZcProgress>();
-  }
+  void End() { m_Report.End(); }
   bool Opened() const { return m_Opened; }
   bool Created() const { return m_Created; }
 
  private:
-  bool Chunk(uint64_t done, uint64_t total) {
-    if (!m_Bytes) return m_Cancelled;
-    const int32_t percent = total == 0 ? 100 : static_cast<int32_t>(done * 100 / total);
-    const bool cancel = percent != m_Percent ? m_Bytes->Step(percent) : m_Bytes->PumpMessages(false);
-    m_Percent = percent;
-    m_Cancelled = cancel || m_Cancelled;
-    return m_Cancelled;
-  }
-  void EndBytes() {
-    if (m_Bytes) m_Bytes->End(false);
-    m_Bytes = ZcPtr<ZcProgress>();
-  }
-
-  ZcString m_Title;
-  ZcPtr<ZcProgress> m_Main;
-  ZcPtr<ZcProgress> m_Bytes;
-  int32_t m_Percent = 0;
-  bool m_Cancelled = false;
+  ZcVaultrixProgress m_Report;
   bool m_Opened = false;
   bool m_Created = false;
 };
-
-// The alerts the file streams show when a file cannot be opened or made.
-void ShowOpenAlert(const ZcString& path) {
-  ShowMessage(LookupMessageText(ZcFourCC("FInf"), ZcString("Could not open file. It may have been moved.")), path,
-              kMessageAlert, 0);
-}
-
-void ShowCreateAlert(const ZcString& path) {
-  ShowMessage(ZcString("Could not create file. It may be locked."), path, kMessageAlert, 0);
-}
 
 }  // namespace
 

@@ -65,12 +65,23 @@ ZcPtr<ZcEventData> ZcVaultrix::SelectFileCommand(ZcID code, ZcPtr<ZcEventData>& 
     return ZcPtr<ZcEventData>();
   }
   RefreshPath(kEncryptedCode);
-  if (SelectFile(ZcString("FileB"), m_FileB, Message(kEncryptedTitle), ZcString(kAnyFile), true, true)) {
-    ShowMessage(ZcString(kCancelled), ZcString(), kMessageInfo);
-    return ZcPtr<ZcEventData>();
-  }
+  if (ChooseEncryptedName(true)) ShowMessage(ZcString(kCancelled), ZcString(), kMessageInfo);
+  return ZcPtr<ZcEventData>();
+}
+
+bool ZcVaultrix::ChooseEncryptedName(bool deriveOriginal) {
+  if (SelectFile(ZcString("FileB"), m_FileB, Message(kEncryptedTitle), ZcString(kAnyFile), true, true)) return true;
   SetStringPrefValue(m_FileB, ZcString("FileB"));
   AnnouncePath(kEncryptedCode, m_FileB);
-  if (OriginalPathFor(m_FileB, m_FileA)) AnnouncePath(kOriginalCode, m_FileA);
-  return ZcPtr<ZcEventData>();
+  if (deriveOriginal && OriginalPathFor(m_FileB, m_FileA)) AnnouncePath(kOriginalCode, m_FileA);
+  return false;
+}
+
+void ZcVaultrix::ShowOpenAlert(const ZcString& path) {
+  ShowMessage(LookupMessageText(ZcFourCC("FInf"), ZcString("Could not open file. It may have been moved.")), path,
+              kMessageAlert, 0);
+}
+
+void ZcVaultrix::ShowCreateAlert(const ZcString& path) {
+  ShowMessage(ZcString("Could not create file. It may be locked."), path, kMessageAlert, 0);
 }

@@ -26,7 +26,7 @@ TEST_F(MainWindowTest, TheProgramsLayoutReadsWithOnlyRegisteredClasses) {
   EXPECT_EQ(main->GetSize().x, 800);
   EXPECT_EQ(main->GetSize().y, 600);
   EXPECT_EQ(main->MenuItems().size(), 13u);
-  EXPECT_EQ(main->Strings().size(), 116u);
+  EXPECT_EQ(main->Strings().size(), 117u);
   EXPECT_EQ(MessageTable, &main->Strings());
 }
 
@@ -39,6 +39,7 @@ TEST_F(MainWindowTest, TheMessageTableAnswersByIdFromTheLayout) {
       {Code("VxNB"), "This command is not built yet"},
       {Code("VxBs"), "Wait until the running operation has ended"},
       {Code("VxTL"), "File is too large to encrypt"},
+      {Code("VxUv"), "Decryption complete, but the file holds no digest: the result could not be verified"},
       {Code("Mes1"), "Folder cancelled"},
       {Code("BMP "), "Windows BMP"},   // a three-letter id, asked with a trailing space
       {Code("BMP") , "Windows BMP"},   // ... or a zero byte

@@ -71,7 +71,7 @@ TEST(UiScriptRun, TheToolAnswersTheUserThroughTheRunningProgram) {
       "UTaw: bool true",
       // Cancel keeps the draft: no how-to text follows.
       "BOX: The text has changed. | Would you like to save your changes? -> cancel",
-      "alert: This command is not built yet | UTdc",
+      "alert: Password is blank | ",
       "UTsz: point 380 560",
       // The quit's Yes asks for a save that is not built yet: the quit is
       // refused and the draft kept; at the end of the script the close box

@@ -73,7 +73,7 @@ TEST_F(VaultrixTest, CommandsAskedAsQueriesDoNothing) {
 }
 
 TEST_F(VaultrixTest, CommandsNotBuiltYetSaySo) {
-  for (const char* code : {"UTdc", "UTee", "UTes", "PTtx", "UTei", "UTsh", "UThf", "UTht"}) {
+  for (const char* code : {"UTee", "UTes", "PTtx", "UTei", "UTsh", "UThf", "UTht"}) {
     SCOPED_TRACE(code);
     services.Forget();
     Send(code);

@@ -1,0 +1,234 @@
+// "Decrypt file" and decryption into memory of ZcVaultrix: the checks and
+// file names, then the encrypted file deciphered and verified under the
+// "Decryption" progress report.
+
+#include <utility>
+
+#include "app/ZcNotices.h"
+#include "app/ZcPrefAccess.h"
+#include "crypt/ZcxFileEngine.h"
+#include "crypt/ZcxTrailer.h"
+#include "crypt/tool/ZcVaultrix.h"
+#include "crypt/tool/ZcVaultrixProgress.h"
+#include "foundation/ZcFileHelpers.h"
+#include "foundation/ZcShellServices.h"
+#include "foundation/ZcSizeGuard.h"
+#include "platform/kernel/FileIo.h"
+
+namespace {
+
+constexpr ZcID kCouldNotOpen = ZcFourCC("Ms02");
+constexpr ZcID kFileEmpty = ZcFourCC("Ms03");
+constexpr ZcID kNoMemory = ZcFourCC("Ms04");
+constexpr ZcID kCancelled = ZcFourCC("Ms05");
+constexpr ZcID kWeakPassword = ZcFourCC("Ms09");
+constexpr ZcID kBlankPassword = ZcFourCC("Ms10");
+constexpr ZcID kOpenCancelled = ZcFourCC("Ms11");
+constexpr ZcID kTargetExists = ZcFourCC("Ms12");
+constexpr ZcID kTitle = ZcFourCC("Ms13");
+constexpr ZcID kSaltBlank = ZcFourCC("Ms14");
+constexpr ZcID kWrongKeys = ZcFourCC("Ms15");
+constexpr ZcID kComplete = ZcFourCC("Ms16");
+constexpr ZcID kBlankTarget = ZcFourCC("Ms17");
+constexpr ZcID kCouldNotSave = ZcFourCC("Ms39");
+constexpr ZcID kCompleteUnverified = ZcFourCC("VxUv");
+
+// Eight steps, of which decryption reports up to seven; the start value.
+constexpr int32_t kStepCount = 8;
+constexpr int32_t kStartValue = 100;
+
+// The engine's points on the report: steps 1 to 6 and the bytes between.
+class DecryptionProgress {
+ public:
+  explicit DecryptionProgress(const ZcString& title) : m_Report(title, kStepCount, kStartValue) {}
+
+  bool Step(int32_t step) { return m_Report.Step(step); }
+  bool Heard(const ZcxProgressPoint& point) {
+    switch (point.phase) {
+      case ZcxPhase::kOpened:
+        m_Opened = true;
+        return Step(1);
+      case ZcxPhase::kCreated:
+        // The trailer is read and the key built: steps 2 to 4.
+        m_Created = true;
+        if (Step(2) || Step(3) || Step(4)) return true;
+        m_Report.BeginBytes();
+        return false;
+      case ZcxPhase::kChunk: return m_Report.Chunk(point.done, point.total);
+      case ZcxPhase::kPassed:
+        m_Report.EndBytes();
+        return Step(5) || Step(6);
+      case ZcxPhase::kTrailer: break;
+    }
+    return m_Report.Cancelled();
+  }
+  void End() { m_Report.End(); }
+  bool Opened() const { return m_Opened; }
+  bool Created() const { return m_Created; }
+
+ private:
+  ZcVaultrixProgress m_Report;
+  bool m_Opened = false;
+  bool m_Created = false;
+};
+
+void Alert(ZcID message) { ShowMessage(LookupMessageText(message, ZcString()), ZcString(), kMessageAlert); }
+
+}  // namespace
+
+ZcPtr<ZcEventData> ZcVaultrix::DecryptCommand(ZcID /*code*/, ZcPtr<ZcEventData>& /*payload*/, bool query) {
+  if (!query) static_cast<void>(DecryptFile());
+  return ZcPtr<ZcEventData>();
+}
+
+bool ZcVaultrix::RefuseDecryption() {
+  if (m_Password.IsEmpty()) {
+    Alert(kBlankPassword);
+    return true;
+  }
+  if (!IsPasswordAcceptable()) {
+    Alert(kWeakPassword);
+    return true;
+  }
+  // The settings are kept in step; the file's own flags decide the key.
+  ZcxFlags flags = ZcxFlags::Defaults();
+  SyncBoolPref(flags.useSalt, ZcString("UseSalt"), false, ZcFourCC("UTus"));
+  SyncBoolPref(flags.hashPw, ZcString("HashPw"), true, ZcFourCC("UThp"));
+  SyncBoolPref(flags.added, ZcString("Added"), true, ZcFourCC("UTas"));
+  return false;
+}
+
+bool ZcVaultrix::ChooseEncryptedFile(FileUse use) {
+  const bool decrypting = use == FileUse::kDecrypting;
+  if (decrypting) RefreshPath(ZcFourCC("FilA"));
+  RefreshPath(ZcFourCC("FilB"));
+  // Decrypting needs a file that exists; a save may make a new one.
+  const bool usable = !m_FileB.IsEmpty() && (!decrypting || FileExists(m_FileB));
+  if (!usable) {
+    if (ChooseEncryptedName(decrypting)) {
+      ShowMessage(Message(kOpenCancelled), ZcString(), decrypting ? kMessageAlert : kMessageInfo);
+      return true;
+    }
+  }
+  const ZcString& target = decrypting ? m_FileA : m_FileB;
+  if (target.IsEmpty()) {
+    Alert(kBlankTarget);
+    return true;
+  }
+  if (decrypting && FileExists(m_FileA)) {
+    Alert(kTargetExists);
+    return true;
+  }
+  return false;
+}
+
+bool ZcVaultrix::DecryptFile() {
+  if (RefuseDecryption() || ChooseEncryptedFile(FileUse::kDecrypting)) return true;
+  return WriteDecryptedFile();
+}
+
+bool ZcVaultrix::WriteDecryptedFile() {
+  // The run works on its own copies: the boxes may change the names during
+  // the pumps of the report.
+  const ZcString source(m_FileB);
+  const ZcString target(m_FileA);
+  DecryptionProgress progress(Message(kTitle));
+  ZcxDecryptInfo info;
+  const ZcxStatus status = ZcxDecryptFile(source, target, m_Password, m_SaltText, &info,
+                                          [&progress](const ZcxProgressPoint& point) { return progress.Heard(point); });
+  if (status != ZcxStatus::kDone) {
+    // Nothing is at the target's name.
+    ZcID message = kCouldNotSave;
+    switch (status) {
+      case ZcxStatus::kCancelled:
+        progress.End();
+        Alert(kCancelled);
+        return true;
+      case ZcxStatus::kSaltRequired:
+        progress.End();
+        Alert(kSaltBlank);
+        return true;
+      case ZcxStatus::kReadError:
+        if (!progress.Opened()) ShowOpenAlert(source);
+        message = kCouldNotOpen;
+        break;
+      case ZcxStatus::kEmpty: message = kFileEmpty; break;
+      case ZcxStatus::kTooLarge:
+      case ZcxStatus::kNoMemory: message = kNoMemory; break;
+      case ZcxStatus::kDigestMismatch:
+      case ZcxStatus::kDamaged: message = kWrongKeys; break;
+      case ZcxStatus::kTargetExists: message = kTargetExists; break;  // made meanwhile
+      case ZcxStatus::kPasswordEmpty: message = kBlankPassword; break;
+      default:
+        if (!progress.Created()) ShowCreateAlert(target);
+        break;
+    }
+    Alert(message);
+    progress.End();
+    return true;
+  }
+  // The original is complete, flushed and in place: a cancel heard now
+  // cannot undo it, so the run completes.
+  static_cast<void>(progress.Step(7));
+  progress.End();
+  if (info.verified) {
+    ShowMessage(Message(kComplete), ZcString(), kMessageOk);
+  } else {
+    Alert(kCompleteUnverified);
+  }
+  return false;
+}
+
+bool ZcVaultrix::DecryptToMemory() {
+  if (RefuseDecryption()) return true;
+  RefreshPath(ZcFourCC("FilB"));
+  if ((m_FileB.IsEmpty() || !FileExists(m_FileB)) && ChooseEncryptedName(false)) {
+    Alert(kOpenCancelled);
+    return true;
+  }
+  const ZcString source(m_FileB);
+  ZcVaultrixProgress progress(Message(kTitle), kStepCount, kStartValue);
+  // Every exit but success ends here: the message before or after the end
+  // of the report, as the user should see it.
+  const auto fail = [&progress](ZcID message, bool endFirst) {
+    if (endFirst) progress.End();
+    Alert(message);
+    progress.End();
+    return true;
+  };
+  ZkFileReader reader;
+  uint64_t size = 0;
+  if (reader.Open(source.Std(), size) != ZkFileResult::kOk) {
+    ShowOpenAlert(source);
+    return fail(kCouldNotOpen, false);
+  }
+  if (progress.Step(1)) return fail(kCancelled, true);
+  if (size == 0) return fail(kFileEmpty, false);
+  // Refused before anything is allocated: the file, its plaintext and the
+  // spare bytes behind each must fit.
+  const int64_t need = static_cast<int64_t>(size) + static_cast<int64_t>(ZcByteBuffer::kSpare);
+  if (size >= kZcxFileSizeLimit || ZcJudgeAllocation(need, kZcUnknownInput) != ZcAllocationVerdict::kAllowed) {
+    return fail(kNoMemory, false);
+  }
+  ZcByteBuffer file;
+  if (!file.Allocate(static_cast<size_t>(size), false)) return fail(kNoMemory, false);
+  if (reader.Read(file.Data(), file.Size()) != ZkFileResult::kOk || reader.ExpectEnd() != ZkFileResult::kOk) {
+    return fail(kCouldNotOpen, false);
+  }
+  if (progress.Step(2) || progress.Step(3)) return fail(kCancelled, true);
+  ZcxTrailer::Parsed parsed;
+  if (ZcxTrailer::Parse(file.Data(), file.Size(), parsed) != ZcxStatus::kDone) return fail(kWrongKeys, false);
+  if (parsed.flags.useSalt && m_SaltText.IsEmpty()) return fail(kSaltBlank, true);
+  if (progress.Step(4)) return fail(kCancelled, true);
+
+  // The plaintext stays in a block of its own until it is verified and the
+  // run was not cancelled: the byte buffer never holds bytes of a wrong key.
+  ZcByteBuffer plaintext;
+  const ZcxStatus status = ZcxDecryptBuffer(file.Data(), file.Size(), m_Password, m_SaltText, plaintext);
+  if (status == ZcxStatus::kNoMemory) return fail(kNoMemory, false);
+  if (status != ZcxStatus::kDone) return fail(kWrongKeys, false);
+  if (progress.Step(5) || progress.Step(6)) return fail(kCancelled, true);
+  m_ByteBuffer = std::move(plaintext);
+  progress.End();
+  return false;
+}

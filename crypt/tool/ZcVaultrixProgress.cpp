@@ -1,0 +1,36 @@
+#include "crypt/tool/ZcVaultrixProgress.h"
+
+#include "app/ZcProgressMgr.h"
+
+ZcVaultrixProgress::ZcVaultrixProgress(const ZcString& title, int32_t stepCount, int32_t startValue)
+    : m_Title(title), m_StartValue(startValue), m_Main(StartProgress(title, stepCount, startValue)) {}
+
+bool ZcVaultrixProgress::Step(int32_t step) {
+  if (!m_Main) return m_Cancelled;
+  m_Cancelled = m_Main->Step(step) || m_Cancelled;
+  return m_Cancelled;
+}
+
+void ZcVaultrixProgress::BeginBytes() {
+  if (m_Main) m_Bytes = ZcPtr<ZcProgress>(StartProgress(m_Title, 100, m_StartValue));
+}
+
+bool ZcVaultrixProgress::Chunk(uint64_t done, uint64_t total) {
+  if (!m_Bytes) return m_Cancelled;
+  const int32_t percent = total == 0 ? 100 : static_cast<int32_t>(done * 100 / total);
+  const bool cancel = percent != m_Percent ? m_Bytes->Step(percent) : m_Bytes->PumpMessages(false);
+  m_Percent = percent;
+  m_Cancelled = cancel || m_Cancelled;
+  return m_Cancelled;
+}
+
+void ZcVaultrixProgress::EndBytes() {
+  if (m_Bytes) m_Bytes->End(false);
+  m_Bytes = ZcPtr<ZcProgress>();
+}
+
+void ZcVaultrixProgress::End() {
+  EndBytes();
+  if (m_Main) m_Main->End(true);
+  m_Main = ZcPtr<ZcProgress>();
+}

@@ -1,0 +1,162 @@
+#pragma once
+// Shared fixture of the tests of the tool's file commands: a temporary
+// folder, the message texts, the file choosers of the headless backend, and
+// watches of the name announcements and of the progress report.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "app/ZcApp.h"
+#include "app/ZcProgress.h"
+#include "app/ZcProgressMgr.h"
+#include "platform/backend/headless/HeadlessBackend.h"
+#include "platform/kernel/Files.h"
+#include "tests/crypt/CryptTestSupport.h"
+#include "tests/crypt/tool/VaultrixTestSupport.h"
+
+inline const char* const kStrongPassword = "Tr0ub4dor&3-Horse!";
+
+// Every 'FilA' and 'FilB' notification, in order, as "FilA path".
+class PathEvents : public ZcEventRecipient {
+ public:
+  PathEvents() {
+    ZcEventQue::Get()->AddRecipient(Code("FilA"), this, 5);
+    ZcEventQue::Get()->AddRecipient(Code("FilB"), this, 5);
+  }
+  ~PathEvents() override {
+    ZcEventQue::Get()->RemoveRecipient(Code("FilA"), this);
+    ZcEventQue::Get()->RemoveRecipient(Code("FilB"), this);
+  }
+  ZcPtr<ZcEventData> HandleEvent(ZcID code, ZcEventRecipient*, ZcPtr<ZcEventData>& payload, bool query) override {
+    if (query) return nullptr;
+    auto* text = ZcEventCast<ZcStringEventData>(payload);
+    seen.push_back((code == Code("FilA") ? "FilA " : "FilB ") + (text ? text->text.Std() : std::string("?")));
+    return nullptr;
+  }
+  std::vector<std::string> seen;
+};
+
+// The main report's steps as they are shown; cancels at one of them.
+class StepWatch : public ZcEventRecipient {
+ public:
+  explicit StepWatch(int cancelAt = -1) : m_CancelAt(cancelAt) { ZcEventQue::Get()->AddRecipient(Code("PRGr"), this, 5); }
+  ~StepWatch() override { ZcEventQue::Get()->RemoveRecipient(Code("PRGr"), this); }
+  ZcPtr<ZcEventData> HandleEvent(ZcID, ZcEventRecipient*, ZcPtr<ZcEventData>&, bool query) override {
+    ZcProgressMgr* manager = ZcApp::Get()->progressMgr.Get();
+    if (query || manager->ReportCount() == 0) return nullptr;
+    if (manager->ReportCount() > 1) {
+      nestedSteps.push_back(manager->ReportAt(1)->CurrentStep());
+      return nullptr;
+    }
+    ZcProgress* main = manager->ReportAt(0);
+    title = main->Text().Std();
+    stepCount = main->StepCount();
+    startValue = main->StartValue();
+    if (steps.empty() || steps.back() != main->CurrentStep()) steps.push_back(main->CurrentStep());
+    if (main->CurrentStep() == m_CancelAt) ZcEventQue::Get()->Send(Code("PGca"), nullptr, nullptr, false);
+    return nullptr;
+  }
+  std::vector<int32_t> steps;
+  std::vector<int32_t> nestedSteps;
+  std::string title;
+  int32_t stepCount = 0;
+  int32_t startValue = 0;
+
+ private:
+  int m_CancelAt;
+};
+
+class FileNamesTest : public VaultrixTest {
+ protected:
+  void SetUp() override {
+    VaultrixTest::SetUp();
+    Backend().Reset();
+    const std::pair<const char*, const char*> texts[] = {
+        {"Ms01", "Encryption"},
+        {"Ms02", "Could not open file"},
+        {"Ms03", "File was empty"},
+        {"Ms04", "Insufficient memory"},
+        {"Ms05", "Cancelled"},
+        {"Ms06", "Encryption complete - file saved"},
+        {"Ms07", "Encrypted file already exists"},
+        {"Ms09", "Password is too weak"},
+        {"Ms11", "File open cancelled"},
+        {"Ms12", "Unencrypted file already exists"},
+        {"Ms13", "Decryption"},
+        {"Ms14", "File requires your Salt value but it is blank"},
+        {"Ms15", "Decryption failed - incorrect keys"},
+        {"Ms16", "Decryption complete"},
+        {"Ms17", "Target file name is blank"},
+        {"Ms22", "Select encrypted file..."},
+        {"Ms23", "Select original file..."},
+        {"Ms24", "Error deleting file: "},
+        {"Ms39", "Could not save file"},
+        {"FIdo", "Are you sure you want to delete the original file?"},
+        {"VxTL", "File is too large to encrypt"},
+        {"VxUv", "Decryption complete, but the file holds no digest: the result could not be verified"},
+    };
+    for (const auto& text : texts) services.table[Code(text.first)] = text.second;
+    // The file-name boxes ask at start-up, which makes both preferences.
+    Query("FilA");
+    Query("FilB");
+  }
+  void TearDown() override {
+    Backend().Reset();
+    EXPECT_EQ(ZcApp::Get()->progressMgr->ReportCount(), 0u);
+    VaultrixTest::TearDown();
+  }
+
+  static ZhHeadlessBackend& Backend() { return ZhHeadlessBackend::Instance(); }
+  static std::string Pref(const char* key) {
+    ZcString value;
+    GetStringPref(value, ZcString(key), ZcString(), Code(key[4] == 'A' ? "FilA" : "FilB"), false);
+    return value.Std();
+  }
+  static void SetPath(const char* code, const std::string& path) {
+    Send(code, ZcMake<ZcStringEventData>(ZcString(path.c_str())));
+  }
+  void TypePassword(const char* password) {
+    Send("UTpw", ZcMake<ZcStringEventData>(ZcString(password)));
+    services.Forget();
+  }
+  std::string File(const std::string& name) const { return m_Folder.File(name); }
+  std::vector<std::string> Names() const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(m_Folder.Path())) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  ZcTempFolder m_Folder;
+};
+
+// Breaks the n-th raw read or write of the engine.
+class BrokenTransfers : public ZkFileCalls {
+ public:
+  BrokenTransfers(int failingRead, int failingWrite) : m_FailingRead(failingRead), m_FailingWrite(failingWrite) {
+    m_Previous = ZkInstallFileCalls(this);
+  }
+  ~BrokenTransfers() override { ZkInstallFileCalls(m_Previous); }
+  int64_t ReadSome(int fd, void* buffer, size_t count) override {
+    if (++m_Reads == m_FailingRead) return errno = EIO, -1;
+    return ZkFileCalls::ReadSome(fd, buffer, count);
+  }
+  int64_t WriteSome(int fd, const void* buffer, size_t count) override {
+    if (++m_Writes == m_FailingWrite) return errno = ENOSPC, -1;
+    return ZkFileCalls::WriteSome(fd, buffer, count);
+  }
+
+ private:
+  ZkFileCalls* m_Previous;
+  int m_FailingRead;
+  int m_FailingWrite;
+  int m_Reads = 0;
+  int m_Writes = 0;
+};

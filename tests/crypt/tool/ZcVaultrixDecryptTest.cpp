@@ -1,0 +1,373 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "crypt/ZcxFormat.h"
+#include "foundation/ZcSizeGuard.h"
+#include "tests/crypt/tool/FileToolTestSupport.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const kSalt = "0x9f3c2a7718e4b6d05c";
+
+Bytes Encrypted(const Bytes& plaintext, const char* password, const char* salt, ZcxFlags flags) {
+  ZcByteBuffer file;
+  EXPECT_EQ(ZcxEncryptBuffer(plaintext.data(), plaintext.size(), ZcString(password), ZcString(salt), flags, file),
+            ZcxStatus::kDone);
+  return Bytes(file.Data(), file.Data() + file.Size());
+}
+
+class DecryptTest : public FileNamesTest {
+ protected:
+  void SetUp() override {
+    FileNamesTest::SetUp();
+    Send("UTaw");  // weak passwords allowed: the golden files' are not all strong
+  }
+  // The encrypted file "in.zcx" with `bytes`, the target "out.txt", and the
+  // keys typed.
+  void Prepare(const Bytes& bytes, const char* password, const char* salt = "") {
+    WriteFileBytes(File("in.zcx"), bytes);
+    SetPath("FilB", File("in.zcx"));
+    SetPath("FilA", File("out.txt"));
+    Send("UTso", ZcMake<ZcStringEventData>(ZcString(salt)));
+    TypePassword(password);
+  }
+};
+
+TEST_F(DecryptTest, DecryptsEveryFlagCombinationAndTheGoldenFiles) {
+  const Bytes plaintext = Pattern(2 * 1024 * 1024 + 5);  // several of the engine's chunks
+  for (int bits = 0; bits < 8; ++bits) {
+    SCOPED_TRACE(bits);
+    fs::remove(File("out.txt"));
+    const ZcxFlags flags = ZcxFlags::FromByte(static_cast<uint8_t>(bits));
+    Prepare(Encrypted(plaintext, kStrongPassword, kSalt, flags), kStrongPassword, kSalt);
+    EXPECT_FALSE(Tool().DecryptFile());
+    EXPECT_EQ(Messages(), std::vector<std::string>{"4: Decryption complete | "});
+    EXPECT_EQ(ReadFileBytes(File("out.txt")), plaintext);
+  }
+  const Bytes plain = ReadFixture("plain.txt");
+  for (const GoldenFile& golden : kGoldenFiles) {
+    SCOPED_TRACE(golden.file);
+    fs::remove(File("out.txt"));
+    Prepare(ReadFixture(golden.file), golden.password, golden.salt);
+    EXPECT_FALSE(Tool().DecryptFile());
+    // The older form has no digest: the result is written but not verified.
+    EXPECT_EQ(Messages(), std::vector<std::string>{
+                              golden.trailer ? "4: Decryption complete | "
+                                             : "1: Decryption complete, but the file holds no digest: the result "
+                                               "could not be verified | "});
+    EXPECT_EQ(ReadFileBytes(File("out.txt")), plain);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"in.zcx", "out.txt"}));
+  }
+}
+
+TEST_F(DecryptTest, TheReportShowsSevenOfItsEightSteps) {
+  Prepare(Encrypted(Pattern(300000), kStrongPassword, "", ZcxFlags::Defaults()), kStrongPassword);
+  StepWatch watch;
+  EXPECT_FALSE(Tool().DecryptFile());
+  EXPECT_EQ(watch.title, "Decryption");
+  EXPECT_EQ(watch.stepCount, 8);
+  EXPECT_EQ(watch.startValue, 100);
+  EXPECT_EQ(watch.steps, (std::vector<int32_t>{0, 1, 2, 3, 4, 5, 6, 7}));
+  EXPECT_FALSE(watch.nestedSteps.empty());
+  EXPECT_TRUE(std::is_sorted(watch.nestedSteps.begin(), watch.nestedSteps.end()));
+}
+
+// A wrong key or a damaged file is found only by the digest: the plaintext
+// written so far never gets the target's name.
+TEST_F(DecryptTest, WrongKeysAndDamageLeaveNoOutput) {
+  const Bytes good = Encrypted(Pattern(150000), kStrongPassword, kSalt, ZcxFlags{true, true, true});
+  Bytes damaged = good;
+  damaged[70000] ^= 0x20;
+  Bytes cut(good.end() - 30, good.end());  // the format's tag, too short for a trailer
+  struct Case {
+    const char* name;
+    Bytes file;
+    const char* password;
+    const char* salt;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"wrong password", good, "Tr0ub4dor&3-Horse?", kSalt, "1: Decryption failed - incorrect keys | "},
+      {"wrong salt", good, kStrongPassword, "0x9f3c2a7718e4b6d05d", "1: Decryption failed - incorrect keys | "},
+      {"damaged data", damaged, kStrongPassword, kSalt, "1: Decryption failed - incorrect keys | "},
+      {"truncated trailer", cut, kStrongPassword, kSalt, "1: Decryption failed - incorrect keys | "},
+      {"salt needed", good, kStrongPassword, "", "1: File requires your Salt value but it is blank | "},
+      {"empty file", {}, kStrongPassword, kSalt, "1: File was empty | "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Prepare(c.file, c.password, c.salt);
+    StepWatch watch;
+    EXPECT_TRUE(Tool().DecryptFile());
+    EXPECT_EQ(Messages(), std::vector<std::string>{c.message});
+    EXPECT_EQ(Names(), std::vector<std::string>{"in.zcx"});
+    EXPECT_LT(watch.steps.back(), 7);
+  }
+}
+
+TEST_F(DecryptTest, RefusalsBeforeTheReportTouchNoFile) {
+  WriteFileBytes(File("in.zcx"), Encrypted(Pattern(100), kStrongPassword, "", ZcxFlags::Defaults()));
+  WriteFileBytes(File("taken.txt"), Pattern(3));
+  struct Case {
+    const char* name;
+    const char* password;
+    std::string fileA;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"blank password", "", File("out.txt"), "1: Password is blank | "},
+      {"blank target", kStrongPassword, "", "1: Target file name is blank | "},
+      {"existing target", kStrongPassword, File("taken.txt"), "1: Unencrypted file already exists | "},
+      {"target is the input", kStrongPassword, File("in.zcx"), "1: Unencrypted file already exists | "},
+      {"folder as target", kStrongPassword, m_Folder.Path(), "1: Unencrypted file already exists | "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetPath("FilB", File("in.zcx"));
+    SetPath("FilA", c.fileA);
+    TypePassword(c.password);
+    PathEvents events;
+    StepWatch watch;
+    EXPECT_TRUE(Tool().DecryptFile());
+    EXPECT_EQ(Messages(), std::vector<std::string>{c.message});
+    EXPECT_TRUE(watch.steps.empty());
+    EXPECT_TRUE(events.seen.empty());
+    EXPECT_TRUE(Backend().Choosers().empty());
+    EXPECT_EQ(Names(), (std::vector<std::string>{"in.zcx", "taken.txt"}));
+  }
+  // A weak password while weak ones are not allowed.
+  Send("UTaw");
+  SetPath("FilA", File("out.txt"));
+  TypePassword("abc");
+  EXPECT_TRUE(Tool().DecryptFile());
+  EXPECT_EQ(Messages(), std::vector<std::string>{"1: Password is too weak | "});
+}
+
+// The dialog opens only when the stored encrypted file does not exist; a
+// chosen ".zcx" name in any case gives the target, any other keeps it.
+TEST_F(DecryptTest, TheEncryptedFileIsChosenOnlyWhenNeeded) {
+  const Bytes plaintext = Pattern(999);
+  const Bytes file = Encrypted(plaintext, kStrongPassword, "", ZcxFlags::Defaults());
+  WriteFileBytes(File("REPORT.ZCX"), file);
+  WriteFileBytes(File("report.bin"), file);
+  TypePassword(kStrongPassword);
+  struct Case {
+    const char* name;
+    std::string storedB;
+    const char* chosen;  // null: no dialog
+    std::string storedA;
+    std::vector<std::string> events;
+    std::string message;
+    std::string written;
+  };
+  const Case cases[] = {
+      {"zcx ending", "", "REPORT.ZCX", File("kept.txt"), {"FilB " + File("REPORT.ZCX"), "FilA " + File("REPORT")},
+       "4: Decryption complete | ", "REPORT"},
+      {"other ending", File("gone.zcx"), "report.bin", File("kept.txt"), {"FilB " + File("report.bin")},
+       "4: Decryption complete | ", "kept.txt"},
+      {"other ending, no target", "", "report.bin", "", {"FilB " + File("report.bin")},
+       "1: Target file name is blank | ", ""},
+      {"derived target exists", "", "REPORT.ZCX", File("kept.txt"),
+       {"FilB " + File("REPORT.ZCX"), "FilA " + File("REPORT")}, "1: Unencrypted file already exists | ", ""},
+      {"stored file exists", File("report.bin"), nullptr, File("kept.txt"), {}, "4: Decryption complete | ",
+       "kept.txt"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(File("kept.txt"));
+    fs::remove(File("REPORT"));
+    if (std::string(c.name) == "derived target exists") WriteFileBytes(File("REPORT"), Pattern(1));
+    SetPath("FilB", c.storedB);
+    SetPath("FilA", c.storedA);
+    const size_t dialogs = Backend().Choosers().size();
+    if (c.chosen) Backend().QueueChoice(File(c.chosen));
+    services.Forget();
+    PathEvents events;
+    Tool().DecryptFile();
+    EXPECT_EQ(Backend().Choosers().size(), dialogs + (c.chosen ? 1 : 0));
+    if (c.chosen) {
+      EXPECT_EQ(Backend().Choosers().back().title, "Select encrypted file...");
+      EXPECT_EQ(Pref("FileB"), File(c.chosen));
+    }
+    EXPECT_EQ(events.seen, c.events);
+    EXPECT_EQ(Messages(), std::vector<std::string>{c.message});
+    if (!c.written.empty()) {
+      EXPECT_EQ(ReadFileBytes(File(c.written)), plaintext);
+    }
+  }
+  // A cancelled dialog: an Alert, nothing announced or changed.
+  SetPath("FilB", "");
+  SetPath("FilA", File("kept.txt"));
+  Backend().QueueChooserCancel();
+  services.Forget();
+  PathEvents events;
+  EXPECT_TRUE(Tool().DecryptFile());
+  EXPECT_EQ(Messages(), std::vector<std::string>{"1: File open cancelled | "});
+  EXPECT_TRUE(events.seen.empty());
+  EXPECT_EQ(Pref("FileA"), File("kept.txt"));
+}
+
+// Before the result is in place a cancel leaves nothing; at step 7 it is
+// complete and stays.
+TEST_F(DecryptTest, ACancelAtEachStep) {
+  const Bytes plaintext = Pattern(5000);
+  Prepare(Encrypted(plaintext, kStrongPassword, "", ZcxFlags::Defaults()), kStrongPassword);
+  for (int step = 1; step <= 7; ++step) {
+    SCOPED_TRACE(step);
+    fs::remove(File("out.txt"));
+    services.Forget();
+    StepWatch watch(step);
+    const bool stopped = Tool().DecryptFile();
+    if (step < 7) {
+      EXPECT_TRUE(stopped);
+      EXPECT_EQ(Messages(), std::vector<std::string>{"1: Cancelled | "});
+      EXPECT_EQ(Names(), std::vector<std::string>{"in.zcx"});
+    } else {
+      EXPECT_FALSE(stopped);
+      EXPECT_EQ(Messages(), std::vector<std::string>{"4: Decryption complete | "});
+      EXPECT_EQ(ReadFileBytes(File("out.txt")), plaintext);
+    }
+  }
+}
+
+TEST_F(DecryptTest, ReadAndWriteErrorsLeaveNoOutput) {
+  Prepare(Encrypted(Pattern(3 * 1024 * 1024), kStrongPassword, "", ZcxFlags::Defaults()), kStrongPassword);
+  struct Case {
+    const char* name;
+    int failingRead;
+    int failingWrite;
+    std::vector<std::string> messages;
+  };
+  const Case cases[] = {
+      {"first read", 1, 0, {"1: Could not open file | "}},
+      {"read in the middle", 2, 0, {"1: Could not open file | "}},
+      {"first write", 0, 1, {"1: Could not save file | "}},
+      {"write in the middle", 0, 2, {"1: Could not save file | "}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    services.Forget();
+    {
+      BrokenTransfers broken(c.failingRead, c.failingWrite);
+      EXPECT_TRUE(Tool().DecryptFile());
+    }
+    EXPECT_EQ(Messages(), c.messages);
+    EXPECT_EQ(Names(), std::vector<std::string>{"in.zcx"});
+  }
+  // A target whose folder is missing cannot be made.
+  SetPath("FilA", File("no/such/folder/out.txt"));
+  services.Forget();
+  EXPECT_TRUE(Tool().DecryptFile());
+  EXPECT_EQ(Messages(), (std::vector<std::string>{"1: Could not create file. It may be locked. | " +
+                                                      File("no/such/folder/out.txt"),
+                                                  "1: Could not save file | "}));
+}
+
+TEST_F(DecryptTest, DecryptsIntoTheByteBufferWithSpareZeros) {
+  const Bytes plaintext = Pattern(70000);
+  Prepare(Encrypted(plaintext, kStrongPassword, kSalt, ZcxFlags{true, true, true}), kStrongPassword, kSalt);
+  StepWatch watch;
+  EXPECT_FALSE(Tool().DecryptToMemory());
+  EXPECT_TRUE(Messages().empty());
+  EXPECT_EQ(watch.steps, (std::vector<int32_t>{0, 1, 2, 3, 4, 5, 6}));
+  EXPECT_EQ(watch.stepCount, 8);
+  ZcByteBuffer& buffer = Tool().ByteBuffer();
+  ASSERT_EQ(buffer.Size(), plaintext.size());
+  EXPECT_TRUE(std::equal(plaintext.begin(), plaintext.end(), buffer.Data()));
+  EXPECT_EQ(Bytes(buffer.Data() + buffer.Size(), buffer.Data() + buffer.Size() + 64), Bytes(64, 0));
+  EXPECT_EQ(Names(), std::vector<std::string>{"in.zcx"});  // nothing on disk
+}
+
+// The byte buffer takes the plaintext only on success: a wrong key, a cancel
+// or a refusal leaves it as it was.
+TEST_F(DecryptTest, TheByteBufferIsKeptOnEveryFailure) {
+  const Bytes file = Encrypted(Pattern(4000), kStrongPassword, kSalt, ZcxFlags{true, true, true});
+  ZcByteBuffer& buffer = Tool().ByteBuffer();
+  ASSERT_TRUE(buffer.Allocate(5));
+  std::fill(buffer.Data(), buffer.Data() + 5, 0xAB);
+  struct Case {
+    const char* name;
+    const char* password;
+    const char* salt;
+    int cancelAt;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"wrong password", "Tr0ub4dor&3-Horse?", kSalt, -1, "1: Decryption failed - incorrect keys | "},
+      {"salt blank", kStrongPassword, "", -1, "1: File requires your Salt value but it is blank | "},
+      {"cancel at 1", kStrongPassword, kSalt, 1, "1: Cancelled | "},
+      {"cancel at 4", kStrongPassword, kSalt, 4, "1: Cancelled | "},
+      {"cancel at 6", kStrongPassword, kSalt, 6, "1: Cancelled | "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Prepare(file, c.password, c.salt);
+    StepWatch watch(c.cancelAt);
+    EXPECT_TRUE(Tool().DecryptToMemory());
+    EXPECT_EQ(Messages(), std::vector<std::string>{c.message});
+    ASSERT_EQ(buffer.Size(), 5u);
+    EXPECT_EQ(Bytes(buffer.Data(), buffer.Data() + 5), Bytes(5, 0xAB));
+    EXPECT_EQ(ZcApp::Get()->progressMgr->ReportCount(), 0u);
+  }
+}
+
+// A file beyond what the program may hold in memory is refused before
+// anything is read or allocated.
+TEST_F(DecryptTest, AFileTooLargeForMemoryIsRefused) {
+  {
+    std::ofstream out(File("in.zcx"), std::ios::binary);
+  }
+  ASSERT_EQ(truncate(File("in.zcx").c_str(), static_cast<off_t>(kZcAllocationCap)), 0);  // sparse
+  SetPath("FilB", File("in.zcx"));
+  TypePassword(kStrongPassword);
+  ZcByteBuffer& buffer = Tool().ByteBuffer();
+  ASSERT_TRUE(buffer.Allocate(1));
+  EXPECT_TRUE(Tool().DecryptToMemory());
+  EXPECT_EQ(Messages(), std::vector<std::string>{"1: Insufficient memory | "});
+  EXPECT_EQ(buffer.Size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+// The save of the editor text settles only the encrypted file: a name that
+// does not exist yet serves, the original file's name is never touched.
+TEST_F(FileNamesTest, ChoosingTheEncryptedFileForASave) {
+  struct Case {
+    const char* name;
+    const char* storedB;
+    int dialog;  // 0 none, 1 a choice, 2 cancelled
+    bool stops;
+    std::vector<std::string> messages;
+  };
+  const Case cases[] = {
+      {"stored name, no file yet", "/data/new.zcx", 0, false, {}},
+      {"no name, chosen", "", 1, false, {}},
+      {"no name, cancelled", "", 2, true, {"5: File open cancelled | "}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetPath("FilA", "/data/original.txt");
+    SetPath("FilB", c.storedB);
+    const size_t dialogs = Backend().Choosers().size();
+    if (c.dialog == 1) Backend().QueueChoice("/data/chosen.zcx");
+    if (c.dialog == 2) Backend().QueueChooserCancel();
+    services.Forget();
+    PathEvents events;
+    const std::string fileA = Tool().FileA().Std();
+    EXPECT_EQ(Tool().ChooseEncryptedFile(ZcVaultrix::FileUse::kSaving), c.stops);
+    EXPECT_EQ(Backend().Choosers().size(), dialogs + (c.dialog != 0 ? 1 : 0));
+    EXPECT_EQ(Messages(), c.messages);
+    EXPECT_EQ(events.seen, c.dialog == 1 ? std::vector<std::string>{"FilB /data/chosen.zcx"}
+                                         : std::vector<std::string>{});
+    EXPECT_EQ(Pref("FileA"), "/data/original.txt");
+    EXPECT_EQ(Tool().FileA().Std(), fileA);
+  }
+}
+
+}  // namespace
