@@ -72,6 +72,13 @@ inline ZcRgba32Pixel WhiteWithAlpha(uint8_t alpha) {
   out.alpha = alpha;
   return out;
 }
+// The negative of the three 8-bit colour channels; any alpha stays.
+template <typename P>
+void InvertColor(P& pixel) {
+  pixel.blue = static_cast<uint8_t>(255 - pixel.blue);
+  pixel.green = static_cast<uint8_t>(255 - pixel.green);
+  pixel.red = static_cast<uint8_t>(255 - pixel.red);
+}
 inline ZcRgbaFloats Grey(float grey, float alpha) { return ZcRgbaFloats(grey, grey, grey, alpha); }
 inline ZcRgb24Pixel Grey24(uint8_t grey) {
   ZcRgb24Pixel out;
@@ -122,11 +129,7 @@ struct ZcPixelTraits<ZcRgba32Pixel> : ZcBytePixelTraits<ZcRgba32Pixel, 4> {
 
   static ZcRgba32Pixel ClearValue() { return ZcRgba32Pixel(); }
   // The colour's negative; alpha stays.
-  static void Invert(ZcRgba32Pixel& pixel) {
-    pixel.blue = static_cast<uint8_t>(255 - pixel.blue);
-    pixel.green = static_cast<uint8_t>(255 - pixel.green);
-    pixel.red = static_cast<uint8_t>(255 - pixel.red);
-  }
+  static void Invert(ZcRgba32Pixel& pixel) { zc_typed::InvertColor(pixel); }
   // The brightness (alpha not counted): (R + G + B) / 765.
   static float GreyFloat(const ZcRgba32Pixel& pixel) {
     return zc_pixel::Scaled(static_cast<uint32_t>(pixel.red) + pixel.green + pixel.blue, kInv765);
@@ -165,11 +168,7 @@ struct ZcPixelTraits<ZcRgb24Pixel> : ZcBytePixelTraits<ZcRgb24Pixel, 3> {
   static void FromAlpha16(ZcRgb24Pixel& pixel, uint16_t value) { pixel = zc_typed::Grey24(zc_pixel::Hi(value)); }
 
   static ZcRgb24Pixel ClearValue() { return ZcRgb24Pixel(); }
-  static void Invert(ZcRgb24Pixel& pixel) {
-    pixel.blue = static_cast<uint8_t>(255 - pixel.blue);
-    pixel.green = static_cast<uint8_t>(255 - pixel.green);
-    pixel.red = static_cast<uint8_t>(255 - pixel.red);
-  }
+  static void Invert(ZcRgb24Pixel& pixel) { zc_typed::InvertColor(pixel); }
   static float GreyFloat(const ZcRgb24Pixel& pixel) {
     return zc_pixel::Scaled(static_cast<uint32_t>(pixel.blue) + pixel.green + pixel.red, kInv765);
   }
