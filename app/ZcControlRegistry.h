@@ -15,6 +15,8 @@
 
 #include "platform/win32/WinTypes.h"
 
+// Defined by the windows above; the registry only keeps the pointer beside its
+// handle and gives it back to them.
 class ZcWin;
 
 struct ZcControlPair {

@@ -36,6 +36,9 @@
 #include "foundation/ZcStreamingInfo.h"
 #include "foundation/ZcString.h"
 
+// Defined by the image model and the application shell above. A codec interface
+// passes them through as opaque pointers: the foundation never looks inside
+// them, and casts to an image go through ZcImageServices.
 class ZcImage;
 class ZcProgressMgr;
 class ZcStream;

@@ -10,6 +10,8 @@
 
 #include "platform/win32/WinTypes.h"
 
+// Defined by the image model above; named here only so that image code can
+// state its checks through the one assertion header.
 class ZcImage;
 
 inline void ZcCheck(bool /*condition*/) {}

@@ -14,6 +14,8 @@
 
 #include "foundation/ZcString.h"
 
+// Defined by the application shell above; the foundation only hands a pointer
+// to it through, never calls it.
 class ZcProgressMgr;
 
 // Kinds of user message.

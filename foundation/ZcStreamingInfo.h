@@ -19,6 +19,8 @@
 #include "foundation/ZcStreamable.h"
 #include "foundation/ZcString.h"
 
+// Defined by the image model above; frames are handed through as opaque
+// pointers.
 class ZcImage;
 
 // Receives the frames of an animation while it loads (the animated readers

@@ -216,14 +216,3 @@ ZcDrawTextInImage InstallDrawTextInImage(ZcDrawTextInImage renderer) {
   TextRenderer() = renderer;
   return previous;
 }
-
-void ReleaseOffscreen(HBITMAP& bitmap, HDC& dc) {
-  if (dc != nullptr) {
-    DeleteDC(dc);
-    dc = nullptr;
-  }
-  if (bitmap != nullptr) {
-    DeleteObject(bitmap);
-    bitmap = nullptr;
-  }
-}

@@ -167,6 +167,14 @@ class ZcImage : public ZcStreamable {
   // CopyRect of the area both images cover, (0, 0) to (0, 0), then the
   // attributes (CopyAttributes).
   virtual void CopyContentsFrom(ZcImage& from);
+  // The image record of object streams: W, H, the region, XRes, YRes,
+  // Compress (always 0), then one plane per channel, row by row, each value
+  // in the machine's byte order. Reading takes every entry by position.
+  void Write(ZcStream& stream) override;
+  void Read(ZcStream& stream) override;
+  // Copies the rectangle to the origin, then resizes to its size keeping
+  // the content; what lies past the image becomes transparent white.
+  virtual void CropToRect(const ZcRect& rect);
   // The source rectangle over this image at the point, with the source's alpha.
   virtual void CompositeRect(ZcImage& source, const ZcRect& sourceRect, const ZcPoint& destination,
                              const ZcRect* clip) = 0;
@@ -313,6 +321,10 @@ class ZcImage : public ZcStreamable {
   // null and 0, and so does every tiled image; the typed images override.
   virtual void* GetRowPointer(int32_t y);
   virtual int32_t GetRowBytes() const;
+  // The offscreen bitmap and its memory context; both null for an image
+  // without offscreen backing.
+  HBITMAP GetOffscreenBitmap() const { return m_OffscreenBitmap; }
+  HDC GetOffscreenDc() const { return m_OffscreenDc; }
   // 'a' half a turn, 'l' a quarter turn counter-clockwise, 'r' clockwise;
   // any other letter changes nothing.
   virtual void RotateQuarter(char direction) = 0;

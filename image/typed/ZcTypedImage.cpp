@@ -2,6 +2,8 @@
 #include "image/typed/ZcTypedImageAliased.h"
 #include "image/typed/ZcTypedImageCompose.h"
 #include "image/typed/ZcTypedImageRects.h"
+#include "image/typed/ZcTypedImageResize.h"
+#include "image/typed/ZcTypedImageRotate.h"
 
 template class ZcTypedImage<ZcRgba32Pixel>;
 template class ZcTypedImage<ZcRgb24Pixel>;

@@ -172,10 +172,10 @@ class ZcTypedImage : public ZcImage {
   void Scroll(const ZcPoint& offset) override;
 
   ZcImage* CloneImage(bool withPixels, int32_t width, int32_t height) override;
-  void Resize(int32_t /*width*/, int32_t /*height*/, bool /*keepContent*/, uint8_t /*mode*/,
-              const ZcRgbaFloats& /*fill*/) override {
-    ZcNotImplemented();
-  }
+  // (ZcTypedImageResize.h) The new memory or bitmap section is had before the
+  // old is given back; when it, or the working copy of the pixels, cannot be
+  // had, the image keeps its size, pixels and region.
+  void Resize(int32_t width, int32_t height, bool keepContent, uint8_t mode, const ZcRgbaFloats& fill) override;
   // The aliased drawing (ZcTypedImageAliased.h) writes the buffer directly,
   // limited to the region; the colour becomes the native pixel once per call.
   // A painted-once mask is read and marked through its 8-bit alpha; pixels
@@ -217,9 +217,11 @@ class ZcTypedImage : public ZcImage {
   // length, and the whole turned image as its region; when that buffer cannot
   // be had the image stays as it was.
   void RotateQuarter(char direction) override;
-  void RotateByAngle(double /*angle*/, bool /*interpolate*/, bool /*grow*/, const ZcRgbaFloats& /*fill*/) override {
-    ZcNotImplemented();
-  }
+  // (ZcTypedImageRotate.h) Turns about the centre, clockwise as displayed for
+  // a positive angle; `grow` first enlarges the image to the turned
+  // picture's bounding box. Uncovered pixels take `fill`. Without its working
+  // copy or its enlargement the image stays as it was.
+  void RotateByAngle(double angle, bool interpolate, bool grow, const ZcRgbaFloats& fill) override;
   void Flip(char direction) override;
   // Each pixel of the rectangle (limited to the image) composited over the
   // colour; types without alpha keep their pixels.
@@ -232,8 +234,18 @@ class ZcTypedImage : public ZcImage {
   // A source of this class copies natively; any other converts its floats.
   void MergeFieldRows(ZcImage* source, bool field) override;
   int32_t ContentHash() override;
-  // A duplicate with the same pixels and attributes, region included.
+  // A duplicate with the same pixels and attributes, region included, over
+  // a bitmap section of its own when this image has one; null after the
+  // alert when it cannot have its memory.
   virtual ZcImage* DuplicateOffscreen();
+  // A new bitmap section of this image's depth and its context; null (the
+  // failure shown) when it cannot be made.
+  static void* NewOffscreenSection(int32_t width, int32_t height, HBITMAP& bitmap, HDC& dc);
+  // Takes over a bitmap section and its context (CreateOffscreenImage).
+  void AdoptOffscreen(HBITMAP bitmap, HDC dc) {
+    m_OffscreenBitmap = bitmap;
+    m_OffscreenDc = dc;
+  }
 
   // Load and Store are GetPixel and PutPixel as values, for loops that
   // count their change once: whoever stores calls MarkPixelsChanged.
@@ -345,17 +357,6 @@ void ZcTypedImage<P>::ClearRect(const ZcRect& rect) {
     for (int32_t x = area.left; x <= area.right; ++x) Traits::Store(row, x, value);
   }
   MarkPixelsChanged();
-}
-
-template <typename P>
-ZcImage* ZcTypedImage<P>::DuplicateOffscreen() {
-  // An offscreen backing of its own comes with the offscreen images; until
-  // then the duplicate has a plain buffer.
-  if (m_OffscreenBitmap != nullptr) ZcNotImplemented();
-  ZcImage* copy = CloneImage(true, 0, 0);
-  if (copy == nullptr) return nullptr;
-  copy->SetRegion(GetRegion());
-  return copy;
 }
 
 template <typename P>
@@ -570,12 +571,18 @@ void ZcTypedImage<P>::RotateQuarter(char direction) {
   }
   if (direction != 'l' && direction != 'r') return;
   // The turned picture goes into a new image of this class first; only when
-  // it has its memory does this image change.
-  ZcTypedImage<P> turned(height, width);
+  // it has its memory does this image change. An offscreen image turns into
+  // a new bitmap section of the turned size, so its context shows the turn.
+  HBITMAP turnedBitmap = nullptr;
+  HDC turnedDc = nullptr;
+  void* section = nullptr;
+  if (m_OffscreenBitmap != nullptr) {
+    section = NewOffscreenSection(height, width, turnedBitmap, turnedDc);
+    if (section == nullptr) return;
+  }
+  ZcTypedImage<P> turned(height, width, section != nullptr ? DefaultRowBytes(height) : 0, section);
   ZcString message;
   if (!turned.CheckValid(message)) return;
-  // An offscreen backing would have to be made anew at the turned size.
-  if (m_OffscreenBitmap != nullptr) ZcNotImplemented();
   // new (x, y) = old (width - 1 - y, x) for 'l', old (y, height - 1 - x) for
   // 'r'. The copy runs in square tiles so that the source rows a tile reads
   // stay in the cache while its columns are walked; the addresses are held
@@ -606,6 +613,11 @@ void ZcTypedImage<P>::RotateQuarter(char direction) {
   std::swap(ownsPixels, turned.ownsPixels);
   std::swap(bufferSize, turned.bufferSize);
   std::swap(rowBytes, turned.rowBytes);
+  if (section != nullptr) {
+    ReleaseOffscreen(m_OffscreenBitmap, m_OffscreenDc);
+    m_OffscreenBitmap = turnedBitmap;
+    m_OffscreenDc = turnedDc;
+  }
   m_Width = height;
   m_Height = width;
   InitRegion();

@@ -1,0 +1,99 @@
+// Resizing a full-HD Rgba32 picture to half its size keeping the content
+// (bilinear and box mean), beside the resampling alone into a ready image;
+// and a bilinear turn by pi / 6, beside a plain loop with the same mapping
+// and samples into a ready buffer (no working copy).
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "image/typed/ZcTypedImage.h"
+
+namespace {
+
+constexpr int32_t kWidth = 1920;
+constexpr int32_t kHeight = 1080;
+
+void FillPattern(ZcTypedImage<ZcRgba32Pixel>& image) {
+  for (int32_t y = 0; y < kHeight; ++y) {
+    for (int32_t x = 0; x < kWidth; ++x) {
+      ZcRgba32Pixel p;
+      p.blue = static_cast<uint8_t>(x * 3);
+      p.green = static_cast<uint8_t>(y * 5);
+      p.red = static_cast<uint8_t>(x ^ y);
+      p.alpha = 255;
+      image.Store(x, y, p);
+    }
+  }
+}
+
+void BM_ResizeHalf(benchmark::State& state) {
+  const auto method = static_cast<uint8_t>(state.range(0));
+  for (auto _ : state) {
+    state.PauseTiming();
+    ZcTypedImage<ZcRgba32Pixel> image(kWidth, kHeight);
+    FillPattern(image);
+    state.ResumeTiming();
+    image.Resize(kWidth / 2, kHeight / 2, true, method, ZcRgbaFloats());
+    benchmark::DoNotOptimize(image.pixels);
+  }
+  state.SetItemsProcessed(state.iterations() * kWidth * kHeight);
+}
+BENCHMARK(BM_ResizeHalf)->Arg(1)->Arg(5)->Unit(benchmark::kMillisecond);
+
+// The resampling alone, into an image that is ready.
+void BM_ResampleHalfBaseline(benchmark::State& state) {
+  const auto method = static_cast<uint8_t>(state.range(0));
+  ZcTypedImage<ZcRgba32Pixel> source(kWidth, kHeight);
+  FillPattern(source);
+  ZcTypedImage<ZcRgba32Pixel> target(kWidth / 2, kHeight / 2);
+  for (auto _ : state) {
+    target.ResampleRect(source, ZcRect(0, 0, kWidth - 1, kHeight - 1), ZcRect(0, 0, kWidth / 2 - 1, kHeight / 2 - 1),
+                        method, nullptr);
+    benchmark::DoNotOptimize(target.pixels);
+  }
+  state.SetItemsProcessed(state.iterations() * kWidth * kHeight);
+}
+BENCHMARK(BM_ResampleHalfBaseline)->Arg(1)->Arg(5)->Unit(benchmark::kMillisecond);
+
+void BM_RotateBilinear(benchmark::State& state) {
+  ZcTypedImage<ZcRgba32Pixel> image(kWidth, kHeight);
+  FillPattern(image);
+  for (auto _ : state) {
+    image.RotateByAngle(M_PI / 6, true, false, ZcRgbaFloats(1, 1, 1, 0));
+    benchmark::DoNotOptimize(image.pixels);
+  }
+  state.SetItemsProcessed(state.iterations() * kWidth * kHeight);
+}
+BENCHMARK(BM_RotateBilinear)->Unit(benchmark::kMillisecond);
+
+// The same mapping and samples from a fixed source into a ready buffer.
+void BM_RotateBilinearBaseline(benchmark::State& state) {
+  ZcTypedImage<ZcRgba32Pixel> source(kWidth, kHeight);
+  FillPattern(source);
+  std::vector<ZcRgba32Pixel> target(static_cast<size_t>(kWidth) * kHeight);
+  const double c = std::cos(M_PI / 6);
+  const double s = std::sin(M_PI / 6);
+  ZcRgba32Pixel background;
+  for (auto _ : state) {
+    for (int32_t y = 0; y < kHeight; ++y) {
+      const double dy = y - kHeight * 0.5;
+      for (int32_t x = 0; x < kWidth; ++x) {
+        const double dx = x - kWidth * 0.5;
+        const double sx = c * dx + s * dy + kWidth * 0.5;
+        const double sy = c * dy - s * dx + kHeight * 0.5;
+        ZcRgba32Pixel p = background;
+        if (sx >= 0 && sy >= 0 && sx <= kWidth - 1 && sy <= kHeight - 1)
+          source.SampleBilinear(p, static_cast<float>(sx), static_cast<float>(sy));
+        target[static_cast<size_t>(y) * kWidth + x] = p;
+      }
+    }
+    benchmark::DoNotOptimize(target.data());
+  }
+  state.SetItemsProcessed(state.iterations() * kWidth * kHeight);
+}
+BENCHMARK(BM_RotateBilinearBaseline)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,115 @@
+#include "image/core/ZcImageFactory.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "foundation/ZcShellServices.h"
+#include "foundation/ZcFourCC.h"
+#include "foundation/ZcReferenceCounted.h"
+#include "foundation/ZcSizeGuard.h"
+#include "image/core/ZcImage.h"
+#include "image/core/ZcImageMakers.h"
+
+namespace {
+
+constexpr ZcImageClassChoice kRgb24{"ZcImageRgb24", 24, false};
+constexpr ZcImageClassChoice kRgba32{"ZcImageRgba32", 32, false};
+constexpr ZcImageClassChoice kRgb48{"ZcImageRgb48", 48, false};
+constexpr ZcImageClassChoice kRgba64{"ZcImageRgba64", 64, false};
+constexpr ZcImageClassChoice kRgba128{"ZcImageRgba128", 128, false};
+constexpr ZcImageClassChoice kCmyk32{"ZcImageCmykBytes", 32, false};
+constexpr ZcImageClassChoice kCmyka{"ZcImageCmykaBytes", 40, false};
+constexpr ZcImageClassChoice kGray8{"ZcImageGray8", 8, false};
+constexpr ZcImageClassChoice kGray16{"ZcImageGray16", 16, false};
+constexpr ZcImageClassChoice kAlpha8{"ZcImageAlphaByte", 8, false};
+constexpr ZcImageClassChoice kIndexed{"ZcImageIndexedColor", 8, true};
+
+void ShowFailure(const ZcString& text) { ShowMessage(ZcAllocationFailureTitle(ZcAllocationKind::kImage), text, 1); }
+
+// "for 8 bit Image - 0 by 480 pixels", the typed images' validity text.
+ZcString RequestText(int32_t bitsPerPixel, int32_t width, int32_t height) {
+  ZcString text("for ");
+  text.AppendInt(bitsPerPixel, 1, false, true);
+  text.AppendText(" bit Image - ");
+  text.AppendInt(width, 1, false, true);
+  text.AppendText(" by ");
+  text.AppendInt(height, 1, false, true);
+  text.AppendText(" pixels");
+  return text;
+}
+
+}  // namespace
+
+// Tiled requests take the typed class of the same pixel type: one memory
+// block serves them until tiled classes are entered in the maker table.
+ZcImageClassChoice ChooseImageClass(int32_t bitsPerPixel, uint32_t pixelType, bool /*tiled*/, int32_t paletteCount,
+                                    const ZcPalette* palette) {
+  const auto is = [pixelType](uint32_t code) { return pixelType == code; };
+  switch (bitsPerPixel) {
+    case 0:
+      if (is(ZcFourCC("RG24"))) return kRgb24;
+      if (is(ZcFourCC("RG48"))) return kRgb48;
+      if (is(ZcFourCC("Rg64"))) return kRgba64;
+      if (is(ZcFourCC("RgaF"))) return kRgba128;
+      if (is(ZcFourCC("Cmyk"))) return kCmyk32;
+      if (is(ZcFourCC("GraB"))) return kGray8;
+      if (is(ZcFourCC("Gr16"))) return kGray16;
+      return kRgba32;
+    case 4:
+    case 8:
+      if (paletteCount == 0 || (palette != nullptr && palette->IsGrayRamp())) {
+        return is(ZcFourCC("AlpB")) ? kAlpha8 : kGray8;
+      }
+      return kIndexed;
+    case 16:
+      return kGray16;
+    case 24:
+      return kRgb24;
+    case 32:
+      return is(ZcFourCC("Cmyk")) ? kCmyk32 : kRgba32;
+    case 40:
+      return is(ZcFourCC("Cmyk")) || is(ZcFourCC("Cmya")) ? kCmyka : kRgba32;
+    case 48:
+      return kRgb48;
+    case 64:
+      return kRgba64;
+    case 128:
+      return kRgba128;
+    default:
+      return kRgba32;
+  }
+}
+
+ZcImage* CreateImageOfType(int32_t width, int32_t height, int32_t bitsPerPixel, uint32_t pixelType, bool tiled,
+                           int32_t paletteCount, const ZcPalette* palette) {
+  // A palette that is not there counts as none: nothing can be read from it.
+  const int32_t count = palette != nullptr ? paletteCount : 0;
+  const ZcImageClassChoice choice = ChooseImageClass(bitsPerPixel, pixelType, tiled, count, palette);
+  if (width < 1 || height < 1) {
+    ShowFailure(RequestText(choice.bitsPerPixel, width, height));
+    return nullptr;
+  }
+  ZcPtr<ZcImage> image = ZcPtr<ZcImage>::Adopt(MakeImage(ZcString(choice.typeName), width, height));
+  if (image == nullptr) {
+    ShowFailure(ZcString());
+    return nullptr;
+  }
+  if (choice.indexed) {
+    ZcPalette* own = image->GetPalette();
+    if (own != nullptr) {
+      const int32_t copied = std::max(0, std::min(count, ZcPalette::kEntries));
+      for (int32_t i = 0; i < ZcPalette::kEntries; ++i) {
+        own->entries[i] = i < copied ? palette->entries[i] : ZcRgba32Pixel();
+      }
+      own->count = ZcPalette::kEntries;
+    }
+  }
+  ZcString message;
+  if (!image->CheckValid(message)) {
+    ShowFailure(message);
+    return nullptr;
+  }
+  ZcImage* result = image.Get();
+  result->AddRef();
+  return result;
+}

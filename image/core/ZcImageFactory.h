@@ -1,0 +1,29 @@
+#pragma once
+// The image factory: the one place that turns a codec's description of an
+// image (bits per pixel, pixel-type code, tiled or not, a palette) into a
+// new image of the right class, and reports a failure to the user.
+
+#include <cstdint>
+
+#include "foundation/ZcString.h"
+#include "image/core/ZcPalette.h"
+
+class ZcImage;
+
+// A new image (count 1, the caller's) or null. A failure has been shown as
+// the alert "Image allocation failure" with the text of the image's
+// validity check; a class not available in this build, or a width or height
+// below 1, is a failure too. A palette image takes the first min(count, 256)
+// entries of `palette`; its other entries are cleared.
+ZcImage* CreateImageOfType(int32_t width, int32_t height, int32_t bitsPerPixel, uint32_t pixelType, bool tiled,
+                           int32_t paletteCount, const ZcPalette* palette);
+
+// The serial type name of the class the factory chooses, and that class's
+// bits per pixel.
+struct ZcImageClassChoice {
+  const char* typeName;
+  int32_t bitsPerPixel;
+  bool indexed;
+};
+ZcImageClassChoice ChooseImageClass(int32_t bitsPerPixel, uint32_t pixelType, bool tiled, int32_t paletteCount,
+                                    const ZcPalette* palette);

@@ -1,0 +1,136 @@
+// The image factory: the class chosen for each description, palettes, and
+// the failures it reports.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "foundation/ZcFourCC.h"
+#include "foundation/ZcReferenceCounted.h"
+#include "image/core/ZcImage.h"
+#include "image/core/ZcImageFactory.h"
+#include "image/typed/ZcTypedImageRegistry.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+ZcPalette GreyRamp() {
+  ZcPalette palette;
+  for (int i = 0; i < 256; ++i) {
+    palette.entries[i].red = palette.entries[i].green = palette.entries[i].blue = static_cast<uint8_t>(i);
+    palette.entries[i].alpha = 255;
+  }
+  palette.count = 256;
+  return palette;
+}
+
+ZcPalette Colours(int32_t count) {
+  ZcPalette palette;
+  for (int i = 0; i < count; ++i) palette.entries[i].red = static_cast<uint8_t>(10 + i);
+  palette.count = count;
+  return palette;
+}
+
+class ImageFactoryTest : public testing::Test {
+ protected:
+  void SetUp() override { RegisterTypedImageMakers(); }
+};
+
+TEST_F(ImageFactoryTest, TheBuiltClasses) {
+  const ZcPalette ramp = GreyRamp();
+  const struct {
+    int32_t bits;
+    uint32_t code;
+    bool tiled;
+    int32_t count;
+    const ZcPalette* palette;
+    const char* typeName;
+  } cases[] = {
+      {24, ZcFourCC("Rgba"), false, 0, nullptr, "ZcImageRgb24"},
+      {24, ZcFourCC("Rgba"), true, 0, nullptr, "ZcImageRgb24"},
+      {0, ZcFourCC("RG24"), false, 0, nullptr, "ZcImageRgb24"},
+      {0, ZcFourCC("Rgba"), false, 0, nullptr, "ZcImageRgba32"},
+      {0, ZcFourCC("XYfl"), true, 0, nullptr, "ZcImageRgba32"},
+      {0, ZcFourCC("GraB"), true, 0, nullptr, "ZcImageGray8"},
+      {0, ZcFourCC("Gr16"), false, 0, nullptr, "ZcImageGray16"},
+      {8, ZcFourCC("RG24"), true, 0, nullptr, "ZcImageGray8"},
+      {4, ZcFourCC("GraB"), false, 0, nullptr, "ZcImageGray8"},
+      {8, ZcFourCC("AlpB"), false, 0, nullptr, "ZcImageAlphaByte"},
+      {8, ZcFourCC("RG24"), false, 256, &ramp, "ZcImageGray8"},
+      {16, ZcFourCC("Rgba"), true, 0, nullptr, "ZcImageGray16"},
+      {32, ZcFourCC("Rgba"), false, 0, nullptr, "ZcImageRgba32"},
+      {32, ZcFourCC("Cmya"), false, 0, nullptr, "ZcImageRgba32"},
+      {40, ZcFourCC("Rgba"), false, 0, nullptr, "ZcImageRgba32"},
+      {1, ZcFourCC("Rgba"), false, 0, nullptr, "ZcImageRgba32"},
+      {12, ZcFourCC("GraB"), false, 0, nullptr, "ZcImageRgba32"},
+      {96, ZcFourCC("Rgba"), true, 0, nullptr, "ZcImageRgba32"},
+  };
+  for (const auto& c : cases) {
+    ZcString code;
+    code.AppendFourCC(c.code, false);
+    SCOPED_TRACE(std::to_string(c.bits) + " " + code.Std() + (c.tiled ? " tiled" : ""));
+    ZcShellCapture shell;
+    ZcPtr<ZcImage> image = ZcPtr<ZcImage>::Adopt(CreateImageOfType(7, 5, c.bits, c.code, c.tiled, c.count, c.palette));
+    ASSERT_NE(image.Get(), nullptr);
+    EXPECT_EQ(image->GetTypeName().Std(), c.typeName);
+    EXPECT_EQ(image->GetSizePoint().x, 7);
+    EXPECT_EQ(image->GetSizePoint().y, 5);
+    EXPECT_TRUE(shell.Shown().empty());
+  }
+}
+
+// Classes this build does not have take the failure path: one alert with an
+// empty text, and no image.
+TEST_F(ImageFactoryTest, ClassesNotBuiltFailOnce) {
+  const ZcPalette colours = Colours(16);
+  const struct {
+    int32_t bits;
+    uint32_t code;
+    int32_t count;
+    const ZcPalette* palette;
+    const char* expected;
+  } cases[] = {
+      {8, ZcFourCC("AlpB"), 16, &colours, "ZcImageIndexedColor"},
+      {32, ZcFourCC("Cmyk"), 0, nullptr, "ZcImageCmykBytes"},
+      {48, ZcFourCC("Rgba"), 0, nullptr, "ZcImageRgb48"},
+      {64, ZcFourCC("Rgba"), 0, nullptr, "ZcImageRgba64"},
+      {128, ZcFourCC("Rgba"), 0, nullptr, "ZcImageRgba128"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.expected);
+    EXPECT_STREQ(ChooseImageClass(c.bits, c.code, false, c.count, c.palette).typeName, c.expected);
+    ZcShellCapture shell;
+    EXPECT_EQ(CreateImageOfType(4, 4, c.bits, c.code, false, c.count, c.palette), nullptr);
+    ASSERT_EQ(shell.Shown().size(), 1u);
+    EXPECT_EQ(shell.Shown()[0].title.Std(), "Image allocation failure");
+    EXPECT_TRUE(shell.Shown()[0].text.IsEmpty());
+    EXPECT_EQ(shell.Shown()[0].kind, 1);
+  }
+}
+
+TEST_F(ImageFactoryTest, FailuresNameTheRequest) {
+  {
+    ZcShellCapture shell;
+    EXPECT_EQ(CreateImageOfType(100000, 100000, 32, ZcFourCC("Rgba"), false, 0, nullptr), nullptr);
+    ASSERT_EQ(shell.Shown().size(), 2u);
+    EXPECT_EQ(shell.Shown()[0].title.Std(), "Memory allocation failure");
+    EXPECT_EQ(shell.Shown()[1].title.Std(), "Image allocation failure");
+    EXPECT_EQ(shell.Shown()[1].text.Std(), "for 32 bit Image - 100000 by 100000 pixels");
+  }
+  const struct {
+    int32_t width, height, bits;
+    const char* text;
+  } sizes[] = {
+      {0, 480, 8, "for 8 bit Image - 0 by 480 pixels"},
+      {640, -1, 24, "for 24 bit Image - 640 by -1 pixels"},
+  };
+  for (const auto& c : sizes) {
+    ZcShellCapture shell;
+    EXPECT_EQ(CreateImageOfType(c.width, c.height, c.bits, ZcFourCC("Rgba"), false, 0, nullptr), nullptr);
+    ASSERT_EQ(shell.Shown().size(), 1u);
+    EXPECT_EQ(shell.Shown()[0].title.Std(), "Image allocation failure");
+    EXPECT_EQ(shell.Shown()[0].text.Std(), c.text);
+  }
+}
+
+}  // namespace
