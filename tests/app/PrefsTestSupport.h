@@ -14,6 +14,7 @@
 #include "app/ZcPrefs.h"
 #include "app/ZcPrefsFile.h"
 #include "app/ZcPrefsModule.h"
+#include "app/testing/ZcPrefClassesTesting.h"
 #include "foundation/ZcCodecZst.h"
 #include "foundation/ZcEventQue.h"
 #include "foundation/ZcFourCC.h"
@@ -28,18 +29,6 @@ inline ZcID CodeOf(const char* code) {
   ZcID value = 0;
   for (int i = 0; i < 4; ++i) value = (value << 8) | static_cast<unsigned char>(code[i]);
   return value;
-}
-
-// Registers every class of the preference module once (the registry keeps
-// the first entry of a name).
-inline void RegisterPrefClassesOnce() {
-  static const bool done = [] {
-    uint32_t count = 0;
-    const ZcPrefClassRegistration* table = PrefClassRegistrations(count);
-    for (uint32_t i = 0; i < count; ++i) table[i].hook(true);
-    return true;
-  }();
-  (void)done;
 }
 
 // The object-file text of `object`.

@@ -29,13 +29,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 void WriteFile(const std::string& path, const std::string& text) {
   fs::create_directories(fs::path(path).parent_path());
   std::ofstream(path, std::ios::binary) << text;
@@ -89,7 +82,7 @@ TEST_F(PrefsFileTest, AFirstStartFindsNoFileAndWritesAnEmptyOne) {
   bool flag = false;
   SyncBoolPref(flag, ZcString("ShowControls"), false, ZcFourCC("COsh"));
   store.SavePrefs();
-  EXPECT_EQ(ReadFile(File()), PrefsFileText(""));
+  EXPECT_EQ(ZcReadTestFile(File()), PrefsFileText(""));
   EXPECT_EQ(Mode(File()), 0600u);
   EXPECT_FALSE(store.IsChanged());
 
@@ -126,7 +119,7 @@ TEST_F(PrefsFileTest, AHandWrittenFileLoadsAndIsWrittenBack) {
     SyncIntPref(multiple, ZcString("MultNum"), 5, ZcFourCC("MuNu"));
     EXPECT_EQ(multiple, 9);
   });
-  EXPECT_EQ(ReadFile(File()), PrefsFileText("\t\tZcBoolPref { Obj(ShowControls) Event(COsh) Val(Y) }\r\n"
+  EXPECT_EQ(ZcReadTestFile(File()), PrefsFileText("\t\tZcBoolPref { Obj(ShowControls) Event(COsh) Val(Y) }\r\n"
                                             "\t\tZcStringPref { Obj(FileA) Val(\"/home/u/notes.txt\") }\r\n"
                                             "\t\tZcIntPref { Obj(MultNum) Val(9) }\r\n"));
 }
@@ -137,7 +130,7 @@ TEST_F(PrefsFileTest, AnObjectPreferenceThatRefersToItselfLoadsWithoutTheReferen
   WriteFile(File(), PrefsFileText("\t\tZcObjectPref(1) { Obj(Loop) Val { ZcObjectPref(1) } }\r\n"
                                   "\t\tZcIntPref { Obj(After) Val(4) }\r\n"));
   Run();
-  const std::string saved = ReadFile(File());
+  const std::string saved = ZcReadTestFile(File());
   EXPECT_NE(saved.find("Obj(After) Val(4)"), std::string::npos) << saved;
 }
 
@@ -160,7 +153,7 @@ TEST_F(PrefsFileTest, AStoredValueThatNothingRegistersSurvivesRuns) {
     GetStringPref(text, ZcString("SaveText"), ZcString("seed"), kNilID, false);
     EXPECT_TRUE(text.IsEmpty());
   });
-  const std::string text = ReadFile(File());
+  const std::string text = ZcReadTestFile(File());
   EXPECT_NE(text.find("ZcIntPref { Obj(Orphan) Val(0) }"), std::string::npos) << text;
   EXPECT_NE(text.find("ZcBoolPref { Obj(LiPrev) Event('D3hi') Val(N) }"), std::string::npos) << text;
   EXPECT_NE(text.find("ZcStringPref { Obj(SaveText) Val() }"), std::string::npos) << text;
@@ -175,7 +168,7 @@ TEST_F(PrefsFileTest, FolderPreferencesAreStoredRelativeToTheResources) {
     ZcString projects(".\\Projects");
     GetStringPref(projects, ZcString("ProjFolder"), projects, ZcFourCC("PrPa"), true);
   });
-  EXPECT_EQ(ReadFile(File()), PrefsFileText("\t\tZcStringPref { Obj(TipsFolder) Val(\"./Tips\") }\r\n"
+  EXPECT_EQ(ZcReadTestFile(File()), PrefsFileText("\t\tZcStringPref { Obj(TipsFolder) Val(\"./Tips\") }\r\n"
                                             "\t\tZcStringPref { Obj(SaveFolder) Event(SSff) Val(\"/elsewhere/Save\") }\r\n"));
 }
 
@@ -183,14 +176,14 @@ TEST_F(PrefsFileTest, TheDefaultsRoundTripThroughTheFile) {
   const std::string expected =
       PrefsFileText("\t\tZcStringPref { Obj(UpdateFolder) Event(SCuf) Val(\"S:\\\\Programs\\\\PellorySafe\") }\r\n");
   Run([] { RegisterDefaultPrefs(true); });
-  EXPECT_EQ(ReadFile(File()), expected);
+  EXPECT_EQ(ZcReadTestFile(File()), expected);
   // The next start reads the folder back and creates the rest again.
   Run([] {
     RegisterDefaultPrefs(true);
     EXPECT_EQ(GetPrefList()->List().size(), 22u);
     EXPECT_EQ(GetPrefList()->List()[0]->GetKey().Std(), "UpdateFolder");
   });
-  EXPECT_EQ(ReadFile(File()), expected);
+  EXPECT_EQ(ZcReadTestFile(File()), expected);
   EXPECT_TRUE(m_Shell.Shown().empty());
 }
 
@@ -233,7 +226,7 @@ TEST_F(PrefsFileTest, AFailedSaveKeepsTheOldFileAndTellsTheUser) {
   store.MarkChanged();
 
   EXPECT_FALSE(store.SavePrefs());
-  EXPECT_EQ(ReadFile(File()), old);
+  EXPECT_EQ(ZcReadTestFile(File()), old);
   EXPECT_EQ(std::distance(fs::directory_iterator(Folder()), fs::directory_iterator()), 1);  // no temporary left
   ASSERT_EQ(m_Shell.Shown().size(), 1u);
   EXPECT_EQ(m_Shell.Shown()[0].text.Std(), File());
@@ -244,7 +237,7 @@ TEST_F(PrefsFileTest, AFailedSaveKeepsTheOldFileAndTellsTheUser) {
   EXPECT_TRUE(store.IsChanged());
   failing->diskFull = false;
   EXPECT_TRUE(store.SavePrefs());
-  EXPECT_NE(ReadFile(File()).find("Obj(Broken)"), std::string::npos);
+  EXPECT_NE(ZcReadTestFile(File()).find("Obj(Broken)"), std::string::npos);
   EXPECT_FALSE(store.IsChanged());
 }
 
@@ -317,8 +310,8 @@ TEST_F(UnreadPrefsFileTest, TheFirstSaveKeepsItBesideAndSaysWhy) {
     WriteFile(File(), c.text);
     GetDefaultShellServices().Forget();
     Run();
-    EXPECT_EQ(ReadFile(Aside()), c.text);
-    EXPECT_EQ(ReadFile(File()).substr(0, 4), "ZSTT");
+    EXPECT_EQ(ZcReadTestFile(Aside()), c.text);
+    EXPECT_EQ(ZcReadTestFile(File()).substr(0, 4), "ZSTT");
     EXPECT_EQ(Told(kKept), std::vector<std::string>{std::string(c.problem) + "; it was kept as " + Aside()});
 
     // The file written now is the store's own: later saves write over it.
@@ -327,7 +320,7 @@ TEST_F(UnreadPrefsFileTest, TheFirstSaveKeepsItBesideAndSaysWhy) {
     EXPECT_EQ(Told(kKept).size(), 1u);
   }
   // What was read before the cut went on into the new file.
-  EXPECT_NE(ReadFile(File()).find("Obj(First)"), std::string::npos);
+  EXPECT_NE(ZcReadTestFile(File()).find("Obj(First)"), std::string::npos);
 }
 
 TEST_F(UnreadPrefsFileTest, AFileReadWholeOrMissingIsNeverMovedAside) {
@@ -344,7 +337,7 @@ TEST_F(UnreadPrefsFileTest, AFileReadWholeOrMissingIsNeverMovedAside) {
     SCOPED_TRACE(text);
     WriteFile(File(), text);
     Run();
-    EXPECT_NE(ReadFile(File()).find("Obj(Kept)"), std::string::npos);
+    EXPECT_NE(ZcReadTestFile(File()).find("Obj(Kept)"), std::string::npos);
     EXPECT_FALSE(fs::exists(Aside()));
     EXPECT_TRUE(Told(kKept).empty());
   }
@@ -354,8 +347,8 @@ TEST_F(UnreadPrefsFileTest, AnEarlierKeptFileIsNeverReplaced) {
   WriteFile(Aside(), "from an earlier run");
   WriteFile(File(), "garbage");
   Run();
-  EXPECT_EQ(ReadFile(Aside()), "from an earlier run");
-  EXPECT_EQ(ReadFile(Aside(2)), "garbage");
+  EXPECT_EQ(ZcReadTestFile(Aside()), "from an earlier run");
+  EXPECT_EQ(ZcReadTestFile(Aside(2)), "garbage");
   EXPECT_EQ(Told(kKept), std::vector<std::string>{"it holds no preferences; it was kept as " + Aside(2)});
 }
 
@@ -365,7 +358,7 @@ TEST_F(UnreadPrefsFileTest, WhenItCannotBeMovedNothingIsWrittenOverIt) {
   LoadPrefs();
   GetPrefList()->MarkChanged();
   EXPECT_FALSE(GetPrefList()->SavePrefs());
-  EXPECT_EQ(ReadFile(File()), "garbage");
+  EXPECT_EQ(ZcReadTestFile(File()), "garbage");
   EXPECT_TRUE(Told(kKept).empty());
   EXPECT_EQ(Told("Could not keep the unreadable preferences file; settings not saved").size(), 1u);
 }

@@ -73,11 +73,8 @@ class ZcxToolTest : public testing::Test {
 
   // The folder holds exactly these names (no temporary file left behind).
   void ExpectFolderHolds(std::vector<std::string> names) const {
-    std::vector<std::string> found;
-    for (const auto& entry : fs::directory_iterator(m_Folder.Path())) found.push_back(entry.path().filename());
-    std::sort(found.begin(), found.end());
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(found, names);
+    EXPECT_EQ(ZcFolderNames(m_Folder.Path()), names);
   }
 
   ZcTempFolder m_Folder;

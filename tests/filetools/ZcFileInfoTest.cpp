@@ -23,7 +23,7 @@
 #include "foundation/ZcHookList.h"
 #include "platform/kernel/EntryCalls.h"
 #include "platform/win32/FileApi.h"
-#include "tests/filetools/AllocationFailure.h"
+#include "tests/support/allocation/AllocationSwitch.h"
 #include "tests/foundation/TextStreamSupport.h"
 #include "tests/support/TestSupport.h"
 

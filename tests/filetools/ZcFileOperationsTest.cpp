@@ -24,15 +24,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void Write(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
-
-std::string Read(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 // The system's text for a code, as the operations pass it back.
 std::string TextFor(DWORD code) {
   char text[120];
@@ -43,16 +34,6 @@ std::string TextFor(DWORD code) {
 
 ZcString WithNul(const std::string& before, const std::string& after) {
   return ZcString(before + std::string(1, '\0') + after);
-}
-
-// Waits up to ten seconds for `done`.
-template <typename Done>
-bool WaitFor(Done done) {
-  for (int i = 0; i < 1000; ++i) {
-    if (done()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return done();
 }
 
 // Counts renames and can make them fail as the system would.
@@ -108,7 +89,7 @@ class StartDouble : public ZkProcessCalls {
 
 TEST(ZcFileOperations, IsFolderTestsThePathAsItStands) {
   ZcTempFolder folder;
-  Write(folder.File("file.txt"), "x");
+  ZcWriteTestFile(folder.File("file.txt"), "x");
   fs::create_directory(folder.File("dir"));
   fs::create_directory(folder.File("a*b"));
   fs::create_symlink(folder.File("dir"), folder.File("link"));
@@ -149,7 +130,7 @@ TEST(ZcFileOperations, CreateFolderMakesEveryMissingLevel) {
 
 TEST(ZcFileOperations, CreateFolderFailuresGiveTheirReasons) {
   ZcTempFolder folder;
-  Write(folder.File("file"), "x");
+  ZcWriteTestFile(folder.File("file"), "x");
   struct Case {
     ZcString path;
     DWORD code;
@@ -171,7 +152,7 @@ TEST(ZcFileOperations, CreateFolderFailuresGiveTheirReasons) {
 
 class RenameFileTest : public testing::Test {
  protected:
-  void SetUp() override { Write(File("old.txt"), "old bytes"); }
+  void SetUp() override { ZcWriteTestFile(File("old.txt"), "old bytes"); }
   std::string File(const std::string& name) const { return m_Folder.File(name); }
 
   ZcTempFolder m_Folder;
@@ -189,18 +170,18 @@ TEST_F(RenameFileTest, TheSamePathDoesNothing) {
 TEST_F(RenameFileTest, RenamesAndMovesWithoutReplacing) {
   ZcString text("kept");
   EXPECT_FALSE(RenameFile(ZcString(File("old.txt")), ZcString(File("OLD.txt")), text)) << "letter case alone";
-  EXPECT_EQ(Read(File("OLD.txt")), "old bytes");
+  EXPECT_EQ(ZcReadTestFile(File("OLD.txt")), "old bytes");
   EXPECT_FALSE(fs::exists(File("old.txt")));
   fs::create_directory(File("sub"));
   EXPECT_FALSE(RenameFile(ZcString(File("OLD.txt")), ZcString(File("sub/moved.txt")), text));
-  EXPECT_EQ(Read(File("sub/moved.txt")), "old bytes");
+  EXPECT_EQ(ZcReadTestFile(File("sub/moved.txt")), "old bytes");
   EXPECT_EQ(text.Std(), "kept");
 
-  Write(File("other.txt"), "other bytes");
+  ZcWriteTestFile(File("other.txt"), "other bytes");
   EXPECT_TRUE(RenameFile(ZcString(File("other.txt")), ZcString(File("sub/moved.txt")), text));
   EXPECT_EQ(text.Std(), TextFor(ERROR_ALREADY_EXISTS));
-  EXPECT_EQ(Read(File("sub/moved.txt")), "old bytes");
-  EXPECT_EQ(Read(File("other.txt")), "other bytes");
+  EXPECT_EQ(ZcReadTestFile(File("sub/moved.txt")), "old bytes");
+  EXPECT_EQ(ZcReadTestFile(File("other.txt")), "other bytes");
 }
 
 TEST_F(RenameFileTest, FailuresCarryTheSystemTextAndOneHint) {
@@ -230,7 +211,7 @@ TEST_F(RenameFileTest, FailuresCarryTheSystemTextAndOneHint) {
     ZcString text("kept");
     EXPECT_TRUE(RenameFile(ZcString(File(c.oldName)), c.newPath, text));
     EXPECT_EQ(text.Std(), c.text);
-    EXPECT_EQ(Read(File("old.txt")), "old bytes") << "left where it was";
+    EXPECT_EQ(ZcReadTestFile(File("old.txt")), "old bytes") << "left where it was";
   }
 }
 
@@ -240,7 +221,7 @@ TEST_F(RenameFileTest, AcrossFileSystemsTheFileIsCopiedThenTheOldOneDeleted) {
   ZcString text("kept");
   EXPECT_FALSE(RenameFile(ZcString(File("old.txt")), ZcString(File("sub/new.txt")), text));
   EXPECT_EQ(m_Calls.calls, 1);
-  EXPECT_EQ(Read(File("sub/new.txt")), "old bytes");
+  EXPECT_EQ(ZcReadTestFile(File("sub/new.txt")), "old bytes");
   EXPECT_FALSE(fs::exists(File("old.txt")));
   EXPECT_EQ(text.Std(), "kept");
 }
@@ -253,13 +234,13 @@ TEST(ZcFileOperations, DeleteFileWithErrorDeletesFilesOnly) {
   EXPECT_EQ(calls.calls, 0);
   EXPECT_EQ(text.Std(), "kept");
 
-  Write(folder.File("doomed.txt"), "x");
+  ZcWriteTestFile(folder.File("doomed.txt"), "x");
   EXPECT_FALSE(DeleteFileWithError(ZcString(folder.File("doomed.txt")), text));
   EXPECT_FALSE(fs::exists(folder.File("doomed.txt")));
   EXPECT_EQ(text.Std(), "kept");
 
   fs::create_directory(folder.File("dir"));
-  Write(folder.File("cut"), "x");
+  ZcWriteTestFile(folder.File("cut"), "x");
   struct Case {
     ZcString path;
     DWORD code;
@@ -310,20 +291,20 @@ TEST(ZcFileOperations, RunCommandScriptPassesEachArgumentByteForByte) {
   fs::create_directory(folder.File("app"));
   const std::string script = folder.File("app/update.sh");
   // Writes its pid, working folder and first argument, then ends.
-  Write(script, "printf '%s\\n' $$ \"$(pwd -P)\" > pid.part; mv pid.part pid\nprintf '%s' \"$1\" > arg.part\nmv arg.part arg\n");
+  ZcWriteTestFile(script, "printf '%s\\n' $$ \"$(pwd -P)\" > pid.part; mv pid.part pid\nprintf '%s' \"$1\" > arg.part\nmv arg.part arg\n");
   const std::string hostile = "two  blanks \"double\" 'single'; touch Y; $(touch X) `touch X`\nsecond line";
 
   ASSERT_FALSE(RunCommandScript(ZcString(script), ZcStringList{ZcString(hostile), ZcString("extra")}));
-  ASSERT_TRUE(WaitFor([&] { return fs::exists(folder.File("app/arg")); }));
-  EXPECT_EQ(Read(folder.File("app/arg")), hostile);
+  ASSERT_TRUE(ZcWaitFor([&] { return fs::exists(folder.File("app/arg")); }));
+  EXPECT_EQ(ZcReadTestFile(folder.File("app/arg")), hostile);
   for (const char* planted : {"X", "Y", "app/X", "app/Y"}) EXPECT_FALSE(fs::exists(folder.File(planted))) << planted;
 
-  std::istringstream lines(Read(folder.File("app/pid")));
+  std::istringstream lines(ZcReadTestFile(folder.File("app/pid")));
   std::string pid, workingFolder;
   std::getline(lines, pid);
   std::getline(lines, workingFolder);
   EXPECT_EQ(workingFolder, fs::canonical(folder.File("app")).string());
-  EXPECT_TRUE(WaitFor([&] { return !fs::exists("/proc/" + pid); })) << "no zombie stays";
+  EXPECT_TRUE(ZcWaitFor([&] { return !fs::exists("/proc/" + pid); })) << "no zombie stays";
 }
 
 TEST(ZcFileOperations, RunCommandScriptStartsTheShellOnTheScriptInItsFolder) {
@@ -344,7 +325,7 @@ TEST(ZcFileOperations, EditFileOpensOnlyAnExistingRegularFile) {
   ZcTempFolder folder;
   ZhHeadlessBackend& display = ZhHeadlessBackend::Instance();
   display.Reset();
-  Write(folder.File("notes.txt"), "x");
+  ZcWriteTestFile(folder.File("notes.txt"), "x");
   fs::create_directory(folder.File("dir"));
   ASSERT_EQ(mkfifo(folder.File("pipe").c_str(), 0600), 0);
 

@@ -29,7 +29,7 @@
 #include "foundation/ZcTextEventData.h"
 #include "platform/kernel/Files.h"
 #include "platform/win32/Kernel32.h"
-#include "tests/filetools/AllocationFailure.h"
+#include "tests/support/allocation/AllocationSwitch.h"
 #include "tests/support/TestSupport.h"
 
 namespace {

@@ -59,15 +59,6 @@ constexpr const char* kScriptText =
     "cp -- \"$1\" \"$t\" && chmod 755 \"$t\" && mv -f -- \"$t\" \"$2\" && exec \"$2\"\n"
     "rm -f -- \"$t\"; exit 1\n";
 
-void WriteFile(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 void SetWriteTime(const std::string& path, int64_t seconds) {
   const timespec times[2] = {{static_cast<time_t>(seconds), 0}, {static_cast<time_t>(seconds), 0}};
   ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << path;
@@ -197,11 +188,11 @@ class ProgramUpdateTest : public ChooserTest {
   std::string UpdateFile() const { return m_UpdateFolder + "/Tool.exe"; }
   std::string ScriptFile() const { return m_ProgramFolder + "/Update.sh"; }
   void WriteProgram(const std::string& text = "old program") {
-    WriteFile(ProgramFile(), text);
+    ZcWriteTestFile(ProgramFile(), text);
     SetWriteTime(ProgramFile(), kProgramWritten);
   }
   void WriteUpdate(int64_t written, const std::string& text = "new program") {
-    WriteFile(UpdateFile(), text);
+    ZcWriteTestFile(UpdateFile(), text);
     SetWriteTime(UpdateFile(), written);
   }
 
@@ -282,7 +273,7 @@ TEST_F(ProgramUpdateTest, TheLabelAndTheRunJudgeTheUpdateFileAlike) {
     EXPECT_FALSE(fs::exists(ScriptFile())) << "nothing is written";
     EXPECT_TRUE(m_Starts.started.empty()) << "nothing is started";
     EXPECT_EQ(m_Quit.questions, 0);
-    EXPECT_EQ(ReadFile(ProgramFile()), "old program");
+    EXPECT_EQ(ZcReadTestFile(ProgramFile()), "old program");
   }
 }
 
@@ -290,7 +281,7 @@ TEST_F(ProgramUpdateTest, AnAcceptedUpdateReplacesAPlantedLinkStartsTheScriptAnd
   WriteProgram();
   WriteUpdate(kProgramWritten + 60);
   const std::string target = m_Folder.File("target");
-  WriteFile(target, "kept");
+  ZcWriteTestFile(target, "kept");
   fs::create_symlink(target, ScriptFile());
   ShowListener listener;
   m_Ui.ScriptAnswer(IDYES);
@@ -300,10 +291,10 @@ TEST_F(ProgramUpdateTest, AnAcceptedUpdateReplacesAPlantedLinkStartsTheScriptAnd
   ASSERT_EQ(m_Ui.Boxes().size(), 1u) << "the question only";
   EXPECT_EQ(m_Ui.Boxes()[0].style, kQuestionBoxStyle);
   EXPECT_FALSE(fs::is_symlink(ScriptFile()));
-  EXPECT_EQ(ReadFile(ScriptFile()), kScriptText);
+  EXPECT_EQ(ZcReadTestFile(ScriptFile()), kScriptText);
   EXPECT_EQ(fs::status(ScriptFile()).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write)
       << "read by sh, never made executable";
-  EXPECT_EQ(ReadFile(target), "kept");
+  EXPECT_EQ(ZcReadTestFile(target), "kept");
 
   ASSERT_EQ(m_Starts.started.size(), 1u);
   EXPECT_EQ(m_Starts.started[0],
@@ -311,7 +302,7 @@ TEST_F(ProgramUpdateTest, AnAcceptedUpdateReplacesAPlantedLinkStartsTheScriptAnd
   EXPECT_EQ(m_Starts.folders[0], m_ProgramFolder);
   EXPECT_EQ(listener.heard, std::vector<std::string>{"PEsh hide"});
   EXPECT_EQ(m_Quit.questions, 1) << "the quit was asked for";
-  EXPECT_EQ(ReadFile(ProgramFile()), "old program");
+  EXPECT_EQ(ZcReadTestFile(ProgramFile()), "old program");
 }
 
 TEST_F(ProgramUpdateTest, AScriptThatCannotBeWrittenOrStartedIsReportedAndTheProgramRuns) {
@@ -411,8 +402,8 @@ TEST_F(ProgramUpdateTest, TheScriptReplacesAndStartsTheProgramOnlyAfterTheOldPro
     EXPECT_EQ(run.exitCode, 0) << run.standardError;
     EXPECT_TRUE(child.ended) << "the script went on while the old process ran";
   }
-  EXPECT_EQ(ReadFile(ProgramFile()), newProgram);
-  EXPECT_EQ(ReadFile(marker), "started");
+  EXPECT_EQ(ZcReadTestFile(ProgramFile()), newProgram);
+  EXPECT_EQ(ZcReadTestFile(marker), "started");
   const std::string planted[] = {"X", m_Folder.File("X"), m_ProgramFolder + "/X", m_UpdateFolder + "/X"};
   for (const std::string& path : planted) EXPECT_FALSE(fs::exists(path)) << path;
 
@@ -423,7 +414,7 @@ TEST_F(ProgramUpdateTest, TheScriptReplacesAndStartsTheProgramOnlyAfterTheOldPro
   const ZkProcessResult failed = ZkRunProcess(argv, m_Folder.Path());
   ASSERT_TRUE(failed.started);
   EXPECT_EQ(failed.exitCode, 1);
-  EXPECT_EQ(ReadFile(ProgramFile()), "#!/bin/sh\nexit 3\n");
+  EXPECT_EQ(ZcReadTestFile(ProgramFile()), "#!/bin/sh\nexit 3\n");
   EXPECT_FALSE(fs::exists(marker));
   std::vector<std::string> left;
   for (const fs::directory_entry& entry : fs::directory_iterator(m_ProgramFolder)) {
@@ -472,19 +463,19 @@ TEST_F(ProgramUpdateTest, TheUpdateFileNameAndFolderRules) {
   // to compare with.
   fs::remove(ProgramFile());
   ZcApp::Get()->programFileName = ZcString("ToolDbg.exe");
-  WriteFile(m_ProgramFolder + "/ToolDbg.exe", "debug build");
+  ZcWriteTestFile(m_ProgramFolder + "/ToolDbg.exe", "debug build");
   SetUpdateFolder(m_UpdateFolder);
   EXPECT_EQ(VersionText(), "text:Update file not found -  " + UpdateFile());
 }
 
 TEST_F(ProgramUpdateTest, WriteTextLinesWritesTheWholeFileOrReportsIt) {
   const std::string path = m_Folder.File("lines.txt");
-  WriteFile(path, "old text that is longer");
+  ZcWriteTestFile(path, "old text that is longer");
   EXPECT_FALSE(WriteTextLines(ZcString(path), ZcStringList{ZcString("one"), ZcString(""), ZcString("three")}));
-  EXPECT_EQ(ReadFile(path), "one\r\n\r\nthree\r\n");
+  EXPECT_EQ(ZcReadTestFile(path), "one\r\n\r\nthree\r\n");
   EXPECT_FALSE(WriteTextLines(ZcString(path), ZcStringList()));
   EXPECT_TRUE(fs::exists(path));
-  EXPECT_EQ(ReadFile(path), "");
+  EXPECT_EQ(ZcReadTestFile(path), "");
   EXPECT_TRUE(Shown().empty());
 
   // Below a regular file nothing can be created, not even by root.
@@ -496,7 +487,7 @@ TEST_F(ProgramUpdateTest, WriteTextLinesWritesTheWholeFileOrReportsIt) {
   EXPECT_EQ(Shown()[0].text.Std(), below);
   EXPECT_EQ(Shown()[0].kind, kMessageAlert);
   EXPECT_EQ(listener.heard, std::vector<std::string>{"MeTe=text:Cannot create file"});
-  EXPECT_EQ(ReadFile(path), "");
+  EXPECT_EQ(ZcReadTestFile(path), "");
 }
 
 TEST_F(ProgramUpdateTest, TheWindowCodes) {
@@ -554,9 +545,9 @@ TEST_F(ProgramUpdateTest, TheWindowCodes) {
 TEST_F(ProgramUpdateTest, TheProgramDateTextIsTheLaterOfBirthAndLastWrite) {
   ZcApp::Get()->programFileName = ZcString("ToolDbg.exe");
   const std::string program = m_ProgramFolder + "/ToolDbg.exe";
-  WriteFile(program, "x");
+  ZcWriteTestFile(program, "x");
   SetWriteTime(program, kProgramWritten);
-  WriteFile(ProgramFile(), "twin");  // a "Dbg.exe" program dates itself, not its twin
+  ZcWriteTestFile(ProgramFile(), "twin");  // a "Dbg.exe" program dates itself, not its twin
 
   ZcString text("old");
   EXPECT_FALSE(GetProgramDateText(text));

@@ -23,7 +23,7 @@
 #include "foundation/ZcInlineSerialization.h"
 #include "foundation/ZcStreamable.h"
 #include "tests/app/PrefsTestSupport.h"
-#include "tests/filetools/AllocationFailure.h"
+#include "tests/support/allocation/AllocationSwitch.h"
 
 namespace {
 

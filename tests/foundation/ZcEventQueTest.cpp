@@ -13,36 +13,7 @@
 #include <vector>
 
 #include "foundation/ZcValueEventData.h"
-
-// Counts operator new while a test asks for it, to show that a send
-// allocates nothing. Replacing the global operators is the only portable way
-// to see every allocation; outside the counting window they just forward.
-namespace {
-bool g_countNew = false;
-int g_newCalls = 0;
-
-void* CountedNew(std::size_t size) {
-  if (g_countNew) ++g_newCalls;
-  if (void* block = std::malloc(size != 0 ? size : 1)) return block;
-  throw std::bad_alloc();
-}
-}  // namespace
-
-void* operator new(std::size_t size) { return CountedNew(size); }
-void* operator new[](std::size_t size) { return CountedNew(size); }
-void operator delete(void* block) noexcept { std::free(block); }
-void operator delete[](void* block) noexcept { std::free(block); }
-void operator delete(void* block, std::size_t) noexcept { std::free(block); }
-void operator delete[](void* block, std::size_t) noexcept { std::free(block); }
-// The nothrow forms must be replaced too, or a block from the library's
-// operator would reach the free above.
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-  if (g_countNew) ++g_newCalls;
-  return std::malloc(size != 0 ? size : 1);
-}
-void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
-void operator delete(void* block, const std::nothrow_t&) noexcept { std::free(block); }
-void operator delete[](void* block, const std::nothrow_t&) noexcept { std::free(block); }
+#include "tests/support/allocation/AllocationSwitch.h"
 
 namespace {
 
@@ -413,11 +384,9 @@ TEST(EventTable, SendAllocatesNothing) {
   for (Quiet& q : quiet) table->AddRecipient(code, &q, 5);
   ZcPtr<ZcEventData> payload = ZcMake<ZcFloatEventData>(0.5);
 
-  g_newCalls = 0;
-  g_countNew = true;
+  StartCountingAllocations();
   ZcPtr<ZcEventData> reply = table->Send(code, &quiet[0], payload, false);
-  g_countNew = false;
-  EXPECT_EQ(g_newCalls, 0);
+  EXPECT_EQ(StopCountingAllocations(), 0);
   EXPECT_EQ(reply, quiet[1].reply);
   EXPECT_EQ(quiet[2].calls, 1);
 }

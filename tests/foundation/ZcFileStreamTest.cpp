@@ -30,15 +30,6 @@ void WritePattern(const std::string& path, uint64_t size) {
   std::ofstream(path, std::ios::binary) << bytes;
 }
 
-void WriteBytes(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
-
-std::string ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 // The real file calls, with every read recorded; optionally a read that fails
 // at a given file position, or reads the system reports as still pending.
 class RecordingFileCalls : public ZkFileCalls {
@@ -192,7 +183,7 @@ TEST_F(ZcFileStreamTest, AMillionBytesGoDirectlyToTheSystem) {
 
 TEST_F(ZcFileStreamTest, PeekGivesTheFirstBytesAndZerosPastTheEnd) {
   const std::string path = m_Folder.File("five.bin");
-  WriteBytes(path, "abcde");
+  ZcWriteTestFile(path, "abcde");
   auto stream = Stream(path);
   ASSERT_FALSE(stream->Open(ZcFileStream::kModeRead, false));
   const uint8_t* peek = stream->Peek(10);
@@ -210,7 +201,7 @@ TEST_F(ZcFileStreamTest, PeekGivesTheFirstBytesAndZerosPastTheEnd) {
   EXPECT_FALSE(stream->HitEndOfData()) << "Peek asks only for what the file holds";
 
   const std::string empty = m_Folder.File("empty.bin");
-  WriteBytes(empty, "");
+  ZcWriteTestFile(empty, "");
   auto emptyStream = Stream(empty);
   ASSERT_FALSE(emptyStream->Open(ZcFileStream::kModeRead, false));
   EXPECT_EQ(emptyStream->GetSize(), 0u);
@@ -326,7 +317,7 @@ TEST_F(ZcFileStreamTest, AReadStillPendingWaitsAndCountsAsDone) {
 
 TEST_F(ZcFileStreamTest, FilesOfFourGigabytesAreRefusedWhenOpened) {
   const std::string path = m_Folder.File("huge.bin");
-  WriteBytes(path, "");
+  ZcWriteTestFile(path, "");
   fs::resize_file(path, uint64_t{1} << 32);  // sparse: takes no space
   auto stream = Stream(path);
   EXPECT_TRUE(stream->Open(ZcFileStream::kModeRead, false));
@@ -384,13 +375,13 @@ TEST_F(ZcFileStreamTest, OpenForWriteFailsWithItsAlert) {
 
   // A read-only file cannot be recreated either, whoever runs the program.
   const std::string file = m_Folder.File("kept.txt");
-  WriteBytes(file, "kept");
+  ZcWriteTestFile(file, "kept");
   fs::permissions(file, fs::perms::owner_read);
   auto kept = Stream(file);
   EXPECT_TRUE(kept->OpenForWrite());
   ASSERT_EQ(Shown().size(), 2u);
   EXPECT_EQ(Shown()[1].title.Std(), kCreateAlert);
-  EXPECT_EQ(ReadBytes(file), "kept");
+  EXPECT_EQ(ZcReadTestFile(file), "kept");
 }
 
 TEST_F(ZcFileStreamTest, AWriteFailingAfterTheOpenSetsTheWriteError) {
@@ -417,7 +408,7 @@ TEST_F(ZcFileStreamTest, OpenModes) {
   EXPECT_EQ(Shown()[0].text.Std(), missing);
 
   const std::string path = m_Folder.File("f.txt");
-  WriteBytes(path, "old content");
+  ZcWriteTestFile(path, "old content");
   auto file = Stream(path);
   struct Case {
     uint8_t mode;
@@ -429,7 +420,7 @@ TEST_F(ZcFileStreamTest, OpenModes) {
   }
   EXPECT_EQ(ZkOpenHandleCount(), 1u) << "each open closed the handle before";
   file->Close();
-  EXPECT_EQ(ReadBytes(path), "") << "mode 2 emptied it";
+  EXPECT_EQ(ZcReadTestFile(path), "") << "mode 2 emptied it";
 
   ASSERT_FALSE(file->Open(ZcFileStream::kModeCreate, false));
   EXPECT_EQ(file->WriteRaw("hello world", 11), 11u);
@@ -441,7 +432,7 @@ TEST_F(ZcFileStreamTest, OpenModes) {
   EXPECT_EQ(file->WriteRaw("!", 1), 1u);
   EXPECT_EQ(file->GetSize(), 12u) << "asked again in the writing modes";
   file->Close();
-  EXPECT_EQ(ReadBytes(path), "hello world!");
+  EXPECT_EQ(ZcReadTestFile(path), "hello world!");
   EXPECT_EQ(Shown().size(), 1u);
 }
 
@@ -459,7 +450,7 @@ TEST_F(ZcFileStreamTest, AStreamThatCannotOpenYieldsNothing) {
 
   // A NUL byte in the path never reaches the system as a shorter path.
   const std::string real = m_Folder.File("real.txt");
-  WriteBytes(real, "secret");
+  ZcWriteTestFile(real, "secret");
   auto cut = ZcMake<ZcFileStream>(ZcString(real + std::string(1, '\0') + ".zcx"));
   EXPECT_TRUE(cut->Open(ZcFileStream::kModeRead, true));
   EXPECT_FALSE(cut->Delete());
@@ -474,7 +465,7 @@ TEST_F(ZcFileStreamTest, DeleteKeepsTheSystemText) {
   ASSERT_GT(FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM, nullptr, ERROR_FILE_NOT_FOUND, 0, expected, 120, nullptr), 0u);
   EXPECT_EQ(stream->LastErrorText().Std(), expected) << "whole: the system's texts have no line end";
 
-  WriteBytes(path, "x");
+  ZcWriteTestFile(path, "x");
   ASSERT_FALSE(stream->Open(ZcFileStream::kModeRead, false));
   EXPECT_FALSE(stream->Delete()) << "an open stream shares reading only";
   stream->Close();
@@ -541,19 +532,19 @@ TEST_F(ZcFileStreamTest, ADuplicateHasItsOwnHandleAndBuffers) {
 }
 
 TEST_F(ZcFileStreamTest, ReadFileToString) {
-  WriteBytes(m_Folder.File("nul.bin"), std::string("a\0b", 3));
+  ZcWriteTestFile(m_Folder.File("nul.bin"), std::string("a\0b", 3));
   ZcString text;
   ReadFileToString(text, ZcString(m_Folder.File("nul.bin")));
   EXPECT_EQ(text.Std(), std::string("a\0b", 3));
 
-  WriteBytes(m_Folder.File("empty.txt"), "");
+  ZcWriteTestFile(m_Folder.File("empty.txt"), "");
   ReadFileToString(text, ZcString(m_Folder.File("empty.txt")));
   EXPECT_TRUE(text.IsEmpty());
   EXPECT_TRUE(Shown().empty());
 
   // A leading '.' means the program folder, with either separator.
   fs::create_directory(m_Folder.File("UI"));
-  WriteBytes(m_Folder.File("UI/layout.zst"), "ZSTT");
+  ZcWriteTestFile(m_Folder.File("UI/layout.zst"), "ZSTT");
   m_Shell.folder = ZcString(m_Folder.Path());
   for (const char* relative : {".\\UI\\layout.zst", "./UI/layout.zst"}) {
     ReadFileToString(text, ZcString(relative));

@@ -24,18 +24,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
-
-void WriteFile(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out << bytes;
-}
-
 const StandInNode& Child(const StandInNode& node, const std::string& list, size_t index) {
   return *node.lists.at(list).at(index);
 }
@@ -102,7 +90,7 @@ TEST_F(ZcObjectFileSaveTest, APreferenceStoreSavedIsLoadedBackEqual) {
   EXPECT_FALSE(StandInNode::lastIndexMode);
   EXPECT_TRUE(m_Shell.Shown().empty());
 
-  const std::string text = ReadFile(path);
+  const std::string text = ZcReadTestFile(path);
   EXPECT_EQ(text.substr(0, 35), "ZSTT Contents(Prefs) Version(1.0)\r\n");
   EXPECT_EQ(text.substr(text.size() - 5), "\r\nEND");
   EXPECT_EQ(fs::status(path).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
@@ -149,10 +137,10 @@ TEST_F(ZcObjectFileSaveTest, PathsBeginningWithADotLieUnderTheProgramFolder) {
 
 TEST_F(ZcObjectFileSaveTest, AReadOnlyFileIsReplaced) {
   const std::string path = m_Folder.File("Prefs.zst");
-  WriteFile(path, "old");
+  ZcWriteTestFile(path, "old");
   fs::permissions(path, fs::perms::owner_read);
   EXPECT_FALSE(SaveZstFile(ZcString(path.c_str()), MakePrefs().Get(), false));
-  EXPECT_EQ(ReadFile(path).substr(0, 4), "ZSTT");
+  EXPECT_EQ(ZcReadTestFile(path).substr(0, 4), "ZSTT");
 }
 
 // True when a file can be created in the folder despite its permissions
@@ -169,7 +157,7 @@ TEST_F(ZcObjectFileSaveTest, ASaveIntoAReadOnlyFolderFailsAndKeepsTheOldFile) {
   fs::create_directory(folder);
   const std::string path = folder + "/Prefs.zst";
   const std::string old = "ZSTT Contents(Prefs) Version(1.0)\r\nStandInPrefs\r\n{\r\n\tCount(1)\r\n}\r\nEND";
-  WriteFile(path, old);
+  ZcWriteTestFile(path, old);
   fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
   if (FolderStillWritable(folder)) {
     fs::permissions(folder, fs::perms::owner_all);
@@ -179,7 +167,7 @@ TEST_F(ZcObjectFileSaveTest, ASaveIntoAReadOnlyFolderFailsAndKeepsTheOldFile) {
   const bool failed = SaveZstFile(ZcString(path.c_str()), MakePrefs().Get(), false);
   fs::permissions(folder, fs::perms::owner_all);
   EXPECT_TRUE(failed);
-  EXPECT_EQ(ReadFile(path), old);
+  EXPECT_EQ(ZcReadTestFile(path), old);
   EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
   ASSERT_EQ(m_Shell.Shown().size(), 1u);
   EXPECT_EQ(m_Shell.Shown()[0].text.Std(), path);
@@ -197,12 +185,12 @@ class FailingPrefs : public StandInPrefs {
 
 TEST_F(ZcObjectFileSaveTest, AFailedWriteKeepsTheOldFileWhole) {
   const std::string path = m_Folder.File("Prefs.zst");
-  WriteFile(path, "the old preferences");
+  ZcWriteTestFile(path, "the old preferences");
   ZcPtr<StandInNode> failing = ZcPtr<StandInNode>::Adopt(new FailingPrefs());
   failing->fields = {{"Count", "9"}};
 
   EXPECT_TRUE(SaveZstFile(ZcString(path.c_str()), failing.Get(), false));
-  EXPECT_EQ(ReadFile(path), "the old preferences");
+  EXPECT_EQ(ZcReadTestFile(path), "the old preferences");
   EXPECT_EQ(std::distance(fs::directory_iterator(m_Folder.Path()), fs::directory_iterator()), 1);
   ASSERT_EQ(m_Shell.Shown().size(), 1u);
   EXPECT_EQ(m_Shell.Shown()[0].title.Std(), "Could not create file. It may be locked.");
@@ -211,14 +199,14 @@ TEST_F(ZcObjectFileSaveTest, AFailedWriteKeepsTheOldFileWhole) {
 
 TEST_F(ZcObjectFileSaveTest, LoadingReportsAnUnknownEncodingAndIgnoresAMissingFile) {
   const std::string path = m_Folder.File("Odd.zst");
-  WriteFile(path, "ZSTQ Contents(Prefs) Version(1.0)\r\nStandInPrefs { Count(1) }\r\nEND");
+  ZcWriteTestFile(path, "ZSTQ Contents(Prefs) Version(1.0)\r\nStandInPrefs { Count(1) }\r\nEND");
   EXPECT_EQ(LoadZstFile(ZcString(path.c_str())), nullptr);
   ASSERT_EQ(m_Shell.Shown().size(), 1u);
   EXPECT_EQ(m_Shell.Shown()[0].title.Std(), "ZST File has unknown encoding");
   EXPECT_EQ(m_Shell.Shown()[0].text.Std(), path);
 
   EXPECT_EQ(LoadZstFile(ZcString(m_Folder.File("Missing.zst").c_str())), nullptr);
-  WriteFile(m_Folder.File("Short.zst"), "ZS");
+  ZcWriteTestFile(m_Folder.File("Short.zst"), "ZS");
   EXPECT_EQ(LoadZstFile(ZcString(m_Folder.File("Short.zst").c_str())), nullptr);
   EXPECT_EQ(m_Shell.Shown().size(), 1u);  // neither says anything
 }

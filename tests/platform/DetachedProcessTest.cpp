@@ -20,16 +20,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Waits up to ten seconds for `done`.
-template <typename Done>
-bool WaitFor(Done done) {
-  for (int i = 0; i < 1000; ++i) {
-    if (done()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return done();
-}
-
 std::vector<std::string> Lines(const std::string& path) {
   std::ifstream in(path);
   std::vector<std::string> lines;
@@ -45,7 +35,7 @@ TEST(KernelDetachedProcess, RunsInItsFolderAndSessionWithNullStreamsAndIsReaped)
       "printf '%s\\n' \"$(pwd -P)\" \"$i\" \"$o\" \"$e\" $$ \"$(cut -d' ' -f6 /proc/$$/stat)\" > part; mv part done";
   ASSERT_TRUE(ZkGetProcessCalls().StartDetached({"sh", "-c", report}, folder.Path()));
   EXPECT_EQ(GetLastError(), ERROR_SUCCESS);
-  ASSERT_TRUE(WaitFor([&] { return fs::exists(folder.File("done")); }));
+  ASSERT_TRUE(ZcWaitFor([&] { return fs::exists(folder.File("done")); }));
 
   const std::vector<std::string> lines = Lines(folder.File("done"));
   ASSERT_EQ(lines.size(), 6u);
@@ -57,7 +47,7 @@ TEST(KernelDetachedProcess, RunsInItsFolderAndSessionWithNullStreamsAndIsReaped)
   EXPECT_NE(lines[5], std::to_string(getsid(0)));
 
   const std::string process = "/proc/" + lines[4];
-  EXPECT_TRUE(WaitFor([&] { return !fs::exists(process); })) << "reaped, no zombie left";
+  EXPECT_TRUE(ZcWaitFor([&] { return !fs::exists(process); })) << "reaped, no zombie left";
 }
 
 TEST(KernelDetachedProcess, WhatCannotStartFailsWithTheReason) {

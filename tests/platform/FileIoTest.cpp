@@ -20,18 +20,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-std::vector<std::string> Names(const std::string& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename());
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 TEST(KernelFileIo, ReadsAWholeFileIntoTheRequestedBuffer) {
   ZcTempFolder folder;
   std::ofstream(folder.File("f"), std::ios::binary) << std::string("abc\0def", 7);
@@ -93,20 +81,20 @@ TEST(KernelFileIo, WriteCreatesPrivateFilesAndNeverReplacesUnlessAsked) {
     ZcTempFolder folder;
     const std::string path = folder.File("out");
     ASSERT_EQ(ZkWriteFileReplacing(path, "first", 5, false), ZkFileResult::kOk);
-    EXPECT_EQ(ReadText(path), "first");
+    EXPECT_EQ(ZcReadTestFile(path), "first");
     EXPECT_EQ(fs::status(path).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
 
     EXPECT_EQ(ZkWriteFileReplacing(path, "second", 6, false), ZkFileResult::kExists);
-    EXPECT_EQ(ReadText(path), "first");
+    EXPECT_EQ(ZcReadTestFile(path), "first");
     ASSERT_EQ(ZkWriteFileReplacing(path, "second", 6, true), ZkFileResult::kOk);
-    EXPECT_EQ(ReadText(path), "second");
+    EXPECT_EQ(ZcReadTestFile(path), "second");
     EXPECT_EQ(fs::status(path).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
     ASSERT_EQ(ZkWriteFileReplacing(folder.File("zero"), "", 0, false), ZkFileResult::kOk);
     EXPECT_EQ(fs::file_size(folder.File("zero")), 0u);
 
     EXPECT_EQ(ZkWriteFileReplacing(folder.File("missing/out"), "x", 1, true), ZkFileResult::kWriteError);
     EXPECT_EQ(ZkWriteFileReplacing(folder.File("missing/out"), "x", 1, false), ZkFileResult::kWriteError);
-    EXPECT_EQ(Names(folder.Path()), (std::vector<std::string>{"out", "zero"}));  // no temporary file left
+    EXPECT_EQ(ZcFolderNames(folder.Path()), (std::vector<std::string>{"out", "zero"}));  // no temporary file left
     EXPECT_TRUE(ZkPathExists(path));
     EXPECT_TRUE(ZkPathExists(folder.Path()));
     EXPECT_FALSE(ZkPathExists(folder.File("missing")));
@@ -125,14 +113,14 @@ TEST(KernelFileIo, ReplacingWriteFollowsALinkAtItsName) {
   ASSERT_EQ(ZkWriteFileReplacing(folder.File("sub/chain"), "new", 3, true), ZkFileResult::kOk);
   EXPECT_TRUE(fs::is_symlink(folder.File("sub/chain")));
   EXPECT_TRUE(fs::is_symlink(folder.File("link")));
-  EXPECT_EQ(ReadText(folder.File("real")), "new");
-  EXPECT_EQ(Names(folder.File("sub")), (std::vector<std::string>{"chain"}));
+  EXPECT_EQ(ZcReadTestFile(folder.File("real")), "new");
+  EXPECT_EQ(ZcFolderNames(folder.File("sub")), (std::vector<std::string>{"chain"}));
 
   // A link to no file yet: the file is made where it points.
   fs::create_symlink(folder.File("made"), folder.File("dangling"));
   ASSERT_EQ(ZkWriteFileReplacing(folder.File("dangling"), "made", 4, true), ZkFileResult::kOk);
   EXPECT_TRUE(fs::is_symlink(folder.File("dangling")));
-  EXPECT_EQ(ReadText(folder.File("made")), "made");
+  EXPECT_EQ(ZcReadTestFile(folder.File("made")), "made");
 
   // A new file never replaces a link, dangling or not.
   EXPECT_EQ(ZkWriteFileReplacing(folder.File("link"), "x", 1, false), ZkFileResult::kExists);
@@ -146,9 +134,9 @@ TEST(KernelFileIo, ReplacingWriteFollowsALinkAtItsName) {
 
   ASSERT_EQ(ZkWriteFileReplacing(folder.File("link"), "own", 3, true, ZkLinkAtName::kReplace), ZkFileResult::kOk);
   EXPECT_FALSE(fs::is_symlink(folder.File("link")));
-  EXPECT_EQ(ReadText(folder.File("link")), "own");
-  EXPECT_EQ(ReadText(folder.File("real")), "new");
-  EXPECT_EQ(Names(folder.Path()), (std::vector<std::string>{"dangling", "dangling2", "link", "loop-a", "loop-b",
+  EXPECT_EQ(ZcReadTestFile(folder.File("link")), "own");
+  EXPECT_EQ(ZcReadTestFile(folder.File("real")), "new");
+  EXPECT_EQ(ZcFolderNames(folder.Path()), (std::vector<std::string>{"dangling", "dangling2", "link", "loop-a", "loop-b",
                                                             "made", "real", "sub"}));
 }
 
@@ -175,8 +163,8 @@ TEST(KernelFileIo, KilledWriteLeavesNothingBehind) {
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFSIGNALED(status)) << "the write was not stopped";
     EXPECT_EQ(WTERMSIG(status), SIGXFSZ);
-    EXPECT_EQ(Names(folder.Path()), (std::vector<std::string>{"old"}));
-    EXPECT_EQ(ReadText(folder.File("old")), "old text");
+    EXPECT_EQ(ZcFolderNames(folder.Path()), (std::vector<std::string>{"old"}));
+    EXPECT_EQ(ZcReadTestFile(folder.File("old")), "old text");
   }
 }
 
@@ -197,7 +185,7 @@ TEST(KernelFileIo, NewFileInPiecesIsNamedOnlyWhenCommitted) {
       EXPECT_FALSE(fs::exists(folder.File("new")));
       ASSERT_EQ(file.Commit(), ZkFileResult::kOk);
     }
-    EXPECT_EQ(ReadText(folder.File("new")), "first second");
+    EXPECT_EQ(ZcReadTestFile(folder.File("new")), "first second");
     struct stat info {};
     ASSERT_EQ(::stat(folder.File("new").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
@@ -210,21 +198,21 @@ TEST(KernelFileIo, NewFileInPiecesIsNamedOnlyWhenCommitted) {
       ASSERT_EQ(dropped.Open(folder.File("new")), ZkFileResult::kOk);
       ASSERT_EQ(dropped.Write("x", 1), ZkFileResult::kOk);
     }
-    EXPECT_EQ(Names(folder.Path()), onlyOld);
+    EXPECT_EQ(ZcFolderNames(folder.Path()), onlyOld);
     ZkNewFile abandoned;
     ASSERT_EQ(abandoned.Open(folder.File("new")), ZkFileResult::kOk);
     ASSERT_EQ(abandoned.Write("x", 1), ZkFileResult::kOk);
     abandoned.Abandon();
     EXPECT_EQ(abandoned.Write("x", 1), ZkFileResult::kWriteError);
-    EXPECT_EQ(Names(folder.Path()), onlyOld);
+    EXPECT_EQ(ZcFolderNames(folder.Path()), onlyOld);
 
     ZkNewFile beaten;
     ASSERT_EQ(beaten.Open(folder.File("new")), ZkFileResult::kOk);
     ASSERT_EQ(beaten.Write("mine", 4), ZkFileResult::kOk);
     std::ofstream(folder.File("new")) << "theirs";
     EXPECT_EQ(beaten.Commit(), ZkFileResult::kExists);
-    EXPECT_EQ(ReadText(folder.File("new")), "theirs");
-    EXPECT_EQ(Names(folder.Path()), (std::vector<std::string>{"new", "old"}));
+    EXPECT_EQ(ZcReadTestFile(folder.File("new")), "theirs");
+    EXPECT_EQ(ZcFolderNames(folder.Path()), (std::vector<std::string>{"new", "old"}));
     ZkSetAnonymousWrites(previous);
   }
 }
@@ -272,7 +260,7 @@ TEST(KernelFileIo, KilledNewFileInPiecesLeavesNothingBehind) {
   int status = 0;
   ASSERT_EQ(::waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFSIGNALED(status)) << "the write was not stopped";
-  EXPECT_EQ(Names(folder.Path()), (std::vector<std::string>{"old"}));
+  EXPECT_EQ(ZcFolderNames(folder.Path()), (std::vector<std::string>{"old"}));
 }
 
 }  // namespace

@@ -13,15 +13,6 @@
 
 namespace {
 
-void WriteBytes(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
-
-std::string ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 HANDLE OpenForReading(const std::string& path, DWORD share = FILE_SHARE_READ) {
   return CreateFileA(path.c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
@@ -69,7 +60,7 @@ TEST_F(KernelFiles, WriteSeekReadAndSize) {
 }
 
 TEST_F(KernelFiles, OpenFailuresGiveTheWindowsCodes) {
-  WriteBytes(m_Folder.File("there.txt"), "x");
+  ZcWriteTestFile(m_Folder.File("there.txt"), "x");
   std::filesystem::create_directory(m_Folder.File("folder"));
   struct Case {
     std::string path;
@@ -98,7 +89,7 @@ TEST_F(KernelFiles, OpenFailuresGiveTheWindowsCodes) {
     EXPECT_EQ(file, INVALID_HANDLE_VALUE) << c.path;
     EXPECT_EQ(GetLastError(), c.error) << c.path << " disposition " << c.disposition;
   }
-  EXPECT_EQ(ReadBytes(m_Folder.File("there.txt")), "x");
+  EXPECT_EQ(ZcReadTestFile(m_Folder.File("there.txt")), "x");
   EXPECT_FALSE(std::filesystem::exists(m_Folder.File("missing.txt")));
 }
 
@@ -111,7 +102,7 @@ TEST_F(KernelFiles, PipesAreRefusedSoNoReadCanBlock) {
 
 TEST_F(KernelFiles, NoHandleAndClosedHandlesAreRefused) {
   const std::string path = m_Folder.File("a.bin");
-  WriteBytes(path, "abc");
+  ZcWriteTestFile(path, "abc");
   HANDLE closed = OpenForReading(path);
   ASSERT_NE(closed, INVALID_HANDLE_VALUE);
   ASSERT_TRUE(CloseHandle(closed));
@@ -137,7 +128,7 @@ TEST_F(KernelFiles, NoHandleAndClosedHandlesAreRefused) {
 
 TEST_F(KernelFiles, AccessRightsOfTheHandleAreKept) {
   const std::string path = m_Folder.File("a.bin");
-  WriteBytes(path, "abc");
+  ZcWriteTestFile(path, "abc");
   HANDLE reader = OpenForReading(path);
   DWORD count = 0;
   EXPECT_FALSE(WriteFile(reader, "x", 1, &count, nullptr));
@@ -149,12 +140,12 @@ TEST_F(KernelFiles, AccessRightsOfTheHandleAreKept) {
   EXPECT_FALSE(ReadFile(writer, buffer, 3, &count, nullptr));
   EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
   CloseHandle(writer);
-  EXPECT_EQ(ReadBytes(path), "abc");
+  EXPECT_EQ(ZcReadTestFile(path), "abc");
 }
 
 TEST_F(KernelFiles, ShareModesAreKeptAmongOurHandles) {
   const std::string path = m_Folder.File("shared.bin");
-  WriteBytes(path, "keep me");
+  ZcWriteTestFile(path, "keep me");
   HANDLE reader = OpenForReading(path, FILE_SHARE_READ);
   ASSERT_NE(reader, INVALID_HANDLE_VALUE);
 
@@ -172,7 +163,7 @@ TEST_F(KernelFiles, ShareModesAreKeptAmongOurHandles) {
   // A reader that does not share reading conflicts with the open reader.
   EXPECT_EQ(OpenForReading(path, 0), INVALID_HANDLE_VALUE);
   EXPECT_EQ(GetLastError(), ERROR_SHARING_VIOLATION);
-  EXPECT_EQ(ReadBytes(path), "keep me");
+  EXPECT_EQ(ZcReadTestFile(path), "keep me");
 
   CloseHandle(reader);
   EXPECT_TRUE(DeleteFileA(path.c_str()));
@@ -181,14 +172,14 @@ TEST_F(KernelFiles, ShareModesAreKeptAmongOurHandles) {
 
 TEST_F(KernelFiles, AttributesReadOnlyHiddenAndFolders) {
   const std::string file = m_Folder.File(".hidden.txt");
-  WriteBytes(file, "x");
+  ZcWriteTestFile(file, "x");
   EXPECT_EQ(GetFileAttributesA(file.c_str()), FILE_ATTRIBUTE_HIDDEN);
   EXPECT_EQ(GetFileAttributesA(m_Folder.File("plain").c_str()), INVALID_FILE_ATTRIBUTES);
   EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
   EXPECT_EQ(GetFileAttributesA(m_Folder.File("none/plain").c_str()), INVALID_FILE_ATTRIBUTES);
   EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
   EXPECT_EQ(GetFileAttributesA(m_Folder.Path().c_str()), FILE_ATTRIBUTE_DIRECTORY);
-  WriteBytes(m_Folder.File("plain"), "x");
+  ZcWriteTestFile(m_Folder.File("plain"), "x");
   EXPECT_EQ(GetFileAttributesA(m_Folder.File("plain").c_str()), FILE_ATTRIBUTE_NORMAL);
 
   // Read-only: no write bits. Writing, replacing and deleting are refused,
@@ -221,7 +212,7 @@ TEST_F(KernelFiles, AttributesReadOnlyHiddenAndFolders) {
 }
 
 TEST_F(KernelFiles, ExistenceOfFilesAndFolders) {
-  WriteBytes(m_Folder.File("f"), "");
+  ZcWriteTestFile(m_Folder.File("f"), "");
   EXPECT_TRUE(PathFileExistsA(m_Folder.File("f").c_str()));
   EXPECT_TRUE(PathFileExistsA(m_Folder.Path().c_str()));
   EXPECT_FALSE(PathFileExistsA(m_Folder.File("g").c_str()));
@@ -297,7 +288,7 @@ class FailingReads : public ZkFileCalls {
 
 TEST_F(KernelFiles, ATestDoubleCanFailAReadInTheMiddle) {
   const std::string path = m_Folder.File("data.bin");
-  WriteBytes(path, std::string(100, 'q'));
+  ZcWriteTestFile(path, std::string(100, 'q'));
   FailingReads failing(60);
   ZkFileCalls* previous = ZkInstallFileCalls(&failing);
   HANDLE file = OpenForReading(path);

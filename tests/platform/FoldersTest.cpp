@@ -15,15 +15,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void Write(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
-
-std::string Read(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 TEST(FoldersTest, CreatesEveryMissingLevelWithTheGivenMode) {
   ZcTempFolder folder;
   const std::string deep = folder.File("a/b/c");
@@ -38,7 +29,7 @@ TEST(FoldersTest, CreatesEveryMissingLevelWithTheGivenMode) {
   EXPECT_NE(fs::status(folder.File("a")).permissions() & fs::perms::group_read, fs::perms::none);
 
   // A file where a folder should be.
-  Write(folder.File("file"), "x");
+  ZcWriteTestFile(folder.File("file"), "x");
   EXPECT_FALSE(ZkCreateFolders(folder.File("file/sub"), 0700));
   EXPECT_NE(GetLastError(), static_cast<DWORD>(ERROR_SUCCESS));
   EXPECT_FALSE(ZkIsFolder(folder.File("file")));
@@ -54,21 +45,21 @@ TEST(FoldersTest, MovingNeverReplacesAFile) {
   EXPECT_EQ(ZkMoveFileNoReplace(folder.File("none/old.zst"), to), ZkFileResult::kNotFound);
   EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
 
-  Write(from, "old");
-  Write(to, "new");
+  ZcWriteTestFile(from, "old");
+  ZcWriteTestFile(to, "new");
   EXPECT_EQ(ZkMoveFileNoReplace(from, to), ZkFileResult::kExists);
   EXPECT_EQ(GetLastError(), ERROR_FILE_EXISTS);
-  EXPECT_EQ(Read(from), "old");
-  EXPECT_EQ(Read(to), "new");
+  EXPECT_EQ(ZcReadTestFile(from), "old");
+  EXPECT_EQ(ZcReadTestFile(to), "new");
   // The new path's folder is missing: told apart from a missing file.
   EXPECT_EQ(ZkMoveFileNoReplace(from, folder.File("none/new.zst")), ZkFileResult::kWriteError);
   EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
-  EXPECT_EQ(Read(from), "old");
+  EXPECT_EQ(ZcReadTestFile(from), "old");
 
   fs::remove(to);
   EXPECT_EQ(ZkMoveFileNoReplace(from, to), ZkFileResult::kOk);
   EXPECT_FALSE(fs::exists(from));
-  EXPECT_EQ(Read(to), "old");
+  EXPECT_EQ(ZcReadTestFile(to), "old");
 }
 
 }  // namespace

@@ -50,12 +50,7 @@ TEST_F(HostTest, AFrameStartedMaximisedReturnsToItsStoredPlace) {
   EXPECT_TRUE(IsZoomed(frame));
   ShowWindow(frame, SW_RESTORE);
   driver.RunUntilIdle();
-  RECT outer = {};
-  GetWindowRect(frame, &outer);
-  EXPECT_EQ(outer.left, 100);
-  EXPECT_EQ(outer.top, 50);
-  EXPECT_EQ(outer.right, 900);
-  EXPECT_EQ(outer.bottom, 650);
+  EXPECT_TRUE(ZcWindowRectIs(frame, {100, 50, 900, 650}));
   driver.RequestClose(frame);
   EXPECT_EQ(Finish(app), 0);
   const std::string saved = ReadText(PrefsFilePath());

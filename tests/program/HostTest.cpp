@@ -79,12 +79,7 @@ TEST_F(HostTest, TheFrameOpensAtTheDefaultPlacementAndTakesTheLayoutsTitle) {
   CMainApp app(hooks);
   ASSERT_TRUE(app.InitInstance());
   HWND frame = Frame(app);
-  RECT outer = {};
-  GetWindowRect(frame, &outer);
-  EXPECT_EQ(outer.left, 0);
-  EXPECT_EQ(outer.top, 0);
-  EXPECT_EQ(outer.right - outer.left, 1024);
-  EXPECT_EQ(outer.bottom - outer.top, 768);
+  EXPECT_TRUE(ZcWindowRectIs(frame, {0, 0, 1024, 768}));
   char caption[128] = {};
   GetWindowTextA(frame, caption, sizeof caption);
   EXPECT_STREQ(caption, "PellorySafe - Simple Encryption");
@@ -105,16 +100,12 @@ TEST_F(HostTest, AStoredPlacementPlacesTheFrameAndTheExitSavesTheNewOne) {
   CMainApp app(hooks);
   ASSERT_TRUE(app.InitInstance());
   HWND frame = Frame(app);
-  RECT outer = {};
-  GetWindowRect(frame, &outer);
-  EXPECT_EQ(outer.left, 100);
-  EXPECT_EQ(outer.top, 50);
-  EXPECT_EQ(outer.right, 900);
-  EXPECT_EQ(outer.bottom, 650);
+  EXPECT_TRUE(ZcWindowRectIs(frame, {100, 50, 900, 650}));
 
   // The user moves and resizes the frame; the exit writes where it is now.
   driver.UserResize(frame, 700, 500);
   driver.RunUntilIdle();
+  RECT outer = {};
   GetWindowRect(frame, &outer);
   driver.RequestClose(frame);
   EXPECT_EQ(Finish(app), 0);

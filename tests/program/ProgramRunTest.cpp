@@ -60,13 +60,6 @@ int WaitForExit(pid_t pid, std::chrono::seconds limit) {
   return -1;
 }
 
-std::string ReadText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 // The environment of this process without the variables named.
 std::vector<std::string> EnvironmentWithout(std::initializer_list<std::string> names) {
   std::vector<std::string> result;
@@ -116,7 +109,7 @@ int EndWithSignal(pid_t pid, int signal) {
 }
 
 std::string PrefsFileIn(const ZcTestHome& home) {
-  return ReadText(home.Path() + "/.config/Pellory/PellorySafePrefs.zst");
+  return ZcReadTestFile(home.Path() + "/.config/Pellory/PellorySafePrefs.zst");
 }
 
 // An X display number that no server on this machine has taken.
@@ -138,10 +131,10 @@ TEST_P(ProgramRunTest, ATerminationSignalClosesTheFrameAndTheProgramSavesItsPref
   const std::string output = home.Path() + "/output.txt";
   const pid_t pid = StartProgram({"--headless"}, EnvironmentWithout({}), output);
   ASSERT_NE(pid, 0);
-  EXPECT_EQ(EndWithSignal(pid, GetParam()), 0) << ReadText(output);
+  EXPECT_EQ(EndWithSignal(pid, GetParam()), 0) << ZcReadTestFile(output);
 
   const std::string prefs = PrefsFileIn(home);
-  EXPECT_EQ(prefs.substr(0, 4), "ZSTT") << ReadText(output);
+  EXPECT_EQ(prefs.substr(0, 4), "ZSTT") << ZcReadTestFile(output);
   EXPECT_NE(prefs.find("ZcPrefs"), std::string::npos);
 }
 
@@ -163,7 +156,7 @@ TEST_F(ProgramStartTest, ADisplayThatCannotBeOpenedIsNamedBeforeTheProgramRunsWi
   const pid_t pid = StartProgram({}, environment, output);
   ASSERT_NE(pid, 0);
   EXPECT_EQ(EndWithSignal(pid, SIGTERM), 0);
-  const std::string said = ReadText(output);
+  const std::string said = ZcReadTestFile(output);
   EXPECT_NE(said.find("cannot open display " + display), std::string::npos) << said;
   EXPECT_NE(said.find("without windows"), std::string::npos) << said;
   EXPECT_EQ(PrefsFileIn(home).substr(0, 4), "ZSTT");  // it ran all the same
@@ -175,7 +168,7 @@ TEST_F(ProgramStartTest, AskedForHelpItPrintsItsUsageAndStartsNothing) {
     const pid_t pid = StartProgram(words, EnvironmentWithout({"DISPLAY", "WAYLAND_DISPLAY"}), output);
     ASSERT_NE(pid, 0);
     EXPECT_EQ(WaitForExit(pid, std::chrono::seconds(30)), 0);
-    const std::string said = ReadText(output);
+    const std::string said = ZcReadTestFile(output);
     EXPECT_EQ(said.rfind("Usage: pellorysafe ", 0), 0u) << said;
     EXPECT_NE(said.find("--headless"), std::string::npos) << said;
     EXPECT_NE(said.find("FILE"), std::string::npos) << said;
@@ -189,10 +182,10 @@ TEST_F(ProgramStartTest, SettingsThatCannotBeWrittenAreToldOnStandardErrorAndFai
   std::ofstream(home.Path() + "/.config/Pellory") << "not a folder";
   const pid_t pid = StartProgram({"--headless"}, EnvironmentWithout({}), output);
   ASSERT_NE(pid, 0);
-  EXPECT_EQ(EndWithSignal(pid, SIGTERM), 1) << ReadText(output);
+  EXPECT_EQ(EndWithSignal(pid, SIGTERM), 1) << ZcReadTestFile(output);
   const std::string told = "Could not create file. It may be locked.\n" + home.Path() +
                            "/.config/Pellory/PellorySafePrefs.zst";
-  EXPECT_NE(ReadText(output).find(told), std::string::npos) << ReadText(output);
+  EXPECT_NE(ZcReadTestFile(output).find(told), std::string::npos) << ZcReadTestFile(output);
 }
 
 TEST_F(ProgramStartTest, AnUnreadablePreferencesFileIsKeptBesideAndToldOnStandardError) {
@@ -202,12 +195,12 @@ TEST_F(ProgramStartTest, AnUnreadablePreferencesFileIsKeptBesideAndToldOnStandar
   std::ofstream(folder + "/PellorySafePrefs.zst") << "ZSTT Contents(Preferences) Version(1.0)\r\nZcPrefs\r\n{\r\n\tIt";
   const pid_t pid = StartProgram({"--headless"}, EnvironmentWithout({}), output);
   ASSERT_NE(pid, 0);
-  EXPECT_EQ(EndWithSignal(pid, SIGTERM), 0) << ReadText(output);
-  EXPECT_EQ(ReadText(folder + "/PellorySafePrefs.zst.unreadable").substr(0, 4), "ZSTT");
+  EXPECT_EQ(EndWithSignal(pid, SIGTERM), 0) << ZcReadTestFile(output);
+  EXPECT_EQ(ZcReadTestFile(folder + "/PellorySafePrefs.zst.unreadable").substr(0, 4), "ZSTT");
   EXPECT_NE(PrefsFileIn(home).find("ZcPrefs"), std::string::npos);
   const std::string told = "Could not read the preferences file\nit is damaged or cut short; it was kept as " +
                            folder + "/PellorySafePrefs.zst.unreadable";
-  EXPECT_NE(ReadText(output).find(told), std::string::npos) << ReadText(output);
+  EXPECT_NE(ZcReadTestFile(output).find(told), std::string::npos) << ZcReadTestFile(output);
 }
 
 }  // namespace

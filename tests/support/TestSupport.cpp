@@ -1,9 +1,12 @@
 #include "tests/support/TestSupport.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 namespace {
 
@@ -85,6 +88,34 @@ ZcClassRegistrySnapshot::~ZcClassRegistrySnapshot() {
   ZcClassRegistry& registry = GetClassRegistry();
   registry.Clear();
   for (const ZcClassRegistry::Pair& pair : m_Pairs) registry.Add(pair);
+}
+
+std::string ZcReadTestFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void ZcWriteTestFile(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::vector<std::string> ZcFolderNames(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+testing::AssertionResult ZcWindowRectIs(HWND window, const RECT& expected) {
+  RECT outer = {};
+  GetWindowRect(window, &outer);
+  if (outer.left == expected.left && outer.top == expected.top && outer.right == expected.right &&
+      outer.bottom == expected.bottom) {
+    return testing::AssertionSuccess();
+  }
+  return testing::AssertionFailure() << "the window stands at (" << outer.left << "," << outer.top << ","
+                                     << outer.right << "," << outer.bottom << "), not (" << expected.left << ","
+                                     << expected.top << "," << expected.right << "," << expected.bottom << ")";
 }
 
 std::string ZcTestSourceDir() {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <string>
@@ -13,6 +14,7 @@
 #include "foundation/ZcDebug.h"
 #include "foundation/ZcShellServices.h"
 #include "foundation/ZcStreamable.h"
+#include "platform/win32/User32.h"
 
 // A fresh temporary folder, removed with its contents at the end of the test.
 class ZcTempFolder {
@@ -84,6 +86,30 @@ template <typename T>
 void ZcRegisterTestClass(const char* className) {
   if (!GetClassRegistry().Lookup(ZcString(className))) ZcRegisterClass<T>(className);
 }
+
+// The whole content of the file at `path`, byte for byte ("" when it cannot
+// be read).
+std::string ZcReadTestFile(const std::string& path);
+// Writes `bytes` as the whole content of the file at `path`.
+void ZcWriteTestFile(const std::string& path, const std::string& bytes);
+
+// The names in `folder`, sorted.
+std::vector<std::string> ZcFolderNames(const std::string& folder);
+
+// Waits up to ten seconds for `done`, trying every hundredth of a second;
+// whether it came.
+template <typename Done>
+bool ZcWaitFor(Done done) {
+  for (int i = 0; i < 1000; ++i) {
+    if (done()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return done();
+}
+
+// Whether `window`'s outer rectangle is `expected` (right and bottom one past
+// the last pixel, as GetWindowRect gives them); the message names every side.
+testing::AssertionResult ZcWindowRectIs(HWND window, const RECT& expected);
 
 // The folder of the test sources (for fixtures).
 std::string ZcTestSourceDir();

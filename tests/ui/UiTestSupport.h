@@ -15,6 +15,7 @@
 #include "app/ZcPrefsModule.h"
 #include "app/ZcProcessHandles.h"
 #include "app/ZcResourceImages.h"
+#include "app/testing/ZcPrefClassesTesting.h"
 #include "app/testing/ZcSystemUiDouble.h"
 #include "foundation/ZcEventQue.h"
 #include "foundation/ZcIDString.h"
@@ -35,9 +36,7 @@ inline void RegisterLayoutClasses() {
   ZcKeyBinding::RegisterClass(true);
   ZcMenuItem::RegisterClass(true);
   ZcMainWindow::RegisterClass(true);
-  uint32_t count = 0;
-  const ZcPrefClassRegistration* prefs = PrefClassRegistrations(count);
-  for (uint32_t i = 0; i < count; ++i) prefs[i].hook(true);
+  RegisterPrefClassesOnce();
 }
 
 inline ZcID Code(const char* text) {

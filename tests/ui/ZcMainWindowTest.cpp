@@ -261,12 +261,7 @@ TEST_F(MainWindowPlacementTest, AStoredMaximisedFrameIsShownMaximised) {
   // Un-maximised, the frame returns to the stored place, not to where it
   // stood before it was maximised, and the place stays stored.
   ShowWindow(frame, SW_RESTORE);
-  RECT outer = {};
-  GetWindowRect(frame, &outer);
-  EXPECT_EQ(outer.left, 100);
-  EXPECT_EQ(outer.top, 50);
-  EXPECT_EQ(outer.right, 900);
-  EXPECT_EQ(outer.bottom, 650);
+  EXPECT_TRUE(ZcWindowRectIs(frame, {100, 50, 900, 650}));
   main->OnSize(SIZE_RESTORED, 790, 560, 1920, 1080);
   EXPECT_FALSE(stored->IsMaximized());
   EXPECT_EQ(stored->GetRect(), ZcRect(100, 50, 899, 649));

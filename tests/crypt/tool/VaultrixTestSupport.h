@@ -15,6 +15,7 @@
 #include "app/ZcPrefsModule.h"
 #include "app/ZcShellLinks.h"
 #include "app/ZcSystemUi.h"
+#include "app/testing/ZcPrefClassesTesting.h"
 #include "app/testing/ZcSystemUiDouble.h"
 #include "crypt/tool/ZcVaultrix.h"
 #include "crypt/tool/ZcVaultrixModule.h"
@@ -98,18 +99,6 @@ class EditorStandIn : public ZcEventRecipient {
  private:
   int m_Width;
 };
-
-// The preference classes enter the registry once (it keeps the first entry
-// of a name).
-inline void RegisterPrefClassesOnce() {
-  static const bool done = [] {
-    uint32_t count = 0;
-    const ZcPrefClassRegistration* table = PrefClassRegistrations(count);
-    for (uint32_t i = 0; i < count; ++i) table[i].hook(true);
-    return true;
-  }();
-  (void)done;
-}
 
 class VaultrixTest : public ::testing::Test {
  protected:

@@ -138,12 +138,7 @@ class FileNamesTest : public VaultrixTest {
     services.Forget();
   }
   std::string File(const std::string& name) const { return m_Folder.File(name); }
-  std::vector<std::string> Names() const {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(m_Folder.Path())) names.push_back(entry.path().filename());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
+  std::vector<std::string> Names() const { return ZcFolderNames(m_Folder.Path()); }
 
   ZcTempFolder m_Folder;
 };

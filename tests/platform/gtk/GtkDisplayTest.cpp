@@ -29,8 +29,7 @@
 #include "platform/mfc/AfxWin.h"
 #include "platform/win32/Kernel32.h"
 #include "platform/win32/WinClipboard.h"
-
-const ZkResourceTable& ZcGtkTestResources();
+#include "tests/platform/gtk/GtkTestSupport.h"
 
 namespace {
 
@@ -144,14 +143,7 @@ class FixtureApp : public CWinApp {
 class GtkDisplayTest : public testing::Test {
  protected:
   static void SetUpTestSuite() {
-    ZkInstallResourceTable(&ZcGtkTestResources());
-    const char* display = std::getenv("DISPLAY");
-    if (display == nullptr || *display == '\0') return;
-    static char program[] = "tests_platform_gtk";
-    static char* argv[] = {program, nullptr};
-    int argc = 1;
-    s_available = ZxGtkBackend::Instance().Start(argc, argv);
-    if (s_available) ZxGtkBackend::Instance().Install();
+    s_available = StartGtkDisplayForTests();
   }
 
   void SetUp() override {

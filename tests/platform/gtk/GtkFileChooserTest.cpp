@@ -19,9 +19,8 @@
 #include "platform/win32/CommDlg.h"
 #include "platform/win32/ShlObj.h"
 #include "platform/win32/User32.h"
+#include "tests/platform/gtk/GtkTestSupport.h"
 #include "tests/support/TestSupport.h"
-
-const ZkResourceTable& ZcGtkTestResources();
 
 namespace {
 
@@ -73,16 +72,7 @@ LRESULT OwnerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 class GtkFileChooserTest : public testing::Test {
  protected:
   static void SetUpTestSuite() {
-    // GTK takes the program's icon from the resources when it starts, so
-    // they are in place first whichever suite starts it.
-    ZkInstallResourceTable(&ZcGtkTestResources());
-    const char* display = std::getenv("DISPLAY");
-    if (display == nullptr || *display == '\0') return;
-    static char program[] = "tests_platform_gtk";
-    static char* argv[] = {program, nullptr};
-    int argc = 1;
-    s_available = ZxGtkBackend::Instance().Start(argc, argv);
-    if (s_available) ZxGtkBackend::Instance().Install();
+    s_available = StartGtkDisplayForTests();
   }
 
   void SetUp() override {

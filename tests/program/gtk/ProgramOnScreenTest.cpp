@@ -47,13 +47,6 @@
 
 namespace {
 
-std::string ReadText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 class ProgramOnScreenTest : public testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -165,7 +158,7 @@ TEST_F(ProgramOnScreenTest, TheFrameAppearsWithItsCaptionMenuBarAndADrawnClientA
   EXPECT_EQ(app.Run(), 0);
   ZcString prefs;
   GetPrefsFilePath(prefs);
-  EXPECT_EQ(ReadText(prefs.Std()).substr(0, 4), "ZSTT");
+  EXPECT_EQ(ZcReadTestFile(prefs.Std()).substr(0, 4), "ZSTT");
 }
 
 TEST_F(ProgramOnScreenTest, ATerminationSignalEndsTheRunInOrder) {
@@ -178,7 +171,7 @@ TEST_F(ProgramOnScreenTest, ATerminationSignalEndsTheRunInOrder) {
   EXPECT_FALSE(IsWindow(frame));
   ZcString prefs;
   GetPrefsFilePath(prefs);
-  EXPECT_EQ(ReadText(prefs.Std()).substr(0, 4), "ZSTT");
+  EXPECT_EQ(ZcReadTestFile(prefs.Std()).substr(0, 4), "ZSTT");
 }
 
 // What the box at exit showed, pressed by a timer inside the box's own loop.
@@ -229,12 +222,7 @@ TEST_F(ProgramOnScreenTest, AFrameStartedMaximisedReturnsToItsStoredPlace) {
   ShowWindow(frame, SW_RESTORE);
   // Long enough for the display's own reports of the window to come back.
   PumpUntil([] { return false; }, 1500);
-  RECT outer = {};
-  GetWindowRect(frame, &outer);
-  EXPECT_EQ(outer.left, 100);
-  EXPECT_EQ(outer.top, 50);
-  EXPECT_EQ(outer.right, 900);
-  EXPECT_EQ(outer.bottom, 650);
+  EXPECT_TRUE(ZcWindowRectIs(frame, {100, 50, 900, 650}));
   RECT client = {};
   GetClientRect(frame, &client);
   const SIZE shown = ZxProbe::ClientSizeShown(frame);
@@ -242,7 +230,7 @@ TEST_F(ProgramOnScreenTest, AFrameStartedMaximisedReturnsToItsStoredPlace) {
 
   ASSERT_TRUE(ZxProbe::CloseFromDisplay(frame));
   EXPECT_EQ(app.Run(), 0);
-  const std::string saved = ReadText(prefs.Std());
+  const std::string saved = ZcReadTestFile(prefs.Std());
   EXPECT_NE(saved.find("Pos(100,50,899,649)"), std::string::npos) << saved;
   EXPECT_EQ(saved.find("Max("), std::string::npos) << saved;
 }
@@ -338,7 +326,7 @@ TEST_F(ProgramOnScreenTest, ATerminationSignalDuringAStartupAlertEndsTheRunOnceT
   EXPECT_EQ(app.Run(), 0);
   ZcString prefs;
   GetPrefsFilePath(prefs);
-  EXPECT_EQ(ReadText(prefs.Std()).substr(0, 4), "ZSTT");
+  EXPECT_EQ(ZcReadTestFile(prefs.Std()).substr(0, 4), "ZSTT");
 }
 
 TEST_F(ProgramOnScreenTest, TheHeadlessOptionChoosesTheHeadlessDisplay) {

@@ -1,16 +1,24 @@
-#include "tests/filetools/AllocationFailure.h"
+#include "tests/support/allocation/AllocationSwitch.h"
 
 #include <cstdlib>
 #include <new>
 
-// Replacing the global operators is the only way to reach the allocations
-// inside the records' fields and texts.
+// Replacing the global operators is the only way to reach every allocation,
+// those inside the library's containers and texts among them.
 namespace {
 bool g_failArmed = false;
 int g_allocationsLeft = 0;
+bool g_counting = false;
+int g_allocationsCounted = 0;
+
+// Whether this allocation is the one to fail; counts it meanwhile.
+bool AllocationFails() {
+  if (g_counting) ++g_allocationsCounted;
+  return g_failArmed && g_allocationsLeft-- == 0;
+}
 
 void* CountedNew(std::size_t size) {
-  if (g_failArmed && g_allocationsLeft-- == 0) throw std::bad_alloc();
+  if (AllocationFails()) throw std::bad_alloc();
   if (void* block = std::malloc(size != 0 ? size : 1)) return block;
   throw std::bad_alloc();
 }
@@ -23,14 +31,26 @@ void FailAllocationAfter(int allowed) {
 
 void StopFailingAllocations() { g_failArmed = false; }
 
+void StartCountingAllocations() {
+  g_allocationsCounted = 0;
+  g_counting = true;
+}
+
+int StopCountingAllocations() {
+  g_counting = false;
+  return g_allocationsCounted;
+}
+
 void* operator new(std::size_t size) { return CountedNew(size); }
 void* operator new[](std::size_t size) { return CountedNew(size); }
 void operator delete(void* block) noexcept { std::free(block); }
 void operator delete[](void* block) noexcept { std::free(block); }
 void operator delete(void* block, std::size_t) noexcept { std::free(block); }
 void operator delete[](void* block, std::size_t) noexcept { std::free(block); }
+// The nothrow forms must be replaced too, or a block from the library's
+// operator would reach the free above.
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-  if (g_failArmed && g_allocationsLeft-- == 0) return nullptr;
+  if (AllocationFails()) return nullptr;
   return std::malloc(size != 0 ? size : 1);
 }
 void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
