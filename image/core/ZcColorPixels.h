@@ -30,16 +30,7 @@ struct ZcRgb24Pixel {
   inline void FromRgba64(const ZcRgba64Pixel& in);
 
   // 0 red, 1 green, 2 blue; any other index red.
-  uint8_t* ChannelAddress(int32_t index) {
-    switch (index) {
-      case 1:
-        return &green;
-      case 2:
-        return &blue;
-      default:
-        return &red;
-    }
-  }
+  uint8_t* ChannelAddress(int32_t index) { return zc_pixel::RgbChannel(*this, index); }
   const uint8_t* ChannelAddress(int32_t index) const { return const_cast<ZcRgb24Pixel*>(this)->ChannelAddress(index); }
 
   // Without alpha the source simply replaces the pixel.
@@ -109,18 +100,7 @@ struct ZcRgba64Pixel {
   void Assign(const ZcRgba64Pixel& in) { *this = in; }
 
   // 0 red, 1 green, 2 blue, 3 alpha; any other index red.
-  uint16_t* ChannelAddress(int32_t index) {
-    switch (index) {
-      case 1:
-        return &green;
-      case 2:
-        return &blue;
-      case 3:
-        return &alpha;
-      default:
-        return &red;
-    }
-  }
+  uint16_t* ChannelAddress(int32_t index) { return zc_pixel::RgbaChannel(*this, index); }
   const uint16_t* ChannelAddress(int32_t index) const {
     return const_cast<ZcRgba64Pixel*>(this)->ChannelAddress(index);
   }
@@ -177,16 +157,7 @@ struct ZcRgb48Pixel {
   }
 
   // 0 red, 1 green, 2 blue; any other index red.
-  uint16_t* ChannelAddress(int32_t index) {
-    switch (index) {
-      case 1:
-        return &green;
-      case 2:
-        return &blue;
-      default:
-        return &red;
-    }
-  }
+  uint16_t* ChannelAddress(int32_t index) { return zc_pixel::RgbChannel(*this, index); }
   const uint16_t* ChannelAddress(int32_t index) const { return const_cast<ZcRgb48Pixel*>(this)->ChannelAddress(index); }
 
   void CompositeOver(const ZcRgb48Pixel& src) { *this = src; }

@@ -58,6 +58,25 @@ inline uint32_t Weight65536(float t) {
   return static_cast<uint32_t>(TruncToInt32(65535.0 * static_cast<double>(t) + 1.0));
 }
 
+// The address of channel `index` of a pixel with red, green and blue
+// members: 0 red, 1 green, 2 blue; any other index red.
+template <typename P>
+auto RgbChannel(P& pixel, int32_t index) -> decltype(&pixel.red) {
+  switch (index) {
+    case 1:
+      return &pixel.green;
+    case 2:
+      return &pixel.blue;
+    default:
+      return &pixel.red;
+  }
+}
+// The same with 3 for alpha.
+template <typename P>
+auto RgbaChannel(P& pixel, int32_t index) -> decltype(&pixel.red) {
+  return index == 3 ? &pixel.alpha : RgbChannel(pixel, index);
+}
+
 // other * t + this * (1 - t) in double, rounded once.
 inline float LerpFloat(float self, float other, float t) {
   const double td = t;

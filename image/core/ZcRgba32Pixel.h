@@ -99,18 +99,7 @@ struct ZcRgba32Pixel {
   }
 
   // 0 red, 1 green, 2 blue, 3 alpha; any other index red.
-  uint8_t* ChannelAddress(int32_t index) {
-    switch (index) {
-      case 1:
-        return &green;
-      case 2:
-        return &blue;
-      case 3:
-        return &alpha;
-      default:
-        return &red;
-    }
-  }
+  uint8_t* ChannelAddress(int32_t index) { return zc_pixel::RgbaChannel(*this, index); }
   const uint8_t* ChannelAddress(int32_t index) const { return const_cast<ZcRgba32Pixel*>(this)->ChannelAddress(index); }
 
   // |red - other.red| + |green - other.green| + |blue - other.blue|; alpha is

@@ -26,7 +26,8 @@
 template <typename P>
 struct ZcPixelTraits;
 
-// Native access shared by every byte-addressed pixel type.
+// Native access shared by every byte-addressed pixel type, and the forms
+// each of these value types converts itself: Rgba64 and the channel address.
 template <typename P, int32_t BytesPerPixel>
 struct ZcBytePixelTraits {
   static constexpr int32_t kBytesPerPixel = BytesPerPixel;
@@ -41,6 +42,14 @@ struct ZcBytePixelTraits {
   static void Store(uint8_t* row, int32_t x, const P& pixel) {
     std::memcpy(row + static_cast<int64_t>(x) * BytesPerPixel, &pixel, BytesPerPixel);
   }
+
+  static ZcRgba64Pixel ToRgba64(const P& pixel) {
+    ZcRgba64Pixel out;
+    pixel.ToRgba64(out);
+    return out;
+  }
+  static void FromRgba64(P& pixel, const ZcRgba64Pixel& value) { pixel.FromRgba64(value); }
+  static void* ChannelAddress(P& pixel, int32_t channel) { return pixel.ChannelAddress(channel); }
 };
 
 namespace zc_typed {
@@ -62,6 +71,13 @@ inline ZcRgba32Pixel WhiteWithAlpha(uint8_t alpha) {
   out.blue = out.green = out.red = 255;
   out.alpha = alpha;
   return out;
+}
+// The negative of the three 8-bit colour channels; any alpha stays.
+template <typename P>
+void InvertColor(P& pixel) {
+  pixel.blue = static_cast<uint8_t>(255 - pixel.blue);
+  pixel.green = static_cast<uint8_t>(255 - pixel.green);
+  pixel.red = static_cast<uint8_t>(255 - pixel.red);
 }
 inline ZcRgbaFloats Grey(float grey, float alpha) { return ZcRgbaFloats(grey, grey, grey, alpha); }
 inline ZcRgb24Pixel Grey24(uint8_t grey) {
@@ -110,21 +126,10 @@ struct ZcPixelTraits<ZcRgba32Pixel> : ZcBytePixelTraits<ZcRgba32Pixel, 4> {
     return out;
   }
   static void FromAlpha16(ZcRgba32Pixel& pixel, uint16_t value) { pixel.FromAlpha16(value); }
-  static ZcRgba64Pixel ToRgba64(const ZcRgba32Pixel& pixel) {
-    ZcRgba64Pixel out;
-    pixel.ToRgba64(out);
-    return out;
-  }
-  static void FromRgba64(ZcRgba32Pixel& pixel, const ZcRgba64Pixel& value) { pixel.FromRgba64(value); }
-  static void* ChannelAddress(ZcRgba32Pixel& pixel, int32_t channel) { return pixel.ChannelAddress(channel); }
 
   static ZcRgba32Pixel ClearValue() { return ZcRgba32Pixel(); }
   // The colour's negative; alpha stays.
-  static void Invert(ZcRgba32Pixel& pixel) {
-    pixel.blue = static_cast<uint8_t>(255 - pixel.blue);
-    pixel.green = static_cast<uint8_t>(255 - pixel.green);
-    pixel.red = static_cast<uint8_t>(255 - pixel.red);
-  }
+  static void Invert(ZcRgba32Pixel& pixel) { zc_typed::InvertColor(pixel); }
   // The brightness (alpha not counted): (R + G + B) / 765.
   static float GreyFloat(const ZcRgba32Pixel& pixel) {
     return zc_pixel::Scaled(static_cast<uint32_t>(pixel.red) + pixel.green + pixel.blue, kInv765);
@@ -161,20 +166,9 @@ struct ZcPixelTraits<ZcRgb24Pixel> : ZcBytePixelTraits<ZcRgb24Pixel, 3> {
   static void FromAlpha8(ZcRgb24Pixel& pixel, uint8_t value) { pixel = zc_typed::Grey24(value); }
   static uint16_t ToAlpha16(const ZcRgb24Pixel& /*pixel*/) { return 65535; }
   static void FromAlpha16(ZcRgb24Pixel& pixel, uint16_t value) { pixel = zc_typed::Grey24(zc_pixel::Hi(value)); }
-  static ZcRgba64Pixel ToRgba64(const ZcRgb24Pixel& pixel) {
-    ZcRgba64Pixel out;
-    pixel.ToRgba64(out);
-    return out;
-  }
-  static void FromRgba64(ZcRgb24Pixel& pixel, const ZcRgba64Pixel& value) { pixel.FromRgba64(value); }
-  static void* ChannelAddress(ZcRgb24Pixel& pixel, int32_t channel) { return pixel.ChannelAddress(channel); }
 
   static ZcRgb24Pixel ClearValue() { return ZcRgb24Pixel(); }
-  static void Invert(ZcRgb24Pixel& pixel) {
-    pixel.blue = static_cast<uint8_t>(255 - pixel.blue);
-    pixel.green = static_cast<uint8_t>(255 - pixel.green);
-    pixel.red = static_cast<uint8_t>(255 - pixel.red);
-  }
+  static void Invert(ZcRgb24Pixel& pixel) { zc_typed::InvertColor(pixel); }
   static float GreyFloat(const ZcRgb24Pixel& pixel) {
     return zc_pixel::Scaled(static_cast<uint32_t>(pixel.blue) + pixel.green + pixel.red, kInv765);
   }
@@ -223,13 +217,6 @@ struct ZcPixelTraits<ZcGray8Pixel> : ZcBytePixelTraits<ZcGray8Pixel, 1> {
     ZcNotImplemented();
     pixel.grey = 255;
   }
-  static ZcRgba64Pixel ToRgba64(const ZcGray8Pixel& pixel) {
-    ZcRgba64Pixel out;
-    pixel.ToRgba64(out);
-    return out;
-  }
-  static void FromRgba64(ZcGray8Pixel& pixel, const ZcRgba64Pixel& value) { pixel.FromRgba64(value); }
-  static void* ChannelAddress(ZcGray8Pixel& pixel, int32_t channel) { return pixel.ChannelAddress(channel); }
 
   static ZcGray8Pixel ClearValue() { return ZcGray8Pixel(); }
   static void Invert(ZcGray8Pixel& pixel) { pixel.grey = static_cast<uint8_t>(255 - pixel.grey); }
@@ -276,13 +263,6 @@ struct ZcPixelTraits<ZcGray16Pixel> : ZcBytePixelTraits<ZcGray16Pixel, 2> {
     ZcNotImplemented();
     pixel.grey = 65535;
   }
-  static ZcRgba64Pixel ToRgba64(const ZcGray16Pixel& pixel) {
-    ZcRgba64Pixel out;
-    pixel.ToRgba64(out);
-    return out;
-  }
-  static void FromRgba64(ZcGray16Pixel& pixel, const ZcRgba64Pixel& value) { pixel.FromRgba64(value); }
-  static void* ChannelAddress(ZcGray16Pixel& pixel, int32_t channel) { return pixel.ChannelAddress(channel); }
 
   static ZcGray16Pixel ClearValue() { return ZcGray16Pixel(); }
   // The negative of the high byte, widened: the low byte is lost.
@@ -328,13 +308,6 @@ struct ZcPixelTraits<ZcGrayA16Pixel> : ZcBytePixelTraits<ZcGrayA16Pixel, 2> {
     pixel.grey = 255;
     pixel.alpha = zc_pixel::Hi(value);
   }
-  static ZcRgba64Pixel ToRgba64(const ZcGrayA16Pixel& pixel) {
-    ZcRgba64Pixel out;
-    pixel.ToRgba64(out);
-    return out;
-  }
-  static void FromRgba64(ZcGrayA16Pixel& pixel, const ZcRgba64Pixel& value) { pixel.FromRgba64(value); }
-  static void* ChannelAddress(ZcGrayA16Pixel& pixel, int32_t channel) { return pixel.ChannelAddress(channel); }
 
   // Opaque black (Clear, in contrast, gives alpha 0).
   static ZcGrayA16Pixel ClearValue() {
@@ -381,13 +354,6 @@ struct ZcPixelTraits<ZcAlpha8Pixel> : ZcBytePixelTraits<ZcAlpha8Pixel, 1> {
     return out;
   }
   static void FromAlpha16(ZcAlpha8Pixel& pixel, uint16_t value) { pixel.FromAlpha16(value); }
-  static ZcRgba64Pixel ToRgba64(const ZcAlpha8Pixel& pixel) {
-    ZcRgba64Pixel out;
-    pixel.ToRgba64(out);
-    return out;
-  }
-  static void FromRgba64(ZcAlpha8Pixel& pixel, const ZcRgba64Pixel& value) { pixel.FromRgba64(value); }
-  static void* ChannelAddress(ZcAlpha8Pixel& pixel, int32_t channel) { return pixel.ChannelAddress(channel); }
 
   static ZcAlpha8Pixel ClearValue() { return ZcAlpha8Pixel(); }
   static void Invert(ZcAlpha8Pixel& pixel) { pixel.alpha = static_cast<uint8_t>(255 - pixel.alpha); }

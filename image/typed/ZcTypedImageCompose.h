@@ -114,17 +114,11 @@ inline BoxSpan BoxAlong(int32_t c, int32_t destinationStart, float span, float s
 template <typename P>
 void ZcTypedImage<P>::CompositeRect(ZcImage& source, const ZcRect& sourceRect, const ZcPoint& destination,
                                     const ZcRect* clip) {
-  const int64_t dx = static_cast<int64_t>(destination.x) - sourceRect.left;
-  const int64_t dy = static_cast<int64_t>(destination.y) - sourceRect.top;
-  int32_t sourceWidth = 0;
-  int32_t sourceHeight = 0;
-  source.GetSize(sourceWidth, sourceHeight);
-  const zc_typed::CopyArea area =
-      zc_typed::ClipCopyArea(destination.x, destination.y, sourceRect.right + dx, sourceRect.bottom + dy, dx, dy,
-                             m_Width, m_Height, sourceWidth, sourceHeight, clip);
+  const zc_typed::Placement place = zc_typed::PlaceCopy(source, sourceRect, destination, m_Width, m_Height, clip);
+  const zc_typed::CopyArea& area = place.area;
   if (area.IsEmpty() || pixels == nullptr) return;
-  const int32_t ox = static_cast<int32_t>(dx);
-  const int32_t oy = static_cast<int32_t>(dy);
+  const int32_t ox = static_cast<int32_t>(place.dx);
+  const int32_t oy = static_cast<int32_t>(place.dy);
   if constexpr (std::is_same<P, ZcRgba32Pixel>::value) {
     if (ZcTypedImage<P>* same = SameType(source)) {
       for (int32_t y = area.top; y <= area.bottom; ++y) {
@@ -158,17 +152,11 @@ template <typename P>
 void ZcTypedImage<P>::CompositeImage(ZcImage* source, const ZcRect& sourceRect, const ZcPoint& destination,
                                      float opacity, const ZcRect* clip) {
   if (source == nullptr || pixels == nullptr) return;
-  const int64_t dx = static_cast<int64_t>(destination.x) - sourceRect.left;
-  const int64_t dy = static_cast<int64_t>(destination.y) - sourceRect.top;
-  int32_t sourceWidth = 0;
-  int32_t sourceHeight = 0;
-  source->GetSize(sourceWidth, sourceHeight);
-  const zc_typed::CopyArea area =
-      zc_typed::ClipCopyArea(destination.x, destination.y, sourceRect.right + dx, sourceRect.bottom + dy, dx, dy,
-                             m_Width, m_Height, sourceWidth, sourceHeight, clip);
+  const zc_typed::Placement place = zc_typed::PlaceCopy(*source, sourceRect, destination, m_Width, m_Height, clip);
+  const zc_typed::CopyArea& area = place.area;
   if (area.IsEmpty()) return;
-  const int32_t ox = static_cast<int32_t>(dx);
-  const int32_t oy = static_cast<int32_t>(dy);
+  const int32_t ox = static_cast<int32_t>(place.dx);
+  const int32_t oy = static_cast<int32_t>(place.dy);
   const bool full = zc_compose::IsFull(opacity);
   // Applies `change(d, x, y)` to every destination pixel of the area in the
   // buffer.
@@ -254,17 +242,11 @@ void ZcTypedImage<P>::CompositeImageMasked(ZcImage* source, ZcImage* mask, const
     return;
   }
   if (source == nullptr || pixels == nullptr) return;
-  const int64_t dx = static_cast<int64_t>(destination.x) - sourceRect.left;
-  const int64_t dy = static_cast<int64_t>(destination.y) - sourceRect.top;
-  int32_t sourceWidth = 0;
-  int32_t sourceHeight = 0;
-  source->GetSize(sourceWidth, sourceHeight);
-  const zc_typed::CopyArea area =
-      zc_typed::ClipCopyArea(destination.x, destination.y, sourceRect.right + dx, sourceRect.bottom + dy, dx, dy,
-                             m_Width, m_Height, sourceWidth, sourceHeight, clip);
+  const zc_typed::Placement place = zc_typed::PlaceCopy(*source, sourceRect, destination, m_Width, m_Height, clip);
+  const zc_typed::CopyArea& area = place.area;
   if (area.IsEmpty()) return;
-  const int32_t ox = static_cast<int32_t>(dx);
-  const int32_t oy = static_cast<int32_t>(dy);
+  const int32_t ox = static_cast<int32_t>(place.dx);
+  const int32_t oy = static_cast<int32_t>(place.dy);
   int32_t maskWidth = 0;
   int32_t maskHeight = 0;
   mask->GetSize(maskWidth, maskHeight);

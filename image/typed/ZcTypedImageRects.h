@@ -61,6 +61,29 @@ inline CopyArea ClipCopyArea(int64_t left, int64_t top, int64_t right, int64_t b
   return area;
 }
 
+// Where `sourceRect` of `source`, placed with its top-left corner at
+// `destination`, lands in an image of `width` x `height`: the area cut as
+// ClipCopyArea cuts it, the offset (destination minus source) and the
+// source's size.
+struct Placement {
+  CopyArea area;
+  int64_t dx = 0;
+  int64_t dy = 0;
+  int32_t sourceWidth = 0;
+  int32_t sourceHeight = 0;
+};
+
+inline Placement PlaceCopy(ZcImage& source, const ZcRect& sourceRect, const ZcPoint& destination, int32_t width,
+                           int32_t height, const ZcRect* clip) {
+  Placement place;
+  place.dx = static_cast<int64_t>(destination.x) - sourceRect.left;
+  place.dy = static_cast<int64_t>(destination.y) - sourceRect.top;
+  source.GetSize(place.sourceWidth, place.sourceHeight);
+  place.area = ClipCopyArea(destination.x, destination.y, sourceRect.right + place.dx, sourceRect.bottom + place.dy,
+                            place.dx, place.dy, width, height, place.sourceWidth, place.sourceHeight, clip);
+  return place;
+}
+
 // An integer position limited to 0 .. last.
 inline int32_t LimitIndex(int64_t value, int32_t last) {
   return static_cast<int32_t>(value < 0 ? 0 : (value > last ? last : value));
@@ -83,15 +106,13 @@ ZcTypedImage<P>* ZcTypedImage<P>::SameType(ZcImage& source) {
 template <typename P>
 void ZcTypedImage<P>::CopyRect(ZcImage& source, const ZcRect& sourceRect, const ZcPoint& destination,
                                const ZcRect* clip) {
-  const int64_t dx = static_cast<int64_t>(destination.x) - sourceRect.left;
-  const int64_t dy = static_cast<int64_t>(destination.y) - sourceRect.top;
-  int32_t sourceWidth = 0;
-  int32_t sourceHeight = 0;
-  source.GetSize(sourceWidth, sourceHeight);
-  const zc_typed::CopyArea area = zc_typed::ClipCopyArea(destination.x, destination.y, sourceRect.right + dx,
-                                                         sourceRect.bottom + dy, dx, dy, m_Width, m_Height,
-                                                         sourceWidth, sourceHeight, clip);
+  const zc_typed::Placement place = zc_typed::PlaceCopy(source, sourceRect, destination, m_Width, m_Height, clip);
+  const zc_typed::CopyArea& area = place.area;
   if (area.IsEmpty()) return;
+  const int64_t dx = place.dx;
+  const int64_t dy = place.dy;
+  const int32_t sourceWidth = place.sourceWidth;
+  const int32_t sourceHeight = place.sourceHeight;
   // Source column and row of the area's first pixel.
   const int32_t sx0 = static_cast<int32_t>(area.left - dx);
   const int32_t sy0 = static_cast<int32_t>(area.top - dy);

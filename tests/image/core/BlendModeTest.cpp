@@ -9,23 +9,14 @@
 #include <vector>
 
 #include "image/core/ZcRgba32Pixel.h"
+#include "tests/image/core/PixelTestSupport.h"
 
 namespace {
 
-ZcRgba32Pixel Rgba(uint8_t r, uint8_t g, uint8_t b, uint8_t a = 255) {
-  ZcRgba32Pixel p;
-  p.red = r;
-  p.green = g;
-  p.blue = b;
-  p.alpha = a;
-  return p;
-}
+using pixel_test::Rgba;
+using pixel_test::Text;
 
 ZcRgba32Pixel Grey(uint8_t v) { return Rgba(v, v, v); }
-
-std::string Text(const ZcRgba32Pixel& p) {
-  return testing::PrintToString(std::vector<int>{p.red, p.green, p.blue, p.alpha});
-}
 
 const ZcRgba32Pixel kDestination = Rgba(200, 100, 50);
 

@@ -7,17 +7,11 @@
 #include "image/core/ZcHsvColor.h"
 #include "image/core/ZcNamedColors.h"
 #include "image/core/ZcRgba32Pixel.h"
+#include "tests/image/core/PixelTestSupport.h"
 
 namespace {
 
-ZcRgba32Pixel Rgba(uint8_t r, uint8_t g, uint8_t b, uint8_t a = 255) {
-  ZcRgba32Pixel p;
-  p.red = r;
-  p.green = g;
-  p.blue = b;
-  p.alpha = a;
-  return p;
-}
+using pixel_test::Rgba;
 
 ZcHsvColor Hsv(int16_t hue, uint8_t saturation, uint8_t value, uint8_t alpha = 255) {
   ZcHsvColor c;

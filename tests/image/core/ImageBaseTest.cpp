@@ -12,6 +12,7 @@
 
 #include "image/core/ZcImage.h"
 #include "image/core/ZcPalette.h"
+#include "tests/image/core/PixelTestSupport.h"
 
 namespace {
 
@@ -144,14 +145,7 @@ class TestImage : public ZcImage {
 
 std::string Text(const ZcRect& r) { return testing::PrintToString(std::vector<int>{r.left, r.top, r.right, r.bottom}); }
 
-ZcRgba32Pixel Rgba(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
-  ZcRgba32Pixel p;
-  p.red = r;
-  p.green = g;
-  p.blue = b;
-  p.alpha = a;
-  return p;
-}
+using pixel_test::Rgba;
 
 void Fill(ZcImage& image, const ZcRgba32Pixel& pixel) {
   for (int32_t y = 0; y < image.GetSizePoint().y; ++y) {

@@ -11,25 +11,15 @@
 #include "image/core/ZcColorPixels.h"
 #include "image/core/ZcGrayPixels.h"
 #include "image/core/ZcRgba32Pixel.h"
+#include "tests/image/core/PixelTestSupport.h"
 
 namespace {
 
-ZcRgba32Pixel Rgba(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
-  ZcRgba32Pixel p;
-  p.red = r;
-  p.green = g;
-  p.blue = b;
-  p.alpha = a;
-  return p;
-}
-
-std::string Text(const ZcRgba32Pixel& p) {
-  return testing::PrintToString(std::vector<int>{p.red, p.green, p.blue, p.alpha});
-}
+using pixel_test::kNaN;
+using pixel_test::Rgba;
+using pixel_test::Text;
 
 #define EXPECT_PIXEL(actual, expected) EXPECT_EQ(Text(actual), Text(expected))
-
-const float kNaN = std::numeric_limits<float>::quiet_NaN();
 
 TEST(PixelCompositeTest, Rgba32CompositeOver) {
   const struct {

@@ -11,8 +11,11 @@
 #include "image/core/ZcColorPixels.h"
 #include "image/core/ZcGrayPixels.h"
 #include "image/core/ZcRgba32Pixel.h"
+#include "tests/image/core/PixelTestSupport.h"
 
 namespace {
+
+using pixel_test::kNaN;
 
 ZcRgbaFloats Uniform(float v) { return ZcRgbaFloats(v, v, v, v); }
 
@@ -39,7 +42,6 @@ void ExpectAllChannels(const ZcRgba64Pixel& p, uint16_t v) {
   EXPECT_EQ(p.alpha, v);
 }
 
-const float kNaN = std::numeric_limits<float>::quiet_NaN();
 const float kHuge = 1e30f;
 
 TEST(PixelConversionTest, Rgba32FromFloatsRoundsAndClamps) {

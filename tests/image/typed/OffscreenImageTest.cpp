@@ -11,20 +11,14 @@
 #include "image/core/ZcOffscreen.h"
 #include "image/typed/ZcOffscreenImage.h"
 #include "image/typed/ZcTypedImage.h"
+#include "tests/image/typed/TypedImageTestSupport.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
 
 using Rgba = ZcTypedImage<ZcRgba32Pixel>;
 
-ZcRgba32Pixel Bgra(uint8_t b, uint8_t g, uint8_t r, uint8_t a) {
-  ZcRgba32Pixel p;
-  p.blue = b;
-  p.green = g;
-  p.red = r;
-  p.alpha = a;
-  return p;
-}
+using typed_image_test::Bgra;
 
 // Pixel (x, y) of every image here: blue x, green y, red 9 (x and y below 256).
 ZcRgba32Pixel Expected(int32_t x, int32_t y) {

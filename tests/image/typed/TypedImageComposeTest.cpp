@@ -8,63 +8,22 @@
 #include <vector>
 
 #include "image/typed/ZcTypedImage.h"
+#include "tests/image/typed/TypedImageTestSupport.h"
 
 namespace {
 
-using Rgba32Image = ZcTypedImage<ZcRgba32Pixel>;
-using Rgb24Image = ZcTypedImage<ZcRgb24Pixel>;
-using Gray8Image = ZcTypedImage<ZcGray8Pixel>;
-using Gray16Image = ZcTypedImage<ZcGray16Pixel>;
+using typed_image_test::Bgr;
+using typed_image_test::Bgra;
+using typed_image_test::Gray16Image;
+using typed_image_test::Gray8Image;
+using typed_image_test::Grey;
+using typed_image_test::Number;
+using typed_image_test::Packed;
+using typed_image_test::Pixels;
+using typed_image_test::Rgb24Image;
+using typed_image_test::Rgba32Image;
+
 using Alpha8Image = ZcTypedImage<ZcAlpha8Pixel>;
-
-ZcRgba32Pixel Bgra(uint8_t blue, uint8_t green, uint8_t red, uint8_t alpha) {
-  ZcRgba32Pixel pixel;
-  pixel.blue = blue;
-  pixel.green = green;
-  pixel.red = red;
-  pixel.alpha = alpha;
-  return pixel;
-}
-
-ZcRgb24Pixel Bgr(uint8_t blue, uint8_t green, uint8_t red) {
-  ZcRgb24Pixel pixel;
-  pixel.blue = blue;
-  pixel.green = green;
-  pixel.red = red;
-  return pixel;
-}
-
-uint32_t Packed(const ZcRgba32Pixel& p) {
-  return p.blue | (static_cast<uint32_t>(p.green) << 8) | (static_cast<uint32_t>(p.red) << 16) |
-         (static_cast<uint32_t>(p.alpha) << 24);
-}
-
-std::vector<uint32_t> Pixels(ZcImage& image) {
-  int32_t width = 0;
-  int32_t height = 0;
-  image.GetSize(width, height);
-  std::vector<uint32_t> out;
-  for (int32_t y = 0; y < height; ++y) {
-    for (int32_t x = 0; x < width; ++x) out.push_back(Packed(image.GetPixelRgba32(x, y)));
-  }
-  return out;
-}
-
-uint8_t Grey(Gray8Image& image, int32_t x, int32_t y) {
-  ZcGray8Pixel p;
-  image.GetPixel(p, x, y);
-  return p.grey;
-}
-
-// Grey levels that differ from pixel to pixel: 1 + x + 16 y (mod 256).
-void Number(Gray8Image& image) {
-  int32_t width = 0;
-  int32_t height = 0;
-  image.GetSize(width, height);
-  for (int32_t y = 0; y < height; ++y) {
-    for (int32_t x = 0; x < width; ++x) image.PutPixel(ZcGray8Pixel{static_cast<uint8_t>(1 + x + 16 * y)}, x, y);
-  }
-}
 
 // Distinct colours with varied alpha (some 0, some 255).
 void Number(Rgba32Image& image, int32_t salt) {

@@ -12,6 +12,7 @@
 #include "image/core/ZcOffscreen.h"
 #include "image/typed/ZcOffscreenImage.h"
 #include "image/typed/ZcTypedImage.h"
+#include "tests/image/typed/TypedImageTestSupport.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -23,14 +24,7 @@ const ZcRgbaFloats kWhite(1.0f, 1.0f, 1.0f, 1.0f);
 
 std::vector<int> Rect(const ZcRect& r) { return {r.left, r.top, r.right, r.bottom}; }
 
-ZcRgba32Pixel Bgra(uint8_t b, uint8_t g, uint8_t r, uint8_t a) {
-  ZcRgba32Pixel p;
-  p.blue = b;
-  p.green = g;
-  p.red = r;
-  p.alpha = a;
-  return p;
-}
+using typed_image_test::Bgra;
 
 // Pixel (x, y) holds red x, green y, blue 7, alpha 255.
 void Number(ZcImage& image) {

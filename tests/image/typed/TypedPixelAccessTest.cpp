@@ -10,25 +10,12 @@
 
 #include "foundation/ZcReferenceCounted.h"
 #include "image/typed/ZcTypedImage.h"
+#include "tests/image/typed/TypedImageTestSupport.h"
 
 namespace {
 
-ZcRgba32Pixel Bgra(uint8_t b, uint8_t g, uint8_t r, uint8_t a) {
-  ZcRgba32Pixel p;
-  p.blue = b;
-  p.green = g;
-  p.red = r;
-  p.alpha = a;
-  return p;
-}
-
-ZcRgb24Pixel Bgr(uint8_t b, uint8_t g, uint8_t r) {
-  ZcRgb24Pixel p;
-  p.blue = b;
-  p.green = g;
-  p.red = r;
-  return p;
-}
+using typed_image_test::Bgr;
+using typed_image_test::Bgra;
 
 ZcRgba64Pixel Wide(uint16_t r, uint16_t g, uint16_t b, uint16_t a) {
   ZcRgba64Pixel p;

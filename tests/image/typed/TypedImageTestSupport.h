@@ -1,0 +1,66 @@
+#pragma once
+// Pixel builders and image readers shared by the typed-image tests.
+
+#include <cstdint>
+#include <vector>
+
+#include "image/typed/ZcTypedImage.h"
+
+namespace typed_image_test {
+
+using Rgba32Image = ZcTypedImage<ZcRgba32Pixel>;
+using Rgb24Image = ZcTypedImage<ZcRgb24Pixel>;
+using Gray8Image = ZcTypedImage<ZcGray8Pixel>;
+using Gray16Image = ZcTypedImage<ZcGray16Pixel>;
+
+inline ZcRgba32Pixel Bgra(uint8_t blue, uint8_t green, uint8_t red, uint8_t alpha) {
+  ZcRgba32Pixel pixel;
+  pixel.blue = blue;
+  pixel.green = green;
+  pixel.red = red;
+  pixel.alpha = alpha;
+  return pixel;
+}
+
+inline ZcRgb24Pixel Bgr(uint8_t blue, uint8_t green, uint8_t red) {
+  ZcRgb24Pixel pixel;
+  pixel.blue = blue;
+  pixel.green = green;
+  pixel.red = red;
+  return pixel;
+}
+
+inline uint32_t Packed(const ZcRgba32Pixel& p) {
+  return p.blue | (static_cast<uint32_t>(p.green) << 8) | (static_cast<uint32_t>(p.red) << 16) |
+         (static_cast<uint32_t>(p.alpha) << 24);
+}
+
+// Every pixel of an image as a packed Rgba32 value, rows from the top.
+inline std::vector<uint32_t> Pixels(ZcImage& image) {
+  int32_t width = 0;
+  int32_t height = 0;
+  image.GetSize(width, height);
+  std::vector<uint32_t> out;
+  for (int32_t y = 0; y < height; ++y) {
+    for (int32_t x = 0; x < width; ++x) out.push_back(Packed(image.GetPixelRgba32(x, y)));
+  }
+  return out;
+}
+
+inline uint8_t Grey(Gray8Image& image, int32_t x, int32_t y) {
+  ZcGray8Pixel pixel;
+  image.GetPixel(pixel, x, y);
+  return pixel.grey;
+}
+
+// Grey 8 levels that differ from pixel to pixel: 1 + x + 16 y (mod 256).
+inline void Number(Gray8Image& image) {
+  int32_t width = 0;
+  int32_t height = 0;
+  image.GetSize(width, height);
+  for (int32_t y = 0; y < height; ++y) {
+    for (int32_t x = 0; x < width; ++x) image.PutPixel(ZcGray8Pixel{static_cast<uint8_t>(1 + x + 16 * y)}, x, y);
+  }
+}
+
+}  // namespace typed_image_test
