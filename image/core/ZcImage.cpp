@@ -86,6 +86,7 @@ void ZcImage::AssignBaseState(const ZcImage& other) {
   m_Description = other.m_Description;
   m_Author = other.m_Author;
   m_CodecTag = other.m_CodecTag;
+  CopyImageInfoBlock(m_ExifInfo, other.m_ExifInfo);
   m_SampleCache8 = other.m_SampleCache8;
   m_SampleCacheFloat = other.m_SampleCacheFloat;
   m_PixelChanges = other.m_PixelChanges;

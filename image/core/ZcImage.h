@@ -18,6 +18,7 @@
 
 #include "foundation/ZcDPoint2d.h"
 #include "foundation/ZcDRect.h"
+#include "foundation/ZcExifImageInfo.h"
 #include "foundation/ZcFourCC.h"
 #include "foundation/ZcPoint.h"
 #include "foundation/ZcRect.h"
@@ -424,6 +425,11 @@ class ZcImage : public ZcStreamable {
   void SetCodecTag(const int32_t& code) { m_CodecTag = code; }
   int32_t GetCodecTag() const { return m_CodecTag; }
 
+  // The Exif information of the JPEG file the image was read from, filled by
+  // the JPEG codec; the image only keeps it and copies it with its state.
+  ExifImageInfo& GetExifInfo() { return m_ExifInfo; }
+  const ExifImageInfo& GetExifInfo() const { return m_ExifInfo; }
+
   // Hands the text to the installed text renderer, which draws it at the
   // position turned by the angle, with the colour's bytes as red, green, blue
   // and alpha and the height truncated to a whole size. The last argument is
@@ -476,6 +482,7 @@ class ZcImage : public ZcStreamable {
   ZcString m_Description;
   ZcString m_Author;
   int32_t m_CodecTag = 0;
+  ExifImageInfo m_ExifInfo;
   // The samplers' neighbourhood caches, one per sampler, and the count of
   // changes they are checked against.
   ZcSampleCache<ZcRgba32Pixel> m_SampleCache8;

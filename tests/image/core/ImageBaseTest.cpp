@@ -196,6 +196,9 @@ TEST(ImageBaseTest, NewImageState) {
   EXPECT_EQ(Text(image.GetBounds()), Text({0, 0, 9, 3}));
   EXPECT_EQ(image.GetSizePoint().x, 10);
   EXPECT_EQ(image.GetSizePoint().y, 4);
+  EXPECT_EQ(image.GetExifInfo().ImageWidth, 0);
+  EXPECT_EQ(image.GetExifInfo().FNumber, 0.0);
+  EXPECT_TRUE(image.GetExifInfo().ErrorText.IsEmpty());
 }
 
 TEST(ImageBaseTest, DisplaySizeCorrectsUnequalResolutions) {
@@ -270,12 +273,19 @@ TEST(ImageBaseTest, RegionAndAttributes) {
   EXPECT_EQ(image.GetCodecTag(), 0);  // not an attribute
   EXPECT_EQ(image.GetSizePoint().x, 10);
 
-  // The base-state assignment takes everything, size and type name included.
+  // The base-state assignment takes everything, size, type name and Exif
+  // information included.
   image.SetRuntimeName("ZcTypedImage<ZcGray8Pixel>");
   image.GetTypeName();
+  image.GetExifInfo().Model = ZcString("Camera");
+  image.GetExifInfo().FNumber = 2.8;
   other.TakeBaseState(image);
   EXPECT_EQ(other.GetSizePoint().x, 10);
   EXPECT_EQ(other.GetTitle().Std(), "T");
+  EXPECT_EQ(other.GetExifInfo().Model.Std(), "Camera");
+  EXPECT_EQ(other.GetExifInfo().FNumber, 2.8);
+  image.GetExifInfo().Model = ZcString("changed");
+  EXPECT_EQ(other.GetExifInfo().Model.Std(), "Camera");  // a copy, not shared
   EXPECT_EQ(other.Count(), 1);
   EXPECT_EQ(other.RefCount(), 1u);
 }
