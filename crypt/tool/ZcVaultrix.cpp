@@ -73,6 +73,14 @@ ZcPtr<ZcEventData> ZcSecretTextReply(const ZcString& secret) { return ZcMake<Sec
 
 ZcString ZcVaultrix::Message(ZcID id) { return LookupMessageText(id, ZcString()); }
 
+ZcxFlags ZcVaultrix::SyncKeyOptions() {
+  ZcxFlags flags = ZcxFlags::Defaults();
+  SyncBoolPref(flags.useSalt, ZcString("UseSalt"), false, ZcFourCC("UTus"));
+  SyncBoolPref(flags.hashPw, ZcString("HashPw"), true, ZcFourCC("UThp"));
+  SyncBoolPref(flags.added, ZcString("Added"), true, ZcFourCC("UTas"));
+  return flags;
+}
+
 // Marks the operation command that runs for as long as it lives.
 struct ZcVaultrix::Operation {
   Operation(ZcVaultrix& tool, ZcID code) : m_Tool(tool), m_Previous(tool.m_RunningOperation) {

@@ -113,6 +113,9 @@ class ZcVaultrix : public ZcInlineSerialization, public ZcEventRecipient {
   bool IsPasswordAcceptable() const;
   // At least 12 characters, one of them a decimal digit.
   bool IsSaltAcceptable() const;
+  // The key options ("UseSalt", "HashPw", "Added") as the settings hold them
+  // now, each kept in step with its control's code.
+  static ZcxFlags SyncKeyOptions();
 
   // The salt kept in the preferences: the stored salt becomes the salt
   // text's bytes enciphered under the stored-salt key, as "0x" and hex

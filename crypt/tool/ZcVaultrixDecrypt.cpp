@@ -5,7 +5,6 @@
 #include <utility>
 
 #include "app/ZcNotices.h"
-#include "app/ZcPrefAccess.h"
 #include "crypt/ZcxFileEngine.h"
 #include "crypt/ZcxTrailer.h"
 #include "crypt/tool/ZcVaultrix.h"
@@ -91,10 +90,7 @@ bool ZcVaultrix::RefuseDecryption() {
     return true;
   }
   // The settings are kept in step; the file's own flags decide the key.
-  ZcxFlags flags = ZcxFlags::Defaults();
-  SyncBoolPref(flags.useSalt, ZcString("UseSalt"), false, ZcFourCC("UTus"));
-  SyncBoolPref(flags.hashPw, ZcString("HashPw"), true, ZcFourCC("UThp"));
-  SyncBoolPref(flags.added, ZcString("Added"), true, ZcFourCC("UTas"));
+  static_cast<void>(SyncKeyOptions());
   return false;
 }
 

@@ -87,11 +87,8 @@ bool ZcVaultrix::EncryptFile() {
   // The options are read once: a setting changed during the run's pumps
   // takes effect from the next run.
   bool deleteOriginal = false;
-  ZcxFlags flags = ZcxFlags::Defaults();
   SyncBoolPref(deleteOriginal, ZcString("DelOrig"), false, ZcFourCC("UTdo"));
-  SyncBoolPref(flags.useSalt, ZcString("UseSalt"), false, ZcFourCC("UTus"));
-  SyncBoolPref(flags.hashPw, ZcString("HashPw"), true, ZcFourCC("UThp"));
-  SyncBoolPref(flags.added, ZcString("Added"), true, ZcFourCC("UTas"));
+  const ZcxFlags flags = SyncKeyOptions();
   if (flags.useSalt && !IsSaltAcceptable()) return refuse(kWeakSalt, kMessageAlert);
 
   RefreshPath(ZcFourCC("FilB"));
