@@ -281,7 +281,7 @@ void ZcTypedImage<P>::BlendThroughMask(const ZcRgbaFloats& color, ZcImage& mask,
       if constexpr (Form == 2) {
         const uint32_t k = zc_pixel::ScaledAlpha(reader.Alpha8(x, y), opacity, 255);
         if (k == 0) continue;
-        weighted.alpha = zc_pixel::Scaled(k, kInv255);
+        weighted.alpha = static_cast<float>(k) / 255.0f;
       } else {
         const uint32_t m = reader.Alpha16(x, y);
         if (m == 0) continue;

@@ -182,13 +182,25 @@ class NoCopyImage : public Rgba32Image {
   ZcImage* CloneImage(bool, int32_t, int32_t) override { return nullptr; }
 };
 
-TEST(ShearHorizontalTest, WithoutItsCopyTheImageStays) {
-  NoCopyImage image(10, 4);
-  Number(image);
-  const std::vector<uint32_t> before = Pixels(image);
-  image.ShearHorizontal(0.5, ZcRgbaFloats{1, 0, 0, 1});
-  EXPECT_EQ(image.GetSizePoint().x, 10);
-  EXPECT_EQ(Pixels(image), before);
+// An image that cannot change its size.
+class FixedSizeImage : public Rgba32Image {
+ public:
+  using Rgba32Image::Rgba32Image;
+  void Resize(int32_t, int32_t, bool, uint8_t, const ZcRgbaFloats&) override {}
+};
+
+// Without its working copy, or without the new size, the image stays as it
+// was (and nothing is written past its old width).
+TEST(ShearHorizontalTest, WithoutItsCopyOrItsSizeTheImageStays) {
+  NoCopyImage noCopy(10, 4);
+  FixedSizeImage fixed(10, 4);
+  for (Rgba32Image* image : {static_cast<Rgba32Image*>(&noCopy), static_cast<Rgba32Image*>(&fixed)}) {
+    Number(*image);
+    const std::vector<uint32_t> before = Pixels(*image);
+    image->ShearHorizontal(0.5, ZcRgbaFloats{1, 0, 0, 1});
+    EXPECT_EQ(image->GetSizePoint().x, 10);
+    EXPECT_EQ(Pixels(*image), before);
+  }
 }
 
 TEST(QuadWarpTest, IdentityCopiesAndInvertNegatesColour) {
