@@ -221,7 +221,9 @@ void ZcTypedImage<P>::BlendThroughMask(const ZcRgbaFloats& color, ZcImage& mask,
         // The mask byte under the area's first column.
         const uint8_t* maskRow = nullptr;
         if constexpr (Form == 0) {
-          if (bytes != nullptr) maskRow = bytes->pixels + (y - reader.offY) * bytes->rowBytes + (area.left - reader.offX);
+          if (bytes != nullptr) {
+            maskRow = bytes->pixels + (y - reader.offY) * bytes->rowBytes + (area.left - reader.offX);
+          }
         }
         for (int32_t x = area.left; x <= area.right; ++x) {
           const uint32_t m = maskRow != nullptr ? maskRow[x - area.left] : reader.Alpha8(x, y);
