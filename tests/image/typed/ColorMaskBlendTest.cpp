@@ -167,6 +167,16 @@ TEST(ColorMaskBlendTest, SubpixelLeavesPositionsOffTheMask) {
   }
 }
 
+// The far edge on the mask rounds the offset plus 0.999 down: at offset
+// -1.5 the run of a 24-bit mask (filled without reading it) ends at column 2,
+// whose sample position 3.5 still lies within the mask's width.
+TEST(ColorMaskBlendTest, SubpixelFarEdgeRoundsDown) {
+  Rgb24Image mask(4, 1);
+  Rgba32Image image(10, 1);
+  image.BlendAtSubpixel(kWhite, &mask, ZcRect(1, 0, 9, 0), ZcDPoint2d(-0.5, 0.0), 1.0f, nullptr);
+  for (int32_t x = 0; x < 10; ++x) EXPECT_EQ(image.GetPixelRgba32(x, 0).red, x <= 2 ? 255 : 0) << x;
+}
+
 TEST(ColorMaskBlendTest, SubpixelRunsAndSamples) {
   // Columns 2..5 are visited; column 2 samples at -0.5 and stays.
   Alpha8Image row(4, 1);
