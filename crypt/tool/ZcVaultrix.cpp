@@ -270,8 +270,9 @@ bool ZcVaultrix::QueryEditorText(ZcString& text) {
   auto* answer = ZcEventCast<ZcStringEventData>(reply);
   if (answer == nullptr) return false;
   text = answer->text;
-  // The reply is this request's own copy; the text may be a secret.
-  ZcClearSecretText(answer->text);
+  // The text may be a secret: a reply that no one else holds is this
+  // request's own copy, cleared before it is dropped.
+  if (reply->RefCount() == 1) ZcClearSecretText(answer->text);
   return true;
 }
 
