@@ -29,9 +29,11 @@
 #include "image/core/ZcRgba32Pixel.h"
 #include "platform/win32/WinTypes.h"
 
+struct ZcDQuad;
 struct ZcPalette;
 class ZcPixelSource;
 class ZcPolyPolygon;
+class ZcTransform;
 
 // Directly addressable pixel memory: the address of the block's first pixel
 // and the block's inclusive bounds in image coordinates.
@@ -204,13 +206,47 @@ class ZcImage : public ZcStreamable {
   // CompositeImage of the whole other image at (0, 0), opacity 1, no clip.
   virtual void CopyImage(ZcImage* from);
   // The colour composited through the coverage of the mask's rectangle placed
-  // at the point, scaled by the opacity.
-  virtual void BlendAtPoint(const ZcRgbaFloats& color, ZcImage& mask, const ZcRect& maskRect, const ZcPoint& point,
+  // at the point, scaled by the opacity; a null mask paints nothing.
+  virtual void BlendAtPoint(const ZcRgbaFloats& color, ZcImage* mask, const ZcRect& maskRect, const ZcPoint& point,
                             float opacity, const ZcRect* clip) = 0;
-  virtual void BlendAtSubpixel(const ZcRgbaFloats& color, ZcImage& mask, const ZcRect& maskRect,
+  virtual void BlendAtSubpixel(const ZcRgbaFloats& color, ZcImage* mask, const ZcRect& maskRect,
                                const ZcDPoint2d& point, float opacity, const ZcRect* clip) = 0;
-  virtual void BlendRectOpacity(const ZcRgbaFloats& color, ZcImage& mask, const ZcRect& maskRect,
+  virtual void BlendRectOpacity(const ZcRgbaFloats& color, ZcImage* mask, const ZcRect& maskRect,
                                 const ZcPoint& point, float opacity, const ZcRect* clip) = 0;
+  // The colour-mask compositions (ZcColorMaskCompose.cpp). The plain forms
+  // place a mask drawn at 4, 2 or n times this image's resolution with its
+  // rectangle's top-left on the point; each pixel takes the mean coverage of
+  // the mask pixels on it (alpha; the red byte for 4xAlt) times the opacity.
+  // The transformed forms find each pixel's mask position through the
+  // transform, optionally faded inside a soft clip outline. A null mask,
+  // source or transform, a factor below 1 and a transform without area paint
+  // nothing.
+  virtual void ComposeColorMask4x(const ZcRgbaFloats& colour, ZcImage* mask, const ZcRect& maskRect,
+                                  const ZcPoint& point, float opacity, const ZcRect* clip);
+  virtual void ComposeColorMask4xAlt(const ZcRgbaFloats& colour, ZcImage* mask, const ZcRect& maskRect,
+                                     const ZcPoint& point, float opacity, const ZcRect* clip);
+  virtual void ComposeColorMask2x(const ZcRgbaFloats& colour, ZcImage* mask, const ZcRect& maskRect,
+                                  const ZcPoint& point, float opacity, const ZcRect* clip);
+  virtual void ComposeColorMaskMode(const ZcRgbaFloats& colour, ZcImage* mask, const ZcRect& maskRect,
+                                    const ZcPoint& point, float opacity, const ZcRect* clip, int16_t factor);
+  // Bilinear coverage at the mapped position.
+  virtual void ComposeColorMaskTransformed(const ZcRgbaFloats& colour, ZcImage* mask, const ZcRect& maskRect,
+                                           ZcTransform* transform, float opacity, const ZcRect* clip,
+                                           ZcPolyPolygon* softClip, float softness);
+  // The source's own pixels (nearest) instead of a colour.
+  virtual void ComposeImageTransformed(ZcImage* source, const ZcRect& sourceRect, ZcTransform* transform,
+                                       float opacity, const ZcRect* clip, ZcPolyPolygon* softClip, float softness);
+  // The mean of the 4 x 4, 2 x 2 or n x n block at the mapped position, over
+  // the block's pixels that lie on the mask.
+  virtual void ComposeColorMaskTransformedB(const ZcRgbaFloats& colour, ZcImage* mask, const ZcRect& maskRect,
+                                            ZcTransform* transform, float opacity, const ZcRect* clip,
+                                            ZcPolyPolygon* softClip, float softness);
+  virtual void ComposeColorMaskTransformedC(const ZcRgbaFloats& colour, ZcImage* mask, const ZcRect& maskRect,
+                                            ZcTransform* transform, float opacity, const ZcRect* clip,
+                                            ZcPolyPolygon* softClip, float softness);
+  virtual void ComposeColorMaskTransformedD(const ZcRgbaFloats& colour, ZcImage* mask, const ZcRect& maskRect,
+                                            ZcTransform* transform, float opacity, const ZcRect* clip,
+                                            ZcPolyPolygon* softClip, float softness, int16_t factor);
   // Mixes the pixels of the common top-left area towards those of `from` by
   // the amount (0 keeps this image, 1 copies; not limited to 0..1).
   virtual void CopyPixelsFrom(ZcImage& from, float amount) = 0;
@@ -330,6 +366,17 @@ class ZcImage : public ZcStreamable {
   // any other letter changes nothing.
   virtual void RotateQuarter(char direction) = 0;
   virtual void RotateByAngle(double angle, bool interpolate, bool grow, const ZcRgbaFloats& fill) = 0;
+  // The source rectangle scaled, turned about its centre (clockwise as
+  // displayed for a positive angle) and centred on the position; each pixel
+  // is copied as it is, nearest or bilinear. Only source pixels inside the
+  // rectangle and the source image are read (ZcImageWarps.cpp).
+  virtual void ComposeRotated(ZcImage& source, double angle, const ZcRect& sourceRect, const ZcDPoint2d& position,
+                              const ZcDPoint2d& scale, bool bilinear);
+  // The same composited over this image at the opacity; an opaque
+  // destination is taken as opaque first.
+  virtual void ComposeRotatedScaled(ZcImage& source, double angle, const ZcRect& sourceRect,
+                                    const ZcDPoint2d& position, const ZcDPoint2d& scale, bool bilinear,
+                                    double opacity, bool opaqueDestination);
   // 'h' mirrors left to right, 'v' top to bottom.
   virtual void Flip(char direction) = 0;
   // Puts the colour behind the pixels of the rectangle (null: the image).
@@ -374,6 +421,16 @@ class ZcImage : public ZcStreamable {
   virtual void IntersectAlpha(ZcImage& other, const ZcRect* clip);
   // Alpha 0 on every pixel.
   virtual void ClearAlpha();
+  // Slants the image: row y moves right by y * factor and the image widens
+  // to trunc(height * factor + width + 0.95); uncovered pixels take the
+  // background. Without its working copy the image stays as it was.
+  virtual void ShearHorizontal(double factor, ZcRgbaFloats background);
+  // Fills rows first..last of this image from the quadrilateral of the
+  // source (corners top-left, top-right, bottom-right, bottom-left), sampled
+  // bilinearly at the bilinear blend of the corners; invert negates colour.
+  virtual void QuadWarp(ZcImage& source, const ZcDQuad& quad, int32_t firstRow, int32_t lastRow, bool invert);
+  // The same into the target rectangle, as far as it lies in this image.
+  virtual void QuadWarpRect(ZcImage& source, const ZcDQuad& quad, const ZcRect& target, bool invert);
   // A solid frame `thickness` pixels wide along the image's edge, limited by
   // the region.
   virtual void DrawBorder(const ZcRgbaFloats& color, int32_t thickness);

@@ -21,6 +21,10 @@
 #include "image/core/ZcImage.h"
 #include "image/typed/ZcPixelTraits.h"
 
+namespace zc_masks {
+struct MaskArea;
+}
+
 template <typename P>
 class ZcTypedImage : public ZcImage {
  public:
@@ -152,18 +156,14 @@ class ZcTypedImage : public ZcImage {
   // pixels whose source position lies outside the source.
   void BlendRect(ZcImage* source, const ZcRect& sourceRect, const ZcRect& destinationRect, float opacity,
                  uint8_t mode, const ZcRect* clip) override;
-  void BlendAtPoint(const ZcRgbaFloats& /*color*/, ZcImage& /*mask*/, const ZcRect& /*maskRect*/,
-                    const ZcPoint& /*point*/, float /*opacity*/, const ZcRect* /*clip*/) override {
-    ZcNotImplemented();
-  }
-  void BlendAtSubpixel(const ZcRgbaFloats& /*color*/, ZcImage& /*mask*/, const ZcRect& /*maskRect*/,
-                       const ZcDPoint2d& /*point*/, float /*opacity*/, const ZcRect* /*clip*/) override {
-    ZcNotImplemented();
-  }
-  void BlendRectOpacity(const ZcRgbaFloats& /*color*/, ZcImage& /*mask*/, const ZcRect& /*maskRect*/,
-                        const ZcPoint& /*point*/, float /*opacity*/, const ZcRect* /*clip*/) override {
-    ZcNotImplemented();
-  }
+  // Painting a colour through a coverage mask (ZcTypedImageMasks.h); a null
+  // mask paints nothing.
+  void BlendAtPoint(const ZcRgbaFloats& color, ZcImage* mask, const ZcRect& maskRect, const ZcPoint& point,
+                    float opacity, const ZcRect* clip) override;
+  void BlendAtSubpixel(const ZcRgbaFloats& color, ZcImage* mask, const ZcRect& maskRect, const ZcDPoint2d& point,
+                       float opacity, const ZcRect* clip) override;
+  void BlendRectOpacity(const ZcRgbaFloats& color, ZcImage* mask, const ZcRect& maskRect, const ZcPoint& point,
+                        float opacity, const ZcRect* clip) override;
   void CopyPixelsFrom(ZcImage& from, float amount) override;
   // Every pixel becomes the type's negative, the region notwithstanding.
   void Invert() override;
@@ -279,6 +279,9 @@ class ZcTypedImage : public ZcImage {
     SampleBilinear(out, x, y);
     return out;
   }
+  template <int Form, typename Reader>
+  void BlendThroughMask(const ZcRgbaFloats& color, ZcImage& mask, const zc_masks::MaskArea& area,
+                        const Reader& reader, float opacity);
   // The source as an image of this class when its type name is this image's.
   ZcTypedImage<P>* SameType(ZcImage& source);
   // The resampling of both forms (ZcTypedImageRects.h); `precise` selects
