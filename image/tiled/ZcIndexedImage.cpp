@@ -8,30 +8,8 @@
 
 namespace {
 
-ZcRgba32Pixel White(uint8_t alpha) {
-  ZcRgba32Pixel out;
-  out.blue = out.green = out.red = 255;
-  out.alpha = alpha;
-  return out;
-}
-
-ZcRgba32Pixel ToRgba32(const ZcRgbaFloats& value) {
-  ZcRgba32Pixel out;
-  out.FromRgbaFloats(value);
-  return out;
-}
-
-ZcRgbaFloats ToFloats(const ZcRgba32Pixel& value) {
-  ZcRgbaFloats out;
-  value.ToRgbaFloats(out);
-  return out;
-}
-
-ZcRgb24Pixel ToRgb24(const ZcRgba32Pixel& value) {
-  ZcRgb24Pixel out;
-  value.ToRgb24(out);
-  return out;
-}
+// The exchange-form conversions of the entries.
+using EntryForms = ZcPixelTraits<ZcRgba32Pixel>;
 
 // A new palette image that has its memory, or null after the alert that
 // says why not.
@@ -76,13 +54,19 @@ void ZcIndexedImage<ZcIndexed8Pixel>::PutPixelRgba32(const ZcRgba32Pixel& value,
   MarkPixelsChanged();
 }
 
-ZcRgbaFloats ZcIndexedImage<ZcIndexed8Pixel>::GetPixelRgbaFloats(int32_t x, int32_t y) { return ToFloats(Entry(x, y)); }
-
-void ZcIndexedImage<ZcIndexed8Pixel>::PutPixelRgbaFloats(const ZcRgbaFloats& value, int32_t x, int32_t y) {
-  PutPixelRgba32(ToRgba32(value), x, y);
+ZcRgbaFloats ZcIndexedImage<ZcIndexed8Pixel>::GetPixelRgbaFloats(int32_t x, int32_t y) {
+  return EntryForms::ToRgbaFloats(Entry(x, y));
 }
 
-ZcRgb24Pixel ZcIndexedImage<ZcIndexed8Pixel>::GetPixelRgb24(int32_t x, int32_t y) { return ToRgb24(Entry(x, y)); }
+void ZcIndexedImage<ZcIndexed8Pixel>::PutPixelRgbaFloats(const ZcRgbaFloats& value, int32_t x, int32_t y) {
+  ZcRgba32Pixel colour;
+  EntryForms::FromRgbaFloats(colour, value);
+  PutPixelRgba32(colour, x, y);
+}
+
+ZcRgb24Pixel ZcIndexedImage<ZcIndexed8Pixel>::GetPixelRgb24(int32_t x, int32_t y) {
+  return EntryForms::ToRgb24(Entry(x, y));
+}
 
 void ZcIndexedImage<ZcIndexed8Pixel>::PutPixelRgb24(const ZcRgb24Pixel& value, int32_t x, int32_t y) {
   PutPixelRgba32(ZcRgba32Pixel(value), x, y);
@@ -90,7 +74,7 @@ void ZcIndexedImage<ZcIndexed8Pixel>::PutPixelRgb24(const ZcRgb24Pixel& value, i
 
 void ZcIndexedImage<ZcIndexed8Pixel>::PutPixelAlpha8(uint8_t value, int32_t x, int32_t y) {
   // Alpha plays no part in the distance: always the entry nearest to white.
-  PutPixelRgba32(White(value), x, y);
+  PutPixelRgba32(zc_typed::WhiteWithAlpha(value), x, y);
 }
 
 uint16_t ZcIndexedImage<ZcIndexed8Pixel>::GetPixelAlpha16(int32_t x, int32_t y) {
@@ -98,7 +82,7 @@ uint16_t ZcIndexedImage<ZcIndexed8Pixel>::GetPixelAlpha16(int32_t x, int32_t y) 
 }
 
 void ZcIndexedImage<ZcIndexed8Pixel>::PutPixelAlpha16(uint16_t value, int32_t x, int32_t y) {
-  PutPixelRgba32(White(zc_pixel::Hi(value)), x, y);
+  PutPixelRgba32(zc_typed::WhiteWithAlpha(zc_pixel::Hi(value)), x, y);
 }
 
 ZcRgba64Pixel ZcIndexedImage<ZcIndexed8Pixel>::GetPixelRgba64(int32_t x, int32_t y) {
@@ -136,13 +120,13 @@ ZcRgba32Pixel ZcIndexedImage<ZcIndexed8Pixel>::SampleRgba32(float x, float y) {
 
 ZcRgbaFloats ZcIndexedImage<ZcIndexed8Pixel>::SampleRgbaFloats(float x, float y) {
   return MixNeighbours<ZcRgbaFloats>(
-      x, y, [this](int32_t u, int32_t v) { return ToFloats(Entry(u, v)); },
+      x, y, [this](int32_t u, int32_t v) { return EntryForms::ToRgbaFloats(Entry(u, v)); },
       [](ZcRgbaFloats& a, const ZcRgbaFloats& b, float t) { RgbaFloatsLerp(a, b, t); });
 }
 
 ZcRgb24Pixel ZcIndexedImage<ZcIndexed8Pixel>::SampleRgb24(float x, float y) {
   return MixNeighbours<ZcRgb24Pixel>(
-      x, y, [this](int32_t u, int32_t v) { return ToRgb24(Entry(u, v)); },
+      x, y, [this](int32_t u, int32_t v) { return EntryForms::ToRgb24(Entry(u, v)); },
       [](ZcRgb24Pixel& a, const ZcRgb24Pixel& b, float t) { a.Lerp(b, t); });
 }
 
@@ -186,23 +170,7 @@ void ZcIndexedImage<ZcIndexed8Pixel>::Invert() {
 }
 
 void ZcIndexedImage<ZcIndexed8Pixel>::Scroll(const ZcPoint& offset) {
-  if ((offset.x == 0 && offset.y == 0) || pixels == nullptr) return;
-  const ZcIndexed8Pixel fill{static_cast<uint8_t>(m_Palette.NearestIndex(White(0)))};
-  // Visiting away from the direction of the move reads every source pixel
-  // before it is overwritten; source positions in 64 bits.
-  const bool down = offset.y >= 0;
-  const bool right = offset.x >= 0;
-  for (int32_t i = 0; i < m_Height; ++i) {
-    const int32_t y = down ? m_Height - 1 - i : i;
-    const int64_t sy = static_cast<int64_t>(y) - offset.y;
-    for (int32_t j = 0; j < m_Width; ++j) {
-      const int32_t x = right ? m_Width - 1 - j : j;
-      const int64_t sx = static_cast<int64_t>(x) - offset.x;
-      const bool inside = sx >= 0 && sx < m_Width && sy >= 0 && sy < m_Height;
-      Store(x, y, inside ? Load(static_cast<int32_t>(sx), static_cast<int32_t>(sy)) : fill);
-    }
-  }
-  MarkPixelsChanged();
+  ScrollFilling(offset, ZcIndexed8Pixel{static_cast<uint8_t>(m_Palette.NearestIndex(zc_typed::WhiteWithAlpha(0)))});
 }
 
 ZcImage* ZcIndexedImage<ZcIndexed8Pixel>::CloneImage(bool withPixels, int32_t width, int32_t height) {

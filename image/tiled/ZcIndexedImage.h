@@ -73,8 +73,7 @@ class ZcIndexedImage<ZcIndexed8Pixel> : public ZcTypedImage<ZcIndexed8Pixel> {
 
   // The rectangle operations, limited to both images and the clip (the
   // image-to-image file, ZcIndexedImageRects.cpp).
-  void CopyRect(ZcImage& source, const ZcRect& sourceRect, const ZcPoint& destination,
-                const ZcRect* clip) override;
+  void CopyRect(ZcImage& source, const ZcRect& sourceRect, const ZcPoint& destination, const ZcRect* clip) override;
   // Modes 0 nearest, 1 bilinear colour, 2, 3, 7 the interpolating kernels,
   // 5 box mean, 9 (or equal sizes) CopyRect; the others change nothing.
   void ResampleRect(ZcImage& source, const ZcRect& sourceRect, const ZcRect& destinationRect, uint8_t mode,
@@ -90,8 +89,8 @@ class ZcIndexedImage<ZcIndexed8Pixel> : public ZcTypedImage<ZcIndexed8Pixel> {
                       const ZcRect* clip) override;
   // Modes 0 nearest, 1 bilinear colour, 5 box mean, 9 (or equal sizes)
   // CompositeImage; the others change nothing.
-  void BlendRect(ZcImage* source, const ZcRect& sourceRect, const ZcRect& destinationRect, float opacity,
-                 uint8_t mode, const ZcRect* clip) override;
+  void BlendRect(ZcImage* source, const ZcRect& sourceRect, const ZcRect& destinationRect, float opacity, uint8_t mode,
+                 const ZcRect* clip) override;
   void CopyPixelsFrom(ZcImage& from, float amount) override;
   // The colour composited through the mask's alpha times the opacity.
   void ComposeColorThroughAlpha(const ZcRgba64Pixel& color, ZcImage& mask, const ZcRect& sourceRect,

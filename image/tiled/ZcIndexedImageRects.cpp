@@ -51,13 +51,12 @@ class NearestCache {
 // The columns (or rows) [first, end) of the source box of destination index
 // c in the box-mean modes: from sl + sw (c - dl) / dw to the same at c + 1,
 // at least one pixel wide, cut to 0 .. limit.
-void BoxRange(int64_t span, int32_t c, int32_t destinationEdge, float reciprocal, int32_t sourceEdge,
-              int32_t limit, int32_t& first, int32_t& end) {
-  const float from = static_cast<float>(span) * static_cast<float>(static_cast<int64_t>(c) - destinationEdge) *
-                         reciprocal +
-                     static_cast<float>(sourceEdge);
-  float to = static_cast<float>(span) * static_cast<float>(static_cast<int64_t>(c) + 1 - destinationEdge) *
-                 reciprocal +
+void BoxRange(int64_t span, int32_t c, int32_t destinationEdge, float reciprocal, int32_t sourceEdge, int32_t limit,
+              int32_t& first, int32_t& end) {
+  const float from =
+      static_cast<float>(span) * static_cast<float>(static_cast<int64_t>(c) - destinationEdge) * reciprocal +
+      static_cast<float>(sourceEdge);
+  float to = static_cast<float>(span) * static_cast<float>(static_cast<int64_t>(c) + 1 - destinationEdge) * reciprocal +
              static_cast<float>(sourceEdge);
   if (to <= from) to = from + 1.0f;
   if (to > static_cast<float>(limit)) to = static_cast<float>(limit);
@@ -152,8 +151,9 @@ void ZcIndexedImage<ZcIndexed8Pixel>::ResampleRect(ZcImage& source, const ZcRect
           const int32_t sx = zc_typed::LimitIndex(
               sourceRect.left + zc_compose::SafeQuotient(sw, static_cast<int64_t>(x) - destinationRect.left, gw),
               sourceWidth - 1);
-          SetIndex(x, y, indexed != nullptr ? IndexOf(*indexed, sx, sy)
-                                            : m_Palette.ColorToIndex(source.GetPixelRgba64(sx, sy)));
+          SetIndex(
+              x, y,
+              indexed != nullptr ? IndexOf(*indexed, sx, sy) : m_Palette.ColorToIndex(source.GetPixelRgba64(sx, sy)));
         }
       }
       break;
@@ -323,7 +323,8 @@ void ZcIndexedImage<ZcIndexed8Pixel>::BlendRect(ZcImage* source, const ZcRect& s
     // Positions outside the source leave their pixel.
     const ZcTypedIndexedImage* indexed = zc_compose::IsFull(opacity) ? IndexedSource(*source) : nullptr;
     for (int32_t y = area.top; y <= area.bottom; ++y) {
-      const int64_t sy = sourceRect.top + zc_compose::SafeQuotient(sh, static_cast<int64_t>(y) - destinationRect.top, gh);
+      const int64_t sy =
+          sourceRect.top + zc_compose::SafeQuotient(sh, static_cast<int64_t>(y) - destinationRect.top, gh);
       if (sy < 0 || sy >= sourceHeight) continue;
       for (int32_t x = area.left; x <= area.right; ++x) {
         const int64_t sx =
@@ -383,8 +384,8 @@ void ZcIndexedImage<ZcIndexed8Pixel>::CopyPixelsFrom(ZcImage& from, float amount
   NearestCache nearest(m_Palette);
   for (int32_t y = 0; y < height; ++y) {
     for (int32_t x = 0; x < width; ++x) {
-      const ZcIndexed8Pixel target{static_cast<uint8_t>(indexed != nullptr ? IndexOf(*indexed, x, y)
-                                                                           : nearest(from.GetPixelRgba32(x, y)))};
+      const ZcIndexed8Pixel target{
+          static_cast<uint8_t>(indexed != nullptr ? IndexOf(*indexed, x, y) : nearest(from.GetPixelRgba32(x, y)))};
       ZcIndexed8Pixel pixel = Load(x, y);
       pixel.Lerp(target, amount);
       Store(x, y, pixel);

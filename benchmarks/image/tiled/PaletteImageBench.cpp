@@ -24,7 +24,9 @@ std::vector<ZcRgba32Pixel> Photograph() {
     for (int32_t x = 0; x < kWidth; ++x) {
       seed = seed * 1664525u + 1013904223u;
       const int32_t noise = static_cast<int32_t>(seed >> 28) - 8;
-      auto level = [noise](int32_t v) { return static_cast<uint8_t>(v + noise < 0 ? 0 : (v + noise > 255 ? 255 : v + noise)); };
+      auto level = [noise](int32_t v) {
+        return static_cast<uint8_t>(v + noise < 0 ? 0 : (v + noise > 255 ? 255 : v + noise));
+      };
       ZcRgba32Pixel& p = pixels[static_cast<size_t>(y) * kWidth + x];
       p.red = level(x * 255 / kWidth);
       p.green = level(y * 255 / kHeight);

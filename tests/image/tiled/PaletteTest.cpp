@@ -90,9 +90,9 @@ TEST(PaletteTest, ColourCube) {
     int32_t index;
     ZcRgba32Pixel colour;
   } cases[] = {
-      {0, Bgra(255, 255, 255, 255)}, {1, Bgra(0, 0, 0, 255)},      {2, Bgra(0, 0, 0, 255)},
-      {3, Bgra(51, 0, 0, 255)},      {8, Bgra(0, 51, 0, 255)},     {38, Bgra(0, 0, 51, 255)},
-      {217, Bgra(255, 255, 255, 255)}, {218, Bgra(1, 2, 3, 4)},    {255, Bgra(1, 2, 3, 4)},
+      {0, Bgra(255, 255, 255, 255)},   {1, Bgra(0, 0, 0, 255)},  {2, Bgra(0, 0, 0, 255)},
+      {3, Bgra(51, 0, 0, 255)},        {8, Bgra(0, 51, 0, 255)}, {38, Bgra(0, 0, 51, 255)},
+      {217, Bgra(255, 255, 255, 255)}, {218, Bgra(1, 2, 3, 4)},  {255, Bgra(1, 2, 3, 4)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.index);
