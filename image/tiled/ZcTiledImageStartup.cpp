@@ -4,7 +4,11 @@
 #include "image/core/ZcImageMakers.h"
 #include "image/tiled/ZcIndexedImage.h"
 
+void RegisterTiledImageMakers() { RegisterImageMaker(ZcString("ZcImageIndexedColor"), &ZcPaletteImage::Make); }
+
+void AddTiledImageRegistrationHooks(ZcHookList& list) { list.Add(&ZcPaletteImage::RegisterClass); }
+
 void ZcTiledImageUnitStartup() {
-  RegisterImageMaker(ZcString("ZcImageIndexedColor"), &ZcPaletteImage::Make);
-  AddClassRegistrationHook(&ZcPaletteImage::RegisterClass);
+  RegisterTiledImageMakers();
+  AddTiledImageRegistrationHooks(ZcHookLists::Global().classRegistration);
 }

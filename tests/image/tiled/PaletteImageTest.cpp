@@ -351,8 +351,8 @@ class PaletteImageRegistryTest : public testing::Test {
  protected:
   void SetUp() override {
     RegisterTypedImageMakers();
-    ZcTiledImageUnitStartup();
-    m_Lists.classRegistration.Add(&ZcPaletteImage::RegisterClass);
+    RegisterTiledImageMakers();
+    AddTiledImageRegistrationHooks(m_Lists.classRegistration);
     m_Lists.RunClassRegistration();
   }
   ZcClassRegistrySnapshot m_Registry;
