@@ -15,13 +15,10 @@
 
 namespace {
 
-// The other image as a contiguous indexed image with pixels, or null. A
-// tiled indexed image keeps its indices in tiles, not in one block, and goes
-// through its colours.
-const ZcTypedIndexedImage* IndexedSource(ZcImage& other) {
-  const auto* indexed = dynamic_cast<const ZcTypedIndexedImage*>(&other);
-  return indexed != nullptr && indexed->pixels != nullptr ? indexed : nullptr;
-}
+// The other image as a contiguous indexed image, or null. A tiled indexed
+// image keeps its indices in tiles, not in one block, and goes through its
+// colours.
+const ZcTypedIndexedImage* IndexedSource(ZcImage& other) { return dynamic_cast<const ZcTypedIndexedImage*>(&other); }
 
 uint8_t IndexOf(const ZcTypedIndexedImage& image, int32_t x, int32_t y) { return image.Load(x, y).index; }
 
@@ -210,7 +207,6 @@ void ZcIndexedImage<ZcIndexed8Pixel>::SwapRect(ZcImage& other, const ZcPoint& ot
                                                          m_Width, m_Height, otherWidth, otherHeight, nullptr);
   if (area.IsEmpty() || pixels == nullptr) return;
   auto* indexed = dynamic_cast<ZcTypedIndexedImage*>(&other);
-  if (indexed != nullptr && indexed->pixels == nullptr) return;
   for (int32_t y = area.top; y <= area.bottom; ++y) {
     const int32_t v = static_cast<int32_t>(y + oy);
     for (int32_t x = area.left; x <= area.right; ++x) {
