@@ -24,6 +24,7 @@
 #include "foundation/ZcTable.h"
 #include "image/core/ZcImageCoreStartup.h"
 #include "image/core/ZcPolyPolygon.h"
+#include "image/tiled/ZcTiledImageStartup.h"
 #include "image/typed/ZcTypedImageRegistry.h"
 #include "program/CodecStartups.h"
 #include "ui/ZcMainWindow.h"
@@ -65,6 +66,7 @@ constexpr ModuleStartup kModuleStartups[] = {
     // The image model.
     &ZcPolyPolygonUnitStartup,
     &ZcTypedImageUnitStartup,
+    &ZcTiledImageUnitStartup,
     &ZcImageCoreUnitStartup,
     // Every codec module, in codec-list order (program/CodecStartups.cpp).
     &RunCodecStartups,
