@@ -22,6 +22,7 @@
 #include "foundation/ZcMemoryStream.h"
 #include "foundation/ZcStringTable.h"
 #include "foundation/ZcTable.h"
+#include "image/core/ZcColorTable.h"
 #include "image/core/ZcImageCoreStartup.h"
 #include "image/core/ZcPolyPolygon.h"
 #include "image/typed/ZcTypedImageRegistry.h"
@@ -66,6 +67,7 @@ constexpr ModuleStartup kModuleStartups[] = {
     &ZcPolyPolygonUnitStartup,
     &ZcTypedImageUnitStartup,
     &ZcImageCoreUnitStartup,
+    &ZcColorTableUnitStartup,
     // Every codec module, in codec-list order (program/CodecStartups.cpp).
     &RunCodecStartups,
     &InstallJpegExifTextReader,

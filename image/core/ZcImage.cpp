@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "foundation/ZcNumeric.h"
+#include "image/core/ZcRgba32Rows.h"
 #include "platform/win32/Gdi32.h"
 
 namespace {
@@ -127,6 +128,15 @@ ZcString ZcImage::GetTypeName() const {
 ZcPalette* ZcImage::GetPalette() { return nullptr; }
 
 bool ZcImage::HasTransparency() {
+  if (HasRgba32Rows(*this)) {
+    for (int32_t y = 0; y < m_Height; ++y) {
+      const ZcRgba32Pixel* row = Rgba32Row(*this, y);
+      for (int32_t x = 0; x < m_Width; ++x) {
+        if (row[x].alpha != 255) return true;
+      }
+    }
+    return false;
+  }
   for (int32_t y = 0; y < m_Height; ++y) {
     for (int32_t x = 0; x < m_Width; ++x) {
       if (GetPixelRgba32(x, y).alpha != 255) return true;
@@ -145,6 +155,14 @@ bool ZcImage::IsFullyTransparent() {
 }
 
 void ZcImage::SetOpaque() {
+  if (HasRgba32Rows(*this)) {
+    for (int32_t y = 0; y < m_Height; ++y) {
+      ZcRgba32Pixel* row = Rgba32Row(*this, y);
+      for (int32_t x = 0; x < m_Width; ++x) row[x].alpha = 255;
+    }
+    MarkPixelsChanged();
+    return;
+  }
   for (int32_t y = 0; y < m_Height; ++y) {
     for (int32_t x = 0; x < m_Width; ++x) {
       ZcRgba32Pixel pixel = GetPixelRgba32(x, y);
@@ -159,6 +177,7 @@ void ZcImage::SetTransparent() {
   for (int32_t y = 0; y < m_Height; ++y) {
     for (int32_t x = 0; x < m_Width; ++x) {
       ZcRgba32Pixel pixel = GetPixelRgba32(x, y);
+      if (pixel.alpha == 0) continue;
       pixel.alpha = 0;
       PutPixelRgba32(pixel, x, y);
     }
