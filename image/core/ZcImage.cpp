@@ -1,6 +1,7 @@
 #include "image/core/ZcImage.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "foundation/ZcNumeric.h"
 #include "image/core/ZcRgba32Rows.h"
@@ -156,9 +157,21 @@ bool ZcImage::IsFullyTransparent() {
 
 void ZcImage::SetOpaque() {
   if (HasRgba32Rows(*this)) {
-    for (int32_t y = 0; y < m_Height; ++y) {
-      ZcRgba32Pixel* row = Rgba32Row(*this, y);
-      for (int32_t x = 0; x < m_Width; ++x) row[x].alpha = 255;
+    // Whole 32-bit words, so that the loop runs at the speed of a plain one.
+    ZcRgba32Pixel opaque;
+    opaque.alpha = 255;
+    uint32_t mask = 0;
+    std::memcpy(&mask, &opaque, sizeof(mask));
+    const int32_t width = m_Width;
+    const int32_t height = m_Height;
+    for (int32_t y = 0; y < height; ++y) {
+      auto* row = static_cast<uint8_t*>(GetRowPointer(y));
+      for (int32_t x = 0; x < width; ++x) {
+        uint32_t word = 0;
+        std::memcpy(&word, row + 4 * static_cast<size_t>(x), sizeof(word));
+        word |= mask;
+        std::memcpy(row + 4 * static_cast<size_t>(x), &word, sizeof(word));
+      }
     }
     MarkPixelsChanged();
     return;
