@@ -12,6 +12,7 @@
 #include "image/core/ZcColorTable.h"
 #include "image/typed/ZcTypedImage.h"
 #include "tests/image/typed/TypedImageTestSupport.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
@@ -189,6 +190,33 @@ TEST(ColorTable, FixedPalettesOfTheOtherModes) {
   EXPECT_EQ(EntryColour(table, 250), Packed(Bgra(255, 255, 255, 255)));
 
   EXPECT_EQ(table.Build(image, 5, 1, 0, 100, 256), nullptr);
+}
+
+// An image that reports a size far beyond its pixels; a build must refuse
+// its buffers before it reads a pixel.
+class HugeStandIn : public Rgba32Image {
+ public:
+  HugeStandIn() : Rgba32Image(1, 1) {}
+  void GetSize(int32_t& width, int32_t& height) const override {
+    width = 30000;
+    height = 20000;
+  }
+};
+
+TEST(ColorTable, RefusedBuffersReturnNullAndKeepThePalette) {
+  Rgba32Image image(2, 2);
+  Fill(image, Bgra(9, 8, 7, 255));
+  ZcColorTable table;
+  ASSERT_NE(BuildAdaptive(table, image, 100, 256), nullptr);
+
+  ZcShellCapture shell;
+  HugeStandIn huge;
+  EXPECT_EQ(BuildAdaptive(table, huge, 100, 256), nullptr);
+  ASSERT_EQ(shell.Shown().size(), 1u);
+  EXPECT_EQ(shell.Shown()[0].title.Std(), "Memory allocation failure");
+  EXPECT_EQ(table.GetIndexBuffer(), nullptr);
+  EXPECT_EQ(table.GetColorCount(), 2);
+  EXPECT_EQ(EntryColour(table, 1), Packed(Bgra(9, 8, 7, 255)));
 }
 
 TEST(ColorTable, PlainPaletteObjects) {
