@@ -11,6 +11,7 @@
 #include "image/core/ZcAlphaWrite.h"
 #include "image/core/ZcImage.h"
 #include "image/core/ZcPixelMath.h"
+#include "image/core/ZcRgba32Rows.h"
 
 namespace {
 
@@ -146,10 +147,11 @@ void ZcImage::IntersectAlpha(ZcImage& other, const ZcRect* clip) {
 
 void ZcImage::ClearAlpha() {
   // A 32-bit colour image with its own rows: only the alpha bytes change.
-  auto* base = static_cast<uint8_t*>(GetRowPointer(0));
-  if (GetPixelType() == ZcFourCC("Rgba") && GetBitsPerPixel() == 32 && base != nullptr) {
-    const int64_t bytes = static_cast<int64_t>(GetRowBytes()) * m_Height / 4 * 4;
-    for (int64_t i = 3; i < bytes; i += 4) base[i] = 0;
+  if (HasRgba32Rows(*this)) {
+    for (int32_t y = 0; y < m_Height; ++y) {
+      ZcRgba32Pixel* row = Rgba32Row(*this, y);
+      for (int32_t x = 0; x < m_Width; ++x) row[x].alpha = 0;
+    }
     MarkPixelsChanged();
     return;
   }
