@@ -22,6 +22,7 @@
 #include "foundation/ZcMemoryStream.h"
 #include "foundation/ZcStringTable.h"
 #include "foundation/ZcTable.h"
+#include "image/core/ZcColorTable.h"
 #include "image/core/ZcImageCoreStartup.h"
 #include "image/core/ZcPolyPolygon.h"
 #include "image/tiled/ZcTiledImageStartup.h"
@@ -68,6 +69,7 @@ constexpr ModuleStartup kModuleStartups[] = {
     &ZcTypedImageUnitStartup,
     &ZcTiledImageUnitStartup,
     &ZcImageCoreUnitStartup,
+    &ZcColorTableUnitStartup,
     // Every codec module, in codec-list order (program/CodecStartups.cpp).
     &RunCodecStartups,
     &InstallJpegExifTextReader,
