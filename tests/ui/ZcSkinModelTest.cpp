@@ -371,6 +371,14 @@ TEST_F(SkinMapTest, ReadingInstallsTheMapAndASecondReadReplacesIt) {
   EXPECT_EQ(first->RefCount(), 1u);
   EXPECT_EQ(Installed()->FindElement(Code("Bs1s")), nullptr);
 
+  // A stream too old for the generic reader is read as nothing: installed.
+  ZcPtr<ZcUIMap> old = ZcMake<ZcUIMap>();
+  TestTextStream oldStream(kMapText);
+  oldStream.SetVersion(0.5f);
+  old->Read(oldStream);
+  EXPECT_EQ(Installed(), old.Get());
+  EXPECT_TRUE(old->Elements.empty());
+
   // Reading "Elements" twice in one block keeps both blocks' entries in order.
   ReadBodyFrom(*second,
                "{\r\n\tElements\r\n\t{\r\n\t\tZcUiElement { ID(One1) }\r\n\t}\r\n"

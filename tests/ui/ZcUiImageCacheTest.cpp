@@ -153,17 +153,20 @@ TEST_F(UiImageCacheTest, AMissingFileShowsItsAlertEveryTimeAndChangesNothing) {
   const std::string path = home.Path() + "/missing.pic";
   const ZcPtr<ZcImage> held = Picture(1, 1);
   const ZcPtr<ZcStreamingInfo> heldInfo = ZcMake<ZcStreamingInfo>();
-  for (size_t attempt = 1; attempt <= 2; ++attempt) {
+  // A folder is no file to read either.
+  for (const std::string& name : {path, path, home.Path()}) {
+    const size_t shown = shell.Shown().size();
     ZcPtr<ZcImage> image = held;
     ZcPtr<ZcStreamingInfo> info = heldInfo;
-    EXPECT_TRUE(GetUiImage(path.c_str(), image, info));
+    EXPECT_TRUE(GetUiImage(name.c_str(), image, info)) << name;
     EXPECT_EQ(image.Get(), held.Get());
     EXPECT_EQ(info.Get(), heldInfo.Get());
-    ASSERT_EQ(shell.Shown().size(), attempt);
+    ASSERT_EQ(shell.Shown().size(), shown + 1) << name;
     EXPECT_EQ(shell.Shown().back().kind, 1);
-    EXPECT_EQ(shell.Shown().back().text.Std(), path);
+    EXPECT_EQ(shell.Shown().back().text.Std(), name);
   }
   EXPECT_EQ(CachedNames(), (std::vector<std::string>{"-", "-", "-", "-"}));
+  EXPECT_EQ(codecs.codec->Reads(), 0);
 
   // Nothing was remembered: once the file is there, it is read.
   AddFile("missing.pic");
