@@ -126,7 +126,7 @@ TEST_F(UiImageCacheTest, NamesAreKeysExactlyAsGiven) {
 TEST_F(UiImageCacheTest, NamesBeginningWithADotAreReadUnderTheResourcesFolder) {
   const std::string documents = home.Path() + "/Documents";
   std::filesystem::create_directories(documents + "/PelloryResources/Sub");
-  ZcWriteTestFile(documents + "/PelloryResources/Sub/x.pic", PictureFile('I', 2, 1));
+  ZcWriteTestFile(documents + "/PelloryResources/Sub/x.png", PictureFile('I', 2, 1));
   ZcWriteTestFile(documents + "/PelloryResources/y.pic", PictureFile('I', 3, 1));
   ZcWriteTestFile(documents + "/z.pic", PictureFile('I', 4, 1));
   struct Case {
@@ -135,8 +135,8 @@ TEST_F(UiImageCacheTest, NamesBeginningWithADotAreReadUnderTheResourcesFolder) {
     const char* title;
   };
   const Case cases[] = {
-      {"./Sub/x.pic", 2, "x"},
-      {".\\Sub\\x.pic", 2, "x"},
+      {"./Sub/x.png", 2, "x"},  // found by content, whatever the extension says
+      {".\\Sub\\x.png", 2, "x"},
       {".\\y.pic", 3, "y"},
       {"../z.pic", 4, "z"},  // one folder up: the Documents folder
   };
