@@ -124,7 +124,7 @@ for size in $sizes; do
   # GIF
   ppmtogif < "$s/rgb8-40.ppm" > "$here/gif-pal-$main.gif" 2>/dev/null
   giftopnm < "$here/gif-pal-$main.gif" > "$work/ref.pam" 2>/dev/null
-  entry "gif-pal-$main.gif" ZcImageRgba32 0 "40 colours"
+  entry "gif-pal-$main.gif" ZcImageIndexedColor 0 "40 colours"
 
   # JPEG: decoded by the same library the codec uses.
   cjpeg -quality 90 < "$s/rgb8.ppm" > "$here/jpeg-rgb-$main.jpg" 2>/dev/null
@@ -139,7 +139,7 @@ for size in $sizes; do
   # PSD: ImageMagick writes the composite after an empty layer section.
   "$im" "$s/rgb8.pam" "$here/psd-rgb-$main.psd"
   "$im" "$here/psd-rgb-$main.psd[0]" pam:"$work/ref.pam"
-  entry "psd-rgb-$main.psd" ZcImageRgba32 0 "8-bit RGB, RLE"
+  entry "psd-rgb-$main.psd" ZcImageRgb24 0 "8-bit RGB, RLE"
 done
 
 s="$work/17x13"
@@ -149,7 +149,7 @@ bmptopnm < "$here/bmp-pal4.bmp" > "$work/ref.pam" 2>/dev/null
 entry bmp-pal4.bmp ZcImageIndexedColor 0 "4 bits, palette of 14"
 ppmtobmp -bpp 1 < "$s/bit.pbm" > "$here/bmp-pal1.bmp" 2>/dev/null
 bmptopnm < "$here/bmp-pal1.bmp" > "$work/ref.pam" 2>/dev/null
-entry bmp-pal1.bmp ZcImageGray8 0 "1 bit, black and white palette"
+entry bmp-pal1.bmp ZcImageRgba32 0 "1 bit, black and white palette"
 ppmtobmp -os2 -bpp 24 < "$s/rgb8.pam" > "$here/bmp-core24.bmp" 2>/dev/null
 bmptopnm < "$here/bmp-core24.bmp" > "$work/ref.pam" 2>/dev/null
 entry bmp-core24.bmp ZcImageRgb24 0 "24 bits, 12-byte core header"
@@ -159,19 +159,19 @@ entry bmp-rle8.bmp ZcImageIndexedColor 0 "8 bits, run-length coded"
 "$im" "$s/rgba8.pam" BMP:"$here/bmp-rgba32.bmp"
 "$im" "$here/bmp-rgba32.bmp" pam:"$work/ref.pam"
 entry bmp-rgba32.bmp ZcImageRgba32 0 "32 bits with alpha, version 5 header"
-"$im" "$s/rgb8.pam" -define bmp:subtype=RGB565 BMP:"$here/bmp-rgb565.bmp"
-"$im" "$here/bmp-rgb565.bmp" pam:"$work/ref.pam"
-entry bmp-rgb565.bmp ZcImageRgb24 0 "16 bits, 5-6-5 bit fields"
+"$im" "$s/rgb8.pam" -define bmp:subtype=RGB555 BMP3:"$here/bmp-rgb555.bmp"
+"$im" "$here/bmp-rgb555.bmp" pam:"$work/ref.pam"
+entry bmp-rgb555.bmp ZcImageRgb24 0 "16 bits, 5-5-5; the reader issue settles the image type"
 
 ppmtogif -interlace < "$s/rgb8-40.ppm" > "$here/gif-interlaced.gif" 2>/dev/null
 giftopnm < "$here/gif-interlaced.gif" > "$work/ref.pam" 2>/dev/null
-entry gif-interlaced.gif ZcImageRgba32 0 "interlaced"
+entry gif-interlaced.gif ZcImageIndexedColor 0 "interlaced"
 "$im" "$s/rgba8.pam" -channel A -threshold 50% +channel -colors 30 GIF:"$here/gif-transparent.gif"
 "$im" "$here/gif-transparent.gif" pam:"$work/ref.pam"
-entry gif-transparent.gif ZcImageRgba32 0 "GIF89a with a transparent colour"
+entry gif-transparent.gif ZcImageIndexedColor 0 "GIF89a with a transparent colour"
 { head -c 128 /dev/zero; cat "$here/gif-pal-17x13.gif"; } > "$here/gif-at128.gif"
 giftopnm < "$here/gif-pal-17x13.gif" > "$work/ref.pam" 2>/dev/null
-entry gif-at128.gif ZcImageRgba32 0 "the GIF after 128 other bytes"
+entry gif-at128.gif ZcImageIndexedColor 0 "the GIF after 128 other bytes"
 
 cjpeg -grayscale -quality 85 < "$s/gray8.pgm" > "$here/jpeg-gray.jpg" 2>/dev/null
 djpeg -pnm < "$here/jpeg-gray.jpg" > "$work/ref.pam"
@@ -184,7 +184,7 @@ djpeg -pnm < "$here/jpeg-progressive.jpg" > "$work/ref.pam"
 entry jpeg-progressive.jpg ZcImageRgb24 1 "progressive"
 "$im" "$s/rgb8.pam" -colorspace CMYK -quality 90 JPEG:"$here/jpeg-cmyk.jpg"
 "$im" "$here/jpeg-cmyk.jpg" pam:"$work/ref.pam"
-entry jpeg-cmyk.jpg ZcImageCmykBytes 2 "CMYK with an Adobe marker"
+entry jpeg-cmyk.jpg ZcImageCmykBytes 2 "CMYK with an Adobe marker; reference inks from ImageMagick"
 { head -c 128 /dev/zero; cat "$here/jpeg-rgb-17x13.jpg"; } > "$here/jpeg-at128.jpg"
 djpeg -pnm < "$here/jpeg-rgb-17x13.jpg" > "$work/ref.pam"
 entry jpeg-at128.jpg ZcImageRgb24 1 "the JPEG after 128 other bytes"
@@ -197,10 +197,10 @@ pngtopam < "$here/png-gray16.png" > "$work/ref.pam"
 entry png-gray16.png ZcImageGray16 0 "16-bit grey"
 pamtopng < "$s/graya8.pam" > "$here/png-graya8.png"
 pngtopam -alphapam < "$here/png-graya8.png" > "$work/ref.pam"
-entry png-graya8.png ZcImageGray16 0 "8-bit grey with alpha"
+entry png-graya8.png ZcImageGrayA16 0 "8-bit grey with alpha; the reader issue settles the image type"
 pamtopng < "$s/graya16.pam" > "$here/png-graya16.png"
 pngtopam -alphapam < "$here/png-graya16.png" > "$work/ref.pam"
-entry png-graya16.png ZcImageRgba32 0 "16-bit grey with alpha"
+entry png-graya16.png ZcImageRgba64 0 "16-bit grey with alpha; the reader issue settles the image type"
 pamtopng < "$s/rgb8.pam" > "$here/png-rgb8.png"
 pngtopam < "$here/png-rgb8.png" > "$work/ref.pam"
 entry png-rgb8.png ZcImageRgb24 0 "8-bit colour"
@@ -218,20 +218,20 @@ pngtopam -alphapam < "$here/png-palette-trns.png" > "$work/ref.pam"
 entry png-palette-trns.png ZcImageRgba32 0 "palette with a tRNS chunk"
 pnmtopng < "$s/bit.pbm" > "$here/png-gray1.png" 2>/dev/null
 pngtopam < "$here/png-gray1.png" > "$work/ref.pam"
-entry png-gray1.png ZcImageRgba32 0 "1-bit grey"
+entry png-gray1.png ZcImageRgba32 0 "1-bit grey; the reader issue settles the image type"
 pnmtopng -interlace < "$s/rgb8.pam" > "$here/png-interlaced.png" 2>/dev/null
 pngtopam < "$here/png-interlaced.png" > "$work/ref.pam"
 entry png-interlaced.png ZcImageRgb24 0 "interlaced"
 
 "$im" "$s/gray8.pam" -colorspace Gray "$here/psd-gray.psd"
 "$im" "$here/psd-gray.psd[0]" ppm:- | ppmtopgm > "$work/ref.pam"
-entry psd-gray.psd ZcImageRgba32 0 "grey"
+entry psd-gray.psd ZcImageGray8 0 "grey"
 "$im" "$s/rgb16.pam" -depth 16 "$here/psd-rgb16.psd"
 "$im" "$here/psd-rgb16.psd[0]" -depth 16 pam:"$work/ref.pam"
-entry psd-rgb16.psd ZcImageRgba64 0 "16-bit RGB"
+entry psd-rgb16.psd ZcImageRgb48 0 "16-bit RGB"
 "$im" "$s/rgb8.pam" -compress None "$here/psd-raw.psd"
 "$im" "$here/psd-raw.psd[0]" pam:"$work/ref.pam"
-entry psd-raw.psd ZcImageRgba32 0 "8-bit RGB, uncompressed"
+entry psd-raw.psd ZcImageRgb24 0 "8-bit RGB, uncompressed"
 "$im" "$s/rgb8.pam" -colorspace CMYK "$here/psd-cmyk.psd"
 "$im" "$here/psd-cmyk.psd[0]" pam:"$work/ref.pam"
 entry psd-cmyk.psd ZcImageCmykBytes 0 "CMYK"
