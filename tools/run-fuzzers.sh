@@ -36,7 +36,9 @@ fi
 status=0
 for name in "${targets[@]}"; do
   cmake --build "$build" --target "fuzz_$name"
-  source=$(ls "$root"/fuzz/*/"$name.cpp" "$root"/fuzz/codecs/*/"$name.cpp" 2>/dev/null | head -n 1)
+  for source in "$root"/fuzz/*/"$name.cpp" "$root"/fuzz/codecs/*/"$name.cpp"; do
+    [ -f "$source" ] && break
+  done
   seeds=$(dirname "$source")/corpus/$name
   case "$source" in
     "$root"/fuzz/codecs/*)

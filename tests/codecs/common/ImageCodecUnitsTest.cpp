@@ -193,6 +193,31 @@ TEST(ImageCodecIdentityTest, TypeCodesFileTypesAndDirections) {
   }
 }
 
+// The layout's message table, with the codecs' texts under their type codes.
+class CodecTextsShell : public ZcDefaultShellServices {
+ public:
+  ZcString LookupMessageText(uint32_t id, const ZcString& fallback) override {
+    switch (id) {
+      case 0x424D5000: return ZcString("Windows BMP");
+      case 0x47494600: return ZcString("GIF Image");
+      case ZcFourCC("JPEG"): return ZcString("JPEG Image");
+      case 0x504E4700: return ZcString("PNG Image");
+      case ZcFourCC("PSD "): return ZcString("Photoshop Image");
+      default: return fallback;
+    }
+  }
+};
+
+TEST(ImageCodecIdentityTest, DescriptionsComeFromTheMessageTableUnderTheTypeCode) {
+  const std::vector<std::string> texts = {"Windows BMP", "GIF Image", "JPEG Image", "PNG Image", "Photoshop Image"};
+  const std::vector<ZcPtr<ZcCodec>> codecs = AllCodecs();
+  for (const ZcPtr<ZcCodec>& codec : codecs) EXPECT_EQ(codec->TypeDescription().Std(), "");
+  CodecTextsShell shell;
+  ZcShellServices* previous = InstallShellServices(&shell);
+  for (size_t i = 0; i < codecs.size(); ++i) EXPECT_EQ(codecs[i]->TypeDescription().Std(), texts[i]);
+  InstallShellServices(previous);
+}
+
 TEST(ImageCodecIdentityTest, ClassNamesMakeCodecsOfTheirClass) {
   ZcClassRegistrySnapshot keep;
   for (ZcHook hook : {&ZcCodecBmp::RegisterCreator, &ZcCodecGif::RegisterCreator, &ZcCodecJpeg::RegisterCreator,
