@@ -14,6 +14,8 @@
 #include "foundation/ZcFourCC.h"
 #include "foundation/ZcMemoryStream.h"
 #include "image/core/ZcImage.h"
+#include "image/core/ZcImageFactory.h"
+#include "image/core/ZcPalette.h"
 #include "tests/codecs/common/support/PamConversion.h"
 #include "tests/support/TestSupport.h"
 
@@ -119,6 +121,31 @@ TEST(CodecCorpusTest, ImagesAndPamPicturesConvertBothWays) {
     EXPECT_EQ(back.bits, picture.bits);
     EXPECT_EQ(back.samples, picture.samples);
   }
+}
+
+TEST(CodecCorpusTest, APaletteImageGivesThePictureOfItsColours) {
+  CodecChoiceScope codecs;  // the program's image classes
+  ZcPalette palette;
+  const auto colour = [](uint8_t red, uint8_t green, uint8_t blue) {
+    ZcRgba32Pixel pixel;
+    pixel.red = red;
+    pixel.green = green;
+    pixel.blue = blue;
+    pixel.alpha = 255;
+    return pixel;
+  };
+  palette.entries[0] = colour(30, 20, 10);
+  palette.entries[1] = colour(0, 100, 200);
+  ZcPtr<ZcImage> image =
+      ZcPtr<ZcImage>::Adopt(CreateImageOfType(2, 1, 8, ZcFourCC("GraB"), false, 2, &palette));
+  ASSERT_NE(image, nullptr);
+  ASSERT_NE(image->GetPalette(), nullptr);
+  const uint8_t index = 1;
+  image->PutChannelValue(&index, 1, 0, 0);
+  PamImage picture;
+  std::string error;
+  ASSERT_TRUE(PamFromImage(*image, picture, error)) << error;
+  EXPECT_TRUE(PamMatches(PamImage{2, 1, 3, 8, "RGB", {30, 20, 10, 0, 100, 200}}, picture, 0));
 }
 
 TEST(CodecCorpusTest, TheComparisonNamesTheFirstDifferenceAndAcceptsEquivalentForms) {
