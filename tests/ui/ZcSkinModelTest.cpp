@@ -91,7 +91,8 @@ TEST_F(SkinModelTest, AnElementKeepsItsDefaultsUntilTheLayoutSetsThem) {
 
 TEST_F(SkinModelTest, ADuplicateElementSharesThePictureAndANewNameKeepsIt) {
   ZcPtr<ZcUiElement> element = ZcMake<ZcUiElement>();
-  ReadBodyFrom(*element, "{ Trim(y) Color(0.5,0.5,0.5,1) Layers(2,3) Img(\"Skin.psd\") ID(Sk01) Tiling(C,C) Bmp(8100) }");
+  ReadBodyFrom(*element,
+               "{ Trim(y) Color(0.5,0.5,0.5,1) Layers(2,3) Img(\"Skin.psd\") ID(Sk01) Tiling(C,C) Bmp(8100) }");
   const ZcPtr<ZcImage> picture = Picture(2, 2);
   element->image = picture;
 
