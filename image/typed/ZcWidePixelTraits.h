@@ -24,6 +24,13 @@
 
 namespace zc_typed {
 
+// A 16-bit word at any even or odd address (a caller's rows need not be
+// aligned). Words are stored as words, not as bytes: the compiler then knows
+// that a pixel store leaves the image's own fields alone and keeps them in
+// registers, which makes a loop of single-pixel writes several times
+// faster.
+typedef uint16_t Word16 __attribute__((aligned(1)));
+
 // (255 - high byte) widened: the 16-bit negative works at 8-bit precision.
 inline uint16_t Negative16(uint16_t word) { return zc_pixel::Widen(255u - zc_pixel::Hi(word)); }
 // The high byte widened: what the 16-bit negative leaves of an alpha.
@@ -47,8 +54,7 @@ struct ZcPixelTraits<ZcRgb48Pixel> : ZcBytePixelTraits<ZcRgb48Pixel, 6> {
   static constexpr bool kHasAlpha = false;
 
   static ZcRgb48Pixel Load(const uint8_t* row, int32_t x) {
-    uint16_t words[3];
-    std::memcpy(words, row + static_cast<int64_t>(x) * 6, sizeof(words));
+    const auto* words = reinterpret_cast<const zc_typed::Word16*>(row + static_cast<int64_t>(x) * 6);
     ZcRgb48Pixel pixel;
     pixel.red = words[0];
     pixel.green = words[1];
@@ -56,8 +62,10 @@ struct ZcPixelTraits<ZcRgb48Pixel> : ZcBytePixelTraits<ZcRgb48Pixel, 6> {
     return pixel;
   }
   static void Store(uint8_t* row, int32_t x, const ZcRgb48Pixel& pixel) {
-    const uint16_t words[3] = {pixel.red, pixel.green, pixel.blue};
-    std::memcpy(row + static_cast<int64_t>(x) * 6, words, sizeof(words));
+    auto* words = reinterpret_cast<zc_typed::Word16*>(row + static_cast<int64_t>(x) * 6);
+    words[0] = pixel.red;
+    words[1] = pixel.green;
+    words[2] = pixel.blue;
   }
 
   static ZcRgba32Pixel ToRgba32(const ZcRgb48Pixel& pixel) {

@@ -150,6 +150,19 @@ TEST(WideImageLayoutTest, RefusedSizeGivesOneAlertAndAnInvalidImage) {
   }
 }
 
+TEST(WideImageLayoutTest, CallersBufferAtAnOddAddress) {
+  // A codec's rows may start anywhere; 48-bit pixels are read and written
+  // as words there without any alignment.
+  std::vector<uint8_t> memory(1 + 2 * 13, 0);
+  Rgb48Image image(2, 2, 13, memory.data() + 1);
+  EXPECT_FALSE(image.ownsPixels);
+  image.PutPixel(Rgb48(0x0102, 0x0304, 0x0506), 1, 1);
+  EXPECT_EQ(std::vector<int>(memory.begin() + 20, memory.end()), std::vector<int>({2, 1, 4, 3, 6, 5, 0}));
+  ZcRgb48Pixel back;
+  image.GetPixel(back, 1, 1);
+  EXPECT_EQ(Words(back), std::vector<uint16_t>({0x0102, 0x0304, 0x0506}));
+}
+
 // ---------------------------------------------------------------------------
 // 1-bit grey
 
