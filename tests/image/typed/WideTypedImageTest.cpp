@@ -822,6 +822,20 @@ TEST(WideAliasedTest, ExclusiveOrPerType) {
   EXPECT_EQ(bits.pixels[1], 0x80);
 }
 
+TEST(WideAliasedTest, TranslucentFillWithoutAlphaBlendsOnce) {
+  // Without alpha in use, a colour of alpha 0.5 is laid over once at that
+  // opacity: halfway, not a quarter of the way.
+  for (const bool floats : {false, true}) {
+    ZcPtr<ZcImage> image = ZcPtr<ZcImage>::Adopt(floats ? FloatImage::Make(1, 1, 0, nullptr)
+                                                        : Rgba64Image::Make(1, 1, 0, nullptr));
+    image->alphaInUse = false;
+    image->PutPixelRgba64(Rgba64(0, 0, 0, 65535), 0, 0);
+    image->FillRectAliased(ZcRect(0, 0, 0, 0), ZcRgbaFloats(1.0f, 1.0f, 1.0f, 0.5f), 1, 2, nullptr);
+    EXPECT_NEAR(image->GetPixelRgba64(0, 0).green, 32767, 1) << floats;
+    EXPECT_EQ(image->GetPixelRgba64(0, 0).alpha, 65535) << floats;
+  }
+}
+
 TEST(WideRegistryTest, NamesOfTheClassesThatTiledCopiesCompare) {
   EXPECT_EQ(ImageGrayBitName().Std(), Gray1Image(1, 1).GetTypeName().Std());
   EXPECT_EQ(ImageRgba32Name().Std(), ZcTypedImage<ZcRgba32Pixel>(1, 1).GetTypeName().Std());
