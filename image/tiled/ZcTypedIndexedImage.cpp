@@ -2,6 +2,7 @@
 
 #include "image/typed/ZcTypedImageAliased.h"
 #include "image/typed/ZcTypedImageCompose.h"
+#include "image/typed/ZcTypedImageMasks.h"
 #include "image/typed/ZcTypedImageRects.h"
 #include "image/typed/ZcTypedImageResize.h"
 #include "image/typed/ZcTypedImageRotate.h"
