@@ -335,12 +335,16 @@ void OnVScroll(HWND hwnd, ZuEdit& edit, WORD code) {
 }
 
 LRESULT OnCreate(HWND hwnd, LPARAM lParam) {
+  const auto* create = reinterpret_cast<const CREATESTRUCTA*>(lParam);
+  if (create == nullptr) return FALSE;
+  // The text lives only in the control, never in the window's own text.
+  CREATESTRUCTA withoutText = *create;
+  withoutText.lpszName = nullptr;
+  if (!DefWindowProcA(hwnd, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&withoutText))) return FALSE;
   ZuWindow* w = ZuGet(hwnd);
   if (w == nullptr) return FALSE;
   auto edit = std::make_shared<ZuEdit>((w->style & ES_MULTILINE) != 0);
-  const auto* create = reinterpret_cast<const CREATESTRUCTA*>(lParam);
-  if (create && create->lpszName) edit->text.Assign(create->lpszName, std::strlen(create->lpszName));
-  // The text lives only in the control, never in the window's own text.
+  if (create->lpszName) edit->text.Assign(create->lpszName, std::strlen(create->lpszName));
   w->control = edit;
   w->editControl = true;
   return TRUE;

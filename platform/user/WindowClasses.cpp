@@ -20,14 +20,15 @@ struct BuiltinClass {
   WNDPROC proc;
   UINT style;
   int background;  // COLOR_ index
+  LPCSTR cursor;
 };
 const BuiltinClass kBuiltinClasses[] = {
-    {"EDIT", &ZuEditProc, CS_DBLCLKS | CS_PARENTDC, COLOR_WINDOW},
-    {"ComboBox", &ZuComboBoxProc, CS_DBLCLKS | CS_PARENTDC | CS_VREDRAW | CS_HREDRAW, COLOR_WINDOW},
-    {"ListBox", &ZuListBoxProc, CS_DBLCLKS | CS_PARENTDC, COLOR_WINDOW},
-    {"MDICLIENT", &DefWindowProcA, 0, COLOR_APPWORKSPACE},
-    {"STATIC", &ZuStaticProc, CS_DBLCLKS | CS_PARENTDC, COLOR_BTNFACE},
-    {"BUTTON", &ZuButtonProc, CS_DBLCLKS | CS_PARENTDC | CS_VREDRAW | CS_HREDRAW, COLOR_BTNFACE},
+    {"EDIT", &ZuEditProc, CS_DBLCLKS | CS_PARENTDC, COLOR_WINDOW, IDC_IBEAM},
+    {"ComboBox", &ZuComboBoxProc, CS_DBLCLKS | CS_PARENTDC | CS_VREDRAW | CS_HREDRAW, COLOR_WINDOW, IDC_ARROW},
+    {"ListBox", &ZuListBoxProc, CS_DBLCLKS | CS_PARENTDC, COLOR_WINDOW, IDC_ARROW},
+    {"MDICLIENT", &DefWindowProcA, 0, COLOR_APPWORKSPACE, IDC_ARROW},
+    {"STATIC", &ZuStaticProc, CS_DBLCLKS | CS_PARENTDC, COLOR_BTNFACE, IDC_ARROW},
+    {"BUTTON", &ZuButtonProc, CS_DBLCLKS | CS_PARENTDC | CS_VREDRAW | CS_HREDRAW, COLOR_BTNFACE, IDC_ARROW},
 };
 
 bool Registered() {
@@ -124,7 +125,7 @@ void ZuRegisterBuiltinClasses() {
     wc.cbSize = sizeof wc;
     wc.style = b.style;
     wc.lpfnWndProc = b.proc;
-    wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+    wc.hCursor = LoadCursorA(nullptr, b.cursor);
     wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<uintptr_t>(b.background + 1));
     wc.lpszClassName = b.name;
     Register(wc, true);
