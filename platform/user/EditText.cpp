@@ -189,7 +189,34 @@ void ZuEditText::ReplaceSelection(const char* bytes, size_t size, bool typing) {
     m_Text.insert(m_Text.begin() + static_cast<ptrdiff_t>(end), bytes + (end - start), bytes + size);
   }
   m_Anchor = m_Caret = start + size;
-  Changed();
+  UpdateLines(start, end, size);
+}
+
+// Whether a line starts at `at`: right after an LF, or after a CR that no LF
+// follows.
+bool ZuEditText::LineStartsAt(size_t at) const {
+  if (at == 0 || at > m_Text.size()) return at == 0;
+  const char before = m_Text[at - 1];
+  return before == '\n' || (before == '\r' && (at == m_Text.size() || m_Text[at] != '\n'));
+}
+
+// After bytes [start, end) became `size` new ones: a line start at p depends
+// on the bytes at p - 1 and p, so only starts within [start, end] change, and
+// those after it move. Typing into a long text then costs no scan of it.
+void ZuEditText::UpdateLines(size_t start, size_t end, size_t size) {
+  if (!m_LinesKnown || !m_MultiLine) {
+    Changed();
+    return;
+  }
+  auto first = std::lower_bound(m_LineStarts.begin() + 1, m_LineStarts.end(), start);
+  auto last = std::upper_bound(first, m_LineStarts.end(), end);
+  const ptrdiff_t shift = static_cast<ptrdiff_t>(size) - static_cast<ptrdiff_t>(end - start);
+  for (auto it = last; it != m_LineStarts.end(); ++it) *it = static_cast<size_t>(static_cast<ptrdiff_t>(*it) + shift);
+  std::vector<size_t> found;
+  for (size_t at = std::max<size_t>(start, 1); at <= start + size; ++at)
+    if (LineStartsAt(at)) found.push_back(at);
+  const auto at = m_LineStarts.erase(first, last);
+  m_LineStarts.insert(at, found.begin(), found.end());
 }
 
 bool ZuEditText::Undo() {

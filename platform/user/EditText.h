@@ -93,6 +93,8 @@ class ZuEditText {
  private:
   void Changed() { m_LinesKnown = false; }
   void IndexLines() const;
+  bool LineStartsAt(size_t at) const;
+  void UpdateLines(size_t start, size_t end, size_t size);
 
   bool m_MultiLine;
   ZuEditBytes m_Text;

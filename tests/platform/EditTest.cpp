@@ -325,6 +325,34 @@ TEST_F(EditTest, APasswordIsMaskedNeverCopiedAndWipedWhenFreed) {
   ZuSetWipedBlockHook(previous);
 }
 
+// The line index follows edits without scanning the whole text: after each
+// of many edits that make and break CR LF pairs it matches a fresh index.
+TEST(EditTextLines, FollowEditsThatMakeAndBreakLineBreaks) {
+  const char* pieces[] = {"\r", "\n", "\r\n", "ab", "\xC3\xA9", "", "x\ry", "\n\n"};
+  ZuEditText text(true);
+  text.Assign("start\r\nmiddle\rend\n", 19);
+  uint32_t seed = 12345;
+  const auto next = [&seed](uint32_t bound) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) % bound;
+  };
+  for (int step = 0; step < 400; ++step) {
+    SCOPED_TRACE(step);
+    const size_t size = text.Size();
+    const size_t a = next(static_cast<uint32_t>(size + 1)), b = next(static_cast<uint32_t>(size + 1));
+    text.Select(a, std::min(size, a + (b % 3)));
+    const char* piece = pieces[next(8)];
+    text.ReplaceSelection(piece, std::strlen(piece), false);
+    ZuEditText fresh(true);
+    fresh.Assign(text.Bytes().data(), text.Size());
+    ASSERT_EQ(text.LineCount(), fresh.LineCount());
+    for (size_t line = 0; line < fresh.LineCount(); ++line) {
+      ASSERT_EQ(text.LineStart(line), fresh.LineStart(line)) << "line " << line;
+      ASSERT_EQ(text.LineEnd(line), fresh.LineEnd(line)) << "line " << line;
+    }
+  }
+}
+
 // ---------------------------------------------------------------------------
 // Long multi-line texts, scrolling and the scroll bar.
 
