@@ -66,7 +66,14 @@ std::vector<HWND> ZuTopLevelWindows();
 HICON ZuWindowIcon(HWND topLevel);
 // Whether typed text goes to an input method now: true when the window with
 // the keyboard focus is an edit control that takes typing, with its
-// top-level window and the caret's rectangle in that window's backing store.
-bool ZuTextInputCaret(HWND& topLevel, RECT& caret);
+// top-level window, the caret's rectangle in that window's backing store, and
+// whether it is a password box (an input method must not learn or suggest
+// from what is typed there).
+struct ZuTextInputTarget {
+  HWND topLevel = nullptr;
+  RECT caret{};
+  bool password = false;
+};
+bool ZuTextInputCaret(ZuTextInputTarget& target);
 // Where a window's client origin lies in its top-level window's backing store.
 bool ZuClientOriginInSurface(HWND hwnd, POINT& origin, HWND& topLevel);

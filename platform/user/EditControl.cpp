@@ -498,13 +498,14 @@ LRESULT ZuEditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   }
 }
 
-bool ZuTextInputCaret(HWND& topLevel, RECT& caret) {
+bool ZuTextInputCaret(ZuTextInputTarget& target) {
   const HWND focus = GetFocus();
   ZuEdit* edit = ZuEditOf(focus);
   if (edit == nullptr || HasStyle(focus, ES_READONLY)) return false;
   POINT origin{};
-  if (!ZuClientOriginInSurface(focus, origin, topLevel)) return false;
-  const RECT inClient = ZuEditCaretRect(focus, *edit);
-  caret = RECT{inClient.left + origin.x, inClient.top + origin.y, inClient.right + origin.x, inClient.bottom + origin.y};
+  if (!ZuClientOriginInSurface(focus, origin, target.topLevel)) return false;
+  const RECT caret = ZuEditCaretRect(focus, *edit);
+  target.caret = RECT{caret.left + origin.x, caret.top + origin.y, caret.right + origin.x, caret.bottom + origin.y};
+  target.password = HasStyle(focus, ES_PASSWORD);
   return true;
 }

@@ -20,6 +20,22 @@
 
 namespace {
 
+// Typed text may be a password: our copies are overwritten once handed on.
+void Wipe(std::string& text) {
+  volatile char* p = text.data();
+  for (size_t i = 0; i < text.size(); ++i) p[i] = 0;
+  text.clear();
+}
+
+// The text, then the release that lets a text box read it.
+void DeferCommitWithoutPress(std::string committed) {
+  ZxDefer([committed]() mutable {
+    ZuInputText(committed.data(), committed.size());
+    ZuInputKey(VK_PROCESSKEY, false);
+    Wipe(committed);
+  });
+}
+
 void OnCommit(GtkIMContext*, const gchar* text, gpointer) {
   if (text == nullptr || *text == '\0') return;
   ZxGtkState& state = ZxState();
@@ -27,11 +43,7 @@ void OnCommit(GtkIMContext*, const gchar* text, gpointer) {
     state.committedByPress += text;
     return;
   }
-  const std::string committed = text;
-  ZxDefer([committed] {
-    ZuInputText(committed.data(), committed.size());
-    ZuInputKey(VK_PROCESSKEY, false);
-  });
+  DeferCommitWithoutPress(text);
 }
 
 // The caret in the GTK window's coordinates, where the input method's own
@@ -60,13 +72,19 @@ void ZxDestroyTextInput(ZxSurface& surface) {
 }
 
 void ZxSyncTextInput() {
-  HWND target = nullptr;
-  RECT caret{};
-  const bool typing = ZuTextInputCaret(target, caret);
+  ZuTextInputTarget target;
+  const bool typing = ZuTextInputCaret(target);
   for (auto& entry : ZxState().surfaces) {
     ZxSurface& surface = *entry.second;
     if (surface.im == nullptr) continue;
-    const bool focused = typing && surface.hwnd == target && surface.shown && gtk_widget_get_realized(surface.window);
+    const bool focused =
+        typing && surface.hwnd == target.topLevel && surface.shown && gtk_widget_get_realized(surface.window);
+    if (focused) {
+      // A password is neither learnt nor completed by the input method.
+      const GtkInputPurpose purpose = target.password ? GTK_INPUT_PURPOSE_PASSWORD : GTK_INPUT_PURPOSE_FREE_FORM;
+      const GtkInputHints hints = target.password ? GTK_INPUT_HINT_NO_SPELLCHECK : GTK_INPUT_HINT_NONE;
+      g_object_set(surface.im, "input-purpose", purpose, "input-hints", hints, nullptr);
+    }
     if (focused != surface.imFocused) {
       surface.imFocused = focused;
       if (focused) {
@@ -79,7 +97,7 @@ void ZxSyncTextInput() {
       surface.imCaret = GdkRectangle{-1, -1, -1, -1};
     }
     if (!focused) continue;
-    const GdkRectangle where = CaretInWindow(surface, caret);
+    const GdkRectangle where = CaretInWindow(surface, target.caret);
     if (where.x == surface.imCaret.x && where.y == surface.imCaret.y && where.height == surface.imCaret.height) continue;
     surface.imCaret = where;
     gtk_im_context_set_cursor_location(surface.im, &where);
@@ -99,19 +117,17 @@ bool ZxTextInputKey(ZxSurface& surface, GdkEventKey* event) {
   if (!press || !taken) {
     // A release goes on to the layer as the key; text committed with it was
     // handed over in OnCommit, before the release.
-    if (!committed.empty()) {
-      ZxDefer([committed] {
-        ZuInputText(committed.data(), committed.size());
-        ZuInputKey(VK_PROCESSKEY, false);
-      });
-    }
+    if (!committed.empty()) DeferCommitWithoutPress(committed);
+    Wipe(committed);
     return false;
   }
   const guint modifiers = event->state;
-  ZxDefer([modifiers, committed] {
+  ZxDefer([modifiers, committed]() mutable {
     ZxSyncModifiers(modifiers);
     ZuInputKey(VK_PROCESSKEY, true);
     ZuInputText(committed.data(), committed.size());
+    Wipe(committed);
   });
+  Wipe(committed);
   return true;
 }
