@@ -3,6 +3,7 @@
 // lines in view are measured or drawn, so a long text costs nothing to show.
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "platform/gdi/FontEngine.h"
@@ -36,11 +37,25 @@ size_t CharacterCount(const ZuEdit& edit, size_t from, size_t to) {
   return count;
 }
 
-// The width of the text between two boundaries of one line, as shown.
-int Width(HWND hwnd, ZuEdit& edit, size_t from, size_t to) {
+// Tab stops every eight average characters, as the system's control has them.
+int TabWidth(ZuEdit& edit) { return std::max(1, 8 * ZuEditFont(edit).aveCharWidth); }
+
+// Where the text between two boundaries of one line ends when it starts at
+// `x` (from the line's start, before indenting): characters advance by their
+// widths, a tab to the next tab stop.
+int Span(HWND hwnd, ZuEdit& edit, size_t from, size_t to, int x) {
   ZgSizedFont& font = ZuEditFont(edit);
-  if (Masked(hwnd)) return static_cast<int>(CharacterCount(edit, from, to)) * font.Advance(kMask);
-  return font.TextWidth(edit.text.Bytes().data() + from, to - from);
+  if (Masked(hwnd)) return x + static_cast<int>(CharacterCount(edit, from, to)) * font.Advance(kMask);
+  const char* text = edit.text.Bytes().data();
+  while (from < to) {
+    const void* tab = std::memchr(text + from, '\t', to - from);
+    const size_t end = tab ? static_cast<size_t>(static_cast<const char*>(tab) - text) : to;
+    x += font.TextWidth(text + from, end - from);
+    if (end == to) break;
+    x = (x / TabWidth(edit) + 1) * TabWidth(edit);
+    from = end + 1;
+  }
+  return x;
 }
 
 // Where a line starts across the text area, for centred and right-aligned
@@ -50,13 +65,13 @@ int LineIndent(HWND hwnd, ZuEdit& edit, size_t line) {
   if (!(style & (ES_CENTER | ES_RIGHT))) return 0;
   const RECT area = TextArea(hwnd);
   const int room = area.right - area.left;
-  const int width = Width(hwnd, edit, edit.text.LineStart(line), edit.text.LineEnd(line));
+  const int width = Span(hwnd, edit, edit.text.LineStart(line), edit.text.LineEnd(line), 0);
   if (width >= room) return 0;
   return (style & ES_CENTER) ? (room - width) / 2 : room - width;
 }
 
 int XInLine(HWND hwnd, ZuEdit& edit, size_t line, size_t at) {
-  return LineIndent(hwnd, edit, line) + Width(hwnd, edit, edit.text.LineStart(line), at);
+  return LineIndent(hwnd, edit, line) + Span(hwnd, edit, edit.text.LineStart(line), at, 0);
 }
 
 void TellScrollBar(HWND hwnd, ZuEdit& edit) {
@@ -78,13 +93,14 @@ void TellScrollBar(HWND hwnd, ZuEdit& edit) {
   SetScrollInfo(hwnd, SB_VERT, &info, TRUE);
 }
 
-// One run of a line: its bytes as shown, in the colours given.
-void DrawRun(HDC dc, HWND hwnd, ZuEdit& edit, size_t from, size_t to, int x, int y, int height, bool selected,
-             COLORREF textColor) {
-  if (to <= from) return;
-  const int width = Width(hwnd, edit, from, to);
+// One run of a line from `x` (from the line's start), in the colours given:
+// its characters as shown, tabs as space. Returns where it ends.
+int DrawRun(HDC dc, HWND hwnd, ZuEdit& edit, size_t from, size_t to, int originX, int x, int y, int height,
+            bool selected, COLORREF textColor) {
+  if (to <= from) return x;
+  const int end = Span(hwnd, edit, from, to, x);
   if (selected) {
-    const RECT box{x, y, x + width, y + height};
+    const RECT box{originX + x, y, originX + end, y + height};
     FillRect(dc, &box, GetSysColorBrush(COLOR_HIGHLIGHT));
     SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
   } else {
@@ -92,10 +108,18 @@ void DrawRun(HDC dc, HWND hwnd, ZuEdit& edit, size_t from, size_t to, int x, int
   }
   if (Masked(hwnd)) {
     const std::string mask(CharacterCount(edit, from, to), kMask);
-    ExtTextOutA(dc, x, y, 0, nullptr, mask.data(), static_cast<UINT>(mask.size()), nullptr);
-  } else {
-    ExtTextOutA(dc, x, y, 0, nullptr, edit.text.Bytes().data() + from, static_cast<UINT>(to - from), nullptr);
+    ExtTextOutA(dc, originX + x, y, 0, nullptr, mask.data(), static_cast<UINT>(mask.size()), nullptr);
+    return end;
   }
+  const char* text = edit.text.Bytes().data();
+  while (from < to) {
+    const void* tab = std::memchr(text + from, '\t', to - from);
+    const size_t stop = tab ? static_cast<size_t>(static_cast<const char*>(tab) - text) : to;
+    ExtTextOutA(dc, originX + x, y, 0, nullptr, text + from, static_cast<UINT>(stop - from), nullptr);
+    x = Span(hwnd, edit, from, std::min(stop + 1, to), x);
+    from = stop + 1;
+  }
+  return end;
 }
 
 }  // namespace
@@ -135,12 +159,13 @@ RECT ZuEditCaretRect(HWND hwnd, ZuEdit& edit) {
 size_t ZuEditPositionInLine(HWND hwnd, ZuEdit& edit, size_t line, int x) {
   const size_t end = edit.text.LineEnd(line);
   size_t at = edit.text.LineStart(line);
-  int left = LineIndent(hwnd, edit, line);
+  const int indent = LineIndent(hwnd, edit, line);
+  int left = 0;
   while (at < end) {
     const size_t next = edit.text.NextCharacter(at);
-    const int width = Width(hwnd, edit, at, next);
-    if (x < left + (width + 1) / 2) return at;
-    left += width;
+    const int right = Span(hwnd, edit, at, next, left);
+    if (x < indent + left + (right - left + 1) / 2) return at;
+    left = right;
     at = next;
   }
   return end;
@@ -223,17 +248,15 @@ void ZuEditPaint(HWND hwnd, ZuEdit& edit) {
     const int y = area.top + static_cast<int>(line - edit.firstLine) * height;
     if (y >= client.bottom) break;
     const size_t start = edit.text.LineStart(line), end = edit.text.LineEnd(line);
-    int x = area.left + LineIndent(hwnd, edit, line) - edit.xOffset;
+    const int origin = area.left + LineIndent(hwnd, edit, line) - edit.xOffset;
     if (!showSelection || selEnd <= start || selStart >= end) {
-      DrawRun(dc, hwnd, edit, start, end, x, y, height, false, textColor);
+      DrawRun(dc, hwnd, edit, start, end, origin, 0, y, height, false, textColor);
       continue;
     }
     const size_t a = std::max(start, selStart), b = std::min(end, selEnd);
-    DrawRun(dc, hwnd, edit, start, a, x, y, height, false, textColor);
-    x += Width(hwnd, edit, start, a);
-    DrawRun(dc, hwnd, edit, a, b, x, y, height, true, textColor);
-    x += Width(hwnd, edit, a, b);
-    DrawRun(dc, hwnd, edit, b, end, x, y, height, false, textColor);
+    int x = DrawRun(dc, hwnd, edit, start, a, origin, 0, y, height, false, textColor);
+    x = DrawRun(dc, hwnd, edit, a, b, origin, x, y, height, true, textColor);
+    DrawRun(dc, hwnd, edit, b, end, origin, x, y, height, false, textColor);
   }
   if (edit.focused && edit.caretOn) {
     const RECT caret = ZuEditCaretRect(hwnd, edit);

@@ -453,6 +453,33 @@ TEST_F(EditTest, ClicksGiveTheFocusPlaceTheCaretAndSelectWords) {
   EXPECT_EQ(GetCapture(), nullptr);
 }
 
+TEST_F(EditTest, TabsReachTheNextTabStopOfEightAverageCharacters) {
+  const HWND edit = CreateEdit(kMultiLine, "a\tb", 100);
+  driver->RunUntilIdle();
+  const HDC dc = GetDC(edit);
+  SelectObject(dc, GetStockObject(SYSTEM_FONT));
+  TEXTMETRICA metrics{};
+  GetTextMetricsA(dc, &metrics);
+  SIZE a{};
+  GetTextExtentPoint32A(dc, "a", 1, &a);
+  ReleaseDC(edit, dc);
+  const int stop = 2 + 8 * metrics.tmAveCharWidth;  // the text starts 2 pixels in
+  // Nothing is drawn between the "a" and the tab stop, where the "b" begins.
+  int firstInkAfterA = -1;
+  for (int x = 2 + a.cx + 2; x < stop + 20 && firstInkAfterA < 0; ++x)  // past the "a"'s own edge
+    for (int y = 0; y < metrics.tmHeight; ++y)
+      if (driver->PixelAt(edit, x, y) != GetSysColor(COLOR_WINDOW)) {
+        firstInkAfterA = x;
+        break;
+      }
+  EXPECT_GE(firstInkAfterA, stop);
+  EXPECT_LT(firstInkAfterA, stop + 4);
+  // A click just after the stop puts the caret before the "b".
+  driver->Click(edit, stop + 1, 5);
+  driver->RunUntilIdle();
+  EXPECT_EQ(Selection(edit), std::make_pair(DWORD{2}, DWORD{2}));
+}
+
 TEST_F(EditTest, TheCaretBlinksUntilBlinkingIsSwitchedOff) {
   const HWND edit = Focused(CreateEdit(ES_AUTOHSCROLL));
   // The caret stands at x = 2 (the margin) while the box is empty.
