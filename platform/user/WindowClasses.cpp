@@ -20,15 +20,15 @@ struct BuiltinClass {
   WNDPROC proc;
   UINT style;
   int background;  // COLOR_ index
-  LPCSTR cursor;
+  LPCSTR cursor = IDC_ARROW;
 };
 const BuiltinClass kBuiltinClasses[] = {
     {"EDIT", &ZuEditProc, CS_DBLCLKS | CS_PARENTDC, COLOR_WINDOW, IDC_IBEAM},
-    {"ComboBox", &ZuComboBoxProc, CS_DBLCLKS | CS_PARENTDC | CS_VREDRAW | CS_HREDRAW, COLOR_WINDOW, IDC_ARROW},
-    {"ListBox", &ZuListBoxProc, CS_DBLCLKS | CS_PARENTDC, COLOR_WINDOW, IDC_ARROW},
-    {"MDICLIENT", &DefWindowProcA, 0, COLOR_APPWORKSPACE, IDC_ARROW},
-    {"STATIC", &ZuStaticProc, CS_DBLCLKS | CS_PARENTDC, COLOR_BTNFACE, IDC_ARROW},
-    {"BUTTON", &ZuButtonProc, CS_DBLCLKS | CS_PARENTDC | CS_VREDRAW | CS_HREDRAW, COLOR_BTNFACE, IDC_ARROW},
+    {"ComboBox", &ZuComboBoxProc, CS_DBLCLKS | CS_PARENTDC | CS_VREDRAW | CS_HREDRAW, COLOR_WINDOW},
+    {"ListBox", &ZuListBoxProc, CS_DBLCLKS | CS_PARENTDC, COLOR_WINDOW},
+    {"MDICLIENT", &DefWindowProcA, 0, COLOR_APPWORKSPACE},
+    {"STATIC", &ZuStaticProc, CS_DBLCLKS | CS_PARENTDC, COLOR_BTNFACE},
+    {"BUTTON", &ZuButtonProc, CS_DBLCLKS | CS_PARENTDC | CS_VREDRAW | CS_HREDRAW, COLOR_BTNFACE},
 };
 
 bool Registered() {

@@ -527,6 +527,7 @@ TEST_F(EditTest, AClassCopiedFromEditBehavesAsAnEditControl) {
   edit.cbSize = sizeof edit;
   ASSERT_TRUE(GetClassInfoExA(nullptr, "EDIT", &edit));
   ASSERT_NE(edit.lpfnWndProc, nullptr);
+  EXPECT_EQ(edit.hCursor, LoadCursorA(nullptr, IDC_IBEAM));
   static WNDPROC saved = nullptr;
   saved = edit.lpfnWndProc;
   g_SavedEditProc = &saved;
