@@ -61,5 +61,9 @@ std::vector<HWND> ZuTopLevelWindows();
 // The icon a top-level window shows: its big icon, else its small one, else
 // its class's; null when it has none.
 HICON ZuWindowIcon(HWND topLevel);
+// True when a top-level window was last shown without being activated
+// (SW_SHOWNA, SW_SHOWNOACTIVATE, SWP_NOACTIVATE): the display maps it without
+// giving it the keyboard focus.
+bool ZuShownWithoutActivation(HWND topLevel);
 // Where a window's client origin lies in its top-level window's backing store.
 bool ZuClientOriginInSurface(HWND hwnd, POINT& origin, HWND& topLevel);

@@ -46,9 +46,11 @@ int SetScrollInfo(HWND hwnd, int bar, LPCSCROLLINFO info, BOOL redraw) {
   return s->pos;
 }
 
+// A window without the bar has no scroll information to give.
 BOOL GetScrollInfo(HWND hwnd, int bar, LPSCROLLINFO info) {
-  ZuScrollState* s = StateOf(hwnd, bar);
-  if (s == nullptr || info == nullptr) return FALSE;
+  ZuWindow* w = nullptr;
+  ZuScrollState* s = StateOf(hwnd, bar, &w);
+  if (s == nullptr || info == nullptr || !(w->style & (bar == SB_VERT ? WS_VSCROLL : WS_HSCROLL))) return FALSE;
   if (info->fMask & SIF_RANGE) {
     info->nMin = s->min;
     info->nMax = s->max;

@@ -61,6 +61,7 @@ struct ZuWindow {
   HICON iconSmall = nullptr;    // WM_SETICON
   HICON iconBig = nullptr;
   ZuShowState showState = ZuShowState::Normal;
+  bool shownWithoutActivation = false;  // last shown by SW_SHOWNA, SW_SHOWNOACTIVATE or SWP_NOACTIVATE
   RECT normal{};                // the restored window rectangle
   bool normalSet = false;
 
@@ -91,6 +92,25 @@ struct ZuTimer {
   UINT elapse = 0;
   TIMERPROC proc = nullptr;
   uint64_t due = 0;
+};
+
+// A drag on a window's frame that the layer runs itself, under the mouse
+// capture: moving or sizing a child window, pressing its close box, or
+// working one of its scroll bars.
+enum class ZuTrackKind : uint8_t { None, Move, Size, CloseBox, ScrollBar };
+
+struct ZuTracking {
+  ZuTrackKind kind = ZuTrackKind::None;
+  HWND hwnd = nullptr;
+  LRESULT hit = 0;       // the frame part pressed
+  POINT start{0, 0};     // screen coordinates
+  POINT last{0, 0};
+  RECT startRect{};      // the window rectangle when the drag began
+  MINMAXINFO limits{};   // sizing
+  bool onCloseBox = false;
+  int bar = 0;           // scroll bars: SB_HORZ or SB_VERT
+  int part = -1;         // the SB_* code of the part pressed (SB_THUMBTRACK: the thumb)
+  LONG grab = 0;         // where the thumb was taken, from its start
 };
 
 // A first-in, first-out queue of messages that keeps its storage, so that
@@ -146,6 +166,8 @@ struct ZuState {
   UINT lastDownMessage = 0;
   uint64_t lastDownTime = 0;
   POINT lastDownPoint{0, 0};
+
+  ZuTracking tracking;
 };
 
 ZuState& ZuGlobal();
@@ -176,6 +198,16 @@ RECT ZuFrameInsets(DWORD style, DWORD exStyle, bool hasMenu);
 // WM_NCCALCSIZE; keeps a top-level window's backing store in step.
 void ZuSetWindowRect(ZuWindow& w, const RECT& rect, bool sendCalcSize);
 void ZuSyncBacking(ZuWindow& w);
+
+// Frames of child windows (NonClient.cpp): drawing, hit-testing (a screen
+// point), the default handling of a press on the frame and of SC_MOVE and
+// SC_SIZE, and the drag that follows. ZuTrackingTakes is given each message
+// before it is dispatched and keeps the mouse messages of a running drag.
+void ZuPaintFrame(ZuWindow& w);
+LRESULT ZuNcHitTest(const ZuWindow& w, POINT screen);
+void ZuNcButtonDown(ZuWindow& w, LRESULT hit, POINT screen);
+void ZuBeginMoveSize(ZuWindow& w, WPARAM command, POINT screen);
+bool ZuTrackingTakes(const MSG& msg);
 
 // Painting.
 void ZuInvalidate(ZuWindow& w, const RECT* rect, bool erase, int childMode);  // -1 none, 0 by style, 1 all
