@@ -7,6 +7,7 @@
 
 #include "platform/backend/DisplayInput.h"
 #include "tests/platform/WindowTestSupport.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
@@ -100,6 +101,12 @@ TEST_F(FrameTest, EveryPartOfAChildFrameAnswersItsHitTestCode) {
   EXPECT_EQ(HitAt(plain, 140, border + 5), HTCAPTION);  // no close box without WS_SYSMENU
   EXPECT_EQ(HitAt(plain, 50, border + caption - 1), HTCAPTION);
   EXPECT_EQ(HitAt(plain, 50, border + caption), HTCLIENT);
+
+  SCROLLINFO info{sizeof info, SIF_RANGE | SIF_PAGE | SIF_POS, 0, 99, 30, 40, 0};
+  SetScrollInfo(child, SB_VERT, &info, TRUE);
+  SetScrollInfo(child, SB_HORZ, &info, TRUE);
+  driver->RunUntilIdle();
+  EXPECT_TRUE(driver->SaveSurface(top, ZcTestOutputPath("child-frames.png")));
 }
 
 TEST_F(FrameTest, AFrameWithCaptionAndMenuHasItsClientArea46PixelsBelowItsTop) {
