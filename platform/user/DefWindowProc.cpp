@@ -25,8 +25,7 @@ LRESULT SetText(ZuWindow& w, LPARAM lParam) {
   if (!w.IsChild()) {
     ZbCurrent().SurfaceChanged(w.handle);
   } else if ((w.style & WS_CAPTION) == WS_CAPTION) {
-    w.framePending = true;
-    ZuGlobal().maybePaint = true;
+    ZuRepaintFrame(w);
   }
   return TRUE;
 }

@@ -175,6 +175,7 @@ void DrawCross(HDC dc, const RECT& box, int shift) {
 // A small filled triangle pointing towards the bar's end (`towardsEnd`:
 // down or right).
 void DrawArrowGlyph(HDC dc, const RECT& box, bool vertical, bool towardsEnd) {
+  if (ZgRectEmpty(box)) return;
   const LONG side = std::min(box.right - box.left, box.bottom - box.top);
   const LONG half = std::max<LONG>(1, side / 4);
   const LONG cx = (box.left + box.right) / 2, cy = (box.top + box.bottom) / 2;
@@ -204,10 +205,7 @@ void DrawBar(HDC dc, const ZuWindow& w, const FrameLayout& f, int bar) {
 }
 
 void RepaintFrame(HWND hwnd) {
-  ZuWindow* w = ZuGet(hwnd);
-  if (w == nullptr || !w->IsChild()) return;
-  w->framePending = true;
-  ZuGlobal().maybePaint = true;
+  if (ZuWindow* w = ZuGet(hwnd)) ZuRepaintFrame(*w);
 }
 
 // ---------------------------------------------------------------------------
@@ -385,6 +383,12 @@ bool IsMouseMessage(UINT message) {
 }
 
 }  // namespace
+
+void ZuRepaintFrame(ZuWindow& w) {
+  if (!w.IsChild()) return;
+  w.framePending = true;
+  ZuGlobal().maybePaint = true;
+}
 
 void ZuPaintFrame(ZuWindow& w) {
   if (!w.IsChild() || EqualRect(&w.client, &w.window)) return;

@@ -24,9 +24,7 @@ void Normalise(ZuScrollState& s) {
 }
 
 void Repaint(ZuWindow* w, BOOL redraw) {
-  if (!redraw || w == nullptr || !w->IsChild()) return;
-  w->framePending = true;
-  ZuGlobal().maybePaint = true;
+  if (redraw && w != nullptr) ZuRepaintFrame(*w);
 }
 
 }  // namespace

@@ -204,6 +204,8 @@ void ZuSyncBacking(ZuWindow& w);
 // SC_SIZE, and the drag that follows. ZuTrackingTakes is given each message
 // before it is dispatched and keeps the mouse messages of a running drag.
 void ZuPaintFrame(ZuWindow& w);
+// Asks for a child's frame to be drawn again at the next paint.
+void ZuRepaintFrame(ZuWindow& w);
 LRESULT ZuNcHitTest(const ZuWindow& w, POINT screen);
 void ZuNcButtonDown(ZuWindow& w, LRESULT hit, POINT screen);
 void ZuBeginMoveSize(ZuWindow& w, WPARAM command, POINT screen);
