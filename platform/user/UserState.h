@@ -36,6 +36,7 @@ struct ZuScrollState {
   UINT page = 0;
   int pos = 0;
   int trackPos = 0;
+  bool set = false;  // given values by SetScrollInfo or SetScrollPos
 };
 
 enum class ZuShowState : uint8_t { Normal, Minimized, Maximized };

@@ -338,12 +338,18 @@ TEST_F(ScrollBarTest, DraggingTheThumbTracksThenSetsThePosition) {
   EXPECT_EQ(info.nPos, 0);
 }
 
-TEST_F(ScrollBarTest, GetScrollInfoFailsForABarTheWindowDoesNotHave) {
+TEST_F(ScrollBarTest, GetScrollInfoFailsForABarTheWindowNeitherHasNorWasGiven) {
   SCROLLINFO info{sizeof info, SIF_ALL, 0, 0, 0, 0, 0};
   EXPECT_FALSE(GetScrollInfo(child, SB_HORZ, &info));
   EXPECT_TRUE(GetScrollInfo(child, SB_VERT, &info));
   const HWND plain = CreateChild(top, 250, 10, 50, 50);
   EXPECT_FALSE(GetScrollInfo(plain, SB_VERT, &info));
+  // Values given to a bar the window does not show are kept for it.
+  SCROLLINFO given{sizeof given, SIF_RANGE | SIF_POS, 0, 50, 0, 7, 0};
+  SetScrollInfo(plain, SB_VERT, &given, FALSE);
+  ASSERT_TRUE(GetScrollInfo(plain, SB_VERT, &info));
+  EXPECT_EQ(info.nPos, 7);
+  EXPECT_FALSE(GetScrollInfo(plain, SB_HORZ, &info));
 }
 
 TEST_F(FrameTest, TheLaterOfOverlappingSiblingsIsOnTopForClicksAndPixels) {
