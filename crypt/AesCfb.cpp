@@ -61,6 +61,11 @@ void AesCfbRun::Process(const uint8_t* input, uint8_t* output, size_t length) {
   if (tail > 0) mbedtls_aes_crypt_cfb128(&m_Context, m_Direction, tail, &m_Position, m_Feedback, input, output);
 }
 
+void AesCfbRun::Resume(const uint8_t previous[kAesCfbIvSize]) {
+  std::memcpy(m_Feedback, previous, sizeof m_Feedback);
+  m_Position = 0;
+}
+
 bool AesCfbEncrypt(const uint8_t* input, uint8_t* output, size_t length, const uint8_t* key, uint32_t keyLength) {
   if (length > 0) AesCfbRun(key, keyLength, AesCfbRun::kEncrypt).Process(input, output, length);
   return false;

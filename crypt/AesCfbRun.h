@@ -23,6 +23,11 @@ class AesCfbRun {
   // The next `length` bytes of the run, from input to a separate output.
   void Process(const uint8_t* input, uint8_t* output, size_t length);
 
+  // Continues the run at a block boundary whose preceding ciphertext block is
+  // `previous`. A block of CFB depends on nothing else, so decryption can
+  // start anywhere in the ciphertext.
+  void Resume(const uint8_t previous[kAesCfbIvSize]);
+
  private:
   mbedtls_aes_context m_Context;
   uint8_t m_Feedback[kAesCfbIvSize];

@@ -1,5 +1,6 @@
 #include "crypt/ZcxFileEngine.h"
 
+#include <array>
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
@@ -15,6 +16,8 @@
 
 namespace {
 
+using Block = std::array<uint8_t, kAesCfbIvSize>;
+
 // True when the caller asks to stop.
 bool Tell(const ZcxChunkReport& report, ZcxPhase phase, uint64_t done, uint64_t total) {
   return report && report(ZcxProgressPoint{phase, done, total});
@@ -25,10 +28,11 @@ enum Stage { kRead, kCipher, kHash, kWrite, kStages };
 // Which chunk each stage has finished, and the one failure that stops them
 // all. A stage may take chunk i once the stages it depends on are past it;
 // the reader may refill a slot once everything that reads it is past the
-// chunk it held.
+// chunk it held. Cipher workers may finish chunks out of order: the stages
+// after them see a chunk only once every chunk before it is done too.
 class Pipeline {
  public:
-  Pipeline(size_t depth, bool encrypting) : m_Depth(depth), m_Encrypting(encrypting) {}
+  Pipeline(size_t depth, bool encrypting) : m_Ciphered(depth, false), m_Depth(depth), m_Encrypting(encrypting) {}
 
   // Waits until `stage` may take chunk `index`; false when the run stopped.
   bool Wait(Stage stage, uint64_t index) {
@@ -40,6 +44,27 @@ class Pipeline {
     {
       std::lock_guard<std::mutex> lock(m_Mutex);
       ++m_Done[stage];
+    }
+    m_Changed.notify_all();
+  }
+  // Gives a cipher worker the next chunk no worker has taken, once it is
+  // read; false when none is left or the run stopped.
+  bool Take(uint64_t chunks, uint64_t& index) {
+    std::unique_lock<std::mutex> lock(m_Mutex);
+    if (m_Taken >= chunks) return false;
+    index = m_Taken++;
+    m_Changed.wait(lock, [&] { return m_Stopped || Ready(kCipher, index); });
+    return !m_Stopped;
+  }
+  void Ciphered(uint64_t index) {
+    {
+      std::lock_guard<std::mutex> lock(m_Mutex);
+      // A slot holds one chunk at a time, so its flag names the chunk.
+      m_Ciphered[index % m_Depth] = true;
+      while (m_Ciphered[m_Done[kCipher] % m_Depth]) {
+        m_Ciphered[m_Done[kCipher] % m_Depth] = false;
+        ++m_Done[kCipher];
+      }
     }
     m_Changed.notify_all();
   }
@@ -74,6 +99,8 @@ class Pipeline {
   std::mutex m_Mutex;
   std::condition_variable m_Changed;
   uint64_t m_Done[kStages] = {};
+  uint64_t m_Taken = 0;
+  std::vector<bool> m_Ciphered;
   bool m_Stopped = false;
   ZcxStatus m_Failure = ZcxStatus::kDone;
   const size_t m_Depth;
@@ -103,15 +130,17 @@ class Pass {
         m_Length(length),
         m_Key(key),
         m_Encrypting(encrypting),
-        m_ChunkSize(options.chunkSize > 0 ? options.chunkSize : 1),
+        m_ChunkSize(WholeBlocks(options.chunkSize)),
         m_Depth(options.depth > 0 ? options.depth : 1),
         m_Chunks((length + m_ChunkSize - 1) / m_ChunkSize),
+        m_Workers(CipherWorkers(encrypting, options.cipherWorkers, m_Depth, m_Chunks)),
         m_Pipeline(m_Depth, encrypting) {}
 
   ZcxStatus Run(const ZcxChunkReport& report, uint8_t* digest) {
     // The plaintext side is cleared when freed; the ciphertext side need not be.
     m_Input.resize(m_Depth);
     m_Processed.resize(m_Depth);
+    m_Previous.resize(m_Depth);
     const size_t slot = m_Chunks < m_Depth ? static_cast<size_t>(m_Chunks) : m_Depth;
     for (size_t i = 0; i < slot; ++i) {
       if (!m_Input[i].Allocate(m_ChunkSize, m_Encrypting) ||
@@ -122,7 +151,7 @@ class Pass {
     std::vector<std::thread> workers;
     try {
       workers.emplace_back([this] { ReadChunks(); });
-      workers.emplace_back([this] { CipherChunks(); });
+      for (size_t i = 0; i < m_Workers; ++i) workers.emplace_back([this] { CipherChunks(); });
       workers.emplace_back([this, digest] { HashChunks(digest); });
     } catch (const std::system_error&) {
       m_Pipeline.Stop(ZcxStatus::kNoMemory);
@@ -133,26 +162,58 @@ class Pass {
   }
 
  private:
+  // Chunks start at block boundaries, where a decryption worker can start.
+  static size_t WholeBlocks(size_t chunkSize) {
+    return chunkSize <= kAesCfbIvSize ? kAesCfbIvSize : (chunkSize + kAesCfbIvSize - 1) / kAesCfbIvSize * kAesCfbIvSize;
+  }
+
+  // Encryption is one chain: every block needs the ciphertext just made.
+  // Decryption takes one worker per core; more than the chunks in flight
+  // would only wait.
+  static size_t CipherWorkers(bool encrypting, size_t asked, size_t depth, uint64_t chunks) {
+    if (encrypting) return 1;
+    size_t workers = asked > 0 ? asked : std::thread::hardware_concurrency();
+    if (workers > depth) workers = depth;
+    if (workers > chunks) workers = static_cast<size_t>(chunks);
+    return workers > 0 ? workers : 1;
+  }
+
   size_t ChunkLength(uint64_t index) const {
     const uint64_t left = m_Length - index * m_ChunkSize;
     return left < m_ChunkSize ? static_cast<size_t>(left) : m_ChunkSize;
   }
 
+  // Each slot also keeps the last ciphertext block before its chunk, copied
+  // here because the chunk before may be gone from its slot by the time a
+  // decryption worker takes this one.
   void ReadChunks() {
+    Block last = {};
     for (uint64_t i = 0; i < m_Chunks; ++i) {
       if (!m_Pipeline.Wait(kRead, i)) return;
-      const ZcxStatus read = FromRead(m_Reader.Read(m_Input[i % m_Depth].Data(), ChunkLength(i)));
+      const size_t slot = static_cast<size_t>(i % m_Depth);
+      const size_t length = ChunkLength(i);
+      const ZcxStatus read = FromRead(m_Reader.Read(m_Input[slot].Data(), length));
       if (read != ZcxStatus::kDone) return m_Pipeline.Stop(read);
+      m_Previous[slot] = last;
+      // Only the last chunk can be shorter than a block, and none follows it.
+      if (length >= kAesCfbIvSize) std::memcpy(last.data(), m_Input[slot].Data() + length - kAesCfbIvSize, last.size());
       m_Pipeline.Finished(kRead);
     }
   }
 
   void CipherChunks() {
-    AesCfbRun run(m_Key.Bytes(), m_Key.Length(), m_Encrypting ? AesCfbRun::kEncrypt : AesCfbRun::kDecrypt);
-    for (uint64_t i = 0; i < m_Chunks; ++i) {
-      if (!m_Pipeline.Wait(kCipher, i)) return;
-      run.Process(m_Input[i % m_Depth].Data(), m_Processed[i % m_Depth].Data(), ChunkLength(i));
-      m_Pipeline.Finished(kCipher);
+    AesCfbRun chain(m_Key.Bytes(), m_Key.Length(), AesCfbRun::kEncrypt);
+    uint64_t i = 0;
+    while (m_Pipeline.Take(m_Chunks, i)) {
+      const size_t slot = static_cast<size_t>(i % m_Depth);
+      if (m_Encrypting) {
+        chain.Process(m_Input[slot].Data(), m_Processed[slot].Data(), ChunkLength(i));
+      } else {
+        AesCfbRun run(m_Key.Bytes(), m_Key.Length(), AesCfbRun::kDecrypt);
+        if (i > 0) run.Resume(m_Previous[slot].data());
+        run.Process(m_Input[slot].Data(), m_Processed[slot].Data(), ChunkLength(i));
+      }
+      m_Pipeline.Ciphered(i);
     }
   }
 
@@ -190,9 +251,11 @@ class Pass {
   const size_t m_ChunkSize;
   const size_t m_Depth;
   const uint64_t m_Chunks;
+  const size_t m_Workers;
   Pipeline m_Pipeline;
   std::vector<ZcByteBuffer> m_Input;
   std::vector<ZcByteBuffer> m_Processed;
+  std::vector<Block> m_Previous;
 };
 
 // Opens the input for reading; a missing or unreadable file is a read error.

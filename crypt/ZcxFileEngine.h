@@ -2,10 +2,12 @@
 // Encrypting and decrypting ".zcx" files of any size in bounded memory.
 //
 // The file passes in chunks through a small pipeline: one worker reads, one
-// runs the cipher, one takes the SHA-256 of the plaintext, while the calling
-// thread writes the output and reports each chunk. Reading, cipher and digest
-// overlap, so a run costs about as long as the slowest of them. The workers
-// touch nothing but their buffers: the report runs on the calling thread.
+// runs the cipher (several when decrypting, each chunk deciphered from the
+// ciphertext block before it), one takes the SHA-256 of the plaintext in
+// order, while the calling thread writes the output and reports each chunk.
+// Reading, cipher and digest overlap, so a run costs about as long as the
+// slowest of them. The workers touch nothing but their buffers: the report
+// runs on the calling thread.
 //
 // The output is a new file (ZkNewFile): it gets its name only when complete
 // and flushed, and an existing name is never replaced. A failure or a cancel
@@ -40,10 +42,13 @@ struct ZcxProgressPoint {
 using ZcxChunkReport = std::function<bool(const ZcxProgressPoint& point)>;
 
 struct ZcxEngineOptions {
-  // Bytes per chunk and chunks in flight: peak memory is about twice their
-  // product.
+  // Bytes per chunk (rounded up to whole cipher blocks) and chunks in
+  // flight: peak memory is about twice their product.
   size_t chunkSize = size_t{1} << 20;
   size_t depth = 8;
+  // Threads deciphering chunks side by side when decrypting (0: one per
+  // core, at most `depth`). Encryption is one chain and takes one.
+  size_t cipherWorkers = 0;
 };
 
 // Encrypts the file `inPath` into the new file `outPath`. Refuses an empty

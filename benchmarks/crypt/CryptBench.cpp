@@ -169,8 +169,12 @@ void ZcxFileEngineDecrypt(benchmark::State& state) {
     state.SkipWithError("encryption failed");
     return;
   }
+  ZcxEngineOptions options;
+  options.cipherWorkers = static_cast<size_t>(state.range(0));
+  options.depth = static_cast<size_t>(state.range(1));
   for (auto _ : state) {
-    if (ZcxDecryptFile(ZcString(encrypted), ZcString(out), password, ZcString()) != ZcxStatus::kDone) {
+    if (ZcxDecryptFile(ZcString(encrypted), ZcString(out), password, ZcString(), nullptr, nullptr, options) !=
+        ZcxStatus::kDone) {
       state.SkipWithError("decryption failed");
       break;
     }
@@ -181,7 +185,16 @@ void ZcxFileEngineDecrypt(benchmark::State& state) {
   std::remove(encrypted.c_str());
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * Input().size()));
 }
-BENCHMARK(ZcxFileEngineDecrypt)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Arguments: the cipher workers (0: one per core) and the chunks in flight.
+BENCHMARK(ZcxFileEngineDecrypt)
+    ->ArgNames({"workers", "depth"})
+    ->Args({1, 8})
+    ->Args({2, 8})
+    ->Args({4, 8})
+    ->Args({0, 8})
+    ->Args({0, 16})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // Our CFB-128 run alone (whole blocks as one block call each), to set
 // beside mbed TLS's below.

@@ -107,8 +107,8 @@ const ZcID ZcVaultrix::kCodes[kCodeCount] = {
 const ZcVaultrix::CodeCase ZcVaultrix::kCases[kCodeCount] = {
     {ZcFourCC("UTec"), &ZcVaultrix::EncryptCommand, true},
     {ZcFourCC("UTdc"), &ZcVaultrix::DecryptCommand, true},   // decrypt file
-    {ZcFourCC("UTee"), &ZcVaultrix::NotBuiltYet, true},      // edit encrypted text
-    {ZcFourCC("UTes"), &ZcVaultrix::NotBuiltYet, true},      // save encrypted text
+    {ZcFourCC("UTee"), &ZcVaultrix::TextCommand, true},      // edit encrypted text
+    {ZcFourCC("UTes"), &ZcVaultrix::TextCommand, true},      // save encrypted text
     {ZcFourCC("UTte"), &ZcVaultrix::EditorTextSent, false},  // the editor's text
     {ZcFourCC("UTpw"), &ZcVaultrix::PasswordCase, false},
     {ZcFourCC("UTso"), &ZcVaultrix::SaltCase, false},
@@ -120,9 +120,9 @@ const ZcVaultrix::CodeCase ZcVaultrix::kCases[kCodeCount] = {
     {ZcFourCC("UTh2"), &ZcVaultrix::HowToCommand, true},
     {ZcFourCC("UTh3"), &ZcVaultrix::HowToCommand, true},
     {ZcFourCC("UTst"), &ZcVaultrix::StrengthCase, false},
-    {ZcFourCC("UTsh"), &ZcVaultrix::NotBuiltYet, true},    // hash of the password
-    {ZcFourCC("UThf"), &ZcVaultrix::NotBuiltYet, true},    // hash of a file
-    {ZcFourCC("UTht"), &ZcVaultrix::NotBuiltYet, true},    // hash of the editor text
+    {ZcFourCC("UTsh"), &ZcVaultrix::HashCommand, true},    // hash of the password
+    {ZcFourCC("UThf"), &ZcVaultrix::HashCommand, true},    // hash of a file
+    {ZcFourCC("UTht"), &ZcVaultrix::HashCommand, true},    // hash of the editor text
     {ZcFourCC("ClTx"), &ZcVaultrix::ClearText, false},
     {ZcFourCC("UTba"), &ZcVaultrix::BannerSetting, false},
     {ZcFourCC("UTaw"), &ZcVaultrix::AllowWeakSwitch, false},
@@ -249,11 +249,6 @@ bool ZcVaultrix::AskUnsavedText(bool saveRefused) {
   }
 }
 
-bool ZcVaultrix::SaveEncryptedText() {
-  ShowNotBuiltYet(ZcFourCC("UTes"));
-  return true;
-}
-
 void ZcVaultrix::ShowNotBuiltYet(ZcID code) {
   ShowMessage(Message(kNotBuiltYetMessage), CodeText(code), kMessageAlert);
 }
@@ -266,6 +261,19 @@ int32_t ZcVaultrix::GetEditorColumns() {
   const ZcPtr<ZcEventData> reply = table->Send(kEditorSize, AsRecipient(), ZcPtr<ZcEventData>(), true);
   if (auto* size = ZcEventCast<ZcPointEventData>(reply)) return size->point.x / kPixelsPerColumn;
   return kDefaultColumns;
+}
+
+bool ZcVaultrix::QueryEditorText(ZcString& text) {
+  ZcEventQue* table = ZcEventQue::Get();
+  if (table == nullptr) return false;
+  const ZcPtr<ZcEventData> reply = table->Send(kEditorText, AsRecipient(), ZcPtr<ZcEventData>(), true);
+  auto* answer = ZcEventCast<ZcStringEventData>(reply);
+  if (answer == nullptr) return false;
+  text = answer->text;
+  // The text may be a secret: a reply that no one else holds is this
+  // request's own copy, cleared before it is dropped.
+  if (reply->RefCount() == 1) ZcClearSecretText(answer->text);
+  return true;
 }
 
 void ZcVaultrix::ShowEditorText(const ZcString& text) {

@@ -156,6 +156,26 @@ class ZcVaultrix : public ZcInlineSerialization, public ZcEventRecipient {
   enum class FileUse { kDecrypting, kSaving };
   bool ChooseEncryptedFile(FileUse use);
 
+  // "Save encrypted text": the editor's text encrypted into the encrypted
+  // file, which it replaces only once the new file is complete. No report
+  // while the program quits. False when saved (the text-changed flag then
+  // cleared).
+  bool SaveEncryptedText();
+  // "Edit encrypted text file": the encrypted file decrypted into memory and
+  // its text (less a UTF-8 byte-order mark, up to the first zero byte) put
+  // into the editor. False when the editor holds it.
+  bool EditEncryptedText();
+  // Whether a text to be saved is the banner: it begins with the banner's
+  // first 50 characters (the whole banner when shorter), in any letter case.
+  static bool IsBannerText(const ZcString& text, const ZcString& banner);
+
+  // The SHA-256 displays: the digest of the password, of a file chosen in
+  // the dialog, or of the editor's text, sent as 'UTha' ("0x" and 64 hex
+  // digits). False when sent; true when a message ended the request.
+  bool HashPassword();
+  bool HashFile();
+  bool HashText();
+
   // The operation command running now, kNilID when none.
   ZcID RunningOperation() const { return m_RunningOperation; }
 
@@ -201,6 +221,14 @@ class ZcVaultrix : public ZcInlineSerialization, public ZcEventRecipient {
   ZcPtr<ZcEventData> SelectFileCommand(ZcID code, ZcPtr<ZcEventData>& payload, bool query);
   ZcPtr<ZcEventData> EncryptCommand(ZcID code, ZcPtr<ZcEventData>& payload, bool query);
   ZcPtr<ZcEventData> DecryptCommand(ZcID code, ZcPtr<ZcEventData>& payload, bool query);
+  ZcPtr<ZcEventData> TextCommand(ZcID code, ZcPtr<ZcEventData>& payload, bool query);
+  ZcPtr<ZcEventData> HashCommand(ZcID code, ZcPtr<ZcEventData>& payload, bool query);
+
+  // The editor's whole text, asked with this component as the sender (so
+  // its own case is not called). False when no text box answers with text.
+  bool QueryEditorText(ZcString& text);
+  // Sends a digest's text to the digest box.
+  static void ShowDigest(const uint8_t* digest);
 
   // The working copy of a file name from its preference ("FileA" for 'FilA',
   // "FileB" for 'FilB'), which the first call creates empty.
@@ -239,8 +267,6 @@ class ZcVaultrix : public ZcInlineSerialization, public ZcEventRecipient {
   // The question itself. `saveRefused`: the save that Yes asks for would run
   // inside another operation, so it is refused (and the caller stops).
   bool AskUnsavedText(bool saveRefused);
-  // Saving the editor text encrypted; true when not saved.
-  bool SaveEncryptedText();
   // The one answer of every command whose part is not built yet.
   void ShowNotBuiltYet(ZcID code);
   void ShowBusy(ZcID code);

@@ -2,8 +2,10 @@
 
 #include "app/ZcProgressMgr.h"
 
-ZcVaultrixProgress::ZcVaultrixProgress(const ZcString& title, int32_t stepCount, int32_t startValue)
-    : m_Title(title), m_StartValue(startValue), m_Main(StartProgress(title, stepCount, startValue)) {}
+ZcVaultrixProgress::ZcVaultrixProgress(const ZcString& title, int32_t stepCount, int32_t startValue, bool shown)
+    : m_Title(title), m_StartValue(startValue) {
+  if (shown) m_Main = ZcPtr<ZcProgress>(StartProgress(title, stepCount, startValue));
+}
 
 bool ZcVaultrixProgress::Step(int32_t step) {
   if (!m_Main) return m_Cancelled;

@@ -12,7 +12,9 @@
 
 class ZcVaultrixProgress {
  public:
-  ZcVaultrixProgress(const ZcString& title, int32_t stepCount, int32_t startValue);
+  // With `shown` false there is no report (a save while the program quits):
+  // every call then does nothing and hears no cancel.
+  ZcVaultrixProgress(const ZcString& title, int32_t stepCount, int32_t startValue, bool shown = true);
   ~ZcVaultrixProgress() { End(); }
   ZcVaultrixProgress(const ZcVaultrixProgress&) = delete;
   ZcVaultrixProgress& operator=(const ZcVaultrixProgress&) = delete;

@@ -21,6 +21,10 @@
 #include "image/core/ZcImage.h"
 #include "image/typed/ZcPixelTraits.h"
 
+namespace zc_masks {
+struct MaskArea;
+}
+
 template <typename P>
 class ZcTypedImage : public ZcImage {
  public:
@@ -152,18 +156,14 @@ class ZcTypedImage : public ZcImage {
   // pixels whose source position lies outside the source.
   void BlendRect(ZcImage* source, const ZcRect& sourceRect, const ZcRect& destinationRect, float opacity,
                  uint8_t mode, const ZcRect* clip) override;
-  void BlendAtPoint(const ZcRgbaFloats& /*color*/, ZcImage& /*mask*/, const ZcRect& /*maskRect*/,
-                    const ZcPoint& /*point*/, float /*opacity*/, const ZcRect* /*clip*/) override {
-    ZcNotImplemented();
-  }
-  void BlendAtSubpixel(const ZcRgbaFloats& /*color*/, ZcImage& /*mask*/, const ZcRect& /*maskRect*/,
-                       const ZcDPoint2d& /*point*/, float /*opacity*/, const ZcRect* /*clip*/) override {
-    ZcNotImplemented();
-  }
-  void BlendRectOpacity(const ZcRgbaFloats& /*color*/, ZcImage& /*mask*/, const ZcRect& /*maskRect*/,
-                        const ZcPoint& /*point*/, float /*opacity*/, const ZcRect* /*clip*/) override {
-    ZcNotImplemented();
-  }
+  // Painting a colour through a coverage mask (ZcTypedImageMasks.h); a null
+  // mask paints nothing.
+  void BlendAtPoint(const ZcRgbaFloats& color, ZcImage* mask, const ZcRect& maskRect, const ZcPoint& point,
+                    float opacity, const ZcRect* clip) override;
+  void BlendAtSubpixel(const ZcRgbaFloats& color, ZcImage* mask, const ZcRect& maskRect, const ZcDPoint2d& point,
+                       float opacity, const ZcRect* clip) override;
+  void BlendRectOpacity(const ZcRgbaFloats& color, ZcImage* mask, const ZcRect& maskRect, const ZcPoint& point,
+                        float opacity, const ZcRect* clip) override;
   void CopyPixelsFrom(ZcImage& from, float amount) override;
   // Every pixel becomes the type's negative, the region notwithstanding.
   void Invert() override;
@@ -262,6 +262,8 @@ class ZcTypedImage : public ZcImage {
 
  protected:
   ZcString RuntimeClassName() const override { return ZcString(Traits::kClassName); }
+  // Scroll with the pixels it uncovers set to `fill`.
+  void ScrollFilling(const ZcPoint& offset, const P& fill);
 
  private:
   uint8_t* Row(int32_t y) const { return pixels + static_cast<int64_t>(y) * rowBytes; }
@@ -279,6 +281,9 @@ class ZcTypedImage : public ZcImage {
     SampleBilinear(out, x, y);
     return out;
   }
+  template <int Form, typename Reader>
+  void BlendThroughMask(const ZcRgbaFloats& color, ZcImage& mask, const zc_masks::MaskArea& area,
+                        const Reader& reader, float opacity);
   // The source as an image of this class when its type name is this image's.
   ZcTypedImage<P>* SameType(ZcImage& source);
   // The resampling of both forms (ZcTypedImageRects.h); `precise` selects
@@ -517,6 +522,12 @@ void ZcTypedImage<P>::Scroll(const ZcPoint& offset) {
   if (offset.x == 0 && offset.y == 0) return;
   P fill = Traits::ClearValue();
   Traits::FromAlpha8(fill, 0);
+  ScrollFilling(offset, fill);
+}
+
+template <typename P>
+void ZcTypedImage<P>::ScrollFilling(const ZcPoint& offset, const P& fill) {
+  if (offset.x == 0 && offset.y == 0) return;
   // Visiting away from the direction of the move reads every source pixel
   // before it is overwritten. The source position is formed in 64 bits, so
   // no offset overflows.

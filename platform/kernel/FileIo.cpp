@@ -86,7 +86,8 @@ bool WriteFully(int fd, const uint8_t* data, uint64_t size) {
   uint64_t done = 0;
   while (done < size) {
     const uint64_t want = size - done < kChunk ? size - done : kChunk;
-    const ssize_t put = ::write(fd, data + done, static_cast<size_t>(want));
+    // Through the installed file calls, so that a test can break the write.
+    const int64_t put = ZkGetFileCalls().WriteSome(fd, data + done, static_cast<size_t>(want));
     if (put < 0 && errno == EINTR) continue;
     if (put <= 0) {
       if (put == 0) errno = EIO;

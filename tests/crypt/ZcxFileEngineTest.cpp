@@ -106,6 +106,55 @@ TEST_F(ZcxFileEngineTest, ChunkAndPipelineBoundariesGiveTheBufferForm) {
   }
 }
 
+// Decryption deciphers chunks side by side, each from the ciphertext block
+// before it: whatever the number of workers, the bytes are those of the one
+// serial run over the whole buffer. A flags set with a long unhashed key
+// (its bytes past 32 replace the IV) checks that the first chunk keeps the
+// key's IV and the others do not. 50-byte chunks are rounded to whole blocks.
+TEST_F(ZcxFileEngineTest, ParallelDecryptionGivesTheSerialBytes) {
+  const size_t sizes[] = {1, 15, 16, 17, 63, 64, 65, 64 * 8 - 1, 64 * 8, 64 * 8 + 1, 64 * 21 + 7};
+  const ZcString longPassword("an unhashed password well over forty-eight bytes long");
+  struct Case {
+    const ZcString& password;
+    ZcxFlags flags;
+  };
+  const Case cases[] = {{kPassword, ZcxFlags::Defaults()}, {longPassword, ZcxFlags{false, false, false}}};
+  for (const Case& c : cases) {
+    for (size_t size : sizes) {
+      const Bytes plaintext = Pattern(size);
+      ZcByteBuffer file;
+      ASSERT_EQ(ZcxEncryptBuffer(plaintext.data(), plaintext.size(), c.password, kSalt, c.flags, file),
+                ZcxStatus::kDone);
+      ZcByteBuffer serial;
+      ASSERT_EQ(ZcxDecryptBuffer(file.Data(), file.Size(), c.password, kSalt, serial), ZcxStatus::kDone);
+      ASSERT_EQ(Bytes(serial.Data(), serial.Data() + serial.Size()), plaintext);
+      const std::string in = File("in.zcx");
+      WriteFileBytes(in, Bytes(file.Data(), file.Data() + file.Size()));
+      for (size_t chunk : {size_t{64}, size_t{50}}) {
+        for (size_t workers = 1; workers <= 8; ++workers) {
+          SCOPED_TRACE(testing::Message() << size << " bytes, chunk " << chunk << ", " << workers << " workers");
+          const std::string back = File("back");
+          uint64_t last = 0;
+          const ZcxChunkReport report = [&](const ZcxProgressPoint& point) {
+            if (point.phase == ZcxPhase::kChunk) {
+              EXPECT_GT(point.done, last);
+              last = point.done;
+            }
+            return false;
+          };
+          ASSERT_EQ(ZcxDecryptFile(ZcString(in), ZcString(back), c.password, kSalt, nullptr, report,
+                                   ZcxEngineOptions{chunk, 8, workers}),
+                    ZcxStatus::kDone);
+          EXPECT_EQ(ReadFileBytes(back), plaintext);
+          EXPECT_EQ(last, size);
+          fs::remove(back);
+        }
+      }
+      fs::remove(in);
+    }
+  }
+}
+
 TEST_F(ZcxFileEngineTest, CancelAtAnyChunkLeavesNothingBehind) {
   // Every point of the run: opened, created, six chunks, passed, trailer.
   WriteFileBytes(File("in"), Pattern(64 * 5 + 1));

@@ -73,11 +73,11 @@ TEST(UiScriptRun, TheToolAnswersTheUserThroughTheRunningProgram) {
       "BOX: The text has changed. | Would you like to save your changes? -> cancel",
       "alert: Password is blank | ",
       "UTsz: point 380 560",
-      // The quit's Yes asks for a save that is not built yet: the quit is
-      // refused and the draft kept; at the end of the script the close box
-      // asks again, and No lets the program end.
+      // The quit's Yes asks for a save, which the blank password refuses:
+      // the quit is refused and the draft kept; at the end of the script the
+      // close box asks again, and No lets the program end.
       "BOX: The text has changed. | Would you like to save your changes? -> yes",
-      "alert: This command is not built yet | UTes",
+      "alert: Password is blank | ",
       "BOX: The text has changed. | Would you like to save your changes? -> no",
       "exit 0",
   };

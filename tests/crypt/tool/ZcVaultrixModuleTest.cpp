@@ -126,9 +126,9 @@ TEST_P(VaultrixQuitTest, UnsavedTextQuestionDecidesTheQuit) {
 INSTANTIATE_TEST_SUITE_P(
     Answers, VaultrixQuitTest,
     ::testing::Values(
-        // Saving is not built yet: the save does not happen, so the quit is
-        // refused and the text stays.
-        QuitCase{IDYES, true, true, {"1: This command is not built yet | UTes"}},
+        // The save is refused (no password), so the quit is refused and the
+        // text stays.
+        QuitCase{IDYES, true, true, {"1: Password is blank | "}},
         QuitCase{IDNO, false, false, {}}, QuitCase{IDCANCEL, true, true, {}}));
 
 TEST_F(VaultrixTest, QuitWithUnchangedTextAsksNothing) {

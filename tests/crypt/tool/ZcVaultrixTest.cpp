@@ -73,7 +73,7 @@ TEST_F(VaultrixTest, CommandsAskedAsQueriesDoNothing) {
 }
 
 TEST_F(VaultrixTest, CommandsNotBuiltYetSaySo) {
-  for (const char* code : {"UTee", "UTes", "PTtx", "UTei", "UTsh", "UThf", "UTht"}) {
+  for (const char* code : {"PTtx", "UTei"}) {
     SCOPED_TRACE(code);
     services.Forget();
     Send(code);
@@ -143,11 +143,11 @@ TEST_F(VaultrixTest, HowToTextAfterAnEditAsksFirst) {
   Send("UTh2");
   EXPECT_EQ(editor.text, "my draft");
   EXPECT_TRUE(Tool().TextChanged());
-  // Yes asks for the save, which is not built yet: the draft stays.
+  // Yes asks for the save, which the blank password refuses: the draft stays.
   GetSystemUiDouble().ScriptAnswer(IDYES);
   Send("UTh2");
   EXPECT_EQ(editor.text, "my draft");
-  EXPECT_EQ(Messages(), std::vector<std::string>{"1: This command is not built yet | UTes"});
+  EXPECT_EQ(Messages(), std::vector<std::string>{"1: Password is blank | "});
   // No outside a quit: the text is replaced, and the flag ends false.
   GetSystemUiDouble().ScriptAnswer(IDNO);
   Send("UTh2");

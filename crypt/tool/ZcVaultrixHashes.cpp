@@ -1,0 +1,120 @@
+// The SHA-256 displays of ZcVaultrix: the digest of the password, of a file
+// or of the editor's text, shown in the digest box through 'UTha'. Nothing
+// of them is stored or logged, and no key option takes part.
+
+#include "app/ZcNotices.h"
+#include "crypt/Sha256.h"
+#include "crypt/ZcByteBuffer.h"
+#include "crypt/tool/ZcVaultrix.h"
+#include "filetools/ZcFileChoosers.h"
+#include "foundation/ZcEventQue.h"
+#include "foundation/ZcShellServices.h"
+#include "foundation/ZcTextEventData.h"
+#include "platform/kernel/FileIo.h"
+
+namespace {
+
+constexpr ZcID kDigestBox = ZcFourCC("UTha");
+constexpr ZcID kCouldNotOpen = ZcFourCC("Ms02");
+constexpr ZcID kFileEmpty = ZcFourCC("Ms03");
+constexpr ZcID kNoMemory = ZcFourCC("Ms04");
+constexpr ZcID kWeakPassword = ZcFourCC("Ms09");
+constexpr ZcID kBlankPassword = ZcFourCC("Ms10");
+constexpr ZcID kOpenCancelled = ZcFourCC("Ms11");
+constexpr ZcID kNoEditedText = ZcFourCC("Ms19");
+constexpr ZcID kBlankText = ZcFourCC("Ms40");
+constexpr const char* kFileTitle = "Select file...";
+
+// The file is digested in pieces of this size, so that a file of any size
+// needs no more memory than this.
+constexpr size_t kPiece = size_t{1} << 20;
+
+bool Refuse(ZcID message) {
+  ShowMessage(LookupMessageText(message, ZcString()), ZcString(), kMessageAlert);
+  return true;
+}
+
+// The digest of a text's bytes; the context, which saw them, is cleared.
+void DigestOf(const ZcString& text, uint8_t* digest) {
+  Sha256Context context;
+  Sha256Init(&context);
+  Sha256Update(&context, reinterpret_cast<const uint8_t*>(text.Std().data()), text.Length());
+  Sha256Final(&context, digest);
+  ZcSecureZero(&context, sizeof context);
+}
+
+}  // namespace
+
+ZcPtr<ZcEventData> ZcVaultrix::HashCommand(ZcID code, ZcPtr<ZcEventData>& /*payload*/, bool query) {
+  if (query) return ZcPtr<ZcEventData>();
+  if (code == ZcFourCC("UTsh")) {
+    static_cast<void>(HashPassword());
+  } else if (code == ZcFourCC("UThf")) {
+    static_cast<void>(HashFile());
+  } else {
+    static_cast<void>(HashText());
+  }
+  return ZcPtr<ZcEventData>();
+}
+
+void ZcVaultrix::ShowDigest(const uint8_t* digest) {
+  ZcString text;
+  text.SetHexBytes(digest, static_cast<uint32_t>(kSha256DigestSize), true);
+  if (ZcEventQue* table = ZcEventQue::Get()) table->Send(kDigestBox, nullptr, ZcMake<ZcStringEventData>(text), false);
+}
+
+bool ZcVaultrix::HashPassword() {
+  if (m_Password.IsEmpty()) return Refuse(kBlankPassword);
+  if (!IsPasswordAcceptable()) return Refuse(kWeakPassword);
+  uint8_t digest[kSha256DigestSize];
+  DigestOf(m_Password, digest);
+  ShowDigest(digest);
+  return false;
+}
+
+bool ZcVaultrix::HashText() {
+  ZcString text;
+  const bool answered = QueryEditorText(text);
+  if (!answered) return Refuse(kNoEditedText);
+  if (text.IsEmpty()) return Refuse(kBlankText);
+  uint8_t digest[kSha256DigestSize];
+  DigestOf(text, digest);
+  ZcClearSecretText(text);
+  ShowDigest(digest);
+  return false;
+}
+
+bool ZcVaultrix::HashFile() {
+  if (SelectFile(ZcString("FileC"), m_FileC, ZcString(kFileTitle), ZcString("ZcAnyFile"), true, true)) {
+    return Refuse(kOpenCancelled);
+  }
+  // Only a regular file is opened: a FIFO or a device is never waited on.
+  ZkFileReader reader;
+  uint64_t size = 0;
+  if (reader.Open(m_FileC.Std(), size) != ZkFileResult::kOk) {
+    ShowOpenAlert(m_FileC);
+    return Refuse(kCouldNotOpen);
+  }
+  if (size == 0) return Refuse(kFileEmpty);
+  ZcByteBuffer piece;
+  if (!piece.Allocate(size < kPiece ? static_cast<size_t>(size) : kPiece)) return Refuse(kNoMemory);
+  Sha256Context context;
+  Sha256Init(&context);
+  // Every byte of the size found at the opening, and no more: a file that
+  // shrinks or grows meanwhile gives no digest.
+  for (uint64_t done = 0; done < size;) {
+    const size_t length = size - done < piece.Size() ? static_cast<size_t>(size - done) : piece.Size();
+    if (reader.Read(piece.Data(), length) != ZkFileResult::kOk) {
+      ZcSecureZero(&context, sizeof context);
+      return Refuse(kCouldNotOpen);
+    }
+    Sha256Update(&context, piece.Data(), length);
+    done += length;
+  }
+  uint8_t digest[kSha256DigestSize];
+  Sha256Final(&context, digest);
+  ZcSecureZero(&context, sizeof context);
+  if (reader.ExpectEnd() != ZkFileResult::kOk) return Refuse(kCouldNotOpen);
+  ShowDigest(digest);
+  return false;
+}

@@ -1,0 +1,164 @@
+// "Save encrypted text" and "Edit encrypted text file" of ZcVaultrix: the
+// editor's text encrypted into the encrypted file, and back into the editor.
+// The text is a secret: every copy made here is cleared before it is dropped.
+
+#include <algorithm>
+
+#include "app/ZcNotices.h"
+#include "crypt/ZcxFormat.h"
+#include "crypt/tool/ZcVaultrix.h"
+#include "crypt/tool/ZcVaultrixProgress.h"
+#include "foundation/ZcEventQue.h"
+#include "foundation/ZcShellServices.h"
+#include "platform/kernel/FileIo.h"
+#include "platform/win32/Kernel32.h"
+#include "platform/win32/WinErrors.h"
+
+namespace {
+
+constexpr ZcID kTitle = ZcFourCC("Ms01");
+constexpr ZcID kNoMemory = ZcFourCC("Ms04");
+constexpr ZcID kCancelled = ZcFourCC("Ms05");
+constexpr ZcID kSaved = ZcFourCC("Ms06");
+constexpr ZcID kWeakSalt = ZcFourCC("Ms08");
+constexpr ZcID kWeakPassword = ZcFourCC("Ms09");
+constexpr ZcID kBlankPassword = ZcFourCC("Ms10");
+constexpr ZcID kDecrypted = ZcFourCC("Ms16");
+constexpr ZcID kBannerRefused = ZcFourCC("Ms18");
+constexpr ZcID kNoEditedText = ZcFourCC("Ms19");
+constexpr ZcID kCouldNotSave = ZcFourCC("Ms39");
+constexpr ZcID kBanner = ZcFourCC("BanT");
+
+// The banner's beginning that marks a text as the banner.
+constexpr int32_t kBannerPrefix = 50;
+
+// The report of a save: six steps, of which 2 to 5 are reported.
+constexpr int32_t kStepCount = 6;
+constexpr int32_t kStartValue = 100;
+
+// The UTF-8 byte-order mark that a decrypted text may begin with.
+constexpr uint8_t kByteOrderMark[] = {0xEF, 0xBB, 0xBF};
+
+void Alert(ZcID message) { ShowMessage(LookupMessageText(message, ZcString()), ZcString(), kMessageAlert); }
+
+// Clears a string holding plaintext on every way out of its scope.
+class ClearedOnExit {
+ public:
+  explicit ClearedOnExit(ZcString& text) : m_Text(text) {}
+  ~ClearedOnExit() { ZcClearSecretText(m_Text); }
+  ClearedOnExit(const ClearedOnExit&) = delete;
+  ClearedOnExit& operator=(const ClearedOnExit&) = delete;
+
+ private:
+  ZcString& m_Text;
+};
+
+// Whether a failed write failed at making the file: the file system's own
+// refusal of the name or its folder, not a write that broke off.
+bool CouldNotCreate() {
+  const DWORD error = GetLastError();
+  return error == ERROR_PATH_NOT_FOUND || error == ERROR_FILE_NOT_FOUND || error == ERROR_ACCESS_DENIED;
+}
+
+}  // namespace
+
+ZcPtr<ZcEventData> ZcVaultrix::TextCommand(ZcID code, ZcPtr<ZcEventData>& /*payload*/, bool query) {
+  if (query) return ZcPtr<ZcEventData>();
+  if (code == ZcFourCC("UTes")) {
+    static_cast<void>(SaveEncryptedText());
+  } else {
+    static_cast<void>(EditEncryptedText());
+  }
+  return ZcPtr<ZcEventData>();
+}
+
+bool ZcVaultrix::IsBannerText(const ZcString& text, const ZcString& banner) {
+  ZcString prefix(banner);
+  if (prefix.Length() > kBannerPrefix) prefix.Truncate(kBannerPrefix);
+  return !prefix.IsEmpty() && text.StartsWith(prefix, false);
+}
+
+bool ZcVaultrix::SaveEncryptedText() {
+  if (m_Password.IsEmpty()) {
+    Alert(kBlankPassword);
+    return true;
+  }
+  if (!IsPasswordAcceptable()) {
+    Alert(kWeakPassword);
+    return true;
+  }
+  // The editor is asked once: this copy is what is saved, whatever the
+  // editor does during the report's pumps.
+  ZcString text;
+  const ClearedOnExit clearText(text);
+  if (!QueryEditorText(text)) {
+    Alert(kNoEditedText);
+    return true;
+  }
+  if (IsBannerText(text, Message(kBanner))) {
+    Alert(kBannerRefused);
+    return true;
+  }
+  const ZcxFlags flags = SyncKeyOptions();
+  if (flags.useSalt && !IsSaltAcceptable()) {
+    Alert(kWeakSalt);
+    return true;
+  }
+  if (ChooseEncryptedFile(FileUse::kSaving)) return true;
+  const ZcString target(m_FileB);
+
+  ZcVaultrixProgress progress(Message(kTitle), kStepCount, kStartValue, !m_Quitting);
+  const auto cancelled = [&progress] {
+    progress.End();
+    Alert(kCancelled);
+    return true;
+  };
+  if (progress.Step(2)) return cancelled();
+  ZcByteBuffer file;
+  const auto* bytes = reinterpret_cast<const uint8_t*>(text.Std().data());
+  if (ZcxEncryptBuffer(bytes, text.Length(), m_Password, m_SaltText, flags, file) != ZcxStatus::kDone) {
+    Alert(kNoMemory);
+    progress.End();
+    return true;
+  }
+  if (progress.Step(3) || progress.Step(4)) return cancelled();
+  // The old encrypted file is replaced only by a complete, flushed new one:
+  // a failed save leaves it whole.
+  if (ZkWriteFileReplacing(target.Std(), file.Data(), file.Size(), true) != ZkFileResult::kOk) {
+    if (CouldNotCreate()) ShowCreateAlert(target);
+    Alert(kCouldNotSave);
+    progress.End();
+    return true;
+  }
+  // The file is complete and in place: a cancel heard now cannot undo it,
+  // so the save completes and the text counts as saved.
+  static_cast<void>(progress.Step(5));
+  progress.End();
+  ShowMessage(Message(kSaved), ZcString(), kMessageOk);
+  m_TextChanged = false;
+  return false;
+}
+
+bool ZcVaultrix::EditEncryptedText() {
+  if (DecryptToMemory()) return true;
+  const uint8_t* begin = m_ByteBuffer.Data();
+  const uint8_t* end = begin == nullptr ? nullptr : begin + m_ByteBuffer.Size();
+  if (end - begin >= static_cast<ptrdiff_t>(sizeof kByteOrderMark) &&
+      std::equal(std::begin(kByteOrderMark), std::end(kByteOrderMark), begin)) {
+    begin += sizeof kByteOrderMark;
+  }
+  // A zero byte ends the text; nothing after it reaches the editor.
+  end = std::find(begin, end, uint8_t{0});
+  ZcString text(reinterpret_cast<const char*>(begin), static_cast<size_t>(end - begin));
+  const ClearedOnExit clearText(text);
+  m_ByteBuffer.Free();
+  if (ZcEventQue* table = ZcEventQue::Get()) {
+    // Without a sender, so this component's own case marks the text changed;
+    // that is undone below, once the editor holds the file's text.
+    table->Send(kEditorText, nullptr, ZcSecretTextReply(text));
+  }
+  ShowMessage(Message(kDecrypted), ZcString(), kMessageOk);
+  m_TextChanged = false;
+  m_ShowsDecryptedText = true;
+  return false;
+}

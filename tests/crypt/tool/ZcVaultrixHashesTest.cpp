@@ -1,0 +1,141 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <memory>
+
+#include "tests/crypt/tool/FileToolTestSupport.h"
+
+namespace {
+
+const char* const kAbcDigest = "0xba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad";
+
+// The digest box: every text sent to it.
+class DigestBox : public ZcEventRecipient {
+ public:
+  DigestBox() { ZcEventQue::Get()->AddRecipient(Code("UTha"), this, 5); }
+  ZcPtr<ZcEventData> HandleEvent(ZcID, ZcEventRecipient*, ZcPtr<ZcEventData>& payload, bool query) override {
+    if (query) return nullptr;
+    auto* text = ZcEventCast<ZcStringEventData>(payload);
+    shown.push_back(text ? text->text.Std() : "?");
+    return nullptr;
+  }
+  std::vector<std::string> shown;
+};
+
+class HashesTest : public FileNamesTest {
+ protected:
+  void SetUp() override {
+    FileNamesTest::SetUp();
+    services.table[Code("Ms19")] = "Error: Could not get the edited text. Try pasting it to another program.";
+    services.table[Code("Ms40")] = "Text is blank";
+    services.table[Code("FInf")] = "Could not open file. It may have been moved.";
+    box = std::make_unique<DigestBox>();
+  }
+  void TearDown() override {
+    box.reset();
+    FileNamesTest::TearDown();
+  }
+  // The file digest of `name`, chosen in the dialog.
+  bool HashOf(const std::string& name) {
+    Backend().QueueChoice(File(name));
+    services.Forget();
+    return Tool().HashFile();
+  }
+
+  std::unique_ptr<DigestBox> box;
+};
+
+TEST_F(HashesTest, PasswordDigestCoversThePasswordAloneWhateverTheOptions) {
+  TypePassword(kStrongPassword);
+  EXPECT_FALSE(Tool().HashPassword());
+  // The key options and the salt play no part.
+  static_cast<void>(SetBoolPref(false, ZcString("HashPw"), true, Code("UThp")));
+  static_cast<void>(SetBoolPref(false, ZcString("Added"), true, Code("UTas")));
+  Send("UTso", ZcMake<ZcStringEventData>(ZcString("0x0123456789abcdef")));
+  static_cast<void>(SetBoolPref(true, ZcString("UseSalt"), false, Code("UTus")));
+  Send("UTsh");
+  TypePassword("Tr0ub4dor&3-Horse! ");
+  Send("UTsh");
+  EXPECT_EQ(box->shown, (std::vector<std::string>{
+                            "0x1f3f768f8617350ca07e403fe3e6b6fd51318c79167f2121d76d50d3799e219f",
+                            "0x1f3f768f8617350ca07e403fe3e6b6fd51318c79167f2121d76d50d3799e219f",
+                            "0xf9fc97386bfc74e646cee6787283e6d35db860b248c77e810351818f22cc0a1d",
+                        }));
+  EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(HashesTest, TextAndFileDigestsOfTheSameBytesAgree) {
+  EditorStandIn editor(380);
+  editor.KeyRelease("abc");
+  EXPECT_FALSE(Tool().HashText());
+  WriteFileBytes(File("abc.txt"), TextBytes("abc"));
+  EXPECT_FALSE(HashOf("abc.txt"));
+  EXPECT_EQ(box->shown, (std::vector<std::string>{kAbcDigest, kAbcDigest}));
+  EXPECT_EQ(Backend().Choosers().back().title, "Select file...");
+  ZcString remembered;
+  GetStringPref(remembered, ZcString("FileC"), ZcString(), kNilID, false);
+  EXPECT_EQ(remembered.Std(), File("abc.txt"));
+
+  // A file over several pieces of the stream.
+  std::string large;
+  while (large.size() < (size_t{3} << 20) + 7) large += "a line of text\n";
+  editor.KeyRelease(large);
+  EXPECT_FALSE(Tool().HashText());
+  WriteFileBytes(File("large.txt"), TextBytes(large));
+  EXPECT_FALSE(HashOf("large.txt"));
+  ASSERT_EQ(box->shown.size(), 4u);
+  EXPECT_EQ(box->shown[2].size(), 66u);
+  EXPECT_EQ(box->shown[3], box->shown[2]);
+  EXPECT_EQ(box->shown[3], "0x" + DigestHex(TextBytes(large)));
+  EXPECT_TRUE(Messages().empty());
+  // The editor's text is not marked changed by being asked for.
+  editor.text = "unchanged";
+  Tool().SetTextChanged(false);
+  EXPECT_FALSE(Tool().HashText());
+  EXPECT_FALSE(Tool().TextChanged());
+}
+
+// Every refusal shows its message and sends nothing: the box keeps its text.
+TEST_F(HashesTest, RefusalsLeaveTheDigestBoxAsItWas) {
+  WriteFileBytes(File("empty"), {});
+  ASSERT_EQ(::mkfifo(File("fifo").c_str(), 0600), 0);
+  ::mkdir(File("folder").c_str(), 0700);
+  TypePassword("");
+  EXPECT_TRUE(Tool().HashPassword());
+  EXPECT_EQ(Messages(), std::vector<std::string>{"1: Password is blank | "});
+  TypePassword("abc");
+  EXPECT_TRUE(Tool().HashPassword());
+  EXPECT_EQ(Messages(), std::vector<std::string>{"1: Password is too weak | "});
+
+  Backend().QueueChooserCancel();
+  services.Forget();
+  EXPECT_TRUE(Tool().HashFile());
+  EXPECT_EQ(Messages(), std::vector<std::string>{"1: File open cancelled | "});
+  EXPECT_TRUE(HashOf("empty"));
+  EXPECT_EQ(Messages(), std::vector<std::string>{"1: File was empty | "});
+  for (const char* name : {"missing", "fifo", "folder"}) {
+    SCOPED_TRACE(name);
+    EXPECT_TRUE(HashOf(name));
+    EXPECT_EQ(Messages(), (std::vector<std::string>{"1: Could not open file. It may have been moved. | " + File(name),
+                                                    "1: Could not open file | "}));
+  }
+  // A read that fails in the middle gives no digest.
+  WriteFileBytes(File("large"), Pattern((size_t{2} << 20) + 5));
+  {
+    BrokenTransfers broken(2, 0);
+    EXPECT_TRUE(HashOf("large"));
+  }
+  EXPECT_EQ(Messages(), std::vector<std::string>{"1: Could not open file | "});
+
+  services.Forget();
+  EXPECT_TRUE(Tool().HashText());  // no editor answers
+  EXPECT_EQ(Messages(), std::vector<std::string>{
+                            "1: Error: Could not get the edited text. Try pasting it to another program. | "});
+  EditorStandIn editor(380);
+  services.Forget();
+  EXPECT_TRUE(Tool().HashText());
+  EXPECT_EQ(Messages(), std::vector<std::string>{"1: Text is blank | "});
+  EXPECT_TRUE(box->shown.empty());
+}
+
+}  // namespace

@@ -1,0 +1,258 @@
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <memory>
+
+#include "crypt/ZcxFormat.h"
+#include "tests/crypt/tool/FileToolTestSupport.h"
+
+namespace {
+
+// The flags byte's place in the 40-byte trailer that follows n bytes.
+constexpr size_t kFlagsAt = 35;
+
+Bytes EncryptedText(const std::string& text, const char* password, ZcxFlags flags) {
+  ZcByteBuffer file;
+  EXPECT_EQ(ZcxEncryptBuffer(reinterpret_cast<const uint8_t*>(text.data()), text.size(), ZcString(password),
+                             ZcString(), flags, file),
+            ZcxStatus::kDone);
+  return Bytes(file.Data(), file.Data() + file.Size());
+}
+
+class TextTest : public FileNamesTest {
+ protected:
+  void SetUp() override {
+    FileNamesTest::SetUp();
+    services.table[Code("Ms18")] = "You are trying to save the banner text";
+    services.table[Code("Ms19")] = "Error: Could not get the edited text. Try pasting it to another program.";
+    editor = std::make_unique<EditorStandIn>(380);
+    SetPath("FilB", File("notes.zcx"));
+    TypePassword(kStrongPassword);
+  }
+  void TearDown() override {
+    editor.reset();
+    FileNamesTest::TearDown();
+  }
+  // The user types `text` into the editor and saves it.
+  bool TypeAndSave(const std::string& text) {
+    editor->KeyRelease(text);
+    services.Forget();
+    return Tool().SaveEncryptedText();
+  }
+
+  std::unique_ptr<EditorStandIn> editor;
+};
+
+// The whole round: a text saved, edited back, changed and saved again over
+// the same file, each file exactly the format's bytes for that text.
+TEST_F(TextTest, SaveEditAndSaveAgainOverTheSameFile) {
+  StepWatch watch;
+  EXPECT_FALSE(TypeAndSave("first text\r\nline two"));
+  EXPECT_EQ(Messages(), std::vector<std::string>{"4: Encryption complete - file saved | "});
+  EXPECT_FALSE(Tool().TextChanged());
+  EXPECT_EQ(watch.title, "Encryption");
+  EXPECT_EQ(watch.stepCount, 6);
+  EXPECT_EQ(watch.startValue, 100);
+  EXPECT_EQ(watch.steps, (std::vector<int32_t>{0, 2, 3, 4, 5}));
+  const Bytes first = ReadFileBytes(File("notes.zcx"));
+  EXPECT_EQ(first, EncryptedText("first text\r\nline two", kStrongPassword, ZcxFlags::Defaults()));
+  EXPECT_EQ(first[20 + kFlagsAt], 0x06);
+
+  editor->text = "something else";
+  services.Forget();
+  EXPECT_FALSE(Tool().EditEncryptedText());
+  EXPECT_EQ(editor->text, "first text\r\nline two");
+  EXPECT_EQ(Messages(), std::vector<std::string>{"4: Decryption complete | "});
+  EXPECT_FALSE(Tool().TextChanged());
+  EXPECT_TRUE(Tool().EditorHoldsProtectedText());
+  EXPECT_TRUE(Tool().ByteBuffer().IsEmpty());
+
+  EXPECT_FALSE(TypeAndSave("first text\r\nline two, changed"));
+  EXPECT_EQ(ReadFileBytes(File("notes.zcx")),
+            EncryptedText("first text\r\nline two, changed", kStrongPassword, ZcxFlags::Defaults()));
+  // Replaced in place: no dialog, no temporary file left.
+  EXPECT_TRUE(Backend().Choosers().empty());
+  EXPECT_EQ(Names(), std::vector<std::string>{"notes.zcx"});
+}
+
+TEST_F(TextTest, AnEmptyTextIsTheTrailerAlone) {
+  EXPECT_FALSE(TypeAndSave(""));
+  const Bytes file = ReadFileBytes(File("notes.zcx"));
+  ASSERT_EQ(file.size(), 40u);
+  // The digest of nothing.
+  EXPECT_EQ(Hex(Bytes(file.begin() + 2, file.begin() + 34)),
+            "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+  editor->text = "old";
+  EXPECT_FALSE(Tool().EditEncryptedText());
+  EXPECT_EQ(editor->text, "");
+}
+
+// A save that fails leaves the encrypted file it was to replace whole, and
+// the text still marked changed.
+TEST_F(TextTest, AFailedSaveKeepsTheOldFile) {
+  ASSERT_FALSE(TypeAndSave("the saved text"));
+  const Bytes saved = ReadFileBytes(File("notes.zcx"));
+  {
+    BrokenTransfers broken(0, 1);
+    EXPECT_TRUE(TypeAndSave("a newer text that is never saved"));
+  }
+  EXPECT_EQ(Messages(), std::vector<std::string>{"1: Could not save file | "});
+  EXPECT_EQ(ReadFileBytes(File("notes.zcx")), saved);
+  EXPECT_EQ(Names(), std::vector<std::string>{"notes.zcx"});
+  EXPECT_TRUE(Tool().TextChanged());
+
+  // A target whose folder is missing cannot be made at all.
+  SetPath("FilB", File("no/such/notes.zcx"));
+  EXPECT_TRUE(TypeAndSave("text"));
+  EXPECT_EQ(Messages(), (std::vector<std::string>{"1: Could not create file. It may be locked. | " +
+                                                      File("no/such/notes.zcx"),
+                                                  "1: Could not save file | "}));
+}
+
+TEST_F(TextTest, TheBannerGuardRefusesTheBannerAndWhatBeginsWithIt) {
+  // 82 characters; its first 50 end in "terms".
+  const std::string banner = services.table[Code("BanT")];
+  const std::string first50 = banner.substr(0, 50);
+  std::string shouted = banner;
+  for (char& c : shouted) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  std::string changed = banner;
+  changed[30] = '!';
+  struct Case {
+    std::string text;
+    bool refused;
+  };
+  const Case cases[] = {
+      {banner, true},
+      {shouted, true},
+      {first50 + " and anything after", true},
+      {first50, true},
+      {banner.substr(0, 49), false},  // a beginning of the banner could be a real text
+      {"Welcome.", false},
+      {"W", false},
+      {"w", false},
+      {changed, false},
+      {"My own notes", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(ZcVaultrix::IsBannerText(ZcString(c.text.c_str()), ZcString(banner.c_str())), c.refused);
+  }
+  EXPECT_FALSE(ZcVaultrix::IsBannerText(ZcString("anything"), ZcString()));
+  EXPECT_TRUE(ZcVaultrix::IsBannerText(ZcString("SHORT banner text"), ZcString("short banner")));
+
+  // Through the command: the message, and nothing written.
+  EXPECT_TRUE(TypeAndSave(first50 + "..."));
+  EXPECT_EQ(Messages(), std::vector<std::string>{"1: You are trying to save the banner text | "});
+  EXPECT_TRUE(Names().empty());
+  EXPECT_FALSE(TypeAndSave("W"));
+}
+
+TEST_F(TextTest, RefusalsWriteNothing) {
+  struct Case {
+    const char* name;
+    const char* password;
+    bool editorAnswers;
+    bool weakSalt;
+    bool cancelDialog;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"blank password", "", true, false, false, "1: Password is blank | "},
+      {"weak password", "abc", true, false, false, "1: Password is too weak | "},
+      {"no editor", kStrongPassword, false, false, false,
+       "1: Error: Could not get the edited text. Try pasting it to another program. | "},
+      {"weak salt", kStrongPassword, true, true, false, "1: Salt is too weak | "},
+      {"dialog cancelled", kStrongPassword, true, false, true, "5: File open cancelled | "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TypePassword(c.password);
+    editor = c.editorAnswers ? std::make_unique<EditorStandIn>(380) : nullptr;
+    if (editor) editor->KeyRelease("a text to keep");
+    Send("UTso", ZcMake<ZcStringEventData>(ZcString("0x12")));
+    static_cast<void>(SetBoolPref(c.weakSalt, ZcString("UseSalt"), false, Code("UTus")));
+    SetPath("FilB", c.cancelDialog ? "" : File("notes.zcx"));
+    if (c.cancelDialog) Backend().QueueChooserCancel();
+    services.Forget();
+    StepWatch watch;
+    EXPECT_TRUE(Tool().SaveEncryptedText());
+    EXPECT_EQ(Messages(), std::vector<std::string>{c.message});
+    EXPECT_TRUE(watch.steps.empty());
+    EXPECT_TRUE(Names().empty());
+    EXPECT_TRUE(Tool().TextChanged());
+  }
+  EXPECT_EQ(Pref("FileB"), "");
+}
+
+// A cancel before the file is written leaves the old one; at step 5 the new
+// file is complete, so the save completes.
+TEST_F(TextTest, ACancelAtEachStep) {
+  ASSERT_FALSE(TypeAndSave("old text"));
+  const Bytes old = ReadFileBytes(File("notes.zcx"));
+  for (int step = 2; step <= 5; ++step) {
+    SCOPED_TRACE(step);
+    StepWatch watch(step);
+    const bool stopped = TypeAndSave("new text");
+    if (step < 5) {
+      EXPECT_TRUE(stopped);
+      EXPECT_EQ(Messages(), std::vector<std::string>{"1: Cancelled | "});
+      EXPECT_EQ(ReadFileBytes(File("notes.zcx")), old);
+      EXPECT_TRUE(Tool().TextChanged());
+    } else {
+      EXPECT_FALSE(stopped);
+      EXPECT_EQ(Messages(), std::vector<std::string>{"4: Encryption complete - file saved | "});
+      EXPECT_EQ(ReadFileBytes(File("notes.zcx")), EncryptedText("new text", kStrongPassword, ZcxFlags::Defaults()));
+      EXPECT_FALSE(Tool().TextChanged());
+    }
+  }
+}
+
+TEST_F(TextTest, YesAtQuitSavesWithoutAReport) {
+  editor->KeyRelease("unsaved at quit");
+  GetSystemUiDouble().ScriptAnswer(IDYES);
+  services.Forget();
+  StepWatch watch;
+  EXPECT_FALSE(GetEncryptionToolLink().RefusesQuit());
+  EXPECT_TRUE(watch.steps.empty());
+  EXPECT_EQ(Messages(), std::vector<std::string>{"4: Encryption complete - file saved | "});
+  EXPECT_EQ(ReadFileBytes(File("notes.zcx")), EncryptedText("unsaved at quit", kStrongPassword, ZcxFlags::Defaults()));
+  EXPECT_FALSE(Tool().TextChanged());
+}
+
+TEST_F(TextTest, TheEditorGetsTheTextAfterAByteOrderMarkAndBeforeAZero) {
+  struct Case {
+    const char* name;
+    std::string plaintext;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"mark", "\xEF\xBB\xBFhello", "hello"},
+      {"mark alone", "\xEF\xBB\xBF", ""},
+      {"mark inside", "a\xEF\xBB\xBF", "a\xEF\xBB\xBF"},
+      {"zero inside", std::string("before\0after", 12), "before"},
+      {"UTF-16", std::string("h\0i\0", 4), "h"},
+      {"line ends", "one\ntwo\r\nthree", "one\ntwo\r\nthree"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFileBytes(File("notes.zcx"), EncryptedText(c.plaintext, kStrongPassword, ZcxFlags::Defaults()));
+    editor->KeyRelease("unsaved changes");
+    services.Forget();
+    EXPECT_FALSE(Tool().EditEncryptedText());
+    EXPECT_EQ(editor->text, c.shown);
+    EXPECT_FALSE(Tool().TextChanged());
+    EXPECT_TRUE(Boxes().empty());  // no question about the unsaved changes
+  }
+}
+
+TEST_F(TextTest, AWrongPasswordLeavesTheEditorAsItWas) {
+  WriteFileBytes(File("notes.zcx"), EncryptedText("secret", kStrongPassword, ZcxFlags::Defaults()));
+  editor->KeyRelease("my draft");
+  TypePassword("An0ther-Str0ng-Passw0rd!");
+  EXPECT_TRUE(Tool().EditEncryptedText());
+  EXPECT_EQ(Messages(), std::vector<std::string>{"1: Decryption failed - incorrect keys | "});
+  EXPECT_EQ(editor->text, "my draft");
+  EXPECT_TRUE(Tool().TextChanged());
+}
+
+}  // namespace
