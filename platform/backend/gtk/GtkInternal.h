@@ -95,6 +95,8 @@ GdkPixbuf* ZxIconPixbuf(HICON icon);
 // drawing area, whatever the desktop's decorations and menu bar. (0, 0) for
 // a window without owner, or while the owner is not on screen.
 POINT ZxOwnerOffset(const ZxSurface& surface);
+// The owner's window moved on screen: the windows it owns are placed again.
+void ZxOwnerMoved(HWND owner);
 // What kind of window the desktop is told the surface is, and whether it
 // takes the keyboard focus when it appears and when clicked.
 void ZxSyncRole(ZxSurface& surface, DWORD style, DWORD exStyle);

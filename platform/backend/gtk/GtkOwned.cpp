@@ -21,6 +21,14 @@ POINT ZxOwnerOffset(const ZxSurface& surface) {
   return POINT{x - layer.x, y - layer.y};
 }
 
+// The owner's drawing area may now stand elsewhere on screen than when its
+// owned windows were placed (the desktop framed it, or moved it before the
+// layer heard of it): they are placed again, from the offset as it is now.
+void ZxOwnerMoved(HWND owner) {
+  for (auto& entry : ZxState().surfaces)
+    if (GetWindow(entry.first, GW_OWNER) == owner) entry.second->dirty = true;
+}
+
 void ZxSyncRole(ZxSurface& surface, DWORD style, DWORD exStyle) {
   GtkWindow* window = GTK_WINDOW(surface.window);
   const bool activates = !(exStyle & WS_EX_NOACTIVATE);

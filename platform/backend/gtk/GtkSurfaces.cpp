@@ -40,7 +40,10 @@ void OnMovedByUser(HWND hwnd) {
 
 gboolean OnConfigure(GtkWidget*, GdkEventConfigure*, gpointer data) {
   const HWND hwnd = HwndOf(data);
-  ZxDefer([hwnd] { OnMovedByUser(hwnd); });
+  ZxDefer([hwnd] {
+    OnMovedByUser(hwnd);
+    ZxOwnerMoved(hwnd);
+  });
   return FALSE;
 }
 
