@@ -1,10 +1,4 @@
-#include "image/typed/ZcTypedImage.h"
-#include "image/typed/ZcTypedImageAliased.h"
-#include "image/typed/ZcTypedImageCompose.h"
-#include "image/typed/ZcTypedImageMasks.h"
-#include "image/typed/ZcTypedImageRects.h"
-#include "image/typed/ZcTypedImageResize.h"
-#include "image/typed/ZcTypedImageRotate.h"
+#include "image/typed/ZcTypedImageDefinitions.h"
 
 template class ZcTypedImage<ZcRgba32Pixel>;
 template class ZcTypedImage<ZcRgb24Pixel>;
