@@ -12,7 +12,6 @@ namespace {
 
 constexpr uint32_t kHeaderSize = 16;  // length, "Exif" and two zeros, TIFF header
 constexpr uint32_t kBlockStart = 8;   // the byte-order mark
-constexpr uint32_t kEntrySize = 12;
 // A next-directory offset less than this far past the block's end is the
 // mark left where a thumbnail directory was cut off: passed over quietly.
 constexpr uint64_t kCutDirectorySlack = 20;
@@ -181,7 +180,7 @@ bool ExifDirectoryFits(const ExifBlock& block, uint32_t directory, uint16_t& ent
     return false;
   }
   entryCount = ExifReadUInt16(block, directory);
-  const uint64_t directoryEnd = uint64_t{directory} + 2 + uint64_t{kEntrySize} * entryCount;
+  const uint64_t directoryEnd = uint64_t{directory} + 2 + uint64_t{kExifEntrySize} * entryCount;
   if (!block.Holds(directoryEnd, 4) && directoryEnd + 2 != block.length && directoryEnd != block.length) {
     ExifWarning("Illegally sized directory");
     return false;
@@ -220,7 +219,7 @@ void ExifProcessDirectory(ExifBlock& block, uint32_t directory, ExifImageInfo& i
   ExifDirectoryState state;
   state.afterFirst = afterFirst;
   for (uint32_t i = 0; i < entryCount; ++i) {
-    const uint32_t place = directory + 2 + kEntrySize * i;
+    const uint32_t place = directory + 2 + kExifEntrySize * i;
     ExifEntry entry;
     if (!ExifReadEntry(block, place, entry)) continue;
     if (block.listing) AppendEntryLine(block, entry, ExifReadUInt32(block, place + 4), info);
@@ -230,7 +229,7 @@ void ExifProcessDirectory(ExifBlock& block, uint32_t directory, ExifImageInfo& i
       ExifInterpretTag(block, entry, info, state);
     }
   }
-  FollowNextDirectory(block, directory + 2 + kEntrySize * entryCount, info);
+  FollowNextDirectory(block, directory + 2 + kExifEntrySize * entryCount, info);
   RecordThumbnail(block, state, info);
 }
 

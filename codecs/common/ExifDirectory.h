@@ -15,6 +15,10 @@
 // together) are followed in one Exif block; this also ends chains that loop.
 constexpr int32_t kExifMaxLinks = 10;
 
+// A directory is a 16-bit entry count, the entries of this size, then the
+// 32-bit offset of the next directory.
+constexpr uint32_t kExifEntrySize = 12;
+
 // One directory entry, its value placed and checked to lie inside the block.
 struct ExifEntry {
   uint16_t tag = 0;

@@ -148,21 +148,32 @@ void SectionReader::ReadComment(const uint8_t* section, uint32_t length) {
   }
 }
 
-}  // namespace
-
-bool ReadExifFromJpegFile(const ZcString& fileName, uint32_t readMode, ExifImageInfo& info, bool listing) {
+// The plain part starts from zero for every read; the caller's listing
+// option stays.
+void ResetKeepingListOption(ExifImageInfo& info) {
   const uint8_t listTagNumbers = info.ListTagNumbers;
   info.Reset();
   info.ListTagNumbers = listTagNumbers;
+}
+
+}  // namespace
+
+bool ReadExifFromJpegStream(ZcStream& stream, uint32_t readMode, ExifImageInfo& info, bool listing) {
+  ResetKeepingListOption(info);
+  return !SectionReader(stream, readMode, info, listing).Read();
+}
+
+bool ReadExifFromJpegFile(const ZcString& fileName, uint32_t readMode, ExifImageInfo& info, bool listing) {
   ZcFileStream stream(fileName);
   if (!IsRegularFile(fileName) || stream.Open(ZcFileStream::kModeRead, true)) {
+    ResetKeepingListOption(info);
     info.ErrorText.AppendText("Cannot open: ");
     info.ErrorText.Append(fileName);
     return false;
   }
-  const bool read = SectionReader(stream, readMode, info, listing).Read();
+  const bool failed = ReadExifFromJpegStream(stream, readMode, info, listing);
   stream.Close();
-  return !read;
+  return failed;
 }
 
 void ReadJpegExifText(const ZcString& path, ZcString& text) {

@@ -207,7 +207,7 @@ void ReadGpsDirectory(const ExifBlock& block, uint32_t directory, ExifImageInfo&
   GpsValues gps;
   for (uint32_t i = 0; i < entryCount; ++i) {
     ExifEntry entry;
-    if (!ExifReadEntry(block, directory + 2 + 12 * i, entry)) continue;
+    if (!ExifReadEntry(block, directory + 2 + kExifEntrySize * i, entry)) continue;
     switch (entry.tag) {
       case kExifGpsLatitudeRef:
         gps.latitudeRef = ReferenceByte(block, entry);

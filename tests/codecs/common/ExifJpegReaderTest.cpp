@@ -12,6 +12,8 @@
 #include "codecs/common/ExifJpegReader.h"
 #include "codecs/common/ExifTags.h"
 #include "codecs/common/ExifValues.h"
+#include "foundation/ZcMemoryStream.h"
+#include "foundation/ZcReferenceCounted.h"
 #include "tests/codecs/common/ExifTestBytes.h"
 #include "tests/support/TestSupport.h"
 
@@ -175,6 +177,28 @@ TEST_P(ExifSampleFileTest, ReadsNumbersGpsAndThumbnailAndListsWhenAsked) {
   ExifImageInfo quiet;
   EXPECT_FALSE(ReadExifFromJpegFile(ZcString(path.c_str()), kExifReadMetadata, quiet, false));
   EXPECT_TRUE(quiet.TagListing.IsEmpty());
+}
+
+// The file's reader is the stream's: bytes held in memory read the same,
+// the plain part reset first but for the listing option.
+TEST_P(ExifSampleFileTest, StreamInMemoryReadsLikeTheFile) {
+  Bytes bytes = CameraFile(GetParam());
+  ZcPtr<ZcMemoryStream> stream = ZcMake<ZcMemoryStream>(bytes.data(), static_cast<uint32_t>(bytes.size()), false);
+  ExifImageInfo info;
+  info.Latitude = 7.0;
+  info.ListTagNumbers = 1;
+  EXPECT_FALSE(ReadExifFromJpegStream(*stream, kExifReadMetadata, info, true));
+  EXPECT_EQ(info.ListTagNumbers, 1);
+  EXPECT_EQ(info.Make, ZcString("Cam"));
+  EXPECT_DOUBLE_EQ(info.Latitude, 48.0 + 51.0 / 60.0 + 23.5 / 3600.0);
+  EXPECT_EQ(info.Longitude, 0.0);
+  EXPECT_EQ(info.TagListing.Std().rfind("Directory with # entries: 5\r\nTag 0x010F Make = ", 0), 0u);
+
+  ZcPtr<ZcMemoryStream> cut = ZcMake<ZcMemoryStream>(bytes.data(), 40u, false);
+  ExifImageInfo cutInfo;
+  ExifWarnings warnings;
+  EXPECT_TRUE(ReadExifFromJpegStream(*cut, kExifReadMetadata, cutInfo, false));
+  EXPECT_EQ(cutInfo.ErrorText, ZcString("Premature end of file?"));
 }
 
 // The record keeps the Exif bytes its places refer to: a copy outlives the
