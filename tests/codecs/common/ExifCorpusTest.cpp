@@ -6,8 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
-#include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
@@ -15,19 +16,12 @@
 
 #include "codecs/common/ExifJpegReader.h"
 #include "tests/codecs/common/ExifTestBytes.h"
+#include "tests/codecs/common/support/CodecCorpus.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
 
-std::string ExifCorpusFolder() { return ZcTestSourceDir() + "/codecs/common/corpus/exif"; }
-
-std::string ReadWholeFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  EXPECT_TRUE(in) << path;
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
+std::string ExifCorpusFolder() { return CorpusFolder() + "/exif"; }
 
 // One object of exiftool's JSON: keys to values, a string's text unescaped,
 // any other value as written (numbers, true, false).
@@ -96,7 +90,7 @@ struct ManifestRow {
 };
 
 std::vector<ManifestRow> ReadManifest() {
-  std::istringstream lines(ReadWholeFile(ExifCorpusFolder() + "/MANIFEST.tsv"));
+  std::istringstream lines(ZcReadTestFile(ExifCorpusFolder() + "/MANIFEST.tsv"));
   std::vector<ManifestRow> rows;
   std::string line;
   std::getline(lines, line);  // the header
@@ -176,7 +170,7 @@ class ExifCorpusTest : public testing::Test {
   void Check(const ManifestRow& row) {
     m_Row = &row;
     const std::string path = ExifCorpusFolder() + "/" + row.file;
-    const ExiftoolJson json(ReadWholeFile(ExifCorpusFolder() + "/" + row.reference));
+    const ExiftoolJson json(ZcReadTestFile(ExifCorpusFolder() + "/" + row.reference));
     ExifImageInfo info;
     ExifWarnings warnings;
     ASSERT_FALSE(ReadExifFromJpegFile(ZcString(path.c_str()), kExifReadMetadata, info, false)) << info.ErrorText.Std();
@@ -207,7 +201,7 @@ class ExifCorpusTest : public testing::Test {
               static_cast<double>(static_cast<float>(largest * unit / json.Number("ExifIFD:FocalPlaneXResolution"))));
 
     // The thumbnail: the bytes exiftool finds at its offset in the file.
-    const std::string file = ReadWholeFile(path);
+    const std::string file = ZcReadTestFile(path);
     const auto offset = static_cast<size_t>(json.Number("IFD1:ThumbnailOffset"));
     ASSERT_TRUE(info.ExifData);
     ASSERT_LE(uint64_t{info.ThumbnailData} + info.ThumbnailLength, info.ExifData->size());

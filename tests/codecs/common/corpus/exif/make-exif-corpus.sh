@@ -11,13 +11,14 @@
 #
 #   tests/codecs/common/corpus/exif/make-exif-corpus.sh
 #
-# Installs its tools first (tools/debian-packages-exif-corpus.txt).
+# Installs its tools first (tools/debian-packages-corpus.txt). make-corpus.sh
+# in the folder above runs it last; its own deletions leave exif/ alone.
 set -euo pipefail
 export LC_ALL=C TZ=UTC
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 root=$(cd "$here/../../../../.." && pwd)
-"$root/tools/install-packages.sh" "$root/tools/debian-packages-exif-corpus.txt"
+"$root/tools/install-packages.sh" "$root/tools/debian-packages-corpus.txt"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
