@@ -8,6 +8,7 @@
 #include "crypt/ZcxFileEngine.h"
 #include "crypt/ZcxTrailer.h"
 #include "crypt/tool/ZcVaultrix.h"
+#include "crypt/tool/ZcVaultrixMessages.h"
 #include "crypt/tool/ZcVaultrixProgress.h"
 #include "foundation/ZcFileHelpers.h"
 #include "foundation/ZcShellServices.h"
@@ -16,20 +17,12 @@
 
 namespace {
 
-constexpr ZcID kCouldNotOpen = ZcFourCC("Ms02");
-constexpr ZcID kFileEmpty = ZcFourCC("Ms03");
-constexpr ZcID kNoMemory = ZcFourCC("Ms04");
-constexpr ZcID kCancelled = ZcFourCC("Ms05");
-constexpr ZcID kWeakPassword = ZcFourCC("Ms09");
-constexpr ZcID kBlankPassword = ZcFourCC("Ms10");
-constexpr ZcID kOpenCancelled = ZcFourCC("Ms11");
+using namespace vaultrix_message;
+
 constexpr ZcID kTargetExists = ZcFourCC("Ms12");
 constexpr ZcID kTitle = ZcFourCC("Ms13");
 constexpr ZcID kSaltBlank = ZcFourCC("Ms14");
 constexpr ZcID kWrongKeys = ZcFourCC("Ms15");
-constexpr ZcID kComplete = ZcFourCC("Ms16");
-constexpr ZcID kBlankTarget = ZcFourCC("Ms17");
-constexpr ZcID kCouldNotSave = ZcFourCC("Ms39");
 constexpr ZcID kCompleteUnverified = ZcFourCC("VxUv");
 
 // Eight steps, of which decryption reports up to seven; the start value.
@@ -168,7 +161,7 @@ bool ZcVaultrix::WriteDecryptedFile() {
   static_cast<void>(progress.Step(7));
   progress.End();
   if (info.verified) {
-    ShowMessage(Message(kComplete), ZcString(), kMessageOk);
+    ShowMessage(Message(kDecryptionComplete), ZcString(), kMessageOk);
   } else {
     Alert(kCompleteUnverified);
   }

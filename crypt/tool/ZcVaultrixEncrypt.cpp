@@ -8,6 +8,7 @@
 #include "app/ZcProgressMgr.h"
 #include "crypt/ZcxFileEngine.h"
 #include "crypt/tool/ZcVaultrix.h"
+#include "crypt/tool/ZcVaultrixMessages.h"
 #include "crypt/tool/ZcVaultrixProgress.h"
 #include "filetools/ZcFileOperations.h"
 #include "foundation/ZcFileHelpers.h"
@@ -16,20 +17,10 @@
 
 namespace {
 
-constexpr ZcID kTitle = ZcFourCC("Ms01");
-constexpr ZcID kCouldNotOpen = ZcFourCC("Ms02");
-constexpr ZcID kFileEmpty = ZcFourCC("Ms03");
-constexpr ZcID kNoMemory = ZcFourCC("Ms04");
-constexpr ZcID kCancelled = ZcFourCC("Ms05");
-constexpr ZcID kComplete = ZcFourCC("Ms06");
+using namespace vaultrix_message;
+
 constexpr ZcID kTargetExists = ZcFourCC("Ms07");
-constexpr ZcID kWeakSalt = ZcFourCC("Ms08");
-constexpr ZcID kWeakPassword = ZcFourCC("Ms09");
-constexpr ZcID kBlankPassword = ZcFourCC("Ms10");
-constexpr ZcID kOpenCancelled = ZcFourCC("Ms11");
-constexpr ZcID kBlankTarget = ZcFourCC("Ms17");
 constexpr ZcID kDeleteError = ZcFourCC("Ms24");
-constexpr ZcID kCouldNotSave = ZcFourCC("Ms39");
 constexpr ZcID kDeleteQuestion = ZcFourCC("FIdo");
 constexpr ZcID kTooLarge = ZcFourCC("VxTL");
 
@@ -104,7 +95,7 @@ bool ZcVaultrix::WriteEncryptedFile(ZcxFlags flags, bool deleteOriginal) {
   // the pumps of the report.
   const ZcString original(m_FileA);
   const ZcString target(m_FileB);
-  EncryptionProgress progress(Message(kTitle));
+  EncryptionProgress progress(Message(kEncryptionTitle));
   const ZcxStatus status = ZcxEncryptFile(original, target, m_Password, m_SaltText, flags,
                                           [&progress](const ZcxProgressPoint& point) { return progress.Heard(point); });
   if (status != ZcxStatus::kDone) {
@@ -146,6 +137,6 @@ bool ZcVaultrix::WriteEncryptedFile(ZcxFlags flags, bool deleteOriginal) {
     }
   }
   progress.End();
-  ShowMessage(Message(kComplete), ZcString(), kMessageOk);
+  ShowMessage(Message(kEncryptionComplete), ZcString(), kMessageOk);
   return false;
 }

@@ -6,6 +6,7 @@
 #include "crypt/Sha256.h"
 #include "crypt/ZcByteBuffer.h"
 #include "crypt/tool/ZcVaultrix.h"
+#include "crypt/tool/ZcVaultrixMessages.h"
 #include "filetools/ZcFileChoosers.h"
 #include "foundation/ZcEventQue.h"
 #include "foundation/ZcShellServices.h"
@@ -14,14 +15,9 @@
 
 namespace {
 
+using namespace vaultrix_message;
+
 constexpr ZcID kDigestBox = ZcFourCC("UTha");
-constexpr ZcID kCouldNotOpen = ZcFourCC("Ms02");
-constexpr ZcID kFileEmpty = ZcFourCC("Ms03");
-constexpr ZcID kNoMemory = ZcFourCC("Ms04");
-constexpr ZcID kWeakPassword = ZcFourCC("Ms09");
-constexpr ZcID kBlankPassword = ZcFourCC("Ms10");
-constexpr ZcID kOpenCancelled = ZcFourCC("Ms11");
-constexpr ZcID kNoEditedText = ZcFourCC("Ms19");
 constexpr ZcID kBlankText = ZcFourCC("Ms40");
 constexpr const char* kFileTitle = "Select file...";
 

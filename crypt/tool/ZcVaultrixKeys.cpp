@@ -9,16 +9,17 @@
 #include "app/ZcPrefsFile.h"
 #include "crypt/ZcxKey.h"
 #include "crypt/tool/ZcVaultrix.h"
+#include "crypt/tool/ZcVaultrixMessages.h"
 #include "foundation/ZcShellServices.h"
 #include "foundation/ZcTextEventData.h"
 #include "platform/kernel/Random.h"
 
 namespace {
 
+using namespace vaultrix_message;
+
 constexpr ZcID kStrengthPrefix = ZcFourCC("Ms34");
 constexpr ZcID kBlankLabel = ZcFourCC("Ms35");
-constexpr ZcID kBlankPassword = ZcFourCC("Ms10");
-constexpr ZcID kWeakSalt = ZcFourCC("Ms08");
 
 constexpr const char* kSaltKey = "Salt";
 constexpr ZcID kSaltPrefCode = ZcFourCC("UTsa");

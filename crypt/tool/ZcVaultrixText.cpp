@@ -7,6 +7,7 @@
 #include "app/ZcNotices.h"
 #include "crypt/ZcxFormat.h"
 #include "crypt/tool/ZcVaultrix.h"
+#include "crypt/tool/ZcVaultrixMessages.h"
 #include "crypt/tool/ZcVaultrixProgress.h"
 #include "foundation/ZcEventQue.h"
 #include "foundation/ZcShellServices.h"
@@ -16,17 +17,9 @@
 
 namespace {
 
-constexpr ZcID kTitle = ZcFourCC("Ms01");
-constexpr ZcID kNoMemory = ZcFourCC("Ms04");
-constexpr ZcID kCancelled = ZcFourCC("Ms05");
-constexpr ZcID kSaved = ZcFourCC("Ms06");
-constexpr ZcID kWeakSalt = ZcFourCC("Ms08");
-constexpr ZcID kWeakPassword = ZcFourCC("Ms09");
-constexpr ZcID kBlankPassword = ZcFourCC("Ms10");
-constexpr ZcID kDecrypted = ZcFourCC("Ms16");
+using namespace vaultrix_message;
+
 constexpr ZcID kBannerRefused = ZcFourCC("Ms18");
-constexpr ZcID kNoEditedText = ZcFourCC("Ms19");
-constexpr ZcID kCouldNotSave = ZcFourCC("Ms39");
 constexpr ZcID kBanner = ZcFourCC("BanT");
 
 // The banner's beginning that marks a text as the banner.
@@ -107,7 +100,7 @@ bool ZcVaultrix::SaveEncryptedText() {
   if (ChooseEncryptedFile(FileUse::kSaving)) return true;
   const ZcString target(m_FileB);
 
-  ZcVaultrixProgress progress(Message(kTitle), kStepCount, kStartValue, !m_Quitting);
+  ZcVaultrixProgress progress(Message(kEncryptionTitle), kStepCount, kStartValue, !m_Quitting);
   const auto cancelled = [&progress] {
     progress.End();
     Alert(kCancelled);
@@ -134,7 +127,7 @@ bool ZcVaultrix::SaveEncryptedText() {
   // so the save completes and the text counts as saved.
   static_cast<void>(progress.Step(5));
   progress.End();
-  ShowMessage(Message(kSaved), ZcString(), kMessageOk);
+  ShowMessage(Message(kEncryptionComplete), ZcString(), kMessageOk);
   m_TextChanged = false;
   return false;
 }
@@ -157,7 +150,7 @@ bool ZcVaultrix::EditEncryptedText() {
     // that is undone below, once the editor holds the file's text.
     table->Send(kEditorText, nullptr, ZcSecretTextReply(text));
   }
-  ShowMessage(Message(kDecrypted), ZcString(), kMessageOk);
+  ShowMessage(Message(kDecryptionComplete), ZcString(), kMessageOk);
   m_TextChanged = false;
   m_ShowsDecryptedText = true;
   return false;

@@ -19,15 +19,7 @@ namespace {
 using typed_image_test::Bgra;
 using typed_image_test::Packed;
 using typed_image_test::Rgba32Image;
-
-void Fill(ZcImage& image, const ZcRgba32Pixel& p) {
-  int32_t w = 0;
-  int32_t h = 0;
-  image.GetSize(w, h);
-  for (int32_t y = 0; y < h; ++y) {
-    for (int32_t x = 0; x < w; ++x) image.PutPixelRgba32(p, x, y);
-  }
-}
+using typed_image_test::Fill;
 
 // The palette colour of an entry as an opaque pixel, for comparing with the
 // image's colours.

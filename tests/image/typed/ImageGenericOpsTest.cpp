@@ -18,6 +18,7 @@ using typed_image_test::Bgra;
 using typed_image_test::Packed;
 using typed_image_test::Pixels;
 using typed_image_test::Rgba32Image;
+using typed_image_test::Fill;
 using Alpha8Image = ZcTypedImage<ZcAlpha8Pixel>;
 
 // An Rgba32 image that hides its rows, so the generic operations take their
@@ -59,15 +60,6 @@ class DepthStandIn : public Rgba32Image {
  private:
   size_t Index(int32_t x, int32_t y) const { return static_cast<size_t>(y) * m_Width + x; }
 };
-
-void Fill(ZcImage& image, const ZcRgba32Pixel& p) {
-  int32_t w = 0;
-  int32_t h = 0;
-  image.GetSize(w, h);
-  for (int32_t y = 0; y < h; ++y) {
-    for (int32_t x = 0; x < w; ++x) image.PutPixelRgba32(p, x, y);
-  }
-}
 
 // Pseudo-random pixels with every kind of alpha (0, 255 and between).
 void Scramble(ZcImage& image, uint32_t seed) {

@@ -16,6 +16,7 @@ using typed_image_test::Bgra;
 using typed_image_test::Packed;
 using typed_image_test::Pixels;
 using typed_image_test::Rgba32Image;
+using typed_image_test::Fill;
 
 // Untouched target pixels.
 const ZcRgba32Pixel kBlank = Bgra(250, 250, 250, 1);
@@ -53,15 +54,6 @@ class CountingTarget : public Rgba32Image {
   }
   int calls = 0;
 };
-
-void Fill(ZcImage& image, const ZcRgba32Pixel& p) {
-  int32_t w = 0;
-  int32_t h = 0;
-  image.GetSize(w, h);
-  for (int32_t y = 0; y < h; ++y) {
-    for (int32_t x = 0; x < w; ++x) image.PutPixelRgba32(p, x, y);
-  }
-}
 
 // What target row y shows: the source column of each pixel, or '.' where
 // it is untouched.

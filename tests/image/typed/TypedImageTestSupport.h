@@ -63,4 +63,14 @@ inline void Number(Gray8Image& image) {
   }
 }
 
+// Every pixel of `image` set to `p` through the image interface.
+inline void Fill(ZcImage& image, const ZcRgba32Pixel& p) {
+  int32_t w = 0;
+  int32_t h = 0;
+  image.GetSize(w, h);
+  for (int32_t y = 0; y < h; ++y) {
+    for (int32_t x = 0; x < w; ++x) image.PutPixelRgba32(p, x, y);
+  }
+}
+
 }  // namespace typed_image_test

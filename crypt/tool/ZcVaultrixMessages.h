@@ -1,0 +1,25 @@
+#pragma once
+
+// The ids of the layout's messages that more than one of the encryption
+// tool's commands shows, under one name each, so that every command that
+// means "the file is empty" shows the same message.
+#include "foundation/ZcFourCC.h"
+
+namespace vaultrix_message {
+
+constexpr ZcID kEncryptionTitle = ZcFourCC("Ms01");
+constexpr ZcID kCouldNotOpen = ZcFourCC("Ms02");
+constexpr ZcID kFileEmpty = ZcFourCC("Ms03");
+constexpr ZcID kNoMemory = ZcFourCC("Ms04");
+constexpr ZcID kCancelled = ZcFourCC("Ms05");
+constexpr ZcID kEncryptionComplete = ZcFourCC("Ms06");
+constexpr ZcID kWeakSalt = ZcFourCC("Ms08");
+constexpr ZcID kWeakPassword = ZcFourCC("Ms09");
+constexpr ZcID kBlankPassword = ZcFourCC("Ms10");
+constexpr ZcID kOpenCancelled = ZcFourCC("Ms11");
+constexpr ZcID kDecryptionComplete = ZcFourCC("Ms16");
+constexpr ZcID kBlankTarget = ZcFourCC("Ms17");
+constexpr ZcID kNoEditedText = ZcFourCC("Ms19");
+constexpr ZcID kCouldNotSave = ZcFourCC("Ms39");
+
+}  // namespace vaultrix_message
