@@ -358,4 +358,23 @@ struct ZcPixelTraits<ZcAlpha8Pixel> : ZcBytePixelTraits<ZcAlpha8Pixel, 1> {
   static ZcAlpha8Pixel ClearValue() { return ZcAlpha8Pixel(); }
   static void Invert(ZcAlpha8Pixel& pixel) { pixel.alpha = static_cast<uint8_t>(255 - pixel.alpha); }
   static float GreyFloat(const ZcAlpha8Pixel& pixel) { return zc_pixel::Scaled(pixel.alpha, kInv255); }
+
+  // Coverage composes as a union, never less than either part: d becomes
+  // d + s (255 - d) / 255 (128 with 128 gives 191). The typed compositing,
+  // the blending fill, the matte and the soft polygon fill take these in
+  // place of a value type's CompositeOver.
+  static void CompositeOver(ZcAlpha8Pixel& pixel, const ZcAlpha8Pixel& source) {
+    const uint32_t d = pixel.alpha;
+    pixel.alpha = static_cast<uint8_t>(d + source.alpha * (255u - d) / 255u);
+  }
+  // The union weighed by the opacity, with 1/255 held in single precision
+  // and the product in extended precision, truncated. Outside 0 .. 1 the
+  // opacity saturates the result to 0 .. 255; NaN leaves the pixel.
+  static void CompositeOverOpacity(ZcAlpha8Pixel& pixel, const ZcAlpha8Pixel& source, float opacity) {
+    const uint32_t d = pixel.alpha;
+    const long double value = static_cast<long double>(d) + static_cast<long double>(source.alpha) * (255u - d) *
+                                                                static_cast<long double>(opacity) * kInv255;
+    if (value != value) return;
+    pixel.alpha = value <= 0.0L ? 0 : (value >= 255.0L ? 255 : static_cast<uint8_t>(value));
+  }
 };

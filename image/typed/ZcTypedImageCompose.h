@@ -31,24 +31,10 @@ constexpr float kFullOpacity = 0.99f;
 
 inline bool IsFull(float opacity) { return opacity >= kFullOpacity; }
 
-// d over s by the pixel type's own rule; a type without one (grey, alpha
-// only) takes the source pixel.
-template <typename P>
-inline void Over(P& d, const P& s) {
-  if constexpr (zc_aliased::HasCompositeOver<P>::value) {
-    d.CompositeOver(s);
-  } else {
-    d = s;
-  }
-}
-template <typename P>
-inline void OverOpacity(P& d, const P& s, float opacity) {
-  if constexpr (zc_aliased::HasCompositeOverOpacity<P>::value) {
-    d.CompositeOverOpacity(s, opacity);
-  } else {
-    d = s;
-  }
-}
+// s over d by the pixel type's own rule (the alpha-only union included); a
+// grey type takes the source pixel.
+using zc_aliased::Over;
+using zc_aliased::OverOpacity;
 
 // The 8-bit composite of a sample over an Rgba32 view of the destination:
 // the sample's alpha scaled by the opacity (truncated), then the adding
