@@ -368,13 +368,15 @@ struct ZcPixelTraits<ZcAlpha8Pixel> : ZcBytePixelTraits<ZcAlpha8Pixel, 1> {
     pixel.alpha = static_cast<uint8_t>(d + source.alpha * (255u - d) / 255u);
   }
   // The union weighed by the opacity, with 1/255 held in single precision
-  // and the product in extended precision, truncated. Outside 0 .. 1 the
-  // opacity saturates the result to 0 .. 255; NaN leaves the pixel.
+  // and the product in extended precision, truncated. An opacity beyond
+  // 0 .. 1 counts as the nearer end (NaN as 0), as the other types' scaled
+  // alphas do.
   static void CompositeOverOpacity(ZcAlpha8Pixel& pixel, const ZcAlpha8Pixel& source, float opacity) {
+    if (!(opacity > 0.0f)) return;
+    const long double weight = opacity < 1.0f ? opacity : 1.0f;
     const uint32_t d = pixel.alpha;
-    const long double value = static_cast<long double>(d) + static_cast<long double>(source.alpha) * (255u - d) *
-                                                                static_cast<long double>(opacity) * kInv255;
-    if (value != value) return;
-    pixel.alpha = value <= 0.0L ? 0 : (value >= 255.0L ? 255 : static_cast<uint8_t>(value));
+    const long double value =
+        static_cast<long double>(d) + static_cast<long double>(source.alpha) * (255u - d) * weight * kInv255;
+    pixel.alpha = value >= 255.0L ? 255 : static_cast<uint8_t>(value);
   }
 };

@@ -10,8 +10,9 @@
 namespace {
 
 // The soft fill's pixel: the types with alpha and Rgb24 composite the
-// native colour at the opacity (the alpha-only image by its union); Gray8 and Gray16 take it whole, so their
-// soft fill is flat. kBuilt false: the type has no polygon drawing yet.
+// native colour at the opacity (the alpha-only image by its union); Gray8
+// and Gray16 take it whole, so their soft fill is flat. kBuilt false: the
+// type has no polygon drawing yet.
 template <typename P>
 struct PolygonRule {
   static constexpr bool kBuilt = false;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -157,6 +158,9 @@ TEST(AlphaImageTest, CompositingUnitesOrAddsCoverage) {
       {"union at half opacity", 100, 100, true, 0.5f, 130},
       {"full source at half opacity", 0, 255, true, 0.5f, 127},
       {"empty source", 50, 0, true, 1.0f, 50},
+      {"negative opacity", 100, 100, true, -1.0f, 100},
+      {"undefined opacity", 100, 100, true, std::nanf(""), 100},
+      {"negative opacity adds nothing", 100, 100, false, -1.0f, 100},
       {"add", 200, 100, false, 1.0f, 255},
       {"add 128 and 128", 128, 128, false, 1.0f, 255},
       {"add at half opacity", 100, 100, false, 0.5f, 150},
