@@ -22,8 +22,10 @@
 #include "foundation/ZcMemoryStream.h"
 #include "foundation/ZcStringTable.h"
 #include "foundation/ZcTable.h"
+#include "image/core/ZcColorTable.h"
 #include "image/core/ZcImageCoreStartup.h"
 #include "image/core/ZcPolyPolygon.h"
+#include "image/tiled/ZcTiledImageStartup.h"
 #include "image/typed/ZcTypedImageRegistry.h"
 #include "program/CodecStartups.h"
 #include "ui/ZcMainWindow.h"
@@ -65,7 +67,9 @@ constexpr ModuleStartup kModuleStartups[] = {
     // The image model.
     &ZcPolyPolygonUnitStartup,
     &ZcTypedImageUnitStartup,
+    &ZcTiledImageUnitStartup,
     &ZcImageCoreUnitStartup,
+    &ZcColorTableUnitStartup,
     // Every codec module, in codec-list order (program/CodecStartups.cpp).
     &RunCodecStartups,
     &InstallJpegExifTextReader,

@@ -444,6 +444,89 @@ class ZcImage : public ZcStreamable {
   // Every pixel takes the colour and keeps its own alpha.
   virtual void SetColorKeepAlpha(const ZcRgbaFloats& color);
 
+  // The generic operations below reach pixels through the interface above;
+  // the few direct paths are taken only for untiled 32-bit Rgba images with
+  // rows of their own.
+  //
+  // The alpha of the source rectangle, unscaled (mode 9 or equal extents),
+  // nearest (mode 0) or bilinear (other modes) over the target rectangle,
+  // becomes the alpha of this image there; colours are kept. Limited to this
+  // image and the clip; source positions are kept inside the source.
+  virtual void CopyAlphaRect(ZcImage& source, const ZcRect& sourceRect, const ZcRect& targetRect, uint8_t mode,
+                             const ZcRect* clip);
+  // The same operation under its composition name.
+  virtual void ComposeImageClipped(ZcImage& source, const ZcRect& sourceRect, const ZcRect& destinationRect,
+                                   uint8_t mode, const ZcRect* clip);
+  // Copies of the common area that change the alpha form of the colours:
+  // transparent pixels become 0 and the others opaque; colours multiplied
+  // by alpha / 255; or divided by it.
+  virtual void CopyFlattenAlpha(ZcImage& source);
+  virtual void CopyPremultiplied(ZcImage& source);
+  virtual void CopyUnpremultiplied(ZcImage& source);
+  // Per-pixel arithmetic with the other image over the common area: alpha
+  // images add or subtract their bytes, depth images their floats, all
+  // others their float channels limited to 1 (sum) or 0 (difference).
+  virtual void AddImage(ZcImage& other);
+  virtual void SubtractImage(ZcImage& other);
+  // Each colour channel becomes the smaller of the two where the other
+  // pixel's alpha is not 0; alpha is kept.
+  virtual void DarkenWith(ZcImage& other);
+  // Cells of the given size over the whole image, colour A at (0, 0).
+  // Cell sizes below 1 draw nothing.
+  virtual void FillCheckerboard(int32_t cellWidth, int32_t cellHeight, const ZcRgbaFloats& colourA,
+                                const ZcRgbaFloats& colourB);
+  // Each pixel mixed toward the colour by an eased weight of the mask's grey
+  // at the same position; a black mask pixel, or none, leaves it.
+  virtual void MapThroughLuminanceTable(ZcImage& mask, ZcRgba32Pixel colour);
+  // count points at steps of 12 degrees round the ellipse (30 close it),
+  // closed back to the first and drawn by StrokePathAA.
+  virtual void DrawEllipsePolygon(const ZcDPoint2d& centre, const ZcDPoint2d& radii, const ZcRgbaFloats& colour,
+                                  double width, bool fill, int32_t count);
+  // Alpha takes the red value and the colour becomes black; alpha images
+  // are left alone.
+  virtual void RedToAlpha();
+  // The alpha of every pixel from the other image's alpha (its grey for an
+  // image without alpha, and always its grey into an alpha image); 0 where
+  // the other does not reach. Colours are kept. Null does nothing.
+  virtual void SetAlphaFromImage(ZcImage* other);
+  // The smallest rectangle holding every pixel of alpha 10 or more, the
+  // whole image when three corners are, (0, 0, -1, -1) when none is.
+  virtual ZcRect GetVisibleBounds();
+  // Black with every pixel's alpha kept.
+  virtual void ResetColorKeepAlpha();
+
+  // Floods the mask from the seed's neighbours through 4-connected pixels
+  // within the tolerance of the reference colour, writing (v, v, v, 255),
+  // v from 255 (exact) down to 1. Mask pixels whose red is not 0, and mask
+  // positions the mask does not cover, are walls. A seed outside the image
+  // selects nothing.
+  virtual void FloodSelect(const ZcPoint& seed, ZcImage* mask, ZcRgba32Pixel reference, int32_t tolerance);
+
+  // Places the source into the range (null: the whole image) by one letter
+  // per axis: 'T' tiled, 'M' tiled with every odd copy mirrored, 'C' centred,
+  // 'L'/'P' at the start, 'B'/'R' at the end, 'E' tiled over the whole image
+  // along that axis, any other letter spread over the range. Composition 0
+  // copies (stretching, never shrinking), 1 blends at the opacity, 2 copies
+  // the alpha; other values draw nothing.
+  void TileImageInto(ZcImage* source, char xLetter, char yLetter, const ZcRect* range, float opacity,
+                     uint8_t composition, const ZcRect* clip);
+
+  // Corner search of a roughly rectangular object on a background: diagonal
+  // scans inward from the corners of the search rectangle (empty: the whole
+  // image) for a sustained run of pixels near the target (any colour: any)
+  // and far from the background. True when all four corners were found.
+  virtual bool FindQuad(ZcDQuad& quad, const ZcRgba32Pixel& target, const ZcRgba32Pixel& background,
+                        const ZcRect& searchRect, int32_t tolerance, int32_t runLength, bool anyColour);
+  // As FindQuad, counting only pixels inside the area by more than the margin.
+  virtual bool FindQuadB(ZcDQuad& quad, ZcDQuad& area, const ZcRgba32Pixel& target, const ZcRgba32Pixel& background,
+                         int32_t margin, int32_t tolerance, int32_t runLength, bool anyColour);
+  // Moves each corner to where its two edges cross near it; true when one moved.
+  virtual bool FindQuadC(ZcDQuad& quad, const ZcRgba32Pixel& target, const ZcRgba32Pixel& background,
+                         int32_t tolerance);
+  // A bracket hugging each corner from outside, a tenth of the smaller side
+  // long and thickness + 1 wide, moved inward by the offset.
+  virtual void MarkQuadCorners(const ZcDQuad& quad, const ZcRgba32Pixel& colour, int32_t thickness, int32_t offset);
+
   // The colour at a real position by an interpolation method: 0 nearest,
   // 1 bilinear, 2 table cubic (a = -1), 3 cubic (a = -0.5), 4 radial cubic,
   // 7 smooth spline; 5, 6 and 8 on leave `out` as it was. The position is

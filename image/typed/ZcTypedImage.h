@@ -262,6 +262,8 @@ class ZcTypedImage : public ZcImage {
 
  protected:
   ZcString RuntimeClassName() const override { return ZcString(Traits::kClassName); }
+  // Scroll with the pixels it uncovers set to `fill`.
+  void ScrollFilling(const ZcPoint& offset, const P& fill);
 
  private:
   uint8_t* Row(int32_t y) const { return pixels + static_cast<int64_t>(y) * rowBytes; }
@@ -520,6 +522,12 @@ void ZcTypedImage<P>::Scroll(const ZcPoint& offset) {
   if (offset.x == 0 && offset.y == 0) return;
   P fill = Traits::ClearValue();
   Traits::FromAlpha8(fill, 0);
+  ScrollFilling(offset, fill);
+}
+
+template <typename P>
+void ZcTypedImage<P>::ScrollFilling(const ZcPoint& offset, const P& fill) {
+  if (offset.x == 0 && offset.y == 0) return;
   // Visiting away from the direction of the move reads every source pixel
   // before it is overwritten. The source position is formed in 64 bits, so
   // no offset overflows.
