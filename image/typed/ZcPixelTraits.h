@@ -92,6 +92,19 @@ inline ZcRgba32Pixel Grey32(uint8_t grey, uint8_t alpha) {
   return out;
 }
 
+// The pixel arithmetic that the template's operations call: the value
+// type's own methods, or an overload for a type whose rule belongs to its
+// image (the alpha-only union below). A type without either has no overload
+// here, so `if constexpr` tests can ask for one.
+template <typename P>
+auto CompositeOver(P& pixel, const P& src) -> decltype(pixel.CompositeOver(src)) {
+  pixel.CompositeOver(src);
+}
+template <typename P>
+auto CompositeOverOpacity(P& pixel, const P& src, float opacity) -> decltype(pixel.CompositeOverOpacity(src, opacity)) {
+  pixel.CompositeOverOpacity(src, opacity);
+}
+
 }  // namespace zc_typed
 
 template <>
@@ -358,25 +371,27 @@ struct ZcPixelTraits<ZcAlpha8Pixel> : ZcBytePixelTraits<ZcAlpha8Pixel, 1> {
   static ZcAlpha8Pixel ClearValue() { return ZcAlpha8Pixel(); }
   static void Invert(ZcAlpha8Pixel& pixel) { pixel.alpha = static_cast<uint8_t>(255 - pixel.alpha); }
   static float GreyFloat(const ZcAlpha8Pixel& pixel) { return zc_pixel::Scaled(pixel.alpha, kInv255); }
-
-  // Coverage composes as a union, never less than either part: d becomes
-  // d + s (255 - d) / 255 (128 with 128 gives 191). The typed compositing,
-  // the blending fill, the matte and the soft polygon fill take these in
-  // place of a value type's CompositeOver.
-  static void CompositeOver(ZcAlpha8Pixel& pixel, const ZcAlpha8Pixel& source) {
-    const uint32_t d = pixel.alpha;
-    pixel.alpha = static_cast<uint8_t>(d + source.alpha * (255u - d) / 255u);
-  }
-  // The union weighed by the opacity, with 1/255 held in single precision
-  // and the product in extended precision, truncated. An opacity beyond
-  // 0 .. 1 counts as the nearer end (NaN as 0), as the other types' scaled
-  // alphas do.
-  static void CompositeOverOpacity(ZcAlpha8Pixel& pixel, const ZcAlpha8Pixel& source, float opacity) {
-    if (!(opacity > 0.0f)) return;
-    const long double weight = opacity < 1.0f ? opacity : 1.0f;
-    const uint32_t d = pixel.alpha;
-    const long double value =
-        static_cast<long double>(d) + static_cast<long double>(source.alpha) * (255u - d) * weight * kInv255;
-    pixel.alpha = value >= 255.0L ? 255 : static_cast<uint8_t>(value);
-  }
 };
+
+namespace zc_typed {
+
+// Coverage composes as a union, never less than either part: d becomes
+// d + s (255 - d) / 255 (128 with 128 gives 191). The typed compositing,
+// the blending fill, the matte and the soft polygon fill use it.
+inline void CompositeOver(ZcAlpha8Pixel& pixel, const ZcAlpha8Pixel& src) {
+  const uint32_t d = pixel.alpha;
+  pixel.alpha = static_cast<uint8_t>(d + src.alpha * (255u - d) / 255u);
+}
+// The union weighed by the opacity, with 1/255 held in single precision and
+// the product in extended precision, truncated. An opacity beyond 0 .. 1
+// counts as the nearer end (NaN as 0), as the other types' scaled alphas do.
+inline void CompositeOverOpacity(ZcAlpha8Pixel& pixel, const ZcAlpha8Pixel& src, float opacity) {
+  if (!(opacity > 0.0f)) return;
+  const long double weight = opacity < 1.0f ? opacity : 1.0f;
+  const uint32_t d = pixel.alpha;
+  const long double value =
+      static_cast<long double>(d) + static_cast<long double>(src.alpha) * (255u - d) * weight * kInv255;
+  pixel.alpha = value >= 255.0L ? 255 : static_cast<uint8_t>(value);
+}
+
+}  // namespace zc_typed

@@ -7,9 +7,8 @@
 // - the native colour of a ZcRgbaFloats is the traits' float conversion
 //   (Rgba32 rounds, the other types truncate);
 // - exclusive-or flips every byte of the pixel but the alpha of Rgba32;
-// - compositing is the traits' CompositeOver (the alpha-only union) or the
-//   pixel's (CompositeOverOpacity for the translucent fill of an image
-//   without alpha); a type without either sets;
+// - compositing is the pixel's CompositeOver (CompositeOverOpacity for the
+//   translucent fill of an image without alpha); a type without it sets;
 // - the field mixes are the pixel's Lerp rule with a signed weight, limited
 //   to the channel range.
 
@@ -26,59 +25,17 @@
 namespace zc_aliased {
 
 template <typename P, typename = void>
-struct HasOwnCompositeOver : std::false_type {};
+struct HasCompositeOver : std::false_type {};
 template <typename P>
-struct HasOwnCompositeOver<P, std::void_t<decltype(std::declval<P&>().CompositeOver(std::declval<const P&>()))>>
+struct HasCompositeOver<P, std::void_t<decltype(zc_typed::CompositeOver(std::declval<P&>(), std::declval<const P&>()))>>
     : std::true_type {};
 
 template <typename P, typename = void>
-struct HasOwnCompositeOverOpacity : std::false_type {};
+struct HasCompositeOverOpacity : std::false_type {};
 template <typename P>
-struct HasOwnCompositeOverOpacity<
-    P, std::void_t<decltype(std::declval<P&>().CompositeOverOpacity(std::declval<const P&>(), 1.0f))>>
+struct HasCompositeOverOpacity<
+    P, std::void_t<decltype(zc_typed::CompositeOverOpacity(std::declval<P&>(), std::declval<const P&>(), 1.0f))>>
     : std::true_type {};
-
-// A rule in the traits (the alpha-only union) comes before the value type's.
-template <typename P, typename = void>
-struct HasTraitsCompositeOver : std::false_type {};
-template <typename P>
-struct HasTraitsCompositeOver<P, std::void_t<decltype(ZcPixelTraits<P>::CompositeOver(
-                                     std::declval<P&>(), std::declval<const P&>()))>> : std::true_type {};
-
-template <typename P, typename = void>
-struct HasTraitsCompositeOverOpacity : std::false_type {};
-template <typename P>
-struct HasTraitsCompositeOverOpacity<P, std::void_t<decltype(ZcPixelTraits<P>::CompositeOverOpacity(
-                                            std::declval<P&>(), std::declval<const P&>(), 1.0f))>>
-    : std::true_type {};
-
-template <typename P>
-struct HasCompositeOver : std::bool_constant<HasTraitsCompositeOver<P>::value || HasOwnCompositeOver<P>::value> {};
-template <typename P>
-struct HasCompositeOverOpacity
-    : std::bool_constant<HasTraitsCompositeOverOpacity<P>::value || HasOwnCompositeOverOpacity<P>::value> {};
-
-// s over d by the pixel type's rule; a type without one (grey) takes s.
-template <typename P>
-void Over(P& d, const P& s) {
-  if constexpr (HasTraitsCompositeOver<P>::value) {
-    ZcPixelTraits<P>::CompositeOver(d, s);
-  } else if constexpr (HasOwnCompositeOver<P>::value) {
-    d.CompositeOver(s);
-  } else {
-    d = s;
-  }
-}
-template <typename P>
-void OverOpacity(P& d, const P& s, float opacity) {
-  if constexpr (HasTraitsCompositeOverOpacity<P>::value) {
-    ZcPixelTraits<P>::CompositeOverOpacity(d, s, opacity);
-  } else if constexpr (HasOwnCompositeOverOpacity<P>::value) {
-    d.CompositeOverOpacity(s, opacity);
-  } else {
-    d = s;
-  }
-}
 
 // The rounding term of the type's Lerp: the colour-with-alpha types round.
 template <typename P>
@@ -180,10 +137,18 @@ class Painter {
         XorInto(pixel, m_Color);
         break;
       case Paint::kComposite:
-        Over(pixel, m_Color);
+        if constexpr (HasCompositeOver<P>::value) {
+          zc_typed::CompositeOver(pixel, m_Color);
+        } else {
+          pixel = m_Color;
+        }
         break;
       case Paint::kCompositeOpacity:
-        OverOpacity(pixel, m_Color, m_Opacity);
+        if constexpr (HasCompositeOverOpacity<P>::value) {
+          zc_typed::CompositeOverOpacity(pixel, m_Color, m_Opacity);
+        } else {
+          pixel = m_Color;
+        }
         break;
       case Paint::kSet:
         break;
@@ -367,7 +332,7 @@ void ZcTypedImage<P>::MatteRect(const ZcRgbaFloats& color, const ZcRect* rect) {
     for (int32_t y = area.top; y <= area.bottom; ++y) {
       for (int32_t x = area.left; x <= area.right; ++x) {
         P out = background;
-        zc_aliased::Over(out, Load(x, y));
+        zc_typed::CompositeOver(out, Load(x, y));
         Store(x, y, out);
       }
     }

@@ -33,8 +33,22 @@ inline bool IsFull(float opacity) { return opacity >= kFullOpacity; }
 
 // s over d by the pixel type's own rule (the alpha-only union included); a
 // grey type takes the source pixel.
-using zc_aliased::Over;
-using zc_aliased::OverOpacity;
+template <typename P>
+inline void Over(P& d, const P& s) {
+  if constexpr (zc_aliased::HasCompositeOver<P>::value) {
+    zc_typed::CompositeOver(d, s);
+  } else {
+    d = s;
+  }
+}
+template <typename P>
+inline void OverOpacity(P& d, const P& s, float opacity) {
+  if constexpr (zc_aliased::HasCompositeOverOpacity<P>::value) {
+    zc_typed::CompositeOverOpacity(d, s, opacity);
+  } else {
+    d = s;
+  }
+}
 
 // The 8-bit composite of a sample over an Rgba32 view of the destination:
 // the sample's alpha scaled by the opacity (truncated), then the adding
