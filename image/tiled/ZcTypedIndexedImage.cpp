@@ -1,10 +1,6 @@
 #include "image/tiled/ZcTypedIndexedImage.h"
 
-#include "image/typed/ZcTypedImageAliased.h"
-#include "image/typed/ZcTypedImageCompose.h"
-#include "image/typed/ZcTypedImageRects.h"
-#include "image/typed/ZcTypedImageResize.h"
-#include "image/typed/ZcTypedImageRotate.h"
+#include "image/typed/ZcTypedImageDefinitions.h"
 
 template <>
 void ZcTypedImage<ZcIndexed8Pixel>::FillPolygonAATyped(uint32_t /*count*/, const ZcPoint* /*points*/,

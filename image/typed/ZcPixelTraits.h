@@ -93,16 +93,26 @@ inline ZcRgba32Pixel Grey32(uint8_t grey, uint8_t alpha) {
 }
 
 // The pixel arithmetic that the template's operations call: the value
-// type's own methods, or an overload for a type whose rule belongs to its
-// image (the alpha-only union below). A type without either has no overload
-// here, so `if constexpr` tests can ask for one.
+// type's own methods, the float colour's functions, since ZcRgbaFloats
+// lives below the image model without them, and overloads for a type whose
+// rule belongs to its image (the alpha-only union, after its traits). A type
+// without any has no overload here, so `if constexpr` tests can ask for one.
+template <typename P>
+auto Lerp(P& pixel, const P& other, float t) -> decltype(pixel.Lerp(other, t)) {
+  pixel.Lerp(other, t);
+}
+inline void Lerp(ZcRgbaFloats& pixel, const ZcRgbaFloats& other, float t) { RgbaFloatsLerp(pixel, other, t); }
 template <typename P>
 auto CompositeOver(P& pixel, const P& src) -> decltype(pixel.CompositeOver(src)) {
   pixel.CompositeOver(src);
 }
+inline void CompositeOver(ZcRgbaFloats& pixel, const ZcRgbaFloats& src) { RgbaFloatsCompositeOver(pixel, src); }
 template <typename P>
 auto CompositeOverOpacity(P& pixel, const P& src, float opacity) -> decltype(pixel.CompositeOverOpacity(src, opacity)) {
   pixel.CompositeOverOpacity(src, opacity);
+}
+inline void CompositeOverOpacity(ZcRgbaFloats& pixel, const ZcRgbaFloats& src, float opacity) {
+  RgbaFloatsCompositeOverOpacity(pixel, src, opacity);
 }
 
 }  // namespace zc_typed
