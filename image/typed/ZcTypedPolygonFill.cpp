@@ -22,7 +22,9 @@ template <typename P>
 struct BlendingRule {
   static constexpr bool kBuilt = true;
   static constexpr bool kBlends = true;
-  static void Blend(P& pixel, const P& colour, float opacity) { zc_typed::CompositeOverOpacity(pixel, colour, opacity); }
+  static void Blend(P& pixel, const P& colour, float opacity) {
+    zc_typed::CompositeOverOpacity(pixel, colour, opacity);
+  }
 };
 template <typename P>
 struct SettingRule {

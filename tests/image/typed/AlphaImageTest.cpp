@@ -339,7 +339,9 @@ TEST(AlphaImageTest, WeighingScrollingAndFields) {
     int source;
     float weight;
     int expected;
-  } weights[] = {{0, 255, 0.5f, 127}, {100, 200, 0.5f, 150}, {200, 0, 0.25f, 150}, {10, 99, 1.0f, 99}, {10, 99, 0.0f, 10}};
+  } weights[] = {
+      {0, 255, 0.5f, 127}, {100, 200, 0.5f, 150}, {200, 0, 0.25f, 150}, {10, 99, 1.0f, 99}, {10, 99, 0.0f, 10},
+  };
   for (const auto& c : weights) {
     auto image = Filled(2, 2, static_cast<uint8_t>(c.pixel));
     auto source = Filled(1, 3, static_cast<uint8_t>(c.source));
