@@ -85,7 +85,7 @@ TEST_F(UiImageCacheTest, ARepeatedNameSharesTheImageAndInfoWithoutOpeningTheFile
   const std::string path = AddFile("shared.pic", 'I', 3);
   ZcPtr<ZcImage> first;
   ZcPtr<ZcStreamingInfo> firstInfo;
-  EXPECT_TRUE(GetUiImage(path.c_str(), first, firstInfo));  // the codec's answer
+  EXPECT_FALSE(GetUiImage(path.c_str(), first, firstInfo));
   ASSERT_NE(first.Get(), nullptr);
   ASSERT_NE(firstInfo.Get(), nullptr);  // a default info for the read
   EXPECT_EQ(first->GetTitle().Std(), "shared");
@@ -178,15 +178,15 @@ TEST_F(UiImageCacheTest, AnImageIsCachedWhateverTheCodecAnswersAndNothingElseIs)
   struct Case {
     const char* name;
     std::string bytes;
-    bool answer;
+    bool failed;
     bool image;
   };
   const Case cases[] = {
-      {"plain.pic", PictureFile('I', 1, 1), true, true},
-      {"answered-false.pic", PictureFile('F', 1, 1), false, true},
-      {"layered.pic", PictureFile('L', 5, 1), true, true},
-      {"empty-read.pic", PictureFile('N', 1, 1), false, false},
-      {"not-a-picture.pic", "GIF89a and more bytes", false, false},
+      {"plain.pic", PictureFile('I', 1, 1), false, true},
+      {"answered-false.pic", PictureFile('F', 1, 1), true, true},
+      {"layered.pic", PictureFile('L', 5, 1), false, true},
+      {"empty-read.pic", PictureFile('N', 1, 1), true, false},
+      {"not-a-picture.pic", "GIF89a and more bytes", true, false},
   };
   for (const Case& c : cases) {
     ZcUiImageCache::Global().Reset();
@@ -194,7 +194,7 @@ TEST_F(UiImageCacheTest, AnImageIsCachedWhateverTheCodecAnswersAndNothingElseIs)
     ZcWriteTestFile(path, c.bytes);
     ZcPtr<ZcImage> image = Picture(9, 9);  // replaced, also by null
     ZcPtr<ZcStreamingInfo> info;
-    EXPECT_EQ(GetUiImage(path.c_str(), image, info), c.answer) << c.name;
+    EXPECT_EQ(GetUiImage(path.c_str(), image, info), c.failed) << c.name;
     EXPECT_EQ(image.Get() != nullptr, c.image) << c.name;
     EXPECT_NE(info.Get(), nullptr) << c.name;
     EXPECT_EQ(CachedNames()[0], c.image ? path : "-") << c.name;

@@ -62,7 +62,9 @@ bool GetUiImage(const char* name, ZcPtr<ZcImage>& image, ZcPtr<ZcStreamingInfo>&
 
   // The file stream's name is the file name without its extension: the
   // image's title.
-  const bool answer = LoadImageFromFile(*stream, image, info);
+  const bool loaded = LoadImageFromFile(*stream, image, info);
   if (image) cache.Store(name, image, info);
-  return answer;
+  // The answer is a failure flag like the two above, so a caller can tell
+  // a complete picture from a missing file or a cut one.
+  return !loaded;
 }

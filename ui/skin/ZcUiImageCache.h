@@ -59,6 +59,7 @@ class ZcUiImageCache {
 // as they were. Otherwise `image` becomes what the read produced (null
 // included; an image is titled with the file name without its extension and
 // cached, even when the codec reports a failure) and `info` the streaming
-// info the read used (a default one when it came in null); the answer is
-// the codec choice's.
+// info the read used (a default one when it came in null). Answers true
+// when no complete picture came: a missing file, a refused or a cut one; a
+// hit and a whole read answer false.
 [[nodiscard]] bool GetUiImage(const char* name, ZcPtr<ZcImage>& image, ZcPtr<ZcStreamingInfo>& info);
