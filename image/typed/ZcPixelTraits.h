@@ -93,9 +93,10 @@ inline ZcRgba32Pixel Grey32(uint8_t grey, uint8_t alpha) {
 }
 
 // The pixel arithmetic that the template's operations call: the value
-// type's own methods, and the float colour's functions, since ZcRgbaFloats
-// lives below the image model without them. A type without a method has no
-// overload here, so `if constexpr` tests can ask for one.
+// type's own methods, the float colour's functions, since ZcRgbaFloats
+// lives below the image model without them, and overloads for a type whose
+// rule belongs to its image (the alpha-only union, after its traits). A type
+// without any has no overload here, so `if constexpr` tests can ask for one.
 template <typename P>
 auto Lerp(P& pixel, const P& other, float t) -> decltype(pixel.Lerp(other, t)) {
   pixel.Lerp(other, t);
@@ -381,3 +382,26 @@ struct ZcPixelTraits<ZcAlpha8Pixel> : ZcBytePixelTraits<ZcAlpha8Pixel, 1> {
   static void Invert(ZcAlpha8Pixel& pixel) { pixel.alpha = static_cast<uint8_t>(255 - pixel.alpha); }
   static float GreyFloat(const ZcAlpha8Pixel& pixel) { return zc_pixel::Scaled(pixel.alpha, kInv255); }
 };
+
+namespace zc_typed {
+
+// Coverage composes as a union, never less than either part: d becomes
+// d + s (255 - d) / 255 (128 with 128 gives 191). The typed compositing,
+// the blending fill, the matte and the soft polygon fill use it.
+inline void CompositeOver(ZcAlpha8Pixel& pixel, const ZcAlpha8Pixel& src) {
+  const uint32_t d = pixel.alpha;
+  pixel.alpha = static_cast<uint8_t>(d + src.alpha * (255u - d) / 255u);
+}
+// The union weighed by the opacity, with 1/255 held in single precision and
+// the product in extended precision, truncated. An opacity beyond 0 .. 1
+// counts as the nearer end (NaN as 0), as the other types' scaled alphas do.
+inline void CompositeOverOpacity(ZcAlpha8Pixel& pixel, const ZcAlpha8Pixel& src, float opacity) {
+  if (!(opacity > 0.0f)) return;
+  const long double weight = opacity < 1.0f ? opacity : 1.0f;
+  const uint32_t d = pixel.alpha;
+  const long double value =
+      static_cast<long double>(d) + static_cast<long double>(src.alpha) * (255u - d) * weight * kInv255;
+  pixel.alpha = value >= 255.0L ? 255 : static_cast<uint8_t>(value);
+}
+
+}  // namespace zc_typed

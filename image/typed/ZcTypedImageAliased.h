@@ -7,8 +7,9 @@
 // - the native colour of a ZcRgbaFloats is the traits' float conversion
 //   (Rgba32 rounds, the other types truncate);
 // - exclusive-or flips every byte of the pixel but the alpha of Rgba32;
-// - compositing is the pixel's CompositeOver (CompositeOverOpacity for the
-//   translucent fill of an image without alpha); a type without it sets;
+// - compositing is the type's zc_typed::CompositeOver, the alpha-only union
+//   included (CompositeOverOpacity for the translucent fill of an image
+//   without alpha); a type without it sets;
 // - the field mixes are the pixel's Lerp rule with a signed weight, limited
 //   to the channel range.
 

@@ -31,8 +31,8 @@ constexpr float kFullOpacity = 0.99f;
 
 inline bool IsFull(float opacity) { return opacity >= kFullOpacity; }
 
-// d over s by the pixel type's own rule; a type without one (grey, alpha
-// only) takes the source pixel.
+// s over d by the pixel type's own rule (the alpha-only union included); a
+// grey type takes the source pixel.
 template <typename P>
 inline void Over(P& d, const P& s) {
   if constexpr (zc_aliased::HasCompositeOver<P>::value) {

@@ -10,8 +10,9 @@
 namespace {
 
 // The soft fill's pixel: the types with alpha and Rgb24 composite the
-// native colour at the opacity; Gray8 and Gray16 take it whole, so their
-// soft fill is flat. kBuilt false: the type has no polygon drawing yet.
+// native colour at the opacity (the alpha-only image by its union); Gray8
+// and Gray16 take it whole, so their soft fill is flat. kBuilt false: the
+// type has no polygon drawing yet.
 template <typename P>
 struct PolygonRule {
   static constexpr bool kBuilt = false;
@@ -21,7 +22,9 @@ template <typename P>
 struct BlendingRule {
   static constexpr bool kBuilt = true;
   static constexpr bool kBlends = true;
-  static void Blend(P& pixel, const P& colour, float opacity) { pixel.CompositeOverOpacity(colour, opacity); }
+  static void Blend(P& pixel, const P& colour, float opacity) {
+    zc_typed::CompositeOverOpacity(pixel, colour, opacity);
+  }
 };
 template <typename P>
 struct SettingRule {
@@ -34,6 +37,9 @@ template <>
 struct PolygonRule<ZcRgb24Pixel> : BlendingRule<ZcRgb24Pixel> {};
 template <>
 struct PolygonRule<ZcGrayA16Pixel> : BlendingRule<ZcGrayA16Pixel> {};
+// Coverage adds up by the alpha-only union at the opacity.
+template <>
+struct PolygonRule<ZcAlpha8Pixel> : BlendingRule<ZcAlpha8Pixel> {};
 template <>
 struct PolygonRule<ZcGray8Pixel> : SettingRule<ZcGray8Pixel> {};
 template <>
