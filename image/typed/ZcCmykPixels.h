@@ -32,8 +32,9 @@ extern const std::array<std::array<uint8_t, 256>, 3> CmykInkTables;
 namespace zc_cmyk {
 
 // 255 - ink - black, not below 0.
-inline uint8_t Light(uint32_t ink, uint32_t black) {
-  return ink + black >= 255u ? 0 : static_cast<uint8_t>(255u - ink - black);
+inline uint8_t Light(int32_t ink, int32_t black) {
+  const int32_t light = 255 - ink - black;
+  return static_cast<uint8_t>(light > 0 ? light : 0);
 }
 // The corrected light of ink channel `table` (0 cyan, 1 magenta, 2 yellow).
 inline uint8_t TableLight(int table, uint8_t ink, uint8_t black) {
