@@ -10,3 +10,6 @@ template class ZcTypedImage<ZcGray1Pixel>;
 template class ZcTypedImage<ZcRgba64Pixel>;
 template class ZcTypedImage<ZcRgb48Pixel>;
 template class ZcTypedImage<ZcRgbaFloats>;
+template class ZcTypedImage<ZcCmyk32Pixel>;
+template class ZcTypedImage<ZcCmykaBytes>;
+template class ZcTypedImage<ZcCmyk64>;

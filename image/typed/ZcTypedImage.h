@@ -13,18 +13,29 @@
 #include <limits>
 #include <memory>
 #include <new>
+#include <type_traits>
 #include <vector>
 
 #include "foundation/ZcMemory.h"
 #include "foundation/ZcShellServices.h"
 #include "foundation/ZcSizeGuard.h"
 #include "image/core/ZcImage.h"
+#include "image/typed/ZcCmykPixelTraits.h"
 #include "image/typed/ZcPixelTraits.h"
 #include "image/typed/ZcWidePixelTraits.h"
 
 namespace zc_masks {
 struct MaskArea;
 }
+
+namespace zc_typed {
+// Whether the traits ask Clear to store their ClearValue (kClearStoresValue).
+template <typename Traits, typename = void>
+struct ClearStoresValue : std::false_type {};
+template <typename Traits>
+struct ClearStoresValue<Traits, std::void_t<decltype(Traits::kClearStoresValue)>>
+    : std::bool_constant<Traits::kClearStoresValue> {};
+}  // namespace zc_typed
 
 template <typename P>
 class ZcTypedImage : public ZcImage {
@@ -127,10 +138,15 @@ class ZcTypedImage : public ZcImage {
   float SampleGrayFloat(float x, float y) override { return Traits::GreyFloat(Sample(x, y)); }
   ZcRgba64Pixel SampleRgba64(float x, float y) override { return Traits::ToRgba64(Sample(x, y)); }
 
-  // Every byte of the memory, row padding included.
+  // Every byte of the memory, row padding included; types whose zero bytes
+  // are not their clear pixel store it in every pixel instead.
   void Clear() override {
-    if (pixels != nullptr && bufferSize > 0) std::memset(pixels, 0, static_cast<size_t>(bufferSize));
-    MarkPixelsChanged();
+    if constexpr (zc_typed::ClearStoresValue<Traits>::value) {
+      ClearRect(GetBounds());
+    } else {
+      if (pixels != nullptr && bufferSize > 0) std::memset(pixels, 0, static_cast<size_t>(bufferSize));
+      MarkPixelsChanged();
+    }
   }
   // The type's clear value: zero, opaque black for GrayA16.
   void ClearRect(const ZcRect& rect) override;
@@ -656,3 +672,6 @@ extern template class ZcTypedImage<ZcGray1Pixel>;
 extern template class ZcTypedImage<ZcRgba64Pixel>;
 extern template class ZcTypedImage<ZcRgb48Pixel>;
 extern template class ZcTypedImage<ZcRgbaFloats>;
+extern template class ZcTypedImage<ZcCmyk32Pixel>;
+extern template class ZcTypedImage<ZcCmykaBytes>;
+extern template class ZcTypedImage<ZcCmyk64>;

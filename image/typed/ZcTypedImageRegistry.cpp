@@ -32,20 +32,41 @@ constexpr ZcTypedImageRow kRows[] = {
 
 constexpr int32_t kRowCount = static_cast<int32_t>(std::size(kRows));
 
-// The class-registration hook of row `Row`: enters its name and creator.
-template <int32_t Row>
+// The CMYK, XY and depth images' unit registers its own names after these.
+constexpr ZcTypedImageRow kCmykRows[] = {
+    NotBuilt("ZcImageDepthFloat"),
+    NotBuilt("ZcImageXyFixed"),
+    NotBuilt("ZcImageXyFloats"),
+    Built<ZcCmyk32Pixel>("ZcImageCmykBytes"),
+    Built<ZcCmykaBytes>("ZcImageCmykaBytes"),
+    Built<ZcCmyk64>("ZcImageCmyk64"),
+};
+
+constexpr int32_t kCmykRowCount = static_cast<int32_t>(std::size(kCmykRows));
+
+// The class-registration hook of row `Row` of a table: enters its name and
+// creator.
+template <const ZcTypedImageRow* Table, int32_t Row>
 bool RegisterRow(bool starting) {
-  if (starting) GetClassRegistry().Add(ZcString(kRows[Row].serialName), kRows[Row].create);
+  if (starting) GetClassRegistry().Add(ZcString(Table[Row].serialName), Table[Row].create);
   return false;
 }
 
-template <int32_t... Rows>
-constexpr ZcHook kRowHooks[] = {&RegisterRow<Rows>...};
+template <const ZcTypedImageRow* Table, int32_t... Rows>
+constexpr ZcHook kRowHooks[] = {&RegisterRow<Table, Rows>...};
 
-// One hook per row, 0 to 12.
-constexpr const ZcHook* RowHooks() { return kRowHooks<0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12>; }
+// One hook per row, 0 to 12, and 0 to 5 of the CMYK unit.
+constexpr const ZcHook* RowHooks() { return kRowHooks<kRows, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12>; }
+constexpr const ZcHook* CmykRowHooks() { return kRowHooks<kCmykRows, 0, 1, 2, 3, 4, 5>; }
 
 static_assert(kRowCount == 13, "one hook per row");
+static_assert(kCmykRowCount == 6, "one hook per row");
+
+void AddBuiltRowHooks(ZcHookList& list, const ZcTypedImageRow* rows, const ZcHook* hooks, int32_t count) {
+  for (int32_t row = 0; row < count; ++row) {
+    if (rows[row].create != nullptr) list.Add(hooks[row]);
+  }
+}
 
 }  // namespace
 
@@ -69,19 +90,28 @@ const ZcTypedImageRow* TypedImageRows(int32_t& count) {
   return kRows;
 }
 
+const ZcTypedImageRow* CmykImageRows(int32_t& count) {
+  count = kCmykRowCount;
+  return kCmykRows;
+}
+
 void RegisterTypedImageMakers() {
   for (const ZcTypedImageRow& row : kRows) {
     if (row.make != nullptr) RegisterImageMaker(ZcString(row.serialName), row.make);
   }
+  for (const ZcTypedImageRow& row : kCmykRows) {
+    if (row.make != nullptr) RegisterImageMaker(ZcString(row.serialName), row.make);
+  }
 }
 
-void AddTypedImageRegistrationHooks(ZcHookList& list) {
-  for (int32_t row = 0; row < kRowCount; ++row) {
-    if (kRows[row].create != nullptr) list.Add(RowHooks()[row]);
-  }
+void AddTypedImageRegistrationHooks(ZcHookList& list) { AddBuiltRowHooks(list, kRows, RowHooks(), kRowCount); }
+
+void AddCmykImageRegistrationHooks(ZcHookList& list) {
+  AddBuiltRowHooks(list, kCmykRows, CmykRowHooks(), kCmykRowCount);
 }
 
 void ZcTypedImageUnitStartup() {
   RegisterTypedImageMakers();
   AddTypedImageRegistrationHooks(ZcHookLists::Global().classRegistration);
+  AddCmykImageRegistrationHooks(ZcHookLists::Global().classRegistration);
 }

@@ -24,15 +24,21 @@ const ZcString& ImageRgb24Name();
 
 // The rows, "ZcImageRgb24" first and "ZcImageRgb48" last.
 const ZcTypedImageRow* TypedImageRows(int32_t& count);
+// The rows of the CMYK, XY and depth images, "ZcImageDepthFloat" first and
+// "ZcImageCmyk64" last.
+const ZcTypedImageRow* CmykImageRows(int32_t& count);
 
 class ZcHookList;
 
-// Enters the maker of every built row in the image core's maker table.
+// Enters the maker of every built row of both tables in the image core's
+// maker table.
 void RegisterTypedImageMakers();
 // Appends one class-registration hook per built row, in row order.
 void AddTypedImageRegistrationHooks(ZcHookList& list);
+// The same for the rows of the CMYK, XY and depth images.
+void AddCmykImageRegistrationHooks(ZcHookList& list);
 
 // The unit's start-up step: enters the makers of the built classes in the
 // maker table and appends one class-registration hook per built row, in row
-// order.
+// order, the CMYK, XY and depth images' rows after the others.
 void ZcTypedImageUnitStartup();

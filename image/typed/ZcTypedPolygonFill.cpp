@@ -131,3 +131,12 @@ template void ZcTypedImage<ZcRgb48Pixel>::FillPolygonAATyped(uint32_t, const ZcP
 template void ZcTypedImage<ZcRgbaFloats>::FillPolygonAATyped(uint32_t, const ZcPoint*, const ZcRgbaFloats&, bool,
                                                              bool, bool, bool, bool, int16_t, float, ZcImage*,
                                                              const ZcRect*);
+template void ZcTypedImage<ZcCmyk32Pixel>::FillPolygonAATyped(uint32_t, const ZcPoint*, const ZcRgbaFloats&, bool,
+                                                              bool, bool, bool, bool, int16_t, float, ZcImage*,
+                                                              const ZcRect*);
+template void ZcTypedImage<ZcCmykaBytes>::FillPolygonAATyped(uint32_t, const ZcPoint*, const ZcRgbaFloats&, bool,
+                                                             bool, bool, bool, bool, int16_t, float, ZcImage*,
+                                                             const ZcRect*);
+template void ZcTypedImage<ZcCmyk64>::FillPolygonAATyped(uint32_t, const ZcPoint*, const ZcRgbaFloats&, bool,
+                                                         bool, bool, bool, bool, int16_t, float, ZcImage*,
+                                                         const ZcRect*);

@@ -70,6 +70,11 @@ TEST_F(ImageFactoryTest, TheBuiltClasses) {
       {1, ZcFourCC("Rgba"), false, 0, nullptr, "ZcImageRgba32"},
       {12, ZcFourCC("GraB"), false, 0, nullptr, "ZcImageRgba32"},
       {96, ZcFourCC("Rgba"), true, 0, nullptr, "ZcImageRgba32"},
+      {0, ZcFourCC("Cmyk"), false, 0, nullptr, "ZcImageCmykBytes"},
+      {32, ZcFourCC("Cmyk"), false, 0, nullptr, "ZcImageCmykBytes"},
+      {40, ZcFourCC("Cmya"), false, 0, nullptr, "ZcImageCmykaBytes"},
+      {40, ZcFourCC("Cmyk"), false, 0, nullptr, "ZcImageCmykaBytes"},
+      {64, ZcFourCC("Cmyk"), false, 0, nullptr, "ZcImageRgba64"},
   };
   for (const auto& c : cases) {
     ZcString code;
@@ -97,7 +102,6 @@ TEST_F(ImageFactoryTest, ClassesNotBuiltFailOnce) {
     const char* expected;
   } cases[] = {
       {8, ZcFourCC("AlpB"), 16, &colours, "ZcImageIndexedColor"},
-      {32, ZcFourCC("Cmyk"), 0, nullptr, "ZcImageCmykBytes"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.expected);

@@ -1,0 +1,168 @@
+// The 32-bit CMYK image where the codecs use it: whole rows of a large image
+// written in (the JPEG and PSD readers' CMYK scanlines), beside memcpy of the
+// same bytes; and every pixel read as Rgba32 through the black table (the
+// display of a CMYK picture), beside a plain loop with the same arithmetic
+// over a plain array.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "image/typed/ZcTypedImage.h"
+
+namespace {
+
+constexpr int32_t kRowsWidth = 4096;
+constexpr int32_t kRowsHeight = 3072;
+constexpr size_t kRowBytes = static_cast<size_t>(kRowsWidth) * 4;
+
+void BM_Cmyk32RowsMemcpyBaseline(benchmark::State& state) {
+  const std::vector<uint8_t> rows(kRowBytes * kRowsHeight, 0x5A);
+  std::vector<uint8_t> image(kRowBytes * kRowsHeight, 0);
+  for (auto _ : state) {
+    for (int32_t y = 0; y < kRowsHeight; ++y) {
+      std::memcpy(image.data() + y * kRowBytes, rows.data() + y * kRowBytes, kRowBytes);
+    }
+    benchmark::DoNotOptimize(image.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(kRowBytes) * kRowsHeight);
+}
+BENCHMARK(BM_Cmyk32RowsMemcpyBaseline)->Unit(benchmark::kMillisecond);
+
+void BM_Cmyk32PutRow(benchmark::State& state) {
+  ZcTypedImage<ZcCmyk32Pixel> image(kRowsWidth, kRowsHeight);
+  // New memory is mapped on first touch; the baseline's is touched too.
+  image.Clear();
+  const std::vector<uint8_t> rows(kRowBytes * kRowsHeight, 0x5A);
+  ZcImage& any = image;
+  for (auto _ : state) {
+    for (int32_t y = 0; y < kRowsHeight; ++y) any.PutRow(rows.data() + y * kRowBytes, 0, y, kRowsWidth);
+    benchmark::DoNotOptimize(image.pixels);
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(kRowBytes) * kRowsHeight);
+}
+BENCHMARK(BM_Cmyk32PutRow)->Unit(benchmark::kMillisecond);
+
+constexpr int32_t kPixelsWidth = 1920;
+constexpr int32_t kPixelsHeight = 1080;
+
+uint8_t InkAt(int32_t x, int32_t y, int32_t channel) { return static_cast<uint8_t>(x * (channel + 3) + y * 7); }
+
+// The baseline: red = max(0, 255 - C - black[K]) and likewise green and
+// blue, alpha 255, from a plain array of the same pixels into an array of
+// colours.
+void BM_Cmyk32ReadPlainLoopBaseline(benchmark::State& state) {
+  const size_t count = static_cast<size_t>(kPixelsWidth) * kPixelsHeight;
+  std::vector<uint8_t> inks(count * 4);
+  for (int32_t y = 0; y < kPixelsHeight; ++y) {
+    for (int32_t x = 0; x < kPixelsWidth; ++x) {
+      for (int32_t c = 0; c < 4; ++c) inks[(static_cast<size_t>(y) * kPixelsWidth + x) * 4 + c] = InkAt(x, y, c);
+    }
+  }
+  std::vector<ZcRgba32Pixel> colours(count);
+  for (auto _ : state) {
+    for (size_t i = 0; i < count; ++i) {
+      const uint8_t* p = inks.data() + i * 4;
+      const int black = CmykBlackTable[p[3]];
+      const int red = 255 - p[0] - black;
+      const int green = 255 - p[1] - black;
+      const int blue = 255 - p[2] - black;
+      ZcRgba32Pixel& out = colours[i];
+      out.red = static_cast<uint8_t>(red > 0 ? red : 0);
+      out.green = static_cast<uint8_t>(green > 0 ? green : 0);
+      out.blue = static_cast<uint8_t>(blue > 0 ? blue : 0);
+      out.alpha = 255;
+    }
+    benchmark::DoNotOptimize(colours.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(count));
+}
+BENCHMARK(BM_Cmyk32ReadPlainLoopBaseline)->Unit(benchmark::kMillisecond);
+
+// The same pixels read one at a time through the image's Rgba32 read, on
+// the typed image (as the template's own loops call it), into the same
+// array of colours.
+void BM_Cmyk32GetPixelRgba32(benchmark::State& state) {
+  ZcTypedImage<ZcCmyk32Pixel> image(kPixelsWidth, kPixelsHeight);
+  for (int32_t y = 0; y < kPixelsHeight; ++y) {
+    for (int32_t x = 0; x < kPixelsWidth; ++x) {
+      ZcCmyk32Pixel p;
+      p.c = InkAt(x, y, 0);
+      p.m = InkAt(x, y, 1);
+      p.y = InkAt(x, y, 2);
+      p.k = InkAt(x, y, 3);
+      image.PutPixel(p, x, y);
+    }
+  }
+  std::vector<ZcRgba32Pixel> colours(static_cast<size_t>(kPixelsWidth) * kPixelsHeight);
+  for (auto _ : state) {
+    ZcRgba32Pixel* out = colours.data();
+    for (int32_t y = 0; y < kPixelsHeight; ++y) {
+      for (int32_t x = 0; x < kPixelsWidth; ++x) *out++ = image.ZcTypedImage<ZcCmyk32Pixel>::GetPixelRgba32(x, y);
+    }
+    benchmark::DoNotOptimize(colours.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(kPixelsWidth) * kPixelsHeight);
+}
+BENCHMARK(BM_Cmyk32GetPixelRgba32)->Unit(benchmark::kMillisecond);
+
+// The same two reads summed instead of stored: the consumer that keeps
+// only the values, where the exchange form's bytes cost most.
+void BM_Cmyk32SumPlainLoopBaseline(benchmark::State& state) {
+  const size_t count = static_cast<size_t>(kPixelsWidth) * kPixelsHeight;
+  std::vector<uint8_t> inks(count * 4);
+  for (int32_t y = 0; y < kPixelsHeight; ++y) {
+    for (int32_t x = 0; x < kPixelsWidth; ++x) {
+      for (int32_t c = 0; c < 4; ++c) inks[(static_cast<size_t>(y) * kPixelsWidth + x) * 4 + c] = InkAt(x, y, c);
+    }
+  }
+  for (auto _ : state) {
+    uint32_t sum = 0;
+    for (size_t i = 0; i < count; ++i) {
+      const uint8_t* p = inks.data() + i * 4;
+      const int black = CmykBlackTable[p[3]];
+      const int red = 255 - p[0] - black;
+      const int green = 255 - p[1] - black;
+      const int blue = 255 - p[2] - black;
+      sum += static_cast<uint32_t>(red > 0 ? red : 0) + static_cast<uint32_t>(green > 0 ? green : 0) +
+             static_cast<uint32_t>(blue > 0 ? blue : 0) + 255u;
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(count));
+}
+BENCHMARK(BM_Cmyk32SumPlainLoopBaseline)->Unit(benchmark::kMillisecond);
+
+void BM_Cmyk32SumGetPixelRgba32(benchmark::State& state) {
+  ZcTypedImage<ZcCmyk32Pixel> image(kPixelsWidth, kPixelsHeight);
+  for (int32_t y = 0; y < kPixelsHeight; ++y) {
+    for (int32_t x = 0; x < kPixelsWidth; ++x) {
+      ZcCmyk32Pixel p;
+      p.c = InkAt(x, y, 0);
+      p.m = InkAt(x, y, 1);
+      p.y = InkAt(x, y, 2);
+      p.k = InkAt(x, y, 3);
+      image.PutPixel(p, x, y);
+    }
+  }
+  for (auto _ : state) {
+    uint32_t sum = 0;
+    for (int32_t y = 0; y < kPixelsHeight; ++y) {
+      for (int32_t x = 0; x < kPixelsWidth; ++x) {
+        const ZcRgba32Pixel c = image.ZcTypedImage<ZcCmyk32Pixel>::GetPixelRgba32(x, y);
+        sum += static_cast<uint32_t>(c.red) + c.green + c.blue + c.alpha;
+      }
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(kPixelsWidth) * kPixelsHeight);
+}
+BENCHMARK(BM_Cmyk32SumGetPixelRgba32)->Unit(benchmark::kMillisecond);
+
+}  // namespace
