@@ -114,6 +114,16 @@ class PixelSink {
     }
   }
 
+  // Whether rows can be taken out of the image and put back as they are.
+  bool CopiesRows() const {
+    return m_RgbRows != nullptr || m_RgbaRows != nullptr || m_GreyRows != nullptr || m_IndexRows != nullptr;
+  }
+  void GetNativeRow(int32_t y, std::vector<uint8_t>& row) {
+    row.resize(static_cast<size_t>(m_Width) * static_cast<size_t>(m_Image.GetBytesPerPixel()));
+    m_Image.GetRow(row.data(), 0, y, m_Width);
+  }
+  void PutNativeRow(int32_t y, const std::vector<uint8_t>& row) { m_Image.PutRow(row.data(), 0, y, m_Width); }
+
   // A row of colours built by the caller in the sink's own scratch row.
   ZcRgba32Pixel* ColorScratch() { return m_ColorRow.data(); }
   void PrepareColorScratch() { m_ColorRow.resize(static_cast<size_t>(m_Width)); }
@@ -175,6 +185,10 @@ class BlockRows {
     m_Padded.assign(m_PixelBytes, 0);
   }
   int32_t ImageRow(int32_t r) const { return m_Layout.topDown ? r : m_Layout.height - 1 - r; }
+  // The first row of which the block holds no byte.
+  int64_t FirstRowPastBlock() const {
+    return m_RowSize > 0 ? (static_cast<int64_t>(m_Size) + m_RowSize - 1) / m_RowSize : m_Layout.height;
+  }
   const uint8_t* Row(int32_t r) {
     const uint64_t start = static_cast<uint64_t>(r) * static_cast<uint64_t>(m_RowSize);
     if (start + m_PixelBytes <= m_Size) return m_Block + start;
@@ -223,9 +237,18 @@ void DecodeUncompressed(const uint8_t* block, size_t size, const BmpPixelLayout&
       layout.bitCount == 32 && !layout.hasMasks && FourthBytesAllZero(block, std::min(size, pixelBytes));
   const bool sameDepth = image.GetBitsPerPixel() == 8;
 
+  // Rows the block does not reach at all decode alike: the first of them is
+  // decoded, the others copied from it, so a header that promises far more
+  // rows than a short file holds costs no more than the copy.
+  const int64_t firstMissing = rows.FirstRowPastBlock();
+  std::vector<uint8_t> missingRow;
   for (int32_t r = 0; r < layout.height; ++r) {
-    const uint8_t* row = rows.Row(r);
     const int32_t y = rows.ImageRow(r);
+    if (r > firstMissing && sink.CopiesRows()) {
+      sink.PutNativeRow(y, missingRow);
+      continue;
+    }
+    const uint8_t* row = rows.Row(r);
     switch (layout.bitCount) {
       case 1:
         for (int32_t x = 0; x < width; ++x) entries[x] = (row[x / 8] >> (7 - (x % 8))) & 1;
@@ -284,6 +307,7 @@ void DecodeUncompressed(const uint8_t* block, size_t size, const BmpPixelLayout&
       default:
         return;
     }
+    if (r == firstMissing && sink.CopiesRows()) sink.GetNativeRow(y, missingRow);
   }
 }
 

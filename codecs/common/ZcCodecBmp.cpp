@@ -33,7 +33,6 @@ bool ZcCodecBmp::AcceptsClass(const ZcString& className, bool* canOpen, bool* ca
 
 bool ZcCodecBmp::Read(ZcStream& stream, ZcPtr<ZcStreamable>& result, ZcPtr<ZcStreamingInfo>& info,
                       ZcProgressMgr* /*progress*/) {
-  ZcAssert(true, "stream != nil");
   result = nullptr;
   ZcPtr<ZcImage> image = ReadBmpImage(stream, ImageTiledFlag(info));
   if (!image) return false;

@@ -425,7 +425,9 @@ TEST(BmpReaderTest, RowPathMatchesThePixelInterfaceBitForBit) {
       palette.entries[i] = i < c.paletteCount ? Entry(random() & 255, random() & 255, random() & 255, 255)
                                               : Entry(i, i, i, 255);
     }
-    std::string block(static_cast<size_t>(((c.bitCount * width + 31) / 32) * 4 * height) - 7, '\0');
+    // Two whole rows, half of the third and nothing of the last two.
+    const size_t rowBytes = static_cast<size_t>(((c.bitCount * width + 31) / 32) * 4);
+    std::string block(rowBytes * 2 + rowBytes / 2, '\0');
     for (char& b : block) b = static_cast<char>(random());
     BmpPixelLayout layout;
     layout.width = width;
