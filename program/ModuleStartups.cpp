@@ -30,6 +30,7 @@
 #include "program/CodecStartups.h"
 #include "ui/ZcMainWindow.h"
 #include "ui/ZcWindowClasses.h"
+#include "ui/skin/ZcSkinStartup.h"
 
 namespace {
 
@@ -74,6 +75,7 @@ constexpr ModuleStartup kModuleStartups[] = {
     &RunCodecStartups,
     &InstallJpegExifTextReader,
     // The windows.
+    &ZcSkinUnitStartup,
     &ZcWindowClassesUnitStartup,
     &ZcMainWindowUnitStartup,
     // The folder set stays last: its start-up hook is the last of list 3.
