@@ -34,13 +34,10 @@ class PixelSink {
       m_IndexRows = dynamic_cast<ZcTypedImage<ZcIndexed8Pixel>*>(&image);
     }
     // A palette image stores the entry nearest to each colour it is given;
-    // the entries written here are known in advance, so their indices are
-    // found once instead of per pixel.
-    const ZcPalette* own = image.GetPalette();
-    if (own != nullptr && image.GetBitsPerPixel() == 8) {
-      m_HasEntryIndex = true;
-      for (int32_t i = 0; i < ZcPalette::kEntries; ++i) m_EntryIndex[i] = own->NearestIndex(palette.entries[i]);
-    }
+    // the colours written here are the working palette's, so the index of
+    // each is found once, when it is first needed, instead of per pixel.
+    m_OwnPalette = image.GetBitsPerPixel() == 8 ? image.GetPalette() : nullptr;
+    m_HasEntryIndex = m_OwnPalette != nullptr;
     m_Scratch.resize(static_cast<size_t>(m_Width) * sizeof(ZcRgba32Pixel));
   }
 
@@ -52,7 +49,8 @@ class PixelSink {
     const int32_t px = static_cast<int32_t>(x);
     const int32_t py = static_cast<int32_t>(y);
     if (m_HasEntryIndex) {
-      m_Image.PutChannelValue(&m_EntryIndex[entry], px, py, 0);
+      const uint8_t index = EntryIndex(entry);
+      m_Image.PutChannelValue(&index, px, py, 0);
     } else {
       m_Image.PutPixelRgba32(m_Palette.entries[entry], px, py);
     }
@@ -62,7 +60,7 @@ class PixelSink {
   void PutEntryRow(int32_t y, const uint8_t* entries) {
     uint8_t* bytes = m_Scratch.data();
     if (m_IndexRows != nullptr && m_HasEntryIndex) {
-      for (int32_t x = 0; x < m_Width; ++x) bytes[x] = m_EntryIndex[entries[x]];
+      for (int32_t x = 0; x < m_Width; ++x) bytes[x] = EntryIndex(entries[x]);
       m_Image.PutRow(bytes, 0, y, m_Width);
     } else if (m_GreyRows != nullptr) {
       for (int32_t x = 0; x < m_Width; ++x) bytes[x] = GreyOf(m_Palette.entries[entries[x]]);
@@ -129,6 +127,14 @@ class PixelSink {
   void PrepareColorScratch() { m_ColorRow.resize(static_cast<size_t>(m_Width)); }
 
  private:
+  uint8_t EntryIndex(uint8_t entry) {
+    if (!m_EntryKnown[entry]) {
+      m_EntryIndex[entry] = m_OwnPalette->NearestIndex(m_Palette.entries[entry]);
+      m_EntryKnown[entry] = true;
+    }
+    return m_EntryIndex[entry];
+  }
+
   // The grey image's store of a colour: the mean of the three channels.
   static uint8_t GreyOf(const ZcRgba32Pixel& c) { return static_cast<uint8_t>((c.blue + c.green + c.red) / 3); }
 
@@ -140,8 +146,10 @@ class PixelSink {
   ZcTypedImage<ZcRgba32Pixel>* m_RgbaRows = nullptr;
   ZcTypedImage<ZcGray8Pixel>* m_GreyRows = nullptr;
   ZcTypedImage<ZcIndexed8Pixel>* m_IndexRows = nullptr;
+  ZcPalette* m_OwnPalette = nullptr;
   bool m_HasEntryIndex = false;
   uint8_t m_EntryIndex[ZcPalette::kEntries] = {};
+  bool m_EntryKnown[ZcPalette::kEntries] = {};
   std::vector<uint8_t> m_Scratch;
   std::vector<ZcRgba32Pixel> m_ColorRow;
 };
@@ -238,14 +246,17 @@ void DecodeUncompressed(const uint8_t* block, size_t size, const BmpPixelLayout&
   const bool sameDepth = image.GetBitsPerPixel() == 8;
 
   // Rows the block does not reach at all decode alike: the first of them is
-  // decoded, the others copied from it, so a header that promises far more
-  // rows than a short file holds costs no more than the copy.
+  // decoded, the others copied from it, or left as they are when that row
+  // came out as zero bytes (a new image is zero-filled). So a header that
+  // promises far more rows than a short file holds costs little more than
+  // the image itself.
   const int64_t firstMissing = rows.FirstRowPastBlock();
   std::vector<uint8_t> missingRow;
+  bool missingRowIsZero = false;
   for (int32_t r = 0; r < layout.height; ++r) {
     const int32_t y = rows.ImageRow(r);
     if (r > firstMissing && sink.CopiesRows()) {
-      sink.PutNativeRow(y, missingRow);
+      if (!missingRowIsZero) sink.PutNativeRow(y, missingRow);
       continue;
     }
     const uint8_t* row = rows.Row(r);
@@ -307,7 +318,10 @@ void DecodeUncompressed(const uint8_t* block, size_t size, const BmpPixelLayout&
       default:
         return;
     }
-    if (r == firstMissing && sink.CopiesRows()) sink.GetNativeRow(y, missingRow);
+    if (r == firstMissing && sink.CopiesRows()) {
+      sink.GetNativeRow(y, missingRow);
+      missingRowIsZero = std::all_of(missingRow.begin(), missingRow.end(), [](uint8_t b) { return b == 0; });
+    }
   }
 }
 
