@@ -208,17 +208,6 @@ ZcPtr<ZcImage> ReadBmpImage(ZcStream& stream, bool tiled) {
   if (!image) return nullptr;
   SetResolution(*image, header);
 
-  if (positioning) SeekWithin(stream, header.dataOffset);
-  const int64_t available = StreamBytesLeft(stream);
-  const int64_t blockSize = std::min(header.imageSize < 0 ? available : header.imageSize, available);
-  std::unique_ptr<uint8_t[]> block;
-  if (blockSize > 0) {
-    if (!ZcCheckAllocation(blockSize, available, ZcAllocationKind::kMemory)) return nullptr;
-    block.reset(new (std::nothrow) uint8_t[static_cast<size_t>(blockSize)]);
-    if (!block) return nullptr;
-    ReadBlockZeroFilled(stream, block.get(), static_cast<uint32_t>(blockSize));
-  }
-
   BmpPixelLayout layout;
   layout.width = width;
   layout.height = height;
@@ -227,7 +216,24 @@ ZcPtr<ZcImage> ReadBmpImage(ZcStream& stream, bool tiled) {
   layout.topDown = header.topDown;
   layout.hasMasks = UsesMasks(header);
   layout.masks = header.masks;
-  DecodeBmpPixels(block.get(), static_cast<size_t>(std::max<int64_t>(blockSize, 0)), layout, palette, *image);
+
+  if (positioning) SeekWithin(stream, header.dataOffset);
+  const int64_t available = StreamBytesLeft(stream);
+  const int64_t blockSize = std::max<int64_t>(0, std::min(header.imageSize < 0 ? available : header.imageSize, available));
+  // Plain rows go from the stream into the image one by one; the other
+  // kinds need the whole block at hand.
+  if (DecodesRowsFromStream(layout)) {
+    DecodeBmpRowsFromStream(stream, static_cast<size_t>(blockSize), layout, palette, *image);
+    return image;
+  }
+  std::unique_ptr<uint8_t[]> block;
+  if (blockSize > 0) {
+    if (!ZcCheckAllocation(blockSize, available, ZcAllocationKind::kMemory)) return nullptr;
+    block.reset(new (std::nothrow) uint8_t[static_cast<size_t>(blockSize)]);
+    if (!block) return nullptr;
+    ReadBlockZeroFilled(stream, block.get(), static_cast<uint32_t>(blockSize));
+  }
+  DecodeBmpPixels(block.get(), static_cast<size_t>(blockSize), layout, palette, *image);
   return image;
 }
 

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "codecs/common/ZcCodecReading.h"
 #include "foundation/ZcRgbaFloats.h"
 #include "image/core/ZcColorPixels.h"
 #include "image/core/ZcGrayPixels.h"
@@ -181,7 +182,8 @@ class MaskChannel {
   int32_t m_Bits = 0;
 };
 
-// The rows of an uncompressed block, bottom-up or top-down; a row the block
+// The rows of uncompressed data, bottom-up or top-down, from a block in
+// memory or read from a stream as they are needed (in order); a row the data
 // holds only in part (or not at all) is completed with zero bytes.
 class BlockRows {
  public:
@@ -190,15 +192,24 @@ class BlockRows {
     const int64_t bits = static_cast<int64_t>(layout.bitCount) * layout.width;
     m_RowSize = ((bits + 31) / 32) * 4;
     m_PixelBytes = static_cast<size_t>((bits + 7) / 8);
-    m_Padded.assign(m_PixelBytes, 0);
+    m_Padded.assign(std::max<size_t>(m_PixelBytes, static_cast<size_t>(m_RowSize)), 0);
+  }
+  BlockRows(ZcStream& stream, size_t size, const BmpPixelLayout& layout) : BlockRows(nullptr, size, layout) {
+    m_Stream = &stream;
   }
   int32_t ImageRow(int32_t r) const { return m_Layout.topDown ? r : m_Layout.height - 1 - r; }
-  // The first row of which the block holds no byte.
+  // The first row of which the data holds no byte.
   int64_t FirstRowPastBlock() const {
     return m_RowSize > 0 ? (static_cast<int64_t>(m_Size) + m_RowSize - 1) / m_RowSize : m_Layout.height;
   }
   const uint8_t* Row(int32_t r) {
     const uint64_t start = static_cast<uint64_t>(r) * static_cast<uint64_t>(m_RowSize);
+    if (m_Stream != nullptr) {
+      const size_t held = start < m_Size ? static_cast<size_t>(std::min<uint64_t>(m_Size - start, m_RowSize)) : 0;
+      std::fill(m_Padded.begin() + static_cast<std::ptrdiff_t>(held), m_Padded.end(), 0);
+      ReadBlockZeroFilled(*m_Stream, m_Padded.data(), static_cast<uint32_t>(held));
+      return m_Padded.data();
+    }
     if (start + m_PixelBytes <= m_Size) return m_Block + start;
     std::fill(m_Padded.begin(), m_Padded.end(), 0);
     if (start < m_Size) std::memcpy(m_Padded.data(), m_Block + start, m_Size - start);
@@ -209,6 +220,7 @@ class BlockRows {
   const uint8_t* m_Block;
   size_t m_Size;
   const BmpPixelLayout& m_Layout;
+  ZcStream* m_Stream = nullptr;
   int64_t m_RowSize = 0;
   size_t m_PixelBytes = 0;
   std::vector<uint8_t> m_Padded;
@@ -229,10 +241,9 @@ bool FourthBytesAllZero(const uint8_t* block, size_t size) {
   return true;
 }
 
-void DecodeUncompressed(const uint8_t* block, size_t size, const BmpPixelLayout& layout, ZcImage& image,
+void DecodeUncompressed(BlockRows& rows, bool opaque32, const BmpPixelLayout& layout, ZcImage& image,
                         PixelSink& sink) {
   const int32_t width = layout.width;
-  BlockRows rows(block, size, layout);
   std::vector<uint8_t> entries(static_cast<size_t>(width));
   sink.PrepareColorScratch();
   ZcRgba32Pixel* colours = sink.ColorScratch();
@@ -240,9 +251,6 @@ void DecodeUncompressed(const uint8_t* block, size_t size, const BmpPixelLayout&
   const MaskChannel green(layout.masks.green);
   const MaskChannel blue(layout.masks.blue);
   const MaskChannel alpha(layout.masks.alpha);
-  const size_t pixelBytes = static_cast<size_t>(width) * 4 * static_cast<size_t>(layout.height);
-  const bool opaque32 =
-      layout.bitCount == 32 && !layout.hasMasks && FourthBytesAllZero(block, std::min(size, pixelBytes));
   const bool sameDepth = image.GetBitsPerPixel() == 8;
 
   // Rows the block does not reach at all decode alike: the first of them is
@@ -423,7 +431,25 @@ void DecodeBmpPixels(const uint8_t* block, size_t size, const BmpPixelLayout& la
       (layout.bitCount == 4 || layout.bitCount == 8) && layout.compression != kRunLengthCompressionNone;
   if (runLength) {
     DecodeRunLength(block, size, layout, palette, image, sink);
-  } else {
-    DecodeUncompressed(block, size, layout, image, sink);
+    return;
   }
+  const size_t pixelBytes = static_cast<size_t>(layout.width) * 4 * static_cast<size_t>(layout.height);
+  const bool opaque32 =
+      layout.bitCount == 32 && !layout.hasMasks && FourthBytesAllZero(block, std::min(size, pixelBytes));
+  BlockRows rows(block, size, layout);
+  DecodeUncompressed(rows, opaque32, layout, image, sink);
+}
+
+bool DecodesRowsFromStream(const BmpPixelLayout& layout) {
+  const bool runLength =
+      (layout.bitCount == 4 || layout.bitCount == 8) && layout.compression != kRunLengthCompressionNone;
+  return !runLength && !(layout.bitCount == 32 && !layout.hasMasks);
+}
+
+void DecodeBmpRowsFromStream(ZcStream& stream, size_t size, const BmpPixelLayout& layout, const ZcPalette& palette,
+                             ZcImage& image, BmpWritePath path) {
+  PixelSink sink(image, palette, path);
+  if (sink.Width() != layout.width || sink.Height() != layout.height || !DecodesRowsFromStream(layout)) return;
+  BlockRows rows(stream, size, layout);
+  DecodeUncompressed(rows, false, layout, image, sink);
 }

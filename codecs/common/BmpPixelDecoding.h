@@ -9,6 +9,7 @@
 #include <cstdint>
 
 class ZcImage;
+class ZcStream;
 struct ZcPalette;
 
 // The colour masks of a bit-field file (compression 3).
@@ -37,3 +38,12 @@ enum class BmpWritePath : int32_t { kAllowRows, kPixelsOnly };
 // and height) with the working `palette`.
 void DecodeBmpPixels(const uint8_t* block, size_t size, const BmpPixelLayout& layout, const ZcPalette& palette,
                      ZcImage& image, BmpWritePath path = BmpWritePath::kAllowRows);
+
+// Whether DecodeBmpRowsFromStream can decode the layout: uncompressed data,
+// except 32-bit data without masks, whose alpha depends on every row.
+bool DecodesRowsFromStream(const BmpPixelLayout& layout);
+
+// The same decoding as DecodeBmpPixels for such data, with the `size` bytes
+// read from the stream row by row instead of from a block in memory.
+void DecodeBmpRowsFromStream(ZcStream& stream, size_t size, const BmpPixelLayout& layout, const ZcPalette& palette,
+                             ZcImage& image, BmpWritePath path = BmpWritePath::kAllowRows);

@@ -182,11 +182,17 @@ BENCHMARK(BM_BmpRead8Ours)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BmpRead8StbBaseline)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BmpReadRle8Ours)->Unit(benchmark::kMillisecond);
 
+// Both writers get their whole file's room first, so that the growth of
+// the two kinds of memory block is not what is measured.
+size_t FileSize24() { return 54 + static_cast<size_t>(BenchmarkPicture::kWidth) * 3 * BenchmarkPicture::kHeight; }
+
 void BM_BmpWrite24Ours(benchmark::State& state) {
   ZcPtr<ZcImage> image = MakeBenchmarkImage();
   ZcCodecBmp codec;
   for (auto _ : state) {
     ZcMemoryStream stream;
+    stream.Reserve(static_cast<uint32_t>(FileSize24()));
+    stream.Seek(0);
     ZcPtr<ZcStreamingInfo> info;
     if (!codec.Write(stream, image.Get(), info, nullptr)) state.SkipWithError("write failed");
     benchmark::DoNotOptimize(stream.GetSize());
@@ -199,6 +205,7 @@ void BM_BmpWrite24StbBaseline(benchmark::State& state) {
   const BenchmarkPicture& picture = GetBenchmarkPicture();
   for (auto _ : state) {
     std::string out;
+    out.reserve(FileSize24());
     stbi_write_bmp_to_func(&AppendBytes, &out, BenchmarkPicture::kWidth, BenchmarkPicture::kHeight, 3,
                            picture.rgb.data());
     benchmark::DoNotOptimize(out.data());

@@ -404,9 +404,10 @@ TEST(BmpReaderTest, SizesWithoutAnImageEndTheReadWithNoObject) {
   }
 }
 
-// The row path into contiguous images stores the same bits as the
-// per-pixel interface, at every depth the rows take.
-TEST(BmpReaderTest, RowPathMatchesThePixelInterfaceBitForBit) {
+// The row path into contiguous images, and rows read from the stream
+// without a block, store the same bits as the per-pixel interface from a
+// block, at every depth.
+TEST(BmpReaderTest, RowPathsMatchThePixelInterfaceBitForBit) {
   CodecChoiceScope codecs;
   std::mt19937 random(62);
   struct Case {
@@ -445,11 +446,19 @@ TEST(BmpReaderTest, RowPathMatchesThePixelInterfaceBitForBit) {
     const uint8_t* data = reinterpret_cast<const uint8_t*>(block.data());
     DecodeBmpPixels(data, block.size(), layout, palette, *rows, BmpWritePath::kAllowRows);
     DecodeBmpPixels(data, block.size(), layout, palette, *pixels, BmpWritePath::kPixelsOnly);
+    // Rows read from a stream one by one decode as the block does.
+    ZcPtr<ZcImage> streamed = ZcPtr<ZcImage>::Adopt(
+        CreateImageOfType(width, height, factoryBits, ZcFourCC("GraB"), false, count, &palette));
+    if (DecodesRowsFromStream(layout)) {
+      ZcMemoryStream stream(block.data(), static_cast<uint32_t>(block.size()), false);
+      DecodeBmpRowsFromStream(stream, block.size(), layout, palette, *streamed);
+    } else {
+      DecodeBmpPixels(data, block.size(), layout, palette, *streamed);
+    }
     for (int32_t y = 0; y < height; ++y) {
-      ASSERT_EQ(std::memcmp(rows->GetRowPointer(y), pixels->GetRowPointer(y),
-                            static_cast<size_t>(width * rows->GetBytesPerPixel())),
-                0)
-          << "row " << y;
+      const size_t bytes = static_cast<size_t>(width * rows->GetBytesPerPixel());
+      ASSERT_EQ(std::memcmp(rows->GetRowPointer(y), pixels->GetRowPointer(y), bytes), 0) << "row " << y;
+      ASSERT_EQ(std::memcmp(streamed->GetRowPointer(y), pixels->GetRowPointer(y), bytes), 0) << "streamed row " << y;
     }
   }
 }
