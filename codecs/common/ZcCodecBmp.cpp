@@ -1,8 +1,13 @@
 #include "codecs/common/ZcCodecBmp.h"
 
+#include "codecs/common/BmpFile.h"
+#include "codecs/common/ZcCodecReading.h"
 #include "codecs/common/ZcImageCodecUnit.h"
+#include "foundation/ZcDebug.h"
 #include "foundation/ZcCodecList.h"
 #include "foundation/ZcStream.h"
+#include "image/core/ZcImage.h"
+#include "image/core/ZcImageList.h"
 
 namespace {
 
@@ -26,14 +31,25 @@ bool ZcCodecBmp::AcceptsClass(const ZcString& className, bool* canOpen, bool* ca
   return AcceptsImageClass(className, canOpen, canSave, true, true);
 }
 
-bool ZcCodecBmp::Read(ZcStream& /*stream*/, ZcPtr<ZcStreamable>& /*result*/, ZcPtr<ZcStreamingInfo>& /*info*/,
+bool ZcCodecBmp::Read(ZcStream& stream, ZcPtr<ZcStreamable>& result, ZcPtr<ZcStreamingInfo>& info,
                       ZcProgressMgr* /*progress*/) {
-  return false;
+  result = nullptr;
+  ZcPtr<ZcImage> image = ReadBmpImage(stream, ImageTiledFlag(info));
+  if (!image) return false;
+  int32_t width = 0;
+  int32_t height = 0;
+  image->GetSize(width, height);
+  SetStillFrameResults(info, width, height);
+  result = image;
+  return true;
 }
 
-bool ZcCodecBmp::Write(ZcStream& /*stream*/, ZcStreamable* /*object*/, ZcPtr<ZcStreamingInfo>& /*info*/,
+bool ZcCodecBmp::Write(ZcStream& stream, ZcStreamable* object, ZcPtr<ZcStreamingInfo>& /*info*/,
                        ZcProgressMgr* /*progress*/) {
-  return false;
+  ZcImage* image = AsImage(object);
+  ZcAssert(image != nullptr, "image != nil");
+  if (image == nullptr) return false;
+  return WriteBmpImage(stream, *image);
 }
 
 bool ZcCodecBmp::RegisterCreator(bool starting) {

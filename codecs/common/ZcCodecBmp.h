@@ -24,7 +24,9 @@ class ZcCodecBmp : public ZcCodec {
   bool AcceptsClass(const ZcString& className, bool* canOpen, bool* canSave) const override;
   ZcString TypeDescription() const override { return DescriptionFromMessageTable(kTypeCode); }
 
-  // Not built yet: both answer false and leave the stream and the object alone.
+  // Read: true with a new image in `result`; false with `result` empty when
+  // the file gives no image (its size is refused or memory is short). Write:
+  // true when the whole file reached the stream.
   bool Read(ZcStream& stream, ZcPtr<ZcStreamable>& result, ZcPtr<ZcStreamingInfo>& info,
             ZcProgressMgr* progress) override;
   bool Write(ZcStream& stream, ZcStreamable* object, ZcPtr<ZcStreamingInfo>& info,

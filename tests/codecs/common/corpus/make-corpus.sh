@@ -161,7 +161,36 @@ entry bmp-rle8.bmp ZcImageIndexedColor 0 "8 bits, run-length coded"
 entry bmp-rgba32.bmp ZcImageRgba32 0 "32 bits with alpha, version 5 header"
 "$im" "$s/rgb8.pam" -define bmp:subtype=RGB555 BMP3:"$here/bmp-rgb555.bmp"
 "$im" "$here/bmp-rgb555.bmp" pam:"$work/ref.pam"
-entry bmp-rgb555.bmp ZcImageRgb24 0 "16 bits, 5-5-5; the reader issue settles the image type"
+entry bmp-rgb555.bmp ZcImageRgb24 0 "16 bits, 5-5-5 bit fields"
+for bpp in 1 4 8; do
+  source_file=$([ $bpp = 1 ] && echo bit.pbm || ([ $bpp = 4 ] && echo rgb8-14.ppm || echo rgb8-40.ppm))
+  ppmtobmp -os2 -bpp $bpp < "$s/$source_file" > "$here/bmp-core$bpp.bmp" 2>/dev/null
+  bmptopnm < "$here/bmp-core$bpp.bmp" > "$work/ref.pam" 2>/dev/null
+  entry "bmp-core$bpp.bmp" $([ $bpp = 1 ] && echo ZcImageRgba32 || echo ZcImageIndexedColor) 0 "12-byte core header, $bpp bits per pixel"
+done
+"$im" "$s/rgb8.pam" BMP3:"$here/bmp-im-rgb24.bmp"
+"$im" "$here/bmp-im-rgb24.bmp" pam:"$work/ref.pam"
+entry bmp-im-rgb24.bmp ZcImageRgb24 0 "24 bits, ImageMagick's 40-byte header"
+# 5-bit channels differ by the way each reader widens them: the top five
+# bits are compared (green has six).
+"$im" "$s/rgb8.pam" -define bmp:subtype=RGB565 BMP3:"$here/bmp-rgb565.bmp"
+"$im" "$here/bmp-rgb565.bmp" pam:"$work/ref.pam"
+entry bmp-rgb565.bmp ZcImageRgb24 7 "16 bits, 5-6-5 bit fields"
+# A top-down copy of netpbm's file: the rows in the other order and the
+# height negated.
+python3 - "$here/bmp-rgb24-17x13.bmp" "$here/bmp-topdown.bmp" <<'PYTHON'
+import struct, sys
+data = open(sys.argv[1], 'rb').read()
+offset, = struct.unpack_from('<I', data, 10)
+width, height = struct.unpack_from('<ii', data, 18)
+row = (width * 3 + 3) // 4 * 4
+rows = [data[offset + i * row:offset + (i + 1) * row] for i in range(height)]
+out = bytearray(data[:offset]) + b''.join(reversed(rows)) + data[offset + height * row:]
+struct.pack_into('<i', out, 22, -height)
+open(sys.argv[2], 'wb').write(out)
+PYTHON
+bmptopnm < "$here/bmp-rgb24-17x13.bmp" > "$work/ref.pam" 2>/dev/null
+entry bmp-topdown.bmp ZcImageRgb24 0 "24 bits, rows stored top-down"
 
 ppmtogif -interlace < "$s/rgb8-40.ppm" > "$here/gif-interlaced.gif" 2>/dev/null
 giftopnm < "$here/gif-interlaced.gif" > "$work/ref.pam" 2>/dev/null

@@ -1,0 +1,298 @@
+#include "codecs/common/BmpFile.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <new>
+
+#include "codecs/common/BmpPixelDecoding.h"
+#include "codecs/common/ZcCodecReading.h"
+#include "foundation/ZcFourCC.h"
+#include "foundation/ZcSizeGuard.h"
+#include "foundation/ZcStream.h"
+#include "image/core/ZcColorPixels.h"
+#include "image/core/ZcImage.h"
+#include "image/core/ZcImageFactory.h"
+#include "image/core/ZcPalette.h"
+#include "image/core/ZcRgba32Pixel.h"
+#include "image/typed/ZcTypedImage.h"
+
+namespace {
+
+constexpr uint32_t kFileHeaderSize = 14;
+constexpr uint32_t kCoreHeaderSize = 12;
+constexpr uint32_t kInfoHeaderSize = 40;
+// Headers from this size on hold the red, green and blue masks after their
+// first 40 bytes, and from kHeaderWithAlphaMask on the alpha mask too.
+constexpr uint32_t kHeaderWithMasks = 52;
+constexpr uint32_t kHeaderWithAlphaMask = 56;
+constexpr uint32_t kBitFields = 3;
+constexpr uint32_t kCorePixelsPerMetre = 1000;
+// Palettes whose fourth bytes stay at or below this leave it reserved.
+constexpr uint8_t kLargestReservedByte = 5;
+constexpr double kInchesPerMetre = 0.0254;
+constexpr double kMetresPerInch = 39.37007874015748;
+constexpr uint32_t kWrittenHeadersSize = kFileHeaderSize + kInfoHeaderSize;
+
+struct BmpHeader {
+  uint32_t dataOffset = 0;
+  uint32_t headerSize = 0;
+  bool core = false;
+  int64_t width = 0;
+  int64_t height = 0;
+  bool topDown = false;
+  int32_t bitCount = 0;
+  uint32_t compression = 0;
+  int64_t imageSize = 0;
+  uint32_t xPerMetre = 0;
+  uint32_t yPerMetre = 0;
+  int64_t colourCount = 0;
+  BmpMasks masks;
+};
+
+void ReadHeader(ZcStream& stream, BmpHeader& header) {
+  uint8_t signature[2];
+  stream.ReadBytes(signature, 2);
+  stream.ReadUInt32();  // file size
+  stream.ReadUInt16();  // reserved
+  stream.ReadUInt16();
+  header.dataOffset = stream.ReadUInt32();
+  header.headerSize = stream.ReadUInt32();
+  header.core = header.headerSize == kCoreHeaderSize;
+  uint32_t coloursUsed = 0;
+  if (header.core) {
+    header.width = stream.ReadUInt16();
+    header.height = stream.ReadUInt16();
+    stream.ReadUInt16();  // planes
+    header.bitCount = stream.ReadUInt16();
+    header.xPerMetre = kCorePixelsPerMetre;
+    header.yPerMetre = kCorePixelsPerMetre;
+  } else {
+    header.width = stream.ReadInt32();
+    header.height = stream.ReadInt32();
+    stream.ReadUInt16();  // planes
+    header.bitCount = stream.ReadUInt16();
+    header.compression = stream.ReadUInt32();
+    header.imageSize = stream.ReadUInt32();
+    header.xPerMetre = stream.ReadUInt32();
+    header.yPerMetre = stream.ReadUInt32();
+    coloursUsed = stream.ReadUInt32();
+    stream.ReadUInt32();  // colours important
+    if (header.headerSize >= kHeaderWithMasks) {
+      header.masks.red = stream.ReadUInt32();
+      header.masks.green = stream.ReadUInt32();
+      header.masks.blue = stream.ReadUInt32();
+      if (header.headerSize >= kHeaderWithAlphaMask) header.masks.alpha = stream.ReadUInt32();
+    }
+  }
+  // A negative height stores the rows from the top down.
+  if (header.height < 0) {
+    header.topDown = true;
+    header.height = -header.height;
+  }
+  const int64_t rowSize = ((static_cast<int64_t>(header.bitCount) * header.width + 31) / 32) * 4;
+  if (header.imageSize == 0) header.imageSize = ZcSizeProduct(rowSize, header.height);
+  header.colourCount = coloursUsed;
+  if (coloursUsed == 0 && header.bitCount < 16) header.colourCount = int64_t{1} << header.bitCount;
+}
+
+bool UsesMasks(const BmpHeader& header) {
+  return !header.core && header.compression == kBitFields && (header.bitCount == 16 || header.bitCount == 32);
+}
+
+void SeekWithin(ZcStream& stream, int64_t position) {
+  const int64_t size = stream.GetSize();
+  stream.Seek(static_cast<uint32_t>(std::min(position, size)));
+}
+
+// Entries beyond the working palette's 256 are passed over.
+void ReadPalette(ZcStream& stream, const BmpHeader& header, bool positioning, ZcPalette& palette) {
+  for (int32_t i = 0; i < ZcPalette::kEntries; ++i) {
+    const uint8_t v = static_cast<uint8_t>(i);
+    palette.entries[i].blue = v;
+    palette.entries[i].green = v;
+    palette.entries[i].red = v;
+    palette.entries[i].alpha = 255;
+  }
+  palette.count = ZcPalette::kEntries;
+  const int32_t read = static_cast<int32_t>(std::min<int64_t>(header.colourCount, ZcPalette::kEntries));
+  uint8_t largestFourth = 0;
+  for (int32_t i = 0; i < read; ++i) {
+    ZcRgba32Pixel& entry = palette.entries[i];
+    entry.blue = stream.ReadUChar();
+    entry.green = stream.ReadUChar();
+    entry.red = stream.ReadUChar();
+    entry.alpha = header.core ? 255 : stream.ReadUChar();
+    largestFourth = std::max(largestFourth, entry.alpha);
+  }
+  if (!header.core && largestFourth <= kLargestReservedByte) {
+    for (int32_t i = 0; i < read; ++i) palette.entries[i].alpha = 255;
+  }
+  if (!positioning && header.colourCount > read) {
+    const int64_t rest = (header.colourCount - read) * (header.core ? 3 : 4);
+    stream.Skip(static_cast<uint32_t>(std::min(rest, StreamBytesLeft(stream))));
+  }
+}
+
+// Pixels per metre to dots per inch, with the defaults of files that give
+// none and the exchange of the two values that some writers of about
+// 720 x 480 pictures stored the wrong way round.
+void SetResolution(ZcImage& image, const BmpHeader& header) {
+  uint32_t x = header.xPerMetre;
+  uint32_t y = header.yPerMetre;
+  const int64_t w = header.width;
+  const int64_t h = header.height;
+  if (x == 0 || y == 0) {
+    if (w == 320 && h == 400) {
+      x = 2047;
+      y = 3464;
+    } else if (w >= 700 && w <= 768 && h >= 392 && h <= 482) {
+      x = 2047;
+      y = 1732;
+    } else {
+      x = 8333;
+      y = 8333;
+    }
+  } else {
+    const double ratio = static_cast<double>(x) / static_cast<double>(y);
+    const bool inWindow = (ratio >= 0.8788888888888888 && ratio <= 0.8988888888888888) ||
+                          (ratio >= 1.175 && ratio <= 1.195);
+    if (inWindow && w >= 700 && w <= 740 && h >= 460 && h <= 500) std::swap(x, y);
+  }
+  image.SetResolution(static_cast<float>(static_cast<int32_t>(x) * kInchesPerMetre),
+                      static_cast<float>(static_cast<int32_t>(y) * kInchesPerMetre));
+}
+
+// 16-bit files decode to colour, so they are read into a 24-bit image.
+int32_t FactoryBitCount(int32_t bitCount) { return bitCount == 16 ? 24 : bitCount; }
+
+// Dots per inch to whole pixels per metre, truncated; values no 32-bit field
+// can hold become 0.
+uint32_t PixelsPerMetre(float dotsPerInch) {
+  const double value = std::trunc(static_cast<double>(dotsPerInch) * kMetresPerInch);
+  if (!(value >= std::numeric_limits<int32_t>::min() && value <= std::numeric_limits<int32_t>::max())) return 0;
+  return static_cast<uint32_t>(static_cast<int32_t>(value));
+}
+
+}  // namespace
+
+ZcPtr<ZcImage> ReadBmpImage(ZcStream& stream, bool tiled) {
+  stream.SetLittleEndian(true);
+  const bool positioning = stream.IsReadable();
+  BmpHeader header;
+  ReadHeader(stream, header);
+  if (positioning) SeekWithin(stream, int64_t{kFileHeaderSize} + header.headerSize);
+  if (!header.core && (header.bitCount == 16 || header.bitCount == 32)) {
+    BmpMasks after;
+    after.red = stream.ReadUInt32();
+    after.green = stream.ReadUInt32();
+    after.blue = stream.ReadUInt32();
+    if (header.headerSize < kHeaderWithMasks) header.masks = after;
+  }
+  ZcPalette palette;
+  ReadPalette(stream, header, positioning, palette);
+
+  const int32_t factoryBits = FactoryBitCount(header.bitCount);
+  // The whole working palette goes to the factory: a palette image keeps the
+  // grey ramp after the file's entries.
+  const int32_t paletteCount = header.colourCount > 0 ? ZcPalette::kEntries : 0;
+  const uint32_t greyType = ZcFourCC("GraB");
+  const ZcImageClassChoice choice = ChooseImageClass(factoryBits, greyType, tiled, paletteCount, &palette);
+  if (!ImageSizeAllowed(header.width, header.height, choice.bitsPerPixel)) return nullptr;
+  const int32_t width = static_cast<int32_t>(header.width);
+  const int32_t height = static_cast<int32_t>(header.height);
+  ZcPtr<ZcImage> image =
+      ZcPtr<ZcImage>::Adopt(CreateImageOfType(width, height, factoryBits, greyType, tiled, paletteCount, &palette));
+  if (!image) return nullptr;
+  SetResolution(*image, header);
+
+  BmpPixelLayout layout;
+  layout.width = width;
+  layout.height = height;
+  layout.bitCount = header.bitCount;
+  layout.compression = header.compression;
+  layout.topDown = header.topDown;
+  layout.hasMasks = UsesMasks(header);
+  layout.masks = header.masks;
+
+  if (positioning) SeekWithin(stream, header.dataOffset);
+  const int64_t available = StreamBytesLeft(stream);
+  const int64_t blockSize = std::max<int64_t>(0, std::min(header.imageSize < 0 ? available : header.imageSize, available));
+  // Plain rows go from the stream into the image one by one; the other
+  // kinds need the whole block at hand.
+  if (DecodesRowsFromStream(layout)) {
+    DecodeBmpRowsFromStream(stream, static_cast<size_t>(blockSize), layout, palette, *image);
+    return image;
+  }
+  std::unique_ptr<uint8_t[]> block;
+  if (blockSize > 0) {
+    if (!ZcCheckAllocation(blockSize, available, ZcAllocationKind::kMemory)) return nullptr;
+    block.reset(new (std::nothrow) uint8_t[static_cast<size_t>(blockSize)]);
+    if (!block) return nullptr;
+    ReadBlockZeroFilled(stream, block.get(), static_cast<uint32_t>(blockSize));
+  }
+  DecodeBmpPixels(block.get(), static_cast<size_t>(blockSize), layout, palette, *image);
+  return image;
+}
+
+bool WriteBmpImage(ZcStream& stream, ZcImage& image, BmpWritePath path) {
+  stream.SetLittleEndian(true);
+  int32_t width = 0;
+  int32_t height = 0;
+  image.GetSize(width, height);
+  const bool withAlpha = image.GetBitsPerPixel() > 24 && image.HasAlphaChannel() && image.HasTransparency();
+  const int32_t bitCount = withAlpha ? 32 : 24;
+  const int64_t rowSize = ((static_cast<int64_t>(width) * bitCount + 31) / 32) * 4;
+  const int64_t imageSize = rowSize * height;
+  const int64_t fileSize = imageSize + kWrittenHeadersSize;
+  if (width < 0 || height < 0 || fileSize > std::numeric_limits<uint32_t>::max()) return false;
+  const size_t pixelBytes = static_cast<size_t>(width) * (bitCount / 8);
+  std::unique_ptr<uint8_t[]> row(new (std::nothrow) uint8_t[std::max<size_t>(4 * static_cast<size_t>(width), 4)]);
+  if (!row) return false;
+
+  const uint8_t signature[2] = {'B', 'M'};
+  stream.WriteBytes(signature, 2);
+  stream.WriteUInt32(static_cast<uint32_t>(fileSize));
+  stream.WriteUInt16(0);
+  stream.WriteUInt16(0);
+  stream.WriteUInt32(kWrittenHeadersSize);
+  stream.WriteUInt32(kInfoHeaderSize);
+  stream.WriteUInt32(static_cast<uint32_t>(width));
+  stream.WriteUInt32(static_cast<uint32_t>(height));
+  stream.WriteUInt16(1);
+  stream.WriteUInt16(static_cast<uint16_t>(bitCount));
+  stream.WriteUInt32(0);  // no compression
+  stream.WriteUInt32(static_cast<uint32_t>(imageSize));
+  stream.WriteUInt32(PixelsPerMetre(image.GetXRes()));
+  stream.WriteUInt32(PixelsPerMetre(image.GetYRes()));
+  stream.WriteUInt32(0);  // colours used
+  stream.WriteUInt32(0);  // colours important
+
+  // Images that store blue, green, red (and alpha) bytes already give their
+  // rows as the file holds them.
+  const bool rows = path == BmpWritePath::kAllowRows &&
+                    ((!withAlpha && dynamic_cast<ZcTypedImage<ZcRgb24Pixel>*>(&image) != nullptr) ||
+                     (withAlpha && dynamic_cast<ZcTypedImage<ZcRgba32Pixel>*>(&image) != nullptr));
+  const uint8_t padding[4] = {0, 0, 0, 0};
+  const uint32_t paddingBytes = static_cast<uint32_t>(rowSize - static_cast<int64_t>(pixelBytes));
+  for (int32_t k = 0; k < height; ++k) {
+    const int32_t y = height - 1 - k;
+    if (rows) {
+      image.GetRow(row.get(), 0, y, width);
+    } else {
+      uint8_t* out = row.get();
+      for (int32_t x = 0; x < width; ++x) {
+        const ZcRgba32Pixel pixel = image.GetPixelRgba32(x, y);
+        *out++ = pixel.blue;
+        *out++ = pixel.green;
+        *out++ = pixel.red;
+        if (withAlpha) *out++ = pixel.alpha;
+      }
+    }
+    if (pixelBytes > 0) stream.WriteBytes(row.get(), static_cast<uint32_t>(pixelBytes));
+    if (paddingBytes > 0) stream.WriteBytes(padding, paddingBytes);
+  }
+  return !stream.HasError();
+}

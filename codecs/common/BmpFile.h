@@ -1,0 +1,20 @@
+#pragma once
+// The bitmap file format behind ZcCodecBmp: its headers, palette and pixel
+// block read into a new image, and an image written as an uncompressed
+// 24- or 32-bit file.
+
+#include "codecs/common/BmpPixelDecoding.h"
+#include "foundation/ZcReferenceCounted.h"
+
+class ZcImage;
+class ZcStream;
+
+// The image of the bitmap file at the stream's start, or null when the file
+// gives none: a size the reader refuses (shown as "Image allocation failure")
+// or memory that is not there. The stream is left little-endian.
+ZcPtr<ZcImage> ReadBmpImage(ZcStream& stream, bool tiled);
+
+// Writes `image` from the stream's position on; true when every byte was
+// written, false when the stream reported a failed write or no row buffer
+// could be had (nothing is written then). The stream is left little-endian.
+bool WriteBmpImage(ZcStream& stream, ZcImage& image, BmpWritePath path = BmpWritePath::kAllowRows);

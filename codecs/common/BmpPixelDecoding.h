@@ -1,0 +1,49 @@
+#pragma once
+// The pixel block of a bitmap file decoded into an image: uncompressed rows
+// of 1 to 32 bits, bit-field rows of 16 and 32 bits, and the run-length codes
+// of 4- and 8-bit files. The block may be shorter than the rows need (a short
+// file): what it does not hold reads as zero bytes, and a run-length code cut
+// off by its end ends decoding.
+
+#include <cstddef>
+#include <cstdint>
+
+class ZcImage;
+class ZcStream;
+struct ZcPalette;
+
+// The colour masks of a bit-field file (compression 3).
+struct BmpMasks {
+  uint32_t red = 0;
+  uint32_t green = 0;
+  uint32_t blue = 0;
+  uint32_t alpha = 0;
+};
+
+struct BmpPixelLayout {
+  int32_t width = 0;
+  int32_t height = 0;
+  int32_t bitCount = 0;
+  uint32_t compression = 0;
+  bool topDown = false;        // rows stored from the top (a negative height in the file)
+  bool hasMasks = false;       // 16 and 32 bits: decode by `masks`
+  BmpMasks masks;
+};
+
+// Whether the image is one the decoders may fill row by row through its own
+// pixel layout, bit for bit what the per-pixel interface would store.
+enum class BmpWritePath : int32_t { kAllowRows, kPixelsOnly };
+
+// Decodes `size` bytes at `block` into `image` (made at the layout's width
+// and height) with the working `palette`.
+void DecodeBmpPixels(const uint8_t* block, size_t size, const BmpPixelLayout& layout, const ZcPalette& palette,
+                     ZcImage& image, BmpWritePath path = BmpWritePath::kAllowRows);
+
+// Whether DecodeBmpRowsFromStream can decode the layout: uncompressed data,
+// except 32-bit data without masks, whose alpha depends on every row.
+bool DecodesRowsFromStream(const BmpPixelLayout& layout);
+
+// The same decoding as DecodeBmpPixels for such data, with the `size` bytes
+// read from the stream row by row instead of from a block in memory.
+void DecodeBmpRowsFromStream(ZcStream& stream, size_t size, const BmpPixelLayout& layout, const ZcPalette& palette,
+                             ZcImage& image, BmpWritePath path = BmpWritePath::kAllowRows);

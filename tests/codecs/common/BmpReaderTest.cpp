@@ -1,0 +1,466 @@
+// The bitmap reader: the corpus of other programs' files, and hand-built
+// files for the run-length codes, headers, palettes, resolutions and short
+// data that tools do not write.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "codecs/common/BmpPixelDecoding.h"
+#include "codecs/common/ZcCodecBmp.h"
+#include "foundation/ZcFourCC.h"
+#include "foundation/ZcMemoryStream.h"
+#include "image/core/ZcImage.h"
+#include "image/core/ZcImageFactory.h"
+#include "image/core/ZcPalette.h"
+#include "tests/codecs/common/BmpTestFiles.h"
+#include "tests/codecs/common/support/CodecCorpus.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+struct ReadOutcome {
+  CodecReadResult read;
+  ZcImage* image = nullptr;
+};
+
+ReadOutcome ReadBmp(const std::string& bytes) {
+  ReadOutcome out;
+  out.read = ReadThroughCodecChoice(bytes, "test.bmp");
+  out.image = out.read.Image();
+  return out;
+}
+
+uint8_t IndexAt(ZcImage& image, int32_t x, int32_t y) {
+  uint8_t index = 0;
+  image.GetChannelValue(&index, x, y, 0);
+  return index;
+}
+
+// Rows top first, as the picture shows them.
+std::vector<std::vector<int>> Indices(ZcImage& image) {
+  int32_t width = 0;
+  int32_t height = 0;
+  image.GetSize(width, height);
+  std::vector<std::vector<int>> rows(static_cast<size_t>(height));
+  for (int32_t y = 0; y < height; ++y) {
+    for (int32_t x = 0; x < width; ++x) rows[y].push_back(IndexAt(image, x, y));
+  }
+  return rows;
+}
+
+testing::AssertionResult ColourIs(ZcImage& image, int32_t x, int32_t y, ZcRgba32Pixel expected) {
+  const ZcRgba32Pixel c = image.GetPixelRgba32(x, y);
+  if (c.blue == expected.blue && c.green == expected.green && c.red == expected.red && c.alpha == expected.alpha) {
+    return testing::AssertionSuccess();
+  }
+  return testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is B" << int(c.blue) << " G"
+                                     << int(c.green) << " R" << int(c.red) << " A" << int(c.alpha) << ", expected B"
+                                     << int(expected.blue) << " G" << int(expected.green) << " R" << int(expected.red)
+                                     << " A" << int(expected.alpha);
+}
+
+TEST(BmpReaderTest, CorpusFilesOfOtherProgramsMatchTheirReferences) { RunCorpusTable("bmp"); }
+
+// Run-length codes, after the palette of EightColours (none of them a grey
+// level, so the image is a palette image holding the entries as indices).
+struct RunLengthCase {
+  const char* name;
+  uint16_t bitCount;
+  int32_t width;
+  int32_t height;
+  std::string codes;
+  std::vector<std::vector<int>> rowsTopFirst;
+};
+
+TEST(BmpReaderTest, RunLengthCodesFillRowsFromTheBottom) {
+  const std::vector<RunLengthCase> cases = {
+      {"run, end of line, run, end of bitmap", 8, 4, 2,
+       Bytes({0x03, 0x05,    // three of entry 5 on the bottom row
+              0x00, 0x00,    // end of line
+              0x02, 0x07,    // two of entry 7 on the top row
+              0x00, 0x01}),  // end of bitmap
+       {{7, 7, 0, 0}, {5, 5, 5, 0}}},
+      {"an 8-bit run drops what passes the row end; a literal wraps", 8, 4, 2,
+       Bytes({0x06, 0x05,               // six of entry 5: four fit, two are dropped
+              0x00, 0x03, 1, 2, 3, 0,   // literal of three (and its padding byte) on the row above
+              0x00, 0x01}),
+       {{1, 2, 3, 0}, {5, 5, 5, 5}}},
+      {"a 4-bit run wraps to the row above", 4, 4, 2,
+       Bytes({0x06, 0x12,    // six pixels alternating entries 1 and 2
+              0x00, 0x01}),
+       {{1, 2, 0, 0}, {1, 2, 1, 2}}},
+      {"a 4-bit literal of five nibbles takes four bytes", 4, 4, 2,
+       Bytes({0x00, 0x05, 0x34, 0x56, 0x70, 0x00,  // entries 3, 4, 5, 6, 7, padded to whole words
+              0x01, 0x01}),                        // one pixel of entry 0 ... then the data ends
+       {{7, 0, 0, 0}, {3, 4, 5, 6}}},
+      {"end of line on the top row stays there", 8, 2, 1,
+       Bytes({0x01, 0x03,   // entry 3 at x 0
+              0x00, 0x00,   // end of line: still row 0, x 0
+              0x01, 0x04,   // entry 4 over it
+              0x00, 0x01}),
+       {{4, 0}}},
+      {"a move above the top row ends decoding", 8, 2, 2,
+       Bytes({0x01, 0x02,           // entry 2 at the bottom left
+              0x00, 0x02, 0x01, 0x05,  // move right 1, up 5: past the top
+              0x00, 0x00, 0x02, 0x06}),  // never decoded
+       {{0, 0}, {2, 0}}},
+      {"a move to the right and up", 8, 3, 2,
+       Bytes({0x00, 0x02, 0x02, 0x01,  // to x 2 on the top row
+              0x01, 0x06, 0x00, 0x01}),
+       {{0, 0, 6}, {0, 0, 0}}},
+      {"a literal cut off by the end of the data is not decoded", 8, 4, 1,
+       Bytes({0x01, 0x01, 0x00, 0x05, 0x02, 0x03}),
+       {{1, 0, 0, 0}}},
+      {"a move cut off by the end of the data ends decoding", 8, 2, 1, Bytes({0x01, 0x04, 0x00, 0x02, 0x01}),
+       {{4, 0}}},
+  };
+  CodecChoiceScope codecs;
+  for (const RunLengthCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    BmpSpec spec;
+    spec.width = c.width;
+    spec.height = c.height;
+    spec.bitCount = c.bitCount;
+    spec.compression = c.bitCount == 8 ? 1 : 2;
+    spec.imageSize = static_cast<uint32_t>(c.codes.size());
+    spec.palette = EightColours();
+    spec.pixels = c.codes;
+    ReadOutcome out = ReadBmp(MakeBmp(spec));
+    ASSERT_NE(out.image, nullptr);
+    EXPECT_EQ(out.image->GetTypeName(), ZcString("ZcImageIndexedColor"));
+    EXPECT_EQ(Indices(*out.image), c.rowsTopFirst);
+  }
+}
+
+TEST(BmpReaderTest, RunLengthDataIntoAGreyImageStoresTheEntriesGreys) {
+  CodecChoiceScope codecs;
+  BmpSpec spec;
+  spec.width = 3;
+  spec.bitCount = 8;
+  spec.compression = 1;
+  for (int i = 0; i < 256; ++i) spec.palette.push_back(Entry(i, i, i));  // the identity grey ramp
+  spec.pixels = Bytes({0x02, 0x90, 0x00, 0x01});
+  ReadOutcome out = ReadBmp(MakeBmp(spec));
+  ASSERT_NE(out.image, nullptr);
+  EXPECT_EQ(out.image->GetTypeName(), ZcString("ZcImageGray8"));
+  EXPECT_EQ(Indices(*out.image), (std::vector<std::vector<int>>{{0x90, 0x90, 0}}));
+}
+
+// Uncompressed depths: the first stored row is the bottom row.
+TEST(BmpReaderTest, UncompressedRowsOfEveryDepthComeBottomUp) {
+  CodecChoiceScope codecs;
+  const std::vector<ZcRgba32Pixel> two = {Entry(0, 0, 0), Entry(10, 200, 30)};
+  struct Case {
+    const char* name;
+    uint16_t bitCount;
+    std::vector<ZcRgba32Pixel> palette;
+    std::string pixels;  // 2 x 2
+    const char* typeName;
+    ZcRgba32Pixel topLeft, topRight, bottomLeft;
+  };
+  const std::vector<Case> cases = {
+      {"1 bit", 1, two, Bytes({0x40, 0, 0, 0, 0x80, 0, 0, 0}), "ZcImageRgba32", Entry(10, 200, 30, 255),
+       Entry(0, 0, 0, 255), Entry(0, 0, 0, 255)},
+      {"4 bits", 4, EightColours(), Bytes({0x12, 0, 0, 0, 0x34, 0, 0, 0}), "ZcImageIndexedColor",
+       EightColours()[3], EightColours()[4], EightColours()[1]},
+      {"16 bits, 5-5-5", 16, {}, Bytes({0xFF, 0x7F, 0x1F, 0x00, 0x00, 0x7C, 0xE0, 0x03}), "ZcImageRgb24",
+       Entry(0, 0, 248, 255), Entry(0, 248, 0, 255), Entry(248, 248, 248, 255)},
+      {"24 bits", 24, {}, Bytes({1, 2, 3, 4, 5, 6, 0, 0, 7, 8, 9, 10, 11, 12, 0, 0}), "ZcImageRgb24",
+       Entry(7, 8, 9, 255), Entry(10, 11, 12, 255), Entry(1, 2, 3, 255)},
+      {"32 bits with alpha", 32, {}, Bytes({1, 2, 3, 0, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}),
+       "ZcImageRgba32", Entry(9, 10, 11, 12), Entry(13, 14, 15, 16), Entry(1, 2, 3, 0)},
+      {"32 bits, fourth bytes all 0: opaque", 32, {}, Bytes({1, 2, 3, 0, 5, 6, 7, 0, 9, 10, 11, 0, 13, 14, 15, 0}),
+       "ZcImageRgba32", Entry(9, 10, 11, 255), Entry(13, 14, 15, 255), Entry(1, 2, 3, 255)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    BmpSpec spec;
+    spec.width = 2;
+    spec.height = 2;
+    spec.bitCount = c.bitCount;
+    spec.palette = c.palette;
+    spec.pixels = c.pixels;
+    ReadOutcome out = ReadBmp(MakeBmp(spec));
+    ASSERT_NE(out.image, nullptr);
+    EXPECT_EQ(out.image->GetTypeName(), ZcString(c.typeName));
+    ZcRgba32Pixel topLeft = c.topLeft;
+    ZcRgba32Pixel topRight = c.topRight;
+    ZcRgba32Pixel bottomLeft = c.bottomLeft;
+    if (c.bitCount == 4) topLeft.alpha = topRight.alpha = bottomLeft.alpha = 255;
+    EXPECT_TRUE(ColourIs(*out.image, 0, 0, topLeft));
+    EXPECT_TRUE(ColourIs(*out.image, 1, 0, topRight));
+    EXPECT_TRUE(ColourIs(*out.image, 0, 1, bottomLeft));
+  }
+}
+
+// Bit-field files are decoded by their masks, wherever the header keeps them.
+TEST(BmpReaderTest, BitFieldFilesAreDecodedByTheirMasks) {
+  CodecChoiceScope codecs;
+  std::string masks565;
+  PutLe(masks565, 0xF800, 4);
+  PutLe(masks565, 0x07E0, 4);
+  PutLe(masks565, 0x001F, 4);
+  std::string masks8888 = Bytes({0, 0, 0xFF, 0, 0, 0xFF, 0, 0, 0xFF, 0, 0, 0, 0, 0, 0, 0xFF});
+  struct Case {
+    const char* name;
+    uint16_t bitCount;
+    uint32_t headerSize;
+    std::string afterHeader;
+    std::string headerTail;
+    std::string pixel;
+    ZcRgba32Pixel expected;
+  };
+  const std::vector<Case> cases = {
+      {"5-6-5 after a 40-byte header", 16, 40, masks565, "", Bytes({0xE0, 0x07, 0, 0}), Entry(0, 252, 0, 255)},
+      {"5-6-5 white", 16, 40, masks565, "", Bytes({0xFF, 0xFF, 0, 0}), Entry(248, 252, 248, 255)},
+      {"5-6-5 in a 108-byte header", 16, 108, "", masks565, Bytes({0x1F, 0xF8, 0, 0}), Entry(248, 0, 248, 255)},
+      {"8-8-8-8 with an alpha mask in a 124-byte header", 32, 124, "", masks8888, Bytes({1, 2, 3, 0}),
+       Entry(1, 2, 3, 0)},
+      {"8-8-8 without an alpha mask: opaque", 32, 40, masks8888.substr(0, 12), "", Bytes({1, 2, 3, 4}),
+       Entry(1, 2, 3, 255)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    BmpSpec spec;
+    spec.bitCount = c.bitCount;
+    spec.compression = 3;
+    spec.headerSize = c.headerSize;
+    spec.afterHeader = c.afterHeader;
+    spec.headerTail = c.headerTail;
+    spec.pixels = c.pixel;
+    ReadOutcome out = ReadBmp(MakeBmp(spec));
+    ASSERT_NE(out.image, nullptr);
+    EXPECT_TRUE(ColourIs(*out.image, 0, 0, c.expected));
+  }
+}
+
+TEST(BmpReaderTest, PalettesChooseTheImageAndTheirFourthBytesTheAlpha) {
+  CodecChoiceScope codecs;
+  std::vector<ZcRgba32Pixel> ramp;
+  for (int i = 0; i < 256; ++i) ramp.push_back(Entry(i, i, i));
+  std::vector<ZcRgba32Pixel> shortRamp(ramp.begin(), ramp.begin() + 100);
+  std::vector<ZcRgba32Pixel> withAlpha = EightColours();
+  withAlpha[1].alpha = 6;  // one fourth byte above 5: all are alphas
+  withAlpha[2].alpha = 200;
+  struct Case {
+    const char* name;
+    std::vector<ZcRgba32Pixel> palette;
+    const char* typeName;
+  };
+  const std::vector<Case> cases = {{"identity grey ramp", ramp, "ZcImageGray8"},
+                                   {"100 grey entries", shortRamp, "ZcImageGray8"},
+                                   {"colours", EightColours(), "ZcImageIndexedColor"},
+                                   {"colours with alphas", withAlpha, "ZcImageIndexedColor"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    BmpSpec spec;
+    spec.width = 4;
+    spec.bitCount = 8;
+    spec.palette = c.palette;
+    spec.pixels = Bytes({0, 1, 2, 99});
+    ReadOutcome out = ReadBmp(MakeBmp(spec));
+    ASSERT_NE(out.image, nullptr);
+    ASSERT_EQ(out.image->GetTypeName(), ZcString(c.typeName));
+    EXPECT_EQ(Indices(*out.image), (std::vector<std::vector<int>>{{0, 1, 2, 99}}));
+    ZcPalette* palette = out.image->GetPalette();
+    if (palette == nullptr) continue;
+    const bool alphas = c.palette[1].alpha == 6;
+    for (size_t i = 0; i < c.palette.size(); ++i) {
+      ZcRgba32Pixel expected = c.palette[i];
+      if (!alphas) expected.alpha = 255;
+      EXPECT_TRUE(ColourIs(*out.image, 0, 0, palette->entries[0]));
+      EXPECT_EQ(palette->entries[i].alpha, expected.alpha) << i;
+      EXPECT_EQ(palette->entries[i].red, expected.red) << i;
+    }
+    // The grey ramp follows the file's entries.
+    EXPECT_TRUE(ColourIs(*out.image, 3, 0, Entry(99, 99, 99, 255)));
+  }
+}
+
+TEST(BmpReaderTest, CoreHeadersHaveThreeByteEntriesAnd254DotsPerInch) {
+  CodecChoiceScope codecs;
+  BmpSpec spec;
+  spec.headerSize = 12;
+  spec.width = 2;
+  spec.bitCount = 8;
+  for (int i = 0; i < 256; ++i) spec.palette.push_back(Entry(255 - i, i, 7));
+  spec.pixels = Bytes({3, 250, 0, 0});
+  ReadOutcome out = ReadBmp(MakeBmp(spec));
+  ASSERT_NE(out.image, nullptr);
+  EXPECT_TRUE(ColourIs(*out.image, 0, 0, Entry(252, 3, 7, 255)));
+  EXPECT_TRUE(ColourIs(*out.image, 1, 0, Entry(5, 250, 7, 255)));
+  EXPECT_FLOAT_EQ(out.image->GetXRes(), 25.4f);
+  EXPECT_FLOAT_EQ(out.image->GetYRes(), 25.4f);
+}
+
+TEST(BmpReaderTest, ResolutionsHaveSizeDefaultsAndTheExchangeWindow) {
+  struct Case {
+    int32_t width, height;
+    uint32_t x, y;
+    float xRes, yRes;
+  };
+  const std::vector<Case> cases = {
+      {320, 400, 0, 0, 51.9938f, 87.9856f},     {720, 480, 0, 0, 51.9938f, 43.9928f},
+      {640, 480, 0, 0, 211.6582f, 211.6582f},   {720, 480, 2047, 2303, 58.4962f, 51.9938f},
+      {640, 480, 2047, 2303, 51.9938f, 58.4962f}, {720, 480, 2834, 0, 51.9938f, 43.9928f},
+      {100, 50, 2834, 3779, 71.9836f, 95.9866f},
+  };
+  CodecChoiceScope codecs;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height) + " at " + std::to_string(c.x) + " / " +
+                 std::to_string(c.y));
+    BmpSpec spec;
+    spec.width = c.width;
+    spec.height = c.height;
+    spec.xPerMetre = c.x;
+    spec.yPerMetre = c.y;  // no pixel data: the picture stays black
+    ReadOutcome out = ReadBmp(MakeBmp(spec));
+    ASSERT_NE(out.image, nullptr);
+    EXPECT_NEAR(out.image->GetXRes(), c.xRes, 1e-4);
+    EXPECT_NEAR(out.image->GetYRes(), c.yRes, 1e-4);
+  }
+}
+
+TEST(BmpReaderTest, LongerHeadersAreReadThroughTheirFirst40Bytes) {
+  CodecChoiceScope codecs;
+  for (uint32_t headerSize : {108u, 124u}) {
+    SCOPED_TRACE(headerSize);
+    BmpSpec spec;
+    spec.headerSize = headerSize;
+    spec.headerTail = std::string(headerSize - 40, '\x5A');  // masks and colour space nobody uses here
+    spec.pixels = Bytes({40, 50, 60, 0});
+    ReadOutcome out = ReadBmp(MakeBmp(spec));
+    ASSERT_NE(out.image, nullptr);
+    EXPECT_TRUE(ColourIs(*out.image, 0, 0, Entry(40, 50, 60, 255)));
+  }
+}
+
+TEST(BmpReaderTest, ANegativeHeightStoresTheRowsTopDown) {
+  CodecChoiceScope codecs;
+  BmpSpec spec;
+  spec.height = -2;
+  spec.pixels = Bytes({1, 2, 3, 0, 4, 5, 6, 0});
+  ReadOutcome out = ReadBmp(MakeBmp(spec));
+  ASSERT_NE(out.image, nullptr);
+  int32_t width = 0;
+  int32_t height = 0;
+  out.image->GetSize(width, height);
+  EXPECT_EQ(height, 2);
+  EXPECT_TRUE(ColourIs(*out.image, 0, 0, Entry(1, 2, 3, 255)));
+  EXPECT_TRUE(ColourIs(*out.image, 0, 1, Entry(4, 5, 6, 255)));
+}
+
+// Short data reads as zero bytes; a header image size larger than the file
+// is not allocated; more than 256 colours leave the palette at 256.
+TEST(BmpReaderTest, ShortDataAndOversizedFieldsGiveTheDeliveredPixels) {
+  CodecChoiceScope codecs;
+  BmpSpec spec;
+  spec.width = 2;
+  spec.height = 2;
+  spec.imageSize = 0xFFFFFFF0u;
+  spec.pixels = Bytes({1, 2, 3, 4, 5, 6, 0, 0, 7});  // the top row breaks off after one byte
+  ReadOutcome out = ReadBmp(MakeBmp(spec));
+  ASSERT_NE(out.image, nullptr);
+  EXPECT_TRUE(ColourIs(*out.image, 1, 1, Entry(4, 5, 6, 255)));
+  EXPECT_TRUE(ColourIs(*out.image, 0, 0, Entry(7, 0, 0, 255)));
+  EXPECT_TRUE(ColourIs(*out.image, 1, 0, Entry(0, 0, 0, 255)));
+
+  BmpSpec many;
+  many.width = 1;
+  many.bitCount = 8;
+  for (int i = 0; i < 300; ++i) many.palette.push_back(Entry(i % 256, 17, 99));
+  many.pixels = Bytes({255, 0, 0, 0});
+  ReadOutcome manyOut = ReadBmp(MakeBmp(many));
+  ASSERT_NE(manyOut.image, nullptr);
+  EXPECT_TRUE(ColourIs(*manyOut.image, 0, 0, Entry(255, 17, 99, 255)));
+}
+
+TEST(BmpReaderTest, SizesWithoutAnImageEndTheReadWithNoObject) {
+  struct Case {
+    const char* name;
+    int32_t width;
+    int32_t height;
+  };
+  const std::vector<Case> cases = {
+      {"width 0", 0, 3}, {"height 0", 3, 0}, {"negative width", -4, 1}, {"height -2^31", 1, INT32_MIN},
+      {"beyond the cap", 30000, 30000}};
+  CodecChoiceScope codecs;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ZcShellCapture capture;
+    BmpSpec spec;
+    spec.width = c.width;
+    spec.height = c.height;
+    ReadOutcome out = ReadBmp(MakeBmp(spec));
+    EXPECT_FALSE(out.read.object);
+    EXPECT_FALSE(out.read.answer);
+    ASSERT_FALSE(capture.Shown().empty());
+    EXPECT_EQ(capture.Shown().back().title, ZcString("Image allocation failure"));
+  }
+}
+
+// The row path into contiguous images, and rows read from the stream
+// without a block, store the same bits as the per-pixel interface from a
+// block, at every depth.
+TEST(BmpReaderTest, RowPathsMatchThePixelInterfaceBitForBit) {
+  CodecChoiceScope codecs;
+  std::mt19937 random(62);
+  struct Case {
+    uint16_t bitCount;
+    bool masks;
+    int32_t paletteCount;  // 0: the grey ramp
+  };
+  const std::vector<Case> cases = {{1, false, 2}, {4, false, 16}, {4, false, 0}, {8, false, 40}, {8, false, 0},
+                                   {16, false, 0}, {16, true, 0},  {24, false, 0}, {32, false, 0}, {32, true, 0}};
+  const int32_t width = 37;
+  const int32_t height = 5;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.bitCount) + (c.masks ? " bits with masks" : " bits"));
+    ZcPalette palette;
+    for (int32_t i = 0; i < ZcPalette::kEntries; ++i) {
+      palette.entries[i] = i < c.paletteCount ? Entry(random() & 255, random() & 255, random() & 255, 255)
+                                              : Entry(i, i, i, 255);
+    }
+    // Two whole rows, half of the third and nothing of the last two.
+    const size_t rowBytes = static_cast<size_t>(((c.bitCount * width + 31) / 32) * 4);
+    std::string block(rowBytes * 2 + rowBytes / 2, '\0');
+    for (char& b : block) b = static_cast<char>(random());
+    BmpPixelLayout layout;
+    layout.width = width;
+    layout.height = height;
+    layout.bitCount = c.bitCount;
+    layout.hasMasks = c.masks;
+    layout.masks = c.bitCount == 16 ? BmpMasks{0xF800, 0x07E0, 0x001F, 0} : BmpMasks{0xFF0000, 0xFF00, 0xFF, 0xFF000000};
+    const int32_t factoryBits = c.bitCount == 16 ? 24 : c.bitCount;
+    const int32_t count = c.paletteCount > 0 ? 256 : (c.bitCount < 16 ? 256 : 0);
+    ZcPtr<ZcImage> rows = ZcPtr<ZcImage>::Adopt(
+        CreateImageOfType(width, height, factoryBits, ZcFourCC("GraB"), false, count, &palette));
+    ZcPtr<ZcImage> pixels = ZcPtr<ZcImage>::Adopt(
+        CreateImageOfType(width, height, factoryBits, ZcFourCC("GraB"), false, count, &palette));
+    ASSERT_TRUE(rows && pixels);
+    const uint8_t* data = reinterpret_cast<const uint8_t*>(block.data());
+    DecodeBmpPixels(data, block.size(), layout, palette, *rows, BmpWritePath::kAllowRows);
+    DecodeBmpPixels(data, block.size(), layout, palette, *pixels, BmpWritePath::kPixelsOnly);
+    // Rows read from a stream one by one decode as the block does.
+    ZcPtr<ZcImage> streamed = ZcPtr<ZcImage>::Adopt(
+        CreateImageOfType(width, height, factoryBits, ZcFourCC("GraB"), false, count, &palette));
+    if (DecodesRowsFromStream(layout)) {
+      ZcMemoryStream stream(block.data(), static_cast<uint32_t>(block.size()), false);
+      DecodeBmpRowsFromStream(stream, block.size(), layout, palette, *streamed);
+    } else {
+      DecodeBmpPixels(data, block.size(), layout, palette, *streamed);
+    }
+    for (int32_t y = 0; y < height; ++y) {
+      const size_t bytes = static_cast<size_t>(width * rows->GetBytesPerPixel());
+      ASSERT_EQ(std::memcmp(rows->GetRowPointer(y), pixels->GetRowPointer(y), bytes), 0) << "row " << y;
+      ASSERT_EQ(std::memcmp(streamed->GetRowPointer(y), pixels->GetRowPointer(y), bytes), 0) << "streamed row " << y;
+    }
+  }
+}
+
+}  // namespace
