@@ -11,7 +11,8 @@
 # the normal tests (for a codec, in tests/codecs/common/corpus/regressions/
 # <format>/, which the damage test reads).
 #
-# The codec targets (fuzz/codecs/<folder>/Codec<Format>.cpp) are seeded with
+# The codec targets (fuzz/codecs/<folder>/Codec<Format>.cpp, or
+# Fuzz<Format>Read.cpp for one reader alone) are seeded with
 # a scratch copy of their format's files from the codec test corpus and its
 # regressions; CodecChoice with every format's; FuzzExifRead with the Exif
 # corpus (corpus/exif/).
@@ -48,6 +49,7 @@ for name in "${targets[@]}"; do
       mkdir -p "$seeds"
       format=$(echo "${name#Codec}" | tr 'A-Z' 'a-z')
       [ "$format" = choice ] && format=""
+      case "$name" in Fuzz*Read) format=$(echo "${name#Fuzz}" | sed 's/Read$//' | tr 'A-Z' 'a-z') ;; esac
       corpus="$root/tests/codecs/common/corpus"
       # The Exif reader's seeds are the Exif corpus (exif/).
       if [ "$name" = FuzzExifRead ]; then corpus="$corpus/exif"; format=exif; fi

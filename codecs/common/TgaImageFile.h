@@ -26,6 +26,6 @@ struct TgaStampSize {
   int32_t height;
 };
 // The postage stamp of a width x height image at the given resolutions: 42
-// pixels on the physically longer side, 4 to 42 on each. A resolution that
-// is not above 0 counts as the other one (1 : 1 when both are).
+// pixels on the physically longer side, 4 to 42 on each. When either
+// resolution is not a finite number above 0, the pixels count as square.
 TgaStampSize TgaStampSizeFor(int32_t width, int32_t height, float xRes, float yRes);
