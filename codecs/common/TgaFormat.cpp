@@ -40,22 +40,23 @@ int EncodeRow(uint8_t* out, const uint8_t* pixels, int count) {
     }
     kind = Kind::kNone;
   };
-  const auto open = [&](int previous, int current) {
-    kind = equal(previous, current) ? Kind::kRun : Kind::kRaw;
+  const auto open = [&](int previous, bool run) {
+    kind = run ? Kind::kRun : Kind::kRaw;
     first = previous;
     held = 1;
   };
 
   int previous = 0;
   for (int current = 1; current < count; ++current) {
+    const bool same = equal(previous, current);
     if (kind == Kind::kNone) {
-      open(previous, current);
+      open(previous, same);
     } else if (kind == Kind::kRun) {
       ++held;
-      if (!equal(previous, current) || held == kLongestPacket) emit();
-    } else if ((equal(previous, current) && equal(current, current + 1)) || held == kLongestOpenPacket) {
+      if (!same || held == kLongestPacket) emit();
+    } else if ((same && equal(current, current + 1)) || held == kLongestOpenPacket) {
       emit();
-      open(previous, current);
+      open(previous, same);
     } else {
       ++held;
     }
