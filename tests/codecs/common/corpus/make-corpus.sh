@@ -268,6 +268,66 @@ entry psd-cmyk.psd ZcImageCmykBytes 0 "CMYK"
 "$im" "$here/psd-layers.psd[0]" pam:"$work/ref.pam"
 entry psd-layers.psd ZcImageRgba32 0 "composite with two layers"
 
+# TGA: ImageMagick, PIL and netpbm writers; the references are tgatoppm's
+# decodes, with its alpha output stacked on for 32-bit files.
+py=/usr/bin/python3
+tga_reference() {
+  if [ "$(od -An -tu1 -j16 -N1 "$1" | tr -d ' ')" = 32 ]; then
+    tgatoppm --alphaout="$work/alpha.pgm" "$1" > "$work/colour.ppm" 2>/dev/null
+    pamstack -quiet -tupletype RGB_ALPHA "$work/colour.ppm" "$work/alpha.pgm" > "$work/ref.pam"
+  else
+    tgatoppm "$1" > "$work/ref.pam" 2>/dev/null
+  fi
+}
+# tga_extension IN OUT NUMERATOR DENOMINATOR: IN with a 495-byte extension
+# area holding the pixel aspect ratio and the 26-byte footer after it.
+tga_extension() {
+  "$py" - "$@" <<'PYTHON'
+import struct, sys
+data = open(sys.argv[1], 'rb').read()
+area = bytearray(495)
+struct.pack_into('<H', area, 0, 495)
+struct.pack_into('<HH', area, 474, int(sys.argv[3]), int(sys.argv[4]))
+footer = struct.pack('<II', len(data), 0) + b'TRUEVISION-XFILE.\0'
+open(sys.argv[2], 'wb').write(data + bytes(area) + footer)
+PYTHON
+}
+for size in $sizes; do
+  "$im" "$work/$size/rgb8.pam" -compress RLE "$here/tga-rle24-$size.tga"
+  tga_reference "$here/tga-rle24-$size.tga"
+  entry "tga-rle24-$size.tga" ZcImageRgb24 0 "24 bits, run-length (ImageMagick)"
+done
+s="$work/17x13"
+"$im" "$s/rgb8.pam" -compress None "$here/tga-raw24.tga"
+tga_reference "$here/tga-raw24.tga"
+entry tga-raw24.tga ZcImageRgb24 0 "24 bits, uncompressed (ImageMagick)"
+"$im" "$s/rgba8.pam" -compress RLE "$here/tga-rle32.tga"
+tga_reference "$here/tga-rle32.tga"
+entry tga-rle32.tga ZcImageRgba32 0 "32 bits, run-length (ImageMagick)"
+"$im" "$s/rgba8.pam" -compress None "$here/tga-raw32.tga"
+tga_reference "$here/tga-raw32.tga"
+entry tga-raw32.tga ZcImageRgba32 0 "32 bits, uncompressed (ImageMagick)"
+"$py" -c 'import sys; from PIL import Image; Image.open(sys.argv[1]).save(sys.argv[2], compression="tga_rle")' \
+  "$s/rgb8.ppm" "$here/tga-pil-rle.tga"
+tga_reference "$here/tga-pil-rle.tga"
+entry tga-pil-rle.tga ZcImageRgb24 0 "24 bits, run-length, footer without extension area (PIL)"
+"$py" -c 'import sys; from PIL import Image; Image.open(sys.argv[1]).save(sys.argv[2], orientation=1)' \
+  "$s/rgb8.ppm" "$here/tga-pil-topleft.tga"
+tga_reference "$here/tga-pil-topleft.tga"
+entry tga-pil-topleft.tga ZcImageRgb24 0 "24 bits, top row first (PIL)"
+ppmtotga -rgb < "$s/rgb8.ppm" > "$here/tga-netpbm.tga" 2>/dev/null
+tga_reference "$here/tga-netpbm.tga"
+entry tga-netpbm.tga ZcImageRgb24 0 "24 bits, run-length (netpbm)"
+ppmtotga -rgb -norle < "$s/rgb8.ppm" > "$here/tga-netpbm-raw.tga" 2>/dev/null
+tga_reference "$here/tga-netpbm-raw.tga"
+entry tga-netpbm-raw.tga ZcImageRgb24 0 "24 bits, uncompressed (netpbm)"
+tga_extension "$here/tga-raw24.tga" "$here/tga-aspect.tga" 3 2
+tga_reference "$here/tga-aspect.tga"
+entry tga-aspect.tga ZcImageRgb24 0 "24 bits, extension area with aspect 3:2"
+tga_extension "$here/tga-rle32.tga" "$here/tga-aspect32.tga" 72 72
+tga_reference "$here/tga-aspect32.tga"
+entry tga-aspect32.tga ZcImageRgba32 0 "32 bits, run-length, extension area with aspect 72:72"
+
 mkdir -p "$here/regressions"
 {
   echo "Tool versions that made this corpus:"

@@ -1,0 +1,310 @@
+// Reading a Targa file into a new image, and writing an image as one.
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <vector>
+
+#include "app/ZcProgress.h"
+#include "app/ZcProgressMgr.h"
+#include "codecs/common/TgaFormat.h"
+#include "codecs/common/TgaImageFile.h"
+#include "codecs/common/ZcCodecReading.h"
+#include "foundation/ZcDebug.h"
+#include "foundation/ZcFourCC.h"
+#include "foundation/ZcStream.h"
+#include "image/core/ZcImage.h"
+#include "image/core/ZcImageFactory.h"
+#include "image/core/ZcRgba32Pixel.h"
+#include "image/typed/ZcTypedImage.h"
+
+namespace {
+
+constexpr int32_t kRowsPerReadStep = 32;
+constexpr int32_t kRowsPerWriteStep = 4;
+constexpr int32_t kProgressStart = 100;
+// Aspect ratios up to these are scaled by ten, those above the limit stand
+// for 200 : 200.
+constexpr float kSmallAspect = 20.0f;
+constexpr float kLargeAspect = 4000.0f;
+constexpr float kLargeAspectResolution = 200.0f;
+constexpr int32_t kLargestSide = 65535;
+constexpr double kStampSide = 42.0;
+constexpr double kSmallestStampSide = 4.0;
+// Room for the packet headers of the longest row (one per 127 pixels).
+constexpr uint32_t kEncodedRowSlack = 1024;
+constexpr uint8_t kWrittenImageType = TgaFileHeader::kTrueColourRle;
+// Identify takes 0 or 59 here; written files carry 59.
+constexpr uint16_t kWrittenFirstIndex = 59;
+constexpr char kSoftwareId[] = "Mirrowdale by Pellory";
+constexpr uint16_t kSoftwareVersion = 101;
+// The version 2.0 format's "no letter".
+constexpr uint8_t kSoftwareLetter = ' ';
+
+// The image class each depth is read into: 16-bit 5-5-5 pixels keep their
+// colour in 24 bits.
+int32_t ImageBitsForDepth(uint8_t depth) { return depth == 16 ? 24 : depth; }
+
+// A 5-bit channel as a byte, so that 31 gives 255.
+uint8_t Expand5(uint32_t value) { return static_cast<uint8_t>(value * 8 + value / 4); }
+
+// 16-bit pixels (blue in bits 0-4, green 5-9, red 10-14; bit 15 unused) as
+// blue, green, red bytes.
+void Expand555Row(const uint8_t* in, uint8_t* out, int32_t width) {
+  for (int32_t x = 0; x < width; ++x) {
+    const uint32_t value = in[0] | (uint32_t{in[1]} << 8);
+    out[0] = Expand5(value & 0x1F);
+    out[1] = Expand5((value >> 5) & 0x1F);
+    out[2] = Expand5((value >> 10) & 0x1F);
+    in += 2;
+    out += 3;
+  }
+}
+
+bool AnyAlpha(const uint8_t* row, int32_t width) {
+  for (int32_t x = 0; x < width; ++x)
+    if (row[x * 4 + 3] != 0) return true;
+  return false;
+}
+
+// A 32-bit file whose alpha is zero everywhere carries no alpha at all.
+void MakeOpaque(ZcImage& image, uint8_t* row, int32_t width, int32_t height) {
+  for (int32_t y = 0; y < height; ++y) {
+    image.GetRow(row, 0, y, width);
+    for (int32_t x = 0; x < width; ++x) row[x * 4 + 3] = 255;
+    image.PutRow(row, 0, y, width);
+  }
+}
+
+// The pixel aspect ratio of the extension area, found through the footer,
+// becomes the image's resolution.
+void TgaReadExtensionArea(ZcStream& stream, ZcImage& image) {
+  const uint32_t size = stream.GetSize();
+  if (size < TgaFooter::kSize) return;
+  stream.Seek(size - TgaFooter::kSize);
+  TgaFooter footer;
+  footer.Read(stream);
+  if (!footer.HasSignature() || footer.extensionOffset == 0) return;
+  if (uint64_t{footer.extensionOffset} + TgaExtensionArea::kThroughAspectRatio > size) return;
+  stream.Seek(footer.extensionOffset);
+  TgaExtensionArea area;
+  area.Read(stream);
+  if (area.aspectNumerator == 0 || area.aspectDenominator == 0) return;
+  float x = area.aspectNumerator;
+  float y = area.aspectDenominator;
+  if (x < kSmallAspect && y < kSmallAspect) {
+    x *= 10.0f;
+    y *= 10.0f;
+  }
+  if (x > kLargeAspect || y > kLargeAspect) x = y = kLargeAspectResolution;
+  int32_t width = 0;
+  int32_t height = 0;
+  image.GetSize(width, height);
+  // Files of 320-pixel-wide frames store 52 : 88 for a 4 : 3 picture.
+  if (x == 52.0f && y == 88.0f && width == 320 && height >= 390 && height <= 420) {
+    x = 80.0f;
+    y = 133.0f;
+  }
+  image.SetResolution(x, y);
+}
+
+class ProgressScope {
+ public:
+  ProgressScope(ZcProgressMgr* manager, const char* title, int32_t steps)
+      : m_Progress(manager ? manager->BeginProgress(ZcString(title), steps, kProgressStart) : nullptr) {}
+  ~ProgressScope() {
+    if (m_Progress) m_Progress->End(false);
+  }
+  ProgressScope(const ProgressScope&) = delete;
+  ProgressScope& operator=(const ProgressScope&) = delete;
+  // A cancel is only recorded: the work goes on.
+  void Step(int32_t step) {
+    if (m_Progress && m_Progress->Step(step)) m_Cancelled = true;
+  }
+  bool Cancelled() const { return m_Cancelled; }
+
+ private:
+  ZcProgress* m_Progress;
+  bool m_Cancelled = false;
+};
+
+// A resolution as a whole-number aspect-ratio field.
+uint16_t AspectField(float resolution) {
+  if (!(resolution > 0.0f)) return 0;
+  if (resolution >= static_cast<float>(UINT16_MAX)) return UINT16_MAX;
+  return static_cast<uint16_t>(resolution);
+}
+
+bool UsableResolution(float resolution) { return resolution > 0.0f && std::isfinite(resolution); }
+
+// Blue, green, red (and alpha) bytes of image row y.
+void GatherRow(ZcImage& image, int32_t y, int32_t width, uint32_t bytesPerPixel, uint8_t* out) {
+  const bool ownLayout = bytesPerPixel == 3 ? dynamic_cast<ZcTypedImage<ZcRgb24Pixel>*>(&image) != nullptr
+                                            : dynamic_cast<ZcTypedImage<ZcRgba32Pixel>*>(&image) != nullptr;
+  if (ownLayout) {
+    image.GetRow(out, 0, y, width);
+    return;
+  }
+  for (int32_t x = 0; x < width; ++x) {
+    const ZcRgba32Pixel pixel = image.GetPixelRgba32(x, y);
+    *out++ = pixel.blue;
+    *out++ = pixel.green;
+    *out++ = pixel.red;
+    if (bytesPerPixel == 4) *out++ = pixel.alpha;
+  }
+}
+
+// The postage stamp, the extension area and the footer, from the stream's
+// position on; each stops when the stream has failed.
+void TgaWriteExtensionArea(ZcStream& stream, ZcImage& image, uint32_t bytesPerPixel) {
+  int32_t width = 0;
+  int32_t height = 0;
+  image.GetSize(width, height);
+  const TgaStampSize stamp = TgaStampSizeFor(width, height, image.GetXRes(), image.GetYRes());
+  std::vector<uint8_t> stampBytes(2 + static_cast<size_t>(stamp.width) * stamp.height * bytesPerPixel);
+  stampBytes[0] = static_cast<uint8_t>(stamp.width);
+  stampBytes[1] = static_cast<uint8_t>(stamp.height);
+  uint8_t* out = stampBytes.data() + 2;
+  for (int32_t r = 0; r < stamp.height; ++r) {
+    const int32_t y = static_cast<int32_t>(int64_t{r} * height / stamp.height);
+    for (int32_t c = 0; c < stamp.width; ++c) {
+      const int32_t x = static_cast<int32_t>(int64_t{c} * width / stamp.width);
+      const ZcRgba32Pixel pixel = image.GetPixelRgba32(x, y);
+      *out++ = pixel.blue;
+      *out++ = pixel.green;
+      *out++ = pixel.red;
+      if (bytesPerPixel == 4) *out++ = pixel.alpha;
+    }
+  }
+  const uint32_t stampOffset = stream.Tell();
+  stream.WriteBytes(stampBytes.data(), static_cast<uint32_t>(stampBytes.size()));
+  if (stream.HasError()) return;
+
+  TgaExtensionArea area;
+  SYSTEMTIME now{};
+  ZcGetLocalTime(&now);
+  area.month = now.wMonth;
+  area.day = now.wDay;
+  area.year = now.wYear;
+  area.hour = now.wHour;
+  area.minute = now.wMinute;
+  area.second = now.wSecond;
+  std::memcpy(area.softwareId, kSoftwareId, sizeof kSoftwareId);
+  area.softwareVersion = kSoftwareVersion;
+  area.softwareLetter = kSoftwareLetter;
+  area.aspectNumerator = AspectField(image.GetXRes());
+  area.aspectDenominator = AspectField(image.GetYRes());
+  area.gammaNumerator = 1;
+  area.gammaDenominator = 1;
+  area.stampOffset = stampOffset;
+  TgaFooter footer;
+  footer.extensionOffset = stream.Tell();
+  area.Write(stream);
+  if (stream.HasError()) return;
+  footer.Write(stream);
+}
+
+}  // namespace
+
+TgaStampSize TgaStampSizeFor(int32_t width, int32_t height, float xRes, float yRes) {
+  double x = xRes;
+  double y = yRes;
+  if (!UsableResolution(xRes) || !UsableResolution(yRes)) x = y = 1.0;
+  double stampWidth = kStampSide;
+  double stampHeight = height * kStampSide / width * x / y;
+  if (stampHeight > kStampSide) {
+    stampHeight = kStampSide;
+    stampWidth = width * kStampSide / height * y / x;
+  }
+  const auto side = [](double value) {
+    return static_cast<int32_t>(std::clamp(std::trunc(value), kSmallestStampSide, kStampSide));
+  };
+  return {side(stampWidth), side(stampHeight)};
+}
+
+ZcPtr<ZcImage> ReadTgaImage(ZcStream& stream, bool tiled, ZcProgressMgr* progress) {
+  stream.SetLittleEndian(true);
+  TgaFileHeader header;
+  header.Read(stream);
+  if (stream.AtEnd()) return nullptr;
+  const uint8_t depth = header.pixelDepth;
+  if (depth != 8 && depth != 16 && depth != 24 && depth != 32) return nullptr;
+  const int32_t imageBits = ImageBitsForDepth(depth);
+  if (!ImageSizeAllowed(header.width, header.height, imageBits)) return nullptr;
+  const int32_t width = header.width;
+  const int32_t height = header.height;
+  ZcPtr<ZcImage> image =
+      ZcPtr<ZcImage>::Adopt(CreateImageOfType(width, height, imageBits, ZcFourCC("Rgba"), tiled, 0, nullptr));
+  if (!image) return nullptr;
+
+  const uint32_t bytesPerPixel = depth / 8u;
+  const uint32_t rowSize = bytesPerPixel * static_cast<uint32_t>(width);
+  // The file row, and the image row made from it (with room for a whole
+  // 32-bit row when the alpha is set at the end).
+  std::unique_ptr<uint8_t[]> fileRow(new (std::nothrow) uint8_t[rowSize]);
+  std::unique_ptr<uint8_t[]> imageRow(new (std::nothrow) uint8_t[4u * static_cast<uint32_t>(width)]);
+  if (!fileRow || !imageRow) return nullptr;
+
+  ProgressScope scope(progress, "Reading TGA", height);
+  stream.Seek(header.ImageDataOffset());
+  const bool runLength = header.imageType == TgaFileHeader::kMappedRle ||
+                         header.imageType == TgaFileHeader::kTrueColourRle;
+  TgaRleDecoder decoder(stream, bytesPerPixel);
+  const bool bottomUp = (header.descriptor & TgaFileHeader::kTopRowFirst) == 0;
+  bool anyAlpha = false;
+  for (int32_t r = 0; r < height; ++r) {
+    if (r % kRowsPerReadStep == 0) scope.Step(r);
+    const uint32_t delivered = runLength ? decoder.DecodeRow(fileRow.get(), rowSize)
+                                         : rowSize - ReadBlockZeroFilled(stream, fileRow.get(), rowSize);
+    // The rows the data does not reach stay zero, as the new image is.
+    if (delivered == 0) break;
+    const int32_t y = bottomUp ? height - 1 - r : r;
+    if (depth == 16) {
+      Expand555Row(fileRow.get(), imageRow.get(), width);
+      image->PutRow(imageRow.get(), 0, y, width);
+    } else {
+      if (depth == 32 && !anyAlpha) anyAlpha = AnyAlpha(fileRow.get(), width);
+      image->PutRow(fileRow.get(), 0, y, width);
+    }
+  }
+  if (depth == 32 && !anyAlpha) MakeOpaque(*image, imageRow.get(), width, height);
+  TgaReadExtensionArea(stream, *image);
+  return image;
+}
+
+bool WriteTgaImage(ZcStream& stream, ZcImage& image, ZcProgressMgr* progress) {
+  int32_t width = 0;
+  int32_t height = 0;
+  image.GetSize(width, height);
+  // The header holds 16-bit sides, and the packets and the stamp need a pixel.
+  if (width < 1 || height < 1 || width > kLargestSide || height > kLargestSide) return false;
+  const bool withAlpha = image.HasAlphaChannel();
+  const uint32_t bytesPerPixel = withAlpha ? 4 : 3;
+  const uint32_t bufferSize = 4u * static_cast<uint32_t>(width) + kEncodedRowSlack;
+  std::unique_ptr<uint8_t[]> pixelRow(new (std::nothrow) uint8_t[bufferSize]);
+  std::unique_ptr<uint8_t[]> encodedRow(new (std::nothrow) uint8_t[bufferSize]);
+  if (!pixelRow || !encodedRow) return false;
+
+  stream.SetLittleEndian(true);
+  TgaFileHeader header;
+  header.imageType = kWrittenImageType;
+  header.colourMapFirstIndex = kWrittenFirstIndex;
+  header.width = static_cast<uint16_t>(width);
+  header.height = static_cast<uint16_t>(height);
+  header.pixelDepth = static_cast<uint8_t>(bytesPerPixel * 8);
+  header.Write(stream);
+
+  ProgressScope scope(progress, withAlpha ? "Saving 32-bit Targa" : "Saving 24-bit Targa", height);
+  for (int32_t k = 0; k < height; ++k) {
+    if (k % kRowsPerWriteStep == 0) scope.Step(k);
+    GatherRow(image, height - 1 - k, width, bytesPerPixel, pixelRow.get());
+    const int encoded = withAlpha ? TgaEncodeRow32(encodedRow.get(), pixelRow.get(), width)
+                                  : TgaEncodeRow24(encodedRow.get(), pixelRow.get(), width);
+    stream.WriteBytes(encodedRow.get(), static_cast<uint32_t>(encoded));
+    if (stream.HasError()) return false;
+  }
+  TgaWriteExtensionArea(stream, image, bytesPerPixel);
+  return !stream.HasError() && !scope.Cancelled();
+}

@@ -1,0 +1,73 @@
+#include "codecs/common/ZcCodecTga.h"
+
+#include <initializer_list>
+
+#include "codecs/common/TgaImageFile.h"
+#include "codecs/common/ZcCodecReading.h"
+#include "codecs/common/ZcImageCodecUnit.h"
+#include "foundation/ZcCodecList.h"
+#include "foundation/ZcDebug.h"
+#include "foundation/ZcStream.h"
+#include "image/core/ZcImage.h"
+#include "image/core/ZcImageList.h"
+
+namespace {
+
+constexpr uint32_t kIdentifyBytes = 40;
+
+bool OneOf(uint8_t value, std::initializer_list<uint8_t> allowed) {
+  for (const uint8_t entry : allowed)
+    if (value == entry) return true;
+  return false;
+}
+
+}  // namespace
+
+CodecFileTypes ZcCodecTga::GetFileTypes(bool forSave) const {
+  if (forSave) return {};
+  return {CodecFileType{ZcString("Targa"), ZcString("tga"), kTypeCode, kFileCode}};
+}
+
+bool ZcCodecTga::Identify(ZcStream& stream, ZcString& className, uint32_t& fileCode) {
+  const uint8_t* head = stream.Peek(kIdentifyBytes);
+  if (head == nullptr) return false;
+  const bool accepted = OneOf(head[0], {0, 41}) && head[1] == 0 && OneOf(head[2], {1, 2, 9, 10}) &&
+                        OneOf(head[3], {0, 59}) && OneOf(head[16], {8, 16, 24, 32});
+  if (!accepted) return false;
+  className = ImageClassName();
+  fileCode = kTypeCode;
+  return true;
+}
+
+bool ZcCodecTga::AcceptsClass(const ZcString& className, bool* canOpen, bool* canSave) const {
+  return AcceptsImageClass(className, canOpen, canSave, true, false);
+}
+
+bool ZcCodecTga::Read(ZcStream& stream, ZcPtr<ZcStreamable>& result, ZcPtr<ZcStreamingInfo>& info,
+                      ZcProgressMgr* progress) {
+  ZcPtr<ZcImage> image = ReadTgaImage(stream, ImageTiledFlag(info), progress);
+  if (!image) return false;
+  int32_t width = 0;
+  int32_t height = 0;
+  image->GetSize(width, height);
+  SetStillFrameResults(info, width, height);
+  result = image;
+  return true;
+}
+
+bool ZcCodecTga::Write(ZcStream& stream, ZcStreamable* object, ZcPtr<ZcStreamingInfo>& /*info*/,
+                       ZcProgressMgr* progress) {
+  ZcImage* image = AsImage(object);
+  ZcAssert(image != nullptr, "image != nil");
+  if (image == nullptr) return false;
+  return WriteTgaImage(stream, *image, progress);
+}
+
+bool ZcCodecTga::RegisterCreator(bool starting) {
+  if (starting) GetClassRegistry().Add(ZcString("ZcCodecTga"), &ZcCodecTga::CreateDefault);
+  return false;
+}
+
+bool ZcCodecTga::Register(bool starting) { return ZcCodecRegistrationHook<ZcCodecTga>(starting); }
+
+void ZcCodecTgaUnitStartup() { StartImageCodecUnit<ZcCodecTga>(); }

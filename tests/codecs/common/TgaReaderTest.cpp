@@ -1,0 +1,442 @@
+// The Targa codec object and reader: identification by header, the file
+// types, the corpus of other programs' files, and hand-built files for the
+// row order, alpha, 16-bit pixels, packets, aspect ratios and short data.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "app/ZcProgressMgr.h"
+#include "codecs/common/ZcCodecTga.h"
+#include "foundation/ZcEventQue.h"
+#include "foundation/ZcFourCC.h"
+#include "foundation/ZcMemoryStream.h"
+#include "foundation/ZcShellServices.h"
+#include "foundation/ZcTextEventData.h"
+#include "foundation/ZcValueEventData.h"
+#include "image/core/ZcImage.h"
+#include "tests/codecs/common/TgaTestFiles.h"
+#include "tests/codecs/common/support/CodecCorpus.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+std::string Rgb(int blue, int green, int red) { return TgaBytes({blue, green, red}); }
+
+struct Bgra {
+  int blue, green, red, alpha;
+};
+
+testing::AssertionResult PixelIs(ZcImage& image, int32_t x, int32_t y, Bgra expected) {
+  const ZcRgba32Pixel c = image.GetPixelRgba32(x, y);
+  if (c.blue == expected.blue && c.green == expected.green && c.red == expected.red && c.alpha == expected.alpha) {
+    return testing::AssertionSuccess();
+  }
+  return testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is B" << int(c.blue) << " G"
+                                     << int(c.green) << " R" << int(c.red) << " A" << int(c.alpha);
+}
+
+CodecReadResult ReadTga(const std::string& bytes) { return ReadThroughCodecChoice(bytes, "test.tga"); }
+
+// --- Identification and the codec object -----------------------------------
+
+bool Identifies(const std::string& bytes, ZcString& className, uint32_t& code) {
+  std::string copy = bytes;
+  ZcMemoryStream stream(copy.data(), static_cast<uint32_t>(copy.size()), false);
+  stream.Open();
+  stream.Seek(3);
+  ZcCodecTga codec;
+  const bool answer = codec.Identify(stream, className, code);
+  EXPECT_EQ(stream.Tell(), 3u) << "Identify moved the stream";
+  return answer;
+}
+
+TEST(TgaCodecTest, IdentifyJudgesTheHeaderAlone) {
+  struct Case {
+    const char* name;
+    TgaSpec spec;
+    bool accepted;
+  };
+  const auto spec = [](int idLength, int mapType, int type, int firstIndex, int depth) {
+    TgaSpec s;
+    s.idLength = idLength;
+    s.colourMapType = mapType;
+    s.imageType = type;
+    s.firstIndex = firstIndex;
+    s.depth = depth;
+    s.data = std::string(60, '\0');
+    return s;
+  };
+  const Case cases[] = {
+      {"our writer's header", spec(0, 0, 10, 59, 24), true},
+      {"our writer's header, 32 bits", spec(0, 0, 10, 59, 32), true},
+      {"uncompressed true colour", spec(0, 0, 2, 0, 24), true},
+      {"types 1 and 9 without a map", spec(0, 0, 1, 0, 8), true},
+      {"type 9", spec(0, 0, 9, 0, 8), true},
+      {"16 bits", spec(0, 0, 2, 0, 16), true},
+      {"colour-map type 1", spec(0, 1, 1, 0, 8), false},
+      {"colour-map type 1 on true colour", spec(0, 1, 2, 0, 24), false},
+      {"grey uncompressed", spec(0, 0, 3, 0, 8), false},
+      {"grey run-length", spec(0, 0, 11, 0, 8), false},
+      {"no image data", spec(0, 0, 0, 0, 24), false},
+      {"ID of 41 bytes", spec(41, 0, 2, 0, 24), true},
+      {"ID of 40 bytes", spec(40, 0, 2, 0, 24), false},
+      {"ID of 42 bytes", spec(42, 0, 2, 0, 24), false},
+      {"first index 256 (low byte 0)", spec(0, 0, 2, 256, 24), true},
+      {"first index 1", spec(0, 0, 2, 1, 24), false},
+      {"depth 15", spec(0, 0, 2, 0, 15), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ZcString className("untouched");
+    uint32_t code = 7;
+    EXPECT_EQ(Identifies(MakeTga(c.spec), className, code), c.accepted);
+    EXPECT_EQ(className.Std(), c.accepted ? "ZcImage" : "untouched");
+    EXPECT_EQ(code, c.accepted ? ZcFourCC("TGA ") : 7u);
+  }
+}
+
+TEST(TgaCodecTest, OfferedForOpeningOnlyAndNamedFromTheMessageTable) {
+  ZcCodecTga codec;
+  const CodecFileTypes open = codec.GetFileTypes(false);
+  ASSERT_EQ(open.size(), 1u);
+  EXPECT_EQ(open[0].displayName.Std(), "Targa");
+  EXPECT_EQ(open[0].extension.Std(), "tga");
+  EXPECT_EQ(open[0].typeCode, ZcFourCC("TGA "));
+  EXPECT_EQ(open[0].fileCode, ZcFourCC("TARG"));
+  EXPECT_TRUE(codec.GetFileTypes(true).empty());
+  EXPECT_EQ(codec.GetType(), ZcFourCC("TGA "));
+
+  bool canOpen = false;
+  bool canSave = true;
+  EXPECT_TRUE(codec.AcceptsClass(ZcString("ZcImage"), &canOpen, &canSave));
+  EXPECT_TRUE(canOpen);
+  EXPECT_FALSE(canSave);
+  canOpen = false;
+  canSave = true;
+  EXPECT_FALSE(codec.AcceptsClass(ZcString("ZcImageRgb24"), &canOpen, &canSave));
+  EXPECT_TRUE(canOpen);
+  EXPECT_FALSE(canSave);
+
+  class Texts : public ZcDefaultShellServices {
+   public:
+    ZcString LookupMessageText(uint32_t id, const ZcString& fallback) override {
+      return id == ZcFourCC("TGA ") ? ZcString("Targa") : fallback;
+    }
+  } texts;
+  ZcShellServices* previous = InstallShellServices(&texts);
+  EXPECT_EQ(codec.TypeDescription().Std(), "Targa");
+  InstallShellServices(previous);
+
+  ZcPtr<ZcCodec> made = ZcPtr<ZcCodec>::Adopt(codec.CreateInstance());
+  EXPECT_EQ(made->ClassName().Std(), "ZcCodecTga");
+  ZcClassRegistrySnapshot keep;
+  EXPECT_FALSE(ZcCodecTga::RegisterCreator(true));
+  ZcPtr<ZcStreamable> byName = ZcPtr<ZcStreamable>::Adopt(CreateObjectByClassName(ZcString("ZcCodecTga")));
+  ASSERT_TRUE(byName);
+  EXPECT_NE(dynamic_cast<ZcCodecTga*>(byName.Get()), nullptr);
+}
+
+// --- The reader ----------------------------------------------------------------
+
+TEST(TgaReaderTest, CorpusFilesOfOtherProgramsMatchTheirReferences) { RunCorpusTable("tga"); }
+
+TEST(TgaReaderTest, DamagedFilesEndCleanly) { RunDamageTest("tga"); }
+
+TEST(TgaReaderTest, DescriptorBit5SetsTheRowOrderAndBit4IsIgnored) {
+  CodecChoiceScope codecs;
+  // Two rows of two pixels: file row 0 is (1, 2), file row 1 is (3, 4).
+  const std::string data = Rgb(1, 0, 0) + Rgb(2, 0, 0) + Rgb(3, 0, 0) + Rgb(4, 0, 0);
+  struct Case {
+    int descriptor;
+    int topLeft;
+  };
+  for (const Case c : {Case{0x00, 3}, Case{0x10, 3}, Case{0x20, 1}, Case{0x30, 1}}) {
+    SCOPED_TRACE(c.descriptor);
+    TgaSpec spec;
+    spec.width = 2;
+    spec.height = 2;
+    spec.descriptor = c.descriptor;
+    spec.data = data;
+    CodecReadResult read = ReadTga(MakeTga(spec));
+    ASSERT_TRUE(read.answer);
+    ZcImage* image = read.Image();
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->GetTypeName().Std(), "ZcImageRgb24");
+    EXPECT_TRUE(PixelIs(*image, 0, 0, {c.topLeft, 0, 0, 255}));
+    EXPECT_TRUE(PixelIs(*image, 1, 0, {c.topLeft + 1, 0, 0, 255}));
+    EXPECT_TRUE(PixelIs(*image, 0, 1, {4 - c.topLeft, 0, 0, 255}));
+  }
+}
+
+TEST(TgaReaderTest, AlphaZeroEverywhereMeansOpaqueOneNonZeroAlphaKeepsThemAll) {
+  CodecChoiceScope codecs;
+  TgaSpec spec;
+  spec.width = 2;
+  spec.depth = 32;
+  spec.data = TgaBytes({10, 20, 30, 0, 40, 50, 60, 0});
+  CodecReadResult opaque = ReadTga(MakeTga(spec));
+  ASSERT_NE(opaque.Image(), nullptr);
+  EXPECT_EQ(opaque.Image()->GetTypeName().Std(), "ZcImageRgba32");
+  EXPECT_TRUE(PixelIs(*opaque.Image(), 0, 0, {10, 20, 30, 255}));
+  EXPECT_TRUE(PixelIs(*opaque.Image(), 1, 0, {40, 50, 60, 255}));
+
+  spec.data = TgaBytes({10, 20, 30, 0, 40, 50, 60, 1});
+  CodecReadResult kept = ReadTga(MakeTga(spec));
+  ASSERT_NE(kept.Image(), nullptr);
+  EXPECT_TRUE(PixelIs(*kept.Image(), 0, 0, {10, 20, 30, 0}));
+  EXPECT_TRUE(PixelIs(*kept.Image(), 1, 0, {40, 50, 60, 1}));
+}
+
+TEST(TgaReaderTest, SixteenBitPixelsKeepTheirColourIn24Bits) {
+  CodecChoiceScope codecs;
+  TgaSpec spec;
+  spec.width = 3;
+  spec.depth = 16;
+  spec.data = TgaBytes({0x00, 0x7C,    // red only
+                        0x00, 0xFC,    // red only, bit 15 set
+                        0x10, 0x42});  // 16 in each channel
+  CodecReadResult read = ReadTga(MakeTga(spec));
+  ASSERT_NE(read.Image(), nullptr);
+  EXPECT_EQ(read.Image()->GetTypeName().Std(), "ZcImageRgb24");
+  EXPECT_TRUE(PixelIs(*read.Image(), 0, 0, {0, 0, 255, 255}));
+  EXPECT_TRUE(PixelIs(*read.Image(), 1, 0, {0, 0, 255, 255}));
+  EXPECT_TRUE(PixelIs(*read.Image(), 2, 0, {132, 132, 132, 255}));
+}
+
+TEST(TgaReaderTest, EightBitFilesStoreEachByteAsAGreyLevel) {
+  CodecChoiceScope codecs;
+  for (const int type : {1, 9}) {
+    SCOPED_TRACE(type);
+    TgaSpec spec;
+    spec.imageType = type;
+    spec.width = 4;
+    spec.depth = 8;
+    spec.data = type == 1 ? TgaBytes({5, 6, 7, 7}) : TgaBytes({0x01, 5, 6, 0x81, 7});
+    CodecReadResult read = ReadTga(MakeTga(spec));
+    ASSERT_NE(read.Image(), nullptr);
+    EXPECT_EQ(read.Image()->GetTypeName().Std(), "ZcImageGray8");
+    for (int x = 0; x < 4; ++x) {
+      const int grey = x < 2 ? 5 + x : 7;
+      EXPECT_TRUE(PixelIs(*read.Image(), x, 0, {grey, grey, grey, 255})) << x;
+    }
+  }
+}
+
+// Run-length packets: 0x80 is one pixel, 0xFF 128 of them, raw 0x7F carries
+// 128 pixels, and packets go on into the next row.
+TEST(TgaReaderTest, PacketsOfEverySizeAndPacketsAcrossRows) {
+  CodecChoiceScope codecs;
+  std::string raw128 = TgaBytes({0x7F});
+  for (int i = 0; i < 128; ++i) raw128 += Rgb(i, 1, 2);
+  struct Case {
+    const char* name;
+    int width;
+    int height;
+    std::string data;
+    std::vector<std::vector<int>> bluesTopFirst;
+  };
+  const Case cases[] = {
+      {"0x80 is one pixel", 2, 1, TgaBytes({0x80, 9, 0, 0, 0x80, 8, 0, 0}), {{9, 8}}},
+      {"0xFF repeats 128 times", 128, 1, TgaBytes({0xFF, 7, 0, 0}), {std::vector<int>(128, 7)}},
+      {"a run from the bottom row into the top row", 3, 2, TgaBytes({0x83, 4, 0, 0, 0x01, 5, 0, 0, 6, 0, 0}),
+       {{4, 5, 6}, {4, 4, 4}}},
+      {"a raw packet across rows", 2, 2, TgaBytes({0x02, 1, 0, 0, 2, 0, 0, 3, 0, 0, 0x80, 4, 0, 0}),
+       {{3, 4}, {1, 2}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TgaSpec spec;
+    spec.imageType = 10;
+    spec.width = c.width;
+    spec.height = c.height;
+    spec.data = c.data;
+    CodecReadResult read = ReadTga(MakeTga(spec));
+    ASSERT_NE(read.Image(), nullptr);
+    for (int y = 0; y < c.height; ++y) {
+      for (int x = 0; x < c.width; ++x) {
+        EXPECT_EQ(read.Image()->GetPixelRgba32(x, y).blue, c.bluesTopFirst[y][x]) << x << ", " << y;
+      }
+    }
+  }
+  TgaSpec spec;
+  spec.imageType = 10;
+  spec.width = 128;
+  spec.descriptor = 0x20;
+  spec.data = raw128;
+  CodecReadResult read = ReadTga(MakeTga(spec));
+  ASSERT_NE(read.Image(), nullptr);
+  for (int x = 0; x < 128; ++x) EXPECT_TRUE(PixelIs(*read.Image(), x, 0, {x, 1, 2, 255})) << x;
+}
+
+TEST(TgaReaderTest, TheImageIdAndColourMapArePassedOver) {
+  CodecChoiceScope codecs;
+  TgaSpec spec;
+  spec.idLength = 41;
+  spec.mapLength = 3;
+  spec.mapEntrySize = 15;  // two bytes each
+  spec.data = std::string(41, 'i') + std::string(6, 'm') + Rgb(11, 12, 13);
+  CodecReadResult read = ReadTga(MakeTga(spec));
+  ASSERT_NE(read.Image(), nullptr);
+  EXPECT_TRUE(PixelIs(*read.Image(), 0, 0, {11, 12, 13, 255}));
+}
+
+TEST(TgaReaderTest, ShortDataLeavesTheRestOfTheImageZero) {
+  CodecChoiceScope codecs;
+  struct Case {
+    const char* name;
+    int type;
+    int depth;
+    std::string data;
+    Bgra last;
+  };
+  const Case cases[] = {
+      {"uncompressed", 2, 24, Rgb(1, 2, 3) + TgaBytes({4}), {0, 0, 0, 255}},
+      {"a raw packet cut short", 10, 24, TgaBytes({0x03}) + Rgb(1, 2, 3), {0, 0, 0, 255}},
+      {"a run without its pixel", 10, 24, TgaBytes({0x01}) + Rgb(1, 2, 3) + Rgb(1, 2, 3) + TgaBytes({0x81, 9}),
+       {0, 0, 0, 255}},
+      // Alpha seen, so the rest stays transparent black.
+      {"32 bits", 10, 32, TgaBytes({0x80, 1, 2, 3, 4}), {0, 0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TgaSpec spec;
+    spec.imageType = c.type;
+    spec.depth = c.depth;
+    spec.width = 2;
+    spec.height = 2;
+    spec.descriptor = 0x20;
+    spec.data = c.data;
+    CodecReadResult read = ReadTga(MakeTga(spec));
+    EXPECT_TRUE(read.answer);
+    ASSERT_NE(read.Image(), nullptr);
+    EXPECT_EQ(read.Image()->GetPixelRgba32(0, 0).red, c.depth == 32 ? 3 : 3);
+    EXPECT_TRUE(PixelIs(*read.Image(), 1, 1, c.last));
+  }
+}
+
+TEST(TgaReaderTest, HeadersThatGiveNoImageLeaveTheResultAlone) {
+  TgaSpec spec;
+  const std::string headerOnly = TgaHeader(spec);
+  spec.width = 0;
+  spec.data = Rgb(1, 2, 3);
+  const std::string noWidth = MakeTga(spec);
+  for (const std::string& bytes : {headerOnly, noWidth}) {
+    std::string copy = bytes;
+    ZcMemoryStream stream(copy.data(), static_cast<uint32_t>(copy.size()), false);
+    stream.Open();
+    ZcCodecTga codec;
+    ZcPtr<ZcStreamable> result = ZcMake<ZcMemoryStream>();
+    ZcStreamable* before = result.Get();
+    ZcPtr<ZcStreamingInfo> info;
+    EXPECT_FALSE(codec.Read(stream, result, info, nullptr));
+    EXPECT_EQ(result.Get(), before);
+  }
+}
+
+TEST(TgaReaderTest, TheAspectRatioBecomesTheResolution) {
+  CodecChoiceScope codecs;
+  struct Case {
+    int width, height, numerator, denominator;
+    float xRes, yRes;
+  };
+  const Case cases[] = {
+      {2, 2, 1, 1, 10, 10},          {2, 2, 72, 72, 72, 72},       {2, 2, 5000, 1, 200, 200},
+      {320, 400, 52, 88, 80, 133},   {320, 389, 52, 88, 52, 88},   {320, 420, 52, 88, 80, 133},
+      {321, 400, 52, 88, 52, 88},    {2, 2, 19, 25, 19, 25},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.numerator) + ":" + std::to_string(c.denominator) + " on " +
+                 std::to_string(c.width) + "x" + std::to_string(c.height));
+    TgaSpec spec;
+    spec.imageType = 10;
+    spec.width = c.width;
+    spec.height = c.height;
+    for (int y = 0; y < c.height; ++y) {
+      for (int left = c.width; left > 0; left -= 128) spec.data += TgaBytes({0x80 + std::min(left, 128) - 1, 1, 2, 3});
+    }
+    CodecReadResult read = ReadTga(WithExtensionArea(MakeTga(spec), c.numerator, c.denominator));
+    ASSERT_NE(read.Image(), nullptr);
+    EXPECT_EQ(read.Image()->GetXRes(), c.xRes);
+    EXPECT_EQ(read.Image()->GetYRes(), c.yRes);
+  }
+}
+
+TEST(TgaReaderTest, OnlyTheExactSignatureWithAnOffsetMakesAFooter) {
+  CodecChoiceScope codecs;
+  TgaSpec spec;
+  spec.data = Rgb(1, 2, 3);
+  const float factoryResolution = ReadTga(MakeTga(spec)).Image()->GetXRes();
+  struct Case {
+    const char* name;
+    std::string file;
+    float xRes;
+  };
+  std::string zeroOffset = WithExtensionArea(MakeTga(spec), 72, 72);
+  zeroOffset.replace(zeroOffset.size() - 26, 4, std::string(4, '\0'));
+  const Case cases[] = {
+      {"any two bytes after the 16 letters", WithExtensionArea(MakeTga(spec), 72, 72, "TRUEVISION-XFILEab"), 72},
+      {"lower case", WithExtensionArea(MakeTga(spec), 72, 72, "truevision-xfile."), factoryResolution},
+      {"aspect 0:1", WithExtensionArea(MakeTga(spec), 0, 1), factoryResolution},
+      {"an offset of 0", zeroOffset, factoryResolution},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CodecReadResult read = ReadTga(c.file);
+    ASSERT_NE(read.Image(), nullptr);
+    EXPECT_EQ(read.Image()->GetXRes(), c.xRes);
+  }
+}
+
+// Records the progress titles and the main display's positions.
+class ProgressProbe : public ZcEventRecipient {
+ public:
+  ProgressProbe() {
+    for (const ZcID code : kCodes) ZcEventQue::Get()->AddRecipient(code, this, 5);
+  }
+  ~ProgressProbe() override {
+    for (const ZcID code : kCodes) ZcEventQue::Get()->RemoveRecipient(code, this);
+  }
+  ZcPtr<ZcEventData> HandleEvent(ZcID code, ZcEventRecipient*, ZcPtr<ZcEventData>& payload, bool) override {
+    if (auto* text = ZcEventCast<ZcStringEventData>(payload); text && code == ZcFourCC("PGti")) {
+      titles.push_back(text->text.Std());
+    }
+    if (auto* position = ZcEventCast<ZcFloatEventData>(payload); position && code == ZcFourCC("PRmn")) {
+      positions.push_back(position->value);
+    }
+    return ZcPtr<ZcEventData>();
+  }
+  std::vector<std::string> titles;
+  std::vector<float> positions;
+
+ private:
+  static constexpr ZcID kCodes[] = {ZcFourCC("PGti"), ZcFourCC("PRmn")};
+};
+
+TEST(TgaReaderTest, ProgressEvery32RowsAndTheStillImageResults) {
+  TgaSpec spec;
+  spec.imageType = 10;
+  spec.height = 70;
+  for (int y = 0; y < 70; ++y) spec.data += TgaBytes({0x80, y, 0, 0});
+  std::string bytes = MakeTga(spec);
+  ZcMemoryStream stream(bytes.data(), static_cast<uint32_t>(bytes.size()), false);
+  stream.Open();
+  ZcPtr<ZcProgressMgr> manager = ZcMake<ZcProgressMgr>();
+  ProgressProbe probe;
+  ZcCodecTga codec;
+  ZcPtr<ZcStreamable> result;
+  ZcPtr<ZcStreamingInfo> info = ZcMake<ZcStreamingInfo>();
+  EXPECT_TRUE(codec.Read(stream, result, info, manager.Get()));
+  ASSERT_TRUE(result);
+  EXPECT_EQ(manager->ReportCount(), 0u);
+  EXPECT_EQ(probe.titles.front(), "Reading TGA");
+  EXPECT_EQ(probe.positions, (std::vector<float>{0.0f, 32.0f / 70, 64.0f / 70}));
+  EXPECT_EQ(info->frameCount, 1);
+  EXPECT_EQ(info->imageSize, ZcPoint(1, 70));
+  EXPECT_EQ(info->frameRate, 30.0);
+  EXPECT_FALSE(info->isSequence);
+}
+
+}  // namespace
