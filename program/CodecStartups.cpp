@@ -5,6 +5,7 @@
 #include "codecs/common/ZcCodecJpeg.h"
 #include "codecs/common/ZcCodecPng.h"
 #include "codecs/common/ZcCodecPsd.h"
+#include "codecs/common/ZcCodecTiff.h"
 #include "foundation/ZcCodecZst.h"
 
 namespace {
@@ -16,6 +17,7 @@ constexpr CodecStartup kCodecStartups[] = {
     {"ZcCodecJpeg", &ZcCodecJpegUnitStartup},
     {"ZcCodecPng", &ZcCodecPngUnitStartup},
     {"ZcCodecPsd", &ZcCodecPsdUnitStartup},
+    {"ZcCodecTiff", &ZcCodecTiffUnitStartup},
 };
 
 }  // namespace
