@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <climits>
+#include <tiffio.h>
+
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,7 @@
 #include "image/core/ZcImage.h"
 #include "tests/codecs/common/TiffTestFile.h"
 #include "tests/codecs/common/support/CodecCorpus.h"
+#include "tests/codecs/common/support/PamImage.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -521,5 +524,95 @@ TEST(TiffReadTest, TheCodecChoiceReadsTifAndTiffNames) {
     EXPECT_EQ(read.info->detectedCode, ZcCodecTiff::kFileCode);
   }
 }
+
+// --- Files written by other programs ---------------------------------------------
+
+std::vector<CorpusEntry> TiffCorpus() {
+  std::vector<CorpusEntry> rows;
+  for (const CorpusEntry& entry : ReadCorpusManifest()) {
+    if (CorpusFormat(entry.file) == "tiff") rows.push_back(entry);
+  }
+  return rows;
+}
+
+// What libtiff reads from a file's first directory, in our record's terms.
+struct LibTiffView {
+  uint32_t width = 0, length = 0, rowsPerStrip = 0;
+  uint16_t bitsPerSample = 1, samples = 1, compression = 1, photometric = 0, planar = 1;
+  float xResolution = 0, yResolution = 0;
+  bool hasResolution = false;
+  bool hasSamples = false;
+};
+
+bool ReadWithLibTiff(const std::string& path, LibTiffView& view) {
+  TIFFSetWarningHandler(nullptr);
+  TIFF* tiff = TIFFOpen(path.c_str(), "r");
+  if (tiff == nullptr) return false;
+  TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &view.width);
+  TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &view.length);
+  TIFFGetFieldDefaulted(tiff, TIFFTAG_BITSPERSAMPLE, &view.bitsPerSample);
+  view.hasSamples = TIFFGetField(tiff, TIFFTAG_SAMPLESPERPIXEL, &view.samples) == 1;
+  TIFFGetFieldDefaulted(tiff, TIFFTAG_COMPRESSION, &view.compression);
+  TIFFGetField(tiff, TIFFTAG_PHOTOMETRIC, &view.photometric);
+  TIFFGetFieldDefaulted(tiff, TIFFTAG_PLANARCONFIG, &view.planar);
+  TIFFGetFieldDefaulted(tiff, TIFFTAG_ROWSPERSTRIP, &view.rowsPerStrip);
+  view.hasResolution = TIFFGetField(tiff, TIFFTAG_XRESOLUTION, &view.xResolution) == 1 &&
+                       TIFFGetField(tiff, TIFFTAG_YRESOLUTION, &view.yResolution) == 1;
+  TIFFClose(tiff);
+  return true;
+}
+
+TEST(TiffCorpusTest, TheFirstDirectoryAgreesWithLibTiff) {
+  const std::vector<CorpusEntry> rows = TiffCorpus();
+  ASSERT_GE(rows.size(), 20u);
+  for (const CorpusEntry& entry : rows) {
+    SCOPED_TRACE(entry.file);
+    // The prefixed copy is the 17 x 13 RGB file behind 128 zero bytes.
+    const bool prefixed = entry.file == "tiff-at128.tif";
+    LibTiffView view;
+    ASSERT_TRUE(ReadWithLibTiff(CorpusFolder() + "/" + (prefixed ? "tiff-rgb8-17x13.tif" : entry.file), view));
+    BytesStream input(ZcReadTestFile(CorpusFolder() + "/" + entry.file));
+    TiffDirectory directory;
+    ZcPtr<ZcStreamingInfo> none;
+    ASSERT_EQ(TiffReadFirstDirectory(*input.stream, directory, none), TiffDirectoryResult::kRead);
+    EXPECT_EQ(directory.HeaderOffset, prefixed ? 128u : 0u);
+    EXPECT_EQ(directory.ImageWidth, view.width);
+    EXPECT_EQ(directory.ImageLength, view.length);
+    EXPECT_EQ(directory.BitsPerPixel, view.bitsPerSample * view.samples);
+    // Without the tag our record keeps 3 samples where libtiff assumes 1.
+    EXPECT_EQ(directory.SamplesPerPixel, view.hasSamples ? view.samples : 3);
+    EXPECT_EQ(directory.Compression, view.compression);
+    EXPECT_EQ(directory.Photometric, view.photometric);
+    EXPECT_EQ(directory.PlanarConfiguration, view.planar);
+    EXPECT_EQ(directory.RowsPerStrip, std::min(view.rowsPerStrip, view.length));
+    if (view.hasResolution) {
+      EXPECT_FLOAT_EQ(static_cast<float>(directory.XResolutionNumerator) / directory.XResolutionDenominator,
+                      view.xResolution);
+      EXPECT_FLOAT_EQ(static_cast<float>(directory.YResolutionNumerator) / directory.YResolutionDenominator,
+                      view.yResolution);
+    }
+  }
+}
+
+TEST(TiffCorpusTest, EveryFileGivesAnImageOfItsTypeAndSize) {
+  CodecChoiceScope scope;
+  for (const CorpusEntry& entry : TiffCorpus()) {
+    SCOPED_TRACE(entry.file);
+    ZcShellCapture shell;
+    const CodecReadResult read = ReadThroughCodecChoice(ZcReadTestFile(CorpusFolder() + "/" + entry.file), entry.file);
+    EXPECT_TRUE(read.answer);
+    ASSERT_NE(read.Image(), nullptr);
+    EXPECT_EQ(read.Image()->GetClassName().Std(), entry.pixelType);
+    PamImage reference;
+    std::string error;
+    ASSERT_TRUE(ReadPam(ZcReadTestFile(CorpusFolder() + "/" + entry.reference), reference, error)) << error;
+    EXPECT_EQ(read.Image()->GetSizePoint(), ZcPoint(reference.width, reference.height));
+    EXPECT_EQ(read.info->frameCount, 1);
+    EXPECT_EQ(read.info->imageSize, ZcPoint(reference.width, reference.height));
+    EXPECT_TRUE(shell.Shown().empty());
+  }
+}
+
+TEST(TiffCorpusTest, CutAndChangedFilesReadToACleanEnd) { RunDamageTest("tiff"); }
 
 }  // namespace
