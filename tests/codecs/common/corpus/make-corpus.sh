@@ -346,3 +346,6 @@ mkdir -p "$here/regressions"
   dpkg-query -W -f='${Package} ${Version}\n' libtiff-tools python3-pil
 } > "$here/TOOLS.txt"
 echo "corpus: $(($(wc -l < "$manifest") - 1)) files, $(du -sk "$here" | cut -f1) KB"
+
+# The Exif files, in exif/ with their own manifest.
+"$here/exif/make-exif-corpus.sh"
