@@ -71,6 +71,18 @@ struct CodecRead {
   bool answer = false;
 };
 
+TiffTestFile TiffFile(std::vector<TiffTestEntry> entries) {
+  TiffTestFile file;
+  file.entries = std::move(entries);
+  return file;
+}
+
+TiffTestFile TiffFile(bool littleEndian, std::vector<TiffTestEntry> entries) {
+  TiffTestFile file = TiffFile(std::move(entries));
+  file.littleEndian = littleEndian;
+  return file;
+}
+
 std::vector<TiffTestEntry> IdentityColorMap() {
   TiffTestEntry map{320, 3, 768, {}};
   for (int channel = 0; channel < 3; ++channel) {
@@ -299,7 +311,7 @@ TEST(TiffDirectoryTest, TheTiffEpMarkerSetsTheDetectedType) {
   DirectoryRead read(file);
   EXPECT_TRUE(read.directory.IsTiffEp);
 
-  CodecRead plain(TiffTestFile{true, "", 42, TiffSized({})}.Build());
+  CodecRead plain(TiffFile(TiffSized({})).Build());
   EXPECT_EQ(plain.info->detectedCode, ZcCodecTiff::kFileCode);
 }
 
@@ -312,8 +324,8 @@ TEST(TiffDirectoryTest, OffsetsOutsideTheStreamRefuseTheFileQuietly) {
   directoryOutside.entries = TiffSized({});
   std::string bytes = directoryOutside.Build();
   const std::vector<Case> cases = {
-      {"colour map", {true, "", 42, TiffSized({TiffShort(258, 8), {320, 3, 768, {}, 1000000}})}},
-      {"strip", {true, "", 42, TiffSized({TiffLong(273, 0xFFFFFFF0u)})}},
+      {"colour map", TiffFile(TiffSized({TiffShort(258, 8), {320, 3, 768, {}, 1000000}}))},
+      {"strip", TiffFile(TiffSized({TiffLong(273, 0xFFFFFFF0u)}))},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -415,20 +427,20 @@ TEST(TiffDirectoryTest, TheTargetImageFollowsTheBitsPerPixel) {
 TEST(TiffDirectoryTest, GreyRampsAndColourMaps) {
   {
     SCOPED_TRACE("4 bits without a map");
-    DirectoryRead read({true, "", 42, TiffSized({TiffShort(258, 4)})});
+    DirectoryRead read(TiffFile(TiffSized({TiffShort(258, 4)})));
     EXPECT_EQ(read.directory.PaletteSize(), 16u);
     for (int i = 0; i < 16; ++i) EXPECT_EQ(read.directory.Palette[i].green, 17 * i) << i;
     EXPECT_EQ(read.directory.Palette[16].green, 0);
   }
   {
     SCOPED_TRACE("3 bits truncate");
-    DirectoryRead read({true, "", 42, TiffSized({TiffShort(258, 3)})});
+    DirectoryRead read(TiffFile(TiffSized({TiffShort(258, 3)})));
     EXPECT_EQ(read.directory.Palette[3].red, 109);
   }
   {
     SCOPED_TRACE("16-bit map keeps high bytes");
     TiffTestEntry map{320, 3, 6, {65535, 256, 511, 255, 0, 0x1200}};
-    DirectoryRead read({false, "", 42, TiffSized({TiffShort(258, 1), map})});
+    DirectoryRead read(TiffFile(false, TiffSized({TiffShort(258, 1), map})));
     EXPECT_EQ(read.directory.Palette[0].red, 255);
     EXPECT_EQ(read.directory.Palette[1].red, 1);
     EXPECT_EQ(read.directory.Palette[0].green, 1);
@@ -440,7 +452,7 @@ TEST(TiffDirectoryTest, GreyRampsAndColourMaps) {
     SCOPED_TRACE("3 x 300 values: the channels start at 0, 300 and 600");
     TiffTestEntry map{320, 1, 900, {}};
     for (uint32_t i = 0; i < 900; ++i) map.values.push_back(i % 300 < 256 ? (i / 300) * 50 + i % 3 : 9);
-    DirectoryRead read({true, "", 42, TiffSized({TiffShort(258, 8), map})});
+    DirectoryRead read(TiffFile(TiffSized({TiffShort(258, 8), map})));
     EXPECT_EQ(read.directory.Palette[0].red, 0);
     EXPECT_EQ(read.directory.Palette[255].green, 50);
     EXPECT_EQ(read.directory.Palette[1].blue, 101);
@@ -448,7 +460,7 @@ TEST(TiffDirectoryTest, GreyRampsAndColourMaps) {
   }
   {
     SCOPED_TRACE("a map cut by the end of the stream");
-    TiffTestFile file{true, "", 42, TiffSized({TiffShort(258, 8), {320, 3, 768, {}, 0}})};
+    TiffTestFile file = TiffFile(TiffSized({TiffShort(258, 8), {320, 3, 768, {}, 0}}));
     std::string bytes = file.Build();
     const uint32_t mapAt = static_cast<uint32_t>(bytes.size());
     file.entries[3].field = mapAt;
@@ -502,7 +514,7 @@ TEST(TiffReadTest, SixteenBitGreyIsNeverTiled) {
 TEST(TiffReadTest, SizesTheImageCannotTakeAreRefused) {
   for (uint32_t width : {0u, 2000000u, 4294967295u}) {
     SCOPED_TRACE(width);
-    CodecRead codec(TiffTestFile{true, "", 42, TiffSized({}, width, 13)}.Build());
+    CodecRead codec(TiffFile(TiffSized({}, width, 13)).Build());
     EXPECT_FALSE(codec.answer);
     EXPECT_EQ(codec.result, nullptr);
     ASSERT_FALSE(codec.shell.Shown().empty());
