@@ -6,6 +6,7 @@
 #include "codecs/common/ZcCodecPng.h"
 #include "codecs/common/ZcCodecPsd.h"
 #include "codecs/common/ZcCodecTga.h"
+#include "codecs/common/ZcCodecTiff.h"
 #include "foundation/ZcCodecZst.h"
 
 namespace {
@@ -18,6 +19,7 @@ constexpr CodecStartup kCodecStartups[] = {
     {"ZcCodecPng", &ZcCodecPngUnitStartup},
     {"ZcCodecPsd", &ZcCodecPsdUnitStartup},
     {"ZcCodecTga", &ZcCodecTgaUnitStartup},
+    {"ZcCodecTiff", &ZcCodecTiffUnitStartup},
 };
 
 }  // namespace

@@ -81,7 +81,8 @@ TEST(CodecCorpusTest, EveryCorpusFileIsChosenForItsFormatsCodec) {
   CodecChoiceScope codecs;
   const std::map<std::string, std::string> codecOf = {
       {"bmp", "ZcCodecBmp"}, {"gif", "ZcCodecGif"}, {"jpeg", "ZcCodecJpeg"}, {"png", "ZcCodecPng"}, {"psd", "ZcCodecPsd"},
-      {"tga", "ZcCodecTga"}};
+      {"tga", "ZcCodecTga"},
+      {"tiff", "ZcCodecTiff"}};
   for (const CorpusEntry& entry : ReadCorpusManifest()) {
     std::string bytes = ZcReadTestFile(CorpusFolder() + "/" + entry.file);
     ZcPtr<ZcMemoryStream> stream = ZcMake<ZcMemoryStream>(bytes.data(), static_cast<uint32_t>(bytes.size()), false);

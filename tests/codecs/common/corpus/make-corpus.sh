@@ -328,10 +328,111 @@ tga_extension "$here/tga-rle32.tga" "$here/tga-aspect32.tga" 72 72
 tga_reference "$here/tga-aspect32.tga"
 entry tga-aspect32.tga ZcImageRgba32 0 "32 bits, run-length, extension area with aspect 72:72"
 
+# --- TIFF ---------------------------------------------------------------------
+# Written by netpbm, ImageMagick and PIL, passed through tiffcp; references
+# from tiff2rgba (8 bits) or ImageMagick at 16 bits for the deep files.
+tiff_ref() { tiff2rgba -c none "$1" "$work/rgba.tif" && "$im" "$work/rgba.tif" pam:"$work/ref.pam"; }
+tiff_ref16() { "$im" "$1" -depth 16 pam:"$work/ref.pam"; }
+pil() { /usr/bin/python3 -c "import sys; from PIL import Image; $1" "${@:2}"; }
+# Stores the strips of a file of LONG strip offsets in reverse order, each offset
+# moved with its strip: a valid file whose strips are out of order.
+reverse_strips() {
+  /usr/bin/python3 - "$1" "$2" <<'PY'
+import struct, sys
+data = bytearray(open(sys.argv[1], "rb").read())
+order = "<" if data[:2] == b"II" else ">"
+ifd = struct.unpack_from(order + "I", data, 4)[0]
+fields = {}
+for i in range(struct.unpack_from(order + "H", data, ifd)[0]):
+    tag, kind, n, value = struct.unpack_from(order + "HHII", data, ifd + 2 + 12 * i)
+    fields[tag] = (kind, n, value)
+kind, strips, offsets_at = fields[273]
+count_kind, _, counts_at = fields[279]
+assert kind == 4 and strips > 2
+offsets = struct.unpack_from(order + "%dI" % strips, data, offsets_at)
+counts = struct.unpack_from(order + "%d%s" % (strips, "H" if count_kind == 3 else "I"), data, counts_at)
+out = bytearray(data)
+moved = [0] * strips
+for index in reversed(range(strips)):
+    moved[index] = len(out)
+    out += data[offsets[index]:offsets[index] + counts[index]]
+for offset, count in zip(offsets, counts):
+    out[offset:offset + count] = bytes(count)
+struct.pack_into(order + "%dI" % strips, out, offsets_at, *moved)
+open(sys.argv[2], "wb").write(out)
+PY
+}
+
+for size in $sizes; do
+  pnmtotiff -none -truecolor < "$work/$size/rgb8.ppm" > "$here/tiff-rgb8-$size.tif" 2>/dev/null
+  tiff_ref "$here/tiff-rgb8-$size.tif"
+  entry "tiff-rgb8-$size.tif" ZcImageRgb24 0 "8-bit RGB, uncompressed, netpbm"
+done
+s="$work/17x13"
+pnmtotiff -none < "$s/gray8.pgm" > "$here/tiff-gray8.tif" 2>/dev/null
+tiff_ref "$here/tiff-gray8.tif"
+entry tiff-gray8.tif ZcImageGray8 0 "8-bit grey, netpbm"
+pnmtotiff -none < "$s/bit.pbm" > "$here/tiff-bilevel.tif" 2>/dev/null
+tiff_ref "$here/tiff-bilevel.tif"
+entry tiff-bilevel.tif ZcImageRgba32 0 "bilevel, netpbm"
+pnmtotiff -none < "$s/rgb8-40.ppm" > "$here/tiff-palette.tif" 2>/dev/null
+tiff_ref "$here/tiff-palette.tif"
+entry tiff-palette.tif ZcImageRgb24 0 "8-bit palette of 40, netpbm"
+"$im" "$s/gray8.pgm" -depth 2 -compress None TIFF:"$here/tiff-gray2.tif"
+tiff_ref "$here/tiff-gray2.tif"
+entry tiff-gray2.tif ZcImageRgba32 0 "2-bit grey, ImageMagick"
+"$im" "$s/gray8.pgm" -depth 4 -compress None TIFF:"$here/tiff-gray4.tif"
+tiff_ref "$here/tiff-gray4.tif"
+entry tiff-gray4.tif ZcImageRgba32 0 "4-bit grey, ImageMagick"
+"$im" "$s/rgba8.pam" -compress None TIFF:"$here/tiff-rgba8.tif"
+tiff_ref "$here/tiff-rgba8.tif"
+entry tiff-rgba8.tif ZcImageRgba32 0 "8-bit RGB with alpha, ImageMagick"
+"$im" "$s/rgb16.pam" -depth 16 -compress None TIFF:"$here/tiff-rgb16.tif"
+tiff_ref16 "$here/tiff-rgb16.tif"
+entry tiff-rgb16.tif ZcImageRgb48 0 "16-bit RGB, ImageMagick"
+"$im" "$s/rgba16.pam" -depth 16 -compress None TIFF:"$here/tiff-rgba16.tif"
+tiff_ref16 "$here/tiff-rgba16.tif"
+entry tiff-rgba16.tif ZcImageRgba64 0 "16-bit RGB with alpha, ImageMagick"
+"$im" "$s/gray16.pam" -depth 16 -compress None TIFF:"$here/tiff-gray16.tif"
+tiff_ref16 "$here/tiff-gray16.tif"
+entry tiff-gray16.tif ZcImageGray16 0 "16-bit grey, ImageMagick"
+"$im" "$s/rgb8.pam" -colorspace CMYK -compress None TIFF:"$here/tiff-cmyk.tif"
+tiff_ref "$here/tiff-cmyk.tif"
+entry tiff-cmyk.tif ZcImageRgba32 1 "8-bit CMYK, ImageMagick; the strip issue settles the decoding"
+pil "Image.open(sys.argv[1]).save(sys.argv[2], compression=None)" "$s/rgb8.ppm" "$here/tiff-pil-rgb8.tif"
+tiff_ref "$here/tiff-pil-rgb8.tif"
+entry tiff-pil-rgb8.tif ZcImageRgb24 0 "8-bit RGB, PIL"
+pil "Image.open(sys.argv[1]).convert('P', palette=Image.ADAPTIVE, colors=14).save(sys.argv[2])" \
+  "$s/rgb8.ppm" "$here/tiff-pil-palette.tif"
+tiff_ref "$here/tiff-pil-palette.tif"
+entry tiff-pil-palette.tif ZcImageRgb24 0 "8-bit palette of 14, PIL"
+
+# tiffcp variants of the netpbm RGB file and the bilevel file.
+rgb="$here/tiff-rgb8-17x13.tif"
+for variant in "none:-c none" "packbits:-c packbits" "lzw:-c lzw" "lzw-predictor:-c lzw:2" "rows16:-r 16" \
+  "rows4:-r 4" "big-endian:-B" "little-endian:-L" "separate:-p separate"; do
+  name=${variant%%:*}
+  tiffcp ${variant#*:} "$rgb" "$here/tiff-cp-$name.tif"
+  tiff_ref "$here/tiff-cp-$name.tif"
+  entry "tiff-cp-$name.tif" ZcImageRgb24 0 "8-bit RGB, tiffcp ${variant#*:}"
+done
+for variant in g3 g4; do
+  tiffcp -c "$variant" "$here/tiff-bilevel.tif" "$here/tiff-cp-$variant.tif"
+  tiff_ref "$here/tiff-cp-$variant.tif"
+  entry "tiff-cp-$variant.tif" ZcImageRgba32 0 "bilevel, tiffcp -c $variant"
+done
+{ head -c 128 /dev/zero; cat "$rgb"; } > "$here/tiff-at128.tif"
+tiff_ref "$rgb"
+entry tiff-at128.tif ZcImageRgb24 0 "the TIFF after 128 zero bytes"
+reverse_strips "$here/tiff-cp-rows4.tif" "$here/tiff-strips-reversed.tif"
+tiff_ref "$here/tiff-strips-reversed.tif"
+entry tiff-strips-reversed.tif ZcImageRgb24 0 "strips stored in reverse order"
+
 mkdir -p "$here/regressions"
 {
   echo "Tool versions that made this corpus:"
   dpkg-query -W -f='${Package} ${Version}\n' imagemagick-6.q16 netpbm libjpeg-turbo-progs
+  dpkg-query -W -f='${Package} ${Version}\n' libtiff-tools python3-pil
 } > "$here/TOOLS.txt"
 echo "corpus: $(($(wc -l < "$manifest") - 1)) files, $(du -sk "$here" | cut -f1) KB"
 

@@ -1,0 +1,286 @@
+#include "codecs/common/TiffDirectory.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <limits>
+
+#include "foundation/ZcNumeric.h"
+#include "foundation/ZcShellServices.h"
+#include "foundation/ZcStream.h"
+#include "foundation/ZcString.h"
+
+namespace {
+
+constexpr uint32_t kPrefixedHeaderOffset = 128;
+constexpr uint32_t kEntryBytes = 12;
+constexpr uint32_t kEntryCountBytes = 2;
+constexpr uint32_t kRationalBytes = 8;
+constexpr uint16_t kCompressionPackBits = 32773;
+constexpr int32_t kMaxPaletteBits = 8;
+
+// Seeks to `position` when `bytes` bytes from there lie inside the stream;
+// otherwise leaves the stream alone and answers false. Positions are
+// counted in 64 bits, so a header base plus a large offset cannot wrap back
+// into the file.
+bool SeekWithin(ZcStream& stream, uint64_t position, uint64_t bytes) {
+  if (position + bytes > stream.GetSize()) return false;
+  stream.Seek(static_cast<uint32_t>(position));
+  return true;
+}
+
+uint64_t FilePosition(const TiffDirectory& directory, uint32_t offset) {
+  return static_cast<uint64_t>(directory.HeaderOffset) + offset;
+}
+
+// "II" little-endian, "MM" big-endian, at the stream's position.
+bool ReadByteOrderMark(ZcStream& stream, bool& littleEndian) {
+  const uint8_t first = stream.ReadUChar();
+  const uint8_t second = stream.ReadUChar();
+  if (first != second || (first != 'I' && first != 'M')) return false;
+  littleEndian = first == 'I';
+  return true;
+}
+
+bool ReadHeader(ZcStream& stream, TiffDirectory& directory) {
+  stream.Seek(0);
+  bool littleEndian = false;
+  if (!ReadByteOrderMark(stream, littleEndian)) {
+    directory.HeaderOffset = kPrefixedHeaderOffset;
+    if (!SeekWithin(stream, kPrefixedHeaderOffset, 2) || !ReadByteOrderMark(stream, littleEndian)) return false;
+  }
+  stream.SetLittleEndian(littleEndian);
+  directory.FileLittleEndian = littleEndian;
+  return true;
+}
+
+// The entry's value: the first item of the value field for a single BYTE or
+// SHORT, else the field as one 32-bit number.
+TiffDirectoryEntry ReadEntry(ZcStream& stream) {
+  TiffDirectoryEntry entry;
+  entry.Tag = stream.ReadUInt16();
+  entry.Type = stream.ReadUInt16();
+  entry.Count = stream.ReadUInt32();
+  if (entry.Count == 1 && entry.Type == kTiffTypeByte) {
+    entry.Value = stream.ReadUChar();
+  } else if (entry.Count == 1 && entry.Type == kTiffTypeShort) {
+    entry.Value = stream.ReadUInt16();
+  } else {
+    entry.Value = stream.ReadUInt32();
+  }
+  return entry;
+}
+
+void ShowCompressionAlert(ZcStream& stream, uint16_t compression) {
+  char text[64];
+  std::snprintf(text, sizeof text, "TIFF file has an unknown compression format - %u",
+                static_cast<unsigned>(compression));
+  ShowMessage(ZcString(text), stream.PathRef(), kMessageAlert, 0);
+}
+
+// Every entry of the directory at `directoryOffset`, in file order; the
+// count is bounded by the whole entries the stream holds.
+TiffDirectoryResult ReadEntries(ZcStream& stream, TiffDirectory& directory, uint32_t directoryOffset,
+                                ZcPtr<ZcStreamingInfo>& info) {
+  const uint64_t start = FilePosition(directory, directoryOffset);
+  if (!SeekWithin(stream, start, kEntryCountBytes)) return TiffDirectoryResult::kUnreadable;
+  const uint32_t declared = stream.ReadUInt16();
+  const uint64_t first = start + kEntryCountBytes;
+  const uint64_t whole = (stream.GetSize() - first) / kEntryBytes;
+  const uint32_t count = static_cast<uint32_t>(std::min<uint64_t>(declared, whole));
+  for (uint32_t i = 0; i < count; ++i) {
+    stream.Seek(static_cast<uint32_t>(first + static_cast<uint64_t>(kEntryBytes) * i));
+    if (!TiffApplyEntry(directory, ReadEntry(stream), info)) return TiffDirectoryResult::kRefused;
+  }
+  return TiffDirectoryResult::kRead;
+}
+
+// Unset, zero or more than the image's rows: the whole image is one strip.
+void SettleRowsPerStrip(TiffDirectory& directory) {
+  if (directory.RowsPerStrip == 0 || directory.RowsPerStrip > directory.ImageLength) {
+    directory.RowsPerStrip = directory.ImageLength;
+  }
+}
+
+// A rational outside the stream, or one with a zero denominator, keeps the
+// default of 200 over 1: the image's resolution must stay a finite number.
+void ReadRational(ZcStream& stream, const TiffDirectory& directory, uint32_t offset, uint32_t& numerator,
+                  uint32_t& denominator) {
+  if (offset == 0 || !SeekWithin(stream, FilePosition(directory, offset), kRationalBytes)) return;
+  const uint32_t top = stream.ReadUInt32();
+  const uint32_t bottom = stream.ReadUInt32();
+  if (bottom == 0) return;
+  numerator = top;
+  denominator = bottom;
+}
+
+void ReadResolution(ZcStream& stream, TiffDirectory& directory) {
+  ReadRational(stream, directory, directory.XResolutionOffset, directory.XResolutionNumerator,
+               directory.XResolutionDenominator);
+  ReadRational(stream, directory, directory.YResolutionOffset, directory.YResolutionNumerator,
+               directory.YResolutionDenominator);
+}
+
+// The sum of a BitsPerSample entry with several values, each value taking
+// part with its low 16 bits. The sum is held in a 32-bit int, never wrapped.
+void SumBitsPerSample(ZcStream& stream, TiffDirectory& directory) {
+  const TiffDirectoryEntry& entry = directory.BitsPerSampleEntry;
+  if (entry.Count <= 1) return;
+  const int32_t bits = TiffFieldTypeBits(entry.Type);
+  int64_t sum = 0;
+  if (static_cast<uint64_t>(entry.Count) * bits > 32) {
+    const uint64_t start = FilePosition(directory, entry.Value);
+    if (SeekWithin(stream, start, 0)) {
+      const uint64_t readable = (stream.GetSize() - start) * 8 / bits;
+      const uint64_t count = std::min<uint64_t>(entry.Count, readable);
+      for (uint64_t i = 0; i < count; ++i) sum += TiffReadTypedValue(stream, bits) & 0xFFFF;
+    }
+  } else if (bits == 16) {
+    sum = (entry.Value >> 16) + (entry.Value & 0xFFFF);
+  } else {
+    // Bytes in file order: the low bytes of the value come first in an "II"
+    // file, the high bytes in an "MM" file.
+    for (uint32_t k = 0; k < entry.Count; ++k) {
+      const uint32_t shift = directory.FileLittleEndian ? 8 * k : 24 - 8 * k;
+      sum += (entry.Value >> shift) & 0xFF;
+    }
+  }
+  directory.BitsPerPixel = static_cast<int32_t>(std::min<int64_t>(sum, std::numeric_limits<int32_t>::max()));
+}
+
+// 2 to the power of the bits, or the largest count for depths that have no
+// 32-bit power; no palette colour reaches the image at such depths.
+uint32_t AddressableColors(int32_t bitsPerPixel) {
+  return bitsPerPixel < 32 ? uint32_t{1} << bitsPerPixel : std::numeric_limits<uint32_t>::max();
+}
+
+void BuildGrayRamp(TiffDirectory& directory) {
+  const int32_t size = 1 << directory.BitsPerPixel;
+  for (int32_t i = 0; i < size; ++i) {
+    const uint8_t grey = static_cast<uint8_t>((255 * i) / NonZero(size - 1));
+    directory.Palette[i].red = grey;
+    directory.Palette[i].green = grey;
+    directory.Palette[i].blue = grey;
+  }
+  directory.ColorMapEntries = static_cast<uint32_t>(size);
+}
+
+// The map holds all reds, then all greens, then all blues; each value keeps
+// its high byte. Values past the 256th of a channel are read and dropped,
+// and the passes end where the stream does.
+bool ReadColorMap(ZcStream& stream, TiffDirectory& directory) {
+  const uint64_t start = FilePosition(directory, directory.ColorMapOffset);
+  if (!SeekWithin(stream, start, 1)) return false;
+  const int32_t bits = TiffFieldTypeBits(directory.ColorMapType);
+  const uint32_t shift = bits == 8 ? 0 : bits == 16 ? 8 : 24;
+  uint64_t readable = (stream.GetSize() - start) * 8 / bits;
+  for (uint8_t ZcRgba32Pixel::*channel : {&ZcRgba32Pixel::red, &ZcRgba32Pixel::green, &ZcRgba32Pixel::blue}) {
+    for (uint32_t i = 0; i < directory.ColorMapEntries && readable > 0; ++i, --readable) {
+      const uint32_t value = TiffReadTypedValue(stream, bits);
+      if (i < ZcPalette::kEntries) directory.Palette[i].*channel = static_cast<uint8_t>(value >> shift);
+    }
+  }
+  directory.ColorMapEntries = AddressableColors(directory.BitsPerPixel);
+  return true;
+}
+
+bool BuildPalette(ZcStream& stream, TiffDirectory& directory) {
+  if (directory.ColorMapOffset != 0) return ReadColorMap(stream, directory);
+  if (directory.BitsPerPixel <= kMaxPaletteBits) BuildGrayRamp(directory);
+  return true;
+}
+
+}  // namespace
+
+int32_t TiffFieldTypeBits(uint16_t type) {
+  switch (type) {
+    case kTiffTypeByte:
+    case kTiffTypeAscii: return 8;
+    case kTiffTypeShort: return 16;
+    case kTiffTypeRational: return 64;
+    default: return 32;
+  }
+}
+
+uint32_t TiffReadTypedValue(ZcStream& stream, int32_t bits) {
+  switch (bits) {
+    case 8: return stream.ReadUChar();
+    case 16: return stream.ReadUInt16();
+    case 32: return stream.ReadUInt32();
+    case 64: {
+      const int32_t numerator = stream.ReadInt32();
+      const int32_t denominator = stream.ReadInt32();
+      if (denominator == 0 || (numerator == std::numeric_limits<int32_t>::min() && denominator == -1)) return 0;
+      return static_cast<uint32_t>(numerator / denominator);
+    }
+    default: return 0;
+  }
+}
+
+bool TiffCompressionAccepted(uint16_t compression) {
+  return compression == 1 || static_cast<uint16_t>(compression - 2) <= 4 || compression == kCompressionPackBits;
+}
+
+bool TiffApplyEntry(TiffDirectory& directory, const TiffDirectoryEntry& entry, ZcPtr<ZcStreamingInfo>& info) {
+  const uint16_t low = static_cast<uint16_t>(entry.Value);
+  switch (entry.Tag) {
+    case kTiffTagImageWidth: directory.ImageWidth = entry.Value; break;
+    case kTiffTagImageLength: directory.ImageLength = entry.Value; break;
+    case kTiffTagBitsPerSample:
+      directory.BitsPerSampleEntry = entry;
+      if (entry.Count == 1) directory.BitsPerPixel = low;
+      break;
+    case kTiffTagCompression:
+      directory.Compression = low;
+      if (!TiffCompressionAccepted(low)) {
+        ShowCompressionAlert(*directory.Stream, low);
+        return false;
+      }
+      break;
+    case kTiffTagPhotometric: directory.Photometric = low; break;
+    case kTiffTagStripOffsets:
+      directory.StripOffsetsType = entry.Type;
+      directory.StripOffsetsCount = entry.Count;
+      directory.StripOffsetsValue = entry.Value;
+      directory.StripDataOffset = entry.Value;
+      if (directory.RowsPerStrip == 0) directory.RowsPerStrip = directory.ImageLength;
+      break;
+    case kTiffTagSamplesPerPixel: directory.SamplesPerPixel = static_cast<int16_t>(low); break;
+    case kTiffTagRowsPerStrip: directory.RowsPerStrip = entry.Value; break;
+    case kTiffTagXResolution: directory.XResolutionOffset = entry.Value; break;
+    case kTiffTagYResolution: directory.YResolutionOffset = entry.Value; break;
+    case kTiffTagPlanarConfiguration:
+      directory.PlanarConfiguration = directory.SamplesPerPixel == 1 ? 1 : low;
+      break;
+    case kTiffTagPredictor: directory.Predictor = entry.Value; break;
+    case kTiffTagColorMap:
+      directory.ColorMapType = entry.Type;
+      directory.ColorMapOffset = entry.Value;
+      directory.ColorMapEntries = entry.Count / 3;
+      break;
+    case kTiffTagSubIfds: directory.SubIfdOffset = entry.Value; break;
+    case kTiffTagTiffEpStandardId:
+      directory.IsTiffEp = true;
+      if (info) info->detectedCode = kTiffEpFileCode;
+      break;
+    default: break;
+  }
+  return true;
+}
+
+TiffDirectoryResult TiffReadFirstDirectory(ZcStream& stream, TiffDirectory& directory, ZcPtr<ZcStreamingInfo>& info) {
+  directory.Stream = &stream;
+  directory.HostLittleEndian = stream.HostIsLittleEndian();
+  if (!ReadHeader(stream, directory)) return TiffDirectoryResult::kUnreadable;
+  stream.ReadUInt16();  // the version: 42, but not tested
+  const uint32_t directoryOffset = stream.ReadUInt32();
+  const TiffDirectoryResult entries = ReadEntries(stream, directory, directoryOffset, info);
+  if (entries != TiffDirectoryResult::kRead) return entries;
+  if (directory.StripDataOffset != 0 && !SeekWithin(stream, FilePosition(directory, directory.StripDataOffset), 1)) {
+    return TiffDirectoryResult::kUnreadable;
+  }
+  SettleRowsPerStrip(directory);
+  ReadResolution(stream, directory);
+  SumBitsPerSample(stream, directory);
+  if (!BuildPalette(stream, directory)) return TiffDirectoryResult::kUnreadable;
+  return TiffDirectoryResult::kRead;
+}

@@ -1,0 +1,146 @@
+#pragma once
+// The TIFF reader's directory stage: the header, the first image file
+// directory and what follows from it before the image exists (resolution,
+// bits per pixel, palette).
+//
+// One TiffDirectory lives for one read. The header stage gives every field
+// its starting value; the entry loop hands each entry to the tag table; the
+// later stages complete the record, and the strip stages read it to the end
+// of the read.
+//
+// A file's offsets are never trusted: a directory or colour map that lies
+// outside the stream refuses the file, and every count from the file is
+// bounded by the bytes the stream still holds, so no seek or loop reaches
+// past its end.
+
+#include <cstdint>
+
+#include "foundation/ZcReferenceCounted.h"
+#include "foundation/ZcStreamingInfo.h"
+#include "image/core/ZcPalette.h"
+#include "image/core/ZcRgba32Pixel.h"
+
+class ZcStream;
+
+// Field types of directory entries.
+constexpr uint16_t kTiffTypeByte = 1;
+constexpr uint16_t kTiffTypeAscii = 2;
+constexpr uint16_t kTiffTypeShort = 3;
+constexpr uint16_t kTiffTypeLong = 4;
+constexpr uint16_t kTiffTypeRational = 5;
+
+// Tags the reader knows.
+constexpr uint16_t kTiffTagImageWidth = 256;
+constexpr uint16_t kTiffTagImageLength = 257;
+constexpr uint16_t kTiffTagBitsPerSample = 258;
+constexpr uint16_t kTiffTagCompression = 259;
+constexpr uint16_t kTiffTagPhotometric = 262;
+constexpr uint16_t kTiffTagStripOffsets = 273;
+constexpr uint16_t kTiffTagSamplesPerPixel = 277;
+constexpr uint16_t kTiffTagRowsPerStrip = 278;
+constexpr uint16_t kTiffTagXResolution = 282;
+constexpr uint16_t kTiffTagYResolution = 283;
+constexpr uint16_t kTiffTagPlanarConfiguration = 284;
+constexpr uint16_t kTiffTagPredictor = 317;
+constexpr uint16_t kTiffTagColorMap = 320;
+constexpr uint16_t kTiffTagSubIfds = 330;
+constexpr uint16_t kTiffTagTiffEpStandardId = 37398;
+
+// The file code a TIFF/EP file (a camera raw file) reports: "NEF" and a zero
+// byte.
+constexpr uint32_t kTiffEpFileCode = 0x4E454600;
+
+// One directory entry as the entry loop reads it. `Value` is the first item
+// of the value field for a single BYTE or SHORT, otherwise the four bytes of
+// the field as one number in the file's byte order (an offset, a LONG, or
+// several small items packed together).
+struct TiffDirectoryEntry {
+  uint16_t Tag = 0;
+  uint16_t Type = 0;
+  uint32_t Count = 0;
+  uint32_t Value = 0;
+};
+
+// What one read takes from the first directory. Offsets count from the TIFF
+// header, which lies at `HeaderOffset` in the stream.
+struct TiffDirectory {
+  ZcStream* Stream = nullptr;
+
+  // Header.
+  uint32_t HeaderOffset = 0;  // 0, or 128 after a 128-byte prefix
+  bool FileLittleEndian = false;
+  bool HostLittleEndian = false;
+
+  // Tags. A file without ImageWidth or ImageLength keeps 0, which no image
+  // accepts.
+  uint32_t ImageWidth = 0;
+  uint32_t ImageLength = 0;
+  TiffDirectoryEntry BitsPerSampleEntry{0, 0, 1, 0};
+  int32_t BitsPerPixel = 24;  // the sum over the samples of one pixel
+  uint16_t Compression = 1;
+  uint16_t Photometric = 1;
+  uint16_t StripOffsetsType = 0;
+  uint32_t StripOffsetsCount = 1;
+  uint32_t StripOffsetsValue = 0;
+  uint32_t StripDataOffset = 0;  // 0: the file has no pixel data
+  int16_t SamplesPerPixel = 3;
+  // 0 until a StripOffsets or RowsPerStrip entry sets it; after the
+  // directory 1 to ImageLength (the whole image when unset or too large).
+  uint32_t RowsPerStrip = 0;
+  uint32_t XResolutionOffset = 0;
+  uint32_t YResolutionOffset = 0;
+  uint32_t XResolutionNumerator = 200;
+  uint32_t XResolutionDenominator = 1;
+  uint32_t YResolutionNumerator = 200;
+  uint32_t YResolutionDenominator = 1;
+  uint16_t PlanarConfiguration = 1;
+  uint32_t Predictor = 1;
+  uint16_t ColorMapType = 0;
+  uint32_t ColorMapOffset = 0;
+  // Entries per channel of the colour map until the palette stage; from then
+  // on the number of colours pixel values can address (PaletteSize).
+  uint32_t ColorMapEntries = 0;
+  uint32_t SubIfdOffset = 0;
+  bool IsTiffEp = false;
+
+  // The colour table of palette and grey files; entries nothing fills stay
+  // zero (black).
+  ZcRgba32Pixel Palette[ZcPalette::kEntries] = {};
+
+  uint32_t PaletteSize() const { return ColorMapEntries; }
+};
+
+// How a directory read ended.
+enum class TiffDirectoryResult {
+  kRead,     // the record is complete
+  // No byte-order mark at 0 or 128, or a directory, colour map or strip
+  // offset outside the stream.
+  kUnreadable,
+  kRefused,  // the alert for an unknown compression has been shown
+};
+
+// The size in bits of one value of `type`: BYTE and ASCII 8, SHORT 16, LONG
+// 32, RATIONAL 64, any other type 32.
+int32_t TiffFieldTypeBits(uint16_t type);
+
+// One value of `bits` bits at the stream's position, in its byte order: 8,
+// 16 and 32 unsigned; 64 a rational of two signed 32-bit numbers, giving
+// their quotient truncated toward zero (0 when it has none: a zero
+// denominator, or -2^31 / -1). Any other width reads nothing and gives 0.
+uint32_t TiffReadTypedValue(ZcStream& stream, int32_t bits);
+
+// Whether the reader accepts a Compression value: 1 to 6 and 32773.
+bool TiffCompressionAccepted(uint16_t compression);
+
+// Stores one entry into the record by the tag table; a TIFF/EP marker also
+// sets the file code of a live `info`. Answers false, after showing the alert
+// "TIFF file has an unknown compression format - N", for a Compression value
+// the reader does not accept.
+bool TiffApplyEntry(TiffDirectory& directory, const TiffDirectoryEntry& entry, ZcPtr<ZcStreamingInfo>& info);
+
+// The whole directory stage on `stream`: the header (byte order, header base
+// 0 or 128), the first directory's entries, then rows per strip, the
+// resolution rationals, the bits per pixel of several samples and the
+// palette. Only the first directory is read. A file whose strip offset lies
+// outside the stream is unreadable too.
+TiffDirectoryResult TiffReadFirstDirectory(ZcStream& stream, TiffDirectory& directory, ZcPtr<ZcStreamingInfo>& info);

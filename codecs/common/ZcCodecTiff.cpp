@@ -1,0 +1,129 @@
+#include "codecs/common/ZcCodecTiff.h"
+
+#include <algorithm>
+
+#include "codecs/common/TiffDirectory.h"
+#include "codecs/common/ZcCodecReading.h"
+#include "codecs/common/ZcImageCodecUnit.h"
+#include "foundation/ZcCodecList.h"
+#include "foundation/ZcStream.h"
+#include "image/core/ZcGrayPixels.h"
+#include "image/core/ZcImageFactory.h"
+#include "image/typed/ZcTypedImage.h"
+
+namespace {
+
+constexpr uint32_t kPrefixedHeaderOffset = 128;
+
+bool IsByteOrderMark(const uint8_t* bytes) { return bytes[0] == bytes[1] && (bytes[0] == 'I' || bytes[0] == 'M'); }
+
+// The pixel type a directory's bits per pixel ask for; the first row that
+// fits wins. 16-bit grey is made apart from the factory.
+struct TargetChoice {
+  int32_t bits;
+  uint32_t pixelType;
+};
+
+TargetChoice ChooseTarget(const TiffDirectory& directory) {
+  const int32_t bits = directory.BitsPerPixel;
+  if (bits == 48) return {48, ZcFourCC("RG48")};
+  if (bits > 32) return {64, ZcFourCC("Rg64")};
+  if (bits == 24) return {24, ZcFourCC("RG24")};
+  if (bits == 16 && directory.SamplesPerPixel == 1) return {16, ZcFourCC("Gr16")};
+  if (bits == 8) {
+    const int32_t count = static_cast<int32_t>(std::min<uint32_t>(directory.PaletteSize(), ZcPalette::kEntries));
+    const ZcPalette palette = ZcPalette::FromEntries(directory.Palette, count);
+    return palette.IsGrayRamp() ? TargetChoice{8, ZcFourCC("GraB")} : TargetChoice{24, ZcFourCC("RG24")};
+  }
+  return {32, ZcFourCC("Rgba")};
+}
+
+ZcImage* CreateGray16(int32_t width, int32_t height) {
+  ZcImage* image = new ZcTypedImage<ZcGray16Pixel>(width, height, 0, nullptr);
+  ZcString reason;
+  if (image->CheckValid(reason)) return image;
+  image->Release();  // its constructor has shown the alert
+  return nullptr;
+}
+
+float Resolution(uint32_t numerator, uint32_t denominator) {
+  return static_cast<float>(static_cast<double>(numerator) / static_cast<double>(denominator));
+}
+
+}  // namespace
+
+ZcImage* TiffCreateTargetImage(const TiffDirectory& directory, bool tiled) {
+  const TargetChoice choice = ChooseTarget(directory);
+  if (!ImageSizeAllowed(directory.ImageWidth, directory.ImageLength, choice.bits)) return nullptr;
+  const int32_t width = static_cast<int32_t>(directory.ImageWidth);
+  const int32_t height = static_cast<int32_t>(directory.ImageLength);
+  ZcImage* image = choice.pixelType == ZcFourCC("Gr16")
+                       ? CreateGray16(width, height)
+                       : CreateImageOfType(width, height, choice.bits, choice.pixelType, tiled, 0, nullptr);
+  if (image == nullptr) return nullptr;
+  image->SetResolution(Resolution(directory.XResolutionNumerator, directory.XResolutionDenominator),
+                       Resolution(directory.YResolutionNumerator, directory.YResolutionDenominator));
+  return image;
+}
+
+ZcCodec* ZcCodecTiff::CreateInstance() const {
+  ZcCodecTiff* codec = new ZcCodecTiff();
+  codec->whiteMatte = whiteMatte;
+  return codec;
+}
+
+CodecFileTypes ZcCodecTiff::GetFileTypes(bool forSave) const {
+  CodecFileTypes rows{CodecFileType{ZcString("Tagged Image Format"), ZcString("tif"), kTypeCode, kFileCode}};
+  if (!forSave) rows.push_back(CodecFileType{ZcString("Tagged Image Format"), ZcString("tiff"), kTypeCode,
+                                             kLongNameFileCode});
+  return rows;
+}
+
+bool ZcCodecTiff::Identify(ZcStream& stream, ZcString& className, uint32_t& fileCode) {
+  const uint8_t* head = stream.Peek(kPrefixedHeaderOffset);
+  if (head == nullptr) return false;
+  if (!IsByteOrderMark(head)) {
+    if (head[0] != 0) return false;
+    head = stream.Peek(kPrefixedHeaderOffset + 2);
+    if (head == nullptr || !IsByteOrderMark(head + kPrefixedHeaderOffset)) return false;
+  }
+  className = ImageClassName();
+  fileCode = kFileCode;
+  return true;
+}
+
+bool ZcCodecTiff::AcceptsClass(const ZcString& className, bool* canOpen, bool* canSave) const {
+  return AcceptsImageClass(className, canOpen, canSave, true, true);
+}
+
+bool ZcCodecTiff::Read(ZcStream& stream, ZcPtr<ZcStreamable>& result, ZcPtr<ZcStreamingInfo>& info,
+                       ZcProgressMgr* /*progress*/) {
+  TiffDirectory directory;
+  if (TiffReadFirstDirectory(stream, directory, info) != TiffDirectoryResult::kRead) return false;
+  ZcPtr<ZcImage> image = ZcPtr<ZcImage>::Adopt(TiffCreateTargetImage(directory, ImageTiledFlag(info)));
+  if (!image) return false;
+
+  // The strip stages fill the image here; until then it is handed over as
+  // created (cleared).
+
+  result = image;
+  int32_t width = 0;
+  int32_t height = 0;
+  image->GetSize(width, height);
+  SetStillFrameResults(info, width, height);
+  return true;
+}
+
+bool ZcCodecTiff::Write(ZcStream& /*stream*/, ZcStreamable* /*object*/, ZcPtr<ZcStreamingInfo>& /*info*/,
+                        ZcProgressMgr* /*progress*/) {
+  return false;
+}
+
+bool ZcCodecTiff::RegisterCreator(bool starting) {
+  if (starting) GetClassRegistry().Add(ZcString("ZcCodecTiff"), &ZcCodecTiff::CreateDefault);
+  return false;
+}
+
+bool ZcCodecTiff::Register(bool starting) { return ZcCodecRegistrationHook<ZcCodecTiff>(starting); }
+
+void ZcCodecTiffUnitStartup() { StartImageCodecUnit<ZcCodecTiff>(); }

@@ -1,0 +1,60 @@
+#pragma once
+// ZcCodecTiff: the codec of TIFF files (".tif", and ".tiff" for opening),
+// offered for opening and saving. Reading takes the first image of a file;
+// the prototype in the codec list reads itself, since a read keeps all its
+// state in the call.
+
+#include <cstdint>
+
+#include "foundation/ZcCodec.h"
+#include "foundation/ZcFourCC.h"
+#include "foundation/ZcString.h"
+
+struct TiffDirectory;
+
+class ZcCodecTiff : public ZcCodec {
+ public:
+  static constexpr uint32_t kTypeCode = ZcFourCC("TIFF");  // also its message id
+  static constexpr uint32_t kFileCode = ZcFourCC("TIFF");
+  static constexpr uint32_t kLongNameFileCode = ZcFourCC("tiff");
+
+  // Whether the writer puts an image with alpha onto opaque white first.
+  bool whiteMatte = true;
+
+  ZcString ClassName() const override { return ZcString("ZcCodecTiff"); }
+  // A new codec with this one's white matte flag.
+  ZcCodec* CreateInstance() const override;
+  uint32_t GetType() const override { return kTypeCode; }
+  // ("Tagged Image Format", "tif") always; ("Tagged Image Format", "tiff")
+  // only for opening.
+  CodecFileTypes GetFileTypes(bool forSave) const override;
+  // True for "II" or "MM" at 0, or, when the first byte is 0, at 128 (a
+  // file behind a 128-byte prefix). Nothing else is looked at.
+  bool Identify(ZcStream& stream, ZcString& className, uint32_t& fileCode) override;
+  bool AcceptsClass(const ZcString& className, bool* canOpen, bool* canSave) const override;
+  ZcString TypeDescription() const override { return DescriptionFromMessageTable(kTypeCode); }
+
+  // Reads the first image of the file into `result` and answers true after
+  // a whole read. A file without a byte-order mark, with an unknown
+  // compression (shown as an alert), with offsets outside the stream or with
+  // no size the image can take leaves `result` alone and answers false.
+  bool Read(ZcStream& stream, ZcPtr<ZcStreamable>& result, ZcPtr<ZcStreamingInfo>& info,
+            ZcProgressMgr* progress) override;
+  // Not built yet: answers false and leaves the stream and the object alone.
+  bool Write(ZcStream& stream, ZcStreamable* object, ZcPtr<ZcStreamingInfo>& info,
+             ZcProgressMgr* progress) override;
+
+  // Hooks of list 2: the class name with CreateDefault, and the prototype in
+  // the codec list. Both do nothing at quit and never veto.
+  static bool RegisterCreator(bool starting);
+  static bool Register(bool starting);
+  static ZcStreamable* CreateDefault() { return new ZcCodecTiff(); }
+};
+
+// The image a directory asks for, by its bits per pixel, samples per pixel
+// and palette, at the directory's size, with the directory's resolution;
+// tiled when `tiled` (never for 16-bit grey). Null, after an alert, when the
+// size is refused or the image gets no pixel memory.
+ZcImage* TiffCreateTargetImage(const TiffDirectory& directory, bool tiled);
+
+void ZcCodecTiffUnitStartup();

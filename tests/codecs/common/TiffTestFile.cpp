@@ -1,0 +1,75 @@
+#include "tests/codecs/common/TiffTestFile.h"
+
+namespace {
+
+uint32_t ItemBytes(uint16_t type) {
+  switch (type) {
+    case 1:
+    case 2: return 1;
+    case 3: return 2;
+    case 5: return 8;
+    default: return 4;
+  }
+}
+
+void Put(std::string& out, uint32_t value, uint32_t bytes, bool littleEndian) {
+  for (uint32_t i = 0; i < bytes; ++i) {
+    const uint32_t shift = littleEndian ? 8 * i : 8 * (bytes - 1 - i);
+    out.push_back(static_cast<char>((value >> shift) & 0xFF));
+  }
+}
+
+// The entry's items in file order; a RATIONAL's items are two 32-bit numbers.
+std::string Items(const TiffTestEntry& entry, bool littleEndian) {
+  std::string out;
+  const uint32_t bytes = entry.type == 5 ? 4 : ItemBytes(entry.type);
+  for (uint32_t value : entry.values) Put(out, value, bytes, littleEndian);
+  return out;
+}
+
+}  // namespace
+
+uint32_t TiffTestFile::DataStart() const {
+  return 8 + 2 + 12 * static_cast<uint32_t>(entries.size()) + 4;
+}
+
+std::string TiffTestFile::Build() const {
+  std::string header = littleEndian ? "II" : "MM";
+  Put(header, version, 2, littleEndian);
+  Put(header, 8, 4, littleEndian);
+
+  std::string directory;
+  std::string data;
+  Put(directory, entryCount ? *entryCount : static_cast<uint32_t>(entries.size()), 2, littleEndian);
+  for (const TiffTestEntry& entry : entries) {
+    Put(directory, entry.tag, 2, littleEndian);
+    Put(directory, entry.type, 2, littleEndian);
+    Put(directory, entry.count, 4, littleEndian);
+    if (entry.field) {
+      Put(directory, *entry.field, 4, littleEndian);
+      continue;
+    }
+    std::string items = Items(entry, littleEndian);
+    if (items.size() <= 4) {
+      items.resize(4, '\0');  // left-justified in the value field
+      directory += items;
+    } else {
+      Put(directory, DataStart() + static_cast<uint32_t>(data.size()), 4, littleEndian);
+      data += items;
+    }
+  }
+  Put(directory, nextDirectory, 4, littleEndian);
+  return prefix + header + directory + data + trailer;
+}
+
+TiffTestEntry TiffShort(uint16_t tag, uint32_t value) { return {tag, 3, 1, {value}}; }
+TiffTestEntry TiffLong(uint16_t tag, uint32_t value) { return {tag, 4, 1, {value}}; }
+TiffTestEntry TiffRational(uint16_t tag, uint32_t numerator, uint32_t denominator) {
+  return {tag, 5, 1, {numerator, denominator}};
+}
+
+std::vector<TiffTestEntry> TiffSized(std::vector<TiffTestEntry> more, uint32_t width, uint32_t length) {
+  std::vector<TiffTestEntry> entries{TiffLong(256, width), TiffLong(257, length)};
+  entries.insert(entries.end(), more.begin(), more.end());
+  return entries;
+}

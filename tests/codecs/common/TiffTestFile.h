@@ -1,0 +1,42 @@
+#pragma once
+// Hand-built TIFF files for the reader's tests: a header, one directory
+// whose entries are given as values, and the values that do not fit into
+// an entry placed after the directory, each offset filled in.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct TiffTestEntry {
+  uint16_t tag;
+  uint16_t type;
+  uint32_t count;
+  // The values, one per item (a RATIONAL takes two: numerator, denominator).
+  std::vector<uint32_t> values;
+  // The value field exactly, in place of `values` (offsets that point
+  // anywhere, packed fields as a number).
+  std::optional<uint32_t> field = std::nullopt;
+};
+
+struct TiffTestFile {
+  bool littleEndian = true;
+  std::string prefix;  // bytes before the header (128 for a prefixed file)
+  uint16_t version = 42;
+  std::vector<TiffTestEntry> entries;
+  uint32_t nextDirectory = 0;
+  std::optional<uint32_t> entryCount = std::nullopt;  // as stored, when not entries.size()
+  std::string trailer;  // bytes after everything else
+
+  std::string Build() const;
+  // Where the values of the data area begin (after the directory), counted
+  // from the header.
+  uint32_t DataStart() const;
+};
+
+// SHORT and LONG entries of one value, and a RATIONAL.
+TiffTestEntry TiffShort(uint16_t tag, uint32_t value);
+TiffTestEntry TiffLong(uint16_t tag, uint32_t value);
+TiffTestEntry TiffRational(uint16_t tag, uint32_t numerator, uint32_t denominator);
+// A 17 x 13 directory: width, length, and the given entries after them.
+std::vector<TiffTestEntry> TiffSized(std::vector<TiffTestEntry> more, uint32_t width = 17, uint32_t length = 13);

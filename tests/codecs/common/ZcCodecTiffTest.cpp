@@ -1,0 +1,630 @@
+#include "codecs/common/ZcCodecTiff.h"
+
+#include <gtest/gtest.h>
+
+#include <tiffio.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "codecs/common/TiffDirectory.h"
+#include "foundation/ZcStreamable.h"
+#include "foundation/ZcCodecList.h"
+#include "foundation/ZcImageStreamInfo.h"
+#include "foundation/ZcMemoryStream.h"
+#include "image/core/ZcImage.h"
+#include "tests/codecs/common/TiffTestFile.h"
+#include "tests/codecs/common/support/CodecCorpus.h"
+#include "tests/codecs/common/support/PamImage.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+// A stream over `bytes` that the test keeps alive.
+struct BytesStream {
+  explicit BytesStream(std::string content, const char* path = "/pictures/scan.tif")
+      : bytes(std::move(content)),
+        stream(ZcMake<ZcMemoryStream>(bytes.data(), static_cast<uint32_t>(bytes.size()), false)) {
+    stream->SetPath(ZcString(path));
+    stream->Open();
+  }
+  std::string bytes;
+  ZcPtr<ZcMemoryStream> stream;
+};
+
+std::string Zeros(size_t count) { return std::string(count, '\0'); }
+
+uint32_t CodeOf(const std::string& four) {
+  uint32_t code = 0;
+  for (char c : four) code = (code << 8) | static_cast<uint8_t>(c);
+  return code;
+}
+
+// The directory stage alone, on `file`.
+struct DirectoryRead {
+  explicit DirectoryRead(const TiffTestFile& file) : input(file.Build()), info(ZcMake<ZcStreamingInfo>()) {
+    info->detectedCode = ZcCodecTiff::kFileCode;
+    result = TiffReadFirstDirectory(*input.stream, directory, info);
+  }
+  BytesStream input;
+  ZcPtr<ZcStreamingInfo> info;
+  TiffDirectory directory;
+  TiffDirectoryResult result;
+};
+
+// A whole read through the codec, with an info (or none). The scope makes
+// sure the program's image classes are registered, as the factory needs.
+struct CodecRead {
+  explicit CodecRead(const std::string& bytes, ZcPtr<ZcStreamingInfo> withInfo = ZcMake<ZcStreamingInfo>())
+      : input(bytes), info(std::move(withInfo)) {
+    if (info) info->detectedCode = ZcCodecTiff::kFileCode;
+    ZcCodecTiff codec;
+    answer = codec.Read(*input.stream, result, info, nullptr);
+  }
+  ZcImage* Image() const { return dynamic_cast<ZcImage*>(result.Get()); }
+  CodecChoiceScope scope;
+  ZcShellCapture shell;
+  BytesStream input;
+  ZcPtr<ZcStreamingInfo> info;
+  ZcPtr<ZcStreamable> result;
+  bool answer = false;
+};
+
+TiffTestFile TiffFile(std::vector<TiffTestEntry> entries) {
+  TiffTestFile file;
+  file.entries = std::move(entries);
+  return file;
+}
+
+TiffTestFile TiffFile(bool littleEndian, std::vector<TiffTestEntry> entries) {
+  TiffTestFile file = TiffFile(std::move(entries));
+  file.littleEndian = littleEndian;
+  return file;
+}
+
+std::vector<TiffTestEntry> IdentityColorMap() {
+  TiffTestEntry map{320, 3, 768, {}};
+  for (int channel = 0; channel < 3; ++channel) {
+    for (uint32_t i = 0; i < 256; ++i) map.values.push_back(i * 257);
+  }
+  return {TiffShort(258, 8), TiffShort(277, 1), map};
+}
+
+// --- The codec class ---------------------------------------------------------
+
+TEST(TiffCodecTest, IdentifiesByteOrderMarksAtZeroOrAfterAZeroByteAt128) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    bool claimed;
+  };
+  const std::vector<Case> cases = {
+      {"little-endian header", std::string("II*\0", 4), true},
+      {"big-endian mark alone", "MM", true},
+      {"mixed mark", "IM", false},
+      {"other mixed mark", "MI", false},
+      {"lower-case mark", "ii*", false},
+      {"zero byte, then II at 128", Zeros(128) + "II*", true},
+      {"zero byte, then MM at 128", Zeros(128) + "MM", true},
+      {"non-zero first byte, then II at 128", "x" + Zeros(127) + "II", false},
+      {"zero byte, mark at 129", Zeros(129) + "II", false},
+      {"empty stream", "", false},
+  };
+  ZcCodecTiff codec;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    BytesStream input(c.bytes);
+    ZcString className("untouched");
+    uint32_t fileCode = 7;
+    EXPECT_EQ(codec.Identify(*input.stream, className, fileCode), c.claimed);
+    EXPECT_EQ(className.Std(), c.claimed ? "ZcImage" : "untouched");
+    EXPECT_EQ(fileCode, c.claimed ? ZcCodecTiff::kFileCode : 7u);
+    EXPECT_EQ(input.stream->Tell(), 0u);
+  }
+}
+
+TEST(TiffCodecTest, TypeFileTypesClassesAndInstances) {
+  ZcCodecTiff codec;
+  EXPECT_EQ(codec.GetType(), 0x54494646u);
+  EXPECT_EQ(codec.TypeName().Std(), "TIFF");
+  EXPECT_EQ(codec.TypeDescription().Std(), "");
+  EXPECT_FALSE(codec.NeedsFreshInstance());
+
+  const CodecFileTypes saving = codec.GetFileTypes(true);
+  ASSERT_EQ(saving.size(), 1u);
+  EXPECT_EQ(saving[0].extension.Std(), "tif");
+  const CodecFileTypes opening = codec.GetFileTypes(false);
+  ASSERT_EQ(opening.size(), 2u);
+  EXPECT_EQ(opening[1].displayName.Std(), "Tagged Image Format");
+  EXPECT_EQ(opening[1].extension.Std(), "tiff");
+  EXPECT_EQ(opening[1].typeCode, 0x54494646u);
+  EXPECT_EQ(opening[1].fileCode, 0x74696666u);
+
+  bool canOpen = false;
+  bool canSave = false;
+  EXPECT_FALSE(codec.AcceptsClass(ZcString("ZcStreamable"), &canOpen, &canSave));
+  EXPECT_TRUE(canOpen);
+  EXPECT_TRUE(canSave);
+  EXPECT_TRUE(codec.AcceptsClass(ZcString("ZcImage"), nullptr, nullptr));
+
+  EXPECT_TRUE(codec.whiteMatte);
+  for (bool flag : {false, true}) {
+    codec.whiteMatte = flag;
+    ZcPtr<ZcCodec> copy = ZcPtr<ZcCodec>::Adopt(codec.CreateInstance());
+    EXPECT_EQ(copy->GetClassName().Std(), "ZcCodecTiff");
+    EXPECT_EQ(static_cast<ZcCodecTiff&>(*copy).whiteMatte, flag);
+  }
+}
+
+TEST(TiffCodecTest, HooksRegisterTheClassNameAndOnePrototype) {
+  ZcClassRegistrySnapshot keep;
+  EXPECT_FALSE(ZcCodecTiff::RegisterCreator(true));
+  ZcPtr<ZcStreamable> made = ZcPtr<ZcStreamable>::Adopt(CreateObjectByClassName(ZcString("ZcCodecTiff")));
+  ASSERT_NE(made, nullptr);
+  EXPECT_TRUE(dynamic_cast<ZcCodecTiff&>(*made).whiteMatte);
+
+  GetCodecList().ReleaseAll();
+  EXPECT_FALSE(ZcCodecTiff::Register(false));
+  EXPECT_EQ(GetCodecList().Count(), 0u);
+  EXPECT_FALSE(ZcCodecTiff::Register(true));
+  ASSERT_EQ(GetCodecList().Count(), 1u);
+  EXPECT_EQ(GetCodecList().At(0)->GetClassName().Std(), "ZcCodecTiff");
+  GetCodecList().ReleaseAll();
+}
+
+// --- Entries and tags --------------------------------------------------------
+
+TEST(TiffDirectoryTest, EntriesReadAlikeInBothByteOrders) {
+  for (bool little : {true, false}) {
+    SCOPED_TRACE(little ? "II" : "MM");
+    TiffTestFile file;
+    file.littleEndian = little;
+    file.entries = {TiffShort(256, 64),
+                    {257, 1, 1, {7}},                  // a single BYTE
+                    {258, 3, 2, {8, 16}},              // two SHORTs packed into the field
+                    TiffLong(273, 256),
+                    {277, 3, 0, {}, 0x00030000u},      // count 0: the field as one number
+                    TiffShort(262, 2)};
+    file.trailer = Zeros(300);
+    DirectoryRead read(file);
+    ASSERT_EQ(read.result, TiffDirectoryResult::kRead);
+    EXPECT_EQ(read.directory.FileLittleEndian, little);
+    EXPECT_EQ(read.directory.HeaderOffset, 0u);
+    EXPECT_EQ(read.directory.ImageWidth, 64u);
+    EXPECT_EQ(read.directory.ImageLength, 7u);
+    EXPECT_EQ(read.directory.BitsPerSampleEntry.Value, little ? 16u * 65536 + 8 : 8u * 65536 + 16);
+    EXPECT_EQ(read.directory.BitsPerPixel, 24);  // the sum of the packed pair
+    EXPECT_EQ(read.directory.StripDataOffset, 256u);
+    EXPECT_EQ(read.directory.SamplesPerPixel, 0);  // the low 16 bits of 0x00030000
+    EXPECT_EQ(read.directory.Photometric, 2u);
+  }
+}
+
+TEST(TiffDirectoryTest, AnEmptyDirectoryKeepsTheDefaultsAndGivesNoImage) {
+  TiffTestFile file;
+  DirectoryRead read(file);
+  ASSERT_EQ(read.result, TiffDirectoryResult::kRead);
+  EXPECT_EQ(read.directory.BitsPerPixel, 24);
+  EXPECT_EQ(read.directory.SamplesPerPixel, 3);
+  EXPECT_EQ(read.directory.Compression, 1u);
+  EXPECT_EQ(read.directory.XResolutionNumerator, 200u);
+  EXPECT_EQ(read.directory.YResolutionDenominator, 1u);
+
+  CodecRead codec(file.Build());
+  EXPECT_FALSE(codec.answer);
+  EXPECT_EQ(codec.result, nullptr);
+  EXPECT_EQ(codec.info->imageSize, ZcMake<ZcStreamingInfo>()->imageSize);  // untouched
+}
+
+TEST(TiffDirectoryTest, HeaderAfterA128BytePrefixShiftsEveryOffset) {
+  TiffTestFile file;
+  file.littleEndian = false;
+  file.prefix = Zeros(128);
+  file.version = 43;  // not tested
+  file.entries = TiffSized({TiffRational(282, 300, 1), TiffRational(283, 150, 1), {258, 3, 3, {16, 16, 16}}});
+  file.nextDirectory = 4000;  // never visited
+  DirectoryRead read(file);
+  ASSERT_EQ(read.result, TiffDirectoryResult::kRead);
+  EXPECT_EQ(read.directory.HeaderOffset, 128u);
+  EXPECT_FALSE(read.directory.FileLittleEndian);
+  EXPECT_EQ(read.directory.XResolutionNumerator, 300u);
+  EXPECT_EQ(read.directory.YResolutionNumerator, 150u);
+  EXPECT_EQ(read.directory.BitsPerPixel, 48);
+
+  CodecRead codec(file.Build());
+  ASSERT_NE(codec.Image(), nullptr);
+  EXPECT_EQ(codec.Image()->GetPixelType(), ZcFourCC("RG48"));
+  EXPECT_FLOAT_EQ(codec.Image()->GetXRes(), 300.0f);
+  EXPECT_FLOAT_EQ(codec.Image()->GetYRes(), 150.0f);
+}
+
+TEST(TiffDirectoryTest, UnknownCompressionsAreRefusedWithTheAlertAndStopTheEntries) {
+  for (uint32_t compression : {7u, 0u, 65535u, 65543u, 32772u}) {
+    SCOPED_TRACE(compression);
+    TiffTestFile file;
+    file.entries = {{37398, 1, 4, {1, 0, 0, 0}}, TiffLong(259, compression), TiffLong(256, 17), TiffLong(257, 13)};
+    DirectoryRead read(file);
+    EXPECT_EQ(read.result, TiffDirectoryResult::kRefused);
+    EXPECT_EQ(read.directory.ImageWidth, 0u);  // the entries after it are unread
+    EXPECT_EQ(read.info->detectedCode, kTiffEpFileCode);
+
+    CodecRead codec(file.Build());
+    EXPECT_FALSE(codec.answer);
+    EXPECT_EQ(codec.result, nullptr);
+    ASSERT_EQ(codec.shell.Shown().size(), 1u);
+    EXPECT_EQ(codec.shell.Shown()[0].title.Std(),
+              "TIFF file has an unknown compression format - " + std::to_string(compression & 0xFFFF));
+    EXPECT_EQ(codec.shell.Shown()[0].text.Std(), "/pictures/scan.tif");
+    EXPECT_EQ(codec.shell.Shown()[0].kind, 1);
+  }
+  for (uint32_t compression : {1u, 2u, 3u, 4u, 5u, 6u, 32773u, 65537u}) {
+    SCOPED_TRACE(compression);
+    TiffTestFile file;
+    file.entries = TiffSized({TiffLong(259, compression)});
+    CodecRead codec(file.Build());
+    EXPECT_TRUE(codec.shell.Shown().empty());
+    EXPECT_NE(codec.Image(), nullptr);
+  }
+}
+
+TEST(TiffDirectoryTest, ResolutionsRowsPerStripAndPlanarConfiguration) {
+  struct Case {
+    const char* name;
+    std::vector<TiffTestEntry> entries;
+    uint32_t xNumerator, xDenominator, yNumerator, rowsPerStrip;
+    uint16_t planar;
+  };
+  const std::vector<Case> cases = {
+      {"no tags", {}, 200, 1, 200, 100, 1},
+      {"72/2 and 300/1", {TiffRational(282, 72, 2), TiffRational(283, 300, 1)}, 72, 2, 300, 100, 1},
+      {"zero denominator keeps 200", {TiffRational(282, 300, 0)}, 200, 1, 200, 100, 1},
+      {"offset outside the stream keeps 200", {{282, 5, 1, {}, 90000}}, 200, 1, 200, 100, 1},
+      {"offset 0 is no tag", {{282, 5, 1, {}, 0}}, 200, 1, 200, 100, 1},
+      {"rows per strip above the image", {TiffLong(273, 8), TiffLong(278, 4294967295u)}, 200, 1, 200, 100, 1},
+      {"rows per strip 16", {TiffLong(273, 8), TiffLong(278, 16)}, 200, 1, 200, 16, 1},
+      {"rows per strip 0", {TiffLong(278, 0)}, 200, 1, 200, 100, 1},
+      {"planar 2 after one sample", {TiffShort(277, 1), TiffShort(284, 2)}, 200, 1, 200, 100, 1},
+      {"planar 2 before one sample", {TiffShort(284, 2), TiffShort(277, 1)}, 200, 1, 200, 100, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TiffTestFile file;
+    file.entries = TiffSized(c.entries, 17, 100);
+    DirectoryRead read(file);
+    ASSERT_EQ(read.result, TiffDirectoryResult::kRead);
+    EXPECT_EQ(read.directory.XResolutionNumerator, c.xNumerator);
+    EXPECT_EQ(read.directory.XResolutionDenominator, c.xDenominator);
+    EXPECT_EQ(read.directory.YResolutionNumerator, c.yNumerator);
+    EXPECT_EQ(read.directory.RowsPerStrip, c.rowsPerStrip);
+    EXPECT_EQ(read.directory.PlanarConfiguration, c.planar);
+  }
+}
+
+TEST(TiffDirectoryTest, TheTiffEpMarkerSetsTheDetectedType) {
+  TiffTestFile file;
+  file.entries = TiffSized({{37398, 1, 4, {1, 0, 0, 0}}});
+  CodecRead codec(file.Build());
+  EXPECT_TRUE(codec.answer);
+  ASSERT_NE(codec.Image(), nullptr);
+  EXPECT_EQ(codec.info->detectedCode, 0x4E454600u);
+  DirectoryRead read(file);
+  EXPECT_TRUE(read.directory.IsTiffEp);
+
+  CodecRead plain(TiffFile(TiffSized({})).Build());
+  EXPECT_EQ(plain.info->detectedCode, ZcCodecTiff::kFileCode);
+}
+
+TEST(TiffDirectoryTest, OffsetsOutsideTheStreamRefuseTheFileQuietly) {
+  struct Case {
+    const char* name;
+    TiffTestFile file;
+  };
+  TiffTestFile directoryOutside;
+  directoryOutside.entries = TiffSized({});
+  std::string bytes = directoryOutside.Build();
+  const std::vector<Case> cases = {
+      {"colour map", TiffFile(TiffSized({TiffShort(258, 8), {320, 3, 768, {}, 1000000}}))},
+      {"strip", TiffFile(TiffSized({TiffLong(273, 0xFFFFFFF0u)}))},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CodecRead codec(c.file.Build());
+    EXPECT_FALSE(codec.answer);
+    EXPECT_EQ(codec.result, nullptr);
+    EXPECT_TRUE(codec.shell.Shown().empty());
+  }
+  bytes[4] = '\xF0';  // the first directory far past the end
+  bytes[7] = '\x7F';
+  CodecRead outside(bytes);
+  EXPECT_EQ(outside.result, nullptr);
+  CodecRead noMark("XX" + Zeros(200));
+  EXPECT_EQ(noMark.result, nullptr);
+  EXPECT_TRUE(noMark.shell.Shown().empty());
+}
+
+TEST(TiffDirectoryTest, AnEntryCountPastTheStreamReadsTheWholeEntriesThere) {
+  TiffTestFile file;
+  file.entries = TiffSized({});
+  file.entryCount = 65535;
+  DirectoryRead read(file);
+  ASSERT_EQ(read.result, TiffDirectoryResult::kRead);
+  EXPECT_EQ(read.directory.ImageWidth, 17u);
+  EXPECT_EQ(read.directory.ImageLength, 13u);
+}
+
+// --- Values, bits per sample and palette ------------------------------------------
+
+TEST(TiffDirectoryTest, TypedValuesAndRationalsWithoutAQuotient) {
+  struct Case {
+    int32_t bits;
+    std::string bytes;  // big-endian
+    uint32_t value;
+  };
+  const std::vector<Case> cases = {
+      {8, "\xAB", 0xAB},
+      {16, "\x12\x34", 0x1234},
+      {32, "\x89\xAB\xCD\xEF", 0x89ABCDEF},
+      {64, std::string("\0\0\0\x10\0\0\0\x02", 8), 8},
+      {64, std::string("\xFF\xFF\xFF\xFA\0\0\0\x04", 8), static_cast<uint32_t>(-1)},  // -6 / 4
+      {64, std::string("\0\0\0\x10\0\0\0\0", 8), 0},                                    // no denominator
+      {64, std::string("\x80\0\0\0\xFF\xFF\xFF\xFF", 8), 0},                            // -2^31 / -1
+      {12, "\x01\x02", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bits);
+    BytesStream input(c.bytes);
+    input.stream->SetLittleEndian(false);
+    EXPECT_EQ(TiffReadTypedValue(*input.stream, c.bits), c.value);
+  }
+}
+
+TEST(TiffDirectoryTest, TheTargetImageFollowsTheBitsPerPixel) {
+  struct Case {
+    const char* name;
+    std::vector<TiffTestEntry> entries;
+    int32_t bitsPerPixel;
+    const char* pixelType;
+  };
+  const std::vector<Case> cases = {
+      {"8,8,8 at an offset", {{258, 3, 3, {8, 8, 8}}}, 24, "RG24"},
+      {"16,16,16", {{258, 3, 3, {16, 16, 16}}}, 48, "RG48"},
+      {"8,8,8,8", {{258, 3, 4, {8, 8, 8, 8}}, TiffShort(277, 4)}, 32, "Rgba"},
+      {"16,16,16,16", {{258, 3, 4, {16, 16, 16, 16}}}, 64, "Rg64"},
+      {"8,8 in the value field", {{258, 3, 2, {8, 8}}, TiffShort(277, 2)}, 16, "Rgba"},
+      {"BYTE 8,8,8 in the value field", {{258, 1, 3, {8, 8, 8}}}, 24, "RG24"},
+      {"BYTE 8 x 5 at an offset", {{258, 1, 5, {8, 8, 8, 8, 8}}}, 40, "Rg64"},
+      {"LONG 8,8,8", {{258, 4, 3, {8, 8, 8}}}, 24, "RG24"},
+      {"RATIONAL 16/2 twice", {{258, 5, 2, {16, 2, 16, 2}}}, 16, "Rgba"},
+      {"20000 twice does not wrap", {{258, 3, 2, {20000, 20000}}}, 40000, "Rg64"},
+      {"16 with one sample", {TiffShort(258, 16), TiffShort(277, 1)}, 16, "Gr16"},
+      {"16 with three samples", {TiffShort(258, 16), TiffShort(277, 3)}, 16, "Rgba"},
+      {"no BitsPerSample", {}, 24, "RG24"},
+      {"8 without a map", {TiffShort(258, 8), TiffShort(277, 1)}, 8, "GraB"},
+      {"4 without a map", {TiffShort(258, 4), TiffShort(277, 1)}, 4, "Rgba"},
+      {"1 bit", {TiffShort(258, 1), TiffShort(277, 1)}, 1, "Rgba"},
+      {"0 bits", {TiffShort(258, 0)}, 0, "Rgba"},
+      {"8 with the identity map", IdentityColorMap(), 8, "GraB"},
+      {"8 with a short map", {TiffShort(258, 8), {320, 3, 48, std::vector<uint32_t>(48, 0)}}, 8, "RG24"},
+  };
+  for (bool little : {true, false}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (little ? " II" : " MM"));
+      TiffTestFile file;
+      file.littleEndian = little;
+      file.entries = TiffSized(c.entries);
+      DirectoryRead read(file);
+      EXPECT_EQ(read.directory.BitsPerPixel, c.bitsPerPixel);
+      CodecRead codec(file.Build());
+      EXPECT_TRUE(codec.answer);
+      ASSERT_NE(codec.Image(), nullptr);
+      EXPECT_EQ(codec.Image()->GetPixelType(), CodeOf(c.pixelType));
+      EXPECT_FALSE(codec.Image()->IsTiled());
+    }
+  }
+}
+
+TEST(TiffDirectoryTest, GreyRampsAndColourMaps) {
+  {
+    SCOPED_TRACE("4 bits without a map");
+    DirectoryRead read(TiffFile(TiffSized({TiffShort(258, 4)})));
+    EXPECT_EQ(read.directory.PaletteSize(), 16u);
+    for (int i = 0; i < 16; ++i) EXPECT_EQ(read.directory.Palette[i].green, 17 * i) << i;
+    EXPECT_EQ(read.directory.Palette[16].green, 0);
+  }
+  {
+    SCOPED_TRACE("3 bits truncate");
+    DirectoryRead read(TiffFile(TiffSized({TiffShort(258, 3)})));
+    EXPECT_EQ(read.directory.Palette[3].red, 109);
+  }
+  {
+    SCOPED_TRACE("16-bit map keeps high bytes");
+    TiffTestEntry map{320, 3, 6, {65535, 256, 511, 255, 0, 0x1200}};
+    DirectoryRead read(TiffFile(false, TiffSized({TiffShort(258, 1), map})));
+    EXPECT_EQ(read.directory.Palette[0].red, 255);
+    EXPECT_EQ(read.directory.Palette[1].red, 1);
+    EXPECT_EQ(read.directory.Palette[0].green, 1);
+    EXPECT_EQ(read.directory.Palette[1].green, 0);
+    EXPECT_EQ(read.directory.Palette[1].blue, 0x12);
+    EXPECT_EQ(read.directory.PaletteSize(), 2u);
+  }
+  {
+    SCOPED_TRACE("3 x 300 values: the channels start at 0, 300 and 600");
+    TiffTestEntry map{320, 1, 900, {}};
+    for (uint32_t i = 0; i < 900; ++i) map.values.push_back(i % 300 < 256 ? (i / 300) * 50 + i % 3 : 9);
+    DirectoryRead read(TiffFile(TiffSized({TiffShort(258, 8), map})));
+    EXPECT_EQ(read.directory.Palette[0].red, 0);
+    EXPECT_EQ(read.directory.Palette[255].green, 50);
+    EXPECT_EQ(read.directory.Palette[1].blue, 101);
+    EXPECT_EQ(read.directory.PaletteSize(), 256u);
+  }
+  {
+    SCOPED_TRACE("a map cut by the end of the stream");
+    TiffTestFile file = TiffFile(TiffSized({TiffShort(258, 8), {320, 3, 768, {}, 0}}));
+    std::string bytes = file.Build();
+    const uint32_t mapAt = static_cast<uint32_t>(bytes.size());
+    file.entries[3].field = mapAt;
+    bytes = file.Build() + std::string(10, '\xFF');  // five reds only
+    BytesStream input(bytes);
+    TiffDirectory directory;
+    ZcPtr<ZcStreamingInfo> none;
+    ASSERT_EQ(TiffReadFirstDirectory(*input.stream, directory, none), TiffDirectoryResult::kRead);
+    EXPECT_EQ(directory.Palette[4].red, 255);
+    EXPECT_EQ(directory.Palette[5].red, 0);
+    EXPECT_EQ(directory.Palette[0].green, 0);
+  }
+}
+
+// --- The image and the closing stage -----------------------------------------------
+
+TEST(TiffReadTest, AWholeReadHandsOverTheImageWithStillResults) {
+  TiffTestFile file;
+  file.entries = TiffSized({TiffRational(282, 72, 2)}, 33, 7);
+  CodecRead codec(file.Build());
+  EXPECT_TRUE(codec.answer);
+  ASSERT_NE(codec.Image(), nullptr);
+  EXPECT_EQ(codec.Image()->GetSizePoint(), ZcPoint(33, 7));
+  EXPECT_FLOAT_EQ(codec.Image()->GetXRes(), 36.0f);
+  EXPECT_FLOAT_EQ(codec.Image()->GetYRes(), 200.0f);
+  EXPECT_EQ(codec.info->frameCount, 1);
+  EXPECT_EQ(codec.info->imageSize, ZcPoint(33, 7));
+  EXPECT_EQ(codec.info->frameRate, 30.0);
+  EXPECT_EQ(codec.info->duration, 0.0);
+  EXPECT_FALSE(codec.info->isSequence);
+  EXPECT_EQ(codec.result->RefCount(), 1u);  // the reader kept no reference
+
+  CodecRead withoutInfo(file.Build(), nullptr);
+  EXPECT_TRUE(withoutInfo.answer);
+  EXPECT_NE(withoutInfo.Image(), nullptr);
+}
+
+// The factory makes contiguous images whatever the flag so far; 16-bit grey
+// is made apart from it and never tiled.
+TEST(TiffReadTest, SixteenBitGreyIsNeverTiled) {
+  ZcPtr<ZcImageStreamInfo> tiled = ZcMake<ZcImageStreamInfo>();
+  tiled->tiled = true;
+  TiffTestFile file;
+  file.entries = TiffSized({TiffShort(258, 16), TiffShort(277, 1)});
+  CodecRead codec(file.Build(), tiled);
+  ASSERT_NE(codec.Image(), nullptr);
+  EXPECT_EQ(codec.Image()->GetPixelType(), ZcFourCC("Gr16"));
+  EXPECT_FALSE(codec.Image()->IsTiled());
+}
+
+TEST(TiffReadTest, SizesTheImageCannotTakeAreRefused) {
+  for (uint32_t width : {0u, 2000000u, 4294967295u}) {
+    SCOPED_TRACE(width);
+    CodecRead codec(TiffFile(TiffSized({}, width, 13)).Build());
+    EXPECT_FALSE(codec.answer);
+    EXPECT_EQ(codec.result, nullptr);
+    ASSERT_FALSE(codec.shell.Shown().empty());
+    EXPECT_EQ(codec.shell.Shown()[0].title.Std(), "Image allocation failure");
+  }
+}
+
+TEST(TiffReadTest, TheCodecChoiceReadsTifAndTiffNames) {
+  CodecChoiceScope scope;
+  TiffTestFile file;
+  file.entries = TiffSized({});
+  for (const char* name : {"scan.tif", "scan.TIFF", "scan.bin"}) {
+    SCOPED_TRACE(name);
+    ZcShellCapture shell;
+    const CodecReadResult read = ReadThroughCodecChoice(file.Build(), name);
+    EXPECT_TRUE(read.answer);
+    ASSERT_NE(read.Image(), nullptr);
+    EXPECT_EQ(read.Image()->GetSizePoint(), ZcPoint(17, 13));
+    EXPECT_EQ(read.info->detectedCode, ZcCodecTiff::kFileCode);
+  }
+}
+
+// --- Files written by other programs ---------------------------------------------
+
+std::vector<CorpusEntry> TiffCorpus() {
+  std::vector<CorpusEntry> rows;
+  for (const CorpusEntry& entry : ReadCorpusManifest()) {
+    if (CorpusFormat(entry.file) == "tiff") rows.push_back(entry);
+  }
+  return rows;
+}
+
+// What libtiff reads from a file's first directory, in our record's terms.
+struct LibTiffView {
+  uint32_t width = 0, length = 0, rowsPerStrip = 0;
+  uint16_t bitsPerSample = 1, samples = 1, compression = 1, photometric = 0, planar = 1;
+  float xResolution = 0, yResolution = 0;
+  bool hasResolution = false;
+  bool hasSamples = false;
+};
+
+bool ReadWithLibTiff(const std::string& path, LibTiffView& view) {
+  TIFFSetWarningHandler(nullptr);
+  TIFF* tiff = TIFFOpen(path.c_str(), "r");
+  if (tiff == nullptr) return false;
+  TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &view.width);
+  TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &view.length);
+  TIFFGetFieldDefaulted(tiff, TIFFTAG_BITSPERSAMPLE, &view.bitsPerSample);
+  view.hasSamples = TIFFGetField(tiff, TIFFTAG_SAMPLESPERPIXEL, &view.samples) == 1;
+  TIFFGetFieldDefaulted(tiff, TIFFTAG_COMPRESSION, &view.compression);
+  TIFFGetField(tiff, TIFFTAG_PHOTOMETRIC, &view.photometric);
+  TIFFGetFieldDefaulted(tiff, TIFFTAG_PLANARCONFIG, &view.planar);
+  TIFFGetFieldDefaulted(tiff, TIFFTAG_ROWSPERSTRIP, &view.rowsPerStrip);
+  view.hasResolution = TIFFGetField(tiff, TIFFTAG_XRESOLUTION, &view.xResolution) == 1 &&
+                       TIFFGetField(tiff, TIFFTAG_YRESOLUTION, &view.yResolution) == 1;
+  TIFFClose(tiff);
+  return true;
+}
+
+TEST(TiffCorpusTest, TheFirstDirectoryAgreesWithLibTiff) {
+  const std::vector<CorpusEntry> rows = TiffCorpus();
+  ASSERT_GE(rows.size(), 20u);
+  for (const CorpusEntry& entry : rows) {
+    SCOPED_TRACE(entry.file);
+    // The prefixed copy is the 17 x 13 RGB file behind 128 zero bytes.
+    const bool prefixed = entry.file == "tiff-at128.tif";
+    LibTiffView view;
+    ASSERT_TRUE(ReadWithLibTiff(CorpusFolder() + "/" + (prefixed ? "tiff-rgb8-17x13.tif" : entry.file), view));
+    BytesStream input(ZcReadTestFile(CorpusFolder() + "/" + entry.file));
+    TiffDirectory directory;
+    ZcPtr<ZcStreamingInfo> none;
+    ASSERT_EQ(TiffReadFirstDirectory(*input.stream, directory, none), TiffDirectoryResult::kRead);
+    EXPECT_EQ(directory.HeaderOffset, prefixed ? 128u : 0u);
+    EXPECT_EQ(directory.ImageWidth, view.width);
+    EXPECT_EQ(directory.ImageLength, view.length);
+    EXPECT_EQ(directory.BitsPerPixel, view.bitsPerSample * view.samples);
+    // Without the tag our record keeps 3 samples where libtiff assumes 1.
+    EXPECT_EQ(directory.SamplesPerPixel, view.hasSamples ? view.samples : 3);
+    EXPECT_EQ(directory.Compression, view.compression);
+    EXPECT_EQ(directory.Photometric, view.photometric);
+    EXPECT_EQ(directory.PlanarConfiguration, view.planar);
+    EXPECT_EQ(directory.RowsPerStrip, std::min(view.rowsPerStrip, view.length));
+    if (view.hasResolution) {
+      EXPECT_FLOAT_EQ(static_cast<float>(directory.XResolutionNumerator) / directory.XResolutionDenominator,
+                      view.xResolution);
+      EXPECT_FLOAT_EQ(static_cast<float>(directory.YResolutionNumerator) / directory.YResolutionDenominator,
+                      view.yResolution);
+    }
+  }
+}
+
+TEST(TiffCorpusTest, EveryFileGivesAnImageOfItsTypeAndSize) {
+  CodecChoiceScope scope;
+  for (const CorpusEntry& entry : TiffCorpus()) {
+    SCOPED_TRACE(entry.file);
+    ZcShellCapture shell;
+    const CodecReadResult read = ReadThroughCodecChoice(ZcReadTestFile(CorpusFolder() + "/" + entry.file), entry.file);
+    EXPECT_TRUE(read.answer);
+    ASSERT_NE(read.Image(), nullptr);
+    EXPECT_EQ(read.Image()->GetClassName().Std(), entry.pixelType);
+    PamImage reference;
+    std::string error;
+    ASSERT_TRUE(ReadPam(ZcReadTestFile(CorpusFolder() + "/" + entry.reference), reference, error)) << error;
+    EXPECT_EQ(read.Image()->GetSizePoint(), ZcPoint(reference.width, reference.height));
+    EXPECT_EQ(read.info->frameCount, 1);
+    EXPECT_EQ(read.info->imageSize, ZcPoint(reference.width, reference.height));
+    EXPECT_TRUE(shell.Shown().empty());
+  }
+}
+
+TEST(TiffCorpusTest, CutAndChangedFilesReadToACleanEnd) { RunDamageTest("tiff"); }
+
+}  // namespace
