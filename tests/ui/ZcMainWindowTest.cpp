@@ -21,8 +21,8 @@ TEST_F(MainWindowTest, TheProgramsLayoutReadsWithOnlyRegisteredClasses) {
   EXPECT_FALSE(reports.Saw("Entry not found in ZcPairRegistry"));
   EXPECT_TRUE(GetSystemUiDouble().Boxes().empty());
 
-  EXPECT_EQ(main->Title().Std(), "PellorySafe - Simple Encryption");
-  EXPECT_EQ(main->WindowPref().Std(), "MWin");
+  EXPECT_EQ(main->Title().Value().Std(), "PellorySafe - Simple Encryption");
+  EXPECT_EQ(main->WindowPref().Value().Std(), "MWin");
   EXPECT_EQ(main->GetSize().x, 800);
   EXPECT_EQ(main->GetSize().y, 600);
   EXPECT_EQ(main->MenuItems().size(), 13u);
@@ -68,7 +68,7 @@ TEST_F(MainWindowTest, CreationTakesOverTheFrameAndTheTitleCodeRetitlesIt) {
   app.UpdateTitle();
   GetWindowTextA(frame, caption, sizeof caption);
   EXPECT_STREQ(caption, "PellorySafe - ");
-  EXPECT_EQ(main->Title().Std(), "PellorySafe - ");
+  EXPECT_EQ(main->Title().Value().Std(), "PellorySafe - ");
 
   // A second creation changes nothing.
   main->Create(true);
