@@ -41,6 +41,19 @@ ZcMainWindow::~ZcMainWindow() {
   NativeWindow() = nullptr;
 }
 
+ZcMainWindow* ZcMainWindow::Clone() const {
+  auto* copy = new ZcMainWindow();
+  copy->Assign(*this);
+  copy->m_MenuItems.ZcSerialField::Assign(m_MenuItems);
+  copy->m_MenuItems.List() = m_MenuItems.List();
+  copy->m_Keys.CopyFrom(m_Keys);
+  copy->m_Keys.List() = m_Keys.List();
+  copy->m_UIMap.Elements.List() = m_UIMap.Elements.List();
+  copy->m_UIMap.Composites.List() = m_UIMap.Composites.List();
+  copy->m_Strings.List() = m_Strings.List();
+  return copy;
+}
+
 void ZcMainWindow::Read(ZcStream& stream) {
   // Texts looked up while the block is read already come from this table.
   MessageTable = &m_Strings;

@@ -34,6 +34,9 @@ class ZcMainWindow : public ZcWin, public ZcMainWindowClient {
   ZcMainWindow& operator=(const ZcMainWindow&) = delete;
 
   ZcString ClassName() const override { return ZcString("ZcMainWindow"); }
+  // A new main window: the window's members, then the four lists, whose
+  // entries the copy shares.
+  ZcMainWindow* Clone() const override;
   // Points the program's message table at Strings, reads the block, then
   // announces the "Enclose" setting under 'COen'.
   void Read(ZcStream& stream) override;

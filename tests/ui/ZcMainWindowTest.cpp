@@ -30,6 +30,35 @@ TEST_F(MainWindowTest, TheProgramsLayoutReadsWithOnlyRegisteredClasses) {
   EXPECT_EQ(MessageTable, &main->Strings());
 }
 
+TEST_F(MainWindowTest, TheMainWindowIsAWindowWithItsFourListsAfterTheWindowKeywords) {
+  ZcMainWindow* main = LoadLayout();
+  ASSERT_NE(main, nullptr);
+  ASSERT_EQ(main->FieldCount(), 79u);
+  for (uint32_t i = 0; i < 75; ++i) {
+    EXPECT_EQ(main->FieldAt(i)->GetName().Std(), ZcWin::KeywordNames()[i]);
+  }
+  const char* lists[] = {"MenuItems", "Keys", "UIMap", "Strings"};
+  for (uint32_t i = 0; i < 4; ++i) EXPECT_EQ(main->FieldAt(75 + i)->GetName().Std(), lists[i]);
+  // The layout's window keywords land in the window's own members.
+  EXPECT_FALSE(main->Transparent().Value());
+  EXPECT_TRUE(main->NeverDraw().Value());
+  EXPECT_EQ(main->FrameStyle().Value(), ZcWindowFrameStyle::kMain);
+  EXPECT_EQ(main->HResize().Value(), ZcViewSizing::kMatch);
+  EXPECT_EQ(main->HideBase().Value(), 18);
+
+  // A clone is a main window sharing the entries of the four lists.
+  const ZcPtr<ZcMainWindow> copy = ZcPtr<ZcMainWindow>::Adopt(main->Clone());
+  EXPECT_EQ(copy->ClassName().Std(), "ZcMainWindow");
+  EXPECT_EQ(copy->Title().Value().Std(), main->Title().Value().Std());
+  ASSERT_EQ(copy->MenuItems().size(), main->MenuItems().size());
+  EXPECT_EQ(copy->MenuItems()[0].Get(), main->MenuItems()[0].Get());
+  EXPECT_EQ(copy->Keys().size(), main->Keys().size());
+  EXPECT_EQ(copy->Strings().size(), main->Strings().size());
+  EXPECT_EQ(copy->UIMap().Elements.size(), main->UIMap().Elements.size());
+  // The copy is not the program's: the table still answers from the layout.
+  EXPECT_EQ(MessageTable, &main->Strings());
+}
+
 TEST_F(MainWindowTest, TheMessageTableAnswersByIdFromTheLayout) {
   ASSERT_NE(LoadLayout(), nullptr);
   const std::pair<ZcID, const char*> cases[] = {
