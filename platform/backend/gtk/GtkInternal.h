@@ -39,6 +39,7 @@ struct ZxSurface {
   // Geometry last agreed with GTK: the window's top-left (layer screen
   // coordinates) and the content size requested (client area plus menu bar).
   POINT position{INT32_MIN, INT32_MIN};
+  POINT offset{0, 0};  // added to the layer's position on screen (ZxOwnerOffset)
   SIZE content{-1, -1};
   uint64_t awaitSizeUntil = 0;  // our own resize is on its way until then
   uint64_t awaitMoveUntil = 0;
@@ -51,6 +52,12 @@ struct ZxSurface {
   std::set<UINT> everChecked;
 
   int draws = 0;  // "draw" signals handled (tests wait for the first)
+
+  // The input method that keys go through while an edit control of the
+  // window has the focus, and the caret it was last told (GtkTextInput.cpp).
+  GtkIMContext* im = nullptr;
+  bool imFocused = false;
+  GdkRectangle imCaret{-1, -1, -1, -1};
 };
 
 // An open message box or file chooser.
@@ -73,6 +80,10 @@ struct ZxGtkState {
   bool closeRequested = false;
   HCURSOR cursor = nullptr;
   std::map<uintptr_t, GdkPixbuf*> icons;  // decoded icon resources, by handle
+  // A key press is going through an input method: what it commits meanwhile
+  // belongs to that press.
+  bool filteringPress = false;
+  std::string committedByPress;
 };
 
 ZxGtkState& ZxState();
@@ -87,6 +98,30 @@ void ZxApplyCursor(ZxSurface& surface, HCURSOR cursor);
 // The decoded image of an icon handle (a resource id or name); null when the
 // program has no such icon. Owned by the state.
 GdkPixbuf* ZxIconPixbuf(HICON icon);
+
+// Text input (GtkTextInput.cpp). A surface's input method is made with the
+// surface and freed before its window.
+void ZxCreateTextInput(ZxSurface& surface);
+void ZxDestroyTextInput(ZxSurface& surface);
+// Gives the input methods the focus and the caret as the layer has them now.
+void ZxSyncTextInput();
+// Hands a key event to the surface's input method while it has the focus.
+// True when the event is dealt with (a press the input method took, which
+// the layer hears as VK_PROCESSKEY); false when the key goes on to the layer
+// as usual (every release does, after any text it committed).
+bool ZxTextInputKey(ZxSurface& surface, GdkEventKey* event);
+
+// Owned windows (GtkOwned.cpp). An owned window's layer position is taken
+// relative to its owner's client area as the layer computes it; this is what
+// to add to it on screen so that it keeps that offset from the owner's
+// drawing area, whatever the desktop's decorations and menu bar. (0, 0) for
+// a window without owner, or while the owner is not on screen.
+POINT ZxOwnerOffset(const ZxSurface& surface);
+// The owner's window moved on screen: the windows it owns are placed again.
+void ZxOwnerMoved(HWND owner);
+// What kind of window the desktop is told the surface is, and whether it
+// takes the keyboard focus when it appears and when clicked.
+void ZxSyncRole(ZxSurface& surface, DWORD style, DWORD exStyle);
 
 // Menus (GtkMenus.cpp).
 void ZxSyncMenuBar(ZxSurface& surface);

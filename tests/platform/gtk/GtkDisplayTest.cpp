@@ -422,4 +422,197 @@ TEST_F(GtkDisplayTest, ATerminationSignalClosesTheActiveWindow) {
   EXPECT_FALSE(IsWindow(hwnd));
 }
 
+// An edit control whose class copies "EDIT", as the framework's text box
+// does, recording the keys and characters that reach it.
+struct EditMessage {
+  UINT message;
+  WPARAM wParam;
+};
+std::vector<EditMessage> g_EditMessages;
+WNDPROC g_SystemEditProc = nullptr;
+
+LRESULT RecordingEditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_KEYDOWN || message == WM_KEYUP || message == WM_CHAR) g_EditMessages.push_back({message, wParam});
+  return CallWindowProcA(g_SystemEditProc, edit, message, wParam, lParam);
+}
+
+std::string EditText(HWND edit) {
+  char text[256] = {};
+  GetWindowTextA(edit, text, sizeof text);
+  return text;
+}
+
+TEST_F(GtkDisplayTest, TypingGoesThroughTheInputMethodAndTheClipboardMeetsOtherPrograms) {
+  WNDCLASSEXA cls{};
+  cls.cbSize = sizeof cls;
+  ASSERT_TRUE(GetClassInfoExA(nullptr, "EDIT", &cls));
+  g_SystemEditProc = cls.lpfnWndProc;
+  cls.lpfnWndProc = &RecordingEditProc;
+  cls.lpszClassName = "recordingEdit";
+  UnregisterClassA(cls.lpszClassName, nullptr);  // from an earlier repeat
+  ASSERT_NE(RegisterClassExA(&cls), 0);
+  const HWND edit = CreateWindowExA(WS_EX_CLIENTEDGE, "recordingEdit", "", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, 40,
+                                    230, 300, 24, hwnd, nullptr, nullptr, nullptr);
+  ASSERT_NE(edit, nullptr);
+  const auto key = [this](const char* name) {
+    ASSERT_TRUE(ZxProbe::SimulateKey(hwnd, name, true));
+    ASSERT_TRUE(ZxProbe::SimulateKey(hwnd, name, false));
+  };
+  const auto hold = [this](const char* name, bool down) { ASSERT_TRUE(ZxProbe::SimulateKey(hwnd, name, down)); };
+  // The desktop gives the window the keyboard; a click gives the control the focus.
+  key("Shift_L");
+  PumpUntil([] { return false; }, 200);
+  ASSERT_TRUE(ZxProbe::SimulateClick(hwnd, 45, 240, 1));
+  ASSERT_TRUE(PumpUntil([&] { return GetFocus() == edit; }));
+  g_EditMessages.clear();
+  PumpUntil([] { return false; }, 100);  // the input method learns of the focus
+  hold("Shift_L", true);
+  key("t");
+  hold("Shift_L", false);
+  for (const char* name : {"r", "0", "u", "b", "4", "d", "o", "r"}) key(name);
+  EXPECT_TRUE(PumpUntil([&] { return EditText(edit) == "Tr0ub4dor"; }));
+  // A character by its code: Ctrl+Shift+U, the hex digits, space.
+  hold("Control_L", true);
+  hold("Shift_L", true);
+  key("u");
+  hold("Shift_L", false);
+  hold("Control_L", false);
+  for (const char* name : {"e", "9", "space"}) key(name);
+  EXPECT_TRUE(PumpUntil([&] { return EditText(edit) == "Tr0ub4dor\xC3\xA9"; }));
+  EXPECT_EQ(EditText(edit), "Tr0ub4dor\xC3\xA9");
+
+  // Printable keys reach the control as keys the input method took, and a
+  // key release follows every commit.
+  int processKeys = 0;
+  for (size_t i = 0; i < g_EditMessages.size(); ++i) {
+    const EditMessage& m = g_EditMessages[i];
+    if (m.message == WM_KEYDOWN && m.wParam == VK_PROCESSKEY) ++processKeys;
+    EXPECT_FALSE(m.message == WM_KEYDOWN && m.wParam >= 'A' && m.wParam <= 'Z') << "key " << m.wParam;
+    if (m.message != WM_CHAR) continue;
+    size_t next = i + 1;
+    while (next < g_EditMessages.size() && g_EditMessages[next].message == WM_CHAR) ++next;
+    ASSERT_LT(next, g_EditMessages.size()) << "no release after the text at " << i;
+    EXPECT_EQ(g_EditMessages[next].message, static_cast<UINT>(WM_KEYUP)) << "at " << next;
+  }
+  EXPECT_GE(processKeys, 9);
+
+  // Ctrl+A, Ctrl+C: on the desktop's clipboard.
+  hold("Control_L", true);
+  key("a");
+  key("c");
+  hold("Control_L", false);
+  EXPECT_TRUE(PumpUntil([] { return ZxProbe::ClipboardText() == "Tr0ub4dor\xC3\xA9"; }));
+  EXPECT_EQ(ZxProbe::ClipboardText(), "Tr0ub4dor\xC3\xA9");
+
+  // Another program copies; Ctrl+V pastes its first line into this one-line box.
+  ASSERT_TRUE(ZxProbe::SetClipboardTextAsAnotherProgram("from elsewhere \xE2\x82\xAC\nsecond line"));
+  key("End");
+  hold("Control_L", true);
+  key("v");
+  hold("Control_L", false);
+  EXPECT_TRUE(PumpUntil([&] { return EditText(edit) == "Tr0ub4dor\xC3\xA9" "from elsewhere \xE2\x82\xAC"; }));
+  EXPECT_EQ(EditText(edit), "Tr0ub4dor\xC3\xA9" "from elsewhere \xE2\x82\xAC");
+  DestroyWindow(edit);
+}
+
+// Owned pop-ups and framed children of the fixture frame: a window class
+// whose procedure counts WM_CLOSE and may refuse it.
+constexpr const char* kOwnedClass = "ZcGtkOwnedWindow";
+int g_Closes = 0;
+bool g_KeepOnClose = false;
+
+LRESULT OwnedProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_CLOSE) {
+    ++g_Closes;
+    if (g_KeepOnClose) return 0;
+  }
+  return DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+void RegisterOwnedClass() {
+  g_Closes = 0;
+  g_KeepOnClose = false;
+  WNDCLASSA wc{};
+  if (GetClassInfoA(nullptr, kOwnedClass, &wc)) return;
+  wc.lpfnWndProc = &OwnedProc;
+  wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+  wc.lpszClassName = kOwnedClass;
+  RegisterClassA(&wc);
+}
+
+TEST_F(GtkDisplayTest, ABorderlessPopupLandsBelowAPointOfTheFrameWhichKeepsTheKeyboard) {
+  RegisterOwnedClass();
+  ASSERT_TRUE(ZxProbe::FocusFromDisplay(hwnd));
+  ASSERT_TRUE(PumpUntil([this] { return ZxProbe::KeyboardFocusOnX() == hwnd; }));
+  POINT anchor{50, 60};
+  ClientToScreen(hwnd, &anchor);
+  const HWND popup = CreateWindowExA(WS_EX_TOOLWINDOW, kOwnedClass, "", WS_POPUP, anchor.x, anchor.y + 10, 120, 30,
+                                     hwnd, nullptr, nullptr, nullptr);
+  ASSERT_NE(popup, nullptr);
+  ShowWindow(popup, SW_SHOWNA);
+  UpdateWindow(popup);
+  POINT expected{};
+  RECT placed{};
+  // Ten pixels below the point, measured from where the frame's client area
+  // really is on the X screen, not from where the layer's own frame puts it.
+  EXPECT_TRUE(PumpUntil([&] {
+    const POINT client = ZxProbe::ClientOriginOnX(hwnd);
+    expected = POINT{client.x + 50, client.y + 70};
+    placed = ZxProbe::GeometryOnX(popup);
+    return ZxProbe::IsShown(popup) && placed.left == expected.x && placed.top == expected.y;
+  }));
+  EXPECT_EQ(placed.left, expected.x);
+  EXPECT_EQ(placed.top, expected.y);
+  EXPECT_EQ(placed.right - placed.left, 120);
+  EXPECT_EQ(placed.bottom - placed.top, 30);
+  PumpUntil([] { return false; }, 200);
+  EXPECT_EQ(ZxProbe::KeyboardFocusOnX(), hwnd);
+  EXPECT_EQ(GetActiveWindow(), hwnd);
+  ZxProbe::Flush();
+  ZxProbe::SaveScreenshot(ZcTestOutputPath("gtk-fixture-popup.png"));
+  DestroyWindow(popup);
+}
+
+TEST_F(GtkDisplayTest, AToolWindowClosedFromTheDisplayStaysWhenItsProcedureSaysSo) {
+  RegisterOwnedClass();
+  g_KeepOnClose = true;
+  const HWND tool = CreateWindowExA(WS_EX_TOOLWINDOW, kOwnedClass, " Program Update",
+                                    WS_POPUP | WS_CAPTION | WS_SYSMENU, 180, 280, 300, 200, hwnd, nullptr, nullptr,
+                                    nullptr);
+  ASSERT_NE(tool, nullptr);
+  ShowWindow(tool, SW_SHOW);
+  ASSERT_TRUE(PumpUntil([&] { return ZxProbe::IsShown(tool); }));
+  ASSERT_TRUE(ZxProbe::CloseFromDisplay(tool));
+  EXPECT_TRUE(PumpUntil([] { return g_Closes == 1; }));
+  PumpUntil([] { return false; }, 200);
+  EXPECT_EQ(g_Closes, 1);
+  EXPECT_TRUE(IsWindow(tool));
+  EXPECT_TRUE(ZxProbe::IsShown(tool));
+  DestroyWindow(tool);
+}
+
+TEST_F(GtkDisplayTest, ACaptionedChildClosesFromARealClickOnItsCloseBox) {
+  RegisterOwnedClass();
+  const HWND child = CreateWindowExA(0, kOwnedClass, "Message", WS_CHILD | WS_VISIBLE | WS_CAPTION | WS_SYSMENU,
+                                     100, 100, 240, 120, hwnd, nullptr, nullptr, nullptr);
+  ASSERT_NE(child, nullptr);
+  RECT r{};
+  GetWindowRect(child, &r);
+  // The close box, found as the mouse finds it.
+  POINT box{0, 0};
+  for (LONG x = r.right - 1; x > r.left && box.x == 0; --x) {
+    const POINT at{x - 10, r.top + GetSystemMetrics(SM_CYCAPTION) / 2 + 3};
+    if (SendMessageA(child, WM_NCHITTEST, 0, MAKELPARAM(static_cast<WORD>(at.x), static_cast<WORD>(at.y))) == HTCLOSE)
+      box = at;
+  }
+  ASSERT_NE(box.x, 0);
+  ScreenToClient(hwnd, &box);
+  ASSERT_TRUE(PumpUntil([this] { return ZxProbe::DrawCount(hwnd) > 1; }));
+  ZxProbe::Flush();
+  ZxProbe::SaveScreenshot(ZcTestOutputPath("gtk-fixture-child.png"));
+  ASSERT_TRUE(ZxProbe::SimulateClick(hwnd, box.x, box.y, 1));
+  EXPECT_TRUE(PumpUntil([&] { return !IsWindow(child); }));
+  EXPECT_EQ(g_Closes, 1);
+}
+
 }  // namespace

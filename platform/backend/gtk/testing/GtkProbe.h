@@ -35,6 +35,10 @@ int DrawCount(HWND topLevel);
 SIZE IconSize(HWND topLevel);
 // The text of the desktop's clipboard, as another program would read it.
 std::string ClipboardText();
+// Puts a text on the desktop's clipboard as another program copying it
+// would: another client of the X server owns the clipboard and answers for
+// it until something else is copied. False when that client cannot start.
+bool SetClipboardTextAsAnotherProgram(const std::string& text);
 
 // The innermost open box or dialog: how many are open, its title and text,
 // and pressing one of its buttons (by the id it answers with).
@@ -48,6 +52,16 @@ bool PressBoxButton(int id);
 // of a mouse button (1 left, 3 right) at a point of the client area.
 bool SimulateKey(HWND topLevel, const char* gdkKeyName, bool press);
 bool SimulateClick(HWND topLevel, int x, int y, int button);
+
+// Where the X server has a top-level window (root coordinates, the window
+// itself without the desktop's decorations), and where it has the window's
+// drawing area, which shows the layer's client area.
+RECT GeometryOnX(HWND topLevel);
+POINT ClientOriginOnX(HWND topLevel);
+// The top-level window that holds the X keyboard focus (null: none of ours),
+// and giving it to one, as a window manager does for the window clicked.
+HWND KeyboardFocusOnX();
+bool FocusFromDisplay(HWND topLevel);
 
 // Lets GTK handle what is pending and waits for the X server to catch up.
 void Flush();
