@@ -35,13 +35,15 @@ template <typename E>
 void ReadObjectList(ZcStream& stream, std::vector<ZcPtr<E>>& list, bool substituteFilePath) {
   stream.ReadOpenBlock(nullptr);
   while (!stream.ReadCloseBlock()) {
+    // An unclosed block ends with the input.
     if (stream.AtEnd() || stream.HasError()) break;
-    ZcStreamable* object = ReadObjectEntry(stream, substituteFilePath);
+    int32_t recorded = -1;
+    ZcStreamable* object = ReadObjectEntry(stream, substituteFilePath, &recorded);
     if (!object) continue;
     if (E* element = dynamic_cast<E*>(object)) {
       list.push_back(ZcPtr<E>::Adopt(element));
     } else {
-      object->Release();
+      DiscardObjectEntry(stream, object, recorded);
     }
   }
 }

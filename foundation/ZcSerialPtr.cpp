@@ -14,7 +14,8 @@ void SubstituteFilePath(ZcString& className) {
 
 }  // namespace
 
-ZcStreamable* ReadObjectEntry(ZcStream& stream, bool substituteFilePath) {
+ZcStreamable* ReadObjectEntry(ZcStream& stream, bool substituteFilePath, int32_t* recordedIndex) {
+  if (recordedIndex) *recordedIndex = -1;
   ZcParser* parser = stream.GetParser();
   if (!parser || stream.HasError()) return nullptr;
   ZcString value;
@@ -63,12 +64,23 @@ ZcStreamable* ReadObjectEntry(ZcStream& stream, bool substituteFilePath) {
     return nullptr;
   }
   // Recorded before its body is read, so back-references inside resolve.
-  if (number >= 0) parser->SetObjectAtIndex(object, number);
+  if (number >= 0) {
+    parser->SetObjectAtIndex(object, number);
+    if (recordedIndex) *recordedIndex = number;
+  }
   if (!parser->ReadObjectBody(object)) {
     object->Release();
     return nullptr;
   }
   return object;
+}
+
+void DiscardObjectEntry(ZcStream& stream, ZcStreamable* object, int32_t recordedIndex) {
+  ZcParser* parser = stream.GetParser();
+  if (parser && recordedIndex >= 0 && parser->ObjectAtIndex(recordedIndex) == object) {
+    parser->SetObjectAtIndex(nullptr, recordedIndex);
+  }
+  object->Release();
 }
 
 void WriteObjectRecord(ZcStream& stream, ZcStreamable& object) {

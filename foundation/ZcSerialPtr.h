@@ -31,8 +31,14 @@
 //    registry does not know is reported by the registry and its body skipped;
 //    so is a braced block where a class name should stand.
 // Numbers outside 0 to 999999 count as no number. With substituteFilePath the
-// class name "ZcFilePath" is created as "ZcStringPref".
-ZcStreamable* ReadObjectEntry(ZcStream& stream, bool substituteFilePath = false);
+// class name "ZcFilePath" is created as "ZcStringPref". `recordedIndex`, when
+// given, receives the number a new object was recorded under (-1 for none).
+ZcStreamable* ReadObjectEntry(ZcStream& stream, bool substituteFilePath = false, int32_t* recordedIndex = nullptr);
+
+// Gives up an entry's object that its reader does not keep: a new object
+// recorded under `recordedIndex` leaves the parser's object table first, so
+// no later back-reference reaches it.
+void DiscardObjectEntry(ZcStream& stream, ZcStreamable* object, int32_t recordedIndex);
 
 // Writes `object`'s record and body the way the object fields do: in
 // object-index mode its class name with its number, and the body only when
@@ -95,14 +101,15 @@ void ZcSerialPtr<T>::ReadBlock(ZcStream& stream) {
   stream.ReadOpenBlock(nullptr);
   while (!stream.ReadCloseBlock()) {
     if (stream.AtEnd() || stream.HasError()) break;
-    ZcStreamable* object = ReadObjectEntry(stream);
+    int32_t recorded = -1;
+    ZcStreamable* object = ReadObjectEntry(stream, false, &recorded);
     if (!object) continue;
     // The class test comes after the body was read, so the stream stays in
     // step; the last object of class T in the block wins.
     if (T* typed = dynamic_cast<T*>(object)) {
       this->Reset(typed);
     } else {
-      object->Release();
+      DiscardObjectEntry(stream, object, recorded);
     }
   }
   EndReadBlock();

@@ -31,6 +31,7 @@
 #include "ui/ZcMainWindow.h"
 #include "ui/ZcWindowClasses.h"
 #include "ui/skin/ZcSkinStartup.h"
+#include "ui/win/ZcWin.h"
 
 namespace {
 
@@ -76,6 +77,7 @@ constexpr ModuleStartup kModuleStartups[] = {
     &InstallJpegExifTextReader,
     // The windows.
     &ZcSkinUnitStartup,
+    &ZcWinUnitStartup,
     &ZcWindowClassesUnitStartup,
     &ZcMainWindowUnitStartup,
     // The folder set stays last: its start-up hook is the last of list 3.

@@ -37,20 +37,36 @@ void FillArea(HDC dc, const RECT& area, COLORREF colour) {
 ZcMainWindow::~ZcMainWindow() {
   // The program's message table must not outlive the list it points at.
   if (MessageTable == &m_Strings) MessageTable = nullptr;
+  // The native window is the frame's, adopted: the frame destroys it.
+  NativeWindow() = nullptr;
+}
+
+ZcMainWindow* ZcMainWindow::Clone() const {
+  auto* copy = new ZcMainWindow();
+  copy->Assign(*this);
+  copy->m_MenuItems.ZcSerialField::Assign(m_MenuItems);
+  copy->m_MenuItems.List() = m_MenuItems.List();
+  copy->m_Keys.CopyFrom(m_Keys);
+  copy->m_Keys.List() = m_Keys.List();
+  copy->m_UIMap.Elements.List() = m_UIMap.Elements.List();
+  copy->m_UIMap.Composites.List() = m_UIMap.Composites.List();
+  copy->m_Strings.List() = m_Strings.List();
+  return copy;
 }
 
 void ZcMainWindow::Read(ZcStream& stream) {
   // Texts looked up while the block is read already come from this table.
   MessageTable = &m_Strings;
-  ZcInlineSerialization::Read(stream);
+  ZcWin::Read(stream);
   InstallKeys(&m_Keys);
   AnnounceEnclose();
 }
 
 void ZcMainWindow::DoPostRead() {
+  ZcWin::DoPostRead();
   InstallKeys(&m_Keys);
   MessageTable = &m_Strings;
-  if (m_SetTitle.Value() != kNilID) ZcEventQue::Get()->AddRecipient(m_SetTitle.Value(), this, kTitlePriority);
+  if (SetTitle().Value() != kNilID) ZcEventQue::Get()->AddRecipient(SetTitle().Value(), this, kTitlePriority);
 }
 
 void ZcMainWindow::AnnounceEnclose() {
@@ -61,22 +77,22 @@ void ZcMainWindow::AnnounceEnclose() {
 
 ZcPtr<ZcEventData> ZcMainWindow::HandleEvent(ZcID code, ZcEventRecipient* /*sender*/, ZcPtr<ZcEventData>& payload,
                                              bool query) {
-  if (query || code == kNilID || code != m_SetTitle.Value()) return ZcPtr<ZcEventData>();
+  if (query || code == kNilID || code != SetTitle().Value()) return ZcPtr<ZcEventData>();
   if (const auto* text = ZcEventCast<ZcStringEventData>(payload)) {
-    m_Title = text->text;
+    Title() = text->text;
     SetCaption();
   }
   return ZcPtr<ZcEventData>();
 }
 
 void ZcMainWindow::Create(bool /*withChildren*/) {
-  if (m_Created || !FrameWindowHandle) return;
-  m_NativeWindow = FrameWindowHandle;
-  m_Created = true;
+  if (Created() || !FrameWindowHandle) return;
+  NativeWindow() = FrameWindowHandle;
+  Created() = true;
   ZcFrameClient* statusBar = ZcApp::Get()->statusBar;
-  if (m_Max.Value()) {
-    ShowWindow(m_NativeWindow, SW_SHOWMAXIMIZED);
-    m_Pos = ZcPoint(0, 0);
+  if (Max().Value()) {
+    ShowWindow(NativeWindow(), SW_SHOWMAXIMIZED);
+    Pos() = ZcPoint(0, 0);
     TakeClientSize();
   } else {
     const ZcWindowPref* stored = StoredPlacement();
@@ -95,13 +111,13 @@ void ZcMainWindow::MaximiseOver(const ZcRect& normal) {
   placement.length = sizeof placement;
   placement.showCmd = SW_SHOWMAXIMIZED;
   placement.rcNormalPosition = RECT{place.left, place.top, place.right + 1, place.bottom + 1};
-  SetWindowPlacement(m_NativeWindow, &placement);
+  SetWindowPlacement(NativeWindow(), &placement);
 }
 
 void ZcMainWindow::TakeClientSize() {
-  const ZcPoint old = m_Size;
+  const ZcPoint old = Size().Value();
   RECT client = {};
-  GetClientRect(m_NativeWindow, &client);
+  GetClientRect(NativeWindow(), &client);
   const int32_t width = client.right - client.left;
   const int32_t height = client.bottom - client.top;
   OnSize(SIZE_RESTORED, width, height, old.x, old.y);
@@ -113,23 +129,23 @@ void ZcMainWindow::TakeClientSize() {
 }
 
 ZcWindowPref* ZcMainWindow::StoredPlacement() const {
-  if (WindowPref().IsEmpty()) return nullptr;
+  if (WindowPref().Value().IsEmpty()) return nullptr;
   ZcPrefs* prefs = GetPrefList().Get();
-  return prefs ? dynamic_cast<ZcWindowPref*>(prefs->FindPref(WindowPref())) : nullptr;
+  return prefs ? dynamic_cast<ZcWindowPref*>(prefs->FindPref(WindowPref().Value())) : nullptr;
 }
 
 void ZcMainWindow::SavePlacement() {
-  if (WindowPref().IsEmpty()) return;
+  if (WindowPref().Value().IsEmpty()) return;
   ZcPrefs* prefs = GetPrefList().Get();
   if (!prefs) return;
   auto* stored = dynamic_cast<ZcWindowPref*>(
-      prefs->AddPref(WindowPref(), ZcWindowPref::StaticClassName(), kNilID));
-  if (!stored || !m_NativeWindow) return;
+      prefs->AddPref(WindowPref().Value(), ZcWindowPref::StaticClassName(), kNilID));
+  if (!stored || !NativeWindow()) return;
   RECT outer = {};
-  GetWindowRect(m_NativeWindow, &outer);
+  GetWindowRect(NativeWindow(), &outer);
   WINDOWPLACEMENT placement = {};
   placement.length = sizeof placement;
-  GetWindowPlacement(m_NativeWindow, &placement);
+  GetWindowPlacement(NativeWindow(), &placement);
   const bool maximised = placement.showCmd == SW_SHOWMAXIMIZED;
   if (!maximised) stored->SetRect(outer.left, outer.top, outer.right - 1, outer.bottom - 1);
   stored->SetMaximized(maximised);
@@ -137,33 +153,33 @@ void ZcMainWindow::SavePlacement() {
 
 void ZcMainWindow::RestorePlacement() {
   const ZcWindowPref* stored = StoredPlacement();
-  if (!stored || !m_NativeWindow) return;
+  if (!stored || !NativeWindow()) return;
   const ZcRect place = PlacementOnScreen(stored->GetRect());
-  MoveWindow(m_NativeWindow, place.left, place.top, place.right - place.left + 1, place.bottom - place.top + 1,
+  MoveWindow(NativeWindow(), place.left, place.top, place.right - place.left + 1, place.bottom - place.top + 1,
              TRUE);
 }
 
 void ZcMainWindow::SetCaption() {
-  if (m_NativeWindow) SetWindowTextA(m_NativeWindow, Title().Text());
+  if (NativeWindow()) SetWindowTextA(NativeWindow(), Title().Value().Text());
 }
 
 void ZcMainWindow::Paint(bool invalidateAll) {
-  if (!m_NativeWindow) return;
+  if (!NativeWindow()) return;
   // The first paint draws everything, whatever was invalid before.
-  if (invalidateAll || !m_Painted) InvalidateRect(m_NativeWindow, nullptr, FALSE);
+  if (invalidateAll || !m_Painted) InvalidateRect(NativeWindow(), nullptr, FALSE);
   PAINTSTRUCT paint;
-  HDC dc = BeginPaint(m_NativeWindow, &paint);
+  HDC dc = BeginPaint(NativeWindow(), &paint);
   if (dc) {
     RECT client = {};
-    GetClientRect(m_NativeWindow, &client);
+    GetClientRect(NativeWindow(), &client);
     DrawPlain(dc, client);
     m_Painted = true;
   }
-  EndPaint(m_NativeWindow, &paint);
+  EndPaint(NativeWindow(), &paint);
 }
 
 void ZcMainWindow::DrawPlain(HDC dc, const RECT& client) const {
-  const int32_t bandHeight = m_HideTop.Value() > 0 ? m_HideTop.Value() : kDefaultBandHeight;
+  const int32_t bandHeight = HideTop().Value() > 0 ? HideTop().Value() : kDefaultBandHeight;
   const RECT band = {client.left, client.top, client.right, client.top + bandHeight};
   const RECT rule = {client.left, band.bottom, client.right, band.bottom + 1};
   const RECT body = {client.left, rule.bottom, client.right, client.bottom};
@@ -175,41 +191,41 @@ void ZcMainWindow::DrawPlain(HDC dc, const RECT& client) const {
                            "Arial");
   HGDIOBJ previous = SelectObject(dc, font);
   SetBkMode(dc, TRANSPARENT);
-  SetTextColor(dc, kTitleColour);
+  ::SetTextColor(dc, kTitleColour);
   TEXTMETRICA metrics = {};
   GetTextMetricsA(dc, &metrics);
   const int32_t y = client.top + (bandHeight - metrics.tmHeight) / 2;
-  TextOutA(dc, client.left + kTitleInset, y, Title().Text(), Title().Length());
+  TextOutA(dc, client.left + kTitleInset, y, Title().Value().Text(), Title().Value().Length());
   SelectObject(dc, previous);
   DeleteObject(font);
 }
 
 void ZcMainWindow::Activate() {
-  if (m_NativeWindow) SendMessageA(m_NativeWindow, WM_ACTIVATE, WA_ACTIVE, 0);
+  if (NativeWindow()) SendMessageA(NativeWindow(), WM_ACTIVATE, WA_ACTIVE, 0);
 }
 
 void ZcMainWindow::OnSize(uint32_t /*sizeType*/, int32_t width, int32_t height, int32_t /*oldWidth*/,
                           int32_t /*oldHeight*/) {
-  m_Size = ZcPoint(width, height);
+  Size() = ZcPoint(width, height);
   SavePlacement();
-  if (m_NativeWindow) InvalidateRect(m_NativeWindow, nullptr, FALSE);
+  if (NativeWindow()) InvalidateRect(NativeWindow(), nullptr, FALSE);
 }
 
 void ZcMainWindow::OnMove(int32_t left, int32_t top) {
-  m_Pos = ZcPoint(left, top);
+  Pos() = ZcPoint(left, top);
   SavePlacement();
 }
 
 void ZcMainWindow::OnLeftDown(int32_t x, int32_t y, uint32_t /*flags*/) {
-  if (m_NativeWindow) {
-    SetActiveWindow(m_NativeWindow);
-    SetFocus(m_NativeWindow);
+  if (NativeWindow()) {
+    SetActiveWindow(NativeWindow());
+    SetFocus(NativeWindow());
   }
   SendClick(x, y);
 }
 
 void ZcMainWindow::OnLeftUp(int32_t x, int32_t y, uint32_t /*flags*/) {
-  const ZcPoint size = m_Size;
+  const ZcPoint size = Size().Value();
   if (x >= 0 && y >= 0 && x < size.x && y < size.y) SendClick(x, y);
 }
 
@@ -218,9 +234,9 @@ void ZcMainWindow::OnRightDown(int32_t /*x*/, int32_t /*y*/, uint32_t /*flags*/)
 void ZcMainWindow::OnMouseMove(uint32_t /*flags*/, const ZcPoint& /*point*/) {}
 
 void ZcMainWindow::SendClick(int32_t x, int32_t y) {
-  if (m_ClickEvent.Value() == kNilID) return;
+  if (ClickEvent().Value() == kNilID) return;
   ZcPtr<ZcEventData> payload = ZcPtr<ZcEventData>::Adopt(new ZcPointEventData(ZcPoint(x, y)));
-  ZcEventQue::Get()->Send(m_ClickEvent.Value(), this, payload, false);
+  ZcEventQue::Get()->Send(ClickEvent().Value(), this, payload, false);
 }
 
 void ZcMainWindow::DoMenuCommand(uint32_t commandId) {

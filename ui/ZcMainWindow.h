@@ -9,30 +9,24 @@
 // skin map ("UIMap") installs that map as the application's; its menu items
 // ("MenuItems") carry the menu commands.
 //
-// This is the start of the class: it keeps the window keywords it uses
-// itself (placement, title, codes) in the order the window base will give
-// them, and paints plainly — a title band over a plain background — until
-// the window base, the skins and the child windows exist. Keywords it does
-// not know yet are read past.
+// It is a window (ZcWin) with the window keywords and children of every
+// window; its own four lists follow the window's members. Until window
+// rendering exists it paints plainly: a title band over a plain background.
 
 #include <cstdint>
 
 #include "app/ZcFrameClients.h"
 #include "app/ZcKeys.h"
-#include "foundation/ZcEventRecipient.h"
 #include "foundation/ZcIDString.h"
-#include "foundation/ZcInlineSerialization.h"
 #include "foundation/ZcPoint.h"
 #include "foundation/ZcRect.h"
-#include "foundation/ZcSerialArray.h"
-#include "foundation/ZcSerialInt32.h"
-#include "foundation/ZcSerialMember.h"
 #include "foundation/ZcSerialPtr.h"
 #include "platform/win32/WinTypes.h"
 #include "ui/ZcMenuItem.h"
 #include "ui/skin/ZcUIMap.h"
+#include "ui/win/ZcWin.h"
 
-class ZcMainWindow : public ZcInlineSerialization, public ZcEventRecipient, public ZcMainWindowClient {
+class ZcMainWindow : public ZcWin, public ZcMainWindowClient {
  public:
   ZcMainWindow() = default;
   ~ZcMainWindow() override;
@@ -40,18 +34,20 @@ class ZcMainWindow : public ZcInlineSerialization, public ZcEventRecipient, publ
   ZcMainWindow& operator=(const ZcMainWindow&) = delete;
 
   ZcString ClassName() const override { return ZcString("ZcMainWindow"); }
+  // A new main window: the window's members, then the four lists, whose
+  // entries the copy shares.
+  ZcMainWindow* Clone() const override;
   // Points the program's message table at Strings, reads the block, then
   // announces the "Enclose" setting under 'COen'.
   void Read(ZcStream& stream) override;
-  // Installs the message table and the key bindings, and subscribes the
-  // title code.
+  // Links the children, installs the message table and the key bindings,
+  // and subscribes the title code.
   void DoPostRead() override;
-  bool IsAllDefault() const override { return false; }
   ZcPtr<ZcEventData> HandleEvent(ZcID code, ZcEventRecipient* sender, ZcPtr<ZcEventData>& payload,
                                  bool query) override;
 
   // The frame's side (ZcMainWindowClient).
-  void AdoptNativeWindow(HWND window) override { m_NativeWindow = window; }
+  void AdoptNativeWindow(HWND window) override { NativeWindow() = window; }
   void Create(bool withChildren) override;
   void Paint(bool invalidateAll) override;
   void Activate() override;
@@ -63,7 +59,7 @@ class ZcMainWindow : public ZcInlineSerialization, public ZcEventRecipient, publ
   void OnMouseMove(uint32_t flags, const ZcPoint& point) override;
   void DoMenuCommand(uint32_t commandId) override;
   void SyncToggleItems() override;
-  ZcPoint GetSize() const override { return m_Size; }
+  ZcPoint GetSize() const override { return ZcWin::GetSize(); }
 
   // Sends the value of the "Enclose" setting under 'COen'.
   void AnnounceEnclose();
@@ -76,11 +72,6 @@ class ZcMainWindow : public ZcInlineSerialization, public ZcEventRecipient, publ
   // held on the screen.
   virtual void RestorePlacement();
 
-  HWND NativeWindow() const { return m_NativeWindow; }
-  bool Created() const { return m_Created; }
-  const ZcPoint& Pos() const { return m_Pos; }
-  const ZcString& Title() const { return m_Title.Value(); }
-  const ZcString& WindowPref() const { return m_WindowPref.Value(); }
   ZcSerialMenuEntryList& MenuItems() { return m_MenuItems; }
   ZcKeys& Keys() { return m_Keys; }
   ZcUIMap& UIMap() { return m_UIMap; }
@@ -102,16 +93,6 @@ class ZcMainWindow : public ZcInlineSerialization, public ZcEventRecipient, publ
   // The plain picture: a title band over the background.
   void DrawPlain(HDC dc, const RECT& client) const;
 
-  // Window keywords, in the window base's order.
-  ZcSerialArray<ZcPoint> m_Pos{"Pos", ZcPoint(), this};
-  ZcSerialArray<ZcPoint> m_Size{"Size", ZcPoint(), this};
-  ZcSerialID m_Event{kNilID, "Event", this};
-  ZcSerialString m_Title{"Title", this};
-  ZcSerialMember<bool> m_Max{false, "Max", this};
-  ZcSerialInt32 m_HideTop{0, "HideTop", this};
-  ZcSerialString m_WindowPref{"WindowPref", this};
-  ZcSerialID m_ClickEvent{kNilID, "ClickEvent", this};
-  ZcSerialID m_SetTitle{kNilID, "SetTitle", this};
   // The main window's own lists.
   ZcSerialMenuEntryList m_MenuItems{"MenuItems", this};
   ZcSerialKeysList m_Keys{"Keys", this};
@@ -119,8 +100,6 @@ class ZcMainWindow : public ZcInlineSerialization, public ZcEventRecipient, publ
   ZcSerialObject<ZcUIMap> m_UIMap{"UIMap", this};
   ZcSerialIDStringList m_Strings{"Strings", this};
 
-  HWND m_NativeWindow = nullptr;
-  bool m_Created = false;
   bool m_Painted = false;
 };
 

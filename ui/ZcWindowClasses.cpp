@@ -2,8 +2,10 @@
 
 #include <string>
 
+#include "app/ZcControlRegistry.h"
 #include "foundation/ZcHookList.h"
 #include "foundation/ZcShellServices.h"
+#include "ui/win/ZcWin.h"
 
 namespace {
 
@@ -70,6 +72,9 @@ bool RegisterTextBoxClass(HINSTANCE instance) {
 const char* TextBoxClassName() { return g_TextBoxClassName.c_str(); }
 
 LRESULT ZcWinWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  // Also during the window's teardown: the pair leaves the registry only
+  // after the native window is gone.
+  if (ZcWin* owner = ControlRegistryFind(window)) return owner->HandleMessage(window, message, wParam, lParam);
   return DefWindowProcA(window, message, wParam, lParam);
 }
 

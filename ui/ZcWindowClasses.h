@@ -5,9 +5,10 @@
 // window subsystem installs them as the shell's window layer, which registers
 // them while the main interface loads.
 //
-// The procedures hand each message to the framework window that owns the
-// native window; until window objects exist they give every message its
-// default handling (the edit control's for text boxes).
+// The child-window procedure hands each message to the framework window that
+// owns the native window (found in the control registry); a native window no
+// object owns gets the default handling. The text-box procedure gives every
+// message the edit control's handling.
 
 #include "app/ZcFrameworkClasses.h"
 #include "platform/win32/User32.h"

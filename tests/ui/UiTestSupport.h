@@ -35,6 +35,7 @@ inline void RegisterLayoutClasses() {
   ZcKeys::RegisterClass(true);
   ZcKeyBinding::RegisterClass(true);
   ZcMenuItem::RegisterClass(true);
+  ZcWin::RegisterClass(true);
   ZcMainWindow::RegisterClass(true);
   RegisterPrefClassesOnce();
 }

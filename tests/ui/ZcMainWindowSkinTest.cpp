@@ -34,7 +34,7 @@ class MainWindowSkinTest : public UiTest {
 
 TEST_F(MainWindowSkinTest, ReadingAMainWindowInstallsItsMapAndTheNextReplacesIt) {
   ZcPtr<ZcMainWindow> first = ReadWindow("Frst");
-  EXPECT_EQ(first->Title().Std(), "Skinned");
+  EXPECT_EQ(first->Title().Value().Std(), "Skinned");
   ASSERT_EQ(Installed(), &first->UIMap());
   ASSERT_NE(Installed()->FindElement(Code("Frst")), nullptr);
   EXPECT_EQ(first->UIMap().RefCount(), 2u);

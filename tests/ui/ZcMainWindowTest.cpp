@@ -21,12 +21,41 @@ TEST_F(MainWindowTest, TheProgramsLayoutReadsWithOnlyRegisteredClasses) {
   EXPECT_FALSE(reports.Saw("Entry not found in ZcPairRegistry"));
   EXPECT_TRUE(GetSystemUiDouble().Boxes().empty());
 
-  EXPECT_EQ(main->Title().Std(), "PellorySafe - Simple Encryption");
-  EXPECT_EQ(main->WindowPref().Std(), "MWin");
+  EXPECT_EQ(main->Title().Value().Std(), "PellorySafe - Simple Encryption");
+  EXPECT_EQ(main->WindowPref().Value().Std(), "MWin");
   EXPECT_EQ(main->GetSize().x, 800);
   EXPECT_EQ(main->GetSize().y, 600);
   EXPECT_EQ(main->MenuItems().size(), 13u);
   EXPECT_EQ(main->Strings().size(), 117u);
+  EXPECT_EQ(MessageTable, &main->Strings());
+}
+
+TEST_F(MainWindowTest, TheMainWindowIsAWindowWithItsFourListsAfterTheWindowKeywords) {
+  ZcMainWindow* main = LoadLayout();
+  ASSERT_NE(main, nullptr);
+  ASSERT_EQ(main->FieldCount(), 79u);
+  for (uint32_t i = 0; i < 75; ++i) {
+    EXPECT_EQ(main->FieldAt(i)->GetName().Std(), ZcWin::KeywordNames()[i]);
+  }
+  const char* lists[] = {"MenuItems", "Keys", "UIMap", "Strings"};
+  for (uint32_t i = 0; i < 4; ++i) EXPECT_EQ(main->FieldAt(75 + i)->GetName().Std(), lists[i]);
+  // The layout's window keywords land in the window's own members.
+  EXPECT_FALSE(main->Transparent().Value());
+  EXPECT_TRUE(main->NeverDraw().Value());
+  EXPECT_EQ(main->FrameStyle().Value(), ZcWindowFrameStyle::kMain);
+  EXPECT_EQ(main->HResize().Value(), ZcViewSizing::kMatch);
+  EXPECT_EQ(main->HideBase().Value(), 18);
+
+  // A clone is a main window sharing the entries of the four lists.
+  const ZcPtr<ZcMainWindow> copy = ZcPtr<ZcMainWindow>::Adopt(main->Clone());
+  EXPECT_EQ(copy->ClassName().Std(), "ZcMainWindow");
+  EXPECT_EQ(copy->Title().Value().Std(), main->Title().Value().Std());
+  ASSERT_EQ(copy->MenuItems().size(), main->MenuItems().size());
+  EXPECT_EQ(copy->MenuItems()[0].Get(), main->MenuItems()[0].Get());
+  EXPECT_EQ(copy->Keys().size(), main->Keys().size());
+  EXPECT_EQ(copy->Strings().size(), main->Strings().size());
+  EXPECT_EQ(copy->UIMap().Elements.size(), main->UIMap().Elements.size());
+  // The copy is not the program's: the table still answers from the layout.
   EXPECT_EQ(MessageTable, &main->Strings());
 }
 
@@ -68,7 +97,7 @@ TEST_F(MainWindowTest, CreationTakesOverTheFrameAndTheTitleCodeRetitlesIt) {
   app.UpdateTitle();
   GetWindowTextA(frame, caption, sizeof caption);
   EXPECT_STREQ(caption, "PellorySafe - ");
-  EXPECT_EQ(main->Title().Std(), "PellorySafe - ");
+  EXPECT_EQ(main->Title().Value().Std(), "PellorySafe - ");
 
   // A second creation changes nothing.
   main->Create(true);

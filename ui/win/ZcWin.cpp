@@ -1,0 +1,225 @@
+#include "ui/win/ZcWin.h"
+
+#include <array>
+
+#include "app/ZcControlRegistry.h"
+#include "foundation/ZcEventQue.h"
+#include "foundation/ZcHookList.h"
+#include "platform/win32/User32.h"
+
+namespace {
+
+// The copy ways of the member table.
+template <typename F>
+void CopyValue(F& target, const F& source) {
+  target.SetValue(source.Value());
+}
+template <typename F>
+void CopyWhole(F& target, const F& source) {
+  target.Assign(source);
+}
+void CopyValueAndCode(ZcEventBool& target, const ZcEventBool& source) { target.Assign(source); }
+void CopyChildren(ZcSerialWinList& target, const ZcSerialWinList& source) { target.Assign(source); }
+void CopyShared(ZcPtr<ZcImage>& target, const ZcPtr<ZcImage>& source) { target = source; }
+template <typename T>
+void CopyPlain(T& target, const T& source) {
+  target = source;
+}
+void CopyTiles(ZcUiTiles& target, const ZcUiTiles& source) { target.Assign(source); }
+template <typename T>
+void CopyNone(T& /*target*/, const T& /*source*/) {}
+
+// How far up IsVisible looks.
+constexpr int kMaxVisibleLevels = 20;
+
+}  // namespace
+
+bool IsFramedStyle(ZcWindowFrameStyle style, bool includeMain) {
+  switch (style) {
+    case ZcWindowFrameStyle::kTool:
+    case ZcWindowFrameStyle::kToolInactive:
+    case ZcWindowFrameStyle::kCaptioned:
+    case ZcWindowFrameStyle::kPopup:
+    case ZcWindowFrameStyle::kCaptionedSizing:
+    case ZcWindowFrameStyle::kBorderlessTool:
+      return true;
+    case ZcWindowFrameStyle::kMain:
+      return includeMain;
+    default:
+      return false;
+  }
+}
+
+ZcSerialWinList& ZcSerialWinList::Assign(const ZcSerialWinList& other) {
+  if (&other == this) return *this;
+  ZcSerialField::Assign(other);
+  // Copied first, so a list that held the last reference to one of the
+  // source's children does not end it before it is taken.
+  const std::vector<ZcPtr<ZcWin>> children = other.List();
+  List() = children;
+  SetOmitDefaultElements(other.OmitsDefaultElements());
+  return *this;
+}
+
+ZcWin::~ZcWin() {
+  DisconnectEvents();
+  if (HWND window = m_NativeWindow) {
+    // Cleared first: the destruction messages find this window without one.
+    m_NativeWindow = nullptr;
+    DestroyWindow(window);
+  }
+  ControlRegistryRemove(this);
+  m_TextLayout.reset();
+  // A child that something else still holds must never follow its link to
+  // this ended window.
+  for (const ZcPtr<ZcWin>& child : m_ChildWindows.List()) {
+    if (ZcWin* window = child.Get(); window && window->m_Parent == this) window->m_Parent = nullptr;
+  }
+  // The members end in the reverse of their order: the children from the
+  // last to the first, then the images, then the tiles.
+  std::vector<ZcPtr<ZcWin>>& children = m_ChildWindows.List();
+  while (!children.empty()) children.pop_back();
+}
+
+const std::vector<const char*>& ZcWin::KeywordNames() {
+  static const std::vector<const char*> names = {
+#define ZC_WIN_KEYWORD(name, type, def, copy) #name,
+#define ZC_WIN_STATE(name, type, def, copy)
+#include "ui/win/WinKeywords.def"
+#undef ZC_WIN_KEYWORD
+#undef ZC_WIN_STATE
+  };
+  return names;
+}
+
+ZcWin& ZcWin::Assign(const ZcWin& source) {
+  if (&source == this) return *this;
+  ZcInlineSerialization::Assign(source);
+  ZcEventRecipient::operator=(source);
+#define ZC_WIN_KEYWORD(name, type, def, copy) Copy##copy(m_##name, source.m_##name);
+#define ZC_WIN_STATE(name, type, def, copy) Copy##copy(m_##name, source.m_##name);
+#include "ui/win/WinKeywords.def"
+#undef ZC_WIN_KEYWORD
+#undef ZC_WIN_STATE
+  return *this;
+}
+
+ZcWin* ZcWin::Clone() const {
+  auto* copy = new ZcWin();
+  copy->Assign(*this);
+  return copy;
+}
+
+bool ZcWin::RegisterClass(bool starting) {
+  if (starting) GetClassRegistry().Add(ZcString("ZcWin"), &ZcWin::Factory);
+  return false;
+}
+
+void ZcWin::Read(ZcStream& stream) { ZcInlineSerialization::Read(stream); }
+
+void ZcWin::DoPostRead() {
+  for (const ZcPtr<ZcWin>& child : m_ChildWindows.List()) {
+    if (ZcWin* window = child.Get()) window->m_Parent = this;
+  }
+}
+
+void ZcWin::DisconnectEvents() {
+  ZcEventQue* table = ZcEventQue::GetExisting();
+  if (!table) return;
+  // The codes Connect subscribes, in its order; 0 names no code.
+  const std::array<const ZcSerialID*, 21> codes = {
+      &m_SetTextID, &m_SetTextSize, &m_SetTextColor, &m_SetImage,  &m_SetBack,     &m_RedrawEvent, &m_FitEvent,
+      &m_InterpEvent, &m_ReduceEvent, &m_SizeEvent, &m_ClickEvent, &m_RightClickEvent, &m_ShowEvent, &m_DrawEvent,
+      &m_StartTimer, &m_ZoomEvent, &m_ReportID, &m_SetChild, &m_Replace, &m_SetTitle, &m_Unreg,
+  };
+  for (const ZcSerialID* code : codes) {
+    if (code->Value() != kNilID) table->RemoveRecipient(code->Value(), this);
+  }
+  // The first entry is the forwarding target, which Connect never subscribes.
+  const std::vector<ZcID>& forwarded = m_Resignal.Value();
+  for (size_t i = 1; i < forwarded.size(); ++i) table->RemoveRecipient(forwarded[i], this);
+}
+
+void ZcWin::NotifyChildren(int32_t value) {
+  if (!m_Shown.Value()) return;
+  // A copy: a child's handling may change this window's list.
+  const std::vector<ZcPtr<ZcWin>> children = m_ChildWindows.List();
+  for (const ZcPtr<ZcWin>& child : children) {
+    if (ZcWin* window = child.Get()) window->NotifyChildren(value);
+  }
+}
+
+bool ZcWin::IsVisible() const {
+  const ZcWin* window = this;
+  for (int level = 0; window && level < kMaxVisibleLevels; ++level) {
+    if (!window->m_Shown.Value()) return false;
+    window = window->m_Parent;
+  }
+  return true;
+}
+
+ZcUiTiles& ZcWin::GetTiles() { return m_Tiles; }
+
+// The window's behaviour fills the operations below; until then each does
+// nothing and answers a neutral value.
+void ZcWin::Draw(int32_t /*unused*/) {}
+void ZcWin::Connect() {}
+ZcPtr<ZcEventData> ZcWin::HandleEvent(ZcID /*code*/, ZcEventRecipient* /*sender*/, ZcPtr<ZcEventData>& /*payload*/,
+                                      bool /*query*/) {
+  return ZcPtr<ZcEventData>();
+}
+void ZcWin::Activate() {}
+void ZcWin::Create(bool /*withChildren*/) {}
+void ZcWin::ResizeTo(const ZcPoint& /*size*/) {}
+ZcPoint ZcWin::GetSavedSize() { return m_Size.Value(); }
+void ZcWin::SetShown(bool /*shown*/) {}
+LRESULT ZcWin::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  return DefWindowProcA(window, message, wParam, lParam);
+}
+void ZcWin::Paint(bool /*invalidateAll*/) {}
+void ZcWin::OnMove(int32_t /*x*/, int32_t /*y*/) {}
+void ZcWin::OnSize(uint32_t /*sizeType*/, int32_t /*width*/, int32_t /*height*/, int32_t /*oldWidth*/,
+                   int32_t /*oldHeight*/) {}
+void ZcWin::FollowParentResize(int32_t /*width*/, int32_t /*height*/, int32_t /*oldWidth*/, int32_t /*oldHeight*/) {}
+void ZcWin::SetSize(int32_t /*width*/, int32_t /*height*/, bool /*repaint*/) {}
+void ZcWin::SetRect(const ZcRect& /*rect*/) {}
+void ZcWin::SetPos(const ZcPoint& /*point*/) {}
+ZcPoint ZcWin::GetTopLevelPos() const { return ZcPoint(); }
+ZcPoint ZcWin::GetFramePos() const { return ZcPoint(); }
+bool ZcWin::IsInMainFrame() const { return false; }
+void ZcWin::OnLeftDown(int32_t /*x*/, int32_t /*y*/, uint32_t /*keys*/) {}
+void ZcWin::OnLeftUp(int32_t /*x*/, int32_t /*y*/, uint32_t /*keys*/) {}
+void ZcWin::OnRightDown(int32_t /*x*/, int32_t /*y*/, uint32_t /*keys*/) {}
+void ZcWin::OnMouseEnter() {}
+void ZcWin::OnMouseLeave() {}
+void ZcWin::OnMouseMove(uint32_t /*keys*/, const ZcPoint& /*point*/) {}
+void ZcWin::CaptureMouse() {}
+void ZcWin::ReleaseMouse() {}
+void ZcWin::SetDisplayImage(const ZcPtr<ZcImage>& /*image*/) {}
+ZcRect ZcWin::ImageRectForSize(const ZcPoint& /*imageSize*/) { return kEmptyRect; }
+ZcRect ZcWin::ImageRect() const { return m_ImageBounds; }
+void ZcWin::FocusNext() {}
+void ZcWin::OnVScroll(int32_t /*request*/, int32_t /*position*/, intptr_t /*extra*/) {}
+void ZcWin::OnHScroll(int32_t /*request*/, int32_t /*position*/, intptr_t /*extra*/) {}
+void ZcWin::OnMouseWheel(WPARAM /*wParam*/, LPARAM /*lParam*/) {}
+void ZcWin::Render(bool /*all*/) {}
+void ZcWin::PaintWindow() {}
+void ZcWin::SetVScrollRange(double /*extent*/, double /*span*/) {}
+void ZcWin::SetHScrollRange(double /*extent*/, double /*span*/) {}
+void ZcWin::ZoomToRect(const ZcRect& /*rect*/, bool /*redraw*/) {}
+void ZcWin::UpdateZoom(bool /*redraw*/) {}
+ZcPoint ZcWin::GetFrameExtra() const { return ZcPoint(); }
+void ZcWin::ShowImage(const ZcPtr<ZcImage>& /*image*/, ZcImageFitting /*fit*/, ZcInterpolationMethod /*enlarging*/,
+                      ZcInterpolationMethod /*reducing*/, bool /*redraw*/) {}
+void ZcWin::ComposeChildren(int32_t /*unused*/) {}
+
+std::vector<ZcPtr<ZcWin>>& HoveredWindows() {
+  // Function-local: released at exit with the other module globals.
+  static std::vector<ZcPtr<ZcWin>> windows;
+  return windows;
+}
+
+void ZcWinUnitStartup() {
+  AddClassRegistrationHook(&ZcWin::RegisterClass);
+  HoveredWindows();
+}

@@ -1,0 +1,216 @@
+#pragma once
+// ZcWin: the base window of the data-driven user interface. One object
+// stands for one native window; every window class derives from it, keeps
+// its members and its window interface, and appends its own after them.
+//
+// The layout keywords are serial fields registered in member order, so a
+// window's block is read by keyword and written back in the members' order,
+// only the members off their default. Beside them the object carries its
+// native window's run-time state: the handle, the parent link, the skin
+// tiles, the images it renders into, its dirty rectangle, zoom, pop-up help
+// state and text layout. The members, their defaults and the way each is
+// copied are one table, WinKeywords.def.
+//
+// Ownership: the window owns its native window and its text layout; it holds
+// one reference on each child and on each of its four images. Parent is a
+// plain back link: a window that ends first clears it in its children.
+
+#include <cstdint>
+#include <memory>
+#include <type_traits>
+#include <vector>
+
+#include "foundation/ZcEventBool.h"
+#include "foundation/ZcEventRecipient.h"
+#include "foundation/ZcFourCC.h"
+#include "foundation/ZcInlineSerialization.h"
+#include "foundation/ZcInterpolationMethod.h"
+#include "foundation/ZcPoint.h"
+#include "foundation/ZcRect.h"
+#include "foundation/ZcSerialArray.h"
+#include "foundation/ZcSerialEnum.h"
+#include "foundation/ZcSerialInt32.h"
+#include "foundation/ZcSerialMember.h"
+#include "foundation/ZcSerialObjects.h"
+#include "foundation/ZcSerialVector.h"
+#include "image/core/ZcImage.h"
+#include "platform/win32/WinTypes.h"
+#include "ui/skin/ZcUiTiles.h"
+#include "ui/win/ZcWinEnums.h"
+
+class ZcWin;
+
+using ZcSerialIDList = ZcSerialVector<std::vector<ZcID>, ZcID>;
+
+// "ChildWindows": the child windows, each created by its class name when read.
+class ZcSerialWinList : public ZcSerialObjects<std::vector<ZcPtr<ZcWin>>, ZcWin> {
+ public:
+  explicit ZcSerialWinList(const ZcString& name, ZcInlineSerialization* owner = nullptr)
+      : ZcSerialObjects(name, owner) {}
+  ~ZcSerialWinList() override = default;
+
+  virtual ZcString ClassName() const { return ZcString("ZcSerialWinList"); }
+  // Keyword, flags, the list (the same child objects, one new reference
+  // each) and the skip-defaults flag.
+  ZcSerialWinList& Assign(const ZcSerialWinList& other);
+};
+
+class ZcWin : public ZcInlineSerialization, public ZcEventRecipient {
+ public:
+  ZcWin() = default;
+  ZcWin(const ZcWin&) = delete;
+  ZcWin& operator=(const ZcWin&) = delete;
+  ~ZcWin() override;
+
+  // --- Serial interface ------------------------------------------------------
+  ZcString ClassName() const override { return ZcString("ZcWin"); }
+  // The generic read of the body, which ends with DoPostRead.
+  void Read(ZcStream& stream) override;
+  // Links the children to this window.
+  void DoPostRead() override;
+  // Never: a window is written even as an element of a list that leaves
+  // out all-default entries.
+  bool IsAllDefault() const override { return false; }
+  // Leaves the codes Connect subscribed (see the order in the source).
+  void DisconnectEvents() override;
+
+  // --- Window interface ------------------------------------------------------
+  // A new window of this class with this one's members (Assign); count 1.
+  ZcWin* Clone() const override;
+  virtual void Draw(int32_t unused);
+  virtual void Connect();
+  ZcPtr<ZcEventData> HandleEvent(ZcID code, ZcEventRecipient* sender, ZcPtr<ZcEventData>& payload,
+                                 bool query) override;
+  virtual void Activate();
+  virtual void Create(bool withChildren);
+  virtual ZcPoint GetSize() const { return m_Size.Value(); }
+  virtual void ResizeTo(const ZcPoint& size);
+  virtual ZcPoint GetPos() const { return m_Pos.Value(); }
+  virtual ZcPoint GetSavedSize();
+  virtual void SetShown(bool shown);
+  // Passes the value on to every child while this window is shown.
+  virtual void NotifyChildren(int32_t value);
+  // This window and every ancestor are shown (20 levels at most are looked at).
+  virtual bool IsVisible() const;
+  virtual LRESULT HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  virtual void Paint(bool invalidateAll);
+  virtual ZcUiTiles& GetTiles();
+  virtual void OnMove(int32_t x, int32_t y);
+  virtual void OnSize(uint32_t sizeType, int32_t width, int32_t height, int32_t oldWidth, int32_t oldHeight);
+  virtual void FollowParentResize(int32_t width, int32_t height, int32_t oldWidth, int32_t oldHeight);
+  virtual void SetSize(int32_t width, int32_t height, bool repaint);
+  virtual void SetRect(const ZcRect& rect);
+  virtual void SetPos(const ZcPoint& point);
+  // Pos summed up the chain of parents.
+  virtual ZcPoint GetTopLevelPos() const;
+  virtual ZcPoint GetFramePos() const;
+  // Whether the nearest framed ancestor is the main window.
+  virtual bool IsInMainFrame() const;
+  virtual void OnLeftDown(int32_t x, int32_t y, uint32_t keys);
+  virtual void OnLeftUp(int32_t x, int32_t y, uint32_t keys);
+  virtual void OnRightDown(int32_t x, int32_t y, uint32_t keys);
+  virtual void OnRightUp(int32_t /*x*/, int32_t /*y*/, uint32_t /*keys*/) {}
+  virtual void OnDoubleClick(int32_t /*x*/, int32_t /*y*/, uint32_t /*keys*/) {}
+  virtual void OnMouseEnter();
+  virtual void OnMouseLeave();
+  virtual void OnMouseMove(uint32_t keys, const ZcPoint& point);
+  virtual void CaptureMouse();
+  virtual void ReleaseMouse();
+  virtual void SetDisplayImage(const ZcPtr<ZcImage>& image);
+  virtual ZcRect ImageRectForSize(const ZcPoint& imageSize);
+  virtual ZcRect ImageRect() const;
+  virtual void FocusNext();
+  virtual bool AcceptsFocus() const { return false; }
+  virtual void OnFocus(bool /*gained*/) {}
+  virtual void OnVScroll(int32_t request, int32_t position, intptr_t extra);
+  virtual void OnHScroll(int32_t request, int32_t position, intptr_t extra);
+  virtual void OnMouseWheel(WPARAM wParam, LPARAM lParam);
+  virtual void Render(bool all);
+  virtual void PaintWindow();
+  virtual void DrawOverlay(ZcImage* /*image*/) {}
+  virtual void AfterRender() {}
+  virtual void SetVScrollRange(double extent, double span);
+  virtual void SetHScrollRange(double extent, double span);
+  virtual void ZoomToRect(const ZcRect& rect, bool redraw);
+  virtual void UpdateZoom(bool redraw);
+  virtual void DrawContent() {}
+  virtual void OnFilesDropped(const std::vector<ZcString>& /*files*/, const ZcPoint& /*point*/, int32_t /*zero*/) {}
+  virtual ZcPoint GetFrameExtra() const;
+  virtual void ShowImage(const ZcPtr<ZcImage>& image, ZcImageFitting fit, ZcInterpolationMethod enlarging,
+                         ZcInterpolationMethod reducing, bool redraw);
+  virtual void ComposeChildren(int32_t unused);
+  virtual void OnRepeatTimer() {}
+
+  // --- Members -----------------------------------------------------------------
+  // One accessor per member, named as the member.
+#define ZC_WIN_KEYWORD(name, type, def, copy) \
+  type& name() { return m_##name; }           \
+  const std::add_const_t<type>& name() const { return m_##name; }
+#define ZC_WIN_STATE(name, type, def, copy) ZC_WIN_KEYWORD(name, type, def, copy)
+#include "ui/win/WinKeywords.def"
+#undef ZC_WIN_KEYWORD
+#undef ZC_WIN_STATE
+
+  // The keywords in field-list order, from the table.
+  static const std::vector<const char*>& KeywordNames();
+
+  // The "ZcWin" class registration (hook list 2); never vetoes.
+  static bool RegisterClass(bool starting);
+  static ZcStreamable* Factory() { return new ZcWin(); }
+
+  // The member-wise copy of the ZcWin part, in member order.
+  ZcWin& Assign(const ZcWin& source);
+
+ private:
+  // Field makers: one per field class, so a row of the table builds its field
+  // from keyword, owner and default whatever the class's argument order.
+  template <typename F>
+  struct FieldClass {};
+  static ZcSerialArray<ZcPoint> MakeField(FieldClass<ZcSerialArray<ZcPoint>>, const char* name, ZcWin* owner,
+                                          const ZcPoint& def) {
+    return ZcSerialArray<ZcPoint>(ZcString(name), def, owner);
+  }
+  static ZcSerialID MakeField(FieldClass<ZcSerialID>, const char* name, ZcWin* owner, ZcID def) {
+    return ZcSerialID(def, ZcString(name), owner);
+  }
+  static ZcEventBool MakeField(FieldClass<ZcEventBool>, const char* name, ZcWin* owner, bool def) {
+    return ZcEventBool(def, ZcString(name), kNilID, owner);
+  }
+  static ZcSerialString MakeField(FieldClass<ZcSerialString>, const char* name, ZcWin* owner, const ZcString& def) {
+    return ZcSerialString(def, ZcString(name), owner);
+  }
+  static ZcSerialInt32 MakeField(FieldClass<ZcSerialInt32>, const char* name, ZcWin* owner, int32_t def) {
+    return ZcSerialInt32(def, ZcString(name), owner);
+  }
+  static ZcSerialRGBA MakeField(FieldClass<ZcSerialRGBA>, const char* name, ZcWin* owner, const ZcRgbaFloats& def) {
+    return ZcSerialRGBA(ZcString(name), def, owner);
+  }
+  template <typename T>
+  static ZcSerialMember<T> MakeField(FieldClass<ZcSerialMember<T>>, const char* name, ZcWin* owner, T def) {
+    return ZcSerialMember<T>(def, ZcString(name), owner);
+  }
+  template <typename T>
+  static ZcSerialEnum<T> MakeField(FieldClass<ZcSerialEnum<T>>, const char* name, ZcWin* owner, T def) {
+    return ZcSerialEnum<T>(def, ZcString(name), owner);
+  }
+  struct EmptyList {};
+  static ZcSerialWinList MakeField(FieldClass<ZcSerialWinList>, const char* name, ZcWin* owner, EmptyList) {
+    return ZcSerialWinList(ZcString(name), owner);
+  }
+  static ZcSerialIDList MakeField(FieldClass<ZcSerialIDList>, const char* name, ZcWin* owner, EmptyList) {
+    return ZcSerialIDList(ZcString(name), owner);
+  }
+
+#define ZC_WIN_KEYWORD(name, type, def, copy) type m_##name = MakeField(FieldClass<type>(), #name, this, def);
+#define ZC_WIN_STATE(name, type, def, copy) type m_##name{def};
+#include "ui/win/WinKeywords.def"
+#undef ZC_WIN_KEYWORD
+#undef ZC_WIN_STATE
+};
+
+// The window unit's start-up step: the "ZcWin" registration on hook list 2
+// and the hover list.
+void ZcWinUnitStartup();
+
+// The windows the pointer is over, oldest first; emptied at exit.
+std::vector<ZcPtr<ZcWin>>& HoveredWindows();
