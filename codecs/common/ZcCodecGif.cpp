@@ -2,13 +2,16 @@
 
 #include <vector>
 
+#include "codecs/common/GifEncoder.h"
 #include "codecs/common/ZcCodecReading.h"
 #include "codecs/common/ZcImageCodecUnit.h"
 #include "codecs/common/anim/AnimLoader.h"
 #include "foundation/ZcCodecList.h"
 #include "foundation/ZcDebug.h"
 #include "foundation/ZcShellServices.h"
+#include "foundation/ZcRect.h"
 #include "foundation/ZcStream.h"
+#include "image/core/ZcColorTable.h"
 #include "image/tiled/ZcIndexedImage.h"
 #include "image/typed/ZcTypedImage.h"
 
@@ -207,9 +210,39 @@ bool ZcCodecGif::Read(ZcStream& stream, ZcPtr<ZcStreamable>& result, ZcPtr<ZcStr
   return true;
 }
 
-bool ZcCodecGif::Write(ZcStream& /*stream*/, ZcStreamable* /*object*/, ZcPtr<ZcStreamingInfo>& /*info*/,
+bool ZcCodecGif::Write(ZcStream& stream, ZcStreamable* object, ZcPtr<ZcStreamingInfo>& /*info*/,
                        ZcProgressMgr* /*progress*/) {
-  return false;
+  ZcImage* image = dynamic_cast<ZcImage*>(object);
+  if (image == nullptr) return false;
+  int32_t width = 0;
+  int32_t height = 0;
+  image->GetSize(width, height);
+  // The file's sizes are 16-bit: a larger image is refused before a byte is
+  // written.
+  if (width < 1 || height < 1 || width > 65535 || height > 65535) return false;
+  stream.SetLittleEndian(true);
+
+  ZcPtr<ZcImage> flattened;
+  if (image->GetPixelType() == ZcFourCC("Rgba")) {
+    // Transparent areas come out white: the file keeps no transparency.
+    flattened = ZcPtr<ZcImage>::Adopt(image->CloneImage(false, width, height));
+    if (!flattened || flattened->GetPixelBase() == nullptr) return false;
+    flattened->FillRegion(ZcRgbaFloats{1.0f, 1.0f, 1.0f, 1.0f});
+    flattened->CompositeImage(image, ZcRect(0, 0, width - 1, height - 1), ZcPoint(0, 0), 1.0f, nullptr);
+    image = flattened.Get();
+  }
+  ZcPtr<ZcImage> colours = ZcMake<ZcTypedImage<ZcRgb24Pixel>>(width, height);
+  if (colours->GetPixelBase() == nullptr) return false;
+  colours->CopyContentsFrom(*image);
+
+  ZcColorTable table;
+  if (table.Build(*colours, 0, 1, 0, 100, 256) == nullptr) return false;
+  GifWriter writer;
+  writer.width = width;
+  writer.height = height;
+  writer.colourTable = &table;
+  writer.stream = &stream;
+  return GifWriteIndexedImage(writer) == 0;
 }
 
 bool ZcCodecGif::RegisterCreator(bool starting) {

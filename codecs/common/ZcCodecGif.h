@@ -33,6 +33,10 @@ class ZcCodecGif : public ZcCodec {
   // after the one before. Answers whether an image was read.
   bool Read(ZcStream& stream, ZcPtr<ZcStreamable>& result, ZcPtr<ZcStreamingInfo>& info,
             ZcProgressMgr* progress) override;
+  // Writes the image as a single-image GIF87a file through a palette of at
+  // most 256 colours chosen from it ("Rgba" images over white first). False
+  // for an object that is no image, sides above 65535 (nothing written) and
+  // every failure of the encoder or the stream; true for a whole file.
   bool Write(ZcStream& stream, ZcStreamable* object, ZcPtr<ZcStreamingInfo>& info,
              ZcProgressMgr* progress) override;
 
