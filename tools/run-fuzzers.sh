@@ -53,6 +53,7 @@ for name in "${targets[@]}"; do
       corpus="$root/tests/codecs/common/corpus"
       # The Exif reader's seeds are the Exif corpus (exif/).
       if [ "$name" = FuzzExifRead ]; then corpus="$corpus/exif"; format=exif; fi
+      if [ "$name" = FuzzGifRead ]; then format=gif; fi
       for file in "$corpus/$format"*-* "$corpus/regressions/$format"*/*; do
         case "$file" in *.pam | *.json | *.sh | *"*"*) ;; *) cp "$file" "$seeds/" ;; esac
       done

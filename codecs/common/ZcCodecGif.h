@@ -7,6 +7,7 @@
 
 #include "foundation/ZcCodec.h"
 #include "foundation/ZcFourCC.h"
+#include "foundation/ZcPoint.h"
 #include "foundation/ZcString.h"
 
 class ZcCodecGif : public ZcCodec {
@@ -24,9 +25,18 @@ class ZcCodecGif : public ZcCodec {
   bool AcceptsClass(const ZcString& className, bool* canOpen, bool* canSave) const override;
   ZcString TypeDescription() const override { return DescriptionFromMessageTable(kTypeCode); }
 
-  // Not built yet: both answer false and leave the stream and the object alone.
+  // Reads the last frame of the file as the animation loader composes it on
+  // the logical screen: a palette image while the frames come as palette
+  // frames without a transparent colour, else a 32-bit image whose alpha
+  // shows which pixels the frames drew. With an info whose frameTarget is
+  // set, every frame goes there, no earlier than its delay plus 0.08 s
+  // after the one before. Answers whether an image was read.
   bool Read(ZcStream& stream, ZcPtr<ZcStreamable>& result, ZcPtr<ZcStreamingInfo>& info,
             ZcProgressMgr* progress) override;
+  // Writes the image as a single-image GIF87a file through a palette of at
+  // most 256 colours chosen from it ("Rgba" images over white first). False
+  // for an object that is no image, sides above 65535 (nothing written) and
+  // every failure of the encoder or the stream; true for a whole file.
   bool Write(ZcStream& stream, ZcStreamable* object, ZcPtr<ZcStreamingInfo>& info,
              ZcProgressMgr* progress) override;
 
@@ -39,5 +49,9 @@ class ZcCodecGif : public ZcCodec {
 // `offset` is set only when one is found. Looks only through the stream's
 // peek buffer, so the position stays.
 bool GifFindSignature(ZcStream& stream, int32_t& offset);
+
+// The logical screen size of the GIF header at `offset`, read from the stream
+// in its byte order (the reader sets little-endian).
+void GifReadScreenSize(ZcStream& stream, ZcPoint& size, int32_t offset);
 
 void ZcCodecGifUnitStartup();

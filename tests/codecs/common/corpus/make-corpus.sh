@@ -197,7 +197,7 @@ giftopnm < "$here/gif-interlaced.gif" > "$work/ref.pam" 2>/dev/null
 entry gif-interlaced.gif ZcImageIndexedColor 0 "interlaced"
 "$im" "$s/rgba8.pam" -channel A -threshold 50% +channel -colors 30 GIF:"$here/gif-transparent.gif"
 "$im" "$here/gif-transparent.gif" pam:"$work/ref.pam"
-entry gif-transparent.gif ZcImageIndexedColor 0 "GIF89a with a transparent colour"
+entry gif-transparent.gif ZcImageRgba32 0 "GIF89a with a transparent colour"
 { head -c 128 /dev/zero; cat "$here/gif-pal-17x13.gif"; } > "$here/gif-at128.gif"
 giftopnm < "$here/gif-pal-17x13.gif" > "$work/ref.pam" 2>/dev/null
 entry gif-at128.gif ZcImageIndexedColor 0 "the GIF after 128 other bytes"

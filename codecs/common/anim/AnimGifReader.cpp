@@ -1,0 +1,381 @@
+#include "codecs/common/anim/AnimGifReader.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "codecs/common/ZcCodecReading.h"
+#include "codecs/common/anim/AnimGifLzw.h"
+
+namespace {
+
+constexpr uint8_t kTrailer = 0x3B;
+constexpr uint8_t kExtension = 0x21;
+constexpr uint8_t kImage = 0x2C;
+constexpr uint8_t kControlLabel = 0xF9;
+constexpr uint8_t kApplicationLabel = 0xFF;
+constexpr int32_t kDefaultDelay = 8;
+constexpr uint32_t kScratchForFile = 30018;
+
+struct AnimGifRect {
+  int32_t left = 0;
+  int32_t top = 0;
+  int32_t width = 0;
+  int32_t height = 0;
+};
+
+struct AnimGifState {
+  const uint8_t* end = nullptr;
+  const uint8_t* pendingControl = nullptr;
+  const uint8_t* previousControl = nullptr;
+  const uint8_t* previousDescriptor = nullptr;
+  int32_t loops = 0;
+  bool wide = false;
+  int32_t frames = 0;
+  int32_t backgroundIndex = 0;
+  uint32_t canvasWidth = 0;
+  uint32_t canvasHeight = 0;
+  uint32_t palette[256] = {};
+  const uint8_t* globalTable = nullptr;
+  int32_t globalCount = 0;
+  uint8_t* canvas8 = nullptr;
+  uint32_t* canvas32 = nullptr;
+  uint8_t* mask = nullptr;
+  uint8_t* indices = nullptr;
+};
+
+int32_t Le16(const uint8_t* p) { return p[0] | (p[1] << 8); }
+
+AnimGifRect AnimGifReadRect(const uint8_t* bytes) {
+  return AnimGifRect{Le16(bytes), Le16(bytes + 2), Le16(bytes + 4), Le16(bytes + 6)};
+}
+
+// Moves n bytes, then behind a chain of data sub-blocks. False when the
+// data ends before the chain's zero length byte has been passed.
+bool AnimGifSkipBlocks(const uint8_t*& position, int64_t n, const uint8_t* end) {
+  if (end - position < n) return false;
+  const uint8_t* p = position + n;
+  while (true) {
+    if (p >= end) return false;
+    const uint8_t length = *p;
+    if (end - p - 1 < length) return false;
+    p += length + 1;
+    if (length == 0) break;
+  }
+  position = p;
+  return true;
+}
+
+// The parts of an image block: its colour table and where its data starts;
+// `next` is behind the block. False when the block does not fit in the data.
+struct AnimGifImageBlock {
+  AnimGifRect rect;
+  bool interlaced = false;
+  const uint8_t* table = nullptr;
+  int32_t tableCount = 0;
+  const uint8_t* data = nullptr;
+  const uint8_t* next = nullptr;
+};
+
+bool AnimGifParseImage(const uint8_t* block, const AnimGifState& state, AnimGifImageBlock& image) {
+  if (state.end - block < 10) return false;
+  image.rect = AnimGifReadRect(block + 1);
+  const uint8_t flags = block[9];
+  image.interlaced = (flags & 0x40) != 0;
+  const uint8_t* p = block + 10;
+  if (flags & 0x80) {
+    image.tableCount = 1 << ((flags & 7) + 1);
+    if (state.end - p < image.tableCount * 3) return false;
+    image.table = p;
+    p += image.tableCount * 3;
+  } else {
+    image.table = state.globalTable;
+    image.tableCount = state.globalCount;
+  }
+  image.data = p;
+  if (!AnimGifSkipBlocks(p, 1, state.end)) return false;
+  image.next = p;
+  return true;
+}
+
+// Steps over one block other than an image: an extension with its chain,
+// or a stray byte. False when the extension does not fit in the data.
+bool AnimGifStepOver(const uint8_t*& position, const uint8_t* end) {
+  if (*position != kExtension) {
+    ++position;
+    return true;
+  }
+  return AnimGifSkipBlocks(position, 2, end);
+}
+
+// Every image enlarges the canvas to cover its rectangle, so no image is
+// ever placed outside it.
+void AnimGifScanExtent(const uint8_t* position, const AnimGifState& state, uint32_t& width, uint32_t& height) {
+  while (position < state.end && *position != kTrailer) {
+    if (*position == kImage) {
+      AnimGifImageBlock image;
+      if (!AnimGifParseImage(position, state, image)) return;
+      width = std::max(width, static_cast<uint32_t>(image.rect.left + image.rect.width));
+      height = std::max(height, static_cast<uint32_t>(image.rect.top + image.rect.height));
+      position = image.next;
+    } else if (!AnimGifStepOver(position, state.end)) {
+      return;
+    }
+  }
+}
+
+void AnimGifExtension(const uint8_t* block, AnimGifState& state) {
+  const int64_t available = state.end - block;
+  if (available < 2) return;
+  if (block[1] == kControlLabel && available >= 8) state.pendingControl = block;
+  if (block[1] == kApplicationLabel && available >= 16 && std::memcmp(block + 3, "NETSCAPE2.0", 11) == 0 &&
+      block[14] == 3 && block[15] == 1) {
+    state.loops = 1;
+  }
+}
+
+void AnimGifPaletteWords(uint32_t* words, const uint8_t* table, int32_t count) {
+  for (int32_t i = 0; i < count && i < 256; ++i) {
+    words[i] = AnimPaletteWord(table[3 * i], table[3 * i + 1], table[3 * i + 2]);
+  }
+}
+
+// Calls place(bufferRow, imageRow) for the image's rows in stream order:
+// top to bottom, or in the four interlace passes.
+template <typename Place>
+void ForEachImageRow(const AnimGifRect& r, bool interlaced, Place place) {
+  if (!interlaced) {
+    for (int32_t y = 0; y < r.height; ++y) place(y, y);
+    return;
+  }
+  static constexpr int32_t kFirst[] = {0, 4, 2, 1};
+  static constexpr int32_t kStep[] = {8, 8, 4, 2};
+  int32_t row = 0;
+  for (int pass = 0; pass < 4; ++pass) {
+    for (int32_t y = kFirst[pass]; y < r.height; y += kStep[pass]) place(row++, y);
+  }
+}
+
+// Mode 0 marks as kept the canvas colours under the frame's transparent
+// pixels; mode 1 paints the mapped indices and marks them drawn.
+void AnimGifPaint8(AnimGifState& state, const AnimGifRect& r, int32_t transparent, bool interlaced,
+                   uint8_t* table, int mode) {
+  ForEachImageRow(r, interlaced, [&](int32_t bufferRow, int32_t imageRow) {
+    const uint8_t* from = state.indices + static_cast<int64_t>(bufferRow) * r.width;
+    const int64_t at = static_cast<int64_t>(r.top + imageRow) * state.canvasWidth + r.left;
+    uint8_t* canvas = state.canvas8 + at;
+    uint8_t* mask = state.mask + at;
+    for (int32_t k = 0; k < r.width; ++k) {
+      if (from[k] == transparent) {
+        if (mode == 0) table[canvas[k]] = 1;
+      } else if (mode == 1) {
+        canvas[k] = table[from[k]];
+        mask[k] = 1;
+      }
+    }
+  });
+}
+
+void AnimGifPaint32(AnimGifState& state, const AnimGifRect& r, int32_t transparent, bool interlaced,
+                    const uint32_t* words) {
+  ForEachImageRow(r, interlaced, [&](int32_t bufferRow, int32_t imageRow) {
+    const uint8_t* from = state.indices + static_cast<int64_t>(bufferRow) * r.width;
+    const int64_t at = static_cast<int64_t>(r.top + imageRow) * state.canvasWidth + r.left;
+    for (int32_t k = 0; k < r.width; ++k) {
+      if (from[k] == transparent) continue;
+      state.canvas32[at + k] = words[from[k]] >> 8;
+      state.mask[at + k] = 1;
+    }
+  });
+}
+
+void AnimGifDispose(AnimGifState& state, const AnimGifRect& r) {
+  for (int32_t y = 0; y < r.height; ++y) {
+    const int64_t at = static_cast<int64_t>(r.top + y) * state.canvasWidth + r.left;
+    std::memset(state.mask + at, 0, static_cast<size_t>(r.width));
+    if (state.wide) {
+      for (int32_t k = 0; k < r.width; ++k) state.canvas32[at + k] = static_cast<uint32_t>(state.backgroundIndex);
+    } else {
+      std::memset(state.canvas8 + at, 0, static_cast<size_t>(r.width));
+    }
+  }
+}
+
+// Gives each colour the frame uses a palette entry: an equal one, else the
+// first entry not kept (kept entries hold colours still visible). False
+// when the palette is full.
+bool AnimGifMergePalette(uint32_t* palette, uint8_t* kept, const uint8_t* table, const uint8_t* used,
+                         int32_t count, uint8_t* map) {
+  for (int32_t i = 0; i < count && i < 256; ++i) {
+    if (!used[i]) continue;
+    const uint32_t word = AnimPaletteWord(table[3 * i], table[3 * i + 1], table[3 * i + 2]);
+    int32_t entry = 0;
+    while (entry < 256 && palette[entry] != word) ++entry;
+    if (entry == 256) {
+      entry = 0;
+      while (entry < 256 && kept[entry]) ++entry;
+      if (entry == 256) return false;
+      palette[entry] = word;
+    }
+    map[i] = static_cast<uint8_t>(entry);
+    kept[entry] = 1;
+  }
+  return true;
+}
+
+bool AnimGifGoWide(AnimGifState& state) {
+  const int64_t pixels = static_cast<int64_t>(state.canvasWidth) * state.canvasHeight;
+  if (!ImageSizeAllowed(state.canvasWidth, state.canvasHeight, 32) ||
+      (state.canvas32 = static_cast<uint32_t*>(AnimAllocZeroed(pixels * 4))) == nullptr) {
+    AnimOutOfMemory("gifimage32");
+    return false;
+  }
+  for (int64_t p = 0; p < pixels; ++p) state.canvas32[p] = state.palette[state.canvas8[p]] >> 8;
+  AnimFree(state.canvas8);
+  state.wide = true;
+  return true;
+}
+
+enum class ImageOutcome { kGoOn, kStop, kDataEnds };
+
+// Composes and delivers the image whose block starts at `position`.
+ImageOutcome gifimage32(AnimFrameCallback frame, void* userData, const uint8_t*& position, AnimGifState& state) {
+  AnimGifImageBlock image;
+  if (!AnimGifParseImage(position, state, image)) return ImageOutcome::kDataEnds;
+  const AnimGifRect& r = image.rect;
+  const uint8_t* control = state.pendingControl;
+  const int32_t transparent = control != nullptr && (control[3] & 1) ? control[6] : -1;
+
+  // Before the first frame the canvas and mask are as allocated: zero.
+  if (state.frames > 0 && state.previousControl != nullptr && (state.previousControl[3] & 1)) {
+    // Disposal 3 (restore) is taken as 2 (clear): no earlier canvas is kept.
+    const int32_t disposal = (state.previousControl[3] >> 2) & 7;
+    if (disposal >= 2) AnimGifDispose(state, AnimGifReadRect(state.previousDescriptor + 1));
+  }
+
+  const int32_t pixels = r.width * r.height;
+  if (gifdecodeframe(image.data, state.end, state.indices, pixels) == 0) return ImageOutcome::kStop;
+
+  if (!state.wide) {
+    uint8_t kept[256] = {};
+    uint8_t used[256] = {};
+    uint8_t map[256];
+    for (int32_t i = 0; i < 256; ++i) map[i] = static_cast<uint8_t>(i);
+    if (state.frames > 0) {
+      for (uint32_t y = 0; y < state.canvasHeight; ++y) {
+        const bool rowInside = y >= static_cast<uint32_t>(r.top) && y < static_cast<uint32_t>(r.top + r.height);
+        const int64_t row = static_cast<int64_t>(y) * state.canvasWidth;
+        for (uint32_t x = 0; x < state.canvasWidth; ++x) {
+          if (rowInside && x >= static_cast<uint32_t>(r.left) && x < static_cast<uint32_t>(r.left + r.width)) continue;
+          if (state.mask[row + x]) kept[state.canvas8[row + x]] = 1;
+        }
+      }
+      AnimGifPaint8(state, r, transparent, image.interlaced, kept, 0);
+    }
+    for (int32_t i = 0; i < pixels; ++i) {
+      if (state.indices[i] != transparent) used[state.indices[i]] = 1;
+    }
+    if (AnimGifMergePalette(state.palette, kept, image.table, used, image.tableCount, map)) {
+      AnimGifPaint8(state, r, transparent, image.interlaced, map, 1);
+    } else if (!AnimGifGoWide(state)) {
+      return ImageOutcome::kStop;
+    }
+  }
+  if (state.wide) {
+    // Indices beyond the frame's colour table show black.
+    uint32_t words[256] = {};
+    if (image.table != nullptr) AnimGifPaletteWords(words, image.table, image.tableCount);
+    AnimGifPaint32(state, r, transparent, image.interlaced, words);
+  }
+
+  AnimImage record;
+  record.width = static_cast<int32_t>(state.canvasWidth);
+  record.height = static_cast<int32_t>(state.canvasHeight);
+  record.bpp = state.wide ? 32 : 8;
+  record.stride = record.width * (state.wide ? 4 : 1);
+  record.pixels = state.wide ? reinterpret_cast<const uint8_t*>(state.canvas32) : state.canvas8;
+  record.duration = control != nullptr ? Le16(control + 4) : kDefaultDelay;
+  AnimImage maskRecord;
+  maskRecord.width = record.width;
+  maskRecord.height = record.height;
+  maskRecord.stride = record.width;
+  maskRecord.bpp = 8;
+  maskRecord.pixels = state.mask;
+  if (frame(userData, &record, -1, &maskRecord, state.palette, transparent) == 0) return ImageOutcome::kStop;
+
+  state.previousControl = state.pendingControl;
+  state.pendingControl = nullptr;
+  state.previousDescriptor = position;
+  ++state.frames;
+  position = image.next;
+  return ImageOutcome::kGoOn;
+}
+
+void FreeCanvases(AnimGifState& state) {
+  AnimFree(state.canvas8);
+  AnimFree(state.canvas32);
+  AnimFree(state.mask);
+  AnimFree(state.indices);
+}
+
+}  // namespace
+
+int32_t animfromgif(const uint8_t* data, int32_t size, AnimStartCallback start, AnimFrameCallback frame,
+                    void* userData) {
+  if (size < 3 || std::memcmp(data, "GIF", 3) != 0) return 0;
+  AnimGifState state;
+  state.end = data + size;
+  // A file cut inside its screen descriptor or global colour table holds no
+  // image: it ends with nothing delivered.
+  if (size < 13) return 1;
+  state.canvasWidth = static_cast<uint32_t>(Le16(data + 6));
+  state.canvasHeight = static_cast<uint32_t>(Le16(data + 8));
+  state.backgroundIndex = data[11];
+  const uint8_t* position = data + 13;
+  if (data[10] & 0x80) {
+    state.globalCount = 1 << ((data[10] & 7) + 1);
+    if (state.end - position < state.globalCount * 3) return 1;
+    state.globalTable = position;
+    position += state.globalCount * 3;
+  }
+  AnimGifScanExtent(position, state, state.canvasWidth, state.canvasHeight);
+
+  const int64_t pixels = static_cast<int64_t>(state.canvasWidth) * state.canvasHeight;
+  if (pixels == 0 || !ImageSizeAllowed(state.canvasWidth, state.canvasHeight, 8)) {
+    AnimOutOfMemory("animfromgif");
+    return 0;
+  }
+  state.canvas8 = static_cast<uint8_t*>(AnimAllocZeroed(pixels));
+  state.mask = static_cast<uint8_t*>(AnimAllocZeroed(pixels));
+  state.indices = static_cast<uint8_t*>(AnimAllocZeroed(pixels + 32));
+  if (state.canvas8 == nullptr || state.mask == nullptr || state.indices == nullptr) {
+    AnimOutOfMemory("animfromgif");
+    FreeCanvases(state);
+    return 0;
+  }
+  const bool scratchTaken = AnimScratchGet(kScratchForFile) != nullptr;
+
+  bool success = true;
+  bool started = false;
+  while (position < state.end) {
+    const uint8_t byte = *position;
+    if (byte == kTrailer) break;
+    if (byte == kImage) {
+      if (!started && start != nullptr && start(userData, static_cast<int32_t>(state.canvasWidth),
+                                                static_cast<int32_t>(state.canvasHeight), state.loops) == 0) {
+        success = false;
+        break;
+      }
+      started = true;
+      const ImageOutcome outcome = gifimage32(frame, userData, position, state);
+      if (outcome == ImageOutcome::kStop) success = false;
+      if (outcome != ImageOutcome::kGoOn) break;
+      continue;
+    }
+    if (byte == kExtension) AnimGifExtension(position, state);
+    if (!AnimGifStepOver(position, state.end)) break;
+  }
+
+  if (scratchTaken) AnimScratchPut();
+  FreeCanvases(state);
+  return success ? 1 : 0;
+}

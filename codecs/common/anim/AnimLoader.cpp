@@ -1,0 +1,136 @@
+#include "codecs/common/anim/AnimLoader.h"
+
+#include <cstdarg>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "codecs/common/anim/AnimGifReader.h"
+#include "foundation/ZcStream.h"
+#include "foundation/ZcString.h"
+
+namespace {
+
+const char* g_Error = nullptr;
+char g_ErrorBuffer[256];
+// The tag part after "(" is rewritten in place by each report.
+char g_OutOfMemoryText[] = "Out of memory (01234567890123456789)";
+
+void* g_Scratch = nullptr;
+uint32_t g_ScratchSize = 0;
+int32_t g_ScratchUses = 0;
+
+uint32_t Channel(uint32_t word, int shift) { return (word >> shift) & 0xFF; }
+
+uint32_t Difference(uint32_t a, uint32_t b) { return a > b ? a - b : b - a; }
+
+}  // namespace
+
+const char* AnimLastError() { return g_Error; }
+
+const char* AnimErrorText(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(g_ErrorBuffer, sizeof g_ErrorBuffer, format, args);
+  va_end(args);
+  g_Error = g_ErrorBuffer;
+  return g_Error;
+}
+
+void AnimOutOfMemory(const char* tag) {
+  char* open = std::strchr(g_OutOfMemoryText, '(');
+  const size_t room = sizeof g_OutOfMemoryText - static_cast<size_t>(open + 1 - g_OutOfMemoryText);
+  std::snprintf(open + 1, room, "%.20s)", tag);
+  g_Error = g_OutOfMemoryText;
+}
+
+void* AnimAlloc(int64_t size) {
+  if (size <= 0) return nullptr;
+  return std::malloc(static_cast<size_t>(size));
+}
+
+void* AnimAllocZeroed(int64_t size) {
+  if (size <= 0) return nullptr;
+  return std::calloc(static_cast<size_t>(size), 1);
+}
+
+void* AnimRealloc(void* block, int64_t size) {
+  if (size <= 0) return nullptr;
+  return std::realloc(block, static_cast<size_t>(size));
+}
+
+void AnimFreeBlock(void* block) { std::free(block); }
+
+void* AnimScratchGet(uint32_t size) {
+  if ((g_ScratchUses == 0 && size != 0) || g_ScratchSize < size) {
+    void* block = g_Scratch ? AnimRealloc(g_Scratch, size) : AnimAlloc(size);
+    if (block == nullptr) return nullptr;
+    g_Scratch = block;
+    g_ScratchSize = size;
+  }
+  ++g_ScratchUses;
+  return g_Scratch;
+}
+
+void AnimScratchPut() {
+  if (g_ScratchUses <= 0) return;
+  if (--g_ScratchUses == 0) {
+    AnimFree(g_Scratch);
+    g_ScratchSize = 0;
+  }
+}
+
+uint32_t AnimColourDistance(uint32_t a, uint32_t b) {
+  return Difference(Channel(a, 24), Channel(b, 24)) + 10 * Difference(Channel(a, 16), Channel(b, 16)) +
+         3 * Difference(Channel(a, 8), Channel(b, 8));
+}
+
+uint32_t AnimNearestColour(const AnimColourTable& table, uint32_t colour, int32_t wantIndex) {
+  uint32_t best = 0x40000000;
+  uint32_t bestIndex = 0;
+  for (uint32_t i = 0; i < table.count; ++i) {
+    const uint32_t d = AnimColourDistance(colour, table.colours[i]);
+    if (d >= best) continue;
+    bestIndex = i;
+    if (d < table.thresholds[i]) break;
+    best = d;
+  }
+  return wantIndex ? bestIndex : table.colours[bestIndex];
+}
+
+int32_t AnimCheckFormat(const uint8_t* data, int32_t size, AnimStartCallback start, AnimFrameCallback frame,
+                        void* userData) {
+  g_Error = nullptr;
+  const int32_t result = animfromgif(data, size, start, frame, userData);
+  if (result == 0 && g_Error == nullptr) AnimErrorText("File format not recognised");
+  return result;
+}
+
+int32_t AnimLoadFile(ZcStream& stream, AnimStartCallback start, AnimFrameCallback frame, void* userData) {
+  const uint32_t size = stream.GetSize();
+  if (size == 0) {
+    ZcString name;
+    stream.GetName(name);
+    AnimErrorText("File %s not found", name.Text());
+    return 0;
+  }
+  // Only the bytes from the position on are the file's (a GIF may follow
+  // another program's header), and only what arrived is handed on.
+  const uint32_t position = stream.Tell();
+  const uint32_t wanted = position < size ? size - position : 0;
+  if (wanted > INT32_MAX) {
+    AnimOutOfMemory("pdata");
+    return 0;
+  }
+  uint8_t* data = static_cast<uint8_t*>(AnimAlloc(wanted > 0 ? wanted : 1));
+  if (data == nullptr) {
+    AnimOutOfMemory("pdata");
+    return 0;
+  }
+  const uint32_t delivered = wanted > 0 ? stream.ReadBytes(data, wanted) : 0;
+  const int32_t length = static_cast<int32_t>(delivered < wanted ? delivered : wanted);
+  const int32_t result = AnimCheckFormat(data, length, start, frame, userData);
+  AnimFree(data);
+  return result;
+}

@@ -1,0 +1,172 @@
+// The GIF LZW decoder on hand-packed code streams: code widths, the clear
+// and end codes, the code equal to the next free entry, damage, a missing
+// end code and output beyond the capacity.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "codecs/common/anim/AnimGifLzw.h"
+#include "codecs/common/anim/AnimLoader.h"
+
+namespace {
+
+struct Code {
+  int32_t value;
+  int32_t width;
+};
+
+// Packs codes least significant bit first, each at its own width.
+std::vector<uint8_t> Pack(const std::vector<Code>& codes) {
+  std::vector<uint8_t> bytes;
+  uint32_t bit = 0;
+  for (const Code& code : codes) {
+    for (int32_t i = 0; i < code.width; ++i, ++bit) {
+      if (bit / 8 >= bytes.size()) bytes.push_back(0);
+      if ((code.value >> i) & 1) bytes[bit / 8] |= static_cast<uint8_t>(1 << (bit % 8));
+    }
+  }
+  return bytes;
+}
+
+std::vector<Code> At(int32_t width, const std::vector<int32_t>& values) {
+  std::vector<Code> codes;
+  for (int32_t v : values) codes.push_back({v, width});
+  return codes;
+}
+
+std::vector<Code> Join(std::vector<Code> a, const std::vector<Code>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+// 255 literals at 9 bits assign entries 258 to 511; the next code is 10 bits.
+std::vector<Code> GrowthTo10Bits() {
+  std::vector<Code> codes{{256, 9}};
+  for (int32_t i = 0; i < 255; ++i) codes.push_back({i, 9});
+  codes.push_back({77, 10});
+  codes.push_back({257, 10});
+  return codes;
+}
+std::vector<uint8_t> GrowthOutput() {
+  std::vector<uint8_t> out;
+  for (int32_t i = 0; i < 255; ++i) out.push_back(static_cast<uint8_t>(i));
+  out.push_back(77);
+  return out;
+}
+
+// Fills the table to 4096 entries with 8-bit literals (widths 9 to 12), sends
+// two more 12-bit literals (no entry is added), clears and goes on at 9 bits.
+std::vector<Code> FullTableThenClear() {
+  std::vector<Code> codes;
+  int32_t nextFree = 258;
+  int32_t width = 9;
+  codes.push_back({1, 9});
+  while (nextFree < 4096) {
+    if (nextFree > (1 << width) - 1 && width < 12) ++width;
+    codes.push_back({2, width});
+    ++nextFree;
+  }
+  codes.push_back({3, 12});
+  codes.push_back({4, 12});
+  codes.push_back({256, 12});
+  codes.push_back({5, 9});
+  codes.push_back({6, 9});
+  codes.push_back({257, 9});
+  return codes;
+}
+std::vector<uint8_t> FullTableOutput() {
+  std::vector<uint8_t> out{1};
+  out.insert(out.end(), 4096 - 258, 2);
+  for (uint8_t b : {3, 4, 5, 6}) out.push_back(b);
+  return out;
+}
+
+struct LzwCase {
+  std::string name;
+  std::vector<Code> codes;
+  int32_t w0;
+  int32_t capacity;
+  int32_t result;
+  std::vector<uint8_t> output;
+  std::string printed;
+  std::string error;  // the last error after a failure
+};
+
+std::vector<LzwCase> LzwCases() {
+  return {
+      {"Size8ClearLiteralsEnd", At(9, {256, 65, 66, 258, 257}), 9, 16, 1, {65, 66, 65, 66}, "", ""},
+      {"Size8GrowsTo10BitsAfter511", GrowthTo10Bits(), 9, 300, 1, GrowthOutput(), "", ""},
+      {"Size2ClearIs4EndIs5", Join(At(3, {4, 1, 2, 6}), At(4, {5})), 3, 16, 1, {1, 2, 1, 2}, "", ""},
+      {"CodeEqualToNextFree", At(3, {1, 6, 5}), 3, 16, 1, {1, 1, 1}, "", ""},
+      {"CodeAboveNextFree", At(3, {1, 7, 5}), 3, 16, 0, {1}, "", "Bad compressed data"},
+      {"TwelveBitsHeldUntilClear", FullTableThenClear(), 9, 8192, 1, FullTableOutput(), "", ""},
+      {"NoEndCode", At(8, {1, 2, 3}), 8, 16, 1, {1, 2, 3}, "Warning: last code wasn't EOI\n", ""},
+      {"OutputCutAtCapacity", At(3, {1, 2, 6, 5}), 3, 3, 1, {1, 2, 1},
+       "Warning: too much compressed data (4>3)\n", ""},
+      {"ShorterThanOneCode", At(8, {1}), 9, 16, 1, {255}, "Warning: last code wasn't EOI\n", ""},
+  };
+}
+
+class LzwTable : public testing::TestWithParam<LzwCase> {};
+
+TEST_P(LzwTable, DecodesAsTheCodesSay) {
+  const LzwCase& c = GetParam();
+  const std::vector<uint8_t> stream = Pack(c.codes);
+  std::vector<uint8_t> out(static_cast<size_t>(c.capacity) + 32, 0xEE);
+  testing::internal::CaptureStdout();
+  const int32_t result =
+      lzwd(stream.data(), static_cast<int32_t>(stream.size()), out.data(), c.capacity, c.w0);
+  const std::string printed = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(result, c.result);
+  EXPECT_EQ(std::vector<uint8_t>(out.begin(), out.begin() + static_cast<long>(c.output.size())), c.output);
+  EXPECT_EQ(out[c.output.size()], 0xEE) << "nothing written past the output";
+  EXPECT_EQ(printed, c.printed);
+  if (!c.error.empty()) {
+    ASSERT_NE(AnimLastError(), nullptr);
+    EXPECT_STREQ(AnimLastError(), c.error.c_str());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Codes, LzwTable, testing::ValuesIn(LzwCases()),
+                         [](const testing::TestParamInfo<LzwCase>& info) { return info.param.name; });
+
+TEST(GifDecodeFrame, RefusesMinimumCodeSizesOutsideOneToEleven) {
+  for (uint8_t size : {0, 12, 255}) {
+    const uint8_t data[] = {size, 1, 0x00, 0};
+    uint8_t out[40] = {};
+    AnimErrorText("before");
+    EXPECT_EQ(gifdecodeframe(data, data + sizeof data, out, 4), 0) << int(size);
+    EXPECT_STREQ(AnimLastError(), "Bad compressed data");
+  }
+}
+
+TEST(GifDecodeFrame, AnImageWithoutDataBytesIsOutOfMemory) {
+  const uint8_t data[] = {2, 0};
+  uint8_t out[40] = {};
+  EXPECT_EQ(gifdecodeframe(data, data + sizeof data, out, 4), 0);
+  EXPECT_STREQ(AnimLastError(), "Out of memory (gifdecodeframe)");
+}
+
+TEST(GifDecodeFrame, JoinsSubBlocksAndStopsAtTheEndOfTheData) {
+  // Codes 4, 1, 2, 6, 5 at 3 bits, split over two sub-blocks.
+  const std::vector<uint8_t> packed = Pack(At(3, {4, 1, 2, 6, 5}));
+  std::vector<uint8_t> data{2, 1, packed[0], static_cast<uint8_t>(packed.size() - 1)};
+  data.insert(data.end(), packed.begin() + 1, packed.end());
+  data.push_back(0);
+  uint8_t out[40] = {};
+  ASSERT_EQ(gifdecodeframe(data.data(), data.data() + data.size(), out, 4), 1);
+  EXPECT_EQ(std::vector<uint8_t>(out, out + 4), (std::vector<uint8_t>{1, 2, 1, 2}));
+
+  // The same chain cut inside its second sub-block: only what is there is
+  // decoded, and nothing past the end is read (ASan watches the copy).
+  std::vector<uint8_t> cut(data.begin(), data.begin() + 4);
+  uint8_t out2[40] = {};
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(gifdecodeframe(cut.data(), cut.data() + cut.size(), out2, 4), 1);
+  testing::internal::GetCapturedStdout();
+}
+
+}  // namespace

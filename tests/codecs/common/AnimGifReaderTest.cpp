@@ -1,0 +1,357 @@
+// The animation loader and its GIF reader on files written by giflib: the
+// canvas, mask and palette of each frame, controls, disposal, interlacing,
+// the switch to 32 bits, damaged files and the loader's reports.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "codecs/common/anim/AnimGifReader.h"
+#include "codecs/common/anim/AnimLoader.h"
+#include "foundation/ZcMemoryStream.h"
+#include "tests/codecs/common/support/GifTestFiles.h"
+
+namespace {
+
+struct Frame {
+  int32_t width = 0;
+  int32_t height = 0;
+  int32_t bpp = 0;
+  int32_t duration = 0;
+  int32_t transparentIndex = 0;
+  std::vector<uint32_t> pixels;  // index or 32-bit pixel
+  std::vector<uint8_t> mask;
+  std::vector<uint32_t> palette;
+  uint32_t Colour(int32_t x, int32_t y) const {  // as a palette word
+    const uint32_t p = pixels[static_cast<size_t>(y * width + x)];
+    return bpp == 32 ? p << 8 : palette[p];
+  }
+};
+
+struct Recording {
+  int32_t starts = 0;
+  int32_t startWidth = 0;
+  int32_t startHeight = 0;
+  int32_t loops = -1;
+  int32_t startAnswer = 1;
+  std::vector<Frame> frames;
+};
+
+int32_t RecordStart(void* user, int32_t width, int32_t height, int32_t loops) {
+  auto& r = *static_cast<Recording*>(user);
+  ++r.starts;
+  r.startWidth = width;
+  r.startHeight = height;
+  r.loops = loops;
+  return r.startAnswer;
+}
+
+int32_t RecordFrame(void* user, const AnimImage* image, int32_t key, const AnimImage* mask, const uint32_t* palette,
+                    int32_t transparentIndex) {
+  auto& r = *static_cast<Recording*>(user);
+  EXPECT_EQ(key, -1);
+  Frame f;
+  f.width = image->width;
+  f.height = image->height;
+  f.bpp = image->bpp;
+  f.duration = image->duration;
+  f.transparentIndex = transparentIndex;
+  for (int32_t y = 0; y < image->height; ++y) {
+    const uint8_t* row = image->pixels + static_cast<int64_t>(y) * image->stride;
+    const uint8_t* maskRow = mask->pixels + static_cast<int64_t>(y) * mask->stride;
+    for (int32_t x = 0; x < image->width; ++x) {
+      if (image->bpp == 32) {
+        f.pixels.push_back(row[4 * x] | (row[4 * x + 1] << 8) | (row[4 * x + 2] << 16));
+      } else {
+        f.pixels.push_back(row[x]);
+      }
+      f.mask.push_back(maskRow[x]);
+    }
+  }
+  f.palette.assign(palette, palette + 256);
+  r.frames.push_back(f);
+  return 1;
+}
+
+int32_t Load(const std::vector<uint8_t>& bytes, Recording& r) {
+  return AnimCheckFormat(bytes.data(), static_cast<int32_t>(bytes.size()), &RecordStart, &RecordFrame, &r);
+}
+
+uint32_t Word(const GifTestColour& c) { return AnimPaletteWord(c[0], c[1], c[2]); }
+
+GifTestFrame Image(int32_t left, int32_t top, int32_t width, int32_t height, uint8_t index) {
+  GifTestFrame f;
+  f.left = left;
+  f.top = top;
+  f.width = width;
+  f.height = height;
+  f.indices.assign(static_cast<size_t>(width * height), index);
+  return f;
+}
+
+TEST(AnimGifReader, ASmallImageIsPlacedOnTheWholeCanvasWithItsMask) {
+  GifTestFile file;
+  file.width = 4;
+  file.height = 3;
+  file.globalTable = DistinctColours(4, 10);
+  file.frames = {Image(1, 1, 2, 1, 3)};
+  Recording r;
+  ASSERT_EQ(Load(MakeGifFile(file), r), 1);
+  EXPECT_EQ(r.starts, 1);
+  EXPECT_EQ(r.startWidth, 4);
+  EXPECT_EQ(r.startHeight, 3);
+  EXPECT_EQ(r.loops, 0);
+  ASSERT_EQ(r.frames.size(), 1u);
+  const Frame& f = r.frames[0];
+  EXPECT_EQ(f.width, 4);
+  EXPECT_EQ(f.height, 3);
+  EXPECT_EQ(f.bpp, 8);
+  EXPECT_EQ(f.duration, 8) << "no control: delay 8";
+  EXPECT_EQ(f.transparentIndex, -1);
+  EXPECT_EQ(f.mask, (std::vector<uint8_t>{0, 0, 0, 0, 0, 1, 1, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(f.Colour(1, 1), Word(file.globalTable[3]));
+  EXPECT_EQ(f.Colour(2, 1), Word(file.globalTable[3]));
+}
+
+TEST(AnimGifReader, AnImageBeyondTheScreenEnlargesEveryFrame) {
+  GifTestFile file;
+  file.width = 2;
+  file.height = 2;
+  file.globalTable = DistinctColours(2);
+  file.frames = {Image(0, 0, 2, 2, 0), Image(3, 1, 2, 3, 1)};
+  Recording r;
+  ASSERT_EQ(Load(MakeGifFile(file), r), 1);
+  EXPECT_EQ(r.startWidth, 5);
+  EXPECT_EQ(r.startHeight, 4);
+  ASSERT_EQ(r.frames.size(), 2u);
+  for (const Frame& f : r.frames) {
+    EXPECT_EQ(f.width, 5);
+    EXPECT_EQ(f.height, 4);
+  }
+  EXPECT_EQ(r.frames[1].Colour(4, 3), Word(file.globalTable[1]));
+  EXPECT_EQ(r.frames[1].Colour(0, 0), Word(file.globalTable[0]));
+}
+
+TEST(AnimGifReader, ControlsGiveDelayAndLoopBlockGivesLooping) {
+  GifTestFile file;
+  file.width = 1;
+  file.height = 1;
+  file.globalTable = DistinctColours(2);
+  file.loop = true;
+  GifTestFrame a = Image(0, 0, 1, 1, 0);
+  a.control = true;
+  a.delay = 0;
+  GifTestFrame b = Image(0, 0, 1, 1, 1);
+  b.control = true;
+  b.delay = 250;
+  file.frames = {a, b, Image(0, 0, 1, 1, 0)};
+  Recording r;
+  ASSERT_EQ(Load(MakeGifFile(file), r), 1);
+  EXPECT_EQ(r.loops, 1);
+  ASSERT_EQ(r.frames.size(), 3u);
+  EXPECT_EQ(r.frames[0].duration, 0);
+  EXPECT_EQ(r.frames[1].duration, 250);
+  EXPECT_EQ(r.frames[2].duration, 8);
+}
+
+TEST(AnimGifReader, InterlacedRowsGoInTheInterlaceOrder) {
+  GifTestFile file;
+  file.width = 1;
+  file.height = 5;
+  file.globalTable = DistinctColours(8);
+  GifTestFrame f = Image(0, 0, 1, 5, 0);
+  f.interlaced = true;
+  f.indices = {0, 1, 2, 3, 4};  // stream rows
+  file.frames = {f};
+  Recording r;
+  ASSERT_EQ(Load(MakeGifFile(file), r), 1);
+  ASSERT_EQ(r.frames.size(), 1u);
+  const int32_t rowOfStreamRow[] = {0, 4, 2, 1, 3};
+  for (int32_t s = 0; s < 5; ++s) {
+    EXPECT_EQ(r.frames[0].Colour(0, rowOfStreamRow[s]), Word(file.globalTable[static_cast<size_t>(s)])) << s;
+  }
+}
+
+// Frame 1 paints the left pixel, frame 2 (with the control below) the right
+// one; frame 3 covers neither. What frame 3 shows of the earlier pixels.
+struct DisposalCase {
+  std::string name;
+  int32_t disposal;
+  bool transparentFlag;
+  bool leftKept;
+};
+
+class Disposal : public testing::TestWithParam<DisposalCase> {};
+
+TEST_P(Disposal, ThePreviousRectangleIsClearedOnlyWithATransparentColour) {
+  const DisposalCase& c = GetParam();
+  GifTestFile file;
+  file.width = 3;
+  file.height = 1;
+  file.globalTable = DistinctColours(4);
+  GifTestFrame first = Image(0, 0, 1, 1, 1);
+  first.control = true;
+  first.disposal = c.disposal;
+  first.transparent = c.transparentFlag ? 3 : -1;
+  file.frames = {first, Image(2, 0, 1, 1, 2)};
+  Recording r;
+  ASSERT_EQ(Load(MakeGifFile(file), r), 1);
+  ASSERT_EQ(r.frames.size(), 2u);
+  EXPECT_EQ(r.frames[1].mask[0], c.leftKept ? 1 : 0);
+  EXPECT_EQ(r.frames[1].mask[2], 1);
+  if (c.leftKept) EXPECT_EQ(r.frames[1].Colour(0, 0), Word(file.globalTable[1]));
+}
+
+INSTANTIATE_TEST_SUITE_P(Methods, Disposal,
+                         testing::Values(DisposalCase{"None", 0, true, true}, DisposalCase{"Keep", 1, true, true},
+                                         DisposalCase{"Clear", 2, true, false},
+                                         DisposalCase{"ClearWithoutTransparency", 2, false, true},
+                                         DisposalCase{"RestoreActsAsClear", 3, true, false}),
+                         [](const testing::TestParamInfo<DisposalCase>& info) { return info.param.name; });
+
+TEST(AnimGifReader, TransparentPixelsKeepTheColoursUnderThem) {
+  GifTestFile file;
+  file.width = 2;
+  file.height = 1;
+  file.globalTable = DistinctColours(4);
+  GifTestFrame second = Image(0, 0, 2, 1, 0);
+  second.indices = {3, 2};  // 3 is transparent
+  second.control = true;
+  second.transparent = 3;
+  // Its own table gives index 2 a colour not in the palette yet.
+  second.localTable = DistinctColours(4, 100);
+  file.frames = {Image(0, 0, 2, 1, 1), second};
+  Recording r;
+  ASSERT_EQ(Load(MakeGifFile(file), r), 1);
+  ASSERT_EQ(r.frames.size(), 2u);
+  EXPECT_EQ(r.frames[1].transparentIndex, 3);
+  EXPECT_EQ(r.frames[1].Colour(0, 0), Word(file.globalTable[1]));
+  EXPECT_EQ(r.frames[1].Colour(1, 0), Word(second.localTable[2]));
+}
+
+TEST(AnimGifReader, MoreThan256ColoursSwitchTo32BitsForTheRestOfTheFile) {
+  GifTestFile file;
+  file.width = 256;
+  file.height = 2;
+  GifTestFrame first = Image(0, 0, 256, 1, 0);
+  for (int32_t i = 0; i < 256; ++i) first.indices[static_cast<size_t>(i)] = static_cast<uint8_t>(i);
+  first.localTable = DistinctColours(256);
+  GifTestFrame second = Image(0, 1, 1, 1, 0);
+  second.localTable = {{1, 2, 3}, {0, 0, 0}};
+  file.frames = {first, second, Image(1, 1, 1, 1, 0)};
+  file.globalTable = DistinctColours(2, 200);
+  Recording r;
+  ASSERT_EQ(Load(MakeGifFile(file), r), 1);
+  ASSERT_EQ(r.frames.size(), 3u);
+  EXPECT_EQ(r.frames[0].bpp, 8);
+  EXPECT_EQ(r.frames[1].bpp, 32);
+  EXPECT_EQ(r.frames[2].bpp, 32);
+  for (int32_t x = 0; x < 256; x += 51) {
+    EXPECT_EQ(r.frames[2].Colour(x, 0), Word(first.localTable[static_cast<size_t>(x)])) << x;
+  }
+  EXPECT_EQ(r.frames[2].Colour(0, 1), AnimPaletteWord(1, 2, 3));
+  EXPECT_EQ(r.frames[2].Colour(1, 1), Word(file.globalTable[0]));
+  EXPECT_EQ(r.frames[2].mask[256 + 2], 0);
+}
+
+TEST(AnimGifReader, FileEndsWithoutTrailerOrInsideABlock) {
+  GifTestFile file;
+  file.width = 2;
+  file.height = 2;
+  file.globalTable = DistinctColours(2);
+  file.frames = {Image(0, 0, 2, 2, 0), Image(0, 0, 2, 2, 1)};
+  file.trailer = false;
+  std::vector<uint8_t> bytes = MakeGifFile(file);
+  Recording whole;
+  EXPECT_EQ(Load(bytes, whole), 1);
+  EXPECT_EQ(whole.frames.size(), 2u);
+
+  // Cut inside the second image's data: the first frame only, and success.
+  bytes.resize(bytes.size() - 3);
+  Recording cut;
+  EXPECT_EQ(Load(bytes, cut), 1);
+  EXPECT_EQ(cut.frames.size(), 1u);
+}
+
+TEST(AnimGifReader, AStartCallbackAnsweringZeroStopsBeforeAnyFrame) {
+  GifTestFile file;
+  file.globalTable = DistinctColours(2);
+  file.frames = {Image(0, 0, 1, 1, 0)};
+  Recording r;
+  r.startAnswer = 0;
+  EXPECT_EQ(Load(MakeGifFile(file), r), 0);
+  EXPECT_TRUE(r.frames.empty());
+  EXPECT_STREQ(AnimLastError(), "File format not recognised");
+}
+
+TEST(AnimGifReader, DamagedImageDataStopsWithTheDecodersReport) {
+  GifTestFile file;
+  file.globalTable = DistinctColours(2);
+  file.frames = {Image(0, 0, 1, 1, 0), Image(0, 0, 1, 1, 1)};
+  std::vector<uint8_t> bytes = MakeGifFile(file);
+  // The second image's minimum code size: behind its 10-byte descriptor.
+  size_t at = bytes.size() - 1;
+  while (bytes[at] != 0x2C) --at;
+  bytes[at + 10] = 12;
+  Recording r;
+  EXPECT_EQ(Load(bytes, r), 0);
+  EXPECT_EQ(r.frames.size(), 1u);
+  EXPECT_STREQ(AnimLastError(), "Bad compressed data");
+}
+
+TEST(AnimLoader, ReportsMissingAndUnknownFiles) {
+  ZcMemoryStream empty;
+  Recording r;
+  EXPECT_EQ(AnimLoadFile(empty, &RecordStart, &RecordFrame, &r), 0);
+  ASSERT_NE(AnimLastError(), nullptr);
+  EXPECT_EQ(std::string(AnimLastError()).rfind("File ", 0), 0u);
+  EXPECT_NE(std::string(AnimLastError()).find(" not found"), std::string::npos);
+  EXPECT_EQ(r.starts, 0);
+
+  const std::vector<uint8_t> unknown{'N', 'O', 'T', ' ', 'G', 'I', 'F'};
+  EXPECT_EQ(Load(unknown, r), 0);
+  EXPECT_STREQ(AnimLastError(), "File format not recognised");
+  EXPECT_EQ(r.frames.size(), 0u);
+}
+
+TEST(AnimLoader, OutOfMemoryTextNamesTheLastTag) {
+  AnimOutOfMemory("pdata");
+  AnimOutOfMemory("lzwd");
+  EXPECT_STREQ(AnimLastError(), "Out of memory (lzwd)");
+  AnimOutOfMemory("a-tag-longer-than-twenty-characters");
+  EXPECT_STREQ(AnimLastError(), "Out of memory (a-tag-longer-than-tw)");
+}
+
+TEST(AnimLoader, ScratchBufferIsSharedUntilTheLastPut) {
+  void* first = AnimScratchGet(100);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(AnimScratchGet(50), first);
+  AnimScratchPut();
+  EXPECT_EQ(AnimScratchGet(80), first);
+  AnimScratchPut();
+  AnimScratchPut();
+}
+
+TEST(AnimLoader, ColourDistanceWeighsGreenRedBlue) {
+  const uint32_t base = AnimPaletteWord(100, 100, 100);
+  EXPECT_EQ(AnimColourDistance(base, AnimPaletteWord(100, 101, 100)), 10u);
+  EXPECT_EQ(AnimColourDistance(base, AnimPaletteWord(101, 100, 100)), 3u);
+  EXPECT_EQ(AnimColourDistance(base, AnimPaletteWord(100, 100, 99)), 1u);
+  EXPECT_EQ(AnimColourDistance(AnimPaletteWord(0, 0, 0), AnimPaletteWord(255, 255, 255)), 3570u);
+}
+
+TEST(AnimLoader, NearestColourStopsBelowAThreshold) {
+  const uint32_t colours[] = {AnimPaletteWord(0, 0, 0), AnimPaletteWord(10, 10, 10), AnimPaletteWord(12, 12, 12)};
+  AnimColourTable table;
+  table.count = 3;
+  table.colours = colours;
+  const uint32_t wanted = AnimPaletteWord(12, 12, 12);
+  EXPECT_EQ(AnimNearestColour(table, wanted, 1), 2u) << "without thresholds the closest wins";
+  table.thresholds[1] = 100;
+  EXPECT_EQ(AnimNearestColour(table, wanted, 1), 1u) << "the first entry under its threshold ends the search";
+  EXPECT_EQ(AnimNearestColour(table, wanted, 0), colours[1]);
+}
+
+}  // namespace

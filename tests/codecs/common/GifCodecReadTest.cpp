@@ -1,0 +1,193 @@
+// The GIF codec's reader: the corpus, the signature offsets, the kind of
+// image each file gives, the results in the info and the frame display.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "codecs/common/ZcCodecGif.h"
+#include "foundation/ZcMemoryStream.h"
+#include "foundation/ZcShellServices.h"
+#include "image/core/ZcImage.h"
+#include "image/core/ZcPalette.h"
+#include "platform/kernel/Clock.h"
+#include "tests/codecs/common/support/CodecCorpus.h"
+#include "tests/codecs/common/support/GifTestFiles.h"
+
+namespace {
+
+ZcPtr<ZcImage> ReadGif(const std::vector<uint8_t>& bytes, ZcPtr<ZcStreamingInfo> info = nullptr,
+                       bool* answer = nullptr) {
+  std::vector<uint8_t> copy = bytes;
+  ZcPtr<ZcMemoryStream> stream = ZcMake<ZcMemoryStream>(copy.data(), static_cast<uint32_t>(copy.size()), false);
+  stream->Open();
+  ZcCodecGif codec;
+  ZcPtr<ZcStreamable> result;
+  const bool read = codec.Read(*stream, result, info, nullptr);
+  if (answer) *answer = read;
+  return ZcPtr<ZcImage>(dynamic_cast<ZcImage*>(result.Get()));
+}
+
+GifTestFile Still(int32_t width, int32_t height) {
+  GifTestFile file;
+  file.width = width;
+  file.height = height;
+  file.globalTable = DistinctColours(4);
+  GifTestFrame f;
+  f.width = width;
+  f.height = height;
+  for (int32_t i = 0; i < width * height; ++i) f.indices.push_back(static_cast<uint8_t>(i % 4));
+  file.frames = {f};
+  return file;
+}
+
+TEST(GifCodecRead, CorpusFilesMatchTheirReferences) { RunCorpusTable("gif"); }
+
+TEST(GifCodecRead, FindsTheSignatureAfterAnotherHeader) {
+  const std::vector<uint8_t> gif = MakeGifFile(Still(3, 2));
+  for (size_t offset : {size_t{0}, size_t{128}, size_t{2780}}) {
+    std::vector<uint8_t> bytes(offset, 0);
+    bytes.insert(bytes.end(), gif.begin(), gif.end());
+    ZcPtr<ZcImage> image = ReadGif(bytes);
+    ASSERT_TRUE(image) << offset;
+    int32_t w = 0;
+    int32_t h = 0;
+    image->GetSize(w, h);
+    EXPECT_EQ(w, 3) << offset;
+    EXPECT_EQ(h, 2) << offset;
+    const ZcRgba32Pixel p = image->GetPixelRgba32(1, 0);
+    EXPECT_EQ(p.red, 1) << offset;
+    EXPECT_EQ(p.green, 254) << offset;
+  }
+}
+
+TEST(GifCodecRead, AStillGivesAPaletteImageOfTheLogicalScreen) {
+  GifTestFile file = Still(2, 2);
+  file.width = 5;
+  file.height = 4;
+  file.frames[0].left = 1;
+  file.frames[0].top = 1;
+  ZcPtr<ZcStreamingInfo> info = ZcMake<ZcStreamingInfo>();
+  bool answer = false;
+  ZcPtr<ZcImage> image = ReadGif(MakeGifFile(file), info, &answer);
+  ASSERT_TRUE(image);
+  EXPECT_TRUE(answer);
+  EXPECT_EQ(image->GetBitsPerPixel(), 8);
+  ASSERT_NE(image->GetPalette(), nullptr);
+  for (const ZcRgba32Pixel& entry : image->GetPalette()->entries) EXPECT_EQ(entry.alpha, 255);
+  int32_t w = 0;
+  int32_t h = 0;
+  image->GetSize(w, h);
+  EXPECT_EQ(w, 5);
+  EXPECT_EQ(h, 4);
+  EXPECT_EQ(info->imageSize.x, 5);
+  EXPECT_EQ(info->imageSize.y, 4);
+  EXPECT_EQ(info->frameCount, 1);
+  EXPECT_FALSE(info->isSequence);
+  EXPECT_FALSE(info->multiFrame);
+}
+
+TEST(GifCodecRead, ATransparentColourGivesAlphaFromTheMask) {
+  GifTestFile file = Still(3, 1);
+  file.frames[0].indices = {1, 2, 3};
+  file.frames[0].control = true;
+  file.frames[0].transparent = 2;
+  ZcPtr<ZcImage> image = ReadGif(MakeGifFile(file));
+  ASSERT_TRUE(image);
+  EXPECT_EQ(image->GetBitsPerPixel(), 32);
+  EXPECT_EQ(image->GetPixelRgba32(0, 0).alpha, 255);
+  EXPECT_EQ(image->GetPixelRgba32(1, 0).alpha, 0);
+  EXPECT_EQ(image->GetPixelRgba32(2, 0).alpha, 255);
+  EXPECT_EQ(image->GetPixelRgba32(2, 0).red, file.globalTable[3][0]);
+  EXPECT_EQ(image->GetPixelRgba32(2, 0).green, file.globalTable[3][1]);
+}
+
+TEST(GifCodecRead, MoreThan256ColoursGiveA32BitImage) {
+  GifTestFile file;
+  file.width = 256;
+  file.height = 2;
+  GifTestFrame first;
+  first.width = 256;
+  first.height = 1;
+  for (int32_t i = 0; i < 256; ++i) first.indices.push_back(static_cast<uint8_t>(i));
+  first.localTable = DistinctColours(256);
+  GifTestFrame second;
+  second.top = 1;
+  second.indices = {0};
+  second.localTable = {{1, 2, 3}, {0, 0, 0}};
+  file.frames = {first, second};
+  ZcPtr<ZcImage> image = ReadGif(MakeGifFile(file));
+  ASSERT_TRUE(image);
+  EXPECT_EQ(image->GetBitsPerPixel(), 32);
+  EXPECT_EQ(image->GetPixelRgba32(0, 1).red, 1);
+  EXPECT_EQ(image->GetPixelRgba32(0, 1).alpha, 255);
+  EXPECT_EQ(image->GetPixelRgba32(1, 1).alpha, 0) << "never painted";
+  EXPECT_EQ(image->GetPixelRgba32(1, 1).red, 0);
+  EXPECT_EQ(image->GetPixelRgba32(200, 0).red, 200);
+}
+
+TEST(GifCodecRead, NoGifDataGivesNothing) {
+  ZcPtr<ZcStreamingInfo> info = ZcMake<ZcStreamingInfo>();
+  info->frameCount = 7;
+  bool answer = true;
+  EXPECT_FALSE(ReadGif({'G', 'I', 'X', '8', '9', 'a', 1, 0, 1, 0, 0, 0, 0}, info, &answer));
+  EXPECT_FALSE(answer);
+  EXPECT_EQ(info->frameCount, 7);
+}
+
+// A clock that only the wait moves, so the frame pacing is exact.
+uint32_t g_VirtualTicks = 0;
+uint32_t VirtualTicks() { return g_VirtualTicks; }
+
+class WaitingServices : public ZcDefaultShellServices {
+ public:
+  bool WaitTimed(float seconds) override {
+    g_VirtualTicks += static_cast<uint32_t>(seconds * 1000.0f + 0.5f);
+    return false;
+  }
+};
+
+class FrameTimes : public ZcFrameReceiver {
+ public:
+  void ReceiveFrame(ZcImage* frame) override {
+    EXPECT_NE(frame, nullptr);
+    times.push_back(g_VirtualTicks);
+  }
+  std::vector<uint32_t> times;
+};
+
+TEST(GifCodecRead, FramesAreShownNoEarlierThanTheirDelays) {
+  WaitingServices services;
+  ZcShellServices* previous = InstallShellServices(&services);
+  ZkSetTickSource(&VirtualTicks);
+  for (int32_t delay : {-1, 0}) {  // no control (delay 8), then delay 0
+    g_VirtualTicks = 1000;
+    GifTestFile file = Still(1, 1);
+    file.frames.resize(3, file.frames[0]);
+    for (GifTestFrame& f : file.frames) {
+      f.control = delay >= 0;
+      f.delay = delay;
+    }
+    FrameTimes receiver;
+    ZcPtr<ZcStreamingInfo> info = ZcMake<ZcStreamingInfo>();
+    info->frameTarget = &receiver;
+    ASSERT_TRUE(ReadGif(MakeGifFile(file), info));
+    const uint32_t gap = delay < 0 ? 160 : 80;
+    EXPECT_EQ(receiver.times, (std::vector<uint32_t>{1000, 1000 + gap, 1000 + 2 * gap})) << delay;
+    EXPECT_TRUE(info->multiFrame);
+  }
+  ZkSetTickSource(nullptr);
+  InstallShellServices(previous);
+}
+
+TEST(GifCodecRead, OneFrameLeavesTheFramesShownFlagClear) {
+  FrameTimes receiver;
+  ZcPtr<ZcStreamingInfo> info = ZcMake<ZcStreamingInfo>();
+  info->frameTarget = &receiver;
+  ASSERT_TRUE(ReadGif(MakeGifFile(Still(1, 1)), info));
+  EXPECT_EQ(receiver.times.size(), 1u);
+  EXPECT_FALSE(info->multiFrame);
+}
+
+}  // namespace

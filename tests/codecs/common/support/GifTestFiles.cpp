@@ -1,0 +1,78 @@
+#include "tests/codecs/common/support/GifTestFiles.h"
+
+#include <gif_lib.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+int WriteToVector(GifFileType* gif, const GifByteType* data, int count) {
+  auto* out = static_cast<std::vector<uint8_t>*>(gif->UserData);
+  out->insert(out->end(), data, data + count);
+  return count;
+}
+
+struct MapObject {
+  ColorMapObject* map = nullptr;
+  explicit MapObject(const std::vector<GifTestColour>& colours) {
+    if (colours.empty()) return;
+    int size = 2;
+    while (size < static_cast<int>(colours.size())) size *= 2;
+    std::vector<GifColorType> entries(static_cast<size_t>(size), GifColorType{0, 0, 0});
+    for (size_t i = 0; i < colours.size(); ++i) entries[i] = GifColorType{colours[i][0], colours[i][1], colours[i][2]};
+    map = GifMakeMapObject(size, entries.data());
+  }
+  ~MapObject() { GifFreeMapObject(map); }
+};
+
+}  // namespace
+
+std::vector<GifTestColour> DistinctColours(int32_t n, int32_t first) {
+  std::vector<GifTestColour> colours;
+  for (int32_t i = first; i < first + n; ++i) {
+    colours.push_back({static_cast<uint8_t>(i), static_cast<uint8_t>(255 - i), static_cast<uint8_t>(i * 7)});
+  }
+  return colours;
+}
+
+std::vector<uint8_t> MakeGifFile(const GifTestFile& file) {
+  std::vector<uint8_t> out;
+  int error = 0;
+  GifFileType* gif = EGifOpen(&out, &WriteToVector, &error);
+  if (gif == nullptr) {
+    ADD_FAILURE() << "EGifOpen: " << error;
+    return out;
+  }
+  EGifSetGifVersion(gif, true);
+  MapObject global(file.globalTable);
+  bool ok = EGifPutScreenDesc(gif, file.width, file.height, 8, 0, global.map) == GIF_OK;
+  if (ok && file.loop) {
+    static const GifByteType kLoop[] = {1, 0, 0};
+    ok = EGifPutExtensionLeader(gif, APPLICATION_EXT_FUNC_CODE) == GIF_OK &&
+         EGifPutExtensionBlock(gif, 11, "NETSCAPE2.0") == GIF_OK && EGifPutExtensionBlock(gif, 3, kLoop) == GIF_OK &&
+         EGifPutExtensionTrailer(gif) == GIF_OK;
+  }
+  for (const GifTestFrame& frame : file.frames) {
+    if (!ok) break;
+    if (frame.control) {
+      GifByteType control[4] = {
+          static_cast<GifByteType>((frame.disposal << 2) | (frame.transparent >= 0 ? 1 : 0)),
+          static_cast<GifByteType>(frame.delay & 0xFF), static_cast<GifByteType>(frame.delay >> 8),
+          static_cast<GifByteType>(frame.transparent >= 0 ? frame.transparent : 0)};
+      ok = EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, control) == GIF_OK;
+    }
+    MapObject local(frame.localTable);
+    ok = ok && EGifPutImageDesc(gif, frame.left, frame.top, frame.width, frame.height, frame.interlaced, local.map) ==
+                   GIF_OK;
+    std::vector<GifPixelType> line(static_cast<size_t>(frame.width));
+    for (int32_t y = 0; ok && y < frame.height; ++y) {
+      std::memcpy(line.data(), frame.indices.data() + static_cast<size_t>(y) * frame.width, line.size());
+      ok = EGifPutLine(gif, line.data(), frame.width) == GIF_OK;
+    }
+  }
+  if (!ok) ADD_FAILURE() << "giflib refused a step: " << gif->Error;
+  if (EGifCloseFile(gif, &error) != GIF_OK) ADD_FAILURE() << "EGifCloseFile: " << error;
+  if (!file.trailer && !out.empty() && out.back() == 0x3B) out.pop_back();
+  return out;
+}
