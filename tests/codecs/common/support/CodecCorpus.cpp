@@ -25,9 +25,11 @@ constexpr int32_t kChangesPerFile = 300;
 constexpr int32_t kMostBytesChanged = 4;
 // Where header fields live: half of the changes land here.
 constexpr size_t kHeadSpan = 64;
-// Far beyond what a read of these small files takes, even under the
-// sanitizers on a busy machine: only a hang or a runaway loop reaches it.
-constexpr std::chrono::seconds kReadTimeBound(5);
+// Only a hang or a runaway loop reaches it. A changed header may rightly ask
+// for an image of a few hundred megabytes, below the program's size cap (a
+// GIF screen of 5889 x 55297 around one pixel); making and filling it under
+// the sanitizers on a busy machine takes seconds, not minutes.
+constexpr std::chrono::seconds kReadTimeBound(30);
 
 // The program's codec prototypes, taken once from its own start-up.
 const std::vector<ZcPtr<ZcCodec>>& ProgramCodecs() {
