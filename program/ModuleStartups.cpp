@@ -28,6 +28,7 @@
 #include "program/CodecStartups.h"
 #include "ui/ZcMainWindow.h"
 #include "ui/ZcWindowClasses.h"
+#include "ui/dialogs/ZcFileDialog.h"
 
 namespace {
 
@@ -72,6 +73,7 @@ constexpr ModuleStartup kModuleStartups[] = {
     // The windows.
     &ZcWindowClassesUnitStartup,
     &ZcMainWindowUnitStartup,
+    &ZcFileDialogUnitStartup,
     // The folder set stays last: its start-up hook is the last of list 3.
     &ZcFolderHandlerUnitStartup,
 };

@@ -56,3 +56,22 @@ PIDLIST_ABSOLUTE SHBrowseForFolderA(LPBROWSEINFOA info);
 BOOL SHGetPathFromIDListA(PCIDLIST_ABSOLUTE item, LPSTR path);
 // Frees an item that SHBrowseForFolderA returned; null is allowed.
 void ILFree(PIDLIST_ABSOLUTE item);
+
+using HRESULT = int32_t;
+constexpr HRESULT S_OK = 0;
+constexpr HRESULT E_POINTER = static_cast<HRESULT>(0x80004003u);
+
+// The shell's allocator: Free releases an item the shell handed out (as
+// ILFree does; null is allowed). One object for the whole program; Release
+// keeps it.
+class IMalloc {
+ public:
+  virtual void Free(void* block) = 0;
+  virtual ULONG Release() = 0;
+
+ protected:
+  ~IMalloc() = default;
+};
+
+// S_OK with the allocator; E_POINTER for a null out pointer.
+HRESULT SHGetMalloc(IMalloc** allocator);
