@@ -1,11 +1,21 @@
 #include "program/CodecStartups.h"
 
+#include "codecs/common/ZcCodecBmp.h"
+#include "codecs/common/ZcCodecGif.h"
+#include "codecs/common/ZcCodecJpeg.h"
+#include "codecs/common/ZcCodecPng.h"
+#include "codecs/common/ZcCodecPsd.h"
 #include "foundation/ZcCodecZst.h"
 
 namespace {
 
 constexpr CodecStartup kCodecStartups[] = {
     {"ZcCodecZst", &ZcCodecZstUnitStartup},
+    {"ZcCodecBmp", &ZcCodecBmpUnitStartup},
+    {"ZcCodecGif", &ZcCodecGifUnitStartup},
+    {"ZcCodecJpeg", &ZcCodecJpegUnitStartup},
+    {"ZcCodecPng", &ZcCodecPngUnitStartup},
+    {"ZcCodecPsd", &ZcCodecPsdUnitStartup},
 };
 
 }  // namespace

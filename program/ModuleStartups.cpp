@@ -22,13 +22,16 @@
 #include "foundation/ZcMemoryStream.h"
 #include "foundation/ZcStringTable.h"
 #include "foundation/ZcTable.h"
+#include "image/core/ZcColorTable.h"
 #include "image/core/ZcImageCoreStartup.h"
 #include "image/core/ZcPolyPolygon.h"
+#include "image/tiled/ZcTiledImageStartup.h"
 #include "image/typed/ZcTypedImageRegistry.h"
 #include "program/CodecStartups.h"
 #include "ui/ZcMainWindow.h"
 #include "ui/ZcWindowClasses.h"
 #include "ui/dialogs/ZcFileDialog.h"
+#include "ui/skin/ZcSkinStartup.h"
 
 namespace {
 
@@ -66,11 +69,14 @@ constexpr ModuleStartup kModuleStartups[] = {
     // The image model.
     &ZcPolyPolygonUnitStartup,
     &ZcTypedImageUnitStartup,
+    &ZcTiledImageUnitStartup,
     &ZcImageCoreUnitStartup,
+    &ZcColorTableUnitStartup,
     // Every codec module, in codec-list order (program/CodecStartups.cpp).
     &RunCodecStartups,
     &InstallJpegExifTextReader,
     // The windows.
+    &ZcSkinUnitStartup,
     &ZcWindowClassesUnitStartup,
     &ZcMainWindowUnitStartup,
     &ZcFileDialogUnitStartup,

@@ -8,7 +8,12 @@
 # seeds (fuzz/<folder>/corpus/<target>/) are read, never written: what a run
 # adds goes to build-fuzz/corpus/<target>/, and a crash to
 # build-fuzz/crashes/<target>/. A crash found becomes a regression case in
-# the normal tests.
+# the normal tests (for a codec, in tests/codecs/common/corpus/regressions/
+# <format>/, which the damage test reads).
+#
+# The codec targets (fuzz/codecs/<folder>/Codec<Format>.cpp) are seeded with
+# a scratch copy of their format's files from the codec test corpus and its
+# regressions; CodecChoice with every format's.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -23,7 +28,7 @@ CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=De
 
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
-  for source in "$root"/fuzz/*/*.cpp; do
+  for source in "$root"/fuzz/*/*.cpp "$root"/fuzz/codecs/*/*.cpp; do
     targets+=("$(basename "$source" .cpp)")
   done
 fi
@@ -31,7 +36,23 @@ fi
 status=0
 for name in "${targets[@]}"; do
   cmake --build "$build" --target "fuzz_$name"
-  seeds=$(dirname "$(ls "$root"/fuzz/*/"$name.cpp")")/corpus/$name
+  for source in "$root"/fuzz/*/"$name.cpp" "$root"/fuzz/codecs/*/"$name.cpp"; do
+    [ -f "$source" ] && break
+  done
+  seeds=$(dirname "$source")/corpus/$name
+  case "$source" in
+    "$root"/fuzz/codecs/*)
+      seeds="$build/seeds/$name"
+      rm -rf "$seeds"
+      mkdir -p "$seeds"
+      format=$(echo "${name#Codec}" | tr 'A-Z' 'a-z')
+      [ "$format" = choice ] && format=""
+      corpus="$root/tests/codecs/common/corpus"
+      for file in "$corpus/$format"*-* "$corpus/regressions/$format"*/*; do
+        case "$file" in *.pam | *.sh | *"*"*) ;; *) cp "$file" "$seeds/" ;; esac
+      done
+      ;;
+  esac
   mkdir -p "$build/corpus/$name" "$build/crashes/$name"
   echo "== fuzz_$name for ${seconds}s"
   if ! ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \

@@ -5,8 +5,9 @@
 // the frame hands it paint, size, move, mouse and menu-command messages.
 //
 // Reading it installs its message texts ("Strings") as the program's message
-// table and its key bindings ("Keys") as the program's key list; its menu
-// items ("MenuItems") carry the menu commands.
+// table and its key bindings ("Keys") as the program's key list; reading its
+// skin map ("UIMap") installs that map as the application's; its menu items
+// ("MenuItems") carry the menu commands.
 //
 // This is the start of the class: it keeps the window keywords it uses
 // itself (placement, title, codes) in the order the window base will give
@@ -26,8 +27,10 @@
 #include "foundation/ZcSerialArray.h"
 #include "foundation/ZcSerialInt32.h"
 #include "foundation/ZcSerialMember.h"
+#include "foundation/ZcSerialPtr.h"
 #include "platform/win32/WinTypes.h"
 #include "ui/ZcMenuItem.h"
+#include "ui/skin/ZcUIMap.h"
 
 class ZcMainWindow : public ZcInlineSerialization, public ZcEventRecipient, public ZcMainWindowClient {
  public:
@@ -80,6 +83,7 @@ class ZcMainWindow : public ZcInlineSerialization, public ZcEventRecipient, publ
   const ZcString& WindowPref() const { return m_WindowPref.Value(); }
   ZcSerialMenuEntryList& MenuItems() { return m_MenuItems; }
   ZcKeys& Keys() { return m_Keys; }
+  ZcUIMap& UIMap() { return m_UIMap; }
   ZcIDStringList& Strings() { return m_Strings; }
 
   static bool RegisterClass(bool starting);
@@ -111,6 +115,8 @@ class ZcMainWindow : public ZcInlineSerialization, public ZcEventRecipient, publ
   // The main window's own lists.
   ZcSerialMenuEntryList m_MenuItems{"MenuItems", this};
   ZcSerialKeysList m_Keys{"Keys", this};
+  // Embedded: the map lives as long as the window, and is always written.
+  ZcSerialObject<ZcUIMap> m_UIMap{"UIMap", this};
   ZcSerialIDStringList m_Strings{"Strings", this};
 
   HWND m_NativeWindow = nullptr;

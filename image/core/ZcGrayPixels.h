@@ -253,6 +253,13 @@ struct ZcGray1Pixel {
   }
   uint8_t* ChannelAddress(int32_t /*index*/) { return &bits; }
   const uint8_t* ChannelAddress(int32_t /*index*/) const { return &bits; }
+  // Bit 0 set when this + t other > 0.5 (strictly), the bits counted as 0
+  // and 1: not a weighted mean, so a set bit stays set for any t above
+  // -0.5, and a clear one takes the other's bit only beyond t = 0.5.
+  void Lerp(const ZcGray1Pixel& other, float t) {
+    const double sum = static_cast<double>(bits & 1u) + static_cast<double>(t) * static_cast<double>(other.bits & 1u);
+    bits = static_cast<uint8_t>((bits & 0xFEu) | (sum > 0.5 ? 1u : 0u));
+  }
 };
 
 struct ZcDepthFloat {

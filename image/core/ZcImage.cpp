@@ -1,8 +1,10 @@
 #include "image/core/ZcImage.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "foundation/ZcNumeric.h"
+#include "image/core/ZcRgba32Rows.h"
 #include "platform/win32/Gdi32.h"
 
 namespace {
@@ -127,6 +129,15 @@ ZcString ZcImage::GetTypeName() const {
 ZcPalette* ZcImage::GetPalette() { return nullptr; }
 
 bool ZcImage::HasTransparency() {
+  if (HasRgba32Rows(*this)) {
+    for (int32_t y = 0; y < m_Height; ++y) {
+      const ZcRgba32Pixel* row = Rgba32Row(*this, y);
+      for (int32_t x = 0; x < m_Width; ++x) {
+        if (row[x].alpha != 255) return true;
+      }
+    }
+    return false;
+  }
   for (int32_t y = 0; y < m_Height; ++y) {
     for (int32_t x = 0; x < m_Width; ++x) {
       if (GetPixelRgba32(x, y).alpha != 255) return true;
@@ -145,6 +156,26 @@ bool ZcImage::IsFullyTransparent() {
 }
 
 void ZcImage::SetOpaque() {
+  if (HasRgba32Rows(*this)) {
+    // Whole 32-bit words, so that the loop runs at the speed of a plain one.
+    ZcRgba32Pixel opaque;
+    opaque.alpha = 255;
+    uint32_t mask = 0;
+    std::memcpy(&mask, &opaque, sizeof(mask));
+    const int32_t width = m_Width;
+    const int32_t height = m_Height;
+    for (int32_t y = 0; y < height; ++y) {
+      auto* row = static_cast<uint8_t*>(GetRowPointer(y));
+      for (int32_t x = 0; x < width; ++x) {
+        uint32_t word = 0;
+        std::memcpy(&word, row + 4 * static_cast<size_t>(x), sizeof(word));
+        word |= mask;
+        std::memcpy(row + 4 * static_cast<size_t>(x), &word, sizeof(word));
+      }
+    }
+    MarkPixelsChanged();
+    return;
+  }
   for (int32_t y = 0; y < m_Height; ++y) {
     for (int32_t x = 0; x < m_Width; ++x) {
       ZcRgba32Pixel pixel = GetPixelRgba32(x, y);
@@ -159,6 +190,7 @@ void ZcImage::SetTransparent() {
   for (int32_t y = 0; y < m_Height; ++y) {
     for (int32_t x = 0; x < m_Width; ++x) {
       ZcRgba32Pixel pixel = GetPixelRgba32(x, y);
+      if (pixel.alpha == 0) continue;
       pixel.alpha = 0;
       PutPixelRgba32(pixel, x, y);
     }

@@ -29,9 +29,11 @@
 #include "image/core/ZcRgba32Pixel.h"
 #include "platform/win32/WinTypes.h"
 
+struct ZcDQuad;
 struct ZcPalette;
 class ZcPixelSource;
 class ZcPolyPolygon;
+class ZcTransform;
 
 // Directly addressable pixel memory: the address of the block's first pixel
 // and the block's inclusive bounds in image coordinates.
@@ -204,13 +206,47 @@ class ZcImage : public ZcStreamable {
   // CompositeImage of the whole other image at (0, 0), opacity 1, no clip.
   virtual void CopyImage(ZcImage* from);
   // The colour composited through the coverage of the mask's rectangle placed
-  // at the point, scaled by the opacity.
-  virtual void BlendAtPoint(const ZcRgbaFloats& color, ZcImage& mask, const ZcRect& maskRect, const ZcPoint& point,
+  // at the point, scaled by the opacity; a null mask paints nothing.
+  virtual void BlendAtPoint(const ZcRgbaFloats& color, ZcImage* mask, const ZcRect& maskRect, const ZcPoint& point,
                             float opacity, const ZcRect* clip) = 0;
-  virtual void BlendAtSubpixel(const ZcRgbaFloats& color, ZcImage& mask, const ZcRect& maskRect,
+  virtual void BlendAtSubpixel(const ZcRgbaFloats& color, ZcImage* mask, const ZcRect& maskRect,
                                const ZcDPoint2d& point, float opacity, const ZcRect* clip) = 0;
-  virtual void BlendRectOpacity(const ZcRgbaFloats& color, ZcImage& mask, const ZcRect& maskRect,
+  virtual void BlendRectOpacity(const ZcRgbaFloats& color, ZcImage* mask, const ZcRect& maskRect,
                                 const ZcPoint& point, float opacity, const ZcRect* clip) = 0;
+  // The colour-mask compositions (ZcColorMaskCompose.cpp). The plain forms
+  // place a mask drawn at 4, 2 or n times this image's resolution with its
+  // rectangle's top-left on the point; each pixel takes the mean coverage of
+  // the mask pixels on it (alpha; the red byte for 4xAlt) times the opacity.
+  // The transformed forms find each pixel's mask position through the
+  // transform, optionally faded inside a soft clip outline. A null mask,
+  // source or transform, a factor below 1 and a transform without area paint
+  // nothing.
+  virtual void ComposeColorMask4x(const ZcRgbaFloats& colour, ZcImage* mask, const ZcRect& maskRect,
+                                  const ZcPoint& point, float opacity, const ZcRect* clip);
+  virtual void ComposeColorMask4xAlt(const ZcRgbaFloats& colour, ZcImage* mask, const ZcRect& maskRect,
+                                     const ZcPoint& point, float opacity, const ZcRect* clip);
+  virtual void ComposeColorMask2x(const ZcRgbaFloats& colour, ZcImage* mask, const ZcRect& maskRect,
+                                  const ZcPoint& point, float opacity, const ZcRect* clip);
+  virtual void ComposeColorMaskMode(const ZcRgbaFloats& colour, ZcImage* mask, const ZcRect& maskRect,
+                                    const ZcPoint& point, float opacity, const ZcRect* clip, int16_t factor);
+  // Bilinear coverage at the mapped position.
+  virtual void ComposeColorMaskTransformed(const ZcRgbaFloats& colour, ZcImage* mask, const ZcRect& maskRect,
+                                           ZcTransform* transform, float opacity, const ZcRect* clip,
+                                           ZcPolyPolygon* softClip, float softness);
+  // The source's own pixels (nearest) instead of a colour.
+  virtual void ComposeImageTransformed(ZcImage* source, const ZcRect& sourceRect, ZcTransform* transform,
+                                       float opacity, const ZcRect* clip, ZcPolyPolygon* softClip, float softness);
+  // The mean of the 4 x 4, 2 x 2 or n x n block at the mapped position, over
+  // the block's pixels that lie on the mask.
+  virtual void ComposeColorMaskTransformedB(const ZcRgbaFloats& colour, ZcImage* mask, const ZcRect& maskRect,
+                                            ZcTransform* transform, float opacity, const ZcRect* clip,
+                                            ZcPolyPolygon* softClip, float softness);
+  virtual void ComposeColorMaskTransformedC(const ZcRgbaFloats& colour, ZcImage* mask, const ZcRect& maskRect,
+                                            ZcTransform* transform, float opacity, const ZcRect* clip,
+                                            ZcPolyPolygon* softClip, float softness);
+  virtual void ComposeColorMaskTransformedD(const ZcRgbaFloats& colour, ZcImage* mask, const ZcRect& maskRect,
+                                            ZcTransform* transform, float opacity, const ZcRect* clip,
+                                            ZcPolyPolygon* softClip, float softness, int16_t factor);
   // Mixes the pixels of the common top-left area towards those of `from` by
   // the amount (0 keeps this image, 1 copies; not limited to 0..1).
   virtual void CopyPixelsFrom(ZcImage& from, float amount) = 0;
@@ -330,6 +366,17 @@ class ZcImage : public ZcStreamable {
   // any other letter changes nothing.
   virtual void RotateQuarter(char direction) = 0;
   virtual void RotateByAngle(double angle, bool interpolate, bool grow, const ZcRgbaFloats& fill) = 0;
+  // The source rectangle scaled, turned about its centre (clockwise as
+  // displayed for a positive angle) and centred on the position; each pixel
+  // is copied as it is, nearest or bilinear. Only source pixels inside the
+  // rectangle and the source image are read (ZcImageWarps.cpp).
+  virtual void ComposeRotated(ZcImage& source, double angle, const ZcRect& sourceRect, const ZcDPoint2d& position,
+                              const ZcDPoint2d& scale, bool bilinear);
+  // The same composited over this image at the opacity; an opaque
+  // destination is taken as opaque first.
+  virtual void ComposeRotatedScaled(ZcImage& source, double angle, const ZcRect& sourceRect,
+                                    const ZcDPoint2d& position, const ZcDPoint2d& scale, bool bilinear,
+                                    double opacity, bool opaqueDestination);
   // 'h' mirrors left to right, 'v' top to bottom.
   virtual void Flip(char direction) = 0;
   // Puts the colour behind the pixels of the rectangle (null: the image).
@@ -374,6 +421,16 @@ class ZcImage : public ZcStreamable {
   virtual void IntersectAlpha(ZcImage& other, const ZcRect* clip);
   // Alpha 0 on every pixel.
   virtual void ClearAlpha();
+  // Slants the image: row y moves right by y * factor and the image widens
+  // to trunc(height * factor + width + 0.95); uncovered pixels take the
+  // background. Without its working copy the image stays as it was.
+  virtual void ShearHorizontal(double factor, ZcRgbaFloats background);
+  // Fills rows first..last of this image from the quadrilateral of the
+  // source (corners top-left, top-right, bottom-right, bottom-left), sampled
+  // bilinearly at the bilinear blend of the corners; invert negates colour.
+  virtual void QuadWarp(ZcImage& source, const ZcDQuad& quad, int32_t firstRow, int32_t lastRow, bool invert);
+  // The same into the target rectangle, as far as it lies in this image.
+  virtual void QuadWarpRect(ZcImage& source, const ZcDQuad& quad, const ZcRect& target, bool invert);
   // A solid frame `thickness` pixels wide along the image's edge, limited by
   // the region.
   virtual void DrawBorder(const ZcRgbaFloats& color, int32_t thickness);
@@ -386,6 +443,89 @@ class ZcImage : public ZcStreamable {
                              bool skipExtremes, const ZcRect* measureRect);
   // Every pixel takes the colour and keeps its own alpha.
   virtual void SetColorKeepAlpha(const ZcRgbaFloats& color);
+
+  // The generic operations below reach pixels through the interface above;
+  // the few direct paths are taken only for untiled 32-bit Rgba images with
+  // rows of their own.
+  //
+  // The alpha of the source rectangle, unscaled (mode 9 or equal extents),
+  // nearest (mode 0) or bilinear (other modes) over the target rectangle,
+  // becomes the alpha of this image there; colours are kept. Limited to this
+  // image and the clip; source positions are kept inside the source.
+  virtual void CopyAlphaRect(ZcImage& source, const ZcRect& sourceRect, const ZcRect& targetRect, uint8_t mode,
+                             const ZcRect* clip);
+  // The same operation under its composition name.
+  virtual void ComposeImageClipped(ZcImage& source, const ZcRect& sourceRect, const ZcRect& destinationRect,
+                                   uint8_t mode, const ZcRect* clip);
+  // Copies of the common area that change the alpha form of the colours:
+  // transparent pixels become 0 and the others opaque; colours multiplied
+  // by alpha / 255; or divided by it.
+  virtual void CopyFlattenAlpha(ZcImage& source);
+  virtual void CopyPremultiplied(ZcImage& source);
+  virtual void CopyUnpremultiplied(ZcImage& source);
+  // Per-pixel arithmetic with the other image over the common area: alpha
+  // images add or subtract their bytes, depth images their floats, all
+  // others their float channels limited to 1 (sum) or 0 (difference).
+  virtual void AddImage(ZcImage& other);
+  virtual void SubtractImage(ZcImage& other);
+  // Each colour channel becomes the smaller of the two where the other
+  // pixel's alpha is not 0; alpha is kept.
+  virtual void DarkenWith(ZcImage& other);
+  // Cells of the given size over the whole image, colour A at (0, 0).
+  // Cell sizes below 1 draw nothing.
+  virtual void FillCheckerboard(int32_t cellWidth, int32_t cellHeight, const ZcRgbaFloats& colourA,
+                                const ZcRgbaFloats& colourB);
+  // Each pixel mixed toward the colour by an eased weight of the mask's grey
+  // at the same position; a black mask pixel, or none, leaves it.
+  virtual void MapThroughLuminanceTable(ZcImage& mask, ZcRgba32Pixel colour);
+  // count points at steps of 12 degrees round the ellipse (30 close it),
+  // closed back to the first and drawn by StrokePathAA.
+  virtual void DrawEllipsePolygon(const ZcDPoint2d& centre, const ZcDPoint2d& radii, const ZcRgbaFloats& colour,
+                                  double width, bool fill, int32_t count);
+  // Alpha takes the red value and the colour becomes black; alpha images
+  // are left alone.
+  virtual void RedToAlpha();
+  // The alpha of every pixel from the other image's alpha (its grey for an
+  // image without alpha, and always its grey into an alpha image); 0 where
+  // the other does not reach. Colours are kept. Null does nothing.
+  virtual void SetAlphaFromImage(ZcImage* other);
+  // The smallest rectangle holding every pixel of alpha 10 or more, the
+  // whole image when three corners are, (0, 0, -1, -1) when none is.
+  virtual ZcRect GetVisibleBounds();
+  // Black with every pixel's alpha kept.
+  virtual void ResetColorKeepAlpha();
+
+  // Floods the mask from the seed's neighbours through 4-connected pixels
+  // within the tolerance of the reference colour, writing (v, v, v, 255),
+  // v from 255 (exact) down to 1. Mask pixels whose red is not 0, and mask
+  // positions the mask does not cover, are walls. A seed outside the image
+  // selects nothing.
+  virtual void FloodSelect(const ZcPoint& seed, ZcImage* mask, ZcRgba32Pixel reference, int32_t tolerance);
+
+  // Places the source into the range (null: the whole image) by one letter
+  // per axis: 'T' tiled, 'M' tiled with every odd copy mirrored, 'C' centred,
+  // 'L'/'P' at the start, 'B'/'R' at the end, 'E' tiled over the whole image
+  // along that axis, any other letter spread over the range. Composition 0
+  // copies (stretching, never shrinking), 1 blends at the opacity, 2 copies
+  // the alpha; other values draw nothing.
+  void TileImageInto(ZcImage* source, char xLetter, char yLetter, const ZcRect* range, float opacity,
+                     uint8_t composition, const ZcRect* clip);
+
+  // Corner search of a roughly rectangular object on a background: diagonal
+  // scans inward from the corners of the search rectangle (empty: the whole
+  // image) for a sustained run of pixels near the target (any colour: any)
+  // and far from the background. True when all four corners were found.
+  virtual bool FindQuad(ZcDQuad& quad, const ZcRgba32Pixel& target, const ZcRgba32Pixel& background,
+                        const ZcRect& searchRect, int32_t tolerance, int32_t runLength, bool anyColour);
+  // As FindQuad, counting only pixels inside the area by more than the margin.
+  virtual bool FindQuadB(ZcDQuad& quad, ZcDQuad& area, const ZcRgba32Pixel& target, const ZcRgba32Pixel& background,
+                         int32_t margin, int32_t tolerance, int32_t runLength, bool anyColour);
+  // Moves each corner to where its two edges cross near it; true when one moved.
+  virtual bool FindQuadC(ZcDQuad& quad, const ZcRgba32Pixel& target, const ZcRgba32Pixel& background,
+                         int32_t tolerance);
+  // A bracket hugging each corner from outside, a tenth of the smaller side
+  // long and thickness + 1 wide, moved inward by the offset.
+  virtual void MarkQuadCorners(const ZcDQuad& quad, const ZcRgba32Pixel& colour, int32_t thickness, int32_t offset);
 
   // The colour at a real position by an interpolation method: 0 nearest,
   // 1 bilinear, 2 table cubic (a = -1), 3 cubic (a = -0.5), 4 radial cubic,

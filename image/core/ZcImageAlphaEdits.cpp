@@ -8,10 +8,17 @@
 
 #include "foundation/ZcFourCC.h"
 #include "foundation/ZcNumeric.h"
+#include "image/core/ZcAlphaWrite.h"
 #include "image/core/ZcImage.h"
 #include "image/core/ZcPixelMath.h"
+#include "image/core/ZcRgba32Rows.h"
 
 namespace {
+
+using zc_alpha::IsAlphaOnly;
+using zc_alpha::IsDeep;
+using zc_alpha::SetAlpha16;
+using zc_alpha::SetAlpha8;
 
 // The image's bounds limited by an optional clip.
 ZcRect WorkRect(const ZcImage& image, const ZcRect* clip) {
@@ -23,40 +30,6 @@ ZcRect WorkRect(const ZcImage& image, const ZcRect* clip) {
     area.bottom = std::min(area.bottom, clip->bottom);
   }
   return area;
-}
-
-bool IsAlphaOnly(const ZcImage& image) {
-  return image.GetPixelType() == ZcFourCC("AlpB") || image.GetPixelType() == ZcFourCC("Al16");
-}
-
-bool IsDeep(const ZcImage& image) { return image.GetBitsPerChannel() > 8; }
-
-// Sets the 8-bit alpha of one pixel. An alpha-only image stores it; any
-// other image changes the alpha of its colour form, so that the colour
-// stays (an alpha write alone would make a colour pixel white, or a pixel
-// without alpha a grey level).
-void SetAlpha8(ZcImage& image, int32_t x, int32_t y, uint32_t alpha) {
-  if (IsAlphaOnly(image)) {
-    image.PutPixelAlpha8(static_cast<uint8_t>(alpha), x, y);
-  } else if (IsDeep(image)) {
-    ZcRgbaFloats pixel = image.GetPixelRgbaFloats(x, y);
-    pixel.alpha = zc_pixel::Scaled(alpha, kInv255);
-    image.PutPixelRgbaFloats(pixel, x, y);
-  } else {
-    ZcRgba32Pixel pixel = image.GetPixelRgba32(x, y);
-    pixel.alpha = static_cast<uint8_t>(alpha);
-    image.PutPixelRgba32(pixel, x, y);
-  }
-}
-
-void SetAlpha16(ZcImage& image, int32_t x, int32_t y, uint32_t alpha) {
-  if (IsAlphaOnly(image)) {
-    image.PutPixelAlpha16(static_cast<uint16_t>(alpha), x, y);
-  } else {
-    ZcRgbaFloats pixel = image.GetPixelRgbaFloats(x, y);
-    pixel.alpha = zc_pixel::Scaled(alpha, kInv65535);
-    image.PutPixelRgbaFloats(pixel, x, y);
-  }
 }
 
 // ApplyAlphaMaskAt of an 8-bit alpha mask at a whole-pixel offset into a
@@ -174,10 +147,11 @@ void ZcImage::IntersectAlpha(ZcImage& other, const ZcRect* clip) {
 
 void ZcImage::ClearAlpha() {
   // A 32-bit colour image with its own rows: only the alpha bytes change.
-  auto* base = static_cast<uint8_t*>(GetRowPointer(0));
-  if (GetPixelType() == ZcFourCC("Rgba") && GetBitsPerPixel() == 32 && base != nullptr) {
-    const int64_t bytes = static_cast<int64_t>(GetRowBytes()) * m_Height / 4 * 4;
-    for (int64_t i = 3; i < bytes; i += 4) base[i] = 0;
+  if (HasRgba32Rows(*this)) {
+    for (int32_t y = 0; y < m_Height; ++y) {
+      ZcRgba32Pixel* row = Rgba32Row(*this, y);
+      for (int32_t x = 0; x < m_Width; ++x) row[x].alpha = 0;
+    }
     MarkPixelsChanged();
     return;
   }

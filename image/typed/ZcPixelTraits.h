@@ -92,6 +92,28 @@ inline ZcRgba32Pixel Grey32(uint8_t grey, uint8_t alpha) {
   return out;
 }
 
+// The pixel arithmetic that the template's operations call: the value
+// type's own methods, and the float colour's functions, since ZcRgbaFloats
+// lives below the image model without them. A type without a method has no
+// overload here, so `if constexpr` tests can ask for one.
+template <typename P>
+auto Lerp(P& pixel, const P& other, float t) -> decltype(pixel.Lerp(other, t)) {
+  pixel.Lerp(other, t);
+}
+inline void Lerp(ZcRgbaFloats& pixel, const ZcRgbaFloats& other, float t) { RgbaFloatsLerp(pixel, other, t); }
+template <typename P>
+auto CompositeOver(P& pixel, const P& src) -> decltype(pixel.CompositeOver(src)) {
+  pixel.CompositeOver(src);
+}
+inline void CompositeOver(ZcRgbaFloats& pixel, const ZcRgbaFloats& src) { RgbaFloatsCompositeOver(pixel, src); }
+template <typename P>
+auto CompositeOverOpacity(P& pixel, const P& src, float opacity) -> decltype(pixel.CompositeOverOpacity(src, opacity)) {
+  pixel.CompositeOverOpacity(src, opacity);
+}
+inline void CompositeOverOpacity(ZcRgbaFloats& pixel, const ZcRgbaFloats& src, float opacity) {
+  RgbaFloatsCompositeOverOpacity(pixel, src, opacity);
+}
+
 }  // namespace zc_typed
 
 template <>

@@ -1,9 +1,4 @@
-#include "image/typed/ZcTypedImage.h"
-#include "image/typed/ZcTypedImageAliased.h"
-#include "image/typed/ZcTypedImageCompose.h"
-#include "image/typed/ZcTypedImageRects.h"
-#include "image/typed/ZcTypedImageResize.h"
-#include "image/typed/ZcTypedImageRotate.h"
+#include "image/typed/ZcTypedImageDefinitions.h"
 
 template class ZcTypedImage<ZcRgba32Pixel>;
 template class ZcTypedImage<ZcRgb24Pixel>;
@@ -11,3 +6,7 @@ template class ZcTypedImage<ZcGray8Pixel>;
 template class ZcTypedImage<ZcGray16Pixel>;
 template class ZcTypedImage<ZcGrayA16Pixel>;
 template class ZcTypedImage<ZcAlpha8Pixel>;
+template class ZcTypedImage<ZcGray1Pixel>;
+template class ZcTypedImage<ZcRgba64Pixel>;
+template class ZcTypedImage<ZcRgb48Pixel>;
+template class ZcTypedImage<ZcRgbaFloats>;

@@ -20,6 +20,11 @@
 #include "foundation/ZcSizeGuard.h"
 #include "image/core/ZcImage.h"
 #include "image/typed/ZcPixelTraits.h"
+#include "image/typed/ZcWidePixelTraits.h"
+
+namespace zc_masks {
+struct MaskArea;
+}
 
 template <typename P>
 class ZcTypedImage : public ZcImage {
@@ -152,18 +157,14 @@ class ZcTypedImage : public ZcImage {
   // pixels whose source position lies outside the source.
   void BlendRect(ZcImage* source, const ZcRect& sourceRect, const ZcRect& destinationRect, float opacity,
                  uint8_t mode, const ZcRect* clip) override;
-  void BlendAtPoint(const ZcRgbaFloats& /*color*/, ZcImage& /*mask*/, const ZcRect& /*maskRect*/,
-                    const ZcPoint& /*point*/, float /*opacity*/, const ZcRect* /*clip*/) override {
-    ZcNotImplemented();
-  }
-  void BlendAtSubpixel(const ZcRgbaFloats& /*color*/, ZcImage& /*mask*/, const ZcRect& /*maskRect*/,
-                       const ZcDPoint2d& /*point*/, float /*opacity*/, const ZcRect* /*clip*/) override {
-    ZcNotImplemented();
-  }
-  void BlendRectOpacity(const ZcRgbaFloats& /*color*/, ZcImage& /*mask*/, const ZcRect& /*maskRect*/,
-                        const ZcPoint& /*point*/, float /*opacity*/, const ZcRect* /*clip*/) override {
-    ZcNotImplemented();
-  }
+  // Painting a colour through a coverage mask (ZcTypedImageMasks.h); a null
+  // mask paints nothing.
+  void BlendAtPoint(const ZcRgbaFloats& color, ZcImage* mask, const ZcRect& maskRect, const ZcPoint& point,
+                    float opacity, const ZcRect* clip) override;
+  void BlendAtSubpixel(const ZcRgbaFloats& color, ZcImage* mask, const ZcRect& maskRect, const ZcDPoint2d& point,
+                       float opacity, const ZcRect* clip) override;
+  void BlendRectOpacity(const ZcRgbaFloats& color, ZcImage* mask, const ZcRect& maskRect, const ZcPoint& point,
+                        float opacity, const ZcRect* clip) override;
   void CopyPixelsFrom(ZcImage& from, float amount) override;
   // Every pixel becomes the type's negative, the region notwithstanding.
   void Invert() override;
@@ -196,11 +197,11 @@ class ZcTypedImage : public ZcImage {
   std::unique_ptr<uint8_t[]> AllocRowBuffer(int32_t count) override;
   void PutRow(const void* row, int32_t x, int32_t y, int32_t count) override {
     if (count <= 0) return;
-    std::memcpy(Row(y) + RowOffset(x), row, RowOffset(count));
+    CopyPixels(Row(y), x, static_cast<const uint8_t*>(row), 0, count);
     MarkPixelsChanged();
   }
   void GetRow(void* row, int32_t x, int32_t y, int32_t count) override {
-    if (count > 0) std::memcpy(row, Row(y) + RowOffset(x), RowOffset(count));
+    if (count > 0) CopyPixels(static_cast<uint8_t*>(row), 0, Row(y), x, count);
   }
   std::unique_ptr<uint8_t[]> ExportToDib() override;
   void ImportFromBuffer(const void* buffer, int32_t rowBytesArg) override;
@@ -262,6 +263,8 @@ class ZcTypedImage : public ZcImage {
 
  protected:
   ZcString RuntimeClassName() const override { return ZcString(Traits::kClassName); }
+  // Scroll with the pixels it uncovers set to `fill`.
+  void ScrollFilling(const ZcPoint& offset, const P& fill);
 
  private:
   uint8_t* Row(int32_t y) const { return pixels + static_cast<int64_t>(y) * rowBytes; }
@@ -279,6 +282,9 @@ class ZcTypedImage : public ZcImage {
     SampleBilinear(out, x, y);
     return out;
   }
+  template <int Form, typename Reader>
+  void BlendThroughMask(const ZcRgbaFloats& color, ZcImage& mask, const zc_masks::MaskArea& area,
+                        const Reader& reader, float opacity);
   // The source as an image of this class when its type name is this image's.
   ZcTypedImage<P>* SameType(ZcImage& source);
   // The resampling of both forms (ZcTypedImageRects.h); `precise` selects
@@ -288,8 +294,18 @@ class ZcTypedImage : public ZcImage {
   bool Inside(int32_t x, int32_t y) const { return x >= 0 && x < m_Width && y >= 0 && y < m_Height; }
   // The bitmap row length of this image's width for a stride of 0.
   int32_t StrideOrDefault(int32_t stride) const { return stride != 0 ? stride : DefaultRowBytes(m_Width); }
-  // Copies row y whole into `row` or back.
-  void CopyRowOut(uint8_t* row, int32_t y) const { std::memcpy(row, Row(y), RowOffset(m_Width)); }
+  // `count` pixels from pixel `from` of one row to pixel `to` of another, in
+  // this image's layout: bytes for whole-byte pixels, else pixel by pixel
+  // (other pixels sharing a byte keep their bits).
+  static void CopyPixels(uint8_t* toRow, int32_t to, const uint8_t* fromRow, int32_t from, int32_t count) {
+    if constexpr (Traits::kBitsPerPixel % 8 == 0) {
+      std::memcpy(toRow + RowOffset(to), fromRow + RowOffset(from), RowOffset(count));
+    } else {
+      for (int32_t i = 0; i < count; ++i) Traits::Store(toRow, to + i, Traits::Load(fromRow, from + i));
+    }
+  }
+  // Copies row y whole into `row`.
+  void CopyRowOut(uint8_t* row, int32_t y) const { CopyPixels(row, 0, Row(y), 0, m_Width); }
   void Exchange(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
     const P first = Load(x1, y1);
     Store(x1, y1, Load(x2, y2));
@@ -401,9 +417,9 @@ void ZcTypedImage<P>::SampleBilinear(P& out, float x, float y) const {
   const uint8_t* lower = Row(iy2);
   P top = Traits::Load(upper, ix);
   P bottom = Traits::Load(lower, ix);
-  top.Lerp(Traits::Load(upper, ix2), fx);
-  bottom.Lerp(Traits::Load(lower, ix2), fx);
-  top.Lerp(bottom, fy);
+  zc_typed::Lerp(top, Traits::Load(upper, ix2), fx);
+  zc_typed::Lerp(bottom, Traits::Load(lower, ix2), fx);
+  zc_typed::Lerp(top, bottom, fy);
   out = top;
 }
 
@@ -472,7 +488,7 @@ template <typename P>
 void ZcTypedImage<P>::ImportFromBuffer(const void* buffer, int32_t rowBytesArg) {
   const int64_t stride = StrideOrDefault(rowBytesArg);
   const uint8_t* source = static_cast<const uint8_t*>(buffer);
-  for (int32_t y = 0; y < m_Height; ++y) std::memcpy(Row(y), source + y * stride, RowOffset(m_Width));
+  for (int32_t y = 0; y < m_Height; ++y) CopyPixels(Row(y), 0, source + y * stride, 0, m_Width);
   MarkPixelsChanged();
 }
 
@@ -517,6 +533,12 @@ void ZcTypedImage<P>::Scroll(const ZcPoint& offset) {
   if (offset.x == 0 && offset.y == 0) return;
   P fill = Traits::ClearValue();
   Traits::FromAlpha8(fill, 0);
+  ScrollFilling(offset, fill);
+}
+
+template <typename P>
+void ZcTypedImage<P>::ScrollFilling(const ZcPoint& offset, const P& fill) {
+  if (offset.x == 0 && offset.y == 0) return;
   // Visiting away from the direction of the move reads every source pixel
   // before it is overwritten. The source position is formed in 64 bits, so
   // no offset overflows.
@@ -630,3 +652,7 @@ extern template class ZcTypedImage<ZcGray8Pixel>;
 extern template class ZcTypedImage<ZcGray16Pixel>;
 extern template class ZcTypedImage<ZcGrayA16Pixel>;
 extern template class ZcTypedImage<ZcAlpha8Pixel>;
+extern template class ZcTypedImage<ZcGray1Pixel>;
+extern template class ZcTypedImage<ZcRgba64Pixel>;
+extern template class ZcTypedImage<ZcRgb48Pixel>;
+extern template class ZcTypedImage<ZcRgbaFloats>;

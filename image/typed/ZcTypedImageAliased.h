@@ -27,20 +27,26 @@ namespace zc_aliased {
 template <typename P, typename = void>
 struct HasCompositeOver : std::false_type {};
 template <typename P>
-struct HasCompositeOver<P, std::void_t<decltype(std::declval<P&>().CompositeOver(std::declval<const P&>()))>>
+struct HasCompositeOver<P, std::void_t<decltype(zc_typed::CompositeOver(std::declval<P&>(), std::declval<const P&>()))>>
     : std::true_type {};
 
 template <typename P, typename = void>
 struct HasCompositeOverOpacity : std::false_type {};
 template <typename P>
 struct HasCompositeOverOpacity<
-    P, std::void_t<decltype(std::declval<P&>().CompositeOverOpacity(std::declval<const P&>(), 1.0f))>>
+    P, std::void_t<decltype(zc_typed::CompositeOverOpacity(std::declval<P&>(), std::declval<const P&>(), 1.0f))>>
     : std::true_type {};
 
 // The rounding term of the type's Lerp: the colour-with-alpha types round.
 template <typename P>
 constexpr int64_t kLerpRound =
     std::is_same<P, ZcRgba32Pixel>::value || std::is_same<P, ZcGrayA16Pixel>::value ? 127 : 0;
+// The 16-bit colour types mix in 65536 steps, weight trunc(65535 t + 1).
+template <typename P>
+constexpr bool kLerp65536 = std::is_same<P, ZcRgba64Pixel>::value || std::is_same<P, ZcRgb48Pixel>::value;
+// Types whose own Lerp takes any weight: floats (unlimited) and single bits.
+template <typename P>
+constexpr bool kOwnLerp = std::is_same<P, ZcRgbaFloats>::value || std::is_same<P, ZcGray1Pixel>::value;
 
 template <typename P>
 P NativeColor(const ZcRgbaFloats& color) {
@@ -53,6 +59,8 @@ P NativeColor(const ZcRgbaFloats& color) {
 template <typename P>
 P Opaque(P pixel) {
   if constexpr (std::is_same<P, ZcRgba32Pixel>::value || std::is_same<P, ZcGrayA16Pixel>::value) pixel.alpha = 255;
+  if constexpr (std::is_same<P, ZcRgba64Pixel>::value) pixel.alpha = 65535;
+  if constexpr (std::is_same<P, ZcRgbaFloats>::value) pixel.alpha = 1.0f;
   return pixel;
 }
 
@@ -67,27 +75,42 @@ void XorInto(P& pixel, const P& color) {
   std::memcpy(&pixel, bytes, sizeof(P));
   if constexpr (std::is_same<P, ZcRgba32Pixel>::value) pixel.alpha = before.alpha;
 }
+// Float channels combine by division, not by bits; that drawing mode is not
+// built for them, and the pixel stays as it was.
+inline void XorInto(ZcRgbaFloats& /*pixel*/, const ZcRgbaFloats& /*color*/) { ZcNotImplemented(); }
 
-// floor((q w + p (256 - w) + round) / 256) on every channel, limited to the
-// channel's range: the type's Lerp with a weight that may be negative.
+// p mixed toward q by the type's Lerp rule at a weight t that may be
+// negative. The integer types compute floor((q w + p (steps - w) + round) /
+// steps) on every channel, limited to the channel's range, with w =
+// trunc(256 t), or trunc(65535 t + 1) of 65536 steps for the 16-bit colour
+// types; floats and single bits take their own Lerp.
 template <typename P>
-P Mix(const P& p, const P& q, int32_t w) {
-  using Traits = ZcPixelTraits<P>;
-  using Channel = std::conditional_t<(Traits::kBitsPerChannel > 8), uint16_t, uint8_t>;
-  constexpr int64_t kMax = Traits::kBitsPerChannel > 8 ? 65535 : 255;
-  constexpr size_t kCount = sizeof(P) / sizeof(Channel);
-  Channel a[kCount];
-  Channel b[kCount];
-  std::memcpy(a, &p, sizeof(P));
-  std::memcpy(b, &q, sizeof(P));
-  for (size_t i = 0; i < kCount; ++i) {
-    const int64_t sum = static_cast<int64_t>(b[i]) * w + static_cast<int64_t>(a[i]) * (256 - w) + kLerpRound<P>;
-    const int64_t value = sum >= 0 ? sum / 256 : -((-sum + 255) / 256);
-    a[i] = static_cast<Channel>(std::clamp<int64_t>(value, 0, kMax));
+P Mix(const P& p, const P& q, float t) {
+  if constexpr (kOwnLerp<P>) {
+    P out = p;
+    zc_typed::Lerp(out, q, t);
+    return out;
+  } else {
+    using Traits = ZcPixelTraits<P>;
+    using Channel = std::conditional_t<(Traits::kBitsPerChannel > 8), uint16_t, uint8_t>;
+    constexpr int64_t kMax = Traits::kBitsPerChannel > 8 ? 65535 : 255;
+    constexpr size_t kCount = sizeof(P) / sizeof(Channel);
+    constexpr int64_t kSteps = kLerp65536<P> ? 65536 : 256;
+    const int64_t w = kLerp65536<P> ? TruncToInt32(65535.0 * static_cast<double>(t) + 1.0)
+                                    : TruncToInt32(256.0 * static_cast<double>(t));
+    Channel a[kCount];
+    Channel b[kCount];
+    std::memcpy(a, &p, sizeof(P));
+    std::memcpy(b, &q, sizeof(P));
+    for (size_t i = 0; i < kCount; ++i) {
+      const int64_t sum = static_cast<int64_t>(b[i]) * w + static_cast<int64_t>(a[i]) * (kSteps - w) + kLerpRound<P>;
+      const int64_t value = sum >= 0 ? sum / kSteps : -((-sum + kSteps - 1) / kSteps);
+      a[i] = static_cast<Channel>(std::clamp<int64_t>(value, 0, kMax));
+    }
+    P out;
+    std::memcpy(&out, a, sizeof(P));
+    return out;
   }
-  P out;
-  std::memcpy(&out, a, sizeof(P));
-  return out;
 }
 
 // a + b * c / d with the product in 64 bits, or 128 when both factors are
@@ -138,14 +161,14 @@ class Painter {
         break;
       case Paint::kComposite:
         if constexpr (HasCompositeOver<P>::value) {
-          pixel.CompositeOver(m_Color);
+          zc_typed::CompositeOver(pixel, m_Color);
         } else {
           pixel = m_Color;
         }
         break;
       case Paint::kCompositeOpacity:
         if constexpr (HasCompositeOverOpacity<P>::value) {
-          pixel.CompositeOverOpacity(m_Color, m_Opacity);
+          zc_typed::CompositeOverOpacity(pixel, m_Color, m_Opacity);
         } else {
           pixel = m_Color;
         }
@@ -332,7 +355,7 @@ void ZcTypedImage<P>::MatteRect(const ZcRgbaFloats& color, const ZcRect* rect) {
     for (int32_t y = area.top; y <= area.bottom; ++y) {
       for (int32_t x = area.left; x <= area.right; ++x) {
         P out = background;
-        out.CompositeOver(Load(x, y));
+        zc_typed::CompositeOver(out, Load(x, y));
         Store(x, y, out);
       }
     }
@@ -348,11 +371,9 @@ template <typename P>
 void ZcTypedImage<P>::Deinterlace(bool field, uint8_t mode) {
   if (m_Height < 2 || pixels == nullptr) return;
   // The smooth weight 1/6 from a smooth kernel's values at 1.5 and 0.5, and
-  // the cubic weight k(1.5) / (k(1.5) + k(0.5)) = -1/8, each as 256ths.
+  // the cubic weight k(1.5) / (k(1.5) + k(0.5)) = -1/8.
   const float smooth = static_cast<float>(0.1250019073486328 / (0.1250019073486328 + 0.6250095367431641));
   const float cubic = static_cast<float>(CubicKernel(1.5) / (CubicKernel(1.5) + CubicKernel(0.5)));
-  const int32_t smoothWeight = TruncToInt32(256.0 * static_cast<double>(smooth));
-  const int32_t cubicWeight = TruncToInt32(256.0 * static_cast<double>(cubic));
   const int32_t last = m_Height - 1;
   for (int32_t y = field ? 1 : 0; y <= last; y += 2) {
     const int32_t above = y > 0 ? y - 1 : y + 1;
@@ -364,13 +385,13 @@ void ZcTypedImage<P>::Deinterlace(bool field, uint8_t mode) {
       P out = a;
       switch (mode) {
         case 1:
-          out = zc_aliased::Mix(a, Load(x, below), 128);
+          out = zc_aliased::Mix(a, Load(x, below), 0.5f);
           break;
         case 2:
         case 3: {
-          const int32_t w = mode == 2 ? smoothWeight : cubicWeight;
+          const float w = mode == 2 ? smooth : cubic;
           out = zc_aliased::Mix(zc_aliased::Mix(a, Load(x, farAbove), w),
-                                zc_aliased::Mix(Load(x, below), Load(x, farBelow), w), 128);
+                                zc_aliased::Mix(Load(x, below), Load(x, farBelow), w), 0.5f);
           break;
         }
         case 4: {

@@ -36,7 +36,7 @@ inline bool IsFull(float opacity) { return opacity >= kFullOpacity; }
 template <typename P>
 inline void Over(P& d, const P& s) {
   if constexpr (zc_aliased::HasCompositeOver<P>::value) {
-    d.CompositeOver(s);
+    zc_typed::CompositeOver(d, s);
   } else {
     d = s;
   }
@@ -44,7 +44,7 @@ inline void Over(P& d, const P& s) {
 template <typename P>
 inline void OverOpacity(P& d, const P& s, float opacity) {
   if constexpr (zc_aliased::HasCompositeOverOpacity<P>::value) {
-    d.CompositeOverOpacity(s, opacity);
+    zc_typed::CompositeOverOpacity(d, s, opacity);
   } else {
     d = s;
   }
@@ -296,7 +296,7 @@ void ZcTypedImage<P>::CompositeImageMasked(ZcImage* source, ZcImage* mask, const
       P s = Traits::ClearValue();
       Traits::FromRgbaFloats(s, source->GetPixelRgbaFloats(sx, sy));
       P d = Traits::Load(to, x);
-      d.Lerp(s, w);
+      zc_typed::Lerp(d, s, w);
       Traits::Store(to, x, d);
     }
   }
@@ -379,12 +379,12 @@ void ZcTypedImage<P>::BlendRect(ZcImage* source, const ZcRect& sourceRect, const
       const int32_t sy = static_cast<int32_t>(sy64);
       if (same != nullptr) {
         const uint8_t* from = same->Row(sy);
-        uint8_t* to = Row(y) + static_cast<int64_t>(left) * Traits::kBytesPerPixel;
+        uint8_t* to = Row(y);
         for (int32_t c = 0; c < columns; ++c) {
           if (table[c] < 0) continue;
-          P d = Traits::Load(to, c);
+          P d = Traits::Load(to, left + c);
           zc_compose::Over(d, Traits::Load(from, table[c]));
-          Traits::Store(to, c, d);
+          Traits::Store(to, left + c, d);
         }
       } else if (Traits::kBitsPerChannel <= 8) {
         for (int32_t c = 0; c < columns; ++c) {

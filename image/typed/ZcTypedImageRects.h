@@ -282,8 +282,7 @@ void ZcTypedImage<P>::Resample(ZcImage& source, const ZcDRect& s, const ZcDRect&
       uint8_t* row = Row(y);
       if (same != nullptr) {
         const uint8_t* from = same->Row(sy);
-        uint8_t* to = row + RowOffset(left);
-        for (int32_t c = 0; c < columns; ++c) Traits::Store(to, c, Traits::Load(from, table[c]));
+        for (int32_t c = 0; c < columns; ++c) Traits::Store(row, left + c, Traits::Load(from, table[c]));
       } else if (rgb24 != nullptr) {
         for (int32_t c = 0; c < columns; ++c) {
           put(left + c, y, [&](P& p) { Traits::FromRgb24(p, rgb24->Load(table[c], sy)); });
@@ -461,7 +460,7 @@ void ZcTypedImage<P>::CopyPixelsFrom(ZcImage& from, float amount) {
         mix = pixel;
         Traits::FromRgba32(mix, from.GetPixelRgba32(x, y));
       }
-      pixel.Lerp(mix, amount);
+      zc_typed::Lerp(pixel, mix, amount);
       Traits::Store(row, x, pixel);
     }
   }

@@ -24,10 +24,10 @@ constexpr ZcTypedImageRow kRows[] = {
     NotBuilt("ZcImageGrayA32"),
     NotBuilt("ZcImageGrayA64"),
     Built<ZcAlpha8Pixel>("ZcImageAlphaByte"),
-    NotBuilt("ZcImageGrayBit"),
-    NotBuilt("ZcImageRgba64"),
-    NotBuilt("ZcImageRgba128"),
-    NotBuilt("ZcImageRgb48"),
+    Built<ZcGray1Pixel>("ZcImageGrayBit"),
+    Built<ZcRgba64Pixel>("ZcImageRgba64"),
+    Built<ZcRgbaFloats>("ZcImageRgba128"),
+    Built<ZcRgb48Pixel>("ZcImageRgb48"),
 };
 
 constexpr int32_t kRowCount = static_cast<int32_t>(std::size(kRows));
@@ -48,6 +48,21 @@ constexpr const ZcHook* RowHooks() { return kRowHooks<0, 1, 2, 3, 4, 5, 6, 7, 8,
 static_assert(kRowCount == 13, "one hook per row");
 
 }  // namespace
+
+const ZcString& ImageGrayBitName() {
+  static const ZcString name("ZcImageGrayBit");
+  return name;
+}
+
+const ZcString& ImageRgba32Name() {
+  static const ZcString name("ZcImageRgba32");
+  return name;
+}
+
+const ZcString& ImageRgb24Name() {
+  static const ZcString name("ZcImageRgb24");
+  return name;
+}
 
 const ZcTypedImageRow* TypedImageRows(int32_t& count) {
   count = kRowCount;

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "foundation/ZcStreamable.h"
+#include "foundation/ZcString.h"
 #include "image/core/ZcImageMakers.h"
 
 struct ZcTypedImageRow {
@@ -14,6 +15,12 @@ struct ZcTypedImageRow {
   ZcClassCreator create;  // null while the class is not built
   ZcImageMaker make;      // null while the class is not built
 };
+
+// The serial names that code comparing images' type names asks for; the
+// image class name itself is foundation's ImageClassName().
+const ZcString& ImageGrayBitName();
+const ZcString& ImageRgba32Name();
+const ZcString& ImageRgb24Name();
 
 // The rows, "ZcImageRgb24" first and "ZcImageRgb48" last.
 const ZcTypedImageRow* TypedImageRows(int32_t& count);

@@ -113,3 +113,15 @@ template void ZcTypedImage<ZcGrayA16Pixel>::FillPolygonAATyped(uint32_t, const Z
 template void ZcTypedImage<ZcAlpha8Pixel>::FillPolygonAATyped(uint32_t, const ZcPoint*, const ZcRgbaFloats&, bool,
                                                               bool, bool, bool, bool, int16_t, float, ZcImage*,
                                                               const ZcRect*);
+template void ZcTypedImage<ZcGray1Pixel>::FillPolygonAATyped(uint32_t, const ZcPoint*, const ZcRgbaFloats&, bool,
+                                                             bool, bool, bool, bool, int16_t, float, ZcImage*,
+                                                             const ZcRect*);
+template void ZcTypedImage<ZcRgba64Pixel>::FillPolygonAATyped(uint32_t, const ZcPoint*, const ZcRgbaFloats&, bool,
+                                                              bool, bool, bool, bool, int16_t, float, ZcImage*,
+                                                              const ZcRect*);
+template void ZcTypedImage<ZcRgb48Pixel>::FillPolygonAATyped(uint32_t, const ZcPoint*, const ZcRgbaFloats&, bool,
+                                                             bool, bool, bool, bool, int16_t, float, ZcImage*,
+                                                             const ZcRect*);
+template void ZcTypedImage<ZcRgbaFloats>::FillPolygonAATyped(uint32_t, const ZcPoint*, const ZcRgbaFloats&, bool,
+                                                             bool, bool, bool, bool, int16_t, float, ZcImage*,
+                                                             const ZcRect*);

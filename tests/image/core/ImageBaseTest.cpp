@@ -99,10 +99,10 @@ class TestImage : public ZcImage {
   void CompositeImageMasked(ZcImage*, ZcImage*, const ZcRect&, const ZcPoint&, float, const ZcRect*) override {}
   void CompositeImage(ZcImage*, const ZcRect&, const ZcPoint&, float, const ZcRect*) override {}
   void BlendRect(ZcImage*, const ZcRect&, const ZcRect&, float, uint8_t, const ZcRect*) override {}
-  void BlendAtPoint(const ZcRgbaFloats&, ZcImage&, const ZcRect&, const ZcPoint&, float, const ZcRect*) override {}
-  void BlendAtSubpixel(const ZcRgbaFloats&, ZcImage&, const ZcRect&, const ZcDPoint2d&, float,
+  void BlendAtPoint(const ZcRgbaFloats&, ZcImage*, const ZcRect&, const ZcPoint&, float, const ZcRect*) override {}
+  void BlendAtSubpixel(const ZcRgbaFloats&, ZcImage*, const ZcRect&, const ZcDPoint2d&, float,
                        const ZcRect*) override {}
-  void BlendRectOpacity(const ZcRgbaFloats&, ZcImage&, const ZcRect&, const ZcPoint&, float, const ZcRect*) override {
+  void BlendRectOpacity(const ZcRgbaFloats&, ZcImage*, const ZcRect&, const ZcPoint&, float, const ZcRect*) override {
   }
   void CopyPixelsFrom(ZcImage&, float) override {}
   void Invert() override {}

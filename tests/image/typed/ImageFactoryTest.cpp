@@ -58,6 +58,12 @@ TEST_F(ImageFactoryTest, TheBuiltClasses) {
       {8, ZcFourCC("AlpB"), false, 0, nullptr, "ZcImageAlphaByte"},
       {8, ZcFourCC("RG24"), false, 256, &ramp, "ZcImageGray8"},
       {16, ZcFourCC("Rgba"), true, 0, nullptr, "ZcImageGray16"},
+      {48, ZcFourCC("Rgba"), false, 0, nullptr, "ZcImageRgb48"},
+      {64, ZcFourCC("Rgba"), false, 0, nullptr, "ZcImageRgba64"},
+      {128, ZcFourCC("Rgba"), false, 0, nullptr, "ZcImageRgba128"},
+      {0, ZcFourCC("RG48"), false, 0, nullptr, "ZcImageRgb48"},
+      {0, ZcFourCC("Rg64"), false, 0, nullptr, "ZcImageRgba64"},
+      {0, ZcFourCC("RgaF"), true, 0, nullptr, "ZcImageRgba128"},
       {32, ZcFourCC("Rgba"), false, 0, nullptr, "ZcImageRgba32"},
       {32, ZcFourCC("Cmya"), false, 0, nullptr, "ZcImageRgba32"},
       {40, ZcFourCC("Rgba"), false, 0, nullptr, "ZcImageRgba32"},
@@ -92,9 +98,6 @@ TEST_F(ImageFactoryTest, ClassesNotBuiltFailOnce) {
   } cases[] = {
       {8, ZcFourCC("AlpB"), 16, &colours, "ZcImageIndexedColor"},
       {32, ZcFourCC("Cmyk"), 0, nullptr, "ZcImageCmykBytes"},
-      {48, ZcFourCC("Rgba"), 0, nullptr, "ZcImageRgb48"},
-      {64, ZcFourCC("Rgba"), 0, nullptr, "ZcImageRgba64"},
-      {128, ZcFourCC("Rgba"), 0, nullptr, "ZcImageRgba128"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.expected);

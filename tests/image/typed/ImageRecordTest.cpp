@@ -120,8 +120,24 @@ TEST_F(ImageRecordRoundTrip, EveryBuiltClassComesBack) {
       ++tried;
     }
   }
-  EXPECT_EQ(tried, 6);
+  EXPECT_EQ(tried, 10);
   EXPECT_TRUE(shell.Shown().empty());
+}
+
+// Float planes hold each value's four bytes, little-endian, unclamped.
+TEST_F(ImageRecordRoundTrip, FloatPlanesKeepTheStoredValues) {
+  ZcTypedImage<ZcRgbaFloats> image(2, 1);
+  image.PutPixelRgbaFloats(ZcRgbaFloats(1.5f, -0.25f, 0.1f, 2.0f), 0, 0);
+  image.PutPixelRgbaFloats(ZcRgbaFloats(0.0f, 1.0f, -3.0f, 0.5f), 1, 0);
+  const std::string text = TextRecord(image);
+  EXPECT_NE(text.find("0000C03F00000000"), std::string::npos) << text;  // red: 1.5, then 0.0
+  EXPECT_NE(text.find("000080BE0000803F"), std::string::npos) << text;  // green: -0.25, then 1.0
+  ZcPtr<ZcStreamable> back = RoundTrip(image);
+  auto* read = dynamic_cast<ZcTypedImage<ZcRgbaFloats>*>(back.Get());
+  ASSERT_NE(read, nullptr);
+  for (int32_t x = 0; x < 2; ++x) {
+    EXPECT_TRUE(read->GetPixelRgbaFloats(x, 0) == image.GetPixelRgbaFloats(x, 0)) << x;
+  }
 }
 
 TEST(ImageRecordTest, DamagedRecordsFailCleanly) {

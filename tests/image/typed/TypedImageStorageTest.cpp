@@ -189,14 +189,15 @@ TEST(TypedImageStorageTest, SerialNamesInRowOrderMatchedExactly) {
   ZcShellCapture shell;
   ZcHookLists lists;
   AddTypedImageRegistrationHooks(lists.classRegistration);
-  EXPECT_EQ(lists.classRegistration.Count(), 6u);
+  EXPECT_EQ(lists.classRegistration.Count(), 10u);
   lists.RunClassRegistration();
 
-  const char* const built[] = {"ZcImageRgb24",   "ZcImageRgba32",  "ZcImageGray8",
-                               "ZcImageGray16",  "ZcImageGrayA16", "ZcImageAlphaByte"};
+  const char* const built[] = {"ZcImageRgb24",     "ZcImageRgba32",  "ZcImageGray8",  "ZcImageGray16",
+                               "ZcImageGrayA16",   "ZcImageAlphaByte", "ZcImageGrayBit", "ZcImageRgba64",
+                               "ZcImageRgba128",   "ZcImageRgb48"};
   const ZcClassRegistry& registry = GetClassRegistry();
-  const int32_t first = registry.Size() - 6;
-  for (int32_t i = 0; i < 6; ++i) EXPECT_EQ(registry.At(first + i).key.Std(), built[i]);
+  const int32_t first = registry.Size() - 10;
+  for (int32_t i = 0; i < 10; ++i) EXPECT_EQ(registry.At(first + i).key.Std(), built[i]);
 
   int32_t count = 0;
   const ZcTypedImageRow* rows = TypedImageRows(count);

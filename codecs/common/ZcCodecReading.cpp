@@ -1,0 +1,57 @@
+#include "codecs/common/ZcCodecReading.h"
+
+#include <cstring>
+#include <string>
+
+#include "foundation/ZcImageStreamInfo.h"
+#include "foundation/ZcShellServices.h"
+#include "foundation/ZcSizeGuard.h"
+#include "foundation/ZcStream.h"
+
+namespace {
+
+constexpr double kStillFrameRate = 30.0;
+
+}  // namespace
+
+int64_t StreamBytesLeft(ZcStream& stream) {
+  const int64_t size = stream.GetSize();
+  const int64_t position = stream.Tell();
+  return position < size ? size - position : 0;
+}
+
+uint32_t ReadBlockZeroFilled(ZcStream& stream, void* buffer, uint32_t count) {
+  if (count == 0) return 0;
+  uint8_t* bytes = static_cast<uint8_t*>(buffer);
+  uint32_t delivered = stream.ReadBytes(bytes, count);
+  if (delivered > count) delivered = count;
+  std::memset(bytes + delivered, 0, count - delivered);
+  return count - delivered;
+}
+
+bool ImageTiledFlag(const ZcPtr<ZcStreamingInfo>& info) {
+  const ZcImageStreamInfo* imageInfo = dynamic_cast<const ZcImageStreamInfo*>(info.Get());
+  return imageInfo != nullptr && imageInfo->tiled;
+}
+
+void SetStillFrameResults(const ZcPtr<ZcStreamingInfo>& info, int32_t width, int32_t height) {
+  if (!info) return;
+  info->frameCount = 1;
+  info->imageSize = ZcPoint(width, height);
+  info->frameRate = kStillFrameRate;
+  info->duration = 0.0;
+  info->isSequence = false;
+}
+
+bool ImageSizeAllowed(int64_t width, int64_t height, int32_t bitsPerPixel) {
+  if (width < 1 || height < 1 || width > kMaxImageSide || height > kMaxImageSide) {
+    ShowMessage(ZcAllocationFailureTitle(ZcAllocationKind::kImage),
+                ZcString("The data gives an image of " + std::to_string(width) + " by " + std::to_string(height) +
+                         " pixels; each side must be 1 to " + std::to_string(kMaxImageSide) + "."),
+                kMessageAlert, 0);
+    return false;
+  }
+  const int64_t rowBits = ZcSizeProduct(width, bitsPerPixel < 1 ? 1 : bitsPerPixel);
+  const int64_t rowBytes = rowBits < 0 ? -1 : (rowBits + 7) / 8;
+  return ZcCheckAllocation(ZcSizeProduct(rowBytes, height), kZcUnknownInput, ZcAllocationKind::kImage);
+}

@@ -1,0 +1,42 @@
+#pragma once
+// The helpers every image reader uses on a stream from outside, so that no
+// reader trusts a header field:
+//  - how many bytes the stream still holds, to bound counts from the file;
+//  - a block read that never leaves stale memory behind;
+//  - the tiled flag a caller may ask for;
+//  - the results a still-image reader reports;
+//  - the size check before an image is allocated from header values.
+
+#include <cstdint>
+
+#include "foundation/ZcReferenceCounted.h"
+#include "foundation/ZcStreamingInfo.h"
+
+class ZcStream;
+
+// The bytes between the stream's position and its end; 0 at or past the end.
+int64_t StreamBytesLeft(ZcStream& stream);
+
+// Reads `count` bytes into `buffer`; what the stream did not deliver is set
+// to zero. Answers the number of bytes that were missing (0 when the block
+// came whole). A short read leaves the stream's end-of-data flag set.
+uint32_t ReadBlockZeroFilled(ZcStream& stream, void* buffer, uint32_t count);
+
+// The tiled-image flag of `info` when it is a ZcImageStreamInfo; false for
+// any other info and for none.
+bool ImageTiledFlag(const ZcPtr<ZcStreamingInfo>& info);
+
+// Stores the results of a still image read at width x height: one frame of
+// that size, 30 frames per second, no duration, not a sequence. Nothing
+// happens without an info.
+void SetStillFrameResults(const ZcPtr<ZcStreamingInfo>& info, int32_t width, int32_t height);
+
+// The largest width or height a reader accepts from a file.
+constexpr int64_t kMaxImageSide = 1000000;
+
+// Whether an image of width x height at `bitsPerPixel` may be allocated:
+// both sides 1 to kMaxImageSide, and the pixel bytes (rows rounded up to
+// whole bytes, counted in 64 bits) within the program's allocation cap.
+// Otherwise shows "Image allocation failure" with what was asked and answers
+// false. Readers ask before they create an image from header values.
+bool ImageSizeAllowed(int64_t width, int64_t height, int32_t bitsPerPixel);

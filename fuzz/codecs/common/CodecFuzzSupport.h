@@ -1,0 +1,59 @@
+#pragma once
+// What the codec fuzz targets share: the program's own start-up (image
+// classes, image services, every codec in its order), messages kept quiet,
+// and one read of any bytes, which must end cleanly and leave either nothing
+// or an image of at least one pixel.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "foundation/ZcCodec.h"
+#include "foundation/ZcHookList.h"
+#include "foundation/ZcMemoryStream.h"
+#include "foundation/ZcShellServices.h"
+#include "foundation/ZcStreamingInfo.h"
+#include "image/core/ZcImage.h"
+#include "image/core/ZcImageList.h"
+#include "program/ModuleStartups.h"
+
+inline void StartCodecsForFuzzing() {
+  static const bool done = [] {
+    InstallShellServices(nullptr);
+    GetDefaultShellServices().SetEcho(false);
+    RunModuleStartups();
+    RunClassRegistrationHooks();
+    return true;
+  }();
+  (void)done;
+}
+
+// Reads `bytes` as a stream named `name` through the codec choice (`codec`
+// null) or through one codec's Read, and checks what it left.
+inline void FuzzOneRead(const uint8_t* data, size_t size, const char* name, ZcCodec* codec) {
+  StartCodecsForFuzzing();
+  std::string bytes(reinterpret_cast<const char*>(data), size);
+  ZcPtr<ZcMemoryStream> stream = ZcMake<ZcMemoryStream>(bytes.data(), static_cast<uint32_t>(bytes.size()), false);
+  stream->SetPath(ZcString(name));
+  ZcPtr<ZcStreamingInfo> info = ZcMake<ZcStreamingInfo>();
+  info->quiet = true;
+  ZcPtr<ZcStreamable> result;
+  if (codec == nullptr) {
+    ZcCodec::ReadAny(*stream, result, ZcString("ZcImage"), info);
+  } else {
+    codec->Read(*stream, result, info, nullptr);
+  }
+  if (!result) return;
+  ZcImage* image = AsImage(result.Get());
+  if (image == nullptr) {
+    const ZcImageList* list = dynamic_cast<const ZcImageList*>(result.Get());
+    if (list == nullptr) std::abort();  // a codec asked for images read something else
+    image = list->GetCurrentImage();
+    if (image == nullptr) return;
+  }
+  int32_t width = 0;
+  int32_t height = 0;
+  image->GetSize(width, height);
+  if (width < 1 || height < 1) std::abort();
+}

@@ -1,0 +1,14 @@
+#pragma once
+// The start-up step of the tiled and indexed images.
+
+class ZcHookList;
+
+// Enters the palette image's maker under "ZcImageIndexedColor" in the image
+// core's maker table, for the factory's palette images.
+void RegisterTiledImageMakers();
+// Appends the palette image's class-registration hook, for object streams.
+void AddTiledImageRegistrationHooks(ZcHookList& list);
+
+// The unit's start-up step: both of the above, the hook on the global
+// class-registration list.
+void ZcTiledImageUnitStartup();

@@ -1,0 +1,184 @@
+// The shared codec test support on the corpus: every corpus file goes to its
+// format's codec, the table runner and the PAM conversions on a stand-in PAM
+// codec, and the damage test of every format.
+
+#include "tests/codecs/common/support/CodecCorpus.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <map>
+#include <string>
+
+#include "codecs/common/ZcCodecReading.h"
+#include "foundation/ZcFourCC.h"
+#include "foundation/ZcMemoryStream.h"
+#include "image/core/ZcImage.h"
+#include "image/core/ZcImageFactory.h"
+#include "image/core/ZcPalette.h"
+#include "tests/codecs/common/support/PamConversion.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+// Reads PAM pictures through the test support's conversion, standing in for
+// a real reader so that the runner itself is checked.
+class TestPamCodec : public ZcCodec {
+ public:
+  ZcString ClassName() const override { return ZcString("TestPamCodec"); }
+  ZcCodec* CreateInstance() const override { return new TestPamCodec(); }
+  uint32_t GetType() const override { return ZcFourCC("tPAM"); }
+  CodecFileTypes GetFileTypes(bool /*forSave*/) const override {
+    return {CodecFileType{ZcString("PAM"), ZcString("pam"), GetType(), GetType()}};
+  }
+  bool Identify(ZcStream& stream, ZcString& className, uint32_t& fileCode) override {
+    if (std::memcmp(stream.Peek(40), "P7\n", 3) != 0) return false;
+    className = ZcString("ZcImage");
+    fileCode = GetType();
+    return true;
+  }
+  bool AcceptsClass(const ZcString& className, bool* canOpen, bool* canSave) const override {
+    if (canOpen) *canOpen = true;
+    if (canSave) *canSave = false;
+    return className == ZcString("ZcImage");
+  }
+  ZcString TypeDescription() const override { return ZcString(); }
+  bool Read(ZcStream& stream, ZcPtr<ZcStreamable>& result, ZcPtr<ZcStreamingInfo>& info,
+            ZcProgressMgr* /*progress*/) override {
+    std::string bytes(static_cast<size_t>(StreamBytesLeft(stream)), '\0');
+    ReadBlockZeroFilled(stream, bytes.data(), static_cast<uint32_t>(bytes.size()));
+    PamImage picture;
+    std::string error;
+    if (!ReadPam(bytes, picture, error)) return false;
+    ZcImage* image = ImageFromPam(picture, error);
+    if (image == nullptr) return false;
+    result = ZcPtr<ZcStreamable>::Adopt(image);
+    SetStillFrameResults(info, picture.width, picture.height);
+    return true;
+  }
+  bool Write(ZcStream&, ZcStreamable*, ZcPtr<ZcStreamingInfo>&, ZcProgressMgr*) override { return false; }
+};
+
+TEST(CodecCorpusTest, TheManifestListsEveryCorpusFileWithItsReference) {
+  const std::vector<CorpusEntry> entries = ReadCorpusManifest();
+  ASSERT_GE(entries.size(), 40u);
+  std::map<std::string, int32_t> perFormat;
+  for (const CorpusEntry& entry : entries) {
+    SCOPED_TRACE(entry.file);
+    ++perFormat[CorpusFormat(entry.file)];
+    EXPECT_FALSE(ZcReadTestFile(CorpusFolder() + "/" + entry.file).empty());
+    PamImage reference;
+    std::string error;
+    EXPECT_TRUE(ReadPam(ZcReadTestFile(CorpusFolder() + "/" + entry.reference), reference, error)) << error;
+    EXPECT_EQ(entry.pixelType.rfind("ZcImage", 0), 0u);
+    EXPECT_GE(entry.tolerance, 0);
+    EXPECT_FALSE(entry.note.empty());
+  }
+  for (const char* format : {"bmp", "gif", "jpeg", "png", "psd"}) EXPECT_GE(perFormat[format], 4) << format;
+}
+
+TEST(CodecCorpusTest, EveryCorpusFileIsChosenForItsFormatsCodec) {
+  CodecChoiceScope codecs;
+  const std::map<std::string, std::string> codecOf = {
+      {"bmp", "ZcCodecBmp"}, {"gif", "ZcCodecGif"}, {"jpeg", "ZcCodecJpeg"}, {"png", "ZcCodecPng"}, {"psd", "ZcCodecPsd"}};
+  for (const CorpusEntry& entry : ReadCorpusManifest()) {
+    std::string bytes = ZcReadTestFile(CorpusFolder() + "/" + entry.file);
+    ZcPtr<ZcMemoryStream> stream = ZcMake<ZcMemoryStream>(bytes.data(), static_cast<uint32_t>(bytes.size()), false);
+    stream->SetPath(ZcString(entry.file));
+    ZcPtr<ZcCodec> codec = ZcCodec::FindCodec(*stream, ZcString("ZcImage"));
+    ASSERT_NE(codec, nullptr) << entry.file;
+    EXPECT_EQ(codec->GetClassName().Std(), codecOf.at(CorpusFormat(entry.file))) << entry.file;
+  }
+}
+
+TEST(CodecCorpusTest, TheTableRunnerReadsThroughTheCodecChoiceAndComparesWithTheReference) {
+  // The references themselves, read by the stand-in codec, one per type the
+  // typed images hold so far.
+  std::vector<CorpusEntry> entries;
+  for (const auto& row : std::vector<std::pair<const char*, const char*>>{{"png-gray8.pam", "ZcImageGray8"},
+                                                                          {"png-gray16.pam", "ZcImageGray16"},
+                                                                          {"png-graya8.pam", "ZcImageGrayA16"},
+                                                                          {"png-rgb8.pam", "ZcImageRgb24"},
+                                                                          {"png-rgba8-17x13.pam", "ZcImageRgba32"},
+                                                                          {"png-gray1.pam", "ZcImageGray8"}}) {
+    entries.push_back(CorpusEntry{row.first, row.second, row.first, 0, "the reference itself"});
+  }
+  RunCorpusTable("png", entries, CorpusFolder(), {ZcMake<TestPamCodec>()});
+}
+
+TEST(CodecCorpusTest, ImagesAndPamPicturesConvertBothWays) {
+  CodecChoiceScope codecs;  // the program's image classes
+  for (const char* file : {"png-gray8.pam", "png-gray16.pam", "png-graya8.pam", "png-rgb8.pam", "png-rgba8-17x13.pam"}) {
+    SCOPED_TRACE(file);
+    PamImage picture;
+    std::string error;
+    ASSERT_TRUE(ReadPam(ZcReadTestFile(CorpusFolder() + "/" + file), picture, error)) << error;
+    ZcPtr<ZcImage> image = ZcPtr<ZcImage>::Adopt(ImageFromPam(picture, error));
+    ASSERT_NE(image, nullptr) << error;
+    PamImage back;
+    ASSERT_TRUE(PamFromImage(*image, back, error)) << error;
+    EXPECT_EQ(back.tupleType, picture.tupleType);
+    EXPECT_EQ(back.bits, picture.bits);
+    EXPECT_EQ(back.samples, picture.samples);
+  }
+}
+
+TEST(CodecCorpusTest, APaletteImageGivesThePictureOfItsColours) {
+  CodecChoiceScope codecs;  // the program's image classes
+  ZcPalette palette;
+  const auto colour = [](uint8_t red, uint8_t green, uint8_t blue) {
+    ZcRgba32Pixel pixel;
+    pixel.red = red;
+    pixel.green = green;
+    pixel.blue = blue;
+    pixel.alpha = 255;
+    return pixel;
+  };
+  palette.entries[0] = colour(30, 20, 10);
+  palette.entries[1] = colour(0, 100, 200);
+  ZcPtr<ZcImage> image =
+      ZcPtr<ZcImage>::Adopt(CreateImageOfType(2, 1, 8, ZcFourCC("GraB"), false, 2, &palette));
+  ASSERT_NE(image, nullptr);
+  ASSERT_NE(image->GetPalette(), nullptr);
+  const uint8_t index = 1;
+  image->PutChannelValue(&index, 1, 0, 0);
+  PamImage picture;
+  std::string error;
+  ASSERT_TRUE(PamFromImage(*image, picture, error)) << error;
+  EXPECT_TRUE(PamMatches(PamImage{2, 1, 3, 8, "RGB", {30, 20, 10, 0, 100, 200}}, picture, 0));
+}
+
+TEST(CodecCorpusTest, TheComparisonNamesTheFirstDifferenceAndAcceptsEquivalentForms) {
+  PamImage grey{2, 1, 1, 8, "GRAYSCALE", {10, 200}};
+  PamImage rgb{2, 1, 3, 8, "RGB", {10, 10, 10, 200, 200, 200}};
+  PamImage rgba{2, 1, 4, 8, "RGB_ALPHA", {10, 10, 10, 255, 200, 200, 200, 255}};
+  EXPECT_TRUE(PamMatches(grey, rgb, 0));
+  EXPECT_TRUE(PamMatches(rgb, rgba, 0));
+  EXPECT_TRUE(PamMatches(grey, rgba, 0));
+
+  PamImage off = rgba;
+  off.samples[5] = 203;  // the second pixel's green
+  EXPECT_TRUE(PamMatches(rgb, off, 3));
+  const testing::AssertionResult failed = PamMatches(rgb, off, 2);
+  ASSERT_FALSE(failed);
+  EXPECT_STREQ(failed.message(), "first difference at pixel (1, 0) green: 203, expected 200 (tolerance 2)");
+
+  PamImage translucent = rgba;
+  translucent.samples[3] = 254;
+  EXPECT_STREQ(PamMatches(rgb, translucent, 0).message(),
+               "first difference at pixel (0, 0) alpha: 254, expected 255 (tolerance 0)");
+  PamImage wide{2, 1, 1, 16, "GRAYSCALE", {10, 200}};
+  EXPECT_STREQ(PamMatches(grey, wide, 0).message(), "16 bits per sample, expected 8");
+  PamImage taller{2, 2, 1, 8, "GRAYSCALE", {10, 200, 0, 0}};
+  EXPECT_STREQ(PamMatches(grey, taller, 0).message(), "size 2 x 2, expected 2 x 1");
+  PamImage cmyk{2, 1, 4, 8, "CMYK", {10, 10, 10, 255, 200, 200, 200, 255}};
+  EXPECT_STREQ(PamMatches(rgba, cmyk, 0).message(), "tuple type CMYK, expected RGB_ALPHA");
+}
+
+class CodecDamageTest : public testing::TestWithParam<const char*> {};
+
+TEST_P(CodecDamageTest, CutAndChangedFilesReadToACleanEnd) { RunDamageTest(GetParam()); }
+
+INSTANTIATE_TEST_SUITE_P(Formats, CodecDamageTest, testing::Values("bmp", "gif", "jpeg", "png", "psd"));
+
+}  // namespace

@@ -1,0 +1,109 @@
+// The helpers every image reader uses on a stream from outside.
+
+#include "codecs/common/ZcCodecReading.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "foundation/ZcImageStreamInfo.h"
+#include "foundation/ZcSizeGuard.h"
+#include "tests/foundation/TestByteStream.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+TEST(CodecReadingTest, BytesLeftCountsFromThePositionAndNeverGoesNegative) {
+  TestByteStream stream(std::string(10, 'x'));
+  EXPECT_EQ(StreamBytesLeft(stream), 10);
+  stream.Seek(7);
+  EXPECT_EQ(StreamBytesLeft(stream), 3);
+  stream.Seek(10);
+  EXPECT_EQ(StreamBytesLeft(stream), 0);
+  stream.Seek(25);
+  EXPECT_EQ(StreamBytesLeft(stream), 0);
+}
+
+TEST(CodecReadingTest, ABlockReadZeroFillsWhatDidNotArriveAndReportsTheShortfall) {
+  // The test stream leaves the rest of a short read as it was, as a file
+  // stream may: the helper must clear it.
+  TestByteStream stream("abcdef");
+  char block[4];
+  std::memset(block, 0x55, sizeof block);
+  EXPECT_EQ(ReadBlockZeroFilled(stream, block, 4), 0u);
+  EXPECT_EQ(std::string(block, 4), "abcd");
+  EXPECT_FALSE(stream.HitEndOfData());
+
+  std::memset(block, 0x55, sizeof block);
+  EXPECT_EQ(ReadBlockZeroFilled(stream, block, 4), 2u);
+  EXPECT_EQ(std::string(block, 4), std::string("ef\0\0", 4));
+  EXPECT_TRUE(stream.HitEndOfData());
+
+  std::memset(block, 0x55, sizeof block);
+  EXPECT_EQ(ReadBlockZeroFilled(stream, block, 4), 4u);
+  EXPECT_EQ(std::string(block, 4), std::string(4, '\0'));
+  EXPECT_TRUE(stream.HitEndOfData());  // sticky
+  EXPECT_EQ(ReadBlockZeroFilled(stream, block, 0), 0u);
+}
+
+TEST(CodecReadingTest, OnlyAnImageStreamInfoCanAskForTiledImages) {
+  EXPECT_FALSE(ImageTiledFlag(ZcPtr<ZcStreamingInfo>()));
+  EXPECT_FALSE(ImageTiledFlag(ZcMake<ZcStreamingInfo>()));
+  ZcPtr<ZcImageStreamInfo> image = ZcMake<ZcImageStreamInfo>();
+  EXPECT_FALSE(ImageTiledFlag(ZcPtr<ZcStreamingInfo>(image.Get())));
+  image->tiled = true;
+  EXPECT_TRUE(ImageTiledFlag(ZcPtr<ZcStreamingInfo>(image.Get())));
+}
+
+TEST(CodecReadingTest, StillFrameResultsDescribeOneFrameOfTheImage) {
+  ZcPtr<ZcStreamingInfo> info = ZcMake<ZcStreamingInfo>();
+  info->frameCount = 9;
+  info->frameRate = 12.5;
+  info->duration = 3.0;
+  info->isSequence = true;
+  SetStillFrameResults(info, 17, 13);
+  EXPECT_EQ(info->frameCount, 1);
+  EXPECT_EQ(info->imageSize.x, 17);
+  EXPECT_EQ(info->imageSize.y, 13);
+  EXPECT_EQ(info->frameRate, 30.0);
+  EXPECT_EQ(info->duration, 0.0);
+  EXPECT_FALSE(info->isSequence);
+  EXPECT_EQ(info->frameSize.x, 800);  // the movie writer's size stays
+  SetStillFrameResults(ZcPtr<ZcStreamingInfo>(), 1, 1);  // no info: nothing to do
+}
+
+TEST(CodecReadingTest, TheSizeGuardRefusesBadSidesAndTooManyBytesWithAnAlert) {
+  struct Case {
+    int64_t width;
+    int64_t height;
+    int32_t bits;
+    bool allowed;
+  };
+  const Case cases[] = {
+      {1, 1, 1, true},
+      {17, 13, 24, true},
+      {1000000, 1, 32, true},
+      {1, 1000000, 8, true},
+      {10000, 10000, 32, true},      // exactly the cap
+      {10000, 10001, 32, false},     // one row beyond it
+      {0, 10, 8, false},
+      {10, 0, 8, false},
+      {-5, 10, 8, false},
+      {1000001, 1, 8, false},
+      {1, 1000001, 8, false},
+      {1000000, 1000000, 128, false},  // far beyond the cap, no overflow
+      {1000000, 1000000, 1, false},
+      {7, 1, 1, true},                 // part of a byte still takes a byte
+  };
+  for (const Case& c : cases) {
+    ZcShellCapture shell;
+    EXPECT_EQ(ImageSizeAllowed(c.width, c.height, c.bits), c.allowed) << c.width << " x " << c.height << " x " << c.bits;
+    ASSERT_EQ(shell.Shown().size(), c.allowed ? 0u : 1u);
+    if (!c.allowed) {
+      EXPECT_EQ(shell.Shown()[0].title.Std(), "Image allocation failure");
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,56 @@
+// The image tool, run as a separate program: its arguments, exit codes and
+// the files it leaves.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/codecs/common/support/CodecCorpus.h"
+#include "tests/codecs/common/support/ToolRunner.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+TEST(ImageToolTest, HelpListsTheExitCodes) {
+  const ZkProcessResult result = RunTool(ImageToolPath(), {"--help"});
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(result.standardOutput.rfind("usage: image-tool identify IN", 0), 0u) << result.standardOutput;
+  for (const char* line : {"  0   done", "  1   not recognised", "  2   damaged or refused", "  4   read or write error",
+                           "  64  bad arguments"}) {
+    EXPECT_NE(result.standardOutput.find(line), std::string::npos) << line;
+  }
+}
+
+TEST(ImageToolTest, FailuresGiveTheirExitCodesAndLeaveNoOutput) {
+  ZcTempFolder folder;
+  ZcWriteTestFile(folder.File("notes.txt"), "plain text, no picture");
+  ZcWriteTestFile(folder.File("cut.pam"), "P7\nWIDTH 2\nHEIGHT 2\nDEPTH 3\nMAXVAL 255\nTUPLTYPE RGB\nENDHDR\nab");
+  const std::string reference = CorpusFolder() + "/png-rgb8.pam";
+  const struct {
+    std::vector<std::string> args;
+    int32_t exitCode;
+  } cases[] = {
+      {{}, 64},
+      {{"identify"}, 64},
+      {{"decode", folder.File("notes.txt")}, 64},
+      {{"convert", "a", "b"}, 64},
+      {{"identify", folder.File("missing.png")}, 4},
+      {{"identify", folder.Path()}, 4},
+      {{"identify", folder.File("notes.txt")}, 1},
+      {{"decode", folder.File("notes.txt"), folder.File("out.pam")}, 1},
+      {{"encode", reference, folder.File("out.xyz")}, 1},
+      {{"encode", folder.File("cut.pam"), folder.File("out.png")}, 2},
+      {{"encode", folder.File("missing.pam"), folder.File("out.png")}, 4},
+  };
+  for (const auto& c : cases) {
+    std::string shown;
+    for (const std::string& arg : c.args) shown += " " + arg;
+    const ZkProcessResult result = RunTool(ImageToolPath(), c.args);
+    EXPECT_EQ(result.exitCode, c.exitCode) << shown << "\n" << result.standardError;
+    EXPECT_EQ(result.standardOutput, "") << shown;
+    EXPECT_EQ(result.standardError.rfind("image-tool: ", 0), 0u) << shown << ": " << result.standardError;
+  }
+  EXPECT_EQ(ZcFolderNames(folder.Path()), (std::vector<std::string>{"cut.pam", "notes.txt"}));
+}
+
+}  // namespace

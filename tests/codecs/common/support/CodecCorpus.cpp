@@ -1,0 +1,203 @@
+#include "tests/codecs/common/support/CodecCorpus.h"
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <random>
+#include <sstream>
+#include <utility>
+
+#include "foundation/ZcCodecList.h"
+#include "foundation/ZcHookList.h"
+#include "foundation/ZcMemoryStream.h"
+#include "image/core/ZcImage.h"
+#include "image/core/ZcImageList.h"
+#include "program/ModuleStartups.h"
+#include "tests/codecs/common/support/PamConversion.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+constexpr size_t kCutSpan = 4096;
+constexpr size_t kAllCutsUpTo = 64 * 1024;
+constexpr int32_t kSampledCuts = 512;
+constexpr int32_t kChangesPerFile = 300;
+constexpr int32_t kMostBytesChanged = 4;
+// Where header fields live: half of the changes land here.
+constexpr size_t kHeadSpan = 64;
+// Far beyond what a read of these small files takes, even under the
+// sanitizers on a busy machine: only a hang or a runaway loop reaches it.
+constexpr std::chrono::seconds kReadTimeBound(5);
+
+// The program's codec prototypes, taken once from its own start-up.
+const std::vector<ZcPtr<ZcCodec>>& ProgramCodecs() {
+  static const std::vector<ZcPtr<ZcCodec>> codecs = [] {
+    ZcShellCapture quiet;
+    GetCodecList().ReleaseAll();
+    RunModuleStartups();
+    RunClassRegistrationHooks();
+    std::vector<ZcPtr<ZcCodec>> taken;
+    for (uint32_t i = 0; i < GetCodecList().Count(); ++i) taken.push_back(GetCodecList().At(i));
+    GetCodecList().ReleaseAll();
+    return taken;
+  }();
+  return codecs;
+}
+
+std::vector<std::string> FilesOf(const std::string& format) {
+  std::vector<std::string> paths;
+  for (const CorpusEntry& entry : ReadCorpusManifest()) {
+    if (CorpusFormat(entry.file) == format) paths.push_back(CorpusFolder() + "/" + entry.file);
+  }
+  const std::string regressions = CorpusFolder() + "/regressions/" + format;
+  if (std::filesystem::is_directory(regressions)) {
+    for (const std::string& name : ZcFolderNames(regressions)) paths.push_back(regressions + "/" + name);
+  }
+  return paths;
+}
+
+// One read of a damaged copy: within the time bound, and what it leaves is
+// nothing or an image of at least one pixel.
+void ExpectCleanRead(const std::string& bytes, const std::string& name, const std::string& what) {
+  const auto start = std::chrono::steady_clock::now();
+  const CodecReadResult result = ReadThroughCodecChoice(bytes, name);
+  const auto spent = std::chrono::steady_clock::now() - start;
+  EXPECT_LT(spent, kReadTimeBound) << what;
+  if (!result.object) return;
+  ZcImage* image = result.Image();
+  ASSERT_NE(image, nullptr) << what << ": the object read is no image";
+  int32_t width = 0;
+  int32_t height = 0;
+  image->GetSize(width, height);
+  EXPECT_TRUE(width >= 1 && height >= 1) << what << ": " << width << " x " << height;
+}
+
+}  // namespace
+
+std::string CorpusFolder() { return ZcTestSourceDir() + "/codecs/common/corpus"; }
+
+std::vector<CorpusEntry> ReadCorpusManifest() {
+  std::vector<CorpusEntry> entries;
+  std::istringstream lines(ZcReadTestFile(CorpusFolder() + "/MANIFEST.tsv"));
+  std::string line;
+  std::getline(lines, line);  // the column names
+  while (std::getline(lines, line)) {
+    if (line.empty()) continue;
+    std::istringstream fields(line);
+    CorpusEntry entry;
+    std::string tolerance;
+    std::getline(fields, entry.file, '\t');
+    std::getline(fields, entry.pixelType, '\t');
+    std::getline(fields, entry.reference, '\t');
+    std::getline(fields, tolerance, '\t');
+    std::getline(fields, entry.note);
+    entry.tolerance = std::atoi(tolerance.c_str());
+    entries.push_back(entry);
+  }
+  return entries;
+}
+
+std::string CorpusFormat(const std::string& fileName) { return fileName.substr(0, fileName.find('-')); }
+
+CodecChoiceScope::CodecChoiceScope(std::vector<ZcPtr<ZcCodec>> extra) {
+  const std::vector<ZcPtr<ZcCodec>>& program = ProgramCodecs();
+  GetCodecList().ReleaseAll();
+  for (const ZcPtr<ZcCodec>& codec : program) GetCodecList().Append(codec);
+  for (const ZcPtr<ZcCodec>& codec : extra) GetCodecList().Append(codec);
+}
+
+CodecChoiceScope::~CodecChoiceScope() { GetCodecList().ReleaseAll(); }
+
+ZcImage* CodecReadResult::Image() const {
+  ZcImage* image = AsImage(object.Get());
+  if (image != nullptr) return image;
+  const ZcImageList* list = dynamic_cast<const ZcImageList*>(object.Get());
+  return list != nullptr ? list->GetCurrentImage() : nullptr;
+}
+
+CodecReadResult ReadThroughCodecChoice(const std::string& bytes, const std::string& name) {
+  CodecReadResult result;
+  std::string copy = bytes;  // the stream borrows it for the read
+  ZcPtr<ZcMemoryStream> stream = ZcMake<ZcMemoryStream>(copy.data(), static_cast<uint32_t>(copy.size()), false);
+  stream->SetPath(ZcString(name));
+  result.info = ZcMake<ZcStreamingInfo>();
+  result.info->quiet = true;
+  result.answer = ZcCodec::ReadAny(*stream, result.object, ZcString("ZcImage"), result.info);
+  return result;
+}
+
+void RunCorpusTable(const std::string& format, const std::vector<CorpusEntry>& entries, const std::string& folder,
+                    std::vector<ZcPtr<ZcCodec>> extra) {
+  CodecChoiceScope codecs(std::move(extra));
+  int32_t rows = 0;
+  for (const CorpusEntry& entry : entries) {
+    if (CorpusFormat(entry.file) != format) continue;
+    ++rows;
+    SCOPED_TRACE(entry.file + " (" + entry.note + ")");
+    ZcShellCapture shell;
+    const std::string bytes = ZcReadTestFile(folder + "/" + entry.file);
+    ASSERT_FALSE(bytes.empty());
+    const CodecReadResult result = ReadThroughCodecChoice(bytes, entry.file);
+    EXPECT_TRUE(result.answer);
+    ZcImage* image = result.Image();
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->GetTypeName().Std(), entry.pixelType);
+    EXPECT_TRUE(shell.Shown().empty());
+
+    PamImage expected;
+    std::string error;
+    ASSERT_TRUE(ReadPam(ZcReadTestFile(folder + "/" + entry.reference), expected, error)) << error;
+    PamImage actual;
+    ASSERT_TRUE(PamFromImage(*image, actual, error)) << error;
+    EXPECT_TRUE(PamMatches(expected, actual, entry.tolerance));
+    EXPECT_EQ(result.info->frameCount, 1);
+    EXPECT_EQ(result.info->imageSize.x, expected.width);
+    EXPECT_EQ(result.info->imageSize.y, expected.height);
+  }
+  EXPECT_GT(rows, 0) << "no corpus file of the format " << format;
+}
+
+void RunDamageTest(const std::string& format) {
+  CodecChoiceScope codecs;
+  const std::vector<std::string> paths = FilesOf(format);
+  ASSERT_FALSE(paths.empty()) << "no corpus file of the format " << format;
+  for (const std::string& path : paths) {
+    const std::string name = std::filesystem::path(path).filename().string();
+    SCOPED_TRACE(name);
+    ZcShellCapture shell;  // refusals may show alerts; they must not crash
+    const std::string whole = ZcReadTestFile(path);
+    std::seed_seq seed(name.begin(), name.end());
+    std::mt19937 random(seed);
+
+    ExpectCleanRead(whole, name, "the whole file");
+    std::vector<size_t> cuts;
+    if (whole.size() <= kAllCutsUpTo) {
+      for (size_t n = 0; n < std::min(whole.size(), kCutSpan); ++n) cuts.push_back(n);
+    } else {
+      std::uniform_int_distribution<size_t> anywhere(0, whole.size() - 1);
+      for (int32_t i = 0; i < kSampledCuts; ++i) cuts.push_back(anywhere(random));
+    }
+    for (const size_t n : cuts) {
+      ExpectCleanRead(whole.substr(0, n), name, "cut at " + std::to_string(n));
+      if (testing::Test::HasFatalFailure()) return;
+    }
+    if (whole.empty()) continue;
+    std::uniform_int_distribution<size_t> inHead(0, std::min(whole.size(), kHeadSpan) - 1);
+    std::uniform_int_distribution<size_t> anywhere(0, whole.size() - 1);
+    std::uniform_int_distribution<int32_t> byteValue(0, 255);
+    std::uniform_int_distribution<int32_t> howMany(1, kMostBytesChanged);
+    for (int32_t change = 0; change < kChangesPerFile; ++change) {
+      std::string damaged = whole;
+      std::ostringstream what;
+      what << "change " << change << ":";
+      const int32_t count = howMany(random);
+      for (int32_t i = 0; i < count; ++i) {
+        const size_t at = (change % 2 == 0) ? inHead(random) : anywhere(random);
+        damaged[at] = static_cast<char>(byteValue(random));
+        what << " byte " << at << " = " << static_cast<int32_t>(static_cast<uint8_t>(damaged[at]));
+      }
+      ExpectCleanRead(damaged, name, what.str());
+      if (testing::Test::HasFatalFailure()) return;
+    }
+  }
+}

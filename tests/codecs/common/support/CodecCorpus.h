@@ -1,0 +1,70 @@
+#pragma once
+// The codec test corpus (tests/codecs/common/corpus) and the runners every
+// codec's tests use on it:
+//  - the manifest table runner: every file of a format, read through the
+//    program's codec choice, gives an image of the listed pixel type that
+//    matches its reference decode;
+//  - the damage test: cut and changed copies of every file of a format (and
+//    of the inputs in corpus/regressions/<format>/) each read to a clean end
+//    within a time bound.
+// The format of a file is its name up to the first '-' ("png-rgb8.png").
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "foundation/ZcCodec.h"
+#include "foundation/ZcReferenceCounted.h"
+#include "foundation/ZcStreamable.h"
+#include "foundation/ZcStreamingInfo.h"
+
+class ZcImage;
+
+struct CorpusEntry {
+  std::string file;       // in the corpus folder
+  std::string pixelType;  // the type name of the image the reader makes
+  std::string reference;  // its reference decode, a PAM file
+  int32_t tolerance = 0;  // per sample
+  std::string note;
+};
+
+std::string CorpusFolder();
+// The rows of MANIFEST.tsv (the header line left out).
+std::vector<CorpusEntry> ReadCorpusManifest();
+std::string CorpusFormat(const std::string& fileName);
+
+// The program's codec list for one test: the prototypes the program's
+// start-up registers, in its order, plus `extra` codecs at the end. The list
+// is emptied when the scope ends.
+class CodecChoiceScope {
+ public:
+  explicit CodecChoiceScope(std::vector<ZcPtr<ZcCodec>> extra = {});
+  ~CodecChoiceScope();
+  CodecChoiceScope(const CodecChoiceScope&) = delete;
+  CodecChoiceScope& operator=(const CodecChoiceScope&) = delete;
+};
+
+// One read through the codec choice (ZcCodec::ReadAny, class "ZcImage") of
+// `bytes` as a stream named `name` (whose extension takes part in the
+// choice).
+struct CodecReadResult {
+  bool answer = false;
+  ZcPtr<ZcStreamable> object;
+  ZcPtr<ZcStreamingInfo> info;
+  ZcImage* Image() const;  // the image read, or a list's current image; null for none
+};
+CodecReadResult ReadThroughCodecChoice(const std::string& bytes, const std::string& name);
+
+// Checks every row of `entries` whose file is of `format` (files and
+// references in `folder`), inside a CodecChoiceScope of its own with the
+// `extra` codecs.
+void RunCorpusTable(const std::string& format, const std::vector<CorpusEntry>& entries = ReadCorpusManifest(),
+                    const std::string& folder = CorpusFolder(), std::vector<ZcPtr<ZcCodec>> extra = {});
+
+// The damage test of one format: for every file, every cut of its first
+// 4096 bytes (a seeded sample of cuts for files over 64 KB) and 300 seeded
+// changes of one to four bytes; each read must end within the time bound
+// and leave either nothing or an image of a sane size.
+void RunDamageTest(const std::string& format);

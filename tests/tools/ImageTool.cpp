@@ -1,0 +1,216 @@
+// image-tool: runs the program's codec choice and codecs on files, for tests
+// and by hand.
+//
+//   image-tool identify IN          prints the chosen codec's type code, the
+//                                   image's pixel type, width and height
+//   image-tool decode IN OUT.pam    writes the image (of a list, its current
+//                                   image) as PAM
+//   image-tool encode IN.pam OUT.EXT
+//                                   writes the picture through the codec
+//                                   whose file types for opening hold EXT
+//   image-tool --help
+//
+// A decode that the codec reports as failed but that left an image still
+// writes that image. OUT is named only once it is complete, so a failure
+// leaves no OUT and never half a file over an old one.
+//
+// Exit codes: 0 done; 1 not recognised (no codec for IN or EXT); 2 damaged
+// or refused; 4 read or write error; 64 bad arguments.
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "foundation/ZcCodecList.h"
+#include "foundation/ZcHookList.h"
+#include "foundation/ZcMemoryStream.h"
+#include "image/core/ZcImage.h"
+#include "image/core/ZcImageList.h"
+#include "program/ModuleStartups.h"
+#include "tests/codecs/common/support/PamConversion.h"
+#include "tests/codecs/common/support/PamImage.h"
+
+namespace {
+
+constexpr int kExitDone = 0;
+constexpr int kExitNotRecognised = 1;
+constexpr int kExitDamaged = 2;
+constexpr int kExitIo = 4;
+constexpr int kExitUsage = 64;
+
+constexpr const char* kUsage = "usage: image-tool identify IN | decode IN OUT.pam | encode IN.pam OUT.EXT";
+
+constexpr const char* kHelp =
+    "\n"
+    "Runs the program's codec choice and codecs on files.\n"
+    "\n"
+    "  identify IN         print the chosen codec's type code, the image's pixel\n"
+    "                      type, width and height\n"
+    "  decode IN OUT.pam   write the image (of a list, its current image) as PAM,\n"
+    "                      16-bit where the image is\n"
+    "  encode IN.pam OUT.EXT\n"
+    "                      write the PAM picture through the codec whose file\n"
+    "                      types for opening hold EXT\n"
+    "  --help              print this text and exit 0\n"
+    "\n"
+    "exit codes:\n"
+    "  0   done\n"
+    "  1   not recognised: no codec takes IN, or none has the extension EXT\n"
+    "  2   damaged or refused (a partial decode is still written)\n"
+    "  4   read or write error\n"
+    "  64  bad arguments\n";
+
+int Fail(int code, const std::string& message) {
+  std::fprintf(stderr, "image-tool: %s\n", message.c_str());
+  return code;
+}
+
+bool ReadWholeFile(const std::string& path, std::string& bytes) {
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(path, error)) return false;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return !in.bad();
+}
+
+// Writes to a scratch name beside `path` and renames it only when complete.
+bool WriteWholeFile(const std::string& path, const std::string& bytes) {
+  const std::string scratch = path + ".image-tool-part";
+  {
+    std::ofstream out(scratch, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.flush();
+    if (!out) {
+      std::error_code ignored;
+      std::filesystem::remove(scratch, ignored);
+      return false;
+    }
+  }
+  std::error_code error;
+  std::filesystem::rename(scratch, path, error);
+  if (error) std::filesystem::remove(scratch, error);
+  return !error;
+}
+
+struct Decoded {
+  int code = kExitDone;
+  uint32_t codecType = 0;
+  ZcPtr<ZcStreamable> object;
+  ZcImage* image = nullptr;
+};
+
+// Reads IN through the codec choice for the class "ZcImage".
+Decoded Decode(const std::string& path) {
+  Decoded decoded;
+  std::string bytes;
+  if (!ReadWholeFile(path, bytes)) {
+    decoded.code = Fail(kExitIo, "cannot read " + path);
+    return decoded;
+  }
+  ZcPtr<ZcMemoryStream> stream = ZcMake<ZcMemoryStream>(bytes.data(), static_cast<uint32_t>(bytes.size()), false);
+  stream->SetPath(ZcString(path));
+  stream->Open();
+  ZcPtr<ZcCodec> codec = ZcCodec::FindCodec(*stream, ZcString("ZcImage"));
+  if (!codec) {
+    decoded.code = Fail(kExitNotRecognised, "no codec recognises " + path);
+    return decoded;
+  }
+  decoded.codecType = codec->GetType();
+  ZcPtr<ZcStreamingInfo> info = ZcMake<ZcStreamingInfo>();
+  info->quiet = true;
+  const bool whole = ZcCodec::ReadAny(*stream, decoded.object, ZcString("ZcImage"), info);
+  decoded.image = AsImage(decoded.object.Get());
+  if (decoded.image == nullptr) {
+    const ZcImageList* list = dynamic_cast<const ZcImageList*>(decoded.object.Get());
+    if (list != nullptr) decoded.image = list->GetCurrentImage();
+  }
+  if (decoded.image == nullptr) {
+    decoded.code = Fail(kExitDamaged, "nothing could be read from " + path);
+  } else if (!whole) {
+    decoded.code = Fail(kExitDamaged, "only part of " + path + " could be read");
+  }
+  return decoded;
+}
+
+int Identify(const std::string& in) {
+  const Decoded decoded = Decode(in);
+  if (decoded.image == nullptr) return decoded.code;
+  int32_t width = 0;
+  int32_t height = 0;
+  decoded.image->GetSize(width, height);
+  std::printf("%s %s %d %d\n", FourCCToText(decoded.codecType).Std().c_str(),
+              decoded.image->GetTypeName().Std().c_str(), width, height);
+  return decoded.code;
+}
+
+int DecodeToPam(const std::string& in, const std::string& out) {
+  const Decoded decoded = Decode(in);
+  if (decoded.image == nullptr) return decoded.code;
+  PamImage picture;
+  std::string error;
+  if (!PamFromImage(*decoded.image, picture, error)) return Fail(kExitDamaged, error);
+  if (!WriteWholeFile(out, WritePam(picture))) return Fail(kExitIo, "cannot write " + out);
+  return decoded.code;
+}
+
+// The first codec in list order whose file types for opening hold the
+// extension (compared whole, ignoring case).
+ZcPtr<ZcCodec> CodecForExtension(const std::string& path) {
+  ZcString extension(std::filesystem::path(path).extension().string());
+  if (extension.IsEmpty()) return ZcPtr<ZcCodec>();
+  extension = ZcString(extension.Std().substr(1));
+  extension.MakeLower();
+  for (uint32_t i = 0; i < GetCodecList().Count(); ++i) {
+    const ZcPtr<ZcCodec> codec = GetCodecList().At(i);
+    if (!codec) continue;
+    for (const CodecFileType& row : codec->GetFileTypes(false)) {
+      if (row.extension == extension) return codec;
+    }
+  }
+  return ZcPtr<ZcCodec>();
+}
+
+int EncodeFromPam(const std::string& in, const std::string& out) {
+  std::string bytes;
+  if (!ReadWholeFile(in, bytes)) return Fail(kExitIo, "cannot read " + in);
+  PamImage picture;
+  std::string error;
+  if (!ReadPam(bytes, picture, error)) return Fail(kExitDamaged, in + ": " + error);
+  ZcPtr<ZcCodec> codec = CodecForExtension(out);
+  if (!codec) return Fail(kExitNotRecognised, "no codec writes the extension of " + out);
+  ZcPtr<ZcImage> image = ZcPtr<ZcImage>::Adopt(ImageFromPam(picture, error));
+  if (!image) return Fail(kExitDamaged, in + ": " + error);
+  ZcPtr<ZcMemoryStream> stream = ZcMake<ZcMemoryStream>();
+  stream->SetPath(ZcString(out));
+  ZcPtr<ZcStreamingInfo> info = ZcMake<ZcStreamingInfo>();
+  info->quiet = true;
+  if (!codec->Write(*stream, image.Get(), info, nullptr)) {
+    return Fail(kExitDamaged, codec->GetClassName().Std() + " refused or failed to write " + out);
+  }
+  const std::string written(reinterpret_cast<const char*>(stream->Block()), stream->GetSize());
+  if (!WriteWholeFile(out, written)) return Fail(kExitIo, "cannot write " + out);
+  return kExitDone;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.size() == 1 && args[0] == "--help") {
+    std::printf("%s\n%s", kUsage, kHelp);
+    return kExitDone;
+  }
+  const bool known = (args.size() == 2 && args[0] == "identify") ||
+                     (args.size() == 3 && (args[0] == "decode" || args[0] == "encode"));
+  if (!known) return Fail(kExitUsage, kUsage);
+
+  RunModuleStartups();
+  RunClassRegistrationHooks();
+  if (args[0] == "identify") return Identify(args[1]);
+  if (args[0] == "decode") return DecodeToPam(args[1], args[2]);
+  return EncodeFromPam(args[1], args[2]);
+}
