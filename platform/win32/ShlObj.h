@@ -16,7 +16,8 @@
 // included.
 constexpr DWORD MAX_PATH = 260;
 
-// A chosen item: the folder's path. Opaque; freed with ILFree.
+// A chosen item: the folder's path. Opaque; freed with ILFree or the shell's
+// allocator.
 struct ITEMIDLIST;
 using PIDLIST_ABSOLUTE = ITEMIDLIST*;
 using PCIDLIST_ABSOLUTE = const ITEMIDLIST*;
