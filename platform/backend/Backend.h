@@ -97,6 +97,10 @@ class ZbBackend {
   // null when it holds no text. A display with a desktop clipboard puts it
   // there for other programs.
   virtual void ClipboardChanged(const std::string* /*text*/) {}
+  // The text on the desktop's clipboard, which another program may have put
+  // there since; false when the display has no such clipboard or it holds no
+  // text (the layer's own clipboard then stands).
+  virtual bool DesktopClipboardText(std::string& /*text*/) { return false; }
 
   // From now on SIGINT and SIGTERM (Ctrl+C, a desktop logout) ask for the
   // active window (else the topmost) to be closed, as its close box would,

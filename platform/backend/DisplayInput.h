@@ -25,6 +25,9 @@ void ZuInputMouseWheel(int delta, POINT screen);
 // set-1 scan code and extended bit. `extended` forces the extended bit (the
 // keypad's Enter). Alt combinations and F10 become system-key messages.
 void ZuInputKey(UINT virtualKey, bool down, bool extended = false);
+// Text the input method committed (UTF-8): one WM_CHAR per byte, in order,
+// to the window with the keyboard focus.
+void ZuInputText(const char* utf8, size_t size);
 // The user asked to close a top-level window (its close box).
 void ZuInputCloseRequest(HWND topLevel);
 // The user chose a menu command in a top-level window's menu bar; false when
@@ -61,5 +64,16 @@ std::vector<HWND> ZuTopLevelWindows();
 // The icon a top-level window shows: its big icon, else its small one, else
 // its class's; null when it has none.
 HICON ZuWindowIcon(HWND topLevel);
+// Whether typed text goes to an input method now: true when the window with
+// the keyboard focus is an edit control that takes typing, with its
+// top-level window, the caret's rectangle in that window's backing store, and
+// whether it is a password box (an input method must not learn or suggest
+// from what is typed there).
+struct ZuTextInputTarget {
+  HWND topLevel = nullptr;
+  RECT caret{};
+  bool password = false;
+};
+bool ZuTextInputCaret(ZuTextInputTarget& target);
 // Where a window's client origin lies in its top-level window's backing store.
 bool ZuClientOriginInSurface(HWND hwnd, POINT& origin, HWND& topLevel);

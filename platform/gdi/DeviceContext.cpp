@@ -145,6 +145,11 @@ COLORREF SetTextColor(HDC handle, COLORREF color) {
   return previous;
 }
 
+COLORREF GetTextColor(HDC handle) {
+  const ZgDC* dc = ZgFindDC(handle);
+  return dc ? dc->state.textColor : CLR_INVALID;
+}
+
 COLORREF SetBkColor(HDC handle, COLORREF color) {
   ZgDC* dc = ZgFindDC(handle);
   if (dc == nullptr) return CLR_INVALID;

@@ -192,6 +192,38 @@ std::shared_ptr<ZgFontFace> MatchFace(const std::string& family, bool bold, bool
   return result;
 }
 
+// The first installed family, in fontconfig's order of preference, whose
+// font has the character; empty when none has.
+std::string FamilyCovering(uint32_t codepoint) {
+  static std::map<uint32_t, std::string> known;
+  const auto found = known.find(codepoint);
+  if (found != known.end()) return found->second;
+  std::string family;
+  if (Config()) {
+    FcPattern* pattern = FcPatternCreate();
+    FcCharSet* wanted = FcCharSetCreate();
+    FcCharSetAddChar(wanted, codepoint);
+    FcPatternAddCharSet(pattern, FC_CHARSET, wanted);
+    FcPatternAddBool(pattern, FC_OUTLINE, FcTrue);
+    FcConfigSubstitute(Config(), pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult outcome = FcResultNoMatch;
+    FcFontSet* fonts = FcFontSort(Config(), pattern, FcFalse, nullptr, &outcome);
+    for (int i = 0; fonts && i < fonts->nfont && family.empty(); ++i) {
+      FcCharSet* chars = nullptr;
+      FcChar8* name = nullptr;
+      if (FcPatternGetCharSet(fonts->fonts[i], FC_CHARSET, 0, &chars) == FcResultMatch &&
+          FcCharSetHasChar(chars, codepoint) && FcPatternGetString(fonts->fonts[i], FC_FAMILY, 0, &name) == FcResultMatch)
+        family = reinterpret_cast<const char*>(name);
+    }
+    if (fonts) FcFontSetDestroy(fonts);
+    FcCharSetDestroy(wanted);
+    FcPatternDestroy(pattern);
+  }
+  known[codepoint] = family;
+  return family;
+}
+
 std::string FaceText(const LOGFONTA& font) {
   const size_t length = strnlen(font.lfFaceName, LF_FACESIZE);
   return std::string(font.lfFaceName, length);
@@ -317,10 +349,16 @@ ZgGlyph& ZgSizedFont::Slot(uint32_t codepoint) {
   return m_Others[codepoint];
 }
 
-// Characters this font lacks come from DejaVu Sans at the same size, when
-// that font has them.
+bool ZgSizedFont::Covers(uint32_t codepoint) const {
+  return HasOutlines() && FT_Get_Char_Index(m_Face->face, codepoint) != 0;
+}
+
+// Characters this font lacks come from DejaVu Sans at the same size, and
+// failing that from the installed family fontconfig finds for them, so no
+// character is drawn as an empty box while a font has it. Measuring and
+// drawing both ask here, so they agree.
 ZgSizedFont* ZgSizedFont::Fallback(uint32_t codepoint) {
-  if (!HasOutlines() || FT_Get_Char_Index(m_Face->face, codepoint) != 0) return nullptr;
+  if (!HasOutlines() || Covers(codepoint)) return nullptr;
   if (!m_FallbackTried) {
     m_FallbackTried = true;
     if (faceName != kFallbackFamily) {
@@ -330,8 +368,17 @@ ZgSizedFont* ZgSizedFont::Fallback(uint32_t codepoint) {
       if (fallback.get() != this && fallback->HasOutlines()) m_Fallback = fallback;
     }
   }
-  if (!m_Fallback || FT_Get_Char_Index(m_Fallback->m_Face->face, codepoint) == 0) return nullptr;
-  return m_Fallback.get();
+  if (m_Fallback && m_Fallback->Covers(codepoint)) return m_Fallback.get();
+  const std::string family = FamilyCovering(codepoint);
+  if (family.empty() || family.size() >= LF_FACESIZE) return nullptr;
+  ZgSizedFont*& covering = m_Covering[family];
+  if (covering == nullptr) {
+    LOGFONTA request = m_Request;
+    std::memset(request.lfFaceName, 0, LF_FACESIZE);
+    std::memcpy(request.lfFaceName, family.data(), family.size());
+    covering = ZgResolveFont(request).get();
+  }
+  return covering != this && covering->Covers(codepoint) ? covering : nullptr;
 }
 
 void ZgSizedFont::Measure(ZgGlyph& glyph, uint32_t codepoint) {

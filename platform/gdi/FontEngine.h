@@ -74,6 +74,7 @@ class ZgSizedFont {
   void Measure(ZgGlyph& glyph, uint32_t codepoint);
   void Render(ZgGlyph& glyph, uint32_t codepoint);
   ZgSizedFont* Fallback(uint32_t codepoint);
+  bool Covers(uint32_t codepoint) const;
 
   std::shared_ptr<ZgFontFace> m_Face;
   void* m_Size = nullptr;  // FT_Size
@@ -83,6 +84,9 @@ class ZgSizedFont {
   std::unordered_map<uint32_t, ZgGlyph> m_Others;
   std::shared_ptr<ZgSizedFont> m_Fallback;
   bool m_FallbackTried = false;
+  // Fonts of other families that cover what both lack, by family; kept
+  // alive by ZgResolveFont's cache.
+  std::unordered_map<std::string, ZgSizedFont*> m_Covering;
 };
 
 // The sized font for a font record; fonts with the same family, style and

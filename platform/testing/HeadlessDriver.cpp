@@ -192,6 +192,12 @@ void ZhDriver::Press(UINT virtualKey, const std::vector<UINT>& modifiers) {
   for (auto it = modifiers.rbegin(); it != modifiers.rend(); ++it) ZuInputKey(*it, false);
 }
 
+void ZhDriver::TypeText(const std::string& utf8) {
+  ZuInputKey(VK_PROCESSKEY, true);
+  ZuInputText(utf8.data(), utf8.size());
+  ZuInputKey(VK_PROCESSKEY, false);
+}
+
 void ZhDriver::Type(const std::string& text) {
   for (char c : text) {
     UINT vk = 0;

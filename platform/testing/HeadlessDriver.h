@@ -62,6 +62,9 @@ class ZhDriver {
   void KeyUp(UINT virtualKey, bool extended = false) { ZuInputKey(virtualKey, false, extended); }
   void Press(UINT virtualKey, const std::vector<UINT>& modifiers = {});
   void Type(const std::string& text);
+  // Text as the input method commits it (any UTF-8): a key press the input
+  // method takes (VK_PROCESSKEY), the text as WM_CHAR bytes, its release.
+  void TypeText(const std::string& utf8);
 
   bool MenuCommand(HWND topLevel, UINT id) { return ZuInputMenuCommand(topLevel, id); }
   void RequestClose(HWND topLevel) { ZuInputCloseRequest(topLevel); }

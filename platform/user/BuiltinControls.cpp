@@ -1,6 +1,7 @@
-// The controls the system supplies: EDIT, ComboBox and ListBox. For now they
+// The list controls the system supplies: ComboBox and ListBox. For now they
 // keep what the framework reads back from them (text, the item list and the
 // current selection) and leave drawing and input to the default procedure.
+// The edit control has files of its own (Edit*.cpp).
 
 #include <cstring>
 #include <string>
@@ -86,18 +87,6 @@ bool HandleList(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, const Lis
 }
 
 }  // namespace
-
-LRESULT ZuEditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  switch (message) {
-    case EM_GETSEL:
-    case EM_SETSEL:
-    case EM_LIMITTEXT:
-    case EM_SETREADONLY:
-      return 0;
-    default:
-      return DefWindowProcA(hwnd, message, wParam, lParam);
-  }
-}
 
 LRESULT ZuComboBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   LRESULT result = 0;

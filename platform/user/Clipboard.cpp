@@ -37,6 +37,31 @@ bool TextOfBlock(HANDLE block, std::string& text) {
   return true;
 }
 
+HANDLE BlockOf(const ClipboardState& state, UINT format) {
+  const auto it = state.blocks.find(format);
+  return it == state.blocks.end() ? nullptr : it->second;
+}
+
+// Text another program put on the desktop's clipboard becomes the CF_TEXT
+// block, unless the program changed the clipboard itself since opening it.
+void TakeDesktopText(ClipboardState& state) {
+  std::string desktop;
+  if (!state.open || state.changed || !ZbCurrent().DesktopClipboardText(desktop)) return;
+  std::string own;
+  const HANDLE current = BlockOf(state, CF_TEXT);
+  if (current && TextOfBlock(current, own) && own == desktop) return;
+  const HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, desktop.size() + 1);
+  char* bytes = block ? static_cast<char*>(GlobalLock(block)) : nullptr;
+  if (bytes == nullptr) {
+    if (block) GlobalFree(block);
+    return;
+  }
+  std::memcpy(bytes, desktop.c_str(), desktop.size() + 1);
+  GlobalUnlock(block);
+  if (current) GlobalFree(current);
+  state.blocks[CF_TEXT] = block;
+}
+
 }  // namespace
 
 BOOL OpenClipboard(HWND /*owner*/) {
@@ -79,16 +104,16 @@ HANDLE SetClipboardData(UINT format, HANDLE data) {
 }
 
 HANDLE GetClipboardData(UINT format) {
-  const auto& blocks = State().blocks;
-  const auto it = blocks.find(format);
-  return it == blocks.end() ? nullptr : it->second;
+  ClipboardState& state = State();
+  if (format == CF_TEXT) TakeDesktopText(state);
+  return BlockOf(state, format);
 }
 
 BOOL IsClipboardFormatAvailable(UINT format) { return GetClipboardData(format) ? TRUE : FALSE; }
 
 bool ZuClipboardText(std::string& text) {
   text.clear();
-  HANDLE block = GetClipboardData(CF_TEXT);
+  const HANDLE block = BlockOf(State(), CF_TEXT);
   return block && TextOfBlock(block, text);
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The clipboard beyond the Win32 calls (platform/win32/WinClipboard.h): what
 // tests read of it. The display in use is told of every change (ZbBackend's
-// ClipboardChanged), so the desktop's clipboard follows.
+// ClipboardChanged), so the desktop's clipboard follows; text another
+// program copied there since is what GetClipboardData(CF_TEXT) then returns.
 
 #include <string>
 

@@ -393,6 +393,12 @@ void ZuInputKey(UINT virtualKey, bool down, bool extended) {
   ZuPostInput(target, message, generic, data);
 }
 
+void ZuInputText(const char* utf8, size_t size) {
+  const HWND target = ZuGlobal().focus;
+  if (utf8 == nullptr || ZuGet(target) == nullptr) return;
+  for (size_t i = 0; i < size; ++i) ZuPostInput(target, WM_CHAR, static_cast<uint8_t>(utf8[i]), 1);
+}
+
 void ZuInputCloseRequest(HWND topLevel) {
   ZuWindow* w = ZuGet(topLevel);
   if (w == nullptr) return;

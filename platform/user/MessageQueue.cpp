@@ -130,6 +130,8 @@ BOOL TranslateMessage(const MSG* msg) {
   if (msg->message != WM_KEYDOWN && !system) {
     return (msg->message == WM_KEYUP || msg->message == WM_SYSKEYUP) ? TRUE : FALSE;
   }
+  // The input method took the key: its text comes as WM_CHAR of its own.
+  if (msg->wParam == VK_PROCESSKEY) return TRUE;
   WORD character = 0;
   const UINT scan = static_cast<UINT>((msg->lParam >> 16) & 0xFF);
   if (ToAscii(static_cast<UINT>(msg->wParam), scan, ZuGlobal().keys, &character, 0) == 1)

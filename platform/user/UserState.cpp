@@ -280,6 +280,7 @@ void ZuResetSession() {
   state.lastDownWindow = nullptr;
   state.lastDownMessage = 0;
   state.lastDownTime = 0;
+  state.caretBlinkTime = 530;
   ZuResetMenus();
   ZuResetClasses();
 }

@@ -78,6 +78,7 @@ struct ZuWindow {
 
   std::shared_ptr<ZgPixelBuffer> backing;  // top-level windows
   std::shared_ptr<void> control;           // data of a built-in control
+  bool editControl = false;                // `control` is an edit control's: typed text goes to it
 
   bool IsChild() const { return (style & WS_CHILD) != 0; }
   bool Visible() const { return (style & WS_VISIBLE) != 0; }
@@ -146,6 +147,8 @@ struct ZuState {
   UINT lastDownMessage = 0;
   uint64_t lastDownTime = 0;
   POINT lastDownPoint{0, 0};
+
+  UINT caretBlinkTime = 530;  // INFINITE: the caret does not blink
 };
 
 ZuState& ZuGlobal();

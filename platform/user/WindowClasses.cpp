@@ -20,9 +20,10 @@ struct BuiltinClass {
   WNDPROC proc;
   UINT style;
   int background;  // COLOR_ index
+  LPCSTR cursor = IDC_ARROW;
 };
 const BuiltinClass kBuiltinClasses[] = {
-    {"EDIT", &ZuEditProc, CS_DBLCLKS | CS_PARENTDC, COLOR_WINDOW},
+    {"EDIT", &ZuEditProc, CS_DBLCLKS | CS_PARENTDC, COLOR_WINDOW, IDC_IBEAM},
     {"ComboBox", &ZuComboBoxProc, CS_DBLCLKS | CS_PARENTDC | CS_VREDRAW | CS_HREDRAW, COLOR_WINDOW},
     {"ListBox", &ZuListBoxProc, CS_DBLCLKS | CS_PARENTDC, COLOR_WINDOW},
     {"MDICLIENT", &DefWindowProcA, 0, COLOR_APPWORKSPACE},
@@ -124,7 +125,7 @@ void ZuRegisterBuiltinClasses() {
     wc.cbSize = sizeof wc;
     wc.style = b.style;
     wc.lpfnWndProc = b.proc;
-    wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+    wc.hCursor = LoadCursorA(nullptr, b.cursor);
     wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<uintptr_t>(b.background + 1));
     wc.lpszClassName = b.name;
     Register(wc, true);

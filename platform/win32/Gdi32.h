@@ -303,6 +303,7 @@ COLORREF SetPixel(HDC dc, int x, int y, COLORREF color);
 
 // Colours and modes.
 COLORREF SetTextColor(HDC dc, COLORREF color);
+COLORREF GetTextColor(HDC dc);
 COLORREF SetBkColor(HDC dc, COLORREF color);
 int SetBkMode(HDC dc, int mode);
 UINT SetTextAlign(HDC dc, UINT align);

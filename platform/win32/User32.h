@@ -222,6 +222,10 @@ constexpr UINT EM_SETSEL = 0x00B1;
 constexpr UINT EM_SETREADONLY = 0x00CF;
 constexpr UINT EM_LIMITTEXT = 0x00C5;
 constexpr WORD EN_CHANGE = 0x0300;
+// The caret's blink period in milliseconds; INFINITE: the caret does not blink.
+constexpr UINT INFINITE = 0xFFFFFFFF;
+BOOL SetCaretBlinkTime(UINT milliseconds);
+UINT GetCaretBlinkTime();
 
 // Static controls: text aligned left, centred or right, an icon, a rule.
 constexpr DWORD SS_LEFT = 0x0000;
@@ -776,6 +780,7 @@ constexpr UINT VK_OEM_5 = 0xDC;       // '\|'
 constexpr UINT VK_OEM_6 = 0xDD;       // ']}'
 constexpr UINT VK_OEM_7 = 0xDE;       // ''"'
 constexpr UINT VK_OEM_102 = 0xE2;
+constexpr UINT VK_PROCESSKEY = 0xE5;  // a key the input method took
 
 // MapVirtualKey translations.
 constexpr UINT MAPVK_VK_TO_VSC = 0;

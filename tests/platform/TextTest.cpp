@@ -135,6 +135,33 @@ TEST(Text, Utf8SequencesAreOneCharacter) {
   EXPECT_GT(canvas.Extent("\xE9").cx, 0);
 }
 
+// A character neither the face nor DejaVu Sans has comes from a family
+// fontconfig finds for it: measured and drawn with that family's glyph.
+TEST(Text, ACharacterTheFaceLacksComesFromAnInstalledFamilyThatHasIt) {
+  const std::string boldA = "\xF0\x9D\x90\x80";  // U+1D400, in DejaVu Serif and DejaVu Math only
+  TextCanvas canvas("Arial", -16);
+  SetBkMode(canvas.dc(), TRANSPARENT);
+  SetTextColor(canvas.dc(), RGB(0, 0, 0));
+  const SIZE size = canvas.Extent(boldA);
+  ASSERT_TRUE(TextOutA(canvas.dc(), 10, 5, boldA.data(), static_cast<int>(boldA.size())));
+  const RECT ink = canvas.Inked(200, 60);
+  ASSERT_LT(ink.left, ink.right) << "drawn as nothing";
+  EXPECT_GE(ink.left, 10);
+  EXPECT_LE(ink.right, 10 + size.cx);  // measuring and drawing agree
+  bool matched = false;
+  for (const char* family : {"DejaVu Serif", "DejaVu Math TeX Gyre"}) {
+    TextCanvas own(family, -16);
+    SetBkMode(own.dc(), TRANSPARENT);
+    SetTextColor(own.dc(), RGB(0, 0, 0));
+    TextOutA(own.dc(), 10, 5, boldA.data(), static_cast<int>(boldA.size()));
+    const RECT ownInk = own.Inked(200, 60);
+    if (own.Extent(boldA).cx == size.cx && ownInk.right - ownInk.left == ink.right - ink.left &&
+        ownInk.bottom - ownInk.top == ink.bottom - ink.top)
+      matched = true;
+  }
+  EXPECT_TRUE(matched) << "width " << size.cx;
+}
+
 TEST(Text, TextIsDrawnInItsCellFromTheTopLeft) {
   TextCanvas canvas("Arial", -16);
   SetBkMode(canvas.dc(), TRANSPARENT);

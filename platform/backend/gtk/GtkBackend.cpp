@@ -24,6 +24,7 @@ void ApplyPending() {
   ZxGtkState& state = ZxState();
   for (auto& entry : state.surfaces)
     if (entry.second->dirty) ZxSyncSurface(*entry.second);
+  ZxSyncTextInput();
 }
 
 void RunDeferred() {
@@ -159,6 +160,7 @@ void ZxGtkBackend::SurfaceDestroyed(HWND hwnd) {
   const auto found = surfaces.find(hwnd);
   if (found == surfaces.end()) return;
   GtkWidget* window = found->second->window;
+  ZxDestroyTextInput(*found->second);
   surfaces.erase(found);
   gtk_widget_destroy(window);
   g_object_unref(window);
@@ -193,6 +195,17 @@ void ZxGtkBackend::ClipboardChanged(const std::string* text) {
   }
   gtk_clipboard_set_text(clipboard, text->c_str(), static_cast<gint>(text->size()));
   gtk_clipboard_set_can_store(clipboard, nullptr, 0);  // kept by the desktop after the program ends
+}
+
+bool ZxGtkBackend::DesktopClipboardText(std::string& text) {
+  if (!m_State->started) return false;
+  // Waits for the owner's answer (running GTK's loop, whose callbacks only
+  // record); our own copy answers at once.
+  gchar* desktop = gtk_clipboard_wait_for_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD));
+  if (desktop == nullptr) return false;
+  text = desktop;
+  g_free(desktop);
+  return true;
 }
 
 #if defined(__SANITIZE_ADDRESS__)

@@ -58,6 +58,7 @@ class ZxGtkBackend : public ZbBackend {
   bool OpenWithDefaultProgram(const std::string& path) override;
 
   void ClipboardChanged(const std::string* text) override;
+  bool DesktopClipboardText(std::string& text) override;
 
   // The state behind it (GtkInternal.h), for the backend's own files.
   ZxGtkState& State() { return *m_State; }

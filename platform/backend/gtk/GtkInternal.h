@@ -51,6 +51,12 @@ struct ZxSurface {
   std::set<UINT> everChecked;
 
   int draws = 0;  // "draw" signals handled (tests wait for the first)
+
+  // The input method that keys go through while an edit control of the
+  // window has the focus, and the caret it was last told (GtkTextInput.cpp).
+  GtkIMContext* im = nullptr;
+  bool imFocused = false;
+  GdkRectangle imCaret{-1, -1, -1, -1};
 };
 
 // An open message box or file chooser.
@@ -73,6 +79,10 @@ struct ZxGtkState {
   bool closeRequested = false;
   HCURSOR cursor = nullptr;
   std::map<uintptr_t, GdkPixbuf*> icons;  // decoded icon resources, by handle
+  // A key press is going through an input method: what it commits meanwhile
+  // belongs to that press.
+  bool filteringPress = false;
+  std::string committedByPress;
 };
 
 ZxGtkState& ZxState();
@@ -87,6 +97,18 @@ void ZxApplyCursor(ZxSurface& surface, HCURSOR cursor);
 // The decoded image of an icon handle (a resource id or name); null when the
 // program has no such icon. Owned by the state.
 GdkPixbuf* ZxIconPixbuf(HICON icon);
+
+// Text input (GtkTextInput.cpp). A surface's input method is made with the
+// surface and freed before its window.
+void ZxCreateTextInput(ZxSurface& surface);
+void ZxDestroyTextInput(ZxSurface& surface);
+// Gives the input methods the focus and the caret as the layer has them now.
+void ZxSyncTextInput();
+// Hands a key event to the surface's input method while it has the focus.
+// True when the event is dealt with (a press the input method took, which
+// the layer hears as VK_PROCESSKEY); false when the key goes on to the layer
+// as usual (every release does, after any text it committed).
+bool ZxTextInputKey(ZxSurface& surface, GdkEventKey* event);
 
 // Menus (GtkMenus.cpp).
 void ZxSyncMenuBar(ZxSurface& surface);

@@ -114,7 +114,8 @@ void OnMenuClosed(GtkMenuShell*, gpointer) {
   ZxDefer([modifiers] { ZxSyncModifiers(modifiers); });
 }
 
-gboolean OnKey(GtkWidget*, GdkEventKey* event, gpointer) {
+gboolean OnKey(GtkWidget*, GdkEventKey* event, gpointer data) {
+  if (ZxSurface* surface = ZxFindSurface(HwndOf(data)); surface && ZxTextInputKey(*surface, event)) return TRUE;
   UINT vk = 0;
   bool extended = false;
   const bool known = ZxVirtualKeyOf(event->keyval, vk, extended);
@@ -321,6 +322,7 @@ std::unique_ptr<ZxSurface> ZxCreateSurface(HWND hwnd) {
   g_signal_connect(surface->area, "button-release-event", G_CALLBACK(OnButton), data);
   g_signal_connect(surface->area, "motion-notify-event", G_CALLBACK(OnMotion), data);
   g_signal_connect(surface->area, "scroll-event", G_CALLBACK(OnScroll), data);
+  ZxCreateTextInput(*surface);
   return surface;
 }
 

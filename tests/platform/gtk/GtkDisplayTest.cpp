@@ -422,4 +422,97 @@ TEST_F(GtkDisplayTest, ATerminationSignalClosesTheActiveWindow) {
   EXPECT_FALSE(IsWindow(hwnd));
 }
 
+// An edit control whose class copies "EDIT", as the framework's text box
+// does, recording the keys and characters that reach it.
+struct EditMessage {
+  UINT message;
+  WPARAM wParam;
+};
+std::vector<EditMessage> g_EditMessages;
+WNDPROC g_SystemEditProc = nullptr;
+
+LRESULT RecordingEditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_KEYDOWN || message == WM_KEYUP || message == WM_CHAR) g_EditMessages.push_back({message, wParam});
+  return CallWindowProcA(g_SystemEditProc, edit, message, wParam, lParam);
+}
+
+std::string EditText(HWND edit) {
+  char text[256] = {};
+  GetWindowTextA(edit, text, sizeof text);
+  return text;
+}
+
+TEST_F(GtkDisplayTest, TypingGoesThroughTheInputMethodAndTheClipboardMeetsOtherPrograms) {
+  WNDCLASSEXA cls{};
+  cls.cbSize = sizeof cls;
+  ASSERT_TRUE(GetClassInfoExA(nullptr, "EDIT", &cls));
+  g_SystemEditProc = cls.lpfnWndProc;
+  cls.lpfnWndProc = &RecordingEditProc;
+  cls.lpszClassName = "recordingEdit";
+  UnregisterClassA(cls.lpszClassName, nullptr);  // from an earlier repeat
+  ASSERT_NE(RegisterClassExA(&cls), 0);
+  const HWND edit = CreateWindowExA(WS_EX_CLIENTEDGE, "recordingEdit", "", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, 40,
+                                    230, 300, 24, hwnd, nullptr, nullptr, nullptr);
+  ASSERT_NE(edit, nullptr);
+  const auto key = [this](const char* name) {
+    ASSERT_TRUE(ZxProbe::SimulateKey(hwnd, name, true));
+    ASSERT_TRUE(ZxProbe::SimulateKey(hwnd, name, false));
+  };
+  const auto hold = [this](const char* name, bool down) { ASSERT_TRUE(ZxProbe::SimulateKey(hwnd, name, down)); };
+  // The desktop gives the window the keyboard; a click gives the control the focus.
+  key("Shift_L");
+  PumpUntil([] { return false; }, 200);
+  ASSERT_TRUE(ZxProbe::SimulateClick(hwnd, 45, 240, 1));
+  ASSERT_TRUE(PumpUntil([&] { return GetFocus() == edit; }));
+  g_EditMessages.clear();
+  PumpUntil([] { return false; }, 100);  // the input method learns of the focus
+  hold("Shift_L", true);
+  key("t");
+  hold("Shift_L", false);
+  for (const char* name : {"r", "0", "u", "b", "4", "d", "o", "r"}) key(name);
+  EXPECT_TRUE(PumpUntil([&] { return EditText(edit) == "Tr0ub4dor"; }));
+  // A character by its code: Ctrl+Shift+U, the hex digits, space.
+  hold("Control_L", true);
+  hold("Shift_L", true);
+  key("u");
+  hold("Shift_L", false);
+  hold("Control_L", false);
+  for (const char* name : {"e", "9", "space"}) key(name);
+  EXPECT_TRUE(PumpUntil([&] { return EditText(edit) == "Tr0ub4dor\xC3\xA9"; }));
+  EXPECT_EQ(EditText(edit), "Tr0ub4dor\xC3\xA9");
+
+  // Printable keys reach the control as keys the input method took, and a
+  // key release follows every commit.
+  int processKeys = 0;
+  for (size_t i = 0; i < g_EditMessages.size(); ++i) {
+    const EditMessage& m = g_EditMessages[i];
+    if (m.message == WM_KEYDOWN && m.wParam == VK_PROCESSKEY) ++processKeys;
+    EXPECT_FALSE(m.message == WM_KEYDOWN && m.wParam >= 'A' && m.wParam <= 'Z') << "key " << m.wParam;
+    if (m.message != WM_CHAR) continue;
+    size_t next = i + 1;
+    while (next < g_EditMessages.size() && g_EditMessages[next].message == WM_CHAR) ++next;
+    ASSERT_LT(next, g_EditMessages.size()) << "no release after the text at " << i;
+    EXPECT_EQ(g_EditMessages[next].message, static_cast<UINT>(WM_KEYUP)) << "at " << next;
+  }
+  EXPECT_GE(processKeys, 9);
+
+  // Ctrl+A, Ctrl+C: on the desktop's clipboard.
+  hold("Control_L", true);
+  key("a");
+  key("c");
+  hold("Control_L", false);
+  EXPECT_TRUE(PumpUntil([] { return ZxProbe::ClipboardText() == "Tr0ub4dor\xC3\xA9"; }));
+  EXPECT_EQ(ZxProbe::ClipboardText(), "Tr0ub4dor\xC3\xA9");
+
+  // Another program copies; Ctrl+V pastes its first line into this one-line box.
+  ASSERT_TRUE(ZxProbe::SetClipboardTextAsAnotherProgram("from elsewhere \xE2\x82\xAC\nsecond line"));
+  key("End");
+  hold("Control_L", true);
+  key("v");
+  hold("Control_L", false);
+  EXPECT_TRUE(PumpUntil([&] { return EditText(edit) == "Tr0ub4dor\xC3\xA9" "from elsewhere \xE2\x82\xAC"; }));
+  EXPECT_EQ(EditText(edit), "Tr0ub4dor\xC3\xA9" "from elsewhere \xE2\x82\xAC");
+  DestroyWindow(edit);
+}
+
 }  // namespace

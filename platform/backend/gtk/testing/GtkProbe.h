@@ -35,6 +35,10 @@ int DrawCount(HWND topLevel);
 SIZE IconSize(HWND topLevel);
 // The text of the desktop's clipboard, as another program would read it.
 std::string ClipboardText();
+// Puts a text on the desktop's clipboard as another program copying it
+// would: another client of the X server owns the clipboard and answers for
+// it until something else is copied. False when that client cannot start.
+bool SetClipboardTextAsAnotherProgram(const std::string& text);
 
 // The innermost open box or dialog: how many are open, its title and text,
 // and pressing one of its buttons (by the id it answers with).

@@ -1,0 +1,511 @@
+// The system's edit control: typing, the caret and its blinking, selection
+// by keys and mouse, the clipboard keys over CF_TEXT, undo, scrolling, and
+// password boxes (ES_PASSWORD), which show one '*' per character and never
+// give their text to the clipboard.
+//
+// Text arrives as WM_CHAR bytes: the bytes of one UTF-8 sequence are put
+// together before the character goes in, and a byte that cannot belong to
+// a sequence is dropped. Control characters are the clipboard and editing
+// keys (Ctrl+A, C, V, X, Z, Backspace, Enter).
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/backend/DisplayInput.h"
+#include "platform/gdi/FontEngine.h"
+#include "platform/user/EditControl.h"
+#include "platform/user/UserState.h"
+#include "platform/win32/Kernel32.h"
+#include "platform/win32/WinClipboard.h"
+
+LRESULT ZuEditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+namespace {
+
+constexpr int kWheelLines = 3;
+
+bool HasStyle(HWND hwnd, DWORD bits) {
+  const ZuWindow* w = ZuGet(hwnd);
+  return w && (w->style & bits) != 0;
+}
+
+bool KeyHeld(int vk) { return GetKeyState(vk) < 0; }
+
+// After a change of text or caret made by the user or the program.
+void Changed(HWND hwnd, ZuEdit& edit) {
+  edit.goalX = -1;
+  edit.caretOn = true;
+  ZuEditShowCaret(hwnd, edit);
+}
+
+void Replace(HWND hwnd, ZuEdit& edit, const char* bytes, size_t size, bool typing) {
+  edit.text.ReplaceSelection(bytes, size, typing);
+  Changed(hwnd, edit);
+}
+
+// ---------------------------------------------------------------------------
+// The clipboard.
+
+void Copy(HWND hwnd, ZuEdit& edit) {
+  if (HasStyle(hwnd, ES_PASSWORD) || !edit.text.HasSelection()) return;
+  const size_t start = edit.text.SelectionStart(), size = edit.text.SelectionEnd() - start;
+  const HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, size + 1);
+  char* bytes = block ? static_cast<char*>(GlobalLock(block)) : nullptr;
+  if (bytes == nullptr) {
+    if (block) GlobalFree(block);
+    return;
+  }
+  std::memcpy(bytes, edit.text.Bytes().data() + start, size);
+  bytes[size] = '\0';
+  GlobalUnlock(block);
+  if (!OpenClipboard(hwnd)) {
+    GlobalFree(block);
+    return;
+  }
+  EmptyClipboard();
+  if (!SetClipboardData(CF_TEXT, block)) GlobalFree(block);
+  CloseClipboard();
+}
+
+// The clipboard's text as the control takes it: a multi-line control turns
+// lone LF breaks into CR LF, a single-line one keeps the first line only.
+bool PasteText(HWND hwnd, bool multiLine, ZuEditBytes& text) {
+  if (!OpenClipboard(hwnd)) return false;
+  const HANDLE block = GetClipboardData(CF_TEXT);
+  const char* bytes = block ? static_cast<const char*>(GlobalLock(block)) : nullptr;
+  if (bytes != nullptr) {
+    const size_t size = GlobalSize(block);
+    const void* nul = std::memchr(bytes, '\0', size);
+    const size_t length = nul ? static_cast<size_t>(static_cast<const char*>(nul) - bytes) : size;
+    for (size_t i = 0; i < length; ++i) {
+      const char c = bytes[i];
+      if (!multiLine && (c == '\r' || c == '\n')) break;
+      if (c == '\n' && (i == 0 || bytes[i - 1] != '\r')) text.push_back('\r');
+      text.push_back(c);
+    }
+    GlobalUnlock(block);
+  }
+  CloseClipboard();
+  return bytes != nullptr;
+}
+
+void Paste(HWND hwnd, ZuEdit& edit) {
+  if (HasStyle(hwnd, ES_READONLY)) return;
+  ZuEditBytes text;
+  if (!PasteText(hwnd, edit.text.MultiLine(), text)) return;
+  Replace(hwnd, edit, text.data(), text.size(), false);
+}
+
+void Cut(HWND hwnd, ZuEdit& edit) {
+  if (HasStyle(hwnd, ES_READONLY | ES_PASSWORD) || !edit.text.HasSelection()) return;
+  Copy(hwnd, edit);
+  Replace(hwnd, edit, nullptr, 0, false);
+}
+
+void Clear(HWND hwnd, ZuEdit& edit) {
+  if (HasStyle(hwnd, ES_READONLY) || !edit.text.HasSelection()) return;
+  Replace(hwnd, edit, nullptr, 0, false);
+}
+
+void Undo(HWND hwnd, ZuEdit& edit) {
+  if (HasStyle(hwnd, ES_READONLY)) return;
+  if (edit.text.Undo()) Changed(hwnd, edit);
+}
+
+// ---------------------------------------------------------------------------
+// Typing.
+
+// Deletes the selection, else the character before (`back`) or after the caret.
+void Delete(HWND hwnd, ZuEdit& edit, bool back) {
+  if (HasStyle(hwnd, ES_READONLY)) return;
+  if (!edit.text.HasSelection()) {
+    const size_t caret = edit.text.Caret();
+    const size_t other = back ? edit.text.PreviousCharacter(caret) : edit.text.NextCharacter(caret);
+    if (other == caret) return;
+    edit.text.Select(caret, other);
+  }
+  Replace(hwnd, edit, nullptr, 0, false);
+}
+
+void TypeCharacter(HWND hwnd, ZuEdit& edit, const char* bytes, size_t size) {
+  if (HasStyle(hwnd, ES_READONLY)) return;
+  Replace(hwnd, edit, bytes, size, true);
+}
+
+// The length of the UTF-8 sequence a lead byte starts; 0 for a byte that
+// starts none.
+int SequenceLength(uint8_t lead) {
+  if (lead >= 0xC2 && lead <= 0xDF) return 2;
+  if (lead >= 0xE0 && lead <= 0xEF) return 3;
+  if (lead >= 0xF0 && lead <= 0xF4) return 4;
+  return 0;
+}
+
+// A byte of typed text; a character goes in once its last byte has come.
+void TypeByte(HWND hwnd, ZuEdit& edit, uint8_t byte) {
+  if (byte >= 0x80 && byte <= 0xBF) {
+    if (edit.pendingNeed == 0) return;  // a continuation with no lead
+    edit.pending[edit.pendingCount++] = static_cast<char>(byte);
+    if (edit.pendingCount < edit.pendingNeed) return;
+    const int count = edit.pendingCount;
+    edit.pendingCount = edit.pendingNeed = 0;
+    // Overlong forms and surrogates pass the byte ranges above: decode.
+    const char* p = edit.pending;
+    const uint32_t codepoint = ZgNextCodepoint(p, edit.pending + count);
+    if (p == edit.pending + count && codepoint >= 0x80) TypeCharacter(hwnd, edit, edit.pending, static_cast<size_t>(count));
+    return;
+  }
+  edit.pendingCount = edit.pendingNeed = 0;
+  if (byte < 0x80) {
+    const char c = static_cast<char>(byte);
+    TypeCharacter(hwnd, edit, &c, 1);
+    return;
+  }
+  const int length = SequenceLength(byte);
+  if (length == 0) return;  // never valid in UTF-8
+  edit.pending[0] = static_cast<char>(byte);
+  edit.pendingCount = 1;
+  edit.pendingNeed = length;
+}
+
+void OnChar(HWND hwnd, ZuEdit& edit, WPARAM wParam) {
+  const auto byte = static_cast<uint8_t>(wParam & 0xFF);
+  if (byte >= 0x80) {
+    TypeByte(hwnd, edit, byte);
+    return;
+  }
+  edit.pendingCount = edit.pendingNeed = 0;
+  switch (byte) {
+    case 0x01: edit.text.Select(0, edit.text.Size()); Changed(hwnd, edit); return;  // Ctrl+A
+    case 0x03: Copy(hwnd, edit); return;                                           // Ctrl+C
+    case 0x16: Paste(hwnd, edit); return;                                          // Ctrl+V
+    case 0x18: Cut(hwnd, edit); return;                                            // Ctrl+X
+    case 0x1A: Undo(hwnd, edit); return;                                           // Ctrl+Z
+    case 0x08: Delete(hwnd, edit, true); return;                                   // Backspace
+    case '\r':
+    case '\n':
+      if (edit.text.MultiLine()) TypeCharacter(hwnd, edit, "\r\n", 2);
+      return;
+    case '\t':
+      if (edit.text.MultiLine()) TypeCharacter(hwnd, edit, "\t", 1);
+      return;
+    default:
+      if (byte >= 0x20 && byte != 0x7F) TypeByte(hwnd, edit, byte);
+      return;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Keys that move the caret or act on the clipboard.
+
+// The caret one line up or down (`lines` may be many), keeping its column.
+size_t LineMove(HWND hwnd, ZuEdit& edit, long lines) {
+  const size_t current = edit.text.LineOf(edit.text.Caret());
+  const long target = std::clamp<long>(static_cast<long>(current) + lines, 0,
+                                       static_cast<long>(edit.text.LineCount()) - 1);
+  if (edit.goalX < 0) edit.goalX = ZuEditCaretX(hwnd, edit);
+  return ZuEditPositionInLine(hwnd, edit, static_cast<size_t>(target), edit.goalX);
+}
+
+void OnKeyDown(HWND hwnd, ZuEdit& edit, UINT vk) {
+  const bool shift = KeyHeld(VK_SHIFT), ctrl = KeyHeld(VK_CONTROL);
+  ZuEditText& text = edit.text;
+  const size_t caret = text.Caret();
+  const bool multiLine = text.MultiLine();
+  size_t to = caret;
+  bool keepGoal = false;
+  switch (vk) {
+    case VK_LEFT:
+    case VK_RIGHT: {
+      const bool right = vk == VK_RIGHT;
+      if (!shift && !ctrl && text.HasSelection()) {
+        to = right ? text.SelectionEnd() : text.SelectionStart();
+      } else if (ctrl) {
+        to = right ? text.WordRight(caret) : text.WordLeft(caret);
+      } else {
+        to = right ? text.NextCharacter(caret) : text.PreviousCharacter(caret);
+      }
+      break;
+    }
+    case VK_UP:
+    case VK_DOWN:
+      if (!multiLine) {
+        to = vk == VK_DOWN ? text.NextCharacter(caret) : text.PreviousCharacter(caret);
+        break;
+      }
+      to = LineMove(hwnd, edit, vk == VK_DOWN ? 1 : -1);
+      keepGoal = true;
+      break;
+    case VK_PRIOR:
+    case VK_NEXT: {
+      if (!multiLine) return;
+      const long page = static_cast<long>(ZuEditVisibleLines(hwnd, edit));
+      to = LineMove(hwnd, edit, vk == VK_NEXT ? page : -page);
+      keepGoal = true;
+      break;
+    }
+    case VK_HOME:
+      to = ctrl ? 0 : text.LineStart(text.LineOf(caret));
+      break;
+    case VK_END:
+      to = ctrl ? text.Size() : text.LineEnd(text.LineOf(caret));
+      break;
+    case VK_DELETE:
+      if (shift) Cut(hwnd, edit);
+      else Delete(hwnd, edit, false);
+      return;
+    case VK_INSERT:
+      if (ctrl) Copy(hwnd, edit);
+      else if (shift) Paste(hwnd, edit);
+      return;
+    default:
+      return;
+  }
+  const int goal = edit.goalX;
+  text.MoveCaret(to, shift);
+  Changed(hwnd, edit);
+  if (keepGoal) edit.goalX = goal;
+}
+
+// ---------------------------------------------------------------------------
+// Mouse, focus and scrolling.
+
+POINT PointOf(LPARAM lParam) { return POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}; }
+
+void OnButtonDown(HWND hwnd, ZuEdit& edit, WPARAM keys, LPARAM lParam, bool doubleClick) {
+  if (GetFocus() != hwnd) SetFocus(hwnd);
+  ZuEdit* again = ZuEditOf(hwnd);
+  if (again != &edit) return;  // the focus change destroyed the control
+  const size_t at = ZuEditPositionAt(hwnd, edit, PointOf(lParam));
+  if (doubleClick) {
+    size_t start = 0, end = 0;
+    edit.text.WordAround(at, start, end);
+    edit.text.Select(start, end);
+  } else {
+    edit.text.MoveCaret(at, (keys & MK_SHIFT) != 0);
+    edit.dragging = true;
+    SetCapture(hwnd);
+  }
+  Changed(hwnd, edit);
+}
+
+void StartBlinking(HWND hwnd, ZuEdit& edit) {
+  edit.caretOn = true;
+  const UINT period = ZuGlobal().caretBlinkTime;
+  if (period == INFINITE) {
+    KillTimer(hwnd, kEditCaretTimer);
+    return;
+  }
+  SetTimer(hwnd, kEditCaretTimer, period, nullptr);
+}
+
+void Blink(HWND hwnd, ZuEdit& edit) {
+  if (!edit.focused || ZuGlobal().caretBlinkTime == INFINITE) {
+    KillTimer(hwnd, kEditCaretTimer);
+    edit.caretOn = true;
+  } else {
+    edit.caretOn = !edit.caretOn;
+  }
+  const RECT caret = ZuEditCaretRect(hwnd, edit);
+  InvalidateRect(hwnd, &caret, FALSE);
+}
+
+void OnVScroll(HWND hwnd, ZuEdit& edit, WORD code) {
+  const size_t first = edit.firstLine, page = ZuEditVisibleLines(hwnd, edit);
+  size_t to = first;
+  switch (code) {
+    case SB_LINEUP: to = first > 0 ? first - 1 : 0; break;
+    case SB_LINEDOWN: to = first + 1; break;
+    case SB_PAGEUP: to = first > page ? first - page : 0; break;
+    case SB_PAGEDOWN: to = first + page; break;
+    case SB_TOP: to = 0; break;
+    case SB_BOTTOM: to = edit.text.LineCount(); break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION: {
+      SCROLLINFO info{};
+      info.cbSize = sizeof info;
+      info.fMask = SIF_TRACKPOS;
+      GetScrollInfo(hwnd, SB_VERT, &info);
+      to = static_cast<size_t>(std::max(0, info.nTrackPos));
+      break;
+    }
+    default: return;
+  }
+  ZuEditScrollTo(hwnd, edit, to);
+}
+
+LRESULT OnCreate(HWND hwnd, LPARAM lParam) {
+  const auto* create = reinterpret_cast<const CREATESTRUCTA*>(lParam);
+  if (create == nullptr) return FALSE;
+  // The text lives only in the control, never in the window's own text.
+  CREATESTRUCTA withoutText = *create;
+  withoutText.lpszName = nullptr;
+  if (!DefWindowProcA(hwnd, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&withoutText))) return FALSE;
+  ZuWindow* w = ZuGet(hwnd);
+  if (w == nullptr) return FALSE;
+  auto edit = std::make_shared<ZuEdit>((w->style & ES_MULTILINE) != 0);
+  if (create->lpszName) edit->text.Assign(create->lpszName, std::strlen(create->lpszName));
+  w->control = edit;
+  w->editControl = true;
+  return TRUE;
+}
+
+LRESULT GetText(ZuEdit& edit, WPARAM size, LPARAM buffer) {
+  char* out = reinterpret_cast<char*>(buffer);
+  if (out == nullptr || size == 0) return 0;
+  const size_t count = std::min(edit.text.Size(), static_cast<size_t>(size) - 1);
+  if (count > 0) std::memcpy(out, edit.text.Bytes().data(), count);
+  out[count] = '\0';
+  return static_cast<LRESULT>(count);
+}
+
+// EM_SETSEL: a start of -1 removes the selection; an end of -1 is the end
+// of the text.
+void SetSelection(HWND hwnd, ZuEdit& edit, WPARAM wParam, LPARAM lParam) {
+  const auto start = static_cast<intptr_t>(static_cast<int32_t>(wParam));
+  const auto end = static_cast<intptr_t>(static_cast<int32_t>(lParam));
+  if (start < 0) {
+    edit.text.MoveCaret(edit.text.Caret(), false);
+  } else {
+    const size_t size = edit.text.Size();
+    edit.text.Select(static_cast<size_t>(start), end < 0 ? size : static_cast<size_t>(end));
+  }
+  edit.caretOn = true;
+  InvalidateRect(hwnd, nullptr, FALSE);
+}
+
+}  // namespace
+
+ZuEdit* ZuEditOf(HWND hwnd) {
+  ZuWindow* w = ZuGet(hwnd);
+  if (w == nullptr || !w->editControl || !w->control) return nullptr;
+  return static_cast<ZuEdit*>(w->control.get());
+}
+
+BOOL SetCaretBlinkTime(UINT milliseconds) {
+  if (milliseconds == 0) return FALSE;
+  ZuGlobal().caretBlinkTime = milliseconds;
+  // Controls with the focus follow at once: a caret that stops blinking
+  // stays shown.
+  if (ZuEdit* edit = ZuEditOf(GetFocus()); edit && edit->focused) {
+    StartBlinking(GetFocus(), *edit);
+    InvalidateRect(GetFocus(), nullptr, FALSE);
+  }
+  return TRUE;
+}
+
+UINT GetCaretBlinkTime() { return ZuGlobal().caretBlinkTime; }
+
+LRESULT ZuEditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NCCREATE) return OnCreate(hwnd, lParam);
+  ZuEdit* edit = ZuEditOf(hwnd);
+  if (edit == nullptr) return DefWindowProcA(hwnd, message, wParam, lParam);
+  switch (message) {
+    case WM_NCDESTROY:
+      edit->text.Wipe();
+      if (ZuWindow* w = ZuGet(hwnd)) {
+        w->editControl = false;
+        w->control.reset();
+      }
+      return DefWindowProcA(hwnd, message, wParam, lParam);
+    case WM_SETTEXT: {
+      const char* text = reinterpret_cast<const char*>(lParam);
+      edit->text.Assign(text ? text : "", text ? std::strlen(text) : 0);
+      edit->xOffset = 0;
+      edit->firstLine = 0;
+      Changed(hwnd, *edit);
+      return TRUE;
+    }
+    case WM_GETTEXT: return GetText(*edit, wParam, lParam);
+    case WM_GETTEXTLENGTH: return static_cast<LRESULT>(edit->text.Size());
+    case WM_SETFONT:
+      edit->font = reinterpret_cast<HFONT>(wParam);
+      edit->sized.reset();
+      DefWindowProcA(hwnd, message, wParam, lParam);
+      edit->barMax = -1;
+      ZuEditShowCaret(hwnd, *edit);
+      if (LOWORD(static_cast<WPARAM>(lParam))) UpdateWindow(hwnd);
+      return 0;
+    case WM_GETFONT: return reinterpret_cast<LRESULT>(edit->font);
+    case EM_GETSEL: {
+      const auto start = static_cast<DWORD>(edit->text.SelectionStart());
+      const auto end = static_cast<DWORD>(edit->text.SelectionEnd());
+      if (wParam) *reinterpret_cast<DWORD*>(wParam) = start;
+      if (lParam) *reinterpret_cast<DWORD*>(lParam) = end;
+      return static_cast<LRESULT>(MAKELONG(static_cast<WORD>(std::min<DWORD>(start, 0xFFFF)),
+                                           static_cast<WORD>(std::min<DWORD>(end, 0xFFFF))));
+    }
+    case EM_SETSEL: SetSelection(hwnd, *edit, wParam, lParam); return 0;
+    case EM_LIMITTEXT: return 0;  // no limit: a text may be as long as memory allows
+    case EM_SETREADONLY:
+      if (ZuWindow* w = ZuGet(hwnd)) w->style = wParam ? (w->style | ES_READONLY) : (w->style & ~ES_READONLY);
+      InvalidateRect(hwnd, nullptr, FALSE);
+      return TRUE;
+    case WM_COPY: Copy(hwnd, *edit); return 0;
+    case WM_CUT: Cut(hwnd, *edit); return 0;
+    case WM_PASTE: Paste(hwnd, *edit); return 0;
+    case WM_CLEAR: Clear(hwnd, *edit); return 0;
+    case WM_UNDO: Undo(hwnd, *edit); return TRUE;
+    case WM_CHAR: OnChar(hwnd, *edit, wParam); return 0;
+    case WM_KEYDOWN: OnKeyDown(hwnd, *edit, static_cast<UINT>(wParam)); return 0;
+    case WM_KEYUP: return 0;
+    case WM_SETFOCUS:
+      edit->focused = true;
+      StartBlinking(hwnd, *edit);
+      ZuEditShowCaret(hwnd, *edit);
+      return 0;
+    case WM_KILLFOCUS:
+      edit->focused = false;
+      edit->pendingCount = edit->pendingNeed = 0;
+      KillTimer(hwnd, kEditCaretTimer);
+      InvalidateRect(hwnd, nullptr, FALSE);
+      return 0;
+    case WM_TIMER:
+      if (wParam != kEditCaretTimer) return DefWindowProcA(hwnd, message, wParam, lParam);
+      Blink(hwnd, *edit);
+      return 0;
+    case WM_LBUTTONDOWN: OnButtonDown(hwnd, *edit, wParam, lParam, false); return 0;
+    case WM_LBUTTONDBLCLK: OnButtonDown(hwnd, *edit, wParam, lParam, true); return 0;
+    case WM_MOUSEMOVE:
+      if (edit->dragging && GetCapture() == hwnd) {
+        edit->text.MoveCaret(ZuEditPositionAt(hwnd, *edit, PointOf(lParam)), true);
+        Changed(hwnd, *edit);
+      }
+      return 0;
+    case WM_LBUTTONUP:
+      if (edit->dragging) {
+        edit->dragging = false;
+        if (GetCapture() == hwnd) ReleaseCapture();
+      }
+      return 0;
+    case WM_CAPTURECHANGED: edit->dragging = false; return 0;
+    case WM_MOUSEWHEEL: {
+      if (!edit->text.MultiLine()) return DefWindowProcA(hwnd, message, wParam, lParam);
+      const long lines = -GET_WHEEL_DELTA_WPARAM(wParam) * kWheelLines / WHEEL_DELTA;
+      const long first = static_cast<long>(edit->firstLine) + lines;
+      ZuEditScrollTo(hwnd, *edit, static_cast<size_t>(std::max(0L, first)));
+      return 0;
+    }
+    case WM_VSCROLL: OnVScroll(hwnd, *edit, LOWORD(wParam)); return 0;
+    case WM_SIZE:
+      edit->barMax = -1;
+      ZuEditShowCaret(hwnd, *edit);
+      return 0;
+    case WM_ENABLE: InvalidateRect(hwnd, nullptr, FALSE); return 0;
+    case WM_ERASEBKGND: return 1;  // painting fills the whole client area
+    case WM_PAINT: ZuEditPaint(hwnd, *edit); return 0;
+    default: return DefWindowProcA(hwnd, message, wParam, lParam);
+  }
+}
+
+bool ZuTextInputCaret(ZuTextInputTarget& target) {
+  const HWND focus = GetFocus();
+  ZuEdit* edit = ZuEditOf(focus);
+  if (edit == nullptr || HasStyle(focus, ES_READONLY)) return false;
+  POINT origin{};
+  if (!ZuClientOriginInSurface(focus, origin, target.topLevel)) return false;
+  const RECT caret = ZuEditCaretRect(focus, *edit);
+  target.caret = RECT{caret.left + origin.x, caret.top + origin.y, caret.right + origin.x, caret.bottom + origin.y};
+  target.password = HasStyle(focus, ES_PASSWORD);
+  return true;
+}

@@ -1,0 +1,66 @@
+#pragma once
+// The system's edit control (class "EDIT"): its state, shared by the window
+// procedure (EditControl.cpp) and its view, which lays the text out, scrolls
+// and paints it (EditView.cpp). Internal to platform/user.
+//
+// The control never wraps: a multi-line control scrolls across as a single
+// line does. Lines scroll vertically by whole lines.
+
+#include <memory>
+
+#include "platform/user/EditText.h"
+#include "platform/win32/Gdi32.h"
+#include "platform/win32/User32.h"
+
+class ZgSizedFont;
+
+// The caret's blink timer on the control's own window.
+constexpr UINT_PTR kEditCaretTimer = 0xCA7E;
+
+struct ZuEdit {
+  explicit ZuEdit(bool multiLine) : text(multiLine) {}
+
+  ZuEditText text;
+  HFONT font = nullptr;  // null: the system font
+  std::shared_ptr<ZgSizedFont> sized;
+
+  size_t firstLine = 0;  // the top line shown
+  int xOffset = 0;       // pixels scrolled to the left
+  bool focused = false;
+  bool caretOn = true;   // the blink phase
+  bool dragging = false;
+  int goalX = -1;        // the column Up and Down keep, -1 when none
+
+  // The bytes of a UTF-8 sequence whose WM_CHAR messages are still arriving.
+  char pending[4] = {};
+  int pendingCount = 0;
+  int pendingNeed = 0;
+
+  // What the vertical scroll bar was last told.
+  int barMax = -1;
+  UINT barPage = 0;
+  int barPos = -1;
+};
+
+// The edit control state of a window, null for other windows.
+ZuEdit* ZuEditOf(HWND hwnd);
+
+// View (EditView.cpp).
+ZgSizedFont& ZuEditFont(ZuEdit& edit);
+int ZuEditLineHeight(ZuEdit& edit);
+// The lines that fit in the client area (at least one).
+size_t ZuEditVisibleLines(HWND hwnd, ZuEdit& edit);
+// The caret's rectangle in client coordinates.
+RECT ZuEditCaretRect(HWND hwnd, ZuEdit& edit);
+// The character boundary nearest a point of the client area.
+size_t ZuEditPositionAt(HWND hwnd, ZuEdit& edit, POINT point);
+// The boundary on line `line` nearest to `x` (text coordinates, before
+// scrolling).
+size_t ZuEditPositionInLine(HWND hwnd, ZuEdit& edit, size_t line, int x);
+// The caret's x in text coordinates.
+int ZuEditCaretX(HWND hwnd, ZuEdit& edit);
+// Scrolls so the caret is in view, tells the scroll bar and repaints.
+void ZuEditShowCaret(HWND hwnd, ZuEdit& edit);
+// Scrolls to a top line (held within the text) and tells the scroll bar.
+void ZuEditScrollTo(HWND hwnd, ZuEdit& edit, size_t firstLine);
+void ZuEditPaint(HWND hwnd, ZuEdit& edit);

@@ -1,0 +1,113 @@
+#pragma once
+// The text of an edit control: UTF-8 bytes with the caret, the selection,
+// the lines and one step of undo. Internal to platform/user.
+//
+// A character is one UTF-8 sequence (a byte that starts none stands for
+// itself, as the fonts read it); in a multi-line text a CR LF pair is one
+// character too, so the caret never stands inside a line break. Lines end
+// at CR LF, at a lone LF or at a lone CR; a single-line text is one line
+// whatever it holds.
+//
+// Every buffer that holds text (the text, the undo record) is overwritten
+// with zeros before its memory goes back to the heap: it may hold a password.
+
+#include <cstddef>
+#include <cstdint>
+#include <new>
+#include <vector>
+
+// Frees memory that `ZuWipingAllocator` gave, after overwriting it.
+void ZuWipeAndFree(void* bytes, size_t size);
+// For tests: called with every block that ZuWipeAndFree wiped, just before it
+// is freed. Returns the previous hook.
+using ZuWipedBlockHook = void (*)(const void* bytes, size_t size);
+ZuWipedBlockHook ZuSetWipedBlockHook(ZuWipedBlockHook hook);
+
+template <class T>
+struct ZuWipingAllocator {
+  using value_type = T;
+  ZuWipingAllocator() = default;
+  template <class U>
+  ZuWipingAllocator(const ZuWipingAllocator<U>&) {}
+  T* allocate(size_t n) { return static_cast<T*>(::operator new(n * sizeof(T))); }
+  void deallocate(T* p, size_t n) { ZuWipeAndFree(p, n * sizeof(T)); }
+  template <class U>
+  bool operator==(const ZuWipingAllocator<U>&) const { return true; }
+  template <class U>
+  bool operator!=(const ZuWipingAllocator<U>&) const { return false; }
+};
+
+using ZuEditBytes = std::vector<char, ZuWipingAllocator<char>>;
+
+class ZuEditText {
+ public:
+  explicit ZuEditText(bool multiLine) : m_MultiLine(multiLine) {}
+
+  const ZuEditBytes& Bytes() const { return m_Text; }
+  size_t Size() const { return m_Text.size(); }
+  bool MultiLine() const { return m_MultiLine; }
+
+  // Replaces the whole text; the caret goes to the start and undo is
+  // forgotten.
+  void Assign(const char* text, size_t size);
+  // Overwrites and drops the text and the undo record.
+  void Wipe();
+
+  // Caret and selection (byte offsets on character boundaries). The anchor
+  // is where a selection started, the caret where it ends.
+  size_t Anchor() const { return m_Anchor; }
+  size_t Caret() const { return m_Caret; }
+  size_t SelectionStart() const { return m_Anchor < m_Caret ? m_Anchor : m_Caret; }
+  size_t SelectionEnd() const { return m_Anchor < m_Caret ? m_Caret : m_Anchor; }
+  bool HasSelection() const { return m_Anchor != m_Caret; }
+  // Both ends are held within the text and moved back to a character start.
+  void Select(size_t anchor, size_t caret);
+  // Moves the caret; with `extend` the anchor stays, else it follows.
+  void MoveCaret(size_t to, bool extend);
+
+  // Character and word steps from a boundary.
+  size_t NextCharacter(size_t at) const;
+  size_t PreviousCharacter(size_t at) const;
+  size_t Boundary(size_t at) const;  // the character start at or before `at`
+  size_t WordRight(size_t at) const;
+  size_t WordLeft(size_t at) const;
+  // The word (a run of non-blank characters) or the run of blanks around
+  // `at`, for a double click.
+  void WordAround(size_t at, size_t& start, size_t& end) const;
+
+  // Lines.
+  size_t LineCount() const;
+  size_t LineStart(size_t line) const;
+  size_t LineEnd(size_t line) const;  // before its line break
+  size_t LineOf(size_t at) const;
+
+  // Replaces the selection with `size` bytes (a whole number of characters)
+  // and puts the caret after them. One undo step records it; with `typing`,
+  // a character typed right after the previous typed one joins its step.
+  void ReplaceSelection(const char* bytes, size_t size, bool typing);
+  // Takes back the last step, which then becomes the step that redoes it;
+  // false when there is none.
+  bool Undo();
+  bool CanUndo() const { return m_CanUndo; }
+
+ private:
+  void Changed() { m_LinesKnown = false; }
+  void IndexLines() const;
+  bool LineStartsAt(size_t at) const;
+  void UpdateLines(size_t start, size_t end, size_t size);
+
+  bool m_MultiLine;
+  ZuEditBytes m_Text;
+  size_t m_Anchor = 0;
+  size_t m_Caret = 0;
+
+  // The last step: at `m_UndoAt`, `m_UndoInserted` bytes replaced `m_UndoRemoved`.
+  bool m_CanUndo = false;
+  bool m_UndoTyping = false;
+  size_t m_UndoAt = 0;
+  size_t m_UndoInserted = 0;
+  ZuEditBytes m_UndoRemoved;
+
+  mutable std::vector<size_t> m_LineStarts;
+  mutable bool m_LinesKnown = false;
+};

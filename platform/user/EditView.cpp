@@ -1,0 +1,269 @@
+// The edit control's view: where its characters stand, scrolling, the
+// vertical scroll bar, and painting in the system's edit colours. Only the
+// lines in view are measured or drawn, so a long text costs nothing to show.
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "platform/gdi/FontEngine.h"
+#include "platform/gdi/GdiObjects.h"
+#include "platform/user/EditControl.h"
+#include "platform/user/UserState.h"
+
+namespace {
+
+// Space between the client edges and the text.
+constexpr int kMarginX = 2;
+constexpr int kMarginY = 1;
+constexpr char kMask = '*';
+
+DWORD StyleOf(HWND hwnd) {
+  const ZuWindow* w = ZuGet(hwnd);
+  return w ? w->style : 0;
+}
+
+RECT TextArea(HWND hwnd) {
+  const ZuWindow* w = ZuGet(hwnd);
+  const LONG width = w ? w->ClientWidth() : 0, height = w ? w->ClientHeight() : 0;
+  return RECT{kMarginX, kMarginY, std::max<LONG>(kMarginX, width - kMarginX), std::max<LONG>(kMarginY, height)};
+}
+
+bool Masked(HWND hwnd) { return (StyleOf(hwnd) & ES_PASSWORD) != 0; }
+
+size_t CharacterCount(const ZuEdit& edit, size_t from, size_t to) {
+  size_t count = 0;
+  for (size_t at = from; at < to; at = edit.text.NextCharacter(at)) ++count;
+  return count;
+}
+
+// Tab stops every eight average characters, as the system's control has them.
+int TabWidth(ZuEdit& edit) { return std::max(1, 8 * ZuEditFont(edit).aveCharWidth); }
+
+// Where the text between two boundaries of one line ends when it starts at
+// `x` (from the line's start, before indenting): characters advance by their
+// widths, a tab to the next tab stop.
+int Span(HWND hwnd, ZuEdit& edit, size_t from, size_t to, int x) {
+  ZgSizedFont& font = ZuEditFont(edit);
+  if (Masked(hwnd)) return x + static_cast<int>(CharacterCount(edit, from, to)) * font.Advance(kMask);
+  const char* text = edit.text.Bytes().data();
+  while (from < to) {
+    const void* tab = std::memchr(text + from, '\t', to - from);
+    const size_t end = tab ? static_cast<size_t>(static_cast<const char*>(tab) - text) : to;
+    x += font.TextWidth(text + from, end - from);
+    if (end == to) break;
+    x = (x / TabWidth(edit) + 1) * TabWidth(edit);
+    from = end + 1;
+  }
+  return x;
+}
+
+// Where a line starts across the text area, for centred and right-aligned
+// text (text coordinates).
+int LineIndent(HWND hwnd, ZuEdit& edit, size_t line) {
+  const DWORD style = StyleOf(hwnd);
+  if (!(style & (ES_CENTER | ES_RIGHT))) return 0;
+  const RECT area = TextArea(hwnd);
+  const int room = area.right - area.left;
+  const int width = Span(hwnd, edit, edit.text.LineStart(line), edit.text.LineEnd(line), 0);
+  if (width >= room) return 0;
+  return (style & ES_CENTER) ? (room - width) / 2 : room - width;
+}
+
+int XInLine(HWND hwnd, ZuEdit& edit, size_t line, size_t at) {
+  return LineIndent(hwnd, edit, line) + Span(hwnd, edit, edit.text.LineStart(line), at, 0);
+}
+
+void TellScrollBar(HWND hwnd, ZuEdit& edit) {
+  if (!edit.text.MultiLine()) return;
+  const int max = static_cast<int>(std::min<size_t>(edit.text.LineCount() - 1, INT32_MAX));
+  const UINT page = static_cast<UINT>(ZuEditVisibleLines(hwnd, edit));
+  const int pos = static_cast<int>(std::min<size_t>(edit.firstLine, INT32_MAX));
+  if (max == edit.barMax && page == edit.barPage && pos == edit.barPos) return;
+  edit.barMax = max;
+  edit.barPage = page;
+  edit.barPos = pos;
+  SCROLLINFO info{};
+  info.cbSize = sizeof info;
+  info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+  info.nMin = 0;
+  info.nMax = max;
+  info.nPage = page;
+  info.nPos = pos;
+  SetScrollInfo(hwnd, SB_VERT, &info, TRUE);
+}
+
+// One run of a line from `x` (from the line's start), in the colours given:
+// its characters as shown, tabs as space. Returns where it ends.
+int DrawRun(HDC dc, HWND hwnd, ZuEdit& edit, size_t from, size_t to, int originX, int x, int y, int height,
+            bool selected, COLORREF textColor) {
+  if (to <= from) return x;
+  const int end = Span(hwnd, edit, from, to, x);
+  if (selected) {
+    const RECT box{originX + x, y, originX + end, y + height};
+    FillRect(dc, &box, GetSysColorBrush(COLOR_HIGHLIGHT));
+    SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
+  } else {
+    SetTextColor(dc, textColor);
+  }
+  if (Masked(hwnd)) {
+    const std::string mask(CharacterCount(edit, from, to), kMask);
+    ExtTextOutA(dc, originX + x, y, 0, nullptr, mask.data(), static_cast<UINT>(mask.size()), nullptr);
+    return end;
+  }
+  const char* text = edit.text.Bytes().data();
+  while (from < to) {
+    const void* tab = std::memchr(text + from, '\t', to - from);
+    const size_t stop = tab ? static_cast<size_t>(static_cast<const char*>(tab) - text) : to;
+    ExtTextOutA(dc, originX + x, y, 0, nullptr, text + from, static_cast<UINT>(stop - from), nullptr);
+    x = Span(hwnd, edit, from, std::min(stop + 1, to), x);
+    from = stop + 1;
+  }
+  return end;
+}
+
+}  // namespace
+
+ZgSizedFont& ZuEditFont(ZuEdit& edit) {
+  if (!edit.sized) {
+    const HFONT handle = edit.font ? edit.font : static_cast<HFONT>(GetStockObject(SYSTEM_FONT));
+    LOGFONTA record{};
+    if (const auto object = ZgFindObject(handle); object && object->kind == ZgObjectKind::Font)
+      record = object->logFont;
+    edit.sized = ZgResolveFont(record);
+  }
+  return *edit.sized;
+}
+
+int ZuEditLineHeight(ZuEdit& edit) { return std::max(1, ZuEditFont(edit).height); }
+
+size_t ZuEditVisibleLines(HWND hwnd, ZuEdit& edit) {
+  const RECT area = TextArea(hwnd);
+  return std::max<size_t>(1, static_cast<size_t>(area.bottom - area.top) / static_cast<size_t>(ZuEditLineHeight(edit)));
+}
+
+int ZuEditCaretX(HWND hwnd, ZuEdit& edit) {
+  const size_t caret = edit.text.Caret();
+  return XInLine(hwnd, edit, edit.text.LineOf(caret), caret);
+}
+
+RECT ZuEditCaretRect(HWND hwnd, ZuEdit& edit) {
+  const RECT area = TextArea(hwnd);
+  const size_t line = edit.text.LineOf(edit.text.Caret());
+  const int height = ZuEditLineHeight(edit);
+  const int x = area.left + ZuEditCaretX(hwnd, edit) - edit.xOffset;
+  const int y = area.top + (static_cast<int>(line) - static_cast<int>(edit.firstLine)) * height;
+  return RECT{x, y, x + 1, y + height};
+}
+
+size_t ZuEditPositionInLine(HWND hwnd, ZuEdit& edit, size_t line, int x) {
+  const size_t end = edit.text.LineEnd(line);
+  size_t at = edit.text.LineStart(line);
+  const int indent = LineIndent(hwnd, edit, line);
+  int left = 0;
+  while (at < end) {
+    const size_t next = edit.text.NextCharacter(at);
+    const int right = Span(hwnd, edit, at, next, left);
+    if (x < indent + left + (right - left + 1) / 2) return at;
+    left = right;
+    at = next;
+  }
+  return end;
+}
+
+size_t ZuEditPositionAt(HWND hwnd, ZuEdit& edit, POINT point) {
+  const RECT area = TextArea(hwnd);
+  const int height = ZuEditLineHeight(edit);
+  const long row = point.y < area.top ? -1 : (point.y - area.top) / height;
+  const long line = std::clamp<long>(static_cast<long>(edit.firstLine) + row, 0,
+                                     static_cast<long>(edit.text.LineCount()) - 1);
+  return ZuEditPositionInLine(hwnd, edit, static_cast<size_t>(line), point.x - area.left + edit.xOffset);
+}
+
+void ZuEditScrollTo(HWND hwnd, ZuEdit& edit, size_t firstLine) {
+  const size_t lines = edit.text.LineCount(), visible = ZuEditVisibleLines(hwnd, edit);
+  const size_t last = lines > visible ? lines - visible : 0;
+  firstLine = std::min(firstLine, last);
+  if (firstLine != edit.firstLine) {
+    edit.firstLine = firstLine;
+    InvalidateRect(hwnd, nullptr, FALSE);
+  }
+  TellScrollBar(hwnd, edit);
+}
+
+void ZuEditShowCaret(HWND hwnd, ZuEdit& edit) {
+  const size_t line = edit.text.LineOf(edit.text.Caret());
+  const size_t visible = ZuEditVisibleLines(hwnd, edit);
+  size_t first = edit.firstLine;
+  if (line < first) first = line;
+  if (line >= first + visible) first = line - visible + 1;
+  // Across by a quarter of the width at a time, as the system's control does.
+  const RECT area = TextArea(hwnd);
+  const int room = std::max<int>(1, area.right - area.left);
+  const int x = ZuEditCaretX(hwnd, edit);
+  if (x < edit.xOffset) edit.xOffset = std::max(0, x - room / 4);
+  if (x >= edit.xOffset + room) edit.xOffset = x - room + room / 4;
+  edit.firstLine = first;
+  ZuEditScrollTo(hwnd, edit, first);
+  InvalidateRect(hwnd, nullptr, FALSE);
+}
+
+void ZuEditPaint(HWND hwnd, ZuEdit& edit) {
+  PAINTSTRUCT paint{};
+  const HDC dc = BeginPaint(hwnd, &paint);
+  const ZuWindow* w = ZuGet(hwnd);
+  if (dc == nullptr || w == nullptr) {
+    EndPaint(hwnd, &paint);
+    return;
+  }
+  const bool enabled = !(w->style & WS_DISABLED);
+  const bool readOnly = (w->style & ES_READONLY) != 0;
+  // The parent may choose the colours; read-only and disabled controls ask
+  // as static text does, and so show the dialog face by default.
+  SetTextColor(dc, GetSysColor(enabled ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT));
+  SetBkColor(dc, GetSysColor(readOnly || !enabled ? COLOR_BTNFACE : COLOR_WINDOW));
+  const UINT ask = (readOnly || !enabled) ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT;
+  HBRUSH brush = nullptr;
+  if (w->IsChild() && w->parent)
+    brush = reinterpret_cast<HBRUSH>(SendMessageA(w->parent, ask, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(hwnd)));
+  if (brush == nullptr) brush = GetSysColorBrush(readOnly || !enabled ? COLOR_BTNFACE : COLOR_WINDOW);
+  if (!IsWindow(hwnd)) {
+    EndPaint(hwnd, &paint);
+    return;
+  }
+  const COLORREF textColor = GetTextColor(dc);
+  RECT client{};
+  GetClientRect(hwnd, &client);
+  FillRect(dc, &client, brush);
+
+  const HGDIOBJ previousFont = SelectObject(dc, edit.font ? edit.font : GetStockObject(SYSTEM_FONT));
+  SetBkMode(dc, TRANSPARENT);
+  const RECT area = TextArea(hwnd);
+  const int height = ZuEditLineHeight(edit);
+  const size_t lines = edit.text.LineCount();
+  const size_t last = std::min(lines, edit.firstLine + ZuEditVisibleLines(hwnd, edit) + 1);
+  const bool showSelection = edit.focused && edit.text.HasSelection();
+  const size_t selStart = edit.text.SelectionStart(), selEnd = edit.text.SelectionEnd();
+  for (size_t line = edit.firstLine; line < last; ++line) {
+    const int y = area.top + static_cast<int>(line - edit.firstLine) * height;
+    if (y >= client.bottom) break;
+    const size_t start = edit.text.LineStart(line), end = edit.text.LineEnd(line);
+    const int origin = area.left + LineIndent(hwnd, edit, line) - edit.xOffset;
+    if (!showSelection || selEnd <= start || selStart >= end) {
+      DrawRun(dc, hwnd, edit, start, end, origin, 0, y, height, false, textColor);
+      continue;
+    }
+    const size_t a = std::max(start, selStart), b = std::min(end, selEnd);
+    int x = DrawRun(dc, hwnd, edit, start, a, origin, 0, y, height, false, textColor);
+    x = DrawRun(dc, hwnd, edit, a, b, origin, x, y, height, true, textColor);
+    DrawRun(dc, hwnd, edit, b, end, origin, x, y, height, false, textColor);
+  }
+  if (edit.focused && edit.caretOn) {
+    const RECT caret = ZuEditCaretRect(hwnd, edit);
+    const HBRUSH caretBrush = CreateSolidBrush(textColor);
+    FillRect(dc, &caret, caretBrush);
+    DeleteObject(caretBrush);
+  }
+  SelectObject(dc, previousFont);
+  EndPaint(hwnd, &paint);
+}

@@ -1,0 +1,545 @@
+// The system's edit control: typing and editing keys, the clipboard keys,
+// UTF-8 put together from WM_CHAR bytes, password boxes (masked, never
+// copied, wiped when freed), long multi-line texts, the mouse, scrolling and
+// the caret's blinking.
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/kernel/GlobalMemory.h"
+#include "platform/user/Clipboard.h"
+#include "platform/user/EditText.h"
+#include "platform/win32/Kernel32.h"
+#include "platform/win32/WinClipboard.h"
+#include "tests/platform/WindowTestSupport.h"
+
+namespace {
+
+constexpr DWORD kMultiLine = ES_MULTILINE | ES_AUTOVSCROLL | ES_AUTOHSCROLL | ES_WANTRETURN;
+
+std::string TextOf(HWND hwnd) {
+  const int length = GetWindowTextLengthA(hwnd);
+  std::string text(static_cast<size_t>(length) + 1, '\0');
+  text.resize(static_cast<size_t>(GetWindowTextA(hwnd, text.data(), length + 1)));
+  return text;
+}
+
+void PutOnClipboard(const std::string& text) {
+  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
+  std::memcpy(GlobalLock(block), text.c_str(), text.size() + 1);
+  GlobalUnlock(block);
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  EmptyClipboard();
+  SetClipboardData(CF_TEXT, block);
+  CloseClipboard();
+}
+
+std::string ClipboardText() {
+  std::string text;
+  ZuClipboardText(text);
+  return text;
+}
+
+std::pair<DWORD, DWORD> Selection(HWND edit) {
+  DWORD start = 0, end = 0;
+  SendMessageA(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+  return {start, end};
+}
+
+class EditTest : public WindowTest {
+ protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    ZuResetClipboard();
+    top = CreateTopLevel(420, 640);
+  }
+  void TearDown() override {
+    ZuResetClipboard();
+    WindowTest::TearDown();
+  }
+
+ public:
+  HWND CreateEdit(DWORD style, const char* text = "", int height = 24, int width = 394) {
+    const HWND edit = CreateWindowExA(WS_EX_CLIENTEDGE, "EDIT", text, WS_CHILD | WS_VISIBLE | WS_TABSTOP | style, 6,
+                                      6 + next, width, height, top, nullptr, nullptr, nullptr);
+    next += height + 6;
+    return edit;
+  }
+  // Gives the control the focus and runs what that started.
+  HWND Focused(HWND edit) {
+    SetFocus(edit);
+    driver->RunUntilIdle();
+    return edit;
+  }
+  void Ctrl(UINT key) {
+    driver->Press(key, {VK_LCONTROL});
+    driver->RunUntilIdle();
+  }
+  void Press(UINT key, const std::vector<UINT>& modifiers = {}) {
+    driver->Press(key, modifiers);
+    driver->RunUntilIdle();
+  }
+  void Type(const std::string& ascii) {
+    driver->Type(ascii);
+    driver->RunUntilIdle();
+  }
+  void TypeText(const std::string& utf8) {
+    driver->TypeText(utf8);
+    driver->RunUntilIdle();
+  }
+
+  HWND top = nullptr;
+  int next = 0;
+};
+
+// ---------------------------------------------------------------------------
+// Editing.
+
+TEST_F(EditTest, EditingKeysChangeTheTextAsTheUserExpects) {
+  struct Case {
+    const char* name;
+    std::function<void(EditTest&)> keys;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"typing, Left, End, Backspace",
+       [](EditTest& t) {
+         t.Type("ab");
+         t.Press(VK_LEFT);
+         t.Type("X");
+         t.Press(VK_END);
+         t.Press(VK_BACK);
+       },
+       "aX"},
+      {"Shift+Home, Ctrl+C, End, Ctrl+V duplicates",
+       [](EditTest& t) {
+         t.Type("abc");
+         t.Press(VK_HOME, {VK_LSHIFT});
+         t.Ctrl('C');
+         t.Press(VK_END);
+         t.Ctrl('V');
+       },
+       "abcabc"},
+      {"Ctrl+Z takes back the typing since the last other edit",
+       [](EditTest& t) {
+         t.Type("one ");
+         t.Press(VK_BACK);
+         t.Type(" two");
+         t.Ctrl('Z');
+       },
+       "one"},
+      {"a second Ctrl+Z redoes",
+       [](EditTest& t) {
+         t.Type("abc");
+         t.Ctrl('Z');
+         t.Ctrl('Z');
+       },
+       "abc"},
+      {"Ctrl+A and typing replace everything",
+       [](EditTest& t) {
+         t.Type("old text");
+         t.Ctrl('A');
+         t.Type("new");
+       },
+       "new"},
+      {"Shift+Delete cuts, Shift+Insert pastes",
+       [](EditTest& t) {
+         t.Type("abcd");
+         t.Press(VK_LEFT, {VK_LSHIFT});
+         t.Press(VK_LEFT, {VK_LSHIFT});
+         t.Press(VK_DELETE, {VK_LSHIFT});
+         t.Press(VK_HOME);
+         t.Press(VK_INSERT, {VK_LSHIFT});
+       },
+       "cdab"},
+      {"Delete at the start, Ctrl+Right over a word",
+       [](EditTest& t) {
+         t.Type("xy word");
+         t.Press(VK_HOME);
+         t.Press(VK_DELETE);
+         t.Press(VK_RIGHT, {VK_LCONTROL});
+         t.Type("!");
+       },
+       "y !word"},
+      {"the caret steps over a whole UTF-8 character",
+       [](EditTest& t) {
+         t.TypeText("a\xE2\x82\xAC");  // a€
+         t.Press(VK_LEFT);
+         t.Type("b");
+         t.Press(VK_RIGHT);
+         t.Press(VK_BACK);
+       },
+       "ab"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const HWND edit = Focused(CreateEdit(ES_AUTOHSCROLL));
+    c.keys(*this);
+    EXPECT_EQ(TextOf(edit), c.expected);
+    DestroyWindow(edit);
+  }
+}
+
+TEST_F(EditTest, AReadOnlyBoxIgnoresTypingButCopiesAndShowsTheDialogFace) {
+  const HWND edit = Focused(CreateEdit(ES_AUTOHSCROLL | ES_READONLY, "fixed"));
+  const HWND plain = CreateEdit(ES_AUTOHSCROLL, "");
+  Type("zz");
+  Press(VK_BACK);
+  Press(VK_DELETE);
+  Ctrl('V');
+  Ctrl('X');
+  EXPECT_EQ(TextOf(edit), "fixed");
+  Ctrl('A');
+  Ctrl('C');
+  EXPECT_EQ(ClipboardText(), "fixed");
+  driver->RunUntilIdle();
+  RECT client{};
+  GetClientRect(edit, &client);
+  EXPECT_EQ(driver->PixelAt(edit, client.right - 1, client.bottom - 1), GetSysColor(COLOR_BTNFACE));
+  EXPECT_EQ(driver->PixelAt(plain, client.right - 1, client.bottom - 1), GetSysColor(COLOR_WINDOW));
+  // Switched off by the program, the box takes typing again.
+  SendMessageA(edit, EM_SETREADONLY, FALSE, 0);
+  Press(VK_END);
+  Type("!");
+  EXPECT_EQ(TextOf(edit), "fixed!");
+}
+
+// ---------------------------------------------------------------------------
+// UTF-8 from WM_CHAR bytes, and pasted text.
+
+TEST_F(EditTest, CharacterBytesArePutTogetherAndInvalidBytesDropped) {
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"two, three and four bytes", {0xC3, 0xA9, 0xE2, 0x82, 0xAC, 0xF0, 0x9F, 0x94, 0x91}, "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x94\x91"},
+      {"bytes that start nothing", {'a', 0xFF, 0xC0, 0xF8, 'b'}, "ab"},
+      {"a continuation without a lead", {0xA9, 'c'}, "c"},
+      {"a sequence cut short by ASCII", {0xE2, 0x82, 'd', 0xAC}, "d"},
+      {"an overlong form", {0xE0, 0x80, 0xAF, 'e'}, "e"},
+      {"a surrogate", {0xED, 0xA0, 0x80, 'f'}, "f"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const HWND edit = Focused(CreateEdit(ES_AUTOHSCROLL));
+    for (uint8_t byte : c.bytes) SendMessageA(edit, WM_CHAR, byte, 1);
+    EXPECT_EQ(TextOf(edit), c.expected);
+    DestroyWindow(edit);
+  }
+}
+
+TEST_F(EditTest, PastedLineBreaksFollowTheKindOfBox) {
+  struct Case {
+    DWORD style;
+    const char* clipboard;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {kMultiLine, "one\ntwo\r\nthree\n", "one\r\ntwo\r\nthree\r\n"},
+      {ES_AUTOHSCROLL, "first line\r\nsecond", "first line"},
+      {ES_AUTOHSCROLL, "lf only\nrest", "lf only"},
+      {ES_AUTOHSCROLL, "\nnothing before", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.clipboard);
+    PutOnClipboard(c.clipboard);
+    const HWND edit = Focused(CreateEdit(c.style, "", 100));
+    Ctrl('V');
+    EXPECT_EQ(TextOf(edit), c.expected);
+    DestroyWindow(edit);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Passwords.
+
+// Every block the edit control's buffers free, as the hook sees it: wiped
+// ones hold only zeros.
+struct FreedBlocks {
+  static size_t count;
+  static size_t largest;
+  static bool dirty;
+  static void Hook(const void* bytes, size_t size) {
+    ++count;
+    largest = std::max(largest, size);
+    const auto* p = static_cast<const unsigned char*>(bytes);
+    if (std::any_of(p, p + size, [](unsigned char b) { return b != 0; })) dirty = true;
+  }
+};
+size_t FreedBlocks::count = 0;
+size_t FreedBlocks::largest = 0;
+bool FreedBlocks::dirty = false;
+
+TEST_F(EditTest, APasswordIsMaskedNeverCopiedAndWipedWhenFreed) {
+  const std::string typed = "p\xC3\xA4ssw\xC3\xB6rd\xE2\x82\xAC";  // pässwörd€: 9 characters
+  FreedBlocks::count = FreedBlocks::largest = 0;
+  FreedBlocks::dirty = false;
+  const ZuWipedBlockHook previous = ZuSetWipedBlockHook(&FreedBlocks::Hook);
+
+  const HWND box = Focused(CreateEdit(ES_AUTOHSCROLL | ES_PASSWORD));
+  const HWND stars = CreateEdit(ES_AUTOHSCROLL, "*********");
+  driver->TypeText(typed);
+  driver->RunUntilIdle();
+  EXPECT_EQ(TextOf(box), typed);
+
+  // Without the focus neither shows a caret: the masked box looks exactly
+  // like a plain box holding nine asterisks.
+  SetFocus(top);
+  driver->RunUntilIdle();
+  RECT client{};
+  GetClientRect(box, &client);
+  int differences = 0, ink = 0;
+  for (int y = 0; y < client.bottom; ++y)
+    for (int x = 0; x < client.right; ++x) {
+      const COLORREF masked = driver->PixelAt(box, x, y);
+      if (masked != driver->PixelAt(stars, x, y)) ++differences;
+      if (masked != GetSysColor(COLOR_WINDOW)) ++ink;
+    }
+  EXPECT_EQ(differences, 0);
+  EXPECT_GT(ink, 0);
+
+  Focused(box);
+  Press(VK_END);
+  Press(VK_BACK);
+  EXPECT_EQ(TextOf(box), "p\xC3\xA4ssw\xC3\xB6rd");
+
+  PutOnClipboard("kept");
+  Ctrl('A');
+  Ctrl('C');
+  Ctrl('X');
+  Press(VK_INSERT, {VK_LCONTROL});
+  SendMessageA(box, WM_COPY, 0, 0);
+  EXPECT_EQ(ClipboardText(), "kept");
+  EXPECT_EQ(TextOf(box), "p\xC3\xA4ssw\xC3\xB6rd");  // a refused cut deletes nothing
+
+  const size_t freedBefore = FreedBlocks::count;
+  DestroyWindow(box);
+  EXPECT_GT(FreedBlocks::count, freedBefore);
+  EXPECT_GE(FreedBlocks::largest, typed.size());
+  EXPECT_FALSE(FreedBlocks::dirty);
+  ZuSetWipedBlockHook(previous);
+}
+
+// The line index follows edits without scanning the whole text: after each
+// of many edits that make and break CR LF pairs it matches a fresh index.
+TEST(EditTextLines, FollowEditsThatMakeAndBreakLineBreaks) {
+  const char* pieces[] = {"\r", "\n", "\r\n", "ab", "\xC3\xA9", "", "x\ry", "\n\n"};
+  ZuEditText text(true);
+  text.Assign("start\r\nmiddle\rend\n", 19);
+  uint32_t seed = 12345;
+  const auto next = [&seed](uint32_t bound) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) % bound;
+  };
+  for (int step = 0; step < 400; ++step) {
+    SCOPED_TRACE(step);
+    const size_t size = text.Size();
+    const size_t a = next(static_cast<uint32_t>(size + 1)), b = next(static_cast<uint32_t>(size + 1));
+    text.Select(a, std::min(size, a + (b % 3)));
+    const char* piece = pieces[next(8)];
+    text.ReplaceSelection(piece, std::strlen(piece), false);
+    ZuEditText fresh(true);
+    fresh.Assign(text.Bytes().data(), text.Size());
+    ASSERT_EQ(text.LineCount(), fresh.LineCount());
+    for (size_t line = 0; line < fresh.LineCount(); ++line) {
+      ASSERT_EQ(text.LineStart(line), fresh.LineStart(line)) << "line " << line;
+      ASSERT_EQ(text.LineEnd(line), fresh.LineEnd(line)) << "line " << line;
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Long multi-line texts, scrolling and the scroll bar.
+
+TEST_F(EditTest, AMultiLineBoxTakesEnterAndAMegabyteOfText) {
+  const HWND edit = Focused(CreateEdit(kMultiLine, "", 560, 380));
+  Type("ab");
+  Press(VK_RETURN);
+  Type("c");
+  EXPECT_EQ(TextOf(edit), "ab\r\nc");
+  Press(VK_UP);
+  Type("!");
+  EXPECT_EQ(TextOf(edit), "a!b\r\nc");  // Up keeps the column
+
+  std::string big;
+  for (int line = 0; big.size() < (1u << 20); ++line) big += "line " + std::to_string(line) + " of a long text\r\n";
+  big += "last";
+  ASSERT_TRUE(SetWindowTextA(edit, big.c_str()));
+  EXPECT_EQ(GetWindowTextLengthA(edit), static_cast<int>(big.size()));
+  EXPECT_EQ(TextOf(edit), big);
+  // Ctrl+End goes to the end and scrolls the last line into view.
+  Press(VK_END, {VK_LCONTROL});
+  Type("!");
+  EXPECT_EQ(TextOf(edit), big + "!");
+  SCROLLINFO info{};
+  info.cbSize = sizeof info;
+  info.fMask = SIF_ALL;
+  ASSERT_TRUE(GetScrollInfo(edit, SB_VERT, &info));
+  const int lines = static_cast<int>(std::count(big.begin(), big.end(), '\n')) + 1;
+  EXPECT_EQ(info.nMax, lines - 1);
+  EXPECT_GT(info.nPage, 10u);
+  EXPECT_EQ(info.nPos, lines - static_cast<int>(info.nPage));
+}
+
+TEST_F(EditTest, TheScrollBarScrollsWithoutMovingTheCaretAndCanBeShownFromOutside) {
+  std::string text;
+  for (int i = 0; i < 100; ++i) text += "row " + std::to_string(i) + "\r\n";
+  const HWND edit = Focused(CreateEdit(kMultiLine, text.c_str(), 200, 300));
+  RECT before{};
+  GetClientRect(edit, &before);
+  ASSERT_TRUE(ShowScrollBar(edit, SB_VERT, TRUE));
+  RECT after{};
+  GetClientRect(edit, &after);
+  EXPECT_EQ(after.right, before.right - GetSystemMetrics(SM_CXVSCROLL));
+
+  SCROLLINFO info{};
+  info.cbSize = sizeof info;
+  info.fMask = SIF_POS | SIF_PAGE;
+  SendMessageA(edit, WM_VSCROLL, SB_PAGEDOWN, 0);
+  GetScrollInfo(edit, SB_VERT, &info);
+  EXPECT_EQ(info.nPos, static_cast<int>(info.nPage));
+  SendMessageA(edit, WM_VSCROLL, SB_LINEUP, 0);
+  GetScrollInfo(edit, SB_VERT, &info);
+  EXPECT_EQ(info.nPos, static_cast<int>(info.nPage) - 1);
+  EXPECT_EQ(Selection(edit), std::make_pair(DWORD{0}, DWORD{0}));
+  driver->Wheel(edit, 10, 10, -WHEEL_DELTA);
+  driver->RunUntilIdle();
+  GetScrollInfo(edit, SB_VERT, &info);
+  EXPECT_EQ(info.nPos, static_cast<int>(info.nPage) + 2);
+  // Typing brings the caret back into view.
+  Type("x");
+  GetScrollInfo(edit, SB_VERT, &info);
+  EXPECT_EQ(info.nPos, 0);
+}
+
+// ---------------------------------------------------------------------------
+// Mouse, caret and keys the input method took.
+
+TEST_F(EditTest, ClicksGiveTheFocusPlaceTheCaretAndSelectWords) {
+  const HWND other = Focused(CreateEdit(ES_AUTOHSCROLL));
+  const HWND edit = CreateEdit(ES_AUTOHSCROLL, "hello wide world");
+  driver->Click(edit, 1, 5);
+  driver->RunUntilIdle();
+  EXPECT_EQ(GetFocus(), edit);
+  EXPECT_NE(GetFocus(), other);
+  EXPECT_EQ(Selection(edit), std::make_pair(DWORD{0}, DWORD{0}));
+  // A double click in the middle word selects it.
+  const int middle = [&] {
+    const HDC dc = GetDC(edit);
+    SelectObject(dc, GetStockObject(SYSTEM_FONT));
+    SIZE size{};
+    GetTextExtentPoint32A(dc, "hello wi", 8, &size);
+    ReleaseDC(edit, dc);
+    return 2 + size.cx;
+  }();
+  driver->Advance(1000);
+  driver->DoubleClick(edit, middle, 5);
+  driver->RunUntilIdle();
+  EXPECT_EQ(Selection(edit), std::make_pair(DWORD{6}, DWORD{10}));
+  // Dragging from the start to the far right selects everything.
+  driver->Advance(1000);
+  driver->MouseDown(edit, 1, 5);
+  driver->RunUntilIdle();
+  driver->MouseMove(edit, 380, 5);
+  driver->RunUntilIdle();
+  driver->MouseUp(edit, 380, 5);
+  driver->RunUntilIdle();
+  EXPECT_EQ(Selection(edit), std::make_pair(DWORD{0}, DWORD{16}));
+  EXPECT_EQ(GetCapture(), nullptr);
+}
+
+TEST_F(EditTest, TabsReachTheNextTabStopOfEightAverageCharacters) {
+  const HWND edit = CreateEdit(kMultiLine, "a\tb", 100);
+  driver->RunUntilIdle();
+  const HDC dc = GetDC(edit);
+  SelectObject(dc, GetStockObject(SYSTEM_FONT));
+  TEXTMETRICA metrics{};
+  GetTextMetricsA(dc, &metrics);
+  SIZE a{};
+  GetTextExtentPoint32A(dc, "a", 1, &a);
+  ReleaseDC(edit, dc);
+  const int stop = 2 + 8 * metrics.tmAveCharWidth;  // the text starts 2 pixels in
+  // Nothing is drawn between the "a" and the tab stop, where the "b" begins.
+  int firstInkAfterA = -1;
+  for (int x = 2 + a.cx + 2; x < stop + 20 && firstInkAfterA < 0; ++x)  // past the "a"'s own edge
+    for (int y = 0; y < metrics.tmHeight; ++y)
+      if (driver->PixelAt(edit, x, y) != GetSysColor(COLOR_WINDOW)) {
+        firstInkAfterA = x;
+        break;
+      }
+  EXPECT_GE(firstInkAfterA, stop);
+  EXPECT_LT(firstInkAfterA, stop + 4);
+  // A click just after the stop puts the caret before the "b".
+  driver->Click(edit, stop + 1, 5);
+  driver->RunUntilIdle();
+  EXPECT_EQ(Selection(edit), std::make_pair(DWORD{2}, DWORD{2}));
+}
+
+TEST_F(EditTest, TheCaretBlinksUntilBlinkingIsSwitchedOff) {
+  const HWND edit = Focused(CreateEdit(ES_AUTOHSCROLL));
+  // The caret stands at x = 2 (the margin) while the box is empty.
+  const auto caretShown = [&] { return driver->PixelAt(edit, 2, 8) != GetSysColor(COLOR_WINDOW); };
+  EXPECT_TRUE(caretShown());
+  driver->Advance(GetCaretBlinkTime());
+  EXPECT_FALSE(caretShown());
+  driver->Advance(GetCaretBlinkTime());
+  EXPECT_TRUE(caretShown());
+  driver->Advance(GetCaretBlinkTime());
+  EXPECT_FALSE(caretShown());
+  ASSERT_TRUE(SetCaretBlinkTime(INFINITE));
+  driver->RunUntilIdle();
+  EXPECT_TRUE(caretShown());
+  driver->Advance(5000);
+  EXPECT_TRUE(caretShown());
+  SetFocus(top);
+  driver->RunUntilIdle();
+  EXPECT_FALSE(caretShown());  // no caret without the focus
+}
+
+TEST_F(EditTest, AKeyTheInputMethodTookMakesNoCharacter) {
+  const HWND edit = Focused(CreateEdit(ES_AUTOHSCROLL));
+  MSG msg{};
+  msg.hwnd = edit;
+  msg.message = WM_KEYDOWN;
+  msg.wParam = VK_PROCESSKEY;
+  msg.lParam = 1;
+  EXPECT_TRUE(TranslateMessage(&msg));
+  EXPECT_FALSE(PeekMessageA(&msg, nullptr, WM_CHAR, WM_CHAR, PM_NOREMOVE));
+  // The committed text arrives on its own, whole.
+  driver->TypeText("\xC3\xA9t\xC3\xA9");
+  driver->RunUntilIdle();
+  EXPECT_EQ(TextOf(edit), "\xC3\xA9t\xC3\xA9");
+}
+
+// The framework's own text class copies "EDIT" and calls the saved procedure.
+const WNDPROC* g_SavedEditProc = nullptr;
+LRESULT CopiedClassProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  return CallWindowProcA(*g_SavedEditProc, hwnd, message, wParam, lParam);
+}
+
+TEST_F(EditTest, AClassCopiedFromEditBehavesAsAnEditControl) {
+  WNDCLASSEXA edit{};
+  edit.cbSize = sizeof edit;
+  ASSERT_TRUE(GetClassInfoExA(nullptr, "EDIT", &edit));
+  ASSERT_NE(edit.lpfnWndProc, nullptr);
+  EXPECT_EQ(edit.hCursor, LoadCursorA(nullptr, IDC_IBEAM));
+  static WNDPROC saved = nullptr;
+  saved = edit.lpfnWndProc;
+  g_SavedEditProc = &saved;
+  edit.lpfnWndProc = &CopiedClassProc;
+  edit.lpszClassName = "copiedEdit";
+  ASSERT_NE(RegisterClassExA(&edit), 0);
+  const HWND box = CreateWindowExA(0, "copiedEdit", "start", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, 0, 0, 200, 24,
+                                   top, nullptr, nullptr, nullptr);
+  Focused(box);
+  Press(VK_END);
+  Type(" ok");
+  EXPECT_EQ(TextOf(box), "start ok");
+}
+
+}  // namespace
