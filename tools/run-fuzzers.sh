@@ -13,7 +13,8 @@
 #
 # The codec targets (fuzz/codecs/<folder>/Codec<Format>.cpp) are seeded with
 # a scratch copy of their format's files from the codec test corpus and its
-# regressions; CodecChoice with every format's.
+# regressions; CodecChoice with every format's; FuzzExifRead with the Exif
+# corpus (corpus/exif/).
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -48,8 +49,10 @@ for name in "${targets[@]}"; do
       format=$(echo "${name#Codec}" | tr 'A-Z' 'a-z')
       [ "$format" = choice ] && format=""
       corpus="$root/tests/codecs/common/corpus"
+      # The Exif reader's seeds are the Exif corpus (exif/).
+      if [ "$name" = FuzzExifRead ]; then corpus="$corpus/exif"; format=exif; fi
       for file in "$corpus/$format"*-* "$corpus/regressions/$format"*/*; do
-        case "$file" in *.pam | *.sh | *"*"*) ;; *) cp "$file" "$seeds/" ;; esac
+        case "$file" in *.pam | *.json | *.sh | *"*"*) ;; *) cp "$file" "$seeds/" ;; esac
       done
       ;;
   esac

@@ -32,7 +32,7 @@ struct Scene {
   HBITMAP bitmap = nullptr;
   HWND window = nullptr;
 
-  explicit Scene(int children) {
+  explicit Scene(int children, DWORD childStyle = WS_CHILD | WS_VISIBLE) {
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
     info.bmiHeader.biWidth = kWidth;
@@ -57,8 +57,11 @@ struct Scene {
     for (int i = 0; i < children; ++i) {
       const int columns = 4;
       const int w = kWidth / columns, h = kHeight / ((children + columns - 1) / columns);
-      CreateWindowExA(0, "ZcBenchWindow", "", WS_CHILD | WS_VISIBLE, (i % columns) * w, (i / columns) * h, w, h,
-                      window, nullptr, nullptr, nullptr);
+      const HWND child = CreateWindowExA(0, "ZcBenchWindow", "Child", childStyle, (i % columns) * w,
+                                         (i / columns) * h, w, h, window, nullptr, nullptr, nullptr);
+      SCROLLINFO bar{sizeof bar, SIF_RANGE | SIF_PAGE | SIF_POS, 0, 999, 100, 300, 0};
+      SetScrollInfo(child, SB_VERT, &bar, FALSE);
+      SetScrollInfo(child, SB_HORZ, &bar, FALSE);
     }
     driver.RunUntilIdle();
   }
@@ -79,6 +82,19 @@ void BM_FullRepaint800x600(benchmark::State& state) {
   state.SetLabel("pixels/s as items");
 }
 BENCHMARK(BM_FullRepaint800x600)->Arg(0)->Arg(16)->Unit(benchmark::kMicrosecond);
+
+// The same with every child framed: border, caption with its close box, and
+// both scroll bars with arrows and thumbs, drawn by the layer.
+void BM_FullRepaint800x600FramedChildren(benchmark::State& state) {
+  Scene scene(static_cast<int>(state.range(0)),
+              WS_CHILD | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_VSCROLL | WS_HSCROLL);
+  for (auto _ : state) {
+    RedrawWindow(scene.window, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  }
+  state.SetItemsProcessed(state.iterations() * kWidth * kHeight);
+  state.SetLabel("pixels/s as items");
+}
+BENCHMARK(BM_FullRepaint800x600FramedChildren)->Arg(16)->Unit(benchmark::kMicrosecond);
 
 void BM_TextLine(benchmark::State& state) {
   Scene scene(0);

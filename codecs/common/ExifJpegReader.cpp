@@ -37,8 +37,8 @@ bool IsFrameHeader(int marker) {
 // keeps for itself.
 class SectionReader {
  public:
-  SectionReader(ZcStream& stream, uint32_t readMode, ExifImageInfo& info)
-      : m_Stream(stream), m_ReadMetadata((readMode & kExifReadMetadata) != 0), m_Info(info) {}
+  SectionReader(ZcStream& stream, uint32_t readMode, ExifImageInfo& info, bool listing)
+      : m_Stream(stream), m_ReadMetadata((readMode & kExifReadMetadata) != 0), m_Listing(listing), m_Info(info) {}
 
   // True when the start of scan was reached; otherwise the reason is in
   // ErrorText.
@@ -55,6 +55,7 @@ class SectionReader {
 
   ZcStream& m_Stream;
   const bool m_ReadMetadata;
+  const bool m_Listing;
   ExifImageInfo& m_Info;
   int m_HeldSections = 0;
   bool m_CommentTaken = false;
@@ -111,7 +112,7 @@ bool SectionReader::Act(int marker, const uint8_t* section, uint32_t length) {
         return false;
       }
       if (!m_ReadMetadata || std::memcmp(section + 2, "Exif", 4) != 0) return false;
-      ExifParseHeader(section, length, m_Info);
+      ExifParseHeader(section, length, m_Info, m_Listing);
       return true;
     case kMarkerCom:
       if (!m_ReadMetadata || m_CommentTaken) return false;
@@ -147,21 +148,32 @@ void SectionReader::ReadComment(const uint8_t* section, uint32_t length) {
   }
 }
 
-}  // namespace
-
-bool ReadExifFromJpegFile(const ZcString& fileName, uint32_t readMode, ExifImageInfo& info, bool /*listing*/) {
+// The plain part starts from zero for every read; the caller's listing
+// option stays.
+void ResetKeepingListOption(ExifImageInfo& info) {
   const uint8_t listTagNumbers = info.ListTagNumbers;
   info.Reset();
   info.ListTagNumbers = listTagNumbers;
+}
+
+}  // namespace
+
+bool ReadExifFromJpegStream(ZcStream& stream, uint32_t readMode, ExifImageInfo& info, bool listing) {
+  ResetKeepingListOption(info);
+  return !SectionReader(stream, readMode, info, listing).Read();
+}
+
+bool ReadExifFromJpegFile(const ZcString& fileName, uint32_t readMode, ExifImageInfo& info, bool listing) {
   ZcFileStream stream(fileName);
   if (!IsRegularFile(fileName) || stream.Open(ZcFileStream::kModeRead, true)) {
+    ResetKeepingListOption(info);
     info.ErrorText.AppendText("Cannot open: ");
     info.ErrorText.Append(fileName);
     return false;
   }
-  const bool read = SectionReader(stream, readMode, info).Read();
+  const bool failed = ReadExifFromJpegStream(stream, readMode, info, listing);
   stream.Close();
-  return !read;
+  return failed;
 }
 
 void ReadJpegExifText(const ZcString& path, ZcString& text) {

@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "foundation/ZcExifImageInfo.h"
+#include "foundation/ZcStream.h"
 #include "foundation/ZcString.h"
 
 // Read-mode bit: read the comment and the Exif sections into the record.
@@ -27,9 +28,15 @@ constexpr int kExifMaxSections = 30;
 // "Cannot open: " and the name are appended to ErrorText and the result is
 // false. Otherwise the result is true when reading the sections failed (the
 // reason appended to ErrorText) and false when they were read up to the
-// start of scan. `listing` asks for a listing of the tags in TagListing;
-// this reader writes none.
+// start of scan. `listing` asks for a listing of the Exif directories and
+// their entries in TagListing (with ListTagNumbers, each entry's tag number
+// first).
 bool ReadExifFromJpegFile(const ZcString& fileName, uint32_t readMode, ExifImageInfo& info, bool listing);
+
+// The same read from a stream positioned at the file's first byte (the
+// reader of the file above, and of JPEG bytes held in memory). The result is
+// true when reading the sections failed.
+bool ReadExifFromJpegStream(ZcStream& stream, uint32_t readMode, ExifImageInfo& info, bool listing);
 
 // The searchable Exif text of a JPEG file: read into a new record and its
 // text fields joined by single blanks (ExifAppendTextFields); empty when the

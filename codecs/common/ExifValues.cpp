@@ -2,6 +2,11 @@
 
 #include <cstring>
 
+const char* const kExifFormatNames[kExifFormatCount + 1] = {
+    "",     "Byte",     "String",    "UShort", "ULong",  "URational", "SByte",
+    "Undefined", "SShort", "SLong", "SRational", "Single", "Double",
+};
+
 uint16_t ExifReadUInt16(const ExifBlock& block, uint32_t place) {
   const uint8_t* p = block.base + place;
   if (block.bigEndian) return static_cast<uint16_t>((p[0] << 8) | p[1]);
@@ -47,16 +52,17 @@ double ExifValueToDouble(const ExifBlock& block, uint32_t place, uint16_t format
       return static_cast<double>(ExifReadInt32(block, place)) / denominator;
     }
     case kExifFormatSingle: {
-      // Stored little-endian whatever the block's order: the bytes are taken
-      // as they stand.
-      const uint32_t bits = uint32_t{p[0]} | (uint32_t{p[1]} << 8) | (uint32_t{p[2]} << 16) | (uint32_t{p[3]} << 24);
+      const uint32_t bits = ExifReadUInt32(block, place);
       float value;
       std::memcpy(&value, &bits, sizeof(value));
       return value;
     }
     case kExifFormatDouble: {
-      uint64_t bits = 0;
-      for (int i = 7; i >= 0; --i) bits = (bits << 8) | p[i];
+      // The word that holds the sign and exponent comes first in Motorola
+      // order, second in Intel order.
+      const uint64_t first = ExifReadUInt32(block, place);
+      const uint64_t second = ExifReadUInt32(block, place + 4);
+      const uint64_t bits = block.bigEndian ? (first << 32) | second : (second << 32) | first;
       double value;
       std::memcpy(&value, &bits, sizeof(value));
       return value;

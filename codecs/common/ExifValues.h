@@ -8,8 +8,10 @@
 // bytes read at a place lie inside the block (the readers test nothing).
 //
 // The block also carries the state of one walk: the number of directory links
-// followed, which bounds the walk, and where the block stands in the bytes the
-// record holds, for the places the record keeps.
+// followed, which bounds the walk, where the block stands in the bytes the
+// record holds (for the places the record keeps), the focal-plane values met
+// so far (for the sensor width worked out after the walk) and whether the
+// walk writes a listing of its entries.
 
 #include <cstdint>
 
@@ -19,6 +21,11 @@ struct ExifBlock {
   bool bigEndian = false;         // "MM" (Motorola order); false for "II"
   int32_t linkCount = 0;          // directory links followed in this block
   uint32_t heldOffset = 0;        // the base's place in the record's ExifData
+  bool listing = false;           // append a listing of the entries to TagListing
+
+  double focalPlaneXResolution = 0.0;  // focal-plane pixels per focal-plane unit
+  double focalPlaneUnitLength = 0.0;   // millimetres per focal-plane unit
+  int32_t largestPixelDimension = 0;   // the largest Exif image width or length met
 
   // True when `count` bytes from `place` lie inside the block, counted
   // without wrap-around.
@@ -40,6 +47,8 @@ constexpr uint16_t kExifFormatSingle = 11;
 constexpr uint16_t kExifFormatDouble = 12;
 constexpr uint16_t kExifFormatCount = 12;
 constexpr uint32_t kExifFormatSizes[kExifFormatCount + 1] = {0, 1, 1, 2, 4, 8, 1, 1, 2, 4, 8, 4, 8};
+// The names the listing writes, by format ("Byte" ... "Double").
+extern const char* const kExifFormatNames[kExifFormatCount + 1];
 
 uint16_t ExifReadUInt16(const ExifBlock& block, uint32_t place);
 int32_t ExifReadInt32(const ExifBlock& block, uint32_t place);
@@ -47,8 +56,8 @@ uint32_t ExifReadUInt32(const ExifBlock& block, uint32_t place);
 
 // The first component of the value at `place` in `format`, as a double:
 // rationals are numerator over denominator (0 when the denominator is 0),
-// Single and Double are read in little-endian order whatever the block's
-// order, String, Undefined and any format outside 1 to 12 give 0. The value
-// must hold one whole component; a shorter one (a component count of 0)
-// gives 0 and reads nothing.
+// Single and Double are IEEE numbers in the block's byte order like every
+// other value, String, Undefined and any format outside 1 to 12 give 0. The
+// value must hold one whole component; a shorter one (a component count of
+// 0) gives 0 and reads nothing.
 double ExifValueToDouble(const ExifBlock& block, uint32_t place, uint16_t format, uint64_t byteCount);

@@ -75,5 +75,9 @@ struct ZuTextInputTarget {
   bool password = false;
 };
 bool ZuTextInputCaret(ZuTextInputTarget& target);
+// True when a top-level window was last shown without being activated
+// (SW_SHOWNA, SW_SHOWNOACTIVATE, SWP_NOACTIVATE): the display maps it without
+// giving it the keyboard focus.
+bool ZuShownWithoutActivation(HWND topLevel);
 // Where a window's client origin lies in its top-level window's backing store.
 bool ZuClientOriginInSurface(HWND hwnd, POINT& origin, HWND& topLevel);

@@ -1,76 +1,14 @@
-// The default window procedure, and the frames (border, caption, scroll
-// bars) that child windows with such styles draw into the backing store.
-// Top-level frames belong to the display.
+// The default window procedure. The frames of child windows (border,
+// caption, scroll bars) are NonClient.cpp's.
 
 #include <algorithm>
 #include <cstring>
 
 #include "platform/backend/Backend.h"
-#include "platform/gdi/RectOps.h"
 #include "platform/user/UserState.h"
 #include "platform/win32/Kernel32.h"
 
 namespace {
-
-void FillArea(HDC dc, const RECT& r, int color) { FillRect(dc, &r, GetSysColorBrush(color)); }
-
-// The thumb of a scroll bar within its track (right/bottom edges exclusive).
-RECT ScrollThumb(const ZuScrollState& s, const RECT& track, bool vertical) {
-  const LONG length = vertical ? track.bottom - track.top : track.right - track.left;
-  const int64_t range = int64_t{s.max} - s.min + 1;
-  if (range <= 0 || length <= 0) return RECT{0, 0, 0, 0};
-  const int64_t page = s.page == 0 ? 1 : std::min<int64_t>(s.page, range);
-  const LONG thumb = static_cast<LONG>(std::max<int64_t>(8, length * page / range));
-  const int64_t travel = std::max<int64_t>(1, range - page);
-  const LONG offset = static_cast<LONG>((length - thumb) * std::clamp<int64_t>(s.pos - s.min, 0, travel) / travel);
-  return vertical ? RECT{track.left, track.top + offset, track.right, track.top + offset + thumb}
-                  : RECT{track.left + offset, track.top, track.left + offset + thumb, track.bottom};
-}
-
-void PaintFrame(ZuWindow& w) {
-  if (!w.IsChild() || EqualRect(&w.client, &w.window)) return;
-  HDC dc = GetWindowDC(w.handle);
-  const LONG width = w.window.right - w.window.left, height = w.window.bottom - w.window.top;
-  const RECT client = ZgOffset(w.client, -w.window.left, -w.window.top);
-  const RECT insets = ZuFrameInsets(w.style & ~(WS_VSCROLL | WS_HSCROLL), w.exStyle, false);
-  const LONG border = insets.left;
-  // Border strips around the caption and the client area (scroll bars included).
-  if (border > 0) {
-    FillArea(dc, RECT{0, 0, width, border}, COLOR_ACTIVEBORDER);
-    FillArea(dc, RECT{0, height - border, width, height}, COLOR_ACTIVEBORDER);
-    FillArea(dc, RECT{0, 0, border, height}, COLOR_ACTIVEBORDER);
-    FillArea(dc, RECT{width - border, 0, width, height}, COLOR_ACTIVEBORDER);
-    const RECT outline{0, 0, width, height};
-    FrameRect(dc, &outline, GetSysColorBrush(COLOR_WINDOWFRAME));
-  }
-  if ((w.style & WS_CAPTION) == WS_CAPTION) {
-    const RECT caption{border, border, width - border, insets.top};
-    FillArea(dc, caption, COLOR_ACTIVECAPTION);
-    HGDIOBJ previous = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
-    SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, GetSysColor(COLOR_CAPTIONTEXT));
-    TEXTMETRICA tm{};
-    GetTextMetricsA(dc, &tm);
-    ExtTextOutA(dc, caption.left + 3, caption.top + (caption.bottom - caption.top - tm.tmHeight) / 2, ETO_CLIPPED,
-                &caption, w.text.c_str(), static_cast<UINT>(w.text.size()), nullptr);
-    SelectObject(dc, previous);
-  }
-  if (w.style & WS_VSCROLL) {
-    const RECT track{client.right, client.top, client.right + GetSystemMetrics(SM_CXVSCROLL), client.bottom};
-    FillArea(dc, track, COLOR_SCROLLBAR);
-    FillArea(dc, ScrollThumb(w.scroll[SB_VERT], track, true), COLOR_BTNFACE);
-  }
-  if (w.style & WS_HSCROLL) {
-    const RECT track{client.left, client.bottom, client.right, client.bottom + GetSystemMetrics(SM_CYHSCROLL)};
-    FillArea(dc, track, COLOR_SCROLLBAR);
-    FillArea(dc, ScrollThumb(w.scroll[SB_HORZ], track, false), COLOR_BTNFACE);
-  }
-  if ((w.style & WS_VSCROLL) && (w.style & WS_HSCROLL))
-    FillArea(dc, RECT{client.right, client.bottom, client.right + GetSystemMetrics(SM_CXVSCROLL),
-                      client.bottom + GetSystemMetrics(SM_CYHSCROLL)},
-             COLOR_BTNFACE);
-  ReleaseDC(w.handle, dc);
-}
 
 LRESULT CalcSize(ZuWindow& w, WPARAM wParam, LPARAM lParam) {
   RECT* rect = wParam ? &reinterpret_cast<NCCALCSIZE_PARAMS*>(lParam)->rgrc[0] : reinterpret_cast<RECT*>(lParam);
@@ -87,8 +25,7 @@ LRESULT SetText(ZuWindow& w, LPARAM lParam) {
   if (!w.IsChild()) {
     ZbCurrent().SurfaceChanged(w.handle);
   } else if ((w.style & WS_CAPTION) == WS_CAPTION) {
-    w.framePending = true;
-    ZuGlobal().maybePaint = true;
+    ZuRepaintFrame(w);
   }
   return TRUE;
 }
@@ -165,10 +102,13 @@ LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case WM_NCCALCSIZE: return CalcSize(*w, wParam, lParam);
     case WM_NCPAINT:
-      PaintFrame(*w);
+      ZuPaintFrame(*w);
       return 0;
     case WM_NCACTIVATE: return TRUE;
-    case WM_NCHITTEST: return HTCLIENT;
+    case WM_NCHITTEST: return ZuNcHitTest(*w, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+    case WM_NCLBUTTONDOWN:
+      ZuNcButtonDown(*w, static_cast<LRESULT>(wParam), POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+      return 0;
     case WM_SETTEXT: return SetText(*w, lParam);
     case WM_GETTEXT: return GetText(*w, wParam, lParam);
     case WM_GETTEXTLENGTH: return static_cast<LRESULT>(w->text.size());
@@ -218,6 +158,8 @@ LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SYSCOMMAND:
       switch (wParam & 0xFFF0) {
         case SC_CLOSE: return SendMessageA(hwnd, WM_CLOSE, 0, 0);
+        case SC_MOVE:
+        case SC_SIZE: ZuBeginMoveSize(*w, wParam, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}); return 0;
         case SC_MINIMIZE: ShowWindow(hwnd, SW_MINIMIZE); return 0;
         case SC_MAXIMIZE: ShowWindow(hwnd, SW_MAXIMIZE); return 0;
         case SC_RESTORE: ShowWindow(hwnd, SW_RESTORE); return 0;

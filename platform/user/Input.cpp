@@ -99,17 +99,29 @@ WPARAM MouseKeyFlags() {
   return flags;
 }
 
-// The window that pointer input at a screen point goes to, and the point in
-// its client coordinates.
-ZuWindow* MouseTarget(POINT screen, POINT& client) {
+// The window that pointer input at a screen point goes to, the point in its
+// client coordinates, and the part of it under the point: HTCLIENT in its
+// client area and always under the capture; on its frame, what its
+// WM_NCHITTEST answers. Null where the input goes nowhere.
+ZuWindow* MouseTarget(POINT screen, POINT& client, LRESULT& hit) {
   ZuState& state = ZuGlobal();
+  hit = HTCLIENT;
   ZuWindow* w = state.capture ? ZuGet(state.capture) : nullptr;
   if (w == nullptr) {
     w = ZuGet(WindowFromPoint(screen));
     if (w == nullptr) return nullptr;
     const POINT origin = ZuClientScreenOrigin(*w);
     const RECT clientRect{0, 0, w->ClientWidth(), w->ClientHeight()};
-    if (!ZgContains(clientRect, screen.x - origin.x, screen.y - origin.y)) return nullptr;  // on the frame
+    if (!ZgContains(clientRect, screen.x - origin.x, screen.y - origin.y)) {
+      const HWND hwnd = w->handle;
+      hit = ZuCallProc(*w, WM_NCHITTEST, 0, MAKELPARAM(static_cast<WORD>(screen.x), static_cast<WORD>(screen.y)));
+      w = ZuGet(hwnd);
+      if (w == nullptr || hit <= HTNOWHERE) return nullptr;
+      if (hit != HTCLIENT) {
+        client = screen;  // frame messages carry screen coordinates
+        return w;
+      }
+    }
   }
   const POINT origin = ZuClientScreenOrigin(*w);
   client = POINT{screen.x - origin.x, screen.y - origin.y};
@@ -121,6 +133,8 @@ LPARAM PointParam(POINT p) { return MAKELPARAM(static_cast<WORD>(p.x), static_ca
 struct ButtonMessages {
   UINT vk, down, up, doubleClick;
 };
+// The frame's messages are the client's less this.
+constexpr UINT kNonClientOffset = WM_MOUSEMOVE - WM_NCMOUSEMOVE;
 ButtonMessages MessagesOf(ZuMouseButton button) {
   switch (button) {
     case ZuMouseButton::Right: return {VK_RBUTTON, WM_RBUTTONDOWN, WM_RBUTTONUP, WM_RBUTTONDBLCLK};
@@ -316,14 +330,21 @@ void ZuInputMouseMove(POINT screen) {
   ZuState& state = ZuGlobal();
   state.cursor = screen;
   POINT client{0, 0};
-  ZuWindow* w = MouseTarget(screen, client);
-  const HWND target = w ? w->handle : nullptr;
+  LRESULT hit = HTCLIENT;
+  ZuWindow* w = MouseTarget(screen, client, hit);
+  // Over a frame the pointer has left the client area.
+  const HWND target = w && hit == HTCLIENT ? w->handle : nullptr;
   if (state.trackLeave && state.trackLeave != target) {
     ZuPostInput(state.trackLeave, WM_MOUSELEAVE, 0, 0);
     state.trackLeave = nullptr;
   }
   state.hover = target;
-  if (w) ZuPostInput(target, WM_MOUSEMOVE, MouseKeyFlags(), PointParam(client));
+  if (w == nullptr) return;
+  if (hit != HTCLIENT) {
+    ZuPostInput(w->handle, WM_NCMOUSEMOVE, static_cast<WPARAM>(hit), PointParam(client));
+    return;
+  }
+  ZuPostInput(target, WM_MOUSEMOVE, MouseKeyFlags(), PointParam(client));
 }
 
 void ZuInputMouseButton(ZuMouseButton button, bool down, POINT screen) {
@@ -332,17 +353,29 @@ void ZuInputMouseButton(ZuMouseButton button, bool down, POINT screen) {
   const ButtonMessages m = MessagesOf(button);
   SetKey(state.asyncKeys, m.vk, down);
   POINT client{0, 0};
-  ZuWindow* w = MouseTarget(screen, client);
+  LRESULT hit = HTCLIENT;
+  ZuWindow* w = MouseTarget(screen, client, hit);
   if (w == nullptr) return;
   const HWND target = w->handle;
+  const bool frame = hit != HTCLIENT;
   if (!down) {
-    ZuPostInput(target, m.up, MouseKeyFlags(), PointParam(client));
+    if (frame) {
+      ZuPostInput(target, m.up - kNonClientOffset, static_cast<WPARAM>(hit), PointParam(client));
+    } else {
+      ZuPostInput(target, m.up, MouseKeyFlags(), PointParam(client));
+    }
     return;
   }
   // A press activates an inactive top-level window first.
   ZuWindow* top = ZuTopLevelOf(w);
   if (top && top->handle != state.active && !(top->exStyle & WS_EX_NOACTIVATE)) ZuActivate(top->handle, WA_CLICKACTIVE);
   if (ZuGet(target) == nullptr) return;
+  if (frame) {
+    // Every press on a frame is a press: its double click is not used.
+    ZuPostInput(target, m.down - kNonClientOffset, static_cast<WPARAM>(hit), PointParam(client));
+    state.lastDownWindow = nullptr;
+    return;
+  }
   const uint64_t now = ZuNow();
   const bool doubleClick = (w->cls->style & CS_DBLCLKS) && state.lastDownWindow == target &&
                            state.lastDownMessage == m.down && now - state.lastDownTime <= GetDoubleClickTime() &&

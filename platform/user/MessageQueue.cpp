@@ -150,6 +150,7 @@ LRESULT DispatchMessageA(const MSG* msg) {
     if (state.depth < state.quitHiddenFrom) state.quitHiddenFrom = INT_MAX;
     return 0;
   }
+  if (ZuTrackingTakes(*msg)) return 0;
   ZuWindow* w = ZuGet(msg->hwnd);
   if (w == nullptr) return 0;
   return ZuCallProc(*w, msg->message, msg->wParam, msg->lParam);

@@ -24,9 +24,7 @@ void Normalise(ZuScrollState& s) {
 }
 
 void Repaint(ZuWindow* w, BOOL redraw) {
-  if (!redraw || w == nullptr || !w->IsChild()) return;
-  w->framePending = true;
-  ZuGlobal().maybePaint = true;
+  if (redraw && w != nullptr) ZuRepaintFrame(*w);
 }
 
 }  // namespace
@@ -41,14 +39,18 @@ int SetScrollInfo(HWND hwnd, int bar, LPCSCROLLINFO info, BOOL redraw) {
   }
   if (info->fMask & SIF_PAGE) s->page = info->nPage;
   if (info->fMask & SIF_POS) s->pos = info->nPos;
+  s->set = true;
   Normalise(*s);
   Repaint(w, redraw);
   return s->pos;
 }
 
+// A window has scroll information for a bar it has, or was given values for.
 BOOL GetScrollInfo(HWND hwnd, int bar, LPSCROLLINFO info) {
-  ZuScrollState* s = StateOf(hwnd, bar);
+  ZuWindow* w = nullptr;
+  ZuScrollState* s = StateOf(hwnd, bar, &w);
   if (s == nullptr || info == nullptr) return FALSE;
+  if (!s->set && !(w->style & (bar == SB_VERT ? WS_VSCROLL : WS_HSCROLL))) return FALSE;
   if (info->fMask & SIF_RANGE) {
     info->nMin = s->min;
     info->nMax = s->max;
@@ -65,6 +67,7 @@ int SetScrollPos(HWND hwnd, int bar, int pos, BOOL redraw) {
   if (s == nullptr) return 0;
   const int previous = s->pos;
   s->pos = pos;
+  s->set = true;
   Normalise(*s);
   Repaint(w, redraw);
   return previous;

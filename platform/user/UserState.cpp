@@ -245,6 +245,11 @@ HICON ZuWindowIcon(HWND topLevel) {
 
 std::vector<HWND> ZuTopLevelWindows() { return ZuGlobal().topLevels; }
 
+bool ZuShownWithoutActivation(HWND topLevel) {
+  const ZuWindow* w = ZuGet(topLevel);
+  return w != nullptr && w->shownWithoutActivation;
+}
+
 bool ZuClientOriginInSurface(HWND hwnd, POINT& origin, HWND& topLevel) {
   ZuWindow* w = ZuGet(hwnd);
   ZuWindow* top = ZuTopLevelOf(w);

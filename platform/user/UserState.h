@@ -36,6 +36,7 @@ struct ZuScrollState {
   UINT page = 0;
   int pos = 0;
   int trackPos = 0;
+  bool set = false;  // given values by SetScrollInfo or SetScrollPos
 };
 
 enum class ZuShowState : uint8_t { Normal, Minimized, Maximized };
@@ -61,6 +62,7 @@ struct ZuWindow {
   HICON iconSmall = nullptr;    // WM_SETICON
   HICON iconBig = nullptr;
   ZuShowState showState = ZuShowState::Normal;
+  bool shownWithoutActivation = false;  // last shown by SW_SHOWNA, SW_SHOWNOACTIVATE or SWP_NOACTIVATE
   RECT normal{};                // the restored window rectangle
   bool normalSet = false;
 
@@ -92,6 +94,25 @@ struct ZuTimer {
   UINT elapse = 0;
   TIMERPROC proc = nullptr;
   uint64_t due = 0;
+};
+
+// A drag on a window's frame that the layer runs itself, under the mouse
+// capture: moving or sizing a child window, pressing its close box, or
+// working one of its scroll bars.
+enum class ZuTrackKind : uint8_t { None, Move, Size, CloseBox, ScrollBar };
+
+struct ZuTracking {
+  ZuTrackKind kind = ZuTrackKind::None;
+  HWND hwnd = nullptr;
+  LRESULT hit = 0;       // the frame part pressed
+  POINT start{0, 0};     // screen coordinates
+  POINT last{0, 0};
+  RECT startRect{};      // the window rectangle when the drag began
+  MINMAXINFO limits{};   // sizing
+  bool onCloseBox = false;
+  int bar = 0;           // scroll bars: SB_HORZ or SB_VERT
+  int part = -1;         // the SB_* code of the part pressed (SB_THUMBTRACK: the thumb)
+  LONG grab = 0;         // where the thumb was taken, from its start
 };
 
 // A first-in, first-out queue of messages that keeps its storage, so that
@@ -149,6 +170,7 @@ struct ZuState {
   POINT lastDownPoint{0, 0};
 
   UINT caretBlinkTime = 530;  // INFINITE: the caret does not blink
+  ZuTracking tracking;
 };
 
 ZuState& ZuGlobal();
@@ -179,6 +201,18 @@ RECT ZuFrameInsets(DWORD style, DWORD exStyle, bool hasMenu);
 // WM_NCCALCSIZE; keeps a top-level window's backing store in step.
 void ZuSetWindowRect(ZuWindow& w, const RECT& rect, bool sendCalcSize);
 void ZuSyncBacking(ZuWindow& w);
+
+// Frames of child windows (NonClient.cpp): drawing, hit-testing (a screen
+// point), the default handling of a press on the frame and of SC_MOVE and
+// SC_SIZE, and the drag that follows. ZuTrackingTakes is given each message
+// before it is dispatched and keeps the mouse messages of a running drag.
+void ZuPaintFrame(ZuWindow& w);
+// Asks for a child's frame to be drawn again at the next paint.
+void ZuRepaintFrame(ZuWindow& w);
+LRESULT ZuNcHitTest(const ZuWindow& w, POINT screen);
+void ZuNcButtonDown(ZuWindow& w, LRESULT hit, POINT screen);
+void ZuBeginMoveSize(ZuWindow& w, WPARAM command, POINT screen);
+bool ZuTrackingTakes(const MSG& msg);
 
 // Painting.
 void ZuInvalidate(ZuWindow& w, const RECT* rect, bool erase, int childMode);  // -1 none, 0 by style, 1 all

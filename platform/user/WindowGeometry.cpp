@@ -17,9 +17,9 @@ struct Metric {
   int value;
 };
 constexpr Metric kFixedMetrics[] = {
-    {SM_CXVSCROLL, 16}, {SM_CYHSCROLL, 16},   {SM_CYCAPTION, 19},  {SM_CXBORDER, 1},     {SM_CYBORDER, 1},
+    {SM_CXVSCROLL, 16}, {SM_CYHSCROLL, 16},   {SM_CYCAPTION, 22},  {SM_CXBORDER, 1},     {SM_CYBORDER, 1},
     {SM_CXDLGFRAME, 3}, {SM_CYDLGFRAME, 3},   {SM_CYVTHUMB, 16},   {SM_CXHTHUMB, 16},    {SM_CXICON, 32},
-    {SM_CYICON, 32},    {SM_CXCURSOR, 32},    {SM_CYCURSOR, 32},   {SM_CYMENU, 19},      {SM_CYVSCROLL, 16},
+    {SM_CYICON, 32},    {SM_CXCURSOR, 32},    {SM_CYCURSOR, 32},   {SM_CYMENU, 20},      {SM_CYVSCROLL, 16},
     {SM_CXHSCROLL, 16}, {SM_CXMIN, 112},      {SM_CYMIN, 27},      {SM_CXSIZE, 18},      {SM_CYSIZE, 18},
     {SM_CXFRAME, 4},    {SM_CYFRAME, 4},      {SM_CXMINTRACK, 112}, {SM_CYMINTRACK, 27}, {SM_CXDOUBLECLK, 4},
     {SM_CYDOUBLECLK, 4}, {SM_CXEDGE, 2},      {SM_CYEDGE, 2},      {SM_CYSMCAPTION, 16}, {SM_MOUSEWHEELPRESENT, 1},
@@ -98,7 +98,7 @@ int GetSystemMetrics(int index) {
     case SM_CXVIRTUALSCREEN: return screen.cx;
     case SM_CYSCREEN:
     case SM_CYVIRTUALSCREEN: return screen.cy;
-    case SM_CYFULLSCREEN: return screen.cy - 19;
+    case SM_CYFULLSCREEN: return screen.cy - GetSystemMetrics(SM_CYCAPTION);
     case SM_CXMAXIMIZED: return screen.cx + 8;
     case SM_CYMAXIMIZED: return screen.cy + 8;
     default: return 0;
@@ -144,6 +144,7 @@ BOOL SetWindowPos(HWND hwnd, HWND after, int x, int y, int cx, int cy, UINT flag
   bool shown = false;
   if ((flags & SWP_SHOWWINDOW) && !w->Visible()) {
     w->style |= WS_VISIBLE;
+    w->shownWithoutActivation = (flags & SWP_NOACTIVATE) != 0;
     shown = true;
   } else if ((flags & SWP_HIDEWINDOW) && w->Visible()) {
     if (w->IsChild()) ZuInvalidateParentArea(*w);
@@ -195,6 +196,7 @@ BOOL ShowWindow(HWND hwnd, int command) {
     if (w->destroyed) return FALSE;
   }
   w->style |= WS_VISIBLE;
+  if (!wasVisible) w->shownWithoutActivation = !ActivatesOnShow(command);
   switch (command) {
     case SW_SHOWMAXIMIZED:
       if (w->showState != ZuShowState::Maximized) {

@@ -192,7 +192,9 @@ TEST_F(PaintTest, FramedChildrenDrawTheirFrameAndScrollBars) {
   RECT client{};
   GetClientRect(framed, &client);
   EXPECT_EQ(client.right, 150 - 2 * border - GetSystemMetrics(SM_CXVSCROLL));
-  EXPECT_EQ(driver->PixelAt(framed, client.right + 2, client.bottom - 2), GetSysColor(COLOR_SCROLLBAR));
+  // The bar: an arrow button at each end, the track between them.
+  EXPECT_EQ(driver->PixelAt(framed, client.right + 3, client.bottom - 3), GetSysColor(COLOR_BTNFACE));
+  EXPECT_EQ(driver->PixelAt(framed, client.right + 2, client.bottom - 20), GetSysColor(COLOR_SCROLLBAR));
 
   // Positions are kept within the range, the page within its size.
   info.fMask = SIF_POS;

@@ -39,6 +39,7 @@ struct ZxSurface {
   // Geometry last agreed with GTK: the window's top-left (layer screen
   // coordinates) and the content size requested (client area plus menu bar).
   POINT position{INT32_MIN, INT32_MIN};
+  POINT offset{0, 0};  // added to the layer's position on screen (ZxOwnerOffset)
   SIZE content{-1, -1};
   uint64_t awaitSizeUntil = 0;  // our own resize is on its way until then
   uint64_t awaitMoveUntil = 0;
@@ -109,6 +110,18 @@ void ZxSyncTextInput();
 // the layer hears as VK_PROCESSKEY); false when the key goes on to the layer
 // as usual (every release does, after any text it committed).
 bool ZxTextInputKey(ZxSurface& surface, GdkEventKey* event);
+
+// Owned windows (GtkOwned.cpp). An owned window's layer position is taken
+// relative to its owner's client area as the layer computes it; this is what
+// to add to it on screen so that it keeps that offset from the owner's
+// drawing area, whatever the desktop's decorations and menu bar. (0, 0) for
+// a window without owner, or while the owner is not on screen.
+POINT ZxOwnerOffset(const ZxSurface& surface);
+// The owner's window moved on screen: the windows it owns are placed again.
+void ZxOwnerMoved(HWND owner);
+// What kind of window the desktop is told the surface is, and whether it
+// takes the keyboard focus when it appears and when clicked.
+void ZxSyncRole(ZxSurface& surface, DWORD style, DWORD exStyle);
 
 // Menus (GtkMenus.cpp).
 void ZxSyncMenuBar(ZxSurface& surface);

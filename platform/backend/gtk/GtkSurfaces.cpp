@@ -3,7 +3,8 @@
 // which is cairo's RGB24 layout, so no pixel is converted).
 //
 // Geometry: the layer's window rectangle's top-left is the GTK window's frame
-// origin, and the layer's client size is the drawing area's size; the
+// origin (an owned window's moved by its owner's offset, ZxOwnerOffset), and
+// the layer's client size is the drawing area's size; the
 // difference between the layer's frame and the desktop's decorations never
 // feeds back, so a window does not creep across the screen from run to run.
 
@@ -30,15 +31,19 @@ void OnMovedByUser(HWND hwnd) {
   if (surface == nullptr || !gtk_widget_get_realized(surface->window)) return;
   GdkRectangle frame{};
   gdk_window_get_frame_extents(gtk_widget_get_window(surface->window), &frame);
-  if (frame.x == surface->position.x && frame.y == surface->position.y) return;
+  const POINT layer{frame.x - surface->offset.x, frame.y - surface->offset.y};
+  if (layer.x == surface->position.x && layer.y == surface->position.y) return;
   if (ZxNowMs() < surface->awaitMoveUntil) return;
-  surface->position = POINT{frame.x, frame.y};
-  ZuInputUserMove(hwnd, frame.x, frame.y);
+  surface->position = layer;
+  ZuInputUserMove(hwnd, layer.x, layer.y);
 }
 
 gboolean OnConfigure(GtkWidget*, GdkEventConfigure*, gpointer data) {
   const HWND hwnd = HwndOf(data);
-  ZxDefer([hwnd] { OnMovedByUser(hwnd); });
+  ZxDefer([hwnd] {
+    OnMovedByUser(hwnd);
+    ZxOwnerMoved(hwnd);
+  });
   return FALSE;
 }
 
@@ -227,9 +232,7 @@ void SyncLooks(ZxSurface& surface, DWORD style, DWORD exStyle) {
     gtk_window_set_resizable(GTK_WINDOW(surface.window), resizable);
   }
   gtk_window_set_keep_above(GTK_WINDOW(surface.window), (exStyle & WS_EX_TOPMOST) != 0);
-  const bool activates = !(exStyle & WS_EX_NOACTIVATE);
-  gtk_window_set_accept_focus(GTK_WINDOW(surface.window), activates);
-  gtk_window_set_focus_on_map(GTK_WINDOW(surface.window), activates);
+  ZxSyncRole(surface, style, exStyle);
   const HWND owner = GetWindow(surface.hwnd, GW_OWNER);
   if (owner != surface.owner) {
     surface.owner = owner;
@@ -284,10 +287,13 @@ void SyncGeometry(ZxSurface& surface, const RECT& window, const RECT& client) {
     if (!surface.shown) gtk_window_set_default_size(GTK_WINDOW(surface.window), content.cx, content.cy);
     gtk_window_resize(GTK_WINDOW(surface.window), content.cx, content.cy);
   }
-  if (window.left != surface.position.x || window.top != surface.position.y) {
+  const POINT offset = ZxOwnerOffset(surface);
+  if (window.left != surface.position.x || window.top != surface.position.y || offset.x != surface.offset.x ||
+      offset.y != surface.offset.y) {
     surface.position = POINT{window.left, window.top};
+    surface.offset = offset;
     surface.awaitMoveUntil = ZxNowMs() + kAwaitMs;
-    gtk_window_move(GTK_WINDOW(surface.window), window.left, window.top);
+    gtk_window_move(GTK_WINDOW(surface.window), window.left + offset.x, window.top + offset.y);
   }
 }
 

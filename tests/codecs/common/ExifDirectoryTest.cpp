@@ -384,9 +384,12 @@ TEST(ExifValuesTest, ValueToDoubleByFormat) {
       {"URational over 0", true, kExifFormatURational, {0, 0, 0, 7, 0, 0, 0, 0}, 0.0},
       {"SRational -1/2", true, kExifFormatSRational, {0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 2}, -0.5},
       {"SRational over 0", false, kExifFormatSRational, {1, 0, 0, 0, 0, 0, 0, 0}, 0.0},
-      // Single and Double are little-endian in either order.
-      {"Single", true, kExifFormatSingle, {0x00, 0x00, 0xC0, 0x3F}, 1.5},
-      {"Double", true, kExifFormatDouble, {0, 0, 0, 0, 0, 0, 0x04, 0x40}, 2.5},
+      // Single and Double in the block's byte order, like the integers.
+      {"Single Motorola", true, kExifFormatSingle, {0x3F, 0xC0, 0x00, 0x00}, 1.5},
+      {"Single Intel", false, kExifFormatSingle, {0x00, 0x00, 0xC0, 0x3F}, 1.5},
+      {"Double Motorola", true, kExifFormatDouble, {0x40, 0x04, 0, 0, 0, 0, 0, 0x01}, 2.5000000000000004},
+      {"Double Intel", false, kExifFormatDouble, {0x01, 0, 0, 0, 0, 0, 0x04, 0x40}, 2.5000000000000004},
+      {"Double without a whole component", true, kExifFormatDouble, {0x40, 0x04, 0, 0}, 0.0},
       {"String", true, kExifFormatString, {'1', '2', 0}, 0.0},
       {"Undefined", true, kExifFormatUndefined, {9}, 0.0},
       {"format 13", true, 13, {9, 9, 9, 9}, 0.0},

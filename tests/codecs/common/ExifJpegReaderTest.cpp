@@ -5,12 +5,15 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <algorithm>
 #include <random>
 #include <string>
 
 #include "codecs/common/ExifJpegReader.h"
 #include "codecs/common/ExifTags.h"
 #include "codecs/common/ExifValues.h"
+#include "foundation/ZcMemoryStream.h"
+#include "foundation/ZcReferenceCounted.h"
 #include "tests/codecs/common/ExifTestBytes.h"
 #include "tests/support/TestSupport.h"
 
@@ -88,6 +91,38 @@ Bytes SampleFile(bool bigEndian) {
   return file.Data();
 }
 
+// A file whose Exif data holds numbers, a GPS directory and a thumbnail
+// directory with its thumbnail, as a camera writes them.
+Bytes CameraFile(bool big) {
+  TestDirectory first{{
+      {kExifTagMake, kExifFormatString, 4, Text("Cam", 4)},
+      {kExifTagOrientation, kExifFormatUShort, 1, U16s(big, {6})},
+      {kExifTagXResolution, kExifFormatURational, 1, U32s(big, {300, 1})},
+      {kExifTagExifOffset, kExifFormatULong, 1, {}, 1},
+      {kExifTagGpsInfo, kExifFormatULong, 1, {}, 2},
+  }};
+  first.next = 3;
+  TestDirectory exif{{
+      {kExifTagExposureTime, kExifFormatURational, 1, U32s(big, {1, 100})},
+      {kExifTagFocalPlaneXResolution, kExifFormatURational, 1, U32s(big, {1000, 1})},
+      {kExifTagFocalPlaneResolutionUnit, kExifFormatUShort, 1, U16s(big, {2})},
+      {kExifTagPixelXDimension, kExifFormatUShort, 1, U16s(big, {3000})},
+  }};
+  TestDirectory gps{{
+      {kExifGpsLatitudeRef, kExifFormatString, 2, Text("N", 2)},
+      {kExifGpsLatitude, kExifFormatURational, 3, U32s(big, {48, 1, 51, 1, 235, 10})},
+      {kExifGpsAltitude, kExifFormatURational, 1, U32s(big, {125, 1})},
+  }};
+  TestDirectory thumbnail{{
+      {kExifTagThumbnailOffset, kExifFormatULong, 1, U32s(big, {400})},
+      {kExifTagThumbnailLength, kExifFormatULong, 1, U32s(big, {6})},
+  }};
+  Bytes block = LayOut(big, {first, exif, gps, thumbnail}, 406);
+  const Bytes thumbnailBytes = {0xFF, 0xD8, 0xFF, 0xD9, 0, 0};
+  std::copy(thumbnailBytes.begin(), thumbnailBytes.end(), block.begin() + 400);
+  return JpegBytes().Soi().Exif(block).Frame(2000, 3000, 3).ScanAndEnd().Data();
+}
+
 class ExifSampleFileTest : public testing::TestWithParam<bool> {};
 
 INSTANTIATE_TEST_SUITE_P(BothOrders, ExifSampleFileTest, testing::Bool(),
@@ -114,6 +149,56 @@ TEST_P(ExifSampleFileTest, ReadsFrameCommentAndExifTexts) {
   ZcString text("old text");
   ExifAppendTextFields(r.info, text);
   EXPECT_EQ(text, ZcString("hello A B"));
+}
+
+TEST_P(ExifSampleFileTest, ReadsNumbersGpsAndThumbnailAndListsWhenAsked) {
+  ZcTempFolder folder;
+  const std::string path = WriteFile(folder, "camera.jpg", CameraFile(GetParam()));
+  ExifImageInfo info;
+  ExifWarnings warnings;
+  EXPECT_FALSE(ReadExifFromJpegFile(ZcString(path.c_str()), kExifReadMetadata, info, true));
+  EXPECT_EQ(warnings.Text(), "");
+  EXPECT_EQ(info.Make, ZcString("Cam"));
+  EXPECT_EQ(info.Orientation, 6);
+  EXPECT_EQ(info.XResolution, 300.0);
+  EXPECT_EQ(info.ExposureTime, 0.01);
+  EXPECT_EQ(info.SensorWidth, 76.19999694824219);
+  EXPECT_DOUBLE_EQ(info.Latitude, 48.0 + 51.0 / 60.0 + 23.5 / 3600.0);
+  EXPECT_EQ(info.Altitude, 125.0);
+  EXPECT_EQ(info.ThumbnailLength, 6u);
+  ASSERT_TRUE(info.ExifData);
+  EXPECT_EQ((*info.ExifData)[info.ThumbnailData], 0xFF);
+  EXPECT_EQ((*info.ExifData)[info.ThumbnailData + 3], 0xD9);
+  EXPECT_EQ(info.TagListing.Std().rfind("Directory with # entries: 5\r\nMake = (Format: String [3]) \"Cam\"\r\n", 0),
+            0u)
+      << info.TagListing.Std();
+  EXPECT_NE(info.TagListing.Std().find("Altitude: 125 / 1 Above sea level (125.00000)\r\n"), std::string::npos);
+
+  ExifImageInfo quiet;
+  EXPECT_FALSE(ReadExifFromJpegFile(ZcString(path.c_str()), kExifReadMetadata, quiet, false));
+  EXPECT_TRUE(quiet.TagListing.IsEmpty());
+}
+
+// The file's reader is the stream's: bytes held in memory read the same,
+// the plain part reset first but for the listing option.
+TEST_P(ExifSampleFileTest, StreamInMemoryReadsLikeTheFile) {
+  Bytes bytes = CameraFile(GetParam());
+  ZcPtr<ZcMemoryStream> stream = ZcMake<ZcMemoryStream>(bytes.data(), static_cast<uint32_t>(bytes.size()), false);
+  ExifImageInfo info;
+  info.Latitude = 7.0;
+  info.ListTagNumbers = 1;
+  EXPECT_FALSE(ReadExifFromJpegStream(*stream, kExifReadMetadata, info, true));
+  EXPECT_EQ(info.ListTagNumbers, 1);
+  EXPECT_EQ(info.Make, ZcString("Cam"));
+  EXPECT_DOUBLE_EQ(info.Latitude, 48.0 + 51.0 / 60.0 + 23.5 / 3600.0);
+  EXPECT_EQ(info.Longitude, 0.0);
+  EXPECT_EQ(info.TagListing.Std().rfind("Directory with # entries: 5\r\nTag 0x010F Make = ", 0), 0u);
+
+  ZcPtr<ZcMemoryStream> cut = ZcMake<ZcMemoryStream>(bytes.data(), 40u, false);
+  ExifImageInfo cutInfo;
+  ExifWarnings warnings;
+  EXPECT_TRUE(ReadExifFromJpegStream(*cut, kExifReadMetadata, cutInfo, false));
+  EXPECT_EQ(cutInfo.ErrorText, ZcString("Premature end of file?"));
 }
 
 // The record keeps the Exif bytes its places refer to: a copy outlives the
@@ -315,32 +400,41 @@ TEST(ExifJpegReaderTest, SecondExifSectionOverwrites) {
 // Every cut of the sample file and many random changes to it: each read ends
 // cleanly, reads nothing outside its sections (the sanitizers watch) and
 // keeps the places it records inside the bytes it holds.
+// The listing is written for every other read, so that its value texts see
+// the damage too.
 TEST_P(ExifSampleFileTest, CutAndChangedFilesReadSafely) {
   ZcTestWatchdog watchdog(120, "reading damaged JPEG files");
-  const Bytes sample = SampleFile(GetParam());
   ZcTempFolder folder;
   const std::string path = folder.File("damaged.jpg");
   ExifWarnings warnings;  // many, and not looked at
+  bool listing = false;
   auto check = [&](const Bytes& bytes) {
     WriteFile(folder, "damaged.jpg", bytes);
     ExifImageInfo info;
-    ReadExifFromJpegFile(ZcString(path.c_str()), kExifReadMetadata, info, false);
+    listing = !listing;
+    ReadExifFromJpegFile(ZcString(path.c_str()), kExifReadMetadata, info, listing);
     if (info.DateValueLocation != 0) {
       ASSERT_TRUE(info.ExifData);
       EXPECT_LT(info.DateValueLocation, info.ExifData->size());
     }
+    if (info.ThumbnailData != 0) {
+      ASSERT_TRUE(info.ExifData);
+      EXPECT_LE(uint64_t{info.ThumbnailData} + info.ThumbnailLength, info.ExifData->size());
+    }
     ZcString text;
     ExifAppendTextFields(info, text);
   };
-  for (size_t length = 0; length < sample.size(); ++length) {
-    check(Bytes(sample.begin(), sample.begin() + static_cast<std::ptrdiff_t>(length)));
-  }
   std::mt19937 random(GetParam() ? 20261212 : 12122026);
-  for (int i = 0; i < 1000; ++i) {
-    Bytes changed = sample;
-    const int changes = 1 + static_cast<int>(random() % 4);
-    for (int k = 0; k < changes; ++k) changed[random() % changed.size()] = static_cast<uint8_t>(random());
-    check(changed);
+  for (const Bytes& sample : {SampleFile(GetParam()), CameraFile(GetParam())}) {
+    for (size_t length = 0; length < sample.size(); ++length) {
+      check(Bytes(sample.begin(), sample.begin() + static_cast<std::ptrdiff_t>(length)));
+    }
+    for (int i = 0; i < 1000; ++i) {
+      Bytes changed = sample;
+      const int changes = 1 + static_cast<int>(random() % 4);
+      for (int k = 0; k < changes; ++k) changed[random() % changed.size()] = static_cast<uint8_t>(random());
+      check(changed);
+    }
   }
 }
 

@@ -5,8 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
+#include <initializer_list>
 #include <string>
 #include <vector>
+
+#include "codecs/common/ExifValues.h"
 
 using Bytes = std::vector<uint8_t>;
 
@@ -76,6 +80,84 @@ inline Bytes ExifSection(const Bytes& block, const char* id = "Exif\0\0") {
   section.insert(section.end(), id, id + 6);
   section.insert(section.end(), block.begin(), block.end());
   return section;
+}
+
+// One entry of a laid-out block. `value` is already in the block's byte
+// order; `link` names a directory of the block whose offset is the value
+// (a ULong), for the sub-directory and GPS pointers.
+struct TestEntry {
+  uint16_t tag;
+  uint16_t format;
+  uint32_t count;
+  Bytes value;
+  int link = -1;
+};
+
+struct TestDirectory {
+  std::vector<TestEntry> entries;
+  int next = -1;  // the directory its next-directory link names
+};
+
+// The TIFF block: header, the directories one after the other from offset
+// 8, then the values that do not fit their entry, then zeros up to
+// `length` when that is larger.
+inline Bytes LayOut(bool bigEndian, const std::vector<TestDirectory>& directories, uint32_t length = 0) {
+  std::vector<uint32_t> places;
+  uint32_t end = 8;
+  for (const TestDirectory& d : directories) {
+    places.push_back(end);
+    end += 2 + 12 * static_cast<uint32_t>(d.entries.size()) + 4;
+  }
+  OrderedBytes b(bigEndian);
+  b.Header(8);
+  Bytes values;
+  for (size_t i = 0; i < directories.size(); ++i) {
+    const TestDirectory& d = directories[i];
+    b.At(places[i]).U16(static_cast<uint16_t>(d.entries.size()));
+    for (const TestEntry& e : d.entries) {
+      if (e.link >= 0) {
+        b.Entry(e.tag, kExifFormatULong, 1, places[static_cast<size_t>(e.link)]);
+      } else if (e.value.size() <= 4) {
+        b.U16(e.tag).U16(e.format).U32(e.count);
+        Bytes field = e.value;
+        field.resize(4, 0);
+        for (uint8_t byte : field) b.U8(byte);
+      } else {
+        b.Entry(e.tag, e.format, e.count, end + static_cast<uint32_t>(values.size()));
+        values.insert(values.end(), e.value.begin(), e.value.end());
+      }
+    }
+    b.U32(d.next >= 0 ? places[static_cast<size_t>(d.next)] : 0);
+  }
+  for (uint8_t byte : values) b.U8(byte);
+  Bytes data = b.Data();
+  if (data.size() < length) data.resize(length, 0);
+  return data;
+}
+
+// Values in a block's byte order.
+inline Bytes U16s(bool big, std::initializer_list<uint16_t> values) {
+  OrderedBytes b(big);
+  for (uint16_t v : values) b.U16(v);
+  return b.Data();
+}
+inline Bytes U32s(bool big, std::initializer_list<uint32_t> values) {
+  OrderedBytes b(big);
+  for (uint32_t v : values) b.U32(v);
+  return b.Data();
+}
+inline Bytes Text(const char* text, size_t count) { return Bytes(text, text + count); }
+inline Bytes SingleValue(bool big, float value) {
+  uint32_t bits;
+  std::memcpy(&bits, &value, sizeof(bits));
+  return U32s(big, {bits});
+}
+inline Bytes DoubleValue(bool big, double value) {
+  uint64_t bits;
+  std::memcpy(&bits, &value, sizeof(bits));
+  const auto high = static_cast<uint32_t>(bits >> 32);
+  const auto low = static_cast<uint32_t>(bits);
+  return big ? U32s(big, {high, low}) : U32s(big, {low, high});
 }
 
 // A JPEG file put together section by section.

@@ -515,4 +515,104 @@ TEST_F(GtkDisplayTest, TypingGoesThroughTheInputMethodAndTheClipboardMeetsOtherP
   DestroyWindow(edit);
 }
 
+// Owned pop-ups and framed children of the fixture frame: a window class
+// whose procedure counts WM_CLOSE and may refuse it.
+constexpr const char* kOwnedClass = "ZcGtkOwnedWindow";
+int g_Closes = 0;
+bool g_KeepOnClose = false;
+
+LRESULT OwnedProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_CLOSE) {
+    ++g_Closes;
+    if (g_KeepOnClose) return 0;
+  }
+  return DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+void RegisterOwnedClass() {
+  g_Closes = 0;
+  g_KeepOnClose = false;
+  WNDCLASSA wc{};
+  if (GetClassInfoA(nullptr, kOwnedClass, &wc)) return;
+  wc.lpfnWndProc = &OwnedProc;
+  wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+  wc.lpszClassName = kOwnedClass;
+  RegisterClassA(&wc);
+}
+
+TEST_F(GtkDisplayTest, ABorderlessPopupLandsBelowAPointOfTheFrameWhichKeepsTheKeyboard) {
+  RegisterOwnedClass();
+  ASSERT_TRUE(ZxProbe::FocusFromDisplay(hwnd));
+  ASSERT_TRUE(PumpUntil([this] { return ZxProbe::KeyboardFocusOnX() == hwnd; }));
+  POINT anchor{50, 60};
+  ClientToScreen(hwnd, &anchor);
+  const HWND popup = CreateWindowExA(WS_EX_TOOLWINDOW, kOwnedClass, "", WS_POPUP, anchor.x, anchor.y + 10, 120, 30,
+                                     hwnd, nullptr, nullptr, nullptr);
+  ASSERT_NE(popup, nullptr);
+  ShowWindow(popup, SW_SHOWNA);
+  UpdateWindow(popup);
+  POINT expected{};
+  RECT placed{};
+  // Ten pixels below the point, measured from where the frame's client area
+  // really is on the X screen, not from where the layer's own frame puts it.
+  EXPECT_TRUE(PumpUntil([&] {
+    const POINT client = ZxProbe::ClientOriginOnX(hwnd);
+    expected = POINT{client.x + 50, client.y + 70};
+    placed = ZxProbe::GeometryOnX(popup);
+    return ZxProbe::IsShown(popup) && placed.left == expected.x && placed.top == expected.y;
+  }));
+  EXPECT_EQ(placed.left, expected.x);
+  EXPECT_EQ(placed.top, expected.y);
+  EXPECT_EQ(placed.right - placed.left, 120);
+  EXPECT_EQ(placed.bottom - placed.top, 30);
+  PumpUntil([] { return false; }, 200);
+  EXPECT_EQ(ZxProbe::KeyboardFocusOnX(), hwnd);
+  EXPECT_EQ(GetActiveWindow(), hwnd);
+  ZxProbe::Flush();
+  ZxProbe::SaveScreenshot(ZcTestOutputPath("gtk-fixture-popup.png"));
+  DestroyWindow(popup);
+}
+
+TEST_F(GtkDisplayTest, AToolWindowClosedFromTheDisplayStaysWhenItsProcedureSaysSo) {
+  RegisterOwnedClass();
+  g_KeepOnClose = true;
+  const HWND tool = CreateWindowExA(WS_EX_TOOLWINDOW, kOwnedClass, " Program Update",
+                                    WS_POPUP | WS_CAPTION | WS_SYSMENU, 180, 280, 300, 200, hwnd, nullptr, nullptr,
+                                    nullptr);
+  ASSERT_NE(tool, nullptr);
+  ShowWindow(tool, SW_SHOW);
+  ASSERT_TRUE(PumpUntil([&] { return ZxProbe::IsShown(tool); }));
+  ASSERT_TRUE(ZxProbe::CloseFromDisplay(tool));
+  EXPECT_TRUE(PumpUntil([] { return g_Closes == 1; }));
+  PumpUntil([] { return false; }, 200);
+  EXPECT_EQ(g_Closes, 1);
+  EXPECT_TRUE(IsWindow(tool));
+  EXPECT_TRUE(ZxProbe::IsShown(tool));
+  DestroyWindow(tool);
+}
+
+TEST_F(GtkDisplayTest, ACaptionedChildClosesFromARealClickOnItsCloseBox) {
+  RegisterOwnedClass();
+  const HWND child = CreateWindowExA(0, kOwnedClass, "Message", WS_CHILD | WS_VISIBLE | WS_CAPTION | WS_SYSMENU,
+                                     100, 100, 240, 120, hwnd, nullptr, nullptr, nullptr);
+  ASSERT_NE(child, nullptr);
+  RECT r{};
+  GetWindowRect(child, &r);
+  // The close box, found as the mouse finds it.
+  POINT box{0, 0};
+  for (LONG x = r.right - 1; x > r.left && box.x == 0; --x) {
+    const POINT at{x - 10, r.top + GetSystemMetrics(SM_CYCAPTION) / 2 + 3};
+    if (SendMessageA(child, WM_NCHITTEST, 0, MAKELPARAM(static_cast<WORD>(at.x), static_cast<WORD>(at.y))) == HTCLOSE)
+      box = at;
+  }
+  ASSERT_NE(box.x, 0);
+  ScreenToClient(hwnd, &box);
+  ASSERT_TRUE(PumpUntil([this] { return ZxProbe::DrawCount(hwnd) > 1; }));
+  ZxProbe::Flush();
+  ZxProbe::SaveScreenshot(ZcTestOutputPath("gtk-fixture-child.png"));
+  ASSERT_TRUE(ZxProbe::SimulateClick(hwnd, box.x, box.y, 1));
+  EXPECT_TRUE(PumpUntil([&] { return !IsWindow(child); }));
+  EXPECT_EQ(g_Closes, 1);
+}
+
 }  // namespace

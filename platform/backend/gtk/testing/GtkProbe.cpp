@@ -27,6 +27,22 @@ void CollectLabels(GtkWidget* widget, std::string& out) {
   g_list_free(children);
 }
 
+Display* XDisplayOf(GtkWidget* widget) { return GDK_DISPLAY_XDISPLAY(gtk_widget_get_display(widget)); }
+
+// The X window of a surface's GTK window, 0 while it has none.
+Window XWindowOf(const ZxSurface* s) {
+  GdkWindow* window = s ? gtk_widget_get_window(s->window) : nullptr;
+  return window ? GDK_WINDOW_XID(window) : 0;
+}
+
+// The top-left corner of an X window in root coordinates.
+POINT RootOrigin(Display* display, Window window) {
+  int x = 0, y = 0;
+  Window child = 0;
+  XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child);
+  return POINT{x, y};
+}
+
 }  // namespace
 
 namespace ZxProbe {
@@ -177,6 +193,59 @@ bool SimulateClick(HWND topLevel, int x, int y, int button) {
   XTestFakeMotionEvent(display, -1, originX + x, originY + y, CurrentTime);
   XTestFakeButtonEvent(display, static_cast<unsigned>(button), 1, CurrentTime);
   XTestFakeButtonEvent(display, static_cast<unsigned>(button), 0, CurrentTime);
+  XSync(display, 0);
+  return true;
+}
+
+RECT GeometryOnX(HWND topLevel) {
+  ZxSurface* s = ZxFindSurface(topLevel);
+  const Window window = XWindowOf(s);
+  if (window == 0) return RECT{0, 0, 0, 0};
+  Display* display = XDisplayOf(s->window);
+  XWindowAttributes attributes{};
+  XGetWindowAttributes(display, window, &attributes);
+  const POINT origin = RootOrigin(display, window);
+  return RECT{origin.x, origin.y, origin.x + attributes.width, origin.y + attributes.height};
+}
+
+POINT ClientOriginOnX(HWND topLevel) {
+  ZxSurface* s = ZxFindSurface(topLevel);
+  const Window window = XWindowOf(s);
+  if (window == 0) return POINT{0, 0};
+  // The drawing area is drawn by GTK inside the X window, not an X window of
+  // its own: its place in the window is GTK's.
+  int x = 0, y = 0;
+  gtk_widget_translate_coordinates(s->area, s->window, 0, 0, &x, &y);
+  const POINT origin = RootOrigin(XDisplayOf(s->window), window);
+  return POINT{origin.x + x, origin.y + y};
+}
+
+HWND KeyboardFocusOnX() {
+  if (!ZxState().started) return nullptr;
+  Display* display = GDK_DISPLAY_XDISPLAY(gdk_display_get_default());
+  Window focus = 0;
+  int revert = 0;
+  XGetInputFocus(display, &focus, &revert);
+  // The focus may sit on a window inside ours: go up to a top level of ours.
+  while (focus != 0 && focus != PointerRoot && focus != DefaultRootWindow(display)) {
+    for (const auto& entry : ZxState().surfaces)
+      if (XWindowOf(entry.second.get()) == focus) return entry.first;
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display, focus, &root, &parent, &children, &count)) break;
+    if (children) XFree(children);
+    focus = parent;
+  }
+  return nullptr;
+}
+
+bool FocusFromDisplay(HWND topLevel) {
+  ZxSurface* s = ZxFindSurface(topLevel);
+  const Window window = XWindowOf(s);
+  if (window == 0) return false;
+  Display* display = XDisplayOf(s->window);
+  XSetInputFocus(display, window, RevertToParent, CurrentTime);
   XSync(display, 0);
   return true;
 }

@@ -53,6 +53,16 @@ bool PressBoxButton(int id);
 bool SimulateKey(HWND topLevel, const char* gdkKeyName, bool press);
 bool SimulateClick(HWND topLevel, int x, int y, int button);
 
+// Where the X server has a top-level window (root coordinates, the window
+// itself without the desktop's decorations), and where it has the window's
+// drawing area, which shows the layer's client area.
+RECT GeometryOnX(HWND topLevel);
+POINT ClientOriginOnX(HWND topLevel);
+// The top-level window that holds the X keyboard focus (null: none of ours),
+// and giving it to one, as a window manager does for the window clicked.
+HWND KeyboardFocusOnX();
+bool FocusFromDisplay(HWND topLevel);
+
 // Lets GTK handle what is pending and waits for the X server to catch up.
 void Flush();
 // Writes the whole screen as a PNG file.

@@ -245,3 +245,6 @@ mkdir -p "$here/regressions"
   dpkg-query -W -f='${Package} ${Version}\n' imagemagick-6.q16 netpbm libjpeg-turbo-progs
 } > "$here/TOOLS.txt"
 echo "corpus: $(($(wc -l < "$manifest") - 1)) files, $(du -sk "$here" | cut -f1) KB"
+
+# The Exif files, in exif/ with their own manifest.
+"$here/exif/make-exif-corpus.sh"
