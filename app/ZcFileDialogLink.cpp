@@ -36,7 +36,8 @@ int PickerCallback(HWND picker, UINT message, LPARAM /*lParam*/, LPARAM data) {
 
 }  // namespace
 
-bool ZcFileDialogLink::AskFileName(const ZcString& title, ZcString& path, const ZcString& filter) {
+bool ZcFileDialogLink::AskFileName(const ZcString& title, ZcString& path, const ZcString& filter,
+                                   const std::vector<ZcID>& /*fileCodes*/) {
   ZcString name;
   ZcString folder;
   PathFileName(name, path, false);

@@ -5,6 +5,8 @@
 // and holds no protected text, the interface has no icons, a control flush
 // changes nothing, and the file dialogs are the system's own.
 
+#include <vector>
+
 #include "foundation/ZcEventData.h"
 #include "foundation/ZcFourCC.h"
 #include "foundation/ZcReferenceCounted.h"
@@ -44,18 +46,20 @@ class ZcControlFlushLink {
 };
 
 // The system's file dialogs as the file module's choosers ask for them. The
-// dialog object of the windows subsystem installs itself here; the base shows
-// the system's dialogs itself, owned by the frame window (no owner before the
-// frame exists).
+// windows subsystem installs its file dialog here at start-up; until then the
+// base shows the system's dialogs itself, owned by the frame window (no owner
+// before the frame exists).
 class ZcFileDialogLink {
  public:
   virtual ~ZcFileDialogLink() = default;
   // The open-file dialog for one file: caption `title`, opening in the
   // folder of `path` with its file name in the name box, offering the
-  // entries of `filter` ("Description|pattern|" pairs; empty: none), the
-  // first preselected. True after a choice, with `path` the chosen file's
-  // full path; false on a cancel or a failure, `path` unchanged.
-  [[nodiscard]] virtual bool AskFileName(const ZcString& title, ZcString& path, const ZcString& filter);
+  // entries of `filter` (BuildFileDialogFilter's text), the first
+  // preselected; `fileCodes` are the builder's codes beside it, passed on
+  // and not read. True after a choice, with `path` the chosen file's full
+  // path; false on a cancel or a failure, `path` unchanged.
+  [[nodiscard]] virtual bool AskFileName(const ZcString& title, ZcString& path, const ZcString& filter,
+                                         const std::vector<ZcID>& fileCodes);
   // The folder picker: `title` above the folders, `path` selected when it
   // opens. True after a choice, with `path` the chosen folder exactly as the
   // system gives it; false on a cancel, when the chosen folder has no path

@@ -32,10 +32,9 @@ bool SelectFile(const ZcString& key, ZcString& path, const ZcString& title, cons
                 bool includeAllFiles, bool allFilesFirst) {
   ReadPick(key, path);
   ZcString start = StartPath(path);
-  ZcString filter;
   std::vector<ZcID> fileCodes;
-  BuildFileDialogFilter(filter, className, kFileDialogOpen, includeAllFiles, allFilesFirst, fileCodes);
-  if (!GetFileDialogLink().AskFileName(title, start, filter)) return true;
+  const ZcString filter = BuildFileDialogFilter(className, false, includeAllFiles, allFilesFirst, fileCodes);
+  if (!GetFileDialogLink().AskFileName(title, start, filter, fileCodes)) return true;
   StorePick(key, path, start);
   return false;
 }

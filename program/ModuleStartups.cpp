@@ -30,6 +30,7 @@
 #include "program/CodecStartups.h"
 #include "ui/ZcMainWindow.h"
 #include "ui/ZcWindowClasses.h"
+#include "ui/dialogs/ZcFileDialog.h"
 #include "ui/skin/ZcSkinStartup.h"
 #include "ui/win/ZcWin.h"
 
@@ -80,6 +81,7 @@ constexpr ModuleStartup kModuleStartups[] = {
     &ZcWinUnitStartup,
     &ZcWindowClassesUnitStartup,
     &ZcMainWindowUnitStartup,
+    &ZcFileDialogUnitStartup,
     // The folder set stays last: its start-up hook is the last of list 3.
     &ZcFolderHandlerUnitStartup,
 };

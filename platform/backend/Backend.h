@@ -11,6 +11,7 @@
 // called on the one UI thread.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,11 +19,28 @@
 #include "platform/gdi/PixelBuffer.h"
 #include "platform/win32/User32.h"
 
-// The system's file chooser in open mode: one existing file. Paths are native
-// ('/' separates).
+// The system's file chooser. Paths are native ('/' separates).
 struct ZbFileFilter {
   std::string name;      // "All files (*.*)"
   std::string patterns;  // "*.*", or several joined by ';' ("*.jpg;*.jpeg")
+};
+
+enum class ZbChooserMode : uint8_t {
+  OpenExisting,  // one existing file
+  OpenAny,       // an existing file or a typed name that does not exist yet
+  Save,          // a name to save under, without an overwrite question
+};
+
+// The open chooser as a filter change sees it.
+class ZbChooserControl {
+ public:
+  // The name box's text joined to the folder shown; empty without a name.
+  virtual std::string CurrentPath() = 0;
+  // Replaces the name box's text (a chooser without a name box ignores it).
+  virtual void SetName(const std::string& name) = 0;
+
+ protected:
+  ~ZbChooserControl() = default;
 };
 
 struct ZbFileChooser {
@@ -33,6 +51,11 @@ struct ZbFileChooser {
   std::string name;  // the name box's text
   std::vector<ZbFileFilter> filters;
   size_t selectedFilter = 0;  // index into `filters`
+  ZbChooserMode mode = ZbChooserMode::OpenExisting;
+  uint32_t flags = 0;  // the caller's dialog flags, only recorded
+  // Called while the chooser is open, each time the user selects another
+  // filter (its index into `filters`).
+  std::function<void(size_t filter, ZbChooserControl& chooser)> filterChanged;
 };
 
 class ZbBackend {

@@ -83,9 +83,14 @@ class ZhDriver {
   // Answers asked for that found no dialog yet.
   size_t DialogAnswersPending() const { return m_Dialogs->pending; }
 
-  // File and folder choosers: the next one picks `path`, or is cancelled.
+  // File and folder choosers: the next one picks `path`, or is cancelled,
+  // or selects filter `filter` (from 0) and then picks `path` (empty: the
+  // name box as it then stands, in the chooser's folder).
   void AnswerNextChooser(const std::string& path) { Backend().QueueChoice(path); }
   void CancelNextChooser() { Backend().QueueChooserCancel(); }
+  void SwitchFilterThenChoose(size_t filter, const std::string& path) {
+    Backend().QueueFilterThenChoice(filter, path);
+  }
   const std::vector<ZhChooserRecord>& Choosers() { return Backend().Choosers(); }
 
   // The colour of a pixel of a window (client coordinates), read from its

@@ -1,26 +1,53 @@
 #pragma once
-// The common dialogs' open-file call (COMDLG32), over the display backend's
-// file chooser (ZbBackend::ChooseFile). Open mode, one file.
+// The common dialogs' open-file and save-file calls (COMDLG32), over the
+// display backend's file chooser (ZbBackend::ChooseFile). One file each.
 //
 // Paths are native Linux paths; a '\' in the initial folder or the name is
 // taken as '/'. The chosen path comes back absolute, with '/' separators.
+//
+// The filter list is pairs of NUL-terminated description and pattern texts
+// ("Text\0*.txt\0"), ended by an empty text; a pattern text holds one or
+// more patterns joined by ';', and "*.*" stands for every file, names
+// without a dot included.
+//
+// The open dialog takes existing files only with OFN_FILEMUSTEXIST, and
+// otherwise also a typed name that does not exist yet. The save dialog never
+// asks whether to replace an existing file.
+//
+// With OFN_ENABLEHOOK, each time the user selects another filter the record's
+// nFilterIndex is updated and the hook hears WM_NOTIFY with an OFNOTIFYA
+// whose code is CDN_TYPECHANGE. Its hwndFrom (also the hook's first
+// argument) stands for the dialog while the hook runs: it answers
+// CDM_GETFILEPATH and CDM_SETCONTROLTEXT for the name box (edt1). The hook
+// hears no other message.
 
+#include "platform/win32/User32.h"
 #include "platform/win32/WinTypes.h"
 
+constexpr DWORD OFN_OVERWRITEPROMPT = 0x00000002;
 constexpr DWORD OFN_HIDEREADONLY = 0x00000004;
+constexpr DWORD OFN_ENABLEHOOK = 0x00000020;
+constexpr DWORD OFN_PATHMUSTEXIST = 0x00000800;
+constexpr DWORD OFN_FILEMUSTEXIST = 0x00001000;
 constexpr DWORD OFN_EXPLORER = 0x00080000;
 constexpr DWORD OFN_ENABLESIZING = 0x00800000;
+
+// The record's size field as the system's callers set it: the full form,
+// with the reserved fields and FlagsEx (the size it has in 32-bit programs).
+constexpr DWORD kOpenFileNameFullSize = 88;
+
+using LPOFNHOOKPROC = UINT_PTR (*)(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
 struct OPENFILENAMEA {
   DWORD lStructSize;
   HWND hwndOwner;
   HINSTANCE hInstance;
-  // Pairs of NUL-terminated description and pattern texts ("Text\0*.txt\0"),
-  // ended by an empty text; patterns are joined by ';'. Null: no filter.
+  // The filter list described above. Null: no filter.
   LPCSTR lpstrFilter;
   LPSTR lpstrCustomFilter;
   DWORD nMaxCustFilter;
-  DWORD nFilterIndex;  // from 1: the filter preselected
+  // From 1: the filter preselected; the one selected last comes back.
+  DWORD nFilterIndex;
   // In: the name box's text. Out: the full path of the chosen file.
   LPSTR lpstrFile;
   DWORD nMaxFile;  // bytes at lpstrFile, the terminator included
@@ -28,16 +55,44 @@ struct OPENFILENAMEA {
   LPSTR lpstrFileTitle;
   DWORD nMaxFileTitle;
   LPCSTR lpstrInitialDir;
-  LPCSTR lpstrTitle;  // null: "Open"
+  LPCSTR lpstrTitle;  // null: "Open" or "Save As"
   DWORD Flags;
   WORD nFileOffset;     // out: where the name starts in lpstrFile
   WORD nFileExtension;  // out: where the extension starts (after the dot), or 0
+  // Added, after a '.', to a chosen name without an extension; null: none.
   LPCSTR lpstrDefExt;
   LPARAM lCustData;
+  LPOFNHOOKPROC lpfnHook;  // read with OFN_ENABLEHOOK
+  LPCSTR lpTemplateName;   // not used
+  void* pvReserved;
+  DWORD dwReserved;
+  DWORD FlagsEx;
 };
 using LPOPENFILENAMEA = OPENFILENAMEA*;
 
-// Shows the chooser, modal for the owner; non-zero when a file was chosen
-// and its path fits lpstrFile; 0 on a cancel, on a path that does not fit,
-// and without a name buffer.
+// The notification a hook hears.
+constexpr UINT CDN_FIRST = 0u - 601u;
+constexpr UINT CDN_TYPECHANGE = CDN_FIRST - 6;
+
+struct OFNOTIFYA {
+  NMHDR hdr;
+  LPOPENFILENAMEA lpOFN;
+  LPSTR pszFile;  // null
+};
+
+// Messages to the dialog window of a hook.
+constexpr UINT CDM_FIRST = WM_USER + 100;
+// wParam: bytes at lParam. Answers the bytes the current path needs, its
+// terminator included, and copies it only when it fits; negative when the
+// name box is empty.
+constexpr UINT CDM_GETFILEPATH = CDM_FIRST + 1;
+// wParam: the control's id (edt1 only); lParam: the new text.
+constexpr UINT CDM_SETCONTROLTEXT = CDM_FIRST + 4;
+// The name box.
+constexpr int edt1 = 0x480;
+
+// Show the chooser, modal for the owner; non-zero when a file was chosen and
+// its path fits lpstrFile; 0 on a cancel, on a path that does not fit, and
+// without a name buffer.
 BOOL GetOpenFileNameA(LPOPENFILENAMEA ofn);
+BOOL GetSaveFileNameA(LPOPENFILENAMEA ofn);

@@ -16,7 +16,8 @@
 // included.
 constexpr DWORD MAX_PATH = 260;
 
-// A chosen item: the folder's path. Opaque; freed with ILFree.
+// A chosen item: the folder's path. Opaque; freed with ILFree or the shell's
+// allocator.
 struct ITEMIDLIST;
 using PIDLIST_ABSOLUTE = ITEMIDLIST*;
 using PCIDLIST_ABSOLUTE = const ITEMIDLIST*;
@@ -56,3 +57,22 @@ PIDLIST_ABSOLUTE SHBrowseForFolderA(LPBROWSEINFOA info);
 BOOL SHGetPathFromIDListA(PCIDLIST_ABSOLUTE item, LPSTR path);
 // Frees an item that SHBrowseForFolderA returned; null is allowed.
 void ILFree(PIDLIST_ABSOLUTE item);
+
+using HRESULT = int32_t;
+constexpr HRESULT S_OK = 0;
+constexpr HRESULT E_POINTER = static_cast<HRESULT>(0x80004003u);
+
+// The shell's allocator: Free releases an item the shell handed out (as
+// ILFree does; null is allowed). One object for the whole program; Release
+// keeps it.
+class IMalloc {
+ public:
+  virtual void Free(void* block) = 0;
+  virtual ULONG Release() = 0;
+
+ protected:
+  ~IMalloc() = default;
+};
+
+// S_OK with the allocator; E_POINTER for a null out pointer.
+HRESULT SHGetMalloc(IMalloc** allocator);

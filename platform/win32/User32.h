@@ -300,6 +300,13 @@ struct MSG {
 };
 using LPMSG = MSG*;
 
+// The head of every WM_NOTIFY's lParam.
+struct NMHDR {
+  HWND hwndFrom;
+  UINT_PTR idFrom;
+  UINT code;
+};
+
 struct WNDCLASSA {
   UINT style;
   WNDPROC lpfnWndProc;

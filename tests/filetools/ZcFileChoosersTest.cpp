@@ -210,14 +210,4 @@ TEST_F(ChooserTest, TheAnyFileWildcardOffersAllFilesOnlyWhenAskedFor) {
   }
 }
 
-TEST(FileDialogFilter, TheAnyFileFilterTextAndNoFileCodes) {
-  std::vector<ZcID> codes = {ZcFourCC("JPEG")};
-  ZcString filter("left over");
-  BuildFileDialogFilter(filter, ZcString(kAnyFileClassName), kFileDialogOpen, true, true, codes);
-  EXPECT_EQ(filter.Std(), "All files (*.*)|*.*|");
-  EXPECT_TRUE(codes.empty());
-  BuildFileDialogFilter(filter, ZcString(kAnyFileClassName), kFileDialogOpen, false, true, codes);
-  EXPECT_EQ(filter.Std(), "");
-}
-
 }  // namespace

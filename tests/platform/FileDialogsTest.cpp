@@ -1,7 +1,8 @@
-// The open-file call and the folder picker over the headless choosers: what
-// the chooser is asked (title, owner, folder, name, filters), what a choice
-// writes back, the buffers that are too small, the picker's callback and
-// the chosen item's path.
+// The open-file and save-file calls and the folder picker over the headless
+// choosers: what the chooser is asked (mode, title, owner, folder, name,
+// filters), what a choice writes back, the buffers that are too small, the
+// filter-change hook and its dialog window, the picker's callback, the
+// chosen item's path and the shell's allocator.
 
 #include <cstring>
 #include <string>
@@ -212,6 +213,149 @@ TEST_F(FileDialogsTest, TheChosenItemGivesItsPathWhenItFits) {
   EXPECT_FALSE(SHGetPathFromIDListA(nullptr, path));
   EXPECT_STREQ(path, "");
   ILFree(nullptr);
+}
+
+TEST_F(FileDialogsTest, TheModeFollowsTheCallAndTheMustExistFlag) {
+  struct Case {
+    bool save;
+    DWORD flags;
+    ZbChooserMode mode;
+    const char* title;
+  };
+  const Case cases[] = {
+      {false, OFN_FILEMUSTEXIST, ZbChooserMode::OpenExisting, "Open"},
+      {false, OFN_EXPLORER, ZbChooserMode::OpenAny, "Open"},
+      {true, OFN_FILEMUSTEXIST, ZbChooserMode::Save, "Save As"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title + std::to_string(c.flags));
+    driver->Backend().Reset();
+    char name[64] = "";
+    OPENFILENAMEA ofn = OpenRecord(name, sizeof name);
+    ofn.Flags = c.flags;
+    EXPECT_FALSE(c.save ? GetSaveFileNameA(&ofn) : GetOpenFileNameA(&ofn));
+    ASSERT_EQ(driver->Choosers().size(), 1u);
+    EXPECT_EQ(driver->Choosers()[0].mode, c.mode);
+    EXPECT_EQ(driver->Choosers()[0].flags, c.flags);
+    EXPECT_EQ(driver->Choosers()[0].title, c.title);
+  }
+}
+
+TEST_F(FileDialogsTest, TheDefaultExtensionGoesOnANameWithoutOne) {
+  struct Case {
+    const char* chosen;
+    const char* defaultExtension;
+    const char* path;
+  };
+  const Case cases[] = {
+      {"/d.x/report", "txt", "/d.x/report.txt"},
+      {"/d/report.csv", "txt", "/d/report.csv"},
+      {"/d/report", "", "/d/report"},
+      {"/d/report", nullptr, "/d/report"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.chosen);
+    char name[64] = "";
+    OPENFILENAMEA ofn = OpenRecord(name, sizeof name);
+    ofn.lpstrDefExt = c.defaultExtension;
+    driver->AnswerNextChooser(c.chosen);
+    EXPECT_TRUE(GetSaveFileNameA(&ofn));
+    EXPECT_STREQ(name, c.path);
+  }
+}
+
+// What the hook saw of its dialog on each call.
+struct HookSeen {
+  int calls = 0;
+  HWND dialog = nullptr;
+  bool fromDialog = false;
+  OPENFILENAMEA* record = nullptr;
+  DWORD index = 0;
+  LRESULT needed = 0;
+  std::string path;
+  LRESULT setOtherControl = 0;
+};
+HookSeen* g_hookSeen = nullptr;
+
+// Gives the name box's name the extension "new", as a save dialog's hook does.
+UINT_PTR RenamingHook(HWND dialog, UINT message, WPARAM, LPARAM lParam) {
+  if (message != WM_NOTIFY) return 0;
+  const auto* notify = reinterpret_cast<const OFNOTIFYA*>(lParam);
+  if (notify->hdr.code != CDN_TYPECHANGE) return 0;
+  HookSeen& seen = *g_hookSeen;
+  ++seen.calls;
+  seen.dialog = dialog;
+  seen.fromDialog = notify->hdr.hwndFrom == dialog && IsWindow(dialog);
+  seen.record = notify->lpOFN;
+  seen.index = notify->lpOFN->nFilterIndex;
+  seen.needed = SendMessageA(dialog, CDM_GETFILEPATH, 0, 0);
+  char small[4] = "old";
+  EXPECT_EQ(SendMessageA(dialog, CDM_GETFILEPATH, sizeof small, reinterpret_cast<LPARAM>(small)), seen.needed);
+  EXPECT_STREQ(small, "old");  // too small: only the size comes back
+  std::string path(seen.needed > 0 ? static_cast<size_t>(seen.needed) : 0, '\0');
+  if (seen.needed > 0) SendMessageA(dialog, CDM_GETFILEPATH, path.size(), reinterpret_cast<LPARAM>(path.data()));
+  seen.path = path.c_str();
+  seen.setOtherControl = SendMessageA(dialog, CDM_SETCONTROLTEXT, edt1 + 1, reinterpret_cast<LPARAM>("x"));
+  SendMessageA(dialog, CDM_SETCONTROLTEXT, edt1, reinterpret_cast<LPARAM>("renamed.new"));
+  return 0;
+}
+
+TEST_F(FileDialogsTest, AFilterChangeUpdatesTheIndexAndTellsTheHook) {
+  struct Case {
+    DWORD flags;
+    const char* start;
+    int calls;
+    const char* finalName;
+  };
+  const Case cases[] = {
+      {OFN_ENABLEHOOK, "report.txt", 1, "renamed.new"},
+      {0, "report.txt", 0, "report.txt"},  // no hook without the flag
+      {OFN_ENABLEHOOK, "", 1, "renamed.new"},
+  };
+  const char filters[] = "Text\0*.txt\0Table\0*.csv\0All\0*.*\0";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.flags) + c.start);
+    driver->Backend().Reset();
+    HookSeen seen;
+    g_hookSeen = &seen;
+    char name[64];
+    std::strcpy(name, c.start);
+    OPENFILENAMEA ofn = OpenRecord(name, sizeof name);
+    ofn.lpstrFilter = filters;
+    ofn.nFilterIndex = 1;
+    ofn.lpstrInitialDir = "/d";
+    ofn.Flags = c.flags;
+    ofn.lpfnHook = &RenamingHook;
+    driver->SwitchFilterThenChoose(1, "");
+    EXPECT_TRUE(GetSaveFileNameA(&ofn));
+    EXPECT_EQ(ofn.nFilterIndex, 2u);
+    EXPECT_EQ(std::string(name), std::string("/d/") + c.finalName);
+    EXPECT_EQ(seen.calls, c.calls);
+    if (c.calls > 0) {
+      EXPECT_TRUE(seen.fromDialog);
+      EXPECT_EQ(seen.record, &ofn);
+      EXPECT_EQ(seen.index, 2u);
+      EXPECT_EQ(seen.needed, *c.start ? 14 : -1);  // "/d/report.txt" and its NUL; no name: none
+      EXPECT_EQ(seen.path, *c.start ? "/d/report.txt" : "");
+      EXPECT_EQ(seen.setOtherControl, FALSE);
+      EXPECT_FALSE(IsWindow(seen.dialog));  // the dialog's window lives as long as the hook's call
+    }
+    g_hookSeen = nullptr;
+  }
+}
+
+TEST_F(FileDialogsTest, TheShellAllocatorFreesItems) {
+  EXPECT_EQ(SHGetMalloc(nullptr), E_POINTER);
+  IMalloc* allocator = nullptr;
+  ASSERT_EQ(SHGetMalloc(&allocator), S_OK);
+  ASSERT_NE(allocator, nullptr);
+  driver->AnswerNextChooser("/data");
+  BROWSEINFOA info{};
+  PIDLIST_ABSOLUTE item = SHBrowseForFolderA(&info);
+  ASSERT_NE(item, nullptr);
+  allocator->Free(item);  // the sanitizer sees a leak or a double free
+  allocator->Free(nullptr);
+  allocator->Release();
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 // File and folder choosers as GTK file chooser dialogs, run from the layer's
 // modal loop as message boxes are (timers fire, windows paint meanwhile).
+// A filter the user selects is reported to the layer while the chooser is
+// open, so that the layer's hook can rename the file in the name box.
 
 #include <string>
 
@@ -40,10 +42,54 @@ GtkFileFilter* FilterOf(const ZbFileFilter& spec) {
   return filter;
 }
 
+// The chooser as the layer's filter-change callback sees it. A chooser of
+// the save action has a name box; the open action has none.
+class GtkChooserControl : public ZbChooserControl {
+ public:
+  GtkChooserControl(GtkFileChooser* chooser, const ZbFileChooser& request) : m_Chooser(chooser), m_Request(request) {}
+
+  std::string CurrentPath() override {
+    if (!HasNameBox()) return TakeString(gtk_file_chooser_get_filename(m_Chooser));
+    const std::string name = TakeString(gtk_file_chooser_get_current_name(m_Chooser));
+    if (name.empty() || name.front() == '/') return name;
+    const std::string folder = TakeString(gtk_file_chooser_get_current_folder(m_Chooser));
+    if (folder.empty()) return name;
+    return folder == "/" ? folder + name : folder + "/" + name;
+  }
+
+  void SetName(const std::string& name) override {
+    if (HasNameBox()) gtk_file_chooser_set_current_name(m_Chooser, name.c_str());
+  }
+
+  // The user selected another filter: the layer hears its index.
+  static void OnFilterNotify(GObject*, GParamSpec*, gpointer data) {
+    auto* self = static_cast<GtkChooserControl*>(data);
+    if (!self->m_Request.filterChanged) return;
+    GtkFileFilter* current = gtk_file_chooser_get_filter(self->m_Chooser);
+    GSList* filters = gtk_file_chooser_list_filters(self->m_Chooser);
+    const gint index = g_slist_index(filters, current);
+    g_slist_free(filters);
+    if (index >= 0) self->m_Request.filterChanged(static_cast<size_t>(index), *self);
+  }
+
+ private:
+  bool HasNameBox() const { return gtk_file_chooser_get_action(m_Chooser) == GTK_FILE_CHOOSER_ACTION_SAVE; }
+
+  static std::string TakeString(gchar* text) {
+    const std::string result = text ? text : "";
+    g_free(text);
+    return result;
+  }
+
+  GtkFileChooser* m_Chooser;
+  const ZbFileChooser& m_Request;
+};
+
 // Runs the dialog until it is answered; true with the chosen path after
 // Open/Select. A quit ends it as a cancel and stays pending for the loops
-// outside.
-bool RunChooser(GtkWidget* dialog, std::string& chosen) {
+// outside. Handlers connected with `handlerData` are cut before the dialog
+// goes.
+bool RunChooser(GtkWidget* dialog, std::string& chosen, gpointer handlerData = nullptr) {
   ZxGtkState& state = ZxState();
   ChooserAnswer answer;
   g_signal_connect(dialog, "response", G_CALLBACK(OnChooserResponse), &answer);
@@ -52,6 +98,7 @@ bool RunChooser(GtkWidget* dialog, std::string& chosen) {
   gtk_widget_show_all(dialog);
   const bool answered = ZuRunModalLoop([&answer] { return answer.response != kPending; });
   g_signal_handlers_disconnect_by_data(dialog, &answer);
+  if (handlerData != nullptr) g_signal_handlers_disconnect_by_data(dialog, handlerData);
   bool ok = false;
   if (answered && answer.response == GTK_RESPONSE_ACCEPT) {
     if (gchar* path = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dialog))) {
@@ -83,15 +130,24 @@ GtkWidget* NewChooser(HWND owner, const std::string& title, GtkFileChooserAction
 
 bool ZxGtkBackend::ChooseFile(HWND owner, const ZbFileChooser& request, std::string& chosen) {
   if (!ZxState().started) return false;
-  GtkWidget* dialog = NewChooser(owner, request.title, GTK_FILE_CHOOSER_ACTION_OPEN, "_Open");
+  // Only an open chooser for existing files uses GTK's open action; the
+  // others take a typed name in the save action's name box.
+  const bool existingOnly = request.mode == ZbChooserMode::OpenExisting;
+  GtkWidget* dialog =
+      NewChooser(owner, request.title, existingOnly ? GTK_FILE_CHOOSER_ACTION_OPEN : GTK_FILE_CHOOSER_ACTION_SAVE,
+                 request.mode == ZbChooserMode::Save ? "_Save" : "_Open");
   GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
+  if (!existingOnly) gtk_file_chooser_set_do_overwrite_confirmation(chooser, FALSE);
   for (size_t i = 0; i < request.filters.size(); ++i) {
     GtkFileFilter* filter = FilterOf(request.filters[i]);
     gtk_file_chooser_add_filter(chooser, filter);  // the chooser takes the floating reference
     if (i == request.selectedFilter) gtk_file_chooser_set_filter(chooser, filter);
   }
-  if (IsFolder(request.folder)) {
-    const std::string file = request.folder + "/" + request.name;
+  const std::string file = request.folder + "/" + request.name;
+  if (!existingOnly) {
+    if (IsFolder(request.folder)) gtk_file_chooser_set_current_folder(chooser, request.folder.c_str());
+    if (!request.name.empty()) gtk_file_chooser_set_current_name(chooser, request.name.c_str());
+  } else if (IsFolder(request.folder)) {
     // An open chooser has no name box of its own: an existing file is
     // selected, otherwise it only opens in the folder.
     if (!request.name.empty() && g_file_test(file.c_str(), G_FILE_TEST_IS_REGULAR))
@@ -99,7 +155,9 @@ bool ZxGtkBackend::ChooseFile(HWND owner, const ZbFileChooser& request, std::str
     else
       gtk_file_chooser_set_current_folder(chooser, request.folder.c_str());
   }
-  return RunChooser(dialog, chosen);
+  GtkChooserControl control(chooser, request);
+  g_signal_connect(dialog, "notify::filter", G_CALLBACK(&GtkChooserControl::OnFilterNotify), &control);
+  return RunChooser(dialog, chosen, &control);
 }
 
 bool ZxGtkBackend::ChooseFolder(HWND owner, const std::string& title, const std::string& folder,

@@ -34,10 +34,24 @@ struct ZhChooserRecord {
   HWND owner = nullptr;
   std::string title;
   std::string folder;
-  std::string name;  // file choosers only
+  // File choosers only: as asked for, and (name, filter) as they stood when
+  // the chooser was answered.
+  std::string name;
   std::vector<ZbFileFilter> filters;
   size_t selectedFilter = 0;
+  ZbChooserMode mode = ZbChooserMode::OpenExisting;
+  uint32_t flags = 0;
+  std::string finalName;
+  size_t finalFilter = 0;
   std::optional<std::string> answer;  // the path given, none for a cancel
+};
+
+// How the script answers one chooser: a cancel (no path), or a path, first
+// selecting another filter when `filter` is set. An empty path with a filter
+// chooses the name box as it then stands, in the chooser's folder.
+struct ZhChooserAnswer {
+  std::optional<size_t> filter;
+  std::optional<std::string> path;
 };
 
 class ZhHeadlessBackend : public ZbBackend {
@@ -75,9 +89,13 @@ class ZhHeadlessBackend : public ZbBackend {
   const std::vector<ZhMessageBoxRecord>& Boxes() const { return m_Boxes; }
   void ClearBoxes() { m_Boxes.clear(); }
   const std::vector<std::string>& ClipboardChanges() const { return m_ClipboardChanges; }
-  // Answers for the next choosers, in order: a path, or a cancel.
-  void QueueChoice(const std::string& path) { m_Choices.emplace_back(path); }
-  void QueueChooserCancel() { m_Choices.emplace_back(std::nullopt); }
+  // Answers for the next choosers, in order: a path, a cancel, or another
+  // filter selected (file choosers) and then a path.
+  void QueueChoice(const std::string& path) { m_Choices.push_back(ZhChooserAnswer{std::nullopt, path}); }
+  void QueueChooserCancel() { m_Choices.push_back(ZhChooserAnswer{}); }
+  void QueueFilterThenChoice(size_t filter, const std::string& path) {
+    m_Choices.push_back(ZhChooserAnswer{filter, path});
+  }
   const std::vector<ZhChooserRecord>& Choosers() const { return m_Choosers; }
   // The documents handed to OpenWithDefaultProgram, in order.
   const std::vector<std::string>& OpenedDocuments() const { return m_Opened; }
@@ -100,7 +118,7 @@ class ZhHeadlessBackend : public ZbBackend {
   std::vector<int> m_Answers;
   std::vector<ZhMessageBoxRecord> m_Boxes;
   std::vector<std::string> m_ClipboardChanges;
-  std::vector<std::optional<std::string>> m_Choices;
+  std::vector<ZhChooserAnswer> m_Choices;
   std::vector<ZhChooserRecord> m_Choosers;
   std::vector<std::string> m_Opened;
   std::mutex m_Mutex;

@@ -1,7 +1,9 @@
 // The file and folder choosers on a private X server, through the layer's
-// open-file call and folder picker: each opens in its start folder over its
-// owner, a name typed as a user would and Enter return the path, Escape
-// cancels, and the owner's timer keeps firing meanwhile.
+// open-file call and folder picker and through the file dialog: each opens
+// in its start folder over its owner, a name typed as a user would and
+// Enter return the path, Escape cancels, a filter selected in the save
+// dialog renames its file through the hook, and the owner's timer keeps
+// firing meanwhile.
 
 #include <gtest/gtest.h>
 
@@ -12,7 +14,9 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "app/ZcProcessHandles.h"
 #include "platform/backend/gtk/GtkBackend.h"
 #include "platform/backend/gtk/testing/GtkChooserProbe.h"
 #include "platform/kernel/Resources.h"
@@ -21,6 +25,7 @@
 #include "platform/win32/User32.h"
 #include "tests/platform/gtk/GtkTestSupport.h"
 #include "tests/support/TestSupport.h"
+#include "ui/dialogs/ZcFileDialog.h"
 
 namespace {
 
@@ -33,12 +38,17 @@ constexpr UINT_PTR kDriveTimer = 7;
 // (a name starts the chooser's search, a '/' its location entry) and presses
 // Enter a little later, or presses Escape.
 struct UserScript {
-  std::string typed;  // then Enter; empty: Escape
+  std::string typed;  // then Enter; empty: Escape unless `enter`
+  bool locationKey = false;  // Ctrl+L before typing
+  int selectFilter = -1;     // a filter to select first
+  bool enter = false;
   int ticksOpen = 0;
   bool done = false;
   std::string folderShown;
   std::string title;
   bool showsUndotted = false;  // a file named "README" passes the filter
+  std::vector<std::string> filterNames;
+  std::string nameAfterFilter;
 };
 UserScript* g_script = nullptr;
 
@@ -51,11 +61,17 @@ void Drive(HWND, UINT, UINT_PTR, DWORD) {
     script->folderShown = ZxChooserProbe::CurrentFolder();
     script->title = ZxChooserProbe::Title();
     script->showsUndotted = ZxChooserProbe::FilterShows("README");
-    if (script->typed.empty()) {
+    script->filterNames = ZxChooserProbe::FilterNames();
+    if (script->selectFilter >= 0) {
+      ZxChooserProbe::SelectFilter(static_cast<size_t>(script->selectFilter));
+      script->nameAfterFilter = ZxChooserProbe::CurrentName();
+    }
+    if (script->typed.empty() && !script->enter) {
       script->done = true;
       ZxChooserProbe::Press("Escape");
       return;
     }
+    if (script->locationKey) ZxChooserProbe::Press("l", true);
     ZxChooserProbe::Type(script->typed);
     return;
   }
@@ -138,7 +154,8 @@ TEST_F(GtkFileChooserTest, TheFileChooserOpensInItsFolderAndReturnsATypedName) {
     ofn.nMaxFile = sizeof name;
     ofn.lpstrInitialDir = folder.c_str();
     ofn.lpstrTitle = "Select original file...";
-    ofn.Flags = OFN_HIDEREADONLY | OFN_EXPLORER | OFN_ENABLESIZING;
+    // Existing files only: GTK's open action, which has no name box.
+    ofn.Flags = OFN_FILEMUSTEXIST | OFN_HIDEREADONLY | OFN_EXPLORER | OFN_ENABLESIZING;
     EXPECT_EQ(GetOpenFileNameA(&ofn), c.result);
     EXPECT_TRUE(script.done);
     EXPECT_EQ(script.folderShown, Docs());
@@ -184,6 +201,47 @@ TEST_F(GtkFileChooserTest, TheFolderChooserOpensWhereItsCallbackSelectsAndReturn
     EXPECT_EQ(script.title, "Select log folder...");
     EXPECT_EQ(std::string(path), c.path);
   }
+}
+
+TEST_F(GtkFileChooserTest, TheOpenDialogTakesATypedNameThatDoesNotExistYet) {
+  UserScript script;
+  script.locationKey = true;
+  script.typed = Docs() + "/new.txt";
+  g_script = &script;
+  FrameWindowHandle = owner;
+  ZcString path((Docs() + "/").c_str());
+  const bool chosen = ZcFileDialog().AskFileName(ZcString("Select original file..."), path,
+                                                 ZcString("Text (*.TXT)|*.txt|All files (*.*)|*.*||"), {});
+  FrameWindowHandle = nullptr;
+  EXPECT_TRUE(chosen);
+  EXPECT_EQ(path.Std(), Docs() + "/new.txt");
+  EXPECT_FALSE(fs::exists(Docs() + "/new.txt"));
+  EXPECT_TRUE(script.done);
+  EXPECT_GE(script.ticksOpen, 14);  // the owner's timer went on firing
+  EXPECT_EQ(script.title, "Select original file...");
+  EXPECT_EQ(script.folderShown, Docs());
+  EXPECT_EQ(script.filterNames, (std::vector<std::string>{"Text (*.TXT)", "All files (*.*)"}));
+  EXPECT_FALSE(ZxChooserProbe::IsOpen());
+}
+
+TEST_F(GtkFileChooserTest, SelectingAFilterInTheSaveDialogRenamesTheFile) {
+  UserScript script;
+  script.selectFilter = 1;
+  script.enter = true;
+  g_script = &script;
+  FrameWindowHandle = owner;
+  std::vector<ZcString> results;
+  const bool chosen = ZcFileDialog().Run("Save report", kFileDialogSave, nullptr,
+                                         ZcString((Docs() + "/report.txt").c_str()), 0,
+                                         "Text (*.TXT)|*.txt|Table (*.CSV)|*.csv||", results, {});
+  FrameWindowHandle = nullptr;
+  EXPECT_TRUE(chosen);
+  EXPECT_EQ(script.nameAfterFilter, "report.csv");
+  ASSERT_EQ(results.size(), 1u);
+  EXPECT_EQ(results[0].Std(), Docs() + "/report.csv");
+  EXPECT_GE(script.ticksOpen, 14);
+  EXPECT_EQ(script.title, "Save report");
+  EXPECT_EQ(script.folderShown, Docs());
 }
 
 }  // namespace

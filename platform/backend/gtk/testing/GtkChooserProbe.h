@@ -3,7 +3,9 @@
 // keys typed into it through the X server's test extension, as a user's.
 // No GTK header is needed to use it.
 
+#include <cstddef>
 #include <string>
+#include <vector>
 
 namespace ZxChooserProbe {
 
@@ -19,7 +21,15 @@ bool FilterShows(const std::string& fileName);
 // Types `text` (letters, digits and . / - _ ) into the open chooser; false
 // when none is open or a character has no key.
 bool Type(const std::string& text);
-// Presses and releases one key by its GDK name ("Return", "Escape").
-bool Press(const char* gdkKeyName);
+// Presses and releases one key by its GDK name ("Return", "Escape"), with
+// Ctrl held around it when `withControl`.
+bool Press(const char* gdkKeyName, bool withControl = false);
+// The names of the open chooser's filters, in order.
+std::vector<std::string> FilterNames();
+// Selects the open chooser's filter `index` as a choice in its list would;
+// false when there is no such filter.
+bool SelectFilter(size_t index);
+// The text of the open chooser's name box; empty without one.
+std::string CurrentName();
 
 }  // namespace ZxChooserProbe
