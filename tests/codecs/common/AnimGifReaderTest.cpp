@@ -201,7 +201,9 @@ TEST_P(Disposal, ThePreviousRectangleIsClearedOnlyWithATransparentColour) {
   ASSERT_EQ(r.frames.size(), 2u);
   EXPECT_EQ(r.frames[1].mask[0], c.leftKept ? 1 : 0);
   EXPECT_EQ(r.frames[1].mask[2], 1);
-  if (c.leftKept) EXPECT_EQ(r.frames[1].Colour(0, 0), Word(file.globalTable[1]));
+  if (c.leftKept) {
+    EXPECT_EQ(r.frames[1].Colour(0, 0), Word(file.globalTable[1]));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Methods, Disposal,
