@@ -63,6 +63,12 @@ std::vector<uint8_t> MakeGifFile(const GifTestFile& file) {
       ok = EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, control) == GIF_OK;
     }
     MapObject local(frame.localTable);
+    // giflib drops its copy of the previous frame's local table without
+    // freeing it when the next frame has none.
+    if (local.map == nullptr && gif->Image.ColorMap != nullptr) {
+      GifFreeMapObject(gif->Image.ColorMap);
+      gif->Image.ColorMap = nullptr;
+    }
     ok = ok && EGifPutImageDesc(gif, frame.left, frame.top, frame.width, frame.height, frame.interlaced, local.map) ==
                    GIF_OK;
     std::vector<GifPixelType> line(static_cast<size_t>(frame.width));
