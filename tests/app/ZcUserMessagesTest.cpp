@@ -7,6 +7,7 @@
 #include "app/ZcApp.h"
 #include "app/ZcMessageLog.h"
 #include "app/ZcNotices.h"
+#include "app/testing/ZcPrefClassesTesting.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/support/TestSupport.h"
 
@@ -16,6 +17,12 @@ const std::vector<const char*> kPanelCodes = {"MeIm", "MeTe", "MeTE"};
 
 class ShowMessageTest : public ShellTest {
  protected:
+  // A logged message syncs the log's settings, which needs the setting
+  // classes whichever test runs first.
+  void SetUp() override {
+    ShellTest::SetUp();
+    RegisterPrefClassesOnce();
+  }
   size_t HistorySize() const { return MessageHistory().size(); }
 };
 
