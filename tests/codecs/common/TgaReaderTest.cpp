@@ -318,6 +318,7 @@ TEST(TgaReaderTest, ShortDataLeavesTheRestOfTheImageZero) {
 }
 
 TEST(TgaReaderTest, HeadersThatGiveNoImageLeaveTheResultAlone) {
+  CodecChoiceScope codecs;
   TgaSpec spec;
   const std::string headerOnly = TgaHeader(spec);
   spec.width = 0;
@@ -416,6 +417,7 @@ class ProgressProbe : public ZcEventRecipient {
 };
 
 TEST(TgaReaderTest, ProgressEvery32RowsAndTheStillImageResults) {
+  CodecChoiceScope codecs;
   TgaSpec spec;
   spec.imageType = 10;
   spec.height = 70;
