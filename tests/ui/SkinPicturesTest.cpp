@@ -368,6 +368,18 @@ TEST_F(SkinShellTest, WithoutTheElementTheMessageGoesOutWithoutIcon) {
   EXPECT_EQ(panel.icons[0], nullptr);
 }
 
+TEST_F(SkinPictureTest, TheIconLinkRaisesNoMessageOfItsOwn) {
+  ZcSkinInterfaceLink link;
+  for (bool withMap : {false, true}) {
+    if (withMap) Install();
+    const ZcPtr<ZcEventData> payload = link.MessageIconPayload(SkinId("Okkk"));
+    auto* icon = ZcEventCast<ZcImageEventData>(payload);
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(icon->image.Get(), nullptr);
+  }
+  EXPECT_TRUE(shell.Shown().empty());
+}
+
 TEST_F(SkinShellTest, SkinPicturesDecodeWithoutAProgressManager) {
   // The manager's steps would pump messages inside painting.
   ASSERT_NE(GetProgressMgr(), nullptr);

@@ -7,7 +7,7 @@
 
 class ZcSkinInterfaceLink : public ZcInterfaceLink {
  public:
-  // An image payload holding the element's picture; no picture for kNilID
-  // (nothing is looked up), a missing element or a missing skin map.
+  // An image payload holding the element's picture; no picture, and no
+  // message, for kNilID, a missing element or a missing skin map.
   ZcPtr<ZcEventData> MessageIconPayload(ZcID element) override;
 };

@@ -87,7 +87,9 @@ class ZcUiElement : public ZcInlineSerialization {
   void ConvertToRgba();
 };
 
-// The picture of the application's skin element `id` (the first with that
-// id); without one, the Stop message "UI element missing" naming the id, and
-// null.
+// The application's skin element `id` (the first with that id); null without
+// one or without a skin map. Nothing is shown.
+ZcUiElement* FindUiElement(ZcID id);
+// The picture of the application's skin element `id`; without the element,
+// the Stop message "UI element missing" naming the id, and null.
 ZcPtr<ZcImage> GetUiElementImage(ZcID id);

@@ -130,10 +130,13 @@ void ZcUiElement::ConvertToRgba() {
   image = held;
 }
 
+ZcUiElement* FindUiElement(ZcID id) {
+  ZcUIMap* map = ZcUIMap::Installed();
+  return map != nullptr ? map->FindElement(id) : nullptr;
+}
+
 ZcPtr<ZcImage> GetUiElementImage(ZcID id) {
-  if (ZcUIMap* map = ZcUIMap::Installed()) {
-    if (ZcUiElement* element = map->FindElement(id)) return element->GetImage();
-  }
+  if (ZcUiElement* element = FindUiElement(id)) return element->GetImage();
   ZcString text;
   text.AppendFourCC(id, false);
   ShowMessage(ZcString("UI element missing"), text, kMessageStop);
