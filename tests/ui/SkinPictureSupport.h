@@ -83,7 +83,7 @@ inline std::vector<std::string> LetterRows(ZcImage& image) {
       const ZcRgba32Pixel pixel = image.GetPixelRgba32(x, y);
       char found = '?';
       for (const auto& [letter, color] : LetterColors()) {
-        if (color.Equals(pixel) && color.alpha == pixel.alpha) found = letter;
+        if (color.Equals(pixel)) found = letter;
       }
       row += found;
     }

@@ -145,6 +145,20 @@ TEST_F(UiTilesDrawTest, PartsArePlacedInTheirCells) {
   }
 }
 
+TEST_F(UiTilesDrawTest, AColourOnlyElementFillsWithItsTruncatedColour) {
+  AddElement("GRAY", ZcPtr<ZcImage>(), {'T', 'T'}, ZcRgbaFloats(0.5f, 0.5f, 0.5f, 1.0f)).Img = ZcString();
+  Install();
+  ZcUiTiles tiles;
+  tiles.LoadForWindow(SkinId("GRAY"));
+  ZcPtr<ZcImage> target = Target(ZcPoint(3, 2));
+  tiles.Draw(target.Get(), nullptr, 1.0f, 0, nullptr, nullptr);
+  for (int32_t y = 0; y < 2; ++y) {
+    for (int32_t x = 0; x < 3; ++x) EXPECT_TRUE(target->GetPixelRgba32(x, y).Equals(Pixel(127, 127, 127, 255)));
+  }
+  EXPECT_TRUE(shell.Shown().empty());
+  EXPECT_TRUE(Boxes().empty());
+}
+
 TEST_F(UiTilesDrawTest, AMissingPartIsReportedOnceAndDrawsNothing) {
   AddLetterElement({'Z', 1, 1});
   AddComposite("Cmps", {{"Ctr", "ZZZZ"}, {"Top", "Gone"}});
