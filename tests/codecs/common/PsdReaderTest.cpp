@@ -342,10 +342,10 @@ TEST(PsdCorpusTest, CompositesMatchTheirReferences) { RunCorpusTable("psd"); }
 
 // Every layer of the layered files, against what an independent reader
 // gives: its pixels, offset, name, opacity byte and visibility
-// (corpus/psd-layers.tsv).
+// (corpus/LAYERS.tsv).
 TEST(PsdCorpusTest, LayersMatchTheirReferences) {
   CodecChoiceScope codecs;
-  std::istringstream lines(ZcReadTestFile(CorpusFolder() + "/psd-layers.tsv"));
+  std::istringstream lines(ZcReadTestFile(CorpusFolder() + "/LAYERS.tsv"));
   std::string line;
   std::getline(lines, line);  // the column names
   int32_t checked = 0;
