@@ -1,7 +1,7 @@
 #include "codecs/common/PsdDocumentReading.h"
 
 #include <algorithm>
-#include <cstdlib>
+#include <cstdint>
 #include <cstring>
 
 #include "codecs/common/PsdImageData.h"
@@ -16,8 +16,6 @@ namespace {
 
 constexpr int32_t kColourTableEntries = 256;
 constexpr uint32_t kBlockSignature = ZcFourCC("8BIM");
-// The mask fields before whatever else a mask block holds.
-constexpr uint32_t kMaskFieldBytes = 20;
 // The two composite grey ranges before the per-channel pairs.
 constexpr uint32_t kGreyRangeBytes = 8;
 // What follows an empty name, so that the length byte and it fill four.
@@ -29,7 +27,7 @@ constexpr float kOpacityScale = 0.0039215689f;
 int32_t ReadInt32(ZcStream& stream) { return static_cast<int32_t>(stream.ReadUInt32()); }
 
 // A length field's block ends its length after the field.
-void PassOver(ZcStream& stream, uint32_t length) { SeekWithinStream(stream, int64_t{stream.Tell()} + length); }
+void PassOver(ZcStream& stream, int64_t length) { SeekWithinStream(stream, int64_t{stream.Tell()} + length); }
 
 void ReadHeaderFields(ZcStream& stream, ZcPsdHeader& header) {
   header.signature = stream.ReadUInt32();
@@ -60,7 +58,8 @@ void ReadColourModeData(ZcStream& stream, ZcPsdHeader& header) {
   for (uint32_t i = entries; i < kColourTableEntries; ++i) header.colourTable[i] = {};
 }
 
-// The mask block's fields, whatever its size says; then the block's end.
+// The mask block's 20 bytes of fields, whatever its size says; then the
+// block's end, forward or back.
 void ReadLayerMask(ZcStream& stream, ZcPsdLayerRecord& record) {
   ZcPsdLayerMask& mask = record.mask;
   mask.size = stream.ReadUInt32();
@@ -73,7 +72,6 @@ void ReadLayerMask(ZcStream& stream, ZcPsdLayerRecord& record) {
   mask.defaultColour = stream.ReadUChar();
   mask.flags = stream.ReadUChar();
   mask.padding = stream.ReadUInt16();
-  static_assert(kMaskFieldBytes == 20, "four bounds, two bytes and the padding");
   SeekWithinStream(stream, blockStart + mask.size);
 }
 
@@ -175,7 +173,7 @@ void ReadLayerSection(ZcStream& stream, ZcPsdHeader& header, bool tiled) {
   for (int32_t i = 0; i < info.layerCount && !stream.AtEnd(); ++i) info.records.push_back(ReadLayerRecord(stream));
   for (ZcPsdLayerRecord& record : info.records) {
     if (!record.HasArea()) {
-      PassOver(stream, static_cast<uint32_t>(std::min<int64_t>(record.ChannelDataLength(), UINT32_MAX)));
+      PassOver(stream, record.ChannelDataLength());
       continue;
     }
     record.image = ReadPsdImageData(stream, header, header.depth, record.channelCount, record.Width(),

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
 #include "codecs/common/PsdPackBits.h"
 #include "codecs/common/ZcCodecReading.h"
-#include "foundation/ZcDebug.h"
 #include "foundation/ZcFourCC.h"
 #include "foundation/ZcShellServices.h"
 #include "foundation/ZcSizeGuard.h"
@@ -76,8 +76,8 @@ bool FirstIdsAre(const ZcPsdLayerRecord* record, std::initializer_list<int16_t> 
   return true;
 }
 
-// The 8-bit layouts keep blue, green, red, alpha; the 16-bit ones red,
-// green, blue, alpha.
+// The colour maps name samples of the 8-bit layouts (blue, green, red,
+// alpha); the 16-bit ones hold red, green, blue, alpha.
 int32_t WidePosition(int32_t position) { return position < 3 ? 2 - position : position; }
 
 Placement ChoosePlacement(uint16_t colourMode, int32_t depth, int32_t channelCount, const ZcPsdLayerRecord* record,
@@ -105,12 +105,10 @@ Placement ChoosePlacement(uint16_t colourMode, int32_t depth, int32_t channelCou
     }
     return placement;
   }
-  PsdChannelMap map = PsdChannelMapRgba;
-  if (channelCount == 1) map = PsdChannelMapGray;
+  PsdChannelMap map = channelCount == 1 ? PsdChannelMapGray : PsdChannelMapRgba;
   if (channelCount >= 4 && record != nullptr && !FirstIdsAre(record, {0, 1, 2, -1})) map = PsdChannelMapLayer;
-  const bool colourMap = map == PsdChannelMapRgba || map == PsdChannelMapLayer;
   if (colourMode == ZcPsdHeader::kModeCmyk) map = PsdChannelMapCmyk;
-  const bool wide = depth == 16 && colourMap && colourMode != ZcPsdHeader::kModeCmyk;
+  const bool wide = depth == 16 && (map == PsdChannelMapRgba || map == PsdChannelMapLayer);
   for (int32_t channel = 0; channel < used; ++channel) place(channel, wide ? WidePosition(map[channel]) : map[channel]);
   return placement;
 }
