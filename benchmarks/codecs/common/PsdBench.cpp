@@ -8,28 +8,10 @@
 #include <string>
 #include <vector>
 
-// The stb header is not written for this project's warning flags; its
-// functions stay inside this file (static), beside other benchmarks' copies.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wall"
-#pragma GCC diagnostic ignored "-Wextra"
-#pragma GCC diagnostic ignored "-Wconversion"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wimplicit-fallthrough"
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#define STBI_ONLY_PSD
-#include <stb/stb_image.h>
-#pragma GCC diagnostic pop
-
 #include "benchmarks/codecs/common/BenchmarkPicture.h"
+#include "benchmarks/codecs/common/CodecBench.h"
 #include "codecs/common/PsdPackBits.h"
 #include "codecs/common/ZcCodecPsd.h"
-#include "foundation/ZcMemoryStream.h"
-#include "image/tiled/ZcTiledImageStartup.h"
-#include "image/typed/ZcTypedImageRegistry.h"
 
 namespace {
 
@@ -124,38 +106,14 @@ const std::string& PackedDocument() {
 }
 
 void ReadOurs(benchmark::State& state, const std::string& file) {
-  RegisterTypedImageMakers();
-  RegisterTiledImageMakers();
   ZcCodecPsd codec;
-  for (auto _ : state) {
-    ZcMemoryStream stream(const_cast<char*>(file.data()), static_cast<uint32_t>(file.size()), false);
-    stream.Open();
-    ZcPtr<ZcStreamable> result;
-    ZcPtr<ZcStreamingInfo> info;
-    if (!codec.Read(stream, result, info, nullptr)) state.SkipWithError("no image");
-    benchmark::DoNotOptimize(result.Get());
-  }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kWidth * kHeight * kChannels);
-}
-
-void ReadStb(benchmark::State& state, const std::string& file) {
-  for (auto _ : state) {
-    int width = 0;
-    int height = 0;
-    int channels = 0;
-    stbi_uc* pixels = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(file.data()),
-                                            static_cast<int>(file.size()), &width, &height, &channels, 4);
-    if (pixels == nullptr) state.SkipWithError("stb_image refused the file");
-    benchmark::DoNotOptimize(pixels);
-    stbi_image_free(pixels);
-  }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kWidth * kHeight * kChannels);
+  BenchmarkCodecRead(state, codec, file);
 }
 
 void BM_PsdReadRawOurs(benchmark::State& state) { ReadOurs(state, RawDocument()); }
-void BM_PsdReadRawStbBaseline(benchmark::State& state) { ReadStb(state, RawDocument()); }
+void BM_PsdReadRawStbBaseline(benchmark::State& state) { BenchmarkStbRead(state, RawDocument()); }
 void BM_PsdReadPackBitsOurs(benchmark::State& state) { ReadOurs(state, PackedDocument()); }
-void BM_PsdReadPackBitsStbBaseline(benchmark::State& state) { ReadStb(state, PackedDocument()); }
+void BM_PsdReadPackBitsStbBaseline(benchmark::State& state) { BenchmarkStbRead(state, PackedDocument()); }
 BENCHMARK(BM_PsdReadRawOurs)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PsdReadRawStbBaseline)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PsdReadPackBitsOurs)->Unit(benchmark::kMillisecond);
