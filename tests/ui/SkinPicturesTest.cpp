@@ -12,7 +12,9 @@
 #include "app/ZcShellLinks.h"
 #include "foundation/ZcEventQue.h"
 #include "image/core/ZcImageEventData.h"
+#include "foundation/ZcMemoryStream.h"
 #include "tests/ui/SkinPictureSupport.h"
+#include "ui/skin/ZcImageLoading.h"
 #include "ui/skin/ZcSkinInterfaceLink.h"
 #include "ui/skin/ZcUiElement.h"
 
@@ -99,6 +101,53 @@ TEST_F(SkinPictureTest, LayersAreComposedOnTheDocumentOrCutToTheFirst) {
   }
   EXPECT_TRUE(shell.Shown().empty());
   EXPECT_TRUE(Boxes().empty());
+}
+
+// Pixel by pixel: `picture` at `at` against the whole of `expected`, where
+// `expected` is not transparent.
+void ExpectPictureAt(ZcImage& picture, ZcImage& expected, ZcPoint at) {
+  const ZcPoint size = SizeOf(expected);
+  int32_t compared = 0;
+  for (int32_t y = 0; y < size.y; ++y) {
+    for (int32_t x = 0; x < size.x; ++x) {
+      const ZcRgba32Pixel want = expected.GetPixelRgba32(x, y);
+      if (want.alpha != 255) continue;
+      ++compared;
+      ASSERT_EQ(Describe(picture.GetPixelRgba32(at.x + x, at.y + y)), Describe(want)) << "at " << x << "," << y;
+    }
+  }
+  EXPECT_GT(compared, 0);
+}
+
+TEST_F(SkinPictureTest, ALayeredDocumentFileGivesItsLayersInPlaceOrCut) {
+  const std::string bytes = ZcReadTestFile(ZcTestSourceDir() + "/codecs/common/corpus/psd-layered-rgb-raw.psd");
+  ASSERT_FALSE(bytes.empty());
+  TestResourceScope resources({{"Skin.psd", bytes}});
+  // What the reader itself makes of the file.
+  std::string copy = bytes;
+  ZcPtr<ZcMemoryStream> stream = ZcMake<ZcMemoryStream>(copy.data(), static_cast<uint32_t>(copy.size()), false);
+  ZcPtr<ZcImageList> document = LoadImageListFromStream(*stream);
+  ASSERT_TRUE(document);
+  ASSERT_EQ(document->layers.size(), 2u);
+  ZcImage& merged = *document->currentImage;
+  ZcImageList& second = *document->layers[1];
+
+  ZcPtr<ZcImage> cut = Element("Skin.psd", {2}, true).GetImage();
+  ASSERT_TRUE(cut);
+  EXPECT_EQ(SizeOf(*cut).x, SizeOf(*second.sourceImage).x);
+  EXPECT_EQ(SizeOf(*cut).y, SizeOf(*second.sourceImage).y);
+  ExpectPictureAt(*cut, *second.sourceImage, ZcPoint());
+
+  ZcPtr<ZcImage> placed = Element("Skin.psd", {2}, false).GetImage();
+  ASSERT_TRUE(placed);
+  EXPECT_EQ(SizeOf(*placed).x, SizeOf(merged).x);
+  ExpectPictureAt(*placed, *second.sourceImage, second.position);
+
+  ZcPtr<ZcImage> flat = Element("Skin.psd", {}, false).GetImage();
+  ASSERT_TRUE(flat);
+  EXPECT_EQ(flat->GetPixelType(), ZcFourCC("Rgba"));
+  ExpectPictureAt(*flat, merged, ZcPoint());
+  EXPECT_FALSE(flat->HasTransparency());
 }
 
 TEST_F(SkinPictureTest, APictureIsDecodedOnceAndKept) {
