@@ -12,6 +12,7 @@
 #include "platform/win32/Gdi32.h"
 #include "platform/win32/User32.h"
 #include "print/text/ZcRichText.h"
+#include "tests/foundation/SerialObjectClasses.h"
 #include "tests/ui/UiTestSupport.h"
 #include "ui/win/WinControlFont.h"
 #include "ui/win/ZcWin.h"
@@ -96,6 +97,26 @@ ZcPtr<ZcImage> Reference(int32_t imageWidth, int32_t x, int32_t y, const ZcRect&
 }
 
 }  // namespace
+
+TEST_F(WinTextTest, ColourAndInsetEntriesReadNoMoreItemsThanTheFieldHas) {
+  struct Case {
+    const char* block;
+    ZcRgbaFloats colour;
+    ZcPoint inset;
+  };
+  const Case cases[] = {
+      {"{ TextColor(1,0,0,1,0.5) TextInset(4,3,9) }", ZcRgbaFloats(1, 0, 0, 1), ZcPoint(4, 3)},
+      {"{ TextColor(.2,.2,.5,1,,7) TextInset(18,-1,) }", ZcRgbaFloats(0.2f, 0.2f, 0.5f, 1), ZcPoint(18, -1)},
+      {"{ TextColor(,,,0.5) TextInset(5) }", ZcRgbaFloats(0, 0, 0, 0.5f), ZcPoint(5, 0)},
+      {"{ TextColor() TextInset(,7) }", ZcRgbaFloats(0, 0, 0, 1), ZcPoint(0, 7)},
+  };
+  for (const Case& c : cases) {
+    ZcPtr<ZcWin> window = ZcPtr<ZcWin>::Adopt(new ZcWin());
+    ReadBody(*window, c.block);
+    EXPECT_EQ(window->TextColor().Value(), c.colour) << c.block;
+    EXPECT_EQ(window->TextInset().Value(), c.inset) << c.block;
+  }
+}
 
 TEST_F(WinTextTest, JustifyPlacesTheTextAcrossTheClientWidthThenTheInsetMovesIt) {
   const int32_t w = PlatformWidth(kText, -14);

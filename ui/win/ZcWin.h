@@ -37,6 +37,7 @@
 #include "platform/win32/WinTypes.h"
 #include "print/text/ZcRichText.h"
 #include "ui/skin/ZcUiTiles.h"
+#include "ui/win/WinTextFields.h"
 #include "ui/win/ZcWinEnums.h"
 
 class ZcWin;
@@ -201,6 +202,11 @@ class ZcWin : public ZcInlineSerialization, public ZcEventRecipient {
   }
   static ZcSerialRGBA MakeField(FieldClass<ZcSerialRGBA>, const char* name, ZcWin* owner, const ZcRgbaFloats& def) {
     return ZcSerialRGBA(ZcString(name), def, owner);
+  }
+  template <typename F, int32_t N, typename V>
+  static ZcSerialItemsCapped<F, N> MakeField(FieldClass<ZcSerialItemsCapped<F, N>>, const char* name, ZcWin* owner,
+                                             const V& def) {
+    return ZcSerialItemsCapped<F, N>(ZcString(name), def, owner);
   }
   template <typename T>
   static ZcSerialMember<T> MakeField(FieldClass<ZcSerialMember<T>>, const char* name, ZcWin* owner, T def) {
