@@ -328,17 +328,21 @@ bool ZcRichText::DrawPlain(ZcImage& target, const ZcDPoint2d& origin, double opa
     displaced = SelectObject(m_ScratchDc, font);
     prepare(m_ScratchDc);
   }
-  ZcImage& scratch = *m_ScratchImage.Get();
-  scratch.Clear();
-  TextOutA(m_ScratchDc, margin, margin + extent.cy, text.Text(), text.Length());
+  if (ZcImage* scratch = m_ScratchImage.Get()) scratch->Clear();
+  // The cell is set at (margin, margin), inside the composed rectangle
+  // whatever the font's size.
+  TextOutA(m_ScratchDc, margin, margin, text.Text(), text.Length());
   SelectObject(m_ScratchDc, displaced);
   DeleteObject(font);
+  ZcImage* held = m_ScratchImage.Get();
+  if (held == nullptr) return false;
+  ZcImage& scratch = *held;
 
   int32_t width = 0;
   int32_t height = 0;
   scratch.GetSize(width, height);
   const ZcRect source(0, 0, std::min(extent.cx + 2 * margin, width) - 1, std::min(extent.cy + 2 * margin, height) - 1);
-  const ZcPoint destination(TruncToInt32(origin.x - margin), TruncToInt32(origin.y - margin - extent.cy));
+  const ZcPoint destination(TruncToInt32(origin.x - margin), TruncToInt32(origin.y - margin));
   target.BlendRectOpacity(colour, &scratch, source, destination, static_cast<float>(opacity), clip);
   return false;
 }

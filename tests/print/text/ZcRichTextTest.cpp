@@ -301,6 +301,22 @@ TEST(RichTextDrawTest, PlainBoldAndSmoothedTextsShareTheirPlace) {
   EXPECT_NEAR(smooth.box.bottom, plain.box.bottom, 1);
 }
 
+TEST(RichTextDrawTest, LargeTextKeepsItsDescendersOnBothPaths) {
+  const ZcRgba32Pixel white = Bytes(255, 255, 255, 255);
+  Ink inks[2];
+  for (bool smooth : {false, true}) {
+    ZcPtr<ZcImage> image = NewRgbaImage(300, 200, ZcRgbaFloats(1, 1, 1, 1));
+    ZcRichText text;
+    text.SetText(ZcString("gjp"), ZcString("Arial"), 100, kBlack);
+    DrawAt(text, *image, 10, 10, smooth);
+    inks[smooth ? 1 : 0] = InkOf(*image, white);
+  }
+  // The descenders reach well below the baseline (about 0.9 of the height).
+  EXPECT_GT(inks[0].box.bottom, 10 + 100);
+  EXPECT_NEAR(inks[0].box.bottom, inks[1].box.bottom, 1);
+  EXPECT_NEAR(inks[0].box.top, inks[1].box.top, 1);
+}
+
 TEST(RichTextDrawTest, NothingChangesOutsideTheClip) {
   const ZcRgba32Pixel white = Bytes(255, 255, 255, 255);
   for (bool smooth : {false, true}) {
