@@ -35,8 +35,6 @@ int FindFontProc(const LOGFONTA* found, const TEXTMETRICA* /*metrics*/, DWORD /*
 
 }  // namespace
 
-size_t FontCacheSize() { return FontCache().size(); }
-
 ZcLogFont::ZcLogFont() = default;
 
 ZcLogFont& ZcLogFont::Assign(const ZcLogFont& source) {
@@ -54,12 +52,6 @@ ZcLogFont& ZcLogFont::Assign(const ZcLogFont& source) {
   }
   Face.Assign(source.Face);
   return *this;
-}
-
-ZcLogFont* ZcLogFont::Duplicate() const {
-  auto* copy = new ZcLogFont();
-  copy->Assign(*this);
-  return copy;
 }
 
 LOGFONTA ZcLogFont::ToLogFont() const {

@@ -31,8 +31,6 @@ class ZcLogFont : public ZcInlineSerialization {
 
   // Every value of `source`, field by field.
   ZcLogFont& Assign(const ZcLogFont& source);
-  // A new description with this one's values; count 1, the caller's.
-  ZcLogFont* Duplicate() const;
 
   // The platform record of the fields. A face longer than the record holds
   // is cut to its first 31 bytes.
@@ -65,6 +63,3 @@ class ZcLogFont : public ZcInlineSerialization {
   ZcSerialByte Fam{0, ZcString("Fam"), this};
   ZcSerialString Face{ZcString(), ZcString("Face"), this};
 };
-
-// The number of face texts looked up so far (each is looked up once).
-size_t FontCacheSize();

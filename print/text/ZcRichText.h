@@ -75,9 +75,7 @@ class ZcRichText : public ZcInlineSerialization {
   // selection displaced; `created` holds the new font.
   static HGDIOBJ SelectScaledFont(HDC dc, const ZcLogFont& font, double factor, HFONT& created);
 
-  ZcTextList& Characters() { return m_Text; }
   const ZcTextList& Characters() const { return m_Text; }
-  ZcImage* ScratchImage() const { return m_ScratchImage.Get(); }
 
  private:
   bool DrawPlain(ZcImage& target, const ZcDPoint2d& origin, double opacity, const ZcRect* clip);
