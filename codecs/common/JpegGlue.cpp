@@ -216,6 +216,21 @@ void ChooseRowPath(JpegDecodeState& state, ZcImage& image) {
   }
 }
 
+bool IsWholeRowPath(RowPath path) {
+  return path == RowPath::kGrayRows || path == RowPath::kBgrRows || path == RowPath::kCmykRows;
+}
+
+// Where the library should put row y: straight into the image when the row
+// fits it whole, otherwise the scratch row.
+uint8_t* DecodeTarget(JpegParams& block, const JpegDecodeState& state, uint8_t* scratch, int32_t y) {
+  if (!IsWholeRowPath(state.path) || y >= state.imageHeight ||
+      state.imageWidth != static_cast<int32_t>(state.cinfo.output_width)) {
+    return scratch;
+  }
+  return static_cast<uint8_t*>(block.image->GetRowPointer(y));
+}
+
+// Completes row y, which the library put at `row`.
 void StoreRow(JpegParams& block, const JpegDecodeState& state, uint8_t* row, int32_t y) {
   const int32_t rowPixels = static_cast<int32_t>(state.cinfo.output_width);
   switch (state.path) {
@@ -235,7 +250,9 @@ void StoreRow(JpegParams& block, const JpegDecodeState& state, uint8_t* row, int
     case RowPath::kBgrRows:
       break;
   }
-  if (y < state.imageHeight) block.image->PutRow(row, 0, y, std::min(rowPixels, state.imageWidth));
+  if (y < state.imageHeight && row != block.image->GetRowPointer(y)) {
+    block.image->PutRow(row, 0, y, std::min(rowPixels, state.imageWidth));
+  }
 }
 
 // The JFIF density as the image's resolution in dots per inch; unit 0 (an
@@ -271,9 +288,14 @@ bool RunDecoder(JpegParams& block, bool tiled, JpegDecodeState& state) {
   jpeg_start_decompress(&cinfo);
   JSAMPARRAY rows = (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE,
                                                 cinfo.output_width * static_cast<JDIMENSION>(cinfo.output_components), 1);
+  // Rows decoded straight into the image change it without PutRow: counted
+  // here once, as nothing reads the image while it is decoded.
+  if (IsWholeRowPath(state.path)) block.image->MarkPixelsChanged();
   while (cinfo.output_scanline < cinfo.output_height) {
-    jpeg_read_scanlines(&cinfo, rows, 1);
-    StoreRow(block, state, rows[0], static_cast<int32_t>(cinfo.output_scanline) - 1);
+    const int32_t y = static_cast<int32_t>(cinfo.output_scanline);
+    JSAMPROW target = DecodeTarget(block, state, rows[0], y);
+    jpeg_read_scanlines(&cinfo, &target, 1);
+    StoreRow(block, state, target, y);
   }
   jpeg_finish_decompress(&cinfo);
   ApplyDensity(*block.image, cinfo);
