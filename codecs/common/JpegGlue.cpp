@@ -171,14 +171,12 @@ bool CreatedImageType(J_COLOR_SPACE space, uint32_t& pixelType, int32_t& bits) {
   }
 }
 
-// Makes the image when the block holds none and checks it. False (with the
-// alert shown, the block's image cleared when it is unusable) when there is
-// no image to decode into.
-bool PrepareImage(JpegParams& block, bool tiled, const jpeg_decompress_struct& cinfo) {
+// Makes the image of `pixelType` and `bits` when the block holds none, and
+// checks the image. False (with the alert shown, the block's image cleared
+// when it is unusable) when there is no image to decode into.
+bool PrepareImage(JpegParams& block, bool tiled, const jpeg_decompress_struct& cinfo, uint32_t pixelType,
+                  int32_t bits) {
   if (!block.image) {
-    uint32_t pixelType = 0;
-    int32_t bits = 0;
-    if (!CreatedImageType(cinfo.out_color_space, pixelType, bits)) return false;
     const int32_t width = static_cast<int32_t>(cinfo.image_width);
     const int32_t height = static_cast<int32_t>(cinfo.image_height);
     if (!ImageSizeAllowed(width, height, bits)) return false;
@@ -277,9 +275,11 @@ bool RunDecoder(JpegParams& block, bool tiled, JpegDecodeState& state) {
   cinfo.mem->max_memory_to_use = kJpegMemoryLimit;
   UseStreamSource(cinfo, state.source, *block.stream);
   jpeg_read_header(&cinfo, TRUE);
+  // Other component counts are refused before an image is made or touched.
   uint32_t pixelType = 0;
   int32_t bits = 0;
-  if (!CreatedImageType(cinfo.out_color_space, pixelType, bits) || !PrepareImage(block, tiled, cinfo)) {
+  if (!CreatedImageType(cinfo.out_color_space, pixelType, bits) ||
+      !PrepareImage(block, tiled, cinfo, pixelType, bits)) {
     jpeg_destroy_decompress(&cinfo);
     return false;
   }

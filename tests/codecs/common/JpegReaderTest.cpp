@@ -123,6 +123,23 @@ TEST(JpegReaderTest, TheResolutionFollowsTheJfifDensityTheFixedSizesAndTheFilesE
   }
 }
 
+TEST(JpegReaderTest, TwoCameraFrameSizesGetTheirFixedResolutions) {
+  CodecChoiceScope codecs;
+  struct Case {
+    int32_t width;
+    int32_t height;
+    float xRes;
+    float yRes;
+  };
+  for (const Case& c : {Case{888, 486, 52.0f, 44.0f}, Case{784, 747, 110.0f, 100.0f}, Case{784, 746, 200.0f, 200.0f}}) {
+    SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+    const ReadOutcome outcome = ReadFromMemory(JpegWithComponents(1, c.width, c.height));
+    ASSERT_NE(outcome.Image(), nullptr);
+    EXPECT_EQ(outcome.Image()->GetXRes(), c.xRes);
+    EXPECT_EQ(outcome.Image()->GetYRes(), c.yRes);
+  }
+}
+
 TEST(JpegReaderTest, DataBehindAnotherHeaderDecodesFromItsStart) {
   CodecChoiceScope codecs;
   const ReadOutcome outcome = ReadFromMemory(JpegCorpusFile("jpeg-at128.jpg"));
