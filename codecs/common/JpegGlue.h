@@ -26,7 +26,7 @@ class ZcStream;
 // The library's memory manager cannot be replaced here; this caps what one
 // decode or encode may take (a larger need is the library's out-of-memory
 // error).
-constexpr long kJpegMemoryLimit = 650000000;
+constexpr int64_t kJpegMemoryLimit = 650000000;
 
 // The largest width or height the library handles.
 constexpr int32_t kJpegMaxSide = 65500;
@@ -73,7 +73,7 @@ bool JpegReadImage(JpegParams& block, bool tiled);
 // beyond the image is refused before anything is written. False when it
 // was refused, or when the library stopped with an error or the stream
 // took fewer bytes than it was handed (its error flag).
-bool JpegWriteImage(JpegParams& block, int32_t quality);
+[[nodiscard]] bool JpegWriteImage(JpegParams& block, int32_t quality);
 
 // The row stores: one decoded scanline of `rowPixels` pixels (the
 // components of a pixel next to each other) into row y of the block's

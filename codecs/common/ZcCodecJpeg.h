@@ -73,6 +73,6 @@ bool JpegFindSignature(ZcStream& stream, int32_t& offset);
 // other marker is taken as the frame header. True, with the size, when one
 // was found; false when none came within 40 segments or the data ended. The
 // stream is left where the walk stopped.
-bool JpegScanFrameSize(ZcStream& stream, int32_t start, int32_t& width, int32_t& height);
+[[nodiscard]] bool JpegScanFrameSize(ZcStream& stream, int32_t start, int32_t& width, int32_t& height);
 
 void ZcCodecJpegUnitStartup();
