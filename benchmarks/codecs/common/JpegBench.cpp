@@ -14,11 +14,9 @@
 #include <vector>
 
 #include "benchmarks/codecs/common/BenchmarkPicture.h"
+#include "benchmarks/codecs/common/CodecBench.h"
 #include "codecs/common/ZcCodecJpeg.h"
-#include "foundation/ZcMemoryStream.h"
 #include "image/core/ZcImage.h"
-#include "image/tiled/ZcTiledImageStartup.h"
-#include "image/typed/ZcTypedImageRegistry.h"
 
 // Last: the library defines TRUE and FALSE as macros, which the platform
 // layer's headers declare as constants.
@@ -77,17 +75,8 @@ const std::string& GreyFile() {
 }
 
 void ReadOurs(benchmark::State& state, const std::string& file) {
-  RegisterTypedImageMakers();
-  RegisterTiledImageMakers();
   ZcCodecJpeg codec;
-  for (auto _ : state) {
-    ZcMemoryStream stream(const_cast<char*>(file.data()), static_cast<uint32_t>(file.size()), false);
-    ZcPtr<ZcStreamable> result;
-    ZcPtr<ZcStreamingInfo> info;
-    if (!codec.Read(stream, result, info, nullptr)) state.SkipWithError("no image");
-    benchmark::DoNotOptimize(result.Get());
-  }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(file.size()));
+  BenchmarkCodecRead(state, codec, file);
 }
 
 void ReadLibjpeg(benchmark::State& state, const std::string& file) {
@@ -125,20 +114,10 @@ BENCHMARK(BM_JpegReadGreyLibjpegBaseline)->Unit(benchmark::kMillisecond);
 constexpr size_t kEncodeRoom = 64 << 20;
 
 void BM_JpegWriteOurs(benchmark::State& state) {
-  RegisterTypedImageMakers();
   ZcPtr<ZcImage> image = MakeBenchmarkImage();
   ZcCodecJpeg codec;
   codec.SetQuality(static_cast<int32_t>(state.range(0)));
-  for (auto _ : state) {
-    ZcMemoryStream stream;
-    stream.Reserve(static_cast<uint32_t>(kEncodeRoom));
-    stream.Seek(0);
-    ZcPtr<ZcStreamingInfo> info;
-    if (!codec.Write(stream, image.Get(), info, nullptr)) state.SkipWithError("write failed");
-    benchmark::DoNotOptimize(stream.GetSize());
-  }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
-                          static_cast<int64_t>(GetBenchmarkPicture().rgb.size()));
+  BenchmarkCodecWrite(state, codec, *image, kEncodeRoom);
 }
 
 void BM_JpegWriteLibjpegBaseline(benchmark::State& state) {
