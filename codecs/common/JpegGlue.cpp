@@ -27,7 +27,6 @@
 namespace {
 
 constexpr uint32_t kBlockSize = 4096;
-constexpr double kCentimetresPerInch = 2.54;
 
 // The library's error manager followed by the place to jump back to: the
 // error exit finds the second behind the first.
@@ -286,8 +285,8 @@ bool RunDecoder(JpegParams& block, bool tiled, JpegDecodeState& state) {
   ChooseRowPath(state, *block.image);
   cinfo.do_block_smoothing = TRUE;
   jpeg_start_decompress(&cinfo);
-  JSAMPARRAY rows = (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE,
-                                                cinfo.output_width * static_cast<JDIMENSION>(cinfo.output_components), 1);
+  const JDIMENSION rowSamples = cinfo.output_width * static_cast<JDIMENSION>(cinfo.output_components);
+  JSAMPARRAY rows = (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE, rowSamples, 1);
   // Rows decoded straight into the image change it without PutRow: counted
   // here once, as nothing reads the image while it is decoded.
   if (IsWholeRowPath(state.path)) block.image->MarkPixelsChanged();

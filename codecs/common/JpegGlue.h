@@ -28,6 +28,9 @@ class ZcStream;
 // error).
 constexpr int64_t kJpegMemoryLimit = 650000000;
 
+// Densities in dots per centimetre are kept in dots per inch.
+constexpr double kCentimetresPerInch = 2.54;
+
 // The largest width or height the library handles.
 constexpr int32_t kJpegMaxSide = 65500;
 

@@ -1,8 +1,7 @@
 #include "codecs/common/ZcCodecJpeg.h"
 
-#include <cstring>
-
 #include <cmath>
+#include <cstring>
 
 #include "app/ZcPrefAccess.h"
 #include "codecs/common/ExifJpegReader.h"
@@ -39,7 +38,7 @@ constexpr uint16_t kDefineHuffmanTables = 0xFFC4;
 constexpr double kExifZero = 1e-7;
 constexpr int32_t kExifCentimetres = 3;
 
-// Two camera frame sizes whose files carry no usable density.
+// Frame sizes that get a resolution of their own, whatever the file says.
 struct FixedResolution {
   int32_t width;
   int32_t height;
@@ -70,7 +69,7 @@ void ApplyExifResolution(ZcStream& stream, ZcImage& image) {
   ExifImageInfo& exif = image.GetExifInfo();
   if (ReadExifFromJpegFile(path, kExifReadMetadata, exif, false)) return;
   if (std::fabs(exif.XResolution) <= kExifZero) return;
-  const double scale = exif.ResolutionUnit == kExifCentimetres ? 2.54 : 1.0;
+  const double scale = exif.ResolutionUnit == kExifCentimetres ? kCentimetresPerInch : 1.0;
   image.SetResolution(static_cast<float>(exif.XResolution * scale), static_cast<float>(exif.YResolution * scale));
 }
 
@@ -151,7 +150,8 @@ bool ZcCodecJpeg::AcceptsClass(const ZcString& className, bool* canOpen, bool* c
 
 bool ZcCodecJpeg::Read(ZcStream& stream, ZcPtr<ZcStreamable>& result, ZcPtr<ZcStreamingInfo>& info,
                        ZcProgressMgr* /*progress*/) {
-  ZcAssert(!result || AsImage(result.Get()) != nullptr, "getObject == nil || getObject.GetPtr()->GetClassID() == ZdImageClass");
+  ZcAssert(!result || AsImage(result.Get()) != nullptr,
+           "getObject == nil || getObject.GetPtr()->GetClassID() == ZdImageClass");
   stream.SetLittleEndian(false);
   const bool tiled = ImageTiledFlag(info);
   int32_t offset = 0;

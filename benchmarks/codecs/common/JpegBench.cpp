@@ -30,7 +30,8 @@ std::vector<uint8_t> GreyPicture() {
   const BenchmarkPicture& picture = GetBenchmarkPicture();
   std::vector<uint8_t> grey(picture.rgb.size() / 3);
   for (size_t i = 0; i < grey.size(); ++i) {
-    grey[i] = static_cast<uint8_t>((picture.rgb[3 * i] * 77 + picture.rgb[3 * i + 1] * 150 + picture.rgb[3 * i + 2] * 29) >> 8);
+    const uint8_t* rgb = picture.rgb.data() + 3 * i;
+    grey[i] = static_cast<uint8_t>((rgb[0] * 77 + rgb[1] * 150 + rgb[2] * 29) >> 8);
   }
   return grey;
 }

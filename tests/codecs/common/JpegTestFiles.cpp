@@ -15,7 +15,8 @@ std::vector<JpegSegment> JpegSegmentsBeforeScan(const std::string& file, std::st
   std::vector<JpegSegment> segments;
   size_t at = 2;  // after the start-of-image marker
   while (at + 4 <= file.size()) {
-    const uint16_t marker = static_cast<uint16_t>((static_cast<uint8_t>(file[at]) << 8) | static_cast<uint8_t>(file[at + 1]));
+    const uint16_t marker =
+        static_cast<uint16_t>((static_cast<uint8_t>(file[at]) << 8) | static_cast<uint8_t>(file[at + 1]));
     if (marker == 0xFFDA) break;
     const size_t length = (static_cast<uint8_t>(file[at + 2]) << 8) | static_cast<uint8_t>(file[at + 3]);
     segments.push_back(JpegSegment{marker, file.substr(at, 2 + length)});

@@ -189,7 +189,10 @@ TEST(JpegWriterTest, OnlyGray8IsWrittenAsOneComponent) {
     SCOPED_TRACE(c.typeName);
     ZcPtr<ZcImage> image = ZcPtr<ZcImage>::Adopt(MakeImage(ZcString(c.typeName), 16, 8));
     for (int32_t y = 0; y < 8; ++y) {
-      for (int32_t x = 0; x < 16; ++x) image->PutPixelRgbaFloats(ZcRgbaFloats{x / 15.0f, x / 15.0f, x / 15.0f, 1.0f}, x, y);
+      for (int32_t x = 0; x < 16; ++x) {
+        const float grey = x / 15.0f;
+        image->PutPixelRgbaFloats(ZcRgbaFloats{grey, grey, grey, 1.0f}, x, y);
+      }
     }
     const std::string file = Written(*image);
     EXPECT_EQ(Components(file), c.components);
