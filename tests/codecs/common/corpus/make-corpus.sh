@@ -249,8 +249,10 @@ exiftool -q -overwrite_original -IFD0:XResolution=100 -IFD0:YResolution=50 -IFD0
 djpeg -pnm < "$here/jpeg-exif-dpcm.jpg" > "$work/ref.pam"
 entry jpeg-exif-dpcm.jpg ZcImageRgb24 0 "Exif resolution 100 x 50 dots per centimetre (exiftool)"
 # The camera frame of 888 x 486 at JFIF 72 dots per inch, once more with an
-# Exif resolution of 300 and once with an Exif X resolution of 0. Grey, and
-# the three share one reference, to keep the corpus small.
+# Exif resolution of 300 and once with an Exif X resolution of 0. The two
+# Exif copies are not in the manifest: their pixels are the first file's,
+# and their Exif is read only from files on disk (the reader tests), which
+# the table and damage runs never use.
 picture 888 486 1 255 2468 | pamtopnm > "$work/888x486.pgm"
 cjpeg -grayscale -quality 85 < "$work/888x486.pgm" > "$work/888x486.jpg" 2>/dev/null
 jfif_density "$work/888x486.jpg" "$here/jpeg-888x486.jpg" inches 72
@@ -259,13 +261,9 @@ entry jpeg-888x486.jpg ZcImageGray8 0 "888 x 486 at JFIF 72 dots per inch"
 cp "$here/jpeg-888x486.jpg" "$here/jpeg-888x486-exif300.jpg"
 exiftool -q -overwrite_original -IFD0:XResolution=300 -IFD0:YResolution=300 -IFD0:ResolutionUnit=inches \
   "$here/jpeg-888x486-exif300.jpg"
-printf '%s\t%s\t%s\t%s\t%s\n' jpeg-888x486-exif300.jpg ZcImageGray8 jpeg-888x486.pam 0 \
-  "888 x 486, JFIF 72, Exif resolution 300 dots per inch" >> "$manifest"
 cp "$here/jpeg-888x486.jpg" "$here/jpeg-888x486-exifx0.jpg"
 exiftool -q -overwrite_original -IFD0:XResolution=0 -IFD0:YResolution=300 -IFD0:ResolutionUnit=inches \
   "$here/jpeg-888x486-exifx0.jpg"
-printf '%s\t%s\t%s\t%s\t%s\n' jpeg-888x486-exifx0.jpg ZcImageGray8 jpeg-888x486.pam 0 \
-  "888 x 486, JFIF 72, Exif X resolution 0 and Y 300" >> "$manifest"
 # Cut inside the compressed data: the library ends it as if an end-of-image
 # marker followed (djpeg warns, and so exits with 2).
 head -c 1000 "$here/jpeg-rgb-257x5.jpg" > "$here/jpeg-cut.jpg"
