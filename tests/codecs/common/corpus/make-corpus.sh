@@ -129,7 +129,7 @@ for size in $sizes; do
   # JPEG: decoded by the same library the codec uses.
   cjpeg -quality 90 < "$s/rgb8.ppm" > "$here/jpeg-rgb-$main.jpg" 2>/dev/null
   djpeg -pnm < "$here/jpeg-rgb-$main.jpg" > "$work/ref.pam"
-  entry "jpeg-rgb-$main.jpg" ZcImageRgb24 1 "JFIF, 4:2:0, quality 90"
+  entry "jpeg-rgb-$main.jpg" ZcImageRgb24 0 "JFIF, 4:2:0, quality 90"
 
   # PNG
   pamtopng < "$s/rgba8.pam" > "$here/png-rgba8-$main.png"
@@ -204,19 +204,71 @@ entry gif-at128.gif ZcImageIndexedColor 0 "the GIF after 128 other bytes"
 
 cjpeg -grayscale -quality 85 < "$s/gray8.pgm" > "$here/jpeg-gray.jpg" 2>/dev/null
 djpeg -pnm < "$here/jpeg-gray.jpg" > "$work/ref.pam"
-entry jpeg-gray.jpg ZcImageGray8 1 "grey"
+entry jpeg-gray.jpg ZcImageGray8 0 "grey"
 cjpeg -sample 1x1 -quality 95 < "$s/rgb8.ppm" > "$here/jpeg-444.jpg" 2>/dev/null
 djpeg -pnm < "$here/jpeg-444.jpg" > "$work/ref.pam"
-entry jpeg-444.jpg ZcImageRgb24 1 "4:4:4"
+entry jpeg-444.jpg ZcImageRgb24 0 "4:4:4"
 cjpeg -progressive -quality 80 < "$s/rgb8.ppm" > "$here/jpeg-progressive.jpg" 2>/dev/null
 djpeg -pnm < "$here/jpeg-progressive.jpg" > "$work/ref.pam"
-entry jpeg-progressive.jpg ZcImageRgb24 1 "progressive"
+entry jpeg-progressive.jpg ZcImageRgb24 0 "progressive"
 "$im" "$s/rgb8.pam" -colorspace CMYK -quality 90 JPEG:"$here/jpeg-cmyk.jpg"
-"$im" "$here/jpeg-cmyk.jpg" pam:"$work/ref.pam"
-entry jpeg-cmyk.jpg ZcImageCmykBytes 2 "CMYK with an Adobe marker; reference inks from ImageMagick"
+# PIL's raw CMYK decode: the inks (it undoes the Adobe inversion), which is
+# what the reader stores as 255 minus each decoded byte.
+/usr/bin/python3 - "$here/jpeg-cmyk.jpg" "$work/ref.pam" <<'PYTHON'
+import sys
+from PIL import Image
+image = Image.open(sys.argv[1])
+assert image.mode == "CMYK"
+header = "P7\nWIDTH %d\nHEIGHT %d\nDEPTH 4\nMAXVAL 255\nTUPLTYPE CMYK\nENDHDR\n" % image.size
+open(sys.argv[2], "wb").write(header.encode() + image.tobytes())
+PYTHON
+entry jpeg-cmyk.jpg ZcImageCmykBytes 0 "CMYK with an Adobe marker (ImageMagick); reference inks from PIL"
 { head -c 128 /dev/zero; cat "$here/jpeg-rgb-17x13.jpg"; } > "$here/jpeg-at128.jpg"
 djpeg -pnm < "$here/jpeg-rgb-17x13.jpg" > "$work/ref.pam"
-entry jpeg-at128.jpg ZcImageRgb24 1 "the JPEG after 128 other bytes"
+entry jpeg-at128.jpg ZcImageRgb24 0 "the JPEG after 128 other bytes"
+cjpeg -restart 1 -quality 90 < "$s/rgb8.ppm" > "$here/jpeg-restart.jpg" 2>/dev/null
+djpeg -pnm < "$here/jpeg-restart.jpg" > "$work/ref.pam"
+entry jpeg-restart.jpg ZcImageRgb24 0 "a restart marker every row of blocks"
+cjpeg -sample 2x2 -baseline -quality 75 < "$s/rgb8.ppm" > "$here/jpeg-420.jpg" 2>/dev/null
+djpeg -pnm < "$here/jpeg-420.jpg" > "$work/ref.pam"
+entry jpeg-420.jpg ZcImageRgb24 0 "4:2:0, baseline, quality 75"
+# JFIF densities as exiftool sets them: 300 dots per inch, 28 per centimetre.
+jfif_density() {
+  cp "$1" "$2"
+  exiftool -q -overwrite_original -JFIF:ResolutionUnit="$3" -JFIF:XResolution="$4" -JFIF:YResolution="$4" "$2"
+}
+jfif_density "$here/jpeg-rgb-17x13.jpg" "$here/jpeg-dpi300.jpg" inches 300
+djpeg -pnm < "$here/jpeg-dpi300.jpg" > "$work/ref.pam"
+entry jpeg-dpi300.jpg ZcImageRgb24 0 "JFIF density 300 x 300 dots per inch (exiftool)"
+jfif_density "$here/jpeg-rgb-17x13.jpg" "$here/jpeg-dpcm28.jpg" cm 28
+djpeg -pnm < "$here/jpeg-dpcm28.jpg" > "$work/ref.pam"
+entry jpeg-dpcm28.jpg ZcImageRgb24 0 "JFIF density 28 x 28 dots per centimetre (exiftool)"
+cp "$here/jpeg-rgb-17x13.jpg" "$here/jpeg-exif-dpcm.jpg"
+exiftool -q -overwrite_original -IFD0:XResolution=100 -IFD0:YResolution=50 -IFD0:ResolutionUnit=cm \
+  "$here/jpeg-exif-dpcm.jpg"
+djpeg -pnm < "$here/jpeg-exif-dpcm.jpg" > "$work/ref.pam"
+entry jpeg-exif-dpcm.jpg ZcImageRgb24 0 "Exif resolution 100 x 50 dots per centimetre (exiftool)"
+# The camera frame of 888 x 486 at JFIF 72 dots per inch, once more with an
+# Exif resolution of 300 and once with an Exif X resolution of 0. The two
+# Exif copies are not in the manifest: their pixels are the first file's,
+# and their Exif is read only from files on disk (the reader tests), which
+# the table and damage runs never use.
+picture 888 486 1 255 2468 | pamtopnm > "$work/888x486.pgm"
+cjpeg -grayscale -quality 85 < "$work/888x486.pgm" > "$work/888x486.jpg" 2>/dev/null
+jfif_density "$work/888x486.jpg" "$here/jpeg-888x486.jpg" inches 72
+djpeg -pnm < "$here/jpeg-888x486.jpg" > "$work/ref.pam"
+entry jpeg-888x486.jpg ZcImageGray8 0 "888 x 486 at JFIF 72 dots per inch"
+cp "$here/jpeg-888x486.jpg" "$here/jpeg-888x486-exif300.jpg"
+exiftool -q -overwrite_original -IFD0:XResolution=300 -IFD0:YResolution=300 -IFD0:ResolutionUnit=inches \
+  "$here/jpeg-888x486-exif300.jpg"
+cp "$here/jpeg-888x486.jpg" "$here/jpeg-888x486-exifx0.jpg"
+exiftool -q -overwrite_original -IFD0:XResolution=0 -IFD0:YResolution=300 -IFD0:ResolutionUnit=inches \
+  "$here/jpeg-888x486-exifx0.jpg"
+# Cut inside the compressed data: the library ends it as if an end-of-image
+# marker followed (djpeg warns, and so exits with 2).
+head -c 1000 "$here/jpeg-rgb-257x5.jpg" > "$here/jpeg-cut.jpg"
+djpeg -pnm < "$here/jpeg-cut.jpg" > "$work/ref.pam" 2>/dev/null || true
+entry jpeg-cut.jpg ZcImageRgb24 0 "257 x 5 cut after 1000 bytes"
 
 pamtopng < "$s/gray8.pam" > "$here/png-gray8.png"
 pngtopam < "$here/png-gray8.png" > "$work/ref.pam"
@@ -533,6 +585,7 @@ mkdir -p "$here/regressions"
   echo "Tool versions that made this corpus:"
   dpkg-query -W -f='${Package} ${Version}\n' imagemagick-6.q16 netpbm libjpeg-turbo-progs
   dpkg-query -W -f='${Package} ${Version}\n' libtiff-tools python3-pil python3-psd-tools
+  dpkg-query -W -f='${Package} ${Version}\n' libimage-exiftool-perl
 } > "$here/TOOLS.txt"
 echo "corpus: $(($(wc -l < "$manifest") - 1)) files, $(du -sk "$here" | cut -f1) KB"
 
