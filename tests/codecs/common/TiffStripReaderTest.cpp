@@ -14,6 +14,9 @@
 #include "image/core/ZcImage.h"
 #include "tests/codecs/common/TiffTestFile.h"
 #include "tests/codecs/common/support/CodecCorpus.h"
+#include "tests/codecs/common/support/PamConversion.h"
+#include "tests/codecs/common/support/PamImage.h"
+#include "tests/codecs/common/support/ToolRunner.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -248,14 +251,16 @@ TEST(TiffStripReaderTest, ADirectoryWithoutStripsLeavesTheImageAsCreated) {
   EXPECT_EQ(Reds(read.Image()), (std::vector<int>{0, 0, 0, 0}));
 }
 
-// Corpus rows: the directory's compression, through libtiff.
-uint16_t CompressionOf(const std::string& path) {
-  TIFF* tiff = TIFFOpen(path.c_str(), "r");
-  if (tiff == nullptr) return 0;
-  uint16_t compression = 0;
-  TIFFGetFieldDefaulted(tiff, TIFFTAG_COMPRESSION, &compression);
-  TIFFClose(tiff);
-  return compression;
+// A corpus file's directory, as the reader's directory stage takes it.
+TiffDirectory DirectoryOf(const std::string& path) {
+  std::string bytes = ZcReadTestFile(path);
+  ZcMemoryStream stream(bytes.data(), static_cast<uint32_t>(bytes.size()), false);
+  stream.Open();
+  TiffDirectory directory;
+  ZcPtr<ZcStreamingInfo> info;
+  EXPECT_EQ(TiffReadFirstDirectory(stream, directory, info), TiffDirectoryResult::kRead) << path;
+  directory.Stream = nullptr;
+  return directory;
 }
 
 bool ReadsItsOwnSamples(const std::string& file) { return file == "tiff-rgba8.tif" || file == "tiff-cmyk.tif"; }
@@ -264,10 +269,48 @@ TEST(TiffStripCorpusTest, EveryUncompressedFileReadsToItsReference) {
   std::vector<CorpusEntry> rows;
   for (const CorpusEntry& entry : ReadCorpusManifest()) {
     if (CorpusFormat(entry.file) != "tiff" || ReadsItsOwnSamples(entry.file)) continue;
-    if (CompressionOf(CorpusFolder() + "/" + entry.file) == COMPRESSION_NONE) rows.push_back(entry);
+    if (DirectoryOf(CorpusFolder() + "/" + entry.file).Compression == COMPRESSION_NONE) rows.push_back(entry);
   }
   EXPECT_GE(rows.size(), 20u);
   RunCorpusTable("tiff", rows);
+}
+
+// A second opinion for the files of 1 to 8 and of 24 bits: PIL's decode of
+// each.
+TEST(TiffStripCorpusTest, FilesOfOneTo24BitsReadAsPilReadsThem) {
+  const char* const pilScript =
+      "import sys\n"
+      "from PIL import Image\n"
+      "im = Image.open(sys.argv[1]).convert('RGB')\n"
+      "head = 'P7\\nWIDTH %d\\nHEIGHT %d\\nDEPTH 3\\nMAXVAL 255\\nTUPLTYPE RGB\\nENDHDR\\n' % (im.width, im.height)\n"
+      "open(sys.argv[2], 'wb').write(head.encode() + im.tobytes())\n";
+  CodecChoiceScope scope;
+  ZcTempFolder folder;
+  int compared = 0;
+  for (const CorpusEntry& entry : ReadCorpusManifest()) {
+    if (CorpusFormat(entry.file) != "tiff") continue;
+    const std::string path = CorpusFolder() + "/" + entry.file;
+    const TiffDirectory directory = DirectoryOf(path);
+    // 16-bit grey is compared at full depth with its reference; PIL reads no
+    // file behind a prefix.
+    if (directory.Compression != COMPRESSION_NONE || directory.BitsPerPixel > 24 || directory.BitsPerPixel == 16 ||
+        directory.HeaderOffset != 0) {
+      continue;
+    }
+    SCOPED_TRACE(entry.file);
+    const std::string pilOut = folder.Path() + "/pil.pam";
+    ASSERT_EQ(RunTool("python3", {"-c", pilScript, path, pilOut}).exitCode, 0);
+    PamImage pil;
+    std::string error;
+    ASSERT_TRUE(ReadPam(ZcReadTestFile(pilOut), pil, error)) << error;
+    const CodecReadResult read = ReadThroughCodecChoice(ZcReadTestFile(path), entry.file);
+    ASSERT_NE(read.Image(), nullptr);
+    PamImage ours;
+    ASSERT_TRUE(PamFromImage(*read.Image(), ours, error)) << error;
+    EXPECT_TRUE(PamMatches(ours, pil, 0));
+    ++compared;
+  }
+  EXPECT_GE(compared, 15);
 }
 
 // The 8-bit RGB file with a fourth sample and the CMYK file, against the
