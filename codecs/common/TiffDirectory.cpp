@@ -217,8 +217,8 @@ uint32_t TiffReadTypedValue(ZcStream& stream, int32_t bits) {
 }
 
 bool TiffStripOffsetsInEntry(const TiffDirectory& directory) {
-  const uint64_t bits = static_cast<uint64_t>(directory.StripOffsetsCount) * TiffFieldTypeBits(directory.StripOffsetsType);
-  return directory.StripOffsetsCount > 1 && bits <= 32;
+  const uint64_t count = directory.StripOffsetsCount;
+  return count > 1 && count * static_cast<uint64_t>(TiffFieldTypeBits(directory.StripOffsetsType)) <= 32;
 }
 
 bool TiffCompressionAccepted(uint16_t compression) {
