@@ -21,11 +21,8 @@
 #include <vector>
 
 #include "benchmarks/codecs/common/BenchmarkPicture.h"
+#include "benchmarks/codecs/common/CodecBench.h"
 #include "codecs/common/ZcCodecTiff.h"
-#include "foundation/ZcMemoryStream.h"
-#include "image/core/ZcImage.h"
-#include "image/tiled/ZcTiledImageStartup.h"
-#include "image/typed/ZcTypedImageRegistry.h"
 
 namespace {
 
@@ -105,18 +102,8 @@ TIFF* OpenInMemory(MemoryFile& file) {
 }
 
 void ReadOurs(benchmark::State& state, int bits, uint32_t rowsPerStrip) {
-  RegisterTypedImageMakers();
-  RegisterTiledImageMakers();
-  const std::string& file = File(bits, rowsPerStrip);
   ZcCodecTiff codec;
-  for (auto _ : state) {
-    ZcMemoryStream stream(const_cast<char*>(file.data()), static_cast<uint32_t>(file.size()), false);
-    ZcPtr<ZcStreamable> result;
-    ZcPtr<ZcStreamingInfo> info;
-    if (!codec.Read(stream, result, info, nullptr)) state.SkipWithError("no image");
-    benchmark::DoNotOptimize(result.Get());
-  }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(file.size()));
+  BenchmarkCodecRead(state, codec, File(bits, rowsPerStrip));
 }
 
 // Every strip decoded by libtiff, then blue, green, red bytes (8 bits) or
