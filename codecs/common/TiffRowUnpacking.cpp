@@ -83,11 +83,11 @@ void TiffRowUnpacker::UnpackRow(const uint8_t* row, int32_t y) {
 // Pixel x of a row of b-bit indices lies in byte x * b / 8, the leftmost
 // pixel of a byte in its most significant bits.
 void TiffRowUnpacker::UnpackIndices(const uint8_t* row, int32_t y) {
-  uint8_t* indices = m_Indices.data();
   if (m_Bits == 8) {
     PutIndexRow(row, 8, y);
     return;
   }
+  uint8_t* indices = m_Indices.data();
   if (m_Bits == 4) {
     for (int32_t x = 0; x < m_Width; ++x) {
       const uint8_t byte = row[x >> 1];
