@@ -579,6 +579,24 @@ entry tiff-at128.tif ZcImageRgb24 0 "the TIFF after 128 zero bytes"
 reverse_strips "$here/tiff-cp-rows4.tif" "$here/tiff-strips-reversed.tif"
 tiff_ref "$here/tiff-strips-reversed.tif"
 entry tiff-strips-reversed.tif ZcImageRgb24 0 "strips stored in reverse order"
+# Uncompressed layouts for the strip reader: planes of several strips,
+# 16-bit planes, 16-bit grey in big-endian order, WhiteIsZero grey and bilevel.
+tiffcp -p separate -r 4 "$rgb" "$here/tiff-cp-separate-rows4.tif"
+tiff_ref "$here/tiff-cp-separate-rows4.tif"
+entry tiff-cp-separate-rows4.tif ZcImageRgb24 0 "8-bit RGB, tiffcp -p separate -r 4"
+# tiffcp separates 8-bit samples only.
+"$im" "$here/tiff-rgb16.tif" -depth 16 -interlace plane -compress None TIFF:"$here/tiff-rgb16-separate.tif"
+tiff_ref16 "$here/tiff-rgb16-separate.tif"
+entry tiff-rgb16-separate.tif ZcImageRgb48 0 "16-bit RGB in separate planes, ImageMagick"
+tiffcp -B "$here/tiff-gray16.tif" "$here/tiff-cp-gray16-big-endian.tif"
+tiff_ref16 "$here/tiff-cp-gray16-big-endian.tif"
+entry tiff-cp-gray16-big-endian.tif ZcImageGray16 0 "16-bit grey, tiffcp -B"
+pnmtotiff -none -miniswhite < "$s/gray8.pgm" > "$here/tiff-gray8-miniswhite.tif" 2>/dev/null
+tiff_ref "$here/tiff-gray8-miniswhite.tif"
+entry tiff-gray8-miniswhite.tif ZcImageGray8 0 "8-bit grey, WhiteIsZero, netpbm"
+pnmtotiff -none -miniswhite < "$s/bit.pbm" > "$here/tiff-bilevel-miniswhite.tif" 2>/dev/null
+tiff_ref "$here/tiff-bilevel-miniswhite.tif"
+entry tiff-bilevel-miniswhite.tif ZcImageRgba32 0 "bilevel, WhiteIsZero, netpbm"
 
 mkdir -p "$here/regressions"
 {
