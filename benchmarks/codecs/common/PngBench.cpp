@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 #include <png.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdint>
 #include <memory>
@@ -14,12 +15,9 @@
 #include <vector>
 
 #include "benchmarks/codecs/common/BenchmarkPicture.h"
+#include "benchmarks/codecs/common/CodecBench.h"
 #include "codecs/common/ZcCodecPng.h"
-#include "foundation/ZcMemoryStream.h"
 #include "image/core/ZcImage.h"
-#include "image/core/ZcImageMakers.h"
-#include "image/tiled/ZcTiledImageStartup.h"
-#include "image/typed/ZcTypedImageRegistry.h"
 
 namespace {
 
@@ -108,24 +106,6 @@ const std::string& InterlacedFile() {
   return file;
 }
 
-void StartImageClasses() {
-  RegisterTypedImageMakers();
-  RegisterTiledImageMakers();
-}
-
-void ReadOurs(benchmark::State& state, const std::string& file) {
-  StartImageClasses();
-  ZcCodecPng codec;
-  for (auto _ : state) {
-    ZcMemoryStream stream(const_cast<char*>(file.data()), static_cast<uint32_t>(file.size()), false);
-    ZcPtr<ZcStreamable> result;
-    ZcPtr<ZcStreamingInfo> info;
-    if (!codec.Read(stream, result, info, nullptr)) state.SkipWithError("no whole image");
-    benchmark::DoNotOptimize(result.Get());
-  }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kWidth * kHeight);
-}
-
 // The rows into a plain buffer, blue first, as our reader asks for them.
 bool LibpngReadRows(png_structp png, png_infop info, MemoryReader* reader, uint8_t* pixels, size_t rowBytes) {
   if (setjmp(png_jmpbuf(png))) return false;
@@ -154,11 +134,16 @@ void ReadLibpng(benchmark::State& state, const std::string& file, int channels) 
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kWidth * kHeight);
 }
 
-void BM_PngReadRgbOurs(benchmark::State& state) { ReadOurs(state, RgbFile()); }
+ZcCodecPng& Codec() {
+  static ZcCodecPng codec;
+  return codec;
+}
+
+void BM_PngReadRgbOurs(benchmark::State& state) { BenchmarkCodecRead(state, Codec(), RgbFile()); }
 void BM_PngReadRgbLibpngBaseline(benchmark::State& state) { ReadLibpng(state, RgbFile(), 3); }
-void BM_PngReadRgbaOurs(benchmark::State& state) { ReadOurs(state, RgbaFile()); }
+void BM_PngReadRgbaOurs(benchmark::State& state) { BenchmarkCodecRead(state, Codec(), RgbaFile()); }
 void BM_PngReadRgbaLibpngBaseline(benchmark::State& state) { ReadLibpng(state, RgbaFile(), 4); }
-void BM_PngReadInterlacedOurs(benchmark::State& state) { ReadOurs(state, InterlacedFile()); }
+void BM_PngReadInterlacedOurs(benchmark::State& state) { BenchmarkCodecRead(state, Codec(), InterlacedFile()); }
 
 BENCHMARK(BM_PngReadRgbOurs)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PngReadRgbLibpngBaseline)->Unit(benchmark::kMillisecond);
@@ -169,18 +154,8 @@ BENCHMARK(BM_PngReadInterlacedOurs)->Unit(benchmark::kMillisecond);
 // Both writers get an output block of the file's size first, so that the
 // growth of a memory block is not what is measured.
 void BM_PngWriteRgbOurs(benchmark::State& state) {
-  StartImageClasses();
   ZcPtr<ZcImage> image = MakeBenchmarkImage();
-  ZcCodecPng codec;
-  std::string room(RgbFile().size() + 65536, '\0');
-  for (auto _ : state) {
-    ZcMemoryStream stream(room.data(), static_cast<uint32_t>(room.size()), false);
-    stream.Open();
-    ZcPtr<ZcStreamingInfo> info;
-    if (!codec.Write(stream, image.Get(), info, nullptr)) state.SkipWithError("write failed");
-    benchmark::DoNotOptimize(room.data());
-  }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kWidth * kHeight);
+  BenchmarkCodecWrite(state, Codec(), *image, RgbFile().size() + 65536);
 }
 
 void BM_PngWriteRgbLibpngBaseline(benchmark::State& state) {
@@ -199,7 +174,7 @@ void BM_PngWriteRgbLibpngBaseline(benchmark::State& state) {
     png_destroy_write_struct(&png, &info);
     benchmark::DoNotOptimize(out.data());
   }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kWidth * kHeight);
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bgr.size()));
 }
 
 BENCHMARK(BM_PngWriteRgbOurs)->Unit(benchmark::kMillisecond);

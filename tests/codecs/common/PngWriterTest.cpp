@@ -16,13 +16,12 @@
 #include "foundation/ZcEventQue.h"
 #include "foundation/ZcFourCC.h"
 #include "foundation/ZcMemoryStream.h"
-#include "foundation/ZcTextEventData.h"
-#include "foundation/ZcValueEventData.h"
 #include "image/core/ZcImage.h"
 #include "image/core/ZcImageMakers.h"
 #include "image/core/ZcPalette.h"
 #include "tests/codecs/common/PngTestFiles.h"
 #include "tests/codecs/common/support/CodecCorpus.h"
+#include "tests/codecs/common/support/ProgressProbe.h"
 #include "tests/codecs/common/support/ToolRunner.h"
 #include "tests/support/TestSupport.h"
 
@@ -94,33 +93,23 @@ std::string PythonPngRows(const std::string& file) {
   return run.standardOutput;
 }
 
-// Records the progress titles and the main display's positions, and asks
-// for a cancel at the step that shows the `cancelAtStep`-th position.
-class ProgressProbe : public ZcEventRecipient {
+// Asks for a cancel at the step that shows the `step`-th position of the
+// main display.
+class CancelAtStep : public ZcEventRecipient {
  public:
-  explicit ProgressProbe(size_t cancelAtStep = 0) : m_CancelAtStep(cancelAtStep) {
-    for (const ZcID code : kCodes) ZcEventQue::Get()->AddRecipient(code, this, 5);
-  }
-  ~ProgressProbe() override {
-    for (const ZcID code : kCodes) ZcEventQue::Get()->RemoveRecipient(code, this);
+  explicit CancelAtStep(size_t step) : m_Step(step) { ZcEventQue::Get()->AddRecipient(ZcFourCC("PRmn"), this, 5); }
+  ~CancelAtStep() override {
+    ZcEventQue::Get()->RemoveRecipient(ZcFourCC("PRmn"), this);
     gCancelRequested = false;
   }
-  ZcPtr<ZcEventData> HandleEvent(ZcID code, ZcEventRecipient*, ZcPtr<ZcEventData>& payload, bool) override {
-    if (auto* text = ZcEventCast<ZcStringEventData>(payload); text && code == ZcFourCC("PGti")) {
-      titles.push_back(text->text.Std());
-    }
-    if (auto* position = ZcEventCast<ZcFloatEventData>(payload); position && code == ZcFourCC("PRmn")) {
-      positions.push_back(position->value);
-      if (positions.size() == m_CancelAtStep) gCancelRequested = true;
-    }
+  ZcPtr<ZcEventData> HandleEvent(ZcID, ZcEventRecipient*, ZcPtr<ZcEventData>&, bool) override {
+    if (++m_Seen == m_Step) gCancelRequested = true;
     return ZcPtr<ZcEventData>();
   }
-  std::vector<std::string> titles;
-  std::vector<float> positions;
 
  private:
-  static constexpr ZcID kCodes[] = {ZcFourCC("PGti"), ZcFourCC("PRmn")};
-  size_t m_CancelAtStep;
+  size_t m_Step;
+  size_t m_Seen = 0;
 };
 
 TEST(PngWriterTest, AColourPixelWithTitleAndDescriptionGivesTheseChunksExactly) {
@@ -311,7 +300,8 @@ TEST(PngWriterTest, ACancelEndsTheFileAndAnswersFalse) {
   FillPicture(*noise, 5);
   const std::string whole = Written(*noise);
   {
-    ProgressProbe probe(2);
+    ProgressProbe probe;
+    CancelAtStep cancel(2);
     bool answer = true;
     const std::string cancelled = Written(*noise, &answer, manager.Get());
     EXPECT_FALSE(answer);
@@ -327,8 +317,7 @@ TEST(PngWriterTest, ACancelEndsTheFileAndAnswersFalse) {
   // header chunks.
   ZcPtr<ZcImage> flat = NewImage("ZcImageRgb24", 4, 4);
   flat->SetTitle(ZcString("kept"));
-  gCancelRequested = true;
-  ProgressProbe probe;
+  CancelAtStep cancel(1);
   bool answer = true;
   const std::string cancelled = Written(*flat, &answer, manager.Get());
   EXPECT_FALSE(answer);
