@@ -131,7 +131,7 @@ void ReadLibpng(benchmark::State& state, const std::string& file, int channels) 
     if (!ok) state.SkipWithError("libpng refused the file");
     benchmark::DoNotOptimize(pixels.get());
   }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kWidth * kHeight);
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(file.size()));
 }
 
 ZcCodecPng& Codec() {
