@@ -292,6 +292,55 @@ TEST(PngWriterTest, ProgressEvery32RowsAndNoneForAQuietWrite) {
   EXPECT_EQ(probe.positions, (std::vector<float>{0.0f, 0.32f, 0.64f, 0.96f}));
 }
 
+// The stream's raw writes, by size and position.
+class RecordingStream : public ZcMemoryStream {
+ public:
+  uint32_t WriteRaw(const void* buffer, uint32_t n) override {
+    writes.push_back({Tell(), n});
+    return ZcMemoryStream::WriteRaw(buffer, n);
+  }
+  struct Write {
+    uint32_t at;
+    uint32_t size;
+  };
+  std::vector<Write> writes;
+};
+
+TEST(PngWriterTest, ImageDataReachesTheStreamGatheredEvery16RowsAndAtTheEnd) {
+  CodecChoiceScope codecs;
+  // Noise: every 16 rows give the library more than one IDAT's worth.
+  ZcPtr<ZcImage> image = NewImage("ZcImageRgb24", 256, 100);
+  FillPicture(*image, 9);
+  RecordingStream stream;
+  ZcCodecPng codec;
+  ZcPtr<ZcStreamingInfo> info;
+  ASSERT_TRUE(codec.Write(stream, image.Get(), info, nullptr));
+  const std::string file = StreamBytes(stream);
+  const std::vector<PngChunk> chunks = PngChunks(file);
+  ASSERT_GE(chunks.size(), 5u);
+  const uint32_t dataStart = static_cast<uint32_t>(chunks[3].offset);
+  const uint32_t dataEnd = static_cast<uint32_t>(chunks.back().offset);
+  EXPECT_EQ(chunks.back().type, "IEND");
+  // The library hands over each IDAT in three pieces; the stream sees the
+  // pieces gathered: at most one write after each 16th row and one after the
+  // last (none where deflate had produced nothing yet), end to end.
+  int32_t gathered = 0;
+  uint32_t next = dataStart;
+  for (const RecordingStream::Write& write : stream.writes) {
+    if (write.at < dataStart || write.at >= dataEnd) continue;
+    ++gathered;
+    EXPECT_EQ(write.at, next);
+    next = write.at + write.size;
+  }
+  EXPECT_EQ(next, dataEnd);
+  EXPECT_GE(gathered, 2);
+  EXPECT_LE(gathered, 7);
+  EXPECT_GE(chunks.size() - 4, 9u);  // IDAT chunks
+  // The header chunks and IEND in the library's pieces.
+  EXPECT_EQ(stream.writes.front().size, 8u);
+  EXPECT_GE(stream.writes.back().at, dataEnd);
+}
+
 TEST(PngWriterTest, ACancelEndsTheFileAndAnswersFalse) {
   CodecChoiceScope codecs;
   ZcPtr<ZcProgressMgr> manager = ZcMake<ZcProgressMgr>();
