@@ -358,7 +358,11 @@ im_png "$work/17x13/rgba8.pam" -density 72 -units PixelsPerInch -set gamma 0.454
 import sys, struct, zlib
 from PIL import Image, ImageCms, PngImagePlugin
 src, out = sys.argv[1:3]
-profile = ImageCms.ImageCmsProfile(ImageCms.createProfile('sRGB')).tobytes()
+profile = bytearray(ImageCms.ImageCmsProfile(ImageCms.createProfile('sRGB')).tobytes())
+# LittleCMS stamps the profile with the time it was made: a fixed date keeps
+# the files the same from run to run (the profile ID is left unset).
+profile[24:36] = bytes.fromhex('07e700010001000000000000')
+profile = bytes(profile)
 def chunks():
     info = PngImagePlugin.PngInfo()
     info.add_text('Title', 'corpus file')
