@@ -80,7 +80,16 @@ std::vector<std::string> CorpusPngFiles() {
   return files;
 }
 
-// A 8-bit colour picture of seeded noise, which deflate cannot shrink much.
+PngTestPicture Picture(uint32_t width, uint32_t height, int colorType, int bitDepth) {
+  PngTestPicture picture;
+  picture.width = width;
+  picture.height = height;
+  picture.colorType = colorType;
+  picture.bitDepth = bitDepth;
+  return picture;
+}
+
+// An 8-bit colour picture of seeded noise, which deflate cannot shrink much.
 PngTestPicture NoisePicture(uint32_t width, uint32_t height, bool interlaced) {
   PngTestPicture picture;
   picture.width = width;
@@ -173,7 +182,7 @@ TEST(PngReaderTest, SamplesReachTheImageAsTheFileHoldsThem) {
   };
   {
     SCOPED_TRACE("16-bit grey: bytes 12 34 give 0x1234");
-    PngTestPicture p{2, 1, 0, 16};
+    PngTestPicture p = Picture(2, 1, 0, 16);
     p.rows = {{0x12, 0x34, 0xFF, 0x01}};
     DirectRead read = ReadDirectly(MakePngFile(p));
     ASSERT_NE(read.Image(), nullptr);
@@ -184,7 +193,7 @@ TEST(PngReaderTest, SamplesReachTheImageAsTheFileHoldsThem) {
   }
   {
     SCOPED_TRACE("8-bit grey with tRNS: grey and alpha");
-    PngTestPicture p{2, 1, 0, 8};
+    PngTestPicture p = Picture(2, 1, 0, 8);
     p.rows = {{77, 78}};
     p.trnsGrey = 77;
     DirectRead read = ReadDirectly(MakePngFile(p));
@@ -197,7 +206,7 @@ TEST(PngReaderTest, SamplesReachTheImageAsTheFileHoldsThem) {
   }
   {
     SCOPED_TRACE("16-bit grey with alpha: grey copied to red, green and blue");
-    PngTestPicture p{1, 1, 4, 16};
+    PngTestPicture p = Picture(1, 1, 4, 16);
     p.rows = {{0xAB, 0xCD, 0x80, 0x01}};
     DirectRead read = ReadDirectly(MakePngFile(p));
     ASSERT_NE(read.Image(), nullptr);
@@ -210,7 +219,7 @@ TEST(PngReaderTest, SamplesReachTheImageAsTheFileHoldsThem) {
   }
   {
     SCOPED_TRACE("8-bit colour with tRNS: alpha 0 for exactly that colour");
-    PngTestPicture p{2, 1, 2, 8};
+    PngTestPicture p = Picture(2, 1, 2, 8);
     p.rows = {{30, 20, 10, 30, 20, 11}};
     p.trnsRed = 30;
     p.trnsGreen = 20;
@@ -229,7 +238,7 @@ TEST(PngReaderTest, SamplesReachTheImageAsTheFileHoldsThem) {
   }
   {
     SCOPED_TRACE("palette: indices kept, entries past PLTE opaque black");
-    PngTestPicture p{4, 1, 3, 4};
+    PngTestPicture p = Picture(4, 1, 3, 4);
     p.palette = {200, 100, 50, 1, 2, 3};
     p.rows = {{0x01, 0x25}};  // indices 0, 1, 2, 5
     DirectRead read = ReadDirectly(MakePngFile(p));
@@ -253,7 +262,7 @@ TEST(PngReaderTest, SamplesReachTheImageAsTheFileHoldsThem) {
   }
   {
     SCOPED_TRACE("palette with tRNS shorter than PLTE: colour with alpha, opaque past the list");
-    PngTestPicture p{3, 1, 3, 8};
+    PngTestPicture p = Picture(3, 1, 3, 8);
     p.palette = {200, 100, 50, 1, 2, 3};
     p.trnsAlphas = {40};
     p.rows = {{0, 1, 7}};
