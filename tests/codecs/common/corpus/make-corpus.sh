@@ -278,10 +278,10 @@ pngtopam < "$here/png-gray16.png" > "$work/ref.pam"
 entry png-gray16.png ZcImageGray16 0 "16-bit grey"
 pamtopng < "$s/graya8.pam" > "$here/png-graya8.png"
 pngtopam -alphapam < "$here/png-graya8.png" > "$work/ref.pam"
-entry png-graya8.png ZcImageGrayA16 0 "8-bit grey with alpha; the reader issue settles the image type"
+entry png-graya8.png ZcImageGrayA16 0 "8-bit grey with alpha"
 pamtopng < "$s/graya16.pam" > "$here/png-graya16.png"
 pngtopam -alphapam < "$here/png-graya16.png" > "$work/ref.pam"
-entry png-graya16.png ZcImageRgba64 0 "16-bit grey with alpha; the reader issue settles the image type"
+entry png-graya16.png ZcImageRgba64 0 "16-bit grey with alpha"
 pamtopng < "$s/rgb8.pam" > "$here/png-rgb8.png"
 pngtopam < "$here/png-rgb8.png" > "$work/ref.pam"
 entry png-rgb8.png ZcImageRgb24 0 "8-bit colour"
@@ -299,10 +299,163 @@ pngtopam -alphapam < "$here/png-palette-trns.png" > "$work/ref.pam"
 entry png-palette-trns.png ZcImageRgba32 0 "palette with a tRNS chunk"
 pnmtopng < "$s/bit.pbm" > "$here/png-gray1.png" 2>/dev/null
 pngtopam < "$here/png-gray1.png" > "$work/ref.pam"
-entry png-gray1.png ZcImageRgba32 0 "1-bit grey; the reader issue settles the image type"
+entry png-gray1.png ZcImageGray8 0 "1-bit grey"
 pnmtopng -interlace < "$s/rgb8.pam" > "$here/png-interlaced.png" 2>/dev/null
 pngtopam < "$here/png-interlaced.png" > "$work/ref.pam"
-entry png-interlaced.png ZcImageRgb24 0 "interlaced"
+entry png-interlaced.png ZcImageIndexedColor 0 "interlaced; pnmtopng stores the few colours as a palette"
+
+# PNG from python3-png: every colour type and bit depth, with tRNS (a palette
+# tRNS shorter than PLTE), each also interlaced; then ImageMagick and PIL
+# files carrying gAMA, cHRM, iCCP, pHYs and text chunks, and an RGBA file
+# like the interface's skin images. References are the samples python3-png's
+# asDirect() gives, 16-bit kept.
+mkdir -p "$work/png-refs"
+/usr/bin/python3 - "$work/17x13" "$here" "$work/png-refs" > "$work/png-entries.tsv" <<'PY'
+import sys, png
+src, out, refs = sys.argv[1:4]
+
+def read_pam(path):
+    with open(path, 'rb') as f:
+        data = f.read()
+    head, fields, pos = {}, 0, 0
+    while True:
+        end = data.index(b'\n', pos)
+        line = data[pos:end].decode()
+        pos = end + 1
+        if line == 'ENDHDR':
+            break
+        if line and line[0] != '#' and ' ' in line:
+            key, value = line.split(' ', 1)
+            head[key] = value
+    w, h, d, maxval = (int(head[k]) for k in ('WIDTH', 'HEIGHT', 'DEPTH', 'MAXVAL'))
+    size = 2 if maxval > 255 else 1
+    rows = []
+    for y in range(h):
+        row = []
+        for i in range(w * d):
+            at = pos + (y * w * d + i) * size
+            row.append(int.from_bytes(data[at:at + size], 'big'))
+        rows.append(row)
+    return w, h, d, rows
+
+def write_reference(name, path):
+    w, h, rows, info = png.Reader(filename=path).asDirect()
+    planes, depth = info['planes'], info['bitdepth']
+    tuple_type = ['GRAYSCALE', 'GRAYSCALE_ALPHA', 'RGB', 'RGB_ALPHA'][planes - 1]
+    maxval = (1 << depth) - 1
+    size = 2 if maxval > 255 else 1
+    with open(refs + '/' + name[:-4] + '.pam', 'wb') as f:
+        f.write(('P7\nWIDTH %d\nHEIGHT %d\nDEPTH %d\nMAXVAL %d\nTUPLTYPE %s\nENDHDR\n'
+                 % (w, h, planes, maxval, tuple_type)).encode())
+        for row in rows:
+            f.write(b''.join(int(v).to_bytes(size, 'big') for v in row))
+
+def emit(name, kind, note, rows, **options):
+    w = len(rows[0]) // options.pop('per_pixel')
+    for interlace in (False, True):
+        file = name + ('-interlaced' if interlace else '') + '.png'
+        with open(out + '/' + file, 'wb') as f:
+            png.Writer(w, len(rows), interlace=interlace, **options).write(f, rows)
+        write_reference(file, out + '/' + file)
+        print('%s\t%s\t%s' % (file, kind, note + (', interlaced' if interlace else '')))
+
+w, h, _, grey8 = read_pam(src + '/gray8.pam')
+_, _, _, grey16 = read_pam(src + '/gray16.pam')
+_, _, _, rgb8 = read_pam(src + '/rgb8.pam')
+_, _, _, rgb16 = read_pam(src + '/rgb16.pam')
+_, _, _, rgba8 = read_pam(src + '/rgba8.pam')
+_, _, _, rgba16 = read_pam(src + '/rgba16.pam')
+_, _, _, greya8 = read_pam(src + '/graya8.pam')
+_, _, _, greya16 = read_pam(src + '/graya16.pam')
+
+for depth in (1, 2, 4, 8, 16):
+    rows = grey16 if depth == 16 else [[v >> (8 - depth) for v in row] for row in grey8]
+    kind = {16: 'ZcImageGray16'}.get(depth, 'ZcImageGray8')
+    emit('png-py-grey%d' % depth, kind, '%d-bit grey' % depth, rows,
+         per_pixel=1, greyscale=True, bitdepth=depth)
+    kind = 'ZcImageRgba64' if depth == 16 else 'ZcImageGrayA16'
+    emit('png-py-grey%d-trns' % depth, kind, '%d-bit grey, tRNS' % depth, rows,
+         per_pixel=1, greyscale=True, bitdepth=depth, transparent=rows[1][1])
+for depth, rows in ((8, rgb8), (16, rgb16)):
+    emit('png-py-rgb%d' % depth, 'ZcImageRgb%d' % (depth * 3), '%d-bit colour' % depth, rows,
+         per_pixel=3, greyscale=False, bitdepth=depth)
+    kind = 'ZcImageRgba64' if depth == 16 else 'ZcImageRgba32'
+    emit('png-py-rgb%d-trns' % depth, kind, '%d-bit colour, tRNS' % depth, rows,
+         per_pixel=3, greyscale=False, bitdepth=depth, transparent=tuple(rows[1][3:6]))
+for depth, rows in ((8, greya8), (16, greya16)):
+    kind = 'ZcImageRgba64' if depth == 16 else 'ZcImageGrayA16'
+    emit('png-py-greya%d' % depth, kind, '%d-bit grey with alpha' % depth, rows,
+         per_pixel=2, greyscale=True, alpha=True, bitdepth=depth)
+for depth, rows in ((8, rgba8), (16, rgba16)):
+    emit('png-py-rgba%d' % depth, 'ZcImageRgba%d' % (depth * 4), '%d-bit colour with alpha' % depth, rows,
+         per_pixel=4, greyscale=False, alpha=True, bitdepth=depth)
+# Palettes: the picture's colours cut to 2 ** depth levels of a ramp, so
+# that every index is used.
+for depth in (1, 2, 4, 8):
+    count = 1 << depth
+    rows = [[(row[3 * x] + row[3 * x + 1]) * count // 512 for x in range(w)] for row in rgb8]
+    palette = [(i * 255 // (count - 1), (i * 77) % 256, 255 - i * 255 // (count - 1)) for i in range(count)]
+    emit('png-py-palette%d' % depth, 'ZcImageIndexedColor', '%d-bit palette' % depth, rows,
+         per_pixel=1, palette=palette, bitdepth=depth)
+    if depth >= 2:
+        # tRNS for the first three entries only.
+        alphas = [0, 128, 200]
+        with_alpha = [c + (alphas[i],) if i < 3 else c for i, c in enumerate(palette)]
+        emit('png-py-palette%d-trns' % depth, 'ZcImageRgba32', '%d-bit palette, tRNS shorter than PLTE' % depth,
+             rows, per_pixel=1, palette=with_alpha, bitdepth=depth)
+PY
+im_png "$work/17x13/rgba8.pam" -density 72 -units PixelsPerInch -set gamma 0.45455 \
+  -set comment "made for the corpus" PNG32:"$here/png-im-chunks.png"
+/usr/bin/python3 - "$work/17x13" "$here" <<'PY'
+import sys, struct, zlib
+from PIL import Image, ImageCms, PngImagePlugin
+src, out = sys.argv[1:3]
+profile = bytearray(ImageCms.ImageCmsProfile(ImageCms.createProfile('sRGB')).tobytes())
+# LittleCMS stamps the profile with the time it was made: a fixed date keeps
+# the files the same from run to run (the profile ID is left unset).
+profile[24:36] = bytes.fromhex('07e700010001000000000000')
+profile = bytes(profile)
+def chunks():
+    info = PngImagePlugin.PngInfo()
+    info.add_text('Title', 'corpus file')
+    info.add_text('Author', 'make-corpus.sh')
+    info.add_text('Description', 'a picture with every ancillary chunk', zip=True)
+    info.add(b'gAMA', struct.pack('>I', 45455))
+    info.add(b'cHRM', struct.pack('>8I', 31270, 32900, 64000, 33000, 30000, 60000, 15000, 6000))
+    return info
+rgb = Image.open(src + '/rgb8.ppm')
+rgb.save(out + '/png-pil-chunks.png', pnginfo=chunks(), dpi=(300, 300), icc_profile=profile)
+# Like the interface's skin images: RGBA, not interlaced, gAMA and cHRM,
+# pHYs and an sRGB profile.
+skin = Image.open(out + '/png-py-rgba8.png')
+skin.save(out + '/png-pil-skin.png', pnginfo=chunks(), dpi=(72, 72), icc_profile=profile)
+PY
+for file in png-im-chunks.png png-pil-chunks.png png-pil-skin.png; do
+  /usr/bin/python3 - "$here/$file" "$work/png-refs" >> "$work/png-entries.tsv" <<'PY'
+import sys, png
+path, refs = sys.argv[1:3]
+name = path.rsplit('/', 1)[1]
+w, h, rows, info = png.Reader(filename=path).asDirect()
+planes, depth = info['planes'], info['bitdepth']
+maxval = (1 << depth) - 1
+size = 2 if maxval > 255 else 1
+with open(refs + '/' + name[:-4] + '.pam', 'wb') as f:
+    f.write(('P7\nWIDTH %d\nHEIGHT %d\nDEPTH %d\nMAXVAL %d\nTUPLTYPE %s\nENDHDR\n'
+             % (w, h, planes, maxval, ['GRAYSCALE', 'GRAYSCALE_ALPHA', 'RGB', 'RGB_ALPHA'][planes - 1])).encode())
+    for row in rows:
+        f.write(b''.join(int(v).to_bytes(size, 'big') for v in row))
+kinds = {(1, 8): 'ZcImageGray8', (1, 16): 'ZcImageGray16', (3, 8): 'ZcImageRgb24', (3, 16): 'ZcImageRgb48',
+         (4, 8): 'ZcImageRgba32', (4, 16): 'ZcImageRgba64', (2, 8): 'ZcImageGrayA16', (2, 16): 'ZcImageRgba64'}
+notes = {'png-im-chunks.png': 'ImageMagick, gAMA, cHRM, pHYs and text',
+         'png-pil-chunks.png': 'PIL, gAMA, cHRM, iCCP, pHYs, tEXt and zTXt',
+         'png-pil-skin.png': 'PIL, RGBA like the skin images: gAMA, cHRM, iCCP, pHYs'}
+print('%s\t%s\t%s' % (name, kinds[(planes, depth)], notes[name]))
+PY
+done
+while IFS=$'\t' read -r file type note; do
+  cp "$work/png-refs/${file%.png}.pam" "$work/ref.pam"
+  entry "$file" "$type" 0 "$note"
+done < "$work/png-entries.tsv"
 
 # psd_composite FILE: the composite as PIL decodes it (8 bits), into ref.pam.
 psd_composite() {
@@ -604,6 +757,7 @@ mkdir -p "$here/regressions"
   dpkg-query -W -f='${Package} ${Version}\n' imagemagick-6.q16 netpbm libjpeg-turbo-progs
   dpkg-query -W -f='${Package} ${Version}\n' libtiff-tools python3-pil python3-psd-tools
   dpkg-query -W -f='${Package} ${Version}\n' libimage-exiftool-perl
+  dpkg-query -W -f='${Package} ${Version}\n' python3-png
 } > "$here/TOOLS.txt"
 echo "corpus: $(($(wc -l < "$manifest") - 1)) files, $(du -sk "$here" | cut -f1) KB"
 
