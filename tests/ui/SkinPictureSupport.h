@@ -19,6 +19,7 @@
 #include "app/ZcSystemUi.h"
 #include "app/testing/ZcSystemUiDouble.h"
 #include "codecs/common/ZcCodecBmp.h"
+#include "codecs/common/ZcCodecPng.h"
 #include "codecs/common/ZcCodecPsd.h"
 #include "foundation/ZcCodec.h"
 #include "foundation/ZcCodecList.h"
@@ -180,7 +181,7 @@ class DocumentCodec : public ZcCodec {
   std::shared_ptr<int32_t[]> m_Counts;
 };
 
-// The codec list for one test: the bitmap and layered-document readers of
+// The codec list for one test: the bitmap, PNG and layered-document readers of
 // the program and a test document codec; empty again afterwards. The bitmap reader makes its images by pixel type, so the
 // typed images' makers are entered first.
 class SkinCodecScope {
@@ -189,6 +190,7 @@ class SkinCodecScope {
     RegisterTypedImageMakers();
     GetCodecList().ReleaseAll();
     GetCodecList().Append(ZcMake<ZcCodecBmp>());
+    GetCodecList().Append(ZcMake<ZcCodecPng>());
     GetCodecList().Append(ZcMake<ZcCodecPsd>());
     GetCodecList().Append(ZcPtr<ZcCodec>(documents));
   }

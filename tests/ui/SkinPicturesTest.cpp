@@ -119,14 +119,21 @@ void ExpectPictureAt(ZcImage& picture, ZcImage& expected, ZcPoint at) {
   EXPECT_GT(compared, 0);
 }
 
+std::string CorpusFile(const std::string& name) {
+  return ZcReadTestFile(ZcTestSourceDir() + "/codecs/common/corpus/" + name);
+}
+
+// What the program's reader itself makes of the file.
+ZcPtr<ZcImageList> ReadersOwnList(std::string bytes) {
+  ZcPtr<ZcMemoryStream> stream = ZcMake<ZcMemoryStream>(bytes.data(), static_cast<uint32_t>(bytes.size()), false);
+  return LoadImageListFromStream(*stream);
+}
+
 TEST_F(SkinPictureTest, ALayeredDocumentFileGivesItsLayersInPlaceOrCut) {
-  const std::string bytes = ZcReadTestFile(ZcTestSourceDir() + "/codecs/common/corpus/psd-layered-rgb-raw.psd");
+  const std::string bytes = CorpusFile("psd-layered-rgb-raw.psd");
   ASSERT_FALSE(bytes.empty());
   TestResourceScope resources({{"Skin.psd", bytes}});
-  // What the reader itself makes of the file.
-  std::string copy = bytes;
-  ZcPtr<ZcMemoryStream> stream = ZcMake<ZcMemoryStream>(copy.data(), static_cast<uint32_t>(copy.size()), false);
-  ZcPtr<ZcImageList> document = LoadImageListFromStream(*stream);
+  ZcPtr<ZcImageList> document = ReadersOwnList(bytes);
   ASSERT_TRUE(document);
   ASSERT_EQ(document->layers.size(), 2u);
   ZcImage& merged = *document->currentImage;
@@ -148,6 +155,25 @@ TEST_F(SkinPictureTest, ALayeredDocumentFileGivesItsLayersInPlaceOrCut) {
   EXPECT_EQ(flat->GetPixelType(), ZcFourCC("Rgba"));
   ExpectPictureAt(*flat, merged, ZcPoint());
   EXPECT_FALSE(flat->HasTransparency());
+}
+
+TEST_F(SkinPictureTest, PngFilesComeBackAs32BitInBothReads) {
+  for (const char* name : {"png-rgb8.png", "png-rgba8-17x13.png"}) {
+    SCOPED_TRACE(name);
+    const std::string bytes = CorpusFile(name);
+    ASSERT_FALSE(bytes.empty());
+    TestResourceScope resources({{name, bytes}});
+    ZcPtr<ZcImageList> file = ReadersOwnList(bytes);
+    ASSERT_TRUE(file && file->sourceImage);
+    for (std::vector<int16_t> layers : {std::vector<int16_t>{}, std::vector<int16_t>{1}}) {
+      ZcPtr<ZcImage> picture = Element(name, layers, false).GetImage();
+      ASSERT_TRUE(picture);
+      EXPECT_EQ(picture->GetPixelType(), ZcFourCC("Rgba"));
+      EXPECT_EQ(SizeOf(*picture).x, SizeOf(*file->sourceImage).x);
+      ExpectPictureAt(*picture, *file->sourceImage, ZcPoint());
+    }
+  }
+  EXPECT_TRUE(Boxes().empty());
 }
 
 TEST_F(SkinPictureTest, APictureIsDecodedOnceAndKept) {
