@@ -23,6 +23,18 @@ constexpr int32_t kPlanesWritten = 4;
 constexpr uint8_t kOutsideSample = 0;
 constexpr uint8_t kMissingSample = 255;
 
+// One plane's bytes of a row: every `step`-th byte from `sample` on. Four
+// bytes a pixel, the writer's usual case, has its own loop: a fixed step
+// lets the compiler gather whole vectors.
+void GatherPlaneRow(uint8_t* out, const uint8_t* sample, int32_t count, int32_t step, bool invert) {
+  const uint8_t flip = invert ? 255 : 0;
+  if (step == 4) {
+    for (int32_t x = 0; x < count; ++x) out[x] = static_cast<uint8_t>(sample[x * 4] ^ flip);
+    return;
+  }
+  for (int32_t x = 0; x < count; ++x) out[x] = static_cast<uint8_t>(sample[x * step] ^ flip);
+}
+
 const PsdChannelMap& WrittenChannelMap(int16_t channelCount, bool layer) {
   if (channelCount == 4 && layer) return PsdChannelMapLayer;
   if (channelCount == 1) return PsdChannelMapGray;
@@ -98,12 +110,7 @@ int32_t ZcCodecPsd::WriteChannelData(ZcImage& image, ZcStream& stream, const ZcP
           row = fetched.get();
         }
         if (row != nullptr) {
-          const uint8_t* sample = row + map[c];
-          if (invert) {
-            for (int32_t x = 0; x < known; ++x) out[x] = static_cast<uint8_t>(255 - sample[x * samples]);
-          } else {
-            for (int32_t x = 0; x < known; ++x) out[x] = sample[x * samples];
-          }
+          GatherPlaneRow(out.data(), row + map[c], known, samples, invert);
         } else {
           std::fill(out.begin(), out.begin() + known, inside ? kMissingSample : kOutsideSample);
         }

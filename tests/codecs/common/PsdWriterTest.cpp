@@ -91,10 +91,19 @@ ZcPtr<ZcImage> Picture(int32_t width, int32_t height, int32_t seed) {
   return image;
 }
 
+// An Rgba32 image that hands out no row pointers, as tiled images do: its
+// rows come through GetRow.
+class RowlessImage : public ZcTypedImage<ZcRgba32Pixel> {
+ public:
+  using ZcTypedImage<ZcRgba32Pixel>::ZcTypedImage;
+  void* GetRowPointer(int32_t /*y*/) override { return nullptr; }
+};
+
 // The 2 x 1 image of the channel-data examples: bytes 01 02 03 04 and 05 06
 // 07 08 (blue, green, red, alpha).
-ZcPtr<ZcImage> TwoPixels(uint8_t first = 1) {
-  ZcPtr<ZcImage> image = ZcMake<ZcTypedImage<ZcRgba32Pixel>>(2, 1);
+ZcPtr<ZcImage> TwoPixels(uint8_t first = 1, bool rowless = false) {
+  ZcPtr<ZcImage> image =
+      rowless ? ZcPtr<ZcImage>(ZcMake<RowlessImage>(2, 1)) : ZcPtr<ZcImage>(ZcMake<ZcTypedImage<ZcRgba32Pixel>>(2, 1));
   const uint8_t f = first;
   image->PutPixelRgba32(Pixel(f, f + 1, f + 2, f + 3), 0, 0);
   image->PutPixelRgba32(Pixel(f + 4, f + 5, f + 6, f + 7), 1, 0);
@@ -171,20 +180,23 @@ TEST_F(PsdWriterTest, ChannelDataOfTheTwoPixelImage) {
       {"depth 16 has no planes", 4, false, 16, 3, 2, 1, "00 00"},
       {"past the right and bottom edges: zero", 1, false, 8, 3, 3, 2, "00 00 01 05 00 00 00 00"},
   };
-  ZcPtr<ZcImage> image = TwoPixels();
-  for (const BlockCase& c : cases) {
-    SCOPED_TRACE(c.what);
-    ZcPsdHeader header;
-    header.depth = c.depth;
-    header.colourMode = c.mode;
-    ZcMemoryStream stream;
-    stream.Open();
-    stream.SetLittleEndian(false);
-    const int32_t written = ZcCodecPsd::WriteChannelData(*image, stream, header, static_cast<int16_t>(c.channels),
-                                                         c.width, c.height, c.layer);
-    const std::string bytes = StreamBytes(stream);
-    EXPECT_EQ(Hex(bytes), c.expected);
-    EXPECT_EQ(written, static_cast<int32_t>(bytes.size()));
+  for (const bool rowless : {false, true}) {
+    SCOPED_TRACE(rowless ? "rows through GetRow" : "rows in place");
+    ZcPtr<ZcImage> image = TwoPixels(1, rowless);
+    for (const BlockCase& c : cases) {
+      SCOPED_TRACE(c.what);
+      ZcPsdHeader header;
+      header.depth = c.depth;
+      header.colourMode = c.mode;
+      ZcMemoryStream stream;
+      stream.Open();
+      stream.SetLittleEndian(false);
+      const int32_t written = ZcCodecPsd::WriteChannelData(*image, stream, header, static_cast<int16_t>(c.channels),
+                                                           c.width, c.height, c.layer);
+      const std::string bytes = StreamBytes(stream);
+      EXPECT_EQ(Hex(bytes), c.expected);
+      EXPECT_EQ(written, static_cast<int32_t>(bytes.size()));
+    }
   }
 }
 

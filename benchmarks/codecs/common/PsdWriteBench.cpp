@@ -1,0 +1,88 @@
+// The Photoshop writer on the benchmark picture as a three-layer document
+// (each layer and the composite the whole picture, in Rgba32), beside a plain
+// loop that writes the same planes into the same kind of memory stream, in
+// the same run.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "benchmarks/codecs/common/BenchmarkPicture.h"
+#include "benchmarks/codecs/common/CodecBench.h"
+#include "codecs/common/ZcCodecPsd.h"
+#include "foundation/ZcMemoryStream.h"
+#include "image/core/ZcImage.h"
+#include "image/core/ZcImageList.h"
+#include "image/typed/ZcTypedImage.h"
+
+namespace {
+
+constexpr int32_t kWidth = BenchmarkPicture::kWidth;
+constexpr int32_t kHeight = BenchmarkPicture::kHeight;
+constexpr int32_t kLayers = 3;
+constexpr int32_t kPlanes = 4;
+constexpr size_t kPlaneBytes = static_cast<size_t>(kWidth) * kHeight;
+// Header, section head and records are a few hundred bytes.
+constexpr size_t kDocumentBytes = (kLayers + 1) * (kPlanes * (kPlaneBytes + 2)) + 4096;
+
+ZcPtr<ZcImage> PictureRgba32() {
+  ZcPtr<ZcImage> picture = MakeBenchmarkImage();
+  ZcPtr<ZcImage> rgba = ZcMake<ZcTypedImage<ZcRgba32Pixel>>(kWidth, kHeight);
+  rgba->CopyContentsFrom(*picture);
+  return rgba;
+}
+
+ZcPtr<ZcImageList> ThreeLayerDocument(const ZcPtr<ZcImage>& picture) {
+  ZcPtr<ZcImageList> document = ZcMake<ZcImageList>();
+  document->currentImage = picture;
+  for (int32_t i = 0; i < kLayers; ++i) {
+    ZcPtr<ZcImageList> layer = ZcMake<ZcImageList>();
+    layer->sourceImage = picture;
+    layer->name = ZcString("Layer");
+    document->layers.push_back(layer);
+  }
+  return document;
+}
+
+void BM_PsdWriteThreeLayersOurs(benchmark::State& state) {
+  ZcPtr<ZcImageList> document = ThreeLayerDocument(PictureRgba32());
+  ZcCodecPsd codec;
+  BenchmarkCodecWrite(state, codec, *document, kDocumentBytes);
+}
+
+// The least work the file needs, into the same memory stream as ours: each
+// plane's bytes gathered from the pixel rows a row at a time and written
+// raw, with its compression word; the layer order (alpha, red, green, blue)
+// for the layers, red, green, blue, alpha for the composite.
+void BM_PsdWriteThreeLayersPlainLoopBaseline(benchmark::State& state) {
+  ZcPtr<ZcImage> picture = PictureRgba32();
+  const int32_t layerOrder[kPlanes] = {3, 2, 1, 0};
+  const int32_t compositeOrder[kPlanes] = {2, 1, 0, 3};
+  const uint8_t compression[2] = {0, 0};
+  std::vector<uint8_t> row(kWidth);
+  for (auto _ : state) {
+    ZcMemoryStream stream;
+    stream.Reserve(static_cast<uint32_t>(kDocumentBytes));
+    stream.Seek(0);
+    for (int32_t block = 0; block <= kLayers; ++block) {
+      const int32_t* order = block < kLayers ? layerOrder : compositeOrder;
+      for (int32_t plane = 0; plane < kPlanes; ++plane) {
+        if (block < kLayers || plane == 0) stream.WriteRaw(compression, 2);
+        for (int32_t y = 0; y < kHeight; ++y) {
+          const uint8_t* pixels = static_cast<const uint8_t*>(picture->GetRowPointer(y)) + order[plane];
+          for (int32_t x = 0; x < kWidth; ++x) row[x] = pixels[x * 4];
+          stream.WriteRaw(row.data(), kWidth);
+        }
+      }
+    }
+    benchmark::DoNotOptimize(stream.GetSize());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                          static_cast<int64_t>(GetBenchmarkPicture().rgb.size()));
+}
+
+BENCHMARK(BM_PsdWriteThreeLayersOurs)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PsdWriteThreeLayersPlainLoopBaseline)->Unit(benchmark::kMillisecond);
+
+}  // namespace
