@@ -12,6 +12,7 @@
 #include "benchmarks/codecs/common/CodecBench.h"
 #include "codecs/common/ZcCodecPsd.h"
 #include "foundation/ZcMemoryStream.h"
+#include "foundation/ZcStreamingInfo.h"
 #include "image/core/ZcImage.h"
 #include "image/core/ZcImageList.h"
 #include "image/typed/ZcTypedImage.h"
@@ -51,38 +52,79 @@ void BM_PsdWriteThreeLayersOurs(benchmark::State& state) {
   BenchmarkCodecWrite(state, codec, *document, kDocumentBytes);
 }
 
-// The least work the file needs, into the same memory stream as ours: each
-// plane's bytes gathered from the pixel rows a row at a time and written
-// raw, with its compression word; the layer order (alpha, red, green, blue)
-// for the layers, red, green, blue, alpha for the composite.
+// The least work the file needs: each plane's bytes gathered from the pixel
+// rows a row at a time and written raw, with its compression word; the layer
+// order (alpha, red, green, blue) for the layers, red, green, blue, alpha for
+// the composite.
+void WritePlanesPlainly(ZcImage& picture, ZcMemoryStream& stream, std::vector<uint8_t>& row) {
+  static const int32_t kLayerOrder[kPlanes] = {3, 2, 1, 0};
+  static const int32_t kCompositeOrder[kPlanes] = {2, 1, 0, 3};
+  static const uint8_t kCompression[2] = {0, 0};
+  for (int32_t block = 0; block <= kLayers; ++block) {
+    const int32_t* order = block < kLayers ? kLayerOrder : kCompositeOrder;
+    for (int32_t plane = 0; plane < kPlanes; ++plane) {
+      if (block < kLayers || plane == 0) stream.WriteRaw(kCompression, 2);
+      for (int32_t y = 0; y < kHeight; ++y) {
+        const uint8_t* pixels = static_cast<const uint8_t*>(picture.GetRowPointer(y)) + order[plane];
+        for (int32_t x = 0; x < kWidth; ++x) row[x] = pixels[x * 4];
+        stream.WriteRaw(row.data(), kWidth);
+      }
+    }
+  }
+}
+
+void SetPictureBytes(benchmark::State& state) {
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                          static_cast<int64_t>(GetBenchmarkPicture().rgb.size()));
+}
+
+// Into a fresh memory stream each time, as BenchmarkCodecWrite gives ours.
 void BM_PsdWriteThreeLayersPlainLoopBaseline(benchmark::State& state) {
   ZcPtr<ZcImage> picture = PictureRgba32();
-  const int32_t layerOrder[kPlanes] = {3, 2, 1, 0};
-  const int32_t compositeOrder[kPlanes] = {2, 1, 0, 3};
-  const uint8_t compression[2] = {0, 0};
   std::vector<uint8_t> row(kWidth);
   for (auto _ : state) {
     ZcMemoryStream stream;
     stream.Reserve(static_cast<uint32_t>(kDocumentBytes));
     stream.Seek(0);
-    for (int32_t block = 0; block <= kLayers; ++block) {
-      const int32_t* order = block < kLayers ? layerOrder : compositeOrder;
-      for (int32_t plane = 0; plane < kPlanes; ++plane) {
-        if (block < kLayers || plane == 0) stream.WriteRaw(compression, 2);
-        for (int32_t y = 0; y < kHeight; ++y) {
-          const uint8_t* pixels = static_cast<const uint8_t*>(picture->GetRowPointer(y)) + order[plane];
-          for (int32_t x = 0; x < kWidth; ++x) row[x] = pixels[x * 4];
-          stream.WriteRaw(row.data(), kWidth);
-        }
-      }
-    }
+    WritePlanesPlainly(*picture, stream, row);
     benchmark::DoNotOptimize(stream.GetSize());
   }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
-                          static_cast<int64_t>(GetBenchmarkPicture().rgb.size()));
+  SetPictureBytes(state);
+}
+
+// The same two into one stream whose memory is touched already, so that the
+// figures show the writing itself rather than the fresh pages of a 300 MB
+// block.
+void BM_PsdWriteThreeLayersWarmStreamOurs(benchmark::State& state) {
+  ZcPtr<ZcImageList> document = ThreeLayerDocument(PictureRgba32());
+  ZcCodecPsd codec;
+  ZcMemoryStream stream;
+  stream.Reserve(static_cast<uint32_t>(kDocumentBytes));
+  for (auto _ : state) {
+    stream.Seek(0);
+    ZcPtr<ZcStreamingInfo> info;
+    if (!codec.Write(stream, document.Get(), info, nullptr)) state.SkipWithError("write failed");
+    benchmark::DoNotOptimize(stream.Tell());
+  }
+  SetPictureBytes(state);
+}
+
+void BM_PsdWriteThreeLayersWarmStreamPlainLoopBaseline(benchmark::State& state) {
+  ZcPtr<ZcImage> picture = PictureRgba32();
+  std::vector<uint8_t> row(kWidth);
+  ZcMemoryStream stream;
+  stream.Reserve(static_cast<uint32_t>(kDocumentBytes));
+  for (auto _ : state) {
+    stream.Seek(0);
+    WritePlanesPlainly(*picture, stream, row);
+    benchmark::DoNotOptimize(stream.Tell());
+  }
+  SetPictureBytes(state);
 }
 
 BENCHMARK(BM_PsdWriteThreeLayersOurs)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PsdWriteThreeLayersPlainLoopBaseline)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PsdWriteThreeLayersWarmStreamOurs)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PsdWriteThreeLayersWarmStreamPlainLoopBaseline)->Unit(benchmark::kMillisecond);
 
 }  // namespace
