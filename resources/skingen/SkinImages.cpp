@@ -67,6 +67,13 @@ void Line(ZcImage& image, double x0, double y0, double x1, double y1, double wid
   image.DrawLineAA(ZcDPoint2d(x0, y0), ZcDPoint2d(x1, y1), width, colour, 1.0f, nullptr);
 }
 
+// A filled shape; the fill takes the edges between consecutive points, so
+// the first point closes the list.
+void Polygon(ZcImage& image, std::vector<ZcDPoint2d> points, const ZcRgbaFloats& colour) {
+  points.push_back(points.front());
+  image.FillPolygonAA(points, colour, true, false, false, false, true, 0, 1.0f, nullptr, nullptr);
+}
+
 void CheckMark(ZcImage& image, double size, const ZcRgbaFloats& colour) {
   const double width = std::max(1.4, size / 8.0);
   Line(image, size * 0.25, size * 0.52, size * 0.43, size * 0.72, width, colour);
@@ -120,7 +127,7 @@ void DrawMessageIcon(ZcImage& image, int32_t kind) {
   const double stroke = size / 10.0;
   if (kind == 0) {
     const std::vector<ZcDPoint2d> triangle = {{c, 2.0}, {size - 2.0, size - 3.0}, {2.0, size - 3.0}};
-    image.FillPolygonAA(triangle, SkinRgba(C::kAlert), true, false, false, false, true, 0, 1.0f, nullptr, nullptr);
+    Polygon(image, triangle, SkinRgba(C::kAlert));
     Line(image, c, size * 0.35, c, size * 0.62, stroke, SkinRgba(C::kText));
     Line(image, c, size * 0.76, c, size * 0.76, stroke, SkinRgba(C::kText));
     return;
@@ -173,7 +180,7 @@ void DrawPlain(ZcImage& image, int32_t index) {
       break;
     default: {
       const std::vector<ZcDPoint2d> arrow = {{cx - r, cy - r}, {cx + r, cy}, {cx - r, cy + r}};
-      image.FillPolygonAA(arrow, ink, true, false, false, false, true, 0, 1.0f, nullptr, nullptr);
+      Polygon(image, arrow, ink);
       break;
     }
   }
@@ -253,29 +260,18 @@ ZcRect LayerCell(FaceAt at, int32_t width, int32_t height) {
 // The part of `whole` inside `cell` (right and bottom exclusive).
 ZcPtr<ZcImage> Cut(ZcImage& whole, const ZcRect& cell) {
   ZcPtr<ZcImage> part = NewCanvas(cell.right - cell.left, cell.bottom - cell.top);
-  for (int32_t y = cell.top; y < cell.bottom; ++y) {
-    for (int32_t x = cell.left; x < cell.right; ++x)
-      part->PutPixelRgba32(whole.GetPixelRgba32(x, y), x - cell.left, y - cell.top);
-  }
+  part->CopyRect(whole, ZcRect(cell.left, cell.top, cell.right - 1, cell.bottom - 1), ZcPoint(0, 0), nullptr);
   return part;
 }
 
 // The image without alpha, laid over the program's background.
 ZcPtr<ZcImage> AsRgb(ZcImage& image) {
-  ZcPtr<ZcImage> flat = NewCanvas(Width(image), Height(image));
-  Fill(*flat, 0, 0, Width(image) - 1, Height(image) - 1, SkinRgba(C::kBackground));
-  for (int32_t y = 0; y < Height(image); ++y) {
-    for (int32_t x = 0; x < Width(image); ++x) {
-      ZcRgba32Pixel over = image.GetPixelRgba32(x, y);
-      ZcRgba32Pixel under = flat->GetPixelRgba32(x, y);
-      const int32_t a = over.alpha;
-      under.red = static_cast<uint8_t>((over.red * a + under.red * (255 - a) + 127) / 255);
-      under.green = static_cast<uint8_t>((over.green * a + under.green * (255 - a) + 127) / 255);
-      under.blue = static_cast<uint8_t>((over.blue * a + under.blue * (255 - a) + 127) / 255);
-      flat->PutPixelRgba32(under, x, y);
-    }
-  }
-  ZcPtr<ZcImage> rgb = ZcMake<ZcTypedImage<ZcRgb24Pixel>>(Width(image), Height(image));
+  const int32_t w = Width(image);
+  const int32_t h = Height(image);
+  ZcPtr<ZcImage> flat = NewCanvas(w, h);
+  Fill(*flat, 0, 0, w - 1, h - 1, SkinRgba(C::kBackground));
+  flat->CompositeImage(&image, ZcRect(0, 0, w - 1, h - 1), ZcPoint(0, 0), 1.0f, nullptr);
+  ZcPtr<ZcImage> rgb = ZcMake<ZcTypedImage<ZcRgb24Pixel>>(w, h);
   rgb->CopyContentsFrom(*flat);
   return rgb;
 }
@@ -304,7 +300,7 @@ void DrawIconFile(ZcImage& image) {
   const int32_t w = Width(image);
   const int32_t h = Height(image);
   const std::vector<ZcDPoint2d> page = {{1.5, 0.5}, {w - 4.5, 0.5}, {w - 1.5, 3.5}, {w - 1.5, h - 0.5}, {1.5, h - 0.5}};
-  image.FillPolygonAA(page, SkinRgba(C::kBox), true, false, false, false, true, 0, 1.0f, nullptr, nullptr);
+  Polygon(image, page, SkinRgba(C::kBox));
   image.DrawPathAA(page, true, SkinRgba(C::kShadow), 1.0, false, SkinRgba(C::kBox), 1.0f, nullptr, nullptr);
   for (int32_t y = 5; y < h - 2; y += 3) Fill(image, 4, y, w - 5, y, SkinRgba(C::kBorder));
 }
@@ -314,11 +310,11 @@ void DrawIconFolder(ZcImage& image, bool withArrow) {
   const int32_t h = Height(image);
   const std::vector<ZcDPoint2d> folder = {{0.5, 2.5}, {5.5, 2.5}, {7.5, 4.5}, {w - 0.5, 4.5}, {w - 0.5, h - 1.5},
                                           {0.5, h - 1.5}};
-  image.FillPolygonAA(folder, SkinRgba(C::kAlert), true, false, false, false, true, 0, 1.0f, nullptr, nullptr);
+  Polygon(image, folder, SkinRgba(C::kAlert));
   image.DrawPathAA(folder, true, SkinRgba(C::kShadow), 1.0, false, SkinRgba(C::kAlert), 1.0f, nullptr, nullptr);
   if (withArrow) {
     const std::vector<ZcDPoint2d> arrow = {{w - 6.0, h - 8.0}, {w + 2.0, h - 4.0}, {w - 6.0, h - 0.0}};
-    image.FillPolygonAA(arrow, SkinRgba(C::kAccent), true, false, false, false, true, 0, 1.0f, nullptr, nullptr);
+    Polygon(image, arrow, SkinRgba(C::kAccent));
   }
 }
 
@@ -415,13 +411,13 @@ const std::vector<SkinImageSpec>& SkinImageTable() {
   return kImages;
 }
 
+ZcPtr<ZcStreamable> DrawSkinImage(const SkinImageSpec& spec) {
+  if (spec.format == SkinFormat::kPsd) return DrawDocument(spec);
+  return DrawFlat(spec);
+}
+
 std::string EncodeSkinImage(const SkinImageSpec& spec) {
-  ZcPtr<ZcStreamable> object;
-  if (spec.format == SkinFormat::kPsd) {
-    object = DrawDocument(spec);
-  } else {
-    object = DrawFlat(spec);
-  }
+  ZcPtr<ZcStreamable> object = DrawSkinImage(spec);
   ZcPtr<ZcMemoryStream> stream = ZcMake<ZcMemoryStream>();
   stream->Open();
   ZcPtr<ZcStreamingInfo> info;

@@ -8,6 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "foundation/ZcReferenceCounted.h"
+
+class ZcImage;
+class ZcStreamable;
+
 enum class SkinFormat { kPsd, kPng, kJpeg };
 
 struct SkinImageSpec {
@@ -26,3 +31,12 @@ const std::vector<SkinImageSpec>& SkinImageTable();
 
 // The image's file bytes, or an empty string when the writer failed.
 std::string EncodeSkinImage(const SkinImageSpec& spec);
+
+// What EncodeSkinImage writes: a layered image list for a PSD, an image
+// otherwise.
+ZcPtr<ZcStreamable> DrawSkinImage(const SkinImageSpec& spec);
+
+// A sheet to look at: every carried image but the JPEG, one a row, its
+// merged picture first and then each layer in a cell of the document's size,
+// on a checked ground that shows transparency.
+ZcPtr<ZcImage> DrawSkinSheet();

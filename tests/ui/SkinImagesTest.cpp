@@ -16,6 +16,7 @@
 #include "platform/kernel/ResourceIds.h"
 #include "resources/EmbeddedResources.h"
 #include "resources/skingen/SkinImages.h"
+#include "tests/support/TestSupport.h"
 #include "tests/ui/SkinPictureSupport.h"
 #include "ui/skin/ZcImageLoading.h"
 
@@ -143,6 +144,22 @@ TEST_F(SkinImagesTest, AFoundImageIsServedFromTheCacheAndAMissingOneWarns) {
   EXPECT_EQ(LoadResourceImage(ZcString("Table.psd"), size), nullptr);
   ASSERT_EQ(Boxes().size(), 1u);
   EXPECT_EQ(Boxes()[0].text.Std(), "Cannot load resource image\nTable.psd Res 89085");
+}
+
+// Writes the sheet of every picture and layer beside the test output, for a
+// person to look at after a change of look.
+TEST_F(SkinImagesTest, TheSheetOfAllPicturesIsWrittenForALook) {
+  ZcPtr<ZcImage> sheet = DrawSkinSheet();
+  ASSERT_TRUE(sheet);
+  ZcMemoryStream stream;
+  stream.Open();
+  ZcPtr<ZcStreamingInfo> info;
+  ASSERT_TRUE(ZcCodecPng().Write(stream, sheet.Get(), info, nullptr));
+  std::string bytes(stream.GetSize(), '\0');
+  stream.Seek(0);
+  stream.ReadRaw(bytes.data(), static_cast<uint32_t>(bytes.size()));
+  ZcWriteTestFile(ZcTestOutputPath("skin-sheet.png"), bytes);
+  EXPECT_EQ(ZcReadTestFile(ZcTestOutputPath("skin-sheet.png")).size(), bytes.size());
 }
 
 }  // namespace
