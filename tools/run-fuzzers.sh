@@ -15,7 +15,8 @@
 # Fuzz<Format>Read.cpp for one reader alone) are seeded with
 # a scratch copy of their format's files from the codec test corpus and its
 # regressions; CodecChoice with every format's; FuzzExifRead with the Exif
-# corpus (corpus/exif/).
+# corpus (corpus/exif/); FuzzTiffStrips with the compressed strips of the
+# TIFF files.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)

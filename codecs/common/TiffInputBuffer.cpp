@@ -1,6 +1,7 @@
 #include "codecs/common/TiffInputBuffer.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "foundation/ZcStream.h"
 
@@ -27,4 +28,16 @@ bool TiffInputBuffer::Refill() {
   m_Position = 0;
   m_Fill = got;
   return got > 0;
+}
+
+size_t TiffInputBuffer::Move(uint8_t* out, size_t count) {
+  size_t moved = 0;
+  while (moved < count) {
+    if (m_Position == m_Fill && !Refill()) break;
+    const size_t part = std::min<size_t>(count - moved, m_Fill - m_Position);
+    if (out != nullptr) std::memcpy(out + moved, m_Bytes + m_Position, part);
+    m_Position += static_cast<uint32_t>(part);
+    moved += part;
+  }
+  return moved;
 }

@@ -48,11 +48,17 @@ class TiffInputBuffer {
     return true;
   }
 
+  // Up to `count` next bytes of the strip into `out`, or passed over;
+  // answers how many there were.
+  size_t Take(uint8_t* out, size_t count) { return Move(out, count); }
+  size_t Skip(size_t count) { return Move(nullptr, count); }
+
   // How many bytes the stream has delivered for this strip so far.
   uint64_t Delivered() const { return m_Delivered; }
 
  private:
   bool Refill();
+  size_t Move(uint8_t* out, size_t count);
 
   TiffStrip m_Strip;
   uint64_t m_Left;  // bytes of the strip not yet asked of the stream

@@ -25,21 +25,26 @@ int32_t EncoderWidth(int32_t nextFree) { return nextFree >= 2048 ? 12 : nextFree
 
 }  // namespace
 
-// A string of the decoder's table: its prefix code followed by one byte.
-// The first byte and the length spare a walk along the prefixes.
+// A string of the decoder's table. A code's string is always somewhere in
+// the strip's output already: the single bytes are their own value, and an
+// added string is the previous code's string, written just before, together
+// with the byte that follows it there. So an entry gives where that place
+// is, and writing the string copies it from there. The one exception is the
+// entry made from the first code of a strip that has no opening Clear code:
+// it joins the byte 0, which was never written, to that code's first byte.
 struct TiffLzwEntry {
-  uint16_t prefix;
+  size_t offset;    // where the string stands in the output, or kNotWritten
   uint16_t length;
-  uint8_t last;
-  uint8_t first;
+  uint8_t first;    // its first byte
+  uint8_t last;     // its last byte (the byte of a single-byte string)
 };
 
-// An encoder slot: the string of `prefix` followed by `byte` has `code`
-// (0: the slot is empty).
-struct TiffLzwSlot {
-  int32_t prefix;
-  int32_t code;
-  uint8_t byte;
+// The encoder's open-addressed table: slot k stands for the string of a
+// prefix code followed by a byte (`keys`, 0 for an empty slot) and gives its
+// code. Keys and codes lie apart so that a probe reads only the keys.
+struct TiffLzwHash {
+  uint32_t keys[kHashSlots];
+  uint16_t codes[kHashSlots];
 };
 
 TiffLzwState::TiffLzwState() = default;
@@ -47,163 +52,178 @@ TiffLzwState::~TiffLzwState() = default;
 
 namespace {
 
-class LzwDecoder {
- public:
-  LzwDecoder(const TiffStrip& strip, uint8_t* output, size_t room, TiffLzwState& state)
-      : m_Input(strip), m_Output(output), m_Room(room), m_State(state), m_Table(state.table.get()) {}
+// The decoding and encoding loops keep their state in locals: every output
+// byte is a store through a byte pointer, which the compiler must assume
+// may change any member it would otherwise keep in a register.
 
-  TiffStripResult Run() {
-    if (!m_Input.Start()) return Fail();
-    Reset();
-    int32_t previous = 0;  // a strip without an opening Clear code starts from code 0
-    int32_t code = 0;
-    while (ReadCode(code) && code != kEndCode) {
-      if (m_Written >= m_Room) return Fail();
-      if (code == kClearCode) {
-        Reset();
-        if (!ReadCode(code) || code == kEndCode) break;
-        // Right after a Clear code only the single bytes (and the two codes
-        // that stand for 0 and 1) have strings.
-        if (code >= kFirstStringCode || !WriteString(code)) return Fail();
-        previous = code;
-        continue;
-      }
-      if (code < m_State.nextFreeCode) {
-        if (!WriteString(code) || !Add(previous, m_Table[code].first)) return Fail();
-      } else {
-        // The encoder used the entry it had only just made: the previous
-        // string followed by its own first byte. A code above that entry is
-        // taken as that entry.
-        const uint8_t first = m_Table[previous].first;
-        if (!Add(previous, first)) return Fail();
-        code = m_State.nextFreeCode - 1;
-        if (!WriteString(code)) return Fail();
-      }
-      previous = code;
-    }
-    return TiffStripResult{m_Written, false};
+constexpr size_t kNotWritten = ~size_t{0};
+
+void ResetTable(TiffLzwEntry* table) {
+  for (int32_t code = 0; code < kFirstStringCode; ++code) {
+    const uint8_t byte = static_cast<uint8_t>(code & 0xFF);
+    table[code] = TiffLzwEntry{kNotWritten, 1, byte, byte};
   }
+}
 
- private:
-  TiffStripResult Fail() const { return TiffStripResult{m_Written, true}; }
-
-  void Reset() {
-    for (int32_t code = 0; code < kFirstStringCode; ++code) {
-      const uint8_t byte = static_cast<uint8_t>(code & 0xFF);
-      m_Table[code] = TiffLzwEntry{0, 1, byte, byte};
-    }
-    m_State.nextFreeCode = kFirstStringCode;
-  }
+TiffStripResult DecodeStrip(const TiffStrip& strip, uint8_t* output, size_t room, TiffLzwState& state) {
+  TiffInputBuffer input(strip);
+  if (!input.Start()) return TiffStripResult{0, true};
+  TiffLzwEntry* const table = state.table.get();
+  ResetTable(table);
+  int32_t nextFree = kFirstStringCode;
+  size_t written = 0;
+  uint32_t bits = 0;
+  int32_t bitCount = 0;
+  bool failed = false;
 
   // Most significant bit first; false when the strip ends inside the code.
-  bool ReadCode(int32_t& code) {
-    const int32_t width = DecoderWidth(m_State.nextFreeCode);
-    while (m_BitCount < width) {
+  const auto readCode = [&](int32_t& code) {
+    const int32_t width = DecoderWidth(nextFree);
+    while (bitCount < width) {
       uint8_t byte = 0;
-      if (!m_Input.Take(byte)) return false;
-      m_Bits = (m_Bits << 8) | byte;
-      m_BitCount += 8;
+      if (!input.Take(byte)) return false;
+      bits = (bits << 8) | byte;
+      bitCount += 8;
     }
-    m_BitCount -= width;
-    code = static_cast<int32_t>((m_Bits >> m_BitCount) & ((1u << width) - 1));
+    bitCount -= width;
+    code = static_cast<int32_t>((bits >> bitCount) & ((1u << width) - 1));
     return true;
-  }
-
-  bool WriteString(int32_t code) {
-    const TiffLzwEntry* entry = &m_Table[code];
-    const size_t length = entry->length;
-    if (length > m_Room - m_Written) return false;
-    uint8_t* out = m_Output + m_Written + length;
-    for (;;) {
-      *--out = entry->last;
-      if (entry->length == 1) break;
-      entry = &m_Table[entry->prefix];
+  };
+  // False when the string does not fit into the room left.
+  const auto writeString = [&](const TiffLzwEntry& entry) {
+    const size_t length = entry.length;
+    if (length > room - written) return false;
+    uint8_t* const out = output + written;
+    if (length == 1) {
+      *out = entry.last;
+    } else if (entry.offset == kNotWritten) {
+      out[0] = 0;
+      out[1] = entry.last;
+    } else {
+      std::memcpy(out, output + entry.offset, length);  // the source ends at or before `out`
     }
-    m_Written += length;
+    written += length;
     return true;
-  }
-
-  bool Add(int32_t prefix, uint8_t byte) {
-    if (m_State.nextFreeCode >= kTableSize) return false;
-    const TiffLzwEntry& from = m_Table[prefix];
-    // A string never outgrows the table: each entry is one byte longer than
-    // an earlier one, so 4,096 entries reach at most 4,096 bytes.
-    m_Table[m_State.nextFreeCode++] =
-        TiffLzwEntry{static_cast<uint16_t>(prefix), static_cast<uint16_t>(from.length + 1), byte, from.first};
+  };
+  // The previous code's string, written at `previousAt`, followed by
+  // `byte`. False when the table is full.
+  const auto add = [&](const TiffLzwEntry& previous, size_t previousAt, uint8_t byte) {
+    if (nextFree >= kTableSize) return false;
+    // Each entry is one byte longer than an earlier one, so 4,096 entries
+    // hold strings of at most 4,096 bytes.
+    table[nextFree++] = TiffLzwEntry{previousAt, static_cast<uint16_t>(previous.length + 1), previous.first, byte};
     return true;
-  }
+  };
 
-  TiffInputBuffer m_Input;
-  uint8_t* m_Output;
-  size_t m_Room;
-  size_t m_Written = 0;
-  TiffLzwState& m_State;
-  TiffLzwEntry* m_Table;
-  uint32_t m_Bits = 0;
-  int32_t m_BitCount = 0;
-};
-
-class LzwEncoder {
- public:
-  LzwEncoder(uint8_t* output, TiffLzwSlot* hash, TiffLzwState& state) : m_Output(output), m_Hash(hash), m_State(state) {}
-
-  size_t Run(const uint8_t* input, size_t count) {
-    Reset();
-    WriteCode(kClearCode, EncoderWidth(m_State.nextFreeCode));
-    int32_t prefix = input[0];
-    for (size_t i = 1; i < count; ++i) {
-      const uint8_t c = input[i];
-      int32_t slot = ((c << 5) ^ prefix) % kHashSlots;
-      int32_t step = 1;
-      while (m_Hash[slot].code != 0 && (m_Hash[slot].prefix != prefix || m_Hash[slot].byte != c)) {
-        slot = (slot + step) % kHashSlots;
-        step += 2;
-      }
-      if (m_Hash[slot].code != 0) {
-        prefix = m_Hash[slot].code;
-        continue;
-      }
-      WriteCode(prefix, EncoderWidth(m_State.nextFreeCode));
-      m_Hash[slot] = TiffLzwSlot{prefix, m_State.nextFreeCode, c};
-      if (++m_State.nextFreeCode == kEncoderClearAt) {
-        WriteCode(kClearCode, 12);
-        Reset();
-      }
-      prefix = c;
+  // A strip without an opening Clear code starts from code 0, never written.
+  int32_t previous = 0;
+  size_t previousAt = kNotWritten;
+  int32_t code = 0;
+  while (readCode(code) && code != kEndCode) {
+    if (written >= room) {
+      failed = true;
+      break;
     }
-    WriteCode(prefix, EncoderWidth(m_State.nextFreeCode));
-    // The decoder adds the entry for the final code before it reads the next
-    // one, so the end codes go out at the width it will then expect.
-    const int32_t endWidth = EncoderWidth(m_State.nextFreeCode + 1);
-    WriteCode(kEndCode, endWidth);
-    WriteCode(kEndCode, endWidth);
-    // The partly filled byte, or a whole zero byte on a byte boundary.
-    m_Output[m_Position++] = static_cast<uint8_t>(m_BitCount > 0 ? m_Bits << (8 - m_BitCount) : 0);
-    return m_Position;
-  }
-
- private:
-  void Reset() {
-    for (int32_t slot = 0; slot < kHashSlots; ++slot) m_Hash[slot].code = 0;
-    m_State.nextFreeCode = kFirstStringCode;
-  }
-
-  void WriteCode(int32_t code, int32_t width) {
-    m_Bits = (m_Bits << width) | static_cast<uint32_t>(code);
-    m_BitCount += width;
-    while (m_BitCount >= 8) {
-      m_BitCount -= 8;
-      m_Output[m_Position++] = static_cast<uint8_t>(m_Bits >> m_BitCount);
+    const size_t at = written;
+    if (code == kClearCode) {
+      ResetTable(table);
+      nextFree = kFirstStringCode;
+      if (!readCode(code) || code == kEndCode) break;
+      // Right after a Clear code only the single bytes (and the two codes
+      // that stand for 0 and 1) have strings.
+      if (code >= kFirstStringCode || !writeString(table[code])) {
+        failed = true;
+        break;
+      }
+    } else if (code < nextFree) {
+      if (!writeString(table[code]) || !add(table[previous], previousAt, table[code].first)) {
+        failed = true;
+        break;
+      }
+    } else {
+      // The encoder used the entry it had only just made: the previous
+      // string followed by its own first byte. A code above that entry is
+      // taken as that entry.
+      if (!add(table[previous], previousAt, table[previous].first)) {
+        failed = true;
+        break;
+      }
+      code = nextFree - 1;
+      // Its string overlaps its own source by the last byte: the previous
+      // string is copied, then the byte is put after it.
+      TiffLzwEntry& entry = table[code];
+      if (entry.length > room - written) {
+        failed = true;
+        break;
+      }
+      if (!writeString(table[previous])) {
+        failed = true;
+        break;
+      }
+      output[written++] = entry.last;
     }
+    previous = code;
+    previousAt = at;
   }
+  state.nextFreeCode = nextFree;
+  return TiffStripResult{written, failed};
+}
 
-  uint8_t* m_Output;
-  TiffLzwSlot* m_Hash;
-  TiffLzwState& m_State;
-  size_t m_Position = 0;
-  uint32_t m_Bits = 0;  // only the low m_BitCount bits are still to go
-  int32_t m_BitCount = 0;
-};
+size_t EncodeStrip(uint8_t* output, const uint8_t* input, size_t count, TiffLzwHash& hash, TiffLzwState& state) {
+  size_t position = 0;
+  uint32_t bits = 0;  // only the low bitCount bits are still to go
+  int32_t bitCount = 0;
+  int32_t nextFree = kFirstStringCode;
+  const auto writeCode = [&](int32_t code, int32_t width) {
+    bits = (bits << width) | static_cast<uint32_t>(code);
+    bitCount += width;
+    while (bitCount >= 8) {
+      bitCount -= 8;
+      output[position++] = static_cast<uint8_t>(bits >> bitCount);
+    }
+  };
+  const auto reset = [&]() {
+    std::memset(hash.keys, 0, sizeof hash.keys);
+    nextFree = kFirstStringCode;
+  };
+
+  reset();
+  writeCode(kClearCode, EncoderWidth(nextFree));
+  int32_t prefix = input[0];
+  for (size_t i = 1; i < count; ++i) {
+    const uint8_t c = input[i];
+    const uint32_t key = ((static_cast<uint32_t>(prefix) << 8) | c) + 1;
+    int32_t slot = ((c << 5) ^ prefix) % kHashSlots;
+    int32_t step = 1;
+    while (hash.keys[slot] != 0 && hash.keys[slot] != key) {
+      slot += step;
+      while (slot >= kHashSlots) slot -= kHashSlots;
+      step += 2;
+    }
+    if (hash.keys[slot] != 0) {
+      prefix = hash.codes[slot];
+      continue;
+    }
+    writeCode(prefix, EncoderWidth(nextFree));
+    hash.keys[slot] = key;
+    hash.codes[slot] = static_cast<uint16_t>(nextFree);
+    if (++nextFree == kEncoderClearAt) {
+      writeCode(kClearCode, 12);
+      reset();
+    }
+    prefix = c;
+  }
+  writeCode(prefix, EncoderWidth(nextFree));
+  // The decoder adds the entry for the final code before it reads the next
+  // one, so the end codes go out at the width it will then expect.
+  const int32_t endWidth = EncoderWidth(nextFree + 1);
+  writeCode(kEndCode, endWidth);
+  writeCode(kEndCode, endWidth);
+  // The partly filled byte, or a whole zero byte on a byte boundary.
+  output[position++] = static_cast<uint8_t>(bitCount > 0 ? bits << (8 - bitCount) : 0);
+  state.nextFreeCode = nextFree;
+  return position;
+}
 
 }  // namespace
 
@@ -212,7 +232,7 @@ TiffStripResult TiffLzwDecode(const TiffStrip& strip, uint8_t* output, size_t ro
     state.table.reset(new (std::nothrow) TiffLzwEntry[kTableSize]);
     if (!state.table) return TiffStripResult{0, true};
   }
-  return LzwDecoder(strip, output, room, state).Run();
+  return DecodeStrip(strip, output, room, state);
 }
 
 size_t TiffLzwEncodedBound(size_t count) {
@@ -222,9 +242,9 @@ size_t TiffLzwEncodedBound(size_t count) {
 
 size_t TiffLzwEncode(uint8_t* output, const uint8_t* input, size_t count, TiffLzwState& state) {
   if (count == 0) return 0;
-  state.hash.reset(new (std::nothrow) TiffLzwSlot[kHashSlots]);
+  state.hash.reset(new (std::nothrow) TiffLzwHash);
   if (!state.hash) return 0;
-  const size_t produced = LzwEncoder(output, state.hash.get(), state).Run(input, count);
+  const size_t produced = EncodeStrip(output, input, count, *state.hash, state);
   state.hash.reset();
   return produced;
 }

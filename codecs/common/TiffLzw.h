@@ -16,7 +16,7 @@
 #include "codecs/common/TiffInputBuffer.h"
 
 struct TiffLzwEntry;
-struct TiffLzwSlot;
+struct TiffLzwHash;
 
 struct TiffLzwState {
   TiffLzwState();
@@ -29,7 +29,7 @@ struct TiffLzwState {
   std::unique_ptr<TiffLzwEntry[]> table;
   // Encoder: the open-addressed table of prefix and byte pairs, present
   // only during an encode call.
-  std::unique_ptr<TiffLzwSlot[]> hash;
+  std::unique_ptr<TiffLzwHash> hash;
   // The code the next table entry receives: 258 after a reset, at most
   // 4,096.
   int32_t nextFreeCode = 0;

@@ -16,15 +16,12 @@ TiffStripResult TiffPackBitsDecode(const TiffStrip& strip, uint8_t* output, int3
       if (!input.Take(header)) return TiffStripResult{written, false};
       if (header < 128) {
         // The bytes of a literal past the row's end are read and dropped.
-        for (int32_t k = 0; k <= header; ++k) {
-          uint8_t byte = 0;
-          if (!input.Take(byte)) return TiffStripResult{written, false};
-          if (position < rowBytes) {
-            row[position] = byte;
-            ++written;
-          }
-          ++position;
-        }
+        const size_t length = header + 1u;
+        const size_t kept = std::min(length, rowBytes - position);
+        const size_t copied = input.Take(row + position, kept);
+        written += copied;
+        if (copied < kept || input.Skip(length - kept) < length - kept) return TiffStripResult{written, false};
+        position += kept;
       } else if (header > 128) {
         uint8_t byte = 0;
         if (!input.Take(byte)) return TiffStripResult{written, false};

@@ -69,7 +69,7 @@ TIFF* OpenMemory(MemoryFile& file, const char* mode) {
 // of `rowsPerStrip` rows.
 MemoryFile LibTiffFile(uint16_t compression, uint16_t predictor, uint32_t rowsPerStrip) {
   MemoryFile file;
-  file.bytes.reserve(kRowBytes * kHeight);
+  file.bytes.reserve(2 * kRowBytes * kHeight);
   TIFF* tiff = OpenMemory(file, "w");
   TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, kWidth);
   TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, kHeight);
@@ -140,9 +140,10 @@ void DecodeOurs(benchmark::State& state, uint16_t compression, uint16_t predicto
       }
       if (predictor == 2) UndoPredictor(image.data() + at - size, size);
     }
-    if (at != image.size() || image != GetBenchmarkPicture().rgb) state.SkipWithError("decoded wrong");
+    if (at != image.size()) state.SkipWithError("decoded short");
     benchmark::DoNotOptimize(image.data());
   }
+  if (image != GetBenchmarkPicture().rgb) state.SkipWithError("decoded wrong");
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * image.size()));
 }
 
@@ -174,7 +175,7 @@ void BM_TiffWriteOurs(benchmark::State& state) {
   ZcCodecTiff codec;
   for (auto _ : state) {
     ZcMemoryStream stream;
-    stream.Reserve(static_cast<uint32_t>(kRowBytes * kHeight));
+    stream.Reserve(static_cast<uint32_t>(2 * kRowBytes * kHeight));  // noise grows under LZW
     ZcPtr<ZcStreamingInfo> info;
     if (!codec.Write(stream, image.Get(), info, nullptr)) state.SkipWithError("write failed");
     benchmark::DoNotOptimize(stream.GetSize());
