@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "benchmarks/codecs/common/BenchmarkPicture.h"
+#include "benchmarks/codecs/common/CodecBench.h"
 #include "codecs/common/TiffLzw.h"
 #include "codecs/common/TiffPackBits.h"
 #include "codecs/common/ZcCodecTiff.h"
@@ -173,14 +174,7 @@ void BM_TiffPackBitsDecodeLibTiff(benchmark::State& state) { DecodeLibTiff(state
 void BM_TiffWriteOurs(benchmark::State& state) {
   ZcPtr<ZcImage> image = MakeBenchmarkImage();
   ZcCodecTiff codec;
-  for (auto _ : state) {
-    ZcMemoryStream stream;
-    stream.Reserve(static_cast<uint32_t>(2 * kRowBytes * kHeight));  // noise grows under LZW
-    ZcPtr<ZcStreamingInfo> info;
-    if (!codec.Write(stream, image.Get(), info, nullptr)) state.SkipWithError("write failed");
-    benchmark::DoNotOptimize(stream.GetSize());
-  }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kRowBytes * kHeight));
+  BenchmarkCodecWrite(state, codec, *image, 2 * kRowBytes * kHeight);  // noise grows under LZW
 }
 
 // libtiff writing the same strips (one row each, as ours) with LZW.

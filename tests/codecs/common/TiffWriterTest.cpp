@@ -22,6 +22,7 @@
 #include "image/core/ZcPalette.h"
 #include "image/typed/ZcCmykPixels.h"
 #include "tests/codecs/common/support/CodecCorpus.h"
+#include "tests/codecs/common/support/PamImage.h"
 #include "tests/codecs/common/support/ToolRunner.h"
 #include "tests/support/TestSupport.h"
 
@@ -354,11 +355,6 @@ std::vector<uint32_t> ExpectedSamples(ZcImage& image, const Kind& kind, int32_t 
 TEST(TiffWriterTest, EveryKindOfFileReadsBackInOtherPrograms) {
   CodecChoiceScope codecs;
   ZcTempFolder folder;
-  const std::string pilScript =
-      "import sys\n"
-      "from PIL import Image\n"
-      "im = Image.open(sys.argv[1]); im.load()\n"
-      "print(im.size[0], im.size[1])\n";
   const int32_t width = 37;
   const int32_t height = 300;  // several strips at 8 bits
   for (const Kind& kind : kKinds) {
@@ -441,9 +437,30 @@ TEST(TiffWriterTest, EveryKindOfFileReadsBackInOtherPrograms) {
 
     // PIL has no mode for CMYK with alpha.
     if (std::string(kind.typeName) == "ZcImageCmykaBytes") continue;
-    const ZkProcessResult pil = RunTool("python3", {"-c", pilScript, path});
-    EXPECT_EQ(pil.exitCode, 0) << pil.standardError;
-    EXPECT_EQ(pil.standardOutput, "37 300\n");
+    const ZkProcessResult pil = RunPilToPam(path, folder.File("pil.pam"));
+    ASSERT_EQ(pil.exitCode, 0) << pil.standardError;
+    PamImage picture;
+    std::string error;
+    ASSERT_TRUE(ReadPam(ZcReadTestFile(folder.File("pil.pam")), picture, error)) << error;
+    EXPECT_EQ(picture.width, width);
+    EXPECT_EQ(picture.height, height);
+    // PIL's colours are the image's, for grey and colour at 8 bits.
+    if (kind.photometric == 5 || kind.bits != 8) continue;
+    for (int32_t y = 0; y < height && mismatches < 5; ++y) {
+      for (int32_t x = 0; x < width; ++x) {
+        const std::vector<uint32_t> expected = ExpectedSamples(*image, kind, x, y);
+        const size_t at = (static_cast<size_t>(y) * width + x) * picture.depth;
+        const uint32_t red = expected[0];
+        const uint32_t green = kind.photometric == 2 ? expected[1] : red;
+        const uint32_t blue = kind.photometric == 2 ? expected[2] : red;
+        if (!Near(picture.samples[at], red, kind) || !Near(picture.samples[at + 1], green, kind) ||
+            !Near(picture.samples[at + 2], blue, kind)) {
+          ADD_FAILURE() << "PIL's colour at " << x << ", " << y;
+          ++mismatches;
+          break;
+        }
+      }
+    }
   }
 }
 
