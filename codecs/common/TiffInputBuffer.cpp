@@ -41,3 +41,11 @@ size_t TiffInputBuffer::Move(uint8_t* out, size_t count) {
   }
   return moved;
 }
+
+size_t TiffInputBuffer::TakeBlock(const uint8_t*& bytes) {
+  if (m_Position == m_Fill && !Refill()) return 0;
+  bytes = m_Bytes + m_Position;
+  const size_t count = m_Fill - m_Position;
+  m_Position = m_Fill;
+  return count;
+}

@@ -53,6 +53,10 @@ class TiffInputBuffer {
   size_t Take(uint8_t* out, size_t count) { return Move(out, count); }
   size_t Skip(size_t count) { return Move(nullptr, count); }
 
+  // The rest of the current block, all taken at once: `bytes` stays valid
+  // until the next call. 0 once the strip has no more.
+  size_t TakeBlock(const uint8_t*& bytes);
+
   // How many bytes the stream has delivered for this strip so far.
   uint64_t Delivered() const { return m_Delivered; }
 

@@ -1,5 +1,6 @@
 #include "codecs/common/TiffLzw.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -33,7 +34,7 @@ int32_t EncoderWidth(int32_t nextFree) { return nextFree >= 2048 ? 12 : nextFree
 // entry made from the first code of a strip that has no opening Clear code:
 // it joins the byte 0, which was never written, to that code's first byte.
 struct TiffLzwEntry {
-  size_t offset;    // where the string stands in the output, or kNotWritten
+  uint32_t offset;  // where the string stands in the output, or kNotWritten
   uint16_t length;
   uint8_t first;    // its first byte
   uint8_t last;     // its last byte (the byte of a single-byte string)
@@ -56,7 +57,10 @@ namespace {
 // byte is a store through a byte pointer, which the compiler must assume
 // may change any member it would otherwise keep in a register.
 
-constexpr size_t kNotWritten = ~size_t{0};
+// Offsets are 32-bit so that the whole table (8 bytes an entry) stays in the
+// first-level cache; no strip fills 4 GB (images are far smaller).
+constexpr uint32_t kNotWritten = 0xFFFFFFFF;
+constexpr size_t kLargestRoom = kNotWritten - 1;
 
 void ResetTable(TiffLzwEntry* table) {
   for (int32_t code = 0; code < kFirstStringCode; ++code) {
@@ -68,6 +72,7 @@ void ResetTable(TiffLzwEntry* table) {
 TiffStripResult DecodeStrip(const TiffStrip& strip, uint8_t* output, size_t room, TiffLzwState& state) {
   TiffInputBuffer input(strip);
   if (!input.Start()) return TiffStripResult{0, true};
+  room = std::min(room, kLargestRoom);
   TiffLzwEntry* const table = state.table.get();
   ResetTable(table);
   int32_t nextFree = kFirstStringCode;
@@ -77,12 +82,17 @@ TiffStripResult DecodeStrip(const TiffStrip& strip, uint8_t* output, size_t room
   bool failed = false;
 
   // Most significant bit first; false when the strip ends inside the code.
+  const uint8_t* in = nullptr;
+  const uint8_t* inEnd = nullptr;
   const auto readCode = [&](int32_t& code) {
     const int32_t width = DecoderWidth(nextFree);
     while (bitCount < width) {
-      uint8_t byte = 0;
-      if (!input.Take(byte)) return false;
-      bits = (bits << 8) | byte;
+      if (in == inEnd) {
+        const size_t count = input.TakeBlock(in);
+        if (count == 0) return false;
+        inEnd = in + count;
+      }
+      bits = (bits << 8) | *in++;
       bitCount += 8;
     }
     bitCount -= width;
@@ -111,13 +121,14 @@ TiffStripResult DecodeStrip(const TiffStrip& strip, uint8_t* output, size_t room
     if (nextFree >= kTableSize) return false;
     // Each entry is one byte longer than an earlier one, so 4,096 entries
     // hold strings of at most 4,096 bytes.
-    table[nextFree++] = TiffLzwEntry{previousAt, static_cast<uint16_t>(previous.length + 1), previous.first, byte};
+    table[nextFree++] = TiffLzwEntry{static_cast<uint32_t>(previousAt), static_cast<uint16_t>(previous.length + 1),
+                                     previous.first, byte};
     return true;
   };
 
   // A strip without an opening Clear code starts from code 0, never written.
   int32_t previous = 0;
-  size_t previousAt = kNotWritten;
+  size_t previousAt = kNotWritten;  // fits: the room is below it
   int32_t code = 0;
   while (readCode(code) && code != kEndCode) {
     if (written >= room) {
