@@ -12,7 +12,10 @@ constexpr int32_t kFirstStringCode = 258;
 constexpr int32_t kTableSize = 4096;
 // The encoder clears its table once it has given out the code before this.
 constexpr int32_t kEncoderClearAt = 4095;
-constexpr int32_t kHashSlots = 5003;  // a prime
+// A prime over twice the 3,837 strings a table holds before its Clear: the
+// table stays under half full, so probe steps of 1, 3, 5, ... always reach
+// a free slot, and few are needed.
+constexpr int32_t kHashSlots = 9001;
 
 // The width of the next code the decoder reads, by its next free code: one
 // code earlier than the encoder switches, since the decoder adds each entry
