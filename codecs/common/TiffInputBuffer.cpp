@@ -7,7 +7,6 @@
 
 bool TiffInputBuffer::Start() {
   m_Position = m_Fill = 0;
-  m_Delivered = 0;
   m_Left = m_Strip.byteCount;
   m_Ended = false;
   if (m_Strip.stream == nullptr) return false;
@@ -24,7 +23,6 @@ bool TiffInputBuffer::Refill() {
   const uint32_t got = m_Strip.stream->ReadBytes(m_Bytes, want);
   if (got < want) m_Ended = true;
   m_Left -= got;
-  m_Delivered += got;
   m_Position = 0;
   m_Fill = got;
   return got > 0;

@@ -57,16 +57,12 @@ class TiffInputBuffer {
   // until the next call. 0 once the strip has no more.
   size_t TakeBlock(const uint8_t*& bytes);
 
-  // How many bytes the stream has delivered for this strip so far.
-  uint64_t Delivered() const { return m_Delivered; }
-
  private:
   bool Refill();
   size_t Move(uint8_t* out, size_t count);
 
   TiffStrip m_Strip;
   uint64_t m_Left;  // bytes of the strip not yet asked of the stream
-  uint64_t m_Delivered = 0;
   uint32_t m_Position = 0;
   uint32_t m_Fill = 0;
   bool m_Ended = false;
