@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "codecs/common/TiffDirectory.h"
+#include "codecs/common/TiffStripReader.h"
 #include "codecs/common/ZcCodecReading.h"
 #include "codecs/common/ZcImageCodecUnit.h"
 #include "foundation/ZcCodecList.h"
@@ -108,8 +109,9 @@ bool ZcCodecTiff::Read(ZcStream& stream, ZcPtr<ZcStreamable>& result, ZcPtr<ZcSt
   // noise.
   if (directory.Compression == kCompressionGroup4 && directory.StripDataOffset != 0) return false;
 
-  // The strip stages fill the image here; until then it is handed over as
+  // Compressed strips are not decoded yet: their image is handed over as
   // created (cleared).
+  if (directory.Compression == 1) TiffReadUncompressedStrips(directory, *image);
 
   result = image;
   int32_t width = 0;
