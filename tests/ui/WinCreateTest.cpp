@@ -45,6 +45,7 @@ class ProbeWin : public ZcWin {
                     std::to_string(point.x) + "," + std::to_string(point.y));
   }
   void OnRepeatTimer() override { calls.push_back("repeat"); }
+  void OnFocus(bool gained) override { calls.push_back(gained ? "focus" : "blur"); }
 
   std::vector<std::string> calls;
 
@@ -256,6 +257,16 @@ TEST_F(WinCreateTest, ARefusedWindowAlertsOnceAndIsMadeOnTheNextCreate) {
   EXPECT_NE(tap.Sends()[0].find("Could not open window:"), std::string::npos) << tap.Sends()[0];
   EXPECT_NE(tap.Sends()[0].find("Draw"), std::string::npos) << tap.Sends()[0];
 
+  // The multiple-document kinds first say so in a box of their own.
+  const size_t boxes = driver.Boxes().size();
+  ProbeWin* client = AddChild(*parent);
+  client->FrameStyle().SetValue(ZcWindowFrameStyle::kMdiClient);
+  client->Create(false);
+  ASSERT_EQ(driver.Boxes().size(), boxes + 1);
+  EXPECT_EQ(driver.Boxes().back().text, "Failed To Create The Client Window");
+  EXPECT_EQ(driver.Boxes().back().caption, "Error");
+  EXPECT_EQ(tap.Sends().size(), 2u);
+
   tap.Clear();
   parent->NativeWindow() = CreateWindowExA(0, kChildWindowClassName, "", WS_CHILD | WS_VISIBLE, 0, 0, 400, 300,
                                            frame, nullptr, nullptr, nullptr);
@@ -400,6 +411,17 @@ TEST_F(WinCreateTest, ABoundKeyIsConsumedAndSendsItsCode) {
   EXPECT_NE(SendMessageA(child->NativeWindow(), WM_KEYDOWN, 'Z', otherData), 1);
   EXPECT_EQ(tap.Sends().size(), 1u);
   InstallKeys(nullptr);
+}
+
+TEST_F(WinCreateTest, ActivatingTellsTheNativeWindowOnlyWhenThereIsOne) {
+  ProbeWin* child = AddChild(*host);
+  child->Activate();
+  EXPECT_TRUE(child->calls.empty());
+  child->Create(false);
+  child->Activate();
+  // The default handling of the activation may give the focus as well.
+  ASSERT_FALSE(child->calls.empty());
+  EXPECT_EQ(child->calls.front(), "focus");
 }
 
 TEST_F(WinCreateTest, TimersShowHelpRepeatOrBroadcastTheTimerCode) {

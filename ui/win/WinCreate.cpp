@@ -194,7 +194,10 @@ void ZcWin::Create(bool withChildren) {
       }
     }
   }
-  if (!withChildren) return;
+  if (withChildren) CreateChildren();
+}
+
+void ZcWin::CreateChildren() {
   // The count is read again each time: a child's creation may change the list.
   std::vector<ZcPtr<ZcWin>>& children = m_ChildWindows.List();
   for (size_t i = 0; i < children.size(); ++i) {

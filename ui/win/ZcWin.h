@@ -156,6 +156,8 @@ class ZcWin : public ZcInlineSerialization, public ZcEventRecipient {
   void QuerySetBack(bool redraw);
   // The window step in progress, shown by the creation failure alert.
   static ZcString& ActivityText();
+  // Create(true) on each child, in list order.
+  void CreateChildren();
 
   // --- Dispatch helpers (WinDispatch.cpp) ----------------------------------------
   // A screen point less the Pos of this window and its ancestors up to the
