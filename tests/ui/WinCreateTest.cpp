@@ -14,6 +14,7 @@
 #include "tests/ui/UiDriver.h"
 #include "tests/ui/UiTestSupport.h"
 #include "ui/ZcWindowClasses.h"
+#include "ui/win/FrameStyleTraits.h"
 #include "ui/win/ZcWin.h"
 
 namespace {
@@ -148,6 +149,33 @@ TEST_F(WinCreateTest, EachFrameLetterMakesItsNativeWindow) {
     const ZcPoint extra = c.letter == 'I' ? child->GetFrameExtra() : ZcPoint();
     EXPECT_EQ(rect.right - rect.left, 300 + extra.x);
     EXPECT_EQ(rect.bottom - rect.top, 200 + extra.y);
+  }
+}
+
+TEST(FrameStyleTraitsTest, EachLetterSetHoldsItsLetters) {
+  // Per letter: framed, framed with the main window, never transparent,
+  // hands its picture to the parent, composed by the parent, forwards size
+  // reports, multiple-document kind, tool window.
+  const struct {
+    char letter;
+    const char* sets;
+  } cases[] = {
+      {0, "...HC..."}, {'M', ".FN.C..."}, {'W', "FFN....T"}, {'q', "FFN....T"}, {'w', "FFNHCS.."},
+      {'r', "FF.HCS.."}, {'c', "FF.HCS.."}, {'P', "FF......"}, {'T', "...HC..."}, {'t', "...HC..."},
+      {'C', "....C.M."}, {'I', "...HCSM."}, {'x', "...HC..."},
+  };
+  for (const auto& c : cases) {
+    const auto style = static_cast<ZcWindowFrameStyle>(c.letter);
+    std::string sets;
+    sets += IsFramedStyle(style, false) ? 'F' : '.';
+    sets += IsFramedStyle(style, true) ? 'F' : '.';
+    sets += IsNeverTransparentStyle(style) ? 'N' : '.';
+    sets += HandsPictureToParent(style) ? 'H' : '.';
+    sets += IsComposedByParent(style) ? 'C' : '.';
+    sets += ForwardsSizeMessages(style) ? 'S' : '.';
+    sets += IsMdiStyle(style) ? 'M' : '.';
+    sets += IsToolStyle(style) ? 'T' : '.';
+    EXPECT_EQ(sets, c.sets) << (c.letter ? c.letter : '0');
   }
 }
 

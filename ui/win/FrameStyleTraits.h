@@ -48,12 +48,6 @@ constexpr bool ForwardsSizeMessages(ZcWindowFrameStyle style) {
          style == ZcWindowFrameStyle::kCaptionedSizing || style == ZcWindowFrameStyle::kCaptioned;
 }
 
-// The system frame adds to the window's outer size (GetFrameExtra).
-constexpr bool HasFrameExtra(ZcWindowFrameStyle style) {
-  return style == ZcWindowFrameStyle::kMdiDocument || style == ZcWindowFrameStyle::kTool ||
-         style == ZcWindowFrameStyle::kCaptionedSizing || style == ZcWindowFrameStyle::kCaptioned;
-}
-
 // Made in the system's multiple-document classes with fixed styles.
 constexpr bool IsMdiStyle(ZcWindowFrameStyle style) {
   return style == ZcWindowFrameStyle::kMdiClient || style == ZcWindowFrameStyle::kMdiDocument;
