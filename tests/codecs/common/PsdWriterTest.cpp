@@ -20,20 +20,13 @@
 #include "image/typed/ZcTypedImage.h"
 #include "tests/codecs/common/PsdTestFiles.h"
 #include "tests/codecs/common/support/CodecCorpus.h"
+#include "tests/codecs/common/support/CodecWriting.h"
 #include "tests/codecs/common/support/PamConversion.h"
 #include "tests/codecs/common/support/PamImage.h"
 #include "tests/codecs/common/support/ToolRunner.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
-
-std::string StreamBytes(ZcMemoryStream& stream) {
-  const uint32_t size = stream.GetSize();
-  std::string bytes(size, '\0');
-  stream.Seek(0);
-  if (size) stream.ReadRaw(bytes.data(), size);
-  return bytes;
-}
 
 std::string Hex(const std::string& bytes) {
   static const char kDigits[] = "0123456789ABCDEF";
