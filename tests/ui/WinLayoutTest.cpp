@@ -14,14 +14,16 @@
 
 namespace {
 
-// Records the dirty rectangle each render is asked for.
+// Records the dirty rectangle each render and each paint is asked for.
 class RenderProbe : public ZcWin {
  public:
   void Render(bool) override {
     rendered.push_back(DirtyRect());
     DirtyRect() = kEmptyRect;
   }
+  void PaintWindow() override { painted.push_back(DirtyRect()); }
   std::vector<ZcRect> rendered;
+  std::vector<ZcRect> painted;
 };
 
 template <typename W = ZcWin>
@@ -166,6 +168,8 @@ TEST(WinLayoutTest, OnSizeRedrawsTheExposedStrips) {
     if (c.image) window.DisplayImage() = CreateOffscreenImage(4, 4, 32);
     window.OnSize(0, c.size.x, c.size.y, 300, 200);
     EXPECT_EQ(window.rendered, c.rendered);
+    // The paint after the render covers the same area.
+    EXPECT_EQ(window.painted, c.rendered);
     EXPECT_TRUE(window.DirtyRect().IsEmpty());
   }
 }
