@@ -108,14 +108,17 @@ bool AnimGifStepOver(const uint8_t*& position, const uint8_t* end) {
 }
 
 // Every image enlarges the canvas to cover its rectangle, so no image is
-// ever placed outside it.
+// ever placed outside it. An image without pixels covers nothing: its
+// offsets and its one non-zero side must not grow the canvas.
 void AnimGifScanExtent(const uint8_t* position, const AnimGifState& state, uint32_t& width, uint32_t& height) {
   while (position < state.end && *position != kTrailer) {
     if (*position == kImage) {
       AnimGifImageBlock image;
       if (!AnimGifParseImage(position, state, image)) return;
-      width = std::max(width, static_cast<uint32_t>(image.rect.left + image.rect.width));
-      height = std::max(height, static_cast<uint32_t>(image.rect.top + image.rect.height));
+      if (image.rect.width > 0 && image.rect.height > 0) {
+        width = std::max(width, static_cast<uint32_t>(image.rect.left + image.rect.width));
+        height = std::max(height, static_cast<uint32_t>(image.rect.top + image.rect.height));
+      }
       position = image.next;
     } else if (!AnimGifStepOver(position, state.end)) {
       return;

@@ -134,6 +134,27 @@ TEST(AnimGifReader, AnImageBeyondTheScreenEnlargesEveryFrame) {
   EXPECT_EQ(r.frames[1].Colour(0, 0), Word(file.globalTable[0]));
 }
 
+// Found by fuzzing: a 0-wide image 304 rows down and 12034 high made a
+// 36-byte file ask for three canvas-sized blocks of 375 MB.
+TEST(AnimGifReader, AnImageWithoutPixelsLeavesTheCanvasAsItIs) {
+  const std::vector<uint8_t> bytes = {
+      'G', 'I', 'F', '8', '7', 'a', 4, 0, 1, 0,  // logical screen 4 x 1
+      0x80, 0, 0, 0, 0, 0, 255, 255, 255,        // a global table of two
+      0x2C, 0x00, 0x01, 0x30, 0x01,              // image at (256, 304)
+      0x00, 0x00, 0x02, 0x2F, 0x00,              // 0 x 12034, no table
+      2, 2, 0x4C, 0x01, 0,                       // code size 2: clear, 0, end
+      0x3B};
+  Recording r;
+  EXPECT_EQ(Load(bytes, r), 1);
+  EXPECT_EQ(r.startWidth, 4);
+  EXPECT_EQ(r.startHeight, 1);
+  for (const Frame& f : r.frames) {
+    EXPECT_EQ(f.width, 4);
+    EXPECT_EQ(f.height, 1);
+    EXPECT_EQ(f.mask, (std::vector<uint8_t>{0, 0, 0, 0}));
+  }
+}
+
 TEST(AnimGifReader, ControlsGiveDelayAndLoopBlockGivesLooping) {
   GifTestFile file;
   file.width = 1;
