@@ -41,6 +41,10 @@ struct AnimGifState {
   uint32_t* canvas32 = nullptr;
   uint8_t* mask = nullptr;
   uint8_t* indices = nullptr;
+  // Drawn pixels of the 8-bit canvas per palette entry, kept up to date by
+  // painting and disposal, so that finding the entries still in sight costs
+  // a frame's rectangle, not the whole canvas.
+  int64_t visible[256] = {};
 };
 
 int32_t Le16(const uint8_t* p) { return p[0] | (p[1] << 8); }
@@ -171,8 +175,10 @@ void AnimGifPaint8(AnimGifState& state, const AnimGifRect& r, int32_t transparen
       if (from[k] == transparent) {
         if (mode == 0) table[canvas[k]] = 1;
       } else if (mode == 1) {
+        if (mask[k]) --state.visible[canvas[k]];
         canvas[k] = table[from[k]];
         mask[k] = 1;
+        ++state.visible[canvas[k]];
       }
     }
   });
@@ -194,6 +200,11 @@ void AnimGifPaint32(AnimGifState& state, const AnimGifRect& r, int32_t transpare
 void AnimGifDispose(AnimGifState& state, const AnimGifRect& r) {
   for (int32_t y = 0; y < r.height; ++y) {
     const int64_t at = static_cast<int64_t>(r.top + y) * state.canvasWidth + r.left;
+    if (!state.wide) {
+      for (int32_t k = 0; k < r.width; ++k) {
+        if (state.mask[at + k]) --state.visible[state.canvas8[at + k]];
+      }
+    }
     std::memset(state.mask + at, 0, static_cast<size_t>(r.width));
     if (state.wide) {
       for (int32_t k = 0; k < r.width; ++k) state.canvas32[at + k] = static_cast<uint32_t>(state.backgroundIndex);
@@ -264,14 +275,15 @@ ImageOutcome gifimage32(AnimFrameCallback frame, void* userData, const uint8_t*&
     uint8_t map[256];
     for (int32_t i = 0; i < 256; ++i) map[i] = static_cast<uint8_t>(i);
     if (state.frames > 0) {
-      for (uint32_t y = 0; y < state.canvasHeight; ++y) {
-        const bool rowInside = y >= static_cast<uint32_t>(r.top) && y < static_cast<uint32_t>(r.top + r.height);
-        const int64_t row = static_cast<int64_t>(y) * state.canvasWidth;
-        for (uint32_t x = 0; x < state.canvasWidth; ++x) {
-          if (rowInside && x >= static_cast<uint32_t>(r.left) && x < static_cast<uint32_t>(r.left + r.width)) continue;
-          if (state.mask[row + x]) kept[state.canvas8[row + x]] = 1;
+      // Entries drawn outside the frame's rectangle stay in sight.
+      int64_t inside[256] = {};
+      for (int32_t y = 0; y < r.height; ++y) {
+        const int64_t row = static_cast<int64_t>(r.top + y) * state.canvasWidth + r.left;
+        for (int32_t x = 0; x < r.width; ++x) {
+          if (state.mask[row + x]) ++inside[state.canvas8[row + x]];
         }
       }
+      for (int32_t e = 0; e < 256; ++e) kept[e] = state.visible[e] > inside[e] ? 1 : 0;
       AnimGifPaint8(state, r, transparent, image.interlaced, kept, 0);
     }
     for (int32_t i = 0; i < pixels; ++i) {

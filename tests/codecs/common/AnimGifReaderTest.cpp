@@ -75,7 +75,7 @@ int32_t RecordFrame(void* user, const AnimImage* image, int32_t key, const AnimI
   return 1;
 }
 
-int32_t Load(const std::vector<uint8_t>& bytes, Recording& r) {
+int32_t Load(std::vector<uint8_t> bytes, Recording& r) {
   return AnimCheckFormat(bytes.data(), static_cast<int32_t>(bytes.size()), &RecordStart, &RecordFrame, &r);
 }
 
@@ -253,6 +253,59 @@ TEST(AnimGifReader, TransparentPixelsKeepTheColoursUnderThem) {
   EXPECT_EQ(r.frames[1].Colour(0, 0), Word(file.globalTable[1]));
   EXPECT_EQ(r.frames[1].Colour(1, 0), Word(second.localTable[2]));
 }
+
+// Frame 1 shows 255 colours twice, in the left and the right half of a 32 x
+// 16 canvas (index 255 is its transparent colour); frame 2 brings 256 new
+// colours. Whether they fit the palette depends on which of frame 1's
+// entries are still in sight: those under frame 2 and those disposed of are
+// free again.
+struct FreedEntriesCase {
+  std::string name;
+  int32_t disposal;
+  int32_t secondWidth;
+  int32_t secondBpp;
+};
+
+class FreedEntries : public testing::TestWithParam<FreedEntriesCase> {};
+
+TEST_P(FreedEntries, EntriesOutOfSightAreReused) {
+  const FreedEntriesCase& c = GetParam();
+  GifTestFile file;
+  file.width = 32;
+  file.height = 16;
+  file.globalTable = DistinctColours(256);
+  GifTestFrame first = Image(0, 0, 32, 16, 0);
+  first.control = true;
+  first.transparent = 255;
+  first.disposal = c.disposal;
+  GifTestFrame second = Image(0, 0, c.secondWidth, 16, 0);
+  for (int32_t i = 0; i < 256; ++i) {
+    second.localTable.push_back({static_cast<uint8_t>(i), static_cast<uint8_t>(i), 0});
+  }
+  for (int32_t y = 0; y < 16; ++y) {
+    for (int32_t x = 0; x < 32; ++x) {
+      const auto index = static_cast<uint8_t>(16 * y + x % 16);
+      first.indices[static_cast<size_t>(32 * y + x)] = index;
+      if (x < c.secondWidth) second.indices[static_cast<size_t>(c.secondWidth * y + x)] = index;
+    }
+  }
+  file.frames = {first, second};
+  Recording r;
+  ASSERT_EQ(Load(MakeGifFile(file), r), 1);
+  ASSERT_EQ(r.frames.size(), 2u);
+  EXPECT_EQ(r.frames[0].bpp, 8);
+  EXPECT_EQ(r.frames[1].bpp, c.secondBpp);
+  EXPECT_EQ(r.frames[1].Colour(5, 3), Word(second.localTable[16 * 3 + 5]));
+  if (c.secondWidth == 16 && c.disposal != 2) {
+    EXPECT_EQ(r.frames[1].Colour(16 + 5, 3), Word(file.globalTable[16 * 3 + 5]));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Frames, FreedEntries,
+                         testing::Values(FreedEntriesCase{"HalfCoveredStillShowsEveryColour", 1, 16, 32},
+                                         FreedEntriesCase{"WhollyCoveredFreesEveryEntry", 1, 32, 8},
+                                         FreedEntriesCase{"DisposedFreesEveryEntry", 2, 16, 8}),
+                         [](const testing::TestParamInfo<FreedEntriesCase>& info) { return info.param.name; });
 
 TEST(AnimGifReader, MoreThan256ColoursSwitchTo32BitsForTheRestOfTheFile) {
   GifTestFile file;
