@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "codecs/common/anim/AnimGifReader.h"
@@ -255,15 +256,19 @@ TEST(AnimGifReader, TransparentPixelsKeepTheColoursUnderThem) {
 }
 
 // Frame 1 shows 255 colours twice, in the left and the right half of a 32 x
-// 16 canvas (index 255 is its transparent colour); frame 2 brings 256 new
+// 16 area (index 255 is its transparent colour); frame 2 brings 256 new
 // colours. Whether they fit the palette depends on which of frame 1's
 // entries are still in sight: those under frame 2 and those disposed of are
-// free again.
+// free again. On a canvas of 16 rows the frames cover half of it or more; on
+// 40 rows they are small, and the reader counts the entries in sight, from
+// the start or, after a full-canvas frame (disposed of), afresh.
 struct FreedEntriesCase {
   std::string name;
   int32_t disposal;
   int32_t secondWidth;
   int32_t secondBpp;
+  int32_t canvasHeight = 16;
+  bool fullFrameFirst = false;
 };
 
 class FreedEntries : public testing::TestWithParam<FreedEntriesCase> {};
@@ -272,7 +277,7 @@ TEST_P(FreedEntries, EntriesOutOfSightAreReused) {
   const FreedEntriesCase& c = GetParam();
   GifTestFile file;
   file.width = 32;
-  file.height = 16;
+  file.height = c.canvasHeight;
   file.globalTable = DistinctColours(256);
   GifTestFrame first = Image(0, 0, 32, 16, 0);
   first.control = true;
@@ -290,21 +295,37 @@ TEST_P(FreedEntries, EntriesOutOfSightAreReused) {
     }
   }
   file.frames = {first, second};
+  if (c.fullFrameFirst) {
+    GifTestFrame whole = Image(0, 0, 32, c.canvasHeight, 7);
+    whole.control = true;
+    whole.transparent = 255;
+    whole.disposal = 2;
+    file.frames.insert(file.frames.begin(), whole);
+  }
   Recording r;
   ASSERT_EQ(Load(MakeGifFile(file), r), 1);
-  ASSERT_EQ(r.frames.size(), 2u);
-  EXPECT_EQ(r.frames[0].bpp, 8);
-  EXPECT_EQ(r.frames[1].bpp, c.secondBpp);
-  EXPECT_EQ(r.frames[1].Colour(5, 3), Word(second.localTable[16 * 3 + 5]));
+  ASSERT_EQ(r.frames.size(), file.frames.size());
+  const Frame& shown = r.frames.back();
+  EXPECT_EQ(r.frames[r.frames.size() - 2].bpp, 8);
+  EXPECT_EQ(shown.bpp, c.secondBpp);
+  EXPECT_EQ(shown.Colour(5, 3), Word(second.localTable[16 * 3 + 5]));
   if (c.secondWidth == 16 && c.disposal != 2) {
-    EXPECT_EQ(r.frames[1].Colour(16 + 5, 3), Word(file.globalTable[16 * 3 + 5]));
+    EXPECT_EQ(shown.Colour(16 + 5, 3), Word(file.globalTable[16 * 3 + 5]));
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Frames, FreedEntries,
-                         testing::Values(FreedEntriesCase{"HalfCoveredStillShowsEveryColour", 1, 16, 32},
-                                         FreedEntriesCase{"WhollyCoveredFreesEveryEntry", 1, 32, 8},
-                                         FreedEntriesCase{"DisposedFreesEveryEntry", 2, 16, 8}),
+std::vector<FreedEntriesCase> FreedEntriesCases() {
+  std::vector<FreedEntriesCase> cases;
+  for (const auto& [suffix, height, full] :
+       {std::make_tuple("", 16, false), std::make_tuple("Counted", 40, false), std::make_tuple("Recounted", 40, true)}) {
+    cases.push_back({std::string("HalfCoveredStillShowsEveryColour") + suffix, 1, 16, 32, height, full});
+    cases.push_back({std::string("WhollyCoveredFreesEveryEntry") + suffix, 1, 32, 8, height, full});
+    cases.push_back({std::string("DisposedFreesEveryEntry") + suffix, 2, 16, 8, height, full});
+  }
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Frames, FreedEntries, testing::ValuesIn(FreedEntriesCases()),
                          [](const testing::TestParamInfo<FreedEntriesCase>& info) { return info.param.name; });
 
 TEST(AnimGifReader, MoreThan256ColoursSwitchTo32BitsForTheRestOfTheFile) {
