@@ -29,40 +29,9 @@ constexpr ZcID kCompleteUnverified = ZcFourCC("VxUv");
 constexpr int32_t kStepCount = 8;
 constexpr int32_t kStartValue = 100;
 
-// The engine's points on the report: steps 1 to 6 and the bytes between.
-class DecryptionProgress {
- public:
-  explicit DecryptionProgress(const ZcString& title) : m_Report(title, kStepCount, kStartValue) {}
-
-  bool Step(int32_t step) { return m_Report.Step(step); }
-  bool Heard(const ZcxProgressPoint& point) {
-    switch (point.phase) {
-      case ZcxPhase::kOpened:
-        m_Opened = true;
-        return Step(1);
-      case ZcxPhase::kCreated:
-        // The trailer is read and the key built: steps 2 to 4.
-        m_Created = true;
-        if (Step(2) || Step(3) || Step(4)) return true;
-        m_Report.BeginBytes();
-        return false;
-      case ZcxPhase::kChunk: return m_Report.Chunk(point.done, point.total);
-      case ZcxPhase::kPassed:
-        m_Report.EndBytes();
-        return Step(5) || Step(6);
-      case ZcxPhase::kTrailer: break;
-    }
-    return m_Report.Cancelled();
-  }
-  void End() { m_Report.End(); }
-  bool Opened() const { return m_Opened; }
-  bool Created() const { return m_Created; }
-
- private:
-  ZcVaultrixProgress m_Report;
-  bool m_Opened = false;
-  bool m_Created = false;
-};
+// The engine's points on the report: steps 1 to 6 and the bytes between
+// (the trailer is read and the key built before the output is created).
+constexpr ZcVaultrixStepPlan kEngineSteps = {{1, 1}, {2, 4}, {5, 6}, {1, 0}};
 
 void Alert(ZcID message) { ShowMessage(LookupMessageText(message, ZcString()), ZcString(), kMessageAlert); }
 
@@ -121,10 +90,10 @@ bool ZcVaultrix::WriteDecryptedFile() {
   // the pumps of the report.
   const ZcString source(m_FileB);
   const ZcString target(m_FileA);
-  DecryptionProgress progress(Message(kTitle));
+  ZcVaultrixProgress progress(Message(kTitle), kStepCount, kStartValue);
   ZcxDecryptInfo info;
   const ZcxStatus status = ZcxDecryptFile(source, target, m_Password, m_SaltText, &info,
-                                          [&progress](const ZcxProgressPoint& point) { return progress.Heard(point); });
+                                          [&progress](const ZcxProgressPoint& point) { return progress.Heard(kEngineSteps, point); });
   if (status != ZcxStatus::kDone) {
     // Nothing is at the target's name.
     ZcID message = kCouldNotSave;

@@ -29,37 +29,7 @@ constexpr int32_t kStepCount = 6;
 constexpr int32_t kStartValue = 100;
 
 // The engine's points on the report: steps 1 to 4 and the bytes between them.
-class EncryptionProgress {
- public:
-  explicit EncryptionProgress(const ZcString& title) : m_Report(title, kStepCount, kStartValue) {}
-
-  bool Step(int32_t step) { return m_Report.Step(step); }
-  bool Heard(const ZcxProgressPoint& point) {
-    switch (point.phase) {
-      case ZcxPhase::kOpened:
-        m_Opened = true;
-        return Step(1);
-      case ZcxPhase::kCreated:
-        m_Created = true;
-        m_Report.BeginBytes();
-        return m_Report.Cancelled();
-      case ZcxPhase::kChunk: return m_Report.Chunk(point.done, point.total);
-      case ZcxPhase::kPassed:
-        m_Report.EndBytes();
-        return Step(2) || Step(3);
-      case ZcxPhase::kTrailer: return Step(4);
-    }
-    return m_Report.Cancelled();
-  }
-  void End() { m_Report.End(); }
-  bool Opened() const { return m_Opened; }
-  bool Created() const { return m_Created; }
-
- private:
-  ZcVaultrixProgress m_Report;
-  bool m_Opened = false;
-  bool m_Created = false;
-};
+constexpr ZcVaultrixStepPlan kEngineSteps = {{1, 1}, {1, 0}, {2, 3}, {4, 4}};
 
 }  // namespace
 
@@ -95,9 +65,9 @@ bool ZcVaultrix::WriteEncryptedFile(ZcxFlags flags, bool deleteOriginal) {
   // the pumps of the report.
   const ZcString original(m_FileA);
   const ZcString target(m_FileB);
-  EncryptionProgress progress(Message(kEncryptionTitle));
+  ZcVaultrixProgress progress(Message(kEncryptionTitle), kStepCount, kStartValue);
   const ZcxStatus status = ZcxEncryptFile(original, target, m_Password, m_SaltText, flags,
-                                          [&progress](const ZcxProgressPoint& point) { return progress.Heard(point); });
+                                          [&progress](const ZcxProgressPoint& point) { return progress.Heard(kEngineSteps, point); });
   if (status != ZcxStatus::kDone) {
     // Nothing is at the target's name and the original is untouched.
     ZcID message = kCouldNotSave;

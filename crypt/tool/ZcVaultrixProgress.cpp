@@ -36,3 +36,29 @@ void ZcVaultrixProgress::End() {
   if (m_Main) m_Main->End(true);
   m_Main = ZcPtr<ZcProgress>();
 }
+
+bool ZcVaultrixProgress::Steps(const ZcVaultrixStepRange& range) {
+  for (int32_t step = range.first; step <= range.last; ++step) {
+    if (Step(step)) return true;
+  }
+  return m_Cancelled;
+}
+
+bool ZcVaultrixProgress::Heard(const ZcVaultrixStepPlan& plan, const ZcxProgressPoint& point) {
+  switch (point.phase) {
+    case ZcxPhase::kOpened:
+      m_Opened = true;
+      return Steps(plan.opened);
+    case ZcxPhase::kCreated:
+      m_Created = true;
+      if (Steps(plan.created)) return true;
+      BeginBytes();
+      return m_Cancelled;
+    case ZcxPhase::kChunk: return Chunk(point.done, point.total);
+    case ZcxPhase::kPassed:
+      EndBytes();
+      return Steps(plan.passed);
+    case ZcxPhase::kTrailer: return Steps(plan.trailer);
+  }
+  return m_Cancelled;
+}

@@ -8,7 +8,23 @@
 #include <cstdint>
 
 #include "app/ZcProgress.h"
+#include "crypt/ZcxFileEngine.h"
 #include "foundation/ZcString.h"
+
+// The steps the report takes at each point of the file engine's run: steps
+// `first` to `last`, one after another; an empty range (last < first) takes
+// none. The bytes' report begins after the steps of `created` and ends before
+// those of `passed`.
+struct ZcVaultrixStepRange {
+  int32_t first = 1;
+  int32_t last = 0;
+};
+struct ZcVaultrixStepPlan {
+  ZcVaultrixStepRange opened;
+  ZcVaultrixStepRange created;
+  ZcVaultrixStepRange passed;
+  ZcVaultrixStepRange trailer;
+};
 
 class ZcVaultrixProgress {
  public:
@@ -29,11 +45,22 @@ class ZcVaultrixProgress {
   void End();
   bool Cancelled() const { return m_Cancelled; }
 
+  // One point of the engine's run, taken by `plan`; true when the user
+  // cancelled. Opened() and Created() say which points were heard, so that a
+  // failure can name the file that could not be opened or created.
+  bool Heard(const ZcVaultrixStepPlan& plan, const ZcxProgressPoint& point);
+  bool Opened() const { return m_Opened; }
+  bool Created() const { return m_Created; }
+
  private:
   ZcString m_Title;
   int32_t m_StartValue;
   ZcPtr<ZcProgress> m_Main;
   ZcPtr<ZcProgress> m_Bytes;
+  bool Steps(const ZcVaultrixStepRange& range);
+
   int32_t m_Percent = 0;
   bool m_Cancelled = false;
+  bool m_Opened = false;
+  bool m_Created = false;
 };

@@ -120,7 +120,7 @@ testing::AssertionResult ZcWindowRectIs(HWND window, const RECT& expected) {
 
 std::string ZcTestSourceDir() {
   const char* dir = getenv("ZC_TEST_SOURCE_DIR");
-  return dir ? dir : "tests";
+  return dir ? dir : ZC_TESTS_FOLDER;
 }
 
 std::string ZcTestOutputPath(const char* name) {

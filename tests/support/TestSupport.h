@@ -111,7 +111,8 @@ bool ZcWaitFor(Done done) {
 // the last pixel, as GetWindowRect gives them); the message names every side.
 testing::AssertionResult ZcWindowRectIs(HWND window, const RECT& expected);
 
-// The folder of the test sources (for fixtures).
+// The folder of the test sources (for fixtures): ZC_TEST_SOURCE_DIR, else the
+// source tree the tests were built from.
 std::string ZcTestSourceDir();
 
 // `name` in the folder for files that people look at after a run

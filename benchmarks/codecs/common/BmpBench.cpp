@@ -11,35 +11,14 @@
 #include <string>
 #include <vector>
 
-// The stb headers are not written for this project's warning flags.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wall"
-#pragma GCC diagnostic ignored "-Wextra"
-#pragma GCC diagnostic ignored "-Wconversion"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wimplicit-fallthrough"
-#define STB_IMAGE_IMPLEMENTATION
-#define STBI_ONLY_BMP
-#include <stb/stb_image.h>
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#include <stb/stb_image_write.h>
-#pragma GCC diagnostic pop
-
 #include "benchmarks/codecs/common/BenchmarkPicture.h"
+#include "benchmarks/codecs/common/CodecBench.h"
+#include "benchmarks/codecs/common/StbLibrary.h"
 #include "codecs/common/ZcCodecBmp.h"
 #include "foundation/ZcMemoryStream.h"
 #include "image/core/ZcImage.h"
-#include "image/tiled/ZcTiledImageStartup.h"
-#include "image/typed/ZcTypedImageRegistry.h"
 
 namespace {
-
-void AppendBytes(void* context, void* data, int size) {
-  auto* out = static_cast<std::string*>(context);
-  out->append(static_cast<const char*>(data), static_cast<size_t>(size));
-}
 
 void PutLe(std::string& out, uint32_t value, int bytes) {
   for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
@@ -49,7 +28,7 @@ const std::string& Stb24BitFile() {
   static const std::string file = [] {
     const BenchmarkPicture& picture = GetBenchmarkPicture();
     std::string out;
-    stbi_write_bmp_to_func(&AppendBytes, &out, BenchmarkPicture::kWidth, BenchmarkPicture::kHeight, 3,
+    stbi_write_bmp_to_func(&AppendStbBytes, &out, BenchmarkPicture::kWidth, BenchmarkPicture::kHeight, 3,
                            picture.rgb.data());
     return out;
   }();
@@ -135,42 +114,19 @@ std::string PaletteFile(bool runLength) {
 }
 
 void ReadOurs(benchmark::State& state, const std::string& file) {
-  RegisterTypedImageMakers();
-  RegisterTiledImageMakers();
   ZcCodecBmp codec;
-  for (auto _ : state) {
-    ZcMemoryStream stream(const_cast<char*>(file.data()), static_cast<uint32_t>(file.size()), false);
-    ZcPtr<ZcStreamable> result;
-    ZcPtr<ZcStreamingInfo> info;
-    if (!codec.Read(stream, result, info, nullptr)) state.SkipWithError("no image");
-    benchmark::DoNotOptimize(result.Get());
-  }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(file.size()));
-}
-
-void ReadStb(benchmark::State& state, const std::string& file) {
-  for (auto _ : state) {
-    int width = 0;
-    int height = 0;
-    int channels = 0;
-    stbi_uc* pixels = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(file.data()),
-                                            static_cast<int>(file.size()), &width, &height, &channels, 0);
-    if (pixels == nullptr) state.SkipWithError("stb_image refused the file");
-    benchmark::DoNotOptimize(pixels);
-    stbi_image_free(pixels);
-  }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(file.size()));
+  BenchmarkCodecRead(state, codec, file);
 }
 
 void BM_BmpRead24Ours(benchmark::State& state) { ReadOurs(state, Stb24BitFile()); }
-void BM_BmpRead24StbBaseline(benchmark::State& state) { ReadStb(state, Stb24BitFile()); }
+void BM_BmpRead24StbBaseline(benchmark::State& state) { BenchmarkStbRead(state, Stb24BitFile()); }
 void BM_BmpRead8Ours(benchmark::State& state) {
   static const std::string file = PaletteFile(false);
   ReadOurs(state, file);
 }
 void BM_BmpRead8StbBaseline(benchmark::State& state) {
   static const std::string file = PaletteFile(false);
-  ReadStb(state, file);
+  BenchmarkStbRead(state, file);
 }
 void BM_BmpReadRle8Ours(benchmark::State& state) {
   static const std::string file = PaletteFile(true);
@@ -189,16 +145,7 @@ size_t FileSize24() { return 54 + static_cast<size_t>(BenchmarkPicture::kWidth) 
 void BM_BmpWrite24Ours(benchmark::State& state) {
   ZcPtr<ZcImage> image = MakeBenchmarkImage();
   ZcCodecBmp codec;
-  for (auto _ : state) {
-    ZcMemoryStream stream;
-    stream.Reserve(static_cast<uint32_t>(FileSize24()));
-    stream.Seek(0);
-    ZcPtr<ZcStreamingInfo> info;
-    if (!codec.Write(stream, image.Get(), info, nullptr)) state.SkipWithError("write failed");
-    benchmark::DoNotOptimize(stream.GetSize());
-  }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
-                          static_cast<int64_t>(GetBenchmarkPicture().rgb.size()));
+  BenchmarkCodecWrite(state, codec, *image, FileSize24());
 }
 
 void BM_BmpWrite24StbBaseline(benchmark::State& state) {
@@ -206,7 +153,7 @@ void BM_BmpWrite24StbBaseline(benchmark::State& state) {
   for (auto _ : state) {
     std::string out;
     out.reserve(FileSize24());
-    stbi_write_bmp_to_func(&AppendBytes, &out, BenchmarkPicture::kWidth, BenchmarkPicture::kHeight, 3,
+    stbi_write_bmp_to_func(&AppendStbBytes, &out, BenchmarkPicture::kWidth, BenchmarkPicture::kHeight, 3,
                            picture.rgb.data());
     benchmark::DoNotOptimize(out.data());
   }

@@ -8,37 +8,14 @@
 #include <string>
 #include <vector>
 
-// The stb headers are not written for this project's warning flags; their
-// functions stay inside this file (static), beside other benchmarks' copies.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wall"
-#pragma GCC diagnostic ignored "-Wextra"
-#pragma GCC diagnostic ignored "-Wconversion"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wimplicit-fallthrough"
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#define STBI_ONLY_TGA
-#include <stb/stb_image.h>
-#define STB_IMAGE_WRITE_STATIC
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#include <stb/stb_image_write.h>
-#pragma GCC diagnostic pop
-
 #include "benchmarks/codecs/common/BenchmarkPicture.h"
+#include "benchmarks/codecs/common/CodecBench.h"
+#include "benchmarks/codecs/common/StbLibrary.h"
 #include "codecs/common/ZcCodecTga.h"
 #include "foundation/ZcMemoryStream.h"
 #include "image/core/ZcImage.h"
-#include "image/tiled/ZcTiledImageStartup.h"
-#include "image/typed/ZcTypedImageRegistry.h"
 
 namespace {
-
-void AppendBytes(void* context, void* data, int size) {
-  static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<size_t>(size));
-}
 
 // The picture with an alpha that falls from top to bottom, in steps of 12
 // rows, so that runs of equal pixels stay as long as in the colour.
@@ -58,11 +35,11 @@ std::string StbRleFile(int channels) {
   stbi_write_tga_with_rle = 1;
   std::string out;
   if (channels == 3) {
-    stbi_write_tga_to_func(&AppendBytes, &out, BenchmarkPicture::kWidth, BenchmarkPicture::kHeight, 3,
+    stbi_write_tga_to_func(&AppendStbBytes, &out, BenchmarkPicture::kWidth, BenchmarkPicture::kHeight, 3,
                            GetBenchmarkPicture().rgb.data());
   } else {
     const std::vector<uint8_t> rgba = PictureWithAlpha();
-    stbi_write_tga_to_func(&AppendBytes, &out, BenchmarkPicture::kWidth, BenchmarkPicture::kHeight, 4, rgba.data());
+    stbi_write_tga_to_func(&AppendStbBytes, &out, BenchmarkPicture::kWidth, BenchmarkPicture::kHeight, 4, rgba.data());
   }
   return out;
 }
@@ -78,37 +55,14 @@ const std::string& StbFile32() {
 }
 
 void ReadOurs(benchmark::State& state, const std::string& file) {
-  RegisterTypedImageMakers();
-  RegisterTiledImageMakers();
   ZcCodecTga codec;
-  for (auto _ : state) {
-    ZcMemoryStream stream(const_cast<char*>(file.data()), static_cast<uint32_t>(file.size()), false);
-    ZcPtr<ZcStreamable> result;
-    ZcPtr<ZcStreamingInfo> info;
-    if (!codec.Read(stream, result, info, nullptr)) state.SkipWithError("no image");
-    benchmark::DoNotOptimize(result.Get());
-  }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(file.size()));
-}
-
-void ReadStb(benchmark::State& state, const std::string& file) {
-  for (auto _ : state) {
-    int width = 0;
-    int height = 0;
-    int channels = 0;
-    stbi_uc* pixels = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(file.data()),
-                                            static_cast<int>(file.size()), &width, &height, &channels, 0);
-    if (pixels == nullptr) state.SkipWithError("stb_image refused the file");
-    benchmark::DoNotOptimize(pixels);
-    stbi_image_free(pixels);
-  }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(file.size()));
+  BenchmarkCodecRead(state, codec, file);
 }
 
 void BM_TgaReadRle24Ours(benchmark::State& state) { ReadOurs(state, StbFile24()); }
-void BM_TgaReadRle24StbBaseline(benchmark::State& state) { ReadStb(state, StbFile24()); }
+void BM_TgaReadRle24StbBaseline(benchmark::State& state) { BenchmarkStbRead(state, StbFile24()); }
 void BM_TgaReadRle32Ours(benchmark::State& state) { ReadOurs(state, StbFile32()); }
-void BM_TgaReadRle32StbBaseline(benchmark::State& state) { ReadStb(state, StbFile32()); }
+void BM_TgaReadRle32StbBaseline(benchmark::State& state) { BenchmarkStbRead(state, StbFile32()); }
 BENCHMARK(BM_TgaReadRle24Ours)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TgaReadRle24StbBaseline)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TgaReadRle32Ours)->Unit(benchmark::kMillisecond);
@@ -119,17 +73,7 @@ BENCHMARK(BM_TgaReadRle32StbBaseline)->Unit(benchmark::kMillisecond);
 void BM_TgaWriteRle24Ours(benchmark::State& state) {
   ZcPtr<ZcImage> image = MakeBenchmarkImage();
   ZcCodecTga codec;
-  const size_t room = StbFile24().size() + 64 * 1024;
-  for (auto _ : state) {
-    ZcMemoryStream stream;
-    stream.Reserve(static_cast<uint32_t>(room));
-    stream.Seek(0);
-    ZcPtr<ZcStreamingInfo> info;
-    if (!codec.Write(stream, image.Get(), info, nullptr)) state.SkipWithError("write failed");
-    benchmark::DoNotOptimize(stream.GetSize());
-  }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
-                          static_cast<int64_t>(GetBenchmarkPicture().rgb.size()));
+  BenchmarkCodecWrite(state, codec, *image, StbFile24().size() + 64 * 1024);
 }
 
 void BM_TgaWriteRle24StbBaseline(benchmark::State& state) {
@@ -139,7 +83,7 @@ void BM_TgaWriteRle24StbBaseline(benchmark::State& state) {
   for (auto _ : state) {
     std::string out;
     out.reserve(room);
-    stbi_write_tga_to_func(&AppendBytes, &out, BenchmarkPicture::kWidth, BenchmarkPicture::kHeight, 3,
+    stbi_write_tga_to_func(&AppendStbBytes, &out, BenchmarkPicture::kWidth, BenchmarkPicture::kHeight, 3,
                            picture.rgb.data());
     benchmark::DoNotOptimize(out.data());
   }

@@ -52,17 +52,36 @@ constexpr int32_t kPixelsHeight = 1080;
 
 uint8_t InkAt(int32_t x, int32_t y, int32_t channel) { return static_cast<uint8_t>(x * (channel + 3) + y * 7); }
 
-// The baseline: red = max(0, 255 - C - black[K]) and likewise green and
-// blue, alpha 255, from a plain array of the same pixels into an array of
-// colours.
-void BM_Cmyk32ReadPlainLoopBaseline(benchmark::State& state) {
-  const size_t count = static_cast<size_t>(kPixelsWidth) * kPixelsHeight;
-  std::vector<uint8_t> inks(count * 4);
+// The same inks as a plain array (C, M, Y, K per pixel) and in an image.
+std::vector<uint8_t> InkArray() {
+  std::vector<uint8_t> inks(static_cast<size_t>(kPixelsWidth) * kPixelsHeight * 4);
   for (int32_t y = 0; y < kPixelsHeight; ++y) {
     for (int32_t x = 0; x < kPixelsWidth; ++x) {
       for (int32_t c = 0; c < 4; ++c) inks[(static_cast<size_t>(y) * kPixelsWidth + x) * 4 + c] = InkAt(x, y, c);
     }
   }
+  return inks;
+}
+
+void FillWithInks(ZcTypedImage<ZcCmyk32Pixel>& image) {
+  for (int32_t y = 0; y < kPixelsHeight; ++y) {
+    for (int32_t x = 0; x < kPixelsWidth; ++x) {
+      ZcCmyk32Pixel p;
+      p.c = InkAt(x, y, 0);
+      p.m = InkAt(x, y, 1);
+      p.y = InkAt(x, y, 2);
+      p.k = InkAt(x, y, 3);
+      image.PutPixel(p, x, y);
+    }
+  }
+}
+
+// The baseline: red = max(0, 255 - C - black[K]) and likewise green and
+// blue, alpha 255, from a plain array of the same pixels into an array of
+// colours.
+void BM_Cmyk32ReadPlainLoopBaseline(benchmark::State& state) {
+  const size_t count = static_cast<size_t>(kPixelsWidth) * kPixelsHeight;
+  const std::vector<uint8_t> inks = InkArray();
   std::vector<ZcRgba32Pixel> colours(count);
   for (auto _ : state) {
     for (size_t i = 0; i < count; ++i) {
@@ -89,16 +108,7 @@ BENCHMARK(BM_Cmyk32ReadPlainLoopBaseline)->Unit(benchmark::kMillisecond);
 // array of colours.
 void BM_Cmyk32GetPixelRgba32(benchmark::State& state) {
   ZcTypedImage<ZcCmyk32Pixel> image(kPixelsWidth, kPixelsHeight);
-  for (int32_t y = 0; y < kPixelsHeight; ++y) {
-    for (int32_t x = 0; x < kPixelsWidth; ++x) {
-      ZcCmyk32Pixel p;
-      p.c = InkAt(x, y, 0);
-      p.m = InkAt(x, y, 1);
-      p.y = InkAt(x, y, 2);
-      p.k = InkAt(x, y, 3);
-      image.PutPixel(p, x, y);
-    }
-  }
+  FillWithInks(image);
   std::vector<ZcRgba32Pixel> colours(static_cast<size_t>(kPixelsWidth) * kPixelsHeight);
   for (auto _ : state) {
     ZcRgba32Pixel* out = colours.data();
@@ -116,12 +126,7 @@ BENCHMARK(BM_Cmyk32GetPixelRgba32)->Unit(benchmark::kMillisecond);
 // only the values, where the exchange form's bytes cost most.
 void BM_Cmyk32SumPlainLoopBaseline(benchmark::State& state) {
   const size_t count = static_cast<size_t>(kPixelsWidth) * kPixelsHeight;
-  std::vector<uint8_t> inks(count * 4);
-  for (int32_t y = 0; y < kPixelsHeight; ++y) {
-    for (int32_t x = 0; x < kPixelsWidth; ++x) {
-      for (int32_t c = 0; c < 4; ++c) inks[(static_cast<size_t>(y) * kPixelsWidth + x) * 4 + c] = InkAt(x, y, c);
-    }
-  }
+  const std::vector<uint8_t> inks = InkArray();
   for (auto _ : state) {
     uint32_t sum = 0;
     for (size_t i = 0; i < count; ++i) {
@@ -141,16 +146,7 @@ BENCHMARK(BM_Cmyk32SumPlainLoopBaseline)->Unit(benchmark::kMillisecond);
 
 void BM_Cmyk32SumGetPixelRgba32(benchmark::State& state) {
   ZcTypedImage<ZcCmyk32Pixel> image(kPixelsWidth, kPixelsHeight);
-  for (int32_t y = 0; y < kPixelsHeight; ++y) {
-    for (int32_t x = 0; x < kPixelsWidth; ++x) {
-      ZcCmyk32Pixel p;
-      p.c = InkAt(x, y, 0);
-      p.m = InkAt(x, y, 1);
-      p.y = InkAt(x, y, 2);
-      p.k = InkAt(x, y, 3);
-      image.PutPixel(p, x, y);
-    }
-  }
+  FillWithInks(image);
   for (auto _ : state) {
     uint32_t sum = 0;
     for (int32_t y = 0; y < kPixelsHeight; ++y) {

@@ -118,18 +118,22 @@ void BM_NearestTableLoopBaseline(benchmark::State& state) {
 }
 BENCHMARK(BM_NearestTableLoopBaseline)->Unit(benchmark::kMicrosecond);
 
-void BM_ResampleRectNearest(benchmark::State& state) {
+// The image's own resampling of the whole picture to the small size, by
+// `mode` (0 nearest, 1 bilinear).
+void ResampleRectLoop(benchmark::State& state, uint8_t mode) {
   ZcTypedImage<ZcRgba32Pixel> source(kWidth, kHeight);
   FillPattern(source);
   ZcTypedImage<ZcRgba32Pixel> target(kSmallWidth, kSmallHeight);
   for (auto _ : state) {
     target.ResampleRect(source, ZcRect(0, 0, kWidth - 1, kHeight - 1), ZcRect(0, 0, kSmallWidth - 1, kSmallHeight - 1),
-                        0, nullptr);
+                        mode, nullptr);
     benchmark::DoNotOptimize(target.pixels);
     benchmark::ClobberMemory();
   }
   SetBytes(state, static_cast<int64_t>(kSmallWidth) * kSmallHeight);
 }
+
+void BM_ResampleRectNearest(benchmark::State& state) { ResampleRectLoop(state, 0); }
 BENCHMARK(BM_ResampleRectNearest)->Unit(benchmark::kMicrosecond);
 
 // ---------------------------------------------------------------- bilinear
@@ -181,18 +185,7 @@ void BM_BilinearFloatLoopBaseline(benchmark::State& state) {
 }
 BENCHMARK(BM_BilinearFloatLoopBaseline)->Unit(benchmark::kMicrosecond);
 
-void BM_ResampleRectBilinear(benchmark::State& state) {
-  ZcTypedImage<ZcRgba32Pixel> source(kWidth, kHeight);
-  FillPattern(source);
-  ZcTypedImage<ZcRgba32Pixel> target(kSmallWidth, kSmallHeight);
-  for (auto _ : state) {
-    target.ResampleRect(source, ZcRect(0, 0, kWidth - 1, kHeight - 1), ZcRect(0, 0, kSmallWidth - 1, kSmallHeight - 1),
-                        1, nullptr);
-    benchmark::DoNotOptimize(target.pixels);
-    benchmark::ClobberMemory();
-  }
-  SetBytes(state, static_cast<int64_t>(kSmallWidth) * kSmallHeight);
-}
+void BM_ResampleRectBilinear(benchmark::State& state) { ResampleRectLoop(state, 1); }
 BENCHMARK(BM_ResampleRectBilinear)->Unit(benchmark::kMicrosecond);
 
 // pixman's bilinear scaling of the same picture (8-bit integer weights, so

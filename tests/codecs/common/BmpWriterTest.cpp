@@ -216,16 +216,6 @@ TEST(BmpWriterTest, EveryImageKindReadsBackThroughOurReader) {
 TEST(BmpWriterTest, OtherProgramsReadOurFilesBackToTheSource) {
   CodecChoiceScope codecs;
   ZcTempFolder folder;
-  const std::string pilScript =
-      "import sys\n"
-      "from PIL import Image\n"
-      "im = Image.open(sys.argv[1]); im.load()\n"
-      "mode = 'RGBA' if im.mode == 'RGBA' else 'RGB'\n"
-      "im = im.convert(mode)\n"
-      "tuple = 'RGB_ALPHA' if mode == 'RGBA' else 'RGB'\n"
-      "head = 'P7\\nWIDTH %d\\nHEIGHT %d\\nDEPTH %d\\nMAXVAL 255\\nTUPLTYPE %s\\nENDHDR\\n' % "
-      "(im.width, im.height, len(mode), tuple)\n"
-      "open(sys.argv[2], 'wb').write(head.encode() + im.tobytes())\n";
   for (const char* typeName : {"ZcImageRgb24", "ZcImageRgba32"}) {
     SCOPED_TRACE(typeName);
     ZcPtr<ZcImage> image = NewImage(typeName, 23, 9);
@@ -244,7 +234,7 @@ TEST(BmpWriterTest, OtherProgramsReadOurFilesBackToTheSource) {
     EXPECT_TRUE(PamMatches(source, magick, 0)) << "ImageMagick";
 
     const std::string pilOut = folder.Path() + "/pil.pam";
-    ASSERT_EQ(RunTool("python3", {"-c", pilScript, bmpPath, pilOut}).exitCode, 0);
+    ASSERT_EQ(RunPilToPam(bmpPath, pilOut).exitCode, 0);
     PamImage pil;
     ASSERT_TRUE(ReadPam(ZcReadTestFile(pilOut), pil, error)) << error;
     // PIL takes the fourth byte of an uncompressed 32-bit file as padding:

@@ -19,6 +19,7 @@
 #include "image/core/ZcImage.h"
 #include "tests/codecs/common/TgaTestFiles.h"
 #include "tests/codecs/common/support/CodecCorpus.h"
+#include "tests/codecs/common/support/ProgressProbe.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -390,31 +391,6 @@ TEST(TgaReaderTest, OnlyTheExactSignatureWithAnOffsetMakesAFooter) {
     EXPECT_EQ(read.Image()->GetXRes(), c.xRes);
   }
 }
-
-// Records the progress titles and the main display's positions.
-class ProgressProbe : public ZcEventRecipient {
- public:
-  ProgressProbe() {
-    for (const ZcID code : kCodes) ZcEventQue::Get()->AddRecipient(code, this, 5);
-  }
-  ~ProgressProbe() override {
-    for (const ZcID code : kCodes) ZcEventQue::Get()->RemoveRecipient(code, this);
-  }
-  ZcPtr<ZcEventData> HandleEvent(ZcID code, ZcEventRecipient*, ZcPtr<ZcEventData>& payload, bool) override {
-    if (auto* text = ZcEventCast<ZcStringEventData>(payload); text && code == ZcFourCC("PGti")) {
-      titles.push_back(text->text.Std());
-    }
-    if (auto* position = ZcEventCast<ZcFloatEventData>(payload); position && code == ZcFourCC("PRmn")) {
-      positions.push_back(position->value);
-    }
-    return ZcPtr<ZcEventData>();
-  }
-  std::vector<std::string> titles;
-  std::vector<float> positions;
-
- private:
-  static constexpr ZcID kCodes[] = {ZcFourCC("PGti"), ZcFourCC("PRmn")};
-};
 
 TEST(TgaReaderTest, ProgressEvery32RowsAndTheStillImageResults) {
   CodecChoiceScope codecs;

@@ -26,6 +26,7 @@
 #include "image/core/ZcImageMakers.h"
 #include "tests/codecs/common/TgaTestFiles.h"
 #include "tests/codecs/common/support/CodecCorpus.h"
+#include "tests/codecs/common/support/ProgressProbe.h"
 #include "tests/codecs/common/support/PamConversion.h"
 #include "tests/codecs/common/support/PamImage.h"
 #include "tests/codecs/common/support/ToolRunner.h"
@@ -311,31 +312,6 @@ TEST(TgaWriterTest, AFailedWriteAnswersFalse) {
   }
 }
 
-// Records the progress titles and the main display's positions.
-class ProgressProbe : public ZcEventRecipient {
- public:
-  ProgressProbe() {
-    for (const ZcID code : kCodes) ZcEventQue::Get()->AddRecipient(code, this, 5);
-  }
-  ~ProgressProbe() override {
-    for (const ZcID code : kCodes) ZcEventQue::Get()->RemoveRecipient(code, this);
-  }
-  ZcPtr<ZcEventData> HandleEvent(ZcID code, ZcEventRecipient*, ZcPtr<ZcEventData>& payload, bool) override {
-    if (auto* text = ZcEventCast<ZcStringEventData>(payload); text && code == ZcFourCC("PGti")) {
-      titles.push_back(text->text.Std());
-    }
-    if (auto* position = ZcEventCast<ZcFloatEventData>(payload); position && code == ZcFourCC("PRmn")) {
-      positions.push_back(position->value);
-    }
-    return ZcPtr<ZcEventData>();
-  }
-  std::vector<std::string> titles;
-  std::vector<float> positions;
-
- private:
-  static constexpr ZcID kCodes[] = {ZcFourCC("PGti"), ZcFourCC("PRmn")};
-};
-
 TEST(TgaWriterTest, ProgressEveryFourthRowAndNoneForAQuietSave) {
   ZcPtr<ZcImage> image = NewImage("ZcImageRgba32", 3, 9);
   FillPicture(*image, 8);
@@ -406,16 +382,6 @@ TEST(TgaWriterTest, OurReaderReadsOurFilesBackToTheSource) {
 TEST(TgaWriterTest, OtherProgramsReadOurFilesBackToTheSource) {
   CodecChoiceScope codecs;
   ZcTempFolder folder;
-  const std::string pilScript =
-      "import sys\n"
-      "from PIL import Image\n"
-      "im = Image.open(sys.argv[1]); im.load()\n"
-      "mode = 'RGBA' if im.mode == 'RGBA' else 'RGB'\n"
-      "im = im.convert(mode)\n"
-      "tuple = 'RGB_ALPHA' if mode == 'RGBA' else 'RGB'\n"
-      "head = 'P7\\nWIDTH %d\\nHEIGHT %d\\nDEPTH %d\\nMAXVAL 255\\nTUPLTYPE %s\\nENDHDR\\n' % "
-      "(im.width, im.height, len(mode), tuple)\n"
-      "open(sys.argv[2], 'wb').write(head.encode() + im.tobytes())\n";
   for (const char* typeName : {"ZcImageRgb24", "ZcImageRgba32"}) {
     SCOPED_TRACE(typeName);
     ZcPtr<ZcImage> image = NewImage(typeName, 150, 9);
@@ -434,7 +400,7 @@ TEST(TgaWriterTest, OtherProgramsReadOurFilesBackToTheSource) {
     EXPECT_TRUE(PamMatches(source, magick, 0)) << "ImageMagick";
 
     const std::string pilOut = folder.Path() + "/pil.pam";
-    ASSERT_EQ(RunTool("python3", {"-c", pilScript, tgaPath, pilOut}).exitCode, 0);
+    ASSERT_EQ(RunPilToPam(tgaPath, pilOut).exitCode, 0);
     PamImage pil;
     ASSERT_TRUE(ReadPam(ZcReadTestFile(pilOut), pil, error)) << error;
     EXPECT_TRUE(PamMatches(source, pil, 0)) << "PIL";

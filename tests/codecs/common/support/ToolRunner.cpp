@@ -27,3 +27,17 @@ ZkProcessResult RunTool(const std::string& program, const std::vector<std::strin
   EXPECT_TRUE(result.started) << path;
   return result;
 }
+
+ZkProcessResult RunPilToPam(const std::string& file, const std::string& pamOut) {
+  static const char kScript[] =
+      "import sys\n"
+      "from PIL import Image\n"
+      "im = Image.open(sys.argv[1]); im.load()\n"
+      "mode = 'RGBA' if im.mode == 'RGBA' else 'RGB'\n"
+      "im = im.convert(mode)\n"
+      "tuple = 'RGB_ALPHA' if mode == 'RGBA' else 'RGB'\n"
+      "head = 'P7\\nWIDTH %d\\nHEIGHT %d\\nDEPTH %d\\nMAXVAL 255\\nTUPLTYPE %s\\nENDHDR\\n' % "
+      "(im.width, im.height, len(mode), tuple)\n"
+      "open(sys.argv[2], 'wb').write(head.encode() + im.tobytes())\n";
+  return RunTool("python3", {"-c", kScript, file, pamOut});
+}

@@ -17,3 +17,7 @@ std::string ImageToolPath();
 // and waits for it. Adds a test failure when the program is missing or does
 // not start.
 ZkProcessResult RunTool(const std::string& program, const std::vector<std::string>& args);
+
+// PIL's reading of an image file, written to `pamOut` as a PAM picture (RGB,
+// or RGB_ALPHA when PIL gives the file an alpha channel).
+ZkProcessResult RunPilToPam(const std::string& file, const std::string& pamOut);
