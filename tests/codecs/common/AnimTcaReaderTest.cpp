@@ -271,6 +271,9 @@ TEST(AnimTcaReader, CodesNameEarlierStringsAndGrowAtEachPowerOfTwo) {
   std::vector<uint8_t> data;
   for (int32_t i = 0; i < 1100; ++i) data.push_back(static_cast<uint8_t>(i * 7 + i / 256));
   wide.frames = {Literal(data)};
+  // 9 unread bits, 256 codes of 9 bits, 512 of 10, then 333 of 11 (the end
+  // code among them).
+  EXPECT_EQ(CodeStream(wide.frames[0]).size(), (9u + 256 * 9 + 512 * 10 + 333 * 11 + 7) / 8);
   AnimRecording w;
   ASSERT_EQ(LoadAnimation(TcaFile(wide), w), 1);
   ASSERT_EQ(w.frames.size(), 1u);
