@@ -2,9 +2,13 @@
 
 #include <cstring>
 
+#include "codecs/common/PsdDocumentReading.h"
+#include "codecs/common/ZcCodecReading.h"
 #include "codecs/common/ZcImageCodecUnit.h"
 #include "foundation/ZcCodecList.h"
 #include "foundation/ZcStream.h"
+#include "image/core/ZcImage.h"
+#include "image/core/ZcImageList.h"
 
 namespace {
 
@@ -29,9 +33,15 @@ bool ZcCodecPsd::AcceptsClass(const ZcString& className, bool* canOpen, bool* ca
   return AcceptsImageClass(className, canOpen, canSave, true, false);
 }
 
-bool ZcCodecPsd::Read(ZcStream& /*stream*/, ZcPtr<ZcStreamable>& /*result*/, ZcPtr<ZcStreamingInfo>& /*info*/,
+bool ZcCodecPsd::Read(ZcStream& stream, ZcPtr<ZcStreamable>& result, ZcPtr<ZcStreamingInfo>& info,
                       ZcProgressMgr* /*progress*/) {
-  return false;
+  ZcPsdHeader header;
+  ZcPtr<ZcImage> composite = ReadPsdDocument(stream, ImageTiledFlag(info), header);
+  if (!composite) return false;
+  const ZcPoint size = composite->GetSizePoint();
+  SetStillFrameResults(info, size.x, size.y);
+  result = MakePsdImageList(header, *composite);
+  return true;
 }
 
 bool ZcCodecPsd::Write(ZcStream& /*stream*/, ZcStreamable* /*object*/, ZcPtr<ZcStreamingInfo>& /*info*/,

@@ -23,9 +23,13 @@ class ZcCodecPsd : public ZcCodec {
   bool AcceptsClass(const ZcString& className, bool* canOpen, bool* canSave) const override;
   ZcString TypeDescription() const override { return DescriptionFromMessageTable(kTypeCode); }
 
-  // Not built yet: both answer false and leave the stream and the object alone.
+  // Reads the document into a new ZcImageList (its layers as entries, the
+  // composite as its current image, or as its source image when there are
+  // no layers) and answers true; false with `result` untouched when no
+  // composite image could be made. Leaves the stream big-endian.
   bool Read(ZcStream& stream, ZcPtr<ZcStreamable>& result, ZcPtr<ZcStreamingInfo>& info,
             ZcProgressMgr* progress) override;
+  // Not built yet: answers false and leaves the stream alone.
   bool Write(ZcStream& stream, ZcStreamable* object, ZcPtr<ZcStreamingInfo>& info,
              ZcProgressMgr* progress) override;
 

@@ -1,5 +1,6 @@
 #include "codecs/common/ZcCodecReading.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -54,4 +55,9 @@ bool ImageSizeAllowed(int64_t width, int64_t height, int32_t bitsPerPixel) {
   const int64_t rowBits = ZcSizeProduct(width, bitsPerPixel < 1 ? 1 : bitsPerPixel);
   const int64_t rowBytes = rowBits < 0 ? -1 : (rowBits + 7) / 8;
   return ZcCheckAllocation(ZcSizeProduct(rowBytes, height), kZcUnknownInput, ZcAllocationKind::kImage);
+}
+
+void SeekWithinStream(ZcStream& stream, int64_t position) {
+  const int64_t size = stream.GetSize();
+  stream.Seek(static_cast<uint32_t>(std::max<int64_t>(0, std::min(position, size))));
 }

@@ -40,3 +40,7 @@ constexpr int64_t kMaxImageSide = 1000000;
 // Otherwise shows "Image allocation failure" with what was asked and answers
 // false. Readers ask before they create an image from header values.
 bool ImageSizeAllowed(int64_t width, int64_t height, int32_t bitsPerPixel);
+
+// Moves the stream to `position`, limited to 0 .. its size, so that a length
+// from the file can neither grow a stream nor reach outside it.
+void SeekWithinStream(ZcStream& stream, int64_t position);

@@ -360,6 +360,21 @@ pnmtopng -interlace < "$s/rgb8.pam" > "$here/png-interlaced.png" 2>/dev/null
 pngtopam < "$here/png-interlaced.png" > "$work/ref.pam"
 entry png-interlaced.png ZcImageRgb24 0 "interlaced"
 
+# psd_composite FILE: the composite as PIL decodes it (8 bits), into ref.pam.
+psd_composite() {
+  /usr/bin/python3 - "$1" "$work/ref.pam" <<'PY'
+import sys
+from PIL import Image
+image = Image.open(sys.argv[1])
+image.load()
+bands = {"L": "GRAYSCALE", "LA": "GRAYSCALE_ALPHA", "RGB": "RGB", "RGBA": "RGB_ALPHA", "CMYK": "CMYK"}[image.mode]
+with open(sys.argv[2], "wb") as out:
+    out.write(b"P7\nWIDTH %d\nHEIGHT %d\nDEPTH %d\nMAXVAL 255\nTUPLTYPE %s\nENDHDR\n"
+              % (image.width, image.height, len(image.mode), bands.encode()))
+    out.write(image.tobytes())
+PY
+}
+
 "$im" "$s/gray8.pam" -colorspace Gray "$here/psd-gray.psd"
 "$im" "$here/psd-gray.psd[0]" ppm:- | ppmtopgm > "$work/ref.pam"
 entry psd-gray.psd ZcImageGray8 0 "grey"
@@ -373,7 +388,9 @@ entry psd-raw.psd ZcImageRgb24 0 "8-bit RGB, uncompressed"
 "$im" "$here/psd-cmyk.psd[0]" pam:"$work/ref.pam"
 entry psd-cmyk.psd ZcImageCmykBytes 0 "CMYK"
 "$im" "$s/rgba8.pam" \( "$s/rgba8.pam" \) \( "$s/rgb8-14.ppm" -alpha set \) "$here/psd-layers.psd"
-"$im" "$here/psd-layers.psd[0]" pam:"$work/ref.pam"
+# ImageMagick's own decode of this composite differs from the pixels it was
+# written from; PIL's gives them back.
+psd_composite "$here/psd-layers.psd"
 entry psd-layers.psd ZcImageRgba32 0 "composite with two layers"
 
 # TGA: ImageMagick, PIL and netpbm writers; the references are tgatoppm's
@@ -435,6 +452,89 @@ entry tga-aspect.tga ZcImageRgb24 0 "24 bits, extension area with aspect 3:2"
 tga_extension "$here/tga-rle32.tga" "$here/tga-aspect32.tga" 72 72
 tga_reference "$here/tga-aspect32.tga"
 entry tga-aspect32.tga ZcImageRgba32 0 "32 bits, run-length, extension area with aspect 72:72"
+
+# --- PSD with layers ------------------------------------------------------------
+# ImageMagick writes a composite and its layers at -repage offsets; psd-tools
+# renames, fades and hides layers of a copy. Composites: PIL where it reads
+# the file. Every layer's pixels, offset, name, opacity byte and
+# visibility as psd-tools reads them go to LAYERS.tsv, pixels as PAM (CMYK as
+# ink; the alpha of a CMYK layer, its fifth channel, is left out).
+layers="$here/LAYERS.tsv"
+printf 'file\tlayer\tleft\ttop\topacity\tvisible\ttolerance\treference\tname\n' > "$layers"
+psd_layers() {
+  /usr/bin/python3 - "$here" "$1" "$layers" <<'PY' 2>/dev/null
+import sys
+import numpy
+from psd_tools import PSDImage
+folder, name, manifest = sys.argv[1:4]
+document = PSDImage.open(folder + "/" + name)
+maxval = 65535 if document.depth == 16 else 255
+cmyk = document.color_mode == 4
+for index, layer in enumerate(document):
+    pixels = layer.numpy()
+    if cmyk:
+        pixels = 1.0 - pixels[:, :, :4]
+    depth = pixels.shape[2]
+    tuple_type = {1: "GRAYSCALE", 2: "GRAYSCALE_ALPHA", 3: "RGB", 4: "CMYK" if cmyk else "RGB_ALPHA"}[depth]
+    samples = numpy.rint(pixels * maxval).astype(">u2" if maxval > 255 else "u1")
+    reference = "%s-layer%d.pam" % (name[:-4], index)
+    with open(folder + "/" + reference, "wb") as out:
+        out.write(b"P7\nWIDTH %d\nHEIGHT %d\nDEPTH %d\nMAXVAL %d\nTUPLTYPE %s\nENDHDR\n"
+                  % (pixels.shape[1], pixels.shape[0], depth, maxval, tuple_type.encode()))
+        out.write(samples.tobytes())
+    record = layer._record
+    with open(manifest, "a") as out:
+        out.write("%s\t%d\t%d\t%d\t%d\t%d\t0\t%s\t%s\n" % (name, index, layer.left, layer.top, record.opacity,
+                                                          1 if layer.visible else 0, reference, layer.name))
+PY
+}
+ls="$work/layers"
+mkdir -p "$ls"
+picture 9 5 3 255 99 | pamtopam > "$ls/small.pam"
+alpha_plane 9 5 255 | pamtopam > "$ls/alpha.pam"
+pamstack -quiet -tupletype RGB_ALPHA "$ls/small.pam" "$ls/alpha.pam" > "$ls/small-rgba.pam"
+picture 6 7 3 255 77 | pamtopam > "$ls/other.pam"
+# layered NAME COMPOSITE-OPTIONS LAYER-OPTIONS WRITE-OPTIONS
+layered() {
+  "$im" "$s/rgba8.pam" $2 \( "$ls/small-rgba.pam" $3 -repage +3+2 \) \( "$ls/other.pam" -alpha set $3 -repage +10+5 \) \
+    $4 "$here/$1"
+}
+layered psd-layered-rgba-rle.psd "" "" "-compress RLE"
+psd_composite "$here/psd-layered-rgba-rle.psd"
+entry psd-layered-rgba-rle.psd ZcImageRgba32 0 "RGBA, two layers at offsets, RLE"
+psd_layers psd-layered-rgba-rle.psd
+layered psd-layered-rgb-raw.psd "-alpha off" "" "-compress None"
+psd_composite "$here/psd-layered-rgb-raw.psd"
+entry psd-layered-rgb-raw.psd ZcImageRgb24 0 "RGB, two layers at offsets, uncompressed"
+psd_layers psd-layered-rgb-raw.psd
+layered psd-layered-gray.psd "-alpha off -colorspace Gray" "-colorspace Gray" ""
+"$im" "$here/psd-layered-gray.psd[0]" ppm:- | ppmtopgm > "$work/ref.pam"
+entry psd-layered-gray.psd ZcImageGray8 0 "grey, a layer of grey and alpha"
+psd_layers psd-layered-gray.psd
+layered psd-layered-rgba16.psd "-depth 16" "-depth 16" ""
+# PIL has no 16-bit documents, and ImageMagick and psd-tools change this
+# composite as they read it: the reference is the picture it was written from.
+"$im" "$s/rgba8.pam" -depth 16 pam:"$work/ref.pam"
+entry psd-layered-rgba16.psd ZcImageRgba64 0 "16-bit RGBA, two layers at offsets"
+psd_layers psd-layered-rgba16.psd
+layered psd-layered-cmyk.psd "-alpha off -colorspace CMYK" "-colorspace CMYK" ""
+psd_composite "$here/psd-layered-cmyk.psd"
+entry psd-layered-cmyk.psd ZcImageCmykBytes 0 "CMYK, a layer of five channels"
+psd_layers psd-layered-cmyk.psd
+/usr/bin/python3 - "$here/psd-layered-rgba-rle.psd" "$here/psd-layered-edited.psd" <<'PY' 2>/dev/null
+import sys
+from psd_tools import PSDImage
+document = PSDImage.open(sys.argv[1])
+first, second = list(document)
+first.name = "Sky and ground"
+first.opacity = 128
+second.opacity = 3
+second.visible = False
+document.save(sys.argv[2])
+PY
+psd_composite "$here/psd-layered-edited.psd"
+entry psd-layered-edited.psd ZcImageRgba32 0 "layers renamed, faded and hidden by psd-tools"
+psd_layers psd-layered-edited.psd
 
 # --- TIFF ---------------------------------------------------------------------
 # Written by netpbm, ImageMagick and PIL, passed through tiffcp; references
@@ -540,7 +640,7 @@ mkdir -p "$here/regressions"
 {
   echo "Tool versions that made this corpus:"
   dpkg-query -W -f='${Package} ${Version}\n' imagemagick-6.q16 netpbm libjpeg-turbo-progs
-  dpkg-query -W -f='${Package} ${Version}\n' libtiff-tools python3-pil gifsicle giflib-tools
+  dpkg-query -W -f='${Package} ${Version}\n' libtiff-tools python3-pil python3-psd-tools gifsicle giflib-tools
 } > "$here/TOOLS.txt"
 echo "corpus: $(($(wc -l < "$manifest") - 1)) files, $(du -sk "$here" | cut -f1) KB"
 

@@ -24,17 +24,18 @@ struct CommonForm {
 
 CommonForm ToCommonForm(const PamImage& picture) {
   CommonForm form;
-  form.cmyk = picture.tupleType == "CMYK";
+  form.cmyk = picture.tupleType.rfind("CMYK", 0) == 0;
   form.stride = form.cmyk ? 5 : 4;
   const uint16_t opaque = static_cast<uint16_t>(picture.MaxValue());
   const size_t pixels = static_cast<size_t>(picture.width) * static_cast<size_t>(picture.height);
   form.samples.reserve(pixels * static_cast<size_t>(form.stride));
   const bool grey = picture.tupleType.rfind("GRAYSCALE", 0) == 0;
-  const bool alpha = picture.tupleType == "GRAYSCALE_ALPHA" || picture.tupleType == "RGB_ALPHA";
+  const bool alpha = picture.tupleType == "GRAYSCALE_ALPHA" || picture.tupleType == "RGB_ALPHA" ||
+                     picture.tupleType == "CMYK_ALPHA";
   for (size_t p = 0; p < pixels; ++p) {
     const uint16_t* s = picture.samples.data() + p * static_cast<size_t>(picture.depth);
     if (form.cmyk) {
-      form.samples.insert(form.samples.end(), {s[0], s[1], s[2], s[3], opaque});
+      form.samples.insert(form.samples.end(), {s[0], s[1], s[2], s[3], alpha ? s[4] : opaque});
     } else if (grey) {
       form.samples.insert(form.samples.end(), {s[0], s[0], s[0], alpha ? s[1] : opaque});
     } else {
@@ -77,11 +78,7 @@ bool PamFromImage(ZcImage& image, PamImage& picture, std::string& error) {
   }
   const int32_t channels = image.GetChannelCount();
   if (IsCmykType(image.GetPixelType())) {
-    if (channels != 4) {
-      error = "no PAM form for CMYK with alpha";
-      return false;
-    }
-    picture.tupleType = "CMYK";
+    picture.tupleType = channels == 5 ? "CMYK_ALPHA" : "CMYK";
   } else if (channels <= 2) {
     picture.tupleType = channels == 2 ? "GRAYSCALE_ALPHA" : "GRAYSCALE";
   } else {
@@ -116,7 +113,7 @@ ZcImage* ImageFromPam(const PamImage& picture, std::string& error) {
   } else if (picture.tupleType == "CMYK" && wide) {
     image = MakeImage(ZcString("ZcImageCmyk64"), picture.width, picture.height);
   } else {
-    const bool cmyk = picture.tupleType == "CMYK";
+    const bool cmyk = picture.tupleType.rfind("CMYK", 0) == 0;
     const int32_t bits = picture.depth * picture.bits;
     image = CreateImageOfType(picture.width, picture.height, bits, ZcFourCC(cmyk ? "Cmyk" : "GraB"), false, 0, nullptr);
   }

@@ -12,7 +12,7 @@ struct TupleRow {
 };
 
 constexpr TupleRow kTuples[] = {
-    {"GRAYSCALE", 1}, {"GRAYSCALE_ALPHA", 2}, {"RGB", 3}, {"RGB_ALPHA", 4}, {"CMYK", 4},
+    {"GRAYSCALE", 1}, {"GRAYSCALE_ALPHA", 2}, {"RGB", 3}, {"RGB_ALPHA", 4}, {"CMYK", 4}, {"CMYK_ALPHA", 5},
 };
 
 bool Fail(std::string& error, const std::string& reason) {

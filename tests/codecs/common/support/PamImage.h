@@ -15,7 +15,7 @@ struct PamImage {
   int32_t height = 0;
   int32_t depth = 0;   // samples per pixel
   int32_t bits = 8;    // 8 or 16
-  // "GRAYSCALE", "GRAYSCALE_ALPHA", "RGB", "RGB_ALPHA" or "CMYK"
+  // "GRAYSCALE", "GRAYSCALE_ALPHA", "RGB", "RGB_ALPHA", "CMYK" or "CMYK_ALPHA"
   // (BLACKANDWHITE is read as GRAYSCALE).
   std::string tupleType;
   std::vector<uint16_t> samples;  // row by row, pixel by pixel, sample by sample

@@ -1,0 +1,222 @@
+#include "codecs/common/PsdDocumentReading.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+#include "codecs/common/PsdImageData.h"
+#include "codecs/common/ZcCodecReading.h"
+#include "foundation/ZcFourCC.h"
+#include "foundation/ZcStream.h"
+#include "image/core/ZcImage.h"
+#include "image/core/ZcImageList.h"
+#include "image/typed/ZcTypedImage.h"
+
+namespace {
+
+constexpr int32_t kColourTableEntries = 256;
+constexpr uint32_t kBlockSignature = ZcFourCC("8BIM");
+// The two composite grey ranges before the per-channel pairs.
+constexpr uint32_t kGreyRangeBytes = 8;
+// What follows an empty name, so that the length byte and it fill four.
+constexpr uint32_t kEmptyNameFiller = 3;
+constexpr int32_t kPlaceholderSide = 100;
+// The float nearest to 1/255 (bits 0x3B808081): 255 gives exactly 1.
+constexpr float kOpacityScale = 0.0039215689f;
+
+int32_t ReadInt32(ZcStream& stream) { return static_cast<int32_t>(stream.ReadUInt32()); }
+
+// A length field's block ends its length after the field.
+void PassOver(ZcStream& stream, int64_t length) { SeekWithinStream(stream, int64_t{stream.Tell()} + length); }
+
+void ReadHeaderFields(ZcStream& stream, ZcPsdHeader& header) {
+  header.signature = stream.ReadUInt32();
+  header.version = stream.ReadUInt16();
+  ReadBlockZeroFilled(stream, header.reserved.data(), static_cast<uint32_t>(header.reserved.size()));
+  header.channelCount = stream.ReadUInt16();
+  header.rows = stream.ReadUInt32();
+  header.columns = stream.ReadUInt32();
+  header.depth = stream.ReadUInt16();
+  header.colourMode = stream.ReadUInt16();
+}
+
+// Colour mode 2 keeps whole entries of its table (the file's triples
+// reversed) and reads no further byte of the section; every other mode
+// passes over it.
+void ReadColourModeData(ZcStream& stream, ZcPsdHeader& header) {
+  header.colourDataLength = stream.ReadUInt32();
+  if (header.colourMode != ZcPsdHeader::kModeIndexed) {
+    PassOver(stream, header.colourDataLength);
+    return;
+  }
+  const uint32_t entries = std::min<uint32_t>(header.colourDataLength / 3, kColourTableEntries);
+  for (uint32_t i = 0; i < entries; ++i) {
+    std::array<uint8_t, 3> triple{};
+    ReadBlockZeroFilled(stream, triple.data(), 3);
+    header.colourTable[i] = {triple[2], triple[1], triple[0]};
+  }
+  for (uint32_t i = entries; i < kColourTableEntries; ++i) header.colourTable[i] = {};
+}
+
+// The mask block's 20 bytes of fields, whatever its size says; then the
+// block's end, forward or back.
+void ReadLayerMask(ZcStream& stream, ZcPsdLayerRecord& record) {
+  ZcPsdLayerMask& mask = record.mask;
+  mask.size = stream.ReadUInt32();
+  if (mask.size == 0) return;
+  const int64_t blockStart = stream.Tell();
+  mask.top = ReadInt32(stream);
+  mask.left = ReadInt32(stream);
+  mask.bottom = ReadInt32(stream);
+  mask.right = ReadInt32(stream);
+  mask.defaultColour = stream.ReadUChar();
+  mask.flags = stream.ReadUChar();
+  mask.padding = stream.ReadUInt16();
+  SeekWithinStream(stream, blockStart + mask.size);
+}
+
+// The grey ranges, and one pair per channel when the length has room past
+// them; then the block's end, forward or back.
+void ReadBlendingRanges(ZcStream& stream, ZcPsdLayerRecord& record) {
+  record.blendingRangesLength = stream.ReadUInt32();
+  if (record.blendingRangesLength == 0) return;
+  const int64_t blockStart = stream.Tell();
+  ReadBlockZeroFilled(stream, record.greySourceRange.data(), 4);
+  ReadBlockZeroFilled(stream, record.greyDestinationRange.data(), 4);
+  if (record.blendingRangesLength > kGreyRangeBytes) {
+    for (uint32_t i = 0; i < record.channelCount && !stream.AtEnd(); ++i) {
+      ZcPsdBlendRange range;
+      ReadBlockZeroFilled(stream, range.source.data(), 4);
+      ReadBlockZeroFilled(stream, range.destination.data(), 4);
+      record.channelRanges.push_back(range);
+    }
+  }
+  SeekWithinStream(stream, blockStart + record.blendingRangesLength);
+}
+
+// A length byte and that many bytes of text, which end at a zero byte; an
+// empty name stands for the background and is followed by three filler
+// bytes.
+void ReadLayerName(ZcStream& stream, ZcPsdLayerRecord& record) {
+  const uint8_t length = stream.ReadUChar();
+  if (length == 0) {
+    uint8_t filler[kEmptyNameFiller];
+    ReadBlockZeroFilled(stream, filler, kEmptyNameFiller);
+    record.name = ZcString("Background");
+    return;
+  }
+  char text[256] = {};
+  ReadBlockZeroFilled(stream, text, length);
+  record.name = ZcString(text, strnlen(text, length));
+}
+
+// Two blocks of additional layer information may follow the name; the
+// second's first data word is kept.
+void ReadAdditionalInformation(ZcStream& stream, ZcPsdLayerRecord& record) {
+  if (stream.ReadUInt32() == kBlockSignature) {
+    stream.ReadUInt32();  // key
+    const uint32_t length = stream.ReadUInt32();
+    PassOver(stream, length);
+  }
+  if (stream.ReadUInt32() == kBlockSignature) {
+    stream.ReadUInt32();  // key
+    stream.ReadUInt32();  // length
+    record.additionalInfoWord = stream.ReadUInt32();
+  }
+}
+
+// One layer record; the next begins where its extra-data length ends it,
+// whatever was read inside.
+ZcPsdLayerRecord ReadLayerRecord(ZcStream& stream) {
+  ZcPsdLayerRecord record;
+  record.top = ReadInt32(stream);
+  record.left = ReadInt32(stream);
+  record.bottom = ReadInt32(stream);
+  record.right = ReadInt32(stream);
+  record.channelCount = stream.ReadUInt16();
+  for (uint32_t i = 0; i < record.channelCount && !stream.AtEnd(); ++i) {
+    ZcPsdChannelInfo channel;
+    channel.id = stream.ReadInt16();
+    channel.dataLength = stream.ReadUInt32();
+    record.channels.push_back(channel);
+  }
+  record.blendSignature = stream.ReadUInt32();
+  record.blendMode = stream.ReadUInt32();
+  record.opacity = stream.ReadUChar();
+  record.clipping = stream.ReadUChar();
+  record.flags = stream.ReadUChar();
+  record.filler = stream.ReadUChar();
+  record.extraDataLength = stream.ReadUInt32();
+  if (record.extraDataLength == 0) return record;
+  const int64_t extraStart = stream.Tell();
+  ReadLayerMask(stream, record);
+  ReadBlendingRanges(stream, record);
+  ReadLayerName(stream, record);
+  ReadAdditionalInformation(stream, record);
+  SeekWithinStream(stream, extraStart + record.extraDataLength);
+  return record;
+}
+
+// The section head, the records, then each layer's channel data in record
+// order (a layer without area is passed over by its data lengths); the
+// composite follows the section, found by its length.
+void ReadLayerSection(ZcStream& stream, ZcPsdHeader& header, bool tiled) {
+  ZcPsdLayerInfo& info = header.layers;
+  info.sectionLength = stream.ReadUInt32();
+  if (info.sectionLength == 0) return;
+  const int64_t sectionStart = stream.Tell();
+  info.layerInfoLength = stream.ReadUInt32();
+  const int16_t count = stream.ReadInt16();
+  info.transparency = count < 0 ? 1 : 0;
+  // -32768 has no 16-bit absolute value: it stays negative and reads none.
+  info.layerCount = count < 0 && count != INT16_MIN ? static_cast<int16_t>(-count) : count;
+  for (int32_t i = 0; i < info.layerCount && !stream.AtEnd(); ++i) info.records.push_back(ReadLayerRecord(stream));
+  for (ZcPsdLayerRecord& record : info.records) {
+    if (!record.HasArea()) {
+      PassOver(stream, record.ChannelDataLength());
+      continue;
+    }
+    record.image = ReadPsdImageData(stream, header, header.depth, record.channelCount, record.Width(),
+                                    record.Height(), &record, tiled);
+  }
+  SeekWithinStream(stream, sectionStart + info.sectionLength);
+}
+
+}  // namespace
+
+ZcPtr<ZcImage> ReadPsdDocument(ZcStream& stream, bool tiled, ZcPsdHeader& header) {
+  stream.SetLittleEndian(false);
+  ReadHeaderFields(stream, header);
+  ReadColourModeData(stream, header);
+  header.imageResourcesLength = stream.ReadUInt32();
+  PassOver(stream, header.imageResourcesLength);
+  ReadLayerSection(stream, header, tiled);
+  return ReadPsdImageData(stream, header, header.depth, header.channelCount, header.columns, header.rows, nullptr,
+                          tiled);
+}
+
+ZcPtr<ZcImageList> MakePsdImageList(const ZcPsdHeader& header, ZcImage& composite) {
+  ZcPtr<ZcImageList> list = ZcMake<ZcImageList>();
+  for (const ZcPsdLayerRecord& record : header.layers.records) {
+    ZcPtr<ZcImage> image = record.image;
+    if (!image) {
+      image = ZcMake<ZcTypedImage<ZcRgba32Pixel>>(kPlaceholderSide, kPlaceholderSide);
+      image->Clear();
+    }
+    ZcPtr<ZcImageList> entry = ZcMake<ZcImageList>(image.Get());
+    // A copy that cannot be made (after its alert) leaves the entry the
+    // decoded image itself, which nothing else keeps.
+    if (!entry->sourceImage) entry->sourceImage = image;
+    entry->name = record.name;
+    entry->opacity = record.opacity * kOpacityScale;
+    entry->visible = (record.flags & 2) == 0;
+    entry->position = ZcPoint(record.left, record.top);
+    list->layers.push_back(entry);
+  }
+  if (header.layers.records.empty()) {
+    list->sourceImage = ZcPtr<ZcImage>(&composite);
+  } else {
+    list->currentImage = ZcPtr<ZcImage>(&composite);
+  }
+  return list;
+}

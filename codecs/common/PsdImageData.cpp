@@ -1,0 +1,337 @@
+#include "codecs/common/PsdImageData.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <initializer_list>
+#include <memory>
+#include <vector>
+
+#include "codecs/common/PsdPackBits.h"
+#include "codecs/common/ZcCodecReading.h"
+#include "foundation/ZcFourCC.h"
+#include "foundation/ZcShellServices.h"
+#include "foundation/ZcSizeGuard.h"
+#include "foundation/ZcStream.h"
+#include "image/core/ZcImage.h"
+#include "image/core/ZcImageFactory.h"
+#include "image/typed/ZcTypedImage.h"
+
+namespace {
+
+constexpr uint16_t kRaw = 0;
+constexpr uint16_t kPackBits = 1;
+constexpr int32_t kChannelsRead = 4;
+// A row length that no PackBits row of the width can need.
+constexpr int64_t kRowLengthFactor = 4;
+// Row lengths are 16-bit: a raw row beyond this has no valid layout.
+constexpr int64_t kLargestRow = 65535;
+
+// Reads a block's bytes: never more than its limit, nor past the stream's
+// end. What is not there reads as zero bytes.
+class BlockSource {
+ public:
+  BlockSource(ZcStream& stream, int64_t limit) : m_Stream(stream), m_Left(std::min(limit, StreamBytesLeft(stream))) {}
+
+  bool Exhausted() const { return m_Left <= 0; }
+
+  uint16_t ReadUInt16() {
+    uint8_t bytes[2];
+    Read(bytes, 2);
+    return static_cast<uint16_t>(bytes[0] << 8 | bytes[1]);
+  }
+
+  // Fills buffer[0 .. count - 1], zero where the block has ended; answers
+  // the bytes that came from the block.
+  uint32_t Read(uint8_t* buffer, uint32_t count) {
+    const uint32_t wanted = static_cast<uint32_t>(std::min<int64_t>(count, std::max<int64_t>(m_Left, 0)));
+    uint32_t got = wanted == 0 ? 0 : m_Stream.ReadBytes(buffer, wanted);
+    got = std::min(got, wanted);
+    m_Left = got < wanted ? 0 : m_Left - got;
+    std::memset(buffer + got, 0, count - got);
+    return got;
+  }
+
+ private:
+  ZcStream& m_Stream;
+  int64_t m_Left;
+};
+
+// Where each channel's samples go in a pixel of the image's row layout.
+struct Placement {
+  int32_t samplesPerPixel = 1;
+  int32_t bytesPerSample = 1;
+  // Up to three samples per channel: 16-bit grey fills red, green and blue.
+  std::array<std::array<int32_t, 3>, kChannelsRead> positions{};
+  std::array<int32_t, kChannelsRead> positionCount{};
+  // CMYK files store full samples for no ink.
+  bool invert = false;
+};
+
+bool FirstIdsAre(const ZcPsdLayerRecord* record, std::initializer_list<int16_t> ids) {
+  if (record == nullptr || record->channels.size() < ids.size()) return false;
+  size_t i = 0;
+  for (const int16_t id : ids)
+    if (record->channels[i++].id != id) return false;
+  return true;
+}
+
+// The colour maps name samples of the 8-bit layouts (blue, green, red,
+// alpha); the 16-bit ones hold red, green, blue, alpha.
+int32_t WidePosition(int32_t position) { return position < 3 ? 2 - position : position; }
+
+Placement ChoosePlacement(uint16_t colourMode, int32_t depth, int32_t channelCount, const ZcPsdLayerRecord* record,
+                          int32_t bitsPerPixel) {
+  Placement placement;
+  placement.bytesPerSample = depth / 8;
+  placement.samplesPerPixel = bitsPerPixel / depth;
+  placement.invert = colourMode == ZcPsdHeader::kModeCmyk;
+  const int32_t used = std::min(channelCount, kChannelsRead);
+  const auto place = [&](int32_t channel, int32_t position) {
+    placement.positions[channel][placement.positionCount[channel]++] = position;
+  };
+  if (channelCount == 2) {
+    // Grey and alpha; a layer keeps its alpha first unless its ids say
+    // otherwise, as with four channels.
+    const bool alphaFirst = record != nullptr && !FirstIdsAre(record, {0, -1});
+    const int32_t grey = alphaFirst ? 1 : 0;
+    const int32_t alpha = 1 - grey;
+    if (depth == 8) {
+      place(grey, 0);
+      place(alpha, 1);
+    } else {
+      for (int32_t position = 0; position < 3; ++position) place(grey, position);
+      place(alpha, 3);
+    }
+    return placement;
+  }
+  PsdChannelMap map = channelCount == 1 ? PsdChannelMapGray : PsdChannelMapRgba;
+  if (channelCount >= 4 && record != nullptr && !FirstIdsAre(record, {0, 1, 2, -1})) map = PsdChannelMapLayer;
+  if (colourMode == ZcPsdHeader::kModeCmyk) map = PsdChannelMapCmyk;
+  const bool wide = depth == 16 && (map == PsdChannelMapRgba || map == PsdChannelMapLayer);
+  for (int32_t channel = 0; channel < used; ++channel) place(channel, wide ? WidePosition(map[channel]) : map[channel]);
+  return placement;
+}
+
+uint32_t PixelTypeOfMode(uint16_t colourMode) {
+  switch (colourMode) {
+    case 0:
+      return ZcFourCC("GrBt");
+    case 1:
+      return ZcFourCC("GraB");
+    case ZcPsdHeader::kModeCmyk:
+      return ZcFourCC("Cmyk");
+    default:
+      return ZcFourCC("RG24");
+  }
+}
+
+// An image of a class the factory does not choose by bits per pixel.
+template <typename Pixel>
+ZcImage* MakeDirect(int32_t width, int32_t height) {
+  ZcPtr<ZcImage> image = ZcPtr<ZcImage>::Adopt(new ZcTypedImage<Pixel>(width, height));
+  ZcString message;
+  if (!image->CheckValid(message)) {
+    ShowMessage(ZcAllocationFailureTitle(ZcAllocationKind::kImage), message, kMessageAlert, 0);
+    return nullptr;
+  }
+  ZcImage* result = image.Get();
+  result->AddRef();
+  return result;
+}
+
+// 8-bit two-channel blocks are grey with alpha, 16-bit ones 64-bit colour;
+// 16-bit CMYK keeps its inks; five-channel 8-bit CMYK gets an alpha.
+ZcImage* CreateBlockImage(uint16_t colourMode, int32_t depth, int32_t channelCount, int64_t width, int64_t height,
+                          bool tiled) {
+  const bool cmyk = colourMode == ZcPsdHeader::kModeCmyk;
+  int32_t bits = depth * std::min(channelCount, kChannelsRead);
+  if (depth == 16 && channelCount == 2) bits = 64;
+  if (depth == 8 && channelCount == 2) bits = 16;
+  if (cmyk && depth == 8 && channelCount == 5) bits = 40;
+  if (!ImageSizeAllowed(width, height, bits)) return nullptr;
+  const auto w = static_cast<int32_t>(width);
+  const auto h = static_cast<int32_t>(height);
+  if (depth == 8 && channelCount == 2) return MakeDirect<ZcGrayA16Pixel>(w, h);
+  if (cmyk && depth == 8 && channelCount == 5) return MakeDirect<ZcCmykaBytes>(w, h);
+  if (cmyk && depth == 16 && channelCount >= 4) return MakeDirect<ZcCmyk64>(w, h);
+  return CreateImageOfType(w, h, bits, PixelTypeOfMode(colourMode), tiled, 0, nullptr);
+}
+
+// One block's decoding into its image, row by row and channel by channel.
+class BlockDecoder {
+ public:
+  BlockDecoder(ZcImage& image, const Placement& placement, int32_t depth)
+      : m_Image(image),
+        m_Placement(placement),
+        m_Width(image.GetSizePoint().x),
+        m_Height(image.GetSizePoint().y),
+        m_RowBytes(static_cast<int64_t>(m_Width) * (depth / 8)) {}
+
+  // Whether a row of the width can have this stored length.
+  bool RowLengthValid(uint32_t length) const { return length <= kRowLengthFactor * m_Width; }
+  bool RawRowsValid() const { return m_RowBytes <= kLargestRow; }
+  int32_t Height() const { return m_Height; }
+
+  // Reads the row lengths of one channel; false when one is not valid (all
+  // are read all the same).
+  bool ReadRowLengths(BlockSource& source, std::vector<uint16_t>& lengths) {
+    m_LengthBytes.resize(static_cast<size_t>(m_Height) * 2);
+    source.Read(m_LengthBytes.data(), static_cast<uint32_t>(m_LengthBytes.size()));
+    lengths.resize(static_cast<size_t>(m_Height));
+    bool valid = true;
+    for (int32_t row = 0; row < m_Height; ++row) {
+      lengths[row] = static_cast<uint16_t>(m_LengthBytes[2 * row] << 8 | m_LengthBytes[2 * row + 1]);
+      valid = valid && RowLengthValid(lengths[row]);
+    }
+    return valid;
+  }
+
+  // The rows of `channel`, raw when `lengths` is null. Rows the block does
+  // not reach keep what the image holds.
+  void DecodeChannel(BlockSource& source, int32_t channel, const uint16_t* lengths) {
+    if (m_Decoded.empty()) m_Decoded.resize(static_cast<size_t>(m_RowBytes));
+    if (lengths != nullptr && m_Packed.empty()) m_Packed.resize(kLargestRow);
+    for (int32_t row = 0; row < m_Height && !source.Exhausted(); ++row) {
+      if (lengths == nullptr) {
+        source.Read(m_Decoded.data(), static_cast<uint32_t>(m_RowBytes));
+      } else {
+        const uint32_t got = source.Read(m_Packed.data(), lengths[row]);
+        const int32_t produced = PsdUnpackBits(m_Decoded.data(), m_Packed.data(), static_cast<int32_t>(m_RowBytes),
+                                               static_cast<int32_t>(got));
+        std::memset(m_Decoded.data() + produced, 0, static_cast<size_t>(m_RowBytes - produced));
+      }
+      PlaceRow(channel, row);
+    }
+    m_Image.MarkPixelsChanged();
+  }
+
+ private:
+  void PlaceRow(int32_t channel, int32_t row) {
+    auto* target = static_cast<uint8_t*>(m_Image.GetRowPointer(row));
+    const bool buffered = target == nullptr;
+    if (buffered) {
+      if (!m_RowBuffer) m_RowBuffer = m_Image.AllocRowBuffer(m_Width);
+      if (!m_RowBuffer) return;
+      target = m_RowBuffer.get();
+      m_Image.GetRow(target, 0, row, m_Width);
+    }
+    for (int32_t i = 0; i < m_Placement.positionCount[channel]; ++i) {
+      const int32_t position = m_Placement.positions[channel][i];
+      if (m_Placement.bytesPerSample == 1) {
+        PlaceBytes(target, position);
+      } else {
+        PlaceWords(target, position);
+      }
+    }
+    if (buffered) m_Image.PutRow(target, 0, row, m_Width);
+  }
+
+  void PlaceBytes(uint8_t* target, int32_t position) const {
+    const uint8_t* in = m_Decoded.data();
+    const int32_t stride = m_Placement.samplesPerPixel;
+    uint8_t* out = target + position;
+    if (m_Placement.invert) {
+      for (int32_t x = 0; x < m_Width; ++x) out[static_cast<int64_t>(x) * stride] = static_cast<uint8_t>(255 - in[x]);
+    } else {
+      for (int32_t x = 0; x < m_Width; ++x) out[static_cast<int64_t>(x) * stride] = in[x];
+    }
+  }
+
+  // Big-endian samples into the machine's order.
+  void PlaceWords(uint8_t* target, int32_t position) const {
+    const uint8_t* in = m_Decoded.data();
+    const int64_t stride = static_cast<int64_t>(m_Placement.samplesPerPixel) * 2;
+    uint8_t* out = target + static_cast<int64_t>(position) * 2;
+    const uint16_t flip = m_Placement.invert ? 0xFFFF : 0;
+    for (int32_t x = 0; x < m_Width; ++x) {
+      const auto value = static_cast<uint16_t>((in[2 * x] << 8 | in[2 * x + 1]) ^ flip);
+      std::memcpy(out + x * stride, &value, 2);
+    }
+  }
+
+  ZcImage& m_Image;
+  const Placement& m_Placement;
+  int32_t m_Width;
+  int32_t m_Height;
+  int64_t m_RowBytes;
+  std::vector<uint8_t> m_LengthBytes;
+  std::vector<uint8_t> m_Packed;
+  std::vector<uint8_t> m_Decoded;
+  std::unique_ptr<uint8_t[]> m_RowBuffer;
+};
+
+// One compression word, the row lengths of every channel when packed (a
+// length that cannot be right stops the block after them), then the rows of
+// the first four channels.
+void DecodeComposite(ZcStream& stream, BlockDecoder& decoder, int32_t channelCount) {
+  BlockSource source(stream, kZcUnknownInput);
+  const uint16_t compression = source.ReadUInt16();
+  const int32_t used = std::min(channelCount, kChannelsRead);
+  if (compression == kRaw) {
+    if (!decoder.RawRowsValid()) return;
+    for (int32_t channel = 0; channel < used; ++channel) decoder.DecodeChannel(source, channel, nullptr);
+    return;
+  }
+  if (compression != kPackBits) return;
+  std::vector<std::vector<uint16_t>> lengths(static_cast<size_t>(used));
+  std::vector<uint16_t> passed;
+  bool valid = true;
+  for (int32_t channel = 0; channel < channelCount && !source.Exhausted(); ++channel) {
+    std::vector<uint16_t>& into = channel < used ? lengths[channel] : passed;
+    valid = decoder.ReadRowLengths(source, into) && valid;
+  }
+  if (!valid) return;
+  for (int32_t channel = 0; channel < used; ++channel) {
+    if (lengths[channel].empty()) return;
+    decoder.DecodeChannel(source, channel, lengths[channel].data());
+  }
+}
+
+// Each channel from where the data lengths before it end, within its own
+// length; a length that cannot be right stops the block there.
+void DecodeLayer(ZcStream& stream, BlockDecoder& decoder, const ZcPsdLayerRecord& record, int32_t channelCount) {
+  const int64_t start = stream.Tell();
+  const size_t used = std::min<size_t>(static_cast<size_t>(std::min(channelCount, kChannelsRead)), record.channels.size());
+  int64_t offset = 0;
+  std::vector<uint16_t> lengths;
+  for (size_t channel = 0; channel < used; ++channel) {
+    const uint32_t length = record.channels[channel].dataLength;
+    SeekWithinStream(stream, start + offset);
+    offset += length;
+    BlockSource source(stream, length);
+    const uint16_t compression = source.ReadUInt16();
+    if (compression == kRaw) {
+      if (!decoder.RawRowsValid()) break;
+      decoder.DecodeChannel(source, static_cast<int32_t>(channel), nullptr);
+    } else if (compression == kPackBits) {
+      if (!decoder.ReadRowLengths(source, lengths)) break;
+      decoder.DecodeChannel(source, static_cast<int32_t>(channel), lengths.data());
+    }
+  }
+  SeekWithinStream(stream, start + record.ChannelDataLength());
+}
+
+}  // namespace
+
+ZcPtr<ZcImage> ReadPsdImageData(ZcStream& stream, const ZcPsdHeader& header, int32_t depth, int32_t channelCount,
+                                int64_t width, int64_t height, const ZcPsdLayerRecord* record, bool tiled) {
+  const int64_t layerStart = stream.Tell();
+  ZcPtr<ZcImage> image =
+      ZcPtr<ZcImage>::Adopt(CreateBlockImage(header.colourMode, depth, channelCount, width, height, tiled));
+  if (image == nullptr || (depth != 8 && depth != 16)) {
+    if (record != nullptr) SeekWithinStream(stream, layerStart + record->ChannelDataLength());
+    if (image != nullptr) image->FillRegion(ZcRgbaFloats(1.0f, 1.0f, 1.0f, 1.0f));
+    return image;
+  }
+  image->FillRegion(ZcRgbaFloats(1.0f, 1.0f, 1.0f, 1.0f));
+  const Placement placement =
+      ChoosePlacement(header.colourMode, depth, channelCount, record, image->GetBitsPerPixel());
+  BlockDecoder decoder(*image, placement, depth);
+  if (record != nullptr) {
+    DecodeLayer(stream, decoder, *record, channelCount);
+  } else {
+    DecodeComposite(stream, decoder, channelCount);
+  }
+  return image;
+}

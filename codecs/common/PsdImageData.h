@@ -1,0 +1,36 @@
+#pragma once
+// Turning one block of Photoshop channel image data (a layer's pixels or the
+// document's composite) into a new image.
+
+#include <cstdint>
+
+#include "codecs/common/PsdRecords.h"
+#include "foundation/ZcReferenceCounted.h"
+
+class ZcImage;
+class ZcStream;
+
+// Decodes the block at the stream's position into a new image of width x
+// height, or answers null when no image can be made for it (the size guard
+// or the image classes have shown why). `record` is the layer's record, null
+// for the composite. Of the header only the colour mode is used.
+//
+// The image type follows the depth, the channel count (at most four are
+// read) and the colour mode: 8-bit grey, grey with alpha, RGB, RGBA, CMYK
+// and CMYK with alpha, and their 16-bit forms; other depths give a white
+// image. The image starts opaque white, so whatever no channel reaches stays
+// white.
+//
+// A composite block is one compression word, for PackBits the row lengths of
+// all its channels, then the rows; the stream is left after the last bytes
+// read. A layer's channels are found through the record's data lengths: each
+// starts where the lengths before it end and is read within its own length,
+// and the stream is left at the end of the last one, so a channel that cannot
+// be decoded never moves the channels and layers after it.
+//
+// Rows are raw (compression 0) or PackBits (1); other compressions leave
+// their channel white. A row length above 4 x width, or a raw row of more
+// than 65535 bytes, ends the block's decoding. Data that ends early gives
+// zero samples for the rest of its row and leaves later rows white.
+ZcPtr<ZcImage> ReadPsdImageData(ZcStream& stream, const ZcPsdHeader& header, int32_t depth, int32_t channelCount,
+                                int64_t width, int64_t height, const ZcPsdLayerRecord* record, bool tiled);

@@ -1,0 +1,391 @@
+// The Photoshop reader as a whole: the sections' framing, the layer records
+// (counts, opacity, flags, names, masks and blending ranges), where each
+// layer's data is found, and the image list it gives the program; then the
+// corpus of files from other programs.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "codecs/common/PsdDocumentReading.h"
+#include "codecs/common/ZcCodecPsd.h"
+#include "foundation/ZcMemoryStream.h"
+#include "foundation/ZcStreamingInfo.h"
+#include "image/core/ZcImage.h"
+#include "image/core/ZcImageList.h"
+#include "tests/codecs/common/PsdTestFiles.h"
+#include "tests/codecs/common/support/CodecCorpus.h"
+#include "tests/codecs/common/support/PamConversion.h"
+#include "tests/codecs/common/support/PamImage.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+// A one-channel 1 x 1 layer holding `grey`, at (left, top).
+PsdTestLayer GreyLayer(uint8_t grey, int32_t left = 0, int32_t top = 0) {
+  PsdTestLayer layer;
+  layer.left = left;
+  layer.top = top;
+  layer.right = left + 1;
+  layer.bottom = top + 1;
+  layer.channels = {{0, PsdRawChannel({grey})}};
+  return layer;
+}
+
+// A grey 1 x 1 document whose composite holds `grey`.
+PsdTestDocument GreyDocument(uint8_t grey) {
+  PsdTestDocument doc;
+  doc.channels = 1;
+  doc.mode = 1;
+  doc.composite = PsdRawChannel({grey});
+  return doc;
+}
+
+struct Document {
+  ZcPsdHeader header;
+  ZcPtr<ZcImage> composite;
+  uint32_t end = 0;
+  bool bigEndian = false;
+};
+
+Document ReadDocument(const std::string& bytes) {
+  std::string copy = bytes;
+  ZcMemoryStream stream(copy.data(), static_cast<uint32_t>(copy.size()), false);
+  stream.Open();
+  stream.SetLittleEndian(true);
+  Document doc;
+  doc.composite = ReadPsdDocument(stream, false, doc.header);
+  doc.end = stream.Tell();
+  doc.bigEndian = !stream.IsLittleEndian();
+  return doc;
+}
+
+// Reading through the codec object, as the skin loader does.
+struct ListRead {
+  bool answer = false;
+  ZcPtr<ZcStreamable> object;
+  ZcPtr<ZcStreamingInfo> info;
+  ZcImageList* List() const { return dynamic_cast<ZcImageList*>(object.Get()); }
+};
+
+ListRead ReadList(const std::string& bytes) {
+  std::string copy = bytes;
+  ZcMemoryStream stream(copy.data(), static_cast<uint32_t>(copy.size()), false);
+  stream.Open();
+  ListRead read;
+  read.info = ZcMake<ZcStreamingInfo>();
+  ZcCodecPsd codec;
+  read.answer = codec.Read(stream, read.object, read.info, nullptr);
+  return read;
+}
+
+uint8_t Grey(ZcImage* image) { return image == nullptr ? 0 : image->GetPixelRgba32(0, 0).red; }
+
+class PsdReaderTest : public testing::Test {
+ protected:
+  CodecChoiceScope m_Codecs;  // the image classes
+  ZcShellCapture m_Shell;
+};
+
+TEST_F(PsdReaderTest, LayerCountsNegativeOrNot) {
+  struct Case {
+    int32_t count;
+    size_t records;
+    uint8_t transparency;
+  };
+  for (const Case& c : std::vector<Case>{{3, 3, 0}, {-3, 3, 1}, {0, 0, 0}, {-32768, 0, 1}}) {
+    SCOPED_TRACE(c.count);
+    PsdTestDocument doc = GreyDocument(0x42);
+    doc.layerSection = true;
+    doc.layerCount = c.count;
+    doc.layers = {GreyLayer(1), GreyLayer(2), GreyLayer(3)};
+    const Document read = ReadDocument(PsdLayOut(doc));
+    EXPECT_EQ(read.header.layers.records.size(), c.records);
+    EXPECT_EQ(read.header.layers.transparency, c.transparency);
+    // The composite is found by the section's length either way.
+    EXPECT_EQ(Grey(read.composite.Get()), 0x42);
+    for (size_t i = 0; i < read.header.layers.records.size(); ++i)
+      EXPECT_EQ(Grey(read.header.layers.records[i].image.Get()), i + 1);
+  }
+}
+
+TEST_F(PsdReaderTest, OpacityAndVisibilityOfTheEntries) {
+  struct Case {
+    uint8_t opacity;
+    float expected;
+    uint8_t flags;
+    bool visible;
+  };
+  const std::vector<Case> cases = {{0, 0.0f, 2, false},          {3, 0.011764707f, 3, false},
+                                   {128, 0.50196081f, 10, false}, {255, 1.0f, 0, true},
+                                   {255, 1.0f, 1, true},          {255, 1.0f, 8, true},
+                                   {255, 1.0f, 0xFD, true},       {255, 1.0f, 0xFF, false}};
+  PsdTestDocument doc = GreyDocument(9);
+  doc.layerSection = true;
+  for (const Case& c : cases) {
+    PsdTestLayer layer = GreyLayer(c.opacity);
+    layer.opacity = c.opacity;
+    layer.flags = c.flags;
+    doc.layers.push_back(layer);
+  }
+  const ListRead read = ReadList(PsdLayOut(doc));
+  ASSERT_TRUE(read.answer);
+  ASSERT_NE(read.List(), nullptr);
+  ASSERT_EQ(read.List()->layers.size(), cases.size());
+  for (size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(i);
+    const ZcImageList& entry = *read.List()->layers[i];
+    EXPECT_EQ(entry.opacity, cases[i].expected);
+    EXPECT_EQ(entry.visible, cases[i].visible);
+  }
+}
+
+// A record's extra data: mask block, blending ranges, name, then what else.
+std::string Extra(uint32_t maskSize, uint32_t rangesLength, const std::string& nameField, const std::string& rest) {
+  PsdBytes extra;
+  extra.U32(maskSize);
+  if (maskSize != 0) extra.U32(1).U32(2).U32(3).U32(4).U8(255).U8(0).U16(0).Fill(maskSize - 20, 0xEE);
+  extra.U32(rangesLength).Fill(rangesLength, 0xDD);
+  return extra.Text(nameField).Text(rest).bytes;
+}
+
+TEST_F(PsdReaderTest, NamesMasksAndBlendingRanges) {
+  struct Case {
+    const char* what;
+    bool hasExtra;
+    std::string extra;
+    const char* name;
+    uint32_t maskSize;
+  };
+  const std::string ab = std::string("\x05" "ab\0cd", 6);
+  const std::string longName = std::string(1, '\xff') + std::string(255, 'n');
+  const std::string blocks = PsdBytes().Text("8BIMluni").U32(4).U32(7).Text("8BIMlsct").U32(4).U32(0x11223344).bytes;
+  const std::vector<Case> cases = {
+      {"name length 0", true, Extra(0, 0, std::string(4, '\0'), ""), "Background", 0},
+      {"no extra data", false, "", "", 0},
+      {"a zero byte ends the name", true, Extra(0, 0, ab, "\0\0"), "ab", 0},
+      {"255 bytes", true, Extra(0, 0, longName, ""), nullptr, 0},
+      {"mask 20, ranges 8", true, Extra(20, 8, "\x03" "abc", ""), "abc", 20},
+      {"mask 36, ranges 40", true, Extra(36, 40, "\x03" "abc", blocks), "abc", 36},
+      {"mask 12 moves back", true, PsdBytes().U32(12).Fill(12, 0).U32(0).Text("\x03" "xyz").bytes, "xyz", 12},
+      {"ranges 4 moves back", true, PsdBytes().U32(0).U32(4).Fill(4, 0).Text("\x03" "xyz").bytes, "xyz", 0},
+  };
+  PsdTestDocument doc = GreyDocument(7);
+  doc.layerSection = true;
+  for (const Case& c : cases) {
+    PsdTestLayer layer = GreyLayer(static_cast<uint8_t>(doc.layers.size() + 1));
+    layer.customExtra = true;
+    layer.extra = c.hasExtra ? c.extra : "";
+    doc.layers.push_back(layer);
+  }
+  const Document read = ReadDocument(PsdLayOut(doc));
+  ASSERT_EQ(read.header.layers.records.size(), cases.size());
+  for (size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(cases[i].what);
+    const ZcPsdLayerRecord& record = read.header.layers.records[i];
+    EXPECT_EQ(record.name.Std(), cases[i].name != nullptr ? std::string(cases[i].name) : std::string(255, 'n'));
+    EXPECT_EQ(record.mask.size, cases[i].maskSize);
+    // Every layer's data is still found after the extra data.
+    EXPECT_EQ(Grey(record.image.Get()), i + 1);
+  }
+  EXPECT_EQ(read.header.layers.records[4].mask.right, 4);
+  EXPECT_EQ(read.header.layers.records[5].channelRanges.size(), 1u);
+  EXPECT_EQ(read.header.layers.records[5].additionalInfoWord, 0x11223344u);
+  EXPECT_EQ(Grey(read.composite.Get()), 7);
+}
+
+TEST_F(PsdReaderTest, IndexedColourDataKeepsWholeEntries) {
+  struct Case {
+    uint32_t length;
+    int32_t entries;
+    uint32_t resourcesLength;  // as read: shifted when whole entries leave bytes behind
+  };
+  for (const Case& c : std::vector<Case>{{768, 256, 0}, {770, 256, 0xABCD0000}, {302, 100, 0xABCD0000},
+                                         {300, 100, 0}}) {
+    SCOPED_TRACE(c.length);
+    PsdBytes colours;
+    for (uint32_t i = 0; i + 2 < c.length; i += 3) colours.U8(i / 3).U8(0x80).U8(0xF0);
+    if (c.length % 3 == 2) colours.U16(0xABCD);
+    PsdTestDocument doc = GreyDocument(5);
+    doc.mode = 2;
+    doc.colourData = colours.bytes;
+    const Document read = ReadDocument(PsdLayOut(doc));
+    EXPECT_EQ(read.header.colourDataLength, c.length);
+    EXPECT_EQ(read.header.imageResourcesLength, c.resourcesLength);
+    const auto& table = read.header.colourTable;
+    EXPECT_EQ(table[c.entries - 1][0], 0xF0);
+    EXPECT_EQ(table[c.entries - 1][2], c.entries - 1);
+    if (c.entries < 256) {
+      EXPECT_EQ(table[c.entries][0], 0);
+    }
+  }
+}
+
+TEST_F(PsdReaderTest, EachLayersDataIsFoundByItsLengths) {
+  PsdTestDocument doc;
+  doc.channels = 4;
+  doc.composite = PsdBytes().U16(0).Bytes({0x10, 0x20, 0x30, 0x40}).bytes;
+  doc.layerSection = true;
+  // Five channels: a mask channel after the colour.
+  PsdTestLayer five;
+  five.channels = {{-1, PsdRawChannel({0x80})},
+                   {0, PsdRawChannel({0x11})},
+                   {1, PsdRawChannel({0x22})},
+                   {2, PsdRawChannel({0x33})},
+                   {-2, PsdRawChannel({0x99})}};
+  // No area: its channels' data (compression words) are passed over.
+  PsdTestLayer empty;
+  empty.left = 7;
+  empty.top = 5;
+  empty.right = 7;
+  empty.bottom = 9;
+  empty.channels = {{-1, PsdRawChannel({})}, {0, PsdRawChannel({})}, {1, PsdRawChannel({})}, {2, PsdRawChannel({})}};
+  // A channel whose compression cannot be decoded keeps its white.
+  PsdTestLayer zip;
+  zip.left = 3;
+  zip.right = 4;
+  zip.channels = {{-1, PsdRawChannel({0xFF})},
+                  {0, PsdBytes().U16(3).Bytes({1, 2, 3}).bytes},
+                  {1, PsdRawChannel({0x55})},
+                  {2, PsdRawChannel({0x66})}};
+  PsdTestLayer last = GreyLayer(0x77, 2, 1);
+  doc.layers = {five, empty, zip, last};
+  doc.sectionTail = std::string(16, '\xAA');
+  const ListRead read = ReadList(PsdLayOut(doc));
+  ASSERT_TRUE(read.answer);
+  const ZcImageList* list = read.List();
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->layers.size(), 4u);
+
+  ZcImage* fiveImage = list->layers[0]->GetCurrentImage();
+  ASSERT_NE(fiveImage, nullptr);
+  const ZcRgba32Pixel p = fiveImage->GetPixelRgba32(0, 0);
+  EXPECT_EQ((std::vector<int>{p.red, p.green, p.blue, p.alpha}), (std::vector<int>{0x11, 0x22, 0x33, 0x80}));
+
+  ZcImage* placeholder = list->layers[1]->GetCurrentImage();
+  ASSERT_NE(placeholder, nullptr);
+  EXPECT_EQ(placeholder->GetClassName().Std(), "ZcImageRgba32");
+  EXPECT_EQ(placeholder->GetSizePoint(), ZcPoint(100, 100));
+  EXPECT_EQ(placeholder->GetPixelRgba32(99, 99).alpha, 0);
+  EXPECT_EQ(placeholder->GetPixelRgba32(0, 0).red, 0);
+  EXPECT_EQ(list->layers[1]->position, ZcPoint(7, 5));
+
+  const ZcRgba32Pixel z = list->layers[2]->GetCurrentImage()->GetPixelRgba32(0, 0);
+  EXPECT_EQ((std::vector<int>{z.red, z.green, z.blue, z.alpha}), (std::vector<int>{0xFF, 0x55, 0x66, 0xFF}));
+  EXPECT_EQ(list->layers[2]->position, ZcPoint(3, 0));
+
+  EXPECT_EQ(Grey(list->layers[3]->GetCurrentImage()), 0x77);
+  EXPECT_EQ(list->layers[3]->position, ZcPoint(2, 1));
+  EXPECT_EQ(list->layers[3]->name.Std(), "Layer");
+
+  const ZcRgba32Pixel c = list->GetCurrentImage()->GetPixelRgba32(0, 0);
+  EXPECT_EQ((std::vector<int>{c.red, c.green, c.blue, c.alpha}), (std::vector<int>{0x10, 0x20, 0x30, 0x40}));
+}
+
+TEST_F(PsdReaderTest, TheListHoldsTheCompositeAndCopiesOfTheLayers) {
+  PsdTestDocument doc = GreyDocument(0x31);
+  doc.rows = 1;
+  doc.columns = 1;
+  {
+    // No layers: the composite is the source image.
+    const ListRead read = ReadList(PsdLayOut(doc));
+    ASSERT_TRUE(read.answer);
+    ASSERT_NE(read.List(), nullptr);
+    EXPECT_TRUE(read.List()->layers.empty());
+    EXPECT_FALSE(read.List()->currentImage);
+    EXPECT_EQ(Grey(read.List()->sourceImage.Get()), 0x31);
+    EXPECT_EQ(read.info->imageSize, ZcPoint(1, 1));
+    EXPECT_EQ(read.info->frameCount, 1);
+    EXPECT_EQ(read.info->frameRate, 30.0);
+    EXPECT_FALSE(read.info->isSequence);
+  }
+  doc.layerSection = true;
+  doc.layers = {GreyLayer(0x44)};
+  Document read = ReadDocument(PsdLayOut(doc));
+  EXPECT_TRUE(read.bigEndian);
+  ASSERT_TRUE(read.composite);
+  ZcPtr<ZcImageList> list = MakePsdImageList(read.header, *read.composite);
+  EXPECT_EQ(list->currentImage.Get(), read.composite.Get());
+  EXPECT_FALSE(list->sourceImage);
+  ASSERT_EQ(list->layers.size(), 1u);
+  ZcImage* decoded = read.header.layers.records[0].image.Get();
+  ZcImage* entry = list->layers[0]->sourceImage.Get();
+  ASSERT_NE(entry, nullptr);
+  EXPECT_NE(entry, decoded);
+  EXPECT_EQ(Grey(entry), 0x44);
+  read.header.layers.records[0].image->PutPixelRgba32(ZcRgba32Pixel(), 0, 0);
+  EXPECT_EQ(Grey(entry), 0x44);
+}
+
+TEST_F(PsdReaderTest, NoCompositeImageReadsNothing) {
+  PsdTestDocument doc = GreyDocument(1);
+  doc.columns = 0;
+  std::string copy = PsdLayOut(doc);
+  ZcMemoryStream stream(copy.data(), static_cast<uint32_t>(copy.size()), false);
+  stream.Open();
+  ZcPtr<ZcStreamable> result = ZcMake<ZcImageList>();
+  ZcStreamable* before = result.Get();
+  ZcPtr<ZcStreamingInfo> info;
+  ZcCodecPsd codec;
+  EXPECT_FALSE(codec.Read(stream, result, info, nullptr));
+  EXPECT_EQ(result.Get(), before);
+}
+
+// --- Files of other programs -------------------------------------------------------
+
+TEST(PsdCorpusTest, CompositesMatchTheirReferences) { RunCorpusTable("psd"); }
+
+// Every layer of the layered files, against what an independent reader
+// gives: its pixels, offset, name, opacity byte and visibility
+// (corpus/LAYERS.tsv).
+TEST(PsdCorpusTest, LayersMatchTheirReferences) {
+  CodecChoiceScope codecs;
+  std::istringstream lines(ZcReadTestFile(CorpusFolder() + "/LAYERS.tsv"));
+  std::string line;
+  std::getline(lines, line);  // the column names
+  int32_t checked = 0;
+  while (std::getline(lines, line)) {
+    if (line.empty()) continue;
+    std::istringstream fields(line);
+    std::string file;
+    std::string reference;
+    std::string name;
+    size_t index = 0;
+    int32_t left = 0;
+    int32_t top = 0;
+    int32_t opacity = 0;
+    int32_t visible = 0;
+    int32_t tolerance = 0;
+    std::getline(fields, file, '\t');
+    fields >> index >> left >> top >> opacity >> visible >> tolerance;
+    fields.ignore(1);
+    std::getline(fields, reference, '\t');
+    std::getline(fields, name);
+    SCOPED_TRACE(file + " layer " + std::to_string(index));
+    const CodecReadResult read = ReadThroughCodecChoice(ZcReadTestFile(CorpusFolder() + "/" + file), file);
+    const ZcImageList* list = dynamic_cast<const ZcImageList*>(read.object.Get());
+    ASSERT_NE(list, nullptr);
+    ASSERT_LT(index, list->layers.size());
+    const ZcImageList& entry = *list->layers[index];
+    EXPECT_EQ(entry.name.Std(), name);
+    EXPECT_EQ(entry.position, ZcPoint(left, top));
+    EXPECT_EQ(entry.opacity, static_cast<float>(opacity) * 0.0039215689f);
+    EXPECT_EQ(entry.visible, visible != 0);
+    PamImage expected;
+    std::string error;
+    ASSERT_TRUE(ReadPam(ZcReadTestFile(CorpusFolder() + "/" + reference), expected, error)) << error;
+    ASSERT_NE(entry.GetCurrentImage(), nullptr);
+    PamImage actual;
+    ASSERT_TRUE(PamFromImage(*entry.GetCurrentImage(), actual, error)) << error;
+    EXPECT_TRUE(PamMatches(expected, actual, tolerance));
+    ++checked;
+  }
+  EXPECT_GE(checked, 8);
+}
+
+}  // namespace
