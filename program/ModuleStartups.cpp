@@ -27,6 +27,7 @@
 #include "image/core/ZcPolyPolygon.h"
 #include "image/tiled/ZcTiledImageStartup.h"
 #include "image/typed/ZcTypedImageRegistry.h"
+#include "print/text/ZcRichText.h"
 #include "program/CodecStartups.h"
 #include "ui/ZcMainWindow.h"
 #include "ui/ZcWindowClasses.h"
@@ -73,6 +74,8 @@ constexpr ModuleStartup kModuleStartups[] = {
     &ZcTiledImageUnitStartup,
     &ZcImageCoreUnitStartup,
     &ZcColorTableUnitStartup,
+    // The image model draws its text through the rich text.
+    &ZcRichTextUnitStartup,
     // Every codec module, in codec-list order (program/CodecStartups.cpp).
     &RunCodecStartups,
     &InstallJpegExifTextReader,

@@ -216,6 +216,11 @@ uint32_t TiffReadTypedValue(ZcStream& stream, int32_t bits) {
   }
 }
 
+bool TiffStripOffsetsInEntry(const TiffDirectory& directory) {
+  const uint64_t count = directory.StripOffsetsCount;
+  return count > 1 && count * static_cast<uint64_t>(TiffFieldTypeBits(directory.StripOffsetsType)) <= 32;
+}
+
 bool TiffCompressionAccepted(uint16_t compression) {
   return compression == 1 || static_cast<uint16_t>(compression - 2) <= 4 || compression == kCompressionPackBits;
 }
@@ -275,7 +280,8 @@ TiffDirectoryResult TiffReadFirstDirectory(ZcStream& stream, TiffDirectory& dire
   const uint32_t directoryOffset = stream.ReadUInt32();
   const TiffDirectoryResult entries = ReadEntries(stream, directory, directoryOffset, info);
   if (entries != TiffDirectoryResult::kRead) return entries;
-  if (directory.StripDataOffset != 0 && !SeekWithin(stream, FilePosition(directory, directory.StripDataOffset), 1)) {
+  if (directory.StripDataOffset != 0 && !TiffStripOffsetsInEntry(directory) &&
+      !SeekWithin(stream, FilePosition(directory, directory.StripDataOffset), 1)) {
     return TiffDirectoryResult::kUnreadable;
   }
   SettleRowsPerStrip(directory);

@@ -129,6 +129,10 @@ int32_t TiffFieldTypeBits(uint16_t type);
 // denominator, or -2^31 / -1). Any other width reads nothing and gives 0.
 uint32_t TiffReadTypedValue(ZcStream& stream, int32_t bits);
 
+// Whether the StripOffsets entry holds several offsets in its own value
+// field (they fit in its four bytes) rather than the position of a table.
+bool TiffStripOffsetsInEntry(const TiffDirectory& directory);
+
 // Whether the reader accepts a Compression value: 1 to 6 and 32773.
 bool TiffCompressionAccepted(uint16_t compression);
 
@@ -141,6 +145,6 @@ bool TiffApplyEntry(TiffDirectory& directory, const TiffDirectoryEntry& entry, Z
 // The whole directory stage on `stream`: the header (byte order, header base
 // 0 or 128), the first directory's entries, then rows per strip, the
 // resolution rationals, the bits per pixel of several samples and the
-// palette. Only the first directory is read. A file whose strip offset lies
-// outside the stream is unreadable too.
+// palette. Only the first directory is read. A file whose strip offset (or
+// table of strip offsets) lies outside the stream is unreadable too.
 TiffDirectoryResult TiffReadFirstDirectory(ZcStream& stream, TiffDirectory& directory, ZcPtr<ZcStreamingInfo>& info);

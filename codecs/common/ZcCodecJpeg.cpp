@@ -1,10 +1,20 @@
 #include "codecs/common/ZcCodecJpeg.h"
 
+#include <cmath>
 #include <cstring>
 
+#include "app/ZcPrefAccess.h"
+#include "codecs/common/ExifJpegReader.h"
+#include "codecs/common/JpegGlue.h"
+#include "codecs/common/ZcCodecReading.h"
+#include "codecs/common/ZcCodecWriting.h"
 #include "codecs/common/ZcImageCodecUnit.h"
 #include "foundation/ZcCodecList.h"
+#include "foundation/ZcDebug.h"
+#include "foundation/ZcShellServices.h"
 #include "foundation/ZcStream.h"
+#include "image/core/ZcImage.h"
+#include "image/core/ZcImageList.h"
 
 namespace {
 
@@ -22,6 +32,54 @@ bool HoldsJpegAt(const uint8_t* p) {
   return StartsImage(p) && (p[3] & 0xE0) == 0xE0;
 }
 
+constexpr int32_t kFrameScanSegments = 40;
+constexpr uint16_t kFirstPassedMarker = 0xFFD0;  // restarts, SOI, EOI, SOS, DQT, DNL, DRI, DHP, EXP, APPn, COM
+constexpr uint16_t kDefineHuffmanTables = 0xFFC4;
+constexpr double kExifZero = 1e-7;
+constexpr int32_t kExifCentimetres = 3;
+
+// Frame sizes that get a resolution of their own, whatever the file says.
+struct FixedResolution {
+  int32_t width;
+  int32_t height;
+  float xRes;
+  float yRes;
+};
+constexpr FixedResolution kFixedResolutions[] = {{888, 486, 52.0f, 44.0f}, {784, 747, 110.0f, 100.0f}};
+
+void ApplyFixedResolution(ZcImage& image) {
+  int32_t width = 0;
+  int32_t height = 0;
+  image.GetSize(width, height);
+  for (const FixedResolution& fixed : kFixedResolutions) {
+    if (width == fixed.width && height == fixed.height) {
+      image.SetResolution(fixed.xRes, fixed.yRes);
+      return;
+    }
+  }
+}
+
+// The Exif resolution of the stream's file, when the file has one whose X
+// value is not zero. Only a file stream has a path: JPEG data held in memory
+// gets no Exif pass. The file is read from its first byte, so JPEG data
+// behind another program's header gets none either.
+void ApplyExifResolution(ZcStream& stream, ZcImage& image) {
+  ZcString path;
+  stream.GetPath(path);
+  ExifImageInfo& exif = image.GetExifInfo();
+  if (ReadExifFromJpegFile(path, kExifReadMetadata, exif, false)) return;
+  if (std::fabs(exif.XResolution) <= kExifZero) return;
+  const double scale = exif.ResolutionUnit == kExifCentimetres ? kCentimetresPerInch : 1.0;
+  image.SetResolution(static_cast<float>(exif.XResolution * scale), static_cast<float>(exif.YResolution * scale));
+}
+
+// A resolution truncated toward zero for the JFIF header; values that no
+// 32-bit integer holds (and NaN) give 0.
+int32_t TruncatedDensity(float resolution) {
+  if (!(resolution > -2147483648.0f && resolution < 2147483648.0f)) return 0;
+  return static_cast<int32_t>(resolution);
+}
+
 }  // namespace
 
 bool JpegFindSignature(ZcStream& stream, int32_t& offset) {
@@ -32,6 +90,32 @@ bool JpegFindSignature(ZcStream& stream, int32_t& offset) {
       offset = candidate;
       return true;
     }
+  }
+  return false;
+}
+
+bool JpegScanFrameSize(ZcStream& stream, int32_t start, int32_t& width, int32_t& height) {
+  const uint32_t size = stream.GetSize();
+  if (start < 0 || static_cast<uint32_t>(start) > size) return false;
+  stream.Seek(static_cast<uint32_t>(start));
+  if (StreamBytesLeft(stream) < 2) return false;
+  stream.ReadUInt16();  // the start-of-image marker
+  for (int32_t segment = 0; segment < kFrameScanSegments; ++segment) {
+    if (StreamBytesLeft(stream) < 4) return false;
+    const uint16_t marker = stream.ReadUInt16();
+    const uint16_t length = stream.ReadUInt16();
+    if (marker >= kFirstPassedMarker || marker == kDefineHuffmanTables) {
+      // Never seek past the end: an owned memory stream would grow to it.
+      const int64_t end = static_cast<int64_t>(stream.Tell()) + length - 2;
+      if (end < 0 || end > static_cast<int64_t>(size)) return false;
+      stream.Seek(static_cast<uint32_t>(end));
+      continue;
+    }
+    if (StreamBytesLeft(stream) < 5) return false;
+    stream.ReadUChar();  // sample precision
+    height = stream.ReadUInt16();
+    width = stream.ReadUInt16();
+    return true;
   }
   return false;
 }
@@ -64,14 +148,66 @@ bool ZcCodecJpeg::AcceptsClass(const ZcString& className, bool* canOpen, bool* c
   return AcceptsImageClass(className, canOpen, canSave, true, true);
 }
 
-bool ZcCodecJpeg::Read(ZcStream& /*stream*/, ZcPtr<ZcStreamable>& /*result*/, ZcPtr<ZcStreamingInfo>& /*info*/,
+bool ZcCodecJpeg::Read(ZcStream& stream, ZcPtr<ZcStreamable>& result, ZcPtr<ZcStreamingInfo>& info,
                        ZcProgressMgr* /*progress*/) {
-  return false;
+  ZcAssert(!result || AsImage(result.Get()) != nullptr,
+           "getObject == nil || getObject.GetPtr()->GetClassID() == ZdImageClass");
+  stream.SetLittleEndian(false);
+  const bool tiled = ImageTiledFlag(info);
+  int32_t offset = 0;
+  if (!JpegFindSignature(stream, offset)) {
+    ZcString name;
+    stream.GetName(name);
+    ShowMessage(ZcString("Unable to load image: "), name, kMessageAlert, 0);
+    return false;
+  }
+  int32_t frameWidth = 0;
+  int32_t frameHeight = 0;
+  const bool framed = JpegScanFrameSize(stream, offset, frameWidth, frameHeight);
+  stream.Seek(static_cast<uint32_t>(offset));
+
+  JpegParams block;
+  JpegParamsInit(block);
+  block.image = ZcPtr<ZcImage>(AsImage(result.Get()));
+  block.stream = &stream;
+  block.width = frameWidth;
+  block.height = frameHeight;
+  JpegReadImage(block, tiled);
+  result = block.image;
+  if (block.image) {
+    ApplyFixedResolution(*block.image);
+    ApplyExifResolution(stream, *block.image);
+    // Without a frame header the frame is what came out of the decoder.
+    if (!framed) block.image->GetSize(frameWidth, frameHeight);
+  }
+  SetStillFrameResults(info, frameWidth, frameHeight);
+  JpegParamsFree(block);
+  return static_cast<bool>(result);
 }
 
-bool ZcCodecJpeg::Write(ZcStream& /*stream*/, ZcStreamable* /*object*/, ZcPtr<ZcStreamingInfo>& /*info*/,
+bool ZcCodecJpeg::Write(ZcStream& stream, ZcStreamable* object, ZcPtr<ZcStreamingInfo>& /*info*/,
                         ZcProgressMgr* /*progress*/) {
-  return false;
+  ZcImage* image = AsImage(object);
+  ZcAssert(image != nullptr, "image != nil");
+  if (image == nullptr) return false;
+  QueryInt32Event(quality, ZcFourCC("FSqu"));
+  stream.SetLittleEndian(false);
+
+  ZcPtr<ZcImage> source(image);
+  if (image->GetPixelType() == ZcFourCC("Rgba") && image->HasTransparency()) {
+    source = CopyOverWhite(*image);
+    if (!source) return false;
+  }
+  JpegParams block;
+  JpegParamsInit(block);
+  block.image = source;
+  block.stream = &stream;
+  source->GetSize(block.width, block.height);
+  block.xDensity = TruncatedDensity(source->GetXRes());
+  block.yDensity = TruncatedDensity(source->GetYRes());
+  const bool written = JpegWriteImage(block, quality);
+  JpegParamsFree(block);
+  return written;
 }
 
 bool ZcCodecJpeg::RegisterCreator(bool starting) {

@@ -31,9 +31,20 @@ class ZcCodecJpeg : public ZcCodec {
   bool AcceptsClass(const ZcString& className, bool* canOpen, bool* canSave) const override;
   ZcString TypeDescription() const override { return DescriptionFromMessageTable(kTypeCode); }
 
-  // Not built yet: both answer false and leave the stream and the object alone.
+  // Decodes the JPEG data found by JpegFindSignature into `result`: an image
+  // there on entry is filled in place, otherwise a grey, RGB or CMYK image is
+  // made. The resolution comes from the JFIF density, then two fixed camera
+  // frame sizes, then the Exif resolution of the stream's file (file streams
+  // only). True when an image came out, also one cut short by damaged data.
+  // No signature: the alert "Unable to load image: " with the stream's name,
+  // false, `result` untouched. Leaves the stream big-endian.
   bool Read(ZcStream& stream, ZcPtr<ZcStreamable>& result, ZcPtr<ZcStreamingInfo>& info,
             ZcProgressMgr* progress) override;
+  // Writes a baseline JFIF file at `quality`, first refreshed by the query
+  // 'FSqu' (an int32 answer is kept for later writes). An Rgba32 image with
+  // transparency is written from a copy over white. Densities are XRes and
+  // YRes truncated. True when the whole file was written; false for no
+  // image, a size the format cannot hold, or a failed write.
   bool Write(ZcStream& stream, ZcStreamable* object, ZcPtr<ZcStreamingInfo>& info,
              ZcProgressMgr* progress) override;
 
@@ -55,5 +66,13 @@ class ZcCodecJpeg : public ZcCodec {
 //   3. p[0..2] are FF D8 FF and p[3] is E0 to FF.
 // Looks only through the stream's peek buffer, so the position stays.
 bool JpegFindSignature(ZcStream& stream, int32_t& offset);
+
+// The frame size from the first frame header after the start-of-image
+// marker at `start`, walking at most 40 marker segments: segments with the
+// markers FFD0 to FFFF and DHT (FFC4) are passed over by their lengths, any
+// other marker is taken as the frame header. True, with the size, when one
+// was found; false when none came within 40 segments or the data ended. The
+// stream is left where the walk stopped.
+[[nodiscard]] bool JpegScanFrameSize(ZcStream& stream, int32_t start, int32_t& width, int32_t& height);
 
 void ZcCodecJpegUnitStartup();

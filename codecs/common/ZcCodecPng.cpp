@@ -2,9 +2,15 @@
 
 #include <png.h>
 
+#include "codecs/common/PngReader.h"
+#include "codecs/common/PngWriter.h"
+#include "codecs/common/ZcCodecReading.h"
 #include "codecs/common/ZcImageCodecUnit.h"
 #include "foundation/ZcCodecList.h"
+#include "foundation/ZcDebug.h"
 #include "foundation/ZcStream.h"
+#include "image/core/ZcImage.h"
+#include "image/core/ZcImageList.h"
 
 namespace {
 
@@ -29,14 +35,27 @@ bool ZcCodecPng::AcceptsClass(const ZcString& className, bool* canOpen, bool* ca
   return AcceptsImageClass(className, canOpen, canSave, true, true);
 }
 
-bool ZcCodecPng::Read(ZcStream& /*stream*/, ZcPtr<ZcStreamable>& /*result*/, ZcPtr<ZcStreamingInfo>& /*info*/,
+bool ZcCodecPng::Read(ZcStream& stream, ZcPtr<ZcStreamable>& result, ZcPtr<ZcStreamingInfo>& info,
                       ZcProgressMgr* /*progress*/) {
-  return false;
+  bool complete = false;
+  ZcPtr<ZcImage> image = ReadPngImage(stream, ImageTiledFlag(info), complete);
+  if (!image) return false;
+  // A damaged file still shows what it held before the damage.
+  result = image;
+  if (!complete) return false;
+  int32_t width = 0;
+  int32_t height = 0;
+  image->GetSize(width, height);
+  SetStillFrameResults(info, width, height);
+  return true;
 }
 
-bool ZcCodecPng::Write(ZcStream& /*stream*/, ZcStreamable* /*object*/, ZcPtr<ZcStreamingInfo>& /*info*/,
-                       ZcProgressMgr* /*progress*/) {
-  return false;
+bool ZcCodecPng::Write(ZcStream& stream, ZcStreamable* object, ZcPtr<ZcStreamingInfo>& /*info*/,
+                       ZcProgressMgr* progress) {
+  ZcImage* image = AsImage(object);
+  ZcAssert(image != nullptr, "image != nil");
+  if (image == nullptr) return false;
+  return WritePngImage(stream, *image, progress);
 }
 
 bool ZcCodecPng::RegisterCreator(bool starting) {

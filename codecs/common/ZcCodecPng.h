@@ -24,7 +24,11 @@ class ZcCodecPng : public ZcCodec {
   bool AcceptsClass(const ZcString& className, bool* canOpen, bool* canSave) const override;
   ZcString TypeDescription() const override { return DescriptionFromMessageTable(kTypeCode); }
 
-  // Not built yet: both answer false and leave the stream and the object alone.
+  // Read: true with the image for a whole file; false with the image read so
+  // far for a damaged one; false and `result` untouched when the stream gives
+  // no image (the codec choice then tries other codecs). The stream is left
+  // big-endian.
+  // Write: true for a whole file, false for a failure or a cancel.
   bool Read(ZcStream& stream, ZcPtr<ZcStreamable>& result, ZcPtr<ZcStreamingInfo>& info,
             ZcProgressMgr* progress) override;
   bool Write(ZcStream& stream, ZcStreamable* object, ZcPtr<ZcStreamingInfo>& info,

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "codecs/common/TiffDirectory.h"
+#include "codecs/common/TiffStripReader.h"
 #include "codecs/common/ZcCodecReading.h"
 #include "codecs/common/ZcImageCodecUnit.h"
 #include "foundation/ZcCodecList.h"
@@ -103,8 +104,9 @@ bool ZcCodecTiff::Read(ZcStream& stream, ZcPtr<ZcStreamable>& result, ZcPtr<ZcSt
   ZcPtr<ZcImage> image = ZcPtr<ZcImage>::Adopt(TiffCreateTargetImage(directory, ImageTiledFlag(info)));
   if (!image) return false;
 
-  // The strip stages fill the image here; until then it is handed over as
+  // Compressed strips are not decoded yet: their image is handed over as
   // created (cleared).
+  if (directory.Compression == 1) TiffReadUncompressedStrips(directory, *image);
 
   result = image;
   int32_t width = 0;

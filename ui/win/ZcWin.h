@@ -35,7 +35,9 @@
 #include "foundation/ZcSerialVector.h"
 #include "image/core/ZcImage.h"
 #include "platform/win32/WinTypes.h"
+#include "print/text/ZcRichText.h"
 #include "ui/skin/ZcUiTiles.h"
+#include "ui/win/WinTextFields.h"
 #include "ui/win/ZcWinEnums.h"
 
 class ZcWin;
@@ -141,6 +143,19 @@ class ZcWin : public ZcInlineSerialization, public ZcEventRecipient {
   virtual void ComposeChildren(int32_t unused);
   virtual void OnRepeatTimer() {}
 
+  // --- The window's own text (WinText.cpp) -------------------------------------
+  // Transparent, and no frame of its own that is always drawn opaque.
+  bool IsTransparent() const;
+  // The native window's client size, or Size while there is none.
+  ZcPoint GetClientSize() const;
+  // A transparent window with text first clears its dirty rectangle of the
+  // target to the background colour, before anything else is drawn.
+  void FillTextBackground(ZcImage& target);
+  // Draws Text into the target, placed by TextInset and Justify across the
+  // client width and clipped to the dirty rectangle; the text layout is made
+  // on first use.
+  void RenderText(ZcImage& target);
+
   // --- Members -----------------------------------------------------------------
   // One accessor per member, named as the member.
 #define ZC_WIN_KEYWORD(name, type, def, copy) \
@@ -162,6 +177,9 @@ class ZcWin : public ZcInlineSerialization, public ZcEventRecipient {
   ZcWin& Assign(const ZcWin& source);
 
  private:
+  // Justify's shift of a text of the width across the client width.
+  int32_t JustifiedOffset(int32_t clientWidth, int32_t textWidth) const;
+
   // Field makers: one per field class, so a row of the table builds its field
   // from keyword, owner and default whatever the class's argument order.
   template <typename F>
@@ -184,6 +202,11 @@ class ZcWin : public ZcInlineSerialization, public ZcEventRecipient {
   }
   static ZcSerialRGBA MakeField(FieldClass<ZcSerialRGBA>, const char* name, ZcWin* owner, const ZcRgbaFloats& def) {
     return ZcSerialRGBA(ZcString(name), def, owner);
+  }
+  template <typename F, int32_t N, typename V>
+  static ZcSerialItemsCapped<F, N> MakeField(FieldClass<ZcSerialItemsCapped<F, N>>, const char* name, ZcWin* owner,
+                                             const V& def) {
+    return ZcSerialItemsCapped<F, N>(ZcString(name), def, owner);
   }
   template <typename T>
   static ZcSerialMember<T> MakeField(FieldClass<ZcSerialMember<T>>, const char* name, ZcWin* owner, T def) {

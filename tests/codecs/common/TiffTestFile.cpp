@@ -62,6 +62,14 @@ std::string TiffTestFile::Build() const {
   return prefix + header + directory + data + trailer;
 }
 
+std::string TiffBuildWithStrip(TiffTestFile file, const std::string& pixels) {
+  file.entries.push_back(TiffLong(273, 0));
+  const uint32_t start = static_cast<uint32_t>(file.Build().size() - file.prefix.size());
+  file.entries.back() = TiffLong(273, start);
+  file.trailer = pixels;
+  return file.Build();
+}
+
 TiffTestEntry TiffShort(uint16_t tag, uint32_t value) { return {tag, 3, 1, {value}}; }
 TiffTestEntry TiffLong(uint16_t tag, uint32_t value) { return {tag, 4, 1, {value}}; }
 TiffTestEntry TiffRational(uint16_t tag, uint32_t numerator, uint32_t denominator) {

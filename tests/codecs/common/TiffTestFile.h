@@ -34,6 +34,10 @@ struct TiffTestFile {
   uint32_t DataStart() const;
 };
 
+// `file` with one more entry, a StripOffsets naming a single strip that
+// holds `pixels` and is placed after everything else.
+std::string TiffBuildWithStrip(TiffTestFile file, const std::string& pixels);
+
 // SHORT and LONG entries of one value, and a RATIONAL.
 TiffTestEntry TiffShort(uint16_t tag, uint32_t value);
 TiffTestEntry TiffLong(uint16_t tag, uint32_t value);

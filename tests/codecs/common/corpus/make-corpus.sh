@@ -129,7 +129,7 @@ for size in $sizes; do
   # JPEG: decoded by the same library the codec uses.
   cjpeg -quality 90 < "$s/rgb8.ppm" > "$here/jpeg-rgb-$main.jpg" 2>/dev/null
   djpeg -pnm < "$here/jpeg-rgb-$main.jpg" > "$work/ref.pam"
-  entry "jpeg-rgb-$main.jpg" ZcImageRgb24 1 "JFIF, 4:2:0, quality 90"
+  entry "jpeg-rgb-$main.jpg" ZcImageRgb24 0 "JFIF, 4:2:0, quality 90"
 
   # PNG
   pamtopng < "$s/rgba8.pam" > "$here/png-rgba8-$main.png"
@@ -312,19 +312,71 @@ entry gif-anim-gifbuild.gif ZcImageRgba32 0 "gifbuild: loop block, control with 
 
 cjpeg -grayscale -quality 85 < "$s/gray8.pgm" > "$here/jpeg-gray.jpg" 2>/dev/null
 djpeg -pnm < "$here/jpeg-gray.jpg" > "$work/ref.pam"
-entry jpeg-gray.jpg ZcImageGray8 1 "grey"
+entry jpeg-gray.jpg ZcImageGray8 0 "grey"
 cjpeg -sample 1x1 -quality 95 < "$s/rgb8.ppm" > "$here/jpeg-444.jpg" 2>/dev/null
 djpeg -pnm < "$here/jpeg-444.jpg" > "$work/ref.pam"
-entry jpeg-444.jpg ZcImageRgb24 1 "4:4:4"
+entry jpeg-444.jpg ZcImageRgb24 0 "4:4:4"
 cjpeg -progressive -quality 80 < "$s/rgb8.ppm" > "$here/jpeg-progressive.jpg" 2>/dev/null
 djpeg -pnm < "$here/jpeg-progressive.jpg" > "$work/ref.pam"
-entry jpeg-progressive.jpg ZcImageRgb24 1 "progressive"
+entry jpeg-progressive.jpg ZcImageRgb24 0 "progressive"
 "$im" "$s/rgb8.pam" -colorspace CMYK -quality 90 JPEG:"$here/jpeg-cmyk.jpg"
-"$im" "$here/jpeg-cmyk.jpg" pam:"$work/ref.pam"
-entry jpeg-cmyk.jpg ZcImageCmykBytes 2 "CMYK with an Adobe marker; reference inks from ImageMagick"
+# PIL's raw CMYK decode: the inks (it undoes the Adobe inversion), which is
+# what the reader stores as 255 minus each decoded byte.
+/usr/bin/python3 - "$here/jpeg-cmyk.jpg" "$work/ref.pam" <<'PYTHON'
+import sys
+from PIL import Image
+image = Image.open(sys.argv[1])
+assert image.mode == "CMYK"
+header = "P7\nWIDTH %d\nHEIGHT %d\nDEPTH 4\nMAXVAL 255\nTUPLTYPE CMYK\nENDHDR\n" % image.size
+open(sys.argv[2], "wb").write(header.encode() + image.tobytes())
+PYTHON
+entry jpeg-cmyk.jpg ZcImageCmykBytes 0 "CMYK with an Adobe marker (ImageMagick); reference inks from PIL"
 { head -c 128 /dev/zero; cat "$here/jpeg-rgb-17x13.jpg"; } > "$here/jpeg-at128.jpg"
 djpeg -pnm < "$here/jpeg-rgb-17x13.jpg" > "$work/ref.pam"
-entry jpeg-at128.jpg ZcImageRgb24 1 "the JPEG after 128 other bytes"
+entry jpeg-at128.jpg ZcImageRgb24 0 "the JPEG after 128 other bytes"
+cjpeg -restart 1 -quality 90 < "$s/rgb8.ppm" > "$here/jpeg-restart.jpg" 2>/dev/null
+djpeg -pnm < "$here/jpeg-restart.jpg" > "$work/ref.pam"
+entry jpeg-restart.jpg ZcImageRgb24 0 "a restart marker every row of blocks"
+cjpeg -sample 2x2 -baseline -quality 75 < "$s/rgb8.ppm" > "$here/jpeg-420.jpg" 2>/dev/null
+djpeg -pnm < "$here/jpeg-420.jpg" > "$work/ref.pam"
+entry jpeg-420.jpg ZcImageRgb24 0 "4:2:0, baseline, quality 75"
+# JFIF densities as exiftool sets them: 300 dots per inch, 28 per centimetre.
+jfif_density() {
+  cp "$1" "$2"
+  exiftool -q -overwrite_original -JFIF:ResolutionUnit="$3" -JFIF:XResolution="$4" -JFIF:YResolution="$4" "$2"
+}
+jfif_density "$here/jpeg-rgb-17x13.jpg" "$here/jpeg-dpi300.jpg" inches 300
+djpeg -pnm < "$here/jpeg-dpi300.jpg" > "$work/ref.pam"
+entry jpeg-dpi300.jpg ZcImageRgb24 0 "JFIF density 300 x 300 dots per inch (exiftool)"
+jfif_density "$here/jpeg-rgb-17x13.jpg" "$here/jpeg-dpcm28.jpg" cm 28
+djpeg -pnm < "$here/jpeg-dpcm28.jpg" > "$work/ref.pam"
+entry jpeg-dpcm28.jpg ZcImageRgb24 0 "JFIF density 28 x 28 dots per centimetre (exiftool)"
+cp "$here/jpeg-rgb-17x13.jpg" "$here/jpeg-exif-dpcm.jpg"
+exiftool -q -overwrite_original -IFD0:XResolution=100 -IFD0:YResolution=50 -IFD0:ResolutionUnit=cm \
+  "$here/jpeg-exif-dpcm.jpg"
+djpeg -pnm < "$here/jpeg-exif-dpcm.jpg" > "$work/ref.pam"
+entry jpeg-exif-dpcm.jpg ZcImageRgb24 0 "Exif resolution 100 x 50 dots per centimetre (exiftool)"
+# The camera frame of 888 x 486 at JFIF 72 dots per inch, once more with an
+# Exif resolution of 300 and once with an Exif X resolution of 0. The two
+# Exif copies are not in the manifest: their pixels are the first file's,
+# and their Exif is read only from files on disk (the reader tests), which
+# the table and damage runs never use.
+picture 888 486 1 255 2468 | pamtopnm > "$work/888x486.pgm"
+cjpeg -grayscale -quality 85 < "$work/888x486.pgm" > "$work/888x486.jpg" 2>/dev/null
+jfif_density "$work/888x486.jpg" "$here/jpeg-888x486.jpg" inches 72
+djpeg -pnm < "$here/jpeg-888x486.jpg" > "$work/ref.pam"
+entry jpeg-888x486.jpg ZcImageGray8 0 "888 x 486 at JFIF 72 dots per inch"
+cp "$here/jpeg-888x486.jpg" "$here/jpeg-888x486-exif300.jpg"
+exiftool -q -overwrite_original -IFD0:XResolution=300 -IFD0:YResolution=300 -IFD0:ResolutionUnit=inches \
+  "$here/jpeg-888x486-exif300.jpg"
+cp "$here/jpeg-888x486.jpg" "$here/jpeg-888x486-exifx0.jpg"
+exiftool -q -overwrite_original -IFD0:XResolution=0 -IFD0:YResolution=300 -IFD0:ResolutionUnit=inches \
+  "$here/jpeg-888x486-exifx0.jpg"
+# Cut inside the compressed data: the library ends it as if an end-of-image
+# marker followed (djpeg warns, and so exits with 2).
+head -c 1000 "$here/jpeg-rgb-257x5.jpg" > "$here/jpeg-cut.jpg"
+djpeg -pnm < "$here/jpeg-cut.jpg" > "$work/ref.pam" 2>/dev/null || true
+entry jpeg-cut.jpg ZcImageRgb24 0 "257 x 5 cut after 1000 bytes"
 
 pamtopng < "$s/gray8.pam" > "$here/png-gray8.png"
 pngtopam < "$here/png-gray8.png" > "$work/ref.pam"
@@ -334,10 +386,10 @@ pngtopam < "$here/png-gray16.png" > "$work/ref.pam"
 entry png-gray16.png ZcImageGray16 0 "16-bit grey"
 pamtopng < "$s/graya8.pam" > "$here/png-graya8.png"
 pngtopam -alphapam < "$here/png-graya8.png" > "$work/ref.pam"
-entry png-graya8.png ZcImageGrayA16 0 "8-bit grey with alpha; the reader issue settles the image type"
+entry png-graya8.png ZcImageGrayA16 0 "8-bit grey with alpha"
 pamtopng < "$s/graya16.pam" > "$here/png-graya16.png"
 pngtopam -alphapam < "$here/png-graya16.png" > "$work/ref.pam"
-entry png-graya16.png ZcImageRgba64 0 "16-bit grey with alpha; the reader issue settles the image type"
+entry png-graya16.png ZcImageRgba64 0 "16-bit grey with alpha"
 pamtopng < "$s/rgb8.pam" > "$here/png-rgb8.png"
 pngtopam < "$here/png-rgb8.png" > "$work/ref.pam"
 entry png-rgb8.png ZcImageRgb24 0 "8-bit colour"
@@ -355,10 +407,163 @@ pngtopam -alphapam < "$here/png-palette-trns.png" > "$work/ref.pam"
 entry png-palette-trns.png ZcImageRgba32 0 "palette with a tRNS chunk"
 pnmtopng < "$s/bit.pbm" > "$here/png-gray1.png" 2>/dev/null
 pngtopam < "$here/png-gray1.png" > "$work/ref.pam"
-entry png-gray1.png ZcImageRgba32 0 "1-bit grey; the reader issue settles the image type"
+entry png-gray1.png ZcImageGray8 0 "1-bit grey"
 pnmtopng -interlace < "$s/rgb8.pam" > "$here/png-interlaced.png" 2>/dev/null
 pngtopam < "$here/png-interlaced.png" > "$work/ref.pam"
-entry png-interlaced.png ZcImageRgb24 0 "interlaced"
+entry png-interlaced.png ZcImageIndexedColor 0 "interlaced; pnmtopng stores the few colours as a palette"
+
+# PNG from python3-png: every colour type and bit depth, with tRNS (a palette
+# tRNS shorter than PLTE), each also interlaced; then ImageMagick and PIL
+# files carrying gAMA, cHRM, iCCP, pHYs and text chunks, and an RGBA file
+# like the interface's skin images. References are the samples python3-png's
+# asDirect() gives, 16-bit kept.
+mkdir -p "$work/png-refs"
+/usr/bin/python3 - "$work/17x13" "$here" "$work/png-refs" > "$work/png-entries.tsv" <<'PY'
+import sys, png
+src, out, refs = sys.argv[1:4]
+
+def read_pam(path):
+    with open(path, 'rb') as f:
+        data = f.read()
+    head, fields, pos = {}, 0, 0
+    while True:
+        end = data.index(b'\n', pos)
+        line = data[pos:end].decode()
+        pos = end + 1
+        if line == 'ENDHDR':
+            break
+        if line and line[0] != '#' and ' ' in line:
+            key, value = line.split(' ', 1)
+            head[key] = value
+    w, h, d, maxval = (int(head[k]) for k in ('WIDTH', 'HEIGHT', 'DEPTH', 'MAXVAL'))
+    size = 2 if maxval > 255 else 1
+    rows = []
+    for y in range(h):
+        row = []
+        for i in range(w * d):
+            at = pos + (y * w * d + i) * size
+            row.append(int.from_bytes(data[at:at + size], 'big'))
+        rows.append(row)
+    return w, h, d, rows
+
+def write_reference(name, path):
+    w, h, rows, info = png.Reader(filename=path).asDirect()
+    planes, depth = info['planes'], info['bitdepth']
+    tuple_type = ['GRAYSCALE', 'GRAYSCALE_ALPHA', 'RGB', 'RGB_ALPHA'][planes - 1]
+    maxval = (1 << depth) - 1
+    size = 2 if maxval > 255 else 1
+    with open(refs + '/' + name[:-4] + '.pam', 'wb') as f:
+        f.write(('P7\nWIDTH %d\nHEIGHT %d\nDEPTH %d\nMAXVAL %d\nTUPLTYPE %s\nENDHDR\n'
+                 % (w, h, planes, maxval, tuple_type)).encode())
+        for row in rows:
+            f.write(b''.join(int(v).to_bytes(size, 'big') for v in row))
+
+def emit(name, kind, note, rows, **options):
+    w = len(rows[0]) // options.pop('per_pixel')
+    for interlace in (False, True):
+        file = name + ('-interlaced' if interlace else '') + '.png'
+        with open(out + '/' + file, 'wb') as f:
+            png.Writer(w, len(rows), interlace=interlace, **options).write(f, rows)
+        write_reference(file, out + '/' + file)
+        print('%s\t%s\t%s' % (file, kind, note + (', interlaced' if interlace else '')))
+
+w, h, _, grey8 = read_pam(src + '/gray8.pam')
+_, _, _, grey16 = read_pam(src + '/gray16.pam')
+_, _, _, rgb8 = read_pam(src + '/rgb8.pam')
+_, _, _, rgb16 = read_pam(src + '/rgb16.pam')
+_, _, _, rgba8 = read_pam(src + '/rgba8.pam')
+_, _, _, rgba16 = read_pam(src + '/rgba16.pam')
+_, _, _, greya8 = read_pam(src + '/graya8.pam')
+_, _, _, greya16 = read_pam(src + '/graya16.pam')
+
+for depth in (1, 2, 4, 8, 16):
+    rows = grey16 if depth == 16 else [[v >> (8 - depth) for v in row] for row in grey8]
+    kind = {16: 'ZcImageGray16'}.get(depth, 'ZcImageGray8')
+    emit('png-py-grey%d' % depth, kind, '%d-bit grey' % depth, rows,
+         per_pixel=1, greyscale=True, bitdepth=depth)
+    kind = 'ZcImageRgba64' if depth == 16 else 'ZcImageGrayA16'
+    emit('png-py-grey%d-trns' % depth, kind, '%d-bit grey, tRNS' % depth, rows,
+         per_pixel=1, greyscale=True, bitdepth=depth, transparent=rows[1][1])
+for depth, rows in ((8, rgb8), (16, rgb16)):
+    emit('png-py-rgb%d' % depth, 'ZcImageRgb%d' % (depth * 3), '%d-bit colour' % depth, rows,
+         per_pixel=3, greyscale=False, bitdepth=depth)
+    kind = 'ZcImageRgba64' if depth == 16 else 'ZcImageRgba32'
+    emit('png-py-rgb%d-trns' % depth, kind, '%d-bit colour, tRNS' % depth, rows,
+         per_pixel=3, greyscale=False, bitdepth=depth, transparent=tuple(rows[1][3:6]))
+for depth, rows in ((8, greya8), (16, greya16)):
+    kind = 'ZcImageRgba64' if depth == 16 else 'ZcImageGrayA16'
+    emit('png-py-greya%d' % depth, kind, '%d-bit grey with alpha' % depth, rows,
+         per_pixel=2, greyscale=True, alpha=True, bitdepth=depth)
+for depth, rows in ((8, rgba8), (16, rgba16)):
+    emit('png-py-rgba%d' % depth, 'ZcImageRgba%d' % (depth * 4), '%d-bit colour with alpha' % depth, rows,
+         per_pixel=4, greyscale=False, alpha=True, bitdepth=depth)
+# Palettes: the picture's colours cut to 2 ** depth levels of a ramp, so
+# that every index is used.
+for depth in (1, 2, 4, 8):
+    count = 1 << depth
+    rows = [[(row[3 * x] + row[3 * x + 1]) * count // 512 for x in range(w)] for row in rgb8]
+    palette = [(i * 255 // (count - 1), (i * 77) % 256, 255 - i * 255 // (count - 1)) for i in range(count)]
+    emit('png-py-palette%d' % depth, 'ZcImageIndexedColor', '%d-bit palette' % depth, rows,
+         per_pixel=1, palette=palette, bitdepth=depth)
+    if depth >= 2:
+        # tRNS for the first three entries only.
+        alphas = [0, 128, 200]
+        with_alpha = [c + (alphas[i],) if i < 3 else c for i, c in enumerate(palette)]
+        emit('png-py-palette%d-trns' % depth, 'ZcImageRgba32', '%d-bit palette, tRNS shorter than PLTE' % depth,
+             rows, per_pixel=1, palette=with_alpha, bitdepth=depth)
+PY
+im_png "$work/17x13/rgba8.pam" -density 72 -units PixelsPerInch -set gamma 0.45455 \
+  -set comment "made for the corpus" PNG32:"$here/png-im-chunks.png"
+/usr/bin/python3 - "$work/17x13" "$here" <<'PY'
+import sys, struct, zlib
+from PIL import Image, ImageCms, PngImagePlugin
+src, out = sys.argv[1:3]
+profile = bytearray(ImageCms.ImageCmsProfile(ImageCms.createProfile('sRGB')).tobytes())
+# LittleCMS stamps the profile with the time it was made: a fixed date keeps
+# the files the same from run to run (the profile ID is left unset).
+profile[24:36] = bytes.fromhex('07e700010001000000000000')
+profile = bytes(profile)
+def chunks():
+    info = PngImagePlugin.PngInfo()
+    info.add_text('Title', 'corpus file')
+    info.add_text('Author', 'make-corpus.sh')
+    info.add_text('Description', 'a picture with every ancillary chunk', zip=True)
+    info.add(b'gAMA', struct.pack('>I', 45455))
+    info.add(b'cHRM', struct.pack('>8I', 31270, 32900, 64000, 33000, 30000, 60000, 15000, 6000))
+    return info
+rgb = Image.open(src + '/rgb8.ppm')
+rgb.save(out + '/png-pil-chunks.png', pnginfo=chunks(), dpi=(300, 300), icc_profile=profile)
+# Like the interface's skin images: RGBA, not interlaced, gAMA and cHRM,
+# pHYs and an sRGB profile.
+skin = Image.open(out + '/png-py-rgba8.png')
+skin.save(out + '/png-pil-skin.png', pnginfo=chunks(), dpi=(72, 72), icc_profile=profile)
+PY
+for file in png-im-chunks.png png-pil-chunks.png png-pil-skin.png; do
+  /usr/bin/python3 - "$here/$file" "$work/png-refs" >> "$work/png-entries.tsv" <<'PY'
+import sys, png
+path, refs = sys.argv[1:3]
+name = path.rsplit('/', 1)[1]
+w, h, rows, info = png.Reader(filename=path).asDirect()
+planes, depth = info['planes'], info['bitdepth']
+maxval = (1 << depth) - 1
+size = 2 if maxval > 255 else 1
+with open(refs + '/' + name[:-4] + '.pam', 'wb') as f:
+    f.write(('P7\nWIDTH %d\nHEIGHT %d\nDEPTH %d\nMAXVAL %d\nTUPLTYPE %s\nENDHDR\n'
+             % (w, h, planes, maxval, ['GRAYSCALE', 'GRAYSCALE_ALPHA', 'RGB', 'RGB_ALPHA'][planes - 1])).encode())
+    for row in rows:
+        f.write(b''.join(int(v).to_bytes(size, 'big') for v in row))
+kinds = {(1, 8): 'ZcImageGray8', (1, 16): 'ZcImageGray16', (3, 8): 'ZcImageRgb24', (3, 16): 'ZcImageRgb48',
+         (4, 8): 'ZcImageRgba32', (4, 16): 'ZcImageRgba64', (2, 8): 'ZcImageGrayA16', (2, 16): 'ZcImageRgba64'}
+notes = {'png-im-chunks.png': 'ImageMagick, gAMA, cHRM, pHYs and text',
+         'png-pil-chunks.png': 'PIL, gAMA, cHRM, iCCP, pHYs, tEXt and zTXt',
+         'png-pil-skin.png': 'PIL, RGBA like the skin images: gAMA, cHRM, iCCP, pHYs'}
+print('%s\t%s\t%s' % (name, kinds[(planes, depth)], notes[name]))
+PY
+done
+while IFS=$'\t' read -r file type note; do
+  cp "$work/png-refs/${file%.png}.pam" "$work/ref.pam"
+  entry "$file" "$type" 0 "$note"
+done < "$work/png-entries.tsv"
 
 # psd_composite FILE: the composite as PIL decodes it (8 bits), into ref.pam.
 psd_composite() {
@@ -635,12 +840,32 @@ entry tiff-at128.tif ZcImageRgb24 0 "the TIFF after 128 zero bytes"
 reverse_strips "$here/tiff-cp-rows4.tif" "$here/tiff-strips-reversed.tif"
 tiff_ref "$here/tiff-strips-reversed.tif"
 entry tiff-strips-reversed.tif ZcImageRgb24 0 "strips stored in reverse order"
+# Uncompressed layouts for the strip reader: planes of several strips,
+# 16-bit planes, 16-bit grey in big-endian order, WhiteIsZero grey and bilevel.
+tiffcp -p separate -r 4 "$rgb" "$here/tiff-cp-separate-rows4.tif"
+tiff_ref "$here/tiff-cp-separate-rows4.tif"
+entry tiff-cp-separate-rows4.tif ZcImageRgb24 0 "8-bit RGB, tiffcp -p separate -r 4"
+# tiffcp separates 8-bit samples only.
+"$im" "$here/tiff-rgb16.tif" -depth 16 -interlace plane -compress None TIFF:"$here/tiff-rgb16-separate.tif"
+tiff_ref16 "$here/tiff-rgb16-separate.tif"
+entry tiff-rgb16-separate.tif ZcImageRgb48 0 "16-bit RGB in separate planes, ImageMagick"
+tiffcp -B "$here/tiff-gray16.tif" "$here/tiff-cp-gray16-big-endian.tif"
+tiff_ref16 "$here/tiff-cp-gray16-big-endian.tif"
+entry tiff-cp-gray16-big-endian.tif ZcImageGray16 0 "16-bit grey, tiffcp -B"
+pnmtotiff -none -miniswhite < "$s/gray8.pgm" > "$here/tiff-gray8-miniswhite.tif" 2>/dev/null
+tiff_ref "$here/tiff-gray8-miniswhite.tif"
+entry tiff-gray8-miniswhite.tif ZcImageGray8 0 "8-bit grey, WhiteIsZero, netpbm"
+pnmtotiff -none -miniswhite < "$s/bit.pbm" > "$here/tiff-bilevel-miniswhite.tif" 2>/dev/null
+tiff_ref "$here/tiff-bilevel-miniswhite.tif"
+entry tiff-bilevel-miniswhite.tif ZcImageRgba32 0 "bilevel, WhiteIsZero, netpbm"
 
 mkdir -p "$here/regressions"
 {
   echo "Tool versions that made this corpus:"
   dpkg-query -W -f='${Package} ${Version}\n' imagemagick-6.q16 netpbm libjpeg-turbo-progs
   dpkg-query -W -f='${Package} ${Version}\n' libtiff-tools python3-pil python3-psd-tools gifsicle giflib-tools
+  dpkg-query -W -f='${Package} ${Version}\n' libimage-exiftool-perl
+  dpkg-query -W -f='${Package} ${Version}\n' python3-png
 } > "$here/TOOLS.txt"
 echo "corpus: $(($(wc -l < "$manifest") - 1)) files, $(du -sk "$here" | cut -f1) KB"
 

@@ -1,0 +1,189 @@
+// The TIFF reader's uncompressed strips on the benchmark picture, beside
+// libtiff in the same run: 8-bit and 16-bit RGB files written by libtiff in
+// one strip and in strips of 16 rows. The baseline reads every strip with
+// TIFFReadEncodedStrip and makes the same pixels in a new plain buffer
+// (blue, green, red bytes; red, green, blue words in host order), as our
+// reader makes a new image; TIFFReadRGBAImage is reported beside it.
+
+#include <benchmark/benchmark.h>
+
+#include <tiffio.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "benchmarks/codecs/common/BenchmarkPicture.h"
+#include "benchmarks/codecs/common/CodecBench.h"
+#include "codecs/common/ZcCodecTiff.h"
+
+namespace {
+
+constexpr uint32_t kWidth = BenchmarkPicture::kWidth;
+constexpr uint32_t kHeight = BenchmarkPicture::kHeight;
+
+// The picture written by libtiff, uncompressed, with `bits` bits per sample
+// (16-bit samples are the picture's bytes times 257), `rowsPerStrip` rows a
+// strip.
+std::string LibTiffFile(int bits, uint32_t rowsPerStrip) {
+  const std::filesystem::path path =
+      std::filesystem::temp_directory_path() / ("zc-tiff-bench-" + std::to_string(bits) + "-" +
+                                                std::to_string(rowsPerStrip) + ".tif");
+  TIFF* tiff = TIFFOpen(path.c_str(), "w");
+  if (tiff == nullptr) return {};
+  TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, kWidth);
+  TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, kHeight);
+  TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, bits);
+  TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 3);
+  TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+  TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+  TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_NONE);
+  TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, rowsPerStrip);
+  const std::vector<uint8_t>& rgb = GetBenchmarkPicture().rgb;
+  std::vector<uint16_t> wide(kWidth * 3);
+  for (uint32_t y = 0; y < kHeight; ++y) {
+    const uint8_t* row = rgb.data() + static_cast<size_t>(y) * kWidth * 3;
+    if (bits == 8) {
+      TIFFWriteScanline(tiff, const_cast<uint8_t*>(row), y, 0);
+    } else {
+      for (size_t i = 0; i < wide.size(); ++i) wide[i] = static_cast<uint16_t>(row[i] * 257);
+      TIFFWriteScanline(tiff, wide.data(), y, 0);
+    }
+  }
+  TIFFClose(tiff);
+  std::ifstream in(path, std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::filesystem::remove(path);
+  return bytes;
+}
+
+const std::string& File(int bits, uint32_t rowsPerStrip) {
+  static const std::string files[4] = {LibTiffFile(8, kHeight), LibTiffFile(8, 16), LibTiffFile(16, kHeight),
+                                       LibTiffFile(16, 16)};
+  return files[(bits == 16 ? 2 : 0) + (rowsPerStrip == 16 ? 1 : 0)];
+}
+
+// libtiff over a file in memory.
+struct MemoryFile {
+  const std::string* bytes;
+  toff_t position = 0;
+};
+
+tsize_t MemoryRead(thandle_t handle, tdata_t data, tsize_t size) {
+  auto* file = static_cast<MemoryFile*>(handle);
+  const toff_t left = file->position < file->bytes->size() ? file->bytes->size() - file->position : 0;
+  const toff_t count = std::min<toff_t>(static_cast<toff_t>(size), left);
+  std::memcpy(data, file->bytes->data() + file->position, count);
+  file->position += count;
+  return static_cast<tsize_t>(count);
+}
+tsize_t MemoryWrite(thandle_t, tdata_t, tsize_t) { return 0; }
+toff_t MemorySeek(thandle_t handle, toff_t offset, int whence) {
+  auto* file = static_cast<MemoryFile*>(handle);
+  const toff_t base = whence == SEEK_CUR ? file->position : whence == SEEK_END ? file->bytes->size() : 0;
+  file->position = base + offset;
+  return file->position;
+}
+int MemoryClose(thandle_t) { return 0; }
+toff_t MemorySize(thandle_t handle) { return static_cast<MemoryFile*>(handle)->bytes->size(); }
+int MemoryMap(thandle_t, tdata_t*, toff_t*) { return 0; }
+void MemoryUnmap(thandle_t, tdata_t, toff_t) {}
+
+TIFF* OpenInMemory(MemoryFile& file) {
+  return TIFFClientOpen("picture.tif", "rm", &file, MemoryRead, MemoryWrite, MemorySeek, MemoryClose, MemorySize,
+                        MemoryMap, MemoryUnmap);
+}
+
+void ReadOurs(benchmark::State& state, int bits, uint32_t rowsPerStrip) {
+  ZcCodecTiff codec;
+  BenchmarkCodecRead(state, codec, File(bits, rowsPerStrip));
+}
+
+// Every strip decoded by libtiff, then blue, green, red bytes (8 bits) or
+// red, green, blue words (16 bits, which libtiff has put in host order) in a
+// new buffer.
+void ReadLibTiffStrips(benchmark::State& state, int bits, uint32_t rowsPerStrip) {
+  const std::string& file = File(bits, rowsPerStrip);
+  const size_t rowBytes = static_cast<size_t>(kWidth) * 3 * (bits / 8);
+  for (auto _ : state) {
+    MemoryFile memory{&file};
+    TIFF* tiff = OpenInMemory(memory);
+    if (tiff == nullptr) {
+      state.SkipWithError("libtiff refused the file");
+      break;
+    }
+    std::unique_ptr<uint8_t[]> pixels(new uint8_t[rowBytes * kHeight]);
+    std::unique_ptr<uint8_t[]> strip(new uint8_t[TIFFStripSize(tiff)]);
+    uint8_t* out = pixels.get();
+    for (tstrip_t s = 0; s < TIFFNumberOfStrips(tiff); ++s) {
+      const tmsize_t got = TIFFReadEncodedStrip(tiff, s, strip.get(), -1);
+      if (got <= 0) break;
+      if (bits == 16) {
+        std::memcpy(out, strip.get(), static_cast<size_t>(got));
+        out += got;
+        continue;
+      }
+      const uint8_t* in = strip.get();
+      for (tmsize_t i = 0; i < got; i += 3, in += 3, out += 3) {
+        out[0] = in[2];
+        out[1] = in[1];
+        out[2] = in[0];
+      }
+    }
+    benchmark::DoNotOptimize(pixels.get());
+    TIFFClose(tiff);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(file.size()));
+}
+
+void ReadLibTiffRgba(benchmark::State& state, int bits, uint32_t rowsPerStrip) {
+  const std::string& file = File(bits, rowsPerStrip);
+  for (auto _ : state) {
+    MemoryFile memory{&file};
+    TIFF* tiff = OpenInMemory(memory);
+    if (tiff == nullptr) {
+      state.SkipWithError("libtiff refused the file");
+      break;
+    }
+    std::unique_ptr<uint32_t[]> pixels(new uint32_t[static_cast<size_t>(kWidth) * kHeight]);
+    if (TIFFReadRGBAImage(tiff, kWidth, kHeight, pixels.get(), 0) == 0) state.SkipWithError("no RGBA image");
+    benchmark::DoNotOptimize(pixels.get());
+    TIFFClose(tiff);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(file.size()));
+}
+
+void BM_TiffRead8OneStripOurs(benchmark::State& state) { ReadOurs(state, 8, kHeight); }
+void BM_TiffRead8OneStripLibTiffBaseline(benchmark::State& state) { ReadLibTiffStrips(state, 8, kHeight); }
+void BM_TiffRead8OneStripLibTiffRgba(benchmark::State& state) { ReadLibTiffRgba(state, 8, kHeight); }
+void BM_TiffRead8Strips16Ours(benchmark::State& state) { ReadOurs(state, 8, 16); }
+void BM_TiffRead8Strips16LibTiffBaseline(benchmark::State& state) { ReadLibTiffStrips(state, 8, 16); }
+void BM_TiffRead8Strips16LibTiffRgba(benchmark::State& state) { ReadLibTiffRgba(state, 8, 16); }
+void BM_TiffRead16OneStripOurs(benchmark::State& state) { ReadOurs(state, 16, kHeight); }
+void BM_TiffRead16OneStripLibTiffBaseline(benchmark::State& state) { ReadLibTiffStrips(state, 16, kHeight); }
+void BM_TiffRead16OneStripLibTiffRgba(benchmark::State& state) { ReadLibTiffRgba(state, 16, kHeight); }
+void BM_TiffRead16Strips16Ours(benchmark::State& state) { ReadOurs(state, 16, 16); }
+void BM_TiffRead16Strips16LibTiffBaseline(benchmark::State& state) { ReadLibTiffStrips(state, 16, 16); }
+void BM_TiffRead16Strips16LibTiffRgba(benchmark::State& state) { ReadLibTiffRgba(state, 16, 16); }
+
+BENCHMARK(BM_TiffRead8OneStripOurs)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TiffRead8OneStripLibTiffBaseline)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TiffRead8OneStripLibTiffRgba)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TiffRead8Strips16Ours)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TiffRead8Strips16LibTiffBaseline)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TiffRead8Strips16LibTiffRgba)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TiffRead16OneStripOurs)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TiffRead16OneStripLibTiffBaseline)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TiffRead16OneStripLibTiffRgba)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TiffRead16Strips16Ours)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TiffRead16Strips16LibTiffBaseline)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TiffRead16Strips16LibTiffRgba)->Unit(benchmark::kMillisecond);
+
+}  // namespace

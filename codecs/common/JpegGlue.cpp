@@ -1,0 +1,491 @@
+#include "codecs/common/JpegGlue.h"
+
+#include <algorithm>
+#include <csetjmp>
+#include <cstddef>
+#include <cstdio>
+#include <cstdlib>
+
+#include "codecs/common/ZcCodecReading.h"
+#include "foundation/ZcFourCC.h"
+#include "foundation/ZcShellServices.h"
+#include "foundation/ZcSizeGuard.h"
+#include "foundation/ZcStream.h"
+#include "image/core/ZcColorPixels.h"
+#include "image/core/ZcGrayPixels.h"
+#include "image/core/ZcImageFactory.h"
+#include "image/core/ZcRgba32Pixel.h"
+#include "image/typed/ZcCmykPixels.h"
+#include "image/typed/ZcTypedImage.h"
+
+// After the project's headers: the library defines TRUE and FALSE as
+// macros, which the platform layer's headers declare as constants; it also
+// needs FILE and size_t declared first.
+#include <jpeglib.h>
+#include <jerror.h>
+
+namespace {
+
+constexpr uint32_t kBlockSize = 4096;
+
+// The library's error manager followed by the place to jump back to: the
+// error exit finds the second behind the first.
+struct JpegErrorRecord {
+  jpeg_error_mgr manager;
+  std::jmp_buf resume;
+};
+
+[[noreturn]] void JpegErrorExit(j_common_ptr cinfo) {
+  (*cinfo->err->output_message)(cinfo);  // to standard error; nothing is shown
+  std::longjmp(reinterpret_cast<JpegErrorRecord*>(cinfo->err)->resume, 1);
+}
+
+// --- The data source and destination over the stream -------------------------
+
+struct JpegStreamSource {
+  jpeg_source_mgr manager;  // first: the library sees only this part
+  ZcStream* stream;
+  bool startOfFile;
+  JOCTET buffer[kBlockSize];
+};
+
+void InitSource(j_decompress_ptr cinfo) { reinterpret_cast<JpegStreamSource*>(cinfo->src)->startOfFile = true; }
+
+// As the library's file source: no data at the start is an error (empty
+// input); later, the data ends with an inserted end-of-image marker and a
+// warning, so a cut file still decodes to its full size.
+boolean FillInputBuffer(j_decompress_ptr cinfo) {
+  JpegStreamSource* source = reinterpret_cast<JpegStreamSource*>(cinfo->src);
+  uint32_t count = JpegStreamRead(*source->stream, source->buffer, kBlockSize);
+  if (count == 0) {
+    if (source->startOfFile) ERREXIT(cinfo, JERR_INPUT_EMPTY);
+    WARNMS(cinfo, JWRN_JPEG_EOF);
+    source->buffer[0] = 0xFF;
+    source->buffer[1] = JPEG_EOI;
+    count = 2;
+  }
+  source->manager.next_input_byte = source->buffer;
+  source->manager.bytes_in_buffer = count;
+  source->startOfFile = false;
+  return TRUE;
+}
+
+void SkipInputData(j_decompress_ptr cinfo, long count) {
+  if (count <= 0) return;
+  jpeg_source_mgr* source = cinfo->src;
+  while (count > static_cast<long>(source->bytes_in_buffer)) {
+    count -= static_cast<long>(source->bytes_in_buffer);
+    FillInputBuffer(cinfo);
+  }
+  source->next_input_byte += count;
+  source->bytes_in_buffer -= static_cast<size_t>(count);
+}
+
+void TermSource(j_decompress_ptr /*cinfo*/) {}
+
+void UseStreamSource(jpeg_decompress_struct& cinfo, JpegStreamSource& source, ZcStream& stream) {
+  source.manager.init_source = InitSource;
+  source.manager.fill_input_buffer = FillInputBuffer;
+  source.manager.skip_input_data = SkipInputData;
+  source.manager.resync_to_restart = jpeg_resync_to_restart;
+  source.manager.term_source = TermSource;
+  source.manager.bytes_in_buffer = 0;
+  source.manager.next_input_byte = nullptr;
+  source.stream = &stream;
+  cinfo.src = &source.manager;
+}
+
+struct JpegStreamDestination {
+  jpeg_destination_mgr manager;  // first: the library sees only this part
+  ZcStream* stream;
+  JOCTET buffer[kBlockSize];
+};
+
+void InitDestination(j_compress_ptr cinfo) {
+  JpegStreamDestination* destination = reinterpret_cast<JpegStreamDestination*>(cinfo->dest);
+  destination->manager.next_output_byte = destination->buffer;
+  destination->manager.free_in_buffer = kBlockSize;
+}
+
+boolean EmptyOutputBuffer(j_compress_ptr cinfo) {
+  JpegStreamDestination* destination = reinterpret_cast<JpegStreamDestination*>(cinfo->dest);
+  if (JpegStreamWrite(*destination->stream, destination->buffer, kBlockSize) != kBlockSize) {
+    ERREXIT(cinfo, JERR_FILE_WRITE);
+  }
+  InitDestination(cinfo);
+  return TRUE;
+}
+
+void TermDestination(j_compress_ptr cinfo) {
+  JpegStreamDestination* destination = reinterpret_cast<JpegStreamDestination*>(cinfo->dest);
+  const uint32_t count = kBlockSize - static_cast<uint32_t>(destination->manager.free_in_buffer);
+  if (count > 0 && JpegStreamWrite(*destination->stream, destination->buffer, count) != count) {
+    ERREXIT(cinfo, JERR_FILE_WRITE);
+  }
+}
+
+void UseStreamDestination(jpeg_compress_struct& cinfo, JpegStreamDestination& destination, ZcStream& stream) {
+  destination.manager.init_destination = InitDestination;
+  destination.manager.empty_output_buffer = EmptyOutputBuffer;
+  destination.manager.term_destination = TermDestination;
+  destination.stream = &stream;
+  cinfo.dest = &destination.manager;
+}
+
+// --- Decoding ------------------------------------------------------------------
+
+// How decoded rows reach the image: through the row stores, or (for a typed
+// image whose layout the library can deliver) a whole row at a time.
+enum class RowPath { kGrayStore, kRgbStore, kCmykStore, kGrayRows, kBgrRows, kCmykRows };
+
+// Everything one decode needs, plain C data from the heap: the frame that
+// calls the library may be jumped out of.
+struct JpegDecodeState {
+  jpeg_decompress_struct cinfo;
+  JpegErrorRecord errors;
+  JpegStreamSource source;
+  RowPath path;
+  int32_t imageWidth;
+  int32_t imageHeight;
+};
+
+// The pixel type and bits of an image made for the library's output colour
+// space; false for a space the reader refuses.
+bool CreatedImageType(J_COLOR_SPACE space, uint32_t& pixelType, int32_t& bits) {
+  switch (space) {
+    case JCS_GRAYSCALE:
+      pixelType = ZcFourCC("GraB");
+      bits = 8;
+      return true;
+    case JCS_RGB:
+      pixelType = ZcFourCC("RG24");
+      bits = 24;
+      return true;
+    case JCS_CMYK:
+      pixelType = ZcFourCC("Cmyk");
+      bits = 32;
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Makes the image of `pixelType` and `bits` when the block holds none, and
+// checks the image. False (with the alert shown, the block's image cleared
+// when it is unusable) when there is no image to decode into.
+bool PrepareImage(JpegParams& block, bool tiled, const jpeg_decompress_struct& cinfo, uint32_t pixelType,
+                  int32_t bits) {
+  if (!block.image) {
+    const int32_t width = static_cast<int32_t>(cinfo.image_width);
+    const int32_t height = static_cast<int32_t>(cinfo.image_height);
+    if (!ImageSizeAllowed(width, height, bits)) return false;
+    block.image = ZcPtr<ZcImage>::Adopt(CreateImageOfType(width, height, bits, pixelType, tiled, 0, nullptr));
+    if (!block.image) return false;
+  }
+  ZcString message;
+  if (!block.image->CheckValid(message)) {
+    ShowMessage(ZcAllocationFailureTitle(ZcAllocationKind::kImage), message, kMessageAlert, 0);
+    block.image = nullptr;
+    return false;
+  }
+  return true;
+}
+
+// Picks the row path and, for a whole-row path, the output layout the
+// library should deliver (its colour conversion is the same either way).
+void ChooseRowPath(JpegDecodeState& state, ZcImage& image) {
+  image.GetSize(state.imageWidth, state.imageHeight);
+  switch (state.cinfo.out_color_space) {
+    case JCS_GRAYSCALE:
+      state.path = dynamic_cast<ZcTypedImage<ZcGray8Pixel>*>(&image) ? RowPath::kGrayRows : RowPath::kGrayStore;
+      break;
+    case JCS_CMYK:
+      state.path = dynamic_cast<ZcTypedImage<ZcCmyk32Pixel>*>(&image) ? RowPath::kCmykRows : RowPath::kCmykStore;
+      break;
+    default:
+      if (dynamic_cast<ZcTypedImage<ZcRgb24Pixel>*>(&image)) {
+        state.path = RowPath::kBgrRows;
+        state.cinfo.out_color_space = JCS_EXT_BGR;
+      } else {
+        state.path = RowPath::kRgbStore;
+      }
+      break;
+  }
+}
+
+bool IsWholeRowPath(RowPath path) {
+  return path == RowPath::kGrayRows || path == RowPath::kBgrRows || path == RowPath::kCmykRows;
+}
+
+// Where the library should put row y: straight into the image when the row
+// fits it whole, otherwise the scratch row.
+uint8_t* DecodeTarget(JpegParams& block, const JpegDecodeState& state, uint8_t* scratch, int32_t y) {
+  if (!IsWholeRowPath(state.path) || y >= state.imageHeight ||
+      state.imageWidth != static_cast<int32_t>(state.cinfo.output_width)) {
+    return scratch;
+  }
+  return static_cast<uint8_t*>(block.image->GetRowPointer(y));
+}
+
+// Completes row y, which the library put at `row`.
+void StoreRow(JpegParams& block, const JpegDecodeState& state, uint8_t* row, int32_t y) {
+  const int32_t rowPixels = static_cast<int32_t>(state.cinfo.output_width);
+  switch (state.path) {
+    case RowPath::kGrayStore:
+      JpegStoreGrayRow(block, row, rowPixels, y);
+      return;
+    case RowPath::kRgbStore:
+      JpegStoreRgbRow(block, row, rowPixels, y);
+      return;
+    case RowPath::kCmykStore:
+      JpegStoreCmykRow(block, row, rowPixels, y);
+      return;
+    case RowPath::kCmykRows:
+      for (int32_t i = 0; i < rowPixels * 4; ++i) row[i] = static_cast<uint8_t>(255 - row[i]);
+      break;
+    case RowPath::kGrayRows:
+    case RowPath::kBgrRows:
+      break;
+  }
+  if (y < state.imageHeight && row != block.image->GetRowPointer(y)) {
+    block.image->PutRow(row, 0, y, std::min(rowPixels, state.imageWidth));
+  }
+}
+
+// The JFIF density as the image's resolution in dots per inch; unit 0 (an
+// aspect ratio only) and a density of 0 leave the resolution.
+void ApplyDensity(ZcImage& image, const jpeg_decompress_struct& cinfo) {
+  if (cinfo.density_unit == 0 || cinfo.X_density == 0 || cinfo.Y_density == 0) return;
+  const double scale = cinfo.density_unit == 2 ? kCentimetresPerInch : 1.0;
+  image.SetResolution(static_cast<float>(cinfo.X_density * scale), static_cast<float>(cinfo.Y_density * scale));
+}
+
+// The frame that calls the library: only plain data and references live
+// here, so the error exit may jump back into it.
+bool RunDecoder(JpegParams& block, bool tiled, JpegDecodeState& state) {
+  jpeg_decompress_struct& cinfo = state.cinfo;
+  cinfo.err = jpeg_std_error(&state.errors.manager);
+  state.errors.manager.error_exit = JpegErrorExit;
+  if (setjmp(state.errors.resume) != 0) {
+    jpeg_destroy_decompress(&cinfo);
+    return false;
+  }
+  jpeg_create_decompress(&cinfo);
+  cinfo.mem->max_memory_to_use = kJpegMemoryLimit;
+  UseStreamSource(cinfo, state.source, *block.stream);
+  jpeg_read_header(&cinfo, TRUE);
+  // Other component counts are refused before an image is made or touched.
+  uint32_t pixelType = 0;
+  int32_t bits = 0;
+  if (!CreatedImageType(cinfo.out_color_space, pixelType, bits) ||
+      !PrepareImage(block, tiled, cinfo, pixelType, bits)) {
+    jpeg_destroy_decompress(&cinfo);
+    return false;
+  }
+  ChooseRowPath(state, *block.image);
+  cinfo.do_block_smoothing = TRUE;
+  jpeg_start_decompress(&cinfo);
+  const JDIMENSION rowSamples = cinfo.output_width * static_cast<JDIMENSION>(cinfo.output_components);
+  JSAMPARRAY rows = (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE, rowSamples, 1);
+  // Rows decoded straight into the image change it without PutRow: counted
+  // here once, as nothing reads the image while it is decoded.
+  if (IsWholeRowPath(state.path)) block.image->MarkPixelsChanged();
+  while (cinfo.output_scanline < cinfo.output_height) {
+    const int32_t y = static_cast<int32_t>(cinfo.output_scanline);
+    JSAMPROW target = DecodeTarget(block, state, rows[0], y);
+    jpeg_read_scanlines(&cinfo, &target, 1);
+    StoreRow(block, state, target, y);
+  }
+  jpeg_finish_decompress(&cinfo);
+  ApplyDensity(*block.image, cinfo);
+  jpeg_destroy_decompress(&cinfo);
+  return true;
+}
+
+// --- Encoding ------------------------------------------------------------------
+
+// How the encoder takes its rows: pixel by pixel through the image's
+// interface, or whole rows of a typed Rgb24 image in its own byte order.
+enum class InputPath { kGrayPixels, kRgbPixels, kBgrRows };
+
+struct JpegEncodeState {
+  jpeg_compress_struct cinfo;
+  JpegErrorRecord errors;
+  JpegStreamDestination destination;
+  InputPath path;
+};
+
+InputPath ChooseInputPath(ZcImage& image) {
+  if (image.GetPixelType() == ZcFourCC("GraB")) return InputPath::kGrayPixels;
+  if (dynamic_cast<ZcTypedImage<ZcRgb24Pixel>*>(&image)) return InputPath::kBgrRows;
+  return InputPath::kRgbPixels;
+}
+
+void FetchRow(JpegParams& block, InputPath path, uint8_t* row, int32_t y) {
+  ZcImage& image = *block.image;
+  switch (path) {
+    case InputPath::kBgrRows:
+      image.GetRow(row, 0, y, block.width);
+      return;
+    case InputPath::kGrayPixels:
+      for (int32_t x = 0; x < block.width; ++x) row[x] = image.GetPixelRgba32(x, y).red;
+      return;
+    case InputPath::kRgbPixels:
+      for (int32_t x = 0; x < block.width; ++x) {
+        const ZcRgba32Pixel pixel = image.GetPixelRgba32(x, y);
+        row[3 * x] = pixel.red;
+        row[3 * x + 1] = pixel.green;
+        row[3 * x + 2] = pixel.blue;
+      }
+      return;
+  }
+}
+
+// The frame that calls the library: only plain data and references live
+// here, so the error exit may jump back into it.
+bool RunEncoder(JpegParams& block, int32_t quality, JpegEncodeState& state) {
+  jpeg_compress_struct& cinfo = state.cinfo;
+  cinfo.err = jpeg_std_error(&state.errors.manager);
+  state.errors.manager.error_exit = JpegErrorExit;
+  if (setjmp(state.errors.resume) != 0) {
+    jpeg_destroy_compress(&cinfo);
+    return false;
+  }
+  jpeg_create_compress(&cinfo);
+  cinfo.mem->max_memory_to_use = kJpegMemoryLimit;
+  UseStreamDestination(cinfo, state.destination, *block.stream);
+  cinfo.image_width = static_cast<JDIMENSION>(block.width);
+  cinfo.image_height = static_cast<JDIMENSION>(block.height);
+  state.path = ChooseInputPath(*block.image);
+  const bool grey = state.path == InputPath::kGrayPixels;
+  cinfo.input_components = grey ? 1 : 3;
+  cinfo.in_color_space = grey ? JCS_GRAYSCALE : state.path == InputPath::kBgrRows ? JCS_EXT_BGR : JCS_RGB;
+  jpeg_set_defaults(&cinfo);
+  cinfo.density_unit = 1;
+  cinfo.X_density = static_cast<UINT16>(block.xDensity & 0xFFFF);
+  cinfo.Y_density = static_cast<UINT16>(block.yDensity & 0xFFFF);
+  jpeg_set_quality(&cinfo, quality, TRUE);
+  jpeg_start_compress(&cinfo, TRUE);
+  JSAMPARRAY rows = (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE,
+                                                static_cast<JDIMENSION>(block.width) * 3, 1);
+  while (cinfo.next_scanline < cinfo.image_height) {
+    FetchRow(block, state.path, rows[0], static_cast<int32_t>(cinfo.next_scanline));
+    jpeg_write_scanlines(&cinfo, rows, 1);
+  }
+  jpeg_finish_compress(&cinfo);
+  jpeg_destroy_compress(&cinfo);
+  return true;
+}
+
+// The columns and rows a store may write: those the image and the scanline
+// share; 0 for a row outside the image.
+int32_t StoredPixels(JpegParams& block, int32_t rowPixels, int32_t y) {
+  if (!block.image || y < 0) return 0;
+  int32_t width = 0;
+  int32_t height = 0;
+  block.image->GetSize(width, height);
+  return y < height ? std::min(width, rowPixels) : 0;
+}
+
+}  // namespace
+
+void JpegParamsInit(JpegParams& block) {
+  block.image = nullptr;
+  block.stream = nullptr;
+  block.xDensity = 200;
+  block.yDensity = 200;
+}
+
+void JpegParamsFree(JpegParams& block) { block.image = nullptr; }
+
+bool JpegReadImage(JpegParams& block, bool tiled) {
+  if (block.stream == nullptr) return false;
+  JpegDecodeState* state = static_cast<JpegDecodeState*>(std::calloc(1, sizeof(JpegDecodeState)));
+  if (state == nullptr) return false;
+  const bool complete = RunDecoder(block, tiled, *state);
+  std::free(state);
+  return complete;
+}
+
+bool JpegWriteImage(JpegParams& block, int32_t quality) {
+  if (!block.image || block.stream == nullptr) return false;
+  int32_t width = 0;
+  int32_t height = 0;
+  block.image->GetSize(width, height);
+  if (block.width < 1 || block.height < 1 || block.width > kJpegMaxSide || block.height > kJpegMaxSide ||
+      block.width > width || block.height > height) {
+    return false;
+  }
+  JpegEncodeState* state = static_cast<JpegEncodeState*>(std::calloc(1, sizeof(JpegEncodeState)));
+  if (state == nullptr) return false;
+  const bool complete = RunEncoder(block, quality, *state);
+  std::free(state);
+  return complete;
+}
+
+void JpegStoreGrayRow(JpegParams& block, const uint8_t* row, int32_t rowPixels, int32_t y) {
+  const int32_t count = StoredPixels(block, rowPixels, y);
+  ZcImage& image = *block.image;
+  auto* grey = image.IsTiled() ? nullptr : dynamic_cast<ZcTypedImage<ZcGray8Pixel>*>(&image);
+  for (int32_t x = 0; x < count; ++x) {
+    if (grey != nullptr) {
+      grey->PutPixel(ZcGray8Pixel{row[x]}, x, y);
+    } else {
+      ZcRgba32Pixel pixel;
+      pixel.red = pixel.green = pixel.blue = row[x];
+      pixel.alpha = 255;
+      image.PutPixelRgba32(pixel, x, y);
+    }
+  }
+}
+
+void JpegStoreRgbRow(JpegParams& block, const uint8_t* row, int32_t rowPixels, int32_t y) {
+  const int32_t count = StoredPixels(block, rowPixels, y);
+  ZcImage& image = *block.image;
+  const bool rgb24 = image.GetPixelType() == ZcFourCC("RG24");
+  for (int32_t x = 0; x < count; ++x) {
+    const uint8_t* sample = row + 3 * x;
+    if (rgb24) {
+      ZcRgb24Pixel pixel;
+      pixel.red = sample[0];
+      pixel.green = sample[1];
+      pixel.blue = sample[2];
+      image.PutPixelRgb24(pixel, x, y);
+    } else {
+      ZcRgba32Pixel pixel;
+      pixel.red = sample[0];
+      pixel.green = sample[1];
+      pixel.blue = sample[2];
+      pixel.alpha = 255;
+      image.PutPixelRgba32(pixel, x, y);
+    }
+  }
+}
+
+void JpegStoreCmykRow(JpegParams& block, const uint8_t* row, int32_t rowPixels, int32_t y) {
+  const int32_t count = StoredPixels(block, rowPixels, y);
+  ZcImage& image = *block.image;
+  auto* cmyk = image.IsTiled() ? nullptr : dynamic_cast<ZcTypedImage<ZcCmyk32Pixel>*>(&image);
+  for (int32_t x = 0; x < count; ++x) {
+    const uint8_t* sample = row + 4 * x;
+    ZcCmyk32Pixel inks;
+    inks.c = static_cast<uint8_t>(255 - sample[0]);
+    inks.m = static_cast<uint8_t>(255 - sample[1]);
+    inks.y = static_cast<uint8_t>(255 - sample[2]);
+    inks.k = static_cast<uint8_t>(255 - sample[3]);
+    if (cmyk != nullptr) {
+      cmyk->PutPixel(inks, x, y);
+    } else {
+      ZcRgba32Pixel pixel;
+      inks.ToRgba32(pixel);
+      image.PutPixelRgba32(pixel, x, y);
+    }
+  }
+}
+
+uint32_t JpegStreamRead(ZcStream& stream, uint8_t* buffer, uint32_t count) { return stream.ReadBytes(buffer, count); }
+
+uint32_t JpegStreamWrite(ZcStream& stream, const uint8_t* buffer, uint32_t count) {
+  stream.WriteBytes(buffer, count, true);
+  return stream.HasError() ? 0 : count;
+}

@@ -1,0 +1,274 @@
+#include "codecs/common/PngReader.h"
+
+#include <png.h>
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <vector>
+
+#include "codecs/common/ZcCodecReading.h"
+#include "foundation/ZcFourCC.h"
+#include "foundation/ZcShellServices.h"
+#include "foundation/ZcSizeGuard.h"
+#include "foundation/ZcStream.h"
+#include "image/core/ZcImage.h"
+#include "image/core/ZcImageFactory.h"
+#include "image/tiled/ZcIndexedImage.h"
+#include "image/typed/ZcTypedImage.h"
+
+namespace {
+
+// The largest chunk the library may allocate for an ancillary chunk (text,
+// profiles): far above what any real file carries, far below what a damaged
+// length could ask for.
+constexpr png_alloc_size_t kLargestChunk = 8u * 1024u * 1024u;
+
+struct LayoutFacts {
+  int32_t imageBits;      // bits per pixel of the image class
+  int32_t bytesPerPixel;  // of the row the library delivers
+};
+
+LayoutFacts FactsOf(PngRowLayout layout) {
+  switch (layout) {
+    case PngRowLayout::kGray8: return {8, 1};
+    case PngRowLayout::kGray16: return {16, 2};
+    case PngRowLayout::kGrayA16: return {16, 2};
+    case PngRowLayout::kRgb24: return {24, 3};
+    case PngRowLayout::kRgba32: return {32, 4};
+    case PngRowLayout::kRgb48: return {48, 6};
+    case PngRowLayout::kRgba64: return {64, 8};
+    case PngRowLayout::kIndexed: return {8, 1};
+  }
+  return {32, 4};
+}
+
+// Everything one read shares with the libpng shims below. It is plain data:
+// a library error jumps back into a shim, past libpng's own frames and the
+// stream callback, and nothing there may need a destructor run.
+struct PngReadSession {
+  png_structp png = nullptr;
+  png_infop info = nullptr;
+  png_uint_32 width = 0;
+  png_uint_32 height = 0;
+  int bitDepth = 0;
+  int colorType = 0;
+  bool hasTrns = false;
+  png_colorp palette = nullptr;
+  int paletteSize = 0;
+  size_t rowBytes = 0;
+};
+
+// The library's read callback. A short read is a library error: feeding the
+// library whatever its buffer held before would decode stale bytes. No
+// exception may unwind through the library, so one from the stream ends the
+// read the same way.
+void PngStreamRead(png_structp png, png_bytep data, size_t count) {
+  ZcStream* stream = static_cast<ZcStream*>(png_get_io_ptr(png));
+  bool whole = false;
+  try {
+    whole = count <= UINT32_MAX && stream->ReadBytes(data, static_cast<uint32_t>(count), false) == count;
+  } catch (...) {
+    whole = false;
+  }
+  if (!whole) png_error(png, "Read Error");
+}
+
+// The shims: each sets the library's error return and makes library calls
+// only, so that the jump back lands in a frame holding no C++ object.
+
+bool PngReadHeader(PngReadSession* s, ZcStream* stream, bool hostLittleEndian) {
+  if (setjmp(png_jmpbuf(s->png))) return false;
+  png_set_read_fn(s->png, stream, PngStreamRead);
+  png_set_user_limits(s->png, static_cast<png_uint_32>(kMaxImageSide), static_cast<png_uint_32>(kMaxImageSide));
+  png_set_chunk_malloc_max(s->png, kLargestChunk);
+  png_read_info(s->png, s->info);
+  int interlace = 0;
+  png_get_IHDR(s->png, s->info, &s->width, &s->height, &s->bitDepth, &s->colorType, &interlace, nullptr, nullptr);
+  s->hasTrns = png_get_valid(s->png, s->info, PNG_INFO_tRNS) != 0;
+  if (s->colorType == PNG_COLOR_TYPE_PALETTE) png_get_PLTE(s->png, s->info, &s->palette, &s->paletteSize);
+
+  const PngRowLayout layout = ChoosePngRowLayout(s->colorType, s->bitDepth, s->hasTrns);
+  if (layout == PngRowLayout::kIndexed) {
+    png_set_packing(s->png);
+  } else {
+    // Palette lookup, grey widened to 8 bits, tRNS made an alpha channel.
+    png_set_expand(s->png);
+  }
+  if (layout == PngRowLayout::kRgba64 && (s->colorType & PNG_COLOR_MASK_COLOR) == 0) png_set_gray_to_rgb(s->png);
+  if (layout == PngRowLayout::kRgb24 || layout == PngRowLayout::kRgba32) png_set_bgr(s->png);
+  if (s->bitDepth == 16 && hostLittleEndian) png_set_swap(s->png);
+  png_set_interlace_handling(s->png);
+  png_read_update_info(s->png, s->info);
+  s->rowBytes = png_get_rowbytes(s->png, s->info);
+  return true;
+}
+
+bool PngReadOneRow(PngReadSession* s, png_bytep row) {
+  if (setjmp(png_jmpbuf(s->png))) return false;
+  png_read_row(s->png, row, nullptr);
+  return true;
+}
+
+bool PngReadAllRows(PngReadSession* s, png_bytepp rows) {
+  if (setjmp(png_jmpbuf(s->png))) return false;
+  png_read_image(s->png, rows);
+  return true;
+}
+
+bool PngReadTail(PngReadSession* s) {
+  if (setjmp(png_jmpbuf(s->png))) return false;
+  png_read_end(s->png, nullptr);
+  return true;
+}
+
+class PngReadStructs {
+ public:
+  explicit PngReadStructs(PngReadSession& session) : m_Session(session) {}
+  ~PngReadStructs() {
+    if (m_Session.png != nullptr) png_destroy_read_struct(&m_Session.png, &m_Session.info, nullptr);
+  }
+  PngReadStructs(const PngReadStructs&) = delete;
+  PngReadStructs& operator=(const PngReadStructs&) = delete;
+
+ private:
+  PngReadSession& m_Session;
+};
+
+// An image made here rather than by the factory, which has no row for it,
+// refused as the factory refuses one without its memory.
+ZcPtr<ZcImage> CheckedImage(ZcImage* made) {
+  ZcPtr<ZcImage> image = ZcPtr<ZcImage>::Adopt(made);
+  ZcString message;
+  if (!image || !image->CheckValid(message)) {
+    ShowMessage(ZcAllocationFailureTitle(ZcAllocationKind::kImage), message, kMessageAlert);
+    return nullptr;
+  }
+  return image;
+}
+
+ZcPtr<ZcImage> CreatePngImage(const PngReadSession& s, PngRowLayout layout, bool tiled) {
+  const int32_t width = static_cast<int32_t>(s.width);
+  const int32_t height = static_cast<int32_t>(s.height);
+  if (layout == PngRowLayout::kIndexed) {
+    ZcPtr<ZcImage> image = CheckedImage(new (std::nothrow) ZcIndexedImage<ZcIndexed8Pixel>(width, height));
+    if (!image) return nullptr;
+    // Indices past the file's colours show opaque black.
+    ZcPalette& palette = *image->GetPalette();
+    for (int32_t i = 0; i < ZcPalette::kEntries; ++i) {
+      ZcRgba32Pixel entry;
+      if (i < s.paletteSize) {
+        entry.red = s.palette[i].red;
+        entry.green = s.palette[i].green;
+        entry.blue = s.palette[i].blue;
+      }
+      entry.alpha = 255;
+      palette.entries[i] = entry;
+    }
+    palette.count = ZcPalette::kEntries;
+    return image;
+  }
+  if (layout == PngRowLayout::kGrayA16) {
+    return CheckedImage(new (std::nothrow) ZcTypedImage<ZcGrayA16Pixel>(width, height));
+  }
+  return ZcPtr<ZcImage>::Adopt(
+      CreateImageOfType(width, height, FactsOf(layout).imageBits, ZcFourCC("GraB"), tiled, 0, nullptr));
+}
+
+// Where row y is decoded to: the image's own row when it is laid out as the
+// library delivers it, else nothing (the caller's buffer and PutRow).
+png_bytep ImageRowFor(ZcImage& image, int32_t y, size_t rowBytes, PngRowTransfer transfer) {
+  if (transfer != PngRowTransfer::kDirectWhereLaidOut) return nullptr;
+  if (image.GetRowBytes() < 0 || static_cast<size_t>(image.GetRowBytes()) < rowBytes) return nullptr;
+  return static_cast<png_bytep>(image.GetRowPointer(y));
+}
+
+// Plain files: one row at a time.
+bool ReadRowsInOrder(PngReadSession& s, ZcImage& image, PngRowTransfer transfer) {
+  const int32_t width = static_cast<int32_t>(s.width);
+  std::unique_ptr<uint8_t[]> buffer;
+  for (int32_t y = 0; y < static_cast<int32_t>(s.height); ++y) {
+    png_bytep direct = ImageRowFor(image, y, s.rowBytes, transfer);
+    if (direct != nullptr) {
+      if (!PngReadOneRow(&s, direct)) return false;
+      continue;
+    }
+    if (!buffer) {
+      buffer.reset(new (std::nothrow) uint8_t[s.rowBytes]);
+      if (!buffer) return false;
+    }
+    if (!PngReadOneRow(&s, buffer.get())) return false;
+    image.PutRow(buffer.get(), 0, y, width);
+  }
+  return true;
+}
+
+// Interlaced files: every pass fills in pixels of rows read before, so the
+// rows are decoded into one whole picture (the image's own rows where they
+// lie in memory in the library's layout) and put after the last pass, or
+// after the damage with what the passes before it gave.
+bool ReadRowsInterlaced(PngReadSession& s, ZcImage& image, PngRowTransfer transfer) {
+  const int32_t width = static_cast<int32_t>(s.width);
+  const int32_t height = static_cast<int32_t>(s.height);
+  std::vector<png_bytep> rows(static_cast<size_t>(height));
+  bool direct = true;
+  for (int32_t y = 0; y < height && direct; ++y) {
+    rows[static_cast<size_t>(y)] = ImageRowFor(image, y, s.rowBytes, transfer);
+    direct = rows[static_cast<size_t>(y)] != nullptr;
+  }
+  if (direct) return PngReadAllRows(&s, rows.data());
+
+  const int64_t total = ZcSizeProduct(static_cast<int64_t>(s.rowBytes), height);
+  if (!ZcCheckAllocation(total, kZcUnknownInput, ZcAllocationKind::kImage)) return false;
+  std::unique_ptr<uint8_t[]> picture(new (std::nothrow) uint8_t[static_cast<size_t>(total)]());
+  if (!picture) return false;
+  for (int32_t y = 0; y < height; ++y) rows[static_cast<size_t>(y)] = picture.get() + s.rowBytes * y;
+  const bool whole = PngReadAllRows(&s, rows.data());
+  for (int32_t y = 0; y < height; ++y) image.PutRow(rows[static_cast<size_t>(y)], 0, y, width);
+  return whole;
+}
+
+}  // namespace
+
+PngRowLayout ChoosePngRowLayout(int colorType, int bitDepth, bool hasTrns) {
+  const bool wide = bitDepth == 16;
+  switch (colorType) {
+    case PNG_COLOR_TYPE_GRAY:
+      if (hasTrns) return wide ? PngRowLayout::kRgba64 : PngRowLayout::kGrayA16;
+      return wide ? PngRowLayout::kGray16 : PngRowLayout::kGray8;
+    case PNG_COLOR_TYPE_GRAY_ALPHA: return wide ? PngRowLayout::kRgba64 : PngRowLayout::kGrayA16;
+    case PNG_COLOR_TYPE_RGB:
+      if (hasTrns) return wide ? PngRowLayout::kRgba64 : PngRowLayout::kRgba32;
+      return wide ? PngRowLayout::kRgb48 : PngRowLayout::kRgb24;
+    case PNG_COLOR_TYPE_PALETTE: return hasTrns ? PngRowLayout::kRgba32 : PngRowLayout::kIndexed;
+    default: return wide ? PngRowLayout::kRgba64 : PngRowLayout::kRgba32;
+  }
+}
+
+ZcPtr<ZcImage> ReadPngImage(ZcStream& stream, bool tiled, bool& complete, PngRowTransfer transfer) {
+  complete = false;
+  stream.SetLittleEndian(false);
+  PngReadSession session;
+  session.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  if (session.png == nullptr) return nullptr;
+  PngReadStructs structs(session);
+  session.info = png_create_info_struct(session.png);
+  if (session.info == nullptr) return nullptr;
+  if (!PngReadHeader(&session, &stream, stream.HostIsLittleEndian())) return nullptr;
+
+  const PngRowLayout layout = ChoosePngRowLayout(session.colorType, session.bitDepth, session.hasTrns);
+  const LayoutFacts facts = FactsOf(layout);
+  // The transforms asked for give exactly this row; anything else would not
+  // fit the image's rows.
+  if (session.rowBytes != static_cast<size_t>(facts.bytesPerPixel) * session.width) return nullptr;
+  if (!ImageSizeAllowed(session.width, session.height, facts.imageBits)) return nullptr;
+  ZcPtr<ZcImage> image = CreatePngImage(session, layout, tiled);
+  if (!image) return nullptr;
+
+  const bool interlaced = png_get_interlace_type(session.png, session.info) != PNG_INTERLACE_NONE;
+  const bool rows = interlaced ? ReadRowsInterlaced(session, *image, transfer)
+                               : ReadRowsInOrder(session, *image, transfer);
+  complete = rows && PngReadTail(&session);
+  return image;
+}

@@ -1,0 +1,298 @@
+#include "codecs/common/TiffRowUnpacking.h"
+
+#include <algorithm>
+
+#include "codecs/common/TiffDirectory.h"
+#include "image/core/ZcGrayPixels.h"
+#include "image/core/ZcImage.h"
+#include "image/core/ZcPixelMath.h"
+#include "image/typed/ZcTypedImage.h"
+
+namespace {
+
+constexpr uint16_t kWhiteIsZero = 0;
+constexpr uint16_t kSeparated = 5;
+
+// Separated ink to light: each colour is what the paper keeps after its own
+// ink and the black ink, never below 0. The black goes in unchanged, through
+// no curve or table.
+uint8_t InkToLight(uint8_t ink, uint8_t black) { return static_cast<uint8_t>(std::max(0, 255 - ink - black)); }
+
+ZcRgba32Pixel Colour(uint8_t red, uint8_t green, uint8_t blue, uint8_t alpha) {
+  ZcRgba32Pixel colour;
+  colour.blue = blue;
+  colour.green = green;
+  colour.red = red;
+  colour.alpha = alpha;
+  return colour;
+}
+
+}  // namespace
+
+uint32_t TiffWhiteIsZeroMask(uint16_t photometric, int32_t bits) {
+  if (photometric != kWhiteIsZero || bits <= 0) return 0;
+  return bits >= 32 ? 0xFFFFFFFFu : (uint32_t{1} << bits) - 1;
+}
+
+TiffRowUnpacker::TiffRowUnpacker(const TiffDirectory& directory, ZcImage& image, TiffWritePath path)
+    : m_Image(image), m_Directory(directory) {
+  int32_t height = 0;
+  image.GetSize(m_Width, height);
+  m_Bits = directory.BitsPerPixel;
+  m_RowBytes = (static_cast<int64_t>(m_Bits) * m_Width + 7) / 8;
+  m_Gray16 = dynamic_cast<ZcTypedImage<ZcGray16Pixel>*>(&image);
+  switch (m_Bits) {
+    case 1: case 2: case 4: case 8: case 16: case 24: case 32: case 40: case 48: case 64: m_Unpacks = true; break;
+    default: m_Unpacks = false; break;
+  }
+  if (path == TiffWritePath::kAllowRows) {
+    if (dynamic_cast<ZcTypedImage<ZcRgba32Pixel>*>(&image) != nullptr) m_Target = Target::kRgba32;
+    if (dynamic_cast<ZcTypedImage<ZcRgb24Pixel>*>(&image) != nullptr) m_Target = Target::kRgb24;
+    if (dynamic_cast<ZcTypedImage<ZcGray8Pixel>*>(&image) != nullptr) m_Target = Target::kGray8;
+    if (m_Gray16 != nullptr) m_Target = Target::kGray16;
+    if (dynamic_cast<ZcTypedImage<ZcRgb48Pixel>*>(&image) != nullptr) m_Target = Target::kRgb48;
+    if (dynamic_cast<ZcTypedImage<ZcRgba64Pixel>*>(&image) != nullptr) m_Target = Target::kRgba64;
+  }
+  const size_t width = static_cast<size_t>(m_Width);
+  m_Indices.resize(width);
+  m_Colours.resize(width);
+  m_Wide.resize(width);
+  m_Native.resize(width * static_cast<size_t>(std::max(image.GetBytesPerPixel(), 1)));
+}
+
+void TiffRowUnpacker::UnpackRow(const uint8_t* row, int32_t y) {
+  switch (m_Bits) {
+    case 1: UnpackBilevel(row, y); break;
+    case 2: case 4: case 8: UnpackIndices(row, y); break;
+    case 16:
+      if (m_Gray16 != nullptr) {
+        UnpackGrey16(row, y);
+      } else {
+        UnpackGreyAlpha(row, y);
+      }
+      break;
+    case 24: UnpackRgb24(row, y); break;
+    case 32: UnpackFourOrFive(row, 4, y); break;
+    case 40: UnpackFourOrFive(row, 5, y); break;
+    case 48: UnpackWide(row, 3, y); break;
+    case 64: UnpackWide(row, 4, y); break;
+    default: break;
+  }
+}
+
+// Pixel x of a row of b-bit indices lies in byte x * b / 8, the leftmost
+// pixel of a byte in its most significant bits.
+void TiffRowUnpacker::UnpackIndices(const uint8_t* row, int32_t y) {
+  if (m_Bits == 8) {
+    PutIndexRow(row, 8, y);
+    return;
+  }
+  uint8_t* indices = m_Indices.data();
+  if (m_Bits == 4) {
+    for (int32_t x = 0; x < m_Width; ++x) {
+      const uint8_t byte = row[x >> 1];
+      indices[x] = (x & 1) == 0 ? static_cast<uint8_t>(byte >> 4) : static_cast<uint8_t>(byte & 0x0F);
+    }
+  } else {
+    for (int32_t x = 0; x < m_Width; ++x) indices[x] = (row[x >> 2] >> (6 - 2 * (x & 3))) & 3;
+  }
+  PutIndexRow(indices, m_Bits, y);
+}
+
+// A palette plays no part: a bilevel row is black and white whatever the
+// colour map says.
+void TiffRowUnpacker::UnpackBilevel(const uint8_t* row, int32_t y) {
+  const uint32_t flip = TiffWhiteIsZeroMask(m_Directory.Photometric, 1);
+  for (int32_t x = 0; x < m_Width; ++x) {
+    const uint32_t bit = ((row[x >> 3] >> (7 - (x & 7))) & 1) ^ flip;
+    const uint8_t grey = bit != 0 ? 255 : 0;
+    m_Colours[x] = Colour(grey, grey, grey, 255);
+  }
+  StoreColours(y);
+}
+
+// Two 8-bit samples: the grey level, then its alpha.
+void TiffRowUnpacker::UnpackGreyAlpha(const uint8_t* row, int32_t y) {
+  const uint32_t flip = TiffWhiteIsZeroMask(m_Directory.Photometric, 8);
+  for (int32_t x = 0; x < m_Width; ++x) {
+    const uint8_t grey = static_cast<uint8_t>(row[2 * x] ^ flip);
+    m_Colours[x] = Colour(grey, grey, grey, row[2 * x + 1]);
+  }
+  StoreColours(y);
+}
+
+void TiffRowUnpacker::UnpackGrey16(const uint8_t* row, int32_t y) {
+  const uint32_t flip = TiffWhiteIsZeroMask(m_Directory.Photometric, 16);
+  uint16_t* greys = reinterpret_cast<uint16_t*>(m_Native.data());
+  for (int32_t x = 0; x < m_Width; ++x) greys[x] = static_cast<uint16_t>(Sample16(row + 2 * x) ^ flip);
+  if (m_Target == Target::kGray16) {
+    m_Image.PutRow(greys, 0, y, m_Width);
+    return;
+  }
+  for (int32_t x = 0; x < m_Width; ++x) {
+    ZcGray16Pixel pixel;
+    pixel.grey = greys[x];
+    m_Gray16->PutPixel(pixel, x, y);
+  }
+}
+
+void TiffRowUnpacker::UnpackRgb24(const uint8_t* row, int32_t y) {
+  const uint8_t flip = static_cast<uint8_t>(TiffWhiteIsZeroMask(m_Directory.Photometric, 8));
+  if (m_Target == Target::kRgb24) {
+    // The image keeps blue, green, red: the file's samples reversed.
+    uint8_t* out = m_Native.data();
+    for (int32_t x = 0; x < m_Width; ++x, row += 3, out += 3) {
+      out[0] = static_cast<uint8_t>(row[2] ^ flip);
+      out[1] = static_cast<uint8_t>(row[1] ^ flip);
+      out[2] = static_cast<uint8_t>(row[0] ^ flip);
+    }
+    m_Image.PutRow(m_Native.data(), 0, y, m_Width);
+    return;
+  }
+  for (int32_t x = 0; x < m_Width; ++x, row += 3) {
+    m_Colours[x] = Colour(static_cast<uint8_t>(row[0] ^ flip), static_cast<uint8_t>(row[1] ^ flip),
+                          static_cast<uint8_t>(row[2] ^ flip), 255);
+  }
+  StoreColours(y);
+}
+
+// Four or five 8-bit samples: inks under Separated, with a fifth sample as
+// alpha; under any other interpretation the first three are red, green and
+// blue (complemented under WhiteIsZero) and the rest are passed over.
+void TiffRowUnpacker::UnpackFourOrFive(const uint8_t* row, int32_t samples, int32_t y) {
+  if (m_Directory.Photometric == kSeparated) {
+    for (int32_t x = 0; x < m_Width; ++x, row += samples) {
+      const uint8_t black = row[3];
+      const uint8_t alpha = samples == 5 ? row[4] : 255;
+      m_Colours[x] = Colour(InkToLight(row[0], black), InkToLight(row[1], black), InkToLight(row[2], black), alpha);
+    }
+  } else {
+    const uint8_t flip = static_cast<uint8_t>(TiffWhiteIsZeroMask(m_Directory.Photometric, 8));
+    for (int32_t x = 0; x < m_Width; ++x, row += samples) {
+      m_Colours[x] = Colour(static_cast<uint8_t>(row[0] ^ flip), static_cast<uint8_t>(row[1] ^ flip),
+                            static_cast<uint8_t>(row[2] ^ flip), 255);
+    }
+  }
+  StoreColours(y);
+}
+
+// Three or four 16-bit samples: red, green, blue and, with four, alpha.
+// WhiteIsZero complements the colours, never the alpha.
+void TiffRowUnpacker::UnpackWide(const uint8_t* row, int32_t samples, int32_t y) {
+  const uint16_t flip = static_cast<uint16_t>(TiffWhiteIsZeroMask(m_Directory.Photometric, 16));
+  const int32_t step = 2 * samples;
+  if (m_Target == Target::kRgb48 && samples == 3) {
+    // The image keeps red, green, blue words: the samples in host order.
+    uint16_t* out = reinterpret_cast<uint16_t*>(m_Native.data());
+    for (int32_t x = 0; x < m_Width; ++x, row += step, out += 3) {
+      out[0] = static_cast<uint16_t>(Sample16(row) ^ flip);
+      out[1] = static_cast<uint16_t>(Sample16(row + 2) ^ flip);
+      out[2] = static_cast<uint16_t>(Sample16(row + 4) ^ flip);
+    }
+    m_Image.PutRow(m_Native.data(), 0, y, m_Width);
+    return;
+  }
+  for (int32_t x = 0; x < m_Width; ++x, row += step) {
+    ZcRgba64Pixel& pixel = m_Wide[x];
+    pixel.red = static_cast<uint16_t>(Sample16(row) ^ flip);
+    pixel.green = static_cast<uint16_t>(Sample16(row + 2) ^ flip);
+    pixel.blue = static_cast<uint16_t>(Sample16(row + 4) ^ flip);
+    pixel.alpha = samples == 4 ? Sample16(row + 6) : 65535;
+  }
+  StoreWide(y);
+}
+
+uint16_t TiffRowUnpacker::Sample16(const uint8_t* bytes) const {
+  return m_Directory.FileLittleEndian ? static_cast<uint16_t>(bytes[0] | bytes[1] << 8)
+                                      : static_cast<uint16_t>(bytes[0] << 8 | bytes[1]);
+}
+
+void TiffRowUnpacker::BuildIndexColours(int32_t bits) {
+  const uint32_t flip = TiffWhiteIsZeroMask(m_Directory.Photometric, bits);
+  const uint32_t count = uint32_t{1} << bits;
+  for (uint32_t index = 0; index < count; ++index) {
+    const ZcRgba32Pixel& entry = m_Directory.Palette[index ^ flip];
+    m_IndexColours[index] = Colour(entry.red, entry.green, entry.blue, 255);
+    m_IndexGreys[index] = zc_typed::Mean3(entry.blue, entry.green, entry.red);
+  }
+  m_IndexBits = bits;
+}
+
+void TiffRowUnpacker::PutIndexRow(const uint8_t* indices, int32_t indexBits, int32_t y) {
+  if (indexBits != m_IndexBits) BuildIndexColours(indexBits);
+  const uint8_t mask = static_cast<uint8_t>((1u << indexBits) - 1);
+  if (m_Target == Target::kGray8) {
+    uint8_t* greys = m_Native.data();
+    for (int32_t x = 0; x < m_Width; ++x) greys[x] = m_IndexGreys[indices[x] & mask];
+    m_Image.PutRow(greys, 0, y, m_Width);
+    return;
+  }
+  for (int32_t x = 0; x < m_Width; ++x) m_Colours[x] = m_IndexColours[indices[x] & mask];
+  StoreColours(y);
+}
+
+// The colours of m_Colours into row y, as PutPixelRgba32 would store them.
+void TiffRowUnpacker::StoreColours(int32_t y) {
+  const ZcRgba32Pixel* colours = m_Colours.data();
+  switch (m_Target) {
+    case Target::kRgba32: m_Image.PutRow(colours, 0, y, m_Width); return;
+    case Target::kRgb24: {
+      uint8_t* out = m_Native.data();
+      for (int32_t x = 0; x < m_Width; ++x, out += 3) {
+        out[0] = colours[x].blue;
+        out[1] = colours[x].green;
+        out[2] = colours[x].red;
+      }
+      break;
+    }
+    case Target::kGray8: {
+      uint8_t* out = m_Native.data();
+      for (int32_t x = 0; x < m_Width; ++x) out[x] = zc_typed::Mean3(colours[x].blue, colours[x].green, colours[x].red);
+      break;
+    }
+    case Target::kRgba64: {
+      uint16_t* out = reinterpret_cast<uint16_t*>(m_Native.data());
+      for (int32_t x = 0; x < m_Width; ++x, out += 4) {
+        out[0] = zc_pixel::Widen(colours[x].red);
+        out[1] = zc_pixel::Widen(colours[x].green);
+        out[2] = zc_pixel::Widen(colours[x].blue);
+        out[3] = zc_pixel::Widen(colours[x].alpha);
+      }
+      break;
+    }
+    default:
+      for (int32_t x = 0; x < m_Width; ++x) m_Image.PutPixelRgba32(colours[x], x, y);
+      return;
+  }
+  m_Image.PutRow(m_Native.data(), 0, y, m_Width);
+}
+
+// The colours of m_Wide into row y, as PutPixelRgba64 would store them.
+void TiffRowUnpacker::StoreWide(int32_t y) {
+  const ZcRgba64Pixel* wide = m_Wide.data();
+  switch (m_Target) {
+    case Target::kRgba64: {
+      uint16_t* out = reinterpret_cast<uint16_t*>(m_Native.data());
+      for (int32_t x = 0; x < m_Width; ++x, out += 4) {
+        out[0] = wide[x].red;
+        out[1] = wide[x].green;
+        out[2] = wide[x].blue;
+        out[3] = wide[x].alpha;
+      }
+      break;
+    }
+    case Target::kRgb48: {
+      uint16_t* out = reinterpret_cast<uint16_t*>(m_Native.data());
+      for (int32_t x = 0; x < m_Width; ++x, out += 3) {
+        out[0] = wide[x].red;
+        out[1] = wide[x].green;
+        out[2] = wide[x].blue;
+      }
+      break;
+    }
+    default:
+      for (int32_t x = 0; x < m_Width; ++x) m_Image.PutPixelRgba64(wide[x], x, y);
+      return;
+  }
+  m_Image.PutRow(m_Native.data(), 0, y, m_Width);
+}

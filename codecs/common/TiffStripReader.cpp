@@ -1,0 +1,185 @@
+#include "codecs/common/TiffStripReader.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "codecs/common/TiffDirectory.h"
+#include "codecs/common/ZcCodecReading.h"
+#include "foundation/ZcStream.h"
+#include "foundation/ZcString.h"
+#include "image/core/ZcImage.h"
+
+namespace {
+
+constexpr int32_t kMaxBitPlanes = 8;
+
+// Where every row of one or more planes of strips lies. Strips are counted
+// plane after plane; each plane has the same number of strips, of
+// RowsPerStrip rows each but the last.
+class StripRows {
+ public:
+  StripRows(ZcStream& stream, const TiffDirectory& directory, int32_t height, int64_t rowBytes, int32_t planes)
+      : m_RowBytes(static_cast<uint64_t>(rowBytes)) {
+    m_RowsPerStrip = std::clamp<uint32_t>(directory.RowsPerStrip, 1, static_cast<uint32_t>(height));
+    m_StripsPerPlane = (static_cast<uint32_t>(height) + m_RowsPerStrip - 1) / m_RowsPerStrip;
+    m_LastStripRows = static_cast<uint32_t>(height) - (m_StripsPerPlane - 1) * m_RowsPerStrip;
+    m_Starts = TiffReadStripOffsets(stream, directory, static_cast<uint64_t>(m_StripsPerPlane) * planes);
+  }
+
+  // The stream position of row y of plane `plane`; past any stream when the
+  // file gives no strip at all.
+  uint64_t RowPosition(int32_t plane, int32_t y) const {
+    const uint64_t strip =
+        static_cast<uint64_t>(plane) * m_StripsPerPlane + static_cast<uint32_t>(y) / m_RowsPerStrip;
+    return StripStart(strip) + (static_cast<uint32_t>(y) % m_RowsPerStrip) * m_RowBytes;
+  }
+
+ private:
+  // A strip the file names, or one that follows on from the last it names:
+  // the rows of the strips in between (the last strip of a plane holding
+  // fewer) lie before it.
+  uint64_t StripStart(uint64_t strip) const {
+    if (m_Starts.empty()) return UINT64_MAX / 2;
+    if (strip < m_Starts.size()) return m_Starts[strip];
+    const uint64_t last = m_Starts.size() - 1;
+    const uint64_t planeEnds = strip / m_StripsPerPlane - last / m_StripsPerPlane;
+    const uint64_t rows = (strip - last) * m_RowsPerStrip - planeEnds * (m_RowsPerStrip - m_LastStripRows);
+    return m_Starts[last] + rows * m_RowBytes;
+  }
+
+  uint64_t m_RowBytes = 0;
+  uint32_t m_RowsPerStrip = 1;
+  uint32_t m_StripsPerPlane = 1;
+  uint32_t m_LastStripRows = 1;
+  std::vector<uint64_t> m_Starts;
+};
+
+// `count` bytes at `position` into `buffer`; what lies past the stream's
+// end reads as 0. A position past the end is never sought, as a memory
+// stream would grow to reach it.
+void ReadAt(ZcStream& stream, uint64_t streamSize, uint64_t position, uint8_t* buffer, size_t count) {
+  if (position >= streamSize) {
+    std::memset(buffer, 0, count);
+    return;
+  }
+  stream.Seek(static_cast<uint32_t>(position));
+  ReadBlockZeroFilled(stream, buffer, static_cast<uint32_t>(count));
+}
+
+void ReadChunkyRows(ZcStream& stream, const TiffDirectory& directory, int32_t height, TiffRowUnpacker& unpacker) {
+  if (!unpacker.Unpacks()) return;
+  const uint64_t size = stream.GetSize();
+  const StripRows strips(stream, directory, height, unpacker.RowBytes(), 1);
+  std::vector<uint8_t> row(static_cast<size_t>(unpacker.RowBytes()));
+  for (int32_t y = 0; y < height; ++y) {
+    ReadAt(stream, size, strips.RowPosition(0, y), row.data(), row.size());
+    unpacker.UnpackRow(row.data(), y);
+  }
+}
+
+// Every image row is `bits` plane rows of one bit per pixel, the leftmost
+// pixel in a byte's most significant bit; plane p gives bit p of the index.
+void ReadBitPlanes(ZcStream& stream, const TiffDirectory& directory, int32_t width, int32_t height,
+                   TiffRowUnpacker& unpacker) {
+  const int32_t bits = directory.BitsPerPixel;
+  if (bits < 1) return;
+  const uint64_t size = stream.GetSize();
+  const size_t planeRowBytes = (static_cast<size_t>(width) + 7) / 8;
+  const StripRows strips(stream, directory, height, static_cast<int64_t>(planeRowBytes) * bits, 1);
+  std::vector<uint8_t> plane(planeRowBytes);
+  std::vector<uint8_t> indices(static_cast<size_t>(width));
+  for (int32_t y = 0; y < height; ++y) {
+    std::fill(indices.begin(), indices.end(), 0);
+    const uint64_t rowStart = strips.RowPosition(0, y);
+    for (int32_t p = 0; p < bits; ++p) {
+      ReadAt(stream, size, rowStart + p * planeRowBytes, plane.data(), plane.size());
+      for (int32_t x = 0; x < width; ++x) {
+        if ((plane[x >> 3] >> (7 - (x & 7)) & 1) != 0) indices[x] |= static_cast<uint8_t>(1u << p);
+      }
+    }
+    unpacker.PutIndexRow(indices.data(), bits, y);
+  }
+}
+
+// The bytes of one sample when every pixel is SamplesPerPixel samples of 8
+// or of 16 bits; 0 for any other make-up.
+int32_t SampleBytesOfPlanes(const TiffDirectory& directory) {
+  const int32_t samples = directory.SamplesPerPixel;
+  if (samples < 2) return 0;
+  for (int32_t bytes : {1, 2}) {
+    if (directory.BitsPerPixel == samples * 8 * bytes) return bytes;
+  }
+  return 0;
+}
+
+// One plane row per sample, interleaved into a chunky row for the unpacking.
+void ReadSamplePlanes(ZcStream& stream, const TiffDirectory& directory, int32_t width, int32_t height,
+                      int32_t sampleBytes, TiffRowUnpacker& unpacker) {
+  const int32_t samples = directory.SamplesPerPixel;
+  const uint64_t size = stream.GetSize();
+  const size_t planeRowBytes = static_cast<size_t>(width) * sampleBytes;
+  const StripRows strips(stream, directory, height, static_cast<int64_t>(planeRowBytes), samples);
+  std::vector<uint8_t> plane(planeRowBytes);
+  std::vector<uint8_t> row(static_cast<size_t>(unpacker.RowBytes()));
+  const size_t pixelBytes = static_cast<size_t>(samples) * sampleBytes;
+  for (int32_t y = 0; y < height; ++y) {
+    for (int32_t s = 0; s < samples; ++s) {
+      ReadAt(stream, size, strips.RowPosition(s, y), plane.data(), plane.size());
+      uint8_t* out = row.data() + static_cast<size_t>(s) * sampleBytes;
+      for (int32_t x = 0; x < width; ++x, out += pixelBytes) {
+        std::memcpy(out, plane.data() + static_cast<size_t>(x) * sampleBytes, static_cast<size_t>(sampleBytes));
+      }
+    }
+    unpacker.UnpackRow(row.data(), y);
+  }
+}
+
+}  // namespace
+
+std::vector<uint64_t> TiffReadStripOffsets(ZcStream& stream, const TiffDirectory& directory, uint64_t wanted) {
+  std::vector<uint64_t> starts;
+  if (wanted == 0) return starts;
+  const uint64_t base = directory.HeaderOffset;
+  if (directory.StripOffsetsCount <= 1) {
+    starts.push_back(base + directory.StripOffsetsValue);
+    return starts;
+  }
+  const int32_t bits = TiffFieldTypeBits(directory.StripOffsetsType);
+  uint64_t count = std::min<uint64_t>(directory.StripOffsetsCount, wanted);
+  if (TiffStripOffsetsInEntry(directory)) {
+    // Items fill the value field from its first byte, in file order.
+    const uint32_t mask = (uint32_t{1} << bits) - 1;
+    for (uint64_t k = 0; k < count; ++k) {
+      const uint32_t shift = directory.FileLittleEndian ? static_cast<uint32_t>(k * bits)
+                                                        : static_cast<uint32_t>(32 - (k + 1) * bits);
+      starts.push_back(base + ((directory.StripOffsetsValue >> shift) & mask));
+    }
+    return starts;
+  }
+  const uint64_t table = base + directory.StripOffsetsValue;
+  const uint64_t size = stream.GetSize();
+  if (table >= size) return starts;
+  count = std::min<uint64_t>(count, (size - table) * 8 / static_cast<uint64_t>(bits));
+  stream.Seek(static_cast<uint32_t>(table));
+  starts.reserve(static_cast<size_t>(count));
+  for (uint64_t k = 0; k < count; ++k) starts.push_back(base + TiffReadTypedValue(stream, bits));
+  return starts;
+}
+
+void TiffReadUncompressedStrips(const TiffDirectory& directory, ZcImage& image, TiffWritePath path) {
+  if (directory.StripDataOffset == 0 || directory.Stream == nullptr) return;
+  ZcString reason;
+  if (!image.CheckValid(reason)) return;
+  int32_t width = 0;
+  int32_t height = 0;
+  image.GetSize(width, height);
+  ZcStream& stream = *directory.Stream;
+  TiffRowUnpacker unpacker(directory, image, path);
+  if (directory.PlanarConfiguration == 1) {
+    ReadChunkyRows(stream, directory, height, unpacker);
+  } else if (directory.BitsPerPixel <= kMaxBitPlanes) {
+    ReadBitPlanes(stream, directory, width, height, unpacker);
+  } else if (const int32_t sampleBytes = SampleBytesOfPlanes(directory); sampleBytes > 0 && unpacker.Unpacks()) {
+    ReadSamplePlanes(stream, directory, width, height, sampleBytes, unpacker);
+  }
+}

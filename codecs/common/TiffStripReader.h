@@ -1,0 +1,42 @@
+#pragma once
+// The TIFF reader's stage for uncompressed pixel data (Compression 1): rows
+// are read from the strips that hold them and handed to the row unpacking.
+//
+// Three layouts, by PlanarConfiguration and depth:
+//  - chunky (PlanarConfiguration 1): each row holds its pixels' samples one
+//    pixel after another;
+//  - bit planes (any other PlanarConfiguration, at most 8 bits per pixel):
+//    each image row is one plane row of one bit per pixel for every bit of
+//    the pixel's palette index, plane 0 (the least significant bit) first;
+//  - sample planes (any other PlanarConfiguration, several samples of 8 or
+//    16 bits each): one plane of strips per sample, all of the first
+//    sample's strips first, as TIFF stores separate planes.
+// Planar files of any other kind are not read; their image stays as created.
+//
+// Row y lies in strip y / RowsPerStrip, (y mod RowsPerStrip) rows after the
+// strip's start. A strip whose offset the file does not give follows on
+// from the strip before it, so a file with one offset for several strips
+// reads as one contiguous block. Bytes the stream cannot supply read as 0,
+// and nothing is sought outside the stream.
+
+#include <cstdint>
+#include <vector>
+
+#include "codecs/common/TiffRowUnpacking.h"
+
+class ZcImage;
+class ZcStream;
+struct TiffDirectory;
+
+// The stream positions (the header base added) of the first `wanted`
+// strips the directory's StripOffsets entry names, in strip order: one
+// offset, the offsets packed in the entry's own value field, or a table
+// read at the field type's width. Fewer when the file names fewer, or when
+// its table runs past the end of the stream.
+std::vector<uint64_t> TiffReadStripOffsets(ZcStream& stream, const TiffDirectory& directory, uint64_t wanted);
+
+// Fills `image`, made for `directory` by the directory stage, from the
+// directory's uncompressed strips. Does nothing without strips, or when the
+// image has no pixel memory.
+void TiffReadUncompressedStrips(const TiffDirectory& directory, ZcImage& image,
+                                TiffWritePath path = TiffWritePath::kAllowRows);

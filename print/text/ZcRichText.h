@@ -1,0 +1,110 @@
+#pragma once
+// ZcRichText: a text of characters each of which may carry its own font,
+// measured and drawn into images with the platform's text output.
+//
+// Use: fill it with SetText (and the style setters), measure it with
+// Measure(1, 1) when the caller places it by its size, draw it with Draw.
+// Text is set white on black into the rich text's scratch image, whose
+// coverage then lays the font's colour into the target; a single run at
+// scale 1 without smoothing goes the plain way (one text output), everything
+// else run by run through a ZcTransform, smoothed at four times the size.
+//
+// A window keeps one for its whole life; the image model's text drawing makes
+// one per call.
+
+#include <cstdint>
+#include <vector>
+
+#include "foundation/ZcDPoint2d.h"
+#include "foundation/ZcInlineSerialization.h"
+#include "foundation/ZcRect.h"
+#include "foundation/ZcRgbaFloats.h"
+#include "image/core/ZcImage.h"
+#include "platform/win32/WinTypes.h"
+#include "print/text/ZcCharFontPair.h"
+#include "print/text/ZcLogFont.h"
+
+class ZcPolyPolygon;
+class ZcTransform;
+
+using ZcTextList = std::vector<ZcCharFontPair>;
+
+class ZcRichText : public ZcInlineSerialization {
+ public:
+  ZcRichText() = default;
+  ZcRichText(const ZcRichText&) = delete;
+  ZcRichText& operator=(const ZcRichText&) = delete;
+  ~ZcRichText() override = default;
+
+  ZcString ClassName() const override { return ZcString("ZcRichText"); }
+
+  // The characters of `text`, one per byte, in one font of the face, the
+  // height (stored as -|height|) and the colour. The first character's font
+  // stays (only the characters change) when its colour lies within 1e-5 of
+  // `colour` in every channel, its face equals `face` exactly and `height`
+  // equals its |Hgt|.
+  void SetText(const ZcString& text, const ZcString& face, int32_t height, const ZcRgbaFloats& colour);
+  // The weight (700 or 0), italic or underline flag of the first character's
+  // font; an empty text first gets one character in a default font.
+  void SetBold(bool on);
+  void SetItalic(bool on);
+  void SetUnderline(bool on);
+
+  // At most one character, or no later character with a font of its own or
+  // a line break.
+  bool IsSingleRun() const;
+
+  // The extent (width, height) of the text as laid out in its fonts. A single
+  // run is measured at its font's own size; any other text character by
+  // character with its fonts at 4 x scale, placing each character (Pos, in
+  // those units / posDivisor) and answering the totals x 0.25. Line feeds
+  // break lines; nothing wraps. (10, 10) when there is nothing to measure on.
+  ZcDPoint2d Measure(double scale, double posDivisor);
+
+  // Draws the characters first..last (the whole text: 0, INT32_MAX) with the
+  // top-left of their cell at `origin`, nothing outside `clip` (null: no
+  // clip). With `supersample` the text is set at four times its size and each
+  // target pixel takes the mean coverage of its 4 x 4 block. Always false.
+  bool Draw(ZcImage& target, const ZcDPoint2d& origin, const ZcDPoint2d& scale, bool supersample,
+            const ZcRect* clip, double angle, ZcPolyPolygon* polygon, double opacity, int32_t first,
+            int32_t last);
+
+  // Makes the font of the description at its height x factor (truncated),
+  // "Arial" for an empty face, selects it into the context and deletes the
+  // font `created` held before (after the selection). Answers what the
+  // selection displaced; `created` holds the new font.
+  static HGDIOBJ SelectScaledFont(HDC dc, const ZcLogFont& font, double factor, HFONT& created);
+
+  const ZcTextList& Characters() const { return m_Text; }
+
+ private:
+  bool DrawPlain(ZcImage& target, const ZcDPoint2d& origin, double opacity, const ZcRect* clip);
+  bool DrawTransformed(ZcImage& target, ZcTransform& transform, bool supersample, const ZcRect* clip,
+                       ZcPolyPolygon* polygon, double opacity, int32_t first, int32_t last);
+  // A scratch image of at least (width + 24) x (height + 24) with a context;
+  // true when a new one (cleared) was made.
+  bool EnsureScratchImage(int32_t width, int32_t height);
+  // The characters' bytes, and the last font carried into `font`.
+  void GatherTextAndFont(ZcString& text, ZcLogFont& font) const;
+  ZcDPoint2d MeasureByCharacter(HDC dc, double scale, double posDivisor);
+  // The first character's font, made first for an empty text.
+  ZcLogFont& FirstFont();
+
+  ZcTextList m_Text;
+  int32_t m_ScratchWidth = 0;
+  int32_t m_ScratchHeight = 0;
+  HDC m_ScratchDc = nullptr;
+  HGDIOBJ m_FontToRestore = nullptr;
+  ZcPtr<ZcImage> m_ScratchImage;
+  // The colour of the run the transformed drawing composes.
+  ZcRgbaFloats m_TextColor{1, 1, 1, 1};
+};
+
+// The image model's text drawing: one string in one font of the face, the
+// height (truncated) and the colour, placed at `position` and turned by
+// `angle`, always smoothed through the placement transform.
+void DrawTextInImage(ZcImage& image, const ZcString& text, const ZcDPoint2d& position, const ZcString& fontFace,
+                     const ZcRgba32Pixel& color, float height, double angle);
+
+// The text unit's start-up step: the image model's text drawing is installed.
+void ZcRichTextUnitStartup();

@@ -1,0 +1,356 @@
+// The JPEG reader: the corpus against djpeg's and PIL's decodes, the
+// resolution rules (JFIF, fixed camera sizes, Exif from files only), the
+// frame-size walk, images supplied by the caller, refusals, and the whole-row
+// path against the per-pixel row stores.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+
+#include "codecs/common/JpegGlue.h"
+#include "codecs/common/ZcCodecJpeg.h"
+#include "foundation/ZcFileStream.h"
+#include "foundation/ZcFourCC.h"
+#include "foundation/ZcMemoryStream.h"
+#include "image/core/ZcImage.h"
+#include "image/core/ZcImageMakers.h"
+#include "tests/codecs/common/JpegTestFiles.h"
+#include "tests/codecs/common/support/CodecCorpus.h"
+#include "tests/codecs/common/support/PamConversion.h"
+#include "tests/support/TestSupport.h"
+
+// Last: the library defines TRUE and FALSE as macros, which the platform
+// layer's headers declare as constants.
+#include <jpeglib.h>
+
+namespace {
+
+struct ReadOutcome {
+  bool answer = false;
+  ZcPtr<ZcStreamable> object;
+  ZcPtr<ZcStreamingInfo> info = ZcMake<ZcStreamingInfo>();
+  ZcImage* Image() const { return dynamic_cast<ZcImage*>(object.Get()); }
+};
+
+// One read through the codec of `bytes` held in memory; `supplied` is the
+// object the caller hands in.
+ReadOutcome ReadFromMemory(const std::string& bytes, ZcPtr<ZcStreamable> supplied = nullptr) {
+  ReadOutcome outcome;
+  outcome.object = supplied;
+  std::string copy = bytes;
+  ZcMemoryStream stream(copy.data(), static_cast<uint32_t>(copy.size()), false);
+  ZcCodecJpeg codec;
+  outcome.answer = codec.Read(stream, outcome.object, outcome.info, nullptr);
+  return outcome;
+}
+
+ReadOutcome ReadFromFile(const std::string& path) {
+  ReadOutcome outcome;
+  ZcFileStream stream{ZcString(path)};
+  EXPECT_FALSE(stream.Open(ZcFileStream::kModeRead, true)) << path;
+  ZcCodecJpeg codec;
+  outcome.answer = codec.Read(stream, outcome.object, outcome.info, nullptr);
+  stream.Close();
+  return outcome;
+}
+
+ZcPtr<ZcImage> NewImage(const char* typeName, int32_t width, int32_t height) {
+  return ZcPtr<ZcImage>::Adopt(MakeImage(ZcString(typeName), width, height));
+}
+
+PamImage Reference(const std::string& name) {
+  PamImage picture;
+  std::string error;
+  EXPECT_TRUE(ReadPam(JpegCorpusFile(name), picture, error)) << error;
+  return picture;
+}
+
+PamImage PictureOf(ZcImage& image) {
+  PamImage picture;
+  std::string error;
+  EXPECT_TRUE(PamFromImage(image, picture, error)) << error;
+  return picture;
+}
+
+std::vector<uint8_t> PixelBytes(ZcImage& image) {
+  int32_t width = 0;
+  int32_t height = 0;
+  image.GetSize(width, height);
+  std::vector<uint8_t> bytes(static_cast<size_t>(image.GetRowBytes()) * static_cast<size_t>(height));
+  image.ExportToBuffer(bytes.data(), image.GetRowBytes());
+  return bytes;
+}
+
+TEST(JpegReaderTest, CorpusFilesMatchTheirReferenceDecodes) { RunCorpusTable("jpeg"); }
+
+TEST(JpegReaderTest, TheResolutionFollowsTheJfifDensityTheFixedSizesAndTheFilesExif) {
+  CodecChoiceScope codecs;
+  ZcTempFolder folder;
+  // The Exif file behind another program's 128-byte header: the Exif pass
+  // reads the file from its first byte and finds no start-of-image there.
+  const std::string behind = folder.File("exif-at128.jpg");
+  ZcWriteTestFile(behind, std::string(128, '\0') + JpegCorpusFile("jpeg-888x486-exif300.jpg"));
+  struct Case {
+    std::string path;
+    bool fromFile;
+    float xRes;
+    float yRes;
+  };
+  const std::string corpus = CorpusFolder() + "/";
+  const Case cases[] = {
+      {corpus + "jpeg-dpi300.jpg", true, 300.0f, 300.0f},
+      {corpus + "jpeg-rgb-17x13.jpg", true, 200.0f, 200.0f},  // unit 0: an aspect ratio only
+      {corpus + "jpeg-dpcm28.jpg", true, 71.12f, 71.12f},     // 28 dots per centimetre
+      {corpus + "jpeg-888x486.jpg", true, 52.0f, 44.0f},
+      {corpus + "jpeg-888x486-exif300.jpg", true, 300.0f, 300.0f},
+      {corpus + "jpeg-888x486-exif300.jpg", false, 52.0f, 44.0f},  // memory: no path, no Exif
+      {corpus + "jpeg-888x486-exifx0.jpg", true, 52.0f, 44.0f},
+      {corpus + "jpeg-exif-dpcm.jpg", true, 254.0f, 127.0f},  // Exif unit 3: centimetres
+      {behind, true, 52.0f, 44.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path + (c.fromFile ? " from its file" : " from memory"));
+    const ReadOutcome outcome = c.fromFile ? ReadFromFile(c.path) : ReadFromMemory(ZcReadTestFile(c.path));
+    EXPECT_TRUE(outcome.answer);
+    ZcImage* image = outcome.Image();
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->GetXRes(), c.xRes);
+    EXPECT_EQ(image->GetYRes(), c.yRes);
+  }
+}
+
+TEST(JpegReaderTest, TwoCameraFrameSizesGetTheirFixedResolutions) {
+  CodecChoiceScope codecs;
+  struct Case {
+    int32_t width;
+    int32_t height;
+    float xRes;
+    float yRes;
+  };
+  for (const Case& c : {Case{888, 486, 52.0f, 44.0f}, Case{784, 747, 110.0f, 100.0f}, Case{784, 746, 200.0f, 200.0f}}) {
+    SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+    const ReadOutcome outcome = ReadFromMemory(JpegWithComponents(1, c.width, c.height));
+    ASSERT_NE(outcome.Image(), nullptr);
+    EXPECT_EQ(outcome.Image()->GetXRes(), c.xRes);
+    EXPECT_EQ(outcome.Image()->GetYRes(), c.yRes);
+  }
+}
+
+TEST(JpegReaderTest, DataBehindAnotherHeaderDecodesFromItsStart) {
+  CodecChoiceScope codecs;
+  const ReadOutcome outcome = ReadFromMemory(JpegCorpusFile("jpeg-at128.jpg"));
+  ASSERT_NE(outcome.Image(), nullptr);
+  EXPECT_TRUE(PamMatches(Reference("jpeg-rgb-17x13.pam"), PictureOf(*outcome.Image()), 0));
+  EXPECT_EQ(outcome.info->imageSize, ZcPoint(17, 13));
+}
+
+TEST(JpegReaderTest, NoSignatureShowsTheAlertAndLeavesResultAndInfoAlone) {
+  CodecChoiceScope codecs;
+  ZcShellCapture shell;
+  std::string bytes(3000, '\x11');
+  ZcMemoryStream stream(bytes.data(), static_cast<uint32_t>(bytes.size()), false);
+  stream.SetName(ZcString("holiday"));
+  ZcPtr<ZcImage> mine = NewImage("ZcImageRgb24", 2, 2);
+  ZcPtr<ZcStreamable> object(mine);
+  ZcPtr<ZcStreamingInfo> info = ZcMake<ZcStreamingInfo>();
+  info->frameCount = 7;
+  ZcCodecJpeg codec;
+  EXPECT_FALSE(codec.Read(stream, object, info, nullptr));
+  EXPECT_EQ(object.Get(), mine.Get());
+  EXPECT_EQ(info->frameCount, 7);
+  ASSERT_EQ(shell.Shown().size(), 1u);
+  EXPECT_EQ(shell.Shown()[0].title.Std(), "Unable to load image: ");
+  EXPECT_EQ(shell.Shown()[0].text.Std(), "holiday");
+  EXPECT_EQ(shell.Shown()[0].kind, kMessageAlert);
+}
+
+TEST(JpegReaderTest, DataTheLibraryRefusesGivesNoImage) {
+  CodecChoiceScope codecs;
+  ZcShellCapture shell;
+  // "JFIF" at bytes 4 to 7 passes the signature search without a
+  // start-of-image marker; two components are no colour space of ours.
+  const std::string noStart = std::string("\x00\x00\x00\x10JFIF\x00", 9) + std::string(100, '\x01');
+  for (const std::string& bytes : {noStart, JpegWithComponents(2, 8, 8)}) {
+    const ReadOutcome outcome = ReadFromMemory(bytes);
+    EXPECT_FALSE(outcome.answer);
+    EXPECT_FALSE(outcome.object);
+  }
+  EXPECT_TRUE(shell.Shown().empty());
+}
+
+TEST(JpegReaderTest, TheStreamIsLeftBigEndian) {
+  CodecChoiceScope codecs;
+  std::string bytes = JpegCorpusFile("jpeg-gray.jpg");
+  ZcMemoryStream stream(bytes.data(), static_cast<uint32_t>(bytes.size()), false);
+  stream.SetLittleEndian(true);
+  ZcPtr<ZcStreamable> object;
+  ZcPtr<ZcStreamingInfo> info;
+  ZcCodecJpeg codec;
+  EXPECT_TRUE(codec.Read(stream, object, info, nullptr));
+  EXPECT_FALSE(stream.IsLittleEndian());
+}
+
+// The frame size comes from the walk over the segments before the frame
+// header; a supplied image of another size shows which size was reported.
+TEST(JpegReaderTest, TheFrameSizeWalkPassesOverDhtAndFindsAHeaderAfter39Segments) {
+  CodecChoiceScope codecs;
+  std::string rest;
+  const std::vector<JpegSegment> original = JpegSegmentsBeforeScan(JpegCorpusFile("jpeg-rgb-17x13.jpg"), rest);
+  std::vector<JpegSegment> beforeFrame;
+  std::vector<JpegSegment> tables;
+  std::vector<JpegSegment> frameAndAfter;
+  for (const JpegSegment& segment : original) {
+    if (segment.marker == 0xFFC0 || !frameAndAfter.empty()) {
+      (segment.marker == 0xFFC4 ? tables : frameAndAfter).push_back(segment);
+    } else {
+      beforeFrame.push_back(segment);
+    }
+  }
+  ASSERT_FALSE(tables.empty());
+  ASSERT_EQ(frameAndAfter.front().marker, 0xFFC0);
+  // The JFIF segment (the signature), DHT, the other tables, then comments
+  // up to `before` segments ahead of the frame.
+  ASSERT_EQ(beforeFrame.front().marker, 0xFFE0);
+  const auto withFrameAfter = [&](size_t before) {
+    std::vector<JpegSegment> segments = {beforeFrame.front()};
+    segments.insert(segments.end(), tables.begin(), tables.end());
+    segments.insert(segments.end(), beforeFrame.begin() + 1, beforeFrame.end());
+    while (segments.size() < before) segments.push_back(JpegComment("padding"));
+    segments.insert(segments.end(), frameAndAfter.begin(), frameAndAfter.end());
+    return JoinJpeg(segments, rest);
+  };
+  struct Case {
+    size_t before;
+    ZcPoint frame;
+  };
+  for (const Case& c : {Case{tables.size() + beforeFrame.size(), ZcPoint(17, 13)}, Case{39, ZcPoint(17, 13)},
+                        Case{40, ZcPoint(5, 4)}}) {
+    SCOPED_TRACE(c.before);
+    ZcPtr<ZcImage> supplied = NewImage("ZcImageRgb24", 5, 4);
+    const ReadOutcome outcome = ReadFromMemory(withFrameAfter(c.before), ZcPtr<ZcStreamable>(supplied));
+    EXPECT_TRUE(outcome.answer);
+    EXPECT_EQ(outcome.object.Get(), supplied.Get());
+    EXPECT_EQ(outcome.info->imageSize, c.frame);
+  }
+}
+
+TEST(JpegReaderTest, ASuppliedImageIsFilledInPlaceWhereItMeetsTheFrame) {
+  CodecChoiceScope codecs;
+  struct Case {
+    const char* file;
+    const char* typeName;
+    int32_t width;
+    int32_t height;
+  };
+  const Case cases[] = {
+      {"jpeg-rgb-17x13.jpg", "ZcImageRgb24", 17, 13},  {"jpeg-rgb-17x13.jpg", "ZcImageRgb24", 20, 15},
+      {"jpeg-rgb-17x13.jpg", "ZcImageRgb24", 9, 4},    {"jpeg-rgb-17x13.jpg", "ZcImageRgba32", 17, 13},
+      {"jpeg-gray.jpg", "ZcImageRgba32", 17, 13},      {"jpeg-gray.jpg", "ZcImageGray8", 30, 2},
+      {"jpeg-cmyk.jpg", "ZcImageRgba32", 17, 13},      {"jpeg-cmyk.jpg", "ZcImageCmykBytes", 12, 20},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + " into " + c.typeName + " " + std::to_string(c.width) + " x " +
+                 std::to_string(c.height));
+    const ReadOutcome own = ReadFromMemory(JpegCorpusFile(c.file));
+    ASSERT_NE(own.Image(), nullptr);
+    ZcPtr<ZcImage> supplied = NewImage(c.typeName, c.width, c.height);
+    ZcRgba32Pixel marker;
+    marker.red = 1;
+    marker.green = 2;
+    marker.blue = 3;
+    marker.alpha = 255;
+    for (int32_t y = 0; y < c.height; ++y) {
+      for (int32_t x = 0; x < c.width; ++x) supplied->PutPixelRgba32(marker, x, y);
+    }
+    const ZcRgba32Pixel before = supplied->GetPixelRgba32(0, 0);
+    const ReadOutcome outcome = ReadFromMemory(JpegCorpusFile(c.file), ZcPtr<ZcStreamable>(supplied));
+    EXPECT_TRUE(outcome.answer);
+    ASSERT_EQ(outcome.object.Get(), supplied.Get());
+    for (int32_t y = 0; y < c.height; ++y) {
+      for (int32_t x = 0; x < c.width; ++x) {
+        const bool shared = x < 17 && y < 13;
+        const ZcRgba32Pixel want = shared ? own.Image()->GetPixelRgba32(x, y) : before;
+        const ZcRgba32Pixel got = supplied->GetPixelRgba32(x, y);
+        ASSERT_TRUE(got.red == want.red && got.green == want.green && got.blue == want.blue && got.alpha == want.alpha)
+            << "pixel (" << x << ", " << y << ")";
+      }
+    }
+  }
+}
+
+// The reader hands rows of typed images over whole; the row stores put the
+// same scanlines in pixel by pixel. Both must give the same bits.
+TEST(JpegReaderTest, WholeRowsGiveTheBitsOfThePerPixelStores) {
+  CodecChoiceScope codecs;
+  for (const char* file : {"jpeg-rgb-257x5.jpg", "jpeg-444.jpg", "jpeg-progressive.jpg", "jpeg-gray.jpg",
+                           "jpeg-cmyk.jpg", "jpeg-888x486.jpg"}) {
+    SCOPED_TRACE(file);
+    const std::string bytes = JpegCorpusFile(file);
+    const ReadOutcome outcome = ReadFromMemory(bytes);
+    ZcImage* rows = outcome.Image();
+    ASSERT_NE(rows, nullptr);
+    int32_t width = 0;
+    int32_t height = 0;
+    rows->GetSize(width, height);
+
+    JpegParams block;
+    JpegParamsInit(block);
+    block.image = ZcPtr<ZcImage>::Adopt(MakeImage(rows->GetTypeName(), width, height));
+    jpeg_decompress_struct cinfo;
+    jpeg_error_mgr errors;
+    cinfo.err = jpeg_std_error(&errors);
+    jpeg_create_decompress(&cinfo);
+    jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+    jpeg_read_header(&cinfo, TRUE);
+    jpeg_start_decompress(&cinfo);
+    std::vector<JSAMPLE> row(static_cast<size_t>(cinfo.output_width) * static_cast<size_t>(cinfo.output_components));
+    while (cinfo.output_scanline < cinfo.output_height) {
+      JSAMPROW rowPointers[1] = {row.data()};
+      jpeg_read_scanlines(&cinfo, rowPointers, 1);
+      const int32_t y = static_cast<int32_t>(cinfo.output_scanline) - 1;
+      switch (cinfo.out_color_space) {
+        case JCS_GRAYSCALE:
+          JpegStoreGrayRow(block, row.data(), width, y);
+          break;
+        case JCS_CMYK:
+          JpegStoreCmykRow(block, row.data(), width, y);
+          break;
+        default:
+          JpegStoreRgbRow(block, row.data(), width, y);
+          break;
+      }
+    }
+    jpeg_finish_decompress(&cinfo);
+    jpeg_destroy_decompress(&cinfo);
+    EXPECT_TRUE(PixelBytes(*rows) == PixelBytes(*block.image));
+    JpegParamsFree(block);
+  }
+}
+
+TEST(JpegReaderTest, EmptyAndCutDataEndCleanly) {
+  CodecChoiceScope codecs;
+  ZcShellCapture shell;
+  JpegParams block;
+  JpegParamsInit(block);
+  std::string nothing;
+  ZcMemoryStream empty(nothing.data(), 0, false);
+  block.stream = &empty;
+  EXPECT_FALSE(JpegReadImage(block, false));  // the library's empty-input error
+  EXPECT_FALSE(block.image);
+
+  // Cut inside the scan: the full-size image, reported complete.
+  std::string cut = JpegCorpusFile("jpeg-cut.jpg");
+  ZcMemoryStream stream(cut.data(), static_cast<uint32_t>(cut.size()), false);
+  block.stream = &stream;
+  EXPECT_TRUE(JpegReadImage(block, false));
+  ASSERT_TRUE(block.image);
+  EXPECT_TRUE(PamMatches(Reference("jpeg-cut.pam"), PictureOf(*block.image), 0));
+  JpegParamsFree(block);
+  EXPECT_TRUE(shell.Shown().empty());
+}
+
+}  // namespace

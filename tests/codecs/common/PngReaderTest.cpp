@@ -1,0 +1,396 @@
+// The PNG reader: the corpus of other programs' files (every colour type and
+// depth, tRNS, interlacing, ancillary chunks), damaged files, headers that
+// give no image, and libpng-written files for the sample values the corpus
+// does not pin down.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "codecs/common/PngReader.h"
+#include "codecs/common/ZcCodecPng.h"
+#include "foundation/ZcFourCC.h"
+#include "foundation/ZcImageStreamInfo.h"
+#include "foundation/ZcMemoryStream.h"
+#include "image/core/ZcImage.h"
+#include "image/core/ZcImageMakers.h"
+#include "image/core/ZcPalette.h"
+#include "tests/codecs/common/PngTestFiles.h"
+#include "tests/codecs/common/support/CodecCorpus.h"
+#include "tests/codecs/common/support/PamConversion.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+std::string CorpusFile(const std::string& name) { return ZcReadTestFile(CorpusFolder() + "/" + name); }
+
+struct DirectRead {
+  bool answer = false;
+  ZcPtr<ZcStreamable> result;
+  ZcImage* Image() const { return dynamic_cast<ZcImage*>(result.Get()); }
+};
+
+// ZcCodecPng::Read on a memory stream of `bytes`, with `info` and `result`
+// as the caller passes them.
+DirectRead ReadDirectly(const std::string& bytes, ZcPtr<ZcStreamingInfo> info = nullptr,
+                        ZcPtr<ZcStreamable> result = nullptr, bool* littleEndianAfter = nullptr) {
+  std::string copy = bytes;
+  ZcMemoryStream stream(copy.data(), static_cast<uint32_t>(copy.size()), false);
+  stream.Open();
+  stream.SetLittleEndian(true);
+  ZcCodecPng codec;
+  DirectRead out;
+  out.result = result;
+  out.answer = codec.Read(stream, out.result, info, nullptr);
+  if (littleEndianAfter != nullptr) *littleEndianAfter = stream.IsLittleEndian();
+  return out;
+}
+
+PamImage PictureOf(ZcImage& image) {
+  PamImage picture;
+  std::string error;
+  EXPECT_TRUE(PamFromImage(image, picture, error)) << error;
+  return picture;
+}
+
+// Every row as the image stores it.
+std::string RowBytes(ZcImage& image) {
+  int32_t width = 0;
+  int32_t height = 0;
+  image.GetSize(width, height);
+  std::string all;
+  std::unique_ptr<uint8_t[]> row = image.AllocRowBuffer(width);
+  const size_t rowSize = (static_cast<size_t>(width) * image.GetBitsPerPixel() + 31) / 32 * 4;
+  for (int32_t y = 0; y < height; ++y) {
+    image.GetRow(row.get(), 0, y, width);
+    all.append(reinterpret_cast<const char*>(row.get()), rowSize);
+  }
+  return all;
+}
+
+std::vector<std::string> CorpusPngFiles() {
+  std::vector<std::string> files;
+  for (const CorpusEntry& entry : ReadCorpusManifest()) {
+    if (CorpusFormat(entry.file) == "png") files.push_back(entry.file);
+  }
+  return files;
+}
+
+PngTestPicture Picture(uint32_t width, uint32_t height, int colorType, int bitDepth) {
+  PngTestPicture picture;
+  picture.width = width;
+  picture.height = height;
+  picture.colorType = colorType;
+  picture.bitDepth = bitDepth;
+  return picture;
+}
+
+// An 8-bit colour picture of seeded noise, which deflate cannot shrink much.
+PngTestPicture NoisePicture(uint32_t width, uint32_t height, bool interlaced) {
+  PngTestPicture picture;
+  picture.width = width;
+  picture.height = height;
+  picture.colorType = 2;
+  picture.interlaced = interlaced;
+  std::mt19937 random(17);
+  for (uint32_t y = 0; y < height; ++y) {
+    std::vector<uint8_t> row(3 * width);
+    for (uint8_t& sample : row) sample = static_cast<uint8_t>(random());
+    picture.rows.push_back(row);
+  }
+  return picture;
+}
+
+TEST(PngReaderTest, CorpusFilesOfOtherProgramsMatchTheirReferences) { RunCorpusTable("png"); }
+
+TEST(PngReaderTest, InterlacedFilesReadToThePicturesOfTheirPlainTwins) {
+  CodecChoiceScope codecs;
+  int32_t pairs = 0;
+  for (const std::string& file : CorpusPngFiles()) {
+    const size_t mark = file.find("-interlaced");
+    if (mark == std::string::npos || file == "png-interlaced.png") continue;
+    SCOPED_TRACE(file);
+    const std::string plainName = file.substr(0, mark) + ".png";
+    CodecReadResult interlaced = ReadThroughCodecChoice(CorpusFile(file), file);
+    CodecReadResult plain = ReadThroughCodecChoice(CorpusFile(plainName), plainName);
+    ASSERT_NE(interlaced.Image(), nullptr);
+    ASSERT_NE(plain.Image(), nullptr);
+    EXPECT_TRUE(interlaced.answer);
+    EXPECT_EQ(interlaced.Image()->GetTypeName().Std(), plain.Image()->GetTypeName().Std());
+    EXPECT_EQ(RowBytes(*interlaced.Image()), RowBytes(*plain.Image()));
+    ++pairs;
+  }
+  EXPECT_GE(pairs, 20);
+}
+
+TEST(PngReaderTest, DamagedFilesEndCleanly) { RunDamageTest("png"); }
+
+TEST(PngReaderTest, RowsDecodedIntoTheImageEqualRowsPutThroughTheImage) {
+  CodecChoiceScope codecs;
+  for (const std::string& file : CorpusPngFiles()) {
+    SCOPED_TRACE(file);
+    std::string bytes = CorpusFile(file);
+    ZcMemoryStream first(bytes.data(), static_cast<uint32_t>(bytes.size()), false);
+    ZcMemoryStream second(bytes.data(), static_cast<uint32_t>(bytes.size()), false);
+    first.Open();
+    second.Open();
+    bool complete = false;
+    ZcPtr<ZcImage> direct = ReadPngImage(first, false, complete, PngRowTransfer::kDirectWhereLaidOut);
+    EXPECT_TRUE(complete);
+    ZcPtr<ZcImage> put = ReadPngImage(second, false, complete, PngRowTransfer::kThroughPutRow);
+    EXPECT_TRUE(complete);
+    ASSERT_TRUE(direct && put);
+    EXPECT_EQ(direct->GetTypeName().Std(), put->GetTypeName().Std());
+    EXPECT_EQ(RowBytes(*direct), RowBytes(*put));
+  }
+}
+
+TEST(PngReaderTest, AncillaryChunksLeaveTheResolutionAndTextsOfANewImage) {
+  CodecChoiceScope codecs;
+  for (const char* file : {"png-pil-chunks.png", "png-pil-skin.png", "png-im-chunks.png"}) {
+    SCOPED_TRACE(file);
+    CodecReadResult read = ReadThroughCodecChoice(CorpusFile(file), file);
+    ASSERT_NE(read.Image(), nullptr);
+    ZcImage& image = *read.Image();
+    ZcPtr<ZcImage> fresh = ZcPtr<ZcImage>::Adopt(MakeImage(image.GetTypeName(), 1, 1));
+    ASSERT_TRUE(fresh);
+    EXPECT_EQ(image.GetXRes(), fresh->GetXRes());
+    EXPECT_EQ(image.GetYRes(), fresh->GetYRes());
+    EXPECT_TRUE(image.GetTitle().Std().empty());
+    EXPECT_TRUE(image.GetAuthor().Std().empty());
+    EXPECT_TRUE(image.GetDescription().Std().empty());
+  }
+}
+
+// Sample values of the kinds whose image type or layout the reader chooses,
+// in libpng-written files.
+TEST(PngReaderTest, SamplesReachTheImageAsTheFileHoldsThem) {
+  CodecChoiceScope codecs;
+  const auto channel16 = [](ZcImage& image, int32_t x, int16_t c) {
+    uint16_t value = 0;
+    image.GetChannelValue(&value, x, 0, c);
+    return value;
+  };
+  const auto channel8 = [](ZcImage& image, int32_t x, int16_t c) {
+    uint8_t value = 0;
+    image.GetChannelValue(&value, x, 0, c);
+    return value;
+  };
+  {
+    SCOPED_TRACE("16-bit grey: bytes 12 34 give 0x1234");
+    PngTestPicture p = Picture(2, 1, 0, 16);
+    p.rows = {{0x12, 0x34, 0xFF, 0x01}};
+    DirectRead read = ReadDirectly(MakePngFile(p));
+    ASSERT_NE(read.Image(), nullptr);
+    EXPECT_TRUE(read.answer);
+    EXPECT_EQ(read.Image()->GetTypeName().Std(), "ZcImageGray16");
+    EXPECT_EQ(channel16(*read.Image(), 0, 0), 0x1234);
+    EXPECT_EQ(channel16(*read.Image(), 1, 0), 0xFF01);
+  }
+  {
+    SCOPED_TRACE("8-bit grey with tRNS: grey and alpha");
+    PngTestPicture p = Picture(2, 1, 0, 8);
+    p.rows = {{77, 78}};
+    p.trnsGrey = 77;
+    DirectRead read = ReadDirectly(MakePngFile(p));
+    ASSERT_NE(read.Image(), nullptr);
+    EXPECT_EQ(read.Image()->GetTypeName().Std(), "ZcImageGrayA16");
+    EXPECT_EQ(channel8(*read.Image(), 0, 0), 77);
+    EXPECT_EQ(channel8(*read.Image(), 0, 1), 0);
+    EXPECT_EQ(channel8(*read.Image(), 1, 0), 78);
+    EXPECT_EQ(channel8(*read.Image(), 1, 1), 255);
+  }
+  {
+    SCOPED_TRACE("16-bit grey with alpha: grey copied to red, green and blue");
+    PngTestPicture p = Picture(1, 1, 4, 16);
+    p.rows = {{0xAB, 0xCD, 0x80, 0x01}};
+    DirectRead read = ReadDirectly(MakePngFile(p));
+    ASSERT_NE(read.Image(), nullptr);
+    EXPECT_EQ(read.Image()->GetTypeName().Std(), "ZcImageRgba64");
+    const ZcRgba64Pixel pixel = read.Image()->GetPixelRgba64(0, 0);
+    EXPECT_EQ(pixel.red, 0xABCD);
+    EXPECT_EQ(pixel.green, 0xABCD);
+    EXPECT_EQ(pixel.blue, 0xABCD);
+    EXPECT_EQ(pixel.alpha, 0x8001);
+  }
+  {
+    SCOPED_TRACE("8-bit colour with tRNS: alpha 0 for exactly that colour");
+    PngTestPicture p = Picture(2, 1, 2, 8);
+    p.rows = {{30, 20, 10, 30, 20, 11}};
+    p.trnsRed = 30;
+    p.trnsGreen = 20;
+    p.trnsBlue = 10;
+    DirectRead read = ReadDirectly(MakePngFile(p));
+    ASSERT_NE(read.Image(), nullptr);
+    EXPECT_EQ(read.Image()->GetTypeName().Std(), "ZcImageRgba32");
+    const ZcRgba32Pixel first = read.Image()->GetPixelRgba32(0, 0);
+    const ZcRgba32Pixel second = read.Image()->GetPixelRgba32(1, 0);
+    EXPECT_EQ(first.red, 30);
+    EXPECT_EQ(first.green, 20);
+    EXPECT_EQ(first.blue, 10);
+    EXPECT_EQ(first.alpha, 0);
+    EXPECT_EQ(second.blue, 11);
+    EXPECT_EQ(second.alpha, 255);
+  }
+  {
+    SCOPED_TRACE("palette: indices kept, entries past PLTE opaque black");
+    PngTestPicture p = Picture(4, 1, 3, 4);
+    p.palette = {200, 100, 50, 1, 2, 3};
+    p.rows = {{0x01, 0x25}};  // indices 0, 1, 2, 5
+    DirectRead read = ReadDirectly(MakePngFile(p));
+    ASSERT_NE(read.Image(), nullptr);
+    EXPECT_TRUE(read.answer);
+    EXPECT_EQ(read.Image()->GetTypeName().Std(), "ZcImageIndexedColor");
+    EXPECT_EQ(std::vector<int>({channel8(*read.Image(), 0, 0), channel8(*read.Image(), 1, 0),
+                                channel8(*read.Image(), 2, 0), channel8(*read.Image(), 3, 0)}),
+              std::vector<int>({0, 1, 2, 5}));
+    const ZcPalette& palette = *read.Image()->GetPalette();
+    EXPECT_EQ(palette.count, 256);
+    EXPECT_EQ(palette.entries[0].red, 200);
+    EXPECT_EQ(palette.entries[0].green, 100);
+    EXPECT_EQ(palette.entries[0].blue, 50);
+    EXPECT_EQ(palette.entries[0].alpha, 255);
+    for (const int i : {2, 5, 255}) {
+      EXPECT_EQ(palette.entries[i].red + palette.entries[i].green + palette.entries[i].blue, 0) << i;
+      EXPECT_EQ(palette.entries[i].alpha, 255) << i;
+    }
+    EXPECT_FALSE(read.Image()->HasAlphaChannel());
+  }
+  {
+    SCOPED_TRACE("palette with tRNS shorter than PLTE: colour with alpha, opaque past the list");
+    PngTestPicture p = Picture(3, 1, 3, 8);
+    p.palette = {200, 100, 50, 1, 2, 3};
+    p.trnsAlphas = {40};
+    p.rows = {{0, 1, 7}};
+    DirectRead read = ReadDirectly(MakePngFile(p));
+    ASSERT_NE(read.Image(), nullptr);
+    EXPECT_EQ(read.Image()->GetTypeName().Std(), "ZcImageRgba32");
+    const ZcRgba32Pixel a = read.Image()->GetPixelRgba32(0, 0);
+    const ZcRgba32Pixel b = read.Image()->GetPixelRgba32(1, 0);
+    const ZcRgba32Pixel c = read.Image()->GetPixelRgba32(2, 0);
+    EXPECT_EQ((std::vector<int>{a.red, a.green, a.blue, a.alpha}), (std::vector<int>{200, 100, 50, 40}));
+    EXPECT_EQ((std::vector<int>{b.red, b.green, b.blue, b.alpha}), (std::vector<int>{1, 2, 3, 255}));
+    EXPECT_EQ((std::vector<int>{c.red, c.green, c.blue, c.alpha}), (std::vector<int>{0, 0, 0, 255}));
+  }
+}
+
+TEST(PngReaderTest, AWholeReadReportsOneStillFrameAndATiledRequestTheSamePicture) {
+  CodecChoiceScope codecs;
+  const std::string file = MakePngFile(NoisePicture(9, 5, false));
+  ZcPtr<ZcImageStreamInfo> info = ZcMake<ZcImageStreamInfo>();
+  info->frameCount = 7;
+  info->frameRate = 12.0;
+  info->duration = 3.0;
+  info->isSequence = true;
+  DirectRead read = ReadDirectly(file, info);
+  ASSERT_NE(read.Image(), nullptr);
+  EXPECT_TRUE(read.answer);
+  EXPECT_FALSE(read.Image()->IsTiled());
+  EXPECT_EQ(info->frameCount, 1);
+  EXPECT_EQ(info->imageSize, ZcPoint(9, 5));
+  EXPECT_EQ(info->frameRate, 30.0);
+  EXPECT_EQ(info->duration, 0.0);
+  EXPECT_FALSE(info->isSequence);
+
+  // The factory decides the class of a tiled request; the picture is the same.
+  info->tiled = true;
+  DirectRead tiled = ReadDirectly(file, info);
+  ASSERT_NE(tiled.Image(), nullptr);
+  EXPECT_TRUE(PamMatches(PictureOf(*read.Image()), PictureOf(*tiled.Image()), 0));
+}
+
+TEST(PngReaderTest, AFileCutInsideTheImageDataGivesThePartialImageAndFalse) {
+  CodecChoiceScope codecs;
+  for (const bool interlaced : {false, true}) {
+    SCOPED_TRACE(interlaced ? "interlaced" : "plain");
+    const std::string whole = MakePngFile(NoisePicture(64, 64, interlaced));
+    size_t idatEnd = 0;
+    for (const PngChunk& chunk : PngChunks(whole)) {
+      if (chunk.type == "IDAT") idatEnd = chunk.offset + 8 + chunk.data.size();
+    }
+    ASSERT_GT(idatEnd, 0u);
+    DirectRead full = ReadDirectly(whole);
+    ASSERT_NE(full.Image(), nullptr);
+    ZcPtr<ZcStreamingInfo> info = ZcMake<ZcStreamingInfo>();
+    info->frameCount = 7;
+    DirectRead cut = ReadDirectly(whole.substr(0, idatEnd - 4000), info);
+    EXPECT_FALSE(cut.answer);
+    ASSERT_NE(cut.Image(), nullptr);
+    EXPECT_EQ(info->frameCount, 7);
+    EXPECT_EQ(info->imageSize, ZcPoint());
+    const ZcRgba32Pixel topLeft = cut.Image()->GetPixelRgba32(0, 0);
+    const ZcRgba32Pixel expected = full.Image()->GetPixelRgba32(0, 0);
+    EXPECT_EQ(std::memcmp(&topLeft, &expected, 4), 0);
+    const ZcRgba32Pixel last = cut.Image()->GetPixelRgba32(63, 63);
+    EXPECT_EQ(last.red + last.green + last.blue, 0);
+  }
+  // Whole rows, but the file ends before IEND: every row, and false.
+  const std::string whole = MakePngFile(NoisePicture(8, 8, false));
+  DirectRead noEnd = ReadDirectly(whole.substr(0, whole.size() - 12));
+  EXPECT_FALSE(noEnd.answer);
+  ASSERT_NE(noEnd.Image(), nullptr);
+  DirectRead full = ReadDirectly(whole);
+  EXPECT_EQ(RowBytes(*noEnd.Image()), RowBytes(*full.Image()));
+}
+
+TEST(PngReaderTest, HeadersThatGiveNoImageLeaveTheResultAlone) {
+  CodecChoiceScope codecs;
+  const std::string good = MakePngFile(NoisePicture(4, 4, false));
+  struct Case {
+    const char* what;
+    uint32_t width;
+    uint32_t height;
+    bool alert;  // the size check's "Image allocation failure"
+  };
+  for (const Case& c : {Case{"width 0", 0, 4, false}, Case{"height 0", 4, 0, false},
+                        Case{"width past 2^31", 0x80000000u, 4, false}, Case{"width past the limit", 1000001, 4, false},
+                        Case{"beyond the allocation cap", 1000000, 1000000, true}}) {
+    SCOPED_TRACE(c.what);
+    ZcShellCapture capture;
+    ZcPtr<ZcStreamable> earlier = ZcMake<ZcMemoryStream>();
+    DirectRead read = ReadDirectly(WithHeaderSize(good, c.width, c.height), nullptr, earlier);
+    EXPECT_FALSE(read.answer);
+    EXPECT_EQ(read.result, earlier);
+    if (c.alert) {
+      ASSERT_FALSE(capture.Shown().empty());
+      EXPECT_EQ(capture.Shown().back().title, ZcString("Image allocation failure"));
+    } else {
+      EXPECT_TRUE(capture.Shown().empty());
+    }
+  }
+}
+
+TEST(PngReaderTest, StreamsThatAreNoPngAreLeftToTheOtherCodecs) {
+  CodecChoiceScope codecs;
+  // A bitmap named .png is read by the bitmap codec.
+  const std::string bitmap = CorpusFile("bmp-rgb24-1x1.bmp");
+  CodecReadResult chosen = ReadThroughCodecChoice(bitmap, "picture.png");
+  ASSERT_NE(chosen.Image(), nullptr);
+  EXPECT_TRUE(chosen.answer);
+  // The signature's first four bytes and nothing sound after them.
+  for (const std::string& bytes : {bitmap, std::string("\x89PNG\r\n\x1a\n", 8) + std::string(40, 'x'),
+                                   std::string("\x89PNGxxxx", 8) + CorpusFile("png-rgb8.png").substr(8)}) {
+    ZcPtr<ZcStreamable> earlier = ZcMake<ZcMemoryStream>();
+    bool littleEndian = true;
+    DirectRead read = ReadDirectly(bytes, nullptr, earlier, &littleEndian);
+    EXPECT_FALSE(read.answer);
+    EXPECT_EQ(read.result, earlier);
+    EXPECT_FALSE(littleEndian);
+  }
+}
+
+TEST(PngReaderTest, TheStreamIsBigEndianAfterEveryRead) {
+  CodecChoiceScope codecs;
+  const std::string whole = CorpusFile("png-py-rgb16.png");
+  for (const std::string& bytes : {whole, whole.substr(0, whole.size() / 2), whole.substr(0, 20)}) {
+    bool littleEndian = true;
+    ReadDirectly(bytes, nullptr, nullptr, &littleEndian);
+    EXPECT_FALSE(littleEndian);
+  }
+}
+
+}  // namespace

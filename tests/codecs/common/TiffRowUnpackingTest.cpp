@@ -1,0 +1,382 @@
+#include "codecs/common/TiffRowUnpacking.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "codecs/common/TiffDirectory.h"
+#include "codecs/common/TiffStripReader.h"
+#include "codecs/common/ZcCodecTiff.h"
+#include "foundation/ZcMemoryStream.h"
+#include "image/core/ZcGrayPixels.h"
+#include "image/core/ZcImage.h"
+#include "image/typed/ZcTypedImage.h"
+#include "tests/codecs/common/TiffTestFile.h"
+#include "tests/codecs/common/support/CodecCorpus.h"
+
+namespace {
+
+std::string Bytes(std::initializer_list<int> values) {
+  std::string out;
+  for (int v : values) out.push_back(static_cast<char>(v));
+  return out;
+}
+
+// A one-strip file of `width` x `rows` pixels of `bits` bits (one BitsPerSample
+// value, so the sum is exact), with more entries as given.
+std::string OneStripFile(int32_t bits, uint32_t width, uint32_t rows, uint32_t photometric, const std::string& pixels,
+                         std::vector<TiffTestEntry> more = {}, bool littleEndian = true) {
+  TiffTestFile file;
+  file.littleEndian = littleEndian;
+  file.entries = TiffSized({TiffShort(258, static_cast<uint32_t>(bits)), TiffShort(259, 1),
+                            TiffShort(262, photometric)},
+                           width, rows);
+  file.entries.insert(file.entries.end(), more.begin(), more.end());
+  return TiffBuildWithStrip(file, pixels);
+}
+
+std::string TypeOf(ZcImage* image) { return image == nullptr ? "none" : image->GetTypeName().Std(); }
+
+std::vector<int> Greys(ZcImage& image, int32_t y = 0) {
+  int32_t width = 0;
+  int32_t height = 0;
+  image.GetSize(width, height);
+  std::vector<int> out;
+  for (int32_t x = 0; x < width; ++x) {
+    const ZcRgba32Pixel c = image.GetPixelRgba32(x, y);
+    EXPECT_TRUE(c.red == c.green && c.green == c.blue) << "pixel " << x << " is not grey";
+    out.push_back(c.red);
+  }
+  return out;
+}
+
+struct LowDepthCase {
+  const char* what;
+  int32_t bits;
+  uint32_t width;
+  uint32_t photometric;
+  std::string row;
+  const char* type;
+  std::vector<int> greys;
+};
+
+TEST(TiffRowUnpackingTest, LowDepthRowsFollowThePhotometricInterpretation) {
+  const LowDepthCase cases[] = {
+      // 80 80: bit 7 of each byte; the last seven bits of the second byte lie
+      // past the width.
+      {"1 bit, width 9", 1, 9, 1, Bytes({0x80, 0x80}), "ZcImageRgba32", {255, 0, 0, 0, 0, 0, 0, 0, 255}},
+      {"1 bit, width 9, WhiteIsZero", 1, 9, 0, Bytes({0x80, 0x80}), "ZcImageRgba32",
+       {0, 255, 255, 255, 255, 255, 255, 255, 0}},
+      {"1 bit, AA", 1, 8, 1, Bytes({0xAA}), "ZcImageRgba32", {255, 0, 255, 0, 255, 0, 255, 0}},
+      {"1 bit, palette colour is still black and white", 1, 8, 3, Bytes({0x0F}), "ZcImageRgba32",
+       {0, 0, 0, 0, 255, 255, 255, 255}},
+      // 0x1B = 00 01 10 11.
+      {"2 bits", 2, 4, 1, Bytes({0x1B}), "ZcImageRgba32", {0, 85, 170, 255}},
+      {"2 bits, WhiteIsZero", 2, 4, 0, Bytes({0x1B}), "ZcImageRgba32", {255, 170, 85, 0}},
+      // Width 5: pixel 4 is bits 7-6 of the second byte (11); nothing past it.
+      {"2 bits, width 5", 2, 5, 1, Bytes({0x1B, 0xC0}), "ZcImageRgba32", {0, 85, 170, 255, 255}},
+      {"4 bits", 4, 2, 1, Bytes({0xA5}), "ZcImageRgba32", {170, 85}},
+      {"4 bits, WhiteIsZero", 4, 2, 0, Bytes({0xA5}), "ZcImageRgba32", {85, 170}},
+      // Width 3: the low nibble of the second byte is padding.
+      {"4 bits, width 3", 4, 3, 1, Bytes({0xF0, 0x0F}), "ZcImageRgba32", {255, 0, 0}},
+      {"8 bits", 8, 3, 1, Bytes({200, 0, 255}), "ZcImageGray8", {200, 0, 255}},
+      {"8 bits, WhiteIsZero", 8, 3, 0, Bytes({200, 0, 255}), "ZcImageGray8", {55, 255, 0}},
+  };
+  CodecChoiceScope scope;
+  for (const LowDepthCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const CodecReadResult read = ReadThroughCodecChoice(OneStripFile(c.bits, c.width, 1, c.photometric, c.row),
+                                                        "low.tif");
+    ZcImage* image = read.Image();
+    ASSERT_EQ(TypeOf(image), c.type);
+    EXPECT_EQ(Greys(*image), c.greys);
+    for (uint32_t x = 0; x < c.width; ++x) EXPECT_EQ(image->GetPixelRgba32(static_cast<int32_t>(x), 0).alpha, 255);
+  }
+}
+
+// The colour map's channels one after another: reds, greens, blues.
+TiffTestEntry ColorMap(const std::vector<uint32_t>& values) {
+  return {320, 3, static_cast<uint32_t>(values.size()), values};
+}
+
+TEST(TiffRowUnpackingTest, IndicesTakeTheirColoursFromTheColourMap) {
+  CodecChoiceScope scope;
+  // 4 bits: 48 SHORT values; entry n is red (n + 1) * 256, green 100 * 256,
+  // blue (200 - n) * 256, of which the high bytes count.
+  std::vector<uint32_t> map;
+  for (uint32_t n = 0; n < 16; ++n) map.push_back((n + 1) * 256 + 7);
+  for (uint32_t n = 0; n < 16; ++n) map.push_back(100 * 256);
+  for (uint32_t n = 0; n < 16; ++n) map.push_back((200 - n) * 256);
+  for (uint32_t photometric : {3u, 0u}) {
+    SCOPED_TRACE(photometric);
+    const CodecReadResult read =
+        ReadThroughCodecChoice(OneStripFile(4, 2, 1, photometric, Bytes({0x2E}), {ColorMap(map)}), "map.tif");
+    ZcImage* image = read.Image();
+    ASSERT_EQ(TypeOf(image), "ZcImageRgba32");
+    const uint32_t nibbles[] = {2, 14};
+    for (int32_t x = 0; x < 2; ++x) {
+      const uint32_t entry = photometric == 0 ? 15 - nibbles[x] : nibbles[x];
+      const ZcRgba32Pixel c = image->GetPixelRgba32(x, 0);
+      EXPECT_EQ(c.red, entry + 1);
+      EXPECT_EQ(c.green, 100);
+      EXPECT_EQ(c.blue, 200 - entry);
+      EXPECT_EQ(c.alpha, 255);
+    }
+  }
+
+  // 8 bits: an identity map of 768 values makes a grey image whose greys are
+  // the bytes; one changed entry makes a colour image of the entries.
+  std::vector<uint32_t> identity;
+  for (int channel = 0; channel < 3; ++channel) {
+    for (uint32_t i = 0; i < 256; ++i) identity.push_back(i * 257);
+  }
+  const std::string row = Bytes({0, 7, 128, 255});
+  const CodecReadResult grey = ReadThroughCodecChoice(OneStripFile(8, 4, 1, 3, row, {ColorMap(identity)}), "g.tif");
+  ASSERT_EQ(TypeOf(grey.Image()), "ZcImageGray8");
+  EXPECT_EQ(Greys(*grey.Image()), (std::vector<int>{0, 7, 128, 255}));
+
+  std::vector<uint32_t> changed = identity;
+  changed[7] = 0xFF00;         // red of entry 7
+  changed[256 + 7] = 0x1000;   // its green
+  const CodecReadResult colour =
+      ReadThroughCodecChoice(OneStripFile(8, 4, 1, 3, row, {ColorMap(changed)}), "c.tif");
+  ASSERT_EQ(TypeOf(colour.Image()), "ZcImageRgb24");
+  const ZcRgba32Pixel seven = colour.Image()->GetPixelRgba32(1, 0);
+  EXPECT_EQ(seven.red, 255);
+  EXPECT_EQ(seven.green, 16);
+  EXPECT_EQ(seven.blue, 7);
+  for (int32_t x : {0, 2, 3}) {  // the other entries stay grey
+    const ZcRgba32Pixel c = colour.Image()->GetPixelRgba32(x, 0);
+    EXPECT_TRUE(c.red == c.green && c.green == c.blue) << x;
+  }
+}
+
+uint16_t Grey16At(ZcImage& image, int32_t x) {
+  auto* grey = dynamic_cast<ZcTypedImage<ZcGray16Pixel>*>(&image);
+  EXPECT_NE(grey, nullptr);
+  if (grey == nullptr) return 0;
+  ZcGray16Pixel pixel;
+  grey->GetPixel(pixel, x, 0);
+  return pixel.grey;
+}
+
+TEST(TiffRowUnpackingTest, SixteenBitsAreGreyAtFullDepthOrGreyWithAlpha) {
+  CodecChoiceScope scope;
+  struct GreyCase {
+    bool littleEndian;
+    uint32_t photometric;
+    uint16_t expected;
+  };
+  const GreyCase greys[] = {{false, 1, 4660}, {true, 1, 13330}, {false, 0, 60875}, {false, 3, 4660}};
+  for (const GreyCase& c : greys) {
+    SCOPED_TRACE(testing::Message() << (c.littleEndian ? "II" : "MM") << " photometric " << c.photometric);
+    const std::string file =
+        OneStripFile(16, 2, 1, c.photometric, Bytes({0x12, 0x34, 0xFF, 0xFF}), {TiffShort(277, 1)}, c.littleEndian);
+    const CodecReadResult read = ReadThroughCodecChoice(file, "g16.tif");
+    ASSERT_EQ(TypeOf(read.Image()), "ZcImageGray16");
+    EXPECT_EQ(Grey16At(*read.Image(), 0), c.expected);
+    EXPECT_EQ(Grey16At(*read.Image(), 1), c.photometric == 0 ? 0 : 65535);
+  }
+
+  // Two 8-bit samples: grey, then alpha; WhiteIsZero turns the grey only.
+  for (uint32_t photometric : {1u, 0u}) {
+    const std::string file = OneStripFile(16, 2, 1, photometric, Bytes({40, 200, 255, 0}),
+                                          {TiffShort(277, 2), TiffShort(338, 2)});
+    const CodecReadResult read = ReadThroughCodecChoice(file, "ga.tif");
+    ASSERT_EQ(TypeOf(read.Image()), "ZcImageRgba32");
+    const ZcRgba32Pixel first = read.Image()->GetPixelRgba32(0, 0);
+    const ZcRgba32Pixel second = read.Image()->GetPixelRgba32(1, 0);
+    EXPECT_EQ(first.red, photometric == 0 ? 215 : 40);
+    EXPECT_EQ(first.green, first.red);
+    EXPECT_EQ(first.blue, first.red);
+    EXPECT_EQ(first.alpha, 200);
+    EXPECT_EQ(second.red, photometric == 0 ? 0 : 255);
+    EXPECT_EQ(second.alpha, 0);
+  }
+}
+
+struct ColourCase {
+  const char* what;
+  int32_t bits;
+  uint32_t photometric;
+  std::string pixel;
+  const char* type;
+  int red, green, blue, alpha;  // 8-bit values, as GetPixelRgba32 reads them
+};
+
+TEST(TiffRowUnpackingTest, ColourRowsOfEightBitSamplesAndInks) {
+  const ColourCase cases[] = {
+      {"24 bits RGB", 24, 2, Bytes({0x10, 0x20, 0x30}), "ZcImageRgb24", 16, 32, 48, 255},
+      {"24 bits WhiteIsZero", 24, 0, Bytes({0x10, 0x20, 0x30}), "ZcImageRgb24", 239, 223, 207, 255},
+      {"24 bits Separated stays RGB", 24, 5, Bytes({0x10, 0x20, 0x30}), "ZcImageRgb24", 16, 32, 48, 255},
+      {"32 bits RGB, the fourth sample passed over", 32, 2, Bytes({100, 50, 0, 200}), "ZcImageRgba32", 100, 50, 0,
+       255},
+      {"32 bits BlackIsZero reads as RGB", 32, 1, Bytes({10, 20, 30, 0}), "ZcImageRgba32", 10, 20, 30, 255},
+      {"32 bits WhiteIsZero", 32, 0, Bytes({10, 20, 30, 40}), "ZcImageRgba32", 245, 235, 225, 255},
+      // max(0, 255 - ink - black): 255-100-200 < 0, 255-50-200 = 5, 255-0-200 = 55.
+      {"32 bits inks", 32, 5, Bytes({100, 50, 0, 200}), "ZcImageRgba32", 0, 5, 55, 255},
+      {"32 bits, no ink", 32, 5, Bytes({0, 0, 0, 0}), "ZcImageRgba32", 255, 255, 255, 255},
+      {"32 bits, full black", 32, 5, Bytes({0, 0, 0, 255}), "ZcImageRgba32", 0, 0, 0, 255},
+      {"40 bits inks, the fifth sample alpha", 40, 5, Bytes({100, 0, 50, 200, 128}), "ZcImageRgba64", 0, 55, 5,
+       128},
+      {"40 bits inks, alpha 0", 40, 5, Bytes({0, 0, 0, 0, 0}), "ZcImageRgba64", 255, 255, 255, 0},
+      {"40 bits RGB", 40, 2, Bytes({10, 20, 30, 40, 50}), "ZcImageRgba64", 10, 20, 30, 255},
+  };
+  CodecChoiceScope scope;
+  for (const ColourCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const CodecReadResult read = ReadThroughCodecChoice(OneStripFile(c.bits, 1, 1, c.photometric, c.pixel), "c.tif");
+    ZcImage* image = read.Image();
+    ASSERT_EQ(TypeOf(image), c.type);
+    const ZcRgba32Pixel p = image->GetPixelRgba32(0, 0);
+    EXPECT_EQ(p.red, c.red);
+    EXPECT_EQ(p.green, c.green);
+    EXPECT_EQ(p.blue, c.blue);
+    EXPECT_EQ(p.alpha, c.alpha);
+    if (c.bits == 40) {
+      // Each 8-bit channel widened by 257.
+      const ZcRgba64Pixel wide = image->GetPixelRgba64(0, 0);
+      EXPECT_EQ(wide.red, c.red * 257);
+      EXPECT_EQ(wide.alpha, c.alpha * 257);
+    }
+  }
+}
+
+struct WideCase {
+  const char* what;
+  int32_t bits;
+  bool littleEndian;
+  uint32_t photometric;
+  std::string pixel;
+  const char* type;
+  ZcRgba64Pixel expected;
+};
+
+ZcRgba64Pixel Wide(uint16_t red, uint16_t green, uint16_t blue, uint16_t alpha) {
+  ZcRgba64Pixel pixel;
+  pixel.red = red;
+  pixel.green = green;
+  pixel.blue = blue;
+  pixel.alpha = alpha;
+  return pixel;
+}
+
+TEST(TiffRowUnpackingTest, SixteenBitSamplesKeepTheirFullDepthInTheFilesByteOrder) {
+  const std::string samples = Bytes({0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC});
+  const WideCase cases[] = {
+      {"48 bits MM", 48, false, 2, samples, "ZcImageRgb48", Wide(0x1234, 0x5678, 0x9ABC, 65535)},
+      {"48 bits II", 48, true, 2, samples, "ZcImageRgb48", Wide(0x3412, 0x7856, 0xBC9A, 65535)},
+      {"48 bits WhiteIsZero", 48, false, 0, Bytes({0, 0, 0xFF, 0xFF, 0x12, 0x34}), "ZcImageRgb48",
+       Wide(65535, 0, 60875, 65535)},
+      {"64 bits MM", 64, false, 2, samples + Bytes({0x80, 0x01}), "ZcImageRgba64",
+       Wide(0x1234, 0x5678, 0x9ABC, 0x8001)},
+      {"64 bits II", 64, true, 2, samples + Bytes({0x80, 0x01}), "ZcImageRgba64",
+       Wide(0x3412, 0x7856, 0xBC9A, 0x0180)},
+      {"64 bits WhiteIsZero keeps the alpha", 64, false, 0, Bytes({0, 0, 0xFF, 0xFF, 0x12, 0x34, 0x00, 0x10}),
+       "ZcImageRgba64", Wide(65535, 0, 60875, 0x0010)},
+  };
+  CodecChoiceScope scope;
+  for (const WideCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string file = OneStripFile(c.bits, 1, 1, c.photometric, c.pixel, {}, c.littleEndian);
+    const CodecReadResult read = ReadThroughCodecChoice(file, "w.tif");
+    ZcImage* image = read.Image();
+    ASSERT_EQ(TypeOf(image), c.type);
+    const ZcRgba64Pixel p = image->GetPixelRgba64(0, 0);
+    EXPECT_EQ(p.red, c.expected.red);
+    EXPECT_EQ(p.green, c.expected.green);
+    EXPECT_EQ(p.blue, c.expected.blue);
+    EXPECT_EQ(p.alpha, c.expected.alpha);
+  }
+}
+
+TEST(TiffRowUnpackingTest, DepthsWithoutAnUnpackingLeaveTheImageAsCreated) {
+  CodecChoiceScope scope;
+  for (int32_t bits : {3, 12, 56}) {
+    SCOPED_TRACE(bits);
+    const std::string file = OneStripFile(bits, 2, 2, 2, std::string(64, '\xFF'));
+    const CodecReadResult read = ReadThroughCodecChoice(file, "odd.tif");
+    ZcImage* image = read.Image();
+    ASSERT_NE(image, nullptr);
+    for (int32_t y = 0; y < 2; ++y) {
+      for (int32_t x = 0; x < 2; ++x) EXPECT_EQ(image->GetPixelRgba64(x, y).red, 0);
+    }
+  }
+}
+
+TEST(TiffRowUnpackingTest, WhiteIsZeroComplementsWithinTheDepth) {
+  EXPECT_EQ(TiffWhiteIsZeroMask(0, 1), 1u);
+  EXPECT_EQ(TiffWhiteIsZeroMask(0, 4), 15u);
+  EXPECT_EQ(TiffWhiteIsZeroMask(0, 16), 65535u);
+  for (uint16_t photometric : {1, 2, 3, 5, 32844}) EXPECT_EQ(TiffWhiteIsZeroMask(photometric, 8), 0u);
+}
+
+// Reads `bytes` through the directory stage, then the strip stage twice into
+// two new images, once row by row and once pixel by pixel.
+struct TwoPathRead {
+  explicit TwoPathRead(const std::string& bytes) : copy(bytes) {
+    stream = ZcMake<ZcMemoryStream>(copy.data(), static_cast<uint32_t>(copy.size()), false);
+    stream->Open();
+    ZcPtr<ZcStreamingInfo> info;
+    ok = TiffReadFirstDirectory(*stream, directory, info) == TiffDirectoryResult::kRead;
+    if (!ok) return;
+    rows = ZcPtr<ZcImage>::Adopt(TiffCreateTargetImage(directory, false));
+    pixels = ZcPtr<ZcImage>::Adopt(TiffCreateTargetImage(directory, false));
+    if (!rows || !pixels) return;
+    TiffReadUncompressedStrips(directory, *rows, TiffWritePath::kAllowRows);
+    TiffReadUncompressedStrips(directory, *pixels, TiffWritePath::kPixelsOnly);
+  }
+  std::string copy;
+  ZcPtr<ZcMemoryStream> stream;
+  TiffDirectory directory;
+  bool ok = false;
+  ZcPtr<ZcImage> rows;
+  ZcPtr<ZcImage> pixels;
+};
+
+std::vector<uint8_t> NativeBytes(ZcImage& image) {
+  int32_t width = 0;
+  int32_t height = 0;
+  image.GetSize(width, height);
+  const int32_t rowBytes = image.GetBytesPerPixel() * width;
+  std::vector<uint8_t> out(static_cast<size_t>(rowBytes) * height);
+  image.ExportToBuffer(out.data(), rowBytes);
+  return out;
+}
+
+TEST(TiffRowUnpackingTest, RowsIntoTheImagesMemoryStoreWhatPixelWritesStore) {
+  struct DepthCase {
+    int32_t bits;
+    uint32_t photometric;
+    uint32_t samples;
+    std::vector<uint32_t> colorMap;
+  };
+  std::vector<uint32_t> colours;
+  for (uint32_t i = 0; i < 768; ++i) colours.push_back((i * 7919u) & 0xFFFF);
+  const DepthCase cases[] = {
+      {1, 1, 1, {}},  {1, 0, 1, {}},  {2, 1, 1, {}},  {4, 0, 1, {}},  {8, 1, 1, {}},
+      {8, 3, 1, colours},             {16, 1, 1, {}}, {16, 0, 2, {}}, {24, 2, 3, {}},
+      {24, 0, 3, {}}, {32, 2, 4, {}}, {32, 5, 4, {}}, {40, 5, 5, {}}, {40, 0, 5, {}},
+      {48, 2, 3, {}}, {48, 0, 3, {}}, {64, 2, 4, {}}, {64, 0, 4, {}},
+  };
+  CodecChoiceScope scope;
+  std::mt19937 random(68);
+  for (const DepthCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.bits << " bits, photometric " << c.photometric);
+    const uint32_t width = 13;
+    const uint32_t height = 3;
+    std::string pixels((c.bits * width + 7) / 8 * height, '\0');
+    for (char& b : pixels) b = static_cast<char>(random());
+    std::vector<TiffTestEntry> more{TiffShort(277, c.samples)};
+    if (!c.colorMap.empty()) more.push_back(ColorMap(c.colorMap));
+    const TwoPathRead read(OneStripFile(c.bits, width, height, c.photometric, pixels, more, c.bits % 16 == 0));
+    ASSERT_TRUE(read.ok);
+    ASSERT_TRUE(read.rows && read.pixels);
+    EXPECT_EQ(NativeBytes(*read.rows), NativeBytes(*read.pixels));
+  }
+}
+
+}  // namespace

@@ -1,0 +1,365 @@
+#include "codecs/common/TiffStripReader.h"
+
+#include <gtest/gtest.h>
+
+#include <tiffio.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "codecs/common/TiffDirectory.h"
+#include "foundation/ZcMemoryStream.h"
+#include "image/core/ZcImage.h"
+#include "tests/codecs/common/TiffTestFile.h"
+#include "tests/codecs/common/support/CodecCorpus.h"
+#include "tests/codecs/common/support/PamConversion.h"
+#include "tests/codecs/common/support/PamImage.h"
+#include "tests/codecs/common/support/ToolRunner.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+std::string Bytes(std::initializer_list<int> values) {
+  std::string out;
+  for (int v : values) out.push_back(static_cast<char>(v));
+  return out;
+}
+
+// `file` with a StripOffsets entry of `type` naming `strips` in strip order;
+// the strips are stored after everything else in the order `stored` gives
+// (stored[i] is the strip placed i-th). Two SHORT offsets fit in the entry
+// itself, where the test file puts them.
+std::string WithStrips(TiffTestFile file, uint16_t type, const std::vector<std::string>& strips,
+                       const std::vector<size_t>& stored) {
+  const uint32_t count = static_cast<uint32_t>(strips.size());
+  file.entries.push_back({273, type, count, std::vector<uint32_t>(count, 0)});
+  uint32_t next = static_cast<uint32_t>(file.Build().size() - file.prefix.size());
+  std::vector<uint32_t> offsets(count);
+  for (size_t i : stored) {
+    offsets[i] = next;
+    next += static_cast<uint32_t>(strips[i].size());
+    file.trailer += strips[i];
+  }
+  file.entries.back().values = offsets;
+  return file.Build();
+}
+
+TiffTestFile Rgb8(uint32_t width, uint32_t height, uint32_t rowsPerStrip, bool littleEndian = true) {
+  TiffTestFile file;
+  file.littleEndian = littleEndian;
+  file.entries = TiffSized({{258, 3, 3, {8, 8, 8}}, TiffShort(259, 1), TiffShort(262, 2), TiffShort(277, 3),
+                            TiffShort(278, rowsPerStrip)},
+                           width, height);
+  return file;
+}
+
+// The red of every pixel, row by row.
+std::vector<int> Reds(ZcImage* image) {
+  std::vector<int> out;
+  if (image == nullptr) return out;
+  int32_t width = 0;
+  int32_t height = 0;
+  image->GetSize(width, height);
+  for (int32_t y = 0; y < height; ++y) {
+    for (int32_t x = 0; x < width; ++x) out.push_back(image->GetPixelRgba32(x, y).red);
+  }
+  return out;
+}
+
+// One pixel per row, red = 10 * (row + 1), in one strip per row.
+std::vector<std::string> RowStrips(int rows) {
+  std::vector<std::string> strips;
+  for (int y = 0; y < rows; ++y) strips.push_back(Bytes({10 * (y + 1), 0, 0}));
+  return strips;
+}
+
+TEST(TiffStripReaderTest, EachRowComesFromTheStripThatHoldsIt) {
+  CodecChoiceScope scope;
+  struct StripCase {
+    const char* what;
+    bool littleEndian;
+    uint16_t type;
+    std::vector<size_t> stored;
+  };
+  const StripCase cases[] = {
+      {"two LONG offsets, strips stored in order", true, 4, {0, 1}},
+      {"two LONG offsets, the second strip stored first", true, 4, {1, 0}},
+      {"two SHORT offsets inside the entry, II", true, 3, {1, 0}},
+      {"two SHORT offsets inside the entry, MM", false, 3, {1, 0}},
+      {"two BYTE offsets inside the entry", false, 1, {1, 0}},
+  };
+  for (const StripCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    // 1 x 2, one row per strip.
+    const std::string file = WithStrips(Rgb8(1, 2, 1, c.littleEndian), c.type, RowStrips(2), c.stored);
+    if (c.type == 1) {
+      ASSERT_LT(file.size(), 256u);
+    }
+    EXPECT_EQ(Reds(ReadThroughCodecChoice(file, "s.tif").Image()), (std::vector<int>{10, 20}));
+  }
+
+  // Four rows, two per strip, the strips stored in reverse order.
+  const std::string rows = WithStrips(
+      Rgb8(1, 4, 2), 4, {Bytes({10, 0, 0, 20, 0, 0}), Bytes({30, 0, 0, 40, 0, 0})}, {1, 0});
+  EXPECT_EQ(Reds(ReadThroughCodecChoice(rows, "r.tif").Image()), (std::vector<int>{10, 20, 30, 40}));
+}
+
+TEST(TiffStripReaderTest, StripsTheFileDoesNotNameFollowOnFromTheLastOneItNames) {
+  CodecChoiceScope scope;
+  // One offset for four rows of one row per strip: the rows lie one after
+  // another, as in a file of one strip.
+  TiffTestFile file = Rgb8(1, 4, 1);
+  const std::string one = TiffBuildWithStrip(file, Bytes({10, 0, 0, 20, 0, 0, 30, 0, 0, 40, 0, 0}));
+  EXPECT_EQ(Reds(ReadThroughCodecChoice(one, "one.tif").Image()), (std::vector<int>{10, 20, 30, 40}));
+
+  // A table of two offsets for four strips: strips 2 and 3 follow strip 1.
+  const std::string two = WithStrips(Rgb8(1, 4, 1), 4, {Bytes({10, 0, 0}), Bytes({20, 0, 0, 30, 0, 0, 40, 0, 0})},
+                                     {1, 0});
+  EXPECT_EQ(Reds(ReadThroughCodecChoice(two, "two.tif").Image()), (std::vector<int>{10, 20, 30, 40}));
+}
+
+TEST(TiffStripReaderTest, RowsTheStreamCannotSupplyReadAsZeroBytes) {
+  CodecChoiceScope scope;
+  // WhiteIsZero 8-bit RGB, 2 x 3: the second row stops after one byte and
+  // the third is missing; zero bytes read as white.
+  TiffTestFile file;
+  file.entries = TiffSized({{258, 3, 3, {8, 8, 8}}, TiffShort(259, 1), TiffShort(262, 0)}, 2, 3);
+  const std::string cut = TiffBuildWithStrip(file, Bytes({0, 0, 0, 255, 255, 255, 55}));
+  const CodecReadResult read = ReadThroughCodecChoice(cut, "cut.tif");
+  EXPECT_EQ(Reds(read.Image()), (std::vector<int>{255, 0, 200, 255, 255, 255}));
+  ASSERT_NE(read.Image(), nullptr);
+  EXPECT_EQ(read.Image()->GetPixelRgba32(0, 1).green, 255);
+
+  // A strip that lies wholly past the end of the stream.
+  const std::string bytes = WithStrips(Rgb8(1, 3, 1), 4, RowStrips(3), {0, 1, 2});
+  const std::string withoutLast = bytes.substr(0, bytes.size() - 3);
+  EXPECT_EQ(Reds(ReadThroughCodecChoice(withoutLast, "t.tif").Image()), (std::vector<int>{10, 20, 0}));
+}
+
+// A bit-plane file: PlanarConfiguration 2 with one BitsPerSample value (the
+// default three samples keep the configuration), one strip.
+TiffTestFile BitPlanes(uint32_t bits, uint32_t width, uint32_t height, uint32_t photometric) {
+  TiffTestFile file;
+  file.entries = TiffSized({TiffShort(258, bits), TiffShort(259, 1), TiffShort(262, photometric),
+                            TiffShort(284, 2)},
+                           width, height);
+  return file;
+}
+
+TEST(TiffStripReaderTest, BitPlanesGiveEachPixelItsPaletteIndexBitByBit) {
+  CodecChoiceScope scope;
+  struct PlaneCase {
+    const char* what;
+    uint32_t bits;
+    uint32_t width;
+    uint32_t photometric;
+    std::string planes;  // plane rows of the one image row, plane 0 first
+    std::vector<int> greys;
+  };
+  const PlaneCase cases[] = {
+      // One plane: a two-entry ramp, black and white.
+      {"one plane", 1, 4, 1, Bytes({0xA0}), {255, 0, 255, 0}},
+      {"one plane, WhiteIsZero", 1, 4, 0, Bytes({0xA0}), {0, 255, 0, 255}},
+      // Eight planes under WhiteIsZero: no bit set takes entry 255, every
+      // bit set entry 0 (pixel 0 has no bit, pixel 1 all eight).
+      {"eight planes, WhiteIsZero", 8, 2, 0, std::string(8, '\x40'), {255, 0}},
+      // Width 10, so 2 bytes a plane row. Pixel 9 (byte 1, mask 0x40) has
+      // bits 1, 0, 1, 1 in planes 0 to 3: index 13, grey 13 * 17; pixel 8
+      // (mask 0x80) has plane 1 only: index 2.
+      {"four planes, width 10", 4, 10, 1, Bytes({0x00, 0x40, 0x00, 0x80, 0x00, 0x40, 0x00, 0x40}),
+       {0, 0, 0, 0, 0, 0, 0, 0, 34, 221}},
+  };
+  for (const PlaneCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string file = TiffBuildWithStrip(BitPlanes(c.bits, c.width, 1, c.photometric), c.planes);
+    const CodecReadResult read = ReadThroughCodecChoice(file, "planes.tif");
+    ASSERT_NE(read.Image(), nullptr);
+    EXPECT_EQ(Reds(read.Image()), c.greys);
+    EXPECT_EQ(read.Image()->GetPixelRgba32(0, 0).alpha, 255);
+  }
+
+  // Three SHORT strip offsets (a table, one image row per strip) in a file
+  // behind a 128-byte prefix; the strips are stored last row first. Each
+  // image row is one plane row of one byte.
+  TiffTestFile prefixed = BitPlanes(1, 8, 3, 1);
+  prefixed.prefix = std::string(128, '\0');
+  prefixed.entries.push_back(TiffShort(278, 1));
+  const std::string file =
+      WithStrips(prefixed, 3, {Bytes({0x80}), Bytes({0x40}), Bytes({0x01})}, {2, 1, 0});
+  const CodecReadResult read = ReadThroughCodecChoice(file, "prefixed.tif");
+  ASSERT_NE(read.Image(), nullptr);
+  const std::vector<int> greys = Reds(read.Image());
+  ASSERT_EQ(greys.size(), 24u);
+  for (int y = 0; y < 3; ++y) {
+    const int lit = y == 0 ? 0 : y == 1 ? 1 : 7;
+    for (int x = 0; x < 8; ++x) EXPECT_EQ(greys[y * 8 + x], x == lit ? 255 : 0) << x << ", " << y;
+  }
+}
+
+TEST(TiffStripReaderTest, SamplePlanesAreReadOnePlaneOfStripsPerSample) {
+  CodecChoiceScope scope;
+  // 8-bit RGB, 2 x 3, two rows per strip: two strips per plane, six in all,
+  // stored in reverse order. Red of pixel (x, y) is 10 y + x, green 100 + it,
+  // blue 200 + it.
+  TiffTestFile rgb = Rgb8(2, 3, 2, false);
+  rgb.entries.push_back(TiffShort(284, 2));
+  std::vector<std::string> strips;
+  for (int base : {0, 100, 200}) {
+    strips.push_back(Bytes({base, base + 1, base + 10, base + 11}));
+    strips.push_back(Bytes({base + 20, base + 21}));
+  }
+  const CodecReadResult read = ReadThroughCodecChoice(WithStrips(rgb, 4, strips, {5, 4, 3, 2, 1, 0}), "sep.tif");
+  ASSERT_NE(read.Image(), nullptr);
+  EXPECT_EQ(read.Image()->GetTypeName().Std(), "ZcImageRgb24");
+  for (int32_t y = 0; y < 3; ++y) {
+    for (int32_t x = 0; x < 2; ++x) {
+      const ZcRgba32Pixel p = read.Image()->GetPixelRgba32(x, y);
+      EXPECT_EQ(p.red, 10 * y + x);
+      EXPECT_EQ(p.green, 100 + 10 * y + x);
+      EXPECT_EQ(p.blue, 200 + 10 * y + x);
+    }
+  }
+
+  // The same planes given by one offset lie one after another.
+  std::string contiguous;
+  for (const std::string& strip : strips) contiguous += strip;
+  EXPECT_EQ(Reds(ReadThroughCodecChoice(TiffBuildWithStrip(rgb, contiguous), "one.tif").Image()),
+            (std::vector<int>{0, 1, 10, 11, 20, 21}));
+
+  // 16-bit RGB ("MM"), 1 x 1: three strips of one sample each.
+  TiffTestFile deep;
+  deep.littleEndian = false;
+  deep.entries = TiffSized({{258, 3, 3, {16, 16, 16}}, TiffShort(259, 1), TiffShort(262, 2), TiffShort(277, 3),
+                            TiffShort(284, 2)},
+                           1, 1);
+  const CodecReadResult wide = ReadThroughCodecChoice(
+      WithStrips(deep, 4, {Bytes({0x12, 0x34}), Bytes({0x56, 0x78}), Bytes({0x9A, 0xBC})}, {0, 1, 2}), "d.tif");
+  ASSERT_NE(wide.Image(), nullptr);
+  EXPECT_EQ(wide.Image()->GetTypeName().Std(), "ZcImageRgb48");
+  const ZcRgba64Pixel p = wide.Image()->GetPixelRgba64(0, 0);
+  EXPECT_EQ(p.red, 0x1234);
+  EXPECT_EQ(p.green, 0x5678);
+  EXPECT_EQ(p.blue, 0x9ABC);
+}
+
+TEST(TiffStripReaderTest, ADirectoryWithoutStripsLeavesTheImageAsCreated) {
+  CodecChoiceScope scope;
+  TiffTestFile file = Rgb8(2, 2, 2);
+  const CodecReadResult read = ReadThroughCodecChoice(file.Build(), "none.tif");
+  EXPECT_EQ(Reds(read.Image()), (std::vector<int>{0, 0, 0, 0}));
+}
+
+// A corpus file's directory, as the reader's directory stage takes it.
+TiffDirectory DirectoryOf(const std::string& path) {
+  std::string bytes = ZcReadTestFile(path);
+  ZcMemoryStream stream(bytes.data(), static_cast<uint32_t>(bytes.size()), false);
+  stream.Open();
+  TiffDirectory directory;
+  ZcPtr<ZcStreamingInfo> info;
+  EXPECT_EQ(TiffReadFirstDirectory(stream, directory, info), TiffDirectoryResult::kRead) << path;
+  directory.Stream = nullptr;
+  return directory;
+}
+
+bool ReadsItsOwnSamples(const std::string& file) { return file == "tiff-rgba8.tif" || file == "tiff-cmyk.tif"; }
+
+TEST(TiffStripCorpusTest, EveryUncompressedFileReadsToItsReference) {
+  std::vector<CorpusEntry> rows;
+  for (const CorpusEntry& entry : ReadCorpusManifest()) {
+    if (CorpusFormat(entry.file) != "tiff" || ReadsItsOwnSamples(entry.file)) continue;
+    if (DirectoryOf(CorpusFolder() + "/" + entry.file).Compression == COMPRESSION_NONE) rows.push_back(entry);
+  }
+  EXPECT_GE(rows.size(), 20u);
+  RunCorpusTable("tiff", rows);
+}
+
+// A second opinion for the files of 1 to 8 and of 24 bits: PIL's decode of
+// each.
+TEST(TiffStripCorpusTest, FilesOfOneTo24BitsReadAsPilReadsThem) {
+  const char* const pilScript =
+      "import sys\n"
+      "from PIL import Image\n"
+      "im = Image.open(sys.argv[1]).convert('RGB')\n"
+      "head = 'P7\\nWIDTH %d\\nHEIGHT %d\\nDEPTH 3\\nMAXVAL 255\\nTUPLTYPE RGB\\nENDHDR\\n' % (im.width, im.height)\n"
+      "open(sys.argv[2], 'wb').write(head.encode() + im.tobytes())\n";
+  CodecChoiceScope scope;
+  ZcTempFolder folder;
+  int compared = 0;
+  for (const CorpusEntry& entry : ReadCorpusManifest()) {
+    if (CorpusFormat(entry.file) != "tiff") continue;
+    const std::string path = CorpusFolder() + "/" + entry.file;
+    const TiffDirectory directory = DirectoryOf(path);
+    // 16-bit grey is compared at full depth with its reference; PIL reads no
+    // file behind a prefix.
+    if (directory.Compression != COMPRESSION_NONE || directory.BitsPerPixel > 24 || directory.BitsPerPixel == 16 ||
+        directory.HeaderOffset != 0) {
+      continue;
+    }
+    SCOPED_TRACE(entry.file);
+    const std::string pilOut = folder.Path() + "/pil.pam";
+    ASSERT_EQ(RunTool("python3", {"-c", pilScript, path, pilOut}).exitCode, 0);
+    PamImage pil;
+    std::string error;
+    ASSERT_TRUE(ReadPam(ZcReadTestFile(pilOut), pil, error)) << error;
+    const CodecReadResult read = ReadThroughCodecChoice(ZcReadTestFile(path), entry.file);
+    ASSERT_NE(read.Image(), nullptr);
+    PamImage ours;
+    ASSERT_TRUE(PamFromImage(*read.Image(), ours, error)) << error;
+    EXPECT_TRUE(PamMatches(ours, pil, 0));
+    ++compared;
+  }
+  EXPECT_GE(compared, 15);
+}
+
+// The 8-bit RGB file with a fourth sample and the CMYK file, against the
+// rule applied to libtiff's own samples: the fourth sample of an RGB pixel
+// is passed over, and inks give max(0, 255 - ink - black). libtiff's
+// conversions of both (alpha premultiplied, inks multiplied) differ.
+TEST(TiffStripCorpusTest, FourSampleFilesFollowTheirRuleOnTheRawSamples) {
+  CodecChoiceScope scope;
+  for (const char* name : {"tiff-rgba8.tif", "tiff-cmyk.tif"}) {
+    SCOPED_TRACE(name);
+    const std::string path = CorpusFolder() + "/" + name;
+    TIFF* tiff = TIFFOpen(path.c_str(), "r");
+    ASSERT_NE(tiff, nullptr);
+    uint32_t width = 0;
+    uint32_t height = 0;
+    uint16_t photometric = 0;
+    TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width);
+    TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height);
+    TIFFGetField(tiff, TIFFTAG_PHOTOMETRIC, &photometric);
+    std::vector<uint8_t> samples(static_cast<size_t>(width) * height * 4);
+    size_t filled = 0;
+    for (tstrip_t s = 0; s < TIFFNumberOfStrips(tiff); ++s) {
+      const tmsize_t got = TIFFReadEncodedStrip(tiff, s, samples.data() + filled, -1);
+      ASSERT_GT(got, 0);
+      filled += static_cast<size_t>(got);
+    }
+    TIFFClose(tiff);
+    ASSERT_EQ(filled, samples.size());
+
+    const CodecReadResult read = ReadThroughCodecChoice(ZcReadTestFile(path), name);
+    ZcImage* image = read.Image();
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->GetTypeName().Std(), "ZcImageRgba32");
+    int mismatches = 0;
+    for (uint32_t y = 0; y < height; ++y) {
+      for (uint32_t x = 0; x < width; ++x) {
+        const uint8_t* s = &samples[(static_cast<size_t>(y) * width + x) * 4];
+        int expected[3];
+        for (int i = 0; i < 3; ++i) {
+          expected[i] = photometric == PHOTOMETRIC_SEPARATED ? std::max(0, 255 - s[i] - s[3]) : s[i];
+        }
+        const ZcRgba32Pixel p = image->GetPixelRgba32(static_cast<int32_t>(x), static_cast<int32_t>(y));
+        if (p.red != expected[0] || p.green != expected[1] || p.blue != expected[2] || p.alpha != 255) {
+          if (++mismatches <= 3) ADD_FAILURE() << "pixel " << x << ", " << y;
+        }
+      }
+    }
+    EXPECT_EQ(mismatches, 0);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,62 @@
+// The window's own text: the text step of the standard rendering and the
+// background a transparent window with text is filled with first.
+
+#include <cstdint>
+
+#include "foundation/ZcNumeric.h"
+#include "platform/win32/User32.h"
+#include "print/text/ZcRichText.h"
+#include "ui/win/ZcWin.h"
+
+bool ZcWin::IsTransparent() const {
+  if (!m_Transparent.Value()) return false;
+  switch (m_FrameStyle.Value()) {
+    case ZcWindowFrameStyle::kTool:
+    case ZcWindowFrameStyle::kMain:
+    case ZcWindowFrameStyle::kCaptioned:
+    case ZcWindowFrameStyle::kToolInactive:
+      return false;
+    default:
+      return true;
+  }
+}
+
+ZcPoint ZcWin::GetClientSize() const {
+  if (m_NativeWindow == nullptr) return m_Size.Value();
+  RECT client{};
+  GetClientRect(m_NativeWindow, &client);
+  return ZcPoint(client.right - client.left, client.bottom - client.top);
+}
+
+void ZcWin::FillTextBackground(ZcImage& target) {
+  if (m_Text.Value().IsEmpty() || !IsTransparent()) return;
+  // The global background colour is transparent black: all bytes 0.
+  target.ClearRect(m_DirtyRect);
+}
+
+int32_t ZcWin::JustifiedOffset(int32_t clientWidth, int32_t textWidth) const {
+  switch (m_Justify.Value()) {
+    case ZcJustification::kCenter:
+      return (clientWidth - textWidth) / 2;
+    case ZcJustification::kRight:
+      return clientWidth - textWidth;
+    default:
+      return 0;
+  }
+}
+
+void ZcWin::RenderText(ZcImage& target) {
+  if (m_Text.Value().IsEmpty() || m_DirtyRect.IsEmpty()) return;
+  if (!m_TextLayout) m_TextLayout = std::make_unique<ZcRichText>();
+  ZcRichText& layout = *m_TextLayout;
+  layout.SetText(m_Text.Value(), m_Font.Value(), m_FontSize.Value(), m_TextColor.Value());
+  if (m_Bold.Value()) layout.SetBold(true);
+  if (m_Italic.Value()) layout.SetItalic(true);
+  if (m_Underline.Value()) layout.SetUnderline(true);
+  const int32_t textWidth = TruncToInt32(layout.Measure(1.0, 1.0).x);
+  const ZcPoint& inset = m_TextInset.Value();
+  const int32_t x = inset.x + JustifiedOffset(GetClientSize().x, textWidth);
+  const ZcRect clip = m_DirtyRect;
+  layout.Draw(target, ZcDPoint2d(x, inset.y), ZcDPoint2d(1.0, 1.0), m_Alias.Value(), &clip, 0.0, nullptr, 1.0, 0,
+              INT32_MAX);
+}
