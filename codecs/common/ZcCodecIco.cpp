@@ -174,18 +174,24 @@ ZcPtr<ZcImage> ReadBitmapEntry(ZcStream& stream) {
   if (!image) return nullptr;
   SetResolution(*image, header, width, height);
 
+  // The stored rows take their uncompressed size, or the run-length data
+  // where that is longer (as it is for noisy pictures), so every code is
+  // read from the file; the AND mask follows them.
+  const bool runLength = (header.bitCount == 4 || header.bitCount == 8) && header.compression != 0;
+  int64_t storedBytes = xorBytes;
+  if (runLength && dataSize > xorBytes) storedBytes = std::min(dataSize, xorBytes + StreamBytesLeft(stream));
   // One buffer takes the XOR bitmap and then the AND mask. Bit counts that
   // are not decoded leave the new image's transparent black, so their
   // bitmap is only passed over.
-  const int64_t bufferBytes =
-      std::max(IsDecodedBitCount(header.bitCount) ? xorBytes : 0, maskStride * height);
+  const bool decoded = IsDecodedBitCount(header.bitCount);
+  const int64_t bufferBytes = std::max(decoded ? storedBytes : 0, maskStride * height);
   if (!ZcCheckAllocation(bufferBytes, kZcUnknownInput, ZcAllocationKind::kMemory)) return nullptr;
   std::vector<uint8_t> buffer(static_cast<size_t>(bufferBytes));
-  if (IsDecodedBitCount(header.bitCount)) {
-    ReadBlockZeroFilled(stream, buffer.data(), static_cast<uint32_t>(xorBytes));
-    const uint32_t codedBytes = static_cast<uint32_t>(std::min(dataSize, xorBytes));
+  if (decoded) {
+    ReadBlockZeroFilled(stream, buffer.data(), static_cast<uint32_t>(storedBytes));
+    const uint32_t codedBytes = static_cast<uint32_t>(std::min(dataSize, storedBytes));
     ZcCodecIco::DecodeXorBitmap(w, h, header.bitCount, header.compression, codedBytes, buffer.data(),
-                                static_cast<size_t>(xorBytes), colours, *image);
+                                static_cast<size_t>(storedBytes), colours, *image);
   } else {
     SeekWithinStream(stream, stream.Tell() + xorBytes);
   }

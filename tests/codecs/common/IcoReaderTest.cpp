@@ -139,6 +139,10 @@ TEST(IcoCodecTest, OffersOneFileTypeForImagesInBothDirections) {
   EXPECT_TRUE(codec.AcceptsClass(ZcString("ZcImage"), nullptr, nullptr));
 }
 
+TEST(IcoReaderTest, CorpusFilesOfOtherProgramsMatchTheirReferences) { RunCorpusTable("ico"); }
+
+TEST(IcoReaderTest, DamagedFilesReadToACleanEnd) { RunDamageTest("ico"); }
+
 // --- The entry choice --------------------------------------------------------
 
 // Each entry points at a 1 x 1 bitmap whose blue level is its position, so
@@ -362,6 +366,26 @@ TEST(IcoReaderTest, RunLengthBitmapsFillFromTheBottomAndTheMaskFollowsTheStoredR
       EXPECT_TRUE(PixelIs(*read.Image(), x, 1, bg));
     }
   }
+}
+
+TEST(IcoReaderTest, RunLengthDataLongerThanTheUncompressedRowsIsReadWholeBeforeTheMask) {
+  // 4 x 1 at 8 bits: the rows take 4 bytes, the codes 10 (four runs of one
+  // pixel and the end of bitmap); the mask follows the codes.
+  IcoBitmapSpec s;
+  s.width = 4;
+  s.height = 2;
+  s.bitCount = 8;
+  s.compression = 1;
+  s.colours = {IcoColour(9, 9, 9, 0), IcoColour(0, 0, 255, 0), IcoColour(0, 255, 0, 0)};
+  s.xorBitmap = Bytes({1, 1, 1, 2, 1, 1, 1, 2, 0, 1});
+  s.imageSize = static_cast<uint32_t>(s.xorBitmap.size());
+  s.andMask = Bytes({0x10, 0, 0, 0});
+  const DirectRead read = ReadIco(MakeIco({{4, 1, 3, 1, 8, MakeIcoBitmap(s)}}));
+  ASSERT_NE(read.Image(), nullptr);
+  EXPECT_TRUE(PixelIs(*read.Image(), 0, 0, {0, 0, 255, 255}));
+  EXPECT_TRUE(PixelIs(*read.Image(), 1, 0, {0, 255, 0, 255}));
+  EXPECT_TRUE(PixelIs(*read.Image(), 2, 0, {0, 0, 255, 255}));
+  EXPECT_TRUE(PixelIs(*read.Image(), 3, 0, {0, 255, 0, 0}));
 }
 
 TEST(IcoReaderTest, AndMaskMakesSetPixelsTransparentAndKeepsTheirColour) {
