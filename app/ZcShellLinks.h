@@ -32,7 +32,8 @@ class ZcInterfaceLink {
   // The payload of the alerts panel's icon code: the image of skin element
   // `element` in the class the icon window reads, with no image for kNilID,
   // a missing element or a missing skin map. Null while there is no
-  // interface to show it.
+  // interface to show it; the skin unit installs the interface's link at
+  // start-up.
   virtual ZcPtr<ZcEventData> MessageIconPayload(ZcID /*element*/) { return ZcPtr<ZcEventData>(); }
 };
 

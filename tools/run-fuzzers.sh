@@ -15,7 +15,8 @@
 # Fuzz<Format>Read.cpp for one reader alone) are seeded with
 # a scratch copy of their format's files from the codec test corpus and its
 # regressions; CodecChoice with every format's; FuzzExifRead with the Exif
-# corpus (corpus/exif/).
+# corpus (corpus/exif/); FuzzTiffStrips with the compressed strips of the
+# TIFF files.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -54,6 +55,30 @@ for name in "${targets[@]}"; do
       # The Exif reader's seeds are the Exif corpus (exif/).
       if [ "$name" = FuzzExifRead ]; then corpus="$corpus/exif"; format=exif; fi
       if [ "$name" = FuzzGifRead ]; then format=gif; fi
+      # The strip decoders' seeds are the compressed strips of the TIFF files,
+      # each behind the byte that picks the row width.
+      if [ "$name" = FuzzTiffStrips ]; then
+        format=none
+        /usr/bin/python3 - "$corpus" "$seeds" <<'PY'
+import os, sys
+from PIL import Image
+corpus, seeds = sys.argv[1:3]
+for name in sorted(os.listdir(corpus)):
+    if not (name.startswith("tiff-") and name.endswith(".tif")):
+        continue
+    path = os.path.join(corpus, name)
+    try:
+        tags = Image.open(path).tag_v2
+    except Exception:
+        continue
+    if tags.get(259) not in (2, 5, 32773):
+        continue
+    data = open(path, "rb").read()
+    for k, (offset, count) in enumerate(zip(tags[273], tags[279])):
+        with open(os.path.join(seeds, "%s-%d" % (name, k)), "wb") as seed:
+            seed.write(bytes([tags[256] // 13 % 256]) + data[offset:offset + count])
+PY
+      fi
       for file in "$corpus/$format"*-* "$corpus/regressions/$format"*/*; do
         case "$file" in *.pam | *.json | *.sh | *"*"*) ;; *) cp "$file" "$seeds/" ;; esac
       done

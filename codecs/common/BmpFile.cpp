@@ -102,11 +102,6 @@ bool UsesMasks(const BmpHeader& header) {
   return !header.core && header.compression == kBitFields && (header.bitCount == 16 || header.bitCount == 32);
 }
 
-void SeekWithin(ZcStream& stream, int64_t position) {
-  const int64_t size = stream.GetSize();
-  stream.Seek(static_cast<uint32_t>(std::min(position, size)));
-}
-
 // Entries beyond the working palette's 256 are passed over.
 void ReadPalette(ZcStream& stream, const BmpHeader& header, bool positioning, ZcPalette& palette) {
   for (int32_t i = 0; i < ZcPalette::kEntries; ++i) {
@@ -183,7 +178,7 @@ ZcPtr<ZcImage> ReadBmpImage(ZcStream& stream, bool tiled) {
   const bool positioning = stream.IsReadable();
   BmpHeader header;
   ReadHeader(stream, header);
-  if (positioning) SeekWithin(stream, int64_t{kFileHeaderSize} + header.headerSize);
+  if (positioning) SeekWithinStream(stream, int64_t{kFileHeaderSize} + header.headerSize);
   if (!header.core && (header.bitCount == 16 || header.bitCount == 32)) {
     BmpMasks after;
     after.red = stream.ReadUInt32();
@@ -217,7 +212,7 @@ ZcPtr<ZcImage> ReadBmpImage(ZcStream& stream, bool tiled) {
   layout.hasMasks = UsesMasks(header);
   layout.masks = header.masks;
 
-  if (positioning) SeekWithin(stream, header.dataOffset);
+  if (positioning) SeekWithinStream(stream, header.dataOffset);
   const int64_t available = StreamBytesLeft(stream);
   const int64_t blockSize = std::max<int64_t>(0, std::min(header.imageSize < 0 ? available : header.imageSize, available));
   // Plain rows go from the stream into the image one by one; the other

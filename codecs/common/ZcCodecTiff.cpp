@@ -15,6 +15,7 @@
 namespace {
 
 constexpr uint32_t kPrefixedHeaderOffset = 128;
+constexpr uint16_t kCompressionGroup4 = 4;
 
 bool IsByteOrderMark(const uint8_t* bytes) { return bytes[0] == bytes[1] && (bytes[0] == 'I' || bytes[0] == 'M'); }
 
@@ -103,6 +104,10 @@ bool ZcCodecTiff::Read(ZcStream& stream, ZcPtr<ZcStreamable>& result, ZcPtr<ZcSt
   if (TiffReadFirstDirectory(stream, directory, info) != TiffDirectoryResult::kRead) return false;
   ZcPtr<ZcImage> image = ZcPtr<ZcImage>::Adopt(TiffCreateTargetImage(directory, ImageTiledFlag(info)));
   if (!image) return false;
+  // Group 4 fax strips hold two-dimensional codes that no decoder here reads;
+  // the file is refused (quietly, the image dropped) rather than shown as
+  // noise.
+  if (directory.Compression == kCompressionGroup4 && directory.StripDataOffset != 0) return false;
 
   // Compressed strips are not decoded yet: their image is handed over as
   // created (cleared).
@@ -114,11 +119,6 @@ bool ZcCodecTiff::Read(ZcStream& stream, ZcPtr<ZcStreamable>& result, ZcPtr<ZcSt
   image->GetSize(width, height);
   SetStillFrameResults(info, width, height);
   return true;
-}
-
-bool ZcCodecTiff::Write(ZcStream& /*stream*/, ZcStreamable* /*object*/, ZcPtr<ZcStreamingInfo>& /*info*/,
-                        ZcProgressMgr* /*progress*/) {
-  return false;
 }
 
 bool ZcCodecTiff::RegisterCreator(bool starting) {

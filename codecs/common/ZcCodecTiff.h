@@ -37,10 +37,12 @@ class ZcCodecTiff : public ZcCodec {
   // Reads the first image of the file into `result` and answers true after
   // a whole read. A file without a byte-order mark, with an unknown
   // compression (shown as an alert), with offsets outside the stream or with
-  // no size the image can take leaves `result` alone and answers false.
+  // no size the image can take leaves `result` alone and answers false; so
+  // does a Group 4 fax file (Compression 4), without a message.
   bool Read(ZcStream& stream, ZcPtr<ZcStreamable>& result, ZcPtr<ZcStreamingInfo>& info,
             ZcProgressMgr* progress) override;
-  // Not built yet: answers false and leaves the stream and the object alone.
+  // Writes an image as a TIFF file from the stream's start (TiffWriter.h);
+  // true for a whole file. Objects that are no images are not written.
   bool Write(ZcStream& stream, ZcStreamable* object, ZcPtr<ZcStreamingInfo>& info,
              ZcProgressMgr* progress) override;
 

@@ -1,5 +1,7 @@
 #include "ui/skin/ZcSkinStartup.h"
 
+#include "app/ZcShellLinks.h"
+#include "ui/skin/ZcSkinInterfaceLink.h"
 #include "ui/skin/ZcUIMap.h"
 #include "ui/skin/ZcUiComposite.h"
 #include "ui/skin/ZcUiElement.h"
@@ -20,4 +22,8 @@ void AddSkinRegistrationHooks(ZcHookList& list) {
   for (ZcHook hook : kSkinRegistrationHooks) list.Add(hook);
 }
 
-void ZcSkinUnitStartup() { AddSkinRegistrationHooks(ZcHookLists::Global().classRegistration); }
+void ZcSkinUnitStartup() {
+  AddSkinRegistrationHooks(ZcHookLists::Global().classRegistration);
+  static ZcSkinInterfaceLink link;
+  InstallInterfaceLink(&link);
+}

@@ -9,5 +9,6 @@
 void AddSkinRegistrationHooks(ZcHookList& list);
 
 // The unit's start-up step: the hooks above on the global class-registration
-// list.
+// list, and the skin's interface link installed in the shell (the message
+// display's kind icons).
 void ZcSkinUnitStartup();

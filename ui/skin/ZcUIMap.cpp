@@ -45,6 +45,8 @@ ZcUiElement* ZcUIMap::FindElement(ZcID id) const { return FindFirst(Elements.Lis
 
 ZcUiComposite* ZcUIMap::FindComposite(ZcID id) const { return FindFirst(Composites.List(), id); }
 
+ZcUIMap* ZcUIMap::Installed() { return dynamic_cast<ZcUIMap*>(ZcApp::Get()->skinMap.Get()); }
+
 ZcStreamable* ZcUIMap::Factory() { return new ZcUIMap(); }
 
 bool ZcUIMap::RegisterClass(bool starting) {

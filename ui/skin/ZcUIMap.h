@@ -53,6 +53,9 @@ class ZcUIMap : public ZcInlineSerialization {
   ZcUiElement* FindElement(ZcID id) const;
   ZcUiComposite* FindComposite(ZcID id) const;
 
+  // The application's skin map; null while none is installed.
+  static ZcUIMap* Installed();
+
   static ZcStreamable* Factory();
   // Enters "ZcUIMap" in the class registry when starting; never vetoes.
   static bool RegisterClass(bool starting);

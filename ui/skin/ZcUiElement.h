@@ -22,8 +22,11 @@
 #include "foundation/ZcSerialInt32.h"
 #include "foundation/ZcSerialMember.h"
 #include "foundation/ZcSerialVector.h"
+#include "foundation/ZcStream.h"
 #include "foundation/ZcTiling.h"
 #include "image/core/ZcImage.h"
+#include "image/core/ZcImageList.h"
+#include "image/core/ZcRgba32Pixel.h"
 
 class ZcUiElement : public ZcInlineSerialization {
  public:
@@ -42,6 +45,16 @@ class ZcUiElement : public ZcInlineSerialization {
   bool IsAllDefault() const override { return false; }
   // A new element with the same field values, sharing this one's picture.
   ZcUiElement* Duplicate() const;
+
+  // The picture: decoded from the "Img" resource on the first request that
+  // yields one and kept; null when nothing could be decoded (the next
+  // request tries again). Copies share it.
+  ZcPtr<ZcImage> GetImage();
+  // "Color" as a 32-bit pixel, each channel x 255 truncated, not clamped.
+  ZcRgba32Pixel GetColor() const;
+  // An element that only gives a colour: no image name and no layers. It
+  // has no picture to decode, and missing one is no fault.
+  bool IsColorOnly() const;
 
   const ZcString& GetImageName() const { return Img.Value(); }
   // Changes the name only: a picture already decoded stays.
@@ -62,4 +75,21 @@ class ZcUiElement : public ZcInlineSerialization {
   ZcSerialID ID{kNilID, "ID", this};
   ZcSerialArray<ZcTiling> Tiling{"Tiling", kDefaultTiling, this};
   ZcSerialInt32 Bmp{0, "Bmp", this};
+
+ private:
+  // A list whose first number is 0 reads flat, as an empty one does.
+  bool ReadsFlat() const;
+  void ReadFlat(ZcStream& stream);
+  void ReadLayers(ZcStream& stream);
+  // Picks and composes the listed layers of `document`.
+  void ComposeLayers(const ZcImageList& document);
+  // A picture of 24-bit colour becomes a 32-bit one with opaque alpha.
+  void ConvertToRgba();
 };
+
+// The application's skin element `id` (the first with that id); null without
+// one or without a skin map. Nothing is shown.
+ZcUiElement* FindUiElement(ZcID id);
+// The picture of the application's skin element `id`; without the element,
+// the Stop message "UI element missing" naming the id, and null.
+ZcPtr<ZcImage> GetUiElementImage(ZcID id);

@@ -31,6 +31,16 @@ class ZcUiMember : public ZcReferenceCounted {
   // letters and the colour stay until the next resolution replaces them.
   void SetElementID(ZcID elementID);
 
+  // Looks the element up in the application's skin map once: takes its
+  // picture, letters and colour, or reports the missing element; a missing
+  // picture is reported too. Both reports come once per part. While no map
+  // with elements is installed nothing happens, so a later call tries again.
+  void Resolve();
+  // Resolve, then the fill colour.
+  ZcRgba32Pixel GetColor();
+  // Resolve, then the picture (null for none).
+  ZcPtr<ZcImage> GetImage();
+
   ZcID ElementID = 0;
   ZcPtr<ZcImage> ElementImage;
   // Unlike an element's "Tiling" default (L, P): a resolved part always

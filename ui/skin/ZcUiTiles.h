@@ -16,8 +16,10 @@
 
 #include "foundation/ZcInlineSerialization.h"
 #include "foundation/ZcPoint.h"
+#include "foundation/ZcRect.h"
 #include "foundation/ZcSerialArray.h"
 #include "foundation/ZcSerialInt32.h"
+#include "image/core/ZcImage.h"
 #include "ui/skin/ZcUiMember.h"
 
 class ZcUiTiles : public std::vector<ZcUiMember>, public ZcInlineSerialization {
@@ -53,6 +55,34 @@ class ZcUiTiles : public std::vector<ZcUiMember>, public ZcInlineSerialization {
   // Appends a copy of `member` at the end of the member list.
   void AddMember(const ZcUiMember& member) { push_back(member); }
 
+  // Member `index` (0 or more), the list first grown with default members to
+  // hold it. The reference lasts until the list grows again.
+  ZcUiMember& MemberAt(int32_t index);
+  // The same; drawing never asks past the list's end.
+  ZcUiMember& MemberAtForDraw(int32_t index) { return MemberAt(index); }
+
+  // Fills the parts from the composite that member 0's element id names,
+  // `id` becoming that element id when member 0 has none. An id that names
+  // no composite stays member 0's, drawn alone over the whole area.
+  void Load(ZcID id);
+  // Fills the parts from the composite `id`, or makes `id` member 0's
+  // element id when no composite has it. Does nothing for 0 or without an
+  // installed skin map.
+  void LoadForWindow(ZcID id);
+
+  // Paints the tile set into `target`: the background, then the one member
+  // over the whole area or the nine-patch, then the icon at IconPos.
+  //  - area: the rectangle painted; null: from (0, 0), `areaSize` big (null:
+  //    the target's size). The background's picture and a lone member
+  //    without an area cover the whole target all the same.
+  //  - opacity: the pictures' in draw mode 1; the icon ignores it.
+  //  - drawMode: 0 copy, 1 blend, 2 alpha only.
+  //  - clip: cuts the background's and a lone member's fills and every
+  //    picture; the edges' and corners' fills and the icon are not cut.
+  // An area that misses the clip draws nothing, not even the icon.
+  void Draw(ZcImage* target, const ZcRect* area, float opacity, uint8_t drawMode, const ZcRect* clip,
+            const ZcPoint* areaSize);
+
   static ZcStreamable* Factory();
   // Enters "ZcUiTiles" in the class registry when starting; never vetoes.
   static bool RegisterClass(bool starting);
@@ -78,4 +108,10 @@ class ZcUiTiles : public std::vector<ZcUiMember>, public ZcInlineSerialization {
   ZcSerialID Icon{kNilID, "Icon", this};
   ZcSerialArray<ZcPoint> IconPos{"IconPos", ZcPoint(), this};
   ZcSerialID Back{kNilID, "Back", this};
+
+ private:
+  // The ids of the composite's parts, icon and background, and its IconPos.
+  void TakeParts(const ZcUiTiles& composite);
+  // The nine-patch of members 0 to 8 in `area`.
+  void DrawNinePatch(ZcImage& target, const ZcRect& area, float opacity, uint8_t drawMode, const ZcRect* clip);
 };

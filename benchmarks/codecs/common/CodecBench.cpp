@@ -23,13 +23,13 @@ void BenchmarkCodecRead(benchmark::State& state, ZcCodec& codec, const std::stri
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(file.size()));
 }
 
-void BenchmarkCodecWrite(benchmark::State& state, ZcCodec& codec, ZcImage& image, size_t room) {
+void BenchmarkCodecWrite(benchmark::State& state, ZcCodec& codec, ZcStreamable& object, size_t room) {
   for (auto _ : state) {
     ZcMemoryStream stream;
     stream.Reserve(static_cast<uint32_t>(room));
     stream.Seek(0);
     ZcPtr<ZcStreamingInfo> info;
-    if (!codec.Write(stream, &image, info, nullptr)) state.SkipWithError("write failed");
+    if (!codec.Write(stream, &object, info, nullptr)) state.SkipWithError("write failed");
     benchmark::DoNotOptimize(stream.GetSize());
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *

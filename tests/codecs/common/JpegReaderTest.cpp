@@ -20,6 +20,7 @@
 #include "image/core/ZcImageMakers.h"
 #include "tests/codecs/common/JpegTestFiles.h"
 #include "tests/codecs/common/support/CodecCorpus.h"
+#include "tests/codecs/common/support/CodecWriting.h"
 #include "tests/codecs/common/support/PamConversion.h"
 #include "tests/support/TestSupport.h"
 
@@ -56,10 +57,6 @@ ReadOutcome ReadFromFile(const std::string& path) {
   outcome.answer = codec.Read(stream, outcome.object, outcome.info, nullptr);
   stream.Close();
   return outcome;
-}
-
-ZcPtr<ZcImage> NewImage(const char* typeName, int32_t width, int32_t height) {
-  return ZcPtr<ZcImage>::Adopt(MakeImage(ZcString(typeName), width, height));
 }
 
 PamImage Reference(const std::string& name) {

@@ -19,6 +19,7 @@
 #include "image/core/ZcImageMakers.h"
 #include "tests/codecs/common/JpegTestFiles.h"
 #include "tests/codecs/common/support/CodecCorpus.h"
+#include "tests/codecs/common/support/CodecWriting.h"
 #include "tests/codecs/common/support/PamConversion.h"
 #include "tests/codecs/common/support/ToolRunner.h"
 #include "tests/support/TestSupport.h"
@@ -33,24 +34,9 @@ constexpr size_t kDensityUnit = 13;
 constexpr size_t kDensityEnd = 18;
 constexpr size_t kFirstQuantValue = 25;
 
-std::string StreamBytes(ZcMemoryStream& stream) {
-  stream.Seek(0);
-  std::string bytes(stream.GetSize(), '\0');
-  stream.ReadBytes(reinterpret_cast<uint8_t*>(bytes.data()), static_cast<uint32_t>(bytes.size()));
-  return bytes;
-}
-
-std::string Written(ZcCodecJpeg& codec, ZcImage& image, bool* answer = nullptr) {
-  ZcMemoryStream stream;
-  ZcPtr<ZcStreamingInfo> info;
-  const bool ok = codec.Write(stream, &image, info, nullptr);
-  if (answer != nullptr) *answer = ok;
-  return StreamBytes(stream);
-}
-
 std::string Written(ZcImage& image) {
   ZcCodecJpeg codec;
-  return Written(codec, image);
+  return WrittenBy(codec, image);
 }
 
 uint32_t BigEndian16(const std::string& file, size_t at) {
@@ -134,7 +120,7 @@ TEST(JpegWriterTest, FilesEqualCjpegsOutsideTheDensityAndPassJpeginfo) {
       ZcCodecJpeg codec;
       codec.SetQuality(quality);
       bool answer = false;
-      const std::string ours = Written(codec, *image, &answer);
+      const std::string ours = WrittenBy(codec, *image, &answer);
       EXPECT_TRUE(answer);
       const std::string theirsPath = folder.File("cjpeg.jpg");
       ASSERT_EQ(RunTool("cjpeg", {"-quality", std::to_string(quality), "-baseline", "-outfile", theirsPath,
@@ -236,20 +222,20 @@ TEST(JpegWriterTest, TheQualityComesFromTheQueryOrTheSettingAndIsKept) {
   CodecChoiceScope codecs;
   ZcPtr<ZcImage> image = ZcPtr<ZcImage>::Adopt(MakeImage(ZcString("ZcImageRgb24"), 8, 8));
   ZcCodecJpeg codec;
-  EXPECT_EQ(static_cast<uint8_t>(Written(codec, *image)[kFirstQuantValue]), FirstQuantValue(100));
+  EXPECT_EQ(static_cast<uint8_t>(WrittenBy(codec, *image)[kFirstQuantValue]), FirstQuantValue(100));
   codec.SetQuality(80);
-  EXPECT_EQ(static_cast<uint8_t>(Written(codec, *image)[kFirstQuantValue]), FirstQuantValue(80));
+  EXPECT_EQ(static_cast<uint8_t>(WrittenBy(codec, *image)[kFirstQuantValue]), FirstQuantValue(80));
   {
     QualityAnswer text(ZcMake<ZcEventData>());  // not an int32: no change
-    EXPECT_EQ(static_cast<uint8_t>(Written(codec, *image)[kFirstQuantValue]), FirstQuantValue(80));
+    EXPECT_EQ(static_cast<uint8_t>(WrittenBy(codec, *image)[kFirstQuantValue]), FirstQuantValue(80));
     EXPECT_EQ(codec.quality, 80);
   }
   {
     QualityAnswer sixty(ZcMake<ZcInt32EventData>(60));
-    EXPECT_EQ(static_cast<uint8_t>(Written(codec, *image)[kFirstQuantValue]), FirstQuantValue(60));
+    EXPECT_EQ(static_cast<uint8_t>(WrittenBy(codec, *image)[kFirstQuantValue]), FirstQuantValue(60));
   }
   EXPECT_EQ(codec.quality, 60);
-  EXPECT_EQ(static_cast<uint8_t>(Written(codec, *image)[kFirstQuantValue]), FirstQuantValue(60));
+  EXPECT_EQ(static_cast<uint8_t>(WrittenBy(codec, *image)[kFirstQuantValue]), FirstQuantValue(60));
 }
 
 TEST(JpegWriterTest, RefusedSizesAndFailedWritesAnswerFalse) {

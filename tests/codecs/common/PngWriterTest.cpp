@@ -21,30 +21,16 @@
 #include "image/core/ZcPalette.h"
 #include "tests/codecs/common/PngTestFiles.h"
 #include "tests/codecs/common/support/CodecCorpus.h"
+#include "tests/codecs/common/support/CodecWriting.h"
 #include "tests/codecs/common/support/ProgressProbe.h"
 #include "tests/codecs/common/support/ToolRunner.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
 
-ZcPtr<ZcImage> NewImage(const char* typeName, int32_t width, int32_t height) {
-  return ZcPtr<ZcImage>::Adopt(MakeImage(ZcString(typeName), width, height));
-}
-
-std::string StreamBytes(ZcMemoryStream& stream) {
-  stream.Seek(0);
-  std::string bytes(stream.GetSize(), '\0');
-  stream.ReadBytes(reinterpret_cast<uint8_t*>(bytes.data()), static_cast<uint32_t>(bytes.size()));
-  return bytes;
-}
-
 std::string Written(ZcImage& image, bool* answer = nullptr, ZcProgressMgr* progress = nullptr) {
-  ZcMemoryStream stream;
   ZcCodecPng codec;
-  ZcPtr<ZcStreamingInfo> info;
-  const bool ok = codec.Write(stream, &image, info, progress);
-  if (answer != nullptr) *answer = ok;
-  return StreamBytes(stream);
+  return WrittenBy(codec, image, answer, progress);
 }
 
 std::vector<std::string> ChunkTypes(const std::string& file) {

@@ -26,6 +26,7 @@
 #include "image/core/ZcImageMakers.h"
 #include "tests/codecs/common/TgaTestFiles.h"
 #include "tests/codecs/common/support/CodecCorpus.h"
+#include "tests/codecs/common/support/CodecWriting.h"
 #include "tests/codecs/common/support/ProgressProbe.h"
 #include "tests/codecs/common/support/PamConversion.h"
 #include "tests/codecs/common/support/PamImage.h"
@@ -34,24 +35,9 @@
 
 namespace {
 
-ZcPtr<ZcImage> NewImage(const char* typeName, int32_t width, int32_t height) {
-  return ZcPtr<ZcImage>::Adopt(MakeImage(ZcString(typeName), width, height));
-}
-
-std::string StreamBytes(ZcMemoryStream& stream) {
-  stream.Seek(0);
-  std::string bytes(stream.GetSize(), '\0');
-  stream.ReadBytes(reinterpret_cast<uint8_t*>(bytes.data()), static_cast<uint32_t>(bytes.size()));
-  return bytes;
-}
-
 std::string Written(ZcImage& image, bool* answer = nullptr, ZcProgressMgr* progress = nullptr) {
-  ZcMemoryStream stream;
   ZcCodecTga codec;
-  ZcPtr<ZcStreamingInfo> info;
-  const bool ok = codec.Write(stream, &image, info, progress);
-  if (answer != nullptr) *answer = ok;
-  return StreamBytes(stream);
+  return WrittenBy(codec, image, answer, progress);
 }
 
 uint32_t Field(const std::string& file, size_t offset, int bytes) {

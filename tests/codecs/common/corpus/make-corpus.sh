@@ -750,6 +750,33 @@ entry tiff-gray8-miniswhite.tif ZcImageGray8 0 "8-bit grey, WhiteIsZero, netpbm"
 pnmtotiff -none -miniswhite < "$s/bit.pbm" > "$here/tiff-bilevel-miniswhite.tif" 2>/dev/null
 tiff_ref "$here/tiff-bilevel-miniswhite.tif"
 entry tiff-bilevel-miniswhite.tif ZcImageRgba32 0 "bilevel, WhiteIsZero, netpbm"
+# Modified Huffman (Compression 2) pages from PIL: the bilevel picture, and a
+# page 2600 wide in three strips of four rows whose runs reach the extended
+# make-up codes (runs from a fixed generator).
+pil "Image.open(sys.argv[1]).convert('1').save(sys.argv[2], compression='tiff_ccitt')" \
+  "$s/bit.pbm" "$here/tiff-pil-ccitt.tif"
+tiff_ref "$here/tiff-pil-ccitt.tif"
+entry tiff-pil-ccitt.tif ZcImageRgba32 0 "bilevel, PIL tiff_ccitt"
+/usr/bin/python3 - "$here/tiff-pil-ccitt-wide.tif" <<'PY'
+import sys
+from PIL import Image, TiffImagePlugin
+width, height, state = 2600, 12, 12345
+TiffImagePlugin.STRIP_SIZE = 4 * (width + 7) // 8
+runs = [1, 2, 3, 7, 30, 63, 64, 65, 200, 1728, 1800, 2561]
+page = Image.new("1", (width, height), 1)
+pixels = page.load()
+for y in range(height):
+    x, colour = 0, 1
+    while x < width:
+        state = state * 16807 % 2147483647
+        run = runs[state % len(runs)]
+        for i in range(x, min(width, x + run)):
+            pixels[i, y] = colour
+        x, colour = x + run, 1 - colour
+page.save(sys.argv[1], compression="tiff_ccitt")
+PY
+tiff_ref "$here/tiff-pil-ccitt-wide.tif"
+entry tiff-pil-ccitt-wide.tif ZcImageRgba32 0 "bilevel 2600 x 12 in three strips, PIL tiff_ccitt"
 
 # --- Windows icons --------------------------------------------------------------
 # icoutils' icotool writes icons from PNGs (PIL lowers the colours first, as

@@ -1,0 +1,49 @@
+#include "codecs/common/TiffInputBuffer.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "foundation/ZcStream.h"
+
+bool TiffInputBuffer::Start() {
+  m_Position = m_Fill = 0;
+  m_Left = m_Strip.byteCount;
+  m_Ended = false;
+  if (m_Strip.stream == nullptr) return false;
+  ZcStream& stream = *m_Strip.stream;
+  // A seek past the end would grow a memory stream to that size, so the
+  // offset is checked against the size first.
+  if (m_Strip.offset > stream.GetSize()) return false;
+  return stream.Seek(m_Strip.offset) == m_Strip.offset;
+}
+
+bool TiffInputBuffer::Refill() {
+  if (m_Ended || m_Left == 0) return false;
+  const uint32_t want = static_cast<uint32_t>(std::min<uint64_t>(kSize, m_Left));
+  const uint32_t got = m_Strip.stream->ReadBytes(m_Bytes, want);
+  if (got < want) m_Ended = true;
+  m_Left -= got;
+  m_Position = 0;
+  m_Fill = got;
+  return got > 0;
+}
+
+size_t TiffInputBuffer::Move(uint8_t* out, size_t count) {
+  size_t moved = 0;
+  while (moved < count) {
+    if (m_Position == m_Fill && !Refill()) break;
+    const size_t part = std::min<size_t>(count - moved, m_Fill - m_Position);
+    if (out != nullptr) std::memcpy(out + moved, m_Bytes + m_Position, part);
+    m_Position += static_cast<uint32_t>(part);
+    moved += part;
+  }
+  return moved;
+}
+
+size_t TiffInputBuffer::TakeBlock(const uint8_t*& bytes) {
+  if (m_Position == m_Fill && !Refill()) return 0;
+  bytes = m_Bytes + m_Position;
+  const size_t count = m_Fill - m_Position;
+  m_Position = m_Fill;
+  return count;
+}

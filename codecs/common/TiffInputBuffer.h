@@ -1,0 +1,70 @@
+#pragma once
+// TiffInputBuffer: the coded bytes of one TIFF strip, read from the file's
+// stream in blocks for the strip decoders.
+//
+// A strip ends where the first of two ends comes: its byte count (the
+// StripByteCounts value) or the end of the stream. Past it the decoders get
+// no bytes, so a cut or lying strip stops them instead of feeding them old or
+// invented data. Each decoder call owns its buffer; nothing carries over from
+// one strip to the next.
+
+#include <cstddef>
+#include <cstdint>
+
+class ZcStream;
+
+// Where one strip's coded bytes lie in the stream.
+struct TiffStrip {
+  ZcStream* stream = nullptr;
+  uint32_t offset = 0;     // absolute position in the stream
+  uint32_t byteCount = 0;  // the most bytes the strip may hold
+};
+
+// What a strip decoder did: the bytes it put into the output, and whether it
+// met data that is no valid strip (a code the table cannot hold, more data
+// than the room left, a strip that cannot be reached). A strip that simply
+// ends early is not a failure: `written` tells how far it came.
+struct TiffStripResult {
+  size_t written = 0;
+  bool failed = false;
+};
+
+class TiffInputBuffer {
+ public:
+  static constexpr uint32_t kSize = 2048;
+
+  explicit TiffInputBuffer(const TiffStrip& strip) : m_Strip(strip), m_Left(strip.byteCount) {}
+  TiffInputBuffer(const TiffInputBuffer&) = delete;
+  TiffInputBuffer& operator=(const TiffInputBuffer&) = delete;
+
+  // Moves the stream to the strip's first byte; false when the stream cannot
+  // stand there (no stream, or an offset past its end).
+  [[nodiscard]] bool Start();
+
+  // The next byte of the strip; false once the strip has no more.
+  bool Take(uint8_t& byte) {
+    if (m_Position == m_Fill && !Refill()) return false;
+    byte = m_Bytes[m_Position++];
+    return true;
+  }
+
+  // Up to `count` next bytes of the strip into `out`, or passed over;
+  // answers how many there were.
+  size_t Take(uint8_t* out, size_t count) { return Move(out, count); }
+  size_t Skip(size_t count) { return Move(nullptr, count); }
+
+  // The rest of the current block, all taken at once: `bytes` stays valid
+  // until the next call. 0 once the strip has no more.
+  size_t TakeBlock(const uint8_t*& bytes);
+
+ private:
+  bool Refill();
+  size_t Move(uint8_t* out, size_t count);
+
+  TiffStrip m_Strip;
+  uint64_t m_Left;  // bytes of the strip not yet asked of the stream
+  uint32_t m_Position = 0;
+  uint32_t m_Fill = 0;
+  bool m_Ended = false;
+  uint8_t m_Bytes[kSize];
+};

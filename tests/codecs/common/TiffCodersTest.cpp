@@ -1,0 +1,574 @@
+// The TIFF strip coders: LZW both ways, PackBits and modified Huffman
+// decoding, on hand-made strips, on strips libtiff codes and decodes, and on
+// the strips of the test corpus.
+
+#include <gtest/gtest.h>
+#include <tiffio.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "codecs/common/TiffLzw.h"
+#include "codecs/common/TiffModifiedHuffman.h"
+#include "codecs/common/TiffPackBits.h"
+#include "foundation/ZcMemoryStream.h"
+#include "tests/codecs/common/support/CodecCorpus.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+// A stream over bytes, the strip starting at `offset` and holding at most
+// `byteCount` bytes (all of them by default).
+struct StripStream {
+  explicit StripStream(const Bytes& content) : bytes(content) {
+    stream = ZcMake<ZcMemoryStream>(bytes.data(), static_cast<uint32_t>(bytes.size()), false);
+    stream->Open();
+  }
+  TiffStrip Strip(uint32_t offset = 0, uint32_t byteCount = 0xFFFFFFFF) const {
+    return TiffStrip{stream.Get(), offset, byteCount};
+  }
+  Bytes bytes;
+  ZcPtr<ZcMemoryStream> stream;
+};
+
+Bytes LzwEncode(const Bytes& input) {
+  TiffLzwState state;
+  Bytes out(TiffLzwEncodedBound(input.size()));
+  out.resize(TiffLzwEncode(out.data(), input.data(), input.size(), state));
+  return out;
+}
+
+struct Decoded {
+  Bytes bytes;
+  bool failed = false;
+};
+
+Decoded LzwDecode(const Bytes& coded, size_t room, uint32_t byteCount = 0xFFFFFFFF) {
+  StripStream input(coded);
+  TiffLzwState state;
+  Decoded out;
+  out.bytes.assign(room, 0);
+  const TiffStripResult result = TiffLzwDecode(input.Strip(0, byteCount), out.bytes.data(), room, state);
+  out.bytes.resize(result.written);
+  out.failed = result.failed;
+  return out;
+}
+
+// --- libtiff as the other side ------------------------------------------------
+
+void QuietLibTiff() {
+  TIFFSetWarningHandler(nullptr);
+  TIFFSetErrorHandler(nullptr);
+}
+
+// Opens a one-strip 8-bit grey file of `width` × `rows` with `compression`
+// for writing.
+TIFF* OpenForWriting(const std::string& path, uint32_t width, uint32_t rows, uint16_t compression,
+                     uint16_t bits = 8, uint16_t photometric = PHOTOMETRIC_MINISBLACK) {
+  TIFF* tiff = TIFFOpen(path.c_str(), "w");
+  if (tiff == nullptr) return nullptr;
+  TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, width);
+  TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, rows);
+  TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, bits);
+  TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 1);
+  TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, photometric);
+  TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+  TIFFSetField(tiff, TIFFTAG_COMPRESSION, compression);
+  TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, rows);
+  return tiff;
+}
+
+// libtiff's coding of `data` as one strip: the raw strip it writes.
+Bytes LibTiffEncode(const std::string& path, const Bytes& data, uint32_t width, uint32_t rows, uint16_t compression,
+                    uint16_t bits = 8, uint16_t photometric = PHOTOMETRIC_MINISBLACK) {
+  QuietLibTiff();
+  TIFF* out = OpenForWriting(path, width, rows, compression, bits, photometric);
+  if (out == nullptr) return {};
+  Bytes copy = data;  // libtiff may code in place
+  const tmsize_t written = TIFFWriteEncodedStrip(out, 0, copy.data(), static_cast<tmsize_t>(copy.size()));
+  TIFFClose(out);
+  if (written < 0) return {};
+  TIFF* in = TIFFOpen(path.c_str(), "r");
+  if (in == nullptr) return {};
+  uint64_t* counts = nullptr;
+  TIFFGetField(in, TIFFTAG_STRIPBYTECOUNTS, &counts);
+  Bytes raw(counts[0]);
+  const tmsize_t got = TIFFReadRawStrip(in, 0, raw.data(), static_cast<tmsize_t>(raw.size()));
+  TIFFClose(in);
+  if (got < 0) return {};
+  return raw;
+}
+
+// What libtiff decodes from `coded`, stored as the one strip of an 8-bit
+// grey file one row of `size` pixels wide; failed when libtiff reports an
+// error.
+Decoded LibTiffDecodeLzw(const std::string& path, const Bytes& coded, size_t size) {
+  QuietLibTiff();
+  TIFF* out = OpenForWriting(path, static_cast<uint32_t>(size), 1, COMPRESSION_LZW);
+  Decoded result;
+  if (out == nullptr) return Decoded{{}, true};
+  Bytes copy = coded;
+  TIFFWriteRawStrip(out, 0, copy.data(), static_cast<tmsize_t>(copy.size()));
+  TIFFClose(out);
+  TIFF* in = TIFFOpen(path.c_str(), "r");
+  if (in == nullptr) return Decoded{{}, true};
+  result.bytes.assign(size, 0);
+  result.failed = TIFFReadEncodedStrip(in, 0, result.bytes.data(), static_cast<tmsize_t>(size)) !=
+                  static_cast<tmsize_t>(size);
+  TIFFClose(in);
+  return result;
+}
+
+Bytes SeededBytes(size_t count, uint32_t seed, int alphabet) {
+  std::mt19937 random(seed);
+  Bytes bytes(count);
+  for (uint8_t& b : bytes) b = static_cast<uint8_t>(random() % alphabet);
+  return bytes;
+}
+
+// --- LZW -------------------------------------------------------------------
+
+TEST(TiffLzwTest, ShortStripsCodeToTheirKnownBytesAndLibTiffAgrees) {
+  ZcTempFolder folder;
+  struct Case {
+    Bytes input;
+    Bytes coded;
+  } cases[] = {
+      // Clear, 97, 98, 99, End, End, nine bits each, then two zero bits.
+      {{0x61, 0x62, 0x63}, {0x80, 0x18, 0x4C, 0x46, 0x38, 0x0C, 0x04}},
+      {{0x61}, {0x80, 0x18, 0x60, 0x30, 0x10}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(LzwEncode(c.input), c.coded);
+    const Decoded ours = LzwDecode(c.coded, c.input.size());
+    EXPECT_FALSE(ours.failed);
+    EXPECT_EQ(ours.bytes, c.input);
+    const Decoded theirs = LibTiffDecodeLzw(folder.File("short.tif"), c.coded, c.input.size());
+    EXPECT_FALSE(theirs.failed);
+    EXPECT_EQ(theirs.bytes, c.input);
+  }
+}
+
+// The lengths of a strip whose final code leaves the encoder's next free
+// code at 511, 1,023 or 2,047: the end code must then be one bit wider than
+// the final code, or the decoder misreads it.
+std::vector<size_t> LengthsAtWidthChanges(const Bytes& data) {
+  std::vector<size_t> lengths;
+  for (int32_t target : {511, 1023, 2047}) {
+    for (size_t n = 1; n <= data.size(); ++n) {
+      TiffLzwState state;
+      Bytes out(TiffLzwEncodedBound(n));
+      TiffLzwEncode(out.data(), data.data(), n, state);
+      if (state.nextFreeCode == target) {
+        lengths.push_back(n);
+        break;
+      }
+      if (state.nextFreeCode > target) break;
+    }
+  }
+  return lengths;
+}
+
+TEST(TiffLzwTest, RandomStripsGoBothWaysWithLibTiff) {
+  ZcTempFolder folder;
+  const Bytes noise = SeededBytes(3000, 5, 256);
+  std::vector<size_t> lengths = LengthsAtWidthChanges(noise);
+  ASSERT_EQ(lengths.size(), 3u);
+  for (size_t n : {1, 2, 3, 255, 256, 4093, 4094, 4095, 4096, 9000, 70000}) lengths.push_back(n);
+  for (size_t n : lengths) {
+    // Full noise, a few symbols (long strings, many Clear codes) and runs.
+    for (int alphabet : {256, 3, 1}) {
+      const Bytes input = SeededBytes(n, static_cast<uint32_t>(n * 7 + alphabet), alphabet);
+      SCOPED_TRACE(testing::Message() << n << " bytes of " << alphabet << " symbols");
+      const Bytes ours = LzwEncode(input);
+      EXPECT_LE(ours.size(), TiffLzwEncodedBound(n));
+      const Decoded byLibTiff = LibTiffDecodeLzw(folder.File("ours.tif"), ours, n);
+      EXPECT_FALSE(byLibTiff.failed);
+      EXPECT_TRUE(byLibTiff.bytes == input);
+      const Decoded byUs = LzwDecode(ours, n);
+      EXPECT_FALSE(byUs.failed);
+      EXPECT_TRUE(byUs.bytes == input);
+      const Bytes theirs = LibTiffEncode(folder.File("theirs.tif"), input, static_cast<uint32_t>(n), 1, COMPRESSION_LZW);
+      ASSERT_FALSE(theirs.empty());
+      const Decoded fromLibTiff = LzwDecode(theirs, n);
+      EXPECT_FALSE(fromLibTiff.failed);
+      EXPECT_TRUE(fromLibTiff.bytes == input);
+    }
+  }
+}
+
+TEST(TiffLzwTest, OneStateServesManyStripsAndItsRelease) {
+  TiffLzwState state;
+  for (uint32_t seed : {1u, 2u, 3u}) {
+    const Bytes input = SeededBytes(5000 * seed, seed, 7);
+    const Bytes coded = LzwEncode(input);
+    StripStream stream(coded);
+    Bytes out(input.size());
+    const TiffStripResult result = TiffLzwDecode(stream.Strip(), out.data(), out.size(), state);
+    EXPECT_FALSE(result.failed);
+    EXPECT_EQ(result.written, input.size());
+    EXPECT_TRUE(out == input);
+  }
+  EXPECT_NE(state.table, nullptr);
+  EXPECT_EQ(TiffLzwRelease(&state), 0);
+  EXPECT_EQ(state.table, nullptr);
+  EXPECT_EQ(TiffLzwRelease(nullptr), 0);
+}
+
+// 9-bit codes packed from the most significant bit.
+Bytes NineBitCodes(const std::vector<int>& codes) {
+  Bytes out;
+  uint32_t bits = 0;
+  int count = 0;
+  for (int code : codes) {
+    bits = (bits << 9) | static_cast<uint32_t>(code);
+    count += 9;
+    while (count >= 8) {
+      count -= 8;
+      out.push_back(static_cast<uint8_t>(bits >> count));
+    }
+  }
+  if (count > 0) out.push_back(static_cast<uint8_t>(bits << (8 - count)));
+  return out;
+}
+
+TEST(TiffLzwTest, OddAndDamagedStripsDecodeAsFarAsTheyGo) {
+  struct Case {
+    const char* what;
+    std::vector<int> codes;
+    size_t room;
+    Bytes expected;
+    bool failed;
+  } cases[] = {
+      {"Clear then End", {256, 257}, 10, {}, false},
+      {"no opening Clear: code 0 is the previous code", {97, 258, 257}, 10, {97, 0, 97}, false},
+      {"a code above the next free code is taken as it", {256, 65, 300, 257}, 10, {65, 65, 65}, false},
+      {"two Clear codes: the second writes the byte 0", {256, 256, 65, 257}, 10, {0, 65}, false},
+      {"a string code right after Clear", {256, 260, 257}, 10, {}, true},
+      {"the room filled exactly, then End", {256, 65, 66, 257}, 2, {65, 66}, false},
+      {"the room filled, then another code", {256, 65, 66, 67, 257}, 2, {65, 66}, true},
+      {"a string longer than the room left", {256, 65, 258, 257}, 2, {65}, true},
+      {"the strip ends without End", {256, 65, 66}, 10, {65, 66}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Decoded out = LzwDecode(NineBitCodes(c.codes), c.room);
+    EXPECT_EQ(out.bytes, c.expected);
+    EXPECT_EQ(out.failed, c.failed);
+  }
+}
+
+TEST(TiffLzwTest, TheStripEndsAtItsByteCountAndAtTheStreamsEnd) {
+  const Bytes input = SeededBytes(20000, 9, 4);
+  const Bytes coded = LzwEncode(input);
+  // Cut by the byte count: what the first half gives, and not more.
+  const Decoded half = LzwDecode(coded, input.size(), static_cast<uint32_t>(coded.size() / 2));
+  EXPECT_FALSE(half.failed);
+  EXPECT_GT(half.bytes.size(), 0u);
+  EXPECT_LT(half.bytes.size(), input.size());
+  EXPECT_TRUE(std::equal(half.bytes.begin(), half.bytes.end(), input.begin()));
+  // Cut by the stream: the same bytes.
+  const Bytes cut(coded.begin(), coded.begin() + coded.size() / 2);
+  EXPECT_EQ(LzwDecode(cut, input.size()).bytes, half.bytes);
+  // A strip that lies beyond the stream.
+  StripStream stream(coded);
+  TiffLzwState state;
+  Bytes out(10);
+  const TiffStripResult beyond = TiffLzwDecode(stream.Strip(static_cast<uint32_t>(coded.size() + 1)), out.data(),
+                                               out.size(), state);
+  EXPECT_TRUE(beyond.failed);
+  EXPECT_EQ(beyond.written, 0u);
+}
+
+TEST(TiffLzwTest, AFullTableWithoutClearFails) {
+  // Every code a new string: the 3,839th addition finds the table full.
+  std::vector<int> codes{256};
+  for (int k = 0; k < 4000; ++k) codes.push_back(k % 2 == 0 ? 65 : 66);
+  codes.push_back(257);
+  // Codes are 9 bits only until the table grows; encode at the widths the
+  // decoder expects.
+  Bytes coded;
+  uint64_t bits = 0;
+  int count = 0;
+  int nextFree = 258;
+  bool first = true;
+  for (int code : codes) {
+    const int size = nextFree + 1;
+    const int width = size >= 2048 ? 12 : size >= 1024 ? 11 : size >= 512 ? 10 : 9;
+    bits = (bits << width) | static_cast<uint32_t>(code);
+    count += width;
+    while (count >= 8) {
+      count -= 8;
+      coded.push_back(static_cast<uint8_t>(bits >> count));
+    }
+    if (code != 256 && !first && nextFree < 4096) ++nextFree;
+    if (code != 256) first = false;
+  }
+  if (count > 0) coded.push_back(static_cast<uint8_t>(bits << (8 - count)));
+  const Decoded out = LzwDecode(coded, 100000);
+  EXPECT_TRUE(out.failed);
+  // The failing code's string is written before its entry is due.
+  EXPECT_EQ(out.bytes.size(), 4096u - 258u + 2u);
+}
+
+// --- PackBits ---------------------------------------------------------------
+
+Bytes PackBitsRows(const Bytes& coded, int32_t rows, size_t rowBytes, uint32_t byteCount = 0xFFFFFFFF) {
+  StripStream input(coded);
+  // Room for the rows and a guard byte after them that must stay 0xEE.
+  Bytes out(rows * rowBytes + 1, 0xEE);
+  TiffPackBitsDecode(input.Strip(0, byteCount), out.data(), rows, rowBytes, rowBytes);
+  return out;
+}
+
+TEST(TiffPackBitsTest, HeadersRunsAndRowEnds) {
+  Bytes many(128, 0x33);
+  Bytes literal128{127};
+  for (int k = 0; k < 128; ++k) literal128.push_back(static_cast<uint8_t>(k));
+  Bytes counting(128);
+  for (int k = 0; k < 128; ++k) counting[k] = static_cast<uint8_t>(k);
+  struct Case {
+    const char* what;
+    Bytes coded;
+    int32_t rows;
+    size_t rowBytes;
+    Bytes expected;  // without the guard byte
+  } cases[] = {
+      {"the known strip", {0xFE, 0xAA, 0x02, 0x80, 0x00, 0x2A}, 1, 6, {0xAA, 0xAA, 0xAA, 0x80, 0x00, 0x2A}},
+      {"0 copies one byte", {0x00, 0x42}, 1, 1, {0x42}},
+      {"127 copies 128 bytes", literal128, 1, 128, counting},
+      {"-1 writes two copies", {0xFF, 0x42}, 1, 2, {0x42, 0x42}},
+      {"-127 writes 128 copies", {0x81, 0x33}, 1, 128, many},
+      {"-128 takes only itself", {0x80, 0x00, 0x42}, 1, 1, {0x42}},
+      {"a run is cut at its row's end; the next row starts anew", {0xFC, 0x11, 0x00, 0x22, 0xFE, 0x33}, 2, 3,
+       {0x11, 0x11, 0x11, 0x22, 0x33, 0x33}},
+      {"a literal past the row's end is read and dropped", {0x03, 1, 2, 3, 4, 0x81, 0x55}, 2, 2, {1, 2, 0x55, 0x55}},
+      {"a run past the last row writes nothing beyond it", {0x81, 0x77}, 1, 3, {0x77, 0x77, 0x77}},
+      {"a cut strip leaves the rest", {0x01, 0x42}, 2, 2, {0x42, 0xEE, 0xEE, 0xEE}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Bytes expected = c.expected;
+    expected.push_back(0xEE);
+    EXPECT_EQ(PackBitsRows(c.coded, c.rows, c.rowBytes), expected);
+  }
+}
+
+TEST(TiffPackBitsTest, EndlessAndLongStripsEnd) {
+  // Nothing but no-operation headers: the strip's end ends the call.
+  EXPECT_EQ(PackBitsRows(Bytes(100000, 0x80), 2, 4), Bytes(9, 0xEE));
+  // The byte count ends a strip inside the stream.
+  EXPECT_EQ(PackBitsRows({0x00, 0x42, 0x00, 0x43}, 1, 2, 2), (Bytes{0x42, 0xEE, 0xEE}));
+  // A strip longer than the input buffer decodes without a seam.
+  Bytes coded;
+  Bytes expected;
+  for (int k = 0; k < 3000; ++k) {
+    coded.insert(coded.end(), {0x01, static_cast<uint8_t>(k), static_cast<uint8_t>(k >> 8)});
+    expected.insert(expected.end(), {static_cast<uint8_t>(k), static_cast<uint8_t>(k >> 8)});
+  }
+  expected.push_back(0xEE);
+  EXPECT_EQ(PackBitsRows(coded, 3000, 2), expected);
+}
+
+// --- Modified Huffman ---------------------------------------------------------
+
+Bytes HuffmanRows(const Bytes& coded, int32_t rows, int32_t width, uint16_t photometric,
+                  uint32_t byteCount = 0xFFFFFFFF) {
+  StripStream input(coded);
+  const size_t rowBytes = (static_cast<size_t>(width) + 7) / 8;
+  Bytes out(rows * rowBytes, 0xEE);
+  TiffModifiedHuffmanDecode(input.Strip(0, byteCount), out.data(), rows, rowBytes, width, photometric);
+  return out;
+}
+
+// A row of `width` set bits.
+Bytes BlackRow(int32_t width) {
+  Bytes row(static_cast<size_t>(width) / 8, 0xFF);
+  if (width % 8 != 0) row.push_back(static_cast<uint8_t>(0xFF << (8 - width % 8)));
+  return row;
+}
+
+TEST(TiffModifiedHuffmanTest, KnownRows) {
+  struct Case {
+    const char* what;
+    Bytes coded;
+    int32_t rows;
+    int32_t width;
+    uint16_t photometric;
+    Bytes expected;
+  } cases[] = {
+      // Row 1: white 3, black 2, white 11, five bits skipped; row 2: white 0,
+      // black 16, six bits skipped.
+      {"width 16, white is zero", {0x8D, 0x00, 0x35, 0x05, 0xC0}, 2, 16, 0, {0x18, 0x00, 0xFF, 0xFF}},
+      {"width 8, white is zero", {0x8E, 0x00, 0x35, 0x14}, 2, 8, 0, {0x18, 0xFF}},
+      {"width 8, black is zero", {0x8E, 0x00, 0x35, 0x14}, 2, 8, 1, {0xE7, 0x00}},
+      // White 10 (00111): the bits after the width stay 0.
+      {"a white row under 1", {0x38}, 1, 10, 1, {0xFF, 0xC0}},
+      {"a white row under 0", {0x38}, 1, 10, 0, {0x00, 0x00}},
+      // Make-up 1,728 (010011011) reaches the width; white 0 (00110101)
+      // ends the row.
+      {"a make-up code at the width waits for its terminating code",
+       {0x4D, 0x9A, 0x80, 0x38},
+       2,
+       1728,
+       1,
+       {}},
+      // White 0 (00110101), black 1,792 (00000001000), black 8 (000101): a
+      // black run past the width of 1,795 is cut there.
+      {"an extended make-up code in a black run, cut at the width", {0x35, 0x01, 0x02, 0x80}, 1, 1795, 0,
+       BlackRow(1795)},
+      // White 2 (0111), black 2 (11), then a pattern no code begins with:
+      // the row ends, the rest white.
+      {"no code: the rest of the row is white", {0x7C, 0x00}, 1, 8, 1, {0xCF}},
+      {"no code under 0", {0x7C, 0x00}, 1, 8, 0, {0x30}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Bytes expected = c.expected;
+    if (expected.empty()) {
+      // All white, by width and rows.
+      const size_t rowBytes = (static_cast<size_t>(c.width) + 7) / 8;
+      for (int32_t r = 0; r < c.rows; ++r) {
+        for (size_t k = 0; k < rowBytes; ++k) {
+          const int32_t pixels = std::min<int32_t>(8, c.width - static_cast<int32_t>(k) * 8);
+          expected.push_back(c.photometric == 0 ? 0 : static_cast<uint8_t>(0xFF << (8 - pixels)));
+        }
+      }
+    }
+    EXPECT_EQ(HuffmanRows(c.coded, c.rows, c.width, c.photometric), expected);
+  }
+}
+
+TEST(TiffModifiedHuffmanTest, RowsTheStripDoesNotReachAreLeftAlone) {
+  // One white row of width 8 (10011), then the strip ends.
+  EXPECT_EQ(HuffmanRows({0x98}, 3, 8, 0), (Bytes{0x00, 0xEE, 0xEE}));
+  // The byte count ends the strip before the second row.
+  EXPECT_EQ(HuffmanRows({0x98, 0x98}, 2, 8, 1, 1), (Bytes{0xFF, 0xEE}));
+  // Zero bytes only: no code, each row white, and the strip ends.
+  EXPECT_EQ(HuffmanRows(Bytes(100000, 0), 2, 8, 1), (Bytes{0xFF, 0xFF}));
+}
+
+// Bilevel rows of runs drawn from lengths around every kind of code.
+Bytes RandomRunRows(int32_t width, int32_t rows, uint32_t seed) {
+  const int32_t lengths[] = {1, 2, 3, 7, 8, 9, 30, 63, 64, 65, 127, 128, 200, 1727, 1728, 1729, 1791, 1792, 2000, 2560, 2561};
+  std::mt19937 random(seed);
+  const size_t rowBytes = (static_cast<size_t>(width) + 7) / 8;
+  Bytes out(rows * rowBytes, 0);
+  for (int32_t r = 0; r < rows; ++r) {
+    bool black = random() % 2 == 0;
+    for (int32_t x = 0; x < width;) {
+      const int32_t run = std::min(width - x, lengths[random() % std::size(lengths)]);
+      for (int32_t k = x; black && k < x + run; ++k) out[r * rowBytes + k / 8] |= static_cast<uint8_t>(0x80 >> (k % 8));
+      x += run;
+      black = !black;
+    }
+  }
+  return out;
+}
+
+// libtiff codes runs of 0 bits as white and hands them back as 0 bits
+// whatever PhotometricInterpretation says; our decoder gives white pixels
+// the value the interpretation names, so under 1 (and any value but 0) the
+// pixels within the width come out inverted.
+Bytes WhiteIsOne(Bytes rows, int32_t width, uint16_t photometric) {
+  if (photometric == 0) return rows;
+  const size_t rowBytes = (static_cast<size_t>(width) + 7) / 8;
+  for (size_t start = 0; start < rows.size(); start += rowBytes) {
+    for (int32_t k = 0; k < width; ++k) rows[start + k / 8] ^= static_cast<uint8_t>(0x80 >> (k % 8));
+  }
+  return rows;
+}
+
+TEST(TiffModifiedHuffmanTest, RowsCodedByLibTiffDecodeToTheirPixels) {
+  ZcTempFolder folder;
+  for (int32_t width : {1, 8, 13, 64, 1728, 2600, 5000}) {
+    for (uint16_t photometric : {PHOTOMETRIC_MINISWHITE, PHOTOMETRIC_MINISBLACK}) {
+      SCOPED_TRACE(testing::Message() << "width " << width << ", photometric " << photometric);
+      const int32_t rows = 24;
+      const Bytes pixels = RandomRunRows(width, rows, static_cast<uint32_t>(width + photometric));
+      const Bytes coded = LibTiffEncode(folder.File("mh.tif"), pixels, static_cast<uint32_t>(width), rows,
+                                        COMPRESSION_CCITTRLE, 1, photometric);
+      ASSERT_FALSE(coded.empty());
+      EXPECT_TRUE(HuffmanRows(coded, rows, width, photometric) == WhiteIsOne(pixels, width, photometric));
+    }
+  }
+}
+
+// --- The corpus ---------------------------------------------------------------
+
+// Undoes 8-bit horizontal differencing, as libtiff does on reading.
+void UndoPredictor(Bytes& rows, size_t rowBytes, size_t samples) {
+  for (size_t start = 0; start + rowBytes <= rows.size(); start += rowBytes) {
+    for (size_t k = samples; k < rowBytes; ++k) rows[start + k] = static_cast<uint8_t>(rows[start + k] + rows[start + k - samples]);
+  }
+}
+
+TEST(TiffStripCodersCorpusTest, EveryCompressedStripDecodesAsLibTiffDecodesIt) {
+  QuietLibTiff();
+  int32_t checked[3] = {0, 0, 0};  // LZW, PackBits, modified Huffman
+  for (const CorpusEntry& entry : ReadCorpusManifest()) {
+    if (CorpusFormat(entry.file) != "tiff") continue;
+    const std::string path = CorpusFolder() + "/" + entry.file;
+    TIFF* tiff = TIFFOpen(path.c_str(), "r");
+    if (tiff == nullptr && entry.file == "tiff-at128.tif") continue;  // libtiff wants the header at 0
+    ASSERT_NE(tiff, nullptr) << entry.file;
+    uint16_t compression = 1, predictor = 1, photometric = 0, samples = 1, planar = 1;
+    uint32_t width = 0, length = 0, rowsPerStrip = 0;
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_COMPRESSION, &compression);
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_PREDICTOR, &predictor);
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLESPERPIXEL, &samples);
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_PLANARCONFIG, &planar);
+    TIFFGetField(tiff, TIFFTAG_PHOTOMETRIC, &photometric);
+    TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width);
+    TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &length);
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip);
+    const int kind = compression == COMPRESSION_LZW ? 0 : compression == COMPRESSION_PACKBITS ? 1
+                     : compression == COMPRESSION_CCITTRLE                                     ? 2
+                                                                                               : -1;
+    if (kind < 0) {
+      TIFFClose(tiff);
+      continue;
+    }
+    const std::string bytes = ZcReadTestFile(path);
+    StripStream file(Bytes(bytes.begin(), bytes.end()));
+    uint64_t* offsets = nullptr;
+    uint64_t* counts = nullptr;
+    TIFFGetField(tiff, TIFFTAG_STRIPOFFSETS, &offsets);
+    TIFFGetField(tiff, TIFFTAG_STRIPBYTECOUNTS, &counts);
+    const size_t rowBytes = static_cast<size_t>(TIFFScanlineSize(tiff));
+    const uint32_t stripsPerPlane = TIFFComputeStrip(tiff, length - 1, 0) + 1;
+    TiffLzwState state;
+    for (uint32_t strip = 0; strip < TIFFNumberOfStrips(tiff); ++strip) {
+      SCOPED_TRACE(testing::Message() << entry.file << ", strip " << strip);
+      const uint32_t first = (strip % stripsPerPlane) * rowsPerStrip;
+      const int32_t rows = static_cast<int32_t>(std::min(rowsPerStrip, length - first));
+      const size_t size = static_cast<size_t>(rows) * rowBytes;
+      Bytes expected(size);
+      ASSERT_EQ(TIFFReadEncodedStrip(tiff, strip, expected.data(), static_cast<tmsize_t>(size)),
+                static_cast<tmsize_t>(size));
+      const TiffStrip where{file.stream.Get(), static_cast<uint32_t>(offsets[strip]), static_cast<uint32_t>(counts[strip])};
+      Bytes ours(size, 0xEE);
+      TiffStripResult result;
+      if (kind == 0) result = TiffLzwDecode(where, ours.data(), size, state);
+      if (kind == 1) result = TiffPackBitsDecode(where, ours.data(), rows, rowBytes, rowBytes);
+      if (kind == 2) result = TiffModifiedHuffmanDecode(where, ours.data(), rows, rowBytes, static_cast<int32_t>(width), photometric);
+      EXPECT_FALSE(result.failed);
+      EXPECT_EQ(result.written, size);
+      if (predictor == 2) UndoPredictor(ours, rowBytes, planar == 1 ? samples : 1);
+      if (kind == 2) expected = WhiteIsOne(expected, static_cast<int32_t>(width), photometric);
+      EXPECT_TRUE(ours == expected);
+      ++checked[kind];
+    }
+    TIFFClose(tiff);
+  }
+  EXPECT_GT(checked[0], 0);
+  EXPECT_GT(checked[1], 0);
+  EXPECT_GT(checked[2], 1);
+}
+
+}  // namespace

@@ -1,0 +1,25 @@
+#include "tests/codecs/common/support/CodecWriting.h"
+
+#include "foundation/ZcCodec.h"
+#include "foundation/ZcMemoryStream.h"
+#include "image/core/ZcImage.h"
+#include "image/core/ZcImageMakers.h"
+
+ZcPtr<ZcImage> NewImage(const char* typeName, int32_t width, int32_t height) {
+  return ZcPtr<ZcImage>::Adopt(MakeImage(ZcString(typeName), width, height));
+}
+
+std::string StreamBytes(ZcMemoryStream& stream) {
+  stream.Seek(0);
+  std::string bytes(stream.GetSize(), '\0');
+  stream.ReadBytes(reinterpret_cast<uint8_t*>(bytes.data()), static_cast<uint32_t>(bytes.size()));
+  return bytes;
+}
+
+std::string WrittenBy(ZcCodec& codec, ZcStreamable& object, bool* answer, ZcProgressMgr* progress) {
+  ZcMemoryStream stream;
+  ZcPtr<ZcStreamingInfo> info;
+  const bool ok = codec.Write(stream, &object, info, progress);
+  if (answer != nullptr) *answer = ok;
+  return StreamBytes(stream);
+}

@@ -1,0 +1,25 @@
+#pragma once
+// What the codec writer tests share: a new image of a registered type, and
+// the bytes a codec writes into a memory stream.
+
+#include <cstdint>
+#include <string>
+
+#include "foundation/ZcReferenceCounted.h"
+
+class ZcCodec;
+class ZcImage;
+class ZcMemoryStream;
+class ZcProgressMgr;
+class ZcStreamable;
+
+// A new image of the type named (count 1, the caller's).
+ZcPtr<ZcImage> NewImage(const char* typeName, int32_t width, int32_t height);
+
+// The whole stream's bytes, from its start.
+std::string StreamBytes(ZcMemoryStream& stream);
+
+// What `codec` writes of `object` into a new memory stream (whatever it
+// wrote, also on failure); its answer into `answer` when given.
+std::string WrittenBy(ZcCodec& codec, ZcStreamable& object, bool* answer = nullptr,
+                      ZcProgressMgr* progress = nullptr);
