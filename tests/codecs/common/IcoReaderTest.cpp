@@ -60,7 +60,10 @@ DirectRead ReadIco(const std::string& bytes) {
   return out;
 }
 
-std::string Icon(const IcoBitmapSpec& spec) { return MakeIco({IcoEntrySpec{spec.width, spec.width, 0, 1, spec.bitCount, MakeIcoBitmap(spec)}}); }
+// An icon of the one bitmap.
+std::string Icon(const IcoBitmapSpec& bitmap) {
+  return MakeIco({IcoEntrySpec{bitmap.width, bitmap.width, 0, 1, bitmap.bitCount, MakeIcoBitmap(bitmap)}});
+}
 
 std::string Zeros(size_t n) { return std::string(n, '\0'); }
 
