@@ -415,7 +415,9 @@ TEST_F(WinCreateTest, MinimumSizeAnswersMinThenTheMainMinimumThenTheDefault) {
     info.ptMaxTrackSize = POINT{9, 9};
     const LRESULT result =
         child->HandleMessage(child->NativeWindow(), WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
-    if (c.answered) EXPECT_EQ(result, 0);
+    if (c.answered) {
+      EXPECT_EQ(result, 0);
+    }
     EXPECT_EQ(info.ptMinTrackSize.x, c.track.x);
     EXPECT_EQ(info.ptMinTrackSize.y, c.track.y);
     EXPECT_EQ(info.ptMaxTrackSize.x, 9);

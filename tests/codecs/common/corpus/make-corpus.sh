@@ -202,6 +202,114 @@ entry gif-transparent.gif ZcImageRgba32 0 "GIF89a with a transparent colour"
 giftopnm < "$here/gif-pal-17x13.gif" > "$work/ref.pam" 2>/dev/null
 entry gif-at128.gif ZcImageIndexedColor 0 "the GIF after 128 other bytes"
 
+# --- Animated GIF -------------------------------------------------------------
+# gifsicle, ImageMagick and gifbuild write the animations; the reference of
+# each is the last frame of ImageMagick's -coalesce as PAM with alpha. The
+# tests compare them on painted pixels only (what a frame rectangle covers),
+# since the readers fill what no frame paints differently. Disposal 3, and
+# disposal 2 without a transparent colour, are left to hand-built tests.
+s="$work/17x13"
+g="$work/anim"
+mkdir -p "$g"
+"$im" -size 20x16 xc:'#C02010' -fill '#1040E0' -draw "rectangle 4,4 12,10" "$g/f1.gif"
+"$im" -size 12x10 xc:'#20C040' -fill '#FFFF00' -draw "rectangle 2,2 6,6" "$g/f2.gif"
+"$im" -size 20x16 gradient:'#FF0000'-'#0000FF' -colors 24 "$g/f3.gif"
+"$im" -size 8x6 xc:'#FFFF00' -fill '#8020A0' -draw "rectangle 0,0 3,2" "$g/f4.gif"
+# anim_reference GIF [SOURCE]: the last coalesced frame of SOURCE (GIF
+# itself when not given).
+anim_reference() {
+  "$im" "${2:-$1}" -coalesce -alpha set "$work/frames-%02d.pam"
+  pamtopam < "$(ls "$work"/frames-*.pam | tail -n 1)" > "$work/ref.pam"
+  rm -f "$work"/frames-*.pam
+}
+gifsicle --loopcount=forever --interlace --delay 10 "$g/f1.gif" --position 4,3 "$g/f2.gif" \
+  --delay 25 --position 0,0 "$g/f3.gif" --delay 5 --position 11,5 "$g/f4.gif" > "$here/gif-anim-gifsicle-offsets.gif"
+anim_reference "$here/gif-anim-gifsicle-offsets.gif"
+entry gif-anim-gifsicle-offsets.gif ZcImageIndexedColor 0 "gifsicle: interlaced, looping, delays, offsets"
+gifsicle --delay 10 "$g/f1.gif" --disposal=background -t '#FFFF00' --position 4,3 "$g/f2.gif" \
+  --disposal=none -t '#FFFF00' --position 10,8 "$g/f4.gif" > "$here/gif-anim-gifsicle-transparent.gif"
+anim_reference "$here/gif-anim-gifsicle-transparent.gif"
+entry gif-anim-gifsicle-transparent.gif ZcImageRgba32 0 "gifsicle: transparent colours, disposal to background"
+# gifsicle enlarges the logical screen to cover every image: the screen of
+# its file is then cut to 16 x 12 in place. The reference composes the
+# frames on gifsicle's covering screen, as the reader's canvas does.
+gifsicle "$g/f1.gif" --position 10,8 "$g/f2.gif" > "$work/covering.gif"
+/usr/bin/python3 - "$work/covering.gif" "$here/gif-anim-gifsicle-beyond.gif" <<'PYTHON'
+import struct, sys
+data = bytearray(open(sys.argv[1], 'rb').read())
+struct.pack_into('<HH', data, 6, 16, 12)
+open(sys.argv[2], 'wb').write(data)
+PYTHON
+anim_reference "$here/gif-anim-gifsicle-beyond.gif" "$work/covering.gif"
+entry gif-anim-gifsicle-beyond.gif ZcImageIndexedColor 0 "gifsicle: an image beyond the 16 x 12 logical screen"
+# Two frames of about 250 colours each, from seeded noise: gifsicle gives
+# each its own local table, side by side: 400 and more colours in all.
+picture 24 16 3 255 2468 | pnmquant 250 2>/dev/null | "$im" ppm:- "$g/c1.gif"
+picture 24 16 3 255 1357 | pnmnorm -bpercent 30 2>/dev/null | pnmquant 250 2>/dev/null | "$im" ppm:- "$g/c2.gif"
+gifsicle --delay 20 "$g/c1.gif" --position 24,0 "$g/c2.gif" > "$here/gif-anim-gifsicle-colours.gif"
+anim_reference "$here/gif-anim-gifsicle-colours.gif"
+entry gif-anim-gifsicle-colours.gif ZcImageRgba32 0 "gifsicle: local colour tables, more than 256 colours"
+"$im" -dispose None -delay 20 "$g/f1.gif" -delay 50 -page +4+3 "$g/f2.gif" -page +9+7 "$g/f4.gif" -loop 0 \
+  "$here/gif-anim-im-delay.gif"
+anim_reference "$here/gif-anim-im-delay.gif"
+entry gif-anim-im-delay.gif ZcImageIndexedColor 0 "ImageMagick: -delay, -dispose None, page offsets"
+"$im" -delay 10 -dispose None "$g/f1.gif" \
+  -dispose Background \( "$g/f2.gif" -transparent '#FFFF00' -repage +4+3 \) \
+  -dispose None \( "$g/f4.gif" -transparent '#FFFF00' -repage +10+8 \) -loop 0 "$here/gif-anim-im-dispose.gif"
+anim_reference "$here/gif-anim-im-dispose.gif"
+entry gif-anim-im-dispose.gif ZcImageRgba32 0 "ImageMagick: -dispose Background with transparent frames"
+# gifbuild: an exact layout. A global table of four, a loop block, a control
+# with transparent index 2 and disposal 1 before an interlaced image with a
+# local table, and an image past another's edge.
+gifbuild > "$here/gif-anim-gifbuild.gif" <<'GIFBUILD'
+screen width 10
+screen height 7
+screen colors 4
+screen background 0
+screen map
+	rgb 255 255 255 is w
+	rgb 000 000 000 is k
+	rgb 255 000 000 is r
+	rgb 000 000 255 is b
+end
+netscape loop 0
+image
+image left 0
+image top 0
+image bits 10 by 7
+wwwwwwwwww
+wkkkkkkkkw
+wkrrrrrrkw
+wkrbbbbrkw
+wkrrrrrrkw
+wkkkkkkkkw
+wwwwwwwwww
+graphics control
+	disposal mode 1
+	user input flag off
+	delay 12
+	transparent index 2
+end
+image
+image left 3
+image top 2
+image interlaced
+image map
+	rgb 000 200 000 is g
+	rgb 200 200 000 is y
+	rgb 255 000 255 is t
+	rgb 000 200 200 is c
+end
+image bits 6 by 5
+gggggg
+gyyyyg
+gyttyg
+gyyyyc
+cccccc
+GIFBUILD
+anim_reference "$here/gif-anim-gifbuild.gif"
+entry gif-anim-gifbuild.gif ZcImageRgba32 0 "gifbuild: loop block, control with a transparent index, interlaced local table"
+
 cjpeg -grayscale -quality 85 < "$s/gray8.pgm" > "$here/jpeg-gray.jpg" 2>/dev/null
 djpeg -pnm < "$here/jpeg-gray.jpg" > "$work/ref.pam"
 entry jpeg-gray.jpg ZcImageGray8 0 "grey"
@@ -778,13 +886,190 @@ PY
 tiff_ref "$here/tiff-pil-ccitt-wide.tif"
 entry tiff-pil-ccitt-wide.tif ZcImageRgba32 0 "bilevel 2600 x 12 in three strips, PIL tiff_ccitt"
 
+# --- Windows icons --------------------------------------------------------------
+# icoutils' icotool writes icons from PNGs (PIL lowers the colours first, as
+# icotool will not lower a depth) and stores PNG entries (-r); ImageMagick
+# writes its own; the run-length bitmaps come from ImageMagick (RLE8) and a
+# small encoder here (RLE4, which ImageMagick does not write), wrapped into
+# icon files with an AND mask. The references are the entry the reader
+# chooses (the widest), extracted by icotool -x, or for the run-length files
+# the bitmap as PIL decodes it, with the AND mask as alpha.
+ico="$work/ico"
+mkdir -p "$ico"
+for n in 16 24 32 48; do
+  picture "$n" "$n" 3 255 $((3000 + n)) | pamtopam > "$ico/rgb$n.pam"
+  alpha_plane "$n" "$n" 255 | pamtopam > "$ico/alpha$n.pam"
+  pamstack -quiet -tupletype RGB_ALPHA "$ico/rgb$n.pam" "$ico/alpha$n.pam" | pamtopng > "$ico/rgba$n.png"
+done
+# The 256-pixel picture without noise, so that its PNG entry stays small.
+"$py" - "$ico/rgba256.png" <<'PYTHON'
+import sys
+from PIL import Image
+n = 256
+im = Image.new("RGBA", (n, n))
+im.putdata([(x, y, (x + y) // 2, 0 if x < 8 else (255 if y % 3 == 0 else (x * 7 + y * 3) % 16 * 17))
+            for y in range(n) for x in range(n)])
+im.save(sys.argv[1])
+PYTHON
+# ico_quantised N COLOURS OUT: the N-pixel picture in at most COLOURS
+# colours, counting fully transparent black as one of them; COLOURS 2 gives
+# an opaque picture.
+ico_quantised() {
+  "$py" - "$ico/rgba$1.png" "$2" "$3" <<'PYTHON'
+import sys
+from PIL import Image
+im = Image.open(sys.argv[1]).convert("RGBA")
+colours = int(sys.argv[2])
+opaque = colours == 2
+rgb = im.convert("RGB").quantize(colors=colours if opaque else colours - 1, method=Image.Quantize.MEDIANCUT,
+                                 dither=Image.Dither.NONE).convert("RGBA")
+if not opaque:
+    alpha = im.getchannel("A").getdata()
+    rgb.putdata([(0, 0, 0, 0) if a <= 127 else p for a, p in zip(alpha, rgb.getdata())])
+rgb.save(sys.argv[3])
+PYTHON
+}
+# ico_reference FILE INDEX: entry INDEX (from 1) of FILE as icotool -x gives
+# it, decoded by PIL, with the entry's AND mask (when it is a bitmap) as
+# alpha: icotool leaves the mask of 32-bit entries out.
+ico_reference() {
+  rm -rf "$ico/x" && mkdir -p "$ico/x"
+  icotool -x -i "$2" -o "$ico/x" "$1"
+  "$py" - "$ico"/x/*.png "$1" "$2" "$work/ref.pam" <<'PYTHON'
+import struct, sys
+from PIL import Image
+im = Image.open(sys.argv[1]).convert("RGBA")
+data = open(sys.argv[2], "rb").read()
+offset, = struct.unpack_from("<I", data, 6 + 16 * (int(sys.argv[3]) - 1) + 12)
+if data[offset:offset + 8] != b"\x89PNG\r\n\x1a\n":
+    width, height, planes, bits, compression = struct.unpack_from("<iiHHI", data, offset + 4)
+    used, = struct.unpack_from("<I", data, offset + 32)
+    colours = used or (1 << bits if bits < 16 else 0)
+    rows = height // 2
+    start = offset + 40 + (12 if compression == 3 else 0) + 4 * colours + (bits * width + 31) // 32 * 4 * rows
+    stride = (width + 31) // 32 * 4
+    pixels = list(im.getdata())
+    for r in range(rows):
+        for x in range(width):
+            if data[start + r * stride + x // 8] & (0x80 >> (x % 8)):
+                i = (rows - 1 - r) * width + x
+                pixels[i] = pixels[i][:3] + (0,)
+    im.putdata(pixels)
+with open(sys.argv[4], "wb") as out:
+    out.write(b"P7\nWIDTH %d\nHEIGHT %d\nDEPTH 4\nMAXVAL 255\nTUPLTYPE RGB_ALPHA\nENDHDR\n" % im.size)
+    out.write(im.tobytes())
+PYTHON
+}
+ico_quantised 16 2 "$ico/q16-1.png"
+ico_quantised 24 16 "$ico/q24-4.png"
+ico_quantised 32 256 "$ico/q32-8.png"
+ico_quantised 48 256 "$ico/q48-8.png"
+icotool -c -b 1 -o "$here/ico-1bit-16.ico" "$ico/q16-1.png"
+ico_reference "$here/ico-1bit-16.ico" 1
+entry ico-1bit-16.ico ZcImageRgba32 0 "16 x 16, 1 bit (icotool)"
+icotool -c -b 4 -o "$here/ico-4bit-24.ico" "$ico/q24-4.png"
+ico_reference "$here/ico-4bit-24.ico" 1
+entry ico-4bit-24.ico ZcImageRgba32 0 "24 x 24, 4 bits, AND mask (icotool)"
+icotool -c -b 8 -o "$here/ico-8bit-32.ico" "$ico/q32-8.png"
+ico_reference "$here/ico-8bit-32.ico" 1
+entry ico-8bit-32.ico ZcImageRgba32 0 "32 x 32, 8 bits, AND mask (icotool)"
+icotool -c -b 24 -o "$here/ico-24bit-48.ico" "$ico/q48-8.png"
+ico_reference "$here/ico-24bit-48.ico" 1
+entry ico-24bit-48.ico ZcImageRgba32 0 "48 x 48, 24 bits, AND mask (icotool)"
+icotool -c -b 32 -o "$here/ico-32bit-32.ico" "$ico/rgba32.png"
+ico_reference "$here/ico-32bit-32.ico" 1
+entry ico-32bit-32.ico ZcImageRgba32 0 "32 x 32, 32 bits with alpha (icotool)"
+icotool -c -o "$here/ico-multi.ico" -b 4 "$ico/q24-4.png" -b 32 "$ico/rgba48.png" -b 8 "$ico/q32-8.png" \
+  -b 1 "$ico/q16-1.png"
+ico_reference "$here/ico-multi.ico" 2
+entry ico-multi.ico ZcImageRgba32 0 "four entries, the 48 x 48 32-bit one chosen (icotool)"
+icotool -c -o "$here/ico-png-256.ico" -b 32 "$ico/rgba32.png" -r "$ico/rgba256.png"
+ico_reference "$here/ico-png-256.ico" 2
+entry ico-png-256.ico ZcImageRgba32 0 "32 x 32 bitmap and a 256 x 256 PNG entry, the PNG chosen (icotool -r)"
+"$im" "$ico/rgba32.png" "$here/ico-im-32.ico"
+ico_reference "$here/ico-im-32.ico" 1
+entry ico-im-32.ico ZcImageRgba32 0 "32 x 32 (ImageMagick)"
+# ico_wrap BMP OUT: the bitmap's header, palette and pixel data as the one
+# entry of an icon, the stored rows padded to at least their uncompressed size and an
+# AND mask marking the left column after them; the reference is the bitmap
+# decoded by PIL with that mask as alpha.
+ico_wrap() {
+  "$py" - "$1" "$2" "$work/ref.pam" <<'PYTHON'
+import struct, sys
+from PIL import Image
+data = open(sys.argv[1], "rb").read()
+offset, = struct.unpack_from("<I", data, 10)
+header = bytearray(data[14:54])
+width, height, planes, bits, compression = struct.unpack_from("<iiHHI", header, 4)
+colours = data[54:offset]
+pixels = data[offset:]
+stride = (bits * width + 31) // 32 * 4
+mask_stride = (width + 31) // 32 * 4
+struct.pack_into("<i", header, 8, 2 * height)
+struct.pack_into("<I", header, 20, len(pixels))
+rows = pixels + bytes(max(0, stride * height - len(pixels)))
+mask = (b"\x80" + bytes(mask_stride - 1)) * height
+image = bytes(header) + colours + rows + mask
+size = len(image)
+entry = struct.pack("<BBBBHHII", width % 256, height % 256, 0, 0, 1, bits, size, 22)
+open(sys.argv[2], "wb").write(struct.pack("<HHH", 0, 1, 1) + entry + image)
+im = Image.open(sys.argv[1]).convert("RGBA")
+im.putdata([(r, g, b, 0 if i % width == 0 else 255) for i, (r, g, b, a) in enumerate(im.getdata())])
+with open(sys.argv[3], "wb") as out:
+    out.write(b"P7\nWIDTH %d\nHEIGHT %d\nDEPTH 4\nMAXVAL 255\nTUPLTYPE RGB_ALPHA\nENDHDR\n" % im.size)
+    out.write(im.tobytes())
+PYTHON
+}
+"$im" "$ico/rgb32.pam" -colors 200 -type Palette -compress RLE BMP3:"$ico/rle8.bmp"
+ico_wrap "$ico/rle8.bmp" "$here/ico-rle8.ico"
+entry ico-rle8.ico ZcImageRgba32 0 "32 x 32, 8 bits run-length coded (ImageMagick), wrapped by the script"
+# RLE4: runs of equal pixels within each row, an end of line after each row.
+"$im" "$ico/rgb32.pam" -colors 16 -type Palette -compress None BMP3:"$ico/pal4.bmp"
+"$py" - "$ico/pal4.bmp" "$ico/rle4.bmp" <<'PYTHON'
+import struct, sys
+data = bytearray(open(sys.argv[1], "rb").read())
+offset, = struct.unpack_from("<I", data, 10)
+width, height, planes, bits = struct.unpack_from("<iiHH", data, 18)
+stride = (bits * width + 31) // 32 * 4
+if bits == 8:  # ImageMagick may keep 8 bits for 16 colours
+    def index(row, x): return data[offset + row * stride + x]
+else:
+    def index(row, x):
+        byte = data[offset + row * stride + x // 2]
+        return byte >> 4 if x % 2 == 0 else byte & 15
+codes = bytearray()
+for row in range(height):
+    x = 0
+    while x < width:
+        v = index(row, x)
+        n = 1
+        while x + n < width and n < 255 and index(row, x + n) == v:
+            n += 1
+        assert v < 16
+        codes += bytes([n, v << 4 | v])
+        x += n
+    codes += b"\x00\x00"
+codes += b"\x00\x01"
+colours, = struct.unpack_from("<I", data, 46)
+colours = colours or 1 << bits
+table = data[54:54 + 4 * colours][:64]
+header = bytearray(data[14:54])
+struct.pack_into("<HII", header, 14, 4, 2, len(codes))
+struct.pack_into("<II", header, 32, len(table) // 4, 0)
+size = 54 + len(table) + len(codes)
+open(sys.argv[2], "wb").write(b"BM" + struct.pack("<IHHI", size, 0, 0, 54 + len(table)) + header + table + codes)
+PYTHON
+ico_wrap "$ico/rle4.bmp" "$here/ico-rle4.ico"
+entry ico-rle4.ico ZcImageRgba32 0 "32 x 32, 4 bits run-length coded (the script's encoder), wrapped by the script"
+
 mkdir -p "$here/regressions"
 {
   echo "Tool versions that made this corpus:"
   dpkg-query -W -f='${Package} ${Version}\n' imagemagick-6.q16 netpbm libjpeg-turbo-progs
-  dpkg-query -W -f='${Package} ${Version}\n' libtiff-tools python3-pil python3-psd-tools
+  dpkg-query -W -f='${Package} ${Version}\n' libtiff-tools python3-pil python3-psd-tools gifsicle giflib-tools
   dpkg-query -W -f='${Package} ${Version}\n' libimage-exiftool-perl
   dpkg-query -W -f='${Package} ${Version}\n' python3-png
+  dpkg-query -W -f='${Package} ${Version}\n' icoutils
 } > "$here/TOOLS.txt"
 echo "corpus: $(($(wc -l < "$manifest") - 1)) files, $(du -sk "$here" | cut -f1) KB"
 
