@@ -146,6 +146,7 @@ TEST(WinLayoutTest, OnSizeRedrawsTheExposedStrips) {
     ZcPoint size;
     bool full, fullResize, image;
     std::vector<ZcRect> rendered;
+    ZcID id = kNilID;
   };
   const Case cases[] = {
       {"wider", ZcPoint(310, 200), false, false, false, {ZcRect(300, 10, 309, 194)}},
@@ -153,6 +154,7 @@ TEST(WinLayoutTest, OnSizeRedrawsTheExposedStrips) {
       {"both", ZcPoint(310, 230), false, false, false, {ZcRect(0, 10, 309, 224)}},
       {"narrower", ZcPoint(290, 190), false, false, false, {}},
       {"full", ZcPoint(290, 190), true, false, false, {ZcRect(0, 0, 299, 199)}},
+      {"whole-redraw id", ZcPoint(310, 190), false, false, false, {ZcRect(0, 0, 309, 199)}, ZcFourCC("CtlB")},
       {"image", ZcPoint(290, 190), false, false, true, {ZcRect(0, 10, 289, 184)}},
       // FullResize counts only for a window that follows its parent.
       {"full resize alone", ZcPoint(290, 190), false, true, false, {}},
@@ -164,6 +166,7 @@ TEST(WinLayoutTest, OnSizeRedrawsTheExposedStrips) {
     window.HideTop().SetValue(10);
     window.HideBase().SetValue(5);
     window.Full().SetValue(c.full);
+    window.WindowID().SetValue(c.id);
     window.FullResize().SetValue(c.fullResize);
     if (c.image) window.DisplayImage() = CreateOffscreenImage(4, 4, 32);
     window.OnSize(0, c.size.x, c.size.y, 300, 200);
@@ -186,6 +189,20 @@ TEST(WinLayoutTest, OnSizeRedrawsAFollowingWindowWholly) {
   parent.SetSize(120, 100, false);
   EXPECT_EQ(child->rendered.size(), 1u);
   EXPECT_TRUE(child->DirtyRect().IsEmpty());
+}
+
+TEST(WinLayoutTest, RestoringAFramedWindowHandsOnItsClientSize) {
+  ZcWin parent;
+  parent.FrameStyle().SetValue(ZcWindowFrameStyle::kCaptionedSizing);
+  ZcWin* child = AddWindow(parent, ZcPoint(0, 0), ZcPoint(100, 100), 'm', 'm');
+  const ZcPoint extra = parent.GetFrameExtra();
+  ASSERT_GT(extra.y, 0);
+  parent.RestoringPlacement() = true;
+  parent.OnSize(0, 300, 200, 100, 100);
+  EXPECT_EQ(child->Size().Value(), ZcPoint(300 - extra.x, 200 - extra.y));
+  parent.RestoringPlacement() = false;
+  parent.OnSize(0, 300, 200, 300, 200);
+  EXPECT_EQ(child->Size().Value(), ZcPoint(300, 200));
 }
 
 TEST(WinLayoutTest, AnMdiClientOnlyTakesTheSize) {

@@ -48,6 +48,15 @@ ZcWin* ZcWin::ChildAtPoint(const ZcPoint& point) const {
   return found;
 }
 
+ZcPoint ZcWin::ScreenToWindowPoint(const ZcPoint& point) const {
+  ZcPoint sum;
+  for (const ZcWin* window = this; window; window = window->m_Parent) {
+    sum = Plus(sum, window->m_Pos.Value());
+    if (IsToolStyle(window->m_FrameStyle.Value())) break;
+  }
+  return ZcPoint(point.x - sum.x, point.y - sum.y);
+}
+
 ZcPoint ZcWin::GetTopLevelPos(bool relative, ZcWin** frame) const {
   ZcPoint pos = m_Pos.Value();
   for (ZcWin* ancestor = m_Parent; ancestor; ancestor = ancestor->m_Parent) {

@@ -168,6 +168,9 @@ class ZcWin : public ZcInlineSerialization, public ZcEventRecipient {
   // The last direct child, in list order, whose area holds the point; shown
   // or not.
   ZcWin* ChildAtPoint(const ZcPoint& point) const;
+  // A screen point less the Pos of this window and its ancestors up to the
+  // first tool window (captions and borders not counted).
+  ZcPoint ScreenToWindowPoint(const ZcPoint& point) const;
 
   // --- Layout (WinLayout.cpp) ----------------------------------------------------
   // Writes the native placement into the WindowPref preference.
@@ -189,9 +192,6 @@ class ZcWin : public ZcInlineSerialization, public ZcEventRecipient {
  public:
 
   // --- Dispatch helpers (WinDispatch.cpp) ----------------------------------------
-  // A screen point less the Pos of this window and its ancestors up to the
-  // first tool window (captions and borders not counted).
-  ZcPoint ScreenToWindowPoint(const ZcPoint& point) const;
   // Makes this the window the pointer is over, telling the old one it left.
   void SwitchHover();
   // The pop-up help of the window under the pointer, when its timer fires.
