@@ -208,8 +208,9 @@ void ZcMainWindow::Activate() {
   if (NativeWindow()) SendMessageA(NativeWindow(), WM_ACTIVATE, WA_ACTIVE, 0);
 }
 
-void ZcMainWindow::OnSize(uint32_t /*sizeType*/, int32_t width, int32_t height, int32_t /*oldWidth*/,
-                          int32_t /*oldHeight*/) {
+void ZcMainWindow::OnSize(uint32_t sizeType, int32_t width, int32_t height, int32_t oldWidth, int32_t oldHeight) {
+  // The window's own size step re-lays the layout's windows inside it.
+  ZcWin::OnSize(sizeType, width, height, oldWidth, oldHeight);
   Size() = ZcPoint(width, height);
   SavePlacement();
   if (NativeWindow()) InvalidateRect(NativeWindow(), nullptr, FALSE);
