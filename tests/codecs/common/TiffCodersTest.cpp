@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "codecs/common/TiffCompressedStrips.h"
 #include "codecs/common/TiffLzw.h"
 #include "codecs/common/TiffModifiedHuffman.h"
 #include "codecs/common/TiffPackBits.h"
@@ -470,10 +471,11 @@ TEST(TiffModifiedHuffmanTest, RowsCodedByLibTiffDecodeToTheirPixels) {
 
 // --- The corpus ---------------------------------------------------------------
 
-// Undoes 8-bit horizontal differencing, as libtiff does on reading.
-void UndoPredictor(Bytes& rows, size_t rowBytes, size_t samples) {
+// Undoes horizontal differencing row by row, as libtiff does on reading
+// (the files with 16-bit samples are little-endian, as this host).
+void UndoPredictor(Bytes& rows, size_t rowBytes, uint32_t width, int32_t samples, int32_t sampleBytes) {
   for (size_t start = 0; start + rowBytes <= rows.size(); start += rowBytes) {
-    for (size_t k = samples; k < rowBytes; ++k) rows[start + k] = static_cast<uint8_t>(rows[start + k] + rows[start + k - samples]);
+    TiffUndoPredictor(rows.data() + start, static_cast<int32_t>(width), samples, sampleBytes, true);
   }
 }
 
@@ -486,12 +488,13 @@ TEST(TiffStripCodersCorpusTest, EveryCompressedStripDecodesAsLibTiffDecodesIt) {
     TIFF* tiff = TIFFOpen(path.c_str(), "r");
     if (tiff == nullptr && entry.file == "tiff-at128.tif") continue;  // libtiff wants the header at 0
     ASSERT_NE(tiff, nullptr) << entry.file;
-    uint16_t compression = 1, predictor = 1, photometric = 0, samples = 1, planar = 1;
+    uint16_t compression = 1, predictor = 1, photometric = 0, samples = 1, planar = 1, bitsPerSample = 8;
     uint32_t width = 0, length = 0, rowsPerStrip = 0;
     TIFFGetFieldDefaulted(tiff, TIFFTAG_COMPRESSION, &compression);
     TIFFGetFieldDefaulted(tiff, TIFFTAG_PREDICTOR, &predictor);
     TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLESPERPIXEL, &samples);
     TIFFGetFieldDefaulted(tiff, TIFFTAG_PLANARCONFIG, &planar);
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_BITSPERSAMPLE, &bitsPerSample);
     TIFFGetField(tiff, TIFFTAG_PHOTOMETRIC, &photometric);
     TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width);
     TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &length);
@@ -528,7 +531,7 @@ TEST(TiffStripCodersCorpusTest, EveryCompressedStripDecodesAsLibTiffDecodesIt) {
       if (kind == 2) result = TiffModifiedHuffmanDecode(where, ours.data(), rows, rowBytes, static_cast<int32_t>(width));
       EXPECT_FALSE(result.failed);
       EXPECT_EQ(result.written, size);
-      if (predictor == 2) UndoPredictor(ours, rowBytes, planar == 1 ? samples : 1);
+      if (predictor == 2) UndoPredictor(ours, rowBytes, width, planar == 1 ? samples : 1, bitsPerSample / 8);
       EXPECT_TRUE(ours == expected);
       ++checked[kind];
     }

@@ -242,15 +242,15 @@ TEST(TiffCompressedStripsTest, DamagedLayoutsKeepTheDecodedRows) {
 }
 
 // Every compressed corpus file but the refused fax pages (their own test)
-// against its reference.
+// and the CMYK file (tested on its raw samples) against its reference.
 TEST(TiffCompressedStripsTest, EveryCompressedCorpusFileReadsToItsReference) {
   std::vector<CorpusEntry> rows;
   for (const CorpusEntry& entry : ReadCorpusManifest()) {
-    if (CorpusFormat(entry.file) != "tiff") continue;
+    if (CorpusFormat(entry.file) != "tiff" || TiffCorpusReadsItsOwnSamples(entry.file)) continue;
     const uint16_t compression = TiffCorpusDirectory(CorpusFolder() + "/" + entry.file).Compression;
     if (compression != 1 && TiffCompressionDecoded(compression)) rows.push_back(entry);
   }
-  EXPECT_GE(rows.size(), 5u);
+  EXPECT_GE(rows.size(), 12u);
   RunCorpusTable("tiff", rows);
 }
 

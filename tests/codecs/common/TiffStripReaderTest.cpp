@@ -252,12 +252,11 @@ TEST(TiffStripReaderTest, ADirectoryWithoutStripsLeavesTheImageAsCreated) {
 }
 
 
-bool ReadsItsOwnSamples(const std::string& file) { return file == "tiff-rgba8.tif" || file == "tiff-cmyk.tif"; }
 
 TEST(TiffStripCorpusTest, EveryUncompressedFileReadsToItsReference) {
   std::vector<CorpusEntry> rows;
   for (const CorpusEntry& entry : ReadCorpusManifest()) {
-    if (CorpusFormat(entry.file) != "tiff" || ReadsItsOwnSamples(entry.file)) continue;
+    if (CorpusFormat(entry.file) != "tiff" || TiffCorpusReadsItsOwnSamples(entry.file)) continue;
     if (TiffCorpusDirectory(CorpusFolder() + "/" + entry.file).Compression == COMPRESSION_NONE) rows.push_back(entry);
   }
   EXPECT_GE(rows.size(), 20u);
@@ -302,13 +301,13 @@ TEST(TiffStripCorpusTest, FilesOfOneTo24BitsReadAsPilReadsThem) {
   EXPECT_GE(compared, 15);
 }
 
-// The 8-bit RGB file with a fourth sample and the CMYK file, against the
+// The 8-bit RGB file with a fourth sample and the CMYK files, against the
 // rule applied to libtiff's own samples: the fourth sample of an RGB pixel
 // is passed over, and inks give max(0, 255 - ink - black). libtiff's
 // conversions of both (alpha premultiplied, inks multiplied) differ.
 TEST(TiffStripCorpusTest, FourSampleFilesFollowTheirRuleOnTheRawSamples) {
   CodecChoiceScope scope;
-  for (const char* name : {"tiff-rgba8.tif", "tiff-cmyk.tif"}) {
+  for (const char* name : {"tiff-rgba8.tif", "tiff-cmyk.tif", "tiff-cp-cmyk-lzw.tif"}) {
     SCOPED_TRACE(name);
     const std::string path = CorpusFolder() + "/" + name;
     TIFF* tiff = TIFFOpen(path.c_str(), "r");

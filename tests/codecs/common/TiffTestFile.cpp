@@ -97,3 +97,7 @@ TiffDirectory TiffCorpusDirectory(const std::string& path) {
   directory.Stream = nullptr;
   return directory;
 }
+
+bool TiffCorpusReadsItsOwnSamples(const std::string& file) {
+  return file == "tiff-rgba8.tif" || file == "tiff-cmyk.tif" || file == "tiff-cp-cmyk-lzw.tif";
+}

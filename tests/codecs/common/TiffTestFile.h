@@ -50,3 +50,8 @@ std::vector<TiffTestEntry> TiffSized(std::vector<TiffTestEntry> more, uint32_t w
 // A corpus file's directory, as the reader's directory stage takes it (its
 // stream left unset).
 TiffDirectory TiffCorpusDirectory(const std::string& path);
+
+// The corpus files whose references went through libtiff's own conversions
+// (premultiplied alpha, multiplied inks): they are tested against their raw
+// samples instead.
+bool TiffCorpusReadsItsOwnSamples(const std::string& file);

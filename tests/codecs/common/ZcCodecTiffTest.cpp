@@ -607,7 +607,7 @@ TEST(TiffCorpusTest, TheFirstDirectoryAgreesWithLibTiff) {
 }
 
 // Group 3 and Group 4 fax pages are refused (TiffFaxPageTest).
-const char* const kRefusedFaxPages[] = {"tiff-cp-g3.tif", "tiff-cp-g4.tif"};
+const char* const kRefusedFaxPages[] = {"tiff-cp-g3.tif", "tiff-cp-g4.tif", "tiff-pil-group4.tif"};
 bool IsRefusedFaxPage(const std::string& file) {
   return std::find(std::begin(kRefusedFaxPages), std::end(kRefusedFaxPages), file) != std::end(kRefusedFaxPages);
 }
