@@ -6,7 +6,12 @@
 # type) are skipped. The generated source defines
 #   const ZkResourceTable& <function>();
 # which the program (or a test) installs with ZkInstallResourceTable.
+#
+# GENERATED_LISTS names lists made by the build (with the files beside them);
+# their resources join the table, and the command that makes a list is the
+# dependency.
 function(zc_embed_resources target list_file function)
+  cmake_parse_arguments(ARG "" "" "GENERATED_LISTS" ${ARGN})
   get_filename_component(list_abs ${list_file} ABSOLUTE)
   get_filename_component(list_dir ${list_abs} DIRECTORY)
   set(out ${CMAKE_CURRENT_BINARY_DIR}/${function}.cpp)
@@ -23,8 +28,8 @@ function(zc_embed_resources target list_file function)
   endforeach()
   add_custom_command(
     OUTPUT ${out}
-    COMMAND zc_resgen ${list_abs} ${function} ${out}
-    DEPENDS zc_resgen ${deps}
+    COMMAND zc_resgen ${list_abs} ${function} ${out} ${ARG_GENERATED_LISTS}
+    DEPENDS zc_resgen ${deps} ${ARG_GENERATED_LISTS}
     COMMENT "Embedding resources of ${list_file}")
   target_sources(${target} PRIVATE ${out})
 endfunction()

@@ -2,6 +2,7 @@
 
 #include "codecs/common/ZcCodecBmp.h"
 #include "codecs/common/ZcCodecGif.h"
+#include "codecs/common/ZcCodecIco.h"
 #include "codecs/common/ZcCodecJpeg.h"
 #include "codecs/common/ZcCodecPng.h"
 #include "codecs/common/ZcCodecPsd.h"
@@ -20,6 +21,7 @@ constexpr CodecStartup kCodecStartups[] = {
     {"ZcCodecPsd", &ZcCodecPsdUnitStartup},
     {"ZcCodecTga", &ZcCodecTgaUnitStartup},
     {"ZcCodecTiff", &ZcCodecTiffUnitStartup},
+    {"ZcCodecIco", &ZcCodecIcoUnitStartup},
 };
 
 }  // namespace

@@ -85,8 +85,12 @@ ZcPtr<ZcEventData> ZcMainWindow::HandleEvent(ZcID code, ZcEventRecipient* /*send
   return ZcPtr<ZcEventData>();
 }
 
-void ZcMainWindow::Create(bool /*withChildren*/) {
-  if (Created() || !FrameWindowHandle) return;
+void ZcMainWindow::Create(bool withChildren) {
+  if (!Created() && FrameWindowHandle) CreateOwnWindow();
+  if (withChildren) CreateChildren();
+}
+
+void ZcMainWindow::CreateOwnWindow() {
   NativeWindow() = FrameWindowHandle;
   Created() = true;
   ZcFrameClient* statusBar = ZcApp::Get()->statusBar;

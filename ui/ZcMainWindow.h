@@ -88,6 +88,8 @@ class ZcMainWindow : public ZcWin, public ZcMainWindowClient {
   void MaximiseOver(const ZcRect& normal);
   // The client area's size becomes the window's, through OnSize.
   void TakeClientSize();
+  // Takes over the frame's native window: size, placement and caption.
+  void CreateOwnWindow();
   void SendClick(int32_t x, int32_t y);
   void SetCaption();
   // The plain picture: a title band over the background.

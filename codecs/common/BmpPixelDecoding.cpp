@@ -434,8 +434,8 @@ void DecodeBmpPixels(const uint8_t* block, size_t size, const BmpPixelLayout& la
     return;
   }
   const size_t pixelBytes = static_cast<size_t>(layout.width) * 4 * static_cast<size_t>(layout.height);
-  const bool opaque32 =
-      layout.bitCount == 32 && !layout.hasMasks && FourthBytesAllZero(block, std::min(size, pixelBytes));
+  const bool opaque32 = layout.bitCount == 32 && !layout.hasMasks && layout.zeroAlphaIsOpaque &&
+                        FourthBytesAllZero(block, std::min(size, pixelBytes));
   BlockRows rows(block, size, layout);
   DecodeUncompressed(rows, opaque32, layout, image, sink);
 }

@@ -27,6 +27,9 @@ struct BmpPixelLayout {
   uint32_t compression = 0;
   bool topDown = false;        // rows stored from the top (a negative height in the file)
   bool hasMasks = false;       // 16 and 32 bits: decode by `masks`
+  // 32 bits without masks: fourth bytes that are all 0 mean opaque pixels.
+  // Icons keep them as alpha, since their AND mask gives the transparency.
+  bool zeroAlphaIsOpaque = true;
   BmpMasks masks;
 };
 

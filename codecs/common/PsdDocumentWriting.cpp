@@ -190,6 +190,9 @@ bool WritePsdDocument(ZcStream& stream, ZcStreamable* object) {
   if (width > kMaxRowPixels) return false;
   header.rows = static_cast<uint32_t>(height);
   header.columns = static_cast<uint32_t>(width);
+  // A document without alpha stores no alpha plane in its merged image;
+  // layer records keep their transparency plane either way.
+  if (!document->HasAlphaChannel()) header.channelCount = 3;
 
   WriteHeader(stream, header);
   if (!WriteLayerSection(stream, header)) return false;

@@ -5,8 +5,9 @@
 class ZcStream;
 class ZcStreamable;
 
-// Writes `object` as an uncompressed 8-bit RGB document of four channels
-// from the stream's position on (the stream is set to big-endian). An image
+// Writes `object` as an uncompressed 8-bit RGB document from the stream's
+// position on (the stream is set to big-endian): four channels, or three
+// when the document image has no alpha channel. An image
 // is written as a document without layers. An image list gives its current
 // image (else its source image) as the composite and each layer entry that
 // holds an image as a layer, with its name (cut to 255 bytes), position,

@@ -10,6 +10,7 @@
 #include "codecs/common/TiffDirectory.h"
 #include "codecs/common/TiffLzw.h"
 #include "codecs/common/ZcCodecTiff.h"
+#include "codecs/common/ZcCodecWriting.h"
 #include "foundation/ZcDebug.h"
 #include "foundation/ZcFourCC.h"
 #include "foundation/ZcStream.h"
@@ -364,10 +365,8 @@ bool WriteTiffImage(ZcStream& stream, ZcImage& source, bool whiteMatte) {
 
   ZcPtr<ZcImage> flattened;
   if (whiteMatte && source.GetPixelType() == ZcFourCC("Rgba")) {
-    flattened = ZcPtr<ZcImage>::Adopt(source.CloneImage(false, 0, 0));
-    if (!flattened) return false;  // the clone has shown "Image allocation failure"
-    flattened->FillRegion(ZcRgbaFloats(1.0f, 1.0f, 1.0f, 1.0f));
-    flattened->CompositeImage(&source, ZcRect(0, 0, width - 1, height - 1), ZcPoint(0, 0), 1.0f, nullptr);
+    flattened = CopyOverWhite(source);
+    if (!flattened) return false;  // the copy has shown "Image allocation failure"
   }
   ZcImage& image = flattened ? *flattened : source;
 

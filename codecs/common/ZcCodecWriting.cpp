@@ -7,7 +7,7 @@
 
 ZcPtr<ZcImage> CopyOverWhite(ZcImage& image) {
   ZcPtr<ZcImage> copy = ZcPtr<ZcImage>::Adopt(image.CloneImage(false, 0, 0));
-  if (!copy) return nullptr;
+  if (!copy || copy->GetPixelBase() == nullptr) return nullptr;
   int32_t width = 0;
   int32_t height = 0;
   image.GetSize(width, height);

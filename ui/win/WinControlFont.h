@@ -1,6 +1,6 @@
 #pragma once
-// The font a window gives its native control (text, number, combo and list
-// boxes) right after the control exists: the stock system font's record
+// The font a window gives its native window (framework windows, and text,
+// number, combo and list boxes) right after the native window exists: the stock system font's record
 // with the face of `Font`, a height from `FontSize`, width 0, normal weight
 // and proof quality. Later changes of the two keywords do not reach it.
 
@@ -11,6 +11,7 @@ class ZcWin;
 enum class ZcControlFontKind {
   kTextBox,  // text and number boxes: FontSize x 1.3, truncated
   kListBox,  // combo and list boxes: FontSize as it is
+  kWindow,   // the framework's own windows: FontSize as it is
 };
 
 // The record the control's font is made from. A face longer than the record

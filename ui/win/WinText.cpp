@@ -6,19 +6,12 @@
 #include "foundation/ZcNumeric.h"
 #include "platform/win32/User32.h"
 #include "print/text/ZcRichText.h"
+#include "ui/win/FrameStyleTraits.h"
 #include "ui/win/ZcWin.h"
 
 bool ZcWin::IsTransparent() const {
   if (!m_Transparent.Value()) return false;
-  switch (m_FrameStyle.Value()) {
-    case ZcWindowFrameStyle::kTool:
-    case ZcWindowFrameStyle::kMain:
-    case ZcWindowFrameStyle::kCaptioned:
-    case ZcWindowFrameStyle::kToolInactive:
-      return false;
-    default:
-      return true;
-  }
+  return !IsNeverTransparentStyle(m_FrameStyle.Value());
 }
 
 ZcPoint ZcWin::GetClientSize() const {

@@ -5,6 +5,7 @@
 #include "app/ZcControlRegistry.h"
 #include "foundation/ZcEventQue.h"
 #include "foundation/ZcHookList.h"
+#include "platform/win32/Gdi32.h"
 #include "platform/win32/User32.h"
 
 namespace {
@@ -34,22 +35,6 @@ constexpr int kMaxVisibleLevels = 20;
 
 }  // namespace
 
-bool IsFramedStyle(ZcWindowFrameStyle style, bool includeMain) {
-  switch (style) {
-    case ZcWindowFrameStyle::kTool:
-    case ZcWindowFrameStyle::kToolInactive:
-    case ZcWindowFrameStyle::kCaptioned:
-    case ZcWindowFrameStyle::kPopup:
-    case ZcWindowFrameStyle::kCaptionedSizing:
-    case ZcWindowFrameStyle::kBorderlessTool:
-      return true;
-    case ZcWindowFrameStyle::kMain:
-      return includeMain;
-    default:
-      return false;
-  }
-}
-
 ZcSerialWinList& ZcSerialWinList::Assign(const ZcSerialWinList& other) {
   if (&other == this) return *this;
   ZcSerialField::Assign(other);
@@ -68,6 +53,7 @@ ZcWin::~ZcWin() {
     m_NativeWindow = nullptr;
     DestroyWindow(window);
   }
+  if (m_NativeFont) DeleteObject(m_NativeFont);
   ControlRegistryRemove(this);
   m_TextLayout.reset();
   // A child that something else still holds must never follow its link to
@@ -162,20 +148,14 @@ ZcUiTiles& ZcWin::GetTiles() { return m_Tiles; }
 
 // The window's behaviour fills the operations below; until then each does
 // nothing and answers a neutral value.
-void ZcWin::Draw(int32_t /*unused*/) {}
 void ZcWin::Connect() {}
 ZcPtr<ZcEventData> ZcWin::HandleEvent(ZcID /*code*/, ZcEventRecipient* /*sender*/, ZcPtr<ZcEventData>& /*payload*/,
                                       bool /*query*/) {
   return ZcPtr<ZcEventData>();
 }
-void ZcWin::Activate() {}
-void ZcWin::Create(bool /*withChildren*/) {}
 void ZcWin::ResizeTo(const ZcPoint& /*size*/) {}
 ZcPoint ZcWin::GetSavedSize() { return m_Size.Value(); }
 void ZcWin::SetShown(bool /*shown*/) {}
-LRESULT ZcWin::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  return DefWindowProcA(window, message, wParam, lParam);
-}
 void ZcWin::Paint(bool /*invalidateAll*/) {}
 void ZcWin::OnMove(int32_t /*x*/, int32_t /*y*/) {}
 void ZcWin::OnSize(uint32_t /*sizeType*/, int32_t /*width*/, int32_t /*height*/, int32_t /*oldWidth*/,
@@ -201,14 +181,13 @@ ZcRect ZcWin::ImageRect() const { return m_ImageBounds; }
 void ZcWin::FocusNext() {}
 void ZcWin::OnVScroll(int32_t /*request*/, int32_t /*position*/, intptr_t /*extra*/) {}
 void ZcWin::OnHScroll(int32_t /*request*/, int32_t /*position*/, intptr_t /*extra*/) {}
-void ZcWin::OnMouseWheel(WPARAM /*wParam*/, LPARAM /*lParam*/) {}
+void ZcWin::OnMouseWheel(uint32_t /*keys*/, int32_t /*delta*/, const ZcPoint& /*point*/) {}
 void ZcWin::Render(bool /*all*/) {}
 void ZcWin::PaintWindow() {}
 void ZcWin::SetVScrollRange(double /*extent*/, double /*span*/) {}
 void ZcWin::SetHScrollRange(double /*extent*/, double /*span*/) {}
 void ZcWin::ZoomToRect(const ZcRect& /*rect*/, bool /*redraw*/) {}
 void ZcWin::UpdateZoom(bool /*redraw*/) {}
-ZcPoint ZcWin::GetFrameExtra() const { return ZcPoint(); }
 void ZcWin::ShowImage(const ZcPtr<ZcImage>& /*image*/, ZcImageFitting /*fit*/, ZcInterpolationMethod /*enlarging*/,
                       ZcInterpolationMethod /*reducing*/, bool /*redraw*/) {}
 void ZcWin::ComposeChildren(int32_t /*unused*/) {}

@@ -37,6 +37,7 @@
 #include "platform/win32/WinTypes.h"
 #include "print/text/ZcRichText.h"
 #include "ui/skin/ZcUiTiles.h"
+#include "ui/win/FrameStyleTraits.h"
 #include "ui/win/WinTextFields.h"
 #include "ui/win/ZcWinEnums.h"
 
@@ -79,11 +80,15 @@ class ZcWin : public ZcInlineSerialization, public ZcEventRecipient {
   // --- Window interface ------------------------------------------------------
   // A new window of this class with this one's members (Assign); count 1.
   ZcWin* Clone() const override;
+  // Records "Draw" as the activity text, then makes the native window.
   virtual void Draw(int32_t unused);
   virtual void Connect();
   ZcPtr<ZcEventData> HandleEvent(ZcID code, ZcEventRecipient* sender, ZcPtr<ZcEventData>& payload,
                                  bool query) override;
+  // Tells the native window it is active (nothing without one).
   virtual void Activate();
+  // Makes the native window once, as its parent has one, then (when asked)
+  // each child's in list order; a refused window is tried again next time.
   virtual void Create(bool withChildren);
   virtual ZcPoint GetSize() const { return m_Size.Value(); }
   virtual void ResizeTo(const ZcPoint& size);
@@ -94,6 +99,7 @@ class ZcWin : public ZcInlineSerialization, public ZcEventRecipient {
   virtual void NotifyChildren(int32_t value);
   // This window and every ancestor are shown (20 levels at most are looked at).
   virtual bool IsVisible() const;
+  // The one window procedure of every window class (WinDispatch.cpp).
   virtual LRESULT HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   virtual void Paint(bool invalidateAll);
   virtual ZcUiTiles& GetTiles();
@@ -126,7 +132,7 @@ class ZcWin : public ZcInlineSerialization, public ZcEventRecipient {
   virtual void OnFocus(bool /*gained*/) {}
   virtual void OnVScroll(int32_t request, int32_t position, intptr_t extra);
   virtual void OnHScroll(int32_t request, int32_t position, intptr_t extra);
-  virtual void OnMouseWheel(WPARAM wParam, LPARAM lParam);
+  virtual void OnMouseWheel(uint32_t keys, int32_t delta, const ZcPoint& point);
   virtual void Render(bool all);
   virtual void PaintWindow();
   virtual void DrawOverlay(ZcImage* /*image*/) {}
@@ -142,6 +148,25 @@ class ZcWin : public ZcInlineSerialization, public ZcEventRecipient {
                          ZcInterpolationMethod reducing, bool redraw);
   virtual void ComposeChildren(int32_t unused);
   virtual void OnRepeatTimer() {}
+
+  // --- Creation (WinCreate.cpp) -------------------------------------------------
+  // The parent's native window; null for a root or while the parent has none.
+  HWND GetParentHwnd() const;
+  // Asks the SetBack code's current value for the skin tiles.
+  void QuerySetBack(bool redraw);
+  // The window step in progress, shown by the creation failure alert.
+  static ZcString& ActivityText();
+  // Create(true) on each child, in list order.
+  void CreateChildren();
+
+  // --- Dispatch helpers (WinDispatch.cpp) ----------------------------------------
+  // A screen point less the Pos of this window and its ancestors up to the
+  // first tool window (captions and borders not counted).
+  ZcPoint ScreenToWindowPoint(const ZcPoint& point) const;
+  // Makes this the window the pointer is over, telling the old one it left.
+  void SwitchHover();
+  // The pop-up help of the window under the pointer, when its timer fires.
+  void ShowPopupHelp();
 
   // --- The window's own text (WinText.cpp) -------------------------------------
   // Transparent, and no frame of its own that is always drawn opaque.

@@ -56,7 +56,3 @@ enum class ZcImageFitting : uint8_t {
 // Style codes the rendering compares the Style keyword with.
 inline constexpr ZcID kFadeStyle = ZcFourCC("GFad");
 inline constexpr ZcID kParentCopyStyle = ZcFourCC("GGrp");
-
-// Whether a frame style counts as a framed window ('M' only when the main
-// window is included).
-bool IsFramedStyle(ZcWindowFrameStyle style, bool includeMain);

@@ -1,20 +1,21 @@
 // Build-time tool: turns a resource list into a C++ source holding the bytes
 // of every listed file and a ZkResourceTable over them.
 //
-//   zc_resgen <list file> <function name> <output .cpp>
+//   zc_resgen <list file> <function name> <output .cpp> [<more list files>]
 //
 // A list line is "TYPE NAME FILE"; TYPE and NAME are a text or #id. A line
 // whose first word starts with '#' and no digit is a comment. A NAME written
 // @name stands for the integer id that the file name `name` gives by the
 // resource-name rule (platform/kernel/ResourceIds.h): the layout text and the
 // skin images are found that way. Two resources of one type under the same
-// key are refused, so no name can shadow another.
+// key are refused, so no name can shadow another: two file names whose ids
+// meet stop the build.
 
 #include <cctype>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
-#include <set>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -67,12 +68,13 @@ std::string KeyIdentity(const std::string& key) {
 }
 
 bool HasDuplicates(const std::vector<Entry>& entries) {
-  std::set<std::string> seen;
+  std::map<std::string, const Entry*> seen;
   for (const Entry& entry : entries) {
     const std::string identity = KeyIdentity(entry.type) + " " + KeyIdentity(entry.name);
-    if (!seen.insert(identity).second) {
-      std::cerr << "zc_resgen: two resources under " << entry.type << " " << entry.name << " (" << identity
-                << ")\n";
+    const auto [place, added] = seen.emplace(identity, &entry);
+    if (!added) {
+      std::cerr << "zc_resgen: " << entry.type << " " << entry.name << " and " << place->second->type << " "
+                << place->second->name << " give one key (" << identity << ")\n";
       return true;
     }
   }
@@ -104,14 +106,17 @@ bool ReadList(const std::string& path, std::vector<Entry>& entries) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 4) {
-    std::cerr << "usage: zc_resgen <list> <function> <output>\n";
+  if (argc < 4) {
+    std::cerr << "usage: zc_resgen <list> <function> <output> [<more lists>]\n";
     return 2;
   }
   std::vector<Entry> entries;
-  if (!ReadList(argv[1], entries)) {
-    std::cerr << "zc_resgen: cannot read " << argv[1] << "\n";
-    return 1;
+  for (int i = 1; i < argc; ++i) {
+    if (i == 2 || i == 3) continue;
+    if (!ReadList(argv[i], entries)) {
+      std::cerr << "zc_resgen: cannot read " << argv[i] << "\n";
+      return 1;
+    }
   }
   if (HasDuplicates(entries)) return 1;
   std::ostringstream out;

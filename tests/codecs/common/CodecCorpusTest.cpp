@@ -82,7 +82,8 @@ TEST(CodecCorpusTest, EveryCorpusFileIsChosenForItsFormatsCodec) {
   const std::map<std::string, std::string> codecOf = {
       {"bmp", "ZcCodecBmp"}, {"gif", "ZcCodecGif"}, {"jpeg", "ZcCodecJpeg"}, {"png", "ZcCodecPng"}, {"psd", "ZcCodecPsd"},
       {"tga", "ZcCodecTga"},
-      {"tiff", "ZcCodecTiff"}};
+      {"tiff", "ZcCodecTiff"},
+      {"ico", "ZcCodecIco"}};
   for (const CorpusEntry& entry : ReadCorpusManifest()) {
     std::string bytes = ZcReadTestFile(CorpusFolder() + "/" + entry.file);
     ZcPtr<ZcMemoryStream> stream = ZcMake<ZcMemoryStream>(bytes.data(), static_cast<uint32_t>(bytes.size()), false);

@@ -826,6 +826,181 @@ pil "Image.open(sys.argv[1]).convert('1').save(sys.argv[2], compression='group4'
   "$here/tiff-bilevel.tif" "$here/tiff-pil-group4.tif"
 tiff_ref "$here/tiff-pil-group4.tif"
 entry tiff-pil-group4.tif ZcImageRgba32 0 "bilevel, PIL group4 (refused)"
+# --- Windows icons --------------------------------------------------------------
+# icoutils' icotool writes icons from PNGs (PIL lowers the colours first, as
+# icotool will not lower a depth) and stores PNG entries (-r); ImageMagick
+# writes its own; the run-length bitmaps come from ImageMagick (RLE8) and a
+# small encoder here (RLE4, which ImageMagick does not write), wrapped into
+# icon files with an AND mask. The references are the entry the reader
+# chooses (the widest), extracted by icotool -x, or for the run-length files
+# the bitmap as PIL decodes it, with the AND mask as alpha.
+ico="$work/ico"
+mkdir -p "$ico"
+for n in 16 24 32 48; do
+  picture "$n" "$n" 3 255 $((3000 + n)) | pamtopam > "$ico/rgb$n.pam"
+  alpha_plane "$n" "$n" 255 | pamtopam > "$ico/alpha$n.pam"
+  pamstack -quiet -tupletype RGB_ALPHA "$ico/rgb$n.pam" "$ico/alpha$n.pam" | pamtopng > "$ico/rgba$n.png"
+done
+# The 256-pixel picture without noise, so that its PNG entry stays small.
+"$py" - "$ico/rgba256.png" <<'PYTHON'
+import sys
+from PIL import Image
+n = 256
+im = Image.new("RGBA", (n, n))
+im.putdata([(x, y, (x + y) // 2, 0 if x < 8 else (255 if y % 3 == 0 else (x * 7 + y * 3) % 16 * 17))
+            for y in range(n) for x in range(n)])
+im.save(sys.argv[1])
+PYTHON
+# ico_quantised N COLOURS OUT: the N-pixel picture in at most COLOURS
+# colours, counting fully transparent black as one of them; COLOURS 2 gives
+# an opaque picture.
+ico_quantised() {
+  "$py" - "$ico/rgba$1.png" "$2" "$3" <<'PYTHON'
+import sys
+from PIL import Image
+im = Image.open(sys.argv[1]).convert("RGBA")
+colours = int(sys.argv[2])
+opaque = colours == 2
+rgb = im.convert("RGB").quantize(colors=colours if opaque else colours - 1, method=Image.Quantize.MEDIANCUT,
+                                 dither=Image.Dither.NONE).convert("RGBA")
+if not opaque:
+    alpha = im.getchannel("A").getdata()
+    rgb.putdata([(0, 0, 0, 0) if a <= 127 else p for a, p in zip(alpha, rgb.getdata())])
+rgb.save(sys.argv[3])
+PYTHON
+}
+# ico_reference FILE INDEX: entry INDEX (from 1) of FILE as icotool -x gives
+# it, decoded by PIL, with the entry's AND mask (when it is a bitmap) as
+# alpha: icotool leaves the mask of 32-bit entries out.
+ico_reference() {
+  rm -rf "$ico/x" && mkdir -p "$ico/x"
+  icotool -x -i "$2" -o "$ico/x" "$1"
+  "$py" - "$ico"/x/*.png "$1" "$2" "$work/ref.pam" <<'PYTHON'
+import struct, sys
+from PIL import Image
+im = Image.open(sys.argv[1]).convert("RGBA")
+data = open(sys.argv[2], "rb").read()
+offset, = struct.unpack_from("<I", data, 6 + 16 * (int(sys.argv[3]) - 1) + 12)
+if data[offset:offset + 8] != b"\x89PNG\r\n\x1a\n":
+    width, height, planes, bits, compression = struct.unpack_from("<iiHHI", data, offset + 4)
+    used, = struct.unpack_from("<I", data, offset + 32)
+    colours = used or (1 << bits if bits < 16 else 0)
+    rows = height // 2
+    start = offset + 40 + (12 if compression == 3 else 0) + 4 * colours + (bits * width + 31) // 32 * 4 * rows
+    stride = (width + 31) // 32 * 4
+    pixels = list(im.getdata())
+    for r in range(rows):
+        for x in range(width):
+            if data[start + r * stride + x // 8] & (0x80 >> (x % 8)):
+                i = (rows - 1 - r) * width + x
+                pixels[i] = pixels[i][:3] + (0,)
+    im.putdata(pixels)
+with open(sys.argv[4], "wb") as out:
+    out.write(b"P7\nWIDTH %d\nHEIGHT %d\nDEPTH 4\nMAXVAL 255\nTUPLTYPE RGB_ALPHA\nENDHDR\n" % im.size)
+    out.write(im.tobytes())
+PYTHON
+}
+ico_quantised 16 2 "$ico/q16-1.png"
+ico_quantised 24 16 "$ico/q24-4.png"
+ico_quantised 32 256 "$ico/q32-8.png"
+ico_quantised 48 256 "$ico/q48-8.png"
+icotool -c -b 1 -o "$here/ico-1bit-16.ico" "$ico/q16-1.png"
+ico_reference "$here/ico-1bit-16.ico" 1
+entry ico-1bit-16.ico ZcImageRgba32 0 "16 x 16, 1 bit (icotool)"
+icotool -c -b 4 -o "$here/ico-4bit-24.ico" "$ico/q24-4.png"
+ico_reference "$here/ico-4bit-24.ico" 1
+entry ico-4bit-24.ico ZcImageRgba32 0 "24 x 24, 4 bits, AND mask (icotool)"
+icotool -c -b 8 -o "$here/ico-8bit-32.ico" "$ico/q32-8.png"
+ico_reference "$here/ico-8bit-32.ico" 1
+entry ico-8bit-32.ico ZcImageRgba32 0 "32 x 32, 8 bits, AND mask (icotool)"
+icotool -c -b 24 -o "$here/ico-24bit-48.ico" "$ico/q48-8.png"
+ico_reference "$here/ico-24bit-48.ico" 1
+entry ico-24bit-48.ico ZcImageRgba32 0 "48 x 48, 24 bits, AND mask (icotool)"
+icotool -c -b 32 -o "$here/ico-32bit-32.ico" "$ico/rgba32.png"
+ico_reference "$here/ico-32bit-32.ico" 1
+entry ico-32bit-32.ico ZcImageRgba32 0 "32 x 32, 32 bits with alpha (icotool)"
+icotool -c -o "$here/ico-multi.ico" -b 4 "$ico/q24-4.png" -b 32 "$ico/rgba48.png" -b 8 "$ico/q32-8.png" \
+  -b 1 "$ico/q16-1.png"
+ico_reference "$here/ico-multi.ico" 2
+entry ico-multi.ico ZcImageRgba32 0 "four entries, the 48 x 48 32-bit one chosen (icotool)"
+icotool -c -o "$here/ico-png-256.ico" -b 32 "$ico/rgba32.png" -r "$ico/rgba256.png"
+ico_reference "$here/ico-png-256.ico" 2
+entry ico-png-256.ico ZcImageRgba32 0 "32 x 32 bitmap and a 256 x 256 PNG entry, the PNG chosen (icotool -r)"
+"$im" "$ico/rgba32.png" "$here/ico-im-32.ico"
+ico_reference "$here/ico-im-32.ico" 1
+entry ico-im-32.ico ZcImageRgba32 0 "32 x 32 (ImageMagick)"
+# ico_wrap BMP OUT: the bitmap's header, palette and pixel data as the one
+# entry of an icon, the stored rows padded to at least their uncompressed size and an
+# AND mask marking the left column after them; the reference is the bitmap
+# decoded by PIL with that mask as alpha.
+ico_wrap() {
+  "$py" - "$1" "$2" "$work/ref.pam" <<'PYTHON'
+import struct, sys
+from PIL import Image
+data = open(sys.argv[1], "rb").read()
+offset, = struct.unpack_from("<I", data, 10)
+header = bytearray(data[14:54])
+width, height, planes, bits, compression = struct.unpack_from("<iiHHI", header, 4)
+colours = data[54:offset]
+pixels = data[offset:]
+stride = (bits * width + 31) // 32 * 4
+mask_stride = (width + 31) // 32 * 4
+struct.pack_into("<i", header, 8, 2 * height)
+struct.pack_into("<I", header, 20, len(pixels))
+rows = pixels + bytes(max(0, stride * height - len(pixels)))
+mask = (b"\x80" + bytes(mask_stride - 1)) * height
+image = bytes(header) + colours + rows + mask
+size = len(image)
+entry = struct.pack("<BBBBHHII", width % 256, height % 256, 0, 0, 1, bits, size, 22)
+open(sys.argv[2], "wb").write(struct.pack("<HHH", 0, 1, 1) + entry + image)
+im = Image.open(sys.argv[1]).convert("RGBA")
+im.putdata([(r, g, b, 0 if i % width == 0 else 255) for i, (r, g, b, a) in enumerate(im.getdata())])
+with open(sys.argv[3], "wb") as out:
+    out.write(b"P7\nWIDTH %d\nHEIGHT %d\nDEPTH 4\nMAXVAL 255\nTUPLTYPE RGB_ALPHA\nENDHDR\n" % im.size)
+    out.write(im.tobytes())
+PYTHON
+}
+"$im" "$ico/rgb32.pam" -colors 200 -type Palette -compress RLE BMP3:"$ico/rle8.bmp"
+ico_wrap "$ico/rle8.bmp" "$here/ico-rle8.ico"
+entry ico-rle8.ico ZcImageRgba32 0 "32 x 32, 8 bits run-length coded (ImageMagick), wrapped by the script"
+# RLE4: runs of equal pixels within each row, an end of line after each row.
+"$im" "$ico/rgb32.pam" -colors 16 -type Palette -compress None BMP3:"$ico/pal4.bmp"
+"$py" - "$ico/pal4.bmp" "$ico/rle4.bmp" <<'PYTHON'
+import struct, sys
+data = bytearray(open(sys.argv[1], "rb").read())
+offset, = struct.unpack_from("<I", data, 10)
+width, height, planes, bits = struct.unpack_from("<iiHH", data, 18)
+stride = (bits * width + 31) // 32 * 4
+if bits == 8:  # ImageMagick may keep 8 bits for 16 colours
+    def index(row, x): return data[offset + row * stride + x]
+else:
+    def index(row, x):
+        byte = data[offset + row * stride + x // 2]
+        return byte >> 4 if x % 2 == 0 else byte & 15
+codes = bytearray()
+for row in range(height):
+    x = 0
+    while x < width:
+        v = index(row, x)
+        n = 1
+        while x + n < width and n < 255 and index(row, x + n) == v:
+            n += 1
+        assert v < 16
+        codes += bytes([n, v << 4 | v])
+        x += n
+    codes += b"\x00\x00"
+codes += b"\x00\x01"
+colours, = struct.unpack_from("<I", data, 46)
+colours = colours or 1 << bits
+table = data[54:54 + 4 * colours][:64]
+header = bytearray(data[14:54])
+struct.pack_into("<HII", header, 14, 4, 2, len(codes))
+struct.pack_into("<II", header, 32, len(table) // 4, 0)
+size = 54 + len(table) + len(codes)
+open(sys.argv[2], "wb").write(b"BM" + struct.pack("<IHHI", size, 0, 0, 54 + len(table)) + header + table + codes)
+PYTHON
+ico_wrap "$ico/rle4.bmp" "$here/ico-rle4.ico"
+entry ico-rle4.ico ZcImageRgba32 0 "32 x 32, 4 bits run-length coded (the script's encoder), wrapped by the script"
 
 mkdir -p "$here/regressions"
 {
@@ -834,6 +1009,7 @@ mkdir -p "$here/regressions"
   dpkg-query -W -f='${Package} ${Version}\n' libtiff-tools python3-pil python3-psd-tools
   dpkg-query -W -f='${Package} ${Version}\n' libimage-exiftool-perl
   dpkg-query -W -f='${Package} ${Version}\n' python3-png
+  dpkg-query -W -f='${Package} ${Version}\n' icoutils
 } > "$here/TOOLS.txt"
 echo "corpus: $(($(wc -l < "$manifest") - 1)) files, $(du -sk "$here" | cut -f1) KB"
 

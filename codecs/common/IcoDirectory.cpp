@@ -1,0 +1,35 @@
+#include "codecs/common/IcoDirectory.h"
+
+#include <algorithm>
+
+#include "foundation/ZcStream.h"
+
+bool IcoEntryIsBetter(const IcoDirectoryEntry& entry, const IcoDirectoryEntry& best) {
+  if (entry.width != best.width) return entry.width > best.width;
+  if (entry.planes != best.planes) return entry.planes > best.planes;
+  return entry.colourCount > best.colourCount || entry.bitCount > best.bitCount;
+}
+
+bool ReadIcoDirectory(ZcStream& stream, IcoDirectoryEntry& best) {
+  stream.ReadUInt16();  // type
+  const uint16_t count = std::min(stream.ReadUInt16(), kIcoEntriesCompared);
+  bool found = false;
+  for (uint16_t i = 0; i < count && !stream.AtEnd(); ++i) {
+    IcoDirectoryEntry entry;
+    const uint8_t width = stream.ReadUChar();
+    entry.width = width == 0 ? 256 : width;
+    entry.height = stream.ReadUChar();
+    const uint8_t colours = stream.ReadUChar();
+    entry.colourCount = colours == 0 ? 256 : colours;
+    entry.reserved = stream.ReadUChar();
+    entry.planes = stream.ReadUInt16();
+    if (entry.planes == 0) entry.planes = 1;
+    entry.bitCount = stream.ReadUInt16();
+    if (entry.bitCount == 0) entry.bitCount = 8;
+    entry.bytesInResource = stream.ReadUInt32();
+    entry.imageOffset = stream.ReadUInt32();
+    if (!found || IcoEntryIsBetter(entry, best)) best = entry;
+    found = true;
+  }
+  return found;
+}

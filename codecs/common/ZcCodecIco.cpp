@@ -1,0 +1,295 @@
+#include "codecs/common/ZcCodecIco.h"
+
+#include <png.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+#include "codecs/common/BmpPixelDecoding.h"
+#include "codecs/common/IcoDirectory.h"
+#include "codecs/common/PngReader.h"
+#include "codecs/common/ZcCodecReading.h"
+#include "codecs/common/ZcImageCodecUnit.h"
+#include "foundation/ZcCodecList.h"
+#include "foundation/ZcDebug.h"
+#include "foundation/ZcSizeGuard.h"
+#include "foundation/ZcStream.h"
+#include "image/core/ZcImage.h"
+#include "image/core/ZcImageFactory.h"
+#include "image/core/ZcImageList.h"
+#include "image/core/ZcPalette.h"
+#include "image/core/ZcRgba32Pixel.h"
+#include "image/typed/ZcTypedImage.h"
+
+namespace {
+
+constexpr uint32_t kIdentifyBytes = 256;
+constexpr uint8_t kMostEntriesIdentified = 12;
+// The reserved field of a bitmap array: the bytes "BA" read little-endian.
+constexpr uint16_t kBitmapArrayTag = 0x4142;
+constexpr uint32_t kBitFields = 3;
+constexpr int64_t kLargestSide = 1024;
+constexpr size_t kPngSignatureBytes = 8;
+// Palettes whose fourth bytes stay at or below this leave it reserved.
+constexpr uint8_t kLargestReservedByte = 5;
+constexpr double kInchesPerMetre = 0.0254;
+
+bool IsWindowsIconDirectory(const uint8_t* head) {
+  return head[0] == 0 && head[1] == 0 && head[2] == 1 && head[3] == 0 && head[4] >= 1 &&
+         head[4] <= kMostEntriesIdentified && head[5] == 0 && head[6] == head[7];
+}
+
+bool IsColourIconArray(const uint8_t* head) {
+  return head[0] == 'B' && head[1] == 'A' && head[14] == 'C' && head[15] == 'I';
+}
+
+struct IcoImageHeader {
+  int32_t width = 0;
+  int32_t height = 0;
+  uint16_t bitCount = 0;
+  uint32_t compression = 0;
+  uint32_t imageSize = 0;
+  int32_t xPerMetre = 0;
+  int32_t yPerMetre = 0;
+  uint32_t coloursUsed = 0;
+};
+
+void ReadImageHeader(ZcStream& stream, IcoImageHeader& header) {
+  stream.ReadUInt32();  // header size: the header is always taken as 40 bytes
+  header.width = stream.ReadInt32();
+  header.height = stream.ReadInt32();
+  stream.ReadUInt16();  // planes
+  header.bitCount = stream.ReadUInt16();
+  header.compression = stream.ReadUInt32();
+  header.imageSize = stream.ReadUInt32();
+  header.xPerMetre = stream.ReadInt32();
+  header.yPerMetre = stream.ReadInt32();
+  header.coloursUsed = stream.ReadUInt32();
+  stream.ReadUInt32();  // colours important
+}
+
+// The header's height counts the XOR rows and the AND rows; a square icon
+// may also give its own height.
+int64_t RowCount(const IcoImageHeader& header) {
+  const int64_t height = std::llabs(static_cast<int64_t>(header.height));
+  return height == header.width ? height : height / 2;
+}
+
+// The grey ramp, then the file's entries; more than 256 are passed over so
+// that the bitmap is found after them.
+void ReadColourTable(ZcStream& stream, int64_t colourCount, ZcPalette& colours) {
+  for (int32_t i = 0; i < ZcPalette::kEntries; ++i) {
+    const uint8_t v = static_cast<uint8_t>(i);
+    ZcRgba32Pixel& entry = colours.entries[i];
+    entry.blue = v;
+    entry.green = v;
+    entry.red = v;
+    entry.alpha = 255;
+  }
+  colours.count = ZcPalette::kEntries;
+  const int32_t read = static_cast<int32_t>(std::min<int64_t>(colourCount, ZcPalette::kEntries));
+  uint8_t largestFourth = 0;
+  for (int32_t i = 0; i < read; ++i) {
+    ZcRgba32Pixel& entry = colours.entries[i];
+    entry.blue = stream.ReadUChar();
+    entry.green = stream.ReadUChar();
+    entry.red = stream.ReadUChar();
+    entry.alpha = stream.ReadUChar();
+    largestFourth = std::max(largestFourth, entry.alpha);
+  }
+  if (largestFourth <= kLargestReservedByte) {
+    for (int32_t i = 0; i < read; ++i) colours.entries[i].alpha = 255;
+  }
+  if (colourCount > read) SeekWithinStream(stream, stream.Tell() + (colourCount - read) * 4);
+}
+
+// Pixels per metre to dots per inch, with the defaults of images that give
+// none.
+void SetResolution(ZcImage& image, const IcoImageHeader& header, int64_t width, int64_t height) {
+  int32_t x = header.xPerMetre;
+  int32_t y = header.yPerMetre;
+  if (x == 0 || y == 0) {
+    if (width == 320 && height == 400) {
+      x = 3464;
+      y = 2047;
+    } else if (width >= 700 && width <= 768 && height >= 392 && height <= 482) {
+      x = 1732;
+      y = 2047;
+    } else {
+      x = 8333;
+      y = 8333;
+    }
+  }
+  image.SetResolution(static_cast<float>(x * kInchesPerMetre), static_cast<float>(y * kInchesPerMetre));
+}
+
+bool IsDecodedBitCount(uint16_t bitCount) {
+  return bitCount == 1 || bitCount == 4 || bitCount == 8 || bitCount == 16 || bitCount == 24 || bitCount == 32;
+}
+
+// The AND mask: a set bit makes its pixel transparent, colour kept.
+void ApplyMask(const uint8_t* mask, int64_t maskStride, int32_t width, int32_t height, ZcImage& image) {
+  for (int32_t r = 0; r < height; ++r) {
+    const uint8_t* row = mask + r * maskStride;
+    const int32_t y = height - 1 - r;
+    for (int32_t x = 0; x < width; ++x) {
+      if ((row[x / 8] & (0x80 >> (x % 8))) == 0) continue;
+      ZcRgba32Pixel pixel = image.GetPixelRgba32(x, y);
+      pixel.alpha = 0;
+      image.PutPixelRgba32(pixel, x, y);
+    }
+  }
+}
+
+ZcPtr<ZcImage> NewRgbaImage(int32_t width, int32_t height) {
+  return ZcPtr<ZcImage>::Adopt(CreateImageOfType(width, height, 32, ZcFourCC("Rgba"), false, 0, nullptr));
+}
+
+// The image of a bitmap entry whose header starts at the stream's position,
+// or null when its size is refused or no image can be made.
+ZcPtr<ZcImage> ReadBitmapEntry(ZcStream& stream) {
+  IcoImageHeader header;
+  ReadImageHeader(stream, header);
+  const int64_t width = header.width;
+  const int64_t height = RowCount(header);
+  if (width < 1 || height < 1 || width > kLargestSide || height > kLargestSide) return nullptr;
+  const int64_t rowStride = ((header.bitCount * width + 31) & ~int64_t{31}) / 8;
+  const int64_t maskStride = ((width + 31) & ~int64_t{31}) / 8;
+  const int64_t xorBytes = rowStride * height;
+  const int64_t dataSize = header.imageSize != 0 ? header.imageSize : xorBytes;
+  int64_t colourCount = header.coloursUsed;
+  if (colourCount == 0) colourCount = header.bitCount < 16 ? int64_t{1} << header.bitCount : 0;
+
+  if (header.compression == kBitFields && (header.bitCount == 16 || header.bitCount == 32)) {
+    for (int i = 0; i < 3; ++i) stream.ReadUInt32();  // colour masks, not used: 16 bits are always 5-5-5
+  }
+  ZcPalette colours;
+  ReadColourTable(stream, colourCount, colours);
+
+  if (!ImageSizeAllowed(width, height, 32)) return nullptr;
+  const int32_t w = static_cast<int32_t>(width);
+  const int32_t h = static_cast<int32_t>(height);
+  ZcPtr<ZcImage> image = NewRgbaImage(w, h);
+  if (!image) return nullptr;
+  SetResolution(*image, header, width, height);
+
+  // The stored rows take their uncompressed size, or the run-length data
+  // where that is longer (as it is for noisy pictures), so every code is
+  // read from the file; the AND mask follows them.
+  const bool runLength = (header.bitCount == 4 || header.bitCount == 8) && header.compression != 0;
+  int64_t storedBytes = xorBytes;
+  if (runLength && dataSize > xorBytes) storedBytes = std::min(dataSize, xorBytes + StreamBytesLeft(stream));
+  // One buffer takes the XOR bitmap and then the AND mask. Bit counts that
+  // are not decoded leave the new image's transparent black, so their
+  // bitmap is only passed over.
+  const bool decoded = IsDecodedBitCount(header.bitCount);
+  const int64_t bufferBytes = std::max(decoded ? storedBytes : 0, maskStride * height);
+  if (!ZcCheckAllocation(bufferBytes, kZcUnknownInput, ZcAllocationKind::kMemory)) return nullptr;
+  std::vector<uint8_t> buffer(static_cast<size_t>(bufferBytes));
+  if (decoded) {
+    ReadBlockZeroFilled(stream, buffer.data(), static_cast<uint32_t>(storedBytes));
+    const uint32_t codedBytes = static_cast<uint32_t>(std::min(dataSize, storedBytes));
+    ZcCodecIco::DecodeXorBitmap(w, h, header.bitCount, header.compression, codedBytes, buffer.data(),
+                                static_cast<size_t>(storedBytes), colours, *image);
+  } else {
+    SeekWithinStream(stream, stream.Tell() + xorBytes);
+  }
+  std::fill(buffer.begin(), buffer.end(), 0);
+  ReadBlockZeroFilled(stream, buffer.data(), static_cast<uint32_t>(maskStride * height));
+  ApplyMask(buffer.data(), maskStride, w, h, *image);
+  return image;
+}
+
+bool StartsWithPngSignature(ZcStream& stream, uint32_t offset) {
+  SeekWithinStream(stream, offset);
+  uint8_t head[kPngSignatureBytes] = {};
+  ReadBlockZeroFilled(stream, head, kPngSignatureBytes);
+  SeekWithinStream(stream, offset);
+  return png_sig_cmp(head, 0, kPngSignatureBytes) == 0;
+}
+
+// The image of a PNG entry at the stream's position as an Rgba32 image.
+ZcPtr<ZcImage> ReadPngEntry(ZcStream& stream, bool& complete) {
+  ZcPtr<ZcImage> decoded = ReadPngImage(stream, false, complete);
+  stream.SetLittleEndian(true);
+  if (!decoded || dynamic_cast<ZcTypedImage<ZcRgba32Pixel>*>(decoded.Get()) != nullptr) return decoded;
+  int32_t width = 0;
+  int32_t height = 0;
+  decoded->GetSize(width, height);
+  ZcPtr<ZcImage> image = NewRgbaImage(width, height);
+  if (!image) return nullptr;
+  for (int32_t y = 0; y < height; ++y) {
+    for (int32_t x = 0; x < width; ++x) image->PutPixelRgba32(decoded->GetPixelRgba32(x, y), x, y);
+  }
+  return image;
+}
+
+}  // namespace
+
+CodecFileTypes ZcCodecIco::GetFileTypes(bool /*forSave*/) const {
+  return {CodecFileType{ZcString("Windows Icon"), ZcString("ico"), kTypeCode, kFileCode}};
+}
+
+bool ZcCodecIco::Identify(ZcStream& stream, ZcString& className, uint32_t& fileCode) {
+  const uint8_t* head = stream.Peek(kIdentifyBytes);
+  if (head == nullptr || !(IsWindowsIconDirectory(head) || IsColourIconArray(head))) return false;
+  className = ImageClassName();
+  fileCode = kTypeCode;
+  return true;
+}
+
+bool ZcCodecIco::AcceptsClass(const ZcString& className, bool* canOpen, bool* canSave) const {
+  return AcceptsImageClass(className, canOpen, canSave, true, true);
+}
+
+bool ZcCodecIco::Read(ZcStream& stream, ZcPtr<ZcStreamable>& result, ZcPtr<ZcStreamingInfo>& info,
+                      ZcProgressMgr* progress) {
+  stream.SetLittleEndian(true);
+  if (stream.ReadUInt16() == kBitmapArrayTag) return ReadBitmapArray(stream, result, info, progress);
+  IcoDirectoryEntry best;
+  if (!ReadIcoDirectory(stream, best)) return false;
+  bool complete = true;
+  ZcPtr<ZcImage> image = StartsWithPngSignature(stream, best.imageOffset) ? ReadPngEntry(stream, complete)
+                                                                          : ReadBitmapEntry(stream);
+  if (!image) return false;
+  int32_t width = 0;
+  int32_t height = 0;
+  image->GetSize(width, height);
+  if (complete) SetStillFrameResults(info, width, height);
+  result = image;
+  return complete;
+}
+
+bool ZcCodecIco::Write(ZcStream& /*stream*/, ZcStreamable* /*object*/, ZcPtr<ZcStreamingInfo>& /*info*/,
+                       ZcProgressMgr* /*progress*/) {
+  return false;
+}
+
+bool ZcCodecIco::ReadBitmapArray(ZcStream& /*stream*/, ZcPtr<ZcStreamable>& /*result*/,
+                                 ZcPtr<ZcStreamingInfo>& /*info*/, ZcProgressMgr* /*progress*/) {
+  return false;
+}
+
+void ZcCodecIco::DecodeXorBitmap(int32_t width, int32_t height, uint16_t bitCount, uint32_t compression,
+                                 uint32_t dataSize, const uint8_t* xorBuffer, size_t bufferSize,
+                                 const ZcPalette& colours, ZcImage& target) {
+  BmpPixelLayout layout;
+  layout.width = width;
+  layout.height = height;
+  layout.bitCount = bitCount;
+  layout.compression = bitCount == 4 || bitCount == 8 ? compression : 0;
+  layout.zeroAlphaIsOpaque = false;
+  const bool runLength = layout.compression != 0;
+  DecodeBmpPixels(xorBuffer, runLength ? std::min<size_t>(dataSize, bufferSize) : bufferSize, layout, colours,
+                  target);
+}
+
+bool ZcCodecIco::RegisterCreator(bool starting) {
+  if (starting) GetClassRegistry().Add(ZcString("ZcCodecIco"), &ZcCodecIco::CreateDefault);
+  return false;
+}
+
+bool ZcCodecIco::Register(bool starting) { return ZcCodecRegistrationHook<ZcCodecIco>(starting); }
+
+void ZcCodecIcoUnitStartup() { StartImageCodecUnit<ZcCodecIco>(); }

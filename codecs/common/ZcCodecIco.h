@@ -1,0 +1,62 @@
+#pragma once
+// ZcCodecIco: the codec of Windows icon files (".ico"), offered for opening
+// and saving. Reading picks one image of the icon directory (IcoDirectory.h)
+// and gives it as a 32-bit image with alpha, the AND mask making its masked
+// pixels transparent; an entry stored as a PNG file is read by the PNG
+// reader. It also recognises OS/2 bitmap arrays whose first member is a
+// colour icon.
+
+#include <cstdint>
+
+#include "foundation/ZcCodec.h"
+#include "foundation/ZcFourCC.h"
+#include "foundation/ZcString.h"
+
+class ZcImage;
+struct ZcPalette;
+
+class ZcCodecIco : public ZcCodec {
+ public:
+  static constexpr uint32_t kTypeCode = ZcFourCC("ICO ");  // also its message id
+  static constexpr uint32_t kFileCode = ZcFourCC("WICO");
+
+  ZcString ClassName() const override { return ZcString("ZcCodecIco"); }
+  ZcCodec* CreateInstance() const override { return new ZcCodecIco(); }
+  uint32_t GetType() const override { return kTypeCode; }
+  // ("Windows Icon", "ico") for both directions.
+  CodecFileTypes GetFileTypes(bool forSave) const override;
+  // An icon directory (reserved 0, type 1, 1 to 12 entries, a square first
+  // entry), or "BA" with "CI" at byte 14. Reports the type code 'ICO '.
+  bool Identify(ZcStream& stream, ZcString& className, uint32_t& fileCode) override;
+  bool AcceptsClass(const ZcString& className, bool* canOpen, bool* canSave) const override;
+  ZcString TypeDescription() const override { return DescriptionFromMessageTable(kTypeCode); }
+
+  // True with the new image in `result`. False with `result` untouched when
+  // the file has no readable entry or no image can be made; false with the
+  // partial image when a PNG entry is damaged. A file beginning "BA" goes to
+  // ReadBitmapArray with the stream after those two bytes.
+  bool Read(ZcStream& stream, ZcPtr<ZcStreamable>& result, ZcPtr<ZcStreamingInfo>& info,
+            ZcProgressMgr* progress) override;
+  // Writes nothing yet and answers false.
+  bool Write(ZcStream& stream, ZcStreamable* object, ZcPtr<ZcStreamingInfo>& info,
+             ZcProgressMgr* progress) override;
+  // The OS/2 bitmap-array form; it reads nothing yet and leaves `result`
+  // alone.
+  virtual bool ReadBitmapArray(ZcStream& stream, ZcPtr<ZcStreamable>& result, ZcPtr<ZcStreamingInfo>& info,
+                               ZcProgressMgr* progress);
+
+  // The XOR bitmap of an icon image in `xorBuffer` (stored rows bottom-up, or
+  // run-length codes within the first `dataSize` bytes at 4 and 8 bits with
+  // a non-zero compression) decoded into `target`, an Rgba32 image of
+  // width x height. Indexed pixels take `colours`' entries; no store leaves
+  // the target.
+  static void DecodeXorBitmap(int32_t width, int32_t height, uint16_t bitCount, uint32_t compression,
+                              uint32_t dataSize, const uint8_t* xorBuffer, size_t bufferSize,
+                              const ZcPalette& colours, ZcImage& target);
+
+  static bool RegisterCreator(bool starting);
+  static bool Register(bool starting);
+  static ZcStreamable* CreateDefault() { return new ZcCodecIco(); }
+};
+
+void ZcCodecIcoUnitStartup();

@@ -1,0 +1,510 @@
+// The icon codec object and reader: identification, the entry choice, and
+// hand-built icons for the header, colour table, bitmap depths, AND mask,
+// resolution and PNG entries.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "codecs/common/PngReader.h"
+#include "codecs/common/ZcCodecIco.h"
+#include "foundation/ZcFourCC.h"
+#include "foundation/ZcMemoryStream.h"
+#include "image/core/ZcImage.h"
+#include "image/core/ZcImageFactory.h"
+#include "image/core/ZcRgba32Pixel.h"
+#include "image/typed/ZcTypedImage.h"
+#include "tests/codecs/common/IcoTestFiles.h"
+#include "tests/codecs/common/PngTestFiles.h"
+#include "tests/codecs/common/support/CodecCorpus.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+struct Bgra {
+  int blue, green, red, alpha;
+};
+
+testing::AssertionResult PixelIs(ZcImage& image, int32_t x, int32_t y, Bgra expected) {
+  const ZcRgba32Pixel c = image.GetPixelRgba32(x, y);
+  if (c.blue == expected.blue && c.green == expected.green && c.red == expected.red && c.alpha == expected.alpha) {
+    return testing::AssertionSuccess();
+  }
+  return testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is B" << int(c.blue) << " G"
+                                     << int(c.green) << " R" << int(c.red) << " A" << int(c.alpha) << ", expected B"
+                                     << expected.blue << " G" << expected.green << " R" << expected.red << " A"
+                                     << expected.alpha;
+}
+
+// Reads `bytes` with the codec itself (no codec choice), as a direct call
+// can, so that files Identify refuses are read too.
+struct DirectRead {
+  bool answer = false;
+  ZcPtr<ZcStreamable> object;
+  ZcPtr<ZcStreamingInfo> info = ZcPtr<ZcStreamingInfo>::Adopt(new ZcStreamingInfo());
+  ZcImage* Image() const { return dynamic_cast<ZcImage*>(object.Get()); }
+};
+
+DirectRead ReadIco(const std::string& bytes) {
+  CodecChoiceScope scope;  // the program's image classes
+  std::string copy = bytes;
+  ZcMemoryStream stream(copy.data(), static_cast<uint32_t>(copy.size()), false);
+  stream.Open();
+  ZcCodecIco codec;
+  DirectRead out;
+  out.answer = codec.Read(stream, out.object, out.info, nullptr);
+  EXPECT_TRUE(stream.IsLittleEndian());
+  return out;
+}
+
+// An icon of the one bitmap.
+std::string Icon(const IcoBitmapSpec& bitmap) {
+  return MakeIco({IcoEntrySpec{bitmap.width, bitmap.width, 0, 1, bitmap.bitCount, MakeIcoBitmap(bitmap)}});
+}
+
+std::string Zeros(size_t n) { return std::string(n, '\0'); }
+
+// --- The codec object --------------------------------------------------------
+
+TEST(IcoCodecTest, IdentifyTestsTheDirectoryOrTheColourIconArray) {
+  const std::string directory = Bytes({0, 0, 1, 0, 1, 0, 16, 16});
+  struct Case {
+    const char* name;
+    std::string head;
+    bool identified;
+  };
+  const auto with = [&](size_t at, int value) {
+    std::string bytes = directory;
+    bytes[at] = static_cast<char>(value);
+    return bytes;
+  };
+  std::string array = "BA" + Zeros(12) + "CI";
+  const std::vector<Case> cases = {
+      {"the eight bytes alone", directory, true},
+      {"12 entries", with(4, 12), true},
+      {"first entry 24 x 24", with(6, 24).replace(7, 1, 1, char(24)), true},
+      {"first entry 48 x 48", with(6, 48).replace(7, 1, 1, char(48)), true},
+      {"first entry 256 x 256 (bytes 0)", with(6, 0).replace(7, 1, 1, char(0)), true},
+      {"reserved byte 0 set", with(0, 1), false},
+      {"reserved byte 1 set", with(1, 1), false},
+      {"cursor (type 2)", with(2, 2), false},
+      {"type high byte set", with(3, 1), false},
+      {"no entries", with(4, 0), false},
+      {"13 entries", with(4, 13), false},
+      {"256 entries", with(4, 0).replace(5, 1, 1, char(1)), false},
+      {"first entry 32 x 16", with(6, 32), false},
+      {"BA with CI at byte 14", array, true},
+      {"BA with IC at byte 14", "BA" + Zeros(12) + "IC", false},
+      {"14 bytes beginning BA", "BA" + Zeros(12), false},
+      {"CI without the array header", "CI" + Zeros(20), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string bytes = c.head;
+    ZcMemoryStream stream(bytes.data(), static_cast<uint32_t>(bytes.size()), false);
+    stream.Open();
+    stream.Seek(3);
+    ZcString className("before");
+    uint32_t code = 7;
+    ZcCodecIco codec;
+    EXPECT_EQ(codec.Identify(stream, className, code), c.identified);
+    EXPECT_EQ(stream.Tell(), 3u) << "Identify moved the stream";
+    EXPECT_EQ(className.Std(), c.identified ? "ZcImage" : "before");
+    EXPECT_EQ(code, c.identified ? ZcFourCC("ICO ") : 7u);
+  }
+}
+
+TEST(IcoCodecTest, OffersOneFileTypeForImagesInBothDirections) {
+  ZcCodecIco codec;
+  EXPECT_EQ(codec.GetType(), 0x49434F20u);
+  for (const bool forSave : {false, true}) {
+    const CodecFileTypes types = codec.GetFileTypes(forSave);
+    ASSERT_EQ(types.size(), 1u);
+    EXPECT_EQ(types[0].displayName.Std(), "Windows Icon");
+    EXPECT_EQ(types[0].extension.Std(), "ico");
+    EXPECT_EQ(types[0].typeCode, ZcFourCC("ICO "));
+    EXPECT_EQ(types[0].fileCode, ZcFourCC("WICO"));
+  }
+  struct Case {
+    const char* className;
+    bool accepted;
+  };
+  for (const Case& c : {Case{"ZcImage", true}, Case{"ZcImageList", false}, Case{"zcimage", false}}) {
+    bool canOpen = false;
+    bool canSave = false;
+    EXPECT_EQ(codec.AcceptsClass(ZcString(c.className), &canOpen, &canSave), c.accepted) << c.className;
+    EXPECT_TRUE(canOpen);
+    EXPECT_TRUE(canSave);
+  }
+  EXPECT_TRUE(codec.AcceptsClass(ZcString("ZcImage"), nullptr, nullptr));
+}
+
+TEST(IcoReaderTest, CorpusFilesOfOtherProgramsMatchTheirReferences) { RunCorpusTable("ico"); }
+
+TEST(IcoReaderTest, DamagedFilesReadToACleanEnd) { RunDamageTest("ico"); }
+
+// --- The entry choice --------------------------------------------------------
+
+// Each entry points at a 1 x 1 bitmap whose blue level is its position, so
+// the pixel read tells which entry was chosen.
+int ChosenEntry(std::vector<IcoEntrySpec> entries, int count = -1) {
+  for (size_t i = 0; i < entries.size(); ++i) entries[i].image = OnePixelBitmap(static_cast<int>(i), 0, 0);
+  const DirectRead read = ReadIco(MakeIco(entries, count));
+  EXPECT_TRUE(read.answer);
+  if (read.Image() == nullptr) return -1;
+  return read.Image()->GetPixelRgba32(0, 0).blue;
+}
+
+TEST(IcoReaderTest, ChoosesTheWidestEntryThenPlanesThenColoursOrBits) {
+  struct Case {
+    const char* name;
+    std::vector<IcoEntrySpec> entries;
+    int chosen;
+  };
+  // {width, height, colour count, planes, bit count}
+  const std::vector<Case> cases = {
+      {"4 bits 16 colours, then 8 bits 0 colours", {{32, 32, 16, 1, 4}, {32, 32, 0, 1, 8}}, 1},
+      {"8 bits 0 colours, then 4 bits 16 colours", {{32, 32, 0, 1, 8}, {32, 32, 16, 1, 4}}, 0},
+      {"8 bits, then 32 bits, both 0 colours", {{32, 32, 0, 1, 8}, {32, 32, 0, 1, 32}}, 1},
+      {"32 bits, then 8 bits, both 0 colours", {{32, 32, 0, 1, 32}, {32, 32, 0, 1, 8}}, 0},
+      {"256 colours at 8 bits, then 16 at 32 bits", {{32, 32, 0, 1, 8}, {32, 32, 16, 1, 32}}, 1},
+      {"16 colours at 32 bits, then 256 at 8 bits", {{32, 32, 16, 1, 32}, {32, 32, 0, 1, 8}}, 1},
+      {"48 beats 32 at any depth", {{32, 32, 0, 1, 32}, {48, 48, 2, 1, 1}, {32, 32, 0, 1, 8}}, 1},
+      {"width byte 0 (256) beats 48", {{48, 48, 0, 1, 32}, {0, 0, 16, 1, 4}}, 1},
+      {"more planes at equal width", {{32, 32, 0, 1, 32}, {32, 32, 2, 2, 1}}, 1},
+      {"planes 0 count as 1", {{32, 32, 0, 1, 8}, {32, 32, 0, 0, 8}}, 0},
+      {"bit count 0 counts as 8", {{32, 32, 0, 1, 0}, {32, 32, 0, 1, 8}}, 0},
+      {"equal entries keep the first", {{32, 32, 0, 1, 32}, {32, 32, 0, 1, 32}, {32, 32, 0, 1, 32}}, 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ChosenEntry(c.entries), c.chosen) << c.name;
+}
+
+TEST(IcoReaderTest, ComparesTheFirstTenEntriesOnly) {
+  std::vector<IcoEntrySpec> entries(12, IcoEntrySpec{16, 16, 0, 1, 24});
+  entries[9].width = 32;
+  entries[10].width = 64;  // never read
+  EXPECT_EQ(ChosenEntry(entries), 9);
+}
+
+TEST(IcoReaderTest, NoEntryOrARefusedHeaderLeavesTheObjectAlone) {
+  IcoBitmapSpec tooWide;
+  tooWide.width = 1025;
+  tooWide.height = 2;
+  IcoBitmapSpec noWidth;
+  noWidth.width = 0;
+  const std::vector<std::pair<const char*, std::string>> files = {
+      {"no entries", MakeIco({})},
+      {"directory cut before its first entry", MakeIco({}, 3)},
+      {"width 1025", Icon(tooWide)},
+      {"width 0", Icon(noWidth)},
+  };
+  CodecChoiceScope scope;
+  for (const auto& [name, bytes] : files) {
+    std::string copy = bytes;
+    ZcMemoryStream stream(copy.data(), static_cast<uint32_t>(copy.size()), false);
+    stream.Open();
+    ZcPtr<ZcStreamable> object = ZcPtr<ZcStreamable>::Adopt(new ZcCodecIco());
+    ZcStreamable* before = object.Get();
+    ZcPtr<ZcStreamingInfo> info;
+    ZcCodecIco codec;
+    EXPECT_FALSE(codec.Read(stream, object, info, nullptr)) << name;
+    EXPECT_EQ(object.Get(), before) << name;
+  }
+}
+
+// --- The image ---------------------------------------------------------------
+
+TEST(IcoReaderTest, RowCountIsHalfTheHeaderHeightOrTheWidthOfASquareIcon) {
+  struct Case {
+    int32_t width, headerHeight, rows;
+  };
+  for (const Case& c : {Case{32, 64, 32}, Case{32, -64, 32}, Case{32, 32, 32}, Case{16, 64, 32}, Case{32, 16, 8}}) {
+    IcoBitmapSpec s;
+    s.width = c.width;
+    s.height = c.headerHeight;
+    s.xorBitmap = Zeros(static_cast<size_t>(c.width * 3 * c.rows));
+    s.andMask = Zeros(static_cast<size_t>(4 * c.rows));
+    const DirectRead read = ReadIco(Icon(s));
+    ASSERT_NE(read.Image(), nullptr) << c.headerHeight;
+    int32_t w = 0;
+    int32_t h = 0;
+    read.Image()->GetSize(w, h);
+    EXPECT_EQ(w, c.width);
+    EXPECT_EQ(h, c.rows) << "header height " << c.headerHeight;
+    EXPECT_NE(dynamic_cast<ZcTypedImage<ZcRgba32Pixel>*>(read.Image()), nullptr);
+    EXPECT_TRUE(read.answer);
+    EXPECT_EQ(read.info->frameCount, 1);
+    EXPECT_EQ(read.info->imageSize.x, c.width);
+    EXPECT_EQ(read.info->imageSize.y, c.rows);
+  }
+}
+
+TEST(IcoReaderTest, ColourTableTakesUnusedEntriesFromTheGreyRampAndFourthBytesAsAlphaAboveFive) {
+  // 4 bits, 2 x 2, only the bottom row checked: colours used 2, so index 5
+  // is grey 5.
+  IcoBitmapSpec s;
+  s.width = 2;
+  s.height = 4;
+  s.bitCount = 4;
+  s.colours = {IcoColour(10, 20, 30, 0), IcoColour(40, 50, 60, 0)};
+  s.xorBitmap = Bytes({0x05, 0, 0, 0}) + Zeros(4);
+  s.andMask = Zeros(8);
+  DirectRead read = ReadIco(Icon(s));
+  ASSERT_NE(read.Image(), nullptr);
+  EXPECT_TRUE(PixelIs(*read.Image(), 0, 1, {10, 20, 30, 255}));
+  EXPECT_TRUE(PixelIs(*read.Image(), 1, 1, {5, 5, 5, 255}));
+
+  // One fourth byte of 6: every entry keeps its fourth byte.
+  s.colours = {IcoColour(10, 20, 30, 0), IcoColour(40, 50, 60, 6)};
+  s.xorBitmap = Bytes({0x01, 0, 0, 0}) + Zeros(4);
+  read = ReadIco(Icon(s));
+  ASSERT_NE(read.Image(), nullptr);
+  EXPECT_TRUE(PixelIs(*read.Image(), 0, 1, {10, 20, 30, 0}));
+  EXPECT_TRUE(PixelIs(*read.Image(), 1, 1, {40, 50, 60, 6}));
+
+  // 300 colours used at 8 bits: 256 entries read, the rest passed over so
+  // that the bitmap is found after them.
+  s.bitCount = 8;
+  s.coloursUsed = 300;
+  s.colours.assign(300, IcoColour(1, 2, 3, 0));
+  s.colours[7] = IcoColour(70, 80, 90, 0);
+  s.xorBitmap = Bytes({7, 200, 0, 0}) + Zeros(4);
+  read = ReadIco(Icon(s));
+  ASSERT_NE(read.Image(), nullptr);
+  EXPECT_TRUE(PixelIs(*read.Image(), 0, 1, {70, 80, 90, 255}));
+  EXPECT_TRUE(PixelIs(*read.Image(), 1, 1, {1, 2, 3, 255}));
+}
+
+TEST(IcoReaderTest, DecodesEveryDepthBottomRowFirst) {
+  struct Case {
+    const char* name;
+    uint16_t bitCount;
+    uint32_t compression;
+    std::string masks;
+    std::vector<ZcRgba32Pixel> colours;
+    std::string xorBitmap;  // 2 x 2 pixels
+    Bgra bottomLeft, bottomRight, topLeft;
+  };
+  const std::vector<ZcRgba32Pixel> two = {IcoColour(0, 0, 255, 0), IcoColour(255, 0, 0, 0)};
+  const std::vector<Case> cases = {
+      {"1 bit", 1, 0, "", two, Bytes({0x40, 0, 0, 0, 0x80, 0, 0, 0}), {0, 0, 255, 255}, {255, 0, 0, 255},
+       {255, 0, 0, 255}},
+      {"8 bits", 8, 0, "", two, Bytes({1, 0, 0, 0, 0, 1, 0, 0}), {255, 0, 0, 255}, {0, 0, 255, 255},
+       {0, 0, 255, 255}},
+      {"16 bits, bits 0-14 and bit 15", 16, 0, "", {}, Bytes({0xFF, 0x7F, 0x00, 0x80, 0x1F, 0, 0xE0, 0x03}),
+       {248, 248, 248, 255}, {0, 0, 0, 255}, {248, 0, 0, 255}},
+      {"16 bits with compression 3: masks passed over, still 5-5-5", 16, 3, Zeros(12), {},
+       Bytes({0x00, 0x7C, 0, 0, 0, 0, 0, 0}), {0, 0, 248, 255}, {0, 0, 0, 255}, {0, 0, 0, 255}},
+      {"24 bits", 24, 0, "", {}, Bytes({1, 2, 3, 4, 5, 6, 0, 0, 7, 8, 9, 0, 0, 0, 0, 0}), {1, 2, 3, 255},
+       {4, 5, 6, 255}, {7, 8, 9, 255}},
+      {"32 bits keep their fourth bytes", 32, 0, "", {}, Bytes({1, 2, 3, 200, 4, 5, 6, 0, 7, 8, 9, 128, 0, 0, 0, 0}),
+       {1, 2, 3, 200}, {4, 5, 6, 0}, {7, 8, 9, 128}},
+      {"32 bits with compression 3: bitmap 12 bytes later", 32, 3, Bytes({0, 0, 255, 0, 0, 255, 0, 0, 255, 0, 0, 0}),
+       {}, Bytes({1, 2, 3, 200, 4, 5, 6, 0, 7, 8, 9, 128, 0, 0, 0, 0}), {1, 2, 3, 200}, {4, 5, 6, 0},
+       {7, 8, 9, 128}},
+      {"2 bits: nothing decoded, transparent black", 2, 0, "", {}, Zeros(8), {0, 0, 0, 0}, {0, 0, 0, 0},
+       {0, 0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    IcoBitmapSpec s;
+    s.width = 2;
+    s.height = 4;
+    s.bitCount = c.bitCount;
+    s.compression = c.compression;
+    s.masks = c.masks;
+    s.colours = c.colours;
+    if (c.bitCount < 16) s.coloursUsed = static_cast<int64_t>(c.colours.size());
+    s.xorBitmap = c.xorBitmap;
+    s.andMask = Zeros(8);
+    const DirectRead read = ReadIco(Icon(s));
+    ASSERT_NE(read.Image(), nullptr);
+    EXPECT_TRUE(PixelIs(*read.Image(), 0, 1, c.bottomLeft));
+    EXPECT_TRUE(PixelIs(*read.Image(), 1, 1, c.bottomRight));
+    EXPECT_TRUE(PixelIs(*read.Image(), 0, 0, c.topLeft));
+  }
+}
+
+TEST(IcoReaderTest, RunLengthBitmapsFillFromTheBottomAndTheMaskFollowsTheStoredRows) {
+  const std::vector<ZcRgba32Pixel> colours = {IcoColour(9, 9, 9, 0), IcoColour(0, 0, 255, 0), IcoColour(0, 255, 0, 0)};
+  struct Case {
+    const char* name;
+    uint16_t bitCount;
+    std::string codes;
+    Bgra bottom[4];
+    Bgra above[4];
+  };
+  const Bgra bg{9, 9, 9, 255}, red{0, 0, 255, 255}, green{0, 255, 0, 255};
+  const std::vector<Case> cases = {
+      // 3 x 1, end of line, absolute 2, 1 (padded), end of bitmap.
+      {"RLE8", 8, Bytes({3, 1, 0, 0, 0, 3, 2, 1, 2, 0, 0, 1}), {red, red, red, bg}, {green, red, green, bg}},
+      // A run of 5 alternating 1 and 2 wraps at width 4; end of bitmap.
+      {"RLE4", 4, Bytes({5, 0x12, 0, 1}), {red, green, red, green}, {red, bg, bg, bg}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // 4 x 4: both depths have a row stride of 4 bytes.
+    IcoBitmapSpec s;
+    s.width = 4;
+    s.height = 8;
+    s.bitCount = c.bitCount;
+    s.compression = c.bitCount == 8 ? 1 : 2;
+    s.colours = colours;
+    s.coloursUsed = 3;
+    s.imageSize = static_cast<uint32_t>(c.codes.size());
+    // The stored rows take row stride x H bytes whatever the codes need;
+    // the bytes after the codes must not be decoded.
+    s.xorBitmap = c.codes + std::string(16 - c.codes.size(), '\x11');
+    s.andMask = Bytes({0x10, 0, 0, 0}) + Zeros(12);  // column 3 of the bottom row
+    const DirectRead read = ReadIco(Icon(s));
+    ASSERT_NE(read.Image(), nullptr);
+    for (int x = 0; x < 4; ++x) {
+      Bgra bottom = c.bottom[x];
+      if (x == 3) bottom.alpha = 0;
+      EXPECT_TRUE(PixelIs(*read.Image(), x, 3, bottom));
+      EXPECT_TRUE(PixelIs(*read.Image(), x, 2, c.above[x]));
+      EXPECT_TRUE(PixelIs(*read.Image(), x, 1, bg));
+    }
+  }
+}
+
+TEST(IcoReaderTest, RunLengthDataLongerThanTheUncompressedRowsIsReadWholeBeforeTheMask) {
+  // 4 x 1 at 8 bits: the rows take 4 bytes, the codes 10 (four runs of one
+  // pixel and the end of bitmap); the mask follows the codes.
+  IcoBitmapSpec s;
+  s.width = 4;
+  s.height = 2;
+  s.bitCount = 8;
+  s.compression = 1;
+  s.colours = {IcoColour(9, 9, 9, 0), IcoColour(0, 0, 255, 0), IcoColour(0, 255, 0, 0)};
+  s.xorBitmap = Bytes({1, 1, 1, 2, 1, 1, 1, 2, 0, 1});
+  s.imageSize = static_cast<uint32_t>(s.xorBitmap.size());
+  s.andMask = Bytes({0x10, 0, 0, 0});
+  const DirectRead read = ReadIco(MakeIco({{4, 1, 3, 1, 8, MakeIcoBitmap(s)}}));
+  ASSERT_NE(read.Image(), nullptr);
+  EXPECT_TRUE(PixelIs(*read.Image(), 0, 0, {0, 0, 255, 255}));
+  EXPECT_TRUE(PixelIs(*read.Image(), 1, 0, {0, 255, 0, 255}));
+  EXPECT_TRUE(PixelIs(*read.Image(), 2, 0, {0, 0, 255, 255}));
+  EXPECT_TRUE(PixelIs(*read.Image(), 3, 0, {0, 255, 0, 0}));
+}
+
+TEST(IcoReaderTest, AndMaskMakesSetPixelsTransparentAndKeepsTheirColour) {
+  // 9 x 1 at 32 bits: mask bits of columns 0 and 8 set (bytes 0x80 0x80).
+  IcoBitmapSpec s;
+  s.width = 9;
+  s.height = 2;
+  s.bitCount = 32;
+  for (int x = 0; x < 9; ++x) s.xorBitmap += Bytes({x, 10, 20, 200});
+  s.andMask = Bytes({0x80, 0x80, 0, 0});
+  const DirectRead read = ReadIco(Icon(s));
+  ASSERT_NE(read.Image(), nullptr);
+  EXPECT_TRUE(PixelIs(*read.Image(), 0, 0, {0, 10, 20, 0}));
+  for (int x = 1; x < 8; ++x) EXPECT_TRUE(PixelIs(*read.Image(), x, 0, {x, 10, 20, 200}));
+  EXPECT_TRUE(PixelIs(*read.Image(), 8, 0, {8, 10, 20, 0}));
+}
+
+TEST(IcoReaderTest, ResolutionFromPixelsPerMetreWithDefaultsWhenEitherIsZero) {
+  struct Case {
+    int32_t width, rows, x, y;
+    float xDpi, yDpi;
+  };
+  const std::vector<Case> cases = {
+      {32, 32, 0, 0, 211.6582f, 211.6582f},  {32, 32, 3780, 0, 211.6582f, 211.6582f},
+      {32, 32, 3780, 3780, 96.012f, 96.012f}, {320, 400, 0, 0, 87.9856f, 51.9938f},
+      {720, 480, 0, 3000, 43.9928f, 51.9938f}, {32, 32, -100, 200, -2.54f, 5.08f},
+  };
+  for (const Case& c : cases) {
+    IcoBitmapSpec s;
+    s.width = c.width;
+    s.height = 2 * c.rows;
+    s.bitCount = 1;
+    s.coloursUsed = 0;
+    s.xPerMetre = c.x;
+    s.yPerMetre = c.y;
+    const DirectRead read = ReadIco(Icon(s));  // rows missing: read as zeros
+    ASSERT_NE(read.Image(), nullptr);
+    EXPECT_FLOAT_EQ(read.Image()->GetXRes(), c.xDpi) << c.width << " x " << c.rows << " " << c.x << "/" << c.y;
+    EXPECT_FLOAT_EQ(read.Image()->GetYRes(), c.yDpi) << c.width << " x " << c.rows << " " << c.x << "/" << c.y;
+  }
+}
+
+TEST(IcoReaderTest, PngEntryDecodesAsThePngReaderDoesIntoRgba) {
+  struct Case {
+    const char* name;
+    int colorType;
+  };
+  for (const Case& c : {Case{"RGBA", 6}, Case{"RGB", 2}}) {
+    SCOPED_TRACE(c.name);
+    PngTestPicture picture;
+    picture.width = 3;
+    picture.height = 2;
+    picture.colorType = c.colorType;
+    const int channels = c.colorType == 6 ? 4 : 3;
+    for (int y = 0; y < 2; ++y) {
+      std::vector<uint8_t> row;
+      for (int i = 0; i < 3 * channels; ++i) row.push_back(static_cast<uint8_t>(40 * y + 7 * i + 1));
+      picture.rows.push_back(row);
+    }
+    const std::string png = MakePngFile(picture);
+    // A small bitmap entry first, the PNG entry wider.
+    const DirectRead read = ReadIco(MakeIco({{1, 1, 0, 1, 24, OnePixelBitmap(1, 2, 3)}, {3, 2, 0, 1, 32, png}}));
+    ASSERT_NE(read.Image(), nullptr);
+    EXPECT_TRUE(read.answer);
+    EXPECT_NE(dynamic_cast<ZcTypedImage<ZcRgba32Pixel>*>(read.Image()), nullptr);
+    CodecChoiceScope scope;
+    std::string copy = png;
+    ZcMemoryStream stream(copy.data(), static_cast<uint32_t>(copy.size()), false);
+    stream.Open();
+    bool complete = false;
+    ZcPtr<ZcImage> reference = ReadPngImage(stream, false, complete);
+    ASSERT_TRUE(reference);
+    for (int y = 0; y < 2; ++y) {
+      for (int x = 0; x < 3; ++x) {
+        const ZcRgba32Pixel p = reference->GetPixelRgba32(x, y);
+        EXPECT_TRUE(PixelIs(*read.Image(), x, y, {p.blue, p.green, p.red, p.alpha}));
+      }
+    }
+  }
+  // A PNG entry cut inside its data: the rows read so far, answered false.
+  PngTestPicture picture;
+  picture.width = 64;
+  picture.height = 64;
+  picture.colorType = 2;
+  for (int y = 0; y < 64; ++y) {
+    std::vector<uint8_t> row;
+    for (int i = 0; i < 192; ++i) row.push_back(static_cast<uint8_t>((y * 31 + i * 17) ^ (i * y)));
+    picture.rows.push_back(row);
+  }
+  std::string file = MakeIco({{64, 64, 0, 1, 24, MakePngFile(picture)}});
+  file.resize(file.size() - 300);
+  const DirectRead cut = ReadIco(file);
+  EXPECT_NE(cut.Image(), nullptr);
+  EXPECT_FALSE(cut.answer);
+}
+
+TEST(IcoReaderTest, ReadsThroughTheCodecChoiceAsAStillImage) {
+  CodecChoiceScope scope;
+  IcoBitmapSpec big;
+  big.width = 256;
+  big.height = 512;
+  big.bitCount = 32;
+  big.xorBitmap = std::string(256 * 256 * 4, '\x40');
+  big.andMask = Zeros(32 * 256);
+  const std::string bytes =
+      MakeIco({{0, 0, 0, 1, 32, MakeIcoBitmap(big)}, {48, 48, 0, 1, 24, OnePixelBitmap(1, 1, 1)}});
+  const CodecReadResult read = ReadThroughCodecChoice(bytes, "icon.ico");
+  EXPECT_TRUE(read.answer);
+  ZcImage* image = read.Image();
+  ASSERT_NE(image, nullptr);
+  int32_t w = 0;
+  int32_t h = 0;
+  image->GetSize(w, h);
+  EXPECT_EQ(w, 256);
+  EXPECT_EQ(h, 256);
+  EXPECT_TRUE(PixelIs(*image, 255, 0, {0x40, 0x40, 0x40, 0x40}));
+}
+
+}  // namespace

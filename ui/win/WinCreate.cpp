@@ -1,0 +1,206 @@
+// Window creation: the native window of each frame letter, its font, first
+// show, registration and scroll bars, then the children; and the drawing
+// entry and activation that lead to it.
+
+#include <array>
+#include <cstdint>
+
+#include "app/ZcControlRegistry.h"
+#include "app/ZcProcessHandles.h"
+#include "foundation/ZcNumeric.h"
+#include "foundation/ZcShellServices.h"
+#include "platform/win32/Gdi32.h"
+#include "platform/win32/User32.h"
+#include "ui/ZcWindowClasses.h"
+#include "ui/win/FrameStyleTraits.h"
+#include "ui/win/WinControlFont.h"
+#include "ui/win/ZcWin.h"
+
+namespace {
+
+// The native window a frame letter asks for on the ordinary path.
+struct NativeStyle {
+  DWORD exStyle;
+  DWORD style;
+  bool takesTitle;
+};
+
+NativeStyle StyleOf(ZcWindowFrameStyle letter) {
+  switch (letter) {
+    case ZcWindowFrameStyle::kSunken:
+      return {WS_EX_CLIENTEDGE, WS_CHILD, false};
+    case ZcWindowFrameStyle::kCaptioned:
+      return {WS_EX_DLGMODALFRAME, WS_CHILD | WS_CLIPCHILDREN | WS_CAPTION | WS_SYSMENU, true};
+    case ZcWindowFrameStyle::kPopup:
+      return {WS_EX_DLGMODALFRAME, WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MAXIMIZEBOX, true};
+    case ZcWindowFrameStyle::kCaptionedSizing:
+      return {WS_EX_DLGMODALFRAME, WS_CHILD | WS_CLIPCHILDREN | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME, true};
+    case ZcWindowFrameStyle::kTool:
+      return {WS_EX_TOOLWINDOW, WS_POPUP | WS_CAPTION | WS_SYSMENU, true};
+    case ZcWindowFrameStyle::kToolInactive:
+      return {WS_EX_NOACTIVATE | WS_EX_WINDOWEDGE | WS_EX_TOOLWINDOW, WS_POPUP | WS_CAPTION | WS_SYSMENU, true};
+    case ZcWindowFrameStyle::kCaptionSizing:
+      return {0, WS_CHILD | WS_CAPTION | WS_THICKFRAME, true};
+    case ZcWindowFrameStyle::kBorderlessTool:
+      return {WS_EX_TOOLWINDOW, WS_POPUP, true};
+    default:
+      // No frame, 'M', 'C', 'I' (made with fixed styles) and unknown values.
+      return {0, WS_CHILD, false};
+  }
+}
+
+// The pop-up window a placement preference of this name always becomes.
+constexpr char kPopupPreference[] = "XAWin";
+
+// The MDI styles are fixed, whatever the letter's row and the scroll keywords.
+constexpr DWORD kMdiClientExStyle = WS_EX_CLIENTEDGE;
+constexpr DWORD kMdiClientStyle = WS_CHILD | WS_CLIPCHILDREN | WS_VSCROLL | WS_HSCROLL;
+constexpr DWORD kMdiDocumentExStyle = WS_EX_MDICHILD;
+constexpr DWORD kMdiDocumentStyle = WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW;
+constexpr char kMdiDocumentText[] = "Project";
+
+// The scroll bar's range, page and position; doubles are cut toward zero.
+void SetScrollBar(HWND window, int bar, double extent, double clientLength, double span, double position) {
+  SCROLLINFO info{};
+  info.cbSize = sizeof(info);
+  info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+  info.nMin = 0;
+  info.nMax = TruncToInt32(extent - clientLength);
+  info.nPage = static_cast<UINT>(TruncToInt32(span));
+  info.nPos = TruncToInt32(position);
+  SetScrollInfo(window, bar, &info, TRUE);
+}
+
+}  // namespace
+
+ZcString& ZcWin::ActivityText() {
+  // Function-local: ended at exit with the other module globals.
+  static ZcString text;
+  return text;
+}
+
+HWND ZcWin::GetParentHwnd() const { return m_Parent ? m_Parent->m_NativeWindow : nullptr; }
+
+// The background comes with the window's image handling; until then the
+// tiles keep the background the skin gave them.
+void ZcWin::QuerySetBack(bool /*redraw*/) {}
+
+ZcPoint ZcWin::GetFrameExtra() const {
+  const int32_t frameX = GetSystemMetrics(SM_CXFRAME);
+  const int32_t frameY = GetSystemMetrics(SM_CYFRAME);
+  switch (m_FrameStyle.Value()) {
+    case ZcWindowFrameStyle::kMdiDocument:
+      return ZcPoint(2 * frameX + 4, 2 * frameY + GetSystemMetrics(SM_CYCAPTION) + 4);
+    case ZcWindowFrameStyle::kTool:
+      return ZcPoint(2 * frameX, 2 * frameY + GetSystemMetrics(SM_CYSMCAPTION) + 6);
+    case ZcWindowFrameStyle::kCaptionedSizing:
+      return ZcPoint(2 * frameX, 2 * frameY + GetSystemMetrics(SM_CYSMCAPTION) + 4);
+    case ZcWindowFrameStyle::kCaptioned:
+      return ZcPoint(2 * frameX - 10, 2 * frameY + GetSystemMetrics(SM_CYSMCAPTION) - 6);
+    default:
+      return ZcPoint();
+  }
+}
+
+void ZcWin::Draw(int32_t /*unused*/) {
+  ActivityText() = ZcString("Draw");
+  Create(false);
+}
+
+void ZcWin::Activate() {
+  if (m_NativeWindow) SendMessageA(m_NativeWindow, WM_ACTIVATE, WA_ACTIVE, 0);
+}
+
+void ZcWin::Create(bool withChildren) {
+  if (!m_Created && FrameWindowHandle) {
+    if (m_Tiles.Icon.Value() == kNilID) {
+      if (m_UI.Value() != kNilID) m_Tiles.LoadForWindow(m_UI.Value());
+      if (m_SetBack.Value() != kNilID) QuerySetBack(false);
+    }
+    HWND parent = GetParentHwnd();
+    // Made later, by the parent's own creation, once the parent has a window.
+    if (!parent) return;
+
+    const ZcWindowFrameStyle letter = m_FrameStyle.Value();
+    ZcPoint pos = m_Pos.Value();
+    const ZcPoint size = m_Size.Value();
+    if (m_VResize.Value() == ZcViewSizing::kFarEdge && m_Parent) {
+      pos.y = m_Parent->m_Size.Value().y - size.y;
+      m_Pos.Value() = pos;
+    }
+    m_Created = true;
+    // The window is requested where Pos put it; only the stored Pos is
+    // brought back onto the screen.
+    const ZcPoint requested = pos;
+    const int32_t screenWidth = GetSystemMetrics(SM_CXSCREEN);
+    const int32_t screenHeight = GetSystemMetrics(SM_CYSCREEN);
+    if (pos.x > screenWidth - 4) pos.x = screenWidth - 40;
+    if (pos.y > screenHeight - 4) pos.y = screenHeight - 40;
+    m_Pos.Value() = pos;
+
+    NativeStyle chosen = m_WindowPref.Value().Equals(ZcString(kPopupPreference))
+                             ? StyleOf(ZcWindowFrameStyle::kPopup)
+                             : StyleOf(letter);
+    const ZcString name = chosen.takesTitle ? m_Title.Value() : ZcString();
+    if (m_HScroll.Value()) chosen.style |= WS_HSCROLL;
+    if (m_VScroll.Value()) chosen.style |= WS_VSCROLL;
+
+    HWND window = nullptr;
+    if (letter == ZcWindowFrameStyle::kMdiClient) {
+      CLIENTCREATESTRUCT client{};
+      client.hWindowMenu = GetSubMenu(GetMenu(parent), 0);
+      client.idFirstChild = 0;
+      const auto instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(parent, GWL_HINSTANCE));
+      window = CreateWindowExA(kMdiClientExStyle, "MDICLIENT", nullptr, kMdiClientStyle, requested.x, requested.y,
+                               size.x, size.y, parent, nullptr, instance, &client);
+    } else if (letter == ZcWindowFrameStyle::kMdiDocument) {
+      // Read by nothing; the document window's creation record wants one.
+      std::array<uint8_t, 48> creationData{};
+      const ZcPoint extra = GetFrameExtra();
+      const auto instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(parent, GWL_HINSTANCE));
+      window = CreateWindowExA(kMdiDocumentExStyle, kChildWindowClassName, kMdiDocumentText, kMdiDocumentStyle,
+                               requested.x, requested.y, size.x + extra.x, size.y + extra.y, parent, nullptr,
+                               instance, creationData.data());
+    } else {
+      window = CreateWindowExA(chosen.exStyle, kChildWindowClassName, name.Text(), chosen.style, requested.x,
+                               requested.y, size.x, size.y, parent, nullptr, ProgramInstanceHandle, nullptr);
+    }
+    m_NativeWindow = window;
+
+    if (!window) {
+      if (IsMdiStyle(letter)) MessageBoxA(parent, "Failed To Create The Client Window", "Error", 0);
+      m_Created = false;
+      ShowMessage(ZcString("Could not open window:"), ActivityText(), kMessageAlert, 0);
+    } else {
+      // One font per native window, ended with it.
+      if (m_NativeFont) DeleteObject(m_NativeFont);
+      m_NativeFont = CreateControlFont(*this, ZcControlFontKind::kWindow);
+      SendMessageA(window, WM_SETFONT, reinterpret_cast<WPARAM>(m_NativeFont), 0);
+      if (letter != ZcWindowFrameStyle::kBorderlessTool) {
+        const int command = m_Max.Value() ? SW_SHOWMAXIMIZED : m_Shown.Value() ? SW_SHOW : SW_HIDE;
+        ShowWindow(window, command);
+      }
+      ControlRegistryAdd(this, window);
+      const ZcPoint client = GetClientSize();
+      if (m_VScroll.Value()) {
+        SetScrollBar(window, SB_VERT, m_VExtent.Value(), client.y, m_VSpan.Value(), m_VPos.Value());
+      }
+      if (m_HScroll.Value()) {
+        SetScrollBar(window, SB_HORZ, m_HExtent.Value(), client.x, m_HSpan.Value(), m_HPos.Value());
+      }
+      if (letter == ZcWindowFrameStyle::kCaptionSizing) {
+        SetActiveWindow(window);
+        SetFocus(window);
+      }
+    }
+  }
+  if (withChildren) CreateChildren();
+}
+
+void ZcWin::CreateChildren() {
+  // The count is read again each time: a child's creation may change the list.
+  std::vector<ZcPtr<ZcWin>>& children = m_ChildWindows.List();
+  for (size_t i = 0; i < children.size(); ++i) {
+    if (ZcWin* child = children[i].Get()) child->Create(true);
+  }
+}

@@ -1,0 +1,234 @@
+// The window procedure of every window class: one table turns each message
+// the framework takes into a call of the window's own operation; every other
+// message, and those a rule leaves alone, get the default handling.
+
+#include <cstdint>
+
+#include "app/ZcKeys.h"
+#include "foundation/ZcEventQue.h"
+#include "foundation/ZcValueEventData.h"
+#include "platform/win32/User32.h"
+#include "ui/win/FrameStyleTraits.h"
+#include "ui/win/ZcWin.h"
+
+namespace {
+
+// The timers the framework starts on its windows; any other id is the
+// window's own StartTimer timer.
+constexpr UINT_PTR kPopupHelpTimer = 31413;
+constexpr UINT_PTR kRepeatTimer = 31414;
+
+// The main window's smallest size while the user sizes it.
+constexpr ZcPoint kMainMinimum(802, 288);
+
+// A point of a message: the signed 16-bit halves of lParam, since a window
+// holding the capture gets points left of and above itself.
+ZcPoint PointOf(LPARAM lParam) { return ZcPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)); }
+
+uint32_t KeysOf(WPARAM wParam) { return static_cast<uint32_t>(wParam); }
+
+struct Message {
+  HWND window;
+  UINT id;
+  WPARAM wParam;
+  LPARAM lParam;
+
+  LRESULT Default() const { return DefWindowProcA(window, id, wParam, lParam); }
+};
+
+using Handler = LRESULT (*)(ZcWin&, const Message&);
+
+LRESULT OnMove(ZcWin& win, const Message& m) {
+  const ZcPoint point = PointOf(m.lParam);
+  win.OnMove(point.x, point.y);
+  return 0;
+}
+
+LRESULT OnSize(ZcWin& win, const Message& m) {
+  if (ForwardsSizeMessages(win.FrameStyle().Value())) {
+    const ZcPoint size = PointOf(m.lParam);
+    const ZcPoint old = win.Size().Value();
+    win.OnSize(0, size.x, size.y, old.x, old.y);
+  }
+  return m.Default();
+}
+
+LRESULT OnFocusGained(ZcWin& win, const Message& m) {
+  win.OnFocus(true);
+  return m.Default();
+}
+
+LRESULT OnFocusLost(ZcWin& win, const Message& m) {
+  win.OnFocus(false);
+  return m.Default();
+}
+
+LRESULT OnPaint(ZcWin& win, const Message& m) {
+  // The system paints its own client area.
+  if (win.FrameStyle().Value() == ZcWindowFrameStyle::kMdiClient) return m.Default();
+  win.Paint(false);
+  return 0;
+}
+
+// Closing only hides: the window can be shown again through its ShowEvent.
+LRESULT OnClose(ZcWin& win, const Message& /*m*/) {
+  const ZcID showEvent = win.ShowEvent().Value();
+  if (showEvent != kNilID) {
+    // No sender, so the window's own subscription hides it as well.
+    const ZcPtr<ZcEventData> payload = ZcPtr<ZcEventData>::Adopt(new ZcBoolEventData(false));
+    ZcEventQue::Get()->Send(showEvent, nullptr, payload, false);
+  } else {
+    win.SetShown(false);
+  }
+  return 0;
+}
+
+LRESULT OnGetMinMaxInfo(ZcWin& win, const Message& m) {
+  auto* info = reinterpret_cast<MINMAXINFO*>(m.lParam);
+  const ZcPoint min = win.Min().Value();
+  ZcPoint answer;
+  if (min.x != 0 || min.y != 0) {
+    answer = min;
+  } else if (win.FrameStyle().Value() == ZcWindowFrameStyle::kMain) {
+    answer = kMainMinimum;
+  } else {
+    return m.Default();
+  }
+  info->ptMinTrackSize.x = answer.x;
+  info->ptMinTrackSize.y = answer.y;
+  return 0;
+}
+
+LRESULT OnKey(const Message& m, bool keyUp) {
+  ZcKeys* keys = GetKeys();
+  if (keys->HandleKeyMessage(static_cast<uint32_t>(m.wParam), static_cast<uint32_t>(m.lParam), keyUp)) return 1;
+  return m.Default();
+}
+LRESULT OnKeyDown(ZcWin& /*win*/, const Message& m) { return OnKey(m, false); }
+LRESULT OnKeyUp(ZcWin& /*win*/, const Message& m) { return OnKey(m, true); }
+
+LRESULT OnTimer(ZcWin& win, const Message& m) {
+  if (m.wParam == kPopupHelpTimer) {
+    win.ShowPopupHelp();
+  } else if (m.wParam == kRepeatTimer) {
+    win.OnRepeatTimer();
+  } else {
+    // Every subscriber hears the tick, the window's own subscription included.
+    ZcEventQue::Get()->Send(win.TimerCode(), nullptr, ZcPtr<ZcEventData>(), false);
+  }
+  return 0;
+}
+
+// Request in the low half, position in the signed high half.
+LRESULT OnHScroll(ZcWin& win, const Message& m) {
+  win.OnHScroll(LOWORD(m.wParam), static_cast<int16_t>(HIWORD(m.wParam)), m.lParam);
+  return 0;
+}
+LRESULT OnVScroll(ZcWin& win, const Message& m) {
+  win.OnVScroll(LOWORD(m.wParam), static_cast<int16_t>(HIWORD(m.wParam)), m.lParam);
+  return 0;
+}
+
+LRESULT OnMouseMove(ZcWin& win, const Message& m) {
+  win.SwitchHover();
+  win.OnMouseMove(KeysOf(m.wParam), PointOf(m.lParam));
+  return 0;
+}
+
+LRESULT OnLeftDown(ZcWin& win, const Message& m) {
+  const ZcPoint point = PointOf(m.lParam);
+  win.OnLeftDown(point.x, point.y, KeysOf(m.wParam));
+  win.LeftButtonDown() = true;
+  return 0;
+}
+
+LRESULT OnLeftUp(ZcWin& win, const Message& m) {
+  win.LeftButtonDown() = false;
+  const ZcPoint point = PointOf(m.lParam);
+  win.OnLeftUp(point.x, point.y, KeysOf(m.wParam));
+  return 0;
+}
+
+LRESULT OnDoubleClick(ZcWin& win, const Message& m) {
+  const ZcPoint point = PointOf(m.lParam);
+  win.OnDoubleClick(point.x, point.y, KeysOf(m.wParam));
+  return 0;
+}
+
+LRESULT OnRightDown(ZcWin& win, const Message& m) {
+  const ZcPoint point = PointOf(m.lParam);
+  win.OnRightDown(point.x, point.y, KeysOf(m.wParam));
+  return 0;
+}
+
+LRESULT OnRightUp(ZcWin& win, const Message& m) {
+  const ZcPoint point = PointOf(m.lParam);
+  win.OnRightUp(point.x, point.y, KeysOf(m.wParam));
+  return 0;
+}
+
+// The point comes in screen coordinates.
+LRESULT OnMouseWheel(ZcWin& win, const Message& m) {
+  const uint32_t keys = LOWORD(m.wParam);
+  const int32_t delta = static_cast<int16_t>(HIWORD(m.wParam));
+  win.OnMouseWheel(keys, delta, win.ScreenToWindowPoint(PointOf(m.lParam)));
+  return 0;
+}
+
+LRESULT OnMouseLeave(ZcWin& win, const Message& /*m*/) {
+  win.OnMouseLeave();
+  return 0;
+}
+
+struct Route {
+  UINT message;
+  Handler handler;
+};
+
+constexpr Route kRoutes[] = {
+    {WM_MOVE, &OnMove},
+    {WM_SIZE, &OnSize},
+    {WM_ACTIVATE, &OnFocusGained},
+    {WM_SETFOCUS, &OnFocusGained},
+    {WM_KILLFOCUS, &OnFocusLost},
+    {WM_PAINT, &OnPaint},
+    {WM_CLOSE, &OnClose},
+    {WM_GETMINMAXINFO, &OnGetMinMaxInfo},
+    {WM_KEYDOWN, &OnKeyDown},
+    {WM_KEYUP, &OnKeyUp},
+    {WM_TIMER, &OnTimer},
+    {WM_HSCROLL, &OnHScroll},
+    {WM_VSCROLL, &OnVScroll},
+    {WM_MOUSEMOVE, &OnMouseMove},
+    {WM_LBUTTONDOWN, &OnLeftDown},
+    {WM_LBUTTONUP, &OnLeftUp},
+    {WM_LBUTTONDBLCLK, &OnDoubleClick},
+    {WM_RBUTTONDOWN, &OnRightDown},
+    {WM_RBUTTONUP, &OnRightUp},
+    {WM_MOUSEWHEEL, &OnMouseWheel},
+    {WM_MOUSELEAVE, &OnMouseLeave},
+};
+
+}  // namespace
+
+LRESULT ZcWin::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  const Message m{window, message, wParam, lParam};
+  for (const Route& route : kRoutes) {
+    if (route.message == message) return route.handler(*this, m);
+  }
+  return m.Default();
+}
+
+ZcPoint ZcWin::ScreenToWindowPoint(const ZcPoint& point) const {
+  ZcPoint sum;
+  for (const ZcWin* window = this; window; window = window->m_Parent) {
+    const ZcPoint pos = window->m_Pos.Value();
+    sum = ZcPoint(sum.x + pos.x, sum.y + pos.y);
+    if (IsToolStyle(window->m_FrameStyle.Value())) break;
+  }
+  return ZcPoint(point.x - sum.x, point.y - sum.y);
+}
+
+// The hover list and the pop-up help come with the pointer handling.
+void ZcWin::SwitchHover() {}
+void ZcWin::ShowPopupHelp() {}
