@@ -49,39 +49,44 @@ DecodedLayout LayoutOf(const TiffDirectory& directory, int32_t width, int64_t un
   return layout;
 }
 
-// Decodes every strip into its rows of `buffer`.
-void DecodeStrips(const TiffDirectory& directory, int32_t width, int32_t height, const DecodedLayout& layout,
-                  uint8_t* buffer) {
+// Where the strips lie: RowsPerStrip bounded to 1 .. height, the strips of
+// one plane, and every strip's offset and byte count.
+struct StripTable {
+  uint32_t rowsPerStrip = 1;
+  uint32_t stripsPerPlane = 1;
+  std::vector<uint64_t> offsets;
+  std::vector<uint64_t> counts;
+};
+
+StripTable ReadStripTable(const TiffDirectory& directory, int32_t height, int32_t planes) {
+  StripTable table;
+  table.rowsPerStrip = std::clamp<uint32_t>(directory.RowsPerStrip, 1, static_cast<uint32_t>(height));
+  table.stripsPerPlane = (static_cast<uint32_t>(height) + table.rowsPerStrip - 1) / table.rowsPerStrip;
+  const uint64_t strips = static_cast<uint64_t>(table.stripsPerPlane) * planes;
+  table.offsets = TiffReadStripOffsets(*directory.Stream, directory, strips);
+  table.counts = TiffReadStripByteCounts(*directory.Stream, directory, strips);
+  return table;
+}
+
+// Decodes strip `s` (of `rows` rows) into `out`, which holds exactly those
+// rows; a strip the file does not name, or that lies past the stream, leaves
+// them as they are.
+void DecodeStrip(const TiffDirectory& directory, const StripTable& table, uint64_t s, uint32_t rows, int32_t width,
+                 size_t rowBytes, uint8_t* out, TiffLzwState& lzw) {
   ZcStream& stream = *directory.Stream;
-  const uint32_t rowsPerStrip = std::clamp<uint32_t>(directory.RowsPerStrip, 1, static_cast<uint32_t>(height));
-  const uint32_t stripsPerPlane = (static_cast<uint32_t>(height) + rowsPerStrip - 1) / rowsPerStrip;
-  const uint64_t strips = static_cast<uint64_t>(stripsPerPlane) * layout.planes;
-  const std::vector<uint64_t> offsets = TiffReadStripOffsets(stream, directory, strips);
-  const std::vector<uint64_t> counts = TiffReadStripByteCounts(stream, directory, strips);
   const uint64_t streamSize = stream.GetSize();
-  TiffLzwState lzw;
-  for (uint64_t s = 0; s < std::min<uint64_t>(strips, offsets.size()); ++s) {
-    if (offsets[s] >= streamSize) continue;
-    const uint32_t plane = static_cast<uint32_t>(s / stripsPerPlane);
-    const uint32_t firstRow = static_cast<uint32_t>(s % stripsPerPlane) * rowsPerStrip;
-    const uint32_t rows = std::min<uint32_t>(rowsPerStrip, static_cast<uint32_t>(height) - firstRow);
-    // A strip without a byte count runs to the stream's end at most.
-    const uint64_t count = s < counts.size() ? counts[s] : streamSize - offsets[s];
-    const TiffStrip strip{&stream, static_cast<uint32_t>(offsets[s]),
-                          static_cast<uint32_t>(std::min<uint64_t>(count, UINT32_MAX))};
-    uint8_t* out = buffer + (static_cast<size_t>(plane) * height + firstRow) * layout.rowBytes;
-    switch (directory.Compression) {
-      case kTiffCompressionLzw: TiffLzwDecode(strip, out, rows * layout.rowBytes, lzw); break;
-      case kTiffCompressionPackBits:
-        TiffPackBitsDecode(strip, out, static_cast<int32_t>(rows), layout.rowBytes, layout.rowBytes);
-        break;
-      case kTiffCompressionModifiedHuffman:
-        if (directory.BitsPerPixel == 1) {
-          TiffModifiedHuffmanDecode(strip, out, static_cast<int32_t>(rows), layout.rowBytes, width);
-        }
-        break;
-      default: break;
-    }
+  if (s >= table.offsets.size() || table.offsets[s] >= streamSize) return;
+  // A strip without a byte count runs to the stream's end at most.
+  const uint64_t count = s < table.counts.size() ? table.counts[s] : streamSize - table.offsets[s];
+  const TiffStrip strip{&stream, static_cast<uint32_t>(table.offsets[s]),
+                        static_cast<uint32_t>(std::min<uint64_t>(count, UINT32_MAX))};
+  switch (directory.Compression) {
+    case kTiffCompressionLzw: TiffLzwDecode(strip, out, rows * rowBytes, lzw); break;
+    case kTiffCompressionPackBits: TiffPackBitsDecode(strip, out, static_cast<int32_t>(rows), rowBytes, rowBytes); break;
+    case kTiffCompressionModifiedHuffman:
+      if (directory.BitsPerPixel == 1) TiffModifiedHuffmanDecode(strip, out, static_cast<int32_t>(rows), rowBytes, width);
+      break;
+    default: break;
   }
 }
 
@@ -123,25 +128,36 @@ void TiffReadCompressedStrips(const TiffDirectory& directory, ZcImage& image, Ti
   if (!unpacker.Unpacks() || width <= 0 || height <= 0) return;
   if (!ImageSizeAllowed(width, height, directory.BitsPerPixel)) return;
   const DecodedLayout layout = LayoutOf(directory, width, unpacker.RowBytes());
-  const size_t planeBytes = static_cast<size_t>(height) * layout.rowBytes;
-  std::vector<uint8_t> buffer;
+  const StripTable table = ReadStripTable(directory, height, layout.planes);
+  // One band of strips at a time: strip k of every plane holds the same
+  // rows, so the band holds whole image rows. Each band starts zeroed.
+  const size_t planeBytes = static_cast<size_t>(table.rowsPerStrip) * layout.rowBytes;
+  std::vector<uint8_t> band;
   try {
-    buffer.assign(planeBytes * layout.planes, 0);
+    band.resize(planeBytes * layout.planes);
   } catch (const std::bad_alloc&) {
     return;  // the image stays as created
   }
-  DecodeStrips(directory, width, height, layout, buffer.data());
-
   const bool predictor = (directory.Predictor & 0xFFFF) == kPredictorHorizontal && layout.sampleBytes > 0;
   const int32_t rowSamples = layout.planes > 1 ? 1 : layout.samples;
   std::vector<uint8_t> chunky(layout.planes > 1 ? static_cast<size_t>(unpacker.RowBytes()) : 0);
-  for (int32_t y = 0; y < height; ++y) {
+  TiffLzwState lzw;
+  for (uint32_t k = 0; k < table.stripsPerPlane; ++k) {
+    const uint32_t firstRow = k * table.rowsPerStrip;
+    const uint32_t rows = std::min<uint32_t>(table.rowsPerStrip, static_cast<uint32_t>(height) - firstRow);
+    std::fill(band.begin(), band.begin() + static_cast<std::ptrdiff_t>(planeBytes * layout.planes), 0);
     for (int32_t p = 0; p < layout.planes; ++p) {
-      uint8_t* row = buffer.data() + p * planeBytes + static_cast<size_t>(y) * layout.rowBytes;
-      if (predictor) TiffUndoPredictor(row, width, rowSamples, layout.sampleBytes, directory.FileLittleEndian);
-      if (layout.planes > 1) TiffInterleavePlaneRow(row, p, layout.planes, layout.sampleBytes, width, chunky.data());
+      DecodeStrip(directory, table, static_cast<uint64_t>(p) * table.stripsPerPlane + k, rows, width,
+                  layout.rowBytes, band.data() + p * planeBytes, lzw);
     }
-    unpacker.UnpackRow(layout.planes > 1 ? chunky.data() : buffer.data() + static_cast<size_t>(y) * layout.rowBytes,
-                       y);
+    for (uint32_t r = 0; r < rows; ++r) {
+      for (int32_t p = 0; p < layout.planes; ++p) {
+        uint8_t* row = band.data() + p * planeBytes + r * layout.rowBytes;
+        if (predictor) TiffUndoPredictor(row, width, rowSamples, layout.sampleBytes, directory.FileLittleEndian);
+        if (layout.planes > 1) TiffInterleavePlaneRow(row, p, layout.planes, layout.sampleBytes, width, chunky.data());
+      }
+      const uint8_t* placed = layout.planes > 1 ? chunky.data() : band.data() + r * layout.rowBytes;
+      unpacker.UnpackRow(placed, static_cast<int32_t>(firstRow + r));
+    }
   }
 }

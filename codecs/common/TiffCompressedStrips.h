@@ -1,12 +1,14 @@
 #pragma once
 // The TIFF reader's stage for compressed pixel data: LZW (5), PackBits
-// (32773) and modified Huffman (2) strips are decoded into one buffer for the
-// whole image, horizontal differencing (Predictor 2) is undone there, and
-// the rows are placed by the row unpacking.
+// (32773) and modified Huffman (2) strips are decoded, horizontal
+// differencing (Predictor 2) is undone, and the rows are placed by the row
+// unpacking. Strips are decoded one band at a time (strip k of every plane),
+// into a buffer of one band that starts zeroed for each, rather than into a
+// buffer for the whole image: the results are the same, and a large picture
+// needs no second copy of itself.
 //
-// The buffer starts zeroed and each strip decodes only into its own rows:
-// strip k of a plane fills min(RowsPerStrip, rows left) rows from row
-// k × RowsPerStrip. A strip that is missing, short or damaged leaves its rows
+// Each strip decodes only into its own rows: strip k of a plane fills
+// min(RowsPerStrip, rows left) rows from row k × RowsPerStrip. A strip that is missing, short or damaged leaves its rows
 // (or their rest) zero; strips past the image's rows are not read.
 // PlanarConfiguration 2 with several 8- or 16-bit samples is decoded plane
 // by plane, one plane of strips per sample, and interleaved before placing.
