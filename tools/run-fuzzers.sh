@@ -16,7 +16,8 @@
 # a scratch copy of their format's files from the codec test corpus and its
 # regressions; CodecChoice with every format's; FuzzExifRead with the Exif
 # corpus (corpus/exif/); FuzzTiffStrips with the compressed strips of the
-# TIFF files.
+# TIFF files; FuzzAnimLoad with the GIF files and its own seeds in
+# fuzz/codecs/common/corpus/FuzzAnimLoad/.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -54,7 +55,7 @@ for name in "${targets[@]}"; do
       corpus="$root/tests/codecs/common/corpus"
       # The Exif reader's seeds are the Exif corpus (exif/).
       if [ "$name" = FuzzExifRead ]; then corpus="$corpus/exif"; format=exif; fi
-      if [ "$name" = FuzzGifRead ]; then format=gif; fi
+      if [ "$name" = FuzzGifRead ] || [ "$name" = FuzzAnimLoad ]; then format=gif; fi
       # The strip decoders' seeds are the compressed strips of the TIFF files,
       # each behind the byte that picks the row width.
       if [ "$name" = FuzzTiffStrips ]; then
@@ -82,6 +83,9 @@ PY
       for file in "$corpus/$format"*-* "$corpus/regressions/$format"*/*; do
         case "$file" in *.pam | *.json | *.sh | *"*"*) ;; *) cp "$file" "$seeds/" ;; esac
       done
+      # Seeds of formats the codec corpus has no files of (the animation
+      # loader's TCA and sprite-area files).
+      if [ -d "$(dirname "$source")/corpus/$name" ]; then cp "$(dirname "$source")/corpus/$name"/* "$seeds/"; fi
       ;;
   esac
   mkdir -p "$build/corpus/$name" "$build/crashes/$name"
