@@ -251,6 +251,7 @@ bool TiffApplyEntry(TiffDirectory& directory, const TiffDirectoryEntry& entry, Z
       break;
     case kTiffTagSamplesPerPixel: directory.SamplesPerPixel = static_cast<int16_t>(low); break;
     case kTiffTagRowsPerStrip: directory.RowsPerStrip = entry.Value; break;
+    case kTiffTagStripByteCounts: directory.StripByteCountsEntry = entry; break;
     case kTiffTagXResolution: directory.XResolutionOffset = entry.Value; break;
     case kTiffTagYResolution: directory.YResolutionOffset = entry.Value; break;
     case kTiffTagPlanarConfiguration:

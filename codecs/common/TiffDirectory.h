@@ -38,6 +38,7 @@ constexpr uint16_t kTiffTagPhotometric = 262;
 constexpr uint16_t kTiffTagStripOffsets = 273;
 constexpr uint16_t kTiffTagSamplesPerPixel = 277;
 constexpr uint16_t kTiffTagRowsPerStrip = 278;
+constexpr uint16_t kTiffTagStripByteCounts = 279;
 constexpr uint16_t kTiffTagXResolution = 282;
 constexpr uint16_t kTiffTagYResolution = 283;
 constexpr uint16_t kTiffTagPlanarConfiguration = 284;
@@ -83,6 +84,8 @@ struct TiffDirectory {
   uint32_t StripOffsetsCount = 1;
   uint32_t StripOffsetsValue = 0;
   uint32_t StripDataOffset = 0;  // 0: the file has no pixel data
+  // Count 0 when the file gives no StripByteCounts.
+  TiffDirectoryEntry StripByteCountsEntry{0, 0, 0, 0};
   int16_t SamplesPerPixel = 3;
   // 0 until a StripOffsets or RowsPerStrip entry sets it; after the
   // directory 1 to ImageLength (the whole image when unset or too large).

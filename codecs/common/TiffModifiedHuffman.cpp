@@ -165,13 +165,11 @@ class BitReader {
 }  // namespace
 
 TiffStripResult TiffModifiedHuffmanDecode(const TiffStrip& strip, uint8_t* output, int32_t rows, size_t stride,
-                                          int32_t width, uint16_t photometric) {
+                                          int32_t width) {
   TiffInputBuffer input(strip);
   if (!input.Start()) return TiffStripResult{0, true};
   const LookupTable& white = WhiteTable();
   const LookupTable& black = BlackTable();
-  // The bit value of white pixels in the rows.
-  const bool whiteIsOne = photometric != 0;
   const size_t rowBytes = (static_cast<size_t>(std::max(width, 0)) + 7) / 8;
   BitReader bits(input);
   size_t written = 0;
@@ -184,11 +182,10 @@ TiffStripResult TiffModifiedHuffmanDecode(const TiffStrip& strip, uint8_t* outpu
     for (;;) {
       const Lookup code = (isWhite ? white : black)[bits.Peek()];
       if (code.length == 0 || !bits.Consume(code.length)) {
-        if (whiteIsOne) SetPixels(row, pixels, width);
         break;
       }
       const int32_t end = std::min(width, pixels + code.run);
-      if (isWhite == whiteIsOne) SetPixels(row, pixels, end);
+      if (!isWhite) SetPixels(row, pixels, end);
       pixels = end;
       if (code.run >= 64) continue;  // a make-up code: the terminating code follows
       if (pixels >= width) break;

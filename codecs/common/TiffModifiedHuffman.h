@@ -11,11 +11,13 @@
 
 // Expands the strip into `rows` bilevel rows of `width` pixels, eight pixels
 // a byte from the most significant bit, row r starting at output + r ×
-// stride. The bits hold the values PhotometricInterpretation names: black is
-// 1 under 0 (white is zero), white is 1 under any other value. A row is
+// stride. White runs are 0 bits and black runs 1 bits under every
+// PhotometricInterpretation, as the files' writers code them: a BlackIsZero
+// page stores its light pixels as set bits, which the coder's black runs
+// carry, and the placement shows set bits white there. A row is
 // cleared before it is decoded; runs that pass the width are cut there; a
 // bit pattern that is no code ends the row, the rest of it white. Rows the
 // strip does not reach are left as they are. Fails only when the strip
 // cannot be reached.
 TiffStripResult TiffModifiedHuffmanDecode(const TiffStrip& strip, uint8_t* output, int32_t rows, size_t stride,
-                                          int32_t width, uint16_t photometric);
+                                          int32_t width);

@@ -11,6 +11,7 @@
 namespace {
 
 constexpr uint16_t kWhiteIsZero = 0;
+constexpr uint16_t kBlackIsZero = 1;
 constexpr uint16_t kSeparated = 5;
 
 // Separated ink to light: each colour is what the paper keeps after its own
@@ -27,6 +28,14 @@ ZcRgba32Pixel Colour(uint8_t red, uint8_t green, uint8_t blue, uint8_t alpha) {
   return colour;
 }
 
+// Decoded strips of three samples under Separated are three inks and no
+// black, so each colour is the complement of its ink, as under WhiteIsZero;
+// uncompressed rows of three samples read as RGB there.
+uint32_t ThreeSampleMask(uint16_t photometric, int32_t bits, TiffRowSource rows) {
+  const bool inks = photometric == kSeparated && rows == TiffRowSource::kDecodedStrips;
+  return TiffWhiteIsZeroMask(inks ? kWhiteIsZero : photometric, bits);
+}
+
 }  // namespace
 
 uint32_t TiffWhiteIsZeroMask(uint16_t photometric, int32_t bits) {
@@ -34,8 +43,9 @@ uint32_t TiffWhiteIsZeroMask(uint16_t photometric, int32_t bits) {
   return bits >= 32 ? 0xFFFFFFFFu : (uint32_t{1} << bits) - 1;
 }
 
-TiffRowUnpacker::TiffRowUnpacker(const TiffDirectory& directory, ZcImage& image, TiffWritePath path)
-    : m_Image(image), m_Directory(directory) {
+TiffRowUnpacker::TiffRowUnpacker(const TiffDirectory& directory, ZcImage& image, TiffWritePath path,
+                                 TiffRowSource rows)
+    : m_Image(image), m_Directory(directory), m_Rows(rows) {
   int32_t height = 0;
   image.GetSize(m_Width, height);
   m_Bits = directory.BitsPerPixel;
@@ -102,7 +112,9 @@ void TiffRowUnpacker::UnpackIndices(const uint8_t* row, int32_t y) {
 // A palette plays no part: a bilevel row is black and white whatever the
 // colour map says.
 void TiffRowUnpacker::UnpackBilevel(const uint8_t* row, int32_t y) {
-  const uint32_t flip = TiffWhiteIsZeroMask(m_Directory.Photometric, 1);
+  // Decoded strips take a set bit as white under BlackIsZero only.
+  const uint32_t flip = m_Rows == TiffRowSource::kDecodedStrips ? (m_Directory.Photometric != kBlackIsZero ? 1u : 0u)
+                                                                : TiffWhiteIsZeroMask(m_Directory.Photometric, 1);
   for (int32_t x = 0; x < m_Width; ++x) {
     const uint32_t bit = ((row[x >> 3] >> (7 - (x & 7))) & 1) ^ flip;
     const uint8_t grey = bit != 0 ? 255 : 0;
@@ -137,7 +149,7 @@ void TiffRowUnpacker::UnpackGrey16(const uint8_t* row, int32_t y) {
 }
 
 void TiffRowUnpacker::UnpackRgb24(const uint8_t* row, int32_t y) {
-  const uint8_t flip = static_cast<uint8_t>(TiffWhiteIsZeroMask(m_Directory.Photometric, 8));
+  const uint8_t flip = static_cast<uint8_t>(ThreeSampleMask(m_Directory.Photometric, 8, m_Rows));
   if (m_Target == Target::kRgb24) {
     // The image keeps blue, green, red: the file's samples reversed.
     uint8_t* out = m_Native.data();
@@ -158,7 +170,8 @@ void TiffRowUnpacker::UnpackRgb24(const uint8_t* row, int32_t y) {
 
 // Four or five 8-bit samples: inks under Separated, with a fifth sample as
 // alpha; under any other interpretation the first three are red, green and
-// blue (complemented under WhiteIsZero) and the rest are passed over.
+// blue (complemented under WhiteIsZero) and the rest are passed over, but
+// decoded strips of four samples keep the fourth as alpha.
 void TiffRowUnpacker::UnpackFourOrFive(const uint8_t* row, int32_t samples, int32_t y) {
   if (m_Directory.Photometric == kSeparated) {
     for (int32_t x = 0; x < m_Width; ++x, row += samples) {
@@ -168,9 +181,10 @@ void TiffRowUnpacker::UnpackFourOrFive(const uint8_t* row, int32_t samples, int3
     }
   } else {
     const uint8_t flip = static_cast<uint8_t>(TiffWhiteIsZeroMask(m_Directory.Photometric, 8));
+    const bool alpha = samples == 4 && m_Rows == TiffRowSource::kDecodedStrips;
     for (int32_t x = 0; x < m_Width; ++x, row += samples) {
       m_Colours[x] = Colour(static_cast<uint8_t>(row[0] ^ flip), static_cast<uint8_t>(row[1] ^ flip),
-                            static_cast<uint8_t>(row[2] ^ flip), 255);
+                            static_cast<uint8_t>(row[2] ^ flip), alpha ? row[3] : 255);
     }
   }
   StoreColours(y);
@@ -179,7 +193,8 @@ void TiffRowUnpacker::UnpackFourOrFive(const uint8_t* row, int32_t samples, int3
 // Three or four 16-bit samples: red, green, blue and, with four, alpha.
 // WhiteIsZero complements the colours, never the alpha.
 void TiffRowUnpacker::UnpackWide(const uint8_t* row, int32_t samples, int32_t y) {
-  const uint16_t flip = static_cast<uint16_t>(TiffWhiteIsZeroMask(m_Directory.Photometric, 16));
+  const uint16_t flip = static_cast<uint16_t>(
+      samples == 3 ? ThreeSampleMask(m_Directory.Photometric, 16, m_Rows) : TiffWhiteIsZeroMask(m_Directory.Photometric, 16));
   const int32_t step = 2 * samples;
   if (m_Target == Target::kRgb48 && samples == 3) {
     // The image keeps red, green, blue words: the samples in host order.

@@ -41,12 +41,20 @@ uint32_t TiffWhiteIsZeroMask(uint16_t photometric, int32_t bits);
 // the image interface. Both store the same bits.
 enum class TiffWritePath : int32_t { kAllowRows, kPixelsOnly };
 
+// Where the rows come from. The two readings differ in two places: decoded
+// (compressed) strips of 32 bits keep their fourth sample as alpha, and
+// their bilevel rows take a set bit as white only under BlackIsZero (under
+// any other interpretation it is black); uncompressed rows drop that alpha
+// and take a set bit as black only under WhiteIsZero.
+enum class TiffRowSource : int32_t { kUncompressed, kDecodedStrips };
+
 class TiffRowUnpacker {
  public:
   // For the directory's width, bits per pixel, PhotometricInterpretation,
   // byte order and palette, into `image` (made for that directory). The
   // directory and the image must outlive the unpacker.
-  TiffRowUnpacker(const TiffDirectory& directory, ZcImage& image, TiffWritePath path = TiffWritePath::kAllowRows);
+  TiffRowUnpacker(const TiffDirectory& directory, ZcImage& image, TiffWritePath path = TiffWritePath::kAllowRows,
+                  TiffRowSource rows = TiffRowSource::kUncompressed);
 
   // Whether the bits per pixel have an unpacking.
   bool Unpacks() const { return m_Unpacks; }
@@ -84,6 +92,7 @@ class TiffRowUnpacker {
   ZcTypedImage<ZcGray16Pixel>* m_Gray16 = nullptr;
   Target m_Target = Target::kPixels;
   const TiffDirectory& m_Directory;
+  TiffRowSource m_Rows = TiffRowSource::kUncompressed;
   int32_t m_Width = 0;
   int32_t m_Bits = 0;
   int64_t m_RowBytes = 0;

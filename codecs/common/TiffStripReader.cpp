@@ -101,17 +101,6 @@ void ReadBitPlanes(ZcStream& stream, const TiffDirectory& directory, int32_t wid
   }
 }
 
-// The bytes of one sample when every pixel is SamplesPerPixel samples of 8
-// or of 16 bits; 0 for any other make-up.
-int32_t SampleBytesOfPlanes(const TiffDirectory& directory) {
-  const int32_t samples = directory.SamplesPerPixel;
-  if (samples < 2) return 0;
-  for (int32_t bytes : {1, 2}) {
-    if (directory.BitsPerPixel == samples * 8 * bytes) return bytes;
-  }
-  return 0;
-}
-
 // One plane row per sample, interleaved into a chunky row for the unpacking.
 void ReadSamplePlanes(ZcStream& stream, const TiffDirectory& directory, int32_t width, int32_t height,
                       int32_t sampleBytes, TiffRowUnpacker& unpacker) {
@@ -121,14 +110,10 @@ void ReadSamplePlanes(ZcStream& stream, const TiffDirectory& directory, int32_t 
   const StripRows strips(stream, directory, height, static_cast<int64_t>(planeRowBytes), samples);
   std::vector<uint8_t> plane(planeRowBytes);
   std::vector<uint8_t> row(static_cast<size_t>(unpacker.RowBytes()));
-  const size_t pixelBytes = static_cast<size_t>(samples) * sampleBytes;
   for (int32_t y = 0; y < height; ++y) {
     for (int32_t s = 0; s < samples; ++s) {
       ReadAt(stream, size, strips.RowPosition(s, y), plane.data(), plane.size());
-      uint8_t* out = row.data() + static_cast<size_t>(s) * sampleBytes;
-      for (int32_t x = 0; x < width; ++x, out += pixelBytes) {
-        std::memcpy(out, plane.data() + static_cast<size_t>(x) * sampleBytes, static_cast<size_t>(sampleBytes));
-      }
+      TiffInterleavePlaneRow(plane.data(), s, samples, sampleBytes, width, row.data());
     }
     unpacker.UnpackRow(row.data(), y);
   }
@@ -136,34 +121,70 @@ void ReadSamplePlanes(ZcStream& stream, const TiffDirectory& directory, int32_t 
 
 }  // namespace
 
-std::vector<uint64_t> TiffReadStripOffsets(ZcStream& stream, const TiffDirectory& directory, uint64_t wanted) {
-  std::vector<uint64_t> starts;
-  if (wanted == 0) return starts;
-  const uint64_t base = directory.HeaderOffset;
-  if (directory.StripOffsetsCount <= 1) {
-    starts.push_back(base + directory.StripOffsetsValue);
-    return starts;
+namespace {
+
+// The first `wanted` values of a strip table entry, each plus `base`: one
+// value, the values packed in the entry's own field, or a table read at the
+// field type's width and bounded by the stream's end.
+std::vector<uint64_t> ReadStripTable(ZcStream& stream, const TiffDirectory& directory,
+                                     const TiffDirectoryEntry& entry, uint64_t base, uint64_t wanted) {
+  std::vector<uint64_t> values;
+  if (wanted == 0) return values;
+  if (entry.Count <= 1) {
+    values.push_back(base + entry.Value);
+    return values;
   }
-  const int32_t bits = TiffFieldTypeBits(directory.StripOffsetsType);
-  uint64_t count = std::min<uint64_t>(directory.StripOffsetsCount, wanted);
-  if (TiffStripOffsetsInEntry(directory)) {
+  const int32_t bits = TiffFieldTypeBits(entry.Type);
+  uint64_t count = std::min<uint64_t>(entry.Count, wanted);
+  if (static_cast<uint64_t>(entry.Count) * bits <= 32) {
     // Items fill the value field from its first byte, in file order.
     const uint32_t mask = (uint32_t{1} << bits) - 1;
     for (uint64_t k = 0; k < count; ++k) {
       const uint32_t shift = directory.FileLittleEndian ? static_cast<uint32_t>(k * bits)
                                                         : static_cast<uint32_t>(32 - (k + 1) * bits);
-      starts.push_back(base + ((directory.StripOffsetsValue >> shift) & mask));
+      values.push_back(base + ((entry.Value >> shift) & mask));
     }
-    return starts;
+    return values;
   }
-  const uint64_t table = base + directory.StripOffsetsValue;
+  const uint64_t table = directory.HeaderOffset + static_cast<uint64_t>(entry.Value);
   const uint64_t size = stream.GetSize();
-  if (table >= size) return starts;
+  if (table >= size) return values;
   count = std::min<uint64_t>(count, (size - table) * 8 / static_cast<uint64_t>(bits));
   stream.Seek(static_cast<uint32_t>(table));
-  starts.reserve(static_cast<size_t>(count));
-  for (uint64_t k = 0; k < count; ++k) starts.push_back(base + TiffReadTypedValue(stream, bits));
-  return starts;
+  values.reserve(static_cast<size_t>(count));
+  for (uint64_t k = 0; k < count; ++k) values.push_back(base + TiffReadTypedValue(stream, bits));
+  return values;
+}
+
+}  // namespace
+
+std::vector<uint64_t> TiffReadStripOffsets(ZcStream& stream, const TiffDirectory& directory, uint64_t wanted) {
+  const TiffDirectoryEntry entry{kTiffTagStripOffsets, directory.StripOffsetsType, directory.StripOffsetsCount,
+                                 directory.StripOffsetsValue};
+  return ReadStripTable(stream, directory, entry, directory.HeaderOffset, wanted);
+}
+
+std::vector<uint64_t> TiffReadStripByteCounts(ZcStream& stream, const TiffDirectory& directory, uint64_t wanted) {
+  if (directory.StripByteCountsEntry.Count == 0) return {};
+  return ReadStripTable(stream, directory, directory.StripByteCountsEntry, 0, wanted);
+}
+
+void TiffInterleavePlaneRow(const uint8_t* plane, int32_t sample, int32_t samples, int32_t sampleBytes,
+                            int32_t width, uint8_t* row) {
+  const size_t pixelBytes = static_cast<size_t>(samples) * sampleBytes;
+  uint8_t* out = row + static_cast<size_t>(sample) * sampleBytes;
+  for (int32_t x = 0; x < width; ++x, out += pixelBytes) {
+    std::memcpy(out, plane + static_cast<size_t>(x) * sampleBytes, static_cast<size_t>(sampleBytes));
+  }
+}
+
+int32_t TiffSampleBytesOfPlanes(const TiffDirectory& directory) {
+  const int32_t samples = directory.SamplesPerPixel;
+  if (samples < 2) return 0;
+  for (int32_t bytes : {1, 2}) {
+    if (directory.BitsPerPixel == samples * 8 * bytes) return bytes;
+  }
+  return 0;
 }
 
 void TiffReadUncompressedStrips(const TiffDirectory& directory, ZcImage& image, TiffWritePath path) {
@@ -179,7 +200,7 @@ void TiffReadUncompressedStrips(const TiffDirectory& directory, ZcImage& image, 
     ReadChunkyRows(stream, directory, height, unpacker);
   } else if (directory.BitsPerPixel <= kMaxBitPlanes) {
     ReadBitPlanes(stream, directory, width, height, unpacker);
-  } else if (const int32_t sampleBytes = SampleBytesOfPlanes(directory); sampleBytes > 0 && unpacker.Unpacks()) {
+  } else if (const int32_t sampleBytes = TiffSampleBytesOfPlanes(directory); sampleBytes > 0 && unpacker.Unpacks()) {
     ReadSamplePlanes(stream, directory, width, height, sampleBytes, unpacker);
   }
 }

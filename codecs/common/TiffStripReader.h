@@ -35,6 +35,19 @@ struct TiffDirectory;
 // its table runs past the end of the stream.
 std::vector<uint64_t> TiffReadStripOffsets(ZcStream& stream, const TiffDirectory& directory, uint64_t wanted);
 
+// The byte counts of the first `wanted` strips from the StripByteCounts
+// entry, read like the offsets; none when the file has no such entry.
+std::vector<uint64_t> TiffReadStripByteCounts(ZcStream& stream, const TiffDirectory& directory, uint64_t wanted);
+
+// The bytes of one sample when every pixel is SamplesPerPixel samples of 8
+// or of 16 bits; 0 for any other make-up.
+int32_t TiffSampleBytesOfPlanes(const TiffDirectory& directory);
+
+// Copies one plane row (sample `sample` of `samples`, `sampleBytes` each)
+// into its place in the chunky row `row` of `width` pixels.
+void TiffInterleavePlaneRow(const uint8_t* plane, int32_t sample, int32_t samples, int32_t sampleBytes,
+                            int32_t width, uint8_t* row);
+
 // Fills `image`, made for `directory` by the directory stage, from the
 // directory's uncompressed strips. Does nothing without strips, or when the
 // image has no pixel memory.

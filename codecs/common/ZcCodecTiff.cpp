@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "codecs/common/TiffCompressedStrips.h"
 #include "codecs/common/TiffDirectory.h"
 #include "codecs/common/TiffStripReader.h"
 #include "codecs/common/ZcCodecReading.h"
@@ -15,7 +16,6 @@
 namespace {
 
 constexpr uint32_t kPrefixedHeaderOffset = 128;
-constexpr uint16_t kCompressionGroup4 = 4;
 
 bool IsByteOrderMark(const uint8_t* bytes) { return bytes[0] == bytes[1] && (bytes[0] == 'I' || bytes[0] == 'M'); }
 
@@ -104,14 +104,16 @@ bool ZcCodecTiff::Read(ZcStream& stream, ZcPtr<ZcStreamable>& result, ZcPtr<ZcSt
   if (TiffReadFirstDirectory(stream, directory, info) != TiffDirectoryResult::kRead) return false;
   ZcPtr<ZcImage> image = ZcPtr<ZcImage>::Adopt(TiffCreateTargetImage(directory, ImageTiledFlag(info)));
   if (!image) return false;
-  // Group 4 fax strips hold two-dimensional codes that no decoder here reads;
-  // the file is refused (quietly, the image dropped) rather than shown as
-  // noise.
-  if (directory.Compression == kCompressionGroup4 && directory.StripDataOffset != 0) return false;
+  // Group 3 and Group 4 fax strips (Compressions 3, 4 and 6) hold codes no
+  // decoder here reads; the file is refused quietly, the image dropped,
+  // rather than shown as noise.
+  if (!TiffCompressionDecoded(directory.Compression) && directory.StripDataOffset != 0) return false;
 
-  // Compressed strips are not decoded yet: their image is handed over as
-  // created (cleared).
-  if (directory.Compression == 1) TiffReadUncompressedStrips(directory, *image);
+  if (directory.Compression == 1) {
+    TiffReadUncompressedStrips(directory, *image);
+  } else {
+    TiffReadCompressedStrips(directory, *image);
+  }
 
   result = image;
   int32_t width = 0;

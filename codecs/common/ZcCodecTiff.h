@@ -38,7 +38,8 @@ class ZcCodecTiff : public ZcCodec {
   // a whole read. A file without a byte-order mark, with an unknown
   // compression (shown as an alert), with offsets outside the stream or with
   // no size the image can take leaves `result` alone and answers false; so
-  // does a Group 4 fax file (Compression 4), without a message.
+  // does a Group 3 or Group 4 fax file (Compression 3, 4 or 6), without a
+  // message.
   bool Read(ZcStream& stream, ZcPtr<ZcStreamable>& result, ZcPtr<ZcStreamingInfo>& info,
             ZcProgressMgr* progress) override;
   // Writes an image as a TIFF file from the stream's start (TiffWriter.h);

@@ -4,6 +4,9 @@
 // TIFFReadEncodedStrip and makes the same pixels in a new plain buffer
 // (blue, green, red bytes; red, green, blue words in host order), as our
 // reader makes a new image; TIFFReadRGBAImage is reported beside it.
+// Compressed strips the same way: the picture with LZW and Predictor 2, and a
+// 1728 x 2200 bilevel page with Compression 2, whose baseline places the
+// bits as black and white pixels of four bytes.
 
 #include <benchmark/benchmark.h>
 
@@ -32,10 +35,19 @@ constexpr uint32_t kHeight = BenchmarkPicture::kHeight;
 // The picture written by libtiff, uncompressed, with `bits` bits per sample
 // (16-bit samples are the picture's bytes times 257), `rowsPerStrip` rows a
 // strip.
-std::string LibTiffFile(int bits, uint32_t rowsPerStrip) {
+std::string ReadAndRemove(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::filesystem::remove(path);
+  return bytes;
+}
+
+std::string LibTiffFile(int bits, uint32_t rowsPerStrip, uint16_t compression = COMPRESSION_NONE,
+                        uint16_t predictor = 1) {
   const std::filesystem::path path =
       std::filesystem::temp_directory_path() / ("zc-tiff-bench-" + std::to_string(bits) + "-" +
-                                                std::to_string(rowsPerStrip) + ".tif");
+                                                std::to_string(rowsPerStrip) + "-" + std::to_string(compression) +
+                                                ".tif");
   TIFF* tiff = TIFFOpen(path.c_str(), "w");
   if (tiff == nullptr) return {};
   TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, kWidth);
@@ -44,7 +56,8 @@ std::string LibTiffFile(int bits, uint32_t rowsPerStrip) {
   TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 3);
   TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
   TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-  TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_NONE);
+  TIFFSetField(tiff, TIFFTAG_COMPRESSION, compression);
+  if (predictor != 1) TIFFSetField(tiff, TIFFTAG_PREDICTOR, predictor);
   TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, rowsPerStrip);
   const std::vector<uint8_t>& rgb = GetBenchmarkPicture().rgb;
   std::vector<uint16_t> wide(kWidth * 3);
@@ -58,10 +71,46 @@ std::string LibTiffFile(int bits, uint32_t rowsPerStrip) {
     }
   }
   TIFFClose(tiff);
-  std::ifstream in(path, std::ios::binary);
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  std::filesystem::remove(path);
-  return bytes;
+  return ReadAndRemove(path);
+}
+
+constexpr uint32_t kFaxWidth = 1728;
+constexpr uint32_t kFaxHeight = 2200;
+
+// A fax-size page: the picture's green above 128 is white, coded by libtiff
+// as modified Huffman in strips of 550 rows.
+std::string LibTiffFaxFile() {
+  const std::filesystem::path path = std::filesystem::temp_directory_path() / "zc-tiff-bench-fax.tif";
+  TIFF* tiff = TIFFOpen(path.c_str(), "w");
+  if (tiff == nullptr) return {};
+  TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, kFaxWidth);
+  TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, kFaxHeight);
+  TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 1);
+  TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 1);
+  TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISWHITE);
+  TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_CCITTRLE);
+  TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, kFaxHeight / 4);
+  const std::vector<uint8_t>& rgb = GetBenchmarkPicture().rgb;
+  std::vector<uint8_t> row((kFaxWidth + 7) / 8);
+  for (uint32_t y = 0; y < kFaxHeight; ++y) {
+    std::fill(row.begin(), row.end(), 0);
+    for (uint32_t x = 0; x < kFaxWidth; ++x) {
+      if (rgb[(static_cast<size_t>(y) * kWidth + x) * 3 + 1] <= 128) row[x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
+    }
+    TIFFWriteScanline(tiff, row.data(), y, 0);
+  }
+  TIFFClose(tiff);
+  return ReadAndRemove(path);
+}
+
+const std::string& LzwFile() {
+  static const std::string file = LibTiffFile(8, 16, COMPRESSION_LZW, 2);
+  return file;
+}
+
+const std::string& FaxFile() {
+  static const std::string file = LibTiffFaxFile();
+  return file;
 }
 
 const std::string& File(int bits, uint32_t rowsPerStrip) {
@@ -101,16 +150,17 @@ TIFF* OpenInMemory(MemoryFile& file) {
                         MemoryMap, MemoryUnmap);
 }
 
-void ReadOurs(benchmark::State& state, int bits, uint32_t rowsPerStrip) {
+void ReadOurs(benchmark::State& state, const std::string& file) {
   ZcCodecTiff codec;
-  BenchmarkCodecRead(state, codec, File(bits, rowsPerStrip));
+  BenchmarkCodecRead(state, codec, file);
 }
+
+void ReadOurs(benchmark::State& state, int bits, uint32_t rowsPerStrip) { ReadOurs(state, File(bits, rowsPerStrip)); }
 
 // Every strip decoded by libtiff, then blue, green, red bytes (8 bits) or
 // red, green, blue words (16 bits, which libtiff has put in host order) in a
 // new buffer.
-void ReadLibTiffStrips(benchmark::State& state, int bits, uint32_t rowsPerStrip) {
-  const std::string& file = File(bits, rowsPerStrip);
+void ReadLibTiffStrips(benchmark::State& state, const std::string& file, int bits) {
   const size_t rowBytes = static_cast<size_t>(kWidth) * 3 * (bits / 8);
   for (auto _ : state) {
     MemoryFile memory{&file};
@@ -135,6 +185,40 @@ void ReadLibTiffStrips(benchmark::State& state, int bits, uint32_t rowsPerStrip)
         out[0] = in[2];
         out[1] = in[1];
         out[2] = in[0];
+      }
+    }
+    benchmark::DoNotOptimize(pixels.get());
+    TIFFClose(tiff);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(file.size()));
+}
+
+void ReadLibTiffStrips(benchmark::State& state, int bits, uint32_t rowsPerStrip) {
+  ReadLibTiffStrips(state, File(bits, rowsPerStrip), bits);
+}
+
+// The fax page's strips decoded by libtiff, every bit placed as a black or
+// white pixel of four bytes in a new buffer.
+void ReadLibTiffFax(benchmark::State& state) {
+  const std::string& file = FaxFile();
+  const size_t rowBytes = (kFaxWidth + 7) / 8;
+  for (auto _ : state) {
+    MemoryFile memory{&file};
+    TIFF* tiff = OpenInMemory(memory);
+    if (tiff == nullptr) {
+      state.SkipWithError("libtiff refused the file");
+      break;
+    }
+    std::unique_ptr<uint32_t[]> pixels(new uint32_t[static_cast<size_t>(kFaxWidth) * kFaxHeight]);
+    std::unique_ptr<uint8_t[]> strip(new uint8_t[TIFFStripSize(tiff)]);
+    uint32_t* out = pixels.get();
+    for (tstrip_t s = 0; s < TIFFNumberOfStrips(tiff); ++s) {
+      const tmsize_t got = TIFFReadEncodedStrip(tiff, s, strip.get(), -1);
+      if (got <= 0) break;
+      for (const uint8_t* row = strip.get(); row < strip.get() + got; row += rowBytes) {
+        for (uint32_t x = 0; x < kFaxWidth; ++x) {
+          *out++ = (row[x >> 3] >> (7 - (x & 7)) & 1) != 0 ? 0xFF000000u : 0xFFFFFFFFu;
+        }
       }
     }
     benchmark::DoNotOptimize(pixels.get());
@@ -172,7 +256,15 @@ void BM_TiffRead16OneStripLibTiffRgba(benchmark::State& state) { ReadLibTiffRgba
 void BM_TiffRead16Strips16Ours(benchmark::State& state) { ReadOurs(state, 16, 16); }
 void BM_TiffRead16Strips16LibTiffBaseline(benchmark::State& state) { ReadLibTiffStrips(state, 16, 16); }
 void BM_TiffRead16Strips16LibTiffRgba(benchmark::State& state) { ReadLibTiffRgba(state, 16, 16); }
+void BM_TiffReadLzwPredictorOurs(benchmark::State& state) { ReadOurs(state, LzwFile()); }
+void BM_TiffReadLzwPredictorLibTiffBaseline(benchmark::State& state) { ReadLibTiffStrips(state, LzwFile(), 8); }
+void BM_TiffReadFaxPageOurs(benchmark::State& state) { ReadOurs(state, FaxFile()); }
+void BM_TiffReadFaxPageLibTiffBaseline(benchmark::State& state) { ReadLibTiffFax(state); }
 
+BENCHMARK(BM_TiffReadLzwPredictorOurs)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TiffReadLzwPredictorLibTiffBaseline)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TiffReadFaxPageOurs)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TiffReadFaxPageLibTiffBaseline)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TiffRead8OneStripOurs)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TiffRead8OneStripLibTiffBaseline)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TiffRead8OneStripLibTiffRgba)->Unit(benchmark::kMillisecond);

@@ -30,6 +30,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   std::vector<uint8_t> rowsOut(rowBytes * static_cast<size_t>(rows));
   TiffPackBitsDecode(strip, rowsOut.data(), rows, rowBytes, rowBytes);
-  TiffModifiedHuffmanDecode(strip, rowsOut.data(), rows, rowBytes, width, data[0] % 2);
+  TiffModifiedHuffmanDecode(strip, rowsOut.data(), rows, rowBytes, width);
   return 0;
 }

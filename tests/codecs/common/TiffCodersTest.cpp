@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "codecs/common/TiffCompressedStrips.h"
 #include "codecs/common/TiffLzw.h"
 #include "codecs/common/TiffModifiedHuffman.h"
 #include "codecs/common/TiffPackBits.h"
@@ -377,12 +378,11 @@ TEST(TiffPackBitsTest, EndlessAndLongStripsEnd) {
 
 // --- Modified Huffman ---------------------------------------------------------
 
-Bytes HuffmanRows(const Bytes& coded, int32_t rows, int32_t width, uint16_t photometric,
-                  uint32_t byteCount = 0xFFFFFFFF) {
+Bytes HuffmanRows(const Bytes& coded, int32_t rows, int32_t width, uint32_t byteCount = 0xFFFFFFFF) {
   StripStream input(coded);
   const size_t rowBytes = (static_cast<size_t>(width) + 7) / 8;
   Bytes out(rows * rowBytes, 0xEE);
-  TiffModifiedHuffmanDecode(input.Strip(0, byteCount), out.data(), rows, rowBytes, width, photometric);
+  TiffModifiedHuffmanDecode(input.Strip(0, byteCount), out.data(), rows, rowBytes, width);
   return out;
 }
 
@@ -394,63 +394,46 @@ Bytes BlackRow(int32_t width) {
 }
 
 TEST(TiffModifiedHuffmanTest, KnownRows) {
+  // White runs are 0 bits and black runs 1 bits, whatever the page's
+  // PhotometricInterpretation.
   struct Case {
     const char* what;
     Bytes coded;
     int32_t rows;
     int32_t width;
-    uint16_t photometric;
     Bytes expected;
   } cases[] = {
       // Row 1: white 3, black 2, white 11, five bits skipped; row 2: white 0,
       // black 16, six bits skipped.
-      {"width 16, white is zero", {0x8D, 0x00, 0x35, 0x05, 0xC0}, 2, 16, 0, {0x18, 0x00, 0xFF, 0xFF}},
-      {"width 8, white is zero", {0x8E, 0x00, 0x35, 0x14}, 2, 8, 0, {0x18, 0xFF}},
-      {"width 8, black is zero", {0x8E, 0x00, 0x35, 0x14}, 2, 8, 1, {0xE7, 0x00}},
+      {"width 16", {0x8D, 0x00, 0x35, 0x05, 0xC0}, 2, 16, {0x18, 0x00, 0xFF, 0xFF}},
+      {"width 8", {0x8E, 0x00, 0x35, 0x14}, 2, 8, {0x18, 0xFF}},
       // White 10 (00111): the bits after the width stay 0.
-      {"a white row under 1", {0x38}, 1, 10, 1, {0xFF, 0xC0}},
-      {"a white row under 0", {0x38}, 1, 10, 0, {0x00, 0x00}},
+      {"a white row", {0x38}, 1, 10, {0x00, 0x00}},
       // Make-up 1,728 (010011011) reaches the width; white 0 (00110101)
       // ends the row.
-      {"a make-up code at the width waits for its terminating code",
-       {0x4D, 0x9A, 0x80, 0x38},
-       2,
-       1728,
-       1,
-       {}},
+      {"a make-up code at the width waits for its terminating code", {0x4D, 0x9A, 0x80, 0x38}, 2, 1728,
+       Bytes(2 * 216, 0)},
       // White 0 (00110101), black 1,792 (00000001000), black 8 (000101): a
       // black run past the width of 1,795 is cut there.
-      {"an extended make-up code in a black run, cut at the width", {0x35, 0x01, 0x02, 0x80}, 1, 1795, 0,
+      {"an extended make-up code in a black run, cut at the width", {0x35, 0x01, 0x02, 0x80}, 1, 1795,
        BlackRow(1795)},
       // White 2 (0111), black 2 (11), then a pattern no code begins with:
       // the row ends, the rest white.
-      {"no code: the rest of the row is white", {0x7C, 0x00}, 1, 8, 1, {0xCF}},
-      {"no code under 0", {0x7C, 0x00}, 1, 8, 0, {0x30}},
+      {"no code: the rest of the row is white", {0x7C, 0x00}, 1, 8, {0x30}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    Bytes expected = c.expected;
-    if (expected.empty()) {
-      // All white, by width and rows.
-      const size_t rowBytes = (static_cast<size_t>(c.width) + 7) / 8;
-      for (int32_t r = 0; r < c.rows; ++r) {
-        for (size_t k = 0; k < rowBytes; ++k) {
-          const int32_t pixels = std::min<int32_t>(8, c.width - static_cast<int32_t>(k) * 8);
-          expected.push_back(c.photometric == 0 ? 0 : static_cast<uint8_t>(0xFF << (8 - pixels)));
-        }
-      }
-    }
-    EXPECT_EQ(HuffmanRows(c.coded, c.rows, c.width, c.photometric), expected);
+    EXPECT_EQ(HuffmanRows(c.coded, c.rows, c.width), c.expected);
   }
 }
 
 TEST(TiffModifiedHuffmanTest, RowsTheStripDoesNotReachAreLeftAlone) {
   // One white row of width 8 (10011), then the strip ends.
-  EXPECT_EQ(HuffmanRows({0x98}, 3, 8, 0), (Bytes{0x00, 0xEE, 0xEE}));
+  EXPECT_EQ(HuffmanRows({0x98}, 3, 8), (Bytes{0x00, 0xEE, 0xEE}));
   // The byte count ends the strip before the second row.
-  EXPECT_EQ(HuffmanRows({0x98, 0x98}, 2, 8, 1, 1), (Bytes{0xFF, 0xEE}));
+  EXPECT_EQ(HuffmanRows({0x98, 0x98}, 2, 8, 1), (Bytes{0x00, 0xEE}));
   // Zero bytes only: no code, each row white, and the strip ends.
-  EXPECT_EQ(HuffmanRows(Bytes(100000, 0), 2, 8, 1), (Bytes{0xFF, 0xFF}));
+  EXPECT_EQ(HuffmanRows(Bytes(100000, 0), 2, 8), (Bytes{0x00, 0x00}));
 }
 
 // Bilevel rows of runs drawn from lengths around every kind of code.
@@ -471,19 +454,6 @@ Bytes RandomRunRows(int32_t width, int32_t rows, uint32_t seed) {
   return out;
 }
 
-// libtiff codes runs of 0 bits as white and hands them back as 0 bits
-// whatever PhotometricInterpretation says; our decoder gives white pixels
-// the value the interpretation names, so under 1 (and any value but 0) the
-// pixels within the width come out inverted.
-Bytes WhiteIsOne(Bytes rows, int32_t width, uint16_t photometric) {
-  if (photometric == 0) return rows;
-  const size_t rowBytes = (static_cast<size_t>(width) + 7) / 8;
-  for (size_t start = 0; start < rows.size(); start += rowBytes) {
-    for (int32_t k = 0; k < width; ++k) rows[start + k / 8] ^= static_cast<uint8_t>(0x80 >> (k % 8));
-  }
-  return rows;
-}
-
 TEST(TiffModifiedHuffmanTest, RowsCodedByLibTiffDecodeToTheirPixels) {
   ZcTempFolder folder;
   for (int32_t width : {1, 8, 13, 64, 1728, 2600, 5000}) {
@@ -494,17 +464,18 @@ TEST(TiffModifiedHuffmanTest, RowsCodedByLibTiffDecodeToTheirPixels) {
       const Bytes coded = LibTiffEncode(folder.File("mh.tif"), pixels, static_cast<uint32_t>(width), rows,
                                         COMPRESSION_CCITTRLE, 1, photometric);
       ASSERT_FALSE(coded.empty());
-      EXPECT_TRUE(HuffmanRows(coded, rows, width, photometric) == WhiteIsOne(pixels, width, photometric));
+      EXPECT_TRUE(HuffmanRows(coded, rows, width) == pixels);
     }
   }
 }
 
 // --- The corpus ---------------------------------------------------------------
 
-// Undoes 8-bit horizontal differencing, as libtiff does on reading.
-void UndoPredictor(Bytes& rows, size_t rowBytes, size_t samples) {
+// Undoes horizontal differencing row by row, as libtiff does on reading
+// (the files with 16-bit samples are little-endian, as this host).
+void UndoPredictor(Bytes& rows, size_t rowBytes, uint32_t width, int32_t samples, int32_t sampleBytes) {
   for (size_t start = 0; start + rowBytes <= rows.size(); start += rowBytes) {
-    for (size_t k = samples; k < rowBytes; ++k) rows[start + k] = static_cast<uint8_t>(rows[start + k] + rows[start + k - samples]);
+    TiffUndoPredictor(rows.data() + start, static_cast<int32_t>(width), samples, sampleBytes, true);
   }
 }
 
@@ -517,12 +488,13 @@ TEST(TiffStripCodersCorpusTest, EveryCompressedStripDecodesAsLibTiffDecodesIt) {
     TIFF* tiff = TIFFOpen(path.c_str(), "r");
     if (tiff == nullptr && entry.file == "tiff-at128.tif") continue;  // libtiff wants the header at 0
     ASSERT_NE(tiff, nullptr) << entry.file;
-    uint16_t compression = 1, predictor = 1, photometric = 0, samples = 1, planar = 1;
+    uint16_t compression = 1, predictor = 1, photometric = 0, samples = 1, planar = 1, bitsPerSample = 8;
     uint32_t width = 0, length = 0, rowsPerStrip = 0;
     TIFFGetFieldDefaulted(tiff, TIFFTAG_COMPRESSION, &compression);
     TIFFGetFieldDefaulted(tiff, TIFFTAG_PREDICTOR, &predictor);
     TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLESPERPIXEL, &samples);
     TIFFGetFieldDefaulted(tiff, TIFFTAG_PLANARCONFIG, &planar);
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_BITSPERSAMPLE, &bitsPerSample);
     TIFFGetField(tiff, TIFFTAG_PHOTOMETRIC, &photometric);
     TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width);
     TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &length);
@@ -556,11 +528,10 @@ TEST(TiffStripCodersCorpusTest, EveryCompressedStripDecodesAsLibTiffDecodesIt) {
       TiffStripResult result;
       if (kind == 0) result = TiffLzwDecode(where, ours.data(), size, state);
       if (kind == 1) result = TiffPackBitsDecode(where, ours.data(), rows, rowBytes, rowBytes);
-      if (kind == 2) result = TiffModifiedHuffmanDecode(where, ours.data(), rows, rowBytes, static_cast<int32_t>(width), photometric);
+      if (kind == 2) result = TiffModifiedHuffmanDecode(where, ours.data(), rows, rowBytes, static_cast<int32_t>(width));
       EXPECT_FALSE(result.failed);
       EXPECT_EQ(result.written, size);
-      if (predictor == 2) UndoPredictor(ours, rowBytes, planar == 1 ? samples : 1);
-      if (kind == 2) expected = WhiteIsOne(expected, static_cast<int32_t>(width), photometric);
+      if (predictor == 2) UndoPredictor(ours, rowBytes, width, planar == 1 ? samples : 1, bitsPerSample / 8);
       EXPECT_TRUE(ours == expected);
       ++checked[kind];
     }

@@ -251,25 +251,13 @@ TEST(TiffStripReaderTest, ADirectoryWithoutStripsLeavesTheImageAsCreated) {
   EXPECT_EQ(Reds(read.Image()), (std::vector<int>{0, 0, 0, 0}));
 }
 
-// A corpus file's directory, as the reader's directory stage takes it.
-TiffDirectory DirectoryOf(const std::string& path) {
-  std::string bytes = ZcReadTestFile(path);
-  ZcMemoryStream stream(bytes.data(), static_cast<uint32_t>(bytes.size()), false);
-  stream.Open();
-  TiffDirectory directory;
-  ZcPtr<ZcStreamingInfo> info;
-  EXPECT_EQ(TiffReadFirstDirectory(stream, directory, info), TiffDirectoryResult::kRead) << path;
-  directory.Stream = nullptr;
-  return directory;
-}
 
-bool ReadsItsOwnSamples(const std::string& file) { return file == "tiff-rgba8.tif" || file == "tiff-cmyk.tif"; }
 
 TEST(TiffStripCorpusTest, EveryUncompressedFileReadsToItsReference) {
   std::vector<CorpusEntry> rows;
   for (const CorpusEntry& entry : ReadCorpusManifest()) {
-    if (CorpusFormat(entry.file) != "tiff" || ReadsItsOwnSamples(entry.file)) continue;
-    if (DirectoryOf(CorpusFolder() + "/" + entry.file).Compression == COMPRESSION_NONE) rows.push_back(entry);
+    if (CorpusFormat(entry.file) != "tiff" || TiffCorpusReadsItsOwnSamples(entry.file)) continue;
+    if (TiffCorpusDirectory(CorpusFolder() + "/" + entry.file).Compression == COMPRESSION_NONE) rows.push_back(entry);
   }
   EXPECT_GE(rows.size(), 20u);
   RunCorpusTable("tiff", rows);
@@ -290,7 +278,7 @@ TEST(TiffStripCorpusTest, FilesOfOneTo24BitsReadAsPilReadsThem) {
   for (const CorpusEntry& entry : ReadCorpusManifest()) {
     if (CorpusFormat(entry.file) != "tiff") continue;
     const std::string path = CorpusFolder() + "/" + entry.file;
-    const TiffDirectory directory = DirectoryOf(path);
+    const TiffDirectory directory = TiffCorpusDirectory(path);
     // 16-bit grey is compared at full depth with its reference; PIL reads no
     // file behind a prefix.
     if (directory.Compression != COMPRESSION_NONE || directory.BitsPerPixel > 24 || directory.BitsPerPixel == 16 ||
@@ -313,13 +301,13 @@ TEST(TiffStripCorpusTest, FilesOfOneTo24BitsReadAsPilReadsThem) {
   EXPECT_GE(compared, 15);
 }
 
-// The 8-bit RGB file with a fourth sample and the CMYK file, against the
+// The 8-bit RGB file with a fourth sample and the CMYK files, against the
 // rule applied to libtiff's own samples: the fourth sample of an RGB pixel
 // is passed over, and inks give max(0, 255 - ink - black). libtiff's
 // conversions of both (alpha premultiplied, inks multiplied) differ.
 TEST(TiffStripCorpusTest, FourSampleFilesFollowTheirRuleOnTheRawSamples) {
   CodecChoiceScope scope;
-  for (const char* name : {"tiff-rgba8.tif", "tiff-cmyk.tif"}) {
+  for (const char* name : {"tiff-rgba8.tif", "tiff-cmyk.tif", "tiff-cp-cmyk-lzw.tif"}) {
     SCOPED_TRACE(name);
     const std::string path = CorpusFolder() + "/" + name;
     TIFF* tiff = TIFFOpen(path.c_str(), "r");

@@ -1,5 +1,10 @@
 #include "tests/codecs/common/TiffTestFile.h"
 
+#include <gtest/gtest.h>
+
+#include "foundation/ZcMemoryStream.h"
+#include "tests/support/TestSupport.h"
+
 namespace {
 
 uint32_t ItemBytes(uint16_t type) {
@@ -80,4 +85,19 @@ std::vector<TiffTestEntry> TiffSized(std::vector<TiffTestEntry> more, uint32_t w
   std::vector<TiffTestEntry> entries{TiffLong(256, width), TiffLong(257, length)};
   entries.insert(entries.end(), more.begin(), more.end());
   return entries;
+}
+
+TiffDirectory TiffCorpusDirectory(const std::string& path) {
+  std::string bytes = ZcReadTestFile(path);
+  ZcMemoryStream stream(bytes.data(), static_cast<uint32_t>(bytes.size()), false);
+  stream.Open();
+  TiffDirectory directory;
+  ZcPtr<ZcStreamingInfo> info;
+  EXPECT_EQ(TiffReadFirstDirectory(stream, directory, info), TiffDirectoryResult::kRead) << path;
+  directory.Stream = nullptr;
+  return directory;
+}
+
+bool TiffCorpusReadsItsOwnSamples(const std::string& file) {
+  return file == "tiff-rgba8.tif" || file == "tiff-cmyk.tif" || file == "tiff-cp-cmyk-lzw.tif";
 }

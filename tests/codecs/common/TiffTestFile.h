@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "codecs/common/TiffDirectory.h"
+
 struct TiffTestEntry {
   uint16_t tag;
   uint16_t type;
@@ -44,3 +46,12 @@ TiffTestEntry TiffLong(uint16_t tag, uint32_t value);
 TiffTestEntry TiffRational(uint16_t tag, uint32_t numerator, uint32_t denominator);
 // A 17 x 13 directory: width, length, and the given entries after them.
 std::vector<TiffTestEntry> TiffSized(std::vector<TiffTestEntry> more, uint32_t width = 17, uint32_t length = 13);
+
+// A corpus file's directory, as the reader's directory stage takes it (its
+// stream left unset).
+TiffDirectory TiffCorpusDirectory(const std::string& path);
+
+// The corpus files whose references went through libtiff's own conversions
+// (premultiplied alpha, multiplied inks): they are tested against their raw
+// samples instead.
+bool TiffCorpusReadsItsOwnSamples(const std::string& file);

@@ -606,13 +606,16 @@ TEST(TiffCorpusTest, TheFirstDirectoryAgreesWithLibTiff) {
   }
 }
 
-// Group 4 fax pages are refused (TiffGroup4Test).
-bool IsGroup4File(const std::string& file) { return file == "tiff-cp-g4.tif"; }
+// Group 3 and Group 4 fax pages are refused (TiffFaxPageTest).
+const char* const kRefusedFaxPages[] = {"tiff-cp-g3.tif", "tiff-cp-g4.tif", "tiff-pil-group4.tif"};
+bool IsRefusedFaxPage(const std::string& file) {
+  return std::find(std::begin(kRefusedFaxPages), std::end(kRefusedFaxPages), file) != std::end(kRefusedFaxPages);
+}
 
 TEST(TiffCorpusTest, EveryFileGivesAnImageOfItsTypeAndSize) {
   CodecChoiceScope scope;
   for (const CorpusEntry& entry : TiffCorpus()) {
-    if (IsGroup4File(entry.file)) continue;
+    if (IsRefusedFaxPage(entry.file)) continue;
     SCOPED_TRACE(entry.file);
     ZcShellCapture shell;
     const CodecReadResult read = ReadThroughCodecChoice(ZcReadTestFile(CorpusFolder() + "/" + entry.file), entry.file);
@@ -629,20 +632,23 @@ TEST(TiffCorpusTest, EveryFileGivesAnImageOfItsTypeAndSize) {
   }
 }
 
-// Group 4 strips hold two-dimensional codes that no decoder here reads: the
+// Group 3 and Group 4 strips hold codes that no decoder here reads: the
 // read ends with no image and no message, and the caller's object stays.
-TEST(TiffGroup4Test, AGroup4PageIsRefusedQuietly) {
-  ZcShellCapture shell;
-  BytesStream input(ZcReadTestFile(CorpusFolder() + "/tiff-cp-g4.tif"));
-  ZcCodecTiff codec;
-  ZcPtr<ZcStreamable> result = ZcPtr<ZcStreamable>::Adopt(new ZcCodecTiff());
-  ZcStreamable* before = result.Get();
-  const uint32_t references = before->RefCount();
-  ZcPtr<ZcStreamingInfo> info = ZcMake<ZcStreamingInfo>();
-  EXPECT_FALSE(codec.Read(*input.stream, result, info, nullptr));
-  EXPECT_EQ(result.Get(), before);
-  EXPECT_EQ(before->RefCount(), references);
-  EXPECT_TRUE(shell.Shown().empty());
+TEST(TiffFaxPageTest, Group3AndGroup4PagesAreRefusedQuietly) {
+  for (const char* file : kRefusedFaxPages) {
+    SCOPED_TRACE(file);
+    ZcShellCapture shell;
+    BytesStream input(ZcReadTestFile(CorpusFolder() + "/" + file));
+    ZcCodecTiff codec;
+    ZcPtr<ZcStreamable> result = ZcPtr<ZcStreamable>::Adopt(new ZcCodecTiff());
+    ZcStreamable* before = result.Get();
+    const uint32_t references = before->RefCount();
+    ZcPtr<ZcStreamingInfo> info = ZcMake<ZcStreamingInfo>();
+    EXPECT_FALSE(codec.Read(*input.stream, result, info, nullptr));
+    EXPECT_EQ(result.Get(), before);
+    EXPECT_EQ(before->RefCount(), references);
+    EXPECT_TRUE(shell.Shown().empty());
+  }
 }
 
 TEST(TiffCorpusTest, CutAndChangedFilesReadToACleanEnd) { RunDamageTest("tiff"); }

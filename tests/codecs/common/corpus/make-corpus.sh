@@ -886,6 +886,54 @@ PY
 tiff_ref "$here/tiff-pil-ccitt-wide.tif"
 entry tiff-pil-ccitt-wide.tif ZcImageRgba32 0 "bilevel 2600 x 12 in three strips, PIL tiff_ccitt"
 
+# Compressed strips: tiffcp's LZW and PackBits variants of the corpus's own
+# files (several strips, separate planes, 16-bit RGB with the predictor,
+# 4-bit grey and 8-bit palette indices, CMYK), PIL's modified Huffman pages of
+# fax size in two and in four strips, and a PIL Group 4 page, which the
+# reader refuses.
+tiffcp -c packbits -r 8 "$rgb" "$here/tiff-cp-packbits-rows8.tif"
+tiff_ref "$here/tiff-cp-packbits-rows8.tif"
+entry tiff-cp-packbits-rows8.tif ZcImageRgb24 0 "8-bit RGB, tiffcp -c packbits -r 8"
+tiffcp -c lzw -p separate -r 4 "$rgb" "$here/tiff-cp-lzw-separate.tif"
+tiff_ref "$here/tiff-cp-lzw-separate.tif"
+entry tiff-cp-lzw-separate.tif ZcImageRgb24 0 "8-bit RGB, tiffcp -c lzw -p separate -r 4"
+tiffcp -c lzw:2 -r 5 "$here/tiff-rgb16.tif" "$here/tiff-cp-rgb16-lzw-predictor.tif"
+tiff_ref16 "$here/tiff-cp-rgb16-lzw-predictor.tif"
+entry tiff-cp-rgb16-lzw-predictor.tif ZcImageRgb48 0 "16-bit RGB, tiffcp -c lzw:2 -r 5"
+tiffcp -c lzw "$here/tiff-gray4.tif" "$here/tiff-cp-gray4-lzw.tif"
+tiff_ref "$here/tiff-cp-gray4-lzw.tif"
+entry tiff-cp-gray4-lzw.tif ZcImageRgba32 0 "4-bit grey, tiffcp -c lzw"
+tiffcp -c lzw:2 "$here/tiff-palette.tif" "$here/tiff-cp-palette-lzw.tif"
+tiff_ref "$here/tiff-cp-palette-lzw.tif"
+entry tiff-cp-palette-lzw.tif ZcImageRgb24 0 "8-bit palette of 40, tiffcp -c lzw:2"
+tiffcp -c lzw "$here/tiff-cmyk.tif" "$here/tiff-cp-cmyk-lzw.tif"
+tiff_ref "$here/tiff-cp-cmyk-lzw.tif"
+entry tiff-cp-cmyk-lzw.tif ZcImageRgba32 1 "8-bit CMYK, tiffcp -c lzw; tested against the rule on its raw samples"
+for strips in 2 4; do
+  /usr/bin/python3 - "$here/tiff-pil-ccitt-fax-$strips.tif" "$strips" <<'PY'
+import sys
+from PIL import Image, ImageDraw, TiffImagePlugin
+width, height, strips = 1728, 2200, int(sys.argv[2])
+TiffImagePlugin.STRIP_SIZE = (height // strips) * (width + 7) // 8
+page = Image.new("1", (width, height), 1)
+draw = ImageDraw.Draw(page)
+for k in range(40):
+    draw.rectangle([37 * k, 53 * k, 37 * k + 300, 53 * k + 25 + k], fill=0)
+    draw.line([0, 55 * k, width - 1, 2199 - 55 * k], fill=0, width=1 + k % 5)
+page.save(sys.argv[1], compression="tiff_ccitt")
+PY
+done
+# Both pages hold one picture: one grey reference serves them.
+tiff_ref "$here/tiff-pil-ccitt-fax-2.tif"
+"$im" "$work/ref.pam" -alpha off ppm:- | ppmtopgm | pamtopam > "$here/tiff-pil-ccitt-fax.pam"
+for strips in 2 4; do
+  printf '%s\t%s\t%s\t%s\t%s\n' "tiff-pil-ccitt-fax-$strips.tif" ZcImageRgba32 tiff-pil-ccitt-fax.pam 0 \
+    "bilevel 1728 x 2200 in $strips strips, PIL tiff_ccitt" >> "$manifest"
+done
+pil "Image.open(sys.argv[1]).convert('1').save(sys.argv[2], compression='group4')" \
+  "$here/tiff-bilevel.tif" "$here/tiff-pil-group4.tif"
+tiff_ref "$here/tiff-pil-group4.tif"
+entry tiff-pil-group4.tif ZcImageRgba32 0 "bilevel, PIL group4 (refused)"
 # --- Windows icons --------------------------------------------------------------
 # icoutils' icotool writes icons from PNGs (PIL lowers the colours first, as
 # icotool will not lower a depth) and stores PNG entries (-r); ImageMagick

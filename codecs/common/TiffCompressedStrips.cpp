@@ -1,0 +1,163 @@
+#include "codecs/common/TiffCompressedStrips.h"
+
+#include <algorithm>
+#include <new>
+#include <vector>
+
+#include "codecs/common/TiffDirectory.h"
+#include "codecs/common/TiffLzw.h"
+#include "codecs/common/TiffModifiedHuffman.h"
+#include "codecs/common/TiffPackBits.h"
+#include "codecs/common/TiffStripReader.h"
+#include "codecs/common/ZcCodecReading.h"
+#include "foundation/ZcStream.h"
+#include "foundation/ZcString.h"
+#include "image/core/ZcImage.h"
+
+namespace {
+
+constexpr uint32_t kPredictorHorizontal = 2;
+
+// How the decoded buffer is laid out: `planes` planes (1 for chunky data) of
+// `height` rows of `rowBytes` bytes, each row `samples` samples a pixel of
+// `sampleBytes` bytes (0 when the samples are not whole bytes).
+struct DecodedLayout {
+  int32_t planes = 1;
+  size_t rowBytes = 0;
+  int32_t samples = 1;
+  int32_t sampleBytes = 0;
+};
+
+DecodedLayout LayoutOf(const TiffDirectory& directory, int32_t width, int64_t unpackedRowBytes) {
+  DecodedLayout layout;
+  const int32_t planeSampleBytes = TiffSampleBytesOfPlanes(directory);
+  if (directory.PlanarConfiguration != 1 && planeSampleBytes > 0) {
+    layout.planes = directory.SamplesPerPixel;
+    layout.sampleBytes = planeSampleBytes;
+    layout.rowBytes = static_cast<size_t>(width) * planeSampleBytes;
+    return layout;
+  }
+  layout.rowBytes = static_cast<size_t>(unpackedRowBytes);
+  const int32_t samples = std::max<int32_t>(directory.SamplesPerPixel, 1);
+  if (directory.BitsPerPixel % samples == 0) {
+    const int32_t sampleBits = directory.BitsPerPixel / samples;
+    if (sampleBits == 8 || sampleBits == 16) {
+      layout.samples = samples;
+      layout.sampleBytes = sampleBits / 8;
+    }
+  }
+  return layout;
+}
+
+// Where the strips lie: RowsPerStrip bounded to 1 .. height, the strips of
+// one plane, and every strip's offset and byte count.
+struct StripTable {
+  uint32_t rowsPerStrip = 1;
+  uint32_t stripsPerPlane = 1;
+  std::vector<uint64_t> offsets;
+  std::vector<uint64_t> counts;
+};
+
+StripTable ReadStripTable(const TiffDirectory& directory, int32_t height, int32_t planes) {
+  StripTable table;
+  table.rowsPerStrip = std::clamp<uint32_t>(directory.RowsPerStrip, 1, static_cast<uint32_t>(height));
+  table.stripsPerPlane = (static_cast<uint32_t>(height) + table.rowsPerStrip - 1) / table.rowsPerStrip;
+  const uint64_t strips = static_cast<uint64_t>(table.stripsPerPlane) * planes;
+  table.offsets = TiffReadStripOffsets(*directory.Stream, directory, strips);
+  table.counts = TiffReadStripByteCounts(*directory.Stream, directory, strips);
+  return table;
+}
+
+// Decodes strip `s` (of `rows` rows) into `out`, which holds exactly those
+// rows; a strip the file does not name, or that lies past the stream, leaves
+// them as they are.
+void DecodeStrip(const TiffDirectory& directory, const StripTable& table, uint64_t s, uint32_t rows, int32_t width,
+                 size_t rowBytes, uint8_t* out, TiffLzwState& lzw) {
+  ZcStream& stream = *directory.Stream;
+  const uint64_t streamSize = stream.GetSize();
+  if (s >= table.offsets.size() || table.offsets[s] >= streamSize) return;
+  // A strip without a byte count runs to the stream's end at most.
+  const uint64_t count = s < table.counts.size() ? table.counts[s] : streamSize - table.offsets[s];
+  const TiffStrip strip{&stream, static_cast<uint32_t>(table.offsets[s]),
+                        static_cast<uint32_t>(std::min<uint64_t>(count, UINT32_MAX))};
+  switch (directory.Compression) {
+    case kTiffCompressionLzw: TiffLzwDecode(strip, out, rows * rowBytes, lzw); break;
+    case kTiffCompressionPackBits: TiffPackBitsDecode(strip, out, static_cast<int32_t>(rows), rowBytes, rowBytes); break;
+    case kTiffCompressionModifiedHuffman:
+      if (directory.BitsPerPixel == 1) TiffModifiedHuffmanDecode(strip, out, static_cast<int32_t>(rows), rowBytes, width);
+      break;
+    default: break;
+  }
+}
+
+}  // namespace
+
+bool TiffCompressionDecoded(uint16_t compression) {
+  return compression == 1 || compression == kTiffCompressionModifiedHuffman || compression == kTiffCompressionLzw ||
+         compression == kTiffCompressionPackBits;
+}
+
+void TiffUndoPredictor(uint8_t* row, int32_t width, int32_t samples, int32_t sampleBytes, bool littleEndian) {
+  const size_t count = static_cast<size_t>(std::max(width - 1, 0)) * samples;
+  if (sampleBytes == 1) {
+    for (size_t i = 0; i < count; ++i) row[i + samples] = static_cast<uint8_t>(row[i + samples] + row[i]);
+    return;
+  }
+  const int lo = littleEndian ? 0 : 1;
+  const int hi = 1 - lo;
+  for (size_t i = 0; i < count; ++i) {
+    uint8_t* before = row + 2 * i;
+    uint8_t* here = before + 2 * samples;
+    const uint16_t sum = static_cast<uint16_t>((here[hi] << 8 | here[lo]) + (before[hi] << 8 | before[lo]));
+    here[lo] = static_cast<uint8_t>(sum);
+    here[hi] = static_cast<uint8_t>(sum >> 8);
+  }
+}
+
+void TiffReadCompressedStrips(const TiffDirectory& directory, ZcImage& image, TiffWritePath path) {
+  if (directory.StripDataOffset == 0 || directory.Stream == nullptr || directory.Compression == 1 ||
+      !TiffCompressionDecoded(directory.Compression)) {
+    return;
+  }
+  ZcString reason;
+  if (!image.CheckValid(reason)) return;
+  int32_t width = 0;
+  int32_t height = 0;
+  image.GetSize(width, height);
+  TiffRowUnpacker unpacker(directory, image, path, TiffRowSource::kDecodedStrips);
+  if (!unpacker.Unpacks() || width <= 0 || height <= 0) return;
+  if (!ImageSizeAllowed(width, height, directory.BitsPerPixel)) return;
+  const DecodedLayout layout = LayoutOf(directory, width, unpacker.RowBytes());
+  const StripTable table = ReadStripTable(directory, height, layout.planes);
+  // One band of strips at a time: strip k of every plane holds the same
+  // rows, so the band holds whole image rows. Each band starts zeroed.
+  const size_t planeBytes = static_cast<size_t>(table.rowsPerStrip) * layout.rowBytes;
+  std::vector<uint8_t> band;
+  try {
+    band.resize(planeBytes * layout.planes);
+  } catch (const std::bad_alloc&) {
+    return;  // the image stays as created
+  }
+  const bool predictor = (directory.Predictor & 0xFFFF) == kPredictorHorizontal && layout.sampleBytes > 0;
+  const int32_t rowSamples = layout.planes > 1 ? 1 : layout.samples;
+  std::vector<uint8_t> chunky(layout.planes > 1 ? static_cast<size_t>(unpacker.RowBytes()) : 0);
+  TiffLzwState lzw;
+  for (uint32_t k = 0; k < table.stripsPerPlane; ++k) {
+    const uint32_t firstRow = k * table.rowsPerStrip;
+    const uint32_t rows = std::min<uint32_t>(table.rowsPerStrip, static_cast<uint32_t>(height) - firstRow);
+    std::fill(band.begin(), band.begin() + static_cast<std::ptrdiff_t>(planeBytes * layout.planes), 0);
+    for (int32_t p = 0; p < layout.planes; ++p) {
+      DecodeStrip(directory, table, static_cast<uint64_t>(p) * table.stripsPerPlane + k, rows, width,
+                  layout.rowBytes, band.data() + p * planeBytes, lzw);
+    }
+    for (uint32_t r = 0; r < rows; ++r) {
+      for (int32_t p = 0; p < layout.planes; ++p) {
+        uint8_t* row = band.data() + p * planeBytes + r * layout.rowBytes;
+        if (predictor) TiffUndoPredictor(row, width, rowSamples, layout.sampleBytes, directory.FileLittleEndian);
+        if (layout.planes > 1) TiffInterleavePlaneRow(row, p, layout.planes, layout.sampleBytes, width, chunky.data());
+      }
+      const uint8_t* placed = layout.planes > 1 ? chunky.data() : band.data() + r * layout.rowBytes;
+      unpacker.UnpackRow(placed, static_cast<int32_t>(firstRow + r));
+    }
+  }
+}

@@ -1,0 +1,40 @@
+#pragma once
+// The TIFF reader's stage for compressed pixel data: LZW (5), PackBits
+// (32773) and modified Huffman (2) strips are decoded, horizontal
+// differencing (Predictor 2) is undone, and the rows are placed by the row
+// unpacking. Strips are decoded one band at a time (strip k of every plane),
+// into a buffer of one band that starts zeroed for each, rather than into a
+// buffer for the whole image: the results are the same, and a large picture
+// needs no second copy of itself.
+//
+// Each strip decodes only into its own rows: strip k of a plane fills
+// min(RowsPerStrip, rows left) rows from row k × RowsPerStrip. A strip that is missing, short or damaged leaves its rows
+// (or their rest) zero; strips past the image's rows are not read.
+// PlanarConfiguration 2 with several 8- or 16-bit samples is decoded plane
+// by plane, one plane of strips per sample, and interleaved before placing.
+
+#include <cstdint>
+
+#include "codecs/common/TiffRowUnpacking.h"
+
+class ZcImage;
+struct TiffDirectory;
+
+constexpr uint16_t kTiffCompressionModifiedHuffman = 2;
+constexpr uint16_t kTiffCompressionLzw = 5;
+constexpr uint16_t kTiffCompressionPackBits = 32773;
+
+// Whether the reader decodes strips of this Compression (1 included).
+bool TiffCompressionDecoded(uint16_t compression);
+
+// Undoes Predictor 2 on one row of `width` pixels of `samples` samples, each
+// `sampleBytes` bytes (1, or 2 in the file's byte order): every sample after
+// a row's first pixel is the sum, modulo its range, of the stored value and
+// the same sample of the pixel before.
+void TiffUndoPredictor(uint8_t* row, int32_t width, int32_t samples, int32_t sampleBytes, bool littleEndian);
+
+// Fills `image`, made for `directory` by the directory stage, from the
+// directory's compressed strips. Does nothing without strips, for a
+// Compression it does not decode, or when the image has no pixel memory.
+void TiffReadCompressedStrips(const TiffDirectory& directory, ZcImage& image,
+                              TiffWritePath path = TiffWritePath::kAllowRows);

@@ -1,0 +1,257 @@
+#include "codecs/common/TiffCompressedStrips.h"
+
+#include <gtest/gtest.h>
+
+#include <tiffio.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "codecs/common/TiffDirectory.h"
+#include "codecs/common/TiffLzw.h"
+#include "foundation/ZcMemoryStream.h"
+#include "image/core/ZcImage.h"
+#include "tests/codecs/common/TiffTestFile.h"
+#include "tests/codecs/common/support/CodecCorpus.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+constexpr uint16_t kLzw = 5;
+constexpr uint16_t kPackBits = 32773;
+
+// Decoded rows of `rowBytes` bytes as one PackBits strip: each row coded on
+// its own, in literal runs of at most 128 bytes.
+std::string PackBitsLiterals(const Bytes& bytes, size_t rowBytes) {
+  std::string out;
+  for (size_t start = 0; start < bytes.size(); start += std::min<size_t>(128, rowBytes - start % rowBytes)) {
+    const size_t n = std::min<size_t>({128, bytes.size() - start, rowBytes - start % rowBytes});
+    out.push_back(static_cast<char>(n - 1));
+    out.append(reinterpret_cast<const char*>(bytes.data() + start), n);
+  }
+  return out;
+}
+
+std::string LzwStrip(const Bytes& bytes) {
+  TiffLzwState state;
+  std::string out(TiffLzwEncodedBound(bytes.size()), '\0');
+  out.resize(TiffLzwEncode(reinterpret_cast<uint8_t*>(out.data()), bytes.data(), bytes.size(), state));
+  return out;
+}
+
+// A file of `width` x `height` with the given entries, and its strips stored
+// after everything else behind LONG StripOffsets and StripByteCounts
+// tables (or single values). `counts` replaces the true byte counts when
+// given.
+std::string WithStrips(uint32_t width, uint32_t height, std::vector<TiffTestEntry> entries,
+                       const std::vector<std::string>& strips, std::vector<uint32_t> counts = {},
+                       bool littleEndian = true) {
+  TiffTestFile file;
+  file.littleEndian = littleEndian;
+  file.entries = TiffSized(std::move(entries), width, height);
+  const uint32_t n = static_cast<uint32_t>(strips.size());
+  file.entries.push_back({273, kTiffTypeLong, n, std::vector<uint32_t>(n, 0)});
+  file.entries.push_back({279, kTiffTypeLong, n, std::vector<uint32_t>(n, 0)});
+  uint32_t next = static_cast<uint32_t>(file.Build().size());
+  std::vector<uint32_t> offsets;
+  for (const std::string& strip : strips) {
+    offsets.push_back(next);
+    next += static_cast<uint32_t>(strip.size());
+    file.trailer += strip;
+    if (counts.size() < offsets.size()) counts.push_back(static_cast<uint32_t>(strip.size()));
+  }
+  file.entries[file.entries.size() - 2].values = offsets;
+  file.entries.back().values = counts;
+  return file.Build();
+}
+
+std::vector<TiffTestEntry> Layout(std::vector<uint32_t> bits, uint16_t compression, uint16_t photometric,
+                                  uint32_t rowsPerStrip, uint16_t predictor = 1) {
+  const uint32_t samples = static_cast<uint32_t>(bits.size());
+  return {{258, kTiffTypeShort, samples, bits}, TiffShort(259, compression), TiffShort(262, photometric),
+          TiffShort(277, samples),           TiffShort(278, rowsPerStrip), TiffShort(317, predictor)};
+}
+
+struct Rgba {
+  int r, g, b, a;
+  bool operator==(const Rgba& o) const { return r == o.r && g == o.g && b == o.b && a == o.a; }
+};
+std::ostream& operator<<(std::ostream& out, const Rgba& p) {
+  return out << "(" << p.r << ", " << p.g << ", " << p.b << ", " << p.a << ")";
+}
+
+std::vector<Rgba> Pixels(ZcImage* image, bool wide = false) {
+  std::vector<Rgba> out;
+  if (image == nullptr) return out;
+  int32_t width = 0;
+  int32_t height = 0;
+  image->GetSize(width, height);
+  for (int32_t y = 0; y < height; ++y) {
+    for (int32_t x = 0; x < width; ++x) {
+      if (wide) {
+        const ZcRgba64Pixel p = image->GetPixelRgba64(x, y);
+        out.push_back({p.red, p.green, p.blue, p.alpha});
+      } else {
+        const ZcRgba32Pixel p = image->GetPixelRgba32(x, y);
+        out.push_back({p.red, p.green, p.blue, p.alpha});
+      }
+    }
+  }
+  return out;
+}
+
+Bytes Words(std::initializer_list<int> values, bool littleEndian) {
+  Bytes out;
+  for (int v : values) {
+    const uint8_t lo = static_cast<uint8_t>(v);
+    const uint8_t hi = static_cast<uint8_t>(v >> 8);
+    out.push_back(littleEndian ? lo : hi);
+    out.push_back(littleEndian ? hi : lo);
+  }
+  return out;
+}
+
+// Each decoded row goes through its conversion exactly; every case is read
+// from a PackBits and from an LZW strip, so the placement is the same after
+// either coder.
+TEST(TiffCompressedStripsTest, ConversionsGiveTheirExactPixels) {
+  CodecChoiceScope scope;
+  const Rgba white{255, 255, 255, 255};
+  const Rgba black{0, 0, 0, 255};
+  struct Case {
+    const char* what;
+    uint32_t width;
+    uint32_t height;
+    std::vector<TiffTestEntry> entries;
+    Bytes decoded;
+    bool wide;
+    std::vector<Rgba> expected;
+    bool littleEndian = true;
+  };
+  const Case cases[] = {
+      {"24-bit RGB, predictor 2, sums wrap and restart each row", 3, 2, Layout({8, 8, 8}, 0, 2, 2, 2),
+       {0x10, 0x20, 0x30, 1, 1, 1, 0xFF, 0xFF, 0xFF, 0x10, 0x20, 0x30, 1, 1, 1, 0xFF, 0xFF, 0xFF}, false,
+       {{0x10, 0x20, 0x30, 255}, {0x11, 0x21, 0x31, 255}, {0x10, 0x20, 0x30, 255},
+        {0x10, 0x20, 0x30, 255}, {0x11, 0x21, 0x31, 255}, {0x10, 0x20, 0x30, 255}}},
+      {"24-bit RGB, predictor 1: as stored", 2, 1, Layout({8, 8, 8}, 0, 2, 1, 1), {1, 2, 3, 4, 5, 6}, false,
+       {{1, 2, 3, 255}, {4, 5, 6, 255}}},
+      {"32-bit RGBA, predictor 2, alpha included", 2, 1, Layout({8, 8, 8, 8}, 0, 2, 1, 2),
+       {10, 20, 30, 40, 250, 10, 0, 255}, false, {{10, 20, 30, 40}, {4, 30, 30, 39}}},
+      {"32-bit CMYK", 1, 1, Layout({8, 8, 8, 8}, 0, 5, 1), {200, 0, 55, 100}, false, {{0, 155, 100, 255}}},
+      {"32-bit CMYK, predictor 2: sums formed before black is taken", 2, 1, Layout({8, 8, 8, 8}, 0, 5, 1, 2),
+       {100, 0, 0, 0, 100, 0, 0, 100}, false, {{155, 255, 255, 255}, {0, 155, 155, 255}}},
+      {"24-bit inks without black", 1, 1, Layout({8, 8, 8}, 0, 5, 1), {200, 0, 55}, false, {{55, 255, 200, 255}}},
+      {"48-bit RGB, predictor 2, II", 3, 1, Layout({16, 16, 16}, 0, 2, 1, 2),
+       Words({1000, 2000, 3000, 100, 100, 100, 65000, 0, 0}, true), true,
+       {{1000, 2000, 3000, 65535}, {1100, 2100, 3100, 65535}, {564, 2100, 3100, 65535}}},
+      {"48-bit RGB, predictor 2, MM", 3, 1, Layout({16, 16, 16}, 0, 2, 1, 2),
+       Words({1000, 2000, 3000, 100, 100, 100, 65000, 0, 0}, false), true,
+       {{1000, 2000, 3000, 65535}, {1100, 2100, 3100, 65535}, {564, 2100, 3100, 65535}}, false},
+      {"8-bit grey indices, predictor 2", 4, 1, Layout({8}, 0, 1, 1, 2), {10, 5, 250, 3}, false,
+       {{10, 10, 10, 255}, {15, 15, 15, 255}, {9, 9, 9, 255}, {12, 12, 12, 255}}},
+      {"4-bit indices, width 3", 3, 2, Layout({4}, 0, 1, 2), {0x12, 0x3F, 0x45, 0x6E}, false,
+       {{17, 17, 17, 255}, {34, 34, 34, 255}, {51, 51, 51, 255},
+        {68, 68, 68, 255}, {85, 85, 85, 255}, {102, 102, 102, 255}}},
+      {"bilevel A0 under WhiteIsZero: set bits black", 8, 1, Layout({1}, 0, 0, 1), {0xA0}, false,
+       {black, white, black, white, white, white, white, white}},
+      {"bilevel A0 under BlackIsZero: set bits white", 8, 1, Layout({1}, 0, 1, 1), {0xA0}, false,
+       {white, black, white, black, black, black, black, black}},
+      {"bilevel A0 under RGB: set bits black", 8, 1, Layout({1}, 0, 2, 1), {0xA0}, false,
+       {black, white, black, white, white, white, white, white}},
+  };
+  for (const Case& c : cases) {
+    for (uint16_t compression : {kPackBits, kLzw}) {
+      SCOPED_TRACE(testing::Message() << c.what << ", compression " << compression);
+      std::vector<TiffTestEntry> entries = c.entries;
+      entries[1] = TiffShort(259, compression);
+      const std::string strip = compression == kLzw ? LzwStrip(c.decoded) : PackBitsLiterals(c.decoded, c.decoded.size() / c.height);
+      const std::string file = WithStrips(c.width, c.height, entries, {strip}, {}, c.littleEndian);
+      const CodecReadResult read = ReadThroughCodecChoice(file, "c.tif");
+      ASSERT_NE(read.Image(), nullptr);
+      EXPECT_EQ(Pixels(read.Image(), c.wide), c.expected);
+    }
+  }
+}
+
+TEST(TiffCompressedStripsTest, UndoPredictorWorksOnSampleValues) {
+  // 16-bit samples sum as values, whatever the byte order they are stored in.
+  for (bool littleEndian : {true, false}) {
+    Bytes row = Words({65535, 2, 3}, littleEndian);
+    TiffUndoPredictor(row.data(), 3, 1, 2, littleEndian);
+    EXPECT_EQ(row, Words({65535, 1, 4}, littleEndian));
+  }
+  Bytes one{7};
+  TiffUndoPredictor(one.data(), 1, 1, 1, true);
+  EXPECT_EQ(one, Bytes{7});
+}
+
+// Planes of 8-bit samples, one strip each, stored red, green, blue.
+TEST(TiffCompressedStripsTest, SeparatePlanesAreInterleaved) {
+  CodecChoiceScope scope;
+  std::vector<TiffTestEntry> entries = Layout({8, 8, 8}, kLzw, 2, 1, 2);
+  entries.push_back(TiffShort(284, 2));
+  const std::string file =
+      WithStrips(2, 1, entries, {LzwStrip({10, 5}), LzwStrip({20, 6}), LzwStrip({30, 7})});
+  EXPECT_EQ(Pixels(ReadThroughCodecChoice(file, "p.tif").Image()),
+            (std::vector<Rgba>{{10, 20, 30, 255}, {15, 26, 37, 255}}));
+}
+
+// Damaged strip layouts keep the rows that decode; other rows stay black
+// (zero), and no strip writes outside its own rows (ASan watches).
+TEST(TiffCompressedStripsTest, DamagedLayoutsKeepTheDecodedRows) {
+  CodecChoiceScope scope;
+  auto grey = [](std::initializer_list<uint8_t> rows) { return Bytes(rows); };
+  struct Case {
+    const char* what;
+    uint32_t height;
+    uint32_t rowsPerStrip;
+    std::vector<Bytes> strips;
+    std::vector<uint32_t> counts;
+    std::vector<int> expected;
+  };
+  const Case cases[] = {
+      {"more strips than rows", 2, 1, {grey({10}), grey({20}), grey({30}), grey({40})}, {}, {10, 20}},
+      {"a short last strip", 3, 2, {grey({10, 20}), grey({})}, {}, {10, 20, 0}},
+      {"a strip with more rows than it holds", 3, 1, {grey({10, 11, 12, 13}), grey({20}), grey({30})}, {},
+       {10, 20, 30}},
+      {"RowsPerStrip equal to the length, with several strips", 2, 2, {grey({10, 20}), grey({30, 40})}, {},
+       {10, 20}},
+      {"byte counts larger than the file", 2, 1, {grey({10}), grey({20})}, {5, 1000000}, {10, 20}},
+      {"a byte count cutting the strip", 2, 2, {grey({10, 20})}, {2}, {10, 0}},
+  };
+  for (const Case& c : cases) {
+    for (uint16_t compression : {kPackBits, kLzw}) {
+      SCOPED_TRACE(testing::Message() << c.what << ", compression " << compression);
+      std::vector<std::string> strips;
+      for (const Bytes& s : c.strips) strips.push_back(compression == kLzw ? LzwStrip(s) : PackBitsLiterals(s, 1));
+      if (c.strips.size() == 2 && c.strips[1].empty()) strips[1].clear();
+      std::vector<uint32_t> counts = c.counts;
+      // The LZW strip's size differs; the cut keeps its meaning: the first row only.
+      if (compression == kLzw && c.counts.size() == 1) counts = {3};
+      const std::string file = WithStrips(1, c.height, Layout({8}, compression, 1, c.rowsPerStrip), strips, counts);
+      const CodecReadResult read = ReadThroughCodecChoice(file, "d.tif");
+      ASSERT_NE(read.Image(), nullptr);
+      std::vector<int> greys;
+      for (const Rgba& p : Pixels(read.Image())) greys.push_back(p.r);
+      EXPECT_EQ(greys, c.expected);
+    }
+  }
+}
+
+// Every compressed corpus file but the refused fax pages (their own test)
+// and the CMYK file (tested on its raw samples) against its reference.
+TEST(TiffCompressedStripsTest, EveryCompressedCorpusFileReadsToItsReference) {
+  std::vector<CorpusEntry> rows;
+  for (const CorpusEntry& entry : ReadCorpusManifest()) {
+    if (CorpusFormat(entry.file) != "tiff" || TiffCorpusReadsItsOwnSamples(entry.file)) continue;
+    const uint16_t compression = TiffCorpusDirectory(CorpusFolder() + "/" + entry.file).Compression;
+    if (compression != 1 && TiffCompressionDecoded(compression)) rows.push_back(entry);
+  }
+  EXPECT_GE(rows.size(), 12u);
+  RunCorpusTable("tiff", rows);
+}
+
+}  // namespace
