@@ -8,6 +8,7 @@
 
 #include "codecs/common/BmpPixelDecoding.h"
 #include "codecs/common/IcoDirectory.h"
+#include "codecs/common/IcoWriter.h"
 #include "codecs/common/PngReader.h"
 #include "codecs/common/ZcCodecReading.h"
 #include "codecs/common/ZcImageCodecUnit.h"
@@ -261,9 +262,12 @@ bool ZcCodecIco::Read(ZcStream& stream, ZcPtr<ZcStreamable>& result, ZcPtr<ZcStr
   return complete;
 }
 
-bool ZcCodecIco::Write(ZcStream& /*stream*/, ZcStreamable* /*object*/, ZcPtr<ZcStreamingInfo>& /*info*/,
+bool ZcCodecIco::Write(ZcStream& stream, ZcStreamable* object, ZcPtr<ZcStreamingInfo>& /*info*/,
                        ZcProgressMgr* /*progress*/) {
-  return false;
+  ZcImage* image = AsImage(object);
+  ZcAssert(image != nullptr, "image != nil");
+  if (image == nullptr) return false;
+  return WriteIcoFile(stream, *image);
 }
 
 bool ZcCodecIco::ReadBitmapArray(ZcStream& /*stream*/, ZcPtr<ZcStreamable>& /*result*/,

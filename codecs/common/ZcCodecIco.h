@@ -37,7 +37,9 @@ class ZcCodecIco : public ZcCodec {
   // ReadBitmapArray with the stream after those two bytes.
   bool Read(ZcStream& stream, ZcPtr<ZcStreamable>& result, ZcPtr<ZcStreamingInfo>& info,
             ZcProgressMgr* progress) override;
-  // Writes nothing yet and answers false.
+  // The five-image icon file of IcoWriter.h: true for a whole file; false,
+  // with nothing written, for an object that is not an image or has no
+  // pixels.
   bool Write(ZcStream& stream, ZcStreamable* object, ZcPtr<ZcStreamingInfo>& info,
              ZcProgressMgr* progress) override;
   // The OS/2 bitmap-array form; it reads nothing yet and leaves `result`

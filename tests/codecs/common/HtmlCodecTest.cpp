@@ -13,6 +13,7 @@
 #include "foundation/ZcMemoryStream.h"
 #include "foundation/ZcShellServices.h"
 #include "image/core/ZcImage.h"
+#include "tests/codecs/common/support/CodecCorpus.h"
 #include "tests/codecs/common/support/CodecWriting.h"
 #include "tests/support/TestSupport.h"
 
@@ -113,11 +114,13 @@ class HtmlWriteTest : public testing::Test {
   // The page written with `info` (null for none); the answer into `answer`.
   std::string Page(ZcPtr<ZcStreamingInfo> info, bool* answer) {
     ZcMemoryStream stream;
-    ZcPtr<ZcImage> image = NewImage("ZcRgba32Image", 1, 1);
+    ZcPtr<ZcImage> image = NewImage("ZcImageRgba32", 1, 1);
+    EXPECT_TRUE(image);
     *answer = ZcCodecHtml().Write(stream, image.Get(), info, nullptr);
     return StreamBytes(stream);
   }
 
+  CodecChoiceScope m_Codecs;  // registers the image classes
   ZcTempFolder m_Folder;
   TemplateShell m_Shell;
   ZcShellServices* m_Previous;
