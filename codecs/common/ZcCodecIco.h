@@ -42,8 +42,11 @@ class ZcCodecIco : public ZcCodec {
   // pixels.
   bool Write(ZcStream& stream, ZcStreamable* object, ZcPtr<ZcStreamingInfo>& info,
              ZcProgressMgr* progress) override;
-  // The OS/2 bitmap-array form; it reads nothing yet and leaves `result`
-  // alone.
+  // The OS/2 bitmap-array form, the stream after "BA": an 8-bit indexed image
+  // of 4-bit indices whose palette holds the file's colours (the first 256;
+  // opaque black past them). True with the image in `result`; false with the
+  // partial image when the file is cut in its pixels; false with `result`
+  // untouched when the size is empty or refused.
   virtual bool ReadBitmapArray(ZcStream& stream, ZcPtr<ZcStreamable>& result, ZcPtr<ZcStreamingInfo>& info,
                                ZcProgressMgr* progress);
 
