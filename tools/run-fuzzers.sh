@@ -13,8 +13,9 @@
 #
 # The codec targets (fuzz/codecs/<folder>/Codec<Format>.cpp, or
 # Fuzz<Format>Read.cpp for one reader alone) are seeded with
-# a scratch copy of their format's files from the codec test corpus and its
-# regressions; CodecChoice with every format's; FuzzExifRead with the Exif
+# a scratch copy of their format's files from the codec test corpus, its
+# regressions and the committed seeds beside the target, if any; CodecChoice
+# with every format's; FuzzExifRead with the Exif
 # corpus (corpus/exif/); FuzzTiffStrips with the compressed strips of the
 # TIFF files.
 set -euo pipefail
@@ -82,6 +83,9 @@ PY
       for file in "$corpus/$format"*-* "$corpus/regressions/$format"*/*; do
         case "$file" in *.pam | *.json | *.sh | *"*"*) ;; *) cp "$file" "$seeds/" ;; esac
       done
+      # Forms no packaged tool writes are seeded from files kept beside the target.
+      extra=$(dirname "$source")/corpus/$name
+      if [ -d "$extra" ]; then cp "$extra"/* "$seeds/"; fi
       ;;
   esac
   mkdir -p "$build/corpus/$name" "$build/crashes/$name"

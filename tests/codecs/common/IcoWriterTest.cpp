@@ -9,12 +9,14 @@
 
 #include "codecs/common/ZcCodecIco.h"
 #include "foundation/ZcMemoryStream.h"
+#include "foundation/ZcRect.h"
 #include "image/core/ZcImage.h"
 #include "image/core/ZcRgba32Pixel.h"
 #include "image/typed/ZcTypedImage.h"
 #include "tests/codecs/common/IcoTestFiles.h"
 #include "tests/codecs/common/support/CodecCorpus.h"
 #include "tests/codecs/common/support/CodecWriting.h"
+#include "tests/codecs/common/support/ToolRunner.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -141,7 +143,7 @@ TEST_F(IcoWriterTest, AlphaGoesIntoThirtyTwoBitPixelsAndEveryMask) {
     const std::string file = Written(*image);
     ASSERT_EQ(file.size(), kFileBytes);
     for (const WrittenEntry& e : kWritten) {
-      const std::string pixel = e.bitCount == 24 ? std::string("\x20\x40\x80") : std::string("\x20\x40\x80") + char(c.alpha);
+      const std::string pixel = std::string("\x20\x40\x80") + (e.bitCount == 32 ? std::string(1, char(c.alpha)) : "");
       const std::string andRow =
           e.size == 16 ? std::string("\xFF\xFF\0\0", 4) : std::string(e.size / 8, c.masked ? '\xFF' : '\0');
       for (const int32_t y : {0, e.size - 1}) {
@@ -231,6 +233,59 @@ TEST_F(IcoWriterTest, OurReaderReadsTheFileBackAsItsSixtyFourPixelImage) {
     EXPECT_EQ(c.blue, xy.first * 4) << xy.first << "," << xy.second;
     EXPECT_EQ(c.green, xy.second * 4) << xy.first << "," << xy.second;
     EXPECT_EQ(c.alpha, xy.first < 32 ? 255 : 0) << xy.first << "," << xy.second;
+  }
+}
+
+// icotool lists the five images and extracts each as a PNG file; PIL's
+// decode of each equals the working image: the source area-averaged to the
+// square, with icotool's alpha (the AND mask at 24 bits, the stored alpha at
+// 32 bits).
+TEST_F(IcoWriterTest, IcotoolAndPilSeeTheFiveWorkingImages) {
+  ZcPtr<ZcImage> image = NewImage("ZcImageRgba32", 40, 24);
+  const uint8_t alphas[] = {0, 3, 200, 255};
+  for (int32_t y = 0; y < 24; ++y) {
+    for (int32_t x = 0; x < 40; ++x) {
+      image->PutPixelRgba32(IcoColour(x * 6, y * 10, 255 - x * 3, alphas[(x / 10 + y / 12) % 4]), x, y);
+    }
+  }
+  ZcTempFolder folder;
+  const std::string path = folder.File("written.ico");
+  ZcWriteTestFile(path, Written(*image));
+
+  const ZkProcessResult list = RunTool("icotool", {"-l", path});
+  ASSERT_EQ(list.exitCode, 0) << list.standardError;
+  std::string sizes;
+  for (const WrittenEntry& e : kWritten) {
+    const std::string line = "--width=" + std::to_string(e.size) + " --height=" + std::to_string(e.size) +
+                             " --bit-depth=" + std::to_string(e.bitCount);
+    EXPECT_NE(list.standardOutput.find(line), std::string::npos) << line << "\n" << list.standardOutput;
+  }
+  const ZkProcessResult extract = RunTool("icotool", {"-x", "-o", folder.Path(), path});
+  ASSERT_EQ(extract.exitCode, 0) << extract.standardError;
+
+  for (size_t k = 0; k < 5; ++k) {
+    const WrittenEntry& e = kWritten[k];
+    SCOPED_TRACE(std::to_string(e.size) + "/" + std::to_string(e.bitCount));
+    const std::string png = folder.File("written_" + std::to_string(k + 1) + "_" + std::to_string(e.size) + "x" +
+                                        std::to_string(e.size) + "x" + std::to_string(e.bitCount) + ".png");
+    const ZkProcessResult pil = RunTool(
+        "python3", {"-c",
+                    "import sys\nfrom PIL import Image\nim = Image.open(sys.argv[1]).convert('RGBA')\n"
+                    "print(im.size[0], im.size[1], *[c for p in im.getdata() for c in p])",
+                    png});
+    ASSERT_EQ(pil.exitCode, 0) << pil.standardError;
+    ZcPtr<ZcImage> working = NewImage("ZcImageRgba32", e.size, e.size);
+    working->ResampleRect(*image, ZcRect(0, 0, 39, 23), ZcRect(0, 0, e.size - 1, e.size - 1), 5, nullptr);
+    std::string expected = std::to_string(e.size) + " " + std::to_string(e.size);
+    for (int32_t y = 0; y < e.size; ++y) {
+      for (int32_t x = 0; x < e.size; ++x) {
+        const ZcRgba32Pixel p = working->GetPixelRgba32(x, y);
+        const int alpha = e.bitCount == 32 ? p.alpha : (p.alpha <= 5 ? 0 : 255);
+        expected += " " + std::to_string(p.red) + " " + std::to_string(p.green) + " " + std::to_string(p.blue) + " " +
+                    std::to_string(alpha);
+      }
+    }
+    EXPECT_EQ(pil.standardOutput, expected + "\n");
   }
 }
 
