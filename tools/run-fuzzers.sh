@@ -13,11 +13,12 @@
 #
 # The codec targets (fuzz/codecs/<folder>/Codec<Format>.cpp, or
 # Fuzz<Format>Read.cpp for one reader alone) are seeded with
-# a scratch copy of their format's files from the codec test corpus, its
-# regressions and the committed seeds beside the target, if any; CodecChoice
-# with every format's; FuzzExifRead with the Exif
+# a scratch copy of their format's files from the codec test corpus and its
+# regressions; CodecChoice with every format's; FuzzExifRead with the Exif
 # corpus (corpus/exif/); FuzzTiffStrips with the compressed strips of the
-# TIFF files.
+# TIFF files; FuzzAnimLoad with the GIF files and its own seeds in
+# fuzz/codecs/common/corpus/FuzzAnimLoad/; FuzzIcoRead also with the
+# bitmap-array seeds in fuzz/codecs/common/corpus/FuzzIcoRead/.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -55,7 +56,7 @@ for name in "${targets[@]}"; do
       corpus="$root/tests/codecs/common/corpus"
       # The Exif reader's seeds are the Exif corpus (exif/).
       if [ "$name" = FuzzExifRead ]; then corpus="$corpus/exif"; format=exif; fi
-      if [ "$name" = FuzzGifRead ]; then format=gif; fi
+      if [ "$name" = FuzzGifRead ] || [ "$name" = FuzzAnimLoad ]; then format=gif; fi
       # The strip decoders' seeds are the compressed strips of the TIFF files,
       # each behind the byte that picks the row width.
       if [ "$name" = FuzzTiffStrips ]; then
@@ -83,9 +84,9 @@ PY
       for file in "$corpus/$format"*-* "$corpus/regressions/$format"*/*; do
         case "$file" in *.pam | *.json | *.sh | *"*"*) ;; *) cp "$file" "$seeds/" ;; esac
       done
-      # Forms no packaged tool writes are seeded from files kept beside the target.
-      extra=$(dirname "$source")/corpus/$name
-      if [ -d "$extra" ]; then cp "$extra"/* "$seeds/"; fi
+      # Seeds of formats the codec corpus has no files of (the animation
+      # loader's TCA and sprite-area files).
+      if [ -d "$(dirname "$source")/corpus/$name" ]; then cp "$(dirname "$source")/corpus/$name"/* "$seeds/"; fi
       ;;
   esac
   mkdir -p "$build/corpus/$name" "$build/crashes/$name"

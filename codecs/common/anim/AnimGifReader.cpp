@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "codecs/common/ZcCodecReading.h"
 #include "codecs/common/anim/AnimGifLzw.h"
@@ -41,6 +42,13 @@ struct AnimGifState {
   uint32_t* canvas32 = nullptr;
   uint8_t* mask = nullptr;
   uint8_t* indices = nullptr;
+  // Drawn pixels of the 8-bit canvas per palette entry, while `counted`:
+  // small frames on a large canvas then find the entries still in sight
+  // within their own rectangle. A frame covering half the canvas or more
+  // scans what lies outside it instead and stops the counting, which the
+  // next small frame starts again.
+  int64_t visible[256] = {};
+  bool counted = true;
 };
 
 int32_t Le16(const uint8_t* p) { return p[0] | (p[1] << 8); }
@@ -108,14 +116,17 @@ bool AnimGifStepOver(const uint8_t*& position, const uint8_t* end) {
 }
 
 // Every image enlarges the canvas to cover its rectangle, so no image is
-// ever placed outside it.
+// ever placed outside it. An image without pixels covers nothing: its
+// offsets and its one non-zero side must not grow the canvas.
 void AnimGifScanExtent(const uint8_t* position, const AnimGifState& state, uint32_t& width, uint32_t& height) {
   while (position < state.end && *position != kTrailer) {
     if (*position == kImage) {
       AnimGifImageBlock image;
       if (!AnimGifParseImage(position, state, image)) return;
-      width = std::max(width, static_cast<uint32_t>(image.rect.left + image.rect.width));
-      height = std::max(height, static_cast<uint32_t>(image.rect.top + image.rect.height));
+      if (image.rect.width > 0 && image.rect.height > 0) {
+        width = std::max(width, static_cast<uint32_t>(image.rect.left + image.rect.width));
+        height = std::max(height, static_cast<uint32_t>(image.rect.top + image.rect.height));
+      }
       position = image.next;
     } else if (!AnimGifStepOver(position, state.end)) {
       return;
@@ -168,6 +179,10 @@ void AnimGifPaint8(AnimGifState& state, const AnimGifRect& r, int32_t transparen
       if (from[k] == transparent) {
         if (mode == 0) table[canvas[k]] = 1;
       } else if (mode == 1) {
+        if (state.counted) {
+          if (mask[k]) --state.visible[canvas[k]];
+          ++state.visible[table[from[k]]];
+        }
         canvas[k] = table[from[k]];
         mask[k] = 1;
       }
@@ -191,6 +206,11 @@ void AnimGifPaint32(AnimGifState& state, const AnimGifRect& r, int32_t transpare
 void AnimGifDispose(AnimGifState& state, const AnimGifRect& r) {
   for (int32_t y = 0; y < r.height; ++y) {
     const int64_t at = static_cast<int64_t>(r.top + y) * state.canvasWidth + r.left;
+    if (!state.wide && state.counted) {
+      for (int32_t k = 0; k < r.width; ++k) {
+        if (state.mask[at + k]) --state.visible[state.canvas8[at + k]];
+      }
+    }
     std::memset(state.mask + at, 0, static_cast<size_t>(r.width));
     if (state.wide) {
       for (int32_t k = 0; k < r.width; ++k) state.canvas32[at + k] = static_cast<uint32_t>(state.backgroundIndex);
@@ -198,6 +218,46 @@ void AnimGifDispose(AnimGifState& state, const AnimGifRect& r) {
       std::memset(state.canvas8 + at, 0, static_cast<size_t>(r.width));
     }
   }
+}
+
+void AnimGifCountVisible(AnimGifState& state) {
+  std::fill(std::begin(state.visible), std::end(state.visible), 0);
+  const int64_t pixels = static_cast<int64_t>(state.canvasWidth) * state.canvasHeight;
+  for (int64_t p = 0; p < pixels; ++p) {
+    if (state.mask[p]) ++state.visible[state.canvas8[p]];
+  }
+  state.counted = true;
+}
+
+// Marks as kept the entries drawn outside the rectangle: for a small one the
+// counts less what lies inside it, else a scan of the canvas around it.
+void AnimGifKeepOutside(AnimGifState& state, const AnimGifRect& r, bool small, uint8_t* kept) {
+  const auto keep = [&](int64_t from, int64_t to) {
+    for (int64_t p = from; p < to; ++p) {
+      if (state.mask[p]) kept[state.canvas8[p]] = 1;
+    }
+  };
+  if (!small) {
+    for (uint32_t y = 0; y < state.canvasHeight; ++y) {
+      const int64_t row = static_cast<int64_t>(y) * state.canvasWidth;
+      if (y >= static_cast<uint32_t>(r.top) && y < static_cast<uint32_t>(r.top + r.height)) {
+        keep(row, row + r.left);
+        keep(row + r.left + r.width, row + state.canvasWidth);
+      } else {
+        keep(row, row + state.canvasWidth);
+      }
+    }
+    return;
+  }
+  if (!state.counted) AnimGifCountVisible(state);
+  int64_t inside[256] = {};
+  for (int32_t y = 0; y < r.height; ++y) {
+    const int64_t row = static_cast<int64_t>(r.top + y) * state.canvasWidth + r.left;
+    for (int32_t x = 0; x < r.width; ++x) {
+      if (state.mask[row + x]) ++inside[state.canvas8[row + x]];
+    }
+  }
+  for (int32_t e = 0; e < 256; ++e) kept[e] = state.visible[e] > inside[e] ? 1 : 0;
 }
 
 // Gives each colour the frame uses a palette entry: an equal one, else the
@@ -260,17 +320,12 @@ ImageOutcome gifimage32(AnimFrameCallback frame, void* userData, const uint8_t*&
     uint8_t used[256] = {};
     uint8_t map[256];
     for (int32_t i = 0; i < 256; ++i) map[i] = static_cast<uint8_t>(i);
+    const bool small = int64_t{pixels} * 2 < static_cast<int64_t>(state.canvasWidth) * state.canvasHeight;
     if (state.frames > 0) {
-      for (uint32_t y = 0; y < state.canvasHeight; ++y) {
-        const bool rowInside = y >= static_cast<uint32_t>(r.top) && y < static_cast<uint32_t>(r.top + r.height);
-        const int64_t row = static_cast<int64_t>(y) * state.canvasWidth;
-        for (uint32_t x = 0; x < state.canvasWidth; ++x) {
-          if (rowInside && x >= static_cast<uint32_t>(r.left) && x < static_cast<uint32_t>(r.left + r.width)) continue;
-          if (state.mask[row + x]) kept[state.canvas8[row + x]] = 1;
-        }
-      }
+      AnimGifKeepOutside(state, r, small, kept);
       AnimGifPaint8(state, r, transparent, image.interlaced, kept, 0);
     }
+    if (!small) state.counted = false;
     for (int32_t i = 0; i < pixels; ++i) {
       if (state.indices[i] != transparent) used[state.indices[i]] = 1;
     }

@@ -7,6 +7,8 @@
 #include <cstring>
 
 #include "codecs/common/anim/AnimGifReader.h"
+#include "codecs/common/anim/AnimSpriteReader.h"
+#include "codecs/common/anim/AnimTcaReader.h"
 #include "foundation/ZcStream.h"
 #include "foundation/ZcString.h"
 
@@ -62,6 +64,8 @@ void* AnimRealloc(void* block, int64_t size) {
 
 void AnimFreeBlock(void* block) { std::free(block); }
 
+void AnimFreeColourTable(AnimColourTable*& variable) { AnimFree(variable); }
+
 void* AnimScratchGet(uint32_t size) {
   if ((g_ScratchUses == 0 && size != 0) || g_ScratchSize < size) {
     void* block = g_Scratch ? AnimRealloc(g_Scratch, size) : AnimAlloc(size);
@@ -99,10 +103,12 @@ uint32_t AnimNearestColour(const AnimColourTable& table, uint32_t colour, int32_
   return wantIndex ? bestIndex : table.colours[bestIndex];
 }
 
-int32_t AnimCheckFormat(const uint8_t* data, int32_t size, AnimStartCallback start, AnimFrameCallback frame,
+int32_t AnimCheckFormat(uint8_t* data, int32_t size, AnimStartCallback start, AnimFrameCallback frame,
                         void* userData) {
   g_Error = nullptr;
-  const int32_t result = animfromgif(data, size, start, frame, userData);
+  int32_t result = animfromgif(data, size, start, frame, userData);
+  if (result == 0 && g_Error == nullptr) result = fromtca(data, size, start, frame, userData);
+  if (result == 0 && g_Error == nullptr) result = fromsprite(data, size, start, frame, userData);
   if (result == 0 && g_Error == nullptr) AnimErrorText("File format not recognised");
   return result;
 }

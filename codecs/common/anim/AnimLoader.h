@@ -46,9 +46,11 @@ using AnimFrameCallback = int32_t (*)(void* userData, const AnimImage* image, in
 // reader delivered all its frames; 0 otherwise, with AnimLastError saying why
 // unless a callback stopped the load.
 int32_t AnimLoadFile(ZcStream& stream, AnimStartCallback start, AnimFrameCallback frame, void* userData);
-// The dispatcher over loaded bytes: clears the error, tries the readers in
-// order and stops at one that recognised the data and failed.
-int32_t AnimCheckFormat(const uint8_t* data, int32_t size, AnimStartCallback start, AnimFrameCallback frame,
+// The dispatcher over loaded bytes: clears the error, tries the GIF, TCA
+// and sprite-area readers in this order and stops at one that delivered its
+// frames or recognised the data and failed with a report. The sprite-area
+// reader realigns rows in the data itself.
+int32_t AnimCheckFormat(uint8_t* data, int32_t size, AnimStartCallback start, AnimFrameCallback frame,
                         void* userData);
 
 // The text of the last error report, or null.
@@ -91,3 +93,5 @@ struct AnimColourTable {
 };
 // The chosen entry's index when wantIndex is nonzero, else its palette word.
 uint32_t AnimNearestColour(const AnimColourTable& table, uint32_t colour, int32_t wantIndex);
+// Frees a colour table made on the heap and sets the variable to null.
+void AnimFreeColourTable(AnimColourTable*& variable);

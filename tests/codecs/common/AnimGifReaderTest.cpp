@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "codecs/common/anim/AnimGifReader.h"
@@ -75,7 +76,7 @@ int32_t RecordFrame(void* user, const AnimImage* image, int32_t key, const AnimI
   return 1;
 }
 
-int32_t Load(const std::vector<uint8_t>& bytes, Recording& r) {
+int32_t Load(std::vector<uint8_t> bytes, Recording& r) {
   return AnimCheckFormat(bytes.data(), static_cast<int32_t>(bytes.size()), &RecordStart, &RecordFrame, &r);
 }
 
@@ -132,6 +133,27 @@ TEST(AnimGifReader, AnImageBeyondTheScreenEnlargesEveryFrame) {
   }
   EXPECT_EQ(r.frames[1].Colour(4, 3), Word(file.globalTable[1]));
   EXPECT_EQ(r.frames[1].Colour(0, 0), Word(file.globalTable[0]));
+}
+
+// Found by fuzzing: a 0-wide image 304 rows down and 12034 high made a
+// 36-byte file ask for three canvas-sized blocks of 375 MB.
+TEST(AnimGifReader, AnImageWithoutPixelsLeavesTheCanvasAsItIs) {
+  const std::vector<uint8_t> bytes = {
+      'G', 'I', 'F', '8', '7', 'a', 4, 0, 1, 0,  // logical screen 4 x 1
+      0x80, 0, 0, 0, 0, 0, 255, 255, 255,        // a global table of two
+      0x2C, 0x00, 0x01, 0x30, 0x01,              // image at (256, 304)
+      0x00, 0x00, 0x02, 0x2F, 0x00,              // 0 x 12034, no table
+      2, 2, 0x4C, 0x01, 0,                       // code size 2: clear, 0, end
+      0x3B};
+  Recording r;
+  EXPECT_EQ(Load(bytes, r), 1);
+  EXPECT_EQ(r.startWidth, 4);
+  EXPECT_EQ(r.startHeight, 1);
+  for (const Frame& f : r.frames) {
+    EXPECT_EQ(f.width, 4);
+    EXPECT_EQ(f.height, 1);
+    EXPECT_EQ(f.mask, (std::vector<uint8_t>{0, 0, 0, 0}));
+  }
 }
 
 TEST(AnimGifReader, ControlsGiveDelayAndLoopBlockGivesLooping) {
@@ -232,6 +254,79 @@ TEST(AnimGifReader, TransparentPixelsKeepTheColoursUnderThem) {
   EXPECT_EQ(r.frames[1].Colour(0, 0), Word(file.globalTable[1]));
   EXPECT_EQ(r.frames[1].Colour(1, 0), Word(second.localTable[2]));
 }
+
+// Frame 1 shows 255 colours twice, in the left and the right half of a 32 x
+// 16 area (index 255 is its transparent colour); frame 2 brings 256 new
+// colours. Whether they fit the palette depends on which of frame 1's
+// entries are still in sight: those under frame 2 and those disposed of are
+// free again. On a canvas of 16 rows the frames cover half of it or more; on
+// 40 rows they are small, and the reader counts the entries in sight, from
+// the start or, after a full-canvas frame (disposed of), afresh.
+struct FreedEntriesCase {
+  std::string name;
+  int32_t disposal;
+  int32_t secondWidth;
+  int32_t secondBpp;
+  int32_t canvasHeight = 16;
+  bool fullFrameFirst = false;
+};
+
+class FreedEntries : public testing::TestWithParam<FreedEntriesCase> {};
+
+TEST_P(FreedEntries, EntriesOutOfSightAreReused) {
+  const FreedEntriesCase& c = GetParam();
+  GifTestFile file;
+  file.width = 32;
+  file.height = c.canvasHeight;
+  file.globalTable = DistinctColours(256);
+  GifTestFrame first = Image(0, 0, 32, 16, 0);
+  first.control = true;
+  first.transparent = 255;
+  first.disposal = c.disposal;
+  GifTestFrame second = Image(0, 0, c.secondWidth, 16, 0);
+  for (int32_t i = 0; i < 256; ++i) {
+    second.localTable.push_back({static_cast<uint8_t>(i), static_cast<uint8_t>(i), 0});
+  }
+  for (int32_t y = 0; y < 16; ++y) {
+    for (int32_t x = 0; x < 32; ++x) {
+      const auto index = static_cast<uint8_t>(16 * y + x % 16);
+      first.indices[static_cast<size_t>(32 * y + x)] = index;
+      if (x < c.secondWidth) second.indices[static_cast<size_t>(c.secondWidth * y + x)] = index;
+    }
+  }
+  file.frames = {first, second};
+  if (c.fullFrameFirst) {
+    GifTestFrame whole = Image(0, 0, 32, c.canvasHeight, 7);
+    whole.control = true;
+    whole.transparent = 255;
+    whole.disposal = 2;
+    file.frames.insert(file.frames.begin(), whole);
+  }
+  Recording r;
+  ASSERT_EQ(Load(MakeGifFile(file), r), 1);
+  ASSERT_EQ(r.frames.size(), file.frames.size());
+  const Frame& shown = r.frames.back();
+  EXPECT_EQ(r.frames[r.frames.size() - 2].bpp, 8);
+  EXPECT_EQ(shown.bpp, c.secondBpp);
+  EXPECT_EQ(shown.Colour(5, 3), Word(second.localTable[16 * 3 + 5]));
+  if (c.secondWidth == 16 && c.disposal != 2) {
+    EXPECT_EQ(shown.Colour(16 + 5, 3), Word(file.globalTable[16 * 3 + 5]));
+  }
+}
+
+std::vector<FreedEntriesCase> FreedEntriesCases() {
+  std::vector<FreedEntriesCase> cases;
+  for (const auto& [suffix, height, full] :
+       {std::make_tuple("", 16, false), std::make_tuple("Counted", 40, false), std::make_tuple("Recounted", 40, true)}) {
+    cases.push_back({std::string("HalfCoveredStillShowsEveryColour") + suffix, 1, 16, 32, height, full});
+    cases.push_back({std::string("WhollyCoveredFreesEveryEntry") + suffix, 1, 32, 8, height, full});
+    cases.push_back({std::string("DisposedFreesEveryEntry") + suffix, 2, 16, 8, height, full});
+  }
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Frames, FreedEntries, testing::ValuesIn(FreedEntriesCases()),
+                         [](const testing::TestParamInfo<FreedEntriesCase>& info) { return info.param.name; });
 
 TEST(AnimGifReader, MoreThan256ColoursSwitchTo32BitsForTheRestOfTheFile) {
   GifTestFile file;

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "codecs/common/ZcCodecGif.h"
@@ -14,6 +16,9 @@
 #include "platform/kernel/Clock.h"
 #include "tests/codecs/common/support/CodecCorpus.h"
 #include "tests/codecs/common/support/GifTestFiles.h"
+#include "tests/codecs/common/support/PamConversion.h"
+#include "tests/codecs/common/support/PamImage.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
@@ -42,7 +47,87 @@ GifTestFile Still(int32_t width, int32_t height) {
   return file;
 }
 
-TEST(GifCodecRead, CorpusFilesMatchTheirReferences) { RunCorpusTable("gif"); }
+// Animations of the corpus ("gif-anim-..."), whose references are other
+// programs' last composed frame.
+bool IsAnimation(const CorpusEntry& entry) { return entry.file.rfind("gif-anim-", 0) == 0; }
+
+// The last frame against its reference on painted pixels: where the
+// reference is opaque inside some image's rectangle the colours agree (and
+// the frame is opaque); where the reference is transparent a frame with
+// alpha is transparent too. What no image covers is the reader's own
+// business.
+testing::AssertionResult PaintedPixelsMatch(const PamImage& expected, const PamImage& actual,
+                                            const std::vector<GifTestRect>& rects) {
+  if (expected.width != actual.width || expected.height != actual.height) {
+    return testing::AssertionFailure() << "size " << actual.width << " x " << actual.height << ", expected "
+                                       << expected.width << " x " << expected.height;
+  }
+  const bool actualAlpha = actual.depth == 4;
+  for (int32_t y = 0; y < expected.height; ++y) {
+    for (int32_t x = 0; x < expected.width; ++x) {
+      const bool covered = std::any_of(rects.begin(), rects.end(), [&](const GifTestRect& r) {
+        return x >= r.left && x < r.left + r.width && y >= r.top && y < r.top + r.height;
+      });
+      const bool painted = expected.At(x, y, 3) != 0;
+      if (!painted) {
+        if (actualAlpha && actual.At(x, y, 3) != 0) {
+          return testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is shown, expected transparent";
+        }
+        continue;
+      }
+      if (!covered) continue;
+      for (int32_t c = 0; c < 3; ++c) {
+        if (actual.At(x, y, c) != expected.At(x, y, c)) {
+          return testing::AssertionFailure() << "pixel (" << x << ", " << y << ") sample " << c << ": "
+                                             << actual.At(x, y, c) << ", expected " << expected.At(x, y, c);
+        }
+      }
+      if (actualAlpha && actual.At(x, y, 3) != 255) {
+        return testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is transparent, expected shown";
+      }
+    }
+  }
+  return testing::AssertionSuccess();
+}
+
+TEST(GifCodecRead, CorpusFilesMatchTheirReferences) {
+  std::vector<CorpusEntry> stills = ReadCorpusManifest();
+  stills.erase(std::remove_if(stills.begin(), stills.end(), IsAnimation), stills.end());
+  RunCorpusTable("gif", stills);
+}
+
+TEST(GifCodecRead, CorpusAnimationsMatchTheLastComposedFrame) {
+  CodecChoiceScope codecs;
+  int32_t rows = 0;
+  for (const CorpusEntry& entry : ReadCorpusManifest()) {
+    if (!IsAnimation(entry)) continue;
+    ++rows;
+    SCOPED_TRACE(entry.file + " (" + entry.note + ")");
+    ZcShellCapture shell;
+    const std::string bytes = ZcReadTestFile(CorpusFolder() + "/" + entry.file);
+    ASSERT_GE(bytes.size(), 10u);
+    const CodecReadResult result = ReadThroughCodecChoice(bytes, entry.file);
+    EXPECT_TRUE(result.answer);
+    ZcImage* image = result.Image();
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->GetTypeName().Std(), entry.pixelType);
+    EXPECT_TRUE(shell.Shown().empty());
+
+    PamImage expected;
+    std::string error;
+    ASSERT_TRUE(ReadPam(ZcReadTestFile(CorpusFolder() + "/" + entry.reference), expected, error)) << error;
+    ASSERT_EQ(expected.tupleType, "RGB_ALPHA");
+    PamImage actual;
+    ASSERT_TRUE(PamFromImage(*image, actual, error)) << error;
+    EXPECT_TRUE(PaintedPixelsMatch(expected, actual, GifImageRectangles(bytes)));
+    // The info holds the logical screen, whatever the canvas became.
+    const auto screen = [&](size_t at) { return static_cast<uint8_t>(bytes[at]) | static_cast<uint8_t>(bytes[at + 1]) << 8; };
+    EXPECT_EQ(result.info->imageSize.x, screen(6));
+    EXPECT_EQ(result.info->imageSize.y, screen(8));
+    EXPECT_EQ(result.info->frameCount, 1);
+  }
+  EXPECT_GT(rows, 0);
+}
 
 TEST(GifCodecRead, FindsTheSignatureAfterAnotherHeader) {
   const std::vector<uint8_t> gif = MakeGifFile(Still(3, 2));

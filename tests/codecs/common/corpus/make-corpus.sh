@@ -202,6 +202,114 @@ entry gif-transparent.gif ZcImageRgba32 0 "GIF89a with a transparent colour"
 giftopnm < "$here/gif-pal-17x13.gif" > "$work/ref.pam" 2>/dev/null
 entry gif-at128.gif ZcImageIndexedColor 0 "the GIF after 128 other bytes"
 
+# --- Animated GIF -------------------------------------------------------------
+# gifsicle, ImageMagick and gifbuild write the animations; the reference of
+# each is the last frame of ImageMagick's -coalesce as PAM with alpha. The
+# tests compare them on painted pixels only (what a frame rectangle covers),
+# since the readers fill what no frame paints differently. Disposal 3, and
+# disposal 2 without a transparent colour, are left to hand-built tests.
+s="$work/17x13"
+g="$work/anim"
+mkdir -p "$g"
+"$im" -size 20x16 xc:'#C02010' -fill '#1040E0' -draw "rectangle 4,4 12,10" "$g/f1.gif"
+"$im" -size 12x10 xc:'#20C040' -fill '#FFFF00' -draw "rectangle 2,2 6,6" "$g/f2.gif"
+"$im" -size 20x16 gradient:'#FF0000'-'#0000FF' -colors 24 "$g/f3.gif"
+"$im" -size 8x6 xc:'#FFFF00' -fill '#8020A0' -draw "rectangle 0,0 3,2" "$g/f4.gif"
+# anim_reference GIF [SOURCE]: the last coalesced frame of SOURCE (GIF
+# itself when not given).
+anim_reference() {
+  "$im" "${2:-$1}" -coalesce -alpha set "$work/frames-%02d.pam"
+  pamtopam < "$(ls "$work"/frames-*.pam | tail -n 1)" > "$work/ref.pam"
+  rm -f "$work"/frames-*.pam
+}
+gifsicle --loopcount=forever --interlace --delay 10 "$g/f1.gif" --position 4,3 "$g/f2.gif" \
+  --delay 25 --position 0,0 "$g/f3.gif" --delay 5 --position 11,5 "$g/f4.gif" > "$here/gif-anim-gifsicle-offsets.gif"
+anim_reference "$here/gif-anim-gifsicle-offsets.gif"
+entry gif-anim-gifsicle-offsets.gif ZcImageIndexedColor 0 "gifsicle: interlaced, looping, delays, offsets"
+gifsicle --delay 10 "$g/f1.gif" --disposal=background -t '#FFFF00' --position 4,3 "$g/f2.gif" \
+  --disposal=none -t '#FFFF00' --position 10,8 "$g/f4.gif" > "$here/gif-anim-gifsicle-transparent.gif"
+anim_reference "$here/gif-anim-gifsicle-transparent.gif"
+entry gif-anim-gifsicle-transparent.gif ZcImageRgba32 0 "gifsicle: transparent colours, disposal to background"
+# gifsicle enlarges the logical screen to cover every image: the screen of
+# its file is then cut to 16 x 12 in place. The reference composes the
+# frames on gifsicle's covering screen, as the reader's canvas does.
+gifsicle "$g/f1.gif" --position 10,8 "$g/f2.gif" > "$work/covering.gif"
+/usr/bin/python3 - "$work/covering.gif" "$here/gif-anim-gifsicle-beyond.gif" <<'PYTHON'
+import struct, sys
+data = bytearray(open(sys.argv[1], 'rb').read())
+struct.pack_into('<HH', data, 6, 16, 12)
+open(sys.argv[2], 'wb').write(data)
+PYTHON
+anim_reference "$here/gif-anim-gifsicle-beyond.gif" "$work/covering.gif"
+entry gif-anim-gifsicle-beyond.gif ZcImageIndexedColor 0 "gifsicle: an image beyond the 16 x 12 logical screen"
+# Two frames of about 250 colours each, from seeded noise: gifsicle gives
+# each its own local table, side by side: 400 and more colours in all.
+picture 24 16 3 255 2468 | pnmquant 250 2>/dev/null | "$im" ppm:- "$g/c1.gif"
+picture 24 16 3 255 1357 | pnmnorm -bpercent 30 2>/dev/null | pnmquant 250 2>/dev/null | "$im" ppm:- "$g/c2.gif"
+gifsicle --delay 20 "$g/c1.gif" --position 24,0 "$g/c2.gif" > "$here/gif-anim-gifsicle-colours.gif"
+anim_reference "$here/gif-anim-gifsicle-colours.gif"
+entry gif-anim-gifsicle-colours.gif ZcImageRgba32 0 "gifsicle: local colour tables, more than 256 colours"
+"$im" -dispose None -delay 20 "$g/f1.gif" -delay 50 -page +4+3 "$g/f2.gif" -page +9+7 "$g/f4.gif" -loop 0 \
+  "$here/gif-anim-im-delay.gif"
+anim_reference "$here/gif-anim-im-delay.gif"
+entry gif-anim-im-delay.gif ZcImageIndexedColor 0 "ImageMagick: -delay, -dispose None, page offsets"
+"$im" -delay 10 -dispose None "$g/f1.gif" \
+  -dispose Background \( "$g/f2.gif" -transparent '#FFFF00' -repage +4+3 \) \
+  -dispose None \( "$g/f4.gif" -transparent '#FFFF00' -repage +10+8 \) -loop 0 "$here/gif-anim-im-dispose.gif"
+anim_reference "$here/gif-anim-im-dispose.gif"
+entry gif-anim-im-dispose.gif ZcImageRgba32 0 "ImageMagick: -dispose Background with transparent frames"
+# gifbuild: an exact layout. A global table of four, a loop block, a control
+# with transparent index 2 and disposal 1 before an interlaced image with a
+# local table, and an image past another's edge.
+gifbuild > "$here/gif-anim-gifbuild.gif" <<'GIFBUILD'
+screen width 10
+screen height 7
+screen colors 4
+screen background 0
+screen map
+	rgb 255 255 255 is w
+	rgb 000 000 000 is k
+	rgb 255 000 000 is r
+	rgb 000 000 255 is b
+end
+netscape loop 0
+image
+image left 0
+image top 0
+image bits 10 by 7
+wwwwwwwwww
+wkkkkkkkkw
+wkrrrrrrkw
+wkrbbbbrkw
+wkrrrrrrkw
+wkkkkkkkkw
+wwwwwwwwww
+graphics control
+	disposal mode 1
+	user input flag off
+	delay 12
+	transparent index 2
+end
+image
+image left 3
+image top 2
+image interlaced
+image map
+	rgb 000 200 000 is g
+	rgb 200 200 000 is y
+	rgb 255 000 255 is t
+	rgb 000 200 200 is c
+end
+image bits 6 by 5
+gggggg
+gyyyyg
+gyttyg
+gyyyyc
+cccccc
+GIFBUILD
+anim_reference "$here/gif-anim-gifbuild.gif"
+entry gif-anim-gifbuild.gif ZcImageRgba32 0 "gifbuild: loop block, control with a transparent index, interlaced local table"
+
 cjpeg -grayscale -quality 85 < "$s/gray8.pgm" > "$here/jpeg-gray.jpg" 2>/dev/null
 djpeg -pnm < "$here/jpeg-gray.jpg" > "$work/ref.pam"
 entry jpeg-gray.jpg ZcImageGray8 0 "grey"
@@ -958,7 +1066,7 @@ mkdir -p "$here/regressions"
 {
   echo "Tool versions that made this corpus:"
   dpkg-query -W -f='${Package} ${Version}\n' imagemagick-6.q16 netpbm libjpeg-turbo-progs
-  dpkg-query -W -f='${Package} ${Version}\n' libtiff-tools python3-pil python3-psd-tools
+  dpkg-query -W -f='${Package} ${Version}\n' libtiff-tools python3-pil python3-psd-tools gifsicle giflib-tools
   dpkg-query -W -f='${Package} ${Version}\n' libimage-exiftool-perl
   dpkg-query -W -f='${Package} ${Version}\n' python3-png
   dpkg-query -W -f='${Package} ${Version}\n' icoutils

@@ -4,8 +4,13 @@
 #include "foundation/ZcMemoryStream.h"
 #include "image/core/ZcImage.h"
 #include "image/core/ZcImageMakers.h"
+#include "image/tiled/ZcTiledImageStartup.h"
+#include "image/typed/ZcTypedImageRegistry.h"
 
 ZcPtr<ZcImage> NewImage(const char* typeName, int32_t width, int32_t height) {
+  // Whichever test runs first, the image classes are there to be made.
+  RegisterTypedImageMakers();
+  RegisterTiledImageMakers();
   return ZcPtr<ZcImage>::Adopt(MakeImage(ZcString(typeName), width, height));
 }
 

@@ -13,7 +13,8 @@ class ZcMemoryStream;
 class ZcProgressMgr;
 class ZcStreamable;
 
-// A new image of the type named (count 1, the caller's).
+// A new image of the type named (count 1, the caller's); the image classes
+// are registered first.
 ZcPtr<ZcImage> NewImage(const char* typeName, int32_t width, int32_t height);
 
 // The whole stream's bytes, from its start.

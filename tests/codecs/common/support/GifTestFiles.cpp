@@ -3,6 +3,7 @@
 #include <gif_lib.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -25,6 +26,19 @@ struct MapObject {
   }
   ~MapObject() { GifFreeMapObject(map); }
 };
+
+struct ReadPosition {
+  const std::string* bytes = nullptr;
+  size_t at = 0;
+};
+
+int ReadFromString(GifFileType* gif, GifByteType* data, int count) {
+  auto* from = static_cast<ReadPosition*>(gif->UserData);
+  const size_t n = std::min(static_cast<size_t>(count), from->bytes->size() - from->at);
+  std::memcpy(data, from->bytes->data() + from->at, n);
+  from->at += n;
+  return static_cast<int>(n);
+}
 
 }  // namespace
 
@@ -81,4 +95,25 @@ std::vector<uint8_t> MakeGifFile(const GifTestFile& file) {
   if (EGifCloseFile(gif, &error) != GIF_OK) ADD_FAILURE() << "EGifCloseFile: " << error;
   if (!file.trailer && !out.empty() && out.back() == 0x3B) out.pop_back();
   return out;
+}
+
+std::vector<GifTestRect> GifImageRectangles(const std::string& bytes) {
+  std::vector<GifTestRect> rects;
+  ReadPosition from{&bytes, 0};
+  int error = 0;
+  GifFileType* gif = DGifOpen(&from, &ReadFromString, &error);
+  if (gif == nullptr) {
+    ADD_FAILURE() << "DGifOpen: " << error;
+    return rects;
+  }
+  if (DGifSlurp(gif) != GIF_OK) {
+    ADD_FAILURE() << "DGifSlurp: " << gif->Error;
+  } else {
+    for (int i = 0; i < gif->ImageCount; ++i) {
+      const GifImageDesc& d = gif->SavedImages[i].ImageDesc;
+      rects.push_back({d.Left, d.Top, d.Width, d.Height});
+    }
+  }
+  DGifCloseFile(gif, &error);
+  return rects;
 }

@@ -1,10 +1,12 @@
 #pragma once
 // GIF files for the GIF tests and benchmarks, written by giflib's encoder
 // from a plain description: the logical screen, a global colour table and
-// frames with their rectangles, local tables, controls and interlacing.
+// frames with their rectangles, local tables, controls and interlacing; and
+// the image rectangles of a file, read back by giflib's decoder.
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 using GifTestColour = std::array<uint8_t, 3>;  // red, green, blue
@@ -40,3 +42,13 @@ std::vector<uint8_t> MakeGifFile(const GifTestFile& file);
 
 // n distinct colours: (i, 255 - i, i * 7) in red, green, blue.
 std::vector<GifTestColour> DistinctColours(int32_t n, int32_t first = 0);
+
+struct GifTestRect {
+  int32_t left = 0;
+  int32_t top = 0;
+  int32_t width = 0;
+  int32_t height = 0;
+};
+// The rectangles of every image of a whole GIF file, as giflib reads them;
+// fails the test when giflib cannot read the file.
+std::vector<GifTestRect> GifImageRectangles(const std::string& bytes);
