@@ -64,8 +64,6 @@ bool TemplateIsReadable(const ZcString& path) {
 
 }  // namespace
 
-constexpr char ZcCodecHtml::kTemplatePath[];
-
 CodecFileTypes ZcCodecHtml::GetFileTypes(bool forSave) const {
   if (!forSave) return {};
   return {CodecFileType{ZcString("HTML"), ZcString("html"), kTypeCode, kTypeCode},
