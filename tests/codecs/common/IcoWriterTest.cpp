@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -112,7 +113,7 @@ TEST_F(IcoWriterTest, EverySourceGivesTheSameDirectoryAndFileSize) {
   }
 }
 
-TEST_F(IcoWriterTest, ASixteenPixelSourceLandsUnchangedInTheSixteenPixelImages) {
+TEST_F(IcoWriterTest, ASixteenPixelSourceLandsUnchangedInTheSixteenPixelImagesAndRepeatedInTheLarger) {
   ZcPtr<ZcImage> image = NewImage("ZcImageRgba32", 16, 16);
   for (int32_t y = 0; y < 16; ++y) {
     for (int32_t x = 0; x < 16; ++x) image->PutPixelRgba32(IcoColour(x * 16, y * 16, x + y, 40 + x * 13), x, y);
@@ -127,6 +128,26 @@ TEST_F(IcoWriterTest, ASixteenPixelSourceLandsUnchangedInTheSixteenPixelImages) 
         if (e.bitCount == 32) expected += char(40 + x * 13);
       }
       EXPECT_EQ(Hex(XorRow(file, e, y)), Hex(expected)) << e.bitCount << " bits, row " << y;
+    }
+  }
+  // Enlarged, every pixel is one source pixel from close by, repeated over
+  // its neighbours, never a mixture of two.
+  for (const WrittenEntry& e : {kWritten[3], kWritten[4]}) {
+    const int32_t scale = e.size / 16;
+    for (int32_t y = 0; y < e.size; ++y) {
+      const std::string row = XorRow(file, e, y);
+      int32_t previous = 0;
+      for (int32_t x = 0; x < e.size; ++x) {
+        const uint8_t* p = reinterpret_cast<const uint8_t*>(row.data()) + 4 * x;
+        const int32_t sx = p[0] / 16;
+        const int32_t sy = p[1] / 16;
+        ASSERT_TRUE(p[0] % 16 == 0 && p[1] % 16 == 0 && p[2] == sx + sy && p[3] == 40 + sx * 13)
+            << e.size << " pixels, (" << x << ", " << y << ") is a mixture";
+        EXPECT_LE(std::abs(sx - x / scale), 1) << e.size << " pixels, (" << x << ", " << y << ")";
+        EXPECT_LE(std::abs(sy - y / scale), 1) << e.size << " pixels, (" << x << ", " << y << ")";
+        EXPECT_GE(sx, previous) << e.size << " pixels, (" << x << ", " << y << ")";
+        previous = sx;
+      }
     }
   }
 }
