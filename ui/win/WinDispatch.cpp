@@ -219,16 +219,6 @@ LRESULT ZcWin::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lP
   return m.Default();
 }
 
-ZcPoint ZcWin::ScreenToWindowPoint(const ZcPoint& point) const {
-  ZcPoint sum;
-  for (const ZcWin* window = this; window; window = window->m_Parent) {
-    const ZcPoint pos = window->m_Pos.Value();
-    sum = ZcPoint(sum.x + pos.x, sum.y + pos.y);
-    if (IsToolStyle(window->m_FrameStyle.Value())) break;
-  }
-  return ZcPoint(point.x - sum.x, point.y - sum.y);
-}
-
 // The hover list and the pop-up help come with the pointer handling.
 void ZcWin::SwitchHover() {}
 void ZcWin::ShowPopupHelp() {}

@@ -153,20 +153,9 @@ ZcPtr<ZcEventData> ZcWin::HandleEvent(ZcID /*code*/, ZcEventRecipient* /*sender*
                                       bool /*query*/) {
   return ZcPtr<ZcEventData>();
 }
-void ZcWin::ResizeTo(const ZcPoint& /*size*/) {}
 ZcPoint ZcWin::GetSavedSize() { return m_Size.Value(); }
 void ZcWin::SetShown(bool /*shown*/) {}
 void ZcWin::Paint(bool /*invalidateAll*/) {}
-void ZcWin::OnMove(int32_t /*x*/, int32_t /*y*/) {}
-void ZcWin::OnSize(uint32_t /*sizeType*/, int32_t /*width*/, int32_t /*height*/, int32_t /*oldWidth*/,
-                   int32_t /*oldHeight*/) {}
-void ZcWin::FollowParentResize(int32_t /*width*/, int32_t /*height*/, int32_t /*oldWidth*/, int32_t /*oldHeight*/) {}
-void ZcWin::SetSize(int32_t /*width*/, int32_t /*height*/, bool /*repaint*/) {}
-void ZcWin::SetRect(const ZcRect& /*rect*/) {}
-void ZcWin::SetPos(const ZcPoint& /*point*/) {}
-ZcPoint ZcWin::GetTopLevelPos() const { return ZcPoint(); }
-ZcPoint ZcWin::GetFramePos() const { return ZcPoint(); }
-bool ZcWin::IsInMainFrame() const { return false; }
 void ZcWin::OnLeftDown(int32_t /*x*/, int32_t /*y*/, uint32_t /*keys*/) {}
 void ZcWin::OnLeftUp(int32_t /*x*/, int32_t /*y*/, uint32_t /*keys*/) {}
 void ZcWin::OnRightDown(int32_t /*x*/, int32_t /*y*/, uint32_t /*keys*/) {}

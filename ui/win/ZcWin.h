@@ -109,10 +109,13 @@ class ZcWin : public ZcInlineSerialization, public ZcEventRecipient {
   virtual void SetSize(int32_t width, int32_t height, bool repaint);
   virtual void SetRect(const ZcRect& rect);
   virtual void SetPos(const ZcPoint& point);
-  // Pos summed up the chain of parents.
-  virtual ZcPoint GetTopLevelPos() const;
+  // Pos summed up to the nearest framed ancestor, plus that frame's caption
+  // offset in y; relative leaves out the Pos of an 'M', 'W' or 'q' frame and
+  // the offset. The frame found goes to *frame (untouched without one).
+  virtual ZcPoint GetTopLevelPos(bool relative, ZcWin** frame = nullptr) const;
+  // The position in the nearest framed ancestor ('C' is no frame here).
   virtual ZcPoint GetFramePos() const;
-  // Whether the nearest framed ancestor is the main window.
+  // Whether the nearest frame, this window included, is the main window.
   virtual bool IsInMainFrame() const;
   virtual void OnLeftDown(int32_t x, int32_t y, uint32_t keys);
   virtual void OnLeftUp(int32_t x, int32_t y, uint32_t keys);
@@ -159,10 +162,36 @@ class ZcWin : public ZcInlineSerialization, public ZcEventRecipient {
   // Create(true) on each child, in list order.
   void CreateChildren();
 
-  // --- Dispatch helpers (WinDispatch.cpp) ----------------------------------------
+  // --- Geometry (WinGeometry.cpp) ----------------------------------------------
+  // The point less the child's Pos.
+  ZcPoint WindowToChildPoint(const ZcPoint& point, const ZcWin& child) const;
+  // The last direct child, in list order, whose area holds the point; shown
+  // or not.
+  ZcWin* ChildAtPoint(const ZcPoint& point) const;
   // A screen point less the Pos of this window and its ancestors up to the
   // first tool window (captions and borders not counted).
   ZcPoint ScreenToWindowPoint(const ZcPoint& point) const;
+
+  // --- Layout (WinLayout.cpp) ----------------------------------------------------
+  // Writes the native placement into the WindowPref preference.
+  void StorePlacement();
+  // The whole window dirty, and the native client area invalidated.
+  void InvalidateAll(bool erase);
+  // Redraws the native window, then every child's, each wholly dirty.
+  void RedrawWithChildren(bool erase);
+
+ private:
+  // Grows or replaces the images that no longer fit the new size.
+  void ResizeBuffers(int32_t width, int32_t height);
+  // The strips a size change uncovered, and the whole window when a
+  // following window's frame or skin must be drawn again.
+  void AddExposedStrips(int32_t width, int32_t height, int32_t oldWidth, int32_t oldHeight);
+  // ResizeParent: the parent takes this window's far corner plus its frame.
+  void FitParent();
+
+ public:
+
+  // --- Dispatch helpers (WinDispatch.cpp) ----------------------------------------
   // Makes this the window the pointer is over, telling the old one it left.
   void SwitchHover();
   // The pop-up help of the window under the pointer, when its timer fires.
