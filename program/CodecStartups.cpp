@@ -2,6 +2,7 @@
 
 #include "codecs/common/ZcCodecBmp.h"
 #include "codecs/common/ZcCodecGif.h"
+#include "codecs/common/ZcCodecHtml.h"
 #include "codecs/common/ZcCodecIco.h"
 #include "codecs/common/ZcCodecJpeg.h"
 #include "codecs/common/ZcCodecPng.h"
@@ -22,6 +23,7 @@ constexpr CodecStartup kCodecStartups[] = {
     {"ZcCodecTga", &ZcCodecTgaUnitStartup},
     {"ZcCodecTiff", &ZcCodecTiffUnitStartup},
     {"ZcCodecIco", &ZcCodecIcoUnitStartup},
+    {"ZcCodecHtml", &ZcCodecHtmlUnitStartup},
 };
 
 }  // namespace

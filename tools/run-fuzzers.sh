@@ -17,7 +17,8 @@
 # regressions; CodecChoice with every format's; FuzzExifRead with the Exif
 # corpus (corpus/exif/); FuzzTiffStrips with the compressed strips of the
 # TIFF files; FuzzAnimLoad with the GIF files and its own seeds in
-# fuzz/codecs/common/corpus/FuzzAnimLoad/.
+# fuzz/codecs/common/corpus/FuzzAnimLoad/; FuzzIcoRead also with the
+# bitmap-array seeds in fuzz/codecs/common/corpus/FuzzIcoRead/.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)

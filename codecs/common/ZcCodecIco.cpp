@@ -8,6 +8,7 @@
 
 #include "codecs/common/BmpPixelDecoding.h"
 #include "codecs/common/IcoDirectory.h"
+#include "codecs/common/IcoWriter.h"
 #include "codecs/common/PngReader.h"
 #include "codecs/common/ZcCodecReading.h"
 #include "codecs/common/ZcImageCodecUnit.h"
@@ -20,6 +21,8 @@
 #include "image/core/ZcImageList.h"
 #include "image/core/ZcPalette.h"
 #include "image/core/ZcRgba32Pixel.h"
+#include "image/tiled/ZcIndexed8Pixel.h"
+#include "image/tiled/ZcIndexedImage.h"
 #include "image/typed/ZcTypedImage.h"
 
 namespace {
@@ -34,6 +37,10 @@ constexpr size_t kPngSignatureBytes = 8;
 // Palettes whose fourth bytes stay at or below this leave it reserved.
 constexpr uint8_t kLargestReservedByte = 5;
 constexpr double kInchesPerMetre = 0.0254;
+// A bitmap array: the header after "BA", then (after the colour table) two
+// blocks of 48 and 256 bytes that are not used.
+constexpr uint32_t kArrayHeaderBytes = 70;
+constexpr int64_t kArrayGapBytes = 48 + 256;
 
 bool IsWindowsIconDirectory(const uint8_t* head) {
   return head[0] == 0 && head[1] == 0 && head[2] == 1 && head[3] == 0 && head[4] >= 1 &&
@@ -261,14 +268,70 @@ bool ZcCodecIco::Read(ZcStream& stream, ZcPtr<ZcStreamable>& result, ZcPtr<ZcStr
   return complete;
 }
 
-bool ZcCodecIco::Write(ZcStream& /*stream*/, ZcStreamable* /*object*/, ZcPtr<ZcStreamingInfo>& /*info*/,
+bool ZcCodecIco::Write(ZcStream& stream, ZcStreamable* object, ZcPtr<ZcStreamingInfo>& /*info*/,
                        ZcProgressMgr* /*progress*/) {
-  return false;
+  ZcImage* image = AsImage(object);
+  ZcAssert(image != nullptr, "image != nil");
+  if (image == nullptr) return false;
+  return WriteIcoFile(stream, *image);
 }
 
-bool ZcCodecIco::ReadBitmapArray(ZcStream& /*stream*/, ZcPtr<ZcStreamable>& /*result*/,
-                                 ZcPtr<ZcStreamingInfo>& /*info*/, ZcProgressMgr* /*progress*/) {
-  return false;
+bool ZcCodecIco::ReadBitmapArray(ZcStream& stream, ZcPtr<ZcStreamable>& result, ZcPtr<ZcStreamingInfo>& info,
+                                 ZcProgressMgr* /*progress*/) {
+  stream.SetLittleEndian(true);
+  // The header from byte 2 to byte 71: only the colour count (byte 35), the
+  // width (64) and the height (66) are used.
+  uint8_t header[kArrayHeaderBytes] = {};
+  ReadBlockZeroFilled(stream, header, kArrayHeaderBytes);
+  const auto field = [&header](int offset) {
+    return static_cast<uint16_t>(header[offset - 2] | header[offset - 1] << 8);
+  };
+  const int32_t colourCount = field(35);
+  const int32_t width = field(64);
+  const int32_t height = field(66);
+
+  // More than 256 colours: the palette takes the first 256 and the rest are
+  // passed over, so the pixels are still found after them.
+  const int32_t kept = std::min<int32_t>(colourCount, ZcPalette::kEntries);
+  uint8_t colours[3 * ZcPalette::kEntries] = {};
+  ReadBlockZeroFilled(stream, colours, static_cast<uint32_t>(3 * kept));
+  SeekWithinStream(stream, stream.Tell() + 3 * static_cast<int64_t>(colourCount - kept) + kArrayGapBytes);
+
+  if (!ImageSizeAllowed(width, height, 8)) return false;
+  ZcPtr<ZcImage> image = ZcPtr<ZcImage>::Adopt(new (std::nothrow) ZcIndexedImage<ZcIndexed8Pixel>(width, height));
+  ZcString message;
+  if (!image || !image->CheckValid(message)) return false;
+  // Indices past the file's colours show opaque black.
+  ZcPalette& palette = *image->GetPalette();
+  for (int32_t i = 0; i < ZcPalette::kEntries; ++i) {
+    ZcRgba32Pixel entry;
+    if (i < kept) {
+      entry.blue = colours[3 * i];
+      entry.green = colours[3 * i + 1];
+      entry.red = colours[3 * i + 2];
+    }
+    entry.alpha = 255;
+    palette.entries[i] = entry;
+  }
+
+  // Rows of 4-bit indices, bottom row first, the left pixel in the high
+  // nibble; a cut file leaves the rest at index 0.
+  const uint32_t rowBytes = static_cast<uint32_t>(width + 1) / 2;
+  std::vector<uint8_t> row(rowBytes);
+  auto& pixels = static_cast<ZcIndexedImage<ZcIndexed8Pixel>&>(*image);
+  bool complete = true;
+  for (int32_t y = height - 1; y >= 0; --y) {
+    if (complete && ReadBlockZeroFilled(stream, row.data(), rowBytes) != 0) complete = false;
+    for (int32_t x = 0; x < width; ++x) {
+      ZcIndexed8Pixel pixel;
+      pixel.index = static_cast<uint8_t>(x % 2 == 0 ? row[x / 2] >> 4 : row[x / 2] & 15);
+      pixels.PutPixel(pixel, x, y);
+    }
+    if (!complete) std::fill(row.begin(), row.end(), 0);
+  }
+  if (complete) SetStillFrameResults(info, width, height);
+  result = image;
+  return complete;
 }
 
 void ZcCodecIco::DecodeXorBitmap(int32_t width, int32_t height, uint16_t bitCount, uint32_t compression,

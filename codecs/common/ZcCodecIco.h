@@ -37,11 +37,16 @@ class ZcCodecIco : public ZcCodec {
   // ReadBitmapArray with the stream after those two bytes.
   bool Read(ZcStream& stream, ZcPtr<ZcStreamable>& result, ZcPtr<ZcStreamingInfo>& info,
             ZcProgressMgr* progress) override;
-  // Writes nothing yet and answers false.
+  // The five-image icon file of IcoWriter.h: true for a whole file; false,
+  // with nothing written, for an object that is not an image or has no
+  // pixels.
   bool Write(ZcStream& stream, ZcStreamable* object, ZcPtr<ZcStreamingInfo>& info,
              ZcProgressMgr* progress) override;
-  // The OS/2 bitmap-array form; it reads nothing yet and leaves `result`
-  // alone.
+  // The OS/2 bitmap-array form, the stream after "BA": an 8-bit indexed image
+  // of 4-bit indices whose palette holds the file's colours (the first 256;
+  // opaque black past them). True with the image in `result`; false with the
+  // partial image when the file is cut in its pixels; false with `result`
+  // untouched when the size is empty or refused.
   virtual bool ReadBitmapArray(ZcStream& stream, ZcPtr<ZcStreamable>& result, ZcPtr<ZcStreamingInfo>& info,
                                ZcProgressMgr* progress);
 

@@ -1,7 +1,7 @@
 // The icon codec reading the 256 x 256 entry of an icon file of ten entries:
 // a 32-bit bitmap entry (reported alone, in pixels per second), and a PNG
 // entry beside bare libpng decoding the same PNG bytes into a plain buffer
-// in the same run.
+// in the same run; and the icon writer.
 
 #include <benchmark/benchmark.h>
 #include <png.h>
@@ -18,6 +18,7 @@
 #include "foundation/ZcMemoryStream.h"
 #include "image/core/ZcRgba32Pixel.h"
 #include "image/typed/ZcTypedImage.h"
+#include "image/typed/ZcTypedImageRegistry.h"
 
 namespace {
 
@@ -168,5 +169,38 @@ void BM_LibpngReadPngEntryBaseline(benchmark::State& state) {
   SetPixelRate(state);
 }
 BENCHMARK(BM_LibpngReadPngEntryBaseline)->Unit(benchmark::kMicrosecond);
+
+// Writing an icon from a 1920 x 1080 Rgba32 source (the top left of the
+// benchmark picture) into a memory stream: five area-averaged reductions and
+// the file. No icon-writing library is packaged to compare with.
+void BM_IcoWriteFromFullHd(benchmark::State& state) {
+  RegisterTypedImageMakers();
+  constexpr int32_t kWidth = 1920;
+  constexpr int32_t kHeight = 1080;
+  const std::vector<uint8_t>& rgb = GetBenchmarkPicture().rgb;
+  ZcPtr<ZcTypedImage<ZcRgba32Pixel>> image =
+      ZcPtr<ZcTypedImage<ZcRgba32Pixel>>::Adopt(new ZcTypedImage<ZcRgba32Pixel>(kWidth, kHeight));
+  for (int32_t y = 0; y < kHeight; ++y) {
+    for (int32_t x = 0; x < kWidth; ++x) {
+      const uint8_t* p = &rgb[3 * (static_cast<size_t>(y) * BenchmarkPicture::kWidth + x)];
+      ZcRgba32Pixel c;
+      c.red = p[0];
+      c.green = p[1];
+      c.blue = p[2];
+      c.alpha = static_cast<uint8_t>(x + y);
+      image->PutPixel(c, x, y);
+    }
+  }
+  ZcCodecIco codec;
+  for (auto _ : state) {
+    ZcMemoryStream stream;
+    ZcPtr<ZcStreamingInfo> info;
+    if (!codec.Write(stream, image.Get(), info, nullptr)) state.SkipWithError("write failed");
+    benchmark::DoNotOptimize(stream.GetSize());
+  }
+  state.counters["pixels"] = benchmark::Counter(static_cast<double>(state.iterations()) * kWidth * kHeight,
+                                                benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_IcoWriteFromFullHd)->Unit(benchmark::kMillisecond);
 
 }  // namespace
