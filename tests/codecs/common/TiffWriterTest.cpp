@@ -22,26 +22,16 @@
 #include "image/core/ZcPalette.h"
 #include "image/typed/ZcCmykPixels.h"
 #include "tests/codecs/common/support/CodecCorpus.h"
+#include "tests/codecs/common/support/CodecWriting.h"
 #include "tests/codecs/common/support/PamImage.h"
 #include "tests/codecs/common/support/ToolRunner.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
 
-ZcPtr<ZcImage> NewImage(const char* typeName, int32_t width, int32_t height) {
-  return ZcPtr<ZcImage>::Adopt(MakeImage(ZcString(typeName), width, height));
-}
-
 std::string Written(ZcImage& image, bool* answer = nullptr) {
-  ZcMemoryStream stream;
   ZcCodecTiff codec;
-  ZcPtr<ZcStreamingInfo> info;
-  const bool ok = codec.Write(stream, &image, info, nullptr);
-  if (answer != nullptr) *answer = ok;
-  stream.Seek(0);
-  std::string bytes(stream.GetSize(), '\0');
-  stream.ReadBytes(reinterpret_cast<uint8_t*>(bytes.data()), static_cast<uint32_t>(bytes.size()));
-  return bytes;
+  return WrittenBy(codec, image, answer);
 }
 
 ZcRgba32Pixel Colour(int red, int green, int blue, int alpha) {
