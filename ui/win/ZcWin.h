@@ -162,6 +162,19 @@ class ZcWin : public ZcInlineSerialization, public ZcEventRecipient {
   // Create(true) on each child, in list order.
   void CreateChildren();
 
+  // --- Child list (WinChildren.cpp) ---------------------------------------------
+  // The window is this one or one of its ancestors: taking it as a child
+  // would make the tree a cycle.
+  bool IsSelfOrAncestor(const ZcWin* window) const;
+  // Hides the first child and drops it, until the list is empty.
+  void RemoveAllChildren();
+  // SetChild: every child hidden and dropped, then the window (none: this
+  // window shows itself) linked as the only child, created and, with
+  // ResizeToChild, fitted. Refused when it would make a cycle.
+  void SetOnlyChild(const ZcPtr<ZcWin>& child);
+  // Unreg: children, grandchildren and great-grandchildren leave the table.
+  void DisconnectDescendants(int32_t levels = 3);
+
   // --- Geometry (WinGeometry.cpp) ----------------------------------------------
   // The point less the child's Pos.
   ZcPoint WindowToChildPoint(const ZcPoint& point, const ZcWin& child) const;
