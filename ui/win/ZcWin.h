@@ -15,6 +15,7 @@
 // one reference on each child and on each of its four images. Parent is a
 // plain back link: a window that ends first clears it in its children.
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <type_traits>
@@ -223,6 +224,66 @@ class ZcWin : public ZcInlineSerialization, public ZcEventRecipient {
   // on first use.
   void RenderText(ZcImage& target);
 
+  // --- Connecting and event handling (WinConnect.cpp, WinEvents.cpp) ----------
+  // One call of HandleEvent as its branches see it.
+  struct EventCall {
+    ZcID code;
+    ZcEventRecipient* sender;
+    ZcPtr<ZcEventData>& payload;
+    bool query;
+    // Empty until a branch or the common end answers.
+    ZcPtr<ZcEventData> reply;
+    // Set by a branch that must leave at once, without the common end.
+    bool endNow = false;
+  };
+  using EventBranch = void (ZcWin::*)(EventCall& call);
+  // A code keyword HandleEvent tests, and the branch the code selects.
+  struct EventBranchRow {
+    ZcSerialID ZcWin::*keyword;
+    EventBranch branch;
+  };
+  // The code keywords in HandleEvent's order: the first that holds the
+  // incoming code selects its branch.
+  static const std::array<EventBranchRow, 19>& EventBranches();
+  // A code keyword Connect subscribes, with its priority.
+  struct SubscriptionRow {
+    ZcSerialID ZcWin::*keyword;
+    int16_t priority;
+  };
+  // The 21 codes in Connect's order; DisconnectEvents leaves them the same way.
+  static const std::array<SubscriptionRow, 21>& SubscribedCodes();
+  // The first step of HandleEvent's common end, after every branch.
+  void ResignalStep(EventCall& call);
+
+ private:
+  // The query of a code keyword: the window as sender, no payload; empty
+  // when the keyword is unset or nobody answers.
+  ZcPtr<ZcEventData> QueryCode(ZcID code);
+  // Connect's skin part of a UIpath picture, placed at the start of both axes.
+  void AddPicturePart();
+  // Connect's take-over of the window a SetChild query answers.
+  void AdoptAnsweredChild(const ZcPtr<ZcWin>& offered);
+  // The client area less the HideTop and HideBase bands (empty when they
+  // leave no rows).
+  ZcRect ClippedClientRect() const;
+  // The redraws of the text branches and of the image branches.
+  void RedrawText();
+  void RedrawClipped();
+  // InterpEvent and ReduceEvent: a new byte into the field, redrawn when an
+  // image shows it.
+  void SetResampling(ZcSerialEnum<ZcInterpolationMethod>& field, const EventCall& call);
+  // The appearance branches.
+  void HandleSetTextID(EventCall& call);
+  void HandleSetTextSize(EventCall& call);
+  void HandleSetTextColor(EventCall& call);
+  void HandleSetImage(EventCall& call);
+  void HandleSetBack(EventCall& call);
+  void HandleRedrawEvent(EventCall& call);
+  void HandleFitEvent(EventCall& call);
+  void HandleInterpEvent(EventCall& call);
+  void HandleReduceEvent(EventCall& call);
+
+ public:
   // --- Members -----------------------------------------------------------------
   // One accessor per member, named as the member.
 #define ZC_WIN_KEYWORD(name, type, def, copy) \
