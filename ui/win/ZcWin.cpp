@@ -138,19 +138,12 @@ void ZcWin::OnRightDown(int32_t /*x*/, int32_t /*y*/, uint32_t /*keys*/) {}
 void ZcWin::OnMouseEnter() {}
 void ZcWin::OnMouseLeave() {}
 void ZcWin::OnMouseMove(uint32_t /*keys*/, const ZcPoint& /*point*/) {}
-void ZcWin::CaptureMouse() {}
-void ZcWin::ReleaseMouse() {}
 void ZcWin::SetDisplayImage(const ZcPtr<ZcImage>& /*image*/) {}
 ZcRect ZcWin::ImageRectForSize(const ZcPoint& /*imageSize*/) { return kEmptyRect; }
 ZcRect ZcWin::ImageRect() const { return m_ImageBounds; }
 void ZcWin::FocusNext() {}
-void ZcWin::OnVScroll(int32_t /*request*/, int32_t /*position*/, intptr_t /*extra*/) {}
-void ZcWin::OnHScroll(int32_t /*request*/, int32_t /*position*/, intptr_t /*extra*/) {}
-void ZcWin::OnMouseWheel(uint32_t /*keys*/, int32_t /*delta*/, const ZcPoint& /*point*/) {}
 void ZcWin::Render(bool /*all*/) {}
 void ZcWin::PaintWindow() {}
-void ZcWin::SetVScrollRange(double /*extent*/, double /*span*/) {}
-void ZcWin::SetHScrollRange(double /*extent*/, double /*span*/) {}
 void ZcWin::ZoomToRect(const ZcRect& /*rect*/, bool /*redraw*/) {}
 void ZcWin::UpdateZoom(bool /*redraw*/) {}
 void ZcWin::ShowImage(const ZcPtr<ZcImage>& /*image*/, ZcImageFitting /*fit*/, ZcInterpolationMethod /*enlarging*/,
