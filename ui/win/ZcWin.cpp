@@ -126,7 +126,6 @@ bool ZcWin::IsVisible() const {
 
 // The window's behaviour fills the operations below; until then each does
 // nothing and answers a neutral value.
-void ZcWin::ResignalStep(EventCall& /*call*/) {}
 ZcPoint ZcWin::GetSavedSize() { return m_Size.Value(); }
 void ZcWin::SetShown(bool /*shown*/) {}
 void ZcWin::Paint(bool /*invalidateAll*/) {}
