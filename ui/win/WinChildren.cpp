@@ -72,22 +72,16 @@ void ZcWin::SetOnlyChild(const ZcPtr<ZcWin>& child) {
   window->m_Parent = this;
   window->Create(true);
   if (!m_ResizeToChild.Value()) return;
-
-  const ZcPoint childPos = window->m_Pos.Value();
-  const ZcPoint childSize = window->m_Size.Value();
-  SetSize(childPos.x + childSize.x, childPos.y + childSize.y, false);
+  SizeToChild(*window);
   if (m_Parent && m_ResizeParent.Value()) {
     ZcWin& parent = *m_Parent;
-    const ZcPoint extra = parent.GetFrameExtra();
-    const ZcPoint client = parent.GetClientSize();
-    const int32_t bottom = m_Pos.Value().y + m_Size.Value().y + extra.y;
-    if (bottom != client.y) {
+    const ZcPoint before = parent.m_Size.Value();
+    parent.FitHeightAround(*this);
+    if (parent.m_Size.Value() != before) {
       // Made again at the parent's next drawing, at its new size.
       parent.m_TransparentCanvas = nullptr;
       parent.m_OpaqueCanvas = nullptr;
       parent.m_Buffer = nullptr;
-      const ZcPoint parentSize = parent.m_Size.Value();
-      parent.SetSize(parentSize.x, std::max(parentSize.y + bottom - client.y, 0), false);
     }
   }
   if (window->m_Composite.Value()) window->ComposeChildren(0);
