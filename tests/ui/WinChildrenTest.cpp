@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "foundation/ZcDebug.h"
 #include "foundation/ZcEventQue.h"
+#include "tests/support/TestSupport.h"
 #include "tests/ui/UiTestSupport.h"
 #include "ui/ZcWindowClasses.h"
 #include "ui/win/ZcWin.h"
@@ -52,24 +52,6 @@ std::vector<ZcWin*> Children(const ZcWin& window) {
   for (const ZcPtr<ZcWin>& child : window.ChildWindows().List()) list.push_back(child.Get());
   return list;
 }
-
-std::vector<std::string>& DebugReports() {
-  static std::vector<std::string> reports;
-  return reports;
-}
-
-// Catches what reaches the assertion hook while it lives.
-class DebugReportCatcher {
- public:
-  DebugReportCatcher() {
-    DebugReports().clear();
-    m_Old = ZcSetDebugReportSink([](const char* text, int32_t) { DebugReports().push_back(text); });
-  }
-  ~DebugReportCatcher() { ZcSetDebugReportSink(m_Old); }
-
- private:
-  ZcDebugReportSink m_Old;
-};
 
 class WinChildrenTest : public UiTest {
  protected:
@@ -201,9 +183,9 @@ TEST_F(WinChildrenTest, ACycleIsRefusedAndTheTreeKept) {
   };
   for (const Case& c : {Case{"itself", inner}, Case{"its parent", outer}, Case{"the root", host.Get()}}) {
     SCOPED_TRACE(c.name);
-    DebugReportCatcher catcher;
+    ZcDebugReportCapture reports;
     inner->SetOnlyChild(ZcPtr<ZcWin>(c.window));
-    EXPECT_EQ(DebugReports().size(), 1u);
+    EXPECT_EQ(reports.Reports().size(), 1u);
     EXPECT_EQ(Children(*inner), std::vector<ZcWin*>{leaf});
     EXPECT_EQ(Children(*outer), std::vector<ZcWin*>{inner});
     EXPECT_EQ(inner->Parent(), outer);

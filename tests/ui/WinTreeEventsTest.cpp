@@ -14,6 +14,7 @@
 #include "foundation/ZcTextEventData.h"
 #include "foundation/ZcValueEventData.h"
 #include "image/typed/ZcOffscreenImage.h"
+#include "tests/support/TestSupport.h"
 #include "tests/ui/UiDriver.h"
 #include "tests/ui/UiTestSupport.h"
 #include "ui/ZcWindowClasses.h"
@@ -417,9 +418,15 @@ class WinReplaceTest : public WinTreeEventsTest {
 TEST_F(WinReplaceTest, TheNewWindowTakesThePlaceAndTheCodes) {
   const ZcPtr<ZcWin> oldHold(old);
   parent->DisplayImage() = CreateOffscreenImage(8, 8, 32);
+  // A later subscriber of the code keeps the delivery going past the
+  // replaced window's place, on to the new window's subscription.
+  Responder later(Code("TSrp"), ZcPtr<ZcEventData>());
+  ZcDebugReportCapture reports;
 
   Send("TSrp", ZcMake<ZcWinEventData>(successor));
 
+  // The new window hears the event that put it in place, and lets it pass.
+  EXPECT_TRUE(reports.Reports().empty());
   EXPECT_EQ(Children(*parent), (std::vector<ZcWin*>{a, b, successor.Get()}));
   EXPECT_EQ(successor->Parent(), parent);
   EXPECT_EQ(successor->Pos().Value(), ZcPoint(30, 40));
@@ -485,7 +492,9 @@ TEST_F(WinReplaceTest, AMissingWindowIsReportedAndChangesNothing) {
 TEST_F(WinReplaceTest, ACycleIsRefusedAndTheTreeKept) {
   ZcWin* inner = AddChild<ZcWin>(*old);
   for (ZcWin* offered : {old, parent, host.Get()}) {
+    ZcDebugReportCapture reports;
     Send("TSrp", ZcMake<ZcWinEventData>(ZcPtr<ZcWin>(offered)));
+    EXPECT_EQ(reports.Reports().size(), 1u);
     EXPECT_EQ(Children(*parent), (std::vector<ZcWin*>{a, old, b}));
     EXPECT_EQ(Children(*old), std::vector<ZcWin*>{inner});
     EXPECT_EQ(old->Parent(), parent);
