@@ -151,6 +151,17 @@ TEST_F(WinPlacementTest, AMaximisedPlacementOfAHiddenWindowWaitsForItsShow) {
   ZcWin* shown = Read("{ Pos(60,60) Size(400,300) FrameStyle(r) WindowPref(Both) }");
   shown->Create(false);
   EXPECT_TRUE(IsZoomed(shown->NativeWindow()));
+
+  // A window that already has its native window is maximised at once, but
+  // only while it is shown.
+  ZcWin* made = Read("{ Pos(60,60) Size(400,300) FrameStyle(r) WindowPref(Made) }");
+  made->Create(false);
+  Store("Made", ZcRect(100, 50, 599, 449), false, true);
+  made->DoPostRead();
+  EXPECT_FALSE(IsZoomed(made->NativeWindow()));
+  Store("Made", ZcRect(100, 50, 599, 449), true, true);
+  made->DoPostRead();
+  EXPECT_TRUE(IsZoomed(made->NativeWindow()));
 }
 
 TEST_F(WinPlacementTest, AnOutlandishStoredRectangleIsHeldWithinTheScreen) {
