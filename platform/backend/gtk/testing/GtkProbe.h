@@ -40,6 +40,10 @@ std::string ClipboardText();
 // it until something else is copied. False when that client cannot start.
 bool SetClipboardTextAsAnotherProgram(const std::string& text);
 
+// The local paths the display takes from a dragged "text/uri-list" (lines
+// separated by CR LF, '#' lines are comments), in order.
+std::vector<std::string> LocalPathsOfUriList(const std::string& text);
+
 // The innermost open box or dialog: how many are open, its title and text,
 // and pressing one of its buttons (by the id it answers with).
 int OpenBoxCount();
