@@ -197,6 +197,10 @@ class ZcWin : public ZcInlineSerialization, public ZcEventRecipient {
   bool IsSelfOrAncestor(const ZcWin* window) const;
   // Hides the first child and drops it, until the list is empty.
   void RemoveAllChildren();
+  // Every child hidden and dropped, then the window (if any) linked as the
+  // only child, taken out of any list it stood in first. False, with nothing
+  // changed, when it is this window or an ancestor.
+  bool TakeOnlyChild(const ZcPtr<ZcWin>& child);
   // SetChild: every child hidden and dropped, then the window (none: this
   // window shows itself) linked as the only child, created and, with
   // ResizeToChild, fitted. Refused when it would make a cycle.
