@@ -135,6 +135,9 @@ void ZcWin::BlitToBuffer(const ZcRect& area, const ZcPoint& at, ZcImage* picture
                                                   RoundUp4(std::max(height, baseSize.y + kCompositeMargin)), 32);
     if (!created) return;
     created->CopyContentsFrom(*base);
+    // The copy took the base's region; the buffer's is its whole area, so
+    // that growth greys all of the new part.
+    created->ResetRegion();
     m_Buffer = created;
   }
   for (ZcImage* own : {window, layer}) {
@@ -161,7 +164,9 @@ void ZcWin::RefreshBuffer() {
   // A window without a layer (opaque or style-drawn) refreshes from its
   // window buffer whatever Transparent says.
   if (window && (m_Transparent.Value() || !source)) source = window;
-  if (source) composite->CopyContentsFrom(*source);
+  if (!source) return;
+  composite->CopyContentsFrom(*source);
+  composite->ResetRegion();
 }
 
 void ZcWin::ComposeChildren(int32_t /*unused*/) {
@@ -179,6 +184,7 @@ void ZcWin::ComposeChildren(int32_t /*unused*/) {
   const ZcRect ownArea(0, 0, size.x - 1, size.y - 1);
   if (!m_Composite.Value()) {
     composite->CopyContentsFrom(*own);
+    composite->ResetRegion();
   } else if (!m_Transparent.Value()) {
     composite->CopyRect(*own, ownArea, ZcPoint(0, 0), nullptr);
   } else {
