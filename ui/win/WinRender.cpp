@@ -92,8 +92,7 @@ ZcPtr<ZcImage> ZcWin::FetchBuffer(ZcPtr<ZcImage>& buffer) {
   const ZcPoint wanted = WithMainWindowFloor(std::max(size.x, 1), std::max(size.y, 1));
   const int32_t width = wanted.x;
   const int32_t height = wanted.y;
-  const ZcPoint client = GetClientSize();
-  const ZcRect clientRect(0, 0, client.x - 1, client.y - 1);
+  const ZcRect clientRect = GetClientRect();
 
   // A disposed buffer counts as none: the whole client area is drawn anew.
   ZcImage* old = buffer.Get();
