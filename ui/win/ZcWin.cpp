@@ -21,7 +21,10 @@ void CopyWhole(F& target, const F& source) {
 }
 void CopyValueAndCode(ZcEventBool& target, const ZcEventBool& source) { target.Assign(source); }
 void CopyChildren(ZcSerialWinList& target, const ZcSerialWinList& source) { target.Assign(source); }
-void CopyShared(ZcPtr<ZcImage>& target, const ZcPtr<ZcImage>& source) { target = source; }
+template <typename T>
+void CopyShared(ZcPtr<T>& target, const ZcPtr<T>& source) {
+  target = source;
+}
 template <typename T>
 void CopyPlain(T& target, const T& source) {
   target = source;
@@ -135,7 +138,6 @@ ZcPtr<ZcEventData> ZcWin::HandleEvent(ZcID /*code*/, ZcEventRecipient* /*sender*
                                       bool /*query*/) {
   return ZcPtr<ZcEventData>();
 }
-void ZcWin::Paint(bool /*invalidateAll*/) {}
 void ZcWin::OnLeftDown(int32_t /*x*/, int32_t /*y*/, uint32_t /*keys*/) {}
 void ZcWin::OnLeftUp(int32_t /*x*/, int32_t /*y*/, uint32_t /*keys*/) {}
 void ZcWin::OnRightDown(int32_t /*x*/, int32_t /*y*/, uint32_t /*keys*/) {}
@@ -150,15 +152,12 @@ ZcRect ZcWin::ImageRect() const { return m_ImageBounds; }
 void ZcWin::OnVScroll(int32_t /*request*/, int32_t /*position*/, intptr_t /*extra*/) {}
 void ZcWin::OnHScroll(int32_t /*request*/, int32_t /*position*/, intptr_t /*extra*/) {}
 void ZcWin::OnMouseWheel(uint32_t /*keys*/, int32_t /*delta*/, const ZcPoint& /*point*/) {}
-void ZcWin::Render(bool /*all*/) {}
-void ZcWin::PaintWindow() {}
 void ZcWin::SetVScrollRange(double /*extent*/, double /*span*/) {}
 void ZcWin::SetHScrollRange(double /*extent*/, double /*span*/) {}
 void ZcWin::ZoomToRect(const ZcRect& /*rect*/, bool /*redraw*/) {}
 void ZcWin::UpdateZoom(bool /*redraw*/) {}
 void ZcWin::ShowImage(const ZcPtr<ZcImage>& /*image*/, ZcImageFitting /*fit*/, ZcInterpolationMethod /*enlarging*/,
                       ZcInterpolationMethod /*reducing*/, bool /*redraw*/) {}
-void ZcWin::ComposeChildren(int32_t /*unused*/) {}
 
 std::vector<ZcPtr<ZcWin>>& HoveredWindows() {
   // Function-local: released at exit with the other module globals.
