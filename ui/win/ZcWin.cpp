@@ -21,7 +21,10 @@ void CopyWhole(F& target, const F& source) {
 }
 void CopyValueAndCode(ZcEventBool& target, const ZcEventBool& source) { target.Assign(source); }
 void CopyChildren(ZcSerialWinList& target, const ZcSerialWinList& source) { target.Assign(source); }
-void CopyShared(ZcPtr<ZcImage>& target, const ZcPtr<ZcImage>& source) { target = source; }
+template <typename T>
+void CopyShared(ZcPtr<T>& target, const ZcPtr<T>& source) {
+  target = source;
+}
 template <typename T>
 void CopyPlain(T& target, const T& source) {
   target = source;
@@ -153,7 +156,6 @@ ZcPtr<ZcEventData> ZcWin::HandleEvent(ZcID /*code*/, ZcEventRecipient* /*sender*
 }
 ZcPoint ZcWin::GetSavedSize() { return m_Size.Value(); }
 void ZcWin::SetShown(bool /*shown*/) {}
-void ZcWin::Paint(bool /*invalidateAll*/) {}
 void ZcWin::OnMouseEnter() {}
 void ZcWin::OnMouseLeave() {}
 void ZcWin::OnMouseMove(uint32_t /*keys*/, const ZcPoint& /*point*/) {}
@@ -163,11 +165,8 @@ void ZcWin::FocusNext() {}
 void ZcWin::OnVScroll(int32_t /*request*/, int32_t /*position*/, intptr_t /*extra*/) {}
 void ZcWin::OnHScroll(int32_t /*request*/, int32_t /*position*/, intptr_t /*extra*/) {}
 void ZcWin::OnMouseWheel(uint32_t /*keys*/, int32_t /*delta*/, const ZcPoint& /*point*/) {}
-void ZcWin::Render(bool /*all*/) {}
-void ZcWin::PaintWindow() {}
 void ZcWin::SetVScrollRange(double /*extent*/, double /*span*/) {}
 void ZcWin::SetHScrollRange(double /*extent*/, double /*span*/) {}
-void ZcWin::ComposeChildren(int32_t /*unused*/) {}
 
 std::vector<ZcPtr<ZcWin>>& HoveredWindows() {
   // Function-local: released at exit with the other module globals.
