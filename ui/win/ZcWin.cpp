@@ -33,9 +33,6 @@ void CopyTiles(ZcUiTiles& target, const ZcUiTiles& source) { target.Assign(sourc
 template <typename T>
 void CopyNone(T& /*target*/, const T& /*source*/) {}
 
-// How far up IsVisible looks.
-constexpr int kMaxVisibleLevels = 20;
-
 }  // namespace
 
 ZcSerialWinList& ZcSerialWinList::Assign(const ZcSerialWinList& other) {
@@ -106,12 +103,6 @@ bool ZcWin::RegisterClass(bool starting) {
 
 void ZcWin::Read(ZcStream& stream) { ZcInlineSerialization::Read(stream); }
 
-void ZcWin::DoPostRead() {
-  for (const ZcPtr<ZcWin>& child : m_ChildWindows.List()) {
-    if (ZcWin* window = child.Get()) window->m_Parent = this;
-  }
-}
-
 void ZcWin::DisconnectEvents() {
   ZcEventQue* table = ZcEventQue::GetExisting();
   if (!table) return;
@@ -138,14 +129,6 @@ void ZcWin::NotifyChildren(int32_t value) {
   }
 }
 
-bool ZcWin::IsVisible() const {
-  const ZcWin* window = this;
-  for (int level = 0; window && level < kMaxVisibleLevels; ++level) {
-    if (!window->m_Shown.Value()) return false;
-    window = window->m_Parent;
-  }
-  return true;
-}
 
 // The window's behaviour fills the operations below; until then each does
 // nothing and answers a neutral value.
@@ -154,14 +137,11 @@ ZcPtr<ZcEventData> ZcWin::HandleEvent(ZcID /*code*/, ZcEventRecipient* /*sender*
                                       bool /*query*/) {
   return ZcPtr<ZcEventData>();
 }
-ZcPoint ZcWin::GetSavedSize() { return m_Size.Value(); }
-void ZcWin::SetShown(bool /*shown*/) {}
 void ZcWin::OnMouseEnter() {}
 void ZcWin::OnMouseLeave() {}
 void ZcWin::OnMouseMove(uint32_t /*keys*/, const ZcPoint& /*point*/) {}
 void ZcWin::CaptureMouse() {}
 void ZcWin::ReleaseMouse() {}
-void ZcWin::FocusNext() {}
 void ZcWin::OnVScroll(int32_t /*request*/, int32_t /*position*/, intptr_t /*extra*/) {}
 void ZcWin::OnHScroll(int32_t /*request*/, int32_t /*position*/, intptr_t /*extra*/) {}
 void ZcWin::OnMouseWheel(uint32_t /*keys*/, int32_t /*delta*/, const ZcPoint& /*point*/) {}
