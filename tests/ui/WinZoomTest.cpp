@@ -62,6 +62,7 @@ TEST(WinZoomTest, StepsFollowTheTablesAndStopAtThePixelForPixelFactor) {
       {"out from 1.55", 10000, 1.55, false, {1.0}},
       {"out from 0.3", 10000, 0.3, false, {0.25}},
       {"in stops at 1.8", 180, 1.5, true, {1.8, 2.0}},
+      {"in stops short at 2.1", 210, 1.5, true, {2.1, 3.0}},
       {"in reaches 2.5 in two steps", 250, 1.5, true, {2.0, 2.5}},
       {"out stops at 1.2, then goes on", 120, 1.5, false, {1.2, 1.0}},
   };
