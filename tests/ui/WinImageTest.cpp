@@ -12,6 +12,7 @@
 #include "foundation/ZcValueEventData.h"
 #include "image/core/ZcImageEventData.h"
 #include "image/typed/ZcTypedImage.h"
+#include "tests/ui/NativeHostTest.h"
 #include "tests/ui/SkinPictureSupport.h"
 #include "tests/ui/UiTestSupport.h"
 #include "ui/win/ZcWin.h"
@@ -282,6 +283,35 @@ TEST(WinImageTest, ShowImageSetsThePlacementKeywordsAndMarksTheAreaBetweenTheBan
                 ZcInterpolationMethod::kBilinear, false);
   EXPECT_EQ(win.Zoom(), 1.0);
   EXPECT_FALSE(win.DisplayImage());
+}
+
+using WinImageNativeTest = NativeHostTest;
+
+TEST_F(WinImageNativeTest, ShowImageInvalidatesTheMarkedAreaOnlyWhenAskedToRedraw) {
+  for (bool redraw : {false, true}) {
+    SCOPED_TRACE(redraw ? "redraw" : "no redraw");
+    PaintProbe* win = AddChild(new PaintProbe());
+    HWND window = win->NativeWindow();
+    ASSERT_NE(window, nullptr);
+    win->HideTop().SetValue(20);
+    win->HideBase().SetValue(10);
+    // Nothing left invalid from the window's first show.
+    PAINTSTRUCT paint{};
+    BeginPaint(window, &paint);
+    EndPaint(window, &paint);
+    win->ShowImage(Picture(50, 20), ZcImageFitting::kAuto, ZcInterpolationMethod::kBilinear,
+                   ZcInterpolationMethod::kBilinear, redraw);
+    // The client rectangle cut at the bands, (0,20)-(299,190), passed with
+    // exclusive right and bottom edges.
+    RECT invalid{};
+    EXPECT_EQ(GetUpdateRect(window, &invalid, FALSE) != FALSE, redraw);
+    if (redraw) {
+      EXPECT_EQ(invalid.left, 0);
+      EXPECT_EQ(invalid.top, 20);
+      EXPECT_EQ(invalid.right, 300);
+      EXPECT_EQ(invalid.bottom, 191);
+    }
+  }
 }
 
 // The SetBack code's answer becomes the skin's centre part.

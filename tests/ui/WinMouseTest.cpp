@@ -6,9 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/ui/NativeHostTest.h"
 #include "tests/ui/UiDriver.h"
-#include "tests/ui/UiTestSupport.h"
-#include "ui/ZcWindowClasses.h"
 #include "ui/win/ZcWin.h"
 
 namespace {
@@ -67,39 +66,10 @@ TEST(WinMouseTest, ALeftReleaseInsideClicksAndARightPressClicksAnywhere) {
   EXPECT_TRUE(tap.Sends().empty());
 }
 
-class WinMouseNativeTest : public UiTest {
- protected:
-  void SetUp() override {
-    UiTest::SetUp();
-    UnregisterClassA(kChildWindowClassName, nullptr);
-    ASSERT_TRUE(RegisterChildWindowClass(nullptr));
-    host = ZcPtr<ZcWin>::Adopt(new ZcWin());
-    host->NativeWindow() = frame;
-    host->Created() = true;
-    host->Size().Value() = ZcPoint(800, 600);
-  }
-  void TearDown() override {
-    host->NativeWindow() = nullptr;
-    host.Reset();
-    UiTest::TearDown();
-  }
-
-  ZcWin* AddChild(ZcWindowFrameStyle style = ZcWindowFrameStyle::kNone) {
-    auto* child = new ZcWin();
-    child->Parent() = host.Get();
-    child->Pos().Value() = ZcPoint(10, 20);
-    child->Size().Value() = ZcPoint(300, 200);
-    child->FrameStyle().SetValue(style);
-    host->ChildWindows().List().push_back(ZcPtr<ZcWin>::Adopt(child));
-    child->Create(false);
-    return child;
-  }
-
-  ZcPtr<ZcWin> host;
-};
+using WinMouseNativeTest = NativeHostTest;
 
 TEST_F(WinMouseNativeTest, ClicksOnTheNativeWindowRaiseTheCodes) {
-  ZcWin* child = AddChild();
+  ZcWin* child = AddChild(new ZcWin());
   child->ClickEvent().SetValue(ZcFourCC("CkEv"));
   child->RightClickEvent().SetValue(ZcFourCC("RcEv"));
   UiEventTap tap({ZcFourCC("CkEv"), ZcFourCC("RcEv")});
@@ -121,7 +91,7 @@ TEST_F(WinMouseNativeTest, ALeftPressTakesTheFocusUnlessInactiveAndSilencesTheHe
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ZcWin* child = AddChild(c.style);
+    ZcWin* child = AddChild(new ZcWin(), c.style);
     HWND window = child->NativeWindow();
     ASSERT_NE(window, nullptr);
     SetFocus(frame);
