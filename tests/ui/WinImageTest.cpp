@@ -12,9 +12,9 @@
 #include "foundation/ZcValueEventData.h"
 #include "image/core/ZcImageEventData.h"
 #include "image/typed/ZcTypedImage.h"
-#include "tests/ui/NativeHostTest.h"
 #include "tests/ui/SkinPictureSupport.h"
 #include "tests/ui/UiTestSupport.h"
+#include "tests/ui/WinHostTest.h"
 #include "ui/win/ZcWin.h"
 
 namespace {
@@ -285,12 +285,13 @@ TEST(WinImageTest, ShowImageSetsThePlacementKeywordsAndMarksTheAreaBetweenTheBan
   EXPECT_FALSE(win.DisplayImage());
 }
 
-using WinImageNativeTest = NativeHostTest;
+using WinImageNativeTest = WinHostTest;
 
 TEST_F(WinImageNativeTest, ShowImageInvalidatesTheMarkedAreaOnlyWhenAskedToRedraw) {
   for (bool redraw : {false, true}) {
     SCOPED_TRACE(redraw ? "redraw" : "no redraw");
-    PaintProbe* win = AddChild(new PaintProbe());
+    PaintProbe* win = AddWindow<PaintProbe>(*host);
+    win->Create(false);
     HWND window = win->NativeWindow();
     ASSERT_NE(window, nullptr);
     win->HideTop().SetValue(20);

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/ui/NativeHostTest.h"
+#include "tests/ui/WinHostTest.h"
 #include "tests/ui/UiDriver.h"
 #include "ui/win/ZcWin.h"
 
@@ -66,10 +66,11 @@ TEST(WinMouseTest, ALeftReleaseInsideClicksAndARightPressClicksAnywhere) {
   EXPECT_TRUE(tap.Sends().empty());
 }
 
-using WinMouseNativeTest = NativeHostTest;
+using WinMouseNativeTest = WinHostTest;
 
 TEST_F(WinMouseNativeTest, ClicksOnTheNativeWindowRaiseTheCodes) {
-  ZcWin* child = AddChild(new ZcWin());
+  ZcWin* child = AddWindow(*host);
+  child->Create(false);
   child->ClickEvent().SetValue(ZcFourCC("CkEv"));
   child->RightClickEvent().SetValue(ZcFourCC("RcEv"));
   UiEventTap tap({ZcFourCC("CkEv"), ZcFourCC("RcEv")});
@@ -91,7 +92,8 @@ TEST_F(WinMouseNativeTest, ALeftPressTakesTheFocusUnlessInactiveAndSilencesTheHe
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ZcWin* child = AddChild(new ZcWin(), c.style);
+    ZcWin* child = AddWindow(*host, ZcPoint(10, 20), ZcPoint(300, 200), c.style);
+    child->Create(false);
     HWND window = child->NativeWindow();
     ASSERT_NE(window, nullptr);
     SetFocus(frame);
