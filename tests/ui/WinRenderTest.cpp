@@ -464,3 +464,21 @@ TEST_F(SkinExtentTest, NegativeBandsReserveNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(WinRenderTest, ACopyNamesTheSameParentSharesTheSlotAndKeepsTheControlFlag) {
+  ZcPtr<ZcWin> parent = NewWin(ZcPoint(40, 30));
+  ZcWin& window = Adopt(*parent, NewWin(ZcPoint(10, 10)));
+  window.NativeControl() = true;
+  window.Style().SetValue(kParentCopyStyle);
+  ZcPtr<ZcWin> copy = ZcPtr<ZcWin>::Adopt(window.Clone());
+  EXPECT_EQ(copy->Parent(), parent.Get());
+  EXPECT_EQ(parent->ChildWindows().List().size(), 1u);
+  EXPECT_FALSE(copy->SharedSlot());
+  EXPECT_TRUE(copy->GetAuxFlag());
+  EXPECT_EQ(copy->Style().Value(), kParentCopyStyle);
+  EXPECT_FALSE(NewWin(ZcPoint(1, 1))->GetAuxFlag());
+}
+
+}  // namespace
