@@ -15,6 +15,7 @@
 // one reference on each child and on each of its four images. Parent is a
 // plain back link: a window that ends first clears it in its children.
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <type_traits>
@@ -42,6 +43,13 @@
 #include "ui/win/ZcWinEnums.h"
 
 class ZcWin;
+
+// A window timer asked for before the window had its native window.
+struct ZcPendingTimer {
+  bool waiting = false;
+  uint32_t id = 0;
+  uint32_t interval = 0;
+};
 
 using ZcSerialIDList = ZcSerialVector<std::vector<ZcID>, ZcID>;
 
@@ -154,8 +162,8 @@ class ZcWin : public ZcInlineSerialization, public ZcEventRecipient {
   virtual void PaintWindow();
   virtual void DrawOverlay(ZcImage* /*image*/) {}
   virtual void AfterRender() {}
-  virtual void SetVScrollRange(double extent, double span);
-  virtual void SetHScrollRange(double extent, double span);
+  virtual void SetVScrollRange(double extent);
+  virtual void SetHScrollRange(double extent);
   // Zooms so that the rectangle (window pixels, at least 5 x 5) fills the
   // window and scrolls to its centre; any smaller or crossed rectangle, such
   // as kEmptyRect, zooms in one step.
@@ -182,6 +190,31 @@ class ZcWin : public ZcInlineSerialization, public ZcEventRecipient {
   static ZcString& ActivityText();
   // Create(true) on each child, in list order.
   void CreateChildren();
+
+  // --- Child list (WinChildren.cpp) ---------------------------------------------
+  // The window is this one or one of its ancestors: taking it as a child
+  // would make the tree a cycle.
+  bool IsSelfOrAncestor(const ZcWin* window) const;
+  // Hides the first child and drops it, until the list is empty.
+  void RemoveAllChildren();
+  // Every child hidden and dropped, then the window (if any) linked as the
+  // only child, taken out of any list it stood in first. False, with nothing
+  // changed, when it is this window or an ancestor.
+  bool TakeOnlyChild(const ZcPtr<ZcWin>& child);
+  // SetChild: every child hidden and dropped, then the window (none: this
+  // window shows itself) linked as the only child, created and, with
+  // ResizeToChild, fitted. Refused when it would make a cycle.
+  void SetOnlyChild(const ZcPtr<ZcWin>& child);
+  // Replace: the successor takes this window's place (at its Pos, last in
+  // the parent's list) and follows the Replace code that arrived and this
+  // window's Unreg code. Nothing without a parent; refused when it would make
+  // a cycle. The caller holds this window until its event has ended.
+  void HandOverPlace(ZcID replaceCode, const ZcPtr<ZcEventData>& payload, const ZcPtr<ZcWin>& successor);
+  // Whether the payload is the Replace that put this window in place; the
+  // event table delivers it to the new subscriber too.
+  bool IsInstalledBy(const ZcEventData* payload) const { return payload && payload == m_InstalledBy; }
+  // Unreg: children, grandchildren and great-grandchildren leave the table.
+  void DisconnectDescendants(int32_t levels = 3);
 
   // --- Geometry (WinGeometry.cpp) ----------------------------------------------
   // The point less the child's Pos.
@@ -237,6 +270,29 @@ class ZcWin : public ZcInlineSerialization, public ZcEventRecipient {
   // The pop-up help of the window under the pointer, when its timer fires.
   void ShowPopupHelp();
 
+  // --- Scrolling (WinScroll.cpp) ------------------------------------------------
+  // The bars HScroll and VScroll gave the new native window take their first
+  // range, page and position from the scroll keywords, the vertical first.
+  void SetCreationScrollInfo();
+  // Whether a text box's text needs its vertical bar: more carriage returns
+  // than half the characters of FontSize that fit across the Size width.
+  bool TextNeedsVScroll(const ZcString& text) const;
+
+  // --- Timers, capture and the pointer list (WinTimer.cpp) -----------------------
+  // The timer the StartTimer keyword runs; every id but the pop-up help's and
+  // the auto-repeat's sends TimerCode when it fires.
+  static constexpr uint32_t kWindowTimerId = 31415;
+  // Records the code the ticks send, then starts (or restarts) the timer; a
+  // window without its native window starts it when that is made.
+  void SetWindowTimer(uint32_t id, uint32_t interval, ZcID code);
+  // Stops the timer (or forgets one still waiting); TimerCode stays.
+  void KillWindowTimer(uint32_t id);
+  // Starts the timer asked for before the native window existed.
+  void StartPendingTimer();
+  // Makes the window the only one of the pointer list; every other window
+  // in it is told the pointer left it.
+  static void SetPointerWindow(ZcWin* window);
+
   // --- The window's own text (WinText.cpp) -------------------------------------
   // Transparent, and no frame of its own that is always drawn opaque.
   bool IsTransparent() const;
@@ -248,6 +304,86 @@ class ZcWin : public ZcInlineSerialization, public ZcEventRecipient {
   // on first use.
   void RenderText(ZcImage& target);
 
+  // --- Connecting and event handling (WinConnect.cpp, WinEvents.cpp) ----------
+  // One call of HandleEvent as its branches see it.
+  struct EventCall {
+    ZcID code;
+    ZcEventRecipient* sender;
+    ZcPtr<ZcEventData>& payload;
+    bool query;
+    // Empty until a branch or the common end answers.
+    ZcPtr<ZcEventData> reply;
+    // Set by a branch that must leave at once, without the common end.
+    bool endNow = false;
+    // Keeps the window alive to the end of the call once a branch has let
+    // go of its place in the tree (Replace).
+    ZcPtr<ZcWin> keepAlive = nullptr;
+  };
+  using EventBranch = void (ZcWin::*)(EventCall& call);
+  // A code keyword HandleEvent tests, and the branch the code selects.
+  struct EventBranchRow {
+    ZcSerialID ZcWin::*keyword;
+    EventBranch branch;
+  };
+  // The code keywords in HandleEvent's order: the first that holds the
+  // incoming code selects its branch.
+  static const std::array<EventBranchRow, 19>& EventBranches();
+  // A code keyword Connect subscribes, with its priority.
+  struct SubscriptionRow {
+    ZcSerialID ZcWin::*keyword;
+    int16_t priority;
+  };
+  // The 21 codes in Connect's order; DisconnectEvents leaves them the same way.
+  static const std::array<SubscriptionRow, 21>& SubscribedCodes();
+  // The first step of HandleEvent's common end, after every branch.
+  void ResignalStep(EventCall& call);
+
+ private:
+  // The query of a code keyword: the window as sender, no payload; empty
+  // when the keyword is unset or nobody answers.
+  ZcPtr<ZcEventData> QueryCode(ZcID code);
+  // Connect's skin part of a UIpath picture, placed at the start of both axes.
+  void AddPicturePart();
+  // Connect's take-over of the window a SetChild query answers.
+  void AdoptAnsweredChild(const ZcPtr<ZcWin>& offered);
+  // The client area less the HideTop and HideBase bands (empty when they
+  // leave no rows).
+  ZcRect ClippedClientRect() const;
+  // The redraws of the text branches and of the image branches.
+  void RedrawText();
+  void RedrawClipped();
+  // InterpEvent and ReduceEvent: a new byte into the field, redrawn when an
+  // image shows it.
+  void SetResampling(ZcSerialEnum<ZcInterpolationMethod>& field, const EventCall& call);
+  // The appearance branches.
+  void HandleSetTextID(EventCall& call);
+  void HandleSetTextSize(EventCall& call);
+  void HandleSetTextColor(EventCall& call);
+  void HandleSetImage(EventCall& call);
+  void HandleSetBack(EventCall& call);
+  void HandleRedrawEvent(EventCall& call);
+  void HandleFitEvent(EventCall& call);
+  void HandleInterpEvent(EventCall& call);
+  void HandleReduceEvent(EventCall& call);
+
+  // --- Tree events (WinTreeEvents.cpp) --------------------------------------------
+  // Shown, size, redraw, timer, zoom and report branches, then the child-list
+  // branches.
+  void HandleShowEvent(EventCall& call);
+  void HandleSizeEvent(EventCall& call);
+  void HandleDrawEvent(EventCall& call);
+  void HandleStartTimer(EventCall& call);
+  void HandleZoomEvent(EventCall& call);
+  void HandleReportID(EventCall& call);
+  void HandleSetChild(EventCall& call);
+  void HandleReplace(EventCall& call);
+  void HandleSetTitle(EventCall& call);
+  void HandleUnreg(EventCall& call);
+  // The answer to a ShowEvent query: the Shown value of the window's stored
+  // placement; none without one.
+  ZcPtr<ZcEventData> StoredShownAnswer() const;
+
+ public:
   // --- Rendering and painting (WinRender.cpp, WinPaint.cpp, WinStyles.cpp) ---
   // Invalidates the area on the native window and paints it at once from the
   // picture PaintRect chooses.
