@@ -124,25 +124,17 @@ bool ZcWin::IsVisible() const {
   return true;
 }
 
-ZcUiTiles& ZcWin::GetTiles() { return m_Tiles; }
-
 // The window's behaviour fills the operations below; until then each does
 // nothing and answers a neutral value.
 void ZcWin::ResignalStep(EventCall& /*call*/) {}
 ZcPoint ZcWin::GetSavedSize() { return m_Size.Value(); }
 void ZcWin::SetShown(bool /*shown*/) {}
 void ZcWin::Paint(bool /*invalidateAll*/) {}
-void ZcWin::OnLeftDown(int32_t /*x*/, int32_t /*y*/, uint32_t /*keys*/) {}
-void ZcWin::OnLeftUp(int32_t /*x*/, int32_t /*y*/, uint32_t /*keys*/) {}
-void ZcWin::OnRightDown(int32_t /*x*/, int32_t /*y*/, uint32_t /*keys*/) {}
 void ZcWin::OnMouseEnter() {}
 void ZcWin::OnMouseLeave() {}
 void ZcWin::OnMouseMove(uint32_t /*keys*/, const ZcPoint& /*point*/) {}
 void ZcWin::CaptureMouse() {}
 void ZcWin::ReleaseMouse() {}
-void ZcWin::SetDisplayImage(const ZcPtr<ZcImage>& /*image*/) {}
-ZcRect ZcWin::ImageRectForSize(const ZcPoint& /*imageSize*/) { return kEmptyRect; }
-ZcRect ZcWin::ImageRect() const { return m_ImageBounds; }
 void ZcWin::FocusNext() {}
 void ZcWin::OnVScroll(int32_t /*request*/, int32_t /*position*/, intptr_t /*extra*/) {}
 void ZcWin::OnHScroll(int32_t /*request*/, int32_t /*position*/, intptr_t /*extra*/) {}
@@ -151,10 +143,6 @@ void ZcWin::Render(bool /*all*/) {}
 void ZcWin::PaintWindow() {}
 void ZcWin::SetVScrollRange(double /*extent*/, double /*span*/) {}
 void ZcWin::SetHScrollRange(double /*extent*/, double /*span*/) {}
-void ZcWin::ZoomToRect(const ZcRect& /*rect*/, bool /*redraw*/) {}
-void ZcWin::UpdateZoom(bool /*redraw*/) {}
-void ZcWin::ShowImage(const ZcPtr<ZcImage>& /*image*/, ZcImageFitting /*fit*/, ZcInterpolationMethod /*enlarging*/,
-                      ZcInterpolationMethod /*reducing*/, bool /*redraw*/) {}
 void ZcWin::ComposeChildren(int32_t /*unused*/) {}
 
 std::vector<ZcPtr<ZcWin>>& HoveredWindows() {
