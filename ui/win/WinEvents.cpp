@@ -66,13 +66,6 @@ ZcRect ClientRectOf(const ZcWin& window) {
 
 }  // namespace
 
-ZcRect ZcWin::ClippedClientRect() const {
-  ZcRect rows = ClientRectOf(*this);
-  rows.top = std::max(rows.top, m_HideTop.Value());
-  rows.bottom = std::min(rows.bottom, m_Size.Value().y - m_HideBase.Value());
-  return rows;
-}
-
 void ZcWin::RedrawText() {
   if (!m_Shown.Value() || !m_NativeWindow) return;
   m_DirtyRect.UnionWith(ClientRectOf(*this));
@@ -80,10 +73,10 @@ void ZcWin::RedrawText() {
   Paint(false);
 }
 
-void ZcWin::RedrawClipped() {
+void ZcWin::RedrawBanded() {
   // Union, unlike UnionWith, leaves the rectangle as it is when the bands
   // leave no rows.
-  m_DirtyRect.Union(ClippedClientRect());
+  m_DirtyRect.Union(BandedClientRect());
   Paint(false);
 }
 
@@ -124,7 +117,7 @@ void ZcWin::HandleSetImage(EventCall& call) {
   if (call.query || !image) return;
   SetDisplayImage(image->image);
   if (!m_Shown.Value() || !image->fit) return;
-  m_DirtyRect.Union(ClippedClientRect());
+  m_DirtyRect.Union(BandedClientRect());
   if (m_Transparent.Value()) {
     if (ZcImage* layer = m_TransparentCanvas.Get()) layer->Clear();
   }
@@ -133,11 +126,18 @@ void ZcWin::HandleSetImage(EventCall& call) {
   PaintWindow();
 }
 
-void ZcWin::HandleSetBack(EventCall& /*call*/) {}
+void ZcWin::HandleSetBack(EventCall& call) {
+  if (call.query) return;
+  if (const auto* colour = ZcEventCast<ZcRgbaEventData>(call.payload)) {
+    SetBackColor(colour->colour, true);
+  } else if (const auto* image = ZcEventCast<ZcImageEventData>(call.payload)) {
+    SetBackImage(image->image, true);
+  }
+}
 
 void ZcWin::HandleRedrawEvent(EventCall& call) {
   if (call.query || !m_Shown.Value()) return;
-  RedrawClipped();
+  RedrawBanded();
 }
 
 void ZcWin::HandleFitEvent(EventCall& call) {
@@ -146,7 +146,7 @@ void ZcWin::HandleFitEvent(EventCall& call) {
   const auto letter = static_cast<ZcImageFitting>(TypeLetter(value->value));
   if (letter == m_Fit.Value()) return;
   m_Fit.SetValue(letter);
-  if (m_DisplayImage) RedrawClipped();
+  if (m_DisplayImage) RedrawBanded();
 }
 
 void ZcWin::SetResampling(ZcSerialEnum<ZcInterpolationMethod>& field, const EventCall& call) {
@@ -156,7 +156,7 @@ void ZcWin::SetResampling(ZcSerialEnum<ZcInterpolationMethod>& field, const Even
   const auto method = static_cast<ZcInterpolationMethod>(static_cast<uint8_t>(value->value));
   if (method == field.Value()) return;
   field.SetValue(method);
-  if (m_DisplayImage) RedrawClipped();
+  if (m_DisplayImage) RedrawBanded();
 }
 
 void ZcWin::HandleInterpEvent(EventCall& call) { SetResampling(m_Interp, call); }

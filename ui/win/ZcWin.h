@@ -285,12 +285,9 @@ class ZcWin : public ZcInlineSerialization, public ZcEventRecipient {
   void AddPicturePart();
   // Connect's take-over of the window a SetChild query answers.
   void AdoptAnsweredChild(const ZcPtr<ZcWin>& offered);
-  // The client area less the HideTop and HideBase bands (empty when they
-  // leave no rows).
-  ZcRect ClippedClientRect() const;
   // The redraws of the text branches and of the image branches.
   void RedrawText();
-  void RedrawClipped();
+  void RedrawBanded();
   // InterpEvent and ReduceEvent: a new byte into the field, redrawn when an
   // image shows it.
   void SetResampling(ZcSerialEnum<ZcInterpolationMethod>& field, const EventCall& call);
