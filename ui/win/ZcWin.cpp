@@ -133,16 +133,9 @@ void ZcWin::Paint(bool /*invalidateAll*/) {}
 void ZcWin::OnMouseEnter() {}
 void ZcWin::OnMouseLeave() {}
 void ZcWin::OnMouseMove(uint32_t /*keys*/, const ZcPoint& /*point*/) {}
-void ZcWin::CaptureMouse() {}
-void ZcWin::ReleaseMouse() {}
 void ZcWin::FocusNext() {}
-void ZcWin::OnVScroll(int32_t /*request*/, int32_t /*position*/, intptr_t /*extra*/) {}
-void ZcWin::OnHScroll(int32_t /*request*/, int32_t /*position*/, intptr_t /*extra*/) {}
-void ZcWin::OnMouseWheel(uint32_t /*keys*/, int32_t /*delta*/, const ZcPoint& /*point*/) {}
 void ZcWin::Render(bool /*all*/) {}
 void ZcWin::PaintWindow() {}
-void ZcWin::SetVScrollRange(double /*extent*/, double /*span*/) {}
-void ZcWin::SetHScrollRange(double /*extent*/, double /*span*/) {}
 void ZcWin::ComposeChildren(int32_t /*unused*/) {}
 
 std::vector<ZcPtr<ZcWin>>& HoveredWindows() {
