@@ -5,6 +5,8 @@
 // UIpath, the creation step for this window alone, the title and a child
 // offered on SetChild. DisconnectEvents undoes the subscriptions.
 
+#include <algorithm>
+
 #include "foundation/ZcDebug.h"
 #include "foundation/ZcEventQue.h"
 #include "foundation/ZcStream.h"
@@ -135,36 +137,21 @@ void ZcWin::AddPicturePart() {
 
 void ZcWin::AdoptAnsweredChild(const ZcPtr<ZcWin>& offered) {
   ZcWin* child = offered.Get();
-  // An ancestor, or the window itself, as its own child would make the tree
-  // a cycle that every walk follows without end.
-  for (const ZcWin* up = this; child && up; up = up->m_Parent) {
-    if (up == child) {
-      ZcAssert(false, "SetChild: a window cannot hold itself");
-      return;
-    }
+  if (child && IsSelfOrAncestor(child)) {
+    ZcAssert(false, "SetChild window is not this window or an ancestor");
+    return;
   }
-  std::vector<ZcPtr<ZcWin>>& children = m_ChildWindows.List();
-  while (!children.empty()) {
-    // Kept while it is hidden: the list may hold its last reference.
-    const ZcPtr<ZcWin> first = children.front();
-    if (ZcWin* window = first.Get()) {
-      window->SetShown(false);
-      if (window->m_Parent == this) window->m_Parent = nullptr;
-    }
-    children.erase(children.begin());
-  }
+  RemoveAllChildren();
   if (!child) return;
-  // A window stands in one list only: its parent link names one parent.
+  // A window stands in one list only, the one its parent link names.
   if (ZcWin* former = child->m_Parent) {
-    std::vector<ZcPtr<ZcWin>>& list = former->m_ChildWindows.List();
-    for (auto it = list.begin(); it != list.end(); ++it) {
-      if (it->Get() == child) {
-        list.erase(it);
-        break;
-      }
-    }
+    std::vector<ZcPtr<ZcWin>>& siblings = former->m_ChildWindows.List();
+    const auto at = std::find_if(siblings.begin(), siblings.end(),
+                                 [child](const ZcPtr<ZcWin>& entry) { return entry.Get() == child; });
+    if (at != siblings.end()) siblings.erase(at);
   }
-  children.push_back(offered);
+  // Neither created nor shown here: the window's own creation reaches it.
+  m_ChildWindows.List().push_back(offered);
   child->m_Parent = this;
   if (m_ResizeToChild.Value()) {
     const ZcPoint pos = child->m_Pos.Value();
