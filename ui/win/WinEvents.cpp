@@ -56,19 +56,9 @@ ZcPtr<ZcEventData> ZcWin::HandleEvent(ZcID code, ZcEventRecipient* sender, ZcPtr
   return call.reply;
 }
 
-namespace {
-
-// The client area, right and bottom inclusive.
-ZcRect ClientRectOf(const ZcWin& window) {
-  const ZcPoint client = window.GetClientSize();
-  return ZcRect(0, 0, client.x - 1, client.y - 1);
-}
-
-}  // namespace
-
 void ZcWin::RedrawText() {
   if (!m_Shown.Value() || !m_NativeWindow) return;
-  m_DirtyRect.UnionWith(ClientRectOf(*this));
+  m_DirtyRect.UnionWith(GetClientRect());
   InvalidateAll(false);
   Paint(false);
 }
@@ -85,7 +75,7 @@ void ZcWin::HandleSetTextID(EventCall& call) {
   if (call.query || !text || text->text.Equals(m_Text.Value())) return;
   m_Text.SetValue(text->text);
   if (!m_Shown.Value() || !m_NativeWindow) return;
-  m_DirtyRect.UnionWith(ClientRectOf(*this));
+  m_DirtyRect.UnionWith(GetClientRect());
   InvalidateAll(false);
   // The old text stays in the content layer unless a centre picture is
   // drawn over it anyway.

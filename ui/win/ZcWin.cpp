@@ -27,9 +27,6 @@ void CopyTiles(ZcUiTiles& target, const ZcUiTiles& source) { target.Assign(sourc
 template <typename T>
 void CopyNone(T& /*target*/, const T& /*source*/) {}
 
-// How far up IsVisible looks.
-constexpr int kMaxVisibleLevels = 20;
-
 }  // namespace
 
 ZcSerialWinList& ZcSerialWinList::Assign(const ZcSerialWinList& other) {
@@ -100,12 +97,6 @@ bool ZcWin::RegisterClass(bool starting) {
 
 void ZcWin::Read(ZcStream& stream) { ZcInlineSerialization::Read(stream); }
 
-void ZcWin::DoPostRead() {
-  for (const ZcPtr<ZcWin>& child : m_ChildWindows.List()) {
-    if (ZcWin* window = child.Get()) window->m_Parent = this;
-  }
-}
-
 void ZcWin::NotifyChildren(int32_t value) {
   if (!m_Shown.Value()) return;
   // A copy: a child's handling may change this window's list.
@@ -115,25 +106,13 @@ void ZcWin::NotifyChildren(int32_t value) {
   }
 }
 
-bool ZcWin::IsVisible() const {
-  const ZcWin* window = this;
-  for (int level = 0; window && level < kMaxVisibleLevels; ++level) {
-    if (!window->m_Shown.Value()) return false;
-    window = window->m_Parent;
-  }
-  return true;
-}
-
 // The window's behaviour fills the operations below; until then each does
 // nothing and answers a neutral value.
 void ZcWin::ResignalStep(EventCall& /*call*/) {}
-ZcPoint ZcWin::GetSavedSize() { return m_Size.Value(); }
-void ZcWin::SetShown(bool /*shown*/) {}
 void ZcWin::Paint(bool /*invalidateAll*/) {}
 void ZcWin::OnMouseEnter() {}
 void ZcWin::OnMouseLeave() {}
 void ZcWin::OnMouseMove(uint32_t /*keys*/, const ZcPoint& /*point*/) {}
-void ZcWin::FocusNext() {}
 void ZcWin::Render(bool /*all*/) {}
 void ZcWin::PaintWindow() {}
 void ZcWin::ComposeChildren(int32_t /*unused*/) {}
