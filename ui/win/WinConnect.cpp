@@ -151,11 +151,7 @@ void ZcWin::AdoptAnsweredChild(const ZcPtr<ZcWin>& offered) {
   // Neither created nor shown here: the window's own creation reaches it.
   m_ChildWindows.List().push_back(offered);
   child->m_Parent = this;
-  if (m_ResizeToChild.Value()) {
-    const ZcPoint pos = child->m_Pos.Value();
-    const ZcPoint size = child->m_Size.Value();
-    SetSize(pos.x + size.x, pos.y + size.y, false);
-  }
+  SizeToChild(*child);
 }
 
 void ZcWin::DisconnectEvents() {
