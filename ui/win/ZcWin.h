@@ -92,7 +92,12 @@ class ZcWin : public ZcInlineSerialization, public ZcEventRecipient {
   ZcWin* Clone() const override;
   // Records "Draw" as the activity text, then makes the native window.
   virtual void Draw(int32_t unused);
+  // Subscribes the window to the codes its keywords name, takes their
+  // current values without drawing, then creates this window alone, takes
+  // its title and a child offered on SetChild (WinConnect.cpp).
   virtual void Connect();
+  // The branch of the first code keyword holding the code, then the common
+  // end (WinEvents.cpp). Subclasses test their own codes first.
   ZcPtr<ZcEventData> HandleEvent(ZcID code, ZcEventRecipient* sender, ZcPtr<ZcEventData>& payload,
                                  bool query) override;
   // Tells the native window it is active (nothing without one).
