@@ -116,9 +116,7 @@ void ZcWin::Connect() {
     AdoptAnsweredChild(child->window);
   }
 
-  // Only a window without a frame of its own is drawn over its parent's
-  // pixels; once decided, it stays.
-  if (!IsFramedStyle(m_FrameStyle.Value(), true)) m_CopyParentBackground = true;
+  MarkEmbedded();
 }
 
 void ZcWin::AddPicturePart() {

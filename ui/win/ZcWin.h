@@ -92,7 +92,12 @@ class ZcWin : public ZcInlineSerialization, public ZcEventRecipient {
   ZcWin* Clone() const override;
   // Records "Draw" as the activity text, then makes the native window.
   virtual void Draw(int32_t unused);
+  // Subscribes the window to the codes its keywords name, takes their
+  // current values without drawing, then creates this window alone, takes
+  // its title and a child offered on SetChild (WinConnect.cpp).
   virtual void Connect();
+  // The branch of the first code keyword holding the code, then the common
+  // end (WinEvents.cpp). Subclasses test their own codes first.
   ZcPtr<ZcEventData> HandleEvent(ZcID code, ZcEventRecipient* sender, ZcPtr<ZcEventData>& payload,
                                  bool query) override;
   // Tells the native window it is active (nothing without one).
@@ -304,6 +309,45 @@ class ZcWin : public ZcInlineSerialization, public ZcEventRecipient {
   // on first use.
   void RenderText(ZcImage& target);
 
+  // --- Window state (WinState.cpp) ---------------------------------------------
+  // FrameStyle gives the window a frame of its own ('M' when includeMain).
+  bool IsFramed(bool includeMain) const;
+  // Connect's last step: a window without a frame of its own is drawn inside
+  // its parent's area from then on; the flag is never cleared.
+  void MarkEmbedded();
+  // InvalidateAll with erasing, only while shown and with a native window.
+  void InvalidateIfShown();
+  // The shown part of the tree rendered anew: the children first, then this
+  // window whole, then its 'c' and 'w' children, which lie over it.
+  void RenderTree();
+  // Disconnects, hides and unlinks the child and drops it from the list.
+  // True when it was not a child (nothing changed).
+  bool RemoveChild(ZcWin* child);
+  // (0, 0, width - 1, height - 1) from Size.
+  ZcRect GetLocalRect() const;
+  // The native client rectangle, right and bottom inclusive; without a
+  // native window computed from Size, less the frame extra for 'I'.
+  ZcRect GetClientRect() const;
+  // The native window's client size, or Size while there is none.
+  ZcPoint GetClientSize() const;
+
+  // --- Saved placement and size coupling (WinPlacement.cpp) -------------------
+  // Makes this window's height hold the child's bottom edge plus this
+  // window's frame extra height (never below 0).
+  void FitHeightAround(const ZcWin& child);
+  // ResizeToChild: the window takes the child's far corner as its size.
+  void SizeToChild(const ZcWin& child);
+
+ private:
+  // Links each child to this window and fits this window's height around
+  // each child that asks for it (ResizeParent).
+  void LinkChildren();
+  // Max, Shown and the rectangle stored under WindowPref, when there are any.
+  void ApplySavedPlacement();
+
+ public:
+
+
   // --- Connecting and event handling (WinConnect.cpp, WinEvents.cpp) ----------
   // One call of HandleEvent as its branches see it.
   struct EventCall {
@@ -346,12 +390,9 @@ class ZcWin : public ZcInlineSerialization, public ZcEventRecipient {
   void AddPicturePart();
   // Connect's take-over of the window a SetChild query answers.
   void AdoptAnsweredChild(const ZcPtr<ZcWin>& offered);
-  // The client area less the HideTop and HideBase bands (empty when they
-  // leave no rows).
-  ZcRect ClippedClientRect() const;
   // The redraws of the text branches and of the image branches.
   void RedrawText();
-  void RedrawClipped();
+  void RedrawBanded();
   // InterpEvent and ReduceEvent: a new byte into the field, redrawn when an
   // image shows it.
   void SetResampling(ZcSerialEnum<ZcInterpolationMethod>& field, const EventCall& call);
@@ -427,44 +468,6 @@ class ZcWin : public ZcInlineSerialization, public ZcEventRecipient {
   void DrawBetweenBands(ZcImage& picture, HDC dc, int32_t width, int32_t height);
 
  public:
-  // --- Window state (WinState.cpp) ---------------------------------------------
-  // FrameStyle gives the window a frame of its own ('M' when includeMain).
-  bool IsFramed(bool includeMain) const;
-  // Connect's last step: a window without a frame of its own is drawn inside
-  // its parent's area from then on; the flag is never cleared.
-  void MarkEmbedded();
-  // InvalidateAll with erasing, only while shown and with a native window.
-  void InvalidateIfShown();
-  // The shown part of the tree rendered anew: the children first, then this
-  // window whole, then its 'c' and 'w' children, which lie over it.
-  void RenderTree();
-  // Disconnects, hides and unlinks the child and drops it from the list.
-  // True when it was not a child (nothing changed).
-  bool RemoveChild(ZcWin* child);
-  // (0, 0, width - 1, height - 1) from Size.
-  ZcRect GetLocalRect() const;
-  // The native client rectangle, right and bottom inclusive; without a
-  // native window computed from Size, less the frame extra for 'I'.
-  ZcRect GetClientRect() const;
-  // The native window's client size, or Size while there is none.
-  ZcPoint GetClientSize() const;
-
-  // --- Saved placement and size coupling (WinPlacement.cpp) -------------------
-  // Makes this window's height hold the child's bottom edge plus this
-  // window's frame extra height (never below 0).
-  void FitHeightAround(const ZcWin& child);
-  // ResizeToChild: the window takes the child's far corner as its size.
-  void SizeToChild(const ZcWin& child);
-
- private:
-  // Links each child to this window and fits this window's height around
-  // each child that asks for it (ResizeParent).
-  void LinkChildren();
-  // Max, Shown and the rectangle stored under WindowPref, when there are any.
-  void ApplySavedPlacement();
-
- public:
-
   // --- Members -----------------------------------------------------------------
   // One accessor per member, named as the member.
 #define ZC_WIN_KEYWORD(name, type, def, copy) \
