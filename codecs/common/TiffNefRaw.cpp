@@ -125,7 +125,7 @@ bool FramePosition(ZcStream& stream, const TiffDirectory& directory, uint64_t& p
 }  // namespace
 
 double EvaluateGainCurve(double v, const double* table, int32_t count) {
-  static const double kReciprocal = 1.0 / 65535.0;
+  constexpr double kReciprocal = 1.0 / 65535.0;
   const double position = (static_cast<double>(count - 1) * v) * kReciprocal;
   // The integer part, limited to the table; the test keeps the conversion
   // defined for any double.
