@@ -81,8 +81,6 @@ uint16_t EstimateAlongColumn(const NefRawImage& image, const NefTaps& taps, Chan
                                nearWeight, farWeight));
 }
 
-int32_t Limit(int32_t value, int32_t last) { return std::min(std::max(value, 0), last); }
-
 // The 12-bit sample widened to 16 bits: its own top four bits repeated
 // below, so 0 stays 0 and 4095 becomes 65535.
 uint16_t Widen12(uint32_t sample) { return static_cast<uint16_t>(sample * 16 + (sample >> 8)); }
@@ -238,13 +236,13 @@ void ZcCodecTiff::DemosaicBayerCubic(NefRawImage& image) {
   image.GetSize(width, height);
   NefTaps taps;
   for (int32_t y = 0; y < height; ++y) {
-    for (int32_t d = -3; d <= 3; ++d) taps.row[d + 3] = Limit(y + d, height - 1);
+    for (int32_t d = -3; d <= 3; ++d) taps.row[d + 3] = std::clamp(y + d, 0, height - 1);
     const double nearWeight = CubicKernel(0.5);
     const double farWeight = CubicKernel(1.5);
     for (int32_t x = 0; x < width; ++x) {
       ZcRgb48Pixel centre;
       image.GetPixel(centre, x, y);
-      for (int32_t d = -3; d <= 3; ++d) taps.column[d + 3] = Limit(x + d, width - 1);
+      for (int32_t d = -3; d <= 3; ++d) taps.column[d + 3] = std::clamp(x + d, 0, width - 1);
       if ((y & 1) == 0) {
         if ((x & 1) == 0) {
           DemosaicBlueSite(image, taps, nearWeight, farWeight, centre);
