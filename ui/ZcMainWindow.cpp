@@ -94,13 +94,19 @@ void ZcMainWindow::CreateOwnWindow() {
   NativeWindow() = FrameWindowHandle;
   Created() = true;
   ZcFrameClient* statusBar = ZcApp::Get()->statusBar;
+  // Max is the stored placement's when the window's block found one.
+  const ZcWindowPref* stored = StoredPlacement();
+  const bool storedMaximised = stored && stored->IsMaximized();
   if (Max().Value()) {
-    ShowWindow(NativeWindow(), SW_SHOWMAXIMIZED);
+    if (storedMaximised) {
+      MaximiseOver(stored->GetRect());
+    } else {
+      ShowWindow(NativeWindow(), SW_SHOWMAXIMIZED);
+    }
     Pos() = ZcPoint(0, 0);
     TakeClientSize();
   } else {
-    const ZcWindowPref* stored = StoredPlacement();
-    if (stored && stored->IsMaximized()) MaximiseOver(stored->GetRect());
+    if (storedMaximised) MaximiseOver(stored->GetRect());
     if (statusBar) TakeClientSize();
   }
   // Where the frame stands now is kept even when it never moves again: the
@@ -121,7 +127,7 @@ void ZcMainWindow::MaximiseOver(const ZcRect& normal) {
 void ZcMainWindow::TakeClientSize() {
   const ZcPoint old = Size().Value();
   RECT client = {};
-  GetClientRect(NativeWindow(), &client);
+  ::GetClientRect(NativeWindow(), &client);
   const int32_t width = client.right - client.left;
   const int32_t height = client.bottom - client.top;
   OnSize(SIZE_RESTORED, width, height, old.x, old.y);
@@ -175,7 +181,7 @@ void ZcMainWindow::Paint(bool invalidateAll) {
   HDC dc = BeginPaint(NativeWindow(), &paint);
   if (dc) {
     RECT client = {};
-    GetClientRect(NativeWindow(), &client);
+    ::GetClientRect(NativeWindow(), &client);
     DrawPlain(dc, client);
     m_Painted = true;
   }

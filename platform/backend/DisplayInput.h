@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/gdi/PixelBuffer.h"
@@ -43,6 +44,15 @@ void ZuInputUserMove(HWND topLevel, int x, int y);
 // took it away to another program. Activating a window that is already
 // active, or deactivating one that is not, does nothing.
 void ZuInputActivate(HWND topLevel, bool active);
+
+// Files dragged from the desktop (absolute paths): the window that takes a
+// drop at a screen point is the window under it, or its nearest ancestor,
+// that accepts files (DragAcceptFiles); null where none does.
+HWND ZuDropTargetAt(POINT screen);
+// Files dropped at a screen point: posted to the window that takes them as
+// WM_DROPFILES. False, with nothing posted, when no window there takes files
+// or the list is empty.
+bool ZuInputDropFiles(POINT screen, const std::vector<std::string>& files);
 
 // The layer's modal loop, which a display runs while its own box is open:
 // dispatches messages, waiting when there are none, until `done` answers

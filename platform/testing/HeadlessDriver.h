@@ -55,6 +55,11 @@ class ZhDriver {
   void Click(HWND hwnd, int x, int y, ZuMouseButton button = ZuMouseButton::Left);
   void DoubleClick(HWND hwnd, int x, int y);
   void Wheel(HWND hwnd, int x, int y, int delta);
+  // Files dragged from the desktop and dropped at a point of a window (client
+  // coordinates); false when no window there accepts files.
+  bool DropFiles(HWND hwnd, int x, int y, const std::vector<std::string>& files) {
+    return ZuInputDropFiles(ToScreen(hwnd, x, y), files);
+  }
 
   // Keys: one key down or up, a press (down and up) with modifiers held
   // around it, and typed text (ASCII, with Shift where the US layout needs it).

@@ -286,6 +286,7 @@ void ZuResetSession() {
   state.lastDownMessage = 0;
   state.lastDownTime = 0;
   state.caretBlinkTime = 530;
+  state.drops.clear();
   ZuResetMenus();
   ZuResetClasses();
 }

@@ -132,6 +132,13 @@ class ZuMessageRing {
   size_t m_Count = 0;
 };
 
+// Files dropped on a window, until the window's DragFinish.
+struct ZuDrop {
+  std::vector<std::string> files;
+  POINT point{0, 0};  // client coordinates of the window that got the drop
+  bool inClient = false;
+};
+
 struct ZuState {
   std::unordered_map<HWND, std::shared_ptr<ZuWindow>> windows;
   std::vector<HWND> topLevels;  // z-order, topmost first
@@ -171,6 +178,8 @@ struct ZuState {
 
   UINT caretBlinkTime = 530;  // INFINITE: the caret does not blink
   ZuTracking tracking;
+
+  std::unordered_map<HDROP, ZuDrop> drops;
 };
 
 ZuState& ZuGlobal();

@@ -1,6 +1,7 @@
 #pragma once
-// The SHELL32 call that opens a document with the program the desktop
-// associates with it. Implemented in platform/backend/ShellExecute.cpp.
+// The SHELL32 calls: opening a document with the program the desktop
+// associates with it (implemented in platform/backend/ShellExecute.cpp), and
+// files dropped on a window (platform/user/DropFiles.cpp).
 
 #include "platform/win32/WinErrors.h"
 #include "platform/win32/WinTypes.h"
@@ -21,3 +22,22 @@ constexpr int SE_ERR_NOASSOC = 31;       // nothing that could open it
 // not used. Returns a value greater than 32 on success.
 HINSTANCE ShellExecuteA(HWND owner, LPCSTR verb, LPCSTR file, LPCSTR parameters, LPCSTR directory,
                         INT showCommand);
+
+// Lets a window take files dragged onto it from the desktop (or stops it):
+// sets or clears its WS_EX_ACCEPTFILES. A drop over the window, or over a
+// child of it that does not take files itself, is posted to it as
+// WM_DROPFILES with an HDROP in wParam; the window releases the handle with
+// DragFinish.
+void DragAcceptFiles(HWND hwnd, BOOL accept);
+// With `index` 0xFFFFFFFF: the number of dropped files. Otherwise, for the
+// file at `index`: with a null `buffer`, the length of its path in bytes
+// without the terminating zero; else copies as much of the path as fits in
+// `size` bytes with a terminating zero and returns the bytes copied without
+// it. 0 for an unknown handle, an index past the last file or a size of 0.
+UINT DragQueryFileA(HDROP drop, UINT index, LPSTR buffer, UINT size);
+// Where the files were dropped, in client coordinates of the window that got
+// the drop; TRUE when that point lies in its client area. FALSE, with the
+// point left alone, for an unknown handle.
+BOOL DragQueryPoint(HDROP drop, POINT* point);
+// Releases the drop handle; a finished handle is unknown from then on.
+void DragFinish(HDROP drop);

@@ -23,7 +23,7 @@ bool WriteFile(const std::string& path, const std::string& bytes) {
 }
 
 int WriteSheet(const std::string& path) {
-  ZcPtr<ZcImage> sheet = DrawSkinSheet();
+  ZcPtr<ZcImage> sheet = DrawSkinSheet(CarriedPictureCells());
   ZcMemoryStream stream;
   stream.Open();
   ZcPtr<ZcStreamingInfo> info;

@@ -8,9 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "foundation/ZcPoint.h"
 #include "foundation/ZcReferenceCounted.h"
+#include "image/core/ZcImage.h"
 
-class ZcImage;
 class ZcStreamable;
 
 enum class SkinFormat { kPsd, kPng, kJpeg };
@@ -36,7 +37,21 @@ std::string EncodeSkinImage(const SkinImageSpec& spec);
 // otherwise.
 ZcPtr<ZcStreamable> DrawSkinImage(const SkinImageSpec& spec);
 
-// A sheet to look at: every carried image but the JPEG, one a row, its
-// merged picture first and then each layer in a cell of the document's size,
-// on a checked ground that shows transparency.
-ZcPtr<ZcImage> DrawSkinSheet();
+// One picture of a sheet to look at, with the text shown under it (a skin
+// element's id, a picture's name or a layer's number).
+struct SkinSheetCell {
+  std::string label;
+  ZcPtr<ZcImage> picture;  // null: an empty cell
+  ZcPoint size;            // the cell's picture area
+  ZcPoint at;              // where the picture lies in that area
+  bool newRow = false;     // starts a row of its own
+};
+
+// The cells in rows across the sheet, each on a checked ground that shows
+// transparency, with its label below it; the same cells and fonts always
+// give the same pixels.
+ZcPtr<ZcImage> DrawSkinSheet(const std::vector<SkinSheetCell>& cells);
+
+// Every carried image but the JPEG, one a row: its merged picture under its
+// name, then each layer, numbered from 1, in a cell of the document's size.
+std::vector<SkinSheetCell> CarriedPictureCells();

@@ -149,7 +149,7 @@ TEST_F(SkinImagesTest, AFoundImageIsServedFromTheCacheAndAMissingOneWarns) {
 // Writes the sheet of every picture and layer beside the test output, for a
 // person to look at after a change of look.
 TEST_F(SkinImagesTest, TheSheetOfAllPicturesIsWrittenForALook) {
-  ZcPtr<ZcImage> sheet = DrawSkinSheet();
+  ZcPtr<ZcImage> sheet = DrawSkinSheet(CarriedPictureCells());
   ASSERT_TRUE(sheet);
   ZcMemoryStream stream;
   stream.Open();

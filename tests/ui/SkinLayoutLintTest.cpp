@@ -1,16 +1,19 @@
 // The layout's skin map against the pictures the program carries: every
 // element's picture is carried with the layers it names, and every part of
-// a composite names an element or a composite of the map.
+// a composite and every window's skin names an element or a composite of
+// the map.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "resources/skingen/SkinImages.h"
 #include "tests/ui/UiTestSupport.h"
 #include "ui/skin/ZcUIMap.h"
+#include "ui/win/ZcWin.h"
 
 namespace {
 
@@ -21,6 +24,15 @@ std::string Code(ZcID id) {
 }
 
 using SkinLayoutLintTest = UiTest;
+
+bool Names(const ZcUIMap& map, ZcID id) { return map.FindElement(id) != nullptr || map.FindComposite(id) != nullptr; }
+
+// The window and every window below it, parents first.
+void CollectWindows(ZcWin& window, std::vector<ZcWin*>& windows) {
+  windows.push_back(&window);
+  for (const ZcPtr<ZcWin>& child : window.ChildWindows().List())
+    if (child) CollectWindows(*child, windows);
+}
 
 TEST_F(SkinLayoutLintTest, TheLayoutsMapNamesOnlyCarriedPicturesAndKnownParts) {
   ZcMainWindow* window = LoadLayout();
@@ -48,9 +60,25 @@ TEST_F(SkinLayoutLintTest, TheLayoutsMapNamesOnlyCarriedPicturesAndKnownParts) {
                                         &ZcUiTiles::BR, &ZcUiTiles::Icon, &ZcUiTiles::Back}) {
       const ZcID id = (composite.Get()->*part).Value();
       if (id == kNilID) continue;
-      EXPECT_TRUE(map.FindElement(id) != nullptr || map.FindComposite(id) != nullptr)
-          << Code(composite->ID.Value()) << " names " << Code(id);
+      EXPECT_TRUE(Names(map, id)) << Code(composite->ID.Value()) << " names " << Code(id);
     }
+  }
+}
+
+TEST_F(SkinLayoutLintTest, EveryWindowsSkinIsAnElementOrCompositeOfTheMap) {
+  ZcMainWindow* window = LoadLayout();
+  ASSERT_NE(window, nullptr);
+  const ZcUIMap& map = window->UIMap();
+  // Until the layout carries its skin map, the windows' ids have nothing to
+  // be checked against.
+  if (map.Elements.List().empty() && map.Composites.List().empty()) return;
+  std::vector<ZcWin*> windows;
+  CollectWindows(*window, windows);
+  for (const ZcWin* win : windows) {
+    const ZcID id = win->UI().Value();
+    if (id == kNilID) continue;
+    EXPECT_TRUE(Names(map, id)) << "a window of class " << win->ClassName().Std() << " titled \""
+                                << win->Title().Value().Std() << "\" has the skin " << Code(id);
   }
 }
 

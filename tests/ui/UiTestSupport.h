@@ -12,6 +12,7 @@
 #include "app/ZcApp.h"
 #include "app/ZcAppShellServices.h"
 #include "app/ZcNotices.h"
+#include "app/ZcPrefs.h"
 #include "app/ZcPrefsModule.h"
 #include "app/ZcProcessHandles.h"
 #include "app/ZcResourceImages.h"
@@ -101,9 +102,14 @@ class UiTest : public testing::Test {
     frame = CreateFrame();
     m_Frame = FrameWindowHandle;
     FrameWindowHandle = frame;
+    // A preferences store of this test's own: placements that windows store
+    // must not reach the next test.
+    m_Prefs = GetPrefList();
+    GetPrefList() = ZcPtr<ZcPrefs>::Adopt(new ZcPrefs());
   }
   void TearDown() override {
     app.mainWindow.Reset();
+    GetPrefList() = m_Prefs;
     FrameWindowHandle = m_Frame;
     MessageTable = m_Table;
     ZcApp::Install(m_App);
@@ -154,4 +160,5 @@ class UiTest : public testing::Test {
   ZcApp* m_App = nullptr;
   ZcIDStringList* m_Table = nullptr;
   HWND m_Frame = nullptr;
+  ZcPtr<ZcPrefs> m_Prefs;
 };

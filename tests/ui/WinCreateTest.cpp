@@ -15,6 +15,7 @@
 #include "tests/ui/UiTestSupport.h"
 #include "ui/ZcWindowClasses.h"
 #include "ui/win/FrameStyleTraits.h"
+#include "platform/win32/Shell32.h"
 #include "ui/win/ZcWin.h"
 
 namespace {
@@ -46,9 +47,18 @@ class ProbeWin : public ZcWin {
                     std::to_string(point.x) + "," + std::to_string(point.y));
   }
   void OnRepeatTimer() override { calls.push_back("repeat"); }
+  void OnFilesDropped(const std::vector<ZcString>& files, const ZcPoint& point, int32_t zero) override {
+    std::string call = "drop";
+    for (const ZcString& file : files) call += " " + file.Std();
+    call += " at " + std::to_string(point.x) + "," + std::to_string(point.y) + " " + std::to_string(zero);
+    // The handle must be released before the window hears of the drop.
+    if (DragQueryFileA(watchedDrop, 0xFFFFFFFF, nullptr, 0) != 0) call += " (handle still open)";
+    calls.push_back(call);
+  }
   void OnFocus(bool gained) override { calls.push_back(gained ? "focus" : "blur"); }
 
   std::vector<std::string> calls;
+  HDROP watchedDrop = nullptr;
 
  private:
   std::vector<std::string>* m_Log;
@@ -500,6 +510,21 @@ TEST_F(WinCreateTest, MousePointsAreSignedAndTheLeftButtonIsBracketed) {
   const WPARAM wheel = MAKEWPARAM(MK_SHIFT, static_cast<WORD>(-120));
   SendMessageA(window, WM_MOUSEWHEEL, wheel, MAKELPARAM(110, 220));
   EXPECT_EQ(child->calls, (std::vector<std::string>{"wheel 4 -120 at 100,200"}));
+}
+
+TEST_F(WinCreateTest, DroppedFilesReachTheWindowInOrderAfterTheHandleIsReleased) {
+  ProbeWin* child = AddChild(*host);
+  child->Create(false);
+  const HWND window = child->NativeWindow();
+  DragAcceptFiles(window, TRUE);
+  driver.RunUntilIdle();
+  child->calls.clear();
+  ASSERT_TRUE(driver.DropFiles(window, 10, 20, {"/data/b.zcx", "/data/a b.png", "/x"}));
+  MSG pending{};
+  ASSERT_TRUE(PeekMessageA(&pending, window, WM_DROPFILES, WM_DROPFILES, PM_NOREMOVE));
+  child->watchedDrop = reinterpret_cast<HDROP>(pending.wParam);
+  driver.RunUntilIdle();
+  EXPECT_EQ(child->calls, (std::vector<std::string>{"drop /data/b.zcx /data/a b.png /x at 10,20 0"}));
 }
 
 }  // namespace

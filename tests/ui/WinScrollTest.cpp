@@ -16,19 +16,12 @@
 
 namespace {
 
-// Records the pointer calls the tests look at. Its paint only validates:
-// the drawing is not what these tests look at, and a paint left pending
-// would keep the message loop from going idle and the timers from firing.
+// Records the pointer calls the tests look at.
 class ProbeWin : public ZcWin {
  public:
   explicit ProbeWin(int* ended = nullptr) : m_Ended(ended) {}
   ~ProbeWin() override {
     if (m_Ended) ++*m_Ended;
-  }
-  void Paint(bool) override {
-    PAINTSTRUCT paint;
-    BeginPaint(NativeWindow(), &paint);
-    EndPaint(NativeWindow(), &paint);
   }
   void OnMouseLeave() override { ++leaves; }
   void OnLeftDown(int32_t, int32_t, uint32_t) override { CaptureMouse(); }

@@ -164,7 +164,10 @@ void ZcWin::Create(bool withChildren) {
       m_NativeFont = CreateControlFont(*this, ZcControlFontKind::kWindow);
       SendMessageA(window, WM_SETFONT, reinterpret_cast<WPARAM>(m_NativeFont), 0);
       if (letter != ZcWindowFrameStyle::kBorderlessTool) {
-        const int command = m_Max.Value() ? SW_SHOWMAXIMIZED : m_Shown.Value() ? SW_SHOW : SW_HIDE;
+        // A stored maximised placement of a hidden window waits for its show.
+        const bool waitForShow = m_MaximiseWhenShown && !m_Shown.Value();
+        m_MaximiseWhenShown = waitForShow;
+        const int command = m_Max.Value() && !waitForShow ? SW_SHOWMAXIMIZED : m_Shown.Value() ? SW_SHOW : SW_HIDE;
         ShowWindow(window, command);
       }
       ControlRegistryAdd(this, window);

@@ -3,10 +3,13 @@
 // message, and those a rule leaves alone, get the default handling.
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "app/ZcKeys.h"
 #include "foundation/ZcEventQue.h"
 #include "foundation/ZcValueEventData.h"
+#include "platform/win32/Shell32.h"
 #include "platform/win32/User32.h"
 #include "ui/win/FrameStyleTraits.h"
 #include "ui/win/ZcWin.h"
@@ -175,6 +178,25 @@ LRESULT OnMouseWheel(ZcWin& win, const Message& m) {
   return 0;
 }
 
+// The handle is released before the window hears of the drop, so no window
+// operation can keep using it.
+LRESULT OnDropFiles(ZcWin& win, const Message& m) {
+  const HDROP drop = reinterpret_cast<HDROP>(m.wParam);
+  const UINT count = DragQueryFileA(drop, 0xFFFFFFFF, nullptr, 0);
+  std::vector<ZcString> files;
+  files.reserve(count);
+  for (UINT i = 0; i < count; ++i) {
+    std::string name(DragQueryFileA(drop, i, nullptr, 0) + size_t{1}, '\0');
+    name.resize(DragQueryFileA(drop, i, name.data(), static_cast<UINT>(name.size())));
+    files.emplace_back(name);
+  }
+  POINT point{0, 0};
+  DragQueryPoint(drop, &point);
+  DragFinish(drop);
+  win.OnFilesDropped(files, ZcPoint(point.x, point.y), 0);
+  return 0;
+}
+
 LRESULT OnMouseLeave(ZcWin& win, const Message& /*m*/) {
   win.OnMouseLeave();
   return 0;
@@ -206,6 +228,7 @@ constexpr Route kRoutes[] = {
     {WM_RBUTTONDOWN, &OnRightDown},
     {WM_RBUTTONUP, &OnRightUp},
     {WM_MOUSEWHEEL, &OnMouseWheel},
+    {WM_DROPFILES, &OnDropFiles},
     {WM_MOUSELEAVE, &OnMouseLeave},
 };
 

@@ -60,9 +60,6 @@ void ZcWin::OnMove(int32_t /*x*/, int32_t /*y*/) {
   if (!m_WindowPref.Value().IsEmpty()) StorePlacement();
 }
 
-// The saved placement comes with the window's visibility handling.
-void ZcWin::StorePlacement() {}
-
 void ZcWin::SetSize(int32_t width, int32_t height, bool repaint) {
   const ZcPoint old = m_Size.Value();
   m_Size.Value() = ZcPoint(width, height);

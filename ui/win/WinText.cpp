@@ -4,7 +4,6 @@
 #include <cstdint>
 
 #include "foundation/ZcNumeric.h"
-#include "platform/win32/User32.h"
 #include "print/text/ZcRichText.h"
 #include "ui/win/FrameStyleTraits.h"
 #include "ui/win/ZcWin.h"
@@ -12,13 +11,6 @@
 bool ZcWin::IsTransparent() const {
   if (!m_Transparent.Value()) return false;
   return !IsNeverTransparentStyle(m_FrameStyle.Value());
-}
-
-ZcPoint ZcWin::GetClientSize() const {
-  if (m_NativeWindow == nullptr) return m_Size.Value();
-  RECT client{};
-  GetClientRect(m_NativeWindow, &client);
-  return ZcPoint(client.right - client.left, client.bottom - client.top);
 }
 
 void ZcWin::FillTextBackground(ZcImage& target) {

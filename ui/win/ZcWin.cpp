@@ -21,7 +21,10 @@ void CopyWhole(F& target, const F& source) {
 }
 void CopyValueAndCode(ZcEventBool& target, const ZcEventBool& source) { target.Assign(source); }
 void CopyChildren(ZcSerialWinList& target, const ZcSerialWinList& source) { target.Assign(source); }
-void CopyShared(ZcPtr<ZcImage>& target, const ZcPtr<ZcImage>& source) { target = source; }
+template <typename T>
+void CopyShared(ZcPtr<T>& target, const ZcPtr<T>& source) {
+  target = source;
+}
 template <typename T>
 void CopyPlain(T& target, const T& source) {
   target = source;
@@ -29,9 +32,6 @@ void CopyPlain(T& target, const T& source) {
 void CopyTiles(ZcUiTiles& target, const ZcUiTiles& source) { target.Assign(source); }
 template <typename T>
 void CopyNone(T& /*target*/, const T& /*source*/) {}
-
-// How far up IsVisible looks.
-constexpr int kMaxVisibleLevels = 20;
 
 }  // namespace
 
@@ -103,12 +103,6 @@ bool ZcWin::RegisterClass(bool starting) {
 
 void ZcWin::Read(ZcStream& stream) { ZcInlineSerialization::Read(stream); }
 
-void ZcWin::DoPostRead() {
-  for (const ZcPtr<ZcWin>& child : m_ChildWindows.List()) {
-    if (ZcWin* window = child.Get()) window->m_Parent = this;
-  }
-}
-
 void ZcWin::DisconnectEvents() {
   ZcEventQue* table = ZcEventQue::GetExisting();
   if (!table) return;
@@ -135,15 +129,6 @@ void ZcWin::NotifyChildren(int32_t value) {
   }
 }
 
-bool ZcWin::IsVisible() const {
-  const ZcWin* window = this;
-  for (int level = 0; window && level < kMaxVisibleLevels; ++level) {
-    if (!window->m_Shown.Value()) return false;
-    window = window->m_Parent;
-  }
-  return true;
-}
-
 ZcUiTiles& ZcWin::GetTiles() { return m_Tiles; }
 
 // The window's behaviour fills the operations below; until then each does
@@ -153,9 +138,6 @@ ZcPtr<ZcEventData> ZcWin::HandleEvent(ZcID /*code*/, ZcEventRecipient* /*sender*
                                       bool /*query*/) {
   return ZcPtr<ZcEventData>();
 }
-ZcPoint ZcWin::GetSavedSize() { return m_Size.Value(); }
-void ZcWin::SetShown(bool /*shown*/) {}
-void ZcWin::Paint(bool /*invalidateAll*/) {}
 void ZcWin::OnLeftDown(int32_t /*x*/, int32_t /*y*/, uint32_t /*keys*/) {}
 void ZcWin::OnLeftUp(int32_t /*x*/, int32_t /*y*/, uint32_t /*keys*/) {}
 void ZcWin::OnRightDown(int32_t /*x*/, int32_t /*y*/, uint32_t /*keys*/) {}
@@ -165,14 +147,10 @@ void ZcWin::OnMouseMove(uint32_t /*keys*/, const ZcPoint& /*point*/) {}
 void ZcWin::SetDisplayImage(const ZcPtr<ZcImage>& /*image*/) {}
 ZcRect ZcWin::ImageRectForSize(const ZcPoint& /*imageSize*/) { return kEmptyRect; }
 ZcRect ZcWin::ImageRect() const { return m_ImageBounds; }
-void ZcWin::FocusNext() {}
-void ZcWin::Render(bool /*all*/) {}
-void ZcWin::PaintWindow() {}
 void ZcWin::ZoomToRect(const ZcRect& /*rect*/, bool /*redraw*/) {}
 void ZcWin::UpdateZoom(bool /*redraw*/) {}
 void ZcWin::ShowImage(const ZcPtr<ZcImage>& /*image*/, ZcImageFitting /*fit*/, ZcInterpolationMethod /*enlarging*/,
                       ZcInterpolationMethod /*reducing*/, bool /*redraw*/) {}
-void ZcWin::ComposeChildren(int32_t /*unused*/) {}
 
 std::vector<ZcPtr<ZcWin>>& HoveredWindows() {
   // Function-local: released at exit with the other module globals.

@@ -76,7 +76,9 @@ class ZcWin : public ZcInlineSerialization, public ZcEventRecipient {
   ZcString ClassName() const override { return ZcString("ZcWin"); }
   // The generic read of the body, which ends with DoPostRead.
   void Read(ZcStream& stream) override;
-  // Links the children to this window.
+  // Links the children and fits this window around them, puts the stored
+  // placement back, marks the whole window dirty and connects it; then fits
+  // the parent around it (ResizeParent).
   void DoPostRead() override;
   // Never: a window is written even as an element of a list that leaves
   // out all-default entries.
@@ -100,11 +102,14 @@ class ZcWin : public ZcInlineSerialization, public ZcEventRecipient {
   virtual ZcPoint GetSize() const { return m_Size.Value(); }
   virtual void ResizeTo(const ZcPoint& size);
   virtual ZcPoint GetPos() const { return m_Pos.Value(); }
-  virtual ZcPoint GetSavedSize();
+  // The top-left corner of the rectangle kept under WindowPref (the
+  // preference is made when missing), or Pos when the key holds another kind.
+  virtual ZcPoint GetSavedPos();
   virtual void SetShown(bool shown);
   // Passes the value on to every child while this window is shown.
   virtual void NotifyChildren(int32_t value);
-  // This window and every ancestor are shown (20 levels at most are looked at).
+  // This window and its ancestors up to the first one with a frame of its
+  // own are shown (the window and 20 ancestors at most are looked at).
   virtual bool IsVisible() const;
   // The one window procedure of every window class (WinDispatch.cpp).
   virtual LRESULT HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -230,8 +235,6 @@ class ZcWin : public ZcInlineSerialization, public ZcEventRecipient {
   // --- The window's own text (WinText.cpp) -------------------------------------
   // Transparent, and no frame of its own that is always drawn opaque.
   bool IsTransparent() const;
-  // The native window's client size, or Size while there is none.
-  ZcPoint GetClientSize() const;
   // A transparent window with text first clears its dirty rectangle of the
   // target to the background colour, before anything else is drawn.
   void FillTextBackground(ZcImage& target);
@@ -239,6 +242,87 @@ class ZcWin : public ZcInlineSerialization, public ZcEventRecipient {
   // client width and clipped to the dirty rectangle; the text layout is made
   // on first use.
   void RenderText(ZcImage& target);
+
+  // --- Rendering and painting (WinRender.cpp, WinPaint.cpp, WinStyles.cpp) ---
+  // Invalidates the area on the native window and paints it at once from the
+  // picture PaintRect chooses.
+  void PaintRect(const ZcRect& area);
+  // Run on a parent: lays `area` of a child's picture into the composite
+  // buffer, the child's top-left corner at `at`. Nothing for a null picture.
+  void BlitToBuffer(const ZcRect& area, const ZcPoint& at, ZcImage* picture);
+  // The composite buffer becomes a copy of the window's own picture again.
+  void RefreshBuffer();
+  // The window buffer, borrowed (may be null); the window renders first
+  // while it never has, and the main window once more on the first call.
+  ZcImage* GetBackground();
+  // Skin tiles, displayed image and text into the layer or window buffer,
+  // then a transparent pane composed over its parent's picture.
+  void RenderStandard();
+  // The buffers made, or grown to the window's size keeping their pixels;
+  // null only when one cannot be allocated (the old one is kept then).
+  ZcPtr<ZcImage> GetLayerBuffer();
+  ZcPtr<ZcImage> GetWindowBuffer();
+  // The 'GFad' wave and the 'GGrp' panel over the parent's pixels.
+  void RenderFade();
+  void RenderFromParent();
+  // Raised by the list box once its native control exists.
+  bool GetAuxFlag() const { return m_NativeControl; }
+  // Set by the first GetBackground on the main window, for the process's
+  // life; tests put it back.
+  static bool& FirstMainBackground();
+
+ private:
+  bool IsMainWindow() const;
+  // The size raised to the main window's least buffer size on the main
+  // window; unchanged on any other.
+  ZcPoint WithMainWindowFloor(int32_t width, int32_t height) const;
+  ZcPtr<ZcImage> FetchBuffer(ZcPtr<ZcImage>& buffer);
+  void ClampDirtyToBands();
+  void RenderDisplayImage(ZcImage& target);
+  void ComposeOverParent();
+  // The composite buffer made or grown to at least the size; null when it
+  // cannot be allocated.
+  ZcImage* EnsureComposite(int32_t width, int32_t height);
+  void DrawBetweenBands(ZcImage& picture, HDC dc, int32_t width, int32_t height);
+
+ public:
+  // --- Window state (WinState.cpp) ---------------------------------------------
+  // FrameStyle gives the window a frame of its own ('M' when includeMain).
+  bool IsFramed(bool includeMain) const;
+  // Connect's last step: a window without a frame of its own is drawn inside
+  // its parent's area from then on; the flag is never cleared.
+  void MarkEmbedded();
+  // InvalidateAll with erasing, only while shown and with a native window.
+  void InvalidateIfShown();
+  // The shown part of the tree rendered anew: the children first, then this
+  // window whole, then its 'c' and 'w' children, which lie over it.
+  void RenderTree();
+  // Disconnects, hides and unlinks the child and drops it from the list.
+  // True when it was not a child (nothing changed).
+  bool RemoveChild(ZcWin* child);
+  // (0, 0, width - 1, height - 1) from Size.
+  ZcRect GetLocalRect() const;
+  // The native client rectangle, right and bottom inclusive; without a
+  // native window computed from Size, less the frame extra for 'I'.
+  ZcRect GetClientRect() const;
+  // The native window's client size, or Size while there is none.
+  ZcPoint GetClientSize() const;
+
+  // --- Saved placement and size coupling (WinPlacement.cpp) -------------------
+  // Makes this window's height hold the child's bottom edge plus this
+  // window's frame extra height (never below 0).
+  void FitHeightAround(const ZcWin& child);
+  // ResizeToChild: the window takes the child's far corner as its size.
+  void SizeToChild(const ZcWin& child);
+
+ private:
+  // Links each child to this window and fits this window's height around
+  // each child that asks for it (ResizeParent).
+  void LinkChildren();
+  // Max, Shown and the rectangle stored under WindowPref, when there are any.
+  void ApplySavedPlacement();
+
+ public:
 
   // --- Members -----------------------------------------------------------------
   // One accessor per member, named as the member.

@@ -123,6 +123,13 @@ void ZxOwnerMoved(HWND owner);
 // takes the keyboard focus when it appears and when clicked.
 void ZxSyncRole(ZxSurface& surface, DWORD style, DWORD exStyle);
 
+// Files dragged onto a surface from another program (GtkDrop.cpp): set up
+// with the surface. ZxLocalPathsOf turns a URI list (null-terminated, as GTK
+// hands it) into the paths of its local files, in order, leaving out other
+// schemes and other hosts.
+void ZxAcceptDrops(ZxSurface& surface);
+std::vector<std::string> ZxLocalPathsOf(gchar** uris);
+
 // Menus (GtkMenus.cpp).
 void ZxSyncMenuBar(ZxSurface& surface);
 

@@ -329,6 +329,7 @@ std::unique_ptr<ZxSurface> ZxCreateSurface(HWND hwnd) {
   g_signal_connect(surface->area, "motion-notify-event", G_CALLBACK(OnMotion), data);
   g_signal_connect(surface->area, "scroll-event", G_CALLBACK(OnScroll), data);
   ZxCreateTextInput(*surface);
+  ZxAcceptDrops(*surface);
   return surface;
 }
 

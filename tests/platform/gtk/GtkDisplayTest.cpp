@@ -28,6 +28,7 @@
 #include "platform/kernel/Resources.h"
 #include "platform/mfc/AfxWin.h"
 #include "platform/win32/Kernel32.h"
+#include "platform/win32/Shell32.h"
 #include "platform/win32/WinClipboard.h"
 #include "tests/platform/gtk/GtkTestSupport.h"
 
@@ -613,6 +614,70 @@ TEST_F(GtkDisplayTest, ACaptionedChildClosesFromARealClickOnItsCloseBox) {
   ASSERT_TRUE(ZxProbe::SimulateClick(hwnd, box.x, box.y, 1));
   EXPECT_TRUE(PumpUntil([&] { return !IsWindow(child); }));
   EXPECT_EQ(g_Closes, 1);
+}
+
+// A window that takes dropped files and keeps what the last drop brought.
+constexpr const char* kDropClass = "ZcGtkDropTarget";
+std::vector<std::string> g_Dropped;
+POINT g_DropPoint{-1, -1};
+int g_Drops = 0;
+
+LRESULT DropProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message != WM_DROPFILES) return DefWindowProcA(hwnd, message, wParam, lParam);
+  const auto drop = reinterpret_cast<HDROP>(wParam);
+  g_Dropped.clear();
+  for (UINT i = 0; i < DragQueryFileA(drop, 0xFFFFFFFF, nullptr, 0); ++i) {
+    std::string name(DragQueryFileA(drop, i, nullptr, 0) + size_t{1}, '\0');
+    name.resize(DragQueryFileA(drop, i, name.data(), static_cast<UINT>(name.size())));
+    g_Dropped.push_back(name);
+  }
+  DragQueryPoint(drop, &g_DropPoint);
+  DragFinish(drop);
+  ++g_Drops;
+  return 0;
+}
+
+TEST_F(GtkDisplayTest, FilesDraggedFromAFileManagerReachOnlyAWindowThatAcceptsThem) {
+  WNDCLASSA wc{};
+  if (!GetClassInfoA(nullptr, kDropClass, &wc)) {
+    wc.lpfnWndProc = &DropProc;
+    wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+    wc.lpszClassName = kDropClass;
+    RegisterClassA(&wc);
+  }
+  g_Drops = 0;
+  const HWND target = CreateWindowExA(0, kDropClass, "", WS_CHILD | WS_VISIBLE, 100, 80, 200, 150, hwnd, nullptr,
+                                      nullptr, nullptr);
+  ASSERT_NE(target, nullptr);
+  DragAcceptFiles(target, TRUE);
+  const struct {
+    const char* what;
+    POINT at;  // in the frame's client area; (130, 110) is (30, 30) in the target
+    const char* list;
+    int outcome;
+    std::vector<std::string> files;
+  } cases[] = {
+      {"files on the target", {130, 110}, "file:///tmp/a%20b.zcx\r\nhttps://example.com/x.png\r\nfile:///tmp/c\r\n",
+       1, {"/tmp/a b.zcx", "/tmp/c"}},
+      {"beside the target", {20, 20}, "file:///tmp/a\r\n", 0, {}},
+      {"nothing local", {130, 110}, "https://example.com/x.png\r\n", 2, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int before = g_Drops;
+    ASSERT_TRUE(ZxProbe::StartDragFromAnotherProgram(hwnd, c.at.x, c.at.y, c.list));
+    ASSERT_TRUE(PumpUntil([] { return ZxProbe::DragFromAnotherProgramOutcome() >= 0; }));
+    EXPECT_EQ(ZxProbe::DragFromAnotherProgramOutcome(), c.outcome);
+    if (c.files.empty()) {
+      PumpUntil([] { return false; }, 200);
+      EXPECT_EQ(g_Drops, before);
+      continue;
+    }
+    ASSERT_TRUE(PumpUntil([&] { return g_Drops > before; }));
+    EXPECT_EQ(g_Dropped, c.files);
+    EXPECT_EQ(g_DropPoint.x, 30);
+    EXPECT_EQ(g_DropPoint.y, 30);
+  }
 }
 
 }  // namespace

@@ -278,4 +278,11 @@ bool SaveScreenshot(const std::string& path) {
   return saved != FALSE;
 }
 
+std::vector<std::string> LocalPathsOfUriList(const std::string& text) {
+  gchar** uris = g_uri_list_extract_uris(text.c_str());
+  std::vector<std::string> paths = ZxLocalPathsOf(uris);
+  g_strfreev(uris);
+  return paths;
+}
+
 }  // namespace ZxProbe

@@ -40,6 +40,20 @@ std::string ClipboardText();
 // it until something else is copied. False when that client cannot start.
 bool SetClipboardTextAsAnotherProgram(const std::string& text);
 
+// The local paths the display takes from a dragged "text/uri-list" (lines
+// separated by CR LF, '#' lines are comments), in order.
+std::vector<std::string> LocalPathsOfUriList(const std::string& text);
+
+// Another program (a client of its own on the X server) drags a
+// "text/uri-list" onto the top-level window, to a point of its client area,
+// and drops it there if the window says it takes it, else leaves. Answers
+// at once; the outcome comes while the window's messages are pumped: -1
+// still going, 0 refused (left), 1 dropped and the window finished it
+// successfully, 2 dropped and the window reported failure, 3 the window did
+// not answer in time.
+bool StartDragFromAnotherProgram(HWND topLevel, int x, int y, const std::string& uriList);
+int DragFromAnotherProgramOutcome();
+
 // The innermost open box or dialog: how many are open, its title and text,
 // and pressing one of its buttons (by the id it answers with).
 int OpenBoxCount();

@@ -1,0 +1,302 @@
+// The window's state helpers: showing and hiding, visibility through the
+// ancestors, the embedded flag, local and client rectangles, focus among
+// siblings, removing a child, rendering a subtree, and the key state the
+// window code reads.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/ZcKeyState.h"
+#include "foundation/ZcEventQue.h"
+#include "tests/ui/WinHostTest.h"
+#include "ui/win/ZcWin.h"
+
+namespace {
+
+class WinStateTest : public WinHostTest {};
+
+TEST_F(WinStateTest, SetShownHidesAndShowsWithoutActivating) {
+  ZcWin* tool = AddWindow(*host, ZcPoint(40, 50), ZcPoint(300, 200), ZcWindowFrameStyle::kTool);
+  ZcWin* field = AddWindow(*host);
+  tool->Create(false);
+  field->Create(false);
+  ASSERT_TRUE(tool->NativeWindow() && field->NativeWindow());
+  SetActiveWindow(frame);
+  SetFocus(field->NativeWindow());
+
+  for (const bool shown : {false, true, true}) {
+    SCOPED_TRACE(shown ? "shown" : "hidden");
+    tool->DirtyRect() = kEmptyRect;
+    tool->SetShown(shown);
+    EXPECT_EQ(tool->Shown().Value(), shown);
+    EXPECT_EQ(IsWindowVisible(tool->NativeWindow()) != FALSE, shown);
+    // Nothing is compared first: every call marks the whole window.
+    EXPECT_EQ(tool->DirtyRect(), ZcRect(0, 0, 299, 199));
+    EXPECT_EQ(GetActiveWindow(), frame);
+    EXPECT_EQ(GetFocus(), field->NativeWindow());
+  }
+
+  // Without a native window the value and the dirty area are all there is.
+  ZcWin* later = AddWindow(*host, ZcPoint(0, 0), ZcPoint(20, 10));
+  later->SetShown(false);
+  EXPECT_FALSE(later->Shown().Value());
+  EXPECT_EQ(later->DirtyRect(), ZcRect(0, 0, 19, 9));
+  later->Create(false);
+  EXPECT_FALSE(IsWindowVisible(later->NativeWindow()));
+}
+
+// A chain of windows from the window asked (first) up to the root (last):
+// one frame letter and one Shown flag per window ('.' no frame, 'n' hidden).
+TEST(WinStateVisibilityTest, TheWalkEndsAtTheFirstFramedWindowOrAfterTwentyAncestors) {
+  const std::string plain25(25, '.');
+  std::string shown21(25, 'y');
+  shown21[21] = 'n';
+  std::string shown20(25, 'y');
+  shown20[20] = 'n';
+  const struct {
+    const char* what;
+    std::string letters;
+    std::string shown;
+    bool visible;
+  } cases[] = {
+      {"child of a hidden plain parent", "..", "yn", false},
+      {"child of a shown 'w' whose parent is hidden", ".w.", "yyn", true},
+      {"'W' under a hidden parent", "W.", "yn", true},
+      {"a hidden framed window", "W.", "ny", false},
+      {"'M' counts as a frame", ".M.", "yyn", true},
+      {"'C' is no frame", ".C.", "yyn", false},
+      {"the 21st ancestor is not looked at", plain25, shown21, true},
+      {"the 20th ancestor is", plain25, shown20, false},
+      {"a root", ".", "y", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<ZcPtr<ZcWin>> chain;
+    for (size_t i = 0; i < c.letters.size(); ++i) {
+      chain.push_back(ZcPtr<ZcWin>::Adopt(new ZcWin()));
+      if (c.letters[i] != '.') chain.back()->FrameStyle().SetValue(static_cast<ZcWindowFrameStyle>(c.letters[i]));
+      chain.back()->Shown().SetValue(c.shown[i] == 'y');
+      if (i > 0) chain[i - 1]->Parent() = chain[i].Get();
+    }
+    EXPECT_EQ(chain.front()->IsVisible(), c.visible);
+  }
+
+  // A window that is its own parent ends the walk.
+  ZcWin loop;
+  loop.Parent() = &loop;
+  EXPECT_TRUE(loop.IsVisible());
+}
+
+TEST(WinStateFrameTest, OnlyWindowsWithoutAFrameOfTheirOwnAreEmbedded) {
+  const struct {
+    char letter;
+    bool embedded;
+  } cases[] = {{0, true},    {'t', true},  {'T', true},  {'C', true},  {'I', true},  {'Z', true},
+               {'M', false}, {'W', false}, {'q', false}, {'w', false}, {'r', false}, {'c', false},
+               {'P', false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(1, c.letter ? c.letter : '0'));
+    const ZcPtr<ZcWin> window = ZcPtr<ZcWin>::Adopt(new ZcWin());
+    window->FrameStyle().SetValue(static_cast<ZcWindowFrameStyle>(c.letter));
+    window->MarkEmbedded();
+    EXPECT_EQ(window->CopyParentBackground(), c.embedded);
+    // Never cleared, and a copy keeps it.
+    window->MarkEmbedded();
+    const ZcPtr<ZcWin> copy = ZcPtr<ZcWin>::Adopt(window->Clone());
+    EXPECT_EQ(copy->CopyParentBackground(), c.embedded);
+  }
+}
+
+TEST_F(WinStateTest, RectanglesComeFromSizeUntilTheNativeWindowExists) {
+  const ZcPoint extra = [] {
+    ZcWin document;
+    document.FrameStyle().SetValue(ZcWindowFrameStyle::kMdiDocument);
+    return document.GetFrameExtra();
+  }();
+  ASSERT_GT(extra.x, 0);
+  const struct {
+    ZcWindowFrameStyle style;
+    ZcRect client;
+  } cases[] = {
+      {ZcWindowFrameStyle::kNone, ZcRect(0, 0, 199, 99)},
+      {ZcWindowFrameStyle::kTool, ZcRect(0, 0, 199, 99)},
+      {ZcWindowFrameStyle::kMdiDocument, ZcRect(0, 0, 199 - extra.x, 99 - extra.y)},
+  };
+  for (const auto& c : cases) {
+    ZcWin* window = AddWindow(*host, ZcPoint(0, 0), ZcPoint(200, 100), c.style);
+    EXPECT_EQ(window->GetLocalRect(), ZcRect(0, 0, 199, 99));
+    EXPECT_EQ(window->GetClientRect(), c.client);
+    EXPECT_EQ(window->GetClientSize(), ZcPoint(200, 100));
+  }
+
+  // A captioned window's client area is the native one, smaller than Size.
+  ZcWin* captioned = AddWindow(*host, ZcPoint(0, 0), ZcPoint(200, 100), ZcWindowFrameStyle::kCaptioned);
+  captioned->Create(false);
+  ASSERT_TRUE(captioned->NativeWindow());
+  RECT native{};
+  ::GetClientRect(captioned->NativeWindow(), &native);
+  ASSERT_LT(native.bottom, 100);
+  EXPECT_EQ(captioned->GetClientRect(), ZcRect(0, 0, native.right - 1, native.bottom - 1));
+  EXPECT_EQ(captioned->GetClientSize(), ZcPoint(native.right, native.bottom));
+  EXPECT_EQ(captioned->GetLocalRect(), ZcRect(0, 0, 199, 99));
+}
+
+TEST_F(WinStateTest, InvalidateIfShownMarksOnlyAShownNativeWindow) {
+  ZcWin* window = AddWindow(*host, ZcPoint(0, 0), ZcPoint(30, 20));
+  window->InvalidateIfShown();
+  EXPECT_TRUE(window->DirtyRect().IsEmpty());
+  window->Create(false);
+  window->Shown().SetValue(false);
+  window->InvalidateIfShown();
+  EXPECT_TRUE(window->DirtyRect().IsEmpty());
+  window->Shown().SetValue(true);
+  window->InvalidateIfShown();
+  EXPECT_EQ(window->DirtyRect(), ZcRect(0, 0, 29, 19));
+}
+
+class FocusWin : public ZcWin {
+ public:
+  bool AcceptsFocus() const override { return accepts; }
+  bool accepts = false;
+};
+
+TEST_F(WinStateTest, FocusGoesToTheNextSiblingThatTakesItWrappingAround) {
+  const struct {
+    const char* accepts;  // one letter per sibling: 'y' takes the focus
+    size_t from;
+    int to;  // -1: the focus stays where it was
+  } cases[] = {
+      {"yny", 0, 2}, {"yny", 2, 0}, {"yny", 1, 2}, {"ynny", 1, 3},
+      {"ynnn", 1, 0}, {"nnnn", 1, -1}, {"ynnn", 0, -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.accepts) + " from " + std::to_string(c.from));
+    ZcWin* parent = AddWindow(*host, ZcPoint(0, 0), ZcPoint(400, 100));
+    parent->Create(false);
+    std::vector<FocusWin*> siblings;
+    for (const char* a = c.accepts; *a; ++a) {
+      siblings.push_back(AddWindow<FocusWin>(*parent, ZcPoint(0, 0), ZcPoint(10, 10)));
+      siblings.back()->accepts = *a == 'y';
+      siblings.back()->Create(false);
+    }
+    SetFocus(parent->NativeWindow());
+    siblings[c.from]->FocusNext();
+    EXPECT_EQ(GetFocus(), c.to < 0 ? parent->NativeWindow() : siblings[static_cast<size_t>(c.to)]->NativeWindow());
+  }
+
+  // Without a parent nothing happens.
+  FocusWin alone;
+  alone.FocusNext();
+}
+
+TEST_F(WinStateTest, RemoveChildDisconnectsHidesAndUnlinksTheChild) {
+  ZcWin* parent = AddWindow(*host, ZcPoint(0, 0), ZcPoint(400, 300));
+  parent->Create(false);
+  ZcWin* first = AddWindow(*parent);
+  ZcWin* second = AddWindow(*parent);
+  second->Create(false);
+  const ZcID code = ZcFourCC("RmSh");
+  second->ShowEvent().SetValue(code);
+  ZcEventQue::Get()->AddRecipient(code, second, 4);
+  const ZcPtr<ZcWin> kept(second);
+
+  EXPECT_FALSE(parent->RemoveChild(second));
+  ASSERT_EQ(parent->ChildWindows().List().size(), 1u);
+  EXPECT_EQ(parent->ChildWindows().List()[0].Get(), first);
+  EXPECT_TRUE(ZcEventQue::Get()->SubscriptionsOf(code).empty());
+  EXPECT_FALSE(second->Shown().Value());
+  EXPECT_FALSE(IsWindowVisible(second->NativeWindow()));
+  EXPECT_EQ(second->Parent(), nullptr);
+  EXPECT_EQ(kept->RefCount(), 1u);
+
+  // Not a child (any more): nothing changes.
+  EXPECT_TRUE(parent->RemoveChild(second));
+  EXPECT_TRUE(parent->RemoveChild(nullptr));
+  EXPECT_EQ(parent->ChildWindows().List().size(), 1u);
+  EXPECT_TRUE(first->Shown().Value());
+}
+
+// Logs each render with the dirty rectangle it was asked for.
+class RenderLog : public ZcWin {
+ public:
+  void Render(bool all) override {
+    log->push_back(name + (all ? "" : " (no invalidation)") + " " + std::to_string(DirtyRect().right) + "," +
+                   std::to_string(DirtyRect().bottom));
+    DirtyRect() = kEmptyRect;
+  }
+  std::vector<std::string>* log = nullptr;
+  std::string name;
+};
+
+TEST(WinStateRenderTest, RenderTreeRendersCaptionedChildrenAfterTheirParentAndSkipsHiddenOnes) {
+  std::vector<std::string> log;
+  const ZcPtr<RenderLog> root = ZcPtr<RenderLog>::Adopt(new RenderLog());
+  root->log = &log;
+  root->name = "root";
+  root->Size().Value() = ZcPoint(100, 50);
+  const auto add = [&](ZcWin& parent, const char* name, char letter, bool shown) {
+    auto* child = new RenderLog();
+    child->log = &log;
+    child->name = name;
+    child->Size().Value() = ZcPoint(10, 5);
+    child->FrameStyle().SetValue(static_cast<ZcWindowFrameStyle>(letter));
+    child->Shown().SetValue(shown);
+    child->Parent() = &parent;
+    parent.ChildWindows().List().push_back(ZcPtr<ZcWin>::Adopt(child));
+    return child;
+  };
+  add(*root, "w", 'w', true);
+  ZcWin* panel = add(*root, "panel", 0, true);
+  add(*panel, "button", 0, true);
+  add(*root, "c", 'c', true);
+  ZcWin* hidden = add(*root, "hidden", 0, false);
+  add(*hidden, "under hidden", 0, true);
+  add(*root, "tool", 'W', true);
+
+  root->RenderTree();
+  const std::vector<std::string> expected = {"button 9,4", "panel 9,4", "tool 9,4", "root 99,49", "w 9,4", "c 9,4"};
+  EXPECT_EQ(log, expected);
+
+  log.clear();
+  root->Shown().SetValue(false);
+  root->RenderTree();
+  EXPECT_TRUE(log.empty());
+}
+
+// The key state follows the key messages as they are handled; Caps Lock
+// answers its toggle, the others whether the key is held.
+TEST_F(WinStateTest, KeyStateFollowsKeyDownsAndUps) {
+  ZcWin* field = AddWindow(*host);
+  field->Create(false);
+  SetFocus(field->NativeWindow());
+  const struct {
+    UINT key;
+    bool (*down)();
+  } held[] = {{VK_SHIFT, &IsShiftDown}, {VK_CONTROL, &IsControlDown}, {VK_MENU, &IsAltDown}};
+  for (const auto& k : held) {
+    SCOPED_TRACE(k.key);
+    EXPECT_FALSE(k.down());
+    driver.KeyDown(k.key);
+    driver.RunUntilIdle();
+    EXPECT_TRUE(k.down());
+    EXPECT_FALSE(IsCapsLockOn());
+    driver.KeyUp(k.key);
+    driver.RunUntilIdle();
+    EXPECT_FALSE(k.down());
+  }
+
+  const bool before = IsCapsLockOn();
+  for (const bool on : {!before, before}) {
+    driver.KeyDown(VK_CAPITAL);
+    driver.RunUntilIdle();
+    EXPECT_EQ(IsCapsLockOn(), on);
+    driver.KeyUp(VK_CAPITAL);
+    driver.RunUntilIdle();
+    EXPECT_EQ(IsCapsLockOn(), on);
+    EXPECT_FALSE(IsShiftDown());
+  }
+}
+
+}  // namespace

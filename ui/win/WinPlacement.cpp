@@ -1,0 +1,136 @@
+// The placement a window keeps from one run to the next under its WindowPref
+// key, and the size couplings between a window and its parent or child: the
+// post-read step that links the children, fits parents around them and puts
+// the stored placement back before the window connects.
+
+#include <algorithm>
+#include <cstdint>
+
+#include "app/ZcGeometryPrefs.h"
+#include "app/ZcPrefs.h"
+#include "platform/win32/User32.h"
+#include "ui/win/FrameStyleTraits.h"
+#include "ui/win/ZcWin.h"
+
+namespace {
+
+// A stored rectangle this narrow and this low at once is not applied.
+constexpr int64_t kLeastRestoredSpan = 101;
+
+int32_t Saturated(int64_t value) { return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX)); }
+
+// The preferences file may hold any values: a side is at most the screen's
+// and the far edges are computed in 64 bits, so no size overflows and no
+// window asks for more pixels than the screen has.
+ZcRect HeldRect(int32_t left, int32_t top, int64_t width, int64_t height) {
+  const int64_t screenWidth = std::max(GetSystemMetrics(SM_CXSCREEN), 1);
+  const int64_t screenHeight = std::max(GetSystemMetrics(SM_CYSCREEN), 1);
+  width = std::clamp<int64_t>(width, 0, screenWidth);
+  height = std::clamp<int64_t>(height, 0, screenHeight);
+  return ZcRect(left, top, Saturated(int64_t{left} + width - 1), Saturated(int64_t{top} + height - 1));
+}
+
+ZcWindowPref* FoundPlacement(const ZcString& key) {
+  ZcPrefs* prefs = GetPrefList().Get();
+  return prefs ? dynamic_cast<ZcWindowPref*>(prefs->FindPref(key)) : nullptr;
+}
+
+// Created with its defaults when missing; null when the key holds another kind.
+ZcWindowPref* AddedPlacement(const ZcString& key) {
+  ZcPrefs* prefs = GetPrefList().Get();
+  return prefs ? dynamic_cast<ZcWindowPref*>(prefs->AddPref(key, ZcWindowPref::StaticClassName(), kNilID)) : nullptr;
+}
+
+}  // namespace
+
+void ZcWin::StorePlacement() {
+  if (m_WindowPref.Value().IsEmpty() || !m_NativeWindow) return;
+  ZcWindowPref* stored = AddedPlacement(m_WindowPref.Value());
+  if (!stored) return;
+  WINDOWPLACEMENT placement{};
+  placement.length = sizeof(placement);
+  if (!GetWindowPlacement(m_NativeWindow, &placement)) return;
+  if (placement.showCmd == SW_SHOWMAXIMIZED) {
+    // The rectangle stays the one the window returns to.
+    stored->SetMaximized(true);
+  } else {
+    stored->SetMaximized(false);
+    const RECT& normal = placement.rcNormalPosition;
+    stored->SetRect(normal.left, normal.top, normal.right - 1, normal.bottom - 1);
+  }
+  stored->SetShown(m_Shown.Value());
+}
+
+ZcPoint ZcWin::GetSavedPos() {
+  const ZcWindowPref* stored = AddedPlacement(m_WindowPref.Value());
+  if (!stored) return m_Pos.Value();
+  const ZcRect& rect = stored->GetRect();
+  return ZcPoint(rect.left, rect.top);
+}
+
+void ZcWin::DoPostRead() {
+  LinkChildren();
+  ApplySavedPlacement();
+  // Again: the placement may have changed this window's size.
+  LinkChildren();
+  // The first paint renders the whole window.
+  m_DirtyRect.UnionWith(GetClientRect());
+  Connect();
+  // While the layout is read the parent link is still empty here: the
+  // parent's own passes fit it.
+  if (m_ResizeParent.Value() && m_Parent) m_Parent->FitHeightAround(*this);
+}
+
+void ZcWin::LinkChildren() {
+  // By index, the count read each time: fitting re-lays the children.
+  for (size_t i = 0; i < m_ChildWindows.List().size(); ++i) {
+    const ZcPtr<ZcWin> child = m_ChildWindows.List()[i];
+    if (!child) continue;
+    child->m_Parent = this;
+    if (child->m_ResizeParent.Value()) FitHeightAround(*child);
+  }
+}
+
+void ZcWin::ApplySavedPlacement() {
+  if (m_WindowPref.Value().IsEmpty()) return;
+  const ZcWindowPref* stored = FoundPlacement(m_WindowPref.Value());
+  if (!stored) return;
+  m_RestoringPlacement = true;
+  m_Max.SetValue(stored->IsMaximized());
+  m_Shown.SetValue(stored->IsShown());
+  // A hidden window stays hidden; it is maximised when it is shown.
+  m_MaximiseWhenShown = m_Max.Value() && !m_Shown.Value();
+  const ZcRect& rect = stored->GetRect();
+  const int64_t spanX = int64_t{rect.right} - rect.left;
+  const int64_t spanY = int64_t{rect.bottom} - rect.top;
+  if (spanX > kLeastRestoredSpan || spanY > kLeastRestoredSpan) {
+    // Tool windows take the stored position only and keep their own size.
+    const ZcPoint size = m_Size.Value();
+    SetRect(IsToolStyle(m_FrameStyle.Value()) ? HeldRect(rect.left, rect.top, size.x, size.y)
+                                              : HeldRect(rect.left, rect.top, spanX + 1, spanY + 1));
+  }
+  if (m_NativeWindow && m_Max.Value() && m_Shown.Value()) {
+    WINDOWPLACEMENT placement{};
+    placement.length = sizeof(placement);
+    if (GetWindowPlacement(m_NativeWindow, &placement)) {
+      placement.showCmd = SW_SHOWMAXIMIZED;
+      SetWindowPlacement(m_NativeWindow, &placement);
+    }
+  }
+  m_RestoringPlacement = false;
+}
+
+void ZcWin::FitHeightAround(const ZcWin& child) {
+  const int64_t wanted = int64_t{child.m_Pos.Value().y} + child.m_Size.Value().y + GetFrameExtra().y;
+  const int64_t client = GetClientSize().y;
+  if (client == wanted) return;
+  const ZcPoint size = m_Size.Value();
+  SetSize(size.x, Saturated(std::max<int64_t>(int64_t{size.y} + wanted - client, 0)), false);
+}
+
+void ZcWin::SizeToChild(const ZcWin& child) {
+  if (!m_ResizeToChild.Value()) return;
+  const ZcPoint pos = child.m_Pos.Value();
+  const ZcPoint size = child.m_Size.Value();
+  SetSize(Saturated(int64_t{pos.x} + size.x), Saturated(int64_t{pos.y} + size.y), false);
+}
