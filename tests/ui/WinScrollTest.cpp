@@ -212,7 +212,8 @@ TEST_F(WinScrollTest, LineAndPageStepsAreBoundedOnlyOnTheSideTheyMoveTo) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    ZcWin* window = AddChild(*host, ZcPoint(0, 0), ZcPoint(200, c.height), "V");
+    // Both bars: the span is the outer height, not the client height.
+    ZcWin* window = AddChild(*host, ZcPoint(0, 0), ZcPoint(200, c.height), "VH");
     window->VExtent().SetValue(c.extent);
     window->VPos().SetValue(c.start);
     window->Create(false);
@@ -285,7 +286,8 @@ TEST_F(WinScrollTest, TheWheelScrollsVerticallyByAShareOfTheHeight) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.height) + " high at " + std::to_string(c.start) + " delta " +
                  std::to_string(c.delta));
-    ZcWin* window = AddChild(*host, ZcPoint(0, 0), ZcPoint(200, c.height), "V");
+    // Both bars: the wheel too takes the outer height.
+    ZcWin* window = AddChild(*host, ZcPoint(0, 0), ZcPoint(200, c.height), "VH");
     window->VExtent().SetValue(c.extent);
     window->VPos().SetValue(c.start);
     window->Create(false);
@@ -359,9 +361,11 @@ TEST_F(WinScrollTest, ARangeSetsExtentAndSpanAndMovesOnlyAPositionBeyondTheEnd) 
     for (const auto& c : cases) {
       SCOPED_TRACE(std::string(axis.name) + " client " + std::to_string(c.client) + " extent " +
                    std::to_string(c.extent));
+      // Both bars, so the client length is the window's less the other bar.
       const bool vertical = axis.bar == SB_VERT;
-      ZcWin* window = AddChild(*host, ZcPoint(0, 0), vertical ? ZcPoint(200, c.client) : ZcPoint(c.client, 200),
-                               vertical ? "V" : "H");
+      const ZcPoint size = vertical ? ZcPoint(200, c.client + GetSystemMetrics(SM_CYHSCROLL))
+                                    : ZcPoint(c.client + GetSystemMetrics(SM_CXVSCROLL), 200);
+      ZcWin* window = AddChild(*host, ZcPoint(0, 0), size, "VH");
       window->Create(false);
       (window->*axis.pos)().SetValue(c.start);
       (window->*axis.setRange)(c.extent);
