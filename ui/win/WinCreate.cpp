@@ -68,10 +68,6 @@ ZcString& ZcWin::ActivityText() {
 
 HWND ZcWin::GetParentHwnd() const { return m_Parent ? m_Parent->m_NativeWindow : nullptr; }
 
-// The background comes with the window's image handling; until then the
-// tiles keep the background the skin gave them.
-void ZcWin::QuerySetBack(bool /*redraw*/) {}
-
 ZcPoint ZcWin::GetFrameExtra() const {
   const int32_t frameX = GetSystemMetrics(SM_CXFRAME);
   const int32_t frameY = GetSystemMetrics(SM_CYFRAME);

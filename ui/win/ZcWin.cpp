@@ -129,7 +129,6 @@ void ZcWin::NotifyChildren(int32_t value) {
   }
 }
 
-ZcUiTiles& ZcWin::GetTiles() { return m_Tiles; }
 
 // The window's behaviour fills the operations below; until then each does
 // nothing and answers a neutral value.
@@ -138,19 +137,9 @@ ZcPtr<ZcEventData> ZcWin::HandleEvent(ZcID /*code*/, ZcEventRecipient* /*sender*
                                       bool /*query*/) {
   return ZcPtr<ZcEventData>();
 }
-void ZcWin::OnLeftDown(int32_t /*x*/, int32_t /*y*/, uint32_t /*keys*/) {}
-void ZcWin::OnLeftUp(int32_t /*x*/, int32_t /*y*/, uint32_t /*keys*/) {}
-void ZcWin::OnRightDown(int32_t /*x*/, int32_t /*y*/, uint32_t /*keys*/) {}
 void ZcWin::OnMouseEnter() {}
 void ZcWin::OnMouseLeave() {}
 void ZcWin::OnMouseMove(uint32_t /*keys*/, const ZcPoint& /*point*/) {}
-void ZcWin::SetDisplayImage(const ZcPtr<ZcImage>& /*image*/) {}
-ZcRect ZcWin::ImageRectForSize(const ZcPoint& /*imageSize*/) { return kEmptyRect; }
-ZcRect ZcWin::ImageRect() const { return m_ImageBounds; }
-void ZcWin::ZoomToRect(const ZcRect& /*rect*/, bool /*redraw*/) {}
-void ZcWin::UpdateZoom(bool /*redraw*/) {}
-void ZcWin::ShowImage(const ZcPtr<ZcImage>& /*image*/, ZcImageFitting /*fit*/, ZcInterpolationMethod /*enlarging*/,
-                      ZcInterpolationMethod /*reducing*/, bool /*redraw*/) {}
 
 std::vector<ZcPtr<ZcWin>>& HoveredWindows() {
   // Function-local: released at exit with the other module globals.

@@ -139,9 +139,18 @@ class ZcWin : public ZcInlineSerialization, public ZcEventRecipient {
   virtual void OnMouseMove(uint32_t keys, const ZcPoint& point);
   virtual void CaptureMouse();
   virtual void ReleaseMouse();
+  // Shows the image (null: none): the zoom goes back to 1.0 unless the old
+  // and the new image have the same pixel size; a shown window redraws the
+  // old and the new placement.
   virtual void SetDisplayImage(const ZcPtr<ZcImage>& image);
-  virtual ZcRect ImageRectForSize(const ZcPoint& imageSize);
-  virtual ZcRect ImageRect() const;
+  // Where an image of the size is drawn: placed by Fit in the area between
+  // the bands less ImageInset, then scaled about its centre by the zoom. A
+  // size or area with no width or height gets the empty rectangle.
+  virtual ZcRect ImageRectForSize(const ZcPoint& imageSize) const;
+  // ImageRectForSize of the image's display size (null: the displayed
+  // image); with no image at all, an 800 x 600 area unless 'SExw' and 'SEyw'
+  // answer other sides.
+  virtual ZcRect ImageRect(const ZcImage* image = nullptr) const;
   virtual void FocusNext();
   virtual bool AcceptsFocus() const { return false; }
   virtual void OnFocus(bool /*gained*/) {}
@@ -154,11 +163,18 @@ class ZcWin : public ZcInlineSerialization, public ZcEventRecipient {
   virtual void AfterRender() {}
   virtual void SetVScrollRange(double extent);
   virtual void SetHScrollRange(double extent);
+  // Zooms so that the rectangle (window pixels, at least 5 x 5) fills the
+  // window and scrolls to its centre; any smaller or crossed rectangle, such
+  // as kEmptyRect, zooms in one step.
   virtual void ZoomToRect(const ZcRect& rect, bool redraw);
+  // One step out.
   virtual void UpdateZoom(bool redraw);
   virtual void DrawContent() {}
   virtual void OnFilesDropped(const std::vector<ZcString>& /*files*/, const ZcPoint& /*point*/, int32_t /*zero*/) {}
   virtual ZcPoint GetFrameExtra() const;
+  // Fit, Interp and Reduction with the image as the displayed image (the
+  // zoom kept unless the image is null), the area between the bands marked,
+  // then rendered and painted.
   virtual void ShowImage(const ZcPtr<ZcImage>& image, ZcImageFitting fit, ZcInterpolationMethod enlarging,
                          ZcInterpolationMethod reducing, bool redraw);
   virtual void ComposeChildren(int32_t unused);
@@ -202,6 +218,25 @@ class ZcWin : public ZcInlineSerialization, public ZcEventRecipient {
   void FitParent();
 
  public:
+
+  // --- Displayed image and background (WinImage.cpp) ---------------------------
+  // A window point in pixels of the displayed image (without one, of the
+  // 800 x 600 or 'SExw' x 'SEyw' area): the placement's edges map to the
+  // first and last pixel; neither rounded nor clamped.
+  ZcDPoint2d WindowToImagePoint(const ZcPoint& point) const;
+  // The client rectangle with its top raised to HideTop and its bottom
+  // lowered to Size.y - HideBase: what an image or display change marks.
+  ZcRect BandedClientRect() const;
+  // The colour as the skin's centre part: a 64 x 64 tile filled with it.
+  void SetBackColor(const ZcRgbaFloats& colour, bool redraw);
+  // The image (null allowed) as the skin's centre part, used as it is.
+  void SetBackImage(const ZcPtr<ZcImage>& image, bool redraw);
+
+  // --- Zoom (WinZoom.cpp) ----------------------------------------------------------
+  // The zoom factor as given; the whole window is redrawn.
+  void SetZoom(double zoom, bool redraw);
+  // The scroll bars brought in line with the zoom; nothing in a plain window.
+  virtual void UpdateScrollBars() {}
 
   // --- Dispatch helpers (WinDispatch.cpp) ----------------------------------------
   // Makes this the window the pointer is over, telling the old one it left.
