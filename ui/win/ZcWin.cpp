@@ -42,6 +42,7 @@ ZcSerialWinList& ZcSerialWinList::Assign(const ZcSerialWinList& other) {
 
 ZcWin::~ZcWin() {
   DisconnectEvents();
+  ForgetHover();
   if (HWND window = m_NativeWindow) {
     // Cleared first: the destruction messages find this window without one.
     m_NativeWindow = nullptr;
@@ -109,9 +110,6 @@ void ZcWin::NotifyChildren(int32_t value) {
 // The window's behaviour fills the operations below; until then each does
 // nothing and answers a neutral value.
 void ZcWin::Paint(bool /*invalidateAll*/) {}
-void ZcWin::OnMouseEnter() {}
-void ZcWin::OnMouseLeave() {}
-void ZcWin::OnMouseMove(uint32_t /*keys*/, const ZcPoint& /*point*/) {}
 void ZcWin::Render(bool /*all*/) {}
 void ZcWin::PaintWindow() {}
 void ZcWin::ComposeChildren(int32_t /*unused*/) {}
