@@ -5,6 +5,8 @@
 #include "app/ZcControlRegistry.h"
 #include "foundation/ZcHookList.h"
 #include "foundation/ZcShellServices.h"
+#include "image/core/ZcImage.h"
+#include "image/core/ZcOffscreen.h"
 #include "ui/win/ZcWin.h"
 
 namespace {
@@ -34,6 +36,13 @@ std::string TextBoxNameForTry(int n) {
 bool ZcWindowClasses::RegisterChildWindowClass(HINSTANCE instance) { return ::RegisterChildWindowClass(instance); }
 
 bool ZcWindowClasses::RegisterTextBoxClass(HINSTANCE instance) { return ::RegisterTextBoxClass(instance); }
+
+bool ZcWindowClasses::DrawImageToDC(ZcStreamable* image, HDC dc) {
+  auto* picture = dynamic_cast<ZcImage*>(image);
+  if (!picture) return false;
+  ::DrawImageToDC(*picture, dc, picture->GetBounds(), ZcPoint(0, 0));
+  return true;
+}
 
 bool RegisterChildWindowClass(HINSTANCE instance) {
   WNDCLASSEXA child = {};

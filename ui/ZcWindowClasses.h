@@ -25,6 +25,9 @@ class ZcWindowClasses : public ZcWindowLayerLink {
  public:
   bool RegisterChildWindowClass(HINSTANCE instance) override;
   bool RegisterTextBoxClass(HINSTANCE instance) override;
+  // The whole image at (0, 0) through the image model's transfer; false for
+  // anything that is not an image.
+  bool DrawImageToDC(ZcStreamable* image, HDC dc) override;
 };
 
 bool RegisterChildWindowClass(HINSTANCE instance);

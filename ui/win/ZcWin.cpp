@@ -18,7 +18,10 @@ void CopyWhole(F& target, const F& source) {
 }
 void CopyValueAndCode(ZcEventBool& target, const ZcEventBool& source) { target.Assign(source); }
 void CopyChildren(ZcSerialWinList& target, const ZcSerialWinList& source) { target.Assign(source); }
-void CopyShared(ZcPtr<ZcImage>& target, const ZcPtr<ZcImage>& source) { target = source; }
+template <typename T>
+void CopyShared(ZcPtr<T>& target, const ZcPtr<T>& source) {
+  target = source;
+}
 template <typename T>
 void CopyPlain(T& target, const T& source) {
   target = source;
@@ -107,12 +110,6 @@ void ZcWin::NotifyChildren(int32_t value) {
   }
 }
 
-// The window's behaviour fills the operations below; until then each does
-// nothing and answers a neutral value.
-void ZcWin::Paint(bool /*invalidateAll*/) {}
-void ZcWin::Render(bool /*all*/) {}
-void ZcWin::PaintWindow() {}
-void ZcWin::ComposeChildren(int32_t /*unused*/) {}
 
 std::vector<ZcPtr<ZcWin>>& HoveredWindows() {
   // Function-local: released at exit with the other module globals.

@@ -314,6 +314,49 @@ class ZcWin : public ZcInlineSerialization, public ZcEventRecipient {
   // on first use.
   void RenderText(ZcImage& target);
 
+  // --- Rendering and painting (WinRender.cpp, WinPaint.cpp, WinStyles.cpp) ---
+  // Invalidates the area on the native window and paints it at once from the
+  // picture PaintRect chooses.
+  void PaintRect(const ZcRect& area);
+  // Run on a parent: lays `area` of a child's picture into the composite
+  // buffer, the child's top-left corner at `at`. Nothing for a null picture.
+  void BlitToBuffer(const ZcRect& area, const ZcPoint& at, ZcImage* picture);
+  // The composite buffer becomes a copy of the window's own picture again.
+  void RefreshBuffer();
+  // The window buffer, borrowed (may be null); the window renders first
+  // while it never has, and the main window once more on the first call.
+  ZcImage* GetBackground();
+  // Skin tiles, displayed image and text into the layer or window buffer,
+  // then a transparent pane composed over its parent's picture.
+  void RenderStandard();
+  // The buffers made, or grown to the window's size keeping their pixels;
+  // null only when one cannot be allocated (the old one is kept then).
+  ZcPtr<ZcImage> GetLayerBuffer();
+  ZcPtr<ZcImage> GetWindowBuffer();
+  // The 'GFad' wave and the 'GGrp' panel over the parent's pixels.
+  void RenderFade();
+  void RenderFromParent();
+  // Raised by the list box once its native control exists.
+  bool GetAuxFlag() const { return m_NativeControl; }
+  // Set by the first GetBackground on the main window, for the process's
+  // life; tests put it back.
+  static bool& FirstMainBackground();
+
+ private:
+  bool IsMainWindow() const;
+  // The size raised to the main window's least buffer size on the main
+  // window; unchanged on any other.
+  ZcPoint WithMainWindowFloor(int32_t width, int32_t height) const;
+  ZcPtr<ZcImage> FetchBuffer(ZcPtr<ZcImage>& buffer);
+  void ClampDirtyToBands();
+  void RenderDisplayImage(ZcImage& target);
+  void ComposeOverParent();
+  // The composite buffer made or grown to at least the size; null when it
+  // cannot be allocated.
+  ZcImage* EnsureComposite(int32_t width, int32_t height);
+  void DrawBetweenBands(ZcImage& picture, HDC dc, int32_t width, int32_t height);
+
+ public:
   // --- Connecting and event handling (WinConnect.cpp, WinEvents.cpp) ----------
   // One call of HandleEvent as its branches see it.
   struct EventCall {
