@@ -29,11 +29,16 @@ class TreeProbe : public ZcWin {
     if (m_Log) m_Log->push_back(m_Name + (shown ? " shown" : " hidden"));
     if (onHide && !shown) onHide();
   }
+  void Create(bool withChildren) override {
+    if (onCreate) onCreate();
+    ZcWin::Create(withChildren);
+  }
   void ComposeChildren(int32_t) override {
     if (m_Log) m_Log->push_back(m_Name + " composed");
   }
 
   std::function<void()> onHide;
+  std::function<void()> onCreate;
 
  private:
   std::vector<std::string>* m_Log;
@@ -208,6 +213,28 @@ TEST_F(WinChildrenTest, RemovalSurvivesAHandlerChangingTheList) {
 
   EXPECT_TRUE(container->ChildWindows().List().empty());
   EXPECT_EQ(log, (std::vector<std::string>{"a hidden", "b ended", "a ended", "c hidden", "c ended"}));
+}
+
+// A child that leaves the list while it is created: the list held its last
+// reference, and the next child moves into its place.
+TEST_F(WinChildrenTest, CreationSurvivesAChildLeavingTheList) {
+  TreeProbe* container = AddChild(*host, &log, "box");
+  container->Size().Value() = ZcPoint(100, 100);
+  container->Create(false);
+  TreeProbe* leaving = AddChild(*container, &log, "a");
+  TreeProbe* b = AddChild(*container);
+  TreeProbe* c = AddChild(*container);
+  leaving->onCreate = [container, leaving] {
+    leaving->onCreate = nullptr;
+    container->RemoveChild(leaving);
+  };
+
+  container->CreateChildren();
+
+  EXPECT_EQ(Children(*container), (std::vector<ZcWin*>{b, c}));
+  EXPECT_NE(b->NativeWindow(), nullptr);
+  EXPECT_NE(c->NativeWindow(), nullptr);
+  EXPECT_EQ(log, (std::vector<std::string>{"a hidden", "a ended"}));
 }
 
 TEST(WinChildrenUnregTest, ThreeLevelsBelowLeaveTheEventTable) {

@@ -56,20 +56,27 @@ void ZcWin::RemoveAllChildren() {
   }
 }
 
-void ZcWin::SetOnlyChild(const ZcPtr<ZcWin>& child) {
+bool ZcWin::TakeOnlyChild(const ZcPtr<ZcWin>& child) {
   ZcWin* window = child.Get();
   if (window && IsSelfOrAncestor(window)) {
     ZcAssert(false, "SetChild window is not this window or an ancestor");
-    return;
+    return false;
   }
   RemoveAllChildren();
+  if (!window) return true;
+  DetachFromParent(*window);
+  m_ChildWindows.List().push_back(child);
+  window->m_Parent = this;
+  return true;
+}
+
+void ZcWin::SetOnlyChild(const ZcPtr<ZcWin>& child) {
+  if (!TakeOnlyChild(child)) return;
+  ZcWin* window = child.Get();
   if (!window) {
     SetShown(true);
     return;
   }
-  DetachFromParent(*window);
-  m_ChildWindows.List().push_back(child);
-  window->m_Parent = this;
   window->Create(true);
   if (!m_ResizeToChild.Value()) return;
   SizeToChild(*window);

@@ -5,7 +5,6 @@
 // UIpath, the creation step for this window alone, the title and a child
 // offered on SetChild. DisconnectEvents undoes the subscriptions.
 
-#include "foundation/ZcDebug.h"
 #include "foundation/ZcEventQue.h"
 #include "foundation/ZcStream.h"
 #include "foundation/ZcTextEventData.h"
@@ -117,9 +116,7 @@ void ZcWin::Connect() {
     AdoptAnsweredChild(child->window);
   }
 
-  // Only a window without a frame of its own is drawn over its parent's
-  // pixels; once decided, it stays.
-  if (!IsFramedStyle(m_FrameStyle.Value(), true)) m_CopyParentBackground = true;
+  MarkEmbedded();
 }
 
 void ZcWin::AddPicturePart() {
@@ -134,43 +131,9 @@ void ZcWin::AddPicturePart() {
 }
 
 void ZcWin::AdoptAnsweredChild(const ZcPtr<ZcWin>& offered) {
-  ZcWin* child = offered.Get();
-  // An ancestor, or the window itself, as its own child would make the tree
-  // a cycle that every walk follows without end.
-  for (const ZcWin* up = this; child && up; up = up->m_Parent) {
-    if (up == child) {
-      ZcAssert(false, "SetChild: a window cannot hold itself");
-      return;
-    }
-  }
-  std::vector<ZcPtr<ZcWin>>& children = m_ChildWindows.List();
-  while (!children.empty()) {
-    // Kept while it is hidden: the list may hold its last reference.
-    const ZcPtr<ZcWin> first = children.front();
-    if (ZcWin* window = first.Get()) {
-      window->SetShown(false);
-      if (window->m_Parent == this) window->m_Parent = nullptr;
-    }
-    children.erase(children.begin());
-  }
-  if (!child) return;
-  // A window stands in one list only: its parent link names one parent.
-  if (ZcWin* former = child->m_Parent) {
-    std::vector<ZcPtr<ZcWin>>& list = former->m_ChildWindows.List();
-    for (auto it = list.begin(); it != list.end(); ++it) {
-      if (it->Get() == child) {
-        list.erase(it);
-        break;
-      }
-    }
-  }
-  children.push_back(offered);
-  child->m_Parent = this;
-  if (m_ResizeToChild.Value()) {
-    const ZcPoint pos = child->m_Pos.Value();
-    const ZcPoint size = child->m_Size.Value();
-    SetSize(pos.x + size.x, pos.y + size.y, false);
-  }
+  // Not created or shown here: the window is not created yet itself.
+  if (!TakeOnlyChild(offered) || !offered) return;
+  SizeToChild(*offered);
 }
 
 void ZcWin::DisconnectEvents() {

@@ -8,8 +8,6 @@
 // (WinConnect.cpp). A query changes nothing and gets no answer from these
 // branches.
 
-#include <algorithm>
-
 #include "foundation/ZcStream.h"
 #include "foundation/ZcTextEventData.h"
 #include "foundation/ZcValueEventData.h"
@@ -17,8 +15,6 @@
 #include "ui/win/ZcWin.h"
 
 const std::array<ZcWin::EventBranchRow, 19>& ZcWin::EventBranches() {
-  // A row without a branch selects nothing of its own: its code still stops
-  // the search, so a later keyword holding the same code never sees it.
   static const std::array<EventBranchRow, 19> rows = {{
       {&ZcWin::m_SetTextID, &ZcWin::HandleSetTextID},
       {&ZcWin::m_SetTextSize, &ZcWin::HandleSetTextSize},
@@ -48,7 +44,7 @@ ZcPtr<ZcEventData> ZcWin::HandleEvent(ZcID code, ZcEventRecipient* sender, ZcPtr
   // The keywords are read at each call: a branch may change them.
   for (const EventBranchRow& row : EventBranches()) {
     if ((this->*row.keyword).Value() != code) continue;
-    if (row.branch) (this->*row.branch)(call);
+    (this->*row.branch)(call);
     break;
   }
   if (call.endNow) return call.reply;
@@ -56,34 +52,17 @@ ZcPtr<ZcEventData> ZcWin::HandleEvent(ZcID code, ZcEventRecipient* sender, ZcPtr
   return call.reply;
 }
 
-namespace {
-
-// The client area, right and bottom inclusive.
-ZcRect ClientRectOf(const ZcWin& window) {
-  const ZcPoint client = window.GetClientSize();
-  return ZcRect(0, 0, client.x - 1, client.y - 1);
-}
-
-}  // namespace
-
-ZcRect ZcWin::ClippedClientRect() const {
-  ZcRect rows = ClientRectOf(*this);
-  rows.top = std::max(rows.top, m_HideTop.Value());
-  rows.bottom = std::min(rows.bottom, m_Size.Value().y - m_HideBase.Value());
-  return rows;
-}
-
 void ZcWin::RedrawText() {
   if (!m_Shown.Value() || !m_NativeWindow) return;
-  m_DirtyRect.UnionWith(ClientRectOf(*this));
+  m_DirtyRect.UnionWith(GetClientRect());
   InvalidateAll(false);
   Paint(false);
 }
 
-void ZcWin::RedrawClipped() {
+void ZcWin::RedrawBanded() {
   // Union, unlike UnionWith, leaves the rectangle as it is when the bands
   // leave no rows.
-  m_DirtyRect.Union(ClippedClientRect());
+  m_DirtyRect.Union(BandedClientRect());
   Paint(false);
 }
 
@@ -92,7 +71,7 @@ void ZcWin::HandleSetTextID(EventCall& call) {
   if (call.query || !text || text->text.Equals(m_Text.Value())) return;
   m_Text.SetValue(text->text);
   if (!m_Shown.Value() || !m_NativeWindow) return;
-  m_DirtyRect.UnionWith(ClientRectOf(*this));
+  m_DirtyRect.UnionWith(GetClientRect());
   InvalidateAll(false);
   // The old text stays in the content layer unless a centre picture is
   // drawn over it anyway.
@@ -124,7 +103,7 @@ void ZcWin::HandleSetImage(EventCall& call) {
   if (call.query || !image) return;
   SetDisplayImage(image->image);
   if (!m_Shown.Value() || !image->fit) return;
-  m_DirtyRect.Union(ClippedClientRect());
+  m_DirtyRect.Union(BandedClientRect());
   if (m_Transparent.Value()) {
     if (ZcImage* layer = m_TransparentCanvas.Get()) layer->Clear();
   }
@@ -133,11 +112,18 @@ void ZcWin::HandleSetImage(EventCall& call) {
   PaintWindow();
 }
 
-void ZcWin::HandleSetBack(EventCall& /*call*/) {}
+void ZcWin::HandleSetBack(EventCall& call) {
+  if (call.query) return;
+  if (const auto* colour = ZcEventCast<ZcRgbaEventData>(call.payload)) {
+    SetBackColor(colour->colour, true);
+  } else if (const auto* image = ZcEventCast<ZcImageEventData>(call.payload)) {
+    SetBackImage(image->image, true);
+  }
+}
 
 void ZcWin::HandleRedrawEvent(EventCall& call) {
   if (call.query || !m_Shown.Value()) return;
-  RedrawClipped();
+  RedrawBanded();
 }
 
 void ZcWin::HandleFitEvent(EventCall& call) {
@@ -146,7 +132,7 @@ void ZcWin::HandleFitEvent(EventCall& call) {
   const auto letter = static_cast<ZcImageFitting>(TypeLetter(value->value));
   if (letter == m_Fit.Value()) return;
   m_Fit.SetValue(letter);
-  if (m_DisplayImage) RedrawClipped();
+  if (m_DisplayImage) RedrawBanded();
 }
 
 void ZcWin::SetResampling(ZcSerialEnum<ZcInterpolationMethod>& field, const EventCall& call) {
@@ -156,7 +142,7 @@ void ZcWin::SetResampling(ZcSerialEnum<ZcInterpolationMethod>& field, const Even
   const auto method = static_cast<ZcInterpolationMethod>(static_cast<uint8_t>(value->value));
   if (method == field.Value()) return;
   field.SetValue(method);
-  if (m_DisplayImage) RedrawClipped();
+  if (m_DisplayImage) RedrawBanded();
 }
 
 void ZcWin::HandleInterpEvent(EventCall& call) { SetResampling(m_Interp, call); }
