@@ -7,6 +7,7 @@
 
 #include "app/ZcControlRegistry.h"
 #include "app/ZcTextPrefs.h"
+#include "app/ZcUserMessages.h"
 #include "tests/ui/TextBoxTestSupport.h"
 #include "tests/ui/UiDriver.h"
 
@@ -254,6 +255,23 @@ TEST_F(ZcTextBoxTest, ACloneCopiesTheKeywordsButNoControl) {
   EXPECT_TRUE(copy->Password().Value());
   EXPECT_FALSE(copy->ShowEdge().Value());
   EXPECT_EQ(copy->Size().Value(), ZcPoint(394, 24));
+}
+
+TEST_F(ZcTextBoxTest, AFailedCreationAlertsWithTheActivityAndIsTriedAgain) {
+  UnregisterClassA(kTextBoxClassName, nullptr);
+  const size_t before = MessageHistory().size();
+  ZcTextBox* box = AddBox("Size(200,22) Text(kept)");
+  EXPECT_EQ(box->NativeWindow(), nullptr);
+  EXPECT_FALSE(box->Created());
+  ASSERT_EQ(MessageHistory().size(), before + 1);
+  EXPECT_EQ(MessageHistory().back().title.Std(), "Could not open window:");
+  EXPECT_EQ(MessageHistory().back().text.Std(), "DoPostCreate");
+  EXPECT_EQ(MessageHistory().back().kind, kMessageAlert);
+
+  ASSERT_TRUE(RegisterTextBoxClass(nullptr));
+  box->Draw(0);
+  ASSERT_NE(box->NativeWindow(), nullptr);
+  EXPECT_EQ(ControlText(box->NativeWindow()), "kept");
 }
 
 TEST(WipeTextTest, OverwritesTheWholeBufferAndEmptiesTheText) {
