@@ -9,6 +9,7 @@
 #include "foundation/ZcMemoryStream.h"
 #include "foundation/ZcStreamingInfo.h"
 #include "image/typed/ZcTypedImage.h"
+#include "image/typed/ZcTypedImageRegistry.h"
 #include "platform/backend/DisplayInput.h"
 #include "tests/support/TestSupport.h"
 
@@ -63,10 +64,12 @@ void WriteBesideOutput(ZcImage& picture, const std::string& name) {
 ZcPtr<ZcImage> ReadPngFile(const std::string& path) {
   std::string bytes = ZcReadTestFile(path);
   if (bytes.empty()) return ZcPtr<ZcImage>();
-  ZcPtr<ZcMemoryStream> stream =
-      ZcMake<ZcMemoryStream>(bytes.data(), static_cast<uint32_t>(bytes.size()), false);
+  // The reader makes its image through the image factory.
+  RegisterTypedImageMakers();
+  ZcMemoryStream stream(bytes.data(), static_cast<uint32_t>(bytes.size()), false);
+  stream.Open();
   bool complete = false;
-  ZcPtr<ZcImage> image = ReadPngImage(*stream, false, complete);
+  ZcPtr<ZcImage> image = ReadPngImage(stream, false, complete);
   return complete ? image : ZcPtr<ZcImage>();
 }
 

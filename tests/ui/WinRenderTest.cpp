@@ -270,10 +270,10 @@ TEST_F(WinRenderTest, TheDisplayedImageIsResampledByTheModeItsPlacementAsks) {
   FillImage(*image, kRed);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ZcPtr<ZcWin> window = NewWin(ZcPoint(40, 20));
+    ZcPtr<PlacedWin> window = Configure(ZcPtr<PlacedWin>::Adopt(new PlacedWin()), ZcPoint(40, 20), ZcPoint(), false);
     FillImage(*window->GetWindowBuffer(), kBlue);
     window->DisplayImage() = image;
-    window->ImageBounds() = c.placed;
+    window->placement = c.placed;
     window->Interp().SetValue(c.interp);
     window->Reduction().SetValue(c.reduction);
     window->Render(false);
@@ -284,10 +284,10 @@ TEST_F(WinRenderTest, TheDisplayedImageIsResampledByTheModeItsPlacementAsks) {
 TEST_F(WinRenderTest, TheDisplayedImageIsCutByTheInsetAndBlendedWhenItHasAlpha) {
   ZcPtr<ZcImage> image = SolidPicture(10, 10, Pixel(255, 0, 0, 128));
   ASSERT_TRUE(image->HasAlphaChannel());
-  ZcPtr<ZcWin> window = NewWin(ZcPoint(40, 20));
+  ZcPtr<PlacedWin> window = Configure(ZcPtr<PlacedWin>::Adopt(new PlacedWin()), ZcPoint(40, 20), ZcPoint(), false);
   FillImage(*window->GetWindowBuffer(), kBlue);
   window->DisplayImage() = image;
-  window->ImageBounds() = ZcRect(0, 0, 9, 9);
+  window->placement = ZcRect(0, 0, 9, 9);
   window->ImageInset().Value() = ZcPoint(3, 1);
   // Not limited by the dirty rectangle: the whole image on every render.
   window->DirtyRect() = ZcRect(30, 15, 30, 15);
@@ -408,6 +408,77 @@ TEST_F(WinRenderTest, ATransparentCompositeWindowStartsFromItsParentsLayer) {
   window->Composite().SetValue(false);
   window->ComposeChildren(0);
   EXPECT_TRUE(SamePixel(window->Buffer()->GetPixelRgba32(0, 0), kClear));
+}
+
+}  // namespace
+
+namespace {
+
+// A nine-part skin of 6-pixel borders: corners and edges one colour, the
+// centre another.
+class SkinExtentTest : public RenderTest {
+ protected:
+  void SetUp() override {
+    RenderTest::SetUp();
+    AddSkin("Edg1", SolidPicture(6, 6, kGreen));
+    AddSkin("Ctr1", SolidPicture(4, 4, kRed));
+    AddComposite("Butn", {"Ctr1", "Edg1", "Edg1", "Edg1", "Edg1", "Edg1", "Edg1", "Edg1", "Edg1"});
+  }
+  // The window's picture after one render of its whole area.
+  ZcPtr<ZcImage> Drawn(const ZcPtr<ZcWin>& window) {
+    UseSkin(*window, "Butn");
+    FillImage(*window->GetWindowBuffer(), kBlue);
+    const ZcPoint size = window->Size().Value();
+    window->DirtyRect() = ZcRect(0, 0, size.x - 1, size.y - 1);
+    window->Render(false);
+    return window->OpaqueCanvas();
+  }
+};
+
+TEST_F(SkinExtentTest, TileRSetsTheSkinsWidthAndAPopupsSkinIsSevenRowsTaller) {
+  ZcPtr<ZcWin> narrow = NewWin(ZcPoint(300, 20));
+  narrow->TileR().SetValue(100);
+  ZcPtr<ZcImage> picture = Drawn(narrow);
+  EXPECT_TRUE(SamePixel(picture->GetPixelRgba32(50, 10), kRed));
+  EXPECT_TRUE(SamePixel(picture->GetPixelRgba32(99, 10), kGreen));
+  EXPECT_TRUE(SamePixel(picture->GetPixelRgba32(100, 10), kBlue));
+
+  // Rows 24 to 29 are centre for a 'P' window 30 high (its bottom border
+  // lies at rows 31 to 36), bottom border for any other.
+  for (const bool popup : {false, true}) {
+    SCOPED_TRACE(popup);
+    ZcPtr<ZcWin> window = NewWin(ZcPoint(60, 30));
+    if (popup) window->FrameStyle().SetValue(ZcWindowFrameStyle::kBorderlessTool);
+    EXPECT_TRUE(SamePixel(Drawn(window)->GetPixelRgba32(30, 27), popup ? kRed : kGreen));
+  }
+}
+
+TEST_F(SkinExtentTest, NegativeBandsReserveNothing) {
+  ZcPtr<ZcWin> window = NewWin(ZcPoint(40, 20));
+  window->HideTop().SetValue(-5);
+  window->HideBase().SetValue(-3);
+  ZcPtr<ZcImage> picture = Drawn(window);
+  EXPECT_TRUE(SamePixel(picture->GetPixelRgba32(0, 0), kGreen));
+  EXPECT_TRUE(SamePixel(picture->GetPixelRgba32(39, 19), kGreen));
+  EXPECT_TRUE(SamePixel(picture->GetPixelRgba32(20, 10), kRed));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(WinRenderTest, ACopyNamesTheSameParentSharesTheSlotAndKeepsTheControlFlag) {
+  ZcPtr<ZcWin> parent = NewWin(ZcPoint(40, 30));
+  ZcWin& window = Adopt(*parent, NewWin(ZcPoint(10, 10)));
+  window.NativeControl() = true;
+  window.Style().SetValue(kParentCopyStyle);
+  ZcPtr<ZcWin> copy = ZcPtr<ZcWin>::Adopt(window.Clone());
+  EXPECT_EQ(copy->Parent(), parent.Get());
+  EXPECT_EQ(parent->ChildWindows().List().size(), 1u);
+  EXPECT_FALSE(copy->SharedSlot());
+  EXPECT_TRUE(copy->GetAuxFlag());
+  EXPECT_EQ(copy->Style().Value(), kParentCopyStyle);
+  EXPECT_FALSE(NewWin(ZcPoint(1, 1))->GetAuxFlag());
 }
 
 }  // namespace

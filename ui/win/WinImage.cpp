@@ -115,8 +115,7 @@ ZcRect ZcWin::ImageRect(const ZcImage* image) const {
 }
 
 ZcRect ZcWin::BandedClientRect() const {
-  const ZcPoint client = GetClientSize();
-  ZcRect rect(0, 0, client.x - 1, client.y - 1);
+  ZcRect rect = GetClientRect();
   rect.top = std::max(rect.top, m_HideTop.Value());
   rect.bottom = std::min(rect.bottom, m_Size.Value().y - m_HideBase.Value());
   return rect;

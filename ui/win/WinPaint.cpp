@@ -19,8 +19,6 @@ namespace {
 // The composite buffer grows with this margin and to multiples of 4, so a
 // run of small hand-ups does not reallocate it each time.
 constexpr int32_t kCompositeMargin = 32;
-constexpr int32_t kMainBufferWidth = 800;
-constexpr int32_t kMainBufferHeight = 600;
 constexpr uint8_t kKeepPixelsMode = 9;
 // The colour of the area a composite buffer gains when it grows.
 const ZcRgbaFloats kGrownAreaColor(0.8f, 0.8f, 0.8f, 1.0f);
@@ -120,12 +118,9 @@ ZcImage* ZcWin::EnsureComposite(int32_t width, int32_t height) {
 
 void ZcWin::BlitToBuffer(const ZcRect& area, const ZcPoint& at, ZcImage* picture) {
   if (!picture) return;
-  int32_t width = area.right + 1;
-  int32_t height = area.bottom + 1;
-  if (IsMainWindow()) {
-    width = std::max(width, kMainBufferWidth);
-    height = std::max(height, kMainBufferHeight);
-  }
+  const ZcPoint needed = WithMainWindowFloor(area.right + 1, area.bottom + 1);
+  int32_t width = needed.x;
+  int32_t height = needed.y;
   ZcImage* window = m_OpaqueCanvas.Get();
   ZcImage* layer = m_TransparentCanvas.Get();
   if (!m_Buffer.Get()) {

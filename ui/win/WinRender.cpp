@@ -35,6 +35,11 @@ bool& ZcWin::FirstMainBackground() {
 
 bool ZcWin::IsMainWindow() const { return m_WindowPref.Value() == ZcString("MWin"); }
 
+ZcPoint ZcWin::WithMainWindowFloor(int32_t width, int32_t height) const {
+  if (!IsMainWindow()) return ZcPoint(width, height);
+  return ZcPoint(std::max(width, kMainBufferWidth), std::max(height, kMainBufferHeight));
+}
+
 void ZcWin::Render(bool invalidateNative) {
   if (m_Rendering) return;
   m_Rendering = true;
@@ -84,14 +89,10 @@ ZcPtr<ZcImage> ZcWin::GetWindowBuffer() { return FetchBuffer(m_OpaqueCanvas); }
 
 ZcPtr<ZcImage> ZcWin::FetchBuffer(ZcPtr<ZcImage>& buffer) {
   const ZcPoint size = m_Size.Value();
-  int32_t width = std::max(size.x, 1);
-  int32_t height = std::max(size.y, 1);
-  if (IsMainWindow()) {
-    width = std::max(width, kMainBufferWidth);
-    height = std::max(height, kMainBufferHeight);
-  }
-  const ZcPoint client = GetClientSize();
-  const ZcRect clientRect(0, 0, client.x - 1, client.y - 1);
+  const ZcPoint wanted = WithMainWindowFloor(std::max(size.x, 1), std::max(size.y, 1));
+  const int32_t width = wanted.x;
+  const int32_t height = wanted.y;
+  const ZcRect clientRect = GetClientRect();
 
   // A disposed buffer counts as none: the whole client area is drawn anew.
   ZcImage* old = buffer.Get();

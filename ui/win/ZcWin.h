@@ -418,6 +418,9 @@ class ZcWin : public ZcInlineSerialization, public ZcEventRecipient {
 
  private:
   bool IsMainWindow() const;
+  // The size raised to the main window's least buffer size on the main
+  // window; unchanged on any other.
+  ZcPoint WithMainWindowFloor(int32_t width, int32_t height) const;
   ZcPtr<ZcImage> FetchBuffer(ZcPtr<ZcImage>& buffer);
   void ClampDirtyToBands();
   void RenderDisplayImage(ZcImage& target);
