@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "foundation/ZcDebug.h"
 #include "foundation/ZcEventQue.h"
+#include "tests/support/TestSupport.h"
 #include "tests/ui/UiTestSupport.h"
 #include "ui/ZcWindowClasses.h"
 #include "ui/win/ZcWin.h"
@@ -29,11 +29,16 @@ class TreeProbe : public ZcWin {
     if (m_Log) m_Log->push_back(m_Name + (shown ? " shown" : " hidden"));
     if (onHide && !shown) onHide();
   }
+  void Create(bool withChildren) override {
+    if (onCreate) onCreate();
+    ZcWin::Create(withChildren);
+  }
   void ComposeChildren(int32_t) override {
     if (m_Log) m_Log->push_back(m_Name + " composed");
   }
 
   std::function<void()> onHide;
+  std::function<void()> onCreate;
 
  private:
   std::vector<std::string>* m_Log;
@@ -52,24 +57,6 @@ std::vector<ZcWin*> Children(const ZcWin& window) {
   for (const ZcPtr<ZcWin>& child : window.ChildWindows().List()) list.push_back(child.Get());
   return list;
 }
-
-std::vector<std::string>& DebugReports() {
-  static std::vector<std::string> reports;
-  return reports;
-}
-
-// Catches what reaches the assertion hook while it lives.
-class DebugReportCatcher {
- public:
-  DebugReportCatcher() {
-    DebugReports().clear();
-    m_Old = ZcSetDebugReportSink([](const char* text, int32_t) { DebugReports().push_back(text); });
-  }
-  ~DebugReportCatcher() { ZcSetDebugReportSink(m_Old); }
-
- private:
-  ZcDebugReportSink m_Old;
-};
 
 class WinChildrenTest : public UiTest {
  protected:
@@ -201,9 +188,9 @@ TEST_F(WinChildrenTest, ACycleIsRefusedAndTheTreeKept) {
   };
   for (const Case& c : {Case{"itself", inner}, Case{"its parent", outer}, Case{"the root", host.Get()}}) {
     SCOPED_TRACE(c.name);
-    DebugReportCatcher catcher;
+    ZcDebugReportCapture reports;
     inner->SetOnlyChild(ZcPtr<ZcWin>(c.window));
-    EXPECT_EQ(DebugReports().size(), 1u);
+    EXPECT_EQ(reports.Reports().size(), 1u);
     EXPECT_EQ(Children(*inner), std::vector<ZcWin*>{leaf});
     EXPECT_EQ(Children(*outer), std::vector<ZcWin*>{inner});
     EXPECT_EQ(inner->Parent(), outer);
@@ -226,6 +213,28 @@ TEST_F(WinChildrenTest, RemovalSurvivesAHandlerChangingTheList) {
 
   EXPECT_TRUE(container->ChildWindows().List().empty());
   EXPECT_EQ(log, (std::vector<std::string>{"a hidden", "b ended", "a ended", "c hidden", "c ended"}));
+}
+
+// A child that leaves the list while it is created: the list held its last
+// reference, and the next child moves into its place.
+TEST_F(WinChildrenTest, CreationSurvivesAChildLeavingTheList) {
+  TreeProbe* container = AddChild(*host, &log, "box");
+  container->Size().Value() = ZcPoint(100, 100);
+  container->Create(false);
+  TreeProbe* leaving = AddChild(*container, &log, "a");
+  TreeProbe* b = AddChild(*container);
+  TreeProbe* c = AddChild(*container);
+  leaving->onCreate = [container, leaving] {
+    leaving->onCreate = nullptr;
+    container->RemoveChild(leaving);
+  };
+
+  container->CreateChildren();
+
+  EXPECT_EQ(Children(*container), (std::vector<ZcWin*>{b, c}));
+  EXPECT_NE(b->NativeWindow(), nullptr);
+  EXPECT_NE(c->NativeWindow(), nullptr);
+  EXPECT_EQ(log, (std::vector<std::string>{"a hidden", "a ended"}));
 }
 
 TEST(WinChildrenUnregTest, ThreeLevelsBelowLeaveTheEventTable) {

@@ -21,7 +21,7 @@
 #include "tests/ui/SkinPictureSupport.h"
 #include "tests/ui/SkinTestSupport.h"
 #include "tests/ui/UiTestSupport.h"
-#include "ui/ZcWindowClasses.h"
+#include "tests/ui/WinHostTest.h"
 #include "ui/skin/ZcUiImageCache.h"
 #include "ui/win/ZcWin.h"
 #include "ui/win/ZcWinEventData.h"
@@ -77,24 +77,8 @@ int SubscribedPriority(const ZcWin& window, const char* code) {
   return -1;
 }
 
-class WinConnectTest : public UiTest {
+class WinConnectTest : public WinHostTest {
  protected:
-  void SetUp() override {
-    UiTest::SetUp();
-    UnregisterClassA(kChildWindowClassName, nullptr);
-    ASSERT_TRUE(RegisterChildWindowClass(nullptr));
-    // Stands for the main window: it owns the frame's native window.
-    host = ZcPtr<ZcWin>::Adopt(new ZcWin());
-    host->NativeWindow() = frame;
-    host->Created() = true;
-    host->Size().Value() = ZcPoint(800, 600);
-  }
-  void TearDown() override {
-    host->NativeWindow() = nullptr;
-    host.Reset();
-    UiTest::TearDown();
-  }
-
   // A window read from the body and so connected; under the host it gets
   // its native window while it connects.
   ZcPtr<RenderCountWin> Read(const std::string& body, bool underHost = true) {
@@ -103,8 +87,6 @@ class WinConnectTest : public UiTest {
     ReadBodyFrom(*window, body);
     return window;
   }
-
-  ZcPtr<ZcWin> host;
 };
 
 // The 21 code keywords, each given a code of its own.

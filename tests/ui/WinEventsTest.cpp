@@ -16,7 +16,7 @@
 #include "tests/ui/RenderCountWin.h"
 #include "tests/ui/SkinTestSupport.h"
 #include "tests/ui/UiTestSupport.h"
-#include "ui/ZcWindowClasses.h"
+#include "tests/ui/WinHostTest.h"
 #include "ui/win/ZcWin.h"
 
 namespace {
@@ -39,24 +39,8 @@ ZcPtr<ZcEventData> Send(const char* code, const ZcPtr<ZcEventData>& payload, boo
   return ZcEventQue::Get()->Send(Code(code), nullptr, payload, query);
 }
 
-class WinEventsTest : public UiTest {
+class WinEventsTest : public WinHostTest {
  protected:
-  void SetUp() override {
-    UiTest::SetUp();
-    UnregisterClassA(kChildWindowClassName, nullptr);
-    ASSERT_TRUE(RegisterChildWindowClass(nullptr));
-    // Stands for the main window: it owns the frame's native window.
-    host = ZcPtr<ZcWin>::Adopt(new ZcWin());
-    host->NativeWindow() = frame;
-    host->Created() = true;
-    host->Size().Value() = ZcPoint(800, 600);
-  }
-  void TearDown() override {
-    host->NativeWindow() = nullptr;
-    host.Reset();
-    UiTest::TearDown();
-  }
-
   // A window read from the body under the host, so connected and created,
   // its first paint's dirty area and renders forgotten.
   ZcPtr<RenderCountWin> Read(const std::string& body) {
@@ -68,8 +52,6 @@ class WinEventsTest : public UiTest {
     window->renders.clear();
     return window;
   }
-
-  ZcPtr<ZcWin> host;
 };
 
 const char kAppearanceCodes[] =

@@ -56,44 +56,84 @@ void ZcWin::RemoveAllChildren() {
   }
 }
 
-void ZcWin::SetOnlyChild(const ZcPtr<ZcWin>& child) {
+bool ZcWin::TakeOnlyChild(const ZcPtr<ZcWin>& child) {
   ZcWin* window = child.Get();
   if (window && IsSelfOrAncestor(window)) {
     ZcAssert(false, "SetChild window is not this window or an ancestor");
-    return;
+    return false;
   }
   RemoveAllChildren();
+  if (!window) return true;
+  DetachFromParent(*window);
+  m_ChildWindows.List().push_back(child);
+  window->m_Parent = this;
+  return true;
+}
+
+void ZcWin::SetOnlyChild(const ZcPtr<ZcWin>& child) {
+  if (!TakeOnlyChild(child)) return;
+  ZcWin* window = child.Get();
   if (!window) {
     SetShown(true);
     return;
   }
-  DetachFromParent(*window);
-  m_ChildWindows.List().push_back(child);
-  window->m_Parent = this;
   window->Create(true);
   if (!m_ResizeToChild.Value()) return;
-
-  const ZcPoint childPos = window->m_Pos.Value();
-  const ZcPoint childSize = window->m_Size.Value();
-  SetSize(childPos.x + childSize.x, childPos.y + childSize.y, false);
+  SizeToChild(*window);
   if (m_Parent && m_ResizeParent.Value()) {
     ZcWin& parent = *m_Parent;
-    const ZcPoint extra = parent.GetFrameExtra();
-    const ZcPoint client = parent.GetClientSize();
-    const int32_t bottom = m_Pos.Value().y + m_Size.Value().y + extra.y;
-    if (bottom != client.y) {
+    const ZcPoint before = parent.m_Size.Value();
+    parent.FitHeightAround(*this);
+    if (parent.m_Size.Value() != before) {
       // Made again at the parent's next drawing, at its new size.
       parent.m_TransparentCanvas = nullptr;
       parent.m_OpaqueCanvas = nullptr;
       parent.m_Buffer = nullptr;
-      const ZcPoint parentSize = parent.m_Size.Value();
-      parent.SetSize(parentSize.x, std::max(parentSize.y + bottom - client.y, 0), false);
     }
   }
   if (window->m_Composite.Value()) window->ComposeChildren(0);
   // Creates nothing that exists already; visits the child's children.
   window->Create(true);
   InvalidateAll(true);
+}
+
+void ZcWin::HandOverPlace(ZcID replaceCode, const ZcPtr<ZcEventData>& payload, const ZcPtr<ZcWin>& successor) {
+  ZcWin* next = successor.Get();
+  if (!next || !m_Parent) return;
+  if (IsSelfOrAncestor(next)) {
+    ZcAssert(false, "Replace window is not this window or an ancestor");
+    return;
+  }
+  const ZcID unregCode = m_Unreg.Value();
+  // Both stay alive to the end of the step whatever the lists drop.
+  const ZcPtr<ZcWin> parentHold(m_Parent);
+  const ZcPtr<ZcWin> nextHold(successor);
+  ZcWin& parent = *m_Parent;
+  const ZcPoint oldPos = m_Pos.Value();
+
+  parent.RemoveChild(this);
+  parent.m_TransparentCanvas = nullptr;
+  parent.m_OpaqueCanvas = nullptr;
+  parent.m_Buffer = nullptr;
+  parent.m_DisplayImage = nullptr;
+
+  DetachFromParent(*next);
+  next->m_Transparent.SetValue(false);
+  next->m_Pos.Value() = oldPos;
+  const ZcPoint extra = parent.GetFrameExtra();
+  const ZcPoint nextSize = next->m_Size.Value();
+  parent.SetSize(oldPos.x + nextSize.x + extra.x, oldPos.y + nextSize.y + extra.y, true);
+
+  parent.m_ChildWindows.List().push_back(successor);
+  next->m_Replace.SetValue(replaceCode);
+  next->m_Unreg.SetValue(unregCode);
+  next->m_InstalledBy = payload.Get();
+  ZcEventQue* table = ZcEventQue::Get();
+  table->AddRecipient(replaceCode, next, kTreeCodePriority);
+  if (unregCode != kNilID) table->AddRecipient(unregCode, next, kTreeCodePriority);
+
+  next->m_Parent = &parent;
+  next->Create(true);
 }
 
 void ZcWin::DisconnectDescendants(int32_t levels) {
@@ -108,3 +148,16 @@ void ZcWin::DisconnectDescendants(int32_t levels) {
   }
 }
 
+
+void ZcWin::ResignalStep(EventCall& call) {
+  // A copy: the send may reach handlers that change this window.
+  const std::vector<ZcID> codes = m_Resignal.Value();
+  if (codes.size() < 2) return;
+  if (const ZcEventData* data = call.payload.Get(); data && !data->isFinal) return;
+  const ZcID target = codes.front();
+  for (size_t i = 1; i < codes.size(); ++i) {
+    // A trigger that is the target itself would send to itself without end.
+    if (codes[i] != call.code || codes[i] == target) continue;
+    call.reply = ZcEventQue::Get()->Send(target, call.sender, call.payload, call.query);
+  }
+}

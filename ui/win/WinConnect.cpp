@@ -5,9 +5,6 @@
 // UIpath, the creation step for this window alone, the title and a child
 // offered on SetChild. DisconnectEvents undoes the subscriptions.
 
-#include <algorithm>
-
-#include "foundation/ZcDebug.h"
 #include "foundation/ZcEventQue.h"
 #include "foundation/ZcStream.h"
 #include "foundation/ZcTextEventData.h"
@@ -134,24 +131,9 @@ void ZcWin::AddPicturePart() {
 }
 
 void ZcWin::AdoptAnsweredChild(const ZcPtr<ZcWin>& offered) {
-  ZcWin* child = offered.Get();
-  if (child && IsSelfOrAncestor(child)) {
-    ZcAssert(false, "SetChild window is not this window or an ancestor");
-    return;
-  }
-  RemoveAllChildren();
-  if (!child) return;
-  // A window stands in one list only, the one its parent link names.
-  if (ZcWin* former = child->m_Parent) {
-    std::vector<ZcPtr<ZcWin>>& siblings = former->m_ChildWindows.List();
-    const auto at = std::find_if(siblings.begin(), siblings.end(),
-                                 [child](const ZcPtr<ZcWin>& entry) { return entry.Get() == child; });
-    if (at != siblings.end()) siblings.erase(at);
-  }
-  // Neither created nor shown here: the window's own creation reaches it.
-  m_ChildWindows.List().push_back(offered);
-  child->m_Parent = this;
-  SizeToChild(*child);
+  // Not created or shown here: the window is not created yet itself.
+  if (!TakeOnlyChild(offered) || !offered) return;
+  SizeToChild(*offered);
 }
 
 void ZcWin::DisconnectEvents() {

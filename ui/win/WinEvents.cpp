@@ -8,8 +8,6 @@
 // (WinConnect.cpp). A query changes nothing and gets no answer from these
 // branches.
 
-#include <algorithm>
-
 #include "foundation/ZcStream.h"
 #include "foundation/ZcTextEventData.h"
 #include "foundation/ZcValueEventData.h"
@@ -17,8 +15,6 @@
 #include "ui/win/ZcWin.h"
 
 const std::array<ZcWin::EventBranchRow, 19>& ZcWin::EventBranches() {
-  // A row without a branch selects nothing of its own: its code still stops
-  // the search, so a later keyword holding the same code never sees it.
   static const std::array<EventBranchRow, 19> rows = {{
       {&ZcWin::m_SetTextID, &ZcWin::HandleSetTextID},
       {&ZcWin::m_SetTextSize, &ZcWin::HandleSetTextSize},
@@ -29,16 +25,16 @@ const std::array<ZcWin::EventBranchRow, 19>& ZcWin::EventBranches() {
       {&ZcWin::m_FitEvent, &ZcWin::HandleFitEvent},
       {&ZcWin::m_InterpEvent, &ZcWin::HandleInterpEvent},
       {&ZcWin::m_ReduceEvent, &ZcWin::HandleReduceEvent},
-      {&ZcWin::m_ShowEvent, nullptr},
-      {&ZcWin::m_SizeEvent, nullptr},
-      {&ZcWin::m_DrawEvent, nullptr},
-      {&ZcWin::m_StartTimer, nullptr},
-      {&ZcWin::m_ZoomEvent, nullptr},
-      {&ZcWin::m_ReportID, nullptr},
-      {&ZcWin::m_SetChild, nullptr},
-      {&ZcWin::m_Replace, nullptr},
-      {&ZcWin::m_SetTitle, nullptr},
-      {&ZcWin::m_Unreg, nullptr},
+      {&ZcWin::m_ShowEvent, &ZcWin::HandleShowEvent},
+      {&ZcWin::m_SizeEvent, &ZcWin::HandleSizeEvent},
+      {&ZcWin::m_DrawEvent, &ZcWin::HandleDrawEvent},
+      {&ZcWin::m_StartTimer, &ZcWin::HandleStartTimer},
+      {&ZcWin::m_ZoomEvent, &ZcWin::HandleZoomEvent},
+      {&ZcWin::m_ReportID, &ZcWin::HandleReportID},
+      {&ZcWin::m_SetChild, &ZcWin::HandleSetChild},
+      {&ZcWin::m_Replace, &ZcWin::HandleReplace},
+      {&ZcWin::m_SetTitle, &ZcWin::HandleSetTitle},
+      {&ZcWin::m_Unreg, &ZcWin::HandleUnreg},
   }};
   return rows;
 }
@@ -48,7 +44,7 @@ ZcPtr<ZcEventData> ZcWin::HandleEvent(ZcID code, ZcEventRecipient* sender, ZcPtr
   // The keywords are read at each call: a branch may change them.
   for (const EventBranchRow& row : EventBranches()) {
     if ((this->*row.keyword).Value() != code) continue;
-    if (row.branch) (this->*row.branch)(call);
+    (this->*row.branch)(call);
     break;
   }
   if (call.endNow) return call.reply;

@@ -111,7 +111,6 @@ void ZcWin::NotifyChildren(int32_t value) {
 
 // The window's behaviour fills the operations below; until then each does
 // nothing and answers a neutral value.
-void ZcWin::ResignalStep(EventCall& /*call*/) {}
 void ZcWin::OnMouseEnter() {}
 void ZcWin::OnMouseLeave() {}
 void ZcWin::OnMouseMove(uint32_t /*keys*/, const ZcPoint& /*point*/) {}

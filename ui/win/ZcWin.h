@@ -92,7 +92,12 @@ class ZcWin : public ZcInlineSerialization, public ZcEventRecipient {
   ZcWin* Clone() const override;
   // Records "Draw" as the activity text, then makes the native window.
   virtual void Draw(int32_t unused);
+  // Subscribes the window to the codes its keywords name, takes their
+  // current values without drawing, then creates this window alone, takes
+  // its title and a child offered on SetChild (WinConnect.cpp).
   virtual void Connect();
+  // The branch of the first code keyword holding the code, then the common
+  // end (WinEvents.cpp). Subclasses test their own codes first.
   ZcPtr<ZcEventData> HandleEvent(ZcID code, ZcEventRecipient* sender, ZcPtr<ZcEventData>& payload,
                                  bool query) override;
   // Tells the native window it is active (nothing without one).
@@ -197,10 +202,22 @@ class ZcWin : public ZcInlineSerialization, public ZcEventRecipient {
   bool IsSelfOrAncestor(const ZcWin* window) const;
   // Hides the first child and drops it, until the list is empty.
   void RemoveAllChildren();
+  // Every child hidden and dropped, then the window (if any) linked as the
+  // only child, taken out of any list it stood in first. False, with nothing
+  // changed, when it is this window or an ancestor.
+  bool TakeOnlyChild(const ZcPtr<ZcWin>& child);
   // SetChild: every child hidden and dropped, then the window (none: this
   // window shows itself) linked as the only child, created and, with
   // ResizeToChild, fitted. Refused when it would make a cycle.
   void SetOnlyChild(const ZcPtr<ZcWin>& child);
+  // Replace: the successor takes this window's place (at its Pos, last in
+  // the parent's list) and follows the Replace code that arrived and this
+  // window's Unreg code. Nothing without a parent; refused when it would make
+  // a cycle. The caller holds this window until its event has ended.
+  void HandOverPlace(ZcID replaceCode, const ZcPtr<ZcEventData>& payload, const ZcPtr<ZcWin>& successor);
+  // Whether the payload is the Replace that put this window in place; the
+  // event table delivers it to the new subscriber too.
+  bool IsInstalledBy(const ZcEventData* payload) const { return payload && payload == m_InstalledBy; }
   // Unreg: children, grandchildren and great-grandchildren leave the table.
   void DisconnectDescendants(int32_t levels = 3);
 
@@ -342,6 +359,9 @@ class ZcWin : public ZcInlineSerialization, public ZcEventRecipient {
     ZcPtr<ZcEventData> reply;
     // Set by a branch that must leave at once, without the common end.
     bool endNow = false;
+    // Keeps the window alive to the end of the call once a branch has let
+    // go of its place in the tree (Replace).
+    ZcPtr<ZcWin> keepAlive = nullptr;
   };
   using EventBranch = void (ZcWin::*)(EventCall& call);
   // A code keyword HandleEvent tests, and the branch the code selects.
@@ -386,6 +406,23 @@ class ZcWin : public ZcInlineSerialization, public ZcEventRecipient {
   void HandleFitEvent(EventCall& call);
   void HandleInterpEvent(EventCall& call);
   void HandleReduceEvent(EventCall& call);
+
+  // --- Tree events (WinTreeEvents.cpp) --------------------------------------------
+  // Shown, size, redraw, timer, zoom and report branches, then the child-list
+  // branches.
+  void HandleShowEvent(EventCall& call);
+  void HandleSizeEvent(EventCall& call);
+  void HandleDrawEvent(EventCall& call);
+  void HandleStartTimer(EventCall& call);
+  void HandleZoomEvent(EventCall& call);
+  void HandleReportID(EventCall& call);
+  void HandleSetChild(EventCall& call);
+  void HandleReplace(EventCall& call);
+  void HandleSetTitle(EventCall& call);
+  void HandleUnreg(EventCall& call);
+  // The answer to a ShowEvent query: the Shown value of the window's stored
+  // placement; none without one.
+  ZcPtr<ZcEventData> StoredShownAnswer() const;
 
  public:
   // --- Rendering and painting (WinRender.cpp, WinPaint.cpp, WinStyles.cpp) ---
