@@ -30,6 +30,8 @@
 #include "print/text/ZcRichText.h"
 #include "program/CodecStartups.h"
 #include "ui/ZcMainWindow.h"
+#include "ui/controls/ZcFloatBox.h"
+#include "ui/controls/ZcTextBox.h"
 #include "ui/ZcWindowClasses.h"
 #include "ui/controls/ZcPopupHelpWindow.h"
 #include "ui/dialogs/ZcFileDialog.h"
@@ -86,6 +88,8 @@ constexpr ModuleStartup kModuleStartups[] = {
     &ZcWindowClassesUnitStartup,
     &ZcMainWindowUnitStartup,
     &ZcPopupHelpWindowUnitStartup,
+    &ZcTextBoxUnitStartup,
+    &ZcFloatBoxUnitStartup,
     &ZcFileDialogUnitStartup,
     // The folder set stays last: its start-up hook is the last of list 3.
     &ZcFolderHandlerUnitStartup,
