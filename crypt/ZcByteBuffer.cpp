@@ -1,6 +1,5 @@
 #include "crypt/ZcByteBuffer.h"
 
-#include <mbedtls/platform_util.h>
 
 #include <cstdlib>
 #include <utility>
@@ -51,4 +50,3 @@ bool ZcByteBuffer::SetSize(size_t size) {
   return true;
 }
 
-void ZcSecureZero(void* data, size_t size) { mbedtls_platform_zeroize(data, size); }

@@ -9,6 +9,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "foundation/ZcSecureZero.h"
+
 class ZcByteBuffer {
  public:
   static constexpr size_t kSpare = 64;
@@ -43,5 +45,3 @@ class ZcByteBuffer {
   bool m_Secret = true;
 };
 
-// Overwrites `size` bytes with zeros in a way the compiler cannot drop.
-void ZcSecureZero(void* data, size_t size);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/ZcControlRegistry.h"
+#include "foundation/ZcSecureZero.h"
 #include "foundation/ZcHookList.h"
 #include "foundation/ZcShellServices.h"
 #include "platform/win32/Kernel32.h"
@@ -67,8 +68,8 @@ LRESULT OnTextBoxKeyUp(HWND window, WPARAM key, LPARAM lParam) {
   box->PushValue();
   if (key == VK_RETURN) box->SendEnterEvent();
   // The block and the copy may hold a password.
-  WipeText(text);
-  WipeBytes(block.data(), block.size());
+  ZcClearSecretText(text);
+  ZcSecureZero(block.data(), block.size());
   return result;
 }
 

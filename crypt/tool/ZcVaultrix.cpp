@@ -132,12 +132,6 @@ const ZcVaultrix::CodeCase ZcVaultrix::kCases[kCodeCount] = {
     {ZcFourCC("SFiB"), &ZcVaultrix::SelectFileCommand, true},
 };
 
-void ZcClearSecretText(ZcString& text) {
-  std::string& bytes = text.Std();
-  if (!bytes.empty()) ZcSecureZero(&bytes[0], bytes.size());
-  bytes.clear();
-}
-
 ZcVaultrix::~ZcVaultrix() {
   ZcClearSecretText(m_Password);
   ZcClearSecretText(m_SaltText);

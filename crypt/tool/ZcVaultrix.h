@@ -287,8 +287,6 @@ class ZcVaultrix : public ZcInlineSerialization, public ZcEventRecipient {
   ZcByteBuffer m_ByteBuffer;
 };
 
-// Overwrites a string's characters with zeros, then empties it.
-void ZcClearSecretText(ZcString& text);
 // A reply that carries a secret (the password, the salt): its copy of the
 // text is cleared when the asker drops it.
 ZcPtr<ZcEventData> ZcSecretTextReply(const ZcString& secret);

@@ -8,6 +8,7 @@
 #include "app/ZcTextPrefs.h"
 #include "foundation/ZcEventQue.h"
 #include "foundation/ZcHookList.h"
+#include "foundation/ZcSecureZero.h"
 #include "foundation/ZcShellServices.h"
 #include "foundation/ZcTextEventData.h"
 #include "foundation/ZcValueEventData.h"
@@ -32,23 +33,10 @@ ZcPtr<ZcEventData> Query(ZcEventRecipient* sender, ZcID code) {
 
 }  // namespace
 
-void WipeBytes(void* bytes, size_t size) {
-  volatile auto* data = static_cast<volatile unsigned char*>(bytes);
-  for (size_t i = 0; i < size; ++i) data[i] = 0;
-}
-
-void WipeText(ZcString& text) {
-  std::string& bytes = text.Std();
-  // The spare room may still hold a longer text stored there before.
-  bytes.resize(bytes.capacity());
-  WipeBytes(&bytes[0], bytes.size());
-  bytes.clear();
-}
-
 ZcTextBox::~ZcTextBox() {
   ZcTextBox::DisconnectEvents();
   DestroyControl();
-  if (m_Password.Value()) WipeText(Text().EditValue());
+  if (m_Password.Value()) ZcClearSecretText(Text().EditValue());
 }
 
 void ZcTextBox::DestroyControl() {
@@ -166,7 +154,7 @@ void ZcTextBox::Create(bool withChildren) {
 
 void ZcTextBox::StoreText(const ZcString& text) {
   if (&text == &Text().Value()) return;
-  if (m_Password.Value()) WipeText(Text().EditValue());
+  if (m_Password.Value()) ZcClearSecretText(Text().EditValue());
   Text().SetValue(text);
 }
 

@@ -92,11 +92,6 @@ class ZcTextBox : public ZcWin {
   ZcSerialMember<bool> m_ShowEdge{true, ZcString("ShowEdge"), this};
 };
 
-// Overwrites the bytes in a way the compiler keeps.
-void WipeBytes(void* bytes, size_t size);
-// Overwrites the text's bytes, the spare room of its buffer included, then
-// empties it.
-void WipeText(ZcString& text);
 
 // The unit's start-up step: the "ZcTextBox" class registration on hook list 2.
 void ZcTextBoxUnitStartup();
