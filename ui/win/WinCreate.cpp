@@ -7,7 +7,6 @@
 
 #include "app/ZcControlRegistry.h"
 #include "app/ZcProcessHandles.h"
-#include "foundation/ZcNumeric.h"
 #include "foundation/ZcShellServices.h"
 #include "platform/win32/Gdi32.h"
 #include "platform/win32/User32.h"
@@ -58,18 +57,6 @@ constexpr DWORD kMdiClientStyle = WS_CHILD | WS_CLIPCHILDREN | WS_VSCROLL | WS_H
 constexpr DWORD kMdiDocumentExStyle = WS_EX_MDICHILD;
 constexpr DWORD kMdiDocumentStyle = WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW;
 constexpr char kMdiDocumentText[] = "Project";
-
-// The scroll bar's range, page and position; doubles are cut toward zero.
-void SetScrollBar(HWND window, int bar, double extent, double clientLength, double span, double position) {
-  SCROLLINFO info{};
-  info.cbSize = sizeof(info);
-  info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
-  info.nMin = 0;
-  info.nMax = TruncToInt32(extent - clientLength);
-  info.nPage = static_cast<UINT>(TruncToInt32(span));
-  info.nPos = TruncToInt32(position);
-  SetScrollInfo(window, bar, &info, TRUE);
-}
 
 }  // namespace
 
@@ -180,13 +167,8 @@ void ZcWin::Create(bool withChildren) {
         ShowWindow(window, command);
       }
       ControlRegistryAdd(this, window);
-      const ZcPoint client = GetClientSize();
-      if (m_VScroll.Value()) {
-        SetScrollBar(window, SB_VERT, m_VExtent.Value(), client.y, m_VSpan.Value(), m_VPos.Value());
-      }
-      if (m_HScroll.Value()) {
-        SetScrollBar(window, SB_HORZ, m_HExtent.Value(), client.x, m_HSpan.Value(), m_HPos.Value());
-      }
+      SetCreationScrollInfo();
+      StartPendingTimer();
       if (letter == ZcWindowFrameStyle::kCaptionSizing) {
         SetActiveWindow(window);
         SetFocus(window);

@@ -43,6 +43,13 @@
 
 class ZcWin;
 
+// A window timer asked for before the window had its native window.
+struct ZcPendingTimer {
+  bool waiting = false;
+  uint32_t id = 0;
+  uint32_t interval = 0;
+};
+
 using ZcSerialIDList = ZcSerialVector<std::vector<ZcID>, ZcID>;
 
 // "ChildWindows": the child windows, each created by its class name when read.
@@ -154,8 +161,8 @@ class ZcWin : public ZcInlineSerialization, public ZcEventRecipient {
   virtual void PaintWindow();
   virtual void DrawOverlay(ZcImage* /*image*/) {}
   virtual void AfterRender() {}
-  virtual void SetVScrollRange(double extent, double span);
-  virtual void SetHScrollRange(double extent, double span);
+  virtual void SetVScrollRange(double extent);
+  virtual void SetHScrollRange(double extent);
   // Zooms so that the rectangle (window pixels, at least 5 x 5) fills the
   // window and scrolls to its centre; any smaller or crossed rectangle, such
   // as kEmptyRect, zooms in one step.
@@ -236,6 +243,29 @@ class ZcWin : public ZcInlineSerialization, public ZcEventRecipient {
   void SwitchHover();
   // The pop-up help of the window under the pointer, when its timer fires.
   void ShowPopupHelp();
+
+  // --- Scrolling (WinScroll.cpp) ------------------------------------------------
+  // The bars HScroll and VScroll gave the new native window take their first
+  // range, page and position from the scroll keywords, the vertical first.
+  void SetCreationScrollInfo();
+  // Whether a text box's text needs its vertical bar: more carriage returns
+  // than half the characters of FontSize that fit across the Size width.
+  bool TextNeedsVScroll(const ZcString& text) const;
+
+  // --- Timers, capture and the pointer list (WinTimer.cpp) -----------------------
+  // The timer the StartTimer keyword runs; every id but the pop-up help's and
+  // the auto-repeat's sends TimerCode when it fires.
+  static constexpr uint32_t kWindowTimerId = 31415;
+  // Records the code the ticks send, then starts (or restarts) the timer; a
+  // window without its native window starts it when that is made.
+  void SetWindowTimer(uint32_t id, uint32_t interval, ZcID code);
+  // Stops the timer (or forgets one still waiting); TimerCode stays.
+  void KillWindowTimer(uint32_t id);
+  // Starts the timer asked for before the native window existed.
+  void StartPendingTimer();
+  // Makes the window the only one of the pointer list; every other window
+  // in it is told the pointer left it.
+  static void SetPointerWindow(ZcWin* window);
 
   // --- The window's own text (WinText.cpp) -------------------------------------
   // Transparent, and no frame of its own that is always drawn opaque.
