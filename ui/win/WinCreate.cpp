@@ -179,9 +179,13 @@ void ZcWin::Create(bool withChildren) {
 }
 
 void ZcWin::CreateChildren() {
-  // The count is read again each time: a child's creation may change the list.
+  // The count is read again each time: a child's creation may change the
+  // list. The child is held while it is created, and a child that took
+  // itself out leaves its place to the next one, which is not passed over.
   std::vector<ZcPtr<ZcWin>>& children = m_ChildWindows.List();
-  for (size_t i = 0; i < children.size(); ++i) {
-    if (ZcWin* child = children[i].Get()) child->Create(true);
+  for (size_t i = 0; i < children.size();) {
+    const ZcPtr<ZcWin> child = children[i];
+    if (child) child->Create(true);
+    if (i < children.size() && children[i] == child) ++i;
   }
 }

@@ -1,9 +1,6 @@
 #include "ui/win/ZcWin.h"
 
-#include <array>
-
 #include "app/ZcControlRegistry.h"
-#include "foundation/ZcEventQue.h"
 #include "foundation/ZcHookList.h"
 #include "platform/win32/Gdi32.h"
 #include "platform/win32/User32.h"
@@ -103,23 +100,6 @@ bool ZcWin::RegisterClass(bool starting) {
 
 void ZcWin::Read(ZcStream& stream) { ZcInlineSerialization::Read(stream); }
 
-void ZcWin::DisconnectEvents() {
-  ZcEventQue* table = ZcEventQue::GetExisting();
-  if (!table) return;
-  // The codes Connect subscribes, in its order; 0 names no code.
-  const std::array<const ZcSerialID*, 21> codes = {
-      &m_SetTextID, &m_SetTextSize, &m_SetTextColor, &m_SetImage,  &m_SetBack,     &m_RedrawEvent, &m_FitEvent,
-      &m_InterpEvent, &m_ReduceEvent, &m_SizeEvent, &m_ClickEvent, &m_RightClickEvent, &m_ShowEvent, &m_DrawEvent,
-      &m_StartTimer, &m_ZoomEvent, &m_ReportID, &m_SetChild, &m_Replace, &m_SetTitle, &m_Unreg,
-  };
-  for (const ZcSerialID* code : codes) {
-    if (code->Value() != kNilID) table->RemoveRecipient(code->Value(), this);
-  }
-  // The first entry is the forwarding target, which Connect never subscribes.
-  const std::vector<ZcID>& forwarded = m_Resignal.Value();
-  for (size_t i = 1; i < forwarded.size(); ++i) table->RemoveRecipient(forwarded[i], this);
-}
-
 void ZcWin::NotifyChildren(int32_t value) {
   if (!m_Shown.Value()) return;
   // A copy: a child's handling may change this window's list.
@@ -129,14 +109,8 @@ void ZcWin::NotifyChildren(int32_t value) {
   }
 }
 
-
 // The window's behaviour fills the operations below; until then each does
 // nothing and answers a neutral value.
-void ZcWin::Connect() {}
-ZcPtr<ZcEventData> ZcWin::HandleEvent(ZcID /*code*/, ZcEventRecipient* /*sender*/, ZcPtr<ZcEventData>& /*payload*/,
-                                      bool /*query*/) {
-  return ZcPtr<ZcEventData>();
-}
 void ZcWin::OnMouseEnter() {}
 void ZcWin::OnMouseLeave() {}
 void ZcWin::OnMouseMove(uint32_t /*keys*/, const ZcPoint& /*point*/) {}

@@ -15,6 +15,7 @@
 // one reference on each child and on each of its four images. Parent is a
 // plain back link: a window that ends first clears it in its children.
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <type_traits>
@@ -91,7 +92,12 @@ class ZcWin : public ZcInlineSerialization, public ZcEventRecipient {
   ZcWin* Clone() const override;
   // Records "Draw" as the activity text, then makes the native window.
   virtual void Draw(int32_t unused);
+  // Subscribes the window to the codes its keywords name, takes their
+  // current values without drawing, then creates this window alone, takes
+  // its title and a child offered on SetChild (WinConnect.cpp).
   virtual void Connect();
+  // The branch of the first code keyword holding the code, then the common
+  // end (WinEvents.cpp). Subclasses test their own codes first.
   ZcPtr<ZcEventData> HandleEvent(ZcID code, ZcEventRecipient* sender, ZcPtr<ZcEventData>& payload,
                                  bool query) override;
   // Tells the native window it is active (nothing without one).
@@ -190,6 +196,31 @@ class ZcWin : public ZcInlineSerialization, public ZcEventRecipient {
   // Create(true) on each child, in list order.
   void CreateChildren();
 
+  // --- Child list (WinChildren.cpp) ---------------------------------------------
+  // The window is this one or one of its ancestors: taking it as a child
+  // would make the tree a cycle.
+  bool IsSelfOrAncestor(const ZcWin* window) const;
+  // Hides the first child and drops it, until the list is empty.
+  void RemoveAllChildren();
+  // Every child hidden and dropped, then the window (if any) linked as the
+  // only child, taken out of any list it stood in first. False, with nothing
+  // changed, when it is this window or an ancestor.
+  bool TakeOnlyChild(const ZcPtr<ZcWin>& child);
+  // SetChild: every child hidden and dropped, then the window (none: this
+  // window shows itself) linked as the only child, created and, with
+  // ResizeToChild, fitted. Refused when it would make a cycle.
+  void SetOnlyChild(const ZcPtr<ZcWin>& child);
+  // Replace: the successor takes this window's place (at its Pos, last in
+  // the parent's list) and follows the Replace code that arrived and this
+  // window's Unreg code. Nothing without a parent; refused when it would make
+  // a cycle. The caller holds this window until its event has ended.
+  void HandOverPlace(ZcID replaceCode, const ZcPtr<ZcEventData>& payload, const ZcPtr<ZcWin>& successor);
+  // Whether the payload is the Replace that put this window in place; the
+  // event table delivers it to the new subscriber too.
+  bool IsInstalledBy(const ZcEventData* payload) const { return payload && payload == m_InstalledBy; }
+  // Unreg: children, grandchildren and great-grandchildren leave the table.
+  void DisconnectDescendants(int32_t levels = 3);
+
   // --- Geometry (WinGeometry.cpp) ----------------------------------------------
   // The point less the child's Pos.
   ZcPoint WindowToChildPoint(const ZcPoint& point, const ZcWin& child) const;
@@ -278,6 +309,122 @@ class ZcWin : public ZcInlineSerialization, public ZcEventRecipient {
   // on first use.
   void RenderText(ZcImage& target);
 
+  // --- Window state (WinState.cpp) ---------------------------------------------
+  // FrameStyle gives the window a frame of its own ('M' when includeMain).
+  bool IsFramed(bool includeMain) const;
+  // Connect's last step: a window without a frame of its own is drawn inside
+  // its parent's area from then on; the flag is never cleared.
+  void MarkEmbedded();
+  // InvalidateAll with erasing, only while shown and with a native window.
+  void InvalidateIfShown();
+  // The shown part of the tree rendered anew: the children first, then this
+  // window whole, then its 'c' and 'w' children, which lie over it.
+  void RenderTree();
+  // Disconnects, hides and unlinks the child and drops it from the list.
+  // True when it was not a child (nothing changed).
+  bool RemoveChild(ZcWin* child);
+  // (0, 0, width - 1, height - 1) from Size.
+  ZcRect GetLocalRect() const;
+  // The native client rectangle, right and bottom inclusive; without a
+  // native window computed from Size, less the frame extra for 'I'.
+  ZcRect GetClientRect() const;
+  // The native window's client size, or Size while there is none.
+  ZcPoint GetClientSize() const;
+
+  // --- Saved placement and size coupling (WinPlacement.cpp) -------------------
+  // Makes this window's height hold the child's bottom edge plus this
+  // window's frame extra height (never below 0).
+  void FitHeightAround(const ZcWin& child);
+  // ResizeToChild: the window takes the child's far corner as its size.
+  void SizeToChild(const ZcWin& child);
+
+ private:
+  // Links each child to this window and fits this window's height around
+  // each child that asks for it (ResizeParent).
+  void LinkChildren();
+  // Max, Shown and the rectangle stored under WindowPref, when there are any.
+  void ApplySavedPlacement();
+
+ public:
+
+
+  // --- Connecting and event handling (WinConnect.cpp, WinEvents.cpp) ----------
+  // One call of HandleEvent as its branches see it.
+  struct EventCall {
+    ZcID code;
+    ZcEventRecipient* sender;
+    ZcPtr<ZcEventData>& payload;
+    bool query;
+    // Empty until a branch or the common end answers.
+    ZcPtr<ZcEventData> reply;
+    // Set by a branch that must leave at once, without the common end.
+    bool endNow = false;
+    // Keeps the window alive to the end of the call once a branch has let
+    // go of its place in the tree (Replace).
+    ZcPtr<ZcWin> keepAlive = nullptr;
+  };
+  using EventBranch = void (ZcWin::*)(EventCall& call);
+  // A code keyword HandleEvent tests, and the branch the code selects.
+  struct EventBranchRow {
+    ZcSerialID ZcWin::*keyword;
+    EventBranch branch;
+  };
+  // The code keywords in HandleEvent's order: the first that holds the
+  // incoming code selects its branch.
+  static const std::array<EventBranchRow, 19>& EventBranches();
+  // A code keyword Connect subscribes, with its priority.
+  struct SubscriptionRow {
+    ZcSerialID ZcWin::*keyword;
+    int16_t priority;
+  };
+  // The 21 codes in Connect's order; DisconnectEvents leaves them the same way.
+  static const std::array<SubscriptionRow, 21>& SubscribedCodes();
+  // The first step of HandleEvent's common end, after every branch.
+  void ResignalStep(EventCall& call);
+
+ private:
+  // The query of a code keyword: the window as sender, no payload; empty
+  // when the keyword is unset or nobody answers.
+  ZcPtr<ZcEventData> QueryCode(ZcID code);
+  // Connect's skin part of a UIpath picture, placed at the start of both axes.
+  void AddPicturePart();
+  // Connect's take-over of the window a SetChild query answers.
+  void AdoptAnsweredChild(const ZcPtr<ZcWin>& offered);
+  // The redraws of the text branches and of the image branches.
+  void RedrawText();
+  void RedrawBanded();
+  // InterpEvent and ReduceEvent: a new byte into the field, redrawn when an
+  // image shows it.
+  void SetResampling(ZcSerialEnum<ZcInterpolationMethod>& field, const EventCall& call);
+  // The appearance branches.
+  void HandleSetTextID(EventCall& call);
+  void HandleSetTextSize(EventCall& call);
+  void HandleSetTextColor(EventCall& call);
+  void HandleSetImage(EventCall& call);
+  void HandleSetBack(EventCall& call);
+  void HandleRedrawEvent(EventCall& call);
+  void HandleFitEvent(EventCall& call);
+  void HandleInterpEvent(EventCall& call);
+  void HandleReduceEvent(EventCall& call);
+
+  // --- Tree events (WinTreeEvents.cpp) --------------------------------------------
+  // Shown, size, redraw, timer, zoom and report branches, then the child-list
+  // branches.
+  void HandleShowEvent(EventCall& call);
+  void HandleSizeEvent(EventCall& call);
+  void HandleDrawEvent(EventCall& call);
+  void HandleStartTimer(EventCall& call);
+  void HandleZoomEvent(EventCall& call);
+  void HandleReportID(EventCall& call);
+  void HandleSetChild(EventCall& call);
+  void HandleReplace(EventCall& call);
+  void HandleSetTitle(EventCall& call);
+  void HandleUnreg(EventCall& call);
+  // The answer to a ShowEvent query: the Shown value of the window's stored
+  // placement; none without one.
+  ZcPtr<ZcEventData> StoredShownAnswer() const;
+
+ public:
   // --- Rendering and painting (WinRender.cpp, WinPaint.cpp, WinStyles.cpp) ---
   // Invalidates the area on the native window and paints it at once from the
   // picture PaintRect chooses.
@@ -321,44 +468,6 @@ class ZcWin : public ZcInlineSerialization, public ZcEventRecipient {
   void DrawBetweenBands(ZcImage& picture, HDC dc, int32_t width, int32_t height);
 
  public:
-  // --- Window state (WinState.cpp) ---------------------------------------------
-  // FrameStyle gives the window a frame of its own ('M' when includeMain).
-  bool IsFramed(bool includeMain) const;
-  // Connect's last step: a window without a frame of its own is drawn inside
-  // its parent's area from then on; the flag is never cleared.
-  void MarkEmbedded();
-  // InvalidateAll with erasing, only while shown and with a native window.
-  void InvalidateIfShown();
-  // The shown part of the tree rendered anew: the children first, then this
-  // window whole, then its 'c' and 'w' children, which lie over it.
-  void RenderTree();
-  // Disconnects, hides and unlinks the child and drops it from the list.
-  // True when it was not a child (nothing changed).
-  bool RemoveChild(ZcWin* child);
-  // (0, 0, width - 1, height - 1) from Size.
-  ZcRect GetLocalRect() const;
-  // The native client rectangle, right and bottom inclusive; without a
-  // native window computed from Size, less the frame extra for 'I'.
-  ZcRect GetClientRect() const;
-  // The native window's client size, or Size while there is none.
-  ZcPoint GetClientSize() const;
-
-  // --- Saved placement and size coupling (WinPlacement.cpp) -------------------
-  // Makes this window's height hold the child's bottom edge plus this
-  // window's frame extra height (never below 0).
-  void FitHeightAround(const ZcWin& child);
-  // ResizeToChild: the window takes the child's far corner as its size.
-  void SizeToChild(const ZcWin& child);
-
- private:
-  // Links each child to this window and fits this window's height around
-  // each child that asks for it (ResizeParent).
-  void LinkChildren();
-  // Max, Shown and the rectangle stored under WindowPref, when there are any.
-  void ApplySavedPlacement();
-
- public:
-
   // --- Members -----------------------------------------------------------------
   // One accessor per member, named as the member.
 #define ZC_WIN_KEYWORD(name, type, def, copy) \
