@@ -31,6 +31,8 @@
 #include "program/CodecStartups.h"
 #include "ui/ZcMainWindow.h"
 #include "ui/ZcWindowClasses.h"
+#include "ui/controls/ZcButton.h"
+#include "ui/controls/ZcCheckbox.h"
 #include "ui/dialogs/ZcFileDialog.h"
 #include "ui/skin/ZcSkinStartup.h"
 #include "ui/win/ZcWin.h"
@@ -84,6 +86,8 @@ constexpr ModuleStartup kModuleStartups[] = {
     &ZcWinUnitStartup,
     &ZcWindowClassesUnitStartup,
     &ZcMainWindowUnitStartup,
+    &ZcButtonUnitStartup,
+    &ZcCheckboxUnitStartup,
     &ZcFileDialogUnitStartup,
     // The folder set stays last: its start-up hook is the last of list 3.
     &ZcFolderHandlerUnitStartup,
