@@ -33,6 +33,7 @@
 #include "ui/ZcWindowClasses.h"
 #include "ui/controls/ZcButton.h"
 #include "ui/controls/ZcCheckbox.h"
+#include "ui/controls/ZcPopupHelpWindow.h"
 #include "ui/dialogs/ZcFileDialog.h"
 #include "ui/skin/ZcSkinStartup.h"
 #include "ui/win/ZcWin.h"
@@ -88,6 +89,7 @@ constexpr ModuleStartup kModuleStartups[] = {
     &ZcMainWindowUnitStartup,
     &ZcButtonUnitStartup,
     &ZcCheckboxUnitStartup,
+    &ZcPopupHelpWindowUnitStartup,
     &ZcFileDialogUnitStartup,
     // The folder set stays last: its start-up hook is the last of list 3.
     &ZcFolderHandlerUnitStartup,

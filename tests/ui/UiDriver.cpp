@@ -84,12 +84,16 @@ std::string PayloadText(const ZcPtr<ZcEventData>& payload) {
   return payload->GetClassName().Std();
 }
 
-UiEventTap::UiEventTap(const std::vector<ZcID>& codes) {
+UiEventTap::UiEventTap(const std::vector<ZcID>& codes, bool withQueries) : m_WithQueries(withQueries) {
   for (ZcID code : codes) ZcEventQue::Get()->AddRecipient(code, this, kTapPriority);
 }
 
 ZcPtr<ZcEventData> UiEventTap::HandleEvent(ZcID code, ZcEventRecipient* /*sender*/, ZcPtr<ZcEventData>& payload,
                                            bool query) {
-  if (!query) m_Sends.push_back(CodeChars(code) + "=" + PayloadText(payload));
+  if (!query) {
+    m_Sends.push_back(CodeChars(code) + "=" + PayloadText(payload));
+  } else if (m_WithQueries) {
+    m_Sends.push_back(CodeChars(code) + "?");
+  }
   return ZcPtr<ZcEventData>();
 }
