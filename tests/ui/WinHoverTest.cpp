@@ -296,7 +296,9 @@ TEST_F(ZcPopupHelpWindowTest, ATextSizesTheWindowAroundItWithTheInsetAndKeepsThe
   // Lines: as wide as the widest and as high as all of them; never wrapped.
   popup->TextInset().Value() = ZcPoint(0, 0);
   SendEvent(Code("PUtx"), ZcMake<ZcStringEventData>(ZcString("Wide line\nW")));
-  EXPECT_EQ(popup->Size().Value().x, one.x);
+  const ZcPoint lines = TextSize("Wide line\nW");
+  EXPECT_EQ(popup->Size().Value(), ZcPoint(lines.x, lines.y + 3));
+  EXPECT_GT(popup->Size().Value().x, TextSize("W").x);
   EXPECT_GT(popup->Size().Value().y, one.y + 3);
   const std::string longText(300, 'W');
   SendEvent(Code("PUtx"), ZcMake<ZcStringEventData>(ZcString(longText)));
@@ -343,7 +345,7 @@ TEST_F(ZcPopupHelpWindowTest, TheClassIsMadeByNameAndClonedWithTheBaseMembers) {
   EXPECT_EQ(copy->ClassName().Std(), "ZcPopupHelpWindow");
   EXPECT_EQ(copy->TextInset().Value(), ZcPoint(4, 0));
   EXPECT_EQ(copy->SetTextID().Value(), Code("PUtx"));
-  EXPECT_EQ(copy->FrameStyle().Value(), ZcWindowFrameStyle::kPopup);
+  EXPECT_EQ(copy->FrameStyle().Value(), ZcWindowFrameStyle::kBorderlessTool);
 }
 
 }  // namespace
