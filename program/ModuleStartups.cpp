@@ -30,6 +30,8 @@
 #include "print/text/ZcRichText.h"
 #include "program/CodecStartups.h"
 #include "ui/ZcMainWindow.h"
+#include "ui/controls/ZcFloatBox.h"
+#include "ui/controls/ZcTextBox.h"
 #include "ui/ZcWindowClasses.h"
 #include "ui/controls/ZcButton.h"
 #include "ui/controls/ZcCheckbox.h"
@@ -90,6 +92,8 @@ constexpr ModuleStartup kModuleStartups[] = {
     &ZcButtonUnitStartup,
     &ZcCheckboxUnitStartup,
     &ZcPopupHelpWindowUnitStartup,
+    &ZcTextBoxUnitStartup,
+    &ZcFloatBoxUnitStartup,
     &ZcFileDialogUnitStartup,
     // The folder set stays last: its start-up hook is the last of list 3.
     &ZcFolderHandlerUnitStartup,

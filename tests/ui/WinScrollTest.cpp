@@ -425,6 +425,10 @@ TEST_F(WinScrollTest, ATimerAskedForBeforeCreationStartsWithTheNativeWindow) {
   cancelled->SetWindowTimer(ZcWin::kWindowTimerId, 100, tick);
   cancelled->KillWindowTimer(ZcWin::kWindowTimerId);
   EXPECT_EQ(early->TimerCode(), tick);
+  // A copy takes the code but not the waiting timer.
+  const ZcPtr<ZcWin> copy = ZcPtr<ZcWin>::Adopt(early->Clone());
+  EXPECT_EQ(copy->TimerCode(), tick);
+  EXPECT_FALSE(copy->PendingTimer().waiting);
   driver.Advance(1000);
   EXPECT_TRUE(listener.ticks.empty());
 

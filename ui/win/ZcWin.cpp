@@ -110,6 +110,7 @@ void ZcWin::NotifyChildren(int32_t value) {
   }
 }
 
+
 std::vector<ZcPtr<ZcWin>>& HoveredWindows() {
   // Function-local: released at exit with the other module globals.
   static std::vector<ZcPtr<ZcWin>> windows;

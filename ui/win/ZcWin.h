@@ -475,6 +475,9 @@ class ZcWin : public ZcInlineSerialization, public ZcEventRecipient {
   ZcPtr<ZcImage> FetchBuffer(ZcPtr<ZcImage>& buffer);
   void ClampDirtyToBands();
   void RenderDisplayImage(ZcImage& target);
+  // The parent's window pixels under this window into the target, within
+  // the dirty rectangle; the parent renders first while it has not.
+  void CopyParentPixels(ZcImage& target);
   void ComposeOverParent();
   // The composite buffer made or grown to at least the size; null when it
   // cannot be allocated.
