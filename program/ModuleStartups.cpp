@@ -33,6 +33,8 @@
 #include "ui/controls/ZcFloatBox.h"
 #include "ui/controls/ZcTextBox.h"
 #include "ui/ZcWindowClasses.h"
+#include "ui/controls/ZcButton.h"
+#include "ui/controls/ZcCheckbox.h"
 #include "ui/controls/ZcPopupHelpWindow.h"
 #include "ui/dialogs/ZcFileDialog.h"
 #include "ui/skin/ZcSkinStartup.h"
@@ -87,6 +89,8 @@ constexpr ModuleStartup kModuleStartups[] = {
     &ZcWinUnitStartup,
     &ZcWindowClassesUnitStartup,
     &ZcMainWindowUnitStartup,
+    &ZcButtonUnitStartup,
+    &ZcCheckboxUnitStartup,
     &ZcPopupHelpWindowUnitStartup,
     &ZcTextBoxUnitStartup,
     &ZcFloatBoxUnitStartup,
