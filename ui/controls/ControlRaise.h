@@ -1,6 +1,7 @@
 #pragma once
 // What every control does when the user acts on it: it raises its Event code
-// with its value, and it takes a mouse release as its own only inside itself.
+// with its value. (It takes a mouse release as its own only inside itself:
+// IsInsideControl, with the window.)
 
 #include <cstdint>
 
@@ -13,8 +14,3 @@
 // dropped unread. The payload is made for this one send and keeps its final
 // flag as it was made.
 void RaiseControlEvent(ZcWin& window, ZcID code, const ZcPtr<ZcEventData>& payload);
-
-// 0 <= x <= width and 0 <= y <= height of Size: one column and one row past
-// the last pixel still count. A release left of or above the window arrives
-// as a large number and so is outside.
-bool IsInsideControl(const ZcWin& window, int32_t x, int32_t y);

@@ -8,6 +8,7 @@
 #include "foundation/ZcHookList.h"
 #include "foundation/ZcNumeric.h"
 #include "foundation/ZcValueEventData.h"
+#include "ui/controls/ControlRaise.h"
 
 namespace {
 
@@ -80,10 +81,7 @@ void ZcFloatBox::PushValue() {
       }
     }
   }
-  ZcEventQue* table = ZcEventQue::Get();
-  if (Event().Value() != kNilID && table) {
-    table->Send(Event().Value(), this, ZcPtr<ZcEventData>::Adopt(new ZcFloatEventData(typed)), false);
-  }
+  RaiseControlEvent(*this, Event().Value(), ZcPtr<ZcEventData>::Adopt(new ZcFloatEventData(typed)));
 }
 
 ZcPtr<ZcEventData> ZcFloatBox::HandleEvent(ZcID code, ZcEventRecipient* sender, ZcPtr<ZcEventData>& payload,

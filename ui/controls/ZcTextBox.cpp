@@ -14,6 +14,7 @@
 #include "foundation/ZcValueEventData.h"
 #include "platform/win32/User32.h"
 #include "ui/ZcWindowClasses.h"
+#include "ui/controls/ControlRaise.h"
 #include "ui/win/WinControlFont.h"
 
 namespace {
@@ -182,15 +183,11 @@ void ZcTextBox::PushValue() {
     ZcPreferenceObj* found = GetPrefList()->AddPref(m_PrefID.Value(), ZcStringPref::StaticClassName(), kNilID);
     if (auto* pref = dynamic_cast<ZcStringPref*>(found)) pref->StoreValue(Text().Value());
   }
-  ZcEventQue* table = ZcEventQue::Get();
-  if (Event().Value() != kNilID && table) {
-    table->Send(Event().Value(), this, ZcPtr<ZcEventData>::Adopt(new ZcStringEventData(Text().Value())), false);
-  }
+  RaiseControlEvent(*this, Event().Value(), ZcPtr<ZcEventData>::Adopt(new ZcStringEventData(Text().Value())));
 }
 
 void ZcTextBox::SendEnterEvent() {
-  ZcEventQue* table = ZcEventQue::Get();
-  if (m_EnterEvent.Value() != kNilID && table) table->Send(m_EnterEvent.Value(), this, ZcPtr<ZcEventData>(), false);
+  RaiseControlEvent(*this, m_EnterEvent.Value(), ZcPtr<ZcEventData>());
 }
 
 void ZcTextBox::SetShown(bool shown) {

@@ -98,3 +98,8 @@ bool ZcWin::IsInMainFrame() const {
   }
   return false;
 }
+
+bool IsInsideControl(const ZcWin& window, int32_t x, int32_t y) {
+  const ZcPoint size = window.Size().Value();
+  return x >= 0 && x <= size.x && y >= 0 && y <= size.y;
+}

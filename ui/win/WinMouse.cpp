@@ -36,10 +36,7 @@ void ZcWin::OnLeftDown(int32_t /*x*/, int32_t /*y*/, uint32_t /*keys*/) {
 }
 
 void ZcWin::OnLeftUp(int32_t x, int32_t y, uint32_t /*keys*/) {
-  // Both far edges count: a release one pixel past the last column or row
-  // is still a click.
-  const ZcPoint size = m_Size.Value();
-  if (x < 0 || x > size.x || y < 0 || y > size.y) return;
+  if (!IsInsideControl(*this, x, y)) return;
   SendClick(*this, m_ClickEvent.Value(), x, y);
 }
 

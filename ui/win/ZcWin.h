@@ -560,6 +560,11 @@ class ZcWin : public ZcInlineSerialization, public ZcEventRecipient {
 #undef ZC_WIN_STATE
 };
 
+// 0 <= x <= width and 0 <= y <= height of Size: one column and one row past
+// the last pixel still count, so a release there is still a click. A release
+// left of or above the window arrives as a large number and so is outside.
+bool IsInsideControl(const ZcWin& window, int32_t x, int32_t y);
+
 // The window unit's start-up step: the "ZcWin" registration on hook list 2
 // and the hover list.
 void ZcWinUnitStartup();
