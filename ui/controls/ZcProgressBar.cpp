@@ -6,8 +6,10 @@
 #include "app/ZcMessagePump.h"
 #include "foundation/ZcEventQue.h"
 #include "foundation/ZcFourCC.h"
+#include "foundation/ZcHookList.h"
 #include "foundation/ZcValueEventData.h"
 #include "platform/win32/User32.h"
+#include "ui/controls/ZcPositionGauge.h"
 
 namespace {
 
@@ -179,4 +181,9 @@ void ZcProgressBar::RedrawParent() {
 bool ZcProgressBar::RegisterClass(bool starting) {
   if (starting) ZcRegisterClass<ZcProgressBar>("ZcProgressBar");
   return false;
+}
+
+void ZcProgressControlsUnitStartup() {
+  AddClassRegistrationHook(&ZcProgressBar::RegisterClass);
+  AddClassRegistrationHook(&ZcPositionGauge::RegisterClass);
 }

@@ -68,3 +68,7 @@ class ZcProgressBar : public ZcWin {
 // product that is not finite or lies outside the 32-bit range gives a
 // negative width, which the window's resizing makes 0.
 int32_t ProgressPixelWidth(double product);
+
+// The unit's start-up step: the class registrations of ZcProgressBar and
+// then ZcPositionGauge on hook list 2.
+void ZcProgressControlsUnitStartup();
