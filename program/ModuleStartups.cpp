@@ -32,6 +32,7 @@
 #include "ui/ZcMainWindow.h"
 #include "ui/ZcWindowClasses.h"
 #include "ui/controls/ZcProgressBar.h"
+#include "ui/controls/ZcStatusBar.h"
 #include "ui/dialogs/ZcFileDialog.h"
 #include "ui/skin/ZcSkinStartup.h"
 #include "ui/win/ZcWin.h"
@@ -86,6 +87,7 @@ constexpr ModuleStartup kModuleStartups[] = {
     &ZcWindowClassesUnitStartup,
     &ZcMainWindowUnitStartup,
     &ZcProgressControlsUnitStartup,
+    &ZcStatusBarUnitStartup,
     &ZcFileDialogUnitStartup,
     // The folder set stays last: its start-up hook is the last of list 3.
     &ZcFolderHandlerUnitStartup,
