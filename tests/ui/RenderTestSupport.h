@@ -24,6 +24,13 @@ class CountingWin : public ZcWin {
   bool renderAgain = false;
 };
 
+// Places its displayed image where the test says, whatever Fit gives.
+class PlacedWin : public ZcWin {
+ public:
+  ZcRect ImageRectForSize(const ZcPoint&) const override { return placement; }
+  ZcRect placement = kEmptyRect;
+};
+
 inline bool SamePixel(const ZcRgba32Pixel& a, const ZcRgba32Pixel& b) {
   return a.red == b.red && a.green == b.green && a.blue == b.blue && a.alpha == b.alpha;
 }

@@ -90,7 +90,8 @@ TEST_F(WinPaintTest, ANeverDrawWindowRendersButPaintsNothing) {
 }
 
 TEST_F(WinPaintTest, TheBandsStayFreeOfSkinAndTextAndAreNeverPainted) {
-  ZcPtr<ZcWin> window = NewWin(ZcPoint(100, 60), ZcPoint(10, 10));
+  ZcPtr<PlacedWin> window =
+      Configure(ZcPtr<PlacedWin>::Adopt(new PlacedWin()), ZcPoint(100, 60), ZcPoint(10, 10), false);
   window->HideTop().SetValue(10);
   window->HideBase().SetValue(5);
   window->Text().SetValue(ZcString("Select file"));
@@ -101,7 +102,7 @@ TEST_F(WinPaintTest, TheBandsStayFreeOfSkinAndTextAndAreNeverPainted) {
   ZcPtr<ZcImage> image = ZcPtr<ZcImage>::Adopt(new ZcTypedImage<ZcRgb24Pixel>(20, 20));
   FillImage(*image, kGreen);
   window->DisplayImage() = image;
-  window->ImageBounds() = ZcRect(70, 0, 89, 19);
+  window->placement = ZcRect(70, 0, 89, 19);
   ZcWin& child = Child(window);
   FillFrame(kUnpainted);
   child.Paint(true);

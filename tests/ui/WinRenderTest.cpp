@@ -270,10 +270,10 @@ TEST_F(WinRenderTest, TheDisplayedImageIsResampledByTheModeItsPlacementAsks) {
   FillImage(*image, kRed);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ZcPtr<ZcWin> window = NewWin(ZcPoint(40, 20));
+    ZcPtr<PlacedWin> window = Configure(ZcPtr<PlacedWin>::Adopt(new PlacedWin()), ZcPoint(40, 20), ZcPoint(), false);
     FillImage(*window->GetWindowBuffer(), kBlue);
     window->DisplayImage() = image;
-    window->ImageBounds() = c.placed;
+    window->placement = c.placed;
     window->Interp().SetValue(c.interp);
     window->Reduction().SetValue(c.reduction);
     window->Render(false);
@@ -284,10 +284,10 @@ TEST_F(WinRenderTest, TheDisplayedImageIsResampledByTheModeItsPlacementAsks) {
 TEST_F(WinRenderTest, TheDisplayedImageIsCutByTheInsetAndBlendedWhenItHasAlpha) {
   ZcPtr<ZcImage> image = SolidPicture(10, 10, Pixel(255, 0, 0, 128));
   ASSERT_TRUE(image->HasAlphaChannel());
-  ZcPtr<ZcWin> window = NewWin(ZcPoint(40, 20));
+  ZcPtr<PlacedWin> window = Configure(ZcPtr<PlacedWin>::Adopt(new PlacedWin()), ZcPoint(40, 20), ZcPoint(), false);
   FillImage(*window->GetWindowBuffer(), kBlue);
   window->DisplayImage() = image;
-  window->ImageBounds() = ZcRect(0, 0, 9, 9);
+  window->placement = ZcRect(0, 0, 9, 9);
   window->ImageInset().Value() = ZcPoint(3, 1);
   // Not limited by the dirty rectangle: the whole image on every render.
   window->DirtyRect() = ZcRect(30, 15, 30, 15);

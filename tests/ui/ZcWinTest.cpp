@@ -135,6 +135,12 @@ TEST_F(WinTest, EnumerationsAndValuesReadBackAsTheirTextSays) {
       {"{ VExtent(2.50) }", "{ VExtent(2.5) }"},
       {"{ Shown(0) Overlap(y) YBorder(3) }", "{ Shown(N) Overlap(Y) YBorder(3) }"},
       {"{ Reduction(5) SetImage('Ms01') }", "{ SetImage('Ms01') Reduction(5) }"},
+      // The event, child and help keywords: a relay list stays on the line,
+      // one beginning with '#' reads as empty.
+      {"{ PopupHelp(\"Close Document View\") Resignal(TTTT,AAAA,'Ab12') ResizeToChild(y) YBorder(28) Unreg(Wunr) }",
+       "{ ResizeToChild(Y) Unreg(Wunr) Resignal(TTTT,AAAA,'Ab12') PopupHelp(Close Document View) }"},
+      {"{ Resignal(#) SetChild(Wsch) Replace(Wrep) SetTitle(MWst) ReportID(PUrp) ZoomEvent(IMzz) YBorder(30) }",
+       "{ ZoomEvent(IMzz) ReportID(PUrp) YBorder(30) SetChild(Wsch) Replace(Wrep) SetTitle(MWst) }"},
   };
   for (const Case& c : cases) {
     const ZcPtr<ZcWin> window = NewWin();

@@ -7,7 +7,6 @@
 
 #include "app/ZcControlRegistry.h"
 #include "app/ZcProcessHandles.h"
-#include "foundation/ZcNumeric.h"
 #include "foundation/ZcShellServices.h"
 #include "platform/win32/Gdi32.h"
 #include "platform/win32/User32.h"
@@ -59,18 +58,6 @@ constexpr DWORD kMdiDocumentExStyle = WS_EX_MDICHILD;
 constexpr DWORD kMdiDocumentStyle = WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW;
 constexpr char kMdiDocumentText[] = "Project";
 
-// The scroll bar's range, page and position; doubles are cut toward zero.
-void SetScrollBar(HWND window, int bar, double extent, double clientLength, double span, double position) {
-  SCROLLINFO info{};
-  info.cbSize = sizeof(info);
-  info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
-  info.nMin = 0;
-  info.nMax = TruncToInt32(extent - clientLength);
-  info.nPage = static_cast<UINT>(TruncToInt32(span));
-  info.nPos = TruncToInt32(position);
-  SetScrollInfo(window, bar, &info, TRUE);
-}
-
 }  // namespace
 
 ZcString& ZcWin::ActivityText() {
@@ -80,10 +67,6 @@ ZcString& ZcWin::ActivityText() {
 }
 
 HWND ZcWin::GetParentHwnd() const { return m_Parent ? m_Parent->m_NativeWindow : nullptr; }
-
-// The background comes with the window's image handling; until then the
-// tiles keep the background the skin gave them.
-void ZcWin::QuerySetBack(bool /*redraw*/) {}
 
 ZcPoint ZcWin::GetFrameExtra() const {
   const int32_t frameX = GetSystemMetrics(SM_CXFRAME);
@@ -184,13 +167,8 @@ void ZcWin::Create(bool withChildren) {
         ShowWindow(window, command);
       }
       ControlRegistryAdd(this, window);
-      const ZcPoint client = GetClientSize();
-      if (m_VScroll.Value()) {
-        SetScrollBar(window, SB_VERT, m_VExtent.Value(), client.y, m_VSpan.Value(), m_VPos.Value());
-      }
-      if (m_HScroll.Value()) {
-        SetScrollBar(window, SB_HORZ, m_HExtent.Value(), client.x, m_HSpan.Value(), m_HPos.Value());
-      }
+      SetCreationScrollInfo();
+      StartPendingTimer();
       if (letter == ZcWindowFrameStyle::kCaptionSizing) {
         SetActiveWindow(window);
         SetFocus(window);
@@ -201,9 +179,13 @@ void ZcWin::Create(bool withChildren) {
 }
 
 void ZcWin::CreateChildren() {
-  // The count is read again each time: a child's creation may change the list.
+  // The count is read again each time: a child's creation may change the
+  // list. The child is held while it is created, and a child that took
+  // itself out leaves its place to the next one, which is not passed over.
   std::vector<ZcPtr<ZcWin>>& children = m_ChildWindows.List();
-  for (size_t i = 0; i < children.size(); ++i) {
-    if (ZcWin* child = children[i].Get()) child->Create(true);
+  for (size_t i = 0; i < children.size();) {
+    const ZcPtr<ZcWin> child = children[i];
+    if (child) child->Create(true);
+    if (i < children.size() && children[i] == child) ++i;
   }
 }

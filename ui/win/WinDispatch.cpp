@@ -12,14 +12,10 @@
 #include "platform/win32/Shell32.h"
 #include "platform/win32/User32.h"
 #include "ui/win/FrameStyleTraits.h"
+#include "ui/win/WinTimerIDs.h"
 #include "ui/win/ZcWin.h"
 
 namespace {
-
-// The timers the framework starts on its windows; any other id is the
-// window's own StartTimer timer.
-constexpr UINT_PTR kPopupHelpTimer = 31413;
-constexpr UINT_PTR kRepeatTimer = 31414;
 
 // The main window's smallest size while the user sizes it.
 constexpr ZcPoint kMainMinimum(802, 288);

@@ -1,9 +1,6 @@
 #include "ui/win/ZcWin.h"
 
-#include <array>
-
 #include "app/ZcControlRegistry.h"
-#include "foundation/ZcEventQue.h"
 #include "foundation/ZcHookList.h"
 #include "platform/win32/Gdi32.h"
 #include "platform/win32/User32.h"
@@ -103,23 +100,6 @@ bool ZcWin::RegisterClass(bool starting) {
 
 void ZcWin::Read(ZcStream& stream) { ZcInlineSerialization::Read(stream); }
 
-void ZcWin::DisconnectEvents() {
-  ZcEventQue* table = ZcEventQue::GetExisting();
-  if (!table) return;
-  // The codes Connect subscribes, in its order; 0 names no code.
-  const std::array<const ZcSerialID*, 21> codes = {
-      &m_SetTextID, &m_SetTextSize, &m_SetTextColor, &m_SetImage,  &m_SetBack,     &m_RedrawEvent, &m_FitEvent,
-      &m_InterpEvent, &m_ReduceEvent, &m_SizeEvent, &m_ClickEvent, &m_RightClickEvent, &m_ShowEvent, &m_DrawEvent,
-      &m_StartTimer, &m_ZoomEvent, &m_ReportID, &m_SetChild, &m_Replace, &m_SetTitle, &m_Unreg,
-  };
-  for (const ZcSerialID* code : codes) {
-    if (code->Value() != kNilID) table->RemoveRecipient(code->Value(), this);
-  }
-  // The first entry is the forwarding target, which Connect never subscribes.
-  const std::vector<ZcID>& forwarded = m_Resignal.Value();
-  for (size_t i = 1; i < forwarded.size(); ++i) table->RemoveRecipient(forwarded[i], this);
-}
-
 void ZcWin::NotifyChildren(int32_t value) {
   if (!m_Shown.Value()) return;
   // A copy: a child's handling may change this window's list.
@@ -129,35 +109,11 @@ void ZcWin::NotifyChildren(int32_t value) {
   }
 }
 
-ZcUiTiles& ZcWin::GetTiles() { return m_Tiles; }
-
 // The window's behaviour fills the operations below; until then each does
 // nothing and answers a neutral value.
-void ZcWin::Connect() {}
-ZcPtr<ZcEventData> ZcWin::HandleEvent(ZcID /*code*/, ZcEventRecipient* /*sender*/, ZcPtr<ZcEventData>& /*payload*/,
-                                      bool /*query*/) {
-  return ZcPtr<ZcEventData>();
-}
-void ZcWin::OnLeftDown(int32_t /*x*/, int32_t /*y*/, uint32_t /*keys*/) {}
-void ZcWin::OnLeftUp(int32_t /*x*/, int32_t /*y*/, uint32_t /*keys*/) {}
-void ZcWin::OnRightDown(int32_t /*x*/, int32_t /*y*/, uint32_t /*keys*/) {}
 void ZcWin::OnMouseEnter() {}
 void ZcWin::OnMouseLeave() {}
 void ZcWin::OnMouseMove(uint32_t /*keys*/, const ZcPoint& /*point*/) {}
-void ZcWin::CaptureMouse() {}
-void ZcWin::ReleaseMouse() {}
-void ZcWin::SetDisplayImage(const ZcPtr<ZcImage>& /*image*/) {}
-ZcRect ZcWin::ImageRectForSize(const ZcPoint& /*imageSize*/) { return kEmptyRect; }
-ZcRect ZcWin::ImageRect() const { return m_ImageBounds; }
-void ZcWin::OnVScroll(int32_t /*request*/, int32_t /*position*/, intptr_t /*extra*/) {}
-void ZcWin::OnHScroll(int32_t /*request*/, int32_t /*position*/, intptr_t /*extra*/) {}
-void ZcWin::OnMouseWheel(uint32_t /*keys*/, int32_t /*delta*/, const ZcPoint& /*point*/) {}
-void ZcWin::SetVScrollRange(double /*extent*/, double /*span*/) {}
-void ZcWin::SetHScrollRange(double /*extent*/, double /*span*/) {}
-void ZcWin::ZoomToRect(const ZcRect& /*rect*/, bool /*redraw*/) {}
-void ZcWin::UpdateZoom(bool /*redraw*/) {}
-void ZcWin::ShowImage(const ZcPtr<ZcImage>& /*image*/, ZcImageFitting /*fit*/, ZcInterpolationMethod /*enlarging*/,
-                      ZcInterpolationMethod /*reducing*/, bool /*redraw*/) {}
 
 std::vector<ZcPtr<ZcWin>>& HoveredWindows() {
   // Function-local: released at exit with the other module globals.

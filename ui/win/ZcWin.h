@@ -15,6 +15,7 @@
 // one reference on each child and on each of its four images. Parent is a
 // plain back link: a window that ends first clears it in its children.
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <type_traits>
@@ -42,6 +43,13 @@
 #include "ui/win/ZcWinEnums.h"
 
 class ZcWin;
+
+// A window timer asked for before the window had its native window.
+struct ZcPendingTimer {
+  bool waiting = false;
+  uint32_t id = 0;
+  uint32_t interval = 0;
+};
 
 using ZcSerialIDList = ZcSerialVector<std::vector<ZcID>, ZcID>;
 
@@ -84,7 +92,12 @@ class ZcWin : public ZcInlineSerialization, public ZcEventRecipient {
   ZcWin* Clone() const override;
   // Records "Draw" as the activity text, then makes the native window.
   virtual void Draw(int32_t unused);
+  // Subscribes the window to the codes its keywords name, takes their
+  // current values without drawing, then creates this window alone, takes
+  // its title and a child offered on SetChild (WinConnect.cpp).
   virtual void Connect();
+  // The branch of the first code keyword holding the code, then the common
+  // end (WinEvents.cpp). Subclasses test their own codes first.
   ZcPtr<ZcEventData> HandleEvent(ZcID code, ZcEventRecipient* sender, ZcPtr<ZcEventData>& payload,
                                  bool query) override;
   // Tells the native window it is active (nothing without one).
@@ -132,9 +145,18 @@ class ZcWin : public ZcInlineSerialization, public ZcEventRecipient {
   virtual void OnMouseMove(uint32_t keys, const ZcPoint& point);
   virtual void CaptureMouse();
   virtual void ReleaseMouse();
+  // Shows the image (null: none): the zoom goes back to 1.0 unless the old
+  // and the new image have the same pixel size; a shown window redraws the
+  // old and the new placement.
   virtual void SetDisplayImage(const ZcPtr<ZcImage>& image);
-  virtual ZcRect ImageRectForSize(const ZcPoint& imageSize);
-  virtual ZcRect ImageRect() const;
+  // Where an image of the size is drawn: placed by Fit in the area between
+  // the bands less ImageInset, then scaled about its centre by the zoom. A
+  // size or area with no width or height gets the empty rectangle.
+  virtual ZcRect ImageRectForSize(const ZcPoint& imageSize) const;
+  // ImageRectForSize of the image's display size (null: the displayed
+  // image); with no image at all, an 800 x 600 area unless 'SExw' and 'SEyw'
+  // answer other sides.
+  virtual ZcRect ImageRect(const ZcImage* image = nullptr) const;
   virtual void FocusNext();
   virtual bool AcceptsFocus() const { return false; }
   virtual void OnFocus(bool /*gained*/) {}
@@ -145,13 +167,20 @@ class ZcWin : public ZcInlineSerialization, public ZcEventRecipient {
   virtual void PaintWindow();
   virtual void DrawOverlay(ZcImage* /*image*/) {}
   virtual void AfterRender() {}
-  virtual void SetVScrollRange(double extent, double span);
-  virtual void SetHScrollRange(double extent, double span);
+  virtual void SetVScrollRange(double extent);
+  virtual void SetHScrollRange(double extent);
+  // Zooms so that the rectangle (window pixels, at least 5 x 5) fills the
+  // window and scrolls to its centre; any smaller or crossed rectangle, such
+  // as kEmptyRect, zooms in one step.
   virtual void ZoomToRect(const ZcRect& rect, bool redraw);
+  // One step out.
   virtual void UpdateZoom(bool redraw);
   virtual void DrawContent() {}
   virtual void OnFilesDropped(const std::vector<ZcString>& /*files*/, const ZcPoint& /*point*/, int32_t /*zero*/) {}
   virtual ZcPoint GetFrameExtra() const;
+  // Fit, Interp and Reduction with the image as the displayed image (the
+  // zoom kept unless the image is null), the area between the bands marked,
+  // then rendered and painted.
   virtual void ShowImage(const ZcPtr<ZcImage>& image, ZcImageFitting fit, ZcInterpolationMethod enlarging,
                          ZcInterpolationMethod reducing, bool redraw);
   virtual void ComposeChildren(int32_t unused);
@@ -166,6 +195,31 @@ class ZcWin : public ZcInlineSerialization, public ZcEventRecipient {
   static ZcString& ActivityText();
   // Create(true) on each child, in list order.
   void CreateChildren();
+
+  // --- Child list (WinChildren.cpp) ---------------------------------------------
+  // The window is this one or one of its ancestors: taking it as a child
+  // would make the tree a cycle.
+  bool IsSelfOrAncestor(const ZcWin* window) const;
+  // Hides the first child and drops it, until the list is empty.
+  void RemoveAllChildren();
+  // Every child hidden and dropped, then the window (if any) linked as the
+  // only child, taken out of any list it stood in first. False, with nothing
+  // changed, when it is this window or an ancestor.
+  bool TakeOnlyChild(const ZcPtr<ZcWin>& child);
+  // SetChild: every child hidden and dropped, then the window (none: this
+  // window shows itself) linked as the only child, created and, with
+  // ResizeToChild, fitted. Refused when it would make a cycle.
+  void SetOnlyChild(const ZcPtr<ZcWin>& child);
+  // Replace: the successor takes this window's place (at its Pos, last in
+  // the parent's list) and follows the Replace code that arrived and this
+  // window's Unreg code. Nothing without a parent; refused when it would make
+  // a cycle. The caller holds this window until its event has ended.
+  void HandOverPlace(ZcID replaceCode, const ZcPtr<ZcEventData>& payload, const ZcPtr<ZcWin>& successor);
+  // Whether the payload is the Replace that put this window in place; the
+  // event table delivers it to the new subscriber too.
+  bool IsInstalledBy(const ZcEventData* payload) const { return payload && payload == m_InstalledBy; }
+  // Unreg: children, grandchildren and great-grandchildren leave the table.
+  void DisconnectDescendants(int32_t levels = 3);
 
   // --- Geometry (WinGeometry.cpp) ----------------------------------------------
   // The point less the child's Pos.
@@ -198,11 +252,53 @@ class ZcWin : public ZcInlineSerialization, public ZcEventRecipient {
 
  public:
 
+  // --- Displayed image and background (WinImage.cpp) ---------------------------
+  // A window point in pixels of the displayed image (without one, of the
+  // 800 x 600 or 'SExw' x 'SEyw' area): the placement's edges map to the
+  // first and last pixel; neither rounded nor clamped.
+  ZcDPoint2d WindowToImagePoint(const ZcPoint& point) const;
+  // The client rectangle with its top raised to HideTop and its bottom
+  // lowered to Size.y - HideBase: what an image or display change marks.
+  ZcRect BandedClientRect() const;
+  // The colour as the skin's centre part: a 64 x 64 tile filled with it.
+  void SetBackColor(const ZcRgbaFloats& colour, bool redraw);
+  // The image (null allowed) as the skin's centre part, used as it is.
+  void SetBackImage(const ZcPtr<ZcImage>& image, bool redraw);
+
+  // --- Zoom (WinZoom.cpp) ----------------------------------------------------------
+  // The zoom factor as given; the whole window is redrawn.
+  void SetZoom(double zoom, bool redraw);
+  // The scroll bars brought in line with the zoom; nothing in a plain window.
+  virtual void UpdateScrollBars() {}
+
   // --- Dispatch helpers (WinDispatch.cpp) ----------------------------------------
   // Makes this the window the pointer is over, telling the old one it left.
   void SwitchHover();
   // The pop-up help of the window under the pointer, when its timer fires.
   void ShowPopupHelp();
+
+  // --- Scrolling (WinScroll.cpp) ------------------------------------------------
+  // The bars HScroll and VScroll gave the new native window take their first
+  // range, page and position from the scroll keywords, the vertical first.
+  void SetCreationScrollInfo();
+  // Whether a text box's text needs its vertical bar: more carriage returns
+  // than half the characters of FontSize that fit across the Size width.
+  bool TextNeedsVScroll(const ZcString& text) const;
+
+  // --- Timers, capture and the pointer list (WinTimer.cpp) -----------------------
+  // The timer the StartTimer keyword runs; every id but the pop-up help's and
+  // the auto-repeat's sends TimerCode when it fires.
+  static constexpr uint32_t kWindowTimerId = 31415;
+  // Records the code the ticks send, then starts (or restarts) the timer; a
+  // window without its native window starts it when that is made.
+  void SetWindowTimer(uint32_t id, uint32_t interval, ZcID code);
+  // Stops the timer (or forgets one still waiting); TimerCode stays.
+  void KillWindowTimer(uint32_t id);
+  // Starts the timer asked for before the native window existed.
+  void StartPendingTimer();
+  // Makes the window the only one of the pointer list; every other window
+  // in it is told the pointer left it.
+  static void SetPointerWindow(ZcWin* window);
 
   // --- The window's own text (WinText.cpp) -------------------------------------
   // Transparent, and no frame of its own that is always drawn opaque.
@@ -215,6 +311,122 @@ class ZcWin : public ZcInlineSerialization, public ZcEventRecipient {
   // on first use.
   void RenderText(ZcImage& target);
 
+  // --- Window state (WinState.cpp) ---------------------------------------------
+  // FrameStyle gives the window a frame of its own ('M' when includeMain).
+  bool IsFramed(bool includeMain) const;
+  // Connect's last step: a window without a frame of its own is drawn inside
+  // its parent's area from then on; the flag is never cleared.
+  void MarkEmbedded();
+  // InvalidateAll with erasing, only while shown and with a native window.
+  void InvalidateIfShown();
+  // The shown part of the tree rendered anew: the children first, then this
+  // window whole, then its 'c' and 'w' children, which lie over it.
+  void RenderTree();
+  // Disconnects, hides and unlinks the child and drops it from the list.
+  // True when it was not a child (nothing changed).
+  bool RemoveChild(ZcWin* child);
+  // (0, 0, width - 1, height - 1) from Size.
+  ZcRect GetLocalRect() const;
+  // The native client rectangle, right and bottom inclusive; without a
+  // native window computed from Size, less the frame extra for 'I'.
+  ZcRect GetClientRect() const;
+  // The native window's client size, or Size while there is none.
+  ZcPoint GetClientSize() const;
+
+  // --- Saved placement and size coupling (WinPlacement.cpp) -------------------
+  // Makes this window's height hold the child's bottom edge plus this
+  // window's frame extra height (never below 0).
+  void FitHeightAround(const ZcWin& child);
+  // ResizeToChild: the window takes the child's far corner as its size.
+  void SizeToChild(const ZcWin& child);
+
+ private:
+  // Links each child to this window and fits this window's height around
+  // each child that asks for it (ResizeParent).
+  void LinkChildren();
+  // Max, Shown and the rectangle stored under WindowPref, when there are any.
+  void ApplySavedPlacement();
+
+ public:
+
+
+  // --- Connecting and event handling (WinConnect.cpp, WinEvents.cpp) ----------
+  // One call of HandleEvent as its branches see it.
+  struct EventCall {
+    ZcID code;
+    ZcEventRecipient* sender;
+    ZcPtr<ZcEventData>& payload;
+    bool query;
+    // Empty until a branch or the common end answers.
+    ZcPtr<ZcEventData> reply;
+    // Set by a branch that must leave at once, without the common end.
+    bool endNow = false;
+    // Keeps the window alive to the end of the call once a branch has let
+    // go of its place in the tree (Replace).
+    ZcPtr<ZcWin> keepAlive = nullptr;
+  };
+  using EventBranch = void (ZcWin::*)(EventCall& call);
+  // A code keyword HandleEvent tests, and the branch the code selects.
+  struct EventBranchRow {
+    ZcSerialID ZcWin::*keyword;
+    EventBranch branch;
+  };
+  // The code keywords in HandleEvent's order: the first that holds the
+  // incoming code selects its branch.
+  static const std::array<EventBranchRow, 19>& EventBranches();
+  // A code keyword Connect subscribes, with its priority.
+  struct SubscriptionRow {
+    ZcSerialID ZcWin::*keyword;
+    int16_t priority;
+  };
+  // The 21 codes in Connect's order; DisconnectEvents leaves them the same way.
+  static const std::array<SubscriptionRow, 21>& SubscribedCodes();
+  // The first step of HandleEvent's common end, after every branch.
+  void ResignalStep(EventCall& call);
+
+ private:
+  // The query of a code keyword: the window as sender, no payload; empty
+  // when the keyword is unset or nobody answers.
+  ZcPtr<ZcEventData> QueryCode(ZcID code);
+  // Connect's skin part of a UIpath picture, placed at the start of both axes.
+  void AddPicturePart();
+  // Connect's take-over of the window a SetChild query answers.
+  void AdoptAnsweredChild(const ZcPtr<ZcWin>& offered);
+  // The redraws of the text branches and of the image branches.
+  void RedrawText();
+  void RedrawBanded();
+  // InterpEvent and ReduceEvent: a new byte into the field, redrawn when an
+  // image shows it.
+  void SetResampling(ZcSerialEnum<ZcInterpolationMethod>& field, const EventCall& call);
+  // The appearance branches.
+  void HandleSetTextID(EventCall& call);
+  void HandleSetTextSize(EventCall& call);
+  void HandleSetTextColor(EventCall& call);
+  void HandleSetImage(EventCall& call);
+  void HandleSetBack(EventCall& call);
+  void HandleRedrawEvent(EventCall& call);
+  void HandleFitEvent(EventCall& call);
+  void HandleInterpEvent(EventCall& call);
+  void HandleReduceEvent(EventCall& call);
+
+  // --- Tree events (WinTreeEvents.cpp) --------------------------------------------
+  // Shown, size, redraw, timer, zoom and report branches, then the child-list
+  // branches.
+  void HandleShowEvent(EventCall& call);
+  void HandleSizeEvent(EventCall& call);
+  void HandleDrawEvent(EventCall& call);
+  void HandleStartTimer(EventCall& call);
+  void HandleZoomEvent(EventCall& call);
+  void HandleReportID(EventCall& call);
+  void HandleSetChild(EventCall& call);
+  void HandleReplace(EventCall& call);
+  void HandleSetTitle(EventCall& call);
+  void HandleUnreg(EventCall& call);
+  // The answer to a ShowEvent query: the Shown value of the window's stored
+  // placement; none without one.
+  ZcPtr<ZcEventData> StoredShownAnswer() const;
+
+ public:
   // --- Rendering and painting (WinRender.cpp, WinPaint.cpp, WinStyles.cpp) ---
   // Invalidates the area on the native window and paints it at once from the
   // picture PaintRect chooses.
@@ -258,44 +470,6 @@ class ZcWin : public ZcInlineSerialization, public ZcEventRecipient {
   void DrawBetweenBands(ZcImage& picture, HDC dc, int32_t width, int32_t height);
 
  public:
-  // --- Window state (WinState.cpp) ---------------------------------------------
-  // FrameStyle gives the window a frame of its own ('M' when includeMain).
-  bool IsFramed(bool includeMain) const;
-  // Connect's last step: a window without a frame of its own is drawn inside
-  // its parent's area from then on; the flag is never cleared.
-  void MarkEmbedded();
-  // InvalidateAll with erasing, only while shown and with a native window.
-  void InvalidateIfShown();
-  // The shown part of the tree rendered anew: the children first, then this
-  // window whole, then its 'c' and 'w' children, which lie over it.
-  void RenderTree();
-  // Disconnects, hides and unlinks the child and drops it from the list.
-  // True when it was not a child (nothing changed).
-  bool RemoveChild(ZcWin* child);
-  // (0, 0, width - 1, height - 1) from Size.
-  ZcRect GetLocalRect() const;
-  // The native client rectangle, right and bottom inclusive; without a
-  // native window computed from Size, less the frame extra for 'I'.
-  ZcRect GetClientRect() const;
-  // The native window's client size, or Size while there is none.
-  ZcPoint GetClientSize() const;
-
-  // --- Saved placement and size coupling (WinPlacement.cpp) -------------------
-  // Makes this window's height hold the child's bottom edge plus this
-  // window's frame extra height (never below 0).
-  void FitHeightAround(const ZcWin& child);
-  // ResizeToChild: the window takes the child's far corner as its size.
-  void SizeToChild(const ZcWin& child);
-
- private:
-  // Links each child to this window and fits this window's height around
-  // each child that asks for it (ResizeParent).
-  void LinkChildren();
-  // Max, Shown and the rectangle stored under WindowPref, when there are any.
-  void ApplySavedPlacement();
-
- public:
-
   // --- Members -----------------------------------------------------------------
   // One accessor per member, named as the member.
 #define ZC_WIN_KEYWORD(name, type, def, copy) \
