@@ -37,6 +37,7 @@ class ProgressBarTest : public WinHostTest {
   void SetUp() override {
     WinHostTest::SetUp();
     m_Pump = {gUserPaused, gWaitPending, gCancelRequested};
+    gUserPaused = gWaitPending = gCancelRequested = false;
     // The status bar's progress outline and its two bars, as the layout
     // places them.
     outline = AddWindow(*host, ZcPoint(101, 2), ZcPoint(174, 16));

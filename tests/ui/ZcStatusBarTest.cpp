@@ -108,7 +108,11 @@ TEST_F(StatusBarTest, ABufferMadeBeforeCreationIsKeptUnfilled) {
 }
 
 TEST_F(StatusBarTest, WithoutTheHostsControlNothingIsCreatedBelowIt) {
+  host->RemoveChild(bar);
   app.statusBarWindow = nullptr;
+  // Connecting, at the end of the read, is the first creation.
+  bar = AddWindow<ZcStatusBar>(*host);
+  ReadBodyFrom(*bar, kStatusBarBody);
   bar->Create(true);
   EXPECT_TRUE(bar->Created());
   EXPECT_EQ(bar->NativeWindow(), nullptr);
