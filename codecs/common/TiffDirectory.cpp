@@ -77,10 +77,13 @@ void ShowCompressionAlert(ZcStream& stream, uint16_t compression) {
   ShowMessage(ZcString(text), stream.PathRef(), kMessageAlert, 0);
 }
 
-// Every entry of the directory at `directoryOffset`, in file order; the
-// count is bounded by the whole entries the stream holds.
-TiffDirectoryResult ReadEntries(ZcStream& stream, TiffDirectory& directory, uint32_t directoryOffset,
-                                ZcPtr<ZcStreamingInfo>& info) {
+// Hands every entry of the directory at `directoryOffset` to `apply`, in
+// file order, until it answers false; the count is bounded by the whole
+// entries the stream holds. Each entry is sought afresh, so `apply` may move
+// the stream.
+template <typename Apply>
+TiffDirectoryResult ReadEntries(ZcStream& stream, const TiffDirectory& directory, uint32_t directoryOffset,
+                                Apply apply) {
   const uint64_t start = FilePosition(directory, directoryOffset);
   if (!SeekWithin(stream, start, kEntryCountBytes)) return TiffDirectoryResult::kUnreadable;
   const uint32_t declared = stream.ReadUInt16();
@@ -89,7 +92,7 @@ TiffDirectoryResult ReadEntries(ZcStream& stream, TiffDirectory& directory, uint
   const uint32_t count = static_cast<uint32_t>(std::min<uint64_t>(declared, whole));
   for (uint32_t i = 0; i < count; ++i) {
     stream.Seek(static_cast<uint32_t>(first + static_cast<uint64_t>(kEntryBytes) * i));
-    if (!TiffApplyEntry(directory, ReadEntry(stream), info)) return TiffDirectoryResult::kRefused;
+    if (!apply(ReadEntry(stream))) return TiffDirectoryResult::kRefused;
   }
   return TiffDirectoryResult::kRead;
 }
@@ -216,6 +219,10 @@ uint32_t TiffReadTypedValue(ZcStream& stream, int32_t bits) {
   }
 }
 
+float TiffResolution(uint32_t numerator, uint32_t denominator) {
+  return static_cast<float>(static_cast<double>(numerator) / static_cast<double>(denominator));
+}
+
 bool TiffStripOffsetsInEntry(const TiffDirectory& directory) {
   const uint64_t count = directory.StripOffsetsCount;
   return count > 1 && count * static_cast<uint64_t>(TiffFieldTypeBits(directory.StripOffsetsType)) <= 32;
@@ -279,7 +286,9 @@ TiffDirectoryResult TiffReadFirstDirectory(ZcStream& stream, TiffDirectory& dire
   if (!ReadHeader(stream, directory)) return TiffDirectoryResult::kUnreadable;
   stream.ReadUInt16();  // the version: 42, but not tested
   const uint32_t directoryOffset = stream.ReadUInt32();
-  const TiffDirectoryResult entries = ReadEntries(stream, directory, directoryOffset, info);
+  const TiffDirectoryResult entries = ReadEntries(
+      stream, directory, directoryOffset,
+      [&](const TiffDirectoryEntry& entry) { return TiffApplyEntry(directory, entry, info); });
   if (entries != TiffDirectoryResult::kRead) return entries;
   if (directory.StripDataOffset != 0 && !TiffStripOffsetsInEntry(directory) &&
       !SeekWithin(stream, FilePosition(directory, directory.StripDataOffset), 1)) {
@@ -290,4 +299,41 @@ TiffDirectoryResult TiffReadFirstDirectory(ZcStream& stream, TiffDirectory& dire
   SumBitsPerSample(stream, directory);
   if (!BuildPalette(stream, directory)) return TiffDirectoryResult::kUnreadable;
   return TiffDirectoryResult::kRead;
+}
+
+bool TiffReadNefRawSubIfd(ZcStream& stream, TiffDirectory& directory) {
+  if (!directory.IsTiffEp || directory.SubIfdOffset == 0) return false;
+  NefRawSubIfd raw;
+  raw.BitsPerSample = static_cast<uint16_t>(directory.BitsPerPixel);
+  raw.XResolutionNumerator = directory.XResolutionNumerator;
+  raw.XResolutionDenominator = directory.XResolutionDenominator;
+  raw.YResolutionNumerator = directory.YResolutionNumerator;
+  raw.YResolutionDenominator = directory.YResolutionDenominator;
+  const auto apply = [&](const TiffDirectoryEntry& entry) {
+    switch (entry.Tag) {
+      case kTiffTagImageWidth: raw.Width = static_cast<int32_t>(entry.Value); break;
+      case kTiffTagImageLength: raw.Height = static_cast<int32_t>(entry.Value); break;
+      case kTiffTagBitsPerSample:
+        if (entry.Count == 1) raw.BitsPerSample = static_cast<uint16_t>(entry.Value);
+        break;
+      case kTiffTagCompression: raw.Compression = static_cast<uint16_t>(entry.Value); break;
+      case kTiffTagStripOffsets:
+        raw.StripOffsetsSeen = true;
+        raw.StripOffsetsCount = entry.Count;
+        raw.StripOffsetsValue = entry.Value;
+        break;
+      // The rationals are read at once; the next entry seeks afresh.
+      case kTiffTagXResolution:
+        ReadRational(stream, directory, entry.Value, raw.XResolutionNumerator, raw.XResolutionDenominator);
+        break;
+      case kTiffTagYResolution:
+        ReadRational(stream, directory, entry.Value, raw.YResolutionNumerator, raw.YResolutionDenominator);
+        break;
+      default: break;
+    }
+    return true;
+  };
+  if (ReadEntries(stream, directory, directory.SubIfdOffset, apply) != TiffDirectoryResult::kRead) return false;
+  directory.RawSubIfd = raw;
+  return true;
 }

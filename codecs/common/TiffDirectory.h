@@ -62,6 +62,26 @@ struct TiffDirectoryEntry {
   uint32_t Value = 0;
 };
 
+// The directory of a TIFF/EP file's raw sensor frame, the one the first
+// directory's SubIFDs entry points to. Its bits per sample and resolution
+// start from the first directory's; its size from the frame size most
+// cameras of this kind write.
+struct NefRawSubIfd {
+  int32_t Width = 2012;
+  int32_t Height = 1324;
+  uint16_t BitsPerSample = 0;
+  // The directory's own Compression, TIFF's 1 when it has none: the first
+  // directory's says nothing about the frame.
+  uint16_t Compression = 1;
+  bool StripOffsetsSeen = false;
+  uint32_t StripOffsetsCount = 0;
+  uint32_t StripOffsetsValue = 0;
+  uint32_t XResolutionNumerator = 200;
+  uint32_t XResolutionDenominator = 1;
+  uint32_t YResolutionNumerator = 200;
+  uint32_t YResolutionDenominator = 1;
+};
+
 // What one read takes from the first directory. Offsets count from the TIFF
 // header, which lies at `HeaderOffset` in the stream.
 struct TiffDirectory {
@@ -105,6 +125,8 @@ struct TiffDirectory {
   uint32_t ColorMapEntries = 0;
   uint32_t SubIfdOffset = 0;
   bool IsTiffEp = false;
+  // Filled by TiffReadNefRawSubIfd once the first directory's image is read.
+  NefRawSubIfd RawSubIfd;
 
   // The colour table of palette and grey files; entries nothing fills stay
   // zero (black).
@@ -132,6 +154,10 @@ int32_t TiffFieldTypeBits(uint16_t type);
 // denominator, or -2^31 / -1). Any other width reads nothing and gives 0.
 uint32_t TiffReadTypedValue(ZcStream& stream, int32_t bits);
 
+// A resolution rational as the image keeps it: the quotient in double
+// precision, rounded to float.
+float TiffResolution(uint32_t numerator, uint32_t denominator);
+
 // Whether the StripOffsets entry holds several offsets in its own value
 // field (they fit in its four bytes) rather than the position of a table.
 bool TiffStripOffsetsInEntry(const TiffDirectory& directory);
@@ -151,3 +177,10 @@ bool TiffApplyEntry(TiffDirectory& directory, const TiffDirectoryEntry& entry, Z
 // palette. Only the first directory is read. A file whose strip offset (or
 // table of strip offsets) lies outside the stream is unreadable too.
 TiffDirectoryResult TiffReadFirstDirectory(ZcStream& stream, TiffDirectory& directory, ZcPtr<ZcStreamingInfo>& info);
+
+// Reads the raw frame's directory of a TIFF/EP file (IsTiffEp with a
+// non-zero SubIfdOffset) into `directory.RawSubIfd`: ImageWidth,
+// ImageLength, a single BitsPerSample, Compression, StripOffsets and the
+// resolutions; every other tag passes. Answers false, leaving the record as
+// it was, for any other file and for a directory outside the stream.
+bool TiffReadNefRawSubIfd(ZcStream& stream, TiffDirectory& directory);

@@ -48,10 +48,6 @@ ZcImage* CreateGray16(int32_t width, int32_t height) {
   return nullptr;
 }
 
-float Resolution(uint32_t numerator, uint32_t denominator) {
-  return static_cast<float>(static_cast<double>(numerator) / static_cast<double>(denominator));
-}
-
 }  // namespace
 
 ZcImage* TiffCreateTargetImage(const TiffDirectory& directory, bool tiled) {
@@ -63,8 +59,8 @@ ZcImage* TiffCreateTargetImage(const TiffDirectory& directory, bool tiled) {
                        ? CreateGray16(width, height)
                        : CreateImageOfType(width, height, choice.bits, choice.pixelType, tiled, 0, nullptr);
   if (image == nullptr) return nullptr;
-  image->SetResolution(Resolution(directory.XResolutionNumerator, directory.XResolutionDenominator),
-                       Resolution(directory.YResolutionNumerator, directory.YResolutionDenominator));
+  image->SetResolution(TiffResolution(directory.XResolutionNumerator, directory.XResolutionDenominator),
+                       TiffResolution(directory.YResolutionNumerator, directory.YResolutionDenominator));
   return image;
 }
 
@@ -116,6 +112,8 @@ bool ZcCodecTiff::Read(ZcStream& stream, ZcPtr<ZcStreamable>& result, ZcPtr<ZcSt
   }
 
   result = image;
+  ReadNefRaw(stream, directory, result);
+  // The main image's size, also when the raw image replaced it.
   int32_t width = 0;
   int32_t height = 0;
   image->GetSize(width, height);

@@ -10,7 +10,11 @@
 #include "foundation/ZcFourCC.h"
 #include "foundation/ZcString.h"
 
+struct NefFrame;
 struct TiffDirectory;
+struct ZcRgb48Pixel;
+template <typename P>
+class ZcTypedImage;
 
 class ZcCodecTiff : public ZcCodec {
  public:
@@ -39,7 +43,9 @@ class ZcCodecTiff : public ZcCodec {
   // compression (shown as an alert), with offsets outside the stream or with
   // no size the image can take leaves `result` alone and answers false; so
   // does a Group 3 or Group 4 fax file (Compression 3, 4 or 6), without a
-  // message.
+  // message. For a TIFF/EP camera file whose raw directory describes an
+  // uncompressed 12-bit frame, the developed frame takes the first image's
+  // place (ReadNefRaw); the still results keep the first image's size.
   bool Read(ZcStream& stream, ZcPtr<ZcStreamable>& result, ZcPtr<ZcStreamingInfo>& info,
             ZcProgressMgr* progress) override;
   // Writes an image as a TIFF file from the stream's start (TiffWriter.h);
@@ -52,6 +58,21 @@ class ZcCodecTiff : public ZcCodec {
   static bool RegisterCreator(bool starting);
   static bool Register(bool starting);
   static ZcStreamable* CreateDefault() { return new ZcCodecTiff(); }
+
+  // The raw stage of a TIFF/EP camera file (TiffNefRaw.h), run once the
+  // first directory's image is in `result`: when the raw directory describes
+  // a frame the reader takes, its developed image replaces that image in
+  // `result`. Otherwise nothing changes.
+  static void ReadNefRaw(ZcStream& stream, TiffDirectory& directory, ZcPtr<ZcStreamable>& result);
+  // Whether the raw directory's frame is taken; if so the stream stands at
+  // its first byte and `frame` holds the cleared image and the row buffer.
+  static bool LocateNefFrame(ZcStream& stream, const TiffDirectory& directory, NefFrame& frame);
+  // Reads the frame's rows into its image as a Bayer mosaic.
+  static void UnpackNef12(ZcStream& stream, NefFrame& frame);
+  // Completes every pixel of a mosaic in place.
+  static void DemosaicBayerCubic(ZcTypedImage<ZcRgb48Pixel>& image);
+  // Makes `raw` the result, then passes its channels through the gain curves.
+  static void ApplyNefGainCurves(const ZcPtr<ZcTypedImage<ZcRgb48Pixel>>& raw, ZcPtr<ZcStreamable>& result);
 };
 
 // The image a directory asks for, by its bits per pixel, samples per pixel

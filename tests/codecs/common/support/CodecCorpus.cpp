@@ -159,47 +159,50 @@ void RunCorpusTable(const std::string& format, const std::vector<CorpusEntry>& e
   EXPECT_GT(rows, 0) << "no corpus file of the format " << format;
 }
 
-void RunDamageTest(const std::string& format) {
+void RunDamageTest(const std::string& name, const std::string& whole) {
   CodecChoiceScope codecs;
+  SCOPED_TRACE(name);
+  ZcShellCapture shell;  // refusals may show alerts; they must not crash
+  std::seed_seq seed(name.begin(), name.end());
+  std::mt19937 random(seed);
+
+  ExpectCleanRead(whole, name, "the whole file");
+  std::vector<size_t> cuts;
+  if (whole.size() <= kAllCutsUpTo) {
+    for (size_t n = 0; n < std::min(whole.size(), kCutSpan); ++n) cuts.push_back(n);
+  } else {
+    std::uniform_int_distribution<size_t> anywhere(0, whole.size() - 1);
+    for (int32_t i = 0; i < kSampledCuts; ++i) cuts.push_back(anywhere(random));
+  }
+  for (const size_t n : cuts) {
+    ExpectCleanRead(whole.substr(0, n), name, "cut at " + std::to_string(n));
+    if (testing::Test::HasFatalFailure()) return;
+  }
+  if (whole.empty()) return;
+  std::uniform_int_distribution<size_t> inHead(0, std::min(whole.size(), kHeadSpan) - 1);
+  std::uniform_int_distribution<size_t> anywhere(0, whole.size() - 1);
+  std::uniform_int_distribution<int32_t> byteValue(0, 255);
+  std::uniform_int_distribution<int32_t> howMany(1, kMostBytesChanged);
+  for (int32_t change = 0; change < kChangesPerFile; ++change) {
+    std::string damaged = whole;
+    std::ostringstream what;
+    what << "change " << change << ":";
+    const int32_t count = howMany(random);
+    for (int32_t i = 0; i < count; ++i) {
+      const size_t at = (change % 2 == 0) ? inHead(random) : anywhere(random);
+      damaged[at] = static_cast<char>(byteValue(random));
+      what << " byte " << at << " = " << static_cast<int32_t>(static_cast<uint8_t>(damaged[at]));
+    }
+    ExpectCleanRead(damaged, name, what.str());
+    if (testing::Test::HasFatalFailure()) return;
+  }
+}
+
+void RunDamageTest(const std::string& format) {
   const std::vector<std::string> paths = FilesOf(format);
   ASSERT_FALSE(paths.empty()) << "no corpus file of the format " << format;
   for (const std::string& path : paths) {
-    const std::string name = std::filesystem::path(path).filename().string();
-    SCOPED_TRACE(name);
-    ZcShellCapture shell;  // refusals may show alerts; they must not crash
-    const std::string whole = ZcReadTestFile(path);
-    std::seed_seq seed(name.begin(), name.end());
-    std::mt19937 random(seed);
-
-    ExpectCleanRead(whole, name, "the whole file");
-    std::vector<size_t> cuts;
-    if (whole.size() <= kAllCutsUpTo) {
-      for (size_t n = 0; n < std::min(whole.size(), kCutSpan); ++n) cuts.push_back(n);
-    } else {
-      std::uniform_int_distribution<size_t> anywhere(0, whole.size() - 1);
-      for (int32_t i = 0; i < kSampledCuts; ++i) cuts.push_back(anywhere(random));
-    }
-    for (const size_t n : cuts) {
-      ExpectCleanRead(whole.substr(0, n), name, "cut at " + std::to_string(n));
-      if (testing::Test::HasFatalFailure()) return;
-    }
-    if (whole.empty()) continue;
-    std::uniform_int_distribution<size_t> inHead(0, std::min(whole.size(), kHeadSpan) - 1);
-    std::uniform_int_distribution<size_t> anywhere(0, whole.size() - 1);
-    std::uniform_int_distribution<int32_t> byteValue(0, 255);
-    std::uniform_int_distribution<int32_t> howMany(1, kMostBytesChanged);
-    for (int32_t change = 0; change < kChangesPerFile; ++change) {
-      std::string damaged = whole;
-      std::ostringstream what;
-      what << "change " << change << ":";
-      const int32_t count = howMany(random);
-      for (int32_t i = 0; i < count; ++i) {
-        const size_t at = (change % 2 == 0) ? inHead(random) : anywhere(random);
-        damaged[at] = static_cast<char>(byteValue(random));
-        what << " byte " << at << " = " << static_cast<int32_t>(static_cast<uint8_t>(damaged[at]));
-      }
-      ExpectCleanRead(damaged, name, what.str());
-      if (testing::Test::HasFatalFailure()) return;
-    }
+    RunDamageTest(std::filesystem::path(path).filename().string(), ZcReadTestFile(path));
+    if (testing::Test::HasFatalFailure()) return;
   }
 }

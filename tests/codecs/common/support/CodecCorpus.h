@@ -68,3 +68,6 @@ void RunCorpusTable(const std::string& format, const std::vector<CorpusEntry>& e
 // changes of one to four bytes; each read must end within the time bound
 // and leave either nothing or an image of a sane size.
 void RunDamageTest(const std::string& format);
+// The same for one file built by a test, named `name` (the name seeds the
+// changes and takes part in the codec choice).
+void RunDamageTest(const std::string& name, const std::string& bytes);
