@@ -8,7 +8,11 @@
 #include "app/ZcPrefs.h"
 #include "foundation/ZcShellServices.h"
 #include "tests/support/TestSupport.h"
+#include "tests/ui/SkinTestSupport.h"
 #include "tests/ui/UiTestSupport.h"
+#include "platform/win32/Kernel32.h"
+#include "ui/ZcWindowClasses.h"
+#include "ui/controls/ZcStatusBar.h"
 
 namespace {
 
@@ -284,6 +288,90 @@ TEST_F(MainWindowPlacementTest, AStoredMaximisedFrameIsShownMaximised) {
   main->OnSize(SIZE_RESTORED, 790, 560, 1920, 1080);
   EXPECT_FALSE(stored->IsMaximized());
   EXPECT_EQ(stored->GetRect(), ZcRect(100, 50, 899, 649));
+}
+
+}  // namespace
+
+namespace {
+
+// A main window holding the layout's status bar, in a frame whose client
+// area is 800 x 600, with the host's status-bar control.
+class MainWindowStatusBarTest : public UiTest {
+ protected:
+  void SetUp() override {
+    UiTest::SetUp();
+    ZcStatusBar::RegisterClass(true);
+    UnregisterClassA(kChildWindowClassName, nullptr);
+    ASSERT_TRUE(RegisterChildWindowClass(nullptr));
+    SizeClient(800, 600);
+    control = CreateWindowExA(0, kChildWindowClassName, "", WS_CHILD | WS_VISIBLE, 0, 582, 800, 18, frame, nullptr,
+                              nullptr, nullptr);
+    app.statusBarWindow = control;
+  }
+  void TearDown() override {
+    main.Reset();
+    app.statusBar = nullptr;
+    app.statusBarWindow = nullptr;
+    DestroyWindow(control);
+    UiTest::TearDown();
+  }
+  void SizeClient(int32_t width, int32_t height) {
+    RECT outer = {};
+    RECT client = {};
+    GetWindowRect(frame, &outer);
+    ::GetClientRect(frame, &client);
+    const int32_t extraX = (outer.right - outer.left) - client.right;
+    const int32_t extraY = (outer.bottom - outer.top) - client.bottom;
+    MoveWindow(frame, 20, 30, width + extraX, height + extraY, TRUE);
+  }
+
+  HWND control = nullptr;
+  ZcPtr<ZcMainWindow> main;
+};
+
+TEST_F(MainWindowStatusBarTest, TheStatusBarKeepsToTheFramesBottomEdge) {
+  main = ZcMake<ZcMainWindow>();
+  ReadBodyFrom(*main, "{ WindowPref(\"MWin\") Size(800,600) FrameStyle(M) NeverDraw(y)\r\n"
+                      "\tChildWindows { ZcStatusBar { Pos(0,601) Size(1024,18) HResize(m) VResize(F) } } }");
+  main->Create(true);
+  auto* bar = dynamic_cast<ZcStatusBar*>(main->ChildWindows().List()[0].Get());
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(app.statusBar, static_cast<ZcFrameClient*>(bar));
+  EXPECT_EQ(bar->NativeWindow(), control);
+  EXPECT_EQ(bar->Pos().Value(), ZcPoint(0, 582));
+  EXPECT_EQ(bar->Size().Value(), ZcPoint(800, 18));
+
+  // The host's size handler: the main window first, then the status bar.
+  SizeClient(900, 500);
+  main->OnSize(SIZE_RESTORED, 900, 500, 800, 600);
+  bar->OnSize(SIZE_RESTORED, 900, 18, bar->Size().Value().x, 18);
+  EXPECT_EQ(bar->Pos().Value(), ZcPoint(0, 482));
+  EXPECT_EQ(bar->Size().Value(), ZcPoint(900, 18));
+  auto* stored = dynamic_cast<ZcWindowPref*>(GetPrefList()->FindPref(ZcString("MWin")));
+  ASSERT_NE(stored, nullptr);
+  RECT outer = {};
+  GetWindowRect(frame, &outer);
+  EXPECT_EQ(stored->GetRect(), ZcRect(outer.left, outer.top, outer.right - 1, outer.bottom - 1));
+  EXPECT_FALSE(stored->IsMaximized());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MainWindowStatusBarTest, EndingAfterTheHostsWindowsTouchesNoDeadHandle) {
+  main = ZcMake<ZcMainWindow>();
+  ReadBodyFrom(*main, "{ Size(800,600) ChildWindows { ZcStatusBar { Pos(0,601) Size(1024,18) } } }");
+  main->Create(true);
+  ASSERT_EQ(main->NativeWindow(), frame);
+  // The host destroys its frame, with the status-bar control, first.
+  DestroyWindow(frame);
+  frame = CreateFrame();
+  FrameWindowHandle = frame;
+  SetLastError(0);
+  main.Reset();
+  EXPECT_EQ(GetLastError(), 0u) << "a window was destroyed twice";
+  EXPECT_EQ(app.statusBar, nullptr);
 }
 
 }  // namespace
