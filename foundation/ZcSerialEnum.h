@@ -42,6 +42,8 @@ class ZcSerialEnum : public ZcSerialField {
   T Value() const { return m_Value; }
   void SetValue(T value) { m_Value = value; }
   T Default() const { return m_Default; }
+  // For a class that changes an inherited keyword's default.
+  void SetDefault(T value) { m_Default = value; }
   ZcSerialEnum& operator=(T value) {
     m_Value = value;
     return *this;

@@ -35,6 +35,9 @@ class ZcSerialMember : public ZcSerialField {
   void ReadToken(ZcStream& stream);
 
   const T& Value() const { return m_Value; }
+  // For a value changed in place, such as a secret overwritten before it is
+  // released.
+  T& EditValue() { return m_Value; }
   void SetValue(const T& value) { m_Value = value; }
   const T& Default() const { return m_Default; }
   void SetDefault(const T& value) { m_Default = value; }

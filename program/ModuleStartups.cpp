@@ -30,7 +30,10 @@
 #include "print/text/ZcRichText.h"
 #include "program/CodecStartups.h"
 #include "ui/ZcMainWindow.h"
+#include "ui/controls/ZcFloatBox.h"
+#include "ui/controls/ZcTextBox.h"
 #include "ui/ZcWindowClasses.h"
+#include "ui/controls/ZcPopupHelpWindow.h"
 #include "ui/controls/ZcProgressBar.h"
 #include "ui/controls/ZcStatusBar.h"
 #include "ui/dialogs/ZcFileDialog.h"
@@ -86,6 +89,9 @@ constexpr ModuleStartup kModuleStartups[] = {
     &ZcWinUnitStartup,
     &ZcWindowClassesUnitStartup,
     &ZcMainWindowUnitStartup,
+    &ZcPopupHelpWindowUnitStartup,
+    &ZcTextBoxUnitStartup,
+    &ZcFloatBoxUnitStartup,
     &ZcProgressControlsUnitStartup,
     &ZcStatusBarUnitStartup,
     &ZcFileDialogUnitStartup,

@@ -1,19 +1,26 @@
 #include "ui/ZcWindowClasses.h"
 
-#include <string>
+#include <algorithm>
+#include <cstring>
+#include <vector>
 
 #include "app/ZcControlRegistry.h"
 #include "foundation/ZcHookList.h"
 #include "foundation/ZcShellServices.h"
+#include "platform/win32/Kernel32.h"
+#include "platform/win32/WinErrors.h"
 #include "image/core/ZcImage.h"
 #include "image/core/ZcOffscreen.h"
+#include "ui/controls/ZcTextBox.h"
 #include "ui/win/ZcWin.h"
 
 namespace {
 
 // The system edit control's procedure, kept when the text-box class is made.
 WNDPROC g_EditProc = nullptr;
-std::string g_TextBoxClassName;
+// The text-box class name last tried; after a successful registration, the
+// registered one. Room for the base name, a four-character suffix and NUL.
+char g_TextBoxClassName[20] = {};
 
 ZcWindowClasses& Classes() {
   static ZcWindowClasses classes;
@@ -25,10 +32,44 @@ bool InstallWindowClasses(bool starting) {
   return false;
 }
 
-// The class name of try `n`: the plain name first, then numbered variants.
-std::string TextBoxNameForTry(int n) {
-  if (n == 0) return kTextBoxClassName;
-  return std::string(kTextBoxClassName) + std::to_string(n);
+// After try `n` failed, the name of the next: the base name followed by a
+// letter and three digits, A000 ... A999, B000 ... up to Z999.
+void SetTextBoxNameSuffix(int n) {
+  constexpr size_t kBase = sizeof(kTextBoxClassName) - 1;
+  g_TextBoxClassName[kBase] = static_cast<char>('A' + (n / 1000) % 26);
+  g_TextBoxClassName[kBase + 1] = static_cast<char>('0' + (n / 100) % 10);
+  g_TextBoxClassName[kBase + 2] = static_cast<char>('0' + (n / 10) % 10);
+  g_TextBoxClassName[kBase + 3] = static_cast<char>('0' + n % 10);
+  g_TextBoxClassName[kBase + 4] = '\0';
+}
+
+// Default processing of the text-box procedure.
+LRESULT EditDefault(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (!g_EditProc) return DefWindowProcA(window, message, wParam, lParam);
+  return CallWindowProcA(g_EditProc, window, message, wParam, lParam);
+}
+
+ZcTextBox* FindTextBox(HWND window) { return dynamic_cast<ZcTextBox*>(ControlRegistryFind(window)); }
+
+// A key released in the control: the control handles it, then the box takes
+// the whole text and pushes it.
+LRESULT OnTextBoxKeyUp(HWND window, WPARAM key, LPARAM lParam) {
+  const LRESULT result = EditDefault(window, WM_KEYUP, key, lParam);
+  ZcTextBox* found = FindTextBox(window);
+  if (!found) return result;
+  // Held while the box's receivers run: one of them may drop the box.
+  const ZcPtr<ZcTextBox> box(found);
+  const int length = std::max(GetWindowTextLengthA(window), kMinTextRead);
+  std::vector<char> block(static_cast<size_t>(length) + 32, '\0');
+  GetWindowTextA(window, block.data(), length + 1);
+  ZcString text(block.data());
+  box->UpdateText(text, false);
+  box->PushValue();
+  if (key == VK_RETURN) box->SendEnterEvent();
+  // The block and the copy may hold a password.
+  WipeText(text);
+  WipeBytes(block.data(), block.size());
+  return result;
 }
 
 }  // namespace
@@ -59,26 +100,29 @@ bool RegisterChildWindowClass(HINSTANCE instance) {
 }
 
 bool RegisterTextBoxClass(HINSTANCE instance) {
-  WNDCLASSA edit = {};
-  if (!GetClassInfoA(nullptr, "EDIT", &edit)) {
+  WNDCLASSEXA edit = {};
+  edit.cbSize = sizeof edit;
+  if (!GetClassInfoExA(nullptr, "EDIT", &edit)) {
     ShowMessage(ZcString("Could not get the system EDIT class"), ZcString(), kMessageAlert, 0);
     return false;
   }
   g_EditProc = edit.lpfnWndProc;
   edit.lpfnWndProc = &ZcTextBoxWindowProc;
   edit.hInstance = instance;
+  std::memset(g_TextBoxClassName, 0, sizeof g_TextBoxClassName);
+  std::memcpy(g_TextBoxClassName, kTextBoxClassName, sizeof kTextBoxClassName);
+  edit.lpszClassName = g_TextBoxClassName;
   for (int n = 0; n < kTextBoxClassNameTries; ++n) {
-    const std::string name = TextBoxNameForTry(n);
-    edit.lpszClassName = name.c_str();
-    if (RegisterClassA(&edit) != 0) {
-      g_TextBoxClassName = name;
-      return true;
-    }
+    if (RegisterClassExA(&edit) != 0) return true;
+    SetTextBoxNameSuffix(n);
   }
+  char error[120] = {};
+  FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM, nullptr, GetLastError(), 0, error, sizeof error, nullptr);
+  ShowMessage(ZcString("Could not register our text class"), ZcString(error), kMessageAlert, 0);
   return false;
 }
 
-const char* TextBoxClassName() { return g_TextBoxClassName.c_str(); }
+const char* TextBoxClassName() { return g_TextBoxClassName; }
 
 LRESULT ZcWinWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   // Also during the window's teardown: the pair leaves the registry only
@@ -88,8 +132,17 @@ LRESULT ZcWinWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 }
 
 LRESULT ZcTextBoxWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (!g_EditProc) return DefWindowProcA(window, message, wParam, lParam);
-  return CallWindowProcA(g_EditProc, window, message, wParam, lParam);
+  if (message == WM_KEYDOWN && wParam == VK_TAB) {
+    // The control never sees Tab: it only moves the focus.
+    if (ZcTextBox* box = FindTextBox(window)) box->FocusNext();
+    return 0;
+  }
+  if (message == WM_KEYUP && wParam == VK_TAB) {
+    if (ZcTextBox* box = FindTextBox(window)) box->OnTabKeyUp();
+    return 0;
+  }
+  if (message == WM_KEYUP) return OnTextBoxKeyUp(window, wParam, lParam);
+  return EditDefault(window, message, wParam, lParam);
 }
 
 void ZcWindowClassesUnitStartup() { AddInstallHook(&InstallWindowClasses); }

@@ -7,8 +7,10 @@
 //
 // The child-window procedure hands each message to the framework window that
 // owns the native window (found in the control registry); a native window no
-// object owns gets the default handling. The text-box procedure gives every
-// message the edit control's handling.
+// object owns gets the default handling. The text-box procedure keeps Tab
+// from the control (it moves the focus) and, after every other key release,
+// hands the control's whole text to its box (ZcTextBox); everything else is
+// the edit control's.
 
 #include "app/ZcFrameworkClasses.h"
 #include "platform/win32/User32.h"
@@ -20,6 +22,8 @@ inline constexpr char kTextBoxClassName[] = "textClassOrvik";
 inline constexpr UINT kChildWindowClassStyle = CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS | CS_SAVEBITS;
 // Names tried for the text-box class before giving up.
 inline constexpr int kTextBoxClassNameTries = 26000;
+// Room read from the control at each key release, at the least.
+inline constexpr int kMinTextRead = 1024;
 
 class ZcWindowClasses : public ZcWindowLayerLink {
  public:
@@ -32,7 +36,8 @@ class ZcWindowClasses : public ZcWindowLayerLink {
 
 bool RegisterChildWindowClass(HINSTANCE instance);
 bool RegisterTextBoxClass(HINSTANCE instance);
-// The text-box class name that registration settled on (empty before).
+// The text-box class name last tried: after a successful registration the
+// registered one (empty before any).
 const char* TextBoxClassName();
 
 LRESULT ZcWinWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

@@ -17,6 +17,7 @@
 #include "resources/EmbeddedResources.h"
 #include "resources/skingen/SkinImages.h"
 #include "tests/support/TestSupport.h"
+#include "tests/ui/ImageCompare.h"
 #include "tests/ui/SkinPictureSupport.h"
 #include "ui/skin/ZcImageLoading.h"
 
@@ -151,15 +152,8 @@ TEST_F(SkinImagesTest, AFoundImageIsServedFromTheCacheAndAMissingOneWarns) {
 TEST_F(SkinImagesTest, TheSheetOfAllPicturesIsWrittenForALook) {
   ZcPtr<ZcImage> sheet = DrawSkinSheet(CarriedPictureCells());
   ASSERT_TRUE(sheet);
-  ZcMemoryStream stream;
-  stream.Open();
-  ZcPtr<ZcStreamingInfo> info;
-  ASSERT_TRUE(ZcCodecPng().Write(stream, sheet.Get(), info, nullptr));
-  std::string bytes(stream.GetSize(), '\0');
-  stream.Seek(0);
-  stream.ReadRaw(bytes.data(), static_cast<uint32_t>(bytes.size()));
-  ZcWriteTestFile(ZcTestOutputPath("skin-sheet.png"), bytes);
-  EXPECT_EQ(ZcReadTestFile(ZcTestOutputPath("skin-sheet.png")).size(), bytes.size());
+  ASSERT_TRUE(WritePngFile(*sheet, ZcTestOutputPath("skin-sheet.png")));
+  EXPECT_TRUE(ReadPngFile(ZcTestOutputPath("skin-sheet.png")));
 }
 
 }  // namespace

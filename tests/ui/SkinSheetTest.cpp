@@ -8,10 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "codecs/common/ZcCodecPng.h"
-#include "foundation/ZcMemoryStream.h"
 #include "resources/skingen/SkinImages.h"
 #include "tests/support/TestSupport.h"
+#include "tests/ui/ImageCompare.h"
 #include "tests/ui/SkinPictureSupport.h"
 #include "tests/ui/UiTestSupport.h"
 #include "ui/skin/ZcUIMap.h"
@@ -109,15 +108,8 @@ TEST_F(SkinMapSheetTest, TheMapsSheetIsWrittenForALook) {
   }
   ZcPtr<ZcImage> sheet = DrawSkinSheet(cells);
   ASSERT_TRUE(sheet);
-  ZcMemoryStream stream;
-  stream.Open();
-  ZcPtr<ZcStreamingInfo> info;
-  ASSERT_TRUE(ZcCodecPng().Write(stream, sheet.Get(), info, nullptr));
-  std::string bytes(stream.GetSize(), '\0');
-  stream.Seek(0);
-  stream.ReadRaw(bytes.data(), static_cast<uint32_t>(bytes.size()));
-  ZcWriteTestFile(ZcTestOutputPath("skin-map-sheet.png"), bytes);
-  EXPECT_EQ(ZcReadTestFile(ZcTestOutputPath("skin-map-sheet.png")).size(), bytes.size());
+  ASSERT_TRUE(WritePngFile(*sheet, ZcTestOutputPath("skin-map-sheet.png")));
+  EXPECT_TRUE(ReadPngFile(ZcTestOutputPath("skin-map-sheet.png")));
 }
 
 }  // namespace

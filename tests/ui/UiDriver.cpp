@@ -1,5 +1,6 @@
 #include "tests/ui/UiDriver.h"
 
+#include <cstdio>
 #include <functional>
 
 #include "foundation/ZcEventQue.h"
@@ -79,17 +80,26 @@ std::string PayloadText(const ZcPtr<ZcEventData>& payload) {
   if (auto* flag = ZcEventCast<ZcBoolEventData>(payload)) return flag->value ? "true" : "false";
   if (auto* text = ZcEventCast<ZcStringEventData>(payload)) return text->text.Std();
   if (auto* number = ZcEventCast<ZcInt32EventData>(payload)) return std::to_string(number->value);
+  if (auto* real = ZcEventCast<ZcFloatEventData>(payload)) {
+    char digits[32];
+    std::snprintf(digits, sizeof digits, "%g", real->value);
+    return digits;
+  }
   if (auto* point = ZcEventCast<ZcPointEventData>(payload)) return PointText(point->point);
   if (auto* id = ZcEventCast<ZcIDEventData>(payload)) return CodeChars(id->id);
   return payload->GetClassName().Std();
 }
 
-UiEventTap::UiEventTap(const std::vector<ZcID>& codes) {
+UiEventTap::UiEventTap(const std::vector<ZcID>& codes, bool withQueries) : m_WithQueries(withQueries) {
   for (ZcID code : codes) ZcEventQue::Get()->AddRecipient(code, this, kTapPriority);
 }
 
 ZcPtr<ZcEventData> UiEventTap::HandleEvent(ZcID code, ZcEventRecipient* /*sender*/, ZcPtr<ZcEventData>& payload,
                                            bool query) {
-  if (!query) m_Sends.push_back(CodeChars(code) + "=" + PayloadText(payload));
+  if (!query) {
+    m_Sends.push_back(CodeChars(code) + "=" + PayloadText(payload));
+  } else if (m_WithQueries) {
+    m_Sends.push_back(CodeChars(code) + "?");
+  }
   return ZcPtr<ZcEventData>();
 }

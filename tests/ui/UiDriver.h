@@ -28,11 +28,12 @@ ZcWin* FindWindowByWindowID(ZcWin& root, ZcID code);
 std::string PayloadText(const ZcPtr<ZcEventData>& payload);
 
 // Records every send of its codes that is no query, as "CODE=value" in the
-// order they arrive; never answers. Subscribed first (priority 0), so it
-// sees a send before any other recipient can change it.
+// order they arrive (with queries: each query too, as "CODE?"); never
+// answers. Subscribed first (priority 0), so it sees a send before any
+// other recipient can change it.
 class UiEventTap : public ZcEventRecipient {
  public:
-  explicit UiEventTap(const std::vector<ZcID>& codes);
+  explicit UiEventTap(const std::vector<ZcID>& codes, bool withQueries = false);
   ~UiEventTap() override = default;
   UiEventTap(const UiEventTap&) = delete;
   UiEventTap& operator=(const UiEventTap&) = delete;
@@ -45,6 +46,7 @@ class UiEventTap : public ZcEventRecipient {
 
  private:
   std::vector<std::string> m_Sends;
+  bool m_WithQueries = false;
 };
 
 // A code's four characters.

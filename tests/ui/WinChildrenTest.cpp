@@ -10,7 +10,7 @@
 
 #include "foundation/ZcEventQue.h"
 #include "tests/support/TestSupport.h"
-#include "tests/ui/UiTestSupport.h"
+#include "tests/ui/WinHostTest.h"
 #include "ui/ZcWindowClasses.h"
 #include "ui/win/ZcWin.h"
 
@@ -58,27 +58,10 @@ std::vector<ZcWin*> Children(const ZcWin& window) {
   return list;
 }
 
-class WinChildrenTest : public UiTest {
+class WinChildrenTest : public WinHostTest {
  protected:
-  void SetUp() override {
-    UiTest::SetUp();
-    UnregisterClassA(kChildWindowClassName, nullptr);
-    ASSERT_TRUE(RegisterChildWindowClass(nullptr));
-    // Stands for the main window: it owns the frame's native window.
-    host = ZcPtr<ZcWin>::Adopt(new ZcWin());
-    host->NativeWindow() = frame;
-    host->Created() = true;
-    host->Size().Value() = ZcPoint(800, 600);
-  }
-  void TearDown() override {
-    host->NativeWindow() = nullptr;
-    host.Reset();
-    UiTest::TearDown();
-  }
-
   // Before the windows, which write to it as they end.
   std::vector<std::string> log;
-  ZcPtr<ZcWin> host;
 };
 
 TEST_F(WinChildrenTest, OneWindowTakesThePlaceOfAllChildren) {

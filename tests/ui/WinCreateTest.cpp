@@ -12,7 +12,7 @@
 #include "foundation/ZcEventQue.h"
 #include "tests/foundation/SerialObjectClasses.h"
 #include "tests/ui/UiDriver.h"
-#include "tests/ui/UiTestSupport.h"
+#include "tests/ui/WinHostTest.h"
 #include "ui/ZcWindowClasses.h"
 #include "ui/win/FrameStyleTraits.h"
 #include "platform/win32/Shell32.h"
@@ -65,25 +65,8 @@ class ProbeWin : public ZcWin {
   std::string m_Name;
 };
 
-class WinCreateTest : public UiTest {
+class WinCreateTest : public WinHostTest {
  protected:
-  void SetUp() override {
-    UiTest::SetUp();
-    UnregisterClassA(kChildWindowClassName, nullptr);
-    ASSERT_TRUE(RegisterChildWindowClass(nullptr));
-    // Stands for the main window: it owns the frame's native window.
-    host = ZcPtr<ZcWin>::Adopt(new ZcWin());
-    host->NativeWindow() = frame;
-    host->Created() = true;
-    host->Size().Value() = ZcPoint(800, 600);
-  }
-  void TearDown() override {
-    // The frame belongs to the fixture.
-    host->NativeWindow() = nullptr;
-    host.Reset();
-    UiTest::TearDown();
-  }
-
   // A new child at the end of the parent's list.
   static ProbeWin* AddChild(ZcWin& parent, std::vector<std::string>* log = nullptr, const std::string& name = "") {
     auto* child = new ProbeWin(log, name);
@@ -100,7 +83,6 @@ class WinCreateTest : public UiTest {
     return text;
   }
 
-  ZcPtr<ZcWin> host;
 };
 
 TEST_F(WinCreateTest, EachFrameLetterMakesItsNativeWindow) {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "image/typed/ZcOffscreenImage.h"
-#include "tests/ui/UiTestSupport.h"
+#include "tests/ui/WinHostTest.h"
 #include "ui/ZcWindowClasses.h"
 #include "ui/win/ZcWin.h"
 
@@ -277,29 +277,14 @@ TEST(WinLayoutTest, AChildMakesItsParentFitIt) {
 
 // With native windows: the native window moves with Pos and Size, and a
 // move report reads Pos back from the native placement.
-class WinLayoutNativeTest : public UiTest {
+class WinLayoutNativeTest : public WinHostTest {
  protected:
-  void SetUp() override {
-    UiTest::SetUp();
-    UnregisterClassA(kChildWindowClassName, nullptr);
-    ASSERT_TRUE(RegisterChildWindowClass(nullptr));
-    host = ZcPtr<ZcWin>::Adopt(new ZcWin());
-    host->NativeWindow() = frame;
-    host->Created() = true;
-    host->Size().Value() = ZcPoint(800, 600);
-  }
-  void TearDown() override {
-    host->NativeWindow() = nullptr;
-    host.Reset();
-    UiTest::TearDown();
-  }
   static RECT WindowRectIn(HWND window, HWND parent) {
     RECT rect{};
     GetWindowRect(window, &rect);
     MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&rect), 2);
     return rect;
   }
-  ZcPtr<ZcWin> host;
 };
 
 TEST_F(WinLayoutNativeTest, TheNativeWindowFollowsPosAndSize) {

@@ -16,7 +16,7 @@
 #include "image/typed/ZcOffscreenImage.h"
 #include "tests/support/TestSupport.h"
 #include "tests/ui/UiDriver.h"
-#include "tests/ui/UiTestSupport.h"
+#include "tests/ui/WinHostTest.h"
 #include "ui/ZcWindowClasses.h"
 #include "ui/win/ZcWin.h"
 #include "ui/win/ZcWinEventData.h"
@@ -84,27 +84,8 @@ bool Subscribed(const char* code, const ZcEventRecipient* recipient) {
   return false;
 }
 
-class WinTreeEventsTest : public UiTest {
+class WinTreeEventsTest : public WinHostTest {
  protected:
-  void SetUp() override {
-    UiTest::SetUp();
-    UnregisterClassA(kChildWindowClassName, nullptr);
-    ASSERT_TRUE(RegisterChildWindowClass(nullptr));
-    m_Store = GetPrefList();
-    GetPrefList() = ZcPtr<ZcPrefs>::Adopt(new ZcPrefs());
-    // Stands for the main window: it owns the frame's native window.
-    host = ZcPtr<ZcWin>::Adopt(new ZcWin());
-    host->NativeWindow() = frame;
-    host->Created() = true;
-    host->Size().Value() = ZcPoint(800, 600);
-  }
-  void TearDown() override {
-    host->NativeWindow() = nullptr;
-    host.Reset();
-    GetPrefList() = m_Store;
-    UiTest::TearDown();
-  }
-
   // A child at the end of the parent's list, not yet connected.
   template <typename W = EventProbe>
   static W* AddChild(ZcWin& parent, ZcPoint pos = ZcPoint(10, 20), ZcPoint size = ZcPoint(100, 50)) {
@@ -127,11 +108,6 @@ class WinTreeEventsTest : public UiTest {
   static ZcWindowPref* StoredPlacement(const char* key) {
     return dynamic_cast<ZcWindowPref*>(GetPrefList()->FindPref(ZcString(key)));
   }
-
-  ZcPtr<ZcWin> host;
-
- private:
-  ZcPtr<ZcPrefs> m_Store;
 };
 
 TEST_F(WinTreeEventsTest, ShowEventShowsHidesAndActivates) {

@@ -237,7 +237,3 @@ LRESULT ZcWin::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lP
   }
   return m.Default();
 }
-
-// The hover list and the pop-up help come with the pointer handling.
-void ZcWin::SwitchHover() {}
-void ZcWin::ShowPopupHelp() {}

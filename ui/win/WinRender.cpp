@@ -176,18 +176,23 @@ void ZcWin::RenderDisplayImage(ZcImage& target) {
   }
 }
 
+void ZcWin::CopyParentPixels(ZcImage& target) {
+  ZcWin* parent = m_Parent;
+  if (parent == nullptr) return;
+  if (!parent->m_Rendered) parent->Render(false);
+  if (const ZcPtr<ZcImage> under = parent->GetWindowBuffer()) {
+    const ZcPoint pos = m_Pos.Value();
+    const ZcPoint size = m_Size.Value();
+    const ZcRect clip = m_DirtyRect;
+    target.CopyRect(*under, ZcRect(pos.x, pos.y, pos.x + size.x - 1, pos.y + size.y - 1), ZcPoint(0, 0), &clip);
+  }
+}
+
 void ZcWin::ComposeOverParent() {
   const ZcPtr<ZcImage> window = GetWindowBuffer();
   if (!window) return;
-  const ZcPoint pos = m_Pos.Value();
   const ZcPoint size = m_Size.Value();
-  if (ZcWin* parent = m_Parent) {
-    if (!parent->m_Rendered) parent->Render(false);
-    if (const ZcPtr<ZcImage> under = parent->GetWindowBuffer()) {
-      const ZcRect clip = m_DirtyRect;
-      window->CopyRect(*under, ZcRect(pos.x, pos.y, pos.x + size.x - 1, pos.y + size.y - 1), ZcPoint(0, 0), &clip);
-    }
-  }
+  CopyParentPixels(*window);
   if (ZcImage* layer = m_TransparentCanvas.Get()) {
     const ZcRect clip = m_DirtyRect;
     window->CompositeImage(layer, ZcRect(0, 0, size.x - 1, size.y - 1), ZcPoint(0, 0), 1.0f, &clip);

@@ -70,15 +70,8 @@ void ZcWin::RenderFade() {
 void ZcWin::RenderFromParent() {
   const ZcPtr<ZcImage> buffer = GetWindowBuffer();
   if (!buffer) return;
-  const ZcPoint pos = m_Pos.Value();
   const ZcPoint size = m_Size.Value();
-  if (ZcWin* parent = m_Parent) {
-    if (!parent->m_Rendered) parent->Render(false);
-    if (const ZcPtr<ZcImage> under = parent->GetWindowBuffer()) {
-      const ZcRect clip = m_DirtyRect;
-      buffer->CopyRect(*under, ZcRect(pos.x, pos.y, pos.x + size.x - 1, pos.y + size.y - 1), ZcPoint(0, 0), &clip);
-    }
-  }
+  CopyParentPixels(*buffer);
 
   ZcRgba32Pixel overlay;
   overlay.FromRgbaFloatsTruncated(ZcRgbaFloats(1.0f, 1.0f, 1.0f, 1.0f));

@@ -45,6 +45,7 @@ ZcSerialWinList& ZcSerialWinList::Assign(const ZcSerialWinList& other) {
 
 ZcWin::~ZcWin() {
   DisconnectEvents();
+  ForgetHover();
   if (HWND window = m_NativeWindow) {
     // Cleared first: the destruction messages find this window without one.
     m_NativeWindow = nullptr;
@@ -109,11 +110,6 @@ void ZcWin::NotifyChildren(int32_t value) {
   }
 }
 
-// The window's behaviour fills the operations below; until then each does
-// nothing and answers a neutral value.
-void ZcWin::OnMouseEnter() {}
-void ZcWin::OnMouseLeave() {}
-void ZcWin::OnMouseMove(uint32_t /*keys*/, const ZcPoint& /*point*/) {}
 
 std::vector<ZcPtr<ZcWin>>& HoveredWindows() {
   // Function-local: released at exit with the other module globals.

@@ -271,11 +271,25 @@ class ZcWin : public ZcInlineSerialization, public ZcEventRecipient {
   // The scroll bars brought in line with the zoom; nothing in a plain window.
   virtual void UpdateScrollBars() {}
 
-  // --- Dispatch helpers (WinDispatch.cpp) ----------------------------------------
-  // Makes this the window the pointer is over, telling the old one it left.
+  // --- Hover tracking and pop-up help (WinHover.cpp) ---------------------------
+  // Makes this the hovered window: the one hovered before hears it was left,
+  // then this one that it was entered. Nothing when it already is.
   void SwitchHover();
-  // The pop-up help of the window under the pointer, when its timer fires.
+  // The help timer fired: unless a press suppressed it, moves the pop-up
+  // help window below this one and shows this window's help in it.
   void ShowPopupHelp();
+  // Takes this window's help back: the pop-up's text cleared, then hidden.
+  void HidePopupHelp();
+  // The window the last hover switch named; not counted. A window that ends
+  // while it is named clears it.
+  static ZcWin* HoveredWindow();
+  // Called as the window ends: the hovered-window reference must not
+  // outlive it.
+  void ForgetHover();
+  // The pop-up help window's codes, fixed for every window.
+  static constexpr ZcID kPopupReportCode = ZcFourCC("PUrp");
+  static constexpr ZcID kPopupTextCode = ZcFourCC("PUtx");
+  static constexpr ZcID kPopupShowCode = ZcFourCC("PUsh");
 
   // --- Scrolling (WinScroll.cpp) ------------------------------------------------
   // The bars HScroll and VScroll gave the new native window take their first
@@ -463,6 +477,9 @@ class ZcWin : public ZcInlineSerialization, public ZcEventRecipient {
   ZcPtr<ZcImage> FetchBuffer(ZcPtr<ZcImage>& buffer);
   void ClampDirtyToBands();
   void RenderDisplayImage(ZcImage& target);
+  // The parent's window pixels under this window into the target, within
+  // the dirty rectangle; the parent renders first while it has not.
+  void CopyParentPixels(ZcImage& target);
   void ComposeOverParent();
   // The composite buffer made or grown to at least the size; null when it
   // cannot be allocated.

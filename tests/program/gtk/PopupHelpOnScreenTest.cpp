@@ -1,0 +1,184 @@
+// The pop-up help on a real display: after the pointer rests on a window
+// with help, the pop-up help window appears as a top-level window of its
+// own just below the window, while the frame keeps the keyboard; moving on
+// to another window hides it. A screenshot lands beside the test output.
+// Skipped, with a message, where no X server could be started; failed
+// instead when CI is set.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/ZcApp.h"
+#include "app/ZcProcessHandles.h"
+#include "platform/backend/gtk/testing/GtkProbe.h"
+#include "platform/win32/Gdi32.h"
+#include "platform/win32/Kernel32.h"
+#include "platform/win32/User32.h"
+#include "program/DisplayChoice.h"
+#include "tests/foundation/TextStreamSupport.h"
+#include "tests/support/TestSupport.h"
+#include "ui/ZcWindowClasses.h"
+#include "ui/controls/ZcPopupHelpWindow.h"
+#include "ui/win/ZcWin.h"
+
+namespace {
+
+constexpr const char* kFrameClass = "ZcPopupHelpTestFrame";
+
+class PopupHelpOnScreenTest : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    const char* display = std::getenv("DISPLAY");
+    if (display == nullptr || *display == '\0') return;
+    static char program[] = "tests_program_gtk";
+    static char* argv[] = {program, nullptr};
+    int argc = 1;
+    s_available = std::string(ChooseDisplay(argc, argv).Name()) == "gtk";
+  }
+
+  void SetUp() override {
+    ZC_SKIP_OR_FAIL_WITHOUT_DISPLAY(s_available, "the pop-up help is not tested on a display here");
+    m_Watchdog = std::make_unique<ZcTestWatchdog>(60, "the pop-up help's display test");
+    m_App = ZcApp::Installed();
+    ZcApp::Install(&m_OwnApp);
+    WNDCLASSA known{};
+    if (!GetClassInfoA(nullptr, kFrameClass, &known)) {
+      WNDCLASSA frameClass{};
+      frameClass.lpfnWndProc = &DefWindowProcA;
+      frameClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+      frameClass.lpszClassName = kFrameClass;
+      RegisterClassA(&frameClass);
+    }
+    UnregisterClassA(kChildWindowClassName, nullptr);
+    ASSERT_TRUE(RegisterChildWindowClass(nullptr));
+    frame = CreateWindowExA(0, kFrameClass, "Pop-up help", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 60, 50, 640, 480,
+                            nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(frame, nullptr);
+    m_Frame = FrameWindowHandle;
+    FrameWindowHandle = frame;
+    ASSERT_TRUE(PumpUntil([this] { return ZxProbe::IsShown(frame); }));
+
+    // Stands for the main window: framed 'M', at the frame's place.
+    RECT placed{};
+    GetWindowRect(frame, &placed);
+    host = ZcPtr<ZcWin>::Adopt(new ZcWin());
+    host->NativeWindow() = frame;
+    host->Created() = true;
+    host->FrameStyle().SetValue(ZcWindowFrameStyle::kMain);
+    host->Pos().Value() = ZcPoint(placed.left, placed.top);
+    host->Size().Value() = ZcPoint(640, 480);
+    helped = AddChild(new ZcWin(), "{ Pos(20,40) Size(197,22) PopupHelp(\"Select File to Decrypt\") }");
+    other = AddChild(new ZcWin(), "{ Pos(300,40) Size(100,22) }");
+    popup = AddChild(new ZcPopupHelpWindow(),
+                     "{ Pos(200,80) Size(210,40) FrameStyle(P) ReportID(PUrp) SetTextID(PUtx) ShowEvent(PUsh) "
+                     "TextInset(4,0) }");
+  }
+
+  void TearDown() override {
+    if (!s_available) return;
+    HoveredWindows().clear();
+    if (host) {
+      host->NativeWindow() = nullptr;
+      host.Reset();
+    }
+    if (frame) DestroyWindow(frame);
+    FrameWindowHandle = m_Frame;
+    ZcApp::Install(m_App);
+    m_Watchdog.reset();
+  }
+
+  template <typename W>
+  W* AddChild(W* window, const char* block) {
+    TestTextStream stream(block);
+    window->Read(stream);
+    window->Parent() = host.Get();
+    host->ChildWindows().List().push_back(ZcPtr<ZcWin>::Adopt(window));
+    window->Create(false);
+    return window;
+  }
+
+  // Runs the layer's messages until `done`, or for at most `timeoutMs`.
+  static bool PumpUntil(const std::function<bool()>& done, uint32_t timeoutMs = 5000) {
+    const DWORD end = GetTickCount() + timeoutMs;
+    const UINT_PTR tick = SetTimer(nullptr, 0, 20, nullptr);  // wakes the wait now and then
+    bool reached = false;
+    for (;;) {
+      MSG msg;
+      while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+      }
+      if (done()) {
+        reached = true;
+        break;
+      }
+      if (static_cast<int32_t>(GetTickCount() - end) > 0) break;
+      WaitMessage();
+    }
+    KillTimer(nullptr, tick);
+    return reached;
+  }
+
+  static bool s_available;
+  HWND frame = nullptr;
+  ZcPtr<ZcWin> host;
+  ZcWin* helped = nullptr;
+  ZcWin* other = nullptr;
+  ZcPopupHelpWindow* popup = nullptr;
+
+ private:
+  std::unique_ptr<ZcTestWatchdog> m_Watchdog;
+  ZcApp m_OwnApp;
+  ZcApp* m_App = nullptr;
+  HWND m_Frame = nullptr;
+};
+
+bool PopupHelpOnScreenTest::s_available = false;
+
+TEST_F(PopupHelpOnScreenTest, TheHelpAppearsBelowTheWindowAndTheFrameKeepsTheKeyboard) {
+  ASSERT_TRUE(ZxProbe::FocusFromDisplay(frame));
+  ASSERT_TRUE(PumpUntil([this] { return ZxProbe::KeyboardFocusOnX() == frame; }));
+  const HWND shown = popup->NativeWindow();
+  ASSERT_NE(shown, nullptr);
+  EXPECT_FALSE(ZxProbe::IsShown(shown));
+
+  SendMessageA(helped->NativeWindow(), WM_MOUSEMOVE, 0, MAKELPARAM(5, 5));
+  ASSERT_TRUE(PumpUntil([shown] { return ZxProbe::IsShown(shown); }));
+  // Half the width in and 12 below, from the window's place in the frame
+  // (the main window's caption allowance is 46). The display puts pop-ups
+  // by where the frame's client area really is on the X screen.
+  const ZcPoint frameAt = host->Pos().Value();
+  POINT layerClient{0, 0};
+  ClientToScreen(frame, &layerClient);
+  const POINT xClient = ZxProbe::ClientOriginOnX(frame);
+  const ZcPoint corner(frameAt.x + 20 + 98 + xClient.x - layerClient.x,
+                       frameAt.y + 46 + 40 + 22 + 12 + xClient.y - layerClient.y);
+  RECT placed{};
+  EXPECT_TRUE(PumpUntil([&] {
+    placed = ZxProbe::GeometryOnX(shown);
+    return placed.left == corner.x && placed.top == corner.y;
+  }));
+  EXPECT_EQ(placed.left, corner.x);
+  EXPECT_EQ(placed.top, corner.y);
+  EXPECT_EQ(placed.right - placed.left, popup->Size().Value().x);
+  EXPECT_GT(popup->Size().Value().x, 8);
+  // A window of its own, below the control as the X server has it.
+  EXPECT_NE(shown, frame);
+  EXPECT_GE(placed.top, xClient.y + 40 + 22);
+  EXPECT_GE(placed.left, xClient.x + 20);
+  PumpUntil([] { return false; }, 200);
+  EXPECT_EQ(ZxProbe::KeyboardFocusOnX(), frame);
+  EXPECT_EQ(GetActiveWindow(), frame);
+  ZxProbe::Flush();
+  ZxProbe::SaveScreenshot(ZcTestOutputPath("gtk-popup-help.png"));
+
+  SendMessageA(other->NativeWindow(), WM_MOUSEMOVE, 0, MAKELPARAM(5, 5));
+  EXPECT_TRUE(PumpUntil([shown] { return !ZxProbe::IsShown(shown); }));
+  EXPECT_EQ(ZxProbe::KeyboardFocusOnX(), frame);
+}
+
+}  // namespace

@@ -1,0 +1,288 @@
+#include "ui/controls/ZcTextBox.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/ZcControlRegistry.h"
+#include "app/ZcTextPrefs.h"
+#include "app/ZcUserMessages.h"
+#include "tests/ui/TextBoxTestSupport.h"
+#include "tests/ui/UiDriver.h"
+
+namespace {
+
+constexpr char kPasswordBox[] =
+    "UI(TBox) Pos(6,46) Size(394,24) Event(UTpw) Password(y) ExposeEvent(UTep) FontSize(14)";
+constexpr char kSaltBox[] = "UI(TBox) Pos(6,102) Size(394,22) Event(UTso) Password(y) ExposeEvent(UTep) FontSize(13)";
+constexpr char kEditorPane[] = "UI(TBox) Pos(2,10) Size(380,560) Event(UTte) FontSize(14)";
+
+using ZcTextBoxTest = TextBoxTest;
+
+TEST_F(ZcTextBoxTest, TheLayoutsBoxesGetTheirControlStylesAndFont) {
+  struct Case {
+    const char* keywords;
+    DWORD style;
+    DWORD exStyle;
+    LONG fontHeight;
+  };
+  const Case cases[] = {
+      {kPasswordBox, 0x400100A0, 0x200, 18},
+      {kEditorPane, 0x400110C4, 0x200, 18},
+      {"Pos(64,26) Size(336,36) UI(TBox) SetTextID(MeTe) Justify(C) ReadOnly(y) FontSize(13)", 0x400118C5, 0x200, 16},
+      {"Pos(6,100) Size(394,22) Justify(R) ShowEdge(n)", 0x40010082, 0x20, 15},
+  };
+  for (const Case& c : cases) {
+    ZcTextBox* box = AddBox(c.keywords);
+    ASSERT_NE(box, nullptr);
+    HWND control = box->NativeWindow();
+    ASSERT_NE(control, nullptr) << c.keywords;
+    EXPECT_EQ(StyleOf(control), c.style) << c.keywords;
+    EXPECT_EQ(static_cast<DWORD>(GetWindowLongPtrA(control, GWL_EXSTYLE)), c.exStyle) << c.keywords;
+    EXPECT_TRUE(IsWindowVisible(control)) << c.keywords;
+    char className[32] = {};
+    GetClassNameA(control, className, sizeof className);
+    EXPECT_STREQ(className, "textClassOrvik");
+    LOGFONTA font{};
+    GetObjectA(reinterpret_cast<HGDIOBJ>(SendMessageA(control, WM_GETFONT, 0, 0)), sizeof font, &font);
+    EXPECT_EQ(font.lfHeight, c.fontHeight) << c.keywords;
+    EXPECT_EQ(ControlRegistryFind(control), box);
+  }
+}
+
+TEST_F(ZcTextBoxTest, KeyReleasesPushTheWholeTextAndTabOnlyMovesTheFocus) {
+  ZcTextBox* password = AddBox(std::string(kPasswordBox) + " EnterEvent(UTgo)");
+  ZcTextBox* salt = AddBox(kSaltBox);
+  UiEventTap tap({Code("UTpw"), Code("UTso"), Code("UTgo")});
+  SetFocus(password->NativeWindow());
+
+  driver.Type("ab");
+  driver.RunUntilIdle();
+  EXPECT_EQ(tap.Sends(), (std::vector<std::string>{"UTpw=a", "UTpw=ab"}));
+  EXPECT_EQ(password->Text().Value().Std(), "ab");
+
+  // A key that changes nothing still pushes the text; Enter also sends its code.
+  tap.Clear();
+  driver.KeyDown(VK_SHIFT);
+  driver.KeyUp(VK_SHIFT);
+  driver.Press(VK_RETURN);
+  driver.RunUntilIdle();
+  EXPECT_EQ(tap.Sends(), (std::vector<std::string>{"UTpw=ab", "UTpw=ab", "UTgo=-"}));
+
+  tap.Clear();
+  driver.Press(VK_TAB);
+  driver.RunUntilIdle();
+  EXPECT_TRUE(tap.Sends().empty());
+  EXPECT_EQ(GetFocus(), salt->NativeWindow());
+  EXPECT_EQ(ControlText(password->NativeWindow()), "ab");
+  // From the last box the focus wraps to the first.
+  driver.Press(VK_TAB);
+  driver.RunUntilIdle();
+  EXPECT_EQ(GetFocus(), password->NativeWindow());
+
+  tap.Clear();
+  SetFocus(salt->NativeWindow());
+  driver.TypeText("\xC3\xA9");
+  driver.RunUntilIdle();
+  EXPECT_EQ(tap.Sends(), (std::vector<std::string>{"UTso=\xC3\xA9"}));
+}
+
+TEST_F(ZcTextBoxTest, ExposeEventMakesTheMaskedBoxesAnewWithTheSameText) {
+  ZcTextBox* password = AddBox(kPasswordBox);
+  ZcTextBox* salt = AddBox(kSaltBox);
+  password->SetText(ZcString("s3cret"));
+  salt->SetText(ZcString("pepper"));
+  const HWND oldPassword = password->NativeWindow();
+
+  auto send = [](bool query, bool value) {
+    return ZcEventQue::Get()->Send(Code("UTep"), nullptr, ZcPtr<ZcEventData>::Adopt(new ZcBoolEventData(value)),
+                                   query);
+  };
+  send(false, true);
+  ASSERT_NE(password->NativeWindow(), nullptr);
+  EXPECT_FALSE(IsWindow(oldPassword));
+  EXPECT_EQ(ControlRegistryFind(oldPassword), nullptr);
+  for (ZcTextBox* box : {password, salt}) {
+    EXPECT_EQ(StyleOf(box->NativeWindow()) & ES_PASSWORD, 0u);
+    EXPECT_EQ(ControlRegistryFind(box->NativeWindow()), box);
+  }
+  EXPECT_EQ(ControlText(password->NativeWindow()), "s3cret");
+  EXPECT_EQ(ControlText(salt->NativeWindow()), "pepper");
+
+  send(false, false);
+  for (ZcTextBox* box : {password, salt}) EXPECT_EQ(StyleOf(box->NativeWindow()) & ES_PASSWORD, ES_PASSWORD);
+
+  const HWND before = password->NativeWindow();
+  EXPECT_EQ(send(true, true).Get(), nullptr);
+  EXPECT_EQ(password->NativeWindow(), before);
+  EXPECT_TRUE(password->Password().Value());
+}
+
+TEST_F(ZcTextBoxTest, AnOwnerOfExposeEventDecidesTheMaskingAtCreation) {
+  Listener owner({"UTep"});
+  owner.answer = 1;
+  ZcTextBox* password = AddBox(kPasswordBox);
+  EXPECT_FALSE(password->Password().Value());
+  EXPECT_EQ(StyleOf(password->NativeWindow()) & ES_PASSWORD, 0u);
+}
+
+TEST_F(ZcTextBoxTest, TheEditorPaneShowsItsBarFromFourteenLines) {
+  ZcTextBox* pane = AddBox(kEditorPane);
+  auto lines = [](int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i) text += "line\r\n";
+    return ZcString(text.c_str());
+  };
+  pane->SetText(lines(14));
+  EXPECT_TRUE(pane->ShowVScroll().Value());
+  EXPECT_NE(StyleOf(pane->NativeWindow()) & WS_VSCROLL, 0u);
+  pane->SetText(lines(13));
+  EXPECT_FALSE(pane->ShowVScroll().Value());
+  EXPECT_EQ(StyleOf(pane->NativeWindow()) & WS_VSCROLL, 0u);
+
+  // The rule divides by FontSize: 0 counts as 12, so 380 wide allows 15.
+  pane->FontSize().SetValue(0);
+  pane->SetText(lines(16));
+  EXPECT_TRUE(pane->ShowVScroll().Value());
+
+  UiEventTap tap({Code("UTte")});
+  pane->SetText(ZcString());
+  SetFocus(pane->NativeWindow());
+  driver.Type("x");
+  driver.Press(VK_RETURN);
+  driver.RunUntilIdle();
+  ASSERT_FALSE(tap.Sends().empty());
+  EXPECT_EQ(tap.Sends().back(), "UTte=x\r\n");
+}
+
+TEST_F(ZcTextBoxTest, TextSentBeforeTheControlExistsIsShownWhenItIsMade) {
+  ZcPtr<ZcTextBox> box = ReadBox("ZcTextBox", "Pos(6,52) Size(394,22) UI(TBox) Event(FilA) SetTextID(MeTe)");
+  ASSERT_NE(box.Get(), nullptr);
+  EXPECT_EQ(box->NativeWindow(), nullptr);
+  ZcEventQue::Get()->Send(Code("FilA"), nullptr, ZcPtr<ZcEventData>::Adopt(new ZcStringEventData(ZcString("a.txt"))));
+
+  box->Parent() = host.Get();
+  host->ChildWindows().List().push_back(ZcPtr<ZcWin>(box.Get()));
+  box->Create(true);
+  ASSERT_NE(box->NativeWindow(), nullptr);
+  EXPECT_EQ(ControlText(box->NativeWindow()), "a.txt");
+
+  // Both codes answer with the text and take new text.
+  for (const char* code : {"FilA", "MeTe"}) {
+    auto reply = ZcEventQue::Get()->Send(Code(code), nullptr, ZcPtr<ZcEventData>(), true);
+    const auto* text = ZcEventCast<ZcStringEventData>(reply);
+    ASSERT_NE(text, nullptr) << code;
+    EXPECT_EQ(text->text.Std(), "a.txt");
+  }
+  ZcEventQue::Get()->Send(Code("MeTe"), nullptr, ZcPtr<ZcEventData>::Adopt(new ZcStringEventData(ZcString("b"))));
+  EXPECT_EQ(ControlText(box->NativeWindow()), "b");
+  // A payload of another kind changes nothing.
+  ZcEventQue::Get()->Send(Code("FilA"), nullptr, ZcPtr<ZcEventData>::Adopt(new ZcBoolEventData(true)));
+  EXPECT_EQ(box->Text().Value().Std(), "b");
+}
+
+TEST_F(ZcTextBoxTest, ConnectTakesThePreferenceThenTheAnswerOnEvent) {
+  auto* pref = dynamic_cast<ZcStringPref*>(GetPrefList()->AddPref(ZcString("Folder"), ZcString("ZcStringPref"), 0));
+  ASSERT_NE(pref, nullptr);
+  pref->SetValue(ZcString("from prefs"));
+  ZcTextBox* fromPref = AddBox("Size(300,22) PrefID(Folder) Text(layout)");
+  EXPECT_EQ(fromPref->Text().Value().Std(), "from prefs");
+  EXPECT_EQ(ControlText(fromPref->NativeWindow()), "from prefs");
+
+  class Owner : public ZcEventRecipient {
+   public:
+    ZcPtr<ZcEventData> HandleEvent(ZcID, ZcEventRecipient*, ZcPtr<ZcEventData>&, bool query) override {
+      return query ? ZcPtr<ZcEventData>::Adopt(new ZcStringEventData(ZcString("from owner"))) : ZcPtr<ZcEventData>();
+    }
+  } owner;
+  ZcEventQue::Get()->AddRecipient(Code("SCuf"), &owner, 5);
+  ZcTextBox* fromOwner = AddBox("Size(300,22) PrefID(Folder) Event(SCuf)");
+  EXPECT_EQ(fromOwner->Text().Value().Std(), "from owner");
+  ZcEventQue::Get()->RemoveRecipient(Code("SCuf"), &owner);
+}
+
+TEST_F(ZcTextBoxTest, OnlyAPlainBoxWritesItsPreference) {
+  struct Case {
+    const char* keywords;
+    bool stored;
+  };
+  const Case cases[] = {
+      {"Size(394,24) Event(UTpw) Password(y) PrefID(Typed)", false},
+      {"Size(394,24) Event(UTpw) PrefID(Typed)", true},
+  };
+  for (const Case& c : cases) {
+    GetPrefList() = ZcPtr<ZcPrefs>::Adopt(new ZcPrefs());
+    ZcTextBox* box = AddBox(c.keywords);
+    UiEventTap tap({Code("UTpw")});
+    SetFocus(box->NativeWindow());
+    driver.Type("pw");
+    driver.RunUntilIdle();
+    // The push itself still carries the text.
+    EXPECT_EQ(tap.Sends().back(), "UTpw=pw") << c.keywords;
+    auto* pref = dynamic_cast<ZcStringPref*>(GetPrefList()->FindPref(ZcString("Typed")));
+    if (c.stored) {
+      ASSERT_NE(pref, nullptr);
+      EXPECT_EQ(pref->Value().Std(), "pw");
+    } else {
+      EXPECT_EQ(pref, nullptr) << c.keywords;
+    }
+    EXPECT_EQ(GetPrefList()->IsChanged(), c.stored);
+    // Each case alone on the code.
+    host->RemoveChild(box);
+  }
+}
+
+TEST_F(ZcTextBoxTest, AHiddenBoxIsMadeWhenShownWithItsText) {
+  ZcTextBox* box = AddBox("Size(200,22) Shown(n) Text(waiting)");
+  EXPECT_EQ(box->NativeWindow(), nullptr);
+  box->SetShown(true);
+  ASSERT_NE(box->NativeWindow(), nullptr);
+  EXPECT_EQ(ControlText(box->NativeWindow()), "waiting");
+  box->SetShown(false);
+  EXPECT_FALSE(IsWindowVisible(box->NativeWindow()));
+}
+
+TEST_F(ZcTextBoxTest, ACloneCopiesTheKeywordsButNoControl) {
+  ZcTextBox* box = AddBox(std::string(kPasswordBox) + " EnterEvent(UTgo) PrefID(Pw) ReadOnly(y) ShowEdge(n)");
+  ZcPtr<ZcTextBox> copy = ZcPtr<ZcTextBox>::Adopt(box->Clone());
+  EXPECT_EQ(copy->ClassName().Std(), "ZcTextBox");
+  EXPECT_EQ(copy->NativeWindow(), nullptr);
+  EXPECT_EQ(copy->EnterEvent().Value(), Code("UTgo"));
+  EXPECT_EQ(copy->ExposeEvent().Value(), Code("UTep"));
+  EXPECT_EQ(copy->PrefID().Value().Std(), "Pw");
+  EXPECT_TRUE(copy->ReadOnly().Value());
+  EXPECT_TRUE(copy->Password().Value());
+  EXPECT_FALSE(copy->ShowEdge().Value());
+  EXPECT_EQ(copy->Size().Value(), ZcPoint(394, 24));
+}
+
+TEST_F(ZcTextBoxTest, AFailedCreationAlertsWithTheActivityAndIsTriedAgain) {
+  UnregisterClassA(kTextBoxClassName, nullptr);
+  const size_t before = MessageHistory().size();
+  ZcTextBox* box = AddBox("Size(200,22) Text(kept)");
+  EXPECT_EQ(box->NativeWindow(), nullptr);
+  EXPECT_FALSE(box->Created());
+  ASSERT_EQ(MessageHistory().size(), before + 1);
+  EXPECT_EQ(MessageHistory().back().title.Std(), "Could not open window:");
+  EXPECT_EQ(MessageHistory().back().text.Std(), "DoPostCreate");
+  EXPECT_EQ(MessageHistory().back().kind, kMessageAlert);
+
+  ASSERT_TRUE(RegisterTextBoxClass(nullptr));
+  box->Draw(0);
+  ASSERT_NE(box->NativeWindow(), nullptr);
+  EXPECT_EQ(ControlText(box->NativeWindow()), "kept");
+}
+
+TEST(WipeTextTest, OverwritesTheWholeBufferAndEmptiesTheText) {
+  ZcString text("a password longer than the small-string room");
+  text.Std().resize(3);
+  const char* bytes = text.Std().data();
+  const size_t capacity = text.Std().capacity();
+  WipeText(text);
+  EXPECT_TRUE(text.IsEmpty());
+  // The buffer is still the text's own: reading it is safe.
+  for (size_t i = 0; i < capacity; ++i) ASSERT_EQ(bytes[i], '\0') << i;
+}
+
+}  // namespace

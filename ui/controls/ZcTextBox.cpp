@@ -1,0 +1,240 @@
+#include "ui/controls/ZcTextBox.h"
+
+#include <string>
+
+#include "app/ZcControlRegistry.h"
+#include "app/ZcPrefs.h"
+#include "app/ZcProcessHandles.h"
+#include "app/ZcTextPrefs.h"
+#include "foundation/ZcEventQue.h"
+#include "foundation/ZcHookList.h"
+#include "foundation/ZcShellServices.h"
+#include "foundation/ZcTextEventData.h"
+#include "foundation/ZcValueEventData.h"
+#include "platform/win32/User32.h"
+#include "ui/ZcWindowClasses.h"
+#include "ui/win/WinControlFont.h"
+
+namespace {
+
+constexpr int16_t kCodePriority = 5;
+// A box taller than this is a multi-line box.
+constexpr int32_t kSingleLineHeight = 24;
+
+constexpr DWORD kAlwaysStyle = WS_CHILD | WS_TABSTOP | ES_AUTOHSCROLL;
+constexpr DWORD kMultiLineStyle = ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN;
+
+ZcPtr<ZcEventData> Query(ZcEventRecipient* sender, ZcID code) {
+  ZcEventQue* table = ZcEventQue::Get();
+  if (code == kNilID || !table) return ZcPtr<ZcEventData>();
+  return table->Send(code, sender, ZcPtr<ZcEventData>(), true);
+}
+
+}  // namespace
+
+void WipeBytes(void* bytes, size_t size) {
+  volatile auto* data = static_cast<volatile unsigned char*>(bytes);
+  for (size_t i = 0; i < size; ++i) data[i] = 0;
+}
+
+void WipeText(ZcString& text) {
+  std::string& bytes = text.Std();
+  // The spare room may still hold a longer text stored there before.
+  bytes.resize(bytes.capacity());
+  WipeBytes(&bytes[0], bytes.size());
+  bytes.clear();
+}
+
+ZcTextBox::~ZcTextBox() {
+  ZcTextBox::DisconnectEvents();
+  DestroyControl();
+  if (m_Password.Value()) WipeText(Text().EditValue());
+}
+
+void ZcTextBox::DestroyControl() {
+  if (HWND window = NativeWindow()) {
+    // Cleared first: the destruction messages find the box without a control.
+    NativeWindow() = nullptr;
+    DestroyWindow(window);
+  }
+  ControlRegistryRemove(this);
+  Created() = false;
+  if (NativeFont()) {
+    DeleteObject(NativeFont());
+    NativeFont() = nullptr;
+  }
+}
+
+void ZcTextBox::DisconnectEvents() {
+  ZcWin::DisconnectEvents();
+  ZcEventQue* table = ZcEventQue::GetExisting();
+  if (!table) return;
+  if (Event().Value() != kNilID) table->RemoveRecipient(Event().Value(), this);
+  if (m_ExposeEvent.Value() != kNilID) table->RemoveRecipient(m_ExposeEvent.Value(), this);
+}
+
+ZcTextBox& ZcTextBox::Assign(const ZcTextBox& source) {
+  if (&source == this) return *this;
+  ZcWin::Assign(source);
+  m_EnterEvent.Assign(source.m_EnterEvent);
+  m_ExposeEvent.Assign(source.m_ExposeEvent);
+  m_PrefID = source.m_PrefID;
+  m_ReadOnly.Assign(source.m_ReadOnly);
+  m_Password.Assign(source.m_Password);
+  m_ShowEdge.Assign(source.m_ShowEdge);
+  return *this;
+}
+
+ZcTextBox* ZcTextBox::Clone() const {
+  auto* copy = new ZcTextBox();
+  copy->Assign(*this);
+  return copy;
+}
+
+void ZcTextBox::Draw(int32_t /*unused*/) {
+  ActivityText() = ZcString("Draw");
+  Create(false);
+}
+
+void ZcTextBox::Connect() {
+  ZcWin::Connect();
+  if (!m_PrefID.Value().IsEmpty()) {
+    if (auto* pref = dynamic_cast<ZcStringPref*>(GetPrefList()->FindPref(m_PrefID.Value()))) {
+      const ZcString value = pref->Value();
+      SetText(value);
+    }
+  }
+  ZcEventQue* table = ZcEventQue::Get();
+  if (Event().Value() != kNilID && table) {
+    table->AddRecipient(Event().Value(), this, kCodePriority);
+    if (auto reply = Query(this, Event().Value()); const auto* text = ZcEventCast<ZcStringEventData>(reply)) {
+      SetText(text->text);
+    }
+  }
+  if (m_ExposeEvent.Value() != kNilID && table) {
+    table->AddRecipient(m_ExposeEvent.Value(), this, kCodePriority);
+    AskExposeEvent();
+  }
+  ActivityText() = ZcString("DoPostCreate");
+  Create(false);
+}
+
+void ZcTextBox::AskExposeEvent() {
+  if (auto reply = Query(this, m_ExposeEvent.Value()); const auto* exposed = ZcEventCast<ZcBoolEventData>(reply)) {
+    m_Password.SetValue(!exposed->value);
+  }
+}
+
+DWORD ZcTextBox::ControlStyle() const {
+  DWORD style = kAlwaysStyle;
+  if (Size().Value().y > kSingleLineHeight) style |= kMultiLineStyle;
+  if (m_ReadOnly.Value()) style |= ES_READONLY;
+  if (m_Password.Value()) style |= ES_PASSWORD;
+  if (Justify().Value() == ZcJustification::kRight) style |= ES_RIGHT;
+  if (Justify().Value() == ZcJustification::kCenter) style |= ES_CENTER;
+  return style;
+}
+
+DWORD ZcTextBox::ControlExStyle() const { return m_ShowEdge.Value() ? WS_EX_CLIENTEDGE : WS_EX_TRANSPARENT; }
+
+void ZcTextBox::Create(bool withChildren) {
+  if (!Shown().Value()) return;
+  if (m_ExposeEvent.Value() != kNilID) AskExposeEvent();
+  if (!Created() && FrameWindowHandle) {
+    HWND parent = GetParentHwnd();
+    if (!parent) return;
+    Created() = true;
+    const ZcPoint pos = Pos().Value();
+    const ZcPoint size = Size().Value();
+    HWND window = CreateWindowExA(ControlExStyle(), TextBoxClassName(), Text().Value().Text(), ControlStyle(), pos.x,
+                                  pos.y, size.x, size.y, parent, nullptr, ProgramInstanceHandle, nullptr);
+    if (!window) {
+      Created() = false;
+      ShowMessage(ZcString("Could not open window:"), ActivityText(), kMessageAlert, 0);
+    } else {
+      NativeWindow() = window;
+      // One font per control, ended with it.
+      if (NativeFont()) DeleteObject(NativeFont());
+      NativeFont() = CreateControlFont(*this, ZcControlFontKind::kTextBox);
+      SendMessageA(window, WM_SETFONT, reinterpret_cast<WPARAM>(NativeFont()), 0);
+      ShowWindow(window, SW_SHOW);
+      ControlRegistryAdd(this, window);
+    }
+  }
+  if (withChildren) CreateChildren();
+}
+
+void ZcTextBox::StoreText(const ZcString& text) {
+  if (&text == &Text().Value()) return;
+  if (m_Password.Value()) WipeText(Text().EditValue());
+  Text().SetValue(text);
+}
+
+void ZcTextBox::SetText(const ZcString& text) {
+  if (HWND window = NativeWindow()) {
+    SetWindowTextA(window, text.Text());
+    const bool needsBar = TextNeedsVScroll(text);
+    if (needsBar != ShowVScroll().Value()) {
+      ShowVScroll() = needsBar;
+      ShowScrollBar(window, SB_VERT, needsBar);
+    }
+  }
+  StoreText(text);
+}
+
+void ZcTextBox::UpdateText(const ZcString& text, bool push) {
+  if (text.Equals(Text().Value())) return;
+  StoreText(text);
+  if (push) PushValue();
+}
+
+void ZcTextBox::PushValue() {
+  // A password never goes into the preferences file, which is kept in clear.
+  if (!m_PrefID.Value().IsEmpty() && !m_Password.Value()) {
+    ZcPreferenceObj* found = GetPrefList()->AddPref(m_PrefID.Value(), ZcStringPref::StaticClassName(), kNilID);
+    if (auto* pref = dynamic_cast<ZcStringPref*>(found)) pref->StoreValue(Text().Value());
+  }
+  ZcEventQue* table = ZcEventQue::Get();
+  if (Event().Value() != kNilID && table) {
+    table->Send(Event().Value(), this, ZcPtr<ZcEventData>::Adopt(new ZcStringEventData(Text().Value())), false);
+  }
+}
+
+void ZcTextBox::SendEnterEvent() {
+  ZcEventQue* table = ZcEventQue::Get();
+  if (m_EnterEvent.Value() != kNilID && table) table->Send(m_EnterEvent.Value(), this, ZcPtr<ZcEventData>(), false);
+}
+
+void ZcTextBox::SetShown(bool shown) {
+  Shown().SetValue(shown);
+  InvalidateAll(false);
+  if (!NativeWindow()) {
+    if (shown) Create(true);
+    return;
+  }
+  ShowWindow(NativeWindow(), shown ? SW_SHOW : SW_HIDE);
+}
+
+ZcPtr<ZcEventData> ZcTextBox::HandleEvent(ZcID code, ZcEventRecipient* sender, ZcPtr<ZcEventData>& payload,
+                                          bool query) {
+  if (code == Event().Value() || code == SetTextID().Value()) {
+    if (query) return ZcPtr<ZcEventData>::Adopt(new ZcStringEventData(Text().Value()));
+    if (const auto* text = ZcEventCast<ZcStringEventData>(payload)) SetText(text->text);
+    return ZcPtr<ZcEventData>();
+  }
+  if (m_ExposeEvent.Value() == kNilID || code != m_ExposeEvent.Value()) {
+    return ZcWin::HandleEvent(code, sender, payload, query);
+  }
+  if (query) return ZcPtr<ZcEventData>();
+  if (const auto* exposed = ZcEventCast<ZcBoolEventData>(payload)) m_Password.SetValue(!exposed->value);
+  if (NativeWindow()) DestroyControl();
+  Create(false);
+  return ZcPtr<ZcEventData>();
+}
+
+bool ZcTextBox::RegisterClass(bool starting) {
+  if (starting) ZcRegisterClass<ZcTextBox>("ZcTextBox");
+  return false;
+}
+
+void ZcTextBoxUnitStartup() { AddClassRegistrationHook(&ZcTextBox::RegisterClass); }

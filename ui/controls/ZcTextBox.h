@@ -1,0 +1,102 @@
+#pragma once
+// ZcTextBox: the text-entry control. Its native window is a system edit
+// control of the framework's text class, so typing, the caret, selection,
+// the clipboard keys and the painting of the text are the control's.
+//
+// The box keeps Text and the control's text equal: after every key release
+// in the control (the text class's procedure, ui/ZcWindowClasses.cpp) it
+// reads the whole text, stores it, writes the string preference PrefID and
+// sends the text under Event; releasing Enter also sends EnterEvent; Tab
+// moves the focus to the next sibling that takes it. Others set the text by
+// sending a string on Event or SetTextID and read it by asking on either.
+//
+// With Password the control shows mask characters. A boolean on ExposeEvent
+// switches the masking off (true) or on (false) by making the control anew.
+// A password box never writes its preference, and its text is overwritten
+// in memory before it is released or replaced.
+
+#include <cstddef>
+#include <cstdint>
+
+#include "foundation/ZcInlineSerialization.h"
+#include "foundation/ZcSerialInt32.h"
+#include "foundation/ZcSerialMember.h"
+#include "ui/win/ZcWin.h"
+
+class ZcTextBox : public ZcWin {
+ public:
+  ZcTextBox() = default;
+  ~ZcTextBox() override;
+  ZcTextBox(const ZcTextBox&) = delete;
+  ZcTextBox& operator=(const ZcTextBox&) = delete;
+
+  ZcString ClassName() const override { return ZcString("ZcTextBox"); }
+  void DisconnectEvents() override;
+  ZcTextBox* Clone() const override;
+  // Records "Draw" as the activity text and makes the control when it can;
+  // the control paints its own text.
+  void Draw(int32_t unused) override;
+  // The window's connection, then the preference, Event (subscribed and
+  // asked), ExposeEvent (subscribed and asked), and the control.
+  void Connect() override;
+  ZcPtr<ZcEventData> HandleEvent(ZcID code, ZcEventRecipient* sender, ZcPtr<ZcEventData>& payload,
+                                 bool query) override;
+  // Nothing while Shown is false. Asks ExposeEvent for the masking, then
+  // makes the control once the frame and the parent's native window exist.
+  void Create(bool withChildren) override;
+  void SetShown(bool shown) override;
+  bool AcceptsFocus() const override { return true; }
+
+  // Shows the text in the control (and its vertical bar when the text needs
+  // one) and stores it.
+  virtual void SetText(const ZcString& text);
+  // Stores a text read from the control when it differs; pushes it when asked.
+  virtual void UpdateText(const ZcString& text, bool push);
+  // Writes Text into the string preference PrefID, then sends it on Event.
+  virtual void PushValue();
+  virtual void SendEnterEvent();
+  virtual void OnTabKeyUp() {}
+
+  // Base members, then the six values.
+  ZcTextBox& Assign(const ZcTextBox& source);
+
+  ZcSerialID& EnterEvent() { return m_EnterEvent; }
+  ZcSerialID& ExposeEvent() { return m_ExposeEvent; }
+  ZcSerialString& PrefID() { return m_PrefID; }
+  ZcSerialMember<bool>& ReadOnly() { return m_ReadOnly; }
+  ZcSerialMember<bool>& Password() { return m_Password; }
+  ZcSerialMember<bool>& ShowEdge() { return m_ShowEdge; }
+
+  // The styles the control is made with, from Size, ReadOnly, Password,
+  // Justify and ShowEdge.
+  DWORD ControlStyle() const;
+  DWORD ControlExStyle() const;
+
+  static bool RegisterClass(bool starting);
+
+ protected:
+  // Text replaced; a password's old bytes are overwritten first.
+  void StoreText(const ZcString& text);
+
+ private:
+  // Ends the control and its registry pair, keeping the box.
+  void DestroyControl();
+  // The masking from the answer on ExposeEvent, when there is one.
+  void AskExposeEvent();
+
+  ZcSerialID m_EnterEvent{kNilID, ZcString("EnterEvent"), this};
+  ZcSerialID m_ExposeEvent{kNilID, ZcString("ExposeEvent"), this};
+  ZcSerialString m_PrefID{ZcString(), ZcString("PrefID"), this};
+  ZcSerialMember<bool> m_ReadOnly{false, ZcString("ReadOnly"), this};
+  ZcSerialMember<bool> m_Password{false, ZcString("Password"), this};
+  ZcSerialMember<bool> m_ShowEdge{true, ZcString("ShowEdge"), this};
+};
+
+// Overwrites the bytes in a way the compiler keeps.
+void WipeBytes(void* bytes, size_t size);
+// Overwrites the text's bytes, the spare room of its buffer included, then
+// empties it.
+void WipeText(ZcString& text);
+
+// The unit's start-up step: the "ZcTextBox" class registration on hook list 2.
+void ZcTextBoxUnitStartup();
