@@ -36,6 +36,8 @@
 #include "ui/controls/ZcButton.h"
 #include "ui/controls/ZcCheckbox.h"
 #include "ui/controls/ZcPopupHelpWindow.h"
+#include "ui/controls/ZcProgressBar.h"
+#include "ui/controls/ZcStatusBar.h"
 #include "ui/dialogs/ZcFileDialog.h"
 #include "ui/skin/ZcSkinStartup.h"
 #include "ui/win/ZcWin.h"
@@ -94,6 +96,8 @@ constexpr ModuleStartup kModuleStartups[] = {
     &ZcPopupHelpWindowUnitStartup,
     &ZcTextBoxUnitStartup,
     &ZcFloatBoxUnitStartup,
+    &ZcProgressControlsUnitStartup,
+    &ZcStatusBarUnitStartup,
     &ZcFileDialogUnitStartup,
     // The folder set stays last: its start-up hook is the last of list 3.
     &ZcFolderHandlerUnitStartup,

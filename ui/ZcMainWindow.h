@@ -10,8 +10,8 @@
 // ("MenuItems") carry the menu commands.
 //
 // It is a window (ZcWin) with the window keywords and children of every
-// window; its own four lists follow the window's members. Until window
-// rendering exists it paints plainly: a title band over a plain background.
+// window; its own four lists follow the window's members. The frame's
+// client area is painted by the children only (the layout says NeverDraw).
 
 #include <cstdint>
 
@@ -40,25 +40,30 @@ class ZcMainWindow : public ZcWin, public ZcMainWindowClient {
   // Points the program's message table at Strings, reads the block, then
   // announces the "Enclose" setting under 'COen'.
   void Read(ZcStream& stream) override;
-  // Links the children, installs the message table and the key bindings,
-  // and subscribes the title code.
+  // Links the children and connects the window, then installs the message
+  // table and the key bindings.
   void DoPostRead() override;
-  ZcPtr<ZcEventData> HandleEvent(ZcID code, ZcEventRecipient* sender, ZcPtr<ZcEventData>& payload,
-                                 bool query) override;
 
   // The frame's side (ZcMainWindowClient).
   void AdoptNativeWindow(HWND window) override { NativeWindow() = window; }
+  // The first call with the frame there adopts the frame's native window,
+  // takes the skin tiles, the maximised state and the client size (the
+  // status bar following) and sets the caption; with true every child is
+  // then created.
   void Create(bool withChildren) override;
-  void Paint(bool invalidateAll) override;
-  void Activate() override;
+  // The window's own size step, the placement stored, the tree rendered anew.
   void OnSize(uint32_t sizeType, int32_t width, int32_t height, int32_t oldWidth, int32_t oldHeight) override;
-  void OnMove(int32_t left, int32_t top) override;
+  // Activates and focuses the frame, then sends ClickEvent on the press.
   void OnLeftDown(int32_t x, int32_t y, uint32_t flags) override;
-  void OnLeftUp(int32_t x, int32_t y, uint32_t flags) override;
-  void OnRightDown(int32_t x, int32_t y, uint32_t flags) override;
-  void OnMouseMove(uint32_t flags, const ZcPoint& point) override;
   void DoMenuCommand(uint32_t commandId) override;
   void SyncToggleItems() override;
+  // The rest of what the frame forwards is the window's own.
+  void Paint(bool invalidateAll) override { ZcWin::Paint(invalidateAll); }
+  void Activate() override { ZcWin::Activate(); }
+  void OnMove(int32_t left, int32_t top) override { ZcWin::OnMove(left, top); }
+  void OnLeftUp(int32_t x, int32_t y, uint32_t flags) override { ZcWin::OnLeftUp(x, y, flags); }
+  void OnRightDown(int32_t x, int32_t y, uint32_t flags) override { ZcWin::OnRightDown(x, y, flags); }
+  void OnMouseMove(uint32_t flags, const ZcPoint& point) override { ZcWin::OnMouseMove(flags, point); }
   ZcPoint GetSize() const override { return ZcWin::GetSize(); }
 
   // Sends the value of the "Enclose" setting under 'COen'.
@@ -68,8 +73,8 @@ class ZcMainWindow : public ZcWin, public ZcMainWindowClient {
   // frame keeps the rectangle stored before. Runs at creation and after
   // every move and size change.
   virtual void SavePlacement();
-  // Moves the frame to the rectangle stored in that preference, if any,
-  // held on the screen.
+  // Puts the window at the rectangle stored in that preference, if any
+  // (through SetRect, whatever its maximised flag says).
   virtual void RestorePlacement();
 
   ZcSerialMenuEntryList& MenuItems() { return m_MenuItems; }
@@ -82,18 +87,9 @@ class ZcMainWindow : public ZcWin, public ZcMainWindowClient {
  private:
   // The window preference of WindowPref, when the store holds one.
   class ZcWindowPref* StoredPlacement() const;
-  // Shows the frame maximised with `normal` (right and bottom inclusive,
-  // held on the screen) as the placement it returns to when un-maximised,
-  // wherever the frame stood before.
-  void MaximiseOver(const ZcRect& normal);
-  // The client area's size becomes the window's, through OnSize.
-  void TakeClientSize();
-  // Takes over the frame's native window: size, placement and caption.
+  // Takes over the frame's native window: tiles, placement and caption.
   void CreateOwnWindow();
-  void SendClick(int32_t x, int32_t y);
   void SetCaption();
-  // The plain picture: a title band over the background.
-  void DrawPlain(HDC dc, const RECT& client) const;
 
   // The main window's own lists.
   ZcSerialMenuEntryList m_MenuItems{"MenuItems", this};
@@ -101,8 +97,6 @@ class ZcMainWindow : public ZcWin, public ZcMainWindowClient {
   // Embedded: the map lives as long as the window, and is always written.
   ZcSerialObject<ZcUIMap> m_UIMap{"UIMap", this};
   ZcSerialIDStringList m_Strings{"Strings", this};
-
-  bool m_Painted = false;
 };
 
 // The unit's start-up step: the class registrations of ZcMenuItem and then

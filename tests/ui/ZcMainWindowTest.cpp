@@ -8,7 +8,11 @@
 #include "app/ZcPrefs.h"
 #include "foundation/ZcShellServices.h"
 #include "tests/support/TestSupport.h"
+#include "tests/ui/SkinTestSupport.h"
 #include "tests/ui/UiTestSupport.h"
+#include "platform/win32/Kernel32.h"
+#include "ui/ZcWindowClasses.h"
+#include "ui/controls/ZcStatusBar.h"
 
 namespace {
 
@@ -112,19 +116,6 @@ TEST_F(MainWindowTest, WithoutAFrameTheMainWindowStaysUncreated) {
   EXPECT_EQ(main->NativeWindow(), nullptr);
 }
 
-TEST_F(MainWindowTest, ItPaintsATitleBandOverAPlainBackground) {
-  ASSERT_NE(LoadLayout(), nullptr);
-  driver.RunUntilIdle();
-  const COLORREF band = driver.PixelAt(frame, 4, 4);
-  const COLORREF body = driver.PixelAt(frame, 4, 300);
-  EXPECT_NE(band, body);
-  EXPECT_NE(body, RGB(0, 0, 0));
-  // The title is drawn into the band: some pixel along its line differs.
-  bool titleSeen = false;
-  for (int x = 16; x < 300 && !titleSeen; ++x) titleSeen = driver.PixelAt(frame, x, 36) != band;
-  EXPECT_TRUE(titleSeen);
-}
-
 TEST_F(MainWindowTest, MenuCommandsInBothRangesReachTheirItems) {
   Listener listener({"SFiA", "PGcl", "UTaw", "PPss"});
   ZcMainWindow* main = LoadLayout();
@@ -176,6 +167,7 @@ TEST_F(MainWindowTest, ALeftPressActivatesTheFrame) {
   ASSERT_NE(main, nullptr);
   main->OnLeftDown(10, 10, 0);
   EXPECT_EQ(GetFocus(), frame);
+  SetWindowPos(frame, nullptr, 40, 50, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
   main->OnMove(40, 50);
   EXPECT_EQ(main->Pos().x, 40);
   main->OnSize(0, 640, 480, 800, 600);
@@ -261,18 +253,17 @@ TEST_F(MainWindowPlacementTest, SizeChangesKeepTheFramesPlacementInItsPreference
   EXPECT_EQ(stored->GetRect(), ZcRect(30, 40, 729, 539));
 }
 
-TEST_F(MainWindowPlacementTest, CreationAndAMoveAloneKeepThePlacement) {
+TEST_F(MainWindowPlacementTest, AMoveAloneKeepsThePlacement) {
   MoveWindow(frame, 30, 40, 700, 500, TRUE);
   ZcMainWindow* main = LoadLayout();
   ASSERT_NE(main, nullptr);
-  ZcWindowPref* stored = Stored();
-  ASSERT_NE(stored, nullptr);
-  EXPECT_EQ(stored->GetRect(), ZcRect(30, 40, 729, 539));
 
   // The frame moves without changing its size: no size message follows.
   SetWindowPos(frame, nullptr, 200, 120, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
   main->OnMove(200, 120);
   EXPECT_EQ(main->Pos(), ZcPoint(200, 120));
+  ZcWindowPref* stored = Stored();
+  ASSERT_NE(stored, nullptr);
   EXPECT_EQ(stored->GetRect(), ZcRect(200, 120, 899, 619));
   EXPECT_FALSE(stored->IsMaximized());
 }
@@ -283,18 +274,104 @@ TEST_F(MainWindowPlacementTest, AStoredMaximisedFrameIsShownMaximised) {
   ASSERT_NE(stored, nullptr);
   stored->SetMaximized(true);
   stored->AssignRect(ZcRect(100, 50, 899, 649));
+  // The host has placed its frame at the stored rectangle before the main
+  // window takes it over.
+  MoveWindow(frame, 100, 50, 800, 600, TRUE);
   ZcMainWindow* main = LoadLayout();
   ASSERT_NE(main, nullptr);
   EXPECT_TRUE(IsZoomed(frame));
   EXPECT_TRUE(stored->IsMaximized());
 
-  // Un-maximised, the frame returns to the stored place, not to where it
-  // stood before it was maximised, and the place stays stored.
+  // Un-maximised, the frame returns to the stored place, which stays stored.
   ShowWindow(frame, SW_RESTORE);
   EXPECT_TRUE(ZcWindowRectIs(frame, {100, 50, 900, 650}));
   main->OnSize(SIZE_RESTORED, 790, 560, 1920, 1080);
   EXPECT_FALSE(stored->IsMaximized());
   EXPECT_EQ(stored->GetRect(), ZcRect(100, 50, 899, 649));
+}
+
+}  // namespace
+
+namespace {
+
+// A main window holding the layout's status bar, in a frame whose client
+// area is 800 x 600, with the host's status-bar control.
+class MainWindowStatusBarTest : public UiTest {
+ protected:
+  void SetUp() override {
+    UiTest::SetUp();
+    ZcStatusBar::RegisterClass(true);
+    UnregisterClassA(kChildWindowClassName, nullptr);
+    ASSERT_TRUE(RegisterChildWindowClass(nullptr));
+    SizeClient(800, 600);
+    control = CreateWindowExA(0, kChildWindowClassName, "", WS_CHILD | WS_VISIBLE, 0, 582, 800, 18, frame, nullptr,
+                              nullptr, nullptr);
+    app.statusBarWindow = control;
+  }
+  void TearDown() override {
+    main.Reset();
+    app.statusBar = nullptr;
+    app.statusBarWindow = nullptr;
+    DestroyWindow(control);
+    UiTest::TearDown();
+  }
+  void SizeClient(int32_t width, int32_t height) {
+    RECT outer = {};
+    RECT client = {};
+    GetWindowRect(frame, &outer);
+    ::GetClientRect(frame, &client);
+    const int32_t extraX = (outer.right - outer.left) - client.right;
+    const int32_t extraY = (outer.bottom - outer.top) - client.bottom;
+    MoveWindow(frame, 20, 30, width + extraX, height + extraY, TRUE);
+  }
+
+  HWND control = nullptr;
+  ZcPtr<ZcMainWindow> main;
+};
+
+TEST_F(MainWindowStatusBarTest, TheStatusBarKeepsToTheFramesBottomEdge) {
+  main = ZcMake<ZcMainWindow>();
+  ReadBodyFrom(*main, "{ WindowPref(\"MWin\") Size(800,600) FrameStyle(M) NeverDraw(y)\r\n"
+                      "\tChildWindows { ZcStatusBar { Pos(0,601) Size(1024,18) HResize(m) VResize(F) } } }");
+  main->Create(true);
+  auto* bar = dynamic_cast<ZcStatusBar*>(main->ChildWindows().List()[0].Get());
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(app.statusBar, static_cast<ZcFrameClient*>(bar));
+  EXPECT_EQ(bar->NativeWindow(), control);
+  EXPECT_EQ(bar->Pos().Value(), ZcPoint(0, 582));
+  EXPECT_EQ(bar->Size().Value(), ZcPoint(800, 18));
+
+  // The host's size handler: the main window first, then the status bar.
+  SizeClient(900, 500);
+  main->OnSize(SIZE_RESTORED, 900, 500, 800, 600);
+  bar->OnSize(SIZE_RESTORED, 900, 18, bar->Size().Value().x, 18);
+  EXPECT_EQ(bar->Pos().Value(), ZcPoint(0, 482));
+  EXPECT_EQ(bar->Size().Value(), ZcPoint(900, 18));
+  auto* stored = dynamic_cast<ZcWindowPref*>(GetPrefList()->FindPref(ZcString("MWin")));
+  ASSERT_NE(stored, nullptr);
+  RECT outer = {};
+  GetWindowRect(frame, &outer);
+  EXPECT_EQ(stored->GetRect(), ZcRect(outer.left, outer.top, outer.right - 1, outer.bottom - 1));
+  EXPECT_FALSE(stored->IsMaximized());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MainWindowStatusBarTest, EndingAfterTheHostsWindowsTouchesNoDeadHandle) {
+  main = ZcMake<ZcMainWindow>();
+  ReadBodyFrom(*main, "{ Size(800,600) ChildWindows { ZcStatusBar { Pos(0,601) Size(1024,18) } } }");
+  main->Create(true);
+  ASSERT_EQ(main->NativeWindow(), frame);
+  // The host destroys its frame, with the status-bar control, first.
+  DestroyWindow(frame);
+  frame = CreateFrame();
+  FrameWindowHandle = frame;
+  SetLastError(0);
+  main.Reset();
+  EXPECT_EQ(GetLastError(), 0u) << "a window was destroyed twice";
+  EXPECT_EQ(app.statusBar, nullptr);
 }
 
 }  // namespace

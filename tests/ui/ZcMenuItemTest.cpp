@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/ui/SkinTestSupport.h"
 #include "tests/ui/UiTestSupport.h"
 
 namespace {
@@ -74,6 +75,38 @@ TEST_F(MenuItemTest, TwoItemsOnOneCodeStayInStep) {
   EXPECT_TRUE(second->State());
   EXPECT_TRUE(Checked(32041));
   EXPECT_TRUE(Checked(32042));
+}
+
+}  // namespace
+
+namespace {
+
+class MenuItemLayoutTest : public UiTest {};
+
+TEST_F(MenuItemLayoutTest, AnItemIsWrittenBackWithOnlyItsNonDefaultFields) {
+  ZcPtr<ZcMenuItem> item = ZcMake<ZcMenuItem>();
+  ReadBodyFrom(*item, "{ Item(0xE141) Event(PGcl) }");
+  const std::string written = WrittenBody(*item);
+  const size_t event = written.find("Event(PGcl)");
+  const size_t number = written.find("Item(57665)");
+  ASSERT_NE(event, std::string::npos) << written;
+  ASSERT_NE(number, std::string::npos) << written;
+  EXPECT_LT(event, number) << written;
+  for (const char* absent : {"Enabled", "Toggle", "Radio", "State", "Obj"}) {
+    EXPECT_EQ(written.find(absent), std::string::npos) << absent << " in " << written;
+  }
+}
+
+TEST_F(MenuItemLayoutTest, AToggleCommandThroughTheMainWindowChecksAndAnnounces) {
+  Listener owner({"UTaw"});
+  ZcPtr<ZcMainWindow> main = ZcMake<ZcMainWindow>();
+  ReadBodyFrom(*main, "{ MenuItems { ZcMenuItem { Item(32042) Event(UTaw) Toggle(true) } } }");
+  owner.received.clear();
+  main->DoMenuCommand(32042);
+  EXPECT_TRUE(Checked(32042));
+  main->DoMenuCommand(32042);
+  EXPECT_FALSE(Checked(32042));
+  EXPECT_EQ(owner.received, (std::vector<std::string>{"UTaw=pair", "UTaw=false"}));
 }
 
 }  // namespace

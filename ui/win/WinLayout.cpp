@@ -95,6 +95,12 @@ void ZcWin::InvalidateAll(bool erase) {
   InvalidateRect(m_NativeWindow, &client, erase);
 }
 
+void ZcWin::RedrawRect(const ZcRect& area, bool erase) {
+  if (!m_NativeWindow) return;
+  const RECT native{area.left, area.top, area.right + 1, area.bottom + 1};
+  RedrawWindow(m_NativeWindow, &native, nullptr, erase ? RDW_ERASE : RDW_NOERASE);
+}
+
 void ZcWin::RedrawWithChildren(bool erase) {
   if (m_NativeWindow) RedrawWindow(m_NativeWindow, nullptr, nullptr, erase ? RDW_ERASE : RDW_NOERASE);
   const std::vector<ZcPtr<ZcWin>> children = m_ChildWindows.List();

@@ -238,6 +238,8 @@ class ZcWin : public ZcInlineSerialization, public ZcEventRecipient {
   void InvalidateAll(bool erase);
   // Redraws the native window, then every child's, each wholly dirty.
   void RedrawWithChildren(bool erase);
+  // Redraws the area (right and bottom inclusive) of the native window.
+  void RedrawRect(const ZcRect& area, bool erase);
 
  private:
   // Grows or replaces the images that no longer fit the new size.

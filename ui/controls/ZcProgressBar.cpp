@@ -1,0 +1,189 @@
+#include "ui/controls/ZcProgressBar.h"
+
+#include <cmath>
+#include <limits>
+
+#include "app/ZcMessagePump.h"
+#include "foundation/ZcEventQue.h"
+#include "foundation/ZcFourCC.h"
+#include "foundation/ZcHookList.h"
+#include "foundation/ZcValueEventData.h"
+#include "platform/win32/User32.h"
+#include "ui/controls/ZcPositionGauge.h"
+
+namespace {
+
+constexpr int16_t kBarPriority = 5;
+
+// The payload's fraction, narrowed as the bar keeps it; false without a
+// ZcFloatEventData.
+bool ReadFraction(ZcPtr<ZcEventData>& payload, float* fraction) {
+  const auto* value = ZcEventCast<ZcFloatEventData>(payload);
+  if (!value) return false;
+  *fraction = static_cast<float>(value->value);
+  return true;
+}
+
+// 'PGps' with the skin element of the play button's state: 'Ply6' paused,
+// 'Ply7' running.
+void AnnouncePaused(bool paused) {
+  ZcPtr<ZcEventData> payload = ZcPtr<ZcEventData>::Adopt(new ZcIDEventData(ZcFourCC(paused ? "Ply6" : "Ply7")));
+  ZcEventQue::Get()->Send(ZcFourCC("PGps"), nullptr, payload, false);
+}
+
+// After the pause flag changed: running clears a pending timed wait too.
+void AnnouncePauseFlag() {
+  if (!gUserPaused) gWaitPending = false;
+  AnnouncePaused(gUserPaused);
+}
+
+void InvalidateClient(HWND window, bool erase) {
+  if (window) InvalidateRect(window, nullptr, erase);
+}
+
+}  // namespace
+
+int32_t ProgressPixelWidth(double product) {
+  constexpr double kLowest = static_cast<double>(std::numeric_limits<int32_t>::min());
+  constexpr double kHighest = static_cast<double>(std::numeric_limits<int32_t>::max());
+  if (!std::isfinite(product) || product <= kLowest - 1.0 || product >= kHighest + 1.0) {
+    return std::numeric_limits<int32_t>::min();
+  }
+  return static_cast<int32_t>(product);
+}
+
+ZcProgressBar::~ZcProgressBar() { ZcProgressBar::DisconnectEvents(); }
+
+ZcProgressBar* ZcProgressBar::Clone() const {
+  auto* copy = new ZcProgressBar();
+  copy->Assign(*this);
+  copy->m_MinProgressWidth.SetValue(m_MinProgressWidth.Value());
+  copy->m_MaxProgressWidth.SetValue(m_MaxProgressWidth.Value());
+  copy->m_PrgEvent.SetValue(m_PrgEvent.Value());
+  copy->m_StartEvent.SetValue(m_StartEvent.Value());
+  copy->m_EndEvent.SetValue(m_EndEvent.Value());
+  return copy;
+}
+
+void ZcProgressBar::Connect() {
+  ZcWin::Connect();
+  ZcEventQue* table = ZcEventQue::Get();
+  for (const ZcSerialID* code : {&m_PrgEvent, &m_StartEvent, &m_EndEvent}) {
+    if (code->Value() != kNilID) table->AddRecipient(code->Value(), this, kBarPriority);
+  }
+}
+
+void ZcProgressBar::DisconnectEvents() {
+  if (ZcEventQue* table = ZcEventQue::GetExisting()) {
+    for (const ZcSerialID* code : {&m_PrgEvent, &m_StartEvent, &m_EndEvent}) {
+      if (code->Value() != kNilID) table->RemoveRecipient(code->Value(), this);
+    }
+  }
+  ZcWin::DisconnectEvents();
+}
+
+ZcPtr<ZcEventData> ZcProgressBar::HandleEvent(ZcID code, ZcEventRecipient* /*sender*/, ZcPtr<ZcEventData>& payload,
+                                               bool query) {
+  float fraction = 0.0f;
+  // The keywords' codes first, in this order, so a configured code wins
+  // over an equal fixed one.
+  if (code == m_PrgEvent.Value()) {
+    if (!query && ReadFraction(payload, &fraction)) {
+      Advance(fraction);
+      DirtyRect() = GetLocalRect();
+      InvalidateAll(false);
+      Paint(false);
+    }
+  } else if (code == m_StartEvent.Value()) {
+    if (!query) Begin(ReadFraction(payload, &fraction) ? fraction : 0.0f);
+  } else if (code == m_EndEvent.Value()) {
+    if (!query) Finish();
+  } else if (code == ZcFourCC("PGst")) {
+    if (ReadFraction(payload, &fraction)) SetFraction(fraction);
+  } else if (code == ZcFourCC("PGup")) {
+    if (ReadFraction(payload, &fraction)) Advance(fraction);
+  } else if (code == ZcFourCC("PGre")) {
+    if (ZcWin* parent = Parent()) parent->RedrawRect(parent->GetLocalRect(), true);
+  } else if (code == ZcFourCC("PGca")) {
+    gCancelRequested = true;
+    if (gUserPaused || gWaitPending) {
+      gUserPaused = false;
+      gWaitPending = false;
+      AnnouncePaused(false);
+    }
+  } else if (code == ZcFourCC("PGpa")) {
+    if (const auto* value = ZcEventCast<ZcBoolEventData>(payload)) {
+      gUserPaused = value->value;
+    } else {
+      gUserPaused = !gUserPaused;
+    }
+    AnnouncePauseFlag();
+  } else if (code == ZcFourCC("PGtp")) {
+    gUserPaused = !gUserPaused;
+    AnnouncePauseFlag();
+  } else if (code == ZcFourCC("PGun")) {
+    gUserPaused = false;
+    AnnouncePaused(false);
+  } else if (code == ZcFourCC("PGew")) {
+    gWaitPending = false;
+  }
+  return ZcPtr<ZcEventData>();
+}
+
+void ZcProgressBar::Begin(float /*startValue*/) {
+  ResizeTo(ZcPoint(m_MinProgressWidth.Value(), Size().Value().y));
+  SetShown(true);
+}
+
+void ZcProgressBar::Advance(float fraction) {
+  const float limited = fraction > 1.0f ? 1.0f : fraction;
+  int32_t width = ProgressPixelWidth(static_cast<float>(m_MaxProgressWidth.Value() - m_MinProgressWidth.Value()) *
+                                     limited);
+  if (width > m_MaxProgressWidth.Value()) width = m_MaxProgressWidth.Value();
+  if (width == Size().Value().x) return;
+  ResizeWidth(width);
+  RedrawParent();
+  SetShown(true);
+  InvalidateAll(false);
+  InvalidateClient(NativeWindow(), false);
+  if (Parent()) InvalidateClient(Parent()->NativeWindow(), true);
+}
+
+void ZcProgressBar::SetFraction(float fraction) {
+  const int32_t width = ProgressPixelWidth(
+      static_cast<float>(m_MaxProgressWidth.Value() - m_MinProgressWidth.Value()) * fraction +
+      static_cast<float>(m_MinProgressWidth.Value()));
+  const int32_t before = Size().Value().x;
+  ResizeWidth(width);
+  if (width < before) RedrawParent();
+  InvalidateAll(false);
+  Paint(false);
+  if (ZcWin* parent = Parent()) parent->Paint(true);
+}
+
+void ZcProgressBar::Finish() {
+  SetShown(false);
+  if (ZcWin* parent = Parent()) {
+    parent->RefreshBuffer();
+    RedrawParent();
+  }
+}
+
+void ZcProgressBar::ResizeWidth(int32_t width) { ResizeTo(ZcPoint(width, Size().Value().y)); }
+
+void ZcProgressBar::RedrawParent() {
+  ZcWin* parent = Parent();
+  if (!parent) return;
+  parent->InvalidateAll(false);
+  parent->RedrawWithChildren(true);
+}
+
+bool ZcProgressBar::RegisterClass(bool starting) {
+  if (starting) ZcRegisterClass<ZcProgressBar>("ZcProgressBar");
+  return false;
+}
+
+void ZcProgressControlsUnitStartup() {
+  AddClassRegistrationHook(&ZcProgressBar::RegisterClass);
+  AddClassRegistrationHook(&ZcPositionGauge::RegisterClass);
+}
