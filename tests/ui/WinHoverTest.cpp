@@ -112,8 +112,8 @@ TEST_F(WinHoverTest, ARestOf650MsShowsTheHelpBelowTheWindowOnce) {
   EXPECT_TRUE(popup->Shown().Value());
   // Shown without taking the activation from the frame.
   EXPECT_EQ(GetActiveWindow(), active);
-  EXPECT_TRUE(helped->HelpShown());
-  EXPECT_FALSE(helped->HelpTimerRunning());
+  EXPECT_TRUE(helped->PopupHelpShown());
+  EXPECT_FALSE(helped->HoverTimerRunning());
   // The timer stopped: resting on says nothing more.
   tap.Clear();
   driver.Advance(5000);
@@ -155,7 +155,7 @@ TEST_F(WinHoverTest, MovingToAnotherWindowTakesTheHelpBackOnceBeforeTheNextWait)
   EXPECT_FALSE(IsWindowVisible(popup->NativeWindow()));
   EXPECT_FALSE(popup->Shown().Value());
   EXPECT_EQ(popup->Size().Value(), ZcPoint(8, 3));
-  EXPECT_FALSE(helped->HelpShown());
+  EXPECT_FALSE(helped->PopupHelpShown());
   EXPECT_EQ(ZcWin::HoveredWindow(), other);
   driver.Advance(650);
   EXPECT_EQ(tap.Sends(), (Sends{"PUtx=", "PUsh=false", "PUrp?", "PUtx=Y", "PUsh=true"}));
@@ -176,11 +176,11 @@ TEST_F(WinHoverTest, APressSuppressesTheHelpUntilThePointerEntersAgain) {
   MoveOver(*helped, 30, 8);
   driver.Advance(5000);
   EXPECT_TRUE(tap.Sends().empty());
-  EXPECT_TRUE(helped->HelpSuppressed());
+  EXPECT_TRUE(helped->PopupHelpSuppressed());
 
   MoveOver(*other);
   MoveOver(*helped);
-  EXPECT_FALSE(helped->HelpSuppressed());
+  EXPECT_FALSE(helped->PopupHelpSuppressed());
   driver.Advance(650);
   EXPECT_EQ(tap.Sends(), (Sends{"PUrp?", "PUtx=X", "PUsh=true"}));
 
@@ -200,14 +200,14 @@ TEST_F(WinHoverTest, WindowsWithoutHelpOrWithoutANativeWindowStartNoTimer) {
   ZcWin* plain = AddHelped("");
   UiEventTap tap(PopupCodes(), true);
   MoveOver(*plain);
-  EXPECT_FALSE(plain->HelpTimerRunning());
+  EXPECT_FALSE(plain->HoverTimerRunning());
   driver.Advance(5000);
   EXPECT_TRUE(tap.Sends().empty());
 
   ZcWin* unmade = AddWindow(*host, ZcPoint(10, 300), ZcPoint(50, 20));
   unmade->PopupHelp().SetValue(ZcString("Z"));
   unmade->OnMouseMove(0, ZcPoint(1, 1));
-  EXPECT_FALSE(unmade->HelpTimerRunning());
+  EXPECT_FALSE(unmade->HoverTimerRunning());
   EXPECT_EQ(ZcWin::HoveredWindow(), unmade);
   driver.Advance(5000);
   EXPECT_TRUE(tap.Sends().empty());
@@ -220,7 +220,7 @@ TEST_F(WinHoverTest, WithoutAPopupTheTextAndShowCodesStillGoOut) {
   UiEventTap tap(PopupCodes(), true);
   MoveOver(*helped);
   driver.Advance(650);
-  EXPECT_TRUE(helped->HelpShown());
+  EXPECT_TRUE(helped->PopupHelpShown());
   MoveOver(*other);
   EXPECT_EQ(tap.Sends(), (Sends{"PUrp?", "PUtx=X", "PUsh=true", "PUtx=", "PUsh=false"}));
 }
@@ -244,7 +244,7 @@ TEST_F(WinHoverTest, AWindowThatEndsWhileHoveredIsNeverToldAgain) {
   // native window, so no help comes late.
   ZcWin* helped = AddHelped("X");
   MoveOver(*helped);
-  ASSERT_TRUE(helped->HelpTimerRunning());
+  ASSERT_TRUE(helped->HoverTimerRunning());
   const HWND timed = helped->NativeWindow();
   // Emptied as at exit: the window ends without being told it was left.
   HoveredWindows().clear();
@@ -266,8 +266,8 @@ TEST_F(WinHoverTest, AWindowPassedOverWithoutTheDispatchLeavesBeforeTheNextEnter
   list->OnMouseMove(0, ZcPoint(3, 3));
   EXPECT_EQ(tap.Sends(), (Sends{"PUtx=", "PUsh=false"}));
   EXPECT_EQ(ZcWin::HoveredWindow(), list);
-  EXPECT_TRUE(list->HelpTimerRunning());
-  EXPECT_FALSE(helped->HelpTimerRunning());
+  EXPECT_TRUE(list->HoverTimerRunning());
+  EXPECT_FALSE(helped->HoverTimerRunning());
 }
 
 // The pop-up help window on its own: what its text code does.

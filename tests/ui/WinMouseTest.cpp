@@ -98,20 +98,20 @@ TEST_F(WinMouseNativeTest, ALeftPressTakesTheFocusUnlessInactiveAndSilencesTheHe
     ASSERT_NE(window, nullptr);
     SetFocus(frame);
     SetTimer(window, 31413, 650, nullptr);
-    child->HelpTimerRunning() = true;
+    child->HoverTimerRunning() = true;
     child->OnLeftDown(3, 4, 0);
     EXPECT_EQ(GetFocus() == window, c.focused);
-    EXPECT_TRUE(child->HelpSuppressed());
-    EXPECT_FALSE(child->HelpTimerRunning());
+    EXPECT_TRUE(child->PopupHelpSuppressed());
+    EXPECT_FALSE(child->HoverTimerRunning());
     // The help timer is gone.
     EXPECT_FALSE(KillTimer(window, 31413));
   }
   // Without a native window only the flag is set; the timer flag stays.
   ZcWin loose;
-  loose.HelpTimerRunning() = true;
+  loose.HoverTimerRunning() = true;
   loose.OnLeftDown(0, 0, 0);
-  EXPECT_TRUE(loose.HelpSuppressed());
-  EXPECT_TRUE(loose.HelpTimerRunning());
+  EXPECT_TRUE(loose.PopupHelpSuppressed());
+  EXPECT_TRUE(loose.HoverTimerRunning());
 }
 
 }  // namespace

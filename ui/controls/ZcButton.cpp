@@ -65,9 +65,9 @@ void ZcButton::Arm() {
 }
 
 void ZcButton::StopHelpTimer() {
-  if (!HelpTimerRunning() || !NativeWindow()) return;
+  if (!HoverTimerRunning() || !NativeWindow()) return;
   KillTimer(NativeWindow(), kPopupHelpTimer);
-  HelpTimerRunning() = false;
+  HoverTimerRunning() = false;
 }
 
 bool ZcButton::RepeatWanted() const { return m_Repeat.Value() > kRepeatBand; }
@@ -90,7 +90,7 @@ void ZcButton::OnLeftDown(int32_t /*x*/, int32_t /*y*/, uint32_t /*keys*/) {
   StopRepeatTimer();
   Arm();
   Redraw();
-  HelpSuppressed() = true;
+  PopupHelpSuppressed() = true;
   if (!RepeatWanted()) return;
   m_RepeatFired = false;
   if (!NativeWindow()) return;

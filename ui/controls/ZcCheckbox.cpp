@@ -100,7 +100,7 @@ void ZcCheckbox::OnLeftDown(int32_t /*x*/, int32_t /*y*/, uint32_t /*keys*/) {
   m_Flipped = true;
   Redraw();
   StopHelpTimer();
-  HelpSuppressed() = true;
+  PopupHelpSuppressed() = true;
 }
 
 void ZcCheckbox::OnDoubleClick(int32_t x, int32_t y, uint32_t keys) {

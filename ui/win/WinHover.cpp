@@ -47,14 +47,14 @@ void ZcWin::SwitchHover() {
 
 void ZcWin::OnMouseEnter() {
   ::SetCursor(::LoadCursorA(nullptr, IDC_ARROW));
-  m_HelpSuppressed = false;
+  m_PopupHelpSuppressed = false;
 }
 
 void ZcWin::OnMouseLeave() {
-  if (m_HelpShown) HidePopupHelp();
-  if (m_HelpTimerRunning) {
+  if (m_PopupHelpShown) HidePopupHelp();
+  if (m_HoverTimerRunning) {
     KillWindowTimer(kPopupHelpTimer);
-    m_HelpTimerRunning = false;
+    m_HoverTimerRunning = false;
   }
 }
 
@@ -63,22 +63,22 @@ void ZcWin::OnMouseMove(uint32_t /*keys*/, const ZcPoint& /*point*/) {
   // back before this window's wait starts. The list box's own procedure
   // calls this without the dispatch's hover switch, hence the switch below.
   SetPointerWindow(this);
-  if (m_HelpTimerRunning && m_NativeWindow) {
+  if (m_HoverTimerRunning && m_NativeWindow) {
     ::KillTimer(m_NativeWindow, kPopupHelpTimer);
-    m_HelpTimerRunning = false;
+    m_HoverTimerRunning = false;
   }
   SwitchHover();
   // Every move starts the wait again: the help comes after a rest.
   if (!m_PopupHelp.Value().IsEmpty() && m_NativeWindow) {
     ::SetTimer(m_NativeWindow, kPopupHelpTimer, kHoverDelayMs, nullptr);
-    m_HelpTimerRunning = true;
+    m_HoverTimerRunning = true;
   }
 }
 
 void ZcWin::ShowPopupHelp() {
   // The timer keeps running: the suppression lasts until the pointer enters
   // the window again.
-  if (m_HelpSuppressed) return;
+  if (m_PopupHelpSuppressed) return;
   // Held until the end: the answer keeps the pop-up alive while it is used.
   const ZcPtr<ZcEventData> answer = ZcEventQue::Get()->Send(kPopupReportCode, this, ZcPtr<ZcEventData>(), true);
   if (const auto* found = ZcEventCast<ZcWinEventData>(answer); found && found->window) {
@@ -92,12 +92,12 @@ void ZcWin::ShowPopupHelp() {
   SendToPopup(*this, kPopupTextCode, ZcMake<ZcStringEventData>(m_PopupHelp.Value()));
   SendToPopup(*this, kPopupShowCode, ZcMake<ZcBoolEventData>(true));
   KillWindowTimer(kPopupHelpTimer);
-  m_HelpTimerRunning = false;
-  m_HelpShown = true;
+  m_HoverTimerRunning = false;
+  m_PopupHelpShown = true;
 }
 
 void ZcWin::HidePopupHelp() {
   SendToPopup(*this, kPopupTextCode, ZcMake<ZcStringEventData>(ZcString()));
   SendToPopup(*this, kPopupShowCode, ZcMake<ZcBoolEventData>(false));
-  m_HelpShown = false;
+  m_PopupHelpShown = false;
 }

@@ -27,12 +27,12 @@ void ZcWin::OnLeftDown(int32_t /*x*/, int32_t /*y*/, uint32_t /*keys*/) {
     ::SetActiveWindow(m_NativeWindow);
     ::SetFocus(m_NativeWindow);
   }
-  if (m_HelpTimerRunning && m_NativeWindow) {
+  if (m_HoverTimerRunning && m_NativeWindow) {
     ::KillTimer(m_NativeWindow, kPopupHelpTimer);
-    m_HelpTimerRunning = false;
+    m_HoverTimerRunning = false;
   }
   // The pop-up help stays away until the pointer enters the window again.
-  m_HelpSuppressed = true;
+  m_PopupHelpSuppressed = true;
 }
 
 void ZcWin::OnLeftUp(int32_t x, int32_t y, uint32_t /*keys*/) {
