@@ -13,6 +13,7 @@
 #include "foundation/ZcValueEventData.h"
 #include "tests/foundation/SerialObjectClasses.h"
 #include "tests/ui/RenderTestSupport.h"
+#include "tests/ui/WinHostTest.h"
 #include "ui/ZcWindowClasses.h"
 
 // One send that is no query.
@@ -55,17 +56,10 @@ class ControlTest : public RenderTest {
  protected:
   void SetUp() override {
     RenderTest::SetUp();
-    UnregisterClassA(kChildWindowClassName, nullptr);
-    ASSERT_TRUE(RegisterChildWindowClass(nullptr));
-    host = ZcPtr<ZcWin>::Adopt(new ZcWin());
-    host->NativeWindow() = frame;
-    host->Created() = true;
-    host->Size().Value() = ZcPoint(800, 600);
+    host = HostOnFrame(frame, ZcPoint(800, 600));
   }
   void TearDown() override {
-    // The frame is the fixture's: the host must not destroy it.
-    host->NativeWindow() = nullptr;
-    host.Reset();
+    ReleaseHost(host);
     RenderTest::TearDown();
   }
 

@@ -9,21 +9,33 @@
 #include "ui/ZcWindowClasses.h"
 #include "ui/win/ZcWin.h"
 
+// A plain window standing for the main window: it owns the test frame's
+// native window (the child window class registered anew), so the windows of
+// a test are made as its children.
+inline ZcPtr<ZcWin> HostOnFrame(HWND frame, ZcPoint size) {
+  UnregisterClassA(kChildWindowClassName, nullptr);
+  EXPECT_TRUE(RegisterChildWindowClass(nullptr));
+  ZcPtr<ZcWin> host = ZcPtr<ZcWin>::Adopt(new ZcWin());
+  host->NativeWindow() = frame;
+  host->Created() = true;
+  host->Size().Value() = size;
+  return host;
+}
+
+// The frame is the fixture's: the host lets it go rather than destroy it.
+inline void ReleaseHost(ZcPtr<ZcWin>& host) {
+  host->NativeWindow() = nullptr;
+  host.Reset();
+}
+
 class WinHostTest : public UiTest {
  protected:
   void SetUp() override {
     UiTest::SetUp();
-    UnregisterClassA(kChildWindowClassName, nullptr);
-    ASSERT_TRUE(RegisterChildWindowClass(nullptr));
-    host = ZcPtr<ZcWin>::Adopt(new ZcWin());
-    host->NativeWindow() = frame;
-    host->Created() = true;
-    host->Size().Value() = ZcPoint(800, 600);
+    host = HostOnFrame(frame, ZcPoint(800, 600));
   }
   void TearDown() override {
-    // The frame is the fixture's: the host must not destroy it.
-    host->NativeWindow() = nullptr;
-    host.Reset();
+    ReleaseHost(host);
     UiTest::TearDown();
   }
 

@@ -11,6 +11,7 @@
 
 #include "foundation/ZcEventQue.h"
 #include "tests/ui/UiTestSupport.h"
+#include "tests/ui/WinHostTest.h"
 #include "ui/ZcWindowClasses.h"
 #include "ui/win/ZcWin.h"
 
@@ -96,21 +97,13 @@ class WinScrollTest : public UiTest {
  protected:
   void SetUp() override {
     UiTest::SetUp();
-    UnregisterClassA(kChildWindowClassName, nullptr);
-    ASSERT_TRUE(RegisterChildWindowClass(nullptr));
-    // Stands for the main window: it owns the frame's native window.
-    host = ZcPtr<ZcWin>::Adopt(new ZcWin());
-    host->NativeWindow() = frame;
-    host->Created() = true;
-    host->Size().Value() = ZcPoint(1000, 700);
+    host = HostOnFrame(frame, ZcPoint(1000, 700));
   }
   void TearDown() override {
     HoveredWindows().clear();
     ReleaseCapture();
     host->ChildWindows().List().clear();
-    // The frame belongs to the fixture.
-    host->NativeWindow() = nullptr;
-    host.Reset();
+    ReleaseHost(host);
     UiTest::TearDown();
   }
 

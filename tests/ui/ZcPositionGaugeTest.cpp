@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -154,6 +155,31 @@ TEST_F(GaugeTest, AMaximumNearZeroHidesLabelsAndMarker) {
     EXPECT_EQ(!Drawn().empty(), c.shown) << c.maximum;
     EXPECT_EQ(HasMarker(), c.shown) << c.maximum;
     EXPECT_EQ(At(120, 10).red, 0) << "the scale is always drawn";
+  }
+}
+
+// The values come from another window's events: one that is not a number
+// draws the scale alone, and one that puts the marker far off the scale draws
+// it just outside the picture, never at coordinates the drawing cannot hold.
+TEST_F(GaugeTest, ValuesOffTheScaleOrNotNumbersAreDrawnSafely) {
+  const float inf = std::numeric_limits<float>::infinity();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  struct Case {
+    float position, maximum;
+    double tip;  // negative: no marker
+  };
+  for (const Case& c : {Case{nan, 100.0f, -1.0}, Case{25.0f, nan, -1.0}, Case{inf, 100.0f, -1.0},
+                        Case{25.0f, -inf, -1.0}, Case{3.0e38f, 0.0001f, -1.0}, Case{-3.0e38f, 0.0001f, -1.0},
+                        Case{99.0f, 100.0f, 193.09}}) {
+    gauge->Position().SetValue(c.position);
+    gauge->Maximum().SetValue(c.maximum);
+    gauge->Render(false);
+    EXPECT_EQ(At(120, 10).red, 0) << "the scale is always drawn";
+    if (c.tip < 0.0) {
+      EXPECT_FALSE(HasMarker()) << c.position << " / " << c.maximum;
+    } else {
+      EXPECT_NEAR(MarkerCentre(8), c.tip, 0.75) << c.position << " / " << c.maximum;
+    }
   }
 }
 

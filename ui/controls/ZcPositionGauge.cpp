@@ -1,5 +1,7 @@
 #include "ui/controls/ZcPositionGauge.h"
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "foundation/ZcDPoint2d.h"
@@ -155,6 +157,7 @@ void ZcPositionGauge::DrawInstrument(ZcImage& picture, int32_t width, int32_t he
   const float maximum = m_Maximum.Value();
   const float position = m_Position.Value();
   if (maximum >= -kNoMaximum && maximum <= kNoMaximum) return;
+  if (!std::isfinite(maximum) || !std::isfinite(position)) return;
 
   const float textHeight = static_cast<float>(top + 1);
   const float charWidth = textHeight * 0.5f;
@@ -169,7 +172,9 @@ void ZcPositionGauge::DrawInstrument(ZcImage& picture, int32_t width, int32_t he
       (static_cast<float>(middle) - static_cast<float>(positionText.Length()) * charWidth * 0.5f) - 1.0f;
   picture.DrawText(positionText, ZcDPoint2d(positionX, labelTop), face, TextColour(kShadow), textHeight, 0.0);
 
-  const double tip = static_cast<double>(width - 9) * position / maximum + 4.0;
+  // A marker past either end lies outside the picture; bounding it there keeps
+  // a huge ratio from reaching the path drawing as an unusable coordinate.
+  const double tip = std::clamp(static_cast<double>(width - 9) * position / maximum + 4.0, -8.0, width + 8.0);
   const std::vector<ZcDPoint2d> marker = {ZcDPoint2d(tip - 4.0, 1.0), ZcDPoint2d(tip + 4.0, 1.0),
                                           ZcDPoint2d(tip, top + 1.0), ZcDPoint2d(tip - 4.0, 1.0)};
   picture.StrokePathAA(marker, false, kMarker, 1.0, true, kMarker, 1.0f, nullptr, nullptr);
