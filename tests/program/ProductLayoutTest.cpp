@@ -10,6 +10,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/ZcNotices.h"
 #include "app/ZcUserMessages.h"
@@ -18,6 +19,8 @@
 #include "tests/ui/ImageCompare.h"
 #include "tests/ui/UiDriver.h"
 #include "ui/ZcMainWindow.h"
+#include "ui/controls/ZcButton.h"
+#include "ui/controls/ZcTextBox.h"
 #include "ui/skin/ZcUIMap.h"
 
 namespace {
@@ -99,6 +102,24 @@ TEST_F(ProductLayoutTest, TheSkinPicturesDecodeAndTheStartIsQuiet) {
     EXPECT_EQ(title.find("Could not load UI image"), std::string::npos) << title;
   }
   EXPECT_TRUE(driver.Boxes().empty());
+}
+
+// Every control tells what it is for when the pointer rests on it.
+TEST_F(ProductLayoutTest, EveryControlCarriesItsHelpText) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  int controls = 0;
+  std::vector<ZcWin*> pending = {root};
+  while (!pending.empty()) {
+    ZcWin* window = pending.back();
+    pending.pop_back();
+    for (const ZcPtr<ZcWin>& child : window->ChildWindows().List()) pending.push_back(child.Get());
+    if (!dynamic_cast<ZcButton*>(window) && !dynamic_cast<ZcTextBox*>(window)) continue;
+    ++controls;
+    EXPECT_FALSE(window->PopupHelp().Value().IsEmpty())
+        << window->ClassName().Std() << " on " << CodeChars(window->Event().Value()) << " "
+        << CodeChars(window->SetTextID().Value());
+  }
+  EXPECT_GE(controls, 30);
 }
 
 TEST_F(ProductLayoutTest, TheFrameAtStartMatchesItsReferencePicture) {
