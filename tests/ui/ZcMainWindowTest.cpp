@@ -27,8 +27,12 @@ TEST_F(MainWindowTest, TheProgramsLayoutReadsWithOnlyRegisteredClasses) {
 
   EXPECT_EQ(main->Title().Value().Std(), "PellorySafe - Simple Encryption");
   EXPECT_EQ(main->WindowPref().Value().Std(), "MWin");
-  EXPECT_EQ(main->GetSize().x, 800);
-  EXPECT_EQ(main->GetSize().y, 600);
+  // The layout's status bar makes the created main window take the frame's
+  // client size in place of the 800 x 600 it was read with.
+  RECT client = {};
+  GetClientRect(frame, &client);
+  EXPECT_EQ(main->GetSize().x, client.right);
+  EXPECT_EQ(main->GetSize().y, client.bottom);
   EXPECT_EQ(main->MenuItems().size(), 13u);
   EXPECT_EQ(main->Strings().size(), 117u);
   EXPECT_EQ(MessageTable, &main->Strings());
@@ -181,6 +185,26 @@ TEST_F(MainWindowTest, TheMessageTableGoesWithItsMainWindow) {
   app.mainWindow.Reset();
   EXPECT_EQ(MessageTable, nullptr);
   EXPECT_EQ(LookupMessageText(Code("Ms06"), ZcString("fallback")).Std(), "fallback");
+}
+
+// The windows the pointer was last over, the main window itself among them,
+// end with the application, not at the process's end after the tables that
+// their ends use.
+TEST_F(MainWindowTest, TheApplicationsEndLetsGoOfTheWindowsThePointerWasOver) {
+  {
+    ZcApp ending;
+    ZcApp::Install(&ending);
+    ending.LoadMainInterfaceFrom(ZcString(".\\UI\\PellorySafe.zst"));
+    auto* main = dynamic_cast<ZcMainWindow*>(ending.mainWindow.Get());
+    ASSERT_NE(main, nullptr);
+    ZcWin::SetPointerWindow(main);
+    ASSERT_EQ(HoveredWindows().size(), 1u);
+  }
+  ZcApp::Install(&app);
+  EXPECT_TRUE(HoveredWindows().empty());
+  // The main window ended: its message table went with it.
+  EXPECT_EQ(MessageTable, nullptr);
+  EXPECT_TRUE(IsWindow(frame));
 }
 
 }  // namespace

@@ -1,0 +1,225 @@
+// The product's layout as the started program builds it: the window tree
+// against its committed text reference, every pixel of the frame's client
+// covered by some window, the skin pictures decoding, the frame's pictures
+// at start and with the Message window shown against their reference
+// images, and the windows under the pointer let go with the tree.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/ZcNotices.h"
+#include "app/ZcUserMessages.h"
+#include "foundation/ZcSerialInt32.h"
+#include "platform/backend/DisplayInput.h"
+#include "tests/program/ProductTestSupport.h"
+#include "tests/ui/ImageCompare.h"
+#include "tests/ui/UiDriver.h"
+#include "ui/ZcMainWindow.h"
+#include "ui/controls/ZcButton.h"
+#include "ui/controls/ZcTextBox.h"
+#include "ui/skin/ZcUIMap.h"
+
+namespace {
+
+// Compares `actual` with the text file references/<name>.txt beside this
+// test; ZC_UPDATE_REFERENCES=1 rewrites the file from `actual` instead.
+testing::AssertionResult MatchesTextReference(const std::string& actual, const std::string& name) {
+  const std::string path = ZcTestSourceDir() + "/program/references/" + name + ".txt";
+  const char* update = std::getenv("ZC_UPDATE_REFERENCES");
+  if (update != nullptr && std::string(update) == "1") {
+    std::ofstream(path, std::ios::binary) << actual;
+    return testing::AssertionSuccess() << "rewrote " << path;
+  }
+  const std::string expected = ZcReadTestFile(path);
+  if (expected == actual) return testing::AssertionSuccess();
+  std::ofstream(ZcTestOutputPath((name + "-actual.txt").c_str()), std::ios::binary) << actual;
+  return testing::AssertionFailure() << path << " differs (ZC_UPDATE_REFERENCES=1 rewrites it):\n" << actual;
+}
+
+using ProductLayoutTest = ProductTest;
+
+// The layout's text as it is kept: every line ends in CR LF, and every
+// window below the root is named by a comment after its class name.
+TEST(ProductLayoutText, LinesEndInCrLfAndEveryWindowIsNamed) {
+  const std::string text = ZcReadTestFile(ZcTestSourceDir() + "/../resources/UI/PellorySafe.zst");
+  ASSERT_FALSE(text.empty());
+  int windows = 0;
+  size_t start = 0;
+  while (start < text.size()) {
+    const size_t end = text.find('\n', start);
+    ASSERT_NE(end, std::string::npos) << "the text ends without a line end";
+    ASSERT_GT(end, start);
+    EXPECT_EQ(text[end - 1], '\r') << "a bare line feed after: " << text.substr(start, end - start);
+    std::string line = text.substr(start, end - start - 1);
+    start = end + 1;
+    line.erase(0, line.find_first_not_of('\t'));
+    // A class name on a line of its own opens a window's block; the root's
+    // block is the layout itself.
+    if (line.rfind("Zc", 0) != 0 || line.find('{') != std::string::npos || line == "ZcMainWindow") continue;
+    ++windows;
+    const size_t comment = line.find(" // ");
+    EXPECT_TRUE(comment != std::string::npos && comment + 4 < line.size()) << line;
+  }
+  EXPECT_GE(windows, 60);
+}
+
+TEST_F(ProductLayoutTest, TheWindowTreeMatchesItsReference) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  EXPECT_TRUE(MatchesTextReference(DumpWindowTree(*root), "product-window-tree"));
+}
+
+// The frame's client as its backing store holds it is filled with a colour
+// no window draws, then every window is made to paint again: a pixel that
+// keeps the colour belongs to no window, and would show whatever the
+// frame's first erase left there.
+TEST_F(ProductLayoutTest, EveryClientPixelIsPaintedBySomeWindow) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  POINT origin = {0, 0};
+  HWND top = nullptr;
+  ASSERT_TRUE(ZuClientOriginInSurface(frame, origin, top));
+  const std::shared_ptr<ZgPixelBuffer> surface = ZuSurfaceOf(top);
+  ASSERT_TRUE(surface);
+  const COLORREF sentinel = RGB(0xFF, 0x00, 0xFF);
+  for (int y = 0; y < kLayoutHeight; ++y) {
+    for (int x = 0; x < kLayoutWidth; ++x) {
+      uint8_t* pixel = surface->Row(origin.y + y) + (origin.x + x) * 4;
+      pixel[0] = GetBValue(sentinel);
+      pixel[1] = GetGValue(sentinel);
+      pixel[2] = GetRValue(sentinel);
+    }
+  }
+  RedrawWindow(frame, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  driver.RunUntilIdle();
+  int uncovered = 0;
+  std::string first;
+  for (int y = 0; y < kLayoutHeight; ++y) {
+    for (int x = 0; x < kLayoutWidth; ++x) {
+      if (driver.PixelAt(frame, x, y) != sentinel) continue;
+      if (uncovered++ == 0) first = std::to_string(x) + "," + std::to_string(y);
+    }
+  }
+  EXPECT_EQ(uncovered, 0) << "the first at " << first;
+}
+
+// With the program's codecs every picture of the skin map decodes, and the
+// start shows no message about a missing skin element or picture.
+TEST_F(ProductLayoutTest, TheSkinPicturesDecodeAndTheStartIsQuiet) {
+  const size_t before = MessageHistory().size();
+  ASSERT_NO_FATAL_FAILURE(Start());
+  auto* main = dynamic_cast<ZcMainWindow*>(root);
+  ASSERT_NE(main, nullptr);
+  for (const ZcPtr<ZcUiElement>& element : main->UIMap().Elements.List()) {
+    if (element->IsColorOnly()) continue;
+    EXPECT_TRUE(element->GetImage()) << CodeChars(element->ID.Value()) << " " << element->Img.Value().Std();
+  }
+  for (size_t i = before; i < MessageHistory().size(); ++i) {
+    const std::string title = MessageHistory()[i].title.Std();
+    EXPECT_EQ(title.find("UI element missing"), std::string::npos) << title;
+    EXPECT_EQ(title.find("Could not load UI image"), std::string::npos) << title;
+  }
+  EXPECT_TRUE(driver.Boxes().empty());
+}
+
+// The codes the encryption tool, the message panel and the program update
+// speak, each on the keyword of the window that raises, shows or follows it.
+TEST_F(ProductLayoutTest, EveryCodeOfTheComponentsHasItsWindow) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  std::set<std::pair<std::string, std::string>> named;
+  std::vector<ZcWin*> pending = {root};
+  while (!pending.empty()) {
+    ZcWin* window = pending.back();
+    pending.pop_back();
+    for (const ZcPtr<ZcWin>& child : window->ChildWindows().List()) pending.push_back(child.Get());
+    for (uint32_t i = 0; i < window->FieldCount(); ++i) {
+      if (auto* id = dynamic_cast<ZcSerialID*>(window->FieldAt(i)); id && id->Value() != kNilID)
+        named.emplace(id->GetName().Std(), CodeChars(id->Value()));
+    }
+  }
+  const std::pair<const char*, const char*> expected[] = {
+      // The encryption tool: buttons, boxes and check boxes.
+      {"Event", "UTec"}, {"Event", "UTdc"}, {"Event", "UTee"}, {"Event", "UTes"}, {"Event", "UTei"},
+      {"Event", "UTcs"}, {"Event", "UTsh"}, {"Event", "UThf"}, {"Event", "UTht"}, {"Event", "SFiA"},
+      {"Event", "SFiB"}, {"Event", "UTpw"}, {"Event", "UTso"}, {"Event", "FilA"}, {"Event", "FilB"},
+      {"Event", "UTte"}, {"SizeEvent", "UTsz"}, {"SetTextID", "UTha"}, {"Event", "UTep"},
+      {"ExposeEvent", "UTep"}, {"Event", "UThp"}, {"Event", "UTus"}, {"Event", "UTas"}, {"Event", "UTdo"},
+      // The message panel and the message window.
+      {"SetTextID", "MeTe"}, {"SetTextID", "MeTE"}, {"SetImage", "MeIm"}, {"ClickEvent", "MEcl"},
+      {"Event", "MEup"}, {"Event", "MEdn"}, {"ShowEvent", "MEsh"}, {"SetTextID", "MEt1"},
+      {"SetTextID", "MEt2"}, {"SetTextID", "MEt3"}, {"Event", "MEok"}, {"Event", "MEca"},
+      // The program update window.
+      {"ShowEvent", "PPsh"}, {"Event", "PPok"}, {"Event", "SCuf"}, {"Event", "SCsu"}, {"Event", "SCuu"},
+      {"SetTextID", "SCut"},
+      // The status bar, the pop-up help and the panels.
+      {"SetTextID", "PGti"}, {"SetTextID", "PGts"}, {"SetTextID", "PGtm"}, {"Event", "PGca"},
+      {"PrgEvent", "PRmn"}, {"PrgEvent", "PRsc"}, {"ShowEvent", "PUsh"}, {"SetTextID", "PUtx"},
+      {"ReportID", "PUrp"}, {"ShowEvent", "LPsh"}, {"ShowEvent", "VWcB"}, {"SetImage", "OPbe"},
+  };
+  for (const auto& [keyword, code] : expected)
+    EXPECT_EQ(named.count({keyword, code}), 1u) << keyword << "(" << code << ")";
+}
+
+// Every control tells what it is for when the pointer rests on it.
+TEST_F(ProductLayoutTest, EveryControlCarriesItsHelpText) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  int controls = 0;
+  std::vector<ZcWin*> pending = {root};
+  while (!pending.empty()) {
+    ZcWin* window = pending.back();
+    pending.pop_back();
+    for (const ZcPtr<ZcWin>& child : window->ChildWindows().List()) pending.push_back(child.Get());
+    if (!dynamic_cast<ZcButton*>(window) && !dynamic_cast<ZcTextBox*>(window)) continue;
+    ++controls;
+    EXPECT_FALSE(window->PopupHelp().Value().IsEmpty())
+        << window->ClassName().Std() << " on " << CodeChars(window->Event().Value()) << " "
+        << CodeChars(window->SetTextID().Value());
+  }
+  EXPECT_GE(controls, 30);
+}
+
+TEST_F(ProductLayoutTest, TheFrameAtStartMatchesItsReferencePicture) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  ASSERT_NO_FATAL_FAILURE(ParkPointer());
+  ZcPtr<ZcImage> picture = ClientAreaImage(frame);
+  ASSERT_TRUE(picture);
+  EXPECT_TRUE(MatchesReference(*picture, "product-at-start"));
+}
+
+TEST_F(ProductLayoutTest, TheMessageWindowShownMatchesItsReferencePicture) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  EXPECT_EQ(ShowNotice(ZcString("Encryption"), ZcString("Encrypted file already exists")), 0);
+  driver.RunUntilIdle();
+  ZcWin* firstLine = FindWindowBySetTextID(*root, Code("MEt1"));
+  ASSERT_NE(firstLine, nullptr);
+  ZcWin* message = firstLine->Parent();
+  ASSERT_NE(message, nullptr);
+  EXPECT_TRUE(message->Shown().Value());
+  EXPECT_TRUE(IsWindowVisible(message->NativeWindow()));
+  ASSERT_NO_FATAL_FAILURE(ParkPointer());
+  ZcPtr<ZcImage> picture = ClientAreaImage(frame);
+  ASSERT_TRUE(picture);
+  EXPECT_TRUE(MatchesReference(*picture, "product-message-window"));
+}
+
+TEST_F(ProductLayoutTest, TheWindowUnderThePointerIsLetGoWithTheTree) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  ZcWin* button = FindWindowByEvent(*root, Code("UTec"));
+  ASSERT_NE(button, nullptr);
+  ASSERT_NE(button->NativeWindow(), nullptr);
+  driver.MouseMove(button->NativeWindow(), 4, 4);
+  driver.RunUntilIdle();
+  ASSERT_EQ(HoveredWindows().size(), 1u);
+  EXPECT_EQ(HoveredWindows()[0].Get(), button);
+  // Held there past the tree, the button would end at exit, after the
+  // registries its destruction reaches.
+  Quit();
+  EXPECT_TRUE(HoveredWindows().empty());
+}
+
+}  // namespace
