@@ -1,0 +1,143 @@
+// The product's layout as the started program builds it: the window tree
+// against its committed text reference, every pixel of the frame's client
+// covered by some window, the skin pictures decoding, the frame's pictures
+// at start and with the Message window shown against their reference
+// images, and the windows under the pointer let go with the tree.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "app/ZcNotices.h"
+#include "app/ZcUserMessages.h"
+#include "platform/backend/DisplayInput.h"
+#include "tests/program/ProductTestSupport.h"
+#include "tests/ui/ImageCompare.h"
+#include "tests/ui/UiDriver.h"
+#include "ui/ZcMainWindow.h"
+#include "ui/skin/ZcUIMap.h"
+
+namespace {
+
+ZcID Code(const char* text) {
+  return (static_cast<ZcID>(text[0]) << 24) | (static_cast<ZcID>(text[1]) << 16) |
+         (static_cast<ZcID>(text[2]) << 8) | static_cast<ZcID>(text[3]);
+}
+
+// Compares `actual` with the text file references/<name>.txt beside this
+// test; ZC_UPDATE_REFERENCES=1 rewrites the file from `actual` instead.
+testing::AssertionResult MatchesTextReference(const std::string& actual, const std::string& name) {
+  const std::string path = ZcTestSourceDir() + "/program/references/" + name + ".txt";
+  const char* update = std::getenv("ZC_UPDATE_REFERENCES");
+  if (update != nullptr && std::string(update) == "1") {
+    std::ofstream(path, std::ios::binary) << actual;
+    return testing::AssertionSuccess() << "rewrote " << path;
+  }
+  const std::string expected = ZcReadTestFile(path);
+  if (expected == actual) return testing::AssertionSuccess();
+  std::ofstream(ZcTestOutputPath((name + "-actual.txt").c_str()), std::ios::binary) << actual;
+  return testing::AssertionFailure() << path << " differs (ZC_UPDATE_REFERENCES=1 rewrites it):\n" << actual;
+}
+
+using ProductLayoutTest = ProductTest;
+
+TEST_F(ProductLayoutTest, TheWindowTreeMatchesItsReference) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  EXPECT_TRUE(MatchesTextReference(DumpWindowTree(*root), "product-window-tree"));
+}
+
+// The frame's client as its backing store holds it is filled with a colour
+// no window draws, then every window is made to paint again: a pixel that
+// keeps the colour belongs to no window, and would show whatever the
+// frame's first erase left there.
+TEST_F(ProductLayoutTest, EveryClientPixelIsPaintedBySomeWindow) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  POINT origin = {0, 0};
+  HWND top = nullptr;
+  ASSERT_TRUE(ZuClientOriginInSurface(frame, origin, top));
+  const std::shared_ptr<ZgPixelBuffer> surface = ZuSurfaceOf(top);
+  ASSERT_TRUE(surface);
+  const COLORREF sentinel = RGB(0xFF, 0x00, 0xFF);
+  for (int y = 0; y < kLayoutHeight; ++y) {
+    for (int x = 0; x < kLayoutWidth; ++x) {
+      uint8_t* pixel = surface->Row(origin.y + y) + (origin.x + x) * 4;
+      pixel[0] = GetBValue(sentinel);
+      pixel[1] = GetGValue(sentinel);
+      pixel[2] = GetRValue(sentinel);
+    }
+  }
+  RedrawWindow(frame, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  driver.RunUntilIdle();
+  int uncovered = 0;
+  std::string first;
+  for (int y = 0; y < kLayoutHeight; ++y) {
+    for (int x = 0; x < kLayoutWidth; ++x) {
+      if (driver.PixelAt(frame, x, y) != sentinel) continue;
+      if (uncovered++ == 0) first = std::to_string(x) + "," + std::to_string(y);
+    }
+  }
+  EXPECT_EQ(uncovered, 0) << "the first at " << first;
+}
+
+// With the program's codecs every picture of the skin map decodes, and the
+// start shows no message about a missing skin element or picture.
+TEST_F(ProductLayoutTest, TheSkinPicturesDecodeAndTheStartIsQuiet) {
+  const size_t before = MessageHistory().size();
+  ASSERT_NO_FATAL_FAILURE(Start());
+  auto* main = dynamic_cast<ZcMainWindow*>(root);
+  ASSERT_NE(main, nullptr);
+  for (const ZcPtr<ZcUiElement>& element : main->UIMap().Elements.List()) {
+    if (element->IsColorOnly()) continue;
+    EXPECT_TRUE(element->GetImage()) << CodeChars(element->ID.Value()) << " " << element->Img.Value().Std();
+  }
+  for (size_t i = before; i < MessageHistory().size(); ++i) {
+    const std::string title = MessageHistory()[i].title.Std();
+    EXPECT_EQ(title.find("UI element missing"), std::string::npos) << title;
+    EXPECT_EQ(title.find("Could not load UI image"), std::string::npos) << title;
+  }
+  EXPECT_TRUE(driver.Boxes().empty());
+}
+
+TEST_F(ProductLayoutTest, TheFrameAtStartMatchesItsReferencePicture) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  ASSERT_NO_FATAL_FAILURE(ParkPointer());
+  ZcPtr<ZcImage> picture = ClientAreaImage(frame);
+  ASSERT_TRUE(picture);
+  EXPECT_TRUE(MatchesReference(*picture, "product-at-start"));
+}
+
+TEST_F(ProductLayoutTest, TheMessageWindowShownMatchesItsReferencePicture) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  EXPECT_EQ(ShowNotice(ZcString("Encryption"), ZcString("Encrypted file already exists")), 0);
+  driver.RunUntilIdle();
+  ZcWin* firstLine = FindWindowBySetTextID(*root, Code("MEt1"));
+  ASSERT_NE(firstLine, nullptr);
+  ZcWin* message = firstLine->Parent();
+  ASSERT_NE(message, nullptr);
+  EXPECT_TRUE(message->Shown().Value());
+  EXPECT_TRUE(IsWindowVisible(message->NativeWindow()));
+  ASSERT_NO_FATAL_FAILURE(ParkPointer());
+  ZcPtr<ZcImage> picture = ClientAreaImage(frame);
+  ASSERT_TRUE(picture);
+  EXPECT_TRUE(MatchesReference(*picture, "product-message-window"));
+}
+
+TEST_F(ProductLayoutTest, TheWindowUnderThePointerIsLetGoWithTheTree) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  ZcWin* button = FindWindowByEvent(*root, Code("UTec"));
+  ASSERT_NE(button, nullptr);
+  ASSERT_NE(button->NativeWindow(), nullptr);
+  driver.MouseMove(button->NativeWindow(), 4, 4);
+  driver.RunUntilIdle();
+  ASSERT_EQ(HoveredWindows().size(), 1u);
+  EXPECT_EQ(HoveredWindows()[0].Get(), button);
+  // Held there past the tree, the button would end at exit, after the
+  // registries its destruction reaches.
+  Quit();
+  EXPECT_TRUE(HoveredWindows().empty());
+}
+
+}  // namespace
