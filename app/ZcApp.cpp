@@ -1,6 +1,5 @@
 #include "app/ZcApp.h"
 
-#include "app/ZcFrameClients.h"
 #include "app/ZcProgressMgr.h"
 #include "app/ZcShellLinks.h"
 #include "foundation/ZcDebug.h"
@@ -51,10 +50,6 @@ ZcApp::ZcApp() : progressMgr(ZcPtr<ZcProgressMgr>::Adopt(new ZcProgressMgr)) {
 ZcApp::~ZcApp() {
   progressMgr.Reset();
   skinMap.Reset();
-  // The frame has ended by now. The interface lets go of it, and of every
-  // window it still holds for the pointer, while the tables their ends use
-  // still exist.
-  if (ZcMainWindowClient* main = MainWindow()) main->AdoptNativeWindow(nullptr);
   mainWindow.Reset();
   fileList.Reset();
 }

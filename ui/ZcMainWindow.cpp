@@ -1,7 +1,5 @@
 #include "ui/ZcMainWindow.h"
 
-#include <vector>
-
 #include "app/ZcApp.h"
 #include "app/ZcGeometryPrefs.h"
 #include "app/ZcNotices.h"
@@ -27,14 +25,6 @@ ZcMainWindow::~ZcMainWindow() {
   // already, so the base must not destroy it again.
   NativeWindow() = nullptr;
   // The four lists end after this, Strings first, in the reverse of their order.
-}
-
-void ZcMainWindow::AdoptNativeWindow(HWND window) {
-  NativeWindow() = window;
-  if (window) return;
-  // Moved out first: a window that ends here must find the list consistent.
-  std::vector<ZcPtr<ZcWin>> released;
-  released.swap(HoveredWindows());
 }
 
 ZcMainWindow* ZcMainWindow::Clone() const {

@@ -45,10 +45,7 @@ class ZcMainWindow : public ZcWin, public ZcMainWindowClient {
   void DoPostRead() override;
 
   // The frame's side (ZcMainWindowClient).
-  // Null once the frame has ended: then the pointer is over none of the
-  // interface's windows, and the pointer list lets go of them, so that none
-  // outlives the program's tables.
-  void AdoptNativeWindow(HWND window) override;
+  void AdoptNativeWindow(HWND window) override { NativeWindow() = window; }
   // The first call with the frame there adopts the frame's native window,
   // takes the skin tiles, the maximised state and the client size (the
   // status bar following) and sets the caption; with true every child is
