@@ -28,11 +28,6 @@
 
 namespace {
 
-ZcID Code(const char* text) {
-  return (static_cast<ZcID>(text[0]) << 24) | (static_cast<ZcID>(text[1]) << 16) |
-         (static_cast<ZcID>(text[2]) << 8) | static_cast<ZcID>(text[3]);
-}
-
 // Compares `actual` with the text file references/<name>.txt beside this
 // test; ZC_UPDATE_REFERENCES=1 rewrites the file from `actual` instead.
 testing::AssertionResult MatchesTextReference(const std::string& actual, const std::string& name) {
