@@ -1,7 +1,8 @@
 // The program's own window, started as the program starts it (its layout
 // resource, its modules, the host application) on the headless display:
-//   - a full redraw: every window of the tree marked wholly dirty, rendered,
-//     composed and painted through the message loop;
+//   - a full redraw: every shown window of the tree rendered anew, children
+//     first, as the program does when it shows its window and after a size
+//     change, then painted through the message loop;
 //   - one key typed into the password box, from the key press through the
 //     tool's answer to its release to the repaint and the push of the changed
 //     pixels to the display;
@@ -162,8 +163,7 @@ void BM_ProductFullRedraw(benchmark::State& state) {
   const int64_t before = product.Pushes();
   int64_t redraws = 0;
   for (auto _ : state) {
-    main->InvalidateAll(false);
-    main->RedrawWithChildren(false);
+    main->RenderTree();
     product.Driver().RunUntilIdle();
     ++redraws;
   }
