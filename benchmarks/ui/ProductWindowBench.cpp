@@ -69,11 +69,12 @@ class CountingDisplay : public ZbBackend {
   static ZhHeadlessBackend& Display() { return ZhHeadlessBackend::Instance(); }
 };
 
-// The program from its start to its end, as main() runs it (the display
-// left headless): resources and shell services installed, the modules'
-// start-up table run once per process, the host application started; at
-// the end the frame is closed and the message loop ends the run, which
-// saves the preferences into the temporary home folder.
+// The program from its start to its end, in the steps and order of its
+// start-up (the display left headless, no signal handling): resources and
+// shell services installed, the modules' start-up table run once per
+// process, the host application started; at the end the frame is closed
+// and the message loop ends the run, which saves the preferences into the
+// temporary home folder.
 class Product {
  public:
   Product() {
@@ -97,6 +98,8 @@ class Product {
     if (m_Frame) {
       m_Driver.RequestClose(m_Frame);
       m_Driver.RunUntilIdle();
+      // A close the program refused is forced, so the loop below ends.
+      if (!m_Driver.QuitPending() && m_App->Frame()) m_App->Frame()->DestroyWindow();
       m_App->Run();
     }
     m_App.reset();
@@ -122,7 +125,8 @@ class Product {
   ZhDriver& Driver() { return m_Driver; }
   int64_t Pushes() const { return m_Display.pushes; }
 
-  // The frame's outer size for a client of width x height.
+  // Resizes the frame as the user would, to a client of width x height, and
+  // lets the messages that follow run.
   void ResizeClient(int width, int height) {
     RECT outer{};
     RECT client{};
