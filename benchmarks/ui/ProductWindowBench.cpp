@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "app/CMainApp.h"
 #include "app/CMainAppResources.h"
@@ -29,6 +30,7 @@
 #include "app/ZcProcessHandles.h"
 #include "app/ZcResourceImages.h"
 #include "foundation/ZcFourCC.h"
+#include "foundation/ZcHookList.h"
 #include "platform/kernel/Resources.h"
 #include "platform/testing/HeadlessDriver.h"
 #include "program/ModuleStartups.h"
@@ -88,11 +90,26 @@ class Product {
     m_Resources = ZkInstallResourceTable(&ZcEmbeddedResources());
     m_AfxTables = AfxInstallResourceTables(&HostResourceTables());
     m_Services = InstallAppShellServices();
-    m_App = std::make_unique<CMainApp>();
+    // A run asks its late list once: each start runs fresh copies of the
+    // program's lists.
+    const ZcHookLists& global = ZcHookLists::Global();
+    const std::pair<const ZcHookList*, ZcHookList*> lists[] = {{&global.early, &m_Hooks.early},
+                                                               {&global.classRegistration, &m_Hooks.classRegistration},
+                                                               {&global.startup, &m_Hooks.startup},
+                                                               {&global.lateStartup, &m_Hooks.lateStartup}};
+    for (const auto& [from, to] : lists) {
+      for (uint32_t i = 0; i < from->Count(); ++i) to->Add(from->At(i));
+    }
+    m_App = std::make_unique<CMainApp>(m_Hooks);
     if (!m_App->InitInstance()) return;
     m_Driver.RunUntilIdle();
-    m_Main = dynamic_cast<ZcWin*>(m_App->App().MainWindow());
-    if (m_Main) m_Frame = m_Main->NativeWindow();
+    ZcWin* main = dynamic_cast<ZcWin*>(m_App->App().MainWindow());
+    if (!main) return;
+    m_Frame = main->NativeWindow();
+    // The client the layout is drawn for, whatever placement the frame
+    // opened at.
+    ResizeClient(800, 600);
+    if (main->Size().Value() == ZcPoint(800, 600)) m_Main = main;
   }
   ~Product() {
     if (m_Frame) {
@@ -119,7 +136,7 @@ class Product {
   Product(const Product&) = delete;
   Product& operator=(const Product&) = delete;
 
-  // Null when the program did not start.
+  // Null when the program did not start with its window at 800 x 600.
   ZcWin* Main() const { return m_Main; }
   HWND Frame() const { return m_Frame; }
   ZhDriver& Driver() { return m_Driver; }
@@ -141,6 +158,7 @@ class Product {
   ZcTestHome m_Home;
   ZhDriver m_Driver;
   CountingDisplay m_Display;
+  ZcHookLists m_Hooks;
   ZbBackend* m_PreviousDisplay = nullptr;
   const ZkResourceTable* m_Resources = nullptr;
   const AfxResourceTables* m_AfxTables = nullptr;
@@ -161,7 +179,7 @@ void BM_ProductFullRedraw(benchmark::State& state) {
   Product product;
   ZcWin* main = product.Main();
   if (!main) {
-    state.SkipWithError("the program did not start");
+    state.SkipWithError("the program did not start at 800 x 600");
     return;
   }
   const int64_t before = product.Pushes();
@@ -179,7 +197,11 @@ BENCHMARK(BM_ProductFullRedraw)->Unit(benchmark::kMillisecond);
 void BM_ProductTypeKey(benchmark::State& state) {
   Product product;
   ZcWin* main = product.Main();
-  ZcWin* box = main ? FindWindowByEvent(*main, ZcFourCC("UTpw")) : nullptr;
+  if (!main) {
+    state.SkipWithError("the program did not start at 800 x 600");
+    return;
+  }
+  ZcWin* box = FindWindowByEvent(*main, ZcFourCC("UTpw"));
   if (!box) {
     state.SkipWithError("the layout has no password box");
     return;
@@ -233,7 +255,7 @@ void BM_ProductRelayout(benchmark::State& state) {
   Product product;
   ZcWin* main = product.Main();
   if (!main) {
-    state.SkipWithError("the program did not start");
+    state.SkipWithError("the program did not start at 800 x 600");
     return;
   }
   bool followed = true;
