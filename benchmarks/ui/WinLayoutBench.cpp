@@ -1,6 +1,9 @@
 // Re-laying a 40-window tree, the shape of the program's main layout, from
-// 800 x 600 to 1024 x 768 and back, without rendering: every window has a
-// native window, so each change moves all of them. The baseline moves each
+// 800 x 600 to 1024 x 768 and back: every window has a native window, so
+// each change moves all of them, and each window renders and paints what
+// the change uncovered (the windows have no skin: their buffers are filled,
+// composed into the main window's and painted). The main window keeps its
+// placement preference as the program's does. The baseline moves each
 // native window of the same tree once per change with MoveWindow alone.
 
 #include <benchmark/benchmark.h>
@@ -8,6 +11,7 @@
 #include <vector>
 
 #include "platform/testing/HeadlessDriver.h"
+#include "app/ZcGeometryPrefs.h"
 #include "platform/win32/User32.h"
 #include "ui/win/ZcWin.h"
 
@@ -20,6 +24,9 @@ struct Tree {
   std::vector<HWND> natives;
 
   Tree() {
+    // The placement preference's class, which the program registers at
+    // start-up; without it each change reports an error instead.
+    ZcWindowPref::RegisterClass(true);
     WNDCLASSA wc{};
     wc.lpfnWndProc = &DefWindowProcA;
     wc.lpszClassName = "ZcBenchLayout";

@@ -165,6 +165,12 @@ TEST_F(WinRenderTest, APictureWithTransparencyIsCompositedIntoTheParentAndAnOpaq
   parent->BlitToBuffer(ZcRect(0, 0, 0, 0), ZcPoint(20, 10), picture.Get());
   EXPECT_TRUE(SamePixel(parent->Buffer()->GetPixelRgba32(20, 10), kGreen));
   EXPECT_TRUE(SamePixel(parent->Buffer()->GetPixelRgba32(21, 10), kBlue));
+  // A clear pixel at the area's far corner is composited too.
+  ZcPtr<ZcImage> cornered = SolidPicture(6, 6, kRed);
+  cornered->PutPixelRgba32(kClear, 3, 3);
+  parent->BlitToBuffer(ZcRect(0, 0, 3, 3), ZcPoint(30, 20), cornered.Get());
+  EXPECT_TRUE(SamePixel(parent->Buffer()->GetPixelRgba32(33, 23), kBlue));
+  EXPECT_TRUE(SamePixel(parent->Buffer()->GetPixelRgba32(32, 23), kRed));
   // A null picture lays nothing and makes no buffer.
   ZcPtr<ZcWin> other = NewWin(ZcPoint(40, 30));
   other->BlitToBuffer(ZcRect(0, 0, 3, 3), ZcPoint(0, 0), nullptr);

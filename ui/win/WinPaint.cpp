@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "image/core/ZcOffscreen.h"
+#include "image/core/ZcRgba32Rows.h"
 #include "image/typed/ZcOffscreenImage.h"
 #include "platform/win32/Gdi32.h"
 #include "platform/win32/User32.h"
@@ -35,6 +36,23 @@ void DrawPart(ZcImage& picture, HDC dc, const ZcRect& area, const ZcPoint& desti
   if (source.IsEmpty()) return;
   DrawImageToDC(picture, dc, source,
                 ZcPoint(destination.x + source.left - area.left, destination.y + source.top - area.top));
+}
+
+// Whether a pixel of the area of the picture is less than opaque. Only the
+// area is laid into the composite buffer, and the pictures' growth margins
+// are clear: judged on the whole picture, nearly every window would be
+// composited pixel by pixel where a copy gives the same pixels.
+bool AreaHasTransparency(ZcImage& picture, const ZcRect& area) {
+  if (!HasRgba32Rows(picture)) return picture.HasTransparency();
+  ZcRect inside = area;
+  inside.IntersectWith(picture.GetBounds());
+  for (int32_t y = inside.top; y <= inside.bottom; ++y) {
+    const ZcRgba32Pixel* row = Rgba32Row(picture, y);
+    for (int32_t x = inside.left; x <= inside.right; ++x) {
+      if (row[x].alpha != 255) return true;
+    }
+  }
+  return false;
 }
 
 void InvalidateInclusive(HWND window, const ZcRect& area) {
@@ -144,7 +162,7 @@ void ZcWin::BlitToBuffer(const ZcRect& area, const ZcPoint& at, ZcImage* picture
   ZcImage* composite = EnsureComposite(width, height);
   if (area.IsEmpty()) return;
   const ZcPoint destination(at.x + area.left, at.y + area.top);
-  if (picture->HasTransparency()) {
+  if (AreaHasTransparency(*picture, area)) {
     composite->CompositeImage(picture, area, destination, 1.0f, nullptr);
   } else {
     composite->CopyRect(*picture, area, destination, nullptr);

@@ -1,0 +1,275 @@
+// The program's own window, started as the program starts it (its layout
+// resource, its modules, the host application) on the headless display:
+//   - a full redraw: every shown window of the tree rendered anew, children
+//     first, as the program does when it shows its window and after a size
+//     change, then painted through the message loop;
+//   - one key typed into the password box, from the key press through the
+//     tool's answer to its release to the repaint and the push of the changed
+//     pixels to the display;
+//   - the frame resized by the user from an 800 x 600 to a 1024 x 768 client,
+//     through the layout of the tree to the repaint.
+// The cairo baseline of the window redraw benchmark runs in the same program.
+//
+// "pushes" counts the display's SurfacePresent calls per iteration, which is
+// what tells a real display that pixels changed.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "app/CMainApp.h"
+#include "app/CMainAppResources.h"
+#include "app/CMyFrame.h"
+#include "app/ZcAppShellServices.h"
+#include "app/ZcFrameClients.h"
+#include "app/ZcNotices.h"
+#include "app/ZcPrefsFile.h"
+#include "app/ZcProcessHandles.h"
+#include "app/ZcResourceImages.h"
+#include "foundation/ZcFourCC.h"
+#include "foundation/ZcHookList.h"
+#include "platform/kernel/Resources.h"
+#include "platform/testing/HeadlessDriver.h"
+#include "program/ModuleStartups.h"
+#include "resources/EmbeddedResources.h"
+#include "tests/support/TestSupport.h"
+#include "tests/ui/UiDriver.h"
+#include "ui/win/ZcWin.h"
+
+namespace {
+
+// The headless display with the pushes counted.
+class CountingDisplay : public ZbBackend {
+ public:
+  const char* Name() const override { return Display().Name(); }
+  uint64_t NowMs() override { return Display().NowMs(); }
+  void PumpEvents() override { Display().PumpEvents(); }
+  void WaitForEvents(uint64_t deadline) override { Display().WaitForEvents(deadline); }
+  SIZE ScreenSize() override { return Display().ScreenSize(); }
+  void SurfacePresent(HWND window, const RECT& dirty) override {
+    ++pushes;
+    Display().SurfacePresent(window, dirty);
+  }
+  int ShowMessageBox(HWND owner, const char* text, const char* caption, UINT style) override {
+    return Display().ShowMessageBox(owner, text, caption, style);
+  }
+  void CloseOnTerminationSignals() override {}
+  bool ChooseFile(HWND owner, const ZbFileChooser& request, std::string& chosen) override {
+    return Display().ChooseFile(owner, request, chosen);
+  }
+  bool ChooseFolder(HWND owner, const std::string& title, const std::string& folder, std::string& chosen) override {
+    return Display().ChooseFolder(owner, title, folder, chosen);
+  }
+  bool OpenWithDefaultProgram(const std::string& path) override { return Display().OpenWithDefaultProgram(path); }
+
+  int64_t pushes = 0;
+
+ private:
+  static ZhHeadlessBackend& Display() { return ZhHeadlessBackend::Instance(); }
+};
+
+// The program from its start to its end, in the steps and order of its
+// start-up (the display left headless, no signal handling): resources and
+// shell services installed, the modules' start-up table run once per
+// process, the host application started; at the end the frame is closed
+// and the message loop ends the run, which saves the preferences into the
+// temporary home folder.
+class Product {
+ public:
+  Product() {
+    setenv("FONTCONFIG_FILE", ZC_SOURCE_DIR "/tests/platform/fonts.conf", 0);
+    static const bool modulesStarted = [] {
+      RunModuleStartups();
+      return true;
+    }();
+    (void)modulesStarted;
+    m_PreviousDisplay = ZbInstall(&m_Display);
+    m_Resources = ZkInstallResourceTable(&ZcEmbeddedResources());
+    m_AfxTables = AfxInstallResourceTables(&HostResourceTables());
+    m_Services = InstallAppShellServices();
+    // A run asks its late list once: each start runs fresh copies of the
+    // program's lists.
+    const ZcHookLists& global = ZcHookLists::Global();
+    const std::pair<const ZcHookList*, ZcHookList*> lists[] = {{&global.early, &m_Hooks.early},
+                                                               {&global.classRegistration, &m_Hooks.classRegistration},
+                                                               {&global.startup, &m_Hooks.startup},
+                                                               {&global.lateStartup, &m_Hooks.lateStartup}};
+    for (const auto& [from, to] : lists) {
+      for (uint32_t i = 0; i < from->Count(); ++i) to->Add(from->At(i));
+    }
+    m_App = std::make_unique<CMainApp>(m_Hooks);
+    if (!m_App->InitInstance()) return;
+    m_Driver.RunUntilIdle();
+    ZcWin* main = dynamic_cast<ZcWin*>(m_App->App().MainWindow());
+    if (!main) return;
+    m_Frame = main->NativeWindow();
+    // The client the layout is drawn for, whatever placement the frame
+    // opened at.
+    ResizeClient(800, 600);
+    if (main->Size().Value() == ZcPoint(800, 600)) m_Main = main;
+  }
+  ~Product() {
+    if (m_Frame) {
+      m_Driver.RequestClose(m_Frame);
+      m_Driver.RunUntilIdle();
+      // A close the program refused is forced, so the loop below ends.
+      if (!m_Driver.QuitPending() && m_App->Frame()) m_App->Frame()->DestroyWindow();
+      m_App->Run();
+    }
+    m_App.reset();
+    // The process-wide state a run leaves behind, so the next start finds
+    // it as the program does.
+    PrefStoreSlot().Reset();
+    ForgetPrefsFolder();
+    FrameMessageState() = ZcFrameMessageState{};
+    FrameWindowHandle = nullptr;
+    MessageTable = nullptr;
+    InstallShellServices(m_Services);
+    AfxInstallResourceTables(m_AfxTables);
+    ZkInstallResourceTable(m_Resources);
+    ForgetResourceImages();
+    ZbInstall(m_PreviousDisplay);
+  }
+  Product(const Product&) = delete;
+  Product& operator=(const Product&) = delete;
+
+  // Null when the program did not start with its window at 800 x 600.
+  ZcWin* Main() const { return m_Main; }
+  HWND Frame() const { return m_Frame; }
+  ZhDriver& Driver() { return m_Driver; }
+  int64_t Pushes() const { return m_Display.pushes; }
+
+  // Resizes the frame as the user would, to a client of width x height, and
+  // lets the messages that follow run.
+  void ResizeClient(int width, int height) {
+    RECT outer{};
+    RECT client{};
+    GetWindowRect(m_Frame, &outer);
+    GetClientRect(m_Frame, &client);
+    m_Driver.UserResize(m_Frame, width + (outer.right - outer.left) - client.right,
+                        height + (outer.bottom - outer.top) - client.bottom);
+    m_Driver.RunUntilIdle();
+  }
+
+ private:
+  ZcTestHome m_Home;
+  ZhDriver m_Driver;
+  CountingDisplay m_Display;
+  ZcHookLists m_Hooks;
+  ZbBackend* m_PreviousDisplay = nullptr;
+  const ZkResourceTable* m_Resources = nullptr;
+  const AfxResourceTables* m_AfxTables = nullptr;
+  ZcShellServices* m_Services = nullptr;
+  std::unique_ptr<CMainApp> m_App;
+  ZcWin* m_Main = nullptr;
+  HWND m_Frame = nullptr;
+};
+
+int CountWindows(const ZcWin& window) {
+  int count = 1;
+  for (const ZcPtr<ZcWin>& child : window.ChildWindows().List())
+    if (child) count += CountWindows(*child);
+  return count;
+}
+
+void BM_ProductFullRedraw(benchmark::State& state) {
+  Product product;
+  ZcWin* main = product.Main();
+  if (!main) {
+    state.SkipWithError("the program did not start at 800 x 600");
+    return;
+  }
+  const int64_t before = product.Pushes();
+  int64_t redraws = 0;
+  for (auto _ : state) {
+    main->RenderTree();
+    product.Driver().RunUntilIdle();
+    ++redraws;
+  }
+  state.counters["windows"] = CountWindows(*main);
+  state.counters["pushes"] = redraws ? static_cast<double>(product.Pushes() - before) / redraws : 0.0;
+}
+BENCHMARK(BM_ProductFullRedraw)->Unit(benchmark::kMillisecond);
+
+void BM_ProductTypeKey(benchmark::State& state) {
+  Product product;
+  ZcWin* main = product.Main();
+  if (!main) {
+    state.SkipWithError("the program did not start at 800 x 600");
+    return;
+  }
+  ZcWin* box = FindWindowByEvent(*main, ZcFourCC("UTpw"));
+  if (!box) {
+    state.SkipWithError("the layout has no password box");
+    return;
+  }
+  ZhDriver& driver = product.Driver();
+  const ZcPoint size = box->Size().Value();
+  driver.Click(box->NativeWindow(), size.x / 2, size.y / 2);
+  driver.RunUntilIdle();
+  if (GetFocus() != box->NativeWindow()) {
+    state.SkipWithError("a click does not give the password box the focus");
+    return;
+  }
+  // The whole path runs: the tool hears the password and answers on the
+  // alerts line.
+  ZcWin* alerts = FindWindowBySetTextID(*main, ZcFourCC("MeTe"));
+  driver.Type("T");
+  driver.RunUntilIdle();
+  char line[64] = {};
+  if (alerts && alerts->NativeWindow()) GetWindowTextA(alerts->NativeWindow(), line, sizeof(line));
+  if (std::string(line).rfind("Password strength: ", 0) != 0) {
+    state.SkipWithError("the alerts line does not show the password's strength");
+    return;
+  }
+  driver.Press(VK_BACK);
+  driver.RunUntilIdle();
+  // Typed a key at a time; the box is emptied, untimed, once the password
+  // has the length of a strong one, so every key meets a box of 0 to 13
+  // characters.
+  const std::string password = "Tr0ub4dor&3-xy";
+  size_t typed = 0;
+  int64_t typingPushes = 0;
+  int64_t keys = 0;
+  for (auto _ : state) {
+    const int64_t before = product.Pushes();
+    driver.Type(std::string(1, password[typed]));
+    driver.RunUntilIdle();
+    typingPushes += product.Pushes() - before;
+    ++keys;
+    if (++typed == password.size()) {
+      state.PauseTiming();
+      for (; typed > 0; --typed) driver.Press(VK_BACK);
+      driver.RunUntilIdle();
+      state.ResumeTiming();
+    }
+  }
+  state.counters["pushes"] = keys ? static_cast<double>(typingPushes) / keys : 0.0;
+}
+BENCHMARK(BM_ProductTypeKey)->Unit(benchmark::kMillisecond);
+
+void BM_ProductRelayout(benchmark::State& state) {
+  Product product;
+  ZcWin* main = product.Main();
+  if (!main) {
+    state.SkipWithError("the program did not start at 800 x 600");
+    return;
+  }
+  bool followed = true;
+  for (auto _ : state) {
+    product.ResizeClient(1024, 768);
+    state.PauseTiming();
+    followed = followed && main->Size().Value() == ZcPoint(1024, 768);
+    product.ResizeClient(800, 600);
+    followed = followed && main->Size().Value() == ZcPoint(800, 600);
+    state.ResumeTiming();
+  }
+  if (!followed) state.SkipWithError("the main window did not follow the frame");
+  state.counters["windows"] = CountWindows(*main);
+}
+BENCHMARK(BM_ProductRelayout)->Unit(benchmark::kMillisecond);
+
+}  // namespace
