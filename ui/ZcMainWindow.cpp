@@ -17,6 +17,10 @@ ZcMainWindow::~ZcMainWindow() {
   }
   // The program's message table must not outlive the list it points at.
   if (MessageTable == &m_Strings) MessageTable = nullptr;
+  // The windows under the pointer are let go with the tree: held past it by
+  // that list, a window would end at exit after the control registry and the
+  // drawing tables it reaches in its destruction.
+  HoveredWindows().clear();
   // The native window is the frame's, adopted: the host has destroyed it
   // already, so the base must not destroy it again.
   NativeWindow() = nullptr;

@@ -6,6 +6,7 @@
 
 #include <sys/stat.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -130,6 +131,27 @@ TEST_F(HostTest, AFirstRunWritesItsPreferencesFileAtExit) {
   EXPECT_EQ(saved.find("Obj(MWin)"), std::string::npos) << saved;
 }
 
+TEST_F(HostTest, AnUnreadablePreferencesFileIsKeptBesideAndTold) {
+  const std::string folder = home.Path() + "/.config/Pellory";
+  ASSERT_EQ(mkdir((home.Path() + "/.config").c_str(), 0700), 0);
+  ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+  std::ofstream(folder + "/PellorySafePrefs.zst") << "ZSTT Contents(Preferences) Version(1.0)\r\nZcPrefs\r\n{\r\n\tIt";
+  ForgetPrefsFolder();
+  const size_t before = MessageHistory().size();
+  CMainApp app(hooks);
+  ASSERT_TRUE(app.InitInstance());
+  driver.RequestClose(Frame(app));
+  EXPECT_EQ(Finish(app), 0);
+  EXPECT_EQ(ReadText(folder + "/PellorySafePrefs.zst.unreadable").substr(0, 4), "ZSTT");
+  bool told = false;
+  for (size_t i = before; i < MessageHistory().size(); ++i) {
+    told = told || (MessageHistory()[i].title.Std() == "Could not read the preferences file" &&
+                    MessageHistory()[i].text.Std() == "it is damaged or cut short; it was kept as " + folder +
+                                                          "/PellorySafePrefs.zst.unreadable");
+  }
+  EXPECT_TRUE(told) << testing::PrintToString(Titles(before));
+}
+
 TEST_F(HostTest, ASaveThatFailsAtExitIsToldOnABoxAndFailsTheRun) {
   // A file stands where the settings folder belongs: nothing can be written.
   ASSERT_EQ(mkdir((home.Path() + "/.config").c_str(), 0700), 0);
@@ -155,15 +177,18 @@ TEST_F(HostTest, TheFirstTwoSizesAreForcedAndTheFrameKeepsItsMinimum) {
   EXPECT_EQ(FrameMessageState().sizesAdjusted, 2);
   ZcMainWindowClient* main = app.App().MainWindow();
   ASSERT_NE(main, nullptr);
-  EXPECT_EQ(main->GetSize().x, 800);
-  EXPECT_EQ(main->GetSize().y, 600);
+  // The forced sizes come before the layout; its status bar then makes the
+  // main window take the frame's real client size when it is created.
+  HWND frame = Frame(app);
+  RECT client = {};
+  GetClientRect(frame, &client);
+  EXPECT_EQ(main->GetSize().x, client.right);
+  EXPECT_EQ(main->GetSize().y, client.bottom);
 
   // Later sizes are the real ones; a minimised frame (0 x 0) leaves the main
   // window as it was.
-  HWND frame = Frame(app);
   driver.UserResize(frame, 900, 700);
   driver.RunUntilIdle();
-  RECT client = {};
   GetClientRect(frame, &client);
   EXPECT_EQ(main->GetSize().x, client.right);
   EXPECT_EQ(main->GetSize().y, client.bottom);

@@ -188,7 +188,9 @@ TEST_F(ProgramStartTest, SettingsThatCannotBeWrittenAreToldOnStandardErrorAndFai
   EXPECT_NE(ZcReadTestFile(output).find(told), std::string::npos) << ZcReadTestFile(output);
 }
 
-TEST_F(ProgramStartTest, AnUnreadablePreferencesFileIsKeptBesideAndToldOnStandardError) {
+// The message that tells of it goes to the alerts line once the frame is up
+// (the in-process host test reads it there).
+TEST_F(ProgramStartTest, AnUnreadablePreferencesFileIsKeptBeside) {
   const std::string folder = home.Path() + "/.config/Pellory";
   ASSERT_EQ(mkdir((home.Path() + "/.config").c_str(), 0700), 0);
   ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
@@ -198,9 +200,6 @@ TEST_F(ProgramStartTest, AnUnreadablePreferencesFileIsKeptBesideAndToldOnStandar
   EXPECT_EQ(EndWithSignal(pid, SIGTERM), 0) << ZcReadTestFile(output);
   EXPECT_EQ(ZcReadTestFile(folder + "/PellorySafePrefs.zst.unreadable").substr(0, 4), "ZSTT");
   EXPECT_NE(PrefsFileIn(home).find("ZcPrefs"), std::string::npos);
-  const std::string told = "Could not read the preferences file\nit is damaged or cut short; it was kept as " +
-                           folder + "/PellorySafePrefs.zst.unreadable";
-  EXPECT_NE(ZcReadTestFile(output).find(told), std::string::npos) << ZcReadTestFile(output);
 }
 
 }  // namespace

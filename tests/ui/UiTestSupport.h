@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/ZcApp.h"
@@ -26,19 +27,43 @@
 #include "platform/testing/HeadlessDriver.h"
 #include "resources/EmbeddedResources.h"
 #include "ui/ZcMainWindow.h"
+#include "ui/controls/ZcButton.h"
+#include "ui/controls/ZcCheckbox.h"
+#include "ui/controls/ZcPopupHelpWindow.h"
+#include "ui/controls/ZcProgressBar.h"
+#include "ui/controls/ZcStatusBar.h"
+#include "ui/controls/ZcTextBox.h"
+#include "ui/skin/ZcUIMap.h"
 
 inline void RegisterLayoutClasses() {
   static bool registered = false;
-  if (registered) return;
-  registered = true;
-  ZcIDString::RegisterClass(true);
-  ZcIDStringList::RegisterClass(true);
-  ZcKeys::RegisterClass(true);
-  ZcKeyBinding::RegisterClass(true);
-  ZcMenuItem::RegisterClass(true);
-  ZcWin::RegisterClass(true);
-  ZcMainWindow::RegisterClass(true);
-  RegisterPrefClassesOnce();
+  if (!registered) {
+    registered = true;
+    ZcIDString::RegisterClass(true);
+    ZcIDStringList::RegisterClass(true);
+    ZcKeys::RegisterClass(true);
+    ZcKeyBinding::RegisterClass(true);
+    ZcMenuItem::RegisterClass(true);
+    ZcWin::RegisterClass(true);
+    ZcMainWindow::RegisterClass(true);
+    RegisterPrefClassesOnce();
+  }
+  // The skin map and the controls the program's layout is built from; a
+  // registry snapshot of another test may have taken them out again.
+  const std::pair<const char*, bool (*)(bool)> layoutClasses[] = {
+      {"ZcUiElement", &ZcUiElement::RegisterClass},
+      {"ZcUiComposite", &ZcUiComposite::RegisterClass},
+      {"ZcUIMap", &ZcUIMap::RegisterClass},
+      {"ZcUiTiles", &ZcUiTiles::RegisterClass},
+      {"ZcButton", &ZcButton::RegisterClass},
+      {"ZcCheckbox", &ZcCheckbox::RegisterClass},
+      {"ZcTextBox", &ZcTextBox::RegisterClass},
+      {"ZcProgressBar", &ZcProgressBar::RegisterClass},
+      {"ZcStatusBar", &ZcStatusBar::RegisterClass},
+      {"ZcPopupHelpWindow", &ZcPopupHelpWindow::RegisterClass},
+  };
+  for (const auto& [name, registerClass] : layoutClasses)
+    if (!GetClassRegistry().Lookup(ZcString(name))) registerClass(true);
 }
 
 inline ZcID Code(const char* text) {

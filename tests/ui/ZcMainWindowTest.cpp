@@ -27,8 +27,12 @@ TEST_F(MainWindowTest, TheProgramsLayoutReadsWithOnlyRegisteredClasses) {
 
   EXPECT_EQ(main->Title().Value().Std(), "PellorySafe - Simple Encryption");
   EXPECT_EQ(main->WindowPref().Value().Std(), "MWin");
-  EXPECT_EQ(main->GetSize().x, 800);
-  EXPECT_EQ(main->GetSize().y, 600);
+  // The layout's status bar makes the created main window take the frame's
+  // client size in place of the 800 x 600 it was read with.
+  RECT client = {};
+  GetClientRect(frame, &client);
+  EXPECT_EQ(main->GetSize().x, client.right);
+  EXPECT_EQ(main->GetSize().y, client.bottom);
   EXPECT_EQ(main->MenuItems().size(), 13u);
   EXPECT_EQ(main->Strings().size(), 117u);
   EXPECT_EQ(MessageTable, &main->Strings());

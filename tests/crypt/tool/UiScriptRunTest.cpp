@@ -72,7 +72,8 @@ TEST(UiScriptRun, TheToolAnswersTheUserThroughTheRunningProgram) {
       // Cancel keeps the draft: no how-to text follows.
       "BOX: The text has changed. | Would you like to save your changes? -> cancel",
       "alert: Password is blank | ",
-      "UTsz: point 380 560",
+      // The layout's editor pane, grown with the default frame's client.
+      "UTsz: point 596 678",
       // The quit's Yes asks for a save, which the blank password refuses:
       // the quit is refused and the draft kept; at the end of the script the
       // close box asks again, and No lets the program end.
@@ -247,6 +248,53 @@ TEST(UiScriptRun, EncryptFileWithProgressCancelAndDeletion) {
   const std::string bytes((std::istreambuf_iterator<char>(target)), std::istreambuf_iterator<char>());
   EXPECT_EQ(bytes.size(), 12u + 40u);
   EXPECT_FALSE(std::ifstream(original).good());
+}
+
+// The keyboard and the mouse on the layout's own windows: a click gives the
+// password box the focus and the typing goes there, key by key; the "Show"
+// and "Hash password" boxes and the buttons answer clicks as they would the
+// user's. A code that no window raises stops the run.
+TEST(UiScriptRun, TypeAndClickActOnTheLayoutsWindows) {
+  ZcTestHome home;
+  ZcTempFolder folder;
+  const std::string original = folder.File("plain.txt");
+  std::ofstream(original, std::ios::binary) << "twelve bytes";
+  const ScriptRun run = RunScript(
+      "click UTpw\n"
+      "type \"Tr0ub4dor&3-x\"\n"
+      "click UTep\n"
+      "query UTep\n"
+      "click UTep\n"
+      "query UTpw\n"
+      "click UThp\n"
+      "query UThp\n"
+      "dialog choose \"" + original + "\"\n"
+      "click SFiA\n"
+      "query FilB\n"
+      "click UTec\n");
+  ASSERT_EQ(run.status, 0);
+  const std::vector<std::string> seen = Only(run, {"ok: ", "UT", "FilB: ", "DIALOG: "});
+  const std::vector<std::string> expected = {
+      // One strength report per key release; the last two keys make it.
+      "ok: Password strength: Stronger | ",
+      "ok: Password strength: Stronger | ",
+      "UTep: bool true",
+      "UTpw: string \"Tr0ub4dor&3-x\"",
+      "UThp: bool false",
+      "DIALOG: Select original file... |  -> " + original,
+      "FilB: string \"" + original + ".zcx\"",
+      "ok: Encryption complete - file saved | ",
+  };
+  EXPECT_EQ(seen, expected);
+  std::ifstream target(original + ".zcx", std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(target)), std::istreambuf_iterator<char>());
+  ASSERT_EQ(bytes.size(), 12u + 40u);
+  EXPECT_EQ(bytes.substr(bytes.size() - 4), "ZCXQ");
+
+  const ScriptRun missing = RunScript("click ABCD\n");
+  EXPECT_EQ(missing.status, 2);
+  ASSERT_FALSE(missing.lines.empty());
+  EXPECT_EQ(missing.lines.back(), "ERROR: line 1: no window raises ABCD");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "app/CMainApp.h"
 #include "app/CMainAppResources.h"
+#include "app/ZcApp.h"
 #include "app/ZcAppShellServices.h"
 #include "app/ZcProcessHandles.h"
 #include "app/ZcProgress.h"
@@ -21,6 +22,8 @@
 #include "platform/user/Clipboard.h"
 #include "program/ModuleStartups.h"
 #include "resources/EmbeddedResources.h"
+#include "tests/ui/UiDriver.h"
+#include "ui/win/ZcWin.h"
 
 namespace {
 
@@ -30,15 +33,9 @@ constexpr ZcID kMainBarEnd = ZcFourCC("PGme");
 constexpr ZcID kCancelCode = ZcFourCC("PGca");
 constexpr ZcID kExitCode = ZcFourCC("PGcl");
 constexpr ZcID kEditorText = ZcFourCC("UTte");
-constexpr ZcID kEditorSize = ZcFourCC("UTsz");
-// The password and salt boxes of the "Keys" panel.
-constexpr ZcID kPasswordBox = ZcFourCC("UTpw");
-constexpr ZcID kSaltBox = ZcFourCC("UTso");
 // After the components (5), so their replies and handling come first.
 constexpr int16_t kEditorPriority = 6;
 constexpr int16_t kWatchPriority = 9;
-// The stand-in editor's size in the layout.
-constexpr ZcPoint kEditorPaneSize{380, 560};
 
 ZhHeadlessBackend& Headless() { return ZhHeadlessBackend::Instance(); }
 
@@ -135,31 +132,21 @@ class ScriptRunner::Listener : public ZcEventRecipient {
   int32_t m_LastStep = -1;
 };
 
-// The editor pane until the layout has one: answers its text and its size,
-// takes the texts sent to it, and sends its text as a key release does.
+// Prints the texts put into the layout's editor pane, and puts a script's
+// text there as a key release in the pane hands it on: the pane shows it and
+// the components hear it.
 class ScriptRunner::EditorPane : public ZcEventRecipient {
  public:
-  EditorPane() {
-    ZcEventQue::Get()->AddRecipient(kEditorText, this, kEditorPriority);
-    ZcEventQue::Get()->AddRecipient(kEditorSize, this, kEditorPriority);
-  }
-  ZcPtr<ZcEventData> HandleEvent(ZcID code, ZcEventRecipient* /*sender*/, ZcPtr<ZcEventData>& payload,
+  EditorPane() { ZcEventQue::Get()->AddRecipient(kEditorText, this, kEditorPriority); }
+  ZcPtr<ZcEventData> HandleEvent(ZcID /*code*/, ZcEventRecipient* /*sender*/, ZcPtr<ZcEventData>& payload,
                                  bool query) override {
-    if (code == kEditorSize) return query ? ZcPtr<ZcEventData>(ZcMake<ZcPointEventData>(kEditorPaneSize)) : ZcPtr<ZcEventData>();
-    if (query) return ZcMake<ZcStringEventData>(m_Text);
-    if (auto* text = ZcEventCast<ZcStringEventData>(payload)) {
-      m_Text = text->text;
-      PrintLine("EDITOR: " + QuoteText(m_Text.Std()));
-    }
+    if (query) return ZcPtr<ZcEventData>();
+    if (auto* text = ZcEventCast<ZcStringEventData>(payload)) PrintLine("EDITOR: " + QuoteText(text->text.Std()));
     return ZcPtr<ZcEventData>();
   }
   void KeyRelease(const std::string& text) {
-    m_Text = ZcString(text);
-    ZcEventQue::Get()->Send(kEditorText, this, ZcMake<ZcStringEventData>(m_Text));
+    ZcEventQue::Get()->Send(kEditorText, this, ZcMake<ZcStringEventData>(ZcString(text)));
   }
-
- private:
-  ZcString m_Text;
 };
 
 ScriptRunner::ScriptRunner(std::vector<ScriptLine> lines) : m_Lines(std::move(lines)) { g_Runner = this; }
@@ -227,14 +214,16 @@ void ScriptRunner::RunInProgressStep() {
   if (m_Next < m_Lines.size()) Execute(m_Lines[m_Next++]);
 }
 
-void ScriptRunner::WindowCreated() {
-  if (m_KeyBoxesConnected) return;
-  m_KeyBoxesConnected = true;
-  // The layout has no "Keys" panel yet: its two boxes connect as they would
-  // while the main interface loads, after the settings and before the late
-  // start-up, by asking for their texts. What they would show stays unprinted
-  // (a script queries the codes to see it).
-  for (ZcID box : {kPasswordBox, kSaltBox}) ZcEventQue::Get()->Send(box, m_Listener, ZcPtr<ZcEventData>(), true);
+void ScriptRunner::Click(const ScriptLine& line) {
+  ZcApp* app = ZcApp::Installed();
+  ZcWin* root = app ? dynamic_cast<ZcWin*>(app->mainWindow.Get()) : nullptr;
+  ZcWin* target = root ? FindWindowByEvent(*root, line.code) : nullptr;
+  if (target == nullptr) Fail(line.lineNumber, "no window raises " + CodeText(line.code));
+  HWND native = target->NativeWindow();
+  if (native == nullptr || !IsWindowVisible(native))
+    Fail(line.lineNumber, "the window that raises " + CodeText(line.code) + " is not shown");
+  const ZcPoint size = target->GetSize();
+  m_Driver->Click(native, size.x / 2, size.y / 2);
 }
 
 void ScriptRunner::ProgressStepped(int32_t step) {
@@ -278,8 +267,7 @@ void ScriptRunner::Execute(const ScriptLine& line) {
       break;
     }
     case ScriptLine::Verb::Type: m_Driver->Type(line.text); break;
-    case ScriptLine::Verb::Click:
-      Fail(line.lineNumber, "no window raises " + CodeText(line.code));
+    case ScriptLine::Verb::Click: Click(line); break;
     case ScriptLine::Verb::Wait: Headless().SetNow(Headless().NowMs() + static_cast<uint64_t>(line.number)); break;
     case ScriptLine::Verb::Quit: events->Send(kExitCode, m_Listener); break;
     case ScriptLine::Verb::Close:
@@ -301,10 +289,7 @@ void ScriptBackend::WaitForEvents(uint64_t deadline) {
   Headless().WaitForEvents(deadline);
 }
 SIZE ScriptBackend::ScreenSize() { return Headless().ScreenSize(); }
-void ScriptBackend::SurfaceCreated(HWND window) {
-  Headless().SurfaceCreated(window);
-  m_Runner.WindowCreated();
-}
+void ScriptBackend::SurfaceCreated(HWND window) { Headless().SurfaceCreated(window); }
 void ScriptBackend::SurfaceDestroyed(HWND window) { Headless().SurfaceDestroyed(window); }
 void ScriptBackend::SurfaceChanged(HWND window) { Headless().SurfaceChanged(window); }
 void ScriptBackend::SurfacePresent(HWND window, const RECT& dirty) { Headless().SurfacePresent(window, dirty); }

@@ -60,9 +60,6 @@ class ScriptRunner {
   bool RunAtWait();
   // At a message pump inside a progress step: one line per step.
   void RunInProgressStep();
-  // A window of the program was created: the first one (the frame) stands
-  // for the main interface, and the key boxes connect.
-  void WindowCreated();
   // A top-level progress report reached `step`: a queued cancel-at fires.
   void ProgressStepped(int32_t step);
   // Stops the run with "ERROR: line N: ..." and exit status 2.
@@ -73,12 +70,14 @@ class ScriptRunner {
   class EditorPane;
 
   void Execute(const ScriptLine& line);
+  // A left click in the middle of the layout's window that raises the line's
+  // code; the run fails when there is none or it is not shown.
+  void Click(const ScriptLine& line);
   void ApplyQueued(const ScriptLine& line);
 
   std::vector<ScriptLine> m_Lines;
   size_t m_Next = 0;
   bool m_CloseRequested = false;
-  bool m_KeyBoxesConnected = false;
   std::vector<int32_t> m_CancelAt;
   const void* m_ServedReport = nullptr;
   int32_t m_ServedStep = -1;
