@@ -1,8 +1,8 @@
 // The product's layout as the started program builds it: the window tree
 // against its committed text reference, every pixel of the frame's client
-// covered by some window, the frame's pictures at start and with the
-// Message window shown against their reference images, and the windows
-// under the pointer let go with the tree.
+// covered by some window, the skin pictures decoding, the frame's pictures
+// at start and with the Message window shown against their reference
+// images, and the windows under the pointer let go with the tree.
 
 #include <gtest/gtest.h>
 
@@ -12,17 +12,18 @@
 #include <string>
 #include <vector>
 
+#include "app/ZcNotices.h"
+#include "app/ZcUserMessages.h"
 #include "platform/backend/DisplayInput.h"
-#include "tests/program/HostTestSupport.h"
+#include "tests/program/ProductTestSupport.h"
 #include "tests/ui/ImageCompare.h"
 #include "tests/ui/UiDriver.h"
 #include "ui/ZcMainWindow.h"
-#include "ui/win/ZcWin.h"
+#include "ui/controls/ZcButton.h"
+#include "ui/controls/ZcTextBox.h"
+#include "ui/skin/ZcUIMap.h"
 
 namespace {
-
-constexpr int kClientWidth = 800;
-constexpr int kClientHeight = 600;
 
 ZcID Code(const char* text) {
   return (static_cast<ZcID>(text[0]) << 24) | (static_cast<ZcID>(text[1]) << 16) |
@@ -44,44 +45,11 @@ testing::AssertionResult MatchesTextReference(const std::string& actual, const s
   return testing::AssertionFailure() << path << " differs (ZC_UPDATE_REFERENCES=1 rewrites it):\n" << actual;
 }
 
-class ProductLayoutTest : public HostTest {
- protected:
-  // The program started, its frame sized so that the client is 800 x 600,
-  // the layout's size, and every message so far handled.
-  void Start() {
-    app = std::make_unique<CMainApp>(hooks);
-    ASSERT_TRUE(app->InitInstance());
-    frame = Frame(*app);
-    RECT outer = {};
-    RECT client = {};
-    GetWindowRect(frame, &outer);
-    GetClientRect(frame, &client);
-    driver.UserResize(frame, kClientWidth + (outer.right - outer.left) - client.right,
-                      kClientHeight + (outer.bottom - outer.top) - client.bottom);
-    driver.RunUntilIdle();
-    GetClientRect(frame, &client);
-    ASSERT_EQ(client.right, kClientWidth);
-    ASSERT_EQ(client.bottom, kClientHeight);
-    main = dynamic_cast<ZcMainWindow*>(app->App().mainWindow.Get());
-    ASSERT_NE(main, nullptr);
-  }
-  void TearDown() override {
-    if (app) {
-      if (FrameWindowHandle) driver.RequestClose(frame);
-      Finish(*app);
-      app.reset();
-    }
-    HostTest::TearDown();
-  }
-
-  std::unique_ptr<CMainApp> app;
-  HWND frame = nullptr;
-  ZcMainWindow* main = nullptr;
-};
+using ProductLayoutTest = ProductTest;
 
 TEST_F(ProductLayoutTest, TheWindowTreeMatchesItsReference) {
   ASSERT_NO_FATAL_FAILURE(Start());
-  EXPECT_TRUE(MatchesTextReference(DumpWindowTree(*main), "product-window-tree"));
+  EXPECT_TRUE(MatchesTextReference(DumpWindowTree(*root), "product-window-tree"));
 }
 
 // The frame's client as its backing store holds it is filled with a colour
@@ -95,29 +63,92 @@ TEST_F(ProductLayoutTest, EveryClientPixelIsPaintedBySomeWindow) {
   ASSERT_TRUE(ZuClientOriginInSurface(frame, origin, top));
   const std::shared_ptr<ZgPixelBuffer> surface = ZuSurfaceOf(top);
   ASSERT_TRUE(surface);
-  const uint8_t sentinel[4] = {0xFF, 0x00, 0xFF, 0xFF};
-  for (int y = 0; y < kClientHeight; ++y) {
-    for (int x = 0; x < kClientWidth; ++x) {
+  const COLORREF sentinel = RGB(0xFF, 0x00, 0xFF);
+  for (int y = 0; y < kLayoutHeight; ++y) {
+    for (int x = 0; x < kLayoutWidth; ++x) {
       uint8_t* pixel = surface->Row(origin.y + y) + (origin.x + x) * 4;
-      for (int c = 0; c < 4; ++c) pixel[c] = sentinel[c];
+      pixel[0] = GetBValue(sentinel);
+      pixel[1] = GetGValue(sentinel);
+      pixel[2] = GetRValue(sentinel);
     }
   }
   RedrawWindow(frame, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
   driver.RunUntilIdle();
   int uncovered = 0;
   std::string first;
-  for (int y = 0; y < kClientHeight; ++y) {
-    for (int x = 0; x < kClientWidth; ++x) {
-      if (driver.PixelAt(frame, x, y) != RGB(0xFF, 0x00, 0xFF)) continue;
+  for (int y = 0; y < kLayoutHeight; ++y) {
+    for (int x = 0; x < kLayoutWidth; ++x) {
+      if (driver.PixelAt(frame, x, y) != sentinel) continue;
       if (uncovered++ == 0) first = std::to_string(x) + "," + std::to_string(y);
     }
   }
   EXPECT_EQ(uncovered, 0) << "the first at " << first;
 }
 
+// With the program's codecs every picture of the skin map decodes, and the
+// start shows no message about a missing skin element or picture.
+TEST_F(ProductLayoutTest, TheSkinPicturesDecodeAndTheStartIsQuiet) {
+  const size_t before = MessageHistory().size();
+  ASSERT_NO_FATAL_FAILURE(Start());
+  auto* main = dynamic_cast<ZcMainWindow*>(root);
+  ASSERT_NE(main, nullptr);
+  for (const ZcPtr<ZcUiElement>& element : main->UIMap().Elements.List()) {
+    if (element->IsColorOnly()) continue;
+    EXPECT_TRUE(element->GetImage()) << CodeChars(element->ID.Value()) << " " << element->Img.Value().Std();
+  }
+  for (size_t i = before; i < MessageHistory().size(); ++i) {
+    const std::string title = MessageHistory()[i].title.Std();
+    EXPECT_EQ(title.find("UI element missing"), std::string::npos) << title;
+    EXPECT_EQ(title.find("Could not load UI image"), std::string::npos) << title;
+  }
+  EXPECT_TRUE(driver.Boxes().empty());
+}
+
+// Every control tells what it is for when the pointer rests on it.
+TEST_F(ProductLayoutTest, EveryControlCarriesItsHelpText) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  int controls = 0;
+  std::vector<ZcWin*> pending = {root};
+  while (!pending.empty()) {
+    ZcWin* window = pending.back();
+    pending.pop_back();
+    for (const ZcPtr<ZcWin>& child : window->ChildWindows().List()) pending.push_back(child.Get());
+    if (!dynamic_cast<ZcButton*>(window) && !dynamic_cast<ZcTextBox*>(window)) continue;
+    ++controls;
+    EXPECT_FALSE(window->PopupHelp().Value().IsEmpty())
+        << window->ClassName().Std() << " on " << CodeChars(window->Event().Value()) << " "
+        << CodeChars(window->SetTextID().Value());
+  }
+  EXPECT_GE(controls, 30);
+}
+
+TEST_F(ProductLayoutTest, TheFrameAtStartMatchesItsReferencePicture) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  ASSERT_NO_FATAL_FAILURE(ParkPointer());
+  ZcPtr<ZcImage> picture = ClientAreaImage(frame);
+  ASSERT_TRUE(picture);
+  EXPECT_TRUE(MatchesReference(*picture, "product-at-start"));
+}
+
+TEST_F(ProductLayoutTest, TheMessageWindowShownMatchesItsReferencePicture) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  EXPECT_EQ(ShowNotice(ZcString("Encryption"), ZcString("Encrypted file already exists")), 0);
+  driver.RunUntilIdle();
+  ZcWin* firstLine = FindWindowBySetTextID(*root, Code("MEt1"));
+  ASSERT_NE(firstLine, nullptr);
+  ZcWin* message = firstLine->Parent();
+  ASSERT_NE(message, nullptr);
+  EXPECT_TRUE(message->Shown().Value());
+  EXPECT_TRUE(IsWindowVisible(message->NativeWindow()));
+  ASSERT_NO_FATAL_FAILURE(ParkPointer());
+  ZcPtr<ZcImage> picture = ClientAreaImage(frame);
+  ASSERT_TRUE(picture);
+  EXPECT_TRUE(MatchesReference(*picture, "product-message-window"));
+}
+
 TEST_F(ProductLayoutTest, TheWindowUnderThePointerIsLetGoWithTheTree) {
   ASSERT_NO_FATAL_FAILURE(Start());
-  ZcWin* button = FindWindowByEvent(*main, Code("UTec"));
+  ZcWin* button = FindWindowByEvent(*root, Code("UTec"));
   ASSERT_NE(button, nullptr);
   ASSERT_NE(button->NativeWindow(), nullptr);
   driver.MouseMove(button->NativeWindow(), 4, 4);
@@ -126,9 +157,7 @@ TEST_F(ProductLayoutTest, TheWindowUnderThePointerIsLetGoWithTheTree) {
   EXPECT_EQ(HoveredWindows()[0].Get(), button);
   // Held there past the tree, the button would end at exit, after the
   // registries its destruction reaches.
-  driver.RequestClose(frame);
-  Finish(*app);
-  app.reset();
+  Quit();
   EXPECT_TRUE(HoveredWindows().empty());
 }
 

@@ -8,10 +8,13 @@
 #include <algorithm>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "resources/skingen/SkinImages.h"
 #include "tests/ui/UiTestSupport.h"
+#include "ui/controls/ZcButton.h"
+#include "ui/controls/ZcCheckbox.h"
 #include "ui/skin/ZcUIMap.h"
 #include "ui/win/ZcWin.h"
 
@@ -69,17 +72,27 @@ TEST_F(SkinLayoutLintTest, EveryWindowsSkinIsAnElementOrCompositeOfTheMap) {
   ZcMainWindow* window = LoadLayout();
   ASSERT_NE(window, nullptr);
   const ZcUIMap& map = window->UIMap();
-  // Until the layout carries its skin map, the windows' ids have nothing to
-  // be checked against.
-  if (map.Elements.List().empty() && map.Composites.List().empty()) return;
+  ASSERT_FALSE(map.Elements.List().empty());
   std::vector<ZcWin*> windows;
   CollectWindows(*window, windows);
-  for (const ZcWin* win : windows) {
-    const ZcID id = win->UI().Value();
-    if (id == kNilID) continue;
-    EXPECT_TRUE(Names(map, id)) << "a window of class " << win->ClassName().Std() << " titled \""
-                                << win->Title().Value().Std() << "\" has the skin " << Code(id);
+  int checked = 0;
+  for (ZcWin* win : windows) {
+    // Every skin a window can show: its own, and a button's or check box's
+    // skins under the pointer, held down and checked.
+    std::vector<std::pair<const char*, ZcID>> skins = {{"UI", win->UI().Value()}};
+    if (auto* button = dynamic_cast<ZcButton*>(win)) {
+      skins.emplace_back("OverUI", button->OverUI().Value());
+      skins.emplace_back("DownUI", button->DownUI().Value());
+    }
+    if (auto* box = dynamic_cast<ZcCheckbox*>(win)) skins.emplace_back("OvdnUI", box->OvdnUI().Value());
+    for (const auto& [keyword, id] : skins) {
+      if (id == kNilID) continue;
+      ++checked;
+      EXPECT_TRUE(Names(map, id)) << "a window of class " << win->ClassName().Std() << " titled \""
+                                  << win->Title().Value().Std() << "\" has the " << keyword << " skin " << Code(id);
+    }
   }
+  EXPECT_GT(checked, 0);
 }
 
 }  // namespace

@@ -1,0 +1,133 @@
+#pragma once
+// Shared fixture of the product's tests: the real start-up in this process
+// (fresh copies of the program's own hook lists, its layout and its
+// encryption tool) in the host tests' temporary home, the frame's client
+// sized to the layout's 800 x 600, the caret standing still, and the way a
+// picture is taken with no hover state left.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <utility>
+
+#include "platform/win32/User32.h"
+#include "tests/program/HostTestSupport.h"
+#include "ui/win/ZcWin.h"
+
+// The size the layout is drawn for.
+inline constexpr int kLayoutWidth = 800;
+inline constexpr int kLayoutHeight = 600;
+
+class ProductTest : public HostTest {
+ protected:
+  void SetUp() override {
+    HostTest::SetUp();
+    m_BlinkTime = GetCaretBlinkTime();
+    SetCaretBlinkTime(INFINITE);
+  }
+  void TearDown() override {
+    if (m_App) Quit();
+    SetCaretBlinkTime(m_BlinkTime);
+    HostTest::TearDown();
+  }
+
+  // Starts the program as its entry point does (a run asks its late list
+  // once, so each start takes fresh copies of the lists), then sizes the
+  // frame so that its client is the layout's size.
+  void Start() {
+    m_Lists = std::make_unique<ZcHookLists>();
+    const ZcHookLists& global = ZcHookLists::Global();
+    const std::pair<const ZcHookList*, ZcHookList*> lists[] = {{&global.early, &m_Lists->early},
+                                                               {&global.classRegistration, &m_Lists->classRegistration},
+                                                               {&global.startup, &m_Lists->startup},
+                                                               {&global.lateStartup, &m_Lists->lateStartup}};
+    for (const auto& [from, to] : lists) {
+      for (uint32_t i = 0; i < from->Count(); ++i) to->Add(from->At(i));
+    }
+    m_App = std::make_unique<CMainApp>(*m_Lists);
+    ASSERT_TRUE(m_App->InitInstance());
+    driver.RunUntilIdle();
+    frame = Frame(*m_App);
+    root = dynamic_cast<ZcWin*>(m_App->App().mainWindow.Get());
+    ASSERT_NE(frame, nullptr);
+    ASSERT_NE(root, nullptr) << "the layout did not load";
+    RECT outer = {};
+    RECT client = {};
+    GetWindowRect(frame, &outer);
+    GetClientRect(frame, &client);
+    driver.UserResize(frame, kLayoutWidth + (outer.right - outer.left) - client.right,
+                      kLayoutHeight + (outer.bottom - outer.top) - client.bottom);
+    driver.RunUntilIdle();
+    GetClientRect(frame, &client);
+    ASSERT_EQ(client.right, kLayoutWidth);
+    ASSERT_EQ(client.bottom, kLayoutHeight);
+  }
+
+  // Closes the frame as its close box does; the run ends in order and the
+  // preferences file is written. The next start reads it anew.
+  void Quit() {
+    driver.RequestClose(frame);
+    EXPECT_EQ(Finish(*m_App), 0);
+    m_App.reset();
+    frame = nullptr;
+    root = nullptr;
+    PrefStoreSlot().Reset();
+    ForgetPrefsFolder();
+    FrameMessageState() = ZcFrameMessageState{};
+    ForgetResourceImages();
+    FrameWindowHandle = nullptr;
+  }
+
+  // The pointer ends every hover skin and help timer on a plain part of the
+  // left panel (a window without help text), then leaves the frame, and the
+  // clock passes the help delay: a picture shows no hover state.
+  void ParkPointer() {
+    ZcWin* panel = FindPanel(*root);
+    ASSERT_NE(panel, nullptr);
+    const ZcPoint size = panel->GetClientSize();
+    bool parked = false;
+    for (int32_t y = 1; y < size.y && !parked; y += 3) {
+      for (int32_t x = 1; x < size.x && !parked; x += 3) {
+        // The window the pointer would be over there, and the point in it.
+        ZcWin* under = panel;
+        ZcPoint at(x, y);
+        while (ZcWin* child = under->ChildAtPoint(at)) {
+          if (!child->Shown().Value()) break;
+          at = under->WindowToChildPoint(at, *child);
+          under = child;
+        }
+        if (!under->PopupHelp().Value().IsEmpty() || !under->NativeWindow()) continue;
+        driver.MouseMove(under->NativeWindow(), at.x, at.y);
+        parked = true;
+      }
+    }
+    ASSERT_TRUE(parked) << "the left panel has no spot without help text";
+    driver.RunUntilIdle();
+    RECT client = {};
+    GetClientRect(frame, &client);
+    driver.MouseMove(frame, client.right + 40, client.bottom + 40);
+    driver.Advance(2000);
+    driver.RunUntilIdle();
+  }
+
+  CMainApp& App() { return *m_App; }
+
+  HWND frame = nullptr;
+  ZcWin* root = nullptr;
+
+ private:
+  // The left panel: the window the layout shows and hides on 'LPsh'.
+  static ZcWin* FindPanel(ZcWin& window) {
+    if (window.ShowEvent().Value() == ZcFourCC("LPsh")) return &window;
+    for (const ZcPtr<ZcWin>& child : window.ChildWindows().List()) {
+      if (ZcWin* next = child.Get()) {
+        if (ZcWin* found = FindPanel(*next)) return found;
+      }
+    }
+    return nullptr;
+  }
+
+  std::unique_ptr<ZcHookLists> m_Lists;
+  std::unique_ptr<CMainApp> m_App;
+  UINT m_BlinkTime = 0;
+};
