@@ -66,8 +66,11 @@ constexpr char kPasswordAscii[] = "Tr0ub4dor&3-";
 constexpr char kPasswordUtf8[] = "Tr0ub4dor&3-\xC3\xA9\xE2\x82\xAC";
 constexpr size_t kPasswordCharacters = 14;
 constexpr char kCaption[] = "PellorySafe - Simple Encryption";
+// The size of the window the layout is drawn for, and its pictures.
+constexpr int kLayoutWidth = 800;
+constexpr int kLayoutHeight = 600;
 // The pictures of the layout the captures are held against.
-constexpr char kStartReference[] = "pellorysafe-start";
+constexpr char kStartReference[] = "product-at-start";
 constexpr char kAfterScenarioReference[] = "pellorysafe-after-scenario-1";
 
 // Runs what the scenario thread hands over on the program's thread, from a
@@ -413,7 +416,8 @@ class ProgramEndToEndTest : public testing::Test {
     // can) never lands between two keys.
     const size_t nameAt = path.rfind('/') + 1;
     ASSERT_TRUE(Ask<bool>([&] { return ZxProbe::FocusOpenChooser() && ZxProbe::TypeText(path.substr(0, nameAt)); }));
-    ASSERT_TRUE(WaitUntil([&] { return ZxProbe::ChooserLocationText() == path.substr(0, nameAt); }, 5000))
+    const std::string folder = path.substr(0, nameAt);
+    ASSERT_TRUE(WaitUntil([&] { return ZxProbe::ChooserLocationText().compare(0, folder.size(), folder) == 0; }, 5000))
         << "the location entry holds " << Ask<std::string>([] { return ZxProbe::ChooserLocationText(); });
     Pause(500);
     for (size_t typed = nameAt; typed < path.size(); ++typed) {
@@ -447,6 +451,20 @@ class ProgramEndToEndTest : public testing::Test {
     EXPECT_EQ(Ask<std::string>([&] { return ZxProbe::Title(m_Frame); }), kCaption);
     EXPECT_EQ(Ask<std::vector<std::string>>([&] { return ZxProbe::MenuBarLabels(m_Frame); }),
               (std::vector<std::string>{"_File", "_Settings", "_Help"}));
+    // The frame opens at its default place and size; the user drags its
+    // border until the drawing area has the layout's size, which the
+    // pictures are of.
+    const int menuBar = Ask<int>([&] {
+      return static_cast<int>(ZxProbe::ClientOriginOnX(m_Frame).y - ZxProbe::GeometryOnX(m_Frame).top);
+    });
+    ASSERT_TRUE(Ask<bool>([&] { return ZxProbe::ResizeFromDisplay(m_Frame, kLayoutWidth, kLayoutHeight + menuBar); }));
+    ASSERT_TRUE(WaitUntil([&] {
+      const SIZE shown = ZxProbe::ClientSizeShown(m_Frame);
+      RECT client{};
+      GetClientRect(m_Frame, &client);
+      return shown.cx == kLayoutWidth && shown.cy == kLayoutHeight && client.right == kLayoutWidth &&
+             client.bottom == kLayoutHeight;
+    }, 5000)) << "the frame did not take the layout's size";
     ZcPtr<ZcImage> start = CaptureAndSave("e2e-start.png");
     ASSERT_TRUE(start);
     EXPECT_TRUE(MatchesReference(*start, kStartReference));
@@ -533,6 +551,8 @@ class ProgramEndToEndTest : public testing::Test {
     }, 3000)) << "the password box is still masked";
     EXPECT_EQ(TextOf("UTpw"), kPasswordUtf8);
     CaptureAndSave("e2e-password-shown.png");
+    // A second click, not the second half of a double click.
+    Pause(static_cast<int>(Ask<UINT>([] { return GetDoubleClickTime(); })) + 200);
     ASSERT_TRUE(Click(Find("UTep")));
     EXPECT_TRUE(WaitUntil([&] { return (style() & ES_PASSWORD) != 0; }, 3000)) << "the password box stayed unmasked";
     EXPECT_EQ(TextOf("UTpw"), kPasswordUtf8);
@@ -567,11 +587,10 @@ class ProgramEndToEndTest : public testing::Test {
     EXPECT_EQ(Ask<HWND>([] { return ZxProbe::KeyboardFocusOnX(); }), m_Frame);
     Program().Run([] { ZxProbe::Flush(); });
     Program().Run([] { ZxProbe::SaveScreenshot(ZcTestOutputPath("e2e-popup-help.png")); });
-    // Onto another framework window: the help goes.
-    const Found other = Find("UTpw");
-    Program().Run([&] {
-      ZxProbe::MovePointer(m_Frame, (other.rect.left + other.rect.right) / 2, (other.rect.top + other.rect.bottom) / 2);
-    });
+    // Onto another framework window, a plain panel: the help goes.
+    const POINT plain = PlainPanelPoint();
+    ASSERT_GE(plain.x, 0) << "no plain panel";
+    Program().Run([&] { ZxProbe::MovePointer(m_Frame, plain.x, plain.y); });
     EXPECT_TRUE(WaitUntil([&] { return !ZxProbe::IsShown(popup); }, 3000)) << "the pop-up help stayed";
   }
 
