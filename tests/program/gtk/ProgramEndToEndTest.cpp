@@ -89,10 +89,11 @@ class ProgramThread {
     if (m_Ended) return false;
     m_Pending = &call;
     m_Done = false;
-    const bool ran =
-        m_Changed.wait_for(lock, std::chrono::milliseconds(limitMs), [this] { return m_Done || m_Ended; }) && m_Done;
+    m_Changed.wait_for(lock, std::chrono::milliseconds(limitMs), [this] { return m_Done || m_Ended; });
+    // A call that has started is waited for: it uses the caller's objects.
+    if (m_Running) m_Changed.wait(lock, [this] { return m_Done; });
     m_Pending = nullptr;
-    return ran;
+    return m_Done;
   }
 
   // The timer's tick on the program's thread.
