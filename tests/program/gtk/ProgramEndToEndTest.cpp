@@ -71,7 +71,7 @@ constexpr int kLayoutWidth = 800;
 constexpr int kLayoutHeight = 600;
 // The pictures of the layout the captures are held against.
 constexpr char kStartReference[] = "product-at-start";
-constexpr char kAfterScenarioReference[] = "product-after-scenario-1";
+constexpr char kAfterScenarioReference[] = "product-after-encryption";
 
 // Runs what the scenario thread hands over on the program's thread, from a
 // timer of the program's message loop, one call at a time.
