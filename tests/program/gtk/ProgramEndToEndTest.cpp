@@ -298,16 +298,17 @@ class ProgramEndToEndTest : public testing::Test {
     return Ask<bool>([window] { return window && window->NativeWindow() && GetFocus() == window->NativeWindow(); });
   }
 
-  // The deepest framework window under a point of the frame's client area.
-  ZcWin* WindowAt(ZcWin& within, POINT point) const {
-    for (const auto& child : within.ChildWindows().List()) {
-      ZcWin* w = child.Get();
-      if (w == nullptr || !w->Shown().Value()) continue;
-      if (w->NativeWindow() != nullptr && !IsWindowVisible(w->NativeWindow())) continue;
-      const RECT r = RectInFrame(*w);
-      if (point.x >= r.left && point.x < r.right && point.y >= r.top && point.y < r.bottom) return WindowAt(*w, point);
+  // The deepest shown framework window under a point of the frame's client
+  // area, as the pointer there would find it.
+  static ZcWin* WindowAt(ZcWin& root, POINT point) {
+    ZcWin* under = &root;
+    ZcPoint at(point.x, point.y);
+    while (ZcWin* child = under->ChildAtPoint(at)) {
+      if (!child->Shown().Value()) break;
+      at = under->WindowToChildPoint(at, *child);
+      under = child;
     }
-    return &within;
+    return under;
   }
 
   // A point of a plain panel of the frame: a window of the base class, with
