@@ -124,4 +124,13 @@ std::string ChooserLocationText() {
   return text ? text : "";
 }
 
+HWND OpenChooserOwner() {
+  GtkWidget* chooser = OpenChooser();
+  GtkWindow* owner = chooser ? gtk_window_get_transient_for(GTK_WINDOW(chooser)) : nullptr;
+  if (owner == nullptr) return nullptr;
+  for (const auto& entry : ZxState().surfaces)
+    if (entry.second->window == GTK_WIDGET(owner)) return entry.first;
+  return nullptr;
+}
+
 }  // namespace ZxProbe

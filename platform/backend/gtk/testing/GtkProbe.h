@@ -100,6 +100,9 @@ Capture CaptureClientArea(HWND topLevel);
 // location entry (Ctrl+L shows it); empty when there is none.
 bool FocusOpenChooser();
 std::string ChooserLocationText();
+// The top-level window the open chooser stands over (GTK's transient-for);
+// null when none is open or it stands over no window of ours.
+HWND OpenChooserOwner();
 
 // Where the X server has a top-level window (root coordinates, the window
 // itself without the desktop's decorations), and where it has the window's
