@@ -407,6 +407,7 @@ class ProgramEndToEndTest : public testing::Test {
     if (title) {
       EXPECT_EQ(Ask<std::string>([] { return ZxChooserProbe::Title(); }), title);
     }
+    EXPECT_EQ(Ask<HWND>([] { return ZxProbe::OpenChooserOwner(); }), m_Frame) << "the chooser is not over the frame";
     // Ctrl+L, and Ctrl+A so that typing replaces what the entry held.
     ASSERT_TRUE(Ask<bool>([] { return ZxProbe::FocusOpenChooser() && ZxProbe::PressKey("l", true); }));
     Pause(200);
