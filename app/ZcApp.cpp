@@ -1,5 +1,6 @@
 #include "app/ZcApp.h"
 
+#include "app/ZcFrameClients.h"
 #include "app/ZcProgressMgr.h"
 #include "app/ZcShellLinks.h"
 #include "foundation/ZcDebug.h"
@@ -50,6 +51,9 @@ ZcApp::ZcApp() : progressMgr(ZcPtr<ZcProgressMgr>::Adopt(new ZcProgressMgr)) {
 ZcApp::~ZcApp() {
   progressMgr.Reset();
   skinMap.Reset();
+  // The frame is gone: the main window lets go of what it held for it,
+  // itself included when the pointer was last over it.
+  if (ZcMainWindowClient* main = MainWindow()) main->AdoptNativeWindow(nullptr);
   mainWindow.Reset();
   fileList.Reset();
 }

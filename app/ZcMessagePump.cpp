@@ -142,8 +142,8 @@ bool ClearPause(bool alsoWait) {
   return false;
 }
 
-void RequestQuit() {
-  gCancelRequested = true;
+void RequestQuit(bool workRuns) {
+  if (workRuns) gCancelRequested = true;
   gQuitPending = true;
   SetQuitRefusedHandler(&ClearQuitPending);
   QuitApplication();

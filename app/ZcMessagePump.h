@@ -58,7 +58,7 @@ void OnWaitTimer(UINT_PTR timerId);
 // Ends the user pause and, with `alsoWait`, a pending timed wait; announces
 // the change under 'PGsh'. Returns false.
 bool ClearPause(bool alsoWait);
-// The user's request to quit: cancels the running work, marks the quit as
-// pending and runs the quit sequence at once. A refused quit clears the
-// pending mark again.
-void RequestQuit();
+// The user's request to quit: cancels the running work (with `workRuns`),
+// marks the quit as pending and runs the quit sequence at once. A refused
+// quit clears the pending mark again.
+void RequestQuit(bool workRuns);

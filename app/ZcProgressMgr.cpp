@@ -183,7 +183,9 @@ ZcPtr<ZcEventData> ZcProgressMgr::HandleEvent(ZcID code, ZcEventRecipient* sende
     gUserPaused = false;
     SendWithoutSender("PGsh");
   } else if (code == ZcFourCC("PGcl")) {
-    RequestQuit();
+    // As with Cancel, only while a report runs: a cancel left behind by a
+    // refused quit would end the next operation at its first step.
+    RequestQuit(!m_Stack.IsEmpty());
   }
   return ZcPtr<ZcEventData>();
 }

@@ -1,5 +1,7 @@
 #include "ui/ZcMainWindow.h"
 
+#include <vector>
+
 #include "app/ZcApp.h"
 #include "app/ZcGeometryPrefs.h"
 #include "app/ZcNotices.h"
@@ -11,20 +13,36 @@
 #include "foundation/ZcValueEventData.h"
 #include "platform/win32/User32.h"
 
+namespace {
+
+// The windows under the pointer are let go with the tree: held past it by
+// that list, a window would end at exit after the control registry and the
+// drawing tables its destruction reaches. The list is emptied before the
+// windows are released, so one that ends meanwhile finds it consistent.
+void ForgetHoveredWindows() {
+  std::vector<ZcPtr<ZcWin>> held;
+  held.swap(HoveredWindows());
+}
+
+}  // namespace
+
 ZcMainWindow::~ZcMainWindow() {
   if (Event().Value() != kNilID) {
     if (ZcEventQue* table = ZcEventQue::GetExisting()) table->RemoveRecipient(Event().Value(), this);
   }
   // The program's message table must not outlive the list it points at.
   if (MessageTable == &m_Strings) MessageTable = nullptr;
-  // The windows under the pointer are let go with the tree: held past it by
-  // that list, a window would end at exit after the control registry and the
-  // drawing tables it reaches in its destruction.
-  HoveredWindows().clear();
+  ForgetHoveredWindows();
   // The native window is the frame's, adopted: the host has destroyed it
   // already, so the base must not destroy it again.
   NativeWindow() = nullptr;
   // The four lists end after this, Strings first, in the reverse of their order.
+}
+
+void ZcMainWindow::AdoptNativeWindow(HWND window) {
+  NativeWindow() = window;
+  // The list may hold this very window, which would then never end.
+  if (window == nullptr) ForgetHoveredWindows();
 }
 
 ZcMainWindow* ZcMainWindow::Clone() const {

@@ -45,7 +45,9 @@ class ZcMainWindow : public ZcWin, public ZcMainWindowClient {
   void DoPostRead() override;
 
   // The frame's side (ZcMainWindowClient).
-  void AdoptNativeWindow(HWND window) override { NativeWindow() = window; }
+  // The frame's native window becomes this window's; null when the frame is
+  // gone, and then no window of the tree is under the pointer any more.
+  void AdoptNativeWindow(HWND window) override;
   // The first call with the frame there adopts the frame's native window,
   // takes the skin tiles, the maximised state and the client size (the
   // status bar following) and sets the caption; with true every child is

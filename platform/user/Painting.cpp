@@ -172,11 +172,15 @@ void ZuInvalidate(ZuWindow& w, const RECT* rect, bool erase, int childMode) {
   if (erase) w.erase = true;
   ZuGlobal().maybePaint = true;
   if (!IncludesChildren(w, childMode)) return;
+  // The update area is one rectangle, so the window paints all of it, also
+  // between two areas invalidated apart: a child anywhere under it paints
+  // again, or the parent's picture would be left over the child's.
+  const RECT shared = w.update;
   for (HWND child : w.children) {
     ZuWindow* c = ZuGet(child);
     if (c == nullptr) continue;
-    if (!EqualRect(&c->client, &c->window) && !ZgRectEmpty(ZgIntersect(r, c->window))) c->framePending = true;
-    const RECT inChild = ZgOffset(r, -c->client.left, -c->client.top);
+    if (!EqualRect(&c->client, &c->window) && !ZgRectEmpty(ZgIntersect(shared, c->window))) c->framePending = true;
+    const RECT inChild = ZgOffset(shared, -c->client.left, -c->client.top);
     ZuInvalidate(*c, &inChild, erase, childMode == 1 ? 1 : 0);
   }
 }

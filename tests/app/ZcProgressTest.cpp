@@ -316,6 +316,16 @@ TEST_F(ProgressControlTest, CloseRunsTheQuitAtOnceAndARefusalForgetsIt) {
   EXPECT_EQ(tool.quitQuestions, 1);
 }
 
+TEST_F(ProgressControlTest, ARefusedQuitWithoutWorkLeavesTheNextReportAlone) {
+  tool.refuse = true;
+  SendControl("PGcl");
+  EXPECT_EQ(tool.quitQuestions, 1);
+  EXPECT_FALSE(gCancelRequested);
+  ZcProgress* report = Begin("T", 4, 100);
+  EXPECT_FALSE(report->Step(1));
+  report->End(false);
+}
+
 TEST_F(ProgressControlTest, APendingQuitIsAskedAgainByEveryStepAndEnd) {
   tool.refuse = true;
   gQuitPending = true;  // as while a quit waits for running work

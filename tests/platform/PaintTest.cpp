@@ -109,6 +109,27 @@ TEST_F(PaintTest, ClipChildrenKeepsTheParentOffItsChildren) {
   EXPECT_EQ(driver->PixelAt(top, 25, 35), RGB(0, 0, 255));
 }
 
+// Two areas invalidated apart make one update rectangle around both; a child
+// that lies between them, under that rectangle, paints after its parent.
+TEST_F(PaintTest, AChildBetweenTwoInvalidatedAreasPaintsOverItsParentAgain) {
+  SetHandler(&PaintInColour);
+  const HWND top = CreateTopLevel(200, 150);
+  SetWindowLongPtrA(top, GWLP_USERDATA, RGB(0, 0, 255));
+  const HWND child = CreateChild(top, 60, 40, 30, 20);
+  SetWindowLongPtrA(child, GWLP_USERDATA, RGB(255, 0, 0));
+  driver->RunUntilIdle();
+  ASSERT_EQ(driver->PixelAt(top, 70, 50), RGB(255, 0, 0));
+  Recorded().clear();
+  const RECT above{10, 10, 150, 30};
+  const RECT below{10, 70, 150, 90};
+  InvalidateRect(top, &above, FALSE);
+  InvalidateRect(top, &below, FALSE);
+  driver->RunUntilIdle();
+  EXPECT_EQ(CountOf(WM_PAINT, child), 1);
+  EXPECT_EQ(driver->PixelAt(top, 70, 50), RGB(255, 0, 0));
+  EXPECT_EQ(driver->PixelAt(top, 20, 50), RGB(0, 0, 255));
+}
+
 TEST_F(PaintTest, RedrawWindowFlags) {
   const HWND top = CreateTopLevel();
   const HWND child = CreateChild(top, 0, 0, 50, 50);

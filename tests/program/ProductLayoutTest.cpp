@@ -9,11 +9,14 @@
 #include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/ZcNotices.h"
 #include "app/ZcUserMessages.h"
+#include "foundation/ZcSerialInt32.h"
 #include "platform/backend/DisplayInput.h"
 #include "tests/program/ProductTestSupport.h"
 #include "tests/ui/ImageCompare.h"
@@ -102,6 +105,44 @@ TEST_F(ProductLayoutTest, TheSkinPicturesDecodeAndTheStartIsQuiet) {
     EXPECT_EQ(title.find("Could not load UI image"), std::string::npos) << title;
   }
   EXPECT_TRUE(driver.Boxes().empty());
+}
+
+// The codes the encryption tool, the message panel and the program update
+// speak, each on the keyword of the window that raises, shows or follows it.
+TEST_F(ProductLayoutTest, EveryCodeOfTheComponentsHasItsWindow) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  std::set<std::pair<std::string, std::string>> named;
+  std::vector<ZcWin*> pending = {root};
+  while (!pending.empty()) {
+    ZcWin* window = pending.back();
+    pending.pop_back();
+    for (const ZcPtr<ZcWin>& child : window->ChildWindows().List()) pending.push_back(child.Get());
+    for (uint32_t i = 0; i < window->FieldCount(); ++i) {
+      if (auto* id = dynamic_cast<ZcSerialID*>(window->FieldAt(i)); id && id->Value() != kNilID)
+        named.emplace(id->GetName().Std(), CodeChars(id->Value()));
+    }
+  }
+  const std::pair<const char*, const char*> expected[] = {
+      // The encryption tool: buttons, boxes and check boxes.
+      {"Event", "UTec"}, {"Event", "UTdc"}, {"Event", "UTee"}, {"Event", "UTes"}, {"Event", "UTei"},
+      {"Event", "UTcs"}, {"Event", "UTsh"}, {"Event", "UThf"}, {"Event", "UTht"}, {"Event", "SFiA"},
+      {"Event", "SFiB"}, {"Event", "UTpw"}, {"Event", "UTso"}, {"Event", "FilA"}, {"Event", "FilB"},
+      {"Event", "UTte"}, {"SizeEvent", "UTsz"}, {"SetTextID", "UTha"}, {"Event", "UTep"},
+      {"ExposeEvent", "UTep"}, {"Event", "UThp"}, {"Event", "UTus"}, {"Event", "UTas"}, {"Event", "UTdo"},
+      // The message panel and the message window.
+      {"SetTextID", "MeTe"}, {"SetTextID", "MeTE"}, {"SetImage", "MeIm"}, {"ClickEvent", "MEcl"},
+      {"Event", "MEup"}, {"Event", "MEdn"}, {"ShowEvent", "MEsh"}, {"SetTextID", "MEt1"},
+      {"SetTextID", "MEt2"}, {"SetTextID", "MEt3"}, {"Event", "MEok"}, {"Event", "MEca"},
+      // The program update window.
+      {"ShowEvent", "PPsh"}, {"Event", "PPok"}, {"Event", "SCuf"}, {"Event", "SCsu"}, {"Event", "SCuu"},
+      {"SetTextID", "SCut"},
+      // The status bar, the pop-up help and the panels.
+      {"SetTextID", "PGti"}, {"SetTextID", "PGts"}, {"SetTextID", "PGtm"}, {"Event", "PGca"},
+      {"PrgEvent", "PRmn"}, {"PrgEvent", "PRsc"}, {"ShowEvent", "PUsh"}, {"SetTextID", "PUtx"},
+      {"ReportID", "PUrp"}, {"ShowEvent", "LPsh"}, {"ShowEvent", "VWcB"}, {"SetImage", "OPbe"},
+  };
+  for (const auto& [keyword, code] : expected)
+    EXPECT_EQ(named.count({keyword, code}), 1u) << keyword << "(" << code << ")";
 }
 
 // Every control tells what it is for when the pointer rests on it.

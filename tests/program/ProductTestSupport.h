@@ -32,9 +32,10 @@ class ProductTest : public HostTest {
   }
 
   // Starts the program as its entry point does (a run asks its late list
-  // once, so each start takes fresh copies of the lists), then sizes the
-  // frame so that its client is the layout's size.
-  void Start() {
+  // once, so each start takes fresh copies of the lists), then, unless told
+  // otherwise (a restart that must show where the stored placement put the
+  // frame), sizes the frame so that its client is the layout's size.
+  void Start(bool toLayoutSize = true) {
     m_Lists = std::make_unique<ZcHookLists>();
     const ZcHookLists& global = ZcHookLists::Global();
     const std::pair<const ZcHookList*, ZcHookList*> lists[] = {{&global.early, &m_Lists->early},
@@ -51,6 +52,7 @@ class ProductTest : public HostTest {
     root = dynamic_cast<ZcWin*>(m_App->App().mainWindow.Get());
     ASSERT_NE(frame, nullptr);
     ASSERT_NE(root, nullptr) << "the layout did not load";
+    if (!toLayoutSize) return;
     RECT outer = {};
     RECT client = {};
     GetWindowRect(frame, &outer);

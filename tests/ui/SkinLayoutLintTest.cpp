@@ -1,7 +1,8 @@
 // The layout's skin map against the pictures the program carries: every
 // element's picture is carried with the layers it names, and every part of
-// a composite and every window's skin names an element or a composite of
-// the map.
+// a composite and every skin a window can show (its own, and a button's or
+// check box's hover, pressed and checked skins) names an element or a
+// composite of the map.
 
 #include <gtest/gtest.h>
 

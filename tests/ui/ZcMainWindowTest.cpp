@@ -187,6 +187,26 @@ TEST_F(MainWindowTest, TheMessageTableGoesWithItsMainWindow) {
   EXPECT_EQ(LookupMessageText(Code("Ms06"), ZcString("fallback")).Std(), "fallback");
 }
 
+// The windows the pointer was last over, the main window itself among them,
+// end with the application, not at the process's end after the tables that
+// their ends use.
+TEST_F(MainWindowTest, TheApplicationsEndLetsGoOfTheWindowsThePointerWasOver) {
+  {
+    ZcApp ending;
+    ZcApp::Install(&ending);
+    ending.LoadMainInterfaceFrom(ZcString(".\\UI\\PellorySafe.zst"));
+    auto* main = dynamic_cast<ZcMainWindow*>(ending.mainWindow.Get());
+    ASSERT_NE(main, nullptr);
+    ZcWin::SetPointerWindow(main);
+    ASSERT_EQ(HoveredWindows().size(), 1u);
+  }
+  ZcApp::Install(&app);
+  EXPECT_TRUE(HoveredWindows().empty());
+  // The main window ended: its message table went with it.
+  EXPECT_EQ(MessageTable, nullptr);
+  EXPECT_TRUE(IsWindow(frame));
+}
+
 }  // namespace
 
 namespace {
