@@ -584,6 +584,14 @@ class ProgramEndToEndTest : public testing::Test {
     EXPECT_EQ(Ask<LONG>([&] { return GetWindowLongA(popup, GWL_STYLE) & (WS_CAPTION | WS_THICKFRAME); }), 0)
         << "the pop-up has a border";
     const RECT placed = Ask<RECT>([&] { return ZxProbe::GeometryOnX(popup); });
+    // On screen exactly as large as the window is: no rows left unpainted.
+    const RECT asked = Ask<RECT>([&] {
+      RECT rect{};
+      GetWindowRect(popup, &rect);
+      return rect;
+    });
+    EXPECT_EQ(placed.right - placed.left, asked.right - asked.left);
+    EXPECT_EQ(placed.bottom - placed.top, asked.bottom - asked.top);
     const POINT client = Ask<POINT>([&] { return ZxProbe::ClientOriginOnX(m_Frame); });
     EXPECT_GE(placed.top, client.y + hash.rect.bottom) << "the pop-up is not below the check box";
     EXPECT_TRUE(HasFocus(m_Password.window)) << "the pop-up took the focus";
