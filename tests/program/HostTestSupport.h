@@ -17,6 +17,7 @@
 #include "app/ZcAppShellServices.h"
 #include "app/ZcDefaultPrefs.h"
 #include "app/ZcFrameClients.h"
+#include "app/ZcMessagePump.h"
 #include "app/ZcNotices.h"
 #include "app/ZcPrefsFile.h"
 #include "app/ZcProcessHandles.h"
@@ -89,6 +90,10 @@ class HostTest : public testing::Test {
     PrefStoreSlot().Reset();
     HostTrace().clear();
     FrameMessageState() = ZcFrameMessageState{};
+    // A run that ended through a quit request leaves its quit marked as
+    // pending (the process would end there): the next run starts unmarked.
+    gQuitPending = false;
+    gCancelRequested = false;
     ForgetResourceImages();
     m_Resources = ZkInstallResourceTable(&ZcEmbeddedResources());
     m_AfxTables = AfxInstallResourceTables(&HostResourceTables());

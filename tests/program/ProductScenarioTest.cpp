@@ -1,0 +1,370 @@
+// The product as a user meets it: the real start-up in this process (the
+// program's own hook lists, its layout and its encryption tool), a temporary
+// home folder and temporary files, driven only by input at the windows the
+// layout made: typing a password, choosing, encrypting and decrypting a
+// file, showing the password, the key options, the focus order, the menu
+// toggle, a resize, and restarts from the saved preferences. The window
+// after an encryption is compared with its reference picture.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "crypt/tool/ZcVaultrixModule.h"
+#include "foundation/ZcFourCC.h"
+#include "tests/program/ProductTestSupport.h"
+#include "tests/ui/ImageCompare.h"
+#include "tests/ui/UiDriver.h"
+#include "ui/controls/ZcCheckbox.h"
+#include "ui/controls/ZcTextBox.h"
+
+namespace {
+
+// 14 characters: the masked box shows as many marks in the reference picture.
+constexpr char kPassword[] = "Tr0ub4dor&3-\xC3\xA9\xE2\x82\xAC";
+constexpr char kPlainBytes[] = "Pack the blue crates before noon.\nThe key is under the mat.\n";
+constexpr UINT kAllowWeakCommand = 32042;
+
+// The code of four characters given at run time.
+ZcID CodeOf(const char* text) {
+  return (static_cast<ZcID>(static_cast<unsigned char>(text[0])) << 24) |
+         (static_cast<ZcID>(static_cast<unsigned char>(text[1])) << 16) |
+         (static_cast<ZcID>(static_cast<unsigned char>(text[2])) << 8) | static_cast<unsigned char>(text[3]);
+}
+
+// The password's characters one by one, each a whole UTF-8 sequence.
+std::vector<std::string> Characters(const std::string& text) {
+  std::vector<std::string> characters;
+  for (size_t i = 0; i < text.size();) {
+    size_t length = 1;
+    while (i + length < text.size() && (static_cast<unsigned char>(text[i + length]) & 0xC0) == 0x80) ++length;
+    characters.push_back(text.substr(i, length));
+    i += length;
+  }
+  return characters;
+}
+
+// The text a native control shows.
+std::string ControlText(HWND window) {
+  std::string text(static_cast<size_t>(GetWindowTextLengthA(window)) + 1, '\0');
+  text.resize(static_cast<size_t>(GetWindowTextA(window, &text[0], static_cast<int>(text.size()))));
+  return text;
+}
+
+DWORD StyleOf(HWND window) { return static_cast<DWORD>(GetWindowLongPtrA(window, GWL_STYLE)); }
+
+// The outer rectangle of a window in its top-level window's client
+// coordinates, right and bottom inclusive.
+ZcRect AreaIn(HWND topLevel, HWND window) {
+  RECT outer = {};
+  GetWindowRect(window, &outer);
+  MapWindowPoints(nullptr, topLevel, reinterpret_cast<POINT*>(&outer), 2);
+  return ZcRect(outer.left, outer.top, outer.right - 1, outer.bottom - 1);
+}
+
+// The tool's codes and the alerts line: what a key that only moves the
+// focus must not send.
+std::vector<ZcID> WatchedCodes() {
+  std::vector<ZcID> codes(std::begin(ZcVaultrix::kCodes), std::end(ZcVaultrix::kCodes));
+  for (const char* code : {"UTep", "UThp", "UTus", "UTas", "UTdo", "MeTe"}) codes.push_back(CodeOf(code));
+  return codes;
+}
+
+class ProductScenarioTest : public ProductTest {
+ protected:
+  void SetUp() override {
+    ProductTest::SetUp();
+    plainPath = home.Path() + "/plain.txt";
+    ZcWriteTestFile(plainPath, kPlainBytes);
+  }
+
+  ZcWin* ByEvent(const char* code) {
+    ZcWin* window = FindWindowByEvent(*root, CodeOf(code));
+    EXPECT_NE(window, nullptr) << "no window raises " << code;
+    return window;
+  }
+  ZcTextBox* Box(const char* code) {
+    auto* box = dynamic_cast<ZcTextBox*>(ByEvent(code));
+    EXPECT_NE(box, nullptr) << "no text box on " << code;
+    return box;
+  }
+  ZcCheckbox* CheckBox(const char* code) {
+    auto* box = dynamic_cast<ZcCheckbox*>(ByEvent(code));
+    EXPECT_NE(box, nullptr) << "no check box on " << code;
+    return box;
+  }
+  // The read-only line of the alerts panel.
+  std::string AlertsLine() {
+    ZcWin* line = FindWindowBySetTextID(*root, ZcFourCC("MeTe"));
+    EXPECT_NE(line, nullptr);
+    return line ? ControlText(line->NativeWindow()) : std::string();
+  }
+
+  // A click at the middle of the window, as the user gives it: never so soon
+  // after the last one that the two would make a double click.
+  void ClickOn(ZcWin* window) {
+    ASSERT_NE(window, nullptr);
+    ASSERT_NE(window->NativeWindow(), nullptr);
+    driver.Advance(GetDoubleClickTime() + 1);
+    const ZcPoint size = window->GetClientSize();
+    driver.Click(window->NativeWindow(), size.x / 2, size.y / 2);
+    driver.RunUntilIdle();
+  }
+  // Each character is a key the input method commits: one release each.
+  void TypeCharacters(const std::string& text) {
+    for (const std::string& character : Characters(text)) driver.TypeText(character);
+    driver.RunUntilIdle();
+  }
+  // The box's whole text replaced by typing.
+  void RetypeBox(ZcWin* box, const std::string& text) {
+    ClickOn(box);
+    driver.Press(VK_HOME, {VK_CONTROL});
+    driver.Press(VK_END, {VK_CONTROL, VK_SHIFT});
+    driver.Type(text);
+    driver.RunUntilIdle();
+  }
+
+  std::string plainPath;
+};
+
+TEST_F(ProductScenarioTest, AFileIsEncryptedAChoiceCancelledAndTheFileDecryptedBack) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  const std::string encryptedPath = plainPath + ".zcx";
+
+  // The password, key by key: the box sends its whole text on each release
+  // and the alerts line rates it, never showing it.
+  ZcTextBox* password = Box("UTpw");
+  ASSERT_NE(password, nullptr);
+  ClickOn(password);
+  EXPECT_EQ(GetFocus(), password->NativeWindow());
+  UiEventTap typed({ZcFourCC("UTpw")});
+  TypeCharacters(kPassword);
+  std::vector<std::string> expected;
+  std::string prefix;
+  for (const std::string& character : Characters(kPassword)) expected.push_back("UTpw=" + (prefix += character));
+  EXPECT_EQ(expected.size(), 14u);
+  EXPECT_EQ(typed.Sends(), expected);
+  EXPECT_EQ(VaultrixSingleton()->Password().Std(), kPassword);
+  const std::string rated = AlertsLine();
+  EXPECT_EQ(rated.rfind("Password strength: ", 0), 0u) << rated;
+  EXPECT_EQ(rated.find("Tr0ub"), std::string::npos) << rated;
+
+  // The original chosen: both file boxes show their paths.
+  ZcTextBox* original = Box("FilA");
+  ZcTextBox* encrypted = Box("FilB");
+  ASSERT_TRUE(original && encrypted);
+  driver.AnswerNextChooser(plainPath);
+  ClickOn(ByEvent("SFiA"));
+  ASSERT_EQ(driver.Choosers().size(), 1u);
+  EXPECT_EQ(ControlText(original->NativeWindow()), plainPath);
+  EXPECT_EQ(ControlText(encrypted->NativeWindow()), encryptedPath);
+
+  // "Encrypt file": the original's bytes, 40 more, the format's last mark.
+  ClickOn(ByEvent("UTec"));
+  const std::string sealed = ZcReadTestFile(encryptedPath);
+  ASSERT_EQ(sealed.size(), sizeof kPlainBytes - 1 + 40);
+  EXPECT_EQ(sealed.substr(sealed.size() - 4), "ZCXQ");
+  EXPECT_EQ(sealed.find("blue crates"), std::string::npos);
+  EXPECT_EQ(AlertsLine(), "Encryption complete - file saved");
+  EXPECT_TRUE(driver.Boxes().empty());
+
+  // The window as it stands now, the password masked; the two boxes that
+  // show this run's temporary paths are not compared.
+  ASSERT_NO_FATAL_FAILURE(ParkPointer());
+  ZcPtr<ZcImage> picture = ClientAreaImage(frame);
+  ASSERT_TRUE(picture);
+  ZcImageTolerance tolerance;
+  tolerance.leftOut = {AreaIn(frame, original->NativeWindow()), AreaIn(frame, encrypted->NativeWindow())};
+  EXPECT_TRUE(MatchesReference(*picture, "product-after-encryption", tolerance));
+
+  // A cancelled choice changes no box.
+  driver.CancelNextChooser();
+  ClickOn(ByEvent("SFiA"));
+  ASSERT_EQ(driver.Choosers().size(), 2u);
+  EXPECT_EQ(AlertsLine(), "File cancelled");
+  EXPECT_EQ(ControlText(original->NativeWindow()), plainPath);
+  EXPECT_EQ(ControlText(encrypted->NativeWindow()), encryptedPath);
+
+  // The original moved away and the encrypted file renamed; its new path
+  // typed into its box is the one "Decrypt file" reads, and the original's
+  // bytes come back.
+  ASSERT_EQ(std::rename(plainPath.c_str(), (home.Path() + "/moved.txt").c_str()), 0);
+  const std::string keptPath = home.Path() + "/kept.zcx";
+  ASSERT_EQ(std::rename(encryptedPath.c_str(), keptPath.c_str()), 0);
+  RetypeBox(encrypted, keptPath);
+  EXPECT_EQ(ControlText(encrypted->NativeWindow()), keptPath);
+  ClickOn(ByEvent("UTdc"));
+  EXPECT_EQ(ZcReadTestFile(plainPath), kPlainBytes);
+  EXPECT_EQ(AlertsLine(), "Decryption complete");
+  EXPECT_EQ(driver.Choosers().size(), 2u);
+  EXPECT_TRUE(driver.Boxes().empty());
+}
+
+TEST_F(ProductScenarioTest, ShowUnmasksThePasswordInANewControlAndMasksItAgain) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  ZcTextBox* password = Box("UTpw");
+  ASSERT_NE(password, nullptr);
+  ClickOn(password);
+  TypeCharacters(kPassword);
+  const HWND masked = password->NativeWindow();
+  EXPECT_NE(StyleOf(masked) & ES_PASSWORD, 0u);
+  ASSERT_NO_FATAL_FAILURE(ParkPointer());
+  const ZcPtr<ZcImage> before = ClientAreaImage(frame);
+  ASSERT_TRUE(before);
+
+  UiEventTap shown({ZcFourCC("UTep")});
+  ClickOn(ByEvent("UTep"));
+  EXPECT_EQ(shown.Sends(), (std::vector<std::string>{"UTep=true"}));
+  const HWND clear = password->NativeWindow();
+  ASSERT_NE(clear, nullptr);
+  EXPECT_NE(clear, masked);
+  EXPECT_FALSE(IsWindow(masked));
+  EXPECT_EQ(StyleOf(clear) & ES_PASSWORD, 0u);
+  EXPECT_EQ(ControlText(clear), kPassword);
+
+  ClickOn(ByEvent("UTep"));
+  EXPECT_EQ(shown.Sends(), (std::vector<std::string>{"UTep=true", "UTep=false"}));
+  EXPECT_NE(StyleOf(password->NativeWindow()) & ES_PASSWORD, 0u);
+  EXPECT_EQ(ControlText(password->NativeWindow()), kPassword);
+  EXPECT_EQ(VaultrixSingleton()->Password().Std(), kPassword);
+
+  // Masked again, the window looks as before, the remade boxes' neighbours
+  // drawn too; only the password box (which had the caret) is not compared.
+  ASSERT_NO_FATAL_FAILURE(ParkPointer());
+  const ZcPtr<ZcImage> after = ClientAreaImage(frame);
+  ASSERT_TRUE(after);
+  const ZcRect box = AreaIn(frame, password->NativeWindow());
+  int differing = 0;
+  std::string first;
+  for (int32_t y = 0; y < kLayoutHeight; ++y) {
+    for (int32_t x = 0; x < kLayoutWidth; ++x) {
+      if (box.Contains(ZcPoint(x, y))) continue;
+      const ZcRgba32Pixel a = before->GetPixelRgba32(x, y);
+      const ZcRgba32Pixel b = after->GetPixelRgba32(x, y);
+      if (a.red == b.red && a.green == b.green && a.blue == b.blue) continue;
+      if (differing++ == 0) first = std::to_string(x) + "," + std::to_string(y);
+    }
+  }
+  EXPECT_EQ(differing, 0) << "the first at " << first;
+}
+
+TEST_F(ProductScenarioTest, TheKeyOptionsStartFromTheToolAndTheSavedPreferences) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  ZcCheckbox* hashed = CheckBox("UThp");
+  ZcCheckbox* salted = CheckBox("UTus");
+  ASSERT_TRUE(hashed && salted);
+  EXPECT_TRUE(hashed->Value().Value());
+  EXPECT_FALSE(salted->Value().Value());
+
+  UiEventTap options({ZcFourCC("UThp"), ZcFourCC("UTus")});
+  ClickOn(hashed);
+  EXPECT_FALSE(hashed->Value().Value());
+  ClickOn(salted);
+  EXPECT_TRUE(salted->Value().Value());
+  EXPECT_EQ(options.Sends(), (std::vector<std::string>{"UThp=false", "UTus=true"}));
+  const ZcxFlags flags = ZcVaultrix::SyncKeyOptions();
+  EXPECT_FALSE(flags.hashPw);
+  EXPECT_TRUE(flags.useSalt);
+
+  ASSERT_NO_FATAL_FAILURE(Quit());
+  ASSERT_NO_FATAL_FAILURE(Start());
+  hashed = CheckBox("UThp");
+  salted = CheckBox("UTus");
+  ASSERT_TRUE(hashed && salted);
+  EXPECT_FALSE(hashed->Value().Value());
+  EXPECT_TRUE(salted->Value().Value());
+}
+
+TEST_F(ProductScenarioTest, TabMovesFromThePasswordToTheSaltAndSendsNothing) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  ZcTextBox* password = Box("UTpw");
+  ZcTextBox* salt = Box("UTso");
+  ASSERT_TRUE(password && salt);
+  ClickOn(password);
+  ASSERT_EQ(GetFocus(), password->NativeWindow());
+  UiEventTap sent(WatchedCodes());
+  driver.Press(VK_TAB);
+  driver.RunUntilIdle();
+  EXPECT_EQ(GetFocus(), salt->NativeWindow());
+  EXPECT_TRUE(sent.Sends().empty()) << testing::PrintToString(sent.Sends());
+}
+
+TEST_F(ProductScenarioTest, TheMenuToggleTheResizeAndTheStoredPlacementHold) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  // The menu's check mark and the tool follow each other.
+  auto checked = [this] { return (GetMenuState(GetMenu(frame), kAllowWeakCommand, MF_BYCOMMAND) & MF_CHECKED) != 0; };
+  EXPECT_FALSE(checked());
+  EXPECT_FALSE(VaultrixSingleton()->AllowWeak());
+  ASSERT_TRUE(driver.MenuCommand(frame, kAllowWeakCommand));
+  driver.RunUntilIdle();
+  EXPECT_TRUE(checked());
+  EXPECT_TRUE(VaultrixSingleton()->AllowWeak());
+  EXPECT_EQ(AlertsLine(), "Warning: Weak passwords can compromise security!");
+  ASSERT_TRUE(driver.MenuCommand(frame, kAllowWeakCommand));
+  driver.RunUntilIdle();
+  EXPECT_FALSE(checked());
+  EXPECT_FALSE(VaultrixSingleton()->AllowWeak());
+
+  // A resize: the layout fills the new client area, the editor pane takes
+  // the growth and the status bar stays along the bottom.
+  ZcWin* editor = ByEvent("UTte");
+  ZcWin* status = FindWindowByClass(*root, "ZcStatusBar");
+  ASSERT_TRUE(editor && status);
+  RECT outer = {};
+  GetWindowRect(frame, &outer);
+  const ZcPoint editorBefore = editor->GetSize();
+  EXPECT_EQ(AreaIn(frame, status->NativeWindow()).bottom, kLayoutHeight - 1);
+  driver.UserResize(frame, outer.right - outer.left + 224, outer.bottom - outer.top + 168);
+  driver.RunUntilIdle();
+  RECT grown = {};
+  GetClientRect(frame, &grown);
+  ASSERT_EQ(grown.right, kLayoutWidth + 224);
+  ASSERT_EQ(grown.bottom, kLayoutHeight + 168);
+  EXPECT_EQ(root->GetSize(), ZcPoint(grown.right, grown.bottom));
+  EXPECT_EQ(editor->GetSize(), ZcPoint(editorBefore.x + 224, editorBefore.y + 168));
+  EXPECT_EQ(AreaIn(frame, status->NativeWindow()).bottom, grown.bottom - 1);
+  RECT placed = {};
+  GetWindowRect(frame, &placed);
+
+  // Quit and start again: "MWin" puts the frame back where it was, and the
+  // layout fills it at once.
+  ASSERT_NO_FATAL_FAILURE(Quit());
+  EXPECT_NE(ReadText(PrefsFilePath()).find("Obj(MWin)"), std::string::npos);
+  ASSERT_NO_FATAL_FAILURE(Start(false));
+  EXPECT_TRUE(ZcWindowRectIs(frame, placed));
+  EXPECT_EQ(root->GetSize(), ZcPoint(grown.right, grown.bottom));
+  editor = ByEvent("UTte");
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(editor->GetSize(), ZcPoint(editorBefore.x + 224, editorBefore.y + 168));
+  EXPECT_FALSE(checked());
+}
+
+// The unsaved-text question of a quit answered with Cancel: the program runs
+// on, and the next encryption runs to its end rather than reporting a cancel
+// the user never gave.
+TEST_F(ProductScenarioTest, AQuitTakenBackLeavesTheNextEncryptionToRun) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  ClickOn(ByEvent("UTte"));
+  driver.Type("notes");
+  driver.RunUntilIdle();
+  driver.AnswerNextBox(IDCANCEL);
+  ASSERT_TRUE(driver.MenuCommand(frame, 0xE141));  // File > Exit
+  driver.RunUntilIdle();
+  ASSERT_EQ(driver.Boxes().size(), 1u);
+  EXPECT_EQ(driver.Boxes()[0].text.rfind("The text has changed.", 0), 0u) << driver.Boxes()[0].text;
+  EXPECT_FALSE(driver.QuitPending());
+
+  ClickOn(Box("UTpw"));
+  TypeCharacters(kPassword);
+  driver.AnswerNextChooser(plainPath);
+  ClickOn(ByEvent("SFiA"));
+  ClickOn(ByEvent("UTec"));
+  EXPECT_EQ(AlertsLine(), "Encryption complete - file saved");
+  EXPECT_EQ(ZcReadTestFile(plainPath + ".zcx").size(), sizeof kPlainBytes - 1 + 40);
+  // The text is still unsaved: the close at the end is answered No.
+  driver.AnswerNextBox(IDNO);
+}
+
+}  // namespace
