@@ -360,7 +360,8 @@ class ProgramEndToEndTest : public testing::Test {
     Program().Run([&] {
       const RECT frame = ZxProbe::GeometryOnX(m_Frame);
       const bool roomAbove = frame.left > 4 && frame.top > 4;
-      ZxProbe::MovePointerOnScreen(roomAbove ? frame.left - 4 : frame.right + 4, roomAbove ? frame.top - 4 : frame.bottom + 4);
+      ZxProbe::MovePointerOnScreen(roomAbove ? frame.left - 4 : frame.right + 4,
+                                   roomAbove ? frame.top - 4 : frame.bottom + 4);
     });
     int draws = -1;
     WaitUntil(
@@ -487,7 +488,9 @@ class ProgramEndToEndTest : public testing::Test {
     EXPECT_TRUE(WaitUntil([] { return ToolValue("UTpw") == kPasswordUtf8; }, 5000)) << ToolValue("UTpw");
     EXPECT_EQ(ToolValue("UTpw"), kPasswordUtf8);
     // Masked: one '*' per character, 14 of them.
-    EXPECT_TRUE(Ask<bool>([&] { return (GetWindowLongA(m_Password.window->NativeWindow(), GWL_STYLE) & ES_PASSWORD) != 0; }));
+    EXPECT_TRUE(Ask<bool>([&] {
+      return (GetWindowLongA(m_Password.window->NativeWindow(), GWL_STYLE) & ES_PASSWORD) != 0;
+    }));
     EXPECT_EQ(Utf8Characters(TextOf("UTpw")), kPasswordCharacters);
   }
 
@@ -514,7 +517,8 @@ class ProgramEndToEndTest : public testing::Test {
     const std::string bytes = ZcReadTestFile(sealed);
     ASSERT_EQ(bytes.size(), expected);
     EXPECT_EQ(bytes.substr(bytes.size() - 4), "ZCXQ");
-    EXPECT_TRUE(WaitUntil([&] { return TextOf("MeTe") == "Encryption complete - file saved"; }, 5000)) << TextOf("MeTe");
+    EXPECT_TRUE(WaitUntil([&] { return TextOf("MeTe") == "Encryption complete - file saved"; }, 5000))
+        << TextOf("MeTe");
     m_SealedSize = bytes.size();
     m_SealedTail = bytes.substr(bytes.size() - 4);
     m_AfterEncryption = CaptureAndSave("e2e-encrypted.png");

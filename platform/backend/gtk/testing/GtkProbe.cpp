@@ -40,7 +40,9 @@ Window XWindowOf(const ZxSurface* s) {
 Display* DefaultXDisplay() { return GDK_DISPLAY_XDISPLAY(gdk_display_get_default()); }
 
 // One key through the test extension: its keycode going down or up.
-void FakeKey(Display* display, KeyCode code, bool press) { XTestFakeKeyEvent(display, code, press ? 1 : 0, CurrentTime); }
+void FakeKey(Display* display, KeyCode code, bool press) {
+  XTestFakeKeyEvent(display, code, press ? 1 : 0, CurrentTime);
+}
 
 // The keycode of a keysym and whether Shift must be held for it; 0 when the
 // keyboard has it on no key, or only on a level beyond Shift.
