@@ -72,6 +72,8 @@ constexpr int kLayoutHeight = 600;
 // The pictures of the layout the captures are held against.
 constexpr char kStartReference[] = "product-at-start";
 constexpr char kAfterScenarioReference[] = "product-after-encryption";
+// The password box showing the typed characters.
+constexpr char kShownPasswordReference[] = "product-password-shown-box";
 
 // Runs what the scenario thread hands over on the program's thread, from a
 // timer of the program's message loop, one call at a time.
@@ -392,6 +394,22 @@ class ProgramEndToEndTest : public testing::Test {
     return image;
   }
 
+  // A rectangle of a picture as a picture of its own; null when it does
+  // not lie inside.
+  static ZcPtr<ZcImage> Crop(ZcImage& picture, const RECT& rect) {
+    const ZcPoint size = picture.GetSizePoint();
+    if (rect.left < 0 || rect.top < 0 || rect.right > size.x || rect.bottom > size.y || rect.right <= rect.left ||
+        rect.bottom <= rect.top)
+      return ZcPtr<ZcImage>();
+    ZcPtr<ZcImage> part =
+        ZcPtr<ZcImage>::Adopt(new ZcTypedImage<ZcRgba32Pixel>(rect.right - rect.left, rect.bottom - rect.top));
+    for (int32_t y = rect.top; y < rect.bottom; ++y) {
+      for (int32_t x = rect.left; x < rect.right; ++x)
+        part->PutPixelRgba32(picture.GetPixelRgba32(x, y), x - rect.left, y - rect.top);
+    }
+    return part;
+  }
+
   // The pointer away, then the area captured and saved under `name`.
   ZcPtr<ZcImage> CaptureAndSave(const char* name) {
     RestPointerAway();
@@ -557,7 +575,13 @@ class ProgramEndToEndTest : public testing::Test {
       return now != nullptr && now != masked && (style() & ES_PASSWORD) == 0;
     }, 3000)) << "the password box is still masked";
     EXPECT_EQ(TextOf("UTpw"), kPasswordUtf8);
-    CaptureAndSave("e2e-password-shown.png");
+    // The characters drawn, "é" and "€" with the others (not the boxes of
+    // missing glyphs): the box as a picture checked by eye once.
+    ZcPtr<ZcImage> shown = CaptureAndSave("e2e-password-shown.png");
+    if (shown) {
+      ZcPtr<ZcImage> box = Crop(*shown, Find("UTpw").rect);
+      EXPECT_TRUE(box && MatchesReference(*box, kShownPasswordReference));
+    }
     // A second click, not the second half of a double click.
     Pause(static_cast<int>(Ask<UINT>([] { return GetDoubleClickTime(); })) + 200);
     ASSERT_TRUE(Click(Find("UTep")));
