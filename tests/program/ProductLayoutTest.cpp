@@ -28,11 +28,6 @@
 
 namespace {
 
-ZcID Code(const char* text) {
-  return (static_cast<ZcID>(text[0]) << 24) | (static_cast<ZcID>(text[1]) << 16) |
-         (static_cast<ZcID>(text[2]) << 8) | static_cast<ZcID>(text[3]);
-}
-
 // Compares `actual` with the text file references/<name>.txt beside this
 // test; ZC_UPDATE_REFERENCES=1 rewrites the file from `actual` instead.
 testing::AssertionResult MatchesTextReference(const std::string& actual, const std::string& name) {
@@ -49,6 +44,31 @@ testing::AssertionResult MatchesTextReference(const std::string& actual, const s
 }
 
 using ProductLayoutTest = ProductTest;
+
+// The layout's text as it is kept: every line ends in CR LF, and every
+// window below the root is named by a comment after its class name.
+TEST(ProductLayoutText, LinesEndInCrLfAndEveryWindowIsNamed) {
+  const std::string text = ZcReadTestFile(ZcTestSourceDir() + "/../resources/UI/PellorySafe.zst");
+  ASSERT_FALSE(text.empty());
+  int windows = 0;
+  size_t start = 0;
+  while (start < text.size()) {
+    const size_t end = text.find('\n', start);
+    ASSERT_NE(end, std::string::npos) << "the text ends without a line end";
+    ASSERT_GT(end, start);
+    EXPECT_EQ(text[end - 1], '\r') << "a bare line feed after: " << text.substr(start, end - start);
+    std::string line = text.substr(start, end - start - 1);
+    start = end + 1;
+    line.erase(0, line.find_first_not_of('\t'));
+    // A class name on a line of its own opens a window's block; the root's
+    // block is the layout itself.
+    if (line.rfind("Zc", 0) != 0 || line.find('{') != std::string::npos || line == "ZcMainWindow") continue;
+    ++windows;
+    const size_t comment = line.find(" // ");
+    EXPECT_TRUE(comment != std::string::npos && comment + 4 < line.size()) << line;
+  }
+  EXPECT_GE(windows, 60);
+}
 
 TEST_F(ProductLayoutTest, TheWindowTreeMatchesItsReference) {
   ASSERT_NO_FATAL_FAILURE(Start());
