@@ -27,13 +27,6 @@ constexpr char kPassword[] = "Tr0ub4dor&3-\xC3\xA9\xE2\x82\xAC";
 constexpr char kPlainBytes[] = "Pack the blue crates before noon.\nThe key is under the mat.\n";
 constexpr UINT kAllowWeakCommand = 32042;
 
-// The code of four characters given at run time.
-ZcID CodeOf(const char* text) {
-  return (static_cast<ZcID>(static_cast<unsigned char>(text[0])) << 24) |
-         (static_cast<ZcID>(static_cast<unsigned char>(text[1])) << 16) |
-         (static_cast<ZcID>(static_cast<unsigned char>(text[2])) << 8) | static_cast<unsigned char>(text[3]);
-}
-
 // The password's characters one by one, each a whole UTF-8 sequence.
 std::vector<std::string> Characters(const std::string& text) {
   std::vector<std::string> characters;
@@ -68,7 +61,7 @@ ZcRect AreaIn(HWND topLevel, HWND window) {
 // focus must not send.
 std::vector<ZcID> WatchedCodes() {
   std::vector<ZcID> codes(std::begin(ZcVaultrix::kCodes), std::end(ZcVaultrix::kCodes));
-  for (const char* code : {"UTep", "UThp", "UTus", "UTas", "UTdo", "MeTe"}) codes.push_back(CodeOf(code));
+  for (const char* code : {"UTep", "UThp", "UTus", "UTas", "UTdo", "MeTe"}) codes.push_back(Code(code));
   return codes;
 }
 
@@ -81,7 +74,7 @@ class ProductScenarioTest : public ProductTest {
   }
 
   ZcWin* ByEvent(const char* code) {
-    ZcWin* window = FindWindowByEvent(*root, CodeOf(code));
+    ZcWin* window = FindWindowByEvent(*root, Code(code));
     EXPECT_NE(window, nullptr) << "no window raises " << code;
     return window;
   }
