@@ -13,18 +13,12 @@
 #include "foundation/ZcFourCC.h"
 #include "platform/win32/User32.h"
 #include "tests/program/HostTestSupport.h"
+#include "tests/ui/UiDriver.h"
 #include "ui/win/ZcWin.h"
 
 // The size the layout is drawn for.
 inline constexpr int kLayoutWidth = 800;
 inline constexpr int kLayoutHeight = 600;
-
-// The code of four characters given at run time.
-inline ZcID Code(const char* text) {
-  return (static_cast<ZcID>(static_cast<unsigned char>(text[0])) << 24) |
-         (static_cast<ZcID>(static_cast<unsigned char>(text[1])) << 16) |
-         (static_cast<ZcID>(static_cast<unsigned char>(text[2])) << 8) | static_cast<unsigned char>(text[3]);
-}
 
 class ProductTest : public HostTest {
  protected:

@@ -53,6 +53,12 @@ std::string CodeChars(ZcID code) {
           static_cast<char>(code)};
 }
 
+ZcID Code(const char* text) {
+  return (static_cast<ZcID>(static_cast<unsigned char>(text[0])) << 24) |
+         (static_cast<ZcID>(static_cast<unsigned char>(text[1])) << 16) |
+         (static_cast<ZcID>(static_cast<unsigned char>(text[2])) << 8) | static_cast<unsigned char>(text[3]);
+}
+
 std::string DumpWindowTree(const ZcWin& root) {
   std::string out;
   DumpInto(root, 0, out);

@@ -49,5 +49,6 @@ class UiEventTap : public ZcEventRecipient {
   bool m_WithQueries = false;
 };
 
-// A code's four characters.
+// A code's four characters, and the code of four characters.
 std::string CodeChars(ZcID code);
+ZcID Code(const char* text);

@@ -26,6 +26,7 @@
 #include "platform/kernel/Resources.h"
 #include "platform/testing/HeadlessDriver.h"
 #include "resources/EmbeddedResources.h"
+#include "tests/ui/UiDriver.h"
 #include "ui/ZcMainWindow.h"
 #include "ui/controls/ZcButton.h"
 #include "ui/controls/ZcCheckbox.h"
@@ -64,11 +65,6 @@ inline void RegisterLayoutClasses() {
   };
   for (const auto& [name, registerClass] : layoutClasses)
     if (!GetClassRegistry().Lookup(ZcString(name))) registerClass(true);
-}
-
-inline ZcID Code(const char* text) {
-  return (static_cast<ZcID>(text[0]) << 24) | (static_cast<ZcID>(text[1]) << 16) |
-         (static_cast<ZcID>(text[2]) << 8) | static_cast<ZcID>(text[3]);
 }
 
 inline std::string CodeText(ZcID code) {
