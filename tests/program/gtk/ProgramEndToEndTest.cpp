@@ -162,13 +162,6 @@ bool WaitUntil(const std::function<bool()>& done, int limitMs = 10000) {
   }
 }
 
-// A code given as its four characters at run time.
-ZcID Code(const char* chars) {
-  return (static_cast<ZcID>(static_cast<unsigned char>(chars[0])) << 24) |
-         (static_cast<ZcID>(static_cast<unsigned char>(chars[1])) << 16) |
-         (static_cast<ZcID>(static_cast<unsigned char>(chars[2])) << 8) | static_cast<unsigned char>(chars[3]);
-}
-
 void Pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 std::string Hex(const uint8_t* bytes, size_t count) {
