@@ -1,56 +1,6 @@
-// The program: installs its built-in resources, chooses its display and
-// hands over to the host application, which starts the framework, runs the
-// message loop and saves the preferences at exit. Its exit code is the
-// message loop's.
+// The program: everything it does at start lives in its start-up function,
+// which the end-to-end display test calls the same way.
 
-#include <cstdio>
-#include <cstring>
+#include "program/ProgramStart.h"
 
-#include "app/CMainApp.h"
-#include "app/CMainAppResources.h"
-#include "app/ZcAppShellServices.h"
-#include "platform/mfc/AfxWin.h"
-#include "program/DisplayChoice.h"
-#include "program/ModuleStartups.h"
-#include "resources/EmbeddedResources.h"
-
-namespace {
-
-constexpr char kUsage[] =
-    "Usage: pellorysafe [--headless] [FILE...]\n"
-    "Encrypts and decrypts files on the desktop.\n"
-    "\n"
-    "  --headless  keep the windows in memory instead of showing them\n"
-    "  --help      print this text and exit\n"
-    "  FILE        files handed to the program as it starts\n"
-    "\n"
-    "The window opens on the display that DISPLAY or WAYLAND_DISPLAY names;\n"
-    "without one the program runs without windows. Closing the window,\n"
-    "Ctrl+Q, Ctrl+C or SIGTERM end it, saving the settings.\n";
-
-bool HasWord(int argc, char** argv, const char* word) {
-  for (int i = 1; i < argc; ++i)
-    if (argv[i] && std::strcmp(argv[i], word) == 0) return true;
-  return false;
-}
-
-}  // namespace
-
-int main(int argc, char** argv) {
-  if (HasWord(argc, argv, "--help")) {
-    std::fputs(kUsage, stdout);
-    return 0;
-  }
-  ZkInstallResourceTable(&ZcEmbeddedResources());
-  AfxInstallResourceTables(&HostResourceTables());
-  // The desktop when there is one; "--headless" (taken out of the words)
-  // or no display keeps the windows in memory, and a display that cannot
-  // be opened is named on standard error. SIGINT and SIGTERM (Ctrl+C, a
-  // desktop logout) close the frame as its close box would, so the
-  // preferences are saved on the way out.
-  ChooseDisplay(argc, argv).CloseOnTerminationSignals();
-  InstallAppShellServices();
-  RunModuleStartups();
-  CMainApp app;
-  return AfxWinMain(argc, argv);
-}
+int main(int argc, char** argv) { return RunPellorySafe(argc, argv); }

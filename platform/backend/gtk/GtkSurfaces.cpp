@@ -249,8 +249,17 @@ void SyncLooks(ZxSurface& surface, DWORD style, DWORD exStyle) {
 }
 
 // The window's minimum tracking size from WM_GETMINMAXINFO, as the smallest
-// drawing area GTK lets the user make.
+// drawing area GTK lets the user make. Only a window the user sizes by its
+// border has one: the layer gives every window the size it asks for, and a
+// borderless pop-up smaller than the tracking size (a one-line help) would
+// otherwise grow on screen, its extra rows never painted.
 void SyncMinimum(ZxSurface& surface, const RECT& window, const RECT& client) {
+  if (!surface.decorated || (GetWindowLongA(surface.hwnd, GWL_STYLE) & WS_THICKFRAME) == 0) {
+    if (surface.minClient.cx == 1 && surface.minClient.cy == 1) return;
+    surface.minClient = SIZE{1, 1};
+    gtk_widget_set_size_request(surface.area, 1, 1);
+    return;
+  }
   MINMAXINFO info{};
   const SIZE screen = ZxGtkBackend::Instance().ScreenSize();
   info.ptMinTrackSize = POINT{GetSystemMetrics(SM_CXMINTRACK), GetSystemMetrics(SM_CYMINTRACK)};

@@ -547,7 +547,9 @@ TEST_F(GtkDisplayTest, ABorderlessPopupLandsBelowAPointOfTheFrameWhichKeepsTheKe
   ASSERT_TRUE(PumpUntil([this] { return ZxProbe::KeyboardFocusOnX() == hwnd; }));
   POINT anchor{50, 60};
   ClientToScreen(hwnd, &anchor);
-  const HWND popup = CreateWindowExA(WS_EX_TOOLWINDOW, kOwnedClass, "", WS_POPUP, anchor.x, anchor.y + 10, 120, 30,
+  // One line of help text tall: less than the smallest size a user could
+  // drag a frame to, which a pop-up has no part in.
+  const HWND popup = CreateWindowExA(WS_EX_TOOLWINDOW, kOwnedClass, "", WS_POPUP, anchor.x, anchor.y + 10, 191, 17,
                                      hwnd, nullptr, nullptr, nullptr);
   ASSERT_NE(popup, nullptr);
   ShowWindow(popup, SW_SHOWNA);
@@ -564,8 +566,8 @@ TEST_F(GtkDisplayTest, ABorderlessPopupLandsBelowAPointOfTheFrameWhichKeepsTheKe
   }));
   EXPECT_EQ(placed.left, expected.x);
   EXPECT_EQ(placed.top, expected.y);
-  EXPECT_EQ(placed.right - placed.left, 120);
-  EXPECT_EQ(placed.bottom - placed.top, 30);
+  EXPECT_EQ(placed.right - placed.left, 191);
+  EXPECT_EQ(placed.bottom - placed.top, 17);
   PumpUntil([] { return false; }, 200);
   EXPECT_EQ(ZxProbe::KeyboardFocusOnX(), hwnd);
   EXPECT_EQ(GetActiveWindow(), hwnd);

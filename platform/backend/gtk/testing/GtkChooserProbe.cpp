@@ -1,9 +1,9 @@
 #include "platform/backend/gtk/testing/GtkChooserProbe.h"
 
 #include "platform/backend/gtk/GtkInternal.h"
+#include "platform/backend/gtk/testing/GtkProbe.h"
 
 // X11 last: its macros (None, True, Bool ...) would clash with names above.
-#include <X11/extensions/XTest.h>
 #include <gdk/gdkx.h>
 
 namespace {
@@ -12,25 +12,6 @@ GtkWidget* OpenChooser() {
   const auto& dialogs = ZxState().dialogs;
   if (dialogs.empty() || !GTK_IS_FILE_CHOOSER(dialogs.back().dialog)) return nullptr;
   return dialogs.back().dialog;
-}
-
-// Sends one key to the chooser, with `modifier` (a keysym, 0 for none)
-// held around it.
-bool SendKey(GtkWidget* chooser, guint keyval, KeySym modifier) {
-  if (!gtk_widget_get_realized(chooser)) return false;
-  Display* display = GDK_DISPLAY_XDISPLAY(gtk_widget_get_display(chooser));
-  const KeyCode code = XKeysymToKeycode(display, static_cast<KeySym>(keyval));
-  const KeyCode held = modifier != 0 ? XKeysymToKeycode(display, modifier) : 0;
-  if (code == 0 || (modifier != 0 && held == 0)) return false;
-  // Keys go to the window with the keyboard focus (there may be no window
-  // manager to give it).
-  XSetInputFocus(display, GDK_WINDOW_XID(gtk_widget_get_window(chooser)), RevertToParent, CurrentTime);
-  if (held != 0) XTestFakeKeyEvent(display, held, 1, CurrentTime);
-  XTestFakeKeyEvent(display, code, 1, CurrentTime);
-  XTestFakeKeyEvent(display, code, 0, CurrentTime);
-  if (held != 0) XTestFakeKeyEvent(display, held, 0, CurrentTime);
-  XSync(display, 0);
-  return true;
 }
 
 }  // namespace
@@ -64,23 +45,10 @@ bool FilterShows(const std::string& fileName) {
   return gtk_file_filter_filter(filter, &info);
 }
 
-bool Type(const std::string& text) {
-  GtkWidget* chooser = OpenChooser();
-  if (chooser == nullptr) return false;
-  for (const char c : text) {
-    const bool shifted = c == '_' || (c >= 'A' && c <= 'Z');
-    if (!SendKey(chooser, gdk_unicode_to_keyval(static_cast<guint32>(static_cast<unsigned char>(c))),
-                 shifted ? XK_Shift_L : 0))
-      return false;
-  }
-  return true;
-}
+bool Type(const std::string& text) { return ZxProbe::FocusOpenChooser() && ZxProbe::TypeText(text); }
 
 bool Press(const char* gdkKeyName, bool withControl) {
-  GtkWidget* chooser = OpenChooser();
-  const guint keyval = gdkKeyName ? gdk_keyval_from_name(gdkKeyName) : GDK_KEY_VoidSymbol;
-  return chooser != nullptr && keyval != GDK_KEY_VoidSymbol &&
-         SendKey(chooser, keyval, withControl ? XK_Control_L : 0);
+  return ZxProbe::FocusOpenChooser() && ZxProbe::PressKey(gdkKeyName, withControl);
 }
 
 std::vector<std::string> FilterNames() {
@@ -117,3 +85,52 @@ std::string CurrentName() {
 }
 
 }  // namespace ZxChooserProbe
+
+namespace ZxProbe {
+
+bool FocusOpenChooser() {
+  GtkWidget* chooser = OpenChooser();
+  if (chooser == nullptr || !gtk_widget_get_mapped(chooser)) return false;
+  // Keys go to the window with the keyboard focus, and without a window
+  // manager nothing gives it to a new window.
+  GdkDisplay* shown = gtk_widget_get_display(chooser);
+  Display* display = GDK_DISPLAY_XDISPLAY(shown);
+  gdk_x11_display_error_trap_push(shown);
+  XSetInputFocus(display, GDK_WINDOW_XID(gtk_widget_get_window(chooser)), RevertToParent, CurrentTime);
+  XSync(display, 0);
+  return gdk_x11_display_error_trap_pop(shown) == 0;
+}
+
+namespace {
+
+// GTK's location entry: the chooser's one text entry of its own kind (the
+// search box is another kind).
+GtkWidget* LocationEntry(GtkWidget* widget) {
+  if (std::string(G_OBJECT_TYPE_NAME(widget)) == "GtkFileChooserEntry") return widget;
+  if (!GTK_IS_CONTAINER(widget)) return nullptr;
+  GtkWidget* found = nullptr;
+  GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
+  for (GList* c = children; c && found == nullptr; c = c->next) found = LocationEntry(GTK_WIDGET(c->data));
+  g_list_free(children);
+  return found;
+}
+
+}  // namespace
+
+std::string ChooserLocationText() {
+  GtkWidget* chooser = OpenChooser();
+  GtkWidget* entry = chooser ? LocationEntry(chooser) : nullptr;
+  const char* text = entry ? gtk_entry_get_text(GTK_ENTRY(entry)) : nullptr;
+  return text ? text : "";
+}
+
+HWND OpenChooserOwner() {
+  GtkWidget* chooser = OpenChooser();
+  GtkWindow* owner = chooser ? gtk_window_get_transient_for(GTK_WINDOW(chooser)) : nullptr;
+  if (owner == nullptr) return nullptr;
+  for (const auto& entry : ZxState().surfaces)
+    if (entry.second->window == GTK_WIDGET(owner)) return entry.first;
+  return nullptr;
+}
+
+}  // namespace ZxProbe

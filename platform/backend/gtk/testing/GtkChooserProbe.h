@@ -18,8 +18,8 @@ std::string CurrentFolder();
 // Whether the open chooser's selected filter lets a file of this name show;
 // false when none is open or it has no filter.
 bool FilterShows(const std::string& fileName);
-// Types `text` (letters, digits and . / - _ ) into the open chooser; false
-// when none is open or a character has no key.
+// Types `text` into the open chooser, given the X keyboard focus first (as
+// ZxProbe::TypeText types); false when none is open or a key is missing.
 bool Type(const std::string& text);
 // Presses and releases one key by its GDK name ("Return", "Escape"), with
 // Ctrl held around it when `withControl`.

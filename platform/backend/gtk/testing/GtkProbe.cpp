@@ -2,6 +2,8 @@
 
 #include "platform/backend/gtk/GtkInternal.h"
 
+#include <cstdio>
+
 // X11 last: its macros (None, True, Bool ...) would clash with names above.
 #include <X11/extensions/XTest.h>
 #include <gdk/gdkx.h>
@@ -33,6 +35,69 @@ Display* XDisplayOf(GtkWidget* widget) { return GDK_DISPLAY_XDISPLAY(gtk_widget_
 Window XWindowOf(const ZxSurface* s) {
   GdkWindow* window = s ? gtk_widget_get_window(s->window) : nullptr;
   return window ? GDK_WINDOW_XID(window) : 0;
+}
+
+Display* DefaultXDisplay() { return GDK_DISPLAY_XDISPLAY(gdk_display_get_default()); }
+
+// One key through the test extension: its keycode going down or up.
+void FakeKey(Display* display, KeyCode code, bool press) {
+  XTestFakeKeyEvent(display, code, press ? 1 : 0, CurrentTime);
+}
+
+// The keycode of a keysym and whether Shift must be held for it; 0 when the
+// keyboard has it on no key, or only on a level beyond Shift.
+KeyCode KeyFor(Display* display, KeySym keysym, bool& shifted) {
+  const KeyCode code = XKeysymToKeycode(display, keysym);
+  if (code == 0) return 0;
+  int perCode = 0;
+  KeySym* levels = XGetKeyboardMapping(display, code, 1, &perCode);
+  if (levels == nullptr) return 0;
+  // A letter may be listed once, in lower case, for both of its levels.
+  KeySym lower = 0, upper = 0;
+  XConvertCase(keysym, &lower, &upper);
+  const bool plain = perCode > 0 && levels[0] == keysym;
+  const bool withShift =
+      !plain && perCode > 1 &&
+      (levels[1] == keysym || (levels[1] == NoSymbol && lower != upper && keysym == upper && levels[0] == lower));
+  XFree(levels);
+  shifted = withShift;
+  return plain || withShift ? code : 0;
+}
+
+// Presses and releases a key, with Ctrl and Shift held around it as asked.
+bool Stroke(Display* display, KeySym keysym, bool withControl, bool withShift) {
+  bool shifted = false;
+  const KeyCode code = KeyFor(display, keysym, shifted);
+  const KeyCode control = XKeysymToKeycode(display, XK_Control_L);
+  const KeyCode shift = XKeysymToKeycode(display, XK_Shift_L);
+  if (code == 0 || control == 0 || shift == 0) return false;
+  const bool holdShift = withShift || shifted;
+  if (withControl) FakeKey(display, control, true);
+  if (holdShift) FakeKey(display, shift, true);
+  FakeKey(display, code, true);
+  FakeKey(display, code, false);
+  if (holdShift) FakeKey(display, shift, false);
+  if (withControl) FakeKey(display, control, false);
+  return true;
+}
+
+// A character the keyboard has no key for, through the input method: GTK's
+// simple one (and the desktop's usual ones) take Ctrl+Shift+U, the code
+// point in hex, and a space that ends it.
+bool StrokeByCodePoint(Display* display, uint32_t codePoint) {
+  if (!Stroke(display, XK_u, true, true)) return false;
+  char hex[16];
+  std::snprintf(hex, sizeof hex, "%x", codePoint);
+  for (const char* digit = hex; *digit; ++digit)
+    if (!Stroke(display, static_cast<KeySym>(*digit), false, false)) return false;
+  return Stroke(display, XK_space, false, false);
+}
+
+// The code points of a UTF-8 text; false when it is not valid UTF-8.
+bool CodePoints(const std::string& utf8, std::vector<uint32_t>& out) {
+  if (!g_utf8_validate(utf8.data(), static_cast<gssize>(utf8.size()), nullptr)) return false;
+  for (const char* p = utf8.c_str(); *p; p = g_utf8_next_char(p)) out.push_back(g_utf8_get_char(p));
+  return true;
 }
 
 // The top-left corner of an X window in root coordinates.
@@ -195,6 +260,75 @@ bool SimulateClick(HWND topLevel, int x, int y, int button) {
   XTestFakeButtonEvent(display, static_cast<unsigned>(button), 0, CurrentTime);
   XSync(display, 0);
   return true;
+}
+
+bool ClickAtCentre(HWND topLevel, const RECT& inClient) {
+  return SimulateClick(topLevel, (inClient.left + inClient.right) / 2, (inClient.top + inClient.bottom) / 2, 1);
+}
+
+bool MovePointer(HWND topLevel, int x, int y) {
+  ZxSurface* s = ZxFindSurface(topLevel);
+  if (s == nullptr || !gtk_widget_get_realized(s->window)) return false;
+  const POINT origin = ClientOriginOnX(topLevel);
+  return MovePointerOnScreen(origin.x + x, origin.y + y);
+}
+
+bool MovePointerOnScreen(int x, int y) {
+  if (!ZxState().started) return false;
+  Display* display = DefaultXDisplay();
+  XTestFakeMotionEvent(display, -1, x, y, CurrentTime);
+  XSync(display, 0);
+  return true;
+}
+
+bool PressKey(const char* gdkKeyName, bool withControl, bool withShift) {
+  const guint keyval = gdkKeyName ? gdk_keyval_from_name(gdkKeyName) : GDK_KEY_VoidSymbol;
+  if (!ZxState().started || keyval == GDK_KEY_VoidSymbol) return false;
+  Display* display = DefaultXDisplay();
+  const bool sent = Stroke(display, static_cast<KeySym>(keyval), withControl, withShift);
+  XSync(display, 0);
+  return sent;
+}
+
+bool TypeText(const std::string& utf8) {
+  std::vector<uint32_t> codePoints;
+  if (!ZxState().started || !CodePoints(utf8, codePoints)) return false;
+  Display* display = DefaultXDisplay();
+  bool sent = true;
+  for (const uint32_t c : codePoints) {
+    // Only ASCII goes by key: what a key beyond it gives depends on the
+    // keyboard's layout, and the code point does not.
+    sent = c >= 0x20 && c < 0x7F ? Stroke(display, static_cast<KeySym>(gdk_unicode_to_keyval(c)), false, false)
+                                 : StrokeByCodePoint(display, c);
+    if (!sent) break;
+  }
+  XSync(display, 0);
+  return sent;
+}
+
+Capture CaptureClientArea(HWND topLevel) {
+  Capture capture;
+  ZxSurface* s = ZxFindSurface(topLevel);
+  if (s == nullptr || !gtk_widget_get_mapped(s->area)) return capture;
+  const POINT origin = ClientOriginOnX(topLevel);
+  const SIZE size = ClientSizeShown(topLevel);
+  // From the root window, so that it is what the screen shows there.
+  GdkPixbuf* image = gdk_pixbuf_get_from_window(gdk_get_default_root_window(), origin.x, origin.y, size.cx, size.cy);
+  if (image == nullptr) return capture;
+  const int channels = gdk_pixbuf_get_n_channels(image);
+  const int stride = gdk_pixbuf_get_rowstride(image);
+  const guchar* pixels = gdk_pixbuf_read_pixels(image);
+  capture.width = gdk_pixbuf_get_width(image);
+  capture.height = gdk_pixbuf_get_height(image);
+  capture.rgba.reserve(static_cast<size_t>(capture.width) * static_cast<size_t>(capture.height) * 4);
+  for (int y = 0; y < capture.height; ++y) {
+    const guchar* p = pixels + static_cast<ptrdiff_t>(y) * stride;
+    for (int x = 0; x < capture.width; ++x, p += channels) {
+      capture.rgba.insert(capture.rgba.end(), {p[0], p[1], p[2], 255});
+    }
+  }
+  g_object_unref(image);
+  return capture;
 }
 
 RECT GeometryOnX(HWND topLevel) {

@@ -4,6 +4,7 @@
 // menu item or closing a window as a user would, answering an open box,
 // saving the screen as a PNG file. No GTK header is needed to use it.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,42 @@ bool PressBoxButton(int id);
 // of a mouse button (1 left, 3 right) at a point of the client area.
 bool SimulateKey(HWND topLevel, const char* gdkKeyName, bool press);
 bool SimulateClick(HWND topLevel, int x, int y, int button);
+// A left click at the centre of a rectangle of the client area (a window of
+// the framework, in its top-level window's client coordinates), which lands
+// where the frame's drawing area shows it on screen.
+bool ClickAtCentre(HWND topLevel, const RECT& inClient);
+// Moves the pointer to a point of the client area, or to a point of the
+// screen (root coordinates).
+bool MovePointer(HWND topLevel, int x, int y);
+bool MovePointerOnScreen(int x, int y);
+// Keys to the window that holds the X keyboard focus now (FocusFromDisplay,
+// FocusOpenChooser give it): one key by its GDK name pressed and released,
+// with Ctrl and Shift held around it as asked; and a UTF-8 text typed as key
+// presses by GDK key name, Shift held where the keyboard needs it, and each
+// character the keyboard has no key for entered through the input method as
+// Ctrl+Shift+U, its code point in hex and a space. False when a key is
+// missing from the keyboard (nothing after it is typed).
+bool PressKey(const char* gdkKeyName, bool withControl = false, bool withShift = false);
+bool TypeText(const std::string& utf8);
+
+// The frame's drawing area as the X server shows it now (whatever covers
+// it included): RGBA bytes, row after row. Empty when it is not on screen.
+struct Capture {
+  int width = 0;
+  int height = 0;
+  std::vector<uint8_t> rgba;
+};
+Capture CaptureClientArea(HWND topLevel);
+
+// The open file chooser (the innermost open dialog, when it is one) given
+// the X keyboard focus, as a window manager would once it is on screen;
+// false while there is none or it is not mapped yet. And the text of its
+// location entry (Ctrl+L shows it); empty when there is none.
+bool FocusOpenChooser();
+std::string ChooserLocationText();
+// The top-level window the open chooser stands over (GTK's transient-for);
+// null when none is open or it stands over no window of ours.
+HWND OpenChooserOwner();
 
 // Where the X server has a top-level window (root coordinates, the window
 // itself without the desktop's decorations), and where it has the window's
