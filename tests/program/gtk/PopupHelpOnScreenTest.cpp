@@ -18,7 +18,7 @@
 #include "platform/win32/Gdi32.h"
 #include "platform/win32/Kernel32.h"
 #include "platform/win32/User32.h"
-#include "program/DisplayChoice.h"
+#include "tests/program/gtk/GtkDisplayChosen.h"
 #include "tests/foundation/TextStreamSupport.h"
 #include "tests/support/TestSupport.h"
 #include "ui/ZcWindowClasses.h"
@@ -32,12 +32,8 @@ constexpr const char* kFrameClass = "ZcPopupHelpTestFrame";
 class PopupHelpOnScreenTest : public testing::Test {
  protected:
   static void SetUpTestSuite() {
-    const char* display = std::getenv("DISPLAY");
-    if (display == nullptr || *display == '\0') return;
     static char program[] = "tests_program_gtk";
-    static char* argv[] = {program, nullptr};
-    int argc = 1;
-    s_available = std::string(ChooseDisplay(argc, argv).Name()) == "gtk";
+    s_available = GtkDisplayChosen(program);
   }
 
   void SetUp() override {

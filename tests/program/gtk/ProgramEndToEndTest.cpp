@@ -46,8 +46,8 @@
 #include "platform/backend/gtk/testing/GtkProbe.h"
 #include "platform/win32/Kernel32.h"
 #include "platform/win32/User32.h"
-#include "program/DisplayChoice.h"
 #include "program/ProgramStart.h"
+#include "tests/program/gtk/GtkDisplayChosen.h"
 #include "tests/support/TestSupport.h"
 #include "tests/ui/ImageCompare.h"
 #include "tests/ui/UiDriver.h"
@@ -212,12 +212,8 @@ struct Found {
 class ProgramEndToEndTest : public testing::Test {
  protected:
   static void SetUpTestSuite() {
-    const char* display = std::getenv("DISPLAY");
-    if (display == nullptr || *display == '\0') return;
     static char program[] = "pellorysafe";
-    static char* argv[] = {program, nullptr};
-    int argc = 1;
-    s_available = std::string(ChooseDisplay(argc, argv).Name()) == "gtk";
+    s_available = GtkDisplayChosen(program);
   }
 
   void SetUp() override {

@@ -40,8 +40,8 @@
 #include "platform/kernel/Resources.h"
 #include "platform/mfc/AfxWin.h"
 #include "platform/win32/Kernel32.h"
-#include "program/DisplayChoice.h"
 #include "resources/EmbeddedResources.h"
+#include "tests/program/gtk/GtkDisplayChosen.h"
 #include "tests/program/ProgramTestSupport.h"
 #include "tests/support/TestSupport.h"
 
@@ -50,12 +50,8 @@ namespace {
 class ProgramOnScreenTest : public testing::Test {
  protected:
   static void SetUpTestSuite() {
-    const char* display = std::getenv("DISPLAY");
-    if (display == nullptr || *display == '\0') return;
     static char program[] = "tests_program_gtk";
-    static char* argv[] = {program, nullptr};
-    int argc = 1;
-    s_available = std::string(ChooseDisplay(argc, argv).Name()) == "gtk";
+    s_available = GtkDisplayChosen(program);
   }
 
   void SetUp() override {
