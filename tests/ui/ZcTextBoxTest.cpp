@@ -119,6 +119,17 @@ TEST_F(ZcTextBoxTest, ExposeEventMakesTheMaskedBoxesAnewWithTheSameText) {
   EXPECT_TRUE(password->Password().Value());
 }
 
+TEST_F(ZcTextBoxTest, TheBoxWithTheKeyboardKeepsItWhenMadeAnew) {
+  ZcTextBox* password = AddBox(kPasswordBox);
+  ZcTextBox* salt = AddBox(kSaltBox);
+  SetFocus(password->NativeWindow());
+  for (bool shown : {true, false}) {
+    ZcEventQue::Get()->Send(Code("UTep"), nullptr, ZcPtr<ZcEventData>::Adopt(new ZcBoolEventData(shown)), false);
+    EXPECT_EQ(GetFocus(), password->NativeWindow()) << shown;
+    EXPECT_NE(GetFocus(), salt->NativeWindow()) << shown;
+  }
+}
+
 TEST_F(ZcTextBoxTest, AnOwnerOfExposeEventDecidesTheMaskingAtCreation) {
   Listener owner({"UTep"});
   owner.answer = 1;

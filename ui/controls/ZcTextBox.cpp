@@ -212,8 +212,11 @@ ZcPtr<ZcEventData> ZcTextBox::HandleEvent(ZcID code, ZcEventRecipient* sender, Z
   }
   if (query) return ZcPtr<ZcEventData>();
   if (const auto* exposed = ZcEventCast<ZcBoolEventData>(payload)) m_Password.SetValue(!exposed->value);
+  // The user types on into the box made anew: the keyboard stays with it.
+  const bool focused = NativeWindow() && GetFocus() == NativeWindow();
   if (NativeWindow()) DestroyControl();
   Create(false);
+  if (focused && NativeWindow()) SetFocus(NativeWindow());
   return ZcPtr<ZcEventData>();
 }
 
