@@ -8,6 +8,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/win32/Kernel32.h"
+
 namespace {
 
 std::vector<std::pair<std::string, int32_t>>& CapturedReports() {
@@ -121,6 +123,33 @@ testing::AssertionResult ZcWindowRectIs(HWND window, const RECT& expected) {
 std::string ZcTestSourceDir() {
   const char* dir = getenv("ZC_TEST_SOURCE_DIR");
   return dir ? dir : ZC_TESTS_FOLDER;
+}
+
+bool ZcPumpMessagesUntil(const std::function<bool()>& done, uint32_t timeoutMs, bool* quitSeen) {
+  const DWORD end = GetTickCount() + timeoutMs;
+  const UINT_PTR tick = SetTimer(nullptr, 0, 20, nullptr);
+  bool reached = false;
+  for (;;) {
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
+      if (msg.message == WM_QUIT && !quitSeen) break;
+      PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE);
+      if (msg.message == WM_QUIT) {
+        *quitSeen = true;
+        break;
+      }
+      TranslateMessage(&msg);
+      DispatchMessageA(&msg);
+    }
+    if (done()) {
+      reached = true;
+      break;
+    }
+    if (static_cast<int32_t>(GetTickCount() - end) > 0) break;
+    WaitMessage();
+  }
+  KillTimer(nullptr, tick);
+  return reached;
 }
 
 std::string ZcTestOutputPath(const char* name) {

@@ -5,6 +5,8 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -118,6 +120,12 @@ std::string ZcTestSourceDir();
 // `name` in the folder for files that people look at after a run
 // (ZC_TEST_OUTPUT_DIR, else the current folder).
 std::string ZcTestOutputPath(const char* name);
+
+// Runs the layer's messages until `done` answers true or `timeoutMs` pass
+// (false then); a timer wakes the wait now and then. A WM_QUIT ends the round
+// of messages: with `quitSeen` it is taken and noted there, without it it is
+// left in the queue for the caller's own loop.
+bool ZcPumpMessagesUntil(const std::function<bool()>& done, uint32_t timeoutMs, bool* quitSeen = nullptr);
 
 // Whether the display tests must get their X server: true when CI is set (as
 // CI runs), so that CI cannot pass without testing the display.

@@ -97,26 +97,8 @@ class PopupHelpOnScreenTest : public testing::Test {
     return window;
   }
 
-  // Runs the layer's messages until `done`, or for at most `timeoutMs`.
   static bool PumpUntil(const std::function<bool()>& done, uint32_t timeoutMs = 5000) {
-    const DWORD end = GetTickCount() + timeoutMs;
-    const UINT_PTR tick = SetTimer(nullptr, 0, 20, nullptr);  // wakes the wait now and then
-    bool reached = false;
-    for (;;) {
-      MSG msg;
-      while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
-      }
-      if (done()) {
-        reached = true;
-        break;
-      }
-      if (static_cast<int32_t>(GetTickCount() - end) > 0) break;
-      WaitMessage();
-    }
-    KillTimer(nullptr, tick);
-    return reached;
+    return ZcPumpMessagesUntil(done, timeoutMs);
   }
 
   static bool s_available;

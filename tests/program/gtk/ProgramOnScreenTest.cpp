@@ -79,28 +79,9 @@ class ProgramOnScreenTest : public testing::Test {
     m_Watchdog.reset();
   }
 
-  // Runs the layer's messages until `done`, or for at most `timeoutMs`.
+  // A WM_QUIT is left for the host's own loop.
   static bool PumpUntil(const std::function<bool()>& done, uint32_t timeoutMs = 10000) {
-    const DWORD end = GetTickCount() + timeoutMs;
-    const UINT_PTR tick = SetTimer(nullptr, 0, 20, nullptr);  // wakes the wait now and then
-    bool reached = false;
-    for (;;) {
-      MSG msg;
-      while (PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
-        if (msg.message == WM_QUIT) break;  // left for the host's own loop
-        PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE);
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
-      }
-      if (done()) {
-        reached = true;
-        break;
-      }
-      if (static_cast<int32_t>(GetTickCount() - end) > 0) break;
-      WaitMessage();
-    }
-    KillTimer(nullptr, tick);
-    return reached;
+    return ZcPumpMessagesUntil(done, timeoutMs);
   }
 
   // Starts the host and waits until its frame is on screen and drawn.
