@@ -189,6 +189,8 @@ class ZcTypedImage : public ZcImage {
                        float opacity, const ZcRect* clip) override;
   void BlendRectOpacity(const ZcRgbaFloats& color, ZcImage* mask, const ZcRect& maskRect, const ZcPoint& point,
                         float opacity, const ZcRect* clip) override;
+  // Mixes the other image into the area both share by the type's Lerp; the
+  // weight is limited to 0..1 (not a number counts as 0).
   void CopyPixelsFrom(ZcImage& from, float amount) override;
   // Every pixel becomes the type's negative, the region notwithstanding.
   void Invert() override;

@@ -320,6 +320,9 @@ void ZcTypedImage<P>::Resample(ZcImage& source, const ZcDRect& s, const ZcDRect&
         int32_t x0 = 0;
         int32_t x1 = 0;
         box(sw, x, d.left, rx, s.left, sourceWidth, x0, x1);
+        // A box that holds no source pixel (past the source's edge) leaves
+        // the pixel as it is.
+        if (x0 >= x1 || y0 >= y1) continue;
         const ZcRgba32Pixel mean = BoxMeanRgba32(source, x0, x1, y0, y1);
         put(x, y, [&](P& p) { Traits::FromRgba32(p, mean); });
       }
@@ -452,6 +455,7 @@ void ZcTypedImage<P>::CopyPixelsFrom(ZcImage& from, float amount) {
   const int32_t width = std::min(m_Width, fromWidth);
   const int32_t height = std::min(m_Height, fromHeight);
   ZcTypedImage<P>* same = from.IsTiled() ? nullptr : SameType(from);
+  const float weight = zc_pixel::UnitWeight(amount);
   for (int32_t y = 0; y < height; ++y) {
     uint8_t* row = Row(y);
     for (int32_t x = 0; x < width; ++x) {
@@ -463,7 +467,7 @@ void ZcTypedImage<P>::CopyPixelsFrom(ZcImage& from, float amount) {
         mix = pixel;
         Traits::FromRgba32(mix, from.GetPixelRgba32(x, y));
       }
-      zc_typed::Lerp(pixel, mix, amount);
+      zc_typed::Lerp(pixel, mix, weight);
       Traits::Store(row, x, pixel);
     }
   }
