@@ -15,16 +15,27 @@ namespace {
 
 using typed_image_test::Bgr;
 using typed_image_test::Bgra;
+using typed_image_test::Floats;
 using typed_image_test::Gray16Image;
 using typed_image_test::Gray8Image;
 using typed_image_test::Grey;
 using typed_image_test::Packed;
 using typed_image_test::Pixels;
 using typed_image_test::Rgb24Image;
+using typed_image_test::Rgb48;
 using typed_image_test::Rgba32Image;
+using typed_image_test::Rgba64;
+using typed_image_test::Words;
 
 using Alpha8Image = ZcTypedImage<ZcAlpha8Pixel>;
 using GrayA16Image = ZcTypedImage<ZcGrayA16Pixel>;
+using Gray1Image = ZcTypedImage<ZcGray1Pixel>;
+using Rgb48Image = ZcTypedImage<ZcRgb48Pixel>;
+using Rgba64Image = ZcTypedImage<ZcRgba64Pixel>;
+using FloatImage = ZcTypedImage<ZcRgbaFloats>;
+using Gray32Image = ZcTypedImage<ZcGray32Pixel>;
+using GrayA64Image = ZcTypedImage<ZcGrayA64Pixel>;
+using GrayA32Image = ZcTypedImage<ZcGrayA32Pixel>;
 
 constexpr ZcRgbaFloats kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 constexpr ZcRgbaFloats kBlack{0.0f, 0.0f, 0.0f, 1.0f};
@@ -61,6 +72,36 @@ void FillAlpha(Alpha8Image& mask, uint8_t value) {
     for (int32_t x = 0; x < width; ++x) mask.PutPixel(ZcAlpha8Pixel{value}, x, y);
   }
 }
+
+// One image of every type whose path differs: Rgba32 (its own paths), grey
+// 8 bits (through bytes), grey 16 bits (through floats), and the wide and
+// deep types (1 bit through bytes, the rest through floats).
+struct EveryType {
+  explicit EveryType(int32_t width, int32_t height)
+      : rgba(width, height),
+        grey(width, height),
+        wide(width, height),
+        bits(width, height),
+        rgb48(width, height),
+        rgba64(width, height),
+        floats(width, height),
+        grey32(width, height),
+        greyA64(width, height),
+        greyA32(width, height) {}
+  Rgba32Image rgba;
+  Gray8Image grey;
+  Gray16Image wide;
+  Gray1Image bits;
+  Rgb48Image rgb48;
+  Rgba64Image rgba64;
+  FloatImage floats;
+  Gray32Image grey32;
+  GrayA64Image greyA64;
+  GrayA32Image greyA32;
+  std::vector<ZcImage*> All() {
+    return {&rgba, &grey, &wide, &bits, &rgb48, &rgba64, &floats, &grey32, &greyA64, &greyA32};
+  }
+};
 
 // An Alpha8 mask read only through the pixel interface, counting its reads.
 class InterfaceAlpha8 : public Alpha8Image {
@@ -119,16 +160,15 @@ TEST(ColorMaskBlendTest, PlacementCutsToImageMaskAndClip) {
       {{0, 0}, {0, 0, 9, 9}, 10, &clipRect, {2, 2, 3, 3}},  // the clip
       {{10, 0}, {0, 0, 3, 3}, 4, nullptr, {0, 0, -1, -1}},  // wholly outside
       {{0, 0}, {-3, -3, 2, 2}, 4, nullptr, {3, 3, 5, 5}},   // a rectangle before the mask's origin
+      {{-3, 0}, {0, 0, 9, 9}, 10, nullptr, {0, 0, 6, 9}},   // mask columns 3..9
+      {{-3, 0}, {0, 0, 4, 9}, 10, nullptr, {0, 0, 1, 9}},   // mask columns 3..4: the far edge stays
   };
   for (Op op : kOps) {
     for (const auto& c : cases) {
       Alpha8Image mask(c.maskSize, c.maskSize);
       FillAlpha(mask, 255);
-      Rgba32Image rgba(10, 10);
-      Gray8Image grey(10, 10);
-      Gray16Image wide(10, 10);
-      ZcImage* images[] = {&rgba, &grey, &wide};
-      for (ZcImage* image : images) {
+      EveryType images(10, 10);
+      for (ZcImage* image : images.All()) {
         Blend(*image, op, kWhite, &mask, c.rect, c.point, 1.0f, c.clip);
         for (int32_t y = 0; y < 10; ++y) {
           for (int32_t x = 0; x < 10; ++x) {
@@ -155,10 +195,11 @@ TEST(ColorMaskBlendTest, SubpixelLeavesPositionsOffTheMask) {
   Alpha8Image mask(2, 1);
   FillAlpha(mask, 255);
   Rgb24Image rgb(20, 1);
-  Rgba32Image rgba(20, 1);
-  Gray16Image wide(20, 1);
   GrayA16Image greyAlpha(20, 1);
-  ZcImage* images[] = {&rgb, &rgba, &wide, &greyAlpha};
+  EveryType every(20, 1);
+  std::vector<ZcImage*> images = every.All();
+  images.push_back(&rgb);
+  images.push_back(&greyAlpha);
   for (ZcImage* image : images) {
     image->BlendAtSubpixel(kWhite, &mask, ZcRect(0, 0, 1, 0), ZcDPoint2d(10.5, 0.0), 1.0f, nullptr);
     for (int32_t x = 0; x < 20; ++x) {
@@ -372,6 +413,65 @@ TEST(ColorMaskBlendTest, TypedAlphaMaskBytesMatchTheInterface) {
     b.BlendAtPoint(colour, &counted, c.rect, c.point, c.opacity, nullptr);
     EXPECT_EQ(Pixels(a), Pixels(b)) << c.point.x;
     EXPECT_GT(counted.reads, 0);
+  }
+}
+
+// BlendRectOpacity on deep images: the 8-bit coverage times the opacity,
+// truncated, replaces the colour's alpha.
+TEST(ColorMaskBlendTest, DeepRectOpacityReplacesTheColoursAlpha) {
+  const struct {
+    uint8_t coverage;
+    float opacity;
+    ZcRgbaFloats colour;
+    std::vector<float> expected;  // over transparent black
+  } cases[] = {
+      {255, 1.0f, ZcRgbaFloats{1, 0, 0, 0.25f}, {1, 0, 0, 1}},  // opaque red
+      {1, 0.5f, kWhite, {0, 0, 0, 0}},                          // 0.5 truncates to 0
+      {2, 0.5f, kWhite, {1, 1, 1, 1.0f / 255.0f}},
+  };
+  for (const auto& c : cases) {
+    Alpha8Image mask(1, 1);
+    mask.PutPixel(ZcAlpha8Pixel{c.coverage}, 0, 0);
+    FloatImage image(1, 1);
+    image.BlendRectOpacity(c.colour, &mask, ZcRect(0, 0, 0, 0), ZcPoint(0, 0), c.opacity, nullptr);
+    EXPECT_EQ(Floats(image.Load(0, 0)), c.expected) << int(c.coverage) << " at " << c.opacity;
+  }
+
+  Alpha8Image half(1, 1);
+  half.PutPixel(ZcAlpha8Pixel{128}, 0, 0);
+  Alpha8Image full(1, 1);
+  full.PutPixel(ZcAlpha8Pixel{255}, 0, 0);
+  Rgba64Image rgba(2, 1);
+  rgba.BlendRectOpacity(kWhite, &half, ZcRect(0, 0, 0, 0), ZcPoint(0, 0), 1.0f, nullptr);
+  rgba.BlendRectOpacity(kWhite, &full, ZcRect(0, 0, 0, 0), ZcPoint(1, 0), 0.003f, nullptr);
+  EXPECT_EQ(Words(rgba.Load(0, 0)), (std::vector<uint16_t>{65535, 65535, 65535, 32896}));
+  EXPECT_EQ(Words(rgba.Load(1, 0)), (std::vector<uint16_t>{0, 0, 0, 0}));
+
+  // A grey with alpha takes the colour's mean and alpha 1.
+  GrayA64Image greyAlpha(1, 1);
+  greyAlpha.PutPixel(ZcGrayA64Pixel{0.9f, 0.2f}, 0, 0);
+  greyAlpha.BlendRectOpacity(ZcRgbaFloats{0.25f, 0.5f, 0.75f, 0.3f}, &full, ZcRect(0, 0, 0, 0), ZcPoint(0, 0), 1.0f,
+                             nullptr);
+  EXPECT_EQ(greyAlpha.Load(0, 0).grey, 0.5f);
+  EXPECT_EQ(greyAlpha.Load(0, 0).alpha, 1.0f);
+}
+
+// A fractional point (10.5, 3): the area runs from column 10, whose sample
+// position -0.5 lies off the mask and gets no coverage, to column 19.
+TEST(ColorMaskBlendTest, DeepSubpixelArea) {
+  Alpha8Image mask(10, 10);
+  FillAlpha(mask, 255);
+  FloatImage floats(30, 20);
+  GrayA64Image greyAlpha(30, 20);
+  ZcImage* images[] = {&floats, &greyAlpha};
+  for (ZcImage* image : images) {
+    image->BlendAtSubpixel(kWhite, &mask, ZcRect(0, 0, 9, 9), ZcDPoint2d(10.5, 3.0), 1.0f, nullptr);
+    for (int32_t y = 0; y < 20; ++y) {
+      for (int32_t x = 0; x < 30; ++x) {
+        const bool painted = x >= 11 && x <= 19 && y >= 3 && y <= 12;
+        EXPECT_EQ(image->GetPixelAlpha8(x, y), painted ? 255 : 0) << image->GetBitsPerPixel() << " " << x << "," << y;
+      }
+    }
   }
 }
 

@@ -25,6 +25,9 @@ namespace {
 
 using typed_image_test::Bgr;
 using typed_image_test::Bgra;
+using typed_image_test::Floats;
+using typed_image_test::Rgba64;
+using typed_image_test::Words;
 
 using Gray32Image = ZcTypedImage<ZcGray32Pixel>;
 using GrayA64Image = ZcTypedImage<ZcGrayA64Pixel>;
@@ -32,23 +35,12 @@ using GrayA32Image = ZcTypedImage<ZcGrayA32Pixel>;
 
 std::vector<int> Bytes(const ZcRgba32Pixel& p) { return {p.blue, p.green, p.red, p.alpha}; }
 std::vector<int> Bytes(const ZcRgb24Pixel& p) { return {p.blue, p.green, p.red}; }
-std::vector<uint16_t> Words(const ZcRgba64Pixel& p) { return {p.red, p.green, p.blue, p.alpha}; }
-std::vector<float> Floats(const ZcRgbaFloats& p) { return {p.red, p.green, p.blue, p.alpha}; }
 
 ZcGray32Pixel G32(float grey) { return ZcGray32Pixel{grey}; }
 ZcGrayA64Pixel GA64(float grey, float alpha) { return ZcGrayA64Pixel{grey, alpha}; }
 ZcGrayA32Pixel GA32(uint16_t grey, uint16_t alpha) { return ZcGrayA32Pixel{grey, alpha}; }
 std::vector<float> Pair(const ZcGrayA64Pixel& p) { return {p.grey, p.alpha}; }
 std::vector<int> Pair(const ZcGrayA32Pixel& p) { return {p.grey, p.alpha}; }
-
-ZcRgba64Pixel Rgba64(uint16_t red, uint16_t green, uint16_t blue, uint16_t alpha) {
-  ZcRgba64Pixel pixel;
-  pixel.red = red;
-  pixel.green = green;
-  pixel.blue = blue;
-  pixel.alpha = alpha;
-  return pixel;
-}
 
 uint32_t Bits(float value) {
   uint32_t bits = 0;

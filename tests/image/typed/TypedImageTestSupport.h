@@ -30,6 +30,28 @@ inline ZcRgb24Pixel Bgr(uint8_t blue, uint8_t green, uint8_t red) {
   return pixel;
 }
 
+inline ZcRgba64Pixel Rgba64(uint16_t red, uint16_t green, uint16_t blue, uint16_t alpha) {
+  ZcRgba64Pixel pixel;
+  pixel.red = red;
+  pixel.green = green;
+  pixel.blue = blue;
+  pixel.alpha = alpha;
+  return pixel;
+}
+
+inline ZcRgb48Pixel Rgb48(uint16_t red, uint16_t green, uint16_t blue) {
+  ZcRgb48Pixel pixel;
+  pixel.red = red;
+  pixel.green = green;
+  pixel.blue = blue;
+  return pixel;
+}
+
+// Channels in the order red, green, blue(, alpha), whatever the storage order.
+inline std::vector<uint16_t> Words(const ZcRgba64Pixel& p) { return {p.red, p.green, p.blue, p.alpha}; }
+inline std::vector<uint16_t> Words(const ZcRgb48Pixel& p) { return {p.red, p.green, p.blue}; }
+inline std::vector<float> Floats(const ZcRgbaFloats& p) { return {p.red, p.green, p.blue, p.alpha}; }
+
 inline uint32_t Packed(const ZcRgba32Pixel& p) {
   return p.blue | (static_cast<uint32_t>(p.green) << 8) | (static_cast<uint32_t>(p.red) << 16) |
          (static_cast<uint32_t>(p.alpha) << 24);
@@ -60,6 +82,16 @@ inline void Number(Gray8Image& image) {
   image.GetSize(width, height);
   for (int32_t y = 0; y < height; ++y) {
     for (int32_t x = 0; x < width; ++x) image.PutPixel(ZcGray8Pixel{static_cast<uint8_t>(1 + x + 16 * y)}, x, y);
+  }
+}
+
+// Every byte of a typed image's memory, row padding included, from a small
+// generator: floats get all kinds of bit patterns, NaN payloads included.
+template <typename P>
+void Scramble(ZcTypedImage<P>& image, uint32_t seed) {
+  for (int64_t i = 0; i < image.bufferSize; ++i) {
+    seed = seed * 214013u + 2531011u;
+    image.pixels[i] = static_cast<uint8_t>(seed >> 16);
   }
 }
 

@@ -19,6 +19,11 @@ namespace {
 
 using typed_image_test::Bgr;
 using typed_image_test::Bgra;
+using typed_image_test::Floats;
+using typed_image_test::Rgb48;
+using typed_image_test::Rgba64;
+using typed_image_test::Scramble;
+using typed_image_test::Words;
 
 using Gray1Image = ZcTypedImage<ZcGray1Pixel>;
 using Rgb48Image = ZcTypedImage<ZcRgb48Pixel>;
@@ -27,36 +32,6 @@ using FloatImage = ZcTypedImage<ZcRgbaFloats>;
 using Gray32Image = ZcTypedImage<ZcGray32Pixel>;
 using GrayA64Image = ZcTypedImage<ZcGrayA64Pixel>;
 using GrayA32Image = ZcTypedImage<ZcGrayA32Pixel>;
-
-std::vector<float> Floats(const ZcRgbaFloats& p) { return {p.red, p.green, p.blue, p.alpha}; }
-std::vector<uint16_t> Words(const ZcRgba64Pixel& p) { return {p.red, p.green, p.blue, p.alpha}; }
-std::vector<uint16_t> Words(const ZcRgb48Pixel& p) { return {p.red, p.green, p.blue}; }
-
-ZcRgba64Pixel Rgba64(uint16_t red, uint16_t green, uint16_t blue, uint16_t alpha) {
-  ZcRgba64Pixel pixel;
-  pixel.red = red;
-  pixel.green = green;
-  pixel.blue = blue;
-  pixel.alpha = alpha;
-  return pixel;
-}
-ZcRgb48Pixel Rgb48(uint16_t red, uint16_t green, uint16_t blue) {
-  ZcRgb48Pixel pixel;
-  pixel.red = red;
-  pixel.green = green;
-  pixel.blue = blue;
-  return pixel;
-}
-
-// Every byte of the memory, row padding included, from a small generator:
-// floats get all kinds of bit patterns, NaN payloads included.
-template <typename P>
-void Scramble(ZcTypedImage<P>& image, uint32_t seed) {
-  for (int64_t i = 0; i < image.bufferSize; ++i) {
-    seed = seed * 214013u + 2531011u;
-    image.pixels[i] = static_cast<uint8_t>(seed >> 16);
-  }
-}
 
 // Whether two native pixels hold the same bits.
 template <typename P>

@@ -22,33 +22,17 @@ namespace {
 
 using typed_image_test::Bgr;
 using typed_image_test::Bgra;
+using typed_image_test::Floats;
 using typed_image_test::Pixels;
+using typed_image_test::Rgb48;
+using typed_image_test::Rgba64;
+using typed_image_test::Words;
 
 using Gray1Image = ZcTypedImage<ZcGray1Pixel>;
 using Rgb48Image = ZcTypedImage<ZcRgb48Pixel>;
 using Rgba64Image = ZcTypedImage<ZcRgba64Pixel>;
 using FloatImage = ZcTypedImage<ZcRgbaFloats>;
 
-ZcRgba64Pixel Rgba64(uint16_t red, uint16_t green, uint16_t blue, uint16_t alpha) {
-  ZcRgba64Pixel pixel;
-  pixel.red = red;
-  pixel.green = green;
-  pixel.blue = blue;
-  pixel.alpha = alpha;
-  return pixel;
-}
-
-ZcRgb48Pixel Rgb48(uint16_t red, uint16_t green, uint16_t blue) {
-  ZcRgb48Pixel pixel;
-  pixel.red = red;
-  pixel.green = green;
-  pixel.blue = blue;
-  return pixel;
-}
-
-std::vector<uint16_t> Words(const ZcRgba64Pixel& p) { return {p.red, p.green, p.blue, p.alpha}; }
-std::vector<uint16_t> Words(const ZcRgb48Pixel& p) { return {p.red, p.green, p.blue}; }
-std::vector<float> Floats(const ZcRgbaFloats& p) { return {p.red, p.green, p.blue, p.alpha}; }
 std::vector<int> Bytes(const ZcRgba32Pixel& p) { return {p.blue, p.green, p.red, p.alpha}; }
 
 // The 16-bit words stored for pixel (x, y), in buffer order.
