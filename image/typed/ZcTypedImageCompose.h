@@ -152,6 +152,9 @@ template <typename P>
 void ZcTypedImage<P>::CompositeImage(ZcImage* source, const ZcRect& sourceRect, const ZcPoint& destination,
                                      float opacity, const ZcRect* clip) {
   if (source == nullptr || pixels == nullptr) return;
+  // Opacities count within 0..1 on every path (not a number as 0): above 1
+  // the 16-bit weights wrapped and the float mixes overshot.
+  opacity = zc_pixel::UnitWeight(opacity);
   const zc_typed::Placement place = zc_typed::PlaceCopy(*source, sourceRect, destination, m_Width, m_Height, clip);
   const zc_typed::CopyArea& area = place.area;
   if (area.IsEmpty()) return;
@@ -242,6 +245,7 @@ void ZcTypedImage<P>::CompositeImageMasked(ZcImage* source, ZcImage* mask, const
     return;
   }
   if (source == nullptr || pixels == nullptr) return;
+  opacity = zc_pixel::UnitWeight(opacity);
   const zc_typed::Placement place = zc_typed::PlaceCopy(*source, sourceRect, destination, m_Width, m_Height, clip);
   const zc_typed::CopyArea& area = place.area;
   if (area.IsEmpty()) return;
@@ -307,6 +311,7 @@ template <typename P>
 void ZcTypedImage<P>::BlendRect(ZcImage* source, const ZcRect& sourceRect, const ZcRect& destinationRect,
                                 float opacity, uint8_t mode, const ZcRect* clip) {
   if (source == nullptr || pixels == nullptr) return;
+  opacity = zc_pixel::UnitWeight(opacity);
   // Spans without the + 1, as the mapping uses them; 64 bits so that no
   // rectangle overflows.
   const int64_t sw64 = static_cast<int64_t>(sourceRect.right) - sourceRect.left;

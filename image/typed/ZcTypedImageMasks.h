@@ -210,6 +210,7 @@ template <int Form, typename Reader>
 void ZcTypedImage<P>::BlendThroughMask(const ZcRgbaFloats& color, ZcImage& mask, const zc_masks::MaskArea& area,
                                        const Reader& reader, float opacity) {
   if (area.Empty() || pixels == nullptr) return;
+  opacity = zc_pixel::UnitWeight(opacity);
   const uint32_t maskType = mask.GetPixelType();
   ZcRgba32Pixel c = zc_masks::ColorPixel(color);
   if constexpr (std::is_same<P, ZcRgba32Pixel>::value) {

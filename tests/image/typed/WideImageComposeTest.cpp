@@ -147,6 +147,14 @@ void ExpectOpacitiesLimited() {
   }
 }
 
+TYPED_TEST(WideComposeTest, OpacitiesAreLimitedToZeroToOne) { ExpectOpacitiesLimited<TypeParam>(); }
+
+// The 8-bit images take the same limit.
+TEST(WideComposeTest, EightBitOpacitiesAreLimitedToo) {
+  ExpectOpacitiesLimited<ZcRgba32Pixel>();
+  ExpectOpacitiesLimited<ZcGray8Pixel>();
+}
+
 // At 0.99 and above a source of the same class is laid over by the type's
 // own rule, whatever the opacity.
 TYPED_TEST(WideComposeTest, SameClassOpacityIsFullFromThreshold) {
