@@ -235,16 +235,20 @@ inline void RgbaFloatsOverWithAlpha(ZcRgbaFloats& pixel, const ZcRgbaFloats& src
 }  // namespace zc_pixel
 
 // a = src alpha; a = 0 changes nothing; otherwise A = (1 - d) a + d and each
-// colour channel (src a + this (A - a)) / A.
-inline void RgbaFloatsCompositeOver(ZcRgbaFloats& pixel, const ZcRgbaFloats& src) {
-  if (src.alpha == 0.0f) return;
+// colour channel (src a + this (A - a)) / A. Both forms answer whether
+// anything was laid over, so that a caller working on a converted copy can
+// leave the stored pixel alone when nothing was.
+inline bool RgbaFloatsCompositeOver(ZcRgbaFloats& pixel, const ZcRgbaFloats& src) {
+  if (src.alpha == 0.0f) return false;
   zc_pixel::RgbaFloatsOverWithAlpha(pixel, src, src.alpha);
+  return true;
 }
 // The same rule with a = src alpha * opacity; a below 0.001 changes nothing.
-inline void RgbaFloatsCompositeOverOpacity(ZcRgbaFloats& pixel, const ZcRgbaFloats& src, float opacity) {
+inline bool RgbaFloatsCompositeOverOpacity(ZcRgbaFloats& pixel, const ZcRgbaFloats& src, float opacity) {
   const double a = static_cast<double>(src.alpha) * static_cast<double>(opacity);
-  if (a < static_cast<double>(0.001f)) return;
+  if (a < static_cast<double>(0.001f)) return false;
   zc_pixel::RgbaFloatsOverWithAlpha(pixel, src, a);
+  return true;
 }
 // Each channel other t + this (1 - t).
 inline void RgbaFloatsLerp(ZcRgbaFloats& pixel, const ZcRgbaFloats& other, float t) {

@@ -62,9 +62,12 @@ inline bool Over8(ZcRgba32Pixel& d, ZcRgba32Pixel s, float opacity) {
 }
 
 // The float composite: alpha times the opacity, then the float over rule.
-inline void OverFloat(ZcRgbaFloats& d, ZcRgbaFloats s, float opacity) {
+// Answers false when the scaled alpha is 0: the destination is then not
+// written back, since its way through floats need not return the stored
+// value (a 48-bit word or a CMYK ink would move).
+inline bool OverFloat(ZcRgbaFloats& d, ZcRgbaFloats s, float opacity) {
   s.alpha = static_cast<float>(static_cast<double>(s.alpha) * static_cast<double>(opacity));
-  RgbaFloatsCompositeOver(d, s);
+  return RgbaFloatsCompositeOver(d, s);
 }
 
 // An int64 position brought back into 32 bits.
@@ -231,8 +234,9 @@ void ZcTypedImage<P>::CompositeImage(ZcImage* source, const ZcRect& sourceRect, 
   } else {
     each([&](P& d, int32_t x, int32_t y) {
       ZcRgbaFloats view = Traits::ToRgbaFloats(d);
-      zc_compose::OverFloat(view, source->GetPixelRgbaFloats(x - ox, y - oy), opacity);
-      Traits::FromRgbaFloats(d, view);
+      if (zc_compose::OverFloat(view, source->GetPixelRgbaFloats(x - ox, y - oy), opacity)) {
+        Traits::FromRgbaFloats(d, view);
+      }
     });
   }
 }
@@ -354,7 +358,7 @@ void ZcTypedImage<P>::BlendRect(ZcImage* source, const ZcRect& sourceRect, const
     uint8_t* row = Row(y);
     P d = Traits::Load(row, x);
     ZcRgbaFloats view = Traits::ToRgbaFloats(d);
-    zc_compose::OverFloat(view, s, opacity);
+    if (!zc_compose::OverFloat(view, s, opacity)) return;
     Traits::FromRgbaFloats(d, view);
     Traits::Store(row, x, d);
   };

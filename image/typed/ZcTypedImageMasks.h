@@ -292,11 +292,14 @@ void ZcTypedImage<P>::BlendThroughMask(const ZcRgbaFloats& color, ZcImage& mask,
       }
       P p = Traits::Load(row, x);
       ZcRgbaFloats d = Traits::ToRgbaFloats(p);
+      bool laid = false;
       if constexpr (Form == 2) {
-        RgbaFloatsCompositeOver(d, weighted);
+        laid = RgbaFloatsCompositeOver(d, weighted);
       } else {
-        RgbaFloatsCompositeOverOpacity(d, weighted, weight);
+        laid = RgbaFloatsCompositeOverOpacity(d, weighted, weight);
       }
+      // Nothing laid over: the stored pixel stays as it was, unconverted.
+      if (!laid) continue;
       Traits::FromRgbaFloats(p, d);
       Traits::Store(row, x, p);
       changed = true;

@@ -456,6 +456,54 @@ TEST(ColorMaskBlendTest, DeepRectOpacityReplacesTheColoursAlpha) {
   EXPECT_EQ(greyAlpha.Load(0, 0).alpha, 1.0f);
 }
 
+// The point forms on deep images weigh the colour, its alpha included, by
+// 16-bit coverage times the opacity; below 0.001 nothing is laid over and
+// nothing is written.
+TEST(ColorMaskBlendTest, DeepPointFormsWeighBySixteenBitCoverage) {
+  GrayA32Image faint(2, 1);
+  faint.PutPixel(ZcGrayA32Pixel{0, 65}, 0, 0);  // 65 / 65535 is below 0.001
+  faint.PutPixel(ZcGrayA32Pixel{0, 66}, 1, 0);
+  for (Op op : {Op::kPoint, Op::kSubpixel}) {
+    FloatImage floats(2, 1);
+    Rgb48Image rgb(2, 1);
+    for (int32_t x = 0; x < 2; ++x) {
+      floats.PutPixel(ZcRgbaFloats{0, 0, 0, 1}, x, 0);
+      rgb.PutPixel(Rgb48(1001, 1001, 1001), x, 0);
+    }
+    Blend(floats, op, kWhite, &faint, ZcRect(0, 0, 1, 0), ZcPoint(0, 0), 1.0f);
+    Blend(rgb, op, kWhite, &faint, ZcRect(0, 0, 1, 0), ZcPoint(0, 0), 1.0f);
+    EXPECT_EQ(Floats(floats.Load(0, 0)), (std::vector<float>{0, 0, 0, 1})) << Name(op);
+    EXPECT_GT(floats.Load(1, 0).red, 0.0f) << Name(op);
+    EXPECT_EQ(Words(rgb.Load(0, 0)), (std::vector<uint16_t>{1001, 1001, 1001})) << Name(op);
+    EXPECT_GT(rgb.Load(1, 0).red, 1001) << Name(op);
+  }
+
+  // A mask without alpha covers fully: white at 0.5 over black 48 bits is
+  // 32767 (the write truncates), over transparent floats white at 0.5.
+  Rgb48Image opaqueMask(1, 1);
+  for (Op op : {Op::kPoint, Op::kSubpixel}) {
+    Rgb48Image rgb(1, 1);
+    FloatImage floats(1, 1);
+    Blend(rgb, op, kWhite, &opaqueMask, ZcRect(0, 0, 0, 0), ZcPoint(0, 0), 0.5f);
+    Blend(floats, op, kWhite, &opaqueMask, ZcRect(0, 0, 0, 0), ZcPoint(0, 0), 0.5f);
+    EXPECT_EQ(Words(rgb.Load(0, 0)), (std::vector<uint16_t>{32767, 32767, 32767})) << Name(op);
+    EXPECT_EQ(Floats(floats.Load(0, 0)), (std::vector<float>{1, 1, 1, 0.5f})) << Name(op);
+  }
+
+  // Half-transparent red: at 64 bits laid over at half; the 1-bit image
+  // takes the colour through bytes with the coverage as alpha, so opaque
+  // red, darker than half, clears its bit.
+  const ZcRgbaFloats halfRed{1.0f, 0.0f, 0.0f, 0.5f};
+  Rgba64Image rgba(1, 1);
+  rgba.PutPixel(Rgba64(0, 0, 0, 65535), 0, 0);
+  rgba.BlendAtPoint(halfRed, &opaqueMask, ZcRect(0, 0, 0, 0), ZcPoint(0, 0), 1.0f, nullptr);
+  EXPECT_EQ(Words(rgba.Load(0, 0)), (std::vector<uint16_t>{32768, 0, 0, 65535}));
+  Gray1Image bits(1, 1);
+  bits.Store(0, 0, ZcGray1Pixel{1});
+  bits.BlendAtPoint(halfRed, &opaqueMask, ZcRect(0, 0, 0, 0), ZcPoint(0, 0), 1.0f, nullptr);
+  EXPECT_EQ(bits.Load(0, 0).bits, 0);
+}
+
 // A fractional point (10.5, 3): the area runs from column 10, whose sample
 // position -0.5 lies off the mask and gets no coverage, to column 19.
 TEST(ColorMaskBlendTest, DeepSubpixelArea) {

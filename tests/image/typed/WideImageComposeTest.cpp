@@ -155,6 +155,52 @@ TEST(WideComposeTest, EightBitOpacitiesAreLimitedToo) {
   ExpectOpacitiesLimited<ZcGray8Pixel>();
 }
 
+// Where nothing is laid over (a transparent source, opacity 0, coverage
+// that weighs nothing) no pixel is written: the way back from floats or
+// bytes would change it (a 48-bit word 1001 came back as 1000).
+TYPED_TEST(WideComposeTest, NothingLaidOverLeavesEveryStoredBit) {
+  using Image = ZcTypedImage<TypeParam>;
+  Image same(6, 4);
+  Paint(same, 3);
+  Rgba32Image opaque(6, 4);
+  Paint(opaque, 5, true);
+  Rgba32Image clear(6, 4);
+  Alpha8Image full(6, 4);
+  Paint(full, 0, true);
+  // A 16-bit coverage of 65 at opacity 1 weighs 65 / 65535, below 0.001.
+  GrayA32Image faint(6, 4);
+  for (int32_t y = 0; y < 4; ++y) {
+    for (int32_t x = 0; x < 6; ++x) faint.PutPixel(ZcGrayA32Pixel{65535, 65}, x, y);
+  }
+  const ZcRgbaFloats colour = Rgba(0.2f, 0.9f, 0.5f, 1.0f);
+  const LayOver cases[] = {
+      {"transparent source",
+       [&](ZcImage& t, ZcImage&, ZcImage&, ZcImage&, float) { t.CompositeImage(&clear, kAll, ZcPoint(0, 0), 1.0f, nullptr); }},
+      {"transparent source, scaled",
+       [&](ZcImage& t, ZcImage&, ZcImage&, ZcImage&, float) { t.BlendRect(&clear, kCorner, kAll, 1.0f, 0, nullptr); }},
+      {"coverage below 0.001",
+       [&](ZcImage& t, ZcImage&, ZcImage&, ZcImage&, float) {
+         t.BlendAtPoint(colour, &faint, kAll, ZcPoint(0, 0), 1.0f, nullptr);
+       }},
+  };
+  auto check = [](const LayOver& op, ZcImage& same, ZcImage& other, ZcImage& mask, float opacity) {
+    Image target(6, 4);
+    Scramble(target, 11);
+    const std::vector<uint8_t> before = Memory(target);
+    op.run(target, same, other, mask, opacity);
+    EXPECT_EQ(Memory(target), before) << op.name << " at " << opacity;
+  };
+  for (const LayOver& op : cases) check(op, same, opaque, full, 1.0f);
+  // Opacity 0 on every operation but the two that weigh without it: the
+  // same class's rule (the 1-bit union at any opacity) and the masked mix
+  // (which moves a 16-bit word one step at weight 0).
+  for (const LayOver& op : kLayOvers) {
+    const std::string name = op.name;
+    if (name == "CompositeImage, same class" || name == "CompositeImageMasked") continue;
+    check(op, same, opaque, full, 0.0f);
+  }
+}
+
 // At 0.99 and above a source of the same class is laid over by the type's
 // own rule, whatever the opacity.
 TYPED_TEST(WideComposeTest, SameClassOpacityIsFullFromThreshold) {
@@ -231,6 +277,61 @@ TYPED_TEST(WideComposeTest, UnscaledBlendingIsCompositeImage) {
 }
 
 // --- CompositeImage: each type's rule --------------------------------------
+
+TEST(WideCompositeTest, OtherSourcesComposeThroughBytesOrFloats) {
+  // Into 1 bit through bytes: a clear bit reads transparent and takes any
+  // source whole; a set bit reads opaque white.
+  const struct {
+    bool bit;
+    ZcRgba32Pixel source;
+    float opacity;
+    bool expected;
+  } bitCases[] = {
+      {false, Bgra(128, 128, 127, 1), 1.0f, true},   // 383 is brighter than half
+      {false, Bgra(128, 127, 127, 1), 1.0f, false},  // 382 is not
+      {true, Bgra(0, 0, 0, 128), 1.0f, false},       // 127 a channel
+      {true, Bgra(0, 0, 0, 127), 1.0f, true},        // 128 a channel
+      {true, Bgra(0, 0, 0, 255), 0.5f, true},        // 255 x 0.5 gives 127
+      {true, Bgra(0, 0, 0, 255), 0.51f, false},
+      {false, Bgra(255, 255, 255, 255), 0.0f, false},
+  };
+  for (const auto& c : bitCases) {
+    Rgba32Image source(1, 1);
+    source.PutPixel(c.source, 0, 0);
+    Gray1Image target(1, 1);
+    target.Store(0, 0, ZcGray1Pixel{static_cast<uint8_t>(c.bit ? 1 : 0)});
+    target.CompositeImage(&source, ZcRect(0, 0, 0, 0), ZcPoint(0, 0), c.opacity, nullptr);
+    EXPECT_EQ(target.Load(0, 0).bits, c.expected ? 1 : 0)
+        << c.bit << " under " << typed_image_test::Packed(c.source) << " at " << c.opacity;
+  }
+
+  // Into 48 bits through floats: white at 0.5 onto black is 32767 (the
+  // write truncates); a transparent source keeps words that the way through
+  // floats would lower.
+  Rgba32Image white(1, 1);
+  white.PutPixel(Bgra(255, 255, 255, 255), 0, 0);
+  Rgb48Image rgb(1, 1);
+  rgb.CompositeImage(&white, ZcRect(0, 0, 0, 0), ZcPoint(0, 0), 0.5f, nullptr);
+  EXPECT_EQ(Words(rgb.Load(0, 0)), (std::vector<uint16_t>{32767, 32767, 32767}));
+  Rgba32Image clear(1, 1);
+  rgb.PutPixel(Rgb48(1001, 1002, 1004), 0, 0);
+  rgb.CompositeImage(&clear, ZcRect(0, 0, 0, 0), ZcPoint(0, 0), 1.0f, nullptr);
+  EXPECT_EQ(Words(rgb.Load(0, 0)), (std::vector<uint16_t>{1001, 1002, 1004}));
+
+  // Another class at an opacity that leaves a same-class source out
+  // (0.0005) still composites: the float over rule has no lower limit.
+  FloatImage floats(1, 1);
+  floats.PutPixel(Rgba(0.0f, 0.0f, 0.0f, 1.0f), 0, 0);
+  floats.CompositeImage(&white, ZcRect(0, 0, 0, 0), ZcPoint(0, 0), 0.0005f, nullptr);
+  EXPECT_GT(floats.Load(0, 0).red, 0.0f);
+
+  // A clear bit read as floats is opaque black.
+  Gray1Image bits(1, 1);
+  Rgba64Image rgba(1, 1);
+  rgba.PutPixel(Rgba64(65535, 65535, 65535, 65535), 0, 0);
+  rgba.CompositeImage(&bits, ZcRect(0, 0, 0, 0), ZcPoint(0, 0), 1.0f, nullptr);
+  EXPECT_EQ(Words(rgba.Load(0, 0)), (std::vector<uint16_t>{0, 0, 0, 65535}));
+}
 
 // --- CompositeImageMasked ----------------------------------------------------
 
