@@ -253,6 +253,10 @@ struct ZcGray1Pixel {
   }
   uint8_t* ChannelAddress(int32_t /*index*/) { return &bits; }
   const uint8_t* ChannelAddress(int32_t /*index*/) const { return &bits; }
+  // The union of the two bits, at any opacity: a set source paints white, a
+  // clear one never clears a set pixel.
+  void CompositeOver(const ZcGray1Pixel& src) { bits = static_cast<uint8_t>(bits | (src.bits & 1u)); }
+  void CompositeOverOpacity(const ZcGray1Pixel& src, float /*opacity*/) { CompositeOver(src); }
   // Bit 0 set when this + t other > 0.5 (strictly), the bits counted as 0
   // and 1: not a weighted mean, so a set bit stays set for any t above
   // -0.5, and a clear one takes the other's bit only beyond t = 0.5.

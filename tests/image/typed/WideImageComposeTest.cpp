@@ -278,6 +278,96 @@ TYPED_TEST(WideComposeTest, UnscaledBlendingIsCompositeImage) {
 
 // --- CompositeImage: each type's rule --------------------------------------
 
+TEST(WideCompositeTest, SameClassRulesPerType) {
+  // 64-bit colour: an opaque source arrives exactly, alpha 0 leaves every word.
+  Rgba64Image rgbaSource(2, 1);
+  rgbaSource.PutPixel(Rgba64(1000, 2000, 3000, 65535), 0, 0);
+  rgbaSource.PutPixel(Rgba64(9, 9, 9, 0), 1, 0);
+  Rgba64Image rgba(2, 1);
+  rgba.PutPixel(Rgba64(5, 6, 7, 100), 0, 0);
+  rgba.PutPixel(Rgba64(11, 12, 13, 14), 1, 0);
+  rgba.CompositeImage(&rgbaSource, ZcRect(0, 0, 1, 0), ZcPoint(0, 0), 1.0f, nullptr);
+  EXPECT_EQ(Words(rgba.Load(0, 0)), (std::vector<uint16_t>{1000, 2000, 3000, 65535}));
+  EXPECT_EQ(Words(rgba.Load(1, 0)), (std::vector<uint16_t>{11, 12, 13, 14}));
+
+  // 48-bit colour: a copy at full opacity, trunc(t s + (1 - t) d) below it.
+  const struct {
+    float opacity;
+    std::vector<uint16_t> expected;
+  } rgbCases[] = {{1.0f, {40000, 1000, 0}}, {0.98f, {39220, 1779, 1310}}};
+  for (const auto& c : rgbCases) {
+    Rgb48Image source(1, 1);
+    source.PutPixel(Rgb48(40000, 1000, 0), 0, 0);
+    Rgb48Image target(1, 1);
+    target.PutPixel(Rgb48(1000, 40000, 65535), 0, 0);
+    target.CompositeImage(&source, ZcRect(0, 0, 0, 0), ZcPoint(0, 0), c.opacity, nullptr);
+    EXPECT_EQ(Words(target.Load(0, 0)), c.expected) << c.opacity;
+  }
+
+  // 1 bit: the union at any opacity.
+  for (float opacity : {0.0f, 0.5f, 1.0f}) {
+    Gray1Image source(8, 1);
+    source.pixels[0] = 0xA0;
+    Gray1Image target(8, 1);
+    target.pixels[0] = 0xC0;
+    target.CompositeImage(&source, ZcRect(0, 0, 7, 0), ZcPoint(0, 0), opacity, nullptr);
+    EXPECT_EQ(target.pixels[0], 0xE0) << opacity;
+  }
+
+  // Float colour: 0.99 is full; 0.98 gives alpha 0.98 + 0.02 b; a scaled
+  // alpha below 0.001 leaves the pixel.
+  FloatImage floatSource(1, 1);
+  floatSource.PutPixel(Rgba(0.2f, 0.4f, 0.6f, 1.0f), 0, 0);
+  const struct {
+    float opacity;
+    float alpha;
+  } floatCases[] = {{0.99f, 1.0f}, {0.98f, 0.99f}, {0.0005f, 0.5f}};
+  for (const auto& c : floatCases) {
+    FloatImage target(1, 1);
+    target.PutPixel(Rgba(1.0f, 1.0f, 1.0f, 0.5f), 0, 0);
+    target.CompositeImage(&floatSource, ZcRect(0, 0, 0, 0), ZcPoint(0, 0), c.opacity, nullptr);
+    EXPECT_EQ(target.Load(0, 0).alpha, c.alpha) << c.opacity;
+    if (c.opacity >= 0.99f) {
+      EXPECT_EQ(Floats(target.Load(0, 0)), (std::vector<float>{0.2f, 0.4f, 0.6f, 1.0f}));
+    }
+  }
+
+  // Float grey with alpha at opacity 0.5: a source alpha of 0.0015 weighs
+  // 0.00075 and leaves the pixel, 0.004 composites at 0.002.
+  GrayA64Image greyAlphaSource(2, 1);
+  greyAlphaSource.PutPixel(ZcGrayA64Pixel{1.0f, 0.0015f}, 0, 0);
+  greyAlphaSource.PutPixel(ZcGrayA64Pixel{1.0f, 0.004f}, 1, 0);
+  GrayA64Image greyAlpha(2, 1);
+  greyAlpha.PutPixel(ZcGrayA64Pixel{0.5f, 0.5f}, 0, 0);
+  greyAlpha.PutPixel(ZcGrayA64Pixel{0.5f, 0.5f}, 1, 0);
+  greyAlpha.CompositeImage(&greyAlphaSource, ZcRect(0, 0, 1, 0), ZcPoint(0, 0), 0.5f, nullptr);
+  EXPECT_TRUE(Same(greyAlpha.Load(0, 0), ZcGrayA64Pixel{0.5f, 0.5f}));
+  EXPECT_FLOAT_EQ(greyAlpha.Load(1, 0).alpha, 0.501f);
+  EXPECT_FLOAT_EQ(greyAlpha.Load(1, 0).grey, (0.002f + 0.499f * 0.5f) / 0.501f);
+
+  // Float grey: a copy at full opacity, mixed by the opacity below it.
+  for (float opacity : {1.0f, 0.25f}) {
+    Gray32Image source(1, 1);
+    source.PutPixel(ZcGray32Pixel{0.8f}, 0, 0);
+    Gray32Image target(1, 1);
+    target.PutPixel(ZcGray32Pixel{0.2f}, 0, 0);
+    target.CompositeImage(&source, ZcRect(0, 0, 0, 0), ZcPoint(0, 0), opacity, nullptr);
+    EXPECT_FLOAT_EQ(target.Load(0, 0).grey, opacity == 1.0f ? 0.8f : 0.35f) << opacity;
+  }
+
+  // 16-bit grey with alpha: the 16-bit over rule, alpha times the opacity
+  // truncated below the threshold.
+  for (float opacity : {0.99f, 0.98f}) {
+    GrayA32Image source(1, 1);
+    source.PutPixel(ZcGrayA32Pixel{1000, 65535}, 0, 0);
+    GrayA32Image target(1, 1);
+    target.PutPixel(ZcGrayA32Pixel{3000, 65535}, 0, 0);
+    target.CompositeImage(&source, ZcRect(0, 0, 0, 0), ZcPoint(0, 0), opacity, nullptr);
+    EXPECT_EQ(target.Load(0, 0).grey, opacity >= 0.99f ? 1000 : 1040) << opacity;
+    EXPECT_EQ(target.Load(0, 0).alpha, 65535);
+  }
+}
+
 TEST(WideCompositeTest, OtherSourcesComposeThroughBytesOrFloats) {
   // Into 1 bit through bytes: a clear bit reads transparent and takes any
   // source whole; a set bit reads opaque white.
@@ -448,6 +538,48 @@ TEST(WideBlendRectTest, NearestColumns) {
     for (int32_t x = 0; x < c.destinationWidth; ++x) columns.push_back(static_cast<int32_t>(target.Load(x, 0).red * 128));
     EXPECT_EQ(columns, c.columns) << c.sourceWidth;
   }
+}
+
+TEST(WideBlendRectTest, NearestSameClassRules) {
+  // 64 bits: from 0.99 the source's own alpha by the integer rule; at 0.98
+  // through floats with the alpha times 0.98 (and the write rounded).
+  const struct {
+    float opacity;
+    std::vector<uint16_t> expected;
+  } cases[] = {{0.99f, {32768, 0, 32767, 65535}}, {0.98f, {32113, 0, 33422, 65535}}};
+  for (const auto& c : cases) {
+    Rgba64Image source(1, 1);
+    source.PutPixel(Rgba64(65535, 0, 0, 32768), 0, 0);
+    Rgba64Image target(2, 1);
+    target.PutPixel(Rgba64(0, 0, 65535, 65535), 1, 0);
+    target.BlendRect(&source, ZcRect(0, 0, 0, 0), ZcRect(0, 0, 1, 0), c.opacity, 0, nullptr);
+    EXPECT_EQ(Words(target.Load(1, 0)), c.expected) << c.opacity;
+  }
+
+  // 48 bits: the source is copied, not averaged with what lies beneath.
+  Rgb48Image rgbSource(1, 1);
+  rgbSource.PutPixel(Rgb48(1000, 1000, 1000), 0, 0);
+  Rgb48Image rgb(2, 1);
+  rgb.PutPixel(Rgb48(3001, 3001, 3001), 1, 0);
+  rgb.BlendRect(&rgbSource, ZcRect(0, 0, 0, 0), ZcRect(0, 0, 1, 0), 1.0f, 0, nullptr);
+  EXPECT_EQ(Words(rgb.Load(1, 0)), (std::vector<uint16_t>{1000, 1000, 1000}));
+
+  // 1 bit: the union with the nearest source bit; columns 0, 0, 0, 1.
+  Gray1Image bitSource(2, 1);
+  bitSource.Store(1, 0, ZcGray1Pixel{1});
+  Gray1Image bits(4, 1);
+  bits.Store(2, 0, ZcGray1Pixel{1});
+  bits.BlendRect(&bitSource, ZcRect(0, 0, 1, 0), ZcRect(0, 0, 3, 0), 1.0f, 0, nullptr);
+  EXPECT_EQ(bits.pixels[0], 0x30);  // 0, 0, 1 | 0, 0 | 1
+
+  // Float grey: nearest values exactly.
+  Gray32Image greySource(2, 1);
+  greySource.PutPixel(ZcGray32Pixel{0.3f}, 0, 0);
+  greySource.PutPixel(ZcGray32Pixel{0.7f}, 1, 0);
+  Gray32Image grey(4, 1);
+  grey.BlendRect(&greySource, ZcRect(0, 0, 1, 0), ZcRect(0, 0, 3, 0), 1.0f, 0, nullptr);
+  EXPECT_EQ(grey.Load(2, 0).grey, 0.3f);
+  EXPECT_EQ(grey.Load(3, 0).grey, 0.7f);
 }
 
 TEST(WideBlendRectTest, BoxWindowsAndEightBitPrecision) {
