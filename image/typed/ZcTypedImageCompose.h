@@ -446,7 +446,10 @@ void ZcTypedImage<P>::BlendRect(ZcImage* source, const ZcRect& sourceRect, const
 
   if (mode == 1) {
     auto* rgba = zc_typed::Readable<ZcRgba32Pixel>(source);
-    const bool coverage = Traits::kBitsPerPixel <= 8 && Traits::kFamily == ZcFourCC("AlpB");
+    // The alpha-only and 1-bit images take the source's coverage, not its
+    // colour: a 1-bit pixel is set once the coverage passes half.
+    const bool coverage =
+        Traits::kBitsPerPixel <= 8 && (Traits::kFamily == ZcFourCC("AlpB") || Traits::kBitsPerPixel == 1);
     for (int32_t y = top; y <= bottom; ++y) {
       const float fy = rowAt(y);
       if (!inside(fy, sourceLastY)) continue;

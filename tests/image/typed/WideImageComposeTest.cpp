@@ -582,6 +582,30 @@ TEST(WideBlendRectTest, NearestSameClassRules) {
   EXPECT_EQ(grey.Load(3, 0).grey, 0.7f);
 }
 
+TEST(WideBlendRectTest, OneBitTakesBytesNearestAndCoverageBilinear) {
+  // Nearest from another class, through bytes: over a set bit black at
+  // alpha 128 clears it, at 127 it stays.
+  for (uint8_t alpha : {128, 127}) {
+    Rgba32Image source(1, 1);
+    source.PutPixel(Bgra(0, 0, 0, alpha), 0, 0);
+    Gray1Image bits(2, 1);
+    bits.pixels[0] = 0xC0;
+    bits.BlendRect(&source, ZcRect(0, 0, 0, 0), ZcRect(0, 0, 1, 0), 1.0f, 0, nullptr);
+    EXPECT_EQ(bits.pixels[0], alpha >= 128 ? 0x00 : 0xC0) << int(alpha);
+  }
+  // Bilinear: the source's coverage accumulates, whatever its colour; a
+  // bit is set once it passes half (255 x 0.5 = 127 does not).
+  Rgba32Image black(2, 2);
+  for (int32_t y = 0; y < 2; ++y) {
+    for (int32_t x = 0; x < 2; ++x) black.PutPixel(Bgra(0, 0, 0, 255), x, y);
+  }
+  for (float opacity : {1.0f, 0.5f, 0.51f}) {
+    Gray1Image bits(5, 5);
+    bits.BlendRect(&black, ZcRect(0, 0, 1, 1), ZcRect(0, 0, 4, 4), opacity, 1, nullptr);
+    for (int32_t y = 0; y < 5; ++y) EXPECT_EQ(bits.pixels[y * bits.rowBytes], opacity == 0.5f ? 0x00 : 0xF8) << opacity;
+  }
+}
+
 TEST(WideBlendRectTest, BoxWindowsAndEightBitPrecision) {
   // Which source columns each destination column averages, found by
   // lighting one source column at a time: 100 columns onto 10.
