@@ -433,14 +433,17 @@ void ZcTypedImage<P>::BlendRect(ZcImage* source, const ZcRect& sourceRect, const
   }
 
   // Bilinear and kernel positions; a row or pixel outside the source is
-  // skipped unread and unwritten.
+  // skipped unread and unwritten. The bilinear row is held in single
+  // precision before it is tested, its column is tested before it is
+  // rounded: enlarging 10 pixels to 21 puts the last row exactly on the
+  // source (drawn) and the last column a hair past it (left alone).
   auto rowAt = [&](int32_t y) {
     return static_cast<float>(static_cast<double>(sh64) * (static_cast<int64_t>(y) - destinationRect.top)) * stepY +
            static_cast<float>(sourceRect.top);
   };
   auto columnAt = [&](int32_t x) {
-    return static_cast<float>(static_cast<double>(sw64) * (static_cast<int64_t>(x) - destinationRect.left)) * stepX +
-           static_cast<float>(sourceRect.left);
+    return static_cast<double>(sw64) * static_cast<double>(static_cast<int64_t>(x) - destinationRect.left) * stepX +
+           sourceRect.left;
   };
   auto inside = [](double v, int32_t last) { return v >= 0.0 && v <= static_cast<double>(last); };
 
@@ -454,8 +457,9 @@ void ZcTypedImage<P>::BlendRect(ZcImage* source, const ZcRect& sourceRect, const
       const float fy = rowAt(y);
       if (!inside(fy, sourceLastY)) continue;
       for (int32_t x = left; x <= right; ++x) {
-        const float fx = columnAt(x);
-        if (!inside(fx, sourceLastX)) continue;
+        const double column = columnAt(x);
+        if (!inside(column, sourceLastX)) continue;
+        const float fx = static_cast<float>(column);
         if (coverage) {
           // The alpha accumulates coverage and never decreases.
           const uint32_t a = zc_pixel::ScaledAlpha(source->SampleAlpha8(fx, fy), opacity, 255);
@@ -487,8 +491,7 @@ void ZcTypedImage<P>::BlendRect(ZcImage* source, const ZcRect& sourceRect, const
                       sourceRect.top;
     if (!inside(fy, sourceLastY)) continue;
     for (int32_t x = left; x <= right; ++x) {
-      const double fx = static_cast<double>(sw64) * static_cast<double>(static_cast<int64_t>(x) - destinationRect.left) * stepX +
-                        sourceRect.left;
+      const double fx = columnAt(x);
       if (!inside(fx, sourceLastX)) continue;
       if (Traits::kBitsPerPixel <= 32) {
         ZcRgba32Pixel s;

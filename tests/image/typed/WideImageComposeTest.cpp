@@ -651,6 +651,30 @@ TEST(WideBlendRectTest, BoxWindowsAndEightBitPrecision) {
   }
 }
 
+// Bilinear and kernel positions: the column is tested before it is rounded
+// to single precision, the bilinear row after. 1/20 rounds up, so 10 pixels
+// onto 21 put column 20 a hair past the source (left alone) and row 20
+// exactly on it (drawn); 1/16 is exact.
+TEST(WideBlendRectTest, LastColumnAndRowOfAnEnlargement) {
+  FloatImage source(10, 10);
+  for (int32_t y = 0; y < 10; ++y) {
+    for (int32_t x = 0; x < 10; ++x) source.PutPixel(Rgba(1.0f, 1.0f, 1.0f, 1.0f), x, y);
+  }
+  const struct {
+    uint8_t mode;
+    int32_t last;
+    bool lastColumn;
+    bool lastRow;
+  } cases[] = {{1, 20, false, true}, {1, 16, true, true}, {2, 20, false, false}};
+  for (const auto& c : cases) {
+    FloatImage target(c.last + 1, c.last + 1);
+    target.BlendRect(&source, ZcRect(0, 0, 9, 9), ZcRect(0, 0, c.last, c.last), 1.0f, c.mode, nullptr);
+    EXPECT_EQ(target.Load(c.last, 0).alpha > 0.0f, c.lastColumn) << int(c.mode) << " " << c.last;
+    EXPECT_EQ(target.Load(0, c.last).alpha > 0.0f, c.lastRow) << int(c.mode) << " " << c.last;
+    EXPECT_GT(target.Load(c.last - 1, c.last - 1).alpha, 0.99f);
+  }
+}
+
 // A 32-bit grey takes bilinear samples through bytes: every grey written
 // is the three bytes' sum times the float nearest 1/765.
 TEST(WideBlendRectTest, FloatGreyBilinearPassesThroughBytes) {
