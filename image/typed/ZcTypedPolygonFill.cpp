@@ -9,10 +9,11 @@
 
 namespace {
 
-// The soft fill's pixel: the types with alpha and Rgb24 composite the
-// native colour at the opacity (the alpha-only image by its union); Gray8
-// and Gray16 take it whole, so their soft fill is flat. kBuilt false: the
-// type has no polygon drawing yet.
+// The soft fill's pixel: the types with alpha, the colours without it and
+// the float grey composite the native colour at the opacity (the alpha-only
+// image by its union; 48 bits trunc(t c + (1 - t) p), the float grey by
+// mixing); Gray8, Gray16 and the 1-bit image take it whole, so their soft
+// fill is flat. kBuilt false: the type has no polygon drawing yet.
 template <typename P>
 struct PolygonRule {
   static constexpr bool kBuilt = false;
@@ -40,6 +41,21 @@ struct PolygonRule<ZcGrayA16Pixel> : BlendingRule<ZcGrayA16Pixel> {};
 // Coverage adds up by the alpha-only union at the opacity.
 template <>
 struct PolygonRule<ZcAlpha8Pixel> : BlendingRule<ZcAlpha8Pixel> {};
+template <>
+struct PolygonRule<ZcRgb48Pixel> : BlendingRule<ZcRgb48Pixel> {};
+template <>
+struct PolygonRule<ZcRgba64Pixel> : BlendingRule<ZcRgba64Pixel> {};
+template <>
+struct PolygonRule<ZcRgbaFloats> : BlendingRule<ZcRgbaFloats> {};
+template <>
+struct PolygonRule<ZcGray32Pixel> : BlendingRule<ZcGray32Pixel> {};
+template <>
+struct PolygonRule<ZcGrayA64Pixel> : BlendingRule<ZcGrayA64Pixel> {};
+template <>
+struct PolygonRule<ZcGrayA32Pixel> : BlendingRule<ZcGrayA32Pixel> {};
+// A bit cannot be partly painted: every inside pixel takes the colour's bit.
+template <>
+struct PolygonRule<ZcGray1Pixel> : SettingRule<ZcGray1Pixel> {};
 template <>
 struct PolygonRule<ZcGray8Pixel> : SettingRule<ZcGray8Pixel> {};
 template <>

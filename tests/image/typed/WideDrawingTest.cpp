@@ -1,0 +1,135 @@
+// Aliased drawing and polygon fills on the wide and deep typed images (1-bit,
+// 48-bit, 64-bit and float colour, float grey, float and 16-bit grey with
+// alpha): the exclusive-or of each type, the translucent fill of an image
+// without alpha in use, and the polygon fill with each type's own rule.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "image/typed/ZcTypedImage.h"
+#include "tests/image/typed/TypedImageTestSupport.h"
+
+namespace {
+
+using typed_image_test::Floats;
+using typed_image_test::Rgb48;
+using typed_image_test::Rgba64;
+using typed_image_test::Words;
+
+using Gray1Image = ZcTypedImage<ZcGray1Pixel>;
+using Rgb48Image = ZcTypedImage<ZcRgb48Pixel>;
+using Rgba64Image = ZcTypedImage<ZcRgba64Pixel>;
+using FloatImage = ZcTypedImage<ZcRgbaFloats>;
+using Gray32Image = ZcTypedImage<ZcGray32Pixel>;
+using GrayA64Image = ZcTypedImage<ZcGrayA64Pixel>;
+using GrayA32Image = ZcTypedImage<ZcGrayA32Pixel>;
+
+const ZcRgbaFloats kWhite(1.0f, 1.0f, 1.0f, 1.0f);
+const ZcRect kPixel(0, 0, 0, 0);
+
+std::vector<float> Pair(const ZcGrayA64Pixel& p) { return {p.grey, p.alpha}; }
+std::vector<int> Pair(const ZcGrayA32Pixel& p) { return {p.grey, p.alpha}; }
+
+template <typename P>
+bool Same(const P& a, const P& b) {
+  return std::memcmp(&a, &b, sizeof(P)) == 0;
+}
+
+template <typename P>
+class WidePolygonTest : public testing::Test {};
+using WideAndDeepTypes = testing::Types<ZcGray1Pixel, ZcRgb48Pixel, ZcRgba64Pixel, ZcRgbaFloats, ZcGray32Pixel,
+                                        ZcGrayA64Pixel, ZcGrayA32Pixel>;
+TYPED_TEST_SUITE(WidePolygonTest, WideAndDeepTypes);
+
+const std::vector<ZcPoint> kClosedSquare{{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}};
+
+// The hard fill stores the type's native colour, that of the region fill, on
+// the square's pixels and nowhere else; XOR twice restores.
+TYPED_TEST(WidePolygonTest, HardFillStoresTheNativeColour) {
+  using Image = ZcTypedImage<TypeParam>;
+  const ZcRgbaFloats colour(0.9f, 0.6f, 0.3f, 0.8f);
+  Image native(1, 1);
+  native.FillRegion(colour);
+  Image image(12, 12);
+  const Image blank(12, 12);
+  image.FillPolygonAATyped(5, kClosedSquare.data(), colour, true, false, false, false, false, 0, 0.0f, nullptr,
+                           nullptr);
+  for (int32_t y = 0; y < 12; ++y) {
+    for (int32_t x = 0; x < 12; ++x) {
+      const bool inside = x <= 10 && y <= 9;
+      EXPECT_TRUE(Same(image.Load(x, y), inside ? native.Load(0, 0) : blank.Load(x, y))) << x << "," << y;
+    }
+  }
+
+  Image twice(12, 12);
+  typed_image_test::Scramble(twice, 3);
+  const std::vector<uint8_t> before(twice.pixels, twice.pixels + twice.bufferSize);
+  for (int32_t k = 0; k < 2; ++k) {
+    twice.FillPolygonAATyped(5, kClosedSquare.data(), kWhite, false, true, false, false, false, 0, 0.0f, nullptr,
+                             nullptr);
+  }
+  if constexpr (!std::is_same<TypeParam, ZcRgbaFloats>::value && !std::is_same<TypeParam, ZcGray32Pixel>::value &&
+                !std::is_same<TypeParam, ZcGrayA64Pixel>::value) {
+    EXPECT_EQ(std::vector<uint8_t>(twice.pixels, twice.pixels + twice.bufferSize), before);
+  }
+}
+
+// The soft fill with softness 2: one pixel inside the edge the colour is laid
+// over at 0.5 by the type's rule, from two pixels in it is full, and the
+// pixels on the edges keep their value.
+TEST(WidePolygonSoftTest, EachTypeBlendsByItsOwnRule) {
+  const auto soft = [](ZcImage& image) {
+    image.FillPolygonAATyped(5, kClosedSquare.data(), kWhite, true, false, false, false, false, 0, 2.0f, nullptr,
+                             nullptr);
+  };
+  Rgb48Image rgb(12, 12);
+  soft(rgb);
+  EXPECT_EQ(Words(rgb.Load(1, 5)), (std::vector<uint16_t>{32767, 32767, 32767}));
+  EXPECT_EQ(Words(rgb.Load(5, 5)), (std::vector<uint16_t>{65535, 65535, 65535}));
+  EXPECT_EQ(Words(rgb.Load(10, 5)), (std::vector<uint16_t>{0, 0, 0}));
+
+  Rgba64Image rgba(12, 12);
+  soft(rgba);
+  EXPECT_EQ(Words(rgba.Load(1, 5)), (std::vector<uint16_t>{65535, 65535, 65535, 32767}));
+  EXPECT_EQ(Words(rgba.Load(5, 5)), (std::vector<uint16_t>{65535, 65535, 65535, 65535}));
+  EXPECT_EQ(Words(rgba.Load(5, 0)), (std::vector<uint16_t>{0, 0, 0, 0}));
+
+  FloatImage floats(12, 12);
+  soft(floats);
+  EXPECT_EQ(Floats(floats.Load(1, 5)), (std::vector<float>{1.0f, 1.0f, 1.0f, 0.5f}));
+  EXPECT_EQ(Floats(floats.Load(5, 5)), (std::vector<float>{1.0f, 1.0f, 1.0f, 1.0f}));
+
+  Gray32Image grey(12, 12);
+  soft(grey);
+  EXPECT_EQ(grey.Load(1, 5).grey, 0.5f);
+  EXPECT_EQ(grey.Load(5, 5).grey, 1.0f);
+
+  GrayA64Image greyAlpha(12, 12);
+  soft(greyAlpha);
+  EXPECT_EQ(Pair(greyAlpha.Load(1, 5)), (std::vector<float>{1.0f, 0.5f}));
+
+  GrayA32Image wide(12, 12);
+  soft(wide);
+  EXPECT_EQ(Pair(wide.Load(1, 5)), (std::vector<int>{65535, 32767}));
+  EXPECT_EQ(Pair(wide.Load(5, 5)), (std::vector<int>{65535, 65535}));
+
+  // A bit cannot be laid over in part: the soft fill is flat, on the same
+  // pixels as a grey image's.
+  Gray1Image bits(12, 12);
+  soft(bits);
+  ZcTypedImage<ZcGray8Pixel> flat(12, 12);
+  soft(flat);
+  for (int32_t y = 0; y < 12; ++y) {
+    for (int32_t x = 0; x < 12; ++x) {
+      EXPECT_EQ(bits.Load(x, y).bits, flat.Load(x, y).grey == 255 ? 1 : 0) << x << "," << y;
+    }
+  }
+  EXPECT_EQ(bits.Load(1, 5).bits, 1);
+}
+
+}  // namespace
