@@ -6,7 +6,8 @@
 // Per type, from the traits and the pixel value types:
 // - the native colour of a ZcRgbaFloats is the traits' float conversion
 //   (Rgba32 rounds, the other types truncate);
-// - exclusive-or flips every byte of the pixel but the alpha of Rgba32;
+// - exclusive-or flips every byte of the pixel but the alpha of Rgba32 and
+//   of the 16-bit grey with alpha; float channels divide instead;
 // - compositing is the type's zc_typed::CompositeOver, the alpha-only union
 //   included (CompositeOverOpacity for the translucent fill of an image
 //   without alpha); a type without it sets;
@@ -79,9 +80,25 @@ void XorInto(P& pixel, const P& color) {
   std::memcpy(&pixel, bytes, sizeof(P));
   if constexpr (std::is_same<P, ZcRgba32Pixel>::value) pixel.alpha = before.alpha;
 }
-// Float channels combine by division, not by bits; that drawing mode is not
-// built for them, and the pixel stays as it was.
-inline void XorInto(ZcRgbaFloats& /*pixel*/, const ZcRgbaFloats& /*color*/) { ZcNotImplemented(); }
+// Float channels combine by division, not by bits, so a second drawing
+// does not restore them. A colour channel of 0 leaves its channel as it
+// was: the division gave infinities and not-a-numbers.
+inline float Divided(float channel, float by) { return by == 0.0f ? channel : channel / by; }
+inline void XorInto(ZcRgbaFloats& pixel, const ZcRgbaFloats& color) {
+  pixel.red = Divided(pixel.red, color.red);
+  pixel.green = Divided(pixel.green, color.green);
+  pixel.blue = Divided(pixel.blue, color.blue);
+  pixel.alpha = Divided(pixel.alpha, color.alpha);
+}
+inline void XorInto(ZcGray32Pixel& pixel, const ZcGray32Pixel& color) { pixel.grey = Divided(pixel.grey, color.grey); }
+inline void XorInto(ZcGrayA64Pixel& pixel, const ZcGrayA64Pixel& color) {
+  pixel.grey = Divided(pixel.grey, color.grey);
+  pixel.alpha = Divided(pixel.alpha, color.alpha);
+}
+// The 16-bit grey with alpha flips its grey word only; the alpha stays.
+inline void XorInto(ZcGrayA32Pixel& pixel, const ZcGrayA32Pixel& color) {
+  pixel.grey = static_cast<uint16_t>(pixel.grey ^ color.grey);
+}
 
 // p mixed toward q by the type's Lerp rule at a weight t that may be
 // negative. The integer types compute floor((q w + p (steps - w) + round) /

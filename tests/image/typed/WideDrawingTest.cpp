@@ -40,6 +40,63 @@ bool Same(const P& a, const P& b) {
   return std::memcmp(&a, &b, sizeof(P)) == 0;
 }
 
+// Float channels combine by division, channel by channel, alpha included; a
+// colour channel of 0 leaves its channel (the division gave infinities).
+TEST(WideExclusiveOrTest, FloatChannelsDivide) {
+  const ZcRgbaFloats start(0.5f, 0.5f, 0.5f, 1.0f);
+  const struct {
+    ZcRgbaFloats colour;
+    std::vector<float> expected;
+  } cases[] = {
+      {ZcRgbaFloats(0.5f, 0.25f, 1.0f, 1.0f), {1.0f, 2.0f, 0.5f, 1.0f}},
+      {ZcRgbaFloats(0.0f, 0.5f, 0.0f, 0.0f), {0.5f, 1.0f, 0.5f, 1.0f}},
+      {kWhite, {0.5f, 0.5f, 0.5f, 1.0f}},
+  };
+  for (const auto& c : cases) {
+    // The rectangle fill, the line and the polygon outline share the rule.
+    FloatImage image(3, 1);
+    for (int32_t x = 0; x < 3; ++x) image.PutPixel(start, x, 0);
+    image.FillRectAliased(kPixel, c.colour, 1, 1, nullptr);
+    image.DrawLineAliased(ZcPoint(1, 0), ZcPoint(1, 0), c.colour, 0, true, nullptr, 0);
+    const ZcPoint point(2, 0);
+    image.FillPolygonAATyped(1, &point, c.colour, false, true, false, false, true, 0, 0.0f, nullptr, nullptr);
+    for (int32_t x = 0; x < 3; ++x) EXPECT_EQ(Floats(image.Load(x, 0)), c.expected) << x;
+    // A second drawing divides again: it does not restore.
+    image.FillRectAliased(kPixel, c.colour, 1, 1, nullptr);
+    if (c.expected[1] == 2.0f) {
+      EXPECT_EQ(image.Load(0, 0).green, 8.0f);
+    }
+  }
+
+  // Grey with alpha: (0.25, 1.0) by grey 0.5 and alpha 0.5 gives (0.5, 2.0).
+  GrayA64Image greyAlpha(1, 1);
+  greyAlpha.PutPixel(ZcGrayA64Pixel{0.25f, 1.0f}, 0, 0);
+  greyAlpha.FillRectAliased(kPixel, ZcRgbaFloats(0.5f, 0.5f, 0.5f, 0.5f), 1, 1, nullptr);
+  EXPECT_EQ(Pair(greyAlpha.Load(0, 0)), (std::vector<float>{0.5f, 2.0f}));
+  // A colour alpha of 0 keeps the alpha.
+  greyAlpha.FillRectAliased(kPixel, ZcRgbaFloats(0.5f, 0.5f, 0.5f, 0.0f), 1, 1, nullptr);
+  EXPECT_EQ(Pair(greyAlpha.Load(0, 0)), (std::vector<float>{1.0f, 2.0f}));
+
+  // Float grey: by its grey; black leaves it.
+  Gray32Image grey(1, 1);
+  grey.PutPixel(ZcGray32Pixel{0.25f}, 0, 0);
+  grey.FillRectAliased(kPixel, ZcRgbaFloats(0.5f, 0.5f, 0.5f, 1.0f), 1, 1, nullptr);
+  EXPECT_EQ(grey.Load(0, 0).grey, 0.5f);
+  grey.FillRectAliased(kPixel, ZcRgbaFloats(0.0f, 0.0f, 0.0f, 1.0f), 1, 1, nullptr);
+  EXPECT_EQ(grey.Load(0, 0).grey, 0.5f);
+}
+
+// The 16-bit grey with alpha flips its grey word only: twice restores, and
+// the alpha is never touched.
+TEST(WideExclusiveOrTest, SixteenBitGreyKeepsItsAlpha) {
+  GrayA32Image image(1, 1);
+  image.PutPixel(ZcGrayA32Pixel{0x1234, 0x8001}, 0, 0);
+  image.FillRectAliased(kPixel, kWhite, 1, 1, nullptr);
+  EXPECT_EQ(Pair(image.Load(0, 0)), (std::vector<int>{0xEDCB, 0x8001}));
+  image.DrawLineAliased(ZcPoint(0, 0), ZcPoint(0, 0), kWhite, 0, true, nullptr, 0);
+  EXPECT_EQ(Pair(image.Load(0, 0)), (std::vector<int>{0x1234, 0x8001}));
+}
+
 template <typename P>
 class WidePolygonTest : public testing::Test {};
 using WideAndDeepTypes = testing::Types<ZcGray1Pixel, ZcRgb48Pixel, ZcRgba64Pixel, ZcRgbaFloats, ZcGray32Pixel,

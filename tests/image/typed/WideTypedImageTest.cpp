@@ -786,11 +786,14 @@ TYPED_TEST(WideTemplateOpsTest, CopiesAndScalesPixelsToTheirPlaces) {
 }
 
 TEST(WideAliasedTest, ExclusiveOrPerType) {
-  // Float channels are not combined bit by bit: the pixel stays.
+  // Float channels are not combined bit by bit but divided by the colour's:
+  // white keeps the pixel, another colour scales it.
   FloatImage floats(2, 1);
   floats.PutPixel(ZcRgbaFloats(0.25f, 0.5f, 0.75f, 1.0f), 0, 0);
   floats.FillRectAliased(ZcRect(0, 0, 1, 0), ZcRgbaFloats(1.0f, 1.0f, 1.0f, 1.0f), 1, 1, nullptr);
   EXPECT_EQ(Floats(floats.GetPixelRgbaFloats(0, 0)), std::vector<float>({0.25f, 0.5f, 0.75f, 1.0f}));
+  floats.FillRectAliased(ZcRect(0, 0, 1, 0), ZcRgbaFloats(0.5f, 0.25f, 1.0f, 1.0f), 1, 1, nullptr);
+  EXPECT_EQ(Floats(floats.GetPixelRgbaFloats(0, 0)), std::vector<float>({0.5f, 2.0f, 0.75f, 1.0f}));
 
   // 16-bit colour combines every word, alpha included.
   Rgba64Image rgba(1, 1);
