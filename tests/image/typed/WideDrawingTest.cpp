@@ -97,6 +97,47 @@ TEST(WideExclusiveOrTest, SixteenBitGreyKeepsItsAlpha) {
   EXPECT_EQ(Pair(image.Load(0, 0)), (std::vector<int>{0x1234, 0x8001}));
 }
 
+// A translucent colour filled in the composite mode into an image without
+// alpha in use is laid over once, its alpha the opacity; at alpha 1 the
+// type's own over rule applies.
+TEST(WideTranslucentFillTest, TheColoursAlphaIsTheOpacity) {
+  const ZcRgbaFloats halfWhite(1.0f, 1.0f, 1.0f, 0.5f);
+
+  Rgb48Image rgb(1, 1);
+  rgb.PutPixel(Rgb48(0, 1000, 65535), 0, 0);
+  rgb.FillRectAliased(kPixel, halfWhite, 1, 2, nullptr);
+  EXPECT_EQ(Words(rgb.Load(0, 0)), (std::vector<uint16_t>{32767, 33267, 65535}));
+
+  // Floats mix; at alpha 1 the colour replaces.
+  Gray32Image grey(2, 1);
+  grey.PutPixel(ZcGray32Pixel{0.2f}, 0, 0);
+  grey.PutPixel(ZcGray32Pixel{0.2f}, 1, 0);
+  grey.FillRectAliased(kPixel, halfWhite, 1, 2, nullptr);
+  grey.FillRectAliased(ZcRect(1, 0, 1, 0), ZcRgbaFloats(0.3f, 0.3f, 0.3f, 1.0f), 1, 2, nullptr);
+  EXPECT_FLOAT_EQ(grey.Load(0, 0).grey, 0.6f);
+  EXPECT_FLOAT_EQ(grey.Load(1, 0).grey, 0.3f);
+
+  // The 1-bit image takes the union with the colour's bit.
+  Gray1Image bits(2, 1);
+  bits.Store(1, 0, ZcGray1Pixel{1});
+  bits.FillRectAliased(kPixel, halfWhite, 1, 2, nullptr);
+  bits.FillRectAliased(ZcRect(1, 0, 1, 0), ZcRgbaFloats(0.0f, 0.0f, 0.0f, 0.5f), 1, 2, nullptr);
+  EXPECT_EQ(bits.pixels[0], 0xC0);
+
+  // Grey with alpha, its alpha not in use: the opaque colour at 0.5, not the
+  // half-transparent colour at 0.5 again (which gave a quarter).
+  GrayA64Image greyAlpha(1, 1);
+  greyAlpha.alphaInUse = false;
+  greyAlpha.PutPixel(ZcGrayA64Pixel{0.0f, 1.0f}, 0, 0);
+  greyAlpha.FillRectAliased(kPixel, halfWhite, 1, 2, nullptr);
+  EXPECT_EQ(Pair(greyAlpha.Load(0, 0)), (std::vector<float>{0.5f, 1.0f}));
+  GrayA32Image wide(1, 1);
+  wide.alphaInUse = false;
+  wide.PutPixel(ZcGrayA32Pixel{0, 65535}, 0, 0);
+  wide.FillRectAliased(kPixel, halfWhite, 1, 2, nullptr);
+  EXPECT_EQ(Pair(wide.Load(0, 0)), (std::vector<int>{32767, 65535}));
+}
+
 template <typename P>
 class WidePolygonTest : public testing::Test {};
 using WideAndDeepTypes = testing::Types<ZcGray1Pixel, ZcRgb48Pixel, ZcRgba64Pixel, ZcRgbaFloats, ZcGray32Pixel,
