@@ -54,23 +54,25 @@ constexpr ZcRgbaFloats kWhite(1.0f, 1.0f, 1.0f, 1.0f);
 template <typename P>
 class TypedAliasedTest : public testing::Test {};
 
-using BuiltTypes =
-    testing::Types<ZcRgba32Pixel, ZcRgb24Pixel, ZcGray8Pixel, ZcGray16Pixel, ZcGrayA16Pixel, ZcAlpha8Pixel>;
+// The types whose white is not 0 and whose exclusive-or undoes itself.
+using BuiltTypes = testing::Types<ZcRgba32Pixel, ZcRgb24Pixel, ZcGray8Pixel, ZcGray16Pixel, ZcGrayA16Pixel,
+                                  ZcAlpha8Pixel, ZcGray1Pixel, ZcRgb48Pixel, ZcRgba64Pixel>;
 TYPED_TEST_SUITE(TypedAliasedTest, BuiltTypes);
 
 TYPED_TEST(TypedAliasedTest, FillRegionClearsOnlyForZeroOverTheWholeImage) {
   // Long rows: Clear zeroes the padding too, a pixel-by-pixel fill does not.
-  std::vector<uint8_t> memory(3 * 32, 0xAB);
+  // Every bit set, so that each pixel of a 1-bit row reads as set.
+  std::vector<uint8_t> memory(3 * 32, 0xFF);
   ZcTypedImage<TypeParam> image(4, 3, 32, memory.data());
   image.FillRegion(ZcRgbaFloats(0, 0, 0, 0));
   EXPECT_EQ(memory, std::vector<uint8_t>(memory.size(), 0));
 
-  std::fill(memory.begin(), memory.end(), 0xAB);
+  std::fill(memory.begin(), memory.end(), 0xFF);
   image.SetRegion(ZcRect(0, 0, 2, 1));
   image.FillRegion(ZcRgbaFloats(0, 0, 0, 0));
   const Rows expected = {"...#", "...#", "####"};
   EXPECT_EQ(Marks(image), expected);
-  EXPECT_EQ(memory.back(), 0xAB);
+  EXPECT_EQ(memory.back(), 0xFF);
 }
 
 TYPED_TEST(TypedAliasedTest, XorFramesKeepCornersAndUndoThemselves) {

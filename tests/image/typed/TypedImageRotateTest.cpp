@@ -113,6 +113,16 @@ TEST(TypedImageRotateTest, UncoveredPixelsTakeTheTypesBackground) {
       {"Gray8 grey", new ZcTypedImage<ZcGray8Pixel>(10, 10), grey, {127}},
       {"Gray8 below", new ZcTypedImage<ZcGray8Pixel>(10, 10), ZcRgbaFloats(-1, 0, 0, 1), {0}},
       {"Gray8 above", new ZcTypedImage<ZcGray8Pixel>(10, 10), ZcRgbaFloats(2, 2, 2, 1), {255}},
+      {"Rgb48 truncated", new ZcTypedImage<ZcRgb48Pixel>(10, 10), ZcRgbaFloats(1.0f, 0.5f, -0.2f, 0.3f),
+       {65535, 32767, 0}},
+      {"Rgba64 clear white", new ZcTypedImage<ZcRgba64Pixel>(10, 10), ZcRgbaFloats(1, 1, 1, 0),
+       {65535, 65535, 65535, 0}},
+      {"Gray1 white", new ZcTypedImage<ZcGray1Pixel>(10, 10), ZcRgbaFloats(1, 1, 1, 0), {1}},
+      {"Gray1 half", new ZcTypedImage<ZcGray1Pixel>(10, 10), grey, {0}},
+      {"GrayA32", new ZcTypedImage<ZcGrayA32Pixel>(10, 10), ZcRgbaFloats(0.6f, 0.6f, 0.6f, 0.0f), {39321, 0}},
+      {"Alpha8 above", new ZcTypedImage<ZcAlpha8Pixel>(10, 10), ZcRgbaFloats(0, 0, 0, 1.5f), {255}},
+      {"Alpha8 below", new ZcTypedImage<ZcAlpha8Pixel>(10, 10), ZcRgbaFloats(0, 0, 0, -0.2f), {0}},
+      {"Alpha8 half", new ZcTypedImage<ZcAlpha8Pixel>(10, 10), ZcRgbaFloats(0, 0, 0, 0.5f), {127}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -40,6 +40,100 @@ bool Same(const P& a, const P& b) {
   return std::memcmp(&a, &b, sizeof(P)) == 0;
 }
 
+// The region fill stores the type's native colour: 48 bits truncated,
+// 64 bits rounded, 1 bit set above half of white, alpha ignored.
+TEST(WideRegionFillTest, NativeColourPerType) {
+  Rgb48Image rgb(2, 1);
+  rgb.FillRegion(ZcRgbaFloats(1.0f, 0.5f, -0.2f, 0.3f));
+  EXPECT_EQ(Words(rgb.Load(1, 0)), (std::vector<uint16_t>{65535, 32767, 0}));
+  Rgba64Image rgba(2, 1);
+  rgba.FillRegion(ZcRgbaFloats(0.0f, 0.0f, 0.0f, 1.0f));
+  EXPECT_EQ(Words(rgba.Load(1, 0)), (std::vector<uint16_t>{0, 0, 0, 65535}));
+  rgba.FillRegion(ZcRgbaFloats(0.5f, 0.5f, 0.5f, 0.5f));
+  EXPECT_EQ(Words(rgba.Load(1, 0)), (std::vector<uint16_t>{32768, 32768, 32768, 32768}));
+  const struct {
+    ZcRgbaFloats colour;
+    uint8_t bit;
+  } bitCases[] = {{ZcRgbaFloats(0.5f, 0.5f, 0.5f, 1.0f), 0},
+                  {ZcRgbaFloats(0.51f, 0.5f, 0.5f, 1.0f), 1},
+                  {ZcRgbaFloats(1.0f, 1.0f, 1.0f, 0.0f), 1}};
+  for (const auto& c : bitCases) {
+    Gray1Image bits(2, 1);
+    bits.FillRegion(c.colour);
+    EXPECT_EQ(bits.Load(1, 0).bits, c.bit) << c.colour.red << " " << c.colour.alpha;
+  }
+
+  // A zero colour over the whole image is the type's Clear, which stores
+  // opaque black in a 16-bit grey with alpha; over a smaller region the
+  // zero colour itself is stored.
+  GrayA32Image grey(2, 1);
+  grey.PutPixel(ZcGrayA32Pixel{7, 7}, 0, 0);
+  grey.PutPixel(ZcGrayA32Pixel{7, 7}, 1, 0);
+  grey.FillRegion(ZcRgbaFloats(0, 0, 0, 0));
+  EXPECT_EQ(Pair(grey.Load(1, 0)), (std::vector<int>{0, 65535}));
+  grey.SetRegion(ZcRect(0, 0, 0, 0));
+  grey.FillRegion(ZcRgbaFloats(0, 0, 0, 0));
+  EXPECT_EQ(Pair(grey.Load(0, 0)), (std::vector<int>{0, 0}));
+  EXPECT_EQ(Pair(grey.Load(1, 0)), (std::vector<int>{0, 65535}));
+}
+
+// The matte lays each pixel over the colour by the type's rule: the 1-bit
+// image takes the union with the colour's bit, the 16-bit grey with alpha
+// its 16-bit over rule.
+TEST(WideMatteTest, PixelsOverTheColourPerType) {
+  Gray1Image bits(9, 1);
+  bits.pixels[0] = 0x5A;
+  bits.MatteRect(kWhite, nullptr);
+  EXPECT_EQ(bits.pixels[0], 0xFF);
+  EXPECT_EQ(bits.Load(8, 0).bits, 1);
+  bits.pixels[0] = 0x5A;
+  bits.MatteRect(ZcRgbaFloats(0.0f, 0.0f, 0.0f, 1.0f), nullptr);
+  EXPECT_EQ(bits.pixels[0], 0x5A);
+
+  const struct {
+    ZcGrayA32Pixel pixel;
+    ZcRgbaFloats colour;
+    std::vector<int> expected;
+  } cases[] = {
+      {ZcGrayA32Pixel{65535, 32768}, ZcRgbaFloats(0, 0, 0, 1), {32768, 65535}},
+      {ZcGrayA32Pixel{1000, 32768}, ZcRgbaFloats(0, 0, 0, 1), {500, 65535}},
+      {ZcGrayA32Pixel{1000, 65535}, ZcRgbaFloats(1, 1, 1, 1), {1000, 65535}},
+      {ZcGrayA32Pixel{1000, 0}, ZcRgbaFloats(0.5f, 0.5f, 0.5f, 0), {32767, 0}},
+  };
+  for (const auto& c : cases) {
+    GrayA32Image image(1, 1);
+    image.PutPixel(c.pixel, 0, 0);
+    image.MatteRect(c.colour, nullptr);
+    EXPECT_EQ(Pair(image.Load(0, 0)), c.expected) << c.pixel.grey << "," << c.pixel.alpha;
+  }
+
+  // The alpha-only image by its union: a matte of alpha 0.502 (128) lifts 0
+  // to 128 and 100 to 177.
+  ZcTypedImage<ZcAlpha8Pixel> alpha(2, 1);
+  alpha.PutPixel(ZcAlpha8Pixel{100}, 1, 0);
+  alpha.MatteRect(ZcRgbaFloats(1, 1, 1, 0.502f), nullptr);
+  EXPECT_EQ(alpha.Load(0, 0).alpha, 128);
+  EXPECT_EQ(alpha.Load(1, 0).alpha, 177);
+}
+
+// Quarter turns give the wide types rows of their own length.
+TEST(WideQuarterTurnTest, RowLengthsAfterTheTurn) {
+  Rgb48Image rgb(3, 2);
+  EXPECT_EQ(rgb.rowBytes, 20);
+  rgb.PutPixel(Rgb48(1, 2, 3), 2, 0);
+  rgb.RotateQuarter('r');
+  EXPECT_EQ(rgb.rowBytes, 12);
+  EXPECT_EQ(Words(rgb.Load(1, 2)), (std::vector<uint16_t>{1, 2, 3}));
+  Rgba64Image rgba(100, 50);
+  rgba.RotateQuarter('l');
+  EXPECT_EQ(rgba.rowBytes, 400);
+  EXPECT_EQ(rgba.bufferSize, 40000);
+  Gray1Image bits(100, 50);
+  bits.RotateQuarter('r');
+  EXPECT_EQ(bits.rowBytes, 8);
+  EXPECT_EQ(bits.bufferSize, 800);
+}
+
 // Float channels combine by division, channel by channel, alpha included; a
 // colour channel of 0 leaves its channel (the division gave infinities).
 TEST(WideExclusiveOrTest, FloatChannelsDivide) {
