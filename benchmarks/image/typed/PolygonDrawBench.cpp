@@ -1,7 +1,8 @@
 // Anti-aliased shapes and polygon fills on a full-HD Rgba32 image (the
 // drawing buffers of the windows): a large circle through the pixel
 // interface beside the same arithmetic on a plain array, a soft fill of a
-// 100-vertex polygon and the hard typed fill of that polygon.
+// 100-vertex polygon and the hard typed fill of that polygon, also into a
+// 64-bit image.
 
 #include <benchmark/benchmark.h>
 
@@ -90,5 +91,18 @@ void BM_FillPolygonAATypedHard100Vertices(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_FillPolygonAATypedHard100Vertices)->Unit(benchmark::kMillisecond);
+
+// The same hard fill into a 64-bit image, beside the Rgba32 case above.
+void BM_FillPolygonAATypedHard100VerticesRgba64(benchmark::State& state) {
+  ZcTypedImage<ZcRgba64Pixel> image(kWidth, kHeight);
+  std::vector<ZcPoint> star;
+  for (const ZcDPoint2d& p : Star()) star.emplace_back(static_cast<int32_t>(p.x), static_cast<int32_t>(p.y));
+  for (auto _ : state) {
+    image.FillPolygonAATyped(static_cast<uint32_t>(star.size()), star.data(), kFill, true, false, false, false, false,
+                             0, 0.0f, nullptr, nullptr);
+    benchmark::DoNotOptimize(image.pixels);
+  }
+}
+BENCHMARK(BM_FillPolygonAATypedHard100VerticesRgba64)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -3,7 +3,8 @@
 // resizing a 4096 x 3072 picture into new memory, which clears the old
 // memory as it goes (and the working copy when the content is kept); and a
 // bilinear turn by pi / 6, beside a plain loop with the same mapping and
-// samples into a ready buffer (no working copy).
+// samples into a ready buffer (no working copy), and of a float colour
+// picture.
 
 #include <benchmark/benchmark.h>
 
@@ -93,6 +94,22 @@ void BM_RotateBilinear(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kWidth * kHeight);
 }
 BENCHMARK(BM_RotateBilinear)->Unit(benchmark::kMillisecond);
+
+// The same turn of a float colour picture (the deep edits' working form).
+void BM_RotateBilinearFloats(benchmark::State& state) {
+  ZcTypedImage<ZcRgbaFloats> image(kWidth, kHeight);
+  for (int32_t y = 0; y < kHeight; ++y) {
+    for (int32_t x = 0; x < kWidth; ++x) {
+      image.Store(x, y, ZcRgbaFloats((x % 256) / 255.0f, (y % 256) / 255.0f, ((x ^ y) % 256) / 255.0f, 1.0f));
+    }
+  }
+  for (auto _ : state) {
+    image.RotateByAngle(M_PI / 6, true, false, ZcRgbaFloats(1, 1, 1, 0));
+    benchmark::DoNotOptimize(image.pixels);
+  }
+  state.SetItemsProcessed(state.iterations() * kWidth * kHeight);
+}
+BENCHMARK(BM_RotateBilinearFloats)->Unit(benchmark::kMillisecond);
 
 // The same mapping and samples from a fixed source into a ready buffer.
 void BM_RotateBilinearBaseline(benchmark::State& state) {
