@@ -5,11 +5,14 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 #include "foundation/ZcNumeric.h"
 #include "image/core/ZcTransform.h"
 #include "image/typed/ZcOffscreenImage.h"
 #include "platform/win32/Gdi32.h"
+#include "print/text/ZcRichTextModule.h"
+#include "print/text/ZcScratchImageCache.h"
 
 namespace {
 
@@ -28,23 +31,31 @@ constexpr int32_t kMaxScratchRequest = 999999;
 constexpr int32_t kRunMargin = 12;
 constexpr int32_t kPlainMarginLimit = 1024;
 
-// The shared surface of the rich texts that have no scratch image. Made from
-// the first image, so it ends before the platform's drawing state at exit.
-ZcPtr<ZcImage>& MeasuringImage() {
-  static ZcPtr<ZcImage> image = CreateOffscreenImage(320, 240, 24);
-  return image;
-}
-
-void EnsureMeasuringImage(int32_t width, int32_t height) {
-  ZcPtr<ZcImage>& image = MeasuringImage();
+// The shared surface of the rich texts that have no scratch image, or null
+// (at exit).
+ZcImage* EnsureMeasuringImage(int32_t width, int32_t height) {
+  ZcRichTextModule* module = ZcRichTextModule::Get();
+  if (module == nullptr) return nullptr;
+  ZcPtr<ZcImage>& image = module->measuringImage;
   if (ZcImage* held = image.Get()) {
     int32_t w = 0;
     int32_t h = 0;
     held->GetSize(w, h);
-    if (w >= width && h >= height && held->GetOffscreenDc() != nullptr) return;
+    if (w >= width && h >= height && held->GetOffscreenDc() != nullptr) return held;
   }
   image = CreateOffscreenImage(width, height, 24);
-  if (ZcImage* made = image.Get()) made->Clear();
+  ZcImage* made = image.Get();
+  if (made != nullptr) made->Clear();
+  return made;
+}
+
+// Ends the characters from `count` on and overwrites the room they took, so
+// the codes of a decrypted text do not stay in the list's spare block.
+void TruncateCharacters(ZcTextList& list, size_t count) {
+  const size_t before = list.size();
+  if (count >= before) return;
+  list.erase(list.begin() + static_cast<ptrdiff_t>(count), list.end());
+  ZcSecureZero(list.data() + count, (before - count) * sizeof(ZcCharFontPair));
 }
 
 // The character code of a byte: bytes 128..255 as -128..-1.
@@ -74,37 +85,63 @@ bool IsContinuation(int32_t code) {
 
 }  // namespace
 
+// --- The object ------------------------------------------------------------------
+
+ZcRichText::~ZcRichText() {
+  if (m_ScratchImage.Get() != nullptr) ReleaseScratchImage(m_ScratchImage);
+}
+
+ZcPtr<ZcRichText> ZcRichText::Duplicate() const {
+  ZcPtr<ZcRichText> copy = ZcMake<ZcRichText>();
+  copy->Text.Assign(Text);
+  copy->m_ScratchWidth = m_ScratchWidth;
+  copy->m_ScratchHeight = m_ScratchHeight;
+  copy->m_ScratchDc = m_ScratchDc;
+  copy->m_FontToRestore = m_FontToRestore;
+  copy->m_ScratchImage = m_ScratchImage;
+  copy->m_TextColor = m_TextColor;
+  return copy;
+}
+
+bool RegisterZcRichText(bool starting) {
+  if (starting) GetClassRegistry().Add(ZcString("ZcRichText"), &CreateZcRichText);
+  return false;
+}
+
+ZcStreamable* CreateZcRichText() { return new ZcRichText(); }
+
 // --- Setting text and style ----------------------------------------------------
 
 void ZcRichText::SetText(const ZcString& text, const ZcString& face, int32_t height, const ZcRgbaFloats& colour) {
   const int32_t length = text.Length();
-  ZcLogFont* current = m_Text.empty() ? nullptr : m_Text.front().Font.Get();
+  ZcLogFont* current = Text.empty() ? nullptr : Text.front().Font.Get();
   const bool reuse = current != nullptr && ColourMatches(current->Color.Value(), colour) &&
                      current->Face.Value().Equals(face) && height == std::abs(current->Hgt.Value());
   if (reuse) {
-    m_Text.resize(static_cast<size_t>(length));
-    for (int32_t i = 0; i < length; ++i) m_Text[static_cast<size_t>(i)].Char.SetValue(CodeOfByte(text.At(i)));
+    TruncateCharacters(Text, static_cast<size_t>(length));
+    Text.resize(static_cast<size_t>(length));
+    for (int32_t i = 0; i < length; ++i) Text[static_cast<size_t>(i)].Char.SetValue(CodeOfByte(text.At(i)));
     return;
   }
-  m_Text.clear();
+  TruncateCharacters(Text, 0);
   ZcPtr<ZcLogFont> font = ZcPtr<ZcLogFont>::Adopt(new ZcLogFont());
   font->SetStyle(16, false, false, false, false);
   font->Color.Value() = colour;
   font->SetHeight(height);
   font->SetFace(face);
-  m_Text.resize(static_cast<size_t>(length));
+  Text.resize(static_cast<size_t>(length));
   for (int32_t i = 0; i < length; ++i) {
     ZcCharFontPair character(CodeOfByte(text.At(i)), i == 0 ? font.Get() : nullptr);
-    m_Text[static_cast<size_t>(i)].Assign(character);
+    Text[static_cast<size_t>(i)].Assign(character);
   }
 }
 
 ZcLogFont& ZcRichText::FirstFont() {
-  if (m_Text.empty()) {
+  if (Text.empty()) {
     ZcPtr<ZcLogFont> font = ZcPtr<ZcLogFont>::Adopt(new ZcLogFont());
-    m_Text.emplace_back(0, font.Get());
+    Text.emplace_back(0, font.Get());
   }
-  ZcCharFontPair& first = m_Text.front();
+  ZcCharFontPair& first = Text.front();
   // A text read with no font on its first character gets one, so the style
   // has something to change.
   if (!first.Font) first.Font = ZcPtr<ZcLogFont>::Adopt(new ZcLogFont());
@@ -116,8 +153,8 @@ void ZcRichText::SetItalic(bool on) { FirstFont().It.SetValue(on ? 1 : 0); }
 void ZcRichText::SetUnderline(bool on) { FirstFont().Und.SetValue(on ? 1 : 0); }
 
 bool ZcRichText::IsSingleRun() const {
-  for (size_t i = 1; i < m_Text.size(); ++i) {
-    if (m_Text[i].Font.Get() != nullptr || m_Text[i].Char.Value() == kLineFeed) return false;
+  for (size_t i = 1; i < Text.size(); ++i) {
+    if (Text[i].Font.Get() != nullptr || Text[i].Char.Value() == kLineFeed) return false;
   }
   return true;
 }
@@ -137,7 +174,9 @@ HGDIOBJ ZcRichText::SelectScaledFont(HDC dc, const ZcLogFont& font, double facto
 
 void ZcRichText::GatherTextAndFont(ZcString& text, ZcLogFont& font) const {
   text.Clear();
-  for (const ZcCharFontPair& character : m_Text) {
+  // Room for all of it at once: a text that grows leaves copies behind.
+  text.Std().reserve(Text.size());
+  for (const ZcCharFontPair& character : Text) {
     text.AppendChar(static_cast<char>(character.Char.Value() & 0xFF));
     if (const ZcLogFont* carried = character.Font.Get()) font.Assign(*carried);
   }
@@ -146,13 +185,12 @@ void ZcRichText::GatherTextAndFont(ZcString& text, ZcLogFont& font) const {
 // --- Measuring -----------------------------------------------------------------
 
 ZcDPoint2d ZcRichText::Measure(double scale, double posDivisor) {
-  if (m_Text.empty()) return ZcDPoint2d(0.0, 0.0);
+  if (Text.empty()) return ZcDPoint2d(0.0, 0.0);
   HDC dc = nullptr;
   if (ZcImage* scratch = m_ScratchImage.Get()) {
     dc = scratch->GetOffscreenDc();
-  } else {
-    EnsureMeasuringImage(320, 240);
-    if (ZcImage* shared = MeasuringImage().Get()) dc = shared->GetOffscreenDc();
+  } else if (ZcImage* shared = EnsureMeasuringImage(320, 240)) {
+    dc = shared->GetOffscreenDc();
   }
   m_ScratchDc = dc;
   if (dc == nullptr) return ZcDPoint2d(10.0, 10.0);
@@ -167,6 +205,7 @@ ZcDPoint2d ZcRichText::Measure(double scale, double posDivisor) {
   GetTextExtentPoint32A(dc, text.Text(), text.Length(), &extent);
   SelectObject(dc, displaced);
   DeleteObject(created);
+  ZcClearSecretText(text);
   return ZcDPoint2d(extent.cx, extent.cy);
 }
 
@@ -201,7 +240,7 @@ ZcDPoint2d ZcRichText::MeasureByCharacter(HDC dc, double scale, double posDiviso
     pendingPair = nullptr;
   };
 
-  for (ZcCharFontPair& pair : m_Text) {
+  for (ZcCharFontPair& pair : Text) {
     const int32_t code = pair.Char.Value();
     ZcLogFont* font = pair.Font.Get();
     // One UTF-8 sequence is one character: its continuation bytes join the
@@ -258,7 +297,10 @@ bool ZcRichText::EnsureScratchImage(int32_t width, int32_t height) {
   }
   const auto newWidth = static_cast<int32_t>(std::max<int64_t>(m_ScratchWidth, wanted[0]));
   const auto newHeight = static_cast<int32_t>(std::max<int64_t>(m_ScratchHeight, wanted[1]));
-  m_ScratchImage = CreateOffscreenImage(newWidth, newHeight, 24);
+  ZcPtr<ZcImage> acquired = AcquireScratchImage(newWidth, newHeight, 24);
+  // The image replaced is dropped, not cached; what it showed goes first.
+  if (ZcImage* replaced = m_ScratchImage.Get()) replaced->Clear();
+  m_ScratchImage = std::move(acquired);
   ZcImage* made = m_ScratchImage.Get();
   m_ScratchDc = made != nullptr ? made->GetOffscreenDc() : nullptr;
   if (made != nullptr) made->Clear();
@@ -284,7 +326,7 @@ bool ZcRichText::DrawPlain(ZcImage& target, const ZcDPoint2d& origin, double opa
   ZcString text;
   LOGFONTA record = ZcLogFont().ToLogFont();
   ZcRgbaFloats colour(0, 0, 0, 1);
-  for (const ZcCharFontPair& character : m_Text) {
+  for (const ZcCharFontPair& character : Text) {
     text.AppendChar(static_cast<char>(character.Char.Value() & 0xFF));
     if (const ZcLogFont* font = character.Font.Get()) {
       record = font->ToLogFont();
@@ -426,7 +468,7 @@ bool ZcRichText::DrawTransformed(ZcImage& target, ZcTransform& transform, bool s
     run.Clear();
   };
 
-  for (const ZcCharFontPair& pair : m_Text) {
+  for (const ZcCharFontPair& pair : Text) {
     const int32_t code = pair.Char.Value();
     const ZcLogFont* font = pair.Font.Get();
     if (font != nullptr || code == kLineFeed) {
@@ -473,4 +515,7 @@ void DrawTextInImage(ZcImage& image, const ZcString& text, const ZcDPoint2d& pos
   richText.Draw(image, position, ZcDPoint2d(1.0, 1.0), true, nullptr, angle, nullptr, 1.0, 0, INT32_MAX);
 }
 
-void ZcRichTextUnitStartup() { InstallDrawTextInImage(&DrawTextInImage); }
+void ZcRichTextUnitStartup() {
+  AddRichTextRegistrationHooks(ZcHookLists::Global().classRegistration);
+  InstallDrawTextInImage(&DrawTextInImage);
+}
