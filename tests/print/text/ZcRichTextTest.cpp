@@ -137,7 +137,20 @@ TEST(RichTextSetTest, OneFontOnTheFirstCharacterKeptWhileFaceColourAndHeightMatc
     EXPECT_EQ(text.Characters()[2].Char.Value(), -23) << c.name;
     EXPECT_EQ(text.Characters()[0].Font.Get() == before.Get(), c.kept) << c.name;
     EXPECT_EQ(text.Characters()[0].Font->Hgt.Value(), c.height < 0 ? c.height : -c.height) << c.name;
+    // A kept font keeps the colour it had, near as the new one may be.
+    const ZcRgbaFloats stored = text.Characters()[0].Font->Color.Value();
+    EXPECT_EQ(stored.blue, c.kept ? 0.0f : c.colour.blue) << c.name;
   }
+
+  // A negative height never matches the stored one; its size does.
+  ZcRichText text;
+  text.SetText(ZcString("a"), ZcString("Arial"), -14, kBlack);
+  ZcLogFont* first = text.Characters()[0].Font.Get();
+  text.SetText(ZcString("a"), ZcString("Arial"), -14, kBlack);
+  ZcLogFont* second = text.Characters()[0].Font.Get();
+  EXPECT_NE(second, first);
+  text.SetText(ZcString("a"), ZcString("Arial"), 14, kBlack);
+  EXPECT_EQ(text.Characters()[0].Font.Get(), second);
 }
 
 TEST(RichTextSetTest, StylesChangeTheFirstFontAndSurviveAnUnchangedSetText) {
@@ -165,6 +178,10 @@ TEST(RichTextSetTest, StylesChangeTheFirstFontAndSurviveAnUnchangedSetText) {
     EXPECT_EQ(c.read(*text.Characters()[0].Font), c.on);
     (text.*c.setter)(false);
     EXPECT_EQ(c.read(*text.Characters()[0].Font), 0);
+    // A new font (another height) takes the face's own values instead.
+    (text.*c.setter)(true);
+    text.SetText(ZcString("abc"), ZcString("Arial"), 15, kBlack);
+    EXPECT_NE(c.read(*text.Characters()[0].Font), c.on);
   }
 }
 
