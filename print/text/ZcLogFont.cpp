@@ -1,7 +1,6 @@
 #include "print/text/ZcLogFont.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 #include <utility>
 
@@ -79,7 +78,8 @@ LOGFONTA ZcLogFont::ToLogFont() const {
   return record;
 }
 
-void ZcLogFont::SetHeight(int32_t height) { Hgt.SetValue(-std::abs(height)); }
+// -|height|, also for the lowest value, whose size has no 32-bit form.
+void ZcLogFont::SetHeight(int32_t height) { Hgt.SetValue(height < 0 ? height : -height); }
 
 void ZcLogFont::SetStyle(int32_t height, bool bold, bool italic, bool underline, bool strikeOut) {
   SetHeight(height);

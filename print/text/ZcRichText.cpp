@@ -116,7 +116,7 @@ void ZcRichText::SetText(const ZcString& text, const ZcString& face, int32_t hei
   const int32_t length = text.Length();
   ZcLogFont* current = Text.empty() ? nullptr : Text.front().Font.Get();
   const bool reuse = current != nullptr && ColourMatches(current->Color.Value(), colour) &&
-                     current->Face.Value().Equals(face) && height == std::abs(current->Hgt.Value());
+                     current->Face.Value().Equals(face) && height == std::llabs(current->Hgt.Value());
   if (reuse) {
     TruncateCharacters(Text, static_cast<size_t>(length));
     Text.resize(static_cast<size_t>(length));

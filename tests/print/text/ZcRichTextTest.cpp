@@ -153,6 +153,20 @@ TEST(RichTextSetTest, OneFontOnTheFirstCharacterKeptWhileFaceColourAndHeightMatc
   EXPECT_EQ(text.Characters()[0].Font.Get(), second);
 }
 
+TEST(RichTextSetTest, TheLowestHeightIsKeptAndNeverMatchesAnotherOne) {
+  // A height read from a file may be any 32-bit value; its size does not fit.
+  ZcRichText text;
+  text.SetText(ZcString("a"), ZcString("Arial"), INT32_MIN, kBlack);
+  ZcLogFont* first = text.Characters()[0].Font.Get();
+  EXPECT_EQ(first->Hgt.Value(), INT32_MIN);
+  for (const int32_t height : {INT32_MIN, INT32_MAX}) {
+    text.SetText(ZcString("a"), ZcString("Arial"), height, kBlack);
+    EXPECT_NE(text.Characters()[0].Font.Get(), first) << height;
+    first = text.Characters()[0].Font.Get();
+  }
+  EXPECT_EQ(first->Hgt.Value(), -INT32_MAX);
+}
+
 TEST(RichTextSetTest, StylesChangeTheFirstFontAndSurviveAnUnchangedSetText) {
   struct Case {
     void (ZcRichText::*setter)(bool);
