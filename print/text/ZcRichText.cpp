@@ -83,6 +83,24 @@ bool IsContinuation(int32_t code) {
   return byte >= 0x80 && byte <= 0xBF;
 }
 
+int32_t SaturateToInt32(int64_t value) {
+  return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
+}
+
+// A colour channel as a GDI colour byte: clamped to 0..1, times 255,
+// truncated (0.5 gives 127).
+BYTE ColourByte(float channel) {
+  if (!(channel > 0.0f)) return 0;
+  return static_cast<BYTE>(static_cast<double>(std::min(channel, 1.0f)) * 255.0);
+}
+
+// White text on black, its cell filled: a coverage mask.
+void PrepareMaskText(HDC dc) {
+  SetBkColor(dc, RGB(0, 0, 0));
+  SetBkMode(dc, OPAQUE);
+  SetTextColor(dc, RGB(255, 255, 255));
+}
+
 }  // namespace
 
 // --- The object ------------------------------------------------------------------
@@ -210,10 +228,11 @@ ZcDPoint2d ZcRichText::Measure(double scale, double posDivisor) {
 }
 
 ZcDPoint2d ZcRichText::MeasureByCharacter(HDC dc, double scale, double posDivisor) {
-  int32_t penX = 0;
-  int32_t lineTop = 0;
-  int32_t lineWidth = 0;
-  int32_t greatestBottom = 0;
+  // 64 bits: a line of characters in a huge font passes 2^31 units.
+  int64_t penX = 0;
+  int64_t lineTop = 0;
+  int64_t lineWidth = 0;
+  int64_t greatestBottom = 0;
   double widestLine = 0.0;
   double greatestHeight = 0.0;
   int32_t lineBreaks = 0;
@@ -224,19 +243,20 @@ ZcDPoint2d ZcRichText::MeasureByCharacter(HDC dc, double scale, double posDiviso
   HGDIOBJ displaced = nullptr;
   bool fontChanged = false;
 
-  const auto edge = [posDivisor](int32_t value) { return TruncToInt32(static_cast<double>(value) / posDivisor); };
+  const auto edge = [posDivisor](int64_t value) { return TruncToInt32(static_cast<double>(value) / posDivisor); };
   const auto measurePending = [&]() {
+    ZcString& character = pending;
     SIZE extent{};
-    GetTextExtentPoint32A(dc, pending.Text(), pending.Length(), &extent);
-    const int32_t cx = extent.cx;
-    const int32_t cy = extent.cy;
+    GetTextExtentPoint32A(dc, character.Text(), character.Length(), &extent);
+    const int64_t cx = extent.cx;
+    const int64_t cy = extent.cy;
     pendingPair->Pos.Value() = ZcRect(edge(penX), edge(lineTop), edge(penX + cx - 1), edge(lineTop + cy - 1));
     penX += cx;
     lineWidth += cx;
     greatestBottom = std::max(greatestBottom, lineTop + cy);
     widestLine = std::max(widestLine, static_cast<double>(lineWidth));
     greatestHeight = std::max(greatestHeight, static_cast<double>(greatestBottom));
-    pending.Clear();
+    character.Clear();
     pendingPair = nullptr;
   };
 
@@ -300,10 +320,17 @@ bool ZcRichText::EnsureScratchImage(int32_t width, int32_t height) {
   ZcPtr<ZcImage> acquired = AcquireScratchImage(newWidth, newHeight, 24);
   // The image replaced is dropped, not cached; what it showed goes first.
   if (ZcImage* replaced = m_ScratchImage.Get()) replaced->Clear();
+  ZcImage* made = acquired.Get();
+  if (made == nullptr || made->GetOffscreenDc() == nullptr) {
+    // Refused (the platform has said why): nothing to draw on. The size is
+    // not recorded, so that a later, smaller request is not refused too.
+    m_ScratchImage.Reset();
+    m_ScratchDc = nullptr;
+    return false;
+  }
   m_ScratchImage = std::move(acquired);
-  ZcImage* made = m_ScratchImage.Get();
-  m_ScratchDc = made != nullptr ? made->GetOffscreenDc() : nullptr;
-  if (made != nullptr) made->Clear();
+  m_ScratchDc = made->GetOffscreenDc();
+  made->Clear();
   m_ScratchWidth = newWidth;
   m_ScratchHeight = newHeight;
   return true;
@@ -333,8 +360,8 @@ bool ZcRichText::DrawPlain(ZcImage& target, const ZcDPoint2d& origin, double opa
       colour = font->Color.Value();
     }
   }
-  const int32_t x = TruncToInt32(origin.x);
-  const int32_t y = TruncToInt32(origin.y);
+  const char* bytes = text.Text();
+  const int32_t count = text.Length();
 
   HDC direct = target.GetOffscreenDc();
   if (direct != nullptr && target.GetBitsPerPixel() == 24 && opacity >= 0.9999999 && opacity <= 1.0000001 &&
@@ -343,48 +370,47 @@ bool ZcRichText::DrawPlain(ZcImage& target, const ZcDPoint2d& origin, double opa
     HGDIOBJ displaced = SelectObject(direct, font);
     SetBkColor(direct, RGB(255, 255, 255));
     SetBkMode(direct, TRANSPARENT);
-    const auto byte = [](float channel) {
-      return static_cast<BYTE>(static_cast<double>(std::clamp(channel, 0.0f, 1.0f)) * 255.0);
-    };
-    SetTextColor(direct, RGB(byte(colour.red), byte(colour.green), byte(colour.blue)));
-    TextOutA(direct, x, y, text.Text(), text.Length());
+    SetTextColor(direct, RGB(ColourByte(colour.red), ColourByte(colour.green), ColourByte(colour.blue)));
+    TextOutA(direct, TruncToInt32(origin.x), TruncToInt32(origin.y), bytes, count);
     SelectObject(direct, displaced);
     DeleteObject(font);
     return false;
   }
 
   EnsureScratchImage(320, 16);
+  if (m_ScratchDc == nullptr) return false;
   HFONT font = CreateFontIndirectA(&record);
   HGDIOBJ displaced = SelectObject(m_ScratchDc, font);
-  const auto prepare = [](HDC dc) {
-    SetBkColor(dc, RGB(0, 0, 0));
-    SetBkMode(dc, OPAQUE);
-    SetTextColor(dc, RGB(255, 255, 255));
-  };
-  prepare(m_ScratchDc);
+  PrepareMaskText(m_ScratchDc);
   SIZE extent{};
-  GetTextExtentPoint32A(m_ScratchDc, text.Text(), text.Length(), &extent);
-  const int32_t margin = std::min(std::abs(record.lfHeight) + 6, kPlainMarginLimit);
+  GetTextExtentPoint32A(m_ScratchDc, bytes, count, &extent);
+  const int64_t margin = std::min<int64_t>(std::llabs(record.lfHeight) + 6, kPlainMarginLimit);
+  const int64_t cellWidth = extent.cx + 2 * margin;
+  const int64_t cellHeight = extent.cy + 2 * margin;
   m_FontToRestore = displaced;
-  if (EnsureScratchImage(extent.cx + 2 * margin, extent.cy + 2 * margin)) {
+  if (EnsureScratchImage(SaturateToInt32(cellWidth), SaturateToInt32(cellHeight))) {
     displaced = SelectObject(m_ScratchDc, font);
-    prepare(m_ScratchDc);
+    PrepareMaskText(m_ScratchDc);
   }
-  if (ZcImage* scratch = m_ScratchImage.Get()) scratch->Clear();
-  // The cell is set at (margin, margin), inside the composed rectangle
-  // whatever the font's size.
-  TextOutA(m_ScratchDc, margin, margin, text.Text(), text.Length());
-  SelectObject(m_ScratchDc, displaced);
-  DeleteObject(font);
-  ZcImage* held = m_ScratchImage.Get();
-  if (held == nullptr) return false;
-  ZcImage& scratch = *held;
-
+  if (m_ScratchDc == nullptr) {
+    // The font is selected nowhere now: the refusal put the old one back.
+    DeleteObject(font);
+    return false;
+  }
+  ZcImage& scratch = *m_ScratchImage.Get();
   int32_t width = 0;
   int32_t height = 0;
   scratch.GetSize(width, height);
-  const ZcRect source(0, 0, std::min(extent.cx + 2 * margin, width) - 1, std::min(extent.cy + 2 * margin, height) - 1);
-  const ZcPoint destination(TruncToInt32(origin.x - margin), TruncToInt32(origin.y - margin));
+  const ZcRect source(0, 0, SaturateToInt32(std::min<int64_t>(cellWidth, width) - 1),
+                      SaturateToInt32(std::min<int64_t>(cellHeight, height) - 1));
+  scratch.Clear();
+  // The cell is set at (margin, margin), inside the composed rectangle
+  // whatever the font's size.
+  TextOutA(m_ScratchDc, static_cast<int>(margin), static_cast<int>(margin), bytes, count);
+  SelectObject(m_ScratchDc, displaced);
+  DeleteObject(font);
+  const ZcPoint destination(TruncToInt32(origin.x - static_cast<double>(margin)),
+                            TruncToInt32(origin.y - static_cast<double>(margin)));
   target.BlendRectOpacity(colour, &scratch, source, destination, static_cast<float>(opacity), clip);
   return false;
 }
@@ -393,16 +419,21 @@ bool ZcRichText::DrawTransformed(ZcImage& target, ZcTransform& transform, bool s
                                  ZcPolyPolygon* polygon, double opacity, int32_t first, int32_t last) {
   const int32_t f = supersample ? 4 : 1;
   const int32_t margin = kRunMargin * f;
-  ZcDPoint2d pen = transform.GetCenter();
-  const double lineStartX = pen.x;
-  const double angle = transform.angle;
   const double sx = transform.size.x / transform.sourceExtent.x;
   const double sy = transform.size.y / transform.sourceExtent.y;
   const double g = sy > sx ? sy : sx;
+  // The fonts are made at g and the rest of the scale is the scale over g:
+  // without a positive, finite g and finite scales there is nothing to place.
+  if (!(g > 0.0) || !std::isfinite(sx) || !std::isfinite(sy)) return false;
   const double fontFactor = f * g;
+  ZcDPoint2d pen = transform.GetCenter();
+  const double lineStartX = pen.x;
+  const double angle = transform.angle;
 
   const ZcDPoint2d extent = Measure(f * g, 4.0 * f);
   EnsureScratchImage(TruncToInt32(f * extent.x + margin + 74), TruncToInt32(f * extent.y + margin + 32));
+  if (m_ScratchDc == nullptr) return false;
+  ZcImage& scratch = *m_ScratchImage.Get();
   SetBkColor(m_ScratchDc, RGB(0, 0, 0));
   m_TextColor = ZcRgbaFloats(1, 1, 1, 1);
 
@@ -417,32 +448,33 @@ bool ZcRichText::DrawTransformed(ZcImage& target, ZcTransform& transform, bool s
   bool fontSelected = false;
 
   const auto drawRun = [&](bool lastRun) {
+    ZcString& bytes = run;
     SIZE cell{};
-    GetTextExtentPoint32A(m_ScratchDc, run.Text(), run.Length(), &cell);
+    GetTextExtentPoint32A(m_ScratchDc, bytes.Text(), bytes.Length(), &cell);
     lineHeight = std::max(lineHeight, static_cast<int32_t>(cell.cy));
-    ZcImage* scratch = m_ScratchImage.Get();
-    if (scratch != nullptr) scratch->Clear();
-    SetBkMode(m_ScratchDc, OPAQUE);
-    SetTextColor(m_ScratchDc, RGB(255, 255, 255));
-    TextOutA(m_ScratchDc, margin, margin, run.Text(), run.Length());
 
     const double tolerance = lastRun ? 0.001 : 0.01;
     const bool axisAligned = angle >= -1e-7 && angle <= 1e-7 && sy - tolerance <= sx && sx <= sy + tolerance &&
                              polygon == nullptr;
-    const int32_t pad = axisAligned ? (f == 1 ? 19 : 39) : (f == 1 ? 9 : 39);
+    const int64_t pad = axisAligned ? (f == 1 ? 19 : 39) : (f == 1 ? 9 : 39);
     int32_t width = 0;
     int32_t height = 0;
-    if (scratch != nullptr) scratch->GetSize(width, height);
-    const ZcRect source(0, 0, std::min(width - 1, static_cast<int32_t>(cell.cx) + 2 * margin + pad),
-                        std::min(height - 1, static_cast<int32_t>(cell.cy) + 2 * margin - 1));
+    scratch.GetSize(width, height);
+    const ZcRect source(0, 0, SaturateToInt32(std::min<int64_t>(width - 1, int64_t{cell.cx} + 2 * margin + pad)),
+                        SaturateToInt32(std::min<int64_t>(height - 1, int64_t{cell.cy} + 2 * margin - 1)));
+    scratch.Clear();
+    SetBkMode(m_ScratchDc, OPAQUE);
+    SetTextColor(m_ScratchDc, RGB(255, 255, 255));
+    TextOutA(m_ScratchDc, margin, margin, bytes.Text(), bytes.Length());
+
     const auto coverage = static_cast<float>(opacity);
     if (axisAligned) {
       const ZcPoint destination(TruncToInt32(static_cast<float>(pen.x - kRunMargin)),
                                 TruncToInt32(static_cast<float>(pen.y - kRunMargin)));
       if (f == 4) {
-        target.ComposeColorMask4xAlt(m_TextColor, scratch, source, destination, coverage, clip);
+        target.ComposeColorMask4xAlt(m_TextColor, &scratch, source, destination, coverage, clip);
       } else {
-        target.BlendRectOpacity(m_TextColor, scratch, source, destination, coverage, clip);
+        target.BlendRectOpacity(m_TextColor, &scratch, source, destination, coverage, clip);
       }
     } else {
       const ZcDPoint2d anchor = transform.GetAnchor();
@@ -454,9 +486,9 @@ bool ZcRichText::DrawTransformed(ZcImage& target, ZcTransform& transform, bool s
       transform.SetCenter(q);
       transform.SetAnchor(ZcDPoint2d(kRunMargin + cell.cx * 0.5 / f, kRunMargin + cell.cy * 0.5 / f));
       if (f == 4) {
-        target.ComposeColorMaskTransformedB(m_TextColor, scratch, source, &transform, coverage, clip, polygon, 1.0f);
+        target.ComposeColorMaskTransformedB(m_TextColor, &scratch, source, &transform, coverage, clip, polygon, 1.0f);
       } else {
-        target.ComposeColorMaskTransformed(m_TextColor, scratch, source, &transform, coverage, clip, polygon, 1.0f);
+        target.ComposeColorMaskTransformed(m_TextColor, &scratch, source, &transform, coverage, clip, polygon, 1.0f);
       }
       transform.SetSize(scale);
       transform.SetCenter(centre);
@@ -465,7 +497,7 @@ bool ZcRichText::DrawTransformed(ZcImage& target, ZcTransform& transform, bool s
     const int32_t advance = cell.cx / f;
     pen.x += advance;
     layout.x += advance;
-    run.Clear();
+    bytes.Clear();
   };
 
   for (const ZcCharFontPair& pair : Text) {

@@ -81,16 +81,32 @@ class ZcRichText : public ZcInlineSerialization {
   // Draws the characters first..last (the whole text: 0, INT32_MAX) with the
   // top-left of their cell at `origin`, nothing outside `clip` (null: no
   // clip). With `supersample` the text is set at four times its size and each
-  // target pixel takes the mean coverage of its 4 x 4 block. Always false.
+  // target pixel takes the mean coverage of its 4 x 4 block. Nothing is
+  // drawn when the scale has no positive, finite size or when the platform
+  // refuses the scratch image (it says so itself). Always false.
   bool Draw(ZcImage& target, const ZcDPoint2d& origin, const ZcDPoint2d& scale, bool supersample,
             const ZcRect* clip, double angle, ZcPolyPolygon* polygon, double opacity, int32_t first,
             int32_t last);
+  // Draw's run-by-run path: the text through `transform` (its centre is the
+  // top-left of the first line), each run axis-aligned where the transform
+  // neither turns nor stretches it. The transform's centre, anchor and
+  // scale are put back after every run.
+  bool DrawTransformed(ZcImage& target, ZcTransform& transform, bool supersample, const ZcRect* clip,
+                       ZcPolyPolygon* polygon, double opacity, int32_t first, int32_t last);
 
   // Makes the font of the description at its height x factor (truncated),
   // "Arial" for an empty face, selects it into the context and deletes the
   // font `created` held before (after the selection). Answers what the
   // selection displaced; `created` holds the new font.
   static HGDIOBJ SelectScaledFont(HDC dc, const ZcLogFont& font, double factor, HFONT& created);
+
+  // A scratch image of at least (width + 24) x (height + 24) with a context;
+  // a request beyond 999999 keeps the size held on its axis, and the image
+  // never shrinks. True when a new one (cleared) was made. When the platform
+  // refuses the image the rich text holds none and its context is null.
+  bool EnsureScratchImage(int32_t width, int32_t height);
+  // The scratch image, or null before the first drawing that needs one.
+  const ZcImage* ScratchImage() const { return m_ScratchImage.Get(); }
 
   const ZcTextList& Characters() const { return Text; }
 
@@ -100,11 +116,6 @@ class ZcRichText : public ZcInlineSerialization {
 
  private:
   bool DrawPlain(ZcImage& target, const ZcDPoint2d& origin, double opacity, const ZcRect* clip);
-  bool DrawTransformed(ZcImage& target, ZcTransform& transform, bool supersample, const ZcRect* clip,
-                       ZcPolyPolygon* polygon, double opacity, int32_t first, int32_t last);
-  // A scratch image of at least (width + 24) x (height + 24) with a context;
-  // true when a new one (cleared) was made.
-  bool EnsureScratchImage(int32_t width, int32_t height);
   // The characters' bytes, and the last font carried into `font`.
   void GatherTextAndFont(ZcString& text, ZcLogFont& font) const;
   ZcDPoint2d MeasureByCharacter(HDC dc, double scale, double posDivisor);
