@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <utility>
 
 #include "foundation/ZcNumeric.h"
@@ -100,6 +101,38 @@ void PrepareMaskText(HDC dc) {
   SetBkMode(dc, OPAQUE);
   SetTextColor(dc, RGB(255, 255, 255));
 }
+
+// Blackens the part of the scratch image that is about to be composed (its
+// top-left rectangle up to `composed`'s right and bottom), row by row where
+// the rows can be reached: nothing outside it is ever read, and clearing
+// the whole image for every run cost more than setting the run.
+void ClearScratch(ZcImage& scratch, const ZcRect& composed) {
+  const int32_t rowBytes = scratch.GetRowBytes();
+  const int64_t used = (int64_t{composed.right} + 1) * 3;
+  if (scratch.GetBitsPerPixel() != 24 || rowBytes <= 0 || used > rowBytes || scratch.GetRowPointer(0) == nullptr) {
+    scratch.Clear();
+    return;
+  }
+  for (int32_t y = 0; y <= composed.bottom; ++y) {
+    std::memset(scratch.GetRowPointer(y), 0, static_cast<size_t>(used));
+  }
+  scratch.MarkPixelsChanged();
+}
+
+// A working copy of characters' bytes: room for all of them is made at once
+// (a string that grows leaves copies behind) and the bytes are overwritten
+// when it ends, since they may be a decrypted text.
+class WorkingText {
+ public:
+  explicit WorkingText(size_t room) { m_Text.Std().reserve(room); }
+  ~WorkingText() { ZcClearSecretText(m_Text); }
+  WorkingText(const WorkingText&) = delete;
+  WorkingText& operator=(const WorkingText&) = delete;
+  ZcString& Get() { return m_Text; }
+
+ private:
+  ZcString m_Text;
+};
 
 }  // namespace
 
@@ -215,15 +248,14 @@ ZcDPoint2d ZcRichText::Measure(double scale, double posDivisor) {
   if (!IsSingleRun()) return MeasureByCharacter(dc, scale, posDivisor);
 
   ZcLogFont font;
-  ZcString text;
-  GatherTextAndFont(text, font);
+  WorkingText text(Text.size());
+  GatherTextAndFont(text.Get(), font);
   HFONT created = nullptr;
   HGDIOBJ displaced = SelectScaledFont(dc, font, 1.0, created);
   SIZE extent{};
-  GetTextExtentPoint32A(dc, text.Text(), text.Length(), &extent);
+  GetTextExtentPoint32A(dc, text.Get().Text(), text.Get().Length(), &extent);
   SelectObject(dc, displaced);
   DeleteObject(created);
-  ZcClearSecretText(text);
   return ZcDPoint2d(extent.cx, extent.cy);
 }
 
@@ -237,7 +269,7 @@ ZcDPoint2d ZcRichText::MeasureByCharacter(HDC dc, double scale, double posDiviso
   double greatestHeight = 0.0;
   int32_t lineBreaks = 0;
   bool limitReached = false;
-  ZcString pending;
+  WorkingText pending(4);
   ZcCharFontPair* pendingPair = nullptr;
   HFONT created = nullptr;
   HGDIOBJ displaced = nullptr;
@@ -245,7 +277,7 @@ ZcDPoint2d ZcRichText::MeasureByCharacter(HDC dc, double scale, double posDiviso
 
   const auto edge = [posDivisor](int64_t value) { return TruncToInt32(static_cast<double>(value) / posDivisor); };
   const auto measurePending = [&]() {
-    ZcString& character = pending;
+    ZcString& character = pending.Get();
     SIZE extent{};
     GetTextExtentPoint32A(dc, character.Text(), character.Length(), &extent);
     const int64_t cx = extent.cx;
@@ -266,8 +298,8 @@ ZcDPoint2d ZcRichText::MeasureByCharacter(HDC dc, double scale, double posDiviso
     // One UTF-8 sequence is one character: its continuation bytes join the
     // character their lead byte started.
     if (pendingPair != nullptr && font == nullptr && IsContinuation(code) &&
-        pending.Length() < SequenceLength(static_cast<unsigned char>(pending.At(0)))) {
-      pending.AppendChar(static_cast<char>(code & 0xFF));
+        pending.Get().Length() < SequenceLength(static_cast<unsigned char>(pending.Get().At(0)))) {
+      pending.Get().AppendChar(static_cast<char>(code & 0xFF));
       continue;
     }
     if (pendingPair != nullptr) measurePending();
@@ -286,7 +318,7 @@ ZcDPoint2d ZcRichText::MeasureByCharacter(HDC dc, double scale, double posDiviso
       lineWidth = 0;
     } else {
       if (greatestBottom >= kMaxLayoutDepth) limitReached = true;
-      pending.AppendChar(static_cast<char>(code & 0xFF));
+      pending.Get().AppendChar(static_cast<char>(code & 0xFF));
       pendingPair = &pair;
     }
     if (limitReached) break;
@@ -350,18 +382,18 @@ bool ZcRichText::Draw(ZcImage& target, const ZcDPoint2d& origin, const ZcDPoint2
 }
 
 bool ZcRichText::DrawPlain(ZcImage& target, const ZcDPoint2d& origin, double opacity, const ZcRect* clip) {
-  ZcString text;
+  WorkingText text(Text.size());
   LOGFONTA record = ZcLogFont().ToLogFont();
   ZcRgbaFloats colour(0, 0, 0, 1);
   for (const ZcCharFontPair& character : Text) {
-    text.AppendChar(static_cast<char>(character.Char.Value() & 0xFF));
+    text.Get().AppendChar(static_cast<char>(character.Char.Value() & 0xFF));
     if (const ZcLogFont* font = character.Font.Get()) {
       record = font->ToLogFont();
       colour = font->Color.Value();
     }
   }
-  const char* bytes = text.Text();
-  const int32_t count = text.Length();
+  const char* bytes = text.Get().Text();
+  const int32_t count = text.Get().Length();
 
   HDC direct = target.GetOffscreenDc();
   if (direct != nullptr && target.GetBitsPerPixel() == 24 && opacity >= 0.9999999 && opacity <= 1.0000001 &&
@@ -403,7 +435,7 @@ bool ZcRichText::DrawPlain(ZcImage& target, const ZcDPoint2d& origin, double opa
   scratch.GetSize(width, height);
   const ZcRect source(0, 0, SaturateToInt32(std::min<int64_t>(cellWidth, width) - 1),
                       SaturateToInt32(std::min<int64_t>(cellHeight, height) - 1));
-  scratch.Clear();
+  ClearScratch(scratch, source);
   // The cell is set at (margin, margin), inside the composed rectangle
   // whatever the font's size.
   TextOutA(m_ScratchDc, static_cast<int>(margin), static_cast<int>(margin), bytes, count);
@@ -442,13 +474,13 @@ bool ZcRichText::DrawTransformed(ZcImage& target, ZcTransform& transform, bool s
   int32_t lineBreaks = 0;
   bool stopped = false;
   int32_t index = 0;
-  ZcString run;
+  WorkingText run(Text.size());
   HFONT created = nullptr;
   HGDIOBJ displaced = nullptr;
   bool fontSelected = false;
 
   const auto drawRun = [&](bool lastRun) {
-    ZcString& bytes = run;
+    ZcString& bytes = run.Get();
     SIZE cell{};
     GetTextExtentPoint32A(m_ScratchDc, bytes.Text(), bytes.Length(), &cell);
     lineHeight = std::max(lineHeight, static_cast<int32_t>(cell.cy));
@@ -462,7 +494,7 @@ bool ZcRichText::DrawTransformed(ZcImage& target, ZcTransform& transform, bool s
     scratch.GetSize(width, height);
     const ZcRect source(0, 0, SaturateToInt32(std::min<int64_t>(width - 1, int64_t{cell.cx} + 2 * margin + pad)),
                         SaturateToInt32(std::min<int64_t>(height - 1, int64_t{cell.cy} + 2 * margin - 1)));
-    scratch.Clear();
+    ClearScratch(scratch, source);
     SetBkMode(m_ScratchDc, OPAQUE);
     SetTextColor(m_ScratchDc, RGB(255, 255, 255));
     TextOutA(m_ScratchDc, margin, margin, bytes.Text(), bytes.Length());
@@ -504,7 +536,7 @@ bool ZcRichText::DrawTransformed(ZcImage& target, ZcTransform& transform, bool s
     const int32_t code = pair.Char.Value();
     const ZcLogFont* font = pair.Font.Get();
     if (font != nullptr || code == kLineFeed) {
-      if (!run.IsEmpty()) drawRun(false);
+      if (!run.Get().IsEmpty()) drawRun(false);
       if (font != nullptr) {
         HGDIOBJ previous = SelectScaledFont(m_ScratchDc, *font, fontFactor, created);
         if (!fontSelected) {
@@ -524,12 +556,12 @@ bool ZcRichText::DrawTransformed(ZcImage& target, ZcTransform& transform, bool s
       pen.y += down;
       lineHeight = 0;
     } else if (index >= first && index <= last) {
-      run.AppendChar(static_cast<char>(code & 0xFF));
+      run.Get().AppendChar(static_cast<char>(code & 0xFF));
     }
     ++index;
     if (stopped) break;
   }
-  if (!run.IsEmpty() && !stopped) drawRun(true);
+  if (!run.Get().IsEmpty() && !stopped) drawRun(true);
   if (fontSelected) SelectObject(m_ScratchDc, displaced);
   if (created != nullptr) DeleteObject(created);
   return false;
