@@ -123,6 +123,12 @@ TEST(RichTextDrawPathTest, EachCallTakesThePathItsSettingsAndTextAskFor) {
       {"scale 1.0005 down: all axis-aligned", "He\nllo", false,
        with([](Call& c) { c.scale = ZcDPoint2d(1, 1.0005); }), "blend -12 blend -12"},
       {"supersampled lines", "He\nllo", false, with([](Call& c) { c.supersample = true; }), "4x -12 4x -12"},
+      // The walk stops at a pen 12000 pixels down, before the first run.
+      {"a drawing point at the depth limit", "Hello", false, with([](Call& c) {
+         c.supersample = true;
+         c.origin = ZcDPoint2d(20, 12000);
+       }),
+       "", false},
       // Through the transform, which places nothing at an angle of NaN.
       {"a NaN angle, transformed", "Hello", false, with([](Call& c) { c.angle = kNaN; }), "transformed", false},
   };

@@ -173,6 +173,19 @@ TEST(RichTextLayoutTest, TheScratchImageGrowsWithItsRequestsAndNeverShrinks) {
   EXPECT_EQ(kept.GetPixelRgba32(3, 3).green, 255);
 }
 
+TEST(RichTextLayoutTest, AnEmptyTextDrawsNothingYetSizesItsScratchImageForTheRun) {
+  RichTextCachesSetAside caches;
+  for (const bool supersample : {false, true}) {
+    ZcRichText text;
+    ZcPtr<RecordingImage<ZcRgba32Pixel>> image = RecordingRgba(40, 20, kWhite);
+    ZcTransform transform(ZcDPoint2d(5, 5), ZcDPoint2d(1, 1), 0.0);
+    text.DrawTransformed(*image, transform, supersample, nullptr, nullptr, 1.0, 0, INT32_MAX);
+    EXPECT_EQ(image->Kinds(), "");
+    ASSERT_NE(text.ScratchImage(), nullptr);
+    EXPECT_EQ(text.ScratchImage()->GetSizePoint(), supersample ? ZcPoint(146, 104) : ZcPoint(110, 68));
+  }
+}
+
 TEST(RichTextLayoutTest, TheImageModelDrawsItsTextThroughTheTransformedPath) {
   ZcDrawTextInImage previous = InstallDrawTextInImage(&DrawTextInImage);
   ZcRgba32Pixel colour;
