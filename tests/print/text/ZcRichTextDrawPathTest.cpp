@@ -319,7 +319,7 @@ TEST(RichTextDrawPathTest, DrawingsThatCannotBeDoneChangeNothing) {
   };
   const Case cases[] = {
       // Measured at 16 times its size, a two-font text asks for a scratch
-      // image of some 250,000 x 500,000 pixels.
+      // image of about 220,000 x 450,000 pixels.
       {"a scratch image past the cap", 25000, true, with([](Call& c) { c.supersample = true; })},
       {"largest scale 0", 14, false, with([](Call& c) { c.scale = ZcDPoint2d(0, 0); })},
       {"largest scale -1", 14, false, with([](Call& c) { c.scale = ZcDPoint2d(-1, -2); })},
