@@ -4,6 +4,9 @@
 #include "crypt/tool/ZcVaultrix.h"
 #include "crypt/tool/ZcVaultrixModule.h"
 #include "foundation/ZcHookList.h"
+#include "print/text/ZcCharFontPair.h"
+#include "print/text/ZcLogFont.h"
+#include "print/text/ZcRichText.h"
 #include "tests/program/ProgramTestSupport.h"
 
 namespace {
@@ -30,6 +33,15 @@ TEST(ModuleStartups, EncryptionToolHooksStandInTheirListsAndOrder) {
   // It is the only user of the late start-up list.
   ASSERT_EQ(lists.lateStartup.Count(), 1u);
   EXPECT_EQ(lists.lateStartup.At(0), &VaultrixStartStopHook);
+}
+
+TEST(ModuleStartups, RichTextClassesRegisterCharacterFirstThenFontThenText) {
+  StartModulesOnce();
+  const ZcHookList& list = ZcHookLists::Global().classRegistration;
+  const int character = IndexOf(list, &RegisterZcCharFontPair);
+  ASSERT_GE(character, 0);
+  EXPECT_EQ(IndexOf(list, &RegisterZcLogFont), character + 1);
+  EXPECT_EQ(IndexOf(list, &RegisterZcRichText), character + 2);
 }
 
 }  // namespace
