@@ -288,7 +288,7 @@ BOOL PageSetupDlgA(LPPAGESETUPDLGA psd) {
                            std::max(choice.margins.bottom, least.bottom)};
     }
   }
-  psd->rtMinMargin = HardMargins(printer);
+  if (psd->Flags & PSD_MINMARGINS) psd->rtMinMargin = HardMargins(printer);
   const SIZE sheet = SheetDots(printer, Locked<DEVMODEA>(psd->hDevMode).Get());
   psd->ptPaperSize = POINT{static_cast<LONG>(std::lround(sheet.cx * 1000.0 / kZgPrinterDpi)),
                            static_cast<LONG>(std::lround(sheet.cy * 1000.0 / kZgPrinterDpi))};

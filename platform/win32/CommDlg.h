@@ -187,6 +187,7 @@ BOOL PrintDlgA(LPPRINTDLGA pd);
 // confirmed it. With PSD_RETURNDEFAULT nothing is shown: the default
 // printer's blocks are returned. The margins come back in thousandths of an
 // inch, with PSD_INTHOUSANDTHSOFINCHES set (margins given in hundredths of a
-// millimetre are converted); rtMinMargin always holds the printer's least
-// margins and ptPaperSize its sheet.
+// millimetre are converted); no margin chosen is narrower than the printer's
+// least margins, which rtMinMargin receives with PSD_MINMARGINS; ptPaperSize
+// receives the sheet.
 BOOL PageSetupDlgA(LPPAGESETUPDLGA psd);

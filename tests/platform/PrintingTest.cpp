@@ -219,7 +219,7 @@ TEST_F(PrintingTest, PageSetupAnswersItsMarginsInThousandthsOfAnInch) {
   EXPECT_EQ(psd.Flags, PSD_MARGINS | PSD_INTHOUSANDTHSOFINCHES);
   EXPECT_EQ(psd.rtMargin.left, 1000);
   EXPECT_EQ(psd.rtMargin.right, 500);
-  EXPECT_EQ(psd.rtMinMargin.left, 250);
+  EXPECT_EQ(psd.rtMinMargin.left, 0) << "asked for only with PSD_MINMARGINS";
 
   // Confirmed: the margins chosen, none narrower than the printer's own.
   ZhPrintAnswer answer;
