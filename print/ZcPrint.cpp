@@ -4,6 +4,7 @@
 #include <iterator>
 #include <new>
 
+#include "app/ZcShellLinks.h"
 #include "foundation/ZcDebug.h"
 #include "foundation/ZcEventQue.h"
 #include "foundation/ZcHookList.h"
@@ -227,11 +228,6 @@ bool ZcPrint::PrintImageJobA() { return NotBuiltYet("PrintImageJobA"); }
 
 bool ZcPrint::PrintImageJobB() { return NotBuiltYet("PrintImageJobB"); }
 
-bool ZcPrint::PrintTextJob(const ZcString&, const ZcString&, bool, bool, int32_t) {
-  return NotBuiltYet("PrintTextJob");
-}
-
-bool ZcPrint::PrintText(const ZcString&, const ZcString&, bool, bool, int32_t) { return NotBuiltYet("PrintText"); }
 
 // ---------------------------------------------------------------------------
 // The module.
@@ -258,7 +254,22 @@ bool RegisterPrintClass(bool starting) {
   return false;
 }
 
+namespace {
+
+// The encryption tool's way to the text print.
+class TextPrintLink : public ZcTextPrintLink {
+ public:
+  bool PrintText(const ZcString& text, const ZcString& title, bool withDate, bool withPageNumbers,
+                 int32_t tabWidth) override {
+    return ZcPrint::PrintText(text, title, withDate, withPageNumbers, tabWidth);
+  }
+};
+
+}  // namespace
+
 void ZcPrintUnitStartup() {
   AddInstallHook(&PrintInstall);
   AddClassRegistrationHook(&RegisterPrintClass);
+  static TextPrintLink link;
+  InstallTextPrintLink(&link);
 }

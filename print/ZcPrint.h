@@ -74,6 +74,8 @@ class ZcPrint : public ZcInlineSerialization, public ZcEventRecipient {
   // confirmed, the metrics; then the job, unless a job or layout is running.
   bool PrintSingleImage(bool skipDialog);
   bool PrintImagePage(bool skipDialog);
+  // The same for a text; true when nothing was printed cleanly (a cancel, a
+  // job under way, a failure).
   bool PrintTextWithDialog(const ZcString& text, bool skipDialog, const ZcString& title, bool withDate,
                            bool withPageNumbers, int32_t tabWidth);
 
@@ -104,6 +106,10 @@ class ZcPrint : public ZcInlineSerialization, public ZcEventRecipient {
   // Set once a page print or a text print has shown its dialog; never
   // cleared in a run of the program.
   static bool& PrintDialogShown();
+
+  // A new printer device context for the kept printer choice, once the print
+  // dialog has ever been confirmed; else (or when it cannot be made) null.
+  HDC KeptChoiceDc() const;
 
   // Fields, as the print Parts name them.
   CPageSetupDialog* PageSetupDialog = nullptr;
@@ -164,6 +170,8 @@ class ZcPrint : public ZcInlineSerialization, public ZcEventRecipient {
   bool ChooseBeforeJob(bool skipDialog);
   // What a part not built yet answers; a test sees it in the debug report.
   static bool NotBuiltYet(const char* operation);
+
+  bool m_PrintDialogConfirmed = false;
 };
 
 // The module pointer: empty until the install hook has run.

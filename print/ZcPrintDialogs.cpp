@@ -3,10 +3,15 @@
 // DevNames) and the choice the dialog holds afterwards is kept, confirmed or
 // not. A dialog counts as confirmed when DoModal answers IDOK.
 
+#include <cstring>
+#include <string>
+
 #include "foundation/ZcEventQue.h"
 #include "foundation/ZcValueEventData.h"
 #include "platform/mfc/CWinApp.h"
 #include "platform/mfc/PrintDialogs.h"
+#include "platform/win32/Gdi32.h"
+#include "platform/win32/Kernel32.h"
 #include "print/ZcPrint.h"
 
 namespace {
@@ -33,7 +38,30 @@ bool ZcPrint::RunPrintDialog() {
   const bool confirmed = PrintDialog->DoModal() == IDOK;
   DevMode = PrintDialog->m_pd.hDevMode;
   DevNames = PrintDialog->m_pd.hDevNames;
+  if (confirmed) m_PrintDialogConfirmed = true;
   return confirmed;
+}
+
+HDC ZcPrint::KeptChoiceDc() const {
+  if (!m_PrintDialogConfirmed || DevNames == nullptr || GlobalSize(DevNames) < sizeof(DEVNAMES)) return nullptr;
+  const SIZE_T size = GlobalSize(DevNames);
+  const auto* names = static_cast<const char*>(GlobalLock(DevNames));
+  if (names == nullptr) return nullptr;
+  const auto* record = reinterpret_cast<const DEVNAMES*>(names);
+  // Each text within the block, whatever its offsets say.
+  auto text = [&](WORD offset) {
+    return offset < size ? std::string(names + offset, strnlen(names + offset, size - offset)) : std::string();
+  };
+  const std::string driver = text(record->wDriverOffset);
+  const std::string device = text(record->wDeviceOffset);
+  const std::string output = text(record->wOutputOffset);
+  GlobalUnlock(DevNames);
+  const DEVMODEA* mode = nullptr;
+  if (DevMode != nullptr && GlobalSize(DevMode) >= sizeof(DEVMODEA))
+    mode = static_cast<const DEVMODEA*>(GlobalLock(DevMode));
+  HDC dc = CreateDCA(driver.c_str(), device.c_str(), output.c_str(), mode);
+  if (mode != nullptr) GlobalUnlock(DevMode);
+  return dc;
 }
 
 bool ZcPrint::PageSetup() {
@@ -95,6 +123,6 @@ bool ZcPrint::PrintImagePage(bool skipDialog) {
 
 bool ZcPrint::PrintTextWithDialog(const ZcString& text, bool skipDialog, const ZcString& title, bool withDate,
                                   bool withPageNumbers, int32_t tabWidth) {
-  if (ChooseBeforeJob(skipDialog) && !PrintBusy) PrintTextJob(text, title, withDate, withPageNumbers, tabWidth);
-  return false;
+  if (!ChooseBeforeJob(skipDialog) || PrintBusy) return true;
+  return PrintTextJob(text, title, withDate, withPageNumbers, tabWidth);
 }

@@ -166,11 +166,14 @@ TEST_F(ZcPrintCommandsTest, NoCommandRunsWhileAJobRuns) {
 }
 
 TEST_F(ZcPrintCommandsTest, PTtpPrintsItsTextAndIgnoresAnyOtherPayload) {
+  ZcPtr<ZcPrint> saved = ThePrintModule();
+  ThePrintModule() = module;
   Send("PTtp");
   Send("PTtp", ZcMake<ZcInt32EventData>(1));
-  EXPECT_EQ(Reports("PrintText"), 0);
+  EXPECT_TRUE(driver.PrintDialogs().empty());
   Send("PTtp", ZcMake<ZcStringEventData>(ZcString("two\nlines")));
-  EXPECT_EQ(Reports("PrintText"), 1);
+  EXPECT_EQ(driver.PrintDialogs().size(), 1u) << "the text's print dialog";
+  ThePrintModule() = saved;
 }
 
 }  // namespace
