@@ -11,9 +11,11 @@ constexpr uintptr_t kDCTag = uintptr_t{0x7DC} << 48;
 constexpr uintptr_t kTagMask = ~((uintptr_t{1} << 48) - 1);
 constexpr size_t kMaxSlots = (size_t{1} << 20) - 1;
 
+// Never destroyed: objects destroyed at exit (a print dialog holding its
+// printer context) may still ask for a context.
 std::vector<std::unique_ptr<ZgDC>>& Pool() {
-  static std::vector<std::unique_ptr<ZgDC>> pool;
-  return pool;
+  static auto* pool = new std::vector<std::unique_ptr<ZgDC>>();
+  return *pool;
 }
 
 ZgDC* Acquire(ZgDCKind kind) {

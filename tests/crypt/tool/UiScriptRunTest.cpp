@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/PdfTools.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -192,6 +193,32 @@ TEST(UiScriptRun, PrintDialogRepliesAreTakenInScriptOrder) {
             (std::vector<std::string>{"PRINT: PDF -> " + output, "PRINT: PDF -> cancel", "PRINT: PDF -> cancel",
                                       "PAGE-SETUP: PDF -> ok"}));
   EXPECT_EQ(run.lines.back(), "exit 0");
+}
+
+// Print text (Ctrl+P) through the running program on the headless printer.
+TEST(UiScriptRun, PrintTextWritesTheEditorsTextOrSaysWhyNot) {
+  ZcTestHome home;
+  ZcTempFolder folder;
+  const std::string printed = folder.File("printed.pdf");
+  const std::string nowhere = folder.File("missing/printed.pdf");
+  const ScriptRun run = RunScript("editor \"\"\n"
+                                  "send PTtx\n"
+                                  "editor \"First line\\nSecond line\"\n"
+                                  "print-dialog \"" + printed + "\"\n"
+                                  "send PTtx\n"
+                                  "print-dialog cancel\n"
+                                  "send PTtx\n"
+                                  "print-dialog \"" + nowhere + "\"\n"
+                                  "send PTtx\n"
+                                  "answer no\n");
+  ASSERT_EQ(run.status, 0);
+  EXPECT_EQ(Only(run, {"PRINT: ", "alert: ", "ok: "}),
+            (std::vector<std::string>{"alert: Text is blank | ", "PRINT: PDF -> " + printed, "ok: Text printed | ",
+                                      "PRINT: PDF -> cancel", "PRINT: PDF -> " + nowhere,
+                                      "alert: Could not print because of an error | "}));
+  const std::string text = ZcPdfText(printed, false);
+  EXPECT_NE(text.find("First line\nSecond line"), std::string::npos) << text;
+  EXPECT_EQ(ZcFolderNames(folder.Path()), std::vector<std::string>{"printed.pdf"});
 }
 
 TEST(UiScriptRun, ALineThatCannotBeReadStopsTheRun) {
