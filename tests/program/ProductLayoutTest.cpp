@@ -264,7 +264,7 @@ TEST_F(ProductLayoutTest, ThePrintCommandsHaveTheirMenuRowsAndKeys) {
     EXPECT_EQ(keys.count(key), 1u) << key;
 
   // Ctrl+M with nothing to print: the print dialog (cancelled), and nothing
-  // else; Ctrl+P goes to the tool alone.
+  // else; Ctrl+P goes to the tool alone, which prints its text.
   CodeListener image(ZcFourCC("PTim")), text(ZcFourCC("PTtx")), preview(ZcFourCC("PTsw"));
   driver.Press('M', {VK_LCONTROL});
   driver.RunUntilIdle();
@@ -277,7 +277,8 @@ TEST_F(ProductLayoutTest, ThePrintCommandsHaveTheirMenuRowsAndKeys) {
   driver.RunUntilIdle();
   EXPECT_EQ(text.heard, 1);
   EXPECT_EQ(image.heard, 1);
-  EXPECT_EQ(driver.PrintDialogs().size(), 1u) << "Ctrl+P opened no dialog of the print module";
+  EXPECT_EQ(driver.PrintDialogs().size(), 2u) << "the text print's dialog";
+  EXPECT_EQ(preview.heard, 0);
 }
 
 }  // namespace
