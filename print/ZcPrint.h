@@ -7,7 +7,8 @@
 // Its settings are not fields: they are preferences whose keys begin with Pt.
 //
 // ZcPrintUnitStartup appends the install hook to hook list 2 (called at once
-// when the lists have already run), then the class registration.
+// when the lists have already run), then the class registration, and gives
+// the shell its link to PrintText (for the encryption tool).
 
 #include <cstdint>
 #include <vector>
