@@ -27,6 +27,7 @@
 #include "image/core/ZcPolyPolygon.h"
 #include "image/tiled/ZcTiledImageStartup.h"
 #include "image/typed/ZcTypedImageRegistry.h"
+#include "print/ZcPrint.h"
 #include "print/text/ZcRichText.h"
 #include "program/CodecStartups.h"
 #include "ui/ZcMainWindow.h"
@@ -99,6 +100,8 @@ constexpr ModuleStartup kModuleStartups[] = {
     &ZcProgressControlsUnitStartup,
     &ZcStatusBarUnitStartup,
     &ZcFileDialogUnitStartup,
+    // Printing, over the windows.
+    &ZcPrintUnitStartup,
     // The folder set stays last: its start-up hook is the last of list 3.
     &ZcFolderHandlerUnitStartup,
 };

@@ -246,6 +246,20 @@ void ScriptRunner::ApplyQueued(const ScriptLine& line) {
     case ScriptLine::Verb::DialogCancel: Headless().QueueChooserCancel(); break;
     case ScriptLine::Verb::Answer: Headless().QueueAnswer(line.number); break;
     case ScriptLine::Verb::CancelAt: m_CancelAt.push_back(line.number); break;
+    case ScriptLine::Verb::PrintTo: {
+      ZhPrintAnswer answer;
+      answer.confirm = true;
+      answer.output = line.text;
+      Headless().QueuePrintAnswer(answer);
+      break;
+    }
+    case ScriptLine::Verb::PrintCancel: Headless().QueuePrintAnswer(ZhPrintAnswer{}); break;
+    case ScriptLine::Verb::PageSetup: {
+      ZhPrintAnswer answer;
+      answer.confirm = line.number == IDOK;
+      Headless().QueuePageSetupAnswer(answer);
+      break;
+    }
     default: break;
   }
 }
@@ -321,3 +335,27 @@ bool ScriptBackend::ChooseFolder(HWND owner, const std::string& title, const std
 }
 
 bool ScriptBackend::OpenWithDefaultProgram(const std::string& path) { return Headless().OpenWithDefaultProgram(path); }
+
+bool ScriptBackend::DefaultPrinter(ZbPrinter& printer) { return Headless().DefaultPrinter(printer); }
+bool ScriptBackend::FindPrinter(const std::string& name, ZbPrinter& printer) {
+  return Headless().FindPrinter(name, printer);
+}
+
+bool ScriptBackend::ShowPrintDialog(HWND owner, uint32_t flags, ZbPrintChoice& choice) {
+  const std::string printer = choice.printer;
+  const bool confirmed = Headless().ShowPrintDialog(owner, flags, choice);
+  PrintLine("PRINT: " + printer + " -> " + (confirmed ? choice.output : "cancel"));
+  return confirmed;
+}
+
+bool ScriptBackend::ShowPageSetupDialog(HWND owner, uint32_t flags, ZbPrintChoice& choice) {
+  const std::string printer = choice.printer;
+  const bool confirmed = Headless().ShowPageSetupDialog(owner, flags, choice);
+  PrintLine("PAGE-SETUP: " + printer + " -> " + (confirmed ? "ok" : "cancel"));
+  return confirmed;
+}
+
+DWORD ScriptBackend::PrintDocument(const ZgPrintDocument& document, const std::string& printer,
+                                   const std::string& output) {
+  return Headless().PrintDocument(document, printer, output);
+}
