@@ -1,5 +1,6 @@
 #include "ui/ZcMainWindow.h"
 
+#include <optional>
 #include <vector>
 
 #include "app/ZcApp.h"
@@ -147,8 +148,13 @@ void ZcMainWindow::SetCaption() {
 }
 
 void ZcMainWindow::OnSize(uint32_t sizeType, int32_t width, int32_t height, int32_t oldWidth, int32_t oldHeight) {
-  // The window's own size step re-lays the layout's windows inside it.
-  ZcWin::OnSize(sizeType, width, height, oldWidth, oldHeight);
+  // The window's own size step re-lays the layout's windows inside it; the
+  // whole tree is rendered after it, so the steps draw nothing before that.
+  {
+    std::optional<TreeRedrawPending> pending;
+    if (Shown().Value()) pending.emplace(*this);
+    ZcWin::OnSize(sizeType, width, height, oldWidth, oldHeight);
+  }
   SavePlacement();
   RenderTree();
 }
