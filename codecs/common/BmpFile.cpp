@@ -30,8 +30,6 @@ constexpr uint32_t kHeaderWithMasks = 52;
 constexpr uint32_t kHeaderWithAlphaMask = 56;
 constexpr uint32_t kBitFields = 3;
 constexpr uint32_t kCorePixelsPerMetre = 1000;
-// Palettes whose fourth bytes stay at or below this leave it reserved.
-constexpr uint8_t kLargestReservedByte = 5;
 constexpr double kInchesPerMetre = 0.0254;
 constexpr double kMetresPerInch = 39.37007874015748;
 constexpr uint32_t kWrittenHeadersSize = kFileHeaderSize + kInfoHeaderSize;
@@ -113,16 +111,14 @@ void ReadPalette(ZcStream& stream, const BmpHeader& header, bool positioning, Zc
   }
   palette.count = ZcPalette::kEntries;
   const int32_t read = static_cast<int32_t>(std::min<int64_t>(header.colourCount, ZcPalette::kEntries));
-  uint8_t largestFourth = 0;
   for (int32_t i = 0; i < read; ++i) {
     ZcRgba32Pixel& entry = palette.entries[i];
     entry.blue = stream.ReadUChar();
     entry.green = stream.ReadUChar();
     entry.red = stream.ReadUChar();
     entry.alpha = header.core ? 255 : stream.ReadUChar();
-    largestFourth = std::max(largestFourth, entry.alpha);
   }
-  if (!header.core && largestFourth <= kLargestReservedByte) {
+  if (!BmpPaletteHasAlpha(palette, read)) {
     for (int32_t i = 0; i < read; ++i) palette.entries[i].alpha = 255;
   }
   if (!positioning && header.colourCount > read) {

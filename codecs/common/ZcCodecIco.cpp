@@ -34,8 +34,6 @@ constexpr uint16_t kBitmapArrayTag = 0x4142;
 constexpr uint32_t kBitFields = 3;
 constexpr int64_t kLargestSide = 1024;
 constexpr size_t kPngSignatureBytes = 8;
-// Palettes whose fourth bytes stay at or below this leave it reserved.
-constexpr uint8_t kLargestReservedByte = 5;
 constexpr double kInchesPerMetre = 0.0254;
 // A bitmap array: the header after "BA", then (after the colour table) two
 // blocks of 48 and 256 bytes that are not used.
@@ -96,16 +94,14 @@ void ReadColourTable(ZcStream& stream, int64_t colourCount, ZcPalette& colours) 
   }
   colours.count = ZcPalette::kEntries;
   const int32_t read = static_cast<int32_t>(std::min<int64_t>(colourCount, ZcPalette::kEntries));
-  uint8_t largestFourth = 0;
   for (int32_t i = 0; i < read; ++i) {
     ZcRgba32Pixel& entry = colours.entries[i];
     entry.blue = stream.ReadUChar();
     entry.green = stream.ReadUChar();
     entry.red = stream.ReadUChar();
     entry.alpha = stream.ReadUChar();
-    largestFourth = std::max(largestFourth, entry.alpha);
   }
-  if (largestFourth <= kLargestReservedByte) {
+  if (!BmpPaletteHasAlpha(colours, read)) {
     for (int32_t i = 0; i < read; ++i) colours.entries[i].alpha = 255;
   }
   if (colourCount > read) SeekWithinStream(stream, stream.Tell() + (colourCount - read) * 4);

@@ -93,7 +93,7 @@ make_sources() {
 for size in $sizes; do make_sources "$size"; done
 
 # --- The corpus ---------------------------------------------------------------
-find "$here" -maxdepth 1 -type f ! -name make-corpus.sh -delete
+find "$here" -maxdepth 1 -type f ! -name make-corpus.sh ! -name 'nef-raw-model.*' -delete
 manifest="$here/MANIFEST.tsv"
 printf 'file\tpixel type\treference\ttolerance\tnote\n' > "$manifest"
 
@@ -150,6 +150,12 @@ entry bmp-pal4.bmp ZcImageIndexedColor 0 "4 bits, palette of 14"
 ppmtobmp -bpp 1 < "$s/bit.pbm" > "$here/bmp-pal1.bmp" 2>/dev/null
 bmptopnm < "$here/bmp-pal1.bmp" > "$work/ref.pam" 2>/dev/null
 entry bmp-pal1.bmp ZcImageRgba32 0 "1 bit, black and white palette"
+# PIL fills the palette's fourth bytes of a 1-bit file with 0 and 255.
+pamtopnm < "$s/bit.pbm" > "$work/bit-p4.pbm"
+/usr/bin/python3 -c 'import sys; from PIL import Image; Image.open(sys.argv[1]).convert("1").save(sys.argv[2])' \
+  "$work/bit-p4.pbm" "$here/bmp-pil-1bit.bmp"
+bmptopnm < "$here/bmp-pil-1bit.bmp" > "$work/ref.pam" 2>/dev/null
+entry bmp-pil-1bit.bmp ZcImageRgba32 0 "1 bit, PIL: palette fourth bytes 00 and ff"
 ppmtobmp -os2 -bpp 24 < "$s/rgb8.pam" > "$here/bmp-core24.bmp" 2>/dev/null
 bmptopnm < "$here/bmp-core24.bmp" > "$work/ref.pam" 2>/dev/null
 entry bmp-core24.bmp ZcImageRgb24 0 "24 bits, 12-byte core header"
@@ -862,7 +868,7 @@ entry tiff-bilevel-miniswhite.tif ZcImageRgba32 0 "bilevel, WhiteIsZero, netpbm"
 # page 2600 wide in three strips of four rows whose runs reach the extended
 # make-up codes (runs from a fixed generator).
 pil "Image.open(sys.argv[1]).convert('1').save(sys.argv[2], compression='tiff_ccitt')" \
-  "$s/bit.pbm" "$here/tiff-pil-ccitt.tif"
+  "$work/bit-p4.pbm" "$here/tiff-pil-ccitt.tif"
 tiff_ref "$here/tiff-pil-ccitt.tif"
 entry tiff-pil-ccitt.tif ZcImageRgba32 0 "bilevel, PIL tiff_ccitt"
 /usr/bin/python3 - "$here/tiff-pil-ccitt-wide.tif" <<'PY'
