@@ -278,6 +278,7 @@ bool TiffApplyEntry(TiffDirectory& directory, const TiffDirectoryEntry& entry, Z
     default: break;
   }
   return true;
+    case kTiffTagExtraSamples: directory.ExtraSample = low; break;
 }
 
 TiffDirectoryResult TiffReadFirstDirectory(ZcStream& stream, TiffDirectory& directory, ZcPtr<ZcStreamingInfo>& info) {

@@ -47,6 +47,7 @@ constexpr uint16_t kTiffTagColorMap = 320;
 constexpr uint16_t kTiffTagSubIfds = 330;
 constexpr uint16_t kTiffTagTiffEpStandardId = 37398;
 
+constexpr uint16_t kTiffTagExtraSamples = 338;
 // The file code a TIFF/EP file (a camera raw file) reports: "NEF" and a zero
 // byte.
 constexpr uint32_t kTiffEpFileCode = 0x4E454600;
@@ -126,6 +127,9 @@ struct TiffDirectory {
   uint32_t SubIfdOffset = 0;
   bool IsTiffEp = false;
   // Filled by TiffReadNefRawSubIfd once the first directory's image is read.
+  // The first ExtraSamples value: 1 (associated) and 2 (unassociated) make
+  // the sample after the colours alpha; 0 (unspecified) when none is given.
+  uint16_t ExtraSample = 0;
   NefRawSubIfd RawSubIfd;
 
   // The colour table of palette and grey files; entries nothing fills stay

@@ -839,6 +839,10 @@ for variant in g3 g4; do
   tiffcp -c "$variant" "$here/tiff-bilevel.tif" "$here/tiff-cp-$variant.tif"
   tiff_ref "$here/tiff-cp-$variant.tif"
   entry "tiff-cp-$variant.tif" ZcImageRgba32 0 "bilevel, tiffcp -c $variant"
+pamtopng < "$s/rgba8.pam" > "$work/rgba8.png"
+pil "Image.open(sys.argv[1]).save(sys.argv[2], compression=None)" "$work/rgba8.png" "$here/tiff-pil-rgba8.tif"
+tiff_ref "$here/tiff-pil-rgba8.tif"
+entry tiff-pil-rgba8.tif ZcImageRgba32 0 "8-bit RGB with unassociated alpha, uncompressed, PIL"
 done
 { head -c 128 /dev/zero; cat "$rgb"; } > "$here/tiff-at128.tif"
 tiff_ref "$rgb"
