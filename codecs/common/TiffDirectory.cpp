@@ -249,6 +249,13 @@ bool TiffApplyEntry(TiffDirectory& directory, const TiffDirectoryEntry& entry, Z
       }
       break;
     case kTiffTagPhotometric: directory.Photometric = low; break;
+    // Pixel data in tiles: only strips are read, and a tiled file read as
+    // strips would be an empty image taken for the picture. It is refused
+    // as an unknown format is.
+    case kTiffTagTileWidth:
+    case kTiffTagTileOffsets:
+      ShowCompressionAlert(*directory.Stream, directory.Compression);
+      return false;
     case kTiffTagStripOffsets:
       directory.StripOffsetsType = entry.Type;
       directory.StripOffsetsCount = entry.Count;
@@ -271,6 +278,7 @@ bool TiffApplyEntry(TiffDirectory& directory, const TiffDirectoryEntry& entry, Z
       directory.ColorMapEntries = entry.Count / 3;
       break;
     case kTiffTagSubIfds: directory.SubIfdOffset = entry.Value; break;
+    case kTiffTagExtraSamples: directory.ExtraSample = low; break;
     case kTiffTagTiffEpStandardId:
       directory.IsTiffEp = true;
       if (info) info->detectedCode = kTiffEpFileCode;
@@ -278,7 +286,6 @@ bool TiffApplyEntry(TiffDirectory& directory, const TiffDirectoryEntry& entry, Z
     default: break;
   }
   return true;
-    case kTiffTagExtraSamples: directory.ExtraSample = low; break;
 }
 
 TiffDirectoryResult TiffReadFirstDirectory(ZcStream& stream, TiffDirectory& directory, ZcPtr<ZcStreamingInfo>& info) {

@@ -43,11 +43,13 @@ constexpr uint16_t kTiffTagXResolution = 282;
 constexpr uint16_t kTiffTagYResolution = 283;
 constexpr uint16_t kTiffTagPlanarConfiguration = 284;
 constexpr uint16_t kTiffTagPredictor = 317;
+constexpr uint16_t kTiffTagTileWidth = 322;
+constexpr uint16_t kTiffTagTileOffsets = 324;
 constexpr uint16_t kTiffTagColorMap = 320;
 constexpr uint16_t kTiffTagSubIfds = 330;
+constexpr uint16_t kTiffTagExtraSamples = 338;
 constexpr uint16_t kTiffTagTiffEpStandardId = 37398;
 
-constexpr uint16_t kTiffTagExtraSamples = 338;
 // The file code a TIFF/EP file (a camera raw file) reports: "NEF" and a zero
 // byte.
 constexpr uint32_t kTiffEpFileCode = 0x4E454600;
@@ -125,11 +127,11 @@ struct TiffDirectory {
   // on the number of colours pixel values can address (PaletteSize).
   uint32_t ColorMapEntries = 0;
   uint32_t SubIfdOffset = 0;
-  bool IsTiffEp = false;
-  // Filled by TiffReadNefRawSubIfd once the first directory's image is read.
   // The first ExtraSamples value: 1 (associated) and 2 (unassociated) make
   // the sample after the colours alpha; 0 (unspecified) when none is given.
   uint16_t ExtraSample = 0;
+  bool IsTiffEp = false;
+  // Filled by TiffReadNefRawSubIfd once the first directory's image is read.
   NefRawSubIfd RawSubIfd;
 
   // The colour table of palette and grey files; entries nothing fills stay
@@ -145,7 +147,7 @@ enum class TiffDirectoryResult {
   // No byte-order mark at 0 or 128, or a directory, colour map or strip
   // offset outside the stream.
   kUnreadable,
-  kRefused,  // the alert for an unknown compression has been shown
+  kRefused,  // the alert for an unknown compression (or for tiles) has been shown
 };
 
 // The size in bits of one value of `type`: BYTE and ASCII 8, SHORT 16, LONG

@@ -862,6 +862,9 @@ entry tiff-rgb16-separate.tif ZcImageRgb48 0 "16-bit RGB in separate planes, Ima
 tiffcp -B "$here/tiff-gray16.tif" "$here/tiff-cp-gray16-big-endian.tif"
 tiff_ref16 "$here/tiff-cp-gray16-big-endian.tif"
 entry tiff-cp-gray16-big-endian.tif ZcImageGray16 0 "16-bit grey, tiffcp -B"
+# Pixel data in 16 x 16 tiles, which the reader refuses: not in the
+# manifest, whose files all give their picture.
+tiffcp -t -w 16 -l 16 "$rgb" "$here/tiff-cp-tiled.tif"
 pnmtotiff -none -miniswhite < "$s/gray8.pgm" > "$here/tiff-gray8-miniswhite.tif" 2>/dev/null
 tiff_ref "$here/tiff-gray8-miniswhite.tif"
 entry tiff-gray8-miniswhite.tif ZcImageGray8 0 "8-bit grey, WhiteIsZero, netpbm"
