@@ -44,6 +44,7 @@ struct BmpHeader {
   int32_t bitCount = 0;
   uint32_t compression = 0;
   int64_t imageSize = 0;
+  bool imageSizeGiven = false;  // the header gives the pixel data's size
   uint32_t xPerMetre = 0;
   uint32_t yPerMetre = 0;
   int64_t colourCount = 0;
@@ -91,6 +92,7 @@ void ReadHeader(ZcStream& stream, BmpHeader& header) {
     header.height = -header.height;
   }
   const int64_t rowSize = ((static_cast<int64_t>(header.bitCount) * header.width + 31) / 32) * 4;
+  header.imageSizeGiven = header.imageSize != 0;
   if (header.imageSize == 0) header.imageSize = ZcSizeProduct(rowSize, header.height);
   header.colourCount = coloursUsed;
   if (coloursUsed == 0 && header.bitCount < 16) header.colourCount = int64_t{1} << header.bitCount;
@@ -169,7 +171,8 @@ uint32_t PixelsPerMetre(float dotsPerInch) {
 
 }  // namespace
 
-ZcPtr<ZcImage> ReadBmpImage(ZcStream& stream, bool tiled) {
+ZcPtr<ZcImage> ReadBmpImage(ZcStream& stream, bool tiled, bool* complete) {
+  if (complete != nullptr) *complete = false;
   stream.SetLittleEndian(true);
   const bool positioning = stream.IsReadable();
   BmpHeader header;
@@ -211,6 +214,12 @@ ZcPtr<ZcImage> ReadBmpImage(ZcStream& stream, bool tiled) {
   if (positioning) SeekWithinStream(stream, header.dataOffset);
   const int64_t available = StreamBytesLeft(stream);
   const int64_t blockSize = std::max<int64_t>(0, std::min(header.imageSize < 0 ? available : header.imageSize, available));
+  // The pixel data is whole when the file holds the size its header gives;
+  // run-length data without a size given ends where its codes end.
+  const bool runLength = header.compression == 1 || header.compression == 2;
+  if (complete != nullptr) {
+    *complete = header.imageSize >= 0 && (available >= header.imageSize || (runLength && !header.imageSizeGiven));
+  }
   // Plain rows go from the stream into the image one by one; the other
   // kinds need the whole block at hand.
   if (DecodesRowsFromStream(layout)) {

@@ -293,7 +293,8 @@ TgaStampSize TgaStampSizeFor(int32_t width, int32_t height, float xRes, float yR
   return {side(stampWidth), side(stampHeight)};
 }
 
-ZcPtr<ZcImage> ReadTgaImage(ZcStream& stream, bool tiled, ZcProgressMgr* progress) {
+ZcPtr<ZcImage> ReadTgaImage(ZcStream& stream, bool tiled, ZcProgressMgr* progress, bool* complete) {
+  if (complete != nullptr) *complete = false;
   stream.SetLittleEndian(true);
   TgaFileHeader header;
   header.Read(stream);
@@ -329,12 +330,14 @@ ZcPtr<ZcImage> ReadTgaImage(ZcStream& stream, bool tiled, ZcProgressMgr* progres
   TgaRleDecoder decoder(stream, bytesPerPixel);
   const bool bottomUp = (header.descriptor & TgaFileHeader::kTopRowFirst) == 0;
   bool anyAlpha = false;
+  int32_t rowsWhole = 0;
   for (int32_t r = 0; r < height; ++r) {
     if (r % kRowsPerReadStep == 0) scope.Step(r);
     const uint32_t delivered = runLength ? decoder.DecodeRow(fileRow.get(), rowSize)
                                          : rowSize - ReadBlockZeroFilled(stream, fileRow.get(), rowSize);
     // The rows the data does not reach stay zero, as the new image is.
     if (delivered == 0) break;
+    if (delivered == rowSize) ++rowsWhole;
     const int32_t y = bottomUp ? height - 1 - r : r;
     if (bytesPerPixel == 2) {
       Expand555Row(fileRow.get(), imageRow.get(), width);
@@ -345,6 +348,7 @@ ZcPtr<ZcImage> ReadTgaImage(ZcStream& stream, bool tiled, ZcProgressMgr* progres
     }
   }
   if (depth == 32 && !anyAlpha) MakeOpaque(*image, imageRow.get(), width, height);
+  if (complete != nullptr) *complete = rowsWhole == height;
   TgaReadExtensionArea(stream, *image);
   return image;
 }

@@ -131,6 +131,9 @@ struct TiffDirectory {
   // the sample after the colours alpha; 0 (unspecified) when none is given.
   uint16_t ExtraSample = 0;
   bool IsTiffEp = false;
+  // The directory declares more entries, or a longer colour map, than the
+  // stream holds: a cut file.
+  bool Cut = false;
   // Filled by TiffReadNefRawSubIfd once the first directory's image is read.
   NefRawSubIfd RawSubIfd;
 

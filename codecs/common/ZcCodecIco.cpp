@@ -150,8 +150,10 @@ ZcPtr<ZcImage> NewRgbaImage(int32_t width, int32_t height) {
 }
 
 // The image of a bitmap entry whose header starts at the stream's position,
-// or null when its size is refused or no image can be made.
-ZcPtr<ZcImage> ReadBitmapEntry(ZcStream& stream) {
+// or null when its size is refused or no image can be made. `complete`
+// tells whether the file held the whole bitmap and mask.
+ZcPtr<ZcImage> ReadBitmapEntry(ZcStream& stream, bool& complete) {
+  complete = false;
   IcoImageHeader header;
   ReadImageHeader(stream, header);
   const int64_t width = header.width;
@@ -190,8 +192,9 @@ ZcPtr<ZcImage> ReadBitmapEntry(ZcStream& stream) {
   const int64_t bufferBytes = std::max(decoded ? storedBytes : 0, maskStride * height);
   if (!ZcCheckAllocation(bufferBytes, kZcUnknownInput, ZcAllocationKind::kMemory)) return nullptr;
   std::vector<uint8_t> buffer(static_cast<size_t>(bufferBytes));
+  uint32_t missing = 0;
   if (decoded) {
-    ReadBlockZeroFilled(stream, buffer.data(), static_cast<uint32_t>(storedBytes));
+    missing += ReadBlockZeroFilled(stream, buffer.data(), static_cast<uint32_t>(storedBytes));
     const uint32_t codedBytes = static_cast<uint32_t>(std::min(dataSize, storedBytes));
     ZcCodecIco::DecodeXorBitmap(w, h, header.bitCount, header.compression, codedBytes, buffer.data(),
                                 static_cast<size_t>(storedBytes), colours, *image);
@@ -199,8 +202,9 @@ ZcPtr<ZcImage> ReadBitmapEntry(ZcStream& stream) {
     SeekWithinStream(stream, stream.Tell() + xorBytes);
   }
   std::fill(buffer.begin(), buffer.end(), 0);
-  ReadBlockZeroFilled(stream, buffer.data(), static_cast<uint32_t>(maskStride * height));
+  missing += ReadBlockZeroFilled(stream, buffer.data(), static_cast<uint32_t>(maskStride * height));
   ApplyMask(buffer.data(), maskStride, w, h, *image);
+  complete = missing == 0;
   return image;
 }
 
@@ -254,7 +258,7 @@ bool ZcCodecIco::Read(ZcStream& stream, ZcPtr<ZcStreamable>& result, ZcPtr<ZcStr
   if (!ReadIcoDirectory(stream, best)) return false;
   bool complete = true;
   ZcPtr<ZcImage> image = StartsWithPngSignature(stream, best.imageOffset) ? ReadPngEntry(stream, complete)
-                                                                          : ReadBitmapEntry(stream);
+                                                                          : ReadBitmapEntry(stream, complete);
   if (!image) return false;
   int32_t width = 0;
   int32_t height = 0;

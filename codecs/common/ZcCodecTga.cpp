@@ -50,13 +50,16 @@ bool ZcCodecTga::AcceptsClass(const ZcString& className, bool* canOpen, bool* ca
 
 bool ZcCodecTga::Read(ZcStream& stream, ZcPtr<ZcStreamable>& result, ZcPtr<ZcStreamingInfo>& info,
                       ZcProgressMgr* progress) {
-  ZcPtr<ZcImage> image = ReadTgaImage(stream, ImageTiledFlag(info), progress);
+  bool complete = false;
+  ZcPtr<ZcImage> image = ReadTgaImage(stream, ImageTiledFlag(info), progress, &complete);
   if (!image) return false;
+  // A cut file still shows the rows it held.
+  result = image;
+  if (!complete) return false;
   int32_t width = 0;
   int32_t height = 0;
   image->GetSize(width, height);
   SetStillFrameResults(info, width, height);
-  result = image;
   return true;
 }
 

@@ -105,14 +105,12 @@ bool ZcCodecTiff::Read(ZcStream& stream, ZcPtr<ZcStreamable>& result, ZcPtr<ZcSt
   // rather than shown as noise.
   if (!TiffCompressionDecoded(directory.Compression) && directory.StripDataOffset != 0) return false;
 
-  if (directory.Compression == 1) {
-    TiffReadUncompressedStrips(directory, *image);
-  } else {
-    TiffReadCompressedStrips(directory, *image);
-  }
-
+  const bool complete = directory.Compression == 1 ? TiffReadUncompressedStrips(directory, *image)
+                                                   : TiffReadCompressedStrips(directory, *image);
   result = image;
-  ReadNefRaw(stream, directory, result);
+  // A cut file still shows the rows it held.
+  if (!complete || directory.Cut) return false;
+  if (!ReadNefRaw(stream, directory, result)) return false;
   // The main image's size, also when the raw image replaced it.
   int32_t width = 0;
   int32_t height = 0;

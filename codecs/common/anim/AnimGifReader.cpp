@@ -411,9 +411,15 @@ int32_t animfromgif(const uint8_t* data, int32_t size, AnimStartCallback start, 
 
   bool success = true;
   bool started = false;
+  // Data that ends before the trailer has lost what followed: the frames
+  // before it are delivered, but not all of the file's.
+  bool trailerSeen = false;
   while (position < state.end) {
     const uint8_t byte = *position;
-    if (byte == kTrailer) break;
+    if (byte == kTrailer) {
+      trailerSeen = true;
+      break;
+    }
     if (byte == kImage) {
       if (!started && start != nullptr && start(userData, static_cast<int32_t>(state.canvasWidth),
                                                 static_cast<int32_t>(state.canvasHeight), state.loops) == 0) {
@@ -432,5 +438,5 @@ int32_t animfromgif(const uint8_t* data, int32_t size, AnimStartCallback start, 
 
   if (scratchTaken) AnimScratchPut();
   FreeCanvases(state);
-  return success ? 1 : 0;
+  return success && trailerSeen ? 1 : 0;
 }

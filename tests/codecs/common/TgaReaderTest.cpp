@@ -391,7 +391,7 @@ TEST(TgaReaderTest, ShortDataLeavesTheRestOfTheImageZero) {
     spec.descriptor = 0x20;
     spec.data = c.data;
     CodecReadResult read = ReadTga(MakeTga(spec));
-    EXPECT_TRUE(read.answer);
+    EXPECT_FALSE(read.answer);  // a partial image, kept
     ASSERT_NE(read.Image(), nullptr);
     EXPECT_EQ(read.Image()->GetPixelRgba32(0, 0).red, c.depth == 32 ? 3 : 3);
     EXPECT_TRUE(PixelIs(*read.Image(), 1, 1, c.last));
