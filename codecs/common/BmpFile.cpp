@@ -194,7 +194,16 @@ ZcPtr<ZcImage> ReadBmpImage(ZcStream& stream, bool tiled, bool* complete) {
   const int32_t paletteCount = header.colourCount > 0 ? ZcPalette::kEntries : 0;
   const uint32_t greyType = ZcFourCC("GraB");
   const ZcImageClassChoice choice = ChooseImageClass(factoryBits, greyType, tiled, paletteCount, &palette);
-  if (!ImageSizeAllowed(header.width, header.height, choice.bitsPerPixel)) return nullptr;
+  // The image is made only when the file can fill it: uncompressed rows
+  // take their stored size, run-length codes expand at most by a run.
+  const bool runLengthCoded = header.compression == 1 || header.compression == 2;
+  const int64_t rowBytes = ((static_cast<int64_t>(header.bitCount) * header.width + 31) / 32) * 4;
+  const int64_t stored = positioning ? int64_t{stream.GetSize()} - header.dataOffset : StreamBytesLeft(stream);
+  if (!ImageDataWithinFile(ZcSizeProduct(rowBytes, header.height), stored,
+                           runLengthCoded ? kRunLengthLargestRatio : kUncompressedRatio) ||
+      !ImageSizeAllowed(header.width, header.height, choice.bitsPerPixel)) {
+    return nullptr;
+  }
   const int32_t width = static_cast<int32_t>(header.width);
   const int32_t height = static_cast<int32_t>(header.height);
   ZcPtr<ZcImage> image =

@@ -327,6 +327,16 @@ ZcPtr<ZcImage> ReadPsdImageData(ZcStream& stream, const ZcPsdHeader& header, int
                                 bool* complete) {
   if (complete != nullptr) *complete = false;
   const int64_t layerStart = stream.Tell();
+  // The block is made only when its data can fill it: a layer's within its
+  // channels' lengths, the composite within the rest of the file, PackBits
+  // rows expanding at most by a run.
+  const int64_t stored = record != nullptr ? std::min(record->ChannelDataLength(), StreamBytesLeft(stream))
+                                           : StreamBytesLeft(stream);
+  const int64_t samples = ZcSizeProduct(width, height, std::max(channelCount, 1) * std::max(depth / 8, 1));
+  if (!ImageDataWithinFile(samples, stored, kRunLengthLargestRatio)) {
+    if (record != nullptr) SeekWithinStream(stream, layerStart + record->ChannelDataLength());
+    return nullptr;
+  }
   ZcPtr<ZcImage> image =
       ZcPtr<ZcImage>::Adopt(CreateBlockImage(header.colourMode, depth, channelCount, width, height, tiled));
   if (image == nullptr || (depth != 8 && depth != 16)) {

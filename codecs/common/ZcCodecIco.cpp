@@ -297,7 +297,14 @@ bool ZcCodecIco::ReadBitmapArray(ZcStream& stream, ZcPtr<ZcStreamable>& result, 
   ReadBlockZeroFilled(stream, colours, static_cast<uint32_t>(3 * kept));
   SeekWithinStream(stream, stream.Tell() + 3 * static_cast<int64_t>(colourCount - kept) + kArrayGapBytes);
 
-  if (!ImageSizeAllowed(width, height, 8)) return false;
+  // Rows of 4-bit indices, bottom row first, the left pixel in the high
+  // nibble; a cut file leaves the rest at index 0. The image is made only
+  // when the file can fill it.
+  const uint32_t rowBytes = static_cast<uint32_t>(width + 1) / 2;
+  if (!ImageDataWithinFile(int64_t{rowBytes} * height, StreamBytesLeft(stream), kUncompressedRatio) ||
+      !ImageSizeAllowed(width, height, 8)) {
+    return false;
+  }
   ZcPtr<ZcImage> image = ZcPtr<ZcImage>::Adopt(new (std::nothrow) ZcIndexedImage<ZcIndexed8Pixel>(width, height));
   ZcString message;
   if (!image || !image->CheckValid(message)) return false;
@@ -314,9 +321,6 @@ bool ZcCodecIco::ReadBitmapArray(ZcStream& stream, ZcPtr<ZcStreamable>& result, 
     palette.entries[i] = entry;
   }
 
-  // Rows of 4-bit indices, bottom row first, the left pixel in the high
-  // nibble; a cut file leaves the rest at index 0.
-  const uint32_t rowBytes = static_cast<uint32_t>(width + 1) / 2;
   std::vector<uint8_t> row(rowBytes);
   auto& pixels = static_cast<ZcIndexedImage<ZcIndexed8Pixel>&>(*image);
   bool complete = true;

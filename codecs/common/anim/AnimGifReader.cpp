@@ -394,8 +394,11 @@ int32_t animfromgif(const uint8_t* data, int32_t size, AnimStartCallback start, 
   }
   AnimGifScanExtent(position, state, state.canvasWidth, state.canvasHeight);
 
+  // The canvas is at most what the file's LZW data could fill: a tiny file
+  // never asks for a screen of hundreds of megabytes.
   const int64_t pixels = static_cast<int64_t>(state.canvasWidth) * state.canvasHeight;
-  if (pixels == 0 || !ImageSizeAllowed(state.canvasWidth, state.canvasHeight, 8)) {
+  if (pixels == 0 || !ImageDataWithinFile(pixels, state.end - position, kLzwLargestRatio) ||
+      !ImageSizeAllowed(state.canvasWidth, state.canvasHeight, 8)) {
     AnimOutOfMemory("animfromgif");
     return 0;
   }
