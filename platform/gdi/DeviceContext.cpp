@@ -8,9 +8,11 @@ namespace {
 // the other handles of the layer.
 constexpr uintptr_t kDCTag = uintptr_t{0x7DC} << 32;
 
+// Never destroyed: images and windows that static objects hold release
+// their contexts into it at exit, after every later-made static has ended.
 std::vector<std::unique_ptr<ZgDC>>& Pool() {
-  static std::vector<std::unique_ptr<ZgDC>> pool;
-  return pool;
+  static auto* const pool = new std::vector<std::unique_ptr<ZgDC>>();
+  return *pool;
 }
 
 ZgDC* Acquire(ZgDCKind kind) {

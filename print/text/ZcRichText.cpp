@@ -28,8 +28,8 @@ constexpr int32_t kMaxScratchRequest = 999999;
 constexpr int32_t kRunMargin = 12;
 constexpr int32_t kPlainMarginLimit = 1024;
 
-// The shared surface of the rich texts that have no scratch image. Made from
-// the first image, so it ends before the platform's drawing state at exit.
+// The shared surface of the rich texts that have no scratch image. Released
+// at exit; the platform's drawing tables it releases into are never destroyed.
 ZcPtr<ZcImage>& MeasuringImage() {
   static ZcPtr<ZcImage> image = CreateOffscreenImage(320, 240, 24);
   return image;
