@@ -157,9 +157,11 @@ class ZcVaultrix : public ZcInlineSerialization, public ZcEventRecipient {
   bool ChooseEncryptedFile(FileUse use);
 
   // "Save encrypted text": the editor's text encrypted into the encrypted
-  // file, which it replaces only once the new file is complete. No report
-  // while the program quits. False when saved (the text-changed flag then
-  // cleared).
+  // file, which it replaces only once the new file is complete. An empty
+  // text is refused; an existing file other than the one the text was
+  // loaded from or last saved to is replaced only when the user confirms.
+  // No report while the program quits. False when saved (the text-changed
+  // flag then cleared).
   bool SaveEncryptedText();
   // "Edit encrypted text file": the encrypted file decrypted into memory and
   // its text (less a UTF-8 byte-order mark, up to the first zero byte) put
@@ -274,6 +276,9 @@ class ZcVaultrix : public ZcInlineSerialization, public ZcEventRecipient {
   ZcString m_FileA;
   ZcString m_FileB;
   ZcString m_FileC;
+  // The file the editor's text was loaded from or last saved to, which a
+  // save may replace without asking; empty when the text is no file's.
+  ZcString m_TextFile;
   ZcString m_PlainText;
   ZcString m_Password;
   ZcString m_StrengthLabel;
