@@ -62,9 +62,11 @@ ZcPtr<ZcEventData> ZcVaultrix::TextCommand(ZcID code, ZcPtr<ZcEventData>& /*payl
   if (query) return ZcPtr<ZcEventData>();
   if (code == ZcFourCC("UTes")) {
     static_cast<void>(SaveEncryptedText());
-  } else {
-    static_cast<void>(EditEncryptedText());
+    return ZcPtr<ZcEventData>();
   }
+  // The file's text replaces the editor's: unsaved edits are asked about
+  // first, as at the end of the program.
+  if (!CheckUnsavedText()) static_cast<void>(EditEncryptedText());
   return ZcPtr<ZcEventData>();
 }
 

@@ -296,8 +296,40 @@ TEST_F(TextTest, TheEditorGetsTheTextAfterAByteOrderMarkAndBeforeAZero) {
     EXPECT_FALSE(Tool().EditEncryptedText());
     EXPECT_EQ(editor->text, c.shown);
     EXPECT_FALSE(Tool().TextChanged());
-    EXPECT_TRUE(Boxes().empty());  // no question about the unsaved changes
+    EXPECT_TRUE(Boxes().empty());  // the method asks nothing: its command asks first
   }
+}
+
+// "Edit text file" over unsaved edits asks first, as the end of the program
+// does: Cancel keeps the edits, No drops them, Yes saves them and loads the
+// file they were saved to.
+TEST_F(TextTest, EditingAFileAsksAboutUnsavedEditsFirst) {
+  ASSERT_FALSE(TypeAndSave("saved text"));
+  struct Case {
+    int32_t answer;
+    std::string editor;
+    std::string file;
+  };
+  const Case cases[] = {
+      {IDCANCEL, "typed after the save", "saved text"},
+      {IDNO, "saved text", "saved text"},
+      {IDYES, "typed after the save", "typed after the save"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answer);
+    ASSERT_FALSE(TypeAndSave("saved text"));
+    editor->KeyRelease("typed after the save");
+    GetSystemUiDouble().Forget();
+    GetSystemUiDouble().ScriptAnswer(c.answer);
+    Send("UTee");
+    EXPECT_EQ(Boxes(), std::vector<std::string>{"The text has changed.\nWould you like to save your changes?"});
+    EXPECT_EQ(editor->text, c.editor);
+    EXPECT_EQ(ReadFileBytes(File("notes.zcx")), EncryptedText(c.file, kStrongPassword, ZcxFlags::Defaults()));
+  }
+  // Without edits nothing is asked.
+  GetSystemUiDouble().Forget();
+  Send("UTee");
+  EXPECT_TRUE(Boxes().empty());
 }
 
 TEST_F(TextTest, AWrongPasswordLeavesTheEditorAsItWas) {
