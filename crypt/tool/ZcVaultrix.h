@@ -142,11 +142,13 @@ class ZcVaultrix : public ZcInlineSerialization, public ZcEventRecipient {
   bool EncryptFile();
   // "Decrypt file": the checks, then the encrypted file decrypted into the
   // new original file with progress. Nothing is at the original's name
-  // unless the plaintext passed its digest. False when it is in place.
+  // unless the plaintext passed its digest, or the file has none and the
+  // user said to decrypt it anyway. False when it is in place.
   bool DecryptFile();
   // The encrypted file decrypted into the byte buffer (its plaintext, then
-  // 64 zero bytes). False on success, with no message shown; otherwise the
-  // message is shown and the byte buffer is left as it was.
+  // 64 zero bytes); a file without a digest only when the user says so.
+  // False on success, with no message shown; otherwise the message is shown
+  // and the byte buffer is left as it was.
   bool DecryptToMemory();
   // The encrypted file and, when decrypting, the name of the original file
   // it is written back to, settled before any file is opened: from the
@@ -256,6 +258,9 @@ class ZcVaultrix : public ZcInlineSerialization, public ZcEventRecipient {
   bool RefuseDecryption();
   // The engine's pass into the new original file, once every check passed.
   bool WriteDecryptedFile();
+  // The question before a file without a digest (damaged, or of the older
+  // form) is decrypted; true when the user says Yes.
+  static bool AllowsUnverified(const ZcString& path);
 
   // The strength message of a password just typed.
   void ShowStrength(int16_t score);

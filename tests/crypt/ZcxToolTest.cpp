@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <utility>
 
 #include "crypt/AesCfb.h"
 #include "crypt/ZcxFormat.h"
@@ -139,16 +140,44 @@ TEST_F(ZcxToolTest, WrongPasswordOrDamageExitsOneAndWritesNothing) {
   ExpectFolderHolds({"plain", "a.zcx", "b.zcx"});
 }
 
-TEST_F(ZcxToolTest, BareFormDecryptsWithAWarning) {
+// A file without the trailer has no digest: one of the older bare form, or a
+// damaged one (cut short, a bit of its tag flipped), which nothing tells
+// apart. It is refused with exit code 5 unless --allow-unverified is given,
+// and then decrypted with a warning.
+TEST_F(ZcxToolTest, AFileWithoutADigestIsDecryptedOnlyWhenAllowed) {
   const Bytes plaintext = TextBytes("older file");
-  Bytes file(plaintext.size());
-  AesCfbEncrypt(plaintext.data(), file.data(), file.size(), reinterpret_cast<const uint8_t*>(kPassword),
+  Bytes bare(plaintext.size());
+  AesCfbEncrypt(plaintext.data(), bare.data(), bare.size(), reinterpret_cast<const uint8_t*>(kPassword),
                 static_cast<uint32_t>(std::strlen(kPassword)));
-  WriteFile(File("old"), file);
-  const ZkProcessResult result = Decrypt(File("old"), File("out"));
-  EXPECT_EQ(result.exitCode, 0);
-  EXPECT_EQ(result.standardError, "unverified: older format without digest\n");
-  EXPECT_EQ(ReadFile(File("out")), plaintext);
+  WriteFile(File("plain"), Pattern(100));
+  ASSERT_EQ(Encrypt(File("plain"), File("a.zcx")).exitCode, 0);
+  const Bytes good = ReadFile(File("a.zcx"));
+  Bytes flipped = good;
+  flipped[good.size() - 4] ^= 0x02;  // the 'Z' of the tag
+  const std::pair<const char*, Bytes> cases[] = {
+      {"old", bare},
+      {"cut-1.zcx", Bytes(good.begin(), good.end() - 1)},
+      {"cut-41.zcx", Bytes(good.begin(), good.end() - 41)},
+      {"flipped.zcx", flipped},
+  };
+  for (const auto& [name, bytes] : cases) {
+    SCOPED_TRACE(name);
+    WriteFile(File(name), bytes);
+    const ZkProcessResult refused = Decrypt(File(name), File("out"));
+    EXPECT_EQ(refused.exitCode, 5);
+    EXPECT_EQ(refused.standardError, "no digest: " + File(name) +
+                                         " may be damaged, or made by an older version; --allow-unverified decrypts "
+                                         "it anyway\n");
+    EXPECT_FALSE(fs::exists(File("out")));
+    const ZkProcessResult allowed = Decrypt(File(name), File("out"), {"--allow-unverified"});
+    EXPECT_EQ(allowed.exitCode, 0);
+    EXPECT_EQ(allowed.standardError, "unverified: " + File(name) + " holds no digest: the result could not be checked\n");
+    EXPECT_EQ(ReadFile(File("out")).size(), bytes.size());
+    if (bytes == bare) {
+      EXPECT_EQ(ReadFile(File("out")), plaintext);
+    }
+    fs::remove(File("out"));
+  }
 }
 
 TEST_F(ZcxToolTest, DamagedTooShortAndTooLargeExitTwo) {
@@ -229,7 +258,7 @@ TEST_F(ZcxToolTest, HelpPrintsTheUsageWithTheExitCodes) {
     EXPECT_EQ(result.exitCode, 0) << testing::PrintToString(args);
     EXPECT_EQ(result.standardError, "");
     EXPECT_EQ(result.standardOutput.rfind("usage: zcx-tool encrypt|decrypt", 0), 0u) << result.standardOutput;
-    for (const char* code : {"\n  0 ", "\n  1 ", "\n  2 ", "\n  3 ", "\n  4 ", "\n  64 "}) {
+    for (const char* code : {"\n  0 ", "\n  1 ", "\n  2 ", "\n  3 ", "\n  4 ", "\n  5 ", "\n  64 "}) {
       EXPECT_NE(result.standardOutput.find(code), std::string::npos) << code;
     }
   }

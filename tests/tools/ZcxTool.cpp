@@ -1,18 +1,20 @@
 // zcx-tool: runs the ".zcx" core on files, for tests and by hand.
 //
 //   zcx-tool encrypt|decrypt (--password P | --password-file F) [--salt TEXT]
-//            [--use-salt] [--no-added-salt] [--no-hash] IN OUT
+//            [--use-salt] [--no-added-salt] [--no-hash] [--allow-unverified] IN OUT
 //   zcx-tool --help
 //
 // encrypt writes the three options as the file's flags (defaults: added salt
 // and hashing on, salt off); decrypt takes the flags from the file and ignores
 // them. Files of any size pass in bounded memory. OUT is never replaced, and it is named only once complete, so a
-// failure leaves no OUT. Only --help writes to standard output (the usage
-// with the exit codes); a failure or a warning is one line on standard error.
+// failure leaves no OUT. A file without a digest (damaged, or of the older
+// form) is decrypted only with --allow-unverified. Only --help writes to
+// standard output (the usage with the exit codes); a failure or a warning is
+// one line on standard error.
 //
 // Exit codes: 0 done; 1 digest mismatch; 2 damaged, too short or too large;
 // 3 salt required but not given; 4 read or write error, or OUT exists;
-// 64 bad arguments or an empty password.
+// 5 no digest, refused; 64 bad arguments or an empty password.
 
 #include <cstdio>
 #include <cstring>
@@ -30,11 +32,12 @@ constexpr int kExitDigest = 1;
 constexpr int kExitDamaged = 2;
 constexpr int kExitSalt = 3;
 constexpr int kExitIo = 4;
+constexpr int kExitUnverified = 5;
 constexpr int kExitUsage = 64;
 
 constexpr const char* kUsage =
     "usage: zcx-tool encrypt|decrypt (--password P | --password-file F) [--salt TEXT] [--use-salt] "
-    "[--no-added-salt] [--no-hash] IN OUT";
+    "[--no-added-salt] [--no-hash] [--allow-unverified] IN OUT";
 
 constexpr const char* kHelp =
     "\n"
@@ -48,6 +51,9 @@ constexpr const char* kHelp =
     "  --use-salt           encrypt with the salt\n"
     "  --no-added-salt      encrypt without the added salt\n"
     "  --no-hash            encrypt with the unhashed key material\n"
+    "  --allow-unverified   decrypt a file that holds no digest: one of the older\n"
+    "                       form, or a damaged one (cut short, its tag changed),\n"
+    "                       whose result cannot be checked\n"
     "  --help               print this text and exit 0\n"
     "\n"
     "exit codes:\n"
@@ -56,6 +62,7 @@ constexpr const char* kHelp =
     "  2   IN damaged, empty, too short for its trailer or too large\n"
     "  3   salt required but not given\n"
     "  4   read or write error, or OUT exists\n"
+    "  5   IN holds no digest and --allow-unverified was not given\n"
     "  64  bad arguments or an empty password\n";
 
 // A password file longer than this is surely not a password.
@@ -69,6 +76,7 @@ struct Arguments {
   ZcString passwordFile;
   ZcString salt;
   ZcxFlags flags = ZcxFlags::Defaults();
+  bool allowUnverified = false;
   std::vector<ZcString> paths;
 };
 
@@ -109,6 +117,8 @@ Parsed Parse(int argc, char** argv, Arguments& args) {
       args.flags.added = false;
     } else if (arg == "--no-hash") {
       args.flags.hashPw = false;
+    } else if (arg == "--allow-unverified") {
+      args.allowUnverified = true;
     } else if (arg.size() > 1 && arg[0] == '-') {
       valid = false;
     } else {
@@ -137,6 +147,10 @@ int ExitFor(ZcxStatus status, const Arguments& args) {
   switch (status) {
     case ZcxStatus::kDone: return kExitDone;
     case ZcxStatus::kDigestMismatch: return Fail(kExitDigest, "digest mismatch: wrong password, salt or data");
+    case ZcxStatus::kUnverified:
+      return Fail(kExitUnverified, "no digest: " + in +
+                                       " may be damaged, or made by an older version; --allow-unverified decrypts it "
+                                       "anyway");
     case ZcxStatus::kEmpty: return Fail(kExitDamaged, "damaged: " + in + " is empty");
     case ZcxStatus::kDamaged: return Fail(kExitDamaged, "damaged: " + in + " is too short for its trailer");
     case ZcxStatus::kTooLarge: return Fail(kExitDamaged, "too large: " + in + " is beyond the format's 32-bit sizes");
@@ -172,9 +186,12 @@ int main(int argc, char** argv) {
     return ExitFor(ZcxEncryptFile(args.paths[0], args.paths[1], args.password, args.salt, args.flags), args);
   }
   ZcxDecryptInfo info;
-  const ZcxStatus status = ZcxDecryptFile(args.paths[0], args.paths[1], args.password, args.salt, &info);
+  ZcxEngineOptions options;
+  if (args.allowUnverified) options.unverified = ZcxUnverified::kAllow;
+  const ZcxStatus status =
+      ZcxDecryptFile(args.paths[0], args.paths[1], args.password, args.salt, &info, nullptr, options);
   if (status == ZcxStatus::kDone && !info.verified) {
-    std::fprintf(stderr, "unverified: older format without digest\n");
+    std::fprintf(stderr, "unverified: %s holds no digest: the result could not be checked\n", args.paths[0].Text());
   }
   return ExitFor(status, args);
 }
