@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -125,6 +127,52 @@ TEST_F(ZcxToolTest, PasswordFileLessOneLineEndEqualsThePassword) {
     EXPECT_EQ(Run({"decrypt", "--password-file", File(pw), File("a.zcx"), out}).exitCode, 0) << pw;
     EXPECT_EQ(ReadFile(out), TextBytes("text"));
   }
+}
+
+// "--password-file -" reads the password from standard input, here a pipe:
+// to its end, at most 4096 bytes, less one line end. A script can so hand
+// the tool a password that no other user sees on its command line.
+TEST_F(ZcxToolTest, APasswordFromStandardInputLessOneLineEnd) {
+  WriteFile(File("plain"), TextBytes("text"));
+  ASSERT_EQ(Encrypt(File("plain"), File("a.zcx")).exitCode, 0);
+  const std::string password = kPassword;
+  struct Case {
+    const char* name;
+    std::string input;
+    int exitCode;
+    std::string standardError;
+  };
+  const Case cases[] = {
+      {"line end", password + "\n", 0, ""},
+      {"CR LF", password + "\r\n", 0, ""},
+      {"no line end", password, 0, ""},
+      {"two line ends", password + "\n\n", 1, "digest mismatch: wrong password, salt or data\n"},
+      {"empty", "", 64, "empty password\n"},
+      {"4096 bytes, another password", std::string(4096, 'p'), 1, "digest mismatch: wrong password, salt or data\n"},
+      {"4097 bytes", std::string(4097, 'p'), 64, "password too long: standard input\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string out = File("out");
+    const std::string command = "'" + m_Tool + "' decrypt --password-file - '" + File("a.zcx") + "' '" + out +
+                                "' 2>'" + File("stderr") + "'";
+    FILE* input = popen(command.c_str(), "w");
+    ASSERT_NE(input, nullptr);
+    EXPECT_EQ(std::fwrite(c.input.data(), 1, c.input.size(), input), c.input.size());
+    const int status = pclose(input);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), c.exitCode);
+    EXPECT_EQ(ReadFile(File("stderr")), TextBytes(c.standardError));
+    EXPECT_EQ(fs::exists(out), c.exitCode == 0);
+    if (c.exitCode == 0) {
+      EXPECT_EQ(ReadFile(out), TextBytes("text"));
+    }
+    fs::remove(out);
+  }
+  // --help tells why to prefer this way.
+  const ZkProcessResult help = ZkRunProcess({m_Tool, "--help"}, m_Folder.Path());
+  EXPECT_NE(help.standardOutput.find("other users of this computer can read it"), std::string::npos);
+  EXPECT_NE(help.standardOutput.find("F is - for standard input"), std::string::npos);
 }
 
 TEST_F(ZcxToolTest, WrongPasswordOrDamageExitsOneAndWritesNothing) {

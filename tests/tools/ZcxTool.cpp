@@ -1,5 +1,8 @@
 // zcx-tool: runs the ".zcx" core on files, for tests and by hand.
 //
+// The password is best handed over in a file or on standard input
+// (--password-file -): other users can read the command line.
+//
 //   zcx-tool encrypt|decrypt (--password P | --password-file F) [--salt TEXT]
 //            [--use-salt] [--no-added-salt] [--no-hash] [--allow-unverified] IN OUT
 //   zcx-tool --help
@@ -45,8 +48,11 @@ constexpr const char* kHelp =
     "options as the file's flags (defaults: added salt and hashing on, salt off);\n"
     "decrypt takes the flags from the file. OUT is never replaced.\n"
     "\n"
-    "  --password P         the password\n"
-    "  --password-file F    the password is the file's text, less one line end\n"
+    "  --password P         the password; other users of this computer can read it\n"
+    "                       in the process list: prefer --password-file\n"
+    "  --password-file F    the password is the file's text, less one line end;\n"
+    "                       F is - for standard input (a pipe, or the terminal\n"
+    "                       ended with Ctrl+D), at most 4096 bytes\n"
     "  --salt TEXT          the salt text (hexadecimal digits, optionally after 0x)\n"
     "  --use-salt           encrypt with the salt\n"
     "  --no-added-salt      encrypt without the added salt\n"
@@ -67,6 +73,10 @@ constexpr const char* kHelp =
 
 // A password file longer than this is surely not a password.
 constexpr uint64_t kPasswordFileLimit = 1 << 20;
+// The most a password from standard input may have, its line end included.
+constexpr size_t kPasswordInputLimit = 4096;
+// The password file's name for standard input.
+constexpr const char* kStandardInput = "-";
 
 struct Arguments {
   bool encrypt = false;
@@ -129,15 +139,38 @@ Parsed Parse(int argc, char** argv, Arguments& args) {
   return valid ? Parsed::kRun : Parsed::kBad;
 }
 
-// The password file's bytes, less one line end (LF or CR LF) at its end.
+// The first `size` bytes, less one line end (LF or CR LF) at their end.
+ZcString LessOneLineEnd(const uint8_t* bytes, size_t size) {
+  size_t length = size;
+  if (length > 0 && bytes[length - 1] == '\n') --length;
+  if (length > 0 && bytes[length - 1] == '\r' && length < size) --length;
+  return ZcString(reinterpret_cast<const char*>(bytes), length);
+}
+
+// Standard input to its end, whatever it is (a pipe, a terminal, a file):
+// kTooLarge beyond the limit, kReadError when it cannot be read.
+ZcxStatus ReadPasswordInput(ZcString& password) {
+  ZcByteBuffer bytes;
+  if (!bytes.Allocate(kPasswordInputLimit + 1)) return ZcxStatus::kNoMemory;
+  size_t length = 0;
+  while (length < bytes.Size()) {
+    const size_t got = std::fread(bytes.Data() + length, 1, bytes.Size() - length, stdin);
+    if (got == 0) break;
+    length += got;
+  }
+  if (std::ferror(stdin)) return ZcxStatus::kReadError;
+  if (length > kPasswordInputLimit) return ZcxStatus::kTooLarge;
+  password = LessOneLineEnd(bytes.Data(), length);
+  return ZcxStatus::kDone;
+}
+
+// The password file's text (standard input for "-"), less one line end.
 ZcxStatus ReadPasswordFile(const ZcString& path, ZcString& password) {
+  if (path == ZcString(kStandardInput)) return ReadPasswordInput(password);
   ZcByteBuffer bytes;
   const ZcxStatus status = ZcxReadFile(path, kPasswordFileLimit, bytes);
   if (status != ZcxStatus::kDone) return status;
-  size_t length = bytes.Size();
-  if (length > 0 && bytes.Data()[length - 1] == '\n') --length;
-  if (length > 0 && bytes.Data()[length - 1] == '\r' && length < bytes.Size()) --length;
-  password = ZcString(reinterpret_cast<const char*>(bytes.Data()), length);
+  password = LessOneLineEnd(bytes.Data(), bytes.Size());
   return ZcxStatus::kDone;
 }
 
@@ -176,9 +209,11 @@ int main(int argc, char** argv) {
   }
   if (parsed == Parsed::kBad) return Fail(kExitUsage, kUsage);
   if (args.havePasswordFile) {
+    const bool input = args.passwordFile == ZcString(kStandardInput);
+    const std::string source = input ? "standard input" : args.passwordFile.Std();
     const ZcxStatus read = ReadPasswordFile(args.passwordFile, args.password);
-    if (read == ZcxStatus::kTooLarge) return Fail(kExitUsage, "password file too large: " + args.passwordFile.Std());
-    if (read != ZcxStatus::kDone) return Fail(kExitIo, "read error: " + args.passwordFile.Std());
+    if (read == ZcxStatus::kTooLarge) return Fail(kExitUsage, "password too long: " + source);
+    if (read != ZcxStatus::kDone) return Fail(kExitIo, "read error: " + source);
   }
   if (args.password.IsEmpty()) return Fail(kExitUsage, "empty password");
 
