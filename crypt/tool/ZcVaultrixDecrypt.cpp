@@ -14,6 +14,7 @@
 #include "foundation/ZcShellServices.h"
 #include "foundation/ZcSizeGuard.h"
 #include "platform/kernel/FileIo.h"
+#include "platform/win32/Kernel32.h"
 #include "platform/win32/User32.h"
 
 namespace {
@@ -113,6 +114,7 @@ bool ZcVaultrix::WriteDecryptedFile() {
     options.unverified = ZcxUnverified::kAllow;
     status = ZcxDecryptFile(source, target, m_Password, m_SaltText, &info, report, options);
   }
+  const DWORD cause = GetLastError();
   if (status != ZcxStatus::kDone) {
     // Nothing is at the target's name.
     ZcID message = kCouldNotSave;
@@ -141,6 +143,7 @@ bool ZcVaultrix::WriteDecryptedFile() {
         break;
     }
     Alert(message);
+    if (status == ZcxStatus::kWriteError) LogWriteFailure(target, cause);
     progress.End();
     return true;
   }

@@ -13,6 +13,7 @@
 #include "filetools/ZcFileOperations.h"
 #include "foundation/ZcFileHelpers.h"
 #include "foundation/ZcShellServices.h"
+#include "platform/win32/Kernel32.h"
 #include "platform/win32/User32.h"
 
 namespace {
@@ -68,6 +69,7 @@ bool ZcVaultrix::WriteEncryptedFile(ZcxFlags flags, bool deleteOriginal) {
   ZcVaultrixProgress progress(Message(kEncryptionTitle), kStepCount, kStartValue);
   const ZcxStatus status = ZcxEncryptFile(original, target, m_Password, m_SaltText, flags,
                                           [&progress](const ZcxProgressPoint& point) { return progress.Heard(kEngineSteps, point); });
+  const DWORD cause = GetLastError();
   if (status != ZcxStatus::kDone) {
     // Nothing is at the target's name and the original is untouched.
     ZcID message = kCouldNotSave;
@@ -91,6 +93,7 @@ bool ZcVaultrix::WriteEncryptedFile(ZcxFlags flags, bool deleteOriginal) {
         break;
     }
     ShowMessage(Message(message), ZcString(), kMessageAlert);
+    if (status == ZcxStatus::kWriteError) LogWriteFailure(target, cause);
     progress.End();
     return true;
   }

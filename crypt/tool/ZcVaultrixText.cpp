@@ -134,8 +134,10 @@ bool ZcVaultrix::SaveEncryptedText() {
   // The old encrypted file is replaced only by a complete, flushed new one:
   // a failed save leaves it whole.
   if (ZkWriteFileReplacing(target.Std(), file.Data(), file.Size(), true) != ZkFileResult::kOk) {
+    const DWORD cause = GetLastError();
     if (CouldNotCreate()) ShowCreateAlert(target);
     Alert(kCouldNotSave);
+    LogWriteFailure(target, cause);
     progress.End();
     return true;
   }

@@ -11,8 +11,10 @@
 #include "crypt/ZcxFileEngine.h"
 #include "crypt/ZcxFormat.h"
 #include "crypt/ZcxTrailer.h"
+#include "platform/kernel/Errors.h"
 #include "platform/kernel/FileIo.h"
 #include "platform/kernel/Files.h"
+#include "platform/win32/Kernel32.h"
 #include "tests/crypt/CryptTestSupport.h"
 #include "tests/support/TestSupport.h"
 
@@ -317,6 +319,10 @@ TEST_F(ZcxFileEngineTest, ReadAndWriteErrorsLeaveTheOriginalAndNoFile) {
     EXPECT_EQ(ZcxEncryptFile(ZcString(File("in")), ZcString(File("out.zcx")), kPassword, kSalt,
                              ZcxFlags::Defaults(), nullptr, kSmall),
               c.expected);
+    // The caller can name the cause of a failed write.
+    if (c.failingWrite != 0) {
+      EXPECT_EQ(GetLastError(), ZkWinErrorFromErrno(c.error));
+    }
     ExpectFolderHolds({"in"});
   }
   EXPECT_EQ(ReadFileBytes(File("in")), plaintext);

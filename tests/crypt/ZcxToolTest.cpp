@@ -275,6 +275,27 @@ TEST_F(ZcxToolTest, ReadAndWriteErrorsAndAnExistingOutputExitFour) {
   ExpectFolderHolds({"plain", "taken", "a.zcx"});
 }
 
+// A failed write names the system's reason; an empty input is just empty.
+// The disk is "full" through a file-size limit of 64 KiB set for the tool
+// alone by a shell, which also ignores the signal the limit raises.
+TEST_F(ZcxToolTest, AWriteErrorNamesItsCauseAndAnEmptyInputIsNotDamaged) {
+  WriteFile(File("plain"), Pattern(256 * 1024));
+  const ZkProcessResult full =
+      ZkRunProcess({"/bin/sh", "-c", "trap '' XFSZ; ulimit -f 128; exec \"$0\" \"$@\"", m_Tool, "encrypt",
+                    "--password", kPassword, File("plain"), File("out.zcx")},
+                   m_Folder.Path());
+  EXPECT_EQ(full.exitCode, 4);
+  EXPECT_EQ(full.standardError, "write error: " + File("out.zcx") + ": No space left on device\n");
+
+  WriteFile(File("empty.bin"), Bytes());
+  for (const char* command : {"encrypt", "decrypt"}) {
+    const ZkProcessResult empty = Run({command, "--password", kPassword, File("empty.bin"), File("out")});
+    EXPECT_EQ(empty.exitCode, 2) << command;
+    EXPECT_EQ(empty.standardError, File("empty.bin") + " is empty\n") << command;
+  }
+  ExpectFolderHolds({"plain", "empty.bin"});
+}
+
 // A FIFO named as the input or as the password file is refused at once: the
 // tool never waits for a writer.
 TEST_F(ZcxToolTest, FifoInputsAreRefusedWithoutWaiting) {

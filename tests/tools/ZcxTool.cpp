@@ -27,6 +27,8 @@
 #include "crypt/ZcByteBuffer.h"
 #include "crypt/ZcxFileEngine.h"
 #include "crypt/ZcxFiles.h"
+#include "platform/kernel/Errors.h"
+#include "platform/win32/Kernel32.h"
 
 namespace {
 
@@ -174,6 +176,13 @@ ZcxStatus ReadPasswordFile(const ZcString& path, ZcString& password) {
   return ZcxStatus::kDone;
 }
 
+// ": " and the system's text for the last error (a full disk, a refused
+// folder), or nothing when there is none.
+std::string SystemReason() {
+  const std::string text = ZkErrorText(GetLastError());
+  return text.empty() ? std::string() : ": " + text;
+}
+
 int ExitFor(ZcxStatus status, const Arguments& args) {
   const std::string in = args.paths[0].Std();
   const std::string out = args.paths[1].Std();
@@ -184,13 +193,13 @@ int ExitFor(ZcxStatus status, const Arguments& args) {
       return Fail(kExitUnverified, "no digest: " + in +
                                        " may be damaged, or made by an older version; --allow-unverified decrypts it "
                                        "anyway");
-    case ZcxStatus::kEmpty: return Fail(kExitDamaged, "damaged: " + in + " is empty");
+    case ZcxStatus::kEmpty: return Fail(kExitDamaged, in + " is empty");
     case ZcxStatus::kDamaged: return Fail(kExitDamaged, "damaged: " + in + " is too short for its trailer");
     case ZcxStatus::kTooLarge: return Fail(kExitDamaged, "too large: " + in + " is beyond the format's 32-bit sizes");
     case ZcxStatus::kSaltRequired: return Fail(kExitSalt, "salt required: give the salt text with --salt");
     case ZcxStatus::kPasswordEmpty: return Fail(kExitUsage, "empty password");
     case ZcxStatus::kReadError: return Fail(kExitIo, "read error: " + in);
-    case ZcxStatus::kWriteError: return Fail(kExitIo, "write error: " + out);
+    case ZcxStatus::kWriteError: return Fail(kExitIo, "write error: " + out + SystemReason());
     case ZcxStatus::kTargetExists: return Fail(kExitIo, "output exists: " + out);
     case ZcxStatus::kNoMemory: return Fail(kExitIo, "insufficient memory for " + in);
     case ZcxStatus::kCancelled: break;  // the tool never stops a run

@@ -293,7 +293,7 @@ TEST_F(DecryptTest, ReadAndWriteErrorsLeaveNoOutput) {
   const Case cases[] = {
       {"first read", 1, 0, {"1: Could not open file | "}},
       {"read in the middle", 2, 0, {"1: Could not open file | "}},
-      {"first write", 0, 1, {"1: Could not save file | "}},
+      {"first write", 0, 1, {"1: Could not save file | "}},  // ENOSPC, kept in the log
       {"write in the middle", 0, 2, {"1: Could not save file | "}},
   };
   for (const Case& c : cases) {
@@ -304,6 +304,9 @@ TEST_F(DecryptTest, ReadAndWriteErrorsLeaveNoOutput) {
       EXPECT_TRUE(Tool().DecryptFile());
     }
     EXPECT_EQ(Messages(), c.messages);
+    EXPECT_EQ(services.LogText().Std(), c.failingWrite == 0 ? std::string()
+                                                            : "Could not save file: " + File("out.txt") +
+                                                                  ": No space left on device\r\n");
     EXPECT_EQ(Names(), std::vector<std::string>{"in.zcx"});
   }
   // A target whose folder is missing cannot be made.

@@ -257,17 +257,21 @@ TEST_F(EncryptTest, ReadAndWriteErrorsLeaveTheOriginalAndNoFileBehind) {
   Send("UTdo", ZcMake<ZcBoolEventData>(true));
   TypePassword(kStrongPassword);
   SetPath("FilA", File("a.txt"));
+  // The message log keeps the cause of a failed write beside the alert.
   struct Case {
     int failingRead;
     int failingWrite;
     std::string target;
     std::vector<std::string> messages;
+    std::string log;
   };
   const Case cases[] = {
-      {2, 0, File("a.zcx"), {"1: Could not open file | "}},
-      {0, 2, File("a.zcx"), {"1: Could not save file | "}},
+      {2, 0, File("a.zcx"), {"1: Could not open file | "}, ""},
+      {0, 2, File("a.zcx"), {"1: Could not save file | "},
+       "Could not save file: " + File("a.zcx") + ": No space left on device\r\n"},
       {0, 0, File("no-folder/a.zcx"),
-       {"1: Could not create file. It may be locked. | " + File("no-folder/a.zcx"), "1: Could not save file | "}},
+       {"1: Could not create file. It may be locked. | " + File("no-folder/a.zcx"), "1: Could not save file | "},
+       "Could not save file: " + File("no-folder/a.zcx") + ": No such file or directory\r\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.target);
@@ -277,6 +281,7 @@ TEST_F(EncryptTest, ReadAndWriteErrorsLeaveTheOriginalAndNoFileBehind) {
     BrokenTransfers broken(c.failingRead, c.failingWrite);
     EXPECT_TRUE(Tool().EncryptFile());
     EXPECT_EQ(Messages(), c.messages);
+    EXPECT_EQ(services.LogText().Std(), c.log);
     EXPECT_TRUE(Boxes().empty());
     EXPECT_EQ(Names(), std::vector<std::string>{"a.txt"});
   }

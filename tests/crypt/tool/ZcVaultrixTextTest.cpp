@@ -152,6 +152,7 @@ TEST_F(TextTest, AFailedSaveKeepsTheOldFile) {
     EXPECT_TRUE(TypeAndSave("a newer text that is never saved"));
   }
   EXPECT_EQ(Messages(), std::vector<std::string>{"1: Could not save file | "});
+  EXPECT_EQ(services.LogText().Std(), "Could not save file: " + File("notes.zcx") + ": No space left on device\r\n");
   EXPECT_EQ(ReadFileBytes(File("notes.zcx")), saved);
   EXPECT_EQ(Names(), std::vector<std::string>{"notes.zcx"});
   EXPECT_TRUE(Tool().TextChanged());
