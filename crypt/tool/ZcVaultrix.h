@@ -138,7 +138,8 @@ class ZcVaultrix : public ZcInlineSerialization, public ZcEventRecipient {
 
   // "Encrypt file": the checks, then the original file encrypted into the
   // new encrypted file with progress, and the original deleted when asked
-  // and confirmed. False when the encrypted file is complete and in place.
+  // and confirmed, once the encrypted file's folder is synced. False when the
+  // encrypted file is complete and in place.
   bool EncryptFile();
   // "Decrypt file": the checks, then the encrypted file decrypted into the
   // new original file with progress. Nothing is at the original's name

@@ -66,6 +66,13 @@ bool ZkCreateFolders(const std::string& path, uint32_t mode) {
   return true;
 }
 
+bool ZkSyncFolderOf(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  if (ZkGetEntryCalls().SyncFolder(folder)) return true;
+  return Fail(errno);
+}
+
 ZkFileResult ZkMoveFileNoReplace(const std::string& from, const std::string& to) {
   struct stat info;
   if (::lstat(from.c_str(), &info) != 0) {

@@ -17,6 +17,12 @@
 // are. True when the folder exists afterwards.
 [[nodiscard]] bool ZkCreateFolders(const std::string& path, uint32_t mode);
 
+// Makes the entries of the folder that holds `path` durable, so that a name
+// given there survives a power cut; a step that depends on that name (the
+// deletion of the file it replaces) comes after. False with the last error
+// set.
+[[nodiscard]] bool ZkSyncFolderOf(const std::string& path);
+
 // Moves the file `from` to the new name `to`. An existing `to` is never
 // replaced (kExists). Across file systems the file is copied through a
 // temporary file and the original deleted once the copy is in place.
