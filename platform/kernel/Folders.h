@@ -24,6 +24,7 @@
 [[nodiscard]] bool ZkSyncFolderOf(const std::string& path);
 
 // Moves the file `from` to the new name `to`. An existing `to` is never
-// replaced (kExists). Across file systems the file is copied through a
-// temporary file and the original deleted once the copy is in place.
+// replaced (kExists). Across file systems the file is copied in pieces into
+// an unnamed file, which is flushed and named, and the original deleted once
+// the copy is in place.
 ZkFileResult ZkMoveFileNoReplace(const std::string& from, const std::string& to);
