@@ -146,6 +146,7 @@ ZcVaultrix* ZcVaultrix::Duplicate() const {
   copy->m_FileA = m_FileA;
   copy->m_FileB = m_FileB;
   copy->m_FileC = m_FileC;
+  copy->m_TextFile = m_TextFile;
   copy->m_PlainText = m_PlainText;
   copy->m_Password = m_Password;
   copy->m_StrengthLabel = m_StrengthLabel;
@@ -281,6 +282,7 @@ void ZcVaultrix::ShowEditorText(const ZcString& text) {
   }
   m_TextChanged = false;
   m_ShowsDecryptedText = false;
+  m_TextFile.Clear();
 }
 
 void ZcVaultrix::ShowBanner(bool forced) {
@@ -319,6 +321,7 @@ ZcPtr<ZcEventData> ZcVaultrix::ClearText(ZcID /*code*/, ZcPtr<ZcEventData>& /*pa
   if (query) return ZcPtr<ZcEventData>();
   ZcClearSecretText(m_PlainText);
   m_ShowsDecryptedText = false;
+  m_TextFile.Clear();
   if (ZcEventQue* table = ZcEventQue::Get()) table->Send(kEditorText, nullptr, ZcMake<ZcStringEventData>(m_PlainText));
   return ZcPtr<ZcEventData>();
 }

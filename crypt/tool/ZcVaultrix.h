@@ -138,15 +138,18 @@ class ZcVaultrix : public ZcInlineSerialization, public ZcEventRecipient {
 
   // "Encrypt file": the checks, then the original file encrypted into the
   // new encrypted file with progress, and the original deleted when asked
-  // and confirmed. False when the encrypted file is complete and in place.
+  // and confirmed, once the encrypted file's folder is synced. False when the
+  // encrypted file is complete and in place.
   bool EncryptFile();
   // "Decrypt file": the checks, then the encrypted file decrypted into the
   // new original file with progress. Nothing is at the original's name
-  // unless the plaintext passed its digest. False when it is in place.
+  // unless the plaintext passed its digest, or the file has none and the
+  // user said to decrypt it anyway. False when it is in place.
   bool DecryptFile();
   // The encrypted file decrypted into the byte buffer (its plaintext, then
-  // 64 zero bytes). False on success, with no message shown; otherwise the
-  // message is shown and the byte buffer is left as it was.
+  // 64 zero bytes); a file without a digest only when the user says so.
+  // False on success, with no message shown; otherwise the message is shown
+  // and the byte buffer is left as it was.
   bool DecryptToMemory();
   // The encrypted file and, when decrypting, the name of the original file
   // it is written back to, settled before any file is opened: from the
@@ -157,9 +160,11 @@ class ZcVaultrix : public ZcInlineSerialization, public ZcEventRecipient {
   bool ChooseEncryptedFile(FileUse use);
 
   // "Save encrypted text": the editor's text encrypted into the encrypted
-  // file, which it replaces only once the new file is complete. No report
-  // while the program quits. False when saved (the text-changed flag then
-  // cleared).
+  // file, which it replaces only once the new file is complete. An empty
+  // text is refused; an existing file other than the one the text was
+  // loaded from or last saved to is replaced only when the user confirms.
+  // No report while the program quits. False when saved (the text-changed
+  // flag then cleared).
   bool SaveEncryptedText();
   // "Edit encrypted text file": the encrypted file decrypted into memory and
   // its text (less a UTF-8 byte-order mark, up to the first zero byte) put
@@ -256,12 +261,19 @@ class ZcVaultrix : public ZcInlineSerialization, public ZcEventRecipient {
   // with the path as the second text.
   static void ShowOpenAlert(const ZcString& path);
   static void ShowCreateAlert(const ZcString& path);
+  // The alert "Could not save file" names no cause: the message log keeps
+  // it beside the alert, with the path and the system's reason for `error`
+  // (a full disk, a folder without write permission).
+  static void LogWriteFailure(const ZcString& path, uint32_t error);
 
   // The checks every decryption makes first; true (a message shown) when
   // the operation must stop.
   bool RefuseDecryption();
   // The engine's pass into the new original file, once every check passed.
   bool WriteDecryptedFile();
+  // The question before a file without a digest (damaged, or of the older
+  // form) is decrypted; true when the user says Yes.
+  static bool AllowsUnverified(const ZcString& path);
 
   // The strength message of a password just typed.
   void ShowStrength(int16_t score);
@@ -282,6 +294,9 @@ class ZcVaultrix : public ZcInlineSerialization, public ZcEventRecipient {
   ZcString m_FileA;
   ZcString m_FileB;
   ZcString m_FileC;
+  // The file the editor's text was loaded from or last saved to, which a
+  // save may replace without asking; empty when the text is no file's.
+  ZcString m_TextFile;
   ZcString m_PlainText;
   ZcString m_Password;
   ZcString m_StrengthLabel;
