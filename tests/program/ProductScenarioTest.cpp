@@ -14,6 +14,7 @@
 
 #include "crypt/tool/ZcVaultrixModule.h"
 #include "foundation/ZcFourCC.h"
+#include "platform/win32/User32.h"
 #include "tests/program/ProductTestSupport.h"
 #include "tests/ui/ImageCompare.h"
 #include "tests/ui/UiDriver.h"
@@ -332,6 +333,34 @@ TEST_F(ProductScenarioTest, TheMenuToggleTheResizeAndTheStoredPlacementHold) {
   ASSERT_NE(editor, nullptr);
   EXPECT_EQ(editor->GetSize(), ZcPoint(editorBefore.x + 224, editorBefore.y + 168));
   EXPECT_FALSE(checked());
+}
+
+// The frame's shortcuts act while a box has the keyboard, and reach no box
+// as typing: Ctrl+Q in the editor quits at once, its text being unchanged.
+TEST_F(ProductScenarioTest, ShortcutsActFromEveryBoxAndChangeNoText) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  UiEventTap sent({ZcFourCC("PTtx"), ZcFourCC("UTpw"), ZcFourCC("UTso"), ZcFourCC("FilA"), ZcFourCC("FilB"),
+                   ZcFourCC("UTte")});
+  for (const char* code : {"UTpw", "UTso", "FilA", "FilB", "UTte"}) {
+    ZcTextBox* box = Box(code);
+    ASSERT_NE(box, nullptr);
+    ClickOn(box);
+    ASSERT_EQ(GetFocus(), box->NativeWindow()) << code;
+    const std::string before = ControlText(box->NativeWindow());
+    sent.Clear();
+    driver.Press('P', {VK_CONTROL});
+    driver.RunUntilIdle();
+    EXPECT_EQ(sent.Sends(), (std::vector<std::string>{"PTtx=1"})) << code;
+    EXPECT_EQ(ControlText(box->NativeWindow()), before) << code;
+  }
+  ZcTextBox* editor = Box("UTte");
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(GetFocus(), editor->NativeWindow());
+  driver.Press('Q', {VK_CONTROL});
+  driver.RunUntilIdle();
+  EXPECT_TRUE(driver.Boxes().empty()) << driver.Boxes()[0].text;
+  EXPECT_TRUE(driver.QuitPending());
+  EndRun();
 }
 
 // The unsaved-text question of a quit answered with Cancel: the program runs

@@ -68,9 +68,15 @@ class ProductTest : public HostTest {
   }
 
   // Closes the frame as its close box does; the run ends in order and the
-  // preferences file is written. The next start reads it anew.
+  // preferences file is written.
   void Quit() {
     driver.RequestClose(frame);
+    EndRun();
+  }
+
+  // The run, whose end was asked for, ends in order; the next start reads
+  // the preferences anew.
+  void EndRun() {
     EXPECT_EQ(Finish(*m_App), 0);
     m_App.reset();
     frame = nullptr;

@@ -5,10 +5,14 @@
 //
 // The box keeps Text and the control's text equal: after every key release
 // in the control (the text class's procedure, ui/ZcWindowClasses.cpp) it
-// reads the whole text, stores it, writes the string preference PrefID and
-// sends the text under Event; releasing Enter also sends EnterEvent; Tab
-// moves the focus to the next sibling that takes it. Others set the text by
-// sending a string on Event or SetTextID and read it by asking on either.
+// reads the whole text and, when the key changed it, stores it, writes the
+// string preference PrefID and sends the text under Event; releasing Enter
+// also sends EnterEvent. Others set the text by sending a string on Event or
+// SetTextID and read it by asking on either.
+//
+// A shortcut of the key list (Ctrl+Q, Esc, ...) acts from the box as from
+// every other window and never reaches the control. Tab moves the focus to
+// the next sibling that takes it.
 //
 // With Password the control shows mask characters. A boolean on ExposeEvent
 // switches the masking off (true) or on (false) by making the control anew.
