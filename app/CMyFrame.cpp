@@ -5,6 +5,7 @@
 #include "app/ZcFrameClients.h"
 #include "app/ZcGeometryPrefs.h"
 #include "app/ZcHostPreferences.h"
+#include "app/ZcKeyState.h"
 #include "app/ZcKeys.h"
 #include "app/ZcMessagePump.h"
 #include "app/ZcProcessHandles.h"
@@ -155,7 +156,15 @@ bool CMyFrame::OfferKey(UINT key, UINT repeatCount, UINT flags, bool up) {
 }
 
 void CMyFrame::OnKeyDown(UINT key, UINT repeatCount, UINT flags) {
-  if (!OfferKey(key, repeatCount, flags, false)) Default();
+  if (OfferKey(key, repeatCount, flags, false)) return;
+  // With the keyboard on the frame (at start, or after a click on a bare
+  // panel) Tab leads into the window's controls.
+  ZcMainWindowClient* main = MainWindow();
+  if (key == VK_TAB && main) {
+    main->MoveFocus(!IsShiftDown());
+    return;
+  }
+  Default();
 }
 
 void CMyFrame::OnKeyUp(UINT key, UINT repeatCount, UINT flags) {

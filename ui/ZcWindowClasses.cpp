@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/ZcControlRegistry.h"
+#include "app/ZcKeyState.h"
 #include "app/ZcKeys.h"
 #include "foundation/ZcSecureZero.h"
 #include "foundation/ZcHookList.h"
@@ -52,6 +53,14 @@ LRESULT EditDefault(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 ZcTextBox* FindTextBox(HWND window) { return dynamic_cast<ZcTextBox*>(ControlRegistryFind(window)); }
+
+// Tab moves the focus on (with Shift, back), except in a box the layout
+// makes multi-line for typing (the editor), where it types a tab and
+// Ctrl+Tab moves on.
+bool TabTypes(HWND window) {
+  const LONG style = GetWindowLongA(window, GWL_STYLE);
+  return (style & ES_MULTILINE) != 0 && (style & ES_READONLY) == 0 && !IsControlDown();
+}
 
 // A key released in the control: the control handles it, then the box takes
 // the whole text and pushes it when the key changed it. A key that typed
@@ -144,13 +153,15 @@ LRESULT ZcTextBoxWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
       GetKeys()->HandleShortcutKey(static_cast<uint32_t>(wParam), static_cast<uint32_t>(lParam), message == WM_KEYUP))
     return 0;
   if (message == WM_KEYDOWN && wParam == VK_TAB) {
-    // The control never sees Tab: it only moves the focus.
-    if (ZcTextBox* box = FindTextBox(window)) box->FocusNext();
+    // The control never sees the key: its character, where it types one,
+    // comes as a character message of its own.
+    if (TabTypes(window)) return 0;
+    if (ZcTextBox* box = FindTextBox(window)) box->MoveFocus(!IsShiftDown());
     return 0;
   }
   if (message == WM_KEYUP && wParam == VK_TAB) {
     if (ZcTextBox* box = FindTextBox(window)) box->OnTabKeyUp();
-    return 0;
+    return TabTypes(window) ? OnTextBoxKeyUp(window, wParam, lParam) : 0;
   }
   if (message == WM_KEYUP) return OnTextBoxKeyUp(window, wParam, lParam);
   return EditDefault(window, message, wParam, lParam);

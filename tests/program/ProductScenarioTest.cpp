@@ -271,6 +271,144 @@ TEST_F(ProductScenarioTest, TheKeyOptionsStartFromTheToolAndTheSavedPreferences)
   EXPECT_TRUE(salted->Value().Value());
 }
 
+// A control as the focus order names it: its event code, else its text code.
+std::string ControlName(const ZcWin* window) {
+  if (window == nullptr) return "(none)";
+  const ZcID event = const_cast<ZcWin*>(window)->Event().Value();
+  return CodeChars(event != kNilID ? event : const_cast<ZcWin*>(window)->SetTextID().Value());
+}
+
+// The keyboard alone reaches every control: Tab from the frame walks the
+// layout in its order, wraps, and Shift+Tab walks back. The editor types its
+// Tab and moves on with Ctrl+Tab.
+TEST_F(ProductScenarioTest, TabWalksEveryControlInLayoutOrder) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  const std::vector<std::string> order = {
+      "MEup", "MEdn", "MeTe",                                  // alerts panel
+      "UTep", "UTpw", "UTso", "UTcs", "UThp", "UTus", "UTas",  // keys
+      "UTdo", "SFiA", "FilA",                                  // original data
+      "UTec", "UTdc", "UTee", "UTes", "UTei", "SFiB", "FilB",  // encrypted data
+      "UThf", "UTsh", "UTht", "UTha",                          // hashing
+      "UTte",                                                  // editor
+      "PGca",                                                  // status bar
+  };
+  auto focused = [this]() -> std::string {
+    const HWND focus = GetFocus();
+    for (ZcWin* window : root->FocusOrder()) {
+      if (window->NativeWindow() == focus) return ControlName(window);
+    }
+    return focus == frame ? "frame" : "(other)";
+  };
+  SetFocus(frame);
+  ASSERT_EQ(focused(), "frame");
+  UiEventTap sent(WatchedCodes());
+  std::vector<std::string> walked;
+  for (size_t i = 0; i <= order.size(); ++i) {
+    if (focused() == "UTte") {
+      // The editor types its Tab, and Ctrl+Tab moves on.
+      driver.Type("I");
+      driver.Press(VK_TAB);
+      driver.RunUntilIdle();
+      EXPECT_EQ(focused(), "UTte");
+      EXPECT_NE(ControlText(Box("UTte")->NativeWindow()).find("I\t"), std::string::npos);
+      driver.Press(VK_TAB, {VK_CONTROL});
+    } else {
+      driver.Press(VK_TAB);
+    }
+    driver.RunUntilIdle();
+    walked.push_back(focused());
+  }
+  std::vector<std::string> expected = order;
+  expected.push_back(order.front());
+  EXPECT_EQ(walked, expected);
+  for (const std::string& entry : sent.Sends()) EXPECT_EQ(entry.rfind("UTte=", 0), 0u) << entry;
+
+  // Shift+Tab walks back.
+  ClickOn(Box("UTpw"));
+  driver.Press(VK_TAB, {VK_SHIFT});
+  driver.RunUntilIdle();
+  EXPECT_EQ(focused(), "UTep");
+  driver.Press(VK_TAB, {VK_SHIFT});
+  driver.RunUntilIdle();
+  EXPECT_EQ(focused(), "MeTe");
+  // The editor's text was typed into: the close at the end is answered No.
+  driver.AnswerNextBox(IDNO);
+}
+
+// With the keyboard on it, a check box flips on Space and a button runs its
+// command on Space or Enter; each shows the focus mark, which is drawn in the
+// text colour and changes nothing else.
+TEST_F(ProductScenarioTest, SpaceAndEnterPressTheControlWithTheKeyboard) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  ZcCheckbox* salted = CheckBox("UTus");
+  ZcWin* hashButton = ByEvent("UTsh");
+  ASSERT_TRUE(salted && hashButton);
+  ClickOn(Box("UTpw"));
+  TypeCharacters(kPassword);
+
+  // Each control's area without and with the keyboard: only the mark differs.
+  for (ZcWin* control : {static_cast<ZcWin*>(salted), hashButton}) {
+    SCOPED_TRACE(ControlName(control));
+    ClickOn(Box("UTpw"));
+    ASSERT_NO_FATAL_FAILURE(ParkPointer());
+    const ZcPtr<ZcImage> without = ClientAreaImage(frame);
+    for (int tabs = 0; tabs < 40 && GetFocus() != control->NativeWindow(); ++tabs) {
+      driver.Press(VK_TAB);
+      driver.RunUntilIdle();
+    }
+    ASSERT_EQ(GetFocus(), control->NativeWindow());
+    ASSERT_NO_FATAL_FAILURE(ParkPointer());
+    const ZcPtr<ZcImage> with = ClientAreaImage(frame);
+    ASSERT_TRUE(without && with);
+    // The password box, which lost its caret, is not compared.
+    const ZcRect area = AreaIn(frame, control->NativeWindow());
+    const ZcRect password = AreaIn(frame, Box("UTpw")->NativeWindow());
+    int marked = 0;
+    int other = 0;
+    for (int32_t y = 0; y < kLayoutHeight; ++y) {
+      for (int32_t x = 0; x < kLayoutWidth; ++x) {
+        const ZcRgba32Pixel a = without->GetPixelRgba32(x, y);
+        const ZcRgba32Pixel b = with->GetPixelRgba32(x, y);
+        if ((a.red == b.red && a.green == b.green && a.blue == b.blue) || password.Contains(ZcPoint(x, y))) continue;
+        const bool textColour = b.red == 0 && b.green == 0 && b.blue == 0;
+        ++(area.Contains(ZcPoint(x, y)) && textColour ? marked : other);
+      }
+    }
+    EXPECT_GT(marked, 20);
+    EXPECT_EQ(other, 0);
+  }
+
+  UiEventTap sent({ZcFourCC("UTus"), ZcFourCC("UTsh")});
+  // The hash button has the keyboard: Enter runs it, as Space does.
+  driver.Press(VK_RETURN);
+  driver.RunUntilIdle();
+  EXPECT_EQ(sent.Sends(), (std::vector<std::string>{"UTsh=true"}));
+  const std::string hash = ControlText(FindWindowBySetTextID(*root, ZcFourCC("UTha"))->NativeWindow());
+  EXPECT_EQ(hash.size(), 2u + 64u) << hash;  // "0x" and the digest
+  driver.Press(VK_SPACE);
+  driver.RunUntilIdle();
+  EXPECT_EQ(sent.Sends(), (std::vector<std::string>{"UTsh=true", "UTsh=true"}));
+
+  // The check box: Space flips and commits it; Enter is not its key.
+  sent.Clear();
+  SetFocus(frame);
+  for (int tabs = 0; tabs < 40 && GetFocus() != salted->NativeWindow(); ++tabs) {
+    driver.Press(VK_TAB);
+    driver.RunUntilIdle();
+  }
+  ASSERT_EQ(GetFocus(), salted->NativeWindow());
+  EXPECT_FALSE(salted->Value().Value());
+  driver.Press(VK_SPACE);
+  driver.RunUntilIdle();
+  EXPECT_TRUE(salted->Value().Value());
+  driver.Press(VK_RETURN);
+  driver.Press(VK_SPACE);
+  driver.RunUntilIdle();
+  EXPECT_FALSE(salted->Value().Value());
+  EXPECT_EQ(sent.Sends(), (std::vector<std::string>{"UTus=true", "UTus=false"}));
+  EXPECT_EQ(GetFocus(), salted->NativeWindow());
+}
+
 TEST_F(ProductScenarioTest, TabMovesFromThePasswordToTheSaltAndSendsNothing) {
   ASSERT_NO_FATAL_FAILURE(Start());
   ZcTextBox* password = Box("UTpw");

@@ -11,8 +11,10 @@
 // SetTextID and read it by asking on either.
 //
 // A shortcut of the key list (Ctrl+Q, Esc, ...) acts from the box as from
-// every other window and never reaches the control. Tab moves the focus to
-// the next sibling that takes it.
+// every other window and never reaches the control. Tab moves the focus on
+// through the controls of its window (ZcWin::FocusOrder; Shift+Tab back),
+// except in a multi-line box that takes typing, which types its tabs and
+// moves on with Ctrl+Tab.
 //
 // With Password the control shows mask characters. A boolean on ExposeEvent
 // switches the masking off (true) or on (false) by making the control anew.
