@@ -8,12 +8,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "crypt/tool/ZcVaultrixModule.h"
 #include "foundation/ZcFourCC.h"
+#include "platform/win32/Gdi32.h"
 #include "platform/win32/User32.h"
 #include "tests/program/ProductTestSupport.h"
 #include "tests/ui/ImageCompare.h"
@@ -407,6 +409,39 @@ TEST_F(ProductScenarioTest, SpaceAndEnterPressTheControlWithTheKeyboard) {
   EXPECT_FALSE(salted->Value().Value());
   EXPECT_EQ(sent.Sends(), (std::vector<std::string>{"UTus=true", "UTus=false"}));
   EXPECT_EQ(GetFocus(), salted->NativeWindow());
+}
+
+// The texts the program puts into the editor are wrapped at what the
+// editor's font measures: no line runs past the pane, at the layout's size
+// and once the window has grown, and the lines use the width.
+TEST_F(ProductScenarioTest, EditorTextsFitThePaneAtTwoSizes) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  ZcTextBox* editor = Box("UTte");
+  ASSERT_NE(editor, nullptr);
+  for (const int grow : {0, 224}) {
+    SCOPED_TRACE(grow);
+    ResizeClient(kLayoutWidth + grow, kLayoutHeight + grow);
+    ASSERT_TRUE(driver.MenuCommand(frame, 32121));  // How to: getting started
+    driver.RunUntilIdle();
+    const HWND pane = editor->NativeWindow();
+    RECT area = {};
+    SendMessageA(pane, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&area));
+    const std::string text = ControlText(pane);
+    HDC dc = GetDC(pane);
+    const HGDIOBJ previous = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageA(pane, WM_GETFONT, 0, 0)));
+    LONG widest = 0;
+    for (size_t start = 0; start < text.size();) {
+      const size_t end = std::min(text.find("\r\n", start), text.size());
+      SIZE size = {};
+      GetTextExtentPoint32A(dc, text.c_str() + start, static_cast<int>(end - start), &size);
+      widest = std::max(widest, size.cx);
+      start = end + 2;
+    }
+    SelectObject(dc, previous);
+    ReleaseDC(pane, dc);
+    EXPECT_LE(widest, area.right - area.left);
+    EXPECT_GT(widest, (area.right - area.left) * 3 / 4);
+  }
 }
 
 TEST_F(ProductScenarioTest, TabMovesFromThePasswordToTheSaltAndSendsNothing) {

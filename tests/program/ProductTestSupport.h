@@ -55,16 +55,23 @@ class ProductTest : public HostTest {
     ASSERT_NE(frame, nullptr);
     ASSERT_NE(root, nullptr) << "the layout did not load";
     if (!toLayoutSize) return;
+    ResizeClient(kLayoutWidth, kLayoutHeight);
+    RECT client = {};
+    GetClientRect(frame, &client);
+    ASSERT_EQ(client.right, kLayoutWidth);
+    ASSERT_EQ(client.bottom, kLayoutHeight);
+  }
+
+  // The frame's client area made `width` x `height` as the user drags its
+  // border; the frame may hold to its least size.
+  void ResizeClient(int32_t width, int32_t height) {
     RECT outer = {};
     RECT client = {};
     GetWindowRect(frame, &outer);
     GetClientRect(frame, &client);
-    driver.UserResize(frame, kLayoutWidth + (outer.right - outer.left) - client.right,
-                      kLayoutHeight + (outer.bottom - outer.top) - client.bottom);
+    driver.UserResize(frame, width + (outer.right - outer.left) - client.right,
+                      height + (outer.bottom - outer.top) - client.bottom);
     driver.RunUntilIdle();
-    GetClientRect(frame, &client);
-    ASSERT_EQ(client.right, kLayoutWidth);
-    ASSERT_EQ(client.bottom, kLayoutHeight);
   }
 
   // Closes the frame as its close box does; the run ends in order and the

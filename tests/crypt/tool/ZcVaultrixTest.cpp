@@ -84,26 +84,32 @@ TEST_F(VaultrixTest, CommandsNotBuiltYetSaySo) {
 
 TEST_F(VaultrixTest, EditorColumnsComeFromThePaneWidth) {
   struct Case {
-    int width;  // 0: no pane answers
+    int width;     // 0: no pane answers
+    int measured;  // the columns the pane measured; 0: it gives its size alone
     int columns;
   };
-  for (const Case& entry : {Case{380, 47}, Case{383, 47}, Case{300, 37}, Case{344, 43}, Case{0, 100}}) {
+  for (const Case& entry : {Case{380, 0, 47}, Case{383, 0, 47}, Case{300, 0, 37}, Case{344, 0, 43}, Case{0, 0, 100},
+                            Case{380, 35, 35}, Case{1000, 97, 97}}) {
     SCOPED_TRACE(entry.width);
-    EditorStandIn editor(entry.width);
+    EditorStandIn editor(entry.width, entry.measured);
     EXPECT_EQ(Tool().GetEditorColumns(), entry.columns);
   }
 }
 
-TEST_F(VaultrixTest, TextsAreWrappedToThePaneWithAFloorOfFortyColumns) {
+TEST_F(VaultrixTest, TextsAreWrappedToWhatThePaneMeasuresOrToAnEstimate) {
   // 70 characters with a blank every ten.
   const std::string text = "aaaaaaaaa bbbbbbbbb ccccccccc ddddddddd eeeeeeeee fffffffff ggggggggg";
   struct Case {
     int width;
+    int measured;
     int wrap;
   };
-  for (const Case& entry : {Case{380, 45}, Case{300, 40}, Case{344, 41}, Case{0, 98}}) {
+  // A pane that measures its columns gets lines of at most that many, below
+  // forty too; an estimate from the width keeps its floor.
+  for (const Case& entry : {Case{380, 0, 45}, Case{300, 0, 40}, Case{344, 0, 41}, Case{0, 0, 98}, Case{380, 35, 36},
+                            Case{200, 19, 20}}) {
     SCOPED_TRACE(entry.width);
-    EditorStandIn editor(entry.width);
+    EditorStandIn editor(entry.width, entry.measured);
     Tool().ShowEditorText(ZcString(text.c_str()));
     ZcString expected(text.c_str());
     expected.WordWrap(entry.wrap);
@@ -133,6 +139,33 @@ TEST_F(VaultrixTest, HowToTextsAndBannerReplaceAnUnchangedText) {
   editor.text.clear();
   Send("UTbt");
   EXPECT_NE(editor.text, "");
+}
+
+// A text the component put into the editor is wrapped again when the pane's
+// width changes; once anything else reached the editor, it is left alone.
+TEST_F(VaultrixTest, ItsOwnTextIsWrappedAgainWhenThePaneIsResized) {
+  EditorStandIn editor(380, 20);
+  Send("UTbt");
+  ASSERT_EQ(editor.taken.size(), 1u);
+  const std::string banner = "Welcome. This banner explains the program and its terms of use in a few lines.";
+  ZcString narrow(banner.c_str());
+  narrow.WordWrap(21);
+  EXPECT_EQ(editor.taken[0], narrow.Std());
+
+  editor.Resize(600, 60);
+  ASSERT_EQ(editor.taken.size(), 2u);
+  ZcString wide(banner.c_str());
+  wide.WordWrap(61);
+  EXPECT_EQ(editor.taken[1], wide.Std());
+  EXPECT_FALSE(Tool().TextChanged());
+  // As many columns as before: nothing to do.
+  editor.Resize(604, 60);
+  EXPECT_EQ(editor.taken.size(), 2u);
+
+  editor.KeyRelease("my own notes");
+  editor.Resize(380, 20);
+  EXPECT_EQ(editor.taken.size(), 2u);
+  EXPECT_EQ(editor.text, "my own notes");
 }
 
 TEST_F(VaultrixTest, HowToTextAfterAnEditAsksFirst) {
