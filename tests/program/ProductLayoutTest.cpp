@@ -207,6 +207,42 @@ TEST_F(ProductLayoutTest, TheMessageWindowShownMatchesItsReferencePicture) {
   EXPECT_TRUE(MatchesReference(*picture, "product-message-window"));
 }
 
+// The status bar lies along the bottom of the client area at every size,
+// with every pane and button whole inside it; at the size a first start
+// opens the frame at it matches its reference picture.
+TEST_F(ProductLayoutTest, TheStatusBarLiesWholeInsideTheClientAtEverySize) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  ZcWin* status = FindWindowByClass(*root, "ZcStatusBar");
+  ASSERT_TRUE(status && status->NativeWindow());
+  for (const ZcPoint size : {ZcPoint(800, 600), ZcPoint(1016, 743), ZcPoint(1400, 1000), ZcPoint(600, 600)}) {
+    SCOPED_TRACE(std::to_string(size.x) + " x " + std::to_string(size.y));
+    ResizeClient(size.x, size.y);
+    RECT client = {};
+    GetClientRect(frame, &client);
+    ASSERT_EQ(client.right, size.x);
+    RECT bar = {};
+    GetWindowRect(status->NativeWindow(), &bar);
+    MapWindowPoints(nullptr, frame, reinterpret_cast<POINT*>(&bar), 2);
+    EXPECT_EQ(bar.left, 0);
+    EXPECT_EQ(bar.right, client.right);
+    EXPECT_EQ(bar.bottom, client.bottom);
+    const ZcPoint inside(bar.right - bar.left, bar.bottom - bar.top);
+    for (const ZcPtr<ZcWin>& child : status->ChildWindows().List()) {
+      const ZcPoint at = child->Pos().Value();
+      const ZcPoint extent = child->Size().Value();
+      EXPECT_TRUE(at.x >= 0 && at.y >= 0 && at.x + extent.x <= inside.x && at.y + extent.y <= inside.y)
+          << CodeChars(child->SetTextID().Value()) << CodeChars(child->Event().Value()) << " at " << at.x << ","
+          << at.y << " size " << extent.x << "," << extent.y;
+    }
+    if (size == ZcPoint(1016, 743)) {
+      ASSERT_NO_FATAL_FAILURE(ParkPointer());
+      ZcPtr<ZcImage> picture = ClientAreaImage(status->NativeWindow());
+      ASSERT_TRUE(picture);
+      EXPECT_TRUE(MatchesReference(*picture, "product-status-bar"));
+    }
+  }
+}
+
 TEST_F(ProductLayoutTest, TheWindowUnderThePointerIsLetGoWithTheTree) {
   ASSERT_NO_FATAL_FAILURE(Start());
   ZcWin* button = FindWindowByEvent(*root, Code("UTec"));
