@@ -1,5 +1,7 @@
 #include "app/CMyFrame.h"
 
+#include <algorithm>
+
 #include "app/CMainApp.h"
 #include "app/ZcApp.h"
 #include "app/ZcFrameClients.h"
@@ -143,6 +145,19 @@ void CMyFrame::OnGetMinMaxInfo(MINMAXINFO* info) {
   CFrameWnd::OnGetMinMaxInfo(info);
   info->ptMinTrackSize.x = kFrameMinWidth;
   info->ptMinTrackSize.y = kFrameMinHeight;
+  // Never so small that a control of the layout is cut off or hidden: the
+  // layout's least client area, with the frame's borders, caption and menu.
+  ZcMainWindowClient* main = MainWindow();
+  if (!main) return;
+  const ZcPoint least = main->LeastClientSize();
+  RECT outer = {};
+  RECT client = {};
+  GetWindowRect(&outer);
+  GetClientRect(&client);
+  const LONG frameWidth = (outer.right - outer.left) - client.right;
+  const LONG frameHeight = (outer.bottom - outer.top) - client.bottom;
+  info->ptMinTrackSize.x = std::max<LONG>(info->ptMinTrackSize.x, least.x + frameWidth);
+  info->ptMinTrackSize.y = std::max<LONG>(info->ptMinTrackSize.y, least.y + frameHeight);
 }
 
 void CMyFrame::OnTimer(UINT_PTR id) {

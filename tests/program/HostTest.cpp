@@ -199,10 +199,17 @@ TEST_F(HostTest, TheFirstTwoSizesAreForcedAndTheFrameKeepsItsMinimum) {
   SendMessageA(frame, WM_SIZE, SIZE_MINIMIZED, 0);
   EXPECT_EQ(main->GetSize().x, client.right);
 
+  // The least size is the layout's, every control whole in it, with the
+  // frame's borders, caption and menu bar around it.
   MINMAXINFO info = {};
   SendMessageA(frame, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
-  EXPECT_EQ(info.ptMinTrackSize.x, 434);
-  EXPECT_EQ(info.ptMinTrackSize.y, 288);
+  const ZcPoint least = main->LeastClientSize();
+  RECT outer = {};
+  GetWindowRect(frame, &outer);
+  GetClientRect(frame, &client);
+  EXPECT_GT(least.x, 434);
+  EXPECT_EQ(info.ptMinTrackSize.x, least.x + (outer.right - outer.left) - client.right);
+  EXPECT_EQ(info.ptMinTrackSize.y, least.y + (outer.bottom - outer.top) - client.bottom);
   driver.RequestClose(frame);
   EXPECT_EQ(Finish(app), 0);
 }

@@ -237,6 +237,19 @@ class ZcWin : public ZcInlineSerialization, public ZcEventRecipient {
   ZcPoint ScreenToWindowPoint(const ZcPoint& point) const;
 
   // --- Layout (WinLayout.cpp) ----------------------------------------------------
+  // Where the window would lie after its parent's client went from
+  // `parentBefore` to `parentNow` (its HResize and VResize letters applied
+  // to its Pos and Size), changing nothing. False when the letters leave it
+  // where it is.
+  bool PlaceInParent(const ZcPoint& parentNow, const ZcPoint& parentBefore, ZcPoint& pos, ZcPoint& extent) const;
+  // The smallest client area that shows every control of the window whole
+  // (WinExtent.cpp): once the windows have followed the smaller size, each
+  // shown window that kept its length along an axis lies whole inside all
+  // its ancestors, and each that grows and shrinks with them keeps at least
+  // kLeastResizedControl pixels (or its length, when smaller). Framed and
+  // hidden windows below do not count.
+  ZcPoint LeastClientSize();
+  static constexpr int32_t kLeastResizedControl = 100;
   // Writes the native placement into the WindowPref preference.
   void StorePlacement();
   // The whole window dirty, and the native client area invalidated.
