@@ -189,11 +189,14 @@ void ZcVaultrix::Subscribe() {
   for (ZcID code : kCodes) table->AddRecipient(code, AsRecipient(), kPriority);
 }
 
-ZcPtr<ZcEventData> ZcVaultrix::HandleEvent(ZcID code, ZcEventRecipient* /*sender*/, ZcPtr<ZcEventData>& payload,
+ZcPtr<ZcEventData> ZcVaultrix::HandleEvent(ZcID code, ZcEventRecipient* sender, ZcPtr<ZcEventData>& payload,
                                            bool query) {
   const CodeCase* found = std::find_if(std::begin(kCases), std::end(kCases),
                                        [code](const CodeCase& entry) { return entry.code == code; });
   if (found == std::end(kCases)) return ZcPtr<ZcEventData>();
+  // Only the box sends a typed name with a sender; this component announces
+  // the names it sets without one.
+  if (code == ZcFourCC("FilA") && !query && sender != nullptr) OriginalNameTyped(payload);
   if (!found->operation) return (this->*found->handler)(code, payload, query);
   // A command asked as a query does nothing.
   if (query) return ZcPtr<ZcEventData>();

@@ -247,6 +247,10 @@ class ZcVaultrix : public ZcInlineSerialization, public ZcEventRecipient {
   // The original file chosen in the dialog, stored and announced with the
   // encrypted file derived from it. True when the dialog was cancelled.
   bool ChooseOriginalFile();
+  // An original file name typed into its box (a 'FilA' sent by the box):
+  // the encrypted file's name follows it as it follows a chosen one, stored
+  // and announced; an emptied name empties it.
+  void OriginalNameTyped(const ZcPtr<ZcEventData>& payload);
   // The encrypted file chosen in the dialog, stored and announced; with
   // `deriveOriginal` the original file's name derived from a ".zcx" name and
   // announced too. True when the dialog was cancelled.

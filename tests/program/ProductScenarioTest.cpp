@@ -444,6 +444,26 @@ TEST_F(ProductScenarioTest, EditorTextsFitThePaneAtTwoSizes) {
   }
 }
 
+// A name typed into the original file's box renames the encrypted file as
+// a chosen one does, so "Encrypt file" writes beside the typed original.
+TEST_F(ProductScenarioTest, ATypedOriginalNameRenamesTheEncryptedFile) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  ClickOn(Box("UTpw"));
+  TypeCharacters(kPassword);
+  // An earlier choice left its names; the encrypted one already exists.
+  driver.AnswerNextChooser(plainPath);
+  ClickOn(ByEvent("SFiA"));
+  ZcWriteTestFile(plainPath + ".zcx", "an earlier encryption");
+  const std::string typed = home.Path() + "/typed.txt";
+  ZcWriteTestFile(typed, kPlainBytes);
+  RetypeBox(Box("FilA"), typed);
+  EXPECT_EQ(ControlText(Box("FilB")->NativeWindow()), typed + ".zcx");
+  ClickOn(ByEvent("UTec"));
+  EXPECT_EQ(AlertsLine(), "Encryption complete - file saved");
+  EXPECT_EQ(ZcReadTestFile(typed + ".zcx").size(), sizeof kPlainBytes - 1 + 40);
+  EXPECT_EQ(ZcReadTestFile(plainPath + ".zcx"), "an earlier encryption");
+}
+
 TEST_F(ProductScenarioTest, TabMovesFromThePasswordToTheSaltAndSendsNothing) {
   ASSERT_NO_FATAL_FAILURE(Start());
   ZcTextBox* password = Box("UTpw");

@@ -72,6 +72,32 @@ TEST_F(VaultrixTest, CommandsAskedAsQueriesDoNothing) {
   EXPECT_FALSE(Tool().TextChanged());
 }
 
+// A name typed into the original file's box renames the encrypted file as a
+// chosen one does; the names this component announces itself derive
+// nothing.
+TEST_F(VaultrixTest, ATypedOriginalNameRenamesTheEncryptedFile) {
+  struct Box : ZcEventRecipient {} box;
+  auto type = [&box](const char* code, const char* text) {
+    ZcEventQue::Get()->Send(Code(code), &box, ZcMake<ZcStringEventData>(ZcString(text)), false);
+  };
+  // The boxes ask for their names as they connect.
+  Query("FilA");
+  Query("FilB");
+  type("FilB", "/home/me/old.zcx");
+  type("FilA", "/home/me/report.pdf");
+  EXPECT_EQ(TextOf(Query("FilB")), "/home/me/report.pdf.zcx");
+  EXPECT_EQ(Tool().FileB().Std(), "/home/me/report.pdf.zcx");
+  type("FilA", "");
+  EXPECT_EQ(TextOf(Query("FilB")), "");
+  // A typed encrypted name leaves the original alone, and an original the
+  // component sets (as decrypting a ".ZCX" name does) keeps that name.
+  type("FilA", "/home/me/a.txt");
+  type("FilB", "/home/me/kept.ZCX");
+  EXPECT_EQ(TextOf(Query("FilA")), "/home/me/a.txt");
+  Send("FilA", ZcMake<ZcStringEventData>(ZcString("/home/me/kept")));
+  EXPECT_EQ(TextOf(Query("FilB")), "/home/me/kept.ZCX");
+}
+
 TEST_F(VaultrixTest, CommandsNotBuiltYetSaySo) {
   for (const char* code : {"PTtx", "UTei"}) {
     SCOPED_TRACE(code);
