@@ -164,6 +164,15 @@ LRESULT ZcTextBoxWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     return TabTypes(window) ? OnTextBoxKeyUp(window, wParam, lParam) : 0;
   }
   if (message == WM_KEYUP) return OnTextBoxKeyUp(window, wParam, lParam);
+  if (message == WM_MOUSEMOVE) {
+    // The control's messages bypass the window's own dispatch: the pointer
+    // coming over the box ends the pop-up help of the window it came from,
+    // as it does onto any other window.
+    if (ZcTextBox* box = FindTextBox(window)) {
+      ZcWin::SetPointerWindow(box);
+      box->SwitchHover();
+    }
+  }
   return EditDefault(window, message, wParam, lParam);
 }
 

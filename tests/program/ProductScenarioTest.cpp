@@ -464,6 +464,24 @@ TEST_F(ProductScenarioTest, ATypedOriginalNameRenamesTheEncryptedFile) {
   EXPECT_EQ(ZcReadTestFile(plainPath + ".zcx"), "an earlier encryption");
 }
 
+// The pop-up help of a check box ends when the pointer moves straight onto
+// a text box, as it does onto a panel.
+TEST_F(ProductScenarioTest, PopUpHelpEndsWhenThePointerMovesOntoATextBox) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  ZcWin* hashed = ByEvent("UThp");
+  ZcTextBox* password = Box("UTpw");
+  ZcWin* popup = FindWindowByClass(*root, "ZcPopupHelpWindow");
+  ASSERT_TRUE(hashed && password && popup);
+  driver.MouseMove(hashed->NativeWindow(), 20, 5);
+  driver.Advance(1000);
+  ASSERT_TRUE(hashed->PopupHelpShown());
+  ASSERT_TRUE(IsWindowVisible(popup->NativeWindow()));
+  driver.MouseMove(password->NativeWindow(), 30, 8);
+  driver.RunUntilIdle();
+  EXPECT_FALSE(hashed->PopupHelpShown());
+  EXPECT_FALSE(IsWindowVisible(popup->NativeWindow()));
+}
+
 TEST_F(ProductScenarioTest, TabMovesFromThePasswordToTheSaltAndSendsNothing) {
   ASSERT_NO_FATAL_FAILURE(Start());
   ZcTextBox* password = Box("UTpw");

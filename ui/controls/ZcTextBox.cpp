@@ -191,6 +191,8 @@ void ZcTextBox::SendEnterEvent() {
   RaiseControlEvent(*this, m_EnterEvent.Value(), ZcPtr<ZcEventData>());
 }
 
+void ZcTextBox::OnMouseEnter() { PopupHelpSuppressed() = false; }
+
 void ZcTextBox::OnSize(uint32_t sizeType, int32_t width, int32_t height, int32_t oldWidth, int32_t oldHeight) {
   ZcWin::OnSize(sizeType, width, height, oldWidth, oldHeight);
   if (width == oldWidth || SizeEvent().Value() == kNilID) return;

@@ -57,6 +57,8 @@ class ZcTextBox : public ZcWin {
   void Create(bool withChildren) override;
   void SetShown(bool shown) override;
   bool AcceptsFocus() const override { return true; }
+  // The pointer over the box keeps the control's own cursor.
+  void OnMouseEnter() override;
   // The window's resize; a box of a new width then tells its SizeEvent
   // (as itself) what it now holds: its size and columns.
   void OnSize(uint32_t sizeType, int32_t width, int32_t height, int32_t oldWidth, int32_t oldHeight) override;

@@ -513,6 +513,10 @@ class ProgramEndToEndTest : public testing::Test {
     ASSERT_TRUE(Click(Find("SFiA")));
     ChooseInChooser(m_PlainPath, "Select original file...");
     if (HasFatalFailure()) return;
+    // The frame active again, the keyboard is back where it was: the click on
+    // "Select file" did not take it from the password box.
+    EXPECT_TRUE(WaitUntil([&] { return HasFocus(m_Password.window); }, 3000))
+        << "the keyboard did not come back to the password box";
     EXPECT_TRUE(WaitUntil([&] { return ShownText(Find("FilA").window) == m_PlainPath; }, 3000)) << TextOf("FilA");
     EXPECT_EQ(TextOf("FilB"), m_PlainPath + ".zcx");
   }
