@@ -208,6 +208,7 @@ ZcPtr<ZcEventData> ZcVaultrix::HandleEvent(ZcID code, ZcEventRecipient* sender, 
   // releases the singleton: the component lives on until its handler is done.
   ZcPtr<ZcVaultrix> self(this);
   Operation running(*this, code);
+  ClearMessage();
   return (this->*found->handler)(code, payload, query);
 }
 
@@ -262,6 +263,8 @@ bool ZcVaultrix::AskUnsavedText(bool saveRefused) {
 void ZcVaultrix::ShowNotBuiltYet(ZcID code) {
   ShowMessage(Message(kNotBuiltYetMessage), CodeText(code), kMessageAlert);
 }
+
+void ZcVaultrix::ClearMessage() { ShowMessage(ZcString(), ZcString(), kMessagePlain); }
 
 void ZcVaultrix::ShowBusy(ZcID code) { ShowMessage(Message(kBusyMessage), CodeText(code), kMessageAlert); }
 

@@ -283,6 +283,9 @@ class ZcVaultrix : public ZcInlineSerialization, public ZcEventRecipient {
   // The one answer of every command whose part is not built yet.
   void ShowNotBuiltYet(ZcID code);
   void ShowBusy(ZcID code);
+  // Empties the message lines as a command starts: its own message, if any,
+  // follows, and one of an earlier command is never taken for it.
+  static void ClearMessage();
 
   ZcString m_FileA;
   ZcString m_FileB;

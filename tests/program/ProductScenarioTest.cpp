@@ -15,6 +15,7 @@
 
 #include "crypt/tool/ZcVaultrixModule.h"
 #include "foundation/ZcFourCC.h"
+#include "foundation/ZcShellServices.h"
 #include "platform/win32/Gdi32.h"
 #include "platform/win32/User32.h"
 #include "tests/program/ProductTestSupport.h"
@@ -462,6 +463,43 @@ TEST_F(ProductScenarioTest, ATypedOriginalNameRenamesTheEncryptedFile) {
   EXPECT_EQ(AlertsLine(), "Encryption complete - file saved");
   EXPECT_EQ(ZcReadTestFile(typed + ".zcx").size(), sizeof kPlainBytes - 1 + 40);
   EXPECT_EQ(ZcReadTestFile(plainPath + ".zcx"), "an earlier encryption");
+}
+
+// Each command starts with empty message lines: a refusal of an earlier
+// command is not left standing beside the next command's question or
+// result, and commands that show no message of their own (the hashes,
+// "Copy salt") leave none.
+TEST_F(ProductScenarioTest, EveryCommandEmptiesTheMessageLinesFirst) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  ZcWin* note = FindWindowBySetTextID(*root, ZcFourCC("MeTE"));
+  ASSERT_NE(note, nullptr);
+  ClickOn(Box("UTpw"));
+  TypeCharacters(kPassword);
+  for (const char* code : {"UTsh", "UTcs", "UTht"}) {
+    SCOPED_TRACE(code);
+    ASSERT_FALSE(ShowMessage(ZcString("Encrypted file already exists"), ZcString(), kMessageAlert));
+    driver.RunUntilIdle();
+    ASSERT_EQ(AlertsLine(), "Encrypted file already exists");
+    ClickOn(ByEvent(code));
+    EXPECT_NE(AlertsLine(), "Encrypted file already exists");
+    EXPECT_NE(note->Text().Value().Std(), "Encrypted file already exists");
+  }
+
+  // The refusal of an encryption is gone before the next one asks whether
+  // to delete the original: the line is emptied first.
+  driver.AnswerNextChooser(plainPath);
+  ClickOn(ByEvent("SFiA"));
+  ZcWriteTestFile(plainPath + ".zcx", "an earlier encryption");
+  ClickOn(ByEvent("UTec"));
+  ASSERT_EQ(AlertsLine(), "Encrypted file already exists");
+  ASSERT_EQ(std::remove((plainPath + ".zcx").c_str()), 0);
+  ClickOn(CheckBox("UTdo"));
+  UiEventTap lines({ZcFourCC("MeTe")});
+  driver.AnswerNextBox(IDNO);
+  ClickOn(ByEvent("UTec"));
+  ASSERT_EQ(driver.Boxes().size(), 1u);
+  EXPECT_NE(driver.Boxes()[0].text.find("delete the original"), std::string::npos) << driver.Boxes()[0].text;
+  EXPECT_EQ(lines.Sends(), (std::vector<std::string>{"MeTe=", "MeTe=Encryption complete - file saved"}));
 }
 
 // The pop-up help of a check box ends when the pointer moves straight onto

@@ -141,11 +141,14 @@ class VaultrixTest : public ::testing::Test {
     return ZcEventQue::Get()->Send(Code(code), nullptr, payload, query);
   }
   static ZcPtr<ZcEventData> Query(const char* code) { return Send(code, nullptr, true); }
-  // "kind: title | text" of every message shown so far.
+  // "kind: title | text" of every message shown so far; the message lines
+  // emptied as a command starts are no message.
   std::vector<std::string> Messages() const {
     std::vector<std::string> lines;
-    for (const ZcShownMessage& shown : services.ShownMessages())
+    for (const ZcShownMessage& shown : services.ShownMessages()) {
+      if (shown.kind == kMessagePlain && shown.title.IsEmpty() && shown.text.IsEmpty()) continue;
       lines.push_back(std::to_string(shown.kind) + ": " + shown.title.Std() + " | " + shown.text.Std());
+    }
     return lines;
   }
   static std::vector<std::string> Boxes() {

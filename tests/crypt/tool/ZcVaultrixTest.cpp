@@ -72,6 +72,22 @@ TEST_F(VaultrixTest, CommandsAskedAsQueriesDoNothing) {
   EXPECT_FALSE(Tool().TextChanged());
 }
 
+// Every command starts by emptying the message lines, so the message of an
+// earlier command never stands beside this one's question or result.
+TEST_F(VaultrixTest, EveryCommandEmptiesTheMessageLinesFirst) {
+  EditorStandIn editor(380);
+  Send("UTpw", ZcMake<ZcStringEventData>(ZcString("correct horse battery staple 42!")));
+  for (const char* code : {"UTsh", "UTht", "UThf", "UTcs", "UTec", "UTdc", "SFiA", "SFiB", "PTtx", "UTh1"}) {
+    SCOPED_TRACE(code);
+    ShowMessage(ZcString("Encrypted file already exists"), ZcString(), kMessageAlert);
+    const size_t before = services.ShownMessages().size();
+    Send(code);
+    ASSERT_GT(services.ShownMessages().size(), before);
+    const ZcShownMessage& first = services.ShownMessages()[before];
+    EXPECT_TRUE(first.title.IsEmpty() && first.text.IsEmpty()) << first.title.Std();
+  }
+}
+
 // A name typed into the original file's box renames the encrypted file as a
 // chosen one does; the names this component announces itself derive
 // nothing.
