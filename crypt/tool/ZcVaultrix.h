@@ -38,7 +38,7 @@
 class ZcVaultrix : public ZcInlineSerialization, public ZcEventRecipient {
  public:
   // The tool's codes, in the order the component subscribes to them.
-  static constexpr int32_t kCodeCount = 25;
+  static constexpr int32_t kCodeCount = 26;
   static const ZcID kCodes[kCodeCount];
   // The editor pane's text and size codes.
   static constexpr ZcID kEditorText = ZcFourCC("UTte");
@@ -64,7 +64,7 @@ class ZcVaultrix : public ZcInlineSerialization, public ZcEventRecipient {
   ZcPtr<ZcEventData> HandleEvent(ZcID code, ZcEventRecipient* sender, ZcPtr<ZcEventData>& payload,
                                  bool query) override;
 
-  // Subscribes the recipient part to the 25 codes with priority 5, in order.
+  // Subscribes the recipient part to the 26 codes with priority 5, in order.
   void Subscribe();
 
   // Hook of list 3: with true registers the six settings with their
@@ -86,9 +86,15 @@ class ZcVaultrix : public ZcInlineSerialization, public ZcEventRecipient {
   // Wraps a copy of `text` to the editor's width, puts it into the editor and
   // clears the text-changed flag.
   void ShowEditorText(const ZcString& text);
-  // Text columns of the editor pane (its width / 8), 100 when it does not
-  // answer.
+  // Text columns of the editor pane: those its font fits when the pane
+  // measures them, else its width / 8; 100 when it does not answer.
   int32_t GetEditorColumns();
+  // The width ShowEditorText wraps at: one more than the measured columns,
+  // so that no line holds more than fit; for a width / 8 estimate, two fewer
+  // columns and no fewer than 40.
+  int32_t EditorWrapWidth();
+  // The editor pane's answer to the size question.
+  ZcPtr<ZcEventData> AskEditorSize();
 
   // Whether the editor holds text that must not be replaced by another
   // component's text: changed by the user, or decrypted.
@@ -220,6 +226,9 @@ class ZcVaultrix : public ZcInlineSerialization, public ZcEventRecipient {
   // Case handlers.
   ZcPtr<ZcEventData> NotBuiltYet(ZcID code, ZcPtr<ZcEventData>& payload, bool query);
   ZcPtr<ZcEventData> EditorTextSent(ZcID code, ZcPtr<ZcEventData>& payload, bool query);
+  // The editor pane was resized: a text this component put there, still as
+  // it was put, is wrapped again to the new width.
+  ZcPtr<ZcEventData> EditorResized(ZcID code, ZcPtr<ZcEventData>& payload, bool query);
   ZcPtr<ZcEventData> PasswordCase(ZcID code, ZcPtr<ZcEventData>& payload, bool query);
   ZcPtr<ZcEventData> SaltCase(ZcID code, ZcPtr<ZcEventData>& payload, bool query);
   ZcPtr<ZcEventData> StrengthCase(ZcID code, ZcPtr<ZcEventData>& payload, bool query);
@@ -251,6 +260,10 @@ class ZcVaultrix : public ZcInlineSerialization, public ZcEventRecipient {
   // The original file chosen in the dialog, stored and announced with the
   // encrypted file derived from it. True when the dialog was cancelled.
   bool ChooseOriginalFile();
+  // An original file name typed into its box (a 'FilA' sent by the box):
+  // the encrypted file's name follows it as it follows a chosen one, stored
+  // and announced; an emptied name empties it.
+  void OriginalNameTyped(const ZcPtr<ZcEventData>& payload);
   // The encrypted file chosen in the dialog, stored and announced; with
   // `deriveOriginal` the original file's name derived from a ".zcx" name and
   // announced too. True when the dialog was cancelled.
@@ -290,6 +303,9 @@ class ZcVaultrix : public ZcInlineSerialization, public ZcEventRecipient {
   // The one answer of every command whose part is not built yet.
   void ShowNotBuiltYet(ZcID code);
   void ShowBusy(ZcID code);
+  // Empties the message lines as a command starts: its own message, if any,
+  // follows, and one of an earlier command is never taken for it.
+  static void ClearMessage();
 
   ZcString m_FileA;
   ZcString m_FileB;
@@ -306,6 +322,10 @@ class ZcVaultrix : public ZcInlineSerialization, public ZcEventRecipient {
   bool m_TextChanged = false;
   bool m_Quitting = false;
   bool m_ShowsDecryptedText = false;
+  // The text ShowEditorText last put into the editor, unwrapped, and the
+  // width it was wrapped at; empty once any other text reached the editor.
+  ZcString m_ShownText;
+  int32_t m_ShownWrap = 0;
   ZcID m_RunningOperation = kNilID;
   ZcByteBuffer m_ByteBuffer;
 };

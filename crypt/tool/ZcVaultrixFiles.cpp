@@ -58,6 +58,15 @@ bool ZcVaultrix::ChooseOriginalFile() {
   return false;
 }
 
+void ZcVaultrix::OriginalNameTyped(const ZcPtr<ZcEventData>& payload) {
+  const auto* typed = ZcEventCast<ZcStringEventData>(payload);
+  if (typed == nullptr) return;
+  m_FileA = typed->text;
+  m_FileB = m_FileA.IsEmpty() ? ZcString() : EncryptedPathFor(m_FileA);
+  SetStringPrefValue(m_FileB, ZcString("FileB"));
+  AnnouncePath(kEncryptedCode, m_FileB);
+}
+
 ZcPtr<ZcEventData> ZcVaultrix::SelectFileCommand(ZcID code, ZcPtr<ZcEventData>& /*payload*/, bool query) {
   if (query) return ZcPtr<ZcEventData>();
   ZcClearSecretText(m_PlainText);

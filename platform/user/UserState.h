@@ -81,6 +81,7 @@ struct ZuWindow {
   std::shared_ptr<ZgPixelBuffer> backing;  // top-level windows
   std::shared_ptr<void> control;           // data of a built-in control
   bool editControl = false;                // `control` is an edit control's: typed text goes to it
+  HWND lastFocus = nullptr;                // top-level windows: the focus they had when last deactivated
 
   bool IsChild() const { return (style & WS_CHILD) != 0; }
   bool Visible() const { return (style & WS_VISIBLE) != 0; }

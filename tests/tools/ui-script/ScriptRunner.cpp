@@ -49,12 +49,14 @@ std::string TwoParts(const std::string& text) {
   return text.substr(0, lineEnd) + " | " + text.substr(lineEnd + 1);
 }
 
-// The shell's services, with every message printed as it is shown.
+// The shell's services, with every message printed as it is shown; the
+// message lines emptied as a command starts show none.
 class PrintingServices : public ZcShellServices {
  public:
   explicit PrintingServices(ZcShellServices& shell) : m_Shell(shell) {}
   bool ShowMessage(const ZcString& title, const ZcString& text, int32_t kind, int32_t historyNumber) override {
-    PrintLine(std::string(KindName(kind)) + ": " + title.Std() + " | " + text.Std());
+    if (kind != kMessagePlain || !title.IsEmpty() || !text.IsEmpty())
+      PrintLine(std::string(KindName(kind)) + ": " + title.Std() + " | " + text.Std());
     return m_Shell.ShowMessage(title, text, kind, historyNumber);
   }
   ZcString LookupMessageText(uint32_t id, const ZcString& fallback) override {
