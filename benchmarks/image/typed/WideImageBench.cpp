@@ -13,6 +13,7 @@
 #include <cstring>
 #include <vector>
 
+#include "benchmarks/image/typed/ImageRowsBench.h"
 #include "foundation/ZcReferenceCounted.h"
 #include "image/typed/ZcTypedImage.h"
 
@@ -22,46 +23,19 @@ constexpr int32_t kRowsWidth = 4096;
 constexpr int32_t kRowsHeight = 3072;
 constexpr size_t kRowBytes = static_cast<size_t>(kRowsWidth) * 8;
 
-// The baseline: the same bytes, row by row, between two plain buffers.
-void BM_Rgba64RowsMemcpyBaseline(benchmark::State& state) {
-  std::vector<uint8_t> image(kRowBytes * kRowsHeight, 0x5A);
-  std::vector<uint8_t> rows(kRowBytes * kRowsHeight);
-  for (auto _ : state) {
-    for (int32_t y = 0; y < kRowsHeight; ++y) std::memcpy(rows.data() + y * kRowBytes, image.data() + y * kRowBytes, kRowBytes);
-    benchmark::DoNotOptimize(rows.data());
-    benchmark::ClobberMemory();
-  }
-  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(kRowBytes) * kRowsHeight);
-}
+void BM_Rgba64RowsMemcpyBaseline(benchmark::State& state) { BenchmarkRowsMemcpy(state, kRowBytes, kRowsHeight); }
 BENCHMARK(BM_Rgba64RowsMemcpyBaseline)->Unit(benchmark::kMillisecond);
 
 void BM_Rgba64GetRow(benchmark::State& state) {
   ZcTypedImage<ZcRgba64Pixel> image(kRowsWidth, kRowsHeight);
   std::memset(image.pixels, 0x5A, static_cast<size_t>(image.bufferSize));
-  std::vector<uint8_t> rows(kRowBytes * kRowsHeight);
-  ZcImage& any = image;
-  for (auto _ : state) {
-    for (int32_t y = 0; y < kRowsHeight; ++y) any.GetRow(rows.data() + y * kRowBytes, 0, y, kRowsWidth);
-    benchmark::DoNotOptimize(rows.data());
-    benchmark::ClobberMemory();
-  }
-  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(kRowBytes) * kRowsHeight);
+  BenchmarkGetRows(state, image, kRowBytes);
 }
 BENCHMARK(BM_Rgba64GetRow)->Unit(benchmark::kMillisecond);
 
 void BM_Rgba64PutRow(benchmark::State& state) {
   ZcTypedImage<ZcRgba64Pixel> image(kRowsWidth, kRowsHeight);
-  // New memory is mapped on first touch, slowly on this kind of machine;
-  // the baseline's buffers are touched before the timing too.
-  image.Clear();
-  const std::vector<uint8_t> rows(kRowBytes * kRowsHeight, 0x5A);
-  ZcImage& any = image;
-  for (auto _ : state) {
-    for (int32_t y = 0; y < kRowsHeight; ++y) any.PutRow(rows.data() + y * kRowBytes, 0, y, kRowsWidth);
-    benchmark::DoNotOptimize(image.pixels);
-    benchmark::ClobberMemory();
-  }
-  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(kRowBytes) * kRowsHeight);
+  BenchmarkPutRows(state, image, kRowBytes);
 }
 BENCHMARK(BM_Rgba64PutRow)->Unit(benchmark::kMillisecond);
 
