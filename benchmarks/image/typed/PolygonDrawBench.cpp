@@ -80,8 +80,10 @@ void BM_FillPolygonAASoft100Vertices(benchmark::State& state) {
 }
 BENCHMARK(BM_FillPolygonAASoft100Vertices)->Unit(benchmark::kMillisecond);
 
-void BM_FillPolygonAATypedHard100Vertices(benchmark::State& state) {
-  ZcTypedImage<ZcRgba32Pixel> image(kWidth, kHeight);
+// The hard typed fill, into an Rgba32 image and into a 64-bit one.
+template <typename P>
+void FillStarHard(benchmark::State& state) {
+  ZcTypedImage<P> image(kWidth, kHeight);
   std::vector<ZcPoint> star;
   for (const ZcDPoint2d& p : Star()) star.emplace_back(static_cast<int32_t>(p.x), static_cast<int32_t>(p.y));
   for (auto _ : state) {
@@ -90,19 +92,9 @@ void BM_FillPolygonAATypedHard100Vertices(benchmark::State& state) {
     benchmark::DoNotOptimize(image.pixels);
   }
 }
+void BM_FillPolygonAATypedHard100Vertices(benchmark::State& state) { FillStarHard<ZcRgba32Pixel>(state); }
 BENCHMARK(BM_FillPolygonAATypedHard100Vertices)->Unit(benchmark::kMillisecond);
-
-// The same hard fill into a 64-bit image, beside the Rgba32 case above.
-void BM_FillPolygonAATypedHard100VerticesRgba64(benchmark::State& state) {
-  ZcTypedImage<ZcRgba64Pixel> image(kWidth, kHeight);
-  std::vector<ZcPoint> star;
-  for (const ZcDPoint2d& p : Star()) star.emplace_back(static_cast<int32_t>(p.x), static_cast<int32_t>(p.y));
-  for (auto _ : state) {
-    image.FillPolygonAATyped(static_cast<uint32_t>(star.size()), star.data(), kFill, true, false, false, false, false,
-                             0, 0.0f, nullptr, nullptr);
-    benchmark::DoNotOptimize(image.pixels);
-  }
-}
+void BM_FillPolygonAATypedHard100VerticesRgba64(benchmark::State& state) { FillStarHard<ZcRgba64Pixel>(state); }
 BENCHMARK(BM_FillPolygonAATypedHard100VerticesRgba64)->Unit(benchmark::kMillisecond);
 
 }  // namespace
