@@ -39,6 +39,8 @@ struct ZuScrollState {
   bool set = false;  // given values by SetScrollInfo or SetScrollPos
 };
 
+enum class ZuListKind : uint8_t { None, ListBox, ComboBox };
+
 enum class ZuShowState : uint8_t { Normal, Minimized, Maximized };
 
 struct ZuWindow {
@@ -81,6 +83,7 @@ struct ZuWindow {
   std::shared_ptr<ZgPixelBuffer> backing;  // top-level windows
   std::shared_ptr<void> control;           // data of a built-in control
   bool editControl = false;                // `control` is an edit control's: typed text goes to it
+  ZuListKind listKind = ZuListKind::None;  // `control` is a list box's or a combo box's
 
   bool IsChild() const { return (style & WS_CHILD) != 0; }
   bool Visible() const { return (style & WS_VISIBLE) != 0; }
