@@ -10,6 +10,7 @@
 
 #include <algorithm>
 
+#include "platform/backend/Backend.h"
 #include "platform/gdi/FontEngine.h"
 #include "platform/user/ListControls.h"
 #include "platform/user/UserState.h"
@@ -82,6 +83,7 @@ void Open(HWND hwnd, Combo& combo) {
   SendMessageA(combo.list, LB_SETCURSEL, static_cast<WPARAM>(combo.committed), 0);
   combo.dropped = true;
   SetCapture(combo.list);
+  ZbCurrent().HoldPointer(combo.list);
   InvalidateRect(hwnd, nullptr, FALSE);
 }
 
@@ -89,6 +91,7 @@ void Close(HWND hwnd, Combo& combo, bool restore) {
   if (!combo.dropped) return;
   combo.dropped = false;
   if (restore) SendMessageA(combo.list, LB_SETCURSEL, static_cast<WPARAM>(combo.committed), 0);
+  ZbCurrent().HoldPointer(nullptr);
   ShowWindow(combo.list, SW_HIDE);
   if (GetCapture() == combo.list) ReleaseCapture();
   InvalidateRect(hwnd, nullptr, FALSE);

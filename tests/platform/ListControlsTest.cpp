@@ -300,6 +300,7 @@ TEST_F(ComboTest, AClickOnTheFaceDropsATopLevelListBelowIt) {
   EXPECT_EQ(dropped.top, face.bottom);
   EXPECT_LE(dropped.bottom - dropped.top, 120 - faceHeight);
   EXPECT_EQ(GetCapture(), list);
+  EXPECT_EQ(driver->Backend().PointerHolder(), list);
   EXPECT_EQ(GetFocus(), combo);  // the list never takes the keyboard
   EXPECT_TRUE(WindowMatchesReference(*driver, list, "combo-open-list"));
 }
@@ -313,6 +314,7 @@ TEST_F(ComboTest, PickingAnItemReachesTheSubclassBeforeTheParent) {
   EXPECT_EQ(SendMessageA(combo, CB_GETCURSEL, 0, 0), 1);
   EXPECT_TRUE(OpenLists().empty());
   EXPECT_EQ(GetCapture(), nullptr);
+  EXPECT_EQ(driver->Backend().PointerHolder(), nullptr);
   EXPECT_EQ(g_Events, (std::vector<std::string>{"subclass click", "subclass gets the change", "parent told", "subclass sees 1"}));
   char text[16] = {};
   GetWindowTextA(combo, text, sizeof text);
@@ -337,6 +339,7 @@ TEST_F(ComboTest, EscOrAClickOutsideClosesTheListUnchanged) {
     driver->RunUntilIdle();
     EXPECT_TRUE(OpenLists().empty());
     EXPECT_EQ(GetCapture(), nullptr);
+  EXPECT_EQ(driver->Backend().PointerHolder(), nullptr);
     EXPECT_EQ(SendMessageA(combo, CB_GETCURSEL, 0, 0), 2);
     EXPECT_EQ(Notifications(kComboId, CBN_SELCHANGE), 0);
   }
@@ -395,6 +398,7 @@ TEST_F(ComboTest, DestroyingTheComboWithItsListOpenLeavesNoWindowAndNoCapture) {
   EXPECT_TRUE(OpenLists().empty());
   EXPECT_EQ(ZuTopLevelWindows().size(), before - 1);
   EXPECT_EQ(GetCapture(), nullptr);
+  EXPECT_EQ(driver->Backend().PointerHolder(), nullptr);
   // The parent still takes clicks.
   Recorded().clear();
   driver->Click(parent, 250, 200);
