@@ -332,6 +332,7 @@ LRESULT ZuListBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_LBUTTONDOWN: OnButtonDown(hwnd, *box, lParam, false); return 0;
     case WM_LBUTTONDBLCLK: OnButtonDown(hwnd, *box, lParam, true); return 0;
     case WM_MOUSEMOVE: OnMouseMove(hwnd, *box, lParam); return 0;
+    case WM_CAPTURECHANGED:
       // A drop-down list that loses the mouse closes, as a menu does.
       if (box->combo && reinterpret_cast<HWND>(lParam) != hwnd) ZuComboCloseList(box->combo, true);
       return 0;

@@ -323,19 +323,27 @@ TEST_F(ComboTest, PickingAnItemReachesTheSubclassBeforeTheParent) {
 
 TEST_F(ComboTest, EscOrAClickOutsideClosesTheListUnchanged) {
   SendMessageA(combo, CB_SETCURSEL, 2, 0);
+  enum class How { Esc, ClickOutside, CaptureTaken };
   struct Case {
     const char* name;
-    bool key;
+    How how;
   };
-  for (const Case& c : {Case{"Esc", true}, Case{"a click outside", false}}) {
+  for (const Case& c : {Case{"Esc", How::Esc}, Case{"a click outside", How::ClickOutside},
+                        Case{"another window takes the mouse", How::CaptureTaken}}) {
     SCOPED_TRACE(c.name);
     g_Events.clear();
     const HWND list = Open();
     ASSERT_NE(list, nullptr);
     driver->Press(VK_DOWN);  // moves the highlight only
     driver->RunUntilIdle();
-    if (c.key) driver->Press(VK_ESCAPE);
-    else driver->Click(parent, 250, 200);
+    if (c.how == How::Esc) {
+      driver->Press(VK_ESCAPE);
+    } else if (c.how == How::ClickOutside) {
+      driver->Click(parent, 250, 200);
+    } else {
+      SetCapture(parent);
+      ReleaseCapture();
+    }
     driver->RunUntilIdle();
     EXPECT_TRUE(OpenLists().empty());
     EXPECT_EQ(GetCapture(), nullptr);
