@@ -34,6 +34,7 @@ struct ListBox {
   int barMax = -1;
   UINT barPage = 0;
   int barPos = -1;
+  bool barShown = false;
 };
 
 ListBox* DataOf(HWND hwnd) {
@@ -65,12 +66,10 @@ int VisibleItems(HWND hwnd, ListBox& box) {
   return std::max(1, static_cast<int>((area.bottom - area.top) / ItemHeight(box)));
 }
 
-int LastTop(HWND hwnd, ListBox& box) { return std::max(0, box.list.Count() - VisibleItems(hwnd, box)); }
-
-void TellScrollBar(HWND hwnd, ListBox& box) {
+void TellScrollBar(HWND hwnd, ListBox& box, int visible) {
   if (!box.wantsBar) return;
   const int count = box.list.Count();
-  const UINT page = static_cast<UINT>(VisibleItems(hwnd, box));
+  const auto page = static_cast<UINT>(visible);
   const int max = std::max(0, count - 1);
   if (max == box.barMax && page == box.barPage && box.top == box.barPos) return;
   box.barMax = max;
@@ -85,16 +84,23 @@ void TellScrollBar(HWND hwnd, ListBox& box) {
   SetScrollInfo(hwnd, SB_VERT, &info, TRUE);
   // Showing the bar narrows the client area but leaves its height: the
   // number of items in view stays as it was.
-  ShowScrollBar(hwnd, SB_VERT, count > static_cast<int>(page));
+  const bool overflow = count > visible;
+  if (overflow != box.barShown) {
+    box.barShown = overflow;
+    ShowScrollBar(hwnd, SB_VERT, overflow);
+  }
 }
 
-void ScrollTo(HWND hwnd, ListBox& box, int top) {
-  top = std::clamp(top, 0, LastTop(hwnd, box));
+// Scrolls to a top item (held within the list); answers the items in view.
+int ScrollTo(HWND hwnd, ListBox& box, int top) {
+  const int visible = VisibleItems(hwnd, box);
+  top = std::clamp(top, 0, std::max(0, box.list.Count() - visible));
   if (top != box.top) {
     box.top = top;
     InvalidateRect(hwnd, nullptr, FALSE);
   }
-  TellScrollBar(hwnd, box);
+  TellScrollBar(hwnd, box, visible);
+  return visible;
 }
 
 void ShowItem(HWND hwnd, ListBox& box, int index) {
@@ -280,10 +286,11 @@ LRESULT OnCreate(HWND hwnd, LPARAM lParam) {
   return TRUE;
 }
 
-// After the program changed the items: the top item and the bar follow.
-void ItemsChanged(HWND hwnd, ListBox& box) {
-  ScrollTo(hwnd, box, box.top);
-  InvalidateRect(hwnd, nullptr, FALSE);
+// After the program changed the items from `from` on: the top item and the
+// bar follow, and the items in view are drawn again if any of them changed
+// (adding below the view, as filling a long list does, draws nothing).
+void ItemsChanged(HWND hwnd, ListBox& box, int from) {
+  if (from <= box.top + ScrollTo(hwnd, box, box.top)) InvalidateRect(hwnd, nullptr, FALSE);
 }
 
 }  // namespace
@@ -299,7 +306,7 @@ LRESULT ZuListBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       InvalidateRect(hwnd, nullptr, FALSE);
     } else if (message != LB_GETCURSEL && message != LB_GETTEXT && message != LB_GETTEXTLEN &&
                message != LB_GETCOUNT) {
-      ItemsChanged(hwnd, *box);
+      ItemsChanged(hwnd, *box, message == LB_ADDSTRING ? static_cast<int>(result) : 0);
     }
     return result;
   }
