@@ -180,12 +180,8 @@ void Paint(HWND hwnd, Combo& combo) {
 }
 
 LRESULT OnCreate(HWND hwnd, LPARAM lParam) {
-  const auto* create = reinterpret_cast<const CREATESTRUCTA*>(lParam);
-  if (create == nullptr) return FALSE;
   // The face shows the selected item, never a text of its own.
-  CREATESTRUCTA withoutText = *create;
-  withoutText.lpszName = nullptr;
-  if (!DefWindowProcA(hwnd, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&withoutText))) return FALSE;
+  if (!ZuNcCreateWithoutText(hwnd, lParam)) return FALSE;
   ZuWindow* w = ZuGet(hwnd);
   if (w == nullptr) return FALSE;
   w->control = std::make_shared<Combo>();

@@ -211,27 +211,9 @@ void OnMouseMove(HWND hwnd, ListBox& box, LPARAM lParam) {
 }
 
 void OnVScroll(HWND hwnd, ListBox& box, WORD code) {
-  const int page = VisibleItems(hwnd, box);
-  int to = box.top;
-  switch (code) {
-    case SB_LINEUP: to -= 1; break;
-    case SB_LINEDOWN: to += 1; break;
-    case SB_PAGEUP: to -= page; break;
-    case SB_PAGEDOWN: to += page; break;
-    case SB_TOP: to = 0; break;
-    case SB_BOTTOM: to = box.list.Count(); break;
-    case SB_THUMBTRACK:
-    case SB_THUMBPOSITION: {
-      SCROLLINFO info{};
-      info.cbSize = sizeof info;
-      info.fMask = SIF_TRACKPOS;
-      GetScrollInfo(hwnd, SB_VERT, &info);
-      to = info.nTrackPos;
-      break;
-    }
-    default: return;
-  }
-  ScrollTo(hwnd, box, to);
+  int64_t to = 0;
+  if (ZuScrollRequest(hwnd, SB_VERT, code, box.top, VisibleItems(hwnd, box), box.list.Count(), to))
+    ScrollTo(hwnd, box, static_cast<int>(to));
 }
 
 void Paint(HWND hwnd, ListBox& box) {

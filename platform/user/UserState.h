@@ -226,6 +226,15 @@ void ZuNcButtonDown(ZuWindow& w, LRESULT hit, POINT screen);
 void ZuBeginMoveSize(ZuWindow& w, WPARAM command, POINT screen);
 bool ZuTrackingTakes(const MSG& msg);
 
+// Where a WM_VSCROLL or WM_HSCROLL code asks a control to scroll its
+// standard bar `bar` to, from `current`, by steps of one and pages of
+// `page`, SB_BOTTOM being `end`; never below 0. False for the codes that ask
+// for no scrolling (SB_ENDSCROLL).
+bool ZuScrollRequest(HWND hwnd, int bar, WORD code, int64_t current, int64_t page, int64_t end, int64_t& to);
+// WM_NCCREATE for a control that keeps its text itself: the default
+// handling, without the window text.
+BOOL ZuNcCreateWithoutText(HWND hwnd, LPARAM lParam);
+
 // Painting.
 void ZuInvalidate(ZuWindow& w, const RECT* rect, bool erase, int childMode);  // -1 none, 0 by style, 1 all
 void ZuInvalidateParentArea(ZuWindow& w);

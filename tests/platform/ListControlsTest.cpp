@@ -213,6 +213,39 @@ TEST_F(ListControlsTest, TheProgramsSelectionScrollsIntoViewClearsAndRefusesInde
   EXPECT_STREQ(text, "Item 7");
 }
 
+TEST_F(ListControlsTest, TheBarAndTheWheelScrollWithinTheList) {
+  const HWND list = CreateList(50);
+  RECT client{};
+  GetClientRect(list, &client);
+  const int page = client.bottom / ItemHeightOf(list), last = 50 - page;
+  struct Step {
+    const char* name;
+    UINT message;
+    WPARAM wParam;
+    int top;
+  };
+  const Step steps[] = {
+      {"line up at the top", WM_VSCROLL, SB_LINEUP, 0},
+      {"line down", WM_VSCROLL, SB_LINEDOWN, 1},
+      {"page down", WM_VSCROLL, SB_PAGEDOWN, 1 + page},
+      {"bottom", WM_VSCROLL, SB_BOTTOM, last},
+      {"line down at the bottom", WM_VSCROLL, SB_LINEDOWN, last},
+      {"wheel up", WM_MOUSEWHEEL, MAKEWPARAM(0, WHEEL_DELTA), last - 3},
+      {"page up", WM_VSCROLL, SB_PAGEUP, last - 3 - page},
+      {"top", WM_VSCROLL, SB_TOP, 0},
+  };
+  SCROLLINFO info{};
+  info.cbSize = sizeof info;
+  info.fMask = SIF_POS;
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    SendMessageA(list, step.message, step.wParam, 0);
+    EXPECT_EQ(SendMessageA(list, LB_GETTOPINDEX, 0, 0), step.top);
+    ASSERT_TRUE(GetScrollInfo(list, SB_VERT, &info));
+    EXPECT_EQ(info.nPos, step.top);
+  }
+}
+
 TEST_F(ListControlsTest, AListBoxAnswersItsWindowTextAndTakesAFontAtTheNextPaint) {
   const HWND list = CreateList(3, 100, 120);
   char text[16] = {};
