@@ -111,6 +111,10 @@ class ZbBackend {
   virtual void SurfacePresent(HWND, const RECT&) {}
   virtual void MenuChanged(HWND) {}
   virtual void CursorChanged(HCURSOR) {}
+  // An open pop-up (a drop-down list) holds the pointer: a display with
+  // other programs' windows sends it the clicks made on them, so that a
+  // click anywhere outside closes it. Null gives the pointer back.
+  virtual void HoldPointer(HWND /*popup*/) {}
 
   // A modal system box (MessageBoxA): returns the button pressed (IDOK ...),
   // 0 when the box cannot be shown. A backend with a real dialog keeps

@@ -1,4 +1,4 @@
-// Rectangle fills: FillRect, FrameRect.
+// Rectangle fills: FillRect, FrameRect, and the focus rectangle.
 
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/PixelOps.h"
@@ -36,3 +36,32 @@ int FrameRect(HDC handle, const RECT* rect, HBRUSH brush) {
   return 1;
 }
 
+
+BOOL DrawFocusRect(HDC handle, const RECT* rect) {
+  ZgDC* dc = ZgFindDC(handle);
+  if (dc == nullptr || rect == nullptr) return FALSE;
+  if (!dc->HasPixels() || ZgRectEmpty(*rect)) return TRUE;
+  const RECT r = dc->ToDevice(*rect);
+  const ZgPixels p = ZgView(*dc->target);
+  // Every other pixel along the edges, counted from the top-left corner.
+  auto invert = [&](LONG x, LONG y) {
+    if ((x + y - r.left - r.top) % 2 != 0 || x < 0 || y < 0 || x >= p.width || y >= p.height) return;
+    for (const RECT& clip : dc->state.clip) {
+      if (x < clip.left || x >= clip.right || y < clip.top || y >= clip.bottom) continue;
+      uint8_t* row = p.Row(y);
+      const ZgBgr pixel = ZgReadPixel(p, row, x);
+      ZgWritePixel(p, row, x, ZgBgr{static_cast<uint8_t>(255 - pixel.b), static_cast<uint8_t>(255 - pixel.g),
+                                    static_cast<uint8_t>(255 - pixel.r)});
+      return;
+    }
+  };
+  for (LONG x = r.left; x < r.right; ++x) {
+    invert(x, r.top);
+    if (r.bottom - 1 > r.top) invert(x, r.bottom - 1);
+  }
+  for (LONG y = r.top + 1; y < r.bottom - 1; ++y) {
+    invert(r.left, y);
+    if (r.right - 1 > r.left) invert(r.right - 1, y);
+  }
+  return TRUE;
+}

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -100,7 +101,10 @@ DWORD FormatMessageA(DWORD flags, LPCVOID /*source*/, DWORD messageId, DWORD /*l
                      LPSTR buffer, DWORD size, void* /*arguments*/) {
   if ((flags & FORMAT_MESSAGE_FROM_SYSTEM) == 0 || buffer == nullptr) return 0;
   const std::string text = ZkErrorText(messageId);
-  if (text.empty() || text.size() + 1 > size) return 0;
-  std::memcpy(buffer, text.c_str(), text.size() + 1);
-  return static_cast<DWORD>(text.size());
+  if (text.empty() || size == 0) return 0;
+  // A text longer than the buffer is cut to it, still ended by a NUL.
+  const size_t count = std::min<size_t>(text.size(), size - 1);
+  std::memcpy(buffer, text.c_str(), count);
+  buffer[count] = '\0';
+  return static_cast<DWORD>(count);
 }

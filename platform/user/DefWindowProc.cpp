@@ -186,3 +186,11 @@ LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     default: return 0;
   }
 }
+
+BOOL ZuNcCreateWithoutText(HWND hwnd, LPARAM lParam) {
+  const auto* create = reinterpret_cast<const CREATESTRUCTA*>(lParam);
+  if (create == nullptr) return FALSE;
+  CREATESTRUCTA withoutText = *create;
+  withoutText.lpszName = nullptr;
+  return static_cast<BOOL>(DefWindowProcA(hwnd, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&withoutText)));
+}

@@ -311,36 +311,19 @@ void Blink(HWND hwnd, ZuEdit& edit) {
 }
 
 void OnVScroll(HWND hwnd, ZuEdit& edit, WORD code) {
-  const size_t first = edit.firstLine, page = ZuEditVisibleLines(hwnd, edit);
-  size_t to = first;
-  switch (code) {
-    case SB_LINEUP: to = first > 0 ? first - 1 : 0; break;
-    case SB_LINEDOWN: to = first + 1; break;
-    case SB_PAGEUP: to = first > page ? first - page : 0; break;
-    case SB_PAGEDOWN: to = first + page; break;
-    case SB_TOP: to = 0; break;
-    case SB_BOTTOM: to = edit.text.LineCount(); break;
-    case SB_THUMBTRACK:
-    case SB_THUMBPOSITION: {
-      SCROLLINFO info{};
-      info.cbSize = sizeof info;
-      info.fMask = SIF_TRACKPOS;
-      GetScrollInfo(hwnd, SB_VERT, &info);
-      to = static_cast<size_t>(std::max(0, info.nTrackPos));
-      break;
-    }
-    default: return;
-  }
-  ZuEditScrollTo(hwnd, edit, to);
+  int64_t to = 0;
+  if (!ZuScrollRequest(hwnd, SB_VERT, code, static_cast<int64_t>(edit.firstLine),
+                       static_cast<int64_t>(ZuEditVisibleLines(hwnd, edit)),
+                       static_cast<int64_t>(edit.text.LineCount()), to))
+    return;
+  ZuEditScrollTo(hwnd, edit, static_cast<size_t>(to));
 }
 
 LRESULT OnCreate(HWND hwnd, LPARAM lParam) {
   const auto* create = reinterpret_cast<const CREATESTRUCTA*>(lParam);
   if (create == nullptr) return FALSE;
   // The text lives only in the control, never in the window's own text.
-  CREATESTRUCTA withoutText = *create;
-  withoutText.lpszName = nullptr;
-  if (!DefWindowProcA(hwnd, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&withoutText))) return FALSE;
+  if (!ZuNcCreateWithoutText(hwnd, lParam)) return FALSE;
   ZuWindow* w = ZuGet(hwnd);
   if (w == nullptr) return FALSE;
   auto edit = std::make_shared<ZuEdit>((w->style & ES_MULTILINE) != 0);

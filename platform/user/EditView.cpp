@@ -7,8 +7,8 @@
 #include <string>
 
 #include "platform/gdi/FontEngine.h"
-#include "platform/gdi/GdiObjects.h"
 #include "platform/user/EditControl.h"
+#include "platform/user/ListControls.h"
 #include "platform/user/UserState.h"
 
 namespace {
@@ -125,13 +125,7 @@ int DrawRun(HDC dc, HWND hwnd, ZuEdit& edit, size_t from, size_t to, int originX
 }  // namespace
 
 ZgSizedFont& ZuEditFont(ZuEdit& edit) {
-  if (!edit.sized) {
-    const HFONT handle = edit.font ? edit.font : static_cast<HFONT>(GetStockObject(SYSTEM_FONT));
-    LOGFONTA record{};
-    if (const auto object = ZgFindObject(handle); object && object->kind == ZgObjectKind::Font)
-      record = object->logFont;
-    edit.sized = ZgResolveFont(record);
-  }
+  if (!edit.sized) edit.sized = ZuControlFont(edit.font);
   return *edit.sized;
 }
 

@@ -87,3 +87,26 @@ BOOL ShowScrollBar(HWND hwnd, int bar, BOOL show) {
   SetWindowPos(hwnd, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
   return TRUE;
 }
+
+bool ZuScrollRequest(HWND hwnd, int bar, WORD code, int64_t current, int64_t page, int64_t end, int64_t& to) {
+  switch (code) {
+    case SB_LINEUP: to = current - 1; break;
+    case SB_LINEDOWN: to = current + 1; break;
+    case SB_PAGEUP: to = current - page; break;
+    case SB_PAGEDOWN: to = current + page; break;
+    case SB_TOP: to = 0; break;
+    case SB_BOTTOM: to = end; break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION: {
+      SCROLLINFO info{};
+      info.cbSize = sizeof info;
+      info.fMask = SIF_TRACKPOS;
+      GetScrollInfo(hwnd, bar, &info);
+      to = info.nTrackPos;
+      break;
+    }
+    default: return false;
+  }
+  to = std::max<int64_t>(0, to);
+  return true;
+}

@@ -39,6 +39,8 @@ struct ZuScrollState {
   bool set = false;  // given values by SetScrollInfo or SetScrollPos
 };
 
+enum class ZuListKind : uint8_t { None, ListBox, ComboBox };
+
 enum class ZuShowState : uint8_t { Normal, Minimized, Maximized };
 
 struct ZuWindow {
@@ -81,6 +83,7 @@ struct ZuWindow {
   std::shared_ptr<ZgPixelBuffer> backing;  // top-level windows
   std::shared_ptr<void> control;           // data of a built-in control
   bool editControl = false;                // `control` is an edit control's: typed text goes to it
+  ZuListKind listKind = ZuListKind::None;  // `control` is a list box's or a combo box's
   HWND lastFocus = nullptr;                // top-level windows: the focus they had when last deactivated
 
   bool IsChild() const { return (style & WS_CHILD) != 0; }
@@ -229,6 +232,15 @@ LRESULT ZuNcHitTest(const ZuWindow& w, POINT screen);
 void ZuNcButtonDown(ZuWindow& w, LRESULT hit, POINT screen);
 void ZuBeginMoveSize(ZuWindow& w, WPARAM command, POINT screen);
 bool ZuTrackingTakes(const MSG& msg);
+
+// Where a WM_VSCROLL or WM_HSCROLL code asks a control to scroll its
+// standard bar `bar` to, from `current`, by steps of one and pages of
+// `page`, SB_BOTTOM being `end`; never below 0. False for the codes that ask
+// for no scrolling (SB_ENDSCROLL).
+bool ZuScrollRequest(HWND hwnd, int bar, WORD code, int64_t current, int64_t page, int64_t end, int64_t& to);
+// WM_NCCREATE for a control that keeps its text itself: the default
+// handling, without the window text.
+BOOL ZuNcCreateWithoutText(HWND hwnd, LPARAM lParam);
 
 // Painting.
 void ZuInvalidate(ZuWindow& w, const RECT* rect, bool erase, int childMode);  // -1 none, 0 by style, 1 all

@@ -286,8 +286,11 @@ constexpr UINT LB_GETCURSEL = 0x0188;
 constexpr UINT LB_GETTEXT = 0x0189;
 constexpr UINT LB_GETTEXTLEN = 0x018A;
 constexpr UINT LB_GETCOUNT = 0x018B;
+constexpr UINT LB_GETTOPINDEX = 0x018E;
 constexpr LRESULT LB_ERR = -1;
+constexpr DWORD LBS_NOTIFY = 0x0001;
 constexpr WORD LBN_SELCHANGE = 1;
+constexpr WORD LBN_DBLCLK = 2;
 
 // ---------------------------------------------------------------------------
 // Records.
@@ -905,6 +908,8 @@ HDC GetWindowDC(HWND hwnd);
 int ReleaseDC(HWND hwnd, HDC dc);
 int FillRect(HDC dc, const RECT* rect, HBRUSH brush);
 int FrameRect(HDC dc, const RECT* rect, HBRUSH brush);
+// A dotted rectangle that inverts what it covers: drawn twice, it is gone.
+BOOL DrawFocusRect(HDC dc, const RECT* rect);
 
 // Focus, activation, capture.
 HWND SetFocus(HWND hwnd);

@@ -36,8 +36,11 @@ TEST(KernelErrors, FormatMessageGivesTheSystemTextWithoutLineEnd) {
   EXPECT_STREQ((FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM, nullptr, 2, 0, buffer, sizeof buffer, nullptr), buffer),
                std::strerror(ENOENT));
   EXPECT_EQ(FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM, nullptr, 99999, 0, buffer, sizeof buffer, nullptr), 0u);
-  char tiny[4];
-  EXPECT_EQ(FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM, nullptr, 2, 0, tiny, sizeof tiny, nullptr), 0u);
+  // A text longer than the buffer is cut to it, ended by a NUL.
+  char tiny[4] = {'x', 'x', 'x', 'x'};
+  EXPECT_EQ(FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM, nullptr, 2, 0, tiny, sizeof tiny, nullptr), 3u);
+  EXPECT_EQ(std::string(tiny), std::string(std::strerror(ENOENT)).substr(0, 3));
+  EXPECT_EQ(FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM, nullptr, 2, 0, tiny, 0, nullptr), 0u);
 }
 
 TEST(KernelEnvironment, ExactNameFirstThenIgnoringCase) {

@@ -260,6 +260,17 @@ TEST(Text, TheStockSystemFontMeasuresWithoutAnyFontSelected) {
   LOGFONTA lf{};
   EXPECT_EQ(GetObjectA(GetStockObject(SYSTEM_FONT), sizeof lf, &lf), static_cast<int>(sizeof lf));
   EXPECT_EQ(lf.lfHeight, 16);
+  // A font made from that record measures as the stock font does.
+  const HFONT copy = CreateFontIndirectA(&lf);
+  ASSERT_NE(copy, nullptr);
+  const HGDIOBJ previous = SelectObject(screen, copy);
+  TEXTMETRICA copied{};
+  ASSERT_TRUE(GetTextMetricsA(screen, &copied));
+  EXPECT_EQ(copied.tmHeight, tm.tmHeight);
+  EXPECT_EQ(copied.tmWeight, tm.tmWeight);
+  EXPECT_EQ(copied.tmAveCharWidth, tm.tmAveCharWidth);
+  SelectObject(screen, previous);
+  DeleteObject(copy);
   ReleaseDC(nullptr, screen);
 }
 

@@ -20,11 +20,34 @@ constexpr WORD kProgramIcon = 128;
 // the layer from its own messages.
 constexpr int kMaxIterations = 64;
 
+// Clicks on other programs' windows come to the pop-up holding the pointer,
+// at points outside it; clicks on the program's own windows come as usual
+// (the layer's capture sends them on to the pop-up as well).
+void ApplyPointerGrab() {
+  ZxGtkState& state = ZxState();
+  if (state.pointerHolder == nullptr || state.pointerGrabbed) return;
+  const ZxSurface* surface = ZxFindSurface(state.pointerHolder);
+  GdkWindow* window = surface && surface->shown ? gtk_widget_get_window(surface->area) : nullptr;
+  if (window == nullptr || !gdk_window_is_viewable(window)) return;
+  GdkSeat* seat = gdk_display_get_default_seat(gdk_window_get_display(window));
+  state.pointerGrabbed = gdk_seat_grab(seat, window, GDK_SEAT_CAPABILITY_ALL_POINTING, TRUE, nullptr, nullptr,
+                                       nullptr, nullptr) == GDK_GRAB_SUCCESS;
+}
+
+void ReleasePointerGrab() {
+  ZxGtkState& state = ZxState();
+  state.pointerHolder = nullptr;
+  if (!state.pointerGrabbed) return;
+  state.pointerGrabbed = false;
+  if (GdkDisplay* display = gdk_display_get_default()) gdk_seat_ungrab(gdk_display_get_default_seat(display));
+}
+
 void ApplyPending() {
   ZxGtkState& state = ZxState();
   for (auto& entry : state.surfaces)
     if (entry.second->dirty) ZxSyncSurface(*entry.second);
   ZxSyncTextInput();
+  ApplyPointerGrab();
 }
 
 void RunDeferred() {
@@ -159,11 +182,19 @@ void ZxGtkBackend::SurfaceDestroyed(HWND hwnd) {
   auto& surfaces = m_State->surfaces;
   const auto found = surfaces.find(hwnd);
   if (found == surfaces.end()) return;
+  if (m_State->pointerHolder == hwnd) ReleasePointerGrab();
   GtkWidget* window = found->second->window;
   ZxDestroyTextInput(*found->second);
   surfaces.erase(found);
   gtk_widget_destroy(window);
   g_object_unref(window);
+}
+
+void ZxGtkBackend::HoldPointer(HWND popup) {
+  if (!m_State->started || popup == m_State->pointerHolder) return;
+  ReleasePointerGrab();
+  m_State->pointerHolder = popup;
+  ApplyPointerGrab();
 }
 
 void ZxGtkBackend::SurfaceChanged(HWND hwnd) {

@@ -49,6 +49,7 @@ class ZxGtkBackend : public ZbBackend {
   void SurfacePresent(HWND hwnd, const RECT& dirty) override;
   void MenuChanged(HWND hwnd) override;
   void CursorChanged(HCURSOR cursor) override;
+  void HoldPointer(HWND popup) override;
 
   int ShowMessageBox(HWND owner, const char* text, const char* caption, UINT style) override;
   std::shared_ptr<ZgPixelBuffer> IconImage(HICON icon, SIZE size, COLORREF background) override;

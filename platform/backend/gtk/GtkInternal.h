@@ -79,6 +79,10 @@ struct ZxGtkState {
   // waits for a window to exist (one may not yet, during a start-up alert).
   bool closeRequested = false;
   HCURSOR cursor = nullptr;
+  // The pop-up that holds the pointer (HoldPointer), and whether the seat
+  // grab is in place: it waits for the pop-up to be on screen.
+  HWND pointerHolder = nullptr;
+  bool pointerGrabbed = false;
   std::map<uintptr_t, GdkPixbuf*> icons;  // decoded icon resources, by handle
   // A key press is going through an input method: what it commits meanwhile
   // belongs to that press.

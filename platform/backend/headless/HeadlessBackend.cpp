@@ -46,6 +46,7 @@ ZhHeadlessBackend::ZhHeadlessBackend() {
 void ZhHeadlessBackend::Reset() {
   m_Now = 0;
   m_Screen = SIZE{1920, 1080};
+  m_PointerHolder = nullptr;
   m_Answers.clear();
   m_Boxes.clear();
   m_ClipboardChanges.clear();

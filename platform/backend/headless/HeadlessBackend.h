@@ -97,6 +97,7 @@ class ZhHeadlessBackend : public ZbBackend {
   int ShowMessageBox(HWND owner, const char* text, const char* caption, UINT style) override;
   // Records the text (empty when the clipboard holds none).
   void ClipboardChanged(const std::string* text) override;
+  void HoldPointer(HWND popup) override { m_PointerHolder = popup; }
   void CloseOnTerminationSignals() override;
   // Choosers are answered from their own queue: the next queued path, else
   // a cancel. Each call is recorded.
@@ -133,6 +134,8 @@ class ZhHeadlessBackend : public ZbBackend {
   const std::vector<ZhMessageBoxRecord>& Boxes() const { return m_Boxes; }
   void ClearBoxes() { m_Boxes.clear(); }
   const std::vector<std::string>& ClipboardChanges() const { return m_ClipboardChanges; }
+  // The pop-up that holds the pointer now (HoldPointer), or null.
+  HWND PointerHolder() const { return m_PointerHolder; }
   // Answers for the next choosers, in order: a path, a cancel, or another
   // filter selected (file choosers) and then a path.
   void QueueChoice(const std::string& path) { m_Choices.push_back(ZhChooserAnswer{std::nullopt, path}); }
@@ -167,6 +170,7 @@ class ZhHeadlessBackend : public ZbBackend {
 
   uint64_t m_Now = 0;
   SIZE m_Screen{1920, 1080};
+  HWND m_PointerHolder = nullptr;
   std::vector<int> m_Answers;
   std::vector<ZhMessageBoxRecord> m_Boxes;
   std::vector<std::string> m_ClipboardChanges;

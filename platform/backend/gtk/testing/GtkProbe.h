@@ -75,6 +75,9 @@ bool ClickAtCentre(HWND topLevel, const RECT& inClient);
 // screen (root coordinates).
 bool MovePointer(HWND topLevel, int x, int y);
 bool MovePointerOnScreen(int x, int y);
+// A click of a mouse button at a point of the screen (root coordinates),
+// whatever window is there.
+bool SimulateClickOnScreen(int x, int y, int button);
 // Keys to the window that holds the X keyboard focus now (FocusFromDisplay,
 // FocusOpenChooser give it): one key by its GDK name pressed and released,
 // with Ctrl and Shift held around it as asked; and a UTF-8 text typed as key
