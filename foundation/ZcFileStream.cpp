@@ -169,7 +169,8 @@ uint32_t ZcFileStream::Seek(uint32_t position) {
     return position;
   }
   const uint32_t result = SetSystemPosition(position);
-  if (m_OpenMode == kModeRead) FillWindow(position);
+  // A handle from OpenForWrite keeps the recorded mode but cannot be read.
+  if (m_OpenMode == kModeRead && !m_HoldsWrites) FillWindow(position);
   return result;
 }
 

@@ -397,6 +397,26 @@ TEST_F(ZcFileStreamTest, OpenForWriteFailsWithItsAlert) {
   EXPECT_EQ(ZcReadTestFile(file), "kept");
 }
 
+// Writers that fill in offsets seek back over what they wrote (the TIFF
+// writer does). OpenForWrite keeps the recorded read mode, but its handle
+// cannot read: a seek must not try to fill the read window from it.
+TEST_F(ZcFileStreamTest, SeeksAfterOpenForWriteReadNothing) {
+  const std::string path = m_Folder.File("patched.bin");
+  auto stream = Stream(path);
+  ASSERT_FALSE(stream->OpenForWrite());
+  ASSERT_EQ(stream->OpenMode(), ZcFileStream::kModeRead);
+  ASSERT_EQ(stream->WriteRaw("head----tail", 12), 12u);
+  EXPECT_EQ(stream->Seek(4), 4u);
+  ASSERT_EQ(stream->WriteRaw("1234", 4), 4u);
+  EXPECT_EQ(stream->Seek(12), 12u);
+  ASSERT_EQ(stream->WriteRaw("!", 1), 1u);
+  EXPECT_FALSE(stream->HasError());
+  EXPECT_FALSE(stream->HasReadError());
+  EXPECT_TRUE(m_Calls.reads.empty());
+  stream->Close();
+  EXPECT_EQ(ZcReadTestFile(path), "head1234tail!");
+}
+
 TEST_F(ZcFileStreamTest, SmallWritesReachTheSystemInWholeBuffers) {
   const std::string path = m_Folder.File("out.bin");
   auto stream = Stream(path);
