@@ -79,6 +79,7 @@ bool ZcFileStream::Open(uint8_t mode, bool quiet) {
   m_OpenMode = mode;
   const OpenModeRow& row = kOpenModes[mode <= kModeCreate ? mode : kModeReadWrite];
   m_Handle = OpenHandle(row.access, row.disposition);
+  m_HoldsWrites = m_Handle != INVALID_HANDLE_VALUE && (row.access & GENERIC_WRITE) != 0;
   // A new handle starts at position 0: a window of an earlier open no longer
   // matches it, and the failures of an earlier open are over.
   DropWindow();
@@ -99,6 +100,7 @@ void ShowFileCreateAlert(const ZcString& path) {
 bool ZcFileStream::OpenForWrite() {
   Close();
   m_Handle = OpenHandle(GENERIC_WRITE, CREATE_ALWAYS);
+  m_HoldsWrites = m_Handle != INVALID_HANDLE_VALUE;
   DropWindow();
   m_ReadError = 0;
   m_WriteError = 0;
@@ -111,9 +113,12 @@ bool ZcFileStream::OpenForWrite() {
 }
 
 void ZcFileStream::Close() {
+  // A refusal of the last writes stays as the write error after closing.
+  Flush();
   if (m_IsOpen && m_Handle != INVALID_HANDLE_VALUE) CloseHandle(m_Handle);
   m_Handle = INVALID_HANDLE_VALUE;
   m_IsOpen = false;
+  m_HoldsWrites = false;
 }
 
 bool ZcFileStream::Delete() {
@@ -146,6 +151,7 @@ uint32_t ZcFileStream::SetSystemPosition(uint32_t position) {
 
 uint32_t ZcFileStream::Tell() {
   if (m_WindowLength != 0) return m_WindowStart + m_WindowOffset;
+  if (m_WriteLength != 0) return static_cast<uint32_t>(m_WriteStart + m_WriteLength);
   return SetFilePointer(m_Handle, 0, nullptr, FILE_CURRENT);
 }
 
@@ -155,6 +161,7 @@ bool ZcFileStream::InWindow(uint32_t position) const {
 }
 
 uint32_t ZcFileStream::Seek(uint32_t position) {
+  Flush();
   OpenOnDemand();
   if (m_Handle == INVALID_HANDLE_VALUE) return 0;
   if (InWindow(position)) {
@@ -162,12 +169,14 @@ uint32_t ZcFileStream::Seek(uint32_t position) {
     return position;
   }
   const uint32_t result = SetSystemPosition(position);
-  if (m_OpenMode == kModeRead) FillWindow(position);
+  // A handle from OpenForWrite keeps the recorded mode but cannot be read.
+  if (m_OpenMode == kModeRead && !m_HoldsWrites) FillWindow(position);
   return result;
 }
 
 uint32_t ZcFileStream::GetSize() {
   if (m_OpenMode == kModeRead && m_CachedSize != 0) return m_CachedSize;
+  Flush();
   if (m_Handle == INVALID_HANDLE_VALUE) {
     OpenOnDemand();
     if (m_Handle == INVALID_HANDLE_VALUE) {
@@ -204,6 +213,7 @@ void ZcFileStream::NoteWriteError(uint32_t code) {
 }
 
 bool ZcFileStream::ReadFile(uint8_t* buffer, uint32_t& count) {
+  Flush();
   DWORD got = 0;
   const BOOL ok = ::ReadFile(m_Handle, buffer, count, &got, nullptr);
   count = got;
@@ -298,16 +308,57 @@ uint8_t* ZcFileStream::Peek(uint32_t count) {
 // --- Writing --------------------------------------------------------------------
 
 uint32_t ZcFileStream::WriteRaw(const void* buffer, uint32_t n) {
-  if (HasWriteError()) return 0;  // a file with a gap is worse than a short one
-  LARGE_INTEGER here{};
-  if (SetFilePointerEx(m_Handle, LARGE_INTEGER{}, &here, FILE_CURRENT) &&
-      static_cast<uint64_t>(here.QuadPart) + n > kLargestFile) {
+  if (m_WriteError != 0) return 0;  // a file with a gap is worse than a short one
+  if (n == 0) return 0;
+  DWORD written = 0;
+  // A handle that cannot write refuses at once, with the system's code.
+  if (!m_HoldsWrites) {
+    if (!WriteFile(m_Handle, buffer, n, &written, nullptr)) NoteWriteError(GetLastError());
+    return written;
+  }
+  if (m_WriteLength == 0) {
+    LARGE_INTEGER here{};
+    static_cast<void>(SetFilePointerEx(m_Handle, LARGE_INTEGER{}, &here, FILE_CURRENT));
+    m_WriteStart = static_cast<uint64_t>(here.QuadPart);
+  }
+  if (m_WriteStart + m_WriteLength + n > kLargestFile) {
     NoteWriteError(ERROR_FILE_TOO_LARGE);
     return 0;
   }
+  if (n >= kWriteBufferSize) {
+    Flush();
+    if (m_WriteError != 0) return 0;
+    if (!WriteFile(m_Handle, buffer, n, &written, nullptr)) NoteWriteError(GetLastError());
+    return written;
+  }
+  if (!m_WriteBuffer) m_WriteBuffer.reset(new uint8_t[kWriteBufferSize]);
+  const auto* bytes = static_cast<const uint8_t*>(buffer);
+  uint32_t taken = 0;
+  while (taken < n) {
+    const uint32_t part = std::min(n - taken, kWriteBufferSize - m_WriteLength);
+    std::memcpy(m_WriteBuffer.get() + m_WriteLength, bytes + taken, part);
+    m_WriteLength += part;
+    taken += part;
+    if (m_WriteLength == kWriteBufferSize) {
+      Flush();
+      if (m_WriteError != 0) return 0;
+    }
+  }
+  return n;
+}
+
+void ZcFileStream::Flush() {
+  if (m_WriteLength == 0) return;
+  const uint32_t length = m_WriteLength;
+  // Emptied first: the buffer's bytes go out once, written or refused.
+  m_WriteLength = 0;
   DWORD written = 0;
-  if (!WriteFile(m_Handle, buffer, n, &written, nullptr)) NoteWriteError(GetLastError());
-  return written;
+  if (!WriteFile(m_Handle, m_WriteBuffer.get(), length, &written, nullptr)) {
+    NoteWriteError(GetLastError());
+  } else if (written != length) {
+    NoteWriteError(ERROR_WRITE_FAULT);
+  }
+  m_WriteStart += written;
 }
 
 // --- Identity -------------------------------------------------------------------

@@ -5,8 +5,16 @@
 // reads in read mode (mode 0) from a 15535-byte read window, so the typed
 // reads of the encoders, line reading and image decoding make few system
 // calls. Reads of 1,000,000 bytes or more, and every read in the writing
-// modes, go to the system directly into the caller's memory. Writes go
-// straight to the system.
+// modes, go to the system directly into the caller's memory. Writes to a
+// handle opened for writing are held in a 64 KB write buffer and go to the
+// system when it is full, and before anything that needs the file as
+// written: a read, a seek, the size, closing, and every question about
+// failures (HasError, HasFailed, HasWriteError, WriteErrorCode). A write the
+// buffer takes reports all its bytes written; should the system refuse them
+// later, the refusal is the sticky write error, so a writer that checks the
+// stream before letting it go sees every failure, the last write's too.
+// Writes of 64 KB or more, and writes to a handle without write access, go
+// to the system directly.
 //
 // Failures: opening or creating a file that fails is shown to the user as an
 // alert with the path (unless quiet); Open and OpenForWrite return true then.
@@ -34,6 +42,7 @@ class ZcFileStream : public ZcStream {
   static constexpr uint32_t kReadWindowSize = 15535;
   static constexpr uint32_t kDirectReadSize = 1000000;  // reads this large skip the window
   static constexpr uint32_t kMinimumPeek = 40;
+  static constexpr uint32_t kWriteBufferSize = 65536;
 
   ZcFileStream();
   explicit ZcFileStream(const ZcString& path);
@@ -60,11 +69,18 @@ class ZcFileStream : public ZcStream {
   const ZcString& LastErrorText() const { return m_LastErrorText; }
 
   // The sticky failures: the Win32 code of the first failed read or write
-  // since the last open, 0 when there was none.
+  // since the last open, 0 when there was none. The write questions first
+  // write out the write buffer.
   bool HasReadError() const { return m_ReadError != 0; }
-  bool HasWriteError() const { return m_WriteError != 0; }
+  bool HasWriteError() {
+    Flush();
+    return m_WriteError != 0;
+  }
   uint32_t ReadErrorCode() const { return m_ReadError; }
-  uint32_t WriteErrorCode() const { return m_WriteError; }
+  uint32_t WriteErrorCode() {
+    Flush();
+    return m_WriteError;
+  }
 
   uint8_t OpenMode() const { return m_OpenMode; }
 
@@ -87,6 +103,8 @@ class ZcFileStream : public ZcStream {
   uint8_t* Peek(uint32_t count) override;
   uint32_t ReadRaw(void* buffer, uint32_t n) override;
   uint32_t WriteRaw(const void* buffer, uint32_t n) override;
+  // Writes out the write buffer; a refusal becomes the sticky write error.
+  void Flush() override;
 
   // A new stream for the same file (one reference), with the names, path,
   // recorded mode, cached size and last error text. It starts closed, with
@@ -96,10 +114,10 @@ class ZcFileStream : public ZcStream {
   // Moves to the end of the file.
   virtual void SeekEnd();
 
-  // One unbuffered system read at the file pointer; `count` becomes the
-  // number of bytes read. Returns true when the read failed (the sticky read
-  // error is then set). A read the system reports as still pending waits
-  // 5 ms and counts as done.
+  // One unbuffered system read at the file pointer (after writing out the
+  // write buffer); `count` becomes the number of bytes read. Returns true
+  // when the read failed (the sticky read error is then set). A read the
+  // system reports as still pending waits 5 ms and counts as done.
   bool ReadFile(uint8_t* buffer, uint32_t& count);
 
   // Registers the class name "ZcFileStream" (a hook of list 2).
@@ -128,6 +146,10 @@ class ZcFileStream : public ZcStream {
   ZcString m_LastErrorText;
   uint32_t m_ReadError = 0;
   uint32_t m_WriteError = 0;
+  bool m_HoldsWrites = false;  // the open handle has write access
+  std::unique_ptr<uint8_t[]> m_WriteBuffer;
+  uint64_t m_WriteStart = 0;  // the file position of the write buffer's first byte
+  uint32_t m_WriteLength = 0;
 };
 
 // The alert for a file that could not be created or written: "Could not

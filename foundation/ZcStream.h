@@ -16,7 +16,10 @@
 //  - ReadRaw delivers at most n bytes and returns how many it delivered; when
 //    it delivers fewer than asked it calls SetEndOfData() (the sticky
 //    end-of-data flag); WriteRaw returns the number of bytes written and calls
-//    SetError() when it could not write them all;
+//    SetError() when it could not write them all; a stream that holds written
+//    bytes back writes them out in Flush and calls SetError() there when the
+//    system refuses them (HasError and HasFailed flush first, so a writer's
+//    check sees that failure too);
 //  - Peek keeps its bytes in the base's peek buffer (AllocatePeekBuffer), which
 //    the base frees;
 //  - the duplicate operation of the concrete class calls CopyFrom for the
@@ -125,7 +128,7 @@ class ZcStream : public ZcStreamable {
   virtual uint32_t ReadRaw(void* buffer, uint32_t n) = 0;
   // Writes n bytes; returns the number written.
   virtual uint32_t WriteRaw(const void* buffer, uint32_t n) = 0;
-  // Does nothing here; a buffering stream may write out what it holds.
+  // Does nothing here; a buffering stream writes out what it holds.
   virtual void Flush();
 
   // --- Identity ---------------------------------------------------------------
@@ -166,10 +169,17 @@ class ZcStream : public ZcStreamable {
   // End of data: a read asked for bytes that were not there. Error: a read or
   // write failed (bad data, a refused size, an unrepresentable value). Both
   // stay set until ClearFailure; once the error is set the parsers read
-  // nothing more from the stream.
+  // nothing more from the stream. HasError and HasFailed flush first, so
+  // that writes a stream holds back are judged too.
   bool HitEndOfData() const { return m_EndOfData; }
-  bool HasError() const { return m_Error; }
-  bool HasFailed() const { return m_EndOfData || m_Error; }
+  bool HasError() {
+    Flush();
+    return m_Error;
+  }
+  bool HasFailed() {
+    Flush();
+    return m_EndOfData || m_Error;
+  }
   void SetEndOfData() { m_EndOfData = true; }
   void SetError() { m_Error = true; }
   void ClearFailure() {

@@ -18,7 +18,10 @@
 # corpus (corpus/exif/); FuzzTiffStrips with the compressed strips of the
 # TIFF files; FuzzAnimLoad with the GIF files and its own seeds in
 # fuzz/codecs/common/corpus/FuzzAnimLoad/; FuzzIcoRead also with the
-# bitmap-array seeds in fuzz/codecs/common/corpus/FuzzIcoRead/.
+# bitmap-array seeds in fuzz/codecs/common/corpus/FuzzIcoRead/;
+# FuzzTiffNefRaw only with its own seeds in
+# fuzz/codecs/common/corpus/FuzzTiffNefRaw/ (a raw directory and its frame
+# each, behind the byte that picks the byte order).
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)

@@ -242,7 +242,8 @@ bool ZcCodecGif::Write(ZcStream& stream, ZcStreamable* object, ZcPtr<ZcStreaming
   writer.height = height;
   writer.colourTable = &table;
   writer.stream = &stream;
-  return GifWriteIndexedImage(writer) == 0;
+  // The stream may hold the last bytes back: only its own check covers them.
+  return GifWriteIndexedImage(writer) == 0 && !stream.HasError();
 }
 
 bool ZcCodecGif::RegisterCreator(bool starting) {

@@ -30,8 +30,9 @@ void WritePattern(const std::string& path, uint64_t size) {
   std::ofstream(path, std::ios::binary) << bytes;
 }
 
-// The real file calls, with every read recorded; optionally a read that fails
-// at a given file position, or reads the system reports as still pending.
+// The real file calls, with every read and the size of every write recorded;
+// optionally a read that fails at a given file position, reads the system
+// reports as still pending, or a write call (counted from 0) that fails.
 class RecordingFileCalls : public ZkFileCalls {
  public:
   struct SystemRead {
@@ -61,9 +62,21 @@ class RecordingFileCalls : public ZkFileCalls {
     return ok;
   }
 
+  BOOL Write(HANDLE file, const void* buffer, DWORD count, DWORD& written) override {
+    writes.push_back(count);
+    if (writes.size() - 1 == failWrite) {
+      written = 0;
+      SetLastError(ERROR_WRITE_FAULT);
+      return FALSE;
+    }
+    return ZkFileCalls::Write(file, buffer, count, written);
+  }
+
   std::vector<SystemRead> reads;
+  std::vector<DWORD> writes;
   uint64_t failAt = UINT64_MAX;
   bool reportPending = false;
+  size_t failWrite = SIZE_MAX;
 };
 
 // Shell services that answer a chosen program folder and count timed waits.
@@ -384,16 +397,93 @@ TEST_F(ZcFileStreamTest, OpenForWriteFailsWithItsAlert) {
   EXPECT_EQ(ZcReadTestFile(file), "kept");
 }
 
-TEST_F(ZcFileStreamTest, AWriteFailingAfterTheOpenSetsTheWriteError) {
-  auto stream = Stream("/dev/full");
+// Writers that fill in offsets seek back over what they wrote (the TIFF
+// writer does). OpenForWrite keeps the recorded read mode, but its handle
+// cannot read: a seek must not try to fill the read window from it.
+TEST_F(ZcFileStreamTest, SeeksAfterOpenForWriteReadNothing) {
+  const std::string path = m_Folder.File("patched.bin");
+  auto stream = Stream(path);
   ASSERT_FALSE(stream->OpenForWrite());
-  EXPECT_EQ(stream->WriteRaw("data", 4), 0u);
-  EXPECT_TRUE(stream->HasWriteError());
-  EXPECT_EQ(stream->WriteErrorCode(), ERROR_DISK_FULL);
-  EXPECT_TRUE(stream->HasError());
+  ASSERT_EQ(stream->OpenMode(), ZcFileStream::kModeRead);
+  ASSERT_EQ(stream->WriteRaw("head----tail", 12), 12u);
+  EXPECT_EQ(stream->Seek(4), 4u);
+  ASSERT_EQ(stream->WriteRaw("1234", 4), 4u);
+  EXPECT_EQ(stream->Seek(12), 12u);
+  ASSERT_EQ(stream->WriteRaw("!", 1), 1u);
+  EXPECT_FALSE(stream->HasError());
   EXPECT_FALSE(stream->HasReadError());
-  stream->WriteInt32(7);  // through the encoder: refused the same way
-  EXPECT_EQ(stream->WriteErrorCode(), ERROR_DISK_FULL);
+  EXPECT_TRUE(m_Calls.reads.empty());
+  stream->Close();
+  EXPECT_EQ(ZcReadTestFile(path), "head1234tail!");
+}
+
+TEST_F(ZcFileStreamTest, SmallWritesReachTheSystemInWholeBuffers) {
+  const std::string path = m_Folder.File("out.bin");
+  auto stream = Stream(path);
+  ASSERT_FALSE(stream->Open(ZcFileStream::kModeCreate, false));
+  std::string expected;
+  for (uint32_t i = 0; i < 10000; ++i) {
+    const std::string field = "field " + std::to_string(i) + ";";
+    ASSERT_EQ(stream->WriteRaw(field.data(), static_cast<uint32_t>(field.size())), field.size());
+    expected += field;
+    ASSERT_EQ(stream->Tell(), expected.size()) << "held bytes count in the position";
+  }
+  const size_t wholeBuffers = expected.size() / ZcFileStream::kWriteBufferSize;
+  EXPECT_EQ(m_Calls.writes, std::vector<DWORD>(wholeBuffers, ZcFileStream::kWriteBufferSize));
+
+  // A large write goes out directly, after what is held.
+  const std::string block(ZcFileStream::kWriteBufferSize, 'b');
+  ASSERT_EQ(stream->WriteRaw(block.data(), static_cast<uint32_t>(block.size())), block.size());
+  expected += block;
+  ASSERT_EQ(m_Calls.writes.size(), wholeBuffers + 2);
+  EXPECT_EQ(m_Calls.writes.back(), block.size());
+  EXPECT_EQ(stream->Tell(), expected.size());
+  stream->Close();
+  EXPECT_EQ(ZcReadTestFile(path), expected);
+}
+
+// The disk refuses writes after the open: /dev/full, or an injected fault on
+// the second of three buffers. The refusal comes when held bytes go out, and
+// every question a writer asks before or after closing reports it.
+TEST_F(ZcFileStreamTest, ARefusedFlushIsReportedByEveryCheck) {
+  struct Check {
+    const char* name;
+    bool (*failed)(ZcFileStream&);
+  };
+  const Check checks[] = {
+      {"HasError", [](ZcFileStream& s) { return s.HasError(); }},
+      {"HasFailed", [](ZcFileStream& s) { return s.HasFailed(); }},
+      {"HasWriteError", [](ZcFileStream& s) { return s.HasWriteError(); }},
+      {"closed, then HasError", [](ZcFileStream& s) {
+         s.Close();
+         return s.HasError();
+       }},
+  };
+  for (const Check& check : checks) {
+    auto full = Stream("/dev/full");
+    ASSERT_FALSE(full->OpenForWrite());
+    EXPECT_EQ(full->WriteRaw("data", 4), 4u) << "held";
+    EXPECT_TRUE(check.failed(*full)) << check.name;
+    EXPECT_EQ(full->WriteErrorCode(), ERROR_DISK_FULL) << check.name;
+    EXPECT_EQ(full->WriteRaw("more", 4), 0u) << check.name << ": nothing after a refusal";
+    full->WriteInt32(7);  // through the encoder: refused the same way
+    EXPECT_TRUE(full->HasError()) << check.name;
+    EXPECT_FALSE(full->HasReadError()) << check.name;
+  }
+
+  const std::string path = m_Folder.File("cut.bin");
+  auto stream = Stream(path);
+  ASSERT_FALSE(stream->OpenForWrite());
+  m_Calls.writes.clear();
+  m_Calls.failWrite = 1;
+  const std::string piece(1000, 'x');
+  uint32_t accepted = 0;
+  for (int i = 0; i < 200; ++i) accepted += stream->WriteRaw(piece.data(), 1000);
+  EXPECT_EQ(accepted, 131000u) << "the write that filled the second buffer and every later one refused";
+  EXPECT_EQ(stream->WriteErrorCode(), ERROR_WRITE_FAULT);
+  EXPECT_EQ(m_Calls.writes.size(), 2u) << "nothing more went out after the refusal";
+  stream->Close();
+  EXPECT_EQ(fs::file_size(path), ZcFileStream::kWriteBufferSize) << "no gap: the file ends where the fault was";
   EXPECT_TRUE(Shown().empty()) << "callers report it";
 }
 

@@ -14,17 +14,22 @@
 // writes that image. OUT is named only once it is complete, so a failure
 // leaves no OUT and never half a file over an old one.
 //
+// Files take the program's own path: IN is read through a file stream, as
+// the program opens a user's picture, and OUT written through one. Pixels
+// move between the image and PAM a row at a time, so the tool adds little to
+// the codec's own time.
+//
 // Exit codes: 0 done; 1 not recognised (no codec for IN or EXT); 2 damaged
 // or refused; 4 read or write error; 64 bad arguments.
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "foundation/ZcCodecList.h"
+#include "foundation/ZcFileHelpers.h"
+#include "foundation/ZcFileStream.h"
 #include "foundation/ZcHookList.h"
 #include "foundation/ZcMemoryStream.h"
 #include "image/core/ZcImage.h"
@@ -68,32 +73,41 @@ int Fail(int code, const std::string& message) {
   return code;
 }
 
-bool ReadWholeFile(const std::string& path, std::string& bytes) {
-  std::error_code error;
-  if (!std::filesystem::is_regular_file(path, error)) return false;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
+// IN opened as the program opens a user's file; null when it is no regular
+// file or cannot be opened.
+ZcPtr<ZcFileStream> OpenInput(const std::string& path) {
+  const ZcString name(path);
+  if (!IsRegularFile(name)) return ZcPtr<ZcFileStream>();
+  ZcPtr<ZcFileStream> stream = ZcMake<ZcFileStream>(name);
+  if (stream->Open(ZcFileStream::kModeRead, true)) return ZcPtr<ZcFileStream>();
+  return stream;
 }
 
-// Writes to a scratch name beside `path` and renames it only when complete.
-bool WriteWholeFile(const std::string& path, const std::string& bytes) {
+bool ReadWholeFile(const std::string& path, std::string& bytes) {
+  ZcPtr<ZcFileStream> stream = OpenInput(path);
+  if (!stream) return false;
+  bytes.resize(stream->GetSize());
+  return stream->ReadRaw(bytes.data(), static_cast<uint32_t>(bytes.size())) == bytes.size() &&
+         !stream->HasError();
+}
+
+// Writes `path` through `body` under a scratch name beside it, and names it
+// only when the stream took every byte.
+template <typename Body>
+bool WriteWholeFile(const std::string& path, Body body) {
   const std::string scratch = path + ".image-tool-part";
+  bool written = false;
   {
-    std::ofstream out(scratch, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.flush();
-    if (!out) {
-      std::error_code ignored;
-      std::filesystem::remove(scratch, ignored);
-      return false;
-    }
+    ZcPtr<ZcFileStream> stream = ZcMake<ZcFileStream>(ZcString(scratch));
+    if (stream->Open(ZcFileStream::kModeCreate, true)) return false;
+    body(*stream);
+    written = !stream->HasError();
+    stream->Close();
   }
   std::error_code error;
-  std::filesystem::rename(scratch, path, error);
-  if (error) std::filesystem::remove(scratch, error);
-  return !error;
+  if (written) std::filesystem::rename(scratch, path, error);
+  if (!written || error) std::filesystem::remove(scratch, error);
+  return written && !error;
 }
 
 struct Decoded {
@@ -106,14 +120,11 @@ struct Decoded {
 // Reads IN through the codec choice for the class "ZcImage".
 Decoded Decode(const std::string& path) {
   Decoded decoded;
-  std::string bytes;
-  if (!ReadWholeFile(path, bytes)) {
+  ZcPtr<ZcFileStream> stream = OpenInput(path);
+  if (!stream) {
     decoded.code = Fail(kExitIo, "cannot read " + path);
     return decoded;
   }
-  ZcPtr<ZcMemoryStream> stream = ZcMake<ZcMemoryStream>(bytes.data(), static_cast<uint32_t>(bytes.size()), false);
-  stream->SetPath(ZcString(path));
-  stream->Open();
   ZcPtr<ZcCodec> codec = ZcCodec::FindCodec(*stream, ZcString("ZcImage"));
   if (!codec) {
     decoded.code = Fail(kExitNotRecognised, "no codec recognises " + path);
@@ -150,10 +161,29 @@ int Identify(const std::string& in) {
 int DecodeToPam(const std::string& in, const std::string& out) {
   const Decoded decoded = Decode(in);
   if (decoded.image == nullptr) return decoded.code;
-  PamImage picture;
+  PamRows rows;
   std::string error;
-  if (!PamFromImage(*decoded.image, picture, error)) return Fail(kExitDamaged, error);
-  if (!WriteWholeFile(out, WritePam(picture))) return Fail(kExitIo, "cannot write " + out);
+  if (!rows.Attach(*decoded.image, error)) return Fail(kExitDamaged, error);
+  const bool written = WriteWholeFile(out, [&rows](ZcFileStream& file) {
+    const std::string header = PamHeaderText(rows.Width(), rows.Height(), rows.Depth(), rows.Bits(), rows.TupleType());
+    file.WriteRaw(header.data(), static_cast<uint32_t>(header.size()));
+    const size_t count = static_cast<size_t>(rows.Width()) * static_cast<size_t>(rows.Depth());
+    std::vector<uint8_t> bytes(count * (rows.Bits() == 16 ? 2 : 1));
+    std::vector<uint16_t> samples(rows.Bits() == 16 ? count : 0);
+    for (int32_t y = 0; y < rows.Height(); ++y) {
+      if (rows.Bits() == 8) {
+        rows.Get(y, bytes.data());
+      } else {
+        rows.Get(y, samples.data());
+        for (size_t i = 0; i < count; ++i) {
+          bytes[2 * i] = static_cast<uint8_t>(samples[i] >> 8);
+          bytes[2 * i + 1] = static_cast<uint8_t>(samples[i]);
+        }
+      }
+      file.WriteRaw(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    }
+  });
+  if (!written) return Fail(kExitIo, "cannot write " + out);
   return decoded.code;
 }
 
@@ -174,15 +204,40 @@ ZcPtr<ZcCodec> CodecForExtension(const std::string& path) {
   return ZcPtr<ZcCodec>();
 }
 
+// The image holding the PAM file's samples; null with the reason when they
+// are refused.
+ZcPtr<ZcImage> ImageFromPamFile(const std::string& bytes, const PamHeader& header, std::string& error) {
+  ZcPtr<ZcImage> image = ZcPtr<ZcImage>::Adopt(
+      NewImageForPam(header.width, header.height, header.depth, header.Bits(), header.tupleType, error));
+  PamRows rows;
+  if (!image || !rows.Attach(*image, error)) return ZcPtr<ZcImage>();
+  const size_t count = static_cast<size_t>(header.width) * static_cast<size_t>(header.depth);
+  std::vector<uint16_t> samples(count);
+  const auto* data = reinterpret_cast<const uint8_t*>(bytes.data()) + header.dataOffset;
+  for (int32_t y = 0; y < header.height; ++y, data += header.RowBytes()) {
+    if (header.maxval == 255) {
+      rows.Put(y, data);
+      continue;
+    }
+    if (!ScalePamSamples(header, data, count, samples.data())) {
+      error = "a sample is above MAXVAL";
+      return ZcPtr<ZcImage>();
+    }
+    rows.Put(y, samples.data());
+  }
+  image->MarkPixelsChanged();
+  return image;
+}
+
 int EncodeFromPam(const std::string& in, const std::string& out) {
   std::string bytes;
   if (!ReadWholeFile(in, bytes)) return Fail(kExitIo, "cannot read " + in);
-  PamImage picture;
+  PamHeader header;
   std::string error;
-  if (!ReadPam(bytes, picture, error)) return Fail(kExitDamaged, in + ": " + error);
+  if (!ReadPamHeader(bytes, header, error)) return Fail(kExitDamaged, in + ": " + error);
   ZcPtr<ZcCodec> codec = CodecForExtension(out);
   if (!codec) return Fail(kExitNotRecognised, "no codec writes the extension of " + out);
-  ZcPtr<ZcImage> image = ZcPtr<ZcImage>::Adopt(ImageFromPam(picture, error));
+  ZcPtr<ZcImage> image = ImageFromPamFile(bytes, header, error);
   if (!image) return Fail(kExitDamaged, in + ": " + error);
   ZcPtr<ZcMemoryStream> stream = ZcMake<ZcMemoryStream>();
   stream->SetPath(ZcString(out));
@@ -191,8 +246,8 @@ int EncodeFromPam(const std::string& in, const std::string& out) {
   if (!codec->Write(*stream, image.Get(), info, nullptr)) {
     return Fail(kExitDamaged, codec->GetClassName().Std() + " refused or failed to write " + out);
   }
-  const std::string written(reinterpret_cast<const char*>(stream->Block()), stream->GetSize());
-  if (!WriteWholeFile(out, written)) return Fail(kExitIo, "cannot write " + out);
+  const bool written = WriteWholeFile(out, [&stream](ZcFileStream& file) { file.WriteRaw(stream->Block(), stream->GetSize()); });
+  if (!written) return Fail(kExitIo, "cannot write " + out);
   return kExitDone;
 }
 

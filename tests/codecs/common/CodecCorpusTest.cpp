@@ -1,6 +1,7 @@
 // The shared codec test support on the corpus: every corpus file goes to its
 // format's codec, the table runner and the PAM conversions on a stand-in PAM
-// codec, and the damage test of every format.
+// codec, every writer on a disk that refuses its bytes, and the damage test
+// of every format.
 
 #include "tests/codecs/common/support/CodecCorpus.h"
 
@@ -11,6 +12,8 @@
 #include <string>
 
 #include "codecs/common/ZcCodecReading.h"
+#include "foundation/ZcCodecList.h"
+#include "foundation/ZcFileStream.h"
 #include "foundation/ZcFourCC.h"
 #include "foundation/ZcMemoryStream.h"
 #include "foundation/ZcSizeGuard.h"
@@ -125,6 +128,44 @@ TEST(CodecCorpusTest, ImagesAndPamPicturesConvertBothWays) {
     EXPECT_EQ(back.bits, picture.bits);
     EXPECT_EQ(back.samples, picture.samples);
   }
+}
+
+// A small picture fits in the file stream's write buffer whole, so the disk
+// refuses it only when the writer asks whether all went well: /dev/full takes
+// the open and refuses every byte. Every codec whose Write saves the picture
+// to a real file is tried, the open-only ones' writers too; one that says
+// true on /dev/full reports a saved file that is not.
+TEST(CodecCorpusTest, EveryImageWriterAnswersFalseWhenTheDiskRefusesItsLastBytes) {
+  CodecChoiceScope codecs;
+  ZcPtr<ZcImage> image = ZcPtr<ZcImage>::Adopt(CreateImageOfType(9, 7, 24, ZcFourCC("GraB"), false, 0, nullptr));
+  ASSERT_NE(image, nullptr);
+  image->FillRegion(ZcRgbaFloats{0.2f, 0.5f, 0.7f, 1.0f});
+  ZcTempFolder folder;
+  std::string writers;
+  for (uint32_t i = 0; i < GetCodecList().Count(); ++i) {
+    const ZcPtr<ZcCodec> codec = GetCodecList().At(i);
+    if (!codec || !codec->AcceptsClass(ZcString("ZcImage"), nullptr, nullptr)) continue;
+    const std::string name = codec->GetClassName().Std();
+    SCOPED_TRACE(name);
+    bool saved = false;
+    for (const bool full : {false, true}) {
+      const std::string path = full ? std::string("/dev/full") : folder.File("out" + std::to_string(i));
+      ZcPtr<ZcFileStream> stream = ZcMake<ZcFileStream>(ZcString(path));
+      ASSERT_FALSE(stream->OpenForWrite());
+      ZcPtr<ZcStreamingInfo> info = ZcMake<ZcStreamingInfo>();
+      info->quiet = true;
+      const bool answer = codec->Write(*stream, image.Get(), info, nullptr);
+      stream->Close();
+      if (!full) {
+        saved = answer && !stream->HasError();
+        if (!saved) break;
+        writers += " " + name.substr(std::strlen("ZcCodec"));
+      } else {
+        EXPECT_FALSE(answer);
+      }
+    }
+  }
+  EXPECT_EQ(writers, " Bmp Gif Jpeg Png Psd Tga Tiff Ico");
 }
 
 TEST(CodecCorpusTest, APaletteImageGivesThePictureOfItsColours) {

@@ -1,6 +1,7 @@
 #include "tests/codecs/common/support/PamConversion.h"
 
 #include <cstdlib>
+#include <cstring>
 
 #include "codecs/common/ZcCodecReading.h"
 #include "foundation/ZcFourCC.h"
@@ -50,91 +51,207 @@ const char* const kCmykNames[] = {"cyan", "magenta", "yellow", "black", "alpha"}
 
 }  // namespace
 
-bool PamFromImage(ZcImage& image, PamImage& picture, std::string& error) {
-  int32_t width = 0;
-  int32_t height = 0;
-  image.GetSize(width, height);
-  picture.width = width;
-  picture.height = height;
-  picture.samples.clear();
-  if (image.GetPalette() != nullptr) {
-    const bool alpha = image.HasAlphaChannel();
-    picture.bits = 8;
-    picture.depth = alpha ? 4 : 3;
-    picture.tupleType = alpha ? "RGB_ALPHA" : "RGB";
-    for (int32_t y = 0; y < height; ++y) {
-      for (int32_t x = 0; x < width; ++x) {
-        const ZcRgba32Pixel pixel = image.GetPixelRgba32(x, y);
-        picture.samples.insert(picture.samples.end(), {pixel.red, pixel.green, pixel.blue});
-        if (alpha) picture.samples.push_back(pixel.alpha);
+namespace {
+
+// Where each channel's value lies in a raw pixel (GetRow's form): each value
+// written alone into a one-pixel image of the same class shows its bytes.
+// Empty when a channel has no whole bytes of its own there.
+std::vector<size_t> RawChannelOffsets(ZcImage& image, int32_t channels, size_t channelBytes) {
+  if (image.GetBitsPerPixel() % 8 != 0) return {};
+  ZcPtr<ZcImage> probe = ZcPtr<ZcImage>::Adopt(image.CloneImage(false, 1, 1));
+  if (!probe) return {};
+  const std::unique_ptr<uint8_t[]> zero = probe->AllocRowBuffer(1);
+  const std::unique_ptr<uint8_t[]> raw = probe->AllocRowBuffer(1);
+  if (!zero || !raw) return {};
+  const size_t pixelBytes = static_cast<size_t>(image.GetBitsPerPixel() / 8);
+  const uint16_t ones = 0xFFFF;
+  std::vector<size_t> offsets;
+  for (int16_t c = 0; c < channels; ++c) {
+    probe->PutRow(zero.get(), 0, 0, 1);
+    probe->PutChannelValue(&ones, 0, 0, c);
+    probe->GetRow(raw.get(), 0, 0, 1);
+    std::vector<size_t> set;
+    for (size_t i = 0; i < pixelBytes; ++i) {
+      if (raw[i] == 0xFF) {
+        set.push_back(i);
+      } else if (raw[i] != 0) {
+        return {};
       }
     }
+    if (set.size() != channelBytes || set.back() - set.front() + 1 != channelBytes) return {};
+    offsets.push_back(set.front());
+  }
+  return offsets;
+}
+
+// A channel value of `bytes` bytes (1 or 2, the machine's order) as a sample.
+template <typename Sample>
+Sample LoadChannel(const uint8_t* value, size_t bytes) {
+  if (bytes == 1) return static_cast<Sample>(value[0]);
+  uint16_t wide = 0;
+  std::memcpy(&wide, value, sizeof wide);
+  return static_cast<Sample>(wide);
+}
+
+template <typename Sample>
+void StoreChannel(uint8_t* value, size_t bytes, Sample sample) {
+  if (bytes == 1) {
+    value[0] = static_cast<uint8_t>(sample);
+    return;
+  }
+  const uint16_t wide = static_cast<uint16_t>(sample);
+  std::memcpy(value, &wide, sizeof wide);
+}
+
+}  // namespace
+
+bool PamRows::Attach(ZcImage& image, std::string& error) {
+  m_Image = &image;
+  image.GetSize(m_Width, m_Height);
+  m_Offsets.clear();
+  m_Palette = image.GetPalette() != nullptr;
+  if (m_Palette) {
+    const bool alpha = image.HasAlphaChannel();
+    m_Bits = 8;
+    m_Depth = alpha ? 4 : 3;
+    m_TupleType = alpha ? "RGB_ALPHA" : "RGB";
     return true;
   }
-  const int32_t bits = image.GetBitsPerChannel();
-  if (bits != 8 && bits != 16) {
-    error = "no PAM form for " + std::to_string(bits) + " bits per channel";
+  m_Bits = image.GetBitsPerChannel();
+  if (m_Bits != 8 && m_Bits != 16) {
+    error = "no PAM form for " + std::to_string(m_Bits) + " bits per channel";
     return false;
   }
-  const int32_t channels = image.GetChannelCount();
+  m_Depth = image.GetChannelCount();
   if (IsCmykType(image.GetPixelType())) {
-    picture.tupleType = channels == 5 ? "CMYK_ALPHA" : "CMYK";
-  } else if (channels <= 2) {
-    picture.tupleType = channels == 2 ? "GRAYSCALE_ALPHA" : "GRAYSCALE";
+    m_TupleType = m_Depth == 5 ? "CMYK_ALPHA" : "CMYK";
+  } else if (m_Depth <= 2) {
+    m_TupleType = m_Depth == 2 ? "GRAYSCALE_ALPHA" : "GRAYSCALE";
   } else {
-    picture.tupleType = channels == 4 ? "RGB_ALPHA" : "RGB";
+    m_TupleType = m_Depth == 4 ? "RGB_ALPHA" : "RGB";
   }
-  picture.depth = channels;
-  picture.bits = bits;
-  picture.samples.reserve(static_cast<size_t>(width) * static_cast<size_t>(height) * static_cast<size_t>(channels));
-  for (int32_t y = 0; y < height; ++y) {
-    for (int32_t x = 0; x < width; ++x) {
-      for (int16_t c = 0; c < channels; ++c) {
-        uint16_t wide = 0;
-        uint8_t narrow = 0;
-        image.GetChannelValue(bits == 16 ? static_cast<void*>(&wide) : static_cast<void*>(&narrow), x, y, c);
-        picture.samples.push_back(bits == 16 ? wide : narrow);
-      }
-    }
+  m_Offsets = RawChannelOffsets(image, m_Depth, static_cast<size_t>(m_Bits / 8));
+  if (!m_Offsets.empty()) {
+    m_PixelBytes = static_cast<size_t>(image.GetBitsPerPixel() / 8);
+    m_Raw = image.AllocRowBuffer(m_Width);
+    if (!m_Raw) m_Offsets.clear();
   }
   return true;
 }
 
-ZcImage* ImageFromPam(const PamImage& picture, std::string& error) {
-  if (!ImageSizeAllowed(picture.width, picture.height, picture.depth * picture.bits)) {
+template <typename Sample>
+void PamRows::Get(int32_t y, Sample* samples) {
+  ZcImage& image = *m_Image;
+  if (m_Palette) {
+    for (int32_t x = 0; x < m_Width; ++x) {
+      const ZcRgba32Pixel pixel = image.GetPixelRgba32(x, y);
+      *samples++ = pixel.red;
+      *samples++ = pixel.green;
+      *samples++ = pixel.blue;
+      if (m_Depth == 4) *samples++ = pixel.alpha;
+    }
+    return;
+  }
+  const size_t channelBytes = static_cast<size_t>(m_Bits / 8);
+  if (m_Offsets.empty()) {
+    for (int32_t x = 0; x < m_Width; ++x) {
+      for (int16_t c = 0; c < m_Depth; ++c) {
+        uint8_t value[2] = {};
+        image.GetChannelValue(value, x, y, c);
+        *samples++ = LoadChannel<Sample>(value, channelBytes);
+      }
+    }
+    return;
+  }
+  image.GetRow(m_Raw.get(), 0, y, m_Width);
+  const uint8_t* pixel = m_Raw.get();
+  for (int32_t x = 0; x < m_Width; ++x, pixel += m_PixelBytes) {
+    for (const size_t offset : m_Offsets) *samples++ = LoadChannel<Sample>(pixel + offset, channelBytes);
+  }
+}
+
+template <typename Sample>
+void PamRows::Put(int32_t y, const Sample* samples) {
+  ZcImage& image = *m_Image;
+  const size_t channelBytes = static_cast<size_t>(m_Bits / 8);
+  if (m_Offsets.empty()) {
+    for (int32_t x = 0; x < m_Width; ++x) {
+      for (int16_t c = 0; c < m_Depth; ++c) {
+        uint8_t value[2] = {};
+        StoreChannel<Sample>(value, channelBytes, *samples++);
+        image.PutChannelValue(value, x, y, c);
+      }
+    }
+    return;
+  }
+  // Bytes of no channel keep what the row held.
+  image.GetRow(m_Raw.get(), 0, y, m_Width);
+  uint8_t* pixel = m_Raw.get();
+  for (int32_t x = 0; x < m_Width; ++x, pixel += m_PixelBytes) {
+    for (const size_t offset : m_Offsets) StoreChannel<Sample>(pixel + offset, channelBytes, *samples++);
+  }
+  image.PutRow(m_Raw.get(), 0, y, m_Width);
+}
+
+template void PamRows::Get<uint8_t>(int32_t, uint8_t*);
+template void PamRows::Get<uint16_t>(int32_t, uint16_t*);
+template void PamRows::Put<uint8_t>(int32_t, const uint8_t*);
+template void PamRows::Put<uint16_t>(int32_t, const uint16_t*);
+
+bool PamFromImage(ZcImage& image, PamImage& picture, std::string& error) {
+  PamRows rows;
+  picture.samples.clear();
+  if (!rows.Attach(image, error)) return false;
+  picture.width = rows.Width();
+  picture.height = rows.Height();
+  picture.depth = rows.Depth();
+  picture.bits = rows.Bits();
+  picture.tupleType = rows.TupleType();
+  const size_t rowSamples = static_cast<size_t>(picture.width) * static_cast<size_t>(picture.depth);
+  picture.samples.resize(rowSamples * static_cast<size_t>(picture.height));
+  for (int32_t y = 0; y < picture.height; ++y) rows.Get(y, picture.samples.data() + rowSamples * static_cast<size_t>(y));
+  return true;
+}
+
+ZcImage* NewImageForPam(int32_t width, int32_t height, int32_t depth, int32_t bits, const std::string& tupleType,
+                        std::string& error) {
+  if (!ImageSizeAllowed(width, height, depth * bits)) {
     error = "the size is refused";
     return nullptr;
   }
-  const bool wide = picture.bits == 16;
+  const bool wide = bits == 16;
   ZcImage* image = nullptr;
-  if (picture.tupleType == "GRAYSCALE_ALPHA") {
+  if (tupleType == "GRAYSCALE_ALPHA") {
     // The factory has no grey-with-alpha row.
-    image = MakeImage(ZcString(wide ? "ZcImageGrayA32" : "ZcImageGrayA16"), picture.width, picture.height);
-  } else if (picture.tupleType == "CMYK" && wide) {
-    image = MakeImage(ZcString("ZcImageCmyk64"), picture.width, picture.height);
+    image = MakeImage(ZcString(wide ? "ZcImageGrayA32" : "ZcImageGrayA16"), width, height);
+  } else if (tupleType == "CMYK" && wide) {
+    image = MakeImage(ZcString("ZcImageCmyk64"), width, height);
   } else {
-    const bool cmyk = picture.tupleType.rfind("CMYK", 0) == 0;
-    const int32_t bits = picture.depth * picture.bits;
-    image = CreateImageOfType(picture.width, picture.height, bits, ZcFourCC(cmyk ? "Cmyk" : "GraB"), false, 0, nullptr);
+    const bool cmyk = tupleType.rfind("CMYK", 0) == 0;
+    image = CreateImageOfType(width, height, depth * bits, ZcFourCC(cmyk ? "Cmyk" : "GraB"), false, 0, nullptr);
   }
   if (image == nullptr) {
-    error = "this build has no image class for " + std::to_string(picture.bits) + "-bit " + picture.tupleType;
+    error = "this build has no image class for " + std::to_string(bits) + "-bit " + tupleType;
     return nullptr;
   }
-  if (image->GetChannelCount() != picture.depth || image->GetBitsPerChannel() != picture.bits) {
-    error = "the image class made for " + picture.tupleType + " does not fit it";
+  if (image->GetChannelCount() != depth || image->GetBitsPerChannel() != bits) {
+    error = "the image class made for " + tupleType + " does not fit it";
     image->Release();
     return nullptr;
   }
-  for (int32_t y = 0; y < picture.height; ++y) {
-    for (int32_t x = 0; x < picture.width; ++x) {
-      for (int16_t c = 0; c < picture.depth; ++c) {
-        const uint16_t value = picture.At(x, y, c);
-        const uint8_t narrow = static_cast<uint8_t>(value);
-        image->PutChannelValue(wide ? static_cast<const void*>(&value) : static_cast<const void*>(&narrow), x, y, c);
-      }
-    }
+  return image;
+}
+
+ZcImage* ImageFromPam(const PamImage& picture, std::string& error) {
+  ZcImage* image = NewImageForPam(picture.width, picture.height, picture.depth, picture.bits, picture.tupleType, error);
+  if (image == nullptr) return nullptr;
+  PamRows rows;
+  if (!rows.Attach(*image, error)) {
+    image->Release();
+    return nullptr;
   }
+  const size_t rowSamples = static_cast<size_t>(picture.width) * static_cast<size_t>(picture.depth);
+  for (int32_t y = 0; y < picture.height; ++y) rows.Put(y, picture.samples.data() + rowSamples * static_cast<size_t>(y));
   image->MarkPixelsChanged();
   return image;
 }

@@ -29,7 +29,7 @@ int32_t PamTupleDepth(const std::string& tupleType) {
   return 0;
 }
 
-bool ReadPam(const std::string& bytes, PamImage& image, std::string& error) {
+bool ReadPamHeader(const std::string& bytes, PamHeader& header, std::string& error) {
   if (bytes.compare(0, 3, "P7\n") != 0) return Fail(error, "not a PAM file (no P7 line)");
   size_t position = 3;
   int64_t width = -1;
@@ -72,36 +72,62 @@ bool ReadPam(const std::string& bytes, PamImage& image, std::string& error) {
   if (wanted == 0) return Fail(error, "unsupported tuple type \"" + tuple + "\"");
   if (depth != wanted) return Fail(error, "DEPTH does not fit tuple type " + tuple);
 
-  const size_t sampleBytes = maxval < 256 ? 1 : 2;
-  const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height) * static_cast<size_t>(depth);
-  if (bytes.size() - position < count * sampleBytes) return Fail(error, "the samples are cut short");
-
-  image.width = static_cast<int32_t>(width);
-  image.height = static_cast<int32_t>(height);
-  image.depth = static_cast<int32_t>(depth);
-  image.bits = maxval < 256 ? 8 : 16;
-  image.tupleType = tuple;
-  image.samples.assign(count, 0);
-  const uint32_t top = static_cast<uint32_t>(image.MaxValue());
-  const uint32_t max = static_cast<uint32_t>(maxval);
-  const auto* data = reinterpret_cast<const uint8_t*>(bytes.data()) + position;
-  for (size_t i = 0; i < count; ++i) {
-    const uint32_t raw = sampleBytes == 1 ? data[i] : (static_cast<uint32_t>(data[2 * i]) << 8) | data[2 * i + 1];
-    if (raw > max) return Fail(error, "a sample is above MAXVAL");
-    image.samples[i] = static_cast<uint16_t>((raw * top + max / 2) / max);
+  header.width = static_cast<int32_t>(width);
+  header.height = static_cast<int32_t>(height);
+  header.depth = static_cast<int32_t>(depth);
+  header.maxval = static_cast<uint32_t>(maxval);
+  header.tupleType = tuple;
+  header.dataOffset = position;
+  if (bytes.size() - position < header.RowBytes() * static_cast<size_t>(height)) {
+    return Fail(error, "the samples are cut short");
   }
   return true;
 }
 
-std::string WritePam(const PamImage& image) {
+bool ScalePamSamples(const PamHeader& header, const uint8_t* data, size_t count, uint16_t* samples) {
+  const uint32_t top = header.Bits() == 16 ? 65535 : 255;
+  const uint32_t max = header.maxval;
+  const bool wide = header.SampleBytes() == 2;
+  for (size_t i = 0; i < count; ++i) {
+    const uint32_t raw = wide ? (static_cast<uint32_t>(data[2 * i]) << 8) | data[2 * i + 1] : data[i];
+    if (raw > max) return false;
+    samples[i] = static_cast<uint16_t>((raw * top + max / 2) / max);
+  }
+  return true;
+}
+
+bool ReadPam(const std::string& bytes, PamImage& image, std::string& error) {
+  PamHeader header;
+  if (!ReadPamHeader(bytes, header, error)) return false;
+  image.width = header.width;
+  image.height = header.height;
+  image.depth = header.depth;
+  image.bits = header.Bits();
+  image.tupleType = header.tupleType;
+  const size_t count = static_cast<size_t>(header.width) * static_cast<size_t>(header.height) *
+                       static_cast<size_t>(header.depth);
+  image.samples.assign(count, 0);
+  const auto* data = reinterpret_cast<const uint8_t*>(bytes.data()) + header.dataOffset;
+  if (!ScalePamSamples(header, data, count, image.samples.data())) return Fail(error, "a sample is above MAXVAL");
+  return true;
+}
+
+std::string PamHeaderText(int32_t width, int32_t height, int32_t depth, int32_t bits, const std::string& tupleType) {
   std::ostringstream out;
-  out << "P7\nWIDTH " << image.width << "\nHEIGHT " << image.height << "\nDEPTH " << image.depth << "\nMAXVAL "
-      << image.MaxValue() << "\nTUPLTYPE " << image.tupleType << "\nENDHDR\n";
-  std::string bytes = out.str();
-  bytes.reserve(bytes.size() + image.samples.size() * (image.bits == 16 ? 2 : 1));
+  out << "P7\nWIDTH " << width << "\nHEIGHT " << height << "\nDEPTH " << depth << "\nMAXVAL "
+      << (bits == 16 ? 65535 : 255) << "\nTUPLTYPE " << tupleType << "\nENDHDR\n";
+  return out.str();
+}
+
+std::string WritePam(const PamImage& image) {
+  std::string bytes = PamHeaderText(image.width, image.height, image.depth, image.bits, image.tupleType);
+  const size_t start = bytes.size();
+  const bool wide = image.bits == 16;
+  bytes.resize(start + image.samples.size() * (wide ? 2 : 1));
+  char* out = &bytes[start];
   for (const uint16_t sample : image.samples) {
-    if (image.bits == 16) bytes.push_back(static_cast<char>(sample >> 8));
-    bytes.push_back(static_cast<char>(sample & 0xFF));
+    if (wide) *out++ = static_cast<char>(sample >> 8);
+    *out++ = static_cast<char>(sample & 0xFF);
   }
   return bytes;
 }

@@ -28,9 +28,36 @@ struct PamImage {
   }
 };
 
+// What a PAM file's header declares, and where its samples start.
+struct PamHeader {
+  int32_t width = 0;
+  int32_t height = 0;
+  int32_t depth = 0;
+  uint32_t maxval = 0;
+  std::string tupleType;  // BLACKANDWHITE read as GRAYSCALE
+  size_t dataOffset = 0;
+
+  int32_t Bits() const { return maxval < 256 ? 8 : 16; }
+  size_t SampleBytes() const { return maxval < 256 ? 1 : 2; }
+  size_t RowBytes() const {
+    return static_cast<size_t>(width) * static_cast<size_t>(depth) * SampleBytes();
+  }
+};
+
+// Reads the header of a whole PAM file's bytes and checks that they hold
+// every sample; on failure answers false with the reason in `error`.
+bool ReadPamHeader(const std::string& bytes, PamHeader& header, std::string& error);
+
+// `count` samples of a file row at the header's MAXVAL, scaled to the 8 or
+// 16 bits of the header's Bits(); false when one lies above MAXVAL.
+bool ScalePamSamples(const PamHeader& header, const uint8_t* data, size_t count, uint16_t* samples);
+
 // Reads a whole PAM file's bytes; on failure answers false with the reason
 // in `error`.
 bool ReadPam(const std::string& bytes, PamImage& image, std::string& error);
+
+// The header of a PAM file of that shape, MAXVAL 255 or 65535 by `bits`.
+std::string PamHeaderText(int32_t width, int32_t height, int32_t depth, int32_t bits, const std::string& tupleType);
 
 // The bytes of a PAM file holding `image` (MAXVAL 255 or 65535).
 std::string WritePam(const PamImage& image);
