@@ -4,10 +4,11 @@
 // The file passes in chunks through a small pipeline: one worker reads, one
 // runs the cipher (several when decrypting, each chunk deciphered from the
 // ciphertext block before it), one takes the SHA-256 of the plaintext in
-// order, while the calling thread writes the output and reports each chunk.
-// Reading, cipher and digest overlap, so a run costs about as long as the
-// slowest of them. The workers touch nothing but their buffers: the report
-// runs on the calling thread.
+// order and one writes the output in order, several chunks a call, while
+// the calling thread reports each chunk written. Reading, cipher, digest and
+// writing overlap, so a run costs about as long as the slowest of them. The
+// workers touch nothing but their buffers and the files: the report runs on
+// the calling thread, and a slow report holds up nothing but itself.
 //
 // The output is a new file (ZkNewFile): it gets its name only when complete
 // and flushed, and an existing name is never replaced. A failure or a cancel
