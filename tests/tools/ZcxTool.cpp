@@ -1,7 +1,7 @@
 // zcx-tool: runs the ".zcx" core on files, for tests and by hand.
 //
 //   zcx-tool encrypt|decrypt (--password P | --password-file F) [--salt TEXT]
-//            [--use-salt] [--no-added-salt] [--no-hash] IN OUT
+//            [--use-salt] [--no-added-salt] [--no-hash] [--workers N] IN OUT
 //   zcx-tool --help
 //
 // encrypt writes the three options as the file's flags (defaults: added salt
@@ -34,7 +34,7 @@ constexpr int kExitUsage = 64;
 
 constexpr const char* kUsage =
     "usage: zcx-tool encrypt|decrypt (--password P | --password-file F) [--salt TEXT] [--use-salt] "
-    "[--no-added-salt] [--no-hash] IN OUT";
+    "[--no-added-salt] [--no-hash] [--workers N] IN OUT";
 
 constexpr const char* kHelp =
     "\n"
@@ -48,6 +48,8 @@ constexpr const char* kHelp =
     "  --use-salt           encrypt with the salt\n"
     "  --no-added-salt      encrypt without the added salt\n"
     "  --no-hash            encrypt with the unhashed key material\n"
+    "  --workers N          threads deciphering side by side when decrypting,\n"
+    "                       0 to 64 (0: as many as suit the machine)\n"
     "  --help               print this text and exit 0\n"
     "\n"
     "exit codes:\n"
@@ -57,6 +59,9 @@ constexpr const char* kHelp =
     "  3   salt required but not given\n"
     "  4   read or write error, or OUT exists\n"
     "  64  bad arguments or an empty password\n";
+
+// More threads than this only queue for the same few chunks in flight.
+constexpr size_t kWorkersLimit = 64;
 
 // A password file longer than this is surely not a password.
 constexpr uint64_t kPasswordFileLimit = 1 << 20;
@@ -69,7 +74,9 @@ struct Arguments {
   ZcString passwordFile;
   ZcString salt;
   ZcxFlags flags = ZcxFlags::Defaults();
+  ZcxEngineOptions engine;
   std::vector<ZcString> paths;
+  std::string problem;  // why the arguments are bad, when the usage does not say
 };
 
 int Fail(int code, const std::string& line) {
@@ -78,6 +85,15 @@ int Fail(int code, const std::string& line) {
 }
 
 enum class Parsed { kRun, kHelp, kBad };
+
+// Decimal digits only, within kWorkersLimit.
+bool ParseWorkers(const std::string& text, size_t& workers) {
+  if (text.empty() || text.size() > 3 || text.find_first_not_of("0123456789") != std::string::npos) return false;
+  const size_t value = std::stoul(text);
+  if (value > kWorkersLimit) return false;
+  workers = value;
+  return true;
+}
 
 // kBad on anything but the documented form. --help wins wherever it stands as
 // an option (not as the value of one).
@@ -89,7 +105,7 @@ Parsed Parse(int argc, char** argv, Arguments& args) {
   args.encrypt = command == "encrypt";
   for (int i = 2; i < argc; ++i) {
     const std::string arg = argv[i];
-    const bool takesValue = arg == "--password" || arg == "--password-file" || arg == "--salt";
+    const bool takesValue = arg == "--password" || arg == "--password-file" || arg == "--salt" || arg == "--workers";
     if (takesValue && i + 1 >= argc) return Parsed::kBad;
     if (arg == "--help") {
       return Parsed::kHelp;
@@ -103,6 +119,12 @@ Parsed Parse(int argc, char** argv, Arguments& args) {
       args.passwordFile = ZcString(argv[++i]);
     } else if (arg == "--salt") {
       args.salt = ZcString(argv[++i]);
+    } else if (arg == "--workers") {
+      if (!ParseWorkers(argv[++i], args.engine.cipherWorkers)) {
+        args.problem =
+            "bad --workers: " + std::string(argv[i]) + " (a whole number from 0 to " + std::to_string(kWorkersLimit) + ")";
+        valid = false;
+      }
     } else if (arg == "--use-salt") {
       args.flags.useSalt = true;
     } else if (arg == "--no-added-salt") {
@@ -160,7 +182,7 @@ int main(int argc, char** argv) {
     std::printf("%s\n%s", kUsage, kHelp);
     return kExitDone;
   }
-  if (parsed == Parsed::kBad) return Fail(kExitUsage, kUsage);
+  if (parsed == Parsed::kBad) return Fail(kExitUsage, args.problem.empty() ? kUsage : args.problem);
   if (args.havePasswordFile) {
     const ZcxStatus read = ReadPasswordFile(args.passwordFile, args.password);
     if (read == ZcxStatus::kTooLarge) return Fail(kExitUsage, "password file too large: " + args.passwordFile.Std());
@@ -169,10 +191,12 @@ int main(int argc, char** argv) {
   if (args.password.IsEmpty()) return Fail(kExitUsage, "empty password");
 
   if (args.encrypt) {
-    return ExitFor(ZcxEncryptFile(args.paths[0], args.paths[1], args.password, args.salt, args.flags), args);
+    return ExitFor(
+        ZcxEncryptFile(args.paths[0], args.paths[1], args.password, args.salt, args.flags, nullptr, args.engine),
+        args);
   }
   ZcxDecryptInfo info;
-  const ZcxStatus status = ZcxDecryptFile(args.paths[0], args.paths[1], args.password, args.salt, &info);
+  const ZcxStatus status = ZcxDecryptFile(args.paths[0], args.paths[1], args.password, args.salt, &info, nullptr, args.engine);
   if (status == ZcxStatus::kDone && !info.verified) {
     std::fprintf(stderr, "unverified: older format without digest\n");
   }
