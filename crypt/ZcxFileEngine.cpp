@@ -23,6 +23,17 @@ bool Tell(const ZcxChunkReport& report, ZcxPhase phase, uint64_t done, uint64_t 
   return report && report(ZcxProgressPoint{phase, done, total});
 }
 
+// The digest runs on one thread at about two and a half times the speed of
+// one cipher worker, so past three or four workers the digest sets the pace
+// and more only take cores from the rest of the machine. The digest keeps a
+// core busy, and reading and writing together about one more.
+size_t DefaultCipherWorkers() {
+  constexpr size_t kEnough = 4;
+  const size_t cores = std::thread::hardware_concurrency();
+  if (cores <= 3) return 1;
+  return cores - 2 < kEnough ? cores - 2 : kEnough;
+}
+
 enum Stage { kRead, kCipher, kHash, kWrite, kStages };
 
 // Which chunk each stage has finished, and the one failure that stops them
@@ -219,11 +230,10 @@ class Pass {
   }
 
   // Encryption is one chain: every block needs the ciphertext just made.
-  // Decryption takes one worker per core; more than the chunks in flight
-  // would only wait.
+  // More decryption workers than the chunks in flight would only wait.
   static size_t CipherWorkers(bool encrypting, size_t asked, size_t depth, uint64_t chunks) {
     if (encrypting) return 1;
-    size_t workers = asked > 0 ? asked : std::thread::hardware_concurrency();
+    size_t workers = asked > 0 ? asked : DefaultCipherWorkers();
     if (workers > depth) workers = depth;
     if (workers > chunks) workers = static_cast<size_t>(chunks);
     return workers > 0 ? workers : 1;

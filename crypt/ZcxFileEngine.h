@@ -47,8 +47,10 @@ struct ZcxEngineOptions {
   // flight: peak memory is about twice their product.
   size_t chunkSize = size_t{1} << 20;
   size_t depth = 8;
-  // Threads deciphering chunks side by side when decrypting (0: one per
-  // core, at most `depth`). Encryption is one chain and takes one.
+  // Threads deciphering chunks side by side when decrypting, at most
+  // `depth` (0: as many as keep up with the digest, leaving the machine's
+  // other cores alone: the cores less two, at most four). Encryption is one
+  // chain and takes one.
   size_t cipherWorkers = 0;
 };
 
