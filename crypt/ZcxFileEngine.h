@@ -44,8 +44,10 @@ using ZcxChunkReport = std::function<bool(const ZcxProgressPoint& point)>;
 
 struct ZcxEngineOptions {
   // Bytes per chunk (rounded up to whole cipher blocks) and chunks in
-  // flight: peak memory is about twice their product.
-  size_t chunkSize = size_t{1} << 20;
+  // flight: peak memory is about twice their product. A chunk stays in the
+  // processor's cache from the cipher to the digest and the write, and the
+  // few pages of the whole ring cost little to map.
+  size_t chunkSize = size_t{256} << 10;
   size_t depth = 8;
   // Threads deciphering chunks side by side when decrypting, at most
   // `depth` (0: as many as keep up with the digest, leaving the machine's

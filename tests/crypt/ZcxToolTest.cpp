@@ -244,7 +244,7 @@ TEST_F(ZcxToolTest, HelpPrintsTheUsageWithTheExitCodes) {
 // same bytes, and a value that is no count from 0 to 64 is refused by name
 // before anything is read or written.
 TEST_F(ZcxToolTest, WorkersOptionTakesACountAndRefusesAnythingElse) {
-  const Bytes plaintext = Pattern((2 << 20) + 5);  // three chunks of the engine
+  const Bytes plaintext = Pattern((size_t{1} << 19) + 5);  // three chunks of the engine
   WriteFile(File("plain"), plaintext);
   ASSERT_EQ(Encrypt(File("plain"), File("a.zcx"), {"--workers", "8"}).exitCode, 0);
   ASSERT_EQ(Encrypt(File("plain"), File("b.zcx")).exitCode, 0);
