@@ -113,7 +113,7 @@ const ZcVaultrix::CodeCase ZcVaultrix::kCases[kCodeCount] = {
     {ZcFourCC("UTpw"), &ZcVaultrix::PasswordCase, false},
     {ZcFourCC("UTso"), &ZcVaultrix::SaltCase, false},
     {ZcFourCC("UTcs"), &ZcVaultrix::CopySalt, false},
-    {ZcFourCC("PTtx"), &ZcVaultrix::NotBuiltYet, true},    // print text
+    {ZcFourCC("PTtx"), &ZcVaultrix::PrintTextCommand, true},
     {ZcFourCC("UTei"), &ZcVaultrix::NotBuiltYet, true},    // view encrypted image
     {ZcFourCC("UTbt"), &ZcVaultrix::BannerCommand, true},
     {ZcFourCC("UTh1"), &ZcVaultrix::HowToCommand, true},

@@ -176,6 +176,13 @@ class ZcVaultrix : public ZcInlineSerialization, public ZcEventRecipient {
   bool HashFile();
   bool HashText();
 
+  // Prints the editor's text through the print module, titled with the
+  // encrypted file's name, with date and page numbers, tabs every 8 columns.
+  // True when it refused (no editor text: Ms19; an empty one: Ms40). "Text
+  // printed" (Ms41) follows a clean print only. The tool's copy of the text
+  // is cleared when done.
+  bool PrintText();
+
   // The operation command running now, kNilID when none.
   ZcID RunningOperation() const { return m_RunningOperation; }
 
@@ -214,6 +221,7 @@ class ZcVaultrix : public ZcInlineSerialization, public ZcEventRecipient {
   ZcPtr<ZcEventData> CopySalt(ZcID code, ZcPtr<ZcEventData>& payload, bool query);
   ZcPtr<ZcEventData> BannerCommand(ZcID code, ZcPtr<ZcEventData>& payload, bool query);
   ZcPtr<ZcEventData> HowToCommand(ZcID code, ZcPtr<ZcEventData>& payload, bool query);
+  ZcPtr<ZcEventData> PrintTextCommand(ZcID code, ZcPtr<ZcEventData>& payload, bool query);
   ZcPtr<ZcEventData> ClearText(ZcID code, ZcPtr<ZcEventData>& payload, bool query);
   ZcPtr<ZcEventData> BannerSetting(ZcID code, ZcPtr<ZcEventData>& payload, bool query);
   ZcPtr<ZcEventData> AllowWeakSwitch(ZcID code, ZcPtr<ZcEventData>& payload, bool query);

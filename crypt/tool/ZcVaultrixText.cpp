@@ -5,11 +5,14 @@
 #include <algorithm>
 
 #include "app/ZcNotices.h"
+#include "app/ZcShellLinks.h"
 #include "crypt/ZcxFormat.h"
 #include "crypt/tool/ZcVaultrix.h"
 #include "crypt/tool/ZcVaultrixMessages.h"
 #include "crypt/tool/ZcVaultrixProgress.h"
 #include "foundation/ZcEventQue.h"
+#include "foundation/ZcPaths.h"
+#include "foundation/ZcSecureZero.h"
 #include "foundation/ZcShellServices.h"
 #include "platform/kernel/FileIo.h"
 #include "platform/win32/Kernel32.h"
@@ -154,4 +157,29 @@ bool ZcVaultrix::EditEncryptedText() {
   m_TextChanged = false;
   m_ShowsDecryptedText = true;
   return false;
+}
+
+bool ZcVaultrix::PrintText() {
+  ZcString text;
+  if (!QueryEditorText(text)) {
+    ShowMessage(Message(vaultrix_message::kNoEditedText), ZcString(), kMessageAlert);
+    return true;
+  }
+  if (text.IsEmpty()) {
+    ShowMessage(Message(vaultrix_message::kTextBlank), ZcString(), kMessageAlert);
+    return true;
+  }
+  // The file name of the path the tool holds, extension kept.
+  ZcString title;
+  PathFileName(title, m_FileB, false);
+  const bool notPrinted = GetTextPrintLink().PrintText(text, title, true, true, 8);
+  ZcClearSecretText(text);
+  // A cancel shows nothing; a failure has shown its own alert.
+  if (!notPrinted) ShowMessage(Message(vaultrix_message::kTextPrinted), ZcString(), kMessageOk);
+  return false;
+}
+
+ZcPtr<ZcEventData> ZcVaultrix::PrintTextCommand(ZcID /*code*/, ZcPtr<ZcEventData>& /*payload*/, bool /*query*/) {
+  PrintText();
+  return ZcPtr<ZcEventData>();
 }

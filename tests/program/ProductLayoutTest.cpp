@@ -14,14 +14,17 @@
 #include <utility>
 #include <vector>
 
+#include "app/ZcKeyBinding.h"
 #include "app/ZcNotices.h"
 #include "app/ZcUserMessages.h"
+#include "foundation/ZcEventQue.h"
 #include "foundation/ZcSerialInt32.h"
 #include "platform/backend/DisplayInput.h"
 #include "tests/program/ProductTestSupport.h"
 #include "tests/ui/ImageCompare.h"
 #include "tests/ui/UiDriver.h"
 #include "ui/ZcMainWindow.h"
+#include "ui/ZcMenuItem.h"
 #include "ui/controls/ZcButton.h"
 #include "ui/controls/ZcTextBox.h"
 #include "ui/skin/ZcUIMap.h"
@@ -220,6 +223,62 @@ TEST_F(ProductLayoutTest, TheWindowUnderThePointerIsLetGoWithTheTree) {
   // registries its destruction reaches.
   Quit();
   EXPECT_TRUE(HoveredWindows().empty());
+}
+
+}  // namespace
+
+namespace {
+
+// Hears one code, and tells who sent it.
+class CodeListener : public ZcEventRecipient {
+ public:
+  explicit CodeListener(ZcID code) : m_Code(code) {
+    ZcEventQue::Get()->AddRecipient(m_Code, this, 9);
+  }
+  ZcPtr<ZcEventData> HandleEvent(ZcID, ZcEventRecipient*, ZcPtr<ZcEventData>&, bool query) override {
+    if (!query) ++heard;
+    return nullptr;
+  }
+  int heard = 0;
+
+ private:
+  ZcID m_Code;
+};
+
+// The print module's commands: four menu rows that no menu shows and three
+// keys, each matching its modifiers exactly, so Ctrl+P stays the tool's.
+TEST_F(ProductLayoutTest, ThePrintCommandsHaveTheirMenuRowsAndKeys) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  auto* main = dynamic_cast<ZcMainWindow*>(root);
+  ASSERT_NE(main, nullptr);
+  std::set<std::pair<int32_t, std::string>> rows;
+  for (const ZcPtr<ZcMenuItem>& item : main->MenuItems().List()) rows.emplace(item->Item(), CodeChars(item->Event()));
+  for (const auto& row : {std::make_pair(32093, "PTse"), std::make_pair(32094, "PTim"), std::make_pair(32095, "PTmu"),
+                          std::make_pair(32090, "PTal"), std::make_pair(32126, "PTtx")})
+    EXPECT_EQ(rows.count({row.first, row.second}), 1u) << row.first;
+  std::set<std::string> keys;
+  for (const ZcPtr<ZcKeyBinding>& binding : main->Keys())
+    keys.insert(CodeChars(binding->GetEventCode()) + " " + binding->Key().Std() + " " + binding->Key2().Std() + " " +
+                binding->Key3().Std());
+  for (const char* key : {"PTim M Ctrl ", "PTal P Ctrl Alt", "PTpd P Shift Ctrl", "PTtx P Ctrl "})
+    EXPECT_EQ(keys.count(key), 1u) << key;
+
+  // Ctrl+M with nothing to print: the print dialog (cancelled), and nothing
+  // else; Ctrl+P goes to the tool alone, which prints its text.
+  CodeListener image(ZcFourCC("PTim")), text(ZcFourCC("PTtx")), preview(ZcFourCC("PTsw"));
+  driver.Press('M', {VK_LCONTROL});
+  driver.RunUntilIdle();
+  EXPECT_EQ(image.heard, 1);
+  ASSERT_EQ(driver.PrintDialogs().size(), 1u);
+  EXPECT_FALSE(driver.PrintDialogs()[0].answer);
+  EXPECT_EQ(preview.heard, 0);
+  EXPECT_TRUE(driver.Boxes().empty());
+  driver.Press('P', {VK_LCONTROL});
+  driver.RunUntilIdle();
+  EXPECT_EQ(text.heard, 1);
+  EXPECT_EQ(image.heard, 1);
+  EXPECT_EQ(driver.PrintDialogs().size(), 2u) << "the text print's dialog";
+  EXPECT_EQ(preview.heard, 0);
 }
 
 }  // namespace

@@ -13,8 +13,11 @@
 #include <vector>
 
 #include "crypt/tool/ZcVaultrixModule.h"
+#include "foundation/ZcEventQue.h"
 #include "foundation/ZcFourCC.h"
+#include "foundation/ZcTextEventData.h"
 #include "tests/program/ProductTestSupport.h"
+#include "tests/support/PdfTools.h"
 #include "tests/ui/ImageCompare.h"
 #include "tests/ui/UiDriver.h"
 #include "ui/controls/ZcCheckbox.h"
@@ -358,6 +361,64 @@ TEST_F(ProductScenarioTest, AQuitTakenBackLeavesTheNextEncryptionToRun) {
   EXPECT_EQ(ZcReadTestFile(plainPath + ".zcx").size(), sizeof kPlainBytes - 1 + 40);
   // The text is still unsaved: the close at the end is answered No.
   driver.AnswerNextBox(IDNO);
+}
+
+}  // namespace
+
+namespace {
+
+// The lines of a text, carriage returns and form feeds dropped, without
+// the empty lines at its end.
+std::vector<std::string> LinesOf(const std::string& text) {
+  std::vector<std::string> lines(1);
+  for (char c : text) {
+    if (c == '\r' || c == '\f') continue;
+    if (c == '\n') {
+      lines.emplace_back();
+      continue;
+    }
+    lines.back() += c;
+  }
+  while (!lines.empty() && lines.back().empty()) lines.pop_back();
+  return lines;
+}
+
+// An encrypted text decrypted into the editor and printed from the menu:
+// the printed page holds the editor's lines under its header.
+TEST_F(ProductScenarioTest, TheDecryptedTextPrintsFromTheMenu) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  ZcTextBox* password = Box("UTpw");
+  ASSERT_NE(password, nullptr);
+  ClickOn(password);
+  TypeCharacters(kPassword);
+  driver.AnswerNextChooser(plainPath);
+  ClickOn(ByEvent("SFiA"));
+  ClickOn(ByEvent("UTec"));
+  ASSERT_EQ(AlertsLine(), "Encryption complete - file saved");
+
+  // "Edit encrypted text file" puts the text into the editor.
+  ASSERT_TRUE(driver.MenuCommand(frame, 32118));
+  driver.RunUntilIdle();
+  const ZcPtr<ZcEventData> reply = ZcEventQue::Get()->Send(Code("UTte"), nullptr, nullptr, true);
+  auto* shown = ZcEventCast<ZcStringEventData>(reply);
+  ASSERT_NE(shown, nullptr);
+  const std::vector<std::string> editorLines = LinesOf(shown->text.Std());
+  ASSERT_EQ(editorLines.size(), 2u);
+
+  // "Print text..." with the print dialog answered.
+  const std::string printed = home.Path() + "/printed.pdf";
+  driver.ConfirmNextPrintDialog(printed);
+  ASSERT_TRUE(driver.MenuCommand(frame, 32126));
+  driver.RunUntilIdle();
+  ASSERT_EQ(driver.PrintDialogs().size(), 1u);
+  EXPECT_EQ(AlertsLine(), "Text printed");
+  std::vector<std::string> pageLines = LinesOf(ZcPdfText(printed, true));
+  ASSERT_FALSE(pageLines.empty());
+  const std::string header = pageLines.front();
+  EXPECT_NE(header.find("plain.txt.zcx"), std::string::npos) << header;
+  EXPECT_NE(header.find("Page 1"), std::string::npos) << header;
+  pageLines.erase(pageLines.begin());
+  EXPECT_EQ(pageLines, editorLines);
 }
 
 }  // namespace

@@ -33,7 +33,7 @@ TEST_F(MainWindowTest, TheProgramsLayoutReadsWithOnlyRegisteredClasses) {
   GetClientRect(frame, &client);
   EXPECT_EQ(main->GetSize().x, client.right);
   EXPECT_EQ(main->GetSize().y, client.bottom);
-  EXPECT_EQ(main->MenuItems().size(), 13u);
+  EXPECT_EQ(main->MenuItems().size(), 17u);  // four of them the print module's, in no menu
   EXPECT_EQ(main->Strings().size(), 117u);
   EXPECT_EQ(MessageTable, &main->Strings());
 }
@@ -217,7 +217,7 @@ TEST_F(MainWindowKeysTest, TheLayoutsKeyBindingsBecomeTheProgramsKeys) {
   ZcMainWindow* main = LoadLayout();
   ASSERT_NE(main, nullptr);
   EXPECT_EQ(GetKeys(), &main->Keys());
-  EXPECT_EQ(main->Keys().GetCount(), 3);
+  EXPECT_EQ(main->Keys().GetCount(), 6);
   Listener quit({"PGcl"});
   // Ctrl+Q through the frame's key entry: scan code of Q, no extended bit.
   const uint32_t scanQ = MapVirtualKeyA('Q', 0);

@@ -101,6 +101,23 @@ void ZcWin::RedrawRect(const ZcRect& area, bool erase) {
   RedrawWindow(m_NativeWindow, &native, nullptr, erase ? RDW_ERASE : RDW_NOERASE);
 }
 
+ZcWin*& ZcWin::PendingRedrawRoot() {
+  static ZcWin* root = nullptr;
+  return root;
+}
+
+ZcWin::TreeRedrawPending::TreeRedrawPending(ZcWin& root) : m_Previous(PendingRedrawRoot()) {
+  // An outer pending redraw that covers this tree already stands for it.
+  if (!m_Previous || !root.IsSelfOrAncestor(m_Previous)) PendingRedrawRoot() = &root;
+}
+
+ZcWin::TreeRedrawPending::~TreeRedrawPending() { PendingRedrawRoot() = m_Previous; }
+
+bool ZcWin::DrawingDeferred() const {
+  const ZcWin* root = PendingRedrawRoot();
+  return root && IsSelfOrAncestor(root);
+}
+
 void ZcWin::RedrawWithChildren(bool erase) {
   if (m_NativeWindow) RedrawWindow(m_NativeWindow, nullptr, nullptr, erase ? RDW_ERASE : RDW_NOERASE);
   const std::vector<ZcPtr<ZcWin>> children = m_ChildWindows.List();
@@ -199,7 +216,8 @@ void ZcWin::OnSize(uint32_t /*sizeType*/, int32_t width, int32_t height, int32_t
   }
   AddExposedStrips(width, height, oldWidth, oldHeight);
 
-  if (!m_DirtyRect.IsEmpty() && m_Shown.Value()) {
+  const bool deferred = DrawingDeferred();
+  if (!deferred && !m_DirtyRect.IsEmpty() && m_Shown.Value()) {
     const ZcRect dirty = m_DirtyRect;
     Render(false);
     m_DirtyRect = dirty;
@@ -225,7 +243,7 @@ void ZcWin::OnSize(uint32_t /*sizeType*/, int32_t width, int32_t height, int32_t
     }
   }
 
-  if (followers && m_NativeWindow) {
+  if (followers && m_NativeWindow && !deferred) {
     InvalidateAll(false);
     ComposeChildren(0);
     PaintWindow();

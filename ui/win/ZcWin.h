@@ -240,8 +240,25 @@ class ZcWin : public ZcInlineSerialization, public ZcEventRecipient {
   void RedrawWithChildren(bool erase);
   // Redraws the area (right and bottom inclusive) of the native window.
   void RedrawRect(const ZcRect& area, bool erase);
+  // While one lives, the size steps of `root` and of the windows below it
+  // draw nothing: the caller renders the whole tree when they are done, so
+  // a first drawing of the uncovered strips would only be drawn over.
+  class TreeRedrawPending {
+   public:
+    explicit TreeRedrawPending(ZcWin& root);
+    ~TreeRedrawPending();
+    TreeRedrawPending(const TreeRedrawPending&) = delete;
+    TreeRedrawPending& operator=(const TreeRedrawPending&) = delete;
+
+   private:
+    ZcWin* m_Previous;
+  };
 
  private:
+  // The root of the tree whose redraw is pending, if any.
+  static ZcWin*& PendingRedrawRoot();
+  // A tree redraw that covers this window is pending.
+  bool DrawingDeferred() const;
   // Grows or replaces the images that no longer fit the new size.
   void ResizeBuffers(int32_t width, int32_t height);
   // The strips a size change uncovered, and the whole window when a

@@ -73,7 +73,7 @@ TEST_F(VaultrixTest, CommandsAskedAsQueriesDoNothing) {
 }
 
 TEST_F(VaultrixTest, CommandsNotBuiltYetSaySo) {
-  for (const char* code : {"PTtx", "UTei"}) {
+  for (const char* code : {"UTei"}) {
     SCOPED_TRACE(code);
     services.Forget();
     Send(code);

@@ -256,3 +256,85 @@ TEST_F(TextTest, AWrongPasswordLeavesTheEditorAsItWas) {
 }
 
 }  // namespace
+
+namespace {
+
+// The print module as the tool reaches it: records what it was asked to
+// print and answers as told.
+class PrintLinkStandIn : public ZcTextPrintLink {
+ public:
+  PrintLinkStandIn() : m_Previous(InstallTextPrintLink(this)) {}
+  ~PrintLinkStandIn() override { InstallTextPrintLink(m_Previous); }
+  bool PrintText(const ZcString& text, const ZcString& title, bool withDate, bool withPageNumbers,
+                 int32_t tabWidth) override {
+    asked.push_back(text.Std() + " | " + title.Std() + " | " + (withDate ? "date" : "") + " " +
+                    (withPageNumbers ? "pages" : "") + " " + std::to_string(tabWidth));
+    return notPrinted;
+  }
+  std::vector<std::string> asked;
+  bool notPrinted = false;
+
+ private:
+  ZcTextPrintLink* m_Previous;
+};
+
+class PrintTextTest : public TextTest {
+ protected:
+  void SetUp() override {
+    TextTest::SetUp();
+    services.table[Code("Ms40")] = "Text is blank";
+    services.table[Code("Ms41")] = "Text printed";
+  }
+  // The path the tool holds: typed, then read by the tool.
+  void HoldPath(const std::string& path) {
+    SetPath("FilB", path);
+    Query("FilB");
+  }
+};
+
+TEST_F(PrintTextTest, TheTitleIsTheFileNameOfThePathTheToolHolds) {
+  PrintLinkStandIn printer;
+  editor->KeyRelease("Dear diary,\n\tto-day");
+  struct Case {
+    const char* path;
+    const char* title;
+  };
+  for (const Case& c : {Case{"/home/u/notes.txt.zcx", "notes.txt.zcx"}, Case{"C:\\Data\\notes.txt.zcx", "notes.txt.zcx"},
+                        Case{"D:notes.zcx", "D:notes.zcx"}, Case{"", ""}}) {
+    SCOPED_TRACE(c.path);
+    HoldPath(c.path);
+    printer.asked.clear();
+    services.Forget();
+    Send("PTtx");
+    EXPECT_EQ(printer.asked, std::vector<std::string>{std::string("Dear diary,\n\tto-day | ") + c.title + " | date pages 8"});
+    EXPECT_EQ(Messages(), std::vector<std::string>{"4: Text printed | "});
+  }
+  // The preference holding another path: the tool's own path wins.
+  HoldPath("/home/u/notes.txt.zcx");
+  SetPath("FilB", "/elsewhere/other.zcx");
+  printer.asked.clear();
+  Send("PTtx");
+  ASSERT_EQ(printer.asked.size(), 1u);
+  EXPECT_NE(printer.asked[0].find("| notes.txt.zcx |"), std::string::npos) << printer.asked[0];
+}
+
+TEST_F(PrintTextTest, TextPrintedIsSaidOnlyAfterACleanPrint) {
+  PrintLinkStandIn printer;
+  printer.notPrinted = true;  // cancelled, refused or failed
+  editor->KeyRelease("text");
+  services.Forget();
+  Send("PTtx");
+  EXPECT_EQ(printer.asked.size(), 1u);
+  EXPECT_TRUE(Messages().empty());
+  // An empty editor, and no editor at all.
+  editor->KeyRelease("");
+  Send("PTtx");
+  editor.reset();
+  Send("PTtx");
+  EXPECT_EQ(printer.asked.size(), 1u);
+  EXPECT_EQ(Messages(), (std::vector<std::string>{
+                            "1: Text is blank | ",
+                            "1: Error: Could not get the edited text. Try pasting it to another program. | "}));
+}
+
+}  // namespace

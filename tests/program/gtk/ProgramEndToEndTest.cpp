@@ -42,6 +42,7 @@
 #include "foundation/ZcEventQue.h"
 #include "foundation/ZcTextEventData.h"
 #include "image/typed/ZcTypedImage.h"
+#include "platform/backend/gtk/GtkBackend.h"
 #include "platform/backend/gtk/testing/GtkChooserProbe.h"
 #include "platform/backend/gtk/testing/GtkProbe.h"
 #include "platform/win32/Kernel32.h"
@@ -766,7 +767,10 @@ TEST_F(ProgramEndToEndTest, EncryptsAndDecryptsAFileThroughTheWindow) {
   std::thread scenario([this] { RunScenario(); });
   static char program[] = "pellorysafe";
   char* argv[] = {program, nullptr};
-  const int exitCode = RunPellorySafe(1, argv);
+  // The GTK display the suite's set-up chose and started.
+  PellorySafeStart start;
+  start.display = &ZxGtkBackend::Instance();
+  const int exitCode = RunPellorySafe(1, argv, start);
   KillTimer(nullptr, timer);
   Program().End();
   scenario.join();

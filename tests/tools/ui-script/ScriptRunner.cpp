@@ -2,12 +2,10 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <set>
 
-#include "app/CMainApp.h"
-#include "app/CMainAppResources.h"
 #include "app/ZcApp.h"
-#include "app/ZcAppShellServices.h"
 #include "app/ZcProcessHandles.h"
 #include "app/ZcProgress.h"
 #include "app/ZcProgressMgr.h"
@@ -17,11 +15,9 @@
 #include "foundation/ZcValueEventData.h"
 #include "platform/backend/DisplayInput.h"
 #include "platform/backend/headless/HeadlessBackend.h"
-#include "platform/mfc/AfxWin.h"
 #include "platform/testing/HeadlessDriver.h"
 #include "platform/user/Clipboard.h"
-#include "program/ModuleStartups.h"
-#include "resources/EmbeddedResources.h"
+#include "program/ProgramStart.h"
 #include "tests/ui/UiDriver.h"
 #include "ui/win/ZcWin.h"
 
@@ -161,29 +157,27 @@ int ScriptRunner::Run(const std::vector<std::string>& words) {
   ZhDriver session;  // a fresh headless session, its clock at 0
   m_Driver = &session;
   ScriptBackend backend(*this);
-  ZbBackend* previousBackend = ZbInstall(&backend);
-  ZkInstallResourceTable(&ZcEmbeddedResources());
-  AfxInstallResourceTables(&HostResourceTables());
-  InstallAppShellServices();
-  PrintingServices services(GetShellServices());
-  ZcShellServices* shell = InstallShellServices(&services);
-  RunModuleStartups();
-  m_Listener = new Listener(*this);
-  m_Editor = new EditorPane();
+  std::unique_ptr<PrintingServices> services;
+  ZcShellServices* shell = nullptr;
+  PellorySafeStart start;
+  start.display = &backend;
+  // The program's own start-up, with the printing of what it shows put in
+  // before its host starts, so the first message is printed too.
+  start.beforeRun = [this, &services, &shell] {
+    services = std::make_unique<PrintingServices>(GetShellServices());
+    shell = InstallShellServices(services.get());
+    m_Listener = new Listener(*this);
+    m_Editor = new EditorPane();
+  };
 
   std::vector<std::string> arguments = {"pellorysafe"};
   arguments.insert(arguments.end(), words.begin(), words.end());
   std::vector<char*> argv;
   for (std::string& word : arguments) argv.push_back(&word[0]);
   argv.push_back(nullptr);
-  int exitCode = 0;
-  {
-    CMainApp app;
-    exitCode = AfxWinMain(static_cast<int>(arguments.size()), argv.data());
-  }
+  const int exitCode = RunPellorySafe(static_cast<int>(arguments.size()), argv.data(), start);
   PrintLine("exit " + std::to_string(exitCode));
-  InstallShellServices(shell);
-  ZbInstall(previousBackend);
+  if (services) InstallShellServices(shell);
   m_Driver = nullptr;
   return exitCode;
 }
@@ -246,6 +240,20 @@ void ScriptRunner::ApplyQueued(const ScriptLine& line) {
     case ScriptLine::Verb::DialogCancel: Headless().QueueChooserCancel(); break;
     case ScriptLine::Verb::Answer: Headless().QueueAnswer(line.number); break;
     case ScriptLine::Verb::CancelAt: m_CancelAt.push_back(line.number); break;
+    case ScriptLine::Verb::PrintTo: {
+      ZhPrintAnswer answer;
+      answer.confirm = true;
+      answer.output = line.text;
+      Headless().QueuePrintAnswer(answer);
+      break;
+    }
+    case ScriptLine::Verb::PrintCancel: Headless().QueuePrintAnswer(ZhPrintAnswer{}); break;
+    case ScriptLine::Verb::PageSetup: {
+      ZhPrintAnswer answer;
+      answer.confirm = line.number == IDOK;
+      Headless().QueuePageSetupAnswer(answer);
+      break;
+    }
     default: break;
   }
 }
@@ -321,3 +329,27 @@ bool ScriptBackend::ChooseFolder(HWND owner, const std::string& title, const std
 }
 
 bool ScriptBackend::OpenWithDefaultProgram(const std::string& path) { return Headless().OpenWithDefaultProgram(path); }
+
+bool ScriptBackend::DefaultPrinter(ZbPrinter& printer) { return Headless().DefaultPrinter(printer); }
+bool ScriptBackend::FindPrinter(const std::string& name, ZbPrinter& printer) {
+  return Headless().FindPrinter(name, printer);
+}
+
+bool ScriptBackend::ShowPrintDialog(HWND owner, uint32_t flags, ZbPrintChoice& choice) {
+  const std::string printer = choice.printer;
+  const bool confirmed = Headless().ShowPrintDialog(owner, flags, choice);
+  PrintLine("PRINT: " + printer + " -> " + (confirmed ? choice.output : "cancel"));
+  return confirmed;
+}
+
+bool ScriptBackend::ShowPageSetupDialog(HWND owner, uint32_t flags, ZbPrintChoice& choice) {
+  const std::string printer = choice.printer;
+  const bool confirmed = Headless().ShowPageSetupDialog(owner, flags, choice);
+  PrintLine("PAGE-SETUP: " + printer + " -> " + (confirmed ? "ok" : "cancel"));
+  return confirmed;
+}
+
+DWORD ScriptBackend::PrintDocument(const ZgPrintDocument& document, const std::string& printer,
+                                   const std::string& output) {
+  return Headless().PrintDocument(document, printer, output);
+}

@@ -39,6 +39,11 @@ class ScriptBackend : public ZbBackend {
   bool ChooseFile(HWND owner, const ZbFileChooser& request, std::string& chosen) override;
   bool ChooseFolder(HWND owner, const std::string& title, const std::string& folder, std::string& chosen) override;
   bool OpenWithDefaultProgram(const std::string& path) override;
+  bool DefaultPrinter(ZbPrinter& printer) override;
+  bool FindPrinter(const std::string& name, ZbPrinter& printer) override;
+  bool ShowPrintDialog(HWND owner, uint32_t flags, ZbPrintChoice& choice) override;
+  bool ShowPageSetupDialog(HWND owner, uint32_t flags, ZbPrintChoice& choice) override;
+  DWORD PrintDocument(const ZgPrintDocument& document, const std::string& printer, const std::string& output) override;
 
  private:
   ScriptRunner& m_Runner;
