@@ -13,6 +13,7 @@
 #include "crypt/ZcByteBuffer.h"
 #include "crypt/ZcxTrailer.h"
 #include "platform/kernel/FileIo.h"
+#include "platform/win32/Kernel32.h"
 
 namespace {
 
@@ -220,7 +221,11 @@ class Pass {
     }
     if (report) ReportChunks(report);
     for (std::thread& worker : workers) worker.join();
-    return m_Pipeline.Failure();
+    const ZcxStatus failure = m_Pipeline.Failure();
+    // The cause of a failed write was the writer thread's last error; the
+    // caller looks for it in its own.
+    if (failure == ZcxStatus::kWriteError) SetLastError(m_WriteCause);
+    return failure;
   }
 
  private:
@@ -307,7 +312,10 @@ class Pass {
         while (last < end && last - i < most && last % m_Depth != 0) ++last;
         const uint64_t bytes = (last - 1 - i) * m_ChunkSize + ChunkLength(last - 1);
         const ZcxStatus written = FromWrite(m_Output.Write(Slot(m_Processed, i), bytes));
-        if (written != ZcxStatus::kDone) return m_Pipeline.Stop(written);
+        if (written != ZcxStatus::kDone) {
+          m_WriteCause = GetLastError();
+          return m_Pipeline.Stop(written);
+        }
         i = last;
         m_Pipeline.Passed(kWrite, i);
       }
@@ -338,6 +346,8 @@ class Pass {
   ZcByteBuffer m_Input;
   ZcByteBuffer m_Processed;
   std::vector<Block> m_Previous;
+  // Written by the writer before it stops the run, read after the join.
+  DWORD m_WriteCause = 0;
 };
 
 // Opens the input for reading; a missing or unreadable file is a read error.
