@@ -13,6 +13,7 @@
 #include "crypt/ZcByteBuffer.h"
 #include "crypt/ZcxTrailer.h"
 #include "platform/kernel/FileIo.h"
+#include "platform/win32/Kernel32.h"
 
 namespace {
 
@@ -23,6 +24,17 @@ bool Tell(const ZcxChunkReport& report, ZcxPhase phase, uint64_t done, uint64_t 
   return report && report(ZcxProgressPoint{phase, done, total});
 }
 
+// The digest runs on one thread at about two and a half times the speed of
+// one cipher worker, so past three or four workers the digest sets the pace
+// and more only take cores from the rest of the machine. The digest keeps a
+// core busy, and reading and writing together about one more.
+size_t DefaultCipherWorkers() {
+  constexpr size_t kEnough = 4;
+  const size_t cores = std::thread::hardware_concurrency();
+  if (cores <= 3) return 1;
+  return cores - 2 < kEnough ? cores - 2 : kEnough;
+}
+
 enum Stage { kRead, kCipher, kHash, kWrite, kStages };
 
 // Which chunk each stage has finished, and the one failure that stops them
@@ -30,44 +42,93 @@ enum Stage { kRead, kCipher, kHash, kWrite, kStages };
 // the reader may refill a slot once everything that reads it is past the
 // chunk it held. Cipher workers may finish chunks out of order: the stages
 // after them see a chunk only once every chunk before it is done too.
+//
+// Each party waits on a condition of its own and is woken only when what it
+// waits for has come: a cipher worker when a chunk is read (one worker per
+// chunk), the digest and the writer when the next chunk in order is done,
+// the reader when a slot is free, the caller when chunks are written. On a
+// busy machine every needless wake-up costs a trip through the scheduler.
 class Pipeline {
  public:
-  Pipeline(size_t depth, bool encrypting) : m_Ciphered(depth, false), m_Depth(depth), m_Encrypting(encrypting) {}
+  Pipeline(size_t depth, bool encrypting, uint64_t chunks)
+      : m_Ciphered(depth, false), m_Depth(depth), m_Chunks(chunks), m_Encrypting(encrypting) {}
 
-  // Waits until `stage` may take chunk `index`; false when the run stopped.
-  bool Wait(Stage stage, uint64_t index) {
+  // The reader: waits until chunk `index` has a free slot; false when the
+  // run stopped.
+  bool WaitForSlot(uint64_t index) {
     std::unique_lock<std::mutex> lock(m_Mutex);
-    m_Changed.wait(lock, [&] { return m_Stopped || Ready(stage, index); });
+    m_SlotFree.wait(lock, [&] { return m_Stopped || SlotFree(index); });
     return !m_Stopped;
   }
-  void Finished(Stage stage) {
+  void Read() {
     {
       std::lock_guard<std::mutex> lock(m_Mutex);
-      ++m_Done[stage];
+      ++m_Done[kRead];
     }
-    m_Changed.notify_all();
+    m_ChunkRead.notify_one();
+    if (m_Encrypting) m_Ready[kHash].notify_one();
   }
-  // Gives a cipher worker the next chunk no worker has taken, once it is
-  // read; false when none is left or the run stopped.
-  bool Take(uint64_t chunks, uint64_t& index) {
+
+  // A cipher worker: the next chunk that is read and that no worker has
+  // taken; false when none is left or the run stopped.
+  bool Take(uint64_t& index) {
     std::unique_lock<std::mutex> lock(m_Mutex);
-    if (m_Taken >= chunks) return false;
+    m_ChunkRead.wait(lock, [&] { return m_Stopped || m_Taken >= m_Chunks || m_Taken < m_Done[kRead]; });
+    if (m_Stopped || m_Taken >= m_Chunks) return false;
     index = m_Taken++;
-    m_Changed.wait(lock, [&] { return m_Stopped || Ready(kCipher, index); });
-    return !m_Stopped;
+    if (m_Taken < m_Chunks) return true;
+    // The last chunk is taken: the workers still waiting have nothing left.
+    lock.unlock();
+    m_ChunkRead.notify_all();
+    return true;
   }
   void Ciphered(uint64_t index) {
+    bool advanced = false;
     {
       std::lock_guard<std::mutex> lock(m_Mutex);
       // A slot holds one chunk at a time, so its flag names the chunk.
       m_Ciphered[index % m_Depth] = true;
-      while (m_Ciphered[m_Done[kCipher] % m_Depth]) {
+      while (m_Done[kCipher] < m_Chunks && m_Ciphered[m_Done[kCipher] % m_Depth]) {
         m_Ciphered[m_Done[kCipher] % m_Depth] = false;
         ++m_Done[kCipher];
+        advanced = true;
       }
     }
-    m_Changed.notify_all();
+    if (!advanced) return;
+    m_Ready[kWrite].notify_one();
+    if (!m_Encrypting) m_Ready[kHash].notify_one();
   }
+
+  // The digest or the writer: waits until chunk `from` is ready for `stage`
+  // and gives the end of the chunks ready after it; false when the run
+  // stopped.
+  bool WaitForRun(Stage stage, uint64_t from, uint64_t& end) {
+    std::unique_lock<std::mutex> lock(m_Mutex);
+    m_Ready[stage].wait(lock, [&] { return m_Stopped || Source(stage) > from; });
+    end = Source(stage);
+    return !m_Stopped;
+  }
+  // `stage` (the digest or the writer) is done up to chunk `end`.
+  void Passed(Stage stage, uint64_t end) {
+    bool slotFree = false;
+    {
+      std::lock_guard<std::mutex> lock(m_Mutex);
+      m_Done[stage] = end;
+      slotFree = m_Done[kRead] < m_Chunks && SlotFree(m_Done[kRead]);
+    }
+    if (slotFree) m_SlotFree.notify_one();
+    if (stage == kWrite) m_Written.notify_one();
+  }
+
+  // The caller: waits until more than `reported` chunks are written and
+  // gives their count; false when the run stopped.
+  bool WaitForWritten(uint64_t reported, uint64_t& written) {
+    std::unique_lock<std::mutex> lock(m_Mutex);
+    m_Written.wait(lock, [&] { return m_Stopped || m_Done[kWrite] > reported; });
+    written = m_Done[kWrite];
+    return !m_Stopped;
+  }
+
   // Stops every stage; the first failure is the run's result.
   void Stop(ZcxStatus failure) {
     {
@@ -75,7 +136,10 @@ class Pipeline {
       if (!m_Stopped) m_Failure = failure;
       m_Stopped = true;
     }
-    m_Changed.notify_all();
+    m_SlotFree.notify_all();
+    m_ChunkRead.notify_all();
+    for (std::condition_variable& ready : m_Ready) ready.notify_all();
+    m_Written.notify_all();
   }
   ZcxStatus Failure() {
     std::lock_guard<std::mutex> lock(m_Mutex);
@@ -83,27 +147,27 @@ class Pipeline {
   }
 
  private:
-  bool Ready(Stage stage, uint64_t index) const {
-    switch (stage) {
-      case kRead:
-        return index < m_Depth || (m_Done[kWrite] > index - m_Depth && m_Done[kHash] > index - m_Depth);
-      case kCipher: return m_Done[kRead] > index;
-      // The digest is of the plaintext: the input when encrypting, the
-      // cipher's output when decrypting.
-      case kHash: return m_Done[m_Encrypting ? kRead : kCipher] > index;
-      case kWrite: return m_Done[kCipher] > index;
-      default: return false;
-    }
+  bool SlotFree(uint64_t index) const {
+    return index < m_Depth || (m_Done[kWrite] > index - m_Depth && m_Done[kHash] > index - m_Depth);
+  }
+  // The count of chunks `stage` may take. The digest is of the plaintext:
+  // the input when encrypting, the cipher's output when decrypting.
+  uint64_t Source(Stage stage) const {
+    return stage == kHash && m_Encrypting ? m_Done[kRead] : m_Done[kCipher];
   }
 
   std::mutex m_Mutex;
-  std::condition_variable m_Changed;
+  std::condition_variable m_SlotFree;
+  std::condition_variable m_ChunkRead;
+  std::condition_variable m_Ready[kStages];  // kHash and kWrite
+  std::condition_variable m_Written;
   uint64_t m_Done[kStages] = {};
   uint64_t m_Taken = 0;
   std::vector<bool> m_Ciphered;
   bool m_Stopped = false;
   ZcxStatus m_Failure = ZcxStatus::kDone;
   const size_t m_Depth;
+  const uint64_t m_Chunks;
   const bool m_Encrypting;
 };
 
@@ -134,31 +198,34 @@ class Pass {
         m_Depth(options.depth > 0 ? options.depth : 1),
         m_Chunks((length + m_ChunkSize - 1) / m_ChunkSize),
         m_Workers(CipherWorkers(encrypting, options.cipherWorkers, m_Depth, m_Chunks)),
-        m_Pipeline(m_Depth, encrypting) {}
+        m_Pipeline(m_Depth, encrypting, m_Chunks) {}
 
   ZcxStatus Run(const ZcxChunkReport& report, uint8_t* digest) {
-    // The plaintext side is cleared when freed; the ciphertext side need not be.
-    m_Input.resize(m_Depth);
-    m_Processed.resize(m_Depth);
-    m_Previous.resize(m_Depth);
-    const size_t slot = m_Chunks < m_Depth ? static_cast<size_t>(m_Chunks) : m_Depth;
-    for (size_t i = 0; i < slot; ++i) {
-      if (!m_Input[i].Allocate(m_ChunkSize, m_Encrypting) ||
-          !m_Processed[i].Allocate(m_ChunkSize, !m_Encrypting)) {
-        return ZcxStatus::kNoMemory;
-      }
+    // The slots of each side lie end to end, so that the writer can take
+    // several in one call. The plaintext side is cleared when freed; the
+    // ciphertext side need not be.
+    const size_t slots = m_Chunks < m_Depth ? static_cast<size_t>(m_Chunks) : m_Depth;
+    if (!m_Input.Allocate(slots * m_ChunkSize, m_Encrypting) ||
+        !m_Processed.Allocate(slots * m_ChunkSize, !m_Encrypting)) {
+      return ZcxStatus::kNoMemory;
     }
+    m_Previous.resize(slots);
     std::vector<std::thread> workers;
     try {
       workers.emplace_back([this] { ReadChunks(); });
       for (size_t i = 0; i < m_Workers; ++i) workers.emplace_back([this] { CipherChunks(); });
       workers.emplace_back([this, digest] { HashChunks(digest); });
+      workers.emplace_back([this] { WriteChunks(); });
     } catch (const std::system_error&) {
       m_Pipeline.Stop(ZcxStatus::kNoMemory);
     }
-    WriteChunks(report);
+    if (report) ReportChunks(report);
     for (std::thread& worker : workers) worker.join();
-    return m_Pipeline.Failure();
+    const ZcxStatus failure = m_Pipeline.Failure();
+    // The cause of a failed write was the writer thread's last error; the
+    // caller looks for it in its own.
+    if (failure == ZcxStatus::kWriteError) SetLastError(m_WriteCause);
+    return failure;
   }
 
  private:
@@ -168,11 +235,10 @@ class Pass {
   }
 
   // Encryption is one chain: every block needs the ciphertext just made.
-  // Decryption takes one worker per core; more than the chunks in flight
-  // would only wait.
+  // More decryption workers than the chunks in flight would only wait.
   static size_t CipherWorkers(bool encrypting, size_t asked, size_t depth, uint64_t chunks) {
     if (encrypting) return 1;
-    size_t workers = asked > 0 ? asked : std::thread::hardware_concurrency();
+    size_t workers = asked > 0 ? asked : DefaultCipherWorkers();
     if (workers > depth) workers = depth;
     if (workers > chunks) workers = static_cast<size_t>(chunks);
     return workers > 0 ? workers : 1;
@@ -182,6 +248,9 @@ class Pass {
     const uint64_t left = m_Length - index * m_ChunkSize;
     return left < m_ChunkSize ? static_cast<size_t>(left) : m_ChunkSize;
   }
+  uint8_t* Slot(ZcByteBuffer& side, uint64_t index) {
+    return side.Data() + static_cast<size_t>(index % m_Depth) * m_ChunkSize;
+  }
 
   // Each slot also keeps the last ciphertext block before its chunk, copied
   // here because the chunk before may be gone from its slot by the time a
@@ -189,29 +258,28 @@ class Pass {
   void ReadChunks() {
     Block last = {};
     for (uint64_t i = 0; i < m_Chunks; ++i) {
-      if (!m_Pipeline.Wait(kRead, i)) return;
-      const size_t slot = static_cast<size_t>(i % m_Depth);
+      if (!m_Pipeline.WaitForSlot(i)) return;
+      uint8_t* slot = Slot(m_Input, i);
       const size_t length = ChunkLength(i);
-      const ZcxStatus read = FromRead(m_Reader.Read(m_Input[slot].Data(), length));
+      const ZcxStatus read = FromRead(m_Reader.Read(slot, length));
       if (read != ZcxStatus::kDone) return m_Pipeline.Stop(read);
-      m_Previous[slot] = last;
+      m_Previous[static_cast<size_t>(i % m_Depth)] = last;
       // Only the last chunk can be shorter than a block, and none follows it.
-      if (length >= kAesCfbIvSize) std::memcpy(last.data(), m_Input[slot].Data() + length - kAesCfbIvSize, last.size());
-      m_Pipeline.Finished(kRead);
+      if (length >= kAesCfbIvSize) std::memcpy(last.data(), slot + length - kAesCfbIvSize, last.size());
+      m_Pipeline.Read();
     }
   }
 
   void CipherChunks() {
     AesCfbRun chain(m_Key.Bytes(), m_Key.Length(), AesCfbRun::kEncrypt);
     uint64_t i = 0;
-    while (m_Pipeline.Take(m_Chunks, i)) {
-      const size_t slot = static_cast<size_t>(i % m_Depth);
+    while (m_Pipeline.Take(i)) {
       if (m_Encrypting) {
-        chain.Process(m_Input[slot].Data(), m_Processed[slot].Data(), ChunkLength(i));
+        chain.Process(Slot(m_Input, i), Slot(m_Processed, i), ChunkLength(i));
       } else {
         AesCfbRun run(m_Key.Bytes(), m_Key.Length(), AesCfbRun::kDecrypt);
-        if (i > 0) run.Resume(m_Previous[slot].data());
-        run.Process(m_Input[slot].Data(), m_Processed[slot].Data(), ChunkLength(i));
+        if (i > 0) run.Resume(m_Previous[static_cast<size_t>(i % m_Depth)].data());
+        run.Process(Slot(m_Input, i), Slot(m_Processed, i), ChunkLength(i));
       }
       m_Pipeline.Ciphered(i);
     }
@@ -220,26 +288,48 @@ class Pass {
   void HashChunks(uint8_t* digest) {
     Sha256Context context;
     Sha256Init(&context);
-    for (uint64_t i = 0; i < m_Chunks; ++i) {
-      if (!m_Pipeline.Wait(kHash, i)) break;
-      const ZcByteBuffer& plaintext = m_Encrypting ? m_Input[i % m_Depth] : m_Processed[i % m_Depth];
-      Sha256Update(&context, plaintext.Data(), ChunkLength(i));
-      m_Pipeline.Finished(kHash);
+    ZcByteBuffer& plaintext = m_Encrypting ? m_Input : m_Processed;
+    uint64_t i = 0, end = 0;
+    while (i < m_Chunks && m_Pipeline.WaitForRun(kHash, i, end)) {
+      for (; i < end; ++i) {
+        Sha256Update(&context, Slot(plaintext, i), ChunkLength(i));
+        m_Pipeline.Passed(kHash, i + 1);
+      }
     }
     Sha256Final(&context, digest);
     ZcSecureZero(&context, sizeof context);
   }
 
-  // On the calling thread, so that the report is too.
-  void WriteChunks(const ZcxChunkReport& report) {
-    uint64_t done = 0;
-    for (uint64_t i = 0; i < m_Chunks; ++i) {
-      if (!m_Pipeline.Wait(kWrite, i)) return;
-      const ZcxStatus written = FromWrite(m_Output.Write(m_Processed[i % m_Depth].Data(), ChunkLength(i)));
-      if (written != ZcxStatus::kDone) return m_Pipeline.Stop(written);
-      m_Pipeline.Finished(kWrite);
-      done += ChunkLength(i);
-      if (Tell(report, ZcxPhase::kChunk, done, m_Length)) return m_Pipeline.Stop(ZcxStatus::kCancelled);
+  // The chunks ready in order go out in one write while they lie end to end
+  // in the ring, at most half of it, so the reader can refill the other half
+  // meanwhile.
+  void WriteChunks() {
+    const uint64_t most = m_Depth > 1 ? m_Depth / 2 : 1;
+    uint64_t i = 0, end = 0;
+    while (i < m_Chunks && m_Pipeline.WaitForRun(kWrite, i, end)) {
+      while (i < end) {
+        uint64_t last = i + 1;
+        while (last < end && last - i < most && last % m_Depth != 0) ++last;
+        const uint64_t bytes = (last - 1 - i) * m_ChunkSize + ChunkLength(last - 1);
+        const ZcxStatus written = FromWrite(m_Output.Write(Slot(m_Processed, i), bytes));
+        if (written != ZcxStatus::kDone) {
+          m_WriteCause = GetLastError();
+          return m_Pipeline.Stop(written);
+        }
+        i = last;
+        m_Pipeline.Passed(kWrite, i);
+      }
+    }
+  }
+
+  // On the calling thread, one report per chunk written, in order.
+  void ReportChunks(const ZcxChunkReport& report) {
+    uint64_t reported = 0, written = 0, done = 0;
+    while (reported < m_Chunks && m_Pipeline.WaitForWritten(reported, written)) {
+      for (; reported < written; ++reported) {
+        done += ChunkLength(reported);
+        if (Tell(report, ZcxPhase::kChunk, done, m_Length)) return m_Pipeline.Stop(ZcxStatus::kCancelled);
+      }
     }
   }
 
@@ -253,9 +343,11 @@ class Pass {
   const uint64_t m_Chunks;
   const size_t m_Workers;
   Pipeline m_Pipeline;
-  std::vector<ZcByteBuffer> m_Input;
-  std::vector<ZcByteBuffer> m_Processed;
+  ZcByteBuffer m_Input;
+  ZcByteBuffer m_Processed;
   std::vector<Block> m_Previous;
+  // Written by the writer before it stops the run, read after the join.
+  DWORD m_WriteCause = 0;
 };
 
 // Opens the input for reading; a missing or unreadable file is a read error.

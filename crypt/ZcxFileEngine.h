@@ -4,10 +4,11 @@
 // The file passes in chunks through a small pipeline: one worker reads, one
 // runs the cipher (several when decrypting, each chunk deciphered from the
 // ciphertext block before it), one takes the SHA-256 of the plaintext in
-// order, while the calling thread writes the output and reports each chunk.
-// Reading, cipher and digest overlap, so a run costs about as long as the
-// slowest of them. The workers touch nothing but their buffers: the report
-// runs on the calling thread.
+// order and one writes the output in order, several chunks a call, while
+// the calling thread reports each chunk written. Reading, cipher, digest and
+// writing overlap, so a run costs about as long as the slowest of them. The
+// workers touch nothing but their buffers and the files: the report runs on
+// the calling thread, and a slow report holds up nothing but itself.
 //
 // The output is a new file (ZkNewFile): it gets its name only when complete
 // and flushed, and an existing name is never replaced. A failure or a cancel
@@ -45,11 +46,15 @@ using ZcxChunkReport = std::function<bool(const ZcxProgressPoint& point)>;
 
 struct ZcxEngineOptions {
   // Bytes per chunk (rounded up to whole cipher blocks) and chunks in
-  // flight: peak memory is about twice their product.
-  size_t chunkSize = size_t{1} << 20;
+  // flight: peak memory is about twice their product. A chunk stays in the
+  // processor's cache from the cipher to the digest and the write, and the
+  // few pages of the whole ring cost little to map.
+  size_t chunkSize = size_t{256} << 10;
   size_t depth = 8;
-  // Threads deciphering chunks side by side when decrypting (0: one per
-  // core, at most `depth`). Encryption is one chain and takes one.
+  // Threads deciphering chunks side by side when decrypting, at most
+  // `depth` (0: as many as keep up with the digest, leaving the machine's
+  // other cores alone: the cores less two, at most four). Encryption is one
+  // chain and takes one.
   size_t cipherWorkers = 0;
   // Whether a file without the trailer is decrypted (ZcxFormat.h); refused
   // (kUnverified) before the output is made unless allowed.

@@ -22,6 +22,7 @@
 #include "foundation/ZcMemoryStream.h"
 #include "foundation/ZcStringTable.h"
 #include "foundation/ZcTable.h"
+#include "foundation/ZcTableList.h"
 #include "image/core/ZcColorTable.h"
 #include "image/core/ZcImageCoreStartup.h"
 #include "image/core/ZcPolyPolygon.h"
@@ -56,6 +57,7 @@ constexpr ModuleStartup kModuleStartups[] = {
     &ZcDateAndTimeUnitStartup,
     &ZcAttributeUnitStartup,
     &ZcTableUnitStartup,
+    &ZcTableListUnitStartup,
     &ZcStringTableUnitStartup,
     &ZcMemoryStreamUnitStartup,
     &ZcFileStreamUnitStartup,

@@ -1,5 +1,7 @@
 // SHA-256 and the ".zcx" encryption over a 64 MiB buffer, side by side with
-// mbed TLS and OpenSSL.
+// mbed TLS and OpenSSL, and the file engine beside OpenSSL's own way with a
+// file. The files lie in $TMPDIR (default /tmp): a tmpfs there leaves the
+// disk out of the figures.
 
 #include <benchmark/benchmark.h>
 
@@ -7,6 +9,7 @@
 #include <mbedtls/sha256.h>
 #include <openssl/evp.h>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -115,9 +118,11 @@ BENCHMARK(ZcxDecryptCore)->Unit(benchmark::kMillisecond);
 class FileInput {
  public:
   FileInput() {
-    char pattern[] = "/tmp/zcx-bench-XXXXXX";
-    const char* made = ::mkdtemp(pattern);
-    folder = made ? made : "/tmp";
+    const char* tmp = std::getenv("TMPDIR");
+    const std::string base = tmp != nullptr && *tmp != '\0' ? tmp : "/tmp";
+    std::string pattern = base + "/zcx-bench-XXXXXX";
+    const char* made = ::mkdtemp(pattern.data());
+    folder = made ? made : base;
     plain = folder + "/plain.bin";
     std::FILE* file = std::fopen(plain.c_str(), "wb");
     if (file) {
@@ -158,6 +163,14 @@ void ZcxFileEngineEncrypt(benchmark::State& state) {
 }
 BENCHMARK(ZcxFileEngineEncrypt)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The blocking waits of the whole process so far (its threads that ended
+// included): each is a sleep and a wake-up through the scheduler.
+int64_t Waits() {
+  rusage usage = {};
+  ::getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_nvcsw;
+}
+
 void ZcxFileEngineDecrypt(benchmark::State& state) {
   const FileInput& files = Files();
   const ZcString password("benchmark password");
@@ -172,6 +185,7 @@ void ZcxFileEngineDecrypt(benchmark::State& state) {
   ZcxEngineOptions options;
   options.cipherWorkers = static_cast<size_t>(state.range(0));
   options.depth = static_cast<size_t>(state.range(1));
+  const int64_t waitsBefore = Waits();
   for (auto _ : state) {
     if (ZcxDecryptFile(ZcString(encrypted), ZcString(out), password, ZcString(), nullptr, nullptr, options) !=
         ZcxStatus::kDone) {
@@ -182,19 +196,54 @@ void ZcxFileEngineDecrypt(benchmark::State& state) {
     std::remove(out.c_str());
     state.ResumeTiming();
   }
+  const double chunks = static_cast<double>(Input().size() / options.chunkSize);
+  state.counters["waits_per_chunk"] =
+      static_cast<double>(Waits() - waitsBefore) / (chunks * static_cast<double>(state.iterations()));
   std::remove(encrypted.c_str());
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * Input().size()));
 }
-// Arguments: the cipher workers (0: one per core) and the chunks in flight.
+// Arguments: the cipher workers (0: the default) and the chunks in flight.
 BENCHMARK(ZcxFileEngineDecrypt)
     ->ArgNames({"workers", "depth"})
-    ->Args({1, 8})
-    ->Args({2, 8})
-    ->Args({4, 8})
-    ->Args({0, 8})
+    ->ArgsProduct({{1, 2, 3, 4, 5, 6, 7, 8, 0}, {8}})
     ->Args({0, 16})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+// The baseline of the aims: what `openssl enc -d -aes-256-cfb` does with a
+// file, in this process: 8 KiB reads through OpenSSL's CFB-128 into 8 KiB
+// writes, no digest and nothing flushed to the disk.
+void OpenSslFileDecrypt(benchmark::State& state) {
+  const FileInput& files = Files();
+  const std::string out = files.folder + "/out.bin";
+  const uint8_t key[32] = {1, 2, 3};
+  const uint8_t iv[16] = {4, 5, 6};
+  std::vector<uint8_t> in(8192), plain(8192 + 16);
+  for (auto _ : state) {
+    std::FILE* from = std::fopen(files.plain.c_str(), "rb");
+    std::FILE* to = std::fopen(out.c_str(), "wb");
+    EVP_CIPHER_CTX* context = EVP_CIPHER_CTX_new();
+    bool ok = from && to && context && EVP_DecryptInit_ex(context, EVP_aes_256_cfb128(), nullptr, key, iv) == 1;
+    size_t got = 0;
+    while (ok && (got = std::fread(in.data(), 1, in.size(), from)) > 0) {
+      int length = 0;
+      ok = EVP_DecryptUpdate(context, plain.data(), &length, in.data(), static_cast<int>(got)) == 1 &&
+           std::fwrite(plain.data(), 1, static_cast<size_t>(length), to) == static_cast<size_t>(length);
+    }
+    EVP_CIPHER_CTX_free(context);
+    if (from) std::fclose(from);
+    if (to && std::fclose(to) != 0) ok = false;
+    if (!ok) {
+      state.SkipWithError("decryption failed");
+      break;
+    }
+    state.PauseTiming();
+    std::remove(out.c_str());
+    state.ResumeTiming();
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * Input().size()));
+}
+BENCHMARK(OpenSslFileDecrypt)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Our CFB-128 run alone (whole blocks as one block call each), to set
 // beside mbed TLS's below.

@@ -22,6 +22,8 @@
 #include "foundation/ZcSerialVector.h"
 #include "foundation/ZcShellServices.h"
 #include "foundation/ZcStreamingInfo.h"
+#include "foundation/ZcTableList.h"
+#include "foundation/ZcTreeList.h"
 
 class FuzzLeaf : public ZcInlineSerialization {
  public:
@@ -52,6 +54,8 @@ inline void RegisterFuzzClasses() {
     ZcIDString::RegisterClass(true);
     ZcIDStringList::RegisterClass(true);
     ZcMemoryStream::RegisterClass(true);
+    RegisterZcTreeList(true);
+    RegisterZcTableList(true);
     return true;
   }();
   (void)done;

@@ -4,8 +4,14 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <future>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "crypt/ZcxFileEngine.h"
@@ -326,6 +332,98 @@ TEST_F(ZcxFileEngineTest, ReadAndWriteErrorsLeaveTheOriginalAndNoFile) {
     ExpectFolderHolds({"in"});
   }
   EXPECT_EQ(ReadFileBytes(File("in")), plaintext);
+}
+
+size_t ThreadsRunning() {
+  size_t count = 0;
+  for (const fs::directory_entry& task : fs::directory_iterator("/proc/self/task")) {
+    static_cast<void>(task);
+    ++count;
+  }
+  return count;
+}
+
+// Runs `run` on a thread of its own and gives its result. A run that has not
+// ended within the bound is stuck, and a stuck thread cannot be joined: the
+// test program stops there.
+ZcxStatus WithinBound(const std::function<ZcxStatus()>& run) {
+  constexpr auto kBound = std::chrono::seconds(60);
+  std::packaged_task<ZcxStatus()> task(run);
+  std::future<ZcxStatus> result = task.get_future();
+  std::thread thread(std::move(task));
+  if (result.wait_for(kBound) != std::future_status::ready) {
+    std::fprintf(stderr, "the engine has not ended within 60 s\n");
+    std::abort();
+  }
+  thread.join();
+  return result.get();
+}
+
+// True once the threads of the process are back to `count`: a joined thread
+// may linger in the list for a moment after its join returned.
+bool ThreadsBackTo(size_t count) {
+  for (int i = 0; i < 500 && ThreadsRunning() != count; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  return ThreadsRunning() == count;
+}
+
+// A cancel at each point the caller hears of, and a broken read or write at
+// each transfer, while several workers are busy: each run ends (within the
+// bound), leaves nothing but its input and no thread of its own. The n-th
+// point is tried for n = 1, 2, ... until a run has fewer points than n and so
+// ends done; how many writes a run takes depends on how the chunks fall.
+TEST_F(ZcxFileEngineTest, ACancelOrAFailedTransferAtEveryPointEndsCleanly) {
+  const Bytes plaintext = Pattern(64 * 20 + 5);
+  WriteFileBytes(File("in"), plaintext);
+  ASSERT_EQ(ZcxEncryptFile(ZcString(File("in")), ZcString(File("in.zcx")), kPassword, kSalt, ZcxFlags::Defaults(),
+                           nullptr, kSmall),
+            ZcxStatus::kDone);
+  enum Fault { kCancel, kRead, kWrite };
+  struct Case {
+    Fault fault;
+    bool encrypt;
+    size_t workers;
+    ZcxStatus expected;
+  };
+  const Case cases[] = {
+      {kCancel, true, 1, ZcxStatus::kCancelled},     {kCancel, false, 2, ZcxStatus::kCancelled},
+      {kCancel, false, 8, ZcxStatus::kCancelled},    {kRead, true, 1, ZcxStatus::kReadError},
+      {kRead, false, 3, ZcxStatus::kReadError},      {kRead, false, 8, ZcxStatus::kReadError},
+      {kWrite, true, 1, ZcxStatus::kWriteError},     {kWrite, false, 2, ZcxStatus::kWriteError},
+      {kWrite, false, 8, ZcxStatus::kWriteError},
+  };
+  const size_t threadsBefore = ThreadsRunning();
+  for (const Case& c : cases) {
+    const std::string in = File(c.encrypt ? "in" : "in.zcx");
+    const std::string out = File("out");
+    const ZcxEngineOptions options{64, 8, c.workers};
+    bool finished = false;
+    int failedRuns = 0;
+    for (int n = 1; n <= 100 && !finished; ++n) {
+      SCOPED_TRACE(testing::Message() << "fault " << c.fault << (c.encrypt ? ", encrypting" : ", decrypting") << ", "
+                                      << c.workers << " workers, at point " << n);
+      int points = 0;
+      const ZcxChunkReport report = [&](const ZcxProgressPoint&) { return c.fault == kCancel && ++points == n; };
+      BrokenTransfers broken(c.fault == kRead ? n : 0, c.fault == kWrite ? n : 0, EIO);
+      const ZcxStatus status = WithinBound([&] {
+        return c.encrypt ? ZcxEncryptFile(ZcString(in), ZcString(out), kPassword, kSalt, ZcxFlags::Defaults(),
+                                          report, options)
+                         : ZcxDecryptFile(ZcString(in), ZcString(out), kPassword, kSalt, nullptr, report, options);
+      });
+      EXPECT_TRUE(ThreadsBackTo(threadsBefore)) << ThreadsRunning() << " threads, " << threadsBefore << " before";
+      if (status == ZcxStatus::kDone) {
+        finished = true;
+        EXPECT_EQ(ReadFileBytes(out), c.encrypt ? ReadFileBytes(File("in.zcx")) : plaintext);
+        fs::remove(out);
+        continue;
+      }
+      ++failedRuns;
+      EXPECT_EQ(status, c.expected);
+      ExpectFolderHolds({"in", "in.zcx"});
+    }
+    EXPECT_TRUE(finished);
+    // Every chunk is a point of each kind at least.
+    EXPECT_GE(failedRuns, c.fault == kWrite ? 3 : 21);
+  }
 }
 
 // A short read is an error, never zeros taken for the file's bytes.

@@ -338,6 +338,32 @@ TEST_F(ZcxToolTest, HelpPrintsTheUsageWithTheExitCodes) {
   EXPECT_EQ(ReadFile(File("back")), Pattern(10));
 }
 
+// --workers sets the threads deciphering side by side; any count gives the
+// same bytes, and a value that is no count from 0 to 64 is refused by name
+// before anything is read or written.
+TEST_F(ZcxToolTest, WorkersOptionTakesACountAndRefusesAnythingElse) {
+  const Bytes plaintext = Pattern((size_t{1} << 19) + 5);  // three chunks of the engine
+  WriteFile(File("plain"), plaintext);
+  ASSERT_EQ(Encrypt(File("plain"), File("a.zcx"), {"--workers", "8"}).exitCode, 0);
+  ASSERT_EQ(Encrypt(File("plain"), File("b.zcx")).exitCode, 0);
+  EXPECT_EQ(ReadFile(File("a.zcx")), ReadFile(File("b.zcx")));
+  for (const char* workers : {"0", "1", "8", "64", "007"}) {
+    SCOPED_TRACE(workers);
+    const ZkProcessResult result = Decrypt(File("a.zcx"), File("back"), {"--workers", workers});
+    ASSERT_EQ(result.exitCode, 0) << result.standardError;
+    EXPECT_EQ(result.standardError, "");
+    EXPECT_EQ(ReadFile(File("back")), plaintext);
+    fs::remove(File("back"));
+  }
+  for (const char* workers : {"", "-1", "+2", "x", "1.5", "2x", "65", "1000", "99999999999999999999999"}) {
+    SCOPED_TRACE(workers);
+    const ZkProcessResult result = Decrypt(File("a.zcx"), File("back"), {"--workers", workers});
+    EXPECT_EQ(result.exitCode, 64);
+    EXPECT_EQ(result.standardError, "bad --workers: " + std::string(workers) + " (a whole number from 0 to 64)\n");
+  }
+  ExpectFolderHolds({"plain", "a.zcx", "b.zcx"});
+}
+
 TEST_F(ZcxToolTest, BadArgumentsAndEmptyPasswordsExitSixtyFour) {
   WriteFile(File("plain"), Pattern(10));
   WriteFile(File("empty-pw"), TextBytes("\n"));
@@ -354,6 +380,7 @@ TEST_F(ZcxToolTest, BadArgumentsAndEmptyPasswordsExitSixtyFour) {
       {"encrypt", "--password", "p", in, out, "third"},
       {"encrypt", "--password", "p", "--frobnicate", in, out},
       {"encrypt", "--password", "p", in, out, "--salt"},                       // no value
+      {"decrypt", "--password", "p", in, out, "--workers"},
       {"encrypt", "--password", "", in, out},
       {"encrypt", "--password-file", File("empty-pw"), in, out},
       {"decrypt", "--password", "", in, out},

@@ -5,6 +5,9 @@
 #include "crypt/tool/ZcVaultrixModule.h"
 #include "filetools/ZcFolderHandler.h"
 #include "foundation/ZcHookList.h"
+#include "foundation/ZcTable.h"
+#include "foundation/ZcTableList.h"
+#include "foundation/ZcTreeList.h"
 #include "print/ZcPrint.h"
 #include "print/text/ZcCharFontPair.h"
 #include "print/text/ZcLogFont.h"
@@ -45,6 +48,16 @@ TEST(ModuleStartups, RichTextClassesRegisterCharacterFirstThenFontThenText) {
   ASSERT_GE(character, 0);
   EXPECT_EQ(IndexOf(list, &RegisterZcLogFont), character + 1);
   EXPECT_EQ(IndexOf(list, &RegisterZcRichText), character + 2);
+}
+
+// The two list classes register by one row, right after the text table.
+TEST(ModuleStartups, TreeAndTableListsRegisterAfterTheTable) {
+  StartModulesOnce();
+  const ZcHookList& list = ZcHookLists::Global().classRegistration;
+  const int table = IndexOf(list, &ZcTable::RegisterClass);
+  ASSERT_GE(table, 0);
+  EXPECT_EQ(IndexOf(list, &RegisterZcTreeList), table + 1);
+  EXPECT_EQ(IndexOf(list, &RegisterZcTableList), table + 2);
 }
 
 // The print module's row comes after the windows' rows: its object is made

@@ -4,7 +4,8 @@
 // (--password-file -): other users can read the command line.
 //
 //   zcx-tool encrypt|decrypt (--password P | --password-file F) [--salt TEXT]
-//            [--use-salt] [--no-added-salt] [--no-hash] [--allow-unverified] IN OUT
+//            [--use-salt] [--no-added-salt] [--no-hash] [--allow-unverified]
+//            [--workers N] IN OUT
 //   zcx-tool --help
 //
 // encrypt writes the three options as the file's flags (defaults: added salt
@@ -42,7 +43,7 @@ constexpr int kExitUsage = 64;
 
 constexpr const char* kUsage =
     "usage: zcx-tool encrypt|decrypt (--password P | --password-file F) [--salt TEXT] [--use-salt] "
-    "[--no-added-salt] [--no-hash] [--allow-unverified] IN OUT";
+    "[--no-added-salt] [--no-hash] [--allow-unverified] [--workers N] IN OUT";
 
 constexpr const char* kHelp =
     "\n"
@@ -62,6 +63,8 @@ constexpr const char* kHelp =
     "  --allow-unverified   decrypt a file that holds no digest: one of the older\n"
     "                       form, or a damaged one (cut short, its tag changed),\n"
     "                       whose result cannot be checked\n"
+    "  --workers N          threads deciphering side by side when decrypting,\n"
+    "                       0 to 64 (0: as many as suit the machine)\n"
     "  --help               print this text and exit 0\n"
     "\n"
     "exit codes:\n"
@@ -72,6 +75,9 @@ constexpr const char* kHelp =
     "  4   read or write error, or OUT exists\n"
     "  5   IN holds no digest and --allow-unverified was not given\n"
     "  64  bad arguments or an empty password\n";
+
+// More threads than this only queue for the same few chunks in flight.
+constexpr size_t kWorkersLimit = 64;
 
 // A password file longer than this is surely not a password.
 constexpr uint64_t kPasswordFileLimit = 1 << 20;
@@ -88,8 +94,9 @@ struct Arguments {
   ZcString passwordFile;
   ZcString salt;
   ZcxFlags flags = ZcxFlags::Defaults();
-  bool allowUnverified = false;
+  ZcxEngineOptions engine;
   std::vector<ZcString> paths;
+  std::string problem;  // why the arguments are bad, when the usage does not say
 };
 
 int Fail(int code, const std::string& line) {
@@ -98,6 +105,15 @@ int Fail(int code, const std::string& line) {
 }
 
 enum class Parsed { kRun, kHelp, kBad };
+
+// Decimal digits only, within kWorkersLimit.
+bool ParseWorkers(const std::string& text, size_t& workers) {
+  if (text.empty() || text.size() > 3 || text.find_first_not_of("0123456789") != std::string::npos) return false;
+  const size_t value = std::stoul(text);
+  if (value > kWorkersLimit) return false;
+  workers = value;
+  return true;
+}
 
 // kBad on anything but the documented form. --help wins wherever it stands as
 // an option (not as the value of one).
@@ -109,7 +125,7 @@ Parsed Parse(int argc, char** argv, Arguments& args) {
   args.encrypt = command == "encrypt";
   for (int i = 2; i < argc; ++i) {
     const std::string arg = argv[i];
-    const bool takesValue = arg == "--password" || arg == "--password-file" || arg == "--salt";
+    const bool takesValue = arg == "--password" || arg == "--password-file" || arg == "--salt" || arg == "--workers";
     if (takesValue && i + 1 >= argc) return Parsed::kBad;
     if (arg == "--help") {
       return Parsed::kHelp;
@@ -123,6 +139,12 @@ Parsed Parse(int argc, char** argv, Arguments& args) {
       args.passwordFile = ZcString(argv[++i]);
     } else if (arg == "--salt") {
       args.salt = ZcString(argv[++i]);
+    } else if (arg == "--workers") {
+      if (!ParseWorkers(argv[++i], args.engine.cipherWorkers)) {
+        args.problem =
+            "bad --workers: " + std::string(argv[i]) + " (a whole number from 0 to " + std::to_string(kWorkersLimit) + ")";
+        valid = false;
+      }
     } else if (arg == "--use-salt") {
       args.flags.useSalt = true;
     } else if (arg == "--no-added-salt") {
@@ -130,7 +152,7 @@ Parsed Parse(int argc, char** argv, Arguments& args) {
     } else if (arg == "--no-hash") {
       args.flags.hashPw = false;
     } else if (arg == "--allow-unverified") {
-      args.allowUnverified = true;
+      args.engine.unverified = ZcxUnverified::kAllow;
     } else if (arg.size() > 1 && arg[0] == '-') {
       valid = false;
     } else {
@@ -216,7 +238,7 @@ int main(int argc, char** argv) {
     std::printf("%s\n%s", kUsage, kHelp);
     return kExitDone;
   }
-  if (parsed == Parsed::kBad) return Fail(kExitUsage, kUsage);
+  if (parsed == Parsed::kBad) return Fail(kExitUsage, args.problem.empty() ? kUsage : args.problem);
   if (args.havePasswordFile) {
     const bool input = args.passwordFile == ZcString(kStandardInput);
     const std::string source = input ? "standard input" : args.passwordFile.Std();
@@ -227,13 +249,13 @@ int main(int argc, char** argv) {
   if (args.password.IsEmpty()) return Fail(kExitUsage, "empty password");
 
   if (args.encrypt) {
-    return ExitFor(ZcxEncryptFile(args.paths[0], args.paths[1], args.password, args.salt, args.flags), args);
+    return ExitFor(
+        ZcxEncryptFile(args.paths[0], args.paths[1], args.password, args.salt, args.flags, nullptr, args.engine),
+        args);
   }
   ZcxDecryptInfo info;
-  ZcxEngineOptions options;
-  if (args.allowUnverified) options.unverified = ZcxUnverified::kAllow;
   const ZcxStatus status =
-      ZcxDecryptFile(args.paths[0], args.paths[1], args.password, args.salt, &info, nullptr, options);
+      ZcxDecryptFile(args.paths[0], args.paths[1], args.password, args.salt, &info, nullptr, args.engine);
   if (status == ZcxStatus::kDone && !info.verified) {
     std::fprintf(stderr, "unverified: %s holds no digest: the result could not be checked\n", args.paths[0].Text());
   }
