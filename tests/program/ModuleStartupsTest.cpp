@@ -6,6 +6,9 @@
 #include "filetools/ZcFolderHandler.h"
 #include "foundation/ZcHookList.h"
 #include "print/ZcPrint.h"
+#include "print/text/ZcCharFontPair.h"
+#include "print/text/ZcLogFont.h"
+#include "print/text/ZcRichText.h"
 #include "ui/controls/ZcStatusBar.h"
 #include "tests/program/ProgramTestSupport.h"
 
@@ -46,6 +49,15 @@ TEST(ModuleStartups, PrintHooksComeAfterTheWindows) {
   EXPECT_GT(install, windows);
   EXPECT_EQ(IndexOf(list, &RegisterPrintClass), install + 1);
   EXPECT_GT(IndexOf(list, &ZcFolderHandler::RegisterClass), install);
+}
+
+TEST(ModuleStartups, RichTextClassesRegisterCharacterFirstThenFontThenText) {
+  StartModulesOnce();
+  const ZcHookList& list = ZcHookLists::Global().classRegistration;
+  const int character = IndexOf(list, &RegisterZcCharFontPair);
+  ASSERT_GE(character, 0);
+  EXPECT_EQ(IndexOf(list, &RegisterZcLogFont), character + 1);
+  EXPECT_EQ(IndexOf(list, &RegisterZcRichText), character + 2);
 }
 
 }  // namespace
