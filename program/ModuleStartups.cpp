@@ -109,5 +109,12 @@ constexpr ModuleStartup kModuleStartups[] = {
 }  // namespace
 
 void RunModuleStartups() {
-  for (ModuleStartup startup : kModuleStartups) startup();
+  // Once per process: a second pass would append every hook again. A
+  // process that starts the program more than once (a test, a benchmark)
+  // starts its modules once.
+  static const bool started = [] {
+    for (ModuleStartup startup : kModuleStartups) startup();
+    return true;
+  }();
+  static_cast<void>(started);
 }

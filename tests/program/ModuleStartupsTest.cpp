@@ -38,6 +38,15 @@ TEST(ModuleStartups, EncryptionToolHooksStandInTheirListsAndOrder) {
   EXPECT_EQ(lists.lateStartup.At(0), &VaultrixStartStopHook);
 }
 
+TEST(ModuleStartups, RichTextClassesRegisterCharacterFirstThenFontThenText) {
+  StartModulesOnce();
+  const ZcHookList& list = ZcHookLists::Global().classRegistration;
+  const int character = IndexOf(list, &RegisterZcCharFontPair);
+  ASSERT_GE(character, 0);
+  EXPECT_EQ(IndexOf(list, &RegisterZcLogFont), character + 1);
+  EXPECT_EQ(IndexOf(list, &RegisterZcRichText), character + 2);
+}
+
 // The print module's row comes after the windows' rows: its object is made
 // in list 2 before its class is registered.
 TEST(ModuleStartups, PrintHooksComeAfterTheWindows) {
@@ -49,15 +58,6 @@ TEST(ModuleStartups, PrintHooksComeAfterTheWindows) {
   EXPECT_GT(install, windows);
   EXPECT_EQ(IndexOf(list, &RegisterPrintClass), install + 1);
   EXPECT_GT(IndexOf(list, &ZcFolderHandler::RegisterClass), install);
-}
-
-TEST(ModuleStartups, RichTextClassesRegisterCharacterFirstThenFontThenText) {
-  StartModulesOnce();
-  const ZcHookList& list = ZcHookLists::Global().classRegistration;
-  const int character = IndexOf(list, &RegisterZcCharFontPair);
-  ASSERT_GE(character, 0);
-  EXPECT_EQ(IndexOf(list, &RegisterZcLogFont), character + 1);
-  EXPECT_EQ(IndexOf(list, &RegisterZcRichText), character + 2);
 }
 
 }  // namespace
