@@ -159,6 +159,32 @@ class ZcPrint : public ZcInlineSerialization, public ZcEventRecipient {
   ZcPtr<ZcEventData> PageCase(ZcID, ZcEventRecipient*, ZcPtr<ZcEventData>&, bool);
   ZcPtr<ZcEventData> PageStepCase(ZcID, ZcEventRecipient*, ZcPtr<ZcEventData>&, bool);
 
+  // The layout settings (ZcPrintSettings.cpp).
+  ZcPtr<ZcEventData> InterpolationCase(ZcID, ZcEventRecipient*, ZcPtr<ZcEventData>&, bool);
+  ZcPtr<ZcEventData> CopiesCase(ZcID, ZcEventRecipient*, ZcPtr<ZcEventData>&, bool);
+  ZcPtr<ZcEventData> SwitchCase(ZcID, ZcEventRecipient*, ZcPtr<ZcEventData>&, bool);
+  ZcPtr<ZcEventData> CenterCase(ZcID, ZcEventRecipient*, ZcPtr<ZcEventData>&, bool);
+  ZcPtr<ZcEventData> ColorCase(ZcID, ZcEventRecipient*, ZcPtr<ZcEventData>&, bool);
+  ZcPtr<ZcEventData> SeparationCase(ZcID, ZcEventRecipient*, ZcPtr<ZcEventData>&, bool);
+
+  // How an int or bool setting takes a notification: a value of its payload
+  // type is stored when it differs, then
+  //  - kAlwaysLayOut: the case ends without one; the photos are laid out
+  //    changed or not;
+  //  - kMissingIsFalse: as kAlwaysLayOut, a missing payload standing for false;
+  //  - kImmediate: the case ends without one; laid out only after a change.
+  enum class SettingRule { kAlwaysLayOut, kMissingIsFalse, kImmediate };
+  // One setting kept under `key` (Kind names its preference and payload
+  // classes): a query answers its value; a key held by a preference of
+  // another class leaves the case without an answer and changes nothing.
+  template <typename Kind>
+  ZcPtr<ZcEventData> SettingCase(const char* key, SettingRule rule, ZcPtr<ZcEventData>& payload, bool query);
+  // A float setting: LayoutSuspended held through the case (a query too); a
+  // finite value more than the preferences' tolerance from the stored one is
+  // stored as the nearest float, and a stored change laid out once the flag
+  // is down.
+  ZcPtr<ZcEventData> FloatSettingCase(const char* key, ZcPtr<ZcEventData>& payload, bool query);
+
   int32_t ClampPage(int32_t page) const;
   // Sends 'PTsw' with `shown`, as the module.
   void SwitchPreview(bool shown);
