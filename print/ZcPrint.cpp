@@ -49,6 +49,7 @@ const ZcPrint::CodeCase ZcPrint::kCases[] = {
     {ZcFourCC("PTce"), &ZcPrint::CenterCase, false},
     {ZcFourCC("PTpc"), &ZcPrint::ColorCase, false},
     {ZcFourCC("PTsp"), &ZcPrint::SeparationCase, false},
+    {ZcFourCC("PTzz"), &ZcPrint::SizeNamesCase, false},
 };
 
 namespace {

@@ -108,6 +108,11 @@ class ZcPrint : public ZcInlineSerialization, public ZcEventRecipient {
   // cleared in a run of the program.
   static bool& PrintDialogShown();
 
+  // The nine size choices of a print unit (0 inches, 1 millimetres, 2
+  // centimetres), at the print size setting's values: custom, seven presets,
+  // fit to page; none for another unit.
+  static ZcStringList BuildSizePresetNames(int32_t units);
+
   // A new printer device context for the kept printer choice, once the print
   // dialog has ever been confirmed; else (or when it cannot be made) null.
   HDC KeptChoiceDc() const;
@@ -166,6 +171,8 @@ class ZcPrint : public ZcInlineSerialization, public ZcEventRecipient {
   ZcPtr<ZcEventData> CenterCase(ZcID, ZcEventRecipient*, ZcPtr<ZcEventData>&, bool);
   ZcPtr<ZcEventData> ColorCase(ZcID, ZcEventRecipient*, ZcPtr<ZcEventData>&, bool);
   ZcPtr<ZcEventData> SeparationCase(ZcID, ZcEventRecipient*, ZcPtr<ZcEventData>&, bool);
+  // A query answers the size choices of the print unit held.
+  ZcPtr<ZcEventData> SizeNamesCase(ZcID, ZcEventRecipient*, ZcPtr<ZcEventData>&, bool);
 
   // How an int or bool setting takes a notification: a value of its payload
   // type is stored when it differs, then

@@ -7,9 +7,11 @@
 #include <cmath>
 
 #include "app/ZcNumberPrefs.h"
+#include "app/ZcPrefAccess.h"
 #include "app/ZcPrefTolerance.h"
 #include "app/ZcPrefs.h"
 #include "foundation/ZcDebug.h"
+#include "foundation/ZcTextEventData.h"
 #include "foundation/ZcValueEventData.h"
 #include "print/ZcPrint.h"
 
@@ -23,6 +25,17 @@ P* Setting(const char* key) {
   if (!store) return nullptr;
   return ZcPrefCast<P>(store->AddPref(ZcString(key), P::StaticClassName(), kNilID));
 }
+
+// The size choices in each print unit (inches, millimetres, centimetres),
+// in the order of the print size setting's values.
+constexpr const char* kSizeNames[3][9] = {
+    {"Custom...", "1 x 1.5 inches", "2 x 2.5 inches", "2.5 x 3.5 inches", "3 x 5 inches", "4 x 6 inches",
+     "5 x 7 inches", "8 x 10 inches", "Fit to Page"},
+    {"Custom...", "20 x 30 mm", "30 x 50 mm", "60 x 100 mm", "100 x 130 mm", "120 x 150 mm", "150 x 200 mm",
+     "200 x 250 mm", "Fit to Page"},
+    {"Custom...", "2 x 3 cm", "3 x 5 cm", "6 x 10 cm", "10 x 13 cm", "12 x 15 cm", "15 x 20 cm", "20 x 25 cm",
+     "Fit to Page"},
+};
 
 struct IntSetting {
   using Pref = ZcIntPref;
@@ -103,4 +116,17 @@ ZcPtr<ZcEventData> ZcPrint::ColorCase(ZcID, ZcEventRecipient*, ZcPtr<ZcEventData
 
 ZcPtr<ZcEventData> ZcPrint::SeparationCase(ZcID, ZcEventRecipient*, ZcPtr<ZcEventData>& payload, bool query) {
   return FloatSettingCase("PtSep", payload, query);
+}
+
+ZcStringList ZcPrint::BuildSizePresetNames(int32_t units) {
+  ZcStringList names;
+  if (units < 0 || units > 2) return names;
+  for (const char* name : kSizeNames[units]) names.Append(ZcString(name));
+  return names;
+}
+
+ZcPtr<ZcEventData> ZcPrint::SizeNamesCase(ZcID, ZcEventRecipient*, ZcPtr<ZcEventData>&, bool query) {
+  // The module's own announcement of new names is no question to it.
+  if (!query) return ZcPtr<ZcEventData>();
+  return ZcMake<ZcStringListEventData>(BuildSizePresetNames(ObtainIntPref(ZcString("PtUnits"))));
 }

@@ -5,6 +5,8 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "app/ZcPrefTolerance.h"
 #include "tests/print/PrintTestSupport.h"
@@ -198,6 +200,47 @@ TEST_F(ZcPrintSettingsTest, AKeyHeldByAnotherClassIsLeftAsItIs) {
   EXPECT_EQ(separation->Value(), 2);
   EXPECT_EQ(Layouts(), 0);
   EXPECT_FALSE(module->LayoutSuspended);
+}
+
+TEST_F(ZcPrintSettingsTest, TheSizeChoicesFollowThePrintUnit) {
+  // A fresh store: the query makes the unit, inches, and answers its names.
+  ZcPtr<ZcEventData> reply = Send("PTzz", nullptr, true);
+  auto* names = ZcEventCast<ZcStringListEventData>(reply);
+  ASSERT_NE(names, nullptr);
+  ASSERT_NE(Pref<ZcIntPref>("PtUnits"), nullptr);
+  EXPECT_EQ(Pref<ZcIntPref>("PtUnits")->Value(), 0);
+  EXPECT_EQ(names->list, ZcPrint::BuildSizePresetNames(0));
+
+  struct Case {
+    int32_t units;
+    std::vector<std::string> names;
+  };
+  const Case cases[] = {
+      {0,
+       {"Custom...", "1 x 1.5 inches", "2 x 2.5 inches", "2.5 x 3.5 inches", "3 x 5 inches", "4 x 6 inches",
+        "5 x 7 inches", "8 x 10 inches", "Fit to Page"}},
+      {1,
+       {"Custom...", "20 x 30 mm", "30 x 50 mm", "60 x 100 mm", "100 x 130 mm", "120 x 150 mm", "150 x 200 mm",
+        "200 x 250 mm", "Fit to Page"}},
+      {2,
+       {"Custom...", "2 x 3 cm", "3 x 5 cm", "6 x 10 cm", "10 x 13 cm", "12 x 15 cm", "15 x 20 cm", "20 x 25 cm",
+        "Fit to Page"}},
+      {3, {}},
+      {-1, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.units);
+    SetUnits(c.units);
+    reply = Send("PTzz", nullptr, true);
+    names = ZcEventCast<ZcStringListEventData>(reply);
+    ASSERT_NE(names, nullptr) << "an empty list is still an answer";
+    std::vector<std::string> texts;
+    for (const ZcString& name : names->list) texts.push_back(name.Std());
+    EXPECT_EQ(texts, c.names);
+  }
+  // The module's own announcement of names is answered by nothing.
+  EXPECT_FALSE(Send("PTzz", ZcMake<ZcStringListEventData>()));
+  EXPECT_EQ(Layouts(), 0);
 }
 
 }  // namespace
