@@ -1,5 +1,7 @@
 #include "app/ZcPrefAccess.h"
 
+#include <utility>
+
 #include "app/ZcApp.h"
 #include "app/ZcNumberPrefs.h"
 #include "app/ZcPrefs.h"
@@ -127,6 +129,35 @@ ZcID GetIDPref(const ZcString& key) {
   const ZcIDPref* pref = Find<ZcIDPref>(key);
   return pref ? pref->Value() : kNilID;
 }
+
+// --- Lookups ----------------------------------------------------------------
+
+namespace {
+
+// The value of `key` as a P, created when absent; what a new P holds when
+// another class holds the key or there is no store.
+template <typename P>
+auto ObtainValue(const ZcString& key) {
+  using Value = decltype(std::declval<const P&>().Value());
+  const P* pref = Obtain<P>(Store(), key, kNilID);
+  return pref ? pref->Value() : Value{};
+}
+
+template <typename P>
+auto FindValue(const ZcString& key) {
+  using Value = decltype(std::declval<const P&>().Value());
+  const P* pref = Find<P>(key);
+  return pref ? pref->Value() : Value{};
+}
+
+}  // namespace
+
+int32_t ObtainIntPref(const ZcString& key) { return ObtainValue<ZcIntPref>(key); }
+bool ObtainBoolPref(const ZcString& key) { return ObtainValue<ZcBoolPref>(key); }
+float ObtainFloatPref(const ZcString& key) { return ObtainValue<ZcFloatPref>(key); }
+int32_t FindIntPref(const ZcString& key) { return FindValue<ZcIntPref>(key); }
+bool FindBoolPref(const ZcString& key) { return FindValue<ZcBoolPref>(key); }
+float FindFloatPref(const ZcString& key) { return FindValue<ZcFloatPref>(key); }
 
 // --- Text -------------------------------------------------------------------
 

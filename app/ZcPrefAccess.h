@@ -1,7 +1,7 @@
 #pragma once
 // How components reach their settings in the preference store: by key, each
-// function expecting one class (ZcBoolPref, ZcIntPref, ZcIDPref or
-// ZcStringPref).
+// function expecting one class (ZcBoolPref, ZcIntPref, ZcFloatPref, ZcIDPref
+// or ZcStringPref).
 //
 //  - Register-or-sync (SyncBoolPref, SyncIntPref, GetStringPref): a component
 //    names a key, its variable, a default and an event code. An absent key is
@@ -67,6 +67,20 @@ bool GetStringPref(ZcString& value, const ZcString& key, const ZcString& default
 bool SetStringPref(const ZcString& value, const ZcString& key, const ZcString& defaultValue, ZcID code);
 // The value only, with the no-event code.
 bool SetStringPrefValue(const ZcString& value, const ZcString& key);
+
+// The two lookups of a setting read on every use (the print settings):
+//  - Obtain: get-or-create. An absent key is created with the no-event code
+//    and the value of a new preference of the class (0, false, 0.0), which
+//    marks the store changed; then the stored value.
+//  - Find: never creates and never marks; 0 (false, 0.0) for a missing key.
+// A key held by a preference of another class reads as 0 (false, 0.0) in
+// both, and that preference is left as it is.
+int32_t ObtainIntPref(const ZcString& key);
+bool ObtainBoolPref(const ZcString& key);
+float ObtainFloatPref(const ZcString& key);
+int32_t FindIntPref(const ZcString& key);
+bool FindBoolPref(const ZcString& key);
+float FindFloatPref(const ZcString& key);
 
 // The same on a given store (the save and the default registrations work on
 // the store they were given).

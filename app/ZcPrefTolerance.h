@@ -37,3 +37,13 @@ inline bool PrefColorDiffers(const ZcRgbaFloats& reference, const ZcRgbaFloats& 
   }
   return false;
 }
+
+// The same for a double asked for against a stored float (a setting's
+// notification carries a double): reference - tolerance <= value <=
+// reference + tolerance, a NaN never within.
+inline bool PrefFloatWithin(double reference, float value) {
+  const long double r = reference;
+  const long double v = value;
+  const long double e = kPrefTolerance;
+  return r - e <= v && v <= r + e;
+}

@@ -40,6 +40,16 @@ const ZcPrint::CodeCase ZcPrint::kCases[] = {
     {ZcFourCC("PTpp"), &ZcPrint::PageCase, true},
     {ZcFourCC("PTpb"), &ZcPrint::PageStepCase, true},
     {ZcFourCC("PTpf"), &ZcPrint::PageStepCase, true},
+    {ZcFourCC("PTqu"), &ZcPrint::InterpolationCase, false},
+    {ZcFourCC("PTcp"), &ZcPrint::CopiesCase, false},
+    {ZcFourCC("PTro"), &ZcPrint::SwitchCase, false},
+    {ZcFourCC("PTtu"), &ZcPrint::SwitchCase, false},
+    {ZcFourCC("PTla"), &ZcPrint::SwitchCase, false},
+    {ZcFourCC("PTex"), &ZcPrint::SwitchCase, false},
+    {ZcFourCC("PTce"), &ZcPrint::CenterCase, false},
+    {ZcFourCC("PTpc"), &ZcPrint::ColorCase, false},
+    {ZcFourCC("PTsp"), &ZcPrint::SeparationCase, false},
+    {ZcFourCC("PTzz"), &ZcPrint::SizeNamesCase, false},
 };
 
 namespace {

@@ -108,6 +108,11 @@ class ZcPrint : public ZcInlineSerialization, public ZcEventRecipient {
   // cleared in a run of the program.
   static bool& PrintDialogShown();
 
+  // The nine size choices of a print unit (0 inches, 1 millimetres, 2
+  // centimetres), at the print size setting's values: custom, seven presets,
+  // fit to page; none for another unit.
+  static ZcStringList BuildSizePresetNames(int32_t units);
+
   // A new printer device context for the kept printer choice, once the print
   // dialog has ever been confirmed; else (or when it cannot be made) null.
   HDC KeptChoiceDc() const;
@@ -158,6 +163,34 @@ class ZcPrint : public ZcInlineSerialization, public ZcEventRecipient {
   ZcPtr<ZcEventData> PrintableSizeCase(ZcID, ZcEventRecipient*, ZcPtr<ZcEventData>&, bool);
   ZcPtr<ZcEventData> PageCase(ZcID, ZcEventRecipient*, ZcPtr<ZcEventData>&, bool);
   ZcPtr<ZcEventData> PageStepCase(ZcID, ZcEventRecipient*, ZcPtr<ZcEventData>&, bool);
+
+  // The layout settings (ZcPrintSettings.cpp).
+  ZcPtr<ZcEventData> InterpolationCase(ZcID, ZcEventRecipient*, ZcPtr<ZcEventData>&, bool);
+  ZcPtr<ZcEventData> CopiesCase(ZcID, ZcEventRecipient*, ZcPtr<ZcEventData>&, bool);
+  ZcPtr<ZcEventData> SwitchCase(ZcID, ZcEventRecipient*, ZcPtr<ZcEventData>&, bool);
+  ZcPtr<ZcEventData> CenterCase(ZcID, ZcEventRecipient*, ZcPtr<ZcEventData>&, bool);
+  ZcPtr<ZcEventData> ColorCase(ZcID, ZcEventRecipient*, ZcPtr<ZcEventData>&, bool);
+  ZcPtr<ZcEventData> SeparationCase(ZcID, ZcEventRecipient*, ZcPtr<ZcEventData>&, bool);
+  // A query answers the size choices of the print unit held.
+  ZcPtr<ZcEventData> SizeNamesCase(ZcID, ZcEventRecipient*, ZcPtr<ZcEventData>&, bool);
+
+  // How an int or bool setting takes a notification: a value of its payload
+  // type is stored when it differs, then
+  //  - kAlwaysLayOut: the case ends without one; the photos are laid out
+  //    changed or not;
+  //  - kMissingIsFalse: as kAlwaysLayOut, a missing payload standing for false;
+  //  - kImmediate: the case ends without one; laid out only after a change.
+  enum class SettingRule { kAlwaysLayOut, kMissingIsFalse, kImmediate };
+  // One setting kept under `key` (Kind names its preference and payload
+  // classes): a query answers its value; a key held by a preference of
+  // another class leaves the case without an answer and changes nothing.
+  template <typename Kind>
+  ZcPtr<ZcEventData> SettingCase(const char* key, SettingRule rule, ZcPtr<ZcEventData>& payload, bool query);
+  // A float setting: LayoutSuspended held through the case (a query too); a
+  // finite value more than the preferences' tolerance from the stored one is
+  // stored as the nearest float, and a stored change laid out once the flag
+  // is down.
+  ZcPtr<ZcEventData> FloatSettingCase(const char* key, ZcPtr<ZcEventData>& payload, bool query);
 
   int32_t ClampPage(int32_t page) const;
   // Sends 'PTsw' with `shown`, as the module.

@@ -66,6 +66,9 @@ struct ZbPrinter {
   // reports none.
   RECT hardMargins{0, 0, 0, 0};
   SHORT paper = DMPAPER_LETTER;  // its paper and orientation unless told otherwise
+  // The sheet in tenths of a millimetre; 0: the size of the paper code.
+  SHORT paperWidth = 0;
+  SHORT paperLength = 0;
   SHORT orientation = DMORIENT_PORTRAIT;
 };
 

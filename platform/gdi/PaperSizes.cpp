@@ -1,5 +1,7 @@
 #include "platform/gdi/PaperSizes.h"
 
+#include <cmath>
+
 namespace {
 
 constexpr bool kIn = false;
@@ -55,5 +57,14 @@ constexpr ZgPaper kPapers[DMPAPER_LAST] = {
 bool ZgPaperSize(int code, ZgPaper& paper) {
   if (code < 1 || code > DMPAPER_LAST) return false;
   paper = kPapers[code - 1];
+  return true;
+}
+
+bool ZgPaperTenthsOfMm(int code, SHORT& width, SHORT& length) {
+  ZgPaper paper;
+  if (!ZgPaperSize(code, paper)) return false;
+  const double factor = paper.millimetres ? 10.0 : 254.0;
+  width = static_cast<SHORT>(std::lround(paper.width * factor));
+  length = static_cast<SHORT>(std::lround(paper.height * factor));
   return true;
 }

@@ -16,3 +16,6 @@ struct ZgPaper {
 
 // False for a code outside 1..41.
 bool ZgPaperSize(int code, ZgPaper& paper);
+// The same sheet in tenths of a millimetre (DEVMODEA's width and length),
+// rounded; false for a code outside 1..41.
+bool ZgPaperTenthsOfMm(int code, SHORT& width, SHORT& length);

@@ -65,19 +65,17 @@ cairo_status_t WriteToSink(void* closure, const unsigned char* data, unsigned in
   return static_cast<PdfSink*>(closure)->Append(data, length) ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
 }
 
-// A title cairo takes: valid UTF-8, each byte that starts no sequence taken
-// as the Latin-1 character it is.
-std::string Utf8Title(const std::string& name) {
-  std::string title;
-  const char* p = name.data();
-  const char* end = p + name.size();
-  while (p < end) ZgAppendUtf8(title, ZgNextCodepoint(p, end));
-  return title;
-}
-
 }  // namespace
 
 ZgPrintDocument::ZgPrintDocument(std::string name) : m_Name(std::move(name)) {}
+
+std::string ZgPrintDocument::Utf8Name() const {
+  std::string title;
+  const char* p = m_Name.data();
+  const char* end = p + m_Name.size();
+  while (p < end) ZgAppendUtf8(title, ZgNextCodepoint(p, end));
+  return title;
+}
 
 ZgPrintDocument::~ZgPrintDocument() {
   if (m_Drawing) cairo_destroy(m_Drawing);
@@ -127,7 +125,7 @@ DWORD ZgPrintDocument::WritePdf(const std::string& path) const {
   const double firstWidth = m_Pages.empty() ? 612 : m_Pages.front().width;
   const double firstHeight = m_Pages.empty() ? 792 : m_Pages.front().height;
   cairo_surface_t* pdf = cairo_pdf_surface_create_for_stream(&WriteToSink, &sink, firstWidth, firstHeight);
-  cairo_pdf_surface_set_metadata(pdf, CAIRO_PDF_METADATA_TITLE, Utf8Title(m_Name).c_str());
+  cairo_pdf_surface_set_metadata(pdf, CAIRO_PDF_METADATA_TITLE, Utf8Name().c_str());
   cairo_t* cr = cairo_create(pdf);
   for (size_t i = 0; i < m_Pages.size() && !sink.HasFailed(); ++i) {
     cairo_pdf_surface_set_size(pdf, m_Pages[i].width, m_Pages[i].height);

@@ -28,6 +28,9 @@ class ZgPrintDocument {
   ZgPrintDocument& operator=(const ZgPrintDocument&) = delete;
 
   const std::string& Name() const { return m_Name; }
+  // The name as valid UTF-8 (a title for cairo and the print system), each
+  // byte that starts no sequence taken as the Latin-1 character it is.
+  std::string Utf8Name() const;
   size_t PageCount() const { return m_Pages.size(); }
   // The sheet of a page, in points.
   double PageWidth(size_t page) const { return m_Pages[page].width; }

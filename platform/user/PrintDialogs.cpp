@@ -25,16 +25,6 @@ HWND LiveOwner(HWND owner) { return owner != nullptr && ZuGet(owner) != nullptr 
 
 LONG ToDots(double inches) { return static_cast<LONG>(std::lround(inches * kZgPrinterDpi)); }
 
-// A paper code's sheet in tenths of a millimetre; false for an unknown code.
-bool PaperTenthsOfMm(SHORT code, SHORT& width, SHORT& length) {
-  ZgPaper paper;
-  if (!ZgPaperSize(code, paper)) return false;
-  const double factor = paper.millimetres ? 10.0 : 254.0;
-  width = static_cast<SHORT>(std::lround(paper.width * factor));
-  length = static_cast<SHORT>(std::lround(paper.height * factor));
-  return true;
-}
-
 // Locks a global block for the life of the object.
 template <typename T>
 class Locked {
@@ -66,6 +56,15 @@ std::string NameAt(HGLOBAL block, WORD offset) {
   return text;
 }
 
+// What a printer starts from: its own paper and orientation.
+void StartFrom(const ZbPrinter& printer, ZbPrintChoice& choice) {
+  choice.printer = printer.name;
+  choice.paper = printer.paper;
+  choice.paperWidth = printer.paperWidth;
+  choice.paperLength = printer.paperLength;
+  choice.orientation = printer.orientation;
+}
+
 // The choice the blocks hold; the default printer's when there are none.
 // False when they name no printer and there is no default one.
 bool ReadChoice(HGLOBAL devMode, HGLOBAL devNames, ZbPrintChoice& choice, ZbPrinter& printer) {
@@ -85,12 +84,14 @@ bool ReadChoice(HGLOBAL devMode, HGLOBAL devNames, ZbPrintChoice& choice, ZbPrin
   }
   ZbBackend& backend = ZbCurrent();
   if (!(name.empty() ? backend.DefaultPrinter(printer) : backend.FindPrinter(name, printer))) return false;
-  choice.printer = printer.name;
-  choice.paper = printer.paper;
-  choice.orientation = printer.orientation;
+  StartFrom(printer, choice);
   if (mode.Get() == nullptr) return true;
   const DWORD fields = mode->dmFields;
-  if ((fields & DM_PAPERSIZE) && mode->dmPaperSize > 0) choice.paper = mode->dmPaperSize;
+  if ((fields & DM_PAPERSIZE) && mode->dmPaperSize > 0 && mode->dmPaperSize != choice.paper) {
+    choice.paper = mode->dmPaperSize;
+    choice.paperWidth = 0;
+    choice.paperLength = 0;
+  }
   if ((fields & DM_PAPERWIDTH) && mode->dmPaperWidth > 0) choice.paperWidth = mode->dmPaperWidth;
   if ((fields & DM_PAPERLENGTH) && mode->dmPaperLength > 0) choice.paperLength = mode->dmPaperLength;
   if (fields & DM_ORIENTATION) choice.orientation = mode->dmOrientation;
@@ -126,7 +127,7 @@ bool WriteChoice(const ZbPrintChoice& choice, bool isDefault, HGLOBAL& devMode, 
     mode->dmOrientation = choice.orientation;
     mode->dmPaperSize = choice.paper;
     SHORT width = 0, length = 0;
-    PaperTenthsOfMm(choice.paper, width, length);
+    ZgPaperTenthsOfMm(choice.paper, width, length);
     mode->dmPaperWidth = choice.paperWidth > 0 ? choice.paperWidth : width;
     mode->dmPaperLength = choice.paperLength > 0 ? choice.paperLength : length;
     if (mode->dmPaperWidth <= 0) mode->dmFields &= ~DM_PAPERWIDTH;
@@ -177,6 +178,10 @@ SIZE SheetDots(const ZbPrinter& printer, const DEVMODEA* mode) {
   if (!ZgPaperSize(code, paper)) ZgPaperSize(DMPAPER_LETTER, paper);
   double width = paper.millimetres ? paper.width / 25.4 : paper.width;
   double height = paper.millimetres ? paper.height / 25.4 : paper.height;
+  if (code == printer.paper && printer.paperWidth > 0 && printer.paperLength > 0) {
+    width = printer.paperWidth / 254.0;
+    height = printer.paperLength / 254.0;
+  }
   if (mode != nullptr && (mode->dmFields & DM_PAPERWIDTH) && mode->dmPaperWidth > 0)
     width = mode->dmPaperWidth / 254.0;
   if (mode != nullptr && (mode->dmFields & DM_PAPERLENGTH) && mode->dmPaperLength > 0)
@@ -236,9 +241,7 @@ BOOL PrintDlgA(LPPRINTDLGA pd) {
   ZbPrinter printer;
   if (pd->Flags & PD_RETURNDEFAULT) {
     if (pd->hDevMode != nullptr || pd->hDevNames != nullptr || !ZbCurrent().DefaultPrinter(printer)) return FALSE;
-    choice.printer = printer.name;
-    choice.paper = printer.paper;
-    choice.orientation = printer.orientation;
+    StartFrom(printer, choice);
     if (!WriteChoice(choice, true, pd->hDevMode, pd->hDevNames)) return FALSE;
   } else {
     if (!ReadChoice(pd->hDevMode, pd->hDevNames, choice, printer)) return FALSE;
@@ -268,9 +271,7 @@ BOOL PageSetupDlgA(LPPAGESETUPDLGA psd) {
   bool confirmed = true;
   if (psd->Flags & PSD_RETURNDEFAULT) {
     if (psd->hDevMode != nullptr || psd->hDevNames != nullptr || !ZbCurrent().DefaultPrinter(printer)) return FALSE;
-    choice.printer = printer.name;
-    choice.paper = printer.paper;
-    choice.orientation = printer.orientation;
+    StartFrom(printer, choice);
     if (!WriteChoice(choice, true, psd->hDevMode, psd->hDevNames)) return FALSE;
   } else {
     if (!ReadChoice(psd->hDevMode, psd->hDevNames, choice, printer)) return FALSE;

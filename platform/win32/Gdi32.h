@@ -367,6 +367,7 @@ constexpr SHORT DMORIENT_LANDSCAPE = 2;
 constexpr SHORT DMPAPER_LETTER = 1;
 constexpr SHORT DMPAPER_A4 = 9;
 constexpr SHORT DMPAPER_LAST = 41;  // DMPAPER_FANFOLD_LGL_GERMAN
+constexpr SHORT DMPAPER_USER = 256;  // the sheet is in dmPaperWidth and dmPaperLength
 
 constexpr SHORT DMRES_DRAFT = -1;
 constexpr SHORT DMRES_LOW = -2;

@@ -1,6 +1,6 @@
 // The access functions: register-or-sync, store and read, each on its own
-// preference class; folder paths made relative to the resources folder; the
-// integer query.
+// preference class; the get-or-create and find-only lookups; folder paths
+// made relative to the resources folder; the integer query.
 
 #include <string>
 #include <vector>
@@ -87,6 +87,94 @@ TEST_F(PrefAccessTest, ReadingFunctionsNeverCreate) {
   ASSERT_NE(tool, nullptr);
   tool->SetValue(ZcFourCC("Magn"));
   EXPECT_EQ(GetIDPref(ZcString("Tool")), ZcFourCC("Magn"));
+}
+
+// A preference of `key` made in the store as a P holding `value`, and the
+// store's flags cleared afterwards.
+template <typename P, typename V>
+P* Stored(const char* key, V value) {
+  ZcPrefs& store = *GetPrefList();
+  auto* pref = ZcPrefCast<P>(store.AddPref(ZcString(key), P::StaticClassName(), kNilID));
+  if (pref) pref->SetValue(value);
+  store.ClearChanged();
+  return pref;
+}
+
+TEST_F(PrefAccessTest, LookupsCreateOnlyWhenAskedAndReadAbsentKeysAsZero) {
+  ZcPrefs& store = *GetPrefList();
+  // Find-only: nothing added, the store unmarked.
+  EXPECT_EQ(FindIntPref(ZcString("PtColor")), 0);
+  EXPECT_FALSE(FindBoolPref(ZcString("PtFlag")));
+  EXPECT_EQ(FindFloatPref(ZcString("PtSizeX")), 0.0f);
+  EXPECT_EQ(store.FindPref(ZcString("PtColor")), nullptr);
+  EXPECT_EQ(store.FindPref(ZcString("PtFlag")), nullptr);
+  EXPECT_EQ(store.FindPref(ZcString("PtSizeX")), nullptr);
+  EXPECT_FALSE(store.IsChanged());
+
+  // Get-or-create: each added with the value of a new preference and the
+  // no-event code, the store marked; a second lookup adds nothing.
+  EXPECT_EQ(ObtainIntPref(ZcString("PtCopies")), 0);
+  EXPECT_FALSE(ObtainBoolPref(ZcString("PtRotate")));
+  EXPECT_EQ(ObtainFloatPref(ZcString("PtSep")), 0.0f);
+  ASSERT_NE(IntPref("PtCopies"), nullptr);
+  ASSERT_NE(BoolPref("PtRotate"), nullptr);
+  auto* sep = ZcPrefCast<ZcFloatPref>(store.FindPref(ZcString("PtSep")));
+  ASSERT_NE(sep, nullptr);
+  EXPECT_EQ(IntPref("PtCopies")->GetEventCode(), kNilID);
+  EXPECT_EQ(BoolPref("PtRotate")->GetEventCode(), kNilID);
+  EXPECT_EQ(sep->GetEventCode(), kNilID);
+  EXPECT_TRUE(store.StoreMarkedChanged());
+  const size_t count = store.Items().List().size();
+  store.ClearChanged();
+  EXPECT_EQ(ObtainIntPref(ZcString("PtCopies")), 0);
+  EXPECT_EQ(store.Items().List().size(), count);
+  EXPECT_FALSE(store.IsChanged());
+}
+
+TEST_F(PrefAccessTest, LookupsReadStoredValuesWithoutMarkingTheStore) {
+  Stored<ZcIntPref>("PtCopies", 5);
+  Stored<ZcFloatPref>("PtSizeX", 101.6f);
+  Stored<ZcBoolPref>("PtRotate", true);
+  EXPECT_EQ(ObtainIntPref(ZcString("PtCopies")), 5);
+  EXPECT_EQ(FindIntPref(ZcString("PtCopies")), 5);
+  EXPECT_EQ(ObtainFloatPref(ZcString("PtSizeX")), 101.6f);
+  EXPECT_EQ(FindFloatPref(ZcString("PtSizeX")), 101.6f);
+  EXPECT_TRUE(ObtainBoolPref(ZcString("PtRotate")));
+  EXPECT_TRUE(FindBoolPref(ZcString("PtRotate")));
+  EXPECT_FALSE(GetPrefList()->IsChanged());
+}
+
+TEST_F(PrefAccessTest, AColourSettingIsOnOnlyAsANonZeroIntegerOfItsExactKey) {
+  struct Case {
+    const char* key;
+    int32_t value;
+    bool on;
+  };
+  for (const Case& c : {Case{"PtColor", 1, true}, Case{"PtColor", 2, true}, Case{"PtColor", -1, true},
+                        Case{"PtColor", 0, false}, Case{"ptcolor", 1, false}, Case{"PtColoR", 1, false}}) {
+    SCOPED_TRACE(std::string(c.key) + " " + std::to_string(c.value));
+    ForgetPrefs();
+    Stored<ZcIntPref>(c.key, c.value);
+    EXPECT_EQ(FindIntPref(ZcString("PtColor")) != 0, c.on);
+    EXPECT_FALSE(GetPrefList()->IsChanged());
+  }
+}
+
+TEST_F(PrefAccessTest, LookupsOfAKeyHeldByAnotherClassReadZeroAndLeaveIt) {
+  ZcBoolPref* color = Stored<ZcBoolPref>("PtColor", true);
+  ZcIntPref* copies = Stored<ZcIntPref>("PtCopies", 3);
+  ASSERT_NE(color, nullptr);
+  ASSERT_NE(copies, nullptr);
+  const size_t count = GetPrefList()->Items().List().size();
+  EXPECT_EQ(FindIntPref(ZcString("PtColor")), 0);
+  EXPECT_EQ(ObtainIntPref(ZcString("PtColor")), 0);
+  EXPECT_EQ(ObtainFloatPref(ZcString("PtCopies")), 0.0f);
+  EXPECT_FALSE(FindBoolPref(ZcString("PtCopies")));
+  EXPECT_EQ(GetPrefList()->Items().List().size(), count);
+  EXPECT_EQ(BoolPref("PtColor"), color);
+  EXPECT_TRUE(color->Value());
+  EXPECT_EQ(IntPref("PtCopies")->Value(), 3);
+  EXPECT_FALSE(GetPrefList()->IsChanged());
 }
 
 TEST_F(PrefAccessTest, IntegerPreferences) {

@@ -2,8 +2,9 @@
 // The GTK 3 display: each top-level window of the layer becomes a GTK window
 // showing its backing store, with the window's menu bar built from the
 // layer's menu model; the user's input on it reaches the layer as window
-// messages; message boxes and file choosers are GTK dialogs run from the
-// layer's modal loop; the clipboard's text goes to the desktop's clipboard.
+// messages; message boxes, file choosers and the print dialogs are GTK
+// dialogs run from the layer's modal loop; printed documents go to GTK's
+// printers; the clipboard's text goes to the desktop's clipboard.
 //
 // GTK's callbacks only record what happened; the layer hears of it when it
 // next looks for messages (PumpEvents), never from inside a GTK signal. Layer
@@ -57,6 +58,16 @@ class ZxGtkBackend : public ZbBackend {
   bool ChooseFolder(HWND owner, const std::string& title, const std::string& folder, std::string& chosen) override;
   // Starts {"xdg-open", path} detached.
   bool OpenWithDefaultProgram(const std::string& path) override;
+
+  // Printing through GTK's print backends (CUPS printers and Print to
+  // File): GTK's own print and page-setup dialogs, and each finished
+  // document sent as a GTK print job.
+  bool DefaultPrinter(ZbPrinter& printer) override;
+  bool FindPrinter(const std::string& name, ZbPrinter& printer) override;
+  bool ShowPrintDialog(HWND owner, uint32_t flags, ZbPrintChoice& choice) override;
+  bool ShowPageSetupDialog(HWND owner, uint32_t flags, ZbPrintChoice& choice) override;
+  DWORD PrintDocument(const ZgPrintDocument& document, const std::string& printer,
+                      const std::string& output) override;
 
   void ClipboardChanged(const std::string* text) override;
   bool DesktopClipboardText(std::string& text) override;

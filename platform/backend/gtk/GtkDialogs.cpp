@@ -1,9 +1,12 @@
-// Message boxes as GTK dialogs, shown without GTK's own loop: the layer's
-// modal loop runs meanwhile (timers fire, windows paint), and a box returns
-// once the user has answered it. (Dialogs built from descriptors are windows
-// of the layer, drawn by its own controls, shown like any other window.)
+// Message boxes as GTK dialogs, and the one way every GTK dialog of the
+// display is run: without GTK's own loop, the layer's modal loop running
+// meanwhile (timers fire, windows paint), until the user has answered it.
+// (Dialogs built from descriptors are windows of the layer, drawn by its own
+// controls, shown like any other window.)
 
 #include <algorithm>
+#include <functional>
+#include <optional>
 
 #include "platform/backend/gtk/GtkInternal.h"
 
@@ -46,41 +49,59 @@ int CloseAnswerOf(UINT style) {
   return buttons.size() == 1 ? IDOK : kPending;
 }
 
-GtkWindow* OwnerWindow(HWND owner) {
-  ZxSurface* surface = ZxFindSurface(GetAncestor(owner, GA_ROOT));
-  return surface ? GTK_WINDOW(surface->window) : nullptr;
+// What the box answers for a response, `kPending` for one that does not
+// answer it (Help explains; a box without Cancel cannot be closed).
+int AnswerOf(UINT style, gint response) {
+  if (response == IDHELP) return kPending;
+  if (response == GTK_RESPONSE_DELETE_EVENT) return CloseAnswerOf(style);
+  return response;
 }
 
-struct BoxAnswer {
-  UINT style;
-  int answer = kPending;
+struct Running {
+  const std::function<bool(gint)>& answers;
+  std::optional<gint> response;
 };
 
-void OnBoxResponse(GtkDialog*, gint response, gpointer data) {
-  auto* box = static_cast<BoxAnswer*>(data);
-  if (response == IDHELP) return;  // Help explains; it does not answer
-  if (response == GTK_RESPONSE_DELETE_EVENT) response = CloseAnswerOf(box->style);
-  if (response != kPending) box->answer = response;
-}
-
-void RemoveDialog(uintptr_t token) {
-  auto& dialogs = ZxState().dialogs;
-  const auto it =
-      std::find_if(dialogs.begin(), dialogs.end(), [token](const ZxOpenDialog& d) { return d.token == token; });
-  if (it == dialogs.end()) return;
-  GtkWidget* dialog = it->dialog;
-  dialogs.erase(it);
-  gtk_widget_destroy(dialog);
-  g_object_unref(dialog);
+void OnResponse(GtkDialog*, gint response, gpointer data) {
+  auto* running = static_cast<Running*>(data);
+  if (running->answers(response)) running->response = response;
 }
 
 }  // namespace
 
-int ZxGtkBackend::ShowMessageBox(HWND owner, const char* text, const char* caption, UINT style) {
+GtkWindow* ZxOwnerWindow(HWND owner) {
+  ZxSurface* surface = ZxFindSurface(GetAncestor(owner, GA_ROOT));
+  return surface ? GTK_WINDOW(surface->window) : nullptr;
+}
+
+std::optional<gint> ZxRunDialog(GtkWidget* dialog, bool showAll, const std::function<bool(gint)>& answers) {
   ZxGtkState& state = ZxState();
-  if (!state.started) return 0;
+  Running running{answers, std::nullopt};
+  g_signal_connect(dialog, "response", G_CALLBACK(OnResponse), &running);
+  const uintptr_t token = state.nextToken++;
+  state.dialogs.push_back(ZxOpenDialog{token, GTK_WIDGET(g_object_ref(dialog))});
+  if (showAll)
+    gtk_widget_show_all(dialog);
+  else
+    gtk_widget_show(dialog);
+  const bool answered = ZuRunModalLoop([&running] { return running.response.has_value(); });
+  g_signal_handlers_disconnect_by_data(dialog, &running);
+  auto& dialogs = state.dialogs;
+  const auto it =
+      std::find_if(dialogs.begin(), dialogs.end(), [token](const ZxOpenDialog& d) { return d.token == token; });
+  if (it != dialogs.end()) dialogs.erase(it);
+  return answered ? running.response : std::nullopt;
+}
+
+void ZxCloseDialog(GtkWidget* dialog) {
+  gtk_widget_destroy(dialog);
+  g_object_unref(dialog);
+}
+
+int ZxGtkBackend::ShowMessageBox(HWND owner, const char* text, const char* caption, UINT style) {
+  if (!ZxState().started) return 0;
   GtkWidget* dialog =
-      gtk_message_dialog_new(OwnerWindow(owner), GTK_DIALOG_MODAL,
+      gtk_message_dialog_new(ZxOwnerWindow(owner), GTK_DIALOG_MODAL,
                              MessageTypeOf(style), GTK_BUTTONS_NONE, "%s", text ? text : "");
   gtk_window_set_title(GTK_WINDOW(dialog), caption ? caption : "");
   const std::vector<BoxButton> buttons = ButtonsOf(style);
@@ -90,17 +111,11 @@ int ZxGtkBackend::ShowMessageBox(HWND owner, const char* text, const char* capti
   gtk_dialog_set_default_response(GTK_DIALOG(dialog), buttons[defaultIndex < buttons.size() ? defaultIndex : 0].id);
   if (style & MB_TOPMOST) gtk_window_set_keep_above(GTK_WINDOW(dialog), TRUE);
 
-  BoxAnswer box{style};
-  g_signal_connect(dialog, "response", G_CALLBACK(OnBoxResponse), &box);
-  const uintptr_t token = state.nextToken++;
-  state.dialogs.push_back(ZxOpenDialog{token, GTK_WIDGET(g_object_ref(dialog))});
-  gtk_widget_show_all(dialog);
-  // A quit ends the box as closing it would; it stays pending for the loops outside.
-  if (!ZuRunModalLoop([&box] { return box.answer != kPending; })) {
-    const int closing = CloseAnswerOf(style);
-    box.answer = closing != kPending ? closing : buttons.back().id;
-  }
-  g_signal_handlers_disconnect_by_data(dialog, &box);
-  RemoveDialog(token);
-  return box.answer;
+  const std::optional<gint> response =
+      ZxRunDialog(dialog, true, [style](gint r) { return AnswerOf(style, r) != kPending; });
+  ZxCloseDialog(dialog);
+  // A quit ends the box as closing it would.
+  if (response) return AnswerOf(style, *response);
+  const int closing = CloseAnswerOf(style);
+  return closing != kPending ? closing : buttons.back().id;
 }

@@ -3,26 +3,12 @@
 // A filter the user selects is reported to the layer while the chooser is
 // open, so that the layer's hook can rename the file in the name box.
 
+#include <optional>
 #include <string>
 
 #include "platform/backend/gtk/GtkInternal.h"
 
 namespace {
-
-constexpr int kPending = 0;  // no GTK response is 0
-
-struct ChooserAnswer {
-  int response = kPending;
-};
-
-void OnChooserResponse(GtkDialog*, gint response, gpointer data) {
-  static_cast<ChooserAnswer*>(data)->response = response;
-}
-
-GtkWindow* OwnerWindow(HWND owner) {
-  ZxSurface* surface = ZxFindSurface(GetAncestor(owner, GA_ROOT));
-  return surface ? GTK_WINDOW(surface->window) : nullptr;
-}
 
 bool IsFolder(const std::string& path) { return !path.empty() && g_file_test(path.c_str(), G_FILE_TEST_IS_DIR); }
 
@@ -86,39 +72,25 @@ class GtkChooserControl : public ZbChooserControl {
 };
 
 // Runs the dialog until it is answered; true with the chosen path after
-// Open/Select. A quit ends it as a cancel and stays pending for the loops
-// outside. Handlers connected with `handlerData` are cut before the dialog
-// goes.
+// Open/Select. A quit ends it as a cancel. Handlers connected with
+// `handlerData` are cut before the dialog goes.
 bool RunChooser(GtkWidget* dialog, std::string& chosen, gpointer handlerData = nullptr) {
-  ZxGtkState& state = ZxState();
-  ChooserAnswer answer;
-  g_signal_connect(dialog, "response", G_CALLBACK(OnChooserResponse), &answer);
-  const uintptr_t token = state.nextToken++;
-  state.dialogs.push_back(ZxOpenDialog{token, GTK_WIDGET(g_object_ref(dialog))});
-  gtk_widget_show_all(dialog);
-  const bool answered = ZuRunModalLoop([&answer] { return answer.response != kPending; });
-  g_signal_handlers_disconnect_by_data(dialog, &answer);
+  const std::optional<gint> response = ZxRunDialog(dialog, true, [](gint) { return true; });
   if (handlerData != nullptr) g_signal_handlers_disconnect_by_data(dialog, handlerData);
   bool ok = false;
-  if (answered && answer.response == GTK_RESPONSE_ACCEPT) {
+  if (response == GTK_RESPONSE_ACCEPT) {
     if (gchar* path = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dialog))) {
       chosen = path;
       ok = true;
       g_free(path);
     }
   }
-  for (auto it = state.dialogs.begin(); it != state.dialogs.end(); ++it) {
-    if (it->token != token) continue;
-    state.dialogs.erase(it);
-    break;
-  }
-  gtk_widget_destroy(dialog);
-  g_object_unref(dialog);
+  ZxCloseDialog(dialog);
   return ok;
 }
 
 GtkWidget* NewChooser(HWND owner, const std::string& title, GtkFileChooserAction action, const char* accept) {
-  GtkWidget* dialog = gtk_file_chooser_dialog_new(title.c_str(), OwnerWindow(owner), action, "_Cancel",
+  GtkWidget* dialog = gtk_file_chooser_dialog_new(title.c_str(), ZxOwnerWindow(owner), action, "_Cancel",
                                                   GTK_RESPONSE_CANCEL, accept, GTK_RESPONSE_ACCEPT, nullptr);
   gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
   gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_ACCEPT);

@@ -9,11 +9,13 @@
 #include "platform/win32/User32.h"
 
 #include <gtk/gtk.h>
+#include <gtk/gtkunixprint.h>
 
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -66,6 +68,18 @@ struct ZxOpenDialog {
   GtkWidget* dialog = nullptr;
 };
 
+// What printing keeps between dialogs and jobs.
+struct ZxPrintState {
+  // Every printer GTK has listed, by name, a reference each.
+  std::map<std::string, GtkPrinter*> printers;
+  // The last confirmed print dialog's settings and the last confirmed page
+  // setup (a reference each; null before any): later dialogs and the jobs
+  // for the same printer start from them, so options the layer's choice
+  // does not hold (a printer's own, the file format) stay as chosen.
+  GtkPrintSettings* settings = nullptr;
+  GtkPageSetup* pageSetup = nullptr;
+};
+
 struct ZxGtkState {
   bool started = false;
   std::map<HWND, std::unique_ptr<ZxSurface>> surfaces;
@@ -88,12 +102,44 @@ struct ZxGtkState {
   // belongs to that press.
   bool filteringPress = false;
   std::string committedByPress;
+  ZxPrintState print;
 };
 
 ZxGtkState& ZxState();
 ZxSurface* ZxFindSurface(HWND hwnd);
 void ZxDefer(std::function<void()> task);
 uint64_t ZxNowMs();
+
+// Dialogs (GtkDialogs.cpp). The GTK window of a layer window's top-level
+// window; null when it has none on screen.
+GtkWindow* ZxOwnerWindow(HWND owner);
+// Shows a GTK dialog as the innermost open dialog and runs the layer's
+// modal loop until the dialog gives a response that `answers` takes: that
+// response; empty when a quit ended the loop (the quit stays pending for the
+// loops outside). The dialog stays alive, even where something destroyed it
+// meanwhile, until the caller has read it and closed it with ZxCloseDialog.
+// `showAll` shows every child; a dialog that keeps some of its own hidden
+// (the print dialog) is shown as it is.
+std::optional<gint> ZxRunDialog(GtkWidget* dialog, bool showAll, const std::function<bool(gint)>& answers);
+// Destroys a dialog ZxRunDialog ran and lets its reference go.
+void ZxCloseDialog(GtkWidget* dialog);
+
+// Printing (GtkPrinting.cpp). A GLib timeout that raises `flag` once `ms`
+// have passed, waking a loop that waits on GTK's; g_source_remove it while
+// the flag is down.
+guint ZxRaiseAfter(guint ms, bool& flag);
+// A printer by name: one listed before, else
+// one GTK lists now (waiting a bounded time); null when there is none.
+GtkPrinter* ZxFindPrinter(const std::string& name);
+// New print settings for a job or dialog on `printer`: the kept settings when
+// they are for that printer, else fresh ones naming it. The caller unrefs them.
+GtkPrintSettings* ZxSettingsFor(const std::string& printer);
+// Points the settings at a file (an absolute path), the file format
+// following its extension (".ps", ".svg"; anything else PDF).
+void ZxSetOutputFile(GtkPrintSettings* settings, const std::string& path);
+// GTK's paper for a sheet given in millimetres (portrait): a named paper of
+// that size where GTK knows one, else a custom one. The caller frees it.
+GtkPaperSize* ZxPaperOfSize(double widthMm, double heightMm);
 
 // Surfaces (GtkSurfaces.cpp).
 std::unique_ptr<ZxSurface> ZxCreateSurface(HWND hwnd);

@@ -88,18 +88,21 @@ std::string CurrentName() {
 
 namespace ZxProbe {
 
-bool FocusOpenChooser() {
-  GtkWidget* chooser = OpenChooser();
-  if (chooser == nullptr || !gtk_widget_get_mapped(chooser)) return false;
+bool FocusOpenDialog() {
+  const auto& dialogs = ZxState().dialogs;
+  GtkWidget* dialog = dialogs.empty() ? nullptr : dialogs.back().dialog;
+  if (dialog == nullptr || !gtk_widget_get_mapped(dialog)) return false;
   // Keys go to the window with the keyboard focus, and without a window
   // manager nothing gives it to a new window.
-  GdkDisplay* shown = gtk_widget_get_display(chooser);
+  GdkDisplay* shown = gtk_widget_get_display(dialog);
   Display* display = GDK_DISPLAY_XDISPLAY(shown);
   gdk_x11_display_error_trap_push(shown);
-  XSetInputFocus(display, GDK_WINDOW_XID(gtk_widget_get_window(chooser)), RevertToParent, CurrentTime);
+  XSetInputFocus(display, GDK_WINDOW_XID(gtk_widget_get_window(dialog)), RevertToParent, CurrentTime);
   XSync(display, 0);
   return gdk_x11_display_error_trap_pop(shown) == 0;
 }
+
+bool FocusOpenChooser() { return OpenChooser() != nullptr && FocusOpenDialog(); }
 
 namespace {
 
@@ -124,13 +127,16 @@ std::string ChooserLocationText() {
   return text ? text : "";
 }
 
-HWND OpenChooserOwner() {
-  GtkWidget* chooser = OpenChooser();
-  GtkWindow* owner = chooser ? gtk_window_get_transient_for(GTK_WINDOW(chooser)) : nullptr;
+HWND OpenDialogOwner() {
+  const auto& dialogs = ZxState().dialogs;
+  GtkWidget* dialog = dialogs.empty() ? nullptr : dialogs.back().dialog;
+  GtkWindow* owner = dialog ? gtk_window_get_transient_for(GTK_WINDOW(dialog)) : nullptr;
   if (owner == nullptr) return nullptr;
   for (const auto& entry : ZxState().surfaces)
     if (entry.second->window == GTK_WIDGET(owner)) return entry.first;
   return nullptr;
 }
+
+HWND OpenChooserOwner() { return OpenChooser() != nullptr ? OpenDialogOwner() : nullptr; }
 
 }  // namespace ZxProbe

@@ -400,12 +400,7 @@ void Flush() {
   // X server finish what it was sent.
   for (int frame = 0; frame < 3; ++frame) {
     bool elapsed = false;
-    g_timeout_add(
-        20, [](gpointer done) -> gboolean {
-          *static_cast<bool*>(done) = true;
-          return G_SOURCE_REMOVE;
-        },
-        &elapsed);
+    ZxRaiseAfter(20, elapsed);
     while (!elapsed) g_main_context_iteration(nullptr, TRUE);
   }
   gdk_display_sync(gdk_display_get_default());

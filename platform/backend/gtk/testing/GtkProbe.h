@@ -106,6 +106,11 @@ std::string ChooserLocationText();
 // The top-level window the open chooser stands over (GTK's transient-for);
 // null when none is open or it stands over no window of ours.
 HWND OpenChooserOwner();
+// The same for the innermost open dialog of any kind (a box, a chooser, a
+// print dialog), and that dialog given the X keyboard focus; false while
+// there is none or it is not mapped yet.
+HWND OpenDialogOwner();
+bool FocusOpenDialog();
 
 // Where the X server has a top-level window (root coordinates, the window
 // itself without the desktop's decorations), and where it has the window's

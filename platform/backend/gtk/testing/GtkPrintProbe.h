@@ -1,0 +1,39 @@
+#pragma once
+// The open print or page-setup dialog as tests see it, and a user's choices
+// in it made where keys cannot reach (a printer picked in its list, the file
+// Print to File writes named in its file chooser, a paper chosen). Keys go
+// through ZxProbe::FocusOpenDialog and ZxProbe::PressKey. No GTK header is
+// needed to use it.
+
+#include <string>
+#include <vector>
+
+namespace ZxPrintProbe {
+
+// Whether the innermost open dialog is the print dialog, or the page-setup
+// dialog.
+bool PrintDialogOpen();
+bool PageSetupOpen();
+// The open print or page-setup dialog's title; empty when none is open.
+std::string Title();
+// Whether the print dialog lets the user choose which pages to print (a
+// range, the current page or the selection).
+bool OffersPageChoice();
+// The printers the print dialog lists, and the one selected.
+std::vector<std::string> Printers();
+std::string SelectedPrinter();
+// Selects a printer in the print dialog's list, as a click on it would.
+bool SelectPrinter(const std::string& name);
+// Names the file the selected printer writes, as its file button's chooser
+// would; false when the printer writes no file.
+bool SetOutputFile(const std::string& path);
+// The paper (GTK's name, "iso_a4"), orientation and copies the open print or
+// page-setup dialog shows.
+std::string PaperShown();
+bool LandscapeShown();
+int CopiesShown();
+// Chooses a paper (GTK's name) and orientation in the open page-setup
+// dialog, as its lists would, and leaves the keyboard focus on Apply.
+bool ChoosePaper(const std::string& paperName, bool landscape);
+
+}  // namespace ZxPrintProbe

@@ -1,0 +1,421 @@
+// Printing on a private X server through GTK's print backends, where Print
+// to File is the printer (no CUPS server runs): the print dialog over its
+// owner, seeded from the blocks it is given, without a choice of pages,
+// printing to a named file with Enter and cancelled with Escape while the
+// owner's timer keeps firing; the page-setup dialog's paper, orientation and
+// margins; and documents sent through GTK read back as the headless printer
+// writes them, a file in a missing folder failing the document.
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/backend/Backend.h"
+#include "platform/backend/gtk/GtkBackend.h"
+#include "platform/backend/gtk/testing/GtkPrintProbe.h"
+#include "platform/backend/gtk/testing/GtkProbe.h"
+#include "platform/gdi/PrinterDc.h"
+#include "platform/kernel/GlobalMemory.h"
+#include "platform/win32/CommDlg.h"
+#include "platform/win32/Kernel32.h"
+#include "platform/win32/User32.h"
+#include "platform/win32/WinErrors.h"
+#include "tests/platform/gtk/GtkTestSupport.h"
+#include "tests/support/PdfTools.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr char kOwnerClass[] = "ZcPrintOwner";
+constexpr UINT_PTR kDriveTimer = 9;
+constexpr char kFilePrinter[] = "Print to File";
+
+// What the user does while a dialog is open, one step a tick: each step
+// answers true once it is done. The owner's ticks are counted meanwhile.
+struct UserScript {
+  std::vector<std::function<bool()>> steps;
+  size_t next = 0;
+  int ticks = 0;
+};
+UserScript* g_script = nullptr;
+
+void Drive(HWND, UINT, UINT_PTR, DWORD) {
+  UserScript* script = g_script;
+  if (script == nullptr) return;
+  ++script->ticks;
+  if (script->next < script->steps.size() && script->steps[script->next]()) ++script->next;
+}
+
+LRESULT OwnerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  return DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+// A step that waits a number of ticks (the dialog shows and lists its
+// printers meanwhile).
+std::function<bool()> Wait(int ticks) {
+  auto left = std::make_shared<int>(ticks);
+  return [left] { return --*left <= 0; };
+}
+
+std::function<bool()> Key(const char* key) {
+  return [key] { return ZxProbe::FocusOpenDialog() && ZxProbe::PressKey(key); };
+}
+
+struct Blocks {
+  HGLOBAL mode = nullptr;
+  HGLOBAL names = nullptr;
+};
+
+Blocks DefaultBlocks() {
+  PRINTDLGA pd{};
+  pd.lStructSize = sizeof pd;
+  pd.Flags = PD_RETURNDEFAULT;
+  if (!PrintDlgA(&pd)) return Blocks{};
+  return Blocks{pd.hDevMode, pd.hDevNames};
+}
+
+std::string BytesOf(HGLOBAL block) {
+  if (block == nullptr) return std::string();
+  const auto* bytes = static_cast<const char*>(GlobalLock(block));
+  const std::string copy(bytes, GlobalSize(block));
+  GlobalUnlock(block);
+  return copy;
+}
+
+std::string DeviceName(HGLOBAL names, WORD DEVNAMES::*offset) {
+  const auto* record = static_cast<const DEVNAMES*>(GlobalLock(names));
+  const std::string text = reinterpret_cast<const char*>(record) + record->*offset;
+  GlobalUnlock(names);
+  return text;
+}
+
+DEVMODEA ModeOf(HGLOBAL block) {
+  DEVMODEA mode{};
+  std::memcpy(&mode, GlobalLock(block), sizeof mode);
+  GlobalUnlock(block);
+  return mode;
+}
+
+void SetPaper(HGLOBAL block, SHORT paper, SHORT orientation, SHORT copies) {
+  auto* mode = static_cast<DEVMODEA*>(GlobalLock(block));
+  mode->dmPaperSize = paper;
+  mode->dmFields &= ~(DM_PAPERWIDTH | DM_PAPERLENGTH);
+  mode->dmOrientation = orientation;
+  mode->dmCopies = copies;
+  GlobalUnlock(block);
+}
+
+DOCINFOA Document(const char* name) {
+  DOCINFOA info{};
+  info.cbSize = kDocInfoFullSize;
+  info.lpszDocName = name;
+  info.fwType = DI_APPBANDING;
+  return info;
+}
+
+HFONT CourierNew(LONG height) {
+  LOGFONTA lf{};
+  lf.lfHeight = height;
+  lf.lfWeight = FW_MEDIUM;
+  std::strcpy(lf.lfFaceName, "Courier New");
+  return CreateFontIndirectA(&lf);
+}
+
+// Two pages of text through a printer context; the
+// failure code of EndDoc (0 when it succeeded).
+DWORD PrintTwoPages(HDC printer) {
+  const HFONT font = CourierNew(-82);
+  const DOCINFOA info = Document("Two pages on screen");
+  EXPECT_GT(StartDocA(printer, &info), 0);
+  SelectObject(printer, font);
+  SetTextColor(printer, 0);
+  const char* lines[2][3] = {{"First page", "  indented\tand tabbed", "last line of one"},
+                             {"Second page", "", "after an empty line"}};
+  for (const auto& page : lines) {
+    EXPECT_GT(StartPage(printer), 0);
+    for (int i = 0; i < 3; ++i) TextOutA(printer, 150, 300 + 120 * i, page[i], static_cast<int>(std::strlen(page[i])));
+    EXPECT_GT(EndPage(printer), 0);
+  }
+  SetLastError(0);
+  const int ended = EndDoc(printer);
+  const DWORD error = ended > 0 ? 0 : GetLastError();
+  DeleteDC(printer);
+  DeleteObject(font);
+  return error;
+}
+
+class GtkPrintTest : public testing::Test {
+ protected:
+  static void SetUpTestSuite() { s_available = StartGtkDisplayForTests(); }
+
+  void SetUp() override {
+    ZC_SKIP_OR_FAIL_WITHOUT_DISPLAY(s_available, "printing on the GTK display is not tested here");
+    m_Watchdog = std::make_unique<ZcTestWatchdog>(90, "GTK print test");
+    WNDCLASSA wc{};
+    if (!GetClassInfoA(nullptr, kOwnerClass, &wc)) {
+      wc.lpfnWndProc = &OwnerProc;
+      wc.lpszClassName = kOwnerClass;
+      ASSERT_NE(RegisterClassA(&wc), 0);
+    }
+    owner = CreateWindowExA(0, kOwnerClass, "Print owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 30, 400, 300,
+                            nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(owner, nullptr);
+    SetTimer(owner, kDriveTimer, 50, &Drive);
+  }
+
+  void TearDown() override {
+    if (!s_available) return;
+    g_script = nullptr;
+    if (IsWindow(owner)) DestroyWindow(owner);
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    }
+    m_Watchdog.reset();
+  }
+
+  static bool s_available;
+  HWND owner = nullptr;
+  ZcTempFolder m_Folder;
+
+ private:
+  std::unique_ptr<ZcTestWatchdog> m_Watchdog;
+};
+
+bool GtkPrintTest::s_available = false;
+
+// What the user saw in the print dialog.
+struct Seen {
+  bool open = false;
+  std::string title;
+  HWND owner = nullptr;
+  bool pageChoice = true;
+  std::vector<std::string> printers;
+  std::string paper;
+  bool landscape = false;
+  int copies = 0;
+};
+
+std::function<bool()> Look(Seen& seen) {
+  return [&seen] {
+    if (!ZxPrintProbe::PrintDialogOpen() || !ZxProbe::FocusOpenDialog()) return false;
+    seen.open = true;
+    seen.title = ZxPrintProbe::Title();
+    seen.owner = ZxProbe::OpenDialogOwner();
+    seen.pageChoice = ZxPrintProbe::OffersPageChoice();
+    seen.printers = ZxPrintProbe::Printers();
+    seen.paper = ZxPrintProbe::PaperShown();
+    seen.landscape = ZxPrintProbe::LandscapeShown();
+    seen.copies = ZxPrintProbe::CopiesShown();
+    return true;
+  };
+}
+
+TEST_F(GtkPrintTest, TheDefaultPrinterIsPrintToFile) {
+  const Blocks blocks = DefaultBlocks();
+  ASSERT_NE(blocks.names, nullptr);
+  EXPECT_EQ(DeviceName(blocks.names, &DEVNAMES::wDeviceOffset), kFilePrinter);
+  const auto* names = static_cast<const DEVNAMES*>(GlobalLock(blocks.names));
+  EXPECT_EQ(names->wDefault, DN_DEFAULTPRN);
+  GlobalUnlock(blocks.names);
+  const DEVMODEA mode = ModeOf(blocks.mode);
+  EXPECT_EQ(mode.dmPrintQuality, 600);
+  EXPECT_GT(mode.dmPaperWidth, 0);
+  EXPECT_GT(mode.dmPaperLength, mode.dmPaperWidth);
+  GlobalFree(blocks.mode);
+  GlobalFree(blocks.names);
+}
+
+TEST_F(GtkPrintTest, ThePrintDialogStartsFromTheBlocksAndPrintsToTheFileNamedInIt) {
+  Blocks blocks = DefaultBlocks();
+  ASSERT_NE(blocks.mode, nullptr);
+  SetPaper(blocks.mode, DMPAPER_A4, DMORIENT_PORTRAIT, 1);
+  const std::string output = m_Folder.File("printed.pdf");
+  Seen seen;
+  UserScript script;
+  script.steps = {Look(seen), Wait(6), [] { return ZxPrintProbe::SelectPrinter(kFilePrinter); }, Wait(4),
+                  [&] { return ZxPrintProbe::SetOutputFile(output); }, Wait(2), Key("Return")};
+  g_script = &script;
+  PRINTDLGA pd{};
+  pd.lStructSize = sizeof pd;
+  pd.hwndOwner = owner;
+  pd.hDevMode = blocks.mode;
+  pd.hDevNames = blocks.names;
+  pd.Flags = PD_RETURNDC | PD_NOPAGENUMS | PD_NOSELECTION | PD_USEDEVMODECOPIESANDCOLLATE;
+  ASSERT_TRUE(PrintDlgA(&pd));
+  g_script = nullptr;
+
+  EXPECT_TRUE(seen.open);
+  EXPECT_EQ(seen.title, "Print");
+  EXPECT_EQ(seen.owner, owner);
+  EXPECT_FALSE(seen.pageChoice) << "the dialog offers a choice of pages";
+  EXPECT_NE(std::find(seen.printers.begin(), seen.printers.end(), kFilePrinter), seen.printers.end());
+  EXPECT_EQ(seen.paper, "iso_a4");
+  EXPECT_FALSE(seen.landscape);
+  EXPECT_EQ(script.next, script.steps.size()) << "the owner's timer stopped while the dialog was open";
+  EXPECT_FALSE(ZxPrintProbe::PrintDialogOpen());
+
+  EXPECT_TRUE(ZgIsPrinterDC(pd.hDC));
+  EXPECT_EQ(DeviceName(pd.hDevNames, &DEVNAMES::wDeviceOffset), kFilePrinter);
+  EXPECT_EQ(DeviceName(pd.hDevNames, &DEVNAMES::wOutputOffset), output);
+  const DEVMODEA mode = ModeOf(pd.hDevMode);
+  EXPECT_EQ(mode.dmPaperSize, DMPAPER_A4);
+  EXPECT_EQ(mode.dmPaperWidth, 2100);
+  EXPECT_EQ(mode.dmPaperLength, 2970);
+  EXPECT_EQ(mode.dmOrientation, DMORIENT_PORTRAIT);
+  EXPECT_EQ(mode.dmPrintQuality, 600);
+  // The context prints where the dialog said.
+  EXPECT_EQ(PrintTwoPages(pd.hDC), 0u);
+  ZcPdfInfo pdf;
+  ASSERT_TRUE(ZcReadPdfInfo(output, pdf));
+  EXPECT_EQ(pdf.pages, 2);
+  EXPECT_NEAR(pdf.width, 595.3, 0.5);
+  EXPECT_NEAR(pdf.height, 841.9, 0.5);
+  GlobalFree(pd.hDevMode);
+  GlobalFree(pd.hDevNames);
+}
+
+TEST_F(GtkPrintTest, EscapeCancelsThePrintDialogAndLeavesTheBlocksAsTheyCame) {
+  Blocks blocks = DefaultBlocks();
+  ASSERT_NE(blocks.mode, nullptr);
+  SetPaper(blocks.mode, 8 /* A3 */, DMORIENT_LANDSCAPE, 2);
+  const std::string modeBefore = BytesOf(blocks.mode), namesBefore = BytesOf(blocks.names);
+  Seen seen;
+  UserScript script;
+  script.steps = {Look(seen), Wait(6), Key("Escape")};
+  g_script = &script;
+  PRINTDLGA pd{};
+  pd.lStructSize = sizeof pd;
+  pd.hwndOwner = owner;
+  pd.hDevMode = blocks.mode;
+  pd.hDevNames = blocks.names;
+  pd.Flags = PD_RETURNDC | PD_NOPAGENUMS | PD_NOSELECTION;
+  EXPECT_FALSE(PrintDlgA(&pd));
+  g_script = nullptr;
+  EXPECT_TRUE(seen.open);
+  EXPECT_EQ(seen.paper, "iso_a3");
+  EXPECT_TRUE(seen.landscape);
+  EXPECT_EQ(seen.copies, 2);
+  EXPECT_EQ(pd.hDC, nullptr);
+  EXPECT_EQ(pd.hDevMode, blocks.mode);
+  EXPECT_EQ(BytesOf(pd.hDevMode), modeBefore);
+  EXPECT_EQ(BytesOf(pd.hDevNames), namesBefore);
+  EXPECT_FALSE(ZxPrintProbe::PrintDialogOpen());
+  GlobalFree(pd.hDevMode);
+  GlobalFree(pd.hDevNames);
+}
+
+TEST_F(GtkPrintTest, PageSetupTakesPaperAndOrientationAndAnswersMarginsInThousandthsOfAnInch) {
+  struct Case {
+    const char* key;
+    BOOL result;
+  };
+  for (const Case& c : {Case{"Return", TRUE}, Case{"Escape", FALSE}}) {
+    SCOPED_TRACE(c.key);
+    Blocks blocks = DefaultBlocks();
+    ASSERT_NE(blocks.mode, nullptr);
+    SetPaper(blocks.mode, DMPAPER_LETTER, DMORIENT_PORTRAIT, 1);
+    std::string title, paperBefore;
+    UserScript script;
+    script.steps = {[&] {
+                      if (!ZxPrintProbe::PageSetupOpen() || !ZxProbe::FocusOpenDialog()) return false;
+                      title = ZxPrintProbe::Title();
+                      paperBefore = ZxPrintProbe::PaperShown();
+                      return true;
+                    },
+                    Wait(6), [] { return ZxPrintProbe::ChoosePaper("iso_a4", true); }, Wait(4), Key(c.key)};
+    g_script = &script;
+    PAGESETUPDLGA psd{};
+    psd.lStructSize = sizeof psd;
+    psd.hwndOwner = owner;
+    psd.hDevMode = blocks.mode;
+    psd.hDevNames = blocks.names;
+    psd.Flags = PSD_MARGINS | PSD_MINMARGINS | PSD_INHUNDREDTHSOFMILLIMETERS;
+    psd.rtMargin = RECT{1000, 1000, 1000, 1000};
+    EXPECT_EQ(PageSetupDlgA(&psd), c.result);
+    g_script = nullptr;
+    EXPECT_EQ(title, "Page Setup");
+    EXPECT_EQ(paperBefore, "na_letter");
+    EXPECT_TRUE(psd.Flags & PSD_INTHOUSANDTHSOFINCHES);
+    // A printer without hard margins of its own: a quarter inch.
+    EXPECT_EQ(psd.rtMinMargin.left, 250);
+    EXPECT_EQ(psd.rtMinMargin.bottom, 250);
+    const DEVMODEA mode = ModeOf(psd.hDevMode);
+    if (c.result) {
+      EXPECT_EQ(mode.dmPaperSize, DMPAPER_A4);
+      EXPECT_EQ(mode.dmOrientation, DMORIENT_LANDSCAPE);
+      EXPECT_EQ(psd.ptPaperSize.x, 11693);
+      EXPECT_EQ(psd.ptPaperSize.y, 8268);
+      // GTK's own margins for A4, never below the printer's.
+      EXPECT_EQ(psd.rtMargin.left, 250);
+      EXPECT_EQ(psd.rtMargin.top, 250);
+      EXPECT_EQ(psd.rtMargin.right, 250);
+      EXPECT_EQ(psd.rtMargin.bottom, 560);
+    } else {
+      EXPECT_EQ(mode.dmPaperSize, DMPAPER_LETTER);
+      EXPECT_EQ(mode.dmOrientation, DMORIENT_PORTRAIT);
+      EXPECT_EQ(psd.rtMargin.left, 394) << "1000 hundredths of a millimetre";
+    }
+    GlobalFree(psd.hDevMode);
+    GlobalFree(psd.hDevNames);
+  }
+}
+
+TEST_F(GtkPrintTest, ADocumentPrintedToAFileReadsAsTheHeadlessPrinterWritesIt) {
+  Blocks blocks = DefaultBlocks();
+  ASSERT_NE(blocks.mode, nullptr);
+  SetPaper(blocks.mode, DMPAPER_A4, DMORIENT_LANDSCAPE, 1);
+  const DEVMODEA mode = ModeOf(blocks.mode);
+  const std::string onScreen = m_Folder.File("on screen.pdf"), headless = m_Folder.File("headless.pdf");
+  EXPECT_EQ(PrintTwoPages(CreateDCA("winspool", kFilePrinter, onScreen.c_str(), &mode)), 0u);
+  // The same calls on the headless display's printer.
+  ZbBackend* gtk = ZbInstall(nullptr);
+  const HDC pdfPrinter = CreateDCA("winspool", "PDF", headless.c_str(), &mode);
+  const DWORD headlessResult = pdfPrinter ? PrintTwoPages(pdfPrinter) : ERROR_INVALID_PRINTER_NAME;
+  ZbInstall(gtk);
+  EXPECT_EQ(headlessResult, 0u);
+
+  ZcPdfInfo screenInfo, headlessInfo;
+  ASSERT_TRUE(ZcReadPdfInfo(onScreen, screenInfo));
+  ASSERT_TRUE(ZcReadPdfInfo(headless, headlessInfo));
+  EXPECT_EQ(screenInfo.pages, 2);
+  EXPECT_EQ(screenInfo.pages, headlessInfo.pages);
+  EXPECT_EQ(screenInfo.width, headlessInfo.width);
+  EXPECT_EQ(screenInfo.height, headlessInfo.height);
+  EXPECT_GT(screenInfo.width, screenInfo.height) << "A4 landscape";
+  const std::string text = ZcPdfText(onScreen, true);
+  EXPECT_NE(text.find("indented"), std::string::npos) << text;
+  EXPECT_EQ(text, ZcPdfText(headless, true));
+  // The page drawn alike on both.
+  ZcPdfPixels screenPixels, headlessPixels;
+  ASSERT_TRUE(ZcRenderPdf(onScreen, 2, 100, 0, 0, 600, 500, screenPixels));
+  ASSERT_TRUE(ZcRenderPdf(headless, 2, 100, 0, 0, 600, 500, headlessPixels));
+  EXPECT_EQ(screenPixels.rgb, headlessPixels.rgb);
+  GlobalFree(blocks.mode);
+  GlobalFree(blocks.names);
+}
+
+TEST_F(GtkPrintTest, AFileInAMissingFolderFailsTheDocumentAndTheNextOnePrints) {
+  const std::string missing = m_Folder.File("no such folder/printed.pdf");
+  const HDC first = CreateDCA("winspool", kFilePrinter, missing.c_str(), nullptr);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(PrintTwoPages(first), static_cast<DWORD>(ERROR_GEN_FAILURE));
+  EXPECT_FALSE(fs::exists(m_Folder.File("no such folder")));
+
+  const std::string good = m_Folder.File("printed.pdf");
+  EXPECT_EQ(PrintTwoPages(CreateDCA("winspool", kFilePrinter, good.c_str(), nullptr)), 0u);
+  ZcPdfInfo pdf;
+  ASSERT_TRUE(ZcReadPdfInfo(good, pdf));
+  EXPECT_EQ(pdf.pages, 2);
+}
+
+}  // namespace
