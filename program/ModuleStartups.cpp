@@ -39,6 +39,7 @@
 #include "ui/controls/ZcProgressBar.h"
 #include "ui/controls/ZcStatusBar.h"
 #include "ui/dialogs/ZcFileDialog.h"
+#include "ui/extra/view/ZcImageWindow.h"
 #include "ui/skin/ZcSkinStartup.h"
 #include "ui/win/ZcWin.h"
 
@@ -99,6 +100,7 @@ constexpr ModuleStartup kModuleStartups[] = {
     &ZcProgressControlsUnitStartup,
     &ZcStatusBarUnitStartup,
     &ZcFileDialogUnitStartup,
+    &ZcImageWindowUnitStartup,
     // The folder set stays last: its start-up hook is the last of list 3.
     &ZcFolderHandlerUnitStartup,
 };
