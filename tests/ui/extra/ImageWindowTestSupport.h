@@ -80,6 +80,72 @@ inline NativeBar ReadNativeBar(HWND window, int bar) {
   return read;
 }
 
+// What a mouse payload carried, copied out during the send.
+struct MouseSeen {
+  int action = -1;
+  ZcDPoint2d point;
+  ZcDPoint2d windowPoint;
+  ZcDPoint2d origin;
+  ZcDPoint2d scale;
+  ZcDPoint2d size;
+  ZcID tag = kNilID;
+  ZcImage* surface = nullptr;
+  ZcImageWindow* window = nullptr;
+  const ZcEventRecipient* sender = nullptr;
+  bool shift = false;
+  bool alt = false;
+};
+
+// Follows a mouse code: records every payload, answers as told and can ask
+// the window to repaint a rectangle, after drawing a black square into the
+// surface that the repaint is to show.
+class MouseListener : public ZcEventRecipient {
+ public:
+  enum class Reply { kNone, kFalse, kTrue };
+
+  explicit MouseListener(ZcID code) { ZcEventQue::Get()->AddRecipient(code, this, 5); }
+  ZcPtr<ZcEventData> HandleEvent(ZcID, ZcEventRecipient* sender, ZcPtr<ZcEventData>& payload, bool query) override {
+    auto* data = ZcEventCast<ZcMouseEventData>(payload);
+    if (query || !data) return ZcPtr<ZcEventData>();
+    MouseSeen copy;
+    copy.action = data->Action;
+    copy.point = data->point;
+    copy.windowPoint = data->WindowPoint;
+    copy.origin = data->ImageOrigin;
+    copy.scale = data->ImageScale;
+    copy.size = data->ImageSize;
+    copy.tag = data->WindowTag;
+    copy.surface = data->Surface;
+    copy.window = data->Window;
+    copy.sender = sender;
+    copy.shift = data->Shift;
+    copy.alt = data->Alt;
+    seen.push_back(copy);
+    if (data->Action == kMouseLeftDrag && !repaint.IsEmpty() && data->Surface) {
+      data->Surface->FillRectAliased(ZcRect(0, 0, 19, 19), ZcRgbaFloats(0, 0, 0, 1), 1, 0, nullptr);
+      data->Redraw = true;
+      data->DirtyRect = repaint;
+      data->RenderFirst = renderFirst;
+    }
+    if (reply == Reply::kNone) return ZcPtr<ZcEventData>();
+    return ZcPtr<ZcEventData>::Adopt(new ZcBoolEventData(reply == Reply::kTrue));
+  }
+
+  // The actions seen, overlays left out.
+  std::vector<int> Actions() const {
+    std::vector<int> actions;
+    for (const MouseSeen& one : seen)
+      if (one.action != kMouseOverlay) actions.push_back(one.action);
+    return actions;
+  }
+
+  std::vector<MouseSeen> seen;
+  Reply reply = Reply::kNone;
+  // Asked for on every left drag when not empty.
+  ZcRect repaint = kEmptyRect;
+  bool renderFirst = false;
+};
+
 class ImageWindowTest : public WinHostTest {
  protected:
   void SetUp() override {

@@ -5,6 +5,7 @@
 #include "foundation/ZcEventQue.h"
 #include "foundation/ZcHookList.h"
 #include "foundation/ZcStreamable.h"
+#include "foundation/ZcTextEventData.h"
 #include "foundation/ZcValueEventData.h"
 #include "platform/win32/Shell32.h"
 
@@ -103,4 +104,13 @@ void ZcImageWindow::Create(bool withChildren) {
   ZcWin::Create(withChildren);
   // Never withdrawn.
   if (NativeWindow() && m_DropFiles.Value() != kNilID) DragAcceptFiles(NativeWindow(), TRUE);
+}
+
+void ZcImageWindow::OnFilesDropped(const std::vector<ZcString>& files, const ZcPoint& point, int32_t /*zero*/) {
+  const ZcID code = m_DropFiles.Value();
+  if (code == kNilID) return;
+  ZcStringList names(files.begin(), files.end());
+  // A subscriber that keeps the payload keeps it alive.
+  const auto payload = ZcPtr<ZcEventData>::Adopt(new ZcStringListPointEventData(names, point));
+  ZcEventQue::Get()->Send(code, this, payload, false);
 }

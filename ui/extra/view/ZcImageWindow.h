@@ -11,11 +11,13 @@
 // virtual SetZoom) ends by bringing the scroll bars in line.
 
 #include <cstdint>
+#include <vector>
 
 #include "foundation/ZcPoint.h"
 #include "foundation/ZcRect.h"
 #include "foundation/ZcSerialInt32.h"
 #include "foundation/ZcSerialMember.h"
+#include "ui/extra/view/ZcMouseEventData.h"
 #include "ui/win/ZcWin.h"
 
 class ZcImageWindow : public ZcWin {
@@ -56,6 +58,34 @@ class ZcImageWindow : public ZcWin {
   void OnVScroll(int32_t request, int32_t position, intptr_t extra) override;
   void OnHScroll(int32_t request, int32_t position, intptr_t extra) override;
 
+  // --- Mouse (ImageWindowMouse.cpp) --------------------------------------------
+  // Every press, release, double click and move is reported under
+  // MouseMoveEvent when it names a code; a subscriber takes a move, a left
+  // press or a left release over unless it answers with a ZcBoolEventData
+  // holding false. Otherwise the "Tool" preference acts: 'Pant' pans by
+  // dragging, 'Magn' drags a zoom box and zooms on the release.
+  void OnLeftDown(int32_t x, int32_t y, uint32_t keys) override;
+  // The click unless the press dragged the image, then the magnifier's zoom.
+  void OnLeftUp(int32_t x, int32_t y, uint32_t keys) override;
+  void OnRightDown(int32_t x, int32_t y, uint32_t keys) override;
+  void OnRightUp(int32_t x, int32_t y, uint32_t keys) override;
+  void OnDoubleClick(int32_t x, int32_t y, uint32_t keys) override;
+  // Ignored whole by a window without its native window.
+  void OnMouseMove(uint32_t keys, const ZcPoint& point) override;
+  // The image that the window shows: its composed picture when it has one,
+  // else its rendered layer; borrowed, may be null.
+  ZcImage* GetSurface();
+  // The surface, the image placement and the modifier keys of a mouse
+  // payload; the sender sets the action and the points.
+  void FillMouseEventData(ZcMouseEventData& data);
+
+  // --- Overlay and dropped files (ImageWindowOverlay.cpp, ZcImageWindow.cpp) ---
+  // The frame around the image, the video safe-area marks the settings
+  // switch on, then the overlay report, on every image about to be shown.
+  void DrawOverlay(ZcImage* image) override;
+  // The names, in order, with the drop point, sent under DropFiles.
+  void OnFilesDropped(const std::vector<ZcString>& files, const ZcPoint& point, int32_t zero) override;
+
   // --- Members ---------------------------------------------------------------
   ZcSerialID& DropFiles() { return m_DropFiles; }
   ZcSerialMember<bool>& ShowVideoMarks() { return m_ShowVideoMarks; }
@@ -86,6 +116,18 @@ class ZcImageWindow : public ZcWin {
   void HoldZoomWithinBound();
   // The whole window marked, invalidated without erasing and painted.
   void RepaintScrolled();
+  // Sends the action under MouseMoveEvent (nothing when it is 0, which
+  // counts as not handled) and tells whether the reply lets it count as
+  // handled. A point of null is the overlay's (0, 0) in both coordinates.
+  // With `repaint`, a handled action's repaint request is carried out.
+  bool ReportMouse(uint8_t action, const ZcPoint* point, bool repaint);
+  // The drags of the two tools while the left button is held.
+  void Pan(const ZcPoint& point);
+  void DragZoomBox(const ZcPoint& point);
+  // The magnifier's release: a step out with Alt, else a zoom onto the
+  // dragged rectangle (or a step in when it has no width or height).
+  void ZoomForRelease(int32_t x, int32_t y);
+  void DrawVideoMarks(ZcImage& image);
 
   // Before the first left press a release counts as a plain click.
   ZcPoint m_LastPoint{0, 0};
