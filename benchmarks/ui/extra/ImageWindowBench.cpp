@@ -3,17 +3,26 @@
 // display:
 //   - one wheel notch: the zoom, the scroll bars brought in line, the
 //     render and the paint;
-// and, in the same run, the baseline every such step contains and no image
-// window can skip: the picture resampled into the same rectangle, clipped
-// to the same area, alone.
+//   - one pan step of the default tool: the move, the scroll position, the
+//     render and the paint;
+//   - a move that nothing follows (no mouse report code, no button held),
+//     with the allocations it makes (the counter sees every operator new of
+//     the process);
+// and, in the same run, the baseline every zoom or pan step contains and no
+// image window can skip: the picture resampled into the same rectangle,
+// clipped to the same area, alone.
 
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 
 #include "app/ZcApp.h"
+#include "app/ZcNumberPrefs.h"
+#include "app/ZcPrefAccess.h"
+#include "app/ZcPrefs.h"
 #include "app/ZcProcessHandles.h"
 #include "benchmarks/codecs/common/BenchmarkPicture.h"
+#include "benchmarks/ui/AllocationCounter.h"
 #include "image/core/ZcImage.h"
 #include "image/typed/ZcOffscreenImage.h"
 #include "platform/testing/HeadlessDriver.h"
@@ -40,6 +49,11 @@ struct MainView {
   MainView() {
     previousApp = ZcApp::Installed();
     ZcApp::Install(&app);
+    // A store of its own that reads no file, holding the default tool.
+    ForgetPrefs();
+    ZcIDPref::RegisterClass(true);
+    auto* tool = ZcPrefCast<ZcIDPref>(GetPrefList()->AddPref(ZcString("Tool"), ZcIDPref::StaticClassName(), kNilID));
+    if (tool) tool->SetValue(ZcFourCC("Pant"));
     WNDCLASSA frameClass{};
     frameClass.lpfnWndProc = &DefWindowProcA;
     frameClass.lpszClassName = "ZcBenchImageFrame";
@@ -92,15 +106,55 @@ void BM_WheelNotchOnMainView(benchmark::State& state) {
 }
 BENCHMARK(BM_WheelNotchOnMainView)->Unit(benchmark::kMillisecond);
 
-// The render's resampling step of the same notch: the picture into the
-// rectangle the view places it in after the notch, clipped to its client
-// area, into a buffer of the view's size.
-void BM_ResampleIntoTheNotchesRectangle(benchmark::State& state) {
+// One pan step: the pointer one pixel across with the left button held, so
+// the horizontal position moves by one and the whole view is drawn again.
+void BM_PanStepOnMainView(benchmark::State& state) {
+  MainView main;
+  ZcImageWindow& view = *main.view;
+  view.OnLeftDown(500, 347, 0);
+  view.LeftButtonDown() = true;
+  int32_t x = 500;
+  const int64_t before = AllocationCount();
+  int64_t steps = 0;
+  for (auto _ : state) {
+    x = x == 500 ? 501 : 500;
+    view.OnMouseMove(0, ZcPoint(x, 347));
+    ++steps;
+  }
+  const int64_t allocations = AllocationCount() - before;
+  state.counters["allocs_per_step"] = steps ? static_cast<double>(allocations) / steps : 0.0;
+  view.LeftButtonDown() = false;
+  view.OnLeftUp(x, 347, 0);
+}
+BENCHMARK(BM_PanStepOnMainView)->Unit(benchmark::kMillisecond);
+
+// A move that no tool and no report follows.
+void BM_MoveWithoutReport(benchmark::State& state) {
+  MainView main;
+  ZcImageWindow& view = *main.view;
+  int32_t x = 500;
+  const int64_t before = AllocationCount();
+  int64_t moves = 0;
+  for (auto _ : state) {
+    x = x == 500 ? 501 : 500;
+    view.OnMouseMove(0, ZcPoint(x, 347));
+    ++moves;
+  }
+  const int64_t allocations = AllocationCount() - before;
+  state.counters["allocs_per_move"] = moves ? static_cast<double>(allocations) / moves : 0.0;
+}
+BENCHMARK(BM_MoveWithoutReport);
+
+// The render's resampling step alone: the picture into the rectangle where
+// the view places it, clipped to its client area, into a buffer of the
+// view's size. state.range(0): 1 after a wheel notch from 2.0 (the notch's
+// rectangle), 0 at 2.0 (the pan step's).
+void BM_ResampleIntoTheViewsRectangle(benchmark::State& state) {
   MainView main;
   ZcImageWindow& view = *main.view;
   view.Zoom() = kStartZoom;
   view.UpdateScrollBars();
-  view.OnMouseWheel(0, kNotch, ZcPoint(500, 347));
+  if (state.range(0) != 0) view.OnMouseWheel(0, kNotch, ZcPoint(500, 347));
   ZcImage& picture = *view.DisplayImage();
   const ZcPoint size = picture.GetSizePoint();
   const ZcRect source(0, 0, size.x - 1, size.y - 1);
@@ -113,7 +167,8 @@ void BM_ResampleIntoTheNotchesRectangle(benchmark::State& state) {
     target->ResampleRect(picture, source, placed, mode, &clip);
     benchmark::DoNotOptimize(target.Get());
   }
+  state.counters["zoom"] = view.Zoom();
 }
-BENCHMARK(BM_ResampleIntoTheNotchesRectangle)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ResampleIntoTheViewsRectangle)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 }  // namespace
