@@ -6,6 +6,7 @@ ZcEncryptionToolLink* g_tool = nullptr;
 ZcInterfaceLink* g_interface = nullptr;
 ZcControlFlushLink* g_flush = nullptr;
 ZcFileDialogLink* g_fileDialog = nullptr;
+ZcTextPrintLink* g_textPrint = nullptr;
 
 template <typename Link>
 Link& DefaultLink() {
@@ -33,3 +34,6 @@ ZcControlFlushLink* InstallControlFlushLink(ZcControlFlushLink* link) { return R
 
 ZcFileDialogLink& GetFileDialogLink() { return g_fileDialog ? *g_fileDialog : DefaultLink<ZcFileDialogLink>(); }
 ZcFileDialogLink* InstallFileDialogLink(ZcFileDialogLink* link) { return Replace(g_fileDialog, link); }
+
+ZcTextPrintLink& GetTextPrintLink() { return g_textPrint ? *g_textPrint : DefaultLink<ZcTextPrintLink>(); }
+ZcTextPrintLink* InstallTextPrintLink(ZcTextPrintLink* link) { return Replace(g_textPrint, link); }

@@ -3,8 +3,10 @@
 // derives from its link class and installs its object at start-up; until one
 // is installed the base class answers: the encryption tool allows the quit
 // and holds no protected text, the interface has no icons, a control flush
-// changes nothing, and the file dialogs are the system's own.
+// changes nothing, the file dialogs are the system's own, and a text is not
+// printed.
 
+#include <cstdint>
 #include <vector>
 
 #include "foundation/ZcEventData.h"
@@ -68,6 +70,21 @@ class ZcFileDialogLink {
   [[nodiscard]] virtual bool BrowseForFolder(const ZcString& title, ZcString& path);
 };
 
+// The print module's text print, for the encryption tool below it.
+class ZcTextPrintLink {
+ public:
+  virtual ~ZcTextPrintLink() = default;
+  // Prints `text` (lines ended by line feeds, tabs every `tabWidth` columns)
+  // under a header of the date, `title` and the page number as asked: the
+  // print dialog, then the text job. True when nothing was printed cleanly: a
+  // cancel, a refusal (no printing, a print under way) or a failure, which
+  // has shown its own alert. The text is only read.
+  virtual bool PrintText(const ZcString& /*text*/, const ZcString& /*title*/, bool /*withDate*/,
+                         bool /*withPageNumbers*/, int32_t /*tabWidth*/) {
+    return true;
+  }
+};
+
 ZcEncryptionToolLink& GetEncryptionToolLink();
 // Installs `link` (null restores the default); returns the previous one.
 ZcEncryptionToolLink* InstallEncryptionToolLink(ZcEncryptionToolLink* link);
@@ -80,3 +97,6 @@ ZcControlFlushLink* InstallControlFlushLink(ZcControlFlushLink* link);
 
 ZcFileDialogLink& GetFileDialogLink();
 ZcFileDialogLink* InstallFileDialogLink(ZcFileDialogLink* link);
+
+ZcTextPrintLink& GetTextPrintLink();
+ZcTextPrintLink* InstallTextPrintLink(ZcTextPrintLink* link);

@@ -3,6 +3,7 @@
 // is released or reused, so no copy lingers in freed blocks.
 
 #include <cstddef>
+#include <memory>
 
 #include "foundation/ZcString.h"
 
@@ -12,3 +13,31 @@ void ZcSecureZero(void* data, size_t size);
 // Overwrites a string's characters, the spare room of its buffer included
 // (it may still hold a longer text stored there before), then empties it.
 void ZcClearSecretText(ZcString& text);
+
+// An allocator that overwrites every block before giving it back, for
+// containers of secret values: the old block of a container that grows, and
+// the block of one that ends, keep no copy. (What a container destroys while
+// keeping its block, as clear() does, is its owner's to overwrite.)
+template <typename T>
+struct ZcSecureAllocator {
+  using value_type = T;
+
+  ZcSecureAllocator() = default;
+  template <typename U>
+  ZcSecureAllocator(const ZcSecureAllocator<U>& /*other*/) {}  // NOLINT: rebinding converts freely
+
+  T* allocate(size_t count) { return std::allocator<T>().allocate(count); }
+  void deallocate(T* block, size_t count) {
+    ZcSecureZero(block, count * sizeof(T));
+    std::allocator<T>().deallocate(block, count);
+  }
+
+  template <typename U>
+  bool operator==(const ZcSecureAllocator<U>& /*other*/) const {
+    return true;
+  }
+  template <typename U>
+  bool operator!=(const ZcSecureAllocator<U>& /*other*/) const {
+    return false;
+  }
+};

@@ -27,6 +27,8 @@ ZcString RefusalText(ZcAllocationVerdict verdict, int64_t size, int64_t availabl
   return ZcString();
 }
 
+int64_t g_allowedTotal = 0;
+
 }  // namespace
 
 ZcAllocationVerdict ZcJudgeAllocation(int64_t size, int64_t available) {
@@ -39,10 +41,15 @@ ZcAllocationVerdict ZcJudgeAllocation(int64_t size, int64_t available) {
 
 bool ZcCheckAllocation(int64_t size, int64_t available, ZcAllocationKind kind) {
   const ZcAllocationVerdict verdict = ZcJudgeAllocation(size, available);
-  if (verdict == ZcAllocationVerdict::kAllowed) return true;
+  if (verdict == ZcAllocationVerdict::kAllowed) {
+    g_allowedTotal += size;
+    return true;
+  }
   ShowMessage(ZcAllocationFailureTitle(kind), RefusalText(verdict, size, available), kMessageAlert, 0);
   return false;
 }
+
+int64_t ZcAllowedAllocationTotal() { return g_allowedTotal; }
 
 const ZcString& ZcAllocationFailureTitle(ZcAllocationKind kind) {
   static const ZcString kMemory("Memory allocation failure");

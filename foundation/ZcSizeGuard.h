@@ -57,6 +57,11 @@ ZcAllocationVerdict ZcJudgeAllocation(int64_t size, int64_t available);
 // `kind` and returns false.
 bool ZcCheckAllocation(int64_t size, int64_t available, ZcAllocationKind kind);
 
+// The bytes of every request ZcCheckAllocation has allowed since the
+// program started: what a reader may allocate for its input, so that a
+// test can bound it without timing the read.
+int64_t ZcAllowedAllocationTotal();
+
 // The alert title of a kind: "Memory allocation failure" or "Image allocation failure".
 const ZcString& ZcAllocationFailureTitle(ZcAllocationKind kind);
 

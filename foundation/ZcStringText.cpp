@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "foundation/ZcNumeric.h"
+#include "foundation/ZcSecureZero.h"
 #include "platform/win32/Kernel32.h"
 #include "platform/win32/WinClipboard.h"
 
@@ -42,6 +43,9 @@ bool ZcString::ReadLine(ZcString& out, uint32_t& position, bool commaSeparates, 
     }
   }
   out.m_Text.swap(line);
+  // The line before may be a secret (an editor's decrypted text): the
+  // buffer it leaves is cleared before it is freed.
+  ZcSecureZero(&line[0], line.capacity());
   return ok;
 }
 
@@ -89,6 +93,7 @@ bool ZcString::ExpandTabs(int32_t tabWidth) {
     expanded.append(static_cast<size_t>(tabWidth) - column, ' ');
   }
   m_Text.swap(expanded);
+  ZcSecureZero(&expanded[0], expanded.capacity());
   return true;
 }
 

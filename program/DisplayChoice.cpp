@@ -8,9 +8,6 @@
 #include "platform/backend/gtk/GtkBackend.h"
 #include "platform/backend/headless/HeadlessBackend.h"
 
-namespace {
-
-// Takes "--headless" out of the arguments; true when it was there.
 bool TakeHeadlessOption(int& argc, char** argv) {
   bool headless = false;
   int kept = 1;
@@ -27,6 +24,8 @@ bool TakeHeadlessOption(int& argc, char** argv) {
   }
   return headless;
 }
+
+namespace {
 
 // The displays the environment names ("wayland-0 or :0"); empty when none.
 std::string NamedDisplays() {

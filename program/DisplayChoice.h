@@ -9,3 +9,6 @@
 // starts) from the arguments, installs the display chosen and returns it.
 // A display that is named but cannot be opened is named on standard error.
 ZbBackend& ChooseDisplay(int& argc, char** argv);
+
+// Takes "--headless" out of the arguments; true when it was there.
+bool TakeHeadlessOption(int& argc, char** argv);

@@ -27,6 +27,7 @@
 #include "image/core/ZcPolyPolygon.h"
 #include "image/tiled/ZcTiledImageStartup.h"
 #include "image/typed/ZcTypedImageRegistry.h"
+#include "print/ZcPrint.h"
 #include "print/text/ZcRichText.h"
 #include "program/CodecStartups.h"
 #include "ui/ZcMainWindow.h"
@@ -101,6 +102,8 @@ constexpr ModuleStartup kModuleStartups[] = {
     &ZcStatusBarUnitStartup,
     &ZcFileDialogUnitStartup,
     &ZcImageWindowUnitStartup,
+    // Printing, over the windows.
+    &ZcPrintUnitStartup,
     // The folder set stays last: its start-up hook is the last of list 3.
     &ZcFolderHandlerUnitStartup,
 };
@@ -108,5 +111,12 @@ constexpr ModuleStartup kModuleStartups[] = {
 }  // namespace
 
 void RunModuleStartups() {
-  for (ModuleStartup startup : kModuleStartups) startup();
+  // Once per process: a second pass would append every hook again. A
+  // process that starts the program more than once (a test, a benchmark)
+  // starts its modules once.
+  static const bool started = [] {
+    for (ModuleStartup startup : kModuleStartups) startup();
+    return true;
+  }();
+  static_cast<void>(started);
 }

@@ -6,6 +6,7 @@
 #include "app/CMainApp.h"
 #include "app/CMainAppResources.h"
 #include "app/ZcAppShellServices.h"
+#include "platform/backend/Backend.h"
 #include "platform/mfc/AfxWin.h"
 #include "program/DisplayChoice.h"
 #include "program/ModuleStartups.h"
@@ -33,7 +34,7 @@ bool HasWord(int argc, char** argv, const char* word) {
 
 }  // namespace
 
-int RunPellorySafe(int argc, char** argv) {
+int RunPellorySafe(int argc, char** argv, const PellorySafeStart& start) {
   if (HasWord(argc, argv, "--help")) {
     std::fputs(kUsage, stdout);
     return 0;
@@ -42,12 +43,27 @@ int RunPellorySafe(int argc, char** argv) {
   AfxInstallResourceTables(&HostResourceTables());
   // The desktop when there is one; "--headless" (taken out of the words)
   // or no display keeps the windows in memory, and a display that cannot
-  // be opened is named on standard error. SIGINT and SIGTERM (Ctrl+C, a
-  // desktop logout) close the frame as its close box would, so the
-  // preferences are saved on the way out.
-  ChooseDisplay(argc, argv).CloseOnTerminationSignals();
+  // be opened is named on standard error. A driver's own display stands
+  // in for the choice.
+  ZbBackend* previous = nullptr;
+  ZbBackend* display = start.display;
+  if (display != nullptr) {
+    TakeHeadlessOption(argc, argv);
+    previous = ZbInstall(display);
+  } else {
+    display = &ChooseDisplay(argc, argv);
+  }
+  // SIGINT and SIGTERM (Ctrl+C, a desktop logout) close the frame as its
+  // close box would, so the preferences are saved on the way out.
+  display->CloseOnTerminationSignals();
   InstallAppShellServices();
   RunModuleStartups();
-  CMainApp app;
-  return AfxWinMain(argc, argv);
+  if (start.beforeRun) start.beforeRun();
+  int exitCode = 0;
+  {
+    CMainApp app;
+    exitCode = AfxWinMain(argc, argv);
+  }
+  if (start.display != nullptr) ZbInstall(previous);
+  return exitCode;
 }

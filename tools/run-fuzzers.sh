@@ -33,7 +33,7 @@ CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=De
 
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
-  for source in "$root"/fuzz/*/*.cpp "$root"/fuzz/codecs/*/*.cpp; do
+  for source in "$root"/fuzz/*/*.cpp "$root"/fuzz/*/*/*.cpp; do
     targets+=("$(basename "$source" .cpp)")
   done
 fi
@@ -41,7 +41,7 @@ fi
 status=0
 for name in "${targets[@]}"; do
   cmake --build "$build" --target "fuzz_$name"
-  for source in "$root"/fuzz/*/"$name.cpp" "$root"/fuzz/codecs/*/"$name.cpp"; do
+  for source in "$root"/fuzz/*/"$name.cpp" "$root"/fuzz/*/*/"$name.cpp"; do
     [ -f "$source" ] && break
   done
   seeds=$(dirname "$source")/corpus/$name

@@ -1,5 +1,6 @@
 #include "ui/ZcMainWindow.h"
 
+#include <optional>
 #include <vector>
 
 #include "app/ZcApp.h"
@@ -147,8 +148,15 @@ void ZcMainWindow::SetCaption() {
 }
 
 void ZcMainWindow::OnSize(uint32_t sizeType, int32_t width, int32_t height, int32_t oldWidth, int32_t oldHeight) {
-  // The window's own size step re-lays the layout's windows inside it.
-  ZcWin::OnSize(sizeType, width, height, oldWidth, oldHeight);
+  // The window's own size step re-lays the layout's windows inside it; the
+  // whole tree is rendered after it, so once the window has been drawn the
+  // steps draw nothing before that. The first layout still draws as it
+  // goes: its windows make their buffers in those steps.
+  {
+    std::optional<TreeRedrawPending> pending;
+    if (Shown().Value() && Rendered()) pending.emplace(*this);
+    ZcWin::OnSize(sizeType, width, height, oldWidth, oldHeight);
+  }
   SavePlacement();
   RenderTree();
 }

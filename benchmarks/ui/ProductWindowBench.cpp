@@ -1,5 +1,8 @@
 // The program's own window, started as the program starts it (its layout
 // resource, its modules, the host application) on the headless display:
+//   - the start itself: from the host application's start (its hook lists,
+//     preferences, layout and skins) until its messages are done, the frame
+//     shown with the layout painted and pushed to the display;
 //   - a full redraw: every shown window of the tree rendered anew, children
 //     first, as the program does when it shows its window and after a size
 //     change, then painted through the message loop;
@@ -15,6 +18,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -79,7 +83,9 @@ class CountingDisplay : public ZbBackend {
 // temporary home folder.
 class Product {
  public:
-  Product() {
+  // `toLayoutSize`: the frame's client sized to the layout's 800 x 600 once
+  // started, whatever placement the frame opened at.
+  explicit Product(bool toLayoutSize = true) {
     setenv("FONTCONFIG_FILE", ZC_SOURCE_DIR "/tests/platform/fonts.conf", 0);
     static const bool modulesStarted = [] {
       RunModuleStartups();
@@ -101,13 +107,17 @@ class Product {
       for (uint32_t i = 0; i < from->Count(); ++i) to->Add(from->At(i));
     }
     m_App = std::make_unique<CMainApp>(m_Hooks);
+    const auto started = std::chrono::steady_clock::now();
     if (!m_App->InitInstance()) return;
     m_Driver.RunUntilIdle();
+    if (m_Display.pushes > 0) m_SecondsToPainted = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     ZcWin* main = dynamic_cast<ZcWin*>(m_App->App().MainWindow());
     if (!main) return;
     m_Frame = main->NativeWindow();
-    // The client the layout is drawn for, whatever placement the frame
-    // opened at.
+    if (!toLayoutSize) {
+      m_Main = main;
+      return;
+    }
     ResizeClient(800, 600);
     if (main->Size().Value() == ZcPoint(800, 600)) m_Main = main;
   }
@@ -141,6 +151,9 @@ class Product {
   HWND Frame() const { return m_Frame; }
   ZhDriver& Driver() { return m_Driver; }
   int64_t Pushes() const { return m_Display.pushes; }
+  // From the host's start until its messages were done, the frame painted
+  // and pushed to the display; 0 when nothing was pushed.
+  double SecondsToPainted() const { return m_SecondsToPainted; }
 
   // Resizes the frame as the user would, to a client of width x height, and
   // lets the messages that follow run.
@@ -166,6 +179,7 @@ class Product {
   std::unique_ptr<CMainApp> m_App;
   ZcWin* m_Main = nullptr;
   HWND m_Frame = nullptr;
+  double m_SecondsToPainted = 0;
 };
 
 int CountWindows(const ZcWin& window) {
@@ -174,6 +188,29 @@ int CountWindows(const ZcWin& window) {
     if (child) count += CountWindows(*child);
   return count;
 }
+
+// Each iteration starts the program anew in a fresh home folder (a first
+// start: no preferences yet) and is timed until the frame is painted; the
+// end of the run is not timed. The process's first start, which also loads
+// the fonts and the process-wide tables, is untimed and told apart
+// ("first_ms").
+void BM_ProductStartUp(benchmark::State& state) {
+  static const double firstSeconds = [] { return Product(false).SecondsToPainted(); }();
+  state.counters["first_ms"] = firstSeconds * 1000;
+  for (auto _ : state) {
+    double seconds = 0;
+    {
+      Product product(false);
+      seconds = product.SecondsToPainted();
+    }
+    if (seconds <= 0) {
+      state.SkipWithError("the program did not paint its frame");
+      return;
+    }
+    state.SetIterationTime(seconds);
+  }
+}
+BENCHMARK(BM_ProductStartUp)->UseManualTime()->MinTime(1.0)->Unit(benchmark::kMillisecond);
 
 void BM_ProductFullRedraw(benchmark::State& state) {
   Product product;

@@ -30,8 +30,6 @@ constexpr uint32_t kHeaderWithMasks = 52;
 constexpr uint32_t kHeaderWithAlphaMask = 56;
 constexpr uint32_t kBitFields = 3;
 constexpr uint32_t kCorePixelsPerMetre = 1000;
-// Palettes whose fourth bytes stay at or below this leave it reserved.
-constexpr uint8_t kLargestReservedByte = 5;
 constexpr double kInchesPerMetre = 0.0254;
 constexpr double kMetresPerInch = 39.37007874015748;
 constexpr uint32_t kWrittenHeadersSize = kFileHeaderSize + kInfoHeaderSize;
@@ -46,6 +44,7 @@ struct BmpHeader {
   int32_t bitCount = 0;
   uint32_t compression = 0;
   int64_t imageSize = 0;
+  bool imageSizeGiven = false;  // the header gives the pixel data's size
   uint32_t xPerMetre = 0;
   uint32_t yPerMetre = 0;
   int64_t colourCount = 0;
@@ -93,6 +92,7 @@ void ReadHeader(ZcStream& stream, BmpHeader& header) {
     header.height = -header.height;
   }
   const int64_t rowSize = ((static_cast<int64_t>(header.bitCount) * header.width + 31) / 32) * 4;
+  header.imageSizeGiven = header.imageSize != 0;
   if (header.imageSize == 0) header.imageSize = ZcSizeProduct(rowSize, header.height);
   header.colourCount = coloursUsed;
   if (coloursUsed == 0 && header.bitCount < 16) header.colourCount = int64_t{1} << header.bitCount;
@@ -113,16 +113,14 @@ void ReadPalette(ZcStream& stream, const BmpHeader& header, bool positioning, Zc
   }
   palette.count = ZcPalette::kEntries;
   const int32_t read = static_cast<int32_t>(std::min<int64_t>(header.colourCount, ZcPalette::kEntries));
-  uint8_t largestFourth = 0;
   for (int32_t i = 0; i < read; ++i) {
     ZcRgba32Pixel& entry = palette.entries[i];
     entry.blue = stream.ReadUChar();
     entry.green = stream.ReadUChar();
     entry.red = stream.ReadUChar();
     entry.alpha = header.core ? 255 : stream.ReadUChar();
-    largestFourth = std::max(largestFourth, entry.alpha);
   }
-  if (!header.core && largestFourth <= kLargestReservedByte) {
+  if (!BmpPaletteHasAlpha(palette, read)) {
     for (int32_t i = 0; i < read; ++i) palette.entries[i].alpha = 255;
   }
   if (!positioning && header.colourCount > read) {
@@ -173,7 +171,8 @@ uint32_t PixelsPerMetre(float dotsPerInch) {
 
 }  // namespace
 
-ZcPtr<ZcImage> ReadBmpImage(ZcStream& stream, bool tiled) {
+ZcPtr<ZcImage> ReadBmpImage(ZcStream& stream, bool tiled, bool* complete) {
+  if (complete != nullptr) *complete = false;
   stream.SetLittleEndian(true);
   const bool positioning = stream.IsReadable();
   BmpHeader header;
@@ -195,7 +194,16 @@ ZcPtr<ZcImage> ReadBmpImage(ZcStream& stream, bool tiled) {
   const int32_t paletteCount = header.colourCount > 0 ? ZcPalette::kEntries : 0;
   const uint32_t greyType = ZcFourCC("GraB");
   const ZcImageClassChoice choice = ChooseImageClass(factoryBits, greyType, tiled, paletteCount, &palette);
-  if (!ImageSizeAllowed(header.width, header.height, choice.bitsPerPixel)) return nullptr;
+  // The image is made only when the file can fill it: uncompressed rows
+  // take their stored size, run-length codes expand at most by a run.
+  const bool runLengthCoded = header.compression == 1 || header.compression == 2;
+  const int64_t rowBytes = ((static_cast<int64_t>(header.bitCount) * header.width + 31) / 32) * 4;
+  const int64_t stored = positioning ? int64_t{stream.GetSize()} - header.dataOffset : StreamBytesLeft(stream);
+  if (!ImageDataWithinFile(ZcSizeProduct(rowBytes, header.height), stored,
+                           runLengthCoded ? kRunLengthLargestRatio : kUncompressedRatio) ||
+      !ImageSizeAllowed(header.width, header.height, choice.bitsPerPixel)) {
+    return nullptr;
+  }
   const int32_t width = static_cast<int32_t>(header.width);
   const int32_t height = static_cast<int32_t>(header.height);
   ZcPtr<ZcImage> image =
@@ -215,6 +223,12 @@ ZcPtr<ZcImage> ReadBmpImage(ZcStream& stream, bool tiled) {
   if (positioning) SeekWithinStream(stream, header.dataOffset);
   const int64_t available = StreamBytesLeft(stream);
   const int64_t blockSize = std::max<int64_t>(0, std::min(header.imageSize < 0 ? available : header.imageSize, available));
+  // The pixel data is whole when the file holds the size its header gives;
+  // run-length data without a size given ends where its codes end.
+  const bool runLength = header.compression == 1 || header.compression == 2;
+  if (complete != nullptr) {
+    *complete = header.imageSize >= 0 && (available >= header.imageSize || (runLength && !header.imageSizeGiven));
+  }
   // Plain rows go from the stream into the image one by one; the other
   // kinds need the whole block at hand.
   if (DecodesRowsFromStream(layout)) {

@@ -11,8 +11,10 @@ class ZcStream;
 
 // The image of the bitmap file at the stream's start, or null when the file
 // gives none: a size the reader refuses (shown as "Image allocation failure")
-// or memory that is not there. The stream is left little-endian.
-ZcPtr<ZcImage> ReadBmpImage(ZcStream& stream, bool tiled);
+// or memory that is not there. `complete`, when given, tells whether the
+// file held all the pixel data its header gives (a cut file's image keeps
+// the rows it held). The stream is left little-endian.
+ZcPtr<ZcImage> ReadBmpImage(ZcStream& stream, bool tiled, bool* complete = nullptr);
 
 // Writes `image` from the stream's position on; true when every byte was
 // written, false when the stream reported a failed write or no row buffer

@@ -19,6 +19,8 @@ namespace {
 static_assert(sizeof(ZcRgb24Pixel) == 3 && sizeof(ZcRgba32Pixel) == 4, "bitmap rows are copied as pixels");
 
 constexpr uint32_t kRunLengthCompressionNone = 0;
+// Palette fourth bytes at or below this are taken as reserved.
+constexpr uint8_t kLargestReservedByte = 5;
 
 // Where decoded pixels go. Every pixel written is first tested against the
 // image; a row either goes into the image's own memory in one copy (the
@@ -452,4 +454,12 @@ void DecodeBmpRowsFromStream(ZcStream& stream, size_t size, const BmpPixelLayout
   if (sink.Width() != layout.width || sink.Height() != layout.height || !DecodesRowsFromStream(layout)) return;
   BlockRows rows(stream, size, layout);
   DecodeUncompressed(rows, false, layout, image, sink);
+}
+
+bool BmpPaletteHasAlpha(const ZcPalette& palette, int32_t count) {
+  for (int32_t i = 0; i < std::min<int32_t>(count, ZcPalette::kEntries); ++i) {
+    const uint8_t fourth = palette.entries[i].alpha;
+    if (fourth > kLargestReservedByte && fourth < 255) return true;
+  }
+  return false;
 }

@@ -33,6 +33,14 @@ struct BmpPixelLayout {
   BmpMasks masks;
 };
 
+// Whether the fourth bytes of a palette's first `count` entries (blue,
+// green, red, fourth) are alpha. Most writers leave that byte reserved at 0,
+// and some fill it with 0 and 255 as a mere copy of a grey level or a flag
+// (a 1-bit palette of 00000000 ffffffff): neither is taken as transparency.
+// Only a value strictly between a small reserved value and 255, which no
+// reserved byte holds, makes the palette's fourth bytes alpha.
+bool BmpPaletteHasAlpha(const ZcPalette& palette, int32_t count);
+
 // Whether the image is one the decoders may fill row by row through its own
 // pixel layout, bit for bit what the per-pixel interface would store.
 enum class BmpWritePath : int32_t { kAllowRows, kPixelsOnly };

@@ -46,6 +46,7 @@ struct JpegStreamSource {
   jpeg_source_mgr manager;  // first: the library sees only this part
   ZcStream* stream;
   bool startOfFile;
+  bool dataEnded;  // the data ran out before the library's end-of-image marker
   JOCTET buffer[kBlockSize];
 };
 
@@ -60,6 +61,7 @@ boolean FillInputBuffer(j_decompress_ptr cinfo) {
   if (count == 0) {
     if (source->startOfFile) ERREXIT(cinfo, JERR_INPUT_EMPTY);
     WARNMS(cinfo, JWRN_JPEG_EOF);
+    source->dataEnded = true;
     source->buffer[0] = 0xFF;
     source->buffer[1] = JPEG_EOI;
     count = 2;
@@ -402,7 +404,7 @@ bool JpegReadImage(JpegParams& block, bool tiled) {
   if (block.stream == nullptr) return false;
   JpegDecodeState* state = static_cast<JpegDecodeState*>(std::calloc(1, sizeof(JpegDecodeState)));
   if (state == nullptr) return false;
-  const bool complete = RunDecoder(block, tiled, *state);
+  const bool complete = RunDecoder(block, tiled, *state) && !state->source.dataEnded;
   std::free(state);
   return complete;
 }

@@ -64,8 +64,8 @@ void JpegParamsFree(JpegParams& block);
 // True when every row was decoded and stored. On false the image is what
 // it was at the failure: null when none was made, otherwise with the rows
 // stored so far. Data that ends early is decoded to the full size (the
-// library ends it with an end-of-image marker and a warning) and counts
-// as complete.
+// library ends it with an end-of-image marker and a warning) but counts as
+// incomplete: the rows past the data's end hold no picture.
 bool JpegReadImage(JpegParams& block, bool tiled);
 
 // Encodes the block's image, block.width x block.height pixels from its top

@@ -184,7 +184,7 @@ void ReadLayerSection(ZcStream& stream, ZcPsdHeader& header, bool tiled) {
 
 }  // namespace
 
-ZcPtr<ZcImage> ReadPsdDocument(ZcStream& stream, bool tiled, ZcPsdHeader& header) {
+ZcPtr<ZcImage> ReadPsdDocument(ZcStream& stream, bool tiled, ZcPsdHeader& header, bool* complete) {
   stream.SetLittleEndian(false);
   ReadHeaderFields(stream, header);
   ReadColourModeData(stream, header);
@@ -192,7 +192,7 @@ ZcPtr<ZcImage> ReadPsdDocument(ZcStream& stream, bool tiled, ZcPsdHeader& header
   PassOver(stream, header.imageResourcesLength);
   ReadLayerSection(stream, header, tiled);
   return ReadPsdImageData(stream, header, header.depth, header.channelCount, header.columns, header.rows, nullptr,
-                          tiled);
+                          tiled, complete);
 }
 
 ZcPtr<ZcImageList> MakePsdImageList(const ZcPsdHeader& header, ZcImage& composite) {

@@ -17,8 +17,9 @@ class ZcStream;
 // composite, or null when no image could be made for it. Nothing in the
 // file is trusted: every length is kept within the stream, and loops over
 // counts from the file stop at its end. The stream is left after the last
-// bytes of the composite that were read.
-ZcPtr<ZcImage> ReadPsdDocument(ZcStream& stream, bool tiled, ZcPsdHeader& header);
+// bytes of the composite that were read. `complete`, when given, tells
+// whether the file held the whole composite, the last part of the file.
+ZcPtr<ZcImage> ReadPsdDocument(ZcStream& stream, bool tiled, ZcPsdHeader& header, bool* complete = nullptr);
 
 // The document as an image list: one entry per layer record in file order,
 // holding a copy of the layer's image (a 100 x 100 transparent one for a

@@ -34,6 +34,8 @@ class BlockSource {
   BlockSource(ZcStream& stream, int64_t limit) : m_Stream(stream), m_Left(std::min(limit, StreamBytesLeft(stream))) {}
 
   bool Exhausted() const { return m_Left <= 0; }
+  // Whether a read asked for more than the block held.
+  bool CameShort() const { return m_Short; }
 
   uint16_t ReadUInt16() {
     uint8_t bytes[2];
@@ -48,6 +50,7 @@ class BlockSource {
     uint32_t got = wanted == 0 ? 0 : m_Stream.ReadBytes(buffer, wanted);
     got = std::min(got, wanted);
     m_Left = got < wanted ? 0 : m_Left - got;
+    if (got < count) m_Short = true;
     std::memset(buffer + got, 0, count - got);
     return got;
   }
@@ -55,6 +58,7 @@ class BlockSource {
  private:
   ZcStream& m_Stream;
   int64_t m_Left;
+  bool m_Short = false;
 };
 
 // Where each channel's samples go in a pixel of the image's row layout.
@@ -188,11 +192,12 @@ class BlockDecoder {
   }
 
   // The rows of `channel`, raw when `lengths` is null. Rows the block does
-  // not reach keep what the image holds.
-  void DecodeChannel(BlockSource& source, int32_t channel, const uint16_t* lengths) {
+  // not reach keep what the image holds; true when it reached them all.
+  bool DecodeChannel(BlockSource& source, int32_t channel, const uint16_t* lengths) {
     if (m_Decoded.empty()) m_Decoded.resize(static_cast<size_t>(m_RowBytes));
     if (lengths != nullptr && m_Packed.empty()) m_Packed.resize(kLargestRow);
-    for (int32_t row = 0; row < m_Height && !source.Exhausted(); ++row) {
+    int32_t row = 0;
+    for (; row < m_Height && !source.Exhausted(); ++row) {
       if (lengths == nullptr) {
         source.Read(m_Decoded.data(), static_cast<uint32_t>(m_RowBytes));
       } else {
@@ -204,6 +209,7 @@ class BlockDecoder {
       PlaceRow(channel, row);
     }
     m_Image.MarkPixelsChanged();
+    return row == m_Height && !source.CameShort();
   }
 
  private:
@@ -263,17 +269,18 @@ class BlockDecoder {
 
 // One compression word, the row lengths of every channel when packed (a
 // length that cannot be right stops the block after them), then the rows of
-// the first four channels.
-void DecodeComposite(ZcStream& stream, BlockDecoder& decoder, int32_t channelCount) {
+// the first four channels. True when the file held every row.
+bool DecodeComposite(ZcStream& stream, BlockDecoder& decoder, int32_t channelCount) {
   BlockSource source(stream, kZcUnknownInput);
   const uint16_t compression = source.ReadUInt16();
   const int32_t used = std::min(channelCount, kChannelsRead);
+  bool whole = !source.CameShort();
   if (compression == kRaw) {
-    if (!decoder.RawRowsValid()) return;
-    for (int32_t channel = 0; channel < used; ++channel) decoder.DecodeChannel(source, channel, nullptr);
-    return;
+    if (!decoder.RawRowsValid()) return false;
+    for (int32_t channel = 0; channel < used; ++channel) whole = decoder.DecodeChannel(source, channel, nullptr) && whole;
+    return whole;
   }
-  if (compression != kPackBits) return;
+  if (compression != kPackBits) return false;
   std::vector<std::vector<uint16_t>> lengths(static_cast<size_t>(used));
   std::vector<uint16_t> passed;
   bool valid = true;
@@ -281,11 +288,12 @@ void DecodeComposite(ZcStream& stream, BlockDecoder& decoder, int32_t channelCou
     std::vector<uint16_t>& into = channel < used ? lengths[channel] : passed;
     valid = decoder.ReadRowLengths(source, into) && valid;
   }
-  if (!valid) return;
+  if (!valid) return false;
   for (int32_t channel = 0; channel < used; ++channel) {
-    if (lengths[channel].empty()) return;
-    decoder.DecodeChannel(source, channel, lengths[channel].data());
+    if (lengths[channel].empty()) return false;
+    whole = decoder.DecodeChannel(source, channel, lengths[channel].data()) && whole;
   }
+  return whole;
 }
 
 // Each channel from where the data lengths before it end, within its own
@@ -315,8 +323,20 @@ void DecodeLayer(ZcStream& stream, BlockDecoder& decoder, const ZcPsdLayerRecord
 }  // namespace
 
 ZcPtr<ZcImage> ReadPsdImageData(ZcStream& stream, const ZcPsdHeader& header, int32_t depth, int32_t channelCount,
-                                int64_t width, int64_t height, const ZcPsdLayerRecord* record, bool tiled) {
+                                int64_t width, int64_t height, const ZcPsdLayerRecord* record, bool tiled,
+                                bool* complete) {
+  if (complete != nullptr) *complete = false;
   const int64_t layerStart = stream.Tell();
+  // The block is made only when its data can fill it: a layer's within its
+  // channels' lengths, the composite within the rest of the file, PackBits
+  // rows expanding at most by a run.
+  const int64_t stored = record != nullptr ? std::min(record->ChannelDataLength(), StreamBytesLeft(stream))
+                                           : StreamBytesLeft(stream);
+  const int64_t samples = ZcSizeProduct(width, height, std::max(channelCount, 1) * std::max(depth / 8, 1));
+  if (!ImageDataWithinFile(samples, stored, kRunLengthLargestRatio)) {
+    if (record != nullptr) SeekWithinStream(stream, layerStart + record->ChannelDataLength());
+    return nullptr;
+  }
   ZcPtr<ZcImage> image =
       ZcPtr<ZcImage>::Adopt(CreateBlockImage(header.colourMode, depth, channelCount, width, height, tiled));
   if (image == nullptr || (depth != 8 && depth != 16)) {
@@ -331,7 +351,8 @@ ZcPtr<ZcImage> ReadPsdImageData(ZcStream& stream, const ZcPsdHeader& header, int
   if (record != nullptr) {
     DecodeLayer(stream, decoder, *record, channelCount);
   } else {
-    DecodeComposite(stream, decoder, channelCount);
+    const bool whole = DecodeComposite(stream, decoder, channelCount);
+    if (complete != nullptr) *complete = whole;
   }
   return image;
 }

@@ -31,6 +31,8 @@ class ZcStream;
 // Rows are raw (compression 0) or PackBits (1); other compressions leave
 // their channel white. A row length above 4 x width, or a raw row of more
 // than 65535 bytes, ends the block's decoding. Data that ends early gives
-// zero samples for the rest of its row and leaves later rows white.
+// zero samples for the rest of its row and leaves later rows white. For the
+// composite, `complete` (when given) tells whether the file held all of it.
 ZcPtr<ZcImage> ReadPsdImageData(ZcStream& stream, const ZcPsdHeader& header, int32_t depth, int32_t channelCount,
-                                int64_t width, int64_t height, const ZcPsdLayerRecord* record, bool tiled);
+                                int64_t width, int64_t height, const ZcPsdLayerRecord* record, bool tiled,
+                                bool* complete = nullptr);

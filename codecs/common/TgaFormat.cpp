@@ -105,6 +105,11 @@ void TgaFileHeader::Write(ZcStream& stream) const {
   stream.WriteUChar(descriptor);
 }
 
+bool TgaImageTypeKnown(uint8_t imageType) {
+  const int32_t plain = imageType >= TgaFileHeader::kMappedRle ? imageType - 8 : imageType;
+  return plain >= TgaFileHeader::kMapped && plain <= TgaFileHeader::kGrey;
+}
+
 uint32_t TgaFileHeader::ImageDataOffset() const {
   return kSize + idLength + uint32_t{colourMapLength} * ((colourMapEntrySize + 7u) / 8u);
 }

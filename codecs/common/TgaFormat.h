@@ -10,9 +10,14 @@ class ZcStream;
 
 struct TgaFileHeader {
   static constexpr uint32_t kSize = 18;
-  // Image types with run-length packets.
+  // Image types: colour-mapped, true colour and grey, each uncompressed and
+  // with run-length packets.
+  static constexpr uint8_t kMapped = 1;
+  static constexpr uint8_t kTrueColour = 2;
+  static constexpr uint8_t kGrey = 3;
   static constexpr uint8_t kMappedRle = 9;
   static constexpr uint8_t kTrueColourRle = 10;
+  static constexpr uint8_t kGreyRle = 11;
   // Descriptor bit: set when the first row in the file is the top row.
   static constexpr uint8_t kTopRowFirst = 0x20;
 
@@ -35,6 +40,9 @@ struct TgaFileHeader {
   // colour map.
   uint32_t ImageDataOffset() const;
 };
+
+// Whether `imageType` is one of the six the reader knows (1-3, 9-11).
+bool TgaImageTypeKnown(uint8_t imageType);
 
 struct TgaExtensionArea {
   static constexpr uint16_t kSize = 495;

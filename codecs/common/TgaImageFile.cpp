@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <memory>
 #include <new>
 #include <vector>
@@ -14,9 +16,11 @@
 #include "codecs/common/ZcCodecReading.h"
 #include "foundation/ZcDebug.h"
 #include "foundation/ZcFourCC.h"
+#include "foundation/ZcShellServices.h"
 #include "foundation/ZcStream.h"
 #include "image/core/ZcImage.h"
 #include "image/core/ZcImageFactory.h"
+#include "image/core/ZcPalette.h"
 #include "image/core/ZcRgba32Pixel.h"
 #include "image/typed/ZcTypedImage.h"
 
@@ -43,9 +47,16 @@ constexpr uint16_t kSoftwareVersion = 101;
 // The version 2.0 format's "no letter".
 constexpr uint8_t kSoftwareLetter = ' ';
 
-// The image class each depth is read into: 16-bit 5-5-5 pixels keep their
-// colour in 24 bits.
-int32_t ImageBitsForDepth(uint8_t depth) { return depth == 16 ? 24 : depth; }
+// The image class each depth is read into: 15- and 16-bit 5-5-5 pixels keep
+// their colour in 24 bits.
+int32_t ImageBitsForDepth(uint8_t depth) { return depth == 16 || depth == 15 ? 24 : depth; }
+
+// The stored bytes of a pixel or map entry of `bits` bits.
+uint32_t BytesOfBits(uint32_t bits) { return (bits + 7u) / 8u; }
+
+bool IsMapped(const TgaFileHeader& header) {
+  return header.imageType == TgaFileHeader::kMapped || header.imageType == TgaFileHeader::kMappedRle;
+}
 
 // A 5-bit channel as a byte, so that 31 gives 255.
 uint8_t Expand5(uint32_t value) { return static_cast<uint8_t>(value * 8 + value / 4); }
@@ -67,6 +78,64 @@ bool AnyAlpha(const uint8_t* row, int32_t width) {
   for (int32_t x = 0; x < width; ++x)
     if (row[x * 4 + 3] != 0) return true;
   return false;
+}
+
+// Whether the reader decodes the header's layout: true-colour pixels of 8
+// (read as grey levels), 15, 16, 24 or 32 bits; grey pixels of 8 bits;
+// colour-mapped pixels of 8 bits through a map of 15-, 16-, 24- or 32-bit
+// entries, or as grey levels when the file gives no map.
+bool LayoutDecoded(const TgaFileHeader& header) {
+  const auto oneOf = [](uint8_t value, std::initializer_list<uint8_t> allowed) {
+    return std::find(allowed.begin(), allowed.end(), value) != allowed.end();
+  };
+  if (!TgaImageTypeKnown(header.imageType) || header.colourMapType > 1) return false;
+  if (IsMapped(header) && header.colourMapType == 1) {
+    return header.pixelDepth == 8 && oneOf(header.colourMapEntrySize, {15, 16, 24, 32});
+  }
+  if (IsMapped(header) || header.imageType == TgaFileHeader::kGrey || header.imageType == TgaFileHeader::kGreyRle) {
+    return header.pixelDepth == 8;
+  }
+  return oneOf(header.pixelDepth, {8, 15, 16, 24, 32});
+}
+
+void ShowUnsupportedAlert(ZcStream& stream, const TgaFileHeader& header) {
+  char text[80];
+  std::snprintf(text, sizeof text, "Targa file has an unsupported image type - %u, %u bits",
+                static_cast<unsigned>(header.imageType), static_cast<unsigned>(header.pixelDepth));
+  ShowMessage(ZcString(text), stream.PathRef(), kMessageAlert, 0);
+}
+
+// The file's colour map as the working palette: entry k of the map is pixel
+// value first index + k; values the map does not reach stay opaque black.
+// Map entries are blue, green, red (and alpha), or 5-5-5 in 15 and 16 bits.
+void ReadColourMap(ZcStream& stream, const TgaFileHeader& header, ZcPalette& palette) {
+  for (ZcRgba32Pixel& entry : palette.entries) {
+    entry = ZcRgba32Pixel();
+    entry.alpha = 255;
+  }
+  palette.count = ZcPalette::kEntries;
+  stream.Seek(TgaFileHeader::kSize + header.idLength);
+  const uint32_t entryBytes = BytesOfBits(header.colourMapEntrySize);
+  std::vector<uint8_t> map(static_cast<size_t>(header.colourMapLength) * entryBytes);
+  if (!map.empty()) ReadBlockZeroFilled(stream, map.data(), static_cast<uint32_t>(map.size()));
+  for (uint32_t k = 0; k < header.colourMapLength; ++k) {
+    const uint32_t index = header.colourMapFirstIndex + k;
+    if (index >= ZcPalette::kEntries) break;
+    const uint8_t* in = map.data() + static_cast<size_t>(k) * entryBytes;
+    ZcRgba32Pixel& entry = palette.entries[index];
+    if (entryBytes == 2) {
+      uint8_t colour[3];
+      Expand555Row(in, colour, 1);
+      entry.blue = colour[0];
+      entry.green = colour[1];
+      entry.red = colour[2];
+    } else {
+      entry.blue = in[0];
+      entry.green = in[1];
+      entry.red = in[2];
+      if (entryBytes == 4) entry.alpha = in[3];
+    }
+  }
 }
 
 // A 32-bit file whose alpha is zero everywhere carries no alpha at all.
@@ -224,22 +293,30 @@ TgaStampSize TgaStampSizeFor(int32_t width, int32_t height, float xRes, float yR
   return {side(stampWidth), side(stampHeight)};
 }
 
-ZcPtr<ZcImage> ReadTgaImage(ZcStream& stream, bool tiled, ZcProgressMgr* progress) {
+ZcPtr<ZcImage> ReadTgaImage(ZcStream& stream, bool tiled, ZcProgressMgr* progress, bool* complete) {
+  if (complete != nullptr) *complete = false;
   stream.SetLittleEndian(true);
   TgaFileHeader header;
   header.Read(stream);
   if (stream.AtEnd()) return nullptr;
+  if (!LayoutDecoded(header)) {
+    ShowUnsupportedAlert(stream, header);
+    return nullptr;
+  }
   const uint8_t depth = header.pixelDepth;
-  if (depth != 8 && depth != 16 && depth != 24 && depth != 32) return nullptr;
   const int32_t imageBits = ImageBitsForDepth(depth);
   if (!ImageSizeAllowed(header.width, header.height, imageBits)) return nullptr;
   const int32_t width = header.width;
   const int32_t height = header.height;
-  ZcPtr<ZcImage> image =
-      ZcPtr<ZcImage>::Adopt(CreateImageOfType(width, height, imageBits, ZcFourCC("Rgba"), tiled, 0, nullptr));
+  ZcPalette palette;
+  const bool withMap = IsMapped(header) && header.colourMapType == 1;
+  if (withMap) ReadColourMap(stream, header, palette);
+  ZcPtr<ZcImage> image = ZcPtr<ZcImage>::Adopt(
+      withMap ? CreateImageOfType(width, height, 8, ZcFourCC("GraB"), tiled, ZcPalette::kEntries, &palette)
+              : CreateImageOfType(width, height, imageBits, ZcFourCC("Rgba"), tiled, 0, nullptr));
   if (!image) return nullptr;
 
-  const uint32_t bytesPerPixel = depth / 8u;
+  const uint32_t bytesPerPixel = BytesOfBits(depth);
   const uint32_t rowSize = bytesPerPixel * static_cast<uint32_t>(width);
   // The file row, and the image row made from it (with room for a whole
   // 32-bit row when the alpha is set at the end).
@@ -249,19 +326,20 @@ ZcPtr<ZcImage> ReadTgaImage(ZcStream& stream, bool tiled, ZcProgressMgr* progres
 
   ProgressScope scope(progress, "Reading TGA", height);
   stream.Seek(header.ImageDataOffset());
-  const bool runLength = header.imageType == TgaFileHeader::kMappedRle ||
-                         header.imageType == TgaFileHeader::kTrueColourRle;
+  const bool runLength = header.imageType >= TgaFileHeader::kMappedRle;
   TgaRleDecoder decoder(stream, bytesPerPixel);
   const bool bottomUp = (header.descriptor & TgaFileHeader::kTopRowFirst) == 0;
   bool anyAlpha = false;
+  int32_t rowsWhole = 0;
   for (int32_t r = 0; r < height; ++r) {
     if (r % kRowsPerReadStep == 0) scope.Step(r);
     const uint32_t delivered = runLength ? decoder.DecodeRow(fileRow.get(), rowSize)
                                          : rowSize - ReadBlockZeroFilled(stream, fileRow.get(), rowSize);
     // The rows the data does not reach stay zero, as the new image is.
     if (delivered == 0) break;
+    if (delivered == rowSize) ++rowsWhole;
     const int32_t y = bottomUp ? height - 1 - r : r;
-    if (depth == 16) {
+    if (bytesPerPixel == 2) {
       Expand555Row(fileRow.get(), imageRow.get(), width);
       image->PutRow(imageRow.get(), 0, y, width);
     } else {
@@ -270,6 +348,7 @@ ZcPtr<ZcImage> ReadTgaImage(ZcStream& stream, bool tiled, ZcProgressMgr* progres
     }
   }
   if (depth == 32 && !anyAlpha) MakeOpaque(*image, imageRow.get(), width, height);
+  if (complete != nullptr) *complete = rowsWhole == height;
   TgaReadExtensionArea(stream, *image);
   return image;
 }

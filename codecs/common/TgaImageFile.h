@@ -10,10 +10,13 @@ class ZcImage;
 class ZcProgressMgr;
 class ZcStream;
 
-// The image of a true-colour (types 2, 10) or 8-bit grey (types 1, 9) file at
-// 8, 16, 24 or 32 bits, or null when the header gives no image. Short data
-// leaves the rest of the image zero.
-ZcPtr<ZcImage> ReadTgaImage(ZcStream& stream, bool tiled, ZcProgressMgr* progress);
+// The image of a true-colour file (types 2, 10) at 8 (grey levels), 15, 16,
+// 24 or 32 bits, an 8-bit grey file (types 3, 11), or an 8-bit colour-mapped
+// file (types 1, 9) through its map (as grey levels when it has none); null
+// when the header gives no image, after an alert for a layout the reader
+// does not decode. Short data leaves the rest of the image zero; `complete`,
+// when given, tells whether the data filled every row.
+ZcPtr<ZcImage> ReadTgaImage(ZcStream& stream, bool tiled, ZcProgressMgr* progress, bool* complete = nullptr);
 
 // A run-length file of `image` with its postage stamp, extension area and
 // footer. False when the image cannot be stored (a side of 0 or above 65535;

@@ -68,6 +68,13 @@ StripTable ReadStripTable(const TiffDirectory& directory, int32_t height, int32_
   return table;
 }
 
+// Whether strip `s` lies whole in the stream: named, and its byte count (up
+// to the stream's end when it has none) within the stream.
+bool StripInStream(const StripTable& table, uint64_t s, uint64_t streamSize) {
+  if (s >= table.offsets.size() || table.offsets[s] >= streamSize) return false;
+  return s >= table.counts.size() || table.counts[s] <= streamSize - table.offsets[s];
+}
+
 // Decodes strip `s` (of `rows` rows) into `out`, which holds exactly those
 // rows; a strip the file does not name, or that lies past the stream, leaves
 // them as they are.
@@ -114,19 +121,19 @@ void TiffUndoPredictor(uint8_t* row, int32_t width, int32_t samples, int32_t sam
   }
 }
 
-void TiffReadCompressedStrips(const TiffDirectory& directory, ZcImage& image, TiffWritePath path) {
+bool TiffReadCompressedStrips(const TiffDirectory& directory, ZcImage& image, TiffWritePath path) {
   if (directory.StripDataOffset == 0 || directory.Stream == nullptr || directory.Compression == 1 ||
       !TiffCompressionDecoded(directory.Compression)) {
-    return;
+    return true;
   }
   ZcString reason;
-  if (!image.CheckValid(reason)) return;
+  if (!image.CheckValid(reason)) return true;
   int32_t width = 0;
   int32_t height = 0;
   image.GetSize(width, height);
   TiffRowUnpacker unpacker(directory, image, path, TiffRowSource::kDecodedStrips);
-  if (!unpacker.Unpacks() || width <= 0 || height <= 0) return;
-  if (!ImageSizeAllowed(width, height, directory.BitsPerPixel)) return;
+  if (!unpacker.Unpacks() || width <= 0 || height <= 0) return true;
+  if (!ImageSizeAllowed(width, height, directory.BitsPerPixel)) return true;
   const DecodedLayout layout = LayoutOf(directory, width, unpacker.RowBytes());
   const StripTable table = ReadStripTable(directory, height, layout.planes);
   // One band of strips at a time: strip k of every plane holds the same
@@ -136,19 +143,22 @@ void TiffReadCompressedStrips(const TiffDirectory& directory, ZcImage& image, Ti
   try {
     band.resize(planeBytes * layout.planes);
   } catch (const std::bad_alloc&) {
-    return;  // the image stays as created
+    return true;  // the image stays as created
   }
   const bool predictor = (directory.Predictor & 0xFFFF) == kPredictorHorizontal && layout.sampleBytes > 0;
   const int32_t rowSamples = layout.planes > 1 ? 1 : layout.samples;
   std::vector<uint8_t> chunky(layout.planes > 1 ? static_cast<size_t>(unpacker.RowBytes()) : 0);
   TiffLzwState lzw;
+  const uint64_t streamSize = directory.Stream->GetSize();
+  bool whole = true;
   for (uint32_t k = 0; k < table.stripsPerPlane; ++k) {
     const uint32_t firstRow = k * table.rowsPerStrip;
     const uint32_t rows = std::min<uint32_t>(table.rowsPerStrip, static_cast<uint32_t>(height) - firstRow);
     std::fill(band.begin(), band.begin() + static_cast<std::ptrdiff_t>(planeBytes * layout.planes), 0);
     for (int32_t p = 0; p < layout.planes; ++p) {
-      DecodeStrip(directory, table, static_cast<uint64_t>(p) * table.stripsPerPlane + k, rows, width,
-                  layout.rowBytes, band.data() + p * planeBytes, lzw);
+      const uint64_t s = static_cast<uint64_t>(p) * table.stripsPerPlane + k;
+      whole = whole && StripInStream(table, s, streamSize);
+      DecodeStrip(directory, table, s, rows, width, layout.rowBytes, band.data() + p * planeBytes, lzw);
     }
     for (uint32_t r = 0; r < rows; ++r) {
       for (int32_t p = 0; p < layout.planes; ++p) {
@@ -160,4 +170,5 @@ void TiffReadCompressedStrips(const TiffDirectory& directory, ZcImage& image, Ti
       unpacker.UnpackRow(placed, static_cast<int32_t>(firstRow + r));
     }
   }
+  return whole;
 }

@@ -36,5 +36,7 @@ void TiffUndoPredictor(uint8_t* row, int32_t width, int32_t samples, int32_t sam
 // Fills `image`, made for `directory` by the directory stage, from the
 // directory's compressed strips. Does nothing without strips, for a
 // Compression it does not decode, or when the image has no pixel memory.
-void TiffReadCompressedStrips(const TiffDirectory& directory, ZcImage& image,
+// False when a strip the image needs does not lie whole in the stream (a
+// cut file), true otherwise.
+bool TiffReadCompressedStrips(const TiffDirectory& directory, ZcImage& image,
                               TiffWritePath path = TiffWritePath::kAllowRows);

@@ -79,17 +79,19 @@ void ShowCompressionAlert(ZcStream& stream, uint16_t compression) {
 
 // Hands every entry of the directory at `directoryOffset` to `apply`, in
 // file order, until it answers false; the count is bounded by the whole
-// entries the stream holds. Each entry is sought afresh, so `apply` may move
-// the stream.
+// entries the stream holds (`cut`, when given, tells whether it held fewer
+// than the directory declares). Each entry is sought afresh, so `apply` may
+// move the stream.
 template <typename Apply>
 TiffDirectoryResult ReadEntries(ZcStream& stream, const TiffDirectory& directory, uint32_t directoryOffset,
-                                Apply apply) {
+                                Apply apply, bool* cut = nullptr) {
   const uint64_t start = FilePosition(directory, directoryOffset);
   if (!SeekWithin(stream, start, kEntryCountBytes)) return TiffDirectoryResult::kUnreadable;
   const uint32_t declared = stream.ReadUInt16();
   const uint64_t first = start + kEntryCountBytes;
   const uint64_t whole = (stream.GetSize() - first) / kEntryBytes;
   const uint32_t count = static_cast<uint32_t>(std::min<uint64_t>(declared, whole));
+  if (cut != nullptr) *cut = count < declared;
   for (uint32_t i = 0; i < count; ++i) {
     stream.Seek(static_cast<uint32_t>(first + static_cast<uint64_t>(kEntryBytes) * i));
     if (!apply(ReadEntry(stream))) return TiffDirectoryResult::kRefused;
@@ -176,6 +178,7 @@ bool ReadColorMap(ZcStream& stream, TiffDirectory& directory) {
   const int32_t bits = TiffFieldTypeBits(directory.ColorMapType);
   const uint32_t shift = bits == 8 ? 0 : bits == 16 ? 8 : 24;
   uint64_t readable = (stream.GetSize() - start) * 8 / bits;
+  if (readable < uint64_t{3} * directory.ColorMapEntries) directory.Cut = true;
   for (uint8_t ZcRgba32Pixel::*channel : {&ZcRgba32Pixel::red, &ZcRgba32Pixel::green, &ZcRgba32Pixel::blue}) {
     for (uint32_t i = 0; i < directory.ColorMapEntries && readable > 0; ++i, --readable) {
       const uint32_t value = TiffReadTypedValue(stream, bits);
@@ -249,6 +252,13 @@ bool TiffApplyEntry(TiffDirectory& directory, const TiffDirectoryEntry& entry, Z
       }
       break;
     case kTiffTagPhotometric: directory.Photometric = low; break;
+    // Pixel data in tiles: only strips are read, and a tiled file read as
+    // strips would be an empty image taken for the picture. It is refused
+    // as an unknown format is.
+    case kTiffTagTileWidth:
+    case kTiffTagTileOffsets:
+      ShowCompressionAlert(*directory.Stream, directory.Compression);
+      return false;
     case kTiffTagStripOffsets:
       directory.StripOffsetsType = entry.Type;
       directory.StripOffsetsCount = entry.Count;
@@ -271,6 +281,7 @@ bool TiffApplyEntry(TiffDirectory& directory, const TiffDirectoryEntry& entry, Z
       directory.ColorMapEntries = entry.Count / 3;
       break;
     case kTiffTagSubIfds: directory.SubIfdOffset = entry.Value; break;
+    case kTiffTagExtraSamples: directory.ExtraSample = low; break;
     case kTiffTagTiffEpStandardId:
       directory.IsTiffEp = true;
       if (info) info->detectedCode = kTiffEpFileCode;
@@ -288,7 +299,8 @@ TiffDirectoryResult TiffReadFirstDirectory(ZcStream& stream, TiffDirectory& dire
   const uint32_t directoryOffset = stream.ReadUInt32();
   const TiffDirectoryResult entries = ReadEntries(
       stream, directory, directoryOffset,
-      [&](const TiffDirectoryEntry& entry) { return TiffApplyEntry(directory, entry, info); });
+      [&](const TiffDirectoryEntry& entry) { return TiffApplyEntry(directory, entry, info); },
+      &directory.Cut);
   if (entries != TiffDirectoryResult::kRead) return entries;
   if (directory.StripDataOffset != 0 && !TiffStripOffsetsInEntry(directory) &&
       !SeekWithin(stream, FilePosition(directory, directory.StripDataOffset), 1)) {

@@ -43,8 +43,11 @@ constexpr uint16_t kTiffTagXResolution = 282;
 constexpr uint16_t kTiffTagYResolution = 283;
 constexpr uint16_t kTiffTagPlanarConfiguration = 284;
 constexpr uint16_t kTiffTagPredictor = 317;
+constexpr uint16_t kTiffTagTileWidth = 322;
+constexpr uint16_t kTiffTagTileOffsets = 324;
 constexpr uint16_t kTiffTagColorMap = 320;
 constexpr uint16_t kTiffTagSubIfds = 330;
+constexpr uint16_t kTiffTagExtraSamples = 338;
 constexpr uint16_t kTiffTagTiffEpStandardId = 37398;
 
 // The file code a TIFF/EP file (a camera raw file) reports: "NEF" and a zero
@@ -124,7 +127,13 @@ struct TiffDirectory {
   // on the number of colours pixel values can address (PaletteSize).
   uint32_t ColorMapEntries = 0;
   uint32_t SubIfdOffset = 0;
+  // The first ExtraSamples value: 1 (associated) and 2 (unassociated) make
+  // the sample after the colours alpha; 0 (unspecified) when none is given.
+  uint16_t ExtraSample = 0;
   bool IsTiffEp = false;
+  // The directory declares more entries, or a longer colour map, than the
+  // stream holds: a cut file.
+  bool Cut = false;
   // Filled by TiffReadNefRawSubIfd once the first directory's image is read.
   NefRawSubIfd RawSubIfd;
 
@@ -141,7 +150,7 @@ enum class TiffDirectoryResult {
   // No byte-order mark at 0 or 128, or a directory, colour map or strip
   // offset outside the stream.
   kUnreadable,
-  kRefused,  // the alert for an unknown compression has been shown
+  kRefused,  // the alert for an unknown compression (or for tiles) has been shown
 };
 
 // The size in bits of one value of `type`: BYTE and ASCII 8, SHORT 16, LONG

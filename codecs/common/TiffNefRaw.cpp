@@ -166,13 +166,18 @@ void DemosaicRedSite(const NefRawImage& image, const NefTaps& taps, double nearW
   centre.blue = EstimateTwoDimensions(image, taps, kUprightTaps, &ZcRgb48Pixel::blue, nearWeight, farWeight);
 }
 
-void ZcCodecTiff::ReadNefRaw(ZcStream& stream, TiffDirectory& directory, ZcPtr<ZcStreamable>& result) {
-  if (!TiffReadNefRawSubIfd(stream, directory)) return;
+bool ZcCodecTiff::ReadNefRaw(ZcStream& stream, TiffDirectory& directory, ZcPtr<ZcStreamable>& result) {
+  if (!TiffReadNefRawSubIfd(stream, directory)) {
+    // A raw directory the file names but does not hold: the file is cut.
+    return !(directory.IsTiffEp && directory.SubIfdOffset != 0 &&
+             uint64_t{directory.HeaderOffset} + directory.SubIfdOffset >= stream.GetSize());
+  }
   NefFrame frame;
-  if (!LocateNefFrame(stream, directory, frame)) return;
+  if (!LocateNefFrame(stream, directory, frame)) return !frame.beyondStream;
   UnpackNef12(stream, frame);
   DemosaicBayerCubic(*frame.image);
   ApplyNefGainCurves(frame.image, result);
+  return true;
 }
 
 bool ZcCodecTiff::LocateNefFrame(ZcStream& stream, const TiffDirectory& directory, NefFrame& frame) {
@@ -189,7 +194,10 @@ bool ZcCodecTiff::LocateNefFrame(ZcStream& stream, const TiffDirectory& director
   const int32_t rowSize = 3 * raw.Width / 2;
   uint64_t position = 0;
   if (!FramePosition(stream, directory, position)) return false;
-  if (position + static_cast<uint64_t>(rowSize) * static_cast<uint64_t>(raw.Height) > stream.GetSize()) return false;
+  if (position + static_cast<uint64_t>(rowSize) * static_cast<uint64_t>(raw.Height) > stream.GetSize()) {
+    frame.beyondStream = true;
+    return false;
+  }
   if (!ImageSizeAllowed(raw.Width, raw.Height, 48)) return false;
 
   ZcPtr<NefRawImage> image = ZcPtr<NefRawImage>::Adopt(new NefRawImage(raw.Width, raw.Height, 0, nullptr));

@@ -37,6 +37,7 @@ struct NefFrame {
   std::vector<uint8_t> row;  // one packed row: (3 x width) / 2 bytes
   int32_t width = 0;
   int32_t height = 0;
+  bool beyondStream = false;  // the frame's rows run past the stream's end
 };
 
 // The gain tables: entry k is the gain at the channel value 65535 k / 9.

@@ -171,7 +171,8 @@ void TiffRowUnpacker::UnpackRgb24(const uint8_t* row, int32_t y) {
 // Four or five 8-bit samples: inks under Separated, with a fifth sample as
 // alpha; under any other interpretation the first three are red, green and
 // blue (complemented under WhiteIsZero) and the rest are passed over, but
-// decoded strips of four samples keep the fourth as alpha.
+// four samples keep the fourth as alpha in decoded strips, and in
+// uncompressed ones when ExtraSamples names it alpha.
 void TiffRowUnpacker::UnpackFourOrFive(const uint8_t* row, int32_t samples, int32_t y) {
   if (m_Directory.Photometric == kSeparated) {
     for (int32_t x = 0; x < m_Width; ++x, row += samples) {
@@ -181,7 +182,8 @@ void TiffRowUnpacker::UnpackFourOrFive(const uint8_t* row, int32_t samples, int3
     }
   } else {
     const uint8_t flip = static_cast<uint8_t>(TiffWhiteIsZeroMask(m_Directory.Photometric, 8));
-    const bool alpha = samples == 4 && m_Rows == TiffRowSource::kDecodedStrips;
+    const bool namedAlpha = m_Directory.ExtraSample == 1 || m_Directory.ExtraSample == 2;
+    const bool alpha = samples == 4 && (m_Rows == TiffRowSource::kDecodedStrips || namedAlpha);
     for (int32_t x = 0; x < m_Width; ++x, row += samples) {
       m_Colours[x] = Colour(static_cast<uint8_t>(row[0] ^ flip), static_cast<uint8_t>(row[1] ^ flip),
                             static_cast<uint8_t>(row[2] ^ flip), alpha ? row[3] : 255);

@@ -44,8 +44,9 @@ enum class TiffWritePath : int32_t { kAllowRows, kPixelsOnly };
 // Where the rows come from. The two readings differ in two places: decoded
 // (compressed) strips of 32 bits keep their fourth sample as alpha, and
 // their bilevel rows take a set bit as white only under BlackIsZero (under
-// any other interpretation it is black); uncompressed rows drop that alpha
-// and take a set bit as black only under WhiteIsZero.
+// any other interpretation it is black); uncompressed rows keep that alpha
+// only where ExtraSamples says it is one, and take a set bit as black only
+// under WhiteIsZero.
 enum class TiffRowSource : int32_t { kUncompressed, kDecodedStrips };
 
 class TiffRowUnpacker {

@@ -55,54 +55,59 @@ class StripRows {
 };
 
 // `count` bytes at `position` into `buffer`; what lies past the stream's
-// end reads as 0. A position past the end is never sought, as a memory
+// end reads as 0, and the answer is false then. A position past the end is never sought, as a memory
 // stream would grow to reach it.
-void ReadAt(ZcStream& stream, uint64_t streamSize, uint64_t position, uint8_t* buffer, size_t count) {
+bool ReadAt(ZcStream& stream, uint64_t streamSize, uint64_t position, uint8_t* buffer, size_t count) {
   if (position >= streamSize) {
     std::memset(buffer, 0, count);
-    return;
+    return count == 0;
   }
   stream.Seek(static_cast<uint32_t>(position));
-  ReadBlockZeroFilled(stream, buffer, static_cast<uint32_t>(count));
+  return ReadBlockZeroFilled(stream, buffer, static_cast<uint32_t>(count)) == 0;
 }
 
-void ReadChunkyRows(ZcStream& stream, const TiffDirectory& directory, int32_t height, TiffRowUnpacker& unpacker) {
-  if (!unpacker.Unpacks()) return;
+// Each reader answers false when a row's bytes were not all in the stream.
+bool ReadChunkyRows(ZcStream& stream, const TiffDirectory& directory, int32_t height, TiffRowUnpacker& unpacker) {
+  if (!unpacker.Unpacks()) return true;
   const uint64_t size = stream.GetSize();
   const StripRows strips(stream, directory, height, unpacker.RowBytes(), 1);
   std::vector<uint8_t> row(static_cast<size_t>(unpacker.RowBytes()));
+  bool whole = true;
   for (int32_t y = 0; y < height; ++y) {
-    ReadAt(stream, size, strips.RowPosition(0, y), row.data(), row.size());
+    whole = ReadAt(stream, size, strips.RowPosition(0, y), row.data(), row.size()) && whole;
     unpacker.UnpackRow(row.data(), y);
   }
+  return whole;
 }
 
 // Every image row is `bits` plane rows of one bit per pixel, the leftmost
 // pixel in a byte's most significant bit; plane p gives bit p of the index.
-void ReadBitPlanes(ZcStream& stream, const TiffDirectory& directory, int32_t width, int32_t height,
+bool ReadBitPlanes(ZcStream& stream, const TiffDirectory& directory, int32_t width, int32_t height,
                    TiffRowUnpacker& unpacker) {
   const int32_t bits = directory.BitsPerPixel;
-  if (bits < 1) return;
+  if (bits < 1) return true;
   const uint64_t size = stream.GetSize();
   const size_t planeRowBytes = (static_cast<size_t>(width) + 7) / 8;
   const StripRows strips(stream, directory, height, static_cast<int64_t>(planeRowBytes) * bits, 1);
   std::vector<uint8_t> plane(planeRowBytes);
   std::vector<uint8_t> indices(static_cast<size_t>(width));
+  bool whole = true;
   for (int32_t y = 0; y < height; ++y) {
     std::fill(indices.begin(), indices.end(), 0);
     const uint64_t rowStart = strips.RowPosition(0, y);
     for (int32_t p = 0; p < bits; ++p) {
-      ReadAt(stream, size, rowStart + p * planeRowBytes, plane.data(), plane.size());
+      whole = ReadAt(stream, size, rowStart + p * planeRowBytes, plane.data(), plane.size()) && whole;
       for (int32_t x = 0; x < width; ++x) {
         if ((plane[x >> 3] >> (7 - (x & 7)) & 1) != 0) indices[x] |= static_cast<uint8_t>(1u << p);
       }
     }
     unpacker.PutIndexRow(indices.data(), bits, y);
   }
+  return whole;
 }
 
 // One plane row per sample, interleaved into a chunky row for the unpacking.
-void ReadSamplePlanes(ZcStream& stream, const TiffDirectory& directory, int32_t width, int32_t height,
+bool ReadSamplePlanes(ZcStream& stream, const TiffDirectory& directory, int32_t width, int32_t height,
                       int32_t sampleBytes, TiffRowUnpacker& unpacker) {
   const int32_t samples = directory.SamplesPerPixel;
   const uint64_t size = stream.GetSize();
@@ -110,13 +115,15 @@ void ReadSamplePlanes(ZcStream& stream, const TiffDirectory& directory, int32_t 
   const StripRows strips(stream, directory, height, static_cast<int64_t>(planeRowBytes), samples);
   std::vector<uint8_t> plane(planeRowBytes);
   std::vector<uint8_t> row(static_cast<size_t>(unpacker.RowBytes()));
+  bool whole = true;
   for (int32_t y = 0; y < height; ++y) {
     for (int32_t s = 0; s < samples; ++s) {
-      ReadAt(stream, size, strips.RowPosition(s, y), plane.data(), plane.size());
+      whole = ReadAt(stream, size, strips.RowPosition(s, y), plane.data(), plane.size()) && whole;
       TiffInterleavePlaneRow(plane.data(), s, samples, sampleBytes, width, row.data());
     }
     unpacker.UnpackRow(row.data(), y);
   }
+  return whole;
 }
 
 }  // namespace
@@ -187,20 +194,19 @@ int32_t TiffSampleBytesOfPlanes(const TiffDirectory& directory) {
   return 0;
 }
 
-void TiffReadUncompressedStrips(const TiffDirectory& directory, ZcImage& image, TiffWritePath path) {
-  if (directory.StripDataOffset == 0 || directory.Stream == nullptr) return;
+bool TiffReadUncompressedStrips(const TiffDirectory& directory, ZcImage& image, TiffWritePath path) {
+  if (directory.StripDataOffset == 0 || directory.Stream == nullptr) return true;
   ZcString reason;
-  if (!image.CheckValid(reason)) return;
+  if (!image.CheckValid(reason)) return true;
   int32_t width = 0;
   int32_t height = 0;
   image.GetSize(width, height);
   ZcStream& stream = *directory.Stream;
   TiffRowUnpacker unpacker(directory, image, path);
-  if (directory.PlanarConfiguration == 1) {
-    ReadChunkyRows(stream, directory, height, unpacker);
-  } else if (directory.BitsPerPixel <= kMaxBitPlanes) {
-    ReadBitPlanes(stream, directory, width, height, unpacker);
-  } else if (const int32_t sampleBytes = TiffSampleBytesOfPlanes(directory); sampleBytes > 0 && unpacker.Unpacks()) {
-    ReadSamplePlanes(stream, directory, width, height, sampleBytes, unpacker);
+  if (directory.PlanarConfiguration == 1) return ReadChunkyRows(stream, directory, height, unpacker);
+  if (directory.BitsPerPixel <= kMaxBitPlanes) return ReadBitPlanes(stream, directory, width, height, unpacker);
+  if (const int32_t sampleBytes = TiffSampleBytesOfPlanes(directory); sampleBytes > 0 && unpacker.Unpacks()) {
+    return ReadSamplePlanes(stream, directory, width, height, sampleBytes, unpacker);
   }
+  return true;
 }

@@ -50,6 +50,7 @@ void TiffInterleavePlaneRow(const uint8_t* plane, int32_t sample, int32_t sample
 
 // Fills `image`, made for `directory` by the directory stage, from the
 // directory's uncompressed strips. Does nothing without strips, or when the
-// image has no pixel memory.
-void TiffReadUncompressedStrips(const TiffDirectory& directory, ZcImage& image,
+// image has no pixel memory. False when the stream did not hold every
+// row's bytes (a cut file), true otherwise.
+bool TiffReadUncompressedStrips(const TiffDirectory& directory, ZcImage& image,
                                 TiffWritePath path = TiffWritePath::kAllowRows);

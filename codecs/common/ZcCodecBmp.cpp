@@ -34,13 +34,16 @@ bool ZcCodecBmp::AcceptsClass(const ZcString& className, bool* canOpen, bool* ca
 bool ZcCodecBmp::Read(ZcStream& stream, ZcPtr<ZcStreamable>& result, ZcPtr<ZcStreamingInfo>& info,
                       ZcProgressMgr* /*progress*/) {
   result = nullptr;
-  ZcPtr<ZcImage> image = ReadBmpImage(stream, ImageTiledFlag(info));
+  bool complete = false;
+  ZcPtr<ZcImage> image = ReadBmpImage(stream, ImageTiledFlag(info), &complete);
   if (!image) return false;
+  // A cut file still shows the rows it held.
+  result = image;
+  if (!complete) return false;
   int32_t width = 0;
   int32_t height = 0;
   image->GetSize(width, height);
   SetStillFrameResults(info, width, height);
-  result = image;
   return true;
 }
 

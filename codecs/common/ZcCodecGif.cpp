@@ -201,11 +201,11 @@ bool ZcCodecGif::Read(ZcStream& stream, ZcPtr<ZcStreamable>& result, ZcPtr<ZcStr
   ZcPoint screen;
   GifReadScreenSize(stream, screen, offset);
   stream.Seek(static_cast<uint32_t>(offset));
-  // The loader's answer says nothing the frames do not: whatever it stored
-  // before it stopped is the result.
-  AnimLoadFile(stream, &GifBeginAnimation, &GifStoreFrame, &state);
+  // Whatever the loader stored before it stopped is the result; the read is
+  // whole only when the loader delivered every frame up to the trailer.
+  const bool whole = AnimLoadFile(stream, &GifBeginAnimation, &GifStoreFrame, &state) == 1;
   result = state.image;
-  if (!state.image) return false;
+  if (!state.image || !whole) return false;
   SetStillFrameResults(info, screen.x, screen.y);
   return true;
 }

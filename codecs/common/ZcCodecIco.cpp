@@ -34,8 +34,6 @@ constexpr uint16_t kBitmapArrayTag = 0x4142;
 constexpr uint32_t kBitFields = 3;
 constexpr int64_t kLargestSide = 1024;
 constexpr size_t kPngSignatureBytes = 8;
-// Palettes whose fourth bytes stay at or below this leave it reserved.
-constexpr uint8_t kLargestReservedByte = 5;
 constexpr double kInchesPerMetre = 0.0254;
 // A bitmap array: the header after "BA", then (after the colour table) two
 // blocks of 48 and 256 bytes that are not used.
@@ -96,16 +94,14 @@ void ReadColourTable(ZcStream& stream, int64_t colourCount, ZcPalette& colours) 
   }
   colours.count = ZcPalette::kEntries;
   const int32_t read = static_cast<int32_t>(std::min<int64_t>(colourCount, ZcPalette::kEntries));
-  uint8_t largestFourth = 0;
   for (int32_t i = 0; i < read; ++i) {
     ZcRgba32Pixel& entry = colours.entries[i];
     entry.blue = stream.ReadUChar();
     entry.green = stream.ReadUChar();
     entry.red = stream.ReadUChar();
     entry.alpha = stream.ReadUChar();
-    largestFourth = std::max(largestFourth, entry.alpha);
   }
-  if (largestFourth <= kLargestReservedByte) {
+  if (!BmpPaletteHasAlpha(colours, read)) {
     for (int32_t i = 0; i < read; ++i) colours.entries[i].alpha = 255;
   }
   if (colourCount > read) SeekWithinStream(stream, stream.Tell() + (colourCount - read) * 4);
@@ -154,8 +150,10 @@ ZcPtr<ZcImage> NewRgbaImage(int32_t width, int32_t height) {
 }
 
 // The image of a bitmap entry whose header starts at the stream's position,
-// or null when its size is refused or no image can be made.
-ZcPtr<ZcImage> ReadBitmapEntry(ZcStream& stream) {
+// or null when its size is refused or no image can be made. `complete`
+// tells whether the file held the whole bitmap and mask.
+ZcPtr<ZcImage> ReadBitmapEntry(ZcStream& stream, bool& complete) {
+  complete = false;
   IcoImageHeader header;
   ReadImageHeader(stream, header);
   const int64_t width = header.width;
@@ -194,8 +192,9 @@ ZcPtr<ZcImage> ReadBitmapEntry(ZcStream& stream) {
   const int64_t bufferBytes = std::max(decoded ? storedBytes : 0, maskStride * height);
   if (!ZcCheckAllocation(bufferBytes, kZcUnknownInput, ZcAllocationKind::kMemory)) return nullptr;
   std::vector<uint8_t> buffer(static_cast<size_t>(bufferBytes));
+  uint32_t missing = 0;
   if (decoded) {
-    ReadBlockZeroFilled(stream, buffer.data(), static_cast<uint32_t>(storedBytes));
+    missing += ReadBlockZeroFilled(stream, buffer.data(), static_cast<uint32_t>(storedBytes));
     const uint32_t codedBytes = static_cast<uint32_t>(std::min(dataSize, storedBytes));
     ZcCodecIco::DecodeXorBitmap(w, h, header.bitCount, header.compression, codedBytes, buffer.data(),
                                 static_cast<size_t>(storedBytes), colours, *image);
@@ -203,8 +202,9 @@ ZcPtr<ZcImage> ReadBitmapEntry(ZcStream& stream) {
     SeekWithinStream(stream, stream.Tell() + xorBytes);
   }
   std::fill(buffer.begin(), buffer.end(), 0);
-  ReadBlockZeroFilled(stream, buffer.data(), static_cast<uint32_t>(maskStride * height));
+  missing += ReadBlockZeroFilled(stream, buffer.data(), static_cast<uint32_t>(maskStride * height));
   ApplyMask(buffer.data(), maskStride, w, h, *image);
+  complete = missing == 0;
   return image;
 }
 
@@ -258,7 +258,7 @@ bool ZcCodecIco::Read(ZcStream& stream, ZcPtr<ZcStreamable>& result, ZcPtr<ZcStr
   if (!ReadIcoDirectory(stream, best)) return false;
   bool complete = true;
   ZcPtr<ZcImage> image = StartsWithPngSignature(stream, best.imageOffset) ? ReadPngEntry(stream, complete)
-                                                                          : ReadBitmapEntry(stream);
+                                                                          : ReadBitmapEntry(stream, complete);
   if (!image) return false;
   int32_t width = 0;
   int32_t height = 0;
@@ -297,7 +297,14 @@ bool ZcCodecIco::ReadBitmapArray(ZcStream& stream, ZcPtr<ZcStreamable>& result, 
   ReadBlockZeroFilled(stream, colours, static_cast<uint32_t>(3 * kept));
   SeekWithinStream(stream, stream.Tell() + 3 * static_cast<int64_t>(colourCount - kept) + kArrayGapBytes);
 
-  if (!ImageSizeAllowed(width, height, 8)) return false;
+  // Rows of 4-bit indices, bottom row first, the left pixel in the high
+  // nibble; a cut file leaves the rest at index 0. The image is made only
+  // when the file can fill it.
+  const uint32_t rowBytes = static_cast<uint32_t>(width + 1) / 2;
+  if (!ImageDataWithinFile(int64_t{rowBytes} * height, StreamBytesLeft(stream), kUncompressedRatio) ||
+      !ImageSizeAllowed(width, height, 8)) {
+    return false;
+  }
   ZcPtr<ZcImage> image = ZcPtr<ZcImage>::Adopt(new (std::nothrow) ZcIndexedImage<ZcIndexed8Pixel>(width, height));
   ZcString message;
   if (!image || !image->CheckValid(message)) return false;
@@ -314,9 +321,6 @@ bool ZcCodecIco::ReadBitmapArray(ZcStream& stream, ZcPtr<ZcStreamable>& result, 
     palette.entries[i] = entry;
   }
 
-  // Rows of 4-bit indices, bottom row first, the left pixel in the high
-  // nibble; a cut file leaves the rest at index 0.
-  const uint32_t rowBytes = static_cast<uint32_t>(width + 1) / 2;
   std::vector<uint8_t> row(rowBytes);
   auto& pixels = static_cast<ZcIndexedImage<ZcIndexed8Pixel>&>(*image);
   bool complete = true;

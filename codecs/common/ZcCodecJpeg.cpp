@@ -172,7 +172,7 @@ bool ZcCodecJpeg::Read(ZcStream& stream, ZcPtr<ZcStreamable>& result, ZcPtr<ZcSt
   block.stream = &stream;
   block.width = frameWidth;
   block.height = frameHeight;
-  JpegReadImage(block, tiled);
+  const bool complete = JpegReadImage(block, tiled);
   result = block.image;
   if (block.image) {
     ApplyFixedResolution(*block.image);
@@ -180,9 +180,10 @@ bool ZcCodecJpeg::Read(ZcStream& stream, ZcPtr<ZcStreamable>& result, ZcPtr<ZcSt
     // Without a frame header the frame is what came out of the decoder.
     if (!framed) block.image->GetSize(frameWidth, frameHeight);
   }
-  SetStillFrameResults(info, frameWidth, frameHeight);
+  // A cut or damaged file keeps what was decoded, but is not read whole.
+  if (complete) SetStillFrameResults(info, frameWidth, frameHeight);
   JpegParamsFree(block);
-  return static_cast<bool>(result);
+  return complete && static_cast<bool>(result);
 }
 
 bool ZcCodecJpeg::Write(ZcStream& stream, ZcStreamable* object, ZcPtr<ZcStreamingInfo>& /*info*/,

@@ -63,11 +63,14 @@ bool ZcCodecPsd::AcceptsClass(const ZcString& className, bool* canOpen, bool* ca
 bool ZcCodecPsd::Read(ZcStream& stream, ZcPtr<ZcStreamable>& result, ZcPtr<ZcStreamingInfo>& info,
                       ZcProgressMgr* /*progress*/) {
   ZcPsdHeader header;
-  ZcPtr<ZcImage> composite = ReadPsdDocument(stream, ImageTiledFlag(info), header);
+  bool complete = false;
+  ZcPtr<ZcImage> composite = ReadPsdDocument(stream, ImageTiledFlag(info), header, &complete);
   if (!composite) return false;
+  // A cut file still shows what it held.
+  result = MakePsdImageList(header, *composite);
+  if (!complete) return false;
   const ZcPoint size = composite->GetSizePoint();
   SetStillFrameResults(info, size.x, size.y);
-  result = MakePsdImageList(header, *composite);
   return true;
 }
 

@@ -57,6 +57,16 @@ bool ImageSizeAllowed(int64_t width, int64_t height, int32_t bitsPerPixel) {
   return ZcCheckAllocation(ZcSizeProduct(rowBytes, height), kZcUnknownInput, ZcAllocationKind::kImage);
 }
 
+bool ImageDataWithinFile(int64_t dataBytes, int64_t bytesLeft, int64_t largestRatio) {
+  constexpr int64_t kPartHeld = 4;  // a quarter of the data
+  // Small images cost too little to refuse whatever their file holds.
+  constexpr int64_t kAlwaysAllowed = 1 << 20;
+  if (dataBytes >= 0 && dataBytes <= kAlwaysAllowed) return true;
+  const int64_t perStoredByte = std::max<int64_t>(largestRatio, 1) * kPartHeld;
+  const int64_t needed = dataBytes < 0 ? -1 : (dataBytes + perStoredByte - 1) / perStoredByte;
+  return ZcCheckAllocation(needed, std::max<int64_t>(bytesLeft, 0), ZcAllocationKind::kImage);
+}
+
 void SeekWithinStream(ZcStream& stream, int64_t position) {
   const int64_t size = stream.GetSize();
   stream.Seek(static_cast<uint32_t>(std::max<int64_t>(0, std::min(position, size))));

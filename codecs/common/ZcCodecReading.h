@@ -41,6 +41,24 @@ constexpr int64_t kMaxImageSide = 1000000;
 // false. Readers ask before they create an image from header values.
 bool ImageSizeAllowed(int64_t width, int64_t height, int32_t bitsPerPixel);
 
+// The largest number of pixel bytes one stored byte can give: uncompressed
+// data, run-length codes (a run of 128 bytes in two: PackBits, bitmap runs
+// of up to 255 pixels counted at 128), and LZW (a code of at least 3 bits
+// gives at most 4096 bytes).
+constexpr int64_t kUncompressedRatio = 1;
+constexpr int64_t kRunLengthLargestRatio = 128;
+constexpr int64_t kLzwLargestRatio = 4096 * 8 / 3;
+
+// Whether a file may fill an image whose pixel data takes `dataBytes`
+// bytes unpacked, when `bytesLeft` stored bytes remain and each gives at
+// most `largestRatio`. Up to 1 MiB of pixel data is always allowed; beyond
+// it, a file that holds a quarter of what the image needs still gives its
+// partial image, and a header that asks for far more than its file can fill
+// is refused before anything is allocated, with the alert "Image
+// allocation failure". `dataBytes` negative (an overflowed product) is
+// refused too.
+bool ImageDataWithinFile(int64_t dataBytes, int64_t bytesLeft, int64_t largestRatio);
+
 // Moves the stream to `position`, limited to 0 .. its size, so that a length
 // from the file can neither grow a stream nor reach outside it.
 void SeekWithinStream(ZcStream& stream, int64_t position);

@@ -2,6 +2,7 @@
 
 #include <initializer_list>
 
+#include "codecs/common/TgaFormat.h"
 #include "codecs/common/TgaImageFile.h"
 #include "codecs/common/ZcCodecReading.h"
 #include "codecs/common/ZcImageCodecUnit.h"
@@ -31,8 +32,12 @@ CodecFileTypes ZcCodecTga::GetFileTypes(bool forSave) const {
 bool ZcCodecTga::Identify(ZcStream& stream, ZcString& className, uint32_t& fileCode) {
   const uint8_t* head = stream.Peek(kIdentifyBytes);
   if (head == nullptr) return false;
-  const bool accepted = OneOf(head[0], {0, 41}) && head[1] == 0 && OneOf(head[2], {1, 2, 9, 10}) &&
-                        OneOf(head[3], {0, 59}) && OneOf(head[16], {8, 16, 24, 32});
+  // No signature: the image types the reader knows, their depths, and a
+  // first map index of 0 (or this program's 59) where no map is given. The
+  // image ID may take any length.
+  const bool mapped = head[1] == 1;
+  const bool accepted = (head[1] == 0 || mapped) && TgaImageTypeKnown(head[2]) &&
+                        (mapped || OneOf(head[3], {0, 59})) && OneOf(head[16], {8, 15, 16, 24, 32});
   if (!accepted) return false;
   className = ImageClassName();
   fileCode = kTypeCode;
@@ -45,13 +50,16 @@ bool ZcCodecTga::AcceptsClass(const ZcString& className, bool* canOpen, bool* ca
 
 bool ZcCodecTga::Read(ZcStream& stream, ZcPtr<ZcStreamable>& result, ZcPtr<ZcStreamingInfo>& info,
                       ZcProgressMgr* progress) {
-  ZcPtr<ZcImage> image = ReadTgaImage(stream, ImageTiledFlag(info), progress);
+  bool complete = false;
+  ZcPtr<ZcImage> image = ReadTgaImage(stream, ImageTiledFlag(info), progress, &complete);
   if (!image) return false;
+  // A cut file still shows the rows it held.
+  result = image;
+  if (!complete) return false;
   int32_t width = 0;
   int32_t height = 0;
   image->GetSize(width, height);
   SetStillFrameResults(info, width, height);
-  result = image;
   return true;
 }
 

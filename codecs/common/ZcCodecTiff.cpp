@@ -8,6 +8,7 @@
 #include "codecs/common/ZcCodecReading.h"
 #include "codecs/common/ZcImageCodecUnit.h"
 #include "foundation/ZcCodecList.h"
+#include "foundation/ZcSizeGuard.h"
 #include "foundation/ZcStream.h"
 #include "image/core/ZcGrayPixels.h"
 #include "image/core/ZcImageFactory.h"
@@ -52,6 +53,18 @@ ZcImage* CreateGray16(int32_t width, int32_t height) {
 
 ZcImage* TiffCreateTargetImage(const TiffDirectory& directory, bool tiled) {
   const TargetChoice choice = ChooseTarget(directory);
+  // The image is made only when the file can fill it: uncompressed rows take
+  // their stored size, LZW (the largest ratio of the decoders) bounds the
+  // compressed ones. Samples wider than the image keeps count as the image.
+  if (directory.Stream != nullptr) {
+    const int32_t bits = std::max(std::min(directory.BitsPerPixel, choice.bits), 1);
+    const int64_t rowBytes = (ZcSizeProduct(directory.ImageWidth, bits) + 7) / 8;
+    const int64_t stored = int64_t{directory.Stream->GetSize()} - directory.HeaderOffset;
+    if (!ImageDataWithinFile(ZcSizeProduct(rowBytes, directory.ImageLength), stored,
+                             directory.Compression == 1 ? kUncompressedRatio : kLzwLargestRatio)) {
+      return nullptr;
+    }
+  }
   if (!ImageSizeAllowed(directory.ImageWidth, directory.ImageLength, choice.bits)) return nullptr;
   const int32_t width = static_cast<int32_t>(directory.ImageWidth);
   const int32_t height = static_cast<int32_t>(directory.ImageLength);
@@ -105,14 +118,12 @@ bool ZcCodecTiff::Read(ZcStream& stream, ZcPtr<ZcStreamable>& result, ZcPtr<ZcSt
   // rather than shown as noise.
   if (!TiffCompressionDecoded(directory.Compression) && directory.StripDataOffset != 0) return false;
 
-  if (directory.Compression == 1) {
-    TiffReadUncompressedStrips(directory, *image);
-  } else {
-    TiffReadCompressedStrips(directory, *image);
-  }
-
+  const bool complete = directory.Compression == 1 ? TiffReadUncompressedStrips(directory, *image)
+                                                   : TiffReadCompressedStrips(directory, *image);
   result = image;
-  ReadNefRaw(stream, directory, result);
+  // A cut file still shows the rows it held.
+  if (!complete || directory.Cut) return false;
+  if (!ReadNefRaw(stream, directory, result)) return false;
   // The main image's size, also when the raw image replaced it.
   int32_t width = 0;
   int32_t height = 0;

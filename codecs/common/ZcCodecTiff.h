@@ -62,8 +62,9 @@ class ZcCodecTiff : public ZcCodec {
   // The raw stage of a TIFF/EP camera file (TiffNefRaw.h), run once the
   // first directory's image is in `result`: when the raw directory describes
   // a frame the reader takes, its developed image replaces that image in
-  // `result`. Otherwise nothing changes.
-  static void ReadNefRaw(ZcStream& stream, TiffDirectory& directory, ZcPtr<ZcStreamable>& result);
+  // `result`. Otherwise nothing changes. False when the file names a raw
+  // directory or frame that runs past its end (a cut file).
+  static bool ReadNefRaw(ZcStream& stream, TiffDirectory& directory, ZcPtr<ZcStreamable>& result);
   // Whether the raw directory's frame is taken; if so the stream stands at
   // its first byte and `frame` holds the cleared image and the row buffer.
   static bool LocateNefFrame(ZcStream& stream, const TiffDirectory& directory, NefFrame& frame);

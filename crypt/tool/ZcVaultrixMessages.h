@@ -21,5 +21,7 @@ constexpr ZcID kDecryptionComplete = ZcFourCC("Ms16");
 constexpr ZcID kBlankTarget = ZcFourCC("Ms17");
 constexpr ZcID kNoEditedText = ZcFourCC("Ms19");
 constexpr ZcID kCouldNotSave = ZcFourCC("Ms39");
+constexpr ZcID kTextBlank = ZcFourCC("Ms40");
+constexpr ZcID kTextPrinted = ZcFourCC("Ms41");
 
 }  // namespace vaultrix_message

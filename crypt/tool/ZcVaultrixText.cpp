@@ -5,14 +5,19 @@
 #include <algorithm>
 
 #include "app/ZcNotices.h"
+#include "app/ZcShellLinks.h"
 #include "crypt/ZcxFormat.h"
 #include "crypt/tool/ZcVaultrix.h"
 #include "crypt/tool/ZcVaultrixMessages.h"
 #include "crypt/tool/ZcVaultrixProgress.h"
 #include "foundation/ZcEventQue.h"
+#include "foundation/ZcFileHelpers.h"
+#include "foundation/ZcPaths.h"
+#include "foundation/ZcSecureZero.h"
 #include "foundation/ZcShellServices.h"
 #include "platform/kernel/FileIo.h"
 #include "platform/win32/Kernel32.h"
+#include "platform/win32/User32.h"
 #include "platform/win32/WinErrors.h"
 
 namespace {
@@ -21,6 +26,7 @@ using namespace vaultrix_message;
 
 constexpr ZcID kBannerRefused = ZcFourCC("Ms18");
 constexpr ZcID kBanner = ZcFourCC("BanT");
+constexpr ZcID kReplaceQuestion = ZcFourCC("VxRp");
 
 // The banner's beginning that marks a text as the banner.
 constexpr int32_t kBannerPrefix = 50;
@@ -59,9 +65,11 @@ ZcPtr<ZcEventData> ZcVaultrix::TextCommand(ZcID code, ZcPtr<ZcEventData>& /*payl
   if (query) return ZcPtr<ZcEventData>();
   if (code == ZcFourCC("UTes")) {
     static_cast<void>(SaveEncryptedText());
-  } else {
-    static_cast<void>(EditEncryptedText());
+    return ZcPtr<ZcEventData>();
   }
+  // The file's text replaces the editor's: unsaved edits are asked about
+  // first, as at the end of the program.
+  if (!CheckUnsavedText()) static_cast<void>(EditEncryptedText());
   return ZcPtr<ZcEventData>();
 }
 
@@ -88,6 +96,12 @@ bool ZcVaultrix::SaveEncryptedText() {
     Alert(kNoEditedText);
     return true;
   }
+  // An empty editor is no text to keep: saved, it would replace a file
+  // with nothing.
+  if (text.IsEmpty()) {
+    Alert(kFileEmpty);
+    return true;
+  }
   if (IsBannerText(text, Message(kBanner))) {
     Alert(kBannerRefused);
     return true;
@@ -99,6 +113,11 @@ bool ZcVaultrix::SaveEncryptedText() {
   }
   if (ChooseEncryptedFile(FileUse::kSaving)) return true;
   const ZcString target(m_FileB);
+  // Another file of that name is only replaced when the user says so; the
+  // text's own file is saved over without a word.
+  if (target != m_TextFile && FileExists(target) && AskYesNo(Message(kReplaceQuestion), target) != IDYES) {
+    return true;
+  }
 
   ZcVaultrixProgress progress(Message(kEncryptionTitle), kStepCount, kStartValue, !m_Quitting);
   const auto cancelled = [&progress] {
@@ -118,8 +137,10 @@ bool ZcVaultrix::SaveEncryptedText() {
   // The old encrypted file is replaced only by a complete, flushed new one:
   // a failed save leaves it whole.
   if (ZkWriteFileReplacing(target.Std(), file.Data(), file.Size(), true) != ZkFileResult::kOk) {
+    const DWORD cause = GetLastError();
     if (CouldNotCreate()) ShowCreateAlert(target);
     Alert(kCouldNotSave);
+    LogWriteFailure(target, cause);
     progress.End();
     return true;
   }
@@ -129,11 +150,13 @@ bool ZcVaultrix::SaveEncryptedText() {
   progress.End();
   ShowMessage(Message(kEncryptionComplete), ZcString(), kMessageOk);
   m_TextChanged = false;
+  m_TextFile = target;
   return false;
 }
 
 bool ZcVaultrix::EditEncryptedText() {
   if (DecryptToMemory()) return true;
+  const ZcString source(m_FileB);
   const uint8_t* begin = m_ByteBuffer.Data();
   const uint8_t* end = begin == nullptr ? nullptr : begin + m_ByteBuffer.Size();
   if (end - begin >= static_cast<ptrdiff_t>(sizeof kByteOrderMark) &&
@@ -153,5 +176,31 @@ bool ZcVaultrix::EditEncryptedText() {
   ShowMessage(Message(kDecryptionComplete), ZcString(), kMessageOk);
   m_TextChanged = false;
   m_ShowsDecryptedText = true;
+  m_TextFile = source;
   return false;
+}
+
+bool ZcVaultrix::PrintText() {
+  ZcString text;
+  if (!QueryEditorText(text)) {
+    ShowMessage(Message(vaultrix_message::kNoEditedText), ZcString(), kMessageAlert);
+    return true;
+  }
+  if (text.IsEmpty()) {
+    ShowMessage(Message(vaultrix_message::kTextBlank), ZcString(), kMessageAlert);
+    return true;
+  }
+  // The file name of the path the tool holds, extension kept.
+  ZcString title;
+  PathFileName(title, m_FileB, false);
+  const bool notPrinted = GetTextPrintLink().PrintText(text, title, true, true, 8);
+  ZcClearSecretText(text);
+  // A cancel shows nothing; a failure has shown its own alert.
+  if (!notPrinted) ShowMessage(Message(vaultrix_message::kTextPrinted), ZcString(), kMessageOk);
+  return false;
+}
+
+ZcPtr<ZcEventData> ZcVaultrix::PrintTextCommand(ZcID /*code*/, ZcPtr<ZcEventData>& /*payload*/, bool /*query*/) {
+  PrintText();
+  return ZcPtr<ZcEventData>();
 }

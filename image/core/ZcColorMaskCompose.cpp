@@ -28,6 +28,20 @@ enum class Coverage { kAlpha, kRed };
 // The smallest softness of a soft clip: the single-precision 0.00001.
 constexpr float kMinSoftness = 0.00001f;
 
+// The coverage a transformed form takes from a mask: its alpha where it has
+// an alpha channel, else its grey level (the mean of its colour), so that a
+// white-on-black mask covers where it is white; at a pixel, and bilinear
+// between pixels.
+uint8_t GreyLevel(const ZcRgb24Pixel& pixel) {
+  return static_cast<uint8_t>((uint32_t{pixel.blue} + pixel.green + pixel.red) / 3u);
+}
+uint8_t CoverageAt(ZcImage& mask, int32_t x, int32_t y) {
+  return mask.HasAlphaChannel() ? mask.GetPixelAlpha8(x, y) : GreyLevel(mask.GetPixelRgb24(x, y));
+}
+uint8_t CoverageBetween(ZcImage& mask, float x, float y) {
+  return mask.HasAlphaChannel() ? mask.SampleAlpha8(x, y) : GreyLevel(mask.SampleRgb24(x, y));
+}
+
 ZcRgba32Pixel ColourPixel(const ZcRgbaFloats& colour) {
   ZcRgba32Pixel pixel;
   pixel.FromRgbaFloats(colour);
@@ -231,7 +245,7 @@ void ComposeBlockTransformed(ZcImage& target, const ZcRgbaFloats& colour, ZcImag
                         const int32_t column = TruncToInt32(i + mu);
                         if (column < 0 || column > maskWidth - 1) continue;
                         ++count;
-                        sum += mask->GetPixelAlpha8(column, row);
+                        sum += CoverageAt(*mask, column, row);
                       }
                     }
                     if (count == 0) return;
@@ -277,7 +291,7 @@ void ZcImage::ComposeColorMaskTransformed(const ZcRgbaFloats& colour, ZcImage* m
   ScanTransformed(*this, maskRect, *transform, opacity, clip, softClip, softness,
                   [&](int32_t x, int32_t y, float op, double u, double v) {
                     if (!(v >= 0.0 && v <= maskHeight - 1.0 && u >= 0.0 && u <= maskWidth - 1.0)) return;
-                    const uint8_t c = mask->SampleAlpha8(static_cast<float>(u), static_cast<float>(v));
+                    const uint8_t c = CoverageBetween(*mask, static_cast<float>(u), static_cast<float>(v));
                     const uint32_t a = zc_pixel::ScaledAlpha(c, op, 255);
                     if (a == 0) return;
                     ZcRgba32Pixel d = GetPixelRgba32(x, y);

@@ -136,9 +136,9 @@ struct ZcGrayA32Pixel {
   uint16_t grey = 0;
   uint16_t alpha = 0;
 
-  // 0 grey, 1 alpha; any other index grey.
-  uint16_t* ChannelAddress(int32_t index) { return index == 1 ? &alpha : &grey; }
-  const uint16_t* ChannelAddress(int32_t index) const { return index == 1 ? &alpha : &grey; }
+  // 0 grey; every other index alpha.
+  uint16_t* ChannelAddress(int32_t index) { return index == 0 ? &grey : &alpha; }
+  const uint16_t* ChannelAddress(int32_t index) const { return index == 0 ? &grey : &alpha; }
 
   // The Rgba64 rule on grey and alpha.
   void CompositeOver(const ZcGrayA32Pixel& src) {

@@ -77,6 +77,11 @@ auto RgbaChannel(P& pixel, int32_t index) -> decltype(&pixel.red) {
   return index == 3 ? &pixel.alpha : RgbChannel(pixel, index);
 }
 
+// A weight or opacity limited to 0..1, not a number counting as 0: beyond 1
+// the 16-bit weight trunc(65535 t + 1) passes 65536 and the mix wraps, and
+// float mixes overshoot the two values.
+inline float UnitWeight(float t) { return t > 0.0f ? (t < 1.0f ? t : 1.0f) : 0.0f; }
+
 // other * t + this * (1 - t) in double, rounded once.
 inline float LerpFloat(float self, float other, float t) {
   const double td = t;

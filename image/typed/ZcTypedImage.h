@@ -21,6 +21,8 @@
 #include "foundation/ZcSizeGuard.h"
 #include "image/core/ZcImage.h"
 #include "image/typed/ZcCmykPixelTraits.h"
+#include "image/typed/ZcDeepGrayPixelTraits.h"
+#include "image/typed/ZcPixelRelease.h"
 #include "image/typed/ZcPixelTraits.h"
 #include "image/typed/ZcWidePixelTraits.h"
 
@@ -45,7 +47,13 @@ class ZcTypedImage : public ZcImage {
   // rowBytes 0 for the default row length; buffer null for memory of the
   // image's own. Storage is sized from the width and height after ZcImage
   // raised them to at least 1. A refused or failed allocation leaves the
-  // image without pixels (CheckValid answers false) after one alert.
+  // image without pixels (CheckValid answers false) after one alert. Rows
+  // shorter than a row of pixels would put the last row past the memory:
+  // the image's own memory takes the default length instead, and a caller's
+  // buffer with such rows is not used (the image has no pixels).
+  //
+  // An image without pixels does nothing in any operation: its reads answer
+  // zeros, its writes and whole-image operations change nothing.
   ZcTypedImage(int32_t width, int32_t height, int32_t rowBytesArg = 0, void* buffer = nullptr);
   ~ZcTypedImage() override;
 
@@ -85,32 +93,32 @@ class ZcTypedImage : public ZcImage {
   // right and lower neighbours.
   void SampleBilinear(P& out, float x, float y) const;
 
-  ZcRgba32Pixel GetPixelRgba32(int32_t x, int32_t y) override { return Traits::ToRgba32(Load(x, y)); }
+  ZcRgba32Pixel GetPixelRgba32(int32_t x, int32_t y) override { return Traits::ToRgba32(LoadOrZero(x, y)); }
   void PutPixelRgba32(const ZcRgba32Pixel& value, int32_t x, int32_t y) override {
     Update(x, y, [&](P& p) { Traits::FromRgba32(p, value); });
   }
-  ZcRgbaFloats GetPixelRgbaFloats(int32_t x, int32_t y) override { return Traits::ToRgbaFloats(Load(x, y)); }
+  ZcRgbaFloats GetPixelRgbaFloats(int32_t x, int32_t y) override { return Traits::ToRgbaFloats(LoadOrZero(x, y)); }
   void PutPixelRgbaFloats(const ZcRgbaFloats& value, int32_t x, int32_t y) override {
     Update(x, y, [&](P& p) { Traits::FromRgbaFloats(p, value); });
   }
-  ZcRgb24Pixel GetPixelRgb24(int32_t x, int32_t y) override { return Traits::ToRgb24(Load(x, y)); }
+  ZcRgb24Pixel GetPixelRgb24(int32_t x, int32_t y) override { return Traits::ToRgb24(LoadOrZero(x, y)); }
   void PutPixelRgb24(const ZcRgb24Pixel& value, int32_t x, int32_t y) override {
     Update(x, y, [&](P& p) { Traits::FromRgb24(p, value); });
   }
-  uint8_t GetPixelAlpha8(int32_t x, int32_t y) override { return Traits::ToAlpha8(Load(x, y)); }
+  uint8_t GetPixelAlpha8(int32_t x, int32_t y) override { return Traits::ToAlpha8(LoadOrZero(x, y)); }
   void PutPixelAlpha8(uint8_t value, int32_t x, int32_t y) override {
     Update(x, y, [&](P& p) { Traits::FromAlpha8(p, value); });
   }
-  uint16_t GetPixelAlpha16(int32_t x, int32_t y) override { return Traits::ToAlpha16(Load(x, y)); }
+  uint16_t GetPixelAlpha16(int32_t x, int32_t y) override { return Traits::ToAlpha16(LoadOrZero(x, y)); }
   void PutPixelAlpha16(uint16_t value, int32_t x, int32_t y) override {
     Update(x, y, [&](P& p) { Traits::FromAlpha16(p, value); });
   }
-  ZcRgba64Pixel GetPixelRgba64(int32_t x, int32_t y) override { return Traits::ToRgba64(Load(x, y)); }
+  ZcRgba64Pixel GetPixelRgba64(int32_t x, int32_t y) override { return Traits::ToRgba64(LoadOrZero(x, y)); }
   void PutPixelRgba64(const ZcRgba64Pixel& value, int32_t x, int32_t y) override {
     Update(x, y, [&](P& p) { Traits::FromRgba64(p, value); });
   }
   void GetChannelValue(void* value, int32_t x, int32_t y, int16_t channel) override {
-    P p = Load(x, y);
+    P p = LoadOrZero(x, y);
     const void* address = Traits::ChannelAddress(p, channel);
     if (address != nullptr) std::memcpy(value, address, ChannelBytes());
   }
@@ -181,6 +189,8 @@ class ZcTypedImage : public ZcImage {
                        float opacity, const ZcRect* clip) override;
   void BlendRectOpacity(const ZcRgbaFloats& color, ZcImage* mask, const ZcRect& maskRect, const ZcPoint& point,
                         float opacity, const ZcRect* clip) override;
+  // Mixes the other image into the area both share by the type's Lerp; the
+  // weight is limited to 0..1 (not a number counts as 0).
   void CopyPixelsFrom(ZcImage& from, float amount) override;
   // Every pixel becomes the type's negative, the region notwithstanding.
   void Invert() override;
@@ -212,23 +222,24 @@ class ZcTypedImage : public ZcImage {
                           ZcImage* mask, const ZcRect* clip) override;
   std::unique_ptr<uint8_t[]> AllocRowBuffer(int32_t count) override;
   void PutRow(const void* row, int32_t x, int32_t y, int32_t count) override {
-    if (count <= 0) return;
+    if (count <= 0 || pixels == nullptr) return;
     CopyPixels(Row(y), x, static_cast<const uint8_t*>(row), 0, count);
     MarkPixelsChanged();
   }
   void GetRow(void* row, int32_t x, int32_t y, int32_t count) override {
-    if (count > 0) CopyPixels(static_cast<uint8_t*>(row), 0, Row(y), x, count);
+    if (count > 0 && pixels != nullptr) CopyPixels(static_cast<uint8_t*>(row), 0, Row(y), x, count);
   }
   std::unique_ptr<uint8_t[]> ExportToDib() override;
   void ImportFromBuffer(const void* buffer, int32_t rowBytesArg) override;
   void ExportToBuffer(void* buffer, int32_t rowBytesArg) override;
 
+  // One block, the whole buffer; none without pixels.
   void GetPixelBlocks(std::vector<ZcPixelBlock>& blocks, const ZcRect& /*area*/) override {
     blocks.clear();
-    blocks.push_back(ZcPixelBlock{pixels, 0, 0, m_Width - 1, m_Height - 1});
+    if (pixels != nullptr) blocks.push_back(ZcPixelBlock{pixels, 0, 0, m_Width - 1, m_Height - 1});
   }
   void* GetPixelBase() override { return pixels; }
-  void* GetRowPointer(int32_t y) override { return Row(y); }
+  void* GetRowPointer(int32_t y) override { return pixels != nullptr ? Row(y) : nullptr; }
   int32_t GetRowBytes() const override { return rowBytes; }
   // 'l' and 'r' give the image a new buffer of its own with the default row
   // length, and the whole turned image as its region; when that buffer cannot
@@ -286,8 +297,11 @@ class ZcTypedImage : public ZcImage {
   uint8_t* Row(int32_t y) const { return pixels + static_cast<int64_t>(y) * rowBytes; }
   static size_t RowOffset(int32_t x) { return static_cast<size_t>(x) * Traits::kBytesPerPixel; }
   static size_t ChannelBytes() { return static_cast<size_t>((Traits::kBitsPerChannel + 7) / 8); }
+  // The pixel at (x, y) for the interface's reads: zeros without pixels.
+  P LoadOrZero(int32_t x, int32_t y) const { return pixels != nullptr ? Load(x, y) : P{}; }
   template <typename Change>
   void Update(int32_t x, int32_t y, Change change) {
+    if (pixels == nullptr) return;
     P p = Load(x, y);
     change(p);
     Store(x, y, p);
@@ -307,7 +321,10 @@ class ZcTypedImage : public ZcImage {
   // the precise form's rules.
   void Resample(ZcImage& source, const ZcDRect& sourceRect, const ZcDRect& destinationRect, uint8_t mode,
                 const ZcRect* clip, bool precise);
-  bool Inside(int32_t x, int32_t y) const { return x >= 0 && x < m_Width && y >= 0 && y < m_Height; }
+  // Whether (x, y) names a pixel of memory: inside the image, which has pixels.
+  bool Inside(int32_t x, int32_t y) const {
+    return pixels != nullptr && x >= 0 && x < m_Width && y >= 0 && y < m_Height;
+  }
   // The bitmap row length of this image's width for a stride of 0.
   int32_t StrideOrDefault(int32_t stride) const { return stride != 0 ? stride : DefaultRowBytes(m_Width); }
   // `count` pixels from pixel `from` of one row to pixel `to` of another, in
@@ -335,12 +352,16 @@ ZcTypedImage<P>::ZcTypedImage(int32_t width, int32_t height, int32_t rowBytesArg
   m_PixelType = Traits::kPixelType;
   m_PixelFamily = Traits::kFamily;
   m_BitsPerChannel = Traits::kBitsPerChannel;
-  if (rowBytes == 0) rowBytes = DefaultRowBytes(m_Width);
-  // A row length that cannot hold a row makes the size negative: refused.
+  const int64_t rowOfPixels = (static_cast<int64_t>(m_Width) * Traits::kBitsPerPixel + 7) / 8;
+  const bool shortRows = rowBytes != 0 && rowBytes < rowOfPixels;
+  if (rowBytes == 0 || (shortRows && buffer == nullptr)) rowBytes = DefaultRowBytes(m_Width);
+  // A default row length beyond 32 bits makes the size negative: refused.
   const int64_t size = rowBytes > 0 ? ZcSizeProduct(rowBytes, m_Height) : -1;
   if (buffer != nullptr) {
-    pixels = static_cast<uint8_t*>(buffer);
     ownsPixels = false;
+    // The caller's rows must hold the pixels; the buffer is never read past.
+    if (shortRows || rowBytes <= 0) return;
+    pixels = static_cast<uint8_t*>(buffer);
   } else {
     ownsPixels = true;
     if (ZcCheckAllocation(size, kZcUnknownInput, ZcAllocationKind::kMemory)) {
@@ -353,11 +374,9 @@ ZcTypedImage<P>::ZcTypedImage(int32_t width, int32_t height, int32_t rowBytesArg
 
 template <typename P>
 ZcTypedImage<P>::~ZcTypedImage() {
-  if (ownsPixels && bufferSize != 0 && pixels != nullptr) {
-    ZcMemory::Free(pixels);
-    pixels = nullptr;
-    bufferSize = 0;
-  }
+  zc_typed::ReleasePixelMemory(pixels, bufferSize, ownsPixels, m_OffscreenBitmap, m_OffscreenDc);
+  pixels = nullptr;
+  bufferSize = 0;
 }
 
 template <typename P>
@@ -417,10 +436,22 @@ inline std::unique_ptr<uint8_t[]> ZeroedBlock(int64_t size) {
   return block;
 }
 
+// `image` as a typed image of pixel type Q when it is one and has pixels:
+// the paths that read another image's buffer directly take it only then.
+template <typename Q>
+ZcTypedImage<Q>* Readable(ZcImage* image) {
+  auto* typed = dynamic_cast<ZcTypedImage<Q>*>(image);
+  return typed != nullptr && typed->pixels != nullptr ? typed : nullptr;
+}
+
 }  // namespace zc_typed
 
 template <typename P>
 void ZcTypedImage<P>::SampleBilinear(P& out, float x, float y) const {
+  if (pixels == nullptr) {
+    out = P{};
+    return;
+  }
   const double xd = zc_pixel::LimitPosition(x, m_Width - 1);
   const double yd = zc_pixel::LimitPosition(y, m_Height - 1);
   const int32_t ix = static_cast<int32_t>(xd);
@@ -441,6 +472,7 @@ void ZcTypedImage<P>::SampleBilinear(P& out, float x, float y) const {
 
 template <typename P>
 ZcRgbaFloats ZcTypedImage<P>::SampleRgbaFloats(float x, float y) {
+  if (pixels == nullptr) return ZcRgbaFloats();
   const double xd = zc_pixel::LimitPosition(x, m_Width - 1);
   const double yd = zc_pixel::LimitPosition(y, m_Height - 1);
   const int32_t ix = static_cast<int32_t>(xd);
@@ -502,6 +534,7 @@ std::unique_ptr<uint8_t[]> ZcTypedImage<P>::ExportToDib() {
 
 template <typename P>
 void ZcTypedImage<P>::ImportFromBuffer(const void* buffer, int32_t rowBytesArg) {
+  if (pixels == nullptr) return;
   const int64_t stride = StrideOrDefault(rowBytesArg);
   const uint8_t* source = static_cast<const uint8_t*>(buffer);
   for (int32_t y = 0; y < m_Height; ++y) CopyPixels(Row(y), 0, source + y * stride, 0, m_Width);
@@ -510,6 +543,7 @@ void ZcTypedImage<P>::ImportFromBuffer(const void* buffer, int32_t rowBytesArg) 
 
 template <typename P>
 void ZcTypedImage<P>::ExportToBuffer(void* buffer, int32_t rowBytesArg) {
+  if (pixels == nullptr) return;
   const int64_t stride = StrideOrDefault(rowBytesArg);
   uint8_t* target = static_cast<uint8_t*>(buffer);
   for (int32_t y = 0; y < m_Height; ++y) CopyRowOut(target + y * stride, y);
@@ -517,6 +551,7 @@ void ZcTypedImage<P>::ExportToBuffer(void* buffer, int32_t rowBytesArg) {
 
 template <typename P>
 void ZcTypedImage<P>::Flip(char direction) {
+  if (pixels == nullptr) return;
   if (direction == 'h') {
     for (int32_t y = 0; y < m_Height; ++y) {
       for (int32_t x = 0; x < m_Width / 2; ++x) Exchange(x, y, m_Width - 1 - x, y);
@@ -533,6 +568,7 @@ void ZcTypedImage<P>::Flip(char direction) {
 
 template <typename P>
 void ZcTypedImage<P>::Invert() {
+  if (pixels == nullptr) return;
   for (int32_t y = 0; y < m_Height; ++y) {
     uint8_t* row = Row(y);
     for (int32_t x = 0; x < m_Width; ++x) {
@@ -554,7 +590,7 @@ void ZcTypedImage<P>::Scroll(const ZcPoint& offset) {
 
 template <typename P>
 void ZcTypedImage<P>::ScrollFilling(const ZcPoint& offset, const P& fill) {
-  if (offset.x == 0 && offset.y == 0) return;
+  if ((offset.x == 0 && offset.y == 0) || pixels == nullptr) return;
   // Visiting away from the direction of the move reads every source pixel
   // before it is overwritten. The source position is formed in 64 bits, so
   // no offset overflows.
@@ -594,6 +630,7 @@ int32_t ZcTypedImage<P>::ContentHash() {
 
 template <typename P>
 void ZcTypedImage<P>::RotateQuarter(char direction) {
+  if (pixels == nullptr) return;
   const int32_t width = m_Width;
   const int32_t height = m_Height;
   if (direction == 'a') {
@@ -646,13 +683,15 @@ void ZcTypedImage<P>::RotateQuarter(char direction) {
     }
   }
   // The image takes the new memory; the temporary takes the old, which its
-  // destructor frees when it was this image's own.
+  // destructor clears and frees when it was this image's own.
   std::swap(pixels, turned.pixels);
   std::swap(ownsPixels, turned.ownsPixels);
   std::swap(bufferSize, turned.bufferSize);
   std::swap(rowBytes, turned.rowBytes);
   if (section != nullptr) {
-    ReleaseOffscreen(m_OffscreenBitmap, m_OffscreenDc);
+    zc_typed::ReleasePixelMemory(turned.pixels, turned.bufferSize, turned.ownsPixels, m_OffscreenBitmap,
+                                 m_OffscreenDc);
+    turned.pixels = nullptr;
     m_OffscreenBitmap = turnedBitmap;
     m_OffscreenDc = turnedDc;
   }
@@ -672,6 +711,9 @@ extern template class ZcTypedImage<ZcGray1Pixel>;
 extern template class ZcTypedImage<ZcRgba64Pixel>;
 extern template class ZcTypedImage<ZcRgb48Pixel>;
 extern template class ZcTypedImage<ZcRgbaFloats>;
+extern template class ZcTypedImage<ZcGray32Pixel>;
+extern template class ZcTypedImage<ZcGrayA64Pixel>;
+extern template class ZcTypedImage<ZcGrayA32Pixel>;
 extern template class ZcTypedImage<ZcCmyk32Pixel>;
 extern template class ZcTypedImage<ZcCmykaBytes>;
 extern template class ZcTypedImage<ZcCmyk64>;

@@ -42,13 +42,15 @@ struct HasCompositeOverOpacity<
 template <typename P>
 constexpr int64_t kLerpRound =
     std::is_same<P, ZcRgba32Pixel>::value || std::is_same<P, ZcGrayA16Pixel>::value ? 127 : 0;
-// The 16-bit colour and ink types mix in 65536 steps, weight trunc(65535 t + 1).
+// The 16-bit colour, grey-with-alpha and ink types mix in 65536 steps,
+// weight trunc(65535 t + 1).
 template <typename P>
 constexpr bool kLerp65536 = std::is_same<P, ZcRgba64Pixel>::value || std::is_same<P, ZcRgb48Pixel>::value ||
-                            std::is_same<P, ZcCmyk64>::value;
+                            std::is_same<P, ZcGrayA32Pixel>::value || std::is_same<P, ZcCmyk64>::value;
 // Types whose own Lerp takes any weight: floats (unlimited) and single bits.
 template <typename P>
-constexpr bool kOwnLerp = std::is_same<P, ZcRgbaFloats>::value || std::is_same<P, ZcGray1Pixel>::value;
+constexpr bool kOwnLerp = std::is_same<P, ZcRgbaFloats>::value || std::is_same<P, ZcGray32Pixel>::value ||
+                          std::is_same<P, ZcGrayA64Pixel>::value || std::is_same<P, ZcGray1Pixel>::value;
 
 template <typename P>
 P NativeColor(const ZcRgbaFloats& color) {

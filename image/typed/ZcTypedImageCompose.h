@@ -1,8 +1,8 @@
 #pragma once
 // The composition operations of ZcTypedImage<P>: CompositeRect,
 // CompositeImage, CompositeImageMasked and BlendRect, one algorithm for every
-// pixel type. ZcTypedImage.cpp includes this file where it instantiates the
-// template.
+// pixel type. The files that instantiate the template include it through
+// ZcTypedImageDefinitions.h.
 //
 // A source of this image's own class is read straight from its buffer with
 // this image's layout; any other source travels through the exchange forms
@@ -436,7 +436,7 @@ void ZcTypedImage<P>::BlendRect(ZcImage* source, const ZcRect& sourceRect, const
   auto inside = [](double v, int32_t last) { return v >= 0.0 && v <= static_cast<double>(last); };
 
   if (mode == 1) {
-    auto* rgba = dynamic_cast<ZcTypedImage<ZcRgba32Pixel>*>(source);
+    auto* rgba = zc_typed::Readable<ZcRgba32Pixel>(source);
     const bool coverage = Traits::kBitsPerPixel <= 8 && Traits::kFamily == ZcFourCC("AlpB");
     for (int32_t y = top; y <= bottom; ++y) {
       const float fy = rowAt(y);

@@ -1,8 +1,8 @@
 #pragma once
 // Painting one colour into a typed image through a coverage mask:
 // BlendAtPoint, BlendAtSubpixel and BlendRectOpacity, one algorithm for every
-// pixel type. ZcTypedImage.cpp includes this file where it instantiates the
-// template.
+// pixel type. The files that instantiate the template include it through
+// ZcTypedImageDefinitions.h.
 //
 // The mask's rectangle lands with its top-left pixel on the point; the area
 // painted is that rectangle cut to this image, to the mask image and to the

@@ -1,8 +1,8 @@
 #pragma once
 // The rectangle operations of ZcTypedImage<P>: CopyRect, the two forms of
 // rectangle resampling, SwapRect and CopyPixelsFrom, one algorithm for every
-// pixel type. ZcTypedImage.cpp includes this file where it instantiates the
-// template.
+// pixel type. The files that instantiate the template include it through
+// ZcTypedImageDefinitions.h.
 //
 // Images of this class are moved as raw pixels; any other image is reached
 // through the exchange forms of the image interface: Rgba32 for images of at
@@ -98,9 +98,10 @@ inline bool ProducesSample(uint8_t mode) { return mode <= 5 || mode == 7; }
 template <typename P>
 ZcTypedImage<P>* ZcTypedImage<P>::SameType(ZcImage& source) {
   // Equal type names mean one class; the cast guards against an image of
-  // another class that answers this name.
+  // another class that answers this name. A source without pixels is read
+  // through the interface, which answers zeros.
   if (!source.GetTypeName().Equals(GetTypeName())) return nullptr;
-  return dynamic_cast<ZcTypedImage<P>*>(&source);
+  return zc_typed::Readable<P>(&source);
 }
 
 template <typename P>
@@ -108,7 +109,7 @@ void ZcTypedImage<P>::CopyRect(ZcImage& source, const ZcRect& sourceRect, const 
                                const ZcRect* clip) {
   const zc_typed::Placement place = zc_typed::PlaceCopy(source, sourceRect, destination, m_Width, m_Height, clip);
   const zc_typed::CopyArea& area = place.area;
-  if (area.IsEmpty()) return;
+  if (area.IsEmpty() || pixels == nullptr) return;
   const int64_t dx = place.dx;
   const int64_t dy = place.dy;
   const int32_t sourceWidth = place.sourceWidth;
@@ -177,7 +178,7 @@ void ZcTypedImage<P>::CopyRect(ZcImage& source, const ZcRect& sourceRect, const 
     each([&](P& p, int32_t u, int32_t v) { Traits::FromRgb24(p, source.GetPixelRgb24(u, v)); });
   } else if (Traits::kBitsPerChannel > 8) {
     each([&](P& p, int32_t u, int32_t v) { Traits::FromRgbaFloats(p, source.GetPixelRgbaFloats(u, v)); });
-  } else if (auto* rgba = dynamic_cast<ZcTypedImage<ZcRgba32Pixel>*>(&source)) {
+  } else if (auto* rgba = zc_typed::Readable<ZcRgba32Pixel>(&source)) {
     each([&](P& p, int32_t u, int32_t v) { Traits::FromRgba32(p, rgba->Load(u, v)); });
   } else {
     each([&](P& p, int32_t u, int32_t v) { Traits::FromRgba32(p, source.GetPixelRgba32(u, v)); });
@@ -215,6 +216,7 @@ void ZcTypedImage<P>::ResampleRectPrecise(ZcImage& source, const ZcDRect& source
 template <typename P>
 void ZcTypedImage<P>::Resample(ZcImage& source, const ZcDRect& s, const ZcDRect& d, uint8_t mode,
                                const ZcRect* clip, bool precise) {
+  if (pixels == nullptr) return;
   const double sw = s.right - s.left;
   const double sh = s.bottom - s.top;
   const double dw = d.right - d.left;
@@ -276,7 +278,7 @@ void ZcTypedImage<P>::Resample(ZcImage& source, const ZcDRect& s, const ZcDRect&
     }
     for (int32_t c = 0; c < columns; ++c) table[c] = position(sw, left + c, d.left, gw, s.left, sourceWidth - 1);
     ZcTypedImage<P>* same = SameType(source);
-    auto* rgb24 = same != nullptr ? nullptr : dynamic_cast<ZcTypedImage<ZcRgb24Pixel>*>(&source);
+    auto* rgb24 = same != nullptr ? nullptr : zc_typed::Readable<ZcRgb24Pixel>(&source);
     for (int32_t y = top; y <= bottom; ++y) {
       const int32_t sy = position(sh, y, d.top, gh, s.top, sourceHeight - 1);
       uint8_t* row = Row(y);
@@ -318,6 +320,9 @@ void ZcTypedImage<P>::Resample(ZcImage& source, const ZcDRect& s, const ZcDRect&
         int32_t x0 = 0;
         int32_t x1 = 0;
         box(sw, x, d.left, rx, s.left, sourceWidth, x0, x1);
+        // A box that holds no source pixel (past the source's edge) leaves
+        // the pixel as it is.
+        if (x0 >= x1 || y0 >= y1) continue;
         const ZcRgba32Pixel mean = BoxMeanRgba32(source, x0, x1, y0, y1);
         put(x, y, [&](P& p) { Traits::FromRgba32(p, mean); });
       }
@@ -337,7 +342,7 @@ void ZcTypedImage<P>::Resample(ZcImage& source, const ZcDRect& s, const ZcDRect&
   };
 
   if (mode == 1) {
-    auto* rgb24 = dynamic_cast<ZcTypedImage<ZcRgb24Pixel>*>(&source);
+    auto* rgb24 = zc_typed::Readable<ZcRgb24Pixel>(&source);
     const bool bothRgb24 = rgb24 != nullptr && Traits::kPixelType == ZcFourCC("RG24");
     const bool alphaOnly = Traits::kBitsPerPixel <= 8 && Traits::kFamily == ZcFourCC("AlpB");
     const bool indexed = !precise && source.GetPixelType() == ZcFourCC("IndC");
@@ -418,7 +423,7 @@ void ZcTypedImage<P>::SwapRect(ZcImage& other, const ZcPoint& otherPoint, const 
   other.GetSize(otherWidth, otherHeight);
   const zc_typed::CopyArea area = zc_typed::ClipCopyArea(rect.left, rect.top, rect.right, rect.bottom, -ox, -oy,
                                                          m_Width, m_Height, otherWidth, otherHeight, nullptr);
-  if (area.IsEmpty()) return;
+  if (area.IsEmpty() || pixels == nullptr) return;
   ZcTypedImage<P>* same = SameType(other);
   for (int32_t y = area.top; y <= area.bottom; ++y) {
     const int32_t v = static_cast<int32_t>(y + oy);
@@ -443,12 +448,14 @@ void ZcTypedImage<P>::SwapRect(ZcImage& other, const ZcPoint& otherPoint, const 
 
 template <typename P>
 void ZcTypedImage<P>::CopyPixelsFrom(ZcImage& from, float amount) {
+  if (pixels == nullptr) return;
   int32_t fromWidth = 0;
   int32_t fromHeight = 0;
   from.GetSize(fromWidth, fromHeight);
   const int32_t width = std::min(m_Width, fromWidth);
   const int32_t height = std::min(m_Height, fromHeight);
   ZcTypedImage<P>* same = from.IsTiled() ? nullptr : SameType(from);
+  const float weight = zc_pixel::UnitWeight(amount);
   for (int32_t y = 0; y < height; ++y) {
     uint8_t* row = Row(y);
     for (int32_t x = 0; x < width; ++x) {
@@ -460,7 +467,7 @@ void ZcTypedImage<P>::CopyPixelsFrom(ZcImage& from, float amount) {
         mix = pixel;
         Traits::FromRgba32(mix, from.GetPixelRgba32(x, y));
       }
-      zc_typed::Lerp(pixel, mix, amount);
+      zc_typed::Lerp(pixel, mix, weight);
       Traits::Store(row, x, pixel);
     }
   }

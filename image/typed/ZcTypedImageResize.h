@@ -1,6 +1,6 @@
 #pragma once
 // ZcTypedImage<P>::Resize and the offscreen duplicate: written
-// once for every pixel type. Included by ZcTypedImage.cpp only.
+// once for every pixel type. Included through ZcTypedImageDefinitions.h only.
 
 #include "foundation/ZcDebug.h"
 #include "image/core/ZcOffscreen.h"
@@ -10,6 +10,7 @@
 template <typename P>
 void ZcTypedImage<P>::Resize(int32_t width, int32_t height, bool keepContent, uint8_t mode,
                              const ZcRgbaFloats& fill) {
+  if (pixels == nullptr) return;
   const int32_t w = width < 1 ? 1 : width;
   const int32_t h = height < 1 ? 1 : height;
   const int32_t oldWidth = m_Width;
@@ -51,7 +52,7 @@ void ZcTypedImage<P>::Resize(int32_t width, int32_t height, bool keepContent, ui
       ShowMessage(ZcAllocationFailureTitle(ZcAllocationKind::kMemory), ZcString(), 1);
       return;
     }
-    if (ownsPixels && pixels != nullptr) ZcMemory::Free(pixels);
+    zc_typed::ReleasePixelMemory(pixels, bufferSize, ownsPixels, m_OffscreenBitmap, m_OffscreenDc);
     pixels = block;
     ownsPixels = true;
     bufferSize = size;
@@ -61,7 +62,7 @@ void ZcTypedImage<P>::Resize(int32_t width, int32_t height, bool keepContent, ui
     HDC dc = nullptr;
     void* sectionBits = NewOffscreenSection(w, h, bitmap, dc);
     if (sectionBits == nullptr) return;
-    ReleaseOffscreen(m_OffscreenBitmap, m_OffscreenDc);
+    zc_typed::ReleasePixelMemory(pixels, bufferSize, ownsPixels, m_OffscreenBitmap, m_OffscreenDc);
     m_OffscreenBitmap = bitmap;
     m_OffscreenDc = dc;
     pixels = static_cast<uint8_t*>(sectionBits);

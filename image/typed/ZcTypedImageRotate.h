@@ -1,6 +1,6 @@
 #pragma once
 // ZcTypedImage<P>::RotateByAngle, written once for every pixel type.
-// Included by ZcTypedImage.cpp only.
+// Included through ZcTypedImageDefinitions.h only.
 
 #include <algorithm>
 #include <cmath>
@@ -10,7 +10,7 @@
 
 template <typename P>
 void ZcTypedImage<P>::RotateByAngle(double angle, bool interpolate, bool grow, const ZcRgbaFloats& fill) {
-  if (angle >= -1e-7 && angle <= 1e-7) return;
+  if ((angle >= -1e-7 && angle <= 1e-7) || pixels == nullptr) return;
   const double c = std::cos(angle);
   const double s = std::sin(angle);
   const int32_t w = m_Width;

@@ -131,6 +131,15 @@ template void ZcTypedImage<ZcRgb48Pixel>::FillPolygonAATyped(uint32_t, const ZcP
 template void ZcTypedImage<ZcRgbaFloats>::FillPolygonAATyped(uint32_t, const ZcPoint*, const ZcRgbaFloats&, bool,
                                                              bool, bool, bool, bool, int16_t, float, ZcImage*,
                                                              const ZcRect*);
+template void ZcTypedImage<ZcGray32Pixel>::FillPolygonAATyped(uint32_t, const ZcPoint*, const ZcRgbaFloats&, bool,
+                                                              bool, bool, bool, bool, int16_t, float, ZcImage*,
+                                                              const ZcRect*);
+template void ZcTypedImage<ZcGrayA64Pixel>::FillPolygonAATyped(uint32_t, const ZcPoint*, const ZcRgbaFloats&, bool,
+                                                               bool, bool, bool, bool, int16_t, float, ZcImage*,
+                                                               const ZcRect*);
+template void ZcTypedImage<ZcGrayA32Pixel>::FillPolygonAATyped(uint32_t, const ZcPoint*, const ZcRgbaFloats&, bool,
+                                                               bool, bool, bool, bool, int16_t, float, ZcImage*,
+                                                               const ZcRect*);
 template void ZcTypedImage<ZcCmyk32Pixel>::FillPolygonAATyped(uint32_t, const ZcPoint*, const ZcRgbaFloats&, bool,
                                                               bool, bool, bool, bool, int16_t, float, ZcImage*,
                                                               const ZcRect*);

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/gdi/PixelBuffer.h"
+#include "platform/win32/Gdi32.h"
 #include "platform/win32/User32.h"
 
 // The system's file chooser. Paths are native ('/' separates).
@@ -57,6 +58,34 @@ struct ZbFileChooser {
   // filter (its index into `filters`).
   std::function<void(size_t filter, ZbChooserControl& chooser)> filterChanged;
 };
+
+// Printing. A printer the display offers.
+struct ZbPrinter {
+  std::string name;
+  // The edges it cannot print on, in thousandths of an inch; all 0 when it
+  // reports none.
+  RECT hardMargins{0, 0, 0, 0};
+  SHORT paper = DMPAPER_LETTER;  // its paper and orientation unless told otherwise
+  SHORT orientation = DMORIENT_PORTRAIT;
+};
+
+// What a print or page-setup dialog starts from and hands back.
+struct ZbPrintChoice {
+  std::string printer;
+  // Where documents go: for a printer that writes files, the file.
+  std::string output;
+  SHORT paper = DMPAPER_LETTER;
+  // The sheet in tenths of a millimetre; 0: the size of the paper code.
+  SHORT paperWidth = 0;
+  SHORT paperLength = 0;
+  SHORT orientation = DMORIENT_PORTRAIT;
+  SHORT copies = 1;
+  bool collate = false;
+  // The page-setup dialog's margins, in thousandths of an inch.
+  RECT margins{0, 0, 0, 0};
+};
+
+class ZgPrintDocument;
 
 class ZbBackend {
  public:
@@ -121,6 +150,24 @@ class ZbBackend {
   // Opens the document at the absolute path `path` with the desktop's default
   // program for it, without waiting. False when nothing could be started.
   virtual bool OpenWithDefaultProgram(const std::string& path) = 0;
+
+  // The print service; a display without one offers no printer and cancels
+  // its dialogs. The printer documents go to by default, and a printer by
+  // name: false when there is none.
+  virtual bool DefaultPrinter(ZbPrinter& /*printer*/) { return false; }
+  virtual bool FindPrinter(const std::string& /*name*/, ZbPrinter& /*printer*/) { return false; }
+  // The system's modal print and page-setup dialogs, starting from `choice`
+  // and changing it to what the user chose: true when confirmed. `flags`
+  // (PD_* or PSD_*) are the caller's, only recorded. A backend with real
+  // dialogs keeps dispatching the layer's messages while they are open.
+  virtual bool ShowPrintDialog(HWND /*owner*/, uint32_t /*flags*/, ZbPrintChoice& /*choice*/) { return false; }
+  virtual bool ShowPageSetupDialog(HWND /*owner*/, uint32_t /*flags*/, ZbPrintChoice& /*choice*/) { return false; }
+  // Prints a finished document on `printer` to `output`: 0, or the Win32 code
+  // of the failure (ERROR_DISK_FULL for a full disk, ERROR_GEN_FAILURE else).
+  virtual DWORD PrintDocument(const ZgPrintDocument& /*document*/, const std::string& /*printer*/,
+                              const std::string& /*output*/) {
+    return ERROR_GEN_FAILURE;
+  }
 };
 
 // The backend in use: the headless one unless another was installed (the

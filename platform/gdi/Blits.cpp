@@ -7,6 +7,7 @@
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/GdiObjects.h"
 #include "platform/gdi/PixelOps.h"
+#include "platform/gdi/PrinterDc.h"
 #include "platform/gdi/RectOps.h"
 #include "platform/win32/Kernel32.h"
 
@@ -308,6 +309,8 @@ BOOL BitBlt(HDC destHandle, int x, int y, int width, int height, HDC sourceHandl
   ZgDC* dst = ZgFindDC(destHandle);
   const Rop rop = DecodeRop(ropCode);
   if (dst == nullptr || rop == Rop::Unsupported) return FALSE;
+  if (dst->kind == ZgDCKind::Printer)
+    return StretchBlt(destHandle, x, y, width, height, sourceHandle, sourceX, sourceY, width, height, ropCode);
   if (width <= 0 || height <= 0 || !dst->HasPixels()) return TRUE;
   if (!UsesSource(rop)) {
     FillWithRop(*dst, RECT{x, y, x + width, y + height}, rop);
@@ -326,6 +329,15 @@ BOOL StretchBlt(HDC destHandle, int x, int y, int width, int height, HDC sourceH
   ZgDC* dst = ZgFindDC(destHandle);
   const Rop rop = DecodeRop(ropCode);
   if (dst == nullptr || rop == Rop::Unsupported) return FALSE;
+  if (dst->kind == ZgDCKind::Printer) {
+    ZgDC* src = ZgFindDC(sourceHandle);
+    if (src == nullptr || !src->HasPixels()) {
+      SetLastError(src == nullptr ? ERROR_INVALID_HANDLE : ERROR_INVALID_PARAMETER);
+      return FALSE;
+    }
+    return ZgPrinterBlit(*dst, x, y, width, height, ZgView(*src->target), sourceX + src->DX(), sourceY + src->DY(),
+                         sourceWidth, sourceHeight, ropCode);
+  }
   if (!UsesSource(rop)) {
     bool mirror = false;
     Normalise(x, width, mirror);

@@ -4,22 +4,30 @@
 
 namespace {
 
-// Context handles carry their pool slot; the high tag keeps them apart from
-// the other handles of the layer.
-constexpr uintptr_t kDCTag = uintptr_t{0x7DC} << 32;
+// Context handles carry their pool slot (bits 4 to 23) and the slot's
+// generation (bits 24 to 47), so a dead handle never names a later context;
+// the high tag keeps them apart from the other handles of the layer.
+constexpr uintptr_t kDCTag = uintptr_t{0x7DC} << 48;
+constexpr uintptr_t kTagMask = ~((uintptr_t{1} << 48) - 1);
+constexpr size_t kMaxSlots = (size_t{1} << 20) - 1;
 
+// Never destroyed: images and windows that static objects hold (a print
+// dialog holding its printer context among them) release their contexts into
+// it at exit, after every later-made static has ended.
 std::vector<std::unique_ptr<ZgDC>>& Pool() {
-  static std::vector<std::unique_ptr<ZgDC>> pool;
-  return pool;
+  static auto* const pool = new std::vector<std::unique_ptr<ZgDC>>();
+  return *pool;
 }
 
 ZgDC* Acquire(ZgDCKind kind) {
   auto& pool = Pool();
   size_t slot = 0;
   while (slot < pool.size() && pool[slot]->inUse) ++slot;
+  if (slot == kMaxSlots) return nullptr;
   if (slot == pool.size()) pool.push_back(std::make_unique<ZgDC>());
   ZgDC* dc = pool[slot].get();
-  dc->handle = reinterpret_cast<HDC>(kDCTag | ((slot + 1) << 4));
+  dc->generation = (dc->generation + 1) & 0xFFFFFF;
+  dc->handle = reinterpret_cast<HDC>(kDCTag | (uintptr_t{dc->generation} << 24) | ((slot + 1) << 4));
   dc->kind = kind;
   dc->inUse = true;
   dc->window = nullptr;
@@ -38,6 +46,7 @@ ZgDC* Acquire(ZgDCKind kind) {
 
 void Release(ZgDC* dc) {
   dc->inUse = false;
+  dc->printer.reset();
   dc->target.reset();
   dc->state.bitmap.reset();
   dc->state.brush.reset();
@@ -55,8 +64,8 @@ void ResetMemoryClip(ZgDC& dc) {
 
 ZgDC* ZgFindDC(HDC handle) {
   const uintptr_t value = reinterpret_cast<uintptr_t>(handle);
-  if ((value & ~uintptr_t{0xFFFFFFFF}) != kDCTag) return nullptr;
-  const size_t slot = ((value & 0xFFFFFFFF) >> 4);
+  if ((value & kTagMask) != kDCTag) return nullptr;
+  const size_t slot = (value >> 4) & kMaxSlots;
   auto& pool = Pool();
   if (slot == 0 || slot > pool.size()) return nullptr;
   ZgDC* dc = pool[slot - 1].get();
@@ -66,6 +75,7 @@ ZgDC* ZgFindDC(HDC handle) {
 HDC ZgCreateSurfaceDC(const std::shared_ptr<ZgPixelBuffer>& target, POINT origin, const std::vector<RECT>& clip,
                       HWND window) {
   ZgDC* dc = Acquire(ZgDCKind::Window);
+  if (dc == nullptr) return nullptr;
   dc->target = target;
   dc->origin = origin;
   dc->window = window;
@@ -74,7 +84,12 @@ HDC ZgCreateSurfaceDC(const std::shared_ptr<ZgPixelBuffer>& target, POINT origin
   return dc->handle;
 }
 
-HDC ZgCreateScreenDC() { return Acquire(ZgDCKind::Screen)->handle; }
+HDC ZgCreateScreenDC() {
+  ZgDC* dc = Acquire(ZgDCKind::Screen);
+  return dc ? dc->handle : nullptr;
+}
+
+ZgDC* ZgNewDC(ZgDCKind kind) { return Acquire(kind); }
 
 void ZgReleaseDC(HDC handle) {
   ZgDC* dc = ZgFindDC(handle);
@@ -85,6 +100,7 @@ void ZgReleaseDC(HDC handle) {
 
 HDC CreateCompatibleDC(HDC) {
   ZgDC* dc = Acquire(ZgDCKind::Memory);
+  if (dc == nullptr) return nullptr;
   // A new memory context holds the stock 1 x 1 bitmap, which has no pixels here.
   static const HGDIOBJ stockBitmap = [] {
     auto placeholder = std::make_shared<ZgGdiObject>();

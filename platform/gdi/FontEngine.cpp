@@ -101,6 +101,8 @@ int32_t RoundHalfUp(double value) { return static_cast<int32_t>(std::floor(value
 
 struct ZgFontFace {
   FT_Face face = nullptr;
+  std::string path;
+  int index = 0;
   double upem = 2048;
   double winAscent = 0;
   double winDescent = 0;
@@ -133,6 +135,8 @@ std::shared_ptr<ZgFontFace> LoadFace(const std::string& path, int index) {
   if (Library() && FT_New_Face(Library(), path.c_str(), index, &face) == 0 && FT_IS_SCALABLE(face)) {
     result = std::make_shared<ZgFontFace>();
     result->face = face;
+    result->path = path;
+    result->index = index;
     result->upem = face->units_per_EM;
     const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
     const auto* hhea = static_cast<const TT_HoriHeader*>(FT_Get_Sfnt_Table(face, FT_SFNT_HHEA));
@@ -315,6 +319,8 @@ ZgSizedFont::ZgSizedFont(std::shared_ptr<ZgFontFace> face, const LOGFONTA& reque
   if (request.lfWidth > 0 && f.avgCharWidth > 0) xppem = ppem * request.lfWidth / (f.avgCharWidth * scale);
   const double xscale = xppem / f.upem;
   m_XScale = xscale;
+  m_EmAcross = xppem;
+  m_EmDown = ppem;
 
   ascent = RoundHalfUp(f.winAscent * scale);
   descent = RoundHalfUp(f.winDescent * scale);
@@ -426,6 +432,21 @@ void ZgSizedFont::Render(ZgGlyph& glyph, uint32_t codepoint) {
   }
 }
 
+const ZgSizedFont* ZgSizedFont::OutlineSource(uint32_t codepoint, uint32_t& glyphIndex) {
+  glyphIndex = 0;
+  if (!HasOutlines()) return nullptr;
+  if (ZgSizedFont* fallback = Fallback(codepoint)) return fallback->OutlineSource(codepoint, glyphIndex);
+  glyphIndex = FT_Get_Char_Index(m_Face->face, codepoint);
+  return this;
+}
+
+const std::string& ZgSizedFont::FacePath() const {
+  static const std::string none;
+  return m_Face ? m_Face->path : none;
+}
+
+int ZgSizedFont::FaceIndex() const { return m_Face ? m_Face->index : 0; }
+
 int32_t ZgSizedFont::Advance(uint32_t codepoint) {
   ZgGlyph& glyph = Slot(codepoint);
   if (!glyph.measured) Measure(glyph, codepoint);
@@ -482,6 +503,24 @@ uint32_t ZgNextCodepoint(const char*& p, const char* end) {
   }
   p += extra + 1;
   return value;
+}
+
+void ZgAppendUtf8(std::string& out, uint32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
 }
 
 void ZgShareFontconfig() { g_fontconfigShared = true; }

@@ -69,6 +69,18 @@ class ZgSizedFont {
   int32_t TextWidth(const char* text, size_t count);
   bool HasOutlines() const;
 
+  // Where the outline of a character comes from, for drawing it as a vector
+  // glyph: this font, or the font that stands in for a character this one
+  // lacks (the same font the measuring asks); `glyphIndex` receives its index
+  // in that font's face. Null without outlines.
+  const ZgSizedFont* OutlineSource(uint32_t codepoint, uint32_t& glyphIndex);
+  // The face file of the outlines, its index in the file, and the size of
+  // the em in pixels across and down.
+  const std::string& FacePath() const;
+  int FaceIndex() const;
+  double EmPixelsAcross() const { return m_EmAcross; }
+  double EmPixelsDown() const { return m_EmDown; }
+
  private:
   ZgGlyph& Slot(uint32_t codepoint);
   void Measure(ZgGlyph& glyph, uint32_t codepoint);
@@ -80,6 +92,8 @@ class ZgSizedFont {
   void* m_Size = nullptr;  // FT_Size
   LOGFONTA m_Request{};
   double m_XScale = 0;  // pixels per font unit across
+  double m_EmAcross = 0;
+  double m_EmDown = 0;
   ZgGlyph m_Ascii[128];
   std::unordered_map<uint32_t, ZgGlyph> m_Others;
   std::shared_ptr<ZgSizedFont> m_Fallback;
@@ -102,6 +116,8 @@ const std::vector<std::string>& ZgEnumerableFaces();
 
 // Decodes the next character of UTF-8 text, advancing `p`.
 uint32_t ZgNextCodepoint(const char*& p, const char* end);
+// Appends the UTF-8 form of a character.
+void ZgAppendUtf8(std::string& out, uint32_t codepoint);
 
 // Another library of the process (the GTK display, through Pango) uses
 // fontconfig too: its caches are then left alone at exit, since freeing them

@@ -7,6 +7,7 @@
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/FontEngine.h"
 #include "platform/gdi/PixelOps.h"
+#include "platform/gdi/PrinterDc.h"
 #include "platform/gdi/RectOps.h"
 #include "platform/win32/Kernel32.h"
 
@@ -112,6 +113,7 @@ BOOL DrawText(HDC handle, int x, int y, UINT options, const RECT* rect, LPCSTR t
     if (horizontal == TA_LEFT) dc->state.current.x = x + width;
     if (horizontal == TA_RIGHT) dc->state.current.x = x - width;
   }
+  if (dc->kind == ZgDCKind::Printer) return ZgPrinterText(*dc, font, origin, width, options, rect, text, count, dx);
   if (!dc->HasPixels()) return TRUE;
 
   const ZgBgr background = ZgFromColor(dc->state.bkColor);

@@ -6,9 +6,11 @@
 
 namespace {
 ZkTickSource g_tickSource = nullptr;
-}
+ZkWallClockSource g_wallClock = nullptr;
+}  // namespace
 
 void ZkSetTickSource(ZkTickSource source) { g_tickSource = source; }
+void ZkSetWallClockSource(ZkWallClockSource source) { g_wallClock = source; }
 
 uint32_t ZkSystemTickCount() {
   timespec now{};
@@ -45,6 +47,7 @@ bool ZkLocalTimeFields(int64_t seconds, SYSTEMTIME& out) {
 }
 
 void GetLocalTime(SYSTEMTIME* out) {
+  if (g_wallClock != nullptr && ZkLocalTimeFields(g_wallClock(), *out)) return;
   timespec now{};
   clock_gettime(CLOCK_REALTIME, &now);
   tm local{};

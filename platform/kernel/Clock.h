@@ -13,6 +13,11 @@ void ZkSetTickSource(ZkTickSource source);
 // The system's monotonic clock in milliseconds, truncated to 32 bits.
 uint32_t ZkSystemTickCount();
 
+// The wall clock GetLocalTime reads, in seconds since 1970-01-01 00:00 UTC:
+// the system's unless a test installs its own (null restores the system's).
+using ZkWallClockSource = int64_t (*)();
+void ZkSetWallClockSource(ZkWallClockSource source);
+
 // The local calendar fields (localtime_r, with the time-zone rules in force
 // at that moment) of `seconds` since 1970-01-01 00:00 UTC, milliseconds 0.
 // False when the moment has no such fields or its year lies outside 1601 to

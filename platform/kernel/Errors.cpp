@@ -46,6 +46,7 @@ constexpr ErrorRow kErrorRows[] = {
     {ERROR_IO_DEVICE, EIO},
     {ERROR_READ_FAULT, EIO},
     {ERROR_WRITE_FAULT, EIO},
+    {ERROR_GEN_FAILURE, EIO},
     {ERROR_FILE_TOO_LARGE, EFBIG},
 };
 

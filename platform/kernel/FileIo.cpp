@@ -295,13 +295,15 @@ ZkNewFile::~ZkNewFile() {
   Abandon();
 }
 
-ZkFileResult ZkNewFile::Open(const std::string& path) {
+ZkFileResult ZkNewFile::Open(const std::string& path, bool replace) {
   Abandon();
-  if (ZkPathExists(path)) return Fail(ZkFileResult::kExists, EEXIST);
+  m_Replace = replace;
   m_Path = path;
-  m_Fd = OpenAnonymous(FolderOf(path));
+  if (replace && !FollowLinks(path, m_Path)) return Fail(ZkFileResult::kWriteError, errno);
+  if (!replace && ZkPathExists(path)) return Fail(ZkFileResult::kExists, EEXIST);
+  m_Fd = OpenAnonymous(FolderOf(m_Path));
   if (m_Fd >= 0) return ZkFileResult::kOk;
-  std::string pattern = FolderOf(path) + "/.zk-write-XXXXXX";
+  std::string pattern = FolderOf(m_Path) + "/.zk-write-XXXXXX";
   std::vector<char> name(pattern.begin(), pattern.end());
   name.push_back('\0');
   // mkstemp creates the file with mode 0600 and O_EXCL.
@@ -345,13 +347,15 @@ ZkFileResult ZkNewFile::Commit() {
   ZkFileResult result = ZkFileResult::kOk;
   if (m_Temporary.empty()) {
     // The file stays open until it has its name: closed unnamed, it is gone.
-    result = NameAnonymous(m_Fd, m_Path, false);
+    result = NameAnonymous(m_Fd, m_Path, m_Replace);
   } else if (::close(m_Fd) != 0) {
     m_Fd = -1;
     result = Fail(ZkFileResult::kWriteError, errno);
   } else {
     m_Fd = -1;
-    if (!ZkRenameNoReplace(m_Temporary, m_Path)) {
+    const bool moved = m_Replace ? ::rename(m_Temporary.c_str(), m_Path.c_str()) == 0
+                                 : ZkRenameNoReplace(m_Temporary, m_Path);
+    if (!moved) {
       result = Fail(errno == EEXIST ? ZkFileResult::kExists : ZkFileResult::kWriteError, errno);
     } else {
       m_Temporary.clear();

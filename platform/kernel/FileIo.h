@@ -66,8 +66,8 @@ class ZkFileReader {
 // and flushed. A failure, Abandon, the destructor or a killed process leaves
 // nothing at the name and no temporary file (but where the file system has
 // no unnamed files and the process is killed: then its named temporary file
-// stays). An existing name, a link too, is never replaced. Writes go through
-// the installed file calls (Files.h).
+// stays). Unless opened to replace, an existing name, a link too, is never
+// replaced. Writes go through the installed file calls (Files.h).
 class ZkNewFile {
  public:
   ZkNewFile() = default;
@@ -75,8 +75,10 @@ class ZkNewFile {
   ZkNewFile(const ZkNewFile&) = delete;
   ZkNewFile& operator=(const ZkNewFile&) = delete;
 
-  // kExists when something is at `path` already.
-  ZkFileResult Open(const std::string& path);
+  // kExists when something is at `path` already. With `replace`, what is at
+  // `path` is replaced by Commit, as ZkWriteFileReplacing replaces it
+  // (following links); until then it stays as it was.
+  ZkFileResult Open(const std::string& path, bool replace = false);
   ZkFileResult Write(const void* data, uint64_t size);
   // Flushes and names the file; kExists when the name was taken meanwhile
   // (the file is then abandoned). After any result the writer is closed.
@@ -89,6 +91,7 @@ class ZkNewFile {
   std::string m_Path;
   std::string m_Temporary;  // the named temporary file, where there is one
   uint64_t m_Size = 0;      // the bytes written so far
+  bool m_Replace = false;
 };
 
 // What a replacing write does with a symbolic link at its name.

@@ -98,6 +98,23 @@ class ZhDriver {
   }
   const std::vector<ZhChooserRecord>& Choosers() { return Backend().Choosers(); }
 
+  // Print dialogs: the next one prints to the PDF file `output` (with the
+  // answer's changes), or is cancelled; the same for page-setup dialogs.
+  // Printing writes PDF files unless told to keep only a record of each
+  // document (the recording-only printer).
+  void ConfirmNextPrintDialog(const std::string& output) {
+    ZhPrintAnswer answer;
+    answer.confirm = true;
+    answer.output = output;
+    Backend().QueuePrintAnswer(answer);
+  }
+  void AnswerNextPrintDialog(const ZhPrintAnswer& answer) { Backend().QueuePrintAnswer(answer); }
+  void CancelNextPrintDialog() { Backend().QueuePrintAnswer(ZhPrintAnswer{}); }
+  void AnswerNextPageSetup(const ZhPrintAnswer& answer) { Backend().QueuePageSetupAnswer(answer); }
+  const std::vector<ZhPrintDialogRecord>& PrintDialogs() { return Backend().PrintDialogs(); }
+  void RecordPrintsOnly() { Backend().SetWritePdf(false); }
+  const std::vector<ZhPrintedDocument>& Printed() { return Backend().Printed(); }
+
   // The colour of a pixel of a window (client coordinates), read from its
   // top-level window's backing store; CLR_INVALID outside it.
   COLORREF PixelAt(HWND hwnd, int x, int y);

@@ -1,6 +1,7 @@
 #pragma once
-// The common dialogs' open-file and save-file calls (COMDLG32), over the
-// display backend's file chooser (ZbBackend::ChooseFile). One file each.
+// The common dialogs (COMDLG32): the open-file and save-file calls over the
+// display backend's file chooser (ZbBackend::ChooseFile), one file each, and
+// the print and page-setup dialogs over its print service (at the end).
 //
 // Paths are native Linux paths; a '\' in the initial folder or the name is
 // taken as '/'. The chosen path comes back absolute, with '/' separators.
@@ -96,3 +97,97 @@ constexpr int edt1 = 0x480;
 // without a name buffer.
 BOOL GetOpenFileNameA(LPOPENFILENAMEA ofn);
 BOOL GetSaveFileNameA(LPOPENFILENAMEA ofn);
+
+// ---------------------------------------------------------------------------
+// The print and page-setup dialogs, over the display backend's print service.
+// The printer chosen travels in two movable global blocks: a DEVMODEA (the
+// printer's settings) and a DEVNAMES (its driver, device and output names).
+// A dialog given blocks starts from the printer and settings they name, else
+// from the default printer; it leaves blocks for the printer it showed in the
+// record, confirmed or not, and frees blocks it replaces.
+
+struct DEVNAMES {
+  // Offsets in characters from the start of the record to NUL-terminated texts.
+  WORD wDriverOffset;
+  WORD wDeviceOffset;
+  WORD wOutputOffset;  // where documents go (for a printer that writes files, the file)
+  WORD wDefault;       // DN_DEFAULTPRN when the names are the default printer's
+};
+constexpr WORD DN_DEFAULTPRN = 0x0001;
+
+using LPPRINTHOOKPROC = UINT_PTR (*)(HWND, UINT, WPARAM, LPARAM);
+
+struct PRINTDLGA {
+  DWORD lStructSize;
+  HWND hwndOwner;
+  HGLOBAL hDevMode;   // in and out: a DEVMODEA block
+  HGLOBAL hDevNames;  // in and out: a DEVNAMES block
+  HDC hDC;            // out with PD_RETURNDC: a device context for the printer chosen
+  DWORD Flags;
+  WORD nFromPage;
+  WORD nToPage;
+  WORD nMinPage;
+  WORD nMaxPage;
+  WORD nCopies;
+  HINSTANCE hInstance;
+  LPARAM lCustData;
+  LPPRINTHOOKPROC lpfnPrintHook;  // not used
+  LPPRINTHOOKPROC lpfnSetupHook;  // not used
+  LPCSTR lpPrintTemplateName;
+  LPCSTR lpSetupTemplateName;
+  HGLOBAL hPrintTemplate;
+  HGLOBAL hSetupTemplate;
+};
+using LPPRINTDLGA = PRINTDLGA*;
+
+constexpr DWORD PD_ALLPAGES = 0x00000000;
+constexpr DWORD PD_NOSELECTION = 0x00000004;
+constexpr DWORD PD_NOPAGENUMS = 0x00000008;
+constexpr DWORD PD_PRINTSETUP = 0x00000040;
+constexpr DWORD PD_RETURNDC = 0x00000100;
+constexpr DWORD PD_RETURNDEFAULT = 0x00000400;
+constexpr DWORD PD_USEDEVMODECOPIES = 0x00040000;
+constexpr DWORD PD_USEDEVMODECOPIESANDCOLLATE = 0x00040000;
+constexpr DWORD PD_HIDEPRINTTOFILE = 0x00100000;
+
+using LPPAGESETUPHOOK = UINT_PTR (*)(HWND, UINT, WPARAM, LPARAM);
+using LPPAGEPAINTHOOK = UINT_PTR (*)(HWND, UINT, WPARAM, LPARAM);
+
+struct PAGESETUPDLGA {
+  DWORD lStructSize;
+  HWND hwndOwner;
+  HGLOBAL hDevMode;
+  HGLOBAL hDevNames;
+  DWORD Flags;
+  POINT ptPaperSize;  // out: the sheet in the margins' unit
+  RECT rtMinMargin;   // out: the printer's least margins
+  RECT rtMargin;      // in and out: the margins chosen
+  HINSTANCE hInstance;
+  LPARAM lCustData;
+  LPPAGESETUPHOOK lpfnPageSetupHook;  // not used
+  LPPAGEPAINTHOOK lpfnPagePaintHook;  // not used
+  LPCSTR lpPageSetupTemplateName;
+  HGLOBAL hPageSetupTemplate;
+};
+using LPPAGESETUPDLGA = PAGESETUPDLGA*;
+
+constexpr DWORD PSD_MINMARGINS = 0x00000001;
+constexpr DWORD PSD_MARGINS = 0x00000002;
+constexpr DWORD PSD_INTHOUSANDTHSOFINCHES = 0x00000004;
+constexpr DWORD PSD_INHUNDREDTHSOFMILLIMETERS = 0x00000008;
+constexpr DWORD PSD_RETURNDEFAULT = 0x00000400;
+
+// Shows the print dialog, modal for the owner; non-zero when the user
+// confirmed it. With PD_RETURNDEFAULT nothing is shown: the default printer's
+// blocks are returned (the record must hold none). With PD_RETURNDC a
+// confirmed dialog leaves a new printer device context in hDC, which the
+// caller deletes.
+BOOL PrintDlgA(LPPRINTDLGA pd);
+// Shows the page-setup dialog, modal for the owner; non-zero when the user
+// confirmed it. With PSD_RETURNDEFAULT nothing is shown: the default
+// printer's blocks are returned. The margins come back in thousandths of an
+// inch, with PSD_INTHOUSANDTHSOFINCHES set (margins given in hundredths of a
+// millimetre are converted); no margin chosen is narrower than the printer's
+// least margins, which rtMinMargin receives with PSD_MINMARGINS; ptPaperSize
+// receives the sheet.
+BOOL PageSetupDlgA(LPPAGESETUPDLGA psd);

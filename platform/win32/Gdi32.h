@@ -321,3 +321,83 @@ BOOL GetCharWidth32A(HDC dc, UINT first, UINT last, LPINT widths);
 BOOL TextOutA(HDC dc, int x, int y, LPCSTR text, int count);
 BOOL ExtTextOutA(HDC dc, int x, int y, UINT options, const RECT* rect, LPCSTR text, UINT count, const INT* dx);
 inline BOOL TextOut(HDC dc, int x, int y, LPCSTR text, int count) { return TextOutA(dc, x, y, text, count); }
+
+// ---------------------------------------------------------------------------
+// Printing. A printer's settings travel in a DEVMODEA (in a movable global
+// block, as the print dialogs hand it over); a printer device context is made
+// for one printer with CreateDCA and prints one document at a time.
+constexpr int CCHDEVICENAME = 32;
+constexpr int CCHFORMNAME = 32;
+
+struct DEVMODEA {
+  BYTE dmDeviceName[CCHDEVICENAME];
+  WORD dmSpecVersion;
+  WORD dmDriverVersion;
+  WORD dmSize;  // bytes of the record, dmDriverExtra not included
+  WORD dmDriverExtra;
+  DWORD dmFields;  // which of the fields below hold a value (DM_*)
+  SHORT dmOrientation;
+  SHORT dmPaperSize;    // DMPAPER_*
+  SHORT dmPaperLength;  // tenths of a millimetre
+  SHORT dmPaperWidth;   // tenths of a millimetre
+  SHORT dmScale;
+  SHORT dmCopies;
+  SHORT dmDefaultSource;
+  SHORT dmPrintQuality;  // dots per inch when positive, else DMRES_*
+  SHORT dmColor;
+  SHORT dmDuplex;
+  SHORT dmYResolution;  // dots per inch
+  SHORT dmTTOption;
+  SHORT dmCollate;
+  BYTE dmFormName[CCHFORMNAME];
+};
+
+constexpr DWORD DM_ORIENTATION = 0x00000001;
+constexpr DWORD DM_PAPERSIZE = 0x00000002;
+constexpr DWORD DM_PAPERLENGTH = 0x00000004;
+constexpr DWORD DM_PAPERWIDTH = 0x00000008;
+constexpr DWORD DM_COPIES = 0x00000100;
+constexpr DWORD DM_PRINTQUALITY = 0x00000400;
+constexpr DWORD DM_YRESOLUTION = 0x00002000;
+constexpr DWORD DM_COLLATE = 0x00008000;
+
+constexpr SHORT DMORIENT_PORTRAIT = 1;
+constexpr SHORT DMORIENT_LANDSCAPE = 2;
+
+constexpr SHORT DMPAPER_LETTER = 1;
+constexpr SHORT DMPAPER_A4 = 9;
+constexpr SHORT DMPAPER_LAST = 41;  // DMPAPER_FANFOLD_LGL_GERMAN
+
+constexpr SHORT DMRES_DRAFT = -1;
+constexpr SHORT DMRES_LOW = -2;
+constexpr SHORT DMRES_MEDIUM = -3;
+constexpr SHORT DMRES_HIGH = -4;
+
+// A print document: its name (the job's title) and where its output goes
+// (null: the printer's own output).
+struct DOCINFOA {
+  int cbSize;
+  LPCSTR lpszDocName;
+  LPCSTR lpszOutput;
+  LPCSTR lpszDatatype;
+  DWORD fwType;
+};
+// The record's size field as the system's callers set it: the size it has
+// in 32-bit programs. StartDocA does not look at it.
+constexpr int kDocInfoFullSize = 20;
+constexpr DWORD DI_APPBANDING = 0x00000001;
+
+// The result of a failed page or document call.
+constexpr int SP_ERROR = -1;
+
+// A device context for the printer `device` that the display offers, with
+// its settings from `init` (null: the printer's own); `output` is where its
+// documents go (null or empty: the printer's own output). Null with
+// ERROR_INVALID_PRINTER_NAME when there is no such printer.
+HDC CreateDCA(LPCSTR driver, LPCSTR device, LPCSTR output, const DEVMODEA* init);
+// A job id greater than 0, or SP_ERROR.
+int StartDocA(HDC dc, const DOCINFOA* info);
+int StartPage(HDC dc);
+int EndPage(HDC dc);
+int EndDoc(HDC dc);
+int AbortDoc(HDC dc);

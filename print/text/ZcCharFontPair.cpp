@@ -12,3 +12,16 @@ ZcCharFontPair& ZcCharFontPair::Assign(const ZcCharFontPair& other) {
   Pos.Assign(other.Pos);
   return *this;
 }
+
+ZcPtr<ZcCharFontPair> ZcCharFontPair::Duplicate() const {
+  ZcPtr<ZcCharFontPair> copy = ZcMake<ZcCharFontPair>();
+  copy->Assign(*this);
+  return copy;
+}
+
+bool RegisterZcCharFontPair(bool starting) {
+  if (starting) GetClassRegistry().Add(ZcString("ZcCharFontPair"), &CreateZcCharFontPair);
+  return false;
+}
+
+ZcStreamable* CreateZcCharFontPair() { return new ZcCharFontPair(); }

@@ -16,6 +16,7 @@
 class ZcCharFontPair : public ZcInlineSerialization {
  public:
   ZcCharFontPair() = default;
+  // The code, and `font` shared (one more reference) when not null.
   ZcCharFontPair(int32_t code, ZcLogFont* font);
   ZcCharFontPair(const ZcCharFontPair& other) : ZcInlineSerialization() { Assign(other); }
   ZcCharFontPair& operator=(const ZcCharFontPair& other) { return Assign(other); }
@@ -23,8 +24,11 @@ class ZcCharFontPair : public ZcInlineSerialization {
 
   ZcString ClassName() const override { return ZcString("ZcCharFontPair"); }
 
-  // Code, font (shared) and rectangle; the own field list stays.
+  // Code, font (shared: the new reference is taken before the old one is
+  // given up) and rectangle; the own field list stays.
   ZcCharFontPair& Assign(const ZcCharFontPair& other);
+  // A new pair equal to this one, sharing its font, held only by the result.
+  ZcPtr<ZcCharFontPair> Duplicate() const;
 
   // The code: a byte of the text, bytes 128..255 held as -128..-1; 10 breaks
   // the line.
@@ -32,3 +36,8 @@ class ZcCharFontPair : public ZcInlineSerialization {
   ZcSerialPtr<ZcLogFont> Font{ZcString("Font"), this};
   ZcSerialArray<ZcRect> Pos{ZcString("Pos"), kEmptyRect, this};
 };
+
+// The class-registration hook of "ZcCharFontPair" (registers at start-up,
+// never vetoes a quit) and the creator it registers.
+bool RegisterZcCharFontPair(bool starting);
+ZcStreamable* CreateZcCharFontPair();

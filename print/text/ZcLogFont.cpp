@@ -1,21 +1,13 @@
 #include "print/text/ZcLogFont.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 #include <utility>
-#include <vector>
 
 #include "platform/win32/User32.h"
+#include "print/text/ZcRichTextModule.h"
 
 namespace {
-
-// One record per face text looked up, in the order of the first lookups,
-// found or not; never changed once added.
-std::vector<LOGFONTA>& FontCache() {
-  static std::vector<LOGFONTA> cache;
-  return cache;
-}
 
 // Copies a face into the record's face name, cut to what it holds.
 void CopyFace(const ZcString& face, LOGFONTA& record) {
@@ -36,6 +28,19 @@ int FindFontProc(const LOGFONTA* found, const TEXTMETRICA* /*metrics*/, DWORD /*
 }  // namespace
 
 ZcLogFont::ZcLogFont() = default;
+
+bool RegisterZcLogFont(bool starting) {
+  if (starting) GetClassRegistry().Add(ZcString("ZcLogFont"), &CreateZcLogFont);
+  return false;
+}
+
+ZcStreamable* CreateZcLogFont() { return new ZcLogFont(); }
+
+ZcPtr<ZcLogFont> ZcLogFont::Duplicate() const {
+  ZcPtr<ZcLogFont> copy = ZcMake<ZcLogFont>();
+  copy->Assign(*this);
+  return copy;
+}
 
 ZcLogFont& ZcLogFont::Assign(const ZcLogFont& source) {
   if (&source == this) return *this;
@@ -73,7 +78,8 @@ LOGFONTA ZcLogFont::ToLogFont() const {
   return record;
 }
 
-void ZcLogFont::SetHeight(int32_t height) { Hgt.SetValue(-std::abs(height)); }
+// -|height|, also for the lowest value, whose size has no 32-bit form.
+void ZcLogFont::SetHeight(int32_t height) { Hgt.SetValue(height < 0 ? height : -height); }
 
 void ZcLogFont::SetStyle(int32_t height, bool bold, bool italic, bool underline, bool strikeOut) {
   SetHeight(height);
@@ -110,19 +116,22 @@ void ZcLogFont::SetFace(const ZcString& face) {
   CopyFace(face, lookup);
   // The cache is keyed by the text as the record holds it, so a face cut to
   // 31 bytes finds the record its first lookup made.
+  ZcRichTextModule* module = ZcRichTextModule::Get();
   const LOGFONTA* found = nullptr;
-  for (const LOGFONTA& record : FontCache()) {
-    if (std::strncmp(record.lfFaceName, lookup.lfFaceName, LF_FACESIZE) == 0) {
-      found = &record;
-      break;
+  if (module != nullptr) {
+    for (const LOGFONTA& record : module->fontCache) {
+      if (std::strncmp(record.lfFaceName, lookup.lfFaceName, LF_FACESIZE) == 0) {
+        found = &record;
+        break;
+      }
     }
   }
   if (found == nullptr) {
     HDC screen = GetDC(nullptr);
     EnumFontsA(screen, nullptr, &FindFontProc, reinterpret_cast<LPARAM>(&lookup));
     ReleaseDC(nullptr, screen);
-    FontCache().push_back(lookup);
-    found = &FontCache().back();
+    if (module != nullptr) module->fontCache.push_back(lookup);
+    found = &lookup;
   }
   SetFromLogFont(*found);
   // A face longer than the record keeps its whole text here, so the next

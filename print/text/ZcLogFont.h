@@ -14,6 +14,7 @@
 #include "foundation/ZcSerialEnum.h"
 #include "foundation/ZcSerialInt32.h"
 #include "foundation/ZcSerialMember.h"
+#include "foundation/ZcSerialPtr.h"
 #include "platform/win32/Gdi32.h"
 
 // A byte of the font record: written as its letter when it is an ASCII
@@ -31,6 +32,9 @@ class ZcLogFont : public ZcInlineSerialization {
 
   // Every value of `source`, field by field.
   ZcLogFont& Assign(const ZcLogFont& source);
+  // A new description with every value of this one, held only by the
+  // result. (Clone, by contrast, makes a default one of the same class.)
+  ZcPtr<ZcLogFont> Duplicate() const;
 
   // The platform record of the fields. A face longer than the record holds
   // is cut to its first 31 bytes.
@@ -63,3 +67,13 @@ class ZcLogFont : public ZcInlineSerialization {
   ZcSerialByte Fam{0, ZcString("Fam"), this};
   ZcSerialString Face{ZcString(), ZcString("Face"), this};
 };
+
+template <>
+inline ZcString ZcSerialPtr<ZcLogFont>::ClassName() const {
+  return ZcString("ZcSerialPtr<ZcLogFont>");
+}
+
+// The class-registration hook of "ZcLogFont" (registers at start-up, never
+// vetoes a quit) and the creator it registers.
+bool RegisterZcLogFont(bool starting);
+ZcStreamable* CreateZcLogFont();

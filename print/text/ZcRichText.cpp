@@ -5,11 +5,15 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <utility>
 
 #include "foundation/ZcNumeric.h"
 #include "image/core/ZcTransform.h"
 #include "image/typed/ZcOffscreenImage.h"
 #include "platform/win32/Gdi32.h"
+#include "print/text/ZcRichTextModule.h"
+#include "print/text/ZcScratchImageCache.h"
 
 namespace {
 
@@ -28,23 +32,31 @@ constexpr int32_t kMaxScratchRequest = 999999;
 constexpr int32_t kRunMargin = 12;
 constexpr int32_t kPlainMarginLimit = 1024;
 
-// The shared surface of the rich texts that have no scratch image. Made from
-// the first image, so it ends before the platform's drawing state at exit.
-ZcPtr<ZcImage>& MeasuringImage() {
-  static ZcPtr<ZcImage> image = CreateOffscreenImage(320, 240, 24);
-  return image;
-}
-
-void EnsureMeasuringImage(int32_t width, int32_t height) {
-  ZcPtr<ZcImage>& image = MeasuringImage();
+// The shared surface of the rich texts that have no scratch image, or null
+// (at exit).
+ZcImage* EnsureMeasuringImage(int32_t width, int32_t height) {
+  ZcRichTextModule* module = ZcRichTextModule::Get();
+  if (module == nullptr) return nullptr;
+  ZcPtr<ZcImage>& image = module->measuringImage;
   if (ZcImage* held = image.Get()) {
     int32_t w = 0;
     int32_t h = 0;
     held->GetSize(w, h);
-    if (w >= width && h >= height && held->GetOffscreenDc() != nullptr) return;
+    if (w >= width && h >= height && held->GetOffscreenDc() != nullptr) return held;
   }
   image = CreateOffscreenImage(width, height, 24);
-  if (ZcImage* made = image.Get()) made->Clear();
+  ZcImage* made = image.Get();
+  if (made != nullptr) made->Clear();
+  return made;
+}
+
+// Ends the characters from `count` on and overwrites the room they took, so
+// the codes of a decrypted text do not stay in the list's spare block.
+void TruncateCharacters(ZcTextList& list, size_t count) {
+  const size_t before = list.size();
+  if (count >= before) return;
+  list.erase(list.begin() + static_cast<ptrdiff_t>(count), list.end());
+  ZcSecureZero(list.data() + count, (before - count) * sizeof(ZcCharFontPair));
 }
 
 // The character code of a byte: bytes 128..255 as -128..-1.
@@ -72,39 +84,115 @@ bool IsContinuation(int32_t code) {
   return byte >= 0x80 && byte <= 0xBF;
 }
 
+int32_t SaturateToInt32(int64_t value) {
+  return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
+}
+
+// A colour channel as a GDI colour byte: clamped to 0..1, times 255,
+// truncated (0.5 gives 127).
+BYTE ColourByte(float channel) {
+  if (!(channel > 0.0f)) return 0;
+  return static_cast<BYTE>(static_cast<double>(std::min(channel, 1.0f)) * 255.0);
+}
+
+// White text on black, its cell filled: a coverage mask.
+void PrepareMaskText(HDC dc) {
+  SetBkColor(dc, RGB(0, 0, 0));
+  SetBkMode(dc, OPAQUE);
+  SetTextColor(dc, RGB(255, 255, 255));
+}
+
+// Blackens the part of the scratch image that is about to be composed (its
+// top-left rectangle up to `composed`'s right and bottom), row by row where
+// the rows can be reached: nothing outside it is ever read, and clearing
+// the whole image for every run cost more than setting the run.
+void ClearScratch(ZcImage& scratch, const ZcRect& composed) {
+  const int32_t rowBytes = scratch.GetRowBytes();
+  const int64_t used = (int64_t{composed.right} + 1) * 3;
+  if (scratch.GetBitsPerPixel() != 24 || rowBytes <= 0 || used > rowBytes || scratch.GetRowPointer(0) == nullptr) {
+    scratch.Clear();
+    return;
+  }
+  for (int32_t y = 0; y <= composed.bottom; ++y) {
+    std::memset(scratch.GetRowPointer(y), 0, static_cast<size_t>(used));
+  }
+  scratch.MarkPixelsChanged();
+}
+
+// A working copy of characters' bytes: room for all of them is made at once
+// (a string that grows leaves copies behind) and the bytes are overwritten
+// when it ends, since they may be a decrypted text.
+class WorkingText {
+ public:
+  explicit WorkingText(size_t room) { m_Text.Std().reserve(room); }
+  ~WorkingText() { ZcClearSecretText(m_Text); }
+  WorkingText(const WorkingText&) = delete;
+  WorkingText& operator=(const WorkingText&) = delete;
+  ZcString& Get() { return m_Text; }
+
+ private:
+  ZcString m_Text;
+};
+
 }  // namespace
+
+// --- The object ------------------------------------------------------------------
+
+ZcRichText::~ZcRichText() {
+  if (m_ScratchImage.Get() != nullptr) ReleaseScratchImage(m_ScratchImage);
+}
+
+ZcPtr<ZcRichText> ZcRichText::Duplicate() const {
+  ZcPtr<ZcRichText> copy = ZcMake<ZcRichText>();
+  copy->Text.Assign(Text);
+  copy->m_ScratchWidth = m_ScratchWidth;
+  copy->m_ScratchHeight = m_ScratchHeight;
+  copy->m_ScratchDc = m_ScratchDc;
+  copy->m_FontToRestore = m_FontToRestore;
+  copy->m_ScratchImage = m_ScratchImage;
+  copy->m_TextColor = m_TextColor;
+  return copy;
+}
+
+bool RegisterZcRichText(bool starting) {
+  if (starting) GetClassRegistry().Add(ZcString("ZcRichText"), &CreateZcRichText);
+  return false;
+}
+
+ZcStreamable* CreateZcRichText() { return new ZcRichText(); }
 
 // --- Setting text and style ----------------------------------------------------
 
 void ZcRichText::SetText(const ZcString& text, const ZcString& face, int32_t height, const ZcRgbaFloats& colour) {
   const int32_t length = text.Length();
-  ZcLogFont* current = m_Text.empty() ? nullptr : m_Text.front().Font.Get();
+  ZcLogFont* current = Text.empty() ? nullptr : Text.front().Font.Get();
   const bool reuse = current != nullptr && ColourMatches(current->Color.Value(), colour) &&
-                     current->Face.Value().Equals(face) && height == std::abs(current->Hgt.Value());
+                     current->Face.Value().Equals(face) && height == std::llabs(current->Hgt.Value());
   if (reuse) {
-    m_Text.resize(static_cast<size_t>(length));
-    for (int32_t i = 0; i < length; ++i) m_Text[static_cast<size_t>(i)].Char.SetValue(CodeOfByte(text.At(i)));
+    TruncateCharacters(Text, static_cast<size_t>(length));
+    Text.resize(static_cast<size_t>(length));
+    for (int32_t i = 0; i < length; ++i) Text[static_cast<size_t>(i)].Char.SetValue(CodeOfByte(text.At(i)));
     return;
   }
-  m_Text.clear();
+  TruncateCharacters(Text, 0);
   ZcPtr<ZcLogFont> font = ZcPtr<ZcLogFont>::Adopt(new ZcLogFont());
   font->SetStyle(16, false, false, false, false);
   font->Color.Value() = colour;
   font->SetHeight(height);
   font->SetFace(face);
-  m_Text.resize(static_cast<size_t>(length));
+  Text.resize(static_cast<size_t>(length));
   for (int32_t i = 0; i < length; ++i) {
     ZcCharFontPair character(CodeOfByte(text.At(i)), i == 0 ? font.Get() : nullptr);
-    m_Text[static_cast<size_t>(i)].Assign(character);
+    Text[static_cast<size_t>(i)].Assign(character);
   }
 }
 
 ZcLogFont& ZcRichText::FirstFont() {
-  if (m_Text.empty()) {
+  if (Text.empty()) {
     ZcPtr<ZcLogFont> font = ZcPtr<ZcLogFont>::Adopt(new ZcLogFont());
-    m_Text.emplace_back(0, font.Get());
+    Text.emplace_back(0, font.Get());
   }
-  ZcCharFontPair& first = m_Text.front();
+  ZcCharFontPair& first = Text.front();
   // A text read with no font on its first character gets one, so the style
   // has something to change.
   if (!first.Font) first.Font = ZcPtr<ZcLogFont>::Adopt(new ZcLogFont());
@@ -116,8 +204,8 @@ void ZcRichText::SetItalic(bool on) { FirstFont().It.SetValue(on ? 1 : 0); }
 void ZcRichText::SetUnderline(bool on) { FirstFont().Und.SetValue(on ? 1 : 0); }
 
 bool ZcRichText::IsSingleRun() const {
-  for (size_t i = 1; i < m_Text.size(); ++i) {
-    if (m_Text[i].Font.Get() != nullptr || m_Text[i].Char.Value() == kLineFeed) return false;
+  for (size_t i = 1; i < Text.size(); ++i) {
+    if (Text[i].Font.Get() != nullptr || Text[i].Char.Value() == kLineFeed) return false;
   }
   return true;
 }
@@ -137,7 +225,9 @@ HGDIOBJ ZcRichText::SelectScaledFont(HDC dc, const ZcLogFont& font, double facto
 
 void ZcRichText::GatherTextAndFont(ZcString& text, ZcLogFont& font) const {
   text.Clear();
-  for (const ZcCharFontPair& character : m_Text) {
+  // Room for all of it at once: a text that grows leaves copies behind.
+  text.Std().reserve(Text.size());
+  for (const ZcCharFontPair& character : Text) {
     text.AppendChar(static_cast<char>(character.Char.Value() & 0xFF));
     if (const ZcLogFont* carried = character.Font.Get()) font.Assign(*carried);
   }
@@ -146,69 +236,70 @@ void ZcRichText::GatherTextAndFont(ZcString& text, ZcLogFont& font) const {
 // --- Measuring -----------------------------------------------------------------
 
 ZcDPoint2d ZcRichText::Measure(double scale, double posDivisor) {
-  if (m_Text.empty()) return ZcDPoint2d(0.0, 0.0);
+  if (Text.empty()) return ZcDPoint2d(0.0, 0.0);
   HDC dc = nullptr;
   if (ZcImage* scratch = m_ScratchImage.Get()) {
     dc = scratch->GetOffscreenDc();
-  } else {
-    EnsureMeasuringImage(320, 240);
-    if (ZcImage* shared = MeasuringImage().Get()) dc = shared->GetOffscreenDc();
+  } else if (ZcImage* shared = EnsureMeasuringImage(320, 240)) {
+    dc = shared->GetOffscreenDc();
   }
   m_ScratchDc = dc;
   if (dc == nullptr) return ZcDPoint2d(10.0, 10.0);
   if (!IsSingleRun()) return MeasureByCharacter(dc, scale, posDivisor);
 
   ZcLogFont font;
-  ZcString text;
-  GatherTextAndFont(text, font);
+  WorkingText text(Text.size());
+  GatherTextAndFont(text.Get(), font);
   HFONT created = nullptr;
   HGDIOBJ displaced = SelectScaledFont(dc, font, 1.0, created);
   SIZE extent{};
-  GetTextExtentPoint32A(dc, text.Text(), text.Length(), &extent);
+  GetTextExtentPoint32A(dc, text.Get().Text(), text.Get().Length(), &extent);
   SelectObject(dc, displaced);
   DeleteObject(created);
   return ZcDPoint2d(extent.cx, extent.cy);
 }
 
 ZcDPoint2d ZcRichText::MeasureByCharacter(HDC dc, double scale, double posDivisor) {
-  int32_t penX = 0;
-  int32_t lineTop = 0;
-  int32_t lineWidth = 0;
-  int32_t greatestBottom = 0;
+  // 64 bits: a line of characters in a huge font passes 2^31 units.
+  int64_t penX = 0;
+  int64_t lineTop = 0;
+  int64_t lineWidth = 0;
+  int64_t greatestBottom = 0;
   double widestLine = 0.0;
   double greatestHeight = 0.0;
   int32_t lineBreaks = 0;
   bool limitReached = false;
-  ZcString pending;
+  WorkingText pending(4);
   ZcCharFontPair* pendingPair = nullptr;
   HFONT created = nullptr;
   HGDIOBJ displaced = nullptr;
   bool fontChanged = false;
 
-  const auto edge = [posDivisor](int32_t value) { return TruncToInt32(static_cast<double>(value) / posDivisor); };
+  const auto edge = [posDivisor](int64_t value) { return TruncToInt32(static_cast<double>(value) / posDivisor); };
   const auto measurePending = [&]() {
+    ZcString& character = pending.Get();
     SIZE extent{};
-    GetTextExtentPoint32A(dc, pending.Text(), pending.Length(), &extent);
-    const int32_t cx = extent.cx;
-    const int32_t cy = extent.cy;
+    GetTextExtentPoint32A(dc, character.Text(), character.Length(), &extent);
+    const int64_t cx = extent.cx;
+    const int64_t cy = extent.cy;
     pendingPair->Pos.Value() = ZcRect(edge(penX), edge(lineTop), edge(penX + cx - 1), edge(lineTop + cy - 1));
     penX += cx;
     lineWidth += cx;
     greatestBottom = std::max(greatestBottom, lineTop + cy);
     widestLine = std::max(widestLine, static_cast<double>(lineWidth));
     greatestHeight = std::max(greatestHeight, static_cast<double>(greatestBottom));
-    pending.Clear();
+    character.Clear();
     pendingPair = nullptr;
   };
 
-  for (ZcCharFontPair& pair : m_Text) {
+  for (ZcCharFontPair& pair : Text) {
     const int32_t code = pair.Char.Value();
     ZcLogFont* font = pair.Font.Get();
     // One UTF-8 sequence is one character: its continuation bytes join the
     // character their lead byte started.
     if (pendingPair != nullptr && font == nullptr && IsContinuation(code) &&
-        pending.Length() < SequenceLength(static_cast<unsigned char>(pending.At(0)))) {
-      pending.AppendChar(static_cast<char>(code & 0xFF));
+        pending.Get().Length() < SequenceLength(static_cast<unsigned char>(pending.Get().At(0)))) {
+      pending.Get().AppendChar(static_cast<char>(code & 0xFF));
       continue;
     }
     if (pendingPair != nullptr) measurePending();
@@ -227,7 +318,7 @@ ZcDPoint2d ZcRichText::MeasureByCharacter(HDC dc, double scale, double posDiviso
       lineWidth = 0;
     } else {
       if (greatestBottom >= kMaxLayoutDepth) limitReached = true;
-      pending.AppendChar(static_cast<char>(code & 0xFF));
+      pending.Get().AppendChar(static_cast<char>(code & 0xFF));
       pendingPair = &pair;
     }
     if (limitReached) break;
@@ -258,10 +349,20 @@ bool ZcRichText::EnsureScratchImage(int32_t width, int32_t height) {
   }
   const auto newWidth = static_cast<int32_t>(std::max<int64_t>(m_ScratchWidth, wanted[0]));
   const auto newHeight = static_cast<int32_t>(std::max<int64_t>(m_ScratchHeight, wanted[1]));
-  m_ScratchImage = CreateOffscreenImage(newWidth, newHeight, 24);
-  ZcImage* made = m_ScratchImage.Get();
-  m_ScratchDc = made != nullptr ? made->GetOffscreenDc() : nullptr;
-  if (made != nullptr) made->Clear();
+  ZcPtr<ZcImage> acquired = AcquireScratchImage(newWidth, newHeight, 24);
+  // The image replaced is dropped, not cached; what it showed goes first.
+  if (ZcImage* replaced = m_ScratchImage.Get()) replaced->Clear();
+  ZcImage* made = acquired.Get();
+  if (made == nullptr || made->GetOffscreenDc() == nullptr) {
+    // Refused (the platform has said why): nothing to draw on. The size is
+    // not recorded, so that a later, smaller request is not refused too.
+    m_ScratchImage.Reset();
+    m_ScratchDc = nullptr;
+    return false;
+  }
+  m_ScratchImage = std::move(acquired);
+  m_ScratchDc = made->GetOffscreenDc();
+  made->Clear();
   m_ScratchWidth = newWidth;
   m_ScratchHeight = newHeight;
   return true;
@@ -281,18 +382,18 @@ bool ZcRichText::Draw(ZcImage& target, const ZcDPoint2d& origin, const ZcDPoint2
 }
 
 bool ZcRichText::DrawPlain(ZcImage& target, const ZcDPoint2d& origin, double opacity, const ZcRect* clip) {
-  ZcString text;
+  WorkingText text(Text.size());
   LOGFONTA record = ZcLogFont().ToLogFont();
   ZcRgbaFloats colour(0, 0, 0, 1);
-  for (const ZcCharFontPair& character : m_Text) {
-    text.AppendChar(static_cast<char>(character.Char.Value() & 0xFF));
+  for (const ZcCharFontPair& character : Text) {
+    text.Get().AppendChar(static_cast<char>(character.Char.Value() & 0xFF));
     if (const ZcLogFont* font = character.Font.Get()) {
       record = font->ToLogFont();
       colour = font->Color.Value();
     }
   }
-  const int32_t x = TruncToInt32(origin.x);
-  const int32_t y = TruncToInt32(origin.y);
+  const char* bytes = text.Get().Text();
+  const int32_t count = text.Get().Length();
 
   HDC direct = target.GetOffscreenDc();
   if (direct != nullptr && target.GetBitsPerPixel() == 24 && opacity >= 0.9999999 && opacity <= 1.0000001 &&
@@ -301,48 +402,47 @@ bool ZcRichText::DrawPlain(ZcImage& target, const ZcDPoint2d& origin, double opa
     HGDIOBJ displaced = SelectObject(direct, font);
     SetBkColor(direct, RGB(255, 255, 255));
     SetBkMode(direct, TRANSPARENT);
-    const auto byte = [](float channel) {
-      return static_cast<BYTE>(static_cast<double>(std::clamp(channel, 0.0f, 1.0f)) * 255.0);
-    };
-    SetTextColor(direct, RGB(byte(colour.red), byte(colour.green), byte(colour.blue)));
-    TextOutA(direct, x, y, text.Text(), text.Length());
+    SetTextColor(direct, RGB(ColourByte(colour.red), ColourByte(colour.green), ColourByte(colour.blue)));
+    TextOutA(direct, TruncToInt32(origin.x), TruncToInt32(origin.y), bytes, count);
     SelectObject(direct, displaced);
     DeleteObject(font);
     return false;
   }
 
   EnsureScratchImage(320, 16);
+  if (m_ScratchDc == nullptr) return false;
   HFONT font = CreateFontIndirectA(&record);
   HGDIOBJ displaced = SelectObject(m_ScratchDc, font);
-  const auto prepare = [](HDC dc) {
-    SetBkColor(dc, RGB(0, 0, 0));
-    SetBkMode(dc, OPAQUE);
-    SetTextColor(dc, RGB(255, 255, 255));
-  };
-  prepare(m_ScratchDc);
+  PrepareMaskText(m_ScratchDc);
   SIZE extent{};
-  GetTextExtentPoint32A(m_ScratchDc, text.Text(), text.Length(), &extent);
-  const int32_t margin = std::min(std::abs(record.lfHeight) + 6, kPlainMarginLimit);
+  GetTextExtentPoint32A(m_ScratchDc, bytes, count, &extent);
+  const int64_t margin = std::min<int64_t>(std::llabs(record.lfHeight) + 6, kPlainMarginLimit);
+  const int64_t cellWidth = extent.cx + 2 * margin;
+  const int64_t cellHeight = extent.cy + 2 * margin;
   m_FontToRestore = displaced;
-  if (EnsureScratchImage(extent.cx + 2 * margin, extent.cy + 2 * margin)) {
+  if (EnsureScratchImage(SaturateToInt32(cellWidth), SaturateToInt32(cellHeight))) {
     displaced = SelectObject(m_ScratchDc, font);
-    prepare(m_ScratchDc);
+    PrepareMaskText(m_ScratchDc);
   }
-  if (ZcImage* scratch = m_ScratchImage.Get()) scratch->Clear();
-  // The cell is set at (margin, margin), inside the composed rectangle
-  // whatever the font's size.
-  TextOutA(m_ScratchDc, margin, margin, text.Text(), text.Length());
-  SelectObject(m_ScratchDc, displaced);
-  DeleteObject(font);
-  ZcImage* held = m_ScratchImage.Get();
-  if (held == nullptr) return false;
-  ZcImage& scratch = *held;
-
+  if (m_ScratchDc == nullptr) {
+    // The font is selected nowhere now: the refusal put the old one back.
+    DeleteObject(font);
+    return false;
+  }
+  ZcImage& scratch = *m_ScratchImage.Get();
   int32_t width = 0;
   int32_t height = 0;
   scratch.GetSize(width, height);
-  const ZcRect source(0, 0, std::min(extent.cx + 2 * margin, width) - 1, std::min(extent.cy + 2 * margin, height) - 1);
-  const ZcPoint destination(TruncToInt32(origin.x - margin), TruncToInt32(origin.y - margin));
+  const ZcRect source(0, 0, SaturateToInt32(std::min<int64_t>(cellWidth, width) - 1),
+                      SaturateToInt32(std::min<int64_t>(cellHeight, height) - 1));
+  ClearScratch(scratch, source);
+  // The cell is set at (margin, margin), inside the composed rectangle
+  // whatever the font's size.
+  TextOutA(m_ScratchDc, static_cast<int>(margin), static_cast<int>(margin), bytes, count);
+  SelectObject(m_ScratchDc, displaced);
+  DeleteObject(font);
+  const ZcPoint destination(TruncToInt32(origin.x - static_cast<double>(margin)),
+                            TruncToInt32(origin.y - static_cast<double>(margin)));
   target.BlendRectOpacity(colour, &scratch, source, destination, static_cast<float>(opacity), clip);
   return false;
 }
@@ -351,16 +451,21 @@ bool ZcRichText::DrawTransformed(ZcImage& target, ZcTransform& transform, bool s
                                  ZcPolyPolygon* polygon, double opacity, int32_t first, int32_t last) {
   const int32_t f = supersample ? 4 : 1;
   const int32_t margin = kRunMargin * f;
-  ZcDPoint2d pen = transform.GetCenter();
-  const double lineStartX = pen.x;
-  const double angle = transform.angle;
   const double sx = transform.size.x / transform.sourceExtent.x;
   const double sy = transform.size.y / transform.sourceExtent.y;
   const double g = sy > sx ? sy : sx;
+  // The fonts are made at g and the rest of the scale is the scale over g:
+  // without a positive, finite g and finite scales there is nothing to place.
+  if (!(g > 0.0) || !std::isfinite(sx) || !std::isfinite(sy)) return false;
   const double fontFactor = f * g;
+  ZcDPoint2d pen = transform.GetCenter();
+  const double lineStartX = pen.x;
+  const double angle = transform.angle;
 
   const ZcDPoint2d extent = Measure(f * g, 4.0 * f);
   EnsureScratchImage(TruncToInt32(f * extent.x + margin + 74), TruncToInt32(f * extent.y + margin + 32));
+  if (m_ScratchDc == nullptr) return false;
+  ZcImage& scratch = *m_ScratchImage.Get();
   SetBkColor(m_ScratchDc, RGB(0, 0, 0));
   m_TextColor = ZcRgbaFloats(1, 1, 1, 1);
 
@@ -369,38 +474,39 @@ bool ZcRichText::DrawTransformed(ZcImage& target, ZcTransform& transform, bool s
   int32_t lineBreaks = 0;
   bool stopped = false;
   int32_t index = 0;
-  ZcString run;
+  WorkingText run(Text.size());
   HFONT created = nullptr;
   HGDIOBJ displaced = nullptr;
   bool fontSelected = false;
 
   const auto drawRun = [&](bool lastRun) {
+    ZcString& bytes = run.Get();
     SIZE cell{};
-    GetTextExtentPoint32A(m_ScratchDc, run.Text(), run.Length(), &cell);
+    GetTextExtentPoint32A(m_ScratchDc, bytes.Text(), bytes.Length(), &cell);
     lineHeight = std::max(lineHeight, static_cast<int32_t>(cell.cy));
-    ZcImage* scratch = m_ScratchImage.Get();
-    if (scratch != nullptr) scratch->Clear();
-    SetBkMode(m_ScratchDc, OPAQUE);
-    SetTextColor(m_ScratchDc, RGB(255, 255, 255));
-    TextOutA(m_ScratchDc, margin, margin, run.Text(), run.Length());
 
     const double tolerance = lastRun ? 0.001 : 0.01;
     const bool axisAligned = angle >= -1e-7 && angle <= 1e-7 && sy - tolerance <= sx && sx <= sy + tolerance &&
                              polygon == nullptr;
-    const int32_t pad = axisAligned ? (f == 1 ? 19 : 39) : (f == 1 ? 9 : 39);
+    const int64_t pad = axisAligned ? (f == 1 ? 19 : 39) : (f == 1 ? 9 : 39);
     int32_t width = 0;
     int32_t height = 0;
-    if (scratch != nullptr) scratch->GetSize(width, height);
-    const ZcRect source(0, 0, std::min(width - 1, static_cast<int32_t>(cell.cx) + 2 * margin + pad),
-                        std::min(height - 1, static_cast<int32_t>(cell.cy) + 2 * margin - 1));
+    scratch.GetSize(width, height);
+    const ZcRect source(0, 0, SaturateToInt32(std::min<int64_t>(width - 1, int64_t{cell.cx} + 2 * margin + pad)),
+                        SaturateToInt32(std::min<int64_t>(height - 1, int64_t{cell.cy} + 2 * margin - 1)));
+    ClearScratch(scratch, source);
+    SetBkMode(m_ScratchDc, OPAQUE);
+    SetTextColor(m_ScratchDc, RGB(255, 255, 255));
+    TextOutA(m_ScratchDc, margin, margin, bytes.Text(), bytes.Length());
+
     const auto coverage = static_cast<float>(opacity);
     if (axisAligned) {
       const ZcPoint destination(TruncToInt32(static_cast<float>(pen.x - kRunMargin)),
                                 TruncToInt32(static_cast<float>(pen.y - kRunMargin)));
       if (f == 4) {
-        target.ComposeColorMask4xAlt(m_TextColor, scratch, source, destination, coverage, clip);
+        target.ComposeColorMask4xAlt(m_TextColor, &scratch, source, destination, coverage, clip);
       } else {
-        target.BlendRectOpacity(m_TextColor, scratch, source, destination, coverage, clip);
+        target.BlendRectOpacity(m_TextColor, &scratch, source, destination, coverage, clip);
       }
     } else {
       const ZcDPoint2d anchor = transform.GetAnchor();
@@ -412,9 +518,9 @@ bool ZcRichText::DrawTransformed(ZcImage& target, ZcTransform& transform, bool s
       transform.SetCenter(q);
       transform.SetAnchor(ZcDPoint2d(kRunMargin + cell.cx * 0.5 / f, kRunMargin + cell.cy * 0.5 / f));
       if (f == 4) {
-        target.ComposeColorMaskTransformedB(m_TextColor, scratch, source, &transform, coverage, clip, polygon, 1.0f);
+        target.ComposeColorMaskTransformedB(m_TextColor, &scratch, source, &transform, coverage, clip, polygon, 1.0f);
       } else {
-        target.ComposeColorMaskTransformed(m_TextColor, scratch, source, &transform, coverage, clip, polygon, 1.0f);
+        target.ComposeColorMaskTransformed(m_TextColor, &scratch, source, &transform, coverage, clip, polygon, 1.0f);
       }
       transform.SetSize(scale);
       transform.SetCenter(centre);
@@ -423,14 +529,14 @@ bool ZcRichText::DrawTransformed(ZcImage& target, ZcTransform& transform, bool s
     const int32_t advance = cell.cx / f;
     pen.x += advance;
     layout.x += advance;
-    run.Clear();
+    bytes.Clear();
   };
 
-  for (const ZcCharFontPair& pair : m_Text) {
+  for (const ZcCharFontPair& pair : Text) {
     const int32_t code = pair.Char.Value();
     const ZcLogFont* font = pair.Font.Get();
     if (font != nullptr || code == kLineFeed) {
-      if (!run.IsEmpty()) drawRun(false);
+      if (!run.Get().IsEmpty()) drawRun(false);
       if (font != nullptr) {
         HGDIOBJ previous = SelectScaledFont(m_ScratchDc, *font, fontFactor, created);
         if (!fontSelected) {
@@ -450,12 +556,12 @@ bool ZcRichText::DrawTransformed(ZcImage& target, ZcTransform& transform, bool s
       pen.y += down;
       lineHeight = 0;
     } else if (index >= first && index <= last) {
-      run.AppendChar(static_cast<char>(code & 0xFF));
+      run.Get().AppendChar(static_cast<char>(code & 0xFF));
     }
     ++index;
     if (stopped) break;
   }
-  if (!run.IsEmpty() && !stopped) drawRun(true);
+  if (!run.Get().IsEmpty() && !stopped) drawRun(true);
   if (fontSelected) SelectObject(m_ScratchDc, displaced);
   if (created != nullptr) DeleteObject(created);
   return false;
@@ -473,4 +579,7 @@ void DrawTextInImage(ZcImage& image, const ZcString& text, const ZcDPoint2d& pos
   richText.Draw(image, position, ZcDPoint2d(1.0, 1.0), true, nullptr, angle, nullptr, 1.0, 0, INT32_MAX);
 }
 
-void ZcRichTextUnitStartup() { InstallDrawTextInImage(&DrawTextInImage); }
+void ZcRichTextUnitStartup() {
+  AddRichTextRegistrationHooks(ZcHookLists::Global().classRegistration);
+  InstallDrawTextInImage(&DrawTextInImage);
+}

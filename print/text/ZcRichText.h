@@ -19,6 +19,8 @@
 #include "foundation/ZcInlineSerialization.h"
 #include "foundation/ZcRect.h"
 #include "foundation/ZcRgbaFloats.h"
+#include "foundation/ZcSecureZero.h"
+#include "foundation/ZcSerialStructList.h"
 #include "image/core/ZcImage.h"
 #include "platform/win32/WinTypes.h"
 #include "print/text/ZcCharFontPair.h"
@@ -27,16 +29,31 @@
 class ZcPolyPolygon;
 class ZcTransform;
 
-using ZcTextList = std::vector<ZcCharFontPair>;
+// The characters of a rich text. Their codes may be a decrypted text, so the
+// list's block is overwritten whenever it is given back.
+using ZcTextList = std::vector<ZcCharFontPair, ZcSecureAllocator<ZcCharFontPair>>;
+using ZcSerialTextList = ZcSerialStructList<ZcTextList, ZcCharFontPair>;
+
+template <>
+inline ZcString ZcSerialTextList::ClassName() const {
+  return ZcString("ZcSerialStructList<ZcTextList,ZcCharFontPair>");
+}
 
 class ZcRichText : public ZcInlineSerialization {
  public:
   ZcRichText() = default;
   ZcRichText(const ZcRichText&) = delete;
   ZcRichText& operator=(const ZcRichText&) = delete;
-  ~ZcRichText() override = default;
+  // Offers the scratch image to the cache of scratch images (which clears
+  // it); the characters' codes are overwritten with the list's block.
+  ~ZcRichText() override;
 
   ZcString ClassName() const override { return ZcString("ZcRichText"); }
+
+  // A new rich text held only by the result: the characters copied (sharing
+  // their fonts, so a style set on one shows on both), the scratch image
+  // shared, the rest of the working state copied.
+  ZcPtr<ZcRichText> Duplicate() const;
 
   // The characters of `text`, one per byte, in one font of the face, the
   // height (stored as -|height|) and the colour. The first character's font
@@ -64,10 +81,18 @@ class ZcRichText : public ZcInlineSerialization {
   // Draws the characters first..last (the whole text: 0, INT32_MAX) with the
   // top-left of their cell at `origin`, nothing outside `clip` (null: no
   // clip). With `supersample` the text is set at four times its size and each
-  // target pixel takes the mean coverage of its 4 x 4 block. Always false.
+  // target pixel takes the mean coverage of its 4 x 4 block. Nothing is
+  // drawn when the scale has no positive, finite size or when the platform
+  // refuses the scratch image (it says so itself). Always false.
   bool Draw(ZcImage& target, const ZcDPoint2d& origin, const ZcDPoint2d& scale, bool supersample,
             const ZcRect* clip, double angle, ZcPolyPolygon* polygon, double opacity, int32_t first,
             int32_t last);
+  // Draw's run-by-run path: the text through `transform` (its centre is the
+  // top-left of the first line), each run axis-aligned where the transform
+  // neither turns nor stretches it. The transform's centre, anchor and
+  // scale are put back after every run.
+  bool DrawTransformed(ZcImage& target, ZcTransform& transform, bool supersample, const ZcRect* clip,
+                       ZcPolyPolygon* polygon, double opacity, int32_t first, int32_t last);
 
   // Makes the font of the description at its height x factor (truncated),
   // "Arial" for an empty face, selects it into the context and deletes the
@@ -75,22 +100,28 @@ class ZcRichText : public ZcInlineSerialization {
   // selection displaced; `created` holds the new font.
   static HGDIOBJ SelectScaledFont(HDC dc, const ZcLogFont& font, double factor, HFONT& created);
 
-  const ZcTextList& Characters() const { return m_Text; }
+  // A scratch image of at least (width + 24) x (height + 24) with a context;
+  // a request beyond 999999 keeps the size held on its axis, and the image
+  // never shrinks. True when a new one (cleared) was made. When the platform
+  // refuses the image the rich text holds none and its context is null.
+  bool EnsureScratchImage(int32_t width, int32_t height);
+  // The scratch image, or null before the first drawing that needs one.
+  const ZcImage* ScratchImage() const { return m_ScratchImage.Get(); }
+
+  const ZcTextList& Characters() const { return Text; }
+
+  // The characters, the only state that is stored: a line "Text", then a
+  // braced block of "ZcCharFontPair" records.
+  ZcSerialTextList Text{ZcString("Text"), this};
 
  private:
   bool DrawPlain(ZcImage& target, const ZcDPoint2d& origin, double opacity, const ZcRect* clip);
-  bool DrawTransformed(ZcImage& target, ZcTransform& transform, bool supersample, const ZcRect* clip,
-                       ZcPolyPolygon* polygon, double opacity, int32_t first, int32_t last);
-  // A scratch image of at least (width + 24) x (height + 24) with a context;
-  // true when a new one (cleared) was made.
-  bool EnsureScratchImage(int32_t width, int32_t height);
   // The characters' bytes, and the last font carried into `font`.
   void GatherTextAndFont(ZcString& text, ZcLogFont& font) const;
   ZcDPoint2d MeasureByCharacter(HDC dc, double scale, double posDivisor);
   // The first character's font, made first for an empty text.
   ZcLogFont& FirstFont();
 
-  ZcTextList m_Text;
   int32_t m_ScratchWidth = 0;
   int32_t m_ScratchHeight = 0;
   HDC m_ScratchDc = nullptr;
@@ -100,11 +131,18 @@ class ZcRichText : public ZcInlineSerialization {
   ZcRgbaFloats m_TextColor{1, 1, 1, 1};
 };
 
+// The class-registration hook of "ZcRichText" (registers at start-up, never
+// vetoes a quit) and the creator it registers.
+bool RegisterZcRichText(bool starting);
+ZcStreamable* CreateZcRichText();
+
 // The image model's text drawing: one string in one font of the face, the
 // height (truncated) and the colour, placed at `position` and turned by
 // `angle`, always smoothed through the placement transform.
 void DrawTextInImage(ZcImage& image, const ZcString& text, const ZcDPoint2d& position, const ZcString& fontFace,
                      const ZcRgba32Pixel& color, float height, double angle);
 
-// The text unit's start-up step: the image model's text drawing is installed.
+// The text unit's start-up step: the class registrations of the character,
+// the font and the rich text go to the class-registration hooks, and the
+// image model's text drawing is installed.
 void ZcRichTextUnitStartup();

@@ -3,7 +3,13 @@
 #include "app/ZcDefaultPrefs.h"
 #include "crypt/tool/ZcVaultrix.h"
 #include "crypt/tool/ZcVaultrixModule.h"
+#include "filetools/ZcFolderHandler.h"
 #include "foundation/ZcHookList.h"
+#include "print/ZcPrint.h"
+#include "print/text/ZcCharFontPair.h"
+#include "print/text/ZcLogFont.h"
+#include "print/text/ZcRichText.h"
+#include "ui/controls/ZcStatusBar.h"
 #include "tests/program/ProgramTestSupport.h"
 
 namespace {
@@ -30,6 +36,28 @@ TEST(ModuleStartups, EncryptionToolHooksStandInTheirListsAndOrder) {
   // It is the only user of the late start-up list.
   ASSERT_EQ(lists.lateStartup.Count(), 1u);
   EXPECT_EQ(lists.lateStartup.At(0), &VaultrixStartStopHook);
+}
+
+TEST(ModuleStartups, RichTextClassesRegisterCharacterFirstThenFontThenText) {
+  StartModulesOnce();
+  const ZcHookList& list = ZcHookLists::Global().classRegistration;
+  const int character = IndexOf(list, &RegisterZcCharFontPair);
+  ASSERT_GE(character, 0);
+  EXPECT_EQ(IndexOf(list, &RegisterZcLogFont), character + 1);
+  EXPECT_EQ(IndexOf(list, &RegisterZcRichText), character + 2);
+}
+
+// The print module's row comes after the windows' rows: its object is made
+// in list 2 before its class is registered.
+TEST(ModuleStartups, PrintHooksComeAfterTheWindows) {
+  StartModulesOnce();
+  const ZcHookList& list = ZcHookLists::Global().classRegistration;
+  const int windows = IndexOf(list, &ZcStatusBar::RegisterClass);
+  const int install = IndexOf(list, &PrintInstall);
+  ASSERT_GE(windows, 0);
+  EXPECT_GT(install, windows);
+  EXPECT_EQ(IndexOf(list, &RegisterPrintClass), install + 1);
+  EXPECT_GT(IndexOf(list, &ZcFolderHandler::RegisterClass), install);
 }
 
 }  // namespace

@@ -2,10 +2,12 @@
 // against its committed text reference, every pixel of the frame's client
 // covered by some window, the skin pictures decoding, the frame's pictures
 // at start and with the Message window shown against their reference
-// images, and the windows under the pointer let go with the tree.
+// images, the status bar whole at every size, the frame's least size, and
+// the windows under the pointer let go with the tree.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
@@ -14,14 +16,17 @@
 #include <utility>
 #include <vector>
 
+#include "app/ZcKeyBinding.h"
 #include "app/ZcNotices.h"
 #include "app/ZcUserMessages.h"
+#include "foundation/ZcEventQue.h"
 #include "foundation/ZcSerialInt32.h"
 #include "platform/backend/DisplayInput.h"
 #include "tests/program/ProductTestSupport.h"
 #include "tests/ui/ImageCompare.h"
 #include "tests/ui/UiDriver.h"
 #include "ui/ZcMainWindow.h"
+#include "ui/ZcMenuItem.h"
 #include "ui/controls/ZcButton.h"
 #include "ui/controls/ZcTextBox.h"
 #include "ui/skin/ZcUIMap.h"
@@ -207,6 +212,83 @@ TEST_F(ProductLayoutTest, TheMessageWindowShownMatchesItsReferencePicture) {
   EXPECT_TRUE(MatchesReference(*picture, "product-message-window"));
 }
 
+// The status bar lies along the bottom of the client area at every size,
+// with every pane and button whole inside it; at the size a first start
+// opens the frame at it matches its reference picture.
+TEST_F(ProductLayoutTest, TheStatusBarLiesWholeInsideTheClientAtEverySize) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  ZcWin* status = FindWindowByClass(*root, "ZcStatusBar");
+  ASSERT_TRUE(status && status->NativeWindow());
+  for (const ZcPoint size : {ZcPoint(800, 600), ZcPoint(1016, 743), ZcPoint(1400, 1000), ZcPoint(600, 600)}) {
+    SCOPED_TRACE(std::to_string(size.x) + " x " + std::to_string(size.y));
+    ResizeClient(size.x, size.y);
+    RECT client = {};
+    GetClientRect(frame, &client);
+    ASSERT_EQ(client.right, size.x);
+    RECT bar = {};
+    GetWindowRect(status->NativeWindow(), &bar);
+    MapWindowPoints(nullptr, frame, reinterpret_cast<POINT*>(&bar), 2);
+    EXPECT_EQ(bar.left, 0);
+    EXPECT_EQ(bar.right, client.right);
+    EXPECT_EQ(bar.bottom, client.bottom);
+    const ZcPoint inside(bar.right - bar.left, bar.bottom - bar.top);
+    for (const ZcPtr<ZcWin>& child : status->ChildWindows().List()) {
+      const ZcPoint at = child->Pos().Value();
+      const ZcPoint extent = child->Size().Value();
+      EXPECT_TRUE(at.x >= 0 && at.y >= 0 && at.x + extent.x <= inside.x && at.y + extent.y <= inside.y)
+          << CodeChars(child->SetTextID().Value()) << CodeChars(child->Event().Value()) << " at " << at.x << ","
+          << at.y << " size " << extent.x << "," << extent.y;
+    }
+    if (size == ZcPoint(1016, 743)) {
+      ASSERT_NO_FATAL_FAILURE(ParkPointer());
+      ZcPtr<ZcImage> picture = ClientAreaImage(status->NativeWindow());
+      ASSERT_TRUE(picture);
+      EXPECT_TRUE(MatchesReference(*picture, "product-status-bar"));
+    }
+  }
+}
+
+// The frame cannot be made so small that a control is cut off or hidden:
+// its least size is the layout's extent, every control whole inside it.
+TEST_F(ProductLayoutTest, TheFrameKeepsEveryControlWholeAtItsLeastSize) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  const ZcPoint least = root->LeastClientSize();
+  EXPECT_LE(least.x, kLayoutWidth);
+  EXPECT_EQ(least.y, kLayoutHeight);  // the sections of the left panel are fixed
+  EXPECT_GE(least.x, 408 + ZcWin::kLeastResizedControl);  // the left panel and the editor
+  for (const ZcPoint asked : {ZcPoint(766, 558), ZcPoint(426, 263)}) {
+    SCOPED_TRACE(std::to_string(asked.x) + " x " + std::to_string(asked.y));
+    ResizeClient(asked.x, asked.y);
+    RECT client = {};
+    GetClientRect(frame, &client);
+    EXPECT_EQ(client.right, std::max(asked.x, least.x));
+    EXPECT_EQ(client.bottom, std::max(asked.y, least.y));
+    // Every control whole: nothing it lies in cuts it.
+    std::vector<std::pair<ZcWin*, ZcRect>> pending = {{root, ZcRect(0, 0, client.right - 1, client.bottom - 1)}};
+    int controls = 0;
+    while (!pending.empty()) {
+      const auto [window, visible] = pending.back();
+      pending.pop_back();
+      for (const ZcPtr<ZcWin>& entry : window->ChildWindows().List()) {
+        ZcWin* child = entry.Get();
+        if (!child->Shown().Value() || child->IsFramed(true)) continue;
+        RECT area = {};
+        GetWindowRect(child->NativeWindow(), &area);
+        MapWindowPoints(nullptr, frame, reinterpret_cast<POINT*>(&area), 2);
+        ZcRect rect(area.left, area.top, area.right - 1, area.bottom - 1);
+        if (child->AcceptsFocus()) {
+          ++controls;
+          EXPECT_TRUE(visible.Contains(ZcPoint(rect.left, rect.top)) && visible.Contains(ZcPoint(rect.right, rect.bottom)))
+              << CodeChars(child->Event().Value()) << CodeChars(child->SetTextID().Value());
+        }
+        rect.IntersectWith(visible);
+        pending.emplace_back(child, rect);
+      }
+    }
+    EXPECT_GE(controls, 25);
+  }
+}
+
 TEST_F(ProductLayoutTest, TheWindowUnderThePointerIsLetGoWithTheTree) {
   ASSERT_NO_FATAL_FAILURE(Start());
   ZcWin* button = FindWindowByEvent(*root, Code("UTec"));
@@ -220,6 +302,62 @@ TEST_F(ProductLayoutTest, TheWindowUnderThePointerIsLetGoWithTheTree) {
   // registries its destruction reaches.
   Quit();
   EXPECT_TRUE(HoveredWindows().empty());
+}
+
+}  // namespace
+
+namespace {
+
+// Hears one code, and tells who sent it.
+class CodeListener : public ZcEventRecipient {
+ public:
+  explicit CodeListener(ZcID code) : m_Code(code) {
+    ZcEventQue::Get()->AddRecipient(m_Code, this, 9);
+  }
+  ZcPtr<ZcEventData> HandleEvent(ZcID, ZcEventRecipient*, ZcPtr<ZcEventData>&, bool query) override {
+    if (!query) ++heard;
+    return nullptr;
+  }
+  int heard = 0;
+
+ private:
+  ZcID m_Code;
+};
+
+// The print module's commands: four menu rows that no menu shows and three
+// keys, each matching its modifiers exactly, so Ctrl+P stays the tool's.
+TEST_F(ProductLayoutTest, ThePrintCommandsHaveTheirMenuRowsAndKeys) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  auto* main = dynamic_cast<ZcMainWindow*>(root);
+  ASSERT_NE(main, nullptr);
+  std::set<std::pair<int32_t, std::string>> rows;
+  for (const ZcPtr<ZcMenuItem>& item : main->MenuItems().List()) rows.emplace(item->Item(), CodeChars(item->Event()));
+  for (const auto& row : {std::make_pair(32093, "PTse"), std::make_pair(32094, "PTim"), std::make_pair(32095, "PTmu"),
+                          std::make_pair(32090, "PTal"), std::make_pair(32126, "PTtx")})
+    EXPECT_EQ(rows.count({row.first, row.second}), 1u) << row.first;
+  std::set<std::string> keys;
+  for (const ZcPtr<ZcKeyBinding>& binding : main->Keys())
+    keys.insert(CodeChars(binding->GetEventCode()) + " " + binding->Key().Std() + " " + binding->Key2().Std() + " " +
+                binding->Key3().Std());
+  for (const char* key : {"PTim M Ctrl ", "PTal P Ctrl Alt", "PTpd P Shift Ctrl", "PTtx P Ctrl "})
+    EXPECT_EQ(keys.count(key), 1u) << key;
+
+  // Ctrl+M with nothing to print: the print dialog (cancelled), and nothing
+  // else; Ctrl+P goes to the tool alone, which prints its text.
+  CodeListener image(ZcFourCC("PTim")), text(ZcFourCC("PTtx")), preview(ZcFourCC("PTsw"));
+  driver.Press('M', {VK_LCONTROL});
+  driver.RunUntilIdle();
+  EXPECT_EQ(image.heard, 1);
+  ASSERT_EQ(driver.PrintDialogs().size(), 1u);
+  EXPECT_FALSE(driver.PrintDialogs()[0].answer);
+  EXPECT_EQ(preview.heard, 0);
+  EXPECT_TRUE(driver.Boxes().empty());
+  driver.Press('P', {VK_LCONTROL});
+  driver.RunUntilIdle();
+  EXPECT_EQ(text.heard, 1);
+  EXPECT_EQ(image.heard, 1);
+  EXPECT_EQ(driver.PrintDialogs().size(), 2u) << "the text print's dialog";
+  EXPECT_EQ(preview.heard, 0);
 }
 
 }  // namespace

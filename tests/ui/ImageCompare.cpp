@@ -15,8 +15,8 @@
 
 namespace {
 
-std::string ReferencePath(const std::string& name) {
-  return ZcTestSourceDir() + "/ui/references/" + name + ".png";
+std::string ReferencePath(const std::string& folder, const std::string& name) {
+  return ZcTestSourceDir() + "/" + folder + "/" + name + ".png";
 }
 
 bool UpdatingReferences() {
@@ -115,8 +115,8 @@ ZcPtr<ZcImage> ClientAreaImage(HWND window) {
 }
 
 testing::AssertionResult MatchesReference(ZcImage& actual, const std::string& name,
-                                          const ZcImageTolerance& tolerance) {
-  const std::string path = ReferencePath(name);
+                                          const ZcImageTolerance& tolerance, const std::string& folder) {
+  const std::string path = ReferencePath(folder, name);
   if (UpdatingReferences()) {
     if (!WritePngFile(actual, path)) return testing::AssertionFailure() << "cannot write " << path;
     return testing::AssertionSuccess() << "rewrote " << path;

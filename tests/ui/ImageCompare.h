@@ -1,5 +1,6 @@
 #pragma once
-// Comparing a picture with a reference PNG under tests/ui/references/.
+// Comparing a picture with a reference PNG under tests/ui/references/ (or
+// the references folder of another test program).
 //
 // Two pictures match when no more than a small share of the compared pixels
 // differ by more than a small amount in some channel, so that a change of
@@ -25,9 +26,10 @@ struct ZcImageTolerance {
   std::vector<ZcRect> leftOut;    // not compared
 };
 
-// Compares `actual` with references/<name>.png.
+// Compares `actual` with <folder>/<name>.png, the folder under tests/.
 testing::AssertionResult MatchesReference(ZcImage& actual, const std::string& name,
-                                          const ZcImageTolerance& tolerance = ZcImageTolerance());
+                                          const ZcImageTolerance& tolerance = ZcImageTolerance(),
+                                          const std::string& folder = "ui/references");
 
 // The client area of a window as its top-level window's backing store shows
 // it, as an opaque Rgba32 image; null without a backing store.

@@ -15,7 +15,6 @@
 #include "benchmarks/codecs/common/CodecBench.h"
 #include "benchmarks/codecs/common/StbLibrary.h"
 #include "codecs/common/ZcCodecBmp.h"
-#include "foundation/ZcMemoryStream.h"
 #include "image/core/ZcImage.h"
 
 namespace {
@@ -25,13 +24,7 @@ void PutLe(std::string& out, uint32_t value, int bytes) {
 }
 
 const std::string& Stb24BitFile() {
-  static const std::string file = [] {
-    const BenchmarkPicture& picture = GetBenchmarkPicture();
-    std::string out;
-    stbi_write_bmp_to_func(&AppendStbBytes, &out, BenchmarkPicture::kWidth, BenchmarkPicture::kHeight, 3,
-                           picture.rgb.data());
-    return out;
-  }();
+  static const std::string file = StbPictureFile(&stbi_write_bmp_to_func);
   return file;
 }
 
@@ -149,15 +142,7 @@ void BM_BmpWrite24Ours(benchmark::State& state) {
 }
 
 void BM_BmpWrite24StbBaseline(benchmark::State& state) {
-  const BenchmarkPicture& picture = GetBenchmarkPicture();
-  for (auto _ : state) {
-    std::string out;
-    out.reserve(FileSize24());
-    stbi_write_bmp_to_func(&AppendStbBytes, &out, BenchmarkPicture::kWidth, BenchmarkPicture::kHeight, 3,
-                           picture.rgb.data());
-    benchmark::DoNotOptimize(out.data());
-  }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(picture.rgb.size()));
+  BenchmarkStbWrite(state, &stbi_write_bmp_to_func, FileSize24());
 }
 BENCHMARK(BM_BmpWrite24Ours)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BmpWrite24StbBaseline)->Unit(benchmark::kMillisecond);

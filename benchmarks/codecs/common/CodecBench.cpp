@@ -49,3 +49,21 @@ void BenchmarkStbRead(benchmark::State& state, const std::string& file) {
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(file.size()));
 }
+
+std::string StbPictureFile(StbWriter write, int channels, const uint8_t* pixels) {
+  if (pixels == nullptr) pixels = GetBenchmarkPicture().rgb.data();
+  std::string out;
+  write(&AppendStbBytes, &out, BenchmarkPicture::kWidth, BenchmarkPicture::kHeight, channels, pixels);
+  return out;
+}
+
+void BenchmarkStbWrite(benchmark::State& state, StbWriter write, size_t room) {
+  const BenchmarkPicture& picture = GetBenchmarkPicture();
+  for (auto _ : state) {
+    std::string out;
+    out.reserve(room);
+    write(&AppendStbBytes, &out, BenchmarkPicture::kWidth, BenchmarkPicture::kHeight, 3, picture.rgb.data());
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(picture.rgb.size()));
+}

@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 class ZcCodec;
@@ -22,3 +23,17 @@ void BenchmarkCodecWrite(benchmark::State& state, ZcCodec& codec, ZcStreamable& 
 
 // stb_image's reading of `file`, the baseline. Bytes processed: the file's.
 void BenchmarkStbRead(benchmark::State& state, const std::string& file);
+
+// One of stb_image_write's writers with an output callback
+// (stbi_write_bmp_to_func, stbi_write_tga_to_func, ...).
+using StbWriter = int (*)(void (*output)(void*, void*, int), void* context, int width, int height, int channels,
+                          const void* pixels);
+
+// The file `write` makes of pixels the benchmark picture's size, `channels`
+// bytes each (the picture itself when `pixels` is null, 3 channels).
+std::string StbPictureFile(StbWriter write, int channels = 3, const uint8_t* pixels = nullptr);
+
+// stb_image_write writing the benchmark picture with `write` into a string
+// given `room` bytes first, the baseline of a codec's writing. Bytes
+// processed: the benchmark picture's.
+void BenchmarkStbWrite(benchmark::State& state, StbWriter write, size_t room);

@@ -12,7 +12,6 @@
 #include "benchmarks/codecs/common/CodecBench.h"
 #include "benchmarks/codecs/common/StbLibrary.h"
 #include "codecs/common/ZcCodecTga.h"
-#include "foundation/ZcMemoryStream.h"
 #include "image/core/ZcImage.h"
 
 namespace {
@@ -33,15 +32,9 @@ std::vector<uint8_t> PictureWithAlpha() {
 
 std::string StbRleFile(int channels) {
   stbi_write_tga_with_rle = 1;
-  std::string out;
-  if (channels == 3) {
-    stbi_write_tga_to_func(&AppendStbBytes, &out, BenchmarkPicture::kWidth, BenchmarkPicture::kHeight, 3,
-                           GetBenchmarkPicture().rgb.data());
-  } else {
-    const std::vector<uint8_t> rgba = PictureWithAlpha();
-    stbi_write_tga_to_func(&AppendStbBytes, &out, BenchmarkPicture::kWidth, BenchmarkPicture::kHeight, 4, rgba.data());
-  }
-  return out;
+  if (channels == 3) return StbPictureFile(&stbi_write_tga_to_func);
+  const std::vector<uint8_t> rgba = PictureWithAlpha();
+  return StbPictureFile(&stbi_write_tga_to_func, 4, rgba.data());
 }
 
 const std::string& StbFile24() {
@@ -77,17 +70,8 @@ void BM_TgaWriteRle24Ours(benchmark::State& state) {
 }
 
 void BM_TgaWriteRle24StbBaseline(benchmark::State& state) {
-  const BenchmarkPicture& picture = GetBenchmarkPicture();
-  const size_t room = StbFile24().size() + 64 * 1024;
   stbi_write_tga_with_rle = 1;
-  for (auto _ : state) {
-    std::string out;
-    out.reserve(room);
-    stbi_write_tga_to_func(&AppendStbBytes, &out, BenchmarkPicture::kWidth, BenchmarkPicture::kHeight, 3,
-                           picture.rgb.data());
-    benchmark::DoNotOptimize(out.data());
-  }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(picture.rgb.size()));
+  BenchmarkStbWrite(state, &stbi_write_tga_to_func, StbFile24().size() + 64 * 1024);
 }
 BENCHMARK(BM_TgaWriteRle24Ours)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TgaWriteRle24StbBaseline)->Unit(benchmark::kMillisecond);

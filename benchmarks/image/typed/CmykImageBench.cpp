@@ -7,9 +7,9 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
-#include <cstring>
 #include <vector>
 
+#include "benchmarks/image/typed/ImageRowsBench.h"
 #include "image/typed/ZcTypedImage.h"
 
 namespace {
@@ -18,32 +18,12 @@ constexpr int32_t kRowsWidth = 4096;
 constexpr int32_t kRowsHeight = 3072;
 constexpr size_t kRowBytes = static_cast<size_t>(kRowsWidth) * 4;
 
-void BM_Cmyk32RowsMemcpyBaseline(benchmark::State& state) {
-  const std::vector<uint8_t> rows(kRowBytes * kRowsHeight, 0x5A);
-  std::vector<uint8_t> image(kRowBytes * kRowsHeight, 0);
-  for (auto _ : state) {
-    for (int32_t y = 0; y < kRowsHeight; ++y) {
-      std::memcpy(image.data() + y * kRowBytes, rows.data() + y * kRowBytes, kRowBytes);
-    }
-    benchmark::DoNotOptimize(image.data());
-    benchmark::ClobberMemory();
-  }
-  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(kRowBytes) * kRowsHeight);
-}
+void BM_Cmyk32RowsMemcpyBaseline(benchmark::State& state) { BenchmarkRowsMemcpy(state, kRowBytes, kRowsHeight); }
 BENCHMARK(BM_Cmyk32RowsMemcpyBaseline)->Unit(benchmark::kMillisecond);
 
 void BM_Cmyk32PutRow(benchmark::State& state) {
   ZcTypedImage<ZcCmyk32Pixel> image(kRowsWidth, kRowsHeight);
-  // New memory is mapped on first touch; the baseline's is touched too.
-  image.Clear();
-  const std::vector<uint8_t> rows(kRowBytes * kRowsHeight, 0x5A);
-  ZcImage& any = image;
-  for (auto _ : state) {
-    for (int32_t y = 0; y < kRowsHeight; ++y) any.PutRow(rows.data() + y * kRowBytes, 0, y, kRowsWidth);
-    benchmark::DoNotOptimize(image.pixels);
-    benchmark::ClobberMemory();
-  }
-  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(kRowBytes) * kRowsHeight);
+  BenchmarkPutRows(state, image, kRowBytes);
 }
 BENCHMARK(BM_Cmyk32PutRow)->Unit(benchmark::kMillisecond);
 
@@ -76,26 +56,29 @@ void FillWithInks(ZcTypedImage<ZcCmyk32Pixel>& image) {
   }
 }
 
-// The baseline: red = max(0, 255 - C - black[K]) and likewise green and
-// blue, alpha 255, from a plain array of the same pixels into an array of
-// colours.
+// The baselines' arithmetic: red = max(0, 255 - C - black[K]) and likewise
+// green and blue, alpha 255, from C, M, Y, K bytes.
+inline ZcRgba32Pixel PlainCmykToRgba(const uint8_t* p) {
+  const int black = CmykBlackTable[p[3]];
+  const int red = 255 - p[0] - black;
+  const int green = 255 - p[1] - black;
+  const int blue = 255 - p[2] - black;
+  ZcRgba32Pixel out;
+  out.red = static_cast<uint8_t>(red > 0 ? red : 0);
+  out.green = static_cast<uint8_t>(green > 0 ? green : 0);
+  out.blue = static_cast<uint8_t>(blue > 0 ? blue : 0);
+  out.alpha = 255;
+  return out;
+}
+
+// The baseline: the conversion from a plain array of the same pixels into
+// an array of colours.
 void BM_Cmyk32ReadPlainLoopBaseline(benchmark::State& state) {
   const size_t count = static_cast<size_t>(kPixelsWidth) * kPixelsHeight;
   const std::vector<uint8_t> inks = InkArray();
   std::vector<ZcRgba32Pixel> colours(count);
   for (auto _ : state) {
-    for (size_t i = 0; i < count; ++i) {
-      const uint8_t* p = inks.data() + i * 4;
-      const int black = CmykBlackTable[p[3]];
-      const int red = 255 - p[0] - black;
-      const int green = 255 - p[1] - black;
-      const int blue = 255 - p[2] - black;
-      ZcRgba32Pixel& out = colours[i];
-      out.red = static_cast<uint8_t>(red > 0 ? red : 0);
-      out.green = static_cast<uint8_t>(green > 0 ? green : 0);
-      out.blue = static_cast<uint8_t>(blue > 0 ? blue : 0);
-      out.alpha = 255;
-    }
+    for (size_t i = 0; i < count; ++i) colours[i] = PlainCmykToRgba(inks.data() + i * 4);
     benchmark::DoNotOptimize(colours.data());
     benchmark::ClobberMemory();
   }
@@ -130,13 +113,8 @@ void BM_Cmyk32SumPlainLoopBaseline(benchmark::State& state) {
   for (auto _ : state) {
     uint32_t sum = 0;
     for (size_t i = 0; i < count; ++i) {
-      const uint8_t* p = inks.data() + i * 4;
-      const int black = CmykBlackTable[p[3]];
-      const int red = 255 - p[0] - black;
-      const int green = 255 - p[1] - black;
-      const int blue = 255 - p[2] - black;
-      sum += static_cast<uint32_t>(red > 0 ? red : 0) + static_cast<uint32_t>(green > 0 ? green : 0) +
-             static_cast<uint32_t>(blue > 0 ? blue : 0) + 255u;
+      const ZcRgba32Pixel c = PlainCmykToRgba(inks.data() + i * 4);
+      sum += static_cast<uint32_t>(c.red) + c.green + c.blue + c.alpha;
     }
     benchmark::DoNotOptimize(sum);
   }

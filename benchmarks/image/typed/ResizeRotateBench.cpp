@@ -1,12 +1,16 @@
 // Resizing a full-HD Rgba32 picture to half its size keeping the content
 // (bilinear and box mean), beside the resampling alone into a ready image;
-// and a bilinear turn by pi / 6, beside a plain loop with the same mapping
-// and samples into a ready buffer (no working copy).
+// resizing a 4096 x 3072 picture into new memory, which clears the old
+// memory as it goes (and the working copy when the content is kept); and a
+// bilinear turn by pi / 6, beside a plain loop with the same mapping and
+// samples into a ready buffer (no working copy).
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <vector>
 
 #include "image/typed/ZcTypedImage.h"
@@ -57,6 +61,27 @@ void BM_ResampleHalfBaseline(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kWidth * kHeight);
 }
 BENCHMARK(BM_ResampleHalfBaseline)->Arg(1)->Arg(5)->Unit(benchmark::kMillisecond);
+
+// One row more than the picture has: new memory, the old given up.
+// Argument 1 keeps the content (a working copy, mode 9).
+void BM_ResizeLarge(benchmark::State& state) {
+  constexpr int32_t kLargeWidth = 4096;
+  constexpr int32_t kLargeHeight = 3072;
+  const bool keep = state.range(0) != 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto image = std::make_unique<ZcTypedImage<ZcRgba32Pixel>>(kLargeWidth, kLargeHeight);
+    std::memset(image->pixels, 0x5A, static_cast<size_t>(image->bufferSize));
+    state.ResumeTiming();
+    image->Resize(kLargeWidth, kLargeHeight + 1, keep, 9, ZcRgbaFloats());
+    benchmark::DoNotOptimize(image->pixels);
+    state.PauseTiming();
+    image.reset();  // its own release is not part of the resize
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * kLargeWidth * kLargeHeight);
+}
+BENCHMARK(BM_ResizeLarge)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_RotateBilinear(benchmark::State& state) {
   ZcTypedImage<ZcRgba32Pixel> image(kWidth, kHeight);

@@ -2,7 +2,10 @@
 // large 64-bit image in and out (16-bit PNG and TIFF rows), beside memcpy
 // of the same bytes; and 48-bit pixels written one at a time from bytes
 // (the readers that fill deep images pixel by pixel), beside a plain loop
-// with the same conversion.
+// with the same conversion. And where the viewer and the edits move them:
+// the bilinear zoom of a 48-bit picture into a screen-sized Rgba32 image,
+// beside the same zoom of an Rgba32 picture; a rectangle copied between two
+// 64-bit images, beside memcpy of its rows.
 
 #include <benchmark/benchmark.h>
 
@@ -10,6 +13,8 @@
 #include <cstring>
 #include <vector>
 
+#include "benchmarks/image/typed/ImageRowsBench.h"
+#include "foundation/ZcReferenceCounted.h"
 #include "image/typed/ZcTypedImage.h"
 
 namespace {
@@ -18,46 +23,19 @@ constexpr int32_t kRowsWidth = 4096;
 constexpr int32_t kRowsHeight = 3072;
 constexpr size_t kRowBytes = static_cast<size_t>(kRowsWidth) * 8;
 
-// The baseline: the same bytes, row by row, between two plain buffers.
-void BM_Rgba64RowsMemcpyBaseline(benchmark::State& state) {
-  std::vector<uint8_t> image(kRowBytes * kRowsHeight, 0x5A);
-  std::vector<uint8_t> rows(kRowBytes * kRowsHeight);
-  for (auto _ : state) {
-    for (int32_t y = 0; y < kRowsHeight; ++y) std::memcpy(rows.data() + y * kRowBytes, image.data() + y * kRowBytes, kRowBytes);
-    benchmark::DoNotOptimize(rows.data());
-    benchmark::ClobberMemory();
-  }
-  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(kRowBytes) * kRowsHeight);
-}
+void BM_Rgba64RowsMemcpyBaseline(benchmark::State& state) { BenchmarkRowsMemcpy(state, kRowBytes, kRowsHeight); }
 BENCHMARK(BM_Rgba64RowsMemcpyBaseline)->Unit(benchmark::kMillisecond);
 
 void BM_Rgba64GetRow(benchmark::State& state) {
   ZcTypedImage<ZcRgba64Pixel> image(kRowsWidth, kRowsHeight);
   std::memset(image.pixels, 0x5A, static_cast<size_t>(image.bufferSize));
-  std::vector<uint8_t> rows(kRowBytes * kRowsHeight);
-  ZcImage& any = image;
-  for (auto _ : state) {
-    for (int32_t y = 0; y < kRowsHeight; ++y) any.GetRow(rows.data() + y * kRowBytes, 0, y, kRowsWidth);
-    benchmark::DoNotOptimize(rows.data());
-    benchmark::ClobberMemory();
-  }
-  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(kRowBytes) * kRowsHeight);
+  BenchmarkGetRows(state, image, kRowBytes);
 }
 BENCHMARK(BM_Rgba64GetRow)->Unit(benchmark::kMillisecond);
 
 void BM_Rgba64PutRow(benchmark::State& state) {
   ZcTypedImage<ZcRgba64Pixel> image(kRowsWidth, kRowsHeight);
-  // New memory is mapped on first touch, slowly on this kind of machine;
-  // the baseline's buffers are touched before the timing too.
-  image.Clear();
-  const std::vector<uint8_t> rows(kRowBytes * kRowsHeight, 0x5A);
-  ZcImage& any = image;
-  for (auto _ : state) {
-    for (int32_t y = 0; y < kRowsHeight; ++y) any.PutRow(rows.data() + y * kRowBytes, 0, y, kRowsWidth);
-    benchmark::DoNotOptimize(image.pixels);
-    benchmark::ClobberMemory();
-  }
-  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(kRowBytes) * kRowsHeight);
+  BenchmarkPutRows(state, image, kRowBytes);
 }
 BENCHMARK(BM_Rgba64PutRow)->Unit(benchmark::kMillisecond);
 
@@ -127,5 +105,61 @@ void BM_Rgb48PutPixelRgba32Virtual(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(kPixelsWidth) * kPixelsHeight);
 }
 BENCHMARK(BM_Rgb48PutPixelRgba32Virtual)->Unit(benchmark::kMillisecond);
+
+// The viewer's zoom: a 4096 x 3072 source into 1280 x 720 by the bilinear
+// mode. Argument 0: an Rgba32 source (the baseline); 1: a 48-bit one.
+void BM_ZoomIntoRgba32(benchmark::State& state) {
+  constexpr int32_t kTargetWidth = 1280;
+  constexpr int32_t kTargetHeight = 720;
+  ZcPtr<ZcImage> source = state.range(0) == 0
+                              ? ZcPtr<ZcImage>::Adopt(new ZcTypedImage<ZcRgba32Pixel>(kRowsWidth, kRowsHeight))
+                              : ZcPtr<ZcImage>::Adopt(new ZcTypedImage<ZcRgb48Pixel>(kRowsWidth, kRowsHeight));
+  auto* bytes = static_cast<uint8_t*>(source->GetPixelBase());
+  for (int32_t y = 0; y < kRowsHeight; ++y) {
+    uint8_t* row = bytes + static_cast<int64_t>(y) * source->GetRowBytes();
+    for (int32_t i = 0; i < source->GetRowBytes(); ++i) row[i] = static_cast<uint8_t>(i * 7 + y);
+  }
+  ZcTypedImage<ZcRgba32Pixel> target(kTargetWidth, kTargetHeight);
+  for (auto _ : state) {
+    target.ResampleRect(*source, ZcRect(0, 0, kRowsWidth - 1, kRowsHeight - 1),
+                        ZcRect(0, 0, kTargetWidth - 1, kTargetHeight - 1), 1, nullptr);
+    benchmark::DoNotOptimize(target.pixels);
+  }
+  state.SetItemsProcessed(state.iterations() * kTargetWidth * kTargetHeight);
+}
+BENCHMARK(BM_ZoomIntoRgba32)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// A rectangle of 4000 x 3000 pixels one column in, between two 64-bit images
+// (rows copied), beside memcpy of the same rows.
+constexpr int32_t kCopyWidth = 4000;
+constexpr int32_t kCopyHeight = 3000;
+
+void BM_Rgba64CopyRectMemcpyBaseline(benchmark::State& state) {
+  std::vector<uint8_t> from(kRowBytes * kRowsHeight, 0x5A);
+  std::vector<uint8_t> to(kRowBytes * kRowsHeight);
+  for (auto _ : state) {
+    for (int32_t y = 0; y < kCopyHeight; ++y)
+      std::memcpy(to.data() + y * kRowBytes + 16, from.data() + y * kRowBytes + 8, static_cast<size_t>(kCopyWidth) * 8);
+    benchmark::DoNotOptimize(to.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(kCopyWidth) * 8 * kCopyHeight);
+}
+BENCHMARK(BM_Rgba64CopyRectMemcpyBaseline)->Unit(benchmark::kMillisecond);
+
+void BM_Rgba64CopyRect(benchmark::State& state) {
+  ZcTypedImage<ZcRgba64Pixel> from(kRowsWidth, kRowsHeight);
+  std::memset(from.pixels, 0x5A, static_cast<size_t>(from.bufferSize));
+  ZcTypedImage<ZcRgba64Pixel> to(kRowsWidth, kRowsHeight);
+  std::memset(to.pixels, 0, static_cast<size_t>(to.bufferSize));
+  ZcImage& any = to;
+  for (auto _ : state) {
+    any.CopyRect(from, ZcRect(1, 0, kCopyWidth, kCopyHeight - 1), ZcPoint(2, 0), nullptr);
+    benchmark::DoNotOptimize(to.pixels);
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(kCopyWidth) * 8 * kCopyHeight);
+}
+BENCHMARK(BM_Rgba64CopyRect)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -394,8 +394,11 @@ int32_t animfromgif(const uint8_t* data, int32_t size, AnimStartCallback start, 
   }
   AnimGifScanExtent(position, state, state.canvasWidth, state.canvasHeight);
 
+  // The canvas is at most what the file's LZW data could fill: a tiny file
+  // never asks for a screen of hundreds of megabytes.
   const int64_t pixels = static_cast<int64_t>(state.canvasWidth) * state.canvasHeight;
-  if (pixels == 0 || !ImageSizeAllowed(state.canvasWidth, state.canvasHeight, 8)) {
+  if (pixels == 0 || !ImageDataWithinFile(pixels, state.end - position, kLzwLargestRatio) ||
+      !ImageSizeAllowed(state.canvasWidth, state.canvasHeight, 8)) {
     AnimOutOfMemory("animfromgif");
     return 0;
   }
@@ -411,9 +414,15 @@ int32_t animfromgif(const uint8_t* data, int32_t size, AnimStartCallback start, 
 
   bool success = true;
   bool started = false;
+  // Data that ends before the trailer has lost what followed: the frames
+  // before it are delivered, but not all of the file's.
+  bool trailerSeen = false;
   while (position < state.end) {
     const uint8_t byte = *position;
-    if (byte == kTrailer) break;
+    if (byte == kTrailer) {
+      trailerSeen = true;
+      break;
+    }
     if (byte == kImage) {
       if (!started && start != nullptr && start(userData, static_cast<int32_t>(state.canvasWidth),
                                                 static_cast<int32_t>(state.canvasHeight), state.loops) == 0) {
@@ -432,5 +441,5 @@ int32_t animfromgif(const uint8_t* data, int32_t size, AnimStartCallback start, 
 
   if (scratchTaken) AnimScratchPut();
   FreeCanvases(state);
-  return success ? 1 : 0;
+  return success && trailerSeen ? 1 : 0;
 }

@@ -52,6 +52,11 @@ void ZhHeadlessBackend::Reset() {
   m_Choices.clear();
   m_Choosers.clear();
   m_Opened.clear();
+  m_PrintAnswers.clear();
+  m_PageSetupAnswers.clear();
+  m_PrintDialogs.clear();
+  m_WritePdf = true;
+  m_Printed.clear();
   ZkSetTickSource(&VirtualTicks);
 }
 

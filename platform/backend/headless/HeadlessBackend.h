@@ -54,6 +54,37 @@ struct ZhChooserAnswer {
   std::optional<std::string> path;
 };
 
+// How the script answers one print or page-setup dialog: a cancel, or a
+// confirmation that names the output file (print dialogs) and may change the
+// paper, the orientation and (page setup) the margins.
+struct ZhPrintAnswer {
+  bool confirm = false;
+  std::string output;
+  std::optional<SHORT> paper;
+  std::optional<SHORT> orientation;
+  std::optional<RECT> margins;  // thousandths of an inch
+};
+
+// One print or page-setup dialog as the code under test opened it, and what
+// it handed back (none for a cancel).
+struct ZhPrintDialogRecord {
+  enum class Kind : uint8_t { Print, PageSetup };
+  Kind kind = Kind::Print;
+  HWND owner = nullptr;
+  uint32_t flags = 0;
+  ZbPrintChoice shown;
+  std::optional<ZbPrintChoice> answer;
+};
+
+// A document the headless printer printed.
+struct ZhPrintedDocument {
+  std::string name;
+  std::string printer;
+  std::string output;
+  size_t pages = 0;
+  DWORD result = 0;  // what the printing answered
+};
+
 class ZhHeadlessBackend : public ZbBackend {
  public:
   static ZhHeadlessBackend& Instance();
@@ -75,9 +106,22 @@ class ZhHeadlessBackend : public ZbBackend {
   // Records the path and succeeds; nothing is started.
   bool OpenWithDefaultProgram(const std::string& path) override;
 
+  // One printer, kPrinterName: Letter, portrait, hard margins of 0.25 inch.
+  // It writes each document as a PDF file at the output its print dialog
+  // named (see ZgPrintDocument::WritePdf), or, while writing is off, only
+  // records it. Its dialogs are answered from their own queues (none queued:
+  // a cancel) and recorded.
+  static constexpr const char* kPrinterName = "PDF";
+  bool DefaultPrinter(ZbPrinter& printer) override;
+  bool FindPrinter(const std::string& name, ZbPrinter& printer) override;
+  bool ShowPrintDialog(HWND owner, uint32_t flags, ZbPrintChoice& choice) override;
+  bool ShowPageSetupDialog(HWND owner, uint32_t flags, ZbPrintChoice& choice) override;
+  DWORD PrintDocument(const ZgPrintDocument& document, const std::string& printer, const std::string& output) override;
+
   // Back to the starting state: clock at 0, default screen, no answers
-  // queued, no boxes, choosers, opened documents or clipboard changes
-  // recorded; the virtual clock becomes GetTickCount's source.
+  // queued, no boxes, choosers, opened documents, clipboard changes, print
+  // dialogs or printed documents recorded, PDF writing on; the virtual clock
+  // becomes GetTickCount's source.
   void Reset();
 
   void SetNow(uint64_t now) { m_Now = now; }
@@ -99,6 +143,14 @@ class ZhHeadlessBackend : public ZbBackend {
   const std::vector<ZhChooserRecord>& Choosers() const { return m_Choosers; }
   // The documents handed to OpenWithDefaultProgram, in order.
   const std::vector<std::string>& OpenedDocuments() const { return m_Opened; }
+  // Answers for the next print dialogs and page-setup dialogs, in order.
+  void QueuePrintAnswer(const ZhPrintAnswer& answer) { m_PrintAnswers.push_back(answer); }
+  void QueuePageSetupAnswer(const ZhPrintAnswer& answer) { m_PageSetupAnswers.push_back(answer); }
+  const std::vector<ZhPrintDialogRecord>& PrintDialogs() const { return m_PrintDialogs; }
+  // Whether printed documents are written as PDF files (on after Reset), and
+  // the documents printed so far.
+  void SetWritePdf(bool on) { m_WritePdf = on; }
+  const std::vector<ZhPrintedDocument>& Printed() const { return m_Printed; }
   // The button a box of this style answers with when nothing is queued.
   static int DefaultAnswer(UINT style);
 
@@ -121,6 +173,11 @@ class ZhHeadlessBackend : public ZbBackend {
   std::vector<ZhChooserAnswer> m_Choices;
   std::vector<ZhChooserRecord> m_Choosers;
   std::vector<std::string> m_Opened;
+  std::vector<ZhPrintAnswer> m_PrintAnswers;
+  std::vector<ZhPrintAnswer> m_PageSetupAnswers;
+  std::vector<ZhPrintDialogRecord> m_PrintDialogs;
+  bool m_WritePdf = true;
+  std::vector<ZhPrintedDocument> m_Printed;
   std::mutex m_Mutex;
   std::vector<std::function<void()>> m_Tasks;
   int m_WakeFd = -1;

@@ -353,6 +353,8 @@ TEST(AnimGifReader, MoreThan256ColoursSwitchTo32BitsForTheRestOfTheFile) {
   EXPECT_EQ(r.frames[2].mask[256 + 2], 0);
 }
 
+// Data that ends before the trailer delivers the frames it holds, but the
+// load is not a success: what followed is lost.
 TEST(AnimGifReader, FileEndsWithoutTrailerOrInsideABlock) {
   GifTestFile file;
   file.width = 2;
@@ -362,14 +364,19 @@ TEST(AnimGifReader, FileEndsWithoutTrailerOrInsideABlock) {
   file.trailer = false;
   std::vector<uint8_t> bytes = MakeGifFile(file);
   Recording whole;
-  EXPECT_EQ(Load(bytes, whole), 1);
+  EXPECT_EQ(Load(bytes, whole), 0);
   EXPECT_EQ(whole.frames.size(), 2u);
 
-  // Cut inside the second image's data: the first frame only, and success.
+  // Cut inside the second image's data: the first frame only.
   bytes.resize(bytes.size() - 3);
   Recording cut;
-  EXPECT_EQ(Load(bytes, cut), 1);
+  EXPECT_EQ(Load(bytes, cut), 0);
   EXPECT_EQ(cut.frames.size(), 1u);
+
+  file.trailer = true;
+  Recording withTrailer;
+  EXPECT_EQ(Load(MakeGifFile(file), withTrailer), 1);
+  EXPECT_EQ(withTrailer.frames.size(), 2u);
 }
 
 TEST(AnimGifReader, AStartCallbackAnsweringZeroStopsBeforeAnyFrame) {

@@ -245,17 +245,23 @@ TEST(BmpReaderTest, PalettesChooseTheImageAndTheirFourthBytesTheAlpha) {
   for (int i = 0; i < 256; ++i) ramp.push_back(Entry(i, i, i));
   std::vector<ZcRgba32Pixel> shortRamp(ramp.begin(), ramp.begin() + 100);
   std::vector<ZcRgba32Pixel> withAlpha = EightColours();
-  withAlpha[1].alpha = 6;  // one fourth byte above 5: all are alphas
+  withAlpha[1].alpha = 6;  // one fourth byte between 5 and 255: all are alphas
   withAlpha[2].alpha = 200;
+  // Writers that fill the fourth byte with 0 and 255 (a 1-bit palette of
+  // 00000000 ffffffff) mean no transparency.
+  std::vector<ZcRgba32Pixel> zeroAndFull = EightColours();
+  for (size_t i = 0; i < zeroAndFull.size(); ++i) zeroAndFull[i].alpha = i % 2 == 0 ? 0 : 255;
   struct Case {
     const char* name;
     std::vector<ZcRgba32Pixel> palette;
     const char* typeName;
+    bool alphas;
   };
-  const std::vector<Case> cases = {{"identity grey ramp", ramp, "ZcImageGray8"},
-                                   {"100 grey entries", shortRamp, "ZcImageGray8"},
-                                   {"colours", EightColours(), "ZcImageIndexedColor"},
-                                   {"colours with alphas", withAlpha, "ZcImageIndexedColor"}};
+  const std::vector<Case> cases = {{"identity grey ramp", ramp, "ZcImageGray8", false},
+                                   {"100 grey entries", shortRamp, "ZcImageGray8", false},
+                                   {"colours", EightColours(), "ZcImageIndexedColor", false},
+                                   {"colours with alphas", withAlpha, "ZcImageIndexedColor", true},
+                                   {"fourth bytes 0 and 255 only", zeroAndFull, "ZcImageIndexedColor", false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     BmpSpec spec;
@@ -269,10 +275,9 @@ TEST(BmpReaderTest, PalettesChooseTheImageAndTheirFourthBytesTheAlpha) {
     EXPECT_EQ(Indices(*out.image), (std::vector<std::vector<int>>{{0, 1, 2, 99}}));
     ZcPalette* palette = out.image->GetPalette();
     if (palette == nullptr) continue;
-    const bool alphas = c.palette[1].alpha == 6;
     for (size_t i = 0; i < c.palette.size(); ++i) {
       ZcRgba32Pixel expected = c.palette[i];
-      if (!alphas) expected.alpha = 255;
+      if (!c.alphas) expected.alpha = 255;
       EXPECT_TRUE(ColourIs(*out.image, 0, 0, palette->entries[0]));
       EXPECT_EQ(palette->entries[i].alpha, expected.alpha) << i;
       EXPECT_EQ(palette->entries[i].red, expected.red) << i;

@@ -140,6 +140,17 @@ TEST(BmpWriterTest, ThirtyTwoBitsOnlyForDeepImagesWithAlphaInUseAndSomeTranspare
   }
 }
 
+// A 1-bit file whose palette's fourth bytes are 00 and ff reads opaque, so
+// writing it back gives 24 bits, as the program that wrote it reads them.
+TEST(BmpWriterTest, AnOpaqueOneBitFileWritesBackAsTwentyFourBits) {
+  CodecChoiceScope codecs;
+  const CodecReadResult read =
+      ReadThroughCodecChoice(ZcReadTestFile(CorpusFolder() + "/bmp-pil-1bit.bmp"), "bmp-pil-1bit.bmp");
+  ASSERT_NE(read.Image(), nullptr);
+  EXPECT_FALSE(read.Image()->HasTransparency());
+  EXPECT_EQ(Field(Written(*read.Image()), 28, 2), 24u);
+}
+
 TEST(BmpWriterTest, PixelsPerMetreAreTheResolutionTruncated) {
   CodecChoiceScope codecs;
   struct Case {

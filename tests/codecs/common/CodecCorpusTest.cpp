@@ -13,6 +13,7 @@
 #include "codecs/common/ZcCodecReading.h"
 #include "foundation/ZcFourCC.h"
 #include "foundation/ZcMemoryStream.h"
+#include "foundation/ZcSizeGuard.h"
 #include "image/core/ZcImage.h"
 #include "image/core/ZcImageFactory.h"
 #include "image/core/ZcPalette.h"
@@ -176,6 +177,28 @@ TEST(CodecCorpusTest, TheComparisonNamesTheFirstDifferenceAndAcceptsEquivalentFo
   EXPECT_STREQ(PamMatches(grey, taller, 0).message(), "size 2 x 2, expected 2 x 1");
   PamImage cmyk{2, 1, 4, 8, "CMYK", {10, 10, 10, 255, 200, 200, 200, 255}};
   EXPECT_STREQ(PamMatches(rgba, cmyk, 0).message(), "tuple type CMYK, expected RGB_ALPHA");
+}
+
+// Headers of a few dozen bytes that declare images of hundreds of
+// megabytes: each reader refuses them before it allocates what its file
+// could never fill, counted by the size guard rather than timed.
+TEST(CodecCorpusTest, TinyHeadersOfHugeImagesAllocateLittle) {
+  CodecChoiceScope codecs;
+  constexpr int64_t kMostAllowed = 4 * 1024 * 1024;
+  for (const char* file : {"bmp/header-11500x11500-in-70-bytes.bmp", "gif/screen-65535x6000-in-29-bytes.gif",
+                           "gif/screen-23316x4096-three-small-frames.gif",
+                           "ico/array-header-65535x6000-without-pixels.ico",
+                           "psd/composite-11500x11500-without-pixels.psd",
+                           "tiff/strip-20000x20000-without-pixels.tif"}) {
+    SCOPED_TRACE(file);
+    ZcShellCapture shell;
+    const std::string bytes = ZcReadTestFile(CorpusFolder() + "/regressions/" + file);
+    ASSERT_FALSE(bytes.empty());
+    const int64_t before = ZcAllowedAllocationTotal();
+    const CodecReadResult read = ReadThroughCodecChoice(bytes, file);
+    EXPECT_LT(ZcAllowedAllocationTotal() - before, kMostAllowed);
+    EXPECT_FALSE(read.answer);
+  }
 }
 
 class CodecDamageTest : public testing::TestWithParam<const char*> {};

@@ -242,7 +242,7 @@ TEST(IcoReaderTest, RowCountIsHalfTheHeaderHeightOrTheWidthOfASquareIcon) {
   }
 }
 
-TEST(IcoReaderTest, ColourTableTakesUnusedEntriesFromTheGreyRampAndFourthBytesAsAlphaAboveFive) {
+TEST(IcoReaderTest, ColourTableTakesUnusedEntriesFromTheGreyRampAndFourthBytesAsAlphaBetweenFiveAnd255) {
   // 4 bits, 2 x 2, only the bottom row checked: colours used 2, so index 5
   // is grey 5.
   IcoBitmapSpec s;
@@ -264,6 +264,13 @@ TEST(IcoReaderTest, ColourTableTakesUnusedEntriesFromTheGreyRampAndFourthBytesAs
   ASSERT_NE(read.Image(), nullptr);
   EXPECT_TRUE(PixelIs(*read.Image(), 0, 1, {10, 20, 30, 0}));
   EXPECT_TRUE(PixelIs(*read.Image(), 1, 1, {40, 50, 60, 6}));
+
+  // Fourth bytes of 0 and 255 only are no alpha: both entries opaque.
+  s.colours = {IcoColour(10, 20, 30, 0), IcoColour(40, 50, 60, 255)};
+  read = ReadIco(Icon(s));
+  ASSERT_NE(read.Image(), nullptr);
+  EXPECT_TRUE(PixelIs(*read.Image(), 0, 1, {10, 20, 30, 255}));
+  EXPECT_TRUE(PixelIs(*read.Image(), 1, 1, {40, 50, 60, 255}));
 
   // 300 colours used at 8 bits: 256 entries read, the rest passed over so
   // that the bitmap is found after them.

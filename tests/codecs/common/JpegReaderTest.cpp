@@ -339,11 +339,11 @@ TEST(JpegReaderTest, EmptyAndCutDataEndCleanly) {
   EXPECT_FALSE(JpegReadImage(block, false));  // the library's empty-input error
   EXPECT_FALSE(block.image);
 
-  // Cut inside the scan: the full-size image, reported complete.
+  // Cut inside the scan: the full-size image, kept but not complete.
   std::string cut = JpegCorpusFile("jpeg-cut.jpg");
   ZcMemoryStream stream(cut.data(), static_cast<uint32_t>(cut.size()), false);
   block.stream = &stream;
-  EXPECT_TRUE(JpegReadImage(block, false));
+  EXPECT_FALSE(JpegReadImage(block, false));
   ASSERT_TRUE(block.image);
   EXPECT_TRUE(PamMatches(Reference("jpeg-cut.pam"), PictureOf(*block.image), 0));
   JpegParamsFree(block);

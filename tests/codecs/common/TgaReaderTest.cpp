@@ -77,17 +77,21 @@ TEST(TgaCodecTest, IdentifyJudgesTheHeaderAlone) {
       {"types 1 and 9 without a map", spec(0, 0, 1, 0, 8), true},
       {"type 9", spec(0, 0, 9, 0, 8), true},
       {"16 bits", spec(0, 0, 2, 0, 16), true},
-      {"colour-map type 1", spec(0, 1, 1, 0, 8), false},
-      {"colour-map type 1 on true colour", spec(0, 1, 2, 0, 24), false},
-      {"grey uncompressed", spec(0, 0, 3, 0, 8), false},
-      {"grey run-length", spec(0, 0, 11, 0, 8), false},
+      {"colour-map type 1", spec(0, 1, 1, 0, 8), true},
+      {"colour-mapped run-length, first index 1", spec(0, 1, 9, 1, 8), true},
+      {"colour-map type 1 on true colour", spec(0, 1, 2, 0, 24), true},
+      {"colour-map type 2", spec(0, 2, 1, 0, 8), false},
+      {"grey uncompressed", spec(0, 0, 3, 0, 8), true},
+      {"grey run-length", spec(0, 0, 11, 0, 8), true},
       {"no image data", spec(0, 0, 0, 0, 24), false},
+      {"Huffman-coded type 32", spec(0, 0, 32, 0, 8), false},
       {"ID of 41 bytes", spec(41, 0, 2, 0, 24), true},
-      {"ID of 40 bytes", spec(40, 0, 2, 0, 24), false},
-      {"ID of 42 bytes", spec(42, 0, 2, 0, 24), false},
+      {"ID of 21 bytes (netpbm's file name)", spec(21, 0, 2, 0, 24), true},
+      {"ID of 255 bytes", spec(255, 0, 2, 0, 24), true},
       {"first index 256 (low byte 0)", spec(0, 0, 2, 256, 24), true},
-      {"first index 1", spec(0, 0, 2, 1, 24), false},
-      {"depth 15", spec(0, 0, 2, 0, 15), false},
+      {"first index 1 without a map", spec(0, 0, 2, 1, 24), false},
+      {"depth 15", spec(0, 0, 2, 0, 15), true},
+      {"depth 12", spec(0, 0, 2, 0, 12), false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -284,6 +288,82 @@ TEST(TgaReaderTest, TheImageIdAndColourMapArePassedOver) {
   EXPECT_TRUE(PixelIs(*read.Image(), 0, 0, {11, 12, 13, 255}));
 }
 
+// Map entries of 24, 32 and 16 bits; pixel values count from the map's first
+// index, and values outside it are opaque black.
+TEST(TgaReaderTest, ColourMappedPixelsTakeTheirMapsColours) {
+  CodecChoiceScope codecs;
+  struct Case {
+    const char* name;
+    int type;
+    int entrySize;
+    std::string map;  // two entries, for values 2 and 3
+    std::string pixels;
+    Bgra two, three;
+  };
+  const Case cases[] = {
+      {"24-bit entries", 1, 24, Rgb(10, 20, 30) + Rgb(40, 50, 60), TgaBytes({2, 3, 0, 2}), {10, 20, 30, 255},
+       {40, 50, 60, 255}},
+      {"32-bit entries keep their alpha", 1, 32, TgaBytes({10, 20, 30, 128, 40, 50, 60, 255}), TgaBytes({2, 3, 0, 2}),
+       {10, 20, 30, 128}, {40, 50, 60, 255}},
+      // 0x7C00 is red 31, 0x001F blue 31.
+      {"16-bit entries", 1, 16, TgaBytes({0x00, 0x7C, 0x1F, 0x00}), TgaBytes({2, 3, 0, 2}), {0, 0, 255, 255},
+       {255, 0, 0, 255}},
+      {"run-length", 9, 24, Rgb(10, 20, 30) + Rgb(40, 50, 60), TgaBytes({0x01, 2, 3, 0x81, 0}) + TgaBytes({2}),
+       {10, 20, 30, 255}, {40, 50, 60, 255}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TgaSpec spec;
+    spec.colourMapType = 1;
+    spec.imageType = c.type;
+    spec.firstIndex = 2;
+    spec.mapLength = 2;
+    spec.mapEntrySize = c.entrySize;
+    spec.width = 4;
+    spec.depth = 8;
+    spec.descriptor = 0x20;
+    spec.data = c.map + c.pixels;
+    CodecReadResult read = ReadTga(MakeTga(spec));
+    ASSERT_NE(read.Image(), nullptr);
+    EXPECT_TRUE(PixelIs(*read.Image(), 0, 0, c.two));
+    EXPECT_TRUE(PixelIs(*read.Image(), 1, 0, c.three));
+    EXPECT_TRUE(PixelIs(*read.Image(), 2, 0, {0, 0, 0, 255}));
+  }
+}
+
+// Layouts of a known image type that the reader does not decode are refused
+// with its alert, never left to another codec or read as noise.
+TEST(TgaReaderTest, UndecodedLayoutsAreRefusedWithTheAlert) {
+  CodecChoiceScope codecs;
+  struct Case {
+    const char* name;
+    int mapType, type, depth, entrySize;
+    const char* title;
+  };
+  const Case cases[] = {
+      {"mapped 16-bit pixels", 1, 1, 16, 24, "Targa file has an unsupported image type - 1, 16 bits"},
+      {"mapped, 8-bit map entries", 1, 9, 8, 8, "Targa file has an unsupported image type - 9, 8 bits"},
+      {"grey of 16 bits", 0, 3, 16, 0, "Targa file has an unsupported image type - 3, 16 bits"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TgaSpec spec;
+    spec.colourMapType = c.mapType;
+    spec.imageType = c.type;
+    spec.depth = c.depth;
+    spec.mapEntrySize = c.entrySize;
+    spec.mapLength = c.mapType;
+    spec.data = std::string(8, '\1');
+    ZcShellCapture shell;
+    CodecReadResult read = ReadTga(MakeTga(spec));
+    EXPECT_FALSE(read.answer);
+    EXPECT_EQ(read.Image(), nullptr);
+    ASSERT_EQ(shell.Shown().size(), 1u);
+    EXPECT_EQ(shell.Shown()[0].title.Std(), c.title);
+    EXPECT_EQ(shell.Shown()[0].kind, 1);
+  }
+}
+
 TEST(TgaReaderTest, ShortDataLeavesTheRestOfTheImageZero) {
   CodecChoiceScope codecs;
   struct Case {
@@ -311,7 +391,7 @@ TEST(TgaReaderTest, ShortDataLeavesTheRestOfTheImageZero) {
     spec.descriptor = 0x20;
     spec.data = c.data;
     CodecReadResult read = ReadTga(MakeTga(spec));
-    EXPECT_TRUE(read.answer);
+    EXPECT_FALSE(read.answer);  // a partial image, kept
     ASSERT_NE(read.Image(), nullptr);
     EXPECT_EQ(read.Image()->GetPixelRgba32(0, 0).red, c.depth == 32 ? 3 : 3);
     EXPECT_TRUE(PixelIs(*read.Image(), 1, 1, c.last));

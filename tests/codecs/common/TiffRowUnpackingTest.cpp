@@ -205,6 +205,7 @@ struct ColourCase {
   std::string pixel;
   const char* type;
   int red, green, blue, alpha;  // 8-bit values, as GetPixelRgba32 reads them
+  int extraSamples = -1;        // the ExtraSamples entry's value; none when negative
 };
 
 TEST(TiffRowUnpackingTest, ColourRowsOfEightBitSamplesAndInks) {
@@ -214,6 +215,9 @@ TEST(TiffRowUnpackingTest, ColourRowsOfEightBitSamplesAndInks) {
       {"24 bits Separated stays RGB", 24, 5, Bytes({0x10, 0x20, 0x30}), "ZcImageRgb24", 16, 32, 48, 255},
       {"32 bits RGB, the fourth sample passed over", 32, 2, Bytes({100, 50, 0, 200}), "ZcImageRgba32", 100, 50, 0,
        255},
+      {"32 bits RGB, ExtraSamples unspecified", 32, 2, Bytes({100, 50, 0, 200}), "ZcImageRgba32", 100, 50, 0, 255, 0},
+      {"32 bits RGB, associated alpha", 32, 2, Bytes({100, 50, 0, 200}), "ZcImageRgba32", 100, 50, 0, 200, 1},
+      {"32 bits RGB, unassociated alpha", 32, 2, Bytes({100, 50, 0, 200}), "ZcImageRgba32", 100, 50, 0, 200, 2},
       {"32 bits BlackIsZero reads as RGB", 32, 1, Bytes({10, 20, 30, 0}), "ZcImageRgba32", 10, 20, 30, 255},
       {"32 bits WhiteIsZero", 32, 0, Bytes({10, 20, 30, 40}), "ZcImageRgba32", 245, 235, 225, 255},
       // max(0, 255 - ink - black): 255-100-200 < 0, 255-50-200 = 5, 255-0-200 = 55.
@@ -228,7 +232,10 @@ TEST(TiffRowUnpackingTest, ColourRowsOfEightBitSamplesAndInks) {
   CodecChoiceScope scope;
   for (const ColourCase& c : cases) {
     SCOPED_TRACE(c.what);
-    const CodecReadResult read = ReadThroughCodecChoice(OneStripFile(c.bits, 1, 1, c.photometric, c.pixel), "c.tif");
+    std::vector<TiffTestEntry> more;
+    if (c.extraSamples >= 0) more.push_back(TiffShort(338, static_cast<uint16_t>(c.extraSamples)));
+    const CodecReadResult read =
+        ReadThroughCodecChoice(OneStripFile(c.bits, 1, 1, c.photometric, c.pixel, more), "c.tif");
     ZcImage* image = read.Image();
     ASSERT_EQ(TypeOf(image), c.type);
     const ZcRgba32Pixel p = image->GetPixelRgba32(0, 0);

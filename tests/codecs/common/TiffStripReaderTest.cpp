@@ -301,13 +301,14 @@ TEST(TiffStripCorpusTest, FilesOfOneTo24BitsReadAsPilReadsThem) {
   EXPECT_GE(compared, 15);
 }
 
-// The 8-bit RGB file with a fourth sample and the CMYK files, against the
+// The 8-bit RGB files with a fourth sample and the CMYK files, against the
 // rule applied to libtiff's own samples: the fourth sample of an RGB pixel
-// is passed over, and inks give max(0, 255 - ink - black). libtiff's
-// conversions of both (alpha premultiplied, inks multiplied) differ.
+// is its alpha (ImageMagick and PIL name it in ExtraSamples), and inks give
+// max(0, 255 - ink - black). libtiff's conversions of both (alpha
+// premultiplied, inks multiplied) differ.
 TEST(TiffStripCorpusTest, FourSampleFilesFollowTheirRuleOnTheRawSamples) {
   CodecChoiceScope scope;
-  for (const char* name : {"tiff-rgba8.tif", "tiff-cmyk.tif", "tiff-cp-cmyk-lzw.tif"}) {
+  for (const char* name : {"tiff-rgba8.tif", "tiff-pil-rgba8.tif", "tiff-cmyk.tif", "tiff-cp-cmyk-lzw.tif"}) {
     SCOPED_TRACE(name);
     const std::string path = CorpusFolder() + "/" + name;
     TIFF* tiff = TIFFOpen(path.c_str(), "r");
@@ -340,8 +341,9 @@ TEST(TiffStripCorpusTest, FourSampleFilesFollowTheirRuleOnTheRawSamples) {
         for (int i = 0; i < 3; ++i) {
           expected[i] = photometric == PHOTOMETRIC_SEPARATED ? std::max(0, 255 - s[i] - s[3]) : s[i];
         }
+        const int alpha = photometric == PHOTOMETRIC_SEPARATED ? 255 : s[3];
         const ZcRgba32Pixel p = image->GetPixelRgba32(static_cast<int32_t>(x), static_cast<int32_t>(y));
-        if (p.red != expected[0] || p.green != expected[1] || p.blue != expected[2] || p.alpha != 255) {
+        if (p.red != expected[0] || p.green != expected[1] || p.blue != expected[2] || p.alpha != alpha) {
           if (++mismatches <= 3) ADD_FAILURE() << "pixel " << x << ", " << y;
         }
       }

@@ -99,5 +99,6 @@ TiffDirectory TiffCorpusDirectory(const std::string& path) {
 }
 
 bool TiffCorpusReadsItsOwnSamples(const std::string& file) {
-  return file == "tiff-rgba8.tif" || file == "tiff-cmyk.tif" || file == "tiff-cp-cmyk-lzw.tif";
+  return file == "tiff-rgba8.tif" || file == "tiff-pil-rgba8.tif" || file == "tiff-cmyk.tif" ||
+         file == "tiff-cp-cmyk-lzw.tif";
 }

@@ -651,6 +651,17 @@ TEST(TiffFaxPageTest, Group3AndGroup4PagesAreRefusedQuietly) {
   }
 }
 
+// Pixel data in tiles (tiffcp -t) is refused with the alert of an unknown
+// format: it never reads as an empty image.
+TEST(TiffCorpusTest, TiledFilesAreRefusedWithTheUnknownFormatAlert) {
+  CodecRead codec(ZcReadTestFile(CorpusFolder() + "/tiff-cp-tiled.tif"));
+  EXPECT_FALSE(codec.answer);
+  EXPECT_EQ(codec.result, nullptr);
+  ASSERT_EQ(codec.shell.Shown().size(), 1u);
+  EXPECT_EQ(codec.shell.Shown()[0].title.Std(), "TIFF file has an unknown compression format - 1");
+  EXPECT_EQ(codec.shell.Shown()[0].kind, 1);
+}
+
 TEST(TiffCorpusTest, CutAndChangedFilesReadToACleanEnd) { RunDamageTest("tiff"); }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/PdfTools.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -175,6 +176,51 @@ TEST(UiScriptRun, ChooserRepliesAreTakenInScriptOrder) {
   EXPECT_EQ(run.lines.back(), "exit 0");
 }
 
+TEST(UiScriptRun, PrintDialogRepliesAreTakenInScriptOrder) {
+  ZcTestHome home;
+  ZcTempFolder folder;
+  const std::string output = folder.File("out.pdf");
+  // 'PTim' (Ctrl+M) opens the print dialog; a page setup that follows it.
+  const ScriptRun run = RunScript("print-dialog \"" + output + "\"\n"
+                                  "send PTim\n"
+                                  "print-dialog cancel\n"
+                                  "send PTim\n"
+                                  "send PTim\n"
+                                  "page-setup ok\n"
+                                  "send PTse\n");
+  ASSERT_EQ(run.status, 0);
+  EXPECT_EQ(Only(run, {"PRINT: ", "PAGE-SETUP: "}),
+            (std::vector<std::string>{"PRINT: PDF -> " + output, "PRINT: PDF -> cancel", "PRINT: PDF -> cancel",
+                                      "PAGE-SETUP: PDF -> ok"}));
+  EXPECT_EQ(run.lines.back(), "exit 0");
+}
+
+// Print text (Ctrl+P) through the running program on the headless printer.
+TEST(UiScriptRun, PrintTextWritesTheEditorsTextOrSaysWhyNot) {
+  ZcTestHome home;
+  ZcTempFolder folder;
+  const std::string printed = folder.File("printed.pdf");
+  const std::string nowhere = folder.File("missing/printed.pdf");
+  const ScriptRun run = RunScript("editor \"\"\n"
+                                  "send PTtx\n"
+                                  "editor \"First line\\nSecond line\"\n"
+                                  "print-dialog \"" + printed + "\"\n"
+                                  "send PTtx\n"
+                                  "print-dialog cancel\n"
+                                  "send PTtx\n"
+                                  "print-dialog \"" + nowhere + "\"\n"
+                                  "send PTtx\n"
+                                  "answer no\n");
+  ASSERT_EQ(run.status, 0);
+  EXPECT_EQ(Only(run, {"PRINT: ", "alert: ", "ok: "}),
+            (std::vector<std::string>{"alert: Text is blank | ", "PRINT: PDF -> " + printed, "ok: Text printed | ",
+                                      "PRINT: PDF -> cancel", "PRINT: PDF -> " + nowhere,
+                                      "alert: Could not print because of an error | "}));
+  const std::string text = ZcPdfText(printed, false);
+  EXPECT_NE(text.find("First line\nSecond line"), std::string::npos) << text;
+  EXPECT_EQ(ZcFolderNames(folder.Path()), std::vector<std::string>{"printed.pdf"});
+}
+
 TEST(UiScriptRun, ALineThatCannotBeReadStopsTheRun) {
   ZcTestHome home;
   struct Case {
@@ -185,7 +231,9 @@ TEST(UiScriptRun, ALineThatCannotBeReadStopsTheRun) {
                             Case{"send UTpw string \"open\n", "ERROR: line 1: a quoted text is not closed"},
                             Case{"send UTpw bool maybe\n", "ERROR: line 1: bool is true or false: maybe"},
                             Case{"query UT\n", "ERROR: line 1: an event code has four characters: UT"},
-                            Case{"answer perhaps\n", "ERROR: line 1: answer is ok, yes, no or cancel: perhaps"}}) {
+                            Case{"answer perhaps\n", "ERROR: line 1: answer is ok, yes, no or cancel: perhaps"},
+                            Case{"page-setup maybe\n", "ERROR: line 1: page-setup is followed by ok or cancel: maybe"},
+                            Case{"print-dialog\n", "ERROR: line 1: a word is missing"}}) {
     SCOPED_TRACE(entry.script);
     const ScriptRun run = RunScript(entry.script);
     EXPECT_EQ(run.status, 2);
@@ -244,6 +292,39 @@ TEST(UiScriptRun, EncryptFileWithProgressCancelAndDeletion) {
   ASSERT_GE(completed.lines.size(), tail.size());
   EXPECT_EQ(std::vector<std::string>(completed.lines.end() - static_cast<long>(tail.size()), completed.lines.end()),
             tail);
+  std::ifstream target(original + ".zcx", std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(target)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(bytes.size(), 12u + 40u);
+  EXPECT_FALSE(std::ifstream(original).good());
+}
+
+// A script reads as a person acts: each line starts when the operation of
+// the line before has ended, so neither a command nor the Exit that follows
+// an encryption stops it. Only replies act inside it: the Yes for the
+// deletion's question comes after the command that asks it.
+TEST(UiScriptRun, EachLineStartsWhenTheOperationBeforeItHasEnded) {
+  ZcTestHome home;
+  ZcTempFolder folder;
+  const std::string original = folder.File("notes.txt");
+  std::ofstream(original) << "twelve bytes";
+  const ScriptRun run = RunScript(
+      "send UTpw string \"Tr0ub4dor&3-Horse!\"\n"
+      "send UTdo bool true\n"
+      "dialog choose " + original + "\n"
+      "send UTec\n"
+      "answer yes\n"
+      "send UTh1\n"
+      "quit\n");
+  ASSERT_EQ(run.status, 0);
+  EXPECT_EQ(Only(run, {"BOX: ", "ok: Encryption", "alert: ", "PROGRESS: end", "exit "}),
+            (std::vector<std::string>{
+                "BOX: Are you sure you want to delete the original file? | " + original + " -> yes",
+                "PROGRESS: end",
+                "ok: Encryption complete - file saved | ",
+                "exit 0",
+            }));
+  // The banner at the start, then the help text of the line after the encryption.
+  EXPECT_EQ(Only(run, {"EDITOR: "}).size(), 2u);
   std::ifstream target(original + ".zcx", std::ios::binary);
   const std::string bytes((std::istreambuf_iterator<char>(target)), std::istreambuf_iterator<char>());
   EXPECT_EQ(bytes.size(), 12u + 40u);

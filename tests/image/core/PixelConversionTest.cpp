@@ -358,6 +358,11 @@ TEST(PixelConversionTest, ChannelIndexIsLogicalNotPositional) {
   EXPECT_EQ(greyAlpha.ChannelAddress(1), &greyAlpha.alpha);
   EXPECT_EQ(greyAlpha.ChannelAddress(5), &greyAlpha.alpha);
   EXPECT_EQ(greyAlpha.ChannelAddress(-1), &greyAlpha.alpha);
+  // The 16-bit grey with alpha follows the same rule: any index but 0 is the alpha.
+  ZcGrayA32Pixel greyAlpha16;
+  EXPECT_EQ(greyAlpha16.ChannelAddress(0), &greyAlpha16.grey);
+  EXPECT_EQ(greyAlpha16.ChannelAddress(2), &greyAlpha16.alpha);
+  EXPECT_EQ(greyAlpha16.ChannelAddress(-1), &greyAlpha16.alpha);
   ZcGrayA64Pixel greyAlphaF;
   EXPECT_EQ(greyAlphaF.ChannelAddress(1), &greyAlphaF.alpha);
   EXPECT_EQ(greyAlphaF.ChannelAddress(5), &greyAlphaF.grey);

@@ -237,6 +237,43 @@ TEST(ColorMaskComposeTest, SoftClipFadesInsideTheOutline) {
   }
 }
 
+// A mask without alpha, such as the white-on-black scratch image of rich
+// text, covers by its grey level in the transformed forms as in the plain
+// ones: where it is black nothing is composed.
+TEST(ColorMaskComposeTest, TransformedFormsTakeTheGreyLevelOfAMaskWithoutAlpha) {
+  Rgb24Image mask(8, 4);
+  for (int32_t y = 0; y < 4; ++y) {
+    for (int32_t x = 4; x < 8; ++x) PutWhite(mask, x, y, 200);
+  }
+  struct Form {
+    const char* name;
+    std::function<void(ZcImage&, ZcTransform*)> call;
+    int32_t width;   // target pixels
+    int32_t split;   // the first target column over the grey half
+  };
+  const Form forms[] = {
+      {"bilinear",
+       [&](ZcImage& image, ZcTransform* t) {
+         image.ComposeColorMaskTransformed(kWhite, &mask, ZcRect(0, 0, 7, 3), t, 1.0f, nullptr, nullptr, 1.0f);
+       },
+       8, 4},
+      {"4 x 4 blocks",
+       [&](ZcImage& image, ZcTransform* t) {
+         image.ComposeColorMaskTransformedB(kWhite, &mask, ZcRect(0, 0, 7, 3), t, 1.0f, nullptr, nullptr, 1.0f);
+       },
+       2, 1},
+  };
+  for (const Form& form : forms) {
+    ZcTransform transform = Identity();
+    Rgba32Image image(form.width, 1);
+    Fill(image, Bgra(0, 0, 0, 255));
+    form.call(image, &transform);
+    for (int32_t x = 0; x < form.width; ++x) {
+      EXPECT_EQ(image.GetPixelRgba32(x, 0).red, x < form.split ? 0 : 200) << form.name << " column " << x;
+    }
+  }
+}
+
 // The block forms average the block's pixels that lie on the mask only.
 TEST(ColorMaskComposeTest, TransformedBlocksAverageThePixelsThatExist) {
   Alpha8Image mask(6, 4);

@@ -66,6 +66,10 @@ TEST_F(ImageFactoryTest, TheBuiltClasses) {
       {0, ZcFourCC("RgaF"), true, 0, nullptr, "ZcImageRgba128"},
       {32, ZcFourCC("Rgba"), false, 0, nullptr, "ZcImageRgba32"},
       {32, ZcFourCC("Cmya"), false, 0, nullptr, "ZcImageRgba32"},
+      // The deep grey classes share codes but are never made here.
+      {32, ZcFourCC("GraA"), false, 0, nullptr, "ZcImageRgba32"},
+      {32, ZcFourCC("RgaF"), false, 0, nullptr, "ZcImageRgba32"},
+      {64, ZcFourCC("RgaF"), false, 0, nullptr, "ZcImageRgba64"},
       {40, ZcFourCC("Rgba"), false, 0, nullptr, "ZcImageRgba32"},
       {1, ZcFourCC("Rgba"), false, 0, nullptr, "ZcImageRgba32"},
       {12, ZcFourCC("GraB"), false, 0, nullptr, "ZcImageRgba32"},

@@ -120,7 +120,7 @@ TEST_F(ImageRecordRoundTrip, EveryBuiltClassComesBack) {
       ++tried;
     }
   }
-  EXPECT_EQ(tried, 10);
+  EXPECT_EQ(tried, 13);
   EXPECT_TRUE(shell.Shown().empty());
 }
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -11,7 +13,10 @@
 #include "foundation/ZcReferenceCounted.h"
 #include "image/core/ZcImageMakers.h"
 #include "image/typed/ZcTypedImage.h"
+#include "image/typed/ZcOffscreenImage.h"
+#include "image/typed/ZcPixelRelease.h"
 #include "image/typed/ZcTypedImageRegistry.h"
+#include "tests/image/typed/TypedImageTestSupport.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -189,22 +194,22 @@ TEST(TypedImageStorageTest, SerialNamesInRowOrderMatchedExactly) {
   ZcShellCapture shell;
   ZcHookLists lists;
   AddTypedImageRegistrationHooks(lists.classRegistration);
-  EXPECT_EQ(lists.classRegistration.Count(), 10u);
+  EXPECT_EQ(lists.classRegistration.Count(), 13u);
   lists.RunClassRegistration();
 
-  const char* const built[] = {"ZcImageRgb24",     "ZcImageRgba32",  "ZcImageGray8",  "ZcImageGray16",
-                               "ZcImageGrayA16",   "ZcImageAlphaByte", "ZcImageGrayBit", "ZcImageRgba64",
-                               "ZcImageRgba128",   "ZcImageRgb48"};
+  const char* const built[] = {"ZcImageRgb24",   "ZcImageRgba32",  "ZcImageGray8",     "ZcImageGray16",
+                               "ZcImageGray32",  "ZcImageGrayA16", "ZcImageGrayA32",   "ZcImageGrayA64",
+                               "ZcImageAlphaByte", "ZcImageGrayBit", "ZcImageRgba64", "ZcImageRgba128",
+                               "ZcImageRgb48"};
   const ZcClassRegistry& registry = GetClassRegistry();
-  const int32_t first = registry.Size() - 10;
-  for (int32_t i = 0; i < 10; ++i) EXPECT_EQ(registry.At(first + i).key.Std(), built[i]);
+  const int32_t first = registry.Size() - 13;
+  for (int32_t i = 0; i < 13; ++i) EXPECT_EQ(registry.At(first + i).key.Std(), built[i]);
 
   int32_t count = 0;
   const ZcTypedImageRow* rows = TypedImageRows(count);
   ASSERT_EQ(count, 13);
   EXPECT_STREQ(rows[0].serialName, "ZcImageRgb24");
   EXPECT_STREQ(rows[4].serialName, "ZcImageGray32");
-  EXPECT_EQ(rows[4].create, nullptr);
   EXPECT_STREQ(rows[12].serialName, "ZcImageRgb48");
 
   for (const char* name : built) {
@@ -213,12 +218,12 @@ TEST(TypedImageStorageTest, SerialNamesInRowOrderMatchedExactly) {
     ASSERT_NE(image, nullptr) << name;
     EXPECT_EQ(image->GetTypeName().Std(), name);
     EXPECT_EQ(image->GetSizePoint().x, 1);
+    EXPECT_EQ(image->GetSizePoint().y, 1);
     ZcString message;
     EXPECT_TRUE(image->CheckValid(message));
   }
   EXPECT_EQ(registry.Lookup(ZcString("zcimagegray8")), nullptr);
   EXPECT_EQ(registry.Lookup(ZcString("ZcImageGray8 ")), nullptr);
-  EXPECT_EQ(registry.Lookup(ZcString("ZcImageGray32")), nullptr);
 }
 
 TEST(TypedImageStorageTest, MakersByTypeName) {
@@ -236,7 +241,9 @@ TEST(TypedImageStorageTest, MakersByTypeName) {
   ASSERT_NE(alpha.Get(), nullptr);
   EXPECT_EQ(alpha->GetPixelFamily(), ZcFourCC("AlpB"));
   EXPECT_EQ(alpha->GetRowBytes(), 8);
-  EXPECT_EQ(MakeImage(ZcString("ZcImageGray32"), 1, 1), nullptr);
+  ZcPtr<ZcImage> grey = ZcPtr<ZcImage>::Adopt(MakeImage(ZcString("ZcImageGrayA32"), 3, 2));
+  ASSERT_NE(grey.Get(), nullptr);
+  EXPECT_EQ(grey->GetRowBytes(), 12);
   EXPECT_EQ(MakeImage(ZcString("ZcImageRgb24 "), 1, 1), nullptr);
 }
 
@@ -296,6 +303,207 @@ TEST(TypedImageStorageTest, TransparencyThroughTheInterface) {
   corner.alpha = 254;
   rgba.PutPixelRgba32(corner, 2, 2);
   EXPECT_TRUE(rgba.HasTransparency());
+}
+
+}  // namespace
+
+namespace {
+
+// Rows shorter than a row of pixels: the image's own memory takes the
+// default length; a caller's buffer of such rows is never used.
+TEST(TypedImageStorageTest, ShortRowsTakeTheDefaultOrLeaveTheBufferUnused) {
+  const struct {
+    const char* what;
+    ZcImageMaker make;
+    int32_t width, shortRow, defaultRow, bits;
+  } cases[] = {
+      {"Rgba32", &ZcTypedImage<ZcRgba32Pixel>::Make, 3, 11, 12, 32},
+      {"Gray1", &ZcTypedImage<ZcGray1Pixel>::Make, 17, 2, 4, 1},
+      {"GrayA32", &ZcTypedImage<ZcGrayA32Pixel>::Make, 3, 2, 12, 32},
+      {"Rgb48", &ZcTypedImage<ZcRgb48Pixel>::Make, 3, -6, 20, 48},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ZcShellCapture shell;
+    ZcPtr<ZcImage> own = ZcPtr<ZcImage>::Adopt(c.make(c.width, 2, c.shortRow, nullptr));
+    EXPECT_EQ(own->GetRowBytes(), c.defaultRow);
+    ZcString message;
+    EXPECT_TRUE(own->CheckValid(message));
+
+    std::vector<uint8_t> memory(64, 0x5A);
+    ZcPtr<ZcImage> borrowed = ZcPtr<ZcImage>::Adopt(c.make(c.width, 2, c.shortRow, memory.data()));
+    EXPECT_EQ(borrowed->GetPixelBase(), nullptr);
+    EXPECT_FALSE(borrowed->CheckValid(message));
+    EXPECT_EQ(message.Std(), "for " + std::to_string(c.bits) + " bit Image - " + std::to_string(c.width) +
+                                 " by 2 pixels");
+    borrowed->Clear();
+    borrowed->PutPixelRgba32(typed_image_test::Bgra(1, 2, 3, 4), c.width - 1, 1);
+    EXPECT_EQ(memory, std::vector<uint8_t>(64, 0x5A));
+    // A row that just holds the pixels is taken as it is.
+    const int32_t exact = (c.width * c.bits + 7) / 8;
+    ZcPtr<ZcImage> fitting = ZcPtr<ZcImage>::Adopt(c.make(c.width, 2, exact, memory.data()));
+    EXPECT_EQ(fitting->GetPixelBase(), memory.data());
+    EXPECT_EQ(fitting->GetRowBytes(), exact);
+    EXPECT_TRUE(shell.Shown().empty());
+  }
+}
+
+// Each released block as the release step handed it over: its size and
+// whether every byte was zero.
+struct Released {
+  int64_t size;
+  bool zero;
+};
+std::vector<Released>& ReleasedBlocks() {
+  static std::vector<Released> blocks;
+  return blocks;
+}
+void NoteRelease(const uint8_t* pixels, int64_t size) {
+  bool zero = true;
+  for (int64_t i = 0; i < size; ++i) zero = zero && pixels[i] == 0;
+  ReleasedBlocks().push_back(Released{size, zero});
+}
+
+class PixelReleaseTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    ReleasedBlocks().clear();
+    m_Previous = zc_typed::WatchPixelReleases(&NoteRelease);
+  }
+  void TearDown() override { zc_typed::WatchPixelReleases(m_Previous); }
+  // An image of `width` x `height` with every byte of its memory set.
+  template <typename P>
+  static ZcTypedImage<P>* Painted(int32_t width, int32_t height) {
+    auto* image = new ZcTypedImage<P>(width, height);
+    std::memset(image->pixels, 0xC3, static_cast<size_t>(image->bufferSize));
+    return image;
+  }
+
+ private:
+  zc_typed::PixelReleaseWatcher m_Previous = nullptr;
+};
+
+// Decrypted pictures pass through these images: every block one of them
+// owned is zero when it goes, whatever step gives it up.
+TEST_F(PixelReleaseTest, OwnedMemoryIsClearedWhenGivenUp) {
+  const struct {
+    const char* what;
+    std::function<void()> run;
+    int64_t size;
+  } cases[] = {
+      {"destructor", [] { ZcPtr<ZcImage> image = ZcPtr<ZcImage>::Adopt(Painted<ZcRgba32Pixel>(5, 3)); }, 60},
+      {"resize into new memory",
+       [] {
+         ZcPtr<ZcImage> image = ZcPtr<ZcImage>::Adopt(Painted<ZcGrayA32Pixel>(4, 2));
+         image->Resize(40, 20, false, 0, ZcRgbaFloats());
+         ASSERT_EQ(ReleasedBlocks().size(), 1u);
+       },
+       32},
+      {"resize keeping the content",
+       [] {
+         ZcPtr<ZcImage> image = ZcPtr<ZcImage>::Adopt(Painted<ZcGray32Pixel>(4, 2));
+         image->Resize(8, 4, true, 9, ZcRgbaFloats());
+         // The working copy goes too; the old block is the first to go.
+         ASSERT_EQ(ReleasedBlocks().size(), 2u);
+       },
+       32},
+      {"adopted bitmap section",
+       [] {
+         ZcPtr<ZcImage> image = CreateOffscreenImage(5, 3, 32);
+         ASSERT_NE(image->GetOffscreenBitmap(), nullptr);
+         std::memset(image->GetPixelBase(), 0xC3, 60);
+       },
+       60},
+      {"quarter turn",
+       [] {
+         ZcPtr<ZcImage> image = ZcPtr<ZcImage>::Adopt(Painted<ZcRgb24Pixel>(5, 2));
+         image->RotateQuarter('l');
+         ASSERT_EQ(ReleasedBlocks().size(), 1u);
+       },
+       32},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ReleasedBlocks().clear();
+    c.run();
+    ASSERT_FALSE(ReleasedBlocks().empty());
+    EXPECT_EQ(ReleasedBlocks()[0].size, c.size);
+    for (const Released& block : ReleasedBlocks()) EXPECT_TRUE(block.zero);
+  }
+}
+
+TEST_F(PixelReleaseTest, CallersMemoryIsTheCallersToClear) {
+  std::vector<uint8_t> memory(16, 0x77);
+  {
+    ZcTypedImage<ZcGray8Pixel> image(4, 4, 4, memory.data());
+    image.RotateQuarter('r');
+    EXPECT_NE(image.GetPixelBase(), memory.data());
+  }
+  EXPECT_EQ(memory, std::vector<uint8_t>(16, 0x77));
+  // The turned image's own block went at its end.
+  ASSERT_EQ(ReleasedBlocks().size(), 1u);
+  EXPECT_TRUE(ReleasedBlocks()[0].zero);
+}
+
+// An image without pixels does nothing, whatever is asked of it; the
+// sanitizers see any touch of memory.
+TEST(TypedImageStorageTest, AnImageWithoutPixelsDoesNothing) {
+  ZcShellCapture shell;
+  std::vector<uint8_t> memory(8, 0x11);
+  ZcTypedImage<ZcGrayA32Pixel> image(4, 2, 3, memory.data());
+  ZcTypedImage<ZcGrayA32Pixel> other(4, 2);
+  other.Clear();
+  ZcTypedImage<ZcRgba32Pixel> colour(4, 2);
+  const ZcRect all(0, 0, 3, 1);
+  const ZcRgbaFloats red(1.0f, 0.0f, 0.0f, 1.0f);
+  const std::function<void(ZcImage&)> operations[] = {
+      [](ZcImage& i) { i.Invert(); },
+      [](ZcImage& i) { i.Flip('h'); },
+      [](ZcImage& i) { i.Flip('v'); },
+      [](ZcImage& i) { i.Scroll(ZcPoint(1, 1)); },
+      [](ZcImage& i) { i.RotateQuarter('a'); },
+      [](ZcImage& i) { i.RotateQuarter('l'); },
+      [&](ZcImage& i) { i.RotateByAngle(0.5, true, true, red); },
+      [](ZcImage& i) { i.Deinterlace(true, 2); },
+      [](ZcImage& i) { (void)i.ContentHash(); },
+      [&](ZcImage& i) { i.CopyRect(other, all, ZcPoint(0, 0), nullptr); },
+      [&](ZcImage& i) { i.ResampleRect(colour, all, ZcRect(0, 0, 1, 0), 1, nullptr); },
+      [&](ZcImage& i) { i.SwapRect(other, ZcPoint(0, 0), all); },
+      [&](ZcImage& i) { i.CopyPixelsFrom(other, 0.5f); },
+      [&](ZcImage& i) { i.CompositeImage(&other, all, ZcPoint(0, 0), 1.0f, nullptr); },
+      [&](ZcImage& i) { i.FillRegion(red); },
+      [&](ZcImage& i) { i.MatteRect(red, nullptr); },
+      [](ZcImage& i) {
+        uint8_t row[16] = {};
+        i.PutRow(row, 0, 0, 4);
+        i.GetRow(row, 0, 0, 4);
+        i.ImportFromBuffer(row, 0);
+        i.ExportToBuffer(row, 0);
+      },
+      [](ZcImage& i) {
+        std::vector<ZcPixelBlock> blocks(1);
+        i.GetPixelBlocks(blocks, ZcRect(0, 0, 1, 1));
+        EXPECT_TRUE(blocks.empty());
+        EXPECT_EQ(i.GetRowPointer(1), nullptr);
+      },
+      [](ZcImage& i) {
+        EXPECT_EQ(i.GetPixelAlpha16(1, 1), 0);
+        EXPECT_EQ(i.GetGray8At(1, 1), 0);
+        EXPECT_EQ(i.SampleRgba64(0.5f, 0.5f).alpha, 0);
+        EXPECT_EQ(i.SampleRgbaFloats(0.5f, 0.5f).alpha, 0.0f);
+        i.PutPixelAlpha8(9, 1, 1);
+        const uint16_t value = 3;
+        i.PutChannelValue(&value, 0, 0, 1);
+      },
+  };
+  for (const auto& operation : operations) operation(image);
+  EXPECT_EQ(image.GetPixelBase(), nullptr);
+  EXPECT_EQ(memory, std::vector<uint8_t>(8, 0x11));
+
+  // As a source of its own class, it reads as zeros through the interface.
+  other.CopyRect(image, all, ZcPoint(0, 0), nullptr);
+  EXPECT_EQ(other.Load(3, 1).alpha, 0);
+  colour.CompositeImage(&image, all, ZcPoint(0, 0), 1.0f, nullptr);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "image/typed/ZcTypedImage.h"
 #include "platform/win32/Gdi32.h"
 #include "print/text/ZcRichText.h"
+#include "tests/print/text/RichTextTestSupport.h"
 
 namespace {
 
@@ -56,32 +57,6 @@ ZcPtr<ZcImage> NewRgbaImage(int32_t width, int32_t height, const ZcRgbaFloats& f
 
 bool SamePixel(const ZcRgba32Pixel& a, const ZcRgba32Pixel& b) {
   return a.red == b.red && a.green == b.green && a.blue == b.blue && a.alpha == b.alpha;
-}
-
-// The pixels that differ from `background`, as a bounding box and a count.
-struct Ink {
-  ZcRect box = kEmptyRect;
-  int32_t count = 0;
-};
-Ink InkOf(ZcImage& image, const ZcRgba32Pixel& background) {
-  Ink ink;
-  int32_t width = 0;
-  int32_t height = 0;
-  image.GetSize(width, height);
-  for (int32_t y = 0; y < height; ++y) {
-    for (int32_t x = 0; x < width; ++x) {
-      if (SamePixel(image.GetPixelRgba32(x, y), background)) continue;
-      if (ink.count++ == 0) {
-        ink.box = ZcRect(x, y, x, y);
-      } else {
-        ink.box.left = std::min(ink.box.left, x);
-        ink.box.right = std::max(ink.box.right, x);
-        ink.box.top = std::min(ink.box.top, y);
-        ink.box.bottom = std::max(ink.box.bottom, y);
-      }
-    }
-  }
-  return ink;
 }
 
 ZcRgba32Pixel Bytes(uint8_t red, uint8_t green, uint8_t blue, uint8_t alpha) {
@@ -137,7 +112,34 @@ TEST(RichTextSetTest, OneFontOnTheFirstCharacterKeptWhileFaceColourAndHeightMatc
     EXPECT_EQ(text.Characters()[2].Char.Value(), -23) << c.name;
     EXPECT_EQ(text.Characters()[0].Font.Get() == before.Get(), c.kept) << c.name;
     EXPECT_EQ(text.Characters()[0].Font->Hgt.Value(), c.height < 0 ? c.height : -c.height) << c.name;
+    // A kept font keeps the colour it had, near as the new one may be.
+    const ZcRgbaFloats stored = text.Characters()[0].Font->Color.Value();
+    EXPECT_EQ(stored.blue, c.kept ? 0.0f : c.colour.blue) << c.name;
   }
+
+  // A negative height never matches the stored one; its size does.
+  ZcRichText text;
+  text.SetText(ZcString("a"), ZcString("Arial"), -14, kBlack);
+  ZcLogFont* first = text.Characters()[0].Font.Get();
+  text.SetText(ZcString("a"), ZcString("Arial"), -14, kBlack);
+  ZcLogFont* second = text.Characters()[0].Font.Get();
+  EXPECT_NE(second, first);
+  text.SetText(ZcString("a"), ZcString("Arial"), 14, kBlack);
+  EXPECT_EQ(text.Characters()[0].Font.Get(), second);
+}
+
+TEST(RichTextSetTest, TheLowestHeightIsKeptAndNeverMatchesAnotherOne) {
+  // A height read from a file may be any 32-bit value; its size does not fit.
+  ZcRichText text;
+  text.SetText(ZcString("a"), ZcString("Arial"), INT32_MIN, kBlack);
+  ZcLogFont* first = text.Characters()[0].Font.Get();
+  EXPECT_EQ(first->Hgt.Value(), INT32_MIN);
+  for (const int32_t height : {INT32_MIN, INT32_MAX}) {
+    text.SetText(ZcString("a"), ZcString("Arial"), height, kBlack);
+    EXPECT_NE(text.Characters()[0].Font.Get(), first) << height;
+    first = text.Characters()[0].Font.Get();
+  }
+  EXPECT_EQ(first->Hgt.Value(), -INT32_MAX);
 }
 
 TEST(RichTextSetTest, StylesChangeTheFirstFontAndSurviveAnUnchangedSetText) {
@@ -165,6 +167,10 @@ TEST(RichTextSetTest, StylesChangeTheFirstFontAndSurviveAnUnchangedSetText) {
     EXPECT_EQ(c.read(*text.Characters()[0].Font), c.on);
     (text.*c.setter)(false);
     EXPECT_EQ(c.read(*text.Characters()[0].Font), 0);
+    // A new font (another height) takes the face's own values instead.
+    (text.*c.setter)(true);
+    text.SetText(ZcString("abc"), ZcString("Arial"), 15, kBlack);
+    EXPECT_NE(c.read(*text.Characters()[0].Font), c.on);
   }
 }
 
@@ -271,7 +277,6 @@ TEST(RichTextDrawTest, SmoothedAFullBlockWritesTheColoursFourBytes) {
 }
 
 TEST(RichTextDrawTest, PlainBoldAndSmoothedTextsShareTheirPlace) {
-  const ZcRgba32Pixel white = Bytes(255, 255, 255, 255);
   struct Drawn {
     Ink ink;
   };
@@ -281,7 +286,7 @@ TEST(RichTextDrawTest, PlainBoldAndSmoothedTextsShareTheirPlace) {
     text.SetText(ZcString("Select file"), ZcString("Arial"), 14, ZcRgbaFloats(0.1f, 0.1f, 0.1f, 1));
     if (bold) text.SetBold(true);
     DrawAt(text, *image, 20, 10, smooth);
-    return InkOf(*image, white);
+    return InkOf(*image);
   };
   const Ink plain = draw(false, false);
   const Ink bold = draw(true, false);
@@ -302,14 +307,13 @@ TEST(RichTextDrawTest, PlainBoldAndSmoothedTextsShareTheirPlace) {
 }
 
 TEST(RichTextDrawTest, LargeTextKeepsItsDescendersOnBothPaths) {
-  const ZcRgba32Pixel white = Bytes(255, 255, 255, 255);
   Ink inks[2];
   for (bool smooth : {false, true}) {
     ZcPtr<ZcImage> image = NewRgbaImage(300, 200, ZcRgbaFloats(1, 1, 1, 1));
     ZcRichText text;
     text.SetText(ZcString("gjp"), ZcString("Arial"), 100, kBlack);
     DrawAt(text, *image, 10, 10, smooth);
-    inks[smooth ? 1 : 0] = InkOf(*image, white);
+    inks[smooth ? 1 : 0] = InkOf(*image);
   }
   // The descenders reach well below the baseline (about 0.9 of the height).
   EXPECT_GT(inks[0].box.bottom, 10 + 100);
@@ -318,14 +322,13 @@ TEST(RichTextDrawTest, LargeTextKeepsItsDescendersOnBothPaths) {
 }
 
 TEST(RichTextDrawTest, NothingChangesOutsideTheClip) {
-  const ZcRgba32Pixel white = Bytes(255, 255, 255, 255);
   for (bool smooth : {false, true}) {
     ZcPtr<ZcImage> image = NewRgbaImage(200, 40, ZcRgbaFloats(1, 1, 1, 1));
     ZcRichText text;
     text.SetText(ZcString("Select file"), ZcString("Arial"), 14, kBlack);
     const ZcRect clip(30, 0, 50, 39);
     DrawAt(text, *image, 20, 10, smooth, &clip);
-    const Ink ink = InkOf(*image, white);
+    const Ink ink = InkOf(*image);
     EXPECT_GT(ink.count, 0) << smooth;
     EXPECT_GE(ink.box.left, 30) << smooth;
     EXPECT_LE(ink.box.right, 50) << smooth;
@@ -339,7 +342,7 @@ TEST(RichTextDrawTest, TheImageModelDrawsItsTextThroughTheRichText) {
   ZcRgba32Pixel colour = Bytes(255, 0, 0, 255);
   image->DrawText(ZcString("Select file"), ZcDPoint2d(20, 10), ZcString("Arial"), colour, 14.9f, 0.0, 0.0f);
   InstallDrawTextInImage(previous);
-  const Ink ink = InkOf(*image, Bytes(255, 255, 255, 255));
+  const Ink ink = InkOf(*image);
   EXPECT_GT(ink.count, 0);
   bool sawRed = false;
   for (int32_t y = ink.box.top; y <= ink.box.bottom; ++y) {

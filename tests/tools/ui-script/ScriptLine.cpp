@@ -196,6 +196,18 @@ bool ParseScriptLine(const std::string& text, ScriptLine& line, bool& skip, std:
       error = "dialog is followed by choose PATH or cancel";
       ok = false;
     }
+  } else if (verb == "print-dialog") {
+    ok = words.Next(word, quoted, error);
+    line.verb = ok && word == "cancel" && !quoted ? Verb::PrintCancel : Verb::PrintTo;
+    line.text = word;
+  } else if (verb == "page-setup") {
+    line.verb = Verb::PageSetup;
+    ok = words.Next(word, quoted, error);
+    if (ok && word != "ok" && word != "cancel") {
+      error = "page-setup is followed by ok or cancel: " + word;
+      ok = false;
+    }
+    line.number = word == "ok" ? IDOK : IDCANCEL;
   } else if (verb == "answer") {
     line.verb = Verb::Answer;
     ok = words.Next(word, quoted, error);

@@ -22,19 +22,20 @@ struct ScriptValue {
 
 struct ScriptLine {
   enum class Verb : uint8_t {
-    Send, Query, Watch, Editor, DialogChoose, DialogCancel, Answer, CancelAt, Clipboard, Type, Click, Wait, Quit,
-    Close,
+    Send, Query, Watch, Editor, DialogChoose, DialogCancel, Answer, CancelAt, PrintTo, PrintCancel, PageSetup,
+    Clipboard, Type, Click, Wait, Quit, Close,
   };
   Verb verb = Verb::Quit;
   int lineNumber = 0;
   ZcID code = kNilID;
   ScriptValue value;  // Send
-  std::string text;   // Editor, DialogChoose, Type
-  int32_t number = 0; // Answer (button id), CancelAt (step), Wait (ms)
+  std::string text;   // Editor, DialogChoose, PrintTo, Type
+  int32_t number = 0; // Answer (button id), CancelAt (step), PageSetup (IDOK, IDCANCEL), Wait (ms)
 
   // Lines that queue a reply for later rather than act at a wait.
   bool QueuesReply() const {
-    return verb == Verb::DialogChoose || verb == Verb::DialogCancel || verb == Verb::Answer || verb == Verb::CancelAt;
+    return verb == Verb::DialogChoose || verb == Verb::DialogCancel || verb == Verb::Answer ||
+           verb == Verb::CancelAt || verb == Verb::PrintTo || verb == Verb::PrintCancel || verb == Verb::PageSetup;
   }
 };
 

@@ -2,26 +2,24 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <set>
 
-#include "app/CMainApp.h"
-#include "app/CMainAppResources.h"
 #include "app/ZcApp.h"
-#include "app/ZcAppShellServices.h"
 #include "app/ZcProcessHandles.h"
 #include "app/ZcProgress.h"
 #include "app/ZcProgressMgr.h"
+#include "crypt/tool/ZcVaultrix.h"
+#include "crypt/tool/ZcVaultrixModule.h"
 #include "foundation/ZcEventQue.h"
 #include "foundation/ZcShellServices.h"
 #include "foundation/ZcTextEventData.h"
 #include "foundation/ZcValueEventData.h"
 #include "platform/backend/DisplayInput.h"
 #include "platform/backend/headless/HeadlessBackend.h"
-#include "platform/mfc/AfxWin.h"
 #include "platform/testing/HeadlessDriver.h"
 #include "platform/user/Clipboard.h"
-#include "program/ModuleStartups.h"
-#include "resources/EmbeddedResources.h"
+#include "program/ProgramStart.h"
 #include "tests/ui/UiDriver.h"
 #include "ui/win/ZcWin.h"
 
@@ -51,12 +49,14 @@ std::string TwoParts(const std::string& text) {
   return text.substr(0, lineEnd) + " | " + text.substr(lineEnd + 1);
 }
 
-// The shell's services, with every message printed as it is shown.
+// The shell's services, with every message printed as it is shown; the
+// message lines emptied as a command starts show none.
 class PrintingServices : public ZcShellServices {
  public:
   explicit PrintingServices(ZcShellServices& shell) : m_Shell(shell) {}
   bool ShowMessage(const ZcString& title, const ZcString& text, int32_t kind, int32_t historyNumber) override {
-    PrintLine(std::string(KindName(kind)) + ": " + title.Std() + " | " + text.Std());
+    if (kind != kMessagePlain || !title.IsEmpty() || !text.IsEmpty())
+      PrintLine(std::string(KindName(kind)) + ": " + title.Std() + " | " + text.Std());
     return m_Shell.ShowMessage(title, text, kind, historyNumber);
   }
   ZcString LookupMessageText(uint32_t id, const ZcString& fallback) override {
@@ -161,35 +161,34 @@ int ScriptRunner::Run(const std::vector<std::string>& words) {
   ZhDriver session;  // a fresh headless session, its clock at 0
   m_Driver = &session;
   ScriptBackend backend(*this);
-  ZbBackend* previousBackend = ZbInstall(&backend);
-  ZkInstallResourceTable(&ZcEmbeddedResources());
-  AfxInstallResourceTables(&HostResourceTables());
-  InstallAppShellServices();
-  PrintingServices services(GetShellServices());
-  ZcShellServices* shell = InstallShellServices(&services);
-  RunModuleStartups();
-  m_Listener = new Listener(*this);
-  m_Editor = new EditorPane();
+  std::unique_ptr<PrintingServices> services;
+  ZcShellServices* shell = nullptr;
+  PellorySafeStart start;
+  start.display = &backend;
+  // The program's own start-up, with the printing of what it shows put in
+  // before its host starts, so the first message is printed too.
+  start.beforeRun = [this, &services, &shell] {
+    services = std::make_unique<PrintingServices>(GetShellServices());
+    shell = InstallShellServices(services.get());
+    m_Listener = new Listener(*this);
+    m_Editor = new EditorPane();
+  };
 
   std::vector<std::string> arguments = {"pellorysafe"};
   arguments.insert(arguments.end(), words.begin(), words.end());
   std::vector<char*> argv;
   for (std::string& word : arguments) argv.push_back(&word[0]);
   argv.push_back(nullptr);
-  int exitCode = 0;
-  {
-    CMainApp app;
-    exitCode = AfxWinMain(static_cast<int>(arguments.size()), argv.data());
-  }
+  const int exitCode = RunPellorySafe(static_cast<int>(arguments.size()), argv.data(), start);
   PrintLine("exit " + std::to_string(exitCode));
-  InstallShellServices(shell);
-  ZbInstall(previousBackend);
+  if (services) InstallShellServices(shell);
   m_Driver = nullptr;
   return exitCode;
 }
 
 bool ScriptRunner::RunAtWait() {
-  while (m_Next < m_Lines.size() && m_Lines[m_Next].QueuesReply()) ApplyQueued(m_Lines[m_Next++]);
+  ApplyQueuedReplies();
+  if (OperationRuns()) return false;
   if (m_Next < m_Lines.size()) {
     Execute(m_Lines[m_Next++]);
     return true;
@@ -203,15 +202,19 @@ bool ScriptRunner::RunAtWait() {
   return false;
 }
 
-void ScriptRunner::RunInProgressStep() {
-  ZcProgressMgr* manager = GetProgressMgr();
-  if (manager == nullptr || manager->ReportCount() == 0) return;
-  ZcProgress* report = manager->ReportAt(0);
-  if (report == m_ServedReport && report->CurrentStep() == m_ServedStep) return;
-  m_ServedReport = report;
-  m_ServedStep = report->CurrentStep();
+void ScriptRunner::ApplyRepliesInOperation() {
+  if (OperationRuns()) ApplyQueuedReplies();
+}
+
+void ScriptRunner::ApplyQueuedReplies() {
   while (m_Next < m_Lines.size() && m_Lines[m_Next].QueuesReply()) ApplyQueued(m_Lines[m_Next++]);
-  if (m_Next < m_Lines.size()) Execute(m_Lines[m_Next++]);
+}
+
+bool ScriptRunner::OperationRuns() {
+  ZcProgressMgr* manager = GetProgressMgr();
+  if (manager != nullptr && manager->ReportCount() > 0) return true;
+  const ZcPtr<ZcVaultrix>& tool = VaultrixSingleton();
+  return tool && tool->RunningOperation() != kNilID;
 }
 
 void ScriptRunner::Click(const ScriptLine& line) {
@@ -246,6 +249,20 @@ void ScriptRunner::ApplyQueued(const ScriptLine& line) {
     case ScriptLine::Verb::DialogCancel: Headless().QueueChooserCancel(); break;
     case ScriptLine::Verb::Answer: Headless().QueueAnswer(line.number); break;
     case ScriptLine::Verb::CancelAt: m_CancelAt.push_back(line.number); break;
+    case ScriptLine::Verb::PrintTo: {
+      ZhPrintAnswer answer;
+      answer.confirm = true;
+      answer.output = line.text;
+      Headless().QueuePrintAnswer(answer);
+      break;
+    }
+    case ScriptLine::Verb::PrintCancel: Headless().QueuePrintAnswer(ZhPrintAnswer{}); break;
+    case ScriptLine::Verb::PageSetup: {
+      ZhPrintAnswer answer;
+      answer.confirm = line.number == IDOK;
+      Headless().QueuePageSetupAnswer(answer);
+      break;
+    }
     default: break;
   }
 }
@@ -280,12 +297,17 @@ void ScriptRunner::Execute(const ScriptLine& line) {
 uint64_t ScriptBackend::NowMs() { return Headless().NowMs(); }
 void ScriptBackend::PumpEvents() {
   Headless().PumpEvents();
-  m_Runner.RunInProgressStep();
+  m_Runner.ApplyRepliesInOperation();
 }
 void ScriptBackend::WaitForEvents(uint64_t deadline) {
   if (m_Runner.RunAtWait()) return;
-  // The script is over and the program was asked to close, yet it waits on.
-  if (deadline == UINT64_MAX) m_Runner.Fail(0, "the program is still running after the script has ended");
+  // Nothing but a line could end this wait: the script is over and the
+  // program was asked to close, or an operation waits for input that no
+  // line may give while it runs.
+  if (deadline == UINT64_MAX) {
+    m_Runner.Fail(0, ScriptRunner::OperationRuns() ? "an operation waits for input, which no line gives while it runs"
+                                     : "the program is still running after the script has ended");
+  }
   Headless().WaitForEvents(deadline);
 }
 SIZE ScriptBackend::ScreenSize() { return Headless().ScreenSize(); }
@@ -321,3 +343,27 @@ bool ScriptBackend::ChooseFolder(HWND owner, const std::string& title, const std
 }
 
 bool ScriptBackend::OpenWithDefaultProgram(const std::string& path) { return Headless().OpenWithDefaultProgram(path); }
+
+bool ScriptBackend::DefaultPrinter(ZbPrinter& printer) { return Headless().DefaultPrinter(printer); }
+bool ScriptBackend::FindPrinter(const std::string& name, ZbPrinter& printer) {
+  return Headless().FindPrinter(name, printer);
+}
+
+bool ScriptBackend::ShowPrintDialog(HWND owner, uint32_t flags, ZbPrintChoice& choice) {
+  const std::string printer = choice.printer;
+  const bool confirmed = Headless().ShowPrintDialog(owner, flags, choice);
+  PrintLine("PRINT: " + printer + " -> " + (confirmed ? choice.output : "cancel"));
+  return confirmed;
+}
+
+bool ScriptBackend::ShowPageSetupDialog(HWND owner, uint32_t flags, ZbPrintChoice& choice) {
+  const std::string printer = choice.printer;
+  const bool confirmed = Headless().ShowPageSetupDialog(owner, flags, choice);
+  PrintLine("PAGE-SETUP: " + printer + " -> " + (confirmed ? "ok" : "cancel"));
+  return confirmed;
+}
+
+DWORD ScriptBackend::PrintDocument(const ZgPrintDocument& document, const std::string& printer,
+                                   const std::string& output) {
+  return Headless().PrintDocument(document, printer, output);
+}

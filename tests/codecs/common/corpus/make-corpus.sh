@@ -93,7 +93,7 @@ make_sources() {
 for size in $sizes; do make_sources "$size"; done
 
 # --- The corpus ---------------------------------------------------------------
-find "$here" -maxdepth 1 -type f ! -name make-corpus.sh -delete
+find "$here" -maxdepth 1 -type f ! -name make-corpus.sh ! -name 'nef-raw-model.*' -delete
 manifest="$here/MANIFEST.tsv"
 printf 'file\tpixel type\treference\ttolerance\tnote\n' > "$manifest"
 
@@ -150,6 +150,12 @@ entry bmp-pal4.bmp ZcImageIndexedColor 0 "4 bits, palette of 14"
 ppmtobmp -bpp 1 < "$s/bit.pbm" > "$here/bmp-pal1.bmp" 2>/dev/null
 bmptopnm < "$here/bmp-pal1.bmp" > "$work/ref.pam" 2>/dev/null
 entry bmp-pal1.bmp ZcImageRgba32 0 "1 bit, black and white palette"
+# PIL fills the palette's fourth bytes of a 1-bit file with 0 and 255.
+pamtopnm < "$s/bit.pbm" > "$work/bit-p4.pbm"
+/usr/bin/python3 -c 'import sys; from PIL import Image; Image.open(sys.argv[1]).convert("1").save(sys.argv[2])' \
+  "$work/bit-p4.pbm" "$here/bmp-pil-1bit.bmp"
+bmptopnm < "$here/bmp-pil-1bit.bmp" > "$work/ref.pam" 2>/dev/null
+entry bmp-pil-1bit.bmp ZcImageRgba32 0 "1 bit, PIL: palette fourth bytes 00 and ff"
 ppmtobmp -os2 -bpp 24 < "$s/rgb8.pam" > "$here/bmp-core24.bmp" 2>/dev/null
 bmptopnm < "$here/bmp-core24.bmp" > "$work/ref.pam" 2>/dev/null
 entry bmp-core24.bmp ZcImageRgb24 0 "24 bits, 12-byte core header"
@@ -651,6 +657,24 @@ entry tga-netpbm.tga ZcImageRgb24 0 "24 bits, run-length (netpbm)"
 ppmtotga -rgb -norle < "$s/rgb8.ppm" > "$here/tga-netpbm-raw.tga" 2>/dev/null
 tga_reference "$here/tga-netpbm-raw.tga"
 entry tga-netpbm-raw.tga ZcImageRgb24 0 "24 bits, uncompressed (netpbm)"
+# netpbm stores the input's file name as the image ID (here 21 bytes).
+cp "$s/rgb8.ppm" "$work/corpus-picture-size17.ppm"
+(cd "$work" && ppmtotga -rgb corpus-picture-size17.ppm) > "$here/tga-netpbm-id.tga" 2>/dev/null
+tga_reference "$here/tga-netpbm-id.tga"
+entry tga-netpbm-id.tga ZcImageRgb24 0 "24 bits, run-length, a 21-byte image ID (netpbm)"
+# PIL's grey and colour-mapped files, uncompressed and run-length.
+for kind in grey:L:ZcImageGray8 mapped:P:ZcImageIndexedColor; do
+  IFS=: read -r name mode type <<< "$kind"
+  for rle in raw rle; do
+    "$py" -c 'import sys; from PIL import Image
+image = Image.open(sys.argv[1])
+image = image.convert("L") if sys.argv[2] == "L" else image.quantize(colors=40, dither=Image.Dither.NONE)
+image.save(sys.argv[3], compression=("tga_rle" if sys.argv[4] == "rle" else None))' \
+      "$s/rgb8.ppm" "$mode" "$here/tga-pil-$name-$rle.tga" "$rle"
+    tga_reference "$here/tga-pil-$name-$rle.tga"
+    entry "tga-pil-$name-$rle.tga" "$type" 0 "8 bits $name, $([ $rle = rle ] && echo run-length || echo uncompressed) (PIL)"
+  done
+done
 tga_extension "$here/tga-raw24.tga" "$here/tga-aspect.tga" 3 2
 tga_reference "$here/tga-aspect.tga"
 entry tga-aspect.tga ZcImageRgb24 0 "24 bits, extension area with aspect 3:2"
@@ -815,6 +839,10 @@ entry tiff-cmyk.tif ZcImageRgba32 1 "8-bit CMYK, ImageMagick; the strip issue se
 pil "Image.open(sys.argv[1]).save(sys.argv[2], compression=None)" "$s/rgb8.ppm" "$here/tiff-pil-rgb8.tif"
 tiff_ref "$here/tiff-pil-rgb8.tif"
 entry tiff-pil-rgb8.tif ZcImageRgb24 0 "8-bit RGB, PIL"
+pamtopng < "$s/rgba8.pam" > "$work/rgba8.png"
+pil "Image.open(sys.argv[1]).save(sys.argv[2], compression=None)" "$work/rgba8.png" "$here/tiff-pil-rgba8.tif"
+tiff_ref "$here/tiff-pil-rgba8.tif"
+entry tiff-pil-rgba8.tif ZcImageRgba32 0 "8-bit RGB with unassociated alpha, uncompressed, PIL"
 pil "Image.open(sys.argv[1]).convert('P', palette=Image.ADAPTIVE, colors=14).save(sys.argv[2])" \
   "$s/rgb8.ppm" "$here/tiff-pil-palette.tif"
 tiff_ref "$here/tiff-pil-palette.tif"
@@ -834,6 +862,9 @@ for variant in g3 g4; do
   tiff_ref "$here/tiff-cp-$variant.tif"
   entry "tiff-cp-$variant.tif" ZcImageRgba32 0 "bilevel, tiffcp -c $variant"
 done
+# Pixel data in 16 x 16 tiles, which the reader refuses: not in the
+# manifest, whose files all give their picture.
+tiffcp -t -w 16 -l 16 "$rgb" "$here/tiff-cp-tiled.tif"
 { head -c 128 /dev/zero; cat "$rgb"; } > "$here/tiff-at128.tif"
 tiff_ref "$rgb"
 entry tiff-at128.tif ZcImageRgb24 0 "the TIFF after 128 zero bytes"
@@ -862,7 +893,7 @@ entry tiff-bilevel-miniswhite.tif ZcImageRgba32 0 "bilevel, WhiteIsZero, netpbm"
 # page 2600 wide in three strips of four rows whose runs reach the extended
 # make-up codes (runs from a fixed generator).
 pil "Image.open(sys.argv[1]).convert('1').save(sys.argv[2], compression='tiff_ccitt')" \
-  "$s/bit.pbm" "$here/tiff-pil-ccitt.tif"
+  "$work/bit-p4.pbm" "$here/tiff-pil-ccitt.tif"
 tiff_ref "$here/tiff-pil-ccitt.tif"
 entry tiff-pil-ccitt.tif ZcImageRgba32 0 "bilevel, PIL tiff_ccitt"
 /usr/bin/python3 - "$here/tiff-pil-ccitt-wide.tif" <<'PY'

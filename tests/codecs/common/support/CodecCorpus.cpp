@@ -74,6 +74,25 @@ void ExpectCleanRead(const std::string& bytes, const std::string& name, const st
   EXPECT_TRUE(width >= 1 && height >= 1) << what << ": " << width << " x " << height;
 }
 
+// The file cut to 60 %: a read that answers true must have lost nothing, so
+// its image is the whole file's. Only trailing data the picture does not
+// need (a Targa extension area, bytes after a JPEG's end) may go unread.
+void ExpectCutNotReportedWhole(const std::string& whole, const std::string& name) {
+  const std::string cut = whole.substr(0, whole.size() * 6 / 10);
+  const CodecReadResult read = ReadThroughCodecChoice(cut, name);
+  if (!read.answer) return;
+  const CodecReadResult full = ReadThroughCodecChoice(whole, name);
+  ASSERT_TRUE(full.answer) << "the file cut to 60 % read whole, the file itself did not";
+  ASSERT_NE(read.Image(), nullptr);
+  ASSERT_NE(full.Image(), nullptr);
+  PamImage fromCut;
+  PamImage fromWhole;
+  std::string error;
+  ASSERT_TRUE(PamFromImage(*read.Image(), fromCut, error)) << error;
+  ASSERT_TRUE(PamFromImage(*full.Image(), fromWhole, error)) << error;
+  EXPECT_TRUE(PamMatches(fromWhole, fromCut, 0)) << "the file cut to 60 % is reported whole";
+}
+
 }  // namespace
 
 std::string CorpusFolder() { return ZcTestSourceDir() + "/codecs/common/corpus"; }
@@ -140,7 +159,10 @@ void RunCorpusTable(const std::string& format, const std::vector<CorpusEntry>& e
     const std::string bytes = ZcReadTestFile(folder + "/" + entry.file);
     ASSERT_FALSE(bytes.empty());
     const CodecReadResult result = ReadThroughCodecChoice(bytes, entry.file);
-    EXPECT_TRUE(result.answer);
+    // A file the corpus cut on purpose reads as far as it goes, and never
+    // as whole.
+    const bool cut = entry.note.find(" cut after ") != std::string::npos;
+    EXPECT_EQ(result.answer, !cut);
     ZcImage* image = result.Image();
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(image->GetTypeName().Std(), entry.pixelType);
@@ -152,6 +174,7 @@ void RunCorpusTable(const std::string& format, const std::vector<CorpusEntry>& e
     PamImage actual;
     ASSERT_TRUE(PamFromImage(*image, actual, error)) << error;
     EXPECT_TRUE(PamMatches(expected, actual, entry.tolerance));
+    if (cut) continue;
     EXPECT_EQ(result.info->frameCount, 1);
     EXPECT_EQ(result.info->imageSize.x, expected.width);
     EXPECT_EQ(result.info->imageSize.y, expected.height);
@@ -167,6 +190,8 @@ void RunDamageTest(const std::string& name, const std::string& whole) {
   std::mt19937 random(seed);
 
   ExpectCleanRead(whole, name, "the whole file");
+  ExpectCutNotReportedWhole(whole, name);
+  if (testing::Test::HasFatalFailure()) return;
   std::vector<size_t> cuts;
   if (whole.size() <= kAllCutsUpTo) {
     for (size_t n = 0; n < std::min(whole.size(), kCutSpan); ++n) cuts.push_back(n);

@@ -66,7 +66,8 @@ void RunCorpusTable(const std::string& format, const std::vector<CorpusEntry>& e
 // The damage test of one format: for every file, every cut of its first
 // 4096 bytes (a seeded sample of cuts for files over 64 KB) and 300 seeded
 // changes of one to four bytes; each read must end within the time bound
-// and leave either nothing or an image of a sane size.
+// and leave either nothing or an image of a sane size. The file cut to 60 %
+// must not read as whole unless its image is the whole file's.
 void RunDamageTest(const std::string& format);
 // The same for one file built by a test, named `name` (the name seeds the
 // changes and takes part in the codec choice).

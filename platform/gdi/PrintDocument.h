@@ -1,0 +1,70 @@
+#pragma once
+// A document as a printer device context recorded it: its name and its pages,
+// each a cairo recording of one sheet whose user space is the sheet in points
+// (1/72 inch, top-left origin). The display's print service prints it: as a
+// PDF file (the headless printer) or page by page onto the cairo context of a
+// print operation.
+//
+// Printed text can be decrypted text, and printed pixels decrypted images:
+// the pixel copies the document holds are cleared when it goes, and cairo's
+// own copies of the drawing are released with the recordings, first.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/win32/WinTypes.h"
+
+typedef struct _cairo cairo_t;
+typedef struct _cairo_surface cairo_surface_t;
+
+class ZgPrintDocument {
+ public:
+  explicit ZgPrintDocument(std::string name);
+  ~ZgPrintDocument();
+  ZgPrintDocument(const ZgPrintDocument&) = delete;
+  ZgPrintDocument& operator=(const ZgPrintDocument&) = delete;
+
+  const std::string& Name() const { return m_Name; }
+  size_t PageCount() const { return m_Pages.size(); }
+  // The sheet of a page, in points.
+  double PageWidth(size_t page) const { return m_Pages[page].width; }
+  double PageHeight(size_t page) const { return m_Pages[page].height; }
+
+  // Writes the document as a PDF file at `path`, its name as the file's
+  // title: into a new owner-only file in the same folder that replaces
+  // whatever is at `path` only once it is complete and flushed. 0, or
+  // ERROR_DISK_FULL when the disk is full and ERROR_GEN_FAILURE for any other
+  // failure; nothing is then left at `path` (an older file there stays).
+  DWORD WritePdf(const std::string& path) const;
+  // Draws one page onto `cr`, whose user space is the page's sheet in points.
+  void ReplayPage(size_t page, cairo_t* cr) const;
+
+  // Recording. A new page of the given sheet (points); the context draws
+  // onto it until EndPage, which keeps it.
+  cairo_t* BeginPage(double width, double height);
+  void EndPage();
+  bool PageOpen() const { return m_Drawing != nullptr; }
+  // Pixel memory a page draws from (through `surface`, made over it): kept
+  // until the document goes, then cleared.
+  void KeepPixels(std::unique_ptr<uint8_t[]> pixels, size_t bytes, cairo_surface_t* surface);
+
+ private:
+  struct Page {
+    cairo_surface_t* recording = nullptr;
+    double width = 0;
+    double height = 0;
+  };
+  struct Pixels {
+    std::unique_ptr<uint8_t[]> bytes;
+    size_t size = 0;
+    cairo_surface_t* surface = nullptr;
+  };
+
+  std::string m_Name;
+  std::vector<Page> m_Pages;
+  std::vector<Pixels> m_Pixels;
+  cairo_t* m_Drawing = nullptr;  // the open page's context
+};

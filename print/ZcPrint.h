@@ -1,0 +1,190 @@
+#pragma once
+// The print module: one ZcPrint object, held by the module pointer, that
+// owns the print and page-setup dialogs, the printer choice made in them (a
+// DEVMODE and a DEVNAMES block), the page geometry of that printer, the print
+// list and the state of the photo layout's preview. The rest of the program
+// reaches it through its PT event codes and, for a text, through PrintText.
+// Its settings are not fields: they are preferences whose keys begin with Pt.
+//
+// ZcPrintUnitStartup appends the install hook to hook list 2 (called at once
+// when the lists have already run), then the class registration, and gives
+// the shell its link to PrintText (for the encryption tool).
+
+#include <cstdint>
+#include <vector>
+
+#include "foundation/ZcDPoint2d.h"
+#include "foundation/ZcEventRecipient.h"
+#include "foundation/ZcFourCC.h"
+#include "foundation/ZcInlineSerialization.h"
+#include "foundation/ZcPoint.h"
+#include "foundation/ZcRect.h"
+#include "image/core/ZcImage.h"
+#include "print/ZcPrintItem.h"
+#include "platform/win32/WinTypes.h"
+
+class CPageSetupDialog;
+class CPrintDialog;
+
+class ZcPrint : public ZcInlineSerialization, public ZcEventRecipient {
+ public:
+  // The codes the module subscribes to, at priority 5, in this order.
+  static constexpr int32_t kCodeCount = 31;
+  static const ZcID kCodes[kCodeCount];
+  static constexpr int16_t kPriority = 5;
+  // Codes the module sends and does not subscribe to.
+  static constexpr ZcID kResolutionText = ZcFourCC("PTn3");
+  static constexpr ZcID kPageCountText = ZcFourCC("PTn4");
+  static constexpr ZcID kCountLabel = ZcFourCC("PTof");
+  static constexpr ZcID kPreviewSwitch = ZcFourCC("PTsw");
+  static constexpr ZcID kPreviewOpened = ZcFourCC("PTdr");
+
+  ZcPrint() = default;
+  ZcPrint(const ZcPrint&) = delete;
+  ZcPrint& operator=(const ZcPrint&) = delete;
+  // Frees the printer blocks, deletes the dialogs, releases the images and
+  // the print list; the recipient part leaves the event table.
+  ~ZcPrint() override;
+
+  ZcString ClassName() const override { return ZcString("ZcPrint"); }
+  // A new module object (count 1) with this one's geometry, counts, flags,
+  // print list and images (shared), but no dialogs and no printer blocks,
+  // which only one object may own; subscribed to nothing. Null when memory
+  // runs out. (Clone, inherited, makes a default one by class name.)
+  ZcPrint* Duplicate() const;
+
+  ZcPtr<ZcEventData> HandleEvent(ZcID code, ZcEventRecipient* sender, ZcPtr<ZcEventData>& payload,
+                                 bool query) override;
+  // Subscribes the recipient part to kCodes.
+  void Subscribe();
+  ZcEventRecipient* AsRecipient() { return this; }
+
+  // The dialogs (ZcPrintDialogs.cpp). Each gives the dialog the kept printer
+  // choice and takes back what the dialog holds afterwards, confirmed or not.
+  // True when the page-setup dialog was not confirmed.
+  bool PageSetup();
+  // The print dialog; when confirmed, the metrics and the preview of one
+  // entry (count 1), or of every entry (count 0).
+  bool PrintDialogForImage();
+  bool PrintDialogForImages();
+  // The preview without a dialog: page information, metrics when no
+  // page-setup dialog exists yet, the print dialog prepared, 'PTsw' and
+  // 'PTdr' true, the preview layout, page information again.
+  bool PrintDialogForPage(int32_t pictureCount);
+  // The print dialog unless skipped (a cancel stops there); when shown and
+  // confirmed, the metrics; then the job, unless a job or layout is running.
+  bool PrintSingleImage(bool skipDialog);
+  bool PrintImagePage(bool skipDialog);
+  // The same for a text; true when nothing was printed cleanly (a cancel, a
+  // job under way, a failure).
+  bool PrintTextWithDialog(const ZcString& text, bool skipDialog, const ZcString& title, bool withDate,
+                           bool withPageNumbers, int32_t tabWidth);
+
+  // Printer geometry (ZcPrintMetrics.cpp).
+  void UpdatePrinterMetrics();
+  ZcDPoint2d GetPageSize() const { return PageInches; }
+  // Sends the five page-information texts in the unit of PtUnits.
+  void UpdatePageInfo();
+  // The page and printable sizes in inches, as the queries of 'PTnt' and
+  // 'PTn2' answer them.
+  ZcString PageSizeText() const;
+  ZcString PrintableSizeText() const;
+
+  // The photo layout and the print jobs. Each job sets PrintBusy for its
+  // whole run and answers true when nothing was printed cleanly.
+  bool LayoutAndPrintPhotos(bool print, bool secondFlag);
+  bool PrintImageJobA();
+  bool PrintImageJobB();
+  bool PrintTextJob(const ZcString& text, const ZcString& title, bool withDate, bool withPageNumbers,
+                    int32_t tabWidth);
+
+  // The text print entry, on the module object: the metrics, the print size
+  // made the whole page, the print dialog and the text job. True when nothing
+  // was printed cleanly (no module, a cancel, a refusal or a failure).
+  static bool PrintText(const ZcString& text, const ZcString& title, bool withDate, bool withPageNumbers,
+                        int32_t tabWidth);
+
+  // Set once a page print or a text print has shown its dialog; never
+  // cleared in a run of the program.
+  static bool& PrintDialogShown();
+
+  // A new printer device context for the kept printer choice, once the print
+  // dialog has ever been confirmed; else (or when it cannot be made) null.
+  HDC KeptChoiceDc() const;
+
+  // Fields, as the print Parts name them.
+  CPageSetupDialog* PageSetupDialog = nullptr;
+  CPrintDialog* PrintDialog = nullptr;
+  HGLOBAL DevMode = nullptr;
+  HGLOBAL DevNames = nullptr;
+  ZcDPoint2d PageInches{8.5, 11.0};
+  ZcDPoint2d PrinterDpi{300.0, 300.0};
+  ZcPoint PageDots{1000, 1000};
+  int32_t PrintCount = 1;
+  ZcDPoint2d MarginTopLeft;      // left, top (inches)
+  ZcDPoint2d MarginBottomRight;  // right, bottom (inches)
+  int32_t PageCount = 1;
+  int32_t CurrentPage = 1;
+  std::vector<ZcPrintItem> PrintItems;
+  ZcPtr<ZcImage> PageImage;
+  ZcPtr<ZcImage> ScratchImage;
+  ZcRect PageRect;
+  bool LayoutSuspended = false;
+  HDC PrinterDC = nullptr;
+  bool PrintBusy = false;
+
+ private:
+  using CaseHandler = ZcPtr<ZcEventData> (ZcPrint::*)(ZcID code, ZcEventRecipient* sender,
+                                                      ZcPtr<ZcEventData>& payload, bool query);
+  struct CodeCase {
+    ZcID code;
+    CaseHandler handler;
+    // A command: does nothing while PrintBusy is set.
+    bool command;
+  };
+  static const CodeCase kCases[];
+
+  // The print commands.
+  ZcPtr<ZcEventData> PrintTextCase(ZcID, ZcEventRecipient*, ZcPtr<ZcEventData>&, bool);
+  ZcPtr<ZcEventData> PageSetupCase(ZcID, ZcEventRecipient*, ZcPtr<ZcEventData>&, bool);
+  ZcPtr<ZcEventData> ImageDialogCase(ZcID, ZcEventRecipient*, ZcPtr<ZcEventData>&, bool);
+  ZcPtr<ZcEventData> ImagesDialogCase(ZcID, ZcEventRecipient*, ZcPtr<ZcEventData>&, bool);
+  ZcPtr<ZcEventData> PreviewCase(ZcID, ZcEventRecipient*, ZcPtr<ZcEventData>&, bool);
+  // The preview, its pages and the page texts.
+  ZcPtr<ZcEventData> ClosePreviewCase(ZcID, ZcEventRecipient*, ZcPtr<ZcEventData>&, bool);
+  ZcPtr<ZcEventData> PrintPreviewCase(ZcID, ZcEventRecipient*, ZcPtr<ZcEventData>&, bool);
+  ZcPtr<ZcEventData> RedrawPreviewCase(ZcID, ZcEventRecipient*, ZcPtr<ZcEventData>&, bool);
+  ZcPtr<ZcEventData> PageSizeCase(ZcID, ZcEventRecipient*, ZcPtr<ZcEventData>&, bool);
+  ZcPtr<ZcEventData> PrintableSizeCase(ZcID, ZcEventRecipient*, ZcPtr<ZcEventData>&, bool);
+  ZcPtr<ZcEventData> PageCase(ZcID, ZcEventRecipient*, ZcPtr<ZcEventData>&, bool);
+  ZcPtr<ZcEventData> PageStepCase(ZcID, ZcEventRecipient*, ZcPtr<ZcEventData>&, bool);
+
+  int32_t ClampPage(int32_t page) const;
+  // Sends 'PTsw' with `shown`, as the module.
+  void SwitchPreview(bool shown);
+  // Creates the print dialog on first use and hands it the kept choice.
+  void PreparePrintDialog();
+  // Runs the print dialog; takes the choice back; true when confirmed.
+  bool RunPrintDialog();
+  // The dialog step before a job: the dialog prepared, and unless skipped
+  // run, with the metrics read after a confirmation. False after a cancel.
+  bool ChooseBeforeJob(bool skipDialog);
+  // What a part not built yet answers; a test sees it in the debug report.
+  static bool NotBuiltYet(const char* operation);
+
+  bool m_PrintDialogConfirmed = false;
+};
+
+// The module pointer: empty until the install hook has run.
+ZcPtr<ZcPrint>& ThePrintModule();
+
+// Hook of list 2. True: creates the module object (releasing a former one)
+// and subscribes it to its 31 codes. False: nothing. Never vetoes.
+bool PrintInstall(bool starting);
+// Hook of list 2: with true adds "ZcPrint" with CreatePrint to the class
+// registry.
+bool RegisterPrintClass(bool starting);
+// A new default module object (count 1), subscribed to nothing.
+ZcStreamable* CreatePrint();
+
+void ZcPrintUnitStartup();

@@ -1,0 +1,128 @@
+// The print module's print and page-setup dialogs: each is made on first use
+// and kept; every run starts from the kept printer choice (DevMode,
+// DevNames) and the choice the dialog holds afterwards is kept, confirmed or
+// not. A dialog counts as confirmed when DoModal answers IDOK.
+
+#include <cstring>
+#include <string>
+
+#include "foundation/ZcEventQue.h"
+#include "foundation/ZcValueEventData.h"
+#include "platform/mfc/CWinApp.h"
+#include "platform/mfc/PrintDialogs.h"
+#include "platform/win32/Gdi32.h"
+#include "platform/win32/Kernel32.h"
+#include "print/ZcPrint.h"
+
+namespace {
+
+// No selection, no page numbers, copies and collation in the device mode;
+// printing to a file stays offered.
+constexpr DWORD kPrintDialogFlags = PD_NOSELECTION | PD_NOPAGENUMS | PD_USEDEVMODECOPIESANDCOLLATE;
+constexpr int32_t kOneEntry = 1;
+constexpr int32_t kAllEntries = 0;
+
+}  // namespace
+
+void ZcPrint::PreparePrintDialog() {
+  if (PrintDialog == nullptr) {
+    CWinApp* app = AfxGetApp();
+    PrintDialog = new CPrintDialog(FALSE, kPrintDialogFlags, app ? app->m_pMainWnd : nullptr);
+  }
+  PrintDialog->m_pd.hDevMode = DevMode;
+  PrintDialog->m_pd.hDevNames = DevNames;
+}
+
+bool ZcPrint::RunPrintDialog() {
+  PreparePrintDialog();
+  const bool confirmed = PrintDialog->DoModal() == IDOK;
+  DevMode = PrintDialog->m_pd.hDevMode;
+  DevNames = PrintDialog->m_pd.hDevNames;
+  if (confirmed) m_PrintDialogConfirmed = true;
+  return confirmed;
+}
+
+HDC ZcPrint::KeptChoiceDc() const {
+  if (!m_PrintDialogConfirmed || DevNames == nullptr || GlobalSize(DevNames) < sizeof(DEVNAMES)) return nullptr;
+  const SIZE_T size = GlobalSize(DevNames);
+  const auto* names = static_cast<const char*>(GlobalLock(DevNames));
+  if (names == nullptr) return nullptr;
+  const auto* record = reinterpret_cast<const DEVNAMES*>(names);
+  // Each text within the block, whatever its offsets say.
+  auto text = [&](WORD offset) {
+    return offset < size ? std::string(names + offset, strnlen(names + offset, size - offset)) : std::string();
+  };
+  const std::string driver = text(record->wDriverOffset);
+  const std::string device = text(record->wDeviceOffset);
+  const std::string output = text(record->wOutputOffset);
+  GlobalUnlock(DevNames);
+  const DEVMODEA* mode = nullptr;
+  if (DevMode != nullptr && GlobalSize(DevMode) >= sizeof(DEVMODEA))
+    mode = static_cast<const DEVMODEA*>(GlobalLock(DevMode));
+  HDC dc = CreateDCA(driver.c_str(), device.c_str(), output.c_str(), mode);
+  if (mode != nullptr) GlobalUnlock(DevMode);
+  return dc;
+}
+
+bool ZcPrint::PageSetup() {
+  if (PageSetupDialog == nullptr) PageSetupDialog = new CPageSetupDialog(PSD_MARGINS, nullptr);
+  PageSetupDialog->m_psd.hDevMode = DevMode;
+  PageSetupDialog->m_psd.hDevNames = DevNames;
+  const bool confirmed = PageSetupDialog->DoModal() == IDOK;
+  DevMode = PageSetupDialog->m_psd.hDevMode;
+  DevNames = PageSetupDialog->m_psd.hDevNames;
+  return !confirmed;
+}
+
+bool ZcPrint::PrintDialogForImage() {
+  if (RunPrintDialog()) {
+    UpdatePrinterMetrics();
+    PrintDialogForPage(kOneEntry);
+  }
+  return false;
+}
+
+bool ZcPrint::PrintDialogForImages() {
+  if (RunPrintDialog()) {
+    UpdatePrinterMetrics();
+    PrintDialogForPage(kAllEntries);
+  }
+  return false;
+}
+
+bool ZcPrint::PrintDialogForPage(int32_t pictureCount) {
+  UpdatePageInfo();
+  PrintCount = pictureCount;
+  if (PageSetupDialog == nullptr) UpdatePrinterMetrics();
+  PreparePrintDialog();
+  SwitchPreview(true);
+  if (ZcEventQue* table = ZcEventQue::Get())
+    table->Send(kPreviewOpened, AsRecipient(), ZcMake<ZcBoolEventData>(true));
+  LayoutAndPrintPhotos(false, false);
+  UpdatePageInfo();
+  return false;
+}
+
+bool ZcPrint::ChooseBeforeJob(bool skipDialog) {
+  PreparePrintDialog();
+  if (skipDialog) return true;
+  if (!RunPrintDialog()) return false;
+  UpdatePrinterMetrics();
+  return true;
+}
+
+bool ZcPrint::PrintSingleImage(bool skipDialog) {
+  if (ChooseBeforeJob(skipDialog) && !PrintBusy) PrintImageJobA();
+  return false;
+}
+
+bool ZcPrint::PrintImagePage(bool skipDialog) {
+  if (ChooseBeforeJob(skipDialog) && !PrintBusy) PrintImageJobB();
+  return false;
+}
+
+bool ZcPrint::PrintTextWithDialog(const ZcString& text, bool skipDialog, const ZcString& title, bool withDate,
+                                  bool withPageNumbers, int32_t tabWidth) {
+  if (!ChooseBeforeJob(skipDialog) || PrintBusy) return true;
+  return PrintTextJob(text, title, withDate, withPageNumbers, tabWidth);
+}

@@ -1,0 +1,22 @@
+#pragma once
+// One entry of the print module's print list: an image to print, or the file
+// it comes from, and where the photo layout placed it. Copies share the image
+// (a reference each) and copy every other field.
+
+#include <cstdint>
+
+#include "foundation/ZcRect.h"
+#include "foundation/ZcReferenceCounted.h"
+#include "foundation/ZcString.h"
+#include "image/core/ZcImage.h"
+
+struct ZcPrintItem {
+  ZcPtr<ZcImage> Image;  // null until given or loaded from Path
+  ZcString Path;         // the image file's path; empty for an item made from an image
+  ZcString FileName;     // the file name of Path, filled when first asked for
+  ZcString Folder;       // the folder of Path, filled the same way
+  ZcRect PlacedRect;     // where the image goes on its page, in printer dots
+  ZcRect PageImageRect;  // PlacedRect scaled to the module's page image
+  int32_t Page = 0;      // the layout page that holds the item
+  bool Turned = false;   // drawn with width and height exchanged
+};
