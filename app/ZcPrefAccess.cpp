@@ -223,13 +223,30 @@ bool SyncFolderPref(ZcString& path) {
   return changed;
 }
 
-bool QueryInt32Event(int32_t& value, ZcID code) {
+namespace {
+
+// The first answer to a query of `code` sent without payload and sender.
+ZcPtr<ZcEventData> Ask(ZcID code) {
   ZcEventQue* table = ZcEventQue::Get();
-  if (!table) return false;
-  const ZcPtr<ZcEventData> reply = table->Send(code, nullptr, ZcPtr<ZcEventData>(), true);
+  if (!table) return ZcPtr<ZcEventData>();
+  return table->Send(code, nullptr, ZcPtr<ZcEventData>(), true);
+}
+
+}  // namespace
+
+bool QueryInt32Event(int32_t& value, ZcID code) {
+  const ZcPtr<ZcEventData> reply = Ask(code);
   const auto* number = ZcEventCast<ZcInt32EventData>(reply);
   if (!number) return false;
   value = number->value;
+  return true;
+}
+
+bool QueryBoolEvent(bool& value, ZcID code) {
+  const ZcPtr<ZcEventData> reply = Ask(code);
+  const auto* flag = ZcEventCast<ZcBoolEventData>(reply);
+  if (!flag) return false;
+  value = flag->value;
   return true;
 }
 

@@ -99,6 +99,9 @@ bool SyncFolderPref(ZcString& path);
 // Asks the event table for a 32-bit integer under `code`: true, and `value`
 // set, when the first answer is a ZcInt32EventData.
 bool QueryInt32Event(int32_t& value, ZcID code);
+// The same for a flag: true, and `value` set, when the first answer is a
+// ZcBoolEventData (or a payload derived from it, read by its first value).
+bool QueryBoolEvent(bool& value, ZcID code);
 
 // Replaces the global store by an empty one that reads no file (for tests).
 void ForgetPrefs();

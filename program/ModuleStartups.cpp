@@ -41,6 +41,7 @@
 #include "ui/controls/ZcProgressBar.h"
 #include "ui/controls/ZcStatusBar.h"
 #include "ui/dialogs/ZcFileDialog.h"
+#include "ui/extra/view/ZcImageWindow.h"
 #include "ui/skin/ZcSkinStartup.h"
 #include "ui/win/ZcWin.h"
 
@@ -102,6 +103,7 @@ constexpr ModuleStartup kModuleStartups[] = {
     &ZcProgressControlsUnitStartup,
     &ZcStatusBarUnitStartup,
     &ZcFileDialogUnitStartup,
+    &ZcImageWindowUnitStartup,
     // Printing, over the windows.
     &ZcPrintUnitStartup,
     // The folder set stays last: its start-up hook is the last of list 3.

@@ -12,55 +12,17 @@
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 
-#include <atomic>
 #include <cstdlib>
-#include <new>
 #include <string>
 #include <vector>
 
 #include "app/ZcApp.h"
+#include "benchmarks/ui/AllocationCounter.h"
 #include "image/typed/ZcTypedImage.h"
 #include "platform/testing/HeadlessDriver.h"
 #include "platform/win32/User32.h"
 #include "ui/skin/ZcUIMap.h"
 #include "ui/win/ZcWin.h"
-
-namespace {
-
-std::atomic<int64_t> g_Allocations{0};
-
-}  // namespace
-
-// The replacement pair works on malloc and free; the compiler, seeing both
-// inlined, takes them for a mismatch.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-namespace {
-
-void* CountedAlloc(std::size_t size) noexcept {
-  g_Allocations.fetch_add(1, std::memory_order_relaxed);
-  return std::malloc(size ? size : 1);
-}
-
-}  // namespace
-
-void* operator new(std::size_t size) {
-  if (void* block = CountedAlloc(size)) return block;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-  if (void* block = CountedAlloc(size)) return block;
-  throw std::bad_alloc();
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return CountedAlloc(size); }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return CountedAlloc(size); }
-void operator delete(void* block) noexcept { std::free(block); }
-void operator delete[](void* block) noexcept { std::free(block); }
-void operator delete(void* block, std::size_t) noexcept { std::free(block); }
-void operator delete[](void* block, std::size_t) noexcept { std::free(block); }
-void operator delete(void* block, const std::nothrow_t&) noexcept { std::free(block); }
-void operator delete[](void* block, const std::nothrow_t&) noexcept { std::free(block); }
-#pragma GCC diagnostic pop
 
 namespace {
 
@@ -187,13 +149,13 @@ void BM_RedrawWindowTree(benchmark::State& state) {
   Tree tree(state.range(0) != 0);
   // The first redraw makes the buffers and the text layouts.
   tree.Redraw();
-  const int64_t before = g_Allocations.load();
+  const int64_t before = AllocationCount();
   int64_t redraws = 0;
   for (auto _ : state) {
     tree.Redraw();
     ++redraws;
   }
-  const int64_t allocations = g_Allocations.load() - before;
+  const int64_t allocations = AllocationCount() - before;
   state.counters["windows"] = static_cast<double>(tree.windows.size());
   state.counters["allocs_per_redraw"] = redraws ? static_cast<double>(allocations) / redraws : 0.0;
 }

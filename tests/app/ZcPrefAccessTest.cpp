@@ -301,4 +301,28 @@ TEST_F(PrefAccessTest, QueryInt32EventTakesOnlyAnIntegerFirstAnswer) {
   EXPECT_EQ(value, 3);
 }
 
+TEST_F(PrefAccessTest, QueryBoolEventTakesOnlyAFlagFirstAnswer) {
+  struct Case {
+    const char* code;
+    ZcPtr<ZcEventData> answer;  // null: nobody answers
+    bool answered;
+    bool value;
+  };
+  const Case cases[] = {
+      {"TSb1", Payload<ZcBoolEventData>(true), true, true},
+      {"TSb2", Payload<ZcBoolEventData>(false), true, false},
+      // A pair reads by its first value.
+      {"TSb3", Payload<ZcBoolPairEventData>(false, true), true, false},
+      {"TSb4", Payload<ZcInt32EventData>(1), false, true},
+      {"TSb5", ZcPtr<ZcEventData>(), false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    Answerer answerer(c.code, 5, c.answer);
+    bool value = true;
+    EXPECT_EQ(QueryBoolEvent(value, CodeOf(c.code)), c.answered);
+    EXPECT_EQ(value, c.value);
+  }
+}
+
 }  // namespace

@@ -71,3 +71,23 @@ inline std::string ReadBody(ZcInlineSerialization& object, const std::string& te
   object.Read(stream);
   return stream.Rest();
 }
+
+// The text with every run of blanks and line ends made one blank, and none
+// at the ends: a written body compared on one line.
+inline std::string Flat(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    const bool blank = c == ' ' || c == '\t' || c == '\r' || c == '\n';
+    if (blank && (out.empty() || out.back() == ' ')) continue;
+    out += blank ? ' ' : c;
+  }
+  if (!out.empty() && out.back() == ' ') out.pop_back();
+  return out;
+}
+
+// The keywords of the object's fields in list order.
+inline std::vector<std::string> FieldNames(const ZcInlineSerialization& object) {
+  std::vector<std::string> names;
+  for (uint32_t i = 0; i < object.FieldCount(); ++i) names.push_back(object.FieldAt(i)->GetName().Std());
+  return names;
+}

@@ -34,6 +34,7 @@
 #include "ui/controls/ZcProgressBar.h"
 #include "ui/controls/ZcStatusBar.h"
 #include "ui/controls/ZcTextBox.h"
+#include "ui/extra/view/ZcImageWindow.h"
 #include "ui/skin/ZcUIMap.h"
 
 inline void RegisterLayoutClasses() {
@@ -62,6 +63,7 @@ inline void RegisterLayoutClasses() {
       {"ZcProgressBar", &ZcProgressBar::RegisterClass},
       {"ZcStatusBar", &ZcStatusBar::RegisterClass},
       {"ZcPopupHelpWindow", &ZcPopupHelpWindow::RegisterClass},
+      {"ZcImageWindow", &ZcImageWindow::RegisterClass},
   };
   for (const auto& [name, registerClass] : layoutClasses)
     if (!GetClassRegistry().Lookup(ZcString(name))) registerClass(true);

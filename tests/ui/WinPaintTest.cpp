@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "image/typed/ZcTypedImage.h"
 #include "platform/win32/Gdi32.h"
@@ -183,6 +184,52 @@ TEST_F(WinPaintTest, PaintRectShowsOneAreaOfTheChosenPicture) {
     EXPECT_EQ(ScreenAt(child, 10, 10), c.expected);
     EXPECT_EQ(ScreenAt(child, 20, 10), kUnpainted);
     EXPECT_FALSE(GetUpdateRect(child.NativeWindow(), nullptr, FALSE));
+    host->ChildWindows().List().clear();
+  }
+}
+
+// Marks the picture it is handed for the overlay, so the screen shows
+// whether the mark went into the picture that was painted.
+class OverlayProbeWin : public ZcWin {
+ public:
+  void DrawOverlay(ZcImage* image) override {
+    handed.push_back(image);
+    if (image) image->PutPixelRgba32(Pixel(0, 0, 0, 255), 7, 7);
+  }
+  std::vector<ZcImage*> handed;
+};
+
+TEST_F(WinPaintTest, EveryPicturePaintedGoesThroughTheOverlayFirst) {
+  struct Case {
+    const char* name;
+    bool composite;
+    bool window;
+    bool layer;
+    char painted;  // 'c' composite, 'w' window buffer, 'l' layer
+  };
+  const Case cases[] = {
+      {"window buffer first", true, true, true, 'w'},
+      {"then the composite", true, false, true, 'c'},
+      {"then the layer", false, false, true, 'l'},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ZcPtr<OverlayProbeWin> probe =
+        Configure(ZcPtr<OverlayProbeWin>::Adopt(new OverlayProbeWin()), ZcPoint(40, 40), ZcPoint(0, 0), false);
+    ZcWin& child = Child(probe);
+    child.Buffer() = c.composite ? SolidPicture(40, 40, kBlue) : nullptr;
+    child.OpaqueCanvas() = c.window ? SolidPicture(40, 40, kRed) : nullptr;
+    child.TransparentCanvas() = c.layer ? SolidPicture(40, 40, kGreen) : nullptr;
+    ZcImage* painted = c.painted == 'c' ? child.Buffer().Get()
+                       : c.painted == 'w' ? child.OpaqueCanvas().Get()
+                                          : child.TransparentCanvas().Get();
+    probe->handed.clear();
+    FillFrame(kUnpainted);
+    child.DirtyRect() = ZcRect(0, 0, 39, 39);
+    child.PaintWindow();
+    EXPECT_EQ(probe->handed, std::vector<ZcImage*>{painted});
+    EXPECT_EQ(ScreenAt(child, 7, 7), RGB(0, 0, 0));
+    EXPECT_NE(ScreenAt(child, 8, 8), kUnpainted);
     host->ChildWindows().List().clear();
   }
 }

@@ -23,24 +23,6 @@ class WinTest : public UiTest {};
 
 ZcPtr<ZcWin> NewWin() { return ZcPtr<ZcWin>::Adopt(new ZcWin()); }
 
-// The written body with its layout reduced to single blanks.
-std::string Flat(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    const bool blank = c == ' ' || c == '\t' || c == '\r' || c == '\n';
-    if (blank && (out.empty() || out.back() == ' ')) continue;
-    out += blank ? ' ' : c;
-  }
-  if (!out.empty() && out.back() == ' ') out.pop_back();
-  return out;
-}
-
-std::vector<std::string> FieldNames(const ZcInlineSerialization& object) {
-  std::vector<std::string> names;
-  for (uint32_t i = 0; i < object.FieldCount(); ++i) names.push_back(object.FieldAt(i)->GetName().Std());
-  return names;
-}
-
 bool Lists(ZcID code, const ZcEventRecipient* recipient) {
   for (const auto& entry : ZcEventQue::Get()->SubscriptionsOf(code)) {
     if (entry.recipient == recipient) return true;

@@ -83,10 +83,13 @@ void ZcWin::PaintWindow() {
   PAINTSTRUCT paint{};
   HDC dc = BeginPaint(m_NativeWindow, &paint);
   if (!m_NeverDraw.Value()) {
+    // Every picture gets the overlay just before it goes to the screen.
     const ZcPoint size = m_Size.Value();
     if (ZcImage* window = m_OpaqueCanvas.Get()) {
+      DrawOverlay(window);
       DrawBetweenBands(*window, dc, size.x, size.y);
     } else if (ZcImage* composite = m_Buffer.Get()) {
+      DrawOverlay(composite);
       DrawBetweenBands(*composite, dc, size.x, size.y);
     } else if (ZcImage* layer = m_TransparentCanvas.Get()) {
       DrawOverlay(layer);

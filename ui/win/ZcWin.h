@@ -301,8 +301,10 @@ class ZcWin : public ZcInlineSerialization, public ZcEventRecipient {
   void SetBackImage(const ZcPtr<ZcImage>& image, bool redraw);
 
   // --- Zoom (WinZoom.cpp) ----------------------------------------------------------
-  // The zoom factor as given; the whole window is redrawn.
-  void SetZoom(double zoom, bool redraw);
+  // The zoom factor as given; the whole window is redrawn. The ZoomEvent
+  // branch sets its factors through this, so a window class that keeps more
+  // in step with the zoom replaces it.
+  virtual void SetZoom(double zoom, bool redraw);
   // The scroll bars brought in line with the zoom; nothing in a plain window.
   virtual void UpdateScrollBars() {}
 

@@ -1,0 +1,3 @@
+#include "ui/extra/view/ZcMouseEventData.h"
+
+ZcString ZcMouseEventData::GetClassName() const { return "ZcMouseEventData"; }
