@@ -7,6 +7,7 @@
 #include "codecs/common/ZcImageCodecUnit.h"
 #include "codecs/more/WavePreview.h"
 #include "codecs/more/WaveReader.h"
+#include "codecs/more/WaveWriter.h"
 #include "foundation/ZcCodecList.h"
 #include "foundation/ZcDebug.h"
 #include "foundation/ZcStream.h"
@@ -72,9 +73,13 @@ bool ZcCodecWave::Read(ZcStream& stream, ZcPtr<ZcStreamable>& result, ZcPtr<ZcSt
   return outcome.whole && !outcome.cancelled;
 }
 
-bool ZcCodecWave::Write(ZcStream& /*stream*/, ZcStreamable* /*object*/, ZcPtr<ZcStreamingInfo>& /*info*/,
-                        ZcProgressMgr* /*progress*/) {
-  return false;
+bool ZcCodecWave::Write(ZcStream& stream, ZcStreamable* object, ZcPtr<ZcStreamingInfo>& /*info*/,
+                        ZcProgressMgr* progress) {
+  // The image is only checked: what is written is the kept sound.
+  ZcAssert(AsImage(object) != nullptr, "image != nil");
+  if (m_Busy) return false;
+  BusyScope busy(m_Busy);
+  return WriteWaveSound(stream, m_Sound, progress);
 }
 
 bool ZcCodecWave::RegisterCreator(bool starting) {

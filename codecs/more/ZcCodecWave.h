@@ -40,6 +40,10 @@ class ZcCodecWave : public ZcCodec {
   // runs on this object.
   bool Read(ZcStream& stream, ZcPtr<ZcStreamable>& result, ZcPtr<ZcStreamingInfo>& info,
             ZcProgressMgr* progress) override;
+  // Writes the kept sound with its hum removed (WaveWriter.h); `object`
+  // should be an image but is not used. False when nothing was kept, after
+  // a cancel (the file is then whole), on a stream error, or while a read or
+  // write runs on this object.
   bool Write(ZcStream& stream, ZcStreamable* object, ZcPtr<ZcStreamingInfo>& info,
              ZcProgressMgr* progress) override;
 

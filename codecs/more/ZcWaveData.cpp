@@ -62,6 +62,7 @@ void ZcWaveArray<T>::Release() {
 
 template class ZcWaveArray<uint8_t>;
 template class ZcWaveArray<int16_t>;
+template class ZcWaveArray<float>;
 
 bool ZcWaveData::Assign(const ZcWaveData& other) {
   if (&other == this) return true;

@@ -47,6 +47,7 @@ class ZcWaveArray {
 
 extern template class ZcWaveArray<uint8_t>;
 extern template class ZcWaveArray<int16_t>;
+extern template class ZcWaveArray<float>;
 
 // The record, fields in the order of the file. Ids hold the four bytes as
 // they stand in the file. A new record holds no sound: every number 0, the

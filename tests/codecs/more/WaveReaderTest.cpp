@@ -275,20 +275,33 @@ class ReenterAtStep : public ZcEventRecipient {
   ZcCodecWave& m_Codec;
 };
 
-TEST(WaveReaderTest, AReadOrWriteEnteredDuringAReadAnswersFalseAndChangesNothing) {
+TEST(WaveReaderTest, AReadOrWriteEnteredDuringAReadOrWriteAnswersFalseAndChangesNothing) {
   ZcShellCapture shell;
   ZcPtr<ZcProgressMgr> manager = ZcMake<ZcProgressMgr>();
-  ZcCodecWave codec;
-  ReenterAtStep reenter(codec);
-  const WaveRead read = ReadWave(codec, RiffWave(PcmFormatChunk(8000) + Chunk("data", Frames(Ramp(3)))), manager.Get());
-  ASSERT_TRUE(reenter.tried);
-  EXPECT_FALSE(reenter.innerAnswer);
-  EXPECT_FALSE(reenter.innerStored);
-  EXPECT_FALSE(reenter.innerWrite);
-  EXPECT_EQ(reenter.innerWrote, 0u);
-  EXPECT_TRUE(read.answer);
-  EXPECT_EQ(codec.Sound().sampleRate, 8000u);
-  EXPECT_TRUE(ChannelsHold(codec.Sound(), 0, Ramp(3)));
+  const std::string file = RiffWave(PcmFormatChunk(8000) + Chunk("data", Frames(Ramp(3))));
+  for (const bool outerWrite : {false, true}) {
+    SCOPED_TRACE(outerWrite ? "during a write" : "during a read");
+    ZcCodecWave codec;
+    if (outerWrite) {
+      ASSERT_TRUE(ReadWave(codec, file).answer);
+    }
+    ReenterAtStep reenter(codec);
+    if (outerWrite) {
+      const WaveWrite write = WriteWave(codec, manager.Get());
+      EXPECT_TRUE(write.answer);
+      EXPECT_EQ(write.bytes.size(), 44u + 12);
+    } else {
+      EXPECT_TRUE(ReadWave(codec, file, manager.Get()).answer);
+    }
+    ASSERT_TRUE(reenter.tried);
+    EXPECT_FALSE(reenter.innerAnswer);
+    EXPECT_FALSE(reenter.innerStored);
+    EXPECT_FALSE(reenter.innerWrite);
+    EXPECT_EQ(reenter.innerWrote, 0u);
+    EXPECT_EQ(codec.Sound().sampleRate, 8000u);
+    EXPECT_TRUE(ChannelsHold(codec.Sound(), 0, Ramp(3)));
+  }
+  EXPECT_TRUE(shell.Shown().empty());
 }
 
 // --- Clearing the kept sound -------------------------------------------------------
