@@ -28,6 +28,18 @@ constexpr uint32_t kFramesPerStep = 1024;
 // Frames read in one block: a whole number of progress steps.
 constexpr uint32_t kFramesPerBlock = 16 * kFramesPerStep;
 
+// Frames of two little-endian 16-bit values into the two channels. The
+// three blocks never overlap; saying so lets the compiler split many frames
+// at a time.
+void SplitFrames(const uint8_t* __restrict frames, uint32_t count, int16_t* __restrict left,
+                 int16_t* __restrict right) {
+  for (uint32_t i = 0; i < count; ++i) {
+    const uint8_t* frame = frames + i * kFrameBytes;
+    left[i] = static_cast<int16_t>(frame[0] | frame[1] << 8);
+    right[i] = static_cast<int16_t>(frame[2] | frame[3] << 8);
+  }
+}
+
 class WaveStreamReader {
  public:
   WaveStreamReader(ZcStream& stream, ZcWaveData& sound, ZcImage& picture, ZcProgressMgr* progress)
@@ -161,11 +173,11 @@ void WaveStreamReader::ReadFrames(uint32_t first, uint32_t frames, CodecProgress
   for (uint32_t done = 0; done < frames;) {
     const uint32_t count = std::min(frames - done, kFramesPerBlock);
     ReadBlockZeroFilled(m_Stream, block, count * kFrameBytes);
-    for (uint32_t i = 0; i < count; ++i) {
-      if ((done + i) % kFramesPerStep == 0) report.Step(static_cast<int32_t>(done + i));
-      const uint8_t* frame = block + i * kFrameBytes;
-      left[done + i] = static_cast<int16_t>(frame[0] | frame[1] << 8);
-      right[done + i] = static_cast<int16_t>(frame[2] | frame[3] << 8);
+    // A block starts on a step: one step every 1024 frames of the chunk.
+    for (uint32_t step = 0; step < count; step += kFramesPerStep) {
+      report.Step(static_cast<int32_t>(done + step));
+      const uint32_t end = std::min(count, step + kFramesPerStep);
+      SplitFrames(block + step * kFrameBytes, end - step, left + done + step, right + done + step);
     }
     done += count;
   }
