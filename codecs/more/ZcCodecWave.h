@@ -44,8 +44,7 @@ class ZcCodecWave : public ZcCodec {
   // should be an image but is not used. False when nothing was kept, after
   // a cancel (the file is then whole), on a stream error, or while a read or
   // write runs on this object.
-  bool Write(ZcStream& stream, ZcStreamable* object, ZcPtr<ZcStreamingInfo>& info,
-             ZcProgressMgr* progress) override;
+  bool Write(ZcStream& stream, ZcStreamable* object, ZcPtr<ZcStreamingInfo>& info, ZcProgressMgr* progress) override;
 
   const ZcWaveData& Sound() const { return m_Sound; }
 

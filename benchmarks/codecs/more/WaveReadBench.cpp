@@ -174,11 +174,11 @@ void BM_WavePictureOnly(benchmark::State& state) {
         ZcPtr<ZcImage>::Adopt(new ZcTypedImage<ZcRgb24Pixel>(kWavePictureWidth, kWavePictureHeight));
     picture->FillRegion(ZcRgbaFloats(1.0f, 1.0f, 1.0f, 1.0f));
     ZcRichText text;
-    for (const WaveInfoLine& line : WaveFormatLines(sound, ZcString("bench.wav"))) DrawWaveInfoLine(text, *picture, line);
+    for (const WaveInfoLine& line : WaveFormatLines(sound, ZcString("bench.wav")))
+      DrawWaveInfoLine(text, *picture, line);
     DrawWaveInfoLine(text, *picture, WaveSamplesLine(sound.sampleCount));
     DrawWavePlot(*picture, sound.firstChannel.Data(), sound.sampleCount);
-    DrawWavePeriodAverage(*picture,
-                          WavePeriodAverage(sound.sampleRate, sound.firstChannel.Data(), sound.sampleCount));
+    DrawWavePeriodAverage(*picture, WavePeriodAverage(sound.sampleRate, sound.firstChannel.Data(), sound.sampleCount));
     benchmark::DoNotOptimize(picture.Get());
   }
 }

@@ -1,12 +1,11 @@
 // The WAVE codec as the codec framework sees it: identification, file types,
 // class acceptance, copies, and its place in the program's codec choice.
 
-#include "codecs/more/ZcCodecWave.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "codecs/more/ZcCodecWave.h"
 #include "foundation/ZcCodecList.h"
 #include "foundation/ZcMemoryStream.h"
 #include "tests/codecs/common/support/CodecCorpus.h"

@@ -52,7 +52,8 @@ TEST(WaveCorpusTest, SoxFilesKeepTheirFieldsAndTheirDataBytesAsFrames) {
   for (const SoundEntry& entry : ReadSoundTable()) {
     SCOPED_TRACE(entry.file + " (" + entry.note + ")");
     ZcShellCapture shell;
-    const CodecReadResult read = ReadThroughCodecChoice(ZcReadTestFile(MoreCorpusFolder() + "/" + entry.file), entry.file);
+    const CodecReadResult read =
+        ReadThroughCodecChoice(ZcReadTestFile(MoreCorpusFolder() + "/" + entry.file), entry.file);
     EXPECT_TRUE(read.answer);
     ASSERT_NE(read.Image(), nullptr);
     EXPECT_EQ(read.Image()->GetTypeName().Std(), "ZcImageRgb24");
@@ -85,8 +86,8 @@ TEST(WaveCorpusTest, SoxFilesKeepTheirFieldsAndTheirDataBytesAsFrames) {
 TEST(WaveCorpusTest, TheStereoFileAt44100GivesA735PointPeriodTrace) {
   CodecChoiceScope codecs;
   ZcShellCapture shell;
-  const CodecReadResult read = ReadThroughCodecChoice(
-      ZcReadTestFile(MoreCorpusFolder() + "/wave-s16-stereo-44100.wav"), "wave-s16-stereo-44100.wav");
+  const CodecReadResult read = ReadThroughCodecChoice(ZcReadTestFile(MoreCorpusFolder() + "/wave-s16-stereo-44100.wav"),
+                                                      "wave-s16-stereo-44100.wav");
   ASSERT_NE(read.Image(), nullptr);
   const ZcWaveData& sound = ListedWaveCodec()->Sound();
   const std::vector<double> average = WavePeriodAverage(sound.sampleRate, sound.firstChannel.Data(), sound.sampleCount);

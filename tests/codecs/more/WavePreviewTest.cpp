@@ -1,8 +1,6 @@
 // The picture of a WAVE read: the plot's mapping, frame and markers, the
 // period average, and the info lines.
 
-#include "codecs/more/WavePreview.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "codecs/more/WavePreview.h"
 #include "codecs/more/ZcWaveData.h"
 #include "image/core/ZcImage.h"
 #include "image/typed/ZcTypedImage.h"
@@ -63,13 +62,37 @@ TEST(WavePreviewTest, ValuesMapToRowsByTruncation) {
     int32_t row;
   } cases[] = {
       // the sample plot
-      {0, 110, 110}, {1, 110, 110}, {102, 110, 110}, {-1, 110, 109}, {103, 110, 111}, {8191, 110, 189},
-      {8192, 110, 190}, {8294, 110, 190}, {8295, 110, 191}, {-8191, 110, 30}, {-8192, 110, 29}, {9215, 110, 199},
-      {9216, 110, 200}, {-11366, 110, 0}, {-11264, 110, 0}, {-11367, 110, -1}, {-32768, 110, -210},
+      {0, 110, 110},
+      {1, 110, 110},
+      {102, 110, 110},
+      {-1, 110, 109},
+      {103, 110, 111},
+      {8191, 110, 189},
+      {8192, 110, 190},
+      {8294, 110, 190},
+      {8295, 110, 191},
+      {-8191, 110, 30},
+      {-8192, 110, 29},
+      {9215, 110, 199},
+      {9216, 110, 200},
+      {-11366, 110, 0},
+      {-11264, 110, 0},
+      {-11367, 110, -1},
+      {-32768, 110, -210},
       {32767, 110, 429},
       // the period average
-      {0, 55, 55}, {-0.001, 55, 54}, {102.39, 55, 55}, {102.4, 55, 56}, {1024, 55, 65}, {-1024, 55, 44},
-      {14746, 55, 199}, {14848, 55, 200}, {-5632, 55, 0}, {-5734, 55, 0}, {-5735, 55, -1}, {32767, 55, 374},
+      {0, 55, 55},
+      {-0.001, 55, 54},
+      {102.39, 55, 55},
+      {102.4, 55, 56},
+      {1024, 55, 65},
+      {-1024, 55, 44},
+      {14746, 55, 199},
+      {14848, 55, 200},
+      {-5632, 55, 0},
+      {-5734, 55, 0},
+      {-5735, 55, -1},
+      {32767, 55, 374},
       {-32768, 55, -265},
   };
   for (const auto& c : cases) EXPECT_EQ(WavePlotRow(c.value, c.baseLine), c.row) << c.value << " over " << c.baseLine;
@@ -85,8 +108,8 @@ TEST(WavePreviewTest, TheFrameIsAClosedOutlineUnderTheMarkers) {
     for (int32_t y = 30; y <= 190; ++y) EXPECT_EQ(At(*picture, x, y), kBlue) << x << ", " << y;
   }
   EXPECT_EQ(CountOf(*picture, kBlue), 2u * 161);
-  for (const auto& corner : {std::make_pair(10, 30), std::make_pair(590, 30), std::make_pair(590, 190),
-                             std::make_pair(10, 190)}) {
+  for (const auto& corner :
+       {std::make_pair(10, 30), std::make_pair(590, 30), std::make_pair(590, 190), std::make_pair(10, 190)}) {
     EXPECT_EQ(At(*picture, corner.first, corner.second), kGrey) << corner.first << ", " << corner.second;
   }
   EXPECT_EQ(At(*picture, 11, 31), kWhite);
@@ -126,7 +149,7 @@ TEST(WavePreviewTest, PeriodsStartEvery60thOfASecondAfterFrame1200) {
   const struct {
     uint32_t rate;
     uint32_t length;
-  } lengths[] = {{0, 0},     {59, 0},     {60, 1},     {119, 1},    {120, 2},    {8000, 133},
+  } lengths[] = {{0, 0},       {59, 0},      {60, 1},      {119, 1},     {120, 2},      {8000, 133},
                  {11025, 183}, {22050, 367}, {44100, 735}, {48000, 800}, {96000, 1600}, {4294967295u, 71582788}};
   for (const auto& c : lengths) EXPECT_EQ(WavePeriodLength(c.rate), c.length) << c.rate;
 
@@ -241,9 +264,9 @@ TEST(WavePreviewTest, EachLineIsDrawnAtItsPointInItsColour) {
     double x, y;
     int32_t height;
     Rgb colour;
-  } expected[] = {{20, 2, 14, {63, 63, 63}},  {100, 4, 12, kBlue},  {140, 4, 12, {0, 0, 0}},
-                  {180, 4, 12, {0, 0, 0}},    {260, 4, 12, {0, 0, 0}}, {360, 4, 12, {0, 0, 0}},
-                  {420, 4, 12, {0, 0, 0}},    {480, 4, 12, {204, 204, 204}}};
+  } expected[] = {{20, 2, 14, {63, 63, 63}}, {100, 4, 12, kBlue},          {140, 4, 12, {0, 0, 0}},
+                  {180, 4, 12, {0, 0, 0}},   {260, 4, 12, {0, 0, 0}},      {360, 4, 12, {0, 0, 0}},
+                  {420, 4, 12, {0, 0, 0}},   {480, 4, 12, {204, 204, 204}}};
   ASSERT_EQ(lines.size(), 8u);
   for (size_t i = 0; i < lines.size(); ++i) {
     SCOPED_TRACE(lines[i].text.Std());

@@ -66,18 +66,20 @@ TEST(WaveReaderTest, TheWalkTakesEveryChunkWholeWithItsPadByte) {
   };
   const Case cases[] = {
       {"LIST and fact between the format and the data",
-       RiffWave(pcm + Chunk("LIST", "INFOISFT" + Le32(4) + std::string("sox", 4)) + Chunk("fact", Le32(3)) + Chunk("data", Frames(three))),
+       RiffWave(pcm + Chunk("LIST", "INFOISFT" + Le32(4) + std::string("sox", 4)) + Chunk("fact", Le32(3)) +
+                Chunk("data", Frames(three))),
        3, 12},
       {"an odd LIST and its pad byte before the data",
        RiffWave(pcm + Chunk("LIST", "odd") + std::string(1, '\0') + Chunk("data", Frames(three))), 3, 12},
       {"data of 10 bytes: 2 frames, the 2 spare bytes passed over, then 1 more frame",
        RiffWave(pcm + Chunk("data", Frames(Ramp(2)) + "zz") + Chunk("data", Frames({{2, -3}}))), 3, 4},
       {"data of 7 bytes, its pad, then a further chunk",
-       RiffWave(pcm + Chunk("data", Frames({{0, -1}}) + "abc") + std::string(1, '\0') + Chunk("data", Frames({{1, -2}, {2, -3}}))),
+       RiffWave(pcm + Chunk("data", Frames({{0, -1}}) + "abc") + std::string(1, '\0') +
+                Chunk("data", Frames({{1, -2}, {2, -3}}))),
        3, 8},
       {"data before the format", RiffWave(Chunk("data", Frames(three)) + pcm), 3, 12},
-      {"\"DATA\" in capitals is no data chunk", RiffWave(pcm + Chunk("DATA", Frames(Ramp(5))) + Chunk("data", Frames(three))),
-       3, 12},
+      {"\"DATA\" in capitals is no data chunk",
+       RiffWave(pcm + Chunk("DATA", Frames(Ramp(5))) + Chunk("data", Frames(three))), 3, 12},
       {"a format chunk of 12 bytes is passed over",
        RiffWave(Chunk("fmt ", FormatFields(1, 2, 8000, 32000, 4, 16).substr(0, 12)) + Chunk("data", Frames(three))), 3,
        12},
@@ -105,7 +107,7 @@ TEST(WaveReaderTest, TheFormatChunkFillsTheFieldsAndDataChunksAppend) {
       // "fmt ", 18 bytes: tag 3, 0 channels, 11025 Hz, 0xFFFFFFFF B/s, block 65535, bits -1, two further bytes
       Chunk("fmt ", FormatFields(3, 0, 11025, 0xFFFFFFFF, 0xFFFF, -1) + "\x01\x02") +
       Chunk("data", Frames({{-32768, 32767}, {-1, 4660}})) +  // 8 bytes: 2 frames
-      Chunk("data", Frames({{5, 6}, {7, 8}, {9, 10}})));     // 12 bytes: 3 more
+      Chunk("data", Frames({{5, 6}, {7, 8}, {9, 10}})));      // 12 bytes: 3 more
   const WaveRead read = ReadWave(codec, file);
   EXPECT_TRUE(read.answer);
   const ZcWaveData& sound = codec.Sound();
@@ -166,7 +168,8 @@ TEST(WaveReaderTest, AFileEndingInsideAChunkKeepsItsWholeFramesAndAnswersFalse) 
       // a chunk head of 5 bytes at the end
       {"half a chunk head", RiffWave(pcm + Chunk("data", Frames(Ramp(3))) + "LIST\x01"), 3},
       // the format chunk claims 0xFFFFFFFF bytes: its fields and what follows
-      {"format size 0xFFFFFFFF", RiffWave(Chunk("fmt ", 0xFFFFFFFF, FormatFields(1, 2, 8000, 32000, 4, 16) + "rest")), 0},
+      {"format size 0xFFFFFFFF", RiffWave(Chunk("fmt ", 0xFFFFFFFF, FormatFields(1, 2, 8000, 32000, 4, 16) + "rest")),
+       0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -319,7 +322,7 @@ TEST(WaveReaderTest, TheKeptSamplesAreClearedWhenANewReadReplacesThemAndWhenTheC
   auto codec = std::make_unique<ZcCodecWave>();
   // 100 frames, and a format chunk with 2 further bytes.
   ASSERT_TRUE(ReadWave(*codec, RiffWave(Chunk("fmt ", FormatFields(1, 2, 8000, 32000, 4, 16) + "xy") +
-                                         Chunk("data", Frames(Ramp(100)))))
+                                        Chunk("data", Frames(Ramp(100)))))
                   .answer);
   uint64_t before = SoundBytesCleared();
   ASSERT_TRUE(ReadWave(*codec, RiffWave(PcmFormatChunk(8000) + Chunk("data", Frames(Ramp(10))))).answer);
@@ -349,9 +352,10 @@ TEST(WaveReaderTest, DamagedFilesReadToACleanEnd) {
   // A 1 KB file whose data chunk claims 4 GiB.
   RunDamageTest("data-size-ffffffff.wav", RiffWave(pcm + Chunk("data", 0xFFFFFFFF, Frames(Ramp(250)))), span);
   RunDamageTest("riff-size-fffffff0.wav", RiffWave(0xFFFFFFF0, pcm + Chunk("data", Frames(Ramp(250)))), span);
-  RunDamageTest("format-size-ffffffff.wav",
-                RiffWave(Chunk("fmt ", 0xFFFFFFFF, FormatFields(1, 2, 44100, 176400, 4, 16)) + Chunk("data", Frames(Ramp(250)))),
-                span);
+  RunDamageTest(
+      "format-size-ffffffff.wav",
+      RiffWave(Chunk("fmt ", 0xFFFFFFFF, FormatFields(1, 2, 44100, 176400, 4, 16)) + Chunk("data", Frames(Ramp(250)))),
+      span);
 }
 
 }  // namespace

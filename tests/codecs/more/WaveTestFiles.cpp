@@ -17,7 +17,9 @@ std::string Le16(int32_t value) {
   return std::string{static_cast<char>(bits & 0xFF), static_cast<char>(bits >> 8)};
 }
 
-std::string Le32(uint32_t value) { return Le16(static_cast<int32_t>(value & 0xFFFF)) + Le16(static_cast<int32_t>(value >> 16)); }
+std::string Le32(uint32_t value) {
+  return Le16(static_cast<int32_t>(value & 0xFFFF)) + Le16(static_cast<int32_t>(value >> 16));
+}
 
 std::string Chunk(const std::string& id, const std::string& body) {
   return Chunk(id, static_cast<uint32_t>(body.size()), body);

@@ -66,23 +66,30 @@ TEST(WaveWriterTest, TheKeptSoundGoesOutWithHumRemovedUnderSizesThatMatchIt) {
   const std::string pcm8000 = PcmFormatChunk(8000);  // tag 1, stereo, 8000 Hz, 32000 B/s, block 4, 16 bits
   struct Case {
     const char* name;
-    std::string read;      // the file read first
-    std::string header;    // the file written up to its samples
-    uint32_t frames;       // in the data chunk written
+    std::string read;                             // the file read first
+    std::string header;                           // the file written up to its samples
+    uint32_t frames;                              // in the data chunk written
     std::vector<std::pair<size_t, Frame>> spots;  // frames written, by index
   };
   const Case cases[] = {
-      {"0 frames: the header alone", RiffWave(pcm8000 + Chunk("data", "")), Head(pcm8000 + Chunk("data", ""), 0), 0,
+      {"0 frames: the header alone",
+       RiffWave(pcm8000 + Chunk("data", "")),
+       Head(pcm8000 + Chunk("data", ""), 0),
+       0,
        {}},
       // At 8000 Hz a period is 133.3 frames: only the centre tap counts, so
       // every output is trunc(0.9 x sample / 5).
-      {"shorter than one period", RiffWave(pcm8000 + Chunk("data", Frames({{1001, -1001}, {7, 0}, {-71, 5}}))),
-       Head(pcm8000 + Chunk("data", 12, ""), 3), 3, {{0, {180, -180}}, {1, {1, 0}}, {2, {-12, 0}}}},
+      {"shorter than one period",
+       RiffWave(pcm8000 + Chunk("data", Frames({{1001, -1001}, {7, 0}, {-71, 5}}))),
+       Head(pcm8000 + Chunk("data", 12, ""), 3),
+       3,
+       {{0, {180, -180}}, {1, {1, 0}}, {2, {-12, 0}}}},
       // 600 Hz: a period is 10 frames, as long as the square's half wave, so
       // the hum estimate opposes every sample and 0.9 y passes full scale.
       {"clamped to +-32767",
        RiffWave(Chunk("fmt ", FormatFields(1, 2, 600, 2400, 4, 16)) + Chunk("data", Frames(Square(80)))),
-       Head(Chunk("fmt ", FormatFields(1, 2, 600, 2400, 4, 16)) + Chunk("data", 320, ""), 80), 80,
+       Head(Chunk("fmt ", FormatFields(1, 2, 600, 2400, 4, 16)) + Chunk("data", 320, ""), 80),
+       80,
        {{0, {5879, -5880}}, {4, {32767, -32767}}, {14, {-32767, 32767}}, {79, {-32767, 32767}}}},
       // 22050 Hz: a period is 367.5 frames, so the taps one and three periods
       // away fall halfway between two frames and take their mean; two
@@ -91,21 +98,30 @@ TEST(WaveWriterTest, TheKeptSoundGoesOutWithHumRemovedUnderSizesThatMatchIt) {
       // passes.
       {"22050 Hz, taps between frames",
        RiffWave(Chunk("fmt ", FormatFields(1, 2, 22050, 88200, 4, 16)) + Chunk("data", Frames(Scrambled(2400)))),
-       Head(Chunk("fmt ", FormatFields(1, 2, 22050, 88200, 4, 16)) + Chunk("data", 9600, ""), 2400), 2400,
-       {{0, {-190, -180}}, {367, {563, 100}}, {368, {570, -2}}, {1102, {-398, -270}}, {1103, {-391, -44}},
-        {1200, {-755, 133}}, {2399, {-471, -80}}}},
+       Head(Chunk("fmt ", FormatFields(1, 2, 22050, 88200, 4, 16)) + Chunk("data", 9600, ""), 2400),
+       2400,
+       {{0, {-190, -180}},
+        {367, {563, 100}},
+        {368, {570, -2}},
+        {1102, {-398, -270}},
+        {1103, {-391, -44}},
+        {1200, {-755, 133}},
+        {2399, {-471, -80}}}},
       // 60 Hz: a period is one frame; frame 6's tap three periods ahead is
       // the last frame, 9, and counts (leaving it out gives 1800, 0, 1800).
       {"a tap on the last frame counts",
-       RiffWave(Chunk("fmt ", FormatFields(1, 2, 60, 240, 4, 16)) +
-                Chunk("data", Frames({{0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0},
-                                      {10000, 0}}))),
-       Head(Chunk("fmt ", FormatFields(1, 2, 60, 240, 4, 16)) + Chunk("data", 40, ""), 10), 10,
+       RiffWave(
+           Chunk("fmt ", FormatFields(1, 2, 60, 240, 4, 16)) +
+           Chunk("data", Frames({{0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {10000, 0}}))),
+       Head(Chunk("fmt ", FormatFields(1, 2, 60, 240, 4, 16)) + Chunk("data", 40, ""), 10),
+       10,
        {{0, {1639, 0}}, {3, {1799, 0}}, {4, {0, 0}}, {8, {-68, 0}}, {9, {1193, 0}}}},
       // "fmt " of 18 bytes: the extras at 36-37, "data" at 38.
       {"format size 18",
-       RiffWave(Chunk("fmt ", FormatFields(1, 2, 8000, 32000, 4, 16) + "\x01\x02") + Chunk("data", Frames({{1001, 0}}))),
-       Head(Chunk("fmt ", FormatFields(1, 2, 8000, 32000, 4, 16) + "\x01\x02") + Chunk("data", 4, ""), 1), 1,
+       RiffWave(Chunk("fmt ", FormatFields(1, 2, 8000, 32000, 4, 16) + "\x01\x02") +
+                Chunk("data", Frames({{1001, 0}}))),
+       Head(Chunk("fmt ", FormatFields(1, 2, 8000, 32000, 4, 16) + "\x01\x02") + Chunk("data", 4, ""), 1),
+       1,
        {{0, {180, 0}}}},
       // "fmt " of 17 bytes and its pad byte: written with the pad byte.
       {"an odd format size",
@@ -113,28 +129,37 @@ TEST(WaveWriterTest, TheKeptSoundGoesOutWithHumRemovedUnderSizesThatMatchIt) {
                 Chunk("data", Frames({{1001, 0}}))),
        Head(Chunk("fmt ", FormatFields(1, 2, 8000, 32000, 4, 16) + "x") + std::string(1, '\0') + Chunk("data", 4, ""),
             1),
-       1, {{0, {180, 0}}}},
+       1,
+       {{0, {180, 0}}}},
       // Data chunks of 8 and 12 bytes: one data chunk of 5 frames (20
       // bytes), the RIFF size counting it.
       {"two data chunks",
        RiffWave(pcm8000 + Chunk("data", Frames({{1001, 7}, {7, 1001}})) +
                 Chunk("data", Frames({{-1001, -7}, {-7, -1001}, {-71, 0}}))),
-       Head(pcm8000 + Chunk("data", 20, ""), 5), 5,
+       Head(pcm8000 + Chunk("data", 20, ""), 5),
+       5,
        {{0, {180, 1}}, {1, {1, 180}}, {2, {-180, -1}}, {3, {-1, -180}}, {4, {-12, 0}}}},
       {"a LIST chunk is not written",
-       RiffWave(pcm8000 + Chunk("LIST", "INFOISFT" + Le32(4) + std::string("sox", 4)) + Chunk("data", Frames({{7, 7}}))),
-       Head(pcm8000 + Chunk("data", 4, ""), 1), 1, {{0, {1, 1}}}},
+       RiffWave(pcm8000 + Chunk("LIST", "INFOISFT" + Le32(4) + std::string("sox", 4)) +
+                Chunk("data", Frames({{7, 7}}))),
+       Head(pcm8000 + Chunk("data", 4, ""), 1),
+       1,
+       {{0, {1, 1}}}},
       // Mono, 8 bits, block 1: 5 data bytes are one frame of two 16-bit
       // values (0x8180, 0x8382: -32384, -31870) and a spare byte; the header
       // stays as read.
       {"mono 8-bit",
        RiffWave(Chunk("fmt ", FormatFields(1, 1, 8000, 8000, 1, 8)) + Chunk("data", "\x80\x81\x82\x83\x84") +
                 std::string(1, '\0')),
-       Head(Chunk("fmt ", FormatFields(1, 1, 8000, 8000, 1, 8)) + Chunk("data", 4, ""), 1), 1,
+       Head(Chunk("fmt ", FormatFields(1, 1, 8000, 8000, 1, 8)) + Chunk("data", 4, ""), 1),
+       1,
        {{0, {-5829, -5736}}}},
       // A rate of 0 runs no hum removal: the frames go out as read.
-      {"rate 0", RiffWave(Chunk("fmt ", FormatFields(1, 2, 0, 0, 4, 16)) + Chunk("data", Frames({{1001, -32768}}))),
-       Head(Chunk("fmt ", FormatFields(1, 2, 0, 0, 4, 16)) + Chunk("data", 4, ""), 1), 1, {{0, {1001, -32768}}}},
+      {"rate 0",
+       RiffWave(Chunk("fmt ", FormatFields(1, 2, 0, 0, 4, 16)) + Chunk("data", Frames({{1001, -32768}}))),
+       Head(Chunk("fmt ", FormatFields(1, 2, 0, 0, 4, 16)) + Chunk("data", 4, ""), 1),
+       1,
+       {{0, {1001, -32768}}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -273,8 +298,8 @@ TEST(WaveWriterTest, SoxReadsTheWrittenFileAsItsFramesExactly) {
   } cases[] = {
       {"wave-s16-stereo-44100.wav", ZcReadTestFile(MoreCorpusFolder() + "/wave-s16-stereo-44100.wav"), "2", "44100"},
       {"two-chunks.wav",
-       RiffWave(PcmFormatChunk(8000) + Chunk("data", Frames(Scrambled(2))) + Chunk("data", Frames(Scrambled(3)))),
-       "2", "8000"},
+       RiffWave(PcmFormatChunk(8000) + Chunk("data", Frames(Scrambled(2))) + Chunk("data", Frames(Scrambled(3)))), "2",
+       "8000"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
