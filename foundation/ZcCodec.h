@@ -25,6 +25,8 @@
 //  - Write answers whether it succeeded; `info` may hold null.
 //  - A codec that keeps state during a read answers NeedsFreshInstance true;
 //    the choice then reads through a new object and leaves the prototype alone.
+//    The WAVE codec alone keeps false on purpose: its prototype keeps the
+//    sound of the last read, which its writer writes back.
 // Only a movie codec overrides the sequence group; the base describes one
 // still object (one frame at 30 frames per second, no sequence).
 

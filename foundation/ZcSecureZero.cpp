@@ -1,11 +1,16 @@
 #include "foundation/ZcSecureZero.h"
 
+#include <cstring>
 #include <string>
 
 void ZcSecureZero(void* data, size_t size) {
-  // Volatile stores: the writes are kept although the block is freed next.
-  volatile auto* bytes = static_cast<volatile unsigned char*>(data);
-  for (size_t i = 0; i < size; ++i) bytes[i] = 0;
+  if (size == 0) return;
+  // A whole-block clear (a decrypted sound runs to megabytes, which stores
+  // of one byte at a time took milliseconds over), then an empty statement
+  // the compiler must take as reading the block: the stores are kept
+  // although the block is freed next.
+  std::memset(data, 0, size);
+  __asm__ __volatile__("" : : "r"(data) : "memory");
 }
 
 void ZcClearSecretText(ZcString& text) {

@@ -9,6 +9,7 @@
 #include "codecs/common/ZcCodecPsd.h"
 #include "codecs/common/ZcCodecTga.h"
 #include "codecs/common/ZcCodecTiff.h"
+#include "codecs/more/ZcCodecWave.h"
 #include "foundation/ZcCodecZst.h"
 
 namespace {
@@ -24,6 +25,7 @@ constexpr CodecStartup kCodecStartups[] = {
     {"ZcCodecTiff", &ZcCodecTiffUnitStartup},
     {"ZcCodecIco", &ZcCodecIcoUnitStartup},
     {"ZcCodecHtml", &ZcCodecHtmlUnitStartup},
+    {"ZcCodecWave", &ZcCodecWaveUnitStartup},
 };
 
 }  // namespace

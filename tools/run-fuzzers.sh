@@ -8,14 +8,16 @@
 # seeds (fuzz/<folder>/corpus/<target>/) are read, never written: what a run
 # adds goes to build-fuzz/corpus/<target>/, and a crash to
 # build-fuzz/crashes/<target>/. A crash found becomes a regression case in
-# the normal tests (for a codec, in tests/codecs/common/corpus/regressions/
+# the normal tests (for a codec, in tests/codecs/<folder>/corpus/regressions/
 # <format>/, which the damage test reads).
 #
 # The codec targets (fuzz/codecs/<folder>/Codec<Format>.cpp, or
 # Fuzz<Format>Read.cpp for one reader alone) are seeded with
-# a scratch copy of their format's files from the codec test corpus and its
-# regressions; CodecChoice with every format's; FuzzExifRead with the Exif
-# corpus (corpus/exif/); FuzzTiffStrips with the compressed strips of the
+# a scratch copy of their format's files from their folder's codec test
+# corpus (tests/codecs/<folder>/corpus/) and its regressions (FuzzWaveRead:
+# the wave-* files of tests/codecs/more/corpus/); CodecChoice with every
+# format's of the common corpus; FuzzExifRead with the Exif corpus
+# (corpus/exif/); FuzzTiffStrips with the compressed strips of the
 # TIFF files; FuzzAnimLoad with the GIF files and its own seeds in
 # fuzz/codecs/common/corpus/FuzzAnimLoad/; FuzzIcoRead also with the
 # bitmap-array seeds in fuzz/codecs/common/corpus/FuzzIcoRead/;
@@ -56,7 +58,8 @@ for name in "${targets[@]}"; do
       format=$(echo "${name#Codec}" | tr 'A-Z' 'a-z')
       [ "$format" = choice ] && format=""
       case "$name" in Fuzz*Read) format=$(echo "${name#Fuzz}" | sed 's/Read$//' | tr 'A-Z' 'a-z') ;; esac
-      corpus="$root/tests/codecs/common/corpus"
+      folder=${source#"$root"/fuzz/codecs/}
+      corpus="$root/tests/codecs/${folder%%/*}/corpus"
       # The Exif reader's seeds are the Exif corpus (exif/).
       if [ "$name" = FuzzExifRead ]; then corpus="$corpus/exif"; format=exif; fi
       if [ "$name" = FuzzGifRead ] || [ "$name" = FuzzAnimLoad ]; then format=gif; fi
@@ -85,7 +88,7 @@ for name in sorted(os.listdir(corpus)):
 PY
       fi
       for file in "$corpus/$format"*-* "$corpus/regressions/$format"*/*; do
-        case "$file" in *.pam | *.json | *.sh | *"*"*) ;; *) cp "$file" "$seeds/" ;; esac
+        case "$file" in *.pam | *.raw | *.json | *.sh | *"*"*) ;; *) cp "$file" "$seeds/" ;; esac
       done
       # Seeds of formats the codec corpus has no files of (the animation
       # loader's TCA and sprite-area files).

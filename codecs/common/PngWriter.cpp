@@ -8,8 +8,7 @@
 #include <memory>
 #include <new>
 
-#include "app/ZcProgress.h"
-#include "app/ZcProgressMgr.h"
+#include "codecs/common/CodecProgress.h"
 #include "foundation/ZcFourCC.h"
 #include "foundation/ZcStream.h"
 #include "foundation/ZcString.h"
@@ -19,7 +18,6 @@ namespace {
 
 constexpr int32_t kRowsPerFlush = 16;
 constexpr int32_t kRowsPerStep = 32;
-constexpr int32_t kProgressStart = 100;
 constexpr double kInchesPerMetre = 39.37;
 // pHYs holds 31-bit values.
 constexpr double kLargestPixelsPerMetre = 2147483647.0;
@@ -149,22 +147,6 @@ class PngWriteStructs {
   PngWriteSession& m_Session;
 };
 
-class PngProgress {
- public:
-  PngProgress(ZcProgressMgr* manager, int32_t steps)
-      : m_Progress(manager ? manager->BeginProgress(ZcString("Saving PNG"), steps, kProgressStart) : nullptr) {}
-  ~PngProgress() {
-    if (m_Progress) m_Progress->End(false);
-  }
-  PngProgress(const PngProgress&) = delete;
-  PngProgress& operator=(const PngProgress&) = delete;
-  // Whether the user cancelled at this step.
-  bool Step(int32_t step) { return m_Progress != nullptr && m_Progress->Step(step); }
-
- private:
-  ZcProgress* m_Progress;
-};
-
 png_uint_32 PixelsPerMetre(float dotsPerInch) {
   const double value = static_cast<double>(dotsPerInch) * kInchesPerMetre;
   if (!(value > 0.0)) return 0;
@@ -255,7 +237,7 @@ bool WritePngImage(ZcStream& stream, ZcImage& image, ZcProgressMgr* progress) {
   }
   if (!row) return false;
 
-  PngProgress report(progress, height);
+  CodecProgress report(progress, "Saving PNG", height);
   PngWriteSession session;
   session.buffer.stream = &stream;
   session.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);

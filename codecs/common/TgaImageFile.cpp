@@ -9,8 +9,7 @@
 #include <new>
 #include <vector>
 
-#include "app/ZcProgress.h"
-#include "app/ZcProgressMgr.h"
+#include "codecs/common/CodecProgress.h"
 #include "codecs/common/TgaFormat.h"
 #include "codecs/common/TgaImageFile.h"
 #include "codecs/common/ZcCodecReading.h"
@@ -28,7 +27,6 @@ namespace {
 
 constexpr int32_t kRowsPerReadStep = 32;
 constexpr int32_t kRowsPerWriteStep = 4;
-constexpr int32_t kProgressStart = 100;
 // Aspect ratios up to these are scaled by ten, those above the limit stand
 // for 200 : 200.
 constexpr float kSmallAspect = 20.0f;
@@ -179,26 +177,6 @@ void TgaReadExtensionArea(ZcStream& stream, ZcImage& image) {
   image.SetResolution(x, y);
 }
 
-class ProgressScope {
- public:
-  ProgressScope(ZcProgressMgr* manager, const char* title, int32_t steps)
-      : m_Progress(manager ? manager->BeginProgress(ZcString(title), steps, kProgressStart) : nullptr) {}
-  ~ProgressScope() {
-    if (m_Progress) m_Progress->End(false);
-  }
-  ProgressScope(const ProgressScope&) = delete;
-  ProgressScope& operator=(const ProgressScope&) = delete;
-  // A cancel is only recorded: the work goes on.
-  void Step(int32_t step) {
-    if (m_Progress && m_Progress->Step(step)) m_Cancelled = true;
-  }
-  bool Cancelled() const { return m_Cancelled; }
-
- private:
-  ZcProgress* m_Progress;
-  bool m_Cancelled = false;
-};
-
 // A resolution as a whole-number aspect-ratio field.
 uint16_t AspectField(float resolution) {
   if (!(resolution > 0.0f)) return 0;
@@ -324,7 +302,7 @@ ZcPtr<ZcImage> ReadTgaImage(ZcStream& stream, bool tiled, ZcProgressMgr* progres
   std::unique_ptr<uint8_t[]> imageRow(new (std::nothrow) uint8_t[4u * static_cast<uint32_t>(width)]);
   if (!fileRow || !imageRow) return nullptr;
 
-  ProgressScope scope(progress, "Reading TGA", height);
+  CodecProgress scope(progress, "Reading TGA", height);
   stream.Seek(header.ImageDataOffset());
   const bool runLength = header.imageType >= TgaFileHeader::kMappedRle;
   TgaRleDecoder decoder(stream, bytesPerPixel);
@@ -375,7 +353,7 @@ bool WriteTgaImage(ZcStream& stream, ZcImage& image, ZcProgressMgr* progress) {
   header.pixelDepth = static_cast<uint8_t>(bytesPerPixel * 8);
   header.Write(stream);
 
-  ProgressScope scope(progress, withAlpha ? "Saving 32-bit Targa" : "Saving 24-bit Targa", height);
+  CodecProgress scope(progress, withAlpha ? "Saving 32-bit Targa" : "Saving 24-bit Targa", height);
   for (int32_t k = 0; k < height; ++k) {
     if (k % kRowsPerWriteStep == 0) scope.Step(k);
     GatherRow(image, height - 1 - k, width, bytesPerPixel, pixelRow.get());

@@ -10,11 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "app/ZcMessagePump.h"
 #include "app/ZcProgressMgr.h"
 #include "codecs/common/ZcCodecPng.h"
-#include "foundation/ZcEventQue.h"
-#include "foundation/ZcFourCC.h"
 #include "foundation/ZcMemoryStream.h"
 #include "image/core/ZcImage.h"
 #include "image/core/ZcImageMakers.h"
@@ -78,25 +75,6 @@ std::string PythonPngRows(const std::string& file) {
   EXPECT_EQ(run.exitCode, 0) << run.standardError;
   return run.standardOutput;
 }
-
-// Asks for a cancel at the step that shows the `step`-th position of the
-// main display.
-class CancelAtStep : public ZcEventRecipient {
- public:
-  explicit CancelAtStep(size_t step) : m_Step(step) { ZcEventQue::Get()->AddRecipient(ZcFourCC("PRmn"), this, 5); }
-  ~CancelAtStep() override {
-    ZcEventQue::Get()->RemoveRecipient(ZcFourCC("PRmn"), this);
-    gCancelRequested = false;
-  }
-  ZcPtr<ZcEventData> HandleEvent(ZcID, ZcEventRecipient*, ZcPtr<ZcEventData>&, bool) override {
-    if (++m_Seen == m_Step) gCancelRequested = true;
-    return ZcPtr<ZcEventData>();
-  }
-
- private:
-  size_t m_Step;
-  size_t m_Seen = 0;
-};
 
 TEST(PngWriterTest, AColourPixelWithTitleAndDescriptionGivesTheseChunksExactly) {
   CodecChoiceScope codecs;

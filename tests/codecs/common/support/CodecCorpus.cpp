@@ -18,10 +18,8 @@
 
 namespace {
 
-constexpr size_t kCutSpan = 4096;
 constexpr size_t kAllCutsUpTo = 64 * 1024;
 constexpr int32_t kSampledCuts = 512;
-constexpr int32_t kChangesPerFile = 300;
 constexpr int32_t kMostBytesChanged = 4;
 // Where header fields live: half of the changes land here.
 constexpr size_t kHeadSpan = 64;
@@ -46,15 +44,16 @@ const std::vector<ZcPtr<ZcCodec>>& ProgramCodecs() {
   return codecs;
 }
 
-std::vector<std::string> FilesOf(const std::string& format) {
+// Each file once, in the manifest's order, then the regressions.
+std::vector<std::string> FilesOf(const std::string& format, const std::string& folder) {
   std::vector<std::string> paths;
-  for (const CorpusEntry& entry : ReadCorpusManifest()) {
-    if (CorpusFormat(entry.file) == format) paths.push_back(CorpusFolder() + "/" + entry.file);
+  for (const CorpusEntry& entry : ReadCorpusManifest(folder)) {
+    const std::string path = folder + "/" + entry.file;
+    if (CorpusFormat(entry.file) == format && std::find(paths.begin(), paths.end(), path) == paths.end()) {
+      paths.push_back(path);
+    }
   }
-  const std::string regressions = CorpusFolder() + "/regressions/" + format;
-  if (std::filesystem::is_directory(regressions)) {
-    for (const std::string& name : ZcFolderNames(regressions)) paths.push_back(regressions + "/" + name);
-  }
+  for (const std::string& path : CorpusRegressionFiles(format, folder)) paths.push_back(path);
   return paths;
 }
 
@@ -95,11 +94,13 @@ void ExpectCutNotReportedWhole(const std::string& whole, const std::string& name
 
 }  // namespace
 
-std::string CorpusFolder() { return ZcTestSourceDir() + "/codecs/common/corpus"; }
+std::string CorpusFolder(const std::string& codecFolder) {
+  return ZcTestSourceDir() + "/codecs/" + codecFolder + "/corpus";
+}
 
-std::vector<CorpusEntry> ReadCorpusManifest() {
+std::vector<CorpusEntry> ReadCorpusManifest(const std::string& folder) {
   std::vector<CorpusEntry> entries;
-  std::istringstream lines(ZcReadTestFile(CorpusFolder() + "/MANIFEST.tsv"));
+  std::istringstream lines(ZcReadTestFile(folder + "/MANIFEST.tsv"));
   std::string line;
   std::getline(lines, line);  // the column names
   while (std::getline(lines, line)) {
@@ -119,6 +120,14 @@ std::vector<CorpusEntry> ReadCorpusManifest() {
 }
 
 std::string CorpusFormat(const std::string& fileName) { return fileName.substr(0, fileName.find('-')); }
+
+std::vector<std::string> CorpusRegressionFiles(const std::string& format, const std::string& folder) {
+  std::vector<std::string> paths;
+  const std::string regressions = folder + "/regressions/" + format;
+  if (!std::filesystem::is_directory(regressions)) return paths;
+  for (const std::string& name : ZcFolderNames(regressions)) paths.push_back(regressions + "/" + name);
+  return paths;
+}
 
 CodecChoiceScope::CodecChoiceScope(std::vector<ZcPtr<ZcCodec>> extra) {
   const std::vector<ZcPtr<ZcCodec>>& program = ProgramCodecs();
@@ -182,7 +191,7 @@ void RunCorpusTable(const std::string& format, const std::vector<CorpusEntry>& e
   EXPECT_GT(rows, 0) << "no corpus file of the format " << format;
 }
 
-void RunDamageTest(const std::string& name, const std::string& whole) {
+void RunDamageTest(const std::string& name, const std::string& whole, const DamageSpan& span) {
   CodecChoiceScope codecs;
   SCOPED_TRACE(name);
   ZcShellCapture shell;  // refusals may show alerts; they must not crash
@@ -194,7 +203,7 @@ void RunDamageTest(const std::string& name, const std::string& whole) {
   if (testing::Test::HasFatalFailure()) return;
   std::vector<size_t> cuts;
   if (whole.size() <= kAllCutsUpTo) {
-    for (size_t n = 0; n < std::min(whole.size(), kCutSpan); ++n) cuts.push_back(n);
+    for (size_t n = 0; n < std::min(whole.size(), span.cuts); ++n) cuts.push_back(n);
   } else {
     std::uniform_int_distribution<size_t> anywhere(0, whole.size() - 1);
     for (int32_t i = 0; i < kSampledCuts; ++i) cuts.push_back(anywhere(random));
@@ -208,7 +217,7 @@ void RunDamageTest(const std::string& name, const std::string& whole) {
   std::uniform_int_distribution<size_t> anywhere(0, whole.size() - 1);
   std::uniform_int_distribution<int32_t> byteValue(0, 255);
   std::uniform_int_distribution<int32_t> howMany(1, kMostBytesChanged);
-  for (int32_t change = 0; change < kChangesPerFile; ++change) {
+  for (int32_t change = 0; change < span.changes; ++change) {
     std::string damaged = whole;
     std::ostringstream what;
     what << "change " << change << ":";
@@ -223,11 +232,13 @@ void RunDamageTest(const std::string& name, const std::string& whole) {
   }
 }
 
-void RunDamageTest(const std::string& format) {
-  const std::vector<std::string> paths = FilesOf(format);
+void RunCorpusDamageTest(const std::string& format, const std::string& folder) {
+  const std::vector<std::string> paths = FilesOf(format, folder);
   ASSERT_FALSE(paths.empty()) << "no corpus file of the format " << format;
   for (const std::string& path : paths) {
     RunDamageTest(std::filesystem::path(path).filename().string(), ZcReadTestFile(path));
     if (testing::Test::HasFatalFailure()) return;
   }
 }
+
+void RunDamageTest(const std::string& format) { RunCorpusDamageTest(format, CorpusFolder()); }

@@ -1,12 +1,14 @@
 #pragma once
-// The codec test corpus (tests/codecs/common/corpus) and the runners every
-// codec's tests use on it:
+// The codec test corpora (tests/codecs/<codec folder>/corpus) and the
+// runners every codec's tests use on them:
 //  - the manifest table runner: every file of a format, read through the
 //    program's codec choice, gives an image of the listed pixel type that
 //    matches its reference decode;
 //  - the damage test: cut and changed copies of every file of a format (and
 //    of the inputs in corpus/regressions/<format>/) each read to a clean end
 //    within a time bound.
+// Every function that reads a corpus takes its folder; the default is the
+// common codecs' corpus.
 // The format of a file is its name up to the first '-' ("png-rgb8.png").
 
 #include <gtest/gtest.h>
@@ -30,10 +32,14 @@ struct CorpusEntry {
   std::string note;
 };
 
-std::string CorpusFolder();
-// The rows of MANIFEST.tsv (the header line left out).
-std::vector<CorpusEntry> ReadCorpusManifest();
+// The corpus of the codecs in codecs/<codecFolder>.
+std::string CorpusFolder(const std::string& codecFolder = "common");
+// The rows of `folder`/MANIFEST.tsv (the header line left out).
+std::vector<CorpusEntry> ReadCorpusManifest(const std::string& folder = CorpusFolder());
 std::string CorpusFormat(const std::string& fileName);
+// The paths of the files in `folder`/regressions/<format>/, sorted; none
+// when there is no such folder.
+std::vector<std::string> CorpusRegressionFiles(const std::string& format, const std::string& folder = CorpusFolder());
 
 // The program's codec list for one test: the prototypes the program's
 // start-up registers, in its order, plus `extra` codecs at the end. The list
@@ -63,12 +69,23 @@ CodecReadResult ReadThroughCodecChoice(const std::string& bytes, const std::stri
 void RunCorpusTable(const std::string& format, const std::vector<CorpusEntry>& entries = ReadCorpusManifest(),
                     const std::string& folder = CorpusFolder(), std::vector<ZcPtr<ZcCodec>> extra = {});
 
-// The damage test of one format: for every file, every cut of its first
-// 4096 bytes (a seeded sample of cuts for files over 64 KB) and 300 seeded
-// changes of one to four bytes; each read must end within the time bound
-// and leave either nothing or an image of a sane size. The file cut to 60 %
-// must not read as whole unless its image is the whole file's.
+// The damage test of one format: for every file of the manifest in
+// `folder` (once, whatever its rows) and of its regressions, every cut of
+// its first 4096 bytes (a seeded sample of cuts for files over 64 KB) and
+// 300 seeded changes of one to four bytes; each read must end within the
+// time bound and leave either nothing or an image of a sane size. The file
+// cut to 60 % must not read as whole unless its image is the whole file's.
+void RunCorpusDamageTest(const std::string& format, const std::string& folder);
+// The same in the common codecs' corpus.
 void RunDamageTest(const std::string& format);
+// How much of one file the damage test tries: every cut of its first `cuts`
+// bytes and `changes` seeded changes. The defaults suit the picture codecs;
+// a reader whose every read costs far more (the WAVE reader draws lines of
+// text on each) tries its headers whole and fewer changes.
+struct DamageSpan {
+  size_t cuts = 4096;
+  int32_t changes = 300;
+};
 // The same for one file built by a test, named `name` (the name seeds the
 // changes and takes part in the codec choice).
-void RunDamageTest(const std::string& name, const std::string& bytes);
+void RunDamageTest(const std::string& name, const std::string& bytes, const DamageSpan& span = DamageSpan());

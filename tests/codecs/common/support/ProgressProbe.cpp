@@ -1,5 +1,6 @@
 #include "tests/codecs/common/support/ProgressProbe.h"
 
+#include "app/ZcMessagePump.h"
 #include "foundation/ZcTextEventData.h"
 #include "foundation/ZcValueEventData.h"
 
@@ -25,5 +26,17 @@ ZcPtr<ZcEventData> ProgressProbe::HandleEvent(ZcID code, ZcEventRecipient*, ZcPt
   if (auto* position = ZcEventCast<ZcFloatEventData>(payload); position && code == kMainPositionCode) {
     positions.push_back(position->value);
   }
+  return ZcPtr<ZcEventData>();
+}
+
+CancelAtStep::CancelAtStep(size_t step) : m_Step(step) { ZcEventQue::Get()->AddRecipient(kMainPositionCode, this, 5); }
+
+CancelAtStep::~CancelAtStep() {
+  ZcEventQue::Get()->RemoveRecipient(kMainPositionCode, this);
+  gCancelRequested = false;
+}
+
+ZcPtr<ZcEventData> CancelAtStep::HandleEvent(ZcID, ZcEventRecipient*, ZcPtr<ZcEventData>&, bool) {
+  if (++m_Seen == m_Step) gCancelRequested = true;
   return ZcPtr<ZcEventData>();
 }

@@ -1,0 +1,29 @@
+#pragma once
+// One read of a RIFF WAVE stream into a kept sound and its picture
+// (WavePreview.h).
+//
+// The chunks are walked from byte 12 until the RIFF size is reached or the
+// stream ends, counting in 64 bits. "fmt " (16 bytes or more) replaces the
+// format fields and draws their lines; "data" appends its whole frames (two
+// little-endian 16-bit values each, whatever the format says) and draws the
+// frame count, the plot and the period average; every other chunk is passed
+// over. A body is taken whole, with the pad byte after an odd size; a body
+// the stream cuts is taken as far as it goes and ends the walk.
+
+#include <cstdint>
+
+class ZcImage;
+class ZcProgressMgr;
+class ZcStream;
+struct ZcWaveData;
+
+struct WaveReadOutcome {
+  bool whole = false;      // the walk reached the RIFF size and nothing was refused
+  bool cancelled = false;  // a progress step reported a cancel
+};
+
+// Reads `stream` from its position into `sound` (replacing its samples; the
+// format fields only when a format chunk comes) and draws into `picture`, a
+// white 600 x 200 image. Progress goes to `progress`, else to the shell's
+// manager.
+WaveReadOutcome ReadWaveStream(ZcStream& stream, ZcWaveData& sound, ZcImage& picture, ZcProgressMgr* progress);

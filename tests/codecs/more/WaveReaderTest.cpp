@@ -1,0 +1,361 @@
+// Reading WAVE files: the chunk walk over hand-built files, the sound kept
+// for the writer, the answers, progress and cancel, the clearing of the kept
+// samples, and damaged files.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/ZcProgressMgr.h"
+#include "codecs/more/ZcCodecWave.h"
+#include "codecs/more/ZcWaveData.h"
+#include "foundation/ZcEventQue.h"
+#include "foundation/ZcMemoryStream.h"
+#include "image/core/ZcImage.h"
+#include "tests/codecs/common/support/CodecCorpus.h"
+#include "tests/codecs/common/support/ProgressProbe.h"
+#include "tests/codecs/more/WaveTestFiles.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+std::vector<std::pair<int16_t, int16_t>> Ramp(int32_t count) {
+  std::vector<std::pair<int16_t, int16_t>> frames;
+  for (int32_t i = 0; i < count; ++i) frames.emplace_back(static_cast<int16_t>(i), static_cast<int16_t>(-i - 1));
+  return frames;
+}
+
+// The kept channels from frame `first` on hold `expected`.
+testing::AssertionResult ChannelsHold(const ZcWaveData& sound, uint32_t first,
+                                      const std::vector<std::pair<int16_t, int16_t>>& expected) {
+  if (sound.firstChannel.Count() < first + expected.size()) return testing::AssertionFailure() << "too few entries";
+  for (size_t i = 0; i < expected.size(); ++i) {
+    const uint32_t at = first + static_cast<uint32_t>(i);
+    if (sound.firstChannel[at] != expected[i].first || sound.secondChannel[at] != expected[i].second) {
+      return testing::AssertionFailure() << "frame " << at << " is (" << sound.firstChannel[at] << ", "
+                                         << sound.secondChannel[at] << ")";
+    }
+  }
+  return testing::AssertionSuccess();
+}
+
+bool IsWhite(ZcImage& picture) {
+  for (int32_t y = 0; y < 200; ++y) {
+    for (int32_t x = 0; x < 600; ++x) {
+      const ZcRgba32Pixel p = picture.GetPixelRgba32(x, y);
+      if (p.red != 255 || p.green != 255 || p.blue != 255) return false;
+    }
+  }
+  return true;
+}
+
+// --- The chunk walk ------------------------------------------------------------
+
+TEST(WaveReaderTest, TheWalkTakesEveryChunkWholeWithItsPadByte) {
+  ZcShellCapture shell;
+  const std::string pcm = PcmFormatChunk(8000);  // tag 1, stereo, 8000 Hz, 32000 B/s, block 4, 16 bits
+  const auto three = Ramp(3);
+  struct Case {
+    const char* name;
+    std::string file;
+    uint32_t frames;
+    uint32_t dataSize;  // of the last data chunk
+  };
+  const Case cases[] = {
+      {"LIST and fact between the format and the data",
+       RiffWave(pcm + Chunk("LIST", "INFOISFT" + Le32(4) + std::string("sox", 4)) + Chunk("fact", Le32(3)) +
+                Chunk("data", Frames(three))),
+       3, 12},
+      {"an odd LIST and its pad byte before the data",
+       RiffWave(pcm + Chunk("LIST", "odd") + std::string(1, '\0') + Chunk("data", Frames(three))), 3, 12},
+      {"data of 10 bytes: 2 frames, the 2 spare bytes passed over, then 1 more frame",
+       RiffWave(pcm + Chunk("data", Frames(Ramp(2)) + "zz") + Chunk("data", Frames({{2, -3}}))), 3, 4},
+      {"data of 7 bytes, its pad, then a further chunk",
+       RiffWave(pcm + Chunk("data", Frames({{0, -1}}) + "abc") + std::string(1, '\0') +
+                Chunk("data", Frames({{1, -2}, {2, -3}}))),
+       3, 8},
+      {"data before the format", RiffWave(Chunk("data", Frames(three)) + pcm), 3, 12},
+      {"\"DATA\" in capitals is no data chunk",
+       RiffWave(pcm + Chunk("DATA", Frames(Ramp(5))) + Chunk("data", Frames(three))), 3, 12},
+      {"a format chunk of 12 bytes is passed over",
+       RiffWave(Chunk("fmt ", FormatFields(1, 2, 8000, 32000, 4, 16).substr(0, 12)) + Chunk("data", Frames(three))), 3,
+       12},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ZcCodecWave codec;
+    const WaveRead read = ReadWave(codec, c.file);
+    EXPECT_TRUE(read.answer);
+    ASSERT_NE(read.Picture(), nullptr);
+    const ZcWaveData& sound = codec.Sound();
+    EXPECT_EQ(sound.sampleCount, c.frames);
+    EXPECT_EQ(sound.dataChunkSize, c.dataSize);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(sound.dataChunkId), 4), "data");
+    EXPECT_TRUE(ChannelsHold(sound, 0, three));
+    EXPECT_EQ(sound.firstChannel.Count(), c.frames + 256);
+  }
+  EXPECT_TRUE(shell.Shown().empty());
+}
+
+TEST(WaveReaderTest, TheFormatChunkFillsTheFieldsAndDataChunksAppend) {
+  ZcShellCapture shell;
+  ZcCodecWave codec;
+  const std::string file = RiffWave(
+      // "fmt ", 18 bytes: tag 3, 0 channels, 11025 Hz, 0xFFFFFFFF B/s, block 65535, bits -1, two further bytes
+      Chunk("fmt ", FormatFields(3, 0, 11025, 0xFFFFFFFF, 0xFFFF, -1) + "\x01\x02") +
+      Chunk("data", Frames({{-32768, 32767}, {-1, 4660}})) +  // 8 bytes: 2 frames
+      Chunk("data", Frames({{5, 6}, {7, 8}, {9, 10}})));      // 12 bytes: 3 more
+  const WaveRead read = ReadWave(codec, file);
+  EXPECT_TRUE(read.answer);
+  const ZcWaveData& sound = codec.Sound();
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(sound.riffId), 4), "RIFF");
+  EXPECT_EQ(sound.riffSize, file.size() - 8);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(sound.formType), 4), "WAVE");
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(sound.formatChunkId), 4), "fmt ");
+  EXPECT_EQ(sound.formatChunkSize, 18u);
+  EXPECT_EQ(sound.formatTag, 3);
+  EXPECT_EQ(sound.channels, 0);
+  EXPECT_EQ(sound.sampleRate, 11025u);
+  EXPECT_EQ(sound.bytesPerSecond, 0xFFFFFFFFu);
+  EXPECT_EQ(sound.blockSize, 65535);
+  EXPECT_EQ(sound.bitsPerSample, -1);
+  ASSERT_EQ(sound.formatExtra.Count(), 2u);
+  EXPECT_EQ(sound.formatExtra[0], 1);
+  EXPECT_EQ(sound.formatExtra[1], 2);
+  EXPECT_EQ(sound.dataChunkSize, 12u);
+  EXPECT_EQ(sound.sampleCount, 5u);
+  EXPECT_TRUE(ChannelsHold(sound, 0, {{-32768, 32767}, {-1, 4660}, {5, 6}, {7, 8}, {9, 10}}));
+  EXPECT_EQ(sound.firstChannel.Count(), 5u + 256);
+  EXPECT_EQ(sound.secondChannel.Count(), 5u + 256);
+
+  // A file without a format chunk keeps the fields of the one before; its
+  // frames replace the samples.
+  EXPECT_TRUE(ReadWave(codec, RiffWave(Chunk("data", Frames({{1, 1}})))).answer);
+  EXPECT_EQ(sound.sampleRate, 11025u);
+  EXPECT_EQ(sound.formatExtra.Count(), 2u);
+  EXPECT_EQ(sound.sampleCount, 1u);
+  EXPECT_EQ(sound.firstChannel.Count(), 1u + 256);
+  EXPECT_EQ(sound.firstChannel[1], 0);  // nothing of the earlier file past the frames
+
+  // A RIFF size of 4 reads no chunk: a white picture and no frames.
+  const WaveRead empty = ReadWave(codec, RiffWave(4, PcmFormatChunk(44100) + Chunk("data", Frames({{1, 1}}))));
+  EXPECT_TRUE(empty.answer);
+  ASSERT_NE(empty.Picture(), nullptr);
+  EXPECT_TRUE(IsWhite(*empty.Picture()));
+  EXPECT_EQ(sound.sampleCount, 0u);
+  EXPECT_EQ(sound.sampleRate, 11025u);
+  EXPECT_TRUE(shell.Shown().empty());
+}
+
+TEST(WaveReaderTest, AFileEndingInsideAChunkKeepsItsWholeFramesAndAnswersFalse) {
+  ZcShellCapture shell;
+  const std::string pcm = PcmFormatChunk(8000);
+  struct Case {
+    const char* name;
+    std::string file;
+    uint32_t frames;
+  };
+  const Case cases[] = {
+      // data claims 40 bytes, 10 are there: 2 whole frames
+      {"a data chunk cut after 10 bytes", RiffWave(pcm + Chunk("data", 40, Frames(Ramp(2)) + "zz")), 2},
+      // data claims 0xFFFFFFFF bytes in a file of about 1 KB
+      {"data size 0xFFFFFFFF", RiffWave(pcm + Chunk("data", 0xFFFFFFFF, Frames(Ramp(250)))), 250},
+      // the RIFF size counts a chunk that is not there
+      {"the RIFF size beyond the file", RiffWave(100, pcm + Chunk("data", Frames(Ramp(3)))), 3},
+      // a chunk head of 5 bytes at the end
+      {"half a chunk head", RiffWave(pcm + Chunk("data", Frames(Ramp(3))) + "LIST\x01"), 3},
+      // the format chunk claims 0xFFFFFFFF bytes: its fields and what follows
+      {"format size 0xFFFFFFFF", RiffWave(Chunk("fmt ", 0xFFFFFFFF, FormatFields(1, 2, 8000, 32000, 4, 16) + "rest")),
+       0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ZcCodecWave codec;
+    const WaveRead read = ReadWave(codec, c.file);
+    EXPECT_FALSE(read.answer);
+    ASSERT_NE(read.Picture(), nullptr);
+    const ZcWaveData& sound = codec.Sound();
+    EXPECT_EQ(sound.sampleCount, c.frames);
+    // Nothing is allocated beyond what the file holds.
+    EXPECT_LE(sound.firstChannel.Count(), c.file.size() / 4 + 256);
+    EXPECT_LE(sound.formatExtra.Count(), c.file.size());
+    if (c.frames > 0) {
+      EXPECT_TRUE(ChannelsHold(sound, 0, Ramp(static_cast<int32_t>(c.frames))));
+    }
+  }
+  EXPECT_TRUE(shell.Shown().empty());
+}
+
+// --- Progress, cancel and re-entry -------------------------------------------------
+
+// The "Loading Wave" reports the probe saw begin.
+int32_t Reports(const ProgressProbe& probe) {
+  return static_cast<int32_t>(std::count(probe.titles.begin(), probe.titles.end(), "Loading Wave"));
+}
+
+TEST(WaveReaderTest, LoadingShowsProgressEvery1024FramesThroughTheGivenOrTheShellsManager) {
+  const std::string file = RiffWave(PcmFormatChunk(8000) + Chunk("data", Frames(Ramp(1025))));
+  {
+    ZcShellCapture shell;
+    ZcPtr<ZcProgressMgr> manager = ZcMake<ZcProgressMgr>();
+    ProgressProbe probe;
+    ZcCodecWave codec;
+    EXPECT_TRUE(ReadWave(codec, file, manager.Get()).answer);
+    EXPECT_EQ(Reports(probe), 1);
+    EXPECT_EQ(probe.positions, (std::vector<float>{0.0f, 1024.0f / 1025}));
+    EXPECT_EQ(manager->ReportCount(), 0u);
+  }
+  {
+    // None given: the shell's manager reports (a quiet read too).
+    ProgressShell shell;
+    ProgressProbe probe;
+    ZcCodecWave codec;
+    EXPECT_TRUE(ReadWave(codec, file).answer);
+    EXPECT_EQ(Reports(probe), 1);
+    EXPECT_EQ(probe.positions.size(), 2u);
+  }
+  {
+    // Neither: no report.
+    ZcShellCapture shell;
+    ProgressProbe probe;
+    ZcCodecWave codec;
+    EXPECT_TRUE(ReadWave(codec, file).answer);
+    EXPECT_TRUE(probe.titles.empty());
+    EXPECT_EQ(codec.Sound().sampleCount, 1025u);
+  }
+}
+
+TEST(WaveReaderTest, ACancelAtTheFirstStepReadsToTheEndAndAnswersFalse) {
+  ZcShellCapture shell;
+  const auto frames = Ramp(2100);
+  const std::string file = RiffWave(PcmFormatChunk(8000) + Chunk("data", Frames(frames)) + Chunk("LIST", "x") +
+                                    std::string(1, '\0') + Chunk("data", Frames({{7, 7}})));
+  ZcPtr<ZcProgressMgr> manager = ZcMake<ZcProgressMgr>();
+  ProgressProbe probe;
+  CancelAtStep cancel(1);
+  ZcCodecWave codec;
+  const WaveRead read = ReadWave(codec, file, manager.Get());
+  EXPECT_FALSE(read.answer);
+  ASSERT_NE(read.Picture(), nullptr);
+  EXPECT_EQ(codec.Sound().sampleCount, 2101u);
+  EXPECT_TRUE(ChannelsHold(codec.Sound(), 0, frames));
+  EXPECT_TRUE(ChannelsHold(codec.Sound(), 2100, {{7, 7}}));
+  // Both data chunks had their report, the first to its last step.
+  EXPECT_EQ(Reports(probe), 2);
+  EXPECT_EQ(probe.positions.size(), 4u);
+}
+
+// Reads or writes again through the same codec from inside a progress step,
+// as a message pumped there could.
+class ReenterAtStep : public ZcEventRecipient {
+ public:
+  explicit ReenterAtStep(ZcCodecWave& codec) : m_Codec(codec) {
+    ZcEventQue::Get()->AddRecipient(ZcFourCC("PRmn"), this, 5);
+  }
+  ~ReenterAtStep() override { ZcEventQue::Get()->RemoveRecipient(ZcFourCC("PRmn"), this); }
+  ZcPtr<ZcEventData> HandleEvent(ZcID, ZcEventRecipient*, ZcPtr<ZcEventData>&, bool) override {
+    if (tried) return ZcPtr<ZcEventData>();
+    tried = true;
+    const WaveRead inner = ReadWave(m_Codec, RiffWave(PcmFormatChunk(22050) + Chunk("data", Frames({{1, 1}}))));
+    innerAnswer = inner.answer;
+    innerStored = inner.object != nullptr;
+    ZcMemoryStream out;
+    ZcPtr<ZcStreamingInfo> info;
+    innerWrite = m_Codec.Write(out, nullptr, info, nullptr);
+    innerWrote = out.GetSize();
+    return ZcPtr<ZcEventData>();
+  }
+  bool tried = false;
+  bool innerAnswer = true;
+  bool innerStored = true;
+  bool innerWrite = true;
+  uint32_t innerWrote = 1;
+
+ private:
+  ZcCodecWave& m_Codec;
+};
+
+TEST(WaveReaderTest, AReadOrWriteEnteredDuringAReadOrWriteAnswersFalseAndChangesNothing) {
+  ZcShellCapture shell;
+  ZcPtr<ZcProgressMgr> manager = ZcMake<ZcProgressMgr>();
+  const std::string file = RiffWave(PcmFormatChunk(8000) + Chunk("data", Frames(Ramp(3))));
+  for (const bool outerWrite : {false, true}) {
+    SCOPED_TRACE(outerWrite ? "during a write" : "during a read");
+    ZcCodecWave codec;
+    if (outerWrite) {
+      ASSERT_TRUE(ReadWave(codec, file).answer);
+    }
+    ReenterAtStep reenter(codec);
+    if (outerWrite) {
+      const WaveWrite write = WriteWave(codec, manager.Get());
+      EXPECT_TRUE(write.answer);
+      EXPECT_EQ(write.bytes.size(), 44u + 12);
+    } else {
+      EXPECT_TRUE(ReadWave(codec, file, manager.Get()).answer);
+    }
+    ASSERT_TRUE(reenter.tried);
+    EXPECT_FALSE(reenter.innerAnswer);
+    EXPECT_FALSE(reenter.innerStored);
+    EXPECT_FALSE(reenter.innerWrite);
+    EXPECT_EQ(reenter.innerWrote, 0u);
+    EXPECT_EQ(codec.Sound().sampleRate, 8000u);
+    EXPECT_TRUE(ChannelsHold(codec.Sound(), 0, Ramp(3)));
+  }
+  EXPECT_TRUE(shell.Shown().empty());
+}
+
+// --- Clearing the kept sound -------------------------------------------------------
+
+TEST(WaveReaderTest, TheClearingFunctionZeroesTheBlockAndCountsIt) {
+  std::vector<uint8_t> block(1000, 0xAB);
+  const uint64_t before = SoundBytesCleared();
+  ClearSoundBlock(block.data(), block.size());
+  EXPECT_EQ(block, std::vector<uint8_t>(1000, 0));
+  EXPECT_EQ(SoundBytesCleared() - before, 1000u);
+}
+
+TEST(WaveReaderTest, TheKeptSamplesAreClearedWhenANewReadReplacesThemAndWhenTheCodecGoes) {
+  ZcShellCapture shell;
+  auto codec = std::make_unique<ZcCodecWave>();
+  // 100 frames, and a format chunk with 2 further bytes.
+  ASSERT_TRUE(ReadWave(*codec, RiffWave(Chunk("fmt ", FormatFields(1, 2, 8000, 32000, 4, 16) + "xy") +
+                                        Chunk("data", Frames(Ramp(100)))))
+                  .answer);
+  uint64_t before = SoundBytesCleared();
+  ASSERT_TRUE(ReadWave(*codec, RiffWave(PcmFormatChunk(8000) + Chunk("data", Frames(Ramp(10))))).answer);
+  // Both channels of 100 + 256 entries and the two format bytes.
+  EXPECT_EQ(SoundBytesCleared() - before, 2u * (100 + 256) * 2 + 2);
+  before = SoundBytesCleared();
+  codec.reset();
+  EXPECT_EQ(SoundBytesCleared() - before, 2u * (10 + 256) * 2);
+}
+
+// --- Damaged files -------------------------------------------------------------------
+
+TEST(WaveReaderTest, DamagedFilesReadToACleanEnd) {
+  // Every read draws up to eight lines of text, so each file gets every cut
+  // of its headers and first frames (at most 80 bytes of header here) and
+  // 100 changes, half of them in the first 64 bytes.
+  const DamageSpan span{160, 100};
+  for (const SoundEntry& entry : ReadSoundTable()) {
+    RunDamageTest(entry.file, ZcReadTestFile(MoreCorpusFolder() + "/" + entry.file), span);
+    if (HasFatalFailure()) return;
+  }
+  for (const std::string& path : CorpusRegressionFiles("wave", MoreCorpusFolder())) {
+    RunDamageTest("regression-" + path.substr(path.rfind('/') + 1) + ".wav", ZcReadTestFile(path), span);
+    if (HasFatalFailure()) return;
+  }
+  const std::string pcm = PcmFormatChunk(44100);
+  // A 1 KB file whose data chunk claims 4 GiB.
+  RunDamageTest("data-size-ffffffff.wav", RiffWave(pcm + Chunk("data", 0xFFFFFFFF, Frames(Ramp(250)))), span);
+  RunDamageTest("riff-size-fffffff0.wav", RiffWave(0xFFFFFFF0, pcm + Chunk("data", Frames(Ramp(250)))), span);
+  RunDamageTest(
+      "format-size-ffffffff.wav",
+      RiffWave(Chunk("fmt ", 0xFFFFFFFF, FormatFields(1, 2, 44100, 176400, 4, 16)) + Chunk("data", Frames(Ramp(250)))),
+      span);
+}
+
+}  // namespace
