@@ -87,11 +87,12 @@ void ZcImageTiled<P>::ClearRect(const ZcRect& rect) {
   const int32_t right = std::min(rect.right, m_Width - 1);
   const int32_t bottom = std::min(rect.bottom, m_Height - 1);
   if (left > right || top > bottom) return;
+  const P value = Traits::ClearValue();
   for (int32_t y = top; y <= bottom; ++y) {
     for (int32_t x = left; x <= right;) {
       const int32_t run = std::min(right - x + 1, kTileSize - (x & (kTileSize - 1)));
       uint8_t* tile = GetTileForWrite(x, y);
-      if (tile != nullptr) FillRun(tile, ZcTileStore::InTileIndex(x, y), run, m_Background);
+      if (tile != nullptr) FillRun(tile, ZcTileStore::InTileIndex(x, y), run, value);
       x += run;
     }
   }

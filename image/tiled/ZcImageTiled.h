@@ -178,8 +178,9 @@ class ZcImageTiled : public ZcImage {
     m_Tiles.FreeAll();
     MarkPixelsChanged();
   }
-  // The rectangle, limited to the image, becomes the background pixel; the
-  // tiles it touches are made, none is freed.
+  // The rectangle, limited to the image, takes the typed image's clear
+  // value (the background pixel but for CMYK with alpha, which clears to
+  // opaque black); the tiles it touches are made, none is freed.
   void ClearRect(const ZcRect& rect) override;
   // Limited to both images and the clip. A tiled source of this class moves
   // its stored bytes (an absent source tile gives the source's background
