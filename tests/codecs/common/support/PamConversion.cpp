@@ -100,7 +100,7 @@ bool PamFromImage(ZcImage& image, PamImage& picture, std::string& error) {
   return true;
 }
 
-ZcImage* ImageFromPam(const PamImage& picture, std::string& error) {
+ZcImage* ImageFromPam(const PamImage& picture, std::string& error, bool tiled) {
   if (!ImageSizeAllowed(picture.width, picture.height, picture.depth * picture.bits)) {
     error = "the size is refused";
     return nullptr;
@@ -115,7 +115,7 @@ ZcImage* ImageFromPam(const PamImage& picture, std::string& error) {
   } else {
     const bool cmyk = picture.tupleType.rfind("CMYK", 0) == 0;
     const int32_t bits = picture.depth * picture.bits;
-    image = CreateImageOfType(picture.width, picture.height, bits, ZcFourCC(cmyk ? "Cmyk" : "GraB"), false, 0, nullptr);
+    image = CreateImageOfType(picture.width, picture.height, bits, ZcFourCC(cmyk ? "Cmyk" : "GraB"), tiled, 0, nullptr);
   }
   if (image == nullptr) {
     error = "this build has no image class for " + std::to_string(picture.bits) + "-bit " + picture.tupleType;

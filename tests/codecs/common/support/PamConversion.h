@@ -19,8 +19,9 @@ bool PamFromImage(ZcImage& image, PamImage& picture, std::string& error);
 // A new image (count 1) of the type that matches the picture, made by the
 // image factory (or directly, for the kinds the factory has no row for),
 // after the readers' size check; null with the reason when this build has
-// no such image class or the size is refused.
-ZcImage* ImageFromPam(const PamImage& picture, std::string& error);
+// no such image class or the size is refused. `tiled` asks the factory for
+// its tiled class.
+ZcImage* ImageFromPam(const PamImage& picture, std::string& error, bool tiled = false);
 
 // Whether `actual` shows the picture `expected` to within `tolerance` per
 // sample. Grey compares with colour whose three channels agree, and a
