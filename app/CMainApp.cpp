@@ -9,9 +9,53 @@
 #include "app/ZcHostPreferences.h"
 #include "app/ZcProcessHandles.h"
 #include "foundation/ZcDebug.h"
+#include "foundation/ZcFileHelpers.h"
 #include "foundation/ZcHookList.h"
+#include "foundation/ZcPaths.h"
+#include "foundation/ZcShellServices.h"
+
+namespace {
+
+constexpr int kAboutHelpLineId = 616;
+constexpr int kFoldersAboveProgram = 3;
+
+bool HoldsReadme(const ZcString& folder) {
+  ZcString readme(folder);
+  if (!readme.IsEmpty() && !IsPathSeparator(readme.LastChar())) readme.AppendChar(kPathSeparator);
+  readme.AppendText("README.md");
+  return IsRegularFile(readme);
+}
+
+}  // namespace
+
+ZcString ReadmeFolder(const ZcString& programFolder) {
+  if (programFolder.IsEmpty()) return ZcString();
+  ZcString folder(programFolder);
+  for (int up = 0; up <= kFoldersAboveProgram; ++up) {
+    if (HoldsReadme(folder)) return folder;
+    if (PathStripLastFolder(folder)) break;
+  }
+  ZcString documents(programFolder);
+  if (PathStripLastFolder(documents)) return ZcString();
+  if (!IsPathSeparator(documents.LastChar())) documents.AppendChar(kPathSeparator);
+  documents.AppendText("share/doc/pellorysafe");
+  return HoldsReadme(documents) ? documents : ZcString();
+}
 
 CAboutDlg::CAboutDlg() : CDialog(kAboutDialogId, nullptr) {}
+
+BOOL CAboutDlg::OnInitDialog() {
+  const BOOL result = CDialog::OnInitDialog();
+  const ZcString folder = ReadmeFolder(GetProgramFolder());
+  ZcString line("See README.md in ");
+  if (folder.IsEmpty()) {
+    line.AppendText("the program's source folder");
+  } else {
+    line.Append(folder);
+  }
+  if (HWND help = ::GetDlgItem(m_hWnd, kAboutHelpLineId)) ::SetWindowTextA(help, line.Text());
+  return result;
+}
 
 CMainApp::CMainApp(ZcHookLists& hooks) : CWinApp(nullptr), m_Hooks(hooks) {}
 

@@ -21,10 +21,19 @@ class CMyFrame;
 inline constexpr int kSettingsNotSavedExitCode = 1;
 
 // The About box: dialog 100, no parent, the library's defaults (OK closes it).
+// Its help line names the folder that holds the README (ReadmeFolder).
 class CAboutDlg : public CDialog {
  public:
   CAboutDlg();
+  BOOL OnInitDialog() override;
 };
+
+// The folder holding the program's README.md: the program's own folder or
+// one of the three above it (a build folder lies inside the source tree),
+// else the documentation folder an installation puts beside the program's
+// ("<prefix>/share/doc/pellorysafe" for "<prefix>/bin"); empty when none
+// holds it.
+ZcString ReadmeFolder(const ZcString& programFolder);
 
 class CMainApp : public CWinApp {
  public:

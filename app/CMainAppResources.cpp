@@ -43,15 +43,15 @@ using Item = AfxDialogItemKind;
 
 constexpr AfxDialogItem kAboutItems[] = {
     {Item::Icon, -1, nullptr, 11, 25, 20, 20, 128},
-    {Item::CentredText, 32091, "Pellory Safe", 40, 8, 230, 8, 0},
+    {Item::CentredText, 32091, "PellorySafe", 40, 8, 230, 8, 0},
     {Item::CentredText, 9, "Simple file encryption with a password.", 40, 18, 230, 8, 0},
     {Item::CentredText, 32092, "Version 2.02", 40, 28, 230, 8, 0},
     {Item::CentredText, 611, "Copyright the PellorySafe authors. All rights reserved.", 40, 40, 230, 8, 0},
     {Item::CentredText, 613, "Pellory", 40, 50, 230, 8, 0},
     {Item::CentredText, 614, "Built for Linux desktops", 40, 60, 230, 8, 0},
-    {Item::CentredText, 616, "See README.md beside the program for help", 40, 70, 230, 8, 0},
-    {Item::Rule, 605, nullptr, 7, 81, 266, 1, 0},
-    {Item::DefPushButton, 1, "OK", 115, 86, 45, 14, 0},
+    {Item::CentredText, 616, "See README.md in", 40, 70, 230, 16, 0},
+    {Item::Rule, 605, nullptr, 7, 89, 266, 1, 0},
+    {Item::DefPushButton, 1, "OK", 115, 94, 45, 14, 0},
 };
 
 constexpr AfxDialogItem kProceedItems[] = {
@@ -63,7 +63,7 @@ constexpr AfxDialogItem kProceedItems[] = {
 };
 
 constexpr AfxDialogResource kDialogs[] = {
-    {kAboutDialogId, "About PellorySafe", 114, 63, 280, 105, "MS Sans Serif", 8, kAboutItems,
+    {kAboutDialogId, "About PellorySafe", 114, 63, 280, 113, "MS Sans Serif", 8, kAboutItems,
      sizeof kAboutItems / sizeof kAboutItems[0]},
     {kProceedDialogId, " Warning: Matching source and target folders", 0, 0, 300, 70, "MS Sans Serif", 9,
      kProceedItems, sizeof kProceedItems / sizeof kProceedItems[0]},

@@ -1,10 +1,13 @@
 #include "app/CMyFrame.h"
 
+#include <algorithm>
+
 #include "app/CMainApp.h"
 #include "app/ZcApp.h"
 #include "app/ZcFrameClients.h"
 #include "app/ZcGeometryPrefs.h"
 #include "app/ZcHostPreferences.h"
+#include "app/ZcKeyState.h"
 #include "app/ZcKeys.h"
 #include "app/ZcMessagePump.h"
 #include "app/ZcProcessHandles.h"
@@ -142,6 +145,19 @@ void CMyFrame::OnGetMinMaxInfo(MINMAXINFO* info) {
   CFrameWnd::OnGetMinMaxInfo(info);
   info->ptMinTrackSize.x = kFrameMinWidth;
   info->ptMinTrackSize.y = kFrameMinHeight;
+  // Never so small that a control of the layout is cut off or hidden: the
+  // layout's least client area, with the frame's borders, caption and menu.
+  ZcMainWindowClient* main = MainWindow();
+  if (!main) return;
+  const ZcPoint least = main->LeastClientSize();
+  RECT outer = {};
+  RECT client = {};
+  GetWindowRect(&outer);
+  GetClientRect(&client);
+  const LONG frameWidth = (outer.right - outer.left) - client.right;
+  const LONG frameHeight = (outer.bottom - outer.top) - client.bottom;
+  info->ptMinTrackSize.x = std::max<LONG>(info->ptMinTrackSize.x, least.x + frameWidth);
+  info->ptMinTrackSize.y = std::max<LONG>(info->ptMinTrackSize.y, least.y + frameHeight);
 }
 
 void CMyFrame::OnTimer(UINT_PTR id) {
@@ -155,7 +171,15 @@ bool CMyFrame::OfferKey(UINT key, UINT repeatCount, UINT flags, bool up) {
 }
 
 void CMyFrame::OnKeyDown(UINT key, UINT repeatCount, UINT flags) {
-  if (!OfferKey(key, repeatCount, flags, false)) Default();
+  if (OfferKey(key, repeatCount, flags, false)) return;
+  // With the keyboard on the frame (at start, or after a click on a bare
+  // panel) Tab leads into the window's controls.
+  ZcMainWindowClient* main = MainWindow();
+  if (key == VK_TAB && main) {
+    main->MoveFocus(!IsShiftDown());
+    return;
+  }
+  Default();
 }
 
 void CMyFrame::OnKeyUp(UINT key, UINT repeatCount, UINT flags) {

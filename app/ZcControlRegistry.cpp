@@ -6,9 +6,11 @@
 
 namespace {
 
+// Never destroyed: windows that static objects hold leave it at exit, after
+// every later-made static has ended.
 ZcGrowArray<ZcControlPair>& Registry() {
-  static ZcGrowArray<ZcControlPair> registry;
-  return registry;
+  static auto* const registry = new ZcGrowArray<ZcControlPair>();
+  return *registry;
 }
 
 }  // namespace

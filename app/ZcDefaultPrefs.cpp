@@ -1,10 +1,14 @@
 #include "app/ZcDefaultPrefs.h"
 
+#include <cctype>
+#include <string>
+
 #include "app/ZcNumberPrefs.h"
 #include "app/ZcPrefAccess.h"
 #include "app/ZcPrefs.h"
 #include "app/ZcTextPrefs.h"
 #include "foundation/ZcEventQue.h"
+#include "foundation/ZcShellServices.h"
 
 namespace {
 
@@ -74,10 +78,13 @@ void RegisterUpdateFolder(ZcPrefs& store, const ZcDefaultPrefRow& row) {
   const ZcString key(row.key);
   ZcString folder;
   GetStringPref(store, folder, key, ZcString(), row.code, false);
-  // Only an empty value is replaced: a folder the user set stays, whatever
-  // it names (a value of spaces included).
-  if (folder.Length() != 0) return;
-  SetStringPref(store, BuiltInUpdateFolder(), key, ZcString(), row.code);
+  // A folder the user set stays, whatever it names (a value of spaces
+  // included); an empty one, or one of another system, is not set. The
+  // program's folder then is the value and the default alike, so it is never
+  // written to the file and follows the program when it moves.
+  if (folder.Length() != 0 && !NamesForeignFolder(folder)) return;
+  const ZcString builtIn = BuiltInUpdateFolder();
+  SetStringPref(store, builtIn, key, builtIn, row.code);
 }
 
 void RegisterRow(ZcPrefs& store, const ZcDefaultPrefRow& row) {
@@ -125,9 +132,12 @@ const ZcID* PrefsPanelCodes(uint32_t& count) {
   return kPanelCodes;
 }
 
-const ZcString& BuiltInUpdateFolder() {
-  static const ZcString folder("S:\\Programs\\PellorySafe");
-  return folder;
+ZcString BuiltInUpdateFolder() { return GetProgramFolder(); }
+
+bool NamesForeignFolder(const ZcString& folder) {
+  const std::string& text = folder.Std();
+  const bool drive = text.size() >= 2 && std::isalpha(static_cast<unsigned char>(text[0])) && text[1] == ':';
+  return drive || text.rfind("\\\\", 0) == 0;
 }
 
 bool RegisterDefaultPrefs(bool starting) {

@@ -53,8 +53,12 @@ const ZcDefaultPrefRow* DefaultPrefRows(uint32_t& count);
 // The panel codes the store subscribes to, in order.
 const ZcID* PrefsPanelCodes(uint32_t& count);
 
-// The update folder an empty "UpdateFolder" takes, stored as written.
-const ZcString& BuiltInUpdateFolder();
+// The update folder an unset "UpdateFolder" takes: the program's own folder.
+ZcString BuiltInUpdateFolder();
+// A folder written for another system: a drive letter and a colon
+// ("S:\Programs\PellorySafe", the update folder of the Windows builds) or a
+// network path beginning with two backslashes. It names no folder here.
+bool NamesForeignFolder(const ZcString& folder);
 
 // The hook: with true, subscribes the store and registers every row; with
 // false it does nothing. Never vetoes.

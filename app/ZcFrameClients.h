@@ -42,6 +42,12 @@ class ZcMainWindowClient : public ZcFrameClient {
   virtual void OnLeftUp(int32_t x, int32_t y, uint32_t flags) = 0;
   virtual void OnRightDown(int32_t x, int32_t y, uint32_t flags) = 0;
   virtual void OnMouseMove(uint32_t flags, const ZcPoint& point) = 0;
+  // Tab with the keyboard on the frame itself: the focus goes to the first
+  // control of the window (backwards: the last).
+  virtual void MoveFocus(bool forward) = 0;
+  // The smallest client area that still shows every control whole: the
+  // frame's least size follows it.
+  virtual ZcPoint LeastClientSize() = 0;
   // Runs every menu item whose command id is `commandId`.
   virtual void DoMenuCommand(uint32_t commandId) = 0;
   // Asks the owners of the toggle items' codes that have not answered yet

@@ -106,6 +106,15 @@ bool ZcKeys::HandleFrameKey(uint32_t virtualKey, uint32_t /*repeatCount*/, uint3
   return HandleKeyMessage(virtualKey, keyData, isKeyUp);
 }
 
+bool ZcKeys::HandleShortcutKey(uint32_t virtualKey, uint32_t keyData, bool isKeyUp) {
+  const bool function = virtualKey >= VK_F1 && virtualKey <= VK_F12;
+  if (!IsControlDown() && !IsAltDown() && virtualKey != VK_ESCAPE && !function) return false;
+  const ZcPtr<ZcKeys> hold(this);
+  ZcString name;
+  TranslateKey(virtualKey, keyData, name);
+  return SendBindings(name, isKeyUp);
+}
+
 bool ZcKeys::KeyDown(uint32_t code, const ZcString& name) {
   // Subscribers may replace the process-wide list while this one runs.
   const ZcPtr<ZcKeys> hold(this);

@@ -60,6 +60,12 @@ class ZcKeys : public ZcPreferenceObj, public ZcKeyBindingList {
   // The entry of the host frame's key handlers, whose flags are the high
   // half of the key data; the repeat count is not used.
   bool HandleFrameKey(uint32_t virtualKey, uint32_t repeatCount, uint32_t flags, bool isKeyUp);
+  // The entry of the text controls, which keep their keys to themselves
+  // except a shortcut: a key held with Ctrl or Alt, Esc or a function key.
+  // Such a key goes to the bindings alone, never to 'KEYS' (what is typed
+  // into a text box may be a password). True when a binding claimed it;
+  // every other key is left to the control.
+  bool HandleShortcutKey(uint32_t virtualKey, uint32_t keyData, bool isKeyUp);
 
   // The key's name and code as the list uses them.
   static uint32_t TranslateKey(uint32_t virtualKey, uint32_t keyData, ZcString& name);

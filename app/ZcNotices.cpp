@@ -51,6 +51,10 @@ int32_t AskYesNoCancel(const ZcString& question, const ZcString& secondLine) {
   return ShowSystemBox(JoinLines(question, secondLine), ZcString("Note!"), kQuestionBoxStyle);
 }
 
+int32_t AskYesNo(const ZcString& question, const ZcString& secondLine) {
+  return ShowSystemBox(JoinLines(question, secondLine), ZcString("Note!"), kCautionBoxStyle);
+}
+
 int32_t ShowWarningBox(const ZcString& caption, const ZcString& text, const ZcString& secondLine) {
   return ShowSystemBox(JoinLines(text, secondLine), caption, kWarningBoxStyle);
 }

@@ -31,12 +31,17 @@ int32_t ShowNotice(const ZcString& title, const ZcString& text);
 // empty) follows on a line of its own. Answers IDYES, IDNO, IDCANCEL, or 0
 // when the box cannot be shown.
 int32_t AskYesNoCancel(const ZcString& question, const ZcString& secondLine);
+// Asks a Yes/No question captioned "Note!" whose default button is No, for
+// a step that cannot be undone. Answers IDYES, IDNO, or 0 when the box
+// cannot be shown: only IDYES means go on.
+int32_t AskYesNo(const ZcString& question, const ZcString& secondLine);
 // A warning box with an Ok button and the caller's caption (may be empty).
 int32_t ShowWarningBox(const ZcString& caption, const ZcString& text, const ZcString& secondLine);
 
-// Box styles of the three boxes.
+// Box styles of the four boxes.
 constexpr uint32_t kNoticeBoxStyle = MB_OK | MB_ICONINFORMATION | MB_HELP;
 constexpr uint32_t kQuestionBoxStyle = MB_YESNOCANCEL | MB_ICONQUESTION;
+constexpr uint32_t kCautionBoxStyle = MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2;
 constexpr uint32_t kWarningBoxStyle = MB_OK | MB_ICONEXCLAMATION;
 // A notice detail longer than this goes whole into the first detail line.
 constexpr int32_t kNoticeLineLength = 80;

@@ -24,10 +24,44 @@ function(zc_library target)
   endif()
 endfunction()
 
+# A test program runs the same started by ctest or by hand from any folder:
+# the values it needs from its environment (pinned fonts, the tools it runs,
+# where pictures go) are compiled in as defaults, which a value already set
+# in the environment overrides.
+#   zc_test_environment(<target> VAR=value...)
+function(zc_test_environment target)
+  if(NOT ARGN)
+    return()
+  endif()
+  set(lines "")
+  foreach(pair IN LISTS ARGN)
+    string(REGEX MATCH "^[^=]+" variable "${pair}")
+    string(REGEX REPLACE "^[^=]+=" "" value "${pair}")
+    string(APPEND lines "  setenv(\"${variable}\", \"${value}\", 0);\n")
+  endforeach()
+  set(out ${CMAKE_CURRENT_BINARY_DIR}/${target}_environment.cpp)
+  file(GENERATE OUTPUT ${out} CONTENT
+"// Made by the build: the environment ${target} takes where it is not set.
+#include <cstdlib>
+
+namespace {
+
+const bool kEnvironmentSet = [] {
+${lines}  return true;
+}();
+
+}  // namespace
+")
+  target_sources(${target} PRIVATE ${out})
+endfunction()
+
 # One test program per source folder: tests/<folder>/*.cpp.
-#   zc_test(<name> DEPS target...)
+#   zc_test(<name> DEPS target... [SOURCES file...] [ENVIRONMENT VAR=value...]
+#           [SHARDS n])
+# SHARDS runs a slow program as n ctest entries side by side, each a
+# GoogleTest shard of its tests.
 function(zc_test name)
-  cmake_parse_arguments(ARG "" "" "DEPS;SOURCES" ${ARGN})
+  cmake_parse_arguments(ARG "" "SHARDS" "DEPS;SOURCES;ENVIRONMENT" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   list(APPEND sources ${ARG_SOURCES})
   if(NOT sources)
@@ -35,7 +69,16 @@ function(zc_test name)
   endif()
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} zc_test_support GTest::gtest GTest::gmock)
-  add_test(NAME ${name} COMMAND ${name})
-  set_tests_properties(${name} PROPERTIES
-    ENVIRONMENT "ZC_TEST_SOURCE_DIR=${PROJECT_SOURCE_DIR}/tests")
+  zc_test_environment(${name} ${ARG_ENVIRONMENT})
+  set_property(GLOBAL APPEND PROPERTY ZC_TEST_PROGRAMS ${name})
+  if(NOT ARG_SHARDS)
+    add_test(NAME ${name} COMMAND ${name})
+    return()
+  endif()
+  math(EXPR last "${ARG_SHARDS} - 1")
+  foreach(shard RANGE ${last})
+    add_test(NAME ${name}.${shard} COMMAND ${name})
+    set_tests_properties(${name}.${shard} PROPERTIES
+      ENVIRONMENT "GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${shard}")
+  endforeach()
 endfunction()

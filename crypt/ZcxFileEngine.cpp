@@ -321,6 +321,7 @@ ZcxStatus ZcxDecryptFile(const ZcString& inPath, const ZcString& outPath, const 
   ZcxTrailer::Parsed parsed;
   const ZcxStatus recognised = ZcxTrailer::ParseEnd(tail + tailLength, size, parsed);
   if (recognised != ZcxStatus::kDone) return recognised;
+  if (!parsed.present && options.unverified != ZcxUnverified::kAllow) return ZcxStatus::kUnverified;
   if (parsed.flags.useSalt && saltText.IsEmpty()) return ZcxStatus::kSaltRequired;
 
   ZcxKey key;

@@ -11,8 +11,10 @@
 //
 // The output is a new file (ZkNewFile): it gets its name only when complete
 // and flushed, and an existing name is never replaced. A failure or a cancel
-// leaves nothing at the name and no temporary file. The bytes written are
-// exactly those of the buffer functions of ZcxFormat.h.
+// leaves nothing at the name and no temporary file. After kWriteError the
+// calling thread's last error (GetLastError) holds the system's cause, so
+// the caller can name it. The bytes written are exactly those of the buffer
+// functions of ZcxFormat.h.
 
 #include <cstddef>
 #include <cstdint>
@@ -49,6 +51,9 @@ struct ZcxEngineOptions {
   // Threads deciphering chunks side by side when decrypting (0: one per
   // core, at most `depth`). Encryption is one chain and takes one.
   size_t cipherWorkers = 0;
+  // Whether a file without the trailer is decrypted (ZcxFormat.h); refused
+  // (kUnverified) before the output is made unless allowed.
+  ZcxUnverified unverified = ZcxUnverified::kRefuse;
 };
 
 // Encrypts the file `inPath` into the new file `outPath`. Refuses an empty
@@ -60,7 +65,8 @@ ZcxStatus ZcxEncryptFile(const ZcString& inPath, const ZcString& outPath, const 
                          const ZcxEngineOptions& options = ZcxEngineOptions());
 
 // Decrypts the file `inPath` into the new file `outPath` with the flags of
-// the file. A digest that does not match leaves no output (kDigestMismatch).
+// the file. A digest that does not match leaves no output (kDigestMismatch);
+// a file without a digest is refused (kUnverified) unless the options allow it.
 ZcxStatus ZcxDecryptFile(const ZcString& inPath, const ZcString& outPath, const ZcString& password,
                          const ZcString& saltText, ZcxDecryptInfo* info = nullptr,
                          const ZcxChunkReport& report = nullptr, const ZcxEngineOptions& options = ZcxEngineOptions());

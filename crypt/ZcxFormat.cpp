@@ -50,13 +50,14 @@ ZcxStatus ZcxEncryptBuffer(const uint8_t* plaintext, size_t n, const ZcString& p
 }
 
 ZcxStatus ZcxDecryptBuffer(const uint8_t* file, size_t length, const ZcString& password, const ZcString& saltText,
-                           ZcByteBuffer& plaintext, ZcxDecryptInfo* info) {
+                           ZcByteBuffer& plaintext, ZcxDecryptInfo* info, ZcxUnverified unverified) {
   plaintext.Free();
   if (info != nullptr) *info = ZcxDecryptInfo();
   if (password.IsEmpty()) return ZcxStatus::kPasswordEmpty;
   ZcxTrailer::Parsed parsed;
   const ZcxStatus recognised = ZcxTrailer::Parse(file, length, parsed);
   if (recognised != ZcxStatus::kDone) return recognised;
+  if (!parsed.present && unverified != ZcxUnverified::kAllow) return ZcxStatus::kUnverified;
   if (parsed.flags.useSalt && saltText.IsEmpty()) return ZcxStatus::kSaltRequired;
 
   ZcxKey key;

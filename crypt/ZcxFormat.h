@@ -12,6 +12,12 @@
 #include "crypt/ZcxStatus.h"
 #include "foundation/ZcString.h"
 
+// Whether a file without the trailer is decrypted. It has no digest, so
+// nothing tells a damaged file (cut short, a bit of its tag flipped) from one
+// of the older bare form, and a wrong password from the right one: only the
+// user can say to go on.
+enum class ZcxUnverified : int32_t { kRefuse, kAllow };
+
 // What a successful decryption found.
 struct ZcxDecryptInfo {
   bool verified = false;  // false: the bare form, decrypted without a digest to check
@@ -26,5 +32,7 @@ ZcxStatus ZcxEncryptBuffer(const uint8_t* plaintext, size_t n, const ZcString& p
 
 // Decrypts a whole file's bytes into `plaintext`. On any status but kDone
 // `plaintext` is left empty: nothing decrypted with a wrong key is handed on.
+// A file without the trailer is kUnverified unless `unverified` allows it.
 ZcxStatus ZcxDecryptBuffer(const uint8_t* file, size_t length, const ZcString& password, const ZcString& saltText,
-                           ZcByteBuffer& plaintext, ZcxDecryptInfo* info = nullptr);
+                           ZcByteBuffer& plaintext, ZcxDecryptInfo* info = nullptr,
+                           ZcxUnverified unverified = ZcxUnverified::kRefuse);

@@ -6,7 +6,8 @@ const char* ZcxStatusText(ZcxStatus status) {
     case ZcxStatus::kPasswordEmpty: return "empty password";
     case ZcxStatus::kSaltRequired: return "salt required but not given";
     case ZcxStatus::kDigestMismatch: return "digest mismatch: wrong password, salt or data";
-    case ZcxStatus::kEmpty: return "damaged: empty file";
+    case ZcxStatus::kUnverified: return "no digest: damaged, or made by an older version";
+    case ZcxStatus::kEmpty: return "empty file";
     case ZcxStatus::kDamaged: return "damaged: too short for its trailer";
     case ZcxStatus::kTooLarge: return "too large for the format";
     case ZcxStatus::kNoMemory: return "insufficient memory";

@@ -11,6 +11,7 @@ enum class [[nodiscard]] ZcxStatus : int32_t {
   kPasswordEmpty,   // no password given
   kSaltRequired,    // the salt option is on (or the file's salt bit set) and the salt text is empty
   kDigestMismatch,  // wrong password, salt or added salt, or damaged data
+  kUnverified,      // no trailer, so no digest to check: the older bare form, or a damaged file
   kEmpty,           // an empty file (nothing to encrypt, nothing to decrypt)
   kDamaged,         // ends in the format tag but is too short for the trailer
   kTooLarge,        // beyond the format's 32-bit sizes

@@ -57,8 +57,9 @@ ZcString UpdateFileName(const ZcString& programFileName) {
   return name;
 }
 
-// An absolute folder, or one in the program folder. Anything else (the
-// stored default names a drive of another system) is no folder here.
+// An absolute folder, or one in the program folder. Anything else (a drive
+// of another system) is no folder here, and the program's own folder stands
+// in for it.
 bool UpdateFolderIsSet(const ZcString& folder) {
   return !folder.IsEmpty() && (folder.Std()[0] == '/' || folder.Std()[0] == '.');
 }
@@ -78,11 +79,11 @@ ZcUpdateCheck CheckForUpdate() {
   const ZcString name = UpdateFileName(app->programFileName);
 
   ZcUpdateCheck check;
-  const bool folderSet = UpdateFolderIsSet(folder);
-  if (folderSet && PathIsRelative(folder)) PathJoin(folder, app->programFolder);
+  if (!UpdateFolderIsSet(folder)) folder = app->programFolder;
+  if (PathIsRelative(folder)) PathJoin(folder, app->programFolder);
   check.updateFile = FileInFolder(folder, name);
   check.programFile = FileInFolder(app->programFolder, name);
-  if (!folderSet || !IsRegularFile(check.updateFile)) return check;
+  if (!IsRegularFile(check.updateFile)) return check;
 
   check.updateDate = LastWriteText(check.updateFile);
   const ZcString programDate = LastWriteText(check.programFile);

@@ -46,7 +46,7 @@ void ZcEventQue::AddRecipient(ZcID code, ZcEventRecipient* recipient, int16_t pr
     Subscribe(at->subscriptions, recipient, priority);
     return;
   }
-  m_Entries.insert(at, Entry{code, {Subscription{recipient, priority}}});
+  m_Entries.insert(at, Entry{code, {Subscription{recipient, priority, m_NextSerial++}}});
 }
 
 void ZcEventQue::RemoveRecipient(ZcID code, ZcEventRecipient* recipient) {
@@ -62,23 +62,31 @@ void ZcEventQue::RemoveAll(ZcEventRecipient* recipient) {
 ZcPtr<ZcEventData> ZcEventQue::Send(ZcID code, ZcEventRecipient* sender, const ZcPtr<ZcEventData>& payload,
                                     bool query) {
   ZcPtr<ZcEventData> reply;
-  const int32_t index = FindEntry(code);
-  if (index < 0) return reply;
+  if (FindEntry(code) < 0) return reply;
   ZcEventData* const data = payload.Get();
+  // Subscriptions from this serial on were made during the send.
+  const uint64_t newer = m_NextSerial;
+  const auto before = [](const Subscription& a, const Subscription& b) {
+    return a.priority != b.priority ? a.priority < b.priority : a.serial < b.serial;
+  };
 
-  // Handlers may change this list and the entry list: nothing read from them
-  // is kept across a call.
-  for (size_t position = 0;; ++position) {
-    const std::vector<Subscription>& list = m_Entries[static_cast<size_t>(index)].subscriptions;
-    if (position >= list.size()) break;
-    ZcEventRecipient* const recipient = list[position].recipient;
-    if (recipient == sender) continue;
+  // Handlers may change this list and the entry list: the walk keeps only
+  // the place of the last subscription called, which stays comparable when
+  // that one has left and when a smaller code has moved the entry.
+  bool started = false;
+  Subscription last{nullptr, 0, 0};
+  for (;;) {
+    const std::vector<Subscription>& list = m_Entries[static_cast<size_t>(FindEntry(code))].subscriptions;
+    auto next = started ? std::upper_bound(list.begin(), list.end(), last, before) : list.begin();
+    while (next != list.end() && next->serial >= newer) ++next;
+    if (next == list.end()) break;
+    last = *next;
+    started = true;
+    if (last.recipient == sender) continue;
 
     ZcPtr<ZcEventData> handle(data);
-    ZcPtr<ZcEventData> answer = recipient->HandleEvent(code, sender, handle, query);
+    ZcPtr<ZcEventData> answer = last.recipient->HandleEvent(code, sender, handle, query);
     if (answer && !reply) reply = std::move(answer);
-
-    if (!EntryStillAt(index, code)) break;
   }
   return reply;
 }
@@ -106,10 +114,6 @@ int32_t ZcEventQue::FindEntry(ZcID code) const {
   return -1;
 }
 
-bool ZcEventQue::EntryStillAt(int32_t index, ZcID code) const {
-  return static_cast<size_t>(index) < m_Entries.size() && m_Entries[static_cast<size_t>(index)].code == code;
-}
-
 // A recipient already in the list keeps its place and first priority; a new
 // one goes after every subscription of its priority or less.
 void ZcEventQue::Subscribe(std::vector<Subscription>& list, ZcEventRecipient* recipient, int16_t priority) {
@@ -117,7 +121,7 @@ void ZcEventQue::Subscribe(std::vector<Subscription>& list, ZcEventRecipient* re
   if (std::any_of(list.begin(), list.end(), same)) return;
   const auto after = std::find_if(list.begin(), list.end(),
                                   [priority](const Subscription& s) { return s.priority > priority; });
-  list.insert(after, Subscription{recipient, priority});
+  list.insert(after, Subscription{recipient, priority, m_NextSerial++});
 }
 
 void ZcEventQue::Unsubscribe(std::vector<Subscription>& list, ZcEventRecipient* recipient) {

@@ -10,9 +10,10 @@
 //
 // Send is synchronous and re-entrant: it calls every subscriber but the
 // sender, in order, and returns the first non-empty reply. A handler may
-// send, subscribe, unsubscribe or destroy recipients; delivery walks the
-// code's list by position and re-reads it after every call, and stops when
-// the code no longer stands where it stood (a smaller code was added).
+// send, subscribe, unsubscribe or destroy recipients: a send goes to the
+// subscribers the code had when it began, in their order, each once; one
+// that leaves before its turn is skipped, and one that comes meanwhile hears
+// the next send. A recipient that leaves and comes back is a new subscriber.
 //
 // Priorities in use: 5 almost everywhere; windows 4 for their show code and
 // 7 for their relayed codes; list boxes 3.
@@ -30,6 +31,7 @@ class ZcEventQue : public ZcReferenceCounted {
   struct Subscription {
     ZcEventRecipient* recipient;  // not owned: the recipient leaves when destroyed
     int16_t priority;             // smaller is called earlier
+    uint64_t serial;              // the table's count of subscriptions when it was made
   };
 
   ZcEventQue() = default;
@@ -67,9 +69,10 @@ class ZcEventQue : public ZcReferenceCounted {
 
   // The entry's index, or -1.
   int32_t FindEntry(ZcID code) const;
-  bool EntryStillAt(int32_t index, ZcID code) const;
-  static void Subscribe(std::vector<Subscription>& list, ZcEventRecipient* recipient, int16_t priority);
+  void Subscribe(std::vector<Subscription>& list, ZcEventRecipient* recipient, int16_t priority);
   static void Unsubscribe(std::vector<Subscription>& list, ZcEventRecipient* recipient);
 
   std::vector<Entry> m_Entries;  // ascending by code, compared unsigned
+  // Serials only grow, so a code's list is ordered by priority, then serial.
+  uint64_t m_NextSerial = 0;
 };

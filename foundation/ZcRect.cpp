@@ -13,6 +13,19 @@ int32_t Sum(int64_t a, int64_t b) { return WrapInt32(a + b); }
 // The far edge of a span of `length` starting at `start`.
 int32_t FarEdge(int32_t start, int32_t length) { return WrapInt32(int64_t{start} + length - 1); }
 
+// The span of the edges first..last (last inclusive), in 64 bits.
+int64_t Span(int32_t first, int32_t last) { return int64_t{last} - first + 1; }
+// a * b / c truncated toward zero, held within +/-2^40: far beyond any
+// 32-bit edge, and small enough that sums of a few stay exact.
+int64_t ScaledSpan(int64_t a, int64_t b, int64_t c) {
+  constexpr __int128 kLimit = __int128{1} << 40;
+  const __int128 value = static_cast<__int128>(a) * b / c;
+  return static_cast<int64_t>(value < -kLimit ? -kLimit : (value > kLimit ? kLimit : value));
+}
+int32_t HeldInt32(int64_t value) {
+  return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
+}
+
 double Guarded(double divisor) { return AwayFromZero(divisor, kDivisorEpsilon); }
 
 int32_t ScaleEdgeAbout(int32_t edge, double centre, int32_t num, int32_t den) {
@@ -185,21 +198,26 @@ void ZcRect::Normalize() {
 }
 
 void ZcRect::FitCentred(const ZcRect& src, const ZcRect& dst) {
-  const int32_t sw = src.Width();
-  const int32_t sh = src.Height();
-  const int32_t dw = dst.Width();
-  const int32_t dh = dst.Height();
+  // In 64 bits: the span of a rectangle near the limits and the product of
+  // two spans do not fit in 32, and a wrapped one would place the result
+  // anywhere. The edges are held to the 32-bit range at the end.
+  const int64_t sw = Span(src.left, src.right);
+  const int64_t sh = Span(src.top, src.bottom);
+  const int64_t dw = Span(dst.left, dst.right);
+  const int64_t dh = Span(dst.top, dst.bottom);
   if (sw == 0 || sh == 0) return;
-  int32_t w = dw;
-  int32_t h = DivideInt32(WrapInt32(int64_t{dw} * sh), sw);
+  int64_t w = dw;
+  int64_t h = ScaledSpan(dw, sh, sw);
   if (h > dh) {
     h = dh;
-    w = DivideInt32(WrapInt32(int64_t{dh} * sw), sh);
+    w = ScaledSpan(dh, sw, sh);
   }
-  left = Sum(dst.left, Half(int64_t{dw} - w));
-  right = FarEdge(left, w);
-  top = Sum(dst.top, Half(int64_t{dh} - h));
-  bottom = FarEdge(top, h);
+  const int64_t l = int64_t{dst.left} + (dw - w) / 2;
+  const int64_t t = int64_t{dst.top} + (dh - h) / 2;
+  left = HeldInt32(l);
+  right = HeldInt32(l + w - 1);
+  top = HeldInt32(t);
+  bottom = HeldInt32(t + h - 1);
 }
 
 void ZcRect::CentreOn(const ZcRect& other) {

@@ -10,4 +10,5 @@ ZcString ZcFloatPairEventData::GetClassName() const { return "ZcFloatPairEventDa
 ZcString ZcRgbaEventData::GetClassName() const { return "ZcRgbaEventData"; }
 ZcString ZcIDEventData::GetClassName() const { return "ZcIDEventData"; }
 ZcString ZcPointEventData::GetClassName() const { return "ZcPointEventData"; }
+ZcString ZcTextGridEventData::GetClassName() const { return "ZcTextGridEventData"; }
 ZcString ZcDPoint2dEventData::GetClassName() const { return "ZcDPoint2dEventData"; }

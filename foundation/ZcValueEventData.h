@@ -111,6 +111,17 @@ class ZcPointEventData : public ZcEventData {
   ZcPoint point;
 };
 
+// A text box's size in pixels, with the columns of its font that fit whole
+// across its text area (0: not measured). Read as a plain point by whoever
+// wants only the size.
+class ZcTextGridEventData : public ZcPointEventData {
+ public:
+  ZcTextGridEventData(const ZcPoint& size, int32_t textColumns) : ZcPointEventData(size), columns(textColumns) {}
+  ZcString GetClassName() const override;
+
+  int32_t columns;
+};
+
 // Positions in image coordinates.
 class ZcDPoint2dEventData : public ZcEventData {
  public:

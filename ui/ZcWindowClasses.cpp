@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "app/ZcControlRegistry.h"
+#include "app/ZcKeyState.h"
+#include "app/ZcKeys.h"
 #include "foundation/ZcSecureZero.h"
 #include "foundation/ZcHookList.h"
 #include "foundation/ZcShellServices.h"
@@ -52,8 +54,18 @@ LRESULT EditDefault(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 
 ZcTextBox* FindTextBox(HWND window) { return dynamic_cast<ZcTextBox*>(ControlRegistryFind(window)); }
 
+// Tab moves the focus on (with Shift, back), except in a box the layout
+// makes multi-line for typing (the editor), where it types a tab and
+// Ctrl+Tab moves on.
+bool TabTypes(HWND window) {
+  const LONG style = GetWindowLongA(window, GWL_STYLE);
+  return (style & ES_MULTILINE) != 0 && (style & ES_READONLY) == 0 && !IsControlDown();
+}
+
 // A key released in the control: the control handles it, then the box takes
-// the whole text and pushes it.
+// the whole text and pushes it when the key changed it. A key that typed
+// nothing (a modifier, a caret move, a shortcut's release) sends nothing, so
+// no one takes unchanged text for an edit.
 LRESULT OnTextBoxKeyUp(HWND window, WPARAM key, LPARAM lParam) {
   const LRESULT result = EditDefault(window, WM_KEYUP, key, lParam);
   ZcTextBox* found = FindTextBox(window);
@@ -64,8 +76,9 @@ LRESULT OnTextBoxKeyUp(HWND window, WPARAM key, LPARAM lParam) {
   std::vector<char> block(static_cast<size_t>(length) + 32, '\0');
   GetWindowTextA(window, block.data(), length + 1);
   ZcString text(block.data());
+  const bool changed = !text.Equals(box->Text().Value());
   box->UpdateText(text, false);
-  box->PushValue();
+  if (changed) box->PushValue();
   if (key == VK_RETURN) box->SendEnterEvent();
   // The block and the copy may hold a password.
   ZcClearSecretText(text);
@@ -133,16 +146,33 @@ LRESULT ZcWinWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 }
 
 LRESULT ZcTextBoxWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  // The frame's shortcuts act from a text box too; the box may be gone
+  // once one has run.
+  const bool key = message == WM_KEYDOWN || message == WM_KEYUP;
+  if (key && wParam != VK_TAB &&
+      GetKeys()->HandleShortcutKey(static_cast<uint32_t>(wParam), static_cast<uint32_t>(lParam), message == WM_KEYUP))
+    return 0;
   if (message == WM_KEYDOWN && wParam == VK_TAB) {
-    // The control never sees Tab: it only moves the focus.
-    if (ZcTextBox* box = FindTextBox(window)) box->FocusNext();
+    // The control never sees the key: its character, where it types one,
+    // comes as a character message of its own.
+    if (TabTypes(window)) return 0;
+    if (ZcTextBox* box = FindTextBox(window)) box->MoveFocus(!IsShiftDown());
     return 0;
   }
   if (message == WM_KEYUP && wParam == VK_TAB) {
     if (ZcTextBox* box = FindTextBox(window)) box->OnTabKeyUp();
-    return 0;
+    return TabTypes(window) ? OnTextBoxKeyUp(window, wParam, lParam) : 0;
   }
   if (message == WM_KEYUP) return OnTextBoxKeyUp(window, wParam, lParam);
+  if (message == WM_MOUSEMOVE) {
+    // The control's messages bypass the window's own dispatch: the pointer
+    // coming over the box ends the pop-up help of the window it came from,
+    // as it does onto any other window.
+    if (ZcTextBox* box = FindTextBox(window)) {
+      ZcWin::SetPointerWindow(box);
+      box->SwitchHover();
+    }
+  }
   return EditDefault(window, message, wParam, lParam);
 }
 

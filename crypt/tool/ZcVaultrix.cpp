@@ -15,7 +15,8 @@
 namespace {
 
 constexpr int16_t kPriority = 5;
-// Pixels of the editor's font per text column, and the narrowest wrap.
+// Pixels per text column when the editor gives only its width, and the
+// narrowest wrap of such an estimate.
 constexpr int32_t kPixelsPerColumn = 8;
 constexpr int32_t kDefaultColumns = 100;
 constexpr int32_t kMinimumWrap = 40;
@@ -45,6 +46,14 @@ class SecretTextEventData : public ZcStringEventData {
 };
 
 ZcPtr<ZcEventData> BoolReply(bool value) { return ZcMake<ZcBoolEventData>(value); }
+
+// The columns an answer of the editor pane gives: those it measured, else
+// its width / 8; 100 without an answer.
+int32_t EditorColumnsIn(const ZcPtr<ZcEventData>& reply) {
+  if (auto* grid = ZcEventCast<ZcTextGridEventData>(reply); grid && grid->columns > 0) return grid->columns;
+  if (auto* size = ZcEventCast<ZcPointEventData>(reply)) return size->point.x / kPixelsPerColumn;
+  return kDefaultColumns;
+}
 
 // The settings that the start-up step registers, in their order.
 struct BoolSetting {
@@ -100,6 +109,7 @@ const ZcID ZcVaultrix::kCodes[kCodeCount] = {
     ZcFourCC("UTbt"), ZcFourCC("UTh1"), ZcFourCC("UTh2"), ZcFourCC("UTh3"), ZcFourCC("UTst"),
     ZcFourCC("UTsh"), ZcFourCC("UThf"), ZcFourCC("UTht"), ZcFourCC("ClTx"), ZcFourCC("UTba"),
     ZcFourCC("UTaw"), ZcFourCC("FilA"), ZcFourCC("SFiA"), ZcFourCC("FilB"), ZcFourCC("SFiB"),
+    ZcFourCC("UTsz"),
 };
 
 // One case per code, in subscription order (kCodes). The commands whose
@@ -130,6 +140,7 @@ const ZcVaultrix::CodeCase ZcVaultrix::kCases[kCodeCount] = {
     {ZcFourCC("SFiA"), &ZcVaultrix::SelectFileCommand, true},
     {ZcFourCC("FilB"), &ZcVaultrix::FilePathQuery, false},
     {ZcFourCC("SFiB"), &ZcVaultrix::SelectFileCommand, true},
+    {ZcFourCC("UTsz"), &ZcVaultrix::EditorResized, false},  // the editor's size
 };
 
 ZcVaultrix::~ZcVaultrix() {
@@ -146,6 +157,7 @@ ZcVaultrix* ZcVaultrix::Duplicate() const {
   copy->m_FileA = m_FileA;
   copy->m_FileB = m_FileB;
   copy->m_FileC = m_FileC;
+  copy->m_TextFile = m_TextFile;
   copy->m_PlainText = m_PlainText;
   copy->m_Password = m_Password;
   copy->m_StrengthLabel = m_StrengthLabel;
@@ -155,6 +167,8 @@ ZcVaultrix* ZcVaultrix::Duplicate() const {
   copy->m_TextChanged = m_TextChanged;
   copy->m_Quitting = m_Quitting;
   copy->m_ShowsDecryptedText = m_ShowsDecryptedText;
+  copy->m_ShownText = m_ShownText;
+  copy->m_ShownWrap = m_ShownWrap;
   if (!m_ByteBuffer.IsEmpty()) {
     if (!copy->m_ByteBuffer.Allocate(m_ByteBuffer.Size())) {
       copy->Release();
@@ -176,11 +190,14 @@ void ZcVaultrix::Subscribe() {
   for (ZcID code : kCodes) table->AddRecipient(code, AsRecipient(), kPriority);
 }
 
-ZcPtr<ZcEventData> ZcVaultrix::HandleEvent(ZcID code, ZcEventRecipient* /*sender*/, ZcPtr<ZcEventData>& payload,
+ZcPtr<ZcEventData> ZcVaultrix::HandleEvent(ZcID code, ZcEventRecipient* sender, ZcPtr<ZcEventData>& payload,
                                            bool query) {
   const CodeCase* found = std::find_if(std::begin(kCases), std::end(kCases),
                                        [code](const CodeCase& entry) { return entry.code == code; });
   if (found == std::end(kCases)) return ZcPtr<ZcEventData>();
+  // Only the box sends a typed name with a sender; this component announces
+  // the names it sets without one.
+  if (code == ZcFourCC("FilA") && !query && sender != nullptr) OriginalNameTyped(payload);
   if (!found->operation) return (this->*found->handler)(code, payload, query);
   // A command asked as a query does nothing.
   if (query) return ZcPtr<ZcEventData>();
@@ -192,6 +209,7 @@ ZcPtr<ZcEventData> ZcVaultrix::HandleEvent(ZcID code, ZcEventRecipient* /*sender
   // releases the singleton: the component lives on until its handler is done.
   ZcPtr<ZcVaultrix> self(this);
   Operation running(*this, code);
+  ClearMessage();
   return (this->*found->handler)(code, payload, query);
 }
 
@@ -247,14 +265,22 @@ void ZcVaultrix::ShowNotBuiltYet(ZcID code) {
   ShowMessage(Message(kNotBuiltYetMessage), CodeText(code), kMessageAlert);
 }
 
+void ZcVaultrix::ClearMessage() { ShowMessage(ZcString(), ZcString(), kMessagePlain); }
+
 void ZcVaultrix::ShowBusy(ZcID code) { ShowMessage(Message(kBusyMessage), CodeText(code), kMessageAlert); }
 
-int32_t ZcVaultrix::GetEditorColumns() {
+int32_t ZcVaultrix::GetEditorColumns() { return EditorColumnsIn(AskEditorSize()); }
+
+int32_t ZcVaultrix::EditorWrapWidth() {
+  const ZcPtr<ZcEventData> reply = AskEditorSize();
+  if (auto* grid = ZcEventCast<ZcTextGridEventData>(reply); grid && grid->columns > 0) return grid->columns + 1;
+  return std::max(EditorColumnsIn(reply) - 2, kMinimumWrap);
+}
+
+ZcPtr<ZcEventData> ZcVaultrix::AskEditorSize() {
   ZcEventQue* table = ZcEventQue::Get();
-  if (table == nullptr) return kDefaultColumns;
-  const ZcPtr<ZcEventData> reply = table->Send(kEditorSize, AsRecipient(), ZcPtr<ZcEventData>(), true);
-  if (auto* size = ZcEventCast<ZcPointEventData>(reply)) return size->point.x / kPixelsPerColumn;
-  return kDefaultColumns;
+  if (table == nullptr) return ZcPtr<ZcEventData>();
+  return table->Send(kEditorSize, AsRecipient(), ZcPtr<ZcEventData>(), true);
 }
 
 bool ZcVaultrix::QueryEditorText(ZcString& text) {
@@ -271,7 +297,8 @@ bool ZcVaultrix::QueryEditorText(ZcString& text) {
 }
 
 void ZcVaultrix::ShowEditorText(const ZcString& text) {
-  const int32_t width = std::max(GetEditorColumns() - 2, kMinimumWrap);
+  const ZcString source(text);
+  const int32_t width = EditorWrapWidth();
   ZcString wrapped(text);
   wrapped.WordWrap(width);
   if (ZcEventQue* table = ZcEventQue::Get()) {
@@ -281,6 +308,9 @@ void ZcVaultrix::ShowEditorText(const ZcString& text) {
   }
   m_TextChanged = false;
   m_ShowsDecryptedText = false;
+  m_TextFile.Clear();
+  m_ShownText = source;
+  m_ShownWrap = width;
 }
 
 void ZcVaultrix::ShowBanner(bool forced) {
@@ -297,7 +327,16 @@ ZcPtr<ZcEventData> ZcVaultrix::NotBuiltYet(ZcID code, ZcPtr<ZcEventData>& /*payl
 
 ZcPtr<ZcEventData> ZcVaultrix::EditorTextSent(ZcID /*code*/, ZcPtr<ZcEventData>& /*payload*/, bool query) {
   // The editor itself answers the query with its text.
-  if (!query) m_TextChanged = true;
+  if (query) return ZcPtr<ZcEventData>();
+  m_TextChanged = true;
+  m_ShownText = ZcString();
+  return ZcPtr<ZcEventData>();
+}
+
+ZcPtr<ZcEventData> ZcVaultrix::EditorResized(ZcID /*code*/, ZcPtr<ZcEventData>& /*payload*/, bool query) {
+  // The pane itself answers the query with its size.
+  if (query || m_ShownText.IsEmpty() || EditorHoldsProtectedText()) return ZcPtr<ZcEventData>();
+  if (EditorWrapWidth() != m_ShownWrap) ShowEditorText(m_ShownText);
   return ZcPtr<ZcEventData>();
 }
 
@@ -319,6 +358,7 @@ ZcPtr<ZcEventData> ZcVaultrix::ClearText(ZcID /*code*/, ZcPtr<ZcEventData>& /*pa
   if (query) return ZcPtr<ZcEventData>();
   ZcClearSecretText(m_PlainText);
   m_ShowsDecryptedText = false;
+  m_TextFile.Clear();
   if (ZcEventQue* table = ZcEventQue::Get()) table->Send(kEditorText, nullptr, ZcMake<ZcStringEventData>(m_PlainText));
   return ZcPtr<ZcEventData>();
 }

@@ -38,7 +38,7 @@
 class ZcVaultrix : public ZcInlineSerialization, public ZcEventRecipient {
  public:
   // The tool's codes, in the order the component subscribes to them.
-  static constexpr int32_t kCodeCount = 25;
+  static constexpr int32_t kCodeCount = 26;
   static const ZcID kCodes[kCodeCount];
   // The editor pane's text and size codes.
   static constexpr ZcID kEditorText = ZcFourCC("UTte");
@@ -64,7 +64,7 @@ class ZcVaultrix : public ZcInlineSerialization, public ZcEventRecipient {
   ZcPtr<ZcEventData> HandleEvent(ZcID code, ZcEventRecipient* sender, ZcPtr<ZcEventData>& payload,
                                  bool query) override;
 
-  // Subscribes the recipient part to the 25 codes with priority 5, in order.
+  // Subscribes the recipient part to the 26 codes with priority 5, in order.
   void Subscribe();
 
   // Hook of list 3: with true registers the six settings with their
@@ -86,9 +86,15 @@ class ZcVaultrix : public ZcInlineSerialization, public ZcEventRecipient {
   // Wraps a copy of `text` to the editor's width, puts it into the editor and
   // clears the text-changed flag.
   void ShowEditorText(const ZcString& text);
-  // Text columns of the editor pane (its width / 8), 100 when it does not
-  // answer.
+  // Text columns of the editor pane: those its font fits when the pane
+  // measures them, else its width / 8; 100 when it does not answer.
   int32_t GetEditorColumns();
+  // The width ShowEditorText wraps at: one more than the measured columns,
+  // so that no line holds more than fit; for a width / 8 estimate, two fewer
+  // columns and no fewer than 40.
+  int32_t EditorWrapWidth();
+  // The editor pane's answer to the size question.
+  ZcPtr<ZcEventData> AskEditorSize();
 
   // Whether the editor holds text that must not be replaced by another
   // component's text: changed by the user, or decrypted.
@@ -138,15 +144,18 @@ class ZcVaultrix : public ZcInlineSerialization, public ZcEventRecipient {
 
   // "Encrypt file": the checks, then the original file encrypted into the
   // new encrypted file with progress, and the original deleted when asked
-  // and confirmed. False when the encrypted file is complete and in place.
+  // and confirmed, once the encrypted file's folder is synced. False when the
+  // encrypted file is complete and in place.
   bool EncryptFile();
   // "Decrypt file": the checks, then the encrypted file decrypted into the
   // new original file with progress. Nothing is at the original's name
-  // unless the plaintext passed its digest. False when it is in place.
+  // unless the plaintext passed its digest, or the file has none and the
+  // user said to decrypt it anyway. False when it is in place.
   bool DecryptFile();
   // The encrypted file decrypted into the byte buffer (its plaintext, then
-  // 64 zero bytes). False on success, with no message shown; otherwise the
-  // message is shown and the byte buffer is left as it was.
+  // 64 zero bytes); a file without a digest only when the user says so.
+  // False on success, with no message shown; otherwise the message is shown
+  // and the byte buffer is left as it was.
   bool DecryptToMemory();
   // The encrypted file and, when decrypting, the name of the original file
   // it is written back to, settled before any file is opened: from the
@@ -157,9 +166,11 @@ class ZcVaultrix : public ZcInlineSerialization, public ZcEventRecipient {
   bool ChooseEncryptedFile(FileUse use);
 
   // "Save encrypted text": the editor's text encrypted into the encrypted
-  // file, which it replaces only once the new file is complete. No report
-  // while the program quits. False when saved (the text-changed flag then
-  // cleared).
+  // file, which it replaces only once the new file is complete. An empty
+  // text is refused; an existing file other than the one the text was
+  // loaded from or last saved to is replaced only when the user confirms.
+  // No report while the program quits. False when saved (the text-changed
+  // flag then cleared).
   bool SaveEncryptedText();
   // "Edit encrypted text file": the encrypted file decrypted into memory and
   // its text (less a UTF-8 byte-order mark, up to the first zero byte) put
@@ -215,6 +226,9 @@ class ZcVaultrix : public ZcInlineSerialization, public ZcEventRecipient {
   // Case handlers.
   ZcPtr<ZcEventData> NotBuiltYet(ZcID code, ZcPtr<ZcEventData>& payload, bool query);
   ZcPtr<ZcEventData> EditorTextSent(ZcID code, ZcPtr<ZcEventData>& payload, bool query);
+  // The editor pane was resized: a text this component put there, still as
+  // it was put, is wrapped again to the new width.
+  ZcPtr<ZcEventData> EditorResized(ZcID code, ZcPtr<ZcEventData>& payload, bool query);
   ZcPtr<ZcEventData> PasswordCase(ZcID code, ZcPtr<ZcEventData>& payload, bool query);
   ZcPtr<ZcEventData> SaltCase(ZcID code, ZcPtr<ZcEventData>& payload, bool query);
   ZcPtr<ZcEventData> StrengthCase(ZcID code, ZcPtr<ZcEventData>& payload, bool query);
@@ -246,6 +260,10 @@ class ZcVaultrix : public ZcInlineSerialization, public ZcEventRecipient {
   // The original file chosen in the dialog, stored and announced with the
   // encrypted file derived from it. True when the dialog was cancelled.
   bool ChooseOriginalFile();
+  // An original file name typed into its box (a 'FilA' sent by the box):
+  // the encrypted file's name follows it as it follows a chosen one, stored
+  // and announced; an emptied name empties it.
+  void OriginalNameTyped(const ZcPtr<ZcEventData>& payload);
   // The encrypted file chosen in the dialog, stored and announced; with
   // `deriveOriginal` the original file's name derived from a ".zcx" name and
   // announced too. True when the dialog was cancelled.
@@ -256,12 +274,19 @@ class ZcVaultrix : public ZcInlineSerialization, public ZcEventRecipient {
   // with the path as the second text.
   static void ShowOpenAlert(const ZcString& path);
   static void ShowCreateAlert(const ZcString& path);
+  // The alert "Could not save file" names no cause: the message log keeps
+  // it beside the alert, with the path and the system's reason for `error`
+  // (a full disk, a folder without write permission).
+  static void LogWriteFailure(const ZcString& path, uint32_t error);
 
   // The checks every decryption makes first; true (a message shown) when
   // the operation must stop.
   bool RefuseDecryption();
   // The engine's pass into the new original file, once every check passed.
   bool WriteDecryptedFile();
+  // The question before a file without a digest (damaged, or of the older
+  // form) is decrypted; true when the user says Yes.
+  static bool AllowsUnverified(const ZcString& path);
 
   // The strength message of a password just typed.
   void ShowStrength(int16_t score);
@@ -278,10 +303,16 @@ class ZcVaultrix : public ZcInlineSerialization, public ZcEventRecipient {
   // The one answer of every command whose part is not built yet.
   void ShowNotBuiltYet(ZcID code);
   void ShowBusy(ZcID code);
+  // Empties the message lines as a command starts: its own message, if any,
+  // follows, and one of an earlier command is never taken for it.
+  static void ClearMessage();
 
   ZcString m_FileA;
   ZcString m_FileB;
   ZcString m_FileC;
+  // The file the editor's text was loaded from or last saved to, which a
+  // save may replace without asking; empty when the text is no file's.
+  ZcString m_TextFile;
   ZcString m_PlainText;
   ZcString m_Password;
   ZcString m_StrengthLabel;
@@ -291,6 +322,10 @@ class ZcVaultrix : public ZcInlineSerialization, public ZcEventRecipient {
   bool m_TextChanged = false;
   bool m_Quitting = false;
   bool m_ShowsDecryptedText = false;
+  // The text ShowEditorText last put into the editor, unwrapped, and the
+  // width it was wrapped at; empty once any other text reached the editor.
+  ZcString m_ShownText;
+  int32_t m_ShownWrap = 0;
   ZcID m_RunningOperation = kNilID;
   ZcByteBuffer m_ByteBuffer;
 };

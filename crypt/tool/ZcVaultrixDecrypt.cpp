@@ -14,6 +14,8 @@
 #include "foundation/ZcShellServices.h"
 #include "foundation/ZcSizeGuard.h"
 #include "platform/kernel/FileIo.h"
+#include "platform/win32/Kernel32.h"
+#include "platform/win32/User32.h"
 
 namespace {
 
@@ -24,6 +26,7 @@ constexpr ZcID kTitle = ZcFourCC("Ms13");
 constexpr ZcID kSaltBlank = ZcFourCC("Ms14");
 constexpr ZcID kWrongKeys = ZcFourCC("Ms15");
 constexpr ZcID kCompleteUnverified = ZcFourCC("VxUv");
+constexpr ZcID kNoDigestQuestion = ZcFourCC("VxNd");
 
 // Eight steps, of which decryption reports up to seven; the start value.
 constexpr int32_t kStepCount = 8;
@@ -80,6 +83,10 @@ bool ZcVaultrix::ChooseEncryptedFile(FileUse use) {
   return false;
 }
 
+bool ZcVaultrix::AllowsUnverified(const ZcString& path) {
+  return AskYesNo(Message(kNoDigestQuestion), path) == IDYES;
+}
+
 bool ZcVaultrix::DecryptFile() {
   if (RefuseDecryption() || ChooseEncryptedFile(FileUse::kDecrypting)) return true;
   return WriteDecryptedFile();
@@ -92,8 +99,22 @@ bool ZcVaultrix::WriteDecryptedFile() {
   const ZcString target(m_FileA);
   ZcVaultrixProgress progress(Message(kTitle), kStepCount, kStartValue);
   ZcxDecryptInfo info;
-  const ZcxStatus status = ZcxDecryptFile(source, target, m_Password, m_SaltText, &info,
-                                          [&progress](const ZcxProgressPoint& point) { return progress.Heard(kEngineSteps, point); });
+  const ZcxChunkReport report = [&progress](const ZcxProgressPoint& point) {
+    return progress.Heard(kEngineSteps, point);
+  };
+  ZcxEngineOptions options;
+  ZcxStatus status = ZcxDecryptFile(source, target, m_Password, m_SaltText, &info, report, options);
+  // Nothing tells a damaged file from one of the older form without a
+  // digest: the user decides before anything is written.
+  if (status == ZcxStatus::kUnverified) {
+    if (!AllowsUnverified(source)) {
+      progress.End();
+      return true;
+    }
+    options.unverified = ZcxUnverified::kAllow;
+    status = ZcxDecryptFile(source, target, m_Password, m_SaltText, &info, report, options);
+  }
+  const DWORD cause = GetLastError();
   if (status != ZcxStatus::kDone) {
     // Nothing is at the target's name.
     ZcID message = kCouldNotSave;
@@ -122,6 +143,7 @@ bool ZcVaultrix::WriteDecryptedFile() {
         break;
     }
     Alert(message);
+    if (status == ZcxStatus::kWriteError) LogWriteFailure(target, cause);
     progress.End();
     return true;
   }
@@ -176,13 +198,18 @@ bool ZcVaultrix::DecryptToMemory() {
   if (progress.Step(2) || progress.Step(3)) return fail(kCancelled, true);
   ZcxTrailer::Parsed parsed;
   if (ZcxTrailer::Parse(file.Data(), file.Size(), parsed) != ZcxStatus::kDone) return fail(kWrongKeys, false);
+  if (!parsed.present && !AllowsUnverified(source)) {
+    progress.End();
+    return true;
+  }
   if (parsed.flags.useSalt && m_SaltText.IsEmpty()) return fail(kSaltBlank, true);
   if (progress.Step(4)) return fail(kCancelled, true);
 
   // The plaintext stays in a block of its own until it is verified and the
   // run was not cancelled: the byte buffer never holds bytes of a wrong key.
   ZcByteBuffer plaintext;
-  const ZcxStatus status = ZcxDecryptBuffer(file.Data(), file.Size(), m_Password, m_SaltText, plaintext);
+  const ZcxStatus status =
+      ZcxDecryptBuffer(file.Data(), file.Size(), m_Password, m_SaltText, plaintext, nullptr, ZcxUnverified::kAllow);
   if (status == ZcxStatus::kNoMemory) return fail(kNoMemory, false);
   if (status != ZcxStatus::kDone) return fail(kWrongKeys, false);
   if (progress.Step(5) || progress.Step(6)) return fail(kCancelled, true);

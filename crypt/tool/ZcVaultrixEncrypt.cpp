@@ -13,6 +13,9 @@
 #include "filetools/ZcFileOperations.h"
 #include "foundation/ZcFileHelpers.h"
 #include "foundation/ZcShellServices.h"
+#include "platform/kernel/Errors.h"
+#include "platform/kernel/Folders.h"
+#include "platform/win32/Kernel32.h"
 #include "platform/win32/User32.h"
 
 namespace {
@@ -68,6 +71,7 @@ bool ZcVaultrix::WriteEncryptedFile(ZcxFlags flags, bool deleteOriginal) {
   ZcVaultrixProgress progress(Message(kEncryptionTitle), kStepCount, kStartValue);
   const ZcxStatus status = ZcxEncryptFile(original, target, m_Password, m_SaltText, flags,
                                           [&progress](const ZcxProgressPoint& point) { return progress.Heard(kEngineSteps, point); });
+  const DWORD cause = GetLastError();
   if (status != ZcxStatus::kDone) {
     // Nothing is at the target's name and the original is untouched.
     ZcID message = kCouldNotSave;
@@ -91,6 +95,7 @@ bool ZcVaultrix::WriteEncryptedFile(ZcxFlags flags, bool deleteOriginal) {
         break;
     }
     ShowMessage(Message(message), ZcString(), kMessageAlert);
+    if (status == ZcxStatus::kWriteError) LogWriteFailure(target, cause);
     progress.End();
     return true;
   }
@@ -98,8 +103,16 @@ bool ZcVaultrix::WriteEncryptedFile(ZcxFlags flags, bool deleteOriginal) {
   // now cannot undo it, so the run completes, but without the deletion.
   if (!progress.Step(5) && deleteOriginal) {
     if (AskYesNoCancel(Message(kDeleteQuestion), original) == IDYES) {
+      // The encrypted file's name must be on the disk before the original
+      // goes: a power cut between the two then leaves at least one of them.
       ZcString reason;
-      if (DeleteFileWithError(original, reason)) {
+      bool failed = !ZkSyncFolderOf(target.Std());
+      if (failed) {
+        reason = ZcString(ZkErrorText(GetLastError()).c_str());
+      } else {
+        failed = DeleteFileWithError(original, reason);
+      }
+      if (failed) {
         ZcString text = Message(kDeleteError);
         text.Append(reason);
         ShowMessage(text, ZcString(), kMessageAlert);

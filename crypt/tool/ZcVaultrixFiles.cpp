@@ -4,10 +4,12 @@
 #include "app/ZcPrefAccess.h"
 #include "crypt/ZcxTrailer.h"
 #include "crypt/tool/ZcVaultrix.h"
+#include "crypt/tool/ZcVaultrixMessages.h"
 #include "filetools/ZcFileChoosers.h"
 #include "foundation/ZcEventQue.h"
 #include "foundation/ZcShellServices.h"
 #include "foundation/ZcTextEventData.h"
+#include "platform/kernel/Errors.h"
 
 namespace {
 
@@ -56,6 +58,15 @@ bool ZcVaultrix::ChooseOriginalFile() {
   return false;
 }
 
+void ZcVaultrix::OriginalNameTyped(const ZcPtr<ZcEventData>& payload) {
+  const auto* typed = ZcEventCast<ZcStringEventData>(payload);
+  if (typed == nullptr) return;
+  m_FileA = typed->text;
+  m_FileB = m_FileA.IsEmpty() ? ZcString() : EncryptedPathFor(m_FileA);
+  SetStringPrefValue(m_FileB, ZcString("FileB"));
+  AnnouncePath(kEncryptedCode, m_FileB);
+}
+
 ZcPtr<ZcEventData> ZcVaultrix::SelectFileCommand(ZcID code, ZcPtr<ZcEventData>& /*payload*/, bool query) {
   if (query) return ZcPtr<ZcEventData>();
   ZcClearSecretText(m_PlainText);
@@ -84,4 +95,16 @@ void ZcVaultrix::ShowOpenAlert(const ZcString& path) {
 
 void ZcVaultrix::ShowCreateAlert(const ZcString& path) {
   ShowMessage(ZcString("Could not create file. It may be locked."), path, kMessageAlert, 0);
+}
+
+void ZcVaultrix::LogWriteFailure(const ZcString& path, uint32_t error) {
+  ZcString line = Message(vaultrix_message::kCouldNotSave);
+  line.AppendText(": ");
+  line.Append(path);
+  const std::string reason = ZkErrorText(error);
+  if (!reason.empty()) {
+    line.AppendText(": ");
+    line.AppendText(reason.c_str());
+  }
+  LogMessage(line, true, false);
 }

@@ -223,6 +223,7 @@ ZcPtr<ZcEventData> ZcVaultrix::SaltCase(ZcID /*code*/, ZcPtr<ZcEventData>& paylo
 
 ZcPtr<ZcEventData> ZcVaultrix::CopySalt(ZcID /*code*/, ZcPtr<ZcEventData>& /*payload*/, bool query) {
   if (query) return ZcPtr<ZcEventData>();
+  ClearMessage();
   if (!IsSaltAcceptable()) {
     ShowMessage(Message(kWeakSalt), ZcString(), kMessageAlert);
     return ZcPtr<ZcEventData>();

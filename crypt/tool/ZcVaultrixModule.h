@@ -18,7 +18,7 @@
 ZcPtr<ZcVaultrix>& VaultrixSingleton();
 
 // Hook of list 2. True: creates the component (releasing a former one),
-// subscribes it to its 25 codes and installs the shell's link to it. False:
+// subscribes it to its 26 codes and installs the shell's link to it. False:
 // releases it. Never vetoes.
 bool VaultrixInstall(bool starting);
 // Hook of list 2: with true adds "ZcVaultrix" with CreateVaultrix to the

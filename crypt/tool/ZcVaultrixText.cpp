@@ -11,11 +11,13 @@
 #include "crypt/tool/ZcVaultrixMessages.h"
 #include "crypt/tool/ZcVaultrixProgress.h"
 #include "foundation/ZcEventQue.h"
+#include "foundation/ZcFileHelpers.h"
 #include "foundation/ZcPaths.h"
 #include "foundation/ZcSecureZero.h"
 #include "foundation/ZcShellServices.h"
 #include "platform/kernel/FileIo.h"
 #include "platform/win32/Kernel32.h"
+#include "platform/win32/User32.h"
 #include "platform/win32/WinErrors.h"
 
 namespace {
@@ -24,6 +26,7 @@ using namespace vaultrix_message;
 
 constexpr ZcID kBannerRefused = ZcFourCC("Ms18");
 constexpr ZcID kBanner = ZcFourCC("BanT");
+constexpr ZcID kReplaceQuestion = ZcFourCC("VxRp");
 
 // The banner's beginning that marks a text as the banner.
 constexpr int32_t kBannerPrefix = 50;
@@ -62,9 +65,11 @@ ZcPtr<ZcEventData> ZcVaultrix::TextCommand(ZcID code, ZcPtr<ZcEventData>& /*payl
   if (query) return ZcPtr<ZcEventData>();
   if (code == ZcFourCC("UTes")) {
     static_cast<void>(SaveEncryptedText());
-  } else {
-    static_cast<void>(EditEncryptedText());
+    return ZcPtr<ZcEventData>();
   }
+  // The file's text replaces the editor's: unsaved edits are asked about
+  // first, as at the end of the program.
+  if (!CheckUnsavedText()) static_cast<void>(EditEncryptedText());
   return ZcPtr<ZcEventData>();
 }
 
@@ -91,6 +96,12 @@ bool ZcVaultrix::SaveEncryptedText() {
     Alert(kNoEditedText);
     return true;
   }
+  // An empty editor is no text to keep: saved, it would replace a file
+  // with nothing.
+  if (text.IsEmpty()) {
+    Alert(kFileEmpty);
+    return true;
+  }
   if (IsBannerText(text, Message(kBanner))) {
     Alert(kBannerRefused);
     return true;
@@ -102,6 +113,11 @@ bool ZcVaultrix::SaveEncryptedText() {
   }
   if (ChooseEncryptedFile(FileUse::kSaving)) return true;
   const ZcString target(m_FileB);
+  // Another file of that name is only replaced when the user says so; the
+  // text's own file is saved over without a word.
+  if (target != m_TextFile && FileExists(target) && AskYesNo(Message(kReplaceQuestion), target) != IDYES) {
+    return true;
+  }
 
   ZcVaultrixProgress progress(Message(kEncryptionTitle), kStepCount, kStartValue, !m_Quitting);
   const auto cancelled = [&progress] {
@@ -121,8 +137,10 @@ bool ZcVaultrix::SaveEncryptedText() {
   // The old encrypted file is replaced only by a complete, flushed new one:
   // a failed save leaves it whole.
   if (ZkWriteFileReplacing(target.Std(), file.Data(), file.Size(), true) != ZkFileResult::kOk) {
+    const DWORD cause = GetLastError();
     if (CouldNotCreate()) ShowCreateAlert(target);
     Alert(kCouldNotSave);
+    LogWriteFailure(target, cause);
     progress.End();
     return true;
   }
@@ -132,11 +150,13 @@ bool ZcVaultrix::SaveEncryptedText() {
   progress.End();
   ShowMessage(Message(kEncryptionComplete), ZcString(), kMessageOk);
   m_TextChanged = false;
+  m_TextFile = target;
   return false;
 }
 
 bool ZcVaultrix::EditEncryptedText() {
   if (DecryptToMemory()) return true;
+  const ZcString source(m_FileB);
   const uint8_t* begin = m_ByteBuffer.Data();
   const uint8_t* end = begin == nullptr ? nullptr : begin + m_ByteBuffer.Size();
   if (end - begin >= static_cast<ptrdiff_t>(sizeof kByteOrderMark) &&
@@ -156,6 +176,7 @@ bool ZcVaultrix::EditEncryptedText() {
   ShowMessage(Message(kDecryptionComplete), ZcString(), kMessageOk);
   m_TextChanged = false;
   m_ShowsDecryptedText = true;
+  m_TextFile = source;
   return false;
 }
 

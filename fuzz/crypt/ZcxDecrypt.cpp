@@ -13,7 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const ZcString kSalt("0x00ff10");
   ZcByteBuffer plaintext;
   ZcxDecryptInfo info;
-  const ZcxStatus status = ZcxDecryptBuffer(data, size, kPassword, kSalt, plaintext, &info);
+  // Allowed, so that the bare form's path is run too.
+  const ZcxStatus status = ZcxDecryptBuffer(data, size, kPassword, kSalt, plaintext, &info, ZcxUnverified::kAllow);
   if (status == ZcxStatus::kDone && info.verified && plaintext.Size() + ZcxTrailer::kSize != size) std::abort();
   return 0;
 }

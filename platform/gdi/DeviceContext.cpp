@@ -11,10 +11,11 @@ constexpr uintptr_t kDCTag = uintptr_t{0x7DC} << 48;
 constexpr uintptr_t kTagMask = ~((uintptr_t{1} << 48) - 1);
 constexpr size_t kMaxSlots = (size_t{1} << 20) - 1;
 
-// Never destroyed: objects destroyed at exit (a print dialog holding its
-// printer context) may still ask for a context.
+// Never destroyed: images and windows that static objects hold (a print
+// dialog holding its printer context among them) release their contexts into
+// it at exit, after every later-made static has ended.
 std::vector<std::unique_ptr<ZgDC>>& Pool() {
-  static auto* pool = new std::vector<std::unique_ptr<ZgDC>>();
+  static auto* const pool = new std::vector<std::unique_ptr<ZgDC>>();
   return *pool;
 }
 

@@ -11,9 +11,11 @@
 
 namespace {
 
+// Never destroyed: objects that static objects hold are deleted into it at
+// exit, after every later-made static has ended.
 std::unordered_map<HGDIOBJ, std::shared_ptr<ZgGdiObject>>& Table() {
-  static std::unordered_map<HGDIOBJ, std::shared_ptr<ZgGdiObject>> table;
-  return table;
+  static auto* const table = new std::unordered_map<HGDIOBJ, std::shared_ptr<ZgGdiObject>>();
+  return *table;
 }
 
 // The classic Windows colour scheme, by COLOR_ index.

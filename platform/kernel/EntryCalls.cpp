@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 
@@ -81,6 +82,16 @@ bool ZkEntryCalls::Status(const std::string& path, bool followLinks, ZkEntryStat
 
 bool ZkEntryCalls::RenameNoReplace(const std::string& from, const std::string& to) {
   return ZkRenameNoReplace(from, to);
+}
+
+bool ZkEntryCalls::SyncFolder(const std::string& folder) {
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool synced = ::fsync(fd) == 0;
+  const int cause = errno;
+  ::close(fd);
+  errno = cause;
+  return synced;
 }
 
 ZkEntryCalls& ZkGetEntryCalls() {

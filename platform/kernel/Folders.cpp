@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <vector>
 
@@ -25,20 +26,34 @@ ZkFileResult FailOn(ZkFileResult result, int errnoValue, const std::string& path
   return result;
 }
 
-// Copies `from` to a new file `to` (never replacing one) and deletes `from`.
+// The piece a copy across file systems holds at a time.
+constexpr uint64_t kCopyPiece = uint64_t{1} << 20;
+
+// Copies `from` to a new file `to` in pieces, so that a file of any size
+// moves in bounded memory, and deletes `from` once the copy is flushed and
+// named. `to` is never replaced; a failure leaves nothing at it.
 ZkFileResult CopyThenDelete(const std::string& from, const std::string& to) {
-  std::vector<uint8_t> bytes;
+  ZkFileReader reader;
   uint64_t size = 0;
-  const ZkFileResult read = ZkReadWholeFile(
-      from,
-      [&bytes](uint64_t wanted) -> uint8_t* {
-        bytes.resize(static_cast<size_t>(wanted) + 1);  // never a null buffer, also for an empty file
-        return bytes.data();
-      },
-      size);
-  if (read != ZkFileResult::kOk) return read;
-  const ZkFileResult written = ZkWriteFileReplacing(to, bytes.data(), size, false);
-  if (written != ZkFileResult::kOk) return written;
+  const ZkFileResult opened = reader.Open(from, size);
+  if (opened != ZkFileResult::kOk) return opened;
+  ZkNewFile copy;
+  const ZkFileResult created = copy.Open(to);
+  if (created != ZkFileResult::kOk) return created;
+  std::vector<uint8_t> piece(static_cast<size_t>(std::min(size, kCopyPiece)));
+  for (uint64_t done = 0; done < size;) {
+    const size_t length = static_cast<size_t>(std::min<uint64_t>(size - done, piece.size()));
+    const ZkFileResult read = reader.Read(piece.data(), length);
+    if (read != ZkFileResult::kOk) return read;
+    const ZkFileResult written = copy.Write(piece.data(), length);
+    if (written != ZkFileResult::kOk) return written;
+    done += length;
+  }
+  // A file that grew while it was copied was not copied whole.
+  const ZkFileResult whole = reader.ExpectEnd();
+  if (whole != ZkFileResult::kOk) return whole;
+  const ZkFileResult named = copy.Commit();
+  if (named != ZkFileResult::kOk) return named;
   if (::unlink(from.c_str()) != 0) return FailOn(ZkFileResult::kWriteError, errno, from);
   return ZkFileResult::kOk;
 }
@@ -64,6 +79,13 @@ bool ZkCreateFolders(const std::string& path, uint32_t mode) {
     if (slash == std::string::npos) break;
   }
   return true;
+}
+
+bool ZkSyncFolderOf(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  if (ZkGetEntryCalls().SyncFolder(folder)) return true;
+  return Fail(errno);
 }
 
 ZkFileResult ZkMoveFileNoReplace(const std::string& from, const std::string& to) {

@@ -17,7 +17,14 @@
 // are. True when the folder exists afterwards.
 [[nodiscard]] bool ZkCreateFolders(const std::string& path, uint32_t mode);
 
+// Makes the entries of the folder that holds `path` durable, so that a name
+// given there survives a power cut; a step that depends on that name (the
+// deletion of the file it replaces) comes after. False with the last error
+// set.
+[[nodiscard]] bool ZkSyncFolderOf(const std::string& path);
+
 // Moves the file `from` to the new name `to`. An existing `to` is never
-// replaced (kExists). Across file systems the file is copied through a
-// temporary file and the original deleted once the copy is in place.
+// replaced (kExists). Across file systems the file is copied in pieces into
+// an unnamed file, which is flushed and named, and the original deleted once
+// the copy is in place.
 ZkFileResult ZkMoveFileNoReplace(const std::string& from, const std::string& to);

@@ -15,9 +15,11 @@ struct HandleTable {
   std::map<uintptr_t, std::unique_ptr<ZkKernelObject>> objects;
 };
 
+// Never destroyed: handles that static objects hold are closed into it at
+// exit, after every later-made static has ended.
 HandleTable& Table() {
-  static HandleTable table;
-  return table;
+  static auto* const table = new HandleTable();
+  return *table;
 }
 
 }  // namespace

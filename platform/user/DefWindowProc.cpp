@@ -10,6 +10,20 @@
 
 namespace {
 
+// The window an activated top-level window gives the keyboard to: the one
+// that had it when the window was last deactivated (a file chooser or
+// another program took it meanwhile), while that is still a shown, enabled
+// window inside it; else the window itself.
+HWND FocusOnActivation(ZuWindow& w) {
+  const HWND kept = w.lastFocus;
+  w.lastFocus = nullptr;
+  for (ZuWindow* c = ZuGet(kept); c != nullptr; c = c->IsChild() ? ZuGet(c->parent) : nullptr) {
+    if (!c->Visible() || (c->style & WS_DISABLED) || c->destroying) break;
+    if (c->handle == w.handle) return kept;
+  }
+  return w.handle;
+}
+
 LRESULT CalcSize(ZuWindow& w, WPARAM wParam, LPARAM lParam) {
   RECT* rect = wParam ? &reinterpret_cast<NCCALCSIZE_PARAMS*>(lParam)->rgrc[0] : reinterpret_cast<RECT*>(lParam);
   if (rect == nullptr) return 0;
@@ -135,7 +149,7 @@ LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       WindowPosChanged(*w, lParam);
       return 0;
     case WM_ACTIVATE:
-      if (LOWORD(wParam) != WA_INACTIVE && w->showState != ZuShowState::Minimized) SetFocus(hwnd);
+      if (LOWORD(wParam) != WA_INACTIVE && w->showState != ZuShowState::Minimized) SetFocus(FocusOnActivation(*w));
       return 0;
     case WM_MOUSEACTIVATE:
       if (w->IsChild()) {

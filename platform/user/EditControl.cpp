@@ -436,6 +436,9 @@ LRESULT ZuEditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
                                            static_cast<WORD>(std::min<DWORD>(end, 0xFFFF))));
     }
     case EM_SETSEL: SetSelection(hwnd, *edit, wParam, lParam); return 0;
+    case EM_GETRECT:
+      if (lParam != 0) *reinterpret_cast<RECT*>(lParam) = ZuEditTextArea(hwnd);
+      return 0;
     case EM_LIMITTEXT: return 0;  // no limit: a text may be as long as memory allows
     case EM_SETREADONLY:
       if (ZuWindow* w = ZuGet(hwnd)) w->style = wParam ? (w->style | ES_READONLY) : (w->style & ~ES_READONLY);
@@ -489,6 +492,10 @@ LRESULT ZuEditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_VSCROLL: OnVScroll(hwnd, *edit, LOWORD(wParam)); return 0;
     case WM_SIZE:
       edit->barMax = -1;
+      // Across, the view starts again from the left and scrolls only as far
+      // as the caret needs: a scroll kept from a narrower box would hide the
+      // start of every line of a wider one.
+      edit->xOffset = 0;
       ZuEditShowCaret(hwnd, *edit);
       return 0;
     case WM_ENABLE: InvalidateRect(hwnd, nullptr, FALSE); return 0;

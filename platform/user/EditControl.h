@@ -52,6 +52,8 @@ int ZuEditLineHeight(ZuEdit& edit);
 size_t ZuEditVisibleLines(HWND hwnd, ZuEdit& edit);
 // The caret's rectangle in client coordinates.
 RECT ZuEditCaretRect(HWND hwnd, ZuEdit& edit);
+// The formatting rectangle: the client area less the margins the text keeps.
+RECT ZuEditTextArea(HWND hwnd);
 // The character boundary nearest a point of the client area.
 size_t ZuEditPositionAt(HWND hwnd, ZuEdit& edit, POINT point);
 // The boundary on line `line` nearest to `x` (text coordinates, before

@@ -180,6 +180,8 @@ size_t ZuEditPositionAt(HWND hwnd, ZuEdit& edit, POINT point) {
   return ZuEditPositionInLine(hwnd, edit, static_cast<size_t>(line), point.x - area.left + edit.xOffset);
 }
 
+RECT ZuEditTextArea(HWND hwnd) { return TextArea(hwnd); }
+
 void ZuEditScrollTo(HWND hwnd, ZuEdit& edit, size_t firstLine) {
   const size_t lines = edit.text.LineCount(), visible = ZuEditVisibleLines(hwnd, edit);
   const size_t last = lines > visible ? lines - visible : 0;

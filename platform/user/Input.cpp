@@ -155,6 +155,8 @@ void ZuActivate(HWND hwnd, WORD how) {
   state.active = hwnd;
   if (ZuWindow* old = ZuGet(previous)) {
     if (state.focus && InSubtree(state.focus, *old)) {
+      // Given back when the window is active again (DefWindowProc).
+      old->lastFocus = state.focus;
       const HWND lost = state.focus;
       state.focus = nullptr;
       if (ZuWindow* f = ZuGet(lost)) ZuCallProc(*f, WM_KILLFOCUS, 0, 0);

@@ -30,9 +30,11 @@ struct Menu {
   std::vector<MenuItem> items;
 };
 
+// Never destroyed: menus that static objects hold are destroyed into it at
+// exit, after every later-made static has ended.
 std::map<HMENU, std::shared_ptr<Menu>>& Menus() {
-  static std::map<HMENU, std::shared_ptr<Menu>> menus;
-  return menus;
+  static auto* const menus = new std::map<HMENU, std::shared_ptr<Menu>>();
+  return *menus;
 }
 
 Menu* Find(HMENU handle) {

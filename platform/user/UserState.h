@@ -81,6 +81,7 @@ struct ZuWindow {
   std::shared_ptr<ZgPixelBuffer> backing;  // top-level windows
   std::shared_ptr<void> control;           // data of a built-in control
   bool editControl = false;                // `control` is an edit control's: typed text goes to it
+  HWND lastFocus = nullptr;                // top-level windows: the focus they had when last deactivated
 
   bool IsChild() const { return (style & WS_CHILD) != 0; }
   bool Visible() const { return (style & WS_VISIBLE) != 0; }
@@ -205,6 +206,12 @@ void ZuPurgeMessages(HWND hwnd);
 
 // Non-client insets of a window of this style.
 RECT ZuFrameInsets(DWORD style, DWORD exStyle, bool hasMenu);
+
+// The rectangle of a window at (x, y), cx by cy (a negative size counts as
+// 0): any int may be asked for, so the edges are computed in 64 bits and
+// held within +/-2^29, where sizes, frame insets and parent offsets added to
+// them later stay within 32 bits.
+RECT ZuHeldRect(int x, int y, int cx, int cy);
 
 // Moves the window rectangle and recomputes the client area through
 // WM_NCCALCSIZE; keeps a top-level window's backing store in step.

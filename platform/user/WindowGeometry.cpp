@@ -33,11 +33,6 @@ constexpr int64_t kEdgeLimit = int64_t{1} << 29;
 
 LONG HeldEdge(int64_t edge) { return static_cast<LONG>(std::clamp(edge, -kEdgeLimit, kEdgeLimit)); }
 
-RECT HeldRect(const WINDOWPOS& pos) {
-  const int64_t x = pos.x, y = pos.y;
-  return RECT{HeldEdge(x), HeldEdge(y), HeldEdge(x + std::max(pos.cx, 0)), HeldEdge(y + std::max(pos.cy, 0))};
-}
-
 void Reorder(ZuWindow& w, HWND after) {
   std::vector<HWND>* list = nullptr;
   if (w.IsChild()) {
@@ -88,6 +83,11 @@ HWND ChildAt(const ZuWindow& parent, POINT clientPoint, bool visibleOnly) {
 
 }  // namespace
 
+RECT ZuHeldRect(int x, int y, int cx, int cy) {
+  const int64_t left = x, top = y;
+  return RECT{HeldEdge(left), HeldEdge(top), HeldEdge(left + std::max(cx, 0)), HeldEdge(top + std::max(cy, 0))};
+}
+
 int GetSystemMetrics(int index) {
   for (const Metric& m : kFixedMetrics)
     if (m.index == index) return m.value;
@@ -129,7 +129,7 @@ BOOL SetWindowPos(HWND hwnd, HWND after, int x, int y, int cx, int cy, UINT flag
   }
   const RECT old = w->window;
   const RECT oldClient = w->client;
-  const RECT wanted = HeldRect(pos);
+  const RECT wanted = ZuHeldRect(pos.x, pos.y, pos.cx, pos.cy);
   const bool moved = wanted.left != old.left || wanted.top != old.top;
   const bool sized = (wanted.right - wanted.left) != (old.right - old.left) ||
                      (wanted.bottom - wanted.top) != (old.bottom - old.top);

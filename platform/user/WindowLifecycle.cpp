@@ -42,7 +42,7 @@ RECT CreationRect(int x, int y, int width, int height, bool child) {
     if (x == CW_USEDEFAULT) x = y = 0;
     if (width == CW_USEDEFAULT) width = height = 0;
   }
-  return RECT{x, y, x + std::max(width, 0), y + std::max(height, 0)};
+  return ZuHeldRect(x, y, width, height);
 }
 
 MINMAXINFO DefaultMinMax(const ZuWindow& w) {

@@ -9,6 +9,7 @@
 #include "app/ZcNumberPrefs.h"
 #include "app/ZcTextPrefs.h"
 #include "foundation/ZcHookList.h"
+#include "foundation/ZcShellServices.h"
 #include "tests/app/PrefsTestSupport.h"
 
 namespace {
@@ -85,7 +86,8 @@ TEST_F(DefaultPrefsTest, AFirstStartRegistersEveryDefault) {
       "ZcStringPref LightsFolder - '.\\Lights' '.\\Lights' changed",
       "ZcStringPref MaterialsFolder - '.\\Materials' '.\\Materials' changed",
       "ZcIntPref NumUndo UNli 20 20",
-      "ZcStringPref UpdateFolder SCuf 'S:\\Programs\\PellorySafe' '' changed",
+      // The program's own folder, value and default alike.
+      "ZcStringPref UpdateFolder SCuf '" + GetProgramFolder().Std() + "' '" + GetProgramFolder().Std() + "' changed",
       "ZcIntPref BackG BacG 0 0",
   };
   EXPECT_EQ(StoreSummary(Store()), expected);
@@ -107,11 +109,37 @@ TEST_F(DefaultPrefsTest, AFirstStartRegistersEveryDefault) {
   SendEvent("VWtc", Payload<ZcBoolEventData>(false));
   EXPECT_EQ(Summary(Pref("ViewTC")), "ZcBoolPref ViewTC VWtc N Y changed");
 
-  // Saved, only the preferences off their defaults remain.
+  // Saved, only the preferences off their defaults remain: the update
+  // folder is not stored, so it follows the program wherever it moves.
   Store().SetInstanceName(ZcString("Preferences"));
-  EXPECT_EQ(ObjectFileText(&Store()),
-            PrefsFileText("\t\tZcBoolPref { Obj(ViewTC) Event(VWtc) Val(N) }\r\n"
-                          "\t\tZcStringPref { Obj(UpdateFolder) Event(SCuf) Val(\"S:\\\\Programs\\\\PellorySafe\") }\r\n"));
+  EXPECT_EQ(ObjectFileText(&Store()), PrefsFileText("\t\tZcBoolPref { Obj(ViewTC) Event(VWtc) Val(N) }\r\n"));
+}
+
+// A stored update folder stays, unless it is empty or a folder of another
+// system (the drive of the Windows builds): then the program's own folder
+// takes its place.
+TEST_F(DefaultPrefsTest, AnUpdateFolderOfAnotherSystemIsTheProgramsOwn) {
+  const std::string own = GetProgramFolder().Std();
+  const struct {
+    const char* stored;
+    std::string kept;
+  } cases[] = {
+      {"S:\\\\Programs\\\\PellorySafe", own},
+      {"c:/updates", own},
+      {"\\\\\\\\server\\\\share", own},
+      {"", own},
+      {"/srv/updates", "/srv/updates"},
+      {"./updates", "./updates"},
+      {"   ", "   "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored);
+    LoadStore(std::string("\t\tZcStringPref { Obj(UpdateFolder) Val(\"") + c.stored + "\") }\r\n");
+    RegisterDefaultPrefs(true);
+    auto* folder = ZcPrefCast<ZcStringPref>(Pref("UpdateFolder"));
+    ASSERT_NE(folder, nullptr);
+    EXPECT_EQ(folder->Value().Std(), c.kept);
+  }
 }
 
 TEST_F(DefaultPrefsTest, AtAQuitTheHookDoesNothing) {

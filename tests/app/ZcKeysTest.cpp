@@ -76,6 +76,12 @@ bool& UseFrameEntry() {
   return frame;
 }
 
+// The window stands for a text control: only the shortcut entry is asked.
+bool& UseShortcutEntry() {
+  static bool shortcut = false;
+  return shortcut;
+}
+
 // A window that hands its key messages to the key list first: through the
 // windows' entry (message key data), or through the frame's entry (flags in
 // the form of the class library's handlers: the high half of the key data).
@@ -84,11 +90,21 @@ LRESULT KeyWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   const bool up = message == WM_KEYUP;
   const auto vk = static_cast<uint32_t>(wParam);
   const auto data = static_cast<uint32_t>(lParam);
-  const bool claimed = UseFrameEntry() ? GetKeys()->HandleFrameKey(vk, LOWORD(data), HIWORD(data), up)
-                                       : GetKeys()->HandleKeyMessage(vk, data, up);
+  const bool claimed = UseShortcutEntry() ? GetKeys()->HandleShortcutKey(vk, data, up)
+                       : UseFrameEntry()  ? GetKeys()->HandleFrameKey(vk, LOWORD(data), HIWORD(data), up)
+                                          : GetKeys()->HandleKeyMessage(vk, data, up);
   Messages().push_back(KeyMessage{static_cast<UINT>(wParam), up, claimed});
   return claimed ? 0 : DefWindowProcA(hwnd, message, wParam, lParam);
 }
+
+struct KeyCase {
+  const char* what;
+  UINT vk;
+  std::vector<UINT> held;
+  std::vector<std::string> sent;  // in order, press then release
+  bool pressClaimed;
+  bool releaseClaimed;
+};
 
 class KeyWindowTest : public ::testing::Test {
  protected:
@@ -97,6 +113,7 @@ class KeyWindowTest : public ::testing::Test {
     driver = new ZhDriver();
     Messages().clear();
     UseFrameEntry() = false;
+    UseShortcutEntry() = false;
     WNDCLASSA wc{};
     wc.lpfnWndProc = &KeyWindowProc;
     wc.lpszClassName = "ZcKeysTestWindow";
@@ -128,6 +145,20 @@ class KeyWindowTest : public ::testing::Test {
     for (const KeyMessage& m : Messages())
       if (m.vk == GenericKey(vk)) own.push_back(m);
     return own;
+  }
+
+  // Presses each case's key: what it sent and whether the press and the
+  // release were claimed.
+  template <typename Cases>
+  void PressEach(const Cases& cases, KeyEventLog& log) {
+    for (const KeyCase& c : cases) {
+      log.received.clear();
+      const std::vector<KeyMessage> messages = Press(c.vk, c.held);
+      ASSERT_EQ(messages.size(), 2u) << c.what;
+      EXPECT_EQ(log.received, c.sent) << c.what;
+      EXPECT_EQ(messages[0].claimed, c.pressClaimed) << c.what;
+      EXPECT_EQ(messages[1].claimed, c.releaseClaimed) << c.what;
+    }
   }
 
   static UINT GenericKey(UINT vk) {
@@ -162,15 +193,6 @@ TEST_F(KeyWindowTest, TheLayoutListKeepsItsBindingsInFileOrder) {
   // Every binding read listens to its own code (and answers nothing there).
   EXPECT_EQ(ZcEventQue::Get()->SubscriptionsOf(ZcFourCC("PGca")).size(), before + 3u);
 }
-
-struct KeyCase {
-  const char* what;
-  UINT vk;
-  std::vector<UINT> held;
-  std::vector<std::string> sent;  // in order, press then release
-  bool pressClaimed;
-  bool releaseClaimed;
-};
 
 const KeyCase kKeyCases[] = {
     {"Ctrl+Shift+Z", 'Z', {VK_LCONTROL, VK_LSHIFT}, {"Redo=1"}, true, false},
@@ -213,14 +235,7 @@ TEST_P(KeyTableTest, PressesAndReleasesAgainstTheLayoutBindings) {
   UseFrameEntry() = GetParam();
   InstallLayout();
   KeyEventLog log(kCodes);
-  for (const KeyCase& c : kKeyCases) {
-    log.received.clear();
-    const std::vector<KeyMessage> messages = Press(c.vk, c.held);
-    ASSERT_EQ(messages.size(), 2u) << c.what;
-    EXPECT_EQ(log.received, c.sent) << c.what;
-    EXPECT_EQ(messages[0].claimed, c.pressClaimed) << c.what;
-    EXPECT_EQ(messages[1].claimed, c.releaseClaimed) << c.what;
-  }
+  PressEach(kKeyCases, log);
   EXPECT_EQ(log.lastSender, static_cast<ZcEventRecipient*>(&root.keys));
 }
 
@@ -275,6 +290,31 @@ class KeyOffers : public ZcEventRecipient {
   std::vector<Offer> offers;
   bool claim = false;
 };
+
+// A text control keeps every key that may be typing or editing, whatever
+// the bindings say; a shortcut (Ctrl or Alt held, Esc, a function key)
+// reaches the bindings, and no key is offered under 'KEYS'.
+TEST_F(KeyWindowTest, ATextControlHandsOnlyShortcutsToTheBindings) {
+  UseShortcutEntry() = true;
+  InstallLayout();
+  KeyEventLog log(kCodes);
+  KeyOffers offers;
+  const KeyCase cases[] = {
+      {"Ctrl+Q", 'Q', {VK_LCONTROL}, {"PGcl=1"}, true, false},
+      {"Ctrl+Z", 'Z', {VK_LCONTROL}, {"Undo=1"}, true, false},
+      {"Ctrl+Page Down", VK_NEXT, {VK_RCONTROL}, {"VWa1=1"}, true, false},
+      {"Esc", VK_ESCAPE, {}, {"PGca=1"}, true, false},
+      {"F1", VK_F1, {}, {"sHLP=1"}, true, false},
+      {"Ctrl+C unbound", 'C', {VK_LCONTROL}, {}, false, false},
+      {"Z types", 'Z', {}, {}, false, false},
+      {"Shift+Z types", 'Z', {VK_LSHIFT}, {}, false, false},
+      {"Home moves the caret", VK_HOME, {}, {}, false, false},
+      {"Page Up scrolls", VK_PRIOR, {}, {}, false, false},
+      {"Space types", VK_SPACE, {}, {}, false, false},
+  };
+  PressEach(cases, log);
+  EXPECT_TRUE(offers.offers.empty());
+}
 
 TEST_F(KeyWindowTest, TheKeysTextFollowsShiftAgainstCapsLock) {
   ReadLayout(root, "{ Keys { ZcKeyBinding { Event(Akey) Key(A) } ZcKeyBinding { Event(Ashf) Key(A) Key2(Shift) } } }");

@@ -173,15 +173,16 @@ TEST_F(PrefsFileTest, FolderPreferencesAreStoredRelativeToTheResources) {
 }
 
 TEST_F(PrefsFileTest, TheDefaultsRoundTripThroughTheFile) {
-  const std::string expected =
-      PrefsFileText("\t\tZcStringPref { Obj(UpdateFolder) Event(SCuf) Val(\"S:\\\\Programs\\\\PellorySafe\") }\r\n");
+  // Every default at its default value (the update folder too: the
+  // program's own) leaves nothing to write.
+  const std::string expected = PrefsFileText("");
   Run([] { RegisterDefaultPrefs(true); });
   EXPECT_EQ(ZcReadTestFile(File()), expected);
-  // The next start reads the folder back and creates the rest again.
+  // The next start creates them all again.
   Run([] {
     RegisterDefaultPrefs(true);
     EXPECT_EQ(GetPrefList()->List().size(), 22u);
-    EXPECT_EQ(GetPrefList()->List()[0]->GetKey().Std(), "UpdateFolder");
+    EXPECT_EQ(GetPrefList()->List()[0]->GetKey().Std(), "Win");
   });
   EXPECT_EQ(ZcReadTestFile(File()), expected);
   EXPECT_TRUE(m_Shell.Shown().empty());

@@ -11,7 +11,10 @@
 #include "crypt/ZcxFileEngine.h"
 #include "crypt/ZcxFormat.h"
 #include "crypt/ZcxTrailer.h"
+#include "platform/kernel/Errors.h"
+#include "platform/kernel/FileIo.h"
 #include "platform/kernel/Files.h"
+#include "platform/win32/Kernel32.h"
 #include "tests/crypt/CryptTestSupport.h"
 #include "tests/support/TestSupport.h"
 
@@ -47,12 +50,19 @@ class ZcxFileEngineTest : public testing::Test {
 TEST_F(ZcxFileEngineTest, GoldenFilesDecryptAndAreReproducedByteForByte) {
   const Bytes plaintext = ReadFixture("plain.txt");
   WriteFileBytes(File("plain.txt"), plaintext);
+  ZcxEngineOptions allowing = kSmall;
+  allowing.unverified = ZcxUnverified::kAllow;
   for (const GoldenFile& c : kGoldenFiles) {
     SCOPED_TRACE(c.file);
     const std::string back = File(std::string(c.file) + ".out");
+    const ZcString golden(std::string(ZCX_FIXTURE_FOLDER) + "/" + c.file);
     ZcxDecryptInfo info;
-    ASSERT_EQ(ZcxDecryptFile(ZcString(std::string(ZCX_FIXTURE_FOLDER) + "/" + c.file), ZcString(back),
-                             ZcString(c.password), ZcString(c.salt), &info, nullptr, kSmall),
+    if (!c.trailer) {
+      EXPECT_EQ(ZcxDecryptFile(golden, ZcString(back), ZcString(c.password), ZcString(c.salt), &info, nullptr, kSmall),
+                ZcxStatus::kUnverified);
+      EXPECT_FALSE(ZkPathExists(back));
+    }
+    ASSERT_EQ(ZcxDecryptFile(golden, ZcString(back), ZcString(c.password), ZcString(c.salt), &info, nullptr, allowing),
               ZcxStatus::kDone);
     EXPECT_EQ(ReadFileBytes(back), plaintext);
     EXPECT_EQ(info.verified, c.trailer);
@@ -240,7 +250,19 @@ TEST_F(ZcxFileEngineTest, AWrongPasswordOrDamageLeavesNoOutput) {
             ZcxStatus::kDigestMismatch);
   WriteFileBytes(File("short.zcx"), TextBytes("xZCXQ"));
   EXPECT_EQ(ZcxDecryptFile(ZcString(File("short.zcx")), ZcString(File("back")), kPassword, kSalt), ZcxStatus::kDamaged);
-  ExpectFolderHolds({"in", "out.zcx", "damaged.zcx", "short.zcx"});
+  // Cut short or with a bit of its tag flipped, it has no trailer any more:
+  // refused unless allowed, before anything is made.
+  const Bytes whole = ReadFileBytes(File("out.zcx"));
+  Bytes flipped = whole;
+  flipped[whole.size() - 1] ^= 0x10;
+  WriteFileBytes(File("cut.zcx"), Bytes(whole.begin(), whole.end() - 1));
+  WriteFileBytes(File("flipped.zcx"), flipped);
+  for (const char* name : {"cut.zcx", "flipped.zcx"}) {
+    EXPECT_EQ(ZcxDecryptFile(ZcString(File(name)), ZcString(File("back")), kPassword, kSalt, nullptr, nullptr, kSmall),
+              ZcxStatus::kUnverified)
+        << name;
+  }
+  ExpectFolderHolds({"in", "out.zcx", "damaged.zcx", "short.zcx", "cut.zcx", "flipped.zcx"});
 }
 
 // Breaks the n-th raw read or write of the streaming reader or writer.
@@ -297,6 +319,10 @@ TEST_F(ZcxFileEngineTest, ReadAndWriteErrorsLeaveTheOriginalAndNoFile) {
     EXPECT_EQ(ZcxEncryptFile(ZcString(File("in")), ZcString(File("out.zcx")), kPassword, kSalt,
                              ZcxFlags::Defaults(), nullptr, kSmall),
               c.expected);
+    // The caller can name the cause of a failed write.
+    if (c.failingWrite != 0) {
+      EXPECT_EQ(GetLastError(), ZkWinErrorFromErrno(c.error));
+    }
     ExpectFolderHolds({"in"});
   }
   EXPECT_EQ(ReadFileBytes(File("in")), plaintext);

@@ -27,10 +27,11 @@ struct Decrypted {
   ZcxDecryptInfo info;
 };
 
-Decrypted DecryptBytes(const Bytes& file, const ZcString& password = kPassword, const ZcString& salt = kSalt) {
+Decrypted DecryptBytes(const Bytes& file, const ZcString& password = kPassword, const ZcString& salt = kSalt,
+                       ZcxUnverified unverified = ZcxUnverified::kRefuse) {
   Decrypted result;
   ZcByteBuffer plaintext;
-  result.status = ZcxDecryptBuffer(file.data(), file.size(), password, salt, plaintext, &result.info);
+  result.status = ZcxDecryptBuffer(file.data(), file.size(), password, salt, plaintext, &result.info, unverified);
   if (result.status != ZcxStatus::kDone) {
     EXPECT_TRUE(plaintext.IsEmpty());
   }
@@ -142,18 +143,20 @@ TEST(ZcxFormat, EmptyPasswordIsRefused) {
 }
 
 // The older bare form: ciphertext only, under the password alone, unhashed.
+// Nothing can be checked, so it is decrypted only when the caller allows it.
 TEST(ZcxFormat, BareFormDecryptsUnverifiedWithThePasswordAlone) {
   const Bytes plaintext = TextBytes("an older file, written before the trailer existed");
   Bytes file(plaintext.size());
   AesCfbEncrypt(plaintext.data(), file.data(), plaintext.size(), reinterpret_cast<const uint8_t*>(kPassword.Text()),
                 static_cast<uint32_t>(kPassword.Size()));
-  const Decrypted back = DecryptBytes(file, kPassword, ZcString());
+  EXPECT_EQ(DecryptBytes(file, kPassword, ZcString()).status, ZcxStatus::kUnverified);
+  const Decrypted back = DecryptBytes(file, kPassword, ZcString(), ZcxUnverified::kAllow);
   EXPECT_EQ(back.status, ZcxStatus::kDone);
   EXPECT_EQ(back.plaintext, plaintext);
   EXPECT_FALSE(back.info.verified);
   EXPECT_TRUE(back.info.flags == ZcxFlags{});
   // A wrong password cannot be detected in this form.
-  const Decrypted wrong = DecryptBytes(file, ZcString("other"));
+  const Decrypted wrong = DecryptBytes(file, ZcString("other"), kSalt, ZcxUnverified::kAllow);
   EXPECT_EQ(wrong.status, ZcxStatus::kDone);
   EXPECT_EQ(wrong.plaintext.size(), plaintext.size());
   EXPECT_NE(wrong.plaintext, plaintext);
@@ -164,24 +167,24 @@ TEST(ZcxFormat, ValidFileCutToEveryLengthFrom0To41) {
   const Bytes file = EncryptBytes(plaintext, ZcxFlags::Defaults());
   ASSERT_EQ(file.size(), 42u);
   for (size_t length = 0; length <= 41; ++length) {
-    // Kept from the start: the tag is gone, so the cut reads as the bare form.
-    const Decrypted head = DecryptBytes(Bytes(file.begin(), file.begin() + length));
+    // Kept from the start: the tag is gone, so the cut reads as the bare
+    // form, refused unless allowed.
+    const Bytes head(file.begin(), file.begin() + length);
     if (length == 0) {
-      EXPECT_EQ(head.status, ZcxStatus::kEmpty);
+      EXPECT_EQ(DecryptBytes(head).status, ZcxStatus::kEmpty);
     } else {
-      EXPECT_EQ(head.status, ZcxStatus::kDone) << length;
-      EXPECT_FALSE(head.info.verified) << length;
-      EXPECT_EQ(head.plaintext.size(), length);
+      EXPECT_EQ(DecryptBytes(head).status, ZcxStatus::kUnverified) << length;
+      const Decrypted allowed = DecryptBytes(head, kPassword, kSalt, ZcxUnverified::kAllow);
+      EXPECT_EQ(allowed.status, ZcxStatus::kDone) << length;
+      EXPECT_FALSE(allowed.info.verified) << length;
+      EXPECT_EQ(allowed.plaintext.size(), length);
     }
     // Kept from the end: the tag stays.
     const Decrypted tail = DecryptBytes(Bytes(file.end() - static_cast<long>(length), file.end()));
-    ZcxStatus expected = ZcxStatus::kDone;
+    ZcxStatus expected = ZcxStatus::kUnverified;
     if (length == 0) expected = ZcxStatus::kEmpty;
     else if (length >= 4 && length < 40) expected = ZcxStatus::kDamaged;
     else if (length >= 40) expected = ZcxStatus::kDigestMismatch;  // a trailer over fewer bytes than it covered
-    if (length >= 1 && length < 4) {
-      EXPECT_FALSE(tail.info.verified) << length;
-    }
     EXPECT_EQ(tail.status, expected) << length;
   }
 }
@@ -195,8 +198,11 @@ TEST(ZcxFormat, GoldenFilesMadeElsewhereDecryptAndAreReproduced) {
   for (const GoldenFile& c : kGoldenFiles) {
     const Bytes file = ReadFixture(c.file);
     ASSERT_EQ(file.size(), plaintext.size() + (c.trailer ? 40 : 0)) << c.file;
-    const Decrypted back = DecryptBytes(file, ZcString(c.password), ZcString(c.salt));
+    const Decrypted back = DecryptBytes(file, ZcString(c.password), ZcString(c.salt), ZcxUnverified::kAllow);
     EXPECT_EQ(back.status, ZcxStatus::kDone) << c.file;
+    EXPECT_EQ(DecryptBytes(file, ZcString(c.password), ZcString(c.salt)).status,
+              c.trailer ? ZcxStatus::kDone : ZcxStatus::kUnverified)
+        << c.file;
     EXPECT_EQ(back.plaintext, plaintext) << c.file;
     EXPECT_EQ(back.info.verified, c.trailer) << c.file;
     EXPECT_TRUE(back.info.flags == FlagsOf(c.flags)) << c.file;

@@ -2,13 +2,16 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <utility>
 
 #include "crypt/AesCfb.h"
 #include "crypt/ZcxFormat.h"
@@ -126,6 +129,52 @@ TEST_F(ZcxToolTest, PasswordFileLessOneLineEndEqualsThePassword) {
   }
 }
 
+// "--password-file -" reads the password from standard input, here a pipe:
+// to its end, at most 4096 bytes, less one line end. A script can so hand
+// the tool a password that no other user sees on its command line.
+TEST_F(ZcxToolTest, APasswordFromStandardInputLessOneLineEnd) {
+  WriteFile(File("plain"), TextBytes("text"));
+  ASSERT_EQ(Encrypt(File("plain"), File("a.zcx")).exitCode, 0);
+  const std::string password = kPassword;
+  struct Case {
+    const char* name;
+    std::string input;
+    int exitCode;
+    std::string standardError;
+  };
+  const Case cases[] = {
+      {"line end", password + "\n", 0, ""},
+      {"CR LF", password + "\r\n", 0, ""},
+      {"no line end", password, 0, ""},
+      {"two line ends", password + "\n\n", 1, "digest mismatch: wrong password, salt or data\n"},
+      {"empty", "", 64, "empty password\n"},
+      {"4096 bytes, another password", std::string(4096, 'p'), 1, "digest mismatch: wrong password, salt or data\n"},
+      {"4097 bytes", std::string(4097, 'p'), 64, "password too long: standard input\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string out = File("out");
+    const std::string command = "'" + m_Tool + "' decrypt --password-file - '" + File("a.zcx") + "' '" + out +
+                                "' 2>'" + File("stderr") + "'";
+    FILE* input = popen(command.c_str(), "w");
+    ASSERT_NE(input, nullptr);
+    EXPECT_EQ(std::fwrite(c.input.data(), 1, c.input.size(), input), c.input.size());
+    const int status = pclose(input);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), c.exitCode);
+    EXPECT_EQ(ReadFile(File("stderr")), TextBytes(c.standardError));
+    EXPECT_EQ(fs::exists(out), c.exitCode == 0);
+    if (c.exitCode == 0) {
+      EXPECT_EQ(ReadFile(out), TextBytes("text"));
+    }
+    fs::remove(out);
+  }
+  // --help tells why to prefer this way.
+  const ZkProcessResult help = ZkRunProcess({m_Tool, "--help"}, m_Folder.Path());
+  EXPECT_NE(help.standardOutput.find("other users of this computer can read it"), std::string::npos);
+  EXPECT_NE(help.standardOutput.find("F is - for standard input"), std::string::npos);
+}
+
 TEST_F(ZcxToolTest, WrongPasswordOrDamageExitsOneAndWritesNothing) {
   WriteFile(File("plain"), Pattern(100));
   ASSERT_EQ(Encrypt(File("plain"), File("a.zcx")).exitCode, 0);
@@ -139,16 +188,44 @@ TEST_F(ZcxToolTest, WrongPasswordOrDamageExitsOneAndWritesNothing) {
   ExpectFolderHolds({"plain", "a.zcx", "b.zcx"});
 }
 
-TEST_F(ZcxToolTest, BareFormDecryptsWithAWarning) {
+// A file without the trailer has no digest: one of the older bare form, or a
+// damaged one (cut short, a bit of its tag flipped), which nothing tells
+// apart. It is refused with exit code 5 unless --allow-unverified is given,
+// and then decrypted with a warning.
+TEST_F(ZcxToolTest, AFileWithoutADigestIsDecryptedOnlyWhenAllowed) {
   const Bytes plaintext = TextBytes("older file");
-  Bytes file(plaintext.size());
-  AesCfbEncrypt(plaintext.data(), file.data(), file.size(), reinterpret_cast<const uint8_t*>(kPassword),
+  Bytes bare(plaintext.size());
+  AesCfbEncrypt(plaintext.data(), bare.data(), bare.size(), reinterpret_cast<const uint8_t*>(kPassword),
                 static_cast<uint32_t>(std::strlen(kPassword)));
-  WriteFile(File("old"), file);
-  const ZkProcessResult result = Decrypt(File("old"), File("out"));
-  EXPECT_EQ(result.exitCode, 0);
-  EXPECT_EQ(result.standardError, "unverified: older format without digest\n");
-  EXPECT_EQ(ReadFile(File("out")), plaintext);
+  WriteFile(File("plain"), Pattern(100));
+  ASSERT_EQ(Encrypt(File("plain"), File("a.zcx")).exitCode, 0);
+  const Bytes good = ReadFile(File("a.zcx"));
+  Bytes flipped = good;
+  flipped[good.size() - 4] ^= 0x02;  // the 'Z' of the tag
+  const std::pair<const char*, Bytes> cases[] = {
+      {"old", bare},
+      {"cut-1.zcx", Bytes(good.begin(), good.end() - 1)},
+      {"cut-41.zcx", Bytes(good.begin(), good.end() - 41)},
+      {"flipped.zcx", flipped},
+  };
+  for (const auto& [name, bytes] : cases) {
+    SCOPED_TRACE(name);
+    WriteFile(File(name), bytes);
+    const ZkProcessResult refused = Decrypt(File(name), File("out"));
+    EXPECT_EQ(refused.exitCode, 5);
+    EXPECT_EQ(refused.standardError, "no digest: " + File(name) +
+                                         " may be damaged, or made by an older version; --allow-unverified decrypts "
+                                         "it anyway\n");
+    EXPECT_FALSE(fs::exists(File("out")));
+    const ZkProcessResult allowed = Decrypt(File(name), File("out"), {"--allow-unverified"});
+    EXPECT_EQ(allowed.exitCode, 0);
+    EXPECT_EQ(allowed.standardError, "unverified: " + File(name) + " holds no digest: the result could not be checked\n");
+    EXPECT_EQ(ReadFile(File("out")).size(), bytes.size());
+    if (bytes == bare) {
+      EXPECT_EQ(ReadFile(File("out")), plaintext);
+    }
+    fs::remove(File("out"));
+  }
 }
 
 TEST_F(ZcxToolTest, DamagedTooShortAndTooLargeExitTwo) {
@@ -198,6 +275,27 @@ TEST_F(ZcxToolTest, ReadAndWriteErrorsAndAnExistingOutputExitFour) {
   ExpectFolderHolds({"plain", "taken", "a.zcx"});
 }
 
+// A failed write names the system's reason; an empty input is just empty.
+// The disk is "full" through a file-size limit of 64 KiB set for the tool
+// alone by a shell, which also ignores the signal the limit raises.
+TEST_F(ZcxToolTest, AWriteErrorNamesItsCauseAndAnEmptyInputIsNotDamaged) {
+  WriteFile(File("plain"), Pattern(256 * 1024));
+  const ZkProcessResult full =
+      ZkRunProcess({"/bin/sh", "-c", "trap '' XFSZ; ulimit -f 128; exec \"$0\" \"$@\"", m_Tool, "encrypt",
+                    "--password", kPassword, File("plain"), File("out.zcx")},
+                   m_Folder.Path());
+  EXPECT_EQ(full.exitCode, 4);
+  EXPECT_EQ(full.standardError, "write error: " + File("out.zcx") + ": No space left on device\n");
+
+  WriteFile(File("empty.bin"), Bytes());
+  for (const char* command : {"encrypt", "decrypt"}) {
+    const ZkProcessResult empty = Run({command, "--password", kPassword, File("empty.bin"), File("out")});
+    EXPECT_EQ(empty.exitCode, 2) << command;
+    EXPECT_EQ(empty.standardError, File("empty.bin") + " is empty\n") << command;
+  }
+  ExpectFolderHolds({"plain", "empty.bin"});
+}
+
 // A FIFO named as the input or as the password file is refused at once: the
 // tool never waits for a writer.
 TEST_F(ZcxToolTest, FifoInputsAreRefusedWithoutWaiting) {
@@ -229,7 +327,7 @@ TEST_F(ZcxToolTest, HelpPrintsTheUsageWithTheExitCodes) {
     EXPECT_EQ(result.exitCode, 0) << testing::PrintToString(args);
     EXPECT_EQ(result.standardError, "");
     EXPECT_EQ(result.standardOutput.rfind("usage: zcx-tool encrypt|decrypt", 0), 0u) << result.standardOutput;
-    for (const char* code : {"\n  0 ", "\n  1 ", "\n  2 ", "\n  3 ", "\n  4 ", "\n  64 "}) {
+    for (const char* code : {"\n  0 ", "\n  1 ", "\n  2 ", "\n  3 ", "\n  4 ", "\n  5 ", "\n  64 "}) {
       EXPECT_NE(result.standardOutput.find(code), std::string::npos) << code;
     }
   }

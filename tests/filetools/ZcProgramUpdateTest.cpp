@@ -435,9 +435,11 @@ TEST_F(ProgramUpdateTest, TheUpdateFileNameAndFolderRules) {
       {"Tooldbg.exe", "U", "Update file not found -  U/Tooldbg.exe"},
       {"Tool.exe", "U/", "Update file is the same version as this one."},
       {"Tool.exe", "../up", "Update file is the same version as this one."},
-      {"Tool.exe", "", "Update file not found -  /Tool.exe"},
-      {"Tool.exe", "S:\\Programs\\PellorySafe", "Update file not found -  S:\\Programs\\PellorySafe/Tool.exe"},
-      {"Tool.exe", "up", "Update file not found -  up/Tool.exe"},
+      // A folder that names none here: the program's own, whose file is
+      // the running one.
+      {"Tool.exe", "", "Update file is the same version as this one."},
+      {"Tool.exe", "S:\\Programs\\PellorySafe", "Update file is the same version as this one."},
+      {"Tool.exe", "up", "Update file is the same version as this one."},
   };
   WriteProgram();
   WriteUpdate(kProgramWritten);
@@ -453,11 +455,11 @@ TEST_F(ProgramUpdateTest, TheUpdateFileNameAndFolderRules) {
     EXPECT_EQ(VersionText(), "text:" + label);
   }
 
-  // The run looks for the same file: an unset folder is not found.
+  // The run looks for the same file: for an unset folder, the program's.
   ZcApp::Get()->programFileName = ZcString("Tool.exe");
   SetUpdateFolder("S:\\Programs\\PellorySafe");
   SendEvent("SCuu", ZcPtr<ZcEventData>());
-  EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Note: Update file not found!\nS:\\Programs\\PellorySafe/Tool.exe"});
+  EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Note: Update file is the same version as this one.\n" + ProgramFile()});
 
   // A debug build whose release twin is missing from its folder has no time
   // to compare with.

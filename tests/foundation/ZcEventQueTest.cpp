@@ -86,6 +86,7 @@ enum class Action {
   kDestroyLater,     // D
   kDestroyEarlier,   // B
   kResubscribe,      // A again, with priority 1
+  kLeaveAndReturn,   // A removes itself, then subscribes again with priority 9
   kNestedSend,       // the same code, A as sender
 };
 
@@ -99,6 +100,9 @@ struct Scenario {
   const char* nextTrace;  // calls of a second send without sender
 };
 
+// A send reaches the subscribers the code had when it began, each once, in
+// their order: whatever a handler changes, the others still hear it, and a
+// subscriber that comes meanwhile hears the next send.
 const Scenario kScenarios[] = {
     {"OrderByPriorityThenSubscription", 0, "", Action::kNone, "BACD", 0, "BACD"},
     {"SenderIsSkipped", 'A', "", Action::kNone, "BCD", 0, "BACD"},
@@ -106,16 +110,17 @@ const Scenario kScenarios[] = {
     {"FirstReplyKeptLaterStillCalled", 0, "AD", Action::kNone, "BACD", 'A', "BACD"},
     {"ReplyOrderIsCallOrder", 0, "DCB", Action::kNone, "BACD", 'B', "BACD"},
     {"SkippedSenderIsNotAsked", 'A', "AC", Action::kNone, "BCD", 'C', "BACD"},
-    {"RemovesItself", 0, "", Action::kRemoveSelf, "BAD", 0, "BCD"},
+    {"RemovesItself", 0, "", Action::kRemoveSelf, "BACD", 0, "BCD"},
     {"RemovesLaterOne", 0, "", Action::kRemoveLater, "BAC", 0, "BAC"},
-    {"RemovesEarlierOne", 0, "", Action::kRemoveEarlier, "BAD", 0, "ACD"},
-    {"SubscribesNewOneAfterItself", 0, "", Action::kSubscribeAfter, "BACDE", 0, "BACDE"},
-    {"SubscribesNewOneBeforeItself", 0, "", Action::kSubscribeBefore, "BAACD", 0, "EBACD"},
-    {"AddsCodeSortingBefore", 0, "CD", Action::kCodeBefore, "BA", 0, "BACD"},
+    {"RemovesEarlierOne", 0, "", Action::kRemoveEarlier, "BACD", 0, "ACD"},
+    {"SubscribesNewOneAfterItself", 0, "", Action::kSubscribeAfter, "BACD", 0, "BACDE"},
+    {"SubscribesNewOneBeforeItself", 0, "", Action::kSubscribeBefore, "BACD", 0, "EBACD"},
+    {"AddsCodeSortingBefore", 0, "CD", Action::kCodeBefore, "BACD", 'C', "BACD"},
     {"AddsCodeSortingAfter", 0, "", Action::kCodeAfter, "BACD", 0, "BACD"},
     {"DestroysLaterOne", 0, "", Action::kDestroyLater, "BAC", 0, "BAC"},
-    {"DestroysEarlierOne", 0, "", Action::kDestroyEarlier, "BAD", 0, "ACD"},
+    {"DestroysEarlierOne", 0, "", Action::kDestroyEarlier, "BACD", 0, "ACD"},
     {"ResubscribesWithOtherPriority", 0, "", Action::kResubscribe, "BACD", 0, "BACD"},
+    {"LeavesAndReturns", 0, "", Action::kLeaveAndReturn, "BACD", 0, "BCDA"},
     {"SendsSameCodeAgain", 0, "", Action::kNestedSend, "BABCDCD", 0, "BACD"},
 };
 
@@ -154,6 +159,12 @@ class EventDelivery : public ::testing::TestWithParam<Scenario> {
       case Action::kDestroyLater: act = [this] { probes['D' - 'A'].reset(); }; break;
       case Action::kDestroyEarlier: act = [this] { probes['B' - 'A'].reset(); }; break;
       case Action::kResubscribe: act = [this, a] { table->AddRecipient(code, a, 1); }; break;
+      case Action::kLeaveAndReturn:
+        act = [this, a] {
+          table->RemoveRecipient(code, a);
+          table->AddRecipient(code, a, 9);
+        };
+        break;
       case Action::kNestedSend: act = [this, a] { table->Send(code, a); }; break;
     }
     a->onFirstCall = act;

@@ -150,6 +150,18 @@ TEST(ZcRect, Placement) {
        [](ZcRect& r) { r.FitCentred(ZcRect(0, 0, 49, 99), ZcRect(10, 10, 109, 59)); }, {47, 10, 71, 59}},
       {"FitCentred width 0 changes nothing", {7, 7, 8, 8},
        [](ZcRect& r) { r.FitCentred(ZcRect(0, 0, -1, 9), ZcRect(0, 0, 99, 99)); }, {7, 7, 8, 8}},
+      // Spans and products beyond 32 bits: the whole range, and a box wider
+      // than INT32_MAX, fit as small ones do.
+      {"FitCentred into a box 2^31 wide", {0, 0, 0, 0},
+       [](ZcRect& r) { r.FitCentred(ZcRect(0, 0, 199, 99), ZcRect(-(1 << 30), -(1 << 30), (1 << 30) - 1, (1 << 30) - 1)); },
+       {-(1 << 30), -(1 << 29), (1 << 30) - 1, (1 << 29) - 1}},
+      {"FitCentred of the whole range", {7, 7, 8, 8},
+       [](ZcRect& r) { r.FitCentred(ZcRect(INT32_MIN, 0, INT32_MAX, 0), ZcRect(0, 0, 99, 99)); }, {0, 50, 99, 49}},
+      {"FitCentred into the whole range", {0, 0, 0, 0},
+       [](ZcRect& r) {
+         r.FitCentred(ZcRect(0, 0, INT32_MAX - 1, INT32_MAX - 1), ZcRect(INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX));
+       },
+       {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX}},
       {"CentreOn", {0, 50, 9, 59}, [](ZcRect& r) { r.CentreOn(ZcRect(0, 0, 99, 99)); }, {44, 44, 53, 53}},
       {"CentreHorizontally", {0, 50, 9, 59}, [](ZcRect& r) { r.CentreHorizontally(ZcRect(0, 0, 99, 99)); },
        {44, 0, 53, 9}},

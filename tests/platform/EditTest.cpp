@@ -453,6 +453,23 @@ TEST_F(EditTest, ClicksGiveTheFocusPlaceTheCaretAndSelectWords) {
   EXPECT_EQ(GetCapture(), nullptr);
 }
 
+// A box made wider (a maximised window) shows its lines from their start
+// again once the caret fits: the scroll a narrower box needed is not kept.
+TEST_F(EditTest, AWiderBoxScrollsBackToTheStartOfItsLines) {
+  const HWND edit = Focused(CreateEdit(kMultiLine, "a first line long enough to scroll\r\nshort", 100, 120));
+  Press(VK_END);
+  driver->Click(edit, 3, 5);
+  driver->RunUntilIdle();
+  EXPECT_GT(Selection(edit).first, 0u) << "the narrow box did not scroll";
+  Press(VK_END);
+  MoveWindow(edit, 6, 6, 394, 100, TRUE);
+  driver->RunUntilIdle();
+  driver->Advance(1000);
+  driver->Click(edit, 3, 5);
+  driver->RunUntilIdle();
+  EXPECT_EQ(Selection(edit), std::make_pair(DWORD{0}, DWORD{0}));
+}
+
 TEST_F(EditTest, TabsReachTheNextTabStopOfEightAverageCharacters) {
   const HWND edit = CreateEdit(kMultiLine, "a\tb", 100);
   driver->RunUntilIdle();

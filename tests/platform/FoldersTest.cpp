@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 
+#include "platform/kernel/EntryCalls.h"
+#include "platform/kernel/Files.h"
 #include "platform/kernel/Folders.h"
 #include "platform/win32/Kernel32.h"
 #include "platform/win32/WinErrors.h"
@@ -60,6 +64,72 @@ TEST(FoldersTest, MovingNeverReplacesAFile) {
   EXPECT_EQ(ZkMoveFileNoReplace(from, to), ZkFileResult::kOk);
   EXPECT_FALSE(fs::exists(from));
   EXPECT_EQ(ZcReadTestFile(to), "old");
+}
+
+// Every rename fails as one across file systems does, and the transfers of
+// the copy that follows are watched: the largest write, and how far reading
+// ran ahead of writing.
+class CrossDeviceCopyWatch : public ZkEntryCalls, public ZkFileCalls {
+ public:
+  CrossDeviceCopyWatch() {
+    m_PreviousEntries = ZkInstallEntryCalls(this);
+    m_PreviousFiles = ZkInstallFileCalls(this);
+  }
+  ~CrossDeviceCopyWatch() override {
+    ZkInstallFileCalls(m_PreviousFiles);
+    ZkInstallEntryCalls(m_PreviousEntries);
+  }
+  bool RenameNoReplace(const std::string&, const std::string&) override {
+    errno = EXDEV;
+    return false;
+  }
+  int64_t ReadSome(int fd, void* buffer, size_t count) override {
+    const int64_t got = ZkFileCalls::ReadSome(fd, buffer, count);
+    if (got > 0) read += static_cast<uint64_t>(got);
+    aheadMost = std::max(aheadMost, read - written);
+    return got;
+  }
+  int64_t WriteSome(int fd, const void* buffer, size_t count) override {
+    const int64_t put = ZkFileCalls::WriteSome(fd, buffer, count);
+    if (put > 0) written += static_cast<uint64_t>(put);
+    largestWrite = std::max<uint64_t>(largestWrite, count);
+    return put;
+  }
+
+  uint64_t read = 0;
+  uint64_t written = 0;
+  uint64_t aheadMost = 0;
+  uint64_t largestWrite = 0;
+
+ private:
+  ZkEntryCalls* m_PreviousEntries;
+  ZkFileCalls* m_PreviousFiles;
+};
+
+TEST(FoldersTest, AcrossFileSystemsAFileIsCopiedInPiecesAndNeverOverAnother) {
+  ZcTempFolder folder;
+  const std::string from = folder.File("big");
+  const std::string to = folder.File("moved");
+  std::string bytes(5 * 1024 * 1024 + 7, '\0');
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 131 + (i >> 12));
+  ZcWriteTestFile(from, bytes);
+  ZcWriteTestFile(to, "taken");
+
+  CrossDeviceCopyWatch watch;
+  EXPECT_EQ(ZkMoveFileNoReplace(from, to), ZkFileResult::kExists);
+  EXPECT_EQ(ZcReadTestFile(to), "taken");
+  fs::remove(to);
+  EXPECT_EQ(ZkMoveFileNoReplace(from, to), ZkFileResult::kOk);
+  EXPECT_FALSE(fs::exists(from));
+  EXPECT_TRUE(ZcReadTestFile(to) == bytes);
+  EXPECT_EQ(fs::status(to).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder.Path())) names.push_back(entry.path().filename().string());
+  EXPECT_EQ(names, std::vector<std::string>{"moved"});  // no temporary file left
+  // Never the whole file at once: the copy goes in pieces of a few MiB at most.
+  EXPECT_EQ(watch.written, bytes.size());
+  EXPECT_LE(watch.largestWrite, bytes.size() / 4);
+  EXPECT_LE(watch.aheadMost, bytes.size() / 4);
 }
 
 }  // namespace

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <string>
 #include <vector>
 
+#include "platform/win32/FileApi.h"
 #include "platform/win32/Gdi32.h"
 #include "platform/win32/Kernel32.h"
 #include "platform/win32/User32.h"
@@ -212,6 +216,48 @@ TEST(Gdi, RefusedDibSectionsReportWhy) {
   info.bmiHeader.biWidth = 0;
   EXPECT_EQ(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0), nullptr);
   EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+}
+
+// At exit, a static made before the layer's first context, object, menu and
+// handle ends after the tables that hold them, and must still be able to
+// release them there (a touch of a freed table is a sanitizer failure).
+struct HeldUntilExit {
+  Bitmap* image = nullptr;
+  HBRUSH brush = nullptr;
+  HMENU menu = nullptr;
+  HANDLE file = INVALID_HANDLE_VALUE;
+  ~HeldUntilExit() {
+    delete image;
+    const bool released = DeleteObject(brush) && DestroyMenu(menu) && CloseHandle(file);
+    std::_Exit(released ? 0 : 4);
+  }
+};
+
+void HoldUntilExit() {
+  static HeldUntilExit held;  // made first, so ended last
+  held.image = new Bitmap(4, 4, 32);
+  held.brush = CreateSolidBrush(RGB(1, 2, 3));
+  held.menu = CreateMenu();
+  const std::string home = std::getenv("HOME");
+  held.file = CreateFileA((home + "/held").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                          nullptr);
+  if (held.image->bits == nullptr || held.brush == nullptr || held.menu == nullptr ||
+      held.file == INVALID_HANDLE_VALUE) {
+    std::_Exit(3);
+  }
+  // std::exit skips main's locals, among them the temporary home folder of
+  // this process: remove it here (only ever a folder of ours).
+  const std::string ours = (std::filesystem::temp_directory_path() / "zctest-").string();
+  if (home.rfind(ours, 0) == 0) {
+    std::error_code ignored;
+    std::filesystem::remove_all(home, ignored);
+  }
+  std::exit(0);
+}
+
+TEST(GdiDeathTest, WhatStaticsHoldIsReleasedIntoTablesThatOutliveThem) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");  // a fresh process, whose tables do not exist yet
+  EXPECT_EXIT(HoldUntilExit(), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

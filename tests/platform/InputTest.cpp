@@ -247,6 +247,31 @@ TEST_F(InputTest, FocusAndActivationMessages) {
   EXPECT_EQ(GetActiveWindow(), second);
 }
 
+// A window the display activates again (after a file chooser or another
+// program had the keyboard) gives the keyboard back to the control that had
+// it; a control hidden or gone meanwhile leaves it with the window.
+TEST_F(InputTest, ReactivationGivesTheKeyboardBackToTheControlThatHadIt) {
+  const HWND top = CreateTopLevel();
+  const HWND edit = CreateChild(top, 0, 0, 50, 20);
+  const HWND other = CreateChild(top, 0, 30, 50, 20);
+  SetFocus(edit);
+  ZuInputActivate(top, false);
+  EXPECT_EQ(GetFocus(), nullptr);
+  ZuInputActivate(top, true);
+  EXPECT_EQ(GetFocus(), edit);
+
+  ZuInputActivate(top, false);
+  ShowWindow(edit, SW_HIDE);
+  ZuInputActivate(top, true);
+  EXPECT_EQ(GetFocus(), top);
+
+  SetFocus(other);
+  ZuInputActivate(top, false);
+  DestroyWindow(other);
+  ZuInputActivate(top, true);
+  EXPECT_EQ(GetFocus(), top);
+}
+
 TEST_F(InputTest, MenuCommandsAndCloseRequests) {
   const HWND top = CreateTopLevel();
   const HMENU bar = CreateMenu();

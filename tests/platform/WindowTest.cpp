@@ -1,4 +1,6 @@
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "platform/backend/DisplayInput.h"
 #include "platform/win32/Kernel32.h"
@@ -217,6 +219,26 @@ TEST_F(CreationTest, ExtremePositionsAndSizesNeitherOverflowNorTurnTheWindowInsi
     EXPECT_GE(client.bottom, 0);
     ShowWindow(hwnd, SW_SHOWMAXIMIZED);
     ShowWindow(hwnd, SW_RESTORE);
+  }
+  // Created at those values, top-level and child windows are held the same
+  // way (the minimum, kMin, asks for the default place or size).
+  MoveWindow(hwnd, 0, 0, 300, 200, TRUE);
+  for (const Case& c : cases) {
+    for (const HWND parent : {HWND{nullptr}, hwnd}) {
+      const DWORD style = parent ? WS_CHILD : WS_OVERLAPPED;
+      const HWND made =
+          CreateWindowExA(0, kRecordingClass, "", style, c.x, c.y, c.cx, c.cy, parent, nullptr, nullptr, nullptr);
+      ASSERT_NE(made, nullptr);
+      RECT window{};
+      GetWindowRect(made, &window);
+      const std::string where = std::to_string(c.x) + "," + std::to_string(c.y) + "," + std::to_string(c.cx) + "," +
+                                std::to_string(c.cy) + (parent ? " child" : " top-level");
+      EXPECT_LE(window.left, window.right) << where;
+      EXPECT_LE(window.top, window.bottom) << where;
+      EXPECT_LE(std::abs(int64_t{window.right}), int64_t{1} << 30) << where;
+      EXPECT_LE(std::abs(int64_t{window.bottom}), int64_t{1} << 30) << where;
+      DestroyWindow(made);
+    }
   }
 }
 

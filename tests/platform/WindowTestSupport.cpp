@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "tests/support/TestSupport.h"
+
 namespace {
 
 MessageHandler& Handler() {
@@ -21,9 +23,7 @@ LRESULT RecordingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 
 void UsePinnedFonts() {
   static const bool done = [] {
-    const char* sources = std::getenv("ZC_TEST_SOURCE_DIR");
-    const std::string folder = sources ? sources : "tests";
-    setenv("FONTCONFIG_FILE", (folder + "/platform/fonts.conf").c_str(), 1);
+    setenv("FONTCONFIG_FILE", (ZcTestSourceDir() + "/platform/fonts.conf").c_str(), 1);
     const char* home = std::getenv("HOME");
     if (home) setenv("XDG_CACHE_HOME", (std::string(home) + "/.cache").c_str(), 1);
     return true;

@@ -6,12 +6,14 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "crypt/tool/ZcVaultrixModule.h"
+#include "foundation/ZcPaths.h"
 #include "tests/program/HostTestSupport.h"
 
 namespace {
@@ -199,10 +201,17 @@ TEST_F(HostTest, TheFirstTwoSizesAreForcedAndTheFrameKeepsItsMinimum) {
   SendMessageA(frame, WM_SIZE, SIZE_MINIMIZED, 0);
   EXPECT_EQ(main->GetSize().x, client.right);
 
+  // The least size is the layout's, every control whole in it, with the
+  // frame's borders, caption and menu bar around it.
   MINMAXINFO info = {};
   SendMessageA(frame, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
-  EXPECT_EQ(info.ptMinTrackSize.x, 434);
-  EXPECT_EQ(info.ptMinTrackSize.y, 288);
+  const ZcPoint least = main->LeastClientSize();
+  RECT outer = {};
+  GetWindowRect(frame, &outer);
+  GetClientRect(frame, &client);
+  EXPECT_GT(least.x, 434);
+  EXPECT_EQ(info.ptMinTrackSize.x, least.x + (outer.right - outer.left) - client.right);
+  EXPECT_EQ(info.ptMinTrackSize.y, least.y + (outer.bottom - outer.top) - client.bottom);
   driver.RequestClose(frame);
   EXPECT_EQ(Finish(app), 0);
 }
@@ -230,12 +239,51 @@ TEST_F(HostTest, MenuCommandsOfBothRangesReachTheMainWindowAndAboutOpensTheBox) 
   driver.RunUntilIdle();
   ASSERT_EQ(driver.DialogsSeen().size(), 1u);
   EXPECT_EQ(driver.DialogsSeen()[0].caption, "About PellorySafe");
+  // The program named as its title names it, and the README found where
+  // this build lies (the test program's folder is three below the sources).
+  const std::vector<std::string>& texts = driver.DialogsSeen()[0].texts;
+  EXPECT_NE(std::find(texts.begin(), texts.end(), "PellorySafe"), texts.end());
+  ZcString sources(ZcTestSourceDir().c_str());
+  ASSERT_FALSE(PathStripLastFolder(sources));
+  EXPECT_NE(std::find(texts.begin(), texts.end(), "See README.md in " + sources.Std()), texts.end())
+      << testing::PrintToString(texts);
 
   // Exit (0xE141): the layout's item sends 'PGcl', which ends the run through
   // the quit sequence; the library's own exit handler never runs.
   driver.MenuCommand(frame, 0xE141);
   EXPECT_EQ(Finish(app), 0);
   EXPECT_FALSE(IsWindow(frame));
+}
+
+// Where the About box finds the README: beside the program, in a folder
+// above it, or in the documentation folder of an installation.
+TEST(ReadmeFolderTest, FindsTheReadmeBuiltOrInstalled) {
+  const struct {
+    const char* readme;   // where README.md lies, below the temporary folder
+    const char* program;  // the program's folder, below it
+    const char* found;    // below it; "-": not found
+  } cases[] = {
+      {"src", "src", "src"},
+      {"src", "src/build/program", "src"},
+      {"src", "src/build-test/tests/program", "src"},
+      {"src", "src/a/b/c/d", "-"},
+      {"usr/share/doc/pellorysafe", "usr/bin", "usr/share/doc/pellorysafe"},
+      {"elsewhere", "usr/bin", "-"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.program);
+    ZcTempFolder root;
+    for (const std::string folder : {c.readme, c.program}) {
+      for (size_t slash = 0; slash != std::string::npos;) {
+        slash = folder.find('/', slash + 1);
+        mkdir(root.File(folder.substr(0, slash)).c_str(), 0700);
+      }
+    }
+    ZcWriteTestFile(root.File(std::string(c.readme) + "/README.md"), "help\n");
+    const std::string expected = std::string(c.found) == "-" ? "" : root.File(c.found);
+    EXPECT_EQ(ReadmeFolder(ZcString(root.File(c.program).c_str())).Std(), expected);
+  }
+  EXPECT_TRUE(ReadmeFolder(ZcString()).IsEmpty());
 }
 
 TEST_F(HostTest, WithoutItsLayoutTheFrameAlertsAndStillOpensTheAboutBox) {

@@ -2,10 +2,12 @@
 // against its committed text reference, every pixel of the frame's client
 // covered by some window, the skin pictures decoding, the frame's pictures
 // at start and with the Message window shown against their reference
-// images, and the windows under the pointer let go with the tree.
+// images, the status bar whole at every size, the frame's least size, and
+// the windows under the pointer let go with the tree.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
@@ -208,6 +210,83 @@ TEST_F(ProductLayoutTest, TheMessageWindowShownMatchesItsReferencePicture) {
   ZcPtr<ZcImage> picture = ClientAreaImage(frame);
   ASSERT_TRUE(picture);
   EXPECT_TRUE(MatchesReference(*picture, "product-message-window"));
+}
+
+// The status bar lies along the bottom of the client area at every size,
+// with every pane and button whole inside it; at the size a first start
+// opens the frame at it matches its reference picture.
+TEST_F(ProductLayoutTest, TheStatusBarLiesWholeInsideTheClientAtEverySize) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  ZcWin* status = FindWindowByClass(*root, "ZcStatusBar");
+  ASSERT_TRUE(status && status->NativeWindow());
+  for (const ZcPoint size : {ZcPoint(800, 600), ZcPoint(1016, 743), ZcPoint(1400, 1000), ZcPoint(600, 600)}) {
+    SCOPED_TRACE(std::to_string(size.x) + " x " + std::to_string(size.y));
+    ResizeClient(size.x, size.y);
+    RECT client = {};
+    GetClientRect(frame, &client);
+    ASSERT_EQ(client.right, size.x);
+    RECT bar = {};
+    GetWindowRect(status->NativeWindow(), &bar);
+    MapWindowPoints(nullptr, frame, reinterpret_cast<POINT*>(&bar), 2);
+    EXPECT_EQ(bar.left, 0);
+    EXPECT_EQ(bar.right, client.right);
+    EXPECT_EQ(bar.bottom, client.bottom);
+    const ZcPoint inside(bar.right - bar.left, bar.bottom - bar.top);
+    for (const ZcPtr<ZcWin>& child : status->ChildWindows().List()) {
+      const ZcPoint at = child->Pos().Value();
+      const ZcPoint extent = child->Size().Value();
+      EXPECT_TRUE(at.x >= 0 && at.y >= 0 && at.x + extent.x <= inside.x && at.y + extent.y <= inside.y)
+          << CodeChars(child->SetTextID().Value()) << CodeChars(child->Event().Value()) << " at " << at.x << ","
+          << at.y << " size " << extent.x << "," << extent.y;
+    }
+    if (size == ZcPoint(1016, 743)) {
+      ASSERT_NO_FATAL_FAILURE(ParkPointer());
+      ZcPtr<ZcImage> picture = ClientAreaImage(status->NativeWindow());
+      ASSERT_TRUE(picture);
+      EXPECT_TRUE(MatchesReference(*picture, "product-status-bar"));
+    }
+  }
+}
+
+// The frame cannot be made so small that a control is cut off or hidden:
+// its least size is the layout's extent, every control whole inside it.
+TEST_F(ProductLayoutTest, TheFrameKeepsEveryControlWholeAtItsLeastSize) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  const ZcPoint least = root->LeastClientSize();
+  EXPECT_LE(least.x, kLayoutWidth);
+  EXPECT_EQ(least.y, kLayoutHeight);  // the sections of the left panel are fixed
+  EXPECT_GE(least.x, 408 + ZcWin::kLeastResizedControl);  // the left panel and the editor
+  for (const ZcPoint asked : {ZcPoint(766, 558), ZcPoint(426, 263)}) {
+    SCOPED_TRACE(std::to_string(asked.x) + " x " + std::to_string(asked.y));
+    ResizeClient(asked.x, asked.y);
+    RECT client = {};
+    GetClientRect(frame, &client);
+    EXPECT_EQ(client.right, std::max(asked.x, least.x));
+    EXPECT_EQ(client.bottom, std::max(asked.y, least.y));
+    // Every control whole: nothing it lies in cuts it.
+    std::vector<std::pair<ZcWin*, ZcRect>> pending = {{root, ZcRect(0, 0, client.right - 1, client.bottom - 1)}};
+    int controls = 0;
+    while (!pending.empty()) {
+      const auto [window, visible] = pending.back();
+      pending.pop_back();
+      for (const ZcPtr<ZcWin>& entry : window->ChildWindows().List()) {
+        ZcWin* child = entry.Get();
+        if (!child->Shown().Value() || child->IsFramed(true)) continue;
+        RECT area = {};
+        GetWindowRect(child->NativeWindow(), &area);
+        MapWindowPoints(nullptr, frame, reinterpret_cast<POINT*>(&area), 2);
+        ZcRect rect(area.left, area.top, area.right - 1, area.bottom - 1);
+        if (child->AcceptsFocus()) {
+          ++controls;
+          EXPECT_TRUE(visible.Contains(ZcPoint(rect.left, rect.top)) && visible.Contains(ZcPoint(rect.right, rect.bottom)))
+              << CodeChars(child->Event().Value()) << CodeChars(child->SetTextID().Value());
+        }
+        rect.IntersectWith(visible);
+        pending.emplace_back(child, rect);
+      }
+    }
+    EXPECT_GE(controls, 25);
+  }
 }
 
 TEST_F(ProductLayoutTest, TheWindowUnderThePointerIsLetGoWithTheTree) {

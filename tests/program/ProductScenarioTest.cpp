@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -15,7 +16,10 @@
 #include "crypt/tool/ZcVaultrixModule.h"
 #include "foundation/ZcEventQue.h"
 #include "foundation/ZcFourCC.h"
+#include "foundation/ZcShellServices.h"
 #include "foundation/ZcTextEventData.h"
+#include "platform/win32/Gdi32.h"
+#include "platform/win32/User32.h"
 #include "tests/program/ProductTestSupport.h"
 #include "tests/support/PdfTools.h"
 #include "tests/ui/ImageCompare.h"
@@ -273,6 +277,252 @@ TEST_F(ProductScenarioTest, TheKeyOptionsStartFromTheToolAndTheSavedPreferences)
   EXPECT_TRUE(salted->Value().Value());
 }
 
+// A control as the focus order names it: its event code, else its text code.
+std::string ControlName(const ZcWin* window) {
+  if (window == nullptr) return "(none)";
+  const ZcID event = const_cast<ZcWin*>(window)->Event().Value();
+  return CodeChars(event != kNilID ? event : const_cast<ZcWin*>(window)->SetTextID().Value());
+}
+
+// The keyboard alone reaches every control: Tab from the frame walks the
+// layout in its order, wraps, and Shift+Tab walks back. The editor types its
+// Tab and moves on with Ctrl+Tab.
+TEST_F(ProductScenarioTest, TabWalksEveryControlInLayoutOrder) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  const std::vector<std::string> order = {
+      "MEup", "MEdn", "MeTe",                                  // alerts panel
+      "UTep", "UTpw", "UTso", "UTcs", "UThp", "UTus", "UTas",  // keys
+      "UTdo", "SFiA", "FilA",                                  // original data
+      "UTec", "UTdc", "UTee", "UTes", "UTei", "SFiB", "FilB",  // encrypted data
+      "UThf", "UTsh", "UTht", "UTha",                          // hashing
+      "UTte",                                                  // editor
+      "PGca",                                                  // status bar
+  };
+  auto focused = [this]() -> std::string {
+    const HWND focus = GetFocus();
+    for (ZcWin* window : root->FocusOrder()) {
+      if (window->NativeWindow() == focus) return ControlName(window);
+    }
+    return focus == frame ? "frame" : "(other)";
+  };
+  SetFocus(frame);
+  ASSERT_EQ(focused(), "frame");
+  UiEventTap sent(WatchedCodes());
+  std::vector<std::string> walked;
+  for (size_t i = 0; i <= order.size(); ++i) {
+    if (focused() == "UTte") {
+      // The editor types its Tab, and Ctrl+Tab moves on.
+      driver.Type("I");
+      driver.Press(VK_TAB);
+      driver.RunUntilIdle();
+      EXPECT_EQ(focused(), "UTte");
+      EXPECT_NE(ControlText(Box("UTte")->NativeWindow()).find("I\t"), std::string::npos);
+      driver.Press(VK_TAB, {VK_CONTROL});
+    } else {
+      driver.Press(VK_TAB);
+    }
+    driver.RunUntilIdle();
+    walked.push_back(focused());
+  }
+  std::vector<std::string> expected = order;
+  expected.push_back(order.front());
+  EXPECT_EQ(walked, expected);
+  for (const std::string& entry : sent.Sends()) EXPECT_EQ(entry.rfind("UTte=", 0), 0u) << entry;
+
+  // Shift+Tab walks back.
+  ClickOn(Box("UTpw"));
+  driver.Press(VK_TAB, {VK_SHIFT});
+  driver.RunUntilIdle();
+  EXPECT_EQ(focused(), "UTep");
+  driver.Press(VK_TAB, {VK_SHIFT});
+  driver.RunUntilIdle();
+  EXPECT_EQ(focused(), "MeTe");
+  // The editor's text was typed into: the close at the end is answered No.
+  driver.AnswerNextBox(IDNO);
+}
+
+// With the keyboard on it, a check box flips on Space and a button runs its
+// command on Space or Enter; each shows the focus mark, which is drawn in the
+// text colour and changes nothing else.
+TEST_F(ProductScenarioTest, SpaceAndEnterPressTheControlWithTheKeyboard) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  ZcCheckbox* salted = CheckBox("UTus");
+  ZcWin* hashButton = ByEvent("UTsh");
+  ASSERT_TRUE(salted && hashButton);
+  ClickOn(Box("UTpw"));
+  TypeCharacters(kPassword);
+
+  // Each control's area without and with the keyboard: only the mark differs.
+  for (ZcWin* control : {static_cast<ZcWin*>(salted), hashButton}) {
+    SCOPED_TRACE(ControlName(control));
+    ClickOn(Box("UTpw"));
+    ASSERT_NO_FATAL_FAILURE(ParkPointer());
+    const ZcPtr<ZcImage> without = ClientAreaImage(frame);
+    for (int tabs = 0; tabs < 40 && GetFocus() != control->NativeWindow(); ++tabs) {
+      driver.Press(VK_TAB);
+      driver.RunUntilIdle();
+    }
+    ASSERT_EQ(GetFocus(), control->NativeWindow());
+    ASSERT_NO_FATAL_FAILURE(ParkPointer());
+    const ZcPtr<ZcImage> with = ClientAreaImage(frame);
+    ASSERT_TRUE(without && with);
+    // The password box, which lost its caret, is not compared.
+    const ZcRect area = AreaIn(frame, control->NativeWindow());
+    const ZcRect password = AreaIn(frame, Box("UTpw")->NativeWindow());
+    int marked = 0;
+    int other = 0;
+    for (int32_t y = 0; y < kLayoutHeight; ++y) {
+      for (int32_t x = 0; x < kLayoutWidth; ++x) {
+        const ZcRgba32Pixel a = without->GetPixelRgba32(x, y);
+        const ZcRgba32Pixel b = with->GetPixelRgba32(x, y);
+        if ((a.red == b.red && a.green == b.green && a.blue == b.blue) || password.Contains(ZcPoint(x, y))) continue;
+        const bool textColour = b.red == 0 && b.green == 0 && b.blue == 0;
+        ++(area.Contains(ZcPoint(x, y)) && textColour ? marked : other);
+      }
+    }
+    EXPECT_GT(marked, 20);
+    EXPECT_EQ(other, 0);
+  }
+
+  UiEventTap sent({ZcFourCC("UTus"), ZcFourCC("UTsh")});
+  // The hash button has the keyboard: Enter runs it, as Space does.
+  driver.Press(VK_RETURN);
+  driver.RunUntilIdle();
+  EXPECT_EQ(sent.Sends(), (std::vector<std::string>{"UTsh=true"}));
+  const std::string hash = ControlText(FindWindowBySetTextID(*root, ZcFourCC("UTha"))->NativeWindow());
+  EXPECT_EQ(hash.size(), 2u + 64u) << hash;  // "0x" and the digest
+  driver.Press(VK_SPACE);
+  driver.RunUntilIdle();
+  EXPECT_EQ(sent.Sends(), (std::vector<std::string>{"UTsh=true", "UTsh=true"}));
+
+  // The check box: Space flips and commits it; Enter is not its key.
+  sent.Clear();
+  SetFocus(frame);
+  for (int tabs = 0; tabs < 40 && GetFocus() != salted->NativeWindow(); ++tabs) {
+    driver.Press(VK_TAB);
+    driver.RunUntilIdle();
+  }
+  ASSERT_EQ(GetFocus(), salted->NativeWindow());
+  EXPECT_FALSE(salted->Value().Value());
+  driver.Press(VK_SPACE);
+  driver.RunUntilIdle();
+  EXPECT_TRUE(salted->Value().Value());
+  driver.Press(VK_RETURN);
+  driver.Press(VK_SPACE);
+  driver.RunUntilIdle();
+  EXPECT_FALSE(salted->Value().Value());
+  EXPECT_EQ(sent.Sends(), (std::vector<std::string>{"UTus=true", "UTus=false"}));
+  EXPECT_EQ(GetFocus(), salted->NativeWindow());
+}
+
+// The texts the program puts into the editor are wrapped at what the
+// editor's font measures: no line runs past the pane, at the layout's size
+// and once the window has grown, and the lines use the width.
+TEST_F(ProductScenarioTest, EditorTextsFitThePaneAtTwoSizes) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  ZcTextBox* editor = Box("UTte");
+  ASSERT_NE(editor, nullptr);
+  for (const int grow : {0, 224}) {
+    SCOPED_TRACE(grow);
+    ResizeClient(kLayoutWidth + grow, kLayoutHeight + grow);
+    ASSERT_TRUE(driver.MenuCommand(frame, 32121));  // How to: getting started
+    driver.RunUntilIdle();
+    const HWND pane = editor->NativeWindow();
+    RECT area = {};
+    SendMessageA(pane, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&area));
+    const std::string text = ControlText(pane);
+    HDC dc = GetDC(pane);
+    const HGDIOBJ previous = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageA(pane, WM_GETFONT, 0, 0)));
+    LONG widest = 0;
+    for (size_t start = 0; start < text.size();) {
+      const size_t end = std::min(text.find("\r\n", start), text.size());
+      SIZE size = {};
+      GetTextExtentPoint32A(dc, text.c_str() + start, static_cast<int>(end - start), &size);
+      widest = std::max(widest, size.cx);
+      start = end + 2;
+    }
+    SelectObject(dc, previous);
+    ReleaseDC(pane, dc);
+    EXPECT_LE(widest, area.right - area.left);
+    EXPECT_GT(widest, (area.right - area.left) * 3 / 4);
+  }
+}
+
+// A name typed into the original file's box renames the encrypted file as
+// a chosen one does, so "Encrypt file" writes beside the typed original.
+TEST_F(ProductScenarioTest, ATypedOriginalNameRenamesTheEncryptedFile) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  ClickOn(Box("UTpw"));
+  TypeCharacters(kPassword);
+  // An earlier choice left its names; the encrypted one already exists.
+  driver.AnswerNextChooser(plainPath);
+  ClickOn(ByEvent("SFiA"));
+  ZcWriteTestFile(plainPath + ".zcx", "an earlier encryption");
+  const std::string typed = home.Path() + "/typed.txt";
+  ZcWriteTestFile(typed, kPlainBytes);
+  RetypeBox(Box("FilA"), typed);
+  EXPECT_EQ(ControlText(Box("FilB")->NativeWindow()), typed + ".zcx");
+  ClickOn(ByEvent("UTec"));
+  EXPECT_EQ(AlertsLine(), "Encryption complete - file saved");
+  EXPECT_EQ(ZcReadTestFile(typed + ".zcx").size(), sizeof kPlainBytes - 1 + 40);
+  EXPECT_EQ(ZcReadTestFile(plainPath + ".zcx"), "an earlier encryption");
+}
+
+// Each command starts with empty message lines: a refusal of an earlier
+// command is not left standing beside the next command's question or
+// result, and commands that show no message of their own (the hashes,
+// "Copy salt") leave none.
+TEST_F(ProductScenarioTest, EveryCommandEmptiesTheMessageLinesFirst) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  ZcWin* note = FindWindowBySetTextID(*root, ZcFourCC("MeTE"));
+  ASSERT_NE(note, nullptr);
+  ClickOn(Box("UTpw"));
+  TypeCharacters(kPassword);
+  for (const char* code : {"UTsh", "UTcs", "UTht"}) {
+    SCOPED_TRACE(code);
+    ASSERT_FALSE(ShowMessage(ZcString("Encrypted file already exists"), ZcString(), kMessageAlert));
+    driver.RunUntilIdle();
+    ASSERT_EQ(AlertsLine(), "Encrypted file already exists");
+    ClickOn(ByEvent(code));
+    EXPECT_NE(AlertsLine(), "Encrypted file already exists");
+    EXPECT_NE(note->Text().Value().Std(), "Encrypted file already exists");
+  }
+
+  // The refusal of an encryption is gone before the next one asks whether
+  // to delete the original: the line is emptied first.
+  driver.AnswerNextChooser(plainPath);
+  ClickOn(ByEvent("SFiA"));
+  ZcWriteTestFile(plainPath + ".zcx", "an earlier encryption");
+  ClickOn(ByEvent("UTec"));
+  ASSERT_EQ(AlertsLine(), "Encrypted file already exists");
+  ASSERT_EQ(std::remove((plainPath + ".zcx").c_str()), 0);
+  ClickOn(CheckBox("UTdo"));
+  UiEventTap lines({ZcFourCC("MeTe")});
+  driver.AnswerNextBox(IDNO);
+  ClickOn(ByEvent("UTec"));
+  ASSERT_EQ(driver.Boxes().size(), 1u);
+  EXPECT_NE(driver.Boxes()[0].text.find("delete the original"), std::string::npos) << driver.Boxes()[0].text;
+  EXPECT_EQ(lines.Sends(), (std::vector<std::string>{"MeTe=", "MeTe=Encryption complete - file saved"}));
+}
+
+// The pop-up help of a check box ends when the pointer moves straight onto
+// a text box, as it does onto a panel.
+TEST_F(ProductScenarioTest, PopUpHelpEndsWhenThePointerMovesOntoATextBox) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  ZcWin* hashed = ByEvent("UThp");
+  ZcTextBox* password = Box("UTpw");
+  ZcWin* popup = FindWindowByClass(*root, "ZcPopupHelpWindow");
+  ASSERT_TRUE(hashed && password && popup);
+  driver.MouseMove(hashed->NativeWindow(), 20, 5);
+  driver.Advance(1000);
+  ASSERT_TRUE(hashed->PopupHelpShown());
+  ASSERT_TRUE(IsWindowVisible(popup->NativeWindow()));
+  driver.MouseMove(password->NativeWindow(), 30, 8);
+  driver.RunUntilIdle();
+  EXPECT_FALSE(hashed->PopupHelpShown());
+  EXPECT_FALSE(IsWindowVisible(popup->NativeWindow()));
+}
+
 TEST_F(ProductScenarioTest, TabMovesFromThePasswordToTheSaltAndSendsNothing) {
   ASSERT_NO_FATAL_FAILURE(Start());
   ZcTextBox* password = Box("UTpw");
@@ -335,6 +585,34 @@ TEST_F(ProductScenarioTest, TheMenuToggleTheResizeAndTheStoredPlacementHold) {
   ASSERT_NE(editor, nullptr);
   EXPECT_EQ(editor->GetSize(), ZcPoint(editorBefore.x + 224, editorBefore.y + 168));
   EXPECT_FALSE(checked());
+}
+
+// The frame's shortcuts act while a box has the keyboard, and reach no box
+// as typing: Ctrl+Q in the editor quits at once, its text being unchanged.
+TEST_F(ProductScenarioTest, ShortcutsActFromEveryBoxAndChangeNoText) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  UiEventTap sent({ZcFourCC("PTtx"), ZcFourCC("UTpw"), ZcFourCC("UTso"), ZcFourCC("FilA"), ZcFourCC("FilB"),
+                   ZcFourCC("UTte")});
+  for (const char* code : {"UTpw", "UTso", "FilA", "FilB", "UTte"}) {
+    ZcTextBox* box = Box(code);
+    ASSERT_NE(box, nullptr);
+    ClickOn(box);
+    ASSERT_EQ(GetFocus(), box->NativeWindow()) << code;
+    const std::string before = ControlText(box->NativeWindow());
+    sent.Clear();
+    driver.Press('P', {VK_CONTROL});
+    driver.RunUntilIdle();
+    EXPECT_EQ(sent.Sends(), (std::vector<std::string>{"PTtx=1"})) << code;
+    EXPECT_EQ(ControlText(box->NativeWindow()), before) << code;
+  }
+  ZcTextBox* editor = Box("UTte");
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(GetFocus(), editor->NativeWindow());
+  driver.Press('Q', {VK_CONTROL});
+  driver.RunUntilIdle();
+  EXPECT_TRUE(driver.Boxes().empty()) << driver.Boxes()[0].text;
+  EXPECT_TRUE(driver.QuitPending());
+  EndRun();
 }
 
 // The unsaved-text question of a quit answered with Cancel: the program runs

@@ -55,22 +55,35 @@ class ProductTest : public HostTest {
     ASSERT_NE(frame, nullptr);
     ASSERT_NE(root, nullptr) << "the layout did not load";
     if (!toLayoutSize) return;
-    RECT outer = {};
+    ResizeClient(kLayoutWidth, kLayoutHeight);
     RECT client = {};
-    GetWindowRect(frame, &outer);
-    GetClientRect(frame, &client);
-    driver.UserResize(frame, kLayoutWidth + (outer.right - outer.left) - client.right,
-                      kLayoutHeight + (outer.bottom - outer.top) - client.bottom);
-    driver.RunUntilIdle();
     GetClientRect(frame, &client);
     ASSERT_EQ(client.right, kLayoutWidth);
     ASSERT_EQ(client.bottom, kLayoutHeight);
   }
 
+  // The frame's client area made `width` x `height` as the user drags its
+  // border; the frame may hold to its least size.
+  void ResizeClient(int32_t width, int32_t height) {
+    RECT outer = {};
+    RECT client = {};
+    GetWindowRect(frame, &outer);
+    GetClientRect(frame, &client);
+    driver.UserResize(frame, width + (outer.right - outer.left) - client.right,
+                      height + (outer.bottom - outer.top) - client.bottom);
+    driver.RunUntilIdle();
+  }
+
   // Closes the frame as its close box does; the run ends in order and the
-  // preferences file is written. The next start reads it anew.
+  // preferences file is written.
   void Quit() {
     driver.RequestClose(frame);
+    EndRun();
+  }
+
+  // The run, whose end was asked for, ends in order; the next start reads
+  // the preferences anew.
+  void EndRun() {
     EXPECT_EQ(Finish(*m_App), 0);
     m_App.reset();
     frame = nullptr;

@@ -129,6 +129,8 @@ class UiTest : public testing::Test {
     GetPrefList() = ZcPtr<ZcPrefs>::Adopt(new ZcPrefs());
   }
   void TearDown() override {
+    // The windows of this test end with it, also those under the pointer.
+    HoveredWindows().clear();
     app.mainWindow.Reset();
     GetPrefList() = m_Prefs;
     FrameWindowHandle = m_Frame;

@@ -23,7 +23,10 @@ inline ZcPtr<ZcWin> HostOnFrame(HWND frame, ZcPoint size) {
 }
 
 // The frame is the fixture's: the host lets it go rather than destroy it.
+// The pointer's list lets go of the test's windows first: held on, they would
+// end in a later test, or at exit.
 inline void ReleaseHost(ZcPtr<ZcWin>& host) {
+  HoveredWindows().clear();
   host->NativeWindow() = nullptr;
   host.Reset();
 }

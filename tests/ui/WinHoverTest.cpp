@@ -53,12 +53,6 @@ class WinHoverTest : public WinHostTest {
     (void)registered;
     active = GetActiveWindow();
   }
-  void TearDown() override {
-    // The pointer list holds windows of this test's tree.
-    HoveredWindows().clear();
-    WinHostTest::TearDown();
-  }
-
   ZcPopupHelpWindow* AddPopup() {
     auto* popup = new ZcPopupHelpWindow();
     ReadBodyFrom(*popup, kPopupBlock);

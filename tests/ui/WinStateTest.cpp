@@ -1,7 +1,6 @@
 // The window's state helpers: showing and hiding, visibility through the
-// ancestors, the embedded flag, local and client rectangles, focus among
-// siblings, removing a child, rendering a subtree, and the key state the
-// window code reads.
+// ancestors, the embedded flag, local and client rectangles, removing a
+// child, rendering a subtree, and the key state the window code reads.
 
 #include <gtest/gtest.h>
 
@@ -154,41 +153,6 @@ TEST_F(WinStateTest, InvalidateIfShownMarksOnlyAShownNativeWindow) {
   window->Shown().SetValue(true);
   window->InvalidateIfShown();
   EXPECT_EQ(window->DirtyRect(), ZcRect(0, 0, 29, 19));
-}
-
-class FocusWin : public ZcWin {
- public:
-  bool AcceptsFocus() const override { return accepts; }
-  bool accepts = false;
-};
-
-TEST_F(WinStateTest, FocusGoesToTheNextSiblingThatTakesItWrappingAround) {
-  const struct {
-    const char* accepts;  // one letter per sibling: 'y' takes the focus
-    size_t from;
-    int to;  // -1: the focus stays where it was
-  } cases[] = {
-      {"yny", 0, 2}, {"yny", 2, 0}, {"yny", 1, 2}, {"ynny", 1, 3},
-      {"ynnn", 1, 0}, {"nnnn", 1, -1}, {"ynnn", 0, -1},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.accepts) + " from " + std::to_string(c.from));
-    ZcWin* parent = AddWindow(*host, ZcPoint(0, 0), ZcPoint(400, 100));
-    parent->Create(false);
-    std::vector<FocusWin*> siblings;
-    for (const char* a = c.accepts; *a; ++a) {
-      siblings.push_back(AddWindow<FocusWin>(*parent, ZcPoint(0, 0), ZcPoint(10, 10)));
-      siblings.back()->accepts = *a == 'y';
-      siblings.back()->Create(false);
-    }
-    SetFocus(parent->NativeWindow());
-    siblings[c.from]->FocusNext();
-    EXPECT_EQ(GetFocus(), c.to < 0 ? parent->NativeWindow() : siblings[static_cast<size_t>(c.to)]->NativeWindow());
-  }
-
-  // Without a parent nothing happens.
-  FocusWin alone;
-  alone.FocusNext();
 }
 
 TEST_F(WinStateTest, RemoveChildDisconnectsHidesAndUnlinksTheChild) {

@@ -62,13 +62,22 @@ TEST_F(ZcTextBoxTest, KeyReleasesPushTheWholeTextAndTabOnlyMovesTheFocus) {
   EXPECT_EQ(tap.Sends(), (std::vector<std::string>{"UTpw=a", "UTpw=ab"}));
   EXPECT_EQ(password->Text().Value().Std(), "ab");
 
-  // A key that changes nothing still pushes the text; Enter also sends its code.
+  // A key that changes nothing sends no text (so no one takes it for an
+  // edit); Enter still sends its own code. A key that deletes sends.
   tap.Clear();
   driver.KeyDown(VK_SHIFT);
   driver.KeyUp(VK_SHIFT);
+  driver.Press(VK_LEFT);
+  driver.Press('C', {VK_CONTROL});
   driver.Press(VK_RETURN);
   driver.RunUntilIdle();
-  EXPECT_EQ(tap.Sends(), (std::vector<std::string>{"UTpw=ab", "UTpw=ab", "UTgo=-"}));
+  EXPECT_EQ(tap.Sends(), (std::vector<std::string>{"UTgo=-"}));
+  driver.Press(VK_DELETE);
+  driver.RunUntilIdle();
+  EXPECT_EQ(tap.Sends(), (std::vector<std::string>{"UTgo=-", "UTpw=a"}));
+  EXPECT_EQ(password->Text().Value().Std(), "a");
+  driver.Type("b");
+  driver.RunUntilIdle();
 
   tap.Clear();
   driver.Press(VK_TAB);

@@ -10,6 +10,9 @@
 namespace {
 
 constexpr float kRepeatBand = 0.00001F;
+// The focus mark lies this far inside the button's edge, clear of its skin's
+// rim.
+constexpr int32_t kFocusMarkInset = 3;
 
 }  // namespace
 
@@ -144,4 +147,28 @@ void ZcButton::OnMouseMove(uint32_t keys, const ZcPoint& point) {
   if (inside == m_Hover) return;
   m_Hover = inside;
   Redraw();
+}
+
+void ZcButton::OnFocus(bool /*gained*/) { Redraw(); }
+
+void ZcButton::AfterRender() {
+  if (HasKeyboardFocus()) DrawFocusMark(kFocusMarkInset);
+}
+
+bool ZcButton::OnControlKey(uint32_t key, bool up) {
+  if (key == VK_SPACE) {
+    if (up) PressFromKeyboard();
+    return true;
+  }
+  if (key == VK_RETURN) {
+    if (!up) PressFromKeyboard();
+    return true;
+  }
+  return ZcWin::OnControlKey(key, up);
+}
+
+void ZcButton::PressFromKeyboard() {
+  // The command may take the button out of the tree.
+  const ZcPtr<ZcButton> self(this);
+  Raise();
 }

@@ -3,6 +3,10 @@
 // clicked, and once per Repeat interval while it is held. It draws its UI
 // skin, OverUI while the pointer is over it and DownUI while it is held with
 // the pointer inside; a skin id of 0 falls back to the next plainer skin.
+//
+// Tab reaches it (a click does not take the keyboard, so the caret stays in
+// the box that had it). With the keyboard it shows the focus mark, and
+// Space (on its release) or Enter presses it.
 
 #include <cstdint>
 
@@ -30,6 +34,13 @@ class ZcButton : public ZcWin {
   void OnMouseLeave() override;
   void OnMouseMove(uint32_t keys, const ZcPoint& point) override;
   void OnRepeatTimer() override;
+  bool AcceptsFocus() const override { return true; }
+  void OnFocus(bool gained) override;
+  // The focus mark over the skin while the button has the keyboard.
+  void AfterRender() override;
+  bool OnControlKey(uint32_t key, bool up) override;
+  // What a click does, from the keyboard.
+  virtual void PressFromKeyboard();
 
   ZcSerialID& OverUI() { return m_OverUI; }
   ZcSerialID& DownUI() { return m_DownUI; }

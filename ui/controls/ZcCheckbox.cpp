@@ -6,6 +6,7 @@
 #include "foundation/ZcHookList.h"
 #include "foundation/ZcStreamable.h"
 #include "foundation/ZcValueEventData.h"
+#include "platform/win32/User32.h"
 #include "ui/controls/ControlRaise.h"
 
 namespace {
@@ -125,9 +126,27 @@ void ZcCheckbox::OnLeftUp(int32_t x, int32_t y, uint32_t /*keys*/) {
   if (pressed && !commit && m_Flipped) m_Value.SetValue(!m_Value.Value());
   m_Flipped = false;
   Redraw();
-  if (commit) {
-    WritePref();
-    RaiseControlEvent(*this, Event().Value(), ZcPtr<ZcEventData>::Adopt(new ZcBoolEventData(m_Value.Value())));
-  }
+  if (commit) Commit();
   StopHelpTimer();
+}
+
+void ZcCheckbox::Commit() {
+  WritePref();
+  RaiseControlEvent(*this, Event().Value(), ZcPtr<ZcEventData>::Adopt(new ZcBoolEventData(m_Value.Value())));
+}
+
+void ZcCheckbox::AfterRender() {
+  if (HasKeyboardFocus()) DrawFocusMark(0);
+}
+
+bool ZcCheckbox::OnControlKey(uint32_t key, bool up) {
+  if (key == VK_RETURN) return false;
+  return ZcButton::OnControlKey(key, up);
+}
+
+void ZcCheckbox::PressFromKeyboard() {
+  const ZcPtr<ZcCheckbox> self(this);
+  m_Value.SetValue(!m_Value.Value());
+  Redraw();
+  Commit();
 }

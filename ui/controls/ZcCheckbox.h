@@ -8,6 +8,9 @@
 //
 // Skins: UI unchecked, OverUI unchecked under the pointer, DownUI checked,
 // OvdnUI checked under the pointer.
+//
+// With the keyboard it shows the focus mark round the whole box and label,
+// and Space flips and commits it as a click does; Enter is not its key.
 
 #include <cstdint>
 
@@ -33,6 +36,9 @@ class ZcCheckbox : public ZcButton {
   // Arms the release without flipping again: a double click flips the box
   // once and commits that value twice.
   void OnDoubleClick(int32_t x, int32_t y, uint32_t keys) override;
+  void AfterRender() override;
+  bool OnControlKey(uint32_t key, bool up) override;
+  void PressFromKeyboard() override;
 
   ZcSerialID& OvdnUI() { return m_OvdnUI; }
   ZcSerialMember<bool>& Value() { return m_Value; }
@@ -48,6 +54,8 @@ class ZcCheckbox : public ZcButton {
   void TakeAnswer(ZcID code);
   // Stores Value in the bool preference PrefID, made when missing.
   void WritePref();
+  // The value taken: the preference, then Event raised with it.
+  void Commit();
 
   ZcSerialID m_OvdnUI{kNilID, ZcString("OvdnUI"), this};
   ZcUiTiles m_CheckedHoverTiles;

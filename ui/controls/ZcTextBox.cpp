@@ -12,6 +12,7 @@
 #include "foundation/ZcShellServices.h"
 #include "foundation/ZcTextEventData.h"
 #include "foundation/ZcValueEventData.h"
+#include "platform/win32/Gdi32.h"
 #include "platform/win32/User32.h"
 #include "ui/ZcWindowClasses.h"
 #include "ui/controls/ControlRaise.h"
@@ -190,6 +191,15 @@ void ZcTextBox::SendEnterEvent() {
   RaiseControlEvent(*this, m_EnterEvent.Value(), ZcPtr<ZcEventData>());
 }
 
+void ZcTextBox::OnMouseEnter() { PopupHelpSuppressed() = false; }
+
+void ZcTextBox::OnSize(uint32_t sizeType, int32_t width, int32_t height, int32_t oldWidth, int32_t oldHeight) {
+  ZcWin::OnSize(sizeType, width, height, oldWidth, oldHeight);
+  if (width == oldWidth || SizeEvent().Value() == kNilID) return;
+  RaiseControlEvent(*this, SizeEvent().Value(),
+                    ZcPtr<ZcEventData>::Adopt(new ZcTextGridEventData(Size().Value(), TextColumns())));
+}
+
 void ZcTextBox::SetShown(bool shown) {
   Shown().SetValue(shown);
   InvalidateAll(false);
@@ -200,8 +210,27 @@ void ZcTextBox::SetShown(bool shown) {
   ShowWindow(NativeWindow(), shown ? SW_SHOW : SW_HIDE);
 }
 
+int32_t ZcTextBox::TextColumns() const {
+  HWND window = NativeWindow();
+  if (!window) return 0;
+  RECT area{};
+  SendMessageA(window, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&area));
+  int32_t room = area.right - area.left;
+  if ((ControlStyle() & ES_MULTILINE) != 0 && !ShowVScroll().Value()) room -= GetSystemMetrics(SM_CXVSCROLL);
+  HDC dc = GetDC(window);
+  const HGDIOBJ previous = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageA(window, WM_GETFONT, 0, 0)));
+  SIZE widest{};
+  GetTextExtentPoint32A(dc, "M", 1, &widest);
+  SelectObject(dc, previous);
+  ReleaseDC(window, dc);
+  return widest.cx > 0 && room > 0 ? room / widest.cx : 0;
+}
+
 ZcPtr<ZcEventData> ZcTextBox::HandleEvent(ZcID code, ZcEventRecipient* sender, ZcPtr<ZcEventData>& payload,
                                           bool query) {
+  if (query && code != kNilID && code == SizeEvent().Value()) {
+    return ZcPtr<ZcEventData>::Adopt(new ZcTextGridEventData(Size().Value(), TextColumns()));
+  }
   if (code == Event().Value() || code == SetTextID().Value()) {
     if (query) return ZcPtr<ZcEventData>::Adopt(new ZcStringEventData(Text().Value()));
     if (const auto* text = ZcEventCast<ZcStringEventData>(payload)) SetText(text->text);

@@ -5,10 +5,21 @@
 //
 // The box keeps Text and the control's text equal: after every key release
 // in the control (the text class's procedure, ui/ZcWindowClasses.cpp) it
-// reads the whole text, stores it, writes the string preference PrefID and
-// sends the text under Event; releasing Enter also sends EnterEvent; Tab
-// moves the focus to the next sibling that takes it. Others set the text by
-// sending a string on Event or SetTextID and read it by asking on either.
+// reads the whole text and, when the key changed it, stores it, writes the
+// string preference PrefID and sends the text under Event; releasing Enter
+// also sends EnterEvent. Others set the text by sending a string on Event or
+// SetTextID and read it by asking on either.
+//
+// A shortcut of the key list (Ctrl+Q, Esc, ...) acts from the box as from
+// every other window and never reaches the control. Tab moves the focus on
+// through the controls of its window (ZcWin::FocusOrder; Shift+Tab back),
+// except in a multi-line box that takes typing, which types its tabs and
+// moves on with Ctrl+Tab.
+//
+// Asked on SizeEvent, the box answers its size with the columns of text
+// that fit across it (ZcTextGridEventData), so a text can be wrapped to
+// what the box really shows; when its width changes it sends the same on
+// SizeEvent, so such a text can be wrapped again.
 //
 // With Password the control shows mask characters. A boolean on ExposeEvent
 // switches the masking off (true) or on (false) by making the control anew.
@@ -46,6 +57,11 @@ class ZcTextBox : public ZcWin {
   void Create(bool withChildren) override;
   void SetShown(bool shown) override;
   bool AcceptsFocus() const override { return true; }
+  // The pointer over the box keeps the control's own cursor.
+  void OnMouseEnter() override;
+  // The window's resize; a box of a new width then tells its SizeEvent
+  // (as itself) what it now holds: its size and columns.
+  void OnSize(uint32_t sizeType, int32_t width, int32_t height, int32_t oldWidth, int32_t oldHeight) override;
 
   // Shows the text in the control (and its vertical bar when the text needs
   // one) and stores it.
@@ -66,6 +82,11 @@ class ZcTextBox : public ZcWin {
   ZcSerialMember<bool>& ReadOnly() { return m_ReadOnly; }
   ZcSerialMember<bool>& Password() { return m_Password; }
   ZcSerialMember<bool>& ShowEdge() { return m_ShowEdge; }
+
+  // How many characters of the box's font fit whole across its text area,
+  // measured on the widest letter and leaving room for a vertical bar that
+  // a longer text would show; 0 without the control.
+  int32_t TextColumns() const;
 
   // The styles the control is made with, from Size, ReadOnly, Password,
   // Justify and ShowEdge.

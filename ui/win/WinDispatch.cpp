@@ -103,8 +103,16 @@ LRESULT OnKey(const Message& m, bool keyUp) {
   if (keys->HandleKeyMessage(static_cast<uint32_t>(m.wParam), static_cast<uint32_t>(m.lParam), keyUp)) return 1;
   return m.Default();
 }
-LRESULT OnKeyDown(ZcWin& /*win*/, const Message& m) { return OnKey(m, false); }
-LRESULT OnKeyUp(ZcWin& /*win*/, const Message& m) { return OnKey(m, true); }
+// The window's own keys (a control's Tab, Space, Enter) come before the
+// key list.
+LRESULT OnKeyDown(ZcWin& win, const Message& m) {
+  if (win.OnControlKey(static_cast<uint32_t>(m.wParam), false)) return 0;
+  return OnKey(m, false);
+}
+LRESULT OnKeyUp(ZcWin& win, const Message& m) {
+  if (win.OnControlKey(static_cast<uint32_t>(m.wParam), true)) return 0;
+  return OnKey(m, true);
+}
 
 LRESULT OnTimer(ZcWin& win, const Message& m) {
   if (m.wParam == kPopupHelpTimer) {

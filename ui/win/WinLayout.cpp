@@ -173,21 +173,26 @@ bool FollowSide(ZcViewSizing letter, bool vertical, Side side, int32_t now, int3
 
 }  // namespace
 
-void ZcWin::FollowParentResize(int32_t width, int32_t height, int32_t oldWidth, int32_t oldHeight) {
-  ZcPoint pos = m_Pos.Value();
+bool ZcWin::PlaceInParent(const ZcPoint& parentNow, const ZcPoint& parentBefore, ZcPoint& pos, ZcPoint& extent) const {
+  pos = m_Pos.Value();
   const ZcPoint size = m_Size.Value();
-  ZcPoint extent = size;
-  bool changed = false;
+  extent = size;
   if (m_WindowID.Value() == kMarginLayoutID && m_Parent) {
-    extent = ZcPoint(width - pos.x - kMarginLayoutGap, height - pos.y - kMarginLayoutGap);
-    changed = true;
-  } else {
-    const ZcViewSizing across = m_HResize.Value();
-    const ZcViewSizing down = m_VResize.Value();
-    changed = FollowSide(across, false, Side{pos.x, extent.x, size.x}, width, oldWidth);
-    changed = FollowSide(down, true, Side{pos.y, extent.y, size.y}, height, oldHeight) || changed;
+    extent = ZcPoint(parentNow.x - pos.x - kMarginLayoutGap, parentNow.y - pos.y - kMarginLayoutGap);
+    return true;
+  }
+  const bool across = FollowSide(m_HResize.Value(), false, Side{pos.x, extent.x, size.x}, parentNow.x, parentBefore.x);
+  const bool down = FollowSide(m_VResize.Value(), true, Side{pos.y, extent.y, size.y}, parentNow.y, parentBefore.y);
+  return across || down;
+}
+
+void ZcWin::FollowParentResize(int32_t width, int32_t height, int32_t oldWidth, int32_t oldHeight) {
+  ZcPoint pos;
+  ZcPoint extent;
+  const bool changed = PlaceInParent(ZcPoint(width, height), ZcPoint(oldWidth, oldHeight), pos, extent);
+  if (m_WindowID.Value() != kMarginLayoutID || !m_Parent) {
     if (changed) m_Pos.Value() = pos;
-    if (down == ZcViewSizing::kFarEdge) InvalidateAll(false);
+    if (m_VResize.Value() == ZcViewSizing::kFarEdge) InvalidateAll(false);
   }
   if (changed) SetSize(extent.x, extent.y, false);
 }

@@ -117,24 +117,3 @@ ZcPoint ZcWin::GetClientSize() const {
   return ZcPoint(client.right - client.left, client.bottom - client.top);
 }
 
-void ZcWin::FocusNext() {
-  if (!m_Parent) return;
-  const std::vector<ZcPtr<ZcWin>> siblings = m_Parent->m_ChildWindows.List();
-  ZcWin* target = nullptr;
-  bool passed = false;
-  for (const ZcPtr<ZcWin>& entry : siblings) {
-    ZcWin* sibling = entry.Get();
-    if (!sibling) continue;
-    if (sibling == this) {
-      passed = true;
-      continue;
-    }
-    if (!sibling->AcceptsFocus()) continue;
-    if (passed) {
-      target = sibling;
-      break;
-    }
-    if (!target) target = sibling;
-  }
-  if (target && target->m_NativeWindow) SetFocus(target->m_NativeWindow);
-}

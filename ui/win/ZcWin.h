@@ -157,9 +157,14 @@ class ZcWin : public ZcInlineSerialization, public ZcEventRecipient {
   // image); with no image at all, an 800 x 600 area unless 'SExw' and 'SEyw'
   // answer other sides.
   virtual ZcRect ImageRect(const ZcImage* image = nullptr) const;
+  // MoveFocus forward (WinFocus.cpp).
   virtual void FocusNext();
   virtual bool AcceptsFocus() const { return false; }
   virtual void OnFocus(bool /*gained*/) {}
+  // A key pressed (or released) while the window has the keyboard, before
+  // the key list sees it; true when the window took it. A window that takes
+  // the focus takes Tab, which moves the focus on (Shift: back).
+  virtual bool OnControlKey(uint32_t key, bool up);
   virtual void OnVScroll(int32_t request, int32_t position, intptr_t extra);
   virtual void OnHScroll(int32_t request, int32_t position, intptr_t extra);
   virtual void OnMouseWheel(uint32_t keys, int32_t delta, const ZcPoint& point);
@@ -232,6 +237,19 @@ class ZcWin : public ZcInlineSerialization, public ZcEventRecipient {
   ZcPoint ScreenToWindowPoint(const ZcPoint& point) const;
 
   // --- Layout (WinLayout.cpp) ----------------------------------------------------
+  // Where the window would lie after its parent's client went from
+  // `parentBefore` to `parentNow` (its HResize and VResize letters applied
+  // to its Pos and Size), changing nothing. False when the letters leave it
+  // where it is.
+  bool PlaceInParent(const ZcPoint& parentNow, const ZcPoint& parentBefore, ZcPoint& pos, ZcPoint& extent) const;
+  // The smallest client area that shows every control of the window whole
+  // (WinExtent.cpp): once the windows have followed the smaller size, each
+  // shown window that kept its length along an axis lies whole inside all
+  // its ancestors, and each that grows and shrinks with them keeps at least
+  // kLeastResizedControl pixels (or its length, when smaller). Framed and
+  // hidden windows below do not count.
+  ZcPoint LeastClientSize();
+  static constexpr int32_t kLeastResizedControl = 100;
   // Writes the native placement into the WindowPref preference.
   void StorePlacement();
   // The whole window dirty, and the native client area invalidated.
@@ -287,6 +305,21 @@ class ZcWin : public ZcInlineSerialization, public ZcEventRecipient {
   void SetZoom(double zoom, bool redraw);
   // The scroll bars brought in line with the zoom; nothing in a plain window.
   virtual void UpdateScrollBars() {}
+
+  // --- Keyboard focus (WinFocus.cpp) -------------------------------------------
+  // The controls Tab walks through, in layout order: every window below the
+  // nearest window with a frame of its own (this one included) that takes
+  // the focus, is shown with all its ancestors up to there, and has an
+  // enabled native window. Framed windows below are walks of their own.
+  std::vector<ZcWin*> FocusOrder();
+  // The focus to the control after (or before) this window in the order,
+  // wrapping around; from a window not in the order, to the first (or last).
+  void MoveFocus(bool forward);
+  bool HasKeyboardFocus() const;
+  // The mark of the control with the keyboard: a dotted 1-pixel rectangle
+  // in the text colour, `inset` pixels inside the window's edge, clipped to
+  // the dirty rectangle. Drawn over the picture that goes on the screen.
+  void DrawFocusMark(int32_t inset);
 
   // --- Hover tracking and pop-up help (WinHover.cpp) ---------------------------
   // Makes this the hovered window: the one hovered before hears it was left,

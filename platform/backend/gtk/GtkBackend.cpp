@@ -218,4 +218,7 @@ extern "C" const char* __lsan_default_suppressions() {
          "leak:libatk-bridge-2.0.so\nleak:libatspi.so\nleak:libdbus-1.so\nleak:libgdk_pixbuf-2.0.so\n"
          "leak:libharfbuzz.so\n";
 }
+
+// Those expected leaks are not listed after every run.
+extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
 #endif

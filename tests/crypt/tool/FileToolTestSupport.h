@@ -101,6 +101,8 @@ class FileNamesTest : public VaultrixTest {
         {"FIdo", "Are you sure you want to delete the original file?"},
         {"VxTL", "File is too large to encrypt"},
         {"VxUv", "Decryption complete, but the file holds no digest: the result could not be verified"},
+        {"VxRp", "This encrypted file already exists. Replace it?"},
+        {"VxNd", "This file holds no digest: it may be damaged, or made by an older version. Decrypt it anyway?"},
     };
     for (const auto& text : texts) services.table[Code(text.first)] = text.second;
     // The file-name boxes ask at start-up, which makes both preferences.

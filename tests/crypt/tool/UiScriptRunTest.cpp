@@ -298,6 +298,39 @@ TEST(UiScriptRun, EncryptFileWithProgressCancelAndDeletion) {
   EXPECT_FALSE(std::ifstream(original).good());
 }
 
+// A script reads as a person acts: each line starts when the operation of
+// the line before has ended, so neither a command nor the Exit that follows
+// an encryption stops it. Only replies act inside it: the Yes for the
+// deletion's question comes after the command that asks it.
+TEST(UiScriptRun, EachLineStartsWhenTheOperationBeforeItHasEnded) {
+  ZcTestHome home;
+  ZcTempFolder folder;
+  const std::string original = folder.File("notes.txt");
+  std::ofstream(original) << "twelve bytes";
+  const ScriptRun run = RunScript(
+      "send UTpw string \"Tr0ub4dor&3-Horse!\"\n"
+      "send UTdo bool true\n"
+      "dialog choose " + original + "\n"
+      "send UTec\n"
+      "answer yes\n"
+      "send UTh1\n"
+      "quit\n");
+  ASSERT_EQ(run.status, 0);
+  EXPECT_EQ(Only(run, {"BOX: ", "ok: Encryption", "alert: ", "PROGRESS: end", "exit "}),
+            (std::vector<std::string>{
+                "BOX: Are you sure you want to delete the original file? | " + original + " -> yes",
+                "PROGRESS: end",
+                "ok: Encryption complete - file saved | ",
+                "exit 0",
+            }));
+  // The banner at the start, then the help text of the line after the encryption.
+  EXPECT_EQ(Only(run, {"EDITOR: "}).size(), 2u);
+  std::ifstream target(original + ".zcx", std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(target)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(bytes.size(), 12u + 40u);
+  EXPECT_FALSE(std::ifstream(original).good());
+}
+
 // The keyboard and the mouse on the layout's own windows: a click gives the
 // password box the focus and the typing goes there, key by key; the "Show"
 // and "Hash password" boxes and the buttons answer clicks as they would the

@@ -74,18 +74,27 @@ class TableServices : public ZcDefaultShellServices {
 // the texts sent to it, and sends its text as a key release does.
 class EditorStandIn : public ZcEventRecipient {
  public:
-  explicit EditorStandIn(int width) : m_Width(width) {
+  // `columns` > 0: the pane measures the columns its font fits.
+  explicit EditorStandIn(int width, int columns = 0) : m_Width(width), m_Columns(columns) {
     ZcEventQue::Get()->AddRecipient(Code("UTte"), this, 5);
-    if (width > 0) ZcEventQue::Get()->AddRecipient(Code("UTsz"), this, 5);
+    ZcEventQue::Get()->AddRecipient(Code("UTsz"), this, 5);
   }
   ZcPtr<ZcEventData> HandleEvent(ZcID code, ZcEventRecipient*, ZcPtr<ZcEventData>& payload, bool query) override {
-    if (code == Code("UTsz")) return query ? ZcMake<ZcPointEventData>(ZcPoint{m_Width, 560}) : nullptr;
+    if (code == Code("UTsz") && (!query || m_Width <= 0)) return nullptr;
+    if (code == Code("UTsz") && m_Columns > 0) return ZcMake<ZcTextGridEventData>(ZcPoint{m_Width, 560}, m_Columns);
+    if (code == Code("UTsz")) return ZcMake<ZcPointEventData>(ZcPoint{m_Width, 560});
     if (query) return ZcMake<ZcStringEventData>(ZcString(text.c_str()));
     if (auto* sent = ZcEventCast<ZcStringEventData>(payload)) {
       text = sent->text.Std();
       taken.push_back(text);
     }
     return nullptr;
+  }
+  // The pane made another size: it tells so on its size code.
+  void Resize(int width, int columns) {
+    m_Width = width;
+    m_Columns = columns;
+    ZcEventQue::Get()->Send(Code("UTsz"), this, ZcMake<ZcTextGridEventData>(ZcPoint{width, 560}, columns));
   }
   // A key release in the pane.
   void KeyRelease(const std::string& typed) {
@@ -98,6 +107,7 @@ class EditorStandIn : public ZcEventRecipient {
 
  private:
   int m_Width;
+  int m_Columns;
 };
 
 class VaultrixTest : public ::testing::Test {
@@ -131,11 +141,14 @@ class VaultrixTest : public ::testing::Test {
     return ZcEventQue::Get()->Send(Code(code), nullptr, payload, query);
   }
   static ZcPtr<ZcEventData> Query(const char* code) { return Send(code, nullptr, true); }
-  // "kind: title | text" of every message shown so far.
+  // "kind: title | text" of every message shown so far; the message lines
+  // emptied as a command starts are no message.
   std::vector<std::string> Messages() const {
     std::vector<std::string> lines;
-    for (const ZcShownMessage& shown : services.ShownMessages())
+    for (const ZcShownMessage& shown : services.ShownMessages()) {
+      if (shown.kind == kMessagePlain && shown.title.IsEmpty() && shown.text.IsEmpty()) continue;
       lines.push_back(std::to_string(shown.kind) + ": " + shown.title.Std() + " | " + shown.text.Std());
+    }
     return lines;
   }
   static std::vector<std::string> Boxes() {

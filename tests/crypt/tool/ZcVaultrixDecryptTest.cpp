@@ -53,14 +53,62 @@ TEST_F(DecryptTest, DecryptsEveryFlagCombinationAndTheGoldenFiles) {
     SCOPED_TRACE(golden.file);
     fs::remove(File("out.txt"));
     Prepare(ReadFixture(golden.file), golden.password, golden.salt);
+    GetSystemUiDouble().Forget();
+    if (!golden.trailer) GetSystemUiDouble().ScriptAnswer(IDYES);
     EXPECT_FALSE(Tool().DecryptFile());
-    // The older form has no digest: the result is written but not verified.
+    // The older form has no digest: asked about first, the result is written
+    // but not verified.
+    EXPECT_EQ(Boxes().size(), golden.trailer ? 0u : 1u);
     EXPECT_EQ(Messages(), std::vector<std::string>{
                               golden.trailer ? "4: Decryption complete | "
                                              : "1: Decryption complete, but the file holds no digest: the result "
                                                "could not be verified | "});
     EXPECT_EQ(ReadFileBytes(File("out.txt")), plain);
     EXPECT_EQ(Names(), (std::vector<std::string>{"in.zcx", "out.txt"}));
+  }
+}
+
+// A file that does not end in the trailer has no digest, so a damaged one
+// (cut short, a bit of its tag flipped) reads as one of the older form: it is
+// decrypted, to a file or into memory, only when the user says Yes, and No
+// is the default.
+TEST_F(DecryptTest, AFileWithoutADigestIsDecryptedOnlyOnYes) {
+  const Bytes good = Encrypted(Pattern(5000), kStrongPassword, "", ZcxFlags::Defaults());
+  Bytes flipped = good;
+  flipped[good.size() - 2] ^= 0x01;  // the 'X' of the tag
+  const std::pair<const char*, Bytes> cases[] = {
+      {"cut by 1", Bytes(good.begin(), good.end() - 1)},
+      {"cut by 41", Bytes(good.begin(), good.end() - 41)},
+      {"tag bit flipped", flipped},
+  };
+  const std::string question =
+      "This file holds no digest: it may be damaged, or made by an older version. Decrypt it anyway?\n" +
+      File("in.zcx");
+  ZcByteBuffer& buffer = Tool().ByteBuffer();
+  for (const auto& [name, bytes] : cases) {
+    SCOPED_TRACE(name);
+    fs::remove(File("out.txt"));
+    Prepare(bytes, kStrongPassword);
+    ASSERT_TRUE(buffer.Allocate(3));
+    GetSystemUiDouble().Forget();
+    EXPECT_TRUE(Tool().DecryptFile());
+    EXPECT_TRUE(Tool().DecryptToMemory());
+    EXPECT_EQ(Boxes(), (std::vector<std::string>{question, question}));
+    for (const ZcShownBox& box : GetSystemUiDouble().Boxes())
+      EXPECT_EQ(box.style, static_cast<uint32_t>(MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2));
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_EQ(Names(), std::vector<std::string>{"in.zcx"});
+    EXPECT_EQ(buffer.Size(), 3u);
+    EXPECT_EQ(ZcApp::Get()->progressMgr->ReportCount(), 0u);
+
+    GetSystemUiDouble().ScriptAnswer(IDYES);
+    GetSystemUiDouble().ScriptAnswer(IDYES);
+    EXPECT_FALSE(Tool().DecryptFile());
+    EXPECT_EQ(Messages(), std::vector<std::string>{"1: Decryption complete, but the file holds no digest: the result "
+                                                   "could not be verified | "});
+    EXPECT_EQ(ReadFileBytes(File("out.txt")).size(), bytes.size());
+    EXPECT_FALSE(Tool().DecryptToMemory());
+    EXPECT_EQ(buffer.Size(), bytes.size());
   }
 }
 
@@ -245,7 +293,7 @@ TEST_F(DecryptTest, ReadAndWriteErrorsLeaveNoOutput) {
   const Case cases[] = {
       {"first read", 1, 0, {"1: Could not open file | "}},
       {"read in the middle", 2, 0, {"1: Could not open file | "}},
-      {"first write", 0, 1, {"1: Could not save file | "}},
+      {"first write", 0, 1, {"1: Could not save file | "}},  // ENOSPC, kept in the log
       {"write in the middle", 0, 2, {"1: Could not save file | "}},
   };
   for (const Case& c : cases) {
@@ -256,6 +304,9 @@ TEST_F(DecryptTest, ReadAndWriteErrorsLeaveNoOutput) {
       EXPECT_TRUE(Tool().DecryptFile());
     }
     EXPECT_EQ(Messages(), c.messages);
+    EXPECT_EQ(services.LogText().Std(), c.failingWrite == 0 ? std::string()
+                                                            : "Could not save file: " + File("out.txt") +
+                                                                  ": No space left on device\r\n");
     EXPECT_EQ(Names(), std::vector<std::string>{"in.zcx"});
   }
   // A target whose folder is missing cannot be made.

@@ -6,12 +6,16 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "app/ZcApp.h"
 #include "app/ZcProgress.h"
 #include "app/ZcProgressMgr.h"
 #include "crypt/ZcxFormat.h"
 #include "platform/backend/headless/HeadlessBackend.h"
+#include "platform/kernel/EntryCalls.h"
 #include "platform/kernel/Files.h"
 #include "platform/win32/User32.h"
 #include "tests/crypt/tool/FileToolTestSupport.h"
@@ -249,6 +253,59 @@ TEST_F(EncryptTest, TheOriginalIsDeletedOnlyWhenConfirmed) {
   }
 }
 
+// Records the folder syncs, and whether the original was still there at
+// each; can make them fail.
+class FolderSyncWatch : public ZkEntryCalls {
+ public:
+  explicit FolderSyncWatch(std::string original) : m_Original(std::move(original)) {
+    m_Previous = ZkInstallEntryCalls(this);
+  }
+  ~FolderSyncWatch() override { ZkInstallEntryCalls(m_Previous); }
+  bool SyncFolder(const std::string& folder) override {
+    synced.push_back(folder + (fs::exists(m_Original) ? " with the original" : " without the original"));
+    if (failing) {
+      errno = EIO;
+      return false;
+    }
+    return ZkEntryCalls::SyncFolder(folder);
+  }
+  std::vector<std::string> synced;
+  bool failing = false;
+
+ private:
+  ZkEntryCalls* m_Previous;
+  std::string m_Original;
+};
+
+// The encrypted file's name reaches the disk before the original goes: its
+// folder is synced while the original is still there. When that fails, the
+// original stays.
+TEST_F(EncryptTest, TheEncryptedFilesFolderIsSyncedBeforeTheOriginalIsDeleted) {
+  bool deleteOriginal = true;
+  SyncBoolPref(deleteOriginal, ZcString("DelOrig"), false, Code("UTdo"));
+  Send("UTdo", ZcMake<ZcBoolEventData>(true));
+  TypePassword(kStrongPassword);
+  fs::create_directory(File("sub"));
+  for (const bool failing : {false, true}) {
+    SCOPED_TRACE(failing);
+    fs::remove(File("sub/a.zcx"));
+    WriteFileBytes(File("a.txt"), Pattern(77));
+    SetPath("FilA", File("a.txt"));
+    SetPath("FilB", File("sub/a.zcx"));
+    services.Forget();
+    GetSystemUiDouble().ScriptAnswer(IDYES);
+    FolderSyncWatch watch(File("a.txt"));
+    watch.failing = failing;
+    EXPECT_FALSE(Tool().EncryptFile());
+    EXPECT_EQ(watch.synced, std::vector<std::string>{File("sub") + " with the original"});
+    EXPECT_EQ(fs::exists(File("a.txt")), failing);
+    EXPECT_EQ(ReadFileBytes(File("sub/a.zcx")).size(), 117u);
+    std::vector<std::string> messages = {"4: Encryption complete - file saved | "};
+    if (failing) messages.insert(messages.begin(), "1: Error deleting file: Input/output error | ");
+    EXPECT_EQ(Messages(), messages);
+  }
+}
+
 TEST_F(EncryptTest, ReadAndWriteErrorsLeaveTheOriginalAndNoFileBehind) {
   const Bytes plaintext = Pattern(2 * 1024 * 1024 + 3);
   WriteFileBytes(File("a.txt"), plaintext);
@@ -257,17 +314,21 @@ TEST_F(EncryptTest, ReadAndWriteErrorsLeaveTheOriginalAndNoFileBehind) {
   Send("UTdo", ZcMake<ZcBoolEventData>(true));
   TypePassword(kStrongPassword);
   SetPath("FilA", File("a.txt"));
+  // The message log keeps the cause of a failed write beside the alert.
   struct Case {
     int failingRead;
     int failingWrite;
     std::string target;
     std::vector<std::string> messages;
+    std::string log;
   };
   const Case cases[] = {
-      {2, 0, File("a.zcx"), {"1: Could not open file | "}},
-      {0, 2, File("a.zcx"), {"1: Could not save file | "}},
+      {2, 0, File("a.zcx"), {"1: Could not open file | "}, ""},
+      {0, 2, File("a.zcx"), {"1: Could not save file | "},
+       "Could not save file: " + File("a.zcx") + ": No space left on device\r\n"},
       {0, 0, File("no-folder/a.zcx"),
-       {"1: Could not create file. It may be locked. | " + File("no-folder/a.zcx"), "1: Could not save file | "}},
+       {"1: Could not create file. It may be locked. | " + File("no-folder/a.zcx"), "1: Could not save file | "},
+       "Could not save file: " + File("no-folder/a.zcx") + ": No such file or directory\r\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.target);
@@ -277,6 +338,7 @@ TEST_F(EncryptTest, ReadAndWriteErrorsLeaveTheOriginalAndNoFileBehind) {
     BrokenTransfers broken(c.failingRead, c.failingWrite);
     EXPECT_TRUE(Tool().EncryptFile());
     EXPECT_EQ(Messages(), c.messages);
+    EXPECT_EQ(services.LogText().Std(), c.log);
     EXPECT_TRUE(Boxes().empty());
     EXPECT_EQ(Names(), std::vector<std::string>{"a.txt"});
   }

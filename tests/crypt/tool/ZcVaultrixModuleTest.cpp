@@ -13,7 +13,8 @@ TEST_F(VaultrixTest, InstallMakesTheComponentTheFirstSubscriberOfItsCodes) {
   // The order the tool subscribes in, as its users rely on it.
   const char* const expected[ZcVaultrix::kCodeCount] = {
       "UTec", "UTdc", "UTee", "UTes", "UTte", "UTpw", "UTso", "UTcs", "PTtx", "UTei", "UTbt", "UTh1", "UTh2",
-      "UTh3", "UTst", "UTsh", "UThf", "UTht", "ClTx", "UTba", "UTaw", "FilA", "SFiA", "FilB", "SFiB"};
+      "UTh3", "UTst", "UTsh", "UThf", "UTht", "ClTx", "UTba", "UTaw", "FilA", "SFiA", "FilB", "SFiB",
+      "UTsz"};
   ZcVaultrix* first = VaultrixSingleton().Get();
   ASSERT_NE(first, nullptr);
   // A second install replaces the component: only the new one is subscribed.

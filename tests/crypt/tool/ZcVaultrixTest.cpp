@@ -72,6 +72,48 @@ TEST_F(VaultrixTest, CommandsAskedAsQueriesDoNothing) {
   EXPECT_FALSE(Tool().TextChanged());
 }
 
+// Every command starts by emptying the message lines, so the message of an
+// earlier command never stands beside this one's question or result.
+TEST_F(VaultrixTest, EveryCommandEmptiesTheMessageLinesFirst) {
+  EditorStandIn editor(380);
+  Send("UTpw", ZcMake<ZcStringEventData>(ZcString("correct horse battery staple 42!")));
+  for (const char* code : {"UTsh", "UTht", "UThf", "UTcs", "UTec", "UTdc", "SFiA", "SFiB", "PTtx", "UTh1"}) {
+    SCOPED_TRACE(code);
+    ShowMessage(ZcString("Encrypted file already exists"), ZcString(), kMessageAlert);
+    const size_t before = services.ShownMessages().size();
+    Send(code);
+    ASSERT_GT(services.ShownMessages().size(), before);
+    const ZcShownMessage& first = services.ShownMessages()[before];
+    EXPECT_TRUE(first.title.IsEmpty() && first.text.IsEmpty()) << first.title.Std();
+  }
+}
+
+// A name typed into the original file's box renames the encrypted file as a
+// chosen one does; the names this component announces itself derive
+// nothing.
+TEST_F(VaultrixTest, ATypedOriginalNameRenamesTheEncryptedFile) {
+  struct Box : ZcEventRecipient {} box;
+  auto type = [&box](const char* code, const char* text) {
+    ZcEventQue::Get()->Send(Code(code), &box, ZcMake<ZcStringEventData>(ZcString(text)), false);
+  };
+  // The boxes ask for their names as they connect.
+  Query("FilA");
+  Query("FilB");
+  type("FilB", "/home/me/old.zcx");
+  type("FilA", "/home/me/report.pdf");
+  EXPECT_EQ(TextOf(Query("FilB")), "/home/me/report.pdf.zcx");
+  EXPECT_EQ(Tool().FileB().Std(), "/home/me/report.pdf.zcx");
+  type("FilA", "");
+  EXPECT_EQ(TextOf(Query("FilB")), "");
+  // A typed encrypted name leaves the original alone, and an original the
+  // component sets (as decrypting a ".ZCX" name does) keeps that name.
+  type("FilA", "/home/me/a.txt");
+  type("FilB", "/home/me/kept.ZCX");
+  EXPECT_EQ(TextOf(Query("FilA")), "/home/me/a.txt");
+  Send("FilA", ZcMake<ZcStringEventData>(ZcString("/home/me/kept")));
+  EXPECT_EQ(TextOf(Query("FilB")), "/home/me/kept.ZCX");
+}
+
 TEST_F(VaultrixTest, CommandsNotBuiltYetSaySo) {
   for (const char* code : {"UTei"}) {
     SCOPED_TRACE(code);
@@ -84,26 +126,32 @@ TEST_F(VaultrixTest, CommandsNotBuiltYetSaySo) {
 
 TEST_F(VaultrixTest, EditorColumnsComeFromThePaneWidth) {
   struct Case {
-    int width;  // 0: no pane answers
+    int width;     // 0: no pane answers
+    int measured;  // the columns the pane measured; 0: it gives its size alone
     int columns;
   };
-  for (const Case& entry : {Case{380, 47}, Case{383, 47}, Case{300, 37}, Case{344, 43}, Case{0, 100}}) {
+  for (const Case& entry : {Case{380, 0, 47}, Case{383, 0, 47}, Case{300, 0, 37}, Case{344, 0, 43}, Case{0, 0, 100},
+                            Case{380, 35, 35}, Case{1000, 97, 97}}) {
     SCOPED_TRACE(entry.width);
-    EditorStandIn editor(entry.width);
+    EditorStandIn editor(entry.width, entry.measured);
     EXPECT_EQ(Tool().GetEditorColumns(), entry.columns);
   }
 }
 
-TEST_F(VaultrixTest, TextsAreWrappedToThePaneWithAFloorOfFortyColumns) {
+TEST_F(VaultrixTest, TextsAreWrappedToWhatThePaneMeasuresOrToAnEstimate) {
   // 70 characters with a blank every ten.
   const std::string text = "aaaaaaaaa bbbbbbbbb ccccccccc ddddddddd eeeeeeeee fffffffff ggggggggg";
   struct Case {
     int width;
+    int measured;
     int wrap;
   };
-  for (const Case& entry : {Case{380, 45}, Case{300, 40}, Case{344, 41}, Case{0, 98}}) {
+  // A pane that measures its columns gets lines of at most that many, below
+  // forty too; an estimate from the width keeps its floor.
+  for (const Case& entry : {Case{380, 0, 45}, Case{300, 0, 40}, Case{344, 0, 41}, Case{0, 0, 98}, Case{380, 35, 36},
+                            Case{200, 19, 20}}) {
     SCOPED_TRACE(entry.width);
-    EditorStandIn editor(entry.width);
+    EditorStandIn editor(entry.width, entry.measured);
     Tool().ShowEditorText(ZcString(text.c_str()));
     ZcString expected(text.c_str());
     expected.WordWrap(entry.wrap);
@@ -133,6 +181,33 @@ TEST_F(VaultrixTest, HowToTextsAndBannerReplaceAnUnchangedText) {
   editor.text.clear();
   Send("UTbt");
   EXPECT_NE(editor.text, "");
+}
+
+// A text the component put into the editor is wrapped again when the pane's
+// width changes; once anything else reached the editor, it is left alone.
+TEST_F(VaultrixTest, ItsOwnTextIsWrappedAgainWhenThePaneIsResized) {
+  EditorStandIn editor(380, 20);
+  Send("UTbt");
+  ASSERT_EQ(editor.taken.size(), 1u);
+  const std::string banner = "Welcome. This banner explains the program and its terms of use in a few lines.";
+  ZcString narrow(banner.c_str());
+  narrow.WordWrap(21);
+  EXPECT_EQ(editor.taken[0], narrow.Std());
+
+  editor.Resize(600, 60);
+  ASSERT_EQ(editor.taken.size(), 2u);
+  ZcString wide(banner.c_str());
+  wide.WordWrap(61);
+  EXPECT_EQ(editor.taken[1], wide.Std());
+  EXPECT_FALSE(Tool().TextChanged());
+  // As many columns as before: nothing to do.
+  editor.Resize(604, 60);
+  EXPECT_EQ(editor.taken.size(), 2u);
+
+  editor.KeyRelease("my own notes");
+  editor.Resize(380, 20);
+  EXPECT_EQ(editor.taken.size(), 2u);
+  EXPECT_EQ(editor.text, "my own notes");
 }
 
 TEST_F(VaultrixTest, HowToTextAfterAnEditAsksFirst) {

@@ -75,16 +75,71 @@ TEST_F(TextTest, SaveEditAndSaveAgainOverTheSameFile) {
   EXPECT_EQ(Names(), std::vector<std::string>{"notes.zcx"});
 }
 
-TEST_F(TextTest, AnEmptyTextIsTheTrailerAlone) {
-  EXPECT_FALSE(TypeAndSave(""));
-  const Bytes file = ReadFileBytes(File("notes.zcx"));
-  ASSERT_EQ(file.size(), 40u);
-  // The digest of nothing.
-  EXPECT_EQ(Hex(Bytes(file.begin() + 2, file.begin() + 34)),
-            "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+// An empty editor is no text to keep: it is refused, also by the Yes of the
+// quit's question, and the file stays as it was. A file that holds an empty
+// text (the trailer alone) still loads as an empty editor.
+TEST_F(TextTest, AnEmptyTextIsNeverSaved) {
+  ASSERT_FALSE(TypeAndSave("kept"));
+  const Bytes kept = ReadFileBytes(File("notes.zcx"));
+  EXPECT_TRUE(TypeAndSave(""));
+  EXPECT_EQ(Messages(), std::vector<std::string>{"1: File was empty | "});
+  EXPECT_TRUE(Tool().TextChanged());
+  GetSystemUiDouble().ScriptAnswer(IDYES);
+  services.Forget();
+  EXPECT_TRUE(GetEncryptionToolLink().RefusesQuit());
+  EXPECT_EQ(Messages(), std::vector<std::string>{"1: File was empty | "});
+  EXPECT_EQ(ReadFileBytes(File("notes.zcx")), kept);
+
+  const Bytes empty = EncryptedText("", kStrongPassword, ZcxFlags::Defaults());
+  ASSERT_EQ(empty.size(), 40u);
+  WriteFileBytes(File("notes.zcx"), empty);
   editor->text = "old";
   EXPECT_FALSE(Tool().EditEncryptedText());
   EXPECT_EQ(editor->text, "");
+}
+
+// A save replaces without a word only the file the editor's text was loaded
+// from or last saved to; any other existing file is replaced only on Yes,
+// and No is the default.
+TEST_F(TextTest, SavingOverAnotherExistingFileAsksFirst) {
+  const Bytes other = EncryptedText("other notes", kStrongPassword, ZcxFlags::Defaults());
+  WriteFileBytes(File("other.zcx"), other);
+  SetPath("FilB", File("other.zcx"));
+  const std::string question = "This encrypted file already exists. Replace it?\n" + File("other.zcx");
+  for (const int32_t answer : {IDNO, 0}) {
+    SCOPED_TRACE(answer);
+    GetSystemUiDouble().Forget();
+    GetSystemUiDouble().ScriptAnswer(answer);
+    EXPECT_TRUE(TypeAndSave("a new text"));
+    ASSERT_EQ(GetSystemUiDouble().Boxes().size(), 1u);
+    EXPECT_EQ(GetSystemUiDouble().Boxes()[0].text.Std(), question);
+    EXPECT_EQ(GetSystemUiDouble().Boxes()[0].style, static_cast<uint32_t>(MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2));
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_EQ(ReadFileBytes(File("other.zcx")), other);
+    EXPECT_TRUE(Tool().TextChanged());
+  }
+  GetSystemUiDouble().Forget();
+  GetSystemUiDouble().ScriptAnswer(IDYES);
+  EXPECT_FALSE(TypeAndSave("a new text"));
+  EXPECT_EQ(ReadFileBytes(File("other.zcx")), EncryptedText("a new text", kStrongPassword, ZcxFlags::Defaults()));
+
+  // The file last saved to, and then the file the text was loaded from, are
+  // the text's own: no question.
+  GetSystemUiDouble().Forget();
+  EXPECT_FALSE(TypeAndSave("changed again"));
+  WriteFileBytes(File("loaded.zcx"), other);
+  SetPath("FilB", File("loaded.zcx"));
+  ASSERT_FALSE(Tool().EditEncryptedText());
+  EXPECT_FALSE(TypeAndSave("other notes, edited"));
+  EXPECT_TRUE(GetSystemUiDouble().Boxes().empty());
+  EXPECT_EQ(ReadFileBytes(File("loaded.zcx")),
+            EncryptedText("other notes, edited", kStrongPassword, ZcxFlags::Defaults()));
+
+  // A text of no file (a help text typed over) asks again.
+  Send("UTh1");
+  GetSystemUiDouble().Forget();
+  EXPECT_TRUE(TypeAndSave("typed over the help text"));
+  EXPECT_EQ(GetSystemUiDouble().Boxes().size(), 1u);
 }
 
 // A save that fails leaves the encrypted file it was to replace whole, and
@@ -97,6 +152,7 @@ TEST_F(TextTest, AFailedSaveKeepsTheOldFile) {
     EXPECT_TRUE(TypeAndSave("a newer text that is never saved"));
   }
   EXPECT_EQ(Messages(), std::vector<std::string>{"1: Could not save file | "});
+  EXPECT_EQ(services.LogText().Std(), "Could not save file: " + File("notes.zcx") + ": No space left on device\r\n");
   EXPECT_EQ(ReadFileBytes(File("notes.zcx")), saved);
   EXPECT_EQ(Names(), std::vector<std::string>{"notes.zcx"});
   EXPECT_TRUE(Tool().TextChanged());
@@ -241,8 +297,40 @@ TEST_F(TextTest, TheEditorGetsTheTextAfterAByteOrderMarkAndBeforeAZero) {
     EXPECT_FALSE(Tool().EditEncryptedText());
     EXPECT_EQ(editor->text, c.shown);
     EXPECT_FALSE(Tool().TextChanged());
-    EXPECT_TRUE(Boxes().empty());  // no question about the unsaved changes
+    EXPECT_TRUE(Boxes().empty());  // the method asks nothing: its command asks first
   }
+}
+
+// "Edit text file" over unsaved edits asks first, as the end of the program
+// does: Cancel keeps the edits, No drops them, Yes saves them and loads the
+// file they were saved to.
+TEST_F(TextTest, EditingAFileAsksAboutUnsavedEditsFirst) {
+  ASSERT_FALSE(TypeAndSave("saved text"));
+  struct Case {
+    int32_t answer;
+    std::string editor;
+    std::string file;
+  };
+  const Case cases[] = {
+      {IDCANCEL, "typed after the save", "saved text"},
+      {IDNO, "saved text", "saved text"},
+      {IDYES, "typed after the save", "typed after the save"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answer);
+    ASSERT_FALSE(TypeAndSave("saved text"));
+    editor->KeyRelease("typed after the save");
+    GetSystemUiDouble().Forget();
+    GetSystemUiDouble().ScriptAnswer(c.answer);
+    Send("UTee");
+    EXPECT_EQ(Boxes(), std::vector<std::string>{"The text has changed.\nWould you like to save your changes?"});
+    EXPECT_EQ(editor->text, c.editor);
+    EXPECT_EQ(ReadFileBytes(File("notes.zcx")), EncryptedText(c.file, kStrongPassword, ZcxFlags::Defaults()));
+  }
+  // Without edits nothing is asked.
+  GetSystemUiDouble().Forget();
+  Send("UTee");
+  EXPECT_TRUE(Boxes().empty());
 }
 
 TEST_F(TextTest, AWrongPasswordLeavesTheEditorAsItWas) {

@@ -2,7 +2,8 @@
 // start-up function on the GTK display of a private Xvfb server, a file is
 // encrypted and decrypted through the window with real X input only (key
 // presses and clicks through the X server's test extension), so focus, the
-// input method, the file chooser and the pop-up help are the real ones. The
+// input method, the file chooser and the pop-up help are the real ones; at
+// the end a file is encrypted once more by the keyboard alone. The
 // test reads state (where windows are, the texts of boxes, files) but acts
 // on nothing except through the display.
 //
@@ -11,9 +12,10 @@
 // program's thread, where a timer of the loop runs it. Every wait polls
 // with a limit, and a watchdog bounds the whole run.
 //
-// Beside the test output it leaves e2e-start.png, e2e-encrypted.png and
-// e2e-decrypted.png (captures of the frame's drawing area from the X
-// server) and e2e-screen.png (the whole screen); a failed step leaves the
+// Beside the test output it leaves e2e-start.png, e2e-encrypted.png,
+// e2e-decrypted.png and e2e-keyboard.png ("Encrypt file" reached by Tab,
+// with its focus mark) as captures of the frame's drawing area from the X
+// server, and e2e-screen.png (the whole screen); a failed step leaves the
 // screen and the area as they were then. Skipped, with a message, where no X
 // server could be started; failed instead when CI is set.
 
@@ -512,6 +514,10 @@ class ProgramEndToEndTest : public testing::Test {
     ASSERT_TRUE(Click(Find("SFiA")));
     ChooseInChooser(m_PlainPath, "Select original file...");
     if (HasFatalFailure()) return;
+    // The frame active again, the keyboard is back where it was: the click on
+    // "Select file" did not take it from the password box.
+    EXPECT_TRUE(WaitUntil([&] { return HasFocus(m_Password.window); }, 3000))
+        << "the keyboard did not come back to the password box";
     EXPECT_TRUE(WaitUntil([&] { return ShownText(Find("FilA").window) == m_PlainPath; }, 3000)) << TextOf("FilA");
     EXPECT_EQ(TextOf("FilB"), m_PlainPath + ".zcx");
   }
@@ -662,6 +668,31 @@ class ProgramEndToEndTest : public testing::Test {
         << Ask<std::string>([] { return ZxProbe::ClipboardText(); });
   }
 
+  // A keyboard alone encrypts: Tab walks from the encrypted file's box to
+  // "Encrypt file" (Ctrl+Tab leaves the editor, where Tab types), which then
+  // shows its focus mark, and Space encrypts into the name pasted there.
+  void EncryptWithTheKeyboardOnly() {
+    const Found encrypt = Find("UTec");
+    const Found editor = Find("UTte");
+    ASSERT_TRUE(encrypt.window && editor.window);
+    const std::string target = TextOf("FilB");
+    ASSERT_EQ(target, m_Files.File("pasted.zcx"));
+    for (int tabs = 0; tabs < 40 && !HasFocus(encrypt.window); ++tabs) {
+      ASSERT_TRUE(KeyToFrame("Tab", HasFocus(editor.window)));
+      Pause(60);
+    }
+    ASSERT_TRUE(HasFocus(encrypt.window)) << "Tab never reached \"Encrypt file\"";
+    EXPECT_EQ(ShownText(Find("UTte").window).find('\t'), std::string::npos) << "a Tab was typed into the editor";
+    CaptureAndSave("e2e-keyboard.png");
+    ASSERT_TRUE(KeyToFrame("space"));
+    const size_t expected = m_Plain.size() + 40;
+    EXPECT_TRUE(WaitUntil([&] { return ZcReadTestFile(target).size() == expected; }, 10000))
+        << ZcReadTestFile(target).size() << " bytes";
+    EXPECT_TRUE(WaitUntil([&] { return TextOf("MeTe") == "Encryption complete - file saved"; }, 5000))
+        << TextOf("MeTe");
+    EXPECT_TRUE(HasFocus(encrypt.window));
+  }
+
   void TheEncryptedCaptureMatches() {
     ASSERT_TRUE(m_AfterEncryption) << "no capture after the encryption";
     // The run's temporary paths are left out: the file boxes and the
@@ -720,6 +751,7 @@ class ProgramEndToEndTest : public testing::Test {
         {"show and mask", &ProgramEndToEndTest::ShowAndMaskThePassword},
         {"pop-up help", &ProgramEndToEndTest::PopUpHelpAppearsAndGoes},
         {"keys and the clipboard", &ProgramEndToEndTest::KeysAndTheClipboard},
+        {"encryption by the keyboard alone", &ProgramEndToEndTest::EncryptWithTheKeyboardOnly},
         {"the capture after encryption", &ProgramEndToEndTest::TheEncryptedCaptureMatches},
     };
     // A step that failed leaves its pictures; one that cannot go on ends

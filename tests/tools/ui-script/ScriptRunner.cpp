@@ -9,6 +9,8 @@
 #include "app/ZcProcessHandles.h"
 #include "app/ZcProgress.h"
 #include "app/ZcProgressMgr.h"
+#include "crypt/tool/ZcVaultrix.h"
+#include "crypt/tool/ZcVaultrixModule.h"
 #include "foundation/ZcEventQue.h"
 #include "foundation/ZcShellServices.h"
 #include "foundation/ZcTextEventData.h"
@@ -47,12 +49,14 @@ std::string TwoParts(const std::string& text) {
   return text.substr(0, lineEnd) + " | " + text.substr(lineEnd + 1);
 }
 
-// The shell's services, with every message printed as it is shown.
+// The shell's services, with every message printed as it is shown; the
+// message lines emptied as a command starts show none.
 class PrintingServices : public ZcShellServices {
  public:
   explicit PrintingServices(ZcShellServices& shell) : m_Shell(shell) {}
   bool ShowMessage(const ZcString& title, const ZcString& text, int32_t kind, int32_t historyNumber) override {
-    PrintLine(std::string(KindName(kind)) + ": " + title.Std() + " | " + text.Std());
+    if (kind != kMessagePlain || !title.IsEmpty() || !text.IsEmpty())
+      PrintLine(std::string(KindName(kind)) + ": " + title.Std() + " | " + text.Std());
     return m_Shell.ShowMessage(title, text, kind, historyNumber);
   }
   ZcString LookupMessageText(uint32_t id, const ZcString& fallback) override {
@@ -183,7 +187,8 @@ int ScriptRunner::Run(const std::vector<std::string>& words) {
 }
 
 bool ScriptRunner::RunAtWait() {
-  while (m_Next < m_Lines.size() && m_Lines[m_Next].QueuesReply()) ApplyQueued(m_Lines[m_Next++]);
+  ApplyQueuedReplies();
+  if (OperationRuns()) return false;
   if (m_Next < m_Lines.size()) {
     Execute(m_Lines[m_Next++]);
     return true;
@@ -197,15 +202,19 @@ bool ScriptRunner::RunAtWait() {
   return false;
 }
 
-void ScriptRunner::RunInProgressStep() {
-  ZcProgressMgr* manager = GetProgressMgr();
-  if (manager == nullptr || manager->ReportCount() == 0) return;
-  ZcProgress* report = manager->ReportAt(0);
-  if (report == m_ServedReport && report->CurrentStep() == m_ServedStep) return;
-  m_ServedReport = report;
-  m_ServedStep = report->CurrentStep();
+void ScriptRunner::ApplyRepliesInOperation() {
+  if (OperationRuns()) ApplyQueuedReplies();
+}
+
+void ScriptRunner::ApplyQueuedReplies() {
   while (m_Next < m_Lines.size() && m_Lines[m_Next].QueuesReply()) ApplyQueued(m_Lines[m_Next++]);
-  if (m_Next < m_Lines.size()) Execute(m_Lines[m_Next++]);
+}
+
+bool ScriptRunner::OperationRuns() {
+  ZcProgressMgr* manager = GetProgressMgr();
+  if (manager != nullptr && manager->ReportCount() > 0) return true;
+  const ZcPtr<ZcVaultrix>& tool = VaultrixSingleton();
+  return tool && tool->RunningOperation() != kNilID;
 }
 
 void ScriptRunner::Click(const ScriptLine& line) {
@@ -288,12 +297,17 @@ void ScriptRunner::Execute(const ScriptLine& line) {
 uint64_t ScriptBackend::NowMs() { return Headless().NowMs(); }
 void ScriptBackend::PumpEvents() {
   Headless().PumpEvents();
-  m_Runner.RunInProgressStep();
+  m_Runner.ApplyRepliesInOperation();
 }
 void ScriptBackend::WaitForEvents(uint64_t deadline) {
   if (m_Runner.RunAtWait()) return;
-  // The script is over and the program was asked to close, yet it waits on.
-  if (deadline == UINT64_MAX) m_Runner.Fail(0, "the program is still running after the script has ended");
+  // Nothing but a line could end this wait: the script is over and the
+  // program was asked to close, or an operation waits for input that no
+  // line may give while it runs.
+  if (deadline == UINT64_MAX) {
+    m_Runner.Fail(0, ScriptRunner::OperationRuns() ? "an operation waits for input, which no line gives while it runs"
+                                     : "the program is still running after the script has ended");
+  }
   Headless().WaitForEvents(deadline);
 }
 SIZE ScriptBackend::ScreenSize() { return Headless().ScreenSize(); }

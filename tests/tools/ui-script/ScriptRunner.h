@@ -17,8 +17,8 @@ class ZhDriver;
 // Prints one line of the run's output at once (stdout, flushed).
 void PrintLine(const std::string& line);
 
-// The display: the headless backend, with the script's lines run at every
-// wait for input and every box and chooser printed.
+// The display: the headless backend, with the script's lines run at the
+// waits for input between operations and every box and chooser printed.
 class ScriptBackend : public ZbBackend {
  public:
   explicit ScriptBackend(ScriptRunner& runner) : m_Runner(runner) {}
@@ -61,12 +61,18 @@ class ScriptRunner {
   int Run(const std::vector<std::string>& words);
 
   // At a wait for input: applies the replies queued next, then runs one
-  // line. False when the script is over (the frame is then closed once).
+  // line, unless an operation runs: a line starts only when the operation of
+  // the line before has ended. False when nothing was run (the script is
+  // over and the frame was closed once, or an operation waits).
   bool RunAtWait();
-  // At a message pump inside a progress step: one line per step.
-  void RunInProgressStep();
+  // At a message pump inside an operation's progress: the replies queued
+  // next, which are for the questions and the report of that operation.
+  void ApplyRepliesInOperation();
   // A top-level progress report reached `step`: a queued cancel-at fires.
   void ProgressStepped(int32_t step);
+  // Whether an operation of the program runs: a progress report is open, or
+  // the encryption tool carries out a command.
+  static bool OperationRuns();
   // Stops the run with "ERROR: line N: ..." and exit status 2.
   [[noreturn]] void Fail(int lineNumber, const std::string& error);
 
@@ -75,6 +81,7 @@ class ScriptRunner {
   class EditorPane;
 
   void Execute(const ScriptLine& line);
+  void ApplyQueuedReplies();
   // A left click in the middle of the layout's window that raises the line's
   // code; the run fails when there is none or it is not shown.
   void Click(const ScriptLine& line);
@@ -84,8 +91,6 @@ class ScriptRunner {
   size_t m_Next = 0;
   bool m_CloseRequested = false;
   std::vector<int32_t> m_CancelAt;
-  const void* m_ServedReport = nullptr;
-  int32_t m_ServedStep = -1;
   Listener* m_Listener = nullptr;
   EditorPane* m_Editor = nullptr;
   ZhDriver* m_Driver = nullptr;

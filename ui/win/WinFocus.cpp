@@ -1,0 +1,85 @@
+// Keyboard focus: the order Tab walks through the controls of a window with
+// a frame of its own, and the mark of the control that has the keyboard.
+// The order is the layout's own (depth first, children in list order), so
+// a layout sets it by the order of its blocks.
+
+#include <algorithm>
+
+#include "app/ZcKeyState.h"
+#include "platform/win32/User32.h"
+#include "ui/win/ZcWin.h"
+
+namespace {
+
+// Every shown descendant of `window` that takes the focus and can have it;
+// a framed descendant is a top-level window of its own and is left out.
+void CollectFocusable(ZcWin& window, std::vector<ZcWin*>& order) {
+  for (const ZcPtr<ZcWin>& entry : window.ChildWindows().List()) {
+    ZcWin* child = entry.Get();
+    if (!child || child->IsFramed(true) || !child->Shown().Value()) continue;
+    const HWND native = child->NativeWindow();
+    if (child->AcceptsFocus() && native && IsWindowEnabled(native)) order.push_back(child);
+    CollectFocusable(*child, order);
+  }
+}
+
+}  // namespace
+
+std::vector<ZcWin*> ZcWin::FocusOrder() {
+  ZcWin* top = this;
+  while (top->m_Parent && !top->IsFramed(true)) top = top->m_Parent;
+  std::vector<ZcWin*> order;
+  CollectFocusable(*top, order);
+  return order;
+}
+
+void ZcWin::MoveFocus(bool forward) {
+  const std::vector<ZcWin*> order = FocusOrder();
+  if (order.empty()) return;
+  const auto at = std::find(order.begin(), order.end(), this);
+  ZcWin* target = nullptr;
+  if (at == order.end()) {
+    target = forward ? order.front() : order.back();
+  } else {
+    const size_t index = static_cast<size_t>(at - order.begin());
+    target = order[(index + (forward ? 1 : order.size() - 1)) % order.size()];
+  }
+  if (target != this) SetFocus(target->m_NativeWindow);
+}
+
+void ZcWin::FocusNext() { MoveFocus(true); }
+
+bool ZcWin::OnControlKey(uint32_t key, bool up) {
+  if (key != VK_TAB || !AcceptsFocus()) return false;
+  if (!up) MoveFocus(!IsShiftDown());
+  return true;
+}
+
+bool ZcWin::HasKeyboardFocus() const { return m_NativeWindow && GetFocus() == m_NativeWindow; }
+
+void ZcWin::DrawFocusMark(int32_t inset) {
+  ZcImage* picture = m_OpaqueCanvas.Get();
+  if (!picture) picture = m_TransparentCanvas.Get();
+  if (!picture) return;
+  const ZcPoint size = m_Size.Value();
+  const ZcRect mark(inset, inset, size.x - 1 - inset, size.y - 1 - inset);
+  if (mark.right <= mark.left || mark.bottom <= mark.top) return;
+  ZcRgbaFloats colour = m_TextColor.Value();
+  colour.alpha = 1.0f;
+  const ZcRect clip = m_DirtyRect;
+  const ZcPoint extent = picture->GetSizePoint();
+  // Every other pixel along the outline, counted from the top left corner.
+  auto dot = [&](int32_t x, int32_t y) {
+    if (((x - mark.left) + (y - mark.top)) % 2 != 0) return;
+    if (!clip.Contains(ZcPoint(x, y)) || x >= extent.x || y >= extent.y) return;
+    picture->PutPixelRgbaFloats(colour, x, y);
+  };
+  for (int32_t x = mark.left; x <= mark.right; ++x) {
+    dot(x, mark.top);
+    dot(x, mark.bottom);
+  }
+  for (int32_t y = mark.top + 1; y < mark.bottom; ++y) {
+    dot(mark.left, y);
+    dot(mark.right, y);
+  }
+}
