@@ -468,6 +468,9 @@ void JpegStoreCmykRow(JpegParams& block, const uint8_t* row, int32_t rowPixels, 
   const int32_t count = StoredPixels(block, rowPixels, y);
   ZcImage& image = *block.image;
   auto* cmyk = image.IsTiled() ? nullptr : dynamic_cast<ZcTypedImage<ZcCmyk32Pixel>*>(&image);
+  // Other images of the same pixels (tiled ones) take the inks as a native
+  // row: through their colour, the inks would not come back as read.
+  const bool inksNative = cmyk == nullptr && image.GetPixelType() == ZcFourCC("Cmyk") && image.GetBitsPerPixel() == 32;
   for (int32_t x = 0; x < count; ++x) {
     const uint8_t* sample = row + 4 * x;
     ZcCmyk32Pixel inks;
@@ -477,6 +480,8 @@ void JpegStoreCmykRow(JpegParams& block, const uint8_t* row, int32_t rowPixels, 
     inks.k = static_cast<uint8_t>(255 - sample[3]);
     if (cmyk != nullptr) {
       cmyk->PutPixel(inks, x, y);
+    } else if (inksNative) {
+      image.PutRow(&inks, x, y, 1);
     } else {
       ZcRgba32Pixel pixel;
       inks.ToRgba32(pixel);

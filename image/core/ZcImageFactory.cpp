@@ -24,6 +24,27 @@ constexpr ZcImageClassChoice kGray16{"ZcImageGray16", 16, false};
 constexpr ZcImageClassChoice kAlpha8{"ZcImageAlphaByte", 8, false};
 constexpr ZcImageClassChoice kIndexed{"ZcImageIndexedColor", 8, true};
 
+// The tiled class of each typed class that has one; the others (16-bit grey,
+// palette images) serve tiled requests themselves.
+constexpr struct {
+  const char* typed;
+  ZcImageClassChoice tiled;
+} kTiledClasses[] = {
+    {"ZcImageRgb24", {"ZcImageTiled<ZcRgb24Pixel>", 24, false}},
+    {"ZcImageRgba32", {"ZcImageTiled<ZcRgba32Pixel>", 32, false}},
+    {"ZcImageRgb48", {"ZcImageTiled<ZcRgb48Pixel>", 48, false}},
+    {"ZcImageRgba64", {"ZcImageTiled<ZcRgba64Pixel>", 64, false}},
+    {"ZcImageRgba128", {"ZcImageTiled<ZcRgbaFloats>", 128, false}},
+    {"ZcImageCmykBytes", {"ZcImageTiled<ZcCmyk32Pixel>", 32, false}},
+    {"ZcImageCmykaBytes", {"ZcImageTiled<ZcCmykaBytes>", 40, false}},
+    {"ZcImageGray8", {"ZcImageTiled<ZcGray8Pixel>", 8, false}},
+    {"ZcImageAlphaByte", {"ZcImageTiled<ZcAlpha8Pixel>", 8, false}},
+};
+
+// The largest width and height of a tiled image: its tiles hold positions
+// below 262144 on each axis.
+constexpr int32_t kTiledSideLimit = 262144;
+
 void ShowFailure(const ZcString& text) { ShowMessage(ZcAllocationFailureTitle(ZcAllocationKind::kImage), text, 1); }
 
 // "for 8 bit Image - 0 by 480 pixels", the typed images' validity text.
@@ -40,9 +61,9 @@ ZcString RequestText(int32_t bitsPerPixel, int32_t width, int32_t height) {
 
 }  // namespace
 
-// Tiled requests take the typed class of the same pixel type: one memory
-// block serves them until tiled classes are entered in the maker table.
-ZcImageClassChoice ChooseImageClass(int32_t bitsPerPixel, uint32_t pixelType, bool /*tiled*/, int32_t paletteCount,
+namespace {
+
+ZcImageClassChoice ChooseTypedClass(int32_t bitsPerPixel, uint32_t pixelType, int32_t paletteCount,
                                     const ZcPalette* palette) {
   const auto is = [pixelType](uint32_t code) { return pixelType == code; };
   switch (bitsPerPixel) {
@@ -80,12 +101,33 @@ ZcImageClassChoice ChooseImageClass(int32_t bitsPerPixel, uint32_t pixelType, bo
   }
 }
 
+bool IsTiledClassChoice(const ZcImageClassChoice& choice) {
+  for (const auto& entry : kTiledClasses) {
+    if (std::strcmp(entry.tiled.typeName, choice.typeName) == 0) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+ZcImageClassChoice ChooseImageClass(int32_t bitsPerPixel, uint32_t pixelType, bool tiled, int32_t paletteCount,
+                                    const ZcPalette* palette) {
+  const ZcImageClassChoice typed = ChooseTypedClass(bitsPerPixel, pixelType, paletteCount, palette);
+  // Grey asked for by its code alone stays typed, as 16-bit grey does.
+  if (!tiled || (bitsPerPixel == 0 && pixelType == ZcFourCC("GraB"))) return typed;
+  for (const auto& entry : kTiledClasses) {
+    if (std::strcmp(entry.typed, typed.typeName) == 0) return entry.tiled;
+  }
+  return typed;
+}
+
 ZcImage* CreateImageOfType(int32_t width, int32_t height, int32_t bitsPerPixel, uint32_t pixelType, bool tiled,
                            int32_t paletteCount, const ZcPalette* palette) {
   // A palette that is not there counts as none: nothing can be read from it.
   const int32_t count = palette != nullptr ? paletteCount : 0;
   const ZcImageClassChoice choice = ChooseImageClass(bitsPerPixel, pixelType, tiled, count, palette);
-  if (width < 1 || height < 1) {
+  const bool tooLarge = IsTiledClassChoice(choice) && (width > kTiledSideLimit || height > kTiledSideLimit);
+  if (width < 1 || height < 1 || tooLarge) {
     ShowFailure(RequestText(choice.bitsPerPixel, width, height));
     return nullptr;
   }

@@ -10,6 +10,9 @@
 //                                   whose file types for opening hold EXT
 //   image-tool --help
 //
+// --tiled before decode or encode asks for tiled images: the reader gets
+// image stream info with the tiled flag, and encode builds its image tiled.
+//
 // A decode that the codec reports as failed but that left an image still
 // writes that image. OUT is named only once it is complete, so a failure
 // leaves no OUT and never half a file over an old one.
@@ -31,6 +34,7 @@
 #include "foundation/ZcFileHelpers.h"
 #include "foundation/ZcFileStream.h"
 #include "foundation/ZcHookList.h"
+#include "foundation/ZcImageStreamInfo.h"
 #include "foundation/ZcMemoryStream.h"
 #include "image/core/ZcImage.h"
 #include "image/core/ZcImageList.h"
@@ -46,7 +50,8 @@ constexpr int kExitDamaged = 2;
 constexpr int kExitIo = 4;
 constexpr int kExitUsage = 64;
 
-constexpr const char* kUsage = "usage: image-tool identify IN | decode IN OUT.pam | encode IN.pam OUT.EXT";
+constexpr const char* kUsage =
+    "usage: image-tool identify IN | [--tiled] decode IN OUT.pam | [--tiled] encode IN.pam OUT.EXT";
 
 constexpr const char* kHelp =
     "\n"
@@ -59,6 +64,8 @@ constexpr const char* kHelp =
     "  encode IN.pam OUT.EXT\n"
     "                      write the PAM picture through the codec whose file\n"
     "                      types for opening hold EXT\n"
+    "  --tiled             (before decode or encode) read into and write from\n"
+    "                      tiled images\n"
     "  --help              print this text and exit 0\n"
     "\n"
     "exit codes:\n"
@@ -117,8 +124,9 @@ struct Decoded {
   ZcImage* image = nullptr;
 };
 
-// Reads IN through the codec choice for the class "ZcImage".
-Decoded Decode(const std::string& path) {
+// Reads IN through the codec choice for the class "ZcImage"; `tiled` asks
+// the reader for a tiled image.
+Decoded Decode(const std::string& path, bool tiled = false) {
   Decoded decoded;
   ZcPtr<ZcFileStream> stream = OpenInput(path);
   if (!stream) {
@@ -131,7 +139,9 @@ Decoded Decode(const std::string& path) {
     return decoded;
   }
   decoded.codecType = codec->GetType();
-  ZcPtr<ZcStreamingInfo> info = ZcMake<ZcStreamingInfo>();
+  ZcPtr<ZcImageStreamInfo> imageInfo = ZcMake<ZcImageStreamInfo>();
+  imageInfo->tiled = tiled;
+  ZcPtr<ZcStreamingInfo> info = imageInfo;
   info->quiet = true;
   const bool whole = ZcCodec::ReadAny(*stream, decoded.object, ZcString("ZcImage"), info);
   decoded.image = AsImage(decoded.object.Get());
@@ -158,8 +168,8 @@ int Identify(const std::string& in) {
   return decoded.code;
 }
 
-int DecodeToPam(const std::string& in, const std::string& out) {
-  const Decoded decoded = Decode(in);
+int DecodeToPam(const std::string& in, const std::string& out, bool tiled) {
+  const Decoded decoded = Decode(in, tiled);
   if (decoded.image == nullptr) return decoded.code;
   PamRows rows;
   std::string error;
@@ -206,9 +216,10 @@ ZcPtr<ZcCodec> CodecForExtension(const std::string& path) {
 
 // The image holding the PAM file's samples; null with the reason when they
 // are refused.
-ZcPtr<ZcImage> ImageFromPamFile(const std::string& bytes, const PamHeader& header, std::string& error) {
+ZcPtr<ZcImage> ImageFromPamFile(const std::string& bytes, const PamHeader& header, std::string& error,
+                                bool tiled) {
   ZcPtr<ZcImage> image = ZcPtr<ZcImage>::Adopt(
-      NewImageForPam(header.width, header.height, header.depth, header.Bits(), header.tupleType, error));
+      NewImageForPam(header.width, header.height, header.depth, header.Bits(), header.tupleType, error, tiled));
   PamRows rows;
   if (!image || !rows.Attach(*image, error)) return ZcPtr<ZcImage>();
   const size_t count = static_cast<size_t>(header.width) * static_cast<size_t>(header.depth);
@@ -229,7 +240,7 @@ ZcPtr<ZcImage> ImageFromPamFile(const std::string& bytes, const PamHeader& heade
   return image;
 }
 
-int EncodeFromPam(const std::string& in, const std::string& out) {
+int EncodeFromPam(const std::string& in, const std::string& out, bool tiled) {
   std::string bytes;
   if (!ReadWholeFile(in, bytes)) return Fail(kExitIo, "cannot read " + in);
   PamHeader header;
@@ -237,7 +248,7 @@ int EncodeFromPam(const std::string& in, const std::string& out) {
   if (!ReadPamHeader(bytes, header, error)) return Fail(kExitDamaged, in + ": " + error);
   ZcPtr<ZcCodec> codec = CodecForExtension(out);
   if (!codec) return Fail(kExitNotRecognised, "no codec writes the extension of " + out);
-  ZcPtr<ZcImage> image = ImageFromPamFile(bytes, header, error);
+  ZcPtr<ZcImage> image = ImageFromPamFile(bytes, header, error, tiled);
   if (!image) return Fail(kExitDamaged, in + ": " + error);
   ZcPtr<ZcMemoryStream> stream = ZcMake<ZcMemoryStream>();
   stream->SetPath(ZcString(out));
@@ -254,18 +265,20 @@ int EncodeFromPam(const std::string& in, const std::string& out) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::vector<std::string> args(argv + 1, argv + argc);
-  if (args.size() == 1 && args[0] == "--help") {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  const bool tiled = !args.empty() && args[0] == "--tiled";
+  if (tiled) args.erase(args.begin());
+  if (!tiled && args.size() == 1 && args[0] == "--help") {
     std::printf("%s\n%s", kUsage, kHelp);
     return kExitDone;
   }
-  const bool known = (args.size() == 2 && args[0] == "identify") ||
+  const bool known = (!tiled && args.size() == 2 && args[0] == "identify") ||
                      (args.size() == 3 && (args[0] == "decode" || args[0] == "encode"));
   if (!known) return Fail(kExitUsage, kUsage);
 
   RunModuleStartups();
   RunClassRegistrationHooks();
   if (args[0] == "identify") return Identify(args[1]);
-  if (args[0] == "decode") return DecodeToPam(args[1], args[2]);
-  return EncodeFromPam(args[1], args[2]);
+  if (args[0] == "decode") return DecodeToPam(args[1], args[2], tiled);
+  return EncodeFromPam(args[1], args[2], tiled);
 }

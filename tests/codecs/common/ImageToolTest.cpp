@@ -54,3 +54,33 @@ TEST(ImageToolTest, FailuresGiveTheirExitCodesAndLeaveNoOutput) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ImageToolTest, TiledDecodesAndEncodesAlike) {
+  ZcTempFolder folder;
+  const std::string input = CorpusFolder() + "/png-rgb8.png";
+  const std::string reference = CorpusFolder() + "/png-rgb8.pam";
+  const struct {
+    std::vector<std::string> plain;
+    std::vector<std::string> tiled;
+    std::string first, second;
+  } cases[] = {
+      {{"decode", input, folder.File("a.pam")}, {"--tiled", "decode", input, folder.File("b.pam")}, "a.pam", "b.pam"},
+      {{"encode", reference, folder.File("a.bmp")},
+       {"--tiled", "encode", reference, folder.File("b.bmp")},
+       "a.bmp",
+       "b.bmp"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(RunTool(ImageToolPath(), c.plain).exitCode, 0) << c.first;
+    EXPECT_EQ(RunTool(ImageToolPath(), c.tiled).exitCode, 0) << c.second;
+    const std::string first = ZcReadTestFile(folder.File(c.first));
+    EXPECT_FALSE(first.empty());
+    EXPECT_TRUE(first == ZcReadTestFile(folder.File(c.second))) << c.second;
+  }
+  // The flag goes before decode or encode only.
+  EXPECT_EQ(RunTool(ImageToolPath(), {"--tiled", "identify", input}).exitCode, 64);
+}
+
+}  // namespace

@@ -47,13 +47,14 @@ TEST_F(ImageFactoryTest, TheBuiltClasses) {
     const char* typeName;
   } cases[] = {
       {24, ZcFourCC("Rgba"), false, 0, nullptr, "ZcImageRgb24"},
-      {24, ZcFourCC("Rgba"), true, 0, nullptr, "ZcImageRgb24"},
       {0, ZcFourCC("RG24"), false, 0, nullptr, "ZcImageRgb24"},
       {0, ZcFourCC("Rgba"), false, 0, nullptr, "ZcImageRgba32"},
-      {0, ZcFourCC("XYfl"), true, 0, nullptr, "ZcImageRgba32"},
+      {0, ZcFourCC("XYfl"), false, 0, nullptr, "ZcImageRgba32"},
+      // Tiled requests for grey by its code alone and for 16-bit grey stay
+      // typed; the tiled classes are tested with the tiled images.
       {0, ZcFourCC("GraB"), true, 0, nullptr, "ZcImageGray8"},
       {0, ZcFourCC("Gr16"), false, 0, nullptr, "ZcImageGray16"},
-      {8, ZcFourCC("RG24"), true, 0, nullptr, "ZcImageGray8"},
+      {8, ZcFourCC("RG24"), false, 0, nullptr, "ZcImageGray8"},
       {4, ZcFourCC("GraB"), false, 0, nullptr, "ZcImageGray8"},
       {8, ZcFourCC("AlpB"), false, 0, nullptr, "ZcImageAlphaByte"},
       {8, ZcFourCC("RG24"), false, 256, &ramp, "ZcImageGray8"},
@@ -63,7 +64,7 @@ TEST_F(ImageFactoryTest, TheBuiltClasses) {
       {128, ZcFourCC("Rgba"), false, 0, nullptr, "ZcImageRgba128"},
       {0, ZcFourCC("RG48"), false, 0, nullptr, "ZcImageRgb48"},
       {0, ZcFourCC("Rg64"), false, 0, nullptr, "ZcImageRgba64"},
-      {0, ZcFourCC("RgaF"), true, 0, nullptr, "ZcImageRgba128"},
+      {0, ZcFourCC("RgaF"), false, 0, nullptr, "ZcImageRgba128"},
       {32, ZcFourCC("Rgba"), false, 0, nullptr, "ZcImageRgba32"},
       {32, ZcFourCC("Cmya"), false, 0, nullptr, "ZcImageRgba32"},
       // The deep grey classes share codes but are never made here.
@@ -73,7 +74,7 @@ TEST_F(ImageFactoryTest, TheBuiltClasses) {
       {40, ZcFourCC("Rgba"), false, 0, nullptr, "ZcImageRgba32"},
       {1, ZcFourCC("Rgba"), false, 0, nullptr, "ZcImageRgba32"},
       {12, ZcFourCC("GraB"), false, 0, nullptr, "ZcImageRgba32"},
-      {96, ZcFourCC("Rgba"), true, 0, nullptr, "ZcImageRgba32"},
+      {96, ZcFourCC("Rgba"), false, 0, nullptr, "ZcImageRgba32"},
       {0, ZcFourCC("Cmyk"), false, 0, nullptr, "ZcImageCmykBytes"},
       {32, ZcFourCC("Cmyk"), false, 0, nullptr, "ZcImageCmykBytes"},
       {40, ZcFourCC("Cmya"), false, 0, nullptr, "ZcImageCmykaBytes"},

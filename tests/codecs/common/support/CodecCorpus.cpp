@@ -9,6 +9,7 @@
 
 #include "foundation/ZcCodecList.h"
 #include "foundation/ZcHookList.h"
+#include "foundation/ZcImageStreamInfo.h"
 #include "foundation/ZcMemoryStream.h"
 #include "image/core/ZcImage.h"
 #include "image/core/ZcImageList.h"
@@ -145,12 +146,14 @@ ZcImage* CodecReadResult::Image() const {
   return list != nullptr ? list->GetCurrentImage() : nullptr;
 }
 
-CodecReadResult ReadThroughCodecChoice(const std::string& bytes, const std::string& name) {
+CodecReadResult ReadThroughCodecChoice(const std::string& bytes, const std::string& name, bool tiled) {
   CodecReadResult result;
   std::string copy = bytes;  // the stream borrows it for the read
   ZcPtr<ZcMemoryStream> stream = ZcMake<ZcMemoryStream>(copy.data(), static_cast<uint32_t>(copy.size()), false);
   stream->SetPath(ZcString(name));
-  result.info = ZcMake<ZcStreamingInfo>();
+  ZcPtr<ZcImageStreamInfo> info = ZcMake<ZcImageStreamInfo>();
+  info->tiled = tiled;
+  result.info = info;
   result.info->quiet = true;
   result.answer = ZcCodec::ReadAny(*stream, result.object, ZcString("ZcImage"), result.info);
   return result;

@@ -54,14 +54,14 @@ class CodecChoiceScope {
 
 // One read through the codec choice (ZcCodec::ReadAny, class "ZcImage") of
 // `bytes` as a stream named `name` (whose extension takes part in the
-// choice).
+// choice); `tiled` asks the reader for a tiled image.
 struct CodecReadResult {
   bool answer = false;
   ZcPtr<ZcStreamable> object;
   ZcPtr<ZcStreamingInfo> info;
   ZcImage* Image() const;  // the image read, or a list's current image; null for none
 };
-CodecReadResult ReadThroughCodecChoice(const std::string& bytes, const std::string& name);
+CodecReadResult ReadThroughCodecChoice(const std::string& bytes, const std::string& name, bool tiled = false);
 
 // Checks every row of `entries` whose file is of `format` (files and
 // references in `folder`), inside a CodecChoiceScope of its own with the

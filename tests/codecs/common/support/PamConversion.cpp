@@ -214,7 +214,7 @@ bool PamFromImage(ZcImage& image, PamImage& picture, std::string& error) {
 }
 
 ZcImage* NewImageForPam(int32_t width, int32_t height, int32_t depth, int32_t bits, const std::string& tupleType,
-                        std::string& error) {
+                        std::string& error, bool tiled) {
   if (!ImageSizeAllowed(width, height, depth * bits)) {
     error = "the size is refused";
     return nullptr;
@@ -228,7 +228,7 @@ ZcImage* NewImageForPam(int32_t width, int32_t height, int32_t depth, int32_t bi
     image = MakeImage(ZcString("ZcImageCmyk64"), width, height);
   } else {
     const bool cmyk = tupleType.rfind("CMYK", 0) == 0;
-    image = CreateImageOfType(width, height, depth * bits, ZcFourCC(cmyk ? "Cmyk" : "GraB"), false, 0, nullptr);
+    image = CreateImageOfType(width, height, depth * bits, ZcFourCC(cmyk ? "Cmyk" : "GraB"), tiled, 0, nullptr);
   }
   if (image == nullptr) {
     error = "this build has no image class for " + std::to_string(bits) + "-bit " + tupleType;
@@ -242,8 +242,9 @@ ZcImage* NewImageForPam(int32_t width, int32_t height, int32_t depth, int32_t bi
   return image;
 }
 
-ZcImage* ImageFromPam(const PamImage& picture, std::string& error) {
-  ZcImage* image = NewImageForPam(picture.width, picture.height, picture.depth, picture.bits, picture.tupleType, error);
+ZcImage* ImageFromPam(const PamImage& picture, std::string& error, bool tiled) {
+  ZcImage* image =
+      NewImageForPam(picture.width, picture.height, picture.depth, picture.bits, picture.tupleType, error, tiled);
   if (image == nullptr) return nullptr;
   PamRows rows;
   if (!rows.Attach(*image, error)) {

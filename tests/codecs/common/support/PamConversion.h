@@ -61,11 +61,12 @@ bool PamFromImage(ZcImage& image, PamImage& picture, std::string& error);
 // made by the image factory (or directly, for the kinds the factory has no
 // row for), after the readers' size check; null with the reason when this
 // build has no such image class or the size is refused. Its pixels are 0.
+// `tiled` asks the factory for its tiled class.
 ZcImage* NewImageForPam(int32_t width, int32_t height, int32_t depth, int32_t bits, const std::string& tupleType,
-                        std::string& error);
+                        std::string& error, bool tiled = false);
 
 // NewImageForPam holding the picture.
-ZcImage* ImageFromPam(const PamImage& picture, std::string& error);
+ZcImage* ImageFromPam(const PamImage& picture, std::string& error, bool tiled = false);
 
 // Whether `actual` shows the picture `expected` to within `tolerance` per
 // sample. Grey compares with colour whose three channels agree, and a

@@ -1,0 +1,85 @@
+// The tiled image beside the typed image of the same pixel type, on the two
+// bulk paths that the codecs and the image model use most: a same-class
+// CopyRect of a whole 4096 x 3072 Rgba32 picture, and every row of it
+// written with PutRow and read with GetRow.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "image/tiled/ZcImageTiled.h"
+#include "image/typed/ZcTypedImage.h"
+
+namespace {
+
+constexpr int32_t kWidth = 4096;
+constexpr int32_t kHeight = 3072;
+constexpr size_t kRowBytes = static_cast<size_t>(kWidth) * 4;
+
+std::vector<uint8_t> Rows() {
+  std::vector<uint8_t> rows(kRowBytes * kHeight);
+  uint32_t seed = 126;
+  for (uint8_t& byte : rows) {
+    seed = seed * 1664525u + 1013904223u;
+    byte = static_cast<uint8_t>(seed >> 24);
+  }
+  return rows;
+}
+
+void Fill(ZcImage& image, const std::vector<uint8_t>& rows) {
+  for (int32_t y = 0; y < kHeight; ++y) image.PutRow(rows.data() + y * kRowBytes, 0, y, kWidth);
+}
+
+void SetBytes(benchmark::State& state) {
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(kRowBytes) * kHeight);
+}
+
+template <typename Image>
+void BM_CopyRectSameClass(benchmark::State& state) {
+  const std::vector<uint8_t> rows = Rows();
+  Image source(kWidth, kHeight);
+  Image target(kWidth, kHeight);
+  Fill(source, rows);
+  // The target's memory is touched once before timing, as a reused image's is.
+  Fill(target, rows);
+  const ZcRect all(0, 0, kWidth - 1, kHeight - 1);
+  for (auto _ : state) {
+    target.CopyRect(source, all, ZcPoint(0, 0), nullptr);
+    benchmark::ClobberMemory();
+  }
+  SetBytes(state);
+}
+BENCHMARK_TEMPLATE(BM_CopyRectSameClass, ZcTypedImage<ZcRgba32Pixel>)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_CopyRectSameClass, ZcImageTiled<ZcRgba32Pixel>)->Unit(benchmark::kMillisecond);
+
+template <typename Image>
+void BM_PutRows(benchmark::State& state) {
+  const std::vector<uint8_t> rows = Rows();
+  Image image(kWidth, kHeight);
+  Fill(image, rows);
+  for (auto _ : state) {
+    Fill(image, rows);
+    benchmark::ClobberMemory();
+  }
+  SetBytes(state);
+}
+BENCHMARK_TEMPLATE(BM_PutRows, ZcTypedImage<ZcRgba32Pixel>)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_PutRows, ZcImageTiled<ZcRgba32Pixel>)->Unit(benchmark::kMillisecond);
+
+template <typename Image>
+void BM_GetRows(benchmark::State& state) {
+  std::vector<uint8_t> rows = Rows();
+  Image image(kWidth, kHeight);
+  Fill(image, rows);
+  for (auto _ : state) {
+    for (int32_t y = 0; y < kHeight; ++y) image.GetRow(rows.data() + y * kRowBytes, 0, y, kWidth);
+    benchmark::DoNotOptimize(rows.data());
+    benchmark::ClobberMemory();
+  }
+  SetBytes(state);
+}
+BENCHMARK_TEMPLATE(BM_GetRows, ZcTypedImage<ZcRgba32Pixel>)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_GetRows, ZcImageTiled<ZcRgba32Pixel>)->Unit(benchmark::kMillisecond);
+
+}  // namespace

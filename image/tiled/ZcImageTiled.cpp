@@ -1,0 +1,444 @@
+#include "image/tiled/ZcImageTiled.h"
+
+#include <algorithm>
+
+#include "foundation/ZcFourCC.h"
+#include "foundation/ZcShellServices.h"
+#include "foundation/ZcSizeGuard.h"
+#include "image/typed/ZcTypedImageRects.h"
+
+template <typename P>
+ZcImageTiled<P>::ZcImageTiled(int32_t width, int32_t height) : ZcImage(width, height, Traits::kBitsPerPixel) {
+  m_PixelType = Traits::kPixelType;
+  m_PixelFamily = Traits::kFamily;
+  m_BitsPerChannel = Traits::kBitsPerChannel;
+  // The background is transparent black in the type's own form.
+  Traits::FromRgbaFloats(m_Background, ZcRgbaFloats(0.0f, 0.0f, 0.0f, 0.0f));
+}
+
+template <typename P>
+void ZcImageTiled<P>::SampleBilinear(P& out, float x, float y) const {
+  const double xd = zc_pixel::LimitPosition(x, m_Width - 1);
+  const double yd = zc_pixel::LimitPosition(y, m_Height - 1);
+  const int32_t ix = static_cast<int32_t>(xd);
+  const int32_t iy = static_cast<int32_t>(yd);
+  const float fx = static_cast<float>(xd - ix);
+  const float fy = static_cast<float>(yd - iy);
+  const int32_t ix2 = ix < m_Width - 1 ? ix + 1 : ix;
+  const int32_t iy2 = iy < m_Height - 1 ? iy + 1 : iy;
+  P top = GetTiledPixel(ix, iy);
+  P bottom = GetTiledPixel(ix, iy2);
+  zc_typed::Lerp(top, GetTiledPixel(ix2, iy), fx);
+  zc_typed::Lerp(bottom, GetTiledPixel(ix2, iy2), fx);
+  zc_typed::Lerp(top, bottom, fy);
+  out = top;
+}
+
+template <typename P>
+ZcRgbaFloats ZcImageTiled<P>::SampleRgbaFloats(float x, float y) {
+  const double xd = zc_pixel::LimitPosition(x, m_Width - 1);
+  const double yd = zc_pixel::LimitPosition(y, m_Height - 1);
+  const int32_t ix = static_cast<int32_t>(xd);
+  const int32_t iy = static_cast<int32_t>(yd);
+  const float tx = static_cast<float>(xd - ix);
+  const float ty = static_cast<float>(yd - iy);
+  const int32_t ix2 = ix < m_Width - 1 ? ix + 1 : ix;
+  const int32_t iy2 = iy < m_Height - 1 ? iy + 1 : iy;
+  ZcRgbaFloats top = Traits::ToRgbaFloats(GetTiledPixel(ix, iy));
+  ZcRgbaFloats bottom = Traits::ToRgbaFloats(GetTiledPixel(ix, iy2));
+  RgbaFloatsLerp(top, Traits::ToRgbaFloats(GetTiledPixel(ix2, iy)), tx);
+  RgbaFloatsLerp(bottom, Traits::ToRgbaFloats(GetTiledPixel(ix2, iy2)), tx);
+  RgbaFloatsLerp(top, bottom, ty);
+  return top;
+}
+
+template <typename P>
+uint8_t ZcImageTiled<P>::GetGray8At(int32_t x, int32_t y) {
+  if (!Inside(x, y)) return 0;
+  if constexpr (Traits::kHasAlpha) {
+    return GetPixelAlpha8(x, y);
+  } else {
+    const ZcRgb24Pixel pixel = GetPixelRgb24(x, y);
+    return zc_typed::Mean3(pixel.blue, pixel.green, pixel.red);
+  }
+}
+
+template <typename P>
+uint16_t ZcImageTiled<P>::GetGray16At(int32_t x, int32_t y) {
+  if (!Inside(x, y)) return 0;
+  if constexpr (Traits::kHasAlpha) {
+    return GetPixelAlpha16(x, y);
+  } else {
+    const ZcRgba64Pixel pixel = GetPixelRgba64(x, y);
+    return static_cast<uint16_t>((static_cast<uint32_t>(pixel.red) + pixel.green + pixel.blue) / 3u);
+  }
+}
+
+template <typename P>
+float ZcImageTiled<P>::GetGrayFloatAt(int32_t x, int32_t y) {
+  if (!Inside(x, y)) return 0.0f;
+  return zc_pixel::Scaled(GetGray16At(x, y), kInv65535);
+}
+
+template <typename P>
+void ZcImageTiled<P>::ClearRect(const ZcRect& rect) {
+  const int32_t left = std::max(rect.left, 0);
+  const int32_t top = std::max(rect.top, 0);
+  const int32_t right = std::min(rect.right, m_Width - 1);
+  const int32_t bottom = std::min(rect.bottom, m_Height - 1);
+  if (left > right || top > bottom) return;
+  const P value = Traits::ClearValue();
+  for (int32_t y = top; y <= bottom; ++y) {
+    for (int32_t x = left; x <= right;) {
+      const int32_t run = std::min(right - x + 1, kTileSize - (x & (kTileSize - 1)));
+      uint8_t* tile = GetTileForWrite(x, y);
+      if (tile != nullptr) FillRun(tile, ZcTileStore::InTileIndex(x, y), run, value);
+      x += run;
+    }
+  }
+  MarkPixelsChanged();
+}
+
+template <typename P>
+ZcImageTiled<P>* ZcImageTiled<P>::SameType(ZcImage& source) {
+  if (!source.GetTypeName().Equals(GetTypeName())) return nullptr;
+  return dynamic_cast<ZcImageTiled<P>*>(&source);
+}
+
+template <typename P>
+void ZcImageTiled<P>::CopyTileRow(const ZcImageTiled<P>& source, int32_t y, int32_t left, int32_t right, int32_t dx,
+                                  int32_t dy, bool leftwards) {
+  constexpr int32_t kMask = kTileSize - 1;
+  const int32_t sy = y - dy;
+  // Each run lies in one destination tile and one source tile.
+  const auto copyRun = [&](int32_t x, int32_t run) {
+    const int32_t sx = x - dx;
+    // The source tile is looked up before the destination's is made: when
+    // both are one absent tile, the run reads the background pixel.
+    const uint8_t* from = source.TileIndex(sx, sy);
+    uint8_t* to = GetTileForWrite(x, y);
+    if (to == nullptr) return;
+    const int32_t at = ZcTileStore::InTileIndex(x, y);
+    if (from == nullptr) {
+      FillRun(to, at, run, source.m_Background);
+    } else {
+      std::memmove(to + Bytes(at), from + Bytes(ZcTileStore::InTileIndex(sx, sy)), Bytes(run));
+    }
+  };
+  if (!leftwards) {
+    for (int32_t x = left; x <= right;) {
+      const int32_t run = std::min({right - x + 1, kTileSize - (x & kMask), kTileSize - ((x - dx) & kMask)});
+      copyRun(x, run);
+      x += run;
+    }
+  } else {
+    for (int32_t end = right; end >= left;) {
+      const int32_t run = std::min({end - left + 1, (end & kMask) + 1, ((end - dx) & kMask) + 1});
+      copyRun(end - run + 1, run);
+      end -= run;
+    }
+  }
+}
+
+template <typename P>
+void ZcImageTiled<P>::CopyRect(ZcImage& source, const ZcRect& sourceRect, const ZcPoint& destination,
+                               const ZcRect* clip) {
+  const zc_typed::Placement place = zc_typed::PlaceCopy(source, sourceRect, destination, m_Width, m_Height, clip);
+  const zc_typed::CopyArea& area = place.area;
+  if (area.IsEmpty()) return;
+  // Both areas lie inside their images now, so the offset fits in 32 bits.
+  const int32_t dx = static_cast<int32_t>(place.dx);
+  const int32_t dy = static_cast<int32_t>(place.dy);
+
+  if (ZcImageTiled<P>* same = SameType(source)) {
+    // Within one image, a copy downwards runs from the bottom row up and a
+    // copy to the right from the right end of each row, so no pixel is read
+    // after it was overwritten.
+    const bool self = same == this;
+    const bool upwards = self && dy > 0;
+    const bool leftwards = self && dy == 0 && dx > 0;
+    for (int32_t i = area.top; i <= area.bottom; ++i) {
+      const int32_t y = upwards ? area.bottom - (i - area.top) : i;
+      CopyTileRow(*same, y, area.left, area.right, dx, dy, leftwards);
+    }
+    MarkPixelsChanged();
+    return;
+  }
+
+  // Other classes: one exchange form for the whole call, as the typed image
+  // chooses it; the destination pixel is converted in place, so a form
+  // without some channel keeps what the pixel had.
+  auto each = [&](auto convert) {
+    for (int32_t y = area.top; y <= area.bottom; ++y) {
+      for (int32_t x = area.left; x <= area.right; ++x) {
+        P pixel = GetTiledPixel(x, y);
+        convert(pixel, x - dx, y - dy);
+        SetTiledPixel(pixel, x, y);
+      }
+    }
+  };
+  if (Traits::kPixelType == ZcFourCC("AlpB")) {
+    each([&](P& p, int32_t u, int32_t v) { Traits::FromAlpha8(p, source.GetPixelAlpha8(u, v)); });
+  } else if (Traits::kPixelType == ZcFourCC("Rgba") && source.GetPixelType() == ZcFourCC("RG24") &&
+             !source.IsTiled()) {
+    each([&](P& p, int32_t u, int32_t v) { Traits::FromRgb24(p, source.GetPixelRgb24(u, v)); });
+  } else if (Traits::kBitsPerChannel > 8) {
+    each([&](P& p, int32_t u, int32_t v) { Traits::FromRgbaFloats(p, source.GetPixelRgbaFloats(u, v)); });
+  } else {
+    each([&](P& p, int32_t u, int32_t v) { Traits::FromRgba32(p, source.GetPixelRgba32(u, v)); });
+  }
+  MarkPixelsChanged();
+}
+
+template <typename P>
+ZcImage* ZcImageTiled<P>::CloneImage(bool withPixels, int32_t width, int32_t height) {
+  auto* clone = new ZcImageTiled<P>(width == 0 ? m_Width : width, height == 0 ? m_Height : height);
+  if (withPixels) clone->CopyContentsFrom(*this);
+  clone->SetResolution(m_XRes, m_YRes);
+  clone->SetDescription(m_Description);
+  clone->SetAuthor(m_Author);
+  clone->alphaInUse = alphaInUse;
+  clone->InitRegion();
+  return clone;
+}
+
+template <typename P>
+ZcImage* ZcImageTiled<P>::DuplicateOffscreen() {
+  auto* duplicate = new ZcImageTiled<P>(1, 1);
+  if (!duplicate->m_Tiles.CopyFrom(m_Tiles)) {
+    duplicate->Release();
+    return nullptr;
+  }
+  duplicate->AssignBaseState(*this);
+  duplicate->m_Background = m_Background;
+  return duplicate;
+}
+
+template <typename P>
+std::unique_ptr<uint8_t[]> ZcImageTiled<P>::AllocRowBuffer(int32_t count) {
+  const int64_t bytes = count < 0 ? -1 : (static_cast<int64_t>(count) * GetBitsPerPixel() + 31) / 32 * 4;
+  return zc_typed::ZeroedBlock(bytes);
+}
+
+template <typename P>
+void ZcImageTiled<P>::PutRow(const void* row, int32_t x, int32_t y, int32_t count) {
+  if (count <= 0) return;
+  const auto* from = static_cast<const uint8_t*>(row);
+  const int64_t end = static_cast<int64_t>(x) + count;
+  for (int64_t at = x; at < end;) {
+    const int32_t column = static_cast<int32_t>(std::max<int64_t>(at, INT32_MIN));
+    const int32_t run = static_cast<int32_t>(std::min<int64_t>(end - at, kTileSize - (column & (kTileSize - 1))));
+    uint8_t* tile = GetTileForWrite(column, y);
+    if (tile != nullptr) {
+      std::memcpy(tile + Bytes(ZcTileStore::InTileIndex(column, y)), from + Bytes(static_cast<int32_t>(at - x)),
+                  Bytes(run));
+    }
+    at += run;
+  }
+  MarkPixelsChanged();
+}
+
+template <typename P>
+void ZcImageTiled<P>::GetRow(void* row, int32_t x, int32_t y, int32_t count) {
+  if (count <= 0) return;
+  auto* to = static_cast<uint8_t*>(row);
+  const int64_t end = static_cast<int64_t>(x) + count;
+  for (int64_t at = x; at < end;) {
+    const int32_t column = static_cast<int32_t>(at);
+    const int32_t run = static_cast<int32_t>(std::min<int64_t>(end - at, kTileSize - (column & (kTileSize - 1))));
+    const uint8_t* tile = TileIndex(column, y);
+    uint8_t* out = to + Bytes(static_cast<int32_t>(at - x));
+    if (tile != nullptr) {
+      std::memcpy(out, tile + Bytes(ZcTileStore::InTileIndex(column, y)), Bytes(run));
+    } else {
+      FillRun(out, 0, run, m_Background);
+    }
+    at += run;
+  }
+}
+
+template <typename P>
+int64_t ZcImageTiled<P>::StrideOrDefault(int32_t stride) const {
+  return stride != 0 ? stride : (static_cast<int64_t>(m_Width) * Traits::kBitsPerPixel + 31) / 32 * 4;
+}
+
+template <typename P>
+std::unique_ptr<uint8_t[]> ZcImageTiled<P>::ExportToDib() {
+  const int64_t stride = StrideOrDefault(0);
+  std::unique_ptr<uint8_t[]> block = zc_typed::ZeroedBlock(ZcSizeProduct(stride, m_Height));
+  if (block == nullptr) return block;
+  for (int32_t y = 0; y < m_Height; ++y) GetRow(block.get() + y * stride, 0, y, m_Width);
+  return block;
+}
+
+template <typename P>
+void ZcImageTiled<P>::ImportFromBuffer(const void* buffer, int32_t rowBytes) {
+  const int64_t stride = StrideOrDefault(rowBytes);
+  const auto* source = static_cast<const uint8_t*>(buffer);
+  for (int32_t y = 0; y < m_Height; ++y) PutRow(source + y * stride, 0, y, m_Width);
+  MarkPixelsChanged();
+}
+
+template <typename P>
+void ZcImageTiled<P>::ExportToBuffer(void* buffer, int32_t rowBytes) {
+  const int64_t stride = StrideOrDefault(rowBytes);
+  auto* target = static_cast<uint8_t*>(buffer);
+  for (int32_t y = 0; y < m_Height; ++y) GetRow(target + y * stride, 0, y, m_Width);
+}
+
+template <typename P>
+void ZcImageTiled<P>::GetPixelBlocks(std::vector<ZcPixelBlock>& blocks, const ZcRect& area) {
+  blocks.clear();
+  // Cells beyond the store's bound can hold no tile; an area reaching far
+  // past it would only list empty cells.
+  constexpr int64_t kLimit = ZcTileStore::kPositionLimit;
+  const int64_t left = std::max<int64_t>(area.left, -kLimit);
+  const int64_t top = std::max<int64_t>(area.top, -kLimit);
+  const int64_t right = std::min<int64_t>(area.right, kLimit - 1);
+  const int64_t bottom = std::min<int64_t>(area.bottom, kLimit - 1);
+  if (right < left || bottom < top) return;
+  const int64_t x0 = left & ~static_cast<int64_t>(kTileSize - 1);
+  const int64_t y0 = top & ~static_cast<int64_t>(kTileSize - 1);
+  for (int64_t y = y0; y <= bottom; y += kTileSize) {
+    for (int64_t x = x0; x <= right; x += kTileSize) {
+      const auto cx = static_cast<int32_t>(x);
+      const auto cy = static_cast<int32_t>(y);
+      blocks.push_back(ZcPixelBlock{m_Tiles.Find(cx, cy), cx, cy, cx + kTileSize - 1, cy + kTileSize - 1});
+    }
+  }
+}
+
+template <typename P>
+int32_t ZcImageTiled<P>::ContentHash() {
+  const uint32_t width = static_cast<uint32_t>(m_Width);
+  const uint32_t height = static_cast<uint32_t>(m_Height);
+  uint32_t hash = ((2u * width) ^ height) + height;
+  const int32_t stepX = m_Width / 5 > 0 ? m_Width / 5 : 1;
+  const int32_t stepY = m_Height / 5 > 0 ? m_Height / 5 : 1;
+  for (int32_t y = 0; y < m_Height; y += stepY) {
+    for (int32_t x = 0; x < m_Width; x += stepX) {
+      const ZcRgba32Pixel pixel = GetPixelRgba32(x, y);
+      const uint32_t value = pixel.blue | (static_cast<uint32_t>(pixel.green) << 8) |
+                             (static_cast<uint32_t>(pixel.red) << 16) | (static_cast<uint32_t>(pixel.alpha) << 24);
+      hash = (hash ^ value) + value;
+    }
+  }
+  return static_cast<int32_t>(hash);
+}
+
+// Not built for tiled images yet.
+template <typename P>
+void ZcImageTiled<P>::ResampleRect(ZcImage&, const ZcRect&, const ZcRect&, uint8_t, const ZcRect*) {
+  ZcNotImplemented();
+}
+template <typename P>
+void ZcImageTiled<P>::ResampleRectPrecise(ZcImage&, const ZcDRect&, const ZcDRect&, uint8_t, const ZcRect*) {
+  ZcNotImplemented();
+}
+template <typename P>
+void ZcImageTiled<P>::CompositeRect(ZcImage&, const ZcRect&, const ZcPoint&, const ZcRect*) {
+  ZcNotImplemented();
+}
+template <typename P>
+void ZcImageTiled<P>::SwapRect(ZcImage&, const ZcPoint&, const ZcRect&) {
+  ZcNotImplemented();
+}
+template <typename P>
+void ZcImageTiled<P>::CompositeImageMasked(ZcImage*, ZcImage*, const ZcRect&, const ZcPoint&, float, const ZcRect*) {
+  ZcNotImplemented();
+}
+template <typename P>
+void ZcImageTiled<P>::CompositeImage(ZcImage*, const ZcRect&, const ZcPoint&, float, const ZcRect*) {
+  ZcNotImplemented();
+}
+template <typename P>
+void ZcImageTiled<P>::BlendRect(ZcImage*, const ZcRect&, const ZcRect&, float, uint8_t, const ZcRect*) {
+  ZcNotImplemented();
+}
+template <typename P>
+void ZcImageTiled<P>::BlendAtPoint(const ZcRgbaFloats&, ZcImage*, const ZcRect&, const ZcPoint&, float,
+                                   const ZcRect*) {
+  ZcNotImplemented();
+}
+template <typename P>
+void ZcImageTiled<P>::BlendAtSubpixel(const ZcRgbaFloats&, ZcImage*, const ZcRect&, const ZcDPoint2d&, float,
+                                      const ZcRect*) {
+  ZcNotImplemented();
+}
+template <typename P>
+void ZcImageTiled<P>::BlendRectOpacity(const ZcRgbaFloats&, ZcImage*, const ZcRect&, const ZcPoint&, float,
+                                       const ZcRect*) {
+  ZcNotImplemented();
+}
+template <typename P>
+void ZcImageTiled<P>::CopyPixelsFrom(ZcImage&, float) {
+  ZcNotImplemented();
+}
+template <typename P>
+void ZcImageTiled<P>::Invert() {
+  ZcNotImplemented();
+}
+template <typename P>
+void ZcImageTiled<P>::Scroll(const ZcPoint&) {
+  ZcNotImplemented();
+}
+template <typename P>
+void ZcImageTiled<P>::Resize(int32_t, int32_t, bool, uint8_t, const ZcRgbaFloats&) {
+  ZcNotImplemented();
+}
+template <typename P>
+void ZcImageTiled<P>::FillRegion(const ZcRgbaFloats&) {
+  ZcNotImplemented();
+}
+template <typename P>
+void ZcImageTiled<P>::FillRectAliased(const ZcRect&, const ZcRgbaFloats&, int32_t, uint8_t, ZcImage*) {
+  ZcNotImplemented();
+}
+template <typename P>
+void ZcImageTiled<P>::DrawLineAliased(const ZcPoint&, const ZcPoint&, const ZcRgbaFloats&, int32_t, bool, ZcImage*,
+                                      int32_t) {
+  ZcNotImplemented();
+}
+template <typename P>
+void ZcImageTiled<P>::DrawEllipseAliased(const ZcRect&, const ZcRgbaFloats&, int32_t, int32_t, ZcImage*) {
+  ZcNotImplemented();
+}
+template <typename P>
+void ZcImageTiled<P>::FillPolygonAATyped(uint32_t, const ZcPoint*, const ZcRgbaFloats&, bool, bool, bool, bool, bool,
+                                         int16_t, float, ZcImage*, const ZcRect*) {
+  ZcNotImplemented();
+}
+template <typename P>
+void ZcImageTiled<P>::RotateQuarter(char) {
+  ZcNotImplemented();
+}
+template <typename P>
+void ZcImageTiled<P>::RotateByAngle(double, bool, bool, const ZcRgbaFloats&) {
+  ZcNotImplemented();
+}
+template <typename P>
+void ZcImageTiled<P>::Flip(char) {
+  ZcNotImplemented();
+}
+template <typename P>
+void ZcImageTiled<P>::MatteRect(const ZcRgbaFloats&, const ZcRect*) {
+  ZcNotImplemented();
+}
+template <typename P>
+void ZcImageTiled<P>::Deinterlace(bool, uint8_t) {
+  ZcNotImplemented();
+}
+template <typename P>
+void ZcImageTiled<P>::MergeFieldRows(ZcImage*, bool) {
+  ZcNotImplemented();
+}
+
+template class ZcImageTiled<ZcGray8Pixel>;
+template class ZcImageTiled<ZcAlpha8Pixel>;
+template class ZcImageTiled<ZcRgb24Pixel>;
+template class ZcImageTiled<ZcRgba32Pixel>;
+template class ZcImageTiled<ZcRgba64Pixel>;
+template class ZcImageTiled<ZcRgb48Pixel>;
+template class ZcImageTiled<ZcCmykaBytes>;
+template class ZcImageTiled<ZcCmyk32Pixel>;
+template class ZcImageTiled<ZcRgbaFloats>;

@@ -1,0 +1,309 @@
+#pragma once
+// ZcImageTiled<P>: the image whose pixels live in a ZcTileStore, one
+// template over ZcPixelTraits<P> for the nine tiled pixel types. A tile
+// holds 128 rows of 128 pixels in the typed images' layout (the traits'
+// Load and Store), so rows move between tiles, row buffers and typed images
+// as bytes.
+//
+// A pixel in an absent tile reads as the background pixel, the type's form
+// of transparent black (opaque-less black for the CMYK types: K 255); a
+// never-written pixel of a present tile reads as zero bytes. The pixel
+// accessors take any position the store holds, inside the image or not;
+// the grey reads, samplers and rectangle operations keep to the image.
+//
+// Conversions to and from the exchange forms are the typed image's (the
+// same traits), so a tiled and a typed image of one pixel type answer alike
+// for the same pixels.
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "foundation/ZcDebug.h"
+#include "image/core/ZcImage.h"
+#include "image/tiled/ZcTileStore.h"
+#include "image/typed/ZcCmykPixelTraits.h"
+#include "image/typed/ZcPixelTraits.h"
+#include "image/typed/ZcWidePixelTraits.h"
+
+namespace zc_tiled {
+// The type name of each tiled class, one per pixel type.
+template <typename P>
+struct ClassName;
+template <>
+struct ClassName<ZcGray8Pixel> {
+  static constexpr const char* kValue = "ZcImageTiled<ZcGray8Pixel>";
+};
+template <>
+struct ClassName<ZcAlpha8Pixel> {
+  static constexpr const char* kValue = "ZcImageTiled<ZcAlpha8Pixel>";
+};
+template <>
+struct ClassName<ZcRgb24Pixel> {
+  static constexpr const char* kValue = "ZcImageTiled<ZcRgb24Pixel>";
+};
+template <>
+struct ClassName<ZcRgba32Pixel> {
+  static constexpr const char* kValue = "ZcImageTiled<ZcRgba32Pixel>";
+};
+template <>
+struct ClassName<ZcRgba64Pixel> {
+  static constexpr const char* kValue = "ZcImageTiled<ZcRgba64Pixel>";
+};
+template <>
+struct ClassName<ZcRgb48Pixel> {
+  static constexpr const char* kValue = "ZcImageTiled<ZcRgb48Pixel>";
+};
+template <>
+struct ClassName<ZcCmykaBytes> {
+  static constexpr const char* kValue = "ZcImageTiled<ZcCmykaBytes>";
+};
+template <>
+struct ClassName<ZcCmyk32Pixel> {
+  static constexpr const char* kValue = "ZcImageTiled<ZcCmyk32Pixel>";
+};
+template <>
+struct ClassName<ZcRgbaFloats> {
+  static constexpr const char* kValue = "ZcImageTiled<ZcRgbaFloats>";
+};
+}  // namespace zc_tiled
+
+template <typename P>
+class ZcImageTiled : public ZcImage {
+ public:
+  using Traits = ZcPixelTraits<P>;
+  static constexpr int32_t kTileSize = ZcTileStore::kTileSize;
+  static constexpr int64_t kTileBytes = static_cast<int64_t>(kTileSize) * kTileSize * Traits::kBytesPerPixel;
+
+  // No tile is made: the image holds its memory from the first write on.
+  ZcImageTiled(int32_t width, int32_t height);
+  ~ZcImageTiled() override = default;
+
+  // The maker of the image core's maker table; tiled images keep no row
+  // length and take no caller's buffer.
+  static ZcImage* Make(int32_t width, int32_t height, int32_t /*rowBytes*/, void* /*buffer*/) {
+    return new ZcImageTiled<P>(width, height);
+  }
+  // The type name: "ZcImageTiled<ZcRgba32Pixel>" and so on.
+  static const char* ClassName() { return zc_tiled::ClassName<P>::kValue; }
+
+  // The tile operations. GetTiledPixel answers the background pixel for an
+  // absent tile; SetTiledPixel drops a write the store cannot hold.
+  const uint8_t* TileIndex(int32_t x, int32_t y) const { return m_Tiles.Find(x, y); }
+  uint8_t* GetTileForWrite(int32_t x, int32_t y) { return m_Tiles.ForWrite(x, y); }
+  P GetTiledPixel(int32_t x, int32_t y) const {
+    const uint8_t* tile = m_Tiles.Find(x, y);
+    return tile != nullptr ? Traits::Load(tile, ZcTileStore::InTileIndex(x, y)) : m_Background;
+  }
+  void SetTiledPixel(const P& value, int32_t x, int32_t y) {
+    uint8_t* tile = m_Tiles.ForWrite(x, y);
+    if (tile != nullptr) Traits::Store(tile, ZcTileStore::InTileIndex(x, y), value);
+  }
+  const P& Background() const { return m_Background; }
+  const ZcTileStore& Tiles() const { return m_Tiles; }
+  // The native bilinear sample, the position limited to the image; the last
+  // column and row are their own right and lower neighbours.
+  void SampleBilinear(P& out, float x, float y) const;
+
+  // Always true: the memory is taken tile by tile on demand.
+  bool CheckValid(ZcString& /*message*/) override { return true; }
+  int32_t GetBitsPerPixel() const override { return Traits::kBitsPerPixel; }
+  int32_t GetBytesPerPixel() const override { return Traits::kBytesPerPixel; }
+  int32_t GetBitsPerChannel() const override { return Traits::kBitsPerChannel; }
+  int32_t GetChannelCount() const override { return Traits::kChannels; }
+  uint32_t GetPixelType() const override { return Traits::kPixelType; }
+  uint32_t GetPixelFamily() const override { return Traits::kFamily; }
+  bool HasAlphaChannel() const override { return Traits::kHasAlpha; }
+  // Every present tile whole, and the origin.
+  ZcRect GetContentBounds() const override { return m_Tiles.AllocatedBounds(); }
+  bool IsTiled() const override { return true; }
+
+  ZcRgba32Pixel GetPixelRgba32(int32_t x, int32_t y) override { return Traits::ToRgba32(GetTiledPixel(x, y)); }
+  void PutPixelRgba32(const ZcRgba32Pixel& value, int32_t x, int32_t y) override {
+    Update(x, y, [&](P& p) { Traits::FromRgba32(p, value); });
+  }
+  ZcRgbaFloats GetPixelRgbaFloats(int32_t x, int32_t y) override {
+    return Traits::ToRgbaFloats(GetTiledPixel(x, y));
+  }
+  void PutPixelRgbaFloats(const ZcRgbaFloats& value, int32_t x, int32_t y) override {
+    Update(x, y, [&](P& p) { Traits::FromRgbaFloats(p, value); });
+  }
+  ZcRgb24Pixel GetPixelRgb24(int32_t x, int32_t y) override { return Traits::ToRgb24(GetTiledPixel(x, y)); }
+  void PutPixelRgb24(const ZcRgb24Pixel& value, int32_t x, int32_t y) override {
+    Update(x, y, [&](P& p) { Traits::FromRgb24(p, value); });
+  }
+  uint8_t GetPixelAlpha8(int32_t x, int32_t y) override { return Traits::ToAlpha8(GetTiledPixel(x, y)); }
+  void PutPixelAlpha8(uint8_t value, int32_t x, int32_t y) override {
+    Update(x, y, [&](P& p) { Traits::FromAlpha8(p, value); });
+  }
+  uint16_t GetPixelAlpha16(int32_t x, int32_t y) override { return Traits::ToAlpha16(GetTiledPixel(x, y)); }
+  void PutPixelAlpha16(uint16_t value, int32_t x, int32_t y) override {
+    Update(x, y, [&](P& p) { Traits::FromAlpha16(p, value); });
+  }
+  ZcRgba64Pixel GetPixelRgba64(int32_t x, int32_t y) override { return Traits::ToRgba64(GetTiledPixel(x, y)); }
+  void PutPixelRgba64(const ZcRgba64Pixel& value, int32_t x, int32_t y) override {
+    Update(x, y, [&](P& p) { Traits::FromRgba64(p, value); });
+  }
+  void GetChannelValue(void* value, int32_t x, int32_t y, int16_t channel) override {
+    P p = GetTiledPixel(x, y);
+    const void* address = Traits::ChannelAddress(p, channel);
+    if (address != nullptr) std::memcpy(value, address, ChannelBytes());
+  }
+  void PutChannelValue(const void* value, int32_t x, int32_t y, int16_t channel) override {
+    Update(x, y, [&](P& p) {
+      void* address = Traits::ChannelAddress(p, channel);
+      if (address != nullptr) std::memcpy(address, value, ChannelBytes());
+    });
+  }
+
+  // Types with alpha answer their alpha, the others their brightness; 0
+  // outside the image.
+  uint8_t GetGray8At(int32_t x, int32_t y) override;
+  uint16_t GetGray16At(int32_t x, int32_t y) override;
+  float GetGrayFloatAt(int32_t x, int32_t y) override;
+
+  // Every sampler but the float one converts the native bilinear sample.
+  ZcRgba32Pixel SampleRgba32(float x, float y) override { return Traits::ToRgba32(Sample(x, y)); }
+  // Mixes the pixels' float forms, unrounded.
+  ZcRgbaFloats SampleRgbaFloats(float x, float y) override;
+  ZcRgb24Pixel SampleRgb24(float x, float y) override { return Traits::ToRgb24(Sample(x, y)); }
+  uint8_t SampleAlpha8(float x, float y) override { return Traits::ToAlpha8(Sample(x, y)); }
+  uint16_t SampleAlpha16(float x, float y) override { return Traits::ToAlpha16(Sample(x, y)); }
+  float SampleGrayFloat(float x, float y) override { return Traits::GreyFloat(Sample(x, y)); }
+  ZcRgba64Pixel SampleRgba64(float x, float y) override { return Traits::ToRgba64(Sample(x, y)); }
+
+  // Frees every tile: the image reads as the background pixel everywhere.
+  void Clear() override {
+    m_Tiles.FreeAll();
+    MarkPixelsChanged();
+  }
+  // The rectangle, limited to the image, takes the typed image's clear
+  // value (the background pixel but for CMYK with alpha, which clears to
+  // opaque black); the tiles it touches are made, none is freed.
+  void ClearRect(const ZcRect& rect) override;
+  // Limited to both images and the clip. A tiled source of this class moves
+  // its stored bytes (an absent source tile gives the source's background
+  // pixel); any other source converts through one exchange form, chosen as
+  // the typed image chooses it. Exact within one image in every direction.
+  void CopyRect(ZcImage& source, const ZcRect& sourceRect, const ZcPoint& destination,
+                const ZcRect* clip) override;
+
+  // A new tiled image of this class; see ZcImage::CloneImage.
+  ZcImage* CloneImage(bool withPixels, int32_t width, int32_t height) override;
+  // A new image with copies of the tiles, the background pixel and every
+  // attribute; this image keeps its own. Null (after the alert) when the
+  // copies cannot be had.
+  ZcImage* DuplicateOffscreen();
+
+  // Rows in the typed images' layout; runs may cross tiles and leave the
+  // image (the store's bound still holds: writes beyond it are dropped,
+  // reads give the background pixel).
+  std::unique_ptr<uint8_t[]> AllocRowBuffer(int32_t count) override;
+  void PutRow(const void* row, int32_t x, int32_t y, int32_t count) override;
+  void GetRow(void* row, int32_t x, int32_t y, int32_t count) override;
+  std::unique_ptr<uint8_t[]> ExportToDib() override;
+  void ImportFromBuffer(const void* buffer, int32_t rowBytes) override;
+  void ExportToBuffer(void* buffer, int32_t rowBytes) override;
+
+  // One record per 128 x 128 cell meeting the area (kept to the store's
+  // bound), row by row, each with its tile or without a pointer when the
+  // tile is absent; the bounds are the whole cell.
+  void GetPixelBlocks(std::vector<ZcPixelBlock>& blocks, const ZcRect& area) override;
+  // A tiled image has no first pixel: null, after the assertion hook.
+  void* GetPixelBase() override {
+    ZcCheck(false);
+    return nullptr;
+  }
+  // The same grid of the image as the typed images hash, read through
+  // GetPixelRgba32.
+  int32_t ContentHash() override;
+
+  // The operations below are not built for tiled images yet: each reports
+  // through ZcNotImplemented and leaves the image as it is.
+  void ResampleRect(ZcImage& source, const ZcRect& sourceRect, const ZcRect& destinationRect, uint8_t mode,
+                    const ZcRect* clip) override;
+  void ResampleRectPrecise(ZcImage& source, const ZcDRect& sourceRect, const ZcDRect& destinationRect, uint8_t mode,
+                           const ZcRect* clip) override;
+  void CompositeRect(ZcImage& source, const ZcRect& sourceRect, const ZcPoint& destination,
+                     const ZcRect* clip) override;
+  void SwapRect(ZcImage& other, const ZcPoint& otherPoint, const ZcRect& rect) override;
+  void CompositeImageMasked(ZcImage* source, ZcImage* mask, const ZcRect& sourceRect, const ZcPoint& destination,
+                            float opacity, const ZcRect* clip) override;
+  void CompositeImage(ZcImage* source, const ZcRect& sourceRect, const ZcPoint& destination, float opacity,
+                      const ZcRect* clip) override;
+  void BlendRect(ZcImage* source, const ZcRect& sourceRect, const ZcRect& destinationRect, float opacity,
+                 uint8_t mode, const ZcRect* clip) override;
+  void BlendAtPoint(const ZcRgbaFloats& color, ZcImage* mask, const ZcRect& maskRect, const ZcPoint& point,
+                    float opacity, const ZcRect* clip) override;
+  void BlendAtSubpixel(const ZcRgbaFloats& color, ZcImage* mask, const ZcRect& maskRect, const ZcDPoint2d& point,
+                       float opacity, const ZcRect* clip) override;
+  void BlendRectOpacity(const ZcRgbaFloats& color, ZcImage* mask, const ZcRect& maskRect, const ZcPoint& point,
+                        float opacity, const ZcRect* clip) override;
+  void CopyPixelsFrom(ZcImage& from, float amount) override;
+  void Invert() override;
+  void Scroll(const ZcPoint& offset) override;
+  void Resize(int32_t width, int32_t height, bool keepContent, uint8_t mode, const ZcRgbaFloats& fill) override;
+  void FillRegion(const ZcRgbaFloats& color) override;
+  void FillRectAliased(const ZcRect& rect, const ZcRgbaFloats& color, int32_t filled, uint8_t mode,
+                       ZcImage* mask) override;
+  void DrawLineAliased(const ZcPoint& from, const ZcPoint& to, const ZcRgbaFloats& color, int32_t reserved,
+                       bool exclusiveOr, ZcImage* mask, int32_t dashLength) override;
+  void DrawEllipseAliased(const ZcRect& rect, const ZcRgbaFloats& color, int32_t filled, int32_t exclusiveOr,
+                          ZcImage* mask) override;
+  void FillPolygonAATyped(uint32_t count, const ZcPoint* points, const ZcRgbaFloats& colour, bool fill, bool xorMode,
+                          bool continueLine, bool clampToImage, bool closed, int16_t dashLength, float softness,
+                          ZcImage* mask, const ZcRect* clip) override;
+  void RotateQuarter(char direction) override;
+  void RotateByAngle(double angle, bool interpolate, bool grow, const ZcRgbaFloats& fill) override;
+  void Flip(char direction) override;
+  void MatteRect(const ZcRgbaFloats& color, const ZcRect* rect) override;
+  void Deinterlace(bool field, uint8_t mode) override;
+  void MergeFieldRows(ZcImage* source, bool field) override;
+
+ protected:
+  ZcString RuntimeClassName() const override { return ZcString(ClassName()); }
+
+ private:
+  static size_t ChannelBytes() { return static_cast<size_t>((Traits::kBitsPerChannel + 7) / 8); }
+  static size_t Bytes(int32_t pixels) { return static_cast<size_t>(pixels) * Traits::kBytesPerPixel; }
+  template <typename Change>
+  void Update(int32_t x, int32_t y, Change change) {
+    P p = GetTiledPixel(x, y);
+    change(p);
+    SetTiledPixel(p, x, y);
+    MarkPixelsChanged();
+  }
+  P Sample(float x, float y) const {
+    P out;
+    SampleBilinear(out, x, y);
+    return out;
+  }
+  bool Inside(int32_t x, int32_t y) const { return x >= 0 && x < m_Width && y >= 0 && y < m_Height; }
+  // The source as an image of this class when its type name is this image's.
+  ZcImageTiled<P>* SameType(ZcImage& source);
+  // Stores `count` copies of `value` into `tile` from in-tile index `at`.
+  static void FillRun(uint8_t* tile, int32_t at, int32_t count, const P& value) {
+    for (int32_t i = 0; i < count; ++i) Traits::Store(tile, at + i, value);
+  }
+  // The tile-wise copy of CopyRect: destination row y from `left` to
+  // `right` from source row y - dy, run by run where either side's tile
+  // ends, from the right end when `leftwards`.
+  void CopyTileRow(const ZcImageTiled<P>& source, int32_t y, int32_t left, int32_t right, int32_t dx, int32_t dy,
+                   bool leftwards);
+  // The bitmap row length of this image's width for a stride of 0.
+  int64_t StrideOrDefault(int32_t stride) const;
+
+  P m_Background{};
+  ZcTileStore m_Tiles{kTileBytes};
+};
+
+extern template class ZcImageTiled<ZcGray8Pixel>;
+extern template class ZcImageTiled<ZcAlpha8Pixel>;
+extern template class ZcImageTiled<ZcRgb24Pixel>;
+extern template class ZcImageTiled<ZcRgba32Pixel>;
+extern template class ZcImageTiled<ZcRgba64Pixel>;
+extern template class ZcImageTiled<ZcRgb48Pixel>;
+extern template class ZcImageTiled<ZcCmykaBytes>;
+extern template class ZcImageTiled<ZcCmyk32Pixel>;
+extern template class ZcImageTiled<ZcRgbaFloats>;

@@ -1,0 +1,121 @@
+#include "image/tiled/ZcTileStore.h"
+
+#include <cmath>
+
+#include "foundation/ZcMemory.h"
+#include "foundation/ZcSecureZero.h"
+#include "foundation/ZcShellServices.h"
+#include "foundation/ZcSizeGuard.h"
+
+namespace {
+
+// 0, -1, 1, -2, 2, ... become 0, 1, 2, 3, 4, ...
+uint32_t Fold(int32_t t) { return t >= 0 ? 2u * static_cast<uint32_t>(t) : 2u * static_cast<uint32_t>(-t) - 1u; }
+int32_t Unfold(uint32_t code) {
+  return (code & 1u) == 0 ? static_cast<int32_t>(code / 2) : -static_cast<int32_t>((code + 1) / 2);
+}
+
+}  // namespace
+
+ZcTileStore::~ZcTileStore() {
+  FreeAll();
+  FreeBlock(reinterpret_cast<uint8_t*>(m_Slots), static_cast<int64_t>(m_Capacity) * sizeof(uint8_t*));
+  m_Slots = nullptr;
+}
+
+uint32_t ZcTileStore::TileNumber(int32_t x, int32_t y) {
+  const uint32_t u = Fold(x >> kTileShift);
+  const uint32_t v = Fold(y >> kTileShift);
+  return u >= v ? u * u + v : v * v + v + 1 + u;
+}
+
+ZcPoint ZcTileStore::TileOrigin(uint32_t n) {
+  uint32_t k = static_cast<uint32_t>(std::sqrt(static_cast<double>(n)));
+  // The square root of a large number may land one off in floating point.
+  while (k * k > n) --k;
+  while ((k + 1) * (k + 1) <= n) ++k;
+  const uint32_t rest = n - k * k;
+  const uint32_t u = rest <= k ? k : rest - k - 1;
+  const uint32_t v = rest <= k ? rest : k;
+  return ZcPoint(Unfold(u) * kTileSize, Unfold(v) * kTileSize);
+}
+
+uint8_t* ZcTileStore::NewBlock(int64_t bytes) {
+  const ZcAllocationVerdict verdict = ZcJudgeAllocation(bytes, kZcUnknownInput);
+  uint8_t* block = verdict == ZcAllocationVerdict::kAllowed ? static_cast<uint8_t*>(ZcMemory::Alloc(bytes)) : nullptr;
+  if (block == nullptr && !m_FailureShown) {
+    m_FailureShown = true;
+    ShowMessage(ZcAllocationFailureTitle(ZcAllocationKind::kMemory), ZcString(), 1);
+  }
+  return block;
+}
+
+void ZcTileStore::FreeBlock(uint8_t* block, int64_t bytes) {
+  if (block == nullptr) return;
+  ZcSecureZero(block, static_cast<size_t>(bytes));
+  ZcMemory::Free(block);
+}
+
+bool ZcTileStore::Reach(uint32_t n) {
+  if (n < m_Count) return true;
+  if (n >= m_Capacity) {
+    uint32_t capacity = m_Capacity == 0 ? 1 : m_Capacity;
+    while (capacity <= n) capacity *= 2;
+    const int64_t bytes = static_cast<int64_t>(capacity) * sizeof(uint8_t*);
+    auto** slots = reinterpret_cast<uint8_t**>(NewBlock(bytes));
+    if (slots == nullptr) return false;
+    for (uint32_t i = 0; i < m_Count; ++i) slots[i] = m_Slots[i];
+    FreeBlock(reinterpret_cast<uint8_t*>(m_Slots), static_cast<int64_t>(m_Capacity) * sizeof(uint8_t*));
+    m_Slots = slots;
+    m_Capacity = capacity;
+  }
+  // The new slots are empty: the table's memory came zero-filled and
+  // FreeAll empties the slots it frees.
+  m_Count = n + 1;
+  return true;
+}
+
+uint8_t* ZcTileStore::ForWrite(int32_t x, int32_t y) {
+  if (!InRange(x, y)) return nullptr;
+  const uint32_t n = TileNumber(x, y);
+  if (n < m_Count && m_Slots[n] != nullptr) return m_Slots[n];
+  if (!Reach(n)) return nullptr;
+  m_Slots[n] = NewBlock(m_TileBytes);
+  return m_Slots[n];
+}
+
+void ZcTileStore::FreeAll() {
+  for (uint32_t i = m_Count; i-- > 0;) {
+    FreeBlock(m_Slots[i], m_TileBytes);
+    m_Slots[i] = nullptr;
+  }
+  m_Count = 0;
+  m_FailureShown = false;
+}
+
+bool ZcTileStore::CopyFrom(const ZcTileStore& other) {
+  FreeAll();
+  if (other.m_Count == 0) return true;
+  if (!Reach(other.m_Count - 1)) return false;
+  for (uint32_t i = 0; i < other.m_Count; ++i) {
+    if (other.m_Slots[i] == nullptr) continue;
+    m_Slots[i] = NewBlock(m_TileBytes);
+    if (m_Slots[i] == nullptr) {
+      FreeAll();
+      return false;
+    }
+    ZcMemory::CopyBytes(m_Slots[i], other.m_Slots[i], m_TileBytes);
+  }
+  return true;
+}
+
+ZcRect ZcTileStore::AllocatedBounds() const {
+  ZcRect bounds(0, 0, -1, -1);
+  for (uint32_t n = 0; n < m_Count; ++n) {
+    if (m_Slots[n] == nullptr) continue;
+    const ZcPoint origin = TileOrigin(n);
+    bounds.IncludePoint(origin);
+    bounds.IncludePoint(ZcPoint(origin.x + kTileSize - 1, origin.y + kTileSize - 1));
+  }
+  return bounds;
+}

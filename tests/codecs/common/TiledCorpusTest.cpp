@@ -1,0 +1,83 @@
+// The readers and writers with tiled images: every corpus file reads to the
+// same picture with and without the tiled flag, and every reference picture
+// is written to the same bytes from a tiled image as from a typed one by the
+// writers that take tiled images (TIFF and JPEG do not yet: they wait for
+// the tiled composition operations).
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "foundation/ZcCodecList.h"
+#include "image/core/ZcImage.h"
+#include "tests/codecs/common/support/CodecCorpus.h"
+#include "tests/codecs/common/support/CodecWriting.h"
+#include "tests/codecs/common/support/PamConversion.h"
+#include "tests/codecs/common/support/PamImage.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+// The picture of a read as PAM text; empty when nothing was read.
+std::string PamText(const CodecReadResult& result) {
+  ZcImage* image = result.Image();
+  if (image == nullptr) return std::string();
+  PamImage picture;
+  std::string error;
+  if (!PamFromImage(*image, picture, error)) return "no PAM: " + error;
+  return WritePam(picture);
+}
+
+TEST(TiledCorpusTest, EveryFileReadsAlikeIntoTiledImages) {
+  CodecChoiceScope codecs;
+  int32_t tiledReads = 0;
+  for (const CorpusEntry& entry : ReadCorpusManifest()) {
+    SCOPED_TRACE(entry.file);
+    ZcShellCapture shell;
+    const std::string bytes = ZcReadTestFile(CorpusFolder() + "/" + entry.file);
+    const CodecReadResult plain = ReadThroughCodecChoice(bytes, entry.file);
+    const CodecReadResult tiled = ReadThroughCodecChoice(bytes, entry.file, true);
+    EXPECT_EQ(plain.answer, tiled.answer);
+    EXPECT_EQ(PamText(plain), PamText(tiled));
+    if (tiled.Image() != nullptr && tiled.Image()->IsTiled()) ++tiledReads;
+  }
+  // Most readers honour the flag.
+  EXPECT_GT(tiledReads, 100);
+}
+
+TEST(TiledCorpusTest, TiledImagesWriteTheSameBytes) {
+  CodecChoiceScope codecs;
+  const std::vector<std::string> extensions = {"png", "bmp", "tga", "psd"};
+  int32_t written = 0;
+  for (const CorpusEntry& entry : ReadCorpusManifest()) {
+    if (entry.reference.empty()) continue;
+    PamImage picture;
+    std::string error;
+    if (!ReadPam(ZcReadTestFile(CorpusFolder() + "/" + entry.reference), picture, error)) continue;
+    ZcShellCapture shell;
+    ZcPtr<ZcImage> typed = ZcPtr<ZcImage>::Adopt(ImageFromPam(picture, error));
+    ZcPtr<ZcImage> tiled = ZcPtr<ZcImage>::Adopt(ImageFromPam(picture, error, true));
+    if (!typed || !tiled || !tiled->IsTiled()) continue;
+    for (const std::string& extension : extensions) {
+      SCOPED_TRACE(entry.reference + " as " + extension);
+      for (uint32_t i = 0; i < GetCodecList().Count(); ++i) {
+        const ZcPtr<ZcCodec> codec = GetCodecList().At(i);
+        bool writes = false;
+        for (const CodecFileType& row : codec->GetFileTypes(false)) writes = writes || row.extension.Std() == extension;
+        if (!writes) continue;
+        bool typedAnswer = false;
+        bool tiledAnswer = false;
+        const std::string fromTyped = WrittenBy(*codec, *typed, &typedAnswer);
+        const std::string fromTiled = WrittenBy(*codec, *tiled, &tiledAnswer);
+        EXPECT_EQ(typedAnswer, tiledAnswer);
+        EXPECT_TRUE(fromTyped == fromTiled);
+        ++written;
+        break;
+      }
+    }
+  }
+  EXPECT_GT(written, 100);
+}
+
+}  // namespace

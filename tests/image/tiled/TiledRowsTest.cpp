@@ -1,0 +1,110 @@
+// Rows and buffers of the tiled images: round trips per type, runs across
+// tiles, strides, and exports of absent tiles.
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+#include "tests/image/tiled/TiledTestSupport.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+template <typename P>
+class TiledRowsPerTypeTest : public testing::Test {};
+TYPED_TEST_SUITE(TiledRowsPerTypeTest, tiled_test::TiledPixelTypes);
+
+// Rows written into a tiled image come back as written and equal what the
+// typed image of the type exports for the same rows.
+TYPED_TEST(TiledRowsPerTypeTest, RowsAndBuffersRoundTrip) {
+  using P = TypeParam;
+  using Traits = ZcPixelTraits<P>;
+  constexpr int32_t kWidth = 150;
+  constexpr int32_t kHeight = 3;
+  std::mt19937 random(7);
+  ZcImageTiled<P> tiled(kWidth, kHeight);
+  ZcTypedImage<P> typed(kWidth, kHeight);
+  std::unique_ptr<uint8_t[]> row = tiled.AllocRowBuffer(kWidth);
+  ASSERT_NE(row, nullptr);
+  for (int32_t y = 0; y < kHeight; ++y) {
+    for (int32_t x = 0; x < kWidth; ++x) Traits::Store(row.get(), x, tiled_test::RandomPixel<P>(random));
+    tiled.PutRow(row.get(), 0, y, kWidth);
+    typed.PutRow(row.get(), 0, y, kWidth);
+    std::vector<uint8_t> back(static_cast<size_t>(kWidth) * Traits::kBytesPerPixel);
+    tiled.GetRow(back.data(), 0, y, kWidth);
+    EXPECT_EQ(std::memcmp(back.data(), row.get(), back.size()), 0);
+  }
+  EXPECT_EQ(tiled_test::FirstDifference(typed, tiled), "");
+  const int32_t stride = ZcTypedImage<P>::DefaultRowBytes(kWidth);
+  std::unique_ptr<uint8_t[]> dibTiled = tiled.ExportToDib();
+  std::unique_ptr<uint8_t[]> dibTyped = typed.ExportToDib();
+  ASSERT_NE(dibTiled, nullptr);
+  EXPECT_EQ(std::memcmp(dibTiled.get(), dibTyped.get(), static_cast<size_t>(stride) * kHeight), 0);
+  // A buffer imported into a new image exports the same bytes.
+  ZcImageTiled<P> copy(kWidth, kHeight);
+  copy.ImportFromBuffer(dibTiled.get(), 0);
+  std::vector<uint8_t> out(static_cast<size_t>(stride) * kHeight, 0xAA);
+  copy.ExportToBuffer(out.data(), 0);
+  for (int32_t y = 0; y < kHeight; ++y) {
+    EXPECT_EQ(std::memcmp(out.data() + y * stride, dibTiled.get() + y * stride,
+                          static_cast<size_t>(kWidth) * Traits::kBytesPerPixel),
+              0);
+  }
+  // Absent tiles export the background pixel.
+  ZcImageTiled<P> empty(2, 1);
+  std::vector<uint8_t> pixels(2 * Traits::kBytesPerPixel);
+  empty.GetRow(pixels.data(), 0, 0, 2);
+  EXPECT_EQ(std::vector<uint8_t>(pixels.begin(), pixels.begin() + Traits::kBytesPerPixel),
+            tiled_test::StoredBytes(empty.Background()));
+}
+
+TEST(TiledRowsTest, ARunAcrossATileEdgeMakesBothTiles) {
+  ZcImageTiled<ZcGray8Pixel> image(130, 1);
+  std::vector<uint8_t> row(130);
+  for (size_t i = 0; i < row.size(); ++i) row[i] = static_cast<uint8_t>(i + 1);
+  image.PutRow(row.data(), 0, 0, 130);
+  EXPECT_NE(image.TileIndex(0, 0), nullptr);
+  EXPECT_NE(image.TileIndex(128, 0), nullptr);
+  EXPECT_EQ(image.Tiles().SlotCount(), 5u);
+  EXPECT_EQ(image.GetTiledPixel(127, 0).grey, 128);
+  EXPECT_EQ(image.GetTiledPixel(129, 0).grey, 130);
+  // A run may start and end past the image; it stays in its own tiles.
+  image.PutRow(row.data(), 200, 0, 3);
+  EXPECT_EQ(image.GetTiledPixel(202, 0).grey, 3);
+  EXPECT_EQ(image.GetTiledPixel(199, 0).grey, 0);
+  std::vector<uint8_t> back(4, 0xEE);
+  image.GetRow(back.data(), 199, 0, 4);
+  EXPECT_EQ(back, (std::vector<uint8_t>{0, 1, 2, 3}));
+}
+
+TEST(TiledRowsTest, BuffersTakeTheirStride) {
+  const struct {
+    int32_t stride;
+    int32_t step;
+  } cases[] = {{0, 8}, {20, 20}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stride);
+    ZcImageTiled<ZcRgb24Pixel> image(2, 3);
+    std::vector<uint8_t> buffer(static_cast<size_t>(c.step) * 3, 0);
+    for (int32_t y = 0; y < 3; ++y) {
+      for (int32_t i = 0; i < 6; ++i) buffer[y * c.step + i] = static_cast<uint8_t>(10 * y + i);
+    }
+    image.ImportFromBuffer(buffer.data(), c.stride);
+    EXPECT_EQ(image.GetPixelRgb24(1, 2).blue, 23);
+    EXPECT_EQ(image.GetPixelRgb24(0, 1).red, 12);
+    std::vector<uint8_t> out(buffer.size(), 0x5A);
+    image.ExportToBuffer(out.data(), c.stride);
+    for (int32_t y = 0; y < 3; ++y) {
+      for (int32_t i = 0; i < 6; ++i) EXPECT_EQ(out[y * c.step + i], buffer[y * c.step + i]);
+      // The gap after each row is left as it was.
+      if (c.step > 6) {
+        EXPECT_EQ(out[y * c.step + 6], 0x5A);
+      }
+    }
+  }
+  ZcImageTiled<ZcRgb24Pixel> image(2, 1);
+  EXPECT_EQ(image.AllocRowBuffer(-1), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,67 @@
+#pragma once
+// The nine tiled pixel types, seeded pixels and channel comparisons shared by
+// the tiled-image tests.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "image/tiled/ZcImageTiled.h"
+#include "image/typed/ZcTypedImage.h"
+
+namespace tiled_test {
+
+using TiledPixelTypes = testing::Types<ZcGray8Pixel, ZcAlpha8Pixel, ZcRgb24Pixel, ZcRgba32Pixel, ZcRgba64Pixel,
+                                       ZcRgb48Pixel, ZcCmykaBytes, ZcCmyk32Pixel, ZcRgbaFloats>;
+
+// A pixel of type P made from four random 16-bit channels: a valid value of
+// every type (floats in 0 .. 1).
+template <typename P>
+P RandomPixel(std::mt19937& random) {
+  ZcRgba64Pixel wide;
+  wide.red = static_cast<uint16_t>(random());
+  wide.green = static_cast<uint16_t>(random());
+  wide.blue = static_cast<uint16_t>(random());
+  wide.alpha = static_cast<uint16_t>(random());
+  P pixel{};
+  ZcPixelTraits<P>::FromRgba64(pixel, wide);
+  return pixel;
+}
+
+// The stored bytes of a pixel, in the typed images' layout.
+template <typename P>
+std::vector<uint8_t> StoredBytes(const P& pixel) {
+  std::vector<uint8_t> bytes(ZcPixelTraits<P>::kBytesPerPixel);
+  ZcPixelTraits<P>::Store(bytes.data(), 0, pixel);
+  return bytes;
+}
+
+// Every channel value of the pixel at (x, y), read through the interface.
+inline std::vector<uint8_t> Channels(ZcImage& image, int32_t x, int32_t y) {
+  const int32_t bytes = (image.GetBitsPerChannel() + 7) / 8;
+  std::vector<uint8_t> out(static_cast<size_t>(bytes) * image.GetChannelCount());
+  for (int16_t c = 0; c < image.GetChannelCount(); ++c) image.GetChannelValue(&out[c * bytes], x, y, c);
+  return out;
+}
+
+// The first pixel inside the image where the two images' channel values
+// differ, as text; empty when none does.
+inline std::string FirstDifference(ZcImage& expected, ZcImage& actual) {
+  int32_t width = 0;
+  int32_t height = 0;
+  expected.GetSize(width, height);
+  for (int32_t y = 0; y < height; ++y) {
+    for (int32_t x = 0; x < width; ++x) {
+      if (Channels(expected, x, y) != Channels(actual, x, y)) {
+        return "(" + std::to_string(x) + ", " + std::to_string(y) + ")";
+      }
+    }
+  }
+  return std::string();
+}
+
+}  // namespace tiled_test
