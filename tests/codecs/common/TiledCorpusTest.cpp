@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,21 @@ std::string PamText(const CodecReadResult& result) {
   std::string error;
   if (!PamFromImage(*image, picture, error)) return "no PAM: " + error;
   return WritePam(picture);
+}
+
+// A Targa file with the date and time of its extension area blanked: two
+// writes a second apart stamp different times.
+std::string WithoutTgaTime(std::string file) {
+  constexpr size_t kFooter = 26;
+  constexpr size_t kTimeAt = 367;
+  constexpr size_t kTimeBytes = 12;
+  if (file.size() < kFooter) return file;
+  const auto* footer = reinterpret_cast<const uint8_t*>(file.data() + file.size() - kFooter);
+  const size_t extension = footer[0] | (footer[1] << 8) | (footer[2] << 16) | (size_t{footer[3]} << 24);
+  if (extension != 0 && extension + kTimeAt + kTimeBytes <= file.size()) {
+    file.replace(extension + kTimeAt, kTimeBytes, kTimeBytes, '\0');
+  }
+  return file;
 }
 
 TEST(TiledCorpusTest, EveryFileReadsAlikeIntoTiledImages) {
@@ -68,8 +84,12 @@ TEST(TiledCorpusTest, TiledImagesWriteTheSameBytes) {
         if (!writes) continue;
         bool typedAnswer = false;
         bool tiledAnswer = false;
-        const std::string fromTyped = WrittenBy(*codec, *typed, &typedAnswer);
-        const std::string fromTiled = WrittenBy(*codec, *tiled, &tiledAnswer);
+        std::string fromTyped = WrittenBy(*codec, *typed, &typedAnswer);
+        std::string fromTiled = WrittenBy(*codec, *tiled, &tiledAnswer);
+        if (extension == "tga") {
+          fromTyped = WithoutTgaTime(fromTyped);
+          fromTiled = WithoutTgaTime(fromTiled);
+        }
         EXPECT_EQ(typedAnswer, tiledAnswer);
         EXPECT_TRUE(fromTyped == fromTiled);
         ++written;
