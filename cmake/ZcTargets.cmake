@@ -55,6 +55,18 @@ ${lines}  return true;
   target_sources(${target} PRIVATE ${out})
 endfunction()
 
+# A test program that needs a display (made by its folder, which picks its
+# sources): run on a private Xvfb server, its environment compiled in as
+# above.
+#   zc_display_test(<target> [ENVIRONMENT VAR=value...])
+function(zc_display_test target)
+  cmake_parse_arguments(ARG "" "" "ENVIRONMENT" ${ARGN})
+  zc_test_environment(${target} ${ARG_ENVIRONMENT})
+  add_test(NAME ${target} COMMAND sh ${PROJECT_SOURCE_DIR}/tests/platform/gtk/with-xvfb.sh $<TARGET_FILE:${target}>)
+  set_tests_properties(${target} PROPERTIES TIMEOUT 120)
+  set_property(GLOBAL APPEND PROPERTY ZC_DISPLAY_TEST_PROGRAMS ${target})
+endfunction()
+
 # One test program per source folder: tests/<folder>/*.cpp.
 #   zc_test(<name> DEPS target... [SOURCES file...] [ENVIRONMENT VAR=value...]
 #           [SHARDS n])

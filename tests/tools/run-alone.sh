@@ -24,15 +24,15 @@ for program in "$@"; do
   fi
   filter=$(first_test_of_each_suite "$program")
   folder=$(mktemp -d)
-  if [ "$display" = yes ]; then
-    (cd "$folder" && env -u ZC_TEST_SOURCE_DIR -u ZC_TEST_OUTPUT_DIR -u FONTCONFIG_FILE -u IMAGE_TOOL \
-       -u ZCX_TOOL -u GTEST_TOTAL_SHARDS -u GTEST_SHARD_INDEX \
-       sh "$xvfb" "$program" --gtest_filter="$filter" >"$folder.log" 2>&1)
-  else
-    (cd "$folder" && env -u ZC_TEST_SOURCE_DIR -u ZC_TEST_OUTPUT_DIR -u FONTCONFIG_FILE -u IMAGE_TOOL \
-       -u ZCX_TOOL -u GTEST_TOTAL_SHARDS -u GTEST_SHARD_INDEX \
-       "$program" --gtest_filter="$filter" >"$folder.log" 2>&1)
-  fi
+  (
+    cd "$folder" || exit 1
+    unset ZC_TEST_SOURCE_DIR ZC_TEST_OUTPUT_DIR FONTCONFIG_FILE IMAGE_TOOL ZCX_TOOL GTEST_TOTAL_SHARDS GTEST_SHARD_INDEX
+    if [ "$display" = yes ]; then
+      sh "$xvfb" "$program" --gtest_filter="$filter"
+    else
+      "$program" --gtest_filter="$filter"
+    fi
+  ) >"$folder.log" 2>&1
   status=$?
   if [ $status -ne 0 ]; then
     echo "run-alone: $program failed ($status) started from $folder:" >&2
