@@ -41,6 +41,8 @@
 #include "ui/controls/ZcProgressBar.h"
 #include "ui/controls/ZcStatusBar.h"
 #include "ui/dialogs/ZcFileDialog.h"
+#include "ui/extra/controls/ZcSlider.h"
+#include "ui/extra/view/ZcImageViewer.h"
 #include "ui/extra/view/ZcImageWindow.h"
 #include "ui/skin/ZcSkinStartup.h"
 #include "ui/win/ZcWin.h"
@@ -104,6 +106,8 @@ constexpr ModuleStartup kModuleStartups[] = {
     &ZcStatusBarUnitStartup,
     &ZcFileDialogUnitStartup,
     &ZcImageWindowUnitStartup,
+    &ZcSliderUnitStartup,
+    &ZcImageViewerUnitStartup,
     // Printing, over the windows.
     &ZcPrintUnitStartup,
     // The folder set stays last: its start-up hook is the last of list 3.
