@@ -42,6 +42,8 @@
 #include "ui/controls/ZcStatusBar.h"
 #include "ui/dialogs/ZcFileDialog.h"
 #include "ui/extra/controls/ZcSlider.h"
+#include "ui/extra/view/ZcExtraWindowClasses.h"
+#include "ui/extra/view/ZcFullScreen.h"
 #include "ui/extra/view/ZcImageViewer.h"
 #include "ui/extra/view/ZcImageWindow.h"
 #include "ui/skin/ZcSkinStartup.h"
@@ -108,6 +110,9 @@ constexpr ModuleStartup kModuleStartups[] = {
     &ZcImageWindowUnitStartup,
     &ZcSliderUnitStartup,
     &ZcImageViewerUnitStartup,
+    &ZcFullScreenUnitStartup,
+    // Replaces the window subsystem's link, installed by an earlier row.
+    &ZcExtraWindowClassesUnitStartup,
     // Printing, over the windows.
     &ZcPrintUnitStartup,
     // The folder set stays last: its start-up hook is the last of list 3.
