@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -25,8 +26,15 @@ inline ZcID Code(const char* text) {
          (static_cast<ZcID>(text[2]) << 8) | static_cast<ZcID>(text[3]);
 }
 
+// A double as the recorder writes it: every digit that tells it apart.
+inline std::string Number(double value) {
+  char text[40];
+  std::snprintf(text, sizeof text, "%.17g", value);
+  return text;
+}
+
 // One event as a subscriber heard it: "CODE: value" with "(module)" when the
-// print module sent it.
+// print module sent it; a list's texts are joined by "|".
 class SendRecorder : public ZcEventRecipient {
  public:
   SendRecorder(ZcPrint* module, std::vector<const char*> codes) : m_Module(module) {
@@ -41,6 +49,10 @@ class SendRecorder : public ZcEventRecipient {
     if (auto* text = ZcEventCast<ZcStringEventData>(payload)) line += text->text.Std();
     if (auto* flag = ZcEventCast<ZcBoolEventData>(payload)) line += flag->value ? "true" : "false";
     if (auto* number = ZcEventCast<ZcInt32EventData>(payload)) line += std::to_string(number->value);
+    if (auto* length = ZcEventCast<ZcFloatEventData>(payload)) line += Number(length->value);
+    if (auto* names = ZcEventCast<ZcStringListEventData>(payload)) {
+      for (size_t i = 0; i < names->list.size(); ++i) line += (i > 0 ? "|" : "") + names->list[i].Std();
+    }
     if (sender == m_Module->AsRecipient()) line += " (module)";
     heard.push_back(line);
     return nullptr;
