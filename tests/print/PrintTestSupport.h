@@ -26,6 +26,23 @@ inline ZcID Code(const char* text) {
          (static_cast<ZcID>(text[2]) << 8) | static_cast<ZcID>(text[3]);
 }
 
+// The setting under `key` when it is a P.
+template <typename P>
+P* Pref(const char* key) {
+  return ZcPrefCast<P>(GetPrefList()->FindPref(ZcString(key)));
+}
+
+// A setting made in the store with `value`, its changed flag clear.
+template <typename P, typename V>
+P* Held(const char* key, V value) {
+  auto* pref = ZcPrefCast<P>(GetPrefList()->AddPref(ZcString(key), P::StaticClassName(), 0));
+  if (pref != nullptr) {
+    pref->SetValue(value);
+    pref->SetChanged(false);
+  }
+  return pref;
+}
+
 // A double as the recorder writes it: every digit that tells it apart.
 inline std::string Number(double value) {
   char text[40];

@@ -15,22 +15,6 @@ namespace {
 
 using ZcPrintSettingsTest = PrintTest;
 
-template <typename P>
-P* Pref(const char* key) {
-  return ZcPrefCast<P>(GetPrefList()->FindPref(ZcString(key)));
-}
-
-// A setting made in the store with `value`, its changed flag clear.
-template <typename P, typename V>
-P* Held(const char* key, V value) {
-  auto* pref = ZcPrefCast<P>(GetPrefList()->AddPref(ZcString(key), P::StaticClassName(), 0));
-  if (pref != nullptr) {
-    pref->SetValue(value);
-    pref->SetChanged(false);
-  }
-  return pref;
-}
-
 TEST_F(ZcPrintSettingsTest, QueriesOnAFreshStoreAnswerTheNewValueAndCreateTheSetting) {
   struct Case {
     const char* code;

@@ -14,22 +14,6 @@
 
 namespace {
 
-template <typename P>
-P* Pref(const char* key) {
-  return ZcPrefCast<P>(GetPrefList()->FindPref(ZcString(key)));
-}
-
-// A setting made in the store with `value`, its changed flag clear.
-template <typename P, typename V>
-P* Held(const char* key, V value) {
-  auto* pref = ZcPrefCast<P>(GetPrefList()->AddPref(ZcString(key), P::StaticClassName(), 0));
-  if (pref != nullptr) {
-    pref->SetValue(value);
-    pref->SetChanged(false);
-  }
-  return pref;
-}
-
 // The width and height each layout saw, as "W x H".
 std::vector<std::string>& LaidOut() {
   static std::vector<std::string> sizes;
