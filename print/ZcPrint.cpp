@@ -231,12 +231,7 @@ ZcPtr<ZcEventData> ZcPrint::PageStepCase(ZcID code, ZcEventRecipient* sender, Zc
 }
 
 // ---------------------------------------------------------------------------
-// The photo layout and the jobs, until their parts are built.
-
-bool ZcPrint::LayoutAndPrintPhotos(bool /*print*/, bool /*secondFlag*/) {
-  if (LayoutSuspended || PrintBusy) return false;
-  return NotBuiltYet("LayoutAndPrintPhotos");
-}
+// The image jobs, until their parts are built.
 
 bool ZcPrint::PrintImageJobA() { return NotBuiltYet("PrintImageJobA"); }
 

@@ -21,6 +21,7 @@
 #include "foundation/ZcRect.h"
 #include "image/core/ZcImage.h"
 #include "print/ZcPrintItem.h"
+#include "print/photo/ZcPhotoRun.h"
 #include "platform/win32/WinTypes.h"
 
 class CPageSetupDialog;
@@ -91,8 +92,13 @@ class ZcPrint : public ZcInlineSerialization, public ZcEventRecipient {
   ZcString PrintableSizeText() const;
 
   // The photo layout and the print jobs. Each job sets PrintBusy for its
-  // whole run and answers true when nothing was printed cleanly.
+  // whole run and answers true when nothing was printed cleanly. The photo
+  // layout (print/photo/) does nothing while LayoutSuspended or PrintBusy is
+  // set; otherwise it lays out the print list and draws the preview page, or
+  // prints every page.
   bool LayoutAndPrintPhotos(bool print, bool secondFlag);
+  // What the last photo layout worked with.
+  const ZcPhotoRun& PhotoRun() const { return m_PhotoRun; }
   bool PrintImageJobA();
   bool PrintImageJobB();
   bool PrintTextJob(const ZcString& text, const ZcString& title, bool withDate, bool withPageNumbers,
@@ -223,6 +229,7 @@ class ZcPrint : public ZcInlineSerialization, public ZcEventRecipient {
   static bool NotBuiltYet(const char* operation);
 
   bool m_PrintDialogConfirmed = false;
+  ZcPhotoRun m_PhotoRun;
 };
 
 // The module pointer: empty until the install hook has run.

@@ -2,7 +2,7 @@
 // Shared fixture of the print module's tests: a fresh preference store and
 // headless session, a module object of the test's own, subscribed as the
 // program subscribes it, a recorder of what the module sends, and the count
-// of preview layouts (a part not built yet reports each one).
+// of photo layouts run.
 
 #include <gtest/gtest.h>
 
@@ -98,8 +98,9 @@ class PrintTest : public ::testing::Test {
   ZcPtr<ZcEventData> Send(const char* code, ZcPtr<ZcEventData> payload = nullptr, bool query = false) {
     return ZcEventQue::Get()->Send(Code(code), nullptr, payload, query);
   }
-  // How many preview layouts (and which parts not built yet) ran.
-  int Layouts() const { return Reports("LayoutAndPrintPhotos"); }
+  // How many photo layouts ran on the module.
+  int Layouts() const { return module->PhotoRun().runs; }
+  // Which parts not built yet were asked for.
   int Reports(const std::string& operation) const {
     int count = 0;
     for (const auto& report : reports.Reports()) count += report.first == "ZcPrint: not built yet: " + operation;

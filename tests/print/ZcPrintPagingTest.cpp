@@ -21,7 +21,7 @@ TEST_F(ZcPrintPagingTest, AnAskedPageIsHeldWithinTheLayoutsPages) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.asked);
-    ZcDebugReportCapture layouts;
+    const int layouts = Layouts();
     module->PageCount = 3;
     SendRecorder recorder(module.Get(), {"PTpp"});
     // Sent by the recorder itself: an out-of-range number is answered to its
@@ -29,14 +29,14 @@ TEST_F(ZcPrintPagingTest, AnAskedPageIsHeldWithinTheLayoutsPages) {
     ZcEventQue::Get()->Send(Code("PTpp"), &recorder, ZcMake<ZcInt32EventData>(c.asked));
     EXPECT_EQ(module->CurrentPage, c.shown);
     EXPECT_EQ(recorder.heard, c.heard);
-    EXPECT_EQ(layouts.Reports().size(), 1u) << "laid out once";
+    EXPECT_EQ(Layouts() - layouts, 1) << "laid out once";
   }
   // Another payload changes nothing and lays nothing out.
-  ZcDebugReportCapture layouts;
+  const int layouts = Layouts();
   Send("PTpp", ZcMake<ZcBoolEventData>(true));
   Send("PTpp");
   EXPECT_EQ(module->CurrentPage, 2);
-  EXPECT_TRUE(layouts.Reports().empty());
+  EXPECT_EQ(Layouts(), layouts);
 }
 
 TEST_F(ZcPrintPagingTest, AStepSendsThePageToEveryoneButItsSenderAndLaysOutTwice) {
@@ -49,12 +49,17 @@ TEST_F(ZcPrintPagingTest, AStepSendsThePageToEveryoneButItsSenderAndLaysOutTwice
   EXPECT_EQ(other.heard, std::vector<std::string>{"PTpp: 1"});
   EXPECT_EQ(Layouts(), 2);
 
+  // The layout of an empty list has one page: three pages are held here by
+  // holding the layout off.
+  module->PageCount = 3;
+  module->LayoutSuspended = true;
   ZcEventQue::Get()->Send(Code("PTpf"), &stepper);
   ZcEventQue::Get()->Send(Code("PTpf"), &stepper);
   ZcEventQue::Get()->Send(Code("PTpf"), &stepper);
+  module->LayoutSuspended = false;
   EXPECT_EQ(module->CurrentPage, 3);
   EXPECT_EQ(other.heard, (std::vector<std::string>{"PTpp: 1", "PTpp: 2", "PTpp: 3", "PTpp: 3"}));
-  EXPECT_EQ(Layouts(), 8);
+  EXPECT_EQ(Layouts(), 2);
 }
 
 TEST_F(ZcPrintPagingTest, AQueryHoldsThePageWithinTheLayout) {

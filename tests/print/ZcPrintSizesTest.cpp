@@ -4,39 +4,39 @@
 // recorded, and so is the size each preview layout ran with.
 
 #include <cmath>
+#include <cstdio>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
 
 #include "app/ZcPrefTolerance.h"
-#include "foundation/ZcDebug.h"
+#include "print/photo/ZcPhotoJob.h"
 #include "tests/print/PrintTestSupport.h"
 
 namespace {
 
-// The width and height each layout saw, as "W x H".
-std::vector<std::string>& LaidOut() {
-  static std::vector<std::string> sizes;
-  return sizes;
-}
-
-void RecordLayout(const char* text, int32_t) {
-  if (std::string(text) != "ZcPrint: not built yet: LayoutAndPrintPhotos") return;
-  LaidOut().push_back(Number(FindFloatPref(ZcString("PtSizeX"))) + " x " +
-                      Number(FindFloatPref(ZcString("PtSizeY"))));
+// A number as a layout's size is written: six digits at most.
+std::string Short(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", value);
+  return text;
 }
 
 class ZcPrintSizesTest : public PrintTest {
  protected:
-  void SetUp() override {
-    PrintTest::SetUp();
-    LaidOut().clear();
-    m_Sink = ZcSetDebugReportSink(&RecordLayout);
+  // Layouts since the last Restart, and the photo size of the last one, in
+  // the print unit, as "W x H".
+  void Restart() { m_Base = Layouts(); }
+  int Runs() const { return Layouts() - m_Base; }
+  std::string LastLayout() const {
+    const double inches = ZcPhotoJob::InchesPerUnit(FindIntPref(ZcString("PtUnits")));
+    const ZcDPoint2d size = module->PhotoRun().photoSize;
+    return Short(size.x / inches) + " x " + Short(size.y / inches);
   }
-  void TearDown() override {
-    ZcSetDebugReportSink(m_Sink);
-    PrintTest::TearDown();
-  }
+  // The size of the one layout since the last Restart.
+  std::string OnlyLayout() const { return Runs() == 1 ? LastLayout() : std::to_string(Runs()) + " layouts"; }
+
   // The three lengths and the choice, held with their changed flags clear.
   void Hold(int32_t units, float width, float height, float separation = 0.0f, int32_t choice = 0) {
     Held<ZcIntPref>("PtUnits", units);
@@ -49,7 +49,24 @@ class ZcPrintSizesTest : public PrintTest {
   static bool Changed(const char* key) { return Pref<ZcPreferenceObj>(key)->IsChanged(); }
 
  private:
-  ZcDebugReportSink m_Sink = nullptr;
+  int m_Base = 0;
+};
+
+// Notes the module's last layout when it hears its code, which the module,
+// first in the table, has handled by then.
+class LayoutWatcher : public ZcEventRecipient {
+ public:
+  LayoutWatcher(std::function<std::string()> last, const char* code) : m_Last(std::move(last)) {
+    ZcEventQue::Get()->AddRecipient(Code(code), this, 9);
+  }
+  ZcPtr<ZcEventData> HandleEvent(ZcID, ZcEventRecipient*, ZcPtr<ZcEventData>&, bool query) override {
+    if (!query) seen.push_back(m_Last());
+    return nullptr;
+  }
+  std::vector<std::string> seen;
+
+ private:
+  std::function<std::string()> m_Last;
 };
 
 const std::vector<const char*> kLengthCodes = {"PTsX", "PTsY", "PTsp", "PTzz"};
@@ -99,7 +116,7 @@ TEST_F(ZcPrintSizesTest, InchesToMillimetresStoresFloatsAndTellsTheOthersTheExac
   EXPECT_NE(texts.heard[0].find(" mm"), std::string::npos) << texts.heard[0];
   // The choice stays; nothing is laid out.
   EXPECT_EQ(Pref<ZcIntPref>("PtSize")->Value(), 5);
-  EXPECT_TRUE(LaidOut().empty());
+  EXPECT_EQ(Runs(), 0);
   EXPECT_FALSE(module->LayoutSuspended);
 }
 
@@ -204,17 +221,17 @@ TEST_F(ZcPrintSizesTest, APresetWritesItsSizeAnnouncesItAndLaysOutOnce) {
   EXPECT_EQ(recorder.heard, (std::vector<std::string>{"PTsX: 100", "PTsY: 130"}));
   // One layout, at the new size: the module's own width and height cases
   // found their values stored and laid nothing out.
-  EXPECT_EQ(LaidOut(), std::vector<std::string>{"100 x 130"});
+  EXPECT_EQ(OnlyLayout(), "100 x 130");
   EXPECT_FALSE(module->LayoutSuspended);
 
   // The choice held: nothing stored or sent, one layout.
   recorder.heard.clear();
-  LaidOut().clear();
+  Restart();
   Pref<ZcFloatPref>("PtSizeX")->SetValue(63.5f);
   Send("PTsz", ZcMake<ZcInt32EventData>(4));
   EXPECT_TRUE(recorder.heard.empty());
   EXPECT_EQ(Stored("PtSizeX"), 63.5f);
-  EXPECT_EQ(LaidOut(), std::vector<std::string>{"63.5 x 130"});
+  EXPECT_EQ(OnlyLayout(), "63.5 x 130");
 }
 
 TEST_F(ZcPrintSizesTest, EachChoiceWritesTheSizeOfItsUnit) {
@@ -245,7 +262,7 @@ TEST_F(ZcPrintSizesTest, EachChoiceWritesTheSizeOfItsUnit) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ForgetPrefs();
-    LaidOut().clear();
+    Restart();
     Hold(c.units, 3.0f, 4.0f, 0.0f, 6);
     SendRecorder recorder(module.Get(), {"PTsX", "PTsY"});
     Send("PTsz", ZcMake<ZcInt32EventData>(c.choice));
@@ -254,7 +271,7 @@ TEST_F(ZcPrintSizesTest, EachChoiceWritesTheSizeOfItsUnit) {
     EXPECT_EQ(Stored("PtSizeY"), c.height);
     EXPECT_EQ(Changed("PtSizeX"), c.width != 3.0f);
     EXPECT_EQ(recorder.heard, (std::vector<std::string>{"PTsX: " + Number(c.width), "PTsY: " + Number(c.height)}));
-    EXPECT_EQ(LaidOut().size(), 1u);
+    EXPECT_EQ(Runs(), 1);
   }
 }
 
@@ -296,12 +313,12 @@ TEST_F(ZcPrintSizesTest, AChoiceOfAnotherKindOnlyLaysOut) {
   Send("PTsz");
   EXPECT_EQ(Pref<ZcIntPref>("PtSize")->Value(), 2);
   EXPECT_TRUE(recorder.heard.empty());
-  EXPECT_EQ(LaidOut().size(), 2u);
+  EXPECT_EQ(Runs(), 2);
   // A query answers the choice and lays nothing out.
   const ZcPtr<ZcEventData> reply = Send("PTsz", nullptr, true);
   ASSERT_NE(ZcEventCast<ZcInt32EventData>(reply), nullptr);
   EXPECT_EQ(ZcEventCast<ZcInt32EventData>(reply)->value, 2);
-  EXPECT_EQ(LaidOut().size(), 2u);
+  EXPECT_EQ(Runs(), 2);
 }
 
 TEST_F(ZcPrintSizesTest, TheControlThatChoseHearsNeitherSize) {
@@ -320,6 +337,7 @@ TEST_F(ZcPrintSizesTest, ATypedWidthTurnsAPresetToCustomFirst) {
   Hold(0, 4.0f, 6.0f, 0.0f, 5);
   SendRecorder widthBox(module.Get(), {"PTsz", "PTsX", "PTsY"});
   SendRecorder other(module.Get(), {"PTsz", "PTsX", "PTsY"});
+  LayoutWatcher watcher([this] { return LastLayout(); }, "PTsz");
   ZcEventQue::Get()->Send(Code("PTsX"), &widthBox, ZcMake<ZcFloatEventData>(7.0), false);
   EXPECT_EQ(Pref<ZcIntPref>("PtSize")->Value(), 0);
   EXPECT_EQ(Stored("PtSizeX"), 7.0f);
@@ -329,7 +347,10 @@ TEST_F(ZcPrintSizesTest, ATypedWidthTurnsAPresetToCustomFirst) {
   // The module, first in the table, announces the old size while the switch
   // to custom is still on its way to the others; the typed width follows.
   EXPECT_EQ(other.heard, (std::vector<std::string>{"PTsX: 4", "PTsY: 6", "PTsz: 0", "PTsX: 7"}));
-  EXPECT_EQ(LaidOut(), (std::vector<std::string>{"4 x 6", "7 x 6"}));
+  // The switch to custom laid out the old size; the typed width the new one.
+  EXPECT_EQ(watcher.seen, std::vector<std::string>{"4 x 6"});
+  EXPECT_EQ(Runs(), 2);
+  EXPECT_EQ(LastLayout(), "7 x 6");
   EXPECT_FALSE(module->LayoutSuspended);
 }
 
@@ -354,7 +375,7 @@ TEST_F(ZcPrintSizesTest, TypedSizesWithinTheToleranceOrNoNumberChangeNothing) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ForgetPrefs();
-    LaidOut().clear();
+    Restart();
     Hold(0, 4.0f, 6.0f, 0.25f, 5);
     SendRecorder recorder(module.Get(), {"PTsz"});
     ZcPtr<ZcEventData> payload = c.payload;
@@ -365,7 +386,7 @@ TEST_F(ZcPrintSizesTest, TypedSizesWithinTheToleranceOrNoNumberChangeNothing) {
     EXPECT_EQ(Stored("PtSep"), 0.25f);
     EXPECT_FALSE(Changed("PtSizeX") || Changed("PtSizeY") || Changed("PtSep"));
     EXPECT_TRUE(recorder.heard.empty());
-    EXPECT_TRUE(LaidOut().empty());
+    EXPECT_EQ(Runs(), 0);
     EXPECT_FALSE(module->LayoutSuspended);
   }
 }
@@ -376,15 +397,15 @@ TEST_F(ZcPrintSizesTest, ATypedSizeWhileCustomOrASeparationIsStoredAndLaidOutOnc
   Send("PTsY", ZcMake<ZcFloatEventData>(5.0));
   EXPECT_EQ(Stored("PtSizeY"), 5.0f);
   EXPECT_TRUE(Changed("PtSizeY"));
-  EXPECT_EQ(LaidOut(), std::vector<std::string>{"4 x 5"});
+  EXPECT_EQ(OnlyLayout(), "4 x 5");
 
   // A separation never touches the choice.
   Held<ZcIntPref>("PtSize", 3);
-  LaidOut().clear();
+  Restart();
   Send("PTsp", ZcMake<ZcFloatEventData>(-0.5));
   EXPECT_EQ(Stored("PtSep"), -0.5f);
   EXPECT_EQ(Pref<ZcIntPref>("PtSize")->Value(), 3);
-  EXPECT_EQ(LaidOut().size(), 1u);
+  EXPECT_EQ(Runs(), 1);
   EXPECT_TRUE(recorder.heard.empty());
 
   // A query answers the double and leaves the flag down.
@@ -411,10 +432,10 @@ TEST_F(ZcPrintSizesTest, WhileAJobRunsSizesAreStoredAndAnnouncedButNotLaidOut) {
   // 5 x 7 twice (the choice, the switch back to custom), the typed 7.5, then
   // the unit's three lengths and names.
   EXPECT_EQ(recorder.heard.size(), 9u);
-  EXPECT_TRUE(LaidOut().empty());
+  EXPECT_EQ(Runs(), 0);
   module->PrintBusy = false;
   Send("PTsh");
-  EXPECT_EQ(LaidOut(), std::vector<std::string>{Number(12.7f) + " x " + Number(19.05f)});
+  EXPECT_EQ(OnlyLayout(), "12.7 x 19.05");
 }
 
 }  // namespace
