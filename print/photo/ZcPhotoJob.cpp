@@ -143,7 +143,10 @@ ZcDPoint2d ZcPhotoJob::FitCell(ZcDPoint2d cell, const ZcPoint& printable, int32_
 }
 
 void ZcPhotoJob::PhotoCell() {
-  ZcDPoint2d size(ObtainFloatPref(ZcString("PtSizeX")), ObtainFloatPref(ZcString("PtSizeY")));
+  // Width first: a missing one is created before the height.
+  ZcDPoint2d size;
+  size.x = ObtainFloatPref(ZcString("PtSizeX"));
+  size.y = ObtainFloatPref(ZcString("PtSizeY"));
   if (size.x < kSmallestSize) size.x = kUnsetWidth;
   if (size.y < kSmallestSize) size.y = kUnsetHeight;
   const double inches = InchesPerUnit(FindIntPref(ZcString("PtUnits")));
