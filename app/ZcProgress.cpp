@@ -69,11 +69,7 @@ bool ZcProgress::SetPausable(bool pausable) {
 
 bool ZcProgress::PumpMessages(bool allowPause) { return PumpMessagesAndQuit(allowPause); }
 
-double ZcProgress::Position() const {
-  // A report of no steps (a print of an empty list) shows an empty bar.
-  if (m_StepCount <= 0) return 0.0;
-  return static_cast<double>(m_CurrentStep) / static_cast<double>(m_StepCount);
-}
+double ZcProgress::Position() const { return static_cast<double>(m_CurrentStep) / static_cast<double>(m_StepCount); }
 
 bool ZcProgress::RegisterClass(bool starting) {
   if (starting) ZcRegisterClass<ZcProgress>("ZcProgress");
