@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/ZcProgressMgr.h"
 #include "platform/gdi/PrinterDc.h"
 #include "platform/testing/PrinterTesting.h"
 #include "print/photo/ZcPhotoJob.h"
@@ -15,10 +16,13 @@
 
 namespace {
 
-// Shows nothing; records each message.
+// Shows nothing; records each message. Its progress manager shows print
+// runs' reports.
 class AlertRecorder : public ZcDefaultShellServices {
  public:
   AlertRecorder() { SetEcho(false); }
+  ZcProgressMgr* GetProgressMgr() override { return progress.Get(); }
+  ZcPtr<ZcProgressMgr> progress = ZcPtr<ZcProgressMgr>::Adopt(new ZcProgressMgr());
   bool ShowMessage(const ZcString& title, const ZcString& text, int32_t kind, int32_t history) override {
     alerts.push_back(std::to_string(kind) + ": " + title.Std());
     return ZcDefaultShellServices::ShowMessage(title, text, kind, history);
@@ -408,10 +412,15 @@ TEST_F(ZcPhotoLayoutTest, SamplingIsTheSettingsWhenPrintingOnly) {
 }
 
 TEST_F(ZcPhotoLayoutTest, TheDocumentStartsUnderItsNameOrTellsWhyNot) {
-  // No printer chosen yet: nothing is printed and nothing is said.
+  // No printer chosen yet: nothing is printed and nothing is said; the
+  // report has come and gone.
   {
     ZhPrinterLog log;
+    SendRecorder report(module.Get(), {"PGti", "PGms"});
     EXPECT_TRUE(module->LayoutAndPrintPhotos(true, false));
+    // Begun, and ended: its end empties the title.
+    EXPECT_EQ(report.heard, (std::vector<std::string>{"PGti: Printing", "PGms: 100", "PGti: "}));
+    EXPECT_EQ(alerts.progress->ReportCount(), 0u);
     EXPECT_TRUE(log.Entries().empty());
     EXPECT_TRUE(alerts.alerts.empty());
     EXPECT_FALSE(module->PrintBusy);
@@ -449,6 +458,7 @@ TEST_F(ZcPhotoLayoutTest, TheDocumentStartsUnderItsNameOrTellsWhyNot) {
     EXPECT_EQ(log.Of(ZgPrinterCall::StartPage).size(), c.startPages);
     EXPECT_FALSE(module->PrintBusy);
     EXPECT_EQ(module->PrinterDC, nullptr);
+    EXPECT_EQ(alerts.progress->ReportCount(), 0u);
   }
 }
 
