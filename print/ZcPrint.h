@@ -97,6 +97,10 @@ class ZcPrint : public ZcInlineSerialization, public ZcEventRecipient {
   // set; otherwise it lays out the print list and draws the preview page, or
   // prints every page.
   bool LayoutAndPrintPhotos(bool print, bool secondFlag);
+  // Moves the placed rectangles of the items on `page` so that their union
+  // sits in the middle of an area `width` x `height` (offsets truncated
+  // toward zero); items of other pages stay. Always false.
+  static bool CenterPageItems(int32_t page, std::vector<ZcPrintItem>& items, int32_t width, int32_t height);
   // What the last photo layout worked with.
   const ZcPhotoRun& PhotoRun() const { return m_PhotoRun; }
   bool PrintImageJobA();

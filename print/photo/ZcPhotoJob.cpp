@@ -206,6 +206,20 @@ bool ZcPhotoJob::Finish() {
   return m_Run.stopped;
 }
 
+bool ZcPrint::CenterPageItems(int32_t page, std::vector<ZcPrintItem>& items, int32_t width, int32_t height) {
+  ZcRect used(0, 0, -1, -1);
+  for (const ZcPrintItem& item : items) {
+    if (item.Page == page) used.Union(item.PlacedRect);
+  }
+  if (used.IsEmpty()) return false;
+  const ZcPoint offset(static_cast<int32_t>((int64_t{width} - used.left - used.right) / 2),
+                       static_cast<int32_t>((int64_t{height} - used.top - used.bottom) / 2));
+  for (ZcPrintItem& item : items) {
+    if (item.Page == page) item.PlacedRect.Offset(offset);
+  }
+  return false;
+}
+
 bool ZcPrint::LayoutAndPrintPhotos(bool print, bool /*secondFlag*/) {
   // Nothing while the size cases hold the layout, nor inside a running job.
   if (LayoutSuspended || PrintBusy) return false;
