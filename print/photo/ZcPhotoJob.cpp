@@ -8,6 +8,7 @@
 #include "image/core/ZcNamedColors.h"
 #include "image/typed/ZcOffscreenImage.h"
 #include "print/ZcPrint.h"
+#include "print/photo/ZcPhotoFlow.h"
 
 namespace {
 
@@ -78,8 +79,7 @@ bool ZcPhotoJob::Run() {
   Sampling();
   if (m_Run.print && !StartDocument()) return true;
   Switches();
-  m_Run.stepNumber = 0;
-  m_Module.PageCount = 1;
+  Pass();
   return Finish();
 }
 
@@ -196,6 +196,61 @@ void ZcPhotoJob::Switches() {
   m_Run.turn = ObtainBoolPref(ZcString("PtTurn"));
   m_Run.withExtension = ObtainBoolPref(ZcString("PtExtn"));
   m_Run.centre = ObtainBoolPref(ZcString("PtCenter"));
+}
+
+void ZcPhotoJob::Step() {
+  if (!m_Document) return;
+  m_Document->Step();
+  ++m_Run.stepNumber;
+  if (m_Document->Failed()) m_Run.stopped = true;
+}
+
+void ZcPhotoJob::Pass() {
+  m_Run.stepNumber = 0;
+  m_Module.PageCount = 1;
+  ZcPhotoFlow flow(m_Run.printableSize, m_Run.separation, m_Run.rotate);
+  std::vector<ZcPrintItem>& items = m_Module.PrintItems;
+  for (int32_t index = 0; index < m_Run.itemCount && static_cast<size_t>(index) < items.size() && !m_Run.stopped;
+       ++index) {
+    for (int32_t copy = 0; copy < m_Run.copies && !m_Run.stopped; ++copy) {
+      // The steps pump messages, and an image request may replace the list
+      // meanwhile: the entry is looked up again after each, within the list.
+      Step();
+      if (static_cast<size_t>(index) >= items.size()) break;
+      if (!items[index].Image) items[index].LoadImage();
+      Step();
+      if (static_cast<size_t>(index) >= items.size()) break;
+      Place(items[index], flow);
+    }
+  }
+  if (!m_Run.stopped && m_Run.centre)
+    ZcPrint::CenterPageItems(m_Module.PageCount, m_Placed, m_Run.printableSize.x, m_Run.printableSize.y);
+  for (const ZcPrintItem& item : m_Placed) {
+    m_Run.placements.push_back(ZcPhotoRun::Placement{item.PlacedRect, item.PageImageRect, item.Page, item.Turned});
+  }
+}
+
+void ZcPhotoJob::Place(ZcPrintItem& item, ZcPhotoFlow& flow) {
+  if (!item.Image) return;
+  const ZcPoint display = item.Image->GetDisplaySize();
+  // A picture of no width or height has nothing to fit.
+  if (display.x <= 0 || display.y <= 0) return;
+  item.Turned = false;
+  ZcPoint fit = FitPhotoCopy(display, m_Run.cellSize, m_Run.rotate, m_Run.turn, item.Turned);
+  ZcRect placed;
+  if (!flow.PlaceOnPage(fit, item.Turned, placed)) {
+    // The finished page is centred before the copy that opens the next one.
+    if (m_Run.centre)
+      ZcPrint::CenterPageItems(m_Module.PageCount, m_Placed, m_Run.printableSize.x, m_Run.printableSize.y);
+    ++m_Module.PageCount;
+    placed = flow.PlaceOnNewPage(fit);
+  }
+  flow.Record(placed);
+  item.PlacedRect = placed;
+  item.Page = m_Module.PageCount;
+  item.PageImageRect = placed.ScaledCopy(m_Run.previewScale);
+  item.PageImageRect.Offset(ZcPoint(m_Run.previewPrintableRect.left, m_Run.previewPrintableRect.top));
+  m_Placed.push_back(item);
 }
 
 bool ZcPhotoJob::Finish() {

@@ -7,12 +7,15 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "foundation/ZcDPoint2d.h"
 #include "foundation/ZcPoint.h"
+#include "print/ZcPrintItem.h"
 #include "print/ZcPrintJob.h"
 #include "print/photo/ZcPhotoRun.h"
 
+class ZcPhotoFlow;
 class ZcPrint;
 
 class ZcPhotoJob {
@@ -45,6 +48,12 @@ class ZcPhotoJob {
   // False when there is no printer: the document frame has ended the run.
   bool StartDocument();
   void Switches();
+  // Every copy of every entry laid out, loaded where needed, turned, fitted
+  // and flowed onto pages; the last page centred.
+  void Pass();
+  // A print run's progress step; a cancel stops the run.
+  void Step();
+  void Place(ZcPrintItem& item, ZcPhotoFlow& flow);
   bool Finish();
 
   ZcPrint& m_Module;
@@ -52,4 +61,6 @@ class ZcPhotoJob {
   // The print list's count as the run found it, for the progress report.
   int32_t m_RequestedCount = 0;
   std::unique_ptr<ZcPrintJob> m_Document;
+  // The placed copies, in placement order, for the output.
+  std::vector<ZcPrintItem> m_Placed;
 };

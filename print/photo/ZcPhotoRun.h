@@ -5,6 +5,7 @@
 // laid out; lengths are printer dots unless said otherwise.
 
 #include <cstdint>
+#include <vector>
 
 #include "foundation/ZcDPoint2d.h"
 #include "foundation/ZcPoint.h"
@@ -38,7 +39,18 @@ struct ZcPhotoRun {
   bool turn = false;
   bool withExtension = false;
   bool centre = false;
+  // The number of the next progress step (print runs).
   int32_t stepNumber = 0;
+  // Where each placed copy went, in placement order: its rectangle on its
+  // page (centred where the centre setting says), in the preview image, its
+  // page and whether it is drawn turned.
+  struct Placement {
+    ZcRect placed;
+    ZcRect preview;
+    int32_t page = 0;
+    bool turned = false;
+  };
+  std::vector<Placement> placements;
   // The run's result: a printer failure or a cancel.
   bool stopped = false;
 };
