@@ -155,14 +155,19 @@ TEST(ZcPhotoImagesTest, APagesPicturesAreCentredTogether) {
        {ZcRect(21, 0, 50, 99), ZcRect(0, 0, 5, 5), ZcRect(51, 0, 80, 99)}},
       // Nothing on the page, or only empty rectangles: nothing moves.
       {{item(3, ZcRect(0, 0, 5, 5))}, {ZcRect(0, 0, 5, 5)}},
+      {{item(1, ZcRect(5, 5, 4, 4))}, {ZcRect(5, 5, 4, 4)}},
   };
-  const int32_t pages[] = {1, 1, 2, 1};
+  const int32_t pages[] = {1, 1, 2, 1, 1};
   int32_t index = 0;
   for (const Case& c : cases) {
     std::vector<ZcPrintItem> items = c.items;
     EXPECT_FALSE(ZcPrint::CenterPageItems(pages[index++], items, 100, 100));
     for (size_t i = 0; i < items.size(); ++i) EXPECT_EQ(items[i].PlacedRect, c.moved[i]) << index << ": " << i;
   }
+  // A page's pictures spanning 100 to 1299 across 2400 move by 500.
+  std::vector<ZcPrintItem> wide = {item(1, ZcRect(100, 0, 1299, 99))};
+  ZcPrint::CenterPageItems(1, wide, 2400, 100);
+  EXPECT_EQ(wide[0].PlacedRect.left, 600);
   std::vector<ZcPrintItem> none;
   EXPECT_FALSE(ZcPrint::CenterPageItems(1, none, 100, 100));
 }

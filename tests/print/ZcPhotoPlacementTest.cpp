@@ -87,7 +87,7 @@ TEST(ZcPhotoFlowTest, ACopyReachingLowerIsLiftedBesideTheRowsAbove) {
       {{600, 400}, "(1229, 20, 1828, 419)", 1828, 628},
       {{800, 400}, "(929, 329, 1728, 728)", 1728, 728},  // too wide to go beside
       {{600, 700}, "(1229, 20, 1828, 719)", 1828, 719},  // only beside both rows
-      {{600, 299}, "(929, 329, 1528, 627)", 1528, 628},  // no lower than the row: stays
+      {{600, 300}, "(929, 329, 1528, 628)", 1528, 628},  // as low as the row: stays
   };
   for (const Case& c : cases) {
     ZcPhotoFlow flow(ZcPoint(2000, 1000), ZcDPoint2d(10, 10), false);
@@ -365,6 +365,24 @@ TEST_F(ZcPhotoPassTest, EntriesWithoutAPictureAreSkippedCopyByCopy) {
   ZcPrintItem empty;
   EXPECT_TRUE(empty.GetFileName(false).IsEmpty());
   EXPECT_TRUE(empty.LoadImage());
+}
+
+TEST_F(ZcPhotoPassTest, APictureIsJudgedByItsDisplaySize) {
+  // 300 x 200 pixels, three times as tall as wide each: shown 300 x 600, so
+  // upright in an upright cell; the same pixels square are turned.
+  Held<ZcBoolPref>("PtRotate", true);
+  Held<ZcFloatPref>("PtSizeX", 2.0f);
+  Held<ZcFloatPref>("PtSizeY", 4.0f);
+  AddPicture(300, 200);
+  module->PrintItems[0].Image->SetResolution(300.0f, 100.0f);
+  AddPicture(300, 200);
+  module->PrintCount = 0;
+  module->LayoutAndPrintPhotos(false, false);
+  ASSERT_EQ(module->PhotoRun().placements.size(), 2u);
+  EXPECT_FALSE(module->PhotoRun().placements[0].turned);
+  EXPECT_TRUE(module->PhotoRun().placements[1].turned);
+  EXPECT_EQ(module->PhotoRun().placements[0].placed.Width(), 600);
+  EXPECT_EQ(module->PhotoRun().placements[0].placed.Height(), 1200);
 }
 
 TEST_F(ZcPhotoPassTest, TheCountBoundsTheEntriesAndAnEmptyListHasOnePage) {
