@@ -2,6 +2,7 @@
 // pages, who hears the corrected page, how often the preview is laid out, and
 // closing and printing from the preview.
 
+#include "image/typed/ZcTypedImage.h"
 #include "tests/print/PrintTestSupport.h"
 
 namespace {
@@ -49,17 +50,22 @@ TEST_F(ZcPrintPagingTest, AStepSendsThePageToEveryoneButItsSenderAndLaysOutTwice
   EXPECT_EQ(other.heard, std::vector<std::string>{"PTpp: 1"});
   EXPECT_EQ(Layouts(), 2);
 
-  // The layout of an empty list has one page: three pages are held here by
-  // holding the layout off.
-  module->PageCount = 3;
-  module->LayoutSuspended = true;
+  // Three pictures the size of the start-up page: a layout of three pages.
+  for (int i = 0; i < 3; ++i) {
+    ZcPrintItem item;
+    item.Image = ZcPtr<ZcImage>::Adopt(new ZcTypedImage<ZcRgba32Pixel>(10, 10));
+    module->PrintItems.push_back(item);
+  }
+  module->PrintCount = 0;
+  Send("PTsz", ZcMake<ZcInt32EventData>(8));
+  ASSERT_EQ(module->PageCount, 3);
+  const int layouts = Layouts();
   ZcEventQue::Get()->Send(Code("PTpf"), &stepper);
   ZcEventQue::Get()->Send(Code("PTpf"), &stepper);
   ZcEventQue::Get()->Send(Code("PTpf"), &stepper);
-  module->LayoutSuspended = false;
   EXPECT_EQ(module->CurrentPage, 3);
   EXPECT_EQ(other.heard, (std::vector<std::string>{"PTpp: 1", "PTpp: 2", "PTpp: 3", "PTpp: 3"}));
-  EXPECT_EQ(Layouts(), 2);
+  EXPECT_EQ(Layouts() - layouts, 6);
 }
 
 TEST_F(ZcPrintPagingTest, AQueryHoldsThePageWithinTheLayout) {
