@@ -97,6 +97,9 @@ struct ZxGtkState {
   // grab is in place: it waits for the pop-up to be on screen.
   HWND pointerHolder = nullptr;
   bool pointerGrabbed = false;
+  // The pop-up's owner lost the keyboard while the grab was in place: the
+  // layer hears of it once the grab ends, if it still holds.
+  HWND heldDeactivation = nullptr;
   std::map<uintptr_t, GdkPixbuf*> icons;  // decoded icon resources, by handle
   // A key press is going through an input method: what it commits meanwhile
   // belongs to that press.
@@ -107,6 +110,12 @@ struct ZxGtkState {
 
 ZxGtkState& ZxState();
 ZxSurface* ZxFindSurface(HWND hwnd);
+// The display took the keyboard from a top-level window: false when the
+// layer is not to hear of it yet. Without a window manager the keyboard
+// follows the pointer, and GDK hands it to the pop-up that takes the pointer
+// grab (a drop-down list): that loss is kept until the grab ends, then
+// reported only if the window has not had the keyboard back.
+bool ZxDeactivationReported(HWND topLevel);
 void ZxDefer(std::function<void()> task);
 uint64_t ZxNowMs();
 

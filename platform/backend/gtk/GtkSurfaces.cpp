@@ -107,6 +107,7 @@ gboolean OnFocus(GtkWidget*, GdkEventFocus* event, gpointer data) {
   // the keyboard.
   const guint modifiers = in ? ZxKeyboardModifiers() : 0;
   ZxDefer([hwnd, in, modifiers] {
+    if (!in && !ZxDeactivationReported(hwnd)) return;
     ZuInputActivate(hwnd, in);
     if (in) ZxSyncModifiers(modifiers);
   });

@@ -394,6 +394,13 @@ bool FocusFromDisplay(HWND topLevel) {
   return true;
 }
 
+void FocusFollowsPointer() {
+  if (!ZxState().started) return;
+  Display* display = DefaultXDisplay();
+  XSetInputFocus(display, PointerRoot, RevertToPointerRoot, CurrentTime);
+  XSync(display, 0);
+}
+
 void Flush() {
   if (!ZxState().started) return;
   // GTK draws on its frame clock: give it a few frames' time, then let the

@@ -121,6 +121,9 @@ POINT ClientOriginOnX(HWND topLevel);
 // and giving it to one, as a window manager does for the window clicked.
 HWND KeyboardFocusOnX();
 bool FocusFromDisplay(HWND topLevel);
+// The X keyboard focus put back to following the pointer, as an X server
+// without a window manager has it.
+void FocusFollowsPointer();
 
 // Lets GTK handle what is pending and waits for the X server to catch up.
 void Flush();
