@@ -111,6 +111,18 @@ bool ZxDeactivationReported(HWND topLevel) {
   return false;
 }
 
+void ZxPointerGrabBroken(HWND popup) {
+  ZxGtkState& state = ZxState();
+  if (popup != state.pointerHolder || !state.pointerGrabbed) return;
+  // Not taken again at the next pump: the pop-up lets go.
+  state.pointerGrabbed = false;
+  state.pointerHolder = nullptr;
+  ReportHeldDeactivation();
+  ZxDefer([popup] {
+    if (GetCapture() == popup) ReleaseCapture();
+  });
+}
+
 ZxSurface* ZxFindSurface(HWND hwnd) {
   auto& surfaces = ZxState().surfaces;
   const auto found = surfaces.find(hwnd);

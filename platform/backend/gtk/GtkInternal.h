@@ -116,6 +116,10 @@ ZxSurface* ZxFindSurface(HWND hwnd);
 // grab (a drop-down list): that loss is kept until the grab ends, then
 // reported only if the window has not had the keyboard back.
 bool ZxDeactivationReported(HWND topLevel);
+// Another program or the X server broke the pop-up's pointer grab (the
+// pop-up was unmapped, say): the pop-up loses the mouse capture, as it does
+// when another window takes it.
+void ZxPointerGrabBroken(HWND popup);
 void ZxDefer(std::function<void()> task);
 uint64_t ZxNowMs();
 

@@ -200,4 +200,19 @@ TEST_F(GtkListControlsTest, WithoutAWindowManagerTheListStaysOpenWhileItHoldsThe
   EXPECT_TRUE(PumpUntil([this] { return GetActiveWindow() == host && GetFocus() == combo; }));
 }
 
+// The list's hold on the pointer ended by someone else (the list unmapped by
+// another client): the list closes unchanged, and the next one holds again.
+TEST_F(GtkListControlsTest, AListWhoseGrabIsBrokenClosesAndTheNextOneHoldsAgain) {
+  const HWND dropped = OpenByClick();
+  ASSERT_NE(dropped, nullptr);
+  ASSERT_TRUE(ZxProbe::UnmapFromAnotherProgram(dropped));
+  EXPECT_TRUE(PumpUntil([&] { return GetCapture() == nullptr && !IsWindowVisible(dropped); }));
+  EXPECT_EQ(SendMessageA(combo, CB_GETCURSEL, 0, 0), 0);
+
+  ASSERT_EQ(OpenByClick(), dropped);
+  const RECT frame = ZxProbe::GeometryOnX(host);
+  ASSERT_TRUE(ZxProbe::SimulateClickOnScreen(frame.right + 40, frame.bottom + 40, 1));
+  EXPECT_TRUE(PumpUntil([&] { return !ZxProbe::IsShown(dropped) && GetCapture() == nullptr; }));
+}
+
 }  // namespace

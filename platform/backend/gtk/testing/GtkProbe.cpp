@@ -401,6 +401,17 @@ void FocusFollowsPointer() {
   XSync(display, 0);
 }
 
+bool UnmapFromAnotherProgram(HWND topLevel) {
+  const Window window = XWindowOf(ZxFindSurface(topLevel));
+  if (window == 0) return false;
+  Display* other = XOpenDisplay(DisplayString(DefaultXDisplay()));
+  if (other == nullptr) return false;
+  XUnmapWindow(other, window);
+  XSync(other, 0);
+  XCloseDisplay(other);
+  return true;
+}
+
 void Flush() {
   if (!ZxState().started) return;
   // GTK draws on its frame clock: give it a few frames' time, then let the

@@ -124,6 +124,9 @@ bool FocusFromDisplay(HWND topLevel);
 // The X keyboard focus put back to following the pointer, as an X server
 // without a window manager has it.
 void FocusFollowsPointer();
+// Another client of the X server unmaps the top-level window (as a window
+// manager hiding it would), which ends any pointer grab it holds.
+bool UnmapFromAnotherProgram(HWND topLevel);
 
 // Lets GTK handle what is pending and waits for the X server to catch up.
 void Flush();
