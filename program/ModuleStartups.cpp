@@ -32,6 +32,7 @@
 #include "print/text/ZcRichText.h"
 #include "program/CodecStartups.h"
 #include "ui/ZcMainWindow.h"
+#include "ui/extra/data/ZcBezierCurve.h"
 #include "ui/controls/ZcFloatBox.h"
 #include "ui/controls/ZcTextBox.h"
 #include "ui/ZcWindowClasses.h"
@@ -104,6 +105,7 @@ constexpr ModuleStartup kModuleStartups[] = {
     &ZcStatusBarUnitStartup,
     &ZcFileDialogUnitStartup,
     &ZcImageWindowUnitStartup,
+    &ZcBezierCurveUnitStartup,
     // Printing, over the windows.
     &ZcPrintUnitStartup,
     // The folder set stays last: its start-up hook is the last of list 3.

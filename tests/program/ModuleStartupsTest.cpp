@@ -13,6 +13,8 @@
 #include "print/text/ZcLogFont.h"
 #include "print/text/ZcRichText.h"
 #include "ui/controls/ZcStatusBar.h"
+#include "ui/extra/data/ZcBezierCurve.h"
+#include "ui/extra/view/ZcImageWindow.h"
 #include "tests/program/ProgramTestSupport.h"
 
 namespace {
@@ -58,6 +60,15 @@ TEST(ModuleStartups, TreeAndTableListsRegisterAfterTheTable) {
   ASSERT_GE(table, 0);
   EXPECT_EQ(IndexOf(list, &RegisterZcTreeList), table + 1);
   EXPECT_EQ(IndexOf(list, &RegisterZcTableList), table + 2);
+}
+
+// The curve's row registers it after the image window, its neighbour.
+TEST(ModuleStartups, TheBezierCurveRegistersAfterTheImageWindow) {
+  StartModulesOnce();
+  const ZcHookList& list = ZcHookLists::Global().classRegistration;
+  const int window = IndexOf(list, &ZcImageWindow::RegisterClass);
+  ASSERT_GE(window, 0);
+  EXPECT_EQ(IndexOf(list, &RegisterZcBezierCurve), window + 1);
 }
 
 // The print module's row comes after the windows' rows: its object is made
