@@ -32,6 +32,7 @@
 #include "print/text/ZcRichText.h"
 #include "program/CodecStartups.h"
 #include "ui/ZcMainWindow.h"
+#include "ui/extra/controls/ZcIntBox.h"
 #include "ui/extra/data/ZcBezierCurve.h"
 #include "ui/controls/ZcFloatBox.h"
 #include "ui/controls/ZcTextBox.h"
@@ -106,6 +107,7 @@ constexpr ModuleStartup kModuleStartups[] = {
     &ZcFileDialogUnitStartup,
     &ZcImageWindowUnitStartup,
     &ZcBezierCurveUnitStartup,
+    &ZcIntBoxUnitStartup,
     // Printing, over the windows.
     &ZcPrintUnitStartup,
     // The folder set stays last: its start-up hook is the last of list 3.
