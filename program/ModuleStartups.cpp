@@ -33,6 +33,7 @@
 #include "program/CodecStartups.h"
 #include "ui/ZcMainWindow.h"
 #include "ui/extra/controls/ZcIntBox.h"
+#include "ui/extra/controls/ZcListBox.h"
 #include "ui/extra/data/ZcBezierCurve.h"
 #include "ui/controls/ZcFloatBox.h"
 #include "ui/controls/ZcTextBox.h"
@@ -108,6 +109,7 @@ constexpr ModuleStartup kModuleStartups[] = {
     &ZcImageWindowUnitStartup,
     &ZcBezierCurveUnitStartup,
     &ZcIntBoxUnitStartup,
+    &ZcListBoxUnitStartup,
     // Printing, over the windows.
     &ZcPrintUnitStartup,
     // The folder set stays last: its start-up hook is the last of list 3.

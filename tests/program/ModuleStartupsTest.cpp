@@ -14,6 +14,7 @@
 #include "print/text/ZcRichText.h"
 #include "ui/controls/ZcStatusBar.h"
 #include "ui/extra/controls/ZcIntBox.h"
+#include "ui/extra/controls/ZcListBox.h"
 #include "ui/extra/data/ZcBezierCurve.h"
 #include "ui/extra/view/ZcImageWindow.h"
 #include "tests/program/ProgramTestSupport.h"
@@ -63,15 +64,16 @@ TEST(ModuleStartups, TreeAndTableListsRegisterAfterTheTable) {
   EXPECT_EQ(IndexOf(list, &RegisterZcTableList), table + 2);
 }
 
-// The curve's and the integer box's rows follow the image window's, their
-// neighbour in the folder.
-TEST(ModuleStartups, TheBezierCurveAndTheIntegerBoxRegisterAfterTheImageWindow) {
+// The rows of the curve, the integer box and the list box follow the image
+// window's, their neighbour in the folder.
+TEST(ModuleStartups, TheCurveAndTheBoxesRegisterAfterTheImageWindow) {
   StartModulesOnce();
   const ZcHookList& list = ZcHookLists::Global().classRegistration;
   const int window = IndexOf(list, &ZcImageWindow::RegisterClass);
   ASSERT_GE(window, 0);
   EXPECT_EQ(IndexOf(list, &RegisterZcBezierCurve), window + 1);
   EXPECT_EQ(IndexOf(list, &ZcIntBox::RegisterClass), window + 2);
+  EXPECT_EQ(IndexOf(list, &ZcListBox::RegisterClass), window + 3);
 }
 
 // The print module's row comes after the windows' rows: its object is made

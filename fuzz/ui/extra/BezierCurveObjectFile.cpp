@@ -1,52 +1,22 @@
 // Bezier curves in object files: any bytes read as an object file ("ZSTT"
-// text or "ZSTB" binary form), with the curve and, as a misfit for its
-// sub-curve, the tree list registered; what arrived is written back with
-// and without object numbers.
+// text or "ZSTB" binary form), with the curve registered beside the
+// foundation's classes (the tree list among them, a misfit for a
+// sub-curve); what arrived is written back with and without object numbers.
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <string>
 
-#include "foundation/ZcCodecZst.h"
-#include "foundation/ZcMemoryStream.h"
-#include "foundation/ZcShellServices.h"
-#include "foundation/ZcStreamingInfo.h"
-#include "foundation/ZcTreeList.h"
+#include "fuzz/foundation/ObjectFileFuzzSupport.h"
 #include "ui/extra/data/ZcBezierCurve.h"
 
-namespace {
-
-void RegisterOnce() {
-  static const bool done = [] {
-    InstallShellServices(nullptr);
-    GetDefaultShellServices().SetEcho(false);
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static const bool registered = [] {
+    RegisterFuzzClasses();
     RegisterZcBezierCurve(true);
-    RegisterZcTreeList(true);
     return true;
   }();
-  (void)done;
-}
-
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  RegisterOnce();
-  GetDefaultShellServices().Forget();
-  std::vector<uint8_t> block(data, data + size);
-  ZcPtr<ZcStreamable> object;
-  {
-    ZcMemoryStream stream(block.data(), static_cast<uint32_t>(block.size()), false);
-    ZcCodecZst codec;
-    ZcPtr<ZcStreamingInfo> info;
-    if (!codec.Read(stream, object, info, nullptr) || !object) return 0;
-  }
-  for (const bool indexMode : {true, false}) {
-    ZcMemoryStream out;
-    ZcStream::UseTextParser(&out);
-    out.GetParser()->SetObjectIndexMode(indexMode);
-    ZcCodecZst codec;
-    ZcPtr<ZcStreamingInfo> info;
-    static_cast<void>(codec.Write(out, object.Get(), info, nullptr));
-  }
+  (void)registered;
+  ReadAndSaveObjectFile(std::string(reinterpret_cast<const char*>(data), size));
   return 0;
 }
