@@ -205,6 +205,7 @@ TEST_F(GtkListControlsTest, WithoutAWindowManagerTheListStaysOpenWhileItHoldsThe
 TEST_F(GtkListControlsTest, AListWhoseGrabIsBrokenClosesAndTheNextOneHoldsAgain) {
   const HWND dropped = OpenByClick();
   ASSERT_NE(dropped, nullptr);
+  ASSERT_TRUE(PumpUntil([] { return ZxProbe::PointerGrabbed(); }));
   ASSERT_TRUE(ZxProbe::UnmapFromAnotherProgram(dropped));
   EXPECT_TRUE(PumpUntil([&] { return GetCapture() == nullptr && !IsWindowVisible(dropped); }));
   EXPECT_EQ(SendMessageA(combo, CB_GETCURSEL, 0, 0), 0);

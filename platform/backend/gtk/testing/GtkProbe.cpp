@@ -424,6 +424,8 @@ bool UnmapFromAnotherProgram(HWND topLevel) {
   return true;
 }
 
+bool PointerGrabbed() { return ZxState().pointerGrabbed; }
+
 void Flush() {
   if (!ZxState().started) return;
   // GTK draws on its frame clock: give it a few frames' time, then let the
