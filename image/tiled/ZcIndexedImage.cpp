@@ -49,51 +49,6 @@ bool ZcIndexedImage<ZcIndexed8Pixel>::HasAlphaChannel() const {
   return false;
 }
 
-void ZcIndexedImage<ZcIndexed8Pixel>::PutPixelRgba32(const ZcRgba32Pixel& value, int32_t x, int32_t y) {
-  SetIndex(x, y, m_Palette.NearestIndex(value));
-  MarkPixelsChanged();
-}
-
-ZcRgbaFloats ZcIndexedImage<ZcIndexed8Pixel>::GetPixelRgbaFloats(int32_t x, int32_t y) {
-  return EntryForms::ToRgbaFloats(Entry(x, y));
-}
-
-void ZcIndexedImage<ZcIndexed8Pixel>::PutPixelRgbaFloats(const ZcRgbaFloats& value, int32_t x, int32_t y) {
-  ZcRgba32Pixel colour;
-  EntryForms::FromRgbaFloats(colour, value);
-  PutPixelRgba32(colour, x, y);
-}
-
-ZcRgb24Pixel ZcIndexedImage<ZcIndexed8Pixel>::GetPixelRgb24(int32_t x, int32_t y) {
-  return EntryForms::ToRgb24(Entry(x, y));
-}
-
-void ZcIndexedImage<ZcIndexed8Pixel>::PutPixelRgb24(const ZcRgb24Pixel& value, int32_t x, int32_t y) {
-  PutPixelRgba32(ZcRgba32Pixel(value), x, y);
-}
-
-void ZcIndexedImage<ZcIndexed8Pixel>::PutPixelAlpha8(uint8_t value, int32_t x, int32_t y) {
-  // Alpha plays no part in the distance: always the entry nearest to white.
-  PutPixelRgba32(zc_typed::WhiteWithAlpha(value), x, y);
-}
-
-uint16_t ZcIndexedImage<ZcIndexed8Pixel>::GetPixelAlpha16(int32_t x, int32_t y) {
-  return zc_pixel::Widen(Entry(x, y).alpha);
-}
-
-void ZcIndexedImage<ZcIndexed8Pixel>::PutPixelAlpha16(uint16_t value, int32_t x, int32_t y) {
-  PutPixelRgba32(zc_typed::WhiteWithAlpha(zc_pixel::Hi(value)), x, y);
-}
-
-ZcRgba64Pixel ZcIndexedImage<ZcIndexed8Pixel>::GetPixelRgba64(int32_t x, int32_t y) {
-  return m_Palette.IndexToColor(IndexAt(x, y));
-}
-
-void ZcIndexedImage<ZcIndexed8Pixel>::PutPixelRgba64(const ZcRgba64Pixel& value, int32_t x, int32_t y) {
-  SetIndex(x, y, m_Palette.ColorToIndex(value));
-  MarkPixelsChanged();
-}
-
 template <typename Colour, typename Reader, typename Mixer>
 Colour ZcIndexedImage<ZcIndexed8Pixel>::MixNeighbours(float x, float y, Reader read, Mixer mix) const {
   const double xd = zc_pixel::LimitPosition(x, m_Width - 1);
@@ -167,10 +122,6 @@ void ZcIndexedImage<ZcIndexed8Pixel>::Invert() {
     for (int32_t x = 0; x < m_Width; ++x) row[x] = negative[row[x]];
   }
   MarkPixelsChanged();
-}
-
-void ZcIndexedImage<ZcIndexed8Pixel>::Scroll(const ZcPoint& offset) {
-  ScrollFilling(offset, ZcIndexed8Pixel{static_cast<uint8_t>(m_Palette.NearestIndex(zc_typed::WhiteWithAlpha(0)))});
 }
 
 ZcImage* ZcIndexedImage<ZcIndexed8Pixel>::CloneImage(bool withPixels, int32_t width, int32_t height) {

@@ -405,3 +405,18 @@ inline void CompositeOverOpacity(ZcAlpha8Pixel& pixel, const ZcAlpha8Pixel& src,
 }
 
 }  // namespace zc_typed
+
+class ZcImage;
+
+namespace zc_typed {
+
+// The colour-to-pixel and pixel-to-colour steps of one image's operations,
+// taken once per call. For most pixel types they are the traits' own and the
+// image plays no part; a pixel type whose colour depends on its image (an
+// index into the image's palette) specialises this with what it needs.
+template <typename P>
+struct ColourSteps : ZcPixelTraits<P> {
+  explicit ColourSteps(ZcImage& /*image*/) {}
+};
+
+}  // namespace zc_typed

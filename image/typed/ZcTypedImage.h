@@ -93,29 +93,29 @@ class ZcTypedImage : public ZcImage {
   // right and lower neighbours.
   void SampleBilinear(P& out, float x, float y) const;
 
-  ZcRgba32Pixel GetPixelRgba32(int32_t x, int32_t y) override { return Traits::ToRgba32(LoadOrZero(x, y)); }
+  ZcRgba32Pixel GetPixelRgba32(int32_t x, int32_t y) override { return Steps().ToRgba32(LoadOrZero(x, y)); }
   void PutPixelRgba32(const ZcRgba32Pixel& value, int32_t x, int32_t y) override {
-    Update(x, y, [&](P& p) { Traits::FromRgba32(p, value); });
+    Update(x, y, [&](P& p) { Steps().FromRgba32(p, value); });
   }
-  ZcRgbaFloats GetPixelRgbaFloats(int32_t x, int32_t y) override { return Traits::ToRgbaFloats(LoadOrZero(x, y)); }
+  ZcRgbaFloats GetPixelRgbaFloats(int32_t x, int32_t y) override { return Steps().ToRgbaFloats(LoadOrZero(x, y)); }
   void PutPixelRgbaFloats(const ZcRgbaFloats& value, int32_t x, int32_t y) override {
-    Update(x, y, [&](P& p) { Traits::FromRgbaFloats(p, value); });
+    Update(x, y, [&](P& p) { Steps().FromRgbaFloats(p, value); });
   }
-  ZcRgb24Pixel GetPixelRgb24(int32_t x, int32_t y) override { return Traits::ToRgb24(LoadOrZero(x, y)); }
+  ZcRgb24Pixel GetPixelRgb24(int32_t x, int32_t y) override { return Steps().ToRgb24(LoadOrZero(x, y)); }
   void PutPixelRgb24(const ZcRgb24Pixel& value, int32_t x, int32_t y) override {
-    Update(x, y, [&](P& p) { Traits::FromRgb24(p, value); });
+    Update(x, y, [&](P& p) { Steps().FromRgb24(p, value); });
   }
-  uint8_t GetPixelAlpha8(int32_t x, int32_t y) override { return Traits::ToAlpha8(LoadOrZero(x, y)); }
+  uint8_t GetPixelAlpha8(int32_t x, int32_t y) override { return Steps().ToAlpha8(LoadOrZero(x, y)); }
   void PutPixelAlpha8(uint8_t value, int32_t x, int32_t y) override {
-    Update(x, y, [&](P& p) { Traits::FromAlpha8(p, value); });
+    Update(x, y, [&](P& p) { Steps().FromAlpha8(p, value); });
   }
-  uint16_t GetPixelAlpha16(int32_t x, int32_t y) override { return Traits::ToAlpha16(LoadOrZero(x, y)); }
+  uint16_t GetPixelAlpha16(int32_t x, int32_t y) override { return Steps().ToAlpha16(LoadOrZero(x, y)); }
   void PutPixelAlpha16(uint16_t value, int32_t x, int32_t y) override {
-    Update(x, y, [&](P& p) { Traits::FromAlpha16(p, value); });
+    Update(x, y, [&](P& p) { Steps().FromAlpha16(p, value); });
   }
-  ZcRgba64Pixel GetPixelRgba64(int32_t x, int32_t y) override { return Traits::ToRgba64(LoadOrZero(x, y)); }
+  ZcRgba64Pixel GetPixelRgba64(int32_t x, int32_t y) override { return Steps().ToRgba64(LoadOrZero(x, y)); }
   void PutPixelRgba64(const ZcRgba64Pixel& value, int32_t x, int32_t y) override {
-    Update(x, y, [&](P& p) { Traits::FromRgba64(p, value); });
+    Update(x, y, [&](P& p) { Steps().FromRgba64(p, value); });
   }
   void GetChannelValue(void* value, int32_t x, int32_t y, int16_t channel) override {
     P p = LoadOrZero(x, y);
@@ -136,15 +136,15 @@ class ZcTypedImage : public ZcImage {
   float GetGrayFloatAt(int32_t x, int32_t y) override;
 
   // Every sampler but the float one converts the native bilinear sample.
-  ZcRgba32Pixel SampleRgba32(float x, float y) override { return Traits::ToRgba32(Sample(x, y)); }
+  ZcRgba32Pixel SampleRgba32(float x, float y) override { return Steps().ToRgba32(Sample(x, y)); }
   // Mixes the pixels' float forms, unrounded.
   ZcRgbaFloats SampleRgbaFloats(float x, float y) override;
-  ZcRgb24Pixel SampleRgb24(float x, float y) override { return Traits::ToRgb24(Sample(x, y)); }
-  uint8_t SampleAlpha8(float x, float y) override { return Traits::ToAlpha8(Sample(x, y)); }
-  uint16_t SampleAlpha16(float x, float y) override { return Traits::ToAlpha16(Sample(x, y)); }
+  ZcRgb24Pixel SampleRgb24(float x, float y) override { return Steps().ToRgb24(Sample(x, y)); }
+  uint8_t SampleAlpha8(float x, float y) override { return Steps().ToAlpha8(Sample(x, y)); }
+  uint16_t SampleAlpha16(float x, float y) override { return Steps().ToAlpha16(Sample(x, y)); }
   // The brightness of the sample (the grey of GrayA16, not its alpha).
   float SampleGrayFloat(float x, float y) override { return Traits::GreyFloat(Sample(x, y)); }
-  ZcRgba64Pixel SampleRgba64(float x, float y) override { return Traits::ToRgba64(Sample(x, y)); }
+  ZcRgba64Pixel SampleRgba64(float x, float y) override { return Steps().ToRgba64(Sample(x, y)); }
 
   // Every byte of the memory, row padding included; types whose zero bytes
   // are not their clear pixel store it in every pixel instead.
@@ -307,6 +307,8 @@ class ZcTypedImage : public ZcImage {
     Store(x, y, p);
     MarkPixelsChanged();
   }
+  // The colour steps of this image, for one call.
+  zc_typed::ColourSteps<P> Steps() { return zc_typed::ColourSteps<P>(*this); }
   P Sample(float x, float y) const {
     P out;
     SampleBilinear(out, x, y);
@@ -481,10 +483,11 @@ ZcRgbaFloats ZcTypedImage<P>::SampleRgbaFloats(float x, float y) {
   const float ty = static_cast<float>(yd - iy);
   const int32_t ix2 = ix < m_Width - 1 ? ix + 1 : ix;
   const int32_t iy2 = iy < m_Height - 1 ? iy + 1 : iy;
-  ZcRgbaFloats top = Traits::ToRgbaFloats(Load(ix, iy));
-  ZcRgbaFloats bottom = Traits::ToRgbaFloats(Load(ix, iy2));
-  RgbaFloatsLerp(top, Traits::ToRgbaFloats(Load(ix2, iy)), tx);
-  RgbaFloatsLerp(bottom, Traits::ToRgbaFloats(Load(ix2, iy2)), tx);
+  const zc_typed::ColourSteps<P> steps(*this);
+  ZcRgbaFloats top = steps.ToRgbaFloats(Load(ix, iy));
+  ZcRgbaFloats bottom = steps.ToRgbaFloats(Load(ix, iy2));
+  RgbaFloatsLerp(top, steps.ToRgbaFloats(Load(ix2, iy)), tx);
+  RgbaFloatsLerp(bottom, steps.ToRgbaFloats(Load(ix2, iy2)), tx);
   RgbaFloatsLerp(top, bottom, ty);
   return top;
 }
@@ -584,7 +587,7 @@ template <typename P>
 void ZcTypedImage<P>::Scroll(const ZcPoint& offset) {
   if (offset.x == 0 && offset.y == 0) return;
   P fill = Traits::ClearValue();
-  Traits::FromAlpha8(fill, 0);
+  Steps().FromAlpha8(fill, 0);
   ScrollFilling(offset, fill);
 }
 
