@@ -417,6 +417,8 @@ void ZcTypedImage<P>::Deinterlace(bool field, uint8_t mode) {
           break;
         }
         case 4: {
+          // An index is no colour to mix: the row above stays.
+          if constexpr (Traits::kPixelType == ZcFourCC("IndC")) break;
           const zc_typed::ColourSteps<P> steps(*this);
           const ZcRgba32Pixel four[4] = {steps.ToRgba32(Load(x, farAbove)), steps.ToRgba32(a),
                                          steps.ToRgba32(Load(x, below)), steps.ToRgba32(Load(x, farBelow))};

@@ -574,7 +574,7 @@ TYPED_TEST(IndexedOperationsTest, CopyPixelsFromMixesIndexNumbers) {
   }
 }
 
-TYPED_TEST(IndexedOperationsTest, FieldRows) {
+TYPED_TEST(IndexedOperationsTest, FieldRowsAndDeinterlacing) {
   auto source = Plain(2, 4);
   Fill(*source, 5);
   auto image = Make<TypeParam>(2, 4);
@@ -582,6 +582,12 @@ TYPED_TEST(IndexedOperationsTest, FieldRows) {
   image->MergeFieldRows(source.Get(), true);
   EXPECT_EQ(Indices(*image), (std::vector<uint8_t>{1, 1, 5, 5, 1, 1, 5, 5}));
 
+  // Rows 10, 20, ..., 80: the cubic mode has no colours to mix and keeps
+  // the row above.
+  auto rows = Make<TypeParam>(1, 8);
+  for (int32_t y = 0; y < 8; ++y) SetIndex(*rows, 0, y, static_cast<uint8_t>(10 * (y + 1)));
+  rows->Deinterlace(true, 4);
+  EXPECT_EQ(Indices(*rows), (std::vector<uint8_t>{10, 10, 30, 30, 50, 50, 70, 70}));
 }
 
 }  // namespace
