@@ -18,60 +18,26 @@ ZcImageTiled<P>::ZcImageTiled(int32_t width, int32_t height) : ZcImage(width, he
 
 template <typename P>
 void ZcImageTiled<P>::SampleBilinear(P& out, float x, float y) const {
-  const double xd = zc_pixel::LimitPosition(x, m_Width - 1);
-  const double yd = zc_pixel::LimitPosition(y, m_Height - 1);
-  const int32_t ix = static_cast<int32_t>(xd);
-  const int32_t iy = static_cast<int32_t>(yd);
-  const float fx = static_cast<float>(xd - ix);
-  const float fy = static_cast<float>(yd - iy);
-  const int32_t ix2 = ix < m_Width - 1 ? ix + 1 : ix;
-  const int32_t iy2 = iy < m_Height - 1 ? iy + 1 : iy;
-  P top = GetTiledPixel(ix, iy);
-  P bottom = GetTiledPixel(ix, iy2);
-  zc_typed::Lerp(top, GetTiledPixel(ix2, iy), fx);
-  zc_typed::Lerp(bottom, GetTiledPixel(ix2, iy2), fx);
-  zc_typed::Lerp(top, bottom, fy);
-  out = top;
+  out = zc_pixel::MixNeighbours<P>(
+      m_Width, m_Height, x, y, [this](int32_t u, int32_t v) { return GetTiledPixel(u, v); },
+      [](P& a, const P& b, float t) { zc_typed::Lerp(a, b, t); });
 }
 
 template <typename P>
 ZcRgbaFloats ZcImageTiled<P>::SampleRgbaFloats(float x, float y) {
-  const double xd = zc_pixel::LimitPosition(x, m_Width - 1);
-  const double yd = zc_pixel::LimitPosition(y, m_Height - 1);
-  const int32_t ix = static_cast<int32_t>(xd);
-  const int32_t iy = static_cast<int32_t>(yd);
-  const float tx = static_cast<float>(xd - ix);
-  const float ty = static_cast<float>(yd - iy);
-  const int32_t ix2 = ix < m_Width - 1 ? ix + 1 : ix;
-  const int32_t iy2 = iy < m_Height - 1 ? iy + 1 : iy;
-  ZcRgbaFloats top = Traits::ToRgbaFloats(GetTiledPixel(ix, iy));
-  ZcRgbaFloats bottom = Traits::ToRgbaFloats(GetTiledPixel(ix, iy2));
-  RgbaFloatsLerp(top, Traits::ToRgbaFloats(GetTiledPixel(ix2, iy)), tx);
-  RgbaFloatsLerp(bottom, Traits::ToRgbaFloats(GetTiledPixel(ix2, iy2)), tx);
-  RgbaFloatsLerp(top, bottom, ty);
-  return top;
+  return zc_pixel::MixNeighbours<ZcRgbaFloats>(
+      m_Width, m_Height, x, y, [this](int32_t u, int32_t v) { return Traits::ToRgbaFloats(GetTiledPixel(u, v)); },
+      [](ZcRgbaFloats& a, const ZcRgbaFloats& b, float t) { RgbaFloatsLerp(a, b, t); });
 }
 
 template <typename P>
 uint8_t ZcImageTiled<P>::GetGray8At(int32_t x, int32_t y) {
-  if (!Inside(x, y)) return 0;
-  if constexpr (Traits::kHasAlpha) {
-    return GetPixelAlpha8(x, y);
-  } else {
-    const ZcRgb24Pixel pixel = GetPixelRgb24(x, y);
-    return zc_typed::Mean3(pixel.blue, pixel.green, pixel.red);
-  }
+  return Inside(x, y) ? zc_typed::Grey8Of<Traits>(*this, x, y) : 0;
 }
 
 template <typename P>
 uint16_t ZcImageTiled<P>::GetGray16At(int32_t x, int32_t y) {
-  if (!Inside(x, y)) return 0;
-  if constexpr (Traits::kHasAlpha) {
-    return GetPixelAlpha16(x, y);
-  } else {
-    const ZcRgba64Pixel pixel = GetPixelRgba64(x, y);
-    return static_cast<uint16_t>((static_cast<uint32_t>(pixel.red) + pixel.green + pixel.blue) / 3u);
-  }
+  return Inside(x, y) ? zc_typed::Grey16Of<Traits>(*this, x, y) : 0;
 }
 
 template <typename P>

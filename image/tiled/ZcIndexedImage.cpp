@@ -49,45 +49,27 @@ bool ZcIndexedImage<ZcIndexed8Pixel>::HasAlphaChannel() const {
   return false;
 }
 
-template <typename Colour, typename Reader, typename Mixer>
-Colour ZcIndexedImage<ZcIndexed8Pixel>::MixNeighbours(float x, float y, Reader read, Mixer mix) const {
-  const double xd = zc_pixel::LimitPosition(x, m_Width - 1);
-  const double yd = zc_pixel::LimitPosition(y, m_Height - 1);
-  const int32_t x0 = static_cast<int32_t>(xd);
-  const int32_t y0 = static_cast<int32_t>(yd);
-  const float tx = static_cast<float>(xd - x0);
-  const float ty = static_cast<float>(yd - y0);
-  const int32_t x1 = x0 < m_Width - 1 ? x0 + 1 : x0;
-  const int32_t y1 = y0 < m_Height - 1 ? y0 + 1 : y0;
-  Colour top = read(x0, y0);
-  Colour bottom = read(x0, y1);
-  mix(top, read(x1, y0), tx);
-  mix(bottom, read(x1, y1), tx);
-  mix(top, bottom, ty);
-  return top;
-}
-
 ZcRgba32Pixel ZcIndexedImage<ZcIndexed8Pixel>::SampleRgba32(float x, float y) {
-  return MixNeighbours<ZcRgba32Pixel>(
-      x, y, [this](int32_t u, int32_t v) { return Entry(u, v); },
+  return zc_pixel::MixNeighbours<ZcRgba32Pixel>(
+      m_Width, m_Height, x, y, [this](int32_t u, int32_t v) { return Entry(u, v); },
       [](ZcRgba32Pixel& a, const ZcRgba32Pixel& b, float t) { a.Lerp(b, t); });
 }
 
 ZcRgbaFloats ZcIndexedImage<ZcIndexed8Pixel>::SampleRgbaFloats(float x, float y) {
-  return MixNeighbours<ZcRgbaFloats>(
-      x, y, [this](int32_t u, int32_t v) { return EntryForms::ToRgbaFloats(Entry(u, v)); },
+  return zc_pixel::MixNeighbours<ZcRgbaFloats>(
+      m_Width, m_Height, x, y, [this](int32_t u, int32_t v) { return EntryForms::ToRgbaFloats(Entry(u, v)); },
       [](ZcRgbaFloats& a, const ZcRgbaFloats& b, float t) { RgbaFloatsLerp(a, b, t); });
 }
 
 ZcRgb24Pixel ZcIndexedImage<ZcIndexed8Pixel>::SampleRgb24(float x, float y) {
-  return MixNeighbours<ZcRgb24Pixel>(
-      x, y, [this](int32_t u, int32_t v) { return EntryForms::ToRgb24(Entry(u, v)); },
+  return zc_pixel::MixNeighbours<ZcRgb24Pixel>(
+      m_Width, m_Height, x, y, [this](int32_t u, int32_t v) { return EntryForms::ToRgb24(Entry(u, v)); },
       [](ZcRgb24Pixel& a, const ZcRgb24Pixel& b, float t) { a.Lerp(b, t); });
 }
 
 ZcRgba64Pixel ZcIndexedImage<ZcIndexed8Pixel>::SampleRgba64(float x, float y) {
-  return MixNeighbours<ZcRgba64Pixel>(
-      x, y, [this](int32_t u, int32_t v) { return m_Palette.IndexToColor(IndexAt(u, v)); },
+  return zc_pixel::MixNeighbours<ZcRgba64Pixel>(
+      m_Width, m_Height, x, y, [this](int32_t u, int32_t v) { return m_Palette.IndexToColor(IndexAt(u, v)); },
       [](ZcRgba64Pixel& a, const ZcRgba64Pixel& b, float t) { a.Lerp(b, t); });
 }
 

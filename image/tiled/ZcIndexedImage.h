@@ -108,10 +108,6 @@ class ZcIndexedImage<ZcIndexed8Pixel> : public ZcTypedImage<ZcIndexed8Pixel> {
   void SetIndex(int32_t x, int32_t y, int32_t index) { Store(x, y, ZcIndexed8Pixel{static_cast<uint8_t>(index)}); }
   const ZcRgba32Pixel& Entry(int32_t x, int32_t y) const { return m_Palette.entries[IndexAt(x, y)]; }
   const ZcRgba32Pixel& MixedEntry(float x, float y) const;
-  // The neighbours of the bilinear samplers: `read(x, y)` at the four
-  // corners, mixed along the row by the column fraction, then down.
-  template <typename Colour, typename Reader, typename Mixer>
-  Colour MixNeighbours(float x, float y, Reader read, Mixer mix) const;
   // Copies `place`'s rows from a contiguous indexed image, index by index.
   void CopyIndices(const ZcTypedIndexedImage& from, int32_t left, int32_t top, int32_t right, int32_t bottom,
                    int64_t dx, int64_t dy);

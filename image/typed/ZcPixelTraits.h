@@ -419,4 +419,25 @@ struct ColourSteps : ZcPixelTraits<P> {
   explicit ColourSteps(ZcImage& /*image*/) {}
 };
 
+// The grey reads of an image of pixel traits `Traits` at a pixel inside it:
+// the alpha of the types with alpha, the others' brightness.
+template <typename Traits, typename Image>
+uint8_t Grey8Of(Image& image, int32_t x, int32_t y) {
+  if constexpr (Traits::kHasAlpha) {
+    return image.GetPixelAlpha8(x, y);
+  } else {
+    const ZcRgb24Pixel pixel = image.GetPixelRgb24(x, y);
+    return Mean3(pixel.blue, pixel.green, pixel.red);
+  }
+}
+template <typename Traits, typename Image>
+uint16_t Grey16Of(Image& image, int32_t x, int32_t y) {
+  if constexpr (Traits::kHasAlpha) {
+    return image.GetPixelAlpha16(x, y);
+  } else {
+    const ZcRgba64Pixel pixel = image.GetPixelRgba64(x, y);
+    return static_cast<uint16_t>((static_cast<uint32_t>(pixel.red) + pixel.green + pixel.blue) / 3u);
+  }
+}
+
 }  // namespace zc_typed

@@ -454,64 +454,28 @@ void ZcTypedImage<P>::SampleBilinear(P& out, float x, float y) const {
     out = P{};
     return;
   }
-  const double xd = zc_pixel::LimitPosition(x, m_Width - 1);
-  const double yd = zc_pixel::LimitPosition(y, m_Height - 1);
-  const int32_t ix = static_cast<int32_t>(xd);
-  const int32_t iy = static_cast<int32_t>(yd);
-  const float fx = static_cast<float>(xd - ix);
-  const float fy = static_cast<float>(yd - iy);
-  const int32_t ix2 = ix < m_Width - 1 ? ix + 1 : ix;
-  const int32_t iy2 = iy < m_Height - 1 ? iy + 1 : iy;
-  const uint8_t* upper = Row(iy);
-  const uint8_t* lower = Row(iy2);
-  P top = Traits::Load(upper, ix);
-  P bottom = Traits::Load(lower, ix);
-  zc_typed::Lerp(top, Traits::Load(upper, ix2), fx);
-  zc_typed::Lerp(bottom, Traits::Load(lower, ix2), fx);
-  zc_typed::Lerp(top, bottom, fy);
-  out = top;
+  out = zc_pixel::MixNeighbours<P>(
+      m_Width, m_Height, x, y, [this](int32_t u, int32_t v) { return Load(u, v); },
+      [](P& a, const P& b, float t) { zc_typed::Lerp(a, b, t); });
 }
 
 template <typename P>
 ZcRgbaFloats ZcTypedImage<P>::SampleRgbaFloats(float x, float y) {
   if (pixels == nullptr) return ZcRgbaFloats();
-  const double xd = zc_pixel::LimitPosition(x, m_Width - 1);
-  const double yd = zc_pixel::LimitPosition(y, m_Height - 1);
-  const int32_t ix = static_cast<int32_t>(xd);
-  const int32_t iy = static_cast<int32_t>(yd);
-  const float tx = static_cast<float>(xd - ix);
-  const float ty = static_cast<float>(yd - iy);
-  const int32_t ix2 = ix < m_Width - 1 ? ix + 1 : ix;
-  const int32_t iy2 = iy < m_Height - 1 ? iy + 1 : iy;
   const zc_typed::ColourSteps<P> steps(*this);
-  ZcRgbaFloats top = steps.ToRgbaFloats(Load(ix, iy));
-  ZcRgbaFloats bottom = steps.ToRgbaFloats(Load(ix, iy2));
-  RgbaFloatsLerp(top, steps.ToRgbaFloats(Load(ix2, iy)), tx);
-  RgbaFloatsLerp(bottom, steps.ToRgbaFloats(Load(ix2, iy2)), tx);
-  RgbaFloatsLerp(top, bottom, ty);
-  return top;
+  return zc_pixel::MixNeighbours<ZcRgbaFloats>(
+      m_Width, m_Height, x, y, [&](int32_t u, int32_t v) { return steps.ToRgbaFloats(Load(u, v)); },
+      [](ZcRgbaFloats& a, const ZcRgbaFloats& b, float t) { RgbaFloatsLerp(a, b, t); });
 }
 
 template <typename P>
 uint8_t ZcTypedImage<P>::GetGray8At(int32_t x, int32_t y) {
-  if (!Inside(x, y)) return 0;
-  if constexpr (Traits::kHasAlpha) {
-    return GetPixelAlpha8(x, y);
-  } else {
-    const ZcRgb24Pixel pixel = GetPixelRgb24(x, y);
-    return zc_typed::Mean3(pixel.blue, pixel.green, pixel.red);
-  }
+  return Inside(x, y) ? zc_typed::Grey8Of<Traits>(*this, x, y) : 0;
 }
 
 template <typename P>
 uint16_t ZcTypedImage<P>::GetGray16At(int32_t x, int32_t y) {
-  if (!Inside(x, y)) return 0;
-  if constexpr (Traits::kHasAlpha) {
-    return GetPixelAlpha16(x, y);
-  } else {
-    const ZcRgba64Pixel pixel = GetPixelRgba64(x, y);
-    return static_cast<uint16_t>((static_cast<uint32_t>(pixel.red) + pixel.green + pixel.blue) / 3u);
-  }
+  return Inside(x, y) ? zc_typed::Grey16Of<Traits>(*this, x, y) : 0;
 }
 
 template <typename P>
