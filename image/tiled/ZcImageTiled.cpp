@@ -132,9 +132,9 @@ void ZcImageTiled<P>::CopyRect(ZcImage& source, const ZcRect& sourceRect, const 
   }
 
   // Other classes: one exchange form for the whole call, as the typed image
-  // chooses it; the destination pixel is converted in place, so a form
-  // without some channel keeps what the pixel had.
-  auto each = [&](auto convert) {
+  // chooses it.
+  const zc_typed::ColourSteps<P> steps(*this);
+  zc_typed::CopyThroughForm<P>(source, steps, [&](auto convert) {
     for (int32_t y = area.top; y <= area.bottom; ++y) {
       for (int32_t x = area.left; x <= area.right; ++x) {
         P pixel = GetTiledPixel(x, y);
@@ -142,17 +142,7 @@ void ZcImageTiled<P>::CopyRect(ZcImage& source, const ZcRect& sourceRect, const 
         SetTiledPixel(pixel, x, y);
       }
     }
-  };
-  if (Traits::kPixelType == ZcFourCC("AlpB")) {
-    each([&](P& p, int32_t u, int32_t v) { Traits::FromAlpha8(p, source.GetPixelAlpha8(u, v)); });
-  } else if (Traits::kPixelType == ZcFourCC("Rgba") && source.GetPixelType() == ZcFourCC("RG24") &&
-             !source.IsTiled()) {
-    each([&](P& p, int32_t u, int32_t v) { Traits::FromRgb24(p, source.GetPixelRgb24(u, v)); });
-  } else if (Traits::kBitsPerChannel > 8) {
-    each([&](P& p, int32_t u, int32_t v) { Traits::FromRgbaFloats(p, source.GetPixelRgbaFloats(u, v)); });
-  } else {
-    each([&](P& p, int32_t u, int32_t v) { Traits::FromRgba32(p, source.GetPixelRgba32(u, v)); });
-  }
+  });
   MarkPixelsChanged();
 }
 
@@ -272,24 +262,6 @@ void ZcImageTiled<P>::GetPixelBlocks(std::vector<ZcPixelBlock>& blocks, const Zc
       blocks.push_back(ZcPixelBlock{m_Tiles.Find(cx, cy), cx, cy, cx + kTileSize - 1, cy + kTileSize - 1});
     }
   }
-}
-
-template <typename P>
-int32_t ZcImageTiled<P>::ContentHash() {
-  const uint32_t width = static_cast<uint32_t>(m_Width);
-  const uint32_t height = static_cast<uint32_t>(m_Height);
-  uint32_t hash = ((2u * width) ^ height) + height;
-  const int32_t stepX = m_Width / 5 > 0 ? m_Width / 5 : 1;
-  const int32_t stepY = m_Height / 5 > 0 ? m_Height / 5 : 1;
-  for (int32_t y = 0; y < m_Height; y += stepY) {
-    for (int32_t x = 0; x < m_Width; x += stepX) {
-      const ZcRgba32Pixel pixel = GetPixelRgba32(x, y);
-      const uint32_t value = pixel.blue | (static_cast<uint32_t>(pixel.green) << 8) |
-                             (static_cast<uint32_t>(pixel.red) << 16) | (static_cast<uint32_t>(pixel.alpha) << 24);
-      hash = (hash ^ value) + value;
-    }
-  }
-  return static_cast<int32_t>(hash);
 }
 
 // Not built for tiled images yet.

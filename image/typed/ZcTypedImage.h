@@ -261,7 +261,6 @@ class ZcTypedImage : public ZcImage {
   void Deinterlace(bool field, uint8_t mode) override;
   // A source of this class copies natively; any other converts its floats.
   void MergeFieldRows(ZcImage* source, bool field) override;
-  int32_t ContentHash() override;
   // A duplicate with the same pixels and attributes, region included, over
   // a bitmap section of its own when this image has one; null after the
   // alert when it cannot have its memory.
@@ -575,24 +574,6 @@ void ZcTypedImage<P>::ScrollFilling(const ZcPoint& offset, const P& fill) {
     }
   }
   MarkPixelsChanged();
-}
-
-template <typename P>
-int32_t ZcTypedImage<P>::ContentHash() {
-  const uint32_t width = static_cast<uint32_t>(m_Width);
-  const uint32_t height = static_cast<uint32_t>(m_Height);
-  uint32_t hash = ((2u * width) ^ height) + height;
-  const int32_t stepX = m_Width / 5 > 0 ? m_Width / 5 : 1;
-  const int32_t stepY = m_Height / 5 > 0 ? m_Height / 5 : 1;
-  for (int32_t y = 0; y < m_Height; y += stepY) {
-    for (int32_t x = 0; x < m_Width; x += stepX) {
-      const ZcRgba32Pixel pixel = GetPixelRgba32(x, y);
-      const uint32_t value = pixel.blue | (static_cast<uint32_t>(pixel.green) << 8) |
-                             (static_cast<uint32_t>(pixel.red) << 16) | (static_cast<uint32_t>(pixel.alpha) << 24);
-      hash = (hash ^ value) + value;
-    }
-  }
-  return static_cast<int32_t>(hash);
 }
 
 template <typename P>

@@ -93,6 +93,30 @@ inline int32_t LimitIndex(int64_t value, int32_t last) {
 // destination unchanged (9 copies before this is asked).
 inline bool ProducesSample(uint8_t mode) { return mode <= 5 || mode == 7; }
 
+// The conversion of a copy from an image of another class, chosen once per
+// call as every storage chooses it: the alpha of alpha-only images, Rgb24
+// from a one-block Rgb24 source into Rgba32, floats beyond 8 bits a channel,
+// Rgba32 otherwise (read straight from a one-block Rgba32 source).
+// `each(convert)` runs `convert(pixel, u, v)` over its area, which turns the
+// destination pixel into the form of source pixel (u, v); a form without
+// some channel keeps what the pixel had.
+template <typename P, typename Each>
+void CopyThroughForm(ZcImage& source, const ColourSteps<P>& steps, Each each) {
+  using Traits = ZcPixelTraits<P>;
+  if (Traits::kPixelType == ZcFourCC("AlpB")) {
+    each([&](P& p, int32_t u, int32_t v) { steps.FromAlpha8(p, source.GetPixelAlpha8(u, v)); });
+  } else if (Traits::kPixelType == ZcFourCC("Rgba") && source.GetPixelType() == ZcFourCC("RG24") &&
+             !source.IsTiled()) {
+    each([&](P& p, int32_t u, int32_t v) { steps.FromRgb24(p, source.GetPixelRgb24(u, v)); });
+  } else if (Traits::kBitsPerChannel > 8) {
+    each([&](P& p, int32_t u, int32_t v) { steps.FromRgbaFloats(p, source.GetPixelRgbaFloats(u, v)); });
+  } else if (auto* rgba = Readable<ZcRgba32Pixel>(&source)) {
+    each([&](P& p, int32_t u, int32_t v) { steps.FromRgba32(p, rgba->Load(u, v)); });
+  } else {
+    each([&](P& p, int32_t u, int32_t v) { steps.FromRgba32(p, source.GetPixelRgba32(u, v)); });
+  }
+}
+
 }  // namespace zc_typed
 
 template <typename P>
@@ -160,9 +184,9 @@ void ZcTypedImage<P>::CopyRect(ZcImage& source, const ZcRect& sourceRect, const 
     return;
   }
 
+  // Different types: converted through one exchange form.
   const zc_typed::ColourSteps<P> steps(*this);
-  // Different types: the first rule that fits converts every pixel.
-  auto each = [&](auto convert) {
+  zc_typed::CopyThroughForm<P>(source, steps, [&](auto convert) {
     for (int32_t r = 0; r < rows; ++r) {
       uint8_t* row = Row(area.top + r);
       for (int32_t c = 0; c < columns; ++c) {
@@ -171,19 +195,7 @@ void ZcTypedImage<P>::CopyRect(ZcImage& source, const ZcRect& sourceRect, const 
         Traits::Store(row, area.left + c, pixel);
       }
     }
-  };
-  if (Traits::kPixelType == ZcFourCC("AlpB")) {
-    each([&](P& p, int32_t u, int32_t v) { steps.FromAlpha8(p, source.GetPixelAlpha8(u, v)); });
-  } else if (Traits::kPixelType == ZcFourCC("Rgba") && source.GetPixelType() == ZcFourCC("RG24") &&
-             !source.IsTiled()) {
-    each([&](P& p, int32_t u, int32_t v) { steps.FromRgb24(p, source.GetPixelRgb24(u, v)); });
-  } else if (Traits::kBitsPerChannel > 8) {
-    each([&](P& p, int32_t u, int32_t v) { steps.FromRgbaFloats(p, source.GetPixelRgbaFloats(u, v)); });
-  } else if (auto* rgba = zc_typed::Readable<ZcRgba32Pixel>(&source)) {
-    each([&](P& p, int32_t u, int32_t v) { steps.FromRgba32(p, rgba->Load(u, v)); });
-  } else {
-    each([&](P& p, int32_t u, int32_t v) { steps.FromRgba32(p, source.GetPixelRgba32(u, v)); });
-  }
+  });
   MarkPixelsChanged();
 }
 
