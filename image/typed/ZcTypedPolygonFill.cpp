@@ -165,3 +165,9 @@ template void ZcTypedImage<ZcCmykaBytes>::FillPolygonAATyped(uint32_t, const ZcP
 template void ZcTypedImage<ZcCmyk64>::FillPolygonAATyped(uint32_t, const ZcPoint*, const ZcRgbaFloats&, bool,
                                                          bool, bool, bool, bool, int16_t, float, ZcImage*,
                                                          const ZcRect*);
+template void ZcTypedImage<ZcXyFixed>::FillPolygonAATyped(uint32_t, const ZcPoint*, const ZcRgbaFloats&, bool, bool, bool,
+                                                     bool, bool, int16_t, float, ZcImage*, const ZcRect*);
+template void ZcTypedImage<ZcXyFloats>::FillPolygonAATyped(uint32_t, const ZcPoint*, const ZcRgbaFloats&, bool, bool, bool,
+                                                     bool, bool, int16_t, float, ZcImage*, const ZcRect*);
+template void ZcTypedImage<ZcDepthFloat>::FillPolygonAATyped(uint32_t, const ZcPoint*, const ZcRgbaFloats&, bool, bool, bool,
+                                                     bool, bool, int16_t, float, ZcImage*, const ZcRect*);
