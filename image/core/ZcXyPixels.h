@@ -44,6 +44,11 @@ struct ZcXyFixed {
   int8_t yi = 0;
   int8_t yf = 0;
 
+  constexpr ZcXyFixed() = default;
+  // The four bytes in memory order.
+  constexpr ZcXyFixed(int8_t wholeX, int8_t fractionX, int8_t wholeY, int8_t fractionY)
+      : xi(wholeX), xf(fractionX), yi(wholeY), yf(fractionY) {}
+
   void ToXyFloats(ZcXyFloats& out) const {
     out.x = zc_pixel::FixedToFloat(xi, xf);
     out.y = zc_pixel::FixedToFloat(yi, yf);

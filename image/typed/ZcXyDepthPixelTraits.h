@@ -59,7 +59,8 @@ struct ZcPixelTraits<ZcXyFixed> : ZcBytePixelTraits<ZcXyFixed, 4> {
     return out;
   }
   static void FromRgba32(ZcXyFixed& pixel, const ZcRgba32Pixel& value) {
-    pixel = Bytes(value.red, value.green, value.blue, value.alpha);
+    pixel = ZcXyFixed(static_cast<int8_t>(value.red), static_cast<int8_t>(value.green),
+                      static_cast<int8_t>(value.blue), static_cast<int8_t>(value.alpha));
   }
   static ZcRgbaFloats ToRgbaFloats(const ZcXyFixed& pixel) {
     const ZcXyFloats v = pixel.Vector();
@@ -77,15 +78,17 @@ struct ZcPixelTraits<ZcXyFixed> : ZcBytePixelTraits<ZcXyFixed, 4> {
     return out;
   }
   static void FromRgb24(ZcXyFixed& pixel, const ZcRgb24Pixel& value) {
-    pixel = Bytes(value.red, value.green, value.blue, 0);
+    pixel = ZcXyFixed(static_cast<int8_t>(value.red), static_cast<int8_t>(value.green), static_cast<int8_t>(value.blue), 0);
   }
   static uint8_t ToAlpha8(const ZcXyFixed& pixel) { return static_cast<uint8_t>(pixel.xi); }
-  static void FromAlpha8(ZcXyFixed& pixel, uint8_t value) { pixel = Bytes(value, 0, value, 0); }
+  static void FromAlpha8(ZcXyFixed& pixel, uint8_t value) {
+    pixel = ZcXyFixed(static_cast<int8_t>(value), 0, static_cast<int8_t>(value), 0);
+  }
   // The whole x byte, sign-extended.
   static uint16_t ToAlpha16(const ZcXyFixed& pixel) { return static_cast<uint16_t>(static_cast<int16_t>(pixel.xi)); }
   static void FromAlpha16(ZcXyFixed& pixel, uint16_t value) {
-    const uint8_t low = static_cast<uint8_t>(value & 0xFFu);
-    pixel = Bytes(low, 0, low, 0);
+    const auto low = static_cast<int8_t>(value & 0xFFu);
+    pixel = ZcXyFixed(low, 0, low, 0);
   }
   // A channel is one byte, exchanged as a 16-bit value: read sign-extended,
   // written as the value's low byte.
@@ -108,16 +111,6 @@ struct ZcPixelTraits<ZcXyFixed> : ZcBytePixelTraits<ZcXyFixed, 4> {
     FromRgba32(pixel, bytes);
   }
   static float GreyFloat(const ZcXyFixed& pixel) { return pixel.Vector().x; }
-
- private:
-  static ZcXyFixed Bytes(uint8_t b0, uint8_t b1, uint8_t b2, uint8_t b3) {
-    ZcXyFixed pixel;
-    pixel.xi = static_cast<int8_t>(b0);
-    pixel.xf = static_cast<int8_t>(b1);
-    pixel.yi = static_cast<int8_t>(b2);
-    pixel.yf = static_cast<int8_t>(b3);
-    return pixel;
-  }
 };
 
 template <>

@@ -12,12 +12,7 @@
 namespace {
 
 ZcXyFixed Fixed(int xi, int xf, int yi, int yf) {
-  ZcXyFixed p;
-  p.xi = static_cast<int8_t>(xi);
-  p.xf = static_cast<int8_t>(xf);
-  p.yi = static_cast<int8_t>(yi);
-  p.yf = static_cast<int8_t>(yf);
-  return p;
+  return ZcXyFixed(static_cast<int8_t>(xi), static_cast<int8_t>(xf), static_cast<int8_t>(yi), static_cast<int8_t>(yf));
 }
 
 std::vector<int> Bytes(const ZcXyFixed& p) { return {p.xi, p.xf, p.yi, p.yf}; }
