@@ -338,4 +338,161 @@ TEST(CmykXyDepthCopyTest, ResizeReusesItsMargin) {
   }
 }
 
+// The first channel of each column of a one-row XY float image.
+std::vector<float> Xs(XyFloatsImage& image) {
+  std::vector<float> xs;
+  for (int32_t x = 0; x < image.GetSizePoint().x; ++x) {
+    ZcXyFloats v;
+    image.GetPixel(v, x, 0);
+    xs.push_back(v.x);
+  }
+  return xs;
+}
+
+TEST(CmykXyDepthCopyTest, ResamplingEdgesAndDirections) {
+  XyFloatsImage source(10, 1);
+  NumberColumns(source);  // x = 2 * column
+  const struct {
+    const char* name;
+    ZcRect from;
+    int32_t width;
+    uint8_t mode;
+    std::vector<float> xs;
+  } cases[] = {
+      {"2 into 10", ZcRect(0, 0, 1, 0), 10, 0, {0, 0, 0, 0, 0, 0, 0, 0, 0, 2}},
+      {"one destination column", ZcRect(3, 0, 9, 0), 1, 0, {6}},
+      {"one destination column, bilinear", ZcRect(3, 0, 9, 0), 1, 1, {6}},
+      {"one source column", ZcRect(4, 0, 4, 0), 3, 0, {8, 8, 8}},
+      {"one source column, box", ZcRect(4, 0, 4, 0), 3, 5, {8, 8, 8}},
+      {"enlarging box", ZcRect(0, 0, 1, 0), 4, 5, {0, 0, 0, 2}},
+      {"mirrored", ZcRect(9, 0, 0, 0), 5, 0, {18, 14, 10, 6, 0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    XyFloatsImage target(c.width, 1);
+    target.Clear();
+    target.ResampleRect(source, c.from, ZcRect(0, 0, c.width - 1, 0), c.mode, nullptr);
+    EXPECT_EQ(Xs(target), c.xs);
+  }
+
+  // The precise form rounds its right edge up and starts a negative left
+  // edge at column 0.
+  XyFloatsImage wide(12, 1);
+  wide.Clear();
+  ZcDRect from;
+  from.FromRect(ZcRect(1, 0, 1, 0));
+  ZcDRect to;
+  to.FromRect(ZcRect(0, 0, 9, 0));
+  to.left = -0.5;
+  to.right = 9.5;
+  wide.ResampleRectPrecise(source, from, to, 0, nullptr);
+  EXPECT_EQ(Xs(wide), (std::vector<float>{2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 0}));
+}
+
+TEST(CmykXyDepthCopyTest, BilinearFromColourAndRowsOutsideTheSource) {
+  // From a 24-bit colour: XY floats take red and green, depth the channel
+  // mean.
+  ZcTypedImage<ZcRgb24Pixel> colour(4, 4);
+  for (int32_t y = 0; y < 4; ++y) {
+    for (int32_t x = 0; x < 4; ++x) colour.PutPixelRgb24(typed_image_test::Bgr(30, 20, 10), x, y);
+  }
+  XyFloatsImage vectors(2, 2);
+  vectors.ResampleRect(colour, ZcRect(0, 0, 3, 3), ZcRect(0, 0, 1, 1), 1, nullptr);
+  ZcXyFloats v;
+  vectors.GetPixel(v, 1, 1);
+  EXPECT_EQ(v.x, 10.0f);
+  EXPECT_EQ(v.y, 20.0f);
+  DepthImage depth(2, 2);
+  depth.ResampleRect(colour, ZcRect(0, 0, 3, 3), ZcRect(0, 0, 1, 1), 1, nullptr);
+  ZcDepthFloat d;
+  depth.GetPixel(d, 1, 1);
+  EXPECT_FLOAT_EQ(d.depth, 60.0f / 765.0f);
+
+  // Source rows above the source: the integer form leaves them, the precise
+  // form repeats row 0.
+  DepthImage source(4, 4);
+  for (int32_t y = 0; y < 4; ++y) {
+    for (int32_t x = 0; x < 4; ++x) source.PutPixel(ZcDepthFloat{0.5f}, x, y);
+  }
+  DepthImage plain(2, 11);
+  DepthImage precise(2, 11);
+  for (int32_t y = 0; y < 11; ++y) {
+    for (int32_t x = 0; x < 2; ++x) {
+      plain.PutPixel(ZcDepthFloat{0.9f}, x, y);
+      precise.PutPixel(ZcDepthFloat{0.9f}, x, y);
+    }
+  }
+  plain.ResampleRect(source, ZcRect(0, -2, 3, 3), ZcRect(0, 0, 1, 10), 1, nullptr);
+  ZcDRect from;
+  from.FromRect(ZcRect(0, -2, 3, 3));
+  ZcDRect to;
+  to.FromRect(ZcRect(0, 0, 1, 10));
+  precise.ResampleRectPrecise(source, from, to, 1, nullptr);
+  plain.GetPixel(d, 0, 0);
+  EXPECT_EQ(d.depth, 0.9f);
+  plain.GetPixel(d, 0, 10);
+  EXPECT_EQ(d.depth, 0.5f);
+  precise.GetPixel(d, 0, 0);
+  EXPECT_EQ(d.depth, 0.5f);
+}
+
+TEST(CmykXyDepthCopyTest, ResizeByRegionAndByScaling) {
+  ZcShellCapture shell;
+  // A region short of the edges: the growth paints only inside it, the old
+  // picture comes over, the new strip holds the new buffer's zero bytes.
+  CmykaImage image(10, 10);
+  Scribble(image, 1);
+  const std::vector<uint8_t> corner = PixelBytes(image, 9, 9);
+  image.SetRegion(ZcRect(2, 2, 5, 5));
+  image.Resize(10, 11, true, 9, ZcRgbaFloats(1.0f, 0.0f, 0.0f, 1.0f));
+  EXPECT_EQ(PixelBytes(image, 9, 9), corner);
+  EXPECT_EQ(PixelBytes(image, 3, 10), (std::vector<uint8_t>{0, 0, 0, 0, 0}));
+  EXPECT_EQ(image.GetRegion(), ZcRect(0, 0, 9, 10));
+
+  // Any other mode scales the whole picture into a new buffer, even when
+  // the old one would hold it.
+  CmykaImage flat(10, 10);
+  for (int32_t y = 0; y < 10; ++y) {
+    for (int32_t x = 0; x < 10; ++x) flat.PutPixelRgba32(Bgra(10, 20, 30, 255), x, y);
+  }
+  // Bilinear scaling reads floats, so the inks are re-derived from them.
+  ZcCmykaBytes scaled;
+  scaled.FromRgbaFloats(flat.GetPixelRgbaFloats(0, 0));
+  const std::vector<uint8_t> colour = {scaled.c, scaled.m, scaled.y, scaled.k, scaled.a};
+  flat.Resize(5, 5, true, 1, ZcRgbaFloats(1.0f, 1.0f, 1.0f, 1.0f));
+  EXPECT_EQ(flat.bufferSize, 154);  // trunc(5 x 1.1 x 28)
+  for (int32_t y = 0; y < 5; ++y) {
+    for (int32_t x = 0; x < 5; ++x) EXPECT_EQ(PixelBytes(flat, x, y), colour) << x << "," << y;
+  }
+  EXPECT_TRUE(shell.Shown().empty());
+}
+
+TEST(CmykXyDepthCopyTest, WideCmykValidityAndClones) {
+  Cm64Image image(4, 3);
+  Scribble(image, 9);
+  ZcString text("untouched");
+  EXPECT_TRUE(image.CheckValid(text));
+  EXPECT_EQ(text.Std(), "untouched");
+  image.SetTitle(ZcString("title"));
+  image.SetDescription(ZcString("description"));
+  image.SetRegion(ZcRect(1, 1, 2, 2));
+
+  ZcPtr<ZcImage> bare = ZcPtr<ZcImage>::Adopt(image.CloneImage(false, 0, 0));
+  ASSERT_NE(bare.Get(), nullptr);
+  EXPECT_TRUE(bare->GetTitle().IsEmpty());
+  EXPECT_EQ(bare->GetDescription().Std(), "description");
+  EXPECT_EQ(bare->GetRegion(), ZcRect(0, 0, 3, 2));
+
+  ZcPtr<ZcImage> twice = ZcPtr<ZcImage>::Adopt(image.CloneImage(true, 8, 6));
+  ASSERT_NE(twice.Get(), nullptr);
+  EXPECT_EQ(twice->GetTitle().Std(), "title");
+  EXPECT_EQ(twice->GetRegion(), ZcRect(0, 0, 7, 5));
+  for (int32_t y = 0; y < 3; ++y) {
+    for (int32_t x = 0; x < 4; ++x) EXPECT_EQ(PixelBytes(*twice, x, y), PixelBytes(image, x, y)) << x << "," << y;
+  }
+  ZcPtr<ZcImage> duplicate = ZcPtr<ZcImage>::Adopt(image.DuplicateOffscreen());
+  ASSERT_NE(duplicate.Get(), nullptr);
+  EXPECT_EQ(duplicate->GetRegion(), ZcRect(1, 1, 2, 2));
+}
+
 }  // namespace
