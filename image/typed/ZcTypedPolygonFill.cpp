@@ -53,6 +53,14 @@ template <>
 struct PolygonRule<ZcGrayA64Pixel> : BlendingRule<ZcGrayA64Pixel> {};
 template <>
 struct PolygonRule<ZcGrayA32Pixel> : BlendingRule<ZcGrayA32Pixel> {};
+// The inks composite at the opacity by the CMYK types' own rules; their
+// exclusive-or flips every byte, alpha included.
+template <>
+struct PolygonRule<ZcCmyk32Pixel> : BlendingRule<ZcCmyk32Pixel> {};
+template <>
+struct PolygonRule<ZcCmykaBytes> : BlendingRule<ZcCmykaBytes> {};
+template <>
+struct PolygonRule<ZcCmyk64> : BlendingRule<ZcCmyk64> {};
 // A bit cannot be partly painted: every inside pixel takes the colour's bit.
 template <>
 struct PolygonRule<ZcGray1Pixel> : SettingRule<ZcGray1Pixel> {};

@@ -175,3 +175,33 @@ TEST(TypedImageRotateTest, WithoutItsCopyTheImageStays) {
 }
 
 }  // namespace
+
+namespace {
+
+template <typename P>
+class WideRotateSizesTest : public testing::Test {};
+
+using WideTypes = testing::Types<ZcGray1Pixel, ZcRgb48Pixel, ZcRgba64Pixel, ZcRgbaFloats, ZcGray32Pixel,
+                                 ZcGrayA64Pixel, ZcGrayA32Pixel, ZcAlpha8Pixel>;
+TYPED_TEST_SUITE(WideRotateSizesTest, WideTypes);
+
+// The enlarged sizes and the dead band on the wide and special types.
+TYPED_TEST(WideRotateSizesTest, EnlargedSizes) {
+  const struct {
+    int32_t width, height;
+    double angle;
+    int32_t newWidth, newHeight;
+  } cases[] = {
+      {100, 50, kPi / 2, 51, 101}, {100, 50, kPi, 101, 51}, {100, 50, kPi / 4, 107, 107},
+      {4, 2, kPi / 2, 3, 5},       {4, 2, kPi, 5, 3},       {4, 2, 1e-7, 4, 2},
+      {4, 2, 1.1e-7, 5, 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " by " << c.angle);
+    ZcTypedImage<TypeParam> image(c.width, c.height);
+    image.RotateByAngle(c.angle, true, true, ZcRgbaFloats());
+    EXPECT_EQ(image.GetSizePoint(), ZcPoint(c.newWidth, c.newHeight));
+  }
+}
+
+}  // namespace
