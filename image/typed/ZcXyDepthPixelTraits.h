@@ -11,7 +11,8 @@
 //   and are written x from red, y from green;
 // - a depth reads as a grey level, 0 black and 1 white, its integer forms
 //   truncated and limited to their range, and is written as the grey of the
-//   colour: the channel sum times the float nearest 1/3 (1/765, 1/196605).
+//   colour: the channel sum times the float nearest 1/3 (1/765, 1/196605);
+//   laid over another depth it keeps the smaller (nearer) one.
 
 #include <cstdint>
 #include <cstring>
@@ -34,6 +35,14 @@ inline void Lerp(ZcXyFloats& pixel, const ZcXyFloats& other, float t) { XyFloats
 inline void CompositeOver(ZcXyFloats& pixel, const ZcXyFloats& other) { XyFloatsCompositeOver(pixel, other); }
 inline void CompositeOverOpacity(ZcXyFloats& pixel, const ZcXyFloats& other, float opacity) {
   XyFloatsCompositeOverOpacity(pixel, other, opacity);
+}
+// A depth laid over another keeps the nearer, smaller one, at any opacity:
+// the compositing, the matte and the soft polygon fill of depth images.
+inline void CompositeOver(ZcDepthFloat& pixel, const ZcDepthFloat& other) {
+  if (other.depth < pixel.depth) pixel.depth = other.depth;
+}
+inline void CompositeOverOpacity(ZcDepthFloat& pixel, const ZcDepthFloat& other, float /*opacity*/) {
+  CompositeOver(pixel, other);
 }
 // The low byte of trunc(v): XY colour reads wrap rather than limit.
 inline uint8_t LowByteOf(float v) { return zc_pixel::Low8(TruncToInt32(v)); }
