@@ -18,6 +18,7 @@
 #include "image/core/ZcPolyPolygon.h"
 #include "image/typed/ZcTypedImage.h"
 #include "tests/codecs/common/support/CodecCorpus.h"
+#include "tests/codecs/common/support/PixelChecks.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -78,19 +79,6 @@ std::vector<int> GreyRow(ZcImage& image, int32_t y) {
   std::vector<int> values;
   for (int32_t x = 0; x < width; ++x) values.push_back(image.GetPixelRgba32(x, y).red);
   return values;
-}
-
-struct Bgra {
-  int blue, green, red, alpha;
-};
-
-testing::AssertionResult PixelIs(ZcImage& image, int32_t x, int32_t y, Bgra expected) {
-  const ZcRgba32Pixel c = image.GetPixelRgba32(x, y);
-  if (c.blue == expected.blue && c.green == expected.green && c.red == expected.red && c.alpha == expected.alpha) {
-    return testing::AssertionSuccess();
-  }
-  return testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is B" << int(c.blue) << " G"
-                                     << int(c.green) << " R" << int(c.red) << " A" << int(c.alpha);
 }
 
 // --- Identification and the codec objects -----------------------------------------
