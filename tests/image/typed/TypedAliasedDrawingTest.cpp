@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "image/typed/ZcTypedImage.h"
+#include "tests/image/typed/TypedImageTestSupport.h"
 
 namespace {
 
@@ -439,9 +440,7 @@ namespace {
 template <typename P>
 class WideGeometryTest : public testing::Test {};
 
-using WideTypes = testing::Types<ZcGray1Pixel, ZcRgb48Pixel, ZcRgba64Pixel, ZcRgbaFloats, ZcGray32Pixel,
-                                 ZcGrayA64Pixel, ZcGrayA32Pixel, ZcAlpha8Pixel>;
-TYPED_TEST_SUITE(WideGeometryTest, WideTypes);
+TYPED_TEST_SUITE(WideGeometryTest, typed_image_test::WidePixelTypes);
 
 TYPED_TEST(WideGeometryTest, LinesAndDashes) {
   const struct {

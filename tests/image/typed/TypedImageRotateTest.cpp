@@ -8,6 +8,7 @@
 
 #include "foundation/ZcReferenceCounted.h"
 #include "image/typed/ZcTypedImage.h"
+#include "tests/image/typed/TypedImageTestSupport.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -181,9 +182,7 @@ namespace {
 template <typename P>
 class WideRotateSizesTest : public testing::Test {};
 
-using WideTypes = testing::Types<ZcGray1Pixel, ZcRgb48Pixel, ZcRgba64Pixel, ZcRgbaFloats, ZcGray32Pixel,
-                                 ZcGrayA64Pixel, ZcGrayA32Pixel, ZcAlpha8Pixel>;
-TYPED_TEST_SUITE(WideRotateSizesTest, WideTypes);
+TYPED_TEST_SUITE(WideRotateSizesTest, typed_image_test::WidePixelTypes);
 
 // The enlarged sizes and the dead band on the wide and special types.
 TYPED_TEST(WideRotateSizesTest, EnlargedSizes) {

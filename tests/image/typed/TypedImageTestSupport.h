@@ -16,6 +16,10 @@
 
 namespace typed_image_test {
 
+// The wide and special pixel types, for typed tests over them.
+using WidePixelTypes = testing::Types<ZcGray1Pixel, ZcRgb48Pixel, ZcRgba64Pixel, ZcRgbaFloats, ZcGray32Pixel,
+                                      ZcGrayA64Pixel, ZcGrayA32Pixel, ZcAlpha8Pixel>;
+
 using Rgba32Image = ZcTypedImage<ZcRgba32Pixel>;
 using Rgb24Image = ZcTypedImage<ZcRgb24Pixel>;
 using Gray8Image = ZcTypedImage<ZcGray8Pixel>;
