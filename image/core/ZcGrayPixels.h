@@ -269,10 +269,10 @@ struct ZcGray1Pixel {
 struct ZcDepthFloat {
   float depth = 0.0f;
 
-  // All four channels the low 16 bits of trunc(65535 depth): truncated, not
-  // rounded, not clamped.
+  // All four channels trunc(65535 depth), limited to 0..65535: a depth
+  // past 1 reads as the farthest, not as its low bits (1.004 would read 0).
   void ToRgba64(ZcRgba64Pixel& out) const {
-    const uint16_t v = zc_pixel::Low16(TruncToInt32(65535.0 * static_cast<double>(depth)));
+    const uint16_t v = zc_pixel::Trunc16(65535.0 * static_cast<double>(depth));
     out.red = out.green = out.blue = out.alpha = v;
   }
   // (R + G + B) / (3 * 65535) in single precision: white gives 0.99999994.
@@ -281,6 +281,8 @@ struct ZcDepthFloat {
   }
   float* ChannelAddress(int32_t /*index*/) { return &depth; }
   const float* ChannelAddress(int32_t /*index*/) const { return &depth; }
+  // other t + this (1 - t), in floats.
+  void Lerp(const ZcDepthFloat& other, float t) { depth = depth * (1.0f - t) + other.depth * t; }
 };
 
 static_assert(sizeof(ZcGray8Pixel) == 1 && sizeof(ZcAlpha8Pixel) == 1 && sizeof(ZcGray1Pixel) == 1,

@@ -49,6 +49,15 @@ constexpr ColorModelName kColorModelNames[] = {
     {ZcFourCC("Gr16"), "Gray"}, {ZcFourCC("Cmyk"), "CMYK"}, {ZcFourCC("IndC"), "Index"},
 };
 
+// The names the user sees for pixel types; the others read "?". The float
+// grey images report 'RgaF' and so read as float colour.
+constexpr ColorModelName kDisplayNames[] = {
+    {ZcFourCC("RG24"), "RGB 24 bit"},       {ZcFourCC("Rgba"), "RGBA 32 bit"},
+    {ZcFourCC("Rg64"), "RGBA 64 bit"},      {ZcFourCC("RgaF"), "RGBA floats"},
+    {ZcFourCC("GraB"), "Grayscale 8 bit"},  {ZcFourCC("Gr16"), "Grayscale 16 bit"},
+    {ZcFourCC("AlpB"), "Alpha 8 bit"},      {ZcFourCC("DepF"), "Depth float"},
+};
+
 // Resolutions within this of each other count as equal.
 constexpr double kResolutionTolerance = 1e-7;
 
@@ -106,6 +115,18 @@ ZcString ZcImage::GetColorModelName() const {
   ZcString name;
   name.AppendFourCC(code, false);
   return name;
+}
+
+bool PixelTypeDisplayName(ZcImage& image, ZcString& name) {
+  const uint32_t code = image.GetPixelType();
+  for (const ColorModelName& entry : kDisplayNames) {
+    if (entry.code == code) {
+      name = ZcString(entry.name);
+      return true;
+    }
+  }
+  name = ZcString("?");
+  return false;
 }
 
 void ZcImage::GetSize(int32_t& width, int32_t& height) const {

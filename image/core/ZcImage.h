@@ -649,3 +649,8 @@ ZcDrawTextInImage InstallDrawTextInImage(ZcDrawTextInImage renderer);
 // Deletes an offscreen device context and then its bitmap, when set, and
 // clears both handles.
 void ReleaseOffscreen(HBITMAP& bitmap, HDC& dc);
+
+// The user's name of the image's pixel type ("RGB 24 bit", "Depth float",
+// ...) into `name`, replacing what it held; "?" and false for a type without
+// one.
+bool PixelTypeDisplayName(ZcImage& image, ZcString& name);

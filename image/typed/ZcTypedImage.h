@@ -25,6 +25,7 @@
 #include "image/typed/ZcPixelRelease.h"
 #include "image/typed/ZcPixelTraits.h"
 #include "image/typed/ZcWidePixelTraits.h"
+#include "image/typed/ZcXyDepthPixelTraits.h"
 
 namespace zc_masks {
 struct MaskArea;
@@ -37,6 +38,12 @@ struct ClearStoresValue : std::false_type {};
 template <typename Traits>
 struct ClearStoresValue<Traits, std::void_t<decltype(Traits::kClearStoresValue)>>
     : std::bool_constant<Traits::kClearStoresValue> {};
+// Whether the traits exchange channel values themselves (ReadChannel and
+// WriteChannel), where a channel's bytes are not those of its value.
+template <typename Traits, typename = void>
+struct ExchangesChannels : std::false_type {};
+template <typename Traits>
+struct ExchangesChannels<Traits, std::void_t<decltype(&Traits::ReadChannel)>> : std::true_type {};
 }  // namespace zc_typed
 
 template <typename P>
@@ -119,13 +126,21 @@ class ZcTypedImage : public ZcImage {
   }
   void GetChannelValue(void* value, int32_t x, int32_t y, int16_t channel) override {
     P p = LoadOrZero(x, y);
-    const void* address = Traits::ChannelAddress(p, channel);
-    if (address != nullptr) std::memcpy(value, address, ChannelBytes());
+    if constexpr (zc_typed::ExchangesChannels<Traits>::value) {
+      Traits::ReadChannel(p, channel, value);
+    } else {
+      const void* address = Traits::ChannelAddress(p, channel);
+      if (address != nullptr) std::memcpy(value, address, ChannelBytes());
+    }
   }
   void PutChannelValue(const void* value, int32_t x, int32_t y, int16_t channel) override {
     Update(x, y, [&](P& p) {
-      void* address = Traits::ChannelAddress(p, channel);
-      if (address != nullptr) std::memcpy(address, value, ChannelBytes());
+      if constexpr (zc_typed::ExchangesChannels<Traits>::value) {
+        Traits::WriteChannel(p, channel, value);
+      } else {
+        void* address = Traits::ChannelAddress(p, channel);
+        if (address != nullptr) std::memcpy(address, value, ChannelBytes());
+      }
     });
   }
 
@@ -289,6 +304,17 @@ class ZcTypedImage : public ZcImage {
 
  protected:
   ZcString RuntimeClassName() const override { return ZcString(Traits::kClassName); }
+  // A new image of the caller's when it has its pixels; else null after the
+  // alert "Image allocation failure" with its validity text, the image
+  // released.
+  template <typename Image>
+  static Image* WithPixelsOrNull(Image* image) {
+    ZcString message;
+    if (image->CheckValid(message)) return image;
+    ShowMessage(ZcAllocationFailureTitle(ZcAllocationKind::kImage), message, 1);
+    image->Release();
+    return nullptr;
+  }
   // Scroll with the pixels it uncovers set to `fill`.
   void ScrollFilling(const ZcPoint& offset, const P& fill);
 
@@ -382,13 +408,8 @@ ZcTypedImage<P>::~ZcTypedImage() {
 
 template <typename P>
 ZcImage* ZcTypedImage<P>::CloneImage(bool withPixels, int32_t width, int32_t height) {
-  auto* clone = new ZcTypedImage<P>(width == 0 ? m_Width : width, height == 0 ? m_Height : height);
-  ZcString message;
-  if (!clone->CheckValid(message)) {
-    ShowMessage(ZcAllocationFailureTitle(ZcAllocationKind::kImage), message, 1);
-    clone->Release();
-    return nullptr;
-  }
+  auto* clone = WithPixelsOrNull(new ZcTypedImage<P>(width == 0 ? m_Width : width, height == 0 ? m_Height : height));
+  if (clone == nullptr) return nullptr;
   if (withPixels) clone->CopyContentsFrom(*this);
   clone->SetResolution(m_XRes, m_YRes);
   clone->SetDescription(m_Description);
@@ -665,3 +686,6 @@ extern template class ZcTypedImage<ZcGrayA32Pixel>;
 extern template class ZcTypedImage<ZcCmyk32Pixel>;
 extern template class ZcTypedImage<ZcCmykaBytes>;
 extern template class ZcTypedImage<ZcCmyk64>;
+extern template class ZcTypedImage<ZcXyFixed>;
+extern template class ZcTypedImage<ZcXyFloats>;
+extern template class ZcTypedImage<ZcDepthFloat>;

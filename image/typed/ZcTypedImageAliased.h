@@ -48,10 +48,13 @@ constexpr int64_t kLerpRound =
 template <typename P>
 constexpr bool kLerp65536 = std::is_same<P, ZcRgba64Pixel>::value || std::is_same<P, ZcRgb48Pixel>::value ||
                             std::is_same<P, ZcGrayA32Pixel>::value || std::is_same<P, ZcCmyk64>::value;
-// Types whose own Lerp takes any weight: floats (unlimited) and single bits.
+// Types whose own Lerp takes any weight: floats (unlimited), single bits and
+// vectors.
 template <typename P>
 constexpr bool kOwnLerp = std::is_same<P, ZcRgbaFloats>::value || std::is_same<P, ZcGray32Pixel>::value ||
-                          std::is_same<P, ZcGrayA64Pixel>::value || std::is_same<P, ZcGray1Pixel>::value;
+                          std::is_same<P, ZcGrayA64Pixel>::value || std::is_same<P, ZcGray1Pixel>::value ||
+                          std::is_same<P, ZcXyFixed>::value || std::is_same<P, ZcXyFloats>::value ||
+                          std::is_same<P, ZcDepthFloat>::value;
 
 // The colour as a pixel of `image`, by the image's colour steps.
 template <typename P>

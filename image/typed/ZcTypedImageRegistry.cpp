@@ -12,7 +12,6 @@ constexpr ZcTypedImageRow Built(const char* serialName) {
   return ZcTypedImageRow{serialName, &ZcTypedImage<P>::Create, &ZcTypedImage<P>::Make};
 }
 
-constexpr ZcTypedImageRow NotBuilt(const char* serialName) { return ZcTypedImageRow{serialName, nullptr, nullptr}; }
 
 constexpr ZcTypedImageRow kRows[] = {
     Built<ZcRgb24Pixel>("ZcImageRgb24"),
@@ -34,9 +33,9 @@ constexpr int32_t kRowCount = static_cast<int32_t>(std::size(kRows));
 
 // The CMYK, XY and depth images' unit registers its own names after these.
 constexpr ZcTypedImageRow kCmykRows[] = {
-    NotBuilt("ZcImageDepthFloat"),
-    NotBuilt("ZcImageXyFixed"),
-    NotBuilt("ZcImageXyFloats"),
+    Built<ZcDepthFloat>("ZcImageDepthFloat"),
+    Built<ZcXyFixed>("ZcImageXyFixed"),
+    Built<ZcXyFloats>("ZcImageXyFloats"),
     Built<ZcCmyk32Pixel>("ZcImageCmykBytes"),
     Built<ZcCmykaBytes>("ZcImageCmykaBytes"),
     Built<ZcCmyk64>("ZcImageCmyk64"),

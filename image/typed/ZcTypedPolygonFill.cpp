@@ -53,6 +53,14 @@ template <>
 struct PolygonRule<ZcGrayA64Pixel> : BlendingRule<ZcGrayA64Pixel> {};
 template <>
 struct PolygonRule<ZcGrayA32Pixel> : BlendingRule<ZcGrayA32Pixel> {};
+// The inks composite at the opacity by the CMYK types' own rules; their
+// exclusive-or flips every byte, alpha included.
+template <>
+struct PolygonRule<ZcCmyk32Pixel> : BlendingRule<ZcCmyk32Pixel> {};
+template <>
+struct PolygonRule<ZcCmykaBytes> : BlendingRule<ZcCmykaBytes> {};
+template <>
+struct PolygonRule<ZcCmyk64> : BlendingRule<ZcCmyk64> {};
 // A bit cannot be partly painted: every inside pixel takes the colour's bit.
 template <>
 struct PolygonRule<ZcGray1Pixel> : SettingRule<ZcGray1Pixel> {};
@@ -165,3 +173,9 @@ template void ZcTypedImage<ZcCmykaBytes>::FillPolygonAATyped(uint32_t, const ZcP
 template void ZcTypedImage<ZcCmyk64>::FillPolygonAATyped(uint32_t, const ZcPoint*, const ZcRgbaFloats&, bool,
                                                          bool, bool, bool, bool, int16_t, float, ZcImage*,
                                                          const ZcRect*);
+template void ZcTypedImage<ZcXyFixed>::FillPolygonAATyped(uint32_t, const ZcPoint*, const ZcRgbaFloats&, bool, bool, bool,
+                                                     bool, bool, int16_t, float, ZcImage*, const ZcRect*);
+template void ZcTypedImage<ZcXyFloats>::FillPolygonAATyped(uint32_t, const ZcPoint*, const ZcRgbaFloats&, bool, bool, bool,
+                                                     bool, bool, int16_t, float, ZcImage*, const ZcRect*);
+template void ZcTypedImage<ZcDepthFloat>::FillPolygonAATyped(uint32_t, const ZcPoint*, const ZcRgbaFloats&, bool, bool, bool,
+                                                     bool, bool, int16_t, float, ZcImage*, const ZcRect*);

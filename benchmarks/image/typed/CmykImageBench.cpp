@@ -139,4 +139,32 @@ void BM_Cmyk32SumGetPixelRgba32(benchmark::State& state) {
 }
 BENCHMARK(BM_Cmyk32SumGetPixelRgba32)->Unit(benchmark::kMillisecond);
 
+// The viewer's zoom of a CMYK picture: a bilinear resample of a 4096 x 3072
+// image into a 1280 x 720 colour image, beside the same from a colour image.
+template <typename P>
+void BenchmarkZoomInto(benchmark::State& state) {
+  ZcTypedImage<P> source(kRowsWidth, kRowsHeight);
+  for (int32_t y = 0; y < kRowsHeight; ++y) {
+    for (int32_t x = 0; x < kRowsWidth; ++x) {
+      ZcRgba32Pixel colour;
+      colour.red = InkAt(x, y, 0);
+      colour.green = InkAt(x, y, 1);
+      colour.blue = InkAt(x, y, 2);
+      colour.alpha = 255;
+      source.PutPixelRgba32(colour, x, y);
+    }
+  }
+  ZcTypedImage<ZcRgba32Pixel> view(1280, 720);
+  for (auto _ : state) {
+    view.ResampleRect(source, ZcRect(0, 0, kRowsWidth - 1, kRowsHeight - 1), ZcRect(0, 0, 1279, 719), 1, nullptr);
+    benchmark::DoNotOptimize(view.pixels);
+  }
+}
+
+void BM_ZoomRgba32IntoRgba32Baseline(benchmark::State& state) { BenchmarkZoomInto<ZcRgba32Pixel>(state); }
+BENCHMARK(BM_ZoomRgba32IntoRgba32Baseline)->Unit(benchmark::kMillisecond);
+
+void BM_ZoomCmyk32IntoRgba32(benchmark::State& state) { BenchmarkZoomInto<ZcCmyk32Pixel>(state); }
+BENCHMARK(BM_ZoomCmyk32IntoRgba32)->Unit(benchmark::kMillisecond);
+
 }  // namespace

@@ -168,11 +168,12 @@ TEST(PixelConversionTest, DepthKeepsItsSinglePrecisionStep) {
   depth.ToRgba64(out);
   ExpectAllChannels(out, 32767);
 
-  // Truncated and not clamped: 1.5 wraps, NaN is 0, a huge depth saturates first.
+  // Truncated and limited to the range: past 1 reads 65535, below 0 reads 0
+  // (their low bits gave 0 for 1.004 and 58982 for -0.1), NaN is 0.
   const struct {
     float depth;
     uint16_t channel;
-  } cases[] = {{1.5f, 32766}, {kNaN, 0}, {kHuge, 65535}, {-kHuge, 0}};
+  } cases[] = {{1.5f, 65535}, {1.004f, 65535}, {-0.1f, 0}, {kNaN, 0}, {kHuge, 65535}, {-kHuge, 0}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.depth);
     depth.depth = c.depth;

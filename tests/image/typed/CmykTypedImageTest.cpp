@@ -379,28 +379,25 @@ class CmykRegistrationTest : public testing::Test {
   ZcHookLists m_Lists;
 };
 
-TEST_F(CmykRegistrationTest, ThreeBuiltRowsInOrderAndNoVeto) {
-  EXPECT_EQ(m_Lists.classRegistration.Count(), 3u);
+TEST_F(CmykRegistrationTest, SixBuiltRowsInOrderAndNoVeto) {
+  EXPECT_EQ(m_Lists.classRegistration.Count(), 6u);
   EXPECT_FALSE(m_Lists.QuitClassRegistration());
   int32_t count = 0;
   const ZcTypedImageRow* rows = CmykImageRows(count);
-  const char* const names[] = {"ZcImageDepthFloat", "ZcImageXyFixed",    "ZcImageXyFloats",
-                               "ZcImageCmykBytes",  "ZcImageCmykaBytes", "ZcImageCmyk64"};
-  ASSERT_EQ(count, 6);
-  for (int32_t i = 0; i < 6; ++i) {
-    EXPECT_STREQ(rows[i].serialName, names[i]);
-    EXPECT_EQ(rows[i].create != nullptr, i >= 3) << names[i];
-  }
-  const ZcClassRegistry& registry = GetClassRegistry();
-  const int32_t first = registry.Size() - 3;
-  for (int32_t i = 0; i < 3; ++i) EXPECT_EQ(registry.At(first + i).key.Std(), names[3 + i]);
-
   const struct {
     const char* name;
     uint32_t code;
-  } made[] = {{"ZcImageCmykBytes", ZcFourCC("Cmyk")},
-              {"ZcImageCmykaBytes", ZcFourCC("Cmya")},
-              {"ZcImageCmyk64", ZcFourCC("Cm64")}};
+  } made[] = {{"ZcImageDepthFloat", ZcFourCC("DepF")}, {"ZcImageXyFixed", ZcFourCC("XYfi")},
+              {"ZcImageXyFloats", ZcFourCC("XYfl")},   {"ZcImageCmykBytes", ZcFourCC("Cmyk")},
+              {"ZcImageCmykaBytes", ZcFourCC("Cmya")}, {"ZcImageCmyk64", ZcFourCC("Cm64")}};
+  ASSERT_EQ(count, 6);
+  const ZcClassRegistry& registry = GetClassRegistry();
+  const int32_t first = registry.Size() - 6;
+  for (int32_t i = 0; i < 6; ++i) {
+    EXPECT_STREQ(rows[i].serialName, made[i].name);
+    EXPECT_NE(rows[i].create, nullptr) << made[i].name;
+    EXPECT_EQ(registry.At(first + i).key.Std(), made[i].name);
+  }
   for (const auto& m : made) {
     ZcPtr<ZcStreamable> object = ZcPtr<ZcStreamable>::Adopt(CreateObjectByClassName(ZcString(m.name)));
     auto* image = dynamic_cast<ZcImage*>(object.Get());
@@ -409,6 +406,7 @@ TEST_F(CmykRegistrationTest, ThreeBuiltRowsInOrderAndNoVeto) {
     EXPECT_EQ(image->GetSizePoint().x, 1);
     EXPECT_EQ(image->GetSizePoint().y, 1);
   }
+  // The depth map is made by its codec only.
   EXPECT_EQ(registry.Lookup(ZcString("ZcDepthMap")), nullptr);
 }
 

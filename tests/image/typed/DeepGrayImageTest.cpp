@@ -26,6 +26,8 @@ namespace {
 using typed_image_test::Bgr;
 using typed_image_test::Bgra;
 using typed_image_test::Floats;
+using typed_image_test::ReadObjectFile;
+using typed_image_test::RecordRoundTrip;
 using typed_image_test::Rgba64;
 using typed_image_test::Words;
 
@@ -539,19 +541,6 @@ class DeepGrayRecordTest : public testing::Test {
   ZcHookLists m_Lists;
 };
 
-// Writes the image as an object in the text form and reads it back through
-// the class registry.
-ZcPtr<ZcStreamable> RoundTrip(ZcImage& image) {
-  ZcMemoryStream stream;
-  ZcStream::UseTextParser(&stream);
-  stream.WriteObject(&image);
-  ZcMemoryStream input(const_cast<uint8_t*>(stream.Block()), stream.GetSize(), false);
-  ZcStream::UseTextParser(&input);
-  ZcPtr<ZcStreamable> read = ZcPtr<ZcStreamable>::Adopt(input.ReadObject());
-  EXPECT_FALSE(input.HasFailed());
-  return read;
-}
-
 TEST_F(DeepGrayRecordTest, FloatPlanesComeBackBitForBit) {
   const uint32_t patterns[] = {0x7FC01234u, 0x7F800001u, 0xBF000000u, 0x40000000u, 0xFF800000u, 0x80000000u};
   GrayA64Image pair(3, 2);
@@ -560,10 +549,10 @@ TEST_F(DeepGrayRecordTest, FloatPlanesComeBackBitForBit) {
     pair.PutPixel(GA64(FromBits(patterns[i]), FromBits(patterns[5 - i])), i % 3, i / 3);
     grey.PutPixel(G32(FromBits(patterns[i])), i % 3, i / 3);
   }
-  ZcPtr<ZcStreamable> backPair = RoundTrip(pair);
+  ZcPtr<ZcStreamable> backPair = RecordRoundTrip(pair);
   auto* readPair = dynamic_cast<GrayA64Image*>(backPair.Get());
   ASSERT_NE(readPair, nullptr);
-  ZcPtr<ZcStreamable> backGrey = RoundTrip(grey);
+  ZcPtr<ZcStreamable> backGrey = RecordRoundTrip(grey);
   auto* readGrey = dynamic_cast<Gray32Image*>(backGrey.Get());
   ASSERT_NE(readGrey, nullptr);
   for (int32_t i = 0; i < 6; ++i) {
@@ -574,7 +563,7 @@ TEST_F(DeepGrayRecordTest, FloatPlanesComeBackBitForBit) {
 
   GrayA32Image wide(2, 1);
   wide.PutPixel(GA32(0x1234, 0xFEDC), 1, 0);
-  ZcPtr<ZcStreamable> backWide = RoundTrip(wide);
+  ZcPtr<ZcStreamable> backWide = RecordRoundTrip(wide);
   auto* readWide = dynamic_cast<GrayA32Image*>(backWide.Get());
   ASSERT_NE(readWide, nullptr);
   EXPECT_EQ(Pair(readWide->Load(1, 0)), std::vector<int>({0x1234, 0xFEDC}));
@@ -584,18 +573,13 @@ TEST_F(DeepGrayRecordTest, FloatPlanesComeBackBitForBit) {
 // fixtures/make-deep-grey-images.py: one record of each class.
 TEST_F(DeepGrayRecordTest, CommittedRecordsReadToTheirValues) {
   ZcShellCapture shell;
-  const std::string bytes = ZcReadTestFile(ZcTestSourceDir() + "/image/typed/fixtures/deep-grey-images.zst");
-  ASSERT_FALSE(bytes.empty());
-  std::vector<uint8_t> block(bytes.begin(), bytes.end());
-  ZcMemoryStream stream(block.data(), static_cast<uint32_t>(block.size()), false);
-  ZcCodecZst codec;
-  ZcPtr<ZcStreamable> first;
-  ZcPtr<ZcStreamingInfo> info;
-  ASSERT_TRUE(codec.Read(stream, first, info, nullptr));
-  ZcPtr<ZcStreamable> second = ZcPtr<ZcStreamable>::Adopt(stream.ReadObject());
-  ZcPtr<ZcStreamable> third = ZcPtr<ZcStreamable>::Adopt(stream.ReadObject());
-  EXPECT_FALSE(stream.HasFailed());
+  const std::vector<ZcPtr<ZcStreamable>> objects =
+      ReadObjectFile(ZcReadTestFile(ZcTestSourceDir() + "/image/typed/fixtures/deep-grey-images.zst"), 3);
+  ASSERT_EQ(objects.size(), 3u);
   EXPECT_TRUE(shell.Shown().empty());
+  const ZcPtr<ZcStreamable>& first = objects[0];
+  const ZcPtr<ZcStreamable>& second = objects[1];
+  const ZcPtr<ZcStreamable>& third = objects[2];
 
   auto* grey = dynamic_cast<Gray32Image*>(first.Get());
   ASSERT_NE(grey, nullptr);

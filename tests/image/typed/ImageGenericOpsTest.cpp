@@ -5,10 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstring>
 #include <vector>
 
-#include "foundation/ZcFourCC.h"
+#include "image/typed/ZcDepthMap.h"
 #include "image/typed/ZcTypedImage.h"
 #include "tests/image/typed/TypedImageTestSupport.h"
 
@@ -38,24 +37,6 @@ class FloatStandIn : public Rgba32Image {
   ZcRgbaFloats GetPixelRgbaFloats(int32_t x, int32_t y) override { return floats[Index(x, y)]; }
   void PutPixelRgbaFloats(const ZcRgbaFloats& value, int32_t x, int32_t y) override { floats[Index(x, y)] = value; }
   std::vector<ZcRgbaFloats> floats;
-
- private:
-  size_t Index(int32_t x, int32_t y) const { return static_cast<size_t>(y) * m_Width + x; }
-};
-
-// A depth image's stand-in: pixel type 'DepF', one float channel.
-class DepthStandIn : public Rgba32Image {
- public:
-  DepthStandIn(int32_t width, int32_t height)
-      : Rgba32Image(width, height), depths(static_cast<size_t>(width) * height) {}
-  uint32_t GetPixelType() const override { return ZcFourCC("DepF"); }
-  void GetChannelValue(void* value, int32_t x, int32_t y, int16_t) override {
-    std::memcpy(value, &depths[Index(x, y)], sizeof(float));
-  }
-  void PutChannelValue(const void* value, int32_t x, int32_t y, int16_t) override {
-    std::memcpy(&depths[Index(x, y)], value, sizeof(float));
-  }
-  std::vector<float> depths;
 
  private:
   size_t Index(int32_t x, int32_t y) const { return static_cast<size_t>(y) * m_Width + x; }
@@ -331,12 +312,21 @@ TEST(ImageArithmetic, FloatChannelsLimitedOnOneSideOnly) {
 }
 
 TEST(ImageArithmetic, DepthImagesAddWithoutLimits) {
-  DepthStandIn image(2, 1);
-  DepthStandIn other(2, 1);
-  image.depths = {7.5f, -2.0f};
-  other.depths = {100.25f, -3.0f};
+  // A depth image and a depth map: both are 'DepF'.
+  ZcTypedImage<ZcDepthFloat> image(2, 1);
+  ZcDepthMap other(2, 1);
+  const float depths[] = {7.5f, -2.0f};
+  const float added[] = {100.25f, -3.0f};
+  for (int32_t x = 0; x < 2; ++x) {
+    image.PutPixel(ZcDepthFloat{depths[x]}, x, 0);
+    other.PutPixel(ZcDepthFloat{added[x]}, x, 0);
+  }
   image.AddImage(other);
-  EXPECT_EQ(image.depths, (std::vector<float>{107.75f, -5.0f}));
+  ZcDepthFloat sum;
+  image.GetPixel(sum, 0, 0);
+  EXPECT_EQ(sum.depth, 107.75f);
+  image.GetPixel(sum, 1, 0);
+  EXPECT_EQ(sum.depth, -5.0f);
 }
 
 TEST(ImageArithmetic, DarkenWithSkipsTransparentOtherPixels) {

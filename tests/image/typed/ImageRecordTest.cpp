@@ -12,6 +12,7 @@
 #include "foundation/ZcStream.h"
 #include "image/typed/ZcTypedImage.h"
 #include "image/typed/ZcTypedImageRegistry.h"
+#include "tests/image/typed/TypedImageTestSupport.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -61,19 +62,6 @@ TEST(ImageRecordTest, ResolutionsAndWideValues) {
   }
 }
 
-// Writes the image as an object (class name and record) and reads it back
-// through the class registry.
-ZcPtr<ZcStreamable> RoundTrip(ZcImage& image) {
-  ZcMemoryStream stream;
-  ZcStream::UseTextParser(&stream);
-  stream.WriteObject(&image);
-  ZcMemoryStream input(const_cast<uint8_t*>(stream.Block()), stream.GetSize(), false);
-  ZcStream::UseTextParser(&input);
-  ZcPtr<ZcStreamable> read = ZcPtr<ZcStreamable>::Adopt(input.ReadObject());
-  EXPECT_FALSE(input.HasFailed());
-  return read;
-}
-
 class ImageRecordRoundTrip : public testing::Test {
  protected:
   void SetUp() override {
@@ -99,7 +87,7 @@ TEST_F(ImageRecordRoundTrip, EveryBuiltClassComesBack) {
           image->PutPixelRgbaFloats(c, x, y);
         }
       image->SetResolution(96.0f, 72.5f);
-      ZcPtr<ZcStreamable> back = RoundTrip(*image);
+      ZcPtr<ZcStreamable> back = typed_image_test::RecordRoundTrip(*image);
       auto* read = dynamic_cast<ZcImage*>(back.Get());
       ASSERT_NE(read, nullptr);
       EXPECT_EQ(read->GetTypeName().Std(), rows[i].serialName);
@@ -132,7 +120,7 @@ TEST_F(ImageRecordRoundTrip, FloatPlanesKeepTheStoredValues) {
   const std::string text = TextRecord(image);
   EXPECT_NE(text.find("0000C03F00000000"), std::string::npos) << text;  // red: 1.5, then 0.0
   EXPECT_NE(text.find("000080BE0000803F"), std::string::npos) << text;  // green: -0.25, then 1.0
-  ZcPtr<ZcStreamable> back = RoundTrip(image);
+  ZcPtr<ZcStreamable> back = typed_image_test::RecordRoundTrip(image);
   auto* read = dynamic_cast<ZcTypedImage<ZcRgbaFloats>*>(back.Get());
   ASSERT_NE(read, nullptr);
   for (int32_t x = 0; x < 2; ++x) {

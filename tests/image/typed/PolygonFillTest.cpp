@@ -4,15 +4,19 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "foundation/ZcReferenceCounted.h"
 #include "image/typed/ZcTypedImage.h"
 #include "image/typed/ZcTypedImageRegistry.h"
+#include "tests/image/typed/TypedImageTestSupport.h"
 
 namespace {
 
@@ -405,6 +409,199 @@ TEST(TypedPolygonFillTest, FarAndUndefinedPointsAreSafe) {
       image.FillPolygonAA(odd, kWhite, fill, false, false, true, true, 0, softness, nullptr, nullptr);
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Which pixels a call changed, as rows of '#' and '.'.
+std::vector<std::string> Changed(ZcImage& image, const std::vector<uint32_t>& before) {
+  const std::vector<uint32_t> after = typed_image_test::Pixels(image);
+  const ZcPoint size = image.GetSizePoint();
+  std::vector<std::string> rows;
+  for (int32_t y = 0; y < size.y; ++y) {
+    std::string row;
+    for (int32_t x = 0; x < size.x; ++x) {
+      const size_t i = static_cast<size_t>(y) * size.x + x;
+      row += after[i] != before[i] ? '#' : '.';
+    }
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+struct WideMaker {
+  const char* name;
+  ZcImage* (*make)(int32_t, int32_t);
+};
+
+template <typename P>
+ZcImage* MakeTyped(int32_t width, int32_t height) {
+  return new ZcTypedImage<P>(width, height);
+}
+
+// The wide and special types, and the CMYK ones.
+const WideMaker kWideMakers[] = {
+    {"Gray1", &MakeTyped<ZcGray1Pixel>},       {"Rgb48", &MakeTyped<ZcRgb48Pixel>},
+    {"Rgba64", &MakeTyped<ZcRgba64Pixel>},     {"RgbaFloats", &MakeTyped<ZcRgbaFloats>},
+    {"Gray32", &MakeTyped<ZcGray32Pixel>},     {"GrayA64", &MakeTyped<ZcGrayA64Pixel>},
+    {"GrayA32", &MakeTyped<ZcGrayA32Pixel>},   {"Alpha8", &MakeTyped<ZcAlpha8Pixel>},
+    {"Cmyk32", &MakeTyped<ZcCmyk32Pixel>},     {"Cmyka", &MakeTyped<ZcCmykaBytes>},
+    {"Cmyk64", &MakeTyped<ZcCmyk64>},
+};
+
+// Draws with `draw` on a fresh image of each type and on Rgba32, and
+// expects the same pixels changed, and `expected` when given.
+template <typename Draw>
+void ExpectSameOnEveryType(int32_t width, int32_t height, Draw draw, const std::vector<std::string>& expected) {
+  ZcTypedImage<ZcRgba32Pixel> reference(width, height);
+  std::vector<uint32_t> blank = typed_image_test::Pixels(reference);
+  draw(reference);
+  const std::vector<std::string> marks = Changed(reference, blank);
+  if (!expected.empty()) {
+    EXPECT_EQ(marks, expected);
+  }
+  for (const WideMaker& maker : kWideMakers) {
+    ZcPtr<ZcImage> image = ZcPtr<ZcImage>::Adopt(maker.make(width, height));
+    blank = typed_image_test::Pixels(*image);
+    draw(*image);
+    EXPECT_EQ(Changed(*image, blank), marks) << maker.name;
+  }
+}
+
+// A colour that changes a pixel of every type from its zero bytes (CMYK
+// zero bytes are white paper).
+const ZcRgbaFloats kInk{0.2f, 0.6f, 0.9f, 1.0f};
+
+TEST(WidePolygonExamples, ClampedOutlineEnds) {
+  const std::vector<ZcPoint> across{{-5, 4}, {30, 4}};
+  const std::vector<ZcPoint> down{{15, 2}, {25, 7}};
+  ExpectSameOnEveryType(
+      20, 5,
+      [&](ZcImage& image) {
+        image.FillPolygonAATyped(2, across.data(), kInk, false, false, false, true, false, 0, 0.0f, nullptr,
+                                 nullptr);
+      },
+      {"....................", "....................", "....................", "....................",
+       "####################"});
+  ExpectSameOnEveryType(
+      20, 5,
+      [&](ZcImage& image) {
+        image.FillPolygonAATyped(2, down.data(), kInk, false, false, false, true, false, 0, 0.0f, nullptr,
+                                 nullptr);
+      },
+      {"....................", "....................", "...............##...", ".................##.",
+       "...................#"});
+}
+
+TEST(WidePolygonExamples, SoftnessLimitAndTheStar) {
+  // An open polygon has one crossing a row: the hard fill paints its rows,
+  // the soft fill nothing. 0.01 is still hard, the next float above soft.
+  const std::vector<ZcPoint> open{{10, 0}, {0, 0}, {0, 10}, {10, 10}};
+  const std::vector<std::string> rows = [] {
+    std::vector<std::string> r(10, "###########.");
+    r.push_back("............");
+    r.push_back("............");
+    return r;
+  }();
+  for (const float limit : {0.01f, -0.01f}) {
+    ExpectSameOnEveryType(
+        12, 12,
+        [&](ZcImage& image) {
+          image.FillPolygonAATyped(4, open.data(), kInk, true, false, false, false, false, 0, limit, nullptr,
+                                   nullptr);
+        },
+        rows);
+  }
+  const float beyond = std::nextafter(0.01f, 1.0f);
+  ExpectSameOnEveryType(
+      12, 12,
+      [&](ZcImage& image) {
+        image.FillPolygonAATyped(4, open.data(), kInk, true, false, false, false, false, 0, beyond, nullptr,
+                                 nullptr);
+      },
+      std::vector<std::string>(12, "............"));
+
+  // A ten-pointed star, filled hard: the same pixels on every type.
+  std::vector<ZcPoint> star;
+  for (int32_t i = 0; i <= 20; ++i) {
+    const double angle = 3.14159265358979323846 * i / 10.0;
+    const double radius = i % 2 == 0 ? 14.0 : 6.0;
+    star.push_back(ZcPoint(static_cast<int32_t>(16.0 + radius * std::cos(angle)),
+                           static_cast<int32_t>(16.0 + radius * std::sin(angle))));
+  }
+  ExpectSameOnEveryType(
+      32, 32,
+      [&](ZcImage& image) {
+        image.FillPolygonAATyped(static_cast<uint32_t>(star.size()), star.data(), kInk, true, false, false, false,
+                                 false, 0, 0.0f, nullptr, nullptr);
+      },
+      {});
+}
+
+TEST(CmykPolygonTest, SoftFillCompositesTheInks) {
+  const std::vector<ZcPoint> square{{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}};
+  const ZcRgbaFloats red(1.0f, 0.0f, 0.0f, 1.0f);
+  ZcTypedImage<ZcCmyk32Pixel> image(12, 12);
+  image.Clear();  // full black ink
+  ZcCmyk32Pixel black;
+  image.GetPixel(black, 0, 0);
+  ZcCmyk32Pixel colour;
+  colour.FromRgbaFloats(red);
+  ZcCmyk32Pixel ring = black;
+  ring.CompositeOverOpacity(colour, 0.5f);
+  image.FillPolygonAATyped(5, square.data(), red, true, false, false, false, false, 0, 2.0f, nullptr, nullptr);
+  auto inks = [](const ZcCmyk32Pixel& p) { return std::vector<int>{p.c, p.m, p.y, p.k}; };
+  for (int32_t y = 0; y <= 10; ++y) {
+    for (int32_t x = 0; x <= 10; ++x) {
+      ZcCmyk32Pixel p;
+      image.GetPixel(p, x, y);
+      const int32_t edge = std::min(std::min(x, y), std::min(10 - x, 10 - y));
+      const ZcCmyk32Pixel& expected = edge == 0 ? black : edge == 1 ? ring : colour;
+      EXPECT_EQ(inks(p), inks(expected)) << x << "," << y;
+    }
+  }
+}
+
+TEST(CmykPolygonTest, HardFillAndExclusiveOrOutline) {
+  const std::vector<ZcPoint> square{{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}};
+  ZcTypedImage<ZcCmyk64> wide(20, 20);
+  wide.Clear();
+  ZcCmyk64 colour;
+  colour.FromRgbaFloats(ZcRgbaFloats(0.2f, 0.4f, 0.6f, 1.0f));
+  wide.FillPolygonAATyped(5, square.data(), ZcRgbaFloats(0.2f, 0.4f, 0.6f, 1.0f), true, false, false, false, false,
+                          0, 0.0f, nullptr, nullptr);
+  for (int32_t y = 0; y < 12; ++y) {
+    for (int32_t x = 0; x < 12; ++x) {
+      ZcCmyk64 p;
+      wide.GetPixel(p, x, y);
+      const bool inside = x <= 10 && y <= 9;
+      EXPECT_EQ(std::memcmp(&p, &colour, sizeof p) == 0, inside) << x << "," << y;
+    }
+  }
+
+  // An exclusive-or outline paints each pixel once, corners included, and
+  // a second drawing restores every byte, alpha too.
+  const std::vector<ZcPoint> triangle{{0, 0}, {10, 0}, {0, 10}};
+  ZcTypedImage<ZcCmykaBytes> image(12, 12);
+  for (int32_t y = 0; y < 12; ++y) {
+    for (int32_t x = 0; x < 12; ++x) image.PutPixelRgba32(typed_image_test::Bgra(x * 9, y * 7, 40, 200), x, y);
+  }
+  const std::vector<uint32_t> before = typed_image_test::Pixels(image);
+  const ZcRgbaFloats colourWithAlpha(0.3f, 0.6f, 0.9f, 0.5f);
+  image.FillPolygonAATyped(3, triangle.data(), colourWithAlpha, false, true, false, false, true, 0, 0.0f, nullptr,
+                           nullptr);
+  const std::vector<std::string> once = Changed(image, before);
+  int32_t painted = 0;
+  for (const std::string& row : once) painted += static_cast<int32_t>(std::count(row.begin(), row.end(), '#'));
+  EXPECT_EQ(painted, 30);  // 11 + 10 + 9 pixels, each corner once
+  EXPECT_EQ(once[0][0], '#');
+  EXPECT_EQ(once[0][10], '#');
+  EXPECT_EQ(once[10][0], '#');
+  image.FillPolygonAATyped(3, triangle.data(), colourWithAlpha, false, true, false, false, true, 0, 0.0f, nullptr,
+                           nullptr);
+  EXPECT_EQ(typed_image_test::Pixels(image), before);
 }
 
 }  // namespace

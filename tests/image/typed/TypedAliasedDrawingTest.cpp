@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "image/typed/ZcTypedImage.h"
+#include "tests/image/typed/TypedImageTestSupport.h"
 
 namespace {
 
@@ -428,6 +429,82 @@ TEST(MergeFieldRows, CopiesOneFieldAsFarAsTheSourceReaches) {
   target.MergeFieldRows(&small, false);
   target.MergeFieldRows(nullptr, true);
   EXPECT_EQ(Marks(target), Rows({"##..", "....", "....", "...."}));
+}
+
+}  // namespace
+
+namespace {
+
+// The drawing examples once more over the wide and special types, whose
+// pixels are drawn by the same code.
+template <typename P>
+class WideGeometryTest : public testing::Test {};
+
+TYPED_TEST_SUITE(WideGeometryTest, typed_image_test::WidePixelTypes);
+
+TYPED_TEST(WideGeometryTest, LinesAndDashes) {
+  const struct {
+    ZcPoint from;
+    ZcPoint to;
+    int32_t dash;
+    int32_t regionLeft;
+    Rows expected;
+  } cases[] = {
+      {{0, 0}, {4, 2}, 0, 0, {"##........", "..##......", "....#.....", "..........", "..........", ".........."}},
+      {{4, 2}, {0, 0}, 0, 0, {"#.........", ".##.......", "...##.....", "..........", "..........", ".........."}},
+      {{2, 5}, {7, 5}, 0, 0, {"..........", "..........", "..........", "..........", "..........", "..######.."}},
+      {{3, 3}, {3, 4}, 0, 0, {"..........", "..........", "..........", "...#......", "...#......", ".........."}},
+      {{0, 5}, {9, 5}, 2, 0, {"..........", "..........", "..........", "..........", "..........", "..##..##.."}},
+      {{0, 5}, {9, 5}, -2, 0, {"..........", "..........", "..........", "..........", "..........", "..##..##.."}},
+      {{0, 5}, {9, 5}, 2, 2, {"..........", "..........", "..........", "..........", "..........", "....##..##"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.expected));
+    ZcTypedImage<TypeParam> image(10, 6);
+    image.SetRegion(ZcRect(c.regionLeft, 0, 9, 5));
+    image.DrawLineAliased(c.from, c.to, kWhite, 0, false, nullptr, c.dash);
+    EXPECT_EQ(Marks(image), c.expected);
+  }
+}
+
+TYPED_TEST(WideGeometryTest, Ellipses) {
+  ZcTypedImage<TypeParam> outline(5, 5);
+  outline.SetRegion(ZcRect(0, 1, 4, 4));
+  outline.DrawEllipseAliased(ZcRect(0, 0, 4, 4), kWhite, 0, 0, nullptr);
+  EXPECT_EQ(Marks(outline), Rows({".....", "#####", "#...#", "##.##", ".###."}));
+
+  // The thin and the wide ellipse come out as on the 32-bit colour image.
+  for (const ZcRect& rect : {ZcRect(3, 0, 3, 4), ZcRect(0, 0, 10, 6)}) {
+    for (int32_t filled : {0, 1}) {
+      ZcTypedImage<TypeParam> image(12, 8);
+      ZcTypedImage<ZcRgba32Pixel> reference(12, 8);
+      image.DrawEllipseAliased(rect, kWhite, filled, 0, nullptr);
+      reference.DrawEllipseAliased(rect, kWhite, filled, 0, nullptr);
+      EXPECT_EQ(Marks(image), Marks(reference)) << rect.right << "/" << filled;
+    }
+  }
+  ZcTypedImage<TypeParam> thin(8, 6);
+  thin.DrawEllipseAliased(ZcRect(3, 0, 3, 4), kWhite, 1, 0, nullptr);
+  EXPECT_EQ(Marks(thin), Rows({"...#....", "...#....", "...#....", "...#....", "...#....", "........"}));
+}
+
+TYPED_TEST(WideGeometryTest, FieldRowsFromTheSameType) {
+  ZcTypedImage<TypeParam> source(3, 4);
+  source.FillRegion(kWhite);
+  for (const bool odd : {false, true}) {
+    ZcTypedImage<TypeParam> image(3, 4);
+    image.MergeFieldRows(&source, odd);
+    EXPECT_EQ(Marks(image), odd ? Rows({"...", "###", "...", "###"}) : Rows({"###", "...", "###", "..."}));
+  }
+}
+
+TEST(WideGeometry, OneBitFieldsTakeTheBrightnessRule) {
+  ZcTypedImage<ZcRgba64Pixel> colour(2, 2);
+  colour.PutPixelRgbaFloats(ZcRgbaFloats(0.5f, 0.5f, 0.51f, 0.0f), 0, 0);
+  colour.PutPixelRgbaFloats(ZcRgbaFloats(0.5f, 0.5f, 0.49f, 1.0f), 1, 0);
+  ZcTypedImage<ZcGray1Pixel> bits(2, 2);
+  bits.MergeFieldRows(&colour, false);
+  EXPECT_EQ(Marks(bits), Rows({"#.", ".."}));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "foundation/ZcReferenceCounted.h"
 #include "image/typed/ZcTypedImage.h"
+#include "tests/image/typed/TypedImageTestSupport.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -172,6 +173,34 @@ TEST(TypedImageRotateTest, WithoutItsCopyTheImageStays) {
   EXPECT_FALSE(shell.Shown().empty());
   EXPECT_EQ(wide.GetSizePoint().x, 20000);
   EXPECT_EQ(wide.GetPixelRgba32(3, 0).red, 3);
+}
+
+}  // namespace
+
+namespace {
+
+template <typename P>
+class WideRotateSizesTest : public testing::Test {};
+
+TYPED_TEST_SUITE(WideRotateSizesTest, typed_image_test::WidePixelTypes);
+
+// The enlarged sizes and the dead band on the wide and special types.
+TYPED_TEST(WideRotateSizesTest, EnlargedSizes) {
+  const struct {
+    int32_t width, height;
+    double angle;
+    int32_t newWidth, newHeight;
+  } cases[] = {
+      {100, 50, kPi / 2, 51, 101}, {100, 50, kPi, 101, 51}, {100, 50, kPi / 4, 107, 107},
+      {4, 2, kPi / 2, 3, 5},       {4, 2, kPi, 5, 3},       {4, 2, 1e-7, 4, 2},
+      {4, 2, 1.1e-7, 5, 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " by " << c.angle);
+    ZcTypedImage<TypeParam> image(c.width, c.height);
+    image.RotateByAngle(c.angle, true, true, ZcRgbaFloats());
+    EXPECT_EQ(image.GetSizePoint(), ZcPoint(c.newWidth, c.newHeight));
+  }
 }
 
 }  // namespace

@@ -1,12 +1,24 @@
 #pragma once
 // Pixel builders and image readers shared by the typed-image tests.
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
+#include <string>
 #include <vector>
 
+#include "foundation/ZcCodecZst.h"
+#include "foundation/ZcMemoryStream.h"
+#include "foundation/ZcReferenceCounted.h"
+#include "foundation/ZcStream.h"
+#include "foundation/ZcStreamingInfo.h"
 #include "image/typed/ZcTypedImage.h"
 
 namespace typed_image_test {
+
+// The wide and special pixel types, for typed tests over them.
+using WidePixelTypes = testing::Types<ZcGray1Pixel, ZcRgb48Pixel, ZcRgba64Pixel, ZcRgbaFloats, ZcGray32Pixel,
+                                      ZcGrayA64Pixel, ZcGrayA32Pixel, ZcAlpha8Pixel>;
 
 using Rgba32Image = ZcTypedImage<ZcRgba32Pixel>;
 using Rgb24Image = ZcTypedImage<ZcRgb24Pixel>;
@@ -103,6 +115,35 @@ inline void Fill(ZcImage& image, const ZcRgba32Pixel& p) {
   for (int32_t y = 0; y < h; ++y) {
     for (int32_t x = 0; x < w; ++x) image.PutPixelRgba32(p, x, y);
   }
+}
+
+// Writes the image as an object in the text form and reads it back through
+// the class registry.
+inline ZcPtr<ZcStreamable> RecordRoundTrip(ZcImage& image) {
+  ZcMemoryStream stream;
+  ZcStream::UseTextParser(&stream);
+  stream.WriteObject(&image);
+  ZcMemoryStream input(const_cast<uint8_t*>(stream.Block()), stream.GetSize(), false);
+  ZcStream::UseTextParser(&input);
+  ZcPtr<ZcStreamable> read = ZcPtr<ZcStreamable>::Adopt(input.ReadObject());
+  EXPECT_FALSE(input.HasFailed());
+  return read;
+}
+
+// The objects of a text object file's bytes, in order; as many as asked,
+// fewer when the reading fails.
+inline std::vector<ZcPtr<ZcStreamable>> ReadObjectFile(const std::string& bytes, int32_t count) {
+  std::vector<uint8_t> block(bytes.begin(), bytes.end());
+  ZcMemoryStream stream(block.data(), static_cast<uint32_t>(block.size()), false);
+  ZcCodecZst codec;
+  std::vector<ZcPtr<ZcStreamable>> objects(1);
+  ZcPtr<ZcStreamingInfo> info;
+  if (!codec.Read(stream, objects[0], info, nullptr)) return {};
+  while (static_cast<int32_t>(objects.size()) < count) {
+    objects.push_back(ZcPtr<ZcStreamable>::Adopt(stream.ReadObject()));
+  }
+  EXPECT_FALSE(stream.HasFailed());
+  return objects;
 }
 
 }  // namespace typed_image_test
