@@ -9,6 +9,7 @@
 #include "codecs/common/ZcCodecPsd.h"
 #include "codecs/common/ZcCodecTga.h"
 #include "codecs/common/ZcCodecTiff.h"
+#include "codecs/more/ZcCodecCineon.h"
 #include "codecs/more/ZcCodecWave.h"
 #include "foundation/ZcCodecZst.h"
 
@@ -26,6 +27,7 @@ constexpr CodecStartup kCodecStartups[] = {
     {"ZcCodecIco", &ZcCodecIcoUnitStartup},
     {"ZcCodecHtml", &ZcCodecHtmlUnitStartup},
     {"ZcCodecWave", &ZcCodecWaveUnitStartup},
+    {"ZcCodecCineon", &ZcCodecCineonUnitStartup},
 };
 
 }  // namespace
