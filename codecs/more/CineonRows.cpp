@@ -14,9 +14,18 @@ bool RowStored(CineonRowStatus status) {
   return status == CineonRowStatus::kWhole || status == CineonRowStatus::kCut;
 }
 
-template <typename P>
-uint8_t* PixelRow(ZcTypedImage<P>& image, int32_t row) {
-  return static_cast<uint8_t*>(image.GetRowPointer(row));
+// Reads a row and stores make(red, green, blue) of each pixel straight into
+// the row of a typed image.
+template <typename P, typename MakePixel>
+CineonRowStatus ReadTypedRow(ZcStream& stream, ZcTypedImage<P>& image, int32_t row, CineonHeader& header,
+                             uint8_t* words, MakePixel make) {
+  const CineonRowStatus status = ReadCineonRowWords(stream, header, row, words);
+  if (!RowStored(status)) return status;
+  auto* pixels = static_cast<uint8_t*>(image.GetRowPointer(row));
+  UnpackCineonRow(header, words, header.width, [pixels, &make](int32_t x, uint32_t red, uint32_t green, uint32_t blue) {
+    ZcPixelTraits<P>::Store(pixels, x, make(red, green, blue));
+  });
+  return status;
 }
 
 }  // namespace
@@ -51,47 +60,35 @@ void UnpackCineonCodes(const CineonHeader& header, const uint8_t* words, int32_t
 
 CineonRowStatus ReadCineonRowRgbaFloats(ZcStream& stream, ZcTypedImage<ZcRgbaFloats>& image, int32_t row,
                                         CineonHeader& header, uint8_t* words) {
-  const CineonRowStatus status = ReadCineonRowWords(stream, header, row, words);
-  if (!RowStored(status)) return status;
-  uint8_t* pixels = PixelRow(image, row);
   const float* table = header.floatTable.data();
-  UnpackCineonRow(header, words, header.width, [pixels, table](int32_t x, uint32_t red, uint32_t green, uint32_t blue) {
-    ZcPixelTraits<ZcRgbaFloats>::Store(pixels, x, ZcRgbaFloats(table[red], table[green], table[blue], 1.0f));
+  return ReadTypedRow(stream, image, row, header, words, [table](uint32_t red, uint32_t green, uint32_t blue) {
+    return ZcRgbaFloats(table[red], table[green], table[blue], 1.0f);
   });
-  return status;
 }
 
 CineonRowStatus ReadCineonRowRgba32(ZcStream& stream, ZcTypedImage<ZcRgba32Pixel>& image, int32_t row,
                                     CineonHeader& header, uint8_t* words) {
-  const CineonRowStatus status = ReadCineonRowWords(stream, header, row, words);
-  if (!RowStored(status)) return status;
-  uint8_t* pixels = PixelRow(image, row);
   const uint16_t* table = header.linearTable.data();
-  UnpackCineonRow(header, words, header.width, [pixels, table](int32_t x, uint32_t red, uint32_t green, uint32_t blue) {
+  return ReadTypedRow(stream, image, row, header, words, [table](uint32_t red, uint32_t green, uint32_t blue) {
     ZcRgba32Pixel pixel;
     pixel.red = static_cast<uint8_t>(table[red] >> 8);
     pixel.green = static_cast<uint8_t>(table[green] >> 8);
     pixel.blue = static_cast<uint8_t>(table[blue] >> 8);
     pixel.alpha = 255;
-    ZcPixelTraits<ZcRgba32Pixel>::Store(pixels, x, pixel);
+    return pixel;
   });
-  return status;
 }
 
 CineonRowStatus ReadCineonRowRgb48(ZcStream& stream, ZcTypedImage<ZcRgb48Pixel>& image, int32_t row,
                                    CineonHeader& header, uint8_t* words) {
-  const CineonRowStatus status = ReadCineonRowWords(stream, header, row, words);
-  if (!RowStored(status)) return status;
-  uint8_t* pixels = PixelRow(image, row);
   const uint16_t* table = header.linearTable.data();
-  UnpackCineonRow(header, words, header.width, [pixels, table](int32_t x, uint32_t red, uint32_t green, uint32_t blue) {
+  return ReadTypedRow(stream, image, row, header, words, [table](uint32_t red, uint32_t green, uint32_t blue) {
     ZcRgb48Pixel pixel;
     pixel.red = table[red];
     pixel.green = table[green];
     pixel.blue = table[blue];
-    ZcPixelTraits<ZcRgb48Pixel>::Store(pixels, x, pixel);
+    return pixel;
   });
-  return status;
 }
 
 CineonRowStatus ReadCineonRowGeneric(ZcStream& stream, ZcImage& image, int32_t row, CineonHeader& header,
