@@ -9,12 +9,15 @@
 #include "codecs/more/CineonHeader.h"
 #include "codecs/more/CineonRows.h"
 #include "codecs/more/CineonTables.h"
+#include "codecs/more/CineonWriter.h"
 #include "foundation/ZcCodecList.h"
+#include "foundation/ZcDebug.h"
 #include "foundation/ZcSecureZero.h"
 #include "foundation/ZcSizeGuard.h"
 #include "foundation/ZcStream.h"
 #include "image/core/ZcImage.h"
 #include "image/core/ZcImageFactory.h"
+#include "image/core/ZcImageList.h"
 #include "image/typed/ZcTypedImage.h"
 
 namespace {
@@ -117,9 +120,12 @@ bool ZcCodecCineon::Read(ZcStream& stream, ZcPtr<ZcStreamable>& result, ZcPtr<Zc
   return whole;
 }
 
-bool ZcCodecCineon::Write(ZcStream& /*stream*/, ZcStreamable* /*object*/, ZcPtr<ZcStreamingInfo>& /*info*/,
+bool ZcCodecCineon::Write(ZcStream& stream, ZcStreamable* object, ZcPtr<ZcStreamingInfo>& /*info*/,
                           ZcProgressMgr* /*progress*/) {
-  return false;
+  ZcImage* image = AsImage(object);
+  ZcAssert(image != nullptr, "image != nil");
+  if (image == nullptr) return false;
+  return WriteCineonImage(stream, *image);
 }
 
 bool ZcCodecCineon::RegisterCreator(bool starting) {

@@ -2,7 +2,8 @@
 // ZcCodecCineon: the codec of Kodak Cineon (".cin") and DPX (".dpx")
 // motion-picture frames, either byte order. Reading converts the 10-bit
 // printing-density codes through tables built for each file into an image
-// of the pixel type the caller's info asks for ('RgaF' without one).
+// of the pixel type the caller's info asks for ('RgaF' without one);
+// writing gives a Cineon file.
 
 #include <cstdint>
 
@@ -35,6 +36,10 @@ class ZcCodecCineon : public ZcCodec {
   // begins "SDPX" leaves the info's detected code 'DPX\0'.
   bool Read(ZcStream& stream, ZcPtr<ZcStreamable>& result, ZcPtr<ZcStreamingInfo>& info,
             ZcProgressMgr* progress) override;
+  // Writes an image as a Cineon file (CineonWriter.h), whatever the
+  // stream's name; the info and the progress are not used. True when the
+  // whole file was written; false for an object that is not an image, a
+  // refused size, or a stream error.
   bool Write(ZcStream& stream, ZcStreamable* object, ZcPtr<ZcStreamingInfo>& info, ZcProgressMgr* progress) override;
 
   static bool RegisterCreator(bool starting);
