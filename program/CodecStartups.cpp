@@ -10,6 +10,8 @@
 #include "codecs/common/ZcCodecTga.h"
 #include "codecs/common/ZcCodecTiff.h"
 #include "codecs/more/ZcCodecCineon.h"
+#include "codecs/more/ZcCodecIraw.h"
+#include "codecs/more/ZcCodecIsh.h"
 #include "codecs/more/ZcCodecWave.h"
 #include "foundation/ZcCodecZst.h"
 
@@ -28,6 +30,8 @@ constexpr CodecStartup kCodecStartups[] = {
     {"ZcCodecHtml", &ZcCodecHtmlUnitStartup},
     {"ZcCodecWave", &ZcCodecWaveUnitStartup},
     {"ZcCodecCineon", &ZcCodecCineonUnitStartup},
+    {"ZcCodecIraw", &ZcCodecIrawUnitStartup},
+    {"ZcCodecIsh", &ZcCodecIshUnitStartup},
 };
 
 }  // namespace
