@@ -9,6 +9,7 @@
 #include "codecs/common/ZcCodecPsd.h"
 #include "codecs/common/ZcCodecTga.h"
 #include "codecs/common/ZcCodecTiff.h"
+#include "codecs/more/ZcCodecCineon.h"
 #include "codecs/more/ZcCodecIraw.h"
 #include "codecs/more/ZcCodecIsh.h"
 #include "codecs/more/ZcCodecWave.h"
@@ -28,6 +29,7 @@ constexpr CodecStartup kCodecStartups[] = {
     {"ZcCodecIco", &ZcCodecIcoUnitStartup},
     {"ZcCodecHtml", &ZcCodecHtmlUnitStartup},
     {"ZcCodecWave", &ZcCodecWaveUnitStartup},
+    {"ZcCodecCineon", &ZcCodecCineonUnitStartup},
     {"ZcCodecIraw", &ZcCodecIrawUnitStartup},
     {"ZcCodecIsh", &ZcCodecIshUnitStartup},
 };

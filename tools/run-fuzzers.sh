@@ -15,7 +15,8 @@
 # Fuzz<Format>Read.cpp for one reader alone) are seeded with
 # a scratch copy of their format's files from their folder's codec test
 # corpus (tests/codecs/<folder>/corpus/) and its regressions (FuzzWaveRead:
-# the wave-* files of tests/codecs/more/corpus/); CodecChoice with every
+# the wave-* files of tests/codecs/more/corpus/; FuzzCineonRead: its cin-*
+# and dpx-* files); CodecChoice with every
 # format's of the common corpus; FuzzExifRead with the Exif corpus
 # (corpus/exif/); FuzzTiffStrips with the compressed strips of the
 # TIFF files; FuzzAnimLoad with the GIF files and its own seeds in
@@ -63,6 +64,9 @@ for name in "${targets[@]}"; do
       # The Exif reader's seeds are the Exif corpus (exif/).
       if [ "$name" = FuzzExifRead ]; then corpus="$corpus/exif"; format=exif; fi
       if [ "$name" = FuzzGifRead ] || [ "$name" = FuzzAnimLoad ]; then format=gif; fi
+      # The Cineon reader reads DPX files too.
+      also=""
+      if [ "$name" = FuzzCineonRead ]; then format=cin; also=dpx; fi
       # The strip decoders' seeds are the compressed strips of the TIFF files,
       # each behind the byte that picks the row width.
       if [ "$name" = FuzzTiffStrips ]; then
@@ -87,7 +91,8 @@ for name in sorted(os.listdir(corpus)):
             seed.write(bytes([tags[256] // 13 % 256]) + data[offset:offset + count])
 PY
       fi
-      for file in "$corpus/$format"*-* "$corpus/regressions/$format"*/*; do
+      for file in "$corpus/$format"*-* "$corpus/regressions/$format"*/* \
+          ${also:+"$corpus/$also"*-* "$corpus/regressions/$also"*/*}; do
         case "$file" in *.pam | *.raw | *.json | *.sh | *"*"*) ;; *) cp "$file" "$seeds/" ;; esac
       done
       # Seeds of formats the codec corpus has no files of (the animation

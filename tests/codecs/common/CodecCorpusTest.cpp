@@ -165,7 +165,7 @@ TEST(CodecCorpusTest, EveryImageWriterAnswersFalseWhenTheDiskRefusesItsLastBytes
       }
     }
   }
-  EXPECT_EQ(writers, " Bmp Gif Jpeg Png Psd Tga Tiff Ico");
+  EXPECT_EQ(writers, " Bmp Gif Jpeg Png Psd Tga Tiff Ico Cineon");
 }
 
 TEST(CodecCorpusTest, APaletteImageGivesThePictureOfItsColours) {

@@ -41,8 +41,8 @@ TEST(WaveCorpusTest, TheCorpusListsEverySoundWithItsRawSamples) {
     EXPECT_EQ(ZcReadTestFile(MoreCorpusFolder() + "/" + entry.raw).size(), entry.dataSize);
     EXPECT_EQ(entry.dataSize, entry.frames * static_cast<uint32_t>(entry.channels * entry.bits / 8));
   }
-  // No picture rows yet; the manifest is there for the folder's pictures.
-  EXPECT_TRUE(ReadCorpusManifest(MoreCorpusFolder()).empty());
+  // Sounds have no picture rows in the manifest.
+  for (const CorpusEntry& entry : ReadCorpusManifest(MoreCorpusFolder())) EXPECT_NE(CorpusFormat(entry.file), "wave");
 }
 
 TEST(WaveCorpusTest, SoxFilesKeepTheirFieldsAndTheirDataBytesAsFrames) {

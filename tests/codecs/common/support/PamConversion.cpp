@@ -1,5 +1,6 @@
 #include "tests/codecs/common/support/PamConversion.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -110,6 +111,13 @@ bool PamRows::Attach(ZcImage& image, std::string& error) {
   image.GetSize(m_Width, m_Height);
   m_Offsets.clear();
   m_Palette = image.GetPalette() != nullptr;
+  m_Float = image.GetPixelType() == ZcFourCC("RgaF");
+  if (m_Float) {
+    m_Bits = 16;
+    m_Depth = 4;
+    m_TupleType = "RGB_ALPHA";
+    return true;
+  }
   if (m_Palette) {
     const bool alpha = image.HasAlphaChannel();
     m_Bits = 8;
@@ -142,6 +150,16 @@ bool PamRows::Attach(ZcImage& image, std::string& error) {
 template <typename Sample>
 void PamRows::Get(int32_t y, Sample* samples) {
   ZcImage& image = *m_Image;
+  if (m_Float) {
+    for (int32_t x = 0; x < m_Width; ++x) {
+      const ZcRgbaFloats pixel = image.GetPixelRgbaFloats(x, y);
+      for (const float value : {pixel.red, pixel.green, pixel.blue, pixel.alpha}) {
+        const float limited = value > 0.0f ? (value < 1.0f ? value : 1.0f) : 0.0f;  // not a number: 0
+        *samples++ = static_cast<Sample>(std::lround(limited * 65535.0f));
+      }
+    }
+    return;
+  }
   if (m_Palette) {
     for (int32_t x = 0; x < m_Width; ++x) {
       const ZcRgba32Pixel pixel = image.GetPixelRgba32(x, y);

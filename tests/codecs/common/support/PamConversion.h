@@ -15,12 +15,14 @@ class ZcImage;
 
 // An image's rows as PAM samples, a row at a time: grey, grey with alpha,
 // RGB, RGB with alpha or CMYK at the image's 8 or 16 bits per channel;
-// palette images as RGB (with alpha when the image has it). Where each
+// palette images as RGB (with alpha when the image has it); float RGBA
+// images as 16-bit RGB with alpha, each channel limited to 0..1 (read only:
+// Put does not take them). Where each
 // channel has whole bytes of its own in the image's pixels, a row moves as
 // one raw row; other images go sample by sample.
 class PamRows {
  public:
-  // False with the reason for a kind PAM cannot hold (floating-point
+  // False with the reason for a kind PAM cannot hold (32-bit integer
   // channels).
   bool Attach(ZcImage& image, std::string& error);
 
@@ -46,6 +48,7 @@ class PamRows {
   int32_t m_Bits = 8;
   std::string m_TupleType;
   bool m_Palette = false;
+  bool m_Float = false;
   // The byte of each channel's value in a raw pixel; empty when the image
   // goes sample by sample.
   std::vector<size_t> m_Offsets;

@@ -45,10 +45,144 @@ wave wave-s16-mono-22050 22050 1 16 0.2 "16 bits, mono, 22.05 kHz: samples read 
 wave wave-u8-mono-odd 8000 1 8 0.125125 "8 bits, mono, odd data size and its pad byte"
 wave wave-s24-stereo-48000 48000 2 24 0.05 "24 bits, stereo, 48 kHz, 40-byte extensible format chunk"
 
+# --- Cineon and DPX -----------------------------------------------------------
+# 10-bit sources (a PPM and a PGM of maxval 1023, every code reached across
+# the sizes), written as Cineon and DPX by ImageMagick at -depth 10 and as DPX
+# by ffmpeg in both byte orders. The reference of each file is its 10-bit
+# codes (PAM, maxval 1023, grey repeated in three channels), unpacked from
+# the published layout by the script below, which stops unless a second
+# opinion agrees: for DPX the source within 2 codes, for Cineon
+# ImageMagick's own decode (it keeps the log-space codes).
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+source_picture() {  # WIDTH HEIGHT KIND(ppm|pgm) OUT
+  python3 - "$@" <<'PY'
+import sys
+width, height, kind, out = int(sys.argv[1]), int(sys.argv[2]), sys.argv[3], sys.argv[4]
+samples = []
+for y in range(height):
+    for x in range(width):
+        red = (x * 61 + y * 7) % 1024
+        green = (x * 13 + y * 131 + 5) % 1024
+        blue = (1023 - x * 29 - y * 3) % 1024
+        samples += [red, green, blue] if kind == "ppm" else [(red + green) // 2]
+magic = b"P6" if kind == "ppm" else b"P5"
+with open(out, "wb") as f:
+    f.write(magic + b"\n%d %d\n1023\n" % (width, height))
+    f.write(b"".join(v.to_bytes(2, "big") for v in samples))
+PY
+}
+reference_codes() {  # FILE SOURCE OUT
+  python3 - "$@" <<'PY'
+import struct, subprocess, sys
+path, source, out = sys.argv[1:4]
+data = open(path, "rb").read()
+if data[:4] in (b"SDPX", b"XPDS"):
+    order = ">" if data[:4] == b"SDPX" else "<"
+    dpx = True
+    offset, = struct.unpack(order + "I", data[4:8])
+    width, height = struct.unpack(order + "II", data[772:780])
+    descriptor, bits = data[800], data[803]
+    packing, = struct.unpack(order + "H", data[804:806])
+    components = {50: 3, 6: 1}[descriptor]
+    assert bits == 10 and packing == 1, (bits, packing)
+else:
+    order = ">" if data[:4] == b"\x80\x2a\x5f\xd7" else "<"
+    dpx = False
+    offset, = struct.unpack(order + "I", data[4:8])
+    channels = data[193]
+    width, height = struct.unpack(order + "II", data[200:208])
+    assert data[198] == 10
+    components = 3 if channels == 3 else 1
+words_per_row = width if components == 3 else (width + 2) // 3
+codes = []
+for y in range(height):
+    row = offset + 4 * words_per_row * y
+    words = struct.unpack(order + "%dI" % words_per_row, data[row:row + 4 * words_per_row])
+    if components == 3:
+        for w in words:
+            codes += [w >> 22 & 1023, w >> 12 & 1023, w >> 2 & 1023]
+    else:
+        grey = []
+        for w in words:
+            grey += [w >> 2 & 1023, w >> 12 & 1023, w >> 22 & 1023]
+        for v in grey[:width]:
+            codes += [v, v, v]
+# The second opinion.
+def pnm_samples(blob):
+    fields, at = [], 0
+    while len(fields) < 4:
+        while blob[at:at + 1].isspace():
+            at += 1
+        start = at
+        while not blob[at:at + 1].isspace():
+            at += 1
+        fields.append(blob[start:at])
+    at += 1
+    values = struct.unpack(">%dH" % ((len(blob) - at) // 2), blob[at:])
+    return fields, values
+if dpx:
+    fields, values = pnm_samples(open(source, "rb").read())
+    if fields[0] == b"P5":
+        values = [v for v in values for _ in range(3)]
+    worst = max(abs(a - b) for a, b in zip(codes, values))
+    assert len(values) == len(codes) and worst <= 2, ("source differs", worst)
+else:
+    pam = subprocess.run(["convert-im6.q16", path, "-depth", "16", "pam:-"],
+                         check=True, capture_output=True).stdout
+    header_end = pam.index(b"ENDHDR\n") + 7
+    values = struct.unpack(">%dH" % ((len(pam) - header_end) // 2), pam[header_end:])
+    theirs = [round(v * 1023 / 65535) for v in values]
+    assert theirs == codes, "ImageMagick reads other codes"
+with open(out, "wb") as f:
+    f.write(b"P7\nWIDTH %d\nHEIGHT %d\nDEPTH 3\nMAXVAL 1023\nTUPLTYPE RGB\nENDHDR\n" % (width, height))
+    f.write(b"".join(v.to_bytes(2, "big") for v in codes))
+PY
+}
+# ImageMagick stamps its files with the time of the run: the stamps are
+# fixed afterwards so that a second run gives the same bytes.
+fixed_times() {  # FILE
+  python3 - "$1" <<'PY'
+import sys
+path = sys.argv[1]
+data = bytearray(open(path, "rb").read())
+dpx = data[:4] in (b"SDPX", b"XPDS")
+fields = [(136, 24), (1532, 24)] if dpx else [(132, 12), (144, 12), (820, 12), (832, 12)]
+for at, size in fields:
+    if any(data[at:at + size]):
+        data[at:at + size] = b"2026:01:02:03:04:05Z".ljust(size, b"\0")[:size]
+open(path, "wb").write(bytes(data))
+PY
+}
+frame() {  # NAME SOURCE NOTE (the file exists)
+  reference_codes "$here/$1" "$2" "$here/${1%.*}.pam"
+  printf '%s\tZcImageRgba128\t%s\t0\t%s\n' "$1" "${1%.*}.pam" "$3" >> "$manifest"
+}
+for size in 1x1 17x13 33x7 257x2; do
+  width=${size%x*}
+  height=${size#*x}
+  source_picture "$width" "$height" ppm "$scratch/$size.ppm"
+  source_picture "$width" "$height" pgm "$scratch/$size.pgm"
+  convert-im6.q16 "$scratch/$size.ppm" -depth 10 "$here/cin-rgb-$size.cin"
+  fixed_times "$here/cin-rgb-$size.cin"
+  frame "cin-rgb-$size.cin" "$scratch/$size.ppm" "ImageMagick, three channels, log codes"
+  convert-im6.q16 "$scratch/$size.ppm" -depth 10 "$here/dpx-rgb-$size.dpx"
+  fixed_times "$here/dpx-rgb-$size.dpx"
+  frame "dpx-rgb-$size.dpx" "$scratch/$size.ppm" "ImageMagick, RGB, big-endian, reference codes 0"
+  convert-im6.q16 "$scratch/$size.pgm" -depth 10 "$here/dpx-luminance-$size.dpx"
+  fixed_times "$here/dpx-luminance-$size.dpx"
+  frame "dpx-luminance-$size.dpx" "$scratch/$size.pgm" "ImageMagick, luminance, three pixels a word"
+  for format in gbrp10be gbrp10le; do
+    ffmpeg -v error -y -i "$scratch/$size.ppm" -pix_fmt "$format" -c:v dpx -bitexact \
+      -sws_flags +accurate_rnd+full_chroma_int+bitexact "$here/dpx-ffmpeg-$format-$size.dpx"
+    frame "dpx-ffmpeg-$format-$size.dpx" "$scratch/$size.ppm" "ffmpeg $format, data at 1664"
+  done
+done
+
 mkdir -p "$here/regressions"
 {
   echo "Tool versions that made this corpus:"
-  dpkg-query -W -f='${Package} ${Version}\n' sox
+  dpkg-query -W -f='${Package} ${Version}\n' sox imagemagick-6.q16 ffmpeg python3
 } > "$here/TOOLS.txt"
 echo "corpus: $(($(wc -l < "$manifest") - 1)) pictures, $(($(wc -l < "$sounds") - 1)) sounds," \
   "$(du -sk "$here" | cut -f1) KB"

@@ -1,0 +1,225 @@
+#include "codecs/more/CineonHeader.h"
+
+#include <cstddef>
+
+#include "foundation/ZcStream.h"
+
+namespace {
+
+constexpr uint32_t kDpxBigEndianMagic = 0x58504453;     // "SDPX" taken little-endian
+constexpr uint32_t kCineonBigEndianMagic = 0xD75F2A80;  // 80 2A 5F D7
+constexpr uint32_t kCineonLittleEndianMagic = 0x802A5FD7;
+
+constexpr uint8_t kDescriptorRgb = 50;
+constexpr uint8_t kDescriptorRgba = 51;
+constexpr uint8_t kDescriptorAbgr = 52;
+
+constexpr uint8_t kDecodedBits = 10;
+constexpr uint16_t kFilledWords = 1;
+
+template <size_t N>
+void ReadBlock(ZcStream& stream, std::array<uint8_t, N>& block) {
+  stream.ReadBytes(block.data(), static_cast<uint32_t>(N));
+}
+
+void Discard(ZcStream& stream, uint32_t count) {
+  uint8_t scratch[104];
+  stream.ReadBytes(scratch, count);
+}
+
+void ReadDpxFileInformation(ZcStream& stream, CineonHeader& header) {
+  header.dataOffset = stream.ReadUInt32();
+  ReadBlock(stream, header.version);
+  header.fileSize = stream.ReadUInt32();
+  header.dittoKey = stream.ReadUInt32();
+  header.genericSize = stream.ReadUInt32();
+  header.industrySize = stream.ReadUInt32();
+  header.userDataSize = stream.ReadUInt32();
+  ReadBlock(stream, header.fileName);
+  ReadBlock(stream, header.creationTime);
+  ReadBlock(stream, header.creator);
+  ReadBlock(stream, header.project);
+  ReadBlock(stream, header.copyright);
+  header.encryptionKey = stream.ReadUInt32();
+  Discard(stream, 104);
+}
+
+void ReadCineonFileInformation(ZcStream& stream, CineonHeader& header) {
+  header.dataOffset = stream.ReadUInt32();
+  header.genericSize = stream.ReadUInt32();
+  header.industrySize = stream.ReadUInt32();
+  header.userDataSize = stream.ReadUInt32();
+  header.fileSize = stream.ReadUInt32();
+  ReadBlock(stream, header.version);
+  ReadBlock(stream, header.fileName);
+  // Date then time, twelve bytes each.
+  ReadBlock(stream, header.creationTime);
+  ReadBlock(stream, header.fileReserved);
+}
+
+void ReadDpxElement(ZcStream& stream, CineonElement& element) {
+  element.dataSign = stream.ReadUInt32();
+  // The reference codes are unsigned integers in this layout.
+  element.minData = static_cast<float>(stream.ReadUInt32());
+  element.minQuantity = stream.ReadOrderedFloat();
+  element.maxData = static_cast<float>(stream.ReadUInt32());
+  element.maxQuantity = stream.ReadOrderedFloat();
+  element.descriptor = stream.ReadUChar();
+  element.transfer = stream.ReadUChar();
+  element.colorimetric = stream.ReadUChar();
+  element.bitSize = stream.ReadUChar();
+  element.packing = stream.ReadUInt16();
+  element.encoding = stream.ReadUInt16();
+  element.dataOffset = stream.ReadUInt32();
+  element.endOfLinePadding = stream.ReadUInt32();
+  element.endOfImagePadding = stream.ReadUInt32();
+  ReadBlock(stream, element.description);
+}
+
+void ReadDpxImageInformation(ZcStream& stream, CineonHeader& header) {
+  header.dpxOrientation = stream.ReadUInt16();
+  header.elementCount = stream.ReadUInt16();
+  header.width = static_cast<int32_t>(stream.ReadUInt32());
+  header.height = static_cast<int32_t>(stream.ReadUInt32());
+  for (CineonElement& element : header.elements) ReadDpxElement(stream, element);
+  if (header.elementCount == 1) {
+    const uint8_t descriptor = header.elements[0].descriptor;
+    if (descriptor == kDescriptorRgb) header.elementCount = 3;
+    if (descriptor == kDescriptorRgba || descriptor == kDescriptorAbgr) header.elementCount = 4;
+  }
+  header.channelCount = static_cast<uint8_t>(header.elementCount & 0xFF);
+}
+
+void ReadCineonImageInformation(ZcStream& stream, CineonHeader& header) {
+  header.cineonOrientation = stream.ReadUChar();
+  header.channelCount = stream.ReadUChar();
+  header.elementCount = header.channelCount;
+  header.cineonAlignment = stream.ReadUInt16();
+  for (CineonElement& channel : header.elements) {
+    channel.descriptor = stream.ReadUChar();
+    channel.designator1 = stream.ReadUChar();
+    channel.bitSize = stream.ReadUChar();
+    channel.alignment = stream.ReadUChar();
+    // All bits set marks an undefined value: negative, it never raises the size.
+    channel.channelWidth = static_cast<int32_t>(stream.ReadUInt32());
+    channel.channelHeight = static_cast<int32_t>(stream.ReadUInt32());
+    if (channel.channelWidth > header.width) header.width = channel.channelWidth;
+    if (channel.channelHeight > header.height) header.height = channel.channelHeight;
+    channel.minData = stream.ReadOrderedFloat();
+    channel.minQuantity = stream.ReadOrderedFloat();
+    channel.maxData = stream.ReadOrderedFloat();
+    channel.maxQuantity = stream.ReadOrderedFloat();
+  }
+}
+
+void ReadCineonImageRest(ZcStream& stream, CineonHeader& header) {
+  for (float& value : header.chromaticity) value = stream.ReadOrderedFloat();
+  ReadBlock(stream, header.label);
+  ReadBlock(stream, header.imageReserved);
+}
+
+void ReadCineonDataFormat(ZcStream& stream, CineonHeader& header) {
+  header.interleave = stream.ReadUChar();
+  header.packing = stream.ReadUChar();
+  header.dataSign = stream.ReadUChar();
+  header.imageSense = stream.ReadUChar();
+  header.lineEndPadding = stream.ReadUInt32();
+  header.channelEndPadding = stream.ReadUInt32();
+  ReadBlock(stream, header.formatReserved);
+}
+
+void ReadDpxOrientation(ZcStream& stream, CineonHeader& header) {
+  header.xOffset = stream.ReadInt32();
+  header.yOffset = stream.ReadInt32();
+  header.xCentre = stream.ReadOrderedFloat();
+  header.yCentre = stream.ReadOrderedFloat();
+  header.xOriginalSize = stream.ReadUInt32();
+  header.yOriginalSize = stream.ReadUInt32();
+  ReadBlock(stream, header.sourceFileName);
+  ReadBlock(stream, header.sourceTime);
+  stream.ReadBytes(header.inputDevice.data(), 32);
+  ReadBlock(stream, header.inputSerial);
+  for (uint16_t& border : header.borderValidity) border = stream.ReadUInt16();
+  for (uint32_t& aspect : header.pixelAspect) aspect = stream.ReadUInt32();
+  Discard(stream, 28);
+}
+
+void ReadCineonOrigination(ZcStream& stream, CineonHeader& header) {
+  header.xOffset = stream.ReadInt32();
+  header.yOffset = stream.ReadInt32();
+  ReadBlock(stream, header.sourceFileName);
+  ReadBlock(stream, header.originDate);
+  ReadBlock(stream, header.originTime);
+  ReadBlock(stream, header.inputDevice);
+  ReadBlock(stream, header.inputModel);
+  ReadBlock(stream, header.inputSerial);
+  for (float& value : header.inputPitchAndGamma) value = stream.ReadOrderedFloat();
+  ReadBlock(stream, header.originReserved);
+}
+
+void ReadDpxFilm(ZcStream& stream, CineonHeader& header) {
+  ReadBlock(stream, header.filmManufacturer);
+  ReadBlock(stream, header.filmType);
+  ReadBlock(stream, header.perforationOffset);
+  ReadBlock(stream, header.prefix);
+  ReadBlock(stream, header.count);
+  ReadBlock(stream, header.format);
+  header.framePosition = stream.ReadUInt32();
+  header.sequenceLength = stream.ReadUInt32();
+  header.heldCount = stream.ReadUInt32();
+  header.frameRate = stream.ReadOrderedFloat();
+  header.shutterAngle = stream.ReadOrderedFloat();
+  ReadBlock(stream, header.frameId);
+  ReadBlock(stream, header.slate);
+  Discard(stream, 56);
+}
+
+}  // namespace
+
+CineonHeaderResult ReadCineonHeader(ZcStream& stream, CineonHeader& header, const ZcPtr<ZcStreamingInfo>& info) {
+  header = CineonHeader();
+  stream.SetLittleEndian(true);
+  header.magic = stream.ReadUInt32();
+  if (header.magic == kDpxBigEndianMagic) {
+    if (info) info->detectedCode = kDpxDetectedCode;
+    header.littleEndian = false;
+  } else if (header.magic == kCineonBigEndianMagic) {
+    header.littleEndian = false;
+    header.isCineon = true;
+  } else if (header.magic == kCineonLittleEndianMagic) {
+    header.isCineon = true;
+  }
+  stream.SetLittleEndian(header.littleEndian);
+
+  if (header.isCineon) {
+    ReadCineonFileInformation(stream, header);
+    if (stream.AtEnd()) return CineonHeaderResult::kEnded;
+    ReadCineonImageInformation(stream, header);
+    if (stream.AtEnd()) return CineonHeaderResult::kEnded;
+    ReadCineonImageRest(stream, header);
+    if (stream.AtEnd()) return CineonHeaderResult::kEnded;
+    ReadCineonDataFormat(stream, header);
+    if (stream.AtEnd()) return CineonHeaderResult::kEnded;
+    ReadCineonOrigination(stream, header);
+    if (stream.AtEnd()) return CineonHeaderResult::kEnded;
+    return CineonHeaderResult::kRead;
+  }
+  ReadDpxFileInformation(stream, header);
+  if (stream.AtEnd()) return CineonHeaderResult::kEnded;
+  ReadDpxImageInformation(stream, header);
+  if (stream.AtEnd()) return CineonHeaderResult::kEnded;
+  Discard(stream, 52);
+  if (stream.AtEnd()) return CineonHeaderResult::kEnded;
+  ReadDpxOrientation(stream, header);
+  if (stream.AtEnd()) return CineonHeaderResult::kEnded;
+  // A file may end inside its film header: nothing reads those fields, and
+  // the rows are found through the data offset.
+  ReadDpxFilm(stream, header);
+  return CineonHeaderResult::kRead;
+}
+
+bool CineonDataDecoded(const CineonHeader& header) {
+  const CineonElement& first = header.elements[0];
+  if (first.bitSize != kDecodedBits) return false;
+  return header.isCineon || first.packing == kFilledWords;
+}

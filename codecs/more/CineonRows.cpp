@@ -1,0 +1,112 @@
+#include "codecs/more/CineonRows.h"
+
+#include <algorithm>
+
+#include "codecs/common/ZcCodecReading.h"
+#include "foundation/ZcStream.h"
+#include "image/core/ZcImage.h"
+#include "image/typed/ZcTypedImage.h"
+#include "image/typed/ZcWidePixelTraits.h"
+
+namespace {
+
+bool RowStored(CineonRowStatus status) {
+  return status == CineonRowStatus::kWhole || status == CineonRowStatus::kCut;
+}
+
+// Reads a row and stores make(red, green, blue) of each pixel straight into
+// the row of a typed image.
+template <typename P, typename MakePixel>
+CineonRowStatus ReadTypedRow(ZcStream& stream, ZcTypedImage<P>& image, int32_t row, CineonHeader& header,
+                             uint8_t* words, MakePixel make) {
+  const CineonRowStatus status = ReadCineonRowWords(stream, header, row, words);
+  if (!RowStored(status)) return status;
+  auto* pixels = static_cast<uint8_t*>(image.GetRowPointer(row));
+  UnpackCineonRow(header, words, header.width, [pixels, &make](int32_t x, uint32_t red, uint32_t green, uint32_t blue) {
+    ZcPixelTraits<P>::Store(pixels, x, make(red, green, blue));
+  });
+  return status;
+}
+
+}  // namespace
+
+int64_t CineonWordsPerRow(const CineonHeader& header) {
+  const int64_t width = header.width;
+  return header.channelCount == 1 ? (width + 2) / 3 : width;
+}
+
+CineonRowStatus ReadCineonRowWords(ZcStream& stream, CineonHeader& header, int32_t row, uint8_t* words) {
+  const int64_t rowBytes = int64_t{header.wordsPerRow} * 4;
+  if (row != header.nextRow) {
+    const int64_t position = int64_t{header.dataOffset} + int64_t{row} * rowBytes;
+    if (position >= int64_t{stream.GetSize()}) return CineonRowStatus::kMissing;
+    if (stream.Seek(static_cast<uint32_t>(position)) != position) return CineonRowStatus::kUnreachable;
+    header.nextRow = row;
+  } else if (stream.AtEnd()) {
+    return CineonRowStatus::kMissing;
+  }
+  const uint32_t missing = ReadBlockZeroFilled(stream, words, static_cast<uint32_t>(rowBytes));
+  ++header.nextRow;
+  return missing == 0 ? CineonRowStatus::kWhole : CineonRowStatus::kCut;
+}
+
+void UnpackCineonCodes(const CineonHeader& header, const uint8_t* words, int32_t width, uint16_t* codes) {
+  UnpackCineonRow(header, words, width, [codes](int32_t x, uint32_t red, uint32_t green, uint32_t blue) {
+    codes[3 * x] = static_cast<uint16_t>(red);
+    codes[3 * x + 1] = static_cast<uint16_t>(green);
+    codes[3 * x + 2] = static_cast<uint16_t>(blue);
+  });
+}
+
+CineonRowStatus ReadCineonRowRgbaFloats(ZcStream& stream, ZcTypedImage<ZcRgbaFloats>& image, int32_t row,
+                                        CineonHeader& header, uint8_t* words) {
+  const float* table = header.floatTable.data();
+  return ReadTypedRow(stream, image, row, header, words, [table](uint32_t red, uint32_t green, uint32_t blue) {
+    return ZcRgbaFloats(table[red], table[green], table[blue], 1.0f);
+  });
+}
+
+CineonRowStatus ReadCineonRowRgba32(ZcStream& stream, ZcTypedImage<ZcRgba32Pixel>& image, int32_t row,
+                                    CineonHeader& header, uint8_t* words) {
+  const uint16_t* table = header.linearTable.data();
+  return ReadTypedRow(stream, image, row, header, words, [table](uint32_t red, uint32_t green, uint32_t blue) {
+    ZcRgba32Pixel pixel;
+    pixel.red = static_cast<uint8_t>(table[red] >> 8);
+    pixel.green = static_cast<uint8_t>(table[green] >> 8);
+    pixel.blue = static_cast<uint8_t>(table[blue] >> 8);
+    pixel.alpha = 255;
+    return pixel;
+  });
+}
+
+CineonRowStatus ReadCineonRowRgb48(ZcStream& stream, ZcTypedImage<ZcRgb48Pixel>& image, int32_t row,
+                                   CineonHeader& header, uint8_t* words) {
+  const uint16_t* table = header.linearTable.data();
+  return ReadTypedRow(stream, image, row, header, words, [table](uint32_t red, uint32_t green, uint32_t blue) {
+    ZcRgb48Pixel pixel;
+    pixel.red = table[red];
+    pixel.green = table[green];
+    pixel.blue = table[blue];
+    return pixel;
+  });
+}
+
+CineonRowStatus ReadCineonRowGeneric(ZcStream& stream, ZcImage& image, int32_t row, CineonHeader& header,
+                                     uint8_t* words) {
+  const CineonRowStatus status = ReadCineonRowWords(stream, header, row, words);
+  if (!RowStored(status)) return status;
+  int32_t width = 0;
+  int32_t height = 0;
+  image.GetSize(width, height);
+  const uint16_t* table = header.linearTable.data();
+  UnpackCineonRow(header, words, std::min(width, header.width),
+                  [&image, row, table](int32_t x, uint32_t red, uint32_t green, uint32_t blue) {
+                    ZcRgba64Pixel pixel;
+                    pixel.red = table[red];
+                    pixel.green = table[green];
+                    pixel.blue = table[blue];
+                    pixel.alpha = 0xFFFF;
+                    image.PutPixelRgba64(pixel, x, row);
+                  });
+  return status;
+}

@@ -1,0 +1,45 @@
+#pragma once
+// The printing-density conversion of Cineon and DPX codes, shared by the
+// reader and the writer: 10-bit codes to linear values through tables built
+// once per file, and float channel values back to codes.
+
+#include <cstdint>
+
+#include "codecs/more/CineonHeader.h"
+
+// The reader's reference codes and margins.
+constexpr int32_t kCineonRefBlackCode = 95;
+constexpr int32_t kCineonRefWhiteCode = 835;
+constexpr double kCineonDensityScale = 0.25;
+constexpr double kCineonBlackMargin = 220.0;
+constexpr double kCineonWhiteMargin = 350.0;
+
+// 10 raised to (code - refCode) x densityScale x 0.002 / 0.6: the linear
+// intensity of `code`, 1.0 at `refCode`.
+double CineonCodeToLinear(int32_t code, int32_t refCode, float densityScale);
+
+// Replaces element 0's reference values that cannot describe 10-bit data
+// before the tables are built: a code pair outside 0..1023, or whose high
+// code is not above the low (writers store zeros, and all ones marks an
+// undefined value), becomes 0 and 1023; a low or high quantity that is not
+// finite becomes 0.0 or 2.046.
+void MendCineonReference(CineonHeader& header);
+
+// Fills `floatTable` and `linearTable` from element 0's codes and
+// quantities and the header's refBlackCode, refWhiteCode and densityScale.
+// The black point is minData + blackMargin, the white point maxData -
+// whiteMargin: codes up to the black point give 0, codes from the white
+// point on 65535, and the codes between the density curve scaled so that
+// refBlackCode gives 0; the float table is a straight line outside the two
+// points and a power curve between them. No entry past 1023 is written.
+void BuildCineonTables(CineonHeader& header, double blackMargin, double whiteMargin);
+
+// Fills `floatTable` as BuildCineonTables does and rebuilds the writer's
+// table of 4096 codes that CineonFloatToCode reads: entry x holds the
+// smallest code whose float value times 4096 reaches x.
+void BuildCineonWriteTable(CineonHeader& header, double blackMargin, double whiteMargin);
+
+// The code of a float channel value through the writer's table: 4095 x
+// value truncated and limited to 0..4095; a value that is not a number gives
+// entry 0.
+int32_t CineonFloatToCode(float value);

@@ -1,0 +1,180 @@
+// Cineon and DPX files of ImageMagick and ffmpeg (tests/codecs/more/corpus):
+// the reader's codes against the codes unpacked by the corpus script, its
+// pixels against the tables applied to them, the damage test, and the image
+// tool.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "codecs/more/CineonHeader.h"
+#include "codecs/more/CineonRows.h"
+#include "codecs/more/CineonTables.h"
+#include "foundation/ZcMemoryStream.h"
+#include "image/core/ZcImage.h"
+#include "tests/codecs/common/support/CodecCorpus.h"
+#include "tests/codecs/common/support/PamConversion.h"
+#include "tests/codecs/common/support/PamImage.h"
+#include "tests/codecs/common/support/ToolRunner.h"
+#include "tests/codecs/more/WaveTestFiles.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+std::vector<CorpusEntry> FramesOfTheCorpus() {
+  std::vector<CorpusEntry> frames;
+  for (const CorpusEntry& entry : ReadCorpusManifest(MoreCorpusFolder())) {
+    const std::string format = CorpusFormat(entry.file);
+    if (format == "cin" || format == "dpx") frames.push_back(entry);
+  }
+  return frames;
+}
+
+// The reference's codes: MAXVAL 1023, three samples a pixel.
+std::vector<uint16_t> ReferenceCodes(const std::string& bytes, PamHeader& header) {
+  std::string error;
+  EXPECT_TRUE(ReadPamHeader(bytes, header, error)) << error;
+  EXPECT_EQ(header.maxval, 1023u);
+  EXPECT_EQ(header.depth, 3);
+  std::vector<uint16_t> codes;
+  for (size_t at = header.dataOffset; at + 1 < bytes.size(); at += 2) {
+    codes.push_back(static_cast<uint16_t>(static_cast<uint8_t>(bytes[at]) << 8 | static_cast<uint8_t>(bytes[at + 1])));
+  }
+  return codes;
+}
+
+// The codes the reader unpacks from every row, and the header it read.
+std::vector<uint16_t> ReaderCodes(const std::string& bytes, CineonHeader& header) {
+  std::string copy = bytes;
+  ZcMemoryStream stream(copy.data(), static_cast<uint32_t>(copy.size()), false);
+  stream.Open();
+  EXPECT_EQ(ReadCineonHeader(stream, header, ZcPtr<ZcStreamingInfo>()), CineonHeaderResult::kRead);
+  EXPECT_TRUE(CineonDataDecoded(header));
+  header.wordsPerRow = static_cast<int32_t>(CineonWordsPerRow(header));
+  header.nextRow = -1;
+  std::vector<uint8_t> words(4 * (static_cast<size_t>(header.width) + 8));
+  std::vector<uint16_t> codes(3 * static_cast<size_t>(header.width) * static_cast<size_t>(header.height));
+  for (int32_t y = 0; y < header.height; ++y) {
+    EXPECT_EQ(ReadCineonRowWords(stream, header, y, words.data()), CineonRowStatus::kWhole) << "row " << y;
+    UnpackCineonCodes(header, words.data(), header.width, codes.data() + 3 * static_cast<size_t>(header.width) * y);
+  }
+  return codes;
+}
+
+TEST(CineonCorpusTest, TheCorpusHoldsBothFormatsInBothByteOrders) {
+  int32_t cineon = 0;
+  int32_t bigDpx = 0;
+  int32_t littleDpx = 0;
+  for (const CorpusEntry& entry : FramesOfTheCorpus()) {
+    const std::string bytes = ZcReadTestFile(MoreCorpusFolder() + "/" + entry.file);
+    ASSERT_GE(bytes.size(), 4u) << entry.file;
+    cineon += CorpusFormat(entry.file) == "cin";
+    bigDpx += bytes.compare(0, 4, "SDPX") == 0;
+    littleDpx += bytes.compare(0, 4, "XPDS") == 0;
+  }
+  EXPECT_GE(cineon, 4);
+  EXPECT_GE(bigDpx, 8);
+  EXPECT_GE(littleDpx, 4);
+}
+
+TEST(CineonCorpusTest, TheReaderUnpacksTheCodesOfThePublishedLayout) {
+  for (const CorpusEntry& entry : FramesOfTheCorpus()) {
+    SCOPED_TRACE(entry.file + " (" + entry.note + ")");
+    PamHeader reference;
+    const std::vector<uint16_t> expected =
+        ReferenceCodes(ZcReadTestFile(MoreCorpusFolder() + "/" + entry.reference), reference);
+    auto header = std::make_unique<CineonHeader>();
+    const std::vector<uint16_t> codes = ReaderCodes(ZcReadTestFile(MoreCorpusFolder() + "/" + entry.file), *header);
+    EXPECT_EQ(header->width, reference.width);
+    EXPECT_EQ(header->height, reference.height);
+    EXPECT_EQ(codes, expected);
+  }
+}
+
+TEST(CineonCorpusTest, ThePixelsAreTheTablesAppliedToTheCodes) {
+  CodecChoiceScope codecs;
+  for (const CorpusEntry& entry : FramesOfTheCorpus()) {
+    SCOPED_TRACE(entry.file + " (" + entry.note + ")");
+    ZcShellCapture shell;
+    PamHeader reference;
+    const std::vector<uint16_t> codes =
+        ReferenceCodes(ZcReadTestFile(MoreCorpusFolder() + "/" + entry.reference), reference);
+    const std::string bytes = ZcReadTestFile(MoreCorpusFolder() + "/" + entry.file);
+    const CodecReadResult read = ReadThroughCodecChoice(bytes, entry.file);
+    EXPECT_TRUE(read.answer);
+    ZcImage* image = read.Image();
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->GetTypeName().Std(), entry.pixelType);
+    EXPECT_TRUE(shell.Shown().empty());
+    EXPECT_EQ(read.info->imageSize.x, reference.width);
+    EXPECT_EQ(read.info->imageSize.y, reference.height);
+
+    // The tables of the file's own reference values, mended as the reader
+    // mends them.
+    auto tables = std::make_unique<CineonHeader>();
+    std::string copy = bytes;
+    ZcMemoryStream stream(copy.data(), static_cast<uint32_t>(copy.size()), false);
+    stream.Open();
+    ASSERT_EQ(ReadCineonHeader(stream, *tables, ZcPtr<ZcStreamingInfo>()), CineonHeaderResult::kRead);
+    tables->refBlackCode = kCineonRefBlackCode;
+    tables->refWhiteCode = kCineonRefWhiteCode;
+    tables->densityScale = kCineonDensityScale;
+    MendCineonReference(*tables);
+    BuildCineonTables(*tables, kCineonBlackMargin, kCineonWhiteMargin);
+    size_t at = 0;
+    for (int32_t y = 0; y < reference.height; ++y) {
+      for (int32_t x = 0; x < reference.width; ++x, at += 3) {
+        const ZcRgbaFloats pixel = image->GetPixelRgbaFloats(x, y);
+        ASSERT_EQ(pixel.red, tables->floatTable[codes[at]]) << x << "," << y;
+        ASSERT_EQ(pixel.green, tables->floatTable[codes[at + 1]]) << x << "," << y;
+        ASSERT_EQ(pixel.blue, tables->floatTable[codes[at + 2]]) << x << "," << y;
+        ASSERT_EQ(pixel.alpha, 1.0f);
+      }
+    }
+  }
+}
+
+TEST(CineonCorpusTest, DamagedCineonFilesEndCleanly) { RunCorpusDamageTest("cin", MoreCorpusFolder()); }
+
+TEST(CineonCorpusTest, DamagedDpxFilesEndCleanly) { RunCorpusDamageTest("dpx", MoreCorpusFolder()); }
+
+TEST(CineonCorpusTest, TheImageToolIdentifiesAndDecodesTheFrames) {
+  ZcTempFolder folder;
+  for (const char* file : {"cin-rgb-17x13.cin", "dpx-luminance-33x7.dpx", "dpx-ffmpeg-gbrp10le-17x13.dpx"}) {
+    SCOPED_TRACE(file);
+    const std::string in = MoreCorpusFolder() + "/" + file;
+    PamHeader reference;
+    const std::string referenceName = std::string(file).substr(0, std::string(file).rfind('.')) + ".pam";
+    const std::vector<uint16_t> codes = ReferenceCodes(ZcReadTestFile(MoreCorpusFolder() + "/" + referenceName), reference);
+    const ZkProcessResult identified = RunTool(ImageToolPath(), {"identify", in});
+    EXPECT_EQ(identified.exitCode, 0) << identified.standardError;
+    EXPECT_EQ(identified.standardOutput, "CINN ZcImageRgba128 " + std::to_string(reference.width) + " " +
+                                             std::to_string(reference.height) + "\n");
+    const std::string out = folder.File(std::string(file) + ".pam");
+    const ZkProcessResult decoded = RunTool(ImageToolPath(), {"decode", in, out});
+    EXPECT_EQ(decoded.exitCode, 0) << decoded.standardError;
+    PamImage picture;
+    std::string error;
+    ASSERT_TRUE(ReadPam(ZcReadTestFile(out), picture, error)) << error;
+    EXPECT_EQ(picture.width, reference.width);
+    EXPECT_EQ(picture.height, reference.height);
+    EXPECT_EQ(picture.tupleType, "RGB_ALPHA");
+    EXPECT_EQ(picture.bits, 16);
+    // The float channels limited to 0..1: the black codes give 0, alpha is
+    // opaque.
+    for (int32_t x = 0; x < picture.width; ++x) {
+      EXPECT_EQ(picture.At(x, 0, 3), 65535);
+      const uint16_t red = codes[3 * static_cast<size_t>(x)];
+      if (red <= 220) {
+        EXPECT_EQ(picture.At(x, 0, 0), 0) << x;
+      } else if (red >= 673) {
+        EXPECT_EQ(picture.At(x, 0, 0), 65535) << x;
+      }
+    }
+  }
+}
+
+}  // namespace

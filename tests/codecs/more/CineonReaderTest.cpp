@@ -1,0 +1,346 @@
+// The Cineon and DPX reader on hand-built frames: every pixel type the info
+// may ask for, both byte orders of both layouts, one-component rows, and
+// data that end early or lie elsewhere than the header says.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "codecs/more/CineonHeader.h"
+#include "codecs/more/CineonTables.h"
+#include "codecs/more/ZcCodecCineon.h"
+#include "foundation/ZcFourCC.h"
+#include "foundation/ZcMemoryStream.h"
+#include "foundation/ZcStreamingInfo.h"
+#include "image/core/ZcImage.h"
+#include "image/core/ZcImageFactory.h"
+#include "tests/codecs/common/support/CodecCorpus.h"
+#include "tests/codecs/more/CineonTestFiles.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+// The four-character code of a text of four characters.
+uint32_t Code(const std::string& text) {
+  return static_cast<uint32_t>(static_cast<uint8_t>(text[0])) << 24 | static_cast<uint32_t>(static_cast<uint8_t>(text[1])) << 16 |
+         static_cast<uint32_t>(static_cast<uint8_t>(text[2])) << 8 | static_cast<uint8_t>(text[3]);
+}
+
+struct FrameRead {
+  bool answer = false;
+  ZcPtr<ZcStreamable> object;
+  ZcPtr<ZcStreamingInfo> info;
+  ZcImage* Image() const { return dynamic_cast<ZcImage*>(object.Get()); }
+};
+
+// A read through one codec object; pixelType 0 passes no info.
+FrameRead ReadFrame(const std::string& bytes, uint32_t pixelType = ZcFourCC("RgaF")) {
+  CodecChoiceScope modules;  // the image classes are the program's start-up's
+  std::string copy = bytes;
+  ZcMemoryStream stream(copy.data(), static_cast<uint32_t>(copy.size()), false);
+  stream.Open();
+  FrameRead read;
+  if (pixelType != 0) {
+    read.info = ZcPtr<ZcStreamingInfo>::Adopt(new ZcStreamingInfo());
+    read.info->pixelType = pixelType;
+    read.info->frameCount = 9;
+  }
+  ZcCodecCineon codec;
+  read.answer = codec.Read(stream, read.object, read.info, nullptr);
+  return read;
+}
+
+// The reader's tables for the usual reference values.
+const CineonHeader& UsualTables() {
+  static const std::unique_ptr<CineonHeader> header = [] {
+    auto made = std::make_unique<CineonHeader>();
+    made->refBlackCode = kCineonRefBlackCode;
+    made->refWhiteCode = kCineonRefWhiteCode;
+    made->densityScale = kCineonDensityScale;
+    made->elements[0].maxData = 1023.0f;
+    made->elements[0].maxQuantity = 2.046f;
+    BuildCineonTables(*made, kCineonBlackMargin, kCineonWhiteMargin);
+    return made;
+  }();
+  return *header;
+}
+
+struct Layout {
+  const char* name;
+  bool dpx;
+  bool littleEndian;
+};
+constexpr Layout kLayouts[] = {
+    {"Cineon, big-endian", false, false},
+    {"Cineon, little-endian", false, true},
+    {"DPX, big-endian", true, false},
+    {"DPX, little-endian", true, true},
+};
+
+TEST(CineonReaderTest, EveryPixelTypeTakesTheCodesThroughTheTables) {
+  struct Case {
+    const char* code;
+    const char* typeName;
+  } const cases[] = {
+      {"RgaF", "ZcImageRgba128"}, {"Rgba", "ZcImageRgba32"}, {"RG48", "ZcImageRgb48"},
+      {"RG24", "ZcImageRgb24"},   {"Rg64", "ZcImageRgba64"}, {"Gr16", "ZcImageGray16"},
+      {"GraB", "ZcImageGray8"},   {"Cmyk", "ZcImageCmykBytes"}, {"What", "ZcImageRgba32"},
+  };
+  const CineonHeader& tables = UsualTables();
+  // FF FF FF FF: code 1023 three times; 80 00 20 00: red 512, green 2, blue 0.
+  const std::vector<uint32_t> words = {0xFFFFFFFF, 0x80002000};
+  const uint32_t codes[2][3] = {{1023, 1023, 1023}, {512, 2, 0}};
+  for (const Layout& layout : kLayouts) {
+    CineonFrameSpec spec;
+    spec.dpx = layout.dpx;
+    spec.littleEndian = layout.littleEndian;
+    spec.width = 2;
+    const std::string frame = CineonFrame(spec, FrameWords(words, layout.littleEndian));
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(layout.name) + ", " + c.code);
+      const uint32_t pixelType = Code(c.code);
+      const FrameRead read = ReadFrame(frame, pixelType);
+      EXPECT_TRUE(read.answer);
+      ZcImage* image = read.Image();
+      ASSERT_NE(image, nullptr);
+      EXPECT_EQ(image->GetTypeName().Std(), c.typeName);
+      // What the image holds after taking the tables' values in its own way.
+      ZcPtr<ZcImage> expected = ZcPtr<ZcImage>::Adopt(CreateImageOfType(2, 1, 0, pixelType, false, 0, nullptr));
+      for (int32_t x = 0; x < 2; ++x) {
+        ZcRgba64Pixel wide;
+        wide.red = tables.linearTable[codes[x][0]];
+        wide.green = tables.linearTable[codes[x][1]];
+        wide.blue = tables.linearTable[codes[x][2]];
+        wide.alpha = 0xFFFF;
+        expected->PutPixelRgba64(wide, x, 0);
+      }
+      for (int32_t x = 0; x < 2; ++x) {
+        SCOPED_TRACE(x);
+        if (std::string(c.code) == "RgaF") {
+          const ZcRgbaFloats got = image->GetPixelRgbaFloats(x, 0);
+          EXPECT_EQ(got.red, tables.floatTable[codes[x][0]]);
+          EXPECT_EQ(got.green, tables.floatTable[codes[x][1]]);
+          EXPECT_EQ(got.blue, tables.floatTable[codes[x][2]]);
+          EXPECT_EQ(got.alpha, 1.0f);
+        } else if (std::string(c.code) == "Rgba" || std::string(c.code) == "What") {
+          const ZcRgba32Pixel got = image->GetPixelRgba32(x, 0);
+          EXPECT_EQ(got.red, tables.linearTable[codes[x][0]] >> 8);
+          EXPECT_EQ(got.green, tables.linearTable[codes[x][1]] >> 8);
+          EXPECT_EQ(got.blue, tables.linearTable[codes[x][2]] >> 8);
+          EXPECT_EQ(got.alpha, 255);
+        } else {
+          const ZcRgba64Pixel got = image->GetPixelRgba64(x, 0);
+          const ZcRgba64Pixel want = expected->GetPixelRgba64(x, 0);
+          EXPECT_EQ(got.red, want.red);
+          EXPECT_EQ(got.green, want.green);
+          EXPECT_EQ(got.blue, want.blue);
+          EXPECT_EQ(got.alpha, want.alpha);
+        }
+      }
+    }
+  }
+  // The values themselves, for the record.
+  EXPECT_EQ(tables.linearTable[1023], 65535);
+  EXPECT_FLOAT_EQ(tables.floatTable[1023], 1.7726269f);
+  EXPECT_EQ(tables.linearTable[2], 0);
+}
+
+TEST(CineonReaderTest, OneComponentRowsHoldThreePixelsAWordFromTheLowBits) {
+  // Width 10: four words a row, the last giving one pixel.
+  const uint32_t samples[2][12] = {{10, 20, 30, 40, 50, 60, 70, 80, 90, 700, 1, 2},
+                                   {1023, 900, 800, 600, 500, 400, 300, 250, 230, 221, 3, 4}};
+  std::vector<uint32_t> words;
+  for (const auto& row : samples) {
+    for (int32_t j = 0; j < 4; ++j) words.push_back(RgbWord(row[3 * j + 2], row[3 * j + 1], row[3 * j]));
+  }
+  const CineonHeader& tables = UsualTables();
+  for (const Layout& layout : kLayouts) {
+    SCOPED_TRACE(layout.name);
+    CineonFrameSpec spec;
+    spec.dpx = layout.dpx;
+    spec.littleEndian = layout.littleEndian;
+    spec.components = 1;
+    spec.descriptor = 6;  // luminance
+    spec.width = 10;
+    spec.height = 2;
+    const std::string frame = CineonFrame(spec, FrameWords(words, layout.littleEndian));
+    for (const char* code : {"RgaF", "Rgba", "RG48", "Rg64"}) {
+      SCOPED_TRACE(code);
+      const FrameRead read = ReadFrame(frame, Code(code));
+      EXPECT_TRUE(read.answer);
+      ASSERT_NE(read.Image(), nullptr);
+      for (int32_t y = 0; y < 2; ++y) {
+        for (int32_t x = 0; x < 10; ++x) {
+          const uint32_t sample = samples[y][x];
+          if (std::string(code) == "RgaF") {
+            const ZcRgbaFloats got = read.Image()->GetPixelRgbaFloats(x, y);
+            ASSERT_EQ(got.red, tables.floatTable[sample]) << x << "," << y;
+            ASSERT_EQ(got.green, got.red);
+            ASSERT_EQ(got.blue, got.red);
+          } else {
+            const ZcRgba64Pixel got = read.Image()->GetPixelRgba64(x, y);
+            const uint16_t want = std::string(code) == "Rgba"
+                                      ? static_cast<uint16_t>((tables.linearTable[sample] >> 8) * 257)
+                                      : tables.linearTable[sample];
+            ASSERT_EQ(got.red, want) << x << "," << y;
+            ASSERT_EQ(got.green, want);
+            ASSERT_EQ(got.blue, want);
+          }
+        }
+      }
+    }
+  }
+}
+
+TEST(CineonReaderTest, WithoutAnInfoTheImageIsFloatAndNothingIsReported) {
+  CineonFrameSpec spec;
+  spec.width = 3;
+  spec.height = 2;
+  const FrameRead read = ReadFrame(CineonFrame(spec, FrameWords(std::vector<uint32_t>(6, 0x80002000), false)), 0);
+  EXPECT_TRUE(read.answer);
+  ASSERT_NE(read.Image(), nullptr);
+  EXPECT_EQ(read.Image()->GetTypeName().Std(), "ZcImageRgba128");
+  EXPECT_EQ(read.info, nullptr);
+
+  const FrameRead reported = ReadFrame(CineonFrame(spec, FrameWords(std::vector<uint32_t>(6, 0), false)));
+  ASSERT_NE(reported.Image(), nullptr);
+  EXPECT_EQ(reported.info->frameCount, 1);
+  EXPECT_EQ(reported.info->imageSize.x, 3);
+  EXPECT_EQ(reported.info->imageSize.y, 2);
+  EXPECT_EQ(reported.info->frameRate, 30.0);
+  EXPECT_FALSE(reported.info->isSequence);
+}
+
+// Rows 0 .. rows - 1 hold data (code 600 in every sample), the others
+// their first content; a cut row is looked at apart.
+void ExpectRowsRead(ZcImage& image, int32_t rows, int32_t height, int32_t cutRow) {
+  const float value = UsualTables().floatTable[600];
+  for (int32_t y = 0; y < height; ++y) {
+    if (y == cutRow) continue;
+    const ZcRgbaFloats got = image.GetPixelRgbaFloats(1, y);
+    EXPECT_EQ(got.red, y < rows ? value : 0.0f) << "row " << y;
+  }
+}
+
+TEST(CineonReaderTest, ACutFileKeepsTheRowsItHeldAndReadsAsCut) {
+  for (const Layout& layout : kLayouts) {
+    SCOPED_TRACE(layout.name);
+    CineonFrameSpec spec;
+    spec.dpx = layout.dpx;
+    spec.littleEndian = layout.littleEndian;
+    spec.width = 2;
+    spec.height = 5;
+    const std::string whole =
+        CineonFrame(spec, FrameWords(std::vector<uint32_t>(10, RgbWord(600, 600, 600)), layout.littleEndian));
+    const size_t header = layout.dpx ? 2048 : 1024;
+    for (const size_t rows : {5u, 3u, 1u}) {
+      for (const size_t extra : {0u, 4u}) {
+        if (rows == 5 && extra != 0) continue;
+        SCOPED_TRACE(std::to_string(rows) + " rows and " + std::to_string(extra) + " bytes");
+        const size_t length = header + 8 * rows + extra;
+        const FrameRead read = ReadFrame(whole.substr(0, length));
+        EXPECT_EQ(read.answer, rows == 5);
+        ASSERT_NE(read.Image(), nullptr);
+        // A row cut after its first word: that pixel stands, the missing
+        // word counts as zero.
+        const int32_t cutRow = extra != 0 ? static_cast<int32_t>(rows) : -1;
+        ExpectRowsRead(*read.Image(), static_cast<int32_t>(rows), 5, cutRow);
+        if (cutRow >= 0) {
+          EXPECT_EQ(read.Image()->GetPixelRgbaFloats(0, cutRow).red, UsualTables().floatTable[600]);
+          EXPECT_EQ(read.Image()->GetPixelRgbaFloats(1, cutRow).red, UsualTables().floatTable[0]);
+        }
+      }
+    }
+  }
+}
+
+TEST(CineonReaderTest, DataAreFoundThroughTheOffsetAlone) {
+  const float value = UsualTables().floatTable[600];
+  // A small DPX frame whose one word lies at 1664, inside the film header's
+  // place, in a file of 1668 bytes.
+  CineonFrameSpec spec;
+  spec.dpx = true;
+  spec.dataOffset = 1664;
+  FrameBytes small(2048, false);
+  small.bytes = CineonFrame(spec);
+  small.U32(1664, RgbWord(600, 600, 600));
+  const FrameRead read = ReadFrame(small.bytes.substr(0, 1668));
+  EXPECT_TRUE(read.answer);
+  ASSERT_NE(read.Image(), nullptr);
+  EXPECT_EQ(read.Image()->GetPixelRgbaFloats(0, 0).red, value);
+
+  // An offset into the header is taken as it is.
+  spec.dataOffset = 8;
+  const FrameRead early = ReadFrame(CineonFrame(spec));
+  EXPECT_TRUE(early.answer);
+  ASSERT_NE(early.Image(), nullptr);
+
+  // An offset past the end: the image as made, the read incomplete.
+  spec.dataOffset = 5000;
+  const FrameRead past = ReadFrame(CineonFrame(spec, FrameWords({RgbWord(600, 600, 600)}, false)));
+  EXPECT_FALSE(past.answer);
+  ASSERT_NE(past.Image(), nullptr);
+  EXPECT_EQ(past.Image()->GetPixelRgbaFloats(0, 0).red, 0.0f);
+}
+
+TEST(CineonReaderTest, RefusedFramesStoreNothing) {
+  struct Case {
+    const char* name;
+    CineonFrameSpec spec;
+    bool alert;
+  };
+  std::vector<Case> cases;
+  CineonFrameSpec spec;
+  spec.dpx = true;
+  spec.bits = 8;
+  cases.push_back({"8-bit DPX", spec, false});
+  spec.bits = 12;
+  cases.push_back({"12-bit DPX", spec, false});
+  spec.bits = 10;
+  spec.packing = 0;
+  cases.push_back({"packed DPX", spec, false});
+  CineonFrameSpec cineon;
+  cineon.bits = 8;
+  cases.push_back({"8-bit Cineon", cineon, false});
+  cineon.bits = 10;
+  cineon.width = 0;
+  cases.push_back({"no width", cineon, true});
+  cineon.width = 1000000;
+  cineon.height = 1000000;
+  cases.push_back({"a huge size in a small file", cineon, true});
+  cineon.width = 2000000;
+  cineon.height = 1;
+  cases.push_back({"a width beyond the limit", cineon, true});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ZcShellCapture shell;
+    const FrameRead read = ReadFrame(CineonFrame(c.spec, FrameWords({0, 0, 0, 0}, false)));
+    EXPECT_FALSE(read.answer);
+    EXPECT_EQ(read.object, nullptr);
+    EXPECT_EQ(!shell.Shown().empty(), c.alert);
+    EXPECT_EQ(read.info->frameCount, 9) << "the results were written";
+  }
+  // The header ending early.
+  const FrameRead ended = ReadFrame(CineonFrame(CineonFrameSpec()).substr(0, 1000));
+  EXPECT_FALSE(ended.answer);
+  EXPECT_EQ(ended.object, nullptr);
+}
+
+TEST(CineonReaderTest, DamagedFramesEndCleanly) {
+  for (const Layout& layout : kLayouts) {
+    CineonFrameSpec spec;
+    spec.dpx = layout.dpx;
+    spec.littleEndian = layout.littleEndian;
+    spec.width = 7;
+    spec.height = 3;
+    std::vector<uint32_t> words;
+    for (uint32_t i = 0; i < 21; ++i) words.push_back(RgbWord(40 * i, 1023 - 40 * i, 500));
+    RunDamageTest(std::string(layout.dpx ? "frame.dpx" : "frame.cin") + (layout.littleEndian ? "-le" : ""),
+                  CineonFrame(spec, FrameWords(words, layout.littleEndian)));
+  }
+}
+
+}  // namespace
