@@ -19,25 +19,13 @@
 #include "image/core/ZcImage.h"
 #include "tests/codecs/common/TgaTestFiles.h"
 #include "tests/codecs/common/support/CodecCorpus.h"
+#include "tests/codecs/common/support/PixelChecks.h"
 #include "tests/codecs/common/support/ProgressProbe.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
 
 std::string Rgb(int blue, int green, int red) { return TgaBytes({blue, green, red}); }
-
-struct Bgra {
-  int blue, green, red, alpha;
-};
-
-testing::AssertionResult PixelIs(ZcImage& image, int32_t x, int32_t y, Bgra expected) {
-  const ZcRgba32Pixel c = image.GetPixelRgba32(x, y);
-  if (c.blue == expected.blue && c.green == expected.green && c.red == expected.red && c.alpha == expected.alpha) {
-    return testing::AssertionSuccess();
-  }
-  return testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is B" << int(c.blue) << " G"
-                                     << int(c.green) << " R" << int(c.red) << " A" << int(c.alpha);
-}
 
 CodecReadResult ReadTga(const std::string& bytes) { return ReadThroughCodecChoice(bytes, "test.tga"); }
 
