@@ -247,6 +247,13 @@ void ZcFileStream::FillWindow(uint32_t position) {
 }
 
 uint32_t ZcFileStream::ReadRaw(void* buffer, uint32_t n) {
+  // Most reads are typed fields of a few bytes that the window holds: they
+  // take the shortest way.
+  if (n != 0 && m_IsOpen && m_ReadError == 0 && m_OpenMode == kModeRead && n <= m_WindowLength - m_WindowOffset) {
+    std::memcpy(buffer, m_ReadBuffer.get() + m_WindowOffset, n);
+    m_WindowOffset += n;
+    return n;
+  }
   auto* destination = static_cast<uint8_t*>(buffer);
   uint32_t got = 0;
   OpenOnDemand();

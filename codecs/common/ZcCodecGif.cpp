@@ -1,5 +1,6 @@
 #include "codecs/common/ZcCodecGif.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "codecs/common/GifEncoder.h"
@@ -21,10 +22,23 @@ constexpr int32_t kSignatureOffsets[] = {0, 128, 2780};
 // Bytes peeked beyond an offset: the signature, version and screen header.
 constexpr uint32_t kPeekPastOffset = 64;
 
+// An image of one kind that frames are stored into, and what changed since
+// it last received one: a frame of the other kind may have come between.
+struct HeldImage {
+  ZcPtr<ZcImage> image;
+  std::vector<AnimArea> missed;  // the areas changed by the frames it missed
+  bool whole = true;             // all of it is to be stored
+  bool fresh = true;             // just made: every pixel is still zero
+};
+
 // What one read keeps from frame to frame; the loader hands it to the frame
-// callback as its user data.
+// callback as its user data. Frames with and without transparency are stored
+// into images of their own kinds; each keeps its pixels, so a small frame on
+// a large canvas costs its own area, whichever kind the frames before had.
 struct GifReadState {
-  ZcPtr<ZcImage> image;  // the image the frames are stored into
+  HeldImage trueColour;
+  HeldImage palette;
+  ZcPtr<ZcImage> image;  // the last frame stored: one of the two
   ZcStreamingInfo* info = nullptr;
   ZcFrameReceiver* frameTarget = nullptr;
   double lastShowTime = 0.0;
@@ -33,21 +47,60 @@ struct GifReadState {
 
 int32_t GifBeginAnimation(void* /*userData*/, int32_t /*width*/, int32_t /*height*/, int32_t /*loops*/) { return 1; }
 
-// Keeps the read's image when it has the frame's size and kind, else makes
-// a new one; null when the size is refused or no pixel memory was had.
+// More areas missed than this and the image is stored whole.
+constexpr size_t kMostMissedAreas = 16;
+
+// Notes in both images what frame `f` changes.
+void NoteChanges(GifReadState& state, const AnimImage& f) {
+  for (HeldImage* held : {&state.trueColour, &state.palette}) {
+    if (held->whole) continue;
+    if (f.changedCount == 0 || held->missed.size() + static_cast<size_t>(f.changedCount) > kMostMissedAreas) {
+      held->whole = true;
+      held->missed.clear();
+      continue;
+    }
+    held->missed.insert(held->missed.end(), f.changed, f.changed + f.changedCount);
+  }
+}
+
+// The image of `held` when it has the frame's size, else a new one; null
+// when the size is refused or no pixel memory was had.
 template <typename Image>
-ZcImage* FrameImage(GifReadState& state, int32_t width, int32_t height, int32_t bitsPerPixel) {
-  if (ZcImage* held = state.image.Get()) {
+ZcImage* FrameImage(HeldImage& held, int32_t width, int32_t height, int32_t bitsPerPixel) {
+  if (ZcImage* image = held.image.Get()) {
     int32_t w = 0;
     int32_t h = 0;
-    held->GetSize(w, h);
-    if (w == width && h == height && held->GetBitsPerPixel() == bitsPerPixel) return held;
+    image->GetSize(w, h);
+    if (w == width && h == height && image->GetBitsPerPixel() == bitsPerPixel) return image;
   }
+  held.whole = true;
+  held.missed.clear();
   if (!ImageSizeAllowed(width, height, bitsPerPixel)) return nullptr;
   ZcPtr<ZcImage> made = ZcMake<Image>(width, height);
   if (made->GetPixelBase() == nullptr) return nullptr;
-  state.image = made;
+  held.image = made;
+  held.fresh = true;
   return made.Get();
+}
+
+// The areas of frame `f` that `held` must store, clipped to the frame; once
+// stored, `held` misses nothing.
+std::vector<AnimArea> AreasToStore(HeldImage& held, const AnimImage& f) {
+  std::vector<AnimArea> areas;
+  if (held.whole) {
+    areas.push_back(AnimArea{0, 0, f.width, f.height});
+  } else {
+    for (const AnimArea& a : held.missed) {
+      const int32_t left = std::clamp(a.left, 0, f.width);
+      const int32_t top = std::clamp(a.top, 0, f.height);
+      const int32_t right = std::clamp(a.left + a.width, left, f.width);
+      const int32_t bottom = std::clamp(a.top + a.height, top, f.height);
+      if (right > left && bottom > top) areas.push_back(AnimArea{left, top, right - left, bottom - top});
+    }
+  }
+  held.whole = false;
+  held.missed.clear();
+  return areas;
 }
 
 // The value of pixel x of a packed row of 1, 2, 4 or 8 bits per pixel, the
@@ -69,59 +122,83 @@ ZcRgba32Pixel ColourOfWord(uint32_t word) {
 
 uint8_t Expand5(uint32_t c) { return static_cast<uint8_t>((c << 3) | (c >> 2)); }
 
+// Pixels `left` to `left + count` of row `y` of frame `f` in 32 bits into
+// `out`.
+void TrueColourRow(const AnimImage& f, int32_t y, int32_t left, int32_t count, int32_t key, const AnimImage* mask,
+                   const uint32_t* palette, ZcRgba32Pixel* out) {
+  const uint8_t* pixels = f.pixels + static_cast<int64_t>(y) * f.stride;
+  const uint8_t* maskRow = mask ? mask->pixels + static_cast<int64_t>(y) * mask->stride : nullptr;
+  for (int32_t x = left; x < left + count; ++x) {
+    ZcRgba32Pixel& pixel = out[x - left];
+    uint32_t value;
+    if (f.bpp == 16) {
+      value = pixels[2 * x] | (pixels[2 * x + 1] << 8);
+      pixel.red = Expand5(value & 31);
+      pixel.green = Expand5((value >> 5) & 31);
+      pixel.blue = Expand5((value >> 10) & 31);
+    } else if (f.bpp == 32) {
+      value = pixels[4 * x] | (pixels[4 * x + 1] << 8) | (pixels[4 * x + 2] << 16) |
+              (static_cast<uint32_t>(pixels[4 * x + 3]) << 24);
+      pixel = ColourOfWord(value << 8);
+      value <<= 8;
+    } else {
+      value = PackedPixel(pixels, f.bpp, x);
+      pixel = ColourOfWord(palette[value]);
+    }
+    const bool opaque = maskRow ? PackedPixel(maskRow, mask->bpp, x) != 0 : value != static_cast<uint32_t>(key);
+    // A pixel no frame drew has no colour of its own: transparent black.
+    if (!opaque) pixel = ZcRgba32Pixel();
+  }
+}
+
 // Frames of 16 and 32 bits, and palette frames with a transparent colour,
 // become 32-bit images whose alpha is the mask: the running palette gives a
 // frame's transparent index no entry of its own, so a palette image could
 // not show it without hiding a visible colour.
 bool StoreTrueColourFrame(GifReadState& state, const AnimImage& f, int32_t key, const AnimImage* mask,
                           const uint32_t* palette) {
-  ZcImage* image = FrameImage<ZcTypedImage<ZcRgba32Pixel>>(state, f.width, f.height, 32);
+  ZcImage* image = FrameImage<ZcTypedImage<ZcRgba32Pixel>>(state.trueColour, f.width, f.height, 32);
   if (image == nullptr) return false;
+  state.image = state.trueColour.image;
+  // A new image is transparent black already, which is what a pixel no
+  // frame drew shows: rows of the canvas no frame reached are left as they are.
+  const bool skipUndrawn = state.trueColour.fresh && mask != nullptr && mask->bpp == 8;
+  state.trueColour.fresh = false;
   std::vector<ZcRgba32Pixel> row(static_cast<size_t>(f.width));
-  for (int32_t y = 0; y < f.height; ++y) {
-    const uint8_t* pixels = f.pixels + static_cast<int64_t>(y) * f.stride;
-    const uint8_t* maskRow = mask ? mask->pixels + static_cast<int64_t>(y) * mask->stride : nullptr;
-    for (int32_t x = 0; x < f.width; ++x) {
-      ZcRgba32Pixel& out = row[static_cast<size_t>(x)];
-      uint32_t value;
-      if (f.bpp == 16) {
-        value = pixels[2 * x] | (pixels[2 * x + 1] << 8);
-        out.red = Expand5(value & 31);
-        out.green = Expand5((value >> 5) & 31);
-        out.blue = Expand5((value >> 10) & 31);
-      } else if (f.bpp == 32) {
-        value = pixels[4 * x] | (pixels[4 * x + 1] << 8) | (pixels[4 * x + 2] << 16) |
-                (static_cast<uint32_t>(pixels[4 * x + 3]) << 24);
-        out = ColourOfWord(value << 8);
-        value <<= 8;
-      } else {
-        value = PackedPixel(pixels, f.bpp, x);
-        out = ColourOfWord(palette[value]);
+  for (const AnimArea& area : AreasToStore(state.trueColour, f)) {
+    for (int32_t y = area.top; y < area.top + area.height; ++y) {
+      if (skipUndrawn) {
+        const uint8_t* drawn = mask->pixels + static_cast<int64_t>(y) * mask->stride + area.left;
+        if (std::all_of(drawn, drawn + area.width, [](uint8_t m) { return m == 0; })) continue;
       }
-      const bool opaque = maskRow ? PackedPixel(maskRow, mask->bpp, x) != 0 : value != static_cast<uint32_t>(key);
-      // A pixel no frame drew has no colour of its own: transparent black.
-      if (!opaque) out = ZcRgba32Pixel();
+      TrueColourRow(f, y, area.left, area.width, key, mask, palette, row.data());
+      image->PutRow(row.data(), area.left, y, area.width);
     }
-    image->PutRow(row.data(), 0, y, f.width);
   }
   return true;
 }
 
 bool StorePaletteFrame(GifReadState& state, const AnimImage& f, const uint32_t* palette) {
-  ZcImage* image = FrameImage<ZcIndexedImage<ZcIndexed8Pixel>>(state, f.width, f.height, 8);
+  ZcImage* image = FrameImage<ZcIndexedImage<ZcIndexed8Pixel>>(state.palette, f.width, f.height, 8);
   if (image == nullptr) return false;
+  state.image = state.palette.image;
   ZcPalette* entries = image->GetPalette();
   entries->count = ZcPalette::kEntries;
   for (int32_t i = 0; i < ZcPalette::kEntries; ++i) entries->entries[i] = ColourOfWord(palette[i]);
-  if (f.bpp == 8) {
+  const std::vector<AnimArea> areas = AreasToStore(state.palette, f);
+  if (f.bpp == 8 && areas.size() == 1 && areas[0].width == f.width && areas[0].height == f.height) {
     image->ImportFromBuffer(f.pixels, f.stride);
     return true;
   }
   std::vector<uint8_t> row(static_cast<size_t>(f.width));
-  for (int32_t y = 0; y < f.height; ++y) {
-    const uint8_t* pixels = f.pixels + static_cast<int64_t>(y) * f.stride;
-    for (int32_t x = 0; x < f.width; ++x) row[static_cast<size_t>(x)] = static_cast<uint8_t>(PackedPixel(pixels, f.bpp, x));
-    image->PutRow(row.data(), 0, y, f.width);
+  for (const AnimArea& area : areas) {
+    for (int32_t y = area.top; y < area.top + area.height; ++y) {
+      const uint8_t* pixels = f.pixels + static_cast<int64_t>(y) * f.stride;
+      for (int32_t x = 0; x < area.width; ++x) {
+        row[static_cast<size_t>(x)] = static_cast<uint8_t>(PackedPixel(pixels, f.bpp, area.left + x));
+      }
+      image->PutRow(row.data(), area.left, y, area.width);
+    }
   }
   return true;
 }
@@ -129,6 +206,7 @@ bool StorePaletteFrame(GifReadState& state, const AnimImage& f, const uint32_t* 
 int32_t GifStoreFrame(void* userData, const AnimImage* frame, int32_t colourKey, const AnimImage* mask,
                       const uint32_t* palette, int32_t transparentIndex) {
   GifReadState& state = *static_cast<GifReadState*>(userData);
+  NoteChanges(state, *frame);
   const bool stored = frame->bpp > 8 || transparentIndex >= 0
                           ? StoreTrueColourFrame(state, *frame, colourKey, mask, palette)
                           : StorePaletteFrame(state, *frame, palette);

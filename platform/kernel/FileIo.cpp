@@ -8,7 +8,12 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <condition_variable>
 #include <cstdlib>
+#include <mutex>
+#include <new>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "platform/kernel/Errors.h"
@@ -253,6 +258,9 @@ ZkFileResult ZkFileReader::Open(const std::string& path, uint64_t& size) {
   if (m_Fd >= 0) ::close(m_Fd);
   ZkFileResult opened = ZkFileResult::kOk;
   m_Fd = OpenRegularForReading(path, size, opened);
+  // Read from start to end: a larger read-ahead keeps the disk ahead of the
+  // caller. Only a hint.
+  if (m_Fd >= 0) static_cast<void>(::posix_fadvise(m_Fd, 0, 0, POSIX_FADV_SEQUENTIAL));
   return opened;
 }
 
@@ -291,8 +299,92 @@ ZkFileResult ZkFileReader::ExpectEnd() {
   return ZkFileResult::kOk;
 }
 
+// Written bytes between two flushes behind the writer: rarely enough that
+// the flushes (each a journal commit and a disk cache flush) stay few, often
+// enough that Commit finds little left.
+constexpr uint64_t kFlushBehind = uint64_t{16} << 20;
+
+// A thread that flushes the file whenever asked, until stopped. Asks that
+// come while a flush runs make one more flush, not one each.
+class ZkNewFile::FlushBehind {
+ public:
+  explicit FlushBehind(int fd) : m_Fd(fd), m_Thread([this] { Run(); }) {}
+  ~FlushBehind() { static_cast<void>(Stop()); }
+  FlushBehind(const FlushBehind&) = delete;
+  FlushBehind& operator=(const FlushBehind&) = delete;
+
+  void Ask() {
+    {
+      std::lock_guard<std::mutex> lock(m_Mutex);
+      m_Asked = true;
+    }
+    m_Wake.notify_one();
+  }
+  // Waits for a flush under way and ends the thread; the errno of the first
+  // flush that failed, 0 when none did.
+  int Stop() {
+    {
+      std::lock_guard<std::mutex> lock(m_Mutex);
+      m_Stopped = true;
+    }
+    m_Wake.notify_one();
+    if (m_Thread.joinable()) m_Thread.join();
+    return m_Failure;
+  }
+
+ private:
+  void Run() {
+    std::unique_lock<std::mutex> lock(m_Mutex);
+    for (;;) {
+      m_Wake.wait(lock, [&] { return m_Stopped || m_Asked; });
+      if (m_Stopped) return;
+      m_Asked = false;
+      lock.unlock();
+      const int flushed = ZkGetFileCalls().FlushData(m_Fd);
+      const int cause = errno;
+      lock.lock();
+      // After a failure the final flush may find nothing wrong (the kernel
+      // reports a write-back error once): the first cause is kept for Commit.
+      if (flushed != 0 && m_Failure == 0) m_Failure = cause != 0 ? cause : EIO;
+    }
+  }
+
+  const int m_Fd;
+  std::mutex m_Mutex;
+  std::condition_variable m_Wake;
+  bool m_Asked = false;
+  bool m_Stopped = false;
+  int m_Failure = 0;
+  std::thread m_Thread;  // last: it starts once the rest is ready
+};
+
+ZkNewFile::ZkNewFile() = default;
+
 ZkNewFile::~ZkNewFile() {
   Abandon();
+}
+
+void ZkNewFile::FlushBehindWhenDue() {
+  if (m_Size - m_FlushAsked < kFlushBehind) return;
+  m_FlushAsked = m_Size;
+  if (!m_Flusher) {
+    // Only a head start: without a thread Commit flushes everything itself.
+    try {
+      m_Flusher = std::make_unique<FlushBehind>(m_Fd);
+    } catch (const std::system_error&) {
+      return;
+    } catch (const std::bad_alloc&) {
+      return;
+    }
+  }
+  m_Flusher->Ask();
+}
+
+int ZkNewFile::StopFlushing() {
+  if (!m_Flusher) return 0;
+  const int failure = m_Flusher->Stop();
+  m_Flusher.reset();
+  return failure;
 }
 
 ZkFileResult ZkNewFile::Open(const std::string& path, bool replace) {
@@ -334,13 +426,15 @@ ZkFileResult ZkNewFile::Write(const void* data, uint64_t size) {
   static_cast<void>(::sync_file_range(m_Fd, static_cast<off_t>(m_Size), static_cast<off_t>(size),
                                       SYNC_FILE_RANGE_WRITE));
   m_Size += size;
+  FlushBehindWhenDue();
   return ZkFileResult::kOk;
 }
 
 ZkFileResult ZkNewFile::Commit() {
   if (m_Fd < 0) return Fail(ZkFileResult::kWriteError, EBADF);
-  if (::fsync(m_Fd) != 0) {
-    const int cause = errno;
+  const int behind = StopFlushing();
+  if (behind != 0 || ::fsync(m_Fd) != 0) {
+    const int cause = behind != 0 ? behind : errno;
     Abandon();
     return Fail(ZkFileResult::kWriteError, cause);
   }
@@ -368,9 +462,12 @@ ZkFileResult ZkNewFile::Commit() {
 }
 
 void ZkNewFile::Abandon() {
+  // The flusher uses the descriptor until it stops.
+  static_cast<void>(StopFlushing());
   if (m_Fd >= 0) ::close(m_Fd);
   m_Fd = -1;
   m_Size = 0;
+  m_FlushAsked = 0;
   if (!m_Temporary.empty()) ::unlink(m_Temporary.c_str());
   m_Temporary.clear();
 }

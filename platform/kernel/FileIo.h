@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 // Every result is looked at: a call whose result is dropped does not compile
@@ -68,9 +69,14 @@ class ZkFileReader {
 // no unnamed files and the process is killed: then its named temporary file
 // stays). Unless opened to replace, an existing name, a link too, is never
 // replaced. Writes go through the installed file calls (Files.h).
+//
+// A large file is flushed to the disk behind the writer, on a thread of its
+// own, as it grows: a disk whose flush costs in proportion to what it holds
+// unflushed (a virtual machine's disk above all) would otherwise keep Commit
+// waiting for the whole file at the end. A failed flush fails the Commit.
 class ZkNewFile {
  public:
-  ZkNewFile() = default;
+  ZkNewFile();
   ~ZkNewFile();
   ZkNewFile(const ZkNewFile&) = delete;
   ZkNewFile& operator=(const ZkNewFile&) = delete;
@@ -87,11 +93,20 @@ class ZkNewFile {
   void Abandon();
 
  private:
+  class FlushBehind;
+  // Asks for a flush once enough was written since the last one asked.
+  void FlushBehindWhenDue();
+  // Ends the flushing behind the writer; the errno of a flush that failed,
+  // 0 when none did.
+  int StopFlushing();
+
   int m_Fd = -1;
   std::string m_Path;
   std::string m_Temporary;  // the named temporary file, where there is one
   uint64_t m_Size = 0;      // the bytes written so far
+  uint64_t m_FlushAsked = 0;  // m_Size when the last flush was asked for
   bool m_Replace = false;
+  std::unique_ptr<FlushBehind> m_Flusher;  // started once the file is large
 };
 
 // What a replacing write does with a symbolic link at its name.

@@ -187,6 +187,10 @@ int64_t ZkFileCalls::WriteSome(int fd, const void* buffer, size_t count) {
   return ::write(fd, buffer, count);
 }
 
+int ZkFileCalls::FlushData(int fd) {
+  return ::fdatasync(fd);
+}
+
 BOOL ZkFileCalls::Write(HANDLE file, const void* buffer, DWORD count, DWORD& written) {
   written = 0;
   FileObject* object = FindFile(file);

@@ -146,6 +146,22 @@ TEST_F(ZcFileStreamTest, OneByteReadsCrossTheReadWindow) {
   EXPECT_EQ(stream->Tell(), 40000u);
 }
 
+// The window belongs to the handle it was read from: once the stream is
+// closed, a read opens the file again and starts at its first byte.
+TEST_F(ZcFileStreamTest, AReadAfterCloseStartsAgainFromTheFirstByte) {
+  const std::string path = m_Folder.File("data.bin");
+  WritePattern(path, 100);
+  auto stream = Stream(path);
+  ASSERT_FALSE(stream->Open(ZcFileStream::kModeRead, false));
+  uint8_t bytes[10] = {};
+  ASSERT_EQ(stream->ReadRaw(bytes, 10), 10u);
+  stream->Close();
+  ASSERT_EQ(stream->ReadRaw(bytes, 4), 4u);
+  EXPECT_TRUE(stream->IsOpen());
+  for (uint32_t i = 0; i < 4; ++i) EXPECT_EQ(bytes[i], PatternByte(i)) << i;
+  EXPECT_EQ(stream->Tell(), 4u);
+}
+
 TEST_F(ZcFileStreamTest, SeeksInsideTheWindowMakeNoSystemCall) {
   const std::string path = m_Folder.File("data.bin");
   WritePattern(path, 40000);

@@ -6,12 +6,18 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <thread>
 #include <vector>
 
+#include "platform/kernel/Errors.h"
 #include "platform/kernel/FileIo.h"
+#include "platform/kernel/Files.h"
 #include "platform/win32/Kernel32.h"
 #include "tests/platform/FifoWatchdog.h"
 #include "tests/support/TestSupport.h"
@@ -213,6 +219,87 @@ TEST(KernelFileIo, NewFileInPiecesIsNamedOnlyWhenCommitted) {
     EXPECT_EQ(beaten.Commit(), ZkFileResult::kExists);
     EXPECT_EQ(ZcReadTestFile(folder.File("new")), "theirs");
     EXPECT_EQ(ZcFolderNames(folder.Path()), (std::vector<std::string>{"new", "old"}));
+    ZkSetAnonymousWrites(previous);
+  }
+}
+
+// Counts the flushes of a new file written in pieces, and fails them when
+// asked to.
+class CountedFlushes : public ZkFileCalls {
+ public:
+  explicit CountedFlushes(bool fail) : m_Fail(fail), m_Previous(ZkInstallFileCalls(this)) {}
+  ~CountedFlushes() override { ZkInstallFileCalls(m_Previous); }
+  CountedFlushes(const CountedFlushes&) = delete;
+  CountedFlushes& operator=(const CountedFlushes&) = delete;
+
+  int FlushData(int fd) override {
+    ++m_Flushes;
+    if (!m_Fail) return ZkFileCalls::FlushData(fd);
+    errno = EIO;
+    return -1;
+  }
+  int Flushes() const { return m_Flushes; }
+
+ private:
+  const bool m_Fail;
+  ZkFileCalls* m_Previous;
+  std::atomic<int> m_Flushes{0};
+};
+
+size_t ThreadsOfTheProcess() {
+  return static_cast<size_t>(std::distance(fs::directory_iterator("/proc/self/task"), fs::directory_iterator()));
+}
+
+// True once `check` holds, false after a few seconds: a joined thread can
+// stay listed in /proc a moment after the join, and a flush asked for runs
+// when its thread gets the processor.
+template <typename Check>
+bool Eventually(Check check) {
+  for (int i = 0; i < 1000 && !check(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  return check();
+}
+
+// A large file is flushed while it is written, on a thread that is gone once
+// the file is committed or dropped; a flush that fails on the way fails the
+// commit, though the final flush may no longer see the failure, and leaves
+// nothing behind.
+TEST(KernelFileIo, LargeNewFileIsFlushedBehindTheWriterAndAFailedFlushFailsTheCommit) {
+  const std::vector<char> piece(1 << 20, 'z');
+  constexpr int kPieces = 40;
+  for (const bool anonymous : {true, false}) {
+    SCOPED_TRACE(anonymous ? "unnamed file" : "named temporary file");
+    const bool previous = ZkSetAnonymousWrites(anonymous);
+    const size_t threads = ThreadsOfTheProcess();
+    ZcTempFolder folder;
+    {
+      CountedFlushes flushes(false);
+      ZkNewFile file;
+      ASSERT_EQ(file.Open(folder.File("large")), ZkFileResult::kOk);
+      for (int i = 0; i < kPieces; ++i) ASSERT_EQ(file.Write(piece.data(), piece.size()), ZkFileResult::kOk);
+      EXPECT_TRUE(Eventually([&] { return flushes.Flushes() >= 1; }));
+      ASSERT_EQ(file.Commit(), ZkFileResult::kOk);
+      EXPECT_TRUE(Eventually([&] { return ThreadsOfTheProcess() == threads; }));
+    }
+    EXPECT_EQ(fs::file_size(folder.File("large")), piece.size() * kPieces);
+    {
+      CountedFlushes flushes(true);
+      ZkNewFile file;
+      ASSERT_EQ(file.Open(folder.File("failed")), ZkFileResult::kOk);
+      for (int i = 0; i < kPieces; ++i) ASSERT_EQ(file.Write(piece.data(), piece.size()), ZkFileResult::kOk);
+      ASSERT_TRUE(Eventually([&] { return flushes.Flushes() >= 1; }));
+      SetLastError(ERROR_SUCCESS);
+      EXPECT_EQ(file.Commit(), ZkFileResult::kWriteError);
+      EXPECT_EQ(GetLastError(), ZkWinErrorFromErrno(EIO));
+      EXPECT_TRUE(Eventually([&] { return ThreadsOfTheProcess() == threads; }));
+    }
+    {
+      CountedFlushes flushes(false);
+      ZkNewFile dropped;
+      ASSERT_EQ(dropped.Open(folder.File("dropped")), ZkFileResult::kOk);
+      for (int i = 0; i < kPieces; ++i) ASSERT_EQ(dropped.Write(piece.data(), piece.size()), ZkFileResult::kOk);
+    }
+    EXPECT_TRUE(Eventually([&] { return ThreadsOfTheProcess() == threads; }));
+    EXPECT_EQ(ZcFolderNames(folder.Path()), (std::vector<std::string>{"large"}));
     ZkSetAnonymousWrites(previous);
   }
 }

@@ -306,10 +306,16 @@ ImageOutcome gifimage32(AnimFrameCallback frame, void* userData, const uint8_t*&
   const int32_t transparent = control != nullptr && (control[3] & 1) ? control[6] : -1;
 
   // Before the first frame the canvas and mask are as allocated: zero.
+  bool disposed = false;
+  AnimGifRect cleared;
   if (state.frames > 0 && state.previousControl != nullptr && (state.previousControl[3] & 1)) {
     // Disposal 3 (restore) is taken as 2 (clear): no earlier canvas is kept.
     const int32_t disposal = (state.previousControl[3] >> 2) & 7;
-    if (disposal >= 2) AnimGifDispose(state, AnimGifReadRect(state.previousDescriptor + 1));
+    if (disposal >= 2) {
+      cleared = AnimGifReadRect(state.previousDescriptor + 1);
+      AnimGifDispose(state, cleared);
+      disposed = true;
+    }
   }
 
   const int32_t pixels = r.width * r.height;
@@ -349,6 +355,13 @@ ImageOutcome gifimage32(AnimFrameCallback frame, void* userData, const uint8_t*&
   record.stride = record.width * (state.wide ? 4 : 1);
   record.pixels = state.wide ? reinterpret_cast<const uint8_t*>(state.canvas32) : state.canvas8;
   record.duration = control != nullptr ? Le16(control + 4) : kDefaultDelay;
+  // After the first frame only the frame's rectangle and the one cleared
+  // before it change: colours still in sight outside the frame keep their
+  // palette entries, and going wide keeps every colour.
+  if (state.frames > 0) {
+    record.changed[record.changedCount++] = AnimArea{r.left, r.top, r.width, r.height};
+    if (disposed) record.changed[record.changedCount++] = AnimArea{cleared.left, cleared.top, cleared.width, cleared.height};
+  }
   AnimImage maskRecord;
   maskRecord.width = record.width;
   maskRecord.height = record.height;

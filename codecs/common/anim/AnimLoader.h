@@ -16,6 +16,14 @@ class ZcStream;
 // share a byte, the leftmost in the lowest bits; 8 bits are palette indices;
 // 16 bits are little-endian 5-5-5 red, green, blue from bit 0; 32 bits are
 // red, green, blue from bit 0 (a palette word shifted right by 8).
+// A rectangle of an image, in pixels.
+struct AnimArea {
+  int32_t left = 0;
+  int32_t top = 0;
+  int32_t width = 0;
+  int32_t height = 0;
+};
+
 struct AnimImage {
   int32_t width = 0;
   int32_t stride = 0;  // bytes from one row to the next
@@ -23,6 +31,12 @@ struct AnimImage {
   int32_t bpp = 0;
   int32_t duration = 0;  // hundredths of a second; not set in a mask
   const uint8_t* pixels = nullptr;  // top row first
+  // Where the loader knows them, the only areas in which this frame's pixels
+  // and mask differ from the frame it delivered just before; with none, all
+  // of the image may differ. A small frame on a large canvas is then stored
+  // without going over the whole canvas each time.
+  AnimArea changed[2];
+  int32_t changedCount = 0;
 };
 
 // A palette word: red in bits 8-15, green in 16-23, blue in 24-31.
