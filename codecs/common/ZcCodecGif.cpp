@@ -67,7 +67,7 @@ ZcRgba32Pixel ColourOfWord(uint32_t word) {
   return pixel;
 }
 
-uint8_t Expand5(uint32_t c) { return static_cast<uint8_t>((c << 3) | (c >> 2)); }
+uint8_t ExpandGif5(uint32_t c) { return static_cast<uint8_t>((c << 3) | (c >> 2)); }
 
 // Frames of 16 and 32 bits, and palette frames with a transparent colour,
 // become 32-bit images whose alpha is the mask: the running palette gives a
@@ -86,9 +86,9 @@ bool StoreTrueColourFrame(GifReadState& state, const AnimImage& f, int32_t key, 
       uint32_t value;
       if (f.bpp == 16) {
         value = pixels[2 * x] | (pixels[2 * x + 1] << 8);
-        out.red = Expand5(value & 31);
-        out.green = Expand5((value >> 5) & 31);
-        out.blue = Expand5((value >> 10) & 31);
+        out.red = ExpandGif5(value & 31);
+        out.green = ExpandGif5((value >> 5) & 31);
+        out.blue = ExpandGif5((value >> 10) & 31);
       } else if (f.bpp == 32) {
         value = pixels[4 * x] | (pixels[4 * x + 1] << 8) | (pixels[4 * x + 2] << 16) |
                 (static_cast<uint32_t>(pixels[4 * x + 3]) << 24);

@@ -19,7 +19,7 @@ LRESULT ZuListBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 namespace {
 
 constexpr int kTextMargin = 2;
-constexpr int kWheelLines = 3;
+constexpr int kListWheelLines = 3;
 
 struct ListBox {
   ZuListItems list;
@@ -37,7 +37,7 @@ struct ListBox {
   bool barShown = false;
 };
 
-ListBox* DataOf(HWND hwnd) {
+ListBox* ListOf(HWND hwnd) {
   ZuWindow* w = ZuGet(hwnd);
   if (w == nullptr || w->listKind != ZuListKind::ListBox || !w->control) return nullptr;
   return static_cast<ListBox*>(w->control.get());
@@ -195,12 +195,12 @@ void OnButtonDown(HWND hwnd, ListBox& box, LPARAM lParam, bool doubleClick) {
   const ZuWindow* w = ZuGet(hwnd);
   if (w && (w->style & WS_TABSTOP) && GetFocus() != hwnd) {
     SetFocus(hwnd);
-    if (DataOf(hwnd) != &box) return;  // the focus change destroyed the list
+    if (ListOf(hwnd) != &box) return;  // the focus change destroyed the list
   }
   const int index = ItemAt(hwnd, box, point);
   if (index < 0) return;
   if (Select(hwnd, box, index)) Notify(hwnd, box, LBN_SELCHANGE);
-  if (doubleClick && DataOf(hwnd) == &box) Notify(hwnd, box, LBN_DBLCLK);
+  if (doubleClick && ListOf(hwnd) == &box) Notify(hwnd, box, LBN_DBLCLK);
 }
 
 // A drop-down list's highlight follows the pointer.
@@ -255,7 +255,7 @@ void Paint(HWND hwnd, ListBox& box) {
   EndPaint(hwnd, &paint);
 }
 
-LRESULT OnCreate(HWND hwnd, LPARAM lParam) {
+LRESULT OnListCreate(HWND hwnd, LPARAM lParam) {
   if (!DefWindowProcA(hwnd, WM_NCCREATE, 0, lParam)) return FALSE;
   ZuWindow* w = ZuGet(hwnd);
   if (w == nullptr) return FALSE;
@@ -278,8 +278,8 @@ void ItemsChanged(HWND hwnd, ListBox& box, int from) {
 }  // namespace
 
 LRESULT ZuListBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_NCCREATE) return OnCreate(hwnd, lParam);
-  ListBox* box = DataOf(hwnd);
+  if (message == WM_NCCREATE) return OnListCreate(hwnd, lParam);
+  ListBox* box = ListOf(hwnd);
   if (box == nullptr) return DefWindowProcA(hwnd, message, wParam, lParam);
   LRESULT result = 0;
   if (ZuListItemMessage(box->list, message, wParam, lParam, result)) {
@@ -326,7 +326,7 @@ LRESULT ZuListBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       if (box->combo && reinterpret_cast<HWND>(lParam) != hwnd) ZuComboCloseList(box->combo, true);
       return 0;
     case WM_MOUSEWHEEL: {
-      const int lines = -GET_WHEEL_DELTA_WPARAM(wParam) * kWheelLines / WHEEL_DELTA;
+      const int lines = -GET_WHEEL_DELTA_WPARAM(wParam) * kListWheelLines / WHEEL_DELTA;
       ScrollTo(hwnd, *box, box->top + lines);
       return 0;
     }
@@ -345,11 +345,11 @@ LRESULT ZuListBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 HWND ZuCreateDropList(HWND combo) {
   const HWND list = CreateWindowExA(WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, "ListBox", "", WS_POPUP | LBS_NOTIFY, 0, 0,
                                     1, 1, combo, nullptr, nullptr, nullptr);
-  if (ListBox* box = DataOf(list)) box->combo = combo;
+  if (ListBox* box = ListOf(list)) box->combo = combo;
   return list;
 }
 
 int ZuListItemHeight(HWND list) {
-  ListBox* box = DataOf(list);
+  ListBox* box = ListOf(list);
   return box ? ItemHeight(*box) : 1;
 }
