@@ -23,13 +23,13 @@
 
 namespace {
 
-struct ReadOutcome {
+struct BmpReadOutcome {
   CodecReadResult read;
   ZcImage* image = nullptr;
 };
 
-ReadOutcome ReadBmp(const std::string& bytes) {
-  ReadOutcome out;
+BmpReadOutcome ReadBmp(const std::string& bytes) {
+  BmpReadOutcome out;
   out.read = ReadThroughCodecChoice(bytes, "test.bmp");
   out.image = out.read.Image();
   return out;
@@ -130,7 +130,7 @@ TEST(BmpReaderTest, RunLengthCodesFillRowsFromTheBottom) {
     spec.imageSize = static_cast<uint32_t>(c.codes.size());
     spec.palette = EightColours();
     spec.pixels = c.codes;
-    ReadOutcome out = ReadBmp(MakeBmp(spec));
+    BmpReadOutcome out = ReadBmp(MakeBmp(spec));
     ASSERT_NE(out.image, nullptr);
     EXPECT_EQ(out.image->GetTypeName(), ZcString("ZcImageIndexedColor"));
     EXPECT_EQ(Indices(*out.image), c.rowsTopFirst);
@@ -145,7 +145,7 @@ TEST(BmpReaderTest, RunLengthDataIntoAGreyImageStoresTheEntriesGreys) {
   spec.compression = 1;
   for (int i = 0; i < 256; ++i) spec.palette.push_back(Entry(i, i, i));  // the identity grey ramp
   spec.pixels = Bytes({0x02, 0x90, 0x00, 0x01});
-  ReadOutcome out = ReadBmp(MakeBmp(spec));
+  BmpReadOutcome out = ReadBmp(MakeBmp(spec));
   ASSERT_NE(out.image, nullptr);
   EXPECT_EQ(out.image->GetTypeName(), ZcString("ZcImageGray8"));
   EXPECT_EQ(Indices(*out.image), (std::vector<std::vector<int>>{{0x90, 0x90, 0}}));
@@ -185,7 +185,7 @@ TEST(BmpReaderTest, UncompressedRowsOfEveryDepthComeBottomUp) {
     spec.bitCount = c.bitCount;
     spec.palette = c.palette;
     spec.pixels = c.pixels;
-    ReadOutcome out = ReadBmp(MakeBmp(spec));
+    BmpReadOutcome out = ReadBmp(MakeBmp(spec));
     ASSERT_NE(out.image, nullptr);
     EXPECT_EQ(out.image->GetTypeName(), ZcString(c.typeName));
     ZcRgba32Pixel topLeft = c.topLeft;
@@ -233,7 +233,7 @@ TEST(BmpReaderTest, BitFieldFilesAreDecodedByTheirMasks) {
     spec.afterHeader = c.afterHeader;
     spec.headerTail = c.headerTail;
     spec.pixels = c.pixel;
-    ReadOutcome out = ReadBmp(MakeBmp(spec));
+    BmpReadOutcome out = ReadBmp(MakeBmp(spec));
     ASSERT_NE(out.image, nullptr);
     EXPECT_TRUE(ColourIs(*out.image, 0, 0, c.expected));
   }
@@ -269,7 +269,7 @@ TEST(BmpReaderTest, PalettesChooseTheImageAndTheirFourthBytesTheAlpha) {
     spec.bitCount = 8;
     spec.palette = c.palette;
     spec.pixels = Bytes({0, 1, 2, 99});
-    ReadOutcome out = ReadBmp(MakeBmp(spec));
+    BmpReadOutcome out = ReadBmp(MakeBmp(spec));
     ASSERT_NE(out.image, nullptr);
     ASSERT_EQ(out.image->GetTypeName(), ZcString(c.typeName));
     EXPECT_EQ(Indices(*out.image), (std::vector<std::vector<int>>{{0, 1, 2, 99}}));
@@ -295,7 +295,7 @@ TEST(BmpReaderTest, CoreHeadersHaveThreeByteEntriesAnd254DotsPerInch) {
   spec.bitCount = 8;
   for (int i = 0; i < 256; ++i) spec.palette.push_back(Entry(255 - i, i, 7));
   spec.pixels = Bytes({3, 250, 0, 0});
-  ReadOutcome out = ReadBmp(MakeBmp(spec));
+  BmpReadOutcome out = ReadBmp(MakeBmp(spec));
   ASSERT_NE(out.image, nullptr);
   EXPECT_TRUE(ColourIs(*out.image, 0, 0, Entry(252, 3, 7, 255)));
   EXPECT_TRUE(ColourIs(*out.image, 1, 0, Entry(5, 250, 7, 255)));
@@ -324,7 +324,7 @@ TEST(BmpReaderTest, ResolutionsHaveSizeDefaultsAndTheExchangeWindow) {
     spec.height = c.height;
     spec.xPerMetre = c.x;
     spec.yPerMetre = c.y;  // no pixel data: the picture stays black
-    ReadOutcome out = ReadBmp(MakeBmp(spec));
+    BmpReadOutcome out = ReadBmp(MakeBmp(spec));
     ASSERT_NE(out.image, nullptr);
     EXPECT_NEAR(out.image->GetXRes(), c.xRes, 1e-4);
     EXPECT_NEAR(out.image->GetYRes(), c.yRes, 1e-4);
@@ -339,7 +339,7 @@ TEST(BmpReaderTest, LongerHeadersAreReadThroughTheirFirst40Bytes) {
     spec.headerSize = headerSize;
     spec.headerTail = std::string(headerSize - 40, '\x5A');  // masks and colour space nobody uses here
     spec.pixels = Bytes({40, 50, 60, 0});
-    ReadOutcome out = ReadBmp(MakeBmp(spec));
+    BmpReadOutcome out = ReadBmp(MakeBmp(spec));
     ASSERT_NE(out.image, nullptr);
     EXPECT_TRUE(ColourIs(*out.image, 0, 0, Entry(40, 50, 60, 255)));
   }
@@ -350,7 +350,7 @@ TEST(BmpReaderTest, ANegativeHeightStoresTheRowsTopDown) {
   BmpSpec spec;
   spec.height = -2;
   spec.pixels = Bytes({1, 2, 3, 0, 4, 5, 6, 0});
-  ReadOutcome out = ReadBmp(MakeBmp(spec));
+  BmpReadOutcome out = ReadBmp(MakeBmp(spec));
   ASSERT_NE(out.image, nullptr);
   int32_t width = 0;
   int32_t height = 0;
@@ -369,7 +369,7 @@ TEST(BmpReaderTest, ShortDataAndOversizedFieldsGiveTheDeliveredPixels) {
   spec.height = 2;
   spec.imageSize = 0xFFFFFFF0u;
   spec.pixels = Bytes({1, 2, 3, 4, 5, 6, 0, 0, 7});  // the top row breaks off after one byte
-  ReadOutcome out = ReadBmp(MakeBmp(spec));
+  BmpReadOutcome out = ReadBmp(MakeBmp(spec));
   ASSERT_NE(out.image, nullptr);
   EXPECT_TRUE(ColourIs(*out.image, 1, 1, Entry(4, 5, 6, 255)));
   EXPECT_TRUE(ColourIs(*out.image, 0, 0, Entry(7, 0, 0, 255)));
@@ -380,7 +380,7 @@ TEST(BmpReaderTest, ShortDataAndOversizedFieldsGiveTheDeliveredPixels) {
   many.bitCount = 8;
   for (int i = 0; i < 300; ++i) many.palette.push_back(Entry(i % 256, 17, 99));
   many.pixels = Bytes({255, 0, 0, 0});
-  ReadOutcome manyOut = ReadBmp(MakeBmp(many));
+  BmpReadOutcome manyOut = ReadBmp(MakeBmp(many));
   ASSERT_NE(manyOut.image, nullptr);
   EXPECT_TRUE(ColourIs(*manyOut.image, 0, 0, Entry(255, 17, 99, 255)));
 }
@@ -401,7 +401,7 @@ TEST(BmpReaderTest, SizesWithoutAnImageEndTheReadWithNoObject) {
     BmpSpec spec;
     spec.width = c.width;
     spec.height = c.height;
-    ReadOutcome out = ReadBmp(MakeBmp(spec));
+    BmpReadOutcome out = ReadBmp(MakeBmp(spec));
     EXPECT_FALSE(out.read.object);
     EXPECT_FALSE(out.read.answer);
     ASSERT_FALSE(capture.Shown().empty());

@@ -63,7 +63,7 @@ TEST(ImageRecordTest, ResolutionsAndWideValues) {
 
 // Writes the image as an object (class name and record) and reads it back
 // through the class registry.
-ZcPtr<ZcStreamable> RoundTrip(ZcImage& image) {
+ZcPtr<ZcStreamable> RecordRoundTrip(ZcImage& image) {
   ZcMemoryStream stream;
   ZcStream::UseTextParser(&stream);
   stream.WriteObject(&image);
@@ -99,7 +99,7 @@ TEST_F(ImageRecordRoundTrip, EveryBuiltClassComesBack) {
           image->PutPixelRgbaFloats(c, x, y);
         }
       image->SetResolution(96.0f, 72.5f);
-      ZcPtr<ZcStreamable> back = RoundTrip(*image);
+      ZcPtr<ZcStreamable> back = RecordRoundTrip(*image);
       auto* read = dynamic_cast<ZcImage*>(back.Get());
       ASSERT_NE(read, nullptr);
       EXPECT_EQ(read->GetTypeName().Std(), rows[i].serialName);
@@ -132,7 +132,7 @@ TEST_F(ImageRecordRoundTrip, FloatPlanesKeepTheStoredValues) {
   const std::string text = TextRecord(image);
   EXPECT_NE(text.find("0000C03F00000000"), std::string::npos) << text;  // red: 1.5, then 0.0
   EXPECT_NE(text.find("000080BE0000803F"), std::string::npos) << text;  // green: -0.25, then 1.0
-  ZcPtr<ZcStreamable> back = RoundTrip(image);
+  ZcPtr<ZcStreamable> back = RecordRoundTrip(image);
   auto* read = dynamic_cast<ZcTypedImage<ZcRgbaFloats>*>(back.Get());
   ASSERT_NE(read, nullptr);
   for (int32_t x = 0; x < 2; ++x) {

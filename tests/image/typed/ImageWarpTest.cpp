@@ -37,7 +37,7 @@ void Number(Rgba32Image& image) {
   }
 }
 
-void Fill(Rgba32Image& image, const ZcRgba32Pixel& pixel) {
+void FillWarpSource(Rgba32Image& image, const ZcRgba32Pixel& pixel) {
   int32_t width = 0;
   int32_t height = 0;
   image.GetSize(width, height);
@@ -112,7 +112,7 @@ TEST(ComposeRotatedTest, SourceRectanglePartlyOutsideTheSource) {
 
 TEST(ComposeRotatedScaledTest, OpacityAndOpaqueDestination) {
   Rgba32Image source(4, 4);
-  Fill(source, Bgra(255, 255, 255, 255));
+  FillWarpSource(source, Bgra(255, 255, 255, 255));
   const struct {
     bool bilinear;
     double opacity;
@@ -125,7 +125,7 @@ TEST(ComposeRotatedScaledTest, OpacityAndOpaqueDestination) {
   };
   for (const auto& c : cases) {
     Rgba32Image image(12, 12);
-    Fill(image, Bgra(0, 0, 0, 255));
+    FillWarpSource(image, Bgra(0, 0, 0, 255));
     image.ComposeRotatedScaled(source, 0.0, ZcRect(0, 0, 3, 3), ZcDPoint2d(5, 5), kUnit, c.bilinear, c.opacity,
                                false);
     EXPECT_EQ(Packed(image.GetPixelRgba32(5, 5)), Packed(Bgra(c.expected, c.expected, c.expected, 255)))
@@ -133,7 +133,7 @@ TEST(ComposeRotatedScaledTest, OpacityAndOpaqueDestination) {
   }
   // Over a transparent destination taken as opaque, every mode gives an
   // opaque result.
-  Fill(source, Bgra(200, 200, 200, 100));
+  FillWarpSource(source, Bgra(200, 200, 200, 100));
   for (bool bilinear : {false, true}) {
     for (double opacity : {0.3, 1.0}) {
       Rgba32Image image(12, 12);

@@ -16,7 +16,7 @@
 
 namespace {
 
-using Rgba = ZcTypedImage<ZcRgba32Pixel>;
+using RgbaImage = ZcTypedImage<ZcRgba32Pixel>;
 
 using typed_image_test::Bgra;
 
@@ -128,7 +128,7 @@ TEST(OffscreenImageTest, AFailedSectionIsShownAndTheImageHasNoContext) {
   EXPECT_EQ(image->GetOffscreenBitmap(), nullptr);
   EXPECT_EQ(image->GetOffscreenDc(), nullptr);
   // It tried memory of its own, which is refused too at this size.
-  EXPECT_TRUE(static_cast<Rgba&>(*image).ownsPixels);
+  EXPECT_TRUE(static_cast<RgbaImage&>(*image).ownsPixels);
   EXPECT_EQ(LiveOffscreenBitmaps(), live);
 }
 
@@ -137,7 +137,7 @@ TEST(OffscreenImageTest, DuplicatesHaveSectionsOfTheirOwn) {
   ZcPtr<ZcImage> image = CreateOffscreenImage(6, 4, 32);
   Number(*image);
   image->SetRegion(ZcRect(1, 1, 3, 2));
-  ZcPtr<ZcImage> copy = ZcPtr<ZcImage>::Adopt(static_cast<Rgba&>(*image).DuplicateOffscreen());
+  ZcPtr<ZcImage> copy = ZcPtr<ZcImage>::Adopt(static_cast<RgbaImage&>(*image).DuplicateOffscreen());
   ASSERT_NE(copy.Get(), nullptr);
   EXPECT_EQ(copy->GetTypeName().Std(), "ZcImageRgba32");
   EXPECT_NE(copy->GetOffscreenDc(), nullptr);
@@ -163,7 +163,7 @@ TEST(OffscreenImageTest, InfoHeadersDescribeTheBuffer) {
   } cases[] = {
       {"24 bits, 5 wide", new ZcTypedImage<ZcRgb24Pixel>(5, 3), 5, 24},
       {"8 bits, 5 wide", new ZcTypedImage<ZcGray8Pixel>(5, 3), 8, 8},
-      {"32 bits, 7 wide", new Rgba(7, 2), 7, 32},
+      {"32 bits, 7 wide", new RgbaImage(7, 2), 7, 32},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -183,7 +183,7 @@ TEST(OffscreenImageTest, InfoHeadersDescribeTheBuffer) {
 TEST(OffscreenImageTest, EveryImageDrawsTheSameRectangle) {
   QuietUi ui;
   ZcPtr<ZcImage> offscreen = CreateOffscreenImage(5, 3, 32);
-  ZcPtr<ZcImage> plain = ZcPtr<ZcImage>::Adopt(new Rgba(5, 3));
+  ZcPtr<ZcImage> plain = ZcPtr<ZcImage>::Adopt(new RgbaImage(5, 3));
   ZcPtr<ZcImage> rgb = ZcPtr<ZcImage>::Adopt(new ZcTypedImage<ZcRgb24Pixel>(5, 3));
   for (ZcImage* image : {offscreen.Get(), plain.Get(), rgb.Get()}) Number(*image);
   const ZcRect source(1, 1, 3, 2);
@@ -221,7 +221,7 @@ TEST(OffscreenImageTest, QuarterTurnsRenewTheSection) {
   ASSERT_EQ(image->GetSizePoint().y, 5);
   EXPECT_NE(image->GetOffscreenBitmap(), before);
   EXPECT_EQ(LiveOffscreenBitmaps(), live + 1);
-  EXPECT_FALSE(static_cast<Rgba&>(*image).ownsPixels);
+  EXPECT_FALSE(static_cast<RgbaImage&>(*image).ownsPixels);
   Canvas canvas(3, 5);
   DrawImageToDC(*image, canvas.Dc(), ZcRect(0, 0, 2, 4), ZcPoint{0, 0});
   // new (x, y) = old (y, height - 1 - x)
@@ -246,9 +246,9 @@ TEST(OffscreenImageTest, GreyImagesDrawThroughColour) {
 
 // A tiled stand-in: the pixels of a plain image, listed as 128 x 128 tiles
 // of their own memory; one tile can be absent.
-class TiledStandIn : public Rgba {
+class TiledStandIn : public RgbaImage {
  public:
-  TiledStandIn(int32_t width, int32_t height) : Rgba(width, height) {}
+  TiledStandIn(int32_t width, int32_t height) : RgbaImage(width, height) {}
   bool IsTiled() const override { return true; }
   void GetPixelBlocks(std::vector<ZcPixelBlock>& blocks, const ZcRect& area) override {
     blocks.clear();

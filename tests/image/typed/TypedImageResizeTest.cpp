@@ -17,17 +17,17 @@
 
 namespace {
 
-using Rgba = ZcTypedImage<ZcRgba32Pixel>;
+using RgbaImage = ZcTypedImage<ZcRgba32Pixel>;
 using Gray = ZcTypedImage<ZcGray8Pixel>;
 
-const ZcRgbaFloats kWhite(1.0f, 1.0f, 1.0f, 1.0f);
+using typed_image_test::kWhite;
 
 std::vector<int> Rect(const ZcRect& r) { return {r.left, r.top, r.right, r.bottom}; }
 
 using typed_image_test::Bgra;
 
 // Pixel (x, y) holds red x, green y, blue 7, alpha 255.
-void Number(ZcImage& image) {
+void NumberResized(ZcImage& image) {
   const ZcPoint size = image.GetSizePoint();
   for (int32_t y = 0; y < size.y; ++y)
     for (int32_t x = 0; x < size.x; ++x)
@@ -54,12 +54,12 @@ int Count(ZcImage& image, const ZcRect& r, Test test) {
 }
 
 TEST(TypedImageResizeTest, SizesBelowOneAndTheSameSize) {
-  Rgba image(10, 10);
+  RgbaImage image(10, 10);
   image.Resize(0, -3, true, 9, kWhite);
   EXPECT_EQ(image.GetSizePoint().x, 1);
   EXPECT_EQ(image.GetSizePoint().y, 1);
 
-  Rgba same(10, 10);
+  RgbaImage same(10, 10);
   same.SetRegion(ZcRect(2, 2, 5, 5));
   uint8_t* before = same.pixels;
   same.Resize(10, 10, false, 0, kWhite);
@@ -68,8 +68,8 @@ TEST(TypedImageResizeTest, SizesBelowOneAndTheSameSize) {
 }
 
 TEST(TypedImageResizeTest, GrowingKeepsPixelsAndUsesTheMargin) {
-  Rgba image(100, 100);
-  Number(image);
+  RgbaImage image(100, 100);
+  NumberResized(image);
   image.Resize(120, 100, true, 9, kWhite);
   EXPECT_EQ(image.bufferSize, 52800);
   EXPECT_EQ(image.rowBytes, 480);
@@ -89,14 +89,14 @@ TEST(TypedImageResizeTest, GrowingKeepsPixelsAndUsesTheMargin) {
 }
 
 TEST(TypedImageResizeTest, ShrinkingStaysInPlace) {
-  Rgba dropped(100, 100);
+  RgbaImage dropped(100, 100);
   const int64_t size = dropped.bufferSize;
   dropped.Resize(50, 50, false, 9, kWhite);
   EXPECT_EQ(dropped.rowBytes, 200);
   EXPECT_EQ(dropped.bufferSize, size);
 
   Gray kept(100, 100);
-  Number(kept);
+  NumberResized(kept);
   const uint8_t corner = kept.Load(49, 49).grey;
   uint8_t* before = kept.pixels;
   kept.Resize(50, 50, true, 9, kWhite);
@@ -135,8 +135,8 @@ TEST(TypedImageResizeTest, TheRegionBoundsTheFills) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    Rgba image(100, 100);
-    Number(image);
+    RgbaImage image(100, 100);
+    NumberResized(image);
     image.SetRegion(c.region);
     image.Resize(c.width, c.height, true, 9, kWhite);
     const int outside = Count(image, ZcRect(100, 0, 119, 109), White) + Count(image, ZcRect(0, 100, 99, 109), White);
@@ -147,7 +147,7 @@ TEST(TypedImageResizeTest, TheRegionBoundsTheFills) {
 }
 
 TEST(TypedImageResizeTest, ScalingKeepsThePicture) {
-  Rgba image(8, 8);
+  RgbaImage image(8, 8);
   image.FillRectAliased(ZcRect(0, 0, 3, 7), kWhite, 1, 0, nullptr);
   image.Resize(4, 4, true, 0, ZcRgbaFloats());
   EXPECT_EQ(Count(image, ZcRect(0, 0, 1, 3), White), 8);
@@ -159,8 +159,8 @@ TEST(TypedImageResizeTest, ScalingKeepsThePicture) {
 
 TEST(TypedImageResizeTest, GrowingPastACallersBufferMovesToOwnMemory) {
   std::vector<uint8_t> buffer(4 * 4 * 4 + 16, 0xEE);  // the last 16 bytes guard its end
-  Rgba image(4, 4, 16, buffer.data());
-  Number(image);
+  RgbaImage image(4, 4, 16, buffer.data());
+  NumberResized(image);
   image.Resize(3, 3, true, 9, kWhite);  // fits: stays in the caller's buffer
   EXPECT_EQ(image.pixels, buffer.data());
   image.Resize(8, 8, true, 9, kWhite);
@@ -175,8 +175,8 @@ TEST(TypedImageResizeTest, ARefusedSizeKeepsTheImage) {
   for (const bool keep : {true, false}) {
     SCOPED_TRACE(keep);
     ZcShellCapture shell;
-    Rgba image(10, 10);
-    Number(image);
+    RgbaImage image(10, 10);
+    NumberResized(image);
     image.SetRegion(ZcRect(1, 2, 3, 4));
     uint8_t* before = image.pixels;
     image.Resize(100000, 100000, keep, 9, kWhite);
@@ -195,8 +195,8 @@ TEST(TypedImageResizeTest, OffscreenImagesGetANewSection) {
   const int32_t live = LiveOffscreenBitmaps();
   {
     ZcPtr<ZcImage> image = CreateOffscreenImage(10, 10, 32);
-    auto& typed = static_cast<Rgba&>(*image);
-    Number(typed);
+    auto& typed = static_cast<RgbaImage&>(*image);
+    NumberResized(typed);
     HBITMAP oldBitmap = typed.GetOffscreenBitmap();
     EXPECT_EQ(LiveOffscreenBitmaps(), live + 1);
     typed.Resize(20, 12, true, 9, kWhite);
@@ -218,8 +218,8 @@ TEST(TypedImageResizeTest, OffscreenImagesGetANewSection) {
 }
 
 TEST(TypedImageResizeTest, CropToRectKeepsThoseRows) {
-  Rgba image(10, 10);
-  Number(image);
+  RgbaImage image(10, 10);
+  NumberResized(image);
   image.CropToRect(ZcRect(2, 3, 5, 7));
   ASSERT_EQ(image.GetSizePoint().x, 4);
   ASSERT_EQ(image.GetSizePoint().y, 5);
@@ -230,8 +230,8 @@ TEST(TypedImageResizeTest, CropToRectKeepsThoseRows) {
     }
   // Reaching past the image to a larger size: what the size adds is
   // transparent white.
-  Rgba edge(4, 4);
-  Number(edge);
+  RgbaImage edge(4, 4);
+  NumberResized(edge);
   edge.CropToRect(ZcRect(2, 2, 6, 6));
   EXPECT_EQ(edge.GetPixelRgba32(0, 0).red, 2);
   const ZcRgba32Pixel past = edge.GetPixelRgba32(4, 4);
@@ -240,8 +240,8 @@ TEST(TypedImageResizeTest, CropToRectKeepsThoseRows) {
 }
 
 TEST(TypedImageResizeTest, ClonesOfOtherSizes) {
-  Rgba image(4, 3);
-  Number(image);
+  RgbaImage image(4, 3);
+  NumberResized(image);
   ZcPtr<ZcImage> larger = ZcPtr<ZcImage>::Adopt(image.CloneImage(true, 6, 5));
   EXPECT_EQ(Count(*larger, ZcRect(0, 0, 3, 2), Numbered), 12);
   EXPECT_EQ(Rect(larger->GetRegion()), (std::vector<int>{0, 0, 5, 4}));

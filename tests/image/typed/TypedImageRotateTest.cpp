@@ -12,7 +12,7 @@
 
 namespace {
 
-using Rgba = ZcTypedImage<ZcRgba32Pixel>;
+using RgbaImage = ZcTypedImage<ZcRgba32Pixel>;
 constexpr double kPi = 3.14159265358979323846;
 
 // Pixel (x, y): red x, green y (both below 256), blue 7, opaque.
@@ -30,12 +30,12 @@ void Number(ZcImage& image) {
 }
 
 // Counts the clones taken while it lives.
-class CountingImage : public Rgba {
+class CountingImage : public RgbaImage {
  public:
-  using Rgba::Rgba;
+  using RgbaImage::RgbaImage;
   ZcImage* CloneImage(bool withPixels, int32_t width, int32_t height) override {
     ++clones;
-    return failClone ? nullptr : Rgba::CloneImage(withPixels, width, height);
+    return failClone ? nullptr : RgbaImage::CloneImage(withPixels, width, height);
   }
   int clones = 0;
   bool failClone = false;
@@ -69,12 +69,12 @@ TEST(TypedImageRotateTest, EnlargedSizes) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.angle);
-    Rgba image(c.width, c.height);
+    RgbaImage image(c.width, c.height);
     image.RotateByAngle(c.angle, false, true, ZcRgbaFloats());
     EXPECT_EQ(image.GetSizePoint().x, c.newWidth);
     EXPECT_EQ(image.GetSizePoint().y, c.newHeight);
   }
-  Rgba same(100, 50);
+  RgbaImage same(100, 50);
   same.RotateByAngle(kPi / 2, true, false, ZcRgbaFloats());
   EXPECT_EQ(same.GetSizePoint().x, 100);
   EXPECT_EQ(same.GetSizePoint().y, 50);
@@ -83,7 +83,7 @@ TEST(TypedImageRotateTest, EnlargedSizes) {
 TEST(TypedImageRotateTest, APositiveQuarterTurnsClockwise) {
   for (const bool interpolate : {false, true}) {
     SCOPED_TRACE(interpolate);
-    Rgba image(100, 100);
+    RgbaImage image(100, 100);
     Number(image);
     image.RotateByAngle(kPi / 2, interpolate, false, ZcRgbaFloats(0, 0, 0, 0));
     const ZcRgba32Pixel p = image.GetPixelRgba32(50, 60);
@@ -104,10 +104,10 @@ TEST(TypedImageRotateTest, UncoveredPixelsTakeTheTypesBackground) {
     std::vector<int> expected;  // channel values at the corner
   };
   const Case cases[] = {
-      {"Rgba32 alpha", new Rgba(10, 10), half, {255, 255, 255, 128}},
+      {"Rgba32 alpha", new RgbaImage(10, 10), half, {255, 255, 255, 128}},
       {"GrayA16 alpha", new ZcTypedImage<ZcGrayA16Pixel>(10, 10), half, {255, 127}},
       {"Rgb24 grey", new ZcTypedImage<ZcRgb24Pixel>(10, 10), grey, {127, 127, 127}},
-      {"Rgba32 grey", new Rgba(10, 10), grey, {128, 128, 128, 255}},
+      {"Rgba32 grey", new RgbaImage(10, 10), grey, {128, 128, 128, 255}},
       {"Gray16 white", new ZcTypedImage<ZcGray16Pixel>(10, 10), ZcRgbaFloats(1, 1, 1, 0.2f), {65535}},
       {"Gray8 white", new ZcTypedImage<ZcGray8Pixel>(10, 10), ZcRgbaFloats(1, 1, 1, 0), {255}},
       {"Gray8 grey", new ZcTypedImage<ZcGray8Pixel>(10, 10), grey, {127}},
@@ -142,7 +142,7 @@ TEST(TypedImageRotateTest, UncoveredPixelsTakeTheTypesBackground) {
 
 // With interpolation no pixel mixes picture and background.
 TEST(TypedImageRotateTest, InterpolatedEdgesAreHard) {
-  Rgba image(20, 20);
+  RgbaImage image(20, 20);
   image.FillRegion(ZcRgbaFloats(0, 0, 1, 1));
   image.RotateByAngle(0.3, true, true, ZcRgbaFloats(1, 0, 0, 1));
   const ZcPoint size = image.GetSizePoint();
@@ -166,7 +166,7 @@ TEST(TypedImageRotateTest, WithoutItsCopyTheImageStays) {
 
   // An enlargement that cannot be had leaves it as well.
   ZcShellCapture shell;
-  Rgba wide(20000, 1);
+  RgbaImage wide(20000, 1);
   Number(wide);
   wide.RotateByAngle(kPi / 2 + 0.5, false, true, ZcRgbaFloats());
   EXPECT_FALSE(shell.Shown().empty());

@@ -29,7 +29,7 @@ using Gray32Image = ZcTypedImage<ZcGray32Pixel>;
 using GrayA64Image = ZcTypedImage<ZcGrayA64Pixel>;
 using GrayA32Image = ZcTypedImage<ZcGrayA32Pixel>;
 
-const ZcRgbaFloats kWhite(1.0f, 1.0f, 1.0f, 1.0f);
+using typed_image_test::kWhite;
 const ZcRect kPixel(0, 0, 0, 0);
 
 std::vector<float> Pair(const ZcGrayA64Pixel& p) { return {p.grey, p.alpha}; }

@@ -36,21 +36,21 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr char kOwnerClass[] = "ZcPrintOwner";
-constexpr UINT_PTR kDriveTimer = 9;
+constexpr char kPrintOwnerClass[] = "ZcPrintOwner";
+constexpr UINT_PTR kPrintDriveTimer = 9;
 constexpr char kFilePrinter[] = "Print to File";
 
 // What the user does while a dialog is open, one step a tick: each step
 // answers true once it is done. The owner's ticks are counted meanwhile.
-struct UserScript {
+struct PrintScript {
   std::vector<std::function<bool()>> steps;
   size_t next = 0;
   int ticks = 0;
 };
-UserScript* g_script = nullptr;
+PrintScript* g_script = nullptr;
 
 void Drive(HWND, UINT, UINT_PTR, DWORD) {
-  UserScript* script = g_script;
+  PrintScript* script = g_script;
   if (script == nullptr) return;
   ++script->ticks;
   if (script->next < script->steps.size() && script->steps[script->next]()) ++script->next;
@@ -162,15 +162,15 @@ class GtkPrintTest : public testing::Test {
     ZC_SKIP_OR_FAIL_WITHOUT_DISPLAY(s_available, "printing on the GTK display is not tested here");
     m_Watchdog = std::make_unique<ZcTestWatchdog>(90, "GTK print test");
     WNDCLASSA wc{};
-    if (!GetClassInfoA(nullptr, kOwnerClass, &wc)) {
+    if (!GetClassInfoA(nullptr, kPrintOwnerClass, &wc)) {
       wc.lpfnWndProc = &OwnerProc;
-      wc.lpszClassName = kOwnerClass;
+      wc.lpszClassName = kPrintOwnerClass;
       ASSERT_NE(RegisterClassA(&wc), 0);
     }
-    owner = CreateWindowExA(0, kOwnerClass, "Print owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 30, 400, 300,
+    owner = CreateWindowExA(0, kPrintOwnerClass, "Print owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 30, 400, 300,
                             nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(owner, nullptr);
-    SetTimer(owner, kDriveTimer, 50, &Drive);
+    SetTimer(owner, kPrintDriveTimer, 50, &Drive);
   }
 
   void TearDown() override {
@@ -241,7 +241,7 @@ TEST_F(GtkPrintTest, ThePrintDialogStartsFromTheBlocksAndPrintsToTheFileNamedInI
   SetPaper(blocks.mode, DMPAPER_A4, DMORIENT_PORTRAIT, 1);
   const std::string output = m_Folder.File("printed.pdf");
   Seen seen;
-  UserScript script;
+  PrintScript script;
   script.steps = {Look(seen), Wait(6), [] { return ZxPrintProbe::SelectPrinter(kFilePrinter); }, Wait(4),
                   [&] { return ZxPrintProbe::SetOutputFile(output); }, Wait(2), Key("Return")};
   g_script = &script;
@@ -290,7 +290,7 @@ TEST_F(GtkPrintTest, EscapeCancelsThePrintDialogAndLeavesTheBlocksAsTheyCame) {
   SetPaper(blocks.mode, 8 /* A3 */, DMORIENT_LANDSCAPE, 2);
   const std::string modeBefore = BytesOf(blocks.mode), namesBefore = BytesOf(blocks.names);
   Seen seen;
-  UserScript script;
+  PrintScript script;
   script.steps = {Look(seen), Wait(6), Key("Escape")};
   g_script = &script;
   PRINTDLGA pd{};
@@ -325,7 +325,7 @@ TEST_F(GtkPrintTest, PageSetupTakesPaperAndOrientationAndAnswersMarginsInThousan
     ASSERT_NE(blocks.mode, nullptr);
     SetPaper(blocks.mode, DMPAPER_LETTER, DMORIENT_PORTRAIT, 1);
     std::string title, paperBefore;
-    UserScript script;
+    PrintScript script;
     script.steps = {[&] {
                       if (!ZxPrintProbe::PageSetupOpen() || !ZxProbe::FocusOpenDialog()) return false;
                       title = ZxPrintProbe::Title();
