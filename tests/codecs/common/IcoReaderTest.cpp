@@ -24,11 +24,11 @@
 
 namespace {
 
-struct Bgra {
+struct IcoBgra {
   int blue, green, red, alpha;
 };
 
-testing::AssertionResult PixelIs(ZcImage& image, int32_t x, int32_t y, Bgra expected) {
+testing::AssertionResult PixelIs(ZcImage& image, int32_t x, int32_t y, IcoBgra expected) {
   const ZcRgba32Pixel c = image.GetPixelRgba32(x, y);
   if (c.blue == expected.blue && c.green == expected.green && c.red == expected.red && c.alpha == expected.alpha) {
     return testing::AssertionSuccess();
@@ -144,7 +144,7 @@ TEST(IcoCodecTest, OffersOneFileTypeForImagesInBothDirections) {
 
 TEST(IcoReaderTest, CorpusFilesOfOtherProgramsMatchTheirReferences) { RunCorpusTable("ico"); }
 
-TEST(IcoReaderTest, DamagedFilesReadToACleanEnd) { RunDamageTest("ico"); }
+INSTANTIATE_TEST_SUITE_P(Ico, CorpusDamageTest, testing::ValuesIn(DamageTestFiles("ico")), DamageTestName);
 
 // --- The entry choice --------------------------------------------------------
 
@@ -293,7 +293,7 @@ TEST(IcoReaderTest, DecodesEveryDepthBottomRowFirst) {
     std::string masks;
     std::vector<ZcRgba32Pixel> colours;
     std::string xorBitmap;  // 2 x 2 pixels
-    Bgra bottomLeft, bottomRight, topLeft;
+    IcoBgra bottomLeft, bottomRight, topLeft;
   };
   const std::vector<ZcRgba32Pixel> two = {IcoColour(0, 0, 255, 0), IcoColour(255, 0, 0, 0)};
   const std::vector<Case> cases = {
@@ -341,10 +341,10 @@ TEST(IcoReaderTest, RunLengthBitmapsFillFromTheBottomAndTheMaskFollowsTheStoredR
     const char* name;
     uint16_t bitCount;
     std::string codes;
-    Bgra bottom[4];
-    Bgra above[4];
+    IcoBgra bottom[4];
+    IcoBgra above[4];
   };
-  const Bgra bg{9, 9, 9, 255}, red{0, 0, 255, 255}, green{0, 255, 0, 255};
+  const IcoBgra bg{9, 9, 9, 255}, red{0, 0, 255, 255}, green{0, 255, 0, 255};
   const std::vector<Case> cases = {
       // 3 x 1, end of line, absolute 2, 1 (padded), end of bitmap.
       {"RLE8", 8, Bytes({3, 1, 0, 0, 0, 3, 2, 1, 2, 0, 0, 1}), {red, red, red, bg}, {green, red, green, bg}},
@@ -369,7 +369,7 @@ TEST(IcoReaderTest, RunLengthBitmapsFillFromTheBottomAndTheMaskFollowsTheStoredR
     const DirectRead read = ReadIco(Icon(s));
     ASSERT_NE(read.Image(), nullptr);
     for (int x = 0; x < 4; ++x) {
-      Bgra bottom = c.bottom[x];
+      IcoBgra bottom = c.bottom[x];
       if (x == 3) bottom.alpha = 0;
       EXPECT_TRUE(PixelIs(*read.Image(), x, 3, bottom));
       EXPECT_TRUE(PixelIs(*read.Image(), x, 2, c.above[x]));

@@ -127,7 +127,7 @@ TEST(PngReaderTest, InterlacedFilesReadToThePicturesOfTheirPlainTwins) {
   EXPECT_GE(pairs, 20);
 }
 
-TEST(PngReaderTest, DamagedFilesEndCleanly) { RunDamageTest("png"); }
+INSTANTIATE_TEST_SUITE_P(Png, CorpusDamageTest, testing::ValuesIn(DamageTestFiles("png")), DamageTestName);
 
 TEST(PngReaderTest, RowsDecodedIntoTheImageEqualRowsPutThroughTheImage) {
   CodecChoiceScope codecs;

@@ -26,11 +26,11 @@ namespace {
 
 std::string Rgb(int blue, int green, int red) { return TgaBytes({blue, green, red}); }
 
-struct Bgra {
+struct TgaBgra {
   int blue, green, red, alpha;
 };
 
-testing::AssertionResult PixelIs(ZcImage& image, int32_t x, int32_t y, Bgra expected) {
+testing::AssertionResult PixelIs(ZcImage& image, int32_t x, int32_t y, TgaBgra expected) {
   const ZcRgba32Pixel c = image.GetPixelRgba32(x, y);
   if (c.blue == expected.blue && c.green == expected.green && c.red == expected.red && c.alpha == expected.alpha) {
     return testing::AssertionSuccess();
@@ -148,7 +148,7 @@ TEST(TgaCodecTest, OfferedForOpeningOnlyAndNamedFromTheMessageTable) {
 
 TEST(TgaReaderTest, CorpusFilesOfOtherProgramsMatchTheirReferences) { RunCorpusTable("tga"); }
 
-TEST(TgaReaderTest, DamagedFilesEndCleanly) { RunDamageTest("tga"); }
+INSTANTIATE_TEST_SUITE_P(Tga, CorpusDamageTest, testing::ValuesIn(DamageTestFiles("tga")), DamageTestName);
 
 TEST(TgaReaderTest, DescriptorBit5SetsTheRowOrderAndBit4IsIgnored) {
   CodecChoiceScope codecs;
@@ -298,7 +298,7 @@ TEST(TgaReaderTest, ColourMappedPixelsTakeTheirMapsColours) {
     int entrySize;
     std::string map;  // two entries, for values 2 and 3
     std::string pixels;
-    Bgra two, three;
+    TgaBgra two, three;
   };
   const Case cases[] = {
       {"24-bit entries", 1, 24, Rgb(10, 20, 30) + Rgb(40, 50, 60), TgaBytes({2, 3, 0, 2}), {10, 20, 30, 255},
@@ -371,7 +371,7 @@ TEST(TgaReaderTest, ShortDataLeavesTheRestOfTheImageZero) {
     int type;
     int depth;
     std::string data;
-    Bgra last;
+    TgaBgra last;
   };
   const Case cases[] = {
       {"uncompressed", 2, 24, Rgb(1, 2, 3) + TgaBytes({4}), {0, 0, 0, 255}},
