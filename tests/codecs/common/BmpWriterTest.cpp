@@ -73,7 +73,7 @@ TEST(BmpWriterTest, A1x1ColourImageIsThe58BytesOfTheFormat) {
   bool answer = false;
   const std::string file = Written(*image, &answer);
   EXPECT_TRUE(answer);
-  const std::string expected = Bytes({0x42, 0x4D, 0x3A, 0, 0, 0, 0, 0, 0, 0, 0x36, 0, 0, 0,  // file header
+  const std::string expected = ByteText({0x42, 0x4D, 0x3A, 0, 0, 0, 0, 0, 0, 0, 0x36, 0, 0, 0,  // file header
                                       0x28, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0,                 // size, width, height
                                       1, 0, 0x18, 0, 0, 0, 0, 0, 4, 0, 0, 0,                 // planes, bits, none, size
                                       0x12, 0x0B, 0, 0, 0x12, 0x0B, 0, 0,                    // 2834 per metre
@@ -102,8 +102,8 @@ TEST(BmpWriterTest, RowsArePaddedWithZerosToFourBytesAndStoredBottomUp) {
     EXPECT_EQ(padding, static_cast<size_t>(width % 4));  // 1, 2, 3, 0
     ASSERT_EQ(file.size(), 54 + 2 * rowSize);
     EXPECT_EQ(Field(file, 34, 4), 2 * rowSize);
-    EXPECT_EQ(file.substr(54, 3), Bytes({7, 8, 9}));  // the bottom row first
-    EXPECT_EQ(file.substr(54 + rowSize, 3), Bytes({1, 2, 3}));
+    EXPECT_EQ(file.substr(54, 3), ByteText({7, 8, 9}));  // the bottom row first
+    EXPECT_EQ(file.substr(54 + rowSize, 3), ByteText({1, 2, 3}));
     EXPECT_EQ(file.substr(54 + rowSize - padding, padding), std::string(padding, '\0'));
     EXPECT_EQ(file.substr(54 + 2 * rowSize - padding, padding), std::string(padding, '\0'));
   }
@@ -135,7 +135,7 @@ TEST(BmpWriterTest, ThirtyTwoBitsOnlyForDeepImagesWithAlphaInUseAndSomeTranspare
     EXPECT_EQ(Field(file, 28, 2), c.bits);
     if (c.bits == 32) {
       ASSERT_EQ(file.size(), 54u + 12u);
-      EXPECT_EQ(file.substr(54 + 4, 4), Bytes({40, 50, 60, 128}));
+      EXPECT_EQ(file.substr(54 + 4, 4), ByteText({40, 50, 60, 128}));
     }
   }
 }

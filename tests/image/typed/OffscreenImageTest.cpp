@@ -25,7 +25,7 @@ ZcRgba32Pixel Expected(int32_t x, int32_t y) {
   return Bgra(static_cast<uint8_t>(x), static_cast<uint8_t>(y), 9, 255);
 }
 
-void Number(ZcImage& image) {
+void NumberOffscreen(ZcImage& image) {
   const ZcPoint size = image.GetSizePoint();
   for (int32_t y = 0; y < size.y; ++y)
     for (int32_t x = 0; x < size.x; ++x) image.PutPixelRgba32(Expected(x, y), x, y);
@@ -135,7 +135,7 @@ TEST(OffscreenImageTest, AFailedSectionIsShownAndTheImageHasNoContext) {
 TEST(OffscreenImageTest, DuplicatesHaveSectionsOfTheirOwn) {
   QuietUi ui;
   ZcPtr<ZcImage> image = CreateOffscreenImage(6, 4, 32);
-  Number(*image);
+  NumberOffscreen(*image);
   image->SetRegion(ZcRect(1, 1, 3, 2));
   ZcPtr<ZcImage> copy = ZcPtr<ZcImage>::Adopt(static_cast<RgbaImage&>(*image).DuplicateOffscreen());
   ASSERT_NE(copy.Get(), nullptr);
@@ -185,7 +185,7 @@ TEST(OffscreenImageTest, EveryImageDrawsTheSameRectangle) {
   ZcPtr<ZcImage> offscreen = CreateOffscreenImage(5, 3, 32);
   ZcPtr<ZcImage> plain = ZcPtr<ZcImage>::Adopt(new RgbaImage(5, 3));
   ZcPtr<ZcImage> rgb = ZcPtr<ZcImage>::Adopt(new ZcTypedImage<ZcRgb24Pixel>(5, 3));
-  for (ZcImage* image : {offscreen.Get(), plain.Get(), rgb.Get()}) Number(*image);
+  for (ZcImage* image : {offscreen.Get(), plain.Get(), rgb.Get()}) NumberOffscreen(*image);
   const ZcRect source(1, 1, 3, 2);
   for (ZcImage* image : {offscreen.Get(), plain.Get(), rgb.Get()}) {
     SCOPED_TRACE(image->GetOffscreenDc() != nullptr ? "offscreen" : image->GetTypeName().Std());
@@ -214,7 +214,7 @@ TEST(OffscreenImageTest, QuarterTurnsRenewTheSection) {
   QuietUi ui;
   const int32_t live = LiveOffscreenBitmaps();
   ZcPtr<ZcImage> image = CreateOffscreenImage(5, 3, 32);
-  Number(*image);
+  NumberOffscreen(*image);
   HBITMAP before = image->GetOffscreenBitmap();
   image->RotateQuarter('r');
   ASSERT_EQ(image->GetSizePoint().x, 3);
@@ -275,7 +275,7 @@ class TiledStandIn : public RgbaImage {
 
 TEST(OffscreenImageTest, TiledImagesDrawBlockByBlock) {
   TiledStandIn image(300, 200);
-  Number(image);
+  NumberOffscreen(image);
   image.absentLeft = 128;
   image.absentTop = 128;
   Canvas canvas(300, 200);

@@ -34,12 +34,12 @@ void NumberResized(ZcImage& image) {
       image.PutPixelRgba32(Bgra(7, static_cast<uint8_t>(y), static_cast<uint8_t>(x), 255), x, y);
 }
 
-bool Numbered(ZcImage& image, int32_t x, int32_t y) {
+bool NumberedAfterResize(ZcImage& image, int32_t x, int32_t y) {
   const ZcRgba32Pixel p = image.GetPixelRgba32(x, y);
   return p.red == static_cast<uint8_t>(x) && p.green == static_cast<uint8_t>(y) && p.blue == 7;
 }
 
-bool White(ZcImage& image, int32_t x, int32_t y) {
+bool WhiteAfterResize(ZcImage& image, int32_t x, int32_t y) {
   const ZcRgba32Pixel p = image.GetPixelRgba32(x, y);
   return p.red == 255 && p.green == 255 && p.blue == 255 && p.alpha == 255;
 }
@@ -74,8 +74,8 @@ TEST(TypedImageResizeTest, GrowingKeepsPixelsAndUsesTheMargin) {
   EXPECT_EQ(image.bufferSize, 52800);
   EXPECT_EQ(image.rowBytes, 480);
   EXPECT_TRUE(image.ownsPixels);
-  EXPECT_EQ(Count(image, ZcRect(0, 0, 99, 99), Numbered), 100 * 100);
-  EXPECT_EQ(Count(image, ZcRect(100, 0, 119, 99), White), 20 * 100);
+  EXPECT_EQ(Count(image, ZcRect(0, 0, 99, 99), NumberedAfterResize), 100 * 100);
+  EXPECT_EQ(Count(image, ZcRect(100, 0, 119, 99), WhiteAfterResize), 20 * 100);
   EXPECT_EQ(Rect(image.GetRegion()), (std::vector<int>{0, 0, 119, 99}));
 
   // 440 <= 480 and 105 x 480 <= 52800: in place, rows added take the fill.
@@ -83,8 +83,8 @@ TEST(TypedImageResizeTest, GrowingKeepsPixelsAndUsesTheMargin) {
   image.Resize(110, 105, true, 9, kWhite);
   EXPECT_EQ(image.pixels, before);
   EXPECT_EQ(image.rowBytes, 480);
-  EXPECT_EQ(Count(image, ZcRect(0, 0, 99, 99), Numbered), 100 * 100);
-  EXPECT_EQ(Count(image, ZcRect(0, 100, 109, 104), White), 110 * 5);
+  EXPECT_EQ(Count(image, ZcRect(0, 0, 99, 99), NumberedAfterResize), 100 * 100);
+  EXPECT_EQ(Count(image, ZcRect(0, 100, 109, 104), WhiteAfterResize), 110 * 5);
   EXPECT_EQ(Rect(image.GetRegion()), (std::vector<int>{0, 0, 109, 104}));
 }
 
@@ -139,9 +139,9 @@ TEST(TypedImageResizeTest, TheRegionBoundsTheFills) {
     NumberResized(image);
     image.SetRegion(c.region);
     image.Resize(c.width, c.height, true, 9, kWhite);
-    const int outside = Count(image, ZcRect(100, 0, 119, 109), White) + Count(image, ZcRect(0, 100, 99, 109), White);
+    const int outside = Count(image, ZcRect(100, 0, 119, 109), WhiteAfterResize) + Count(image, ZcRect(0, 100, 99, 109), WhiteAfterResize);
     EXPECT_EQ(outside, c.filled);
-    EXPECT_EQ(Count(image, ZcRect(0, 0, 99, 99), Numbered), 100 * 100);
+    EXPECT_EQ(Count(image, ZcRect(0, 0, 99, 99), NumberedAfterResize), 100 * 100);
     EXPECT_EQ(Rect(image.GetRegion()), (std::vector<int>{0, 0, 119, 109}));
   }
 }
@@ -150,11 +150,11 @@ TEST(TypedImageResizeTest, ScalingKeepsThePicture) {
   RgbaImage image(8, 8);
   image.FillRectAliased(ZcRect(0, 0, 3, 7), kWhite, 1, 0, nullptr);
   image.Resize(4, 4, true, 0, ZcRgbaFloats());
-  EXPECT_EQ(Count(image, ZcRect(0, 0, 1, 3), White), 8);
-  EXPECT_EQ(Count(image, ZcRect(2, 0, 3, 3), White), 0);
+  EXPECT_EQ(Count(image, ZcRect(0, 0, 1, 3), WhiteAfterResize), 8);
+  EXPECT_EQ(Count(image, ZcRect(2, 0, 3, 3), WhiteAfterResize), 0);
   image.Resize(16, 4, true, 1, ZcRgbaFloats());
-  EXPECT_TRUE(White(image, 0, 0));
-  EXPECT_FALSE(White(image, 15, 3));
+  EXPECT_TRUE(WhiteAfterResize(image, 0, 0));
+  EXPECT_FALSE(WhiteAfterResize(image, 15, 3));
 }
 
 TEST(TypedImageResizeTest, GrowingPastACallersBufferMovesToOwnMemory) {
@@ -166,8 +166,8 @@ TEST(TypedImageResizeTest, GrowingPastACallersBufferMovesToOwnMemory) {
   image.Resize(8, 8, true, 9, kWhite);
   EXPECT_NE(image.pixels, buffer.data());
   EXPECT_TRUE(image.ownsPixels);
-  EXPECT_EQ(Count(image, ZcRect(0, 0, 2, 2), Numbered), 9);
-  EXPECT_EQ(Count(image, ZcRect(3, 0, 7, 7), White), 5 * 8);
+  EXPECT_EQ(Count(image, ZcRect(0, 0, 2, 2), NumberedAfterResize), 9);
+  EXPECT_EQ(Count(image, ZcRect(3, 0, 7, 7), WhiteAfterResize), 5 * 8);
   for (size_t i = 64; i < buffer.size(); ++i) EXPECT_EQ(buffer[i], 0xEE);
 }
 
@@ -184,7 +184,7 @@ TEST(TypedImageResizeTest, ARefusedSizeKeepsTheImage) {
     EXPECT_EQ(shell.Shown().back().title.Std(), "Memory allocation failure");
     EXPECT_EQ(image.GetSizePoint().x, 10);
     EXPECT_EQ(image.pixels, before);
-    EXPECT_EQ(Count(image, ZcRect(0, 0, 9, 9), Numbered), 100);
+    EXPECT_EQ(Count(image, ZcRect(0, 0, 9, 9), NumberedAfterResize), 100);
     EXPECT_EQ(Rect(image.GetRegion()), (std::vector<int>{1, 2, 3, 4}));
   }
 }
@@ -205,8 +205,8 @@ TEST(TypedImageResizeTest, OffscreenImagesGetANewSection) {
     EXPECT_FALSE(typed.ownsPixels);
     EXPECT_EQ(typed.rowBytes, 80);
     EXPECT_EQ(LiveOffscreenBitmaps(), live + 1);
-    EXPECT_EQ(Count(typed, ZcRect(0, 0, 9, 9), Numbered), 100);
-    EXPECT_EQ(Count(typed, ZcRect(10, 0, 19, 11), White), 120);
+    EXPECT_EQ(Count(typed, ZcRect(0, 0, 9, 9), NumberedAfterResize), 100);
+    EXPECT_EQ(Count(typed, ZcRect(10, 0, 19, 11), WhiteAfterResize), 120);
     // Shrinking stays in the section.
     uint8_t* before = typed.pixels;
     typed.Resize(5, 5, true, 9, kWhite);
@@ -243,7 +243,7 @@ TEST(TypedImageResizeTest, ClonesOfOtherSizes) {
   RgbaImage image(4, 3);
   NumberResized(image);
   ZcPtr<ZcImage> larger = ZcPtr<ZcImage>::Adopt(image.CloneImage(true, 6, 5));
-  EXPECT_EQ(Count(*larger, ZcRect(0, 0, 3, 2), Numbered), 12);
+  EXPECT_EQ(Count(*larger, ZcRect(0, 0, 3, 2), NumberedAfterResize), 12);
   EXPECT_EQ(Rect(larger->GetRegion()), (std::vector<int>{0, 0, 5, 4}));
   ZcPtr<ZcImage> taller = ZcPtr<ZcImage>::Adopt(image.CloneImage(false, 0, 7));
   EXPECT_EQ(taller->GetSizePoint().x, 4);

@@ -16,7 +16,7 @@ using RgbaImage = ZcTypedImage<ZcRgba32Pixel>;
 constexpr double kPi = 3.14159265358979323846;
 
 // Pixel (x, y): red x, green y (both below 256), blue 7, opaque.
-void Number(ZcImage& image) {
+void NumberRotated(ZcImage& image) {
   const ZcPoint size = image.GetSizePoint();
   for (int32_t y = 0; y < size.y; ++y)
     for (int32_t x = 0; x < size.x; ++x) {
@@ -30,7 +30,7 @@ void Number(ZcImage& image) {
 }
 
 // Counts the clones taken while it lives.
-class CountingImage : public RgbaImage {
+class CloneCountingImage : public RgbaImage {
  public:
   using RgbaImage::RgbaImage;
   ZcImage* CloneImage(bool withPixels, int32_t width, int32_t height) override {
@@ -43,13 +43,13 @@ class CountingImage : public RgbaImage {
 
 TEST(TypedImageRotateTest, TheDeadBandMakesNoCopy) {
   for (const double angle : {0.0, 1e-7, -1e-7}) {
-    CountingImage image(6, 4);
-    Number(image);
+    CloneCountingImage image(6, 4);
+    NumberRotated(image);
     image.RotateByAngle(angle, true, true, ZcRgbaFloats());
     EXPECT_EQ(image.clones, 0) << angle;
     EXPECT_EQ(image.GetSizePoint().x, 6);
   }
-  CountingImage turned(6, 4);
+  CloneCountingImage turned(6, 4);
   turned.RotateByAngle(2e-7, false, true, ZcRgbaFloats());
   EXPECT_EQ(turned.clones, 1);
   EXPECT_EQ(turned.GetSizePoint().x, 7);  // twice the half extent, plus one
@@ -84,7 +84,7 @@ TEST(TypedImageRotateTest, APositiveQuarterTurnsClockwise) {
   for (const bool interpolate : {false, true}) {
     SCOPED_TRACE(interpolate);
     RgbaImage image(100, 100);
-    Number(image);
+    NumberRotated(image);
     image.RotateByAngle(kPi / 2, interpolate, false, ZcRgbaFloats(0, 0, 0, 0));
     const ZcRgba32Pixel p = image.GetPixelRgba32(50, 60);
     EXPECT_EQ(p.red, 60);
@@ -156,8 +156,8 @@ TEST(TypedImageRotateTest, InterpolatedEdgesAreHard) {
 }
 
 TEST(TypedImageRotateTest, WithoutItsCopyTheImageStays) {
-  CountingImage image(6, 4);
-  Number(image);
+  CloneCountingImage image(6, 4);
+  NumberRotated(image);
   image.failClone = true;
   image.RotateByAngle(1.0, true, true, ZcRgbaFloats());
   EXPECT_EQ(image.clones, 1);
@@ -167,7 +167,7 @@ TEST(TypedImageRotateTest, WithoutItsCopyTheImageStays) {
   // An enlargement that cannot be had leaves it as well.
   ZcShellCapture shell;
   RgbaImage wide(20000, 1);
-  Number(wide);
+  NumberRotated(wide);
   wide.RotateByAngle(kPi / 2 + 0.5, false, true, ZcRgbaFloats());
   EXPECT_FALSE(shell.Shown().empty());
   EXPECT_EQ(wide.GetSizePoint().x, 20000);
