@@ -9,6 +9,8 @@
 #include "codecs/common/ZcCodecPsd.h"
 #include "codecs/common/ZcCodecTga.h"
 #include "codecs/common/ZcCodecTiff.h"
+#include "codecs/more/ZcCodecIraw.h"
+#include "codecs/more/ZcCodecIsh.h"
 #include "codecs/more/ZcCodecWave.h"
 #include "foundation/ZcCodecZst.h"
 
@@ -26,6 +28,8 @@ constexpr CodecStartup kCodecStartups[] = {
     {"ZcCodecIco", &ZcCodecIcoUnitStartup},
     {"ZcCodecHtml", &ZcCodecHtmlUnitStartup},
     {"ZcCodecWave", &ZcCodecWaveUnitStartup},
+    {"ZcCodecIraw", &ZcCodecIrawUnitStartup},
+    {"ZcCodecIsh", &ZcCodecIshUnitStartup},
 };
 
 }  // namespace

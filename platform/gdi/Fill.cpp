@@ -2,6 +2,7 @@
 
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/PixelOps.h"
+#include "platform/gdi/PrinterDc.h"
 #include "platform/gdi/RectOps.h"
 #include "platform/win32/User32.h"
 
@@ -12,13 +13,23 @@ void FillDevice(ZgDC& dc, const RECT& device, ZgBgr color) {
   for (const RECT& clip : dc.state.clip) ZgFillPixels(p, ZgIntersect(device, clip), color);
 }
 
+// A solid rectangle in logical units: into the pixels of a context that has
+// them, onto the open page of a printer context.
+void FillLogical(ZgDC& dc, const RECT& rect, COLORREF color) {
+  if (dc.kind == ZgDCKind::Printer) {
+    ZgPrinterFill(dc, rect, color);
+  } else if (dc.HasPixels()) {
+    FillDevice(dc, dc.ToDevice(rect), ZgFromColor(color));
+  }
+}
+
 }  // namespace
 
 int FillRect(HDC handle, const RECT* rect, HBRUSH brush) {
   ZgDC* dc = ZgFindDC(handle);
   COLORREF color = 0;
   if (dc == nullptr || rect == nullptr || !ZgBrushColor(brush, color)) return 0;
-  if (dc->HasPixels()) FillDevice(*dc, dc->ToDevice(*rect), ZgFromColor(color));
+  FillLogical(*dc, *rect, color);
   return 1;
 }
 
@@ -26,13 +37,12 @@ int FrameRect(HDC handle, const RECT* rect, HBRUSH brush) {
   ZgDC* dc = ZgFindDC(handle);
   COLORREF color = 0;
   if (dc == nullptr || rect == nullptr || !ZgBrushColor(brush, color)) return 0;
-  if (!dc->HasPixels() || ZgRectEmpty(*rect)) return 1;
-  const RECT r = dc->ToDevice(*rect);
-  const ZgBgr c = ZgFromColor(color);
-  FillDevice(*dc, RECT{r.left, r.top, r.right, r.top + 1}, c);
-  FillDevice(*dc, RECT{r.left, r.bottom - 1, r.right, r.bottom}, c);
-  FillDevice(*dc, RECT{r.left, r.top, r.left + 1, r.bottom}, c);
-  FillDevice(*dc, RECT{r.right - 1, r.top, r.right, r.bottom}, c);
+  if (ZgRectEmpty(*rect)) return 1;
+  const RECT& r = *rect;
+  FillLogical(*dc, RECT{r.left, r.top, r.right, r.top + 1}, color);
+  FillLogical(*dc, RECT{r.left, r.bottom - 1, r.right, r.bottom}, color);
+  FillLogical(*dc, RECT{r.left, r.top, r.left + 1, r.bottom}, color);
+  FillLogical(*dc, RECT{r.right - 1, r.top, r.right, r.bottom}, color);
   return 1;
 }
 

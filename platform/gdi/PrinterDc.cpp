@@ -365,6 +365,10 @@ BOOL ZgPrinterText(ZgDC& dc, ZgSizedFont& font, POINT origin, int32_t width, UIN
   return TRUE;
 }
 
+void ZgPrinterFill(ZgDC& dc, const RECT& rect, COLORREF color) {
+  if (dc.printer && dc.printer->page != nullptr) FillRect(*dc.printer, rect, color);
+}
+
 BOOL ZgPrinterBlit(ZgDC& dc, int x, int y, int width, int height, const ZgPixels& source, int sourceX, int sourceY,
                    int sourceWidth, int sourceHeight, DWORD rop) {
   Record(ZgPrinterCall::StretchBlt, RECT{x, y, x + width, y + height}, nullptr, 0);

@@ -10,10 +10,10 @@
 //
 // On a page the context takes text (the font and text calls, with the same
 // measuring as on the screen: glyphs stand at the layer's rounded advances,
-// so a PDF made from the page has text that matches GetTextExtentPoint32A)
-// and StretchBlt/BitBlt with SRCCOPY from a memory context's bitmap (the
-// nearest source pixel; the fourth byte of a 32-bit pixel ignored; the source
-// clipped to its bitmap). Drawing while no page is open draws nothing.
+// so a PDF made from the page has text that matches GetTextExtentPoint32A),
+// solid rectangles (FillRect, FrameRect), and StretchBlt/BitBlt with SRCCOPY
+// from a memory context's bitmap (the nearest source pixel; the fourth byte
+// of a 32-bit pixel ignored; the source clipped to its bitmap). Drawing while no page is open draws nothing.
 //
 // A call on a context that is not a live printer context fails with
 // ERROR_INVALID_HANDLE. A call out of order (a page with no document, the
@@ -57,6 +57,9 @@ bool ZgIsPrinterDC(HDC dc);
 // the top-left of the text's cell in logical units, `width` its width.
 BOOL ZgPrinterText(ZgDC& dc, ZgSizedFont& font, POINT origin, int32_t width, UINT options, const RECT* rect,
                    const char* text, UINT count, const INT* dx);
+// FillRect and FrameRect hand a printer context's solid rectangles (logical
+// units) here; with no page open they draw nothing.
+void ZgPrinterFill(ZgDC& dc, const RECT& rect, COLORREF color);
 BOOL ZgPrinterBlit(ZgDC& dc, int x, int y, int width, int height, const ZgPixels& source, int sourceX, int sourceY,
                    int sourceWidth, int sourceHeight, DWORD rop);
 

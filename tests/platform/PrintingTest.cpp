@@ -368,6 +368,46 @@ TEST_F(PrintingTest, ATwoPageDocumentReadsBackAsItWasDrawn) {
   EXPECT_EQ(second.At(1300 - 1100, 1203 - 1100), 0xFFFFFF) << "the text's opaque cell";
 }
 
+TEST_F(PrintingTest, FilledAndFramedRectanglesPrintWhereTheyAreDrawn) {
+  ZcTempFolder folder;
+  const std::string output = folder.File("rectangles.pdf");
+  const HDC printer = PrinterTo(output);
+  ASSERT_NE(printer, nullptr);
+  const HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+  const HBRUSH blue = CreateSolidBrush(RGB(0, 0, 255));
+  const HBRUSH white = CreateSolidBrush(RGB(255, 255, 255));
+  const RECT filled{100, 100, 500, 300};
+  const RECT hole{200, 150, 300, 250};
+  const RECT framed{600, 100, 1000, 500};
+  const RECT offPage{-200, 400, 100, 500};
+  // Before the page opens: nothing to draw on, and no failure.
+  EXPECT_EQ(FillRect(printer, &filled, blue), 1);
+  const DOCINFOA info = Document("Rectangles");
+  ASSERT_GT(StartDocA(printer, &info), 0);
+  ASSERT_GT(StartPage(printer), 0);
+  EXPECT_EQ(FillRect(printer, &filled, red), 1);
+  EXPECT_EQ(FillRect(printer, &hole, white), 1);
+  EXPECT_EQ(FrameRect(printer, &framed, blue), 1);
+  EXPECT_EQ(FillRect(printer, &offPage, red), 1);
+  ASSERT_GT(EndPage(printer), 0);
+  ASSERT_GT(EndDoc(printer), 0);
+  EXPECT_TRUE(DeleteDC(printer));
+  for (HBRUSH brush : {red, blue, white}) DeleteObject(brush);
+
+  // At 600 dots per inch device (x, y) is page pixel (x + 150, y + 150).
+  ZcPdfPixels page;
+  ASSERT_TRUE(ZcRenderPdf(output, 1, 600, 0, 0, 1200, 700, page));
+  struct Probe {
+    int x, y;
+    uint32_t colour;
+  };
+  for (const Probe& probe : {Probe{252, 252, 0xFF0000}, Probe{647, 447, 0xFF0000}, Probe{400, 350, 0xFFFFFF},
+                             Probe{248, 252, 0xFFFFFF}, Probe{750, 400, 0x0000FF}, Probe{1149, 400, 0x0000FF},
+                             Probe{950, 250, 0x0000FF}, Probe{950, 649, 0x0000FF}, Probe{950, 400, 0xFFFFFF},
+                             Probe{752, 600, 0xFFFFFF}, Probe{200, 600, 0xFF0000}, Probe{148, 600, 0xFFFFFF}})
+    EXPECT_EQ(page.At(probe.x, probe.y), probe.colour) << probe.x << ", " << probe.y;
+}
+
 TEST_F(PrintingTest, ThePrintedFileIsOwnerOnlyAndReplacesAnOlderOne) {
   ZcTempFolder folder;
   const std::string output = folder.File("out.pdf");

@@ -20,24 +20,10 @@
 #include "tests/codecs/common/IcoTestFiles.h"
 #include "tests/codecs/common/PngTestFiles.h"
 #include "tests/codecs/common/support/CodecCorpus.h"
+#include "tests/codecs/common/support/PixelChecks.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
-
-struct IcoBgra {
-  int blue, green, red, alpha;
-};
-
-testing::AssertionResult PixelIs(ZcImage& image, int32_t x, int32_t y, IcoBgra expected) {
-  const ZcRgba32Pixel c = image.GetPixelRgba32(x, y);
-  if (c.blue == expected.blue && c.green == expected.green && c.red == expected.red && c.alpha == expected.alpha) {
-    return testing::AssertionSuccess();
-  }
-  return testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is B" << int(c.blue) << " G"
-                                     << int(c.green) << " R" << int(c.red) << " A" << int(c.alpha) << ", expected B"
-                                     << expected.blue << " G" << expected.green << " R" << expected.red << " A"
-                                     << expected.alpha;
-}
 
 // Reads `bytes` with the codec itself (no codec choice), as a direct call
 // can, so that files Identify refuses are read too.
@@ -293,7 +279,7 @@ TEST(IcoReaderTest, DecodesEveryDepthBottomRowFirst) {
     std::string masks;
     std::vector<ZcRgba32Pixel> colours;
     std::string xorBitmap;  // 2 x 2 pixels
-    IcoBgra bottomLeft, bottomRight, topLeft;
+    Bgra bottomLeft, bottomRight, topLeft;
   };
   const std::vector<ZcRgba32Pixel> two = {IcoColour(0, 0, 255, 0), IcoColour(255, 0, 0, 0)};
   const std::vector<Case> cases = {
@@ -341,10 +327,10 @@ TEST(IcoReaderTest, RunLengthBitmapsFillFromTheBottomAndTheMaskFollowsTheStoredR
     const char* name;
     uint16_t bitCount;
     std::string codes;
-    IcoBgra bottom[4];
-    IcoBgra above[4];
+    Bgra bottom[4];
+    Bgra above[4];
   };
-  const IcoBgra bg{9, 9, 9, 255}, red{0, 0, 255, 255}, green{0, 255, 0, 255};
+  const Bgra bg{9, 9, 9, 255}, red{0, 0, 255, 255}, green{0, 255, 0, 255};
   const std::vector<Case> cases = {
       // 3 x 1, end of line, absolute 2, 1 (padded), end of bitmap.
       {"RLE8", 8, ByteText({3, 1, 0, 0, 0, 3, 2, 1, 2, 0, 0, 1}), {red, red, red, bg}, {green, red, green, bg}},
@@ -369,7 +355,7 @@ TEST(IcoReaderTest, RunLengthBitmapsFillFromTheBottomAndTheMaskFollowsTheStoredR
     const DirectRead read = ReadIco(Icon(s));
     ASSERT_NE(read.Image(), nullptr);
     for (int x = 0; x < 4; ++x) {
-      IcoBgra bottom = c.bottom[x];
+      Bgra bottom = c.bottom[x];
       if (x == 3) bottom.alpha = 0;
       EXPECT_TRUE(PixelIs(*read.Image(), x, 3, bottom));
       EXPECT_TRUE(PixelIs(*read.Image(), x, 2, c.above[x]));

@@ -19,25 +19,13 @@
 #include "image/core/ZcImage.h"
 #include "tests/codecs/common/TgaTestFiles.h"
 #include "tests/codecs/common/support/CodecCorpus.h"
+#include "tests/codecs/common/support/PixelChecks.h"
 #include "tests/codecs/common/support/ProgressProbe.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
 
 std::string Rgb(int blue, int green, int red) { return TgaBytes({blue, green, red}); }
-
-struct TgaBgra {
-  int blue, green, red, alpha;
-};
-
-testing::AssertionResult PixelIs(ZcImage& image, int32_t x, int32_t y, TgaBgra expected) {
-  const ZcRgba32Pixel c = image.GetPixelRgba32(x, y);
-  if (c.blue == expected.blue && c.green == expected.green && c.red == expected.red && c.alpha == expected.alpha) {
-    return testing::AssertionSuccess();
-  }
-  return testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is B" << int(c.blue) << " G"
-                                     << int(c.green) << " R" << int(c.red) << " A" << int(c.alpha);
-}
 
 CodecReadResult ReadTga(const std::string& bytes) { return ReadThroughCodecChoice(bytes, "test.tga"); }
 
@@ -298,7 +286,7 @@ TEST(TgaReaderTest, ColourMappedPixelsTakeTheirMapsColours) {
     int entrySize;
     std::string map;  // two entries, for values 2 and 3
     std::string pixels;
-    TgaBgra two, three;
+    Bgra two, three;
   };
   const Case cases[] = {
       {"24-bit entries", 1, 24, Rgb(10, 20, 30) + Rgb(40, 50, 60), TgaBytes({2, 3, 0, 2}), {10, 20, 30, 255},
@@ -371,7 +359,7 @@ TEST(TgaReaderTest, ShortDataLeavesTheRestOfTheImageZero) {
     int type;
     int depth;
     std::string data;
-    TgaBgra last;
+    Bgra last;
   };
   const Case cases[] = {
       {"uncompressed", 2, 24, Rgb(1, 2, 3) + TgaBytes({4}), {0, 0, 0, 255}},

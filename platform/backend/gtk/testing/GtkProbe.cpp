@@ -153,6 +153,18 @@ bool ChooseMenuItem(HWND topLevel, UINT id) {
   return true;
 }
 
+UINT SelectedMenuItem(HWND topLevel) {
+  ZxSurface* s = ZxFindSurface(topLevel);
+  if (s == nullptr) return 0;
+  for (const auto& item : s->items) {
+    GtkWidget* menu = gtk_widget_get_parent(item.second);
+    if (menu != nullptr && GTK_IS_MENU_SHELL(menu) && gtk_widget_get_mapped(menu) &&
+        gtk_menu_shell_get_selected_item(GTK_MENU_SHELL(menu)) == item.second)
+      return item.first;
+  }
+  return 0;
+}
+
 bool CloseFromDisplay(HWND topLevel) {
   ZxSurface* s = ZxFindSurface(topLevel);
   if (s == nullptr) return false;

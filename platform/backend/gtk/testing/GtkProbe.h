@@ -20,6 +20,9 @@ std::vector<std::string> MenuBarLabels(HWND topLevel);
 int CheckState(HWND topLevel, UINT id);
 // Activates the item of that command id as a click on it would.
 bool ChooseMenuItem(HWND topLevel, UINT id);
+// The id of the item highlighted in an open menu of the window (as the keys
+// move through it); 0 when no menu is open or nothing is highlighted.
+UINT SelectedMenuItem(HWND topLevel);
 // Asks for the window to close, as the window manager's close button does.
 bool CloseFromDisplay(HWND topLevel);
 // Resizes the GTK window's content (menu bar and drawing area) as a user

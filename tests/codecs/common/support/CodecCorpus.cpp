@@ -203,7 +203,7 @@ void RunDamageTest(const std::string& name, const std::string& whole, const Dama
   std::mt19937 random(seed);
 
   ExpectCleanRead(whole, name, "the whole file");
-  ExpectCutNotReportedWhole(whole, name);
+  if (!span.prefixesAreFiles) ExpectCutNotReportedWhole(whole, name);
   if (testing::Test::HasFatalFailure()) return;
   std::vector<size_t> cuts;
   if (whole.size() <= kAllCutsUpTo) {

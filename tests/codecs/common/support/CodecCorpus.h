@@ -98,9 +98,13 @@ class CorpusDamageTest : public testing::TestWithParam<std::string> {};
 // bytes and `changes` seeded changes. The defaults suit the picture codecs;
 // a reader whose every read costs far more (the WAVE reader draws lines of
 // text on each) tries its headers whole and fewer changes.
+// A format in which every prefix of a file is a file of its own (a text of
+// lines) cannot tell a cut: `prefixesAreFiles` leaves out the check that
+// the file cut to 60 % is not reported whole.
 struct DamageSpan {
   size_t cuts = 4096;
   int32_t changes = 300;
+  bool prefixesAreFiles = false;
 };
 // The same for one file built by a test, named `name` (the name seeds the
 // changes and takes part in the codec choice).

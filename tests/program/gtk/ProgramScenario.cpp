@@ -1,0 +1,413 @@
+#include "tests/program/gtk/ProgramScenario.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <chrono>
+
+#include "app/ZcApp.h"
+#include "app/ZcFrameClients.h"
+#include "app/ZcProcessHandles.h"
+#include "foundation/ZcEventQue.h"
+#include "foundation/ZcTextEventData.h"
+#include "image/typed/ZcTypedImage.h"
+#include "platform/backend/gtk/GtkBackend.h"
+#include "platform/backend/gtk/testing/GtkChooserProbe.h"
+#include "platform/backend/gtk/testing/GtkPrintProbe.h"
+#include "platform/backend/gtk/testing/GtkProbe.h"
+#include "platform/win32/User32.h"
+#include "program/ProgramStart.h"
+#include "tests/program/gtk/GtkDisplayChosen.h"
+#include "tests/ui/ImageCompare.h"
+#include "tests/ui/UiDriver.h"
+#include "ui/controls/ZcTextBox.h"
+#include "ui/win/ZcWin.h"
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+char g_ProgramName[] = "pellorysafe";
+
+void CALLBACK OnProgramTick(HWND, UINT, UINT_PTR, DWORD) { ScenarioProgram().Tick(); }
+
+}  // namespace
+
+bool ZcProgramThread::Run(const std::function<void()>& call, int limitMs) {
+  if (std::this_thread::get_id() == m_ProgramThread) {
+    call();
+    return true;
+  }
+  std::unique_lock<std::mutex> lock(m_Mutex);
+  if (m_Ended) return false;
+  m_Pending = &call;
+  m_Done = false;
+  m_Changed.wait_for(lock, std::chrono::milliseconds(limitMs), [this] { return m_Done || m_Ended; });
+  // A call that has started is waited for: it uses the caller's objects.
+  if (m_Running) m_Changed.wait(lock, [this] { return m_Done; });
+  m_Pending = nullptr;
+  return m_Done;
+}
+
+void ZcProgramThread::Tick() {
+  const std::function<void()>* call = nullptr;
+  {
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    call = m_Pending;
+    if (call == nullptr || m_Running) return;
+    m_Running = true;
+  }
+  (*call)();
+  std::lock_guard<std::mutex> lock(m_Mutex);
+  m_Running = false;
+  m_Pending = nullptr;
+  m_Done = true;
+  m_Changed.notify_all();
+}
+
+bool ZcProgramThread::Ended() {
+  std::lock_guard<std::mutex> lock(m_Mutex);
+  return m_Ended;
+}
+
+void ZcProgramThread::End() {
+  std::lock_guard<std::mutex> lock(m_Mutex);
+  m_Ended = true;
+  m_Changed.notify_all();
+}
+
+ZcProgramThread& ScenarioProgram() {
+  static ZcProgramThread thread;
+  return thread;
+}
+
+bool WaitUntil(const std::function<bool()>& done, int limitMs) {
+  const Clock::time_point end = Clock::now() + std::chrono::milliseconds(limitMs);
+  for (;;) {
+    if (Ask<bool>(done)) return true;
+    if (Clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(40));
+  }
+}
+
+void Pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+int RunTool(const std::vector<std::string>& words) {
+  std::vector<char*> argv;
+  std::vector<std::string> copies = words;
+  for (std::string& word : copies) argv.push_back(&word[0]);
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+bool ProgramScenarioTest::s_available = false;
+
+void ProgramScenarioTest::SetUpTestSuite() { s_available = GtkDisplayChosen(g_ProgramName); }
+
+void ProgramScenarioTest::SetUp() {
+  ZC_SKIP_OR_FAIL_WITHOUT_DISPLAY(s_available, "the program is not tested end to end here");
+  m_Watchdog = std::make_unique<ZcTestWatchdog>(110, "the end-to-end display test");
+}
+
+void ProgramScenarioTest::TearDown() { m_Watchdog.reset(); }
+
+int ProgramScenarioTest::RunProgramWith(const std::vector<Step>& steps) {
+  SetCaretBlinkTime(INFINITE);  // the captures do not depend on the blink
+  ScenarioProgram();            // made on the program's thread
+  const UINT_PTR timer = SetTimer(nullptr, 0, 15, &OnProgramTick);
+  std::thread scenario([&] { RunSteps(steps); });
+  char* argv[] = {g_ProgramName, nullptr};
+  // The GTK display the suite's set-up chose and started.
+  PellorySafeStart start;
+  start.display = &ZxGtkBackend::Instance();
+  const int exitCode = RunPellorySafe(1, argv, start);
+  KillTimer(nullptr, timer);
+  ScenarioProgram().End();
+  scenario.join();
+  return exitCode;
+}
+
+void ProgramScenarioTest::RunSteps(const std::vector<Step>& steps) {
+  // A step that failed leaves its pictures; one that cannot go on ends
+  // the scenario.
+  for (size_t i = 0; i < steps.size(); ++i) {
+    SCOPED_TRACE(steps[i].first);
+    const int failuresBefore = FailureCount();
+    steps[i].second();
+    if (FailureCount() > failuresBefore) SaveFailurePictures(i + 1, steps[i].first);
+    if (HasFatalFailure()) break;
+  }
+  CloseFromTheDisplay();
+}
+
+ZcWin* ProgramScenarioTest::Root() {
+  ZcApp* app = ZcApp::Installed();
+  return app ? dynamic_cast<ZcWin*>(app->MainWindow()) : nullptr;
+}
+
+RECT ProgramScenarioTest::RectInFrame(ZcWin& window) const {
+  RECT rect{};
+  if (window.NativeWindow() != nullptr && window.NativeWindow() != m_Frame) {
+    GetWindowRect(window.NativeWindow(), &rect);
+    POINT corners[2] = {{rect.left, rect.top}, {rect.right, rect.bottom}};
+    ScreenToClient(m_Frame, &corners[0]);
+    ScreenToClient(m_Frame, &corners[1]);
+    return RECT{corners[0].x, corners[0].y, corners[1].x, corners[1].y};
+  }
+  ZcWin* parent = window.Parent();
+  const RECT outer = parent ? RectInFrame(*parent) : RECT{};
+  const ZcPoint at = window.Pos().Value();
+  const ZcPoint size = window.Size().Value();
+  return RECT{outer.left + at.x, outer.top + at.y, outer.left + at.x + size.x, outer.top + at.y + size.y};
+}
+
+Found ProgramScenarioTest::Find(const char* code) {
+  Found found;
+  ScenarioProgram().Run([&] {
+    ZcWin* root = Root();
+    if (root == nullptr) return;
+    found.window = FindWindowByEvent(*root, Code(code));
+    if (found.window == nullptr) found.window = FindWindowBySetTextID(*root, Code(code));
+    if (found.window) found.rect = RectInFrame(*found.window);
+  });
+  return found;
+}
+
+std::string ProgramScenarioTest::ShownText(ZcWin* window) {
+  if (window == nullptr) return "";
+  if (dynamic_cast<ZcTextBox*>(window) && window->NativeWindow()) {
+    char text[4096] = {};
+    GetWindowTextA(window->NativeWindow(), text, sizeof text);
+    return text;
+  }
+  return window->Text().Value().Std();
+}
+std::string ProgramScenarioTest::TextOf(const char* code) {
+  const Found box = Find(code);
+  return Ask<std::string>([&] { return ShownText(box.window); });
+}
+
+std::string ProgramScenarioTest::ToolValue(const char* code) {
+  return Ask<std::string>([code] {
+    ZcPtr<ZcEventData> answer = ZcEventQue::Get()->Send(Code(code), nullptr, ZcPtr<ZcEventData>(), true);
+    auto* text = ZcEventCast<ZcStringEventData>(answer);
+    return text ? text->text.Std() : std::string("(no answer)");
+  });
+}
+
+bool ProgramScenarioTest::HasFocus(ZcWin* window) {
+  return Ask<bool>([window] { return window && window->NativeWindow() && GetFocus() == window->NativeWindow(); });
+}
+
+ZcWin* ProgramScenarioTest::WindowAt(ZcWin& root, POINT point) {
+  ZcWin* under = &root;
+  ZcPoint at(point.x, point.y);
+  while (ZcWin* child = under->ChildAtPoint(at)) {
+    if (!child->Shown().Value()) break;
+    at = under->WindowToChildPoint(at, *child);
+    under = child;
+  }
+  return under;
+}
+
+POINT ProgramScenarioTest::PlainPanelPoint() {
+  POINT found{-1, -1};
+  ScenarioProgram().Run([&] {
+    ZcWin* root = Root();
+    RECT client{};
+    GetClientRect(m_Frame, &client);
+    for (int y = 3; root && found.x < 0 && y < client.bottom; y += 6) {
+      for (int x = 3; found.x < 0 && x < client.right; x += 6) {
+        ZcWin* w = WindowAt(*root, POINT{x, y});
+        if (w != root && w->ClassName() == ZcString("ZcWin") && w->PopupHelp().Value().Std().empty())
+          found = POINT{x, y};
+      }
+    }
+  });
+  return found;
+}
+
+bool ProgramScenarioTest::Click(const Found& target) {
+  return target.window && Ask<bool>([&] { return ZxProbe::ClickAtCentre(m_Frame, target.rect); });
+}
+
+bool ProgramScenarioTest::FocusFrame() {
+  if (Ask<HWND>([] { return ZxProbe::KeyboardFocusOnX(); }) == m_Frame) return true;
+  return Ask<bool>([&] { return ZxProbe::FocusFromDisplay(m_Frame); }) &&
+         WaitUntil([&] { return ZxProbe::KeyboardFocusOnX() == m_Frame; }, 3000);
+}
+bool ProgramScenarioTest::TypeToFrame(const std::string& text) {
+  return FocusFrame() && Ask<bool>([&] { return ZxProbe::TypeText(text); });
+}
+bool ProgramScenarioTest::KeyToFrame(const char* key, bool withControl) {
+  return FocusFrame() && Ask<bool>([&] { return ZxProbe::PressKey(key, withControl); });
+}
+
+void ProgramScenarioTest::RestPointerAway() {
+  const POINT plain = PlainPanelPoint();
+  EXPECT_GE(plain.x, 0) << "no plain panel without help text in the frame";
+  if (plain.x >= 0) ScenarioProgram().Run([&] { ZxProbe::MovePointer(m_Frame, plain.x, plain.y); });
+  Pause(150);
+  ScenarioProgram().Run([&] {
+    const RECT frame = ZxProbe::GeometryOnX(m_Frame);
+    const bool roomAbove = frame.left > 4 && frame.top > 4;
+    ZxProbe::MovePointerOnScreen(roomAbove ? frame.left - 4 : frame.right + 4,
+                                 roomAbove ? frame.top - 4 : frame.bottom + 4);
+  });
+  int draws = -1;
+  WaitUntil(
+      [&] {
+        const int now = ZxProbe::DrawCount(m_Frame);
+        const bool settled = now == draws;
+        draws = now;
+        return settled;
+      },
+      3000);
+}
+
+ZcPtr<ZcImage> ProgramScenarioTest::CaptureArea() {
+  const ZxProbe::Capture capture = Ask<ZxProbe::Capture>([&] { return ZxProbe::CaptureClientArea(m_Frame); });
+  if (capture.width < 1 || capture.height < 1) return ZcPtr<ZcImage>();
+  ZcPtr<ZcImage> image = ZcPtr<ZcImage>::Adopt(new ZcTypedImage<ZcRgba32Pixel>(capture.width, capture.height));
+  const uint8_t* p = capture.rgba.data();
+  for (int32_t y = 0; y < capture.height; ++y) {
+    for (int32_t x = 0; x < capture.width; ++x, p += 4) {
+      ZcRgba32Pixel pixel;
+      pixel.red = p[0];
+      pixel.green = p[1];
+      pixel.blue = p[2];
+      pixel.alpha = p[3];
+      image->PutPixelRgba32(pixel, x, y);
+    }
+  }
+  return image;
+}
+
+ZcPtr<ZcImage> ProgramScenarioTest::Crop(ZcImage& picture, const RECT& rect) {
+  const ZcPoint size = picture.GetSizePoint();
+  if (rect.left < 0 || rect.top < 0 || rect.right > size.x || rect.bottom > size.y || rect.right <= rect.left ||
+      rect.bottom <= rect.top)
+    return ZcPtr<ZcImage>();
+  ZcPtr<ZcImage> part =
+      ZcPtr<ZcImage>::Adopt(new ZcTypedImage<ZcRgba32Pixel>(rect.right - rect.left, rect.bottom - rect.top));
+  for (int32_t y = rect.top; y < rect.bottom; ++y) {
+    for (int32_t x = rect.left; x < rect.right; ++x)
+      part->PutPixelRgba32(picture.GetPixelRgba32(x, y), x - rect.left, y - rect.top);
+  }
+  return part;
+}
+
+ZcPtr<ZcImage> ProgramScenarioTest::CaptureAndSave(const char* name) {
+  RestPointerAway();
+  ZcPtr<ZcImage> image = CaptureArea();
+  EXPECT_TRUE(image && WritePngFile(*image, ZcTestOutputPath(name))) << "no capture for " << name;
+  return image;
+}
+
+void ProgramScenarioTest::ChooseInChooser(const std::string& path, const char* title) {
+  ASSERT_TRUE(WaitUntil([] { return ZxChooserProbe::IsOpen() && ZxProbe::FocusOpenChooser(); }))
+      << "no file chooser opened";
+  if (title) {
+    EXPECT_EQ(Ask<std::string>([] { return ZxChooserProbe::Title(); }), title);
+  }
+  EXPECT_EQ(Ask<HWND>([] { return ZxProbe::OpenChooserOwner(); }), m_Frame) << "the chooser is not over the frame";
+  // Ctrl+L, and Ctrl+A so that typing replaces what the entry held.
+  ASSERT_TRUE(Ask<bool>([] { return ZxProbe::FocusOpenChooser() && ZxProbe::PressKey("l", true); }));
+  Pause(200);
+  ASSERT_TRUE(Ask<bool>([] { return ZxProbe::FocusOpenChooser() && ZxProbe::PressKey("a", true); }));
+  Pause(100);
+  // The folder first, and time for the chooser to list it; then the name
+  // a key at a time, each once the entry shows the one before, so that
+  // GTK's completion (which fills in the rest of a name, selected, as it
+  // can) never lands between two keys.
+  const size_t nameAt = path.rfind('/') + 1;
+  ASSERT_TRUE(Ask<bool>([&] { return ZxProbe::FocusOpenChooser() && ZxProbe::TypeText(path.substr(0, nameAt)); }));
+  const std::string folder = path.substr(0, nameAt);
+  ASSERT_TRUE(WaitUntil([&] { return ZxProbe::ChooserLocationText().compare(0, folder.size(), folder) == 0; }, 5000))
+      << "the location entry holds " << Ask<std::string>([] { return ZxProbe::ChooserLocationText(); });
+  Pause(500);
+  for (size_t typed = nameAt; typed < path.size(); ++typed) {
+    ASSERT_TRUE(Ask<bool>([&] { return ZxProbe::FocusOpenChooser() && ZxProbe::TypeText(path.substr(typed, 1)); }));
+    const std::string shown = path.substr(0, typed + 1);
+    ASSERT_TRUE(WaitUntil([&] { return ZxProbe::ChooserLocationText().compare(0, shown.size(), shown) == 0; }, 3000))
+        << "the location entry holds " << Ask<std::string>([] { return ZxProbe::ChooserLocationText(); });
+    Pause(60);
+  }
+  EXPECT_TRUE(WaitUntil([&] { return ZxProbe::ChooserLocationText() == path; }, 3000))
+      << "the location entry holds " << Ask<std::string>([] { return ZxProbe::ChooserLocationText(); });
+  // Enter; a first one may only close GTK's list of completions, as a
+  // user sees, who then presses it again.
+  for (int press = 0; press < 2; ++press) {
+    ASSERT_TRUE(Ask<bool>([] { return ZxProbe::FocusOpenChooser() && ZxProbe::PressKey("Return"); }));
+    if (WaitUntil([] { return !ZxChooserProbe::IsOpen(); }, 2000)) break;
+  }
+  ASSERT_FALSE(Ask<bool>([] { return ZxChooserProbe::IsOpen(); })) << "the chooser stayed open";
+  // Its window gone, the X focus fell to the root: back to the frame.
+  EXPECT_TRUE(FocusFrame());
+}
+
+void ProgramScenarioTest::WaitForTheFrame() {
+  ASSERT_TRUE(WaitUntil([] {
+    return FrameWindowHandle && Root() && ZxProbe::IsShown(FrameWindowHandle) &&
+           ZxProbe::DrawCount(FrameWindowHandle) > 0;
+  })) << "the frame did not appear";
+  m_Frame = Ask<HWND>([] { return static_cast<HWND>(FrameWindowHandle); });
+}
+
+void ProgramScenarioTest::TypePassword(const std::string& ascii, const std::vector<std::string>& throughInputMethod) {
+  m_Password = Find("UTpw");
+  ASSERT_NE(m_Password.window, nullptr) << "no password box";
+  ASSERT_TRUE(FocusFrame());
+  ASSERT_TRUE(Click(m_Password));
+  ASSERT_TRUE(WaitUntil([&] { return HasFocus(m_Password.window); }, 5000)) << "the click did not focus the box";
+  Pause(150);  // the input method hears of the focus
+  ASSERT_TRUE(TypeToFrame(ascii));
+  ASSERT_TRUE(WaitUntil([&] { return ToolValue("UTpw") == ascii; }, 5000)) << ToolValue("UTpw");
+  std::string whole = ascii;
+  for (const std::string& character : throughInputMethod) {
+    ASSERT_TRUE(TypeToFrame(character));
+    whole += character;
+  }
+  EXPECT_TRUE(WaitUntil([&] { return ToolValue("UTpw") == whole; }, 5000)) << ToolValue("UTpw");
+}
+
+int ProgramScenarioTest::FailureCount() {
+  return testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count();
+}
+
+void ProgramScenarioTest::SaveFailurePictures(size_t number, const char* step) {
+  const std::string prefix = m_PicturePrefix + "-failed-step-" + std::to_string(number);
+  const std::string screen = ZcTestOutputPath((prefix + "-screen.png").c_str());
+  const std::string area = ZcTestOutputPath((prefix + "-area.png").c_str());
+  ScenarioProgram().Run([&] { ZxProbe::SaveScreenshot(screen); });
+  ZcPtr<ZcImage> captured = m_Frame ? CaptureArea() : ZcPtr<ZcImage>();
+  if (captured) WritePngFile(*captured, area);
+  ADD_FAILURE() << "failed at: " << step << "; the screen and the area as they were: " << screen << ", " << area;
+}
+
+void ProgramScenarioTest::CloseFromTheDisplay() {
+  for (int attempt = 0; attempt < 5 && !ScenarioProgram().Ended(); ++attempt) {
+    ScenarioProgram().Run([] {
+      if (ZxChooserProbe::IsOpen()) ZxChooserProbe::Press("Escape");
+    });
+    ScenarioProgram().Run([] {
+      if (ZxPrintProbe::PrintDialogOpen() || ZxPrintProbe::PageSetupOpen()) {
+        if (ZxProbe::FocusOpenDialog()) ZxProbe::PressKey("Escape");
+      }
+    });
+    ScenarioProgram().Run([] {
+      if (ZxProbe::OpenBoxCount() > 0) ZxProbe::PressBoxButton(IDOK);
+    });
+    ScenarioProgram().Run([&] {
+      if (m_Frame && IsWindow(m_Frame)) ZxProbe::CloseFromDisplay(m_Frame);
+    });
+    for (int wait = 0; wait < 20 && !ScenarioProgram().Ended(); ++wait) Pause(100);
+  }
+}
+
