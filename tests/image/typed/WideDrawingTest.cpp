@@ -36,7 +36,7 @@ std::vector<float> WidePair(const ZcGrayA64Pixel& p) { return {p.grey, p.alpha};
 std::vector<int> WidePair(const ZcGrayA32Pixel& p) { return {p.grey, p.alpha}; }
 
 template <typename P>
-bool Same(const P& a, const P& b) {
+bool SameDrawn(const P& a, const P& b) {
   return std::memcmp(&a, &b, sizeof(P)) == 0;
 }
 
@@ -254,7 +254,7 @@ TYPED_TEST(WidePolygonTest, HardFillStoresTheNativeColour) {
   for (int32_t y = 0; y < 12; ++y) {
     for (int32_t x = 0; x < 12; ++x) {
       const bool inside = x <= 10 && y <= 9;
-      EXPECT_TRUE(Same(image.Load(x, y), inside ? native.Load(0, 0) : blank.Load(x, y))) << x << "," << y;
+      EXPECT_TRUE(SameDrawn(image.Load(x, y), inside ? native.Load(0, 0) : blank.Load(x, y))) << x << "," << y;
     }
   }
 

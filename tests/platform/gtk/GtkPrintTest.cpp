@@ -47,16 +47,16 @@ struct PrintScript {
   size_t next = 0;
   int ticks = 0;
 };
-PrintScript* g_script = nullptr;
+PrintScript* g_printScript = nullptr;
 
-void Drive(HWND, UINT, UINT_PTR, DWORD) {
-  PrintScript* script = g_script;
+void DrivePrint(HWND, UINT, UINT_PTR, DWORD) {
+  PrintScript* script = g_printScript;
   if (script == nullptr) return;
   ++script->ticks;
   if (script->next < script->steps.size() && script->steps[script->next]()) ++script->next;
 }
 
-LRESULT OwnerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT PrintOwnerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   return DefWindowProcA(hwnd, message, wParam, lParam);
 }
 
@@ -163,19 +163,19 @@ class GtkPrintTest : public testing::Test {
     m_Watchdog = std::make_unique<ZcTestWatchdog>(90, "GTK print test");
     WNDCLASSA wc{};
     if (!GetClassInfoA(nullptr, kPrintOwnerClass, &wc)) {
-      wc.lpfnWndProc = &OwnerProc;
+      wc.lpfnWndProc = &PrintOwnerProc;
       wc.lpszClassName = kPrintOwnerClass;
       ASSERT_NE(RegisterClassA(&wc), 0);
     }
     owner = CreateWindowExA(0, kPrintOwnerClass, "Print owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 30, 400, 300,
                             nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(owner, nullptr);
-    SetTimer(owner, kPrintDriveTimer, 50, &Drive);
+    SetTimer(owner, kPrintDriveTimer, 50, &DrivePrint);
   }
 
   void TearDown() override {
     if (!s_available) return;
-    g_script = nullptr;
+    g_printScript = nullptr;
     if (IsWindow(owner)) DestroyWindow(owner);
     MSG msg;
     while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
@@ -244,7 +244,7 @@ TEST_F(GtkPrintTest, ThePrintDialogStartsFromTheBlocksAndPrintsToTheFileNamedInI
   PrintScript script;
   script.steps = {Look(seen), Wait(6), [] { return ZxPrintProbe::SelectPrinter(kFilePrinter); }, Wait(4),
                   [&] { return ZxPrintProbe::SetOutputFile(output); }, Wait(2), Key("Return")};
-  g_script = &script;
+  g_printScript = &script;
   PRINTDLGA pd{};
   pd.lStructSize = sizeof pd;
   pd.hwndOwner = owner;
@@ -252,7 +252,7 @@ TEST_F(GtkPrintTest, ThePrintDialogStartsFromTheBlocksAndPrintsToTheFileNamedInI
   pd.hDevNames = blocks.names;
   pd.Flags = PD_RETURNDC | PD_NOPAGENUMS | PD_NOSELECTION | PD_USEDEVMODECOPIESANDCOLLATE;
   ASSERT_TRUE(PrintDlgA(&pd));
-  g_script = nullptr;
+  g_printScript = nullptr;
 
   EXPECT_TRUE(seen.open);
   EXPECT_EQ(seen.title, "Print");
@@ -292,7 +292,7 @@ TEST_F(GtkPrintTest, EscapeCancelsThePrintDialogAndLeavesTheBlocksAsTheyCame) {
   Seen seen;
   PrintScript script;
   script.steps = {Look(seen), Wait(6), Key("Escape")};
-  g_script = &script;
+  g_printScript = &script;
   PRINTDLGA pd{};
   pd.lStructSize = sizeof pd;
   pd.hwndOwner = owner;
@@ -300,7 +300,7 @@ TEST_F(GtkPrintTest, EscapeCancelsThePrintDialogAndLeavesTheBlocksAsTheyCame) {
   pd.hDevNames = blocks.names;
   pd.Flags = PD_RETURNDC | PD_NOPAGENUMS | PD_NOSELECTION;
   EXPECT_FALSE(PrintDlgA(&pd));
-  g_script = nullptr;
+  g_printScript = nullptr;
   EXPECT_TRUE(seen.open);
   EXPECT_EQ(seen.paper, "iso_a3");
   EXPECT_TRUE(seen.landscape);
@@ -333,7 +333,7 @@ TEST_F(GtkPrintTest, PageSetupTakesPaperAndOrientationAndAnswersMarginsInThousan
                       return true;
                     },
                     Wait(6), [] { return ZxPrintProbe::ChoosePaper("iso_a4", true); }, Wait(4), Key(c.key)};
-    g_script = &script;
+    g_printScript = &script;
     PAGESETUPDLGA psd{};
     psd.lStructSize = sizeof psd;
     psd.hwndOwner = owner;
@@ -342,7 +342,7 @@ TEST_F(GtkPrintTest, PageSetupTakesPaperAndOrientationAndAnswersMarginsInThousan
     psd.Flags = PSD_MARGINS | PSD_MINMARGINS | PSD_INHUNDREDTHSOFMILLIMETERS;
     psd.rtMargin = RECT{1000, 1000, 1000, 1000};
     EXPECT_EQ(PageSetupDlgA(&psd), c.result);
-    g_script = nullptr;
+    g_printScript = nullptr;
     EXPECT_EQ(title, "Page Setup");
     EXPECT_EQ(paperBefore, "na_letter");
     EXPECT_TRUE(psd.Flags & PSD_INTHOUSANDTHSOFINCHES);
