@@ -72,7 +72,8 @@ void ZcProgressMgr::Show(ZcProgress* report, bool start, bool withText, const ch
   const ZcPtr<ZcProgress> keep(report);
   if (withText) Send(title, new ZcStringEventData(report->m_Text));
   if (start) Send(begin, new ZcFloatEventData(report->m_StartValue));
-  Send(position, new ZcFloatEventData(report->Position()));
+  // A report of no steps (a print of an empty list) shows an empty bar.
+  Send(position, new ZcFloatEventData(report->m_StepCount > 0 ? report->Position() : 0.0));
 }
 
 void ZcProgressMgr::ShowMain(ZcProgress* report, bool start, bool withText) {

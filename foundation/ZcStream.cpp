@@ -4,6 +4,7 @@
 
 #include "foundation/ZcDebug.h"
 #include "foundation/ZcParser.h"
+#include "foundation/ZcSecureZero.h"
 
 ZcStream::ZcStream() : m_Parser(ZcPtr<ZcParser>::Adopt(new ZcParser(this))) {}
 
@@ -274,6 +275,9 @@ uint8_t* ZcStream::AllocatePeekBuffer(uint32_t size) {
 }
 
 void ZcStream::FreePeekBuffer() {
+  // The first bytes of a decrypted file pass through here on their way to
+  // the codec choice.
+  if (m_PeekBuffer) ZcSecureZero(m_PeekBuffer, m_PeekSize);
   delete[] m_PeekBuffer;
   m_PeekBuffer = nullptr;
   m_PeekSize = 0;

@@ -24,7 +24,7 @@ const ZcID ZcPrint::kCodes[kCodeCount] = {
 };
 
 // The cases in the order the handler tests them. 'PTpr' has none; the
-// settings and the image requests come with their own parts.
+// image requests come with their own parts.
 const ZcPrint::CodeCase ZcPrint::kCases[] = {
     {ZcFourCC("PTtp"), &ZcPrint::PrintTextCase, true},
     {ZcFourCC("PTse"), &ZcPrint::PageSetupCase, true},
@@ -50,6 +50,10 @@ const ZcPrint::CodeCase ZcPrint::kCases[] = {
     {ZcFourCC("PTpc"), &ZcPrint::ColorCase, false},
     {ZcFourCC("PTsp"), &ZcPrint::SeparationCase, false},
     {ZcFourCC("PTzz"), &ZcPrint::SizeNamesCase, false},
+    {ZcFourCC("PTun"), &ZcPrint::UnitsCase, false},
+    {ZcFourCC("PTsz"), &ZcPrint::SizeCase, false},
+    {ZcFourCC("PTsX"), &ZcPrint::TypedSizeCase, false},
+    {ZcFourCC("PTsY"), &ZcPrint::TypedSizeCase, false},
 };
 
 namespace {
@@ -227,12 +231,7 @@ ZcPtr<ZcEventData> ZcPrint::PageStepCase(ZcID code, ZcEventRecipient* sender, Zc
 }
 
 // ---------------------------------------------------------------------------
-// The photo layout and the jobs, until their parts are built.
-
-bool ZcPrint::LayoutAndPrintPhotos(bool /*print*/, bool /*secondFlag*/) {
-  if (LayoutSuspended || PrintBusy) return false;
-  return NotBuiltYet("LayoutAndPrintPhotos");
-}
+// The image jobs, until their parts are built.
 
 bool ZcPrint::PrintImageJobA() { return NotBuiltYet("PrintImageJobA"); }
 

@@ -21,6 +21,7 @@
 #include "foundation/ZcRect.h"
 #include "image/core/ZcImage.h"
 #include "print/ZcPrintItem.h"
+#include "print/photo/ZcPhotoRun.h"
 #include "platform/win32/WinTypes.h"
 
 class CPageSetupDialog;
@@ -91,8 +92,17 @@ class ZcPrint : public ZcInlineSerialization, public ZcEventRecipient {
   ZcString PrintableSizeText() const;
 
   // The photo layout and the print jobs. Each job sets PrintBusy for its
-  // whole run and answers true when nothing was printed cleanly.
+  // whole run and answers true when nothing was printed cleanly. The photo
+  // layout (print/photo/) does nothing while LayoutSuspended or PrintBusy is
+  // set; otherwise it lays out the print list and draws the preview page, or
+  // prints every page.
   bool LayoutAndPrintPhotos(bool print, bool secondFlag);
+  // Moves the placed rectangles of the items on `page` so that their union
+  // sits in the middle of an area `width` x `height` (offsets truncated
+  // toward zero); items of other pages stay. Always false.
+  static bool CenterPageItems(int32_t page, std::vector<ZcPrintItem>& items, int32_t width, int32_t height);
+  // What the last photo layout worked with.
+  const ZcPhotoRun& PhotoRun() const { return m_PhotoRun; }
   bool PrintImageJobA();
   bool PrintImageJobB();
   bool PrintTextJob(const ZcString& text, const ZcString& title, bool withDate, bool withPageNumbers,
@@ -112,6 +122,13 @@ class ZcPrint : public ZcInlineSerialization, public ZcEventRecipient {
   // centimetres), at the print size setting's values: custom, seven presets,
   // fit to page; none for another unit.
   static ZcStringList BuildSizePresetNames(int32_t units);
+  // How many of a print unit go to the inch: 1, 25.4 or 2.54; 0 for a unit
+  // other than inches, millimetres or centimetres.
+  static double UnitsPerInch(int32_t units);
+  // The stored print width and height made the page's, in the print unit
+  // (left alone in another unit); a size already there keeps its changed
+  // flag. Nothing is announced.
+  void FitPrintSizeToPage();
 
   // A new printer device context for the kept printer choice, once the print
   // dialog has ever been confirmed; else (or when it cannot be made) null.
@@ -173,6 +190,14 @@ class ZcPrint : public ZcInlineSerialization, public ZcEventRecipient {
   ZcPtr<ZcEventData> SeparationCase(ZcID, ZcEventRecipient*, ZcPtr<ZcEventData>&, bool);
   // A query answers the size choices of the print unit held.
   ZcPtr<ZcEventData> SizeNamesCase(ZcID, ZcEventRecipient*, ZcPtr<ZcEventData>&, bool);
+  // The print unit: a change converts the three lengths and tells the other
+  // subscribers the lengths and the new size choices.
+  ZcPtr<ZcEventData> UnitsCase(ZcID, ZcEventRecipient*, ZcPtr<ZcEventData>&, bool);
+  // The size choice: a preset's width and height written, both announced to
+  // all but the sender, one layout.
+  ZcPtr<ZcEventData> SizeCase(ZcID, ZcEventRecipient*, ZcPtr<ZcEventData>&, bool);
+  // A typed width or height: the choice falls back to custom first.
+  ZcPtr<ZcEventData> TypedSizeCase(ZcID, ZcEventRecipient*, ZcPtr<ZcEventData>&, bool);
 
   // How an int or bool setting takes a notification: a value of its payload
   // type is stored when it differs, then
@@ -189,8 +214,10 @@ class ZcPrint : public ZcInlineSerialization, public ZcEventRecipient {
   // A float setting: LayoutSuspended held through the case (a query too); a
   // finite value more than the preferences' tolerance from the stored one is
   // stored as the nearest float, and a stored change laid out once the flag
-  // is down.
-  ZcPtr<ZcEventData> FloatSettingCase(const char* key, ZcPtr<ZcEventData>& payload, bool query);
+  // is down. With `toCustom` such a value first turns the size choice to
+  // custom, in the name of `sender`.
+  ZcPtr<ZcEventData> FloatSettingCase(const char* key, ZcPtr<ZcEventData>& payload, bool query,
+                                      ZcEventRecipient* sender = nullptr, bool toCustom = false);
 
   int32_t ClampPage(int32_t page) const;
   // Sends 'PTsw' with `shown`, as the module.
@@ -206,6 +233,7 @@ class ZcPrint : public ZcInlineSerialization, public ZcEventRecipient {
   static bool NotBuiltYet(const char* operation);
 
   bool m_PrintDialogConfirmed = false;
+  ZcPhotoRun m_PhotoRun;
 };
 
 // The module pointer: empty until the install hook has run.

@@ -19,4 +19,14 @@ struct ZcPrintItem {
   ZcRect PageImageRect;  // PlacedRect scaled to the module's page image
   int32_t Page = 0;      // the layout page that holds the item
   bool Turned = false;   // drawn with width and height exchanged
+
+  // Reads Image from Path through the program's small image cache. Image
+  // stays null when nothing could be read (a file that cannot be opened has
+  // shown its alert) or when there is no path. True when no image came.
+  bool LoadImage();
+  // The file name of Path (split at '/' and '\'), with or without its
+  // extension; the first request fixes the text, later ones get it as it is.
+  const ZcString& GetFileName(bool withExtension);
+  // The folder of Path, without its last separator; fixed the same way.
+  const ZcString& GetFolder();
 };

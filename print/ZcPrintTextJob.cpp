@@ -23,20 +23,10 @@
 namespace {
 
 constexpr int32_t kFitToPage = 8;
-constexpr float kSizeTolerance = 0.00001f;
 
 ZcPreferenceObj* Setting(const char* key, const ZcString& className) {
   ZcPrefs* prefs = GetPrefList().Get();
   return prefs ? prefs->AddPref(ZcString(key), className, 0) : nullptr;
-}
-
-// A stored size that lies within its target (bounds included) stays as it is.
-void StoreSize(ZcFloatPref* setting, float target) {
-  if (setting == nullptr) return;
-  const float stored = setting->Value();
-  if (stored >= target - kSizeTolerance && stored <= target + kSizeTolerance) return;
-  setting->SetValue(target);
-  setting->SetChanged(true);
 }
 
 HFONT MakeFont(LONG height, LONG weight) {
@@ -220,7 +210,6 @@ bool ZcPrint::PrintText(const ZcString& text, const ZcString& title, bool withDa
   ZcPtr<ZcPrint> module = ThePrintModule();
   if (!module) return true;
   module->UpdatePrinterMetrics();
-  const ZcDPoint2d page = module->GetPageSize();
 
   auto* size = ZcPrefCast<ZcIntPref>(Setting("PtSize", ZcIntPref::StaticClassName()));
   ZcCheck(size != nullptr);
@@ -228,16 +217,7 @@ bool ZcPrint::PrintText(const ZcString& text, const ZcString& title, bool withDa
   if (ZcEventQue* table = ZcEventQue::Get())
     table->Send(ZcFourCC("PTsz"), nullptr, ZcMake<ZcInt32EventData>(kFitToPage));
 
-  auto* units = ZcPrefCast<ZcIntPref>(Setting("PtUnits", ZcIntPref::StaticClassName()));
-  ZcCheck(units != nullptr);
-  auto* sizeX = ZcPrefCast<ZcFloatPref>(Setting("PtSizeX", ZcFloatPref::StaticClassName()));
-  auto* sizeY = ZcPrefCast<ZcFloatPref>(Setting("PtSizeY", ZcFloatPref::StaticClassName()));
-  const int32_t unit = units ? units->Value() : 0;
-  if (unit >= 0 && unit <= 2) {
-    const double scale = unit == 0 ? 1.0 : unit == 1 ? 25.4 : 2.54;
-    StoreSize(sizeX, static_cast<float>(page.x * scale));
-    StoreSize(sizeY, static_cast<float>(page.y * scale));
-  }
+  module->FitPrintSizeToPage();
 
   const bool notPrinted = module->PrintTextWithDialog(text, false, title, withDate, withPageNumbers, tabWidth);
   PrintDialogShown() = true;

@@ -41,6 +41,10 @@
 #include "ui/controls/ZcProgressBar.h"
 #include "ui/controls/ZcStatusBar.h"
 #include "ui/dialogs/ZcFileDialog.h"
+#include "ui/extra/controls/ZcSlider.h"
+#include "ui/extra/view/ZcExtraWindowClasses.h"
+#include "ui/extra/view/ZcFullScreen.h"
+#include "ui/extra/view/ZcImageViewer.h"
 #include "ui/extra/view/ZcImageWindow.h"
 #include "ui/skin/ZcSkinStartup.h"
 #include "ui/win/ZcWin.h"
@@ -104,6 +108,11 @@ constexpr ModuleStartup kModuleStartups[] = {
     &ZcStatusBarUnitStartup,
     &ZcFileDialogUnitStartup,
     &ZcImageWindowUnitStartup,
+    &ZcSliderUnitStartup,
+    &ZcImageViewerUnitStartup,
+    &ZcFullScreenUnitStartup,
+    // Replaces the window subsystem's link, installed by an earlier row.
+    &ZcExtraWindowClassesUnitStartup,
     // Printing, over the windows.
     &ZcPrintUnitStartup,
     // The folder set stays last: its start-up hook is the last of list 3.

@@ -124,7 +124,7 @@ const ZcVaultrix::CodeCase ZcVaultrix::kCases[kCodeCount] = {
     {ZcFourCC("UTso"), &ZcVaultrix::SaltCase, false},
     {ZcFourCC("UTcs"), &ZcVaultrix::CopySalt, false},
     {ZcFourCC("PTtx"), &ZcVaultrix::PrintTextCommand, true},
-    {ZcFourCC("UTei"), &ZcVaultrix::NotBuiltYet, true},    // view encrypted image
+    {ZcFourCC("UTei"), &ZcVaultrix::ViewImageCommand, true},  // view encrypted image
     {ZcFourCC("UTbt"), &ZcVaultrix::BannerCommand, true},
     {ZcFourCC("UTh1"), &ZcVaultrix::HowToCommand, true},
     {ZcFourCC("UTh2"), &ZcVaultrix::HowToCommand, true},

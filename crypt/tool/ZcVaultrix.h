@@ -176,6 +176,11 @@ class ZcVaultrix : public ZcInlineSerialization, public ZcEventRecipient {
   // its text (less a UTF-8 byte-order mark, up to the first zero byte) put
   // into the editor. False when the editor holds it.
   bool EditEncryptedText();
+  // "View encrypted image file": the encrypted file decrypted into memory,
+  // decoded from there by the installed shower and shown in the image view
+  // with its folder, file name, depth, size and resolution. The decrypted
+  // bytes are freed (wiped) once decoded or refused. False when shown.
+  bool ViewEncryptedImage();
   // Whether a text to be saved is the banner: it begins with the banner's
   // first 50 characters (the whole banner when shorter), in any letter case.
   static bool IsBannerText(const ZcString& text, const ZcString& banner);
@@ -225,6 +230,8 @@ class ZcVaultrix : public ZcInlineSerialization, public ZcEventRecipient {
 
   // Case handlers.
   ZcPtr<ZcEventData> NotBuiltYet(ZcID code, ZcPtr<ZcEventData>& payload, bool query);
+  // 'UTei': the image view, or "not built yet" while no shower is installed.
+  ZcPtr<ZcEventData> ViewImageCommand(ZcID code, ZcPtr<ZcEventData>& payload, bool query);
   ZcPtr<ZcEventData> EditorTextSent(ZcID code, ZcPtr<ZcEventData>& payload, bool query);
   // The editor pane was resized: a text this component put there, still as
   // it was put, is wrapped again to the new width.

@@ -151,6 +151,14 @@ TEST_F(ProgressTest, PositionIsTheStepOverTheCountUnclamped) {
   report->End(false);
 }
 
+TEST_F(ProgressTest, AReportOfNoStepsShowsAnEmptyBar) {
+  ZcProgress* report = Begin("Printing", 0, 100);
+  EXPECT_EQ(Take(), (Events{"PGti=Printing", "PGms=100", "PRmn=0", "PRGr=true"}));
+  report->Step(1);
+  EXPECT_EQ(Take(), (Events{"PRmn=0", "PRGr=true"}));
+  report->End(false);
+}
+
 TEST_F(ProgressTest, StatusTextIsSentAroundTheDisplayEvents) {
   ZcProgress* report = Begin("T", 4, 100);
   Take();

@@ -197,6 +197,46 @@ TEST_F(CreationTest, MovingSendsPositionMessagesAndMaximisingFillsTheScreen) {
   EXPECT_EQ(window.bottom, 650);
 }
 
+// The full-screen form of a window: a visible, maximised top-level pop-up
+// without owner or caption lies over the whole screen, is active, and shows
+// its class brush before it paints anything itself.
+TEST_F(CreationTest, AMaximisedPopupWithoutOwnerCoversTheScreenInItsClassBrush) {
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = &DefWindowProcA;
+  wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+  wc.hCursor = LoadCursorA(nullptr, "Cursor");
+  wc.lpszClassName = "ZcBlackPopup";
+  EXPECT_EQ(wc.hCursor, nullptr);
+  ASSERT_NE(RegisterClassA(&wc), 0);
+  const int width = GetSystemMetrics(SM_CXSCREEN);
+  const int height = GetSystemMetrics(SM_CYSCREEN);
+  const HWND hwnd = CreateWindowExA(WS_EX_APPWINDOW, "ZcBlackPopup", nullptr,
+                                    WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_MAXIMIZE, 0, 0, width, height, nullptr,
+                                    nullptr, nullptr, nullptr);
+  ASSERT_NE(hwnd, nullptr);
+  EXPECT_TRUE(IsZoomed(hwnd));
+  RECT window{};
+  GetWindowRect(hwnd, &window);
+  EXPECT_EQ(window.left, 0);
+  EXPECT_EQ(window.top, 0);
+  EXPECT_EQ(window.right, width);
+  EXPECT_EQ(window.bottom, height);
+  RECT client{};
+  GetClientRect(hwnd, &client);
+  EXPECT_EQ(client.right, width);
+  EXPECT_EQ(client.bottom, height);
+  EXPECT_EQ(GetActiveWindow(), hwnd);
+  driver->RunUntilIdle();
+  EXPECT_EQ(driver->PixelAt(hwnd, 5, 5), RGB(0, 0, 0));
+  EXPECT_EQ(driver->PixelAt(hwnd, width - 1, height - 1), RGB(0, 0, 0));
+  SetWindowTextA(hwnd, "Shown");
+  char title[16] = {};
+  GetWindowTextA(hwnd, title, sizeof title);
+  EXPECT_STREQ(title, "Shown");
+  DestroyWindow(hwnd);
+  UnregisterClassA("ZcBlackPopup", nullptr);
+}
+
 TEST_F(CreationTest, ExtremePositionsAndSizesNeitherOverflowNorTurnTheWindowInsideOut) {
   const int kMax = 2147483647;
   const int kMin = -kMax - 1;

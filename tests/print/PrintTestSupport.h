@@ -2,10 +2,11 @@
 // Shared fixture of the print module's tests: a fresh preference store and
 // headless session, a module object of the test's own, subscribed as the
 // program subscribes it, a recorder of what the module sends, and the count
-// of preview layouts (a part not built yet reports each one).
+// of photo layouts run.
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -25,8 +26,32 @@ inline ZcID Code(const char* text) {
          (static_cast<ZcID>(text[2]) << 8) | static_cast<ZcID>(text[3]);
 }
 
+// The setting under `key` when it is a P.
+template <typename P>
+P* Pref(const char* key) {
+  return ZcPrefCast<P>(GetPrefList()->FindPref(ZcString(key)));
+}
+
+// A setting made in the store with `value`, its changed flag clear.
+template <typename P, typename V>
+P* Held(const char* key, V value) {
+  auto* pref = ZcPrefCast<P>(GetPrefList()->AddPref(ZcString(key), P::StaticClassName(), 0));
+  if (pref != nullptr) {
+    pref->SetValue(value);
+    pref->SetChanged(false);
+  }
+  return pref;
+}
+
+// A double as the recorder writes it: every digit that tells it apart.
+inline std::string Number(double value) {
+  char text[40];
+  std::snprintf(text, sizeof text, "%.17g", value);
+  return text;
+}
+
 // One event as a subscriber heard it: "CODE: value" with "(module)" when the
-// print module sent it.
+// print module sent it; a list's texts are joined by "|".
 class SendRecorder : public ZcEventRecipient {
  public:
   SendRecorder(ZcPrint* module, std::vector<const char*> codes) : m_Module(module) {
@@ -41,6 +66,10 @@ class SendRecorder : public ZcEventRecipient {
     if (auto* text = ZcEventCast<ZcStringEventData>(payload)) line += text->text.Std();
     if (auto* flag = ZcEventCast<ZcBoolEventData>(payload)) line += flag->value ? "true" : "false";
     if (auto* number = ZcEventCast<ZcInt32EventData>(payload)) line += std::to_string(number->value);
+    if (auto* length = ZcEventCast<ZcFloatEventData>(payload)) line += Number(length->value);
+    if (auto* names = ZcEventCast<ZcStringListEventData>(payload)) {
+      for (size_t i = 0; i < names->list.size(); ++i) line += (i > 0 ? "|" : "") + names->list[i].Std();
+    }
     if (sender == m_Module->AsRecipient()) line += " (module)";
     heard.push_back(line);
     return nullptr;
@@ -69,8 +98,9 @@ class PrintTest : public ::testing::Test {
   ZcPtr<ZcEventData> Send(const char* code, ZcPtr<ZcEventData> payload = nullptr, bool query = false) {
     return ZcEventQue::Get()->Send(Code(code), nullptr, payload, query);
   }
-  // How many preview layouts (and which parts not built yet) ran.
-  int Layouts() const { return Reports("LayoutAndPrintPhotos"); }
+  // How many photo layouts ran on the module.
+  int Layouts() const { return module->PhotoRun().runs; }
+  // Which parts not built yet were asked for.
   int Reports(const std::string& operation) const {
     int count = 0;
     for (const auto& report : reports.Reports()) count += report.first == "ZcPrint: not built yet: " + operation;

@@ -101,9 +101,9 @@ TEST_F(ZcPrintCommandsTest, PTalAndPTmuDoTheSame) {
     EXPECT_EQ(module->CurrentPage, 1) << code;
     EXPECT_EQ(module->PrintCount, 0) << code;
     heard[index++] = recorder.heard;
+    EXPECT_EQ(Layouts(), 1) << code;
   }
   EXPECT_EQ(heard[0], heard[1]);
-  EXPECT_EQ(Layouts(), 2);
 }
 
 TEST_F(ZcPrintCommandsTest, PTpdOpensThePreviewFromTheDefaultPrinterWithoutADialog) {

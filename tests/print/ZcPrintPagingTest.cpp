@@ -2,6 +2,7 @@
 // pages, who hears the corrected page, how often the preview is laid out, and
 // closing and printing from the preview.
 
+#include "image/typed/ZcTypedImage.h"
 #include "tests/print/PrintTestSupport.h"
 
 namespace {
@@ -21,7 +22,7 @@ TEST_F(ZcPrintPagingTest, AnAskedPageIsHeldWithinTheLayoutsPages) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.asked);
-    ZcDebugReportCapture layouts;
+    const int layouts = Layouts();
     module->PageCount = 3;
     SendRecorder recorder(module.Get(), {"PTpp"});
     // Sent by the recorder itself: an out-of-range number is answered to its
@@ -29,14 +30,14 @@ TEST_F(ZcPrintPagingTest, AnAskedPageIsHeldWithinTheLayoutsPages) {
     ZcEventQue::Get()->Send(Code("PTpp"), &recorder, ZcMake<ZcInt32EventData>(c.asked));
     EXPECT_EQ(module->CurrentPage, c.shown);
     EXPECT_EQ(recorder.heard, c.heard);
-    EXPECT_EQ(layouts.Reports().size(), 1u) << "laid out once";
+    EXPECT_EQ(Layouts() - layouts, 1) << "laid out once";
   }
   // Another payload changes nothing and lays nothing out.
-  ZcDebugReportCapture layouts;
+  const int layouts = Layouts();
   Send("PTpp", ZcMake<ZcBoolEventData>(true));
   Send("PTpp");
   EXPECT_EQ(module->CurrentPage, 2);
-  EXPECT_TRUE(layouts.Reports().empty());
+  EXPECT_EQ(Layouts(), layouts);
 }
 
 TEST_F(ZcPrintPagingTest, AStepSendsThePageToEveryoneButItsSenderAndLaysOutTwice) {
@@ -49,12 +50,22 @@ TEST_F(ZcPrintPagingTest, AStepSendsThePageToEveryoneButItsSenderAndLaysOutTwice
   EXPECT_EQ(other.heard, std::vector<std::string>{"PTpp: 1"});
   EXPECT_EQ(Layouts(), 2);
 
+  // Three pictures the size of the start-up page: a layout of three pages.
+  for (int i = 0; i < 3; ++i) {
+    ZcPrintItem item;
+    item.Image = ZcPtr<ZcImage>::Adopt(new ZcTypedImage<ZcRgba32Pixel>(10, 10));
+    module->PrintItems.push_back(item);
+  }
+  module->PrintCount = 0;
+  Send("PTsz", ZcMake<ZcInt32EventData>(8));
+  ASSERT_EQ(module->PageCount, 3);
+  const int layouts = Layouts();
   ZcEventQue::Get()->Send(Code("PTpf"), &stepper);
   ZcEventQue::Get()->Send(Code("PTpf"), &stepper);
   ZcEventQue::Get()->Send(Code("PTpf"), &stepper);
   EXPECT_EQ(module->CurrentPage, 3);
   EXPECT_EQ(other.heard, (std::vector<std::string>{"PTpp: 1", "PTpp: 2", "PTpp: 3", "PTpp: 3"}));
-  EXPECT_EQ(Layouts(), 8);
+  EXPECT_EQ(Layouts() - layouts, 6);
 }
 
 TEST_F(ZcPrintPagingTest, AQueryHoldsThePageWithinTheLayout) {

@@ -15,22 +15,6 @@ namespace {
 
 using ZcPrintSettingsTest = PrintTest;
 
-template <typename P>
-P* Pref(const char* key) {
-  return ZcPrefCast<P>(GetPrefList()->FindPref(ZcString(key)));
-}
-
-// A setting made in the store with `value`, its changed flag clear.
-template <typename P, typename V>
-P* Held(const char* key, V value) {
-  auto* pref = ZcPrefCast<P>(GetPrefList()->AddPref(ZcString(key), P::StaticClassName(), 0));
-  if (pref != nullptr) {
-    pref->SetValue(value);
-    pref->SetChanged(false);
-  }
-  return pref;
-}
-
 TEST_F(ZcPrintSettingsTest, QueriesOnAFreshStoreAnswerTheNewValueAndCreateTheSetting) {
   struct Case {
     const char* code;
@@ -109,7 +93,7 @@ TEST_F(ZcPrintSettingsTest, NotificationsStoreAndLayOutAfterTheirRule) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ForgetPrefs();
-    ZcDebugReportCapture layouts;
+    const int layouts = Layouts();
     ZcPreferenceObj* pref = c.boolSetting ? static_cast<ZcPreferenceObj*>(Held<ZcBoolPref>(c.key, c.held != 0))
                                           : Held<ZcIntPref>(c.key, c.held);
     ASSERT_NE(pref, nullptr);
@@ -118,7 +102,7 @@ TEST_F(ZcPrintSettingsTest, NotificationsStoreAndLayOutAfterTheirRule) {
     const int32_t value = c.boolSetting ? Pref<ZcBoolPref>(c.key)->Value() : Pref<ZcIntPref>(c.key)->Value();
     EXPECT_EQ(value, c.stored);
     EXPECT_EQ(pref->IsChanged(), c.changed);
-    EXPECT_EQ(static_cast<int>(layouts.Reports().size()), c.layouts);
+    EXPECT_EQ(Layouts() - layouts, c.layouts);
   }
 }
 
@@ -144,19 +128,19 @@ TEST_F(ZcPrintSettingsTest, TheSeparationStoresOnlyANumberBeyondTheToleranceAndL
     SCOPED_TRACE(c.name);
     ZcFloatPref* pref = Held<ZcFloatPref>("PtSep", 0.25f);
     ASSERT_NE(pref, nullptr);
-    ZcDebugReportCapture layouts;
+    const int layouts = Layouts();
     Send("PTsp", ZcMake<ZcFloatEventData>(c.sent));
     EXPECT_EQ(pref->Value(), c.stored);
     EXPECT_EQ(pref->IsChanged(), c.layouts > 0);
-    EXPECT_EQ(static_cast<int>(layouts.Reports().size()), c.layouts);
+    EXPECT_EQ(Layouts() - layouts, c.layouts);
     EXPECT_FALSE(module->LayoutSuspended);
   }
   // Another payload type changes nothing.
-  ZcDebugReportCapture layouts;
+  const int layouts = Layouts();
   Send("PTsp", ZcMake<ZcInt32EventData>(3));
   Send("PTsp");
   EXPECT_EQ(Pref<ZcFloatPref>("PtSep")->Value(), 0.3f) << "the last case's";
-  EXPECT_TRUE(layouts.Reports().empty());
+  EXPECT_EQ(Layouts(), layouts);
   EXPECT_FALSE(module->LayoutSuspended);
 }
 

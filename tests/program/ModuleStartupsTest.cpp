@@ -12,7 +12,13 @@
 #include "print/text/ZcCharFontPair.h"
 #include "print/text/ZcLogFont.h"
 #include "print/text/ZcRichText.h"
+#include "ui/ZcWindowClasses.h"
 #include "ui/controls/ZcStatusBar.h"
+#include "ui/extra/controls/ZcSlider.h"
+#include "ui/extra/view/ZcExtraWindowClasses.h"
+#include "ui/extra/view/ZcFullScreen.h"
+#include "ui/extra/view/ZcImageViewer.h"
+#include "ui/extra/view/ZcImageWindow.h"
 #include "tests/program/ProgramTestSupport.h"
 
 namespace {
@@ -71,6 +77,23 @@ TEST(ModuleStartups, PrintHooksComeAfterTheWindows) {
   EXPECT_GT(install, windows);
   EXPECT_EQ(IndexOf(list, &RegisterPrintClass), install + 1);
   EXPECT_GT(IndexOf(list, &ZcFolderHandler::RegisterClass), install);
+}
+
+// The image view's controller exists, subscribed, before any window of the
+// layout; the extended window layer replaces the window subsystem's once
+// both install hooks have run, so the full-screen class is registered too.
+TEST(ModuleStartups, TheImageViewerAndTheExtendedWindowLayerStartAfterTheImageWindow) {
+  StartModulesOnce();
+  const ZcHookList& list = ZcHookLists::Global().classRegistration;
+  const int imageWindow = IndexOf(list, &ZcImageWindow::RegisterClass);
+  ASSERT_GE(imageWindow, 0);
+  EXPECT_EQ(IndexOf(list, &ZcSlider::RegisterClass), imageWindow + 1);
+  const int viewer = IndexOf(list, &ZcImageViewer::Install);
+  EXPECT_EQ(viewer, imageWindow + 2);
+  EXPECT_EQ(IndexOf(list, &ZcImageViewer::RegisterClass), viewer + 1);
+  EXPECT_EQ(IndexOf(list, &ZcFullScreen::RegisterClass), viewer + 2);
+  ASSERT_TRUE(TheImageViewer());
+  EXPECT_NE(dynamic_cast<ZcExtraWindowClasses*>(&GetWindowLayerLink()), nullptr);
 }
 
 }  // namespace

@@ -46,7 +46,8 @@ struct ZxSurface {
   uint64_t awaitSizeUntil = 0;  // our own resize is on its way until then
   uint64_t awaitMoveUntil = 0;
   bool gtkIconic = false;
-  bool gtkMaximized = false;
+  bool gtkMaximized = false;  // maximised or full-screen
+  bool focusOnMap = false;     // takes the keyboard once mapped
 
   // Menu bar: the structure last built, and the check items by command id.
   std::string menuSignature;

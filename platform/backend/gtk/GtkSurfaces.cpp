@@ -20,6 +20,15 @@ constexpr uint64_t kAwaitMs = 500;  // how long our own move or resize may take 
 
 HWND SurfaceHwnd(gpointer data) { return static_cast<HWND>(data); }
 
+// A maximised top-level pop-up without caption or owner covers the whole
+// screen, the desktop's panels included: GTK's full-screen state on the
+// monitor the window stands on (the primary one, at (0, 0)).
+bool CoversScreen(HWND hwnd) {
+  const auto style = static_cast<DWORD>(GetWindowLongA(hwnd, GWL_STYLE));
+  return (style & WS_POPUP) && (style & WS_CAPTION) != WS_CAPTION && GetWindow(hwnd, GW_OWNER) == nullptr &&
+         IsZoomed(hwnd);
+}
+
 gboolean OnDelete(GtkWidget*, GdkEvent*, gpointer data) {
   const HWND hwnd = SurfaceHwnd(data);
   ZxDefer([hwnd] { ZuInputCloseRequest(hwnd); });
@@ -85,7 +94,9 @@ gboolean OnWindowState(GtkWidget*, GdkEventWindowState* event, gpointer data) {
   ZxSurface* surface = ZxFindSurface(hwnd);
   if (surface == nullptr) return FALSE;
   surface->gtkIconic = (event->new_window_state & GDK_WINDOW_STATE_ICONIFIED) != 0;
-  surface->gtkMaximized = (event->new_window_state & GDK_WINDOW_STATE_MAXIMIZED) != 0;
+  // A full-screen window is the layer's maximised one.
+  surface->gtkMaximized =
+      (event->new_window_state & (GDK_WINDOW_STATE_MAXIMIZED | GDK_WINDOW_STATE_FULLSCREEN)) != 0;
   const bool iconic = surface->gtkIconic, maximized = surface->gtkMaximized;
   ZxDefer([hwnd, iconic, maximized] {
     if (!IsWindow(hwnd)) return;
@@ -97,6 +108,14 @@ gboolean OnWindowState(GtkWidget*, GdkEventWindowState* event, gpointer data) {
       ShowWindow(hwnd, maximized ? SW_SHOWMAXIMIZED : SW_RESTORE);
     }
   });
+  return FALSE;
+}
+
+gboolean OnMapped(GtkWidget* widget, GdkEvent*, gpointer data) {
+  ZxSurface* surface = ZxFindSurface(HwndOf(data));
+  if (surface == nullptr || !surface->focusOnMap) return FALSE;
+  surface->focusOnMap = false;
+  gdk_window_focus(gtk_widget_get_window(widget), GDK_CURRENT_TIME);
   return FALSE;
 }
 
@@ -283,12 +302,21 @@ void SyncGeometry(ZxSurface& surface, const RECT& window, const RECT& client) {
     else gtk_window_deiconify(GTK_WINDOW(surface.window));
     surface.gtkIconic = iconic;
   }
+  const bool full = zoomed && CoversScreen(surface.hwnd);
   if (!iconic && zoomed != surface.gtkMaximized) {
-    if (zoomed) gtk_window_maximize(GTK_WINDOW(surface.window));
-    else gtk_window_unmaximize(GTK_WINDOW(surface.window));
+    if (full) {
+      gtk_window_fullscreen(GTK_WINDOW(surface.window));
+    } else if (zoomed) {
+      gtk_window_maximize(GTK_WINDOW(surface.window));
+    } else {
+      gtk_window_unfullscreen(GTK_WINDOW(surface.window));
+      gtk_window_unmaximize(GTK_WINDOW(surface.window));
+    }
     surface.gtkMaximized = zoomed;
   }
-  if (iconic || zoomed) return;
+  // A full-screen window is also given the screen's place and size, which
+  // is all it gets where no window manager keeps the full-screen state.
+  if (iconic || (zoomed && !full)) return;
   const SIZE content{std::max<LONG>(1, client.right), std::max<LONG>(1, client.bottom + MenuBarHeight(surface))};
   if (content.cx != surface.content.cx || content.cy != surface.content.cy) {
     surface.content = content;
@@ -326,6 +354,7 @@ std::unique_ptr<ZxSurface> ZxCreateSurface(HWND hwnd) {
   g_signal_connect(surface->window, "delete-event", G_CALLBACK(OnDelete), data);
   g_signal_connect(surface->window, "configure-event", G_CALLBACK(OnConfigure), data);
   g_signal_connect(surface->window, "window-state-event", G_CALLBACK(OnWindowState), data);
+  g_signal_connect(surface->window, "map-event", G_CALLBACK(OnMapped), data);
   g_signal_connect(surface->window, "focus-in-event", G_CALLBACK(OnFocus), data);
   g_signal_connect(surface->window, "focus-out-event", G_CALLBACK(OnFocus), data);
   g_signal_connect(surface->window, "key-press-event", G_CALLBACK(OnKey), data);
@@ -364,6 +393,10 @@ void ZxSyncSurface(ZxSurface& surface) {
     surface.dirty = true;
   if (visible && !surface.shown) {
     surface.shown = true;
+    // A full-screen window shown with activation takes the keyboard once
+    // it is on screen: nothing else of the program's stays in front of it.
+    surface.focusOnMap = CoversScreen(surface.hwnd) && !ZuShownWithoutActivation(surface.hwnd) &&
+                         !(exStyle & WS_EX_NOACTIVATE);
     gtk_widget_show_all(surface.window);
     if (GetMenu(surface.hwnd)) gtk_widget_show_all(surface.menuBar);
     ZxApplyCursor(surface, ZxState().cursor);

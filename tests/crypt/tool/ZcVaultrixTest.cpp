@@ -115,7 +115,7 @@ TEST_F(VaultrixTest, ATypedOriginalNameRenamesTheEncryptedFile) {
 }
 
 TEST_F(VaultrixTest, CommandsNotBuiltYetSaySo) {
-  for (const char* code : {"UTei"}) {
+  for (const char* code : {"UTei"}) {  // while no image shower is installed
     SCOPED_TRACE(code);
     services.Forget();
     Send(code);

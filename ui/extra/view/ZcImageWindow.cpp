@@ -7,6 +7,7 @@
 #include "foundation/ZcStreamable.h"
 #include "foundation/ZcTextEventData.h"
 #include "foundation/ZcValueEventData.h"
+#include "image/core/ZcImageEventData.h"
 #include "platform/win32/Shell32.h"
 
 namespace {
@@ -80,7 +81,17 @@ ZcPtr<ZcEventData> ZcImageWindow::HandleEvent(ZcID code, ZcEventRecipient* sende
     if (const auto* flag = ZcEventCast<ZcBoolEventData>(payload); flag && !query) SetLocked(flag->value);
     return ZcPtr<ZcEventData>();
   }
-  return ZcWin::HandleEvent(code, sender, payload, query);
+  const auto* shown = ZcEventCast<ZcImageEventData>(payload);
+  const bool emptied = code != kNilID && code == SetImage().Value() && !query && shown && !shown->image;
+  ZcPtr<ZcEventData> reply = ZcWin::HandleEvent(code, sender, payload, query);
+  // The image shown last may be decrypted content: no resampled copy of it
+  // is kept once the window shows none. The next rendering makes them anew.
+  if (emptied) {
+    TransparentCanvas() = nullptr;
+    OpaqueCanvas() = nullptr;
+    Buffer() = nullptr;
+  }
+  return reply;
 }
 
 void ZcImageWindow::SetLocked(bool locked) {

@@ -1,0 +1,33 @@
+#pragma once
+// How "View encrypted image file" decodes and shows the decrypted bytes. The
+// image model, its codecs and the windows lie above the encryption tool, so
+// the program installs the shower at start-up; until then the command is
+// not built in and says so, decrypting nothing.
+//
+// A shower decodes the picture from `plaintext` (read in place, never
+// written anywhere) and, when that succeeds, shows it: the image view is
+// shown and handed the picture (`component` as the sender of the picture).
+// It then gives back the picture's pixel-type name ("?" for a type without
+// one), its size and its two resolutions. It answers false when the picture
+// is shown, true when the bytes are not a picture it can read (nothing is
+// shown then).
+
+#include <cstdint>
+
+#include "foundation/ZcEventRecipient.h"
+#include "foundation/ZcStream.h"
+#include "foundation/ZcString.h"
+
+using ZcDecryptedImageShower = bool (*)(ZcStream& plaintext, ZcEventRecipient* component, ZcString& depthText,
+                                        int32_t& width, int32_t& height, float& xRes, float& yRes);
+
+// The installed shower; null while none is.
+ZcDecryptedImageShower InstalledDecryptedImageShower();
+// Installs `shower` (null restores the default, none); returns the previous
+// one, null when that was the default.
+ZcDecryptedImageShower InstallDecryptedImageShower(ZcDecryptedImageShower shower);
+
+// The resolution text's number: the larger of the two resolutions (the
+// horizontal one unless the vertical one is larger), truncated toward zero
+// and held to the 32-bit range; NaN gives 0.
+int32_t ResolutionNumber(float xRes, float yRes);

@@ -1,0 +1,182 @@
+// "View encrypted image file": the file decrypted into memory and handed to
+// the installed shower in place, the five texts and the messages in order,
+// a refusal, a wrong password, a query, no shower, and the decrypted bytes
+// freed afterwards.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "crypt/ZcxFormat.h"
+#include "crypt/tool/ZcDecryptedImageView.h"
+#include "tests/crypt/tool/FileToolTestSupport.h"
+
+namespace {
+
+// What the test's shower saw and what it answers.
+struct ShowerScript {
+  bool refuse = false;
+  const char* depth = "RGB 24 bit";
+  int32_t width = 640;
+  int32_t height = 480;
+  float xRes = 72.0F;
+  float yRes = 300.0F;
+  int calls = 0;
+  std::string bytes;
+  std::string name;
+  std::string path;
+  const ZcEventRecipient* component = nullptr;
+};
+ShowerScript& Script() {
+  static ShowerScript script;
+  return script;
+}
+
+bool TestShower(ZcStream& plaintext, ZcEventRecipient* component, ZcString& depthText, int32_t& width,
+                int32_t& height, float& xRes, float& yRes) {
+  ShowerScript& script = Script();
+  ++script.calls;
+  script.bytes.assign(plaintext.GetSize(), '\0');
+  plaintext.ReadRaw(script.bytes.data(), plaintext.GetSize());
+  script.name = plaintext.NameRef().Std();
+  script.path = plaintext.PathRef().Std();
+  script.component = component;
+  if (script.refuse) return true;
+  depthText = ZcString(script.depth);
+  width = script.width;
+  height = script.height;
+  xRes = script.xRes;
+  yRes = script.yRes;
+  return false;
+}
+
+// The texts the view's boxes receive, in order, with their sender.
+class ViewTexts : public ZcEventRecipient {
+ public:
+  ViewTexts() {
+    for (const char* code : {"FTex", "ITex", "QVcd", "QVis", "QVir"}) ZcEventQue::Get()->AddRecipient(Code(code), this, 5);
+  }
+  ZcPtr<ZcEventData> HandleEvent(ZcID code, ZcEventRecipient* sender, ZcPtr<ZcEventData>& payload,
+                                 bool query) override {
+    const auto* text = ZcEventCast<ZcStringEventData>(payload);
+    const std::string chars{static_cast<char>(code >> 24), static_cast<char>(code >> 16),
+                            static_cast<char>(code >> 8), static_cast<char>(code)};
+    if (!query && text) seen.push_back(chars + "=" + text->text.Std());
+    senders.push_back(sender);
+    return ZcPtr<ZcEventData>();
+  }
+  std::vector<std::string> seen;
+  std::vector<const ZcEventRecipient*> senders;
+};
+
+class ImageViewTest : public FileNamesTest {
+ protected:
+  void SetUp() override {
+    FileNamesTest::SetUp();
+    services.table[Code("Ms38")] = "Cannot recognize image";
+    Script() = ShowerScript();
+    m_Previous = InstallDecryptedImageShower(&TestShower);
+    TypePassword(kStrongPassword);
+  }
+  void TearDown() override {
+    InstallDecryptedImageShower(m_Previous);
+    FileNamesTest::TearDown();
+  }
+  // `content` encrypted under the test's password into the file `name`.
+  std::string Encrypted(const std::string& name, const std::string& content) {
+    ZcByteBuffer file;
+    EXPECT_EQ(ZcxEncryptBuffer(reinterpret_cast<const uint8_t*>(content.data()), content.size(),
+                               ZcString(kStrongPassword), ZcString(), ZcxFlags::Defaults(), file),
+              ZcxStatus::kDone);
+    const std::string path = File(name);
+    WriteFileBytes(path, Bytes(file.Data(), file.Data() + file.Size()));
+    SetPath("FilB", path);
+    services.Forget();
+    return path;
+  }
+
+ private:
+  ZcDecryptedImageShower m_Previous = nullptr;
+};
+
+TEST_F(ImageViewTest, TheDecryptedBytesAreShownInPlaceAndTheTextsFollowInOrder) {
+  const std::string path = Encrypted("holiday.jpg.zcx", "picture bytes");
+  const std::vector<std::string> before = Names();
+  ViewTexts texts;
+  Send("UTei");
+  ASSERT_EQ(Script().calls, 1);
+  // The plaintext and the 64 zero bytes after it, named after the file.
+  EXPECT_EQ(Script().bytes, std::string("picture bytes") + std::string(64, '\0'));
+  EXPECT_EQ(Script().name, "holiday.jpg.zcx");
+  EXPECT_EQ(Script().path, path);
+  EXPECT_EQ(Script().component, static_cast<ZcEventRecipient*>(&Tool()));
+  const std::string folder = path.substr(0, path.size() - std::string("holiday.jpg.zcx").size());
+  EXPECT_EQ(texts.seen, std::vector<std::string>({"FTex=" + folder, "ITex=holiday.jpg.zcx", "QVcd=RGB 24 bit",
+                                                  "QVis=640 x 480 pixels", "QVir=300 DPI"}));
+  for (const ZcEventRecipient* sender : texts.senders) EXPECT_EQ(sender, static_cast<ZcEventRecipient*>(&Tool()));
+  EXPECT_EQ(Messages(), std::vector<std::string>{"4: Decryption complete | "});
+  EXPECT_TRUE(Tool().ByteBuffer().IsEmpty());
+  EXPECT_EQ(Names(), before);
+  EXPECT_EQ(Tool().RunningOperation(), kNilID);
+}
+
+TEST_F(ImageViewTest, TheResolutionIsTheLargerOneTruncatedAndHeldToTheRange) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  struct Case {
+    float x, y;
+    const char* text;
+  };
+  const Case cases[] = {{72.0F, 300.0F, "300 DPI"}, {300.0F, 72.0F, "300 DPI"}, {72.9F, 72.9F, "72 DPI"},
+                        {0.0F, 0.0F, "0 DPI"},      {299.9F, 1.0F, "299 DPI"},  {nan, 5.0F, "0 DPI"},
+                        {5.0F, nan, "5 DPI"},       {1e20F, 1.0F, "2147483647 DPI"},
+                        {-1e20F, -1e30F, "-2147483648 DPI"}};
+  Encrypted("shot.png.zcx", "png");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    Script().xRes = c.x;
+    Script().yRes = c.y;
+    ViewTexts texts;
+    Send("UTei");
+    ASSERT_EQ(texts.seen.size(), 5U);
+    EXPECT_EQ(texts.seen[4], std::string("QVir=") + c.text);
+  }
+}
+
+TEST_F(ImageViewTest, BytesThatAreNoPictureAreRefusedAndNothingIsShown) {
+  Encrypted("notes.txt.zcx", "just some text");
+  Script().refuse = true;
+  ViewTexts texts;
+  Send("UTei");
+  EXPECT_EQ(Script().calls, 1);
+  EXPECT_TRUE(texts.seen.empty());
+  EXPECT_EQ(Messages(), std::vector<std::string>{"1: Cannot recognize image | "});
+  EXPECT_TRUE(Tool().ByteBuffer().IsEmpty());
+}
+
+TEST_F(ImageViewTest, AWrongPasswordStopsBeforeAnyDecoding) {
+  Encrypted("holiday.jpg.zcx", "picture bytes");
+  TypePassword("An0ther-Str0ng&Passw0rd");
+  ViewTexts texts;
+  Send("UTei");
+  EXPECT_EQ(Script().calls, 0);
+  EXPECT_TRUE(texts.seen.empty());
+  EXPECT_EQ(Messages(), std::vector<std::string>{"1: Decryption failed - incorrect keys | "});
+}
+
+TEST_F(ImageViewTest, AQueryDoesNothingAndWithoutAShowerTheCommandIsNotBuilt) {
+  Encrypted("holiday.jpg.zcx", "picture bytes");
+  Query("UTei");
+  EXPECT_EQ(Script().calls, 0);
+  EXPECT_TRUE(Messages().empty());
+  InstallDecryptedImageShower(nullptr);
+  Send("UTei");
+  EXPECT_EQ(Script().calls, 0);
+  EXPECT_EQ(Messages(), std::vector<std::string>{"1: This command is not built yet | UTei"});
+  EXPECT_TRUE(Tool().ByteBuffer().IsEmpty());
+  EXPECT_EQ(InstallDecryptedImageShower(&TestShower), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,243 @@
+#include "ui/extra/controls/ZcSlider.h"
+
+#include <cmath>
+#include <new>
+
+#include "app/ZcKeyState.h"
+#include "foundation/ZcEventQue.h"
+#include "foundation/ZcHookList.h"
+#include "foundation/ZcNumeric.h"
+#include "foundation/ZcRgbaFloats.h"
+#include "foundation/ZcStreamable.h"
+#include "foundation/ZcValueEventData.h"
+#include "ui/controls/ControlRaise.h"
+
+namespace {
+
+constexpr int16_t kFollowPriority = 5;
+constexpr int32_t kDefaultKnobWidth = 23;
+// The track picture is this much wider than the track: the knob's halves
+// overhang both ends.
+constexpr int32_t kTrackMargin = 14;
+// The step grid passes through this value.
+constexpr double kGridOrigin = 1000.0;
+constexpr double kNearZero = 1e-7;
+constexpr uint8_t kBilinear = 1;
+
+}  // namespace
+
+ZcSlider::~ZcSlider() {
+  ZcEventQue* table = ZcEventQue::GetExisting();
+  if (table && Event().Value() != kNilID) table->RemoveRecipient(Event().Value(), this);
+}
+
+ZcStreamable* ZcSlider::Factory() { return new (std::nothrow) ZcSlider(); }
+
+bool ZcSlider::RegisterClass(bool starting) {
+  if (starting) GetClassRegistry().Add(ZcString("ZcSlider"), &ZcSlider::Factory);
+  return false;
+}
+
+void ZcSliderUnitStartup() { AddClassRegistrationHook(&ZcSlider::RegisterClass); }
+
+ZcWin* ZcSlider::Clone() const {
+  auto* copy = new (std::nothrow) ZcSlider();
+  if (!copy) return nullptr;
+  copy->AssignButton(*this);
+  copy->m_Range.Assign(m_Range);
+  copy->m_Rin.Assign(m_Rin);
+  for (auto field : {&ZcSlider::m_VMin, &ZcSlider::m_VMax, &ZcSlider::m_Value}) {
+    (copy->*field).SetDefault((this->*field).Default());
+    (copy->*field).SetValue((this->*field).Value());
+  }
+  copy->m_Ints.SetDefault(m_Ints.Default());
+  copy->m_Ints.SetValue(m_Ints.Value());
+  copy->m_Dragging = m_Dragging;
+  copy->m_DragPoint = m_DragPoint;
+  copy->m_Track = m_Track;
+  copy->m_TrackSource = m_TrackSource;
+  return copy;
+}
+
+void ZcSlider::DoPostRead() {
+  ZcButton::DoPostRead();
+  AdoptCurrentValue();
+}
+
+void ZcSlider::Connect() {
+  ZcWin::Connect();
+  // The skin's knob position first: placing the knob on the value below
+  // must not be undone by it.
+  Tiles().LoadForWindow(UI().Value());
+  AdoptCurrentValue();
+}
+
+void ZcSlider::Create(bool withChildren) {
+  const ZcPoint knob = Tiles().IconPos.Value();
+  ZcButton::Create(withChildren);
+  Tiles().IconPos.Value() = knob;
+}
+
+void ZcSlider::AdoptCurrentValue() {
+  const ZcID code = Event().Value();
+  ZcEventQue* table = ZcEventQue::Get();
+  if (code == kNilID || !table) return;
+  table->AddRecipient(code, this, kFollowPriority);
+  const ZcPtr<ZcEventData> reply = table->Send(code, this, ZcPtr<ZcEventData>(), true);
+  if (const auto* real = ZcEventCast<ZcFloatEventData>(reply)) {
+    m_Value.SetValue(real->value);
+  } else if (const auto* whole = ZcEventCast<ZcInt32EventData>(reply)) {
+    m_Value.SetValue(whole->value);
+  } else {
+    return;
+  }
+  PlaceKnob(false);
+}
+
+// A value from the setting's owner is shown as it comes, even outside the
+// limits (the knob then stands at the nearer end); it is never sent back.
+ZcPtr<ZcEventData> ZcSlider::HandleEvent(ZcID code, ZcEventRecipient* sender, ZcPtr<ZcEventData>& payload,
+                                         bool query) {
+  if (code == kNilID || code != Event().Value()) return ZcWin::HandleEvent(code, sender, payload, query);
+  if (query) return ZcPtr<ZcEventData>();
+  if (const auto* real = ZcEventCast<ZcFloatEventData>(payload)) {
+    if (real->value == m_Value.Value()) return ZcPtr<ZcEventData>();
+    m_Value.SetValue(real->value);
+    PlaceKnob(true);
+  } else if (const auto* whole = ZcEventCast<ZcInt32EventData>(payload)) {
+    const double n = whole->value;
+    if (n - kNearZero <= m_Value.Value() && m_Value.Value() <= n + kNearZero) return ZcPtr<ZcEventData>();
+    m_Value.SetValue(n);
+    PlaceKnob(true);
+  }
+  return ZcPtr<ZcEventData>();
+}
+
+int32_t ZcSlider::TrackLeft() const { return Size().Value().x - m_Range.Value() - m_Rin.Value(); }
+
+int32_t ZcSlider::KnobWidth() {
+  const ZcPtr<ZcImage> knob = Tiles().iconMember.GetImage();
+  return knob ? knob->GetSizePoint().x : kDefaultKnobWidth;
+}
+
+void ZcSlider::SetKnobLeft(int32_t left) {
+  ZcPoint at = Tiles().IconPos.Value();
+  at.x = left;
+  Tiles().IconPos.Value() = at;
+}
+
+bool ZcSlider::Degenerate() const {
+  return m_Range.Value() <= 0 || m_VMax.Value() == m_VMin.Value();
+}
+
+double ZcSlider::Offset(double value) const {
+  return (value - m_VMin.Value()) * m_Range.Value() / (m_VMax.Value() - m_VMin.Value());
+}
+
+double ZcSlider::ClampToLimits(double value) const {
+  if (value < m_VMin.Value()) return m_VMin.Value();
+  if (value > m_VMax.Value()) return m_VMax.Value();
+  return value;
+}
+
+void ZcSlider::PlaceKnob(bool redraw) {
+  // A value that is not a number has no place on the track.
+  if (Degenerate() || std::isnan(m_Value.Value())) return;
+  const int32_t knob = KnobWidth();
+  // Held to the track in reals first: a value sent from outside may be far
+  // beyond the limits.
+  const double offset = ClampDouble(std::trunc(Offset(m_Value.Value())), 0.0, m_Range.Value());
+  SetKnobLeft(TrackLeft() + static_cast<int32_t>(offset) - knob / 2);
+  if (redraw) Redraw();
+}
+
+void ZcSlider::PlaceKnobUnclamped() {
+  if (std::isnan(m_Value.Value())) return;
+  const int32_t knob = KnobWidth();
+  SetKnobLeft(static_cast<int32_t>(Offset(m_Value.Value()) + TrackLeft() - knob / 2));
+}
+
+void ZcSlider::Send(bool final) {
+  RaiseControlEvent(*this, Event().Value(),
+                    ZcPtr<ZcEventData>::Adopt(new ZcFloatEventData(m_Value.Value(), final)));
+}
+
+void ZcSlider::OnLeftDown(int32_t x, int32_t y, uint32_t /*keys*/) {
+  if (Degenerate()) return;
+  const int32_t knob = KnobWidth();
+  double step = m_VMax.Value() - m_VMin.Value() < 2.0 ? 0.1 : 1.0;
+  if (IsShiftDown()) {
+    step *= 0.1;
+  } else if (IsControlDown()) {
+    step *= 10.0;
+  }
+  const double knobLeft = KnobLeft();
+  const double reach = 0.75 * knob;
+  // The value moves to the next point of a grid of spacing `step` through
+  // -1000, below or above it.
+  const double remainder = std::fmod(m_Value.Value() + kGridOrigin, step);
+  double moved = m_Value.Value();
+  if (x < knobLeft - reach) {
+    const double down = std::fabs(remainder) <= kNearZero ? step : remainder;
+    moved -= down;
+  } else if (x > knobLeft + reach) {
+    const double rest = step - remainder;
+    const double up = std::fabs(rest) <= kNearZero ? step : rest;
+    moved += up;
+  } else {
+    if (x < TrackLeft() - m_Rin.Value()) return;
+    m_Dragging = true;
+    m_DragPoint = ZcPoint(x, y);
+    CaptureMouse();
+    return;
+  }
+  m_Value.SetValue(ClampToLimits(moved));
+  PlaceKnobUnclamped();
+  Redraw();
+  Send(false);
+}
+
+void ZcSlider::OnMouseMove(uint32_t /*keys*/, const ZcPoint& point) {
+  if (!m_Dragging || Degenerate()) return;
+  const double span = m_VMax.Value() - m_VMin.Value();
+  const double value = ClampToLimits(span * (point.x - TrackLeft()) / m_Range.Value() + m_VMin.Value());
+  double step = 1.0;
+  if (span <= 10.0) step = 0.1;
+  if (span <= 1.0) step = 0.01;
+  // Rounded after the clamp and not clamped again, as the grid has it.
+  m_Value.SetValue(RoundToMultiple(value, step));
+  PlaceKnobUnclamped();
+  m_DragPoint = point;
+  Redraw();
+  Send(false);
+}
+
+// The release, wherever it lies, sends the value the last step or move
+// made, as final.
+void ZcSlider::OnLeftUp(int32_t /*x*/, int32_t /*y*/, uint32_t /*keys*/) {
+  m_Dragging = false;
+  ReleaseMouse();
+  SetPressed(false);
+  Redraw();
+  Send(true);
+}
+
+void ZcSlider::Render(bool all) {
+  Tiles().Load(UI().Value());
+  ZcUiMember& centre = Tiles().MemberAt(ZcUiTiles::kCentre);
+  const ZcPtr<ZcImage> picture = centre.GetImage();
+  const int32_t width = m_Range.Value() + kTrackMargin;
+  if (picture && picture != m_Track && picture->GetSizePoint().x != width && width > 0) {
+    // Made once: later renders find this copy in the tiles. Reloading the
+    // skin brings the shared picture back, which is never changed.
+    if (!m_Track || m_TrackSource != picture || m_Track->GetSizePoint().x != width) {
+      m_TrackSource = picture;
+      m_Track = ZcPtr<ZcImage>::Adopt(picture->CloneImage(true, 0, 0));
+      if (m_Track) {
+        m_Track->Resize(width, picture->GetSizePoint().y, true, kBilinear, ZcRgbaFloats(1.0F, 1.0F, 1.0F, 0.0F));
+      }
+    }
+    if (m_Track) centre.ElementImage = m_Track;
+  }
+  ZcWin::Render(all);
+}
