@@ -112,7 +112,7 @@ gboolean OnWindowState(GtkWidget*, GdkEventWindowState* event, gpointer data) {
 }
 
 gboolean OnMapped(GtkWidget* widget, GdkEvent*, gpointer data) {
-  ZxSurface* surface = ZxFindSurface(HwndOf(data));
+  ZxSurface* surface = ZxFindSurface(SurfaceHwnd(data));
   if (surface == nullptr || !surface->focusOnMap) return FALSE;
   surface->focusOnMap = false;
   gdk_window_focus(gtk_widget_get_window(widget), GDK_CURRENT_TIME);
