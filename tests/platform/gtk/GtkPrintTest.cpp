@@ -194,7 +194,7 @@ class GtkPrintTest : public testing::Test {
 bool GtkPrintTest::s_available = false;
 
 // What the user saw in the print dialog.
-struct Seen {
+struct PrintSeen {
   bool open = false;
   std::string title;
   HWND owner = nullptr;
@@ -205,7 +205,7 @@ struct Seen {
   int copies = 0;
 };
 
-std::function<bool()> Look(Seen& seen) {
+std::function<bool()> LookAtPrint(PrintSeen& seen) {
   return [&seen] {
     if (!ZxPrintProbe::PrintDialogOpen() || !ZxProbe::FocusOpenDialog()) return false;
     seen.open = true;
@@ -240,9 +240,9 @@ TEST_F(GtkPrintTest, ThePrintDialogStartsFromTheBlocksAndPrintsToTheFileNamedInI
   ASSERT_NE(blocks.mode, nullptr);
   SetPaper(blocks.mode, DMPAPER_A4, DMORIENT_PORTRAIT, 1);
   const std::string output = m_Folder.File("printed.pdf");
-  Seen seen;
+  PrintSeen seen;
   PrintScript script;
-  script.steps = {Look(seen), Wait(6), [] { return ZxPrintProbe::SelectPrinter(kFilePrinter); }, Wait(4),
+  script.steps = {LookAtPrint(seen), Wait(6), [] { return ZxPrintProbe::SelectPrinter(kFilePrinter); }, Wait(4),
                   [&] { return ZxPrintProbe::SetOutputFile(output); }, Wait(2), Key("Return")};
   g_printScript = &script;
   PRINTDLGA pd{};
@@ -289,9 +289,9 @@ TEST_F(GtkPrintTest, EscapeCancelsThePrintDialogAndLeavesTheBlocksAsTheyCame) {
   ASSERT_NE(blocks.mode, nullptr);
   SetPaper(blocks.mode, 8 /* A3 */, DMORIENT_LANDSCAPE, 2);
   const std::string modeBefore = BytesOf(blocks.mode), namesBefore = BytesOf(blocks.names);
-  Seen seen;
+  PrintSeen seen;
   PrintScript script;
-  script.steps = {Look(seen), Wait(6), Key("Escape")};
+  script.steps = {LookAtPrint(seen), Wait(6), Key("Escape")};
   g_printScript = &script;
   PRINTDLGA pd{};
   pd.lStructSize = sizeof pd;
