@@ -1,7 +1,10 @@
 #pragma once
-// ZcSerialStructList<V, E>: a serial field whose value is a list of records
-// held by value (V: a vector of E, E a serialisable class); the field object
-// is the list itself. Unlike the object lists, elements are never shared and
+// ZcSerialStructList<V, E, Traits>: a serial field whose value is a list of
+// records held by value (V: a vector of E); the field object is the list
+// itself. Traits give each record's class word and write and read its body:
+// by default E is a serialisable class, named by its GetClassName and read
+// and written through the parser's object bodies; a plain record brings
+// traits of its own. Unlike the object lists, elements are never shared and
 // never numbered: each element is written in full, and reading builds a
 // default E for every record and appends a copy of it.
 //
@@ -20,7 +23,16 @@
 #include "foundation/ZcSerialField.h"
 #include "foundation/ZcStream.h"
 
-template <typename V, typename E>
+// The records of a serialisable class.
+template <typename E>
+struct ZcStructListTraits {
+  static ZcString ClassWord(E& element) { return element.GetClassName(); }
+  static void WriteBody(ZcStream& /*stream*/, ZcParser& parser, E& element) { parser.WriteObjectBody(&element); }
+  // False when reading cannot go on (the stream failed).
+  static bool ReadBody(ZcStream& /*stream*/, ZcParser& parser, E& element) { return parser.ReadObjectBody(&element); }
+};
+
+template <typename V, typename E, typename Traits = ZcStructListTraits<E>>
 class ZcSerialStructList : public ZcSerialField, public V {
  public:
   explicit ZcSerialStructList(const ZcString& name, ZcInlineSerialization* owner = nullptr)
@@ -50,8 +62,8 @@ class ZcSerialStructList : public ZcSerialField, public V {
   const V& List() const { return *this; }
 };
 
-template <typename V, typename E>
-void ZcSerialStructList<V, E>::Write(ZcStream& stream) {
+template <typename V, typename E, typename Traits>
+void ZcSerialStructList<V, E, Traits>::Write(ZcStream& stream) {
   if (IsDefault()) return;
   ZcParser* parser = stream.GetParser();
   if (!parser) return;
@@ -62,8 +74,8 @@ void ZcSerialStructList<V, E>::Write(ZcStream& stream) {
   stream.Indent(1);
   for (E& element : List()) {
     stream.NewLine();
-    stream.WriteString(element.GetClassName(), nullptr, true);
-    parser->WriteObjectBody(&element);
+    stream.WriteString(Traits::ClassWord(element), nullptr, true);
+    Traits::WriteBody(stream, *parser, element);
   }
   stream.Indent(-1);
   stream.NewLine();
@@ -71,8 +83,8 @@ void ZcSerialStructList<V, E>::Write(ZcStream& stream) {
   stream.NewLine();
 }
 
-template <typename V, typename E>
-void ZcSerialStructList<V, E>::ReadBlock(ZcStream& stream) {
+template <typename V, typename E, typename Traits>
+void ZcSerialStructList<V, E, Traits>::ReadBlock(ZcStream& stream) {
   stream.ReadOpenBlock(nullptr);
   {
     // The old elements end with their block, which goes back through V's
@@ -96,7 +108,7 @@ void ZcSerialStructList<V, E>::ReadBlock(ZcStream& stream) {
       continue;
     }
     E element;
-    if (!parser->ReadObjectBody(&element)) break;
+    if (!Traits::ReadBody(stream, *parser, element)) break;
     List().push_back(element);
   }
   EndReadBlock();

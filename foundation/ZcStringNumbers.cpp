@@ -3,10 +3,13 @@
 
 #include "foundation/ZcString.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 
 #include "foundation/ZcNumeric.h"
+#include "foundation/ZcSaturatedInt.h"
 
 namespace {
 
@@ -132,9 +135,12 @@ ZcString FourCCToText(uint32_t code) {
   return text;
 }
 
-int32_t ZcString::ToInt() const {
+namespace {
+
+// The first run of digits of a text, with the '-' right before it.
+std::string FirstNumber(const std::string& text) {
   std::string number;
-  for (char c : m_Text) {
+  for (char c : text) {
     if (IsDigit(c) || (c == '-' && number.empty())) {
       number.push_back(c);
       continue;
@@ -142,9 +148,16 @@ int32_t ZcString::ToInt() const {
     if (number == "-") number.clear();
     if (!number.empty()) break;
   }
+  if (number == "-") number.clear();
+  return number;
+}
+
+}  // namespace
+
+int32_t ZcString::ToInt() const {
   uint32_t value = 0;  // wraps on overflow
   bool negative = false;
-  for (char c : number) {
+  for (char c : FirstNumber(m_Text)) {
     if (c == '-') {
       negative = true;
       continue;
@@ -152,6 +165,19 @@ int32_t ZcString::ToInt() const {
     value = value * 10u + static_cast<uint32_t>(c - '0');
   }
   return static_cast<int32_t>(negative ? 0u - value : value);
+}
+
+int32_t ZcSaturatedInt(const ZcString& text) {
+  const std::string number = FirstNumber(text.Std());
+  const bool negative = !number.empty() && number[0] == '-';
+  // One past the largest magnitude is enough to know the end is reached.
+  const int64_t limit = negative ? int64_t{INT32_MAX} + 1 : INT32_MAX;
+  int64_t value = 0;
+  for (char c : number) {
+    if (c == '-') continue;
+    value = std::min(limit, value * 10 + (c - '0'));
+  }
+  return static_cast<int32_t>(negative ? -value : value);
 }
 
 double ZcString::ToDouble() const {

@@ -32,6 +32,9 @@
 #include "print/text/ZcRichText.h"
 #include "program/CodecStartups.h"
 #include "ui/ZcMainWindow.h"
+#include "ui/extra/controls/ZcIntBox.h"
+#include "ui/extra/controls/ZcListBox.h"
+#include "ui/extra/data/ZcBezierCurve.h"
 #include "ui/controls/ZcFloatBox.h"
 #include "ui/controls/ZcTextBox.h"
 #include "ui/ZcWindowClasses.h"
@@ -111,6 +114,9 @@ constexpr ModuleStartup kModuleStartups[] = {
     &ZcSliderUnitStartup,
     &ZcImageViewerUnitStartup,
     &ZcFullScreenUnitStartup,
+    &ZcBezierCurveUnitStartup,
+    &ZcIntBoxUnitStartup,
+    &ZcListBoxUnitStartup,
     // Replaces the window subsystem's link, installed by an earlier row.
     &ZcExtraWindowClassesUnitStartup,
     // Printing, over the windows.

@@ -78,7 +78,7 @@ LRESULT OnTextBoxKeyUp(HWND window, WPARAM key, LPARAM lParam) {
   ZcString text(block.data());
   const bool changed = !text.Equals(box->Text().Value());
   box->UpdateText(text, false);
-  if (changed) box->PushValue();
+  if (changed || box->PushesOnEveryKey()) box->PushValue();
   if (key == VK_RETURN) box->SendEnterEvent();
   // The block and the copy may hold a password.
   ZcClearSecretText(text);

@@ -466,6 +466,9 @@ void ZuInputActivate(HWND topLevel, bool active) {
   if (w == nullptr || w->IsChild()) return;
   ZuState& state = ZuGlobal();
   if (active) {
+    // A window that never activates (a drop-down list) may be handed the
+    // keyboard by the display; the active window stays as it was.
+    if (w->exStyle & WS_EX_NOACTIVATE) return;
     if (state.active != topLevel && w->Visible() && !(w->style & WS_DISABLED)) ZuActivate(topLevel, WA_ACTIVE);
     return;
   }

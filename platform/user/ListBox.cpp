@@ -5,8 +5,10 @@
 // the parent (LBS_NOTIFY) for every change the user makes.
 //
 // A combo box's drop-down list is a list box too: a pop-up window that
-// reports to its combo, draws a border of its own, never takes the focus,
-// and picks an item with a click or Enter.
+// reports to its combo, never takes the focus, and picks an item with a
+// click or Enter. Nobody shows a pop-up's frame (the display shows the
+// client area of a top-level window), so it draws its border and, while the
+// items overflow, its scroll bar inside its client area.
 
 #include <algorithm>
 
@@ -20,6 +22,12 @@ namespace {
 
 constexpr int kTextMargin = 2;
 constexpr int kListWheelLines = 3;
+// A held scroll arrow or track repeats after the first delay, then at the
+// repeat delay, as the frame's bars do.
+constexpr UINT_PTR kBarTimerId = 1;
+constexpr UINT kBarFirstDelayMs = 200;
+constexpr UINT kBarRepeatMs = 50;
+constexpr int kNoListPart = -1;
 
 struct ListBox {
   ZuListItems list;
@@ -35,6 +43,13 @@ struct ListBox {
   UINT barPage = 0;
   int barPos = -1;
   bool barShown = false;
+
+  // A drop-down list's own bar: the part held down and where the pointer
+  // grabbed it (the thumb's drag starts from `pressTop`), where it is now.
+  int barPressed = kNoListPart;
+  int pressTop = 0;
+  POINT pressPoint{};
+  POINT pointer{};
 };
 
 ListBox* ListOf(HWND hwnd) {
@@ -53,11 +68,31 @@ int ItemHeight(ListBox& box) { return std::max(1, FontOf(box).height); }
 // A drop-down list draws its own one-pixel border inside its client area.
 int Border(const ListBox& box) { return box.combo ? 1 : 0; }
 
-RECT ItemArea(HWND hwnd, const ListBox& box) {
+RECT InsideBorder(HWND hwnd, const ListBox& box) {
   RECT client{};
   GetClientRect(hwnd, &client);
   InflateRect(&client, -Border(box), -Border(box));
   return client;
+}
+
+// A drop-down list's bar, at the right inside the border; empty while hidden.
+RECT DropBarRect(HWND hwnd, const ListBox& box) {
+  if (!box.combo || !box.barShown) return RECT{};
+  const RECT inside = InsideBorder(hwnd, box);
+  return RECT{std::max(inside.left, inside.right - GetSystemMetrics(SM_CXVSCROLL)), inside.top, inside.right,
+              inside.bottom};
+}
+
+RECT ItemArea(HWND hwnd, const ListBox& box) {
+  RECT area = InsideBorder(hwnd, box);
+  if (box.combo && box.barShown) area.right = DropBarRect(hwnd, box).left;
+  return area;
+}
+
+const ZuScrollState& BarState(HWND hwnd) {
+  static const ZuScrollState kNone;
+  const ZuWindow* w = ZuGet(hwnd);
+  return w ? w->scroll[SB_VERT] : kNone;
 }
 
 // The items that fit whole in the client area (at least one).
@@ -67,7 +102,7 @@ int VisibleItems(HWND hwnd, ListBox& box) {
 }
 
 void TellScrollBar(HWND hwnd, ListBox& box, int visible) {
-  if (!box.wantsBar) return;
+  if (!box.wantsBar && !box.combo) return;
   const int count = box.list.Count();
   const auto page = static_cast<UINT>(visible);
   const int max = std::max(0, count - 1);
@@ -85,7 +120,11 @@ void TellScrollBar(HWND hwnd, ListBox& box, int visible) {
   // Showing the bar narrows the client area but leaves its height: the
   // number of items in view stays as it was.
   const bool overflow = count > visible;
-  if (overflow != box.barShown) {
+  if (box.combo) {
+    // Drawn with the items; showing it narrows the items only.
+    box.barShown = overflow;
+    InvalidateRect(hwnd, nullptr, FALSE);
+  } else if (overflow != box.barShown) {
     box.barShown = overflow;
     ShowScrollBar(hwnd, SB_VERT, overflow);
   }
@@ -180,13 +219,55 @@ void OnKeyDown(HWND hwnd, ListBox& box, UINT vk) {
   if (Select(hwnd, box, to) && !box.combo) Notify(hwnd, box, LBN_SELCHANGE);
 }
 
+void OnVScroll(HWND hwnd, ListBox& box, WORD code) {
+  int64_t to = 0;
+  if (ZuScrollRequest(hwnd, SB_VERT, code, box.top, VisibleItems(hwnd, box), box.list.Count(), to))
+    ScrollTo(hwnd, box, static_cast<int>(to));
+}
+
+// A press on a drop-down list's bar: the arrows and the track scroll at
+// once and again while held; the thumb follows the pointer until released.
+void PressBar(HWND hwnd, ListBox& box, POINT point) {
+  const int part = ZuScrollBarPart(DropBarRect(hwnd, box), SB_VERT, BarState(hwnd), point);
+  if (part == kNoListPart) return;
+  box.barPressed = part;
+  box.pressTop = box.top;
+  box.pressPoint = box.pointer = point;
+  InvalidateRect(hwnd, nullptr, FALSE);
+  if (part == SB_THUMBTRACK) return;
+  OnVScroll(hwnd, box, static_cast<WORD>(part));
+  SetTimer(hwnd, kBarTimerId, kBarFirstDelayMs, nullptr);
+}
+
+void ReleaseBar(HWND hwnd, ListBox& box) {
+  if (box.barPressed == kNoListPart) return;
+  box.barPressed = kNoListPart;
+  KillTimer(hwnd, kBarTimerId);
+  InvalidateRect(hwnd, nullptr, FALSE);
+}
+
+// Only while the pointer stays on the part pressed: a page scroll stops
+// once the thumb has come under the pointer.
+void RepeatBar(HWND hwnd, ListBox& box) {
+  if (box.barPressed == kNoListPart || box.barPressed == SB_THUMBTRACK) {
+    KillTimer(hwnd, kBarTimerId);
+    return;
+  }
+  SetTimer(hwnd, kBarTimerId, kBarRepeatMs, nullptr);
+  if (ZuScrollBarPart(DropBarRect(hwnd, box), SB_VERT, BarState(hwnd), box.pointer) == box.barPressed)
+    OnVScroll(hwnd, box, static_cast<WORD>(box.barPressed));
+}
+
 void OnButtonDown(HWND hwnd, ListBox& box, LPARAM lParam, bool doubleClick) {
   const POINT point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
   if (box.combo) {
     RECT client{};
     GetClientRect(hwnd, &client);
+    const RECT bar = DropBarRect(hwnd, box);
     if (!PtInRect(&client, point)) {
       ZuComboCloseList(box.combo, true);
+    } else if (PtInRect(&bar, point)) {
+      PressBar(hwnd, box, point);
     } else if (const int index = ItemAt(hwnd, box, point); index >= 0) {
       Pick(hwnd, box, index);
     }
@@ -203,17 +284,18 @@ void OnButtonDown(HWND hwnd, ListBox& box, LPARAM lParam, bool doubleClick) {
   if (doubleClick && ListOf(hwnd) == &box) Notify(hwnd, box, LBN_DBLCLK);
 }
 
-// A drop-down list's highlight follows the pointer.
+// A drop-down list's highlight follows the pointer, unless its bar is held.
 void OnMouseMove(HWND hwnd, ListBox& box, LPARAM lParam) {
   if (!box.combo) return;
-  const int index = ItemAt(hwnd, box, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+  box.pointer = POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+  if (box.barPressed == SB_THUMBTRACK) {
+    const RECT bar = DropBarRect(hwnd, box);
+    ScrollTo(hwnd, box, ZuScrollBarDragged(bar, SB_VERT, BarState(hwnd), box.pressTop, box.pressPoint, box.pointer));
+    return;
+  }
+  if (box.barPressed != kNoListPart) return;
+  const int index = ItemAt(hwnd, box, box.pointer);
   if (index >= 0) Select(hwnd, box, index);
-}
-
-void OnVScroll(HWND hwnd, ListBox& box, WORD code) {
-  int64_t to = 0;
-  if (ZuScrollRequest(hwnd, SB_VERT, code, box.top, VisibleItems(hwnd, box), box.list.Count(), to))
-    ScrollTo(hwnd, box, static_cast<int>(to));
 }
 
 void Paint(HWND hwnd, ListBox& box) {
@@ -250,6 +332,10 @@ void Paint(HWND hwnd, ListBox& box) {
     const int y = area.top + (index - box.top) * height;
     const RECT focus{area.left, y, area.right, y + height};
     if (y < area.bottom && index >= box.top) DrawFocusRect(dc, &focus);
+  }
+  if (box.combo && box.barShown) {
+    const bool arrowHeld = box.barPressed == SB_LINEUP || box.barPressed == SB_LINEDOWN;
+    ZuDrawScrollBar(dc, DropBarRect(hwnd, box), SB_VERT, BarState(hwnd), arrowHeld ? box.barPressed : kNoListPart);
   }
   SelectObject(dc, previousFont);
   EndPaint(hwnd, &paint);
@@ -321,7 +407,13 @@ LRESULT ZuListBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_LBUTTONDOWN: OnButtonDown(hwnd, *box, lParam, false); return 0;
     case WM_LBUTTONDBLCLK: OnButtonDown(hwnd, *box, lParam, true); return 0;
     case WM_MOUSEMOVE: OnMouseMove(hwnd, *box, lParam); return 0;
+    case WM_LBUTTONUP: ReleaseBar(hwnd, *box); return 0;
+    case WM_TIMER:
+      if (!box->combo || wParam != kBarTimerId) return DefWindowProcA(hwnd, message, wParam, lParam);
+      RepeatBar(hwnd, *box);
+      return 0;
     case WM_CAPTURECHANGED:
+      ReleaseBar(hwnd, *box);
       // A drop-down list that loses the mouse closes, as a menu does.
       if (box->combo && reinterpret_cast<HWND>(lParam) != hwnd) ZuComboCloseList(box->combo, true);
       return 0;

@@ -93,16 +93,15 @@ int64_t Travel(const ZuScrollState& s) {
   return std::max<int64_t>(1, range - page);
 }
 
-BarLayout BarOf(const ZuWindow& w, const FrameLayout& f, int bar, int pos) {
+BarLayout BarIn(const RECT& rect, int bar, const ZuScrollState& s, int pos) {
   BarLayout b;
-  b.bar = f.bars[bar];
+  b.bar = rect;
   b.vertical = bar == SB_VERT;
   const LONG length = b.vertical ? b.bar.bottom - b.bar.top : b.bar.right - b.bar.left;
   const LONG start = b.vertical ? b.bar.top : b.bar.left;
   b.arrow = std::min<LONG>(GetSystemMetrics(b.vertical ? SM_CYVSCROLL : SM_CXHSCROLL), length / 2);
   b.trackStart = start + b.arrow;
   b.trackLength = length - 2 * b.arrow;
-  const ZuScrollState& s = w.scroll[bar];
   const int64_t range = int64_t{s.max} - s.min + 1;
   if (range <= 0 || b.trackLength < kMinThumb) return b;
   const int64_t page = s.page == 0 ? 1 : std::min<int64_t>(s.page, range);
@@ -110,6 +109,10 @@ BarLayout BarOf(const ZuWindow& w, const FrameLayout& f, int bar, int pos) {
   b.thumbStart = static_cast<LONG>((b.trackLength - b.thumbLength) *
                                    std::clamp<int64_t>(int64_t{pos} - s.min, 0, Travel(s)) / Travel(s));
   return b;
+}
+
+BarLayout BarOf(const ZuWindow& w, const FrameLayout& f, int bar, int pos) {
+  return BarIn(f.bars[bar], bar, w.scroll[bar], pos);
 }
 
 // The position a thumb dragged to `thumbStart` (within the track) stands for.
@@ -188,20 +191,24 @@ void DrawArrowGlyph(HDC dc, const RECT& box, bool vertical, bool towardsEnd) {
   }
 }
 
-void DrawBar(HDC dc, const ZuWindow& w, const FrameLayout& f, int bar) {
-  const BarLayout b = BarOf(w, f, bar, ShownPosition(w, bar));
+// `pressed`: the part held down (an arrow shows pressed), else kNoPart.
+void DrawBarLayout(HDC dc, const BarLayout& b, int pressed) {
   Fill(dc, b.bar, COLOR_SCROLLBAR);
-  const ZuTracking& t = ZuGlobal().tracking;
-  const bool held = t.kind == ZuTrackKind::ScrollBar && t.hwnd == w.handle && t.bar == bar;
   const LONG start = Along(b, POINT{b.bar.left, b.bar.top});
   const RECT up = Span(b, start, b.trackStart);
   const RECT down = Span(b, b.trackStart + b.trackLength, b.trackStart + b.trackLength + b.arrow);
-  DrawButton(dc, up, held && t.part == SB_LINEUP);
-  DrawButton(dc, down, held && t.part == SB_LINEDOWN);
+  DrawButton(dc, up, pressed == SB_LINEUP);
+  DrawButton(dc, down, pressed == SB_LINEDOWN);
   DrawArrowGlyph(dc, up, b.vertical, false);
   DrawArrowGlyph(dc, down, b.vertical, true);
   if (b.thumbLength > 0)
     DrawButton(dc, Span(b, b.trackStart + b.thumbStart, b.trackStart + b.thumbStart + b.thumbLength), false);
+}
+
+void DrawBar(HDC dc, const ZuWindow& w, const FrameLayout& f, int bar) {
+  const ZuTracking& t = ZuGlobal().tracking;
+  const bool held = t.kind == ZuTrackKind::ScrollBar && t.hwnd == w.handle && t.bar == bar;
+  DrawBarLayout(dc, BarOf(w, f, bar, ShownPosition(w, bar)), held ? t.part : kNoPart);
 }
 
 void RepaintFrame(HWND hwnd) {
@@ -515,4 +522,17 @@ bool ZuTrackingTakes(const MSG& msg) {
     Release(*t, msg.pt);
   }
   return true;  // other buttons are swallowed while the drag runs, as in the system's own loops
+}
+
+void ZuDrawScrollBar(HDC dc, const RECT& rect, int bar, const ZuScrollState& s, int pressedPart) {
+  DrawBarLayout(dc, BarIn(rect, bar, s, s.pos), pressedPart);
+}
+
+int ZuScrollBarPart(const RECT& rect, int bar, const ZuScrollState& s, POINT p) {
+  return PartAt(BarIn(rect, bar, s, s.pos), p);
+}
+
+int ZuScrollBarDragged(const RECT& rect, int bar, const ZuScrollState& s, int fromPos, POINT from, POINT to) {
+  const BarLayout b = BarIn(rect, bar, s, fromPos);
+  return PositionOfThumb(s, b, b.thumbStart + Along(b, to) - Along(b, from));
 }

@@ -233,6 +233,18 @@ void ZuNcButtonDown(ZuWindow& w, LRESULT hit, POINT screen);
 void ZuBeginMoveSize(ZuWindow& w, WPARAM command, POINT screen);
 bool ZuTrackingTakes(const MSG& msg);
 
+// A standard scroll bar drawn inside a window's client area, for a pop-up
+// whose frame nobody shows (the display shows a top-level window's client
+// area only): the frame bar's looks and parts, in client coordinates.
+// `pressedPart` (an SB_ code, or -1) shows as pressed.
+void ZuDrawScrollBar(HDC dc, const RECT& rect, int bar, const ZuScrollState& s, int pressedPart);
+// The SB_ code of the part under a point (SB_THUMBTRACK: the thumb), -1 off
+// the bar or on a track too short for a thumb.
+int ZuScrollBarPart(const RECT& rect, int bar, const ZuScrollState& s, POINT p);
+// The position a thumb that stood for `fromPos` stands for once the pointer
+// that grabbed it at `from` has moved to `to`.
+int ZuScrollBarDragged(const RECT& rect, int bar, const ZuScrollState& s, int fromPos, POINT from, POINT to);
+
 // Where a WM_VSCROLL or WM_HSCROLL code asks a control to scroll its
 // standard bar `bar` to, from `current`, by steps of one and pages of
 // `page`, SB_BOTTOM being `end`; never below 0. False for the codes that ask

@@ -2,6 +2,7 @@
 // mouse and the keys change their selection, what their parent and a
 // subclass hear of it, and the indexes they refuse.
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -445,6 +446,67 @@ TEST_F(ComboTest, DestroyingTheComboWithItsListOpenLeavesNoWindowAndNoCapture) {
   driver->Click(parent, 250, 200);
   driver->RunUntilIdle();
   EXPECT_EQ(RecordedMessages(parent).empty(), false);
+}
+
+// More items than the dropped height holds: the open list shows a bar of its
+// own inside its border (nobody draws a pop-up's frame), which scrolls the
+// items without choosing one or closing the list.
+TEST_F(ComboTest, AnOverflowingListScrollsWithABarOfItsOwn) {
+  constexpr int kItems = 20;
+  for (int i = 3; i < kItems; ++i)
+    SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(("Cipher " + std::to_string(i)).c_str()));
+  SendMessageA(combo, CB_SETCURSEL, 0, 0);
+  const HWND list = Open();
+  ASSERT_NE(list, nullptr);
+  RECT client{};
+  GetClientRect(list, &client);
+  const int height = ItemHeightOf(list);
+  const int visible = (client.bottom - 2) / height, last = kItems - visible;
+  ASSERT_GT(last, visible);  // room for a page up from the last page
+  EXPECT_TRUE(WindowMatchesReference(*driver, list, "combo-open-list-bar"));
+  const auto top = [list] { return static_cast<int>(SendMessageA(list, LB_GETTOPINDEX, 0, 0)); };
+  const int arrow = GetSystemMetrics(SM_CYVSCROLL);
+  const int barX = client.right - 1 - GetSystemMetrics(SM_CXVSCROLL) / 2;
+  // Items stop short of the bar: the pointer over the bar highlights none.
+  driver->MouseMove(list, barX, 1 + height / 2);
+  driver->RunUntilIdle();
+  EXPECT_EQ(SendMessageA(list, LB_GETCURSEL, 0, 0), 0);
+
+  // The thumb, at the top of the track, dragged past the end: the last page.
+  driver->MouseDown(list, barX, 1 + arrow + 2);
+  driver->MouseMove(list, barX, client.bottom + 40);
+  driver->RunUntilIdle();
+  EXPECT_EQ(top(), last);
+  driver->MouseUp(list, barX, client.bottom + 40);
+  driver->RunUntilIdle();
+  // The track above the thumb: a page up.
+  driver->Click(list, barX, 1 + arrow + 1);
+  driver->RunUntilIdle();
+  EXPECT_EQ(top(), last - visible);
+  // The up arrow: a line at once, then more while it is held, none after.
+  driver->MouseDown(list, barX, 1 + arrow / 2);
+  driver->RunUntilIdle();
+  EXPECT_EQ(top(), last - visible - 1);
+  driver->Advance(300);
+  EXPECT_LT(top(), last - visible - 2);
+  driver->MouseUp(list, barX, 1 + arrow / 2);
+  const int held = std::max(0, top());
+  driver->Advance(300);
+  EXPECT_EQ(top(), held);
+  // The down arrow.
+  driver->Click(list, barX, client.bottom - 1 - arrow / 2);
+  driver->RunUntilIdle();
+  EXPECT_EQ(top(), held + 1);
+
+  EXPECT_EQ(OpenLists(), std::vector<HWND>{list});
+  EXPECT_EQ(GetCapture(), list);
+  EXPECT_EQ(SendMessageA(combo, CB_GETCURSEL, 0, 0), 0);
+  EXPECT_EQ(g_Events, std::vector<std::string>{"subclass click"});
+  // The first item in view is picked as ever.
+  driver->Click(list, 10, 1 + height / 2);
+  driver->RunUntilIdle();
+  EXPECT_EQ(SendMessageA(combo, CB_GETCURSEL, 0, 0), held + 1);
+  EXPECT_TRUE(OpenLists().empty());
 }
 
 }  // namespace

@@ -14,7 +14,10 @@
 #include "print/text/ZcRichText.h"
 #include "ui/ZcWindowClasses.h"
 #include "ui/controls/ZcStatusBar.h"
+#include "ui/extra/controls/ZcIntBox.h"
+#include "ui/extra/controls/ZcListBox.h"
 #include "ui/extra/controls/ZcSlider.h"
+#include "ui/extra/data/ZcBezierCurve.h"
 #include "ui/extra/view/ZcExtraWindowClasses.h"
 #include "ui/extra/view/ZcFullScreen.h"
 #include "ui/extra/view/ZcImageViewer.h"
@@ -64,6 +67,19 @@ TEST(ModuleStartups, TreeAndTableListsRegisterAfterTheTable) {
   ASSERT_GE(table, 0);
   EXPECT_EQ(IndexOf(list, &RegisterZcTreeList), table + 1);
   EXPECT_EQ(IndexOf(list, &RegisterZcTableList), table + 2);
+}
+
+// The rows of the curve, the integer box and the list box follow those of
+// the image window, the slider, the viewer and the full-screen window, their
+// neighbours in the folder.
+TEST(ModuleStartups, TheCurveAndTheBoxesRegisterAfterTheImageWindows) {
+  StartModulesOnce();
+  const ZcHookList& list = ZcHookLists::Global().classRegistration;
+  const int fullScreen = IndexOf(list, &ZcFullScreen::RegisterClass);
+  ASSERT_GT(fullScreen, IndexOf(list, &ZcImageWindow::RegisterClass));
+  EXPECT_EQ(IndexOf(list, &RegisterZcBezierCurve), fullScreen + 1);
+  EXPECT_EQ(IndexOf(list, &ZcIntBox::RegisterClass), fullScreen + 2);
+  EXPECT_EQ(IndexOf(list, &ZcListBox::RegisterClass), fullScreen + 3);
 }
 
 // The print module's row comes after the windows' rows: its object is made

@@ -70,6 +70,10 @@ class ZcTextBox : public ZcWin {
   virtual void UpdateText(const ZcString& text, bool push);
   // Writes Text into the string preference PrefID, then sends it on Event.
   virtual void PushValue();
+  // True for a box that pushes after every key released in it, the text
+  // changed or not (a number box announcing its value again); the text box
+  // pushes only a changed text.
+  virtual bool PushesOnEveryKey() const { return false; }
   virtual void SendEnterEvent();
   virtual void OnTabKeyUp() {}
 

@@ -34,9 +34,23 @@ void ApplyPointerGrab() {
                                        nullptr, nullptr) == GDK_GRAB_SUCCESS;
 }
 
+// The owner's loss of the keyboard during the grab, reported now unless the
+// owner has it back (the keyboard follows the pointer back to it).
+void ReportHeldDeactivation() {
+  ZxGtkState& state = ZxState();
+  const HWND held = state.heldDeactivation;
+  if (held == nullptr) return;
+  state.heldDeactivation = nullptr;
+  ZxDefer([held] {
+    const ZxSurface* surface = ZxFindSurface(held);
+    if (surface && !gtk_window_is_active(GTK_WINDOW(surface->window))) ZuInputActivate(held, false);
+  });
+}
+
 void ReleasePointerGrab() {
   ZxGtkState& state = ZxState();
   state.pointerHolder = nullptr;
+  ReportHeldDeactivation();
   if (!state.pointerGrabbed) return;
   state.pointerGrabbed = false;
   if (GdkDisplay* display = gdk_display_get_default()) gdk_seat_ungrab(gdk_display_get_default_seat(display));
@@ -88,6 +102,26 @@ void ActOnCloseRequest() {
 }  // namespace
 
 ZxGtkState& ZxState() { return ZxGtkBackend::Instance().State(); }
+
+bool ZxDeactivationReported(HWND topLevel) {
+  ZxGtkState& state = ZxState();
+  if (!state.pointerGrabbed || state.pointerHolder == nullptr || GetWindow(state.pointerHolder, GW_OWNER) != topLevel)
+    return true;
+  state.heldDeactivation = topLevel;
+  return false;
+}
+
+void ZxPointerGrabBroken(HWND popup) {
+  ZxGtkState& state = ZxState();
+  if (popup != state.pointerHolder || !state.pointerGrabbed) return;
+  // Not taken again at the next pump: the pop-up lets go.
+  state.pointerGrabbed = false;
+  state.pointerHolder = nullptr;
+  ReportHeldDeactivation();
+  ZxDefer([popup] {
+    if (GetCapture() == popup) ReleaseCapture();
+  });
+}
 
 ZxSurface* ZxFindSurface(HWND hwnd) {
   auto& surfaces = ZxState().surfaces;

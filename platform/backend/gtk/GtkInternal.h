@@ -98,6 +98,9 @@ struct ZxGtkState {
   // grab is in place: it waits for the pop-up to be on screen.
   HWND pointerHolder = nullptr;
   bool pointerGrabbed = false;
+  // The pop-up's owner lost the keyboard while the grab was in place: the
+  // layer hears of it once the grab ends, if it still holds.
+  HWND heldDeactivation = nullptr;
   std::map<uintptr_t, GdkPixbuf*> icons;  // decoded icon resources, by handle
   // A key press is going through an input method: what it commits meanwhile
   // belongs to that press.
@@ -108,6 +111,16 @@ struct ZxGtkState {
 
 ZxGtkState& ZxState();
 ZxSurface* ZxFindSurface(HWND hwnd);
+// The display took the keyboard from a top-level window: false when the
+// layer is not to hear of it yet. Without a window manager the keyboard
+// follows the pointer, and GDK hands it to the pop-up that takes the pointer
+// grab (a drop-down list): that loss is kept until the grab ends, then
+// reported only if the window has not had the keyboard back.
+bool ZxDeactivationReported(HWND topLevel);
+// Another program or the X server broke the pop-up's pointer grab (the
+// pop-up was unmapped, say): the pop-up loses the mouse capture, as it does
+// when another window takes it.
+void ZxPointerGrabBroken(HWND popup);
 void ZxDefer(std::function<void()> task);
 uint64_t ZxNowMs();
 

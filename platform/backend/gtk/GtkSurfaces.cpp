@@ -126,9 +126,16 @@ gboolean OnFocus(GtkWidget*, GdkEventFocus* event, gpointer data) {
   // the keyboard.
   const guint modifiers = in ? ZxKeyboardModifiers() : 0;
   ZxDefer([hwnd, in, modifiers] {
+    if (!in && !ZxDeactivationReported(hwnd)) return;
     ZuInputActivate(hwnd, in);
     if (in) ZxSyncModifiers(modifiers);
   });
+  return FALSE;
+}
+
+gboolean OnGrabBroken(GtkWidget*, GdkEventGrabBroken* event, gpointer data) {
+  // A button press's own grab and the keyboard are none of the pop-up's.
+  if (!event->keyboard && !event->implicit) ZxPointerGrabBroken(HwndOf(data));
   return FALSE;
 }
 
@@ -366,6 +373,7 @@ std::unique_ptr<ZxSurface> ZxCreateSurface(HWND hwnd) {
   g_signal_connect(surface->area, "button-release-event", G_CALLBACK(OnButton), data);
   g_signal_connect(surface->area, "motion-notify-event", G_CALLBACK(OnMotion), data);
   g_signal_connect(surface->area, "scroll-event", G_CALLBACK(OnScroll), data);
+  g_signal_connect(surface->area, "grab-broken-event", G_CALLBACK(OnGrabBroken), data);
   ZxCreateTextInput(*surface);
   ZxAcceptDrops(*surface);
   return surface;

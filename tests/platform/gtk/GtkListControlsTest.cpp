@@ -172,4 +172,48 @@ TEST_F(GtkListControlsTest, AClickInAListBoxSelectsTheItemUnderThePointer) {
   EXPECT_EQ(GetFocus(), list);
 }
 
+// Without a window manager the keyboard follows the pointer, and GDK hands it
+// to the open list as the list takes the pointer: that is no reason for the
+// frame to lose its activation, or the combo its list.
+TEST_F(GtkListControlsTest, WithoutAWindowManagerTheListStaysOpenWhileItHoldsThePointer) {
+  ZxProbe::FocusFollowsPointer();
+  RECT face{};
+  GetClientRect(combo, &face);
+  const POINT over = InHost(combo, face.right / 2, face.bottom / 2);
+  ASSERT_TRUE(ZxProbe::MovePointer(host, over.x, over.y));
+  ASSERT_TRUE(PumpUntil([this] { return GetActiveWindow() == host; }));
+  const HWND dropped = OpenByClick();
+  ASSERT_NE(dropped, nullptr);
+  // Time for the focus changes the grab brings to arrive and be handled.
+  ZxProbe::Flush();
+  PumpUntil([] { return false; }, 300);
+  EXPECT_EQ(OpenList(), dropped);
+  EXPECT_EQ(GetActiveWindow(), host);
+  EXPECT_EQ(GetFocus(), combo);
+
+  RECT items{};
+  GetClientRect(dropped, &items);
+  const int itemHeight = (items.bottom - 2) / 3;
+  ASSERT_TRUE(ZxProbe::SimulateClick(dropped, items.right / 2, 1 + 2 * itemHeight + itemHeight / 2, 1));
+  EXPECT_TRUE(PumpUntil([&] { return SendMessageA(combo, CB_GETCURSEL, 0, 0) == 2 && !ZxProbe::IsShown(dropped); }));
+  // The pointer is back over the frame, which has the keyboard again.
+  EXPECT_TRUE(PumpUntil([this] { return GetActiveWindow() == host && GetFocus() == combo; }));
+}
+
+// The list's hold on the pointer ended by someone else (the list unmapped by
+// another client): the list closes unchanged, and the next one holds again.
+TEST_F(GtkListControlsTest, AListWhoseGrabIsBrokenClosesAndTheNextOneHoldsAgain) {
+  const HWND dropped = OpenByClick();
+  ASSERT_NE(dropped, nullptr);
+  ASSERT_TRUE(PumpUntil([] { return ZxProbe::PointerGrabbed(); }));
+  ASSERT_TRUE(ZxProbe::UnmapFromAnotherProgram(dropped));
+  EXPECT_TRUE(PumpUntil([&] { return GetCapture() == nullptr && !IsWindowVisible(dropped); }));
+  EXPECT_EQ(SendMessageA(combo, CB_GETCURSEL, 0, 0), 0);
+
+  ASSERT_EQ(OpenByClick(), dropped);
+  const RECT frame = ZxProbe::GeometryOnX(host);
+  ASSERT_TRUE(ZxProbe::SimulateClickOnScreen(frame.right + 40, frame.bottom + 40, 1));
+  EXPECT_TRUE(PumpUntil([&] { return !ZxProbe::IsShown(dropped) && GetCapture() == nullptr; }));
+}
+
 }  // namespace

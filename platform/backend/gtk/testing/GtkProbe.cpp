@@ -406,6 +406,26 @@ bool FocusFromDisplay(HWND topLevel) {
   return true;
 }
 
+void FocusFollowsPointer() {
+  if (!ZxState().started) return;
+  Display* display = DefaultXDisplay();
+  XSetInputFocus(display, PointerRoot, RevertToPointerRoot, CurrentTime);
+  XSync(display, 0);
+}
+
+bool UnmapFromAnotherProgram(HWND topLevel) {
+  const Window window = XWindowOf(ZxFindSurface(topLevel));
+  if (window == 0) return false;
+  Display* other = XOpenDisplay(DisplayString(DefaultXDisplay()));
+  if (other == nullptr) return false;
+  XUnmapWindow(other, window);
+  XSync(other, 0);
+  XCloseDisplay(other);
+  return true;
+}
+
+bool PointerGrabbed() { return ZxState().pointerGrabbed; }
+
 void Flush() {
   if (!ZxState().started) return;
   // GTK draws on its frame clock: give it a few frames' time, then let the

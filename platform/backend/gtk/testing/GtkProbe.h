@@ -124,6 +124,15 @@ POINT ClientOriginOnX(HWND topLevel);
 // and giving it to one, as a window manager does for the window clicked.
 HWND KeyboardFocusOnX();
 bool FocusFromDisplay(HWND topLevel);
+// The X keyboard focus put back to following the pointer, as an X server
+// without a window manager has it.
+void FocusFollowsPointer();
+// Another client of the X server unmaps the top-level window (as a window
+// manager hiding it would), which ends any pointer grab it holds.
+bool UnmapFromAnotherProgram(HWND topLevel);
+// Whether a pop-up holds the pointer grab on the X server now (it is taken
+// once the pop-up is on screen).
+bool PointerGrabbed();
 
 // Lets GTK handle what is pending and waits for the X server to catch up.
 void Flush();
