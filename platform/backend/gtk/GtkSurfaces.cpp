@@ -135,7 +135,7 @@ gboolean OnFocus(GtkWidget*, GdkEventFocus* event, gpointer data) {
 
 gboolean OnGrabBroken(GtkWidget*, GdkEventGrabBroken* event, gpointer data) {
   // A button press's own grab and the keyboard are none of the pop-up's.
-  if (!event->keyboard && !event->implicit) ZxPointerGrabBroken(HwndOf(data));
+  if (!event->keyboard && !event->implicit) ZxPointerGrabBroken(SurfaceHwnd(data));
   return FALSE;
 }
 
