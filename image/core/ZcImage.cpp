@@ -249,3 +249,20 @@ ZcDrawTextInImage InstallDrawTextInImage(ZcDrawTextInImage renderer) {
   TextRenderer() = renderer;
   return previous;
 }
+
+int32_t ZcImage::ContentHash() {
+  const uint32_t width = static_cast<uint32_t>(m_Width);
+  const uint32_t height = static_cast<uint32_t>(m_Height);
+  uint32_t hash = ((2u * width) ^ height) + height;
+  const int32_t stepX = m_Width / 5 > 0 ? m_Width / 5 : 1;
+  const int32_t stepY = m_Height / 5 > 0 ? m_Height / 5 : 1;
+  for (int32_t y = 0; y < m_Height; y += stepY) {
+    for (int32_t x = 0; x < m_Width; x += stepX) {
+      const ZcRgba32Pixel pixel = GetPixelRgba32(x, y);
+      const uint32_t value = pixel.blue | (static_cast<uint32_t>(pixel.green) << 8) |
+                             (static_cast<uint32_t>(pixel.red) << 16) | (static_cast<uint32_t>(pixel.alpha) << 24);
+      hash = (hash ^ value) + value;
+    }
+  }
+  return static_cast<int32_t>(hash);
+}

@@ -386,8 +386,9 @@ class ZcImage : public ZcStreamable {
   // from the source, as far as the source reaches; null copies nothing.
   virtual void MergeFieldRows(ZcImage* source, bool field) = 0;
   // A fingerprint of the size and a grid of at most 9 x 9 pixels (steps of
-  // a fifth of each side, at least 1), read through GetPixelRgba32.
-  virtual int32_t ContentHash() = 0;
+  // a fifth of each side, at least 1), read through GetPixelRgba32; every
+  // storage hashes alike.
+  virtual int32_t ContentHash();
 
   // One channel of every pixel into the caller's buffer, rows one after
   // another with `rowGap` bytes skipped after each (the gap is left as it

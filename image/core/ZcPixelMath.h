@@ -41,6 +41,30 @@ inline double LimitPosition(double value, int32_t last) {
   return value > last ? static_cast<double>(last) : value;
 }
 
+// The bilinear mix at (x, y) over an image of width x height: the position
+// limited to the pixel centres, the two row mixes by the column fraction,
+// then their mix by the row fraction; the last column and row are their own
+// right and lower neighbours. `read(column, row)` gives a pixel's value and
+// `mix(a, b, t)` moves a toward b by t. Every image class samples through
+// this one rule, whatever holds its pixels.
+template <typename Value, typename Reader, typename Mixer>
+Value MixNeighbours(int32_t width, int32_t height, float x, float y, Reader read, Mixer mix) {
+  const double xd = LimitPosition(x, width - 1);
+  const double yd = LimitPosition(y, height - 1);
+  const int32_t x0 = static_cast<int32_t>(xd);
+  const int32_t y0 = static_cast<int32_t>(yd);
+  const float tx = static_cast<float>(xd - x0);
+  const float ty = static_cast<float>(yd - y0);
+  const int32_t x1 = x0 < width - 1 ? x0 + 1 : x0;
+  const int32_t y1 = y0 < height - 1 ? y0 + 1 : y0;
+  Value top = read(x0, y0);
+  Value bottom = read(x0, y1);
+  mix(top, read(x1, y0), tx);
+  mix(bottom, read(x1, y1), tx);
+  mix(top, bottom, ty);
+  return top;
+}
+
 // The low 8 or 16 bits of an integer (two's complement for negatives).
 inline uint8_t Low8(int32_t n) { return static_cast<uint8_t>(static_cast<uint32_t>(n) & 0xFFu); }
 inline uint16_t Low16(int32_t n) { return static_cast<uint16_t>(static_cast<uint32_t>(n) & 0xFFFFu); }

@@ -18,60 +18,26 @@ ZcImageTiled<P>::ZcImageTiled(int32_t width, int32_t height) : ZcImage(width, he
 
 template <typename P>
 void ZcImageTiled<P>::SampleBilinear(P& out, float x, float y) const {
-  const double xd = zc_pixel::LimitPosition(x, m_Width - 1);
-  const double yd = zc_pixel::LimitPosition(y, m_Height - 1);
-  const int32_t ix = static_cast<int32_t>(xd);
-  const int32_t iy = static_cast<int32_t>(yd);
-  const float fx = static_cast<float>(xd - ix);
-  const float fy = static_cast<float>(yd - iy);
-  const int32_t ix2 = ix < m_Width - 1 ? ix + 1 : ix;
-  const int32_t iy2 = iy < m_Height - 1 ? iy + 1 : iy;
-  P top = GetTiledPixel(ix, iy);
-  P bottom = GetTiledPixel(ix, iy2);
-  zc_typed::Lerp(top, GetTiledPixel(ix2, iy), fx);
-  zc_typed::Lerp(bottom, GetTiledPixel(ix2, iy2), fx);
-  zc_typed::Lerp(top, bottom, fy);
-  out = top;
+  out = zc_pixel::MixNeighbours<P>(
+      m_Width, m_Height, x, y, [this](int32_t u, int32_t v) { return GetTiledPixel(u, v); },
+      [](P& a, const P& b, float t) { zc_typed::Lerp(a, b, t); });
 }
 
 template <typename P>
 ZcRgbaFloats ZcImageTiled<P>::SampleRgbaFloats(float x, float y) {
-  const double xd = zc_pixel::LimitPosition(x, m_Width - 1);
-  const double yd = zc_pixel::LimitPosition(y, m_Height - 1);
-  const int32_t ix = static_cast<int32_t>(xd);
-  const int32_t iy = static_cast<int32_t>(yd);
-  const float tx = static_cast<float>(xd - ix);
-  const float ty = static_cast<float>(yd - iy);
-  const int32_t ix2 = ix < m_Width - 1 ? ix + 1 : ix;
-  const int32_t iy2 = iy < m_Height - 1 ? iy + 1 : iy;
-  ZcRgbaFloats top = Traits::ToRgbaFloats(GetTiledPixel(ix, iy));
-  ZcRgbaFloats bottom = Traits::ToRgbaFloats(GetTiledPixel(ix, iy2));
-  RgbaFloatsLerp(top, Traits::ToRgbaFloats(GetTiledPixel(ix2, iy)), tx);
-  RgbaFloatsLerp(bottom, Traits::ToRgbaFloats(GetTiledPixel(ix2, iy2)), tx);
-  RgbaFloatsLerp(top, bottom, ty);
-  return top;
+  return zc_pixel::MixNeighbours<ZcRgbaFloats>(
+      m_Width, m_Height, x, y, [this](int32_t u, int32_t v) { return Traits::ToRgbaFloats(GetTiledPixel(u, v)); },
+      [](ZcRgbaFloats& a, const ZcRgbaFloats& b, float t) { RgbaFloatsLerp(a, b, t); });
 }
 
 template <typename P>
 uint8_t ZcImageTiled<P>::GetGray8At(int32_t x, int32_t y) {
-  if (!Inside(x, y)) return 0;
-  if constexpr (Traits::kHasAlpha) {
-    return GetPixelAlpha8(x, y);
-  } else {
-    const ZcRgb24Pixel pixel = GetPixelRgb24(x, y);
-    return zc_typed::Mean3(pixel.blue, pixel.green, pixel.red);
-  }
+  return Inside(x, y) ? zc_typed::Grey8Of<Traits>(*this, x, y) : 0;
 }
 
 template <typename P>
 uint16_t ZcImageTiled<P>::GetGray16At(int32_t x, int32_t y) {
-  if (!Inside(x, y)) return 0;
-  if constexpr (Traits::kHasAlpha) {
-    return GetPixelAlpha16(x, y);
-  } else {
-    const ZcRgba64Pixel pixel = GetPixelRgba64(x, y);
-    return static_cast<uint16_t>((static_cast<uint32_t>(pixel.red) + pixel.green + pixel.blue) / 3u);
-  }
+  return Inside(x, y) ? zc_typed::Grey16Of<Traits>(*this, x, y) : 0;
 }
 
 template <typename P>
@@ -166,9 +132,9 @@ void ZcImageTiled<P>::CopyRect(ZcImage& source, const ZcRect& sourceRect, const 
   }
 
   // Other classes: one exchange form for the whole call, as the typed image
-  // chooses it; the destination pixel is converted in place, so a form
-  // without some channel keeps what the pixel had.
-  auto each = [&](auto convert) {
+  // chooses it.
+  const zc_typed::ColourSteps<P> steps(*this);
+  zc_typed::CopyThroughForm<P>(source, steps, [&](auto convert) {
     for (int32_t y = area.top; y <= area.bottom; ++y) {
       for (int32_t x = area.left; x <= area.right; ++x) {
         P pixel = GetTiledPixel(x, y);
@@ -176,17 +142,7 @@ void ZcImageTiled<P>::CopyRect(ZcImage& source, const ZcRect& sourceRect, const 
         SetTiledPixel(pixel, x, y);
       }
     }
-  };
-  if (Traits::kPixelType == ZcFourCC("AlpB")) {
-    each([&](P& p, int32_t u, int32_t v) { Traits::FromAlpha8(p, source.GetPixelAlpha8(u, v)); });
-  } else if (Traits::kPixelType == ZcFourCC("Rgba") && source.GetPixelType() == ZcFourCC("RG24") &&
-             !source.IsTiled()) {
-    each([&](P& p, int32_t u, int32_t v) { Traits::FromRgb24(p, source.GetPixelRgb24(u, v)); });
-  } else if (Traits::kBitsPerChannel > 8) {
-    each([&](P& p, int32_t u, int32_t v) { Traits::FromRgbaFloats(p, source.GetPixelRgbaFloats(u, v)); });
-  } else {
-    each([&](P& p, int32_t u, int32_t v) { Traits::FromRgba32(p, source.GetPixelRgba32(u, v)); });
-  }
+  });
   MarkPixelsChanged();
 }
 
@@ -306,24 +262,6 @@ void ZcImageTiled<P>::GetPixelBlocks(std::vector<ZcPixelBlock>& blocks, const Zc
       blocks.push_back(ZcPixelBlock{m_Tiles.Find(cx, cy), cx, cy, cx + kTileSize - 1, cy + kTileSize - 1});
     }
   }
-}
-
-template <typename P>
-int32_t ZcImageTiled<P>::ContentHash() {
-  const uint32_t width = static_cast<uint32_t>(m_Width);
-  const uint32_t height = static_cast<uint32_t>(m_Height);
-  uint32_t hash = ((2u * width) ^ height) + height;
-  const int32_t stepX = m_Width / 5 > 0 ? m_Width / 5 : 1;
-  const int32_t stepY = m_Height / 5 > 0 ? m_Height / 5 : 1;
-  for (int32_t y = 0; y < m_Height; y += stepY) {
-    for (int32_t x = 0; x < m_Width; x += stepX) {
-      const ZcRgba32Pixel pixel = GetPixelRgba32(x, y);
-      const uint32_t value = pixel.blue | (static_cast<uint32_t>(pixel.green) << 8) |
-                             (static_cast<uint32_t>(pixel.red) << 16) | (static_cast<uint32_t>(pixel.alpha) << 24);
-      hash = (hash ^ value) + value;
-    }
-  }
-  return static_cast<int32_t>(hash);
 }
 
 // Not built for tiled images yet.

@@ -215,9 +215,6 @@ class ZcImageTiled : public ZcImage {
     ZcCheck(false);
     return nullptr;
   }
-  // The same grid of the image as the typed images hash, read through
-  // GetPixelRgba32.
-  int32_t ContentHash() override;
 
   // The operations below are not built for tiled images yet: each reports
   // through ZcNotImplemented and leaves the image as it is.

@@ -4,9 +4,9 @@
 //
 // An index has no colour of its own. Without a palette every conversion to
 // or from a colour form is unsupported: it reports through ZcCheck, a read
-// answers the neutral colour (all zero) and a write stores index 0. The
-// palette images (ZcIndexedImage) answer the colour forms through their
-// palette instead.
+// answers the neutral colour (all zero) and a write stores index 0. In an
+// image with a palette (ZcIndexedImage) the colour steps of every operation
+// read an index as its entry and store a colour as its nearest entry.
 
 #include <cstdint>
 #include <type_traits>
@@ -15,6 +15,8 @@
 #include "foundation/ZcFourCC.h"
 #include "foundation/ZcNumeric.h"
 #include "image/core/ZcColorPixels.h"
+#include "image/core/ZcImage.h"
+#include "image/core/ZcPalette.h"
 #include "image/core/ZcPixelMath.h"
 #include "image/core/ZcRgba32Pixel.h"
 #include "image/typed/ZcPixelTraits.h"
@@ -90,3 +92,100 @@ struct ZcPixelTraits<ZcIndexed8Pixel> : ZcBytePixelTraits<ZcIndexed8Pixel, 1> {
     pixel.index = 0;
   }
 };
+
+namespace zc_typed {
+
+// The index pixel's colour steps in one image: through the image's palette
+// when it has one, else the traits' unsupported forms. The palette is asked
+// for once per call; the last colour stored and its index are remembered,
+// since neighbouring pixels often share a colour (alpha plays no part in the
+// nearest entry).
+template <>
+class ColourSteps<ZcIndexed8Pixel> {
+ public:
+  using Traits = ZcPixelTraits<ZcIndexed8Pixel>;
+  using EntryForms = ZcPixelTraits<ZcRgba32Pixel>;
+
+  explicit ColourSteps(ZcImage& image) : m_Palette(image.GetPalette()) {}
+
+  ZcRgba32Pixel ToRgba32(const ZcIndexed8Pixel& pixel) const {
+    return m_Palette != nullptr ? m_Palette->entries[pixel.index] : Traits::ToRgba32(pixel);
+  }
+  ZcRgbaFloats ToRgbaFloats(const ZcIndexed8Pixel& pixel) const {
+    return m_Palette != nullptr ? EntryForms::ToRgbaFloats(m_Palette->entries[pixel.index])
+                                : Traits::ToRgbaFloats(pixel);
+  }
+  ZcRgb24Pixel ToRgb24(const ZcIndexed8Pixel& pixel) const {
+    return m_Palette != nullptr ? EntryForms::ToRgb24(m_Palette->entries[pixel.index]) : Traits::ToRgb24(pixel);
+  }
+  uint8_t ToAlpha8(const ZcIndexed8Pixel& pixel) const {
+    return m_Palette != nullptr ? m_Palette->entries[pixel.index].alpha : Traits::ToAlpha8(pixel);
+  }
+  uint16_t ToAlpha16(const ZcIndexed8Pixel& pixel) const {
+    return m_Palette != nullptr ? zc_pixel::Widen(m_Palette->entries[pixel.index].alpha) : Traits::ToAlpha16(pixel);
+  }
+  ZcRgba64Pixel ToRgba64(const ZcIndexed8Pixel& pixel) const {
+    return m_Palette != nullptr ? m_Palette->IndexToColor(pixel.index) : Traits::ToRgba64(pixel);
+  }
+
+  void FromRgba32(ZcIndexed8Pixel& pixel, const ZcRgba32Pixel& value) const {
+    if (m_Palette == nullptr) {
+      Traits::FromRgba32(pixel, value);
+      return;
+    }
+    if (!m_Remembered || value.red != m_Last.red || value.green != m_Last.green || value.blue != m_Last.blue) {
+      m_Last = value;
+      m_LastIndex = static_cast<uint8_t>(m_Palette->NearestIndex(value));
+      m_Remembered = true;
+    }
+    pixel.index = m_LastIndex;
+  }
+  void FromRgbaFloats(ZcIndexed8Pixel& pixel, const ZcRgbaFloats& value) const {
+    if (m_Palette == nullptr) {
+      Traits::FromRgbaFloats(pixel, value);
+      return;
+    }
+    ZcRgba32Pixel colour;
+    EntryForms::FromRgbaFloats(colour, value);
+    FromRgba32(pixel, colour);
+  }
+  void FromRgb24(ZcIndexed8Pixel& pixel, const ZcRgb24Pixel& value) const {
+    if (m_Palette == nullptr) {
+      Traits::FromRgb24(pixel, value);
+      return;
+    }
+    FromRgba32(pixel, ZcRgba32Pixel(value));
+  }
+  // An alpha alone takes the entry nearest to white.
+  void FromAlpha8(ZcIndexed8Pixel& pixel, uint8_t value) const {
+    if (m_Palette == nullptr) {
+      Traits::FromAlpha8(pixel, value);
+      return;
+    }
+    FromRgba32(pixel, WhiteWithAlpha(value));
+  }
+  void FromAlpha16(ZcIndexed8Pixel& pixel, uint16_t value) const {
+    if (m_Palette == nullptr) {
+      Traits::FromAlpha16(pixel, value);
+      return;
+    }
+    FromRgba32(pixel, WhiteWithAlpha(zc_pixel::Hi(value)));
+  }
+  void FromRgba64(ZcIndexed8Pixel& pixel, const ZcRgba64Pixel& value) const {
+    if (m_Palette == nullptr) {
+      Traits::FromRgba64(pixel, value);
+      return;
+    }
+    ZcRgba32Pixel narrow;
+    narrow.FromRgba64(value);
+    FromRgba32(pixel, narrow);
+  }
+
+ private:
+  const ZcPalette* m_Palette;
+  mutable bool m_Remembered = false;
+  mutable ZcRgba32Pixel m_Last;
+  mutable uint8_t m_LastIndex = 0;
+};
+
+}  // namespace zc_typed

@@ -49,90 +49,27 @@ bool ZcIndexedImage<ZcIndexed8Pixel>::HasAlphaChannel() const {
   return false;
 }
 
-void ZcIndexedImage<ZcIndexed8Pixel>::PutPixelRgba32(const ZcRgba32Pixel& value, int32_t x, int32_t y) {
-  SetIndex(x, y, m_Palette.NearestIndex(value));
-  MarkPixelsChanged();
-}
-
-ZcRgbaFloats ZcIndexedImage<ZcIndexed8Pixel>::GetPixelRgbaFloats(int32_t x, int32_t y) {
-  return EntryForms::ToRgbaFloats(Entry(x, y));
-}
-
-void ZcIndexedImage<ZcIndexed8Pixel>::PutPixelRgbaFloats(const ZcRgbaFloats& value, int32_t x, int32_t y) {
-  ZcRgba32Pixel colour;
-  EntryForms::FromRgbaFloats(colour, value);
-  PutPixelRgba32(colour, x, y);
-}
-
-ZcRgb24Pixel ZcIndexedImage<ZcIndexed8Pixel>::GetPixelRgb24(int32_t x, int32_t y) {
-  return EntryForms::ToRgb24(Entry(x, y));
-}
-
-void ZcIndexedImage<ZcIndexed8Pixel>::PutPixelRgb24(const ZcRgb24Pixel& value, int32_t x, int32_t y) {
-  PutPixelRgba32(ZcRgba32Pixel(value), x, y);
-}
-
-void ZcIndexedImage<ZcIndexed8Pixel>::PutPixelAlpha8(uint8_t value, int32_t x, int32_t y) {
-  // Alpha plays no part in the distance: always the entry nearest to white.
-  PutPixelRgba32(zc_typed::WhiteWithAlpha(value), x, y);
-}
-
-uint16_t ZcIndexedImage<ZcIndexed8Pixel>::GetPixelAlpha16(int32_t x, int32_t y) {
-  return zc_pixel::Widen(Entry(x, y).alpha);
-}
-
-void ZcIndexedImage<ZcIndexed8Pixel>::PutPixelAlpha16(uint16_t value, int32_t x, int32_t y) {
-  PutPixelRgba32(zc_typed::WhiteWithAlpha(zc_pixel::Hi(value)), x, y);
-}
-
-ZcRgba64Pixel ZcIndexedImage<ZcIndexed8Pixel>::GetPixelRgba64(int32_t x, int32_t y) {
-  return m_Palette.IndexToColor(IndexAt(x, y));
-}
-
-void ZcIndexedImage<ZcIndexed8Pixel>::PutPixelRgba64(const ZcRgba64Pixel& value, int32_t x, int32_t y) {
-  SetIndex(x, y, m_Palette.ColorToIndex(value));
-  MarkPixelsChanged();
-}
-
-template <typename Colour, typename Reader, typename Mixer>
-Colour ZcIndexedImage<ZcIndexed8Pixel>::MixNeighbours(float x, float y, Reader read, Mixer mix) const {
-  const double xd = zc_pixel::LimitPosition(x, m_Width - 1);
-  const double yd = zc_pixel::LimitPosition(y, m_Height - 1);
-  const int32_t x0 = static_cast<int32_t>(xd);
-  const int32_t y0 = static_cast<int32_t>(yd);
-  const float tx = static_cast<float>(xd - x0);
-  const float ty = static_cast<float>(yd - y0);
-  const int32_t x1 = x0 < m_Width - 1 ? x0 + 1 : x0;
-  const int32_t y1 = y0 < m_Height - 1 ? y0 + 1 : y0;
-  Colour top = read(x0, y0);
-  Colour bottom = read(x0, y1);
-  mix(top, read(x1, y0), tx);
-  mix(bottom, read(x1, y1), tx);
-  mix(top, bottom, ty);
-  return top;
-}
-
 ZcRgba32Pixel ZcIndexedImage<ZcIndexed8Pixel>::SampleRgba32(float x, float y) {
-  return MixNeighbours<ZcRgba32Pixel>(
-      x, y, [this](int32_t u, int32_t v) { return Entry(u, v); },
+  return zc_pixel::MixNeighbours<ZcRgba32Pixel>(
+      m_Width, m_Height, x, y, [this](int32_t u, int32_t v) { return Entry(u, v); },
       [](ZcRgba32Pixel& a, const ZcRgba32Pixel& b, float t) { a.Lerp(b, t); });
 }
 
 ZcRgbaFloats ZcIndexedImage<ZcIndexed8Pixel>::SampleRgbaFloats(float x, float y) {
-  return MixNeighbours<ZcRgbaFloats>(
-      x, y, [this](int32_t u, int32_t v) { return EntryForms::ToRgbaFloats(Entry(u, v)); },
+  return zc_pixel::MixNeighbours<ZcRgbaFloats>(
+      m_Width, m_Height, x, y, [this](int32_t u, int32_t v) { return EntryForms::ToRgbaFloats(Entry(u, v)); },
       [](ZcRgbaFloats& a, const ZcRgbaFloats& b, float t) { RgbaFloatsLerp(a, b, t); });
 }
 
 ZcRgb24Pixel ZcIndexedImage<ZcIndexed8Pixel>::SampleRgb24(float x, float y) {
-  return MixNeighbours<ZcRgb24Pixel>(
-      x, y, [this](int32_t u, int32_t v) { return EntryForms::ToRgb24(Entry(u, v)); },
+  return zc_pixel::MixNeighbours<ZcRgb24Pixel>(
+      m_Width, m_Height, x, y, [this](int32_t u, int32_t v) { return EntryForms::ToRgb24(Entry(u, v)); },
       [](ZcRgb24Pixel& a, const ZcRgb24Pixel& b, float t) { a.Lerp(b, t); });
 }
 
 ZcRgba64Pixel ZcIndexedImage<ZcIndexed8Pixel>::SampleRgba64(float x, float y) {
-  return MixNeighbours<ZcRgba64Pixel>(
-      x, y, [this](int32_t u, int32_t v) { return m_Palette.IndexToColor(IndexAt(u, v)); },
+  return zc_pixel::MixNeighbours<ZcRgba64Pixel>(
+      m_Width, m_Height, x, y, [this](int32_t u, int32_t v) { return m_Palette.IndexToColor(IndexAt(u, v)); },
       [](ZcRgba64Pixel& a, const ZcRgba64Pixel& b, float t) { a.Lerp(b, t); });
 }
 
@@ -167,10 +104,6 @@ void ZcIndexedImage<ZcIndexed8Pixel>::Invert() {
     for (int32_t x = 0; x < m_Width; ++x) row[x] = negative[row[x]];
   }
   MarkPixelsChanged();
-}
-
-void ZcIndexedImage<ZcIndexed8Pixel>::Scroll(const ZcPoint& offset) {
-  ScrollFilling(offset, ZcIndexed8Pixel{static_cast<uint8_t>(m_Palette.NearestIndex(zc_typed::WhiteWithAlpha(0)))});
 }
 
 ZcImage* ZcIndexedImage<ZcIndexed8Pixel>::CloneImage(bool withPixels, int32_t width, int32_t height) {

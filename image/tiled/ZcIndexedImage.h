@@ -43,21 +43,9 @@ class ZcIndexedImage<ZcIndexed8Pixel> : public ZcTypedImage<ZcIndexed8Pixel> {
   ZcPalette* GetPalette() override { return &m_Palette; }
   const ZcPalette& Palette() const { return m_Palette; }
 
-  // Reads answer the entry of the index; writes store the nearest entry's
-  // index (an alpha alone: the entry nearest to white). The float and
-  // 16-bit alpha forms go through the palette like the others.
-  ZcRgba32Pixel GetPixelRgba32(int32_t x, int32_t y) override { return Entry(x, y); }
-  void PutPixelRgba32(const ZcRgba32Pixel& value, int32_t x, int32_t y) override;
-  ZcRgbaFloats GetPixelRgbaFloats(int32_t x, int32_t y) override;
-  void PutPixelRgbaFloats(const ZcRgbaFloats& value, int32_t x, int32_t y) override;
-  ZcRgb24Pixel GetPixelRgb24(int32_t x, int32_t y) override;
-  void PutPixelRgb24(const ZcRgb24Pixel& value, int32_t x, int32_t y) override;
-  uint8_t GetPixelAlpha8(int32_t x, int32_t y) override { return Entry(x, y).alpha; }
-  void PutPixelAlpha8(uint8_t value, int32_t x, int32_t y) override;
-  uint16_t GetPixelAlpha16(int32_t x, int32_t y) override;
-  void PutPixelAlpha16(uint16_t value, int32_t x, int32_t y) override;
-  ZcRgba64Pixel GetPixelRgba64(int32_t x, int32_t y) override;
-  void PutPixelRgba64(const ZcRgba64Pixel& value, int32_t x, int32_t y) override;
+  // The colour accessors are the plain image's, whose colour steps read the
+  // entry of the index and store the nearest entry's index (an alpha alone:
+  // the entry nearest to white).
 
   // The colour samplers mix the entries of the four neighbours. The alpha
   // and grey samplers mix the index numbers first (SampleBilinear) and read
@@ -99,8 +87,6 @@ class ZcIndexedImage<ZcIndexed8Pixel> : public ZcTypedImage<ZcIndexed8Pixel> {
   // Every index becomes the nearest entry to its entry's negative (alpha
   // kept).
   void Invert() override;
-  // Uncovered pixels take the index nearest to white.
-  void Scroll(const ZcPoint& offset) override;
   // A palette image of the size (0: this image's) with the whole palette,
   // and with `withPixels` this image's contents and attributes. One that
   // cannot have its memory is refused: the alert "Image allocation failure"
@@ -122,10 +108,6 @@ class ZcIndexedImage<ZcIndexed8Pixel> : public ZcTypedImage<ZcIndexed8Pixel> {
   void SetIndex(int32_t x, int32_t y, int32_t index) { Store(x, y, ZcIndexed8Pixel{static_cast<uint8_t>(index)}); }
   const ZcRgba32Pixel& Entry(int32_t x, int32_t y) const { return m_Palette.entries[IndexAt(x, y)]; }
   const ZcRgba32Pixel& MixedEntry(float x, float y) const;
-  // The neighbours of the bilinear samplers: `read(x, y)` at the four
-  // corners, mixed along the row by the column fraction, then down.
-  template <typename Colour, typename Reader, typename Mixer>
-  Colour MixNeighbours(float x, float y, Reader read, Mixer mix) const;
   // Copies `place`'s rows from a contiguous indexed image, index by index.
   void CopyIndices(const ZcTypedIndexedImage& from, int32_t left, int32_t top, int32_t right, int32_t bottom,
                    int64_t dx, int64_t dy);

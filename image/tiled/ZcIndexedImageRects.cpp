@@ -22,27 +22,19 @@ const ZcTypedIndexedImage* IndexedSource(ZcImage& other) { return dynamic_cast<c
 
 uint8_t IndexOf(const ZcTypedIndexedImage& image, int32_t x, int32_t y) { return image.Load(x, y).index; }
 
-// NearestIndex with the last colour remembered: neighbouring pixels of a
-// picture often share a colour. Alpha plays no part in the answer, so only
-// red, green and blue are compared; the palette cannot change during one
-// operation, so the answer is the one NearestIndex gives.
-class NearestCache {
+// The index of the entry nearest to a colour, by the image's colour steps,
+// which remember the last colour asked for.
+class NearestEntry {
  public:
-  explicit NearestCache(const ZcPalette& palette) : m_Palette(palette) {}
-  int32_t operator()(const ZcRgba32Pixel& color) {
-    if (!m_Valid || color.red != m_Last.red || color.green != m_Last.green || color.blue != m_Last.blue) {
-      m_Last = color;
-      m_Index = m_Palette.NearestIndex(color);
-      m_Valid = true;
-    }
-    return m_Index;
+  explicit NearestEntry(ZcImage& image) : m_Steps(image) {}
+  uint8_t operator()(const ZcRgba32Pixel& colour) const {
+    ZcIndexed8Pixel pixel;
+    m_Steps.FromRgba32(pixel, colour);
+    return pixel.index;
   }
 
  private:
-  const ZcPalette& m_Palette;
-  bool m_Valid = false;
-  ZcRgba32Pixel m_Last;
-  int32_t m_Index = 0;
+  zc_typed::ColourSteps<ZcIndexed8Pixel> m_Steps;
 };
 
 // The columns (or rows) [first, end) of the source box of destination index
@@ -93,7 +85,7 @@ void ZcIndexedImage<ZcIndexed8Pixel>::CopyRect(ZcImage& source, const ZcRect& so
   if (const ZcTypedIndexedImage* indexed = IndexedSource(source)) {
     CopyIndices(*indexed, area.left, area.top, area.right, area.bottom, place.dx, place.dy);
   } else {
-    NearestCache nearest(m_Palette);
+    const NearestEntry nearest(*this);
     for (int32_t y = area.top; y <= area.bottom; ++y) {
       const int32_t sy = static_cast<int32_t>(y - place.dy);
       for (int32_t x = area.left; x <= area.right; ++x) {
@@ -134,7 +126,7 @@ void ZcIndexedImage<ZcIndexed8Pixel>::ResampleRect(ZcImage& source, const ZcRect
     return static_cast<float>(sh) * static_cast<float>(static_cast<int64_t>(y) - destinationRect.top) * ry +
            static_cast<float>(sourceRect.top);
   };
-  NearestCache nearest(m_Palette);
+  const NearestEntry nearest(*this);
 
   switch (mode) {
     case 0: {
@@ -308,7 +300,7 @@ void ZcIndexedImage<ZcIndexed8Pixel>::BlendRect(ZcImage* source, const ZcRect& s
   const int64_t gh = zc_compose::NonZero64(dh);
   const float rx = 1.0f / static_cast<float>(gw);
   const float ry = 1.0f / static_cast<float>(gh);
-  NearestCache nearest(m_Palette);
+  const NearestEntry nearest(*this);
   // The 8-bit composite of a sample over the pixel's entry.
   auto compose8 = [&](int32_t x, int32_t y, const ZcRgba32Pixel& sample) {
     ZcRgba32Pixel view = Entry(x, y);
@@ -377,7 +369,7 @@ void ZcIndexedImage<ZcIndexed8Pixel>::CopyPixelsFrom(ZcImage& from, float amount
   const int32_t width = std::min(m_Width, fromWidth);
   const int32_t height = std::min(m_Height, fromHeight);
   const ZcTypedIndexedImage* indexed = IndexedSource(from);
-  NearestCache nearest(m_Palette);
+  const NearestEntry nearest(*this);
   for (int32_t y = 0; y < height; ++y) {
     for (int32_t x = 0; x < width; ++x) {
       const ZcIndexed8Pixel target{
@@ -398,7 +390,7 @@ void ZcIndexedImage<ZcIndexed8Pixel>::ComposeColorThroughAlpha(const ZcRgba64Pix
   if (area.IsEmpty() || pixels == nullptr) return;
   ZcRgba32Pixel narrow;
   narrow.FromRgba64(color);
-  NearestCache nearest(m_Palette);
+  const NearestEntry nearest(*this);
   for (int32_t y = area.top; y <= area.bottom; ++y) {
     const int32_t sy = static_cast<int32_t>(y - place.dy);
     for (int32_t x = area.left; x <= area.right; ++x) {

@@ -4,14 +4,23 @@
 // (ZcIndexedImage); on its own it appears as the clone or duplicate of a
 // plain indexed image. Its type name is its class name,
 // "ZcTypedImage<ZcIndexed8Pixel>", which no other class answers.
+//
+// Index work: wherever the template moves pixels of its own type unchanged
+// (copies, swaps, index mixes, nearest resampling), any contiguous indexed
+// image, plain or palette, counts as its own type and gives its index
+// numbers; the palettes are neither compared nor remapped. Every other image
+// is taken through its colours.
 
 #include "image/tiled/ZcIndexed8Pixel.h"
 #include "image/typed/ZcTypedImage.h"
 
 using ZcTypedIndexedImage = ZcTypedImage<ZcIndexed8Pixel>;
 
-// The polygon drawing of the index pixel is not built yet: it reports
-// through ZcNotImplemented and leaves the image as it is.
+template <>
+ZcTypedImage<ZcIndexed8Pixel>* ZcTypedImage<ZcIndexed8Pixel>::SameType(ZcImage& source);
+
+// An index cannot be partly painted: the soft fill paints every inside pixel
+// whole, and the outline and hard fill are the template's.
 template <>
 void ZcTypedImage<ZcIndexed8Pixel>::FillPolygonAATyped(uint32_t count, const ZcPoint* points,
                                                        const ZcRgbaFloats& colour, bool fill, bool xorMode,

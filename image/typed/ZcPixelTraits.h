@@ -405,3 +405,39 @@ inline void CompositeOverOpacity(ZcAlpha8Pixel& pixel, const ZcAlpha8Pixel& src,
 }
 
 }  // namespace zc_typed
+
+class ZcImage;
+
+namespace zc_typed {
+
+// The colour-to-pixel and pixel-to-colour steps of one image's operations,
+// taken once per call. For most pixel types they are the traits' own and the
+// image plays no part; a pixel type whose colour depends on its image (an
+// index into the image's palette) specialises this with what it needs.
+template <typename P>
+struct ColourSteps : ZcPixelTraits<P> {
+  explicit ColourSteps(ZcImage& /*image*/) {}
+};
+
+// The grey reads of an image of pixel traits `Traits` at a pixel inside it:
+// the alpha of the types with alpha, the others' brightness.
+template <typename Traits, typename Image>
+uint8_t Grey8Of(Image& image, int32_t x, int32_t y) {
+  if constexpr (Traits::kHasAlpha) {
+    return image.GetPixelAlpha8(x, y);
+  } else {
+    const ZcRgb24Pixel pixel = image.GetPixelRgb24(x, y);
+    return Mean3(pixel.blue, pixel.green, pixel.red);
+  }
+}
+template <typename Traits, typename Image>
+uint16_t Grey16Of(Image& image, int32_t x, int32_t y) {
+  if constexpr (Traits::kHasAlpha) {
+    return image.GetPixelAlpha16(x, y);
+  } else {
+    const ZcRgba64Pixel pixel = image.GetPixelRgba64(x, y);
+    return static_cast<uint16_t>((static_cast<uint32_t>(pixel.red) + pixel.green + pixel.blue) / 3u);
+  }
+}
+
+}  // namespace zc_typed

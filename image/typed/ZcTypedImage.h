@@ -93,29 +93,29 @@ class ZcTypedImage : public ZcImage {
   // right and lower neighbours.
   void SampleBilinear(P& out, float x, float y) const;
 
-  ZcRgba32Pixel GetPixelRgba32(int32_t x, int32_t y) override { return Traits::ToRgba32(LoadOrZero(x, y)); }
+  ZcRgba32Pixel GetPixelRgba32(int32_t x, int32_t y) override { return Steps().ToRgba32(LoadOrZero(x, y)); }
   void PutPixelRgba32(const ZcRgba32Pixel& value, int32_t x, int32_t y) override {
-    Update(x, y, [&](P& p) { Traits::FromRgba32(p, value); });
+    Update(x, y, [&](P& p) { Steps().FromRgba32(p, value); });
   }
-  ZcRgbaFloats GetPixelRgbaFloats(int32_t x, int32_t y) override { return Traits::ToRgbaFloats(LoadOrZero(x, y)); }
+  ZcRgbaFloats GetPixelRgbaFloats(int32_t x, int32_t y) override { return Steps().ToRgbaFloats(LoadOrZero(x, y)); }
   void PutPixelRgbaFloats(const ZcRgbaFloats& value, int32_t x, int32_t y) override {
-    Update(x, y, [&](P& p) { Traits::FromRgbaFloats(p, value); });
+    Update(x, y, [&](P& p) { Steps().FromRgbaFloats(p, value); });
   }
-  ZcRgb24Pixel GetPixelRgb24(int32_t x, int32_t y) override { return Traits::ToRgb24(LoadOrZero(x, y)); }
+  ZcRgb24Pixel GetPixelRgb24(int32_t x, int32_t y) override { return Steps().ToRgb24(LoadOrZero(x, y)); }
   void PutPixelRgb24(const ZcRgb24Pixel& value, int32_t x, int32_t y) override {
-    Update(x, y, [&](P& p) { Traits::FromRgb24(p, value); });
+    Update(x, y, [&](P& p) { Steps().FromRgb24(p, value); });
   }
-  uint8_t GetPixelAlpha8(int32_t x, int32_t y) override { return Traits::ToAlpha8(LoadOrZero(x, y)); }
+  uint8_t GetPixelAlpha8(int32_t x, int32_t y) override { return Steps().ToAlpha8(LoadOrZero(x, y)); }
   void PutPixelAlpha8(uint8_t value, int32_t x, int32_t y) override {
-    Update(x, y, [&](P& p) { Traits::FromAlpha8(p, value); });
+    Update(x, y, [&](P& p) { Steps().FromAlpha8(p, value); });
   }
-  uint16_t GetPixelAlpha16(int32_t x, int32_t y) override { return Traits::ToAlpha16(LoadOrZero(x, y)); }
+  uint16_t GetPixelAlpha16(int32_t x, int32_t y) override { return Steps().ToAlpha16(LoadOrZero(x, y)); }
   void PutPixelAlpha16(uint16_t value, int32_t x, int32_t y) override {
-    Update(x, y, [&](P& p) { Traits::FromAlpha16(p, value); });
+    Update(x, y, [&](P& p) { Steps().FromAlpha16(p, value); });
   }
-  ZcRgba64Pixel GetPixelRgba64(int32_t x, int32_t y) override { return Traits::ToRgba64(LoadOrZero(x, y)); }
+  ZcRgba64Pixel GetPixelRgba64(int32_t x, int32_t y) override { return Steps().ToRgba64(LoadOrZero(x, y)); }
   void PutPixelRgba64(const ZcRgba64Pixel& value, int32_t x, int32_t y) override {
-    Update(x, y, [&](P& p) { Traits::FromRgba64(p, value); });
+    Update(x, y, [&](P& p) { Steps().FromRgba64(p, value); });
   }
   void GetChannelValue(void* value, int32_t x, int32_t y, int16_t channel) override {
     P p = LoadOrZero(x, y);
@@ -136,15 +136,15 @@ class ZcTypedImage : public ZcImage {
   float GetGrayFloatAt(int32_t x, int32_t y) override;
 
   // Every sampler but the float one converts the native bilinear sample.
-  ZcRgba32Pixel SampleRgba32(float x, float y) override { return Traits::ToRgba32(Sample(x, y)); }
+  ZcRgba32Pixel SampleRgba32(float x, float y) override { return Steps().ToRgba32(Sample(x, y)); }
   // Mixes the pixels' float forms, unrounded.
   ZcRgbaFloats SampleRgbaFloats(float x, float y) override;
-  ZcRgb24Pixel SampleRgb24(float x, float y) override { return Traits::ToRgb24(Sample(x, y)); }
-  uint8_t SampleAlpha8(float x, float y) override { return Traits::ToAlpha8(Sample(x, y)); }
-  uint16_t SampleAlpha16(float x, float y) override { return Traits::ToAlpha16(Sample(x, y)); }
+  ZcRgb24Pixel SampleRgb24(float x, float y) override { return Steps().ToRgb24(Sample(x, y)); }
+  uint8_t SampleAlpha8(float x, float y) override { return Steps().ToAlpha8(Sample(x, y)); }
+  uint16_t SampleAlpha16(float x, float y) override { return Steps().ToAlpha16(Sample(x, y)); }
   // The brightness of the sample (the grey of GrayA16, not its alpha).
   float SampleGrayFloat(float x, float y) override { return Traits::GreyFloat(Sample(x, y)); }
-  ZcRgba64Pixel SampleRgba64(float x, float y) override { return Traits::ToRgba64(Sample(x, y)); }
+  ZcRgba64Pixel SampleRgba64(float x, float y) override { return Steps().ToRgba64(Sample(x, y)); }
 
   // Every byte of the memory, row padding included; types whose zero bytes
   // are not their clear pixel store it in every pixel instead.
@@ -261,7 +261,6 @@ class ZcTypedImage : public ZcImage {
   void Deinterlace(bool field, uint8_t mode) override;
   // A source of this class copies natively; any other converts its floats.
   void MergeFieldRows(ZcImage* source, bool field) override;
-  int32_t ContentHash() override;
   // A duplicate with the same pixels and attributes, region included, over
   // a bitmap section of its own when this image has one; null after the
   // alert when it cannot have its memory.
@@ -307,6 +306,8 @@ class ZcTypedImage : public ZcImage {
     Store(x, y, p);
     MarkPixelsChanged();
   }
+  // The colour steps of this image, for one call.
+  zc_typed::ColourSteps<P> Steps() { return zc_typed::ColourSteps<P>(*this); }
   P Sample(float x, float y) const {
     P out;
     SampleBilinear(out, x, y);
@@ -452,63 +453,28 @@ void ZcTypedImage<P>::SampleBilinear(P& out, float x, float y) const {
     out = P{};
     return;
   }
-  const double xd = zc_pixel::LimitPosition(x, m_Width - 1);
-  const double yd = zc_pixel::LimitPosition(y, m_Height - 1);
-  const int32_t ix = static_cast<int32_t>(xd);
-  const int32_t iy = static_cast<int32_t>(yd);
-  const float fx = static_cast<float>(xd - ix);
-  const float fy = static_cast<float>(yd - iy);
-  const int32_t ix2 = ix < m_Width - 1 ? ix + 1 : ix;
-  const int32_t iy2 = iy < m_Height - 1 ? iy + 1 : iy;
-  const uint8_t* upper = Row(iy);
-  const uint8_t* lower = Row(iy2);
-  P top = Traits::Load(upper, ix);
-  P bottom = Traits::Load(lower, ix);
-  zc_typed::Lerp(top, Traits::Load(upper, ix2), fx);
-  zc_typed::Lerp(bottom, Traits::Load(lower, ix2), fx);
-  zc_typed::Lerp(top, bottom, fy);
-  out = top;
+  out = zc_pixel::MixNeighbours<P>(
+      m_Width, m_Height, x, y, [this](int32_t u, int32_t v) { return Load(u, v); },
+      [](P& a, const P& b, float t) { zc_typed::Lerp(a, b, t); });
 }
 
 template <typename P>
 ZcRgbaFloats ZcTypedImage<P>::SampleRgbaFloats(float x, float y) {
   if (pixels == nullptr) return ZcRgbaFloats();
-  const double xd = zc_pixel::LimitPosition(x, m_Width - 1);
-  const double yd = zc_pixel::LimitPosition(y, m_Height - 1);
-  const int32_t ix = static_cast<int32_t>(xd);
-  const int32_t iy = static_cast<int32_t>(yd);
-  const float tx = static_cast<float>(xd - ix);
-  const float ty = static_cast<float>(yd - iy);
-  const int32_t ix2 = ix < m_Width - 1 ? ix + 1 : ix;
-  const int32_t iy2 = iy < m_Height - 1 ? iy + 1 : iy;
-  ZcRgbaFloats top = Traits::ToRgbaFloats(Load(ix, iy));
-  ZcRgbaFloats bottom = Traits::ToRgbaFloats(Load(ix, iy2));
-  RgbaFloatsLerp(top, Traits::ToRgbaFloats(Load(ix2, iy)), tx);
-  RgbaFloatsLerp(bottom, Traits::ToRgbaFloats(Load(ix2, iy2)), tx);
-  RgbaFloatsLerp(top, bottom, ty);
-  return top;
+  const zc_typed::ColourSteps<P> steps(*this);
+  return zc_pixel::MixNeighbours<ZcRgbaFloats>(
+      m_Width, m_Height, x, y, [&](int32_t u, int32_t v) { return steps.ToRgbaFloats(Load(u, v)); },
+      [](ZcRgbaFloats& a, const ZcRgbaFloats& b, float t) { RgbaFloatsLerp(a, b, t); });
 }
 
 template <typename P>
 uint8_t ZcTypedImage<P>::GetGray8At(int32_t x, int32_t y) {
-  if (!Inside(x, y)) return 0;
-  if constexpr (Traits::kHasAlpha) {
-    return GetPixelAlpha8(x, y);
-  } else {
-    const ZcRgb24Pixel pixel = GetPixelRgb24(x, y);
-    return zc_typed::Mean3(pixel.blue, pixel.green, pixel.red);
-  }
+  return Inside(x, y) ? zc_typed::Grey8Of<Traits>(*this, x, y) : 0;
 }
 
 template <typename P>
 uint16_t ZcTypedImage<P>::GetGray16At(int32_t x, int32_t y) {
-  if (!Inside(x, y)) return 0;
-  if constexpr (Traits::kHasAlpha) {
-    return GetPixelAlpha16(x, y);
-  } else {
-    const ZcRgba64Pixel pixel = GetPixelRgba64(x, y);
-    return static_cast<uint16_t>((static_cast<uint32_t>(pixel.red) + pixel.green + pixel.blue) / 3u);
-  }
+  return Inside(x, y) ? zc_typed::Grey16Of<Traits>(*this, x, y) : 0;
 }
 
 template <typename P>
@@ -584,7 +550,7 @@ template <typename P>
 void ZcTypedImage<P>::Scroll(const ZcPoint& offset) {
   if (offset.x == 0 && offset.y == 0) return;
   P fill = Traits::ClearValue();
-  Traits::FromAlpha8(fill, 0);
+  Steps().FromAlpha8(fill, 0);
   ScrollFilling(offset, fill);
 }
 
@@ -608,24 +574,6 @@ void ZcTypedImage<P>::ScrollFilling(const ZcPoint& offset, const P& fill) {
     }
   }
   MarkPixelsChanged();
-}
-
-template <typename P>
-int32_t ZcTypedImage<P>::ContentHash() {
-  const uint32_t width = static_cast<uint32_t>(m_Width);
-  const uint32_t height = static_cast<uint32_t>(m_Height);
-  uint32_t hash = ((2u * width) ^ height) + height;
-  const int32_t stepX = m_Width / 5 > 0 ? m_Width / 5 : 1;
-  const int32_t stepY = m_Height / 5 > 0 ? m_Height / 5 : 1;
-  for (int32_t y = 0; y < m_Height; y += stepY) {
-    for (int32_t x = 0; x < m_Width; x += stepX) {
-      const ZcRgba32Pixel pixel = GetPixelRgba32(x, y);
-      const uint32_t value = pixel.blue | (static_cast<uint32_t>(pixel.green) << 8) |
-                             (static_cast<uint32_t>(pixel.red) << 16) | (static_cast<uint32_t>(pixel.alpha) << 24);
-      hash = (hash ^ value) + value;
-    }
-  }
-  return static_cast<int32_t>(hash);
 }
 
 template <typename P>

@@ -53,10 +53,11 @@ template <typename P>
 constexpr bool kOwnLerp = std::is_same<P, ZcRgbaFloats>::value || std::is_same<P, ZcGray32Pixel>::value ||
                           std::is_same<P, ZcGrayA64Pixel>::value || std::is_same<P, ZcGray1Pixel>::value;
 
+// The colour as a pixel of `image`, by the image's colour steps.
 template <typename P>
-P NativeColor(const ZcRgbaFloats& color) {
+P NativeColor(ZcImage& image, const ZcRgbaFloats& color) {
   P pixel{};
-  ZcPixelTraits<P>::FromRgbaFloats(pixel, color);
+  zc_typed::ColourSteps<P>(image).FromRgbaFloats(pixel, color);
   return pixel;
 }
 
@@ -238,7 +239,7 @@ void ZcTypedImage<P>::FillRegion(const ZcRgbaFloats& color) {
     return;
   }
   if (pixels == nullptr || left > right || top > bottom) return;
-  zc_aliased::Painter<P> painter(*this, zc_aliased::NativeColor<P>(color), zc_aliased::Paint::kSet, nullptr);
+  zc_aliased::Painter<P> painter(*this, zc_aliased::NativeColor<P>(*this, color), zc_aliased::Paint::kSet, nullptr);
   for (int32_t y = top; y <= bottom; ++y) painter.PaintRun(y, left, right);
   MarkPixelsChanged();
 }
@@ -259,7 +260,7 @@ void ZcTypedImage<P>::FillRectAliased(const ZcRect& rect, const ZcRgbaFloats& co
       (color.alpha < 0.99999f || color.alpha > 1.00001f)) {
     paint = Paint::kCompositeOpacity;
   }
-  zc_aliased::Painter<P> painter(*this, zc_aliased::NativeColor<P>(color), paint, mask, color.alpha);
+  zc_aliased::Painter<P> painter(*this, zc_aliased::NativeColor<P>(*this, color), paint, mask, color.alpha);
   if (filled != 0) {
     for (int32_t y = top; y <= bottom; ++y) painter.PaintRun(y, left, right);
   } else {
@@ -286,8 +287,8 @@ void ZcTypedImage<P>::DrawLineAliased(const ZcPoint& from, const ZcPoint& to, co
   const int32_t bottom = std::min({std::max(from.y, to.y), m_Region.bottom, m_Height - 1});
   const int64_t dx = static_cast<int64_t>(to.x) - from.x;
   const int64_t dy = static_cast<int64_t>(to.y) - from.y;
-  zc_aliased::Painter<P> painter(*this, zc_aliased::NativeColor<P>(color), exclusiveOr ? Paint::kXor : Paint::kSet,
-                                 mask);
+  zc_aliased::Painter<P> painter(*this, zc_aliased::NativeColor<P>(*this, color),
+                                 exclusiveOr ? Paint::kXor : Paint::kSet, mask);
   // The dash counter and length are 16-bit signed numbers; the counter wraps.
   const int32_t dash = static_cast<int16_t>(dashLength);
   int16_t counter = 0;
@@ -336,7 +337,7 @@ void ZcTypedImage<P>::DrawEllipseAliased(const ZcRect& rect, const ZcRgbaFloats&
   };
   const int64_t sum = static_cast<int64_t>(rect.left) + rect.right;
   auto mirror = [&](int64_t v) { return std::min(sum - v, v - 1); };
-  zc_aliased::Painter<P> painter(*this, zc_aliased::NativeColor<P>(color),
+  zc_aliased::Painter<P> painter(*this, zc_aliased::NativeColor<P>(*this, color),
                                  exclusiveOr != 0 ? Paint::kXor : Paint::kSet, mask);
   // A run from a to b, in that direction, over the columns inside the area.
   auto run = [&](int32_t y, int64_t a, int64_t b) {
@@ -372,7 +373,7 @@ void ZcTypedImage<P>::MatteRect(const ZcRgbaFloats& color, const ZcRect* rect) {
     ZcRect area = GetBounds();
     if (rect != nullptr) area.IntersectWith(*rect);
     if (area.IsEmpty()) return;
-    const P background = zc_aliased::NativeColor<P>(color);
+    const P background = zc_aliased::NativeColor<P>(*this, color);
     for (int32_t y = area.top; y <= area.bottom; ++y) {
       for (int32_t x = area.left; x <= area.right; ++x) {
         P out = background;
@@ -416,11 +417,14 @@ void ZcTypedImage<P>::Deinterlace(bool field, uint8_t mode) {
           break;
         }
         case 4: {
-          const ZcRgba32Pixel four[4] = {Traits::ToRgba32(Load(x, farAbove)), Traits::ToRgba32(a),
-                                         Traits::ToRgba32(Load(x, below)), Traits::ToRgba32(Load(x, farBelow))};
+          // An index is no colour to mix: the row above stays.
+          if constexpr (Traits::kPixelType == ZcFourCC("IndC")) break;
+          const zc_typed::ColourSteps<P> steps(*this);
+          const ZcRgba32Pixel four[4] = {steps.ToRgba32(Load(x, farAbove)), steps.ToRgba32(a),
+                                         steps.ToRgba32(Load(x, below)), steps.ToRgba32(Load(x, farBelow))};
           ZcRgba32Pixel mixed;
           KernelInterpolate4Rgba32(mixed, four, 0.5);
-          Traits::FromRgba32(out, mixed);
+          steps.FromRgba32(out, mixed);
           break;
         }
         default:
@@ -442,6 +446,7 @@ void ZcTypedImage<P>::MergeFieldRows(ZcImage* source, bool field) {
   const int32_t rows = std::min(m_Height, sourceHeight);
   auto* same = dynamic_cast<ZcTypedImage<P>*>(source);
   if (same != nullptr && same->pixels == nullptr) return;
+  const zc_typed::ColourSteps<P> steps(*this);
   for (int32_t y = field ? 1 : 0; y < rows; y += 2) {
     if (same != nullptr) {
       if constexpr (Traits::kRowCopy) {
@@ -451,7 +456,9 @@ void ZcTypedImage<P>::MergeFieldRows(ZcImage* source, bool field) {
       }
     } else {
       for (int32_t x = 0; x < columns; ++x) {
-        Store(x, y, zc_aliased::NativeColor<P>(source->GetPixelRgbaFloats(x, y)));
+        P pixel{};
+        steps.FromRgbaFloats(pixel, source->GetPixelRgbaFloats(x, y));
+        Store(x, y, pixel);
       }
     }
   }

@@ -136,6 +136,7 @@ void ZcTypedImage<P>::CompositeRect(ZcImage& source, const ZcRect& sourceRect, c
       return;
     }
   }
+  const zc_typed::ColourSteps<P> steps(*this);
   // Any other source: its Rgba32 form, stored by this type's conversion
   // where its alpha is not 0 (a grey keeps (r + g + b) / 3).
   for (int32_t y = area.top; y <= area.bottom; ++y) {
@@ -144,7 +145,7 @@ void ZcTypedImage<P>::CompositeRect(ZcImage& source, const ZcRect& sourceRect, c
       const ZcRgba32Pixel s = source.GetPixelRgba32(x - ox, y - oy);
       if (s.alpha == 0) continue;
       P p = Traits::Load(to, x);
-      Traits::FromRgba32(p, s);
+      steps.FromRgba32(p, s);
       Traits::Store(to, x, p);
     }
   }
@@ -163,6 +164,7 @@ void ZcTypedImage<P>::CompositeImage(ZcImage* source, const ZcRect& sourceRect, 
   if (area.IsEmpty()) return;
   const int32_t ox = static_cast<int32_t>(place.dx);
   const int32_t oy = static_cast<int32_t>(place.dy);
+  const zc_typed::ColourSteps<P> steps(*this);
   const bool full = zc_compose::IsFull(opacity);
   // Applies `change(d, x, y)` to every destination pixel of the area in the
   // buffer.
@@ -228,14 +230,14 @@ void ZcTypedImage<P>::CompositeImage(ZcImage* source, const ZcRect& sourceRect, 
   }
   if constexpr (Traits::kBitsPerChannel <= 8) {
     each([&](P& d, int32_t x, int32_t y) {
-      ZcRgba32Pixel view = Traits::ToRgba32(d);
-      if (zc_compose::Over8(view, source->GetPixelRgba32(x - ox, y - oy), opacity)) Traits::FromRgba32(d, view);
+      ZcRgba32Pixel view = steps.ToRgba32(d);
+      if (zc_compose::Over8(view, source->GetPixelRgba32(x - ox, y - oy), opacity)) steps.FromRgba32(d, view);
     });
   } else {
     each([&](P& d, int32_t x, int32_t y) {
-      ZcRgbaFloats view = Traits::ToRgbaFloats(d);
+      ZcRgbaFloats view = steps.ToRgbaFloats(d);
       if (zc_compose::OverFloat(view, source->GetPixelRgbaFloats(x - ox, y - oy), opacity)) {
-        Traits::FromRgbaFloats(d, view);
+        steps.FromRgbaFloats(d, view);
       }
     });
   }
@@ -293,6 +295,7 @@ void ZcTypedImage<P>::CompositeImageMasked(ZcImage* source, ZcImage* mask, const
       return;
     }
   }
+  const zc_typed::ColourSteps<P> steps(*this);
   const float k = kInv255 * opacity;
   for (int32_t y = area.top; y <= area.bottom; ++y) {
     uint8_t* to = Row(y);
@@ -302,7 +305,7 @@ void ZcTypedImage<P>::CompositeImageMasked(ZcImage* source, ZcImage* mask, const
       if (!covered(sx, sy)) continue;
       const float w = static_cast<float>(mask->GetPixelAlpha8(sx, sy)) * k;
       P s = Traits::ClearValue();
-      Traits::FromRgbaFloats(s, source->GetPixelRgbaFloats(sx, sy));
+      steps.FromRgbaFloats(s, source->GetPixelRgbaFloats(sx, sy));
       P d = Traits::Load(to, x);
       zc_typed::Lerp(d, s, w);
       Traits::Store(to, x, d);
@@ -340,6 +343,7 @@ void ZcTypedImage<P>::BlendRect(ZcImage* source, const ZcRect& sourceRect, const
   int32_t sourceWidth = 0;
   int32_t sourceHeight = 0;
   source->GetSize(sourceWidth, sourceHeight);
+  const zc_typed::ColourSteps<P> steps(*this);
   const int32_t sourceLastX = sourceWidth - 1;
   const int32_t sourceLastY = sourceHeight - 1;
 
@@ -348,18 +352,18 @@ void ZcTypedImage<P>::BlendRect(ZcImage* source, const ZcRect& sourceRect, const
   // 0 leaves the pixel unwritten.
   auto compose8 = [&](int32_t x, int32_t y, const ZcRgba32Pixel& s) {
     uint8_t* row = Row(y);
-    ZcRgba32Pixel view = Traits::ToRgba32(Traits::Load(row, x));
+    ZcRgba32Pixel view = steps.ToRgba32(Traits::Load(row, x));
     if (!zc_compose::Over8(view, s, opacity)) return;
     P d = Traits::Load(row, x);
-    Traits::FromRgba32(d, view);
+    steps.FromRgba32(d, view);
     Traits::Store(row, x, d);
   };
   auto composeFloat = [&](int32_t x, int32_t y, const ZcRgbaFloats& s) {
     uint8_t* row = Row(y);
     P d = Traits::Load(row, x);
-    ZcRgbaFloats view = Traits::ToRgbaFloats(d);
+    ZcRgbaFloats view = steps.ToRgbaFloats(d);
     if (!zc_compose::OverFloat(view, s, opacity)) return;
-    Traits::FromRgbaFloats(d, view);
+    steps.FromRgbaFloats(d, view);
     Traits::Store(row, x, d);
   };
 
@@ -465,8 +469,8 @@ void ZcTypedImage<P>::BlendRect(ZcImage* source, const ZcRect& sourceRect, const
           const uint32_t a = zc_pixel::ScaledAlpha(source->SampleAlpha8(fx, fy), opacity, 255);
           uint8_t* row = Row(y);
           P d = Traits::Load(row, x);
-          const uint32_t c = Traits::ToAlpha8(d);
-          Traits::FromAlpha8(d, static_cast<uint8_t>(c + a * (255u - c) / 255u));
+          const uint32_t c = steps.ToAlpha8(d);
+          steps.FromAlpha8(d, static_cast<uint8_t>(c + a * (255u - c) / 255u));
           Traits::Store(row, x, d);
         } else if (Traits::kBitsPerPixel <= 32) {
           ZcRgba32Pixel s;

@@ -213,6 +213,7 @@ void ZcTypedImage<P>::BlendThroughMask(const ZcRgbaFloats& color, ZcImage& mask,
   opacity = zc_pixel::UnitWeight(opacity);
   const uint32_t maskType = mask.GetPixelType();
   ZcRgba32Pixel c = zc_masks::ColorPixel(color);
+  const zc_typed::ColourSteps<P> steps(*this);
   if constexpr (std::is_same<P, ZcRgba32Pixel>::value) {
     if (maskType == ZcFourCC("AlpB")) {
       const bool scale = !(opacity >= zc_masks::kFullOpacity);
@@ -265,9 +266,9 @@ void ZcTypedImage<P>::BlendThroughMask(const ZcRgbaFloats& color, ZcImage& mask,
         if (k == 0) continue;
         c.alpha = static_cast<uint8_t>(k);
         P p = Traits::Load(row, x);
-        ZcRgba32Pixel d = Traits::ToRgba32(p);
+        ZcRgba32Pixel d = steps.ToRgba32(p);
         d.CompositeOver(c);
-        Traits::FromRgba32(p, d);
+        steps.FromRgba32(p, d);
         Traits::Store(row, x, p);
         changed = true;
       }
@@ -291,7 +292,7 @@ void ZcTypedImage<P>::BlendThroughMask(const ZcRgbaFloats& color, ZcImage& mask,
         weight = static_cast<float>(m * static_cast<double>(opacity) * static_cast<double>(kInv65535));
       }
       P p = Traits::Load(row, x);
-      ZcRgbaFloats d = Traits::ToRgbaFloats(p);
+      ZcRgbaFloats d = steps.ToRgbaFloats(p);
       bool laid = false;
       if constexpr (Form == 2) {
         laid = RgbaFloatsCompositeOver(d, weighted);
@@ -300,7 +301,7 @@ void ZcTypedImage<P>::BlendThroughMask(const ZcRgbaFloats& color, ZcImage& mask,
       }
       // Nothing laid over: the stored pixel stays as it was, unconverted.
       if (!laid) continue;
-      Traits::FromRgbaFloats(p, d);
+      steps.FromRgbaFloats(p, d);
       Traits::Store(row, x, p);
       changed = true;
     }

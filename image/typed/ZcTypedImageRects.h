@@ -93,6 +93,30 @@ inline int32_t LimitIndex(int64_t value, int32_t last) {
 // destination unchanged (9 copies before this is asked).
 inline bool ProducesSample(uint8_t mode) { return mode <= 5 || mode == 7; }
 
+// The conversion of a copy from an image of another class, chosen once per
+// call as every storage chooses it: the alpha of alpha-only images, Rgb24
+// from a one-block Rgb24 source into Rgba32, floats beyond 8 bits a channel,
+// Rgba32 otherwise (read straight from a one-block Rgba32 source).
+// `each(convert)` runs `convert(pixel, u, v)` over its area, which turns the
+// destination pixel into the form of source pixel (u, v); a form without
+// some channel keeps what the pixel had.
+template <typename P, typename Each>
+void CopyThroughForm(ZcImage& source, const ColourSteps<P>& steps, Each each) {
+  using Traits = ZcPixelTraits<P>;
+  if (Traits::kPixelType == ZcFourCC("AlpB")) {
+    each([&](P& p, int32_t u, int32_t v) { steps.FromAlpha8(p, source.GetPixelAlpha8(u, v)); });
+  } else if (Traits::kPixelType == ZcFourCC("Rgba") && source.GetPixelType() == ZcFourCC("RG24") &&
+             !source.IsTiled()) {
+    each([&](P& p, int32_t u, int32_t v) { steps.FromRgb24(p, source.GetPixelRgb24(u, v)); });
+  } else if (Traits::kBitsPerChannel > 8) {
+    each([&](P& p, int32_t u, int32_t v) { steps.FromRgbaFloats(p, source.GetPixelRgbaFloats(u, v)); });
+  } else if (auto* rgba = Readable<ZcRgba32Pixel>(&source)) {
+    each([&](P& p, int32_t u, int32_t v) { steps.FromRgba32(p, rgba->Load(u, v)); });
+  } else {
+    each([&](P& p, int32_t u, int32_t v) { steps.FromRgba32(p, source.GetPixelRgba32(u, v)); });
+  }
+}
+
 }  // namespace zc_typed
 
 template <typename P>
@@ -160,8 +184,9 @@ void ZcTypedImage<P>::CopyRect(ZcImage& source, const ZcRect& sourceRect, const 
     return;
   }
 
-  // Different types: the first rule that fits converts every pixel.
-  auto each = [&](auto convert) {
+  // Different types: converted through one exchange form.
+  const zc_typed::ColourSteps<P> steps(*this);
+  zc_typed::CopyThroughForm<P>(source, steps, [&](auto convert) {
     for (int32_t r = 0; r < rows; ++r) {
       uint8_t* row = Row(area.top + r);
       for (int32_t c = 0; c < columns; ++c) {
@@ -170,19 +195,7 @@ void ZcTypedImage<P>::CopyRect(ZcImage& source, const ZcRect& sourceRect, const 
         Traits::Store(row, area.left + c, pixel);
       }
     }
-  };
-  if (Traits::kPixelType == ZcFourCC("AlpB")) {
-    each([&](P& p, int32_t u, int32_t v) { Traits::FromAlpha8(p, source.GetPixelAlpha8(u, v)); });
-  } else if (Traits::kPixelType == ZcFourCC("Rgba") && source.GetPixelType() == ZcFourCC("RG24") &&
-             !source.IsTiled()) {
-    each([&](P& p, int32_t u, int32_t v) { Traits::FromRgb24(p, source.GetPixelRgb24(u, v)); });
-  } else if (Traits::kBitsPerChannel > 8) {
-    each([&](P& p, int32_t u, int32_t v) { Traits::FromRgbaFloats(p, source.GetPixelRgbaFloats(u, v)); });
-  } else if (auto* rgba = zc_typed::Readable<ZcRgba32Pixel>(&source)) {
-    each([&](P& p, int32_t u, int32_t v) { Traits::FromRgba32(p, rgba->Load(u, v)); });
-  } else {
-    each([&](P& p, int32_t u, int32_t v) { Traits::FromRgba32(p, source.GetPixelRgba32(u, v)); });
-  }
+  });
   MarkPixelsChanged();
 }
 
@@ -240,6 +253,7 @@ void ZcTypedImage<P>::Resample(ZcImage& source, const ZcDRect& s, const ZcDRect&
   const double limit = static_cast<double>(0.0001f);
   const double gw = precise ? AwayFromZero(dw, limit) : (dw == 0.0 ? 1.0 : dw);
   const double gh = precise ? AwayFromZero(dh, limit) : (dh == 0.0 ? 1.0 : dh);
+  const zc_typed::ColourSteps<P> steps(*this);
   // Each destination pixel is converted and stored natively; the change is
   // counted once at the end.
   auto put = [this](int32_t x, int32_t y, auto convert) {
@@ -287,11 +301,11 @@ void ZcTypedImage<P>::Resample(ZcImage& source, const ZcDRect& s, const ZcDRect&
         for (int32_t c = 0; c < columns; ++c) Traits::Store(row, left + c, Traits::Load(from, table[c]));
       } else if (rgb24 != nullptr) {
         for (int32_t c = 0; c < columns; ++c) {
-          put(left + c, y, [&](P& p) { Traits::FromRgb24(p, rgb24->Load(table[c], sy)); });
+          put(left + c, y, [&](P& p) { steps.FromRgb24(p, rgb24->Load(table[c], sy)); });
         }
       } else {
         for (int32_t c = 0; c < columns; ++c) {
-          put(left + c, y, [&](P& p) { Traits::FromRgbaFloats(p, source.GetPixelRgbaFloats(table[c], sy)); });
+          put(left + c, y, [&](P& p) { steps.FromRgbaFloats(p, source.GetPixelRgbaFloats(table[c], sy)); });
         }
       }
     }
@@ -324,7 +338,7 @@ void ZcTypedImage<P>::Resample(ZcImage& source, const ZcDRect& s, const ZcDRect&
         // the pixel as it is.
         if (x0 >= x1 || y0 >= y1) continue;
         const ZcRgba32Pixel mean = BoxMeanRgba32(source, x0, x1, y0, y1);
-        put(x, y, [&](P& p) { Traits::FromRgba32(p, mean); });
+        put(x, y, [&](P& p) { steps.FromRgba32(p, mean); });
       }
     }
     MarkPixelsChanged();
@@ -359,22 +373,22 @@ void ZcTypedImage<P>::Resample(ZcImage& source, const ZcDRect& s, const ZcDRect&
           if (bothRgb24 && precise && fx < 0.0f) continue;
           ZcRgb24Pixel sample;
           rgb24->SampleBilinear(sample, fx, fy);
-          put(x, y, [&](P& p) { Traits::FromRgb24(p, sample); });
+          put(x, y, [&](P& p) { steps.FromRgb24(p, sample); });
         }
       } else if (alphaOnly) {
         for (int32_t x = left; x <= right; ++x) {
           const uint8_t sample = source.SampleAlpha8(static_cast<float>(columnAt(x)), fy);
-          put(x, y, [&](P& p) { Traits::FromAlpha8(p, sample); });
+          put(x, y, [&](P& p) { steps.FromAlpha8(p, sample); });
         }
       } else if (Traits::kBitsPerPixel <= 24) {
         for (int32_t x = left; x <= right; ++x) {
           const ZcRgb24Pixel sample = source.SampleRgb24(static_cast<float>(columnAt(x)), fy);
-          put(x, y, [&](P& p) { Traits::FromRgb24(p, sample); });
+          put(x, y, [&](P& p) { steps.FromRgb24(p, sample); });
         }
       } else if (indexed) {
         for (int32_t x = left; x <= right; ++x) {
           const ZcRgba32Pixel sample = source.SampleRgba32(static_cast<float>(columnAt(x)), fy);
-          put(x, y, [&](P& p) { Traits::FromRgba32(p, sample); });
+          put(x, y, [&](P& p) { steps.FromRgba32(p, sample); });
         }
       } else {
         if (!precise && (fy < 0.0f || fy > static_cast<float>(sourceHeight - 1))) continue;
@@ -384,12 +398,12 @@ void ZcTypedImage<P>::Resample(ZcImage& source, const ZcDRect& s, const ZcDRect&
           for (int32_t x = left; x <= right; ++x) {
             const ZcRgbaFloats sample =
                 rgba->ZcTypedImage<ZcRgba32Pixel>::SampleRgbaFloats(static_cast<float>(columnAt(x)), fy);
-            put(x, y, [&](P& p) { Traits::FromRgbaFloats(p, sample); });
+            put(x, y, [&](P& p) { steps.FromRgbaFloats(p, sample); });
           }
         } else {
           for (int32_t x = left; x <= right; ++x) {
             const ZcRgbaFloats sample = source.SampleRgbaFloats(static_cast<float>(columnAt(x)), fy);
-            put(x, y, [&](P& p) { Traits::FromRgbaFloats(p, sample); });
+            put(x, y, [&](P& p) { steps.FromRgbaFloats(p, sample); });
           }
         }
       }
@@ -406,7 +420,7 @@ void ZcTypedImage<P>::Resample(ZcImage& source, const ZcDRect& s, const ZcDRect&
       if (precise) fx = static_cast<float>(fx);
       ZcRgba32Pixel sample;
       source.SampleInterpolated(sample, zc_pixel::LimitPosition(fx, sourceWidth - 1), fy, mode);
-      put(x, y, [&](P& p) { Traits::FromRgba32(p, sample); });
+      put(x, y, [&](P& p) { steps.FromRgba32(p, sample); });
     }
   }
   MarkPixelsChanged();
@@ -424,6 +438,7 @@ void ZcTypedImage<P>::SwapRect(ZcImage& other, const ZcPoint& otherPoint, const 
   const zc_typed::CopyArea area = zc_typed::ClipCopyArea(rect.left, rect.top, rect.right, rect.bottom, -ox, -oy,
                                                          m_Width, m_Height, otherWidth, otherHeight, nullptr);
   if (area.IsEmpty() || pixels == nullptr) return;
+  const zc_typed::ColourSteps<P> steps(*this);
   ZcTypedImage<P>* same = SameType(other);
   for (int32_t y = area.top; y <= area.bottom; ++y) {
     const int32_t v = static_cast<int32_t>(y + oy);
@@ -436,9 +451,9 @@ void ZcTypedImage<P>::SwapRect(ZcImage& other, const ZcPoint& otherPoint, const 
       } else {
         const ZcRgbaFloats theirs = other.GetPixelRgbaFloats(u, v);
         P pixel = mine;
-        Traits::FromRgbaFloats(pixel, theirs);
+        steps.FromRgbaFloats(pixel, theirs);
         Store(x, y, pixel);
-        other.PutPixelRgbaFloats(Traits::ToRgbaFloats(mine), u, v);
+        other.PutPixelRgbaFloats(steps.ToRgbaFloats(mine), u, v);
       }
     }
   }
@@ -455,6 +470,7 @@ void ZcTypedImage<P>::CopyPixelsFrom(ZcImage& from, float amount) {
   const int32_t width = std::min(m_Width, fromWidth);
   const int32_t height = std::min(m_Height, fromHeight);
   ZcTypedImage<P>* same = from.IsTiled() ? nullptr : SameType(from);
+  const zc_typed::ColourSteps<P> steps(*this);
   const float weight = zc_pixel::UnitWeight(amount);
   for (int32_t y = 0; y < height; ++y) {
     uint8_t* row = Row(y);
@@ -465,7 +481,7 @@ void ZcTypedImage<P>::CopyPixelsFrom(ZcImage& from, float amount) {
         mix = same->Load(x, y);
       } else {
         mix = pixel;
-        Traits::FromRgba32(mix, from.GetPixelRgba32(x, y));
+        steps.FromRgba32(mix, from.GetPixelRgba32(x, y));
       }
       zc_typed::Lerp(pixel, mix, weight);
       Traits::Store(row, x, pixel);

@@ -45,8 +45,9 @@ void ZcTypedImage<P>::RotateByAngle(double angle, bool interpolate, bool grow, c
   ZcString message;
   if (!CheckValid(message)) return;
 
+  const zc_typed::ColourSteps<P> steps(*this);
   P background;
-  Traits::FromRgbaFloats(background, fill);
+  steps.FromRgbaFloats(background, fill);
   const int32_t width = m_Width;
   const int32_t height = m_Height;
   const double halfW = width * 0.5;

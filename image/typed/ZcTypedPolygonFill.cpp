@@ -106,7 +106,7 @@ void ZcTypedImage<P>::FillPolygonAATyped(uint32_t count, const ZcPoint* points, 
     // The native colour is the type's own conversion: Rgba32 rounds, Rgb24
     // truncates ((1.0, 0.5, 0.0) gives green 127), the greys take the sum
     // of the channels times a third of their range.
-    NativePainter<P> painter(*this, zc_aliased::NativeColor<P>(colour), xorMode);
+    NativePainter<P> painter(*this, zc_aliased::NativeColor<P>(*this, colour), xorMode);
     const zc_polygon::OutlineOptions options{continueLine, clampToImage, closed, dashLength};
     auto makeCounts = [](int32_t width, int32_t height) -> ZcImage* {
       return new ZcTypedImage<ZcAlpha8Pixel>(width, height);

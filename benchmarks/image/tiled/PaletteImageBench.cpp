@@ -1,14 +1,19 @@
 // Colour writes into a palette image, as the BMP and GIF readers make them:
 // PutPixelRgba32 of every pixel of a full-HD photograph-like picture through
-// the image interface, beside a loop that calls NearestIndex directly.
+// the image interface, beside a loop that calls NearestIndex directly. Then
+// the index copy between two full-HD palette images beside memcpy of the same
+// bytes, and the composite of an Rgb24 picture into a palette image (colour
+// work through NearestIndex).
 
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "foundation/ZcReferenceCounted.h"
 #include "image/tiled/ZcIndexedImage.h"
+#include "image/typed/ZcTypedImage.h"
 
 namespace {
 
@@ -76,5 +81,62 @@ void BM_PaletteImagePutPixelRgba32(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(photo.size()));
 }
 BENCHMARK(BM_PaletteImagePutPixelRgba32)->Unit(benchmark::kMillisecond);
+
+// Two full-HD palette images, the source numbered.
+struct CopyPair {
+  ZcPtr<ZcPaletteImage> source = ZcPtr<ZcPaletteImage>::Adopt(new ZcPaletteImage(kWidth, kHeight));
+  ZcPtr<ZcPaletteImage> target = ZcPtr<ZcPaletteImage>::Adopt(new ZcPaletteImage(kWidth, kHeight));
+  CopyPair() {
+    const size_t bytes = static_cast<size_t>(source->GetRowBytes()) * kHeight;
+    for (size_t i = 0; i < bytes; ++i) source->pixels[i] = static_cast<uint8_t>(i * 7);
+  }
+};
+
+void BM_IndexCopyMemcpyBaseline(benchmark::State& state) {
+  CopyPair pair;
+  const size_t bytes = static_cast<size_t>(pair.source->GetRowBytes()) * kHeight;
+  for (auto _ : state) {
+    std::memcpy(pair.target->pixels, pair.source->pixels, bytes);
+    benchmark::DoNotOptimize(pair.target->pixels);
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes));
+}
+BENCHMARK(BM_IndexCopyMemcpyBaseline)->Unit(benchmark::kMicrosecond);
+
+void BM_PaletteImageCopyRect(benchmark::State& state) {
+  CopyPair pair;
+  ZcImage& target = *pair.target;
+  const ZcRect whole(0, 0, kWidth - 1, kHeight - 1);
+  for (auto _ : state) {
+    target.CopyRect(*pair.source, whole, ZcPoint(0, 0), nullptr);
+    benchmark::DoNotOptimize(pair.target->pixels);
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(pair.source->GetRowBytes()) * kHeight);
+}
+BENCHMARK(BM_PaletteImageCopyRect)->Unit(benchmark::kMicrosecond);
+
+void BM_PaletteImageCompositeRgb24(benchmark::State& state) {
+  const std::vector<ZcRgba32Pixel> photo = Photograph();
+  ZcPtr<ZcTypedImage<ZcRgb24Pixel>> picture =
+      ZcPtr<ZcTypedImage<ZcRgb24Pixel>>::Adopt(new ZcTypedImage<ZcRgb24Pixel>(kWidth, kHeight));
+  for (int32_t y = 0; y < kHeight; ++y) {
+    for (int32_t x = 0; x < kWidth; ++x) {
+      const ZcRgba32Pixel& p = photo[static_cast<size_t>(y) * kWidth + x];
+      picture->PutPixel(ZcRgb24Pixel{p.blue, p.green, p.red}, x, y);
+    }
+  }
+  ZcPtr<ZcPaletteImage> paletteImage = ZcPtr<ZcPaletteImage>::Adopt(new ZcPaletteImage(kWidth, kHeight));
+  paletteImage->GetPalette()->CopyAll(Palette());
+  ZcImage& image = *paletteImage;
+  const ZcRect whole(0, 0, kWidth - 1, kHeight - 1);
+  for (auto _ : state) {
+    image.CompositeImage(picture.Get(), whole, ZcPoint(0, 0), 1.0f, nullptr);
+    benchmark::DoNotOptimize(paletteImage->pixels);
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(kWidth) * kHeight);
+}
+BENCHMARK(BM_PaletteImageCompositeRgb24)->Unit(benchmark::kMillisecond);
 
 }  // namespace

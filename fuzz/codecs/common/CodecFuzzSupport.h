@@ -2,7 +2,9 @@
 // What the codec fuzz targets share: the program's own start-up (image
 // classes, image services, every codec in its order), messages kept quiet,
 // and one read of any bytes, which must end cleanly and leave either nothing
-// or an image of at least one pixel.
+// or an image of at least one pixel. Inputs of odd length are read into
+// tiled images and the others into images of one pixel block, so both
+// storages meet every reader without a byte taken from the seeds.
 
 #include <cstddef>
 #include <cstdint>
@@ -11,6 +13,7 @@
 
 #include "foundation/ZcCodec.h"
 #include "foundation/ZcHookList.h"
+#include "foundation/ZcImageStreamInfo.h"
 #include "foundation/ZcMemoryStream.h"
 #include "foundation/ZcShellServices.h"
 #include "foundation/ZcStreamingInfo.h"
@@ -36,8 +39,10 @@ inline void FuzzOneRead(const uint8_t* data, size_t size, const char* name, ZcCo
   std::string bytes(reinterpret_cast<const char*>(data), size);
   ZcPtr<ZcMemoryStream> stream = ZcMake<ZcMemoryStream>(bytes.data(), static_cast<uint32_t>(bytes.size()), false);
   stream->SetPath(ZcString(name));
-  ZcPtr<ZcStreamingInfo> info = ZcMake<ZcStreamingInfo>();
-  info->quiet = true;
+  ZcPtr<ZcImageStreamInfo> imageInfo = ZcMake<ZcImageStreamInfo>();
+  imageInfo->quiet = true;
+  imageInfo->tiled = size % 2 != 0;
+  ZcPtr<ZcStreamingInfo> info = imageInfo;
   ZcPtr<ZcStreamable> result;
   if (codec == nullptr) {
     ZcCodec::ReadAny(*stream, result, ZcString("ZcImage"), info);

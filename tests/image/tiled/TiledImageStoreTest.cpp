@@ -1,5 +1,6 @@
 // The tile store of the tiled images: numbering, slots, new and absent tiles,
-// bounds, pixel blocks, clearing, duplicates and the position bound.
+// bounds, pixel blocks, clearing, duplicates, the position bound and tiles
+// that cannot be had.
 
 #include <gtest/gtest.h>
 
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "foundation/ZcMemory.h"
+#include "foundation/ZcSizeGuard.h"
 #include "tests/image/tiled/TiledTestSupport.h"
 #include "tests/support/TestSupport.h"
 
@@ -248,3 +250,23 @@ TEST(TileStoreTest, TypeNamesAndCodesPerType) {
 }
 
 }  // namespace
+
+TEST(TileStoreTest, ATileThatCannotBeHadDropsItsWritesWithOneAlert) {
+  ZcShellCapture shell;
+  // Tiles larger than any allocation the guard allows: every tile is refused.
+  ZcTileStore store(kZcAllocationCap + 1);
+  EXPECT_EQ(store.ForWrite(0, 0), nullptr);
+  EXPECT_EQ(store.ForWrite(300, 5), nullptr);
+  EXPECT_EQ(store.Find(0, 0), nullptr);
+  EXPECT_EQ(store.Find(300, 5), nullptr);
+  ASSERT_EQ(shell.Shown().size(), 1u);
+  EXPECT_EQ(shell.Shown()[0].title.Std(), "Memory allocation failure");
+  // Clearing the store lets the next failure be shown again.
+  store.FreeAll();
+  EXPECT_EQ(store.ForWrite(0, 0), nullptr);
+  EXPECT_EQ(shell.Shown().size(), 2u);
+  // A copy of a store whose tiles cannot be had holds none either.
+  ZcTileStore copy(kZcAllocationCap + 1);
+  EXPECT_TRUE(copy.CopyFrom(store));
+  EXPECT_EQ(copy.Find(0, 0), nullptr);
+}
