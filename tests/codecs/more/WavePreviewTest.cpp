@@ -23,11 +23,11 @@ struct WaveRgb {
   bool operator==(const WaveRgb& o) const { return red == o.red && green == o.green && blue == o.blue; }
 };
 
-constexpr WaveRgb kWhite{255, 255, 255};
-constexpr WaveRgb kGrey{127, 127, 127};
-constexpr WaveRgb kRed{255, 0, 0};
-constexpr WaveRgb kBlue{0, 0, 255};
-constexpr WaveRgb kMagenta{255, 0, 255};
+constexpr WaveRgb kWaveWhite{255, 255, 255};
+constexpr WaveRgb kWaveGrey{127, 127, 127};
+constexpr WaveRgb kWaveRed{255, 0, 0};
+constexpr WaveRgb kWaveBlue{0, 0, 255};
+constexpr WaveRgb kWaveMagenta{255, 0, 255};
 
 ZcPtr<ZcImage> WhitePicture() {
   ZcPtr<ZcImage> picture = ZcPtr<ZcImage>::Adopt(new ZcTypedImage<ZcRgb24Pixel>(600, 200));
@@ -103,16 +103,16 @@ TEST(WavePreviewTest, TheFrameIsAClosedOutlineUnderTheMarkers) {
   DrawWavePlot(*picture, nullptr, 0);
   // A line includes both its ends: 1480 outline pixels, four of them under
   // the markers, which run from row 30 to row 190.
-  EXPECT_EQ(CountOf(*picture, kGrey), 1480u - 4);
+  EXPECT_EQ(CountOf(*picture, kWaveGrey), 1480u - 4);
   for (const int32_t x : {34, 401}) {
-    for (int32_t y = 30; y <= 190; ++y) EXPECT_EQ(At(*picture, x, y), kBlue) << x << ", " << y;
+    for (int32_t y = 30; y <= 190; ++y) EXPECT_EQ(At(*picture, x, y), kWaveBlue) << x << ", " << y;
   }
-  EXPECT_EQ(CountOf(*picture, kBlue), 2u * 161);
+  EXPECT_EQ(CountOf(*picture, kWaveBlue), 2u * 161);
   for (const auto& corner :
        {std::make_pair(10, 30), std::make_pair(590, 30), std::make_pair(590, 190), std::make_pair(10, 190)}) {
-    EXPECT_EQ(At(*picture, corner.first, corner.second), kGrey) << corner.first << ", " << corner.second;
+    EXPECT_EQ(At(*picture, corner.first, corner.second), kWaveGrey) << corner.first << ", " << corner.second;
   }
-  EXPECT_EQ(At(*picture, 11, 31), kWhite);
+  EXPECT_EQ(At(*picture, 11, 31), kWaveWhite);
 }
 
 TEST(WavePreviewTest, TheTraceDrawsTwoSamplesAColumnFromColumn9) {
@@ -122,26 +122,26 @@ TEST(WavePreviewTest, TheTraceDrawsTwoSamplesAColumnFromColumn9) {
     ZcPtr<ZcImage> picture = WhitePicture();
     const std::vector<int16_t> silence(1300, 0);
     DrawWavePlot(*picture, silence.data(), static_cast<uint32_t>(silence.size()));
-    for (int32_t x = 9; x <= 589; ++x) EXPECT_EQ(At(*picture, x, 110), (x == 34 || x == 401) ? kBlue : kRed) << x;
-    EXPECT_EQ(At(*picture, 590, 110), kGrey);
-    EXPECT_EQ(CountOf(*picture, kRed), 581u - 2);
+    for (int32_t x = 9; x <= 589; ++x) EXPECT_EQ(At(*picture, x, 110), (x == 34 || x == 401) ? kWaveBlue : kWaveRed) << x;
+    EXPECT_EQ(At(*picture, 590, 110), kWaveGrey);
+    EXPECT_EQ(CountOf(*picture, kWaveRed), 581u - 2);
   }
   {
     // Two samples, 0 then 1024: column 9 from row 110 to 119, then (10, 120).
     ZcPtr<ZcImage> picture = WhitePicture();
     const int16_t samples[] = {0, 1024};
     DrawWavePlot(*picture, samples, 2);
-    for (int32_t y = 110; y <= 119; ++y) EXPECT_EQ(At(*picture, 9, y), kRed) << y;
-    EXPECT_EQ(At(*picture, 9, 120), kWhite);
-    EXPECT_EQ(At(*picture, 10, 120), kRed);
-    EXPECT_EQ(CountOf(*picture, kRed), 11u);
+    for (int32_t y = 110; y <= 119; ++y) EXPECT_EQ(At(*picture, 9, y), kWaveRed) << y;
+    EXPECT_EQ(At(*picture, 9, 120), kWaveWhite);
+    EXPECT_EQ(At(*picture, 10, 120), kWaveRed);
+    EXPECT_EQ(CountOf(*picture, kWaveRed), 11u);
   }
   {
     // One sample draws no trace.
     ZcPtr<ZcImage> picture = WhitePicture();
     const int16_t samples[] = {5000};
     DrawWavePlot(*picture, samples, 1);
-    EXPECT_EQ(CountOf(*picture, kRed), 0u);
+    EXPECT_EQ(CountOf(*picture, kWaveRed), 0u);
   }
 }
 
@@ -199,7 +199,7 @@ TEST(WavePreviewTest, TheAverageAddsSevenWeightedFramesAndIsLeftOutForShortSound
 TEST(WavePreviewTest, TheAverageIsTracedInMagentaAroundRow55) {
   ZcPtr<ZcImage> picture = WhitePicture();
   DrawWavePeriodAverage(*picture, std::vector<double>(735, 0.0));
-  const auto magenta = PixelsWhere(*picture, [](const WaveRgb& p) { return p == kMagenta; });
+  const auto magenta = PixelsWhere(*picture, [](const WaveRgb& p) { return p == kWaveMagenta; });
   ASSERT_EQ(magenta.size(), 369u);  // columns 9 to 377
   for (const auto& pixel : magenta) EXPECT_EQ(pixel.second, 55);
   EXPECT_EQ(magenta.front().first, 9);
@@ -264,7 +264,7 @@ TEST(WavePreviewTest, EachLineIsDrawnAtItsPointInItsColour) {
     double x, y;
     int32_t height;
     WaveRgb colour;
-  } expected[] = {{20, 2, 14, {63, 63, 63}}, {100, 4, 12, kBlue},          {140, 4, 12, {0, 0, 0}},
+  } expected[] = {{20, 2, 14, {63, 63, 63}}, {100, 4, 12, kWaveBlue},          {140, 4, 12, {0, 0, 0}},
                   {180, 4, 12, {0, 0, 0}},   {260, 4, 12, {0, 0, 0}},      {360, 4, 12, {0, 0, 0}},
                   {420, 4, 12, {0, 0, 0}},   {480, 4, 12, {204, 204, 204}}};
   ASSERT_EQ(lines.size(), 8u);
@@ -280,7 +280,7 @@ TEST(WavePreviewTest, EachLineIsDrawnAtItsPointInItsColour) {
     // is a blend of white and the line's colour, which its darkest pixels
     // come close to.
     const WaveRgb c = expected[i].colour;
-    const auto touched = PixelsWhere(*picture, [](const WaveRgb& p) { return !(p == kWhite); });
+    const auto touched = PixelsWhere(*picture, [](const WaveRgb& p) { return !(p == kWaveWhite); });
     ASSERT_FALSE(touched.empty());
     int32_t nearest = 255;
     for (const auto& pixel : touched) {
