@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the tests with AddressSanitizer and
-# UndefinedBehaviorSanitizer, warnings as errors (in build-test/), and runs them: once in order,
-# then once more shuffled and repeated, so that a test that depends on the
-# order of the tests before it fails here.
+# UndefinedBehaviorSanitizer, warnings as errors (in build-test/), and runs
+# them shuffled and repeated: every test runs twice in one process, in two
+# random orders, so that a test that depends on the tests before it, or on
+# what its own first run left behind, fails here.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")"
 
@@ -18,7 +19,6 @@ cmake --build build-test
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 cd build-test
-ctest --output-on-failure -j "$(nproc)"
 # GoogleTest reads these from the environment, so every test program (the
 # display ones behind with-xvfb.sh too) runs with its ctest settings. Each run
 # prints its random seed; --gtest_random_seed=N repeats an order.

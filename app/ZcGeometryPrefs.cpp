@@ -11,7 +11,7 @@
 
 namespace {
 
-bool RegisterCreator(bool starting, const char* name, ZcClassCreator creator) {
+bool RegisterGeometryPrefsCreator(bool starting, const char* name, ZcClassCreator creator) {
   if (starting) GetClassRegistry().Add(ZcString(name), creator);
   return false;
 }
@@ -38,7 +38,7 @@ std::pair<int32_t, int32_t> FitSpan(int32_t first, int32_t last, int32_t screen)
 // --- ZcIntVectorPref --------------------------------------------------------
 
 bool ZcIntVectorPref::RegisterClass(bool starting) {
-  return RegisterCreator(starting, "ZcIntVectorPref", &ZcIntVectorPref::Create);
+  return RegisterGeometryPrefsCreator(starting, "ZcIntVectorPref", &ZcIntVectorPref::Create);
 }
 
 ZcPtr<ZcEventData> ZcIntVectorPref::HandleEvent(ZcID code, ZcEventRecipient* /*sender*/,
@@ -67,7 +67,7 @@ ZcIntVectorPref* ZcIntVectorPref::Duplicate() const {
 // --- ZcPointPref ------------------------------------------------------------
 
 bool ZcPointPref::RegisterClass(bool starting) {
-  return RegisterCreator(starting, "ZcPointPref", &ZcPointPref::Create);
+  return RegisterGeometryPrefsCreator(starting, "ZcPointPref", &ZcPointPref::Create);
 }
 
 ZcPointPref* ZcPointPref::Duplicate() const {
@@ -80,7 +80,7 @@ ZcPointPref* ZcPointPref::Duplicate() const {
 // --- ZcColorPref ------------------------------------------------------------
 
 bool ZcColorPref::RegisterClass(bool starting) {
-  return RegisterCreator(starting, "ZcColorPref", &ZcColorPref::Create);
+  return RegisterGeometryPrefsCreator(starting, "ZcColorPref", &ZcColorPref::Create);
 }
 
 ZcPtr<ZcEventData> ZcColorPref::HandleEvent(ZcID code, ZcEventRecipient* /*sender*/, ZcPtr<ZcEventData>& payload,
@@ -109,7 +109,7 @@ ZcColorPref* ZcColorPref::Duplicate() const {
 // --- ZcWindowPref -----------------------------------------------------------
 
 bool ZcWindowPref::RegisterClass(bool starting) {
-  return RegisterCreator(starting, "ZcWindowPref", &ZcWindowPref::Create);
+  return RegisterGeometryPrefsCreator(starting, "ZcWindowPref", &ZcWindowPref::Create);
 }
 
 ZcWindowPref* ZcWindowPref::Duplicate() const {

@@ -14,7 +14,7 @@ const ZcID kMessageBoxHandlerCodes[kMessageBoxHandlerCodeCount] = {
 
 namespace {
 
-constexpr int16_t kPriority = 5;
+constexpr int16_t kMessageBoxPriority = 5;
 constexpr int32_t kOlder = -1;
 constexpr int32_t kNewer = 1;
 
@@ -91,7 +91,7 @@ bool InstallMessageBoxHandler(bool starting) {
   if (!starting) return false;
   ZcPtr<ZcMessageBoxHandler>& handler = MessageBoxHandler();
   handler.Reset(new ZcMessageBoxHandler);
-  for (const ZcID code : kMessageBoxHandlerCodes) ZcEventQue::Get()->AddRecipient(code, handler.Get(), kPriority);
+  for (const ZcID code : kMessageBoxHandlerCodes) ZcEventQue::Get()->AddRecipient(code, handler.Get(), kMessageBoxPriority);
   return false;
 }
 

@@ -21,7 +21,7 @@ const ZcID kProgressDisplayCodes[kProgressDisplayCodeCount] = {
 
 namespace {
 
-constexpr int16_t kPriority = 5;
+constexpr int16_t kProgressPriority = 5;
 
 ZcPtr<ZcEventData> Payload(ZcEventData* created) { return ZcPtr<ZcEventData>::Adopt(created); }
 
@@ -32,7 +32,7 @@ void SendWithoutSender(const char (&code)[5]) {
 }  // namespace
 
 ZcProgressMgr::ZcProgressMgr() {
-  for (const ZcID code : kProgressControlCodes) ZcEventQue::Get()->AddRecipient(code, this, kPriority);
+  for (const ZcID code : kProgressControlCodes) ZcEventQue::Get()->AddRecipient(code, this, kProgressPriority);
 }
 
 ZcProgressMgr::~ZcProgressMgr() {

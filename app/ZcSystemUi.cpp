@@ -4,7 +4,7 @@
 
 namespace {
 
-ZcSystemUi* g_installed = nullptr;
+ZcSystemUi* g_installedSystemUi = nullptr;
 
 }  // namespace
 
@@ -25,10 +25,10 @@ bool FrameWindowLives() { return FrameWindowHandle && GetSystemUi().IsLiveWindow
 
 HWND LiveFrameWindow() { return FrameWindowLives() ? FrameWindowHandle : nullptr; }
 
-ZcSystemUi& GetSystemUi() { return g_installed ? *g_installed : static_cast<ZcSystemUi&>(GetPlatformSystemUi()); }
+ZcSystemUi& GetSystemUi() { return g_installedSystemUi ? *g_installedSystemUi : static_cast<ZcSystemUi&>(GetPlatformSystemUi()); }
 
 ZcSystemUi* InstallSystemUi(ZcSystemUi* ui) {
-  ZcSystemUi* previous = g_installed;
-  g_installed = ui;
+  ZcSystemUi* previous = g_installedSystemUi;
+  g_installedSystemUi = ui;
   return previous;
 }

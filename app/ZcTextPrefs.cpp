@@ -5,7 +5,7 @@
 
 namespace {
 
-bool RegisterCreator(bool starting, const char* name, ZcClassCreator creator) {
+bool RegisterTextPrefsCreator(bool starting, const char* name, ZcClassCreator creator) {
   if (starting) GetClassRegistry().Add(ZcString(name), creator);
   return false;
 }
@@ -15,7 +15,7 @@ bool RegisterCreator(bool starting, const char* name, ZcClassCreator creator) {
 // --- ZcStringPref -----------------------------------------------------------
 
 bool ZcStringPref::RegisterClass(bool starting) {
-  return RegisterCreator(starting, "ZcStringPref", &ZcStringPref::Create);
+  return RegisterTextPrefsCreator(starting, "ZcStringPref", &ZcStringPref::Create);
 }
 
 bool ZcStringPref::StoreValue(const ZcString& value) {
@@ -43,7 +43,7 @@ ZcStringPref* ZcStringPref::Duplicate() const {
 // --- ZcStringListPref -------------------------------------------------------
 
 bool ZcStringListPref::RegisterClass(bool starting) {
-  return RegisterCreator(starting, "ZcStringListPref", &ZcStringListPref::Create);
+  return RegisterTextPrefsCreator(starting, "ZcStringListPref", &ZcStringListPref::Create);
 }
 
 ZcPtr<ZcEventData> ZcStringListPref::HandleEvent(ZcID code, ZcEventRecipient* /*sender*/,
@@ -72,7 +72,7 @@ ZcStringListPref* ZcStringListPref::Duplicate() const {
 // --- ZcObjectPref -----------------------------------------------------------
 
 bool ZcObjectPref::RegisterClass(bool starting) {
-  return RegisterCreator(starting, "ZcObjectPref", &ZcObjectPref::Create);
+  return RegisterTextPrefsCreator(starting, "ZcObjectPref", &ZcObjectPref::Create);
 }
 
 ZcObjectPref* ZcObjectPref::Duplicate() const {

@@ -27,7 +27,7 @@ const ZcFolderSwitch kFolderSwitches[kFolderSwitchCount] = {
 
 namespace {
 
-constexpr int16_t kPriority = 5;
+constexpr int16_t kFolderHandlerPriority = 5;
 constexpr ZcID kCancelMessage = ZcFourCC("Mes1");
 
 ZcPtr<ZcFolderHandler>& Handler() {
@@ -47,7 +47,7 @@ const ZcString& FolderSetKey(size_t index) {
 }
 
 void ZcFolderHandler::ConnectEvents() {
-  for (const ZcFolderSlot& slot : kFolderSlots) ZcEventQue::Get()->AddRecipient(slot.command, this, kPriority);
+  for (const ZcFolderSlot& slot : kFolderSlots) ZcEventQue::Get()->AddRecipient(slot.command, this, kFolderHandlerPriority);
 }
 
 void ZcFolderHandler::DisconnectEvents() {

@@ -27,8 +27,8 @@
 
 namespace {
 
-constexpr int32_t kRecordsPerStep = 10;
-constexpr int32_t kFirstStepCount = 100;
+constexpr int32_t kWalkRecordsPerStep = 10;
+constexpr int32_t kWalkFirstStepCount = 100;
 
 bool IsSkippedName(const ZcString& name) {
   return name.EqualsText(".") || name.EqualsText("..") || name.Compare("Thumbs.db", false) == 0;
@@ -48,7 +48,7 @@ int32_t ZcFileSpider::FindFiles(const ZcString& startFolder, const ZcString& bas
   // The manager holds the report until End; a handler run by a step may end
   // it meanwhile, so the walk keeps a reference of its own.
   ZcPtr<ZcProgress> progress;
-  if (showProgress) progress = ZcPtr<ZcProgress>(StartProgress(ZcString("Searching for Files"), kFirstStepCount, 100));
+  if (showProgress) progress = ZcPtr<ZcProgress>(StartProgress(ZcString("Searching for Files"), kWalkFirstStepCount, 100));
   const bool filtering = nameFilter && !nameFilter->IsEmpty();
 
   bool isStartFolder = true;
@@ -56,7 +56,7 @@ int32_t ZcFileSpider::FindFiles(const ZcString& startFolder, const ZcString& bas
   bool cancelled = false;
   int32_t examined = 0;
   int32_t added = 0;
-  int32_t stepCount = kFirstStepCount;
+  int32_t stepCount = kWalkFirstStepCount;
   try {
     std::deque<ZcString> queue{startFolder};
     while (!queue.empty() && !cancelled && examined < kEntryLimit) {
@@ -92,8 +92,8 @@ int32_t ZcFileSpider::FindFiles(const ZcString& startFolder, const ZcString& bas
         }
         // After every examined entry while the count stands at a multiple
         // of 10; the count of steps doubles so a step never passes it.
-        if (progress && added % kRecordsPerStep == 0) {
-          const int32_t step = added / kRecordsPerStep;
+        if (progress && added % kWalkRecordsPerStep == 0) {
+          const int32_t step = added / kWalkRecordsPerStep;
           if (step > stepCount) {
             stepCount *= 2;
             progress->SetStepCount(stepCount, false);

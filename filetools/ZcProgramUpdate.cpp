@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr int16_t kPriority = 5;
+constexpr int16_t kUpdatePriority = 5;
 
 // In subscription order.
 constexpr ZcID kUpdateCodes[] = {
@@ -34,7 +34,7 @@ void Announce(ZcID code, ZcEventRecipient* sender, ZcEventData* created) {
 }  // namespace
 
 void ZcProgramUpdate::ConnectEvents() {
-  for (ZcID code : kUpdateCodes) ZcEventQue::Get()->AddRecipient(code, this, kPriority);
+  for (ZcID code : kUpdateCodes) ZcEventQue::Get()->AddRecipient(code, this, kUpdatePriority);
 }
 
 void ZcProgramUpdate::DisconnectEvents() {

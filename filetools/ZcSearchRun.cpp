@@ -47,11 +47,11 @@
 
 namespace {
 
-constexpr int32_t kFirstStepCount = 106;
+constexpr int32_t kSearchFirstStepCount = 106;
 constexpr int32_t kStartValue = 100;
 // Steps 0 to 4 of the report's scale come before the records.
 constexpr int32_t kFixedSteps = 5;
-constexpr int32_t kRecordsPerStep = 5;
+constexpr int32_t kSearchRecordsPerStep = 5;
 constexpr int32_t kSortDigitWidth = 4;
 // The most content matches taken from one file, with "Mults" on.
 constexpr int32_t kMostMatchesPerFile = 100;
@@ -126,7 +126,7 @@ bool SearchRun::Execute() {
 
   // The manager's stack holds the report until End; the run keeps its own
   // reference, so a handler run by a step cannot take it away.
-  m_Progress = ZcPtr<ZcProgress>(StartProgress(ZcString("Searching"), kFirstStepCount, kStartValue));
+  m_Progress = ZcPtr<ZcProgress>(StartProgress(ZcString("Searching"), kSearchFirstStepCount, kStartValue));
   m_Walker.emplace();
 
   if (MayReuseList()) {
@@ -243,7 +243,7 @@ void SearchRun::LoadTexts() {
       ZcFileInfo* record = files[static_cast<size_t>(i)].Get();
       if (record && !record->SearchTextLoaded()) LoadSearchText(*record);
     }
-    if (i % kRecordsPerStep == 0) Step(i + kFixedSteps);
+    if (i % kSearchRecordsPerStep == 0) Step(i + kFixedSteps);
   }
 }
 
@@ -288,7 +288,7 @@ void SearchRun::MatchFiles() {
       }
       MatchContents(*record);
     }
-    if (i % kRecordsPerStep == 0) Step(i + kFixedSteps + (m_GatheredAfresh ? FileCount() : 0));
+    if (i % kSearchRecordsPerStep == 0) Step(i + kFixedSteps + (m_GatheredAfresh ? FileCount() : 0));
   }
 }
 

@@ -8,7 +8,7 @@
 namespace {
 constexpr double kPointTolerance = 1e-7;
 
-double Guarded(double divisor) { return AwayFromZero(divisor, kDivisorEpsilon); }
+double GuardedPointDivisor(double divisor) { return AwayFromZero(divisor, kDivisorEpsilon); }
 }  // namespace
 
 bool ZcDPoint2d::Equals(const ZcDPoint2d& p) const {
@@ -41,14 +41,14 @@ void ZcDPoint2d::ScaleToSize(const ZcDPoint2d& to, const ZcDPoint2d& from, char 
   double factor;
   switch (mode) {
     case 'E':
-      x = x * to.x / Guarded(from.x);
-      y = y * to.y / Guarded(from.y);
+      x = x * to.x / GuardedPointDivisor(from.x);
+      y = y * to.y / GuardedPointDivisor(from.y);
       return;
     case 'M':
-      factor = rx > ry ? to.x / Guarded(from.x) : to.y / Guarded(from.y);
+      factor = rx > ry ? to.x / GuardedPointDivisor(from.x) : to.y / GuardedPointDivisor(from.y);
       break;
     case 'N':
-      factor = rx < ry ? to.x / Guarded(from.x) : to.y / Guarded(from.y);
+      factor = rx < ry ? to.x / GuardedPointDivisor(from.x) : to.y / GuardedPointDivisor(from.y);
       break;
     default:
       return;

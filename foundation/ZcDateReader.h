@@ -51,6 +51,8 @@ struct ZcDateParseState {
 
 // A stage either lets the word go on to the next stage or ends it.
 enum class ZcDateStageResult { GoOn, WordEnds };
+constexpr ZcDateStageResult kGoOn = ZcDateStageResult::GoOn;
+constexpr ZcDateStageResult kWordEnds = ZcDateStageResult::WordEnds;
 using ZcDateStage = ZcDateStageResult (*)(ZcDateParseState& state, ZcDateAndTime& date);
 
 struct ZcDateStageEntry {

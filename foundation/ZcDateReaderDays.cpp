@@ -10,8 +10,6 @@ using ZcDateText::IsAllDigits;
 
 namespace {
 
-constexpr ZcDateStageResult kGoOn = ZcDateStageResult::GoOn;
-
 bool IsDayNumber(int32_t value) { return value >= 1 && value <= 31; }
 
 void SetMonthFound(ZcDateParseState& state, ZcDateAndTime& date, int32_t month) {

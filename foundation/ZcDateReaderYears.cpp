@@ -10,9 +10,6 @@ using ZcDateText::IsAllDigits;
 
 namespace {
 
-constexpr ZcDateStageResult kGoOn = ZcDateStageResult::GoOn;
-constexpr ZcDateStageResult kWordEnds = ZcDateStageResult::WordEnds;
-
 bool HasCenturyPrefix(const ZcString& word) {
   for (const char* prefix : ZcDateWords::CenturyPrefixes) {
     if (word.StartsWith(ZcString(prefix), false)) return true;

@@ -2,18 +2,18 @@
 
 namespace {
 
-ZcImageServices* g_installed = nullptr;
+ZcImageServices* g_installedImageServices = nullptr;
 
 }  // namespace
 
 ZcImageServices& GetImageServices() {
   static ZcDefaultImageServices defaults;
-  return g_installed ? *g_installed : static_cast<ZcImageServices&>(defaults);
+  return g_installedImageServices ? *g_installedImageServices : static_cast<ZcImageServices&>(defaults);
 }
 
 ZcImageServices* InstallImageServices(ZcImageServices* services) {
-  ZcImageServices* previous = g_installed;
-  g_installed = services;
+  ZcImageServices* previous = g_installedImageServices;
+  g_installedImageServices = services;
   return previous;
 }
 

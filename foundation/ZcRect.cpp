@@ -26,7 +26,7 @@ int32_t HeldInt32(int64_t value) {
   return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
 }
 
-double Guarded(double divisor) { return AwayFromZero(divisor, kDivisorEpsilon); }
+double GuardedDivisor(double divisor) { return AwayFromZero(divisor, kDivisorEpsilon); }
 
 int32_t ScaleEdgeAbout(int32_t edge, double centre, int32_t num, int32_t den) {
   return TruncToInt32((edge - centre) * num / den + centre + 0.5);
@@ -248,15 +248,15 @@ void ZcRect::Transpose() {
 }
 
 void ZcRect::MatchAspect(double a, double b) {
-  const double target = a / Guarded(b);
+  const double target = a / GuardedDivisor(b);
   const int32_t w = Width();
   const int32_t h = Height();
   const double current = static_cast<double>(w) / NonZero(h);
   if (current > target) {
-    const int32_t newH = TruncToInt32(w * b / Guarded(a));
+    const int32_t newH = TruncToInt32(w * b / GuardedDivisor(a));
     if (newH != h) SetHeightAboutCentre(newH);
   } else if (current < target) {
-    const int32_t newW = TruncToInt32(h * a / Guarded(b));
+    const int32_t newW = TruncToInt32(h * a / GuardedDivisor(b));
     if (newW != w) SetWidthAboutCentre(newW);
   }
 }

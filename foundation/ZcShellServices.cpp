@@ -6,7 +6,7 @@
 
 namespace {
 
-ZcShellServices* g_installed = nullptr;
+ZcShellServices* g_installedShellServices = nullptr;
 
 }  // namespace
 
@@ -45,12 +45,12 @@ ZcDefaultShellServices& GetDefaultShellServices() {
 }
 
 ZcShellServices& GetShellServices() {
-  return g_installed ? *g_installed : static_cast<ZcShellServices&>(GetDefaultShellServices());
+  return g_installedShellServices ? *g_installedShellServices : static_cast<ZcShellServices&>(GetDefaultShellServices());
 }
 
 ZcShellServices* InstallShellServices(ZcShellServices* services) {
-  ZcShellServices* previous = g_installed;
-  g_installed = services;
+  ZcShellServices* previous = g_installedShellServices;
+  g_installedShellServices = services;
   return previous;
 }
 

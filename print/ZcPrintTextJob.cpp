@@ -22,7 +22,7 @@
 
 namespace {
 
-constexpr int32_t kFitToPage = 8;
+constexpr int32_t kTextFitToPage = 8;
 
 ZcPreferenceObj* Setting(const char* key, const ZcString& className) {
   ZcPrefs* prefs = GetPrefList().Get();
@@ -213,9 +213,9 @@ bool ZcPrint::PrintText(const ZcString& text, const ZcString& title, bool withDa
 
   auto* size = ZcPrefCast<ZcIntPref>(Setting("PtSize", ZcIntPref::StaticClassName()));
   ZcCheck(size != nullptr);
-  if (size != nullptr) size->StoreValue(kFitToPage);
+  if (size != nullptr) size->StoreValue(kTextFitToPage);
   if (ZcEventQue* table = ZcEventQue::Get())
-    table->Send(ZcFourCC("PTsz"), nullptr, ZcMake<ZcInt32EventData>(kFitToPage));
+    table->Send(ZcFourCC("PTsz"), nullptr, ZcMake<ZcInt32EventData>(kTextFitToPage));
 
   module->FitPrintSizeToPage();
 

@@ -18,7 +18,7 @@ namespace {
 
 constexpr int32_t kRowsPerFlush = 16;
 constexpr int32_t kRowsPerStep = 32;
-constexpr double kInchesPerMetre = 39.37;
+constexpr double kPngInchesPerMetre = 39.37;
 // pHYs holds 31-bit values.
 constexpr double kLargestPixelsPerMetre = 2147483647.0;
 
@@ -147,8 +147,8 @@ class PngWriteStructs {
   PngWriteSession& m_Session;
 };
 
-png_uint_32 PixelsPerMetre(float dotsPerInch) {
-  const double value = static_cast<double>(dotsPerInch) * kInchesPerMetre;
+png_uint_32 PngPixelsPerMetre(float dotsPerInch) {
+  const double value = static_cast<double>(dotsPerInch) * kPngInchesPerMetre;
   if (!(value > 0.0)) return 0;
   if (value >= kLargestPixelsPerMetre) return static_cast<png_uint_32>(kLargestPixelsPerMetre);
   return static_cast<png_uint_32>(value);
@@ -217,8 +217,8 @@ bool WritePngImage(ZcStream& stream, ZcImage& image, ZcProgressMgr* progress) {
   fields.width = static_cast<png_uint_32>(width);
   fields.height = static_cast<png_uint_32>(height);
   fields.format = ChoosePngWriteFormat(image.GetPixelType(), image.GetBitsPerChannel());
-  fields.xPixelsPerMetre = PixelsPerMetre(image.GetXRes());
-  fields.yPixelsPerMetre = PixelsPerMetre(image.GetYRes());
+  fields.xPixelsPerMetre = PngPixelsPerMetre(image.GetXRes());
+  fields.yPixelsPerMetre = PngPixelsPerMetre(image.GetYRes());
   AddText(fields, "Title", image.GetTitle(), PNG_TEXT_COMPRESSION_NONE);
   AddText(fields, "Author", image.GetAuthor(), PNG_TEXT_COMPRESSION_NONE);
   AddText(fields, "Description", image.GetDescription(), PNG_TEXT_COMPRESSION_zTXt);

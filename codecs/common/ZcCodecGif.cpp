@@ -120,7 +120,7 @@ ZcRgba32Pixel ColourOfWord(uint32_t word) {
   return pixel;
 }
 
-uint8_t Expand5(uint32_t c) { return static_cast<uint8_t>((c << 3) | (c >> 2)); }
+uint8_t ExpandGif5(uint32_t c) { return static_cast<uint8_t>((c << 3) | (c >> 2)); }
 
 // Pixels `left` to `left + count` of row `y` of frame `f` in 32 bits into
 // `out`.
@@ -133,9 +133,9 @@ void TrueColourRow(const AnimImage& f, int32_t y, int32_t left, int32_t count, i
     uint32_t value;
     if (f.bpp == 16) {
       value = pixels[2 * x] | (pixels[2 * x + 1] << 8);
-      pixel.red = Expand5(value & 31);
-      pixel.green = Expand5((value >> 5) & 31);
-      pixel.blue = Expand5((value >> 10) & 31);
+      pixel.red = ExpandGif5(value & 31);
+      pixel.green = ExpandGif5((value >> 5) & 31);
+      pixel.blue = ExpandGif5((value >> 10) & 31);
     } else if (f.bpp == 32) {
       value = pixels[4 * x] | (pixels[4 * x + 1] << 8) | (pixels[4 * x + 2] << 16) |
               (static_cast<uint32_t>(pixels[4 * x + 3]) << 24);

@@ -14,8 +14,8 @@
 
 namespace {
 
-constexpr uint8_t kSignature[] = {'<', 'H', 'T', 'M', 'L'};
-constexpr uint32_t kIdentifyBytes = 40;
+constexpr uint8_t kHtmlSignature[] = {'<', 'H', 'T', 'M', 'L'};
+constexpr uint32_t kHtmlIdentifyBytes = 40;
 
 // The values reach a page as text: markup in a file name must not become
 // markup of the page. Names without these characters pass unchanged.
@@ -71,8 +71,8 @@ CodecFileTypes ZcCodecHtml::GetFileTypes(bool forSave) const {
 }
 
 bool ZcCodecHtml::Identify(ZcStream& stream, ZcString& className, uint32_t& fileCode) {
-  const uint8_t* head = stream.Peek(kIdentifyBytes);
-  if (head == nullptr || std::memcmp(head, kSignature, sizeof kSignature) != 0) return false;
+  const uint8_t* head = stream.Peek(kHtmlIdentifyBytes);
+  if (head == nullptr || std::memcmp(head, kHtmlSignature, sizeof kHtmlSignature) != 0) return false;
   className = ImageClassName();
   fileCode = kTypeCode;
   return true;

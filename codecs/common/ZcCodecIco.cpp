@@ -27,14 +27,14 @@
 
 namespace {
 
-constexpr uint32_t kIdentifyBytes = 256;
+constexpr uint32_t kIcoIdentifyBytes = 256;
 constexpr uint8_t kMostEntriesIdentified = 12;
 // The reserved field of a bitmap array: the bytes "BA" read little-endian.
 constexpr uint16_t kBitmapArrayTag = 0x4142;
-constexpr uint32_t kBitFields = 3;
-constexpr int64_t kLargestSide = 1024;
+constexpr uint32_t kIcoBitFields = 3;
+constexpr int64_t kIcoLargestSide = 1024;
 constexpr size_t kPngSignatureBytes = 8;
-constexpr double kInchesPerMetre = 0.0254;
+constexpr double kIcoInchesPerMetre = 0.0254;
 // A bitmap array: the header after "BA", then (after the colour table) two
 // blocks of 48 and 256 bytes that are not used.
 constexpr uint32_t kArrayHeaderBytes = 70;
@@ -124,7 +124,7 @@ void SetResolution(ZcImage& image, const IcoImageHeader& header, int64_t width, 
       y = 8333;
     }
   }
-  image.SetResolution(static_cast<float>(x * kInchesPerMetre), static_cast<float>(y * kInchesPerMetre));
+  image.SetResolution(static_cast<float>(x * kIcoInchesPerMetre), static_cast<float>(y * kIcoInchesPerMetre));
 }
 
 bool IsDecodedBitCount(uint16_t bitCount) {
@@ -158,7 +158,7 @@ ZcPtr<ZcImage> ReadBitmapEntry(ZcStream& stream, bool& complete) {
   ReadImageHeader(stream, header);
   const int64_t width = header.width;
   const int64_t height = RowCount(header);
-  if (width < 1 || height < 1 || width > kLargestSide || height > kLargestSide) return nullptr;
+  if (width < 1 || height < 1 || width > kIcoLargestSide || height > kIcoLargestSide) return nullptr;
   const int64_t rowStride = ((header.bitCount * width + 31) & ~int64_t{31}) / 8;
   const int64_t maskStride = ((width + 31) & ~int64_t{31}) / 8;
   const int64_t xorBytes = rowStride * height;
@@ -166,7 +166,7 @@ ZcPtr<ZcImage> ReadBitmapEntry(ZcStream& stream, bool& complete) {
   int64_t colourCount = header.coloursUsed;
   if (colourCount == 0) colourCount = header.bitCount < 16 ? int64_t{1} << header.bitCount : 0;
 
-  if (header.compression == kBitFields && (header.bitCount == 16 || header.bitCount == 32)) {
+  if (header.compression == kIcoBitFields && (header.bitCount == 16 || header.bitCount == 32)) {
     for (int i = 0; i < 3; ++i) stream.ReadUInt32();  // colour masks, not used: 16 bits are always 5-5-5
   }
   ZcPalette colours;
@@ -239,7 +239,7 @@ CodecFileTypes ZcCodecIco::GetFileTypes(bool /*forSave*/) const {
 }
 
 bool ZcCodecIco::Identify(ZcStream& stream, ZcString& className, uint32_t& fileCode) {
-  const uint8_t* head = stream.Peek(kIdentifyBytes);
+  const uint8_t* head = stream.Peek(kIcoIdentifyBytes);
   if (head == nullptr || !(IsWindowsIconDirectory(head) || IsColourIconArray(head))) return false;
   className = ImageClassName();
   fileCode = kTypeCode;

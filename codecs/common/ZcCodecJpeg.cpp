@@ -18,9 +18,9 @@
 
 namespace {
 
-constexpr int32_t kSignatureOffsets[] = {0, 128, 171, 2780};
+constexpr int32_t kJpegSignatureOffsets[] = {0, 128, 171, 2780};
 // Bytes peeked beyond an offset: the start marker and the JFIF identifier.
-constexpr uint32_t kPeekPastOffset = 10;
+constexpr uint32_t kJpegPeekPastOffset = 10;
 
 bool StartsImage(const uint8_t* p) { return p[0] == 0xFF && p[1] == 0xD8 && p[2] == 0xFF; }
 
@@ -83,8 +83,8 @@ int32_t TruncatedDensity(float resolution) {
 }  // namespace
 
 bool JpegFindSignature(ZcStream& stream, int32_t& offset) {
-  for (const int32_t candidate : kSignatureOffsets) {
-    const uint8_t* head = stream.Peek(static_cast<uint32_t>(candidate) + kPeekPastOffset);
+  for (const int32_t candidate : kJpegSignatureOffsets) {
+    const uint8_t* head = stream.Peek(static_cast<uint32_t>(candidate) + kJpegPeekPastOffset);
     if (head == nullptr) return false;
     if (HoldsJpegAt(head + candidate)) {
       offset = candidate;

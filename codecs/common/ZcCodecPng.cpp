@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr uint32_t kIdentifyBytes = 40;
+constexpr uint32_t kPngIdentifyBytes = 40;
 constexpr size_t kSignatureBytesCompared = 4;
 
 }  // namespace
@@ -24,7 +24,7 @@ CodecFileTypes ZcCodecPng::GetFileTypes(bool /*forSave*/) const {
 }
 
 bool ZcCodecPng::Identify(ZcStream& stream, ZcString& className, uint32_t& fileCode) {
-  const uint8_t* head = stream.Peek(kIdentifyBytes);
+  const uint8_t* head = stream.Peek(kPngIdentifyBytes);
   if (head == nullptr || png_sig_cmp(head, 0, kSignatureBytesCompared) != 0) return false;
   className = ImageClassName();
   fileCode = kFileCode;

@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr uint32_t kIdentifyBytes = 40;
+constexpr uint32_t kPsdIdentifyBytes = 40;
 constexpr int32_t kPlanesWritten = 4;
 // What a plane holds where the image has no sample: nothing past its edges,
 // and a full value for a sample its pixels lack (an opaque alpha).
@@ -49,7 +49,7 @@ CodecFileTypes ZcCodecPsd::GetFileTypes(bool forSave) const {
 }
 
 bool ZcCodecPsd::Identify(ZcStream& stream, ZcString& className, uint32_t& fileCode) {
-  const uint8_t* head = stream.Peek(kIdentifyBytes);
+  const uint8_t* head = stream.Peek(kPsdIdentifyBytes);
   if (head == nullptr || std::memcmp(head, "8BPS", 4) != 0) return false;
   className = ImageClassName();
   fileCode = kFileCode;

@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr uint32_t kIdentifyBytes = 40;
+constexpr uint32_t kTgaIdentifyBytes = 40;
 
 bool OneOf(uint8_t value, std::initializer_list<uint8_t> allowed) {
   for (const uint8_t entry : allowed)
@@ -30,7 +30,7 @@ CodecFileTypes ZcCodecTga::GetFileTypes(bool forSave) const {
 }
 
 bool ZcCodecTga::Identify(ZcStream& stream, ZcString& className, uint32_t& fileCode) {
-  const uint8_t* head = stream.Peek(kIdentifyBytes);
+  const uint8_t* head = stream.Peek(kTgaIdentifyBytes);
   if (head == nullptr) return false;
   // No signature: the image types the reader knows, their depths, and a
   // first map index of 0 (or this program's 59) where no map is given. The

@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr uint32_t kPrefixedHeaderOffset = 128;
+constexpr uint32_t kCodecPrefixedHeaderOffset = 128;
 
 bool IsByteOrderMark(const uint8_t* bytes) { return bytes[0] == bytes[1] && (bytes[0] == 'I' || bytes[0] == 'M'); }
 
@@ -91,12 +91,12 @@ CodecFileTypes ZcCodecTiff::GetFileTypes(bool forSave) const {
 }
 
 bool ZcCodecTiff::Identify(ZcStream& stream, ZcString& className, uint32_t& fileCode) {
-  const uint8_t* head = stream.Peek(kPrefixedHeaderOffset);
+  const uint8_t* head = stream.Peek(kCodecPrefixedHeaderOffset);
   if (head == nullptr) return false;
   if (!IsByteOrderMark(head)) {
     if (head[0] != 0) return false;
-    head = stream.Peek(kPrefixedHeaderOffset + 2);
-    if (head == nullptr || !IsByteOrderMark(head + kPrefixedHeaderOffset)) return false;
+    head = stream.Peek(kCodecPrefixedHeaderOffset + 2);
+    if (head == nullptr || !IsByteOrderMark(head + kCodecPrefixedHeaderOffset)) return false;
   }
   className = ImageClassName();
   fileCode = kFileCode;

@@ -15,16 +15,17 @@
 #include "image/core/ZcImage.h"
 #include "print/text/ZcRichText.h"
 
+using wave_layout::kChunkHeadBytes;
+using wave_layout::kFormatFieldBytes;
+using wave_layout::kFrameBytes;
+using wave_layout::kFramesPerStep;
+
 namespace {
 
 constexpr uint8_t kFormatId[4] = {'f', 'm', 't', ' '};
 constexpr uint8_t kDataId[4] = {'d', 'a', 't', 'a'};
-constexpr uint32_t kChunkHeadBytes = 8;
-constexpr uint32_t kFormatFieldBytes = 16;
-constexpr uint32_t kFrameBytes = 4;
 // The channels hold this many entries beyond the last frame.
 constexpr uint32_t kChannelMargin = 256;
-constexpr uint32_t kFramesPerStep = 1024;
 // Frames read in one block: a whole number of progress steps.
 constexpr uint32_t kFramesPerBlock = 16 * kFramesPerStep;
 

@@ -14,13 +14,14 @@
 #include "foundation/ZcStream.h"
 #include "foundation/ZcString.h"
 
+using wave_layout::kChunkHeadBytes;
+using wave_layout::kFormatFieldBytes;
+using wave_layout::kFrameBytes;
+using wave_layout::kFramesPerStep;
+
 namespace {
 
-constexpr uint32_t kFormatFieldBytes = 16;
-constexpr uint32_t kChunkHeadBytes = 8;
-constexpr uint32_t kFrameBytes = 4;
-constexpr uint32_t kFramesPerStep = 1024;
-constexpr int32_t kPasses = 2;
+constexpr int32_t kHumPasses = 2;
 // The double nearest 1/60: one period of 60 Hz in seconds.
 constexpr double kHumPeriod = 1.0 / 60.0;
 constexpr double kOutputGain = 0.9;
@@ -94,7 +95,7 @@ void RemoveHum(const ZcWaveData& sound, float* peaks, uint8_t* out, CodecProgres
   ResidualHistory firstResiduals;
   ResidualHistory secondResiduals;
   RecentPeak recent;
-  for (int32_t pass = 0; pass < kPasses; ++pass) {
+  for (int32_t pass = 0; pass < kHumPasses; ++pass) {
     for (uint32_t i = 0; i < count; ++i) {
       if (i % kFramesPerStep == 0) report.Step(static_cast<int32_t>(i));
       double firstSum = 0.0;

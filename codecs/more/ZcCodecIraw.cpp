@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr uint32_t kIdentifyBytes = 40;
+constexpr uint32_t kIrawIdentifyBytes = 40;
 constexpr uint32_t kHeaderBytes = 12;
 constexpr uint32_t kPaletteBytes = 768;
 // Sides run from 1 to 49,999.
@@ -79,7 +79,7 @@ CodecFileTypes ZcCodecIraw::GetFileTypes(bool forSave) const {
 }
 
 bool ZcCodecIraw::Identify(ZcStream& stream, ZcString& className, uint32_t& fileCode) {
-  const uint8_t* head = stream.Peek(kIdentifyBytes);
+  const uint8_t* head = stream.Peek(kIrawIdentifyBytes);
   if (head == nullptr || DepthOf(head) == 0) return false;
   className = ImageClassName();
   fileCode = kFormatCode;

@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr uint32_t kIdentifyBytes = 40;
+constexpr uint32_t kIshIdentifyBytes = 40;
 constexpr char kMagic[] = "ISHAPE";
 constexpr int32_t kDefaultWidth = 800;
 constexpr int32_t kDefaultHeight = 600;
@@ -139,7 +139,7 @@ CodecFileTypes ZcCodecIsh::GetFileTypes(bool forSave) const {
 }
 
 bool ZcCodecIsh::Identify(ZcStream& stream, ZcString& className, uint32_t& fileCode) {
-  const uint8_t* head = stream.Peek(kIdentifyBytes);
+  const uint8_t* head = stream.Peek(kIshIdentifyBytes);
   if (head == nullptr || std::memcmp(head, kMagic, sizeof kMagic - 1) != 0) return false;
   className = ImageClassName();
   fileCode = kTypeCode;

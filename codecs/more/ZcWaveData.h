@@ -79,3 +79,13 @@ struct ZcWaveData {
   // array's block cannot be had: this record then holds no samples.
   bool Assign(const ZcWaveData& other);
 };
+
+// The file layout the reader and the writer share: chunk heads, the
+// "fmt " fields they read and write, 16-bit stereo frames, and the frames
+// between two progress steps.
+namespace wave_layout {
+constexpr uint32_t kChunkHeadBytes = 8;
+constexpr uint32_t kFormatFieldBytes = 16;
+constexpr uint32_t kFrameBytes = 4;
+constexpr uint32_t kFramesPerStep = 1024;
+}  // namespace wave_layout

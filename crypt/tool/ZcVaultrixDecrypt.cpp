@@ -21,7 +21,7 @@ namespace {
 
 using namespace vaultrix_message;
 
-constexpr ZcID kTargetExists = ZcFourCC("Ms12");
+constexpr ZcID kDecryptTargetExists = ZcFourCC("Ms12");
 constexpr ZcID kTitle = ZcFourCC("Ms13");
 constexpr ZcID kSaltBlank = ZcFourCC("Ms14");
 constexpr ZcID kWrongKeys = ZcFourCC("Ms15");
@@ -29,12 +29,12 @@ constexpr ZcID kCompleteUnverified = ZcFourCC("VxUv");
 constexpr ZcID kNoDigestQuestion = ZcFourCC("VxNd");
 
 // Eight steps, of which decryption reports up to seven; the start value.
-constexpr int32_t kStepCount = 8;
-constexpr int32_t kStartValue = 100;
+constexpr int32_t kDecryptStepCount = 8;
+constexpr int32_t kDecryptStartValue = 100;
 
 // The engine's points on the report: steps 1 to 6 and the bytes between
 // (the trailer is read and the key built before the output is created).
-constexpr ZcVaultrixStepPlan kEngineSteps = {{1, 1}, {2, 4}, {5, 6}, {1, 0}};
+constexpr ZcVaultrixStepPlan kDecryptEngineSteps = {{1, 1}, {2, 4}, {5, 6}, {1, 0}};
 
 void Alert(ZcID message) { ShowMessage(LookupMessageText(message, ZcString()), ZcString(), kMessageAlert); }
 
@@ -77,7 +77,7 @@ bool ZcVaultrix::ChooseEncryptedFile(FileUse use) {
     return true;
   }
   if (decrypting && FileExists(m_FileA)) {
-    Alert(kTargetExists);
+    Alert(kDecryptTargetExists);
     return true;
   }
   return false;
@@ -97,10 +97,10 @@ bool ZcVaultrix::WriteDecryptedFile() {
   // the pumps of the report.
   const ZcString source(m_FileB);
   const ZcString target(m_FileA);
-  ZcVaultrixProgress progress(Message(kTitle), kStepCount, kStartValue);
+  ZcVaultrixProgress progress(Message(kTitle), kDecryptStepCount, kDecryptStartValue);
   ZcxDecryptInfo info;
   const ZcxChunkReport report = [&progress](const ZcxProgressPoint& point) {
-    return progress.Heard(kEngineSteps, point);
+    return progress.Heard(kDecryptEngineSteps, point);
   };
   ZcxEngineOptions options;
   ZcxStatus status = ZcxDecryptFile(source, target, m_Password, m_SaltText, &info, report, options);
@@ -136,7 +136,7 @@ bool ZcVaultrix::WriteDecryptedFile() {
       case ZcxStatus::kNoMemory: message = kNoMemory; break;
       case ZcxStatus::kDigestMismatch:
       case ZcxStatus::kDamaged: message = kWrongKeys; break;
-      case ZcxStatus::kTargetExists: message = kTargetExists; break;  // made meanwhile
+      case ZcxStatus::kTargetExists: message = kDecryptTargetExists; break;  // made meanwhile
       case ZcxStatus::kPasswordEmpty: message = kBlankPassword; break;
       default:
         if (!progress.Created()) ShowCreateAlert(target);
@@ -167,7 +167,7 @@ bool ZcVaultrix::DecryptToMemory() {
     return true;
   }
   const ZcString source(m_FileB);
-  ZcVaultrixProgress progress(Message(kTitle), kStepCount, kStartValue);
+  ZcVaultrixProgress progress(Message(kTitle), kDecryptStepCount, kDecryptStartValue);
   // Every exit but success ends here: the message before or after the end
   // of the report, as the user should see it.
   const auto fail = [&progress](ZcID message, bool endFirst) {

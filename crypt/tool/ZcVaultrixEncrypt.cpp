@@ -22,17 +22,17 @@ namespace {
 
 using namespace vaultrix_message;
 
-constexpr ZcID kTargetExists = ZcFourCC("Ms07");
+constexpr ZcID kEncryptTargetExists = ZcFourCC("Ms07");
 constexpr ZcID kDeleteError = ZcFourCC("Ms24");
 constexpr ZcID kDeleteQuestion = ZcFourCC("FIdo");
 constexpr ZcID kTooLarge = ZcFourCC("VxTL");
 
 // The report's six steps (the sixth is never reached) and its start value.
-constexpr int32_t kStepCount = 6;
-constexpr int32_t kStartValue = 100;
+constexpr int32_t kEncryptStepCount = 6;
+constexpr int32_t kEncryptStartValue = 100;
 
 // The engine's points on the report: steps 1 to 4 and the bytes between them.
-constexpr ZcVaultrixStepPlan kEngineSteps = {{1, 1}, {1, 0}, {2, 3}, {4, 4}};
+constexpr ZcVaultrixStepPlan kEncryptEngineSteps = {{1, 1}, {1, 0}, {2, 3}, {4, 4}};
 
 }  // namespace
 
@@ -59,7 +59,7 @@ bool ZcVaultrix::EncryptFile() {
   RefreshPath(ZcFourCC("FilA"));
   if ((m_FileA.IsEmpty() || !FileExists(m_FileA)) && ChooseOriginalFile()) return refuse(kOpenCancelled, kMessageInfo);
   if (m_FileB.IsEmpty()) return refuse(kBlankTarget, kMessageAlert);
-  if (FileExists(m_FileB)) return refuse(kTargetExists, kMessageAlert);
+  if (FileExists(m_FileB)) return refuse(kEncryptTargetExists, kMessageAlert);
   return WriteEncryptedFile(flags, deleteOriginal);
 }
 
@@ -68,9 +68,9 @@ bool ZcVaultrix::WriteEncryptedFile(ZcxFlags flags, bool deleteOriginal) {
   // the pumps of the report.
   const ZcString original(m_FileA);
   const ZcString target(m_FileB);
-  ZcVaultrixProgress progress(Message(kEncryptionTitle), kStepCount, kStartValue);
+  ZcVaultrixProgress progress(Message(kEncryptionTitle), kEncryptStepCount, kEncryptStartValue);
   const ZcxStatus status = ZcxEncryptFile(original, target, m_Password, m_SaltText, flags,
-                                          [&progress](const ZcxProgressPoint& point) { return progress.Heard(kEngineSteps, point); });
+                                          [&progress](const ZcxProgressPoint& point) { return progress.Heard(kEncryptEngineSteps, point); });
   const DWORD cause = GetLastError();
   if (status != ZcxStatus::kDone) {
     // Nothing is at the target's name and the original is untouched.
@@ -87,7 +87,7 @@ bool ZcVaultrix::WriteEncryptedFile(ZcxFlags flags, bool deleteOriginal) {
       case ZcxStatus::kEmpty: message = kFileEmpty; break;
       case ZcxStatus::kTooLarge: message = kTooLarge; break;
       case ZcxStatus::kNoMemory: message = kNoMemory; break;
-      case ZcxStatus::kTargetExists: message = kTargetExists; break;  // made meanwhile
+      case ZcxStatus::kTargetExists: message = kEncryptTargetExists; break;  // made meanwhile
       case ZcxStatus::kPasswordEmpty: message = kBlankPassword; break;
       case ZcxStatus::kSaltRequired: message = kWeakSalt; break;
       default:

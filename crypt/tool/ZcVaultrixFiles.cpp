@@ -17,7 +17,7 @@ constexpr ZcID kOriginalCode = ZcFourCC("FilA");
 constexpr ZcID kEncryptedCode = ZcFourCC("FilB");
 constexpr ZcID kOriginalTitle = ZcFourCC("Ms23");
 constexpr ZcID kEncryptedTitle = ZcFourCC("Ms22");
-constexpr const char* kCancelled = "File cancelled";
+constexpr const char* kFileCancelledText = "File cancelled";
 constexpr const char* kAnyFile = "ZcAnyFile";
 
 const char* KeyOf(ZcID code) { return code == kOriginalCode ? "FileA" : "FileB"; }
@@ -72,11 +72,11 @@ ZcPtr<ZcEventData> ZcVaultrix::SelectFileCommand(ZcID code, ZcPtr<ZcEventData>& 
   ZcClearSecretText(m_PlainText);
   if (code == ZcFourCC("SFiA")) {
     RefreshPath(kOriginalCode);
-    if (ChooseOriginalFile()) ShowMessage(ZcString(kCancelled), ZcString(), kMessageInfo);
+    if (ChooseOriginalFile()) ShowMessage(ZcString(kFileCancelledText), ZcString(), kMessageInfo);
     return ZcPtr<ZcEventData>();
   }
   RefreshPath(kEncryptedCode);
-  if (ChooseEncryptedName(true)) ShowMessage(ZcString(kCancelled), ZcString(), kMessageInfo);
+  if (ChooseEncryptedName(true)) ShowMessage(ZcString(kFileCancelledText), ZcString(), kMessageInfo);
   return ZcPtr<ZcEventData>();
 }
 

@@ -32,13 +32,13 @@ constexpr ZcID kReplaceQuestion = ZcFourCC("VxRp");
 constexpr int32_t kBannerPrefix = 50;
 
 // The report of a save: six steps, of which 2 to 5 are reported.
-constexpr int32_t kStepCount = 6;
-constexpr int32_t kStartValue = 100;
+constexpr int32_t kTextStepCount = 6;
+constexpr int32_t kTextStartValue = 100;
 
 // The UTF-8 byte-order mark that a decrypted text may begin with.
 constexpr uint8_t kByteOrderMark[] = {0xEF, 0xBB, 0xBF};
 
-void Alert(ZcID message) { ShowMessage(LookupMessageText(message, ZcString()), ZcString(), kMessageAlert); }
+void ShowTextAlert(ZcID message) { ShowMessage(LookupMessageText(message, ZcString()), ZcString(), kMessageAlert); }
 
 // Clears a string holding plaintext on every way out of its scope.
 class ClearedOnExit {
@@ -81,11 +81,11 @@ bool ZcVaultrix::IsBannerText(const ZcString& text, const ZcString& banner) {
 
 bool ZcVaultrix::SaveEncryptedText() {
   if (m_Password.IsEmpty()) {
-    Alert(kBlankPassword);
+    ShowTextAlert(kBlankPassword);
     return true;
   }
   if (!IsPasswordAcceptable()) {
-    Alert(kWeakPassword);
+    ShowTextAlert(kWeakPassword);
     return true;
   }
   // The editor is asked once: this copy is what is saved, whatever the
@@ -93,22 +93,22 @@ bool ZcVaultrix::SaveEncryptedText() {
   ZcString text;
   const ClearedOnExit clearText(text);
   if (!QueryEditorText(text)) {
-    Alert(kNoEditedText);
+    ShowTextAlert(kNoEditedText);
     return true;
   }
   // An empty editor is no text to keep: saved, it would replace a file
   // with nothing.
   if (text.IsEmpty()) {
-    Alert(kFileEmpty);
+    ShowTextAlert(kFileEmpty);
     return true;
   }
   if (IsBannerText(text, Message(kBanner))) {
-    Alert(kBannerRefused);
+    ShowTextAlert(kBannerRefused);
     return true;
   }
   const ZcxFlags flags = SyncKeyOptions();
   if (flags.useSalt && !IsSaltAcceptable()) {
-    Alert(kWeakSalt);
+    ShowTextAlert(kWeakSalt);
     return true;
   }
   if (ChooseEncryptedFile(FileUse::kSaving)) return true;
@@ -119,17 +119,17 @@ bool ZcVaultrix::SaveEncryptedText() {
     return true;
   }
 
-  ZcVaultrixProgress progress(Message(kEncryptionTitle), kStepCount, kStartValue, !m_Quitting);
+  ZcVaultrixProgress progress(Message(kEncryptionTitle), kTextStepCount, kTextStartValue, !m_Quitting);
   const auto cancelled = [&progress] {
     progress.End();
-    Alert(kCancelled);
+    ShowTextAlert(kCancelled);
     return true;
   };
   if (progress.Step(2)) return cancelled();
   ZcByteBuffer file;
   const auto* bytes = reinterpret_cast<const uint8_t*>(text.Std().data());
   if (ZcxEncryptBuffer(bytes, text.Length(), m_Password, m_SaltText, flags, file) != ZcxStatus::kDone) {
-    Alert(kNoMemory);
+    ShowTextAlert(kNoMemory);
     progress.End();
     return true;
   }
@@ -139,7 +139,7 @@ bool ZcVaultrix::SaveEncryptedText() {
   if (ZkWriteFileReplacing(target.Std(), file.Data(), file.Size(), true) != ZkFileResult::kOk) {
     const DWORD cause = GetLastError();
     if (CouldNotCreate()) ShowCreateAlert(target);
-    Alert(kCouldNotSave);
+    ShowTextAlert(kCouldNotSave);
     LogWriteFailure(target, cause);
     progress.End();
     return true;

@@ -67,7 +67,7 @@ DrawingBox MakeBox(const ZcImage& image, double left, double top, double right, 
   return box;
 }
 
-ZcRgba32Pixel Truncated(const ZcRgbaFloats& colour) {
+ZcRgba32Pixel TruncatedColour(const ZcRgbaFloats& colour) {
   ZcRgba32Pixel pixel;
   pixel.FromRgbaFloatsTruncated(colour);
   return pixel;
@@ -212,8 +212,8 @@ void DrawPath(ZcImage& image, const std::vector<ZcDPoint2d>& path, bool outline,
   if (!BuildRowLists(path, margin, std::max(box.y1 + 1, 2), imageHeight, rows)) return;
   const double cap = 2.0 * margin;
   const double halfWidth = 0.5 * width;
-  const ZcRgba32Pixel outlinePixel = Truncated(outlineColour);
-  const ZcRgba32Pixel fillPixel = Truncated(fillColour);
+  const ZcRgba32Pixel outlinePixel = TruncatedColour(outlineColour);
+  const ZcRgba32Pixel fillPixel = TruncatedColour(fillColour);
   for (int32_t y = box.y0; y <= box.y1; ++y) {
     mask.BeginRow(y);
     const std::vector<ZcDSegment>& segments = rows[static_cast<size_t>(y)];
@@ -272,7 +272,7 @@ void ZcImage::FillPathWithImageAA(const std::vector<ZcDPoint2d>& path, bool outl
   if (!BuildRowLists(path, margin, box.y1 + 1, m_Height, rows)) return;
   const double cap = 2.0 * margin;
   const double halfWidth = 0.5 * width;
-  const ZcRgba32Pixel outlinePixel = Truncated(outlineColour);
+  const ZcRgba32Pixel outlinePixel = TruncatedColour(outlineColour);
   for (int32_t y = box.y0; y <= box.y1; ++y) {
     const std::vector<ZcDSegment>& segments = rows[static_cast<size_t>(y)];
     for (int32_t x = box.x0; x <= box.x1; ++x) {
@@ -306,8 +306,8 @@ void ZcImage::DrawPolyPolygonAA(ZcPolyPolygon& shape, double outlineOpacity, con
   if (mask != nullptr) mask->BuildSegments();
   const double cap = 2.0 * margin;
   const double halfWidth = 0.5 * width;
-  const ZcRgba32Pixel outlinePixel = Truncated(outlineColour);
-  const ZcRgba32Pixel fillPixel = Truncated(fillColour);
+  const ZcRgba32Pixel outlinePixel = TruncatedColour(outlineColour);
+  const ZcRgba32Pixel fillPixel = TruncatedColour(fillColour);
   for (int32_t y = box.y0; y <= box.y1; ++y) {
     const std::vector<ZcDSegment>& band = shape.SelectBand(y, margin);
     if (mask != nullptr) mask->SelectBand(y, softness);
@@ -360,8 +360,8 @@ void ZcImage::DrawCircleAA(const ZcDPoint2d& centre, double radius, bool outline
   const DrawingBox box = MakeBox(*this, centre.x - radius, centre.y - radius, centre.x + radius, centre.y + radius,
                                  margin, clip);
   const double halfWidth = 0.5 * width;
-  const ZcRgba32Pixel outlinePixel = Truncated(outlineColour);
-  const ZcRgba32Pixel fillPixel = Truncated(fillColour);
+  const ZcRgba32Pixel outlinePixel = TruncatedColour(outlineColour);
+  const ZcRgba32Pixel fillPixel = TruncatedColour(fillColour);
   for (int32_t y = box.y0; y <= box.y1; ++y) {
     const double dy = y - centre.y;
     for (int32_t x = box.x0; x <= box.x1; ++x) {
@@ -383,8 +383,8 @@ void ZcImage::DrawRoundRectAA(const ZcDRect& rect, double radius, bool outline, 
   const double invSoft = InverseSoftness(softness, kLeastSoftness);
   const double margin = Margin(softness, outline, width);
   const DrawingBox box = MakeBox(*this, rect.left, rect.top, rect.right, rect.bottom, margin, clip);
-  const ZcRgba32Pixel outlinePixel = Truncated(outlineColour);
-  const ZcRgba32Pixel fillPixel = Truncated(fillColour);
+  const ZcRgba32Pixel outlinePixel = TruncatedColour(outlineColour);
+  const ZcRgba32Pixel fillPixel = TruncatedColour(fillColour);
   const ZcRgba32Pixel chosen = outline && !fill ? outlinePixel : fillPixel;
   const double cx1 = rect.left + radius;
   const double cx2 = rect.right - radius;
@@ -424,7 +424,7 @@ void ZcImage::DrawLineAA(const ZcDPoint2d& start, const ZcDPoint2d& end, double 
   const DrawingBox box = MakeBox(*this, std::min(start.x, end.x), std::min(start.y, end.y), std::max(start.x, end.x),
                                  std::max(start.y, end.y), margin, clip);
   const ZcDSegment segment(start, end);
-  const ZcRgba32Pixel pixel = Truncated(colour);
+  const ZcRgba32Pixel pixel = TruncatedColour(colour);
   const double halfWidth = 0.5 * width;
   for (int32_t y = box.y0; y <= box.y1; ++y) {
     for (int32_t x = box.x0; x <= box.x1; ++x) {

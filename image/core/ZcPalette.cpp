@@ -10,7 +10,7 @@ namespace {
 // The entries a palette of `count` holds, limited to the table.
 int32_t Used(int32_t count) { return ClampInt(count, 0, ZcPalette::kEntries); }
 
-ZcRgba32Pixel Truncated(const ZcRgbaFloats& color) {
+ZcRgba32Pixel TruncatedEntry(const ZcRgbaFloats& color) {
   ZcRgba32Pixel out;
   out.FromRgbaFloatsTruncated(color);
   return out;
@@ -71,8 +71,8 @@ bool ZcPalette::Equals(const ZcPalette& other) const {
 }
 
 void ZcPalette::BuildColorCube(int32_t n) {
-  entries[0] = Truncated(ZcRgbaFloats{1.0f, 1.0f, 1.0f, 1.0f});
-  entries[1] = Truncated(ColorBlack);
+  entries[0] = TruncatedEntry(ZcRgbaFloats{1.0f, 1.0f, 1.0f, 1.0f});
+  entries[1] = TruncatedEntry(ColorBlack);
   for (int32_t r = 0; r < 6; ++r) {
     for (int32_t g = 0; g < 6; ++g) {
       for (int32_t b = 0; b < 6; ++b) {

@@ -3,13 +3,13 @@
 #include "platform/backend/headless/HeadlessBackend.h"
 
 namespace {
-ZbBackend* g_installed = nullptr;
+ZbBackend* g_installedBackend = nullptr;
 }  // namespace
 
-ZbBackend& ZbCurrent() { return g_installed ? *g_installed : ZhHeadlessBackend::Instance(); }
+ZbBackend& ZbCurrent() { return g_installedBackend ? *g_installedBackend : ZhHeadlessBackend::Instance(); }
 
 ZbBackend* ZbInstall(ZbBackend* backend) {
-  ZbBackend* previous = g_installed;
-  g_installed = backend;
+  ZbBackend* previous = g_installedBackend;
+  g_installedBackend = backend;
   return previous;
 }

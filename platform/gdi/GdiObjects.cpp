@@ -13,7 +13,7 @@ namespace {
 
 // Never destroyed: objects that static objects hold are deleted into it at
 // exit, after every later-made static has ended.
-std::unordered_map<HGDIOBJ, std::shared_ptr<ZgGdiObject>>& Table() {
+std::unordered_map<HGDIOBJ, std::shared_ptr<ZgGdiObject>>& GdiTable() {
   static auto* const table = new std::unordered_map<HGDIOBJ, std::shared_ptr<ZgGdiObject>>();
   return *table;
 }
@@ -56,7 +56,7 @@ HBRUSH& SysBrushSlot(int index) {
 
 std::shared_ptr<ZgGdiObject> ZgFindObject(HGDIOBJ handle) {
   if (handle == nullptr) return nullptr;
-  auto& table = Table();
+  auto& table = GdiTable();
   const auto found = table.find(handle);
   return found == table.end() ? nullptr : found->second;
 }
@@ -64,7 +64,7 @@ std::shared_ptr<ZgGdiObject> ZgFindObject(HGDIOBJ handle) {
 HGDIOBJ ZgAddObject(const std::shared_ptr<ZgGdiObject>& object) {
   HGDIOBJ handle = reinterpret_cast<HGDIOBJ>(ZkNewHandleValue());
   object->handle = handle;
-  Table()[handle] = object;
+  GdiTable()[handle] = object;
   return handle;
 }
 
@@ -176,7 +176,7 @@ HGDIOBJ GetStockObject(int index) {
 }
 
 BOOL DeleteObject(HGDIOBJ handle) {
-  auto& table = Table();
+  auto& table = GdiTable();
   const auto found = table.find(handle);
   if (found == table.end()) return FALSE;
   if (found->second->stock) return TRUE;  // stock objects stay; deleting them is harmless

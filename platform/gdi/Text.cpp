@@ -46,7 +46,7 @@ void FillMetrics(ZgSizedFont& font, TEXTMETRICA& tm) {
   tm.tmCharSet = ANSI_CHARSET;
 }
 
-void FillDevice(ZgDC& dc, const RECT& device, ZgBgr color) {
+void FillTextBackground(ZgDC& dc, const RECT& device, ZgBgr color) {
   const ZgPixels p = ZgView(*dc.target);
   for (const RECT& clip : dc.state.clip) ZgFillPixels(p, ZgIntersect(device, clip), color);
 }
@@ -118,11 +118,11 @@ BOOL DrawText(HDC handle, int x, int y, UINT options, const RECT* rect, LPCSTR t
 
   const ZgBgr background = ZgFromColor(dc->state.bkColor);
   RECT bound{INT32_MIN / 2, INT32_MIN / 2, INT32_MAX / 2, INT32_MAX / 2};
-  if (rect != nullptr && (options & ETO_OPAQUE)) FillDevice(*dc, dc->ToDevice(*rect), background);
+  if (rect != nullptr && (options & ETO_OPAQUE)) FillTextBackground(*dc, dc->ToDevice(*rect), background);
   if (rect != nullptr && (options & ETO_CLIPPED)) bound = dc->ToDevice(*rect);
   const RECT cell = dc->ToDevice(RECT{origin.x, origin.y, origin.x + width, origin.y + font.height});
   if (dc->state.bkMode == OPAQUE && !(rect != nullptr && (options & ETO_OPAQUE)))
-    FillDevice(*dc, ZgIntersect(cell, bound), background);
+    FillTextBackground(*dc, ZgIntersect(cell, bound), background);
 
   const ZgBgr color = ZgFromColor(dc->state.textColor);
   const LONG baseline = cell.top + font.ascent;
@@ -137,11 +137,11 @@ BOOL DrawText(HDC handle, int x, int y, UINT options, const RECT* rect, LPCSTR t
   }
   if (font.underline) {
     const LONG top = baseline + font.underlineOffset;
-    FillDevice(*dc, ZgIntersect(RECT{cell.left, top, cell.right, top + font.underlineThickness}, bound), color);
+    FillTextBackground(*dc, ZgIntersect(RECT{cell.left, top, cell.right, top + font.underlineThickness}, bound), color);
   }
   if (font.strikeOut) {
     const LONG top = baseline - font.strikeoutOffset;
-    FillDevice(*dc, ZgIntersect(RECT{cell.left, top, cell.right, top + font.strikeoutThickness}, bound), color);
+    FillTextBackground(*dc, ZgIntersect(RECT{cell.left, top, cell.right, top + font.strikeoutThickness}, bound), color);
   }
   return TRUE;
 }

@@ -15,7 +15,7 @@ extern char** environ;
 
 namespace {
 
-ZkProcessCalls* g_installed = nullptr;
+ZkProcessCalls* g_installedProcessCalls = nullptr;
 
 // Waits for the child on a thread of its own, so that it does not stay a
 // zombie and nothing else (a SIGCHLD disposition) changes for ZkRunProcess.
@@ -65,11 +65,11 @@ bool ZkProcessCalls::StartDetached(const std::vector<std::string>& argv, const s
 
 ZkProcessCalls& ZkGetProcessCalls() {
   static ZkProcessCalls real;
-  return g_installed ? *g_installed : real;
+  return g_installedProcessCalls ? *g_installedProcessCalls : real;
 }
 
 ZkProcessCalls* ZkInstallProcessCalls(ZkProcessCalls* calls) {
-  ZkProcessCalls* previous = g_installed;
-  g_installed = calls;
+  ZkProcessCalls* previous = g_installedProcessCalls;
+  g_installedProcessCalls = calls;
   return previous;
 }

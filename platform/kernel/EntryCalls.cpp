@@ -14,7 +14,7 @@
 
 namespace {
 
-ZkEntryCalls* g_installed = nullptr;
+ZkEntryCalls* g_installedEntryCalls = nullptr;
 
 constexpr mode_t kAllWriteBits = S_IWUSR | S_IWGRP | S_IWOTH;
 
@@ -96,11 +96,11 @@ bool ZkEntryCalls::SyncFolder(const std::string& folder) {
 
 ZkEntryCalls& ZkGetEntryCalls() {
   static ZkEntryCalls real;
-  return g_installed ? *g_installed : real;
+  return g_installedEntryCalls ? *g_installedEntryCalls : real;
 }
 
 ZkEntryCalls* ZkInstallEntryCalls(ZkEntryCalls* calls) {
-  ZkEntryCalls* previous = g_installed;
-  g_installed = calls;
+  ZkEntryCalls* previous = g_installedEntryCalls;
+  g_installedEntryCalls = calls;
   return previous;
 }

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr mode_t kAllWriteBits = S_IWUSR | S_IWGRP | S_IWOTH;
+constexpr mode_t kWriteBits = S_IWUSR | S_IWGRP | S_IWOTH;
 
 // An open file: the descriptor with the access and sharing it was opened
 // with, and the file's identity for the sharing checks.
@@ -46,7 +46,7 @@ class FileObject : public ZkKernelObject {
   ino_t m_Inode;
 };
 
-ZkFileCalls* g_installed = nullptr;
+ZkFileCalls* g_installedFileCalls = nullptr;
 
 HANDLE FailCreate(DWORD code) {
   SetLastError(code);
@@ -60,7 +60,7 @@ BOOL Fail(DWORD code) {
 
 FileObject* FindFile(HANDLE file) { return ZkFindHandleOf<FileObject>(file); }
 
-bool IsReadOnly(const struct stat& info) { return (info.st_mode & kAllWriteBits) == 0; }
+bool IsReadOnly(const struct stat& info) { return (info.st_mode & kWriteBits) == 0; }
 
 // Whether two opens of one file exclude each other by their share modes.
 bool SharingConflicts(DWORD accessA, DWORD shareA, DWORD accessB, DWORD shareB) {
@@ -271,7 +271,7 @@ BOOL ZkFileCalls::SetAttributes(const std::string& path, DWORD attributes) {
   mode_t mode = info.st_mode & 07777;
   if (!S_ISDIR(info.st_mode)) {
     if (attributes & FILE_ATTRIBUTE_READONLY) {
-      mode &= ~kAllWriteBits;
+      mode &= ~kWriteBits;
     } else if (IsReadOnly(info)) {
       mode |= S_IWUSR;
     }
@@ -283,12 +283,12 @@ BOOL ZkFileCalls::SetAttributes(const std::string& path, DWORD attributes) {
 
 ZkFileCalls& ZkGetFileCalls() {
   static ZkFileCalls real;
-  return g_installed ? *g_installed : real;
+  return g_installedFileCalls ? *g_installedFileCalls : real;
 }
 
 ZkFileCalls* ZkInstallFileCalls(ZkFileCalls* calls) {
-  ZkFileCalls* previous = g_installed;
-  g_installed = calls;
+  ZkFileCalls* previous = g_installedFileCalls;
+  g_installedFileCalls = calls;
   return previous;
 }
 

@@ -17,7 +17,7 @@ struct HandleTable {
 
 // Never destroyed: handles that static objects hold are closed into it at
 // exit, after every later-made static has ended.
-HandleTable& Table() {
+HandleTable& HandleTableOf() {
   static auto* const table = new HandleTable();
   return *table;
 }
@@ -32,24 +32,24 @@ uintptr_t ZkNewHandleValue() {
 
 HANDLE ZkAddHandle(std::unique_ptr<ZkKernelObject> object) {
   const uintptr_t value = ZkNewHandleValue();
-  Table().objects.emplace(value, std::move(object));
+  HandleTableOf().objects.emplace(value, std::move(object));
   return reinterpret_cast<HANDLE>(value);
 }
 
 ZkKernelObject* ZkFindHandle(HANDLE handle) {
-  HandleTable& table = Table();
+  HandleTable& table = HandleTableOf();
   const auto found = table.objects.find(reinterpret_cast<uintptr_t>(handle));
   return found == table.objects.end() ? nullptr : found->second.get();
 }
 
 void ZkVisitHandles(const std::function<void(ZkKernelObject&)>& visit) {
-  for (auto& entry : Table().objects) visit(*entry.second);
+  for (auto& entry : HandleTableOf().objects) visit(*entry.second);
 }
 
-size_t ZkOpenHandleCount() { return Table().objects.size(); }
+size_t ZkOpenHandleCount() { return HandleTableOf().objects.size(); }
 
 BOOL CloseHandle(HANDLE object) {
-  HandleTable& table = Table();
+  HandleTable& table = HandleTableOf();
   const auto found = table.objects.find(reinterpret_cast<uintptr_t>(object));
   if (found == table.objects.end()) {
     SetLastError(ERROR_INVALID_HANDLE);

@@ -9,11 +9,11 @@ namespace {
 
 const ZkResourceTable* g_table = nullptr;
 
-char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
+char UpperResourceChar(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
 
 bool TextEqualsIgnoringCase(const char* a, const char* b) {
   for (; *a && *b; ++a, ++b) {
-    if (Upper(*a) != Upper(*b)) return false;
+    if (UpperResourceChar(*a) != UpperResourceChar(*b)) return false;
   }
   return *a == *b;
 }

@@ -11,7 +11,7 @@ namespace {
 // stored in a 32-bit window long.
 HMODULE const kProgramModule = reinterpret_cast<HMODULE>(static_cast<uintptr_t>(0x00400000));
 
-char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
+char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
 }  // namespace
 
 HMODULE GetModuleHandleA(LPCSTR moduleName) { return moduleName == nullptr ? kProgramModule : nullptr; }
@@ -40,8 +40,8 @@ LPSTR lstrcpynA(LPSTR dest, LPCSTR source, int size) {
 int lstrcmpiA(LPCSTR a, LPCSTR b) {
   a = a ? a : "";
   b = b ? b : "";
-  for (; *a && Upper(*a) == Upper(*b); ++a, ++b) {
+  for (; *a && UpperAscii(*a) == UpperAscii(*b); ++a, ++b) {
   }
-  const int diff = static_cast<unsigned char>(Upper(*a)) - static_cast<unsigned char>(Upper(*b));
+  const int diff = static_cast<unsigned char>(UpperAscii(*a)) - static_cast<unsigned char>(UpperAscii(*b));
   return diff < 0 ? -1 : (diff > 0 ? 1 : 0);
 }

@@ -35,14 +35,14 @@ int TextWidth(const std::string& text) {
   return size.cx;
 }
 
-void Fill(HDC dc, const RECT& r, int colour) { FillRect(dc, &r, GetSysColorBrush(colour)); }
+void FillStatusPart(HDC dc, const RECT& r, int colour) { FillRect(dc, &r, GetSysColorBrush(colour)); }
 
 // A one-pixel sunken outline: shadow above and left, highlight below and right.
 void SunkenEdge(HDC dc, const RECT& r) {
-  Fill(dc, RECT{r.left, r.top, r.right, r.top + 1}, COLOR_BTNSHADOW);
-  Fill(dc, RECT{r.left, r.top, r.left + 1, r.bottom}, COLOR_BTNSHADOW);
-  Fill(dc, RECT{r.left, r.bottom - 1, r.right, r.bottom}, COLOR_BTNHIGHLIGHT);
-  Fill(dc, RECT{r.right - 1, r.top, r.right, r.bottom}, COLOR_BTNHIGHLIGHT);
+  FillStatusPart(dc, RECT{r.left, r.top, r.right, r.top + 1}, COLOR_BTNSHADOW);
+  FillStatusPart(dc, RECT{r.left, r.top, r.left + 1, r.bottom}, COLOR_BTNSHADOW);
+  FillStatusPart(dc, RECT{r.left, r.bottom - 1, r.right, r.bottom}, COLOR_BTNHIGHLIGHT);
+  FillStatusPart(dc, RECT{r.right - 1, r.top, r.right, r.bottom}, COLOR_BTNHIGHLIGHT);
 }
 
 }  // namespace
@@ -137,10 +137,10 @@ void CStatusBar::OnPaint() {
   CPaintDC dc(this);
   RECT client;
   GetClientRect(&client);
-  Fill(dc.m_hDC, client, COLOR_BTNFACE);
+  FillStatusPart(dc.m_hDC, client, COLOR_BTNFACE);
   if (m_BarStyle & CBRS_BORDER_TOP) {
-    Fill(dc.m_hDC, RECT{0, 0, client.right, 1}, COLOR_BTNSHADOW);
-    Fill(dc.m_hDC, RECT{0, 1, client.right, 2}, COLOR_BTNHIGHLIGHT);
+    FillStatusPart(dc.m_hDC, RECT{0, 0, client.right, 1}, COLOR_BTNSHADOW);
+    FillStatusPart(dc.m_hDC, RECT{0, 1, client.right, 2}, COLOR_BTNHIGHLIGHT);
   }
   dc.SelectStockObject(DEFAULT_GUI_FONT);
   dc.SetBkMode(TRANSPARENT);

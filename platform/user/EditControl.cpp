@@ -319,7 +319,7 @@ void OnVScroll(HWND hwnd, ZuEdit& edit, WORD code) {
   ZuEditScrollTo(hwnd, edit, static_cast<size_t>(to));
 }
 
-LRESULT OnCreate(HWND hwnd, LPARAM lParam) {
+LRESULT OnEditCreate(HWND hwnd, LPARAM lParam) {
   const auto* create = reinterpret_cast<const CREATESTRUCTA*>(lParam);
   if (create == nullptr) return FALSE;
   // The text lives only in the control, never in the window's own text.
@@ -380,7 +380,7 @@ BOOL SetCaretBlinkTime(UINT milliseconds) {
 UINT GetCaretBlinkTime() { return ZuGlobal().caretBlinkTime; }
 
 LRESULT ZuEditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_NCCREATE) return OnCreate(hwnd, lParam);
+  if (message == WM_NCCREATE) return OnEditCreate(hwnd, lParam);
   ZuEdit* edit = ZuEditOf(hwnd);
   if (edit == nullptr) return DefWindowProcA(hwnd, message, wParam, lParam);
   switch (message) {

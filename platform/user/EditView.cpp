@@ -18,7 +18,7 @@ constexpr int kMarginX = 2;
 constexpr int kMarginY = 1;
 constexpr char kMask = '*';
 
-DWORD StyleOf(HWND hwnd) {
+DWORD EditViewStyleOf(HWND hwnd) {
   const ZuWindow* w = ZuGet(hwnd);
   return w ? w->style : 0;
 }
@@ -29,7 +29,7 @@ RECT TextArea(HWND hwnd) {
   return RECT{kMarginX, kMarginY, std::max<LONG>(kMarginX, width - kMarginX), std::max<LONG>(kMarginY, height)};
 }
 
-bool Masked(HWND hwnd) { return (StyleOf(hwnd) & ES_PASSWORD) != 0; }
+bool Masked(HWND hwnd) { return (EditViewStyleOf(hwnd) & ES_PASSWORD) != 0; }
 
 size_t CharacterCount(const ZuEdit& edit, size_t from, size_t to) {
   size_t count = 0;
@@ -61,7 +61,7 @@ int Span(HWND hwnd, ZuEdit& edit, size_t from, size_t to, int x) {
 // Where a line starts across the text area, for centred and right-aligned
 // text (text coordinates).
 int LineIndent(HWND hwnd, ZuEdit& edit, size_t line) {
-  const DWORD style = StyleOf(hwnd);
+  const DWORD style = EditViewStyleOf(hwnd);
   if (!(style & (ES_CENTER | ES_RIGHT))) return 0;
   const RECT area = TextArea(hwnd);
   const int room = area.right - area.left;

@@ -21,13 +21,13 @@ LRESULT ZuListBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 namespace {
 
 constexpr int kTextMargin = 2;
-constexpr int kWheelLines = 3;
+constexpr int kListWheelLines = 3;
 // A held scroll arrow or track repeats after the first delay, then at the
 // repeat delay, as the frame's bars do.
 constexpr UINT_PTR kBarTimerId = 1;
 constexpr UINT kBarFirstDelayMs = 200;
 constexpr UINT kBarRepeatMs = 50;
-constexpr int kNoPart = -1;
+constexpr int kNoListPart = -1;
 
 struct ListBox {
   ZuListItems list;
@@ -46,13 +46,13 @@ struct ListBox {
 
   // A drop-down list's own bar: the part held down and where the pointer
   // grabbed it (the thumb's drag starts from `pressTop`), where it is now.
-  int barPressed = kNoPart;
+  int barPressed = kNoListPart;
   int pressTop = 0;
   POINT pressPoint{};
   POINT pointer{};
 };
 
-ListBox* DataOf(HWND hwnd) {
+ListBox* ListOf(HWND hwnd) {
   ZuWindow* w = ZuGet(hwnd);
   if (w == nullptr || w->listKind != ZuListKind::ListBox || !w->control) return nullptr;
   return static_cast<ListBox*>(w->control.get());
@@ -229,7 +229,7 @@ void OnVScroll(HWND hwnd, ListBox& box, WORD code) {
 // once and again while held; the thumb follows the pointer until released.
 void PressBar(HWND hwnd, ListBox& box, POINT point) {
   const int part = ZuScrollBarPart(DropBarRect(hwnd, box), SB_VERT, BarState(hwnd), point);
-  if (part == kNoPart) return;
+  if (part == kNoListPart) return;
   box.barPressed = part;
   box.pressTop = box.top;
   box.pressPoint = box.pointer = point;
@@ -240,8 +240,8 @@ void PressBar(HWND hwnd, ListBox& box, POINT point) {
 }
 
 void ReleaseBar(HWND hwnd, ListBox& box) {
-  if (box.barPressed == kNoPart) return;
-  box.barPressed = kNoPart;
+  if (box.barPressed == kNoListPart) return;
+  box.barPressed = kNoListPart;
   KillTimer(hwnd, kBarTimerId);
   InvalidateRect(hwnd, nullptr, FALSE);
 }
@@ -249,7 +249,7 @@ void ReleaseBar(HWND hwnd, ListBox& box) {
 // Only while the pointer stays on the part pressed: a page scroll stops
 // once the thumb has come under the pointer.
 void RepeatBar(HWND hwnd, ListBox& box) {
-  if (box.barPressed == kNoPart || box.barPressed == SB_THUMBTRACK) {
+  if (box.barPressed == kNoListPart || box.barPressed == SB_THUMBTRACK) {
     KillTimer(hwnd, kBarTimerId);
     return;
   }
@@ -276,12 +276,12 @@ void OnButtonDown(HWND hwnd, ListBox& box, LPARAM lParam, bool doubleClick) {
   const ZuWindow* w = ZuGet(hwnd);
   if (w && (w->style & WS_TABSTOP) && GetFocus() != hwnd) {
     SetFocus(hwnd);
-    if (DataOf(hwnd) != &box) return;  // the focus change destroyed the list
+    if (ListOf(hwnd) != &box) return;  // the focus change destroyed the list
   }
   const int index = ItemAt(hwnd, box, point);
   if (index < 0) return;
   if (Select(hwnd, box, index)) Notify(hwnd, box, LBN_SELCHANGE);
-  if (doubleClick && DataOf(hwnd) == &box) Notify(hwnd, box, LBN_DBLCLK);
+  if (doubleClick && ListOf(hwnd) == &box) Notify(hwnd, box, LBN_DBLCLK);
 }
 
 // A drop-down list's highlight follows the pointer, unless its bar is held.
@@ -293,7 +293,7 @@ void OnMouseMove(HWND hwnd, ListBox& box, LPARAM lParam) {
     ScrollTo(hwnd, box, ZuScrollBarDragged(bar, SB_VERT, BarState(hwnd), box.pressTop, box.pressPoint, box.pointer));
     return;
   }
-  if (box.barPressed != kNoPart) return;
+  if (box.barPressed != kNoListPart) return;
   const int index = ItemAt(hwnd, box, box.pointer);
   if (index >= 0) Select(hwnd, box, index);
 }
@@ -335,13 +335,13 @@ void Paint(HWND hwnd, ListBox& box) {
   }
   if (box.combo && box.barShown) {
     const bool arrowHeld = box.barPressed == SB_LINEUP || box.barPressed == SB_LINEDOWN;
-    ZuDrawScrollBar(dc, DropBarRect(hwnd, box), SB_VERT, BarState(hwnd), arrowHeld ? box.barPressed : kNoPart);
+    ZuDrawScrollBar(dc, DropBarRect(hwnd, box), SB_VERT, BarState(hwnd), arrowHeld ? box.barPressed : kNoListPart);
   }
   SelectObject(dc, previousFont);
   EndPaint(hwnd, &paint);
 }
 
-LRESULT OnCreate(HWND hwnd, LPARAM lParam) {
+LRESULT OnListCreate(HWND hwnd, LPARAM lParam) {
   if (!DefWindowProcA(hwnd, WM_NCCREATE, 0, lParam)) return FALSE;
   ZuWindow* w = ZuGet(hwnd);
   if (w == nullptr) return FALSE;
@@ -364,8 +364,8 @@ void ItemsChanged(HWND hwnd, ListBox& box, int from) {
 }  // namespace
 
 LRESULT ZuListBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_NCCREATE) return OnCreate(hwnd, lParam);
-  ListBox* box = DataOf(hwnd);
+  if (message == WM_NCCREATE) return OnListCreate(hwnd, lParam);
+  ListBox* box = ListOf(hwnd);
   if (box == nullptr) return DefWindowProcA(hwnd, message, wParam, lParam);
   LRESULT result = 0;
   if (ZuListItemMessage(box->list, message, wParam, lParam, result)) {
@@ -418,7 +418,7 @@ LRESULT ZuListBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       if (box->combo && reinterpret_cast<HWND>(lParam) != hwnd) ZuComboCloseList(box->combo, true);
       return 0;
     case WM_MOUSEWHEEL: {
-      const int lines = -GET_WHEEL_DELTA_WPARAM(wParam) * kWheelLines / WHEEL_DELTA;
+      const int lines = -GET_WHEEL_DELTA_WPARAM(wParam) * kListWheelLines / WHEEL_DELTA;
       ScrollTo(hwnd, *box, box->top + lines);
       return 0;
     }
@@ -437,11 +437,11 @@ LRESULT ZuListBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 HWND ZuCreateDropList(HWND combo) {
   const HWND list = CreateWindowExA(WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, "ListBox", "", WS_POPUP | LBS_NOTIFY, 0, 0,
                                     1, 1, combo, nullptr, nullptr, nullptr);
-  if (ListBox* box = DataOf(list)) box->combo = combo;
+  if (ListBox* box = ListOf(list)) box->combo = combo;
   return list;
 }
 
 int ZuListItemHeight(HWND list) {
-  ListBox* box = DataOf(list);
+  ListBox* box = ListOf(list);
   return box ? ItemHeight(*box) : 1;
 }

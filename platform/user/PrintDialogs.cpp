@@ -21,7 +21,7 @@ namespace {
 constexpr LONG kLeastMargin = 250;
 constexpr const char* kDriverName = "winspool";
 
-HWND LiveOwner(HWND owner) { return owner != nullptr && ZuGet(owner) != nullptr ? owner : nullptr; }
+HWND LivePrintOwner(HWND owner) { return owner != nullptr && ZuGet(owner) != nullptr ? owner : nullptr; }
 
 LONG ToDots(double inches) { return static_cast<LONG>(std::lround(inches * kZgPrinterDpi)); }
 
@@ -249,7 +249,7 @@ BOOL PrintDlgA(LPPRINTDLGA pd) {
     if ((pd->hDevMode == nullptr || pd->hDevNames == nullptr) &&
         !WriteChoice(choice, false, pd->hDevMode, pd->hDevNames))
       return FALSE;
-    if (!ZbCurrent().ShowPrintDialog(LiveOwner(pd->hwndOwner), pd->Flags, choice)) return FALSE;
+    if (!ZbCurrent().ShowPrintDialog(LivePrintOwner(pd->hwndOwner), pd->Flags, choice)) return FALSE;
     if (!WriteChoice(choice, false, pd->hDevMode, pd->hDevNames)) return FALSE;
   }
   pd->nCopies = static_cast<WORD>(choice.copies);
@@ -279,7 +279,7 @@ BOOL PageSetupDlgA(LPPAGESETUPDLGA psd) {
         !WriteChoice(choice, false, psd->hDevMode, psd->hDevNames))
       return FALSE;
     choice.margins = (psd->Flags & PSD_MARGINS) ? psd->rtMargin : HardMargins(printer);
-    confirmed = ZbCurrent().ShowPageSetupDialog(LiveOwner(psd->hwndOwner), psd->Flags, choice);
+    confirmed = ZbCurrent().ShowPageSetupDialog(LivePrintOwner(psd->hwndOwner), psd->Flags, choice);
     if (confirmed) {
       if (!WriteChoice(choice, false, psd->hDevMode, psd->hDevNames)) return FALSE;
       // No margin narrower than the printer's own.

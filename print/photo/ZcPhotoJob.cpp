@@ -27,7 +27,7 @@ constexpr double kSqueeze = 1.08;
 
 // Toward zero, held to the int32 range (a NaN gives 0): the geometry comes
 // from printer records a driver filled in.
-int32_t Truncate(double value) {
+int32_t TruncatePlace(double value) {
   if (!(value == value)) return 0;
   if (value <= static_cast<double>(std::numeric_limits<int32_t>::min())) return std::numeric_limits<int32_t>::min();
   if (value >= static_cast<double>(std::numeric_limits<int32_t>::max())) return std::numeric_limits<int32_t>::max();
@@ -87,9 +87,9 @@ bool ZcPhotoJob::PageGeometry() {
   const ZcDPoint2d dpi = m_Module.PrinterDpi;
   const ZcPoint dots = m_Module.PageDots;
   // Right and bottom are the page's extent less the margin, not its last dot.
-  m_Run.printableRect = ZcRect(Truncate(m_Module.MarginTopLeft.x * dpi.x), Truncate(m_Module.MarginTopLeft.y * dpi.y),
-                               Truncate(dots.x - m_Module.MarginBottomRight.x * dpi.x),
-                               Truncate(dots.y - m_Module.MarginBottomRight.y * dpi.y));
+  m_Run.printableRect = ZcRect(TruncatePlace(m_Module.MarginTopLeft.x * dpi.x), TruncatePlace(m_Module.MarginTopLeft.y * dpi.y),
+                               TruncatePlace(dots.x - m_Module.MarginBottomRight.x * dpi.x),
+                               TruncatePlace(dots.y - m_Module.MarginBottomRight.y * dpi.y));
   m_Run.printableSize = m_Run.printableRect.Size();
   if (dots.x <= 0 || dots.y <= 0) return false;
   m_Module.PageRect.FitCentred(ZcRect(0, 0, dots.x - 1, dots.y - 1), kPreviewBox);

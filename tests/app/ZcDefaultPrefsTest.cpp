@@ -14,7 +14,7 @@
 
 namespace {
 
-std::string CodeText(ZcID code) {
+std::string PrefCodeText(ZcID code) {
   if (code == kNilID) return "-";
   return {static_cast<char>(code >> 24), static_cast<char>(code >> 16), static_cast<char>(code >> 8),
           static_cast<char>(code)};
@@ -32,13 +32,13 @@ std::string Summary(ZcPreferenceObj* pref) {
     value = std::to_string(number->Value());
     fallback = std::to_string(number->Default());
   } else if (auto* id = ZcPrefCast<ZcIDPref>(pref)) {
-    value = CodeText(id->Value());
-    fallback = CodeText(id->Default());
+    value = PrefCodeText(id->Value());
+    fallback = PrefCodeText(id->Default());
   } else if (auto* text = ZcPrefCast<ZcStringPref>(pref)) {
     value = "'" + text->Value().Std() + "'";
     fallback = "'" + text->Default().Std() + "'";
   }
-  return pref->GetClassName().Std() + " " + pref->GetKey().Std() + " " + CodeText(pref->GetEventCode()) + " " +
+  return pref->GetClassName().Std() + " " + pref->GetKey().Std() + " " + PrefCodeText(pref->GetEventCode()) + " " +
          value + " " + fallback + (pref->IsChanged() ? " changed" : "");
 }
 
@@ -94,7 +94,7 @@ TEST_F(DefaultPrefsTest, AFirstStartRegistersEveryDefault) {
   EXPECT_TRUE(Store().StoreMarkedChanged());
   for (const ZcPtr<ZcPreferenceObj>& pref : Store().List()) {
     if (pref->GetEventCode() == kNilID) continue;
-    EXPECT_EQ(SubscriptionPriority(CodeText(pref->GetEventCode()).c_str(), pref.Get()), 5) << Summary(pref.Get());
+    EXPECT_EQ(SubscriptionPriority(PrefCodeText(pref->GetEventCode()).c_str(), pref.Get()), 5) << Summary(pref.Get());
   }
   // Registration sends nothing (the listener heard no code of the table).
   EXPECT_TRUE(listener.heard.empty());

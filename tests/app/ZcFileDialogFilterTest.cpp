@@ -56,7 +56,7 @@ class FilterCodec : public ZcCodec {
   FilterCodecConfig m_Config;
 };
 
-std::string CodeText(ZcID code) {
+std::string FilterCodeText(ZcID code) {
   std::string text;
   for (int shift = 24; shift >= 0; shift -= 8) text += static_cast<char>((code >> shift) & 0xFF);
   return text;
@@ -146,7 +146,7 @@ TEST_F(FileDialogFilterTest, EntriesAreGroupedByDisplayNameInTheModesOrder) {
     EXPECT_EQ(BuildFileDialogFilter(ZcString("ZcImage"), c.forSave, c.includeAllFiles, c.allFilesFirst, codes).Std(),
               c.text);
     std::vector<std::string> codeTexts;
-    for (ZcID code : codes) codeTexts.push_back(CodeText(code));
+    for (ZcID code : codes) codeTexts.push_back(FilterCodeText(code));
     EXPECT_EQ(codeTexts, c.codes);
   }
 }

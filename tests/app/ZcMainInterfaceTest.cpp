@@ -23,7 +23,7 @@ const ZkResourceTable& ZcAppTestResources();
 
 namespace {
 
-std::vector<std::string>& Calls() {
+std::vector<std::string>& InterfaceCalls() {
   static std::vector<std::string> calls;
   return calls;
 }
@@ -33,15 +33,15 @@ class ProbeMainWindow : public ZcInlineSerialization, public ZcMainWindowClient 
  public:
   ZcString ClassName() const override { return ZcString("ProbeMainWindow"); }
   void Read(ZcStream& stream) override {
-    Calls().push_back("read " + stream.NameRef().Std() + " from " + stream.PathRef().Std());
+    InterfaceCalls().push_back("read " + stream.NameRef().Std() + " from " + stream.PathRef().Std());
     ZcInlineSerialization::Read(stream);
   }
   void AdoptNativeWindow(HWND window) override {
-    Calls().push_back(window == FrameWindowHandle ? "adopt frame" : "adopt other");
+    InterfaceCalls().push_back(window == FrameWindowHandle ? "adopt frame" : "adopt other");
   }
-  void Create(bool withChildren) override { Calls().push_back(withChildren ? "create all" : "create"); }
-  void Paint(bool invalidateAll) override { Calls().push_back(invalidateAll ? "paint all" : "paint"); }
-  void Activate() override { Calls().push_back("activate"); }
+  void Create(bool withChildren) override { InterfaceCalls().push_back(withChildren ? "create all" : "create"); }
+  void Paint(bool invalidateAll) override { InterfaceCalls().push_back(invalidateAll ? "paint all" : "paint"); }
+  void Activate() override { InterfaceCalls().push_back("activate"); }
   void OnSize(uint32_t, int32_t, int32_t, int32_t, int32_t) override {}
   ZcPoint GetSize() const override { return ZcPoint(); }
   void OnMove(int32_t, int32_t) override {}
@@ -64,7 +64,7 @@ class ProbeWindowLayer : public ZcWindowLayerLink {
 
  private:
   static bool Note(const char* what) {
-    Calls().push_back(std::string("class ") + what);
+    InterfaceCalls().push_back(std::string("class ") + what);
     return true;
   }
 };
@@ -92,7 +92,7 @@ class MainInterfaceTest : public ShellTest {
     m_History = MessageHistory().size();
     // Every test registers the framework's classes afresh.
     UnregisterClassA(kSplashClassName, nullptr);
-    Calls().clear();
+    InterfaceCalls().clear();
   }
   void TearDown() override {
     InstallWindowLayerLink(m_Layer);
@@ -138,7 +138,7 @@ TEST_F(MainInterfaceTest, ALoadedMainWindowIsCreatedThenPaintedThenActivated) {
       "read PellorySafe.zst from .\\UI\\PellorySafe.zst",
       "adopt frame", "create all", "paint", "activate",
   };
-  EXPECT_EQ(Calls(), expected);
+  EXPECT_EQ(InterfaceCalls(), expected);
   ASSERT_NE(app.MainWindow(), nullptr);
   EXPECT_TRUE(NewMessages().empty());
   EXPECT_TRUE(Boxes().empty());
@@ -148,7 +148,7 @@ TEST_F(MainInterfaceTest, AnotherFolderWithTheSameFileNameLoadsTheSameResource) 
   SetStringPrefValue(ZcString("/elsewhere/PellorySafe.zst"), ZcString("Win"));
   app.LoadMainInterface();
   const std::string read = "read PellorySafe.zst from /elsewhere/PellorySafe.zst";
-  EXPECT_NE(std::find(Calls().begin(), Calls().end(), read), Calls().end());
+  EXPECT_NE(std::find(InterfaceCalls().begin(), InterfaceCalls().end(), read), InterfaceCalls().end());
   EXPECT_NE(app.MainWindow(), nullptr);
 }
 
@@ -186,7 +186,7 @@ TEST_F(MainInterfaceTest, ARootObjectOfAnotherClassGivesNoMainWindowAndNoMessage
   EXPECT_EQ(app.MainWindow(), nullptr);
   EXPECT_FALSE(app.mainWindow);
   EXPECT_TRUE(NewMessages().empty());
-  EXPECT_TRUE(Calls().empty());
+  EXPECT_TRUE(InterfaceCalls().empty());
 }
 
 }  // namespace

@@ -28,15 +28,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const ZcString kPassword("engine password 7");
-const ZcString kSalt("0x0123456789abcdef0123");
+const ZcString kEnginePassword("engine password 7");
+const ZcString kEngineSalt("0x0123456789abcdef0123");
 
 // Small chunks, so that chunk and pipeline boundaries fall inside small files.
 constexpr ZcxEngineOptions kSmall{64, 3};
 
 Bytes BufferFormOf(const Bytes& plaintext, ZcxFlags flags) {
   ZcByteBuffer file;
-  EXPECT_EQ(ZcxEncryptBuffer(plaintext.data(), plaintext.size(), kPassword, kSalt, flags, file), ZcxStatus::kDone);
+  EXPECT_EQ(ZcxEncryptBuffer(plaintext.data(), plaintext.size(), kEnginePassword, kEngineSalt, flags, file), ZcxStatus::kDone);
   return Bytes(file.Data(), file.Data() + file.Size());
 }
 
@@ -102,7 +102,7 @@ TEST_F(ZcxFileEngineTest, ChunkAndPipelineBoundariesGiveTheBufferForm) {
         if (point.phase == ZcxPhase::kChunk) reports.push_back(point.done);
         return false;
       };
-      ASSERT_EQ(ZcxEncryptFile(ZcString(in), ZcString(out), kPassword, kSalt, flag, report, kSmall),
+      ASSERT_EQ(ZcxEncryptFile(ZcString(in), ZcString(out), kEnginePassword, kEngineSalt, flag, report, kSmall),
                 ZcxStatus::kDone);
       EXPECT_EQ(ReadFileBytes(out), BufferFormOf(plaintext, flag));
       EXPECT_EQ(reports.size(), (size + 63) / 64);
@@ -111,7 +111,7 @@ TEST_F(ZcxFileEngineTest, ChunkAndPipelineBoundariesGiveTheBufferForm) {
       EXPECT_EQ(phases, (std::vector<ZcxPhase>{ZcxPhase::kOpened, ZcxPhase::kCreated, ZcxPhase::kChunk,
                                                ZcxPhase::kPassed, ZcxPhase::kTrailer}));
       ZcxDecryptInfo info;
-      ASSERT_EQ(ZcxDecryptFile(ZcString(out), ZcString(back), kPassword, kSalt, &info, nullptr, kSmall),
+      ASSERT_EQ(ZcxDecryptFile(ZcString(out), ZcString(back), kEnginePassword, kEngineSalt, &info, nullptr, kSmall),
                 ZcxStatus::kDone);
       EXPECT_EQ(ReadFileBytes(back), plaintext);
       EXPECT_TRUE(info.verified);
@@ -134,15 +134,15 @@ TEST_F(ZcxFileEngineTest, ParallelDecryptionGivesTheSerialBytes) {
     const ZcString& password;
     ZcxFlags flags;
   };
-  const Case cases[] = {{kPassword, ZcxFlags::Defaults()}, {longPassword, ZcxFlags{false, false, false}}};
+  const Case cases[] = {{kEnginePassword, ZcxFlags::Defaults()}, {longPassword, ZcxFlags{false, false, false}}};
   for (const Case& c : cases) {
     for (size_t size : sizes) {
       const Bytes plaintext = Pattern(size);
       ZcByteBuffer file;
-      ASSERT_EQ(ZcxEncryptBuffer(plaintext.data(), plaintext.size(), c.password, kSalt, c.flags, file),
+      ASSERT_EQ(ZcxEncryptBuffer(plaintext.data(), plaintext.size(), c.password, kEngineSalt, c.flags, file),
                 ZcxStatus::kDone);
       ZcByteBuffer serial;
-      ASSERT_EQ(ZcxDecryptBuffer(file.Data(), file.Size(), c.password, kSalt, serial), ZcxStatus::kDone);
+      ASSERT_EQ(ZcxDecryptBuffer(file.Data(), file.Size(), c.password, kEngineSalt, serial), ZcxStatus::kDone);
       ASSERT_EQ(Bytes(serial.Data(), serial.Data() + serial.Size()), plaintext);
       const std::string in = File("in.zcx");
       WriteFileBytes(in, Bytes(file.Data(), file.Data() + file.Size()));
@@ -158,7 +158,7 @@ TEST_F(ZcxFileEngineTest, ParallelDecryptionGivesTheSerialBytes) {
             }
             return false;
           };
-          ASSERT_EQ(ZcxDecryptFile(ZcString(in), ZcString(back), c.password, kSalt, nullptr, report,
+          ASSERT_EQ(ZcxDecryptFile(ZcString(in), ZcString(back), c.password, kEngineSalt, nullptr, report,
                                    ZcxEngineOptions{chunk, 8, workers}),
                     ZcxStatus::kDone);
           EXPECT_EQ(ReadFileBytes(back), plaintext);
@@ -178,19 +178,19 @@ TEST_F(ZcxFileEngineTest, CancelAtAnyChunkLeavesNothingBehind) {
     SCOPED_TRACE(stopAt);
     int calls = 0;
     const ZcxChunkReport report = [&](const ZcxProgressPoint&) { return ++calls == stopAt; };
-    EXPECT_EQ(ZcxEncryptFile(ZcString(File("in")), ZcString(File("out.zcx")), kPassword, kSalt,
+    EXPECT_EQ(ZcxEncryptFile(ZcString(File("in")), ZcString(File("out.zcx")), kEnginePassword, kEngineSalt,
                              ZcxFlags::Defaults(), report, kSmall),
               ZcxStatus::kCancelled);
     ExpectFolderHolds({"in"});
   }
-  ASSERT_EQ(ZcxEncryptFile(ZcString(File("in")), ZcString(File("out.zcx")), kPassword, kSalt, ZcxFlags::Defaults(),
+  ASSERT_EQ(ZcxEncryptFile(ZcString(File("in")), ZcString(File("out.zcx")), kEnginePassword, kEngineSalt, ZcxFlags::Defaults(),
                            nullptr, kSmall),
             ZcxStatus::kDone);
   int calls = 0;
   const ZcxChunkReport stopSecond = [&](const ZcxProgressPoint& point) {
     return point.phase == ZcxPhase::kChunk && ++calls == 2;
   };
-  EXPECT_EQ(ZcxDecryptFile(ZcString(File("out.zcx")), ZcString(File("back")), kPassword, kSalt, nullptr, stopSecond,
+  EXPECT_EQ(ZcxDecryptFile(ZcString(File("out.zcx")), ZcString(File("back")), kEnginePassword, kEngineSalt, nullptr, stopSecond,
                            kSmall),
             ZcxStatus::kCancelled);
   ExpectFolderHolds({"in", "out.zcx"});
@@ -233,29 +233,29 @@ TEST_F(ZcxFileEngineTest, AFileTooLargeForTheFormatIsRefusedBeforeWriting) {
   const std::string in = File("huge");
   WriteFileBytes(in, {});
   ASSERT_EQ(::truncate(in.c_str(), static_cast<off_t>(kZcxPlaintextLimit)), 0);
-  EXPECT_EQ(ZcxEncryptFile(ZcString(in), ZcString(File("out.zcx")), kPassword, kSalt, ZcxFlags::Defaults()),
+  EXPECT_EQ(ZcxEncryptFile(ZcString(in), ZcString(File("out.zcx")), kEnginePassword, kEngineSalt, ZcxFlags::Defaults()),
             ZcxStatus::kTooLarge);
   ASSERT_EQ(::truncate(in.c_str(), static_cast<off_t>(kZcxFileSizeLimit)), 0);
-  EXPECT_EQ(ZcxDecryptFile(ZcString(in), ZcString(File("out")), kPassword, kSalt), ZcxStatus::kTooLarge);
+  EXPECT_EQ(ZcxDecryptFile(ZcString(in), ZcString(File("out")), kEnginePassword, kEngineSalt), ZcxStatus::kTooLarge);
   ExpectFolderHolds({"huge"});
 }
 
 TEST_F(ZcxFileEngineTest, AWrongPasswordOrDamageLeavesNoOutput) {
   WriteFileBytes(File("in"), Pattern(300));
-  ASSERT_EQ(ZcxEncryptFile(ZcString(File("in")), ZcString(File("out.zcx")), kPassword, kSalt, ZcxFlags::Defaults(),
+  ASSERT_EQ(ZcxEncryptFile(ZcString(File("in")), ZcString(File("out.zcx")), kEnginePassword, kEngineSalt, ZcxFlags::Defaults(),
                            nullptr, kSmall),
             ZcxStatus::kDone);
-  EXPECT_EQ(ZcxDecryptFile(ZcString(File("out.zcx")), ZcString(File("back")), ZcString("other"), kSalt, nullptr,
+  EXPECT_EQ(ZcxDecryptFile(ZcString(File("out.zcx")), ZcString(File("back")), ZcString("other"), kEngineSalt, nullptr,
                            nullptr, kSmall),
             ZcxStatus::kDigestMismatch);
   Bytes damaged = ReadFileBytes(File("out.zcx"));
   damaged[200] ^= 1;
   WriteFileBytes(File("damaged.zcx"), damaged);
-  EXPECT_EQ(ZcxDecryptFile(ZcString(File("damaged.zcx")), ZcString(File("back")), kPassword, kSalt, nullptr, nullptr,
+  EXPECT_EQ(ZcxDecryptFile(ZcString(File("damaged.zcx")), ZcString(File("back")), kEnginePassword, kEngineSalt, nullptr, nullptr,
                            kSmall),
             ZcxStatus::kDigestMismatch);
   WriteFileBytes(File("short.zcx"), TextBytes("xZCXQ"));
-  EXPECT_EQ(ZcxDecryptFile(ZcString(File("short.zcx")), ZcString(File("back")), kPassword, kSalt), ZcxStatus::kDamaged);
+  EXPECT_EQ(ZcxDecryptFile(ZcString(File("short.zcx")), ZcString(File("back")), kEnginePassword, kEngineSalt), ZcxStatus::kDamaged);
   // Cut short or with a bit of its tag flipped, it has no trailer any more:
   // refused unless allowed, before anything is made.
   const Bytes whole = ReadFileBytes(File("out.zcx"));
@@ -264,7 +264,7 @@ TEST_F(ZcxFileEngineTest, AWrongPasswordOrDamageLeavesNoOutput) {
   WriteFileBytes(File("cut.zcx"), Bytes(whole.begin(), whole.end() - 1));
   WriteFileBytes(File("flipped.zcx"), flipped);
   for (const char* name : {"cut.zcx", "flipped.zcx"}) {
-    EXPECT_EQ(ZcxDecryptFile(ZcString(File(name)), ZcString(File("back")), kPassword, kSalt, nullptr, nullptr, kSmall),
+    EXPECT_EQ(ZcxDecryptFile(ZcString(File(name)), ZcString(File("back")), kEnginePassword, kEngineSalt, nullptr, nullptr, kSmall),
               ZcxStatus::kUnverified)
         << name;
   }
@@ -322,7 +322,7 @@ TEST_F(ZcxFileEngineTest, ReadAndWriteErrorsLeaveTheOriginalAndNoFile) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "read " << c.failingRead << ", write " << c.failingWrite);
     BrokenTransfers broken(c.failingRead, c.failingWrite, c.error);
-    EXPECT_EQ(ZcxEncryptFile(ZcString(File("in")), ZcString(File("out.zcx")), kPassword, kSalt,
+    EXPECT_EQ(ZcxEncryptFile(ZcString(File("in")), ZcString(File("out.zcx")), kEnginePassword, kEngineSalt,
                              ZcxFlags::Defaults(), nullptr, kSmall),
               c.expected);
     // The caller can name the cause of a failed write.
@@ -374,7 +374,7 @@ bool ThreadsBackTo(size_t count) {
 TEST_F(ZcxFileEngineTest, ACancelOrAFailedTransferAtEveryPointEndsCleanly) {
   const Bytes plaintext = Pattern(64 * 20 + 5);
   WriteFileBytes(File("in"), plaintext);
-  ASSERT_EQ(ZcxEncryptFile(ZcString(File("in")), ZcString(File("in.zcx")), kPassword, kSalt, ZcxFlags::Defaults(),
+  ASSERT_EQ(ZcxEncryptFile(ZcString(File("in")), ZcString(File("in.zcx")), kEnginePassword, kEngineSalt, ZcxFlags::Defaults(),
                            nullptr, kSmall),
             ZcxStatus::kDone);
   enum Fault { kCancel, kRead, kWrite };
@@ -405,9 +405,9 @@ TEST_F(ZcxFileEngineTest, ACancelOrAFailedTransferAtEveryPointEndsCleanly) {
       const ZcxChunkReport report = [&](const ZcxProgressPoint&) { return c.fault == kCancel && ++points == n; };
       BrokenTransfers broken(c.fault == kRead ? n : 0, c.fault == kWrite ? n : 0, EIO);
       const ZcxStatus status = WithinBound([&] {
-        return c.encrypt ? ZcxEncryptFile(ZcString(in), ZcString(out), kPassword, kSalt, ZcxFlags::Defaults(),
+        return c.encrypt ? ZcxEncryptFile(ZcString(in), ZcString(out), kEnginePassword, kEngineSalt, ZcxFlags::Defaults(),
                                           report, options)
-                         : ZcxDecryptFile(ZcString(in), ZcString(out), kPassword, kSalt, nullptr, report, options);
+                         : ZcxDecryptFile(ZcString(in), ZcString(out), kEnginePassword, kEngineSalt, nullptr, report, options);
       });
       EXPECT_TRUE(ThreadsBackTo(threadsBefore)) << ThreadsRunning() << " threads, " << threadsBefore << " before";
       if (status == ZcxStatus::kDone) {
@@ -452,7 +452,7 @@ TEST_F(ZcxFileEngineTest, AFileThatShrinksOrGrowsWhileReadIsAReadError) {
     WriteFileBytes(File("in"), Pattern(500));
     {
       Resizing resizing(File("in"), size);
-      EXPECT_EQ(ZcxEncryptFile(ZcString(File("in")), ZcString(File("out.zcx")), kPassword, kSalt,
+      EXPECT_EQ(ZcxEncryptFile(ZcString(File("in")), ZcString(File("out.zcx")), kEnginePassword, kEngineSalt,
                                ZcxFlags::Defaults(), nullptr, kSmall),
                 ZcxStatus::kReadError);
     }

@@ -11,11 +11,11 @@
 
 namespace {
 
-const ZcString kPassword("correct horse");
-const ZcString kSalt("0x4d7a1c0e9b3f22a8615cd0e7f4b9a3c2");
+const ZcString kFormatPassword("correct horse");
+const ZcString kFormatSalt("0x4d7a1c0e9b3f22a8615cd0e7f4b9a3c2");
 
-Bytes EncryptBytes(const Bytes& plaintext, ZcxFlags flags, const ZcString& password = kPassword,
-                   const ZcString& salt = kSalt) {
+Bytes EncryptBytes(const Bytes& plaintext, ZcxFlags flags, const ZcString& password = kFormatPassword,
+                   const ZcString& salt = kFormatSalt) {
   ZcByteBuffer file;
   EXPECT_EQ(ZcxEncryptBuffer(plaintext.data(), plaintext.size(), password, salt, flags, file), ZcxStatus::kDone);
   return Bytes(file.Data(), file.Data() + file.Size());
@@ -27,7 +27,7 @@ struct Decrypted {
   ZcxDecryptInfo info;
 };
 
-Decrypted DecryptBytes(const Bytes& file, const ZcString& password = kPassword, const ZcString& salt = kSalt,
+Decrypted DecryptBytes(const Bytes& file, const ZcString& password = kFormatPassword, const ZcString& salt = kFormatSalt,
                        ZcxUnverified unverified = ZcxUnverified::kRefuse) {
   Decrypted result;
   ZcByteBuffer plaintext;
@@ -72,7 +72,7 @@ TEST(ZcxFormat, FileIsCiphertextThenTheTrailer) {
 TEST(ZcxFormat, BodyIsTheCiphersOutputUnderTheDerivedKey) {
   for (int bits : {0, 6, 7}) {
     ZcxKey key;
-    ASSERT_TRUE(ZcxBuildKey(kPassword, kSalt, FlagsOf(bits), key));
+    ASSERT_TRUE(ZcxBuildKey(kFormatPassword, kFormatSalt, FlagsOf(bits), key));
     for (size_t n : {1u, 127u, 128u, 129u, 1000u, 4097u}) {
       const Bytes plaintext = Pattern(n);
       const Bytes file = EncryptBytes(plaintext, FlagsOf(bits));
@@ -99,7 +99,7 @@ TEST(ZcxFormat, WrongKeysAndDamageGiveADigestMismatch) {
   const Bytes plaintext = Pattern(300);
   const Bytes file = EncryptBytes(plaintext, ZcxFlags{true, true, true});
   EXPECT_EQ(DecryptBytes(file, ZcString("wrong horse")).status, ZcxStatus::kDigestMismatch);
-  EXPECT_EQ(DecryptBytes(file, kPassword, ZcString("0x4d7a")).status, ZcxStatus::kDigestMismatch);
+  EXPECT_EQ(DecryptBytes(file, kFormatPassword, ZcString("0x4d7a")).status, ZcxStatus::kDigestMismatch);
   // One flipped byte of the ciphertext, of the digest or of the flags.
   for (size_t at : {size_t{0}, size_t{150}, size_t{299}, size_t{302}, size_t{333}, size_t{335}}) {
     Bytes damaged = file;
@@ -122,13 +122,13 @@ TEST(ZcxFormat, ReservedBytesAndFlagBits3To7AreNotExamined) {
 
 TEST(ZcxFormat, SaltRequiredFollowsTheFileNotTheCaller) {
   const Bytes salted = EncryptBytes(Pattern(20), ZcxFlags{true, true, true});
-  EXPECT_EQ(DecryptBytes(salted, kPassword, ZcString()).status, ZcxStatus::kSaltRequired);
+  EXPECT_EQ(DecryptBytes(salted, kFormatPassword, ZcString()).status, ZcxStatus::kSaltRequired);
   const Bytes unsalted = EncryptBytes(Pattern(20), ZcxFlags::Defaults());
-  EXPECT_EQ(DecryptBytes(unsalted, kPassword, ZcString()).status, ZcxStatus::kDone);
+  EXPECT_EQ(DecryptBytes(unsalted, kFormatPassword, ZcString()).status, ZcxStatus::kDone);
 
   ZcByteBuffer file;
   const Bytes plaintext = Pattern(5);
-  EXPECT_EQ(ZcxEncryptBuffer(plaintext.data(), 5, kPassword, ZcString(), ZcxFlags{true, false, true}, file),
+  EXPECT_EQ(ZcxEncryptBuffer(plaintext.data(), 5, kFormatPassword, ZcString(), ZcxFlags{true, false, true}, file),
             ZcxStatus::kSaltRequired);
   EXPECT_TRUE(file.IsEmpty());
 }
@@ -136,7 +136,7 @@ TEST(ZcxFormat, SaltRequiredFollowsTheFileNotTheCaller) {
 TEST(ZcxFormat, EmptyPasswordIsRefused) {
   ZcByteBuffer out;
   const Bytes plaintext = Pattern(5);
-  EXPECT_EQ(ZcxEncryptBuffer(plaintext.data(), 5, ZcString(), kSalt, ZcxFlags::Defaults(), out),
+  EXPECT_EQ(ZcxEncryptBuffer(plaintext.data(), 5, ZcString(), kFormatSalt, ZcxFlags::Defaults(), out),
             ZcxStatus::kPasswordEmpty);
   const Bytes file = EncryptBytes(plaintext, ZcxFlags::Defaults());
   EXPECT_EQ(DecryptBytes(file, ZcString()).status, ZcxStatus::kPasswordEmpty);
@@ -147,16 +147,16 @@ TEST(ZcxFormat, EmptyPasswordIsRefused) {
 TEST(ZcxFormat, BareFormDecryptsUnverifiedWithThePasswordAlone) {
   const Bytes plaintext = TextBytes("an older file, written before the trailer existed");
   Bytes file(plaintext.size());
-  AesCfbEncrypt(plaintext.data(), file.data(), plaintext.size(), reinterpret_cast<const uint8_t*>(kPassword.Text()),
-                static_cast<uint32_t>(kPassword.Size()));
-  EXPECT_EQ(DecryptBytes(file, kPassword, ZcString()).status, ZcxStatus::kUnverified);
-  const Decrypted back = DecryptBytes(file, kPassword, ZcString(), ZcxUnverified::kAllow);
+  AesCfbEncrypt(plaintext.data(), file.data(), plaintext.size(), reinterpret_cast<const uint8_t*>(kFormatPassword.Text()),
+                static_cast<uint32_t>(kFormatPassword.Size()));
+  EXPECT_EQ(DecryptBytes(file, kFormatPassword, ZcString()).status, ZcxStatus::kUnverified);
+  const Decrypted back = DecryptBytes(file, kFormatPassword, ZcString(), ZcxUnverified::kAllow);
   EXPECT_EQ(back.status, ZcxStatus::kDone);
   EXPECT_EQ(back.plaintext, plaintext);
   EXPECT_FALSE(back.info.verified);
   EXPECT_TRUE(back.info.flags == ZcxFlags{});
   // A wrong password cannot be detected in this form.
-  const Decrypted wrong = DecryptBytes(file, ZcString("other"), kSalt, ZcxUnverified::kAllow);
+  const Decrypted wrong = DecryptBytes(file, ZcString("other"), kFormatSalt, ZcxUnverified::kAllow);
   EXPECT_EQ(wrong.status, ZcxStatus::kDone);
   EXPECT_EQ(wrong.plaintext.size(), plaintext.size());
   EXPECT_NE(wrong.plaintext, plaintext);
@@ -174,7 +174,7 @@ TEST(ZcxFormat, ValidFileCutToEveryLengthFrom0To41) {
       EXPECT_EQ(DecryptBytes(head).status, ZcxStatus::kEmpty);
     } else {
       EXPECT_EQ(DecryptBytes(head).status, ZcxStatus::kUnverified) << length;
-      const Decrypted allowed = DecryptBytes(head, kPassword, kSalt, ZcxUnverified::kAllow);
+      const Decrypted allowed = DecryptBytes(head, kFormatPassword, kFormatSalt, ZcxUnverified::kAllow);
       EXPECT_EQ(allowed.status, ZcxStatus::kDone) << length;
       EXPECT_FALSE(allowed.info.verified) << length;
       EXPECT_EQ(allowed.plaintext.size(), length);
@@ -247,9 +247,9 @@ TEST(ZcxTrailer, ParseRecognisesByTheLastFourBytesOnly) {
 TEST(ZcxFormat, SizesBeyondTheFormatAreRefusedBeforeReading) {
   const uint8_t* nothing = reinterpret_cast<const uint8_t*>(16);  // never dereferenced
   ZcByteBuffer out;
-  EXPECT_EQ(ZcxEncryptBuffer(nothing, kZcxPlaintextLimit, kPassword, kSalt, ZcxFlags::Defaults(), out),
+  EXPECT_EQ(ZcxEncryptBuffer(nothing, kZcxPlaintextLimit, kFormatPassword, kFormatSalt, ZcxFlags::Defaults(), out),
             ZcxStatus::kTooLarge);
-  EXPECT_EQ(ZcxDecryptBuffer(nothing, kZcxFileSizeLimit, kPassword, kSalt, out), ZcxStatus::kTooLarge);
+  EXPECT_EQ(ZcxDecryptBuffer(nothing, kZcxFileSizeLimit, kFormatPassword, kFormatSalt, out), ZcxStatus::kTooLarge);
   EXPECT_EQ(kZcxFileSizeLimit, 4294967232u);
   EXPECT_EQ(kZcxPlaintextLimit + 40, kZcxFileSizeLimit);
 }

@@ -26,8 +26,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kPassword = "tool password 1";
-constexpr const char* kSalt = "0x00112233445566778899aabbccddeeff";
+constexpr const char* kToolPassword = "tool password 1";
+constexpr const char* kToolSalt = "0x00112233445566778899aabbccddeeff";
 
 void WriteFile(const std::string& path, const Bytes& bytes) {
   std::ofstream out(path, std::ios::binary);
@@ -59,7 +59,7 @@ class ZcxToolTest : public testing::Test {
   }
 
   ZkProcessResult Encrypt(const std::string& in, const std::string& out, std::vector<std::string> options = {}) const {
-    std::vector<std::string> args = {"encrypt", "--password", kPassword};
+    std::vector<std::string> args = {"encrypt", "--password", kToolPassword};
     args.insert(args.end(), options.begin(), options.end());
     args.push_back(in);
     args.push_back(out);
@@ -67,7 +67,7 @@ class ZcxToolTest : public testing::Test {
   }
 
   ZkProcessResult Decrypt(const std::string& in, const std::string& out, std::vector<std::string> options = {}) const {
-    std::vector<std::string> args = {"decrypt", "--password", kPassword};
+    std::vector<std::string> args = {"decrypt", "--password", kToolPassword};
     args.insert(args.end(), options.begin(), options.end());
     args.push_back(in);
     args.push_back(out);
@@ -88,7 +88,7 @@ TEST_F(ZcxToolTest, EveryCombinationOfOptionsRoundTrips) {
   const Bytes plaintext = Pattern(5000);
   WriteFile(File("plain"), plaintext);
   for (int bits = 0; bits < 8; ++bits) {
-    std::vector<std::string> options = {"--salt", kSalt};
+    std::vector<std::string> options = {"--salt", kToolSalt};
     if (bits & 1) options.push_back("--use-salt");
     if (!(bits & 2)) options.push_back("--no-added-salt");
     if (!(bits & 4)) options.push_back("--no-hash");
@@ -103,13 +103,13 @@ TEST_F(ZcxToolTest, EveryCombinationOfOptionsRoundTrips) {
 
     // The same bytes as the core over memory.
     ZcByteBuffer expected;
-    ASSERT_EQ(ZcxEncryptBuffer(plaintext.data(), plaintext.size(), ZcString(kPassword), ZcString(kSalt),
+    ASSERT_EQ(ZcxEncryptBuffer(plaintext.data(), plaintext.size(), ZcString(kToolPassword), ZcString(kToolSalt),
                                ZcxFlags::FromByte(static_cast<uint8_t>(bits)), expected),
               ZcxStatus::kDone);
     EXPECT_EQ(file, Bytes(expected.Data(), expected.Data() + expected.Size()));
 
     // Decrypting takes the flags from the file: the three options are ignored.
-    const ZkProcessResult decrypted = Decrypt(zcx, back, {"--salt", kSalt, "--no-hash", "--no-added-salt"});
+    const ZkProcessResult decrypted = Decrypt(zcx, back, {"--salt", kToolSalt, "--no-hash", "--no-added-salt"});
     ASSERT_EQ(decrypted.exitCode, 0) << decrypted.standardError;
     EXPECT_EQ(decrypted.standardError, "");
     EXPECT_EQ(ReadFile(back), plaintext);
@@ -119,8 +119,8 @@ TEST_F(ZcxToolTest, EveryCombinationOfOptionsRoundTrips) {
 
 TEST_F(ZcxToolTest, PasswordFileLessOneLineEndEqualsThePassword) {
   WriteFile(File("plain"), TextBytes("text"));
-  WriteFile(File("pw-lf"), TextBytes(std::string(kPassword) + "\n"));
-  WriteFile(File("pw-crlf"), TextBytes(std::string(kPassword) + "\r\n"));
+  WriteFile(File("pw-lf"), TextBytes(std::string(kToolPassword) + "\n"));
+  WriteFile(File("pw-crlf"), TextBytes(std::string(kToolPassword) + "\r\n"));
   ASSERT_EQ(Encrypt(File("plain"), File("a.zcx")).exitCode, 0);
   for (const char* pw : {"pw-lf", "pw-crlf"}) {
     const std::string out = File(std::string("out-") + pw);
@@ -135,7 +135,7 @@ TEST_F(ZcxToolTest, PasswordFileLessOneLineEndEqualsThePassword) {
 TEST_F(ZcxToolTest, APasswordFromStandardInputLessOneLineEnd) {
   WriteFile(File("plain"), TextBytes("text"));
   ASSERT_EQ(Encrypt(File("plain"), File("a.zcx")).exitCode, 0);
-  const std::string password = kPassword;
+  const std::string password = kToolPassword;
   struct Case {
     const char* name;
     std::string input;
@@ -195,8 +195,8 @@ TEST_F(ZcxToolTest, WrongPasswordOrDamageExitsOneAndWritesNothing) {
 TEST_F(ZcxToolTest, AFileWithoutADigestIsDecryptedOnlyWhenAllowed) {
   const Bytes plaintext = TextBytes("older file");
   Bytes bare(plaintext.size());
-  AesCfbEncrypt(plaintext.data(), bare.data(), bare.size(), reinterpret_cast<const uint8_t*>(kPassword),
-                static_cast<uint32_t>(std::strlen(kPassword)));
+  AesCfbEncrypt(plaintext.data(), bare.data(), bare.size(), reinterpret_cast<const uint8_t*>(kToolPassword),
+                static_cast<uint32_t>(std::strlen(kToolPassword)));
   WriteFile(File("plain"), Pattern(100));
   ASSERT_EQ(Encrypt(File("plain"), File("a.zcx")).exitCode, 0);
   const Bytes good = ReadFile(File("a.zcx"));
@@ -253,11 +253,11 @@ TEST_F(ZcxToolTest, DamagedTooShortAndTooLargeExitTwo) {
 TEST_F(ZcxToolTest, SaltRequiredButNotGivenExitsThree) {
   WriteFile(File("plain"), Pattern(10));
   EXPECT_EQ(Encrypt(File("plain"), File("a.zcx"), {"--use-salt"}).exitCode, 3);
-  ASSERT_EQ(Encrypt(File("plain"), File("a.zcx"), {"--use-salt", "--salt", kSalt}).exitCode, 0);
+  ASSERT_EQ(Encrypt(File("plain"), File("a.zcx"), {"--use-salt", "--salt", kToolSalt}).exitCode, 0);
   const ZkProcessResult missing = Decrypt(File("a.zcx"), File("out"));
   EXPECT_EQ(missing.exitCode, 3);
   EXPECT_EQ(Decrypt(File("a.zcx"), File("out"), {"--salt", "0x0011"}).exitCode, 1);  // another salt
-  EXPECT_EQ(Decrypt(File("a.zcx"), File("out"), {"--salt", kSalt}).exitCode, 0);
+  EXPECT_EQ(Decrypt(File("a.zcx"), File("out"), {"--salt", kToolSalt}).exitCode, 0);
 }
 
 TEST_F(ZcxToolTest, ReadAndWriteErrorsAndAnExistingOutputExitFour) {
@@ -282,14 +282,14 @@ TEST_F(ZcxToolTest, AWriteErrorNamesItsCauseAndAnEmptyInputIsNotDamaged) {
   WriteFile(File("plain"), Pattern(256 * 1024));
   const ZkProcessResult full =
       ZkRunProcess({"/bin/sh", "-c", "trap '' XFSZ; ulimit -f 128; exec \"$0\" \"$@\"", m_Tool, "encrypt",
-                    "--password", kPassword, File("plain"), File("out.zcx")},
+                    "--password", kToolPassword, File("plain"), File("out.zcx")},
                    m_Folder.Path());
   EXPECT_EQ(full.exitCode, 4);
   EXPECT_EQ(full.standardError, "write error: " + File("out.zcx") + ": No space left on device\n");
 
   WriteFile(File("empty.bin"), Bytes());
   for (const char* command : {"encrypt", "decrypt"}) {
-    const ZkProcessResult empty = Run({command, "--password", kPassword, File("empty.bin"), File("out")});
+    const ZkProcessResult empty = Run({command, "--password", kToolPassword, File("empty.bin"), File("out")});
     EXPECT_EQ(empty.exitCode, 2) << command;
     EXPECT_EQ(empty.standardError, File("empty.bin") + " is empty\n") << command;
   }
@@ -303,8 +303,8 @@ TEST_F(ZcxToolTest, FifoInputsAreRefusedWithoutWaiting) {
   ASSERT_EQ(Encrypt(File("plain"), File("a.zcx")).exitCode, 0);
   ASSERT_EQ(::mkfifo(File("fifo").c_str(), 0600), 0);
   const std::vector<std::vector<std::string>> cases = {
-      {"encrypt", "--password", kPassword, File("fifo"), File("out")},
-      {"decrypt", "--password", kPassword, File("fifo"), File("out")},
+      {"encrypt", "--password", kToolPassword, File("fifo"), File("out")},
+      {"decrypt", "--password", kToolPassword, File("fifo"), File("out")},
       {"decrypt", "--password-file", File("fifo"), File("a.zcx"), File("out")},
   };
   for (const auto& args : cases) {

@@ -18,22 +18,22 @@ using namespace std::string_literals;
 
 namespace {
 
-void Write(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+void WriteFoundFile(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
-std::vector<std::string> ExifReads;
+std::vector<std::string> FoundExifReads;
 
 // Stands in for the image codecs' Exif reader: records the path and answers
 // with a text of its own.
-void RecordingExifReader(const ZcString& path, ZcString& text) {
-  ExifReads.push_back(path.Std());
+void RecordingFoundExifReader(const ZcString& path, ZcString& text) {
+  FoundExifReads.push_back(path.Std());
   text = ZcString("exif text");
 }
 
 class LoadSearchTextTest : public testing::Test {
  protected:
   LoadSearchTextTest() {
-    ExifReads.clear();
-    m_PreviousReader = InstallExifTextReader(&RecordingExifReader);
+    FoundExifReads.clear();
+    m_PreviousReader = InstallExifTextReader(&RecordingFoundExifReader);
   }
   ~LoadSearchTextTest() override {
     InstallExifTextReader(m_PreviousReader);
@@ -84,20 +84,20 @@ TEST_F(LoadSearchTextTest, LoadsByTheKindThePathNames) {
   for (const KindCase& c : kKindCases) {
     const std::string path = m_Folder.File(c.name);
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    if (std::string(c.name) != "missing.txt") Write(path, c.bytes);
-    ExifReads.clear();
+    if (std::string(c.name) != "missing.txt") WriteFoundFile(path, c.bytes);
+    FoundExifReads.clear();
     ZcPtr<ZcFileInfo> record = Record(path);
     LoadSearchText(*record);
     EXPECT_EQ(record->SearchTextLoaded(), c.loaded) << c.name;
     EXPECT_EQ(record->SearchText().Std(), c.text) << c.name;
-    EXPECT_EQ(ExifReads, c.jpeg ? std::vector<std::string>{path} : std::vector<std::string>{}) << c.name;
+    EXPECT_EQ(FoundExifReads, c.jpeg ? std::vector<std::string>{path} : std::vector<std::string>{}) << c.name;
   }
 }
 
 TEST_F(LoadSearchTextTest, WithoutAnExifReaderAJpegFileIsLoadedEmpty) {
   InstallExifTextReader(nullptr);
   const std::string path = m_Folder.File("photo.jpg");
-  Write(path, "\xFF\xD8\xFF\xD9");
+  WriteFoundFile(path, "\xFF\xD8\xFF\xD9");
   ZcPtr<ZcFileInfo> record = Record(path);
   LoadSearchText(*record);
   EXPECT_TRUE(record->SearchTextLoaded());
@@ -109,7 +109,7 @@ TEST_F(LoadSearchTextTest, RefusedFilesStayUnloadedAtOnce) {
   const std::string fifo = m_Folder.File("x.txt");
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   const std::string large = m_Folder.File("large.txt");
-  Write(large, "abc");
+  WriteFoundFile(large, "abc");
   std::filesystem::resize_file(large, kMaxSearchFileSize + 1024 * 1024);  // sparse
   for (const std::string& path : {fifo, large}) {
     ZcPtr<ZcFileInfo> record = Record(path);

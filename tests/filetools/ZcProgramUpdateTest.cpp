@@ -59,7 +59,7 @@ constexpr const char* kScriptText =
     "cp -- \"$1\" \"$t\" && chmod 755 \"$t\" && mv -f -- \"$t\" \"$2\" && exec \"$2\"\n"
     "rm -f -- \"$t\"; exit 1\n";
 
-void SetWriteTime(const std::string& path, int64_t seconds) {
+void SetProgramWriteTime(const std::string& path, int64_t seconds) {
   const timespec times[2] = {{static_cast<time_t>(seconds), 0}, {static_cast<time_t>(seconds), 0}};
   ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << path;
 }
@@ -189,11 +189,11 @@ class ProgramUpdateTest : public ChooserTest {
   std::string ScriptFile() const { return m_ProgramFolder + "/Update.sh"; }
   void WriteProgram(const std::string& text = "old program") {
     ZcWriteTestFile(ProgramFile(), text);
-    SetWriteTime(ProgramFile(), kProgramWritten);
+    SetProgramWriteTime(ProgramFile(), kProgramWritten);
   }
   void WriteUpdate(int64_t written, const std::string& text = "new program") {
     ZcWriteTestFile(UpdateFile(), text);
-    SetWriteTime(UpdateFile(), written);
+    SetProgramWriteTime(UpdateFile(), written);
   }
 
   static std::string VersionText() { return Describe(QueryEvent("SCut")); }
@@ -548,7 +548,7 @@ TEST_F(ProgramUpdateTest, TheProgramDateTextIsTheLaterOfBirthAndLastWrite) {
   ZcApp::Get()->programFileName = ZcString("ToolDbg.exe");
   const std::string program = m_ProgramFolder + "/ToolDbg.exe";
   ZcWriteTestFile(program, "x");
-  SetWriteTime(program, kProgramWritten);
+  SetProgramWriteTime(program, kProgramWritten);
   ZcWriteTestFile(ProgramFile(), "twin");  // a "Dbg.exe" program dates itself, not its twin
 
   ZcString text("old");

@@ -19,7 +19,7 @@ using namespace std::string_literals;
 
 namespace {
 
-void Write(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+void WriteSearchedFile(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
 const std::string kRtfDocument =
     "{\\rtf1\\ansi{\\fonttbl{\\f0\\fswiss Arial;}}\\f0 Hello\\par World;\\tab caf\\'e9 ok\\par}";
@@ -76,7 +76,7 @@ class LoadSearchFileTextTest : public testing::Test {
 
   std::string File(const std::string& name, const std::string& bytes) {
     const std::string path = m_Folder.File(name);
-    Write(path, bytes);
+    WriteSearchedFile(path, bytes);
     return path;
   }
 

@@ -18,7 +18,7 @@ namespace {
 constexpr time_t kJune2021 = 1622548800;
 constexpr time_t kJanuary2020 = 1577966400;
 
-void SetWriteTime(const std::string& path, time_t seconds) {
+void SetMatchWriteTime(const std::string& path, time_t seconds) {
   const timespec times[2] = {{seconds, 0}, {seconds, 0}};
   ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << path;
 }
@@ -106,9 +106,9 @@ class SearchMatchTest : public SearchRunTest {
 TEST_F(SearchMatchTest, FindsNamesAndTextsAndPublishesTheTable) {
   const std::string a = Folder("A");
   Write(a + "/notes.txt", "alpha beta\r\ngamma budget delta");
-  SetWriteTime(a + "/notes.txt", kJune2021);
+  SetMatchWriteTime(a + "/notes.txt", kJune2021);
   Write(a + "/Budget2.csv", "x,y");
-  SetWriteTime(a + "/Budget2.csv", kJanuary2020);
+  SetMatchWriteTime(a + "/Budget2.csv", kJanuary2020);
   Write(a + "/Thumbs.db", "budget");
   Folder("A/sub");
   Write(a + "/sub/deep.txt", "budget");
@@ -254,7 +254,7 @@ TEST_F(SearchMatchTest, TheContextShowsTheTextAroundTheMatch) {
 
 TEST_F(SearchMatchTest, ANameRowComesBeforeTheFilesTextRows) {
   const std::string dir = FolderWith("d", "plan.txt", "plan one, plan two, plan three");
-  SetWriteTime(dir + "/plan.txt", kJune2021);
+  SetMatchWriteTime(dir + "/plan.txt", kJune2021);
   SetFolders(dir, "");
   SetTerm("plan");
   SetSwitch("Mults", true);

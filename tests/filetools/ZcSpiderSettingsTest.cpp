@@ -29,60 +29,60 @@ namespace {
 
 namespace fs = std::filesystem;
 
-enum class Kind { Switch, Text, Whole, Fraction, Rotation, Method, ResizeTo };
+enum class SettingKind { Switch, Text, Whole, Fraction, Rotation, Method, ResizeTo };
 
 struct Setting {
   const char* keyword;
-  Kind kind;
+  SettingKind kind;
   const char* defaultText;  // the default as the field writes it
 };
 
 // The record's settings in field-list order, after "Obj" and "Event".
 const Setting kSettings[] = {
-    {"Subfolders", Kind::Switch, "Y"},    {"CreateSub", Kind::Switch, "Y"},
-    {"PadAspect", Kind::Switch, "N"},     {"Pad43", Kind::Switch, "Y"},
-    {"Pad169", Kind::Switch, "N"},        {"Rename", Kind::Switch, "N"},
-    {"Newname", Kind::Text, "Page"},      {"Newnumber", Kind::Text, "001"},
-    {"Aspherical", Kind::Switch, "N"},    {"CropPhoto", Kind::Switch, "N"},
-    {"ColorBalance", Kind::Switch, "N"},  {"SaveAsPng", Kind::Switch, "Y"},
-    {"SaveAsJpeg", Kind::Switch, "N"},    {"SaveAsBmp", Kind::Switch, "N"},
-    {"SaveAsTiff", Kind::Switch, "N"},    {"SaveHtml", Kind::Switch, "N"},
-    {"SaveResult", Kind::Switch, "N"},    {"Ocr", Kind::Switch, "N"},
-    {"Precrop", Kind::Switch, "N"},       {"CropX", Kind::Text, "0"},
-    {"CropY", Kind::Text, "0"},           {"KeepLeft", Kind::Switch, "Y"},
-    {"KeepTop", Kind::Switch, "Y"},       {"PadX", Kind::Text, "720"},
-    {"PadY", Kind::Text, "480"},          {"RemoveDust", Kind::Switch, "N"},
-    {"Convert", Kind::Switch, "N"},       {"Convert64", Kind::Switch, "N"},
-    {"Convert32", Kind::Switch, "Y"},     {"ConvertGray", Kind::Switch, "N"},
-    {"fromRGB", Kind::Switch, "Y"},       {"fromRed", Kind::Switch, "N"},
-    {"fromGreen", Kind::Switch, "N"},     {"fromBlue", Kind::Switch, "N"},
-    {"PageCorrect", Kind::Switch, "N"},   {"WhiteBalance", Kind::Switch, "N"},
-    {"BlackLevel", Kind::Switch, "N"},    {"AlignPage", Kind::Switch, "N"},
-    {"EraseMargin", Kind::Switch, "N"},   {"PageDenoise", Kind::Switch, "N"},
-    {"FlipRotate", Kind::Switch, "N"},    {"Rotation", Kind::Rotation, "n"},
-    {"NoFlip", Kind::Switch, "N"},        {"FlipHor", Kind::Switch, "N"},
-    {"FlipVer", Kind::Switch, "N"},       {"Delete", Kind::Switch, "N"},
-    {"ApplyFilter", Kind::Switch, "N"},   {"Filter", Kind::Text, ""},
-    {"MaxAngle", Kind::Fraction, "0.07"}, {"BlackLimit", Kind::Whole, "230"},
-    {"Sizing", Kind::Whole, "0"},         {"HtmlTitle", Kind::Text, ""},
-    {"HtmlTemplate", Kind::Text, ""},     {"Expand", Kind::Switch, "N"},
-    {"Smooth", Kind::Method, "9"},        {"Duration", Kind::Fraction, "1"},
-    {"Loop", Kind::Switch, "N"},          {"Hold", Kind::Switch, "N"},
-    {"Pause", Kind::Switch, "N"},         {"Resize", Kind::Switch, "N"},
-    {"AtMost", Kind::ResizeTo, "0"},      {"ResizeX", Kind::Whole, "1280"},
-    {"ResizeY", Kind::Whole, "1280"},     {"BoostWhite", Kind::Switch, "N"},
-    {"Contacts", Kind::Switch, "N"},
+    {"Subfolders", SettingKind::Switch, "Y"},    {"CreateSub", SettingKind::Switch, "Y"},
+    {"PadAspect", SettingKind::Switch, "N"},     {"Pad43", SettingKind::Switch, "Y"},
+    {"Pad169", SettingKind::Switch, "N"},        {"Rename", SettingKind::Switch, "N"},
+    {"Newname", SettingKind::Text, "Page"},      {"Newnumber", SettingKind::Text, "001"},
+    {"Aspherical", SettingKind::Switch, "N"},    {"CropPhoto", SettingKind::Switch, "N"},
+    {"ColorBalance", SettingKind::Switch, "N"},  {"SaveAsPng", SettingKind::Switch, "Y"},
+    {"SaveAsJpeg", SettingKind::Switch, "N"},    {"SaveAsBmp", SettingKind::Switch, "N"},
+    {"SaveAsTiff", SettingKind::Switch, "N"},    {"SaveHtml", SettingKind::Switch, "N"},
+    {"SaveResult", SettingKind::Switch, "N"},    {"Ocr", SettingKind::Switch, "N"},
+    {"Precrop", SettingKind::Switch, "N"},       {"CropX", SettingKind::Text, "0"},
+    {"CropY", SettingKind::Text, "0"},           {"KeepLeft", SettingKind::Switch, "Y"},
+    {"KeepTop", SettingKind::Switch, "Y"},       {"PadX", SettingKind::Text, "720"},
+    {"PadY", SettingKind::Text, "480"},          {"RemoveDust", SettingKind::Switch, "N"},
+    {"Convert", SettingKind::Switch, "N"},       {"Convert64", SettingKind::Switch, "N"},
+    {"Convert32", SettingKind::Switch, "Y"},     {"ConvertGray", SettingKind::Switch, "N"},
+    {"fromRGB", SettingKind::Switch, "Y"},       {"fromRed", SettingKind::Switch, "N"},
+    {"fromGreen", SettingKind::Switch, "N"},     {"fromBlue", SettingKind::Switch, "N"},
+    {"PageCorrect", SettingKind::Switch, "N"},   {"WhiteBalance", SettingKind::Switch, "N"},
+    {"BlackLevel", SettingKind::Switch, "N"},    {"AlignPage", SettingKind::Switch, "N"},
+    {"EraseMargin", SettingKind::Switch, "N"},   {"PageDenoise", SettingKind::Switch, "N"},
+    {"FlipRotate", SettingKind::Switch, "N"},    {"Rotation", SettingKind::Rotation, "n"},
+    {"NoFlip", SettingKind::Switch, "N"},        {"FlipHor", SettingKind::Switch, "N"},
+    {"FlipVer", SettingKind::Switch, "N"},       {"Delete", SettingKind::Switch, "N"},
+    {"ApplyFilter", SettingKind::Switch, "N"},   {"Filter", SettingKind::Text, ""},
+    {"MaxAngle", SettingKind::Fraction, "0.07"}, {"BlackLimit", SettingKind::Whole, "230"},
+    {"Sizing", SettingKind::Whole, "0"},         {"HtmlTitle", SettingKind::Text, ""},
+    {"HtmlTemplate", SettingKind::Text, ""},     {"Expand", SettingKind::Switch, "N"},
+    {"Smooth", SettingKind::Method, "9"},        {"Duration", SettingKind::Fraction, "1"},
+    {"Loop", SettingKind::Switch, "N"},          {"Hold", SettingKind::Switch, "N"},
+    {"Pause", SettingKind::Switch, "N"},         {"Resize", SettingKind::Switch, "N"},
+    {"AtMost", SettingKind::ResizeTo, "0"},      {"ResizeX", SettingKind::Whole, "1280"},
+    {"ResizeY", SettingKind::Whole, "1280"},     {"BoostWhite", SettingKind::Switch, "N"},
+    {"Contacts", SettingKind::Switch, "N"},
 };
 
-bool IsOfKind(ZcSerialField* field, Kind kind) {
+bool IsOfKind(ZcSerialField* field, SettingKind kind) {
   switch (kind) {
-    case Kind::Switch: return dynamic_cast<ZcSerialMember<bool>*>(field) != nullptr;
-    case Kind::Text: return dynamic_cast<ZcSerialString*>(field) != nullptr;
-    case Kind::Whole: return dynamic_cast<ZcSerialInt32*>(field) != nullptr;
-    case Kind::Fraction: return dynamic_cast<ZcSerialMember<float>*>(field) != nullptr;
-    case Kind::Rotation: return dynamic_cast<ZcSerialEnum<ZcRotations>*>(field) != nullptr;
-    case Kind::Method: return dynamic_cast<ZcSerialEnum<ZcInterpolationMethod>*>(field) != nullptr;
-    case Kind::ResizeTo: return dynamic_cast<ZcSerialEnum<ZcResizeTo>*>(field) != nullptr;
+    case SettingKind::Switch: return dynamic_cast<ZcSerialMember<bool>*>(field) != nullptr;
+    case SettingKind::Text: return dynamic_cast<ZcSerialString*>(field) != nullptr;
+    case SettingKind::Whole: return dynamic_cast<ZcSerialInt32*>(field) != nullptr;
+    case SettingKind::Fraction: return dynamic_cast<ZcSerialMember<float>*>(field) != nullptr;
+    case SettingKind::Rotation: return dynamic_cast<ZcSerialEnum<ZcRotations>*>(field) != nullptr;
+    case SettingKind::Method: return dynamic_cast<ZcSerialEnum<ZcInterpolationMethod>*>(field) != nullptr;
+    case SettingKind::ResizeTo: return dynamic_cast<ZcSerialEnum<ZcResizeTo>*>(field) != nullptr;
   }
   return false;
 }
@@ -91,13 +91,13 @@ bool IsOfKind(ZcSerialField* field, Kind kind) {
 // writes it (to fill every setting of a record at once).
 std::string OtherValue(const Setting& setting) {
   switch (setting.kind) {
-    case Kind::Switch: return setting.defaultText[0] == 'Y' ? "N" : "Y";
-    case Kind::Text: return std::string(setting.keyword) + "1";
-    case Kind::Whole: return "77";
-    case Kind::Fraction: return "0.25";
-    case Kind::Rotation: return "r";
-    case Kind::Method: return "3";
-    case Kind::ResizeTo: return "W";
+    case SettingKind::Switch: return setting.defaultText[0] == 'Y' ? "N" : "Y";
+    case SettingKind::Text: return std::string(setting.keyword) + "1";
+    case SettingKind::Whole: return "77";
+    case SettingKind::Fraction: return "0.25";
+    case SettingKind::Rotation: return "r";
+    case SettingKind::Method: return "3";
+    case SettingKind::ResizeTo: return "W";
   }
   return "";
 }

@@ -10,13 +10,13 @@
 
 namespace {
 
-struct Row {
+struct DateRow {
   const char* text;
   int32_t century, decade, year, month, day;
   bool result;
 };
 
-void ExpectRow(const Row& row) {
+void ExpectRow(const DateRow& row) {
   ZcDateAndTime date;
   const bool result = date.ParseText(ZcString(row.text), 0, 9999);
   const std::string got = std::to_string(date.Century()) + "," + std::to_string(date.Decade()) + "," +
@@ -32,7 +32,7 @@ void ExpectRow(const Row& row) {
 
 // Every row starts from a new value: 1975-01-01 (Century 19, Decade 7, Year 5,
 // Month 1, Day 1), start 0 and count 9999.
-const Row kRows[] = {
+const DateRow kRows[] = {
     // Whole dates.
     {"12 March 1998", 19, 9, 8, 3, 12, true},
     {"March 5th, 1975.", 19, 7, 5, 3, 5, true},
@@ -289,7 +289,7 @@ const Row kRows[] = {
 };
 
 TEST(ZcDateReaderTest, FreeTextsAndTheDatesTheyYield) {
-  for (const Row& row : kRows) ExpectRow(row);
+  for (const DateRow& row : kRows) ExpectRow(row);
 }
 
 TEST(ZcDateReaderTest, StagesRunInTheirFixedOrder) {

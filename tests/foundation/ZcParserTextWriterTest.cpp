@@ -87,14 +87,14 @@ TEST(ZcParserTextWriter, WorkedExampleComesOutByteForByte) {
   EXPECT_EQ(r.GetParser()->NestingStack().Count(), 0u);
 }
 
-struct WriteCase {
+struct TextWriteCase {
   const char* what;
   std::function<void(ZcStream&)> write;
   std::string text;
 };
 
 TEST(ZcParserTextWriter, ValueTexts) {
-  const WriteCase cases[] = {
+  const TextWriteCase cases[] = {
       {"indentation then separator",
        [](ZcStream& s) { s.Indent(2); s.NewLine(); s.WriteInt32(5, "W", true); s.WriteInt32(7, "H", true); },
        "\r\n\t\tW(5) H(7)"},
@@ -143,7 +143,7 @@ TEST(ZcParserTextWriter, ValueTexts) {
        "\r\n,;\t3"},
       {"indent clamps at 0", [](ZcStream& s) { s.Indent(1); s.Indent(-5); s.NewLine(); s.WriteInt32(1, "A", true); }, "\r\nA(1)"},
   };
-  for (const WriteCase& c : cases) {
+  for (const TextWriteCase& c : cases) {
     TestTextStream stream;
     c.write(stream);
     EXPECT_EQ(stream.Written(), c.text) << c.what;

@@ -18,9 +18,9 @@ namespace {
 
 // Shows nothing; records each message. Its progress manager shows print
 // runs' reports.
-class AlertRecorder : public ZcDefaultShellServices {
+class PhotoAlertRecorder : public ZcDefaultShellServices {
  public:
-  AlertRecorder() { SetEcho(false); }
+  PhotoAlertRecorder() { SetEcho(false); }
   ZcProgressMgr* GetProgressMgr() override { return progress.Get(); }
   ZcPtr<ZcProgressMgr> progress = ZcPtr<ZcProgressMgr>::Adopt(new ZcProgressMgr());
   bool ShowMessage(const ZcString& title, const ZcString& text, int32_t kind, int32_t history) override {
@@ -89,7 +89,7 @@ class ZcPhotoLayoutTest : public PrintTest {
     return border;
   }
 
-  AlertRecorder alerts;
+  PhotoAlertRecorder alerts;
 
  private:
   ZcShellServices* m_Services = nullptr;

@@ -4,12 +4,12 @@
 # runner could give it, running the first test of each of its suites (so
 # every suite finds its fixtures, fonts and tools).
 #   run-alone.sh PROGRAM... [--display PROGRAM...]
-# Programs after --display run on a private X server (with-xvfb.sh).
+# Programs after --display run on a private X server (with-xvfb.sh). The
+# programs run side by side, as many at a time as there are processors
+# (RUN_ALONE_JOBS sets another number): one after the other they took
+# longer than any other test.
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
-xvfb="$here/../platform/gtk/with-xvfb.sh"
-display=no
-failed=0
 
 first_test_of_each_suite() {
   "$1" --gtest_list_tests | awk '
@@ -17,18 +17,20 @@ first_test_of_each_suite() {
     /^  / && !taken { printf "%s%s%s", sep, suite, $1; sep = ":"; taken = 1 }'
 }
 
-for program in "$@"; do
-  if [ "$program" = "--display" ]; then
-    display=yes
-    continue
-  fi
+# One program: run-alone.sh --one yes|no PROGRAM (yes: on a display).
+if [ "${1:-}" = "--one" ]; then
+  display=$2
+  program=$3
   filter=$(first_test_of_each_suite "$program")
   folder=$(mktemp -d)
   (
     cd "$folder" || exit 1
-    unset ZC_TEST_SOURCE_DIR ZC_TEST_OUTPUT_DIR FONTCONFIG_FILE IMAGE_TOOL ZCX_TOOL GTEST_TOTAL_SHARDS GTEST_SHARD_INDEX
+    # GTEST_REPEAT too: one run shows whether the program finds what it
+    # needs, and the runner's shuffled, repeated pass would double it.
+    unset ZC_TEST_SOURCE_DIR ZC_TEST_OUTPUT_DIR FONTCONFIG_FILE IMAGE_TOOL ZCX_TOOL GTEST_TOTAL_SHARDS \
+      GTEST_SHARD_INDEX GTEST_REPEAT
     if [ "$display" = yes ]; then
-      sh "$xvfb" "$program" --gtest_filter="$filter"
+      sh "$here/../platform/gtk/with-xvfb.sh" "$program" --gtest_filter="$filter"
     else
       "$program" --gtest_filter="$filter"
     fi
@@ -37,10 +39,20 @@ for program in "$@"; do
   if [ $status -ne 0 ]; then
     echo "run-alone: $program failed ($status) started from $folder:" >&2
     tail -n 40 "$folder.log" >&2
-    failed=1
   else
     echo "run-alone: $program passed"
   fi
   rm -rf "$folder" "$folder.log"
-done
-exit $failed
+  [ $status -eq 0 ]
+  exit $?
+fi
+
+jobs=${RUN_ALONE_JOBS:-$(nproc)}
+display=no
+for program in "$@"; do
+  if [ "$program" = "--display" ]; then
+    display=yes
+    continue
+  fi
+  printf '%s\n%s\n' "$display" "$program"
+done | xargs -d '\n' -n 2 -P "$jobs" sh "$0" --one

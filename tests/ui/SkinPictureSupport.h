@@ -45,6 +45,12 @@ inline ZcRgba32Pixel Pixel(uint8_t red, uint8_t green, uint8_t blue, uint8_t alp
   return pixel;
 }
 
+// The plain colours the picture and window tests paint with.
+const ZcRgba32Pixel kRed = Pixel(255, 0, 0, 255);
+const ZcRgba32Pixel kGreen = Pixel(0, 255, 0, 255);
+const ZcRgba32Pixel kBlue = Pixel(0, 0, 255, 255);
+const ZcRgba32Pixel kClear = Pixel(0, 0, 0, 0);
+
 // The colours the drawing tests name by letter; '.' is transparent black.
 inline const std::map<char, ZcRgba32Pixel>& LetterColors() {
   static const std::map<char, ZcRgba32Pixel> colors = [] {

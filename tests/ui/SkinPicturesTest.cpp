@@ -20,10 +20,7 @@
 
 namespace {
 
-const ZcRgba32Pixel kRed = Pixel(255, 0, 0, 255);
 const ZcRgba32Pixel kBlueHalf = Pixel(0, 0, 255, 128);
-const ZcRgba32Pixel kClear = Pixel(0, 0, 0, 0);
-const ZcRgba32Pixel kGreen = Pixel(0, 255, 0, 255);
 
 std::string Describe(const ZcRgba32Pixel& p) {
   return std::to_string(p.red) + "," + std::to_string(p.green) + "," + std::to_string(p.blue) + "," +

@@ -8,10 +8,6 @@
 
 namespace {
 
-const ZcRgba32Pixel kRed = Pixel(255, 0, 0, 255);
-const ZcRgba32Pixel kGreen = Pixel(0, 255, 0, 255);
-const ZcRgba32Pixel kBlue = Pixel(0, 0, 255, 255);
-
 class WinCompositeTest : public RenderTest {};
 
 TEST_F(WinCompositeTest, TheCompositeImageGrowsWithTheWindowAndNeverShrinks) {

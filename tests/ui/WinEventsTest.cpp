@@ -21,7 +21,7 @@
 
 namespace {
 
-ZcPtr<ZcImage> Image(int32_t width, int32_t height) {
+ZcPtr<ZcImage> EventImage(int32_t width, int32_t height) {
   return ZcPtr<ZcImage>::Adopt(new ZcTypedImage<ZcRgba32Pixel>(width, height));
 }
 
@@ -30,7 +30,7 @@ ZcPtr<ZcEventData> Payload(Args... args) {
   return ZcPtr<ZcEventData>::Adopt(new T(args...));
 }
 
-std::string Colour(const ZcRgbaFloats& c) {
+std::string EventColour(const ZcRgbaFloats& c) {
   return std::to_string(c.red) + "," + std::to_string(c.green) + "," + std::to_string(c.blue) + "," +
          std::to_string(c.alpha);
 }
@@ -59,7 +59,7 @@ const char kAppearanceCodes[] =
     "RedrawEvent(Ev06) FitEvent(Ev07) InterpEvent(Ev08) ReduceEvent(Ev09)";
 
 TEST_F(WinEventsTest, EachAppearanceCodeChangesItsValueAndRepaintsOnlyAShownWindow) {
-  const ZcPtr<ZcImage> sent = Image(6, 6);
+  const ZcPtr<ZcImage> sent = EventImage(6, 6);
   struct Case {
     const char* code;
     std::function<ZcPtr<ZcEventData>()> payload;
@@ -76,7 +76,7 @@ TEST_F(WinEventsTest, EachAppearanceCodeChangesItsValueAndRepaintsOnlyAShownWind
       {"Ev02", [] { return Payload<ZcTableSelectData>(20); },
        [](RenderCountWin& w) { return std::to_string(w.FontSize().Value()); }, "20", 1, 0},
       {"Ev03", [] { return Payload<ZcRgbaEventData>(ZcRgbaFloats(1.5f, 0, -1, 1)); },
-       [](RenderCountWin& w) { return Colour(w.TextColor().Value()); }, "1.500000,0.000000,-1.000000,1.000000", 1,
+       [](RenderCountWin& w) { return EventColour(w.TextColor().Value()); }, "1.500000,0.000000,-1.000000,1.000000", 1,
        0},
       // The image is shown, then the rows between the bands redrawn at once.
       {"Ev04", [&sent] { return Payload<ZcImageEventData>(sent); },
@@ -110,7 +110,7 @@ TEST_F(WinEventsTest, EachAppearanceCodeChangesItsValueAndRepaintsOnlyAShownWind
       SCOPED_TRACE(run.name);
       ZcPtr<RenderCountWin> window = Read(std::string("{ ") + kAppearanceCodes + " Shown(" + run.shown + ") }");
       // The fitting and resampling codes redraw only an image that shows.
-      window->DisplayImage() = Image(4, 4);
+      window->DisplayImage() = EventImage(4, 4);
       const std::string before = c.value(*window);
       const ZcPtr<ZcEventData> payload = run.otherPayload ? Payload<ZcIDEventData>(Code("Oops")) : c.payload();
       EXPECT_EQ(Send(c.code, payload, run.query).Get(), nullptr);
@@ -147,7 +147,7 @@ TEST_F(WinEventsTest, AValueAlreadyHeldRepaintsOnlyForTheTextSizeAndColour) {
     SCOPED_TRACE(c.code);
     ZcPtr<RenderCountWin> window =
         Read(std::string("{ ") + kAppearanceCodes + " Text(\"Same\") FontSize(14) Fit(L) Interp(B) }");
-    window->DisplayImage() = Image(4, 4);
+    window->DisplayImage() = EventImage(4, 4);
     Send(c.code, c.payload);
     EXPECT_EQ(window->RenderCount(), c.renders);
   }
@@ -181,21 +181,21 @@ TEST_F(WinEventsTest, TheImageRedrawsLeaveOutTheBands) {
     ZcRect dirty;
     bool invalidateNative;
   };
-  auto unfitted = ZcPtr<ZcImageEventData>::Adopt(new ZcImageEventData(Image(6, 6)));
+  auto unfitted = ZcPtr<ZcImageEventData>::Adopt(new ZcImageEventData(EventImage(6, 6)));
   unfitted->fit = false;
   const Case cases[] = {
       {"redraw", "Ev06", ZcPtr<ZcEventData>(), 72, 18, ZcRect(0, 72, 99, 582), false},
       // The bands leave no rows: nothing to add, but the paint still runs.
       {"redraw, no rows", "Ev06", ZcPtr<ZcEventData>(), 400, 300, kEmptyRect, false},
       {"fit", "Ev07", Payload<ZcInt32EventData>(3), 72, 18, ZcRect(0, 72, 99, 582), false},
-      {"image", "Ev04", Payload<ZcImageEventData>(Image(6, 6)), 72, 18, ZcRect(0, 72, 99, 582), true},
+      {"image", "Ev04", Payload<ZcImageEventData>(EventImage(6, 6)), 72, 18, ZcRect(0, 72, 99, 582), true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ZcPtr<RenderCountWin> window = Read(std::string("{ ") + kAppearanceCodes + " Size(100,600) HideTop(" +
                                         std::to_string(c.hideTop) + ") HideBase(" + std::to_string(c.hideBase) +
                                         ") }");
-    window->DisplayImage() = Image(4, 4);
+    window->DisplayImage() = EventImage(4, 4);
     Send(c.code, c.payload);
     ASSERT_FALSE(window->renders.empty());
     EXPECT_EQ(window->renders.back().dirty, c.dirty);
@@ -214,9 +214,9 @@ TEST_F(WinEventsTest, ANewTextClearsTheContentLayerUnlessACentrePictureCoversIt)
   for (const bool centrePicture : {false, true}) {
     SCOPED_TRACE(centrePicture ? "centre picture" : "no centre picture");
     ZcPtr<RenderCountWin> window = Read(std::string("{ ") + kAppearanceCodes + " }");
-    window->TransparentCanvas() = Image(200, 40);
+    window->TransparentCanvas() = EventImage(200, 40);
     window->TransparentCanvas()->FillRegion(ZcRgbaFloats(1, 0, 0, 1));
-    if (centrePicture) window->Tiles().MemberAt(0).ElementImage = Image(8, 8);
+    if (centrePicture) window->Tiles().MemberAt(0).ElementImage = EventImage(8, 8);
     Send("Ev01", Payload<ZcStringEventData>(ZcString("Cleared?")));
     EXPECT_EQ(window->TransparentCanvas()->GetPixelRgba32(3, 3).alpha, centrePicture ? 255 : 0);
     EXPECT_EQ(window->RenderCount(), 1);

@@ -28,10 +28,10 @@ class PaintProbe : public ZcWin {
 
 // Answers queries on its code with a payload made for each query, and
 // records who asked.
-class Answerer : public ZcEventRecipient {
+class ImageAnswerer : public ZcEventRecipient {
  public:
   using Maker = ZcPtr<ZcEventData> (*)();
-  Answerer(ZcID code, Maker maker) : m_Maker(maker) { ZcEventQue::Get()->AddRecipient(code, this, 5); }
+  ImageAnswerer(ZcID code, Maker maker) : m_Maker(maker) { ZcEventQue::Get()->AddRecipient(code, this, 5); }
   ZcPtr<ZcEventData> HandleEvent(ZcID, ZcEventRecipient* sender, ZcPtr<ZcEventData>&, bool query) override {
     if (!query) return ZcPtr<ZcEventData>();
     senders.push_back(sender);
@@ -43,7 +43,7 @@ class Answerer : public ZcEventRecipient {
   Maker m_Maker;
 };
 
-ZcPtr<ZcImage> Picture(int32_t width, int32_t height) {
+ZcPtr<ZcImage> ImagePicture(int32_t width, int32_t height) {
   return ZcPtr<ZcImage>::Adopt(new ZcTypedImage<ZcRgba32Pixel>(width, height));
 }
 
@@ -130,22 +130,22 @@ TEST(WinImageTest, ImageRectPlacesTheDisplaySizeOrTheAreaWithoutAnImage) {
   // Without any image an 800 x 600 area is placed.
   EXPECT_EQ(Text(win.ImageRect()), Text(ZcRect(0, 0, 399, 299)));
   {
-    Answerer width(Code("SExw"), [] { return ZcPtr<ZcEventData>::Adopt(new ZcInt32EventData(200)); });
-    Answerer height(Code("SEyw"), [] { return ZcPtr<ZcEventData>::Adopt(new ZcInt32EventData(100)); });
+    ImageAnswerer width(Code("SExw"), [] { return ZcPtr<ZcEventData>::Adopt(new ZcInt32EventData(200)); });
+    ImageAnswerer height(Code("SEyw"), [] { return ZcPtr<ZcEventData>::Adopt(new ZcInt32EventData(100)); });
     EXPECT_EQ(Text(win.ImageRect()), Text(ZcRect(100, 100, 299, 199)));
   }
   {
     // A reply of another class keeps the default side.
-    Answerer width(Code("SExw"), [] { return ZcPtr<ZcEventData>::Adopt(new ZcBoolEventData(true)); });
+    ImageAnswerer width(Code("SExw"), [] { return ZcPtr<ZcEventData>::Adopt(new ZcBoolEventData(true)); });
     EXPECT_EQ(Text(win.ImageRect()), Text(ZcRect(0, 0, 399, 299)));
   }
   // Pixels twice as high as wide: a 100 x 50 image shows 100 x 100.
-  ZcPtr<ZcImage> tall = Picture(100, 50);
+  ZcPtr<ZcImage> tall = ImagePicture(100, 50);
   tall->SetResolution(144.0f, 72.0f);
   win.DisplayImage() = tall;
   EXPECT_EQ(Text(win.ImageRect()), Text(ZcRect(150, 100, 249, 199)));
   // A given image is placed instead of the displayed one.
-  ZcPtr<ZcImage> other = Picture(20, 10);
+  ZcPtr<ZcImage> other = ImagePicture(20, 10);
   EXPECT_EQ(Text(win.ImageRect(other.Get())), Text(ZcRect(190, 145, 209, 154)));
 }
 
@@ -171,7 +171,7 @@ TEST(WinImageTest, WindowPointsMapIntoImagePixelsAtEveryZoom) {
     SCOPED_TRACE(c.name);
     ZcWin win;
     win.Size().Value() = ZcPoint(200, 100);
-    win.DisplayImage() = Picture(100, 50);
+    win.DisplayImage() = ImagePicture(100, 50);
     win.Zoom() = c.zoom;
     const ZcDPoint2d mapped = win.WindowToImagePoint(c.point);
     EXPECT_DOUBLE_EQ(mapped.x, c.expected.x);
@@ -187,14 +187,14 @@ TEST(WinImageTest, MappingUsesPixelSizesAndGuardsAnEmptySpan) {
   EXPECT_DOUBLE_EQ(far.x, 799.0);
   EXPECT_DOUBLE_EQ(far.y, 599.0);
   // Placed by its display size, mapped to its pixels.
-  ZcPtr<ZcImage> tall = Picture(100, 50);
+  ZcPtr<ZcImage> tall = ImagePicture(100, 50);
   tall->SetResolution(144.0f, 72.0f);
   win.DisplayImage() = tall;
   far = win.WindowToImagePoint(ZcPoint(149, 99));
   EXPECT_DOUBLE_EQ(far.x, 99.0);
   EXPECT_DOUBLE_EQ(far.y, 49.0);
   // An image one pixel wide is placed in one column: every x maps to 0.
-  win.DisplayImage() = Picture(1, 50);
+  win.DisplayImage() = ImagePicture(1, 50);
   EXPECT_DOUBLE_EQ(win.WindowToImagePoint(ZcPoint(99, 25)).x, 0.0);
   EXPECT_DOUBLE_EQ(win.WindowToImagePoint(ZcPoint(150, 25)).x, 0.0);
 }
@@ -215,14 +215,14 @@ TEST(WinImageTest, ANewImageKeepsTheZoomOnlyAtTheSamePixelSize) {
     SCOPED_TRACE(c.name);
     PaintProbe win;
     win.Size().Value() = ZcPoint(200, 100);
-    if (c.before.x) win.DisplayImage() = Picture(c.before.x, c.before.y);
+    if (c.before.x) win.DisplayImage() = ImagePicture(c.before.x, c.before.y);
     win.Zoom() = 3.0;
-    win.SetDisplayImage(c.after.x ? Picture(c.after.x, c.after.y) : ZcPtr<ZcImage>());
+    win.SetDisplayImage(c.after.x ? ImagePicture(c.after.x, c.after.y) : ZcPtr<ZcImage>());
     EXPECT_EQ(win.Zoom(), c.zoom);
   }
   // The image already shown: the zoom stays and so does its count.
   PaintProbe win;
-  ZcPtr<ZcImage> image = Picture(10, 10);
+  ZcPtr<ZcImage> image = ImagePicture(10, 10);
   win.DisplayImage() = image;
   win.Zoom() = 2.0;
   const uint32_t count = image->RefCount();
@@ -235,7 +235,7 @@ TEST(WinImageTest, ANewImageRedrawsTheOldAndTheNewPlacementOfAShownWindow) {
   PaintProbe win;
   win.Size().Value() = ZcPoint(200, 100);
   win.ImageBounds() = ZcRect(10, 10, 109, 59);
-  win.SetDisplayImage(Picture(100, 100));
+  win.SetDisplayImage(ImagePicture(100, 100));
   EXPECT_EQ(win.painted.size(), 1u);
   EXPECT_EQ(Text(win.DirtyRect()), Text(ZcRect(10, 0, 149, 99)));
 
@@ -250,7 +250,7 @@ TEST(WinImageTest, ANewImageRedrawsTheOldAndTheNewPlacementOfAShownWindow) {
   PaintProbe hidden;
   hidden.Size().Value() = ZcPoint(200, 100);
   hidden.Shown().SetValue(false);
-  ZcPtr<ZcImage> image = Picture(100, 100);
+  ZcPtr<ZcImage> image = ImagePicture(100, 100);
   hidden.SetDisplayImage(image);
   EXPECT_EQ(hidden.DisplayImage(), image);
   EXPECT_TRUE(hidden.DirtyRect().IsEmpty());
@@ -262,11 +262,11 @@ TEST(WinImageTest, ShowImageSetsThePlacementKeywordsAndMarksTheAreaBetweenTheBan
   win.Size().Value() = ZcPoint(200, 100);
   win.HideTop().SetValue(20);
   win.HideBase().SetValue(10);
-  win.DisplayImage() = Picture(30, 30);
+  win.DisplayImage() = ImagePicture(30, 30);
   win.Zoom() = 2.0;
   // Another size, yet the zoom stays: the image is shown before the zoom
   // rule sees it. 'Z' places as 'A'.
-  win.ShowImage(Picture(50, 20), static_cast<ZcImageFitting>('Z'), ZcInterpolationMethod::kNearest,
+  win.ShowImage(ImagePicture(50, 20), static_cast<ZcImageFitting>('Z'), ZcInterpolationMethod::kNearest,
                 static_cast<ZcInterpolationMethod>(5), false);
   EXPECT_EQ(win.Fit().Value(), static_cast<ZcImageFitting>('Z'));
   EXPECT_EQ(win.Interp().Value(), ZcInterpolationMethod::kNearest);
@@ -300,7 +300,7 @@ TEST_F(WinImageNativeTest, ShowImageInvalidatesTheMarkedAreaOnlyWhenAskedToRedra
     PAINTSTRUCT paint{};
     BeginPaint(window, &paint);
     EndPaint(window, &paint);
-    win->ShowImage(Picture(50, 20), ZcImageFitting::kAuto, ZcInterpolationMethod::kBilinear,
+    win->ShowImage(ImagePicture(50, 20), ZcImageFitting::kAuto, ZcInterpolationMethod::kBilinear,
                    ZcInterpolationMethod::kBilinear, redraw);
     // The client rectangle cut at the bands, (0,20)-(299,190), passed with
     // exclusive right and bottom edges.
@@ -386,7 +386,7 @@ TEST_F(WinBackgroundTest, AnImageIsShownAsItIsAndNeverWrittenTo) {
 TEST_F(WinBackgroundTest, TheSetBackAnswerIsAppliedByItsClass) {
   struct Case {
     const char* name;
-    Answerer::Maker maker;
+    ImageAnswerer::Maker maker;
     bool coloured;
     bool imaged;
   };
@@ -399,7 +399,7 @@ TEST_F(WinBackgroundTest, TheSetBackAnswerIsAppliedByItsClass) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Answerer answerer(Code("BkGd"), c.maker);
+    ImageAnswerer answerer(Code("BkGd"), c.maker);
     ZcWin win;
     win.SetBack().SetValue(Code("BkGd"));
     // The window asks as itself, so its own handler is never asked.
@@ -417,7 +417,7 @@ TEST_F(WinBackgroundTest, TheSetBackAnswerIsAppliedByItsClass) {
     }
   }
   // No SetBack code: nothing is asked.
-  Answerer answerer(kNilID, &WinBackgroundTest::Colour);
+  ImageAnswerer answerer(kNilID, &WinBackgroundTest::Colour);
   ZcWin win;
   win.QuerySetBack(false);
   EXPECT_TRUE(answerer.senders.empty());
@@ -436,14 +436,14 @@ TEST_F(WinBackgroundTest, ANinePartSkinKeepsItsBordersAroundTheBackground) {
                         {"Right", "RRRR"},
                         {"Ctr", "ZZZZ"}});
   Install();
-  Answerer answerer(Code("BkGd"), &WinBackgroundTest::Colour);
+  ImageAnswerer answerer(Code("BkGd"), &WinBackgroundTest::Colour);
   ZcWin win;
   win.UI().SetValue(SkinId("Cmps"));
   win.SetBack().SetValue(Code("BkGd"));
 
   ZcUiTiles& tiles = win.GetTiles();
   EXPECT_TRUE(tiles.loaded);
-  ZcPtr<ZcImage> target = Picture(7, 5);
+  ZcPtr<ZcImage> target = ImagePicture(7, 5);
   tiles.Draw(target.Get(), nullptr, 1.0f, 0, nullptr, nullptr);
   EXPECT_EQ(LetterRows(*target), (std::vector<std::string>{"AATTTBB", "AATTTBB", "LLKKKRR", "CCMMMDD", "CCMMMDD"}));
   EXPECT_TRUE(Boxes().empty());

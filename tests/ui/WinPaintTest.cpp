@@ -17,9 +17,6 @@
 
 namespace {
 
-const ZcRgba32Pixel kRed = Pixel(255, 0, 0, 255);
-const ZcRgba32Pixel kGreen = Pixel(0, 255, 0, 255);
-const ZcRgba32Pixel kBlue = Pixel(0, 0, 255, 255);
 // What the frame shows before any window paints.
 const COLORREF kUnpainted = RGB(255, 0, 255);
 

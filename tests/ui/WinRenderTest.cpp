@@ -10,11 +10,6 @@
 
 namespace {
 
-const ZcRgba32Pixel kRed = Pixel(255, 0, 0, 255);
-const ZcRgba32Pixel kGreen = Pixel(0, 255, 0, 255);
-const ZcRgba32Pixel kBlue = Pixel(0, 0, 255, 255);
-const ZcRgba32Pixel kClear = Pixel(0, 0, 0, 0);
-
 using BufferFetch = ZcPtr<ZcImage> (ZcWin::*)();
 const std::pair<const char*, BufferFetch> kFetches[] = {{"layer", &ZcWin::GetLayerBuffer},
                                                         {"window", &ZcWin::GetWindowBuffer}};

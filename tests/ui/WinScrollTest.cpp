@@ -18,10 +18,10 @@
 namespace {
 
 // Records the pointer calls the tests look at.
-class ProbeWin : public ZcWin {
+class ScrollProbeWin : public ZcWin {
  public:
-  explicit ProbeWin(int* ended = nullptr) : m_Ended(ended) {}
-  ~ProbeWin() override {
+  explicit ScrollProbeWin(int* ended = nullptr) : m_Ended(ended) {}
+  ~ScrollProbeWin() override {
     if (m_Ended) ++*m_Ended;
   }
   void OnMouseLeave() override { ++leaves; }
@@ -109,7 +109,7 @@ class WinScrollTest : public UiTest {
 
   // A new child at the end of the parent's list; `bars` holds 'H' and 'V'
   // for the scroll keywords.
-  template <typename W = ProbeWin>
+  template <typename W = ScrollProbeWin>
   static W* AddChild(ZcWin& parent, ZcPoint pos, ZcPoint size, const std::string& bars = "") {
     auto* child = new W();
     child->Parent() = &parent;
@@ -433,8 +433,8 @@ TEST_F(WinScrollTest, ATimerAskedForBeforeCreationStartsWithTheNativeWindow) {
 }
 
 TEST_F(WinScrollTest, APressCapturesThePointerUntilTheRelease) {
-  auto* window = AddChild<ProbeWin>(*host, ZcPoint(200, 10), ZcPoint(100, 100));
-  auto* beside = AddChild<ProbeWin>(*host, ZcPoint(0, 0), ZcPoint(150, 150));
+  auto* window = AddChild<ScrollProbeWin>(*host, ZcPoint(200, 10), ZcPoint(100, 100));
+  auto* beside = AddChild<ScrollProbeWin>(*host, ZcPoint(0, 0), ZcPoint(150, 150));
   host->CreateChildren();
   HWND native = window->NativeWindow();
 
@@ -462,14 +462,14 @@ TEST_F(WinScrollTest, APressCapturesThePointerUntilTheRelease) {
   window->CaptureMouse();
   beside->ReleaseMouse();
   EXPECT_EQ(GetCapture(), nullptr);
-  AddChild<ProbeWin>(*host, ZcPoint(0, 0), ZcPoint(10, 10))->CaptureMouse();
+  AddChild<ScrollProbeWin>(*host, ZcPoint(0, 0), ZcPoint(10, 10))->CaptureMouse();
   EXPECT_EQ(GetCapture(), nullptr);
 }
 
 TEST_F(WinScrollTest, ThePointerListTellsTheWindowLeftOnceAndKeepsTheNewOne) {
   int ended = 0;
-  auto a = ZcPtr<ProbeWin>::Adopt(new ProbeWin(&ended));
-  auto b = ZcPtr<ProbeWin>::Adopt(new ProbeWin(&ended));
+  auto a = ZcPtr<ScrollProbeWin>::Adopt(new ScrollProbeWin(&ended));
+  auto b = ZcPtr<ScrollProbeWin>::Adopt(new ScrollProbeWin(&ended));
   ZcWin::SetPointerWindow(a.Get());
   ZcWin::SetPointerWindow(a.Get());
   EXPECT_EQ(a->leaves, 0);
@@ -482,7 +482,7 @@ TEST_F(WinScrollTest, ThePointerListTellsTheWindowLeftOnceAndKeepsTheNewOne) {
   EXPECT_EQ(HoveredWindows()[0].Get(), b.Get());
 
   // The list keeps the window the pointer is over alive until it moves on.
-  ProbeWin* held = b.Get();
+  ScrollProbeWin* held = b.Get();
   b.Reset();
   EXPECT_EQ(ended, 0);
   EXPECT_EQ(held->leaves, 0);

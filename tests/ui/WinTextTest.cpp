@@ -96,8 +96,6 @@ ZcPtr<ZcImage> Reference(int32_t imageWidth, int32_t x, int32_t y, const ZcRect&
   return image;
 }
 
-}  // namespace
-
 TEST_F(WinTextTest, ColourAndInsetEntriesReadNoMoreItemsThanTheFieldHas) {
   struct Case {
     const char* block;
@@ -327,3 +325,5 @@ TEST_F(WinTextTest, ControlFontsTakeTheFaceAndAHeightFromFontSize) {
   EXPECT_EQ(made.lfHeight, 15);
   DeleteObject(font);
 }
+
+}  // namespace

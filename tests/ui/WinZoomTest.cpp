@@ -29,7 +29,7 @@ class ZoomProbe : public ZcWin {
   mutable std::vector<std::string> switches;
 };
 
-ZcPtr<ZcImage> Picture(int32_t width, int32_t height) {
+ZcPtr<ZcImage> ZoomPicture(int32_t width, int32_t height) {
   return ZcPtr<ZcImage>::Adopt(new ZcTypedImage<ZcRgba32Pixel>(width, height));
 }
 
@@ -38,7 +38,7 @@ ZcPtr<ZcImage> Picture(int32_t width, int32_t height) {
 void ShowStretched(ZcWin& win, int32_t width) {
   win.Size().Value() = ZcPoint(100, 100);
   win.Fit().SetValue(ZcImageFitting::kFill);
-  win.DisplayImage() = Picture(width, 10);
+  win.DisplayImage() = ZoomPicture(width, 10);
 }
 
 std::string Text(const ZcRect& rect) {
@@ -107,7 +107,7 @@ TEST(WinZoomTest, OnlyARectangleOfFivePixelsEachWayZoomsOntoIt) {
     SCOPED_TRACE(Text(c.rect));
     ZoomProbe win;
     win.Size().Value() = ZcPoint(1000, 694);
-    win.DisplayImage() = Picture(500, 347);
+    win.DisplayImage() = ZoomPicture(500, 347);
     win.ZoomToRect(c.rect, false);
     EXPECT_DOUBLE_EQ(win.Zoom(), c.zoom);
   }
@@ -117,7 +117,7 @@ TEST(WinZoomTest, ARectangleZoomScrollsToItsCentre) {
   ZoomProbe win;
   win.Size().Value() = ZcPoint(1000, 694);
   // Placed at (250,173)-(749,519).
-  win.DisplayImage() = Picture(500, 347);
+  win.DisplayImage() = ZoomPicture(500, 347);
   win.ImageBounds() = ZcRect(250, 173, 749, 519);
   win.ShowVScroll().SetValue(true);
   win.ZoomToRect(ZcRect(300, 200, 399, 249), true);
@@ -157,7 +157,7 @@ TEST(WinZoomTest, AZoomedImageNarrowerThanTheWindowScrollsToAnEnd) {
     SCOPED_TRACE(c.name);
     ZoomProbe win;
     win.Size().Value() = ZcPoint(1000, 694);
-    win.DisplayImage() = Picture(10, 10);
+    win.DisplayImage() = ZoomPicture(10, 10);
     win.ZoomToRect(c.rect, false);
     const double range = win.HExtent().Value() - win.HSpan().Value();
     ASSERT_LT(range, 0.0);

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr int16_t kCodePriority = 5;
+constexpr int16_t kFloatBoxPriority = 5;
 // A typed number closer than this to FloatVal is the same number.
 constexpr double kSameNumber = 1e-7;
 // A float preference closer than this to the number keeps its value.
@@ -57,7 +57,7 @@ void ZcFloatBox::Connect() {
   }
   ZcEventQue* table = ZcEventQue::Get();
   if (Event().Value() != kNilID && table) {
-    table->AddRecipient(Event().Value(), this, kCodePriority);
+    table->AddRecipient(Event().Value(), this, kFloatBoxPriority);
     const ZcPtr<ZcEventData> reply = table->Send(Event().Value(), this, ZcPtr<ZcEventData>(), true);
     if (const auto* number = ZcEventCast<ZcFloatEventData>(reply)) {
       m_FloatVal.SetValue(number->value);

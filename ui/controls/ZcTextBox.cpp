@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr int16_t kCodePriority = 5;
+constexpr int16_t kTextBoxPriority = 5;
 // A box taller than this is a multi-line box.
 constexpr int32_t kSingleLineHeight = 24;
 
@@ -96,13 +96,13 @@ void ZcTextBox::Connect() {
   }
   ZcEventQue* table = ZcEventQue::Get();
   if (Event().Value() != kNilID && table) {
-    table->AddRecipient(Event().Value(), this, kCodePriority);
+    table->AddRecipient(Event().Value(), this, kTextBoxPriority);
     if (auto reply = Query(this, Event().Value()); const auto* text = ZcEventCast<ZcStringEventData>(reply)) {
       SetText(text->text);
     }
   }
   if (m_ExposeEvent.Value() != kNilID && table) {
-    table->AddRecipient(m_ExposeEvent.Value(), this, kCodePriority);
+    table->AddRecipient(m_ExposeEvent.Value(), this, kTextBoxPriority);
     AskExposeEvent();
   }
   ActivityText() = ZcString("DoPostCreate");

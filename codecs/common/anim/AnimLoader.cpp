@@ -23,7 +23,7 @@ void* g_Scratch = nullptr;
 uint32_t g_ScratchSize = 0;
 int32_t g_ScratchUses = 0;
 
-uint32_t Channel(uint32_t word, int shift) { return (word >> shift) & 0xFF; }
+uint32_t ChannelOf(uint32_t word, int shift) { return (word >> shift) & 0xFF; }
 
 uint32_t Difference(uint32_t a, uint32_t b) { return a > b ? a - b : b - a; }
 
@@ -86,8 +86,8 @@ void AnimScratchPut() {
 }
 
 uint32_t AnimColourDistance(uint32_t a, uint32_t b) {
-  return Difference(Channel(a, 24), Channel(b, 24)) + 10 * Difference(Channel(a, 16), Channel(b, 16)) +
-         3 * Difference(Channel(a, 8), Channel(b, 8));
+  return Difference(ChannelOf(a, 24), ChannelOf(b, 24)) + 10 * Difference(ChannelOf(a, 16), ChannelOf(b, 16)) +
+         3 * Difference(ChannelOf(a, 8), ChannelOf(b, 8));
 }
 
 uint32_t AnimNearestColour(const AnimColourTable& table, uint32_t colour, int32_t wantIndex) {

@@ -22,9 +22,9 @@ constexpr int32_t kImageOffset = 32;
 constexpr int32_t kMaskOffset = 36;
 constexpr int32_t kMode = 40;
 constexpr int32_t kHeader = 44;  // the palette, if any, follows
-constexpr int32_t kDefaultDelay = 8;
+constexpr int32_t kSpriteDefaultDelay = 8;
 
-uint32_t Word(const uint8_t* p) {
+uint32_t SpriteWord(const uint8_t* p) {
   return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
          (static_cast<uint32_t>(p[3]) << 24);
 }
@@ -59,11 +59,11 @@ int32_t SpriteDelay(const uint8_t* sprite) {
   char name[kNameLength + 1] = {};
   std::memcpy(name, sprite + kName, kNameLength);
   const char* marker = std::strstr(name, "delay");
-  if (marker == nullptr) return kDefaultDelay;
+  if (marker == nullptr) return kSpriteDefaultDelay;
   long value = std::strtol(marker + 5, nullptr, 10);
   if (value > INT32_MAX) value = INT32_MAX;
   if (value < INT32_MIN) value = INT32_MIN;
-  return value != 0 ? static_cast<int32_t>(value) : kDefaultDelay;
+  return value != 0 ? static_cast<int32_t>(value) : kSpriteDefaultDelay;
 }
 
 uint32_t DefaultPaletteEntry(int32_t colours, int32_t k) {
@@ -98,20 +98,20 @@ bool BlockInside(int64_t sprite, int64_t offset, int64_t bytes, int64_t size) {
 bool SpriteFits(const uint8_t* data, int64_t sprite, int64_t size) {
   if (sprite < kAreaHeader || sprite + kHeader > size) return false;
   const uint8_t* s = data + sprite;
-  const int64_t widthWords = int64_t{Word(s + kWidthWords)} + 1;
-  const int64_t height = int64_t{Word(s + kHeightRows)} + 1;
-  const uint32_t first = Word(s + kFirstBit);
-  const uint32_t last = Word(s + kLastBit);
-  const int32_t bits = BitsPerPixel(Word(s + kMode));
+  const int64_t widthWords = int64_t{SpriteWord(s + kWidthWords)} + 1;
+  const int64_t height = int64_t{SpriteWord(s + kHeightRows)} + 1;
+  const uint32_t first = SpriteWord(s + kFirstBit);
+  const uint32_t last = SpriteWord(s + kLastBit);
+  const int32_t bits = BitsPerPixel(SpriteWord(s + kMode));
   if (bits == 0 || first > 31 || last > 31 || widthWords > size / 4 || height > size) return false;
   const int64_t usedBits = (widthWords - 1) * 32 + int64_t{last} - int64_t{first} + 1;
   const int64_t width = usedBits > 0 ? usedBits >> Log2(bits) : 0;
   if (width < 1 || width > INT32_MAX) return false;
   const int64_t imageBytes = widthWords * 4 * height;
-  if (!BlockInside(sprite, int64_t{static_cast<int32_t>(Word(s + kImageOffset))}, imageBytes, size)) return false;
-  const uint32_t maskOffset = Word(s + kMaskOffset);
-  if (maskOffset == 0 || maskOffset == Word(s + kImageOffset)) return true;
-  const int64_t maskBytes = SpriteType(Word(s + kMode)) != 0 ? (width + 31) / 32 * 4 * height : imageBytes;
+  if (!BlockInside(sprite, int64_t{static_cast<int32_t>(SpriteWord(s + kImageOffset))}, imageBytes, size)) return false;
+  const uint32_t maskOffset = SpriteWord(s + kMaskOffset);
+  if (maskOffset == 0 || maskOffset == SpriteWord(s + kImageOffset)) return true;
+  const int64_t maskBytes = SpriteType(SpriteWord(s + kMode)) != 0 ? (width + 31) / 32 * 4 * height : imageBytes;
   return BlockInside(sprite, int64_t{static_cast<int32_t>(maskOffset)}, maskBytes, size);
 }
 
@@ -123,8 +123,8 @@ void ShiftRows(uint8_t* rows, int64_t height, int64_t words, int64_t newWords, u
     uint8_t* to = rows + y * newWords * 4;
     // Each word written lies at or before the words still to be read.
     for (int64_t k = 0; k < words; ++k) {
-      uint32_t value = Word(from + 4 * k) >> shift;
-      if (k + 1 < words) value |= Word(from + 4 * (k + 1)) << (32 - shift);
+      uint32_t value = SpriteWord(from + 4 * k) >> shift;
+      if (k + 1 < words) value |= SpriteWord(from + 4 * (k + 1)) << (32 - shift);
       PutWord(to + 4 * k, value);
     }
   }
@@ -133,15 +133,15 @@ void ShiftRows(uint8_t* rows, int64_t height, int64_t words, int64_t newWords, u
 }  // namespace
 
 void spritealign(uint8_t* sprite) {
-  const uint32_t first = Word(sprite + kFirstBit);
-  const uint32_t mode = Word(sprite + kMode);
+  const uint32_t first = SpriteWord(sprite + kFirstBit);
+  const uint32_t mode = SpriteWord(sprite + kMode);
   if (first == 0 || SpriteType(mode) != 0) return;
-  const uint32_t last = Word(sprite + kLastBit);
-  const int64_t words = int64_t{Word(sprite + kWidthWords)} + 1;
+  const uint32_t last = SpriteWord(sprite + kLastBit);
+  const int64_t words = int64_t{SpriteWord(sprite + kWidthWords)} + 1;
   const int64_t newWords = last >= first ? words : words - 1;
-  const int64_t height = int64_t{Word(sprite + kHeightRows)} + 1;
-  const uint32_t imageOffset = Word(sprite + kImageOffset);
-  const uint32_t maskOffset = Word(sprite + kMaskOffset);
+  const int64_t height = int64_t{SpriteWord(sprite + kHeightRows)} + 1;
+  const uint32_t imageOffset = SpriteWord(sprite + kImageOffset);
+  const uint32_t maskOffset = SpriteWord(sprite + kMaskOffset);
   ShiftRows(sprite + imageOffset, height, words, newWords, first);
   if (maskOffset != 0 && maskOffset != imageOffset) ShiftRows(sprite + maskOffset, height, words, newWords, first);
   PutWord(sprite + kWidthWords, static_cast<uint32_t>(newWords - 1));
@@ -150,33 +150,33 @@ void spritealign(uint8_t* sprite) {
 }
 
 int32_t fromsprite(uint8_t* data, int32_t size, AnimStartCallback start, AnimFrameCallback frame, void* userData) {
-  if (size < kAreaHeader || Word(data + 4) != kFirstSpriteOffset ||
-      Word(data + 8) != static_cast<uint32_t>(size) + 4) {
+  if (size < kAreaHeader || SpriteWord(data + 4) != kFirstSpriteOffset ||
+      SpriteWord(data + 8) != static_cast<uint32_t>(size) + 4) {
     return 0;
   }
-  const uint32_t count = Word(data);
+  const uint32_t count = SpriteWord(data);
   uint32_t palette[256] = {};
   int64_t sprite = kAreaHeader;
   for (uint32_t i = 0; i < count; ++i) {
     if (!SpriteFits(data, sprite, size)) return 0;
     uint8_t* s = data + sprite;
     spritealign(s);
-    const uint32_t mode = Word(s + kMode);
+    const uint32_t mode = SpriteWord(s + kMode);
     const int32_t bits = BitsPerPixel(mode);
-    const int32_t widthWords = static_cast<int32_t>(Word(s + kWidthWords)) + 1;
-    const int64_t usedBits = int64_t{widthWords - 1} * 32 + Word(s + kLastBit) - Word(s + kFirstBit) + 1;
+    const int32_t widthWords = static_cast<int32_t>(SpriteWord(s + kWidthWords)) + 1;
+    const int64_t usedBits = int64_t{widthWords - 1} * 32 + SpriteWord(s + kLastBit) - SpriteWord(s + kFirstBit) + 1;
     AnimImage image;
     image.width = static_cast<int32_t>(usedBits >> Log2(bits));
-    image.height = static_cast<int32_t>(Word(s + kHeightRows)) + 1;
+    image.height = static_cast<int32_t>(SpriteWord(s + kHeightRows)) + 1;
     image.stride = widthWords * 4;
     image.bpp = bits;
     image.duration = SpriteDelay(s);
-    const int32_t imageOffset = static_cast<int32_t>(Word(s + kImageOffset));
+    const int32_t imageOffset = static_cast<int32_t>(SpriteWord(s + kImageOffset));
     image.pixels = s + imageOffset;
     if (i == 0 && start != nullptr && start(userData, image.width, image.height, 0) == 0) return 0;
 
-    const uint32_t maskOffset = Word(s + kMaskOffset);
-    const bool hasMask = maskOffset != 0 && maskOffset != Word(s + kImageOffset);
+    const uint32_t maskOffset = SpriteWord(s + kMaskOffset);
+    const bool hasMask = maskOffset != 0 && maskOffset != SpriteWord(s + kImageOffset);
     AnimImage mask;
     if (hasMask) {
       const bool typed = SpriteType(mode) != 0;
@@ -190,12 +190,12 @@ int32_t fromsprite(uint8_t* data, int32_t size, AnimStartCallback start, AnimFra
       const int32_t colours = 1 << bits;
       const bool own = imageOffset >= kHeader + 8 * colours;
       for (int32_t k = 0; k < colours; ++k) {
-        palette[k] = own ? Word(s + kHeader + 8 * k) : DefaultPaletteEntry(colours, k);
+        palette[k] = own ? SpriteWord(s + kHeader + 8 * k) : DefaultPaletteEntry(colours, k);
       }
     }
     if (frame(userData, &image, -1, hasMask ? &mask : nullptr, bits <= 8 ? palette : nullptr, -1) == 0) return 0;
     // A link back into this sprite's header would deliver it again and again.
-    const uint32_t next = Word(s + kNext);
+    const uint32_t next = SpriteWord(s + kNext);
     if (i + 1 < count && next < static_cast<uint32_t>(kHeader)) return 0;
     sprite += next;
   }

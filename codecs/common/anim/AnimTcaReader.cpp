@@ -7,8 +7,8 @@
 
 namespace {
 
-constexpr int32_t kDefaultDelay = 8;
-constexpr uint32_t kEndCode = 256;
+constexpr int32_t kTcaDefaultDelay = 8;
+constexpr uint32_t kTcaEndCode = 256;
 constexpr uint32_t kFirstCodeBit = 9;
 // Entries keep the code before them in 16 bits.
 constexpr int64_t kMostEntries = 65536;
@@ -28,12 +28,12 @@ constexpr int32_t kPalette = 28;
 constexpr int32_t kPaleLength = kPalette + 256 * 4;
 constexpr int32_t kRateLength = 12;
 
-uint32_t Word(const uint8_t* p) {
+uint32_t TcaWord(const uint8_t* p) {
   return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
          (static_cast<uint32_t>(p[3]) << 24);
 }
 
-int32_t SignedWord(const uint8_t* p) { return static_cast<int32_t>(Word(p)); }
+int32_t SignedWord(const uint8_t* p) { return static_cast<int32_t>(TcaWord(p)); }
 
 int32_t Clamped(double value) {
   if (value >= static_cast<double>(INT32_MAX)) return INT32_MAX;
@@ -55,9 +55,9 @@ int32_t RateDelay(const uint8_t* rate) {
   const int32_t b = SignedWord(rate + 8);
   switch (rate[0]) {
     case 0: return a;
-    case 1: return a != 0 ? Clamped(100.0 / a) : kDefaultDelay;
-    case 2: return b != 0 ? Clamped(a * 100.0 / b) : kDefaultDelay;
-    default: return kDefaultDelay;
+    case 1: return a != 0 ? Clamped(100.0 / a) : kTcaDefaultDelay;
+    case 2: return b != 0 ? Clamped(a * 100.0 / b) : kTcaDefaultDelay;
+    default: return kTcaDefaultDelay;
   }
 }
 
@@ -74,7 +74,7 @@ uint32_t ReadCode(const uint8_t* codes, int64_t bit, int32_t width) {
 const uint8_t* tcafindchunk(const uint8_t* data, int32_t size, const char id[4], int32_t& length) {
   int64_t position = 0;
   while (position + 8 <= size) {
-    const uint32_t chunkLength = Word(data + position + 4);
+    const uint32_t chunkLength = TcaWord(data + position + 4);
     if (std::memcmp(data + position, id, 4) == 0) {
       const int64_t inside = std::min<int64_t>(chunkLength, size - position) - 8;
       length = static_cast<int32_t>(std::max<int64_t>(inside, 0));
@@ -112,22 +112,22 @@ void tcadecodeframe(const uint8_t* record, const uint8_t* recordEnd, int32_t str
   const uint8_t* codes = record + 4;
   const int64_t bits = (recordEnd - codes) * 8;
   const int64_t entries = tcatablesize(recordEnd - record) / 4;
-  for (uint32_t k = 0; k < 256; ++k) table[k] = (kEndCode << 16) | k;
+  for (uint32_t k = 0; k < 256; ++k) table[k] = (kTcaEndCode << 16) | k;
   int64_t bit = kFirstCodeBit;
   uint32_t next = 257;
   int32_t width = 9;
-  uint32_t previous = kEndCode;
+  uint32_t previous = kTcaEndCode;
   while (true) {
-    uint32_t code = kEndCode;
+    uint32_t code = kTcaEndCode;
     if (bit + width <= bits && next < entries) {
       code = ReadCode(codes, bit, width);
       bit += width;
-      if (code > next - 1) code = kEndCode;
+      if (code > next - 1) code = kTcaEndCode;
     }
     if (next == (1u << width)) ++width;
-    const uint32_t first = code < 256 ? code : code == kEndCode ? 0 : table[code - 1] & 0xFF;
+    const uint32_t first = code < 256 ? code : code == kTcaEndCode ? 0 : table[code - 1] & 0xFF;
     table[next - 1] = (previous << 16) | first;
-    if (code == kEndCode) break;
+    if (code == kTcaEndCode) break;
     previous = code;
     ++next;
   }
@@ -136,12 +136,12 @@ void tcadecodeframe(const uint8_t* record, const uint8_t* recordEnd, int32_t str
   // following the entries' codes, and stepping back through the entries
   // walks the codes in reverse order. Entry 256 holds no string.
   uint32_t cursor = next;
-  uint32_t current = kEndCode << 16;
+  uint32_t current = kTcaEndCode << 16;
   const int32_t used = stride - padding;
   for (int32_t y = height - 1; y >= 0; --y) {
     uint8_t* row = buffer + static_cast<int64_t>(y) * stride;
     for (int32_t x = used - 1; x >= 0; --x) {
-      if ((current >> 16) == kEndCode) {
+      if ((current >> 16) == kTcaEndCode) {
         if (cursor <= 257) return;  // shorter than the frame: the rest stays
         current = table[--cursor];
       }
@@ -160,11 +160,11 @@ int32_t fromtca(const uint8_t* data, int32_t size, AnimStartCallback start, Anim
   const uint8_t* pale = tcafindchunk(data, size, "PALE", paleLength);
   if (acef == nullptr || pale == nullptr) return 0;
   if (acefLength < kAcefLength || paleLength < kPaleLength) return Damaged();
-  const uint32_t depth = Word(pale + kDepth) & 31;
+  const uint32_t depth = TcaWord(pale + kDepth) & 31;
   if (depth > 5) return Damaged();
   const int32_t bpp = 1 << depth;
-  const int32_t width = SignedWord(acef + kWidth) >> (Word(pale + kXShift) & 31);
-  const int32_t height = SignedWord(acef + kHeight) >> (Word(pale + kYShift) & 31);
+  const int32_t width = SignedWord(acef + kWidth) >> (TcaWord(pale + kXShift) & 31);
+  const int32_t height = SignedWord(acef + kHeight) >> (TcaWord(pale + kYShift) & 31);
   const uint8_t flags = acef[kFlags];
   const int64_t used = (int64_t{width} * bpp + 7) / 8;
   const int64_t stride = (used + 3) / 4 * 4;
@@ -175,7 +175,7 @@ int32_t fromtca(const uint8_t* data, int32_t size, AnimStartCallback start, Anim
   if (start != nullptr && start(userData, width, height, (flags & 4) ? 0 : 1) == 0) return 0;
 
   uint32_t palette[256];
-  for (int32_t k = 0; k < 256; ++k) palette[k] = Word(pale + kPalette + 4 * k);
+  for (int32_t k = 0; k < 256; ++k) palette[k] = TcaWord(pale + kPalette + 4 * k);
   const int32_t colour = SignedWord(pale + kTransparentColour);
   int32_t transparent = colour & 0xFF;
   if (bpp >= 8) transparent = colour >= 0 && colour < 256 ? static_cast<int32_t>(palette[colour]) : -1;
@@ -183,7 +183,7 @@ int32_t fromtca(const uint8_t* data, int32_t size, AnimStartCallback start, Anim
   int32_t rateLength = 0;
   const uint8_t* rate = tcafindchunk(data, size, "RATE", rateLength);
   if (rate != nullptr && rateLength < kRateLength) return Damaged();
-  const int32_t baseDelay = rate != nullptr ? RateDelay(rate) : kDefaultDelay;
+  const int32_t baseDelay = rate != nullptr ? RateDelay(rate) : kTcaDefaultDelay;
   int32_t fadeLength = 0;
   const uint8_t* fade = tcafindchunk(data, size, "FADE", fadeLength);
   const uint8_t* fadeEnd = fade != nullptr ? fade + fadeLength : nullptr;

@@ -18,7 +18,7 @@ namespace {
 
 constexpr uint64_t kAwaitMs = 500;  // how long our own move or resize may take to arrive
 
-HWND HwndOf(gpointer data) { return static_cast<HWND>(data); }
+HWND SurfaceHwnd(gpointer data) { return static_cast<HWND>(data); }
 
 // A maximised top-level pop-up without caption or owner covers the whole
 // screen, the desktop's panels included: GTK's full-screen state on the
@@ -30,7 +30,7 @@ bool CoversScreen(HWND hwnd) {
 }
 
 gboolean OnDelete(GtkWidget*, GdkEvent*, gpointer data) {
-  const HWND hwnd = HwndOf(data);
+  const HWND hwnd = SurfaceHwnd(data);
   ZxDefer([hwnd] { ZuInputCloseRequest(hwnd); });
   return TRUE;  // the layer decides whether the window goes
 }
@@ -48,7 +48,7 @@ void OnMovedByUser(HWND hwnd) {
 }
 
 gboolean OnConfigure(GtkWidget*, GdkEventConfigure*, gpointer data) {
-  const HWND hwnd = HwndOf(data);
+  const HWND hwnd = SurfaceHwnd(data);
   ZxDefer([hwnd] {
     OnMovedByUser(hwnd);
     ZxOwnerMoved(hwnd);
@@ -84,13 +84,13 @@ void OnSizedByUser(HWND hwnd, int width, int height) {
 }
 
 void OnAllocate(GtkWidget*, GdkRectangle* allocation, gpointer data) {
-  const HWND hwnd = HwndOf(data);
+  const HWND hwnd = SurfaceHwnd(data);
   const int width = allocation->width, height = allocation->height;
   ZxDefer([hwnd, width, height] { OnSizedByUser(hwnd, width, height); });
 }
 
 gboolean OnWindowState(GtkWidget*, GdkEventWindowState* event, gpointer data) {
-  const HWND hwnd = HwndOf(data);
+  const HWND hwnd = SurfaceHwnd(data);
   ZxSurface* surface = ZxFindSurface(hwnd);
   if (surface == nullptr) return FALSE;
   surface->gtkIconic = (event->new_window_state & GDK_WINDOW_STATE_ICONIFIED) != 0;
@@ -112,7 +112,7 @@ gboolean OnWindowState(GtkWidget*, GdkEventWindowState* event, gpointer data) {
 }
 
 gboolean OnMapped(GtkWidget* widget, GdkEvent*, gpointer data) {
-  ZxSurface* surface = ZxFindSurface(HwndOf(data));
+  ZxSurface* surface = ZxFindSurface(SurfaceHwnd(data));
   if (surface == nullptr || !surface->focusOnMap) return FALSE;
   surface->focusOnMap = false;
   gdk_window_focus(gtk_widget_get_window(widget), GDK_CURRENT_TIME);
@@ -120,7 +120,7 @@ gboolean OnMapped(GtkWidget* widget, GdkEvent*, gpointer data) {
 }
 
 gboolean OnFocus(GtkWidget*, GdkEventFocus* event, gpointer data) {
-  const HWND hwnd = HwndOf(data);
+  const HWND hwnd = SurfaceHwnd(data);
   const bool in = event->in != 0;
   // Modifiers may have been pressed or released while another program had
   // the keyboard.
@@ -135,7 +135,7 @@ gboolean OnFocus(GtkWidget*, GdkEventFocus* event, gpointer data) {
 
 gboolean OnGrabBroken(GtkWidget*, GdkEventGrabBroken* event, gpointer data) {
   // A button press's own grab and the keyboard are none of the pop-up's.
-  if (!event->keyboard && !event->implicit) ZxPointerGrabBroken(HwndOf(data));
+  if (!event->keyboard && !event->implicit) ZxPointerGrabBroken(SurfaceHwnd(data));
   return FALSE;
 }
 
@@ -146,7 +146,7 @@ void OnMenuClosed(GtkMenuShell*, gpointer) {
 }
 
 gboolean OnKey(GtkWidget*, GdkEventKey* event, gpointer data) {
-  if (ZxSurface* surface = ZxFindSurface(HwndOf(data)); surface && ZxTextInputKey(*surface, event)) return TRUE;
+  if (ZxSurface* surface = ZxFindSurface(SurfaceHwnd(data)); surface && ZxTextInputKey(*surface, event)) return TRUE;
   UINT vk = 0;
   bool extended = false;
   const bool known = ZxVirtualKeyOf(event->keyval, vk, extended);
@@ -175,7 +175,7 @@ gboolean OnButton(GtkWidget*, GdkEventButton* event, gpointer data) {
   if (event->button == 2) button = ZuMouseButton::Middle;
   else if (event->button == 3) button = ZuMouseButton::Right;
   else if (event->button != 1) return FALSE;
-  const HWND hwnd = HwndOf(data);
+  const HWND hwnd = SurfaceHwnd(data);
   const bool down = event->type == GDK_BUTTON_PRESS;
   const double x = event->x, y = event->y;
   ZxDefer([hwnd, button, down, x, y] {
@@ -188,7 +188,7 @@ gboolean OnButton(GtkWidget*, GdkEventButton* event, gpointer data) {
 }
 
 gboolean OnMotion(GtkWidget*, GdkEventMotion* event, gpointer data) {
-  const HWND hwnd = HwndOf(data);
+  const HWND hwnd = SurfaceHwnd(data);
   const double x = event->x, y = event->y;
   ZxDefer([hwnd, x, y] {
     if (IsWindow(hwnd)) ZuInputMouseMove(ScreenPoint(hwnd, x, y));
@@ -205,7 +205,7 @@ gboolean OnScroll(GtkWidget*, GdkEventScroll* event, gpointer data) {
     default: return FALSE;
   }
   if (delta == 0) return TRUE;
-  const HWND hwnd = HwndOf(data);
+  const HWND hwnd = SurfaceHwnd(data);
   const double x = event->x, y = event->y;
   ZxDefer([hwnd, delta, x, y] {
     if (IsWindow(hwnd)) ZuInputMouseWheel(delta, ScreenPoint(hwnd, x, y));
@@ -214,7 +214,7 @@ gboolean OnScroll(GtkWidget*, GdkEventScroll* event, gpointer data) {
 }
 
 gboolean OnDraw(GtkWidget* widget, cairo_t* cr, gpointer data) {
-  const HWND hwnd = HwndOf(data);
+  const HWND hwnd = SurfaceHwnd(data);
   if (ZxSurface* surface = ZxFindSurface(hwnd)) ++surface->draws;
   const std::shared_ptr<ZgPixelBuffer> pixels = ZuSurfaceOf(hwnd);
   cairo_set_source_rgb(cr, 0, 0, 0);

@@ -23,13 +23,13 @@
 
 namespace {
 
-struct ReadOutcome {
+struct BmpReadOutcome {
   CodecReadResult read;
   ZcImage* image = nullptr;
 };
 
-ReadOutcome ReadBmp(const std::string& bytes) {
-  ReadOutcome out;
+BmpReadOutcome ReadBmp(const std::string& bytes) {
+  BmpReadOutcome out;
   out.read = ReadThroughCodecChoice(bytes, "test.bmp");
   out.image = out.read.Image();
   return out;
@@ -80,43 +80,43 @@ struct RunLengthCase {
 TEST(BmpReaderTest, RunLengthCodesFillRowsFromTheBottom) {
   const std::vector<RunLengthCase> cases = {
       {"run, end of line, run, end of bitmap", 8, 4, 2,
-       Bytes({0x03, 0x05,    // three of entry 5 on the bottom row
+       ByteText({0x03, 0x05,    // three of entry 5 on the bottom row
               0x00, 0x00,    // end of line
               0x02, 0x07,    // two of entry 7 on the top row
               0x00, 0x01}),  // end of bitmap
        {{7, 7, 0, 0}, {5, 5, 5, 0}}},
       {"an 8-bit run drops what passes the row end; a literal wraps", 8, 4, 2,
-       Bytes({0x06, 0x05,               // six of entry 5: four fit, two are dropped
+       ByteText({0x06, 0x05,               // six of entry 5: four fit, two are dropped
               0x00, 0x03, 1, 2, 3, 0,   // literal of three (and its padding byte) on the row above
               0x00, 0x01}),
        {{1, 2, 3, 0}, {5, 5, 5, 5}}},
       {"a 4-bit run wraps to the row above", 4, 4, 2,
-       Bytes({0x06, 0x12,    // six pixels alternating entries 1 and 2
+       ByteText({0x06, 0x12,    // six pixels alternating entries 1 and 2
               0x00, 0x01}),
        {{1, 2, 0, 0}, {1, 2, 1, 2}}},
       {"a 4-bit literal of five nibbles takes four bytes", 4, 4, 2,
-       Bytes({0x00, 0x05, 0x34, 0x56, 0x70, 0x00,  // entries 3, 4, 5, 6, 7, padded to whole words
+       ByteText({0x00, 0x05, 0x34, 0x56, 0x70, 0x00,  // entries 3, 4, 5, 6, 7, padded to whole words
               0x01, 0x01}),                        // one pixel of entry 0 ... then the data ends
        {{7, 0, 0, 0}, {3, 4, 5, 6}}},
       {"end of line on the top row stays there", 8, 2, 1,
-       Bytes({0x01, 0x03,   // entry 3 at x 0
+       ByteText({0x01, 0x03,   // entry 3 at x 0
               0x00, 0x00,   // end of line: still row 0, x 0
               0x01, 0x04,   // entry 4 over it
               0x00, 0x01}),
        {{4, 0}}},
       {"a move above the top row ends decoding", 8, 2, 2,
-       Bytes({0x01, 0x02,           // entry 2 at the bottom left
+       ByteText({0x01, 0x02,           // entry 2 at the bottom left
               0x00, 0x02, 0x01, 0x05,  // move right 1, up 5: past the top
               0x00, 0x00, 0x02, 0x06}),  // never decoded
        {{0, 0}, {2, 0}}},
       {"a move to the right and up", 8, 3, 2,
-       Bytes({0x00, 0x02, 0x02, 0x01,  // to x 2 on the top row
+       ByteText({0x00, 0x02, 0x02, 0x01,  // to x 2 on the top row
               0x01, 0x06, 0x00, 0x01}),
        {{0, 0, 6}, {0, 0, 0}}},
       {"a literal cut off by the end of the data is not decoded", 8, 4, 1,
-       Bytes({0x01, 0x01, 0x00, 0x05, 0x02, 0x03}),
+       ByteText({0x01, 0x01, 0x00, 0x05, 0x02, 0x03}),
        {{1, 0, 0, 0}}},
-      {"a move cut off by the end of the data ends decoding", 8, 2, 1, Bytes({0x01, 0x04, 0x00, 0x02, 0x01}),
+      {"a move cut off by the end of the data ends decoding", 8, 2, 1, ByteText({0x01, 0x04, 0x00, 0x02, 0x01}),
        {{4, 0}}},
   };
   CodecChoiceScope codecs;
@@ -130,7 +130,7 @@ TEST(BmpReaderTest, RunLengthCodesFillRowsFromTheBottom) {
     spec.imageSize = static_cast<uint32_t>(c.codes.size());
     spec.palette = EightColours();
     spec.pixels = c.codes;
-    ReadOutcome out = ReadBmp(MakeBmp(spec));
+    BmpReadOutcome out = ReadBmp(MakeBmp(spec));
     ASSERT_NE(out.image, nullptr);
     EXPECT_EQ(out.image->GetTypeName(), ZcString("ZcImageIndexedColor"));
     EXPECT_EQ(Indices(*out.image), c.rowsTopFirst);
@@ -144,8 +144,8 @@ TEST(BmpReaderTest, RunLengthDataIntoAGreyImageStoresTheEntriesGreys) {
   spec.bitCount = 8;
   spec.compression = 1;
   for (int i = 0; i < 256; ++i) spec.palette.push_back(Entry(i, i, i));  // the identity grey ramp
-  spec.pixels = Bytes({0x02, 0x90, 0x00, 0x01});
-  ReadOutcome out = ReadBmp(MakeBmp(spec));
+  spec.pixels = ByteText({0x02, 0x90, 0x00, 0x01});
+  BmpReadOutcome out = ReadBmp(MakeBmp(spec));
   ASSERT_NE(out.image, nullptr);
   EXPECT_EQ(out.image->GetTypeName(), ZcString("ZcImageGray8"));
   EXPECT_EQ(Indices(*out.image), (std::vector<std::vector<int>>{{0x90, 0x90, 0}}));
@@ -164,17 +164,17 @@ TEST(BmpReaderTest, UncompressedRowsOfEveryDepthComeBottomUp) {
     ZcRgba32Pixel topLeft, topRight, bottomLeft;
   };
   const std::vector<Case> cases = {
-      {"1 bit", 1, two, Bytes({0x40, 0, 0, 0, 0x80, 0, 0, 0}), "ZcImageRgba32", Entry(10, 200, 30, 255),
+      {"1 bit", 1, two, ByteText({0x40, 0, 0, 0, 0x80, 0, 0, 0}), "ZcImageRgba32", Entry(10, 200, 30, 255),
        Entry(0, 0, 0, 255), Entry(0, 0, 0, 255)},
-      {"4 bits", 4, EightColours(), Bytes({0x12, 0, 0, 0, 0x34, 0, 0, 0}), "ZcImageIndexedColor",
+      {"4 bits", 4, EightColours(), ByteText({0x12, 0, 0, 0, 0x34, 0, 0, 0}), "ZcImageIndexedColor",
        EightColours()[3], EightColours()[4], EightColours()[1]},
-      {"16 bits, 5-5-5", 16, {}, Bytes({0xFF, 0x7F, 0x1F, 0x00, 0x00, 0x7C, 0xE0, 0x03}), "ZcImageRgb24",
+      {"16 bits, 5-5-5", 16, {}, ByteText({0xFF, 0x7F, 0x1F, 0x00, 0x00, 0x7C, 0xE0, 0x03}), "ZcImageRgb24",
        Entry(0, 0, 248, 255), Entry(0, 248, 0, 255), Entry(248, 248, 248, 255)},
-      {"24 bits", 24, {}, Bytes({1, 2, 3, 4, 5, 6, 0, 0, 7, 8, 9, 10, 11, 12, 0, 0}), "ZcImageRgb24",
+      {"24 bits", 24, {}, ByteText({1, 2, 3, 4, 5, 6, 0, 0, 7, 8, 9, 10, 11, 12, 0, 0}), "ZcImageRgb24",
        Entry(7, 8, 9, 255), Entry(10, 11, 12, 255), Entry(1, 2, 3, 255)},
-      {"32 bits with alpha", 32, {}, Bytes({1, 2, 3, 0, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}),
+      {"32 bits with alpha", 32, {}, ByteText({1, 2, 3, 0, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}),
        "ZcImageRgba32", Entry(9, 10, 11, 12), Entry(13, 14, 15, 16), Entry(1, 2, 3, 0)},
-      {"32 bits, fourth bytes all 0: opaque", 32, {}, Bytes({1, 2, 3, 0, 5, 6, 7, 0, 9, 10, 11, 0, 13, 14, 15, 0}),
+      {"32 bits, fourth bytes all 0: opaque", 32, {}, ByteText({1, 2, 3, 0, 5, 6, 7, 0, 9, 10, 11, 0, 13, 14, 15, 0}),
        "ZcImageRgba32", Entry(9, 10, 11, 255), Entry(13, 14, 15, 255), Entry(1, 2, 3, 255)},
   };
   for (const Case& c : cases) {
@@ -185,7 +185,7 @@ TEST(BmpReaderTest, UncompressedRowsOfEveryDepthComeBottomUp) {
     spec.bitCount = c.bitCount;
     spec.palette = c.palette;
     spec.pixels = c.pixels;
-    ReadOutcome out = ReadBmp(MakeBmp(spec));
+    BmpReadOutcome out = ReadBmp(MakeBmp(spec));
     ASSERT_NE(out.image, nullptr);
     EXPECT_EQ(out.image->GetTypeName(), ZcString(c.typeName));
     ZcRgba32Pixel topLeft = c.topLeft;
@@ -205,7 +205,7 @@ TEST(BmpReaderTest, BitFieldFilesAreDecodedByTheirMasks) {
   PutLe(masks565, 0xF800, 4);
   PutLe(masks565, 0x07E0, 4);
   PutLe(masks565, 0x001F, 4);
-  std::string masks8888 = Bytes({0, 0, 0xFF, 0, 0, 0xFF, 0, 0, 0xFF, 0, 0, 0, 0, 0, 0, 0xFF});
+  std::string masks8888 = ByteText({0, 0, 0xFF, 0, 0, 0xFF, 0, 0, 0xFF, 0, 0, 0, 0, 0, 0, 0xFF});
   struct Case {
     const char* name;
     uint16_t bitCount;
@@ -216,12 +216,12 @@ TEST(BmpReaderTest, BitFieldFilesAreDecodedByTheirMasks) {
     ZcRgba32Pixel expected;
   };
   const std::vector<Case> cases = {
-      {"5-6-5 after a 40-byte header", 16, 40, masks565, "", Bytes({0xE0, 0x07, 0, 0}), Entry(0, 252, 0, 255)},
-      {"5-6-5 white", 16, 40, masks565, "", Bytes({0xFF, 0xFF, 0, 0}), Entry(248, 252, 248, 255)},
-      {"5-6-5 in a 108-byte header", 16, 108, "", masks565, Bytes({0x1F, 0xF8, 0, 0}), Entry(248, 0, 248, 255)},
-      {"8-8-8-8 with an alpha mask in a 124-byte header", 32, 124, "", masks8888, Bytes({1, 2, 3, 0}),
+      {"5-6-5 after a 40-byte header", 16, 40, masks565, "", ByteText({0xE0, 0x07, 0, 0}), Entry(0, 252, 0, 255)},
+      {"5-6-5 white", 16, 40, masks565, "", ByteText({0xFF, 0xFF, 0, 0}), Entry(248, 252, 248, 255)},
+      {"5-6-5 in a 108-byte header", 16, 108, "", masks565, ByteText({0x1F, 0xF8, 0, 0}), Entry(248, 0, 248, 255)},
+      {"8-8-8-8 with an alpha mask in a 124-byte header", 32, 124, "", masks8888, ByteText({1, 2, 3, 0}),
        Entry(1, 2, 3, 0)},
-      {"8-8-8 without an alpha mask: opaque", 32, 40, masks8888.substr(0, 12), "", Bytes({1, 2, 3, 4}),
+      {"8-8-8 without an alpha mask: opaque", 32, 40, masks8888.substr(0, 12), "", ByteText({1, 2, 3, 4}),
        Entry(1, 2, 3, 255)},
   };
   for (const Case& c : cases) {
@@ -233,7 +233,7 @@ TEST(BmpReaderTest, BitFieldFilesAreDecodedByTheirMasks) {
     spec.afterHeader = c.afterHeader;
     spec.headerTail = c.headerTail;
     spec.pixels = c.pixel;
-    ReadOutcome out = ReadBmp(MakeBmp(spec));
+    BmpReadOutcome out = ReadBmp(MakeBmp(spec));
     ASSERT_NE(out.image, nullptr);
     EXPECT_TRUE(ColourIs(*out.image, 0, 0, c.expected));
   }
@@ -268,8 +268,8 @@ TEST(BmpReaderTest, PalettesChooseTheImageAndTheirFourthBytesTheAlpha) {
     spec.width = 4;
     spec.bitCount = 8;
     spec.palette = c.palette;
-    spec.pixels = Bytes({0, 1, 2, 99});
-    ReadOutcome out = ReadBmp(MakeBmp(spec));
+    spec.pixels = ByteText({0, 1, 2, 99});
+    BmpReadOutcome out = ReadBmp(MakeBmp(spec));
     ASSERT_NE(out.image, nullptr);
     ASSERT_EQ(out.image->GetTypeName(), ZcString(c.typeName));
     EXPECT_EQ(Indices(*out.image), (std::vector<std::vector<int>>{{0, 1, 2, 99}}));
@@ -294,8 +294,8 @@ TEST(BmpReaderTest, CoreHeadersHaveThreeByteEntriesAnd254DotsPerInch) {
   spec.width = 2;
   spec.bitCount = 8;
   for (int i = 0; i < 256; ++i) spec.palette.push_back(Entry(255 - i, i, 7));
-  spec.pixels = Bytes({3, 250, 0, 0});
-  ReadOutcome out = ReadBmp(MakeBmp(spec));
+  spec.pixels = ByteText({3, 250, 0, 0});
+  BmpReadOutcome out = ReadBmp(MakeBmp(spec));
   ASSERT_NE(out.image, nullptr);
   EXPECT_TRUE(ColourIs(*out.image, 0, 0, Entry(252, 3, 7, 255)));
   EXPECT_TRUE(ColourIs(*out.image, 1, 0, Entry(5, 250, 7, 255)));
@@ -324,7 +324,7 @@ TEST(BmpReaderTest, ResolutionsHaveSizeDefaultsAndTheExchangeWindow) {
     spec.height = c.height;
     spec.xPerMetre = c.x;
     spec.yPerMetre = c.y;  // no pixel data: the picture stays black
-    ReadOutcome out = ReadBmp(MakeBmp(spec));
+    BmpReadOutcome out = ReadBmp(MakeBmp(spec));
     ASSERT_NE(out.image, nullptr);
     EXPECT_NEAR(out.image->GetXRes(), c.xRes, 1e-4);
     EXPECT_NEAR(out.image->GetYRes(), c.yRes, 1e-4);
@@ -338,8 +338,8 @@ TEST(BmpReaderTest, LongerHeadersAreReadThroughTheirFirst40Bytes) {
     BmpSpec spec;
     spec.headerSize = headerSize;
     spec.headerTail = std::string(headerSize - 40, '\x5A');  // masks and colour space nobody uses here
-    spec.pixels = Bytes({40, 50, 60, 0});
-    ReadOutcome out = ReadBmp(MakeBmp(spec));
+    spec.pixels = ByteText({40, 50, 60, 0});
+    BmpReadOutcome out = ReadBmp(MakeBmp(spec));
     ASSERT_NE(out.image, nullptr);
     EXPECT_TRUE(ColourIs(*out.image, 0, 0, Entry(40, 50, 60, 255)));
   }
@@ -349,8 +349,8 @@ TEST(BmpReaderTest, ANegativeHeightStoresTheRowsTopDown) {
   CodecChoiceScope codecs;
   BmpSpec spec;
   spec.height = -2;
-  spec.pixels = Bytes({1, 2, 3, 0, 4, 5, 6, 0});
-  ReadOutcome out = ReadBmp(MakeBmp(spec));
+  spec.pixels = ByteText({1, 2, 3, 0, 4, 5, 6, 0});
+  BmpReadOutcome out = ReadBmp(MakeBmp(spec));
   ASSERT_NE(out.image, nullptr);
   int32_t width = 0;
   int32_t height = 0;
@@ -368,8 +368,8 @@ TEST(BmpReaderTest, ShortDataAndOversizedFieldsGiveTheDeliveredPixels) {
   spec.width = 2;
   spec.height = 2;
   spec.imageSize = 0xFFFFFFF0u;
-  spec.pixels = Bytes({1, 2, 3, 4, 5, 6, 0, 0, 7});  // the top row breaks off after one byte
-  ReadOutcome out = ReadBmp(MakeBmp(spec));
+  spec.pixels = ByteText({1, 2, 3, 4, 5, 6, 0, 0, 7});  // the top row breaks off after one byte
+  BmpReadOutcome out = ReadBmp(MakeBmp(spec));
   ASSERT_NE(out.image, nullptr);
   EXPECT_TRUE(ColourIs(*out.image, 1, 1, Entry(4, 5, 6, 255)));
   EXPECT_TRUE(ColourIs(*out.image, 0, 0, Entry(7, 0, 0, 255)));
@@ -379,8 +379,8 @@ TEST(BmpReaderTest, ShortDataAndOversizedFieldsGiveTheDeliveredPixels) {
   many.width = 1;
   many.bitCount = 8;
   for (int i = 0; i < 300; ++i) many.palette.push_back(Entry(i % 256, 17, 99));
-  many.pixels = Bytes({255, 0, 0, 0});
-  ReadOutcome manyOut = ReadBmp(MakeBmp(many));
+  many.pixels = ByteText({255, 0, 0, 0});
+  BmpReadOutcome manyOut = ReadBmp(MakeBmp(many));
   ASSERT_NE(manyOut.image, nullptr);
   EXPECT_TRUE(ColourIs(*manyOut.image, 0, 0, Entry(255, 17, 99, 255)));
 }
@@ -401,7 +401,7 @@ TEST(BmpReaderTest, SizesWithoutAnImageEndTheReadWithNoObject) {
     BmpSpec spec;
     spec.width = c.width;
     spec.height = c.height;
-    ReadOutcome out = ReadBmp(MakeBmp(spec));
+    BmpReadOutcome out = ReadBmp(MakeBmp(spec));
     EXPECT_FALSE(out.read.object);
     EXPECT_FALSE(out.read.answer);
     ASSERT_FALSE(capture.Shown().empty());

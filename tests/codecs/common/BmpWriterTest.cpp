@@ -26,7 +26,7 @@
 
 namespace {
 
-std::string Written(ZcImage& image, bool* answer = nullptr) {
+std::string BmpWritten(ZcImage& image, bool* answer = nullptr) {
   ZcCodecBmp codec;
   return WrittenBy(codec, image, answer);
 }
@@ -71,9 +71,9 @@ TEST(BmpWriterTest, A1x1ColourImageIsThe58BytesOfTheFormat) {
   image->PutPixelRgba32(Entry(10, 20, 30, 255), 0, 0);
   image->SetResolution(72.0f, 72.0f);
   bool answer = false;
-  const std::string file = Written(*image, &answer);
+  const std::string file = BmpWritten(*image, &answer);
   EXPECT_TRUE(answer);
-  const std::string expected = Bytes({0x42, 0x4D, 0x3A, 0, 0, 0, 0, 0, 0, 0, 0x36, 0, 0, 0,  // file header
+  const std::string expected = ByteText({0x42, 0x4D, 0x3A, 0, 0, 0, 0, 0, 0, 0, 0x36, 0, 0, 0,  // file header
                                       0x28, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0,                 // size, width, height
                                       1, 0, 0x18, 0, 0, 0, 0, 0, 4, 0, 0, 0,                 // planes, bits, none, size
                                       0x12, 0x0B, 0, 0, 0x12, 0x0B, 0, 0,                    // 2834 per metre
@@ -96,14 +96,14 @@ TEST(BmpWriterTest, RowsArePaddedWithZerosToFourBytesAndStoredBottomUp) {
       image->PutPixelRgba32(Entry(1, 2, 3, 255), x, 0);
       image->PutPixelRgba32(Entry(7, 8, 9, 255), x, 1);
     }
-    const std::string file = Written(*image);
+    const std::string file = BmpWritten(*image);
     const size_t rowSize = static_cast<size_t>(((24 * width + 31) / 32) * 4);
     const size_t padding = rowSize - 3 * static_cast<size_t>(width);
     EXPECT_EQ(padding, static_cast<size_t>(width % 4));  // 1, 2, 3, 0
     ASSERT_EQ(file.size(), 54 + 2 * rowSize);
     EXPECT_EQ(Field(file, 34, 4), 2 * rowSize);
-    EXPECT_EQ(file.substr(54, 3), Bytes({7, 8, 9}));  // the bottom row first
-    EXPECT_EQ(file.substr(54 + rowSize, 3), Bytes({1, 2, 3}));
+    EXPECT_EQ(file.substr(54, 3), ByteText({7, 8, 9}));  // the bottom row first
+    EXPECT_EQ(file.substr(54 + rowSize, 3), ByteText({1, 2, 3}));
     EXPECT_EQ(file.substr(54 + rowSize - padding, padding), std::string(padding, '\0'));
     EXPECT_EQ(file.substr(54 + 2 * rowSize - padding, padding), std::string(padding, '\0'));
   }
@@ -131,11 +131,11 @@ TEST(BmpWriterTest, ThirtyTwoBitsOnlyForDeepImagesWithAlphaInUseAndSomeTranspare
     for (int32_t x = 0; x < 3; ++x) image->PutPixelRgba32(Entry(40, 50, 60, 255), x, 0);
     image->PutPixelRgba32(Entry(40, 50, 60, c.alpha), 1, 0);
     image->alphaInUse = c.alphaInUse;
-    const std::string file = Written(*image);
+    const std::string file = BmpWritten(*image);
     EXPECT_EQ(Field(file, 28, 2), c.bits);
     if (c.bits == 32) {
       ASSERT_EQ(file.size(), 54u + 12u);
-      EXPECT_EQ(file.substr(54 + 4, 4), Bytes({40, 50, 60, 128}));
+      EXPECT_EQ(file.substr(54 + 4, 4), ByteText({40, 50, 60, 128}));
     }
   }
 }
@@ -148,7 +148,7 @@ TEST(BmpWriterTest, AnOpaqueOneBitFileWritesBackAsTwentyFourBits) {
       ReadThroughCodecChoice(ZcReadTestFile(CorpusFolder() + "/bmp-pil-1bit.bmp"), "bmp-pil-1bit.bmp");
   ASSERT_NE(read.Image(), nullptr);
   EXPECT_FALSE(read.Image()->HasTransparency());
-  EXPECT_EQ(Field(Written(*read.Image()), 28, 2), 24u);
+  EXPECT_EQ(Field(BmpWritten(*read.Image()), 28, 2), 24u);
 }
 
 TEST(BmpWriterTest, PixelsPerMetreAreTheResolutionTruncated) {
@@ -163,7 +163,7 @@ TEST(BmpWriterTest, PixelsPerMetreAreTheResolutionTruncated) {
     SCOPED_TRACE(c.xRes);
     ZcPtr<ZcImage> image = NewImage("ZcImageGray8", 2, 2);
     image->SetResolution(c.xRes, c.yRes);
-    const std::string file = Written(*image);
+    const std::string file = BmpWritten(*image);
     EXPECT_EQ(Field(file, 38, 4), c.x);
     EXPECT_EQ(Field(file, 42, 4), c.y);
   }
@@ -190,7 +190,7 @@ TEST(BmpWriterTest, EveryImageKindReadsBackThroughOurReader) {
     ZcPtr<ZcImage> image = NewImage(typeName, 19, 7);
     ASSERT_TRUE(image);
     FillPicture(*image, 5);
-    const std::string file = Written(*image);
+    const std::string file = BmpWritten(*image);
     ZcMemoryStream pixelsOnly;
     ASSERT_TRUE(WriteBmpImage(pixelsOnly, *image, BmpWritePath::kPixelsOnly));
     EXPECT_EQ(pixelsOnly.GetSize(), file.size());
@@ -221,7 +221,7 @@ TEST(BmpWriterTest, OtherProgramsReadOurFilesBackToTheSource) {
     SCOPED_TRACE(typeName);
     ZcPtr<ZcImage> image = NewImage(typeName, 23, 9);
     FillPicture(*image, 11);
-    const std::string file = Written(*image);
+    const std::string file = BmpWritten(*image);
     const std::string bmpPath = folder.Path() + "/ours.bmp";
     ZcWriteTestFile(bmpPath, file);
     PamImage source;

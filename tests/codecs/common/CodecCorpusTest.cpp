@@ -242,10 +242,15 @@ TEST(CodecCorpusTest, TinyHeadersOfHugeImagesAllocateLittle) {
   }
 }
 
-class CodecDamageTest : public testing::TestWithParam<const char*> {};
+}  // namespace
 
-TEST_P(CodecDamageTest, CutAndChangedFilesReadToACleanEnd) { RunDamageTest(GetParam()); }
+TEST_P(CorpusDamageTest, CutAndChangedFileReadsToACleanEnd) { RunDamageTestOfFile(GetParam()); }
 
-INSTANTIATE_TEST_SUITE_P(Formats, CodecDamageTest, testing::Values("bmp", "gif", "jpeg", "png", "psd"));
+namespace {
+
+INSTANTIATE_TEST_SUITE_P(Bmp, CorpusDamageTest, testing::ValuesIn(DamageTestFiles("bmp")), DamageTestName);
+INSTANTIATE_TEST_SUITE_P(Gif, CorpusDamageTest, testing::ValuesIn(DamageTestFiles("gif")), DamageTestName);
+INSTANTIATE_TEST_SUITE_P(Jpeg, CorpusDamageTest, testing::ValuesIn(DamageTestFiles("jpeg")), DamageTestName);
+INSTANTIATE_TEST_SUITE_P(Psd, CorpusDamageTest, testing::ValuesIn(DamageTestFiles("psd")), DamageTestName);
 
 }  // namespace

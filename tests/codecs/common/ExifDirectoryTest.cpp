@@ -16,7 +16,7 @@ namespace {
 constexpr uint16_t kString = kExifFormatString;
 
 // Parses `block` as the TIFF block of an Exif section into a new record.
-ExifImageInfo Parse(const OrderedBytes& block) {
+ExifImageInfo ParseDirectory(const OrderedBytes& block) {
   ExifImageInfo info;
   const Bytes section = ExifSection(block.Data());
   ExifParseHeader(section.data(), static_cast<uint32_t>(section.size()), info);
@@ -42,7 +42,7 @@ INSTANTIATE_TEST_SUITE_P(BothOrders, ExifByteOrderTest, testing::Bool(),
 
 TEST_P(ExifByteOrderTest, HeaderWithFortyTwoInItsOrderIsWalkedQuietly) {
   ExifWarnings warnings;
-  const ExifImageInfo info = Parse(DescriptionBlock(GetParam(), 8));
+  const ExifImageInfo info = ParseDirectory(DescriptionBlock(GetParam(), 8));
   EXPECT_EQ(warnings.Text(), "");
   EXPECT_EQ(info.ImageDescription, ZcString("D"));
   ASSERT_TRUE(info.ExifData);
@@ -92,7 +92,7 @@ TEST(ExifHeaderTest, DamagedHeadersAreWarnedAndNotUsed) {
 TEST(ExifHeaderTest, SuspiciousFirstDirectoryOffsetIsWarnedAndWalkedAllTheSame) {
   {
     ExifWarnings warnings;
-    const ExifImageInfo info = Parse(DescriptionBlock(true, 20));
+    const ExifImageInfo info = ParseDirectory(DescriptionBlock(true, 20));
     EXPECT_EQ(warnings.Text(), "Nonfatal Error : Suspicious offset 20 of first IFD value\n");
     EXPECT_EQ(info.ImageDescription, ZcString("D"));
   }
@@ -126,7 +126,7 @@ TEST_P(ExifByteOrderTest, AtMostTenLinksAreFollowedPerBlock) {
     b.U32(i < 11 ? 8 + kDirectorySize * (i + 1) : 0);  // the next one
   }
   ExifWarnings warnings;
-  EXPECT_EQ(Parse(b).ImageDescription, ZcString("A"));
+  EXPECT_EQ(ParseDirectory(b).ImageDescription, ZcString("A"));
   EXPECT_EQ(warnings.Text(), "");
 }
 
@@ -162,7 +162,7 @@ TEST_P(ExifByteOrderTest, BadEntriesAreWarnedAndPassedOver) {
   b.At(86).Text("12345678", 8);
   b.At(94);  // the block's end
   ExifWarnings warnings;
-  const ExifImageInfo info = Parse(b);
+  const ExifImageInfo info = ParseDirectory(b);
   EXPECT_EQ(warnings.Text(),
             "Nonfatal Error : Illegal number format 0 for tag 010f\n"
             "Nonfatal Error : Illegal number format 13 for tag 0110\n"
@@ -208,7 +208,7 @@ TEST_P(ExifByteOrderTest, LinksPastTheBlockEnd) {
     }
     b.At(kLength);
     ExifWarnings warnings;
-    Parse(b);
+    ParseDirectory(b);
     EXPECT_EQ(warnings.Text(), c.warnings);
   }
 }
@@ -267,11 +267,11 @@ std::string HeldText(const ExifImageInfo& info, uint32_t place) {
 }
 
 TEST_P(ExifByteOrderTest, DateOfTheDirectoryWalkedLastWins) {
-  ExifImageInfo info = Parse(DateBlock(GetParam(), false));
+  ExifImageInfo info = ParseDirectory(DateBlock(GetParam(), false));
   EXPECT_EQ(info.DateTime, ZcString("2002:02:02 02:02:02"));
   EXPECT_EQ(HeldText(info, info.DateValueLocation), "2002:02:02 02:02:02");
 
-  info = Parse(DateBlock(GetParam(), true));
+  info = ParseDirectory(DateBlock(GetParam(), true));
   EXPECT_EQ(info.DateTime, ZcString("2003:03:03 03:03:03"));
   EXPECT_EQ(HeldText(info, info.DateValueLocation), "2003:03:03 03:03:03");
 }
@@ -285,7 +285,7 @@ TEST(ExifTagsTest, DateTimeOriginalWinsWithinOneDirectoryInEitherOrder) {
   b.At(34).U32(0);
   b.At(38).Text("2002:02:02 02:02:02", 20);
   b.At(58).Text("2001:01:01 01:01:01", 20);
-  const ExifImageInfo info = Parse(b);
+  const ExifImageInfo info = ParseDirectory(b);
   EXPECT_EQ(info.DateTime, ZcString("2002:02:02 02:02:02"));
   // The place is that of the date met last, whether or not its text was taken.
   EXPECT_EQ(HeldText(info, info.DateValueLocation), "2001:01:01 01:01:01");
@@ -342,7 +342,7 @@ TEST_P(ExifByteOrderTest, TextTagsAndUserCommentForms) {
     b.At(22).U32(0);
     b.At(26).Text(c.value, c.count);
     ExifWarnings warnings;
-    const ExifImageInfo info = Parse(b);
+    const ExifImageInfo info = ParseDirectory(b);
     EXPECT_EQ(info.*c.field, ZcString(c.expected));
     EXPECT_EQ(warnings.Text(), "");
   }

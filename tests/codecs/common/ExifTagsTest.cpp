@@ -17,7 +17,7 @@
 
 namespace {
 
-ExifImageInfo Parse(const Bytes& block, bool listing = false, uint8_t listTagNumbers = 0) {
+ExifImageInfo ParseTags(const Bytes& block, bool listing = false, uint8_t listTagNumbers = 0) {
   ExifImageInfo info;
   info.ListTagNumbers = listTagNumbers;
   const Bytes section = ExifSection(block);
@@ -34,7 +34,7 @@ class ExifTagsTest : public testing::TestWithParam<bool> {
  protected:
   bool Big() const { return GetParam(); }
   // A block of one directory holding `entries`.
-  ExifImageInfo ParseEntries(const std::vector<TestEntry>& entries) { return Parse(LayOut(Big(), {{entries}})); }
+  ExifImageInfo ParseEntries(const std::vector<TestEntry>& entries) { return ParseTags(LayOut(Big(), {{entries}})); }
 };
 
 INSTANTIATE_TEST_SUITE_P(BothOrders, ExifTagsTest, testing::Bool(),
@@ -119,7 +119,7 @@ TEST_P(ExifTagsTest, ValueWithoutAWholeComponentIsZero) {
     b.At(8).U16(1);
     b.Entry(kExifTagFocalLength, format, 0, 0x01010101);
     ExifWarnings warnings;
-    const ExifImageInfo info = Parse(b.Data());
+    const ExifImageInfo info = ParseTags(b.Data());
     EXPECT_EQ(info.FocalLength, 0.0);
     EXPECT_EQ(warnings.Text(), "");
   }
@@ -285,7 +285,7 @@ TEST_P(ExifTagsTest, GpsPositionByTagWithOrWithoutTheVersionEntry) {
       SCOPED_TRACE(testing::Message() << c.name << (withVersion ? ", with version" : ", without version"));
       TestDirectory first{{Short(kExifTagOrientation, big, 1), {kExifTagGpsInfo, kExifFormatULong, 1, {}, 1}}};
       ExifWarnings warnings;
-      const ExifImageInfo info = Parse(LayOut(big, {first, GpsDirectory(big, c, withVersion)}));
+      const ExifImageInfo info = ParseTags(LayOut(big, {first, GpsDirectory(big, c, withVersion)}));
       EXPECT_EQ(warnings.Text(), "");
       EXPECT_EQ(info.GpsIfdOffset, 8 + 2 + 24 + 4);
       EXPECT_DOUBLE_EQ(info.Latitude, c.latitude);
@@ -300,7 +300,7 @@ TEST_P(ExifTagsTest, GpsListingLines) {
   const bool big = Big();
   const GpsCase below = {"", "N", "W", 1, 1, 0, 0, 0};
   TestDirectory first{{{kExifTagGpsInfo, kExifFormatULong, 1, {}, 1}}};
-  const ExifImageInfo info = Parse(LayOut(big, {first, GpsDirectory(big, below, true)}), true);
+  const ExifImageInfo info = ParseTags(LayOut(big, {first, GpsDirectory(big, below, true)}), true);
   const std::string listing = info.TagListing.Std();
   EXPECT_NE(listing.find("\r\nLatitude: degrees 48 / 1 minutes 51 / 1 seconds 235 / 10 N (48.85653)\r\n"
                          "Longitude: degrees 2 / 1 minutes 17 / 1 seconds 40 / 1 W (-2.29444)\r\n"
@@ -321,7 +321,7 @@ TEST_P(ExifTagsTest, DamagedGpsDirectories) {
     b.Entry(kExifTagGpsInfo, kExifFormatULong, 1, 1000);
     b.U32(0);
     ExifWarnings warnings;
-    const ExifImageInfo info = Parse(b.Data());
+    const ExifImageInfo info = ParseTags(b.Data());
     EXPECT_EQ(warnings.Text(), "Nonfatal Error : Illegally sized directory\n");
     EXPECT_EQ(info.GpsIfdOffset, 1000);
     EXPECT_EQ(info.Latitude, 0.0);
@@ -334,7 +334,7 @@ TEST_P(ExifTagsTest, DamagedGpsDirectories) {
         {kExifGpsAltitude, kExifFormatURational, 0, {}},                          // no whole value
     }};
     ExifWarnings warnings;
-    const ExifImageInfo info = Parse(LayOut(big, {first, gps}));
+    const ExifImageInfo info = ParseTags(LayOut(big, {first, gps}));
     EXPECT_EQ(warnings.Text(), "");
     EXPECT_EQ(info.Latitude, 10.5);
     EXPECT_EQ(info.Longitude, 0.0);
@@ -351,7 +351,7 @@ TEST_P(ExifTagsTest, DamagedGpsDirectories) {
     b.U32(0);
     b.At(44);
     ExifWarnings warnings;
-    const ExifImageInfo info = Parse(b.Data());
+    const ExifImageInfo info = ParseTags(b.Data());
     EXPECT_EQ(warnings.Text(), "Nonfatal Error : Illegal value pointer for tag 0004\n");
     EXPECT_EQ(info.Longitude, 0.0);
   }
@@ -389,7 +389,7 @@ TEST_P(ExifTagsTest, ThumbnailIsRecordedOnlyWhenItLiesInsideTheBlock) {
       block[500] = 0xFF;
       block[501] = 0xD8;
     }
-    const ExifImageInfo info = Parse(block);
+    const ExifImageInfo info = ParseTags(block);
     if (!c.recorded) {
       EXPECT_EQ(info.ThumbnailData, 0u);
       EXPECT_EQ(info.ThumbnailLength, 0u);
@@ -404,7 +404,7 @@ TEST_P(ExifTagsTest, ThumbnailIsRecordedOnlyWhenItLiesInsideTheBlock) {
 }
 
 TEST_P(ExifTagsTest, ThumbnailDirectoryKeepsThePicturesResolution) {
-  const ExifImageInfo info = Parse(LayOut(Big(), ThumbnailDirectories(Big(), false), 900));
+  const ExifImageInfo info = ParseTags(LayOut(Big(), ThumbnailDirectories(Big(), false), 900));
   EXPECT_EQ(info.XResolution, 300.0);
   EXPECT_EQ(info.YResolution, 300.0);
   EXPECT_EQ(info.ResolutionUnit, 2);
@@ -432,7 +432,7 @@ TEST_P(ExifTagsTest, ListingOfEveryFormat) {
       {kExifTagExifOffset, kExifFormatULong, 1, {}, 1},
   }};
   TestDirectory exif{{{kExifTagSubSecTimeOriginal, kExifFormatString, 3, Text("42\0", 3)}}};
-  const ExifImageInfo info = Parse(LayOut(big, {first, exif}), true, 1);
+  const ExifImageInfo info = ParseTags(LayOut(big, {first, exif}), true, 1);
   EXPECT_EQ(std::string(info.TagListing.Std()),
             "Directory with # entries: 15\r\n"
             "Tag 0x010F Make = (Format: String [5]) \"AB?1C\"\r\n"
@@ -456,10 +456,10 @@ TEST_P(ExifTagsTest, ListingOfEveryFormat) {
 
 TEST(ExifListingTest, UnknownTagWithoutTagNumbersAndNoListingWhenOff) {
   const Bytes block = LayOut(false, {{{{0x1234, kExifFormatUShort, 1, U16s(false, {5})}}}});
-  EXPECT_EQ(Parse(block, true).TagListing.Std(),
+  EXPECT_EQ(ParseTags(block, true).TagListing.Std(),
             "Directory with # entries: 1\r\n"
             "Unknown tag 0x1234 Value = (Format: UShort [1]) 5\r\n");
-  EXPECT_TRUE(Parse(block, false).TagListing.IsEmpty());
+  EXPECT_TRUE(ParseTags(block, false).TagListing.IsEmpty());
 }
 
 TEST(ExifListingTest, TagNamesAreSearchedFromTheFirstRow) {

@@ -20,13 +20,13 @@
 
 namespace {
 
-struct Written {
+struct GifWritten {
   bool answer = false;
   std::vector<uint8_t> bytes;
 };
 
-Written WriteGif(ZcImage& image, uint32_t room = 0) {
-  Written w;
+GifWritten WriteGif(ZcImage& image, uint32_t room = 0) {
+  GifWritten w;
   std::vector<uint8_t> block(room);
   ZcPtr<ZcMemoryStream> stream =
       room ? ZcMake<ZcMemoryStream>(block.data(), room, false) : ZcMake<ZcMemoryStream>();
@@ -75,7 +75,7 @@ class GifWriteLayout : public testing::TestWithParam<LayoutCase> {};
 TEST_P(GifWriteLayout, ScreenTableAndCodeSizeFollowTheColourCount) {
   const LayoutCase& c = GetParam();
   ZcPtr<ZcImage> image = ColourRow(c.colours);
-  const Written w = WriteGif(*image);
+  const GifWritten w = WriteGif(*image);
   ASSERT_TRUE(w.answer);
   ASSERT_GT(w.bytes.size(), 13u + 3 * c.tableEntries + 11);
   EXPECT_EQ(std::string(w.bytes.begin(), w.bytes.begin() + 6), "GIF87a");
@@ -103,7 +103,7 @@ TEST(GifCodecWrite, TheTableHoldsRedGreenBlue) {
   p.alpha = 255;
   image->PutPixelRgba32(Colour(0), 0, 0);
   image->PutPixelRgba32(p, 1, 0);
-  const Written w = WriteGif(*image);
+  const GifWritten w = WriteGif(*image);
   ASSERT_TRUE(w.answer);
   const std::vector<uint8_t> table(w.bytes.begin() + 13, w.bytes.begin() + 19);
   const bool found = (table[0] == 30 && table[1] == 20 && table[2] == 10) ||
@@ -114,7 +114,7 @@ TEST(GifCodecWrite, TheTableHoldsRedGreenBlue) {
 TEST(GifCodecWrite, OtherDecodersAndOurReaderSeeEveryPixel) {
   ZcPtr<ZcImage> image = ColourRow(3, 2);
   image->PutPixelRgba32(Colour(2), 0, 1);
-  const Written w = WriteGif(*image);
+  const GifWritten w = WriteGif(*image);
   ASSERT_TRUE(w.answer);
   const std::string path = (std::filesystem::temp_directory_path() /
                             ("gif-write-" + std::to_string(getpid()) + ".gif")).string();
@@ -164,7 +164,7 @@ TEST(GifCodecWrite, TransparentPixelsComeOutWhite) {
   ZcRgba32Pixel clear;  // all zero: transparent
   image->PutPixelRgba32(clear, 0, 0);
   image->PutPixelRgba32(Colour(5), 1, 0);
-  const Written w = WriteGif(*image);
+  const GifWritten w = WriteGif(*image);
   ASSERT_TRUE(w.answer);
   ZcPtr<ZcMemoryStream> stream =
       ZcMake<ZcMemoryStream>(const_cast<uint8_t*>(w.bytes.data()), static_cast<uint32_t>(w.bytes.size()), false);
@@ -186,7 +186,7 @@ TEST(GifCodecWrite, FailuresAnswerFalse) {
   EXPECT_FALSE(WriteGif(*image, 20).answer) << "a stream that refuses after 20 bytes";
 
   ZcPtr<ZcImage> wide = ZcMake<ZcTypedImage<ZcRgb24Pixel>>(65536, 1);
-  const Written w = WriteGif(*wide);
+  const GifWritten w = WriteGif(*wide);
   EXPECT_FALSE(w.answer);
   EXPECT_TRUE(w.bytes.empty()) << "nothing written for a side above 65535";
 }

@@ -56,7 +56,7 @@ std::string Zeros(size_t n) { return std::string(n, '\0'); }
 // --- The codec object --------------------------------------------------------
 
 TEST(IcoCodecTest, IdentifyTestsTheDirectoryOrTheColourIconArray) {
-  const std::string directory = Bytes({0, 0, 1, 0, 1, 0, 16, 16});
+  const std::string directory = ByteText({0, 0, 1, 0, 1, 0, 16, 16});
   struct Case {
     const char* name;
     std::string head;
@@ -130,7 +130,7 @@ TEST(IcoCodecTest, OffersOneFileTypeForImagesInBothDirections) {
 
 TEST(IcoReaderTest, CorpusFilesOfOtherProgramsMatchTheirReferences) { RunCorpusTable("ico"); }
 
-TEST(IcoReaderTest, DamagedFilesReadToACleanEnd) { RunDamageTest("ico"); }
+INSTANTIATE_TEST_SUITE_P(Ico, CorpusDamageTest, testing::ValuesIn(DamageTestFiles("ico")), DamageTestName);
 
 // --- The entry choice --------------------------------------------------------
 
@@ -236,7 +236,7 @@ TEST(IcoReaderTest, ColourTableTakesUnusedEntriesFromTheGreyRampAndFourthBytesAs
   s.height = 4;
   s.bitCount = 4;
   s.colours = {IcoColour(10, 20, 30, 0), IcoColour(40, 50, 60, 0)};
-  s.xorBitmap = Bytes({0x05, 0, 0, 0}) + Zeros(4);
+  s.xorBitmap = ByteText({0x05, 0, 0, 0}) + Zeros(4);
   s.andMask = Zeros(8);
   DirectRead read = ReadIco(Icon(s));
   ASSERT_NE(read.Image(), nullptr);
@@ -245,7 +245,7 @@ TEST(IcoReaderTest, ColourTableTakesUnusedEntriesFromTheGreyRampAndFourthBytesAs
 
   // One fourth byte of 6: every entry keeps its fourth byte.
   s.colours = {IcoColour(10, 20, 30, 0), IcoColour(40, 50, 60, 6)};
-  s.xorBitmap = Bytes({0x01, 0, 0, 0}) + Zeros(4);
+  s.xorBitmap = ByteText({0x01, 0, 0, 0}) + Zeros(4);
   read = ReadIco(Icon(s));
   ASSERT_NE(read.Image(), nullptr);
   EXPECT_TRUE(PixelIs(*read.Image(), 0, 1, {10, 20, 30, 0}));
@@ -264,7 +264,7 @@ TEST(IcoReaderTest, ColourTableTakesUnusedEntriesFromTheGreyRampAndFourthBytesAs
   s.coloursUsed = 300;
   s.colours.assign(300, IcoColour(1, 2, 3, 0));
   s.colours[7] = IcoColour(70, 80, 90, 0);
-  s.xorBitmap = Bytes({7, 200, 0, 0}) + Zeros(4);
+  s.xorBitmap = ByteText({7, 200, 0, 0}) + Zeros(4);
   read = ReadIco(Icon(s));
   ASSERT_NE(read.Image(), nullptr);
   EXPECT_TRUE(PixelIs(*read.Image(), 0, 1, {70, 80, 90, 255}));
@@ -283,20 +283,20 @@ TEST(IcoReaderTest, DecodesEveryDepthBottomRowFirst) {
   };
   const std::vector<ZcRgba32Pixel> two = {IcoColour(0, 0, 255, 0), IcoColour(255, 0, 0, 0)};
   const std::vector<Case> cases = {
-      {"1 bit", 1, 0, "", two, Bytes({0x40, 0, 0, 0, 0x80, 0, 0, 0}), {0, 0, 255, 255}, {255, 0, 0, 255},
+      {"1 bit", 1, 0, "", two, ByteText({0x40, 0, 0, 0, 0x80, 0, 0, 0}), {0, 0, 255, 255}, {255, 0, 0, 255},
        {255, 0, 0, 255}},
-      {"8 bits", 8, 0, "", two, Bytes({1, 0, 0, 0, 0, 1, 0, 0}), {255, 0, 0, 255}, {0, 0, 255, 255},
+      {"8 bits", 8, 0, "", two, ByteText({1, 0, 0, 0, 0, 1, 0, 0}), {255, 0, 0, 255}, {0, 0, 255, 255},
        {0, 0, 255, 255}},
-      {"16 bits, bits 0-14 and bit 15", 16, 0, "", {}, Bytes({0xFF, 0x7F, 0x00, 0x80, 0x1F, 0, 0xE0, 0x03}),
+      {"16 bits, bits 0-14 and bit 15", 16, 0, "", {}, ByteText({0xFF, 0x7F, 0x00, 0x80, 0x1F, 0, 0xE0, 0x03}),
        {248, 248, 248, 255}, {0, 0, 0, 255}, {248, 0, 0, 255}},
       {"16 bits with compression 3: masks passed over, still 5-5-5", 16, 3, Zeros(12), {},
-       Bytes({0x00, 0x7C, 0, 0, 0, 0, 0, 0}), {0, 0, 248, 255}, {0, 0, 0, 255}, {0, 0, 0, 255}},
-      {"24 bits", 24, 0, "", {}, Bytes({1, 2, 3, 4, 5, 6, 0, 0, 7, 8, 9, 0, 0, 0, 0, 0}), {1, 2, 3, 255},
+       ByteText({0x00, 0x7C, 0, 0, 0, 0, 0, 0}), {0, 0, 248, 255}, {0, 0, 0, 255}, {0, 0, 0, 255}},
+      {"24 bits", 24, 0, "", {}, ByteText({1, 2, 3, 4, 5, 6, 0, 0, 7, 8, 9, 0, 0, 0, 0, 0}), {1, 2, 3, 255},
        {4, 5, 6, 255}, {7, 8, 9, 255}},
-      {"32 bits keep their fourth bytes", 32, 0, "", {}, Bytes({1, 2, 3, 200, 4, 5, 6, 0, 7, 8, 9, 128, 0, 0, 0, 0}),
+      {"32 bits keep their fourth bytes", 32, 0, "", {}, ByteText({1, 2, 3, 200, 4, 5, 6, 0, 7, 8, 9, 128, 0, 0, 0, 0}),
        {1, 2, 3, 200}, {4, 5, 6, 0}, {7, 8, 9, 128}},
-      {"32 bits with compression 3: bitmap 12 bytes later", 32, 3, Bytes({0, 0, 255, 0, 0, 255, 0, 0, 255, 0, 0, 0}),
-       {}, Bytes({1, 2, 3, 200, 4, 5, 6, 0, 7, 8, 9, 128, 0, 0, 0, 0}), {1, 2, 3, 200}, {4, 5, 6, 0},
+      {"32 bits with compression 3: bitmap 12 bytes later", 32, 3, ByteText({0, 0, 255, 0, 0, 255, 0, 0, 255, 0, 0, 0}),
+       {}, ByteText({1, 2, 3, 200, 4, 5, 6, 0, 7, 8, 9, 128, 0, 0, 0, 0}), {1, 2, 3, 200}, {4, 5, 6, 0},
        {7, 8, 9, 128}},
       {"2 bits: nothing decoded, transparent black", 2, 0, "", {}, Zeros(8), {0, 0, 0, 0}, {0, 0, 0, 0},
        {0, 0, 0, 0}},
@@ -333,9 +333,9 @@ TEST(IcoReaderTest, RunLengthBitmapsFillFromTheBottomAndTheMaskFollowsTheStoredR
   const Bgra bg{9, 9, 9, 255}, red{0, 0, 255, 255}, green{0, 255, 0, 255};
   const std::vector<Case> cases = {
       // 3 x 1, end of line, absolute 2, 1 (padded), end of bitmap.
-      {"RLE8", 8, Bytes({3, 1, 0, 0, 0, 3, 2, 1, 2, 0, 0, 1}), {red, red, red, bg}, {green, red, green, bg}},
+      {"RLE8", 8, ByteText({3, 1, 0, 0, 0, 3, 2, 1, 2, 0, 0, 1}), {red, red, red, bg}, {green, red, green, bg}},
       // A run of 5 alternating 1 and 2 wraps at width 4; end of bitmap.
-      {"RLE4", 4, Bytes({5, 0x12, 0, 1}), {red, green, red, green}, {red, bg, bg, bg}},
+      {"RLE4", 4, ByteText({5, 0x12, 0, 1}), {red, green, red, green}, {red, bg, bg, bg}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -351,7 +351,7 @@ TEST(IcoReaderTest, RunLengthBitmapsFillFromTheBottomAndTheMaskFollowsTheStoredR
     // The stored rows take row stride x H bytes whatever the codes need;
     // the bytes after the codes must not be decoded.
     s.xorBitmap = c.codes + std::string(16 - c.codes.size(), '\x11');
-    s.andMask = Bytes({0x10, 0, 0, 0}) + Zeros(12);  // column 3 of the bottom row
+    s.andMask = ByteText({0x10, 0, 0, 0}) + Zeros(12);  // column 3 of the bottom row
     const DirectRead read = ReadIco(Icon(s));
     ASSERT_NE(read.Image(), nullptr);
     for (int x = 0; x < 4; ++x) {
@@ -373,9 +373,9 @@ TEST(IcoReaderTest, RunLengthDataLongerThanTheUncompressedRowsIsReadWholeBeforeT
   s.bitCount = 8;
   s.compression = 1;
   s.colours = {IcoColour(9, 9, 9, 0), IcoColour(0, 0, 255, 0), IcoColour(0, 255, 0, 0)};
-  s.xorBitmap = Bytes({1, 1, 1, 2, 1, 1, 1, 2, 0, 1});
+  s.xorBitmap = ByteText({1, 1, 1, 2, 1, 1, 1, 2, 0, 1});
   s.imageSize = static_cast<uint32_t>(s.xorBitmap.size());
-  s.andMask = Bytes({0x10, 0, 0, 0});
+  s.andMask = ByteText({0x10, 0, 0, 0});
   const DirectRead read = ReadIco(MakeIco({{4, 1, 3, 1, 8, MakeIcoBitmap(s)}}));
   ASSERT_NE(read.Image(), nullptr);
   EXPECT_TRUE(PixelIs(*read.Image(), 0, 0, {0, 0, 255, 255}));
@@ -390,8 +390,8 @@ TEST(IcoReaderTest, AndMaskMakesSetPixelsTransparentAndKeepsTheirColour) {
   s.width = 9;
   s.height = 2;
   s.bitCount = 32;
-  for (int x = 0; x < 9; ++x) s.xorBitmap += Bytes({x, 10, 20, 200});
-  s.andMask = Bytes({0x80, 0x80, 0, 0});
+  for (int x = 0; x < 9; ++x) s.xorBitmap += ByteText({x, 10, 20, 200});
+  s.andMask = ByteText({0x80, 0x80, 0, 0});
   const DirectRead read = ReadIco(Icon(s));
   ASSERT_NE(read.Image(), nullptr);
   EXPECT_TRUE(PixelIs(*read.Image(), 0, 0, {0, 10, 20, 0}));

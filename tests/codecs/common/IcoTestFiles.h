@@ -50,15 +50,15 @@ inline std::string MakeIcoBitmap(const IcoBitmapSpec& s) {
   PutLe(out, static_cast<uint32_t>(s.coloursUsed < 0 ? s.colours.size() : s.coloursUsed), 4);
   PutLe(out, 0, 4);
   out += s.masks;
-  for (const ZcRgba32Pixel& c : s.colours) out += Bytes({c.blue, c.green, c.red, c.alpha});
+  for (const ZcRgba32Pixel& c : s.colours) out += ByteText({c.blue, c.green, c.red, c.alpha});
   return out + s.xorBitmap + s.andMask;
 }
 
 // A 1 x 1 24-bit bitmap of one colour, its mask bit clear.
 inline std::string OnePixelBitmap(int blue, int green, int red) {
   IcoBitmapSpec s;
-  s.xorBitmap = Bytes({blue, green, red, 0});
-  s.andMask = Bytes({0, 0, 0, 0});
+  s.xorBitmap = ByteText({blue, green, red, 0});
+  s.andMask = ByteText({0, 0, 0, 0});
   return MakeIcoBitmap(s);
 }
 
@@ -84,7 +84,7 @@ inline std::string MakeIco(const std::vector<IcoEntrySpec>& entries, int count =
   uint32_t offset = static_cast<uint32_t>(6 + 16 * entries.size());
   std::string images;
   for (const IcoEntrySpec& e : entries) {
-    out += Bytes({e.width, e.height, e.colourCount, 0});
+    out += ByteText({e.width, e.height, e.colourCount, 0});
     PutLe(out, static_cast<uint32_t>(e.planes), 2);
     PutLe(out, static_cast<uint32_t>(e.bitCount), 2);
     PutLe(out, static_cast<uint32_t>(e.image.size()), 4);

@@ -34,7 +34,7 @@ class ImageCodecList {
   ~ImageCodecList() { GetCodecList().ReleaseAll(); }
 };
 
-std::string Zeros(size_t count) { return std::string(count, '\0'); }
+std::string UnitZeros(size_t count) { return std::string(count, '\0'); }
 
 // A stream over `bytes` that the test keeps alive.
 struct BytesStream {
@@ -65,9 +65,9 @@ std::vector<IdentifyCase> IdentifyCases() {
       {"bitmap letters in lower case", "bm", "", 0, 0},
       {"OS/2 array", "BA", "", 0, 0},
       {"GIF at 0", "GIF89a", "ZcCodecGif", ZcFourCC("GIF "), 0},
-      {"GIF at 128", Zeros(128) + "GIF89a", "ZcCodecGif", ZcFourCC("GIF "), 128},
-      {"GIF only at 2780", Zeros(2780) + "GIF", "ZcCodecGif", ZcFourCC("GIF "), 2780},
-      {"GIF at 129", Zeros(129) + "GIF89a", "", 0, 0},
+      {"GIF at 128", UnitZeros(128) + "GIF89a", "ZcCodecGif", ZcFourCC("GIF "), 128},
+      {"GIF only at 2780", UnitZeros(2780) + "GIF", "ZcCodecGif", ZcFourCC("GIF "), 2780},
+      {"GIF at 129", UnitZeros(129) + "GIF89a", "", 0, 0},
       {"JFIF after a start marker (rule 1)", kJfifAfterStart, "ZcCodecJpeg", ZcFourCC("JPEG"), 0},
       {"JFIF at bytes 4 to 7 without a start marker (rule 2)", std::string("\0\0\0\0JFIF", 8), "ZcCodecJpeg",
        ZcFourCC("JPEG"), 0},
@@ -75,8 +75,8 @@ std::vector<IdentifyCase> IdentifyCases() {
        0},
       {"last marker byte FF (rule 3)", std::string("\xFF\xD8\xFF\xFF", 4), "ZcCodecJpeg", ZcFourCC("JPEG"), 0},
       {"quantisation table first", std::string("\xFF\xD8\xFF\xDB\0\x43", 6), "", 0, 0},
-      {"JPEG at 171", Zeros(171) + kJfifAfterStart, "ZcCodecJpeg", ZcFourCC("JPEG"), 171},
-      {"JPEG at 2780", Zeros(2780) + std::string("\xFF\xD8\xFF\xEE", 4), "ZcCodecJpeg", ZcFourCC("JPEG"), 2780},
+      {"JPEG at 171", UnitZeros(171) + kJfifAfterStart, "ZcCodecJpeg", ZcFourCC("JPEG"), 171},
+      {"JPEG at 2780", UnitZeros(2780) + std::string("\xFF\xD8\xFF\xEE", 4), "ZcCodecJpeg", ZcFourCC("JPEG"), 2780},
       {"PNG with any next four bytes", std::string("\x89PNG\x01\x02\x03\x04", 8), "ZcCodecPng", ZcFourCC("PNG "), 0},
       {"PNG signature cut after three bytes", std::string("\x89PN", 3), "", 0, 0},
       {"Photoshop document", "8BPS\0\1", "ZcCodecPsd", ZcFourCC("PSD "), 0},
@@ -267,7 +267,7 @@ TEST(ImageCodecJpegTest, QualityTravelsWithCreateInstanceButNotWithTheClassName)
 
 TEST(ImageCodecChoiceTest, AJpgNamedStreamHoldingAPngGoesToThePngCodec) {
   ImageCodecList codecs;
-  BytesStream input(std::string("\x89PNG\r\n\x1A\n", 8) + Zeros(40), "/pictures/holiday.JPG");
+  BytesStream input(std::string("\x89PNG\r\n\x1A\n", 8) + UnitZeros(40), "/pictures/holiday.JPG");
   ZcPtr<ZcCodec> chosen = ZcCodec::FindCodec(*input.stream, ZcString("ZcImage"));
   ASSERT_NE(chosen, nullptr);
   EXPECT_EQ(chosen->GetClassName().Std(), "ZcCodecPng");

@@ -30,7 +30,7 @@
 
 namespace {
 
-struct ReadOutcome {
+struct JpegReadOutcome {
   bool answer = false;
   ZcPtr<ZcStreamable> object;
   ZcPtr<ZcStreamingInfo> info = ZcMake<ZcStreamingInfo>();
@@ -39,8 +39,8 @@ struct ReadOutcome {
 
 // One read through the codec of `bytes` held in memory; `supplied` is the
 // object the caller hands in.
-ReadOutcome ReadFromMemory(const std::string& bytes, ZcPtr<ZcStreamable> supplied = nullptr) {
-  ReadOutcome outcome;
+JpegReadOutcome ReadFromMemory(const std::string& bytes, ZcPtr<ZcStreamable> supplied = nullptr) {
+  JpegReadOutcome outcome;
   outcome.object = supplied;
   std::string copy = bytes;
   ZcMemoryStream stream(copy.data(), static_cast<uint32_t>(copy.size()), false);
@@ -49,8 +49,8 @@ ReadOutcome ReadFromMemory(const std::string& bytes, ZcPtr<ZcStreamable> supplie
   return outcome;
 }
 
-ReadOutcome ReadFromFile(const std::string& path) {
-  ReadOutcome outcome;
+JpegReadOutcome ReadFromFile(const std::string& path) {
+  JpegReadOutcome outcome;
   ZcFileStream stream{ZcString(path)};
   EXPECT_FALSE(stream.Open(ZcFileStream::kModeRead, true)) << path;
   ZcCodecJpeg codec;
@@ -111,7 +111,7 @@ TEST(JpegReaderTest, TheResolutionFollowsTheJfifDensityTheFixedSizesAndTheFilesE
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path + (c.fromFile ? " from its file" : " from memory"));
-    const ReadOutcome outcome = c.fromFile ? ReadFromFile(c.path) : ReadFromMemory(ZcReadTestFile(c.path));
+    const JpegReadOutcome outcome = c.fromFile ? ReadFromFile(c.path) : ReadFromMemory(ZcReadTestFile(c.path));
     EXPECT_TRUE(outcome.answer);
     ZcImage* image = outcome.Image();
     ASSERT_NE(image, nullptr);
@@ -130,7 +130,7 @@ TEST(JpegReaderTest, TwoCameraFrameSizesGetTheirFixedResolutions) {
   };
   for (const Case& c : {Case{888, 486, 52.0f, 44.0f}, Case{784, 747, 110.0f, 100.0f}, Case{784, 746, 200.0f, 200.0f}}) {
     SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
-    const ReadOutcome outcome = ReadFromMemory(JpegWithComponents(1, c.width, c.height));
+    const JpegReadOutcome outcome = ReadFromMemory(JpegWithComponents(1, c.width, c.height));
     ASSERT_NE(outcome.Image(), nullptr);
     EXPECT_EQ(outcome.Image()->GetXRes(), c.xRes);
     EXPECT_EQ(outcome.Image()->GetYRes(), c.yRes);
@@ -139,7 +139,7 @@ TEST(JpegReaderTest, TwoCameraFrameSizesGetTheirFixedResolutions) {
 
 TEST(JpegReaderTest, DataBehindAnotherHeaderDecodesFromItsStart) {
   CodecChoiceScope codecs;
-  const ReadOutcome outcome = ReadFromMemory(JpegCorpusFile("jpeg-at128.jpg"));
+  const JpegReadOutcome outcome = ReadFromMemory(JpegCorpusFile("jpeg-at128.jpg"));
   ASSERT_NE(outcome.Image(), nullptr);
   EXPECT_TRUE(PamMatches(Reference("jpeg-rgb-17x13.pam"), PictureOf(*outcome.Image()), 0));
   EXPECT_EQ(outcome.info->imageSize, ZcPoint(17, 13));
@@ -172,7 +172,7 @@ TEST(JpegReaderTest, DataTheLibraryRefusesGivesNoImage) {
   // start-of-image marker; two components are no colour space of ours.
   const std::string noStart = std::string("\x00\x00\x00\x10JFIF\x00", 9) + std::string(100, '\x01');
   for (const std::string& bytes : {noStart, JpegWithComponents(2, 8, 8)}) {
-    const ReadOutcome outcome = ReadFromMemory(bytes);
+    const JpegReadOutcome outcome = ReadFromMemory(bytes);
     EXPECT_FALSE(outcome.answer);
     EXPECT_FALSE(outcome.object);
   }
@@ -228,7 +228,7 @@ TEST(JpegReaderTest, TheFrameSizeWalkPassesOverDhtAndFindsAHeaderAfter39Segments
                         Case{40, ZcPoint(5, 4)}}) {
     SCOPED_TRACE(c.before);
     ZcPtr<ZcImage> supplied = NewImage("ZcImageRgb24", 5, 4);
-    const ReadOutcome outcome = ReadFromMemory(withFrameAfter(c.before), ZcPtr<ZcStreamable>(supplied));
+    const JpegReadOutcome outcome = ReadFromMemory(withFrameAfter(c.before), ZcPtr<ZcStreamable>(supplied));
     EXPECT_TRUE(outcome.answer);
     EXPECT_EQ(outcome.object.Get(), supplied.Get());
     EXPECT_EQ(outcome.info->imageSize, c.frame);
@@ -252,7 +252,7 @@ TEST(JpegReaderTest, ASuppliedImageIsFilledInPlaceWhereItMeetsTheFrame) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.file) + " into " + c.typeName + " " + std::to_string(c.width) + " x " +
                  std::to_string(c.height));
-    const ReadOutcome own = ReadFromMemory(JpegCorpusFile(c.file));
+    const JpegReadOutcome own = ReadFromMemory(JpegCorpusFile(c.file));
     ASSERT_NE(own.Image(), nullptr);
     ZcPtr<ZcImage> supplied = NewImage(c.typeName, c.width, c.height);
     ZcRgba32Pixel marker;
@@ -264,7 +264,7 @@ TEST(JpegReaderTest, ASuppliedImageIsFilledInPlaceWhereItMeetsTheFrame) {
       for (int32_t x = 0; x < c.width; ++x) supplied->PutPixelRgba32(marker, x, y);
     }
     const ZcRgba32Pixel before = supplied->GetPixelRgba32(0, 0);
-    const ReadOutcome outcome = ReadFromMemory(JpegCorpusFile(c.file), ZcPtr<ZcStreamable>(supplied));
+    const JpegReadOutcome outcome = ReadFromMemory(JpegCorpusFile(c.file), ZcPtr<ZcStreamable>(supplied));
     EXPECT_TRUE(outcome.answer);
     ASSERT_EQ(outcome.object.Get(), supplied.Get());
     for (int32_t y = 0; y < c.height; ++y) {
@@ -287,7 +287,7 @@ TEST(JpegReaderTest, WholeRowsGiveTheBitsOfThePerPixelStores) {
                            "jpeg-cmyk.jpg", "jpeg-888x486.jpg"}) {
     SCOPED_TRACE(file);
     const std::string bytes = JpegCorpusFile(file);
-    const ReadOutcome outcome = ReadFromMemory(bytes);
+    const JpegReadOutcome outcome = ReadFromMemory(bytes);
     ZcImage* rows = outcome.Image();
     ASSERT_NE(rows, nullptr);
     int32_t width = 0;

@@ -34,7 +34,7 @@ constexpr size_t kDensityUnit = 13;
 constexpr size_t kDensityEnd = 18;
 constexpr size_t kFirstQuantValue = 25;
 
-std::string Written(ZcImage& image) {
+std::string JpegWritten(ZcImage& image) {
   ZcCodecJpeg codec;
   return WrittenBy(codec, image);
 }
@@ -157,7 +157,7 @@ TEST(JpegWriterTest, DensitiesAreTheResolutionsTruncatedInDotsPerInch) {
     SCOPED_TRACE(std::to_string(c.xRes) + " x " + std::to_string(c.yRes));
     ZcPtr<ZcImage> image = ZcPtr<ZcImage>::Adopt(MakeImage(ZcString("ZcImageRgb24"), 3, 2));
     image->SetResolution(c.xRes, c.yRes);
-    const std::string file = Written(*image);
+    const std::string file = JpegWritten(*image);
     EXPECT_EQ(file[kDensityUnit], 1);
     EXPECT_EQ(BigEndian16(file, kDensityUnit + 1), c.x);
     EXPECT_EQ(BigEndian16(file, kDensityUnit + 3), c.y);
@@ -180,7 +180,7 @@ TEST(JpegWriterTest, OnlyGray8IsWrittenAsOneComponent) {
         image->PutPixelRgbaFloats(ZcRgbaFloats{grey, grey, grey, 1.0f}, x, y);
       }
     }
-    const std::string file = Written(*image);
+    const std::string file = JpegWritten(*image);
     EXPECT_EQ(Components(file), c.components);
     ZcPtr<ZcImage> back = Decoded(file);
     ASSERT_TRUE(back);
@@ -202,7 +202,7 @@ TEST(JpegWriterTest, TransparentRgba32IsWrittenOverWhiteAndTheImageKeepsItsAlpha
     for (int32_t y = 0; y < 16; ++y) {
       for (int32_t x = 0; x < 16; ++x) image->PutPixelRgbaFloats(x < 8 ? clearRed : red, x, y);
     }
-    ZcPtr<ZcImage> back = Decoded(Written(*image));
+    ZcPtr<ZcImage> back = Decoded(JpegWritten(*image));
     ASSERT_TRUE(back);
     const ZcRgba32Pixel left = back->GetPixelRgba32(2, 8);
     const ZcRgba32Pixel right = back->GetPixelRgba32(13, 8);
@@ -296,7 +296,7 @@ TEST(JpegWriterTest, WholeRowsGiveTheFileOfPixelByPixelInput) {
   for (int32_t y = 0; y < picture.height; ++y) {
     for (int32_t x = 0; x < picture.width; ++x) rgba->PutPixelRgba32(rgb->GetPixelRgba32(x, y), x, y);
   }
-  EXPECT_TRUE(Written(*rgb) == Written(*rgba));
+  EXPECT_TRUE(JpegWritten(*rgb) == JpegWritten(*rgba));
 }
 
 }  // namespace

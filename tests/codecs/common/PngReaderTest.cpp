@@ -28,7 +28,7 @@ namespace {
 
 std::string CorpusFile(const std::string& name) { return ZcReadTestFile(CorpusFolder() + "/" + name); }
 
-struct DirectRead {
+struct PngDirectRead {
   bool answer = false;
   ZcPtr<ZcStreamable> result;
   ZcImage* Image() const { return dynamic_cast<ZcImage*>(result.Get()); }
@@ -36,14 +36,14 @@ struct DirectRead {
 
 // ZcCodecPng::Read on a memory stream of `bytes`, with `info` and `result`
 // as the caller passes them.
-DirectRead ReadDirectly(const std::string& bytes, ZcPtr<ZcStreamingInfo> info = nullptr,
+PngDirectRead ReadDirectly(const std::string& bytes, ZcPtr<ZcStreamingInfo> info = nullptr,
                         ZcPtr<ZcStreamable> result = nullptr, bool* littleEndianAfter = nullptr) {
   std::string copy = bytes;
   ZcMemoryStream stream(copy.data(), static_cast<uint32_t>(copy.size()), false);
   stream.Open();
   stream.SetLittleEndian(true);
   ZcCodecPng codec;
-  DirectRead out;
+  PngDirectRead out;
   out.result = result;
   out.answer = codec.Read(stream, out.result, info, nullptr);
   if (littleEndianAfter != nullptr) *littleEndianAfter = stream.IsLittleEndian();
@@ -127,7 +127,7 @@ TEST(PngReaderTest, InterlacedFilesReadToThePicturesOfTheirPlainTwins) {
   EXPECT_GE(pairs, 20);
 }
 
-TEST(PngReaderTest, DamagedFilesEndCleanly) { RunDamageTest("png"); }
+INSTANTIATE_TEST_SUITE_P(Png, CorpusDamageTest, testing::ValuesIn(DamageTestFiles("png")), DamageTestName);
 
 TEST(PngReaderTest, RowsDecodedIntoTheImageEqualRowsPutThroughTheImage) {
   CodecChoiceScope codecs;
@@ -184,7 +184,7 @@ TEST(PngReaderTest, SamplesReachTheImageAsTheFileHoldsThem) {
     SCOPED_TRACE("16-bit grey: bytes 12 34 give 0x1234");
     PngTestPicture p = Picture(2, 1, 0, 16);
     p.rows = {{0x12, 0x34, 0xFF, 0x01}};
-    DirectRead read = ReadDirectly(MakePngFile(p));
+    PngDirectRead read = ReadDirectly(MakePngFile(p));
     ASSERT_NE(read.Image(), nullptr);
     EXPECT_TRUE(read.answer);
     EXPECT_EQ(read.Image()->GetTypeName().Std(), "ZcImageGray16");
@@ -196,7 +196,7 @@ TEST(PngReaderTest, SamplesReachTheImageAsTheFileHoldsThem) {
     PngTestPicture p = Picture(2, 1, 0, 8);
     p.rows = {{77, 78}};
     p.trnsGrey = 77;
-    DirectRead read = ReadDirectly(MakePngFile(p));
+    PngDirectRead read = ReadDirectly(MakePngFile(p));
     ASSERT_NE(read.Image(), nullptr);
     EXPECT_EQ(read.Image()->GetTypeName().Std(), "ZcImageGrayA16");
     EXPECT_EQ(channel8(*read.Image(), 0, 0), 77);
@@ -208,7 +208,7 @@ TEST(PngReaderTest, SamplesReachTheImageAsTheFileHoldsThem) {
     SCOPED_TRACE("16-bit grey with alpha: grey copied to red, green and blue");
     PngTestPicture p = Picture(1, 1, 4, 16);
     p.rows = {{0xAB, 0xCD, 0x80, 0x01}};
-    DirectRead read = ReadDirectly(MakePngFile(p));
+    PngDirectRead read = ReadDirectly(MakePngFile(p));
     ASSERT_NE(read.Image(), nullptr);
     EXPECT_EQ(read.Image()->GetTypeName().Std(), "ZcImageRgba64");
     const ZcRgba64Pixel pixel = read.Image()->GetPixelRgba64(0, 0);
@@ -224,7 +224,7 @@ TEST(PngReaderTest, SamplesReachTheImageAsTheFileHoldsThem) {
     p.trnsRed = 30;
     p.trnsGreen = 20;
     p.trnsBlue = 10;
-    DirectRead read = ReadDirectly(MakePngFile(p));
+    PngDirectRead read = ReadDirectly(MakePngFile(p));
     ASSERT_NE(read.Image(), nullptr);
     EXPECT_EQ(read.Image()->GetTypeName().Std(), "ZcImageRgba32");
     const ZcRgba32Pixel first = read.Image()->GetPixelRgba32(0, 0);
@@ -241,7 +241,7 @@ TEST(PngReaderTest, SamplesReachTheImageAsTheFileHoldsThem) {
     PngTestPicture p = Picture(4, 1, 3, 4);
     p.palette = {200, 100, 50, 1, 2, 3};
     p.rows = {{0x01, 0x25}};  // indices 0, 1, 2, 5
-    DirectRead read = ReadDirectly(MakePngFile(p));
+    PngDirectRead read = ReadDirectly(MakePngFile(p));
     ASSERT_NE(read.Image(), nullptr);
     EXPECT_TRUE(read.answer);
     EXPECT_EQ(read.Image()->GetTypeName().Std(), "ZcImageIndexedColor");
@@ -266,7 +266,7 @@ TEST(PngReaderTest, SamplesReachTheImageAsTheFileHoldsThem) {
     p.palette = {200, 100, 50, 1, 2, 3};
     p.trnsAlphas = {40};
     p.rows = {{0, 1, 7}};
-    DirectRead read = ReadDirectly(MakePngFile(p));
+    PngDirectRead read = ReadDirectly(MakePngFile(p));
     ASSERT_NE(read.Image(), nullptr);
     EXPECT_EQ(read.Image()->GetTypeName().Std(), "ZcImageRgba32");
     const ZcRgba32Pixel a = read.Image()->GetPixelRgba32(0, 0);
@@ -286,7 +286,7 @@ TEST(PngReaderTest, AWholeReadReportsOneStillFrameAndATiledRequestTheSamePicture
   info->frameRate = 12.0;
   info->duration = 3.0;
   info->isSequence = true;
-  DirectRead read = ReadDirectly(file, info);
+  PngDirectRead read = ReadDirectly(file, info);
   ASSERT_NE(read.Image(), nullptr);
   EXPECT_TRUE(read.answer);
   EXPECT_FALSE(read.Image()->IsTiled());
@@ -298,7 +298,7 @@ TEST(PngReaderTest, AWholeReadReportsOneStillFrameAndATiledRequestTheSamePicture
 
   // The factory decides the class of a tiled request; the picture is the same.
   info->tiled = true;
-  DirectRead tiled = ReadDirectly(file, info);
+  PngDirectRead tiled = ReadDirectly(file, info);
   ASSERT_NE(tiled.Image(), nullptr);
   EXPECT_TRUE(PamMatches(PictureOf(*read.Image()), PictureOf(*tiled.Image()), 0));
 }
@@ -313,11 +313,11 @@ TEST(PngReaderTest, AFileCutInsideTheImageDataGivesThePartialImageAndFalse) {
       if (chunk.type == "IDAT") idatEnd = chunk.offset + 8 + chunk.data.size();
     }
     ASSERT_GT(idatEnd, 0u);
-    DirectRead full = ReadDirectly(whole);
+    PngDirectRead full = ReadDirectly(whole);
     ASSERT_NE(full.Image(), nullptr);
     ZcPtr<ZcStreamingInfo> info = ZcMake<ZcStreamingInfo>();
     info->frameCount = 7;
-    DirectRead cut = ReadDirectly(whole.substr(0, idatEnd - 4000), info);
+    PngDirectRead cut = ReadDirectly(whole.substr(0, idatEnd - 4000), info);
     EXPECT_FALSE(cut.answer);
     ASSERT_NE(cut.Image(), nullptr);
     EXPECT_EQ(info->frameCount, 7);
@@ -330,10 +330,10 @@ TEST(PngReaderTest, AFileCutInsideTheImageDataGivesThePartialImageAndFalse) {
   }
   // Whole rows, but the file ends before IEND: every row, and false.
   const std::string whole = MakePngFile(NoisePicture(8, 8, false));
-  DirectRead noEnd = ReadDirectly(whole.substr(0, whole.size() - 12));
+  PngDirectRead noEnd = ReadDirectly(whole.substr(0, whole.size() - 12));
   EXPECT_FALSE(noEnd.answer);
   ASSERT_NE(noEnd.Image(), nullptr);
-  DirectRead full = ReadDirectly(whole);
+  PngDirectRead full = ReadDirectly(whole);
   EXPECT_EQ(RowBytes(*noEnd.Image()), RowBytes(*full.Image()));
 }
 
@@ -352,7 +352,7 @@ TEST(PngReaderTest, HeadersThatGiveNoImageLeaveTheResultAlone) {
     SCOPED_TRACE(c.what);
     ZcShellCapture capture;
     ZcPtr<ZcStreamable> earlier = ZcMake<ZcMemoryStream>();
-    DirectRead read = ReadDirectly(WithHeaderSize(good, c.width, c.height), nullptr, earlier);
+    PngDirectRead read = ReadDirectly(WithHeaderSize(good, c.width, c.height), nullptr, earlier);
     EXPECT_FALSE(read.answer);
     EXPECT_EQ(read.result, earlier);
     if (c.alert) {
@@ -376,7 +376,7 @@ TEST(PngReaderTest, StreamsThatAreNoPngAreLeftToTheOtherCodecs) {
                                    std::string("\x89PNGxxxx", 8) + CorpusFile("png-rgb8.png").substr(8)}) {
     ZcPtr<ZcStreamable> earlier = ZcMake<ZcMemoryStream>();
     bool littleEndian = true;
-    DirectRead read = ReadDirectly(bytes, nullptr, earlier, &littleEndian);
+    PngDirectRead read = ReadDirectly(bytes, nullptr, earlier, &littleEndian);
     EXPECT_FALSE(read.answer);
     EXPECT_EQ(read.result, earlier);
     EXPECT_FALSE(littleEndian);

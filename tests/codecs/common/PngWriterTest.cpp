@@ -25,7 +25,7 @@
 
 namespace {
 
-std::string Written(ZcImage& image, bool* answer = nullptr, ZcProgressMgr* progress = nullptr) {
+std::string PngWritten(ZcImage& image, bool* answer = nullptr, ZcProgressMgr* progress = nullptr) {
   ZcCodecPng codec;
   return WrittenBy(codec, image, answer, progress);
 }
@@ -88,7 +88,7 @@ TEST(PngWriterTest, AColourPixelWithTitleAndDescriptionGivesTheseChunksExactly) 
   image->SetTitle(ZcString("T"));
   image->SetDescription(ZcString("D"));
   bool answer = false;
-  const std::string file = Written(*image, &answer);
+  const std::string file = PngWritten(*image, &answer);
   EXPECT_TRUE(answer);
   ASSERT_EQ(file.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
   const std::vector<PngChunk> chunks = PngChunks(file);
@@ -128,7 +128,7 @@ TEST(PngWriterTest, ResolutionsBecomePixelsPerMetreTruncated) {
     SCOPED_TRACE(c.dpi);
     ZcPtr<ZcImage> image = NewImage("ZcImageGray8", 2, 2);
     image->SetResolution(c.dpi, 100.0f);
-    const std::vector<PngChunk> chunks = PngChunks(Written(*image));
+    const std::vector<PngChunk> chunks = PngChunks(PngWritten(*image));
     const PngChunk* phys = FindChunk(chunks, "pHYs");
     ASSERT_NE(phys, nullptr);
     EXPECT_EQ(PngBigEndian32(phys->data, 0), c.perMetre);
@@ -140,13 +140,13 @@ TEST(PngWriterTest, ResolutionsBecomePixelsPerMetreTruncated) {
 TEST(PngWriterTest, TextChunksOnlyForTextsThatAreNotEmpty) {
   CodecChoiceScope codecs;
   ZcPtr<ZcImage> image = NewImage("ZcImageGray8", 2, 2);
-  EXPECT_EQ(ChunkTypes(Written(*image)), (std::vector<std::string>{"IHDR", "sBIT", "pHYs", "IDAT", "IEND"}));
+  EXPECT_EQ(ChunkTypes(PngWritten(*image)), (std::vector<std::string>{"IHDR", "sBIT", "pHYs", "IDAT", "IEND"}));
   image->SetDescription(ZcString("only this"));
-  EXPECT_EQ(ChunkTypes(Written(*image)),
+  EXPECT_EQ(ChunkTypes(PngWritten(*image)),
             (std::vector<std::string>{"IHDR", "sBIT", "pHYs", "zTXt", "IDAT", "IEND"}));
   image->SetAuthor(ZcString("me"));
   image->SetTitle(ZcString("first"));
-  const std::vector<PngChunk> chunks = PngChunks(Written(*image));
+  const std::vector<PngChunk> chunks = PngChunks(PngWritten(*image));
   ASSERT_EQ(chunks.size(), 8u);
   EXPECT_EQ(chunks[3].data, std::string("Title\0first", 11));
   EXPECT_EQ(chunks[4].data, std::string("Author\0me", 9));
@@ -158,7 +158,7 @@ TEST(PngWriterTest, SixteenBitGreyIsStoredHighByteFirst) {
   ZcPtr<ZcImage> image = NewImage("ZcImageGray16", 2, 1);
   const uint16_t values[] = {0x1234, 0xFE01};
   for (int16_t x = 0; x < 2; ++x) image->PutChannelValue(&values[x], x, 0, 0);
-  const std::string file = Written(*image);
+  const std::string file = PngWritten(*image);
   const std::vector<PngChunk> chunks = PngChunks(file);
   ASSERT_GE(chunks.size(), 2u);
   EXPECT_EQ(chunks[0].data.substr(8, 2), std::string("\x10\x00", 2));
@@ -197,7 +197,7 @@ TEST(PngWriterTest, EveryImageTypeReadsBackAsItsSource) {
     }
     FillPicture(*image, 21);
     bool answer = false;
-    const std::string file = Written(*image, &answer);
+    const std::string file = PngWritten(*image, &answer);
     EXPECT_TRUE(answer);
     const std::vector<PngChunk> chunks = PngChunks(file);
     ASSERT_FALSE(chunks.empty());
@@ -240,7 +240,7 @@ TEST(PngWriterTest, ProgressEvery32RowsAndNoneForAQuietWrite) {
   {
     ProgressProbe probe;
     bool answer = false;
-    Written(*image, &answer);
+    PngWritten(*image, &answer);
     EXPECT_TRUE(answer);
     EXPECT_TRUE(probe.titles.empty());
     EXPECT_TRUE(probe.positions.empty());
@@ -248,7 +248,7 @@ TEST(PngWriterTest, ProgressEvery32RowsAndNoneForAQuietWrite) {
   ZcPtr<ZcProgressMgr> manager = ZcMake<ZcProgressMgr>();
   ProgressProbe probe;
   bool answer = false;
-  Written(*image, &answer, manager.Get());
+  PngWritten(*image, &answer, manager.Get());
   EXPECT_TRUE(answer);
   EXPECT_EQ(manager->ReportCount(), 0u);
   ASSERT_FALSE(probe.titles.empty());
@@ -311,12 +311,12 @@ TEST(PngWriterTest, ACancelEndsTheFileAndAnswersFalse) {
   // Noise deflate cannot shrink: IDAT chunks are out before row 32.
   ZcPtr<ZcImage> noise = NewImage("ZcImageRgb24", 256, 100);
   FillPicture(*noise, 5);
-  const std::string whole = Written(*noise);
+  const std::string whole = PngWritten(*noise);
   {
     ProgressProbe probe;
     CancelAtStep cancel(2);
     bool answer = true;
-    const std::string cancelled = Written(*noise, &answer, manager.Get());
+    const std::string cancelled = PngWritten(*noise, &answer, manager.Get());
     EXPECT_FALSE(answer);
     EXPECT_EQ(probe.positions, (std::vector<float>{0.0f, 0.32f}));
     const std::vector<std::string> types = ChunkTypes(cancelled);
@@ -332,7 +332,7 @@ TEST(PngWriterTest, ACancelEndsTheFileAndAnswersFalse) {
   flat->SetTitle(ZcString("kept"));
   CancelAtStep cancel(1);
   bool answer = true;
-  const std::string cancelled = Written(*flat, &answer, manager.Get());
+  const std::string cancelled = PngWritten(*flat, &answer, manager.Get());
   EXPECT_FALSE(answer);
   EXPECT_EQ(ChunkTypes(cancelled), (std::vector<std::string>{"IHDR", "sBIT", "pHYs", "tEXt"}));
 }
@@ -353,7 +353,7 @@ TEST(PngWriterTest, AStreamThatRefusesBytesOrANonImageAnswersFalse) {
     EXPECT_FALSE(codec.Write(stream, image.Get(), info, nullptr));
     EXPECT_TRUE(stream.HasError());
     // The next write owes nothing to the failed one.
-    CodecReadResult back = ReadThroughCodecChoice(Written(*image), "next.png");
+    CodecReadResult back = ReadThroughCodecChoice(PngWritten(*image), "next.png");
     ASSERT_NE(back.Image(), nullptr);
     EXPECT_TRUE(back.answer);
   }

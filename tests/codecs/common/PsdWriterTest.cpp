@@ -39,14 +39,14 @@ std::string Hex(const std::string& bytes) {
   return out;
 }
 
-struct Written {
+struct PsdWritten {
   bool answer = false;
   std::string bytes;
 };
 
 // The codec's write into a growing memory stream, or into a borrowed block
 // of `room` bytes when it is given.
-Written WritePsd(ZcStreamable* object, uint32_t room = 0) {
+PsdWritten WritePsd(ZcStreamable* object, uint32_t room = 0) {
   std::vector<char> block(room);
   ZcPtr<ZcMemoryStream> stream =
       room ? ZcMake<ZcMemoryStream>(block.data(), room, false) : ZcMake<ZcMemoryStream>();
@@ -54,7 +54,7 @@ Written WritePsd(ZcStreamable* object, uint32_t room = 0) {
   stream->SetLittleEndian(true);
   ZcCodecPsd codec;
   ZcPtr<ZcStreamingInfo> info;
-  Written w;
+  PsdWritten w;
   w.answer = codec.Write(*stream, object, info, nullptr);
   EXPECT_FALSE(stream->IsLittleEndian());
   w.bytes = room ? std::string(block.data(), stream->Tell()) : StreamBytes(*stream);
@@ -239,7 +239,7 @@ TEST_F(PsdWriterTest, OneLayerDocumentOfTwoPixelsByteForByte) {
   ZcPtr<ZcImage> image = TwoPixels(0x10);
   // Pixels blue 10, green 11, red 12, alpha 13 and 14 15 16 17.
   ZcPtr<ZcImageList> doc = Document(image, {LayerEntry(image, "abc")});
-  const Written w = WritePsd(doc.Get());
+  const PsdWritten w = WritePsd(doc.Get());
   ASSERT_TRUE(w.answer);
   PsdBytes expected = Header(1, 2);
   // Section: layer-info length, count, a 78-byte record and a 16-byte block.
@@ -254,7 +254,7 @@ TEST_F(PsdWriterTest, OneLayerDocumentOfTwoPixelsByteForByte) {
 TEST_F(PsdWriterTest, SectionHeadAndRecordOfALargeDocument) {
   ZcPtr<ZcImage> image = ZcMake<ZcTypedImage<ZcRgba32Pixel>>(640, 480);
   image->Clear();
-  const Written w = WritePsd(Document(image, {LayerEntry(image, "abc")}).Get());
+  const PsdWritten w = WritePsd(Document(image, {LayerEntry(image, "abc")}).Get());
   ASSERT_TRUE(w.answer);
   const uint32_t plane = 2 + 640 * 480;
   const uint32_t layerInfo = 2 + 78 + 4 * plane;
@@ -291,7 +291,7 @@ TEST_F(PsdWriterTest, LayerStateNamesAndPaddingInTheRecords) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const Written w = WritePsd(Document(composite, {c.entry}).Get());
+    const PsdWritten w = WritePsd(Document(composite, {c.entry}).Get());
     ASSERT_TRUE(w.answer);
     const uint32_t layerInfo = static_cast<uint32_t>(2 + c.record.size() + 16 + (c.padded ? 1 : 0));
     PsdBytes expected = Header(4, 4);
@@ -309,7 +309,7 @@ TEST_F(PsdWriterTest, EmptyNamesAndSkippedEntries) {
   ZcPtr<ZcImage> small = TwoPixels();
   ZcPtr<ZcImageList> noImage = ZcMake<ZcImageList>();
   noImage->name = ZcString("nothing");
-  const Written w = WritePsd(Document(small, {noImage, LayerEntry(small, ""), nullptr}).Get());
+  const PsdWritten w = WritePsd(Document(small, {noImage, LayerEntry(small, ""), nullptr}).Get());
   ASSERT_TRUE(w.answer);
   PsdBytes record;
   Record(record, 0, 0, 1, 2, 4, 255, 0, "");
@@ -331,7 +331,7 @@ TEST_F(PsdWriterTest, ASingleImageOrAListWithoutLayersHasAnEmptySection) {
   both->currentImage = image;
   for (ZcStreamable* object : {static_cast<ZcStreamable*>(image.Get()), static_cast<ZcStreamable*>(sourceOnly.Get()),
                                static_cast<ZcStreamable*>(both.Get())}) {
-    const Written w = WritePsd(object);
+    const PsdWritten w = WritePsd(object);
     EXPECT_TRUE(w.answer);
     EXPECT_EQ(Hex(w.bytes), Hex(expected.bytes));
   }
@@ -362,7 +362,7 @@ TEST_F(PsdWriterTest, DocumentsTheFormatCannotHoldAreRefusedBeforeAnythingIsWrit
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const Written w = WritePsd(c.object.Get());
+    const PsdWritten w = WritePsd(c.object.Get());
     EXPECT_EQ(w.answer, c.accepted);
     if (c.accepted) {
       EXPECT_EQ(Hex(w.bytes.substr(42, 2)), "7F FF") << "the layer count";
@@ -438,7 +438,7 @@ ZcPtr<ZcImageList> LayeredDocument(const std::vector<LayerSpec>& specs, const Zc
 TEST_F(PsdWriterTest, OurReaderGetsBackEveryLayerAndTheComposite) {
   const std::vector<LayerSpec> specs = ThreeLayers();
   ZcPtr<ZcImage> composite = Picture(12, 9, 7);
-  const Written w = WritePsd(LayeredDocument(specs, composite).Get());
+  const PsdWritten w = WritePsd(LayeredDocument(specs, composite).Get());
   ASSERT_TRUE(w.answer);
   ZcPtr<ZcImageList> read = ReadBack(w.bytes);
   ASSERT_TRUE(read);
@@ -471,7 +471,7 @@ TEST_F(PsdWriterTest, OtherPixelTypesComeBackAsTheirRgba32Form) {
     ZcPtr<ZcImage> rgba = ZcMake<ZcTypedImage<ZcRgba32Pixel>>(5, 3);
     rgba->CopyContentsFrom(*image);
     EXPECT_EQ(rgba->GetPixelRgba32(4, 2).alpha, 255);
-    const Written w = WritePsd(Document(ZcPtr<ZcImage>(image), {LayerEntry(ZcPtr<ZcImage>(image), "l")}).Get());
+    const PsdWritten w = WritePsd(Document(ZcPtr<ZcImage>(image), {LayerEntry(ZcPtr<ZcImage>(image), "l")}).Get());
     ASSERT_TRUE(w.answer);
     ZcPtr<ZcImageList> read = ReadBack(w.bytes);
     ASSERT_TRUE(read);
@@ -512,7 +512,7 @@ std::string RgbaHex(ZcImage& image) {
 TEST_F(PsdWriterTest, PsdToolsReadsTheLayersAndPilTheComposite) {
   const std::vector<LayerSpec> specs = ThreeLayers();
   ZcPtr<ZcImage> composite = Picture(12, 9, 7);
-  const Written w = WritePsd(LayeredDocument(specs, composite).Get());
+  const PsdWritten w = WritePsd(LayeredDocument(specs, composite).Get());
   ASSERT_TRUE(w.answer);
   ZcTempFolder folder;
   const std::string file = folder.Path() + "/ours.psd";

@@ -25,7 +25,7 @@
 
 namespace {
 
-std::string Rgb(int blue, int green, int red) { return TgaBytes({blue, green, red}); }
+std::string TgaRgb(int blue, int green, int red) { return TgaBytes({blue, green, red}); }
 
 CodecReadResult ReadTga(const std::string& bytes) { return ReadThroughCodecChoice(bytes, "test.tga"); }
 
@@ -136,12 +136,12 @@ TEST(TgaCodecTest, OfferedForOpeningOnlyAndNamedFromTheMessageTable) {
 
 TEST(TgaReaderTest, CorpusFilesOfOtherProgramsMatchTheirReferences) { RunCorpusTable("tga"); }
 
-TEST(TgaReaderTest, DamagedFilesEndCleanly) { RunDamageTest("tga"); }
+INSTANTIATE_TEST_SUITE_P(Tga, CorpusDamageTest, testing::ValuesIn(DamageTestFiles("tga")), DamageTestName);
 
 TEST(TgaReaderTest, DescriptorBit5SetsTheRowOrderAndBit4IsIgnored) {
   CodecChoiceScope codecs;
   // Two rows of two pixels: file row 0 is (1, 2), file row 1 is (3, 4).
-  const std::string data = Rgb(1, 0, 0) + Rgb(2, 0, 0) + Rgb(3, 0, 0) + Rgb(4, 0, 0);
+  const std::string data = TgaRgb(1, 0, 0) + TgaRgb(2, 0, 0) + TgaRgb(3, 0, 0) + TgaRgb(4, 0, 0);
   struct Case {
     int descriptor;
     int topLeft;
@@ -223,7 +223,7 @@ TEST(TgaReaderTest, EightBitFilesStoreEachByteAsAGreyLevel) {
 TEST(TgaReaderTest, PacketsOfEverySizeAndPacketsAcrossRows) {
   CodecChoiceScope codecs;
   std::string raw128 = TgaBytes({0x7F});
-  for (int i = 0; i < 128; ++i) raw128 += Rgb(i, 1, 2);
+  for (int i = 0; i < 128; ++i) raw128 += TgaRgb(i, 1, 2);
   struct Case {
     const char* name;
     int width;
@@ -270,7 +270,7 @@ TEST(TgaReaderTest, TheImageIdAndColourMapArePassedOver) {
   spec.idLength = 41;
   spec.mapLength = 3;
   spec.mapEntrySize = 15;  // two bytes each
-  spec.data = std::string(41, 'i') + std::string(6, 'm') + Rgb(11, 12, 13);
+  spec.data = std::string(41, 'i') + std::string(6, 'm') + TgaRgb(11, 12, 13);
   CodecReadResult read = ReadTga(MakeTga(spec));
   ASSERT_NE(read.Image(), nullptr);
   EXPECT_TRUE(PixelIs(*read.Image(), 0, 0, {11, 12, 13, 255}));
@@ -289,14 +289,14 @@ TEST(TgaReaderTest, ColourMappedPixelsTakeTheirMapsColours) {
     Bgra two, three;
   };
   const Case cases[] = {
-      {"24-bit entries", 1, 24, Rgb(10, 20, 30) + Rgb(40, 50, 60), TgaBytes({2, 3, 0, 2}), {10, 20, 30, 255},
+      {"24-bit entries", 1, 24, TgaRgb(10, 20, 30) + TgaRgb(40, 50, 60), TgaBytes({2, 3, 0, 2}), {10, 20, 30, 255},
        {40, 50, 60, 255}},
       {"32-bit entries keep their alpha", 1, 32, TgaBytes({10, 20, 30, 128, 40, 50, 60, 255}), TgaBytes({2, 3, 0, 2}),
        {10, 20, 30, 128}, {40, 50, 60, 255}},
       // 0x7C00 is red 31, 0x001F blue 31.
       {"16-bit entries", 1, 16, TgaBytes({0x00, 0x7C, 0x1F, 0x00}), TgaBytes({2, 3, 0, 2}), {0, 0, 255, 255},
        {255, 0, 0, 255}},
-      {"run-length", 9, 24, Rgb(10, 20, 30) + Rgb(40, 50, 60), TgaBytes({0x01, 2, 3, 0x81, 0}) + TgaBytes({2}),
+      {"run-length", 9, 24, TgaRgb(10, 20, 30) + TgaRgb(40, 50, 60), TgaBytes({0x01, 2, 3, 0x81, 0}) + TgaBytes({2}),
        {10, 20, 30, 255}, {40, 50, 60, 255}},
   };
   for (const Case& c : cases) {
@@ -362,9 +362,9 @@ TEST(TgaReaderTest, ShortDataLeavesTheRestOfTheImageZero) {
     Bgra last;
   };
   const Case cases[] = {
-      {"uncompressed", 2, 24, Rgb(1, 2, 3) + TgaBytes({4}), {0, 0, 0, 255}},
-      {"a raw packet cut short", 10, 24, TgaBytes({0x03}) + Rgb(1, 2, 3), {0, 0, 0, 255}},
-      {"a run without its pixel", 10, 24, TgaBytes({0x01}) + Rgb(1, 2, 3) + Rgb(1, 2, 3) + TgaBytes({0x81, 9}),
+      {"uncompressed", 2, 24, TgaRgb(1, 2, 3) + TgaBytes({4}), {0, 0, 0, 255}},
+      {"a raw packet cut short", 10, 24, TgaBytes({0x03}) + TgaRgb(1, 2, 3), {0, 0, 0, 255}},
+      {"a run without its pixel", 10, 24, TgaBytes({0x01}) + TgaRgb(1, 2, 3) + TgaRgb(1, 2, 3) + TgaBytes({0x81, 9}),
        {0, 0, 0, 255}},
       // Alpha seen, so the rest stays transparent black.
       {"32 bits", 10, 32, TgaBytes({0x80, 1, 2, 3, 4}), {0, 0, 0, 0}},
@@ -391,7 +391,7 @@ TEST(TgaReaderTest, HeadersThatGiveNoImageLeaveTheResultAlone) {
   TgaSpec spec;
   const std::string headerOnly = TgaHeader(spec);
   spec.width = 0;
-  spec.data = Rgb(1, 2, 3);
+  spec.data = TgaRgb(1, 2, 3);
   const std::string noWidth = MakeTga(spec);
   for (const std::string& bytes : {headerOnly, noWidth}) {
     std::string copy = bytes;
@@ -437,7 +437,7 @@ TEST(TgaReaderTest, TheAspectRatioBecomesTheResolution) {
 TEST(TgaReaderTest, OnlyTheExactSignatureWithAnOffsetMakesAFooter) {
   CodecChoiceScope codecs;
   TgaSpec spec;
-  spec.data = Rgb(1, 2, 3);
+  spec.data = TgaRgb(1, 2, 3);
   const float factoryResolution = ReadTga(MakeTga(spec)).Image()->GetXRes();
   struct Case {
     const char* name;

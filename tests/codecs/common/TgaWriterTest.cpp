@@ -35,7 +35,7 @@
 
 namespace {
 
-std::string Written(ZcImage& image, bool* answer = nullptr, ZcProgressMgr* progress = nullptr) {
+std::string TgaWritten(ZcImage& image, bool* answer = nullptr, ZcProgressMgr* progress = nullptr) {
   ZcCodecTga codec;
   return WrittenBy(codec, image, answer, progress);
 }
@@ -165,7 +165,7 @@ TEST(TgaWriterTest, TheFileHoldsHeaderRowsStampExtensionAreaAndFooter) {
   image->PutPixelRgba32(Colour(7, 8, 9), 2, 1);
   image->SetResolution(72.9f, 30.5f);
   bool answer = false;
-  const std::string file = Written(*image, &answer);
+  const std::string file = TgaWritten(*image, &answer);
   EXPECT_TRUE(answer);
   EXPECT_EQ(file.substr(0, 18), TgaBytes({0, 0, 10, 59, 0, 0, 0, 0, 0, 0, 0, 0, 3, 0, 2, 0, 24, 0}));
   // The bottom row first; the equal pixels of the two rows in separate packets.
@@ -221,7 +221,7 @@ TEST(TgaWriterTest, AlphaInUseGivesThirtyTwoBitsEverywhere) {
     image->alphaInUse = c.alphaInUse;
     image->PutPixelRgba32(Colour(1, 2, 3, 4), 0, 0);
     image->PutPixelRgba32(Colour(5, 6, 7, 8), 1, 0);
-    const std::string file = Written(*image);
+    const std::string file = TgaWritten(*image);
     const size_t bytes = static_cast<size_t>(c.depth / 8);
     EXPECT_EQ(Field(file, 16, 1), static_cast<uint32_t>(c.depth));
     EXPECT_EQ(Field(file, 17, 1), 0u);
@@ -265,12 +265,12 @@ TEST(TgaWriterTest, ImagesTheHeaderCannotHoldAreRefusedBeforeAnythingIsWritten) 
     ZcPtr<ZcImage> image = NewImage("ZcImageGray8", size.first, size.second);
     ASSERT_TRUE(image);
     bool answer = true;
-    EXPECT_EQ(Written(*image, &answer), "");
+    EXPECT_EQ(TgaWritten(*image, &answer), "");
     EXPECT_FALSE(answer);
   }
   ZcPtr<ZcImage> widest = NewImage("ZcImageGray8", 65535, 1);
   bool answer = false;
-  const std::string file = Written(*widest, &answer);
+  const std::string file = TgaWritten(*widest, &answer);
   EXPECT_TRUE(answer);
   EXPECT_EQ(Field(file, 12, 2), 65535u);
 
@@ -304,7 +304,7 @@ TEST(TgaWriterTest, ProgressEveryFourthRowAndNoneForAQuietSave) {
   {
     ProgressProbe probe;
     bool answer = false;
-    const std::string quiet = Written(*image, &answer);
+    const std::string quiet = TgaWritten(*image, &answer);
     EXPECT_TRUE(answer);
     EXPECT_TRUE(probe.titles.empty());
     EXPECT_TRUE(probe.positions.empty());
@@ -312,7 +312,7 @@ TEST(TgaWriterTest, ProgressEveryFourthRowAndNoneForAQuietSave) {
   ZcPtr<ZcProgressMgr> manager = ZcMake<ZcProgressMgr>();
   ProgressProbe probe;
   bool answer = false;
-  Written(*image, &answer, manager.Get());
+  TgaWritten(*image, &answer, manager.Get());
   EXPECT_TRUE(answer);
   EXPECT_EQ(manager->ReportCount(), 0u);
   ASSERT_FALSE(probe.titles.empty());
@@ -320,9 +320,9 @@ TEST(TgaWriterTest, ProgressEveryFourthRowAndNoneForAQuietSave) {
   EXPECT_EQ(probe.positions, (std::vector<float>{0.0f, 4.0f / 9, 8.0f / 9}));
 
   // A cancel stops nothing: the whole file is written, and the save answers false.
-  const std::string whole = Written(*image);
+  const std::string whole = TgaWritten(*image);
   gCancelRequested = true;
-  const std::string cancelled = Written(*image, &answer, manager.Get());
+  const std::string cancelled = TgaWritten(*image, &answer, manager.Get());
   EXPECT_FALSE(answer);
   EXPECT_FALSE(gCancelRequested);
   ASSERT_EQ(cancelled.size(), whole.size());
@@ -340,7 +340,7 @@ TEST(TgaWriterTest, OurReaderReadsOurFilesBackToTheSource) {
     ASSERT_TRUE(image);
     FillPicture(*image, 5);
     image->SetResolution(72.0f, 144.0f);
-    const std::string file = Written(*image);
+    const std::string file = TgaWritten(*image);
     CodecReadResult back = ReadThroughCodecChoice(file, "back.tga");
     ASSERT_NE(back.Image(), nullptr);
     const bool alpha = Field(file, 16, 1) == 32;
@@ -358,7 +358,7 @@ TEST(TgaWriterTest, OurReaderReadsOurFilesBackToTheSource) {
   // A small resolution comes back ten times larger.
   ZcPtr<ZcImage> image = NewImage("ZcImageRgb24", 2, 2);
   image->SetResolution(10.0f, 10.0f);
-  CodecReadResult back = ReadThroughCodecChoice(Written(*image), "back.tga");
+  CodecReadResult back = ReadThroughCodecChoice(TgaWritten(*image), "back.tga");
   ASSERT_NE(back.Image(), nullptr);
   EXPECT_EQ(back.Image()->GetXRes(), 100.0f);
 }
@@ -373,7 +373,7 @@ TEST(TgaWriterTest, OtherProgramsReadOurFilesBackToTheSource) {
     ZcPtr<ZcImage> image = NewImage(typeName, 150, 9);
     FillPicture(*image, 11);
     const std::string tgaPath = folder.Path() + "/ours.tga";
-    ZcWriteTestFile(tgaPath, Written(*image));
+    ZcWriteTestFile(tgaPath, TgaWritten(*image));
     PamImage source;
     std::string error;
     ASSERT_TRUE(PamFromImage(*image, source, error)) << error;

@@ -19,7 +19,7 @@
 
 namespace {
 
-std::string Bytes(std::initializer_list<int> values) {
+std::string RowBytes(std::initializer_list<int> values) {
   std::string out;
   for (int v : values) out.push_back(static_cast<char>(v));
   return out;
@@ -67,23 +67,23 @@ TEST(TiffRowUnpackingTest, LowDepthRowsFollowThePhotometricInterpretation) {
   const LowDepthCase cases[] = {
       // 80 80: bit 7 of each byte; the last seven bits of the second byte lie
       // past the width.
-      {"1 bit, width 9", 1, 9, 1, Bytes({0x80, 0x80}), "ZcImageRgba32", {255, 0, 0, 0, 0, 0, 0, 0, 255}},
-      {"1 bit, width 9, WhiteIsZero", 1, 9, 0, Bytes({0x80, 0x80}), "ZcImageRgba32",
+      {"1 bit, width 9", 1, 9, 1, RowBytes({0x80, 0x80}), "ZcImageRgba32", {255, 0, 0, 0, 0, 0, 0, 0, 255}},
+      {"1 bit, width 9, WhiteIsZero", 1, 9, 0, RowBytes({0x80, 0x80}), "ZcImageRgba32",
        {0, 255, 255, 255, 255, 255, 255, 255, 0}},
-      {"1 bit, AA", 1, 8, 1, Bytes({0xAA}), "ZcImageRgba32", {255, 0, 255, 0, 255, 0, 255, 0}},
-      {"1 bit, palette colour is still black and white", 1, 8, 3, Bytes({0x0F}), "ZcImageRgba32",
+      {"1 bit, AA", 1, 8, 1, RowBytes({0xAA}), "ZcImageRgba32", {255, 0, 255, 0, 255, 0, 255, 0}},
+      {"1 bit, palette colour is still black and white", 1, 8, 3, RowBytes({0x0F}), "ZcImageRgba32",
        {0, 0, 0, 0, 255, 255, 255, 255}},
       // 0x1B = 00 01 10 11.
-      {"2 bits", 2, 4, 1, Bytes({0x1B}), "ZcImageRgba32", {0, 85, 170, 255}},
-      {"2 bits, WhiteIsZero", 2, 4, 0, Bytes({0x1B}), "ZcImageRgba32", {255, 170, 85, 0}},
+      {"2 bits", 2, 4, 1, RowBytes({0x1B}), "ZcImageRgba32", {0, 85, 170, 255}},
+      {"2 bits, WhiteIsZero", 2, 4, 0, RowBytes({0x1B}), "ZcImageRgba32", {255, 170, 85, 0}},
       // Width 5: pixel 4 is bits 7-6 of the second byte (11); nothing past it.
-      {"2 bits, width 5", 2, 5, 1, Bytes({0x1B, 0xC0}), "ZcImageRgba32", {0, 85, 170, 255, 255}},
-      {"4 bits", 4, 2, 1, Bytes({0xA5}), "ZcImageRgba32", {170, 85}},
-      {"4 bits, WhiteIsZero", 4, 2, 0, Bytes({0xA5}), "ZcImageRgba32", {85, 170}},
+      {"2 bits, width 5", 2, 5, 1, RowBytes({0x1B, 0xC0}), "ZcImageRgba32", {0, 85, 170, 255, 255}},
+      {"4 bits", 4, 2, 1, RowBytes({0xA5}), "ZcImageRgba32", {170, 85}},
+      {"4 bits, WhiteIsZero", 4, 2, 0, RowBytes({0xA5}), "ZcImageRgba32", {85, 170}},
       // Width 3: the low nibble of the second byte is padding.
-      {"4 bits, width 3", 4, 3, 1, Bytes({0xF0, 0x0F}), "ZcImageRgba32", {255, 0, 0}},
-      {"8 bits", 8, 3, 1, Bytes({200, 0, 255}), "ZcImageGray8", {200, 0, 255}},
-      {"8 bits, WhiteIsZero", 8, 3, 0, Bytes({200, 0, 255}), "ZcImageGray8", {55, 255, 0}},
+      {"4 bits, width 3", 4, 3, 1, RowBytes({0xF0, 0x0F}), "ZcImageRgba32", {255, 0, 0}},
+      {"8 bits", 8, 3, 1, RowBytes({200, 0, 255}), "ZcImageGray8", {200, 0, 255}},
+      {"8 bits, WhiteIsZero", 8, 3, 0, RowBytes({200, 0, 255}), "ZcImageGray8", {55, 255, 0}},
   };
   CodecChoiceScope scope;
   for (const LowDepthCase& c : cases) {
@@ -113,7 +113,7 @@ TEST(TiffRowUnpackingTest, IndicesTakeTheirColoursFromTheColourMap) {
   for (uint32_t photometric : {3u, 0u}) {
     SCOPED_TRACE(photometric);
     const CodecReadResult read =
-        ReadThroughCodecChoice(OneStripFile(4, 2, 1, photometric, Bytes({0x2E}), {ColorMap(map)}), "map.tif");
+        ReadThroughCodecChoice(OneStripFile(4, 2, 1, photometric, RowBytes({0x2E}), {ColorMap(map)}), "map.tif");
     ZcImage* image = read.Image();
     ASSERT_EQ(TypeOf(image), "ZcImageRgba32");
     const uint32_t nibbles[] = {2, 14};
@@ -133,7 +133,7 @@ TEST(TiffRowUnpackingTest, IndicesTakeTheirColoursFromTheColourMap) {
   for (int channel = 0; channel < 3; ++channel) {
     for (uint32_t i = 0; i < 256; ++i) identity.push_back(i * 257);
   }
-  const std::string row = Bytes({0, 7, 128, 255});
+  const std::string row = RowBytes({0, 7, 128, 255});
   const CodecReadResult grey = ReadThroughCodecChoice(OneStripFile(8, 4, 1, 3, row, {ColorMap(identity)}), "g.tif");
   ASSERT_EQ(TypeOf(grey.Image()), "ZcImageGray8");
   EXPECT_EQ(Greys(*grey.Image()), (std::vector<int>{0, 7, 128, 255}));
@@ -174,7 +174,7 @@ TEST(TiffRowUnpackingTest, SixteenBitsAreGreyAtFullDepthOrGreyWithAlpha) {
   for (const GreyCase& c : greys) {
     SCOPED_TRACE(testing::Message() << (c.littleEndian ? "II" : "MM") << " photometric " << c.photometric);
     const std::string file =
-        OneStripFile(16, 2, 1, c.photometric, Bytes({0x12, 0x34, 0xFF, 0xFF}), {TiffShort(277, 1)}, c.littleEndian);
+        OneStripFile(16, 2, 1, c.photometric, RowBytes({0x12, 0x34, 0xFF, 0xFF}), {TiffShort(277, 1)}, c.littleEndian);
     const CodecReadResult read = ReadThroughCodecChoice(file, "g16.tif");
     ASSERT_EQ(TypeOf(read.Image()), "ZcImageGray16");
     EXPECT_EQ(Grey16At(*read.Image(), 0), c.expected);
@@ -183,7 +183,7 @@ TEST(TiffRowUnpackingTest, SixteenBitsAreGreyAtFullDepthOrGreyWithAlpha) {
 
   // Two 8-bit samples: grey, then alpha; WhiteIsZero turns the grey only.
   for (uint32_t photometric : {1u, 0u}) {
-    const std::string file = OneStripFile(16, 2, 1, photometric, Bytes({40, 200, 255, 0}),
+    const std::string file = OneStripFile(16, 2, 1, photometric, RowBytes({40, 200, 255, 0}),
                                           {TiffShort(277, 2), TiffShort(338, 2)});
     const CodecReadResult read = ReadThroughCodecChoice(file, "ga.tif");
     ASSERT_EQ(TypeOf(read.Image()), "ZcImageRgba32");
@@ -210,24 +210,24 @@ struct ColourCase {
 
 TEST(TiffRowUnpackingTest, ColourRowsOfEightBitSamplesAndInks) {
   const ColourCase cases[] = {
-      {"24 bits RGB", 24, 2, Bytes({0x10, 0x20, 0x30}), "ZcImageRgb24", 16, 32, 48, 255},
-      {"24 bits WhiteIsZero", 24, 0, Bytes({0x10, 0x20, 0x30}), "ZcImageRgb24", 239, 223, 207, 255},
-      {"24 bits Separated stays RGB", 24, 5, Bytes({0x10, 0x20, 0x30}), "ZcImageRgb24", 16, 32, 48, 255},
-      {"32 bits RGB, the fourth sample passed over", 32, 2, Bytes({100, 50, 0, 200}), "ZcImageRgba32", 100, 50, 0,
+      {"24 bits RGB", 24, 2, RowBytes({0x10, 0x20, 0x30}), "ZcImageRgb24", 16, 32, 48, 255},
+      {"24 bits WhiteIsZero", 24, 0, RowBytes({0x10, 0x20, 0x30}), "ZcImageRgb24", 239, 223, 207, 255},
+      {"24 bits Separated stays RGB", 24, 5, RowBytes({0x10, 0x20, 0x30}), "ZcImageRgb24", 16, 32, 48, 255},
+      {"32 bits RGB, the fourth sample passed over", 32, 2, RowBytes({100, 50, 0, 200}), "ZcImageRgba32", 100, 50, 0,
        255},
-      {"32 bits RGB, ExtraSamples unspecified", 32, 2, Bytes({100, 50, 0, 200}), "ZcImageRgba32", 100, 50, 0, 255, 0},
-      {"32 bits RGB, associated alpha", 32, 2, Bytes({100, 50, 0, 200}), "ZcImageRgba32", 100, 50, 0, 200, 1},
-      {"32 bits RGB, unassociated alpha", 32, 2, Bytes({100, 50, 0, 200}), "ZcImageRgba32", 100, 50, 0, 200, 2},
-      {"32 bits BlackIsZero reads as RGB", 32, 1, Bytes({10, 20, 30, 0}), "ZcImageRgba32", 10, 20, 30, 255},
-      {"32 bits WhiteIsZero", 32, 0, Bytes({10, 20, 30, 40}), "ZcImageRgba32", 245, 235, 225, 255},
+      {"32 bits RGB, ExtraSamples unspecified", 32, 2, RowBytes({100, 50, 0, 200}), "ZcImageRgba32", 100, 50, 0, 255, 0},
+      {"32 bits RGB, associated alpha", 32, 2, RowBytes({100, 50, 0, 200}), "ZcImageRgba32", 100, 50, 0, 200, 1},
+      {"32 bits RGB, unassociated alpha", 32, 2, RowBytes({100, 50, 0, 200}), "ZcImageRgba32", 100, 50, 0, 200, 2},
+      {"32 bits BlackIsZero reads as RGB", 32, 1, RowBytes({10, 20, 30, 0}), "ZcImageRgba32", 10, 20, 30, 255},
+      {"32 bits WhiteIsZero", 32, 0, RowBytes({10, 20, 30, 40}), "ZcImageRgba32", 245, 235, 225, 255},
       // max(0, 255 - ink - black): 255-100-200 < 0, 255-50-200 = 5, 255-0-200 = 55.
-      {"32 bits inks", 32, 5, Bytes({100, 50, 0, 200}), "ZcImageRgba32", 0, 5, 55, 255},
-      {"32 bits, no ink", 32, 5, Bytes({0, 0, 0, 0}), "ZcImageRgba32", 255, 255, 255, 255},
-      {"32 bits, full black", 32, 5, Bytes({0, 0, 0, 255}), "ZcImageRgba32", 0, 0, 0, 255},
-      {"40 bits inks, the fifth sample alpha", 40, 5, Bytes({100, 0, 50, 200, 128}), "ZcImageRgba64", 0, 55, 5,
+      {"32 bits inks", 32, 5, RowBytes({100, 50, 0, 200}), "ZcImageRgba32", 0, 5, 55, 255},
+      {"32 bits, no ink", 32, 5, RowBytes({0, 0, 0, 0}), "ZcImageRgba32", 255, 255, 255, 255},
+      {"32 bits, full black", 32, 5, RowBytes({0, 0, 0, 255}), "ZcImageRgba32", 0, 0, 0, 255},
+      {"40 bits inks, the fifth sample alpha", 40, 5, RowBytes({100, 0, 50, 200, 128}), "ZcImageRgba64", 0, 55, 5,
        128},
-      {"40 bits inks, alpha 0", 40, 5, Bytes({0, 0, 0, 0, 0}), "ZcImageRgba64", 255, 255, 255, 0},
-      {"40 bits RGB", 40, 2, Bytes({10, 20, 30, 40, 50}), "ZcImageRgba64", 10, 20, 30, 255},
+      {"40 bits inks, alpha 0", 40, 5, RowBytes({0, 0, 0, 0, 0}), "ZcImageRgba64", 255, 255, 255, 0},
+      {"40 bits RGB", 40, 2, RowBytes({10, 20, 30, 40, 50}), "ZcImageRgba64", 10, 20, 30, 255},
   };
   CodecChoiceScope scope;
   for (const ColourCase& c : cases) {
@@ -272,17 +272,17 @@ ZcRgba64Pixel Wide(uint16_t red, uint16_t green, uint16_t blue, uint16_t alpha) 
 }
 
 TEST(TiffRowUnpackingTest, SixteenBitSamplesKeepTheirFullDepthInTheFilesByteOrder) {
-  const std::string samples = Bytes({0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC});
+  const std::string samples = RowBytes({0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC});
   const WideCase cases[] = {
       {"48 bits MM", 48, false, 2, samples, "ZcImageRgb48", Wide(0x1234, 0x5678, 0x9ABC, 65535)},
       {"48 bits II", 48, true, 2, samples, "ZcImageRgb48", Wide(0x3412, 0x7856, 0xBC9A, 65535)},
-      {"48 bits WhiteIsZero", 48, false, 0, Bytes({0, 0, 0xFF, 0xFF, 0x12, 0x34}), "ZcImageRgb48",
+      {"48 bits WhiteIsZero", 48, false, 0, RowBytes({0, 0, 0xFF, 0xFF, 0x12, 0x34}), "ZcImageRgb48",
        Wide(65535, 0, 60875, 65535)},
-      {"64 bits MM", 64, false, 2, samples + Bytes({0x80, 0x01}), "ZcImageRgba64",
+      {"64 bits MM", 64, false, 2, samples + RowBytes({0x80, 0x01}), "ZcImageRgba64",
        Wide(0x1234, 0x5678, 0x9ABC, 0x8001)},
-      {"64 bits II", 64, true, 2, samples + Bytes({0x80, 0x01}), "ZcImageRgba64",
+      {"64 bits II", 64, true, 2, samples + RowBytes({0x80, 0x01}), "ZcImageRgba64",
        Wide(0x3412, 0x7856, 0xBC9A, 0x0180)},
-      {"64 bits WhiteIsZero keeps the alpha", 64, false, 0, Bytes({0, 0, 0xFF, 0xFF, 0x12, 0x34, 0x00, 0x10}),
+      {"64 bits WhiteIsZero keeps the alpha", 64, false, 0, RowBytes({0, 0, 0xFF, 0xFF, 0x12, 0x34, 0x00, 0x10}),
        "ZcImageRgba64", Wide(65535, 0, 60875, 0x0010)},
   };
   CodecChoiceScope scope;

@@ -21,7 +21,7 @@
 
 namespace {
 
-std::string Bytes(std::initializer_list<int> values) {
+std::string StripBytes(std::initializer_list<int> values) {
   std::string out;
   for (int v : values) out.push_back(static_cast<char>(v));
   return out;
@@ -71,7 +71,7 @@ std::vector<int> Reds(ZcImage* image) {
 // One pixel per row, red = 10 * (row + 1), in one strip per row.
 std::vector<std::string> RowStrips(int rows) {
   std::vector<std::string> strips;
-  for (int y = 0; y < rows; ++y) strips.push_back(Bytes({10 * (y + 1), 0, 0}));
+  for (int y = 0; y < rows; ++y) strips.push_back(StripBytes({10 * (y + 1), 0, 0}));
   return strips;
 }
 
@@ -102,7 +102,7 @@ TEST(TiffStripReaderTest, EachRowComesFromTheStripThatHoldsIt) {
 
   // Four rows, two per strip, the strips stored in reverse order.
   const std::string rows = WithStrips(
-      Rgb8(1, 4, 2), 4, {Bytes({10, 0, 0, 20, 0, 0}), Bytes({30, 0, 0, 40, 0, 0})}, {1, 0});
+      Rgb8(1, 4, 2), 4, {StripBytes({10, 0, 0, 20, 0, 0}), StripBytes({30, 0, 0, 40, 0, 0})}, {1, 0});
   EXPECT_EQ(Reds(ReadThroughCodecChoice(rows, "r.tif").Image()), (std::vector<int>{10, 20, 30, 40}));
 }
 
@@ -111,11 +111,11 @@ TEST(TiffStripReaderTest, StripsTheFileDoesNotNameFollowOnFromTheLastOneItNames)
   // One offset for four rows of one row per strip: the rows lie one after
   // another, as in a file of one strip.
   TiffTestFile file = Rgb8(1, 4, 1);
-  const std::string one = TiffBuildWithStrip(file, Bytes({10, 0, 0, 20, 0, 0, 30, 0, 0, 40, 0, 0}));
+  const std::string one = TiffBuildWithStrip(file, StripBytes({10, 0, 0, 20, 0, 0, 30, 0, 0, 40, 0, 0}));
   EXPECT_EQ(Reds(ReadThroughCodecChoice(one, "one.tif").Image()), (std::vector<int>{10, 20, 30, 40}));
 
   // A table of two offsets for four strips: strips 2 and 3 follow strip 1.
-  const std::string two = WithStrips(Rgb8(1, 4, 1), 4, {Bytes({10, 0, 0}), Bytes({20, 0, 0, 30, 0, 0, 40, 0, 0})},
+  const std::string two = WithStrips(Rgb8(1, 4, 1), 4, {StripBytes({10, 0, 0}), StripBytes({20, 0, 0, 30, 0, 0, 40, 0, 0})},
                                      {1, 0});
   EXPECT_EQ(Reds(ReadThroughCodecChoice(two, "two.tif").Image()), (std::vector<int>{10, 20, 30, 40}));
 }
@@ -126,7 +126,7 @@ TEST(TiffStripReaderTest, RowsTheStreamCannotSupplyReadAsZeroBytes) {
   // the third is missing; zero bytes read as white.
   TiffTestFile file;
   file.entries = TiffSized({{258, 3, 3, {8, 8, 8}}, TiffShort(259, 1), TiffShort(262, 0)}, 2, 3);
-  const std::string cut = TiffBuildWithStrip(file, Bytes({0, 0, 0, 255, 255, 255, 55}));
+  const std::string cut = TiffBuildWithStrip(file, StripBytes({0, 0, 0, 255, 255, 255, 55}));
   const CodecReadResult read = ReadThroughCodecChoice(cut, "cut.tif");
   EXPECT_EQ(Reds(read.Image()), (std::vector<int>{255, 0, 200, 255, 255, 255}));
   ASSERT_NE(read.Image(), nullptr);
@@ -160,15 +160,15 @@ TEST(TiffStripReaderTest, BitPlanesGiveEachPixelItsPaletteIndexBitByBit) {
   };
   const PlaneCase cases[] = {
       // One plane: a two-entry ramp, black and white.
-      {"one plane", 1, 4, 1, Bytes({0xA0}), {255, 0, 255, 0}},
-      {"one plane, WhiteIsZero", 1, 4, 0, Bytes({0xA0}), {0, 255, 0, 255}},
+      {"one plane", 1, 4, 1, StripBytes({0xA0}), {255, 0, 255, 0}},
+      {"one plane, WhiteIsZero", 1, 4, 0, StripBytes({0xA0}), {0, 255, 0, 255}},
       // Eight planes under WhiteIsZero: no bit set takes entry 255, every
       // bit set entry 0 (pixel 0 has no bit, pixel 1 all eight).
       {"eight planes, WhiteIsZero", 8, 2, 0, std::string(8, '\x40'), {255, 0}},
       // Width 10, so 2 bytes a plane row. Pixel 9 (byte 1, mask 0x40) has
       // bits 1, 0, 1, 1 in planes 0 to 3: index 13, grey 13 * 17; pixel 8
       // (mask 0x80) has plane 1 only: index 2.
-      {"four planes, width 10", 4, 10, 1, Bytes({0x00, 0x40, 0x00, 0x80, 0x00, 0x40, 0x00, 0x40}),
+      {"four planes, width 10", 4, 10, 1, StripBytes({0x00, 0x40, 0x00, 0x80, 0x00, 0x40, 0x00, 0x40}),
        {0, 0, 0, 0, 0, 0, 0, 0, 34, 221}},
   };
   for (const PlaneCase& c : cases) {
@@ -187,7 +187,7 @@ TEST(TiffStripReaderTest, BitPlanesGiveEachPixelItsPaletteIndexBitByBit) {
   prefixed.prefix = std::string(128, '\0');
   prefixed.entries.push_back(TiffShort(278, 1));
   const std::string file =
-      WithStrips(prefixed, 3, {Bytes({0x80}), Bytes({0x40}), Bytes({0x01})}, {2, 1, 0});
+      WithStrips(prefixed, 3, {StripBytes({0x80}), StripBytes({0x40}), StripBytes({0x01})}, {2, 1, 0});
   const CodecReadResult read = ReadThroughCodecChoice(file, "prefixed.tif");
   ASSERT_NE(read.Image(), nullptr);
   const std::vector<int> greys = Reds(read.Image());
@@ -207,8 +207,8 @@ TEST(TiffStripReaderTest, SamplePlanesAreReadOnePlaneOfStripsPerSample) {
   rgb.entries.push_back(TiffShort(284, 2));
   std::vector<std::string> strips;
   for (int base : {0, 100, 200}) {
-    strips.push_back(Bytes({base, base + 1, base + 10, base + 11}));
-    strips.push_back(Bytes({base + 20, base + 21}));
+    strips.push_back(StripBytes({base, base + 1, base + 10, base + 11}));
+    strips.push_back(StripBytes({base + 20, base + 21}));
   }
   const CodecReadResult read = ReadThroughCodecChoice(WithStrips(rgb, 4, strips, {5, 4, 3, 2, 1, 0}), "sep.tif");
   ASSERT_NE(read.Image(), nullptr);
@@ -235,7 +235,7 @@ TEST(TiffStripReaderTest, SamplePlanesAreReadOnePlaneOfStripsPerSample) {
                             TiffShort(284, 2)},
                            1, 1);
   const CodecReadResult wide = ReadThroughCodecChoice(
-      WithStrips(deep, 4, {Bytes({0x12, 0x34}), Bytes({0x56, 0x78}), Bytes({0x9A, 0xBC})}, {0, 1, 2}), "d.tif");
+      WithStrips(deep, 4, {StripBytes({0x12, 0x34}), StripBytes({0x56, 0x78}), StripBytes({0x9A, 0xBC})}, {0, 1, 2}), "d.tif");
   ASSERT_NE(wide.Image(), nullptr);
   EXPECT_EQ(wide.Image()->GetTypeName().Std(), "ZcImageRgb48");
   const ZcRgba64Pixel p = wide.Image()->GetPixelRgba64(0, 0);

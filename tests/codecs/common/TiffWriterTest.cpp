@@ -29,7 +29,7 @@
 
 namespace {
 
-std::string Written(ZcImage& image, bool* answer = nullptr) {
+std::string TiffWritten(ZcImage& image, bool* answer = nullptr) {
   ZcCodecTiff codec;
   return WrittenBy(codec, image, answer);
 }
@@ -125,7 +125,7 @@ TEST(TiffWriterTest, SmallFilesHaveTheirKnownLayout) {
     ASSERT_TRUE(image);
     FillPicture(*image, 3);
     bool answer = false;
-    const std::string file = Written(*image, &answer);
+    const std::string file = TiffWritten(*image, &answer);
     EXPECT_TRUE(answer);
     uint32_t n = 0;
     std::map<uint16_t, DirectoryEntry> dir = Directory(file, &n);
@@ -185,7 +185,7 @@ TEST(TiffWriterTest, ResolutionsAreOverTenThousandWhileTheyFit) {
     SCOPED_TRACE(c.resolution);
     ZcPtr<ZcImage> image = NewImage("ZcImageGray8", 2, 2);
     image->SetResolution(c.resolution, 300.0f);
-    const std::string file = Written(*image);
+    const std::string file = TiffWritten(*image);
     std::map<uint16_t, DirectoryEntry> dir = Directory(file);
     EXPECT_EQ(Field(file, dir[282].value, 4), c.numerator);
     EXPECT_EQ(Field(file, dir[282].value + 4, 4), c.denominator);
@@ -215,7 +215,7 @@ TEST(TiffWriterTest, AColourImageWithAlphaIsLaidOnWhiteAndLeftAsItWas) {
   const ZcRgba32Pixel pixels[] = {Colour(255, 0, 0, 0), Colour(0, 0, 0, 255), Colour(0, 0, 0, 128)};
   for (int32_t x = 0; x < 3; ++x) image->PutPixelRgba32(pixels[x], x, 0);
   ZcTempFolder folder;
-  ZcWriteTestFile(folder.File("alpha.tif"), Written(*image));
+  ZcWriteTestFile(folder.File("alpha.tif"), TiffWritten(*image));
   TIFFSetWarningHandler(nullptr);
   TIFF* tiff = TIFFOpen(folder.File("alpha.tif").c_str(), "r");
   ASSERT_NE(tiff, nullptr);
@@ -352,7 +352,7 @@ TEST(TiffWriterTest, EveryKindOfFileReadsBackInOtherPrograms) {
     ZcPtr<ZcImage> image = KindImage(kind, width, height);
     ASSERT_TRUE(image);
     bool answer = false;
-    const std::string file = Written(*image, &answer);
+    const std::string file = TiffWritten(*image, &answer);
     ASSERT_TRUE(answer);
     const std::string path = folder.File("kind.tif");
     ZcWriteTestFile(path, file);

@@ -662,6 +662,6 @@ TEST(TiffCorpusTest, TiledFilesAreRefusedWithTheUnknownFormatAlert) {
   EXPECT_EQ(codec.shell.Shown()[0].kind, 1);
 }
 
-TEST(TiffCorpusTest, CutAndChangedFilesReadToACleanEnd) { RunDamageTest("tiff"); }
+INSTANTIATE_TEST_SUITE_P(Tiff, CorpusDamageTest, testing::ValuesIn(DamageTestFiles("tiff")), DamageTestName);
 
 }  // namespace

@@ -18,16 +18,16 @@
 
 namespace {
 
-struct Rgb {
+struct WaveRgb {
   int red, green, blue;
-  bool operator==(const Rgb& o) const { return red == o.red && green == o.green && blue == o.blue; }
+  bool operator==(const WaveRgb& o) const { return red == o.red && green == o.green && blue == o.blue; }
 };
 
-constexpr Rgb kWhite{255, 255, 255};
-constexpr Rgb kGrey{127, 127, 127};
-constexpr Rgb kRed{255, 0, 0};
-constexpr Rgb kBlue{0, 0, 255};
-constexpr Rgb kMagenta{255, 0, 255};
+constexpr WaveRgb kWaveWhite{255, 255, 255};
+constexpr WaveRgb kWaveGrey{127, 127, 127};
+constexpr WaveRgb kWaveRed{255, 0, 0};
+constexpr WaveRgb kWaveBlue{0, 0, 255};
+constexpr WaveRgb kWaveMagenta{255, 0, 255};
 
 ZcPtr<ZcImage> WhitePicture() {
   ZcPtr<ZcImage> picture = ZcPtr<ZcImage>::Adopt(new ZcTypedImage<ZcRgb24Pixel>(600, 200));
@@ -35,13 +35,13 @@ ZcPtr<ZcImage> WhitePicture() {
   return picture;
 }
 
-Rgb At(ZcImage& picture, int32_t x, int32_t y) {
+WaveRgb At(ZcImage& picture, int32_t x, int32_t y) {
   const ZcRgba32Pixel p = picture.GetPixelRgba32(x, y);
-  return Rgb{p.red, p.green, p.blue};
+  return WaveRgb{p.red, p.green, p.blue};
 }
 
 // The pixels of the picture that match `which`, as (x, y) pairs.
-std::vector<std::pair<int32_t, int32_t>> PixelsWhere(ZcImage& picture, const std::function<bool(const Rgb&)>& which) {
+std::vector<std::pair<int32_t, int32_t>> PixelsWhere(ZcImage& picture, const std::function<bool(const WaveRgb&)>& which) {
   std::vector<std::pair<int32_t, int32_t>> found;
   for (int32_t y = 0; y < 200; ++y) {
     for (int32_t x = 0; x < 600; ++x) {
@@ -51,8 +51,8 @@ std::vector<std::pair<int32_t, int32_t>> PixelsWhere(ZcImage& picture, const std
   return found;
 }
 
-size_t CountOf(ZcImage& picture, const Rgb& colour) {
-  return PixelsWhere(picture, [&](const Rgb& p) { return p == colour; }).size();
+size_t CountOf(ZcImage& picture, const WaveRgb& colour) {
+  return PixelsWhere(picture, [&](const WaveRgb& p) { return p == colour; }).size();
 }
 
 TEST(WavePreviewTest, ValuesMapToRowsByTruncation) {
@@ -103,16 +103,16 @@ TEST(WavePreviewTest, TheFrameIsAClosedOutlineUnderTheMarkers) {
   DrawWavePlot(*picture, nullptr, 0);
   // A line includes both its ends: 1480 outline pixels, four of them under
   // the markers, which run from row 30 to row 190.
-  EXPECT_EQ(CountOf(*picture, kGrey), 1480u - 4);
+  EXPECT_EQ(CountOf(*picture, kWaveGrey), 1480u - 4);
   for (const int32_t x : {34, 401}) {
-    for (int32_t y = 30; y <= 190; ++y) EXPECT_EQ(At(*picture, x, y), kBlue) << x << ", " << y;
+    for (int32_t y = 30; y <= 190; ++y) EXPECT_EQ(At(*picture, x, y), kWaveBlue) << x << ", " << y;
   }
-  EXPECT_EQ(CountOf(*picture, kBlue), 2u * 161);
+  EXPECT_EQ(CountOf(*picture, kWaveBlue), 2u * 161);
   for (const auto& corner :
        {std::make_pair(10, 30), std::make_pair(590, 30), std::make_pair(590, 190), std::make_pair(10, 190)}) {
-    EXPECT_EQ(At(*picture, corner.first, corner.second), kGrey) << corner.first << ", " << corner.second;
+    EXPECT_EQ(At(*picture, corner.first, corner.second), kWaveGrey) << corner.first << ", " << corner.second;
   }
-  EXPECT_EQ(At(*picture, 11, 31), kWhite);
+  EXPECT_EQ(At(*picture, 11, 31), kWaveWhite);
 }
 
 TEST(WavePreviewTest, TheTraceDrawsTwoSamplesAColumnFromColumn9) {
@@ -122,26 +122,26 @@ TEST(WavePreviewTest, TheTraceDrawsTwoSamplesAColumnFromColumn9) {
     ZcPtr<ZcImage> picture = WhitePicture();
     const std::vector<int16_t> silence(1300, 0);
     DrawWavePlot(*picture, silence.data(), static_cast<uint32_t>(silence.size()));
-    for (int32_t x = 9; x <= 589; ++x) EXPECT_EQ(At(*picture, x, 110), (x == 34 || x == 401) ? kBlue : kRed) << x;
-    EXPECT_EQ(At(*picture, 590, 110), kGrey);
-    EXPECT_EQ(CountOf(*picture, kRed), 581u - 2);
+    for (int32_t x = 9; x <= 589; ++x) EXPECT_EQ(At(*picture, x, 110), (x == 34 || x == 401) ? kWaveBlue : kWaveRed) << x;
+    EXPECT_EQ(At(*picture, 590, 110), kWaveGrey);
+    EXPECT_EQ(CountOf(*picture, kWaveRed), 581u - 2);
   }
   {
     // Two samples, 0 then 1024: column 9 from row 110 to 119, then (10, 120).
     ZcPtr<ZcImage> picture = WhitePicture();
     const int16_t samples[] = {0, 1024};
     DrawWavePlot(*picture, samples, 2);
-    for (int32_t y = 110; y <= 119; ++y) EXPECT_EQ(At(*picture, 9, y), kRed) << y;
-    EXPECT_EQ(At(*picture, 9, 120), kWhite);
-    EXPECT_EQ(At(*picture, 10, 120), kRed);
-    EXPECT_EQ(CountOf(*picture, kRed), 11u);
+    for (int32_t y = 110; y <= 119; ++y) EXPECT_EQ(At(*picture, 9, y), kWaveRed) << y;
+    EXPECT_EQ(At(*picture, 9, 120), kWaveWhite);
+    EXPECT_EQ(At(*picture, 10, 120), kWaveRed);
+    EXPECT_EQ(CountOf(*picture, kWaveRed), 11u);
   }
   {
     // One sample draws no trace.
     ZcPtr<ZcImage> picture = WhitePicture();
     const int16_t samples[] = {5000};
     DrawWavePlot(*picture, samples, 1);
-    EXPECT_EQ(CountOf(*picture, kRed), 0u);
+    EXPECT_EQ(CountOf(*picture, kWaveRed), 0u);
   }
 }
 
@@ -199,7 +199,7 @@ TEST(WavePreviewTest, TheAverageAddsSevenWeightedFramesAndIsLeftOutForShortSound
 TEST(WavePreviewTest, TheAverageIsTracedInMagentaAroundRow55) {
   ZcPtr<ZcImage> picture = WhitePicture();
   DrawWavePeriodAverage(*picture, std::vector<double>(735, 0.0));
-  const auto magenta = PixelsWhere(*picture, [](const Rgb& p) { return p == kMagenta; });
+  const auto magenta = PixelsWhere(*picture, [](const WaveRgb& p) { return p == kWaveMagenta; });
   ASSERT_EQ(magenta.size(), 369u);  // columns 9 to 377
   for (const auto& pixel : magenta) EXPECT_EQ(pixel.second, 55);
   EXPECT_EQ(magenta.front().first, 9);
@@ -263,8 +263,8 @@ TEST(WavePreviewTest, EachLineIsDrawnAtItsPointInItsColour) {
   const struct {
     double x, y;
     int32_t height;
-    Rgb colour;
-  } expected[] = {{20, 2, 14, {63, 63, 63}}, {100, 4, 12, kBlue},          {140, 4, 12, {0, 0, 0}},
+    WaveRgb colour;
+  } expected[] = {{20, 2, 14, {63, 63, 63}}, {100, 4, 12, kWaveBlue},          {140, 4, 12, {0, 0, 0}},
                   {180, 4, 12, {0, 0, 0}},   {260, 4, 12, {0, 0, 0}},      {360, 4, 12, {0, 0, 0}},
                   {420, 4, 12, {0, 0, 0}},   {480, 4, 12, {204, 204, 204}}};
   ASSERT_EQ(lines.size(), 8u);
@@ -279,15 +279,15 @@ TEST(WavePreviewTest, EachLineIsDrawnAtItsPointInItsColour) {
     // Every pixel the text touches lies right of and below its point, and
     // is a blend of white and the line's colour, which its darkest pixels
     // come close to.
-    const Rgb c = expected[i].colour;
-    const auto touched = PixelsWhere(*picture, [](const Rgb& p) { return !(p == kWhite); });
+    const WaveRgb c = expected[i].colour;
+    const auto touched = PixelsWhere(*picture, [](const WaveRgb& p) { return !(p == kWaveWhite); });
     ASSERT_FALSE(touched.empty());
     int32_t nearest = 255;
     for (const auto& pixel : touched) {
       EXPECT_GE(pixel.first, expected[i].x);
       EXPECT_GE(pixel.second, expected[i].y);
       EXPECT_LE(pixel.second, expected[i].y + expected[i].height + 4);
-      const Rgb p = At(*picture, pixel.first, pixel.second);
+      const WaveRgb p = At(*picture, pixel.first, pixel.second);
       // On the line from white to the colour: the same share of the way in
       // every channel the colour changes.
       for (const int32_t channel : {0, 1, 2}) {

@@ -7,7 +7,7 @@
 
 namespace {
 
-std::string TextOf(const ZcPtr<ZcEventData>& reply) {
+std::string EventTextOf(const ZcPtr<ZcEventData>& reply) {
   auto* text = ZcEventCast<ZcStringEventData>(reply);
   return text ? text->text.Std() : "<none>";
 }
@@ -35,7 +35,7 @@ TEST_F(VaultrixTest, ValueQueriesAnswerTheCurrentValues) {
     // Every reply is a payload of its own.
     EXPECT_NE(first.Get(), second.Get());
     if (entry.flag < 0) {
-      EXPECT_EQ(TextOf(first), entry.text);
+      EXPECT_EQ(EventTextOf(first), entry.text);
     } else {
       EXPECT_EQ(BoolOf(first), entry.flag);
     }
@@ -44,7 +44,7 @@ TEST_F(VaultrixTest, ValueQueriesAnswerTheCurrentValues) {
   // typed into the box reaches the setting; the banner query creates its
   // setting.
   Send("FilB", ZcMake<ZcStringEventData>(ZcString("/home/me/notes.txt.zcx")));
-  EXPECT_EQ(TextOf(Query("FilB")), "/home/me/notes.txt.zcx");
+  EXPECT_EQ(EventTextOf(Query("FilB")), "/home/me/notes.txt.zcx");
   EXPECT_TRUE(GetBoolPref(ZcString("Banner"), false));
   EXPECT_EQ(Tool().FileA().Std(), "/home/me/notes.txt");
   // Only the rating of the typed password was shown.
@@ -101,17 +101,17 @@ TEST_F(VaultrixTest, ATypedOriginalNameRenamesTheEncryptedFile) {
   Query("FilB");
   type("FilB", "/home/me/old.zcx");
   type("FilA", "/home/me/report.pdf");
-  EXPECT_EQ(TextOf(Query("FilB")), "/home/me/report.pdf.zcx");
+  EXPECT_EQ(EventTextOf(Query("FilB")), "/home/me/report.pdf.zcx");
   EXPECT_EQ(Tool().FileB().Std(), "/home/me/report.pdf.zcx");
   type("FilA", "");
-  EXPECT_EQ(TextOf(Query("FilB")), "");
+  EXPECT_EQ(EventTextOf(Query("FilB")), "");
   // A typed encrypted name leaves the original alone, and an original the
   // component sets (as decrypting a ".ZCX" name does) keeps that name.
   type("FilA", "/home/me/a.txt");
   type("FilB", "/home/me/kept.ZCX");
-  EXPECT_EQ(TextOf(Query("FilA")), "/home/me/a.txt");
+  EXPECT_EQ(EventTextOf(Query("FilA")), "/home/me/a.txt");
   Send("FilA", ZcMake<ZcStringEventData>(ZcString("/home/me/kept")));
-  EXPECT_EQ(TextOf(Query("FilB")), "/home/me/kept.ZCX");
+  EXPECT_EQ(EventTextOf(Query("FilB")), "/home/me/kept.ZCX");
 }
 
 TEST_F(VaultrixTest, CommandsNotBuiltYetSaySo) {

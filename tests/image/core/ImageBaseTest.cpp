@@ -143,7 +143,7 @@ class TestImage : public ZcImage {
   const char* m_RuntimeName;
 };
 
-std::string Text(const ZcRect& r) { return testing::PrintToString(std::vector<int>{r.left, r.top, r.right, r.bottom}); }
+std::string RectText(const ZcRect& r) { return testing::PrintToString(std::vector<int>{r.left, r.top, r.right, r.bottom}); }
 
 using pixel_test::Rgba;
 
@@ -172,9 +172,9 @@ TEST(ImageBaseTest, SizesBelowOneAreRaisedAfterTheRegionIsSet) {
     image.GetSize(width, height);
     EXPECT_EQ(width, c.actualWidth);
     EXPECT_EQ(height, c.actualHeight);
-    EXPECT_EQ(Text(image.GetRegion()), Text(c.region));
+    EXPECT_EQ(RectText(image.GetRegion()), RectText(c.region));
     image.InitRegion();
-    EXPECT_EQ(Text(image.GetRegion()), Text(ZcRect(0, 0, c.actualWidth - 1, c.actualHeight - 1)));
+    EXPECT_EQ(RectText(image.GetRegion()), RectText(ZcRect(0, 0, c.actualWidth - 1, c.actualHeight - 1)));
   }
 }
 
@@ -192,8 +192,8 @@ TEST(ImageBaseTest, NewImageState) {
   EXPECT_EQ(image.GetRowPointer(0), nullptr);
   EXPECT_EQ(image.GetRowBytes(), 0);
   EXPECT_EQ(image.Count(), 0);
-  EXPECT_EQ(Text(image.GetExtentRect()), Text({0, 0, 10, 4}));
-  EXPECT_EQ(Text(image.GetBounds()), Text({0, 0, 9, 3}));
+  EXPECT_EQ(RectText(image.GetExtentRect()), RectText({0, 0, 10, 4}));
+  EXPECT_EQ(RectText(image.GetBounds()), RectText({0, 0, 9, 3}));
   EXPECT_EQ(image.GetSizePoint().x, 10);
   EXPECT_EQ(image.GetSizePoint().y, 4);
   EXPECT_EQ(image.GetExifInfo().ImageWidth, 0);
@@ -249,9 +249,9 @@ TEST(ImageBaseTest, TransparencyOperations) {
 TEST(ImageBaseTest, RegionAndAttributes) {
   TestImage image(10, 10);
   image.SetRegion(ZcRect(-5, 2, 20, 8));
-  EXPECT_EQ(Text(image.GetRegion()), Text({0, 2, 9, 8}));  // limited to the image
+  EXPECT_EQ(RectText(image.GetRegion()), RectText({0, 2, 9, 8}));  // limited to the image
   image.ResetRegion();
-  EXPECT_EQ(Text(image.GetRegion()), Text({0, 0, 9, 9}));
+  EXPECT_EQ(RectText(image.GetRegion()), RectText({0, 0, 9, 9}));
 
   image.GetTitle() = ZcString("changed through the reference");
   EXPECT_EQ(image.GetTitle().Std(), "changed through the reference");
@@ -264,7 +264,7 @@ TEST(ImageBaseTest, RegionAndAttributes) {
   other.SetAuthor(ZcString("A"));
   other.SetCodecTag(5);
   image.CopyAttributes(other);
-  EXPECT_EQ(Text(image.GetRegion()), Text({1, 1, 2, 2}));
+  EXPECT_EQ(RectText(image.GetRegion()), RectText({1, 1, 2, 2}));
   EXPECT_EQ(image.GetXRes(), 72.0f);
   EXPECT_EQ(image.GetYRes(), 96.0f);
   EXPECT_EQ(image.GetTitle().Std(), "T");

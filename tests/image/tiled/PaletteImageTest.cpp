@@ -45,7 +45,7 @@ ZcPtr<ZcPaletteImage> NewImage(int32_t width, int32_t height, const ZcPalette& p
   return image;
 }
 
-std::vector<uint8_t> Indices(const ZcTypedIndexedImage& image) {
+std::vector<uint8_t> PaletteIndices(const ZcTypedIndexedImage& image) {
   const ZcPoint size = image.GetSizePoint();
   std::vector<uint8_t> out;
   for (int32_t y = 0; y < size.y; ++y)
@@ -133,10 +133,10 @@ TEST(PaletteImageTest, IndexedSourcesGiveTheirIndicesOthersTheirColours) {
 
   ZcPtr<ZcPaletteImage> image = NewImage(3, 2, SmallPalette());
   image->CopyRect(*source, ZcRect(0, 0, 2, 1), ZcPoint(0, 0), nullptr);
-  EXPECT_EQ(Indices(*image), (std::vector<uint8_t>{3, 9, 0, 0, 0, 0}));  // index 3 is black here
+  EXPECT_EQ(PaletteIndices(*image), (std::vector<uint8_t>{3, 9, 0, 0, 0, 0}));  // index 3 is black here
 
   image->CopyRect(plain, ZcRect(1, 1, 2, 1), ZcPoint(-1, 0), nullptr);
-  EXPECT_EQ(Indices(*image), (std::vector<uint8_t>{9, 9, 0, 0, 0, 0}));
+  EXPECT_EQ(PaletteIndices(*image), (std::vector<uint8_t>{9, 9, 0, 0, 0, 0}));
 
   image->CopyRect(rgb, ZcRect(0, 0, 0, 0), ZcPoint(2, 1), nullptr);
   EXPECT_EQ(IndexAt(*image, 2, 1), 5);
@@ -153,7 +153,7 @@ TEST(PaletteImageTest, ColoursCompositeOverTheEntries) {
   white.PutPixelRgba32(Grey(255), 0, 0);
   image->CompositeImage(&white, ZcRect(0, 0, 0, 0), ZcPoint(0, 0), 0.5f, nullptr);
   image->BlendRect(&white, ZcRect(0, 0, 0, 0), ZcRect(1, 0, 1, 0), 1.0f, 0, nullptr);
-  EXPECT_EQ(Indices(*image), (std::vector<uint8_t>{9, 5, 3}));  // half white over black is grey
+  EXPECT_EQ(PaletteIndices(*image), (std::vector<uint8_t>{9, 5, 3}));  // half white over black is grey
 
   ZcTypedImage<ZcAlpha8Pixel> mask(1, 1);
   mask.PutPixel(ZcAlpha8Pixel{255}, 0, 0);
@@ -168,7 +168,7 @@ TEST(PaletteImageTest, CopiesWithinOneImageOverlap) {
   for (int32_t y = 0; y < 3; ++y)
     for (int32_t x = 0; x < 4; ++x) SetIndex(*image, x, y, static_cast<uint8_t>(10 * y + x));
   image->CopyRect(*image, ZcRect(0, 0, 2, 1), ZcPoint(1, 1), nullptr);
-  EXPECT_EQ(Indices(*image), (std::vector<uint8_t>{0, 1, 2, 3, 10, 0, 1, 2, 20, 10, 11, 12}));
+  EXPECT_EQ(PaletteIndices(*image), (std::vector<uint8_t>{0, 1, 2, 3, 10, 0, 1, 2, 20, 10, 11, 12}));
 }
 
 TEST(PaletteImageTest, OperationsStayInsideBothImages) {
@@ -230,7 +230,7 @@ TEST(PaletteImageTest, ResamplingAndBlendingByMode) {
     ZcPtr<ZcPaletteImage> image = NewImage(4, 1, SmallPalette());
     for (int32_t x = 0; x < 4; ++x) SetIndex(*image, x, 0, 7);
     image->ResampleRect(rgb, ZcRect(0, 0, 1, 0), ZcRect(0, 0, 3, 0), c.mode, nullptr);
-    EXPECT_EQ(Indices(*image), c.resampled);
+    EXPECT_EQ(PaletteIndices(*image), c.resampled);
   }
 
   // Reduced, the box mean of black, black and white is nearest to grey.
@@ -240,18 +240,18 @@ TEST(PaletteImageTest, ResamplingAndBlendingByMode) {
   wide.PutPixelRgb24(ZcRgb24Pixel{255, 255, 255}, 3, 0);
   ZcPtr<ZcPaletteImage> reduced = NewImage(2, 1, SmallPalette());
   reduced->ResampleRect(wide, ZcRect(0, 0, 3, 0), ZcRect(0, 0, 1, 0), 5, nullptr);
-  EXPECT_EQ(Indices(*reduced), (std::vector<uint8_t>{9, 5}));
+  EXPECT_EQ(PaletteIndices(*reduced), (std::vector<uint8_t>{9, 5}));
 
   ZcPtr<ZcPaletteImage> same = NewImage(2, 1, SmallPalette());
   same->ResampleRect(rgb, ZcRect(0, 0, 1, 0), ZcRect(0, 0, 1, 0), 1, nullptr);
-  EXPECT_EQ(Indices(*same), (std::vector<uint8_t>{3, 5}));
+  EXPECT_EQ(PaletteIndices(*same), (std::vector<uint8_t>{3, 5}));
 
   ZcPtr<ZcPaletteImage> blended = NewImage(4, 1, SmallPalette());
   for (int32_t x = 0; x < 4; ++x) SetIndex(*blended, x, 0, 3);
   blended->BlendRect(&rgb, ZcRect(0, 0, 1, 0), ZcRect(0, 0, 3, 0), 1.0f, 1, nullptr);
-  EXPECT_EQ(Indices(*blended), (std::vector<uint8_t>{3, 9, 9, 5}));
+  EXPECT_EQ(PaletteIndices(*blended), (std::vector<uint8_t>{3, 9, 9, 5}));
   blended->BlendRect(&rgb, ZcRect(0, 0, 1, 0), ZcRect(0, 0, 3, 0), 1.0f, 2, nullptr);
-  EXPECT_EQ(Indices(*blended), (std::vector<uint8_t>{3, 9, 9, 5}));
+  EXPECT_EQ(PaletteIndices(*blended), (std::vector<uint8_t>{3, 9, 9, 5}));
 }
 
 TEST(PaletteImageTest, InvertOverTheColourCube) {
@@ -263,7 +263,7 @@ TEST(PaletteImageTest, InvertOverTheColourCube) {
   SetIndex(*image, 3, 0, 217);  // white at the cube's end
   image->Invert();
   // 255 - 51 = 204 in red and green, 255 - 51 in blue: r 5, g 5, b 4.
-  EXPECT_EQ(Indices(*image), (std::vector<uint8_t>{1, 0, static_cast<uint8_t>(2 + 36 * 5 + 6 * 5 + 4), 1}));
+  EXPECT_EQ(PaletteIndices(*image), (std::vector<uint8_t>{1, 0, static_cast<uint8_t>(2 + 36 * 5 + 6 * 5 + 4), 1}));
 }
 
 TEST(PaletteImageTest, ScrollFillsWithTheEntryNearestWhite) {
@@ -271,18 +271,18 @@ TEST(PaletteImageTest, ScrollFillsWithTheEntryNearestWhite) {
   SetIndex(*image, 0, 0, 3);
   SetIndex(*image, 1, 0, 9);
   image->Scroll(ZcPoint(0, 1));
-  EXPECT_EQ(Indices(*image), (std::vector<uint8_t>{5, 5, 3, 9}));
+  EXPECT_EQ(PaletteIndices(*image), (std::vector<uint8_t>{5, 5, 3, 9}));
 }
 
 TEST(PaletteImageTest, FillRegionAndMaskedComposition) {
   ZcPtr<ZcPaletteImage> image = NewImage(3, 1, SmallPalette());
   for (int32_t x = 0; x < 3; ++x) SetIndex(*image, x, 0, 9);
   image->FillRegionRgba64(ZcRgba64Pixel());
-  EXPECT_EQ(Indices(*image), (std::vector<uint8_t>{0, 0, 0}));
+  EXPECT_EQ(PaletteIndices(*image), (std::vector<uint8_t>{0, 0, 0}));
   for (int32_t x = 0; x < 3; ++x) SetIndex(*image, x, 0, 9);
   image->SetRegion(ZcRect(1, 0, 2, 0));
   image->FillRegionRgba64(ZcRgba64Pixel());
-  EXPECT_EQ(Indices(*image), (std::vector<uint8_t>{9, 3, 3}));
+  EXPECT_EQ(PaletteIndices(*image), (std::vector<uint8_t>{9, 3, 3}));
 
   ZcTypedImage<ZcRgb24Pixel> white(3, 1);
   for (int32_t x = 0; x < 3; ++x) white.PutPixelRgb24(ZcRgb24Pixel{255, 255, 255}, x, 0);
@@ -292,7 +292,7 @@ TEST(PaletteImageTest, FillRegionAndMaskedComposition) {
   image->CompositeImageMasked(&white, &mask, ZcRect(0, 0, 2, 0), ZcPoint(0, 0), 1.0f, nullptr);
   // A full mask stores the nearest index; a zero mask keeps the index; past
   // the mask the pixel is left.
-  EXPECT_EQ(Indices(*image), (std::vector<uint8_t>{5, 3, 3}));
+  EXPECT_EQ(PaletteIndices(*image), (std::vector<uint8_t>{5, 3, 3}));
 }
 
 TEST(PaletteImageTest, CloneAndDuplicateOwnTheirStorage) {
@@ -311,7 +311,7 @@ TEST(PaletteImageTest, CloneAndDuplicateOwnTheirStorage) {
     auto* indexed = dynamic_cast<ZcPaletteImage*>(copy);
     ASSERT_NE(indexed, nullptr);
     EXPECT_NE(indexed->pixels, image->pixels);
-    EXPECT_EQ(Indices(*indexed), Indices(*image));
+    EXPECT_EQ(PaletteIndices(*indexed), PaletteIndices(*image));
     EXPECT_TRUE(indexed->Palette().Equals(image->Palette()));
     EXPECT_EQ(indexed->GetTitle().Std(), "t");
     // Both take the region with the contents.
@@ -393,7 +393,7 @@ TEST_F(PaletteImageRegistryTest, AStreamRoundTripKeepsTheIndices) {
   EXPECT_FALSE(input.HasFailed());
   auto* read = dynamic_cast<ZcPaletteImage*>(back.Get());
   ASSERT_NE(read, nullptr);
-  EXPECT_EQ(Indices(*read), Indices(*image));
+  EXPECT_EQ(PaletteIndices(*read), PaletteIndices(*image));
   // The record holds indices, not the palette.
   EXPECT_FALSE(read->Palette().Equals(image->Palette()));
 }

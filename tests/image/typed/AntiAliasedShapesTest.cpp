@@ -14,10 +14,11 @@
 #include "image/core/ZcPixelSource.h"
 #include "image/core/ZcPolyPolygon.h"
 #include "image/typed/ZcTypedImage.h"
+#include "tests/image/typed/TypedImageTestSupport.h"
 
 namespace {
 
-const ZcRgbaFloats kWhite{1.0f, 1.0f, 1.0f, 1.0f};
+using typed_image_test::kWhite;
 const ZcRgbaFloats kRed{1.0f, 0.0f, 0.0f, 1.0f};
 const ZcRgbaFloats kBlue{0.0f, 0.0f, 1.0f, 1.0f};
 

@@ -37,8 +37,8 @@ using Gray32Image = ZcTypedImage<ZcGray32Pixel>;
 using GrayA64Image = ZcTypedImage<ZcGrayA64Pixel>;
 using GrayA32Image = ZcTypedImage<ZcGrayA32Pixel>;
 
-constexpr ZcRgbaFloats kWhite{1.0f, 1.0f, 1.0f, 1.0f};
-constexpr ZcRgbaFloats kBlack{0.0f, 0.0f, 0.0f, 1.0f};
+using typed_image_test::kBlack;
+using typed_image_test::kWhite;
 
 enum class Op { kPoint, kSubpixel, kRectOpacity };
 constexpr Op kOps[] = {Op::kPoint, Op::kSubpixel, Op::kRectOpacity};

@@ -24,7 +24,7 @@ using typed_image_test::Rgba32Image;
 
 using Alpha8Image = ZcTypedImage<ZcAlpha8Pixel>;
 
-constexpr ZcRgbaFloats kWhite{1.0f, 1.0f, 1.0f, 1.0f};
+using typed_image_test::kWhite;
 
 // A plain form by name, so that tables can run each of them.
 using PlainCall = std::function<void(ZcImage&, const ZcRgbaFloats&, ZcImage*, const ZcRect&, const ZcPoint&, float)>;

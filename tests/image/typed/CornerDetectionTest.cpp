@@ -14,8 +14,8 @@ namespace {
 using typed_image_test::Bgra;
 using typed_image_test::Rgba32Image;
 
-const ZcRgba32Pixel kBlack = Bgra(0, 0, 0, 255);
-const ZcRgba32Pixel kWhite = Bgra(255, 255, 255, 255);
+const ZcRgba32Pixel kBlackPixel = Bgra(0, 0, 0, 255);
+const ZcRgba32Pixel kWhitePixel = Bgra(255, 255, 255, 255);
 
 void FillRect(ZcImage& image, int32_t left, int32_t top, int32_t right, int32_t bottom, const ZcRgba32Pixel& p) {
   for (int32_t y = top; y <= bottom; ++y) {
@@ -24,11 +24,11 @@ void FillRect(ZcImage& image, int32_t left, int32_t top, int32_t right, int32_t 
 }
 
 // A black image of the width with the white rectangle (20, 10)-(79, 59).
-void Page(Rgba32Image& image, const ZcRgba32Pixel& object = kWhite) {
+void Page(Rgba32Image& image, const ZcRgba32Pixel& object = kWhitePixel) {
   int32_t w = 0;
   int32_t h = 0;
   image.GetSize(w, h);
-  FillRect(image, 0, 0, w - 1, h - 1, kBlack);
+  FillRect(image, 0, 0, w - 1, h - 1, kBlackPixel);
   FillRect(image, 20, 10, 79, 59, object);
 }
 
@@ -43,15 +43,15 @@ TEST(FindQuad, CornersOfAWhitePageOnBlack) {
   Rgba32Image image(100, 80);
   Page(image);
   ZcDQuad quad;
-  EXPECT_TRUE(image.FindQuad(quad, kWhite, kBlack, ZcRect(0, 0, -1, -1), 30, 4, false));
+  EXPECT_TRUE(image.FindQuad(quad, kWhitePixel, kBlackPixel, ZcRect(0, 0, -1, -1), 30, 4, false));
   EXPECT_EQ(Corners(quad), kFound);
 
   // A search rectangle reaching past the image is cut to it.
   ZcDQuad wide;
-  EXPECT_TRUE(image.FindQuad(wide, kWhite, kBlack, ZcRect(-50, -40, 149, 119), 30, 4, false));
+  EXPECT_TRUE(image.FindQuad(wide, kWhitePixel, kBlackPixel, ZcRect(-50, -40, 149, 119), 30, 4, false));
   EXPECT_EQ(Corners(wide), kFound);
   ZcDQuad outside;
-  EXPECT_FALSE(image.FindQuad(outside, kWhite, kBlack, ZcRect(200, 200, 300, 300), 30, 4, false));
+  EXPECT_FALSE(image.FindQuad(outside, kWhitePixel, kBlackPixel, ZcRect(200, 200, 300, 300), 30, 4, false));
   EXPECT_EQ(Corners(outside), kStart);
 }
 
@@ -59,12 +59,12 @@ TEST(FindQuad, FailuresKeepTheStartValues) {
   Rgba32Image image(100, 80);
   Page(image);
   ZcDQuad quad;
-  EXPECT_FALSE(image.FindQuad(quad, kWhite, kBlack, ZcRect(0, 0, -1, -1), 30, 100, false));
+  EXPECT_FALSE(image.FindQuad(quad, kWhitePixel, kBlackPixel, ZcRect(0, 0, -1, -1), 30, 100, false));
   EXPECT_EQ(Corners(quad), kStart);
 
   Rgba32Image empty(100, 80);
-  FillRect(empty, 0, 0, 99, 79, kBlack);
-  EXPECT_FALSE(empty.FindQuad(quad, kWhite, kBlack, ZcRect(0, 0, -1, -1), 30, 4, false));
+  FillRect(empty, 0, 0, 99, 79, kBlackPixel);
+  EXPECT_FALSE(empty.FindQuad(quad, kWhitePixel, kBlackPixel, ZcRect(0, 0, -1, -1), 30, 4, false));
   EXPECT_EQ(Corners(quad), kStart);
 }
 
@@ -72,8 +72,8 @@ TEST(FindQuad, AnyColourFindsARedObject) {
   Rgba32Image image(100, 80);
   Page(image, Bgra(0, 0, 255, 255));
   ZcDQuad quad;
-  EXPECT_FALSE(image.FindQuad(quad, kWhite, kBlack, ZcRect(0, 0, -1, -1), 30, 4, false));
-  EXPECT_TRUE(image.FindQuad(quad, kWhite, kBlack, ZcRect(0, 0, -1, -1), 30, 4, true));
+  EXPECT_FALSE(image.FindQuad(quad, kWhitePixel, kBlackPixel, ZcRect(0, 0, -1, -1), 30, 4, false));
+  EXPECT_TRUE(image.FindQuad(quad, kWhitePixel, kBlackPixel, ZcRect(0, 0, -1, -1), 30, 4, true));
   EXPECT_EQ(Corners(quad), kFound);
 }
 
@@ -81,9 +81,9 @@ TEST(FindQuadB, IgnoresEverythingOutsideItsArea) {
   Rgba32Image image(100, 80);
   Page(image);
   // A second object near the bottom-right corner, outside the area.
-  FillRect(image, 88, 68, 97, 77, kWhite);
+  FillRect(image, 88, 68, 97, 77, kWhitePixel);
   ZcDQuad plain;
-  image.FindQuad(plain, kWhite, kBlack, ZcRect(0, 0, -1, -1), 30, 4, false);
+  image.FindQuad(plain, kWhitePixel, kBlackPixel, ZcRect(0, 0, -1, -1), 30, 4, false);
   EXPECT_NE(plain.c2.x, 77);
 
   ZcDQuad area;
@@ -92,12 +92,12 @@ TEST(FindQuadB, IgnoresEverythingOutsideItsArea) {
   area.c2 = ZcDPoint2d(85, 65);
   area.c3 = ZcDPoint2d(15, 65);
   ZcDQuad quad;
-  EXPECT_TRUE(image.FindQuadB(quad, area, kWhite, kBlack, 0, 30, 4, false));
+  EXPECT_TRUE(image.FindQuadB(quad, area, kWhitePixel, kBlackPixel, 0, 30, 4, false));
   EXPECT_EQ(Corners(quad), kFound);
   EXPECT_EQ(area.c2.x, 85);  // the area's corners stay
 
   // A margin that leaves no position inside finds nothing.
-  EXPECT_FALSE(image.FindQuadB(quad, area, kWhite, kBlack, 40, 30, 4, false));
+  EXPECT_FALSE(image.FindQuadB(quad, area, kWhitePixel, kBlackPixel, 40, 30, 4, false));
   EXPECT_EQ(Corners(quad), kStart);
 }
 
@@ -109,14 +109,14 @@ TEST(FindQuadC, MovesCornersToWhereTheEdgesCross) {
   quad.c1 = ZcDPoint2d(77, 12);
   quad.c2 = ZcDPoint2d(77, 57);
   quad.c3 = ZcDPoint2d(22, 57);
-  EXPECT_TRUE(wide.FindQuadC(quad, kWhite, kBlack, 30));
+  EXPECT_TRUE(wide.FindQuadC(quad, kWhitePixel, kBlackPixel, 30));
   EXPECT_EQ(quad.c0.x, 20);
   EXPECT_EQ(quad.c0.y, 10);
 
   Rgba32Image narrow(100, 80);
   Page(narrow);
   quad.c0 = ZcDPoint2d(22, 12);
-  EXPECT_TRUE(narrow.FindQuadC(quad, kWhite, kBlack, 30));
+  EXPECT_TRUE(narrow.FindQuadC(quad, kWhitePixel, kBlackPixel, 30));
   EXPECT_EQ(quad.c0.x, 21);
   EXPECT_EQ(quad.c0.y, 11);
 
@@ -126,7 +126,7 @@ TEST(FindQuadC, MovesCornersToWhereTheEdgesCross) {
   lost.c1 = ZcDPoint2d(1e9, -1e9);
   lost.c2 = ZcDPoint2d(-5000, 90000);
   lost.c3 = ZcDPoint2d(99, 79);
-  EXPECT_FALSE(narrow.FindQuadC(lost, kWhite, kBlack, 30));
+  EXPECT_FALSE(narrow.FindQuadC(lost, kWhitePixel, kBlackPixel, 30));
   EXPECT_EQ(lost.c0.x, 5);
   EXPECT_EQ(lost.c1.x, 1e9);
   EXPECT_EQ(lost.c2.y, 90000);
@@ -134,7 +134,7 @@ TEST(FindQuadC, MovesCornersToWhereTheEdgesCross) {
 
 TEST(MarkQuadCorners, BracketsHugTheCornersFromOutside) {
   Rgba32Image image(230, 130);
-  FillRect(image, 0, 0, 229, 129, kBlack);
+  FillRect(image, 0, 0, 229, 129, kBlackPixel);
   ZcDQuad quad;
   quad.c0 = ZcDPoint2d(10, 10);
   quad.c1 = ZcDPoint2d(210, 10);

@@ -66,7 +66,7 @@ void FillAll(ZcTypedImage<ZcRgba32Pixel>& image, const ZcRgba32Pixel& p) {
   }
 }
 
-void FillAlpha(ZcTypedImage<ZcAlpha8Pixel>& image, uint8_t alpha) {
+void FillAlphaPlane(ZcTypedImage<ZcAlpha8Pixel>& image, uint8_t alpha) {
   std::memset(image.pixels, alpha, static_cast<size_t>(image.bufferSize));
 }
 
@@ -167,7 +167,7 @@ TEST(BlendModeDrawing, DrawsNothingWhereThereIsNothingToDraw) {
   // A source rectangle reaching past the source, and a smaller mask: only
   // positions inside both draw.
   ZcTypedImage<ZcAlpha8Pixel> mask(3, 4);
-  FillAlpha(mask, 255);
+  FillAlphaPlane(mask, 255);
   for (uint8_t sampling : {0, 1}) {
     ZcTypedImage<ZcRgba32Pixel> partial(4, 4);
     partial.DrawImageBlendMode(source.Get(), &mask, ZcRect(1, 0, 4, 3), ZcRect(0, 0, 3, 3), BlendNormal, 1.0f,
@@ -183,7 +183,7 @@ TEST(BlendModeDrawing, MaskScalesTheOpacity) {
   auto source = ZcPtr<ZcTypedImage<ZcRgba32Pixel>>::Adopt(new ZcTypedImage<ZcRgba32Pixel>(1, 1));
   source->Store(0, 0, Rgba(0, 0, 255, 255));
   ZcTypedImage<ZcAlpha8Pixel> mask(1, 1);
-  FillAlpha(mask, 128);
+  FillAlphaPlane(mask, 128);
   for (bool invert : {false, true}) {
     ZcTypedImage<ZcRgba32Pixel> target(1, 1);
     target.Store(0, 0, Rgba(0, 0, 0, 255));
@@ -214,7 +214,7 @@ TEST(AlphaEdits, MultiplyAndIntersectKeepTheColour) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.here);
     ZcTypedImage<ZcAlpha8Pixel> other(1, 2);
-    FillAlpha(other, static_cast<uint8_t>(c.there));
+    FillAlphaPlane(other, static_cast<uint8_t>(c.there));
     ZcTypedImage<ZcRgba32Pixel> multiplied(2, 2);
     FillAll(multiplied, Rgba(10, 20, 30, c.here));
     multiplied.MultiplyAlpha(other, nullptr);
@@ -227,7 +227,7 @@ TEST(AlphaEdits, MultiplyAndIntersectKeepTheColour) {
     EXPECT_EQ(Bgra(intersected.Load(1, 1)), std::vector<int>({10, 20, 30, 0})) << "beyond the other image";
     // An alpha-only image multiplies its own values.
     ZcTypedImage<ZcAlpha8Pixel> alpha(1, 1);
-    FillAlpha(alpha, static_cast<uint8_t>(c.here));
+    FillAlphaPlane(alpha, static_cast<uint8_t>(c.here));
     alpha.MultiplyAlpha(other, nullptr);
     EXPECT_EQ(alpha.Load(0, 0).alpha, c.multiplied);
   }
@@ -247,7 +247,7 @@ TEST(AlphaEdits, MultiplyAndIntersectKeepTheColour) {
 
 TEST(AlphaEdits, MaskAtAnOffset) {
   ZcTypedImage<ZcAlpha8Pixel> mask(20, 2);
-  FillAlpha(mask, 255);
+  FillAlphaPlane(mask, 255);
   ZcTypedImage<ZcRgba32Pixel> image(20, 2);
   FillAll(image, Rgba(5, 6, 7, 200));
   image.ApplyAlphaMaskAt(mask, ZcDPoint2d(0, 0), nullptr);
@@ -257,9 +257,9 @@ TEST(AlphaEdits, MaskAtAnOffset) {
   EXPECT_EQ(Bgra(image.Load(10, 1)), std::vector<int>({5, 6, 7, 200}));
 
   // An alpha-only image scales its values.
-  FillAlpha(mask, 128);
+  FillAlphaPlane(mask, 128);
   ZcTypedImage<ZcAlpha8Pixel> alpha(2, 2);
-  FillAlpha(alpha, 255);
+  FillAlphaPlane(alpha, 255);
   alpha.ApplyAlphaMaskAt(mask, ZcDPoint2d(0, 0), nullptr);
   EXPECT_EQ(alpha.Load(1, 1).alpha, 128);
 

@@ -28,7 +28,7 @@ ZcRgba32Pixel At(int32_t x, int32_t y) {
               255);
 }
 
-void Number(Rgba32Image& image) {
+void NumberWarpSource(Rgba32Image& image) {
   int32_t width = 0;
   int32_t height = 0;
   image.GetSize(width, height);
@@ -37,7 +37,7 @@ void Number(Rgba32Image& image) {
   }
 }
 
-void Fill(Rgba32Image& image, const ZcRgba32Pixel& pixel) {
+void FillWarpSource(Rgba32Image& image, const ZcRgba32Pixel& pixel) {
   int32_t width = 0;
   int32_t height = 0;
   image.GetSize(width, height);
@@ -53,7 +53,7 @@ bool Near(const ZcRgba32Pixel& a, const ZcRgba32Pixel& b) {
 
 TEST(ComposeRotatedTest, UnturnedCopiesAboutTheCentre) {
   Rgba32Image source(10, 10);
-  Number(source);
+  NumberWarpSource(source);
   Rgba32Image image(40, 40);
   image.ComposeRotated(source, 0.0, ZcRect(0, 0, 9, 9), ZcDPoint2d(20, 20), kUnit, false);
   for (int32_t y = 0; y < 40; ++y) {
@@ -77,7 +77,7 @@ TEST(ComposeRotatedTest, QuarterTurnIsClockwise) {
 
 TEST(ComposeRotatedTest, ScaleTwoPaintsBlocks) {
   Rgba32Image source(4, 4);
-  Number(source);
+  NumberWarpSource(source);
   Rgba32Image image(30, 30);
   image.ComposeRotated(source, 0.0, ZcRect(0, 0, 3, 3), ZcDPoint2d(10, 10), ZcDPoint2d(2, 2), false);
   // Destination (x, y) takes source (trunc((x - 10) / 2 + 1), ...).
@@ -98,7 +98,7 @@ TEST(ComposeRotatedTest, ScaleTwoPaintsBlocks) {
 
 TEST(ComposeRotatedTest, SourceRectanglePartlyOutsideTheSource) {
   Rgba32Image source(10, 10);
-  Number(source);
+  NumberWarpSource(source);
   Rgba32Image image(40, 40);
   // Centre (0, 0): destination (x, y) takes source (x - 20, y - 20).
   image.ComposeRotated(source, 0.0, ZcRect(-5, -5, 4, 4), ZcDPoint2d(20, 20), kUnit, false);
@@ -112,7 +112,7 @@ TEST(ComposeRotatedTest, SourceRectanglePartlyOutsideTheSource) {
 
 TEST(ComposeRotatedScaledTest, OpacityAndOpaqueDestination) {
   Rgba32Image source(4, 4);
-  Fill(source, Bgra(255, 255, 255, 255));
+  FillWarpSource(source, Bgra(255, 255, 255, 255));
   const struct {
     bool bilinear;
     double opacity;
@@ -125,7 +125,7 @@ TEST(ComposeRotatedScaledTest, OpacityAndOpaqueDestination) {
   };
   for (const auto& c : cases) {
     Rgba32Image image(12, 12);
-    Fill(image, Bgra(0, 0, 0, 255));
+    FillWarpSource(image, Bgra(0, 0, 0, 255));
     image.ComposeRotatedScaled(source, 0.0, ZcRect(0, 0, 3, 3), ZcDPoint2d(5, 5), kUnit, c.bilinear, c.opacity,
                                false);
     EXPECT_EQ(Packed(image.GetPixelRgba32(5, 5)), Packed(Bgra(c.expected, c.expected, c.expected, 255)))
@@ -133,7 +133,7 @@ TEST(ComposeRotatedScaledTest, OpacityAndOpaqueDestination) {
   }
   // Over a transparent destination taken as opaque, every mode gives an
   // opaque result.
-  Fill(source, Bgra(200, 200, 200, 100));
+  FillWarpSource(source, Bgra(200, 200, 200, 100));
   for (bool bilinear : {false, true}) {
     for (double opacity : {0.3, 1.0}) {
       Rgba32Image image(12, 12);
@@ -155,7 +155,7 @@ TEST(ShearHorizontalTest, WidensAndShiftsRows) {
   } cases[] = {{0.0, 10, 2, 0}, {0.5, 12, 2, 1}, {0.5, 12, 0, 0}, {-0.5, 8, 2, -1}};
   for (const auto& c : cases) {
     Rgba32Image image(10, 4);
-    Number(image);
+    NumberWarpSource(image);
     image.ShearHorizontal(c.factor, background);
     int32_t width = 0;
     int32_t height = 0;
@@ -195,7 +195,7 @@ TEST(ShearHorizontalTest, WithoutItsCopyOrItsSizeTheImageStays) {
   NoCopyImage noCopy(10, 4);
   FixedSizeImage fixed(10, 4);
   for (Rgba32Image* image : {static_cast<Rgba32Image*>(&noCopy), static_cast<Rgba32Image*>(&fixed)}) {
-    Number(*image);
+    NumberWarpSource(*image);
     const std::vector<uint32_t> before = Pixels(*image);
     image->ShearHorizontal(0.5, ZcRgbaFloats{1, 0, 0, 1});
     EXPECT_EQ(image->GetSizePoint().x, 10);
@@ -205,7 +205,7 @@ TEST(ShearHorizontalTest, WithoutItsCopyOrItsSizeTheImageStays) {
 
 TEST(QuadWarpTest, IdentityCopiesAndInvertNegatesColour) {
   Rgba32Image source(8, 6);
-  Number(source);
+  NumberWarpSource(source);
   source.PutPixel(Bgra(10, 20, 30, 77), 3, 2);
   ZcDQuad quad;
   quad.c0 = {0, 0};
@@ -238,7 +238,7 @@ TEST(QuadWarpTest, IdentityCopiesAndInvertNegatesColour) {
 
 TEST(QuadWarpTest, OnePixelSidesTakeTheFirstCorner) {
   Rgba32Image source(8, 6);
-  Number(source);
+  NumberWarpSource(source);
   ZcDQuad quad;
   quad.c0 = {2, 3};
   quad.c1 = {7, 0};
@@ -257,7 +257,7 @@ TEST(QuadWarpTest, OnePixelSidesTakeTheFirstCorner) {
 
 TEST(QuadWarpTest, RectPartlyOutsideKeepsTheWholeBlend) {
   Rgba32Image source(8, 8);
-  Number(source);
+  NumberWarpSource(source);
   ZcDQuad quad;
   quad.c0 = {0, 0};
   quad.c1 = {7, 0};

@@ -16,7 +16,7 @@
 
 namespace {
 
-using Rgba = ZcTypedImage<ZcRgba32Pixel>;
+using RgbaImage = ZcTypedImage<ZcRgba32Pixel>;
 
 using typed_image_test::Bgra;
 
@@ -25,7 +25,7 @@ ZcRgba32Pixel Expected(int32_t x, int32_t y) {
   return Bgra(static_cast<uint8_t>(x), static_cast<uint8_t>(y), 9, 255);
 }
 
-void Number(ZcImage& image) {
+void NumberOffscreen(ZcImage& image) {
   const ZcPoint size = image.GetSizePoint();
   for (int32_t y = 0; y < size.y; ++y)
     for (int32_t x = 0; x < size.x; ++x) image.PutPixelRgba32(Expected(x, y), x, y);
@@ -128,16 +128,16 @@ TEST(OffscreenImageTest, AFailedSectionIsShownAndTheImageHasNoContext) {
   EXPECT_EQ(image->GetOffscreenBitmap(), nullptr);
   EXPECT_EQ(image->GetOffscreenDc(), nullptr);
   // It tried memory of its own, which is refused too at this size.
-  EXPECT_TRUE(static_cast<Rgba&>(*image).ownsPixels);
+  EXPECT_TRUE(static_cast<RgbaImage&>(*image).ownsPixels);
   EXPECT_EQ(LiveOffscreenBitmaps(), live);
 }
 
 TEST(OffscreenImageTest, DuplicatesHaveSectionsOfTheirOwn) {
   QuietUi ui;
   ZcPtr<ZcImage> image = CreateOffscreenImage(6, 4, 32);
-  Number(*image);
+  NumberOffscreen(*image);
   image->SetRegion(ZcRect(1, 1, 3, 2));
-  ZcPtr<ZcImage> copy = ZcPtr<ZcImage>::Adopt(static_cast<Rgba&>(*image).DuplicateOffscreen());
+  ZcPtr<ZcImage> copy = ZcPtr<ZcImage>::Adopt(static_cast<RgbaImage&>(*image).DuplicateOffscreen());
   ASSERT_NE(copy.Get(), nullptr);
   EXPECT_EQ(copy->GetTypeName().Std(), "ZcImageRgba32");
   EXPECT_NE(copy->GetOffscreenDc(), nullptr);
@@ -163,7 +163,7 @@ TEST(OffscreenImageTest, InfoHeadersDescribeTheBuffer) {
   } cases[] = {
       {"24 bits, 5 wide", new ZcTypedImage<ZcRgb24Pixel>(5, 3), 5, 24},
       {"8 bits, 5 wide", new ZcTypedImage<ZcGray8Pixel>(5, 3), 8, 8},
-      {"32 bits, 7 wide", new Rgba(7, 2), 7, 32},
+      {"32 bits, 7 wide", new RgbaImage(7, 2), 7, 32},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -183,9 +183,9 @@ TEST(OffscreenImageTest, InfoHeadersDescribeTheBuffer) {
 TEST(OffscreenImageTest, EveryImageDrawsTheSameRectangle) {
   QuietUi ui;
   ZcPtr<ZcImage> offscreen = CreateOffscreenImage(5, 3, 32);
-  ZcPtr<ZcImage> plain = ZcPtr<ZcImage>::Adopt(new Rgba(5, 3));
+  ZcPtr<ZcImage> plain = ZcPtr<ZcImage>::Adopt(new RgbaImage(5, 3));
   ZcPtr<ZcImage> rgb = ZcPtr<ZcImage>::Adopt(new ZcTypedImage<ZcRgb24Pixel>(5, 3));
-  for (ZcImage* image : {offscreen.Get(), plain.Get(), rgb.Get()}) Number(*image);
+  for (ZcImage* image : {offscreen.Get(), plain.Get(), rgb.Get()}) NumberOffscreen(*image);
   const ZcRect source(1, 1, 3, 2);
   for (ZcImage* image : {offscreen.Get(), plain.Get(), rgb.Get()}) {
     SCOPED_TRACE(image->GetOffscreenDc() != nullptr ? "offscreen" : image->GetTypeName().Std());
@@ -214,14 +214,14 @@ TEST(OffscreenImageTest, QuarterTurnsRenewTheSection) {
   QuietUi ui;
   const int32_t live = LiveOffscreenBitmaps();
   ZcPtr<ZcImage> image = CreateOffscreenImage(5, 3, 32);
-  Number(*image);
+  NumberOffscreen(*image);
   HBITMAP before = image->GetOffscreenBitmap();
   image->RotateQuarter('r');
   ASSERT_EQ(image->GetSizePoint().x, 3);
   ASSERT_EQ(image->GetSizePoint().y, 5);
   EXPECT_NE(image->GetOffscreenBitmap(), before);
   EXPECT_EQ(LiveOffscreenBitmaps(), live + 1);
-  EXPECT_FALSE(static_cast<Rgba&>(*image).ownsPixels);
+  EXPECT_FALSE(static_cast<RgbaImage&>(*image).ownsPixels);
   Canvas canvas(3, 5);
   DrawImageToDC(*image, canvas.Dc(), ZcRect(0, 0, 2, 4), ZcPoint{0, 0});
   // new (x, y) = old (y, height - 1 - x)
@@ -246,9 +246,9 @@ TEST(OffscreenImageTest, GreyImagesDrawThroughColour) {
 
 // A tiled stand-in: the pixels of a plain image, listed as 128 x 128 tiles
 // of their own memory; one tile can be absent.
-class TiledStandIn : public Rgba {
+class TiledStandIn : public RgbaImage {
  public:
-  TiledStandIn(int32_t width, int32_t height) : Rgba(width, height) {}
+  TiledStandIn(int32_t width, int32_t height) : RgbaImage(width, height) {}
   bool IsTiled() const override { return true; }
   void GetPixelBlocks(std::vector<ZcPixelBlock>& blocks, const ZcRect& area) override {
     blocks.clear();
@@ -275,7 +275,7 @@ class TiledStandIn : public Rgba {
 
 TEST(OffscreenImageTest, TiledImagesDrawBlockByBlock) {
   TiledStandIn image(300, 200);
-  Number(image);
+  NumberOffscreen(image);
   image.absentLeft = 128;
   image.absentTop = 128;
   Canvas canvas(300, 200);

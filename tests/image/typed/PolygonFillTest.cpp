@@ -20,9 +20,9 @@
 
 namespace {
 
-using Pixels = std::set<std::pair<int32_t, int32_t>>;
+using PixelSet = std::set<std::pair<int32_t, int32_t>>;
 
-const ZcRgbaFloats kWhite{1.0f, 1.0f, 1.0f, 1.0f};
+using typed_image_test::kWhite;
 
 struct Options {
   bool fill = false;
@@ -51,15 +51,15 @@ void Draw(bool typed, ZcImage& image, const std::vector<ZcPoint>& points, const 
 }
 
 // An opaque black Rgba32 image.
-ZcPtr<ZcTypedImage<ZcRgba32Pixel>> Black(int32_t width, int32_t height) {
+ZcPtr<ZcTypedImage<ZcRgba32Pixel>> BlackImage(int32_t width, int32_t height) {
   auto image = ZcPtr<ZcTypedImage<ZcRgba32Pixel>>::Adopt(new ZcTypedImage<ZcRgba32Pixel>(width, height));
   image->SetOpaque();
   return image;
 }
 
 // The pixels whose 8-bit form differs between the two images.
-Pixels Changed(ZcImage& before, ZcImage& after) {
-  Pixels changed;
+PixelSet Changed(ZcImage& before, ZcImage& after) {
+  PixelSet changed;
   int32_t width = 0;
   int32_t height = 0;
   after.GetSize(width, height);
@@ -73,23 +73,23 @@ Pixels Changed(ZcImage& before, ZcImage& after) {
   return changed;
 }
 
-Pixels Drawn(bool typed, int32_t width, int32_t height, const std::vector<ZcPoint>& points, const Options& o) {
-  auto reference = Black(width, height);
-  auto image = Black(width, height);
+PixelSet Drawn(bool typed, int32_t width, int32_t height, const std::vector<ZcPoint>& points, const Options& o) {
+  auto reference = BlackImage(width, height);
+  auto image = BlackImage(width, height);
   Draw(typed, *image, points, o);
   return Changed(*reference, *image);
 }
 
-Pixels Rect(int32_t left, int32_t top, int32_t right, int32_t bottom) {
-  Pixels pixels;
+PixelSet Rect(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+  PixelSet pixels;
   for (int32_t y = top; y <= bottom; ++y) {
     for (int32_t x = left; x <= right; ++x) pixels.insert({x, y});
   }
   return pixels;
 }
 
-Pixels Perimeter(int32_t left, int32_t top, int32_t right, int32_t bottom) {
-  Pixels pixels = Rect(left, top, right, bottom);
+PixelSet Perimeter(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+  PixelSet pixels = Rect(left, top, right, bottom);
   for (const auto& inner : Rect(left + 1, top + 1, right - 1, bottom - 1)) pixels.erase(inner);
   return pixels;
 }
@@ -133,8 +133,8 @@ TEST_P(PolygonFillTest, ClosedSquareDrawsEachBorderPixelOnceAndXorRestores) {
   EXPECT_EQ(Drawn(Typed(), 15, 15, kSquare, o), Perimeter(0, 0, 10, 10));
 
   for (bool withMask : {false, true}) {
-    auto reference = Black(15, 15);
-    auto image = Black(15, 15);
+    auto reference = BlackImage(15, 15);
+    auto image = BlackImage(15, 15);
     o.xorMode = true;
     ZcPtr<ZcTypedImage<ZcAlpha8Pixel>> mask;
     if (withMask) {
@@ -149,7 +149,7 @@ TEST_P(PolygonFillTest, ClosedSquareDrawsEachBorderPixelOnceAndXorRestores) {
     if (withMask) {
       // The second call found every pixel marked: the first drawing stays.
       EXPECT_EQ(Changed(*reference, *image), Perimeter(0, 0, 10, 10));
-      Pixels marked;
+      PixelSet marked;
       for (const auto& p : Rect(0, 0, 14, 14)) {
         if (mask->GetPixelAlpha8(p.first, p.second) == 255) marked.insert(p);
       }
@@ -168,11 +168,11 @@ TEST_P(PolygonFillTest, OpenOutlinesDashesAndContinuation) {
     std::vector<ZcPoint> points;
     int16_t dash;
     bool continueLine;
-    Pixels expected;
+    PixelSet expected;
   };
-  Pixels threeSides = Perimeter(0, 0, 10, 10);
+  PixelSet threeSides = Perimeter(0, 0, 10, 10);
   for (int32_t y = 1; y <= 9; ++y) threeSides.erase({0, y});
-  Pixels continued = threeSides;
+  PixelSet continued = threeSides;
   continued.erase({0, 0});
   const Case cases[] = {
       {kSquare, 0, false, threeSides},
@@ -198,7 +198,7 @@ TEST_P(PolygonFillTest, ClampingWindowEdgesAndClip) {
   // (-5, 20) on 11 x 11 becomes (0, 10).
   EXPECT_EQ(Drawn(Typed(), 11, 11, {{5, 10}, {-5, 20}}, o), Rect(0, 10, 5, 10));
   o.clampToImage = false;
-  EXPECT_EQ(Drawn(Typed(), 20, 40, {{-10, 5}, {-10, 50}}, o), Pixels());
+  EXPECT_EQ(Drawn(Typed(), 20, 40, {{-10, 5}, {-10, 50}}, o), PixelSet());
 
   // Edges lying on the window's border are drawn.
   o.closed = true;
@@ -208,7 +208,7 @@ TEST_P(PolygonFillTest, ClampingWindowEdgesAndClip) {
   // A clip cuts the outline; a clip beyond the image changes nothing.
   const ZcRect left(0, 0, 4, 20);
   o.clip = &left;
-  Pixels cut = Perimeter(0, 0, 10, 10);
+  PixelSet cut = Perimeter(0, 0, 10, 10);
   for (auto it = cut.begin(); it != cut.end();) it = it->first > 4 ? cut.erase(it) : ++it;
   EXPECT_EQ(Drawn(Typed(), 15, 15, kSquare, o), cut);
   const ZcRect beyond(-100, -100, 100, 100);
@@ -221,7 +221,7 @@ TEST_P(PolygonFillTest, MaskDropsMarkedPixelsAndMarksDrawnOnes) {
   mask->PutPixelAlpha8(9, 5, 0);
   Options o;
   o.mask = mask.Get();
-  Pixels expected = Rect(0, 0, 10, 0);
+  PixelSet expected = Rect(0, 0, 10, 0);
   expected.erase({5, 0});
   EXPECT_EQ(Drawn(Typed(), 15, 15, {{0, 0}, {10, 0}}, o), expected);
   EXPECT_EQ(mask->GetPixelAlpha8(5, 0), 9);
@@ -242,18 +242,18 @@ TEST_P(PolygonFillTest, HardFillByEvenOdd) {
 
   // XOR inverts every filled pixel once, those holding crossings included.
   o.xorMode = true;
-  auto image = Black(15, 15);
+  auto image = BlackImage(15, 15);
   Draw(Typed(), *image, kClosedSquare, o);
   for (const auto& p : Rect(0, 0, 10, 9)) EXPECT_EQ(image->GetPixelRgba32(p.first, p.second).green, 255);
   Draw(Typed(), *image, kClosedSquare, o);
-  EXPECT_TRUE(Changed(*Black(15, 15), *image).empty());
+  EXPECT_TRUE(Changed(*BlackImage(15, 15), *image).empty());
 
   // A marked crossing is not counted, and counted ones are marked.
   o.xorMode = false;
   auto mask = ZcPtr<ZcTypedImage<ZcAlpha8Pixel>>::Adopt(new ZcTypedImage<ZcAlpha8Pixel>(15, 15));
   mask->PutPixelAlpha8(1, 0, 4);
   o.mask = mask.Get();
-  Pixels expected = Rect(0, 0, 10, 9);
+  PixelSet expected = Rect(0, 0, 10, 9);
   for (const auto& p : Rect(0, 4, 9, 4)) expected.erase(p);
   EXPECT_EQ(Drawn(Typed(), 15, 15, kClosedSquare, o), expected);
   EXPECT_EQ(mask->GetPixelAlpha8(10, 4), 255);
@@ -265,9 +265,9 @@ TEST_P(PolygonFillTest, SoftFillRampsFromTheEdges) {
   Options o;
   o.fill = true;
   o.softness = 5.0f;
-  auto image = Black(15, 15);
+  auto image = BlackImage(15, 15);
   Draw(Typed(), *image, kClosedSquare, o);
-  const Pixels changed = Changed(*Black(15, 15), *image);
+  const PixelSet changed = Changed(*BlackImage(15, 15), *image);
   // Row 10 and column 0 are outside; the pixels on the right and top edges
   // are at distance 0 and keep their value.
   for (const auto& p : changed) {
@@ -279,7 +279,7 @@ TEST_P(PolygonFillTest, SoftFillRampsFromTheEdges) {
 
   // Softness 2 on the square at (10, 10): half a step one pixel inside.
   o.softness = 2.0f;
-  image = Black(25, 25);
+  image = BlackImage(25, 25);
   Draw(Typed(), *image, {{10, 10}, {20, 10}, {20, 20}, {10, 20}, {10, 10}}, o);
   EXPECT_EQ(image->GetPixelRgba32(11, 15).red, 127);
   EXPECT_EQ(image->GetPixelRgba32(12, 15).red, 255);

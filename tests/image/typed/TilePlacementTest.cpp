@@ -22,7 +22,7 @@ using typed_image_test::Fill;
 const ZcRgba32Pixel kBlank = Bgra(250, 250, 250, 1);
 
 // A source whose pixel (x, y) holds blue x and green y.
-void Number(Rgba32Image& source) {
+void NumberTiles(Rgba32Image& source) {
   int32_t w = 0;
   int32_t h = 0;
   source.GetSize(w, h);
@@ -69,7 +69,7 @@ std::string Columns(ZcImage& target, int32_t y, int32_t from, int32_t to) {
 
 TEST(TileImageInto, TiledAndMirroredCopiesCutAtTheFarEnd) {
   Rgba32Image source(10, 10);
-  Number(source);
+  NumberTiles(source);
   const ZcRect range(0, 0, 24, 9);
   Rgba32Image tiled(30, 12);
   Fill(tiled, kBlank);
@@ -87,7 +87,7 @@ TEST(TileImageInto, TiledAndMirroredCopiesCutAtTheFarEnd) {
 
 TEST(TileImageInto, MirroredBothWaysFlipsOddCopiesOnEachAxis) {
   Rgba32Image source(2, 2);
-  Number(source);
+  NumberTiles(source);
   Rgba32Image target(4, 4);
   target.TileImageInto(&source, 'M', 'M', nullptr, 1.0f, 0, nullptr);
   const struct {
@@ -102,7 +102,7 @@ TEST(TileImageInto, MirroredBothWaysFlipsOddCopiesOnEachAxis) {
 
 TEST(TileImageInto, SingleCopyLetters) {
   Rgba32Image narrow(4, 1);
-  Number(narrow);
+  NumberTiles(narrow);
   const ZcRect range(0, 0, 9, 0);
   const struct {
     char letter;
@@ -121,7 +121,7 @@ TEST(TileImageInto, SingleCopyLetters) {
 
 TEST(TileImageInto, CentredSourceLargerThanTheRangeReachesOverItsStart) {
   Rgba32Image wide(20, 1);
-  Number(wide);
+  NumberTiles(wide);
   const ZcRect range(20, 0, 29, 0);
   Rgba32Image target(100, 1);
   Fill(target, kBlank);
@@ -136,7 +136,7 @@ TEST(TileImageInto, CentredSourceLargerThanTheRangeReachesOverItsStart) {
 
 TEST(TileImageInto, SpreadStretchesButNeverShrinks) {
   Rgba32Image small(4, 4);
-  Number(small);
+  NumberTiles(small);
   const ZcRect range(0, 0, 9, 9);
   Rgba32Image stretched(10, 10);
   stretched.TileImageInto(&small, 'S', 'S', &range, 1.0f, 0, nullptr);
@@ -144,7 +144,7 @@ TEST(TileImageInto, SpreadStretchesButNeverShrinks) {
   EXPECT_EQ(stretched.GetPixelRgba32(9, 9).green, 3);
 
   Rgba32Image large(20, 20);
-  Number(large);
+  NumberTiles(large);
   Rgba32Image cut(10, 10);
   cut.TileImageInto(&large, 'S', 'S', &range, 1.0f, 0, nullptr);
   EXPECT_EQ(Columns(cut, 9, 0, 9), "0 1 2 3 4 5 6 7 8 9 ");
@@ -153,7 +153,7 @@ TEST(TileImageInto, SpreadStretchesButNeverShrinks) {
 
 TEST(TileImageInto, WholeExtentLetter) {
   Rgba32Image source(30, 30);
-  Number(source);
+  NumberTiles(source);
   const ZcRect range(5, 5, 14, 14);
   Rgba32Image target(100, 20);
   Fill(target, kBlank);
@@ -168,7 +168,7 @@ TEST(TileImageInto, WholeExtentLetter) {
 
 TEST(TileImageInto, ClipSkipsCopiesBeforeDrawing) {
   Rgba32Image source(8, 8);
-  Number(source);
+  NumberTiles(source);
   const ZcRect range(0, 0, 63, 63);
 
   CountingTarget target(64, 64);

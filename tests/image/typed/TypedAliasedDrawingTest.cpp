@@ -50,7 +50,7 @@ void FillBytes(ZcTypedImage<P>& image, uint8_t value) {
   std::memset(image.pixels, value, static_cast<size_t>(image.bufferSize));
 }
 
-constexpr ZcRgbaFloats kWhite(1.0f, 1.0f, 1.0f, 1.0f);
+using typed_image_test::kWhite;
 
 template <typename P>
 class TypedAliasedTest : public testing::Test {};

@@ -31,7 +31,7 @@ using typed_image_test::Rgba32Image;
 using GrayA16Image = ZcTypedImage<ZcGrayA16Pixel>;
 
 // Distinct colours with varied alpha.
-void Number(Rgba32Image& image) {
+void NumberWithAlpha(Rgba32Image& image) {
   int32_t width = 0;
   int32_t height = 0;
   image.GetSize(width, height);
@@ -206,7 +206,7 @@ TEST(TypedImageCopyRect, OverlappingCopiesWithinOneImageEqualACopyThroughATempor
 
 TEST(TypedImageResample, EqualSizesAndMethodNineAreCopyRect) {
   Rgba32Image source(10, 10);
-  Number(source);
+  NumberWithAlpha(source);
   for (uint8_t mode : {0, 1, 2, 3, 5, 7, 9}) {
     SCOPED_TRACE(static_cast<int>(mode));
     const ZcRect clip(2, 0, 7, 9);
@@ -364,7 +364,7 @@ TEST(TypedImageResample, BilinearBetweenRgba32ImagesEqualsTheInterfacePath) {
   // The direct path for an Rgba32 source against the same pixels in an
   // image of another class, bit for bit, both forms, enlarging and reducing.
   Rgba32Image source(13, 9);
-  Number(source);
+  NumberWithAlpha(source);
   OtherRgbaImage other(13, 9);
   other.CopyRect(source, ZcRect(0, 0, 12, 8), ZcPoint(0, 0), nullptr);
   ASSERT_EQ(Pixels(other), Pixels(source));
@@ -437,7 +437,7 @@ TEST(TypedImageResample, GreyResultsByPath) {
 
 TEST(TypedImageResample, ClipNeverChangesAValue) {
   Rgba32Image source(9, 7);
-  Number(source);
+  NumberWithAlpha(source);
   const ZcRect clip(3, 2, 9, 6);
   for (uint8_t mode : {0, 1, 2, 3, 4, 5, 7}) {
     for (bool precise : {false, true}) {
@@ -504,10 +504,10 @@ TEST(TypedImageResample, RectanglesAtTheIntegerLimitsStayInsideBothImages) {
 
 TEST(TypedImageResample, MethodsWithoutASampleLeaveTheDestination) {
   Rgba32Image source(4, 4);
-  Number(source);
+  NumberWithAlpha(source);
   for (uint8_t mode : {6, 8, 10, 255}) {
     Rgba32Image destination(8, 8);
-    Number(destination);
+    NumberWithAlpha(destination);
     const std::vector<uint32_t> before = Pixels(destination);
     destination.ResampleRect(source, ZcRect(0, 0, 3, 3), ZcRect(0, 0, 7, 7), mode, nullptr);
     destination.ResampleRectPrecise(source, ZcDRect(0, 0, 3, 3), ZcDRect(0, 0, 7.5, 7), mode, nullptr);
@@ -520,7 +520,7 @@ TEST(TypedImageResample, MethodsWithoutASampleLeaveTheDestination) {
 TEST(TypedImageSwapRect, TwiceRestoresAndClipsToBothImages) {
   Rgba32Image first(8, 6);
   Rgba32Image second(5, 9);
-  Number(first);
+  NumberWithAlpha(first);
   for (int32_t y = 0; y < 9; ++y) {
     for (int32_t x = 0; x < 5; ++x) second.PutPixel(Bgra(255, static_cast<uint8_t>(x), static_cast<uint8_t>(y), 9), x, y);
   }
@@ -624,7 +624,7 @@ TEST(TypedImageCopyPixelsFrom, SmallerSourceChangesOnlyItsArea) {
 
 TEST(TypedImageContents, CopyContentsFromCopiesTheCommonAreaAndAttributes) {
   Rgba32Image source(6, 3);
-  Number(source);
+  NumberWithAlpha(source);
   source.SetTitle(ZcString("holiday"));
   source.SetRegion(ZcRect(1, 1, 2, 2));
   Gray8Image destination(4, 5);
@@ -641,7 +641,7 @@ TEST(TypedImageContents, CopyContentsFromCopiesTheCommonAreaAndAttributes) {
 
 TEST(TypedImageContents, ResamplePairResamplesBothImagesAlike) {
   Rgba32Image first(4, 4);
-  Number(first);
+  NumberWithAlpha(first);
   Gray8Image second(4, 4);
   Number(second);
   Rgba32Image firstTarget(8, 8);

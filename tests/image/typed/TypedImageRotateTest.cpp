@@ -13,11 +13,11 @@
 
 namespace {
 
-using Rgba = ZcTypedImage<ZcRgba32Pixel>;
+using RgbaImage = ZcTypedImage<ZcRgba32Pixel>;
 constexpr double kPi = 3.14159265358979323846;
 
 // Pixel (x, y): red x, green y (both below 256), blue 7, opaque.
-void Number(ZcImage& image) {
+void NumberRotated(ZcImage& image) {
   const ZcPoint size = image.GetSizePoint();
   for (int32_t y = 0; y < size.y; ++y)
     for (int32_t x = 0; x < size.x; ++x) {
@@ -31,12 +31,12 @@ void Number(ZcImage& image) {
 }
 
 // Counts the clones taken while it lives.
-class CountingImage : public Rgba {
+class CloneCountingImage : public RgbaImage {
  public:
-  using Rgba::Rgba;
+  using RgbaImage::RgbaImage;
   ZcImage* CloneImage(bool withPixels, int32_t width, int32_t height) override {
     ++clones;
-    return failClone ? nullptr : Rgba::CloneImage(withPixels, width, height);
+    return failClone ? nullptr : RgbaImage::CloneImage(withPixels, width, height);
   }
   int clones = 0;
   bool failClone = false;
@@ -44,13 +44,13 @@ class CountingImage : public Rgba {
 
 TEST(TypedImageRotateTest, TheDeadBandMakesNoCopy) {
   for (const double angle : {0.0, 1e-7, -1e-7}) {
-    CountingImage image(6, 4);
-    Number(image);
+    CloneCountingImage image(6, 4);
+    NumberRotated(image);
     image.RotateByAngle(angle, true, true, ZcRgbaFloats());
     EXPECT_EQ(image.clones, 0) << angle;
     EXPECT_EQ(image.GetSizePoint().x, 6);
   }
-  CountingImage turned(6, 4);
+  CloneCountingImage turned(6, 4);
   turned.RotateByAngle(2e-7, false, true, ZcRgbaFloats());
   EXPECT_EQ(turned.clones, 1);
   EXPECT_EQ(turned.GetSizePoint().x, 7);  // twice the half extent, plus one
@@ -70,12 +70,12 @@ TEST(TypedImageRotateTest, EnlargedSizes) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.angle);
-    Rgba image(c.width, c.height);
+    RgbaImage image(c.width, c.height);
     image.RotateByAngle(c.angle, false, true, ZcRgbaFloats());
     EXPECT_EQ(image.GetSizePoint().x, c.newWidth);
     EXPECT_EQ(image.GetSizePoint().y, c.newHeight);
   }
-  Rgba same(100, 50);
+  RgbaImage same(100, 50);
   same.RotateByAngle(kPi / 2, true, false, ZcRgbaFloats());
   EXPECT_EQ(same.GetSizePoint().x, 100);
   EXPECT_EQ(same.GetSizePoint().y, 50);
@@ -84,8 +84,8 @@ TEST(TypedImageRotateTest, EnlargedSizes) {
 TEST(TypedImageRotateTest, APositiveQuarterTurnsClockwise) {
   for (const bool interpolate : {false, true}) {
     SCOPED_TRACE(interpolate);
-    Rgba image(100, 100);
-    Number(image);
+    RgbaImage image(100, 100);
+    NumberRotated(image);
     image.RotateByAngle(kPi / 2, interpolate, false, ZcRgbaFloats(0, 0, 0, 0));
     const ZcRgba32Pixel p = image.GetPixelRgba32(50, 60);
     EXPECT_EQ(p.red, 60);
@@ -105,10 +105,10 @@ TEST(TypedImageRotateTest, UncoveredPixelsTakeTheTypesBackground) {
     std::vector<int> expected;  // channel values at the corner
   };
   const Case cases[] = {
-      {"Rgba32 alpha", new Rgba(10, 10), half, {255, 255, 255, 128}},
+      {"Rgba32 alpha", new RgbaImage(10, 10), half, {255, 255, 255, 128}},
       {"GrayA16 alpha", new ZcTypedImage<ZcGrayA16Pixel>(10, 10), half, {255, 127}},
       {"Rgb24 grey", new ZcTypedImage<ZcRgb24Pixel>(10, 10), grey, {127, 127, 127}},
-      {"Rgba32 grey", new Rgba(10, 10), grey, {128, 128, 128, 255}},
+      {"Rgba32 grey", new RgbaImage(10, 10), grey, {128, 128, 128, 255}},
       {"Gray16 white", new ZcTypedImage<ZcGray16Pixel>(10, 10), ZcRgbaFloats(1, 1, 1, 0.2f), {65535}},
       {"Gray8 white", new ZcTypedImage<ZcGray8Pixel>(10, 10), ZcRgbaFloats(1, 1, 1, 0), {255}},
       {"Gray8 grey", new ZcTypedImage<ZcGray8Pixel>(10, 10), grey, {127}},
@@ -143,7 +143,7 @@ TEST(TypedImageRotateTest, UncoveredPixelsTakeTheTypesBackground) {
 
 // With interpolation no pixel mixes picture and background.
 TEST(TypedImageRotateTest, InterpolatedEdgesAreHard) {
-  Rgba image(20, 20);
+  RgbaImage image(20, 20);
   image.FillRegion(ZcRgbaFloats(0, 0, 1, 1));
   image.RotateByAngle(0.3, true, true, ZcRgbaFloats(1, 0, 0, 1));
   const ZcPoint size = image.GetSizePoint();
@@ -157,8 +157,8 @@ TEST(TypedImageRotateTest, InterpolatedEdgesAreHard) {
 }
 
 TEST(TypedImageRotateTest, WithoutItsCopyTheImageStays) {
-  CountingImage image(6, 4);
-  Number(image);
+  CloneCountingImage image(6, 4);
+  NumberRotated(image);
   image.failClone = true;
   image.RotateByAngle(1.0, true, true, ZcRgbaFloats());
   EXPECT_EQ(image.clones, 1);
@@ -167,8 +167,8 @@ TEST(TypedImageRotateTest, WithoutItsCopyTheImageStays) {
 
   // An enlargement that cannot be had leaves it as well.
   ZcShellCapture shell;
-  Rgba wide(20000, 1);
-  Number(wide);
+  RgbaImage wide(20000, 1);
+  NumberRotated(wide);
   wide.RotateByAngle(kPi / 2 + 0.5, false, true, ZcRgbaFloats());
   EXPECT_FALSE(shell.Shown().empty());
   EXPECT_EQ(wide.GetSizePoint().x, 20000);

@@ -64,6 +64,10 @@ inline std::vector<uint16_t> Words(const ZcRgba64Pixel& p) { return {p.red, p.gr
 inline std::vector<uint16_t> Words(const ZcRgb48Pixel& p) { return {p.red, p.green, p.blue}; }
 inline std::vector<float> Floats(const ZcRgbaFloats& p) { return {p.red, p.green, p.blue, p.alpha}; }
 
+// The colours most drawing tests paint and clear with.
+constexpr ZcRgbaFloats kWhite{1.0f, 1.0f, 1.0f, 1.0f};
+constexpr ZcRgbaFloats kBlack{0.0f, 0.0f, 0.0f, 1.0f};
+
 inline uint32_t Packed(const ZcRgba32Pixel& p) {
   return p.blue | (static_cast<uint32_t>(p.green) << 8) | (static_cast<uint32_t>(p.red) << 16) |
          (static_cast<uint32_t>(p.alpha) << 24);

@@ -62,9 +62,9 @@ std::vector<std::string> Picture(const ZcTypedImage<P>& image) {
 template <typename P>
 class TypedTransformTest : public testing::Test {};
 
-using BuiltTypes =
+using TransformBuiltTypes =
     testing::Types<ZcRgba32Pixel, ZcRgb24Pixel, ZcGray8Pixel, ZcGray16Pixel, ZcGrayA16Pixel, ZcAlpha8Pixel>;
-TYPED_TEST_SUITE(TypedTransformTest, BuiltTypes);
+TYPED_TEST_SUITE(TypedTransformTest, TransformBuiltTypes);
 
 using Rows = std::vector<std::string>;
 

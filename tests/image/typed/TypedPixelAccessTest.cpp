@@ -26,11 +26,11 @@ ZcRgba64Pixel Wide(uint16_t r, uint16_t g, uint16_t b, uint16_t a) {
   return p;
 }
 
-std::string Text(const ZcRgba32Pixel& p) {
+std::string AccessText(const ZcRgba32Pixel& p) {
   return testing::PrintToString(std::vector<int>{p.blue, p.green, p.red, p.alpha});
 }
-std::string Text(const ZcRgb24Pixel& p) { return testing::PrintToString(std::vector<int>{p.blue, p.green, p.red}); }
-std::string Text(const ZcRgba64Pixel& p) {
+std::string AccessText(const ZcRgb24Pixel& p) { return testing::PrintToString(std::vector<int>{p.blue, p.green, p.red}); }
+std::string AccessText(const ZcRgba64Pixel& p) {
   return testing::PrintToString(std::vector<int>{p.red, p.green, p.blue, p.alpha});
 }
 
@@ -102,23 +102,23 @@ TEST(TypedPixelAccessTest, GreyWritesFromColourForms) {
 TEST(TypedPixelAccessTest, GreyReadsIntoColourForms) {
   ZcTypedImage<ZcGray16Pixel> gray16(1, 1);
   gray16.PutPixel(ZcGray16Pixel{0x01FF}, 0, 0);
-  EXPECT_EQ(Text(gray16.GetPixelRgba32(0, 0)), Text(Bgra(1, 1, 1, 255)));
-  EXPECT_EQ(Text(gray16.GetPixelRgb24(0, 0)), Text(Bgr(1, 1, 1)));
+  EXPECT_EQ(AccessText(gray16.GetPixelRgba32(0, 0)), AccessText(Bgra(1, 1, 1, 255)));
+  EXPECT_EQ(AccessText(gray16.GetPixelRgb24(0, 0)), AccessText(Bgr(1, 1, 1)));
   EXPECT_EQ(gray16.GetPixelRgbaFloats(0, 0).green, 511 * kInv65535);
   EXPECT_EQ(gray16.GetPixelAlpha8(0, 0), 255);
   EXPECT_EQ(gray16.GetPixelAlpha16(0, 0), 65535);
 
   ZcTypedImage<ZcGray8Pixel> gray8(1, 1);
   gray8.PutPixel(ZcGray8Pixel{200}, 0, 0);
-  EXPECT_EQ(Text(gray8.GetPixelRgba64(0, 0)), Text(Wide(51400, 51400, 51400, 65535)));
+  EXPECT_EQ(AccessText(gray8.GetPixelRgba64(0, 0)), AccessText(Wide(51400, 51400, 51400, 65535)));
   EXPECT_EQ(gray8.GetPixelRgbaFloats(0, 0).alpha, 1.0f);
 
   // Grey and alpha widen by 257: opaque white is four times 65535.
   ZcTypedImage<ZcGrayA16Pixel> grayA(1, 1);
   grayA.PutPixel(ZcGrayA16Pixel{255, 255}, 0, 0);
-  EXPECT_EQ(Text(grayA.GetPixelRgba64(0, 0)), Text(Wide(65535, 65535, 65535, 65535)));
+  EXPECT_EQ(AccessText(grayA.GetPixelRgba64(0, 0)), AccessText(Wide(65535, 65535, 65535, 65535)));
   grayA.PutPixel(ZcGrayA16Pixel{10, 128}, 0, 0);
-  EXPECT_EQ(Text(grayA.GetPixelRgba32(0, 0)), Text(Bgra(10, 10, 10, 128)));
+  EXPECT_EQ(AccessText(grayA.GetPixelRgba32(0, 0)), AccessText(Bgra(10, 10, 10, 128)));
   EXPECT_EQ(grayA.GetPixelAlpha16(0, 0), 32896);
   EXPECT_EQ(grayA.GetPixelRgbaFloats(0, 0).alpha, 128 * kInv255);
 }
@@ -152,36 +152,36 @@ TEST(TypedPixelAccessTest, GreyWithAlphaWrites) {
 
 TEST(TypedPixelAccessTest, Rgb24Conversions) {
   ZcTypedImage<ZcRgb24Pixel> image(1, 1);
-  auto stored = [&] { return Text(image.Load(0, 0)); };
+  auto stored = [&] { return AccessText(image.Load(0, 0)); };
   image.PutPixelRgbaFloats(ZcRgbaFloats(1.0f, 0.5f, -0.2f, 0.3f), 0, 0);
-  EXPECT_EQ(stored(), Text(Bgr(0, 127, 255)));
+  EXPECT_EQ(stored(), AccessText(Bgr(0, 127, 255)));
   image.PutPixelRgbaFloats(ZcRgbaFloats(0.999f, 0, 0, 1), 0, 0);
   EXPECT_EQ(image.Load(0, 0).red, 254);  // truncated, not rounded
   image.PutPixelAlpha16(0x80FF, 0, 0);
-  EXPECT_EQ(stored(), Text(Bgr(128, 128, 128)));
+  EXPECT_EQ(stored(), AccessText(Bgr(128, 128, 128)));
   image.PutPixelAlpha8(7, 0, 0);
-  EXPECT_EQ(stored(), Text(Bgr(7, 7, 7)));
+  EXPECT_EQ(stored(), AccessText(Bgr(7, 7, 7)));
   image.PutPixelRgba32(Bgra(1, 2, 3, 0), 0, 0);
-  EXPECT_EQ(stored(), Text(Bgr(1, 2, 3)));
-  EXPECT_EQ(Text(image.GetPixelRgba64(0, 0)), Text(Wide(771, 514, 257, 65535)));
-  EXPECT_EQ(Text(image.GetPixelRgba32(0, 0)), Text(Bgra(1, 2, 3, 255)));
+  EXPECT_EQ(stored(), AccessText(Bgr(1, 2, 3)));
+  EXPECT_EQ(AccessText(image.GetPixelRgba64(0, 0)), AccessText(Wide(771, 514, 257, 65535)));
+  EXPECT_EQ(AccessText(image.GetPixelRgba32(0, 0)), AccessText(Bgra(1, 2, 3, 255)));
   EXPECT_EQ(image.GetPixelAlpha8(0, 0), 255);
   EXPECT_EQ(image.GetPixelAlpha16(0, 0), 65535);
   image.PutPixelRgba64(Wide(0x10FF, 0x20FF, 0x30FF, 0), 0, 0);
-  EXPECT_EQ(stored(), Text(Bgr(0x30, 0x20, 0x10)));
+  EXPECT_EQ(stored(), AccessText(Bgr(0x30, 0x20, 0x10)));
 }
 
 TEST(TypedPixelAccessTest, Rgba32Conversions) {
   ZcTypedImage<ZcRgba32Pixel> image(1, 1);
   image.PutPixel(Bgra(30, 20, 10, 40), 0, 0);
   image.PutPixelAlpha8(100, 0, 0);
-  EXPECT_EQ(Text(image.Load(0, 0)), Text(Bgra(255, 255, 255, 100)));
+  EXPECT_EQ(AccessText(image.Load(0, 0)), AccessText(Bgra(255, 255, 255, 100)));
   image.PutPixelRgbaFloats(ZcRgbaFloats(1.2f, -0.1f, 0.5f, 1.0f), 0, 0);
-  EXPECT_EQ(Text(image.Load(0, 0)), Text(Bgra(128, 0, 255, 255)));
+  EXPECT_EQ(AccessText(image.Load(0, 0)), AccessText(Bgra(128, 0, 255, 255)));
   image.PutPixel(Bgra(0, 0, 0, 128), 0, 0);
   EXPECT_EQ(image.GetPixelAlpha16(0, 0), 32896);
   image.PutPixelAlpha16(32896, 0, 0);
-  EXPECT_EQ(Text(image.Load(0, 0)), Text(Bgra(255, 255, 255, 128)));
+  EXPECT_EQ(AccessText(image.Load(0, 0)), AccessText(Bgra(255, 255, 255, 128)));
 }
 
 TEST(TypedPixelAccessTest, AlphaOnlyImage) {
@@ -189,7 +189,7 @@ TEST(TypedPixelAccessTest, AlphaOnlyImage) {
   EXPECT_EQ(image.GetTypeName().Std(), "ZcImageAlphaByte");
   EXPECT_EQ(image.GetPixelFamily(), ZcFourCC("AlpB"));
   EXPECT_EQ(image.GetPixelType(), ZcFourCC("AlpB"));
-  EXPECT_EQ(Text(image.GetPixelRgba32(0, 0)), Text(Bgra(255, 255, 255, 0)));
+  EXPECT_EQ(AccessText(image.GetPixelRgba32(0, 0)), AccessText(Bgra(255, 255, 255, 0)));
   const struct {
     float alpha;
     int stored;
@@ -199,10 +199,10 @@ TEST(TypedPixelAccessTest, AlphaOnlyImage) {
     EXPECT_EQ(image.Load(0, 0).alpha, c.stored) << c.alpha;
   }
   image.PutPixelRgba32(Bgra(1, 2, 3, 200), 0, 0);
-  EXPECT_EQ(Text(image.GetPixelRgb24(0, 0)), Text(Bgr(200, 200, 200)));
+  EXPECT_EQ(AccessText(image.GetPixelRgb24(0, 0)), AccessText(Bgr(200, 200, 200)));
   image.PutPixelRgb24(Bgr(10, 20, 31), 0, 0);
   EXPECT_EQ(image.GetPixelAlpha8(0, 0), 20);
-  EXPECT_EQ(Text(image.GetPixelRgba64(0, 0)), Text(Wide(65535, 65535, 65535, 20 * 257)));
+  EXPECT_EQ(AccessText(image.GetPixelRgba64(0, 0)), AccessText(Wide(65535, 65535, 65535, 20 * 257)));
 
   image.PutPixel(ZcAlpha8Pixel{0}, 0, 0);
   image.PutPixel(ZcAlpha8Pixel{255}, 1, 0);
@@ -235,7 +235,7 @@ TEST(TypedPixelAccessTest, ChannelValuesByIndex) {
   // A write changes one channel and writes the rest back unchanged.
   const uint8_t nine = 9;
   rgb.PutChannelValue(&nine, 0, 0, 1);
-  EXPECT_EQ(Text(rgb.Load(0, 0)), Text(Bgr(3, 9, 1)));
+  EXPECT_EQ(AccessText(rgb.Load(0, 0)), AccessText(Bgr(3, 9, 1)));
 
   ZcTypedImage<ZcGray8Pixel> gray(1, 1);
   gray.PutChannelValue(&nine, 0, 0, 2);
@@ -280,9 +280,9 @@ TEST(TypedPixelAccessTest, NativeBilinearSamples) {
   rgb.PutPixel(Bgr(255, 255, 255), 1, 0);
   ZcRgb24Pixel rgbOut;
   rgb.SampleBilinear(rgbOut, 0.25f, 0);
-  EXPECT_EQ(Text(rgbOut), Text(Bgr(63, 63, 63)));
+  EXPECT_EQ(AccessText(rgbOut), AccessText(Bgr(63, 63, 63)));
   rgb.SampleBilinear(rgbOut, 1.0f, 0);
-  EXPECT_EQ(Text(rgbOut), Text(Bgr(255, 255, 255)));
+  EXPECT_EQ(AccessText(rgbOut), AccessText(Bgr(255, 255, 255)));
 
   ZcTypedImage<ZcGray8Pixel> gray(2, 1);
   gray.PutPixel(ZcGray8Pixel{0}, 0, 0);
@@ -302,12 +302,12 @@ TEST(TypedPixelAccessTest, NativeBilinearSamples) {
   ZcTypedImage<ZcRgba32Pixel> rgba(2, 1);
   rgba.PutPixel(Bgra(0, 0, 0, 0), 0, 0);
   rgba.PutPixel(Bgra(255, 255, 255, 255), 1, 0);
-  EXPECT_EQ(Text(rgba.SampleRgba32(0.5f, 0)), Text(Bgra(127, 127, 127, 127)));
+  EXPECT_EQ(AccessText(rgba.SampleRgba32(0.5f, 0)), AccessText(Bgra(127, 127, 127, 127)));
 
   // 2 x 2, upper row black and white, lower row the same.
   ZcTypedImage<ZcRgb24Pixel> square(2, 2);
   for (int32_t y = 0; y < 2; ++y) square.PutPixel(Bgr(255, 255, 255), 1, y);
-  EXPECT_EQ(Text(square.SampleRgb24(0.5f, 0.5f)), Text(Bgr(127, 127, 127)));
+  EXPECT_EQ(AccessText(square.SampleRgb24(0.5f, 0.5f)), AccessText(Bgr(127, 127, 127)));
 }
 
 TEST(TypedPixelAccessTest, SamplesAtPixelsGiveThePixel) {
@@ -322,11 +322,11 @@ TEST(TypedPixelAccessTest, SamplesAtPixelsGiveThePixel) {
       for (int32_t x = 0; x < 3; ++x) {
         const float fx = static_cast<float>(x);
         const float fy = static_cast<float>(y);
-        EXPECT_EQ(Text(image->SampleRgba32(fx, fy)), Text(image->GetPixelRgba32(x, y)));
-        EXPECT_EQ(Text(image->SampleRgb24(fx, fy)), Text(image->GetPixelRgb24(x, y)));
+        EXPECT_EQ(AccessText(image->SampleRgba32(fx, fy)), AccessText(image->GetPixelRgba32(x, y)));
+        EXPECT_EQ(AccessText(image->SampleRgb24(fx, fy)), AccessText(image->GetPixelRgb24(x, y)));
         EXPECT_EQ(image->SampleAlpha8(fx, fy), image->GetPixelAlpha8(x, y));
         EXPECT_EQ(image->SampleAlpha16(fx, fy), image->GetPixelAlpha16(x, y));
-        EXPECT_EQ(Text(image->SampleRgba64(fx, fy)), Text(image->GetPixelRgba64(x, y)));
+        EXPECT_EQ(AccessText(image->SampleRgba64(fx, fy)), AccessText(image->GetPixelRgba64(x, y)));
         const ZcRgbaFloats sampled = image->SampleRgbaFloats(fx, fy);
         EXPECT_TRUE(sampled.IsNear(image->GetPixelRgbaFloats(x, y), 0.0f));
       }
@@ -337,7 +337,7 @@ TEST(TypedPixelAccessTest, SamplesAtPixelsGiveThePixel) {
 TEST(TypedPixelAccessTest, SamplerConversions) {
   ZcTypedImage<ZcGrayA16Pixel> grayA(1, 1);
   grayA.PutPixel(ZcGrayA16Pixel{128, 128}, 0, 0);
-  EXPECT_EQ(Text(grayA.SampleRgba64(0, 0)), Text(Wide(32896, 32896, 32896, 32896)));  // alpha x 257
+  EXPECT_EQ(AccessText(grayA.SampleRgba64(0, 0)), AccessText(Wide(32896, 32896, 32896, 32896)));  // alpha x 257
   EXPECT_EQ(grayA.SampleGrayFloat(0, 0), 128 * kInv255);  // the grey, not the alpha
   grayA.PutPixel(ZcGrayA16Pixel{128, 7}, 0, 0);
   EXPECT_EQ(grayA.SampleGrayFloat(0, 0), 128 * kInv255);
@@ -352,7 +352,7 @@ TEST(TypedPixelAccessTest, SamplerConversions) {
   EXPECT_EQ(rgb.SampleGrayFloat(0, 0), 1.0f);
   ZcTypedImage<ZcGray16Pixel> gray16(1, 1);
   gray16.PutPixel(ZcGray16Pixel{0x1234}, 0, 0);
-  EXPECT_EQ(Text(gray16.SampleRgba32(0, 0)), Text(Bgra(0x12, 0x12, 0x12, 255)));
+  EXPECT_EQ(AccessText(gray16.SampleRgba32(0, 0)), AccessText(Bgra(0x12, 0x12, 0x12, 255)));
   EXPECT_EQ(gray16.SampleGrayFloat(0, 0), 0x1234 * kInv65535);
   EXPECT_EQ(gray16.SampleAlpha16(0, 0), 65535);
 
@@ -371,8 +371,8 @@ TEST(TypedPixelAccessTest, SamplesJustOutsideAreTheEdge) {
   ZcTypedImage<ZcRgba32Pixel> image(2, 2);
   image.PutPixel(Bgra(10, 20, 30, 40), 0, 0);
   image.PutPixel(Bgra(200, 210, 220, 230), 1, 1);
-  EXPECT_EQ(Text(image.SampleRgba32(-0.5f, -0.5f)), Text(Bgra(10, 20, 30, 40)));
-  EXPECT_EQ(Text(image.SampleRgba32(1.9f, 1.9f)), Text(Bgra(200, 210, 220, 230)));
+  EXPECT_EQ(AccessText(image.SampleRgba32(-0.5f, -0.5f)), AccessText(Bgra(10, 20, 30, 40)));
+  EXPECT_EQ(AccessText(image.SampleRgba32(1.9f, 1.9f)), AccessText(Bgra(200, 210, 220, 230)));
   EXPECT_TRUE(image.SampleRgbaFloats(-0.9f, 0).IsNear(image.GetPixelRgbaFloats(0, 0), 0.0f));
   ZcTypedImage<ZcGray8Pixel> gray(1, 1);
   gray.PutPixel(ZcGray8Pixel{77}, 0, 0);

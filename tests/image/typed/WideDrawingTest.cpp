@@ -29,14 +29,14 @@ using Gray32Image = ZcTypedImage<ZcGray32Pixel>;
 using GrayA64Image = ZcTypedImage<ZcGrayA64Pixel>;
 using GrayA32Image = ZcTypedImage<ZcGrayA32Pixel>;
 
-const ZcRgbaFloats kWhite(1.0f, 1.0f, 1.0f, 1.0f);
+using typed_image_test::kWhite;
 const ZcRect kPixel(0, 0, 0, 0);
 
-std::vector<float> Pair(const ZcGrayA64Pixel& p) { return {p.grey, p.alpha}; }
-std::vector<int> Pair(const ZcGrayA32Pixel& p) { return {p.grey, p.alpha}; }
+std::vector<float> WidePair(const ZcGrayA64Pixel& p) { return {p.grey, p.alpha}; }
+std::vector<int> WidePair(const ZcGrayA32Pixel& p) { return {p.grey, p.alpha}; }
 
 template <typename P>
-bool Same(const P& a, const P& b) {
+bool SameDrawn(const P& a, const P& b) {
   return std::memcmp(&a, &b, sizeof(P)) == 0;
 }
 
@@ -70,11 +70,11 @@ TEST(WideRegionFillTest, NativeColourPerType) {
   grey.PutPixel(ZcGrayA32Pixel{7, 7}, 0, 0);
   grey.PutPixel(ZcGrayA32Pixel{7, 7}, 1, 0);
   grey.FillRegion(ZcRgbaFloats(0, 0, 0, 0));
-  EXPECT_EQ(Pair(grey.Load(1, 0)), (std::vector<int>{0, 65535}));
+  EXPECT_EQ(WidePair(grey.Load(1, 0)), (std::vector<int>{0, 65535}));
   grey.SetRegion(ZcRect(0, 0, 0, 0));
   grey.FillRegion(ZcRgbaFloats(0, 0, 0, 0));
-  EXPECT_EQ(Pair(grey.Load(0, 0)), (std::vector<int>{0, 0}));
-  EXPECT_EQ(Pair(grey.Load(1, 0)), (std::vector<int>{0, 65535}));
+  EXPECT_EQ(WidePair(grey.Load(0, 0)), (std::vector<int>{0, 0}));
+  EXPECT_EQ(WidePair(grey.Load(1, 0)), (std::vector<int>{0, 65535}));
 }
 
 // The matte lays each pixel over the colour by the type's rule: the 1-bit
@@ -104,7 +104,7 @@ TEST(WideMatteTest, PixelsOverTheColourPerType) {
     GrayA32Image image(1, 1);
     image.PutPixel(c.pixel, 0, 0);
     image.MatteRect(c.colour, nullptr);
-    EXPECT_EQ(Pair(image.Load(0, 0)), c.expected) << c.pixel.grey << "," << c.pixel.alpha;
+    EXPECT_EQ(WidePair(image.Load(0, 0)), c.expected) << c.pixel.grey << "," << c.pixel.alpha;
   }
 
   // The alpha-only image by its union: a matte of alpha 0.502 (128) lifts 0
@@ -166,10 +166,10 @@ TEST(WideExclusiveOrTest, FloatChannelsDivide) {
   GrayA64Image greyAlpha(1, 1);
   greyAlpha.PutPixel(ZcGrayA64Pixel{0.25f, 1.0f}, 0, 0);
   greyAlpha.FillRectAliased(kPixel, ZcRgbaFloats(0.5f, 0.5f, 0.5f, 0.5f), 1, 1, nullptr);
-  EXPECT_EQ(Pair(greyAlpha.Load(0, 0)), (std::vector<float>{0.5f, 2.0f}));
+  EXPECT_EQ(WidePair(greyAlpha.Load(0, 0)), (std::vector<float>{0.5f, 2.0f}));
   // A colour alpha of 0 keeps the alpha.
   greyAlpha.FillRectAliased(kPixel, ZcRgbaFloats(0.5f, 0.5f, 0.5f, 0.0f), 1, 1, nullptr);
-  EXPECT_EQ(Pair(greyAlpha.Load(0, 0)), (std::vector<float>{1.0f, 2.0f}));
+  EXPECT_EQ(WidePair(greyAlpha.Load(0, 0)), (std::vector<float>{1.0f, 2.0f}));
 
   // Float grey: by its grey; black leaves it.
   Gray32Image grey(1, 1);
@@ -186,9 +186,9 @@ TEST(WideExclusiveOrTest, SixteenBitGreyKeepsItsAlpha) {
   GrayA32Image image(1, 1);
   image.PutPixel(ZcGrayA32Pixel{0x1234, 0x8001}, 0, 0);
   image.FillRectAliased(kPixel, kWhite, 1, 1, nullptr);
-  EXPECT_EQ(Pair(image.Load(0, 0)), (std::vector<int>{0xEDCB, 0x8001}));
+  EXPECT_EQ(WidePair(image.Load(0, 0)), (std::vector<int>{0xEDCB, 0x8001}));
   image.DrawLineAliased(ZcPoint(0, 0), ZcPoint(0, 0), kWhite, 0, true, nullptr, 0);
-  EXPECT_EQ(Pair(image.Load(0, 0)), (std::vector<int>{0x1234, 0x8001}));
+  EXPECT_EQ(WidePair(image.Load(0, 0)), (std::vector<int>{0x1234, 0x8001}));
 }
 
 // A translucent colour filled in the composite mode into an image without
@@ -224,12 +224,12 @@ TEST(WideTranslucentFillTest, TheColoursAlphaIsTheOpacity) {
   greyAlpha.alphaInUse = false;
   greyAlpha.PutPixel(ZcGrayA64Pixel{0.0f, 1.0f}, 0, 0);
   greyAlpha.FillRectAliased(kPixel, halfWhite, 1, 2, nullptr);
-  EXPECT_EQ(Pair(greyAlpha.Load(0, 0)), (std::vector<float>{0.5f, 1.0f}));
+  EXPECT_EQ(WidePair(greyAlpha.Load(0, 0)), (std::vector<float>{0.5f, 1.0f}));
   GrayA32Image wide(1, 1);
   wide.alphaInUse = false;
   wide.PutPixel(ZcGrayA32Pixel{0, 65535}, 0, 0);
   wide.FillRectAliased(kPixel, halfWhite, 1, 2, nullptr);
-  EXPECT_EQ(Pair(wide.Load(0, 0)), (std::vector<int>{32767, 65535}));
+  EXPECT_EQ(WidePair(wide.Load(0, 0)), (std::vector<int>{32767, 65535}));
 }
 
 template <typename P>
@@ -238,7 +238,7 @@ using WideAndDeepTypes = testing::Types<ZcGray1Pixel, ZcRgb48Pixel, ZcRgba64Pixe
                                         ZcGrayA64Pixel, ZcGrayA32Pixel>;
 TYPED_TEST_SUITE(WidePolygonTest, WideAndDeepTypes);
 
-const std::vector<ZcPoint> kClosedSquare{{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}};
+const std::vector<ZcPoint> kWideClosedSquare{{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}};
 
 // The hard fill stores the type's native colour, that of the region fill, on
 // the square's pixels and nowhere else; XOR twice restores.
@@ -249,12 +249,12 @@ TYPED_TEST(WidePolygonTest, HardFillStoresTheNativeColour) {
   native.FillRegion(colour);
   Image image(12, 12);
   const Image blank(12, 12);
-  image.FillPolygonAATyped(5, kClosedSquare.data(), colour, true, false, false, false, false, 0, 0.0f, nullptr,
+  image.FillPolygonAATyped(5, kWideClosedSquare.data(), colour, true, false, false, false, false, 0, 0.0f, nullptr,
                            nullptr);
   for (int32_t y = 0; y < 12; ++y) {
     for (int32_t x = 0; x < 12; ++x) {
       const bool inside = x <= 10 && y <= 9;
-      EXPECT_TRUE(Same(image.Load(x, y), inside ? native.Load(0, 0) : blank.Load(x, y))) << x << "," << y;
+      EXPECT_TRUE(SameDrawn(image.Load(x, y), inside ? native.Load(0, 0) : blank.Load(x, y))) << x << "," << y;
     }
   }
 
@@ -262,7 +262,7 @@ TYPED_TEST(WidePolygonTest, HardFillStoresTheNativeColour) {
   typed_image_test::Scramble(twice, 3);
   const std::vector<uint8_t> before(twice.pixels, twice.pixels + twice.bufferSize);
   for (int32_t k = 0; k < 2; ++k) {
-    twice.FillPolygonAATyped(5, kClosedSquare.data(), kWhite, false, true, false, false, false, 0, 0.0f, nullptr,
+    twice.FillPolygonAATyped(5, kWideClosedSquare.data(), kWhite, false, true, false, false, false, 0, 0.0f, nullptr,
                              nullptr);
   }
   if constexpr (!std::is_same<TypeParam, ZcRgbaFloats>::value && !std::is_same<TypeParam, ZcGray32Pixel>::value &&
@@ -276,7 +276,7 @@ TYPED_TEST(WidePolygonTest, HardFillStoresTheNativeColour) {
 // pixels on the edges keep their value.
 TEST(WidePolygonSoftTest, EachTypeBlendsByItsOwnRule) {
   const auto soft = [](ZcImage& image) {
-    image.FillPolygonAATyped(5, kClosedSquare.data(), kWhite, true, false, false, false, false, 0, 2.0f, nullptr,
+    image.FillPolygonAATyped(5, kWideClosedSquare.data(), kWhite, true, false, false, false, false, 0, 2.0f, nullptr,
                              nullptr);
   };
   Rgb48Image rgb(12, 12);
@@ -303,12 +303,12 @@ TEST(WidePolygonSoftTest, EachTypeBlendsByItsOwnRule) {
 
   GrayA64Image greyAlpha(12, 12);
   soft(greyAlpha);
-  EXPECT_EQ(Pair(greyAlpha.Load(1, 5)), (std::vector<float>{1.0f, 0.5f}));
+  EXPECT_EQ(WidePair(greyAlpha.Load(1, 5)), (std::vector<float>{1.0f, 0.5f}));
 
   GrayA32Image wide(12, 12);
   soft(wide);
-  EXPECT_EQ(Pair(wide.Load(1, 5)), (std::vector<int>{65535, 32767}));
-  EXPECT_EQ(Pair(wide.Load(5, 5)), (std::vector<int>{65535, 65535}));
+  EXPECT_EQ(WidePair(wide.Load(1, 5)), (std::vector<int>{65535, 32767}));
+  EXPECT_EQ(WidePair(wide.Load(5, 5)), (std::vector<int>{65535, 65535}));
 
   // A bit cannot be laid over in part: the soft fill is flat, on the same
   // pixels as a grey image's.

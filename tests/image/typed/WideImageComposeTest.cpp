@@ -63,7 +63,7 @@ std::vector<uint8_t> Memory(const ZcTypedImage<P>& image) {
 }
 
 template <typename P>
-bool Same(const P& a, const P& b) {
+bool SameComposed(const P& a, const P& b) {
   return std::memcmp(&a, &b, sizeof(P)) == 0;
 }
 
@@ -240,7 +240,7 @@ TYPED_TEST(WideComposeTest, PlacementCutsWithoutLengthening) {
     target.CompositeImage(&source, c.rect, c.point, 1.0f, nullptr);
     for (int32_t x = 0; x < 300; ++x) {
       const bool inside = x >= c.first && x <= c.last;
-      ASSERT_TRUE(Same(target.Load(x, 0), inside ? source.Load(x - c.dx, 0) : blank.Load(x, 0)))
+      ASSERT_TRUE(SameComposed(target.Load(x, 0), inside ? source.Load(x - c.dx, 0) : blank.Load(x, 0)))
           << "point " << c.point.x << " column " << x;
     }
   }
@@ -341,7 +341,7 @@ TEST(WideCompositeTest, SameClassRulesPerType) {
   greyAlpha.PutPixel(ZcGrayA64Pixel{0.5f, 0.5f}, 0, 0);
   greyAlpha.PutPixel(ZcGrayA64Pixel{0.5f, 0.5f}, 1, 0);
   greyAlpha.CompositeImage(&greyAlphaSource, ZcRect(0, 0, 1, 0), ZcPoint(0, 0), 0.5f, nullptr);
-  EXPECT_TRUE(Same(greyAlpha.Load(0, 0), ZcGrayA64Pixel{0.5f, 0.5f}));
+  EXPECT_TRUE(SameComposed(greyAlpha.Load(0, 0), ZcGrayA64Pixel{0.5f, 0.5f}));
   EXPECT_FLOAT_EQ(greyAlpha.Load(1, 0).alpha, 0.501f);
   EXPECT_FLOAT_EQ(greyAlpha.Load(1, 0).grey, (0.002f + 0.499f * 0.5f) / 0.501f);
 

@@ -35,7 +35,7 @@ using GrayA32Image = ZcTypedImage<ZcGrayA32Pixel>;
 
 // Whether two native pixels hold the same bits.
 template <typename P>
-bool Same(const P& a, const P& b) {
+bool SameInRect(const P& a, const P& b) {
   return std::memcmp(&a, &b, sizeof(P)) == 0;
 }
 
@@ -90,7 +90,7 @@ TYPED_TEST(WideRectsTest, CopyRectPlacesAndClipsNativePixels) {
         const bool inside = x >= c.written.left && x <= c.written.right && y >= c.written.top && y <= c.written.bottom;
         const TypeParam expected = inside ? source.Load(x - c.written.left + c.origin.x, y - c.written.top + c.origin.y)
                                           : before.Load(x, y);
-        ASSERT_TRUE(Same(target.Load(x, y), expected)) << x << "," << y;
+        ASSERT_TRUE(SameInRect(target.Load(x, y), expected)) << x << "," << y;
       }
     }
   }
@@ -144,7 +144,7 @@ TYPED_TEST(WideRectsTest, SwapTwiceRestoresAndPlanesCopyEveryBit) {
   // Pixel (x, y) of a pairs with (x - 1, y + 1) of b.
   a.SwapRect(b, ZcPoint(1, 2), ZcRect(2, 1, 6, 4));
   for (int32_t y = 1; y <= 4; ++y) {
-    for (int32_t x = 2; x <= 6; ++x) ASSERT_TRUE(Same(a.Load(x, y), bOld.Load(x - 1, y + 1))) << x << "," << y;
+    for (int32_t x = 2; x <= 6; ++x) ASSERT_TRUE(SameInRect(a.Load(x, y), bOld.Load(x - 1, y + 1))) << x << "," << y;
   }
   EXPECT_NE(Native(a, ZcRect(0, 0, 8, 4)), aBefore);
   a.SwapRect(b, ZcPoint(1, 2), ZcRect(2, 1, 6, 4));

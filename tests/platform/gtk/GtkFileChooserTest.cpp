@@ -31,13 +31,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr char kOwnerClass[] = "ZcChooserOwner";
-constexpr UINT_PTR kDriveTimer = 7;
+constexpr char kChooserOwnerClass[] = "ZcChooserOwner";
+constexpr UINT_PTR kChooserDriveTimer = 7;
 
 // What the user does once the chooser has shown its folder for a while: types
 // (a name starts the chooser's search, a '/' its location entry) and presses
 // Enter a little later, or presses Escape.
-struct UserScript {
+struct ChooserScript {
   std::string typed;  // then Enter; empty: Escape unless `enter`
   bool locationKey = false;  // Ctrl+L before typing
   int selectFilter = -1;     // a filter to select first
@@ -50,10 +50,10 @@ struct UserScript {
   std::vector<std::string> filterNames;
   std::string nameAfterFilter;
 };
-UserScript* g_script = nullptr;
+ChooserScript* g_script = nullptr;
 
 void Drive(HWND, UINT, UINT_PTR, DWORD) {
-  UserScript* script = g_script;
+  ChooserScript* script = g_script;
   if (script == nullptr || script->done || !ZxChooserProbe::IsOpen()) return;
   // Give the chooser time to list its folder before the user types.
   if (++script->ticksOpen < 8) return;
@@ -95,15 +95,15 @@ class GtkFileChooserTest : public testing::Test {
     ZC_SKIP_OR_FAIL_WITHOUT_DISPLAY(s_available, "the GTK choosers are not tested here");
     m_Watchdog = std::make_unique<ZcTestWatchdog>(60, "GTK chooser test");
     WNDCLASSA wc{};
-    if (!GetClassInfoA(nullptr, kOwnerClass, &wc)) {
+    if (!GetClassInfoA(nullptr, kChooserOwnerClass, &wc)) {
       wc.lpfnWndProc = &OwnerProc;
-      wc.lpszClassName = kOwnerClass;
+      wc.lpszClassName = kChooserOwnerClass;
       ASSERT_NE(RegisterClassA(&wc), 0);
     }
-    owner = CreateWindowExA(0, kOwnerClass, "Chooser owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 30, 400, 300,
+    owner = CreateWindowExA(0, kChooserOwnerClass, "Chooser owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 30, 400, 300,
                             nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(owner, nullptr);
-    SetTimer(owner, kDriveTimer, 50, &Drive);
+    SetTimer(owner, kChooserDriveTimer, 50, &Drive);
     fs::create_directories(m_Root.Path() + "/Docs/Sub");
     std::ofstream(m_Root.Path() + "/Docs/a.txt") << "a";
     std::ofstream(m_Root.Path() + "/Docs/b.txt") << "b";
@@ -140,7 +140,7 @@ TEST_F(GtkFileChooserTest, TheFileChooserOpensInItsFolderAndReturnsATypedName) {
   const Case cases[] = {{"b.txt", TRUE, Docs() + "/b.txt"}, {"", FALSE, "a.txt"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
-    UserScript script;
+    ChooserScript script;
     script.typed = c.typed;
     g_script = &script;
     char name[4096] = "a.txt";
@@ -176,7 +176,7 @@ TEST_F(GtkFileChooserTest, TheFolderChooserOpensWhereItsCallbackSelectsAndReturn
   const Case cases[] = {{Docs() + "/Sub", true, Docs() + "/Sub"}, {"", false, ""}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
-    UserScript script;
+    ChooserScript script;
     script.typed = c.typed;
     g_script = &script;
     const std::string start = Docs();
@@ -204,7 +204,7 @@ TEST_F(GtkFileChooserTest, TheFolderChooserOpensWhereItsCallbackSelectsAndReturn
 }
 
 TEST_F(GtkFileChooserTest, TheOpenDialogTakesATypedNameThatDoesNotExistYet) {
-  UserScript script;
+  ChooserScript script;
   script.locationKey = true;
   script.typed = Docs() + "/new.txt";
   g_script = &script;
@@ -225,7 +225,7 @@ TEST_F(GtkFileChooserTest, TheOpenDialogTakesATypedNameThatDoesNotExistYet) {
 }
 
 TEST_F(GtkFileChooserTest, SelectingAFilterInTheSaveDialogRenamesTheFile) {
-  UserScript script;
+  ChooserScript script;
   script.selectFilter = 1;
   script.enter = true;
   g_script = &script;

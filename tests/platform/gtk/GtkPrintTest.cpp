@@ -36,27 +36,27 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr char kOwnerClass[] = "ZcPrintOwner";
-constexpr UINT_PTR kDriveTimer = 9;
+constexpr char kPrintOwnerClass[] = "ZcPrintOwner";
+constexpr UINT_PTR kPrintDriveTimer = 9;
 constexpr char kFilePrinter[] = "Print to File";
 
 // What the user does while a dialog is open, one step a tick: each step
 // answers true once it is done. The owner's ticks are counted meanwhile.
-struct UserScript {
+struct PrintScript {
   std::vector<std::function<bool()>> steps;
   size_t next = 0;
   int ticks = 0;
 };
-UserScript* g_script = nullptr;
+PrintScript* g_printScript = nullptr;
 
-void Drive(HWND, UINT, UINT_PTR, DWORD) {
-  UserScript* script = g_script;
+void DrivePrint(HWND, UINT, UINT_PTR, DWORD) {
+  PrintScript* script = g_printScript;
   if (script == nullptr) return;
   ++script->ticks;
   if (script->next < script->steps.size() && script->steps[script->next]()) ++script->next;
 }
 
-LRESULT OwnerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT PrintOwnerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   return DefWindowProcA(hwnd, message, wParam, lParam);
 }
 
@@ -162,20 +162,20 @@ class GtkPrintTest : public testing::Test {
     ZC_SKIP_OR_FAIL_WITHOUT_DISPLAY(s_available, "printing on the GTK display is not tested here");
     m_Watchdog = std::make_unique<ZcTestWatchdog>(90, "GTK print test");
     WNDCLASSA wc{};
-    if (!GetClassInfoA(nullptr, kOwnerClass, &wc)) {
-      wc.lpfnWndProc = &OwnerProc;
-      wc.lpszClassName = kOwnerClass;
+    if (!GetClassInfoA(nullptr, kPrintOwnerClass, &wc)) {
+      wc.lpfnWndProc = &PrintOwnerProc;
+      wc.lpszClassName = kPrintOwnerClass;
       ASSERT_NE(RegisterClassA(&wc), 0);
     }
-    owner = CreateWindowExA(0, kOwnerClass, "Print owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 30, 400, 300,
+    owner = CreateWindowExA(0, kPrintOwnerClass, "Print owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 30, 400, 300,
                             nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(owner, nullptr);
-    SetTimer(owner, kDriveTimer, 50, &Drive);
+    SetTimer(owner, kPrintDriveTimer, 50, &DrivePrint);
   }
 
   void TearDown() override {
     if (!s_available) return;
-    g_script = nullptr;
+    g_printScript = nullptr;
     if (IsWindow(owner)) DestroyWindow(owner);
     MSG msg;
     while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
@@ -194,7 +194,7 @@ class GtkPrintTest : public testing::Test {
 bool GtkPrintTest::s_available = false;
 
 // What the user saw in the print dialog.
-struct Seen {
+struct PrintSeen {
   bool open = false;
   std::string title;
   HWND owner = nullptr;
@@ -205,7 +205,7 @@ struct Seen {
   int copies = 0;
 };
 
-std::function<bool()> Look(Seen& seen) {
+std::function<bool()> LookAtPrint(PrintSeen& seen) {
   return [&seen] {
     if (!ZxPrintProbe::PrintDialogOpen() || !ZxProbe::FocusOpenDialog()) return false;
     seen.open = true;
@@ -240,11 +240,11 @@ TEST_F(GtkPrintTest, ThePrintDialogStartsFromTheBlocksAndPrintsToTheFileNamedInI
   ASSERT_NE(blocks.mode, nullptr);
   SetPaper(blocks.mode, DMPAPER_A4, DMORIENT_PORTRAIT, 1);
   const std::string output = m_Folder.File("printed.pdf");
-  Seen seen;
-  UserScript script;
-  script.steps = {Look(seen), Wait(6), [] { return ZxPrintProbe::SelectPrinter(kFilePrinter); }, Wait(4),
+  PrintSeen seen;
+  PrintScript script;
+  script.steps = {LookAtPrint(seen), Wait(6), [] { return ZxPrintProbe::SelectPrinter(kFilePrinter); }, Wait(4),
                   [&] { return ZxPrintProbe::SetOutputFile(output); }, Wait(2), Key("Return")};
-  g_script = &script;
+  g_printScript = &script;
   PRINTDLGA pd{};
   pd.lStructSize = sizeof pd;
   pd.hwndOwner = owner;
@@ -252,7 +252,7 @@ TEST_F(GtkPrintTest, ThePrintDialogStartsFromTheBlocksAndPrintsToTheFileNamedInI
   pd.hDevNames = blocks.names;
   pd.Flags = PD_RETURNDC | PD_NOPAGENUMS | PD_NOSELECTION | PD_USEDEVMODECOPIESANDCOLLATE;
   ASSERT_TRUE(PrintDlgA(&pd));
-  g_script = nullptr;
+  g_printScript = nullptr;
 
   EXPECT_TRUE(seen.open);
   EXPECT_EQ(seen.title, "Print");
@@ -289,10 +289,10 @@ TEST_F(GtkPrintTest, EscapeCancelsThePrintDialogAndLeavesTheBlocksAsTheyCame) {
   ASSERT_NE(blocks.mode, nullptr);
   SetPaper(blocks.mode, 8 /* A3 */, DMORIENT_LANDSCAPE, 2);
   const std::string modeBefore = BytesOf(blocks.mode), namesBefore = BytesOf(blocks.names);
-  Seen seen;
-  UserScript script;
-  script.steps = {Look(seen), Wait(6), Key("Escape")};
-  g_script = &script;
+  PrintSeen seen;
+  PrintScript script;
+  script.steps = {LookAtPrint(seen), Wait(6), Key("Escape")};
+  g_printScript = &script;
   PRINTDLGA pd{};
   pd.lStructSize = sizeof pd;
   pd.hwndOwner = owner;
@@ -300,7 +300,7 @@ TEST_F(GtkPrintTest, EscapeCancelsThePrintDialogAndLeavesTheBlocksAsTheyCame) {
   pd.hDevNames = blocks.names;
   pd.Flags = PD_RETURNDC | PD_NOPAGENUMS | PD_NOSELECTION;
   EXPECT_FALSE(PrintDlgA(&pd));
-  g_script = nullptr;
+  g_printScript = nullptr;
   EXPECT_TRUE(seen.open);
   EXPECT_EQ(seen.paper, "iso_a3");
   EXPECT_TRUE(seen.landscape);
@@ -325,7 +325,7 @@ TEST_F(GtkPrintTest, PageSetupTakesPaperAndOrientationAndAnswersMarginsInThousan
     ASSERT_NE(blocks.mode, nullptr);
     SetPaper(blocks.mode, DMPAPER_LETTER, DMORIENT_PORTRAIT, 1);
     std::string title, paperBefore;
-    UserScript script;
+    PrintScript script;
     script.steps = {[&] {
                       if (!ZxPrintProbe::PageSetupOpen() || !ZxProbe::FocusOpenDialog()) return false;
                       title = ZxPrintProbe::Title();
@@ -333,7 +333,7 @@ TEST_F(GtkPrintTest, PageSetupTakesPaperAndOrientationAndAnswersMarginsInThousan
                       return true;
                     },
                     Wait(6), [] { return ZxPrintProbe::ChoosePaper("iso_a4", true); }, Wait(4), Key(c.key)};
-    g_script = &script;
+    g_printScript = &script;
     PAGESETUPDLGA psd{};
     psd.lStructSize = sizeof psd;
     psd.hwndOwner = owner;
@@ -342,7 +342,7 @@ TEST_F(GtkPrintTest, PageSetupTakesPaperAndOrientationAndAnswersMarginsInThousan
     psd.Flags = PSD_MARGINS | PSD_MINMARGINS | PSD_INHUNDREDTHSOFMILLIMETERS;
     psd.rtMargin = RECT{1000, 1000, 1000, 1000};
     EXPECT_EQ(PageSetupDlgA(&psd), c.result);
-    g_script = nullptr;
+    g_printScript = nullptr;
     EXPECT_EQ(title, "Page Setup");
     EXPECT_EQ(paperBefore, "na_letter");
     EXPECT_TRUE(psd.Flags & PSD_INTHOUSANDTHSOFINCHES);

@@ -21,6 +21,10 @@
 #include "print/text/ZcRichTextModule.h"
 #include "tests/support/TestSupport.h"
 
+// The text and page colours the tests draw with.
+const ZcRgbaFloats kBlack(0, 0, 0, 1);
+const ZcRgbaFloats kWhite(1, 1, 1, 1);
+
 // Registers the character, the font and the rich text unless registered.
 inline void RegisterRichTextClasses() {
   if (!GetClassRegistry().Lookup(ZcString("ZcCharFontPair"))) RegisterZcCharFontPair(true);

@@ -11,8 +11,6 @@
 
 namespace {
 
-const ZcRgbaFloats kBlack(0, 0, 0, 1);
-
 ZcPtr<ZcLogFont> StyledFont() {
   ZcPtr<ZcLogFont> font = ZcMake<ZcLogFont>();
   font->Hgt.SetValue(-16);

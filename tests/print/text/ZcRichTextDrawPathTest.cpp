@@ -17,8 +17,6 @@
 
 namespace {
 
-const ZcRgbaFloats kWhite(1, 1, 1, 1);
-const ZcRgbaFloats kBlack(0, 0, 0, 1);
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 // The layer hands out its handles from one counter, so the fonts made

@@ -13,9 +13,6 @@
 
 namespace {
 
-const ZcRgbaFloats kBlack(0, 0, 0, 1);
-const ZcRgbaFloats kWhite(1, 1, 1, 1);
-
 ZcRect PosOf(const ZcRichText& text, size_t index) { return text.Characters()[index].Pos.Value(); }
 
 }  // namespace

@@ -70,8 +70,6 @@ ZcCharFontPair Character(int32_t code, ZcLogFont* font, const ZcRect& pos = kEmp
 const char kFileHead[] = "ZSTT Contents() Version(1.0)\r\nZcRichText {\r\n\tText\r\n\t{\r\n";
 const char kFileTail[] = "\t}\r\n }\r\nEND";
 
-}  // namespace
-
 TEST_F(RichTextObjectFileTest, AFontWritesTheValuesOffItsDefaultsAndReadsThemBack) {
   const std::string longFace(40, 'F');
   struct Case {
@@ -285,3 +283,5 @@ TEST_F(RichTextObjectFileTest, AFontClassTheRegistryDoesNotKnowIsReportedAndPass
   EXPECT_EQ(text.Characters()[0].Font->Hgt.Value(), -4);
   EXPECT_EQ(text.Characters()[0].Pos.Value(), ZcRect(1, 2, 3, 4));
 }
+
+}  // namespace

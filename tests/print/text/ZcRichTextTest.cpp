@@ -15,8 +15,6 @@
 
 namespace {
 
-const ZcRgbaFloats kBlack(0, 0, 0, 1);
-
 // The sum of the platform's advances of `text` in a font of the record, and
 // the font's cell height.
 struct PlatformExtent {

@@ -15,7 +15,7 @@ namespace {
 
 constexpr ZcDPoint2d kUnset = kUnsetDPoint2d;
 
-ZcBezierPoint Point(ZcDPoint2d anchor, ZcDPoint2d handle1, ZcDPoint2d handle2, ZcID tag) {
+ZcBezierPoint BezierPointOf(ZcDPoint2d anchor, ZcDPoint2d handle1, ZcDPoint2d handle2, ZcID tag) {
   ZcBezierPoint point;
   point.anchor = anchor;
   point.handle1 = handle1;
@@ -46,17 +46,17 @@ TEST(ZcBezierPointTest, WritesOnlyTheFieldsOffTheirDefaultsWithTrimmedSixDecimal
     std::string text;
     ZcBezierPoint readBack;
   };
-  const ZcBezierPoint full = Point({10.5, 20}, {8, 20}, {13, 20}, ZcFourCC("abcd"));
+  const ZcBezierPoint full = BezierPointOf({10.5, 20}, {8, 20}, {13, 20}, ZcFourCC("abcd"));
   const Case cases[] = {
       {"defaults", ZcBezierPoint(), "{ }", ZcBezierPoint()},
       {"every field", full, "{ Anchor(10.5,20) Handle1(8,20) Handle2(13,20) Tag(abcd) }", full},
-      {"within the bound of undefined", Point(kUnset, {-99999.00000005, -99999}, kUnset, 0), "{ }", ZcBezierPoint()},
-      {"one axis undefined", Point(kUnset, {-99999, 0}, kUnset, 0), "{ Handle1(-99999,0) }",
-       Point(kUnset, {-99999, 0}, kUnset, 0)},
-      {"a third and a half", Point({1.0 / 3.0, -2.5}, kUnset, kUnset, 0), "{ Anchor(0.333333,-2.5) }",
-       Point({0.333333, -2.5}, kUnset, kUnset, 0)},
-      {"below six decimals", Point(kUnset, kUnset, {0.0000001, 7}, 0), "{ Handle2(0,7) }",
-       Point(kUnset, kUnset, {0, 7}, 0)},
+      {"within the bound of undefined", BezierPointOf(kUnset, {-99999.00000005, -99999}, kUnset, 0), "{ }", ZcBezierPoint()},
+      {"one axis undefined", BezierPointOf(kUnset, {-99999, 0}, kUnset, 0), "{ Handle1(-99999,0) }",
+       BezierPointOf(kUnset, {-99999, 0}, kUnset, 0)},
+      {"a third and a half", BezierPointOf({1.0 / 3.0, -2.5}, kUnset, kUnset, 0), "{ Anchor(0.333333,-2.5) }",
+       BezierPointOf({0.333333, -2.5}, kUnset, kUnset, 0)},
+      {"below six decimals", BezierPointOf(kUnset, kUnset, {0.0000001, 7}, 0), "{ Handle2(0,7) }",
+       BezierPointOf(kUnset, kUnset, {0, 7}, 0)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -81,19 +81,19 @@ TEST(ZcBezierPointTest, ReadsEntriesByExactNameAndCopesWithOddBlocks) {
     bool reported;  // "Read past end of file, probably unclosed bracket"
   };
   const Case cases[] = {
-      {"a later entry wins", "{ Anchor(1,2) Anchor(3,4) }", Point({3, 4}, kUnset, kUnset, 0), false},
+      {"a later entry wins", "{ Anchor(1,2) Anchor(3,4) }", BezierPointOf({3, 4}, kUnset, kUnset, 0), false},
       {"names are case-sensitive", "{ anchor(1,2) }", unset, false},
-      {"a bare keyword is an empty value", "{ Anchor }", Point({0, 0}, kUnset, kUnset, 0), false},
-      {"a missing item is 0", "{ Handle2(5) }", Point(kUnset, kUnset, {5, 0}, 0), false},
-      {"items past the second are dropped", "{ Handle1(1,2,3) }", Point(kUnset, {1, 2}, kUnset, 0), false},
+      {"a bare keyword is an empty value", "{ Anchor }", BezierPointOf({0, 0}, kUnset, kUnset, 0), false},
+      {"a missing item is 0", "{ Handle2(5) }", BezierPointOf(kUnset, kUnset, {5, 0}, 0), false},
+      {"items past the second are dropped", "{ Handle1(1,2,3) }", BezierPointOf(kUnset, {1, 2}, kUnset, 0), false},
       {"a bare tag is 0", "{ Tag(abcd) Tag }", unset, false},
-      {"unknown names are passed over", "{ Weight(3) Handle2(4,5) }", Point(kUnset, kUnset, {4, 5}, 0), false},
-      {"a tag alone", "{ Tag(wxyz) }", Point(kUnset, kUnset, kUnset, ZcFourCC("wxyz")), false},
-      {"cut inside the block", "{ Anchor(1,2) Handle1(3,4)", Point({1, 2}, {3, 4}, kUnset, 0), true},
+      {"unknown names are passed over", "{ Weight(3) Handle2(4,5) }", BezierPointOf(kUnset, kUnset, {4, 5}, 0), false},
+      {"a tag alone", "{ Tag(wxyz) }", BezierPointOf(kUnset, kUnset, kUnset, ZcFourCC("wxyz")), false},
+      {"cut inside the block", "{ Anchor(1,2) Handle1(3,4)", BezierPointOf({1, 2}, {3, 4}, kUnset, 0), true},
       {"no block at all", "", unset, false},
-      {"a brace inside opens no block", "{ Colour { Anchor(1,2) } Handle1(3,4) }", Point({1, 2}, kUnset, kUnset, 0),
+      {"a brace inside opens no block", "{ Colour { Anchor(1,2) } Handle1(3,4) }", BezierPointOf({1, 2}, kUnset, kUnset, 0),
        false},
-      {"at most 99999 entries", many, Point(kUnset, kUnset, kUnset, ZcFourCC("aaaa")), false},
+      {"at most 99999 entries", many, BezierPointOf(kUnset, kUnset, kUnset, ZcFourCC("aaaa")), false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

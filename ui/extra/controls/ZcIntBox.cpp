@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr int16_t kCodePriority = 5;
+constexpr int16_t kIntBoxPriority = 5;
 // Wider fills only pad; as the number box holds its places.
 constexpr int32_t kMaxPlaces = 20;
 
@@ -78,13 +78,13 @@ void ZcIntBox::Connect() {
   ZcWin::Connect();
   ZcEventQue* table = ZcEventQue::Get();
   for (const ZcID code : {m_Dec.Value(), m_Inc.Value()})
-    if (code != kNilID && table) table->AddRecipient(code, this, kCodePriority);
+    if (code != kNilID && table) table->AddRecipient(code, this, kIntBoxPriority);
   if (!PrefID().Value().IsEmpty()) {
     if (auto* pref = dynamic_cast<ZcIntPref*>(GetPrefList()->FindPref(PrefID().Value())))
       m_IntVal.SetValue(pref->Value());
   }
   if (Event().Value() != kNilID && table) {
-    table->AddRecipient(Event().Value(), this, kCodePriority);
+    table->AddRecipient(Event().Value(), this, kIntBoxPriority);
     TakeNumber(table->Send(Event().Value(), this, ZcPtr<ZcEventData>(), true));
   }
   // Whatever the number came from (the layout, the preference or the

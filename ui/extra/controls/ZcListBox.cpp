@@ -17,7 +17,7 @@
 namespace {
 
 constexpr const char* kListBoxClassName = "listClassOrvik";
-constexpr int16_t kCodePriority = 3;
+constexpr int16_t kListBoxPriority = 3;
 constexpr int kMaxWindowText = 1023;
 
 WNDPROC g_SystemListProc = nullptr;
@@ -135,12 +135,12 @@ void ZcListBox::Connect() {
     return;
   }
   if (Event().Value() != kNilID) {
-    table->AddRecipient(Event().Value(), this, kCodePriority);
+    table->AddRecipient(Event().Value(), this, kListBoxPriority);
     const ZcPtr<ZcEventData> reply = table->Send(Event().Value(), this, ZcPtr<ZcEventData>(), true);
     if (const auto* number = ZcEventCast<ZcInt32EventData>(reply)) m_Selection.SetValue(number->value);
   }
   if (m_SetList.Value() != kNilID) {
-    table->AddRecipient(m_SetList.Value(), this, kCodePriority);
+    table->AddRecipient(m_SetList.Value(), this, kListBoxPriority);
     const ZcPtr<ZcEventData> reply = table->Send(m_SetList.Value(), this, ZcPtr<ZcEventData>(), true);
     if (const auto* items = ZcEventCast<ZcStringListEventData>(reply)) {
       m_ItemList.Value().assign(items->list.begin(), items->list.end());

@@ -15,7 +15,7 @@ const ZcRgbaFloats kMidGrey(0.5f, 0.5f, 0.5f, 1.0f);
 const ZcRgbaFloats kBlack(0.0f, 0.0f, 0.0f, 1.0f);
 const ZcRgbaFloats kWhite(1.0f, 1.0f, 1.0f, 1.0f);
 const ZcRgbaFloats kLightGrey(0.8f, 0.8f, 0.8f, 1.0f);
-constexpr int32_t kOutlineOnly = 0;
+constexpr int32_t kOverlayOutlineOnly = 0;
 constexpr uint8_t kSetPixels = 0;
 
 // The switches of the three marks, answered by whatever keeps the settings.
@@ -30,7 +30,7 @@ const ZcPoint kActionSafe(648, 438);
 const ZcPoint kTitleSafe(575, 390);
 
 void Outline(ZcImage& image, const ZcRect& rect, const ZcRgbaFloats& colour) {
-  image.FillRectAliased(rect, colour, kOutlineOnly, kSetPixels, nullptr);
+  image.FillRectAliased(rect, colour, kOverlayOutlineOnly, kSetPixels, nullptr);
 }
 
 void Line(ZcImage& image, int32_t x0, int32_t y0, int32_t x1, int32_t y1) {

@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr int16_t kCodePriority = 5;
+constexpr int16_t kFullScreenPriority = 5;
 
 void SendBare(ZcID code) {
   if (ZcEventQue* table = ZcEventQue::Get()) table->Send(code, nullptr, ZcPtr<ZcEventData>(), false);
@@ -106,7 +106,7 @@ void ZcFullScreen::Connect() {
     const ZcPtr<ZcEventData> reply = table->Send(Event().Value(), this, ZcPtr<ZcEventData>(), true);
     if (const auto* title = ZcEventCast<ZcStringEventData>(reply)) SetText(title->text);
   }
-  if (table && m_CloseEvent.Value() != kNilID) table->AddRecipient(m_CloseEvent.Value(), this, kCodePriority);
+  if (table && m_CloseEvent.Value() != kNilID) table->AddRecipient(m_CloseEvent.Value(), this, kFullScreenPriority);
   ActivityText() = ZcString("DoPostCreate");
   Create(false);
 }

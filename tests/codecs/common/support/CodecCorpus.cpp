@@ -1,6 +1,7 @@
 #include "tests/codecs/common/support/CodecCorpus.h"
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <filesystem>
 #include <random>
@@ -245,3 +246,16 @@ void RunCorpusDamageTest(const std::string& format, const std::string& folder) {
 }
 
 void RunDamageTest(const std::string& format) { RunCorpusDamageTest(format, CorpusFolder()); }
+
+void RunDamageTestOfFile(const std::string& path) {
+  RunDamageTest(std::filesystem::path(path).filename().string(), ZcReadTestFile(path));
+}
+
+std::vector<std::string> DamageTestFiles(const std::string& format) { return FilesOf(format, CorpusFolder()); }
+
+std::string DamageTestName(const testing::TestParamInfo<std::string>& info) {
+  const std::filesystem::path path(info.param);
+  std::string name = path.parent_path().parent_path().filename() == "regressions" ? "regression_" : "";
+  for (const char c : path.filename().string()) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+  return name;
+}

@@ -78,6 +78,22 @@ void RunCorpusTable(const std::string& format, const std::vector<CorpusEntry>& e
 void RunCorpusDamageTest(const std::string& format, const std::string& folder);
 // The same in the common codecs' corpus.
 void RunDamageTest(const std::string& format);
+
+// The damage test a file at a time, so that the slow runs of one format
+// spread over the test program's shards instead of holding one:
+//   INSTANTIATE_TEST_SUITE_P(Png, CorpusDamageTest, testing::ValuesIn(DamageTestFiles("png")),
+//                            DamageTestName);
+// The paths of the common corpus' files of `format` that its damage test
+// reads (the manifest's, once each, then the regressions).
+std::vector<std::string> DamageTestFiles(const std::string& format);
+// The test's name for one of them: the file name in letters, digits and
+// underscores, the regressions' with a "regression_" before it.
+std::string DamageTestName(const testing::TestParamInfo<std::string>& info);
+// The damage test of one file of DamageTestFiles.
+void RunDamageTestOfFile(const std::string& path);
+// Its tests are in CodecCorpusTest.cpp; each format's test file instantiates
+// them with its files.
+class CorpusDamageTest : public testing::TestWithParam<std::string> {};
 // How much of one file the damage test tries: every cut of its first `cuts`
 // bytes and `changes` seeded changes. The defaults suit the picture codecs;
 // a reader whose every read costs far more (the WAVE reader draws lines of
