@@ -1,0 +1,169 @@
+#include "codecs/more/flic/FlicDecodeState.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "codecs/common/ZcCodecReading.h"
+#include "foundation/ZcSizeGuard.h"
+#include "foundation/ZcStream.h"
+
+FlicDecodeState::FlicDecodeState() {
+  palette.count = ZcPalette::kEntries;
+  firstFramePalette.count = ZcPalette::kEntries;
+}
+
+bool FlicDecodeState::SetUp(const FlicHeader& fileHeader) {
+  const int64_t pixels = static_cast<int64_t>(fileHeader.Width) * fileHeader.Height;
+  if (pixels > 0 && !ZcCheckAllocation(pixels, kZcUnknownInput, ZcAllocationKind::kImage)) return false;
+  header = fileHeader;
+  FlicBytes().swap(frame);
+  frame.assign(static_cast<size_t>(pixels), 0);
+  return true;
+}
+
+int32_t FlicDecodeState::ReadFlicFrame(ZcStream& stream) {
+  const int64_t streamSize = stream.GetSize();
+  int64_t start = stream.Tell();
+  int64_t frameSize = 0;
+  uint16_t chunks = 0;
+  for (;;) {
+    SeekWithinStream(stream, start + frameSize);
+    start = stream.Tell();
+    uint8_t head[kFlicFrameHeaderSize];
+    if (stream.ReadBytes(head, sizeof head) != sizeof head) return 0;
+    frameSize = FlicLongAt(head);
+    const uint16_t magic = FlicWordAt(head + 4);
+    chunks = FlicWordAt(head + 6);
+    if (magic == kFlicFrameMagic || chunks == 0) break;
+    // A header of another kind is passed over by its size, which must lead
+    // forward and stay inside the stream, or the search could go on forever.
+    if (frameSize < kFlicFrameHeaderSize || start + frameSize > streamSize) {
+      SeekWithinStream(stream, streamSize);
+      return 0;
+    }
+  }
+  int32_t result = 1;
+  for (uint32_t k = 0; k < chunks; ++k) {
+    if (ReadFlicChunk(stream) == 0) {
+      result = 0;
+      break;
+    }
+  }
+  // A frame shorter than its own header would lead the next frame back into
+  // this one: a file of one such frame declaring 65535 frames of 65535
+  // empty chunks would take billions of steps.
+  if (frameSize < kFlicFrameHeaderSize) result = 0;
+  SeekWithinStream(stream, start + frameSize);
+  return result;
+}
+
+int32_t FlicDecodeState::ReadFlicChunk(ZcStream& stream) {
+  const int64_t start = stream.Tell();
+  uint8_t head[kFlicChunkHeaderSize];
+  if (stream.ReadBytes(head, sizeof head) != sizeof head) return 0;
+  const uint32_t size = FlicLongAt(head);
+  // The decoders take the size as a signed number: one above 2^31 reads as
+  // negative and fails them.
+  const int32_t signedSize = static_cast<int32_t>(size);
+  int32_t decoded = 1;
+  switch (FlicWordAt(head + 4)) {
+    case kFlicPalette256: decoded = DecodeFlicPalette(stream, 0); break;
+    case kFlicWordDelta: decoded = DecodeFlicWordDelta(stream, signedSize); break;
+    case kFlicPalette64: decoded = DecodeFlicPalette(stream, 2); break;
+    case kFlicLineDelta: decoded = DecodeFlicLineDelta(stream, signedSize); break;
+    case kFlicClear: ClearFlicFrame(); break;
+    case kFlicByteRun: decoded = DecodeFlicByteRun(stream, signedSize); break;
+    case kFlicRaw: decoded = DecodeFlicRaw(stream, signedSize); break;
+    default: break;  // postage stamps and kinds not known here
+  }
+  if (decoded == 0) return 0;
+  SeekWithinStream(stream, start + size);
+  return 1;
+}
+
+int32_t FlicDecodeState::DecodeFlicPalette(ZcStream& stream, int32_t shift) {
+  uint8_t low = 0;
+  uint8_t high = 0;
+  if (stream.ReadBytes(&low, 1) != 1 || stream.ReadBytes(&high, 1) != 1) return 0;
+  const int32_t packets = low | high << 8;
+  int64_t index = 0;
+  uint8_t triples[3 * ZcPalette::kEntries];
+  for (int32_t packet = 0; packet < packets; ++packet) {
+    uint8_t skip = 0;
+    uint8_t count = 0;
+    if (stream.ReadBytes(&skip, 1) != 1) return 0;
+    index += skip;
+    if (stream.ReadBytes(&count, 1) != 1) return 0;
+    const int32_t colors = count == 0 ? ZcPalette::kEntries : count;
+    const uint32_t bytes = static_cast<uint32_t>(3 * colors);
+    if (stream.ReadBytes(triples, bytes) != bytes) return 0;
+    // Colours past the last entry are read and dropped.
+    for (int32_t j = 0; j < colors && index + j < ZcPalette::kEntries; ++j) {
+      const size_t entry = static_cast<size_t>(index + j);
+      std::memcpy(paletteScratch + 3 * entry, triples + 3 * j, 3);
+      ZcRgba32Pixel& color = palette.entries[entry];
+      color.red = static_cast<uint8_t>(triples[3 * j] << shift);
+      color.green = static_cast<uint8_t>(triples[3 * j + 1] << shift);
+      color.blue = static_cast<uint8_t>(triples[3 * j + 2] << shift);
+      color.alpha = 255;
+    }
+    index += colors;
+  }
+  return 1;
+}
+
+int32_t FlicDecodeState::DecodeFlicRaw(ZcStream& stream, int32_t size) {
+  const int64_t length = std::min<int64_t>(static_cast<int64_t>(size) - kFlicChunkHeaderSize, PixelCount());
+  constexpr int64_t kBlock = 1024;
+  for (int64_t offset = 0; offset < length; offset += kBlock) {
+    const uint32_t ask = static_cast<uint32_t>(std::min(length - offset, kBlock));
+    // A short block is kept where it landed; the next one still goes to the
+    // next block of the frame.
+    if (stream.ReadBytes(frame.data() + offset, ask) == 0) return 0;
+  }
+  return 1;
+}
+
+int32_t FlicDecodeState::DecodeFlicByteRun(ZcStream& stream, int32_t size) {
+  FlicBytes body;
+  if (!ReadFlicBody(stream, size, body)) return 0;
+  const size_t length = body.size();
+  const int64_t width = Width();
+  const int64_t pixels = PixelCount();
+  size_t p = 0;
+  for (int64_t line = 0; line < Height(); ++line) {
+    if (p >= length) return 0;
+    ++p;  // the line's packet count, not needed
+    int64_t pos = line * width;
+    for (int64_t x = 0; x < width;) {
+      if (p >= length) return 0;
+      const int32_t count = static_cast<int8_t>(body[p++]);
+      const int64_t run = count < 0 ? -count : count;
+      // A run reaching past the last row stops at the frame's end.
+      const int64_t kept = std::max<int64_t>(0, std::min(run, pixels - pos));
+      if (count < 0) {
+        if (length - p < static_cast<size_t>(run)) return 0;
+        if (kept > 0) std::memcpy(frame.data() + pos, body.data() + p, static_cast<size_t>(kept));
+        p += static_cast<size_t>(run);
+      } else {
+        if (p >= length) return 0;
+        if (kept > 0) std::memset(frame.data() + pos, body[p], static_cast<size_t>(kept));
+        ++p;
+      }
+      x += run;
+      pos += run;
+    }
+  }
+  return 1;
+}
+
+void FlicDecodeState::ClearFlicFrame() { std::fill(frame.begin(), frame.end(), 0); }
+
+bool FlicDecodeState::ReadFlicBody(ZcStream& stream, int32_t size, FlicBytes& body) {
+  const int64_t length = static_cast<int64_t>(size) - kFlicChunkHeaderSize;
+  if (length < 0) return false;
+  if (length == 0) return true;
+  if (!ZcCheckAllocation(length, StreamBytesLeft(stream), ZcAllocationKind::kMemory)) return false;
+  body.assign(static_cast<size_t>(length), 0);
+  return stream.ReadBytes(body.data(), static_cast<uint32_t>(length)) == static_cast<uint32_t>(length);
+}

@@ -1,0 +1,58 @@
+#include "tests/codecs/more/FlicTestFiles.h"
+
+#include "foundation/ZcMemoryStream.h"
+#include "tests/codecs/more/WaveTestFiles.h"
+
+std::string FlicBytesOf(std::initializer_list<int> values) {
+  std::string bytes;
+  for (const int value : values) bytes += static_cast<char>(value);
+  return bytes;
+}
+
+std::string FlicMainHeader(const FlicHeaderSpec& spec) {
+  std::string bytes = Le32(0) + Le16(spec.magic) + Le16(spec.frames) + Le16(spec.width) + Le16(spec.height) +
+                      Le16(spec.bitPlanes) + Le16(spec.flags);
+  bytes += spec.magic == kFliMagic ? Le16(static_cast<int32_t>(spec.jiffies)) : Le32(spec.jiffies);
+  bytes.resize(kFlicHeaderSize, '\0');
+  return bytes;
+}
+
+std::string FlicChunk(uint16_t id, const std::string& body) {
+  return FlicChunk(static_cast<uint32_t>(kFlicChunkHeaderSize + body.size()), id, body);
+}
+
+std::string FlicChunk(uint32_t size, uint16_t id, const std::string& body) { return Le32(size) + Le16(id) + body; }
+
+std::string FlicFrameHead(uint32_t frameSize, uint16_t magic, uint16_t chunks) {
+  return Le32(frameSize) + Le16(magic) + Le16(chunks) + std::string(8, '\0');
+}
+
+std::string FlicFrame(const std::vector<std::string>& chunks) {
+  std::string joined;
+  for (const std::string& chunk : chunks) joined += chunk;
+  return FlicFrameHead(static_cast<uint32_t>(kFlicFrameHeaderSize + joined.size()), kFlicFrameMagic,
+                       static_cast<uint16_t>(chunks.size())) +
+         joined;
+}
+
+std::string FlicPaletteBody(uint16_t packets, const std::string& joined) { return Le16(packets) + joined; }
+
+FlicDecodeState FlicStateOf(int32_t width, int32_t height, uint8_t fill) {
+  FlicHeader header;
+  header.Magic = kFlcMagic;
+  header.Width = static_cast<uint16_t>(width);
+  header.Height = static_cast<uint16_t>(height);
+  FlicDecodeState state;
+  state.SetUp(header);
+  std::fill(state.frame.begin(), state.frame.end(), fill);
+  return state;
+}
+
+std::string FrameOf(const FlicDecodeState& state) { return std::string(state.frame.begin(), state.frame.end()); }
+
+int32_t DecodeFlicBody(FlicDecodeState& state, FlicChunkDecoder decoder, const std::string& body) {
+  std::string copy = body;
+  ZcMemoryStream stream(copy.empty() ? nullptr : &copy[0], static_cast<uint32_t>(copy.size()), false);
+  stream.Open();
+  return (state.*decoder)(stream, static_cast<int32_t>(kFlicChunkHeaderSize + body.size()));
+}
