@@ -1,6 +1,11 @@
 #include "tests/codecs/more/FlicTestFiles.h"
 
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
 #include "foundation/ZcMemoryStream.h"
+#include "tests/codecs/common/support/CodecCorpus.h"
 #include "tests/codecs/more/WaveTestFiles.h"
 
 std::string FlicBytesOf(std::initializer_list<int> values) {
@@ -55,4 +60,29 @@ int32_t DecodeFlicBody(FlicDecodeState& state, FlicChunkDecoder decoder, const s
   ZcMemoryStream stream(copy.empty() ? nullptr : &copy[0], static_cast<uint32_t>(copy.size()), false);
   stream.Open();
   return (state.*decoder)(stream, static_cast<int32_t>(kFlicChunkHeaderSize + body.size()));
+}
+
+std::vector<FlicCorpusFile> FlicCorpusFiles() {
+  std::vector<FlicCorpusFile> files;
+  for (const CorpusEntry& entry : ReadCorpusManifest(MoreCorpusFolder())) {
+    if (CorpusFormat(entry.file) != "flic") continue;
+    if (files.empty() || files.back().file != entry.file) files.push_back({entry.file, entry.pixelType, {}});
+    const std::string expected = "-frame" + std::to_string(files.back().frames.size()) + ".pam";
+    EXPECT_EQ(entry.reference.substr(entry.reference.size() - std::min(entry.reference.size(), expected.size())),
+              expected)
+        << "the rows of " << entry.file << " list its frames in order";
+    files.back().frames.push_back(entry.reference);
+  }
+  return files;
+}
+
+std::string FlicColours(const FlicDecodeState& state) {
+  std::string colours;
+  for (const uint8_t index : state.frame) {
+    const ZcRgba32Pixel& entry = state.palette.entries[index];
+    colours += static_cast<char>(entry.red);
+    colours += static_cast<char>(entry.green);
+    colours += static_cast<char>(entry.blue);
+  }
+  return colours;
 }

@@ -44,3 +44,15 @@ std::string FrameOf(const FlicDecodeState& state);
 // decoder that reads past it fails under the sanitizer.
 using FlicChunkDecoder = int32_t (FlicDecodeState::*)(ZcStream&, int32_t);
 int32_t DecodeFlicBody(FlicDecodeState& state, FlicChunkDecoder decoder, const std::string& body);
+
+// The animations of the corpus (tests/codecs/more/corpus/flic-*): each file
+// with the references of its frames in order (a manifest row per frame,
+// named <stem>-frame<k>.pam) and the pixel type the reader makes.
+struct FlicCorpusFile {
+  std::string file;
+  std::string pixelType;
+  std::vector<std::string> frames;
+};
+std::vector<FlicCorpusFile> FlicCorpusFiles();
+// A frame's colours, red-green-blue bytes row by row, through `palette`.
+std::string FlicColours(const FlicDecodeState& state);

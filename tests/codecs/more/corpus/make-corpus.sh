@@ -179,10 +179,15 @@ for size in 1x1 17x13 33x7 257x2; do
   done
 done
 
+# --- FLIC ---------------------------------------------------------------------
+# No Debian tool writes FLIC: make-flic.py writes the files field by field and
+# checks its frames against Pillow and ffmpeg (see there); a row per frame.
+/usr/bin/python3 "$here/make-flic.py" "$here" >> "$manifest"
+
 mkdir -p "$here/regressions"
 {
   echo "Tool versions that made this corpus:"
-  dpkg-query -W -f='${Package} ${Version}\n' sox imagemagick-6.q16 ffmpeg python3
+  dpkg-query -W -f='${Package} ${Version}\n' sox imagemagick-6.q16 ffmpeg python3 python3-pil
 } > "$here/TOOLS.txt"
 echo "corpus: $(($(wc -l < "$manifest") - 1)) pictures, $(($(wc -l < "$sounds") - 1)) sounds," \
   "$(du -sk "$here" | cut -f1) KB"
