@@ -25,8 +25,10 @@
 //  - Write answers whether it succeeded; `info` may hold null.
 //  - A codec that keeps state during a read answers NeedsFreshInstance true;
 //    the choice then reads through a new object and leaves the prototype alone.
-//    The WAVE codec alone keeps false on purpose: its prototype keeps the
-//    sound of the last read, which its writer writes back.
+//    Two codecs keep false on purpose: the WAVE codec's prototype keeps the
+//    sound of the last read, which its writer writes back, and the FLIC
+//    codec's keeps the main header of the last file read or written, which
+//    CreateInstance copies.
 // Only a movie codec overrides the sequence group; the base describes one
 // still object (one frame at 30 frames per second, no sequence).
 

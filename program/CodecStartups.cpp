@@ -13,6 +13,7 @@
 #include "codecs/more/ZcCodecIraw.h"
 #include "codecs/more/ZcCodecIsh.h"
 #include "codecs/more/ZcCodecWave.h"
+#include "codecs/more/flic/ZcCodecFlc.h"
 #include "foundation/ZcCodecZst.h"
 
 namespace {
@@ -30,6 +31,7 @@ constexpr CodecStartup kCodecStartups[] = {
     {"ZcCodecHtml", &ZcCodecHtmlUnitStartup},
     {"ZcCodecWave", &ZcCodecWaveUnitStartup},
     {"ZcCodecCineon", &ZcCodecCineonUnitStartup},
+    {"ZcCodecFlc", &ZcCodecFlcUnitStartup},
     {"ZcCodecIraw", &ZcCodecIrawUnitStartup},
     {"ZcCodecIsh", &ZcCodecIshUnitStartup},
 };

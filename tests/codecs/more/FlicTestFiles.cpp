@@ -4,7 +4,10 @@
 
 #include <algorithm>
 
+#include "codecs/more/flic/ZcCodecFlc.h"
 #include "foundation/ZcMemoryStream.h"
+#include "image/core/ZcImage.h"
+#include "image/core/ZcImageList.h"
 #include "tests/codecs/common/support/CodecCorpus.h"
 #include "tests/codecs/more/WaveTestFiles.h"
 
@@ -85,4 +88,37 @@ std::string FlicColours(const FlicDecodeState& state) {
     colours += static_cast<char>(entry.blue);
   }
   return colours;
+}
+
+std::string FlicFile(const FlicHeaderSpec& spec, const std::vector<std::vector<std::string>>& frames) {
+  std::string bytes = FlicMainHeader(spec);
+  for (const std::vector<std::string>& chunks : frames) bytes += FlicFrame(chunks);
+  return bytes;
+}
+
+std::string FlicGreyRampChunk(int32_t changedEntry) {
+  std::string triples;
+  for (int32_t i = 0; i < 256; ++i) {
+    const char level = static_cast<char>(i);
+    triples += std::string(3, level);
+    if (i == changedEntry) triples[triples.size() - 1] = static_cast<char>(i ^ 1);
+  }
+  return FlicChunk(kFlicPalette256, FlicPaletteBody(1, FlicBytesOf({0, 0}) + triples));
+}
+
+ZcImage* FlicRead::Image() const { return AsImage(object.Get()); }
+
+FlicRead ReadFlic(ZcCodecFlc& codec, const std::string& bytes, int32_t frame, ZcFrameReceiver* target,
+                  ZcProgressMgr* progress, const std::string& name) {
+  FlicRead read;
+  std::string copy = bytes;
+  ZcPtr<ZcMemoryStream> stream = ZcMake<ZcMemoryStream>(copy.empty() ? nullptr : &copy[0],
+                                                        static_cast<uint32_t>(copy.size()), false);
+  stream->SetFileName(ZcString(name));
+  stream->Open();
+  read.info = ZcMake<ZcStreamingInfo>();
+  read.info->frameNumber = frame;
+  read.info->frameTarget = target;
+  read.answer = codec.Read(*stream, read.object, read.info, progress);
+  return read;
 }

@@ -8,6 +8,9 @@
 #include <vector>
 
 #include "codecs/more/flic/FlicDecodeState.h"
+#include "foundation/ZcReferenceCounted.h"
+#include "foundation/ZcStreamable.h"
+#include "foundation/ZcStreamingInfo.h"
 
 // Bytes from a list of values 0..255.
 std::string FlicBytesOf(std::initializer_list<int> values);
@@ -56,3 +59,26 @@ struct FlicCorpusFile {
 std::vector<FlicCorpusFile> FlicCorpusFiles();
 // A frame's colours, red-green-blue bytes row by row, through `palette`.
 std::string FlicColours(const FlicDecodeState& state);
+
+// A whole file: the main header of `spec` (its frame count the frames'
+// unless `spec.frames` is set apart) and the frames, each given as its
+// chunks.
+std::string FlicFile(const FlicHeaderSpec& spec, const std::vector<std::vector<std::string>>& frames);
+// A 256-colour palette chunk of the grey ramp, with the blue of one entry
+// changed when `changedEntry` is 0..255.
+std::string FlicGreyRampChunk(int32_t changedEntry = -1);
+
+// One read through `codec` itself of `bytes` (a stream named `name`) with
+// an info asking for `frame`, and what it left.
+struct FlicRead {
+  bool answer = false;
+  ZcPtr<ZcStreamable> object;
+  ZcPtr<ZcStreamingInfo> info;
+  ZcImage* Image() const;
+};
+class ZcCodecFlc;
+class ZcImage;
+class ZcProgressMgr;
+FlicRead ReadFlic(ZcCodecFlc& codec, const std::string& bytes, int32_t frame = 0,
+                  ZcFrameReceiver* target = nullptr, ZcProgressMgr* progress = nullptr,
+                  const std::string& name = "anim.flc");

@@ -1,0 +1,132 @@
+// ZcCodecFlc::Read: the frame loop over one decoding state, the paced
+// playback into a frame receiver, and the image handed out.
+
+#include <algorithm>
+#include <cstring>
+
+#include "codecs/common/CodecProgress.h"
+#include "codecs/common/ZcCodecReading.h"
+#include "codecs/more/flic/FlicDecodeState.h"
+#include "codecs/more/flic/ZcCodecFlc.h"
+#include "foundation/ZcDebug.h"
+#include "foundation/ZcFourCC.h"
+#include "foundation/ZcShellServices.h"
+#include "foundation/ZcStream.h"
+#include "image/core/ZcImage.h"
+#include "image/core/ZcImageFactory.h"
+#include "image/tiled/ZcIndexedImage.h"
+
+namespace {
+
+// The animation has no transparency: every entry of the image's palette is
+// opaque, the entries no palette chunk has set included.
+ZcPtr<ZcImage> MakeFlicImage(const FlicDecodeState& state) {
+  ZcPalette opaque;
+  opaque.CopyAll(state.palette);
+  for (ZcRgba32Pixel& entry : opaque.entries) entry.alpha = 255;
+  return ZcPtr<ZcImage>::Adopt(CreateImageOfType(state.Width(), state.Height(), state.Header().BitPlanes,
+                                                 ZcFourCC("GraB"), false, ZcPalette::kEntries, &opaque));
+}
+
+ZcRgba32Pixel FlicColour(const FlicDecodeState& state, uint8_t index) {
+  ZcRgba32Pixel colour = state.palette.entries[index];
+  colour.alpha = 255;
+  return colour;
+}
+
+// Rows `first` to `last` - 1 of the frame into the image: an indexed image
+// takes the indices (its palette stays as it was made), any other image
+// the colours of the current palette.
+void StoreFlicRows(const FlicDecodeState& state, ZcImage& image, int32_t first, int32_t last) {
+  const int32_t width = state.Width();
+  const bool indexed = dynamic_cast<ZcIndexedImage<ZcIndexed8Pixel>*>(&image) != nullptr;
+  for (int32_t y = first; y < last; ++y) {
+    const uint8_t* row = state.frame.data() + static_cast<size_t>(y) * static_cast<size_t>(width);
+    if (indexed) {
+      std::memcpy(image.GetRowPointer(y), row, static_cast<size_t>(width));
+      continue;
+    }
+    for (int32_t x = 0; x < width; ++x) image.PutPixelRgba32(FlicColour(state, row[x]), x, y);
+  }
+}
+
+// Everything of a read after its header was accepted.
+bool ReadFlicFrames(ZcStream& stream, const FlicHeader& header, ZcPtr<ZcStreamable>& result,
+                    ZcPtr<ZcStreamingInfo>& info, ZcProgressMgr* progress) {
+  int32_t last = 0;
+  ZcFrameReceiver* target = nullptr;
+  if (info) {
+    last = info->frameNumber;
+    target = info->frameTarget;
+  }
+  if (last < 0) return false;
+  if (header.Width == 0 || header.Height == 0 ||
+      !ImageSizeAllowed(header.Width, header.Height, std::max<int32_t>(8, header.BitPlanes))) {
+    return false;
+  }
+  FlicDecodeState state;
+  if (!state.SetUp(header)) return false;
+  const int32_t frames = header.NFrames;
+  if (last >= frames || target != nullptr) last = frames - 1;
+
+  const double frameTime = static_cast<double>(header.Jiffies) * ZcCodecFlc::kSecondsPerJiffy;
+  ZcPtr<ZcImage> image;
+  bool whole = true;
+  bool cancelled = false;
+  {
+    CodecProgress loading(progress, "Loading FLC/FLI", last + 1);
+    double lastShown = ZcSeconds();
+    for (int32_t frame = 0; frame <= last && whole && !cancelled; ++frame) {
+      if (loading.Step(frame)) cancelled = true;
+      if (state.ReadFlicFrame(stream) == 0) {
+        whole = false;
+        break;
+      }
+      if (target == nullptr) continue;
+      // The image is made at the first frame shown and serves every frame.
+      if (!image) image = MakeFlicImage(state);
+      if (!image) return false;
+      StoreFlicRows(state, *image, 0, state.Height());
+      const double since = ZcSeconds() - lastShown;
+      if (frame > 0 && since < frameTime && WaitTimed(static_cast<float>(frameTime - since))) cancelled = true;
+      lastShown = ZcSeconds();
+      target->ReceiveFrame(image.Get());
+      info->multiFrame = true;
+    }
+  }
+  if (!image) image = MakeFlicImage(state);
+  if (!image) return false;
+  result = image;
+
+  const int32_t height = state.Height();
+  CodecProgress converting(progress, "Converting FLC/FLI", height);
+  for (int32_t y = 0; y < height; y += 16) {
+    // A cancel here still converts every row.
+    if (converting.Step(y)) cancelled = true;
+    StoreFlicRows(state, *image, y, y + 16 < height ? y + 16 : height);
+  }
+  if (info) {
+    info->isSequence = true;
+    info->frameCount = frames;
+    info->imageSize = ZcPoint(state.Width(), height);
+    info->duration = frames * frameTime;
+    // A delay of 0 has no rate.
+    info->frameRate = header.Jiffies == 0 ? 0.0 : 1.0 / frameTime;
+  }
+  return whole && !cancelled;
+}
+
+}  // namespace
+
+bool ZcCodecFlc::Read(ZcStream& stream, ZcPtr<ZcStreamable>& result, ZcPtr<ZcStreamingInfo>& info,
+                      ZcProgressMgr* progress) {
+  stream.SetLittleEndian(true);
+  // A header of this read's own: a read started while this one pumps
+  // messages cannot change it under this one. The codec keeps it at the end.
+  FlicHeader header = m_Header;
+  if (ReadFlicHeader(header, stream) != 0) return false;
+  if (header.BitPlanes == 0) header.BitPlanes = 8;
+  const bool whole = ReadFlicFrames(stream, header, result, info, progress);
+  m_Header = header;
+  return whole;
+}
