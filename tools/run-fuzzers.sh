@@ -16,7 +16,7 @@
 # a scratch copy of their format's files from their folder's codec test
 # corpus (tests/codecs/<folder>/corpus/) and its regressions (FuzzWaveRead:
 # the wave-* files of tests/codecs/more/corpus/; FuzzCineonRead: its cin-*
-# and dpx-* files; FuzzFlicDecode: its flic-* files); CodecChoice with every
+# and dpx-* files; FuzzFlicDecode and FuzzFlicRead: its flic-* files); CodecChoice with every
 # format's of the common corpus; FuzzExifRead with the Exif corpus
 # (corpus/exif/); FuzzTiffStrips with the compressed strips of the
 # TIFF files; FuzzAnimLoad with the GIF files and its own seeds in
