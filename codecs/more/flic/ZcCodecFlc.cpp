@@ -37,8 +37,3 @@ bool ZcCodecFlc::RegisterCreator(bool starting) {
 bool ZcCodecFlc::Register(bool starting) { return ZcCodecRegistrationHook<ZcCodecFlc>(starting); }
 
 void ZcCodecFlcUnitStartup() { StartImageCodecUnit<ZcCodecFlc>(); }
-
-bool ZcCodecFlc::Write(ZcStream& /*stream*/, ZcStreamable* /*object*/, ZcPtr<ZcStreamingInfo>& /*info*/,
-                       ZcProgressMgr* /*progress*/) {
-  return false;
-}

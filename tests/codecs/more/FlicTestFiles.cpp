@@ -8,6 +8,8 @@
 #include "foundation/ZcMemoryStream.h"
 #include "image/core/ZcImage.h"
 #include "image/core/ZcImageList.h"
+#include "image/tiled/ZcTiledImageStartup.h"
+#include "image/typed/ZcTypedImageRegistry.h"
 #include "tests/codecs/common/support/CodecCorpus.h"
 #include "tests/codecs/more/WaveTestFiles.h"
 
@@ -110,6 +112,9 @@ ZcImage* FlicRead::Image() const { return AsImage(object.Get()); }
 
 FlicRead ReadFlic(ZcCodecFlc& codec, const std::string& bytes, int32_t frame, ZcFrameReceiver* target,
                   ZcProgressMgr* progress, const std::string& name) {
+  // Whichever test runs first, the reader's image classes are there.
+  RegisterTypedImageMakers();
+  RegisterTiledImageMakers();
   FlicRead read;
   std::string copy = bytes;
   ZcPtr<ZcMemoryStream> stream = ZcMake<ZcMemoryStream>(copy.empty() ? nullptr : &copy[0],

@@ -1,0 +1,298 @@
+// The animation writer: a new one-frame file, frames appended as changes
+// with the ring frame after the last planned one, and every refusal, read
+// back through the reader and the decoding state.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "codecs/more/flic/ZcCodecFlc.h"
+#include "foundation/ZcMemoryStream.h"
+#include "image/core/ZcImage.h"
+#include "image/typed/ZcTypedImage.h"
+#include "tests/codecs/common/support/CodecWriting.h"
+#include "tests/codecs/common/support/PixelChecks.h"
+#include "tests/codecs/common/support/ProgressProbe.h"
+#include "tests/codecs/more/FlicTestFiles.h"
+#include "tests/codecs/more/WaveTestFiles.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+// An image of `width` x `height` whose pixel (x, y) has the grey
+// `grey(x, y)`.
+ZcPtr<ZcImage> GreyImage(int32_t width, int32_t height, int (*grey)(int32_t, int32_t)) {
+  ZcPtr<ZcImage> image = ZcPtr<ZcImage>::Adopt(new ZcTypedImage<ZcRgb24Pixel>(width, height));
+  for (int32_t y = 0; y < height; ++y) {
+    for (int32_t x = 0; x < width; ++x) {
+      ZcRgba32Pixel pixel;
+      pixel.red = pixel.green = pixel.blue = static_cast<uint8_t>(grey(x, y));
+      pixel.alpha = 255;
+      image->PutPixelRgba32(pixel, x, y);
+    }
+  }
+  return image;
+}
+
+int Flat(int32_t /*x*/, int32_t /*y*/) { return 90; }
+int Stripes(int32_t x, int32_t y) { return (x / 3 + y) % 4 * 60; }
+int Shifted(int32_t x, int32_t y) { return (x / 3 + y + 1) % 4 * 60; }
+int Spot(int32_t x, int32_t y) { return x == 2 && y == 1 ? 200 : Stripes(x, y); }
+
+uint32_t Le32At(const std::string& bytes, size_t at) {
+  return FlicLongAt(reinterpret_cast<const uint8_t*>(bytes.data()) + at);
+}
+uint16_t Le16At(const std::string& bytes, size_t at) {
+  return FlicWordAt(reinterpret_cast<const uint8_t*>(bytes.data()) + at);
+}
+
+// Writes `image` as frame `frame` of `planned` into a stream holding
+// `before`; answers the bytes after and the codec's answer.
+struct FlicWrite {
+  bool answer = false;
+  std::string bytes;
+};
+FlicWrite WriteFlic(const std::string& before, ZcImage& image, int32_t frame, int32_t planned,
+                    ZcProgressMgr* progress = nullptr) {
+  ZcMemoryStream stream;
+  stream.SetFileName(ZcString("anim.flc"));
+  stream.SetPath(ZcString("anim.flc"));
+  stream.NameRef() = ZcString("anim.flc");
+  if (!before.empty()) stream.WriteBytes(reinterpret_cast<const uint8_t*>(before.data()), static_cast<uint32_t>(before.size()));
+  stream.Seek(0);
+  ZcPtr<ZcStreamingInfo> info = ZcMake<ZcStreamingInfo>();
+  info->frameNumber = frame;
+  info->frameCount = planned;
+  ZcCodecFlc codec;
+  FlicWrite write;
+  write.answer = codec.Write(stream, &image, info, progress);
+  write.bytes = StreamBytes(stream);
+  return write;
+}
+
+// Every frame of `bytes` (and the ring frame when there is one) decoded in
+// turn, as colours.
+std::vector<std::string> DecodedFrames(const std::string& bytes, int32_t extra = 0) {
+  std::string copy = bytes;
+  ZcMemoryStream stream(&copy[0], static_cast<uint32_t>(copy.size()), false);
+  stream.Open();
+  FlicHeader header;
+  EXPECT_EQ(ReadFlicHeader(header, stream), 0);
+  FlicDecodeState state;
+  EXPECT_TRUE(state.SetUp(header));
+  std::vector<std::string> frames;
+  for (int32_t k = 0; k < header.NFrames + extra; ++k) {
+    EXPECT_EQ(state.ReadFlicFrame(stream), 1) << k;
+    frames.push_back(FlicColours(state));
+  }
+  return frames;
+}
+
+std::string ColoursOf(ZcImage& image) {
+  int32_t width = 0;
+  int32_t height = 0;
+  image.GetSize(width, height);
+  std::string colours;
+  for (int32_t y = 0; y < height; ++y) {
+    for (int32_t x = 0; x < width; ++x) {
+      const ZcRgba32Pixel pixel = image.GetPixelRgba32(x, y);
+      colours += static_cast<char>(pixel.red);
+      colours += static_cast<char>(pixel.green);
+      colours += static_cast<char>(pixel.blue);
+    }
+  }
+  return colours;
+}
+
+TEST(FlicWriterTest, ANewFileHoldsOneFrame) {
+  ZcShellCapture shell;
+  ZcPtr<ZcImage> flat = GreyImage(2, 2, &Flat);
+  // The byte-run body (6 bytes) is not shorter than the raw frame.
+  const FlicWrite write = WriteFlic("", *flat, 0, 12);
+  EXPECT_TRUE(write.answer);
+  ASSERT_EQ(write.bytes.size(), 932u);
+  EXPECT_EQ(Le32At(write.bytes, 0), 932u);
+  EXPECT_EQ(Le16At(write.bytes, 4), kFlcMagic);
+  EXPECT_EQ(Le16At(write.bytes, 6), 1);
+  EXPECT_EQ(Le16At(write.bytes, 12), 8);
+  EXPECT_EQ(Le32At(write.bytes, 16), 7u);
+  EXPECT_EQ(Le16At(write.bytes, 38), 1);
+  EXPECT_EQ(Le16At(write.bytes, 40), 1);
+  EXPECT_EQ(Le32At(write.bytes, 80), 128u);
+  EXPECT_EQ(Le32At(write.bytes, 84), 932u);
+  EXPECT_EQ(Le32At(write.bytes, 128), 804u);
+  EXPECT_EQ(Le16At(write.bytes, 134), 2);
+  EXPECT_EQ(Le32At(write.bytes, 144), 778u);
+  EXPECT_EQ(Le32At(write.bytes, 144 + 778), 10u);
+  EXPECT_EQ(Le16At(write.bytes, 144 + 778 + 4), 16);
+  EXPECT_EQ(DecodedFrames(write.bytes), std::vector<std::string>{ColoursOf(*flat)});
+
+  // A picture that packs goes out as byte runs; frame 3 into an empty
+  // stream is a new file too.
+  ZcPtr<ZcImage> stripes = GreyImage(30, 4, &Stripes);
+  const FlicWrite packed = WriteFlic("", *stripes, 3, 12);
+  EXPECT_TRUE(packed.answer);
+  EXPECT_EQ(Le16At(packed.bytes, 6), 1);
+  EXPECT_EQ(Le16At(packed.bytes, 144 + 778 + 4), kFlicByteRun);
+  EXPECT_EQ(Le32At(packed.bytes, 0), packed.bytes.size());
+  EXPECT_EQ(DecodedFrames(packed.bytes), std::vector<std::string>{ColoursOf(*stripes)});
+  // Frame 0 over an existing file starts it anew.
+  const FlicWrite over = WriteFlic(packed.bytes, *flat, 0, 12);
+  EXPECT_EQ(over.bytes.substr(0, 932), write.bytes);
+  EXPECT_TRUE(shell.Shown().empty());
+}
+
+TEST(FlicWriterTest, AppendedFramesAndTheRingFrame) {
+  ZcShellCapture shell;
+  ZcPtr<ZcImage> first = GreyImage(9, 5, &Stripes);
+  ZcPtr<ZcImage> second = GreyImage(9, 5, &Shifted);
+  ZcPtr<ZcImage> third = GreyImage(9, 5, &Spot);
+  const FlicWrite zero = WriteFlic("", *first, 0, 3);
+  const FlicWrite one = WriteFlic(zero.bytes, *second, 1, 3);
+  EXPECT_TRUE(one.answer);
+  // Frame 1 starts where the new file said it would; no ring frame yet.
+  const uint32_t frame1 = Le32At(zero.bytes, 84);
+  EXPECT_EQ(one.bytes.substr(0, frame1).substr(8), zero.bytes.substr(8, frame1 - 8));
+  EXPECT_EQ(Le16At(one.bytes, 6), 2);
+  EXPECT_EQ(Le32At(one.bytes, 0), one.bytes.size());
+  EXPECT_EQ(Le32At(one.bytes, 0), frame1 + Le32At(one.bytes, frame1));
+
+  const FlicWrite two = WriteFlic(one.bytes, *third, 2, 3);
+  EXPECT_TRUE(two.answer);
+  EXPECT_EQ(Le16At(two.bytes, 6), 3);
+  EXPECT_EQ(Le32At(two.bytes, 0), two.bytes.size());
+  // The three frames, then the ring frame back to the first.
+  EXPECT_EQ(DecodedFrames(two.bytes, 1), (std::vector<std::string>{ColoursOf(*first), ColoursOf(*second),
+                                                                     ColoursOf(*third), ColoursOf(*first)}));
+  // The frames' palettes differ little: the ring frame's palette chunk
+  // comes only when the colours differ.
+  const uint32_t ringAt = Le32At(one.bytes, 0) + Le32At(two.bytes, Le32At(one.bytes, 0));
+  EXPECT_EQ(ringAt + Le32At(two.bytes, ringAt), two.bytes.size());
+
+  // Through the reader, each frame number.
+  for (int32_t k = 0; k < 3; ++k) {
+    ZcCodecFlc codec;
+    const FlicRead read = ReadFlic(codec, two.bytes, k);
+    EXPECT_TRUE(read.answer) << (shell.Shown().empty() ? "" : shell.Shown().back().title.Std());
+    ASSERT_NE(read.Image(), nullptr);
+    EXPECT_EQ(ColoursOf(*read.Image()), ColoursOf(k == 0 ? *first : k == 1 ? *second : *third)) << k;
+  }
+  EXPECT_TRUE(shell.Shown().empty());
+}
+
+TEST(FlicWriterTest, TheSameImageAgainIsTheBodyThatChangesNothing) {
+  ZcShellCapture shell;
+  ZcPtr<ZcImage> image = GreyImage(9, 5, &Stripes);
+  const FlicWrite zero = WriteFlic("", *image, 0, 12);
+  const FlicWrite again = WriteFlic(zero.bytes, *image, 1, 12);
+  EXPECT_TRUE(again.answer);
+  const uint32_t at = Le32At(zero.bytes, 84);
+  EXPECT_EQ(Le32At(again.bytes, at), 810u);
+  EXPECT_EQ(Le32At(again.bytes, at + 16 + 778), 16u);
+  EXPECT_EQ(Le16At(again.bytes, at + 16 + 778 + 4), kFlicWordDelta);
+  // As the last planned frame: the ring frame needs no palette chunk.
+  const FlicWrite last = WriteFlic(zero.bytes, *image, 1, 2);
+  const uint32_t ring = at + 810;
+  EXPECT_EQ(Le16At(last.bytes, ring + 6), 1);
+  EXPECT_EQ(Le32At(last.bytes, ring), 10u + 22u);
+  // Another picture as the last frame: the ring frame carries the colours.
+  ZcPtr<ZcImage> other = GreyImage(9, 5, &Flat);
+  const FlicWrite changed = WriteFlic(zero.bytes, *other, 1, 2);
+  const uint32_t ringAfter = at + Le32At(changed.bytes, at);
+  EXPECT_EQ(Le16At(changed.bytes, ringAfter + 6), 2);
+  EXPECT_EQ(DecodedFrames(changed.bytes, 1).back(), ColoursOf(*image));
+}
+
+TEST(FlicWriterTest, RefusalsWriteNothing) {
+  ZcShellCapture shell;
+  ZcPtr<ZcImage> image = GreyImage(9, 5, &Stripes);
+  const std::string file = WriteFlic("", *image, 0, 12).bytes;
+  ZcPtr<ZcImage> shorter = GreyImage(9, 4, &Stripes);
+  const FlicWrite size = WriteFlic(file, *shorter, 1, 12);
+  EXPECT_FALSE(size.answer);
+  EXPECT_EQ(size.bytes, file);
+  ASSERT_EQ(shell.Shown().size(), 1u);
+  EXPECT_EQ(shell.Shown()[0].title.Std(), "Incorrect image size in file");
+  EXPECT_EQ(shell.Shown()[0].text.Std(), "anim.flc");
+
+  std::string depth = file;
+  depth[12] = 4;
+  EXPECT_FALSE(WriteFlic(depth, *image, 1, 12).answer);
+  EXPECT_EQ(shell.Shown().back().title.Std(), "Incorrect image size in file");
+
+  // Beyond the frames held: the replay meets the end of the stream.
+  const FlicWrite beyond = WriteFlic(file, *image, 3, 12);
+  EXPECT_FALSE(beyond.answer);
+  EXPECT_EQ(beyond.bytes, file);
+  EXPECT_EQ(shell.Shown().back().title.Std(), "Problem positioning FLICK");
+
+  // A stream that holds no animation.
+  const std::string other(300, 'x');
+  const FlicWrite notFlic = WriteFlic(other, *image, 1, 12);
+  EXPECT_FALSE(notFlic.answer);
+  EXPECT_EQ(notFlic.bytes, other);
+  EXPECT_EQ(shell.Shown().back().title.Std(), "File is not recognized as a .FLI or .FLC image.");
+
+  // Frame numbers out of range, and an object that is no image.
+  for (const int32_t frame : {-1, 65535}) {
+    const FlicWrite refused = WriteFlic(file, *image, frame, 12);
+    EXPECT_FALSE(refused.answer);
+    EXPECT_EQ(refused.bytes, file);
+  }
+  ZcMemoryStream stream;
+  ZcPtr<ZcStreamingInfo> none;
+  ZcCodecFlc codec;
+  EXPECT_FALSE(codec.Write(stream, nullptr, none, nullptr));
+  EXPECT_EQ(stream.GetSize(), 0u);
+}
+
+TEST(FlicWriterTest, ACancelInTheRawRowsStillWritesThemAll) {
+  ProgressShell services;
+  ProgressProbe probe;
+  CancelAtStep cancel(2);
+  ZcPtr<ZcImage> first = GreyImage(40, 12, &Flat);
+  // Every pixel changes, in no runs: the frame goes out raw.
+  ZcPtr<ZcImage> noisy = GreyImage(40, 12, [](int32_t x, int32_t y) { return (x * 37 + y * 101) % 251; });
+  const FlicWrite zero = WriteFlic("", *first, 0, 12);
+  const FlicWrite raw = WriteFlic(zero.bytes, *noisy, 1, 12, services.manager.Get());
+  EXPECT_FALSE(raw.answer);
+  EXPECT_EQ(Le16At(raw.bytes, Le32At(zero.bytes, 84) + 16 + 778 + 4), kFlicRaw);
+  EXPECT_EQ(DecodedFrames(raw.bytes).back(), DecodedFrames(WriteFlic("", *noisy, 0, 12).bytes).back());
+  EXPECT_EQ(probe.titles.front(), "Saving FLIC frame");
+}
+
+// A stream that takes no byte.
+class RefusingStream : public ZcMemoryStream {
+ public:
+  uint32_t WriteRaw(const void* /*buffer*/, uint32_t /*n*/) override {
+    SetError();
+    return 0;
+  }
+};
+
+TEST(FlicWriterTest, AStreamThatRefusesBytesFailsTheWrite) {
+  ZcShellCapture shell;
+  ZcPtr<ZcImage> image = GreyImage(9, 5, &Stripes);
+  RefusingStream stream;
+  ZcPtr<ZcStreamingInfo> none;
+  ZcCodecFlc codec;
+  EXPECT_FALSE(codec.Write(stream, image.Get(), none, nullptr));
+  ASSERT_FALSE(shell.Shown().empty());
+  EXPECT_EQ(shell.Shown().back().title.Std(), "File write error");
+}
+
+TEST(FlicWriterTest, AppendingToAnyBytesEndsCleanly) {
+  ZcShellCapture shell;
+  ZcPtr<ZcImage> image = GreyImage(9, 5, &Stripes);
+  const std::string file = WriteFlic(WriteFlic("", *image, 0, 12).bytes, *GreyImage(9, 5, &Shifted), 1, 12).bytes;
+  // Cut in the main header, in frame 0 and in frame 1's palette: the
+  // replay fails and nothing is written.
+  for (size_t cut : {size_t{6}, size_t{130}, size_t{500}, size_t{Le32At(file, 84) + 100}}) {
+    const FlicWrite write = WriteFlic(file.substr(0, cut), *image, 2, 12);
+    EXPECT_FALSE(write.answer) << cut;
+    EXPECT_EQ(write.bytes, file.substr(0, cut)) << cut;
+  }
+}
+
+}  // namespace
