@@ -16,7 +16,7 @@
 # a scratch copy of their format's files from their folder's codec test
 # corpus (tests/codecs/<folder>/corpus/) and its regressions (FuzzWaveRead:
 # the wave-* files of tests/codecs/more/corpus/; FuzzCineonRead: its cin-*
-# and dpx-* files; FuzzFlicDecode and FuzzFlicRead: its flic-* files); CodecChoice with every
+# and dpx-* files; FuzzFlicDecode, FuzzFlicRead and FuzzFlicAppend: its flic-* files); CodecChoice with every
 # format's of the common corpus; FuzzExifRead with the Exif corpus
 # (corpus/exif/); FuzzTiffStrips with the compressed strips of the
 # TIFF files; FuzzAnimLoad with the GIF files and its own seeds in
@@ -67,8 +67,8 @@ for name in "${targets[@]}"; do
       # The Cineon reader reads DPX files too.
       also=""
       if [ "$name" = FuzzCineonRead ]; then format=cin; also=dpx; fi
-      # The animation decoding alone reads the FLIC files.
-      if [ "$name" = FuzzFlicDecode ]; then format=flic; fi
+      # The animation decoding alone and the append read the FLIC files.
+      if [ "$name" = FuzzFlicDecode ] || [ "$name" = FuzzFlicAppend ]; then format=flic; fi
       # The strip decoders' seeds are the compressed strips of the TIFF files,
       # each behind the byte that picks the row width.
       if [ "$name" = FuzzTiffStrips ]; then

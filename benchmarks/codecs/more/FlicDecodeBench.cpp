@@ -2,7 +2,8 @@
 // frame, then word-delta frames that change a tenth of the pixels each (a
 // literal of 32 words in every line, at a column that moves from frame to
 // frame). Beside it, the floor: copying the 100 frames' pixels as they
-// stand. No Debian library decodes FLIC to compare with.
+// stand; and the codec's whole read of the last frame, the conversion into
+// the image included. No Debian library decodes FLIC to compare with.
 
 #include <benchmark/benchmark.h>
 
@@ -12,7 +13,11 @@
 #include <vector>
 
 #include "codecs/more/flic/FlicDecodeState.h"
+#include "codecs/more/flic/ZcCodecFlc.h"
 #include "foundation/ZcMemoryStream.h"
+#include "foundation/ZcStreamingInfo.h"
+#include "image/tiled/ZcTiledImageStartup.h"
+#include "image/typed/ZcTypedImageRegistry.h"
 
 namespace {
 
@@ -99,6 +104,24 @@ void BM_FlicDecode100Frames(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kFlicBenchFrames);
 }
 BENCHMARK(BM_FlicDecode100Frames)->Unit(benchmark::kMillisecond);
+
+void BM_FlicRead100Frames(benchmark::State& state) {
+  RegisterTypedImageMakers();
+  RegisterTiledImageMakers();
+  std::string bytes = FlicBenchFile();
+  for (auto _ : state) {
+    ZcMemoryStream stream(&bytes[0], static_cast<uint32_t>(bytes.size()), false);
+    stream.Open();
+    ZcPtr<ZcStreamingInfo> info = ZcMake<ZcStreamingInfo>();
+    info->frameNumber = kFlicBenchFrames - 1;
+    ZcPtr<ZcStreamable> result;
+    ZcCodecFlc codec;
+    if (!codec.Read(stream, result, info, nullptr)) state.SkipWithError("the read failed");
+    benchmark::DoNotOptimize(result.Get());
+  }
+  state.SetItemsProcessed(state.iterations() * kFlicBenchFrames);
+}
+BENCHMARK(BM_FlicRead100Frames)->Unit(benchmark::kMillisecond);
 
 void BM_FlicCopy100FramesFloor(benchmark::State& state) {
   const size_t pixels = static_cast<size_t>(kFlicBenchWidth) * kFlicBenchHeight;

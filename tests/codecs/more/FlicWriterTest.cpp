@@ -13,7 +13,9 @@
 #include "image/typed/ZcTypedImage.h"
 #include "tests/codecs/common/support/CodecWriting.h"
 #include "tests/codecs/common/support/PixelChecks.h"
+#include "tests/codecs/common/support/PamImage.h"
 #include "tests/codecs/common/support/ProgressProbe.h"
+#include "tests/codecs/common/support/ToolRunner.h"
 #include "tests/codecs/more/FlicTestFiles.h"
 #include "tests/codecs/more/WaveTestFiles.h"
 #include "tests/support/TestSupport.h"
@@ -72,8 +74,8 @@ FlicWrite WriteFlic(const std::string& before, ZcImage& image, int32_t frame, in
 }
 
 // Every frame of `bytes` (and the ring frame when there is one) decoded in
-// turn, as colours.
-std::vector<std::string> DecodedFrames(const std::string& bytes, int32_t extra = 0) {
+// turn, as colours (or as palette indices).
+std::vector<std::string> DecodedFrames(const std::string& bytes, int32_t extra = 0, bool indices = false) {
   std::string copy = bytes;
   ZcMemoryStream stream(&copy[0], static_cast<uint32_t>(copy.size()), false);
   stream.Open();
@@ -84,7 +86,7 @@ std::vector<std::string> DecodedFrames(const std::string& bytes, int32_t extra =
   std::vector<std::string> frames;
   for (int32_t k = 0; k < header.NFrames + extra; ++k) {
     EXPECT_EQ(state.ReadFlicFrame(stream), 1) << k;
-    frames.push_back(FlicColours(state));
+    frames.push_back(indices ? FrameOf(state) : FlicColours(state));
   }
   return frames;
 }
@@ -293,6 +295,76 @@ TEST(FlicWriterTest, AppendingToAnyBytesEndsCleanly) {
     EXPECT_FALSE(write.answer) << cut;
     EXPECT_EQ(write.bytes, file.substr(0, cut)) << cut;
   }
+}
+
+std::string Hex(const std::string& bytes) {
+  static const char kDigits[] = "0123456789abcdef";
+  std::string hex;
+  for (const char c : bytes) {
+    hex += kDigits[static_cast<uint8_t>(c) >> 4];
+    hex += kDigits[static_cast<uint8_t>(c) & 15];
+  }
+  return hex;
+}
+
+TEST(FlicWriterTest, PillowReadsTheFramesWeWrite) {
+  ZcShellCapture shell;
+  ZcTempFolder folder;
+  std::string bytes = WriteFlic("", *GreyImage(9, 5, &Stripes), 0, 4).bytes;
+  int32_t frame = 1;
+  for (int (*grey)(int32_t, int32_t) : {&Shifted, &Spot, &Flat}) {
+    const FlicWrite write = WriteFlic(bytes, *GreyImage(9, 5, grey), frame++, 4);
+    ASSERT_TRUE(write.answer);
+    bytes = write.bytes;
+  }
+  const std::string path = folder.File("anim.flc");
+  ZcWriteTestFile(path, bytes);
+  // Each frame's indices as Pillow decodes them, a line each.
+  const ZkProcessResult pillow = RunTool("python3", {"-c",
+                                                     "import sys\n"
+                                                     "from PIL import Image\n"
+                                                     "im = Image.open(sys.argv[1])\n"
+                                                     "for k in range(im.n_frames):\n"
+                                                     "    im.seek(k)\n"
+                                                     "    print(im.tobytes().hex())\n",
+                                                     path});
+  ASSERT_EQ(pillow.exitCode, 0) << pillow.standardError;
+  std::string ours;
+  for (const std::string& indices : DecodedFrames(bytes, 0, true)) ours += Hex(indices) + "\n";
+  EXPECT_EQ(pillow.standardOutput, ours);
+  // Pillow colours every frame through the first frame's palette: frame 0.
+  const std::string pam = folder.File("frame0.pam");
+  ASSERT_EQ(RunPilToPam(path, pam).exitCode, 0);
+  PamHeader header;
+  std::string error;
+  const std::string picture = ZcReadTestFile(pam);
+  ASSERT_TRUE(ReadPamHeader(picture, header, error)) << error;
+  EXPECT_EQ(picture.substr(header.dataOffset), DecodedFrames(bytes).front());
+
+  // The image tool writes a one-frame file that Pillow reads back to the
+  // quantised picture.
+  const std::string in = folder.File("in.pam");
+  PamImage source;
+  source.width = 7;
+  source.height = 3;
+  source.depth = 3;
+  source.tupleType = "RGB";
+  for (int32_t k = 0; k < 21; ++k) {
+    for (int32_t c = 0; c < 3; ++c) source.samples.push_back(static_cast<uint16_t>((k * 40 + c * 90) % 256));
+  }
+  ZcWriteTestFile(in, WritePam(source));
+  const std::string out = folder.File("out.flc");
+  const ZkProcessResult encoded = RunTool(ImageToolPath(), {"encode", in, out});
+  ASSERT_EQ(encoded.exitCode, 0) << encoded.standardError;
+  const std::string back = folder.File("back.pam");
+  ASSERT_EQ(RunPilToPam(out, back).exitCode, 0);
+  const std::string written = ZcReadTestFile(out);
+  EXPECT_EQ(Le16At(written, 6), 1);
+  const std::string read = ZcReadTestFile(back);
+  ASSERT_TRUE(ReadPamHeader(read, header, error)) << error;
+  EXPECT_EQ(read.substr(header.dataOffset), DecodedFrames(written).front());
+  // Twenty-one colours fit the palette: the picture comes back as it was.
+  EXPECT_EQ(read.substr(header.dataOffset), WritePam(source).substr(WritePam(source).size() - 63));
 }
 
 }  // namespace

@@ -1,0 +1,38 @@
+// Appending a fixed 8 x 8 picture as frame 1 to any bytes: the append
+// decodes the frames already in the stream (outside data) before it writes.
+
+#include <cstddef>
+#include <cstdint>
+
+#include "codecs/more/flic/ZcCodecFlc.h"
+#include "foundation/ZcMemoryStream.h"
+#include "fuzz/codecs/common/CodecFuzzSupport.h"
+#include "image/typed/ZcTypedImage.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size > UINT32_MAX) return 0;
+  StartCodecsForFuzzing();
+  static ZcPtr<ZcImage> picture = [] {
+    ZcPtr<ZcImage> image = ZcPtr<ZcImage>::Adopt(new ZcTypedImage<ZcRgb24Pixel>(8, 8));
+    for (int32_t y = 0; y < 8; ++y) {
+      for (int32_t x = 0; x < 8; ++x) {
+        ZcRgba32Pixel pixel;
+        pixel.red = static_cast<uint8_t>(x * 30);
+        pixel.green = static_cast<uint8_t>(y * 30);
+        pixel.blue = static_cast<uint8_t>((x ^ y) * 30);
+        pixel.alpha = 255;
+        image->PutPixelRgba32(pixel, x, y);
+      }
+    }
+    return image;
+  }();
+  ZcMemoryStream stream;
+  stream.WriteBytes(data, static_cast<uint32_t>(size));
+  stream.Seek(0);
+  ZcPtr<ZcStreamingInfo> info = ZcMake<ZcStreamingInfo>();
+  info->frameNumber = 1;
+  info->frameCount = 2;
+  ZcCodecFlc codec;
+  codec.Write(stream, picture.Get(), info, nullptr);
+  return 0;
+}
