@@ -297,7 +297,7 @@ TEST(FlicWriterTest, AppendingToAnyBytesEndsCleanly) {
   }
 }
 
-std::string Hex(const std::string& bytes) {
+std::string FlicHex(const std::string& bytes) {
   static const char kDigits[] = "0123456789abcdef";
   std::string hex;
   for (const char c : bytes) {
@@ -330,7 +330,7 @@ TEST(FlicWriterTest, PillowReadsTheFramesWeWrite) {
                                                      path});
   ASSERT_EQ(pillow.exitCode, 0) << pillow.standardError;
   std::string ours;
-  for (const std::string& indices : DecodedFrames(bytes, 0, true)) ours += Hex(indices) + "\n";
+  for (const std::string& indices : DecodedFrames(bytes, 0, true)) ours += FlicHex(indices) + "\n";
   EXPECT_EQ(pillow.standardOutput, ours);
   // Pillow colours every frame through the first frame's palette: frame 0.
   const std::string pam = folder.File("frame0.pam");
