@@ -171,23 +171,6 @@ std::string ReferenceColours(const std::string& pamName) {
   return pam.substr(header.dataOffset);
 }
 
-std::string ImageColours(ZcImage& image) {
-  int32_t width = 0;
-  int32_t height = 0;
-  image.GetSize(width, height);
-  std::string colours;
-  for (int32_t y = 0; y < height; ++y) {
-    for (int32_t x = 0; x < width; ++x) {
-      const ZcRgba32Pixel pixel = image.GetPixelRgba32(x, y);
-      EXPECT_EQ(pixel.alpha, 255);
-      colours += static_cast<char>(pixel.red);
-      colours += static_cast<char>(pixel.green);
-      colours += static_cast<char>(pixel.blue);
-    }
-  }
-  return colours;
-}
-
 TEST(FlicReadTest, EveryFrameNumberGivesItsReferenceFrame) {
   for (const FlicCorpusFile& file : FlicCorpusFiles()) {
     SCOPED_TRACE(file.file);
@@ -212,7 +195,7 @@ TEST(FlicReadTest, EveryFrameNumberGivesItsReferenceFrame) {
       // A frame at or past the cut gives the frames before it, and false.
       EXPECT_EQ(read.answer, shown < file.frames.size());
       if (shown < file.frames.size()) {
-        EXPECT_EQ(ImageColours(*image), ReferenceColours(file.frames[shown]));
+        EXPECT_EQ(FlicImageColours(*image), ReferenceColours(file.frames[shown]));
       }
       EXPECT_TRUE(read.info->isSequence);
       EXPECT_EQ(read.info->frameCount, declared);
@@ -300,7 +283,8 @@ TEST(FlicReadTest, TheRateComesFromTheDelay) {
     spec.frames = 3;
     ZcCodecFlc codec;
     const FlicRead read =
-        ReadFlic(codec, FlicFile(spec, {{FlicChunk(kFlicClear, "")}, {FlicChunk(kFlicClear, "")}, {FlicChunk(99, "")}}));
+        ReadFlic(codec, FlicFile(spec, {{FlicChunk(kFlicClear, "")}, {FlicChunk(kFlicClear, "")},
+                                        {FlicChunk(99, "")}}));
     EXPECT_TRUE(read.answer);
     EXPECT_DOUBLE_EQ(read.info->frameRate, c.rate);
     EXPECT_DOUBLE_EQ(read.info->duration, c.duration);
@@ -433,7 +417,9 @@ TEST(FlicReadTest, TheImageToolIdentifiesAndDecodesAnimations) {
     ASSERT_EQ(picture.width, reference.width);
     const std::string colours = pam.substr(reference.dataOffset);
     for (int32_t x = 0; x < picture.width; ++x) {
-      for (int32_t s = 0; s < 3; ++s) EXPECT_EQ(picture.At(x, 1, s), static_cast<uint8_t>(colours[3 * (picture.width + x) + s]));
+      for (int32_t s = 0; s < 3; ++s) {
+        EXPECT_EQ(picture.At(x, 1, s), static_cast<uint8_t>(colours[3 * (picture.width + x) + s]));
+      }
     }
   }
 }

@@ -116,7 +116,9 @@ std::string DeltaRowBody(int32_t unchanged, int32_t changed, int (*word)(int32_t
   const int32_t width = 2 * (unchanged + changed);
   std::string previous(static_cast<size_t>(width), '\0');
   std::string current = previous;
-  for (int32_t k = 0; k < changed; ++k) current.replace(2 * (unchanged + k), 2, std::string(2, static_cast<char>(word(k))));
+  for (int32_t k = 0; k < changed; ++k) {
+    current.replace(2 * (unchanged + k), 2, std::string(2, static_cast<char>(word(k))));
+  }
   const FlicPackedBody body = EncodeFlicDelta(reinterpret_cast<const uint8_t*>(previous.data()),
                                               reinterpret_cast<const uint8_t*>(current.data()), width, 1);
   return BodyOf(body).substr(4);  // past NLines and the packet count

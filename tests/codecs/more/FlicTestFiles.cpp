@@ -127,3 +127,20 @@ FlicRead ReadFlic(ZcCodecFlc& codec, const std::string& bytes, int32_t frame, Zc
   read.answer = codec.Read(*stream, read.object, read.info, progress);
   return read;
 }
+
+std::string FlicImageColours(ZcImage& image) {
+  int32_t width = 0;
+  int32_t height = 0;
+  image.GetSize(width, height);
+  std::string colours;
+  for (int32_t y = 0; y < height; ++y) {
+    for (int32_t x = 0; x < width; ++x) {
+      const ZcRgba32Pixel pixel = image.GetPixelRgba32(x, y);
+      EXPECT_EQ(pixel.alpha, 255);
+      colours += static_cast<char>(pixel.red);
+      colours += static_cast<char>(pixel.green);
+      colours += static_cast<char>(pixel.blue);
+    }
+  }
+  return colours;
+}

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "codecs/more/flic/FlicDecodeState.h"
+
+class ZcImage;
 #include "foundation/ZcReferenceCounted.h"
 #include "foundation/ZcStreamable.h"
 #include "foundation/ZcStreamingInfo.h"
@@ -59,6 +61,8 @@ struct FlicCorpusFile {
 std::vector<FlicCorpusFile> FlicCorpusFiles();
 // A frame's colours, red-green-blue bytes row by row, through `palette`.
 std::string FlicColours(const FlicDecodeState& state);
+// An image's colours in the same form; every pixel must be opaque.
+std::string FlicImageColours(ZcImage& image);
 
 // A whole file: the main header of `spec` (its frame count the frames'
 // unless `spec.frames` is set apart) and the frames, each given as its
@@ -77,7 +81,6 @@ struct FlicRead {
   ZcImage* Image() const;
 };
 class ZcCodecFlc;
-class ZcImage;
 class ZcProgressMgr;
 FlicRead ReadFlic(ZcCodecFlc& codec, const std::string& bytes, int32_t frame = 0,
                   ZcFrameReceiver* target = nullptr, ZcProgressMgr* progress = nullptr,

@@ -61,7 +61,9 @@ FlicWrite WriteFlic(const std::string& before, ZcImage& image, int32_t frame, in
   stream.SetFileName(ZcString("anim.flc"));
   stream.SetPath(ZcString("anim.flc"));
   stream.NameRef() = ZcString("anim.flc");
-  if (!before.empty()) stream.WriteBytes(reinterpret_cast<const uint8_t*>(before.data()), static_cast<uint32_t>(before.size()));
+  if (!before.empty()) {
+    stream.WriteBytes(reinterpret_cast<const uint8_t*>(before.data()), static_cast<uint32_t>(before.size()));
+  }
   stream.Seek(0);
   ZcPtr<ZcStreamingInfo> info = ZcMake<ZcStreamingInfo>();
   info->frameNumber = frame;
@@ -91,22 +93,6 @@ std::vector<std::string> DecodedFrames(const std::string& bytes, int32_t extra =
   return frames;
 }
 
-std::string ColoursOf(ZcImage& image) {
-  int32_t width = 0;
-  int32_t height = 0;
-  image.GetSize(width, height);
-  std::string colours;
-  for (int32_t y = 0; y < height; ++y) {
-    for (int32_t x = 0; x < width; ++x) {
-      const ZcRgba32Pixel pixel = image.GetPixelRgba32(x, y);
-      colours += static_cast<char>(pixel.red);
-      colours += static_cast<char>(pixel.green);
-      colours += static_cast<char>(pixel.blue);
-    }
-  }
-  return colours;
-}
-
 TEST(FlicWriterTest, ANewFileHoldsOneFrame) {
   ZcShellCapture shell;
   ZcPtr<ZcImage> flat = GreyImage(2, 2, &Flat);
@@ -128,7 +114,7 @@ TEST(FlicWriterTest, ANewFileHoldsOneFrame) {
   EXPECT_EQ(Le32At(write.bytes, 144), 778u);
   EXPECT_EQ(Le32At(write.bytes, 144 + 778), 10u);
   EXPECT_EQ(Le16At(write.bytes, 144 + 778 + 4), 16);
-  EXPECT_EQ(DecodedFrames(write.bytes), std::vector<std::string>{ColoursOf(*flat)});
+  EXPECT_EQ(DecodedFrames(write.bytes), std::vector<std::string>{FlicImageColours(*flat)});
 
   // A picture that packs goes out as byte runs; frame 3 into an empty
   // stream is a new file too.
@@ -138,7 +124,7 @@ TEST(FlicWriterTest, ANewFileHoldsOneFrame) {
   EXPECT_EQ(Le16At(packed.bytes, 6), 1);
   EXPECT_EQ(Le16At(packed.bytes, 144 + 778 + 4), kFlicByteRun);
   EXPECT_EQ(Le32At(packed.bytes, 0), packed.bytes.size());
-  EXPECT_EQ(DecodedFrames(packed.bytes), std::vector<std::string>{ColoursOf(*stripes)});
+  EXPECT_EQ(DecodedFrames(packed.bytes), std::vector<std::string>{FlicImageColours(*stripes)});
   // Frame 0 over an existing file starts it anew.
   const FlicWrite over = WriteFlic(packed.bytes, *flat, 0, 12);
   EXPECT_EQ(over.bytes.substr(0, 932), write.bytes);
@@ -165,8 +151,9 @@ TEST(FlicWriterTest, AppendedFramesAndTheRingFrame) {
   EXPECT_EQ(Le16At(two.bytes, 6), 3);
   EXPECT_EQ(Le32At(two.bytes, 0), two.bytes.size());
   // The three frames, then the ring frame back to the first.
-  EXPECT_EQ(DecodedFrames(two.bytes, 1), (std::vector<std::string>{ColoursOf(*first), ColoursOf(*second),
-                                                                     ColoursOf(*third), ColoursOf(*first)}));
+  EXPECT_EQ(DecodedFrames(two.bytes, 1),
+            (std::vector<std::string>{FlicImageColours(*first), FlicImageColours(*second), FlicImageColours(*third),
+                                      FlicImageColours(*first)}));
   // The frames' palettes differ little: the ring frame's palette chunk
   // comes only when the colours differ.
   const uint32_t ringAt = Le32At(one.bytes, 0) + Le32At(two.bytes, Le32At(one.bytes, 0));
@@ -178,7 +165,7 @@ TEST(FlicWriterTest, AppendedFramesAndTheRingFrame) {
     const FlicRead read = ReadFlic(codec, two.bytes, k);
     EXPECT_TRUE(read.answer) << (shell.Shown().empty() ? "" : shell.Shown().back().title.Std());
     ASSERT_NE(read.Image(), nullptr);
-    EXPECT_EQ(ColoursOf(*read.Image()), ColoursOf(k == 0 ? *first : k == 1 ? *second : *third)) << k;
+    EXPECT_EQ(FlicImageColours(*read.Image()), FlicImageColours(k == 0 ? *first : k == 1 ? *second : *third)) << k;
   }
   EXPECT_TRUE(shell.Shown().empty());
 }
@@ -203,7 +190,7 @@ TEST(FlicWriterTest, TheSameImageAgainIsTheBodyThatChangesNothing) {
   const FlicWrite changed = WriteFlic(zero.bytes, *other, 1, 2);
   const uint32_t ringAfter = at + Le32At(changed.bytes, at);
   EXPECT_EQ(Le16At(changed.bytes, ringAfter + 6), 2);
-  EXPECT_EQ(DecodedFrames(changed.bytes, 1).back(), ColoursOf(*image));
+  EXPECT_EQ(DecodedFrames(changed.bytes, 1).back(), FlicImageColours(*image));
 }
 
 TEST(FlicWriterTest, RefusalsWriteNothing) {
