@@ -19,7 +19,7 @@
 #include "image/tiled/ZcTiledImageStartup.h"
 #include "image/typed/ZcTypedImageRegistry.h"
 
-namespace {
+namespace flic_decode_bench {
 
 constexpr int32_t kFlicBenchWidth = 640;
 constexpr int32_t kFlicBenchHeight = 480;
@@ -138,4 +138,4 @@ void BM_FlicCopy100FramesFloor(benchmark::State& state) {
 }
 BENCHMARK(BM_FlicCopy100FramesFloor)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+}  // namespace flic_decode_bench

@@ -19,7 +19,7 @@
 #include "image/typed/ZcTypedImage.h"
 #include "image/typed/ZcTypedImageRegistry.h"
 
-namespace {
+namespace flic_write_bench {
 
 constexpr int32_t kFlicWriteWidth = 640;
 constexpr int32_t kFlicWriteHeight = 480;
@@ -131,4 +131,4 @@ void BM_FlicColorTableBuild(benchmark::State& state) {
 }
 BENCHMARK(BM_FlicColorTableBuild)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+}  // namespace flic_write_bench

@@ -15,9 +15,9 @@
 namespace {
 
 // A memory stream over its own copy of some bytes.
-class BytesStream {
+class FlicBytesStream {
  public:
-  explicit BytesStream(std::string bytes) : m_Bytes(std::move(bytes)) {
+  explicit FlicBytesStream(std::string bytes) : m_Bytes(std::move(bytes)) {
     m_Stream = ZcMake<ZcMemoryStream>(m_Bytes.empty() ? nullptr : &m_Bytes[0], static_cast<uint32_t>(m_Bytes.size()),
                                       false);
     m_Stream->Open();
@@ -44,7 +44,7 @@ TEST(FlicHeaderTest, TheDelayAndTheFieldsOfBothKinds) {
     spec.magic = c.magic;
     spec.flags = c.flags;
     spec.jiffies = c.jiffies;
-    BytesStream stream(FlicMainHeader(spec));
+    FlicBytesStream stream(FlicMainHeader(spec));
     FlicHeader header;
     EXPECT_EQ(ReadFlicHeader(header, *stream), 0);
     EXPECT_EQ(header.Jiffies, c.expected);
@@ -63,7 +63,7 @@ TEST(FlicHeaderTest, TheDelayAndTheFieldsOfBothKinds) {
     std::string bytes = FlicMainHeader(spec);
     for (size_t at = 20; at < 128; ++at) bytes[at] = static_cast<char>(at);
     bytes.replace(16, 4, Le32(0x00090007));
-    BytesStream stream(bytes);
+    FlicBytesStream stream(bytes);
     FlicHeader header;
     ASSERT_EQ(ReadFlicHeader(header, *stream), 0);
     const bool flc = magic == kFlcMagic;
@@ -85,7 +85,7 @@ TEST(FlicHeaderTest, AnotherMagicIsRefusedAndLeavesTheRecord) {
     ZcShellCapture shell;
     FlicHeaderSpec spec;
     spec.magic = magic;
-    BytesStream stream(FlicMainHeader(spec));
+    FlicBytesStream stream(FlicMainHeader(spec));
     FlicHeader header;
     header.Width = 99;
     header.Jiffies = 5;
@@ -99,7 +99,7 @@ TEST(FlicHeaderTest, AnotherMagicIsRefusedAndLeavesTheRecord) {
     EXPECT_EQ(shell.Shown()[0].kind, kMessageAlert);
   }
   // A stream shorter than the header reads its missing bytes as zeros.
-  BytesStream shortStream(FlicMainHeader(FlicHeaderSpec()).substr(0, 9));
+  FlicBytesStream shortStream(FlicMainHeader(FlicHeaderSpec()).substr(0, 9));
   FlicHeader header;
   EXPECT_EQ(ReadFlicHeader(header, *shortStream), 0);
   EXPECT_EQ(header.Width, 4);
@@ -138,7 +138,7 @@ TEST(FlicFrameTest, TheSearchPassesHeadersOfOtherKinds) {
   for (const SearchCase& c : cases) {
     SCOPED_TRACE(c.name);
     FlicDecodeState state = FlicStateOf(4, 3, 7);
-    BytesStream stream(c.bytes);
+    FlicBytesStream stream(c.bytes);
     EXPECT_EQ(state.ReadFlicFrame(*stream), c.result);
     EXPECT_EQ(FrameOf(state), std::string(12, c.cleared ? '\0' : '\7'));
     EXPECT_EQ(stream->Tell(), c.endsAt);
@@ -154,7 +154,7 @@ TEST(FlicFrameTest, ChunksAndFramesFollowTheirSizes) {
   std::string first = FlicChunk(99, "z") + FlicChunk(kFlicPostageStamp, "stamp") + raw;
   first = FlicFrameHead(static_cast<uint32_t>(16 + first.size() + 5), kFlicFrameMagic, 3) + first + "#####";
   const std::string second = FlicFrame({FlicChunk(kFlicRaw, "ABCDEFGHIJKL")});
-  BytesStream stream(first + second);
+  FlicBytesStream stream(first + second);
   EXPECT_EQ(state.ReadFlicFrame(*stream), 1);
   EXPECT_EQ(FrameOf(state), "abcdefghijkl");
   EXPECT_EQ(stream->Tell(), first.size());
@@ -181,7 +181,7 @@ TEST(FlicChunkTest, RawFramesLargerAndSmallerThanTheFrame) {
     SCOPED_TRACE(c.name);
     FlicDecodeState state = FlicStateOf(4, 3, 7);
     const std::string chunk = FlicChunk(kFlicRaw, c.body);
-    BytesStream stream(chunk + "next");
+    FlicBytesStream stream(chunk + "next");
     EXPECT_EQ(state.ReadFlicChunk(*stream), c.result);
     EXPECT_EQ(FrameOf(state), c.frame);
     EXPECT_EQ(stream->Tell(), chunk.size());
@@ -191,11 +191,11 @@ TEST(FlicChunkTest, RawFramesLargerAndSmallerThanTheFrame) {
   FlicDecodeState large = FlicStateOf(100, 30);
   std::string pixels(3000, '\0');
   for (size_t k = 0; k < pixels.size(); ++k) pixels[k] = static_cast<char>(k * 7 % 251);
-  BytesStream whole(pixels);
+  FlicBytesStream whole(pixels);
   EXPECT_EQ(large.DecodeFlicRaw(*whole, 6 + 3000), 1);
   EXPECT_EQ(FrameOf(large), pixels);
   FlicDecodeState cut = FlicStateOf(100, 30);
-  BytesStream part(pixels.substr(0, 1500));
+  FlicBytesStream part(pixels.substr(0, 1500));
   EXPECT_EQ(cut.DecodeFlicRaw(*part, 6 + 3000), 0);
   EXPECT_EQ(FrameOf(cut), pixels.substr(0, 1500) + std::string(1500, '\0'));
 }
@@ -243,12 +243,12 @@ TEST(FlicChunkTest, ByteRunCountsAndLines) {
 
 TEST(FlicChunkTest, ClearSetsEveryPixelWhateverItsSize) {
   FlicDecodeState state = FlicStateOf(4, 3, 7);
-  BytesStream stream(FlicChunk(1000, kFlicClear, ""));
+  FlicBytesStream stream(FlicChunk(1000, kFlicClear, ""));
   EXPECT_EQ(state.ReadFlicChunk(*stream), 1);
   EXPECT_EQ(FrameOf(state), std::string(12, '\0'));
 }
 
-std::string Triples(int32_t count, int32_t first) {
+std::string FlicTriples(int32_t count, int32_t first) {
   std::string bytes;
   for (int32_t k = 0; k < count; ++k) {
     bytes += static_cast<char>(first + k);
@@ -275,15 +275,15 @@ TEST(FlicPaletteTest, PacketsSetTheirEntries) {
   std::vector<Entry> from100;
   for (int32_t k = 0; k < 156; ++k) from100.push_back({100 + k, k, k + 1, k + 2});
   const std::vector<PaletteCase> cases = {
-      {"count 0 sets all 256", 0, FlicPaletteBody(1, FlicBytesOf({0, 0}) + Triples(256, 0)), 1, all},
+      {"count 0 sets all 256", 0, FlicPaletteBody(1, FlicBytesOf({0, 0}) + FlicTriples(256, 0)), 1, all},
       {"skip 3 after two colours reaches entry 5", 0,
-       FlicPaletteBody(2, FlicBytesOf({0, 2}) + Triples(2, 10) + FlicBytesOf({3, 1}) + Triples(1, 40)), 1,
+       FlicPaletteBody(2, FlicBytesOf({0, 2}) + FlicTriples(2, 10) + FlicBytesOf({3, 1}) + FlicTriples(1, 40)), 1,
        {{0, 10, 11, 12}, {1, 11, 12, 13}, {5, 40, 41, 42}}},
       {"64 levels: 63 becomes 252, 64 becomes 0", 2, FlicPaletteBody(1, FlicBytesOf({0, 1, 63, 64, 1})), 1,
        {{0, 252, 0, 4}}},
       {"256 levels stay", 0, FlicPaletteBody(1, FlicBytesOf({0, 1, 63, 64, 1})), 1, {{0, 63, 64, 1}}},
       {"200 colours at 100: those past 255 are dropped", 0,
-       FlicPaletteBody(1, FlicBytesOf({100, 200}) + Triples(200, 0)),
+       FlicPaletteBody(1, FlicBytesOf({100, 200}) + FlicTriples(200, 0)),
        1, from100},
       {"no packets", 0, FlicPaletteBody(0, ""), 1, {}},
       {"half a packet number", 0, FlicBytesOf({1}), 0, {}},
@@ -294,7 +294,7 @@ TEST(FlicPaletteTest, PacketsSetTheirEntries) {
   for (const PaletteCase& c : cases) {
     SCOPED_TRACE(c.name);
     FlicDecodeState state;
-    BytesStream stream(c.body);
+    FlicBytesStream stream(c.body);
     EXPECT_EQ(state.DecodeFlicPalette(*stream, c.shift), c.result);
     ZcPalette expected;
     for (const Entry& e : c.set) {
@@ -314,7 +314,7 @@ TEST(FlicPaletteTest, PacketsSetTheirEntries) {
 TEST(FlicPaletteTest, EveryStateStartsBlackAndKeepsItsOwnColours) {
   const std::string chunk = FlicChunk(kFlicPalette256, FlicPaletteBody(1, FlicBytesOf({0, 1, 200, 100, 50})));
   FlicDecodeState first;
-  BytesStream stream(chunk);
+  FlicBytesStream stream(chunk);
   ASSERT_EQ(first.ReadFlicChunk(*stream), 1);
   EXPECT_EQ(first.palette.entries[0].red, 200);
   FlicDecodeState second;

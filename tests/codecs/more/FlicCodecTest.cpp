@@ -118,7 +118,7 @@ ZcCodecFlc* FlicPrototype() {
 
 // A frame of two word-delta chunks whose literals run past a width of 5 or
 // 7: two overruns.
-std::vector<std::string> OverrunFrame() {
+std::vector<std::string> FlicOverrunFrame() {
   const std::string chunk =
       FlicChunk(kFlicWordDelta, FlicBytesOf({0x01, 0x00, 0x01, 0x00, 0x00, 0x04, 1, 2, 3, 4, 5, 6, 7, 8}));
   return {chunk, chunk};
@@ -132,7 +132,7 @@ TEST(FlicCodecTest, TheChoiceReadsThroughItsOnePrototype) {
   FlicHeaderSpec first;
   first.width = 5;
   first.height = 2;
-  const std::string file = FlicFile(first, {OverrunFrame(), OverrunFrame()});
+  const std::string file = FlicFile(first, {FlicOverrunFrame(), FlicOverrunFrame()});
   for (const char* name : {"ANIM.FLI", "anim.flc", "anim.bin", "no-extension"}) {
     std::string copy = file;
     ZcMemoryStream stream(&copy[0], static_cast<uint32_t>(copy.size()), false);
@@ -150,7 +150,7 @@ TEST(FlicCodecTest, TheChoiceReadsThroughItsOnePrototype) {
   FlicHeaderSpec second;
   second.width = 7;
   second.jiffies = 35;
-  read = ReadThroughCodecChoice(FlicFile(second, {OverrunFrame()}), "other.flc");
+  read = ReadThroughCodecChoice(FlicFile(second, {FlicOverrunFrame()}), "other.flc");
   ASSERT_NE(read.Image(), nullptr);
   EXPECT_EQ(prototype->Header().Width, 7);
   ZcPtr<ZcCodecFlc> copy = ZcPtr<ZcCodecFlc>::Adopt(static_cast<ZcCodecFlc*>(prototype->CreateInstance()));
@@ -163,7 +163,7 @@ TEST(FlicCodecTest, TheChoiceReadsThroughItsOnePrototype) {
 }
 
 // The colours of a frame's reference.
-std::string ReferenceColours(const std::string& pamName) {
+std::string FlicReferenceColours(const std::string& pamName) {
   const std::string pam = ZcReadTestFile(MoreCorpusFolder() + "/" + pamName);
   PamHeader header;
   std::string error;
@@ -195,7 +195,7 @@ TEST(FlicReadTest, EveryFrameNumberGivesItsReferenceFrame) {
       // A frame at or past the cut gives the frames before it, and false.
       EXPECT_EQ(read.answer, shown < file.frames.size());
       if (shown < file.frames.size()) {
-        EXPECT_EQ(FlicImageColours(*image), ReferenceColours(file.frames[shown]));
+        EXPECT_EQ(FlicImageColours(*image), FlicReferenceColours(file.frames[shown]));
       }
       EXPECT_TRUE(read.info->isSequence);
       EXPECT_EQ(read.info->frameCount, declared);

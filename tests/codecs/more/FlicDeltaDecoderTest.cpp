@@ -15,9 +15,9 @@
 
 namespace {
 
-constexpr uint8_t kUnchanged = 0xEE;
+constexpr uint8_t kFlicUnchanged = 0xEE;
 
-struct DeltaCase {
+struct FlicDeltaCase {
   const char* name;
   int32_t width;
   int32_t height;
@@ -26,12 +26,12 @@ struct DeltaCase {
   std::vector<std::pair<int32_t, int32_t>> stores;  // frame index, value
 };
 
-// Runs every case on a frame of kUnchanged and compares the whole frame.
-void RunDeltaCases(FlicChunkDecoder decoder, const std::vector<DeltaCase>& cases) {
-  for (const DeltaCase& c : cases) {
+// Runs every case on a frame of kFlicUnchanged and compares the whole frame.
+void RunFlicDeltaCases(FlicChunkDecoder decoder, const std::vector<FlicDeltaCase>& cases) {
+  for (const FlicDeltaCase& c : cases) {
     SCOPED_TRACE(c.name);
     ZcShellCapture shell;
-    FlicDecodeState state = FlicStateOf(c.width, c.height, kUnchanged);
+    FlicDecodeState state = FlicStateOf(c.width, c.height, kFlicUnchanged);
     std::string expected = FrameOf(state);
     for (const auto& store : c.stores) expected[static_cast<size_t>(store.first)] = static_cast<char>(store.second);
     EXPECT_EQ(DecodeFlicBody(state, decoder, c.body), c.result);
@@ -40,13 +40,13 @@ void RunDeltaCases(FlicChunkDecoder decoder, const std::vector<DeltaCase>& cases
   }
 }
 
-std::vector<std::pair<int32_t, int32_t>> Span(int32_t from, int32_t count, int32_t value) {
+std::vector<std::pair<int32_t, int32_t>> FlicSpan(int32_t from, int32_t count, int32_t value) {
   std::vector<std::pair<int32_t, int32_t>> stores;
   for (int32_t k = 0; k < count; ++k) stores.emplace_back(from + k, value);
   return stores;
 }
 
-std::vector<std::pair<int32_t, int32_t>> Pairs(int32_t from, int32_t count, int32_t first, int32_t second) {
+std::vector<std::pair<int32_t, int32_t>> FlicPairs(int32_t from, int32_t count, int32_t first, int32_t second) {
   std::vector<std::pair<int32_t, int32_t>> stores;
   for (int32_t k = 0; k < count; ++k) {
     stores.emplace_back(from + 2 * k, first);
@@ -56,7 +56,7 @@ std::vector<std::pair<int32_t, int32_t>> Pairs(int32_t from, int32_t count, int3
 }
 
 TEST(FlicWordDeltaTest, PacketsAndOpcodeWordsChangeTheirPixels) {
-  const std::vector<DeltaCase> cases = {
+  const std::vector<FlicDeltaCase> cases = {
       {"no lines", 4, 3, FlicBytesOf({0x00, 0x00}), 1, {}},
       {"one line of no packets", 4, 3, FlicBytesOf({0x01, 0x00, /* packets */ 0x00, 0x00}), 1, {}},
       {"FF FF skips one line", 4, 3,
@@ -76,10 +76,10 @@ TEST(FlicWordDeltaTest, PacketsAndOpcodeWordsChangeTheirPixels) {
        1, {{14, 0xAB}}},
       {"repeat 0x80: 128 words", 256, 1,
        FlicBytesOf({0x01, 0x00, 0x01, 0x00, /* column 0, repeat 128 */ 0x00, 0x80, 0x12, 0x34}), 1,
-       Pairs(0, 128, 0x12, 0x34)},
+       FlicPairs(0, 128, 0x12, 0x34)},
       {"repeat clipped at the width", 10, 2,
        FlicBytesOf({0x01, 0x00, 0x01, 0x00, /* column 0, repeat 128 */ 0x00, 0x80, 0x12, 0x34}), 1,
-       Pairs(0, 5, 0x12, 0x34)},
+       FlicPairs(0, 5, 0x12, 0x34)},
       {"literal of 0 words only moves the column", 8, 1,
        FlicBytesOf({0x01, 0x00, /* 2 packets */ 0x02, 0x00, /* skip 3, literal 0 */ 0x03, 0x00,
                     /* skip 0, literal 1 */ 0x00, 0x01, 0xAA, 0xBB}),
@@ -103,12 +103,12 @@ TEST(FlicWordDeltaTest, PacketsAndOpcodeWordsChangeTheirPixels) {
        {{0, 0xAA}, {1, 0xBB}}},
       {"opcode 0x7FFF fails", 4, 3, FlicBytesOf({0x01, 0x00, 0xFF, 0x7F}), 0, {}},
   };
-  RunDeltaCases(&FlicDecodeState::DecodeFlicWordDelta, cases);
+  RunFlicDeltaCases(&FlicDecodeState::DecodeFlicWordDelta, cases);
 }
 
 TEST(FlicWordDeltaTest, AnOverrunIsReportedOncePerState) {
   ZcShellCapture shell;
-  FlicDecodeState state = FlicStateOf(5, 5, kUnchanged);
+  FlicDecodeState state = FlicStateOf(5, 5, kFlicUnchanged);
   const std::string body = FlicBytesOf({0x02, 0x00,
                                         /* line 0: literal 3 words from column 0 */ 0x01, 0x00, 0x00, 0x03, 1, 2, 3,
                                         4, 5, 6,
@@ -130,7 +130,7 @@ TEST(FlicWordDeltaTest, AnOverrunIsReportedOncePerState) {
 }
 
 TEST(FlicWordDeltaTest, ABodyEndingBeforeWhatItAnnouncesFails) {
-  const std::vector<DeltaCase> cases = {
+  const std::vector<FlicDeltaCase> cases = {
       {"empty body", 4, 3, "", 0, {}},
       {"half a line count", 4, 3, FlicBytesOf({0x01}), 0, {}},
       {"no opcode word", 4, 3, FlicBytesOf({0x01, 0x00}), 0, {}},
@@ -142,7 +142,7 @@ TEST(FlicWordDeltaTest, ABodyEndingBeforeWhatItAnnouncesFails) {
       {"the second record missing", 4, 3,
        FlicBytesOf({0x02, 0x00, 0x01, 0x00, 0x00, 0x01, 0xAA, 0xBB}), 0, {{0, 0xAA}, {1, 0xBB}}},
   };
-  RunDeltaCases(&FlicDecodeState::DecodeFlicWordDelta, cases);
+  RunFlicDeltaCases(&FlicDecodeState::DecodeFlicWordDelta, cases);
 }
 
 TEST(FlicLineDeltaTest, PacketsChangeTheirBandOfLines) {
@@ -157,11 +157,11 @@ TEST(FlicLineDeltaTest, PacketsChangeTheirBandOfLines) {
   for (int32_t line = 0; line < 100; ++line) runs += FlicBytesOf({0x01, 0x00, 0x80, line});
   std::vector<std::pair<int32_t, int32_t>> runStores;
   for (int32_t line = 0; line < 100; ++line) {
-    for (const auto& store : Span(line * 128, 128, line)) runStores.push_back(store);
+    for (const auto& store : FlicSpan(line * 128, 128, line)) runStores.push_back(store);
   }
   ASSERT_EQ(runs.size(), 404u);
 
-  const std::vector<DeltaCase> cases = {
+  const std::vector<FlicDeltaCase> cases = {
       {"no lines at start 0", 10, 4, FlicBytesOf({0x00, 0x00, 0x00, 0x00}), 1, {}},
       {"no lines at start = height", 10, 4, FlicBytesOf({0x04, 0x00, 0x00, 0x00}), 1, {}},
       {"start + lines = height: the bottom line", 10, 4,
@@ -171,7 +171,7 @@ TEST(FlicLineDeltaTest, PacketsChangeTheirBandOfLines) {
        FlicBytesOf({0x00, 0x00, 0x02, 0x00, /* line 0 */ 0x00, /* line 1 */ 0x01, 0x00, 0xFF, 0x77}), 1,
        {{10, 0x77}}},
       {"run 0x80 writes 128", 130, 1, FlicBytesOf({0x00, 0x00, 0x01, 0x00, 0x01, 0x00, 0x80, 0x42}), 1,
-       Span(0, 128, 0x42)},
+       FlicSpan(0, 128, 0x42)},
       {"literal 0x7F writes 127", 130, 1, literal127, 1, literalStores},
       {"literal 0x00 only moves the column", 10, 1,
        FlicBytesOf({0x00, 0x00, 0x01, 0x00, 0x02, /* skip 4, literal 0 */ 0x04, 0x00, /* run 1 */ 0x00, 0xFF, 0x33}),
@@ -187,7 +187,7 @@ TEST(FlicLineDeltaTest, PacketsChangeTheirBandOfLines) {
       {"width 0: a packet fails", 0, 2, FlicBytesOf({0x00, 0x00, 0x01, 0x00, 0x01, 0x00, 0x00}), 0, {}},
       {"width 0: lines of no packets", 0, 2, FlicBytesOf({0x00, 0x00, 0x02, 0x00, 0x00, 0x00}), 1, {}},
       {"a run of 5 three columns before the edge", 10, 1, FlicBytesOf({0x00, 0x00, 0x01, 0x00, 0x01, 0x07, 0xFB, 0x55}),
-       0, Span(7, 3, 0x55)},
+       0, FlicSpan(7, 3, 0x55)},
       {"bytes after the last record are ignored", 10, 2,
        FlicBytesOf({0x01, 0x00, 0x01, 0x00, 0x01, 0x00, 0xFF, 0x66, /* extra */ 0x05, 0x05, 0x05}), 1, {{10, 0x66}}},
       {"a body ending at a line boundary", 10, 4, FlicBytesOf({0x00, 0x00, 0x03, 0x00, 0x01, 0x00, 0xFF, 0x11}), 1,
@@ -196,31 +196,31 @@ TEST(FlicLineDeltaTest, PacketsChangeTheirBandOfLines) {
        FlicBytesOf({0x00, 0x00, 0x01, 0x00, 0x03, 0x00, 0xFF, 0x11}), 1, {{0, 0x11}}},
       {"404 bytes change 12800 pixels", 128, 100, runs, 1, runStores},
   };
-  RunDeltaCases(&FlicDecodeState::DecodeFlicLineDelta, cases);
+  RunFlicDeltaCases(&FlicDecodeState::DecodeFlicLineDelta, cases);
 }
 
 TEST(FlicLineDeltaTest, ABodyCutInsideWhatItAnnouncesFails) {
-  const std::vector<DeltaCase> cases = {
+  const std::vector<FlicDeltaCase> cases = {
       {"empty body", 10, 4, "", 0, {}},
       {"start and no line count", 10, 4, FlicBytesOf({0x00, 0x00, 0x01}), 0, {}},
       {"cut after the column skip", 10, 4, FlicBytesOf({0x00, 0x00, 0x01, 0x00, 0x01, 0x02}), 0, {}},
       {"cut before the run's value", 10, 4, FlicBytesOf({0x00, 0x00, 0x01, 0x00, 0x01, 0x02, 0xFE}), 0, {}},
       {"cut inside a literal", 10, 4, FlicBytesOf({0x00, 0x00, 0x01, 0x00, 0x01, 0x02, 0x03, 1, 2}), 0, {}},
   };
-  RunDeltaCases(&FlicDecodeState::DecodeFlicLineDelta, cases);
+  RunFlicDeltaCases(&FlicDecodeState::DecodeFlicLineDelta, cases);
 }
 
 TEST(FlicDeltaDecoderTest, AStreamEndingInsideTheBodyLeavesTheFrame) {
   for (const FlicChunkDecoder decoder : {&FlicDecodeState::DecodeFlicWordDelta, &FlicDecodeState::DecodeFlicLineDelta,
                                          &FlicDecodeState::DecodeFlicByteRun}) {
     ZcShellCapture shell;
-    FlicDecodeState state = FlicStateOf(4, 3, kUnchanged);
+    FlicDecodeState state = FlicStateOf(4, 3, kFlicUnchanged);
     std::string body = FlicBytesOf({0x00, 0x00, 0x01, 0x00, 0x01, 0x00, 0xFF, 0x12});
     ZcMemoryStream stream(&body[0], static_cast<uint32_t>(body.size()), false);
     stream.Open();
     // The chunk says its body is two bytes longer than the stream holds.
     EXPECT_EQ((state.*decoder)(stream, static_cast<int32_t>(6 + body.size() + 2)), 0);
-    EXPECT_EQ(FrameOf(state), std::string(12, static_cast<char>(kUnchanged)));
+    EXPECT_EQ(FrameOf(state), std::string(12, static_cast<char>(kFlicUnchanged)));
     // A size below the chunk header's reads nothing.
     stream.Seek(0);
     EXPECT_EQ((state.*decoder)(stream, 5), 0);

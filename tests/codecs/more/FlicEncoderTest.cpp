@@ -14,17 +14,17 @@
 
 namespace {
 
-std::string BodyOf(const FlicPackedBody& body) {
+std::string FlicBodyOf(const FlicPackedBody& body) {
   return body.data == nullptr ? std::string() : std::string(reinterpret_cast<const char*>(body.data), body.size);
 }
 
-std::string Repeated(const std::string& part, int32_t times) {
+std::string FlicRepeated(const std::string& part, int32_t times) {
   std::string all;
   for (int32_t k = 0; k < times; ++k) all += part;
   return all;
 }
 
-std::string Distinct(int32_t count, int32_t first = 1) {
+std::string FlicDistinct(int32_t count, int32_t first = 1) {
   std::string bytes;
   for (int32_t k = 0; k < count; ++k) bytes += static_cast<char>((first + k) % 256);
   return bytes;
@@ -46,12 +46,12 @@ TEST(FlicByteRunEncoderTest, LinesPackAsRunsAndLiterals) {
       {"128 equal", 128, 1, std::string(128, v), FlicBytesOf({2, 0x7F, v, 0xFF, v})},
       {"200 equal", 200, 1, std::string(200, v), FlicBytesOf({2, 0x7F, v, 0x49, v})},
       {"256 equal", 256, 1, std::string(256, v), FlicBytesOf({3, 0x7F, v, 0x7F, v, 0x02, v})},
-      {"126 distinct", 126, 1, Distinct(126), FlicBytesOf({1, 0x82}) + Distinct(126)},
-      {"127 distinct", 127, 1, Distinct(127),
-       FlicBytesOf({2, 0x82}) + Distinct(126) + FlicBytesOf({0xFF, 127})},
+      {"126 distinct", 126, 1, FlicDistinct(126), FlicBytesOf({1, 0x82}) + FlicDistinct(126)},
+      {"127 distinct", 127, 1, FlicDistinct(127),
+       FlicBytesOf({2, 0x82}) + FlicDistinct(126) + FlicBytesOf({0xFF, 127})},
       {"a b b c", 4, 1, "abbc", FlicBytesOf({3, 0xFF, 'a', 2, 'b', 0xFF, 'c'})},
-      {"900 of a a b", 900, 1, Repeated("aab", 300),
-       FlicBytesOf({600 % 256}) + Repeated(FlicBytesOf({2, 'a', 0xFF, 'b'}), 300)},
+      {"900 of a a b", 900, 1, FlicRepeated("aab", 300),
+       FlicBytesOf({600 % 256}) + FlicRepeated(FlicBytesOf({2, 'a', 0xFF, 'b'}), 300)},
       {"the example", 9, 1, FlicBytesOf({5, 5, 5, 5, 5, 1, 2, 3, 4}),
        FlicBytesOf({0x02, 0x05, 0x05, 0xFC, 0x01, 0x02, 0x03, 0x04})},
       {"height 0", 4, 0, "", ""},
@@ -60,7 +60,7 @@ TEST(FlicByteRunEncoderTest, LinesPackAsRunsAndLiterals) {
     SCOPED_TRACE(c.name);
     const FlicPackedBody body =
         EncodeFlicByteRun(reinterpret_cast<const uint8_t*>(c.pixels.data()), c.width, c.height);
-    EXPECT_EQ(BodyOf(body), c.body);
+    EXPECT_EQ(FlicBodyOf(body), c.body);
     EXPECT_EQ(body.size, static_cast<int32_t>(c.body.size()));
   }
 }
@@ -107,12 +107,12 @@ TEST(FlicDeltaEncoderTest, RowsPackAsWords) {
     const FlicPackedBody body =
         EncodeFlicDelta(reinterpret_cast<const uint8_t*>(c.previous.data()),
                         reinterpret_cast<const uint8_t*>(c.current.data()), c.width, c.height);
-    EXPECT_EQ(BodyOf(body), c.body);
+    EXPECT_EQ(FlicBodyOf(body), c.body);
   }
 }
 
 // One row of `unchanged` zero words then `changed` words made by `word(k)`.
-std::string DeltaRowBody(int32_t unchanged, int32_t changed, int (*word)(int32_t)) {
+std::string FlicDeltaRowBody(int32_t unchanged, int32_t changed, int (*word)(int32_t)) {
   const int32_t width = 2 * (unchanged + changed);
   std::string previous(static_cast<size_t>(width), '\0');
   std::string current = previous;
@@ -121,32 +121,32 @@ std::string DeltaRowBody(int32_t unchanged, int32_t changed, int (*word)(int32_t
   }
   const FlicPackedBody body = EncodeFlicDelta(reinterpret_cast<const uint8_t*>(previous.data()),
                                               reinterpret_cast<const uint8_t*>(current.data()), width, 1);
-  return BodyOf(body).substr(4);  // past NLines and the packet count
+  return FlicBodyOf(body).substr(4);  // past NLines and the packet count
 }
 
-int DistinctWord(int32_t k) { return k % 200 + 1; }
-int SameWord(int32_t /*k*/) { return 9; }
+int FlicDistinctWord(int32_t k) { return k % 200 + 1; }
+int FlicSameWord(int32_t /*k*/) { return 9; }
 
 TEST(FlicDeltaEncoderTest, LongStretchesAreCut) {
   // Unchanged words before one changed word: the column skip.
-  EXPECT_EQ(DeltaRowBody(127, 1, &SameWord), FlicBytesOf({254, 1, 9, 9}));
-  EXPECT_EQ(DeltaRowBody(128, 1, &SameWord), FlicBytesOf({254, 0, 2, 1, 9, 9}));
-  EXPECT_EQ(DeltaRowBody(255, 1, &SameWord), FlicBytesOf({254, 0, 254, 0, 2, 1, 9, 9}));
+  EXPECT_EQ(FlicDeltaRowBody(127, 1, &FlicSameWord), FlicBytesOf({254, 1, 9, 9}));
+  EXPECT_EQ(FlicDeltaRowBody(128, 1, &FlicSameWord), FlicBytesOf({254, 0, 2, 1, 9, 9}));
+  EXPECT_EQ(FlicDeltaRowBody(255, 1, &FlicSameWord), FlicBytesOf({254, 0, 254, 0, 2, 1, 9, 9}));
   // Changed words, no two neighbours equal.
   std::string words127;
-  for (int32_t k = 0; k < 128; ++k) words127 += std::string(2, static_cast<char>(DistinctWord(k)));
-  EXPECT_EQ(DeltaRowBody(0, 127, &DistinctWord), FlicBytesOf({0, 127}) + words127.substr(0, 254));
-  EXPECT_EQ(DeltaRowBody(0, 128, &DistinctWord),
+  for (int32_t k = 0; k < 128; ++k) words127 += std::string(2, static_cast<char>(FlicDistinctWord(k)));
+  EXPECT_EQ(FlicDeltaRowBody(0, 127, &FlicDistinctWord), FlicBytesOf({0, 127}) + words127.substr(0, 254));
+  EXPECT_EQ(FlicDeltaRowBody(0, 128, &FlicDistinctWord),
             FlicBytesOf({0, 127}) + words127.substr(0, 254) + FlicBytesOf({0, 1}) + words127.substr(254));
   // Runs of one word.
-  EXPECT_EQ(DeltaRowBody(0, 128, &SameWord), FlicBytesOf({0, 0x81, 9, 9, 0, 0xFF, 9, 9}));
-  EXPECT_EQ(DeltaRowBody(0, 129, &SameWord), FlicBytesOf({0, 0x81, 9, 9, 0, 0xFE, 9, 9}));
+  EXPECT_EQ(FlicDeltaRowBody(0, 128, &FlicSameWord), FlicBytesOf({0, 0x81, 9, 9, 0, 0xFF, 9, 9}));
+  EXPECT_EQ(FlicDeltaRowBody(0, 129, &FlicSameWord), FlicBytesOf({0, 0x81, 9, 9, 0, 0xFE, 9, 9}));
   // The packet counts of those rows.
   std::string previous(258, '\0');
   std::string current(258, '\x09');
   const FlicPackedBody body = EncodeFlicDelta(reinterpret_cast<const uint8_t*>(previous.data()),
                                               reinterpret_cast<const uint8_t*>(current.data()), 258, 1);
-  EXPECT_EQ(BodyOf(body).substr(0, 4), FlicBytesOf({1, 0, 2, 0}));
+  EXPECT_EQ(FlicBodyOf(body).substr(0, 4), FlicBytesOf({1, 0, 2, 0}));
 }
 
 TEST(FlicDeltaEncoderTest, AGapOfMoreThan16384RowsTakesSeveralSkipWords) {
@@ -156,7 +156,7 @@ TEST(FlicDeltaEncoderTest, AGapOfMoreThan16384RowsTakesSeveralSkipWords) {
   const FlicPackedBody body = EncodeFlicDelta(reinterpret_cast<const uint8_t*>(previous.data()),
                                               reinterpret_cast<const uint8_t*>(current.data()), 2, 20000);
   // 16384 rows, then 3615; one row of one literal word.
-  EXPECT_EQ(BodyOf(body), FlicBytesOf({1, 0, 0x00, 0xC0, 0xE1, 0xF1, 1, 0, 0, 1, 5, 0}));
+  EXPECT_EQ(FlicBodyOf(body), FlicBytesOf({1, 0, 0x00, 0xC0, 0xE1, 0xF1, 1, 0, 0, 1, 5, 0}));
 }
 
 TEST(FlicEncoderRoundTripTest, TheDecodersGiveBackTheFrames) {
@@ -178,18 +178,18 @@ TEST(FlicEncoderRoundTripTest, TheDecodersGiveBackTheFrames) {
       FlicDecodeState state = FlicStateOf(width, height, 0xEE);
       const FlicPackedBody runs = EncodeFlicByteRun(reinterpret_cast<const uint8_t*>(previous.data()), width, height);
       ASSERT_LE(runs.size, runs.capacity);
-      EXPECT_EQ(DecodeFlicBody(state, &FlicDecodeState::DecodeFlicByteRun, BodyOf(runs)), 1);
+      EXPECT_EQ(DecodeFlicBody(state, &FlicDecodeState::DecodeFlicByteRun, FlicBodyOf(runs)), 1);
       ASSERT_EQ(FrameOf(state), previous);
 
       const FlicPackedBody delta = EncodeFlicDelta(reinterpret_cast<const uint8_t*>(previous.data()),
                                                    reinterpret_cast<const uint8_t*>(current.data()), width, height);
       ASSERT_LE(delta.size, delta.capacity);
-      EXPECT_EQ(DecodeFlicBody(state, &FlicDecodeState::DecodeFlicWordDelta, BodyOf(delta)), 1);
+      EXPECT_EQ(DecodeFlicBody(state, &FlicDecodeState::DecodeFlicWordDelta, FlicBodyOf(delta)), 1);
       EXPECT_EQ(FrameOf(state), current);
       // And back, which may change nothing at all.
       const FlicPackedBody back = EncodeFlicDelta(reinterpret_cast<const uint8_t*>(current.data()),
                                                   reinterpret_cast<const uint8_t*>(current.data()), width, height);
-      EXPECT_EQ(DecodeFlicBody(state, &FlicDecodeState::DecodeFlicWordDelta, BodyOf(back)), 1);
+      EXPECT_EQ(DecodeFlicBody(state, &FlicDecodeState::DecodeFlicWordDelta, FlicBodyOf(back)), 1);
       EXPECT_EQ(FrameOf(state), current);
     }
   }
