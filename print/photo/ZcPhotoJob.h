@@ -16,7 +16,6 @@
 #include "print/photo/ZcPhotoRun.h"
 
 class ZcPhotoFlow;
-class ZcRichText;
 class ZcPrint;
 
 class ZcPhotoJob {
@@ -37,17 +36,6 @@ class ZcPhotoJob {
   // Inches in one of a print unit: 1/25.4 for millimetres, 1/2.54 for
   // centimetres, 1 for inches and every other code.
   static double InchesPerUnit(int32_t units);
-  // A caption's letter height: a twelfth of an inch at `dpi` times `scale`
-  // (1 on paper, the preview's scale in the preview), at least 1.
-  static int32_t CaptionHeight(double dpi, double scale);
-  // A caption `width` wide centred across `box` starts here (it may start
-  // left of the box).
-  static int32_t CaptionLeft(const ZcRect& box, float width);
-  // The block a picture of `picture` pixels is drawn into for the printer:
-  // its own size when the printer's stretch does the scaling (sampling 0 and
-  // 1); else the placed size, at no more than 300 dpi's worth when the
-  // printer's horizontal `dpi` is above 450.
-  static ZcPoint BlockSize(const ZcPoint& picture, const ZcRect& placed, uint8_t sampling, double dpi);
 
  private:
   // The printable area, the preview's place, scale and image; false when the
@@ -72,9 +60,7 @@ class ZcPhotoJob {
   // before its picture.
   void Output();
   void Caption(ZcPrintItem& entry);
-  void PrintCaption(ZcRichText& text, const ZcPoint& place, float width, float height);
   void Picture(ZcPrintItem& entry);
-  void PrintPicture(ZcPrintItem& entry);
   // The preview handed to whoever shows it, then the page texts refreshed.
   void DeliverPreview();
   bool Finish();

@@ -8,10 +8,9 @@
 
 #include "foundation/ZcFourCC.h"
 #include "image/core/ZcImageEventData.h"
-#include "image/core/ZcNamedColors.h"
 #include "image/typed/ZcOffscreenImage.h"
 #include "platform/testing/PrinterTesting.h"
-#include "print/photo/ZcPhotoJob.h"
+#include "print/ZcPrintBlocks.h"
 #include "print/text/ZcRichText.h"
 #include "tests/print/PhotoTestSupport.h"
 #include "tests/support/PdfTools.h"
@@ -40,8 +39,7 @@ std::string PixelText(const ZcRgba32Pixel& p) {
 // face the run asks for.
 ZcDPoint2d CaptionExtent(const std::string& name, int32_t height) {
   ZcRichText text;
-  text.SetText(ZcString(name.c_str()), LookupMessageText(ZcFourCC("DFnt"), ZcString()), height, ColorBlack);
-  return text.Measure(1.0, 1.0);
+  return SetCaptionText(text, ZcString(name.c_str()), height);
 }
 
 // The images 'PRim' brought, and every code heard, in order.
@@ -115,7 +113,7 @@ class ZcPhotoOutputTest : public PhotoRunTest {
     const float width = static_cast<float>(extent.x);
     const float height = static_cast<float>(extent.y);
     RECT r;
-    r.left = ZcPhotoJob::CaptionLeft(placed, width) - 16;
+    r.left = CaptionLeft(placed, width) - 16;
     r.top = placed.bottom + 2 - 16;
     r.right = r.left + static_cast<int32_t>(32.0f + width);
     r.bottom = r.top + static_cast<int32_t>(32.0f + height);
@@ -146,12 +144,12 @@ TEST(ZcPhotoOutputRulesTest, CaptionSizeAndPlaceAndThePrintedBlock) {
   };
   for (const Height& c : {Height{300, 1, 25}, Height{600, 1, 50}, Height{360, 1, 30}, Height{200, 1, 16},
                           Height{12, 1, 1}, Height{300, 0.1, 2}, Height{300, 0.05, 1}, Height{300, 0.02, 1}}) {
-    EXPECT_EQ(ZcPhotoJob::CaptionHeight(c.dpi, c.scale), c.height) << c.dpi << " dpi at " << c.scale;
+    EXPECT_EQ(CaptionHeight(c.dpi, c.scale), c.height) << c.dpi << " dpi at " << c.scale;
   }
   // Centred across the box; wider than the box it starts left of it.
-  EXPECT_EQ(ZcPhotoJob::CaptionLeft(ZcRect(100, 0, 299, 10), 300.0f), 49);
-  EXPECT_EQ(ZcPhotoJob::CaptionLeft(ZcRect(100, 0, 299, 10), 99.0f), 150);
-  EXPECT_EQ(ZcPhotoJob::CaptionLeft(ZcRect(100, 0, 299, 10), 0.0f), 199);
+  EXPECT_EQ(CaptionLeft(ZcRect(100, 0, 299, 10), 300.0f), 49);
+  EXPECT_EQ(CaptionLeft(ZcRect(100, 0, 299, 10), 99.0f), 150);
+  EXPECT_EQ(CaptionLeft(ZcRect(100, 0, 299, 10), 0.0f), 199);
 
   struct Block {
     const char* name;
@@ -171,7 +169,7 @@ TEST(ZcPhotoOutputRulesTest, CaptionSizeAndPlaceAndThePrintedBlock) {
       {"a dot-wide copy keeps a pixel", {3000, 2000}, {0, 0, 0, 0}, 2, 1200, {1, 1}},
   };
   for (const Block& c : cases) {
-    EXPECT_EQ(ZcPhotoJob::BlockSize(c.picture, c.placed, c.sampling, c.dpi), c.block) << c.name;
+    EXPECT_EQ(PrintBlockSize(c.picture, c.placed, c.sampling, c.dpi), c.block) << c.name;
   }
 }
 
