@@ -9,6 +9,7 @@
 #include "image/typed/ZcOffscreenImage.h"
 #include "print/ZcPrint.h"
 #include "print/photo/ZcPhotoFlow.h"
+#include "print/text/ZcRichText.h"
 
 namespace {
 

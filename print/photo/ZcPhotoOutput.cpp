@@ -50,7 +50,8 @@ void ZcPhotoJob::Caption(ZcPrintItem& entry) {
     if (m_Document->Failed()) m_Run.stopped = true;
     return;
   }
-  ZcRichText text;
+  if (!m_CaptionText) m_CaptionText = std::make_unique<ZcRichText>();
+  ZcRichText& text = *m_CaptionText;
   const float width = static_cast<float>(
       SetCaptionText(text, label, CaptionHeight(m_Module.PrinterDpi.x, m_Run.previewScale.x)).x);
   const ZcRect& box = entry.PageImageRect;
