@@ -64,7 +64,7 @@ void FillModule(ZcPrint& print) {
   setenv("FONTCONFIG_FILE", ZC_SOURCE_DIR "/tests/platform/fonts.conf", 0);
   SetPref<ZcFloatPref>("PtSizeX", 1.5f);
   SetPref<ZcFloatPref>("PtSizeY", 1.125f);
-  SetPref<ZcBoolPref>("PtLabel", getenv("NOLABEL") == nullptr);
+  SetPref<ZcBoolPref>("PtLabel", true);
   SetPref<ZcBoolPref>("PtExtn", true);
   print.PrintItems.clear();
   for (int i = 0; i < kPictures; ++i) {

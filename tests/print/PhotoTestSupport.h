@@ -8,9 +8,13 @@
 #include <vector>
 
 #include "app/ZcProgressMgr.h"
+#include "codecs/common/ZcCodecPng.h"
+#include "foundation/ZcCodecList.h"
 #include "foundation/ZcShellServices.h"
 #include "image/typed/ZcTypedImage.h"
+#include "image/typed/ZcTypedImageRegistry.h"
 #include "tests/print/PrintTestSupport.h"
+#include "ui/skin/ZcUiImageCache.h"
 
 inline std::string RectText(const ZcRect& r) {
   return "(" + std::to_string(r.left) + ", " + std::to_string(r.top) + ", " + std::to_string(r.right) + ", " +
@@ -52,6 +56,30 @@ class PhotoStepWatcher : public ZcEventRecipient {
 
  private:
   int32_t m_Count;
+};
+
+// The PNG codec alone in the codec list, and an empty image cache, for the
+// life of the scope; the list is put back as it was.
+class PngCodec {
+ public:
+  PngCodec() {
+    // The program's own makers of typed images, which the codec reads into.
+    RegisterTypedImageMakers();
+    for (uint32_t i = 0; i < GetCodecList().Count(); ++i) m_Saved.push_back(GetCodecList().At(i));
+    ZcUiImageCache::Global().Reset();
+    GetCodecList().ReleaseAll();
+    GetCodecList().Append(ZcPtr<ZcCodec>::Adopt(new ZcCodecPng()));
+  }
+  ~PngCodec() {
+    GetCodecList().ReleaseAll();
+    for (const ZcPtr<ZcCodec>& codec : m_Saved) GetCodecList().Append(codec);
+    ZcUiImageCache::Global().Reset();
+  }
+  PngCodec(const PngCodec&) = delete;
+  PngCodec& operator=(const PngCodec&) = delete;
+
+ private:
+  std::vector<ZcPtr<ZcCodec>> m_Saved;
 };
 
 class PhotoRunTest : public PrintTest {

@@ -169,29 +169,6 @@ TEST(ZcPhotoFlowTest, ANewPagePlacesItsFirstCopyWithoutTest) {
 // Whole runs.
 
 
-// The PNG codec alone in the codec list, and an empty image cache, for the
-// life of the scope; the list is put back as it was.
-class PngCodec {
- public:
-  PngCodec() {
-    // The program's own makers of typed images, which the codec reads into.
-    RegisterTypedImageMakers();
-    for (uint32_t i = 0; i < GetCodecList().Count(); ++i) m_Saved.push_back(GetCodecList().At(i));
-    ZcUiImageCache::Global().Reset();
-    GetCodecList().ReleaseAll();
-    GetCodecList().Append(ZcPtr<ZcCodec>::Adopt(new ZcCodecPng()));
-  }
-  ~PngCodec() {
-    GetCodecList().ReleaseAll();
-    for (const ZcPtr<ZcCodec>& codec : m_Saved) GetCodecList().Append(codec);
-    ZcUiImageCache::Global().Reset();
-  }
-  PngCodec(const PngCodec&) = delete;
-  PngCodec& operator=(const PngCodec&) = delete;
-
- private:
-  std::vector<ZcPtr<ZcCodec>> m_Saved;
-};
 
 
 using ZcPhotoPassTest = PhotoRunTest;
