@@ -12,6 +12,7 @@
 #include "platform/testing/PrinterTesting.h"
 #include "print/ZcPrintBlocks.h"
 #include "print/text/ZcRichText.h"
+#include "tests/print/PhotoPixels.h"
 #include "tests/print/PhotoTestSupport.h"
 #include "tests/support/PdfTools.h"
 #include "tests/ui/ImageCompare.h"
@@ -20,20 +21,6 @@ namespace {
 
 constexpr const char* kGeneralError = "Could not print because of an error";
 constexpr const char* kDiskFull = "Could not print because the print cache disk is full";
-
-ZcRgba32Pixel Bgra(uint8_t blue, uint8_t green, uint8_t red, uint8_t alpha = 255) {
-  ZcRgba32Pixel pixel;
-  pixel.blue = blue;
-  pixel.green = green;
-  pixel.red = red;
-  pixel.alpha = alpha;
-  return pixel;
-}
-
-std::string PixelText(const ZcRgba32Pixel& p) {
-  return std::to_string(p.blue) + " " + std::to_string(p.green) + " " + std::to_string(p.red) + " " +
-         std::to_string(p.alpha);
-}
 
 // A caption's extent as the run measures it: its name at `height` in the
 // face the run asks for.
@@ -80,9 +67,9 @@ class ZcPhotoOutputTest : public PhotoRunTest {
   void SixOnThreePages() {
     Held<ZcFloatPref>("PtSizeX", 8.0f);
     Held<ZcFloatPref>("PtSizeY", 5.0f);
-    for (int i = 0; i < 2; ++i) AddFilled(160, 100, Bgra(0, 0, 255));
-    for (int i = 0; i < 3; ++i) AddFilled(240, 100, Bgra(0, 255, 0));
-    AddFilled(160, 100, Bgra(255, 0, 0));
+    for (int i = 0; i < 2; ++i) AddFilled(160, 100, PhotoPixel(0, 0, 255));
+    for (int i = 0; i < 3; ++i) AddFilled(240, 100, PhotoPixel(0, 255, 0));
+    AddFilled(160, 100, PhotoPixel(255, 0, 0));
     module->PrintCount = 0;
   }
   std::vector<int32_t> Pages() const {
@@ -129,8 +116,8 @@ class ZcPhotoOutputTest : public PhotoRunTest {
     const ZcPoint size = preview.GetSizePoint();
     for (int32_t y = 0; y < size.y; ++y) {
       for (int32_t x = 0; x < size.x; ++x) {
-        const std::string p = PixelText(preview.GetPixelRgba32(x, y));
-        drawn += p != "255 255 255 255" && p != "204 204 204 255";
+        const std::string p = PhotoPixelText(preview.GetPixelRgba32(x, y));
+        drawn += p != "255,255,255,255" && p != "204,204,204,255";
       }
     }
     return drawn;
@@ -215,11 +202,11 @@ TEST_F(ZcPhotoOutputTest, CaptionsGoOnPaperBeforeTheirPicturesInBlocksOfTheirOwn
   Held<ZcBoolPref>("PtLabel", true);
   Held<ZcFloatPref>("PtSizeX", 3.0f);
   Held<ZcFloatPref>("PtSizeY", 2.0f);
-  AddFilled(30, 20, Bgra(0, 0, 255), "/p/beach.jpg");
-  AddFilled(30, 20, Bgra(0, 0, 255), "/p/archive.tar.gz");
-  AddFilled(30, 20, Bgra(0, 0, 255), "/p/kept.jpg");
+  AddFilled(30, 20, PhotoPixel(0, 0, 255), "/p/beach.jpg");
+  AddFilled(30, 20, PhotoPixel(0, 0, 255), "/p/archive.tar.gz");
+  AddFilled(30, 20, PhotoPixel(0, 0, 255), "/p/kept.jpg");
   module->PrintItems.back().FileName = ZcString("kept.jpg");  // asked for by another job first
-  AddFilled(30, 20, Bgra(0, 0, 255));                        // made from an image: no path
+  AddFilled(30, 20, PhotoPixel(0, 0, 255));                        // made from an image: no path
   module->PrintCount = 0;
   struct Run {
     bool extension;
@@ -248,7 +235,7 @@ TEST_F(ZcPhotoOutputTest, TheCaptionImageIsKeptWhileLargeEnoughElseMadeToMeasure
   Held<ZcBoolPref>("PtLabel", true);
   Held<ZcBoolPref>("PtExtn", true);
   const std::string name = "a rather long name for a holiday picture.jpg";
-  AddFilled(30, 20, Bgra(0, 0, 255), "/p/" + name);
+  AddFilled(30, 20, PhotoPixel(0, 0, 255), "/p/" + name);
   const ZcDPoint2d extent = CaptionExtent(name, 25);
   const int32_t width = static_cast<int32_t>(32.0f + static_cast<float>(extent.x));
   const int32_t height = static_cast<int32_t>(32.0f + static_cast<float>(extent.y));
@@ -267,8 +254,8 @@ TEST_F(ZcPhotoOutputTest, TheCaptionImageIsKeptWhileLargeEnoughElseMadeToMeasure
     const ZcPoint after = module->ScratchImage->GetSizePoint();
     EXPECT_EQ(after, c.kept ? c.before : ZcPoint(width, height)) << c.before.x << " x " << c.before.y;
     // The text on white of alpha 0, 16 pixels in.
-    EXPECT_EQ(PixelText(module->ScratchImage->GetPixelRgba32(0, 0)), "255 255 255 0");
-    EXPECT_EQ(PixelText(module->ScratchImage->GetPixelRgba32(after.x - 1, after.y - 1)), "255 255 255 0");
+    EXPECT_EQ(PhotoPixelText(module->ScratchImage->GetPixelRgba32(0, 0)), "255,255,255,0");
+    EXPECT_EQ(PhotoPixelText(module->ScratchImage->GetPixelRgba32(after.x - 1, after.y - 1)), "255,255,255,0");
   }
   // None yet: made for the first caption.
   module->ScratchImage.Reset();
@@ -282,9 +269,9 @@ TEST_F(ZcPhotoOutputTest, GreyPrintsAsThePreviewShowsItAndTransparencyAsWhite) {
   Held<ZcFloatPref>("PtSizeX", 4.0f);
   Held<ZcFloatPref>("PtSizeY", 2.0f);
   // The left half transparent, the right half (blue 10, green 20, red 31).
-  AddFilled(40, 20, Bgra(10, 20, 31));
+  AddFilled(40, 20, PhotoPixel(10, 20, 31));
   for (int32_t y = 0; y < 20; ++y) {
-    for (int32_t x = 0; x < 20; ++x) module->PrintItems[0].Image->PutPixelRgba32(Bgra(10, 20, 31, 0), x, y);
+    for (int32_t x = 0; x < 20; ++x) module->PrintItems[0].Image->PutPixelRgba32(PhotoPixel(10, 20, 31, 0), x, y);
   }
   module->PrintCount = 0;
 
@@ -308,18 +295,18 @@ TEST_F(ZcPhotoOutputTest, GreyPrintsAsThePreviewShowsItAndTransparencyAsWhite) {
   module->LayoutAndPrintPhotos(false, false);
   const ZcRect shown = module->PhotoRun().placements[0].preview;
   ZcImage& preview = *module->PageImage;
-  EXPECT_EQ(PixelText(preview.GetPixelRgba32(shown.right - 1, (shown.top + shown.bottom) / 2)), "20 20 20 255");
-  EXPECT_EQ(PixelText(preview.GetPixelRgba32(0, 0)), "255 255 255 255");
+  EXPECT_EQ(PhotoPixelText(preview.GetPixelRgba32(shown.right - 1, (shown.top + shown.bottom) / 2)), "20,20,20,255");
+  EXPECT_EQ(PhotoPixelText(preview.GetPixelRgba32(0, 0)), "255,255,255,255");
   const ZcRect outline = module->PhotoRun().previewPrintableRect;
-  EXPECT_EQ(PixelText(preview.GetPixelRgba32(outline.left, outline.bottom - 1)), "204 204 204 255");
+  EXPECT_EQ(PhotoPixelText(preview.GetPixelRgba32(outline.left, outline.bottom - 1)), "204,204,204,255");
 }
 
 TEST_F(ZcPhotoOutputTest, FailedBlitsAndACancelFinishTheEntryInHandAndAbortTheDocument) {
   driver.RecordPrintsOnly();
   Held<ZcFloatPref>("PtSizeX", 2.0f);
   Held<ZcFloatPref>("PtSizeY", 2.0f);
-  AddFilled(20, 20, Bgra(0, 0, 255), "/p/one.jpg");
-  AddFilled(20, 20, Bgra(0, 0, 255), "/p/two.jpg");
+  AddFilled(20, 20, PhotoPixel(0, 0, 255), "/p/one.jpg");
+  AddFilled(20, 20, PhotoPixel(0, 0, 255), "/p/two.jpg");
   module->PrintCount = 0;
   struct Case {
     const char* name;
@@ -364,8 +351,8 @@ TEST_F(ZcPhotoOutputTest, ABlockBeyondTheImageLimitIsReportedAndNotDrawn) {
   Held<ZcFloatPref>("PtSizeX", 40.0f);
   Held<ZcFloatPref>("PtSizeY", 40.0f);
   Held<ZcIntPref>("PtInterp", 2);
-  AddFilled(30, 30, Bgra(0, 0, 255));
-  AddFilled(30, 30, Bgra(0, 0, 255));
+  AddFilled(30, 30, PhotoPixel(0, 0, 255));
+  AddFilled(30, 30, PhotoPixel(0, 0, 255));
   module->PrintCount = 0;
   driver.ConfirmNextPrintDialog("/unused.pdf");
   module->PrintDialogForImages();
@@ -381,7 +368,7 @@ TEST_F(ZcPhotoOutputTest, ABlockBeyondTheImageLimitIsReportedAndNotDrawn) {
 
 TEST_F(ZcPhotoOutputTest, TheDocumentsEndReportsItsFailures) {
   driver.RecordPrintsOnly();
-  AddFilled(20, 20, Bgra(0, 0, 255));
+  AddFilled(20, 20, PhotoPixel(0, 0, 255));
   module->PrintCount = 0;
   struct Case {
     const char* name;
@@ -466,11 +453,11 @@ TEST_F(ZcPhotoOutputTest, ThePreviewOfTwoCaptionedPicturesInColourAndInGrey) {
   Held<ZcFloatPref>("PtSizeY", 4.0f);
   Held<ZcFloatPref>("PtSep", 0.5f);
   Held<ZcBoolPref>("PtCenter", true);
-  AddFilled(30, 40, Bgra(40, 120, 220), "/photos/sunset.png");
-  AddFilled(40, 30, Bgra(200, 90, 20), "/photos/lake.png");
+  AddFilled(30, 40, PhotoPixel(40, 120, 220), "/photos/sunset.png");
+  AddFilled(40, 30, PhotoPixel(200, 90, 20), "/photos/lake.png");
   // The second picture's top-left quarter transparent.
   for (int32_t y = 0; y < 15; ++y) {
-    for (int32_t x = 0; x < 20; ++x) module->PrintItems[1].Image->PutPixelRgba32(Bgra(0, 0, 0, 0), x, y);
+    for (int32_t x = 0; x < 20; ++x) module->PrintItems[1].Image->PutPixelRgba32(PhotoPixel(0, 0, 0, 0), x, y);
   }
   module->PrintCount = 0;
   module->LayoutAndPrintPhotos(false, false);
@@ -490,7 +477,7 @@ TEST_F(ZcPhotoOutputTest, FivePicturesTwiceWithCaptionsAndCentringOnPaper) {
   const uint32_t colours[] = {0xd02020u, 0x20a020u, 0x2040d0u, 0xe0c020u, 0x802080u};
   for (int i = 0; i < 5; ++i) {
     const uint32_t c = colours[i];
-    AddFilled(30, 40, Bgra(c & 0xff, (c >> 8) & 0xff, (c >> 16) & 0xff), "/photos/picture" + std::to_string(i) + ".jpg");
+    AddFilled(30, 40, PhotoPixel(c & 0xff, (c >> 8) & 0xff, (c >> 16) & 0xff), "/photos/picture" + std::to_string(i) + ".jpg");
   }
   ZcTempFolder folder;
   const std::string output = folder.File("photos.pdf");

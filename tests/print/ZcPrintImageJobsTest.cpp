@@ -23,7 +23,7 @@ std::string BlitText(const RECT& r) {
          " x " + std::to_string(r.bottom - r.top);
 }
 
-ZcPtr<ZcImage> Picture(int32_t width, int32_t height) {
+ZcPtr<ZcImage> JobPicture(int32_t width, int32_t height) {
   return ZcPtr<ZcImage>::Adopt(new ZcTypedImage<ZcRgba32Pixel>(width, height));
 }
 
@@ -91,7 +91,7 @@ TEST_F(ZcPrintImageJobsTest, JobBFitsEachPictureUnturnedAndCentresItAcross) {
   };
   for (const Case& c : cases) {
     module->PrintItems.clear();
-    ZcPtr<ZcImage> picture = Picture(c.pixels.x, c.pixels.y);
+    ZcPtr<ZcImage> picture = JobPicture(c.pixels.x, c.pixels.y);
     if (c.resolution.x > 0) picture->SetResolution(static_cast<float>(c.resolution.x), static_cast<float>(c.resolution.y));
     Add(picture, c.markedTurned ? ZcRect(0, 0, 299, 399) : ZcRect());
     module->PrintItems[0].Turned = c.markedTurned;
@@ -123,10 +123,10 @@ TEST_F(ZcPrintImageJobsTest, JobBGivesEachPictureAPageAndGoesOnAfterAFailureOrAC
   };
   for (const Case& c : cases) {
     module->PrintItems.clear();
-    Add(Picture(40, 30));
+    Add(JobPicture(40, 30));
     Add(ZcPtr<ZcImage>());  // a path that did not load: skipped, no page
-    Add(Picture(30, 40));
-    Add(Picture(30, 30));
+    Add(JobPicture(30, 40));
+    Add(JobPicture(30, 30));
     ChoosePrinter();
     Page(600, 800, 100, 100, 0.5, 0.5, 0.5, 0.5);
     ZhPrinterFaults faults;
@@ -149,7 +149,7 @@ TEST_F(ZcPrintImageJobsTest, JobBGivesEachPictureAPageAndGoesOnAfterAFailureOrAC
   EXPECT_TRUE(module->PrintImageJobB());
   EXPECT_TRUE(log.Calls().empty());
   // Not while another job runs.
-  Add(Picture(40, 30));
+  Add(JobPicture(40, 30));
   module->PrintBusy = true;
   EXPECT_TRUE(module->PrintImageJobB());
   EXPECT_TRUE(module->PrintImageJobA());
@@ -184,7 +184,7 @@ TEST_F(ZcPrintImageJobsTest, JobATurnsFitsAndCentresThePictureAboveItsCaption) {
   };
   for (const Case& c : cases) {
     module->PrintItems.clear();
-    Add(Picture(c.display.x, c.display.y), c.arriving, "/Photos/Beach.jpg");
+    Add(JobPicture(c.display.x, c.display.y), c.arriving, "/Photos/Beach.jpg");
     ChoosePrinter();
     Page(c.page.x, c.page.y, 300, 300, c.margin, c.margin, c.margin, c.margin);
     ZhPrinterLog log;
@@ -204,9 +204,9 @@ TEST_F(ZcPrintImageJobsTest, JobATurnsFitsAndCentresThePictureAboveItsCaption) {
 TEST_F(ZcPrintImageJobsTest, JobACaptionsFolderAndNameAndPutsEveryPictureOnOnePage) {
   // Two lines with a folder, the name alone without one, a white box even
   // for no name at all; the caption image kept when large enough.
-  Add(Picture(300, 200), ZcRect(0, 0, 2999, 1999), "/Photos/Beach.jpg");
-  Add(Picture(300, 200), ZcRect(0, 0, 2999, 1999), "Beach.jpg");
-  Add(Picture(300, 200), ZcRect(0, 0, 2999, 1999));
+  Add(JobPicture(300, 200), ZcRect(0, 0, 2999, 1999), "/Photos/Beach.jpg");
+  Add(JobPicture(300, 200), ZcRect(0, 0, 2999, 1999), "Beach.jpg");
+  Add(JobPicture(300, 200), ZcRect(0, 0, 2999, 1999));
   ChoosePrinter();
   Page(2550, 3300, 300, 300, 0.25, 0.25, 0.25, 0.25);
   module->ScratchImage = CreateOffscreenImage(2000, 200, 32);
@@ -243,8 +243,8 @@ TEST_F(ZcPrintImageJobsTest, JobACaptionsFolderAndNameAndPutsEveryPictureOnOnePa
 
 TEST_F(ZcPrintImageJobsTest, PTsiReplacesTheListFitsTheSizeToThePageAndPrintsThePicture) {
   SendRecorder recorder(module.Get(), {"PTsz"});
-  for (int i = 0; i < 3; ++i) Add(Picture(10, 10), ZcRect(), "/old/" + std::to_string(i) + ".png");
-  ZcPtr<ZcImage> picture = Picture(300, 200);
+  for (int i = 0; i < 3; ++i) Add(JobPicture(10, 10), ZcRect(), "/old/" + std::to_string(i) + ".png");
+  ZcPtr<ZcImage> picture = JobPicture(300, 200);
   driver.ConfirmNextPrintDialog("/unused.pdf");
   ZhPrinterLog log;
   Send("PTsi", ZcMake<ZcImageEventData>(picture));
@@ -293,7 +293,7 @@ TEST_F(ZcPrintImageJobsTest, PTsiSizesInEachUnitAndTheChoiceAlreadyFitToPage) {
     driver.CancelNextPrintDialog();
     SendRecorder recorder(module.Get(), {"PTsz"});
     const size_t dialogs = driver.PrintDialogs().size();
-    Send("PTsi", ZcMake<ZcImageEventData>(Picture(30, 20)));
+    Send("PTsi", ZcMake<ZcImageEventData>(JobPicture(30, 20)));
     EXPECT_FALSE(Pref<ZcIntPref>("PtSize")->IsChanged()) << "already 8";
     EXPECT_EQ(recorder.heard, std::vector<std::string>{"PTsz: 8"}) << "sent all the same";
     EXPECT_EQ(driver.PrintDialogs().size(), dialogs + 1) << "the dialog every time";
@@ -307,7 +307,7 @@ TEST_F(ZcPrintImageJobsTest, PTpaPrintsTheListOnePictureAPageAndShowsTheDialogOn
   ZcPtr<ZcImageList> list = ZcPtr<ZcImageList>::Adopt(new ZcImageList());
   for (int i = 0; i < 3; ++i) {
     ZcPtr<ZcImageList> layer = ZcPtr<ZcImageList>::Adopt(new ZcImageList());
-    layer->sourceImage = Picture(30 + 10 * i, 20);
+    layer->sourceImage = JobPicture(30 + 10 * i, 20);
     list->layers.push_back(layer);
   }
   list->layers.insert(list->layers.begin() + 1, ZcPtr<ZcImageList>());  // skipped
@@ -347,7 +347,7 @@ TEST_F(ZcPrintImageJobsTest, PTpaPrintsTheListOnePictureAPageAndShowsTheDialogOn
 TEST_F(ZcPrintImageJobsTest, ATextPrintBeforeTheFirstPageRequestSkipsItsDialog) {
   ZcPrint::PrintDialogShown() = false;
   ZcPtr<ZcImageList> list = ZcPtr<ZcImageList>::Adopt(new ZcImageList());
-  list->sourceImage = Picture(30, 20);
+  list->sourceImage = JobPicture(30, 20);
   driver.ConfirmNextPrintDialog("/unused.pdf");
   // The text print works on the program's module.
   ZcPtr<ZcPrint> saved = ThePrintModule();
@@ -362,7 +362,7 @@ TEST_F(ZcPrintImageJobsTest, ATextPrintBeforeTheFirstPageRequestSkipsItsDialog) 
   EXPECT_EQ(log.Of(ZgPrinterCall::StretchBlt).size(), 1u) << "a list of one picture";
   // While a job runs, a request changes nothing.
   module->PrintBusy = true;
-  Send("PTsi", ZcMake<ZcImageEventData>(Picture(5, 5)));
+  Send("PTsi", ZcMake<ZcImageEventData>(JobPicture(5, 5)));
   EXPECT_EQ(module->PrintItems.size(), 1u);
   EXPECT_FALSE(module->PrintItems[0].Image);
   module->PrintBusy = false;
