@@ -20,7 +20,7 @@
 #include "platform/backend/headless/HeadlessBackend.h"
 #include "print/ZcPrint.h"
 
-namespace {
+namespace photo_print_bench {
 
 constexpr int kPictures = 20;
 
@@ -126,4 +126,4 @@ BENCHMARK(BM_PhotoPreviewRun)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BlendRectAlone)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PhotoPrintRun600DpiMode2)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+}  // namespace photo_print_bench
