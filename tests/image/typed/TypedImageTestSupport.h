@@ -24,6 +24,11 @@ using CmykXyDepthImages = testing::Types<ZcTypedImage<ZcCmyk32Pixel>, ZcTypedIma
                                          ZcTypedImage<ZcXyFloats>, ZcTypedImage<ZcXyFixed>,
                                          ZcTypedImage<ZcDepthFloat>, ZcDepthMap>;
 
+// The same with the 64-bit CMYK image, for the operations it shares.
+using CmykXyDepthAndWideCmykImages =
+    testing::Types<ZcTypedImage<ZcCmyk32Pixel>, ZcTypedImage<ZcCmykaBytes>, ZcTypedImage<ZcCmyk64>,
+                   ZcTypedImage<ZcXyFloats>, ZcTypedImage<ZcXyFixed>, ZcTypedImage<ZcDepthFloat>, ZcDepthMap>;
+
 // The native pixel type of a typed image class (a derived class included).
 template <typename P>
 P PixelOfImage(const ZcTypedImage<P>&);
