@@ -76,6 +76,11 @@ TYPED_TEST(CmykXyDepthDrawingTest, LinesAndEllipsesPaintTheSamePixels) {
   for (int32_t x = 0; x <= 10; ++x) slope.insert({x, x * 3 / 10});
   EXPECT_EQ(this->Drawn([](ZcImage& i) { i.DrawLineAliased(ZcPoint(0, 0), ZcPoint(10, 3), kPaint, 0, false, nullptr, 0); }),
             slope);
+  // Steep lines step along y, x truncated toward the start's side.
+  EXPECT_EQ(this->Drawn([](ZcImage& i) { i.DrawLineAliased(ZcPoint(0, 0), ZcPoint(2, 5), kPaint, 0, false, nullptr, 0); }),
+            (Cells{{0, 0}, {0, 1}, {0, 2}, {1, 3}, {1, 4}, {2, 5}}));
+  EXPECT_EQ(this->Drawn([](ZcImage& i) { i.DrawLineAliased(ZcPoint(2, 5), ZcPoint(0, 0), kPaint, 0, false, nullptr, 0); }),
+            (Cells{{0, 0}, {1, 1}, {1, 2}, {2, 3}, {2, 4}, {2, 5}}));
   // Dash 3 over 12 candidates: 3, 4, 5, 9, 10, 11.
   EXPECT_EQ(this->Drawn([](ZcImage& i) { i.DrawLineAliased(ZcPoint(0, 2), ZcPoint(11, 2), kPaint, 0, false, nullptr, 3); }),
             (Cells{{3, 2}, {4, 2}, {5, 2}, {9, 2}, {10, 2}, {11, 2}}));
@@ -130,6 +135,18 @@ TYPED_TEST(CmykXyDepthDrawingTest, PolygonsPaintTheSamePixels) {
               i.FillPolygonAATyped(4, outer, kPaint, false, false, false, false, true, 0, 0.0f, nullptr, nullptr);
             }),
             border);
+  // A dashed open outline counts along the path: dash 2 paints 2, 3, 6, 7.
+  const ZcPoint path[] = {ZcPoint(0, 3), ZcPoint(7, 3)};
+  EXPECT_EQ(this->Drawn([&](ZcImage& i) {
+              i.FillPolygonAATyped(2, path, kPaint, false, false, false, false, false, 2, 0.0f, nullptr, nullptr);
+            }),
+            (Cells{{2, 3}, {3, 3}, {6, 3}, {7, 3}}));
+  // Points held to the image: (10, 30)-(30, 30) runs along the last row.
+  const ZcPoint below[] = {ZcPoint(10, 30), ZcPoint(30, 30)};
+  EXPECT_EQ(this->Drawn([&](ZcImage& i) {
+              i.FillPolygonAATyped(2, below, kPaint, false, false, false, true, false, 0, 0.0f, nullptr, nullptr);
+            }),
+            Block(10, 19, 19, 19));
   // The hard fill: rows 0 to 9, columns 0 to 10; without the closing point
   // only column 10.
   EXPECT_EQ(this->Drawn([&](ZcImage& i) {

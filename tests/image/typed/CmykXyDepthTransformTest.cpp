@@ -65,6 +65,19 @@ TYPED_TEST(CmykXyDepthTurnTest, QuarterTurnsMovePixels) {
   }
 }
 
+// A quarter turn lays the rows out again for the new width: five-byte
+// pixels, 100 x 50 turned, rows of 50 pixels in 252 bytes.
+TEST(CmykXyDepthTransformTest, TurnedRowsAreLaidOutAgain) {
+  CmykaImage image(100, 50);
+  EXPECT_EQ(image.GetRowBytes(), 500);
+  image.PutPixel(cmyk_test::Cmyka(1, 2, 3, 4, 5), 99, 0);
+  image.RotateQuarter('r');
+  EXPECT_EQ(image.GetRowBytes(), 252);
+  ZcCmykaBytes p;
+  image.GetPixel(p, 49, 99);
+  EXPECT_EQ(Inks(p), (std::vector<int>{1, 2, 3, 4, 5}));
+}
+
 // Angles too small to move a pixel change nothing; 2e-7 grows a square by
 // one pixel a side.
 TYPED_TEST(CmykXyDepthTurnTest, TinyAnglesAndGrowth) {
