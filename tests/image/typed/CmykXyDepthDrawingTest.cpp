@@ -255,18 +255,10 @@ TEST(CmykXyDepthDrawingValuesTest, NativeColours) {
   EXPECT_EQ(Inks(w), (std::vector<int>{0, 0, 0, 0}));
 }
 
-// Mode 2 composites: vectors add (a translucent colour at its alpha as
-// opacity), depths keep the nearer at any alpha, CMYKA without alpha in use
+// Mode 2 composites: the fixed pair adds a translucent colour at its alpha
+// as opacity, depths keep the nearer at any alpha, CMYKA without alpha in use
 // composites the opaque colour at the colour's alpha.
 TEST(CmykXyDepthDrawingValuesTest, CompositeFills) {
-  XyFloatsImage vectors(1, 1);
-  vectors.PutPixel(ZcXyFloats(10.0f, 20.0f), 0, 0);
-  vectors.FillRectAliased(ZcRect(0, 0, 0, 0), ZcRgbaFloats(1.0f, 2.0f, 0.0f, 1.0f), 1, 2, nullptr);
-  ZcXyFloats v;
-  vectors.GetPixel(v, 0, 0);
-  EXPECT_EQ(v.x, 11.0f);
-  EXPECT_EQ(v.y, 22.0f);
-
   XyFixedImage fixed(1, 1);
   fixed.PutPixel(ZcXyFixed(1, 0, 1, 0), 0, 0);
   fixed.FillRectAliased(ZcRect(0, 0, 0, 0), ZcRgbaFloats(2.0f, 0.0f, 2.0f, 0.5f), 1, 2, nullptr);
@@ -295,16 +287,23 @@ TEST(CmykXyDepthDrawingValuesTest, CompositeFills) {
   EXPECT_EQ(Inks(p), (std::vector<int>{0, 127, 127, 0, 255}));
 }
 
-// Exclusive-or on float pixels: a vector subtracts the colour's, a depth
-// is divided by the colour's (0 leaves it).
-TEST(CmykXyDepthDrawingValuesTest, ExclusiveOrOnFloats) {
-  XyFloatsImage vectors(1, 1);
-  vectors.PutPixel(ZcXyFloats(10.0f, 20.0f), 0, 0);
-  vectors.FillRectAliased(ZcRect(0, 0, 0, 0), ZcRgbaFloats(1.0f, 2.0f, 0.0f, 1.0f), 1, 1, nullptr);
-  ZcXyFloats v;
-  vectors.GetPixel(v, 0, 0);
-  EXPECT_EQ(v.x, 9.0f);
-  EXPECT_EQ(v.y, 18.0f);
+// The rectangle modes on float pixels: a vector takes the colour's (any
+// mode but 1 and 2), adds it (2) or subtracts it (1, exclusive-or); a depth
+// is divided by the colour's in exclusive-or (0 leaves it).
+TEST(CmykXyDepthDrawingValuesTest, ModesOnFloats) {
+  const struct {
+    uint8_t mode;
+    float x, y;
+  } modes[] = {{0, 1.0f, 2.0f}, {7, 1.0f, 2.0f}, {2, 11.0f, 22.0f}, {1, 9.0f, 18.0f}};
+  for (const auto& m : modes) {
+    XyFloatsImage vectors(1, 1);
+    vectors.PutPixel(ZcXyFloats(10.0f, 20.0f), 0, 0);
+    vectors.FillRectAliased(ZcRect(0, 0, 0, 0), ZcRgbaFloats(1.0f, 2.0f, 0.0f, 1.0f), 1, m.mode, nullptr);
+    ZcXyFloats v;
+    vectors.GetPixel(v, 0, 0);
+    EXPECT_EQ(v.x, m.x) << static_cast<int>(m.mode);
+    EXPECT_EQ(v.y, m.y) << static_cast<int>(m.mode);
+  }
   const struct {
     float colour, depth;
   } cases[] = {{0.5f, 0.8f}, {0.0f, 0.4f}};

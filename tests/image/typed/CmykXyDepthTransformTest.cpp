@@ -207,8 +207,8 @@ TEST(CmykXyDepthTransformTest, MixingDepths) {
 }
 
 // Field merging copies depths raw between a depth map and a depth image;
-// the matte keeps the nearer of each depth and the colour's, and adds the
-// colour's vector to each XY pixel.
+// the matte adds the colour's vector to each XY pixel (the depth matte,
+// the nearer depth, is with the compositing tests).
 TEST(CmykXyDepthTransformTest, FieldsAndMatte) {
   for (const bool field : {false, true}) {
     ZcDepthMap map(1, 5);
@@ -224,15 +224,6 @@ TEST(CmykXyDepthTransformTest, FieldsAndMatte) {
       EXPECT_EQ(d.depth, (y % 2 == 1) == field ? 0.1f * static_cast<float>(y) + 0.013f : -1.0f) << field << y;
     }
   }
-  DepthImage matte(2, 1);
-  matte.PutPixel(ZcDepthFloat{0.5f}, 0, 0);
-  matte.PutPixel(ZcDepthFloat{0.2f}, 1, 0);
-  matte.MatteRect(ZcRgbaFloats(0.3f, 0.3f, 0.3f, 1.0f), nullptr);
-  ZcDepthFloat d;
-  matte.GetPixel(d, 0, 0);
-  EXPECT_FLOAT_EQ(d.depth, 0.3f);
-  matte.GetPixel(d, 1, 0);
-  EXPECT_EQ(d.depth, 0.2f);
   XyFloatsImage vectors(1, 1);
   vectors.PutPixel(ZcXyFloats(1.0f, 2.0f), 0, 0);
   vectors.MatteRect(ZcRgbaFloats(0.5f, 0.25f, 0.0f, 1.0f), nullptr);
