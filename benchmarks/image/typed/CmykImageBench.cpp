@@ -12,7 +12,7 @@
 #include "benchmarks/image/typed/ImageRowsBench.h"
 #include "image/typed/ZcTypedImage.h"
 
-namespace {
+namespace cmyk_image_bench {
 
 constexpr int32_t kRowsWidth = 4096;
 constexpr int32_t kRowsHeight = 3072;
@@ -167,8 +167,6 @@ BENCHMARK(BM_ZoomRgba32IntoRgba32Baseline)->Unit(benchmark::kMillisecond);
 void BM_ZoomCmyk32IntoRgba32(benchmark::State& state) { BenchmarkZoomInto<ZcCmyk32Pixel>(state); }
 BENCHMARK(BM_ZoomCmyk32IntoRgba32)->Unit(benchmark::kMillisecond);
 
-}  // namespace
-
 // The viewer turning a CMYK photograph: a quarter turn to the right of a
 // 4000 x 3000 image into a new buffer of its own. The plain transposing
 // loops over the same four-byte pixels, into a ready buffer and into a new
@@ -194,3 +192,5 @@ void BM_RotateQuarterRightCmyk32(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(kWidth) * kHeight);
 }
 BENCHMARK(BM_RotateQuarterRightCmyk32)->Unit(benchmark::kMillisecond);
+
+}  // namespace cmyk_image_bench
