@@ -186,8 +186,9 @@ void DrawPlain(ZcImage& image, int32_t index) {
   }
 }
 
-// The slider knob's width: its layer is cut to it.
-constexpr int32_t kSliderKnobWidth = 15;
+// The slider knob's width (the width the slider assumes for a skin without
+// a knob): its layer is cut to it.
+constexpr int32_t kSliderKnobWidth = 23;
 
 // The slider's track (a sunken groove across the whole picture, its height
 // kept so that the track stands centred in the slider) or its knob (a

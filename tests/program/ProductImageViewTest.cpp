@@ -192,6 +192,13 @@ TEST_F(ProductImageViewTest, ACorpusPictureIsShownWithItsTextsAndNothingReachesA
   }
   EXPECT_EQ(after, before);
   EXPECT_EQ(ZcReadTestFile(path).size(), ZcReadTestFile(CorpusFolder() + "/png-rgb8.png").size() + 40);
+  // The window as drawn; the folder box holds the test's own temporary
+  // path.
+  ZcImageTolerance tolerance;
+  tolerance.leftOut.push_back(ZcRect(300, 12, 779, 29));
+  ZcPtr<ZcImage> drawn = ClientAreaImage(quickView->NativeWindow());
+  ASSERT_TRUE(drawn);
+  EXPECT_TRUE(MatchesReference(*drawn, "quick-view-png", tolerance));
   // The view's placement setting holds it as shown.
   ASSERT_TRUE(GetPrefList());
   const auto* placement = dynamic_cast<ZcWindowPref*>(GetPrefList()->FindPref(ZcString("RWin")));
