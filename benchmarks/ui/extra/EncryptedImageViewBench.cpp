@@ -1,0 +1,159 @@
+// "View encrypted image file" in the started program on the headless
+// display: the benchmark picture (4096 x 3072) as a JPEG file (libjpeg,
+// quality 90) encrypted once under the typed password, then 'UTei' from the
+// command to the painted Quick view: the decryption into memory, the decode
+// from memory, the picture handed to the view (the one before let go and
+// cleared), the five texts and the paint.
+//
+// The baseline in the same run is what no such view can skip: the file's
+// bytes decrypted with the core and decoded by libjpeg into a plain buffer.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "benchmarks/codecs/common/BenchmarkPicture.h"
+#include "benchmarks/ui/ProductBench.h"
+#include "crypt/ZcByteBuffer.h"
+#include "crypt/ZcxFormat.h"
+#include "crypt/ZcxKey.h"
+#include "foundation/ZcEventQue.h"
+#include "foundation/ZcFourCC.h"
+#include "foundation/ZcTextEventData.h"
+#include "tests/ui/UiDriver.h"
+#include "ui/extra/view/ZcImageViewer.h"
+
+// Last: the library defines TRUE and FALSE as macros, which the platform
+// layer's headers declare as constants.
+#include <jpeglib.h>
+
+namespace {
+
+constexpr char kViewBenchPassword[] = "Quiet-Harbour-7-Lanterns";
+constexpr int kViewBenchQuality = 90;
+
+const std::string& ViewBenchJpeg() {
+  static const std::string file = [] {
+    const BenchmarkPicture& picture = GetBenchmarkPicture();
+    jpeg_compress_struct cinfo;
+    jpeg_error_mgr errors;
+    cinfo.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&cinfo);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&cinfo, &buffer, &size);
+    cinfo.image_width = BenchmarkPicture::kWidth;
+    cinfo.image_height = BenchmarkPicture::kHeight;
+    cinfo.input_components = 3;
+    cinfo.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_quality(&cinfo, kViewBenchQuality, TRUE);
+    jpeg_start_compress(&cinfo, TRUE);
+    const size_t stride = static_cast<size_t>(BenchmarkPicture::kWidth) * 3;
+    while (cinfo.next_scanline < cinfo.image_height) {
+      JSAMPROW row = const_cast<JSAMPLE*>(picture.rgb.data() + cinfo.next_scanline * stride);
+      jpeg_write_scanlines(&cinfo, &row, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    jpeg_destroy_compress(&cinfo);
+    std::string bytes(reinterpret_cast<const char*>(buffer), size);
+    std::free(buffer);
+    return bytes;
+  }();
+  return file;
+}
+
+// The JPEG file encrypted as the program writes it.
+const std::string& ViewBenchEncrypted() {
+  static const std::string file = [] {
+    const std::string& plain = ViewBenchJpeg();
+    ZcByteBuffer encrypted;
+    if (ZcxEncryptBuffer(reinterpret_cast<const uint8_t*>(plain.data()), plain.size(), ZcString(kViewBenchPassword),
+                         ZcString(), ZcxFlags::Defaults(), encrypted) != ZcxStatus::kDone) {
+      return std::string();
+    }
+    return std::string(reinterpret_cast<const char*>(encrypted.Data()), encrypted.Size());
+  }();
+  return file;
+}
+
+void BM_ViewEncryptedJpeg(benchmark::State& state) {
+  if (ViewBenchEncrypted().empty()) {
+    state.SkipWithError("the picture could not be encrypted");
+    return;
+  }
+  Product product;
+  ZcWin* main = product.Main();
+  ZcWin* password = main ? FindWindowByEvent(*main, ZcFourCC("UTpw")) : nullptr;
+  if (!password) {
+    state.SkipWithError("the program did not start with its password box");
+    return;
+  }
+  ZhDriver& driver = product.Driver();
+  const ZcPoint size = password->Size().Value();
+  driver.Click(password->NativeWindow(), size.x / 2, size.y / 2);
+  for (const char* c = kViewBenchPassword; *c; ++c) driver.TypeText(std::string(1, *c));
+  driver.RunUntilIdle();
+  const char* home = std::getenv("HOME");
+  const std::string path = std::string(home ? home : ".") + "/benchmark.jpg.zcx";
+  ZcWriteTestFile(path, ViewBenchEncrypted());
+  ZcEventQue* table = ZcEventQue::Get();
+  table->Send(ZcFourCC("FilB"), nullptr, ZcMake<ZcStringEventData>(ZcString(path)), false);
+  driver.RunUntilIdle();
+  const int64_t before = product.Pushes();
+  for (auto _ : state) {
+    // As the button sends it.
+    table->Send(ZcFourCC("UTei"), nullptr, ZcPtr<ZcEventData>(), false);
+    driver.RunUntilIdle();
+  }
+  const ZcPtr<ZcImageViewer>& viewer = TheImageViewer();
+  if (!viewer || !viewer->Image() || viewer->Image()->GetSizePoint().x != BenchmarkPicture::kWidth) {
+    state.SkipWithError("the picture was not viewed");
+    return;
+  }
+  state.counters["pushes"] =
+      static_cast<double>(product.Pushes() - before) / static_cast<double>(std::max<int64_t>(state.iterations(), 1));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                          static_cast<int64_t>(ViewBenchEncrypted().size()));
+}
+BENCHMARK(BM_ViewEncryptedJpeg)->Unit(benchmark::kMillisecond);
+
+void BM_ViewEncryptedJpegDecryptAndLibjpegBaseline(benchmark::State& state) {
+  const std::string& file = ViewBenchEncrypted();
+  if (file.empty()) {
+    state.SkipWithError("the picture could not be encrypted");
+    return;
+  }
+  for (auto _ : state) {
+    ZcByteBuffer plain;
+    if (ZcxDecryptBuffer(reinterpret_cast<const uint8_t*>(file.data()), file.size(), ZcString(kViewBenchPassword),
+                         ZcString(), plain) != ZcxStatus::kDone) {
+      state.SkipWithError("the file did not decrypt");
+      return;
+    }
+    jpeg_decompress_struct cinfo;
+    jpeg_error_mgr errors;
+    cinfo.err = jpeg_std_error(&errors);
+    jpeg_create_decompress(&cinfo);
+    jpeg_mem_src(&cinfo, plain.Data(), plain.Size());
+    jpeg_read_header(&cinfo, TRUE);
+    jpeg_start_decompress(&cinfo);
+    const size_t stride = static_cast<size_t>(cinfo.output_width) * static_cast<size_t>(cinfo.output_components);
+    std::vector<uint8_t> pixels(stride * cinfo.output_height);
+    while (cinfo.output_scanline < cinfo.output_height) {
+      JSAMPROW row = pixels.data() + cinfo.output_scanline * stride;
+      jpeg_read_scanlines(&cinfo, &row, 1);
+    }
+    jpeg_finish_decompress(&cinfo);
+    jpeg_destroy_decompress(&cinfo);
+    benchmark::DoNotOptimize(pixels.data());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(file.size()));
+}
+BENCHMARK(BM_ViewEncryptedJpegDecryptAndLibjpegBaseline)->Unit(benchmark::kMillisecond);
+
+}  // namespace
