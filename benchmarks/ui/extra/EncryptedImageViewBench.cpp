@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "app/ZcUserMessages.h"
 #include "benchmarks/codecs/common/BenchmarkPicture.h"
 #include "benchmarks/ui/ProductBench.h"
 #include "crypt/ZcByteBuffer.h"
@@ -96,6 +97,7 @@ void BM_ViewEncryptedJpeg(benchmark::State& state) {
   ZhDriver& driver = product.Driver();
   const ZcPoint size = password->Size().Value();
   driver.Click(password->NativeWindow(), size.x / 2, size.y / 2);
+  driver.RunUntilIdle();
   for (const char* c = kViewBenchPassword; *c; ++c) driver.TypeText(std::string(1, *c));
   driver.RunUntilIdle();
   const char* home = std::getenv("HOME");
@@ -112,7 +114,8 @@ void BM_ViewEncryptedJpeg(benchmark::State& state) {
   }
   const ZcPtr<ZcImageViewer>& viewer = TheImageViewer();
   if (!viewer || !viewer->Image() || viewer->Image()->GetSizePoint().x != BenchmarkPicture::kWidth) {
-    state.SkipWithError("the picture was not viewed");
+    const std::string said = MessageHistory().empty() ? std::string() : MessageHistory().back().title.Std();
+    state.SkipWithError(("the picture was not viewed; the last message: " + said).c_str());
     return;
   }
   state.counters["pushes"] =
