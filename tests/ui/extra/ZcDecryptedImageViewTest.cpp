@@ -49,7 +49,7 @@ class ViewTap : public ZcEventRecipient {
 };
 
 // The shower's outputs, filled with marks that show what it left alone.
-struct Shown {
+struct ShowerOutputs {
   ZcString depth{"unset"};
   int32_t width = -5;
   int32_t height = -5;
@@ -74,7 +74,7 @@ class DecryptedImageViewTest : public ::testing::Test {
   SkinCodecScope codecs;
   ZcEventRecipient component;
   ViewTap tap;
-  Shown shown;
+  ShowerOutputs shown;
 };
 
 TEST_F(DecryptedImageViewTest, ShowsTheViewThenHandsItThePictureAndGivesBackItsFacts) {
