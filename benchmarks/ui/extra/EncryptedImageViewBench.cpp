@@ -18,6 +18,7 @@
 
 #include "app/ZcUserMessages.h"
 #include "benchmarks/codecs/common/BenchmarkPicture.h"
+#include "benchmarks/codecs/common/LibjpegBaseline.h"
 #include "benchmarks/ui/ProductBench.h"
 #include "crypt/ZcByteBuffer.h"
 #include "crypt/ZcxFormat.h"
@@ -28,43 +29,14 @@
 #include "tests/ui/UiDriver.h"
 #include "ui/extra/view/ZcImageViewer.h"
 
-// Last: the library defines TRUE and FALSE as macros, which the platform
-// layer's headers declare as constants.
-#include <jpeglib.h>
-
 namespace {
 
 constexpr char kViewBenchPassword[] = "Quiet-Harbour-7-Lanterns";
 constexpr int kViewBenchQuality = 90;
 
 const std::string& ViewBenchJpeg() {
-  static const std::string file = [] {
-    const BenchmarkPicture& picture = GetBenchmarkPicture();
-    jpeg_compress_struct cinfo;
-    jpeg_error_mgr errors;
-    cinfo.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&cinfo);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&cinfo, &buffer, &size);
-    cinfo.image_width = BenchmarkPicture::kWidth;
-    cinfo.image_height = BenchmarkPicture::kHeight;
-    cinfo.input_components = 3;
-    cinfo.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&cinfo);
-    jpeg_set_quality(&cinfo, kViewBenchQuality, TRUE);
-    jpeg_start_compress(&cinfo, TRUE);
-    const size_t stride = static_cast<size_t>(BenchmarkPicture::kWidth) * 3;
-    while (cinfo.next_scanline < cinfo.image_height) {
-      JSAMPROW row = const_cast<JSAMPLE*>(picture.rgb.data() + cinfo.next_scanline * stride);
-      jpeg_write_scanlines(&cinfo, &row, 1);
-    }
-    jpeg_finish_compress(&cinfo);
-    jpeg_destroy_compress(&cinfo);
-    std::string bytes(reinterpret_cast<const char*>(buffer), size);
-    std::free(buffer);
-    return bytes;
-  }();
+  static const std::string file =
+      LibjpegEncode(GetBenchmarkPicture().rgb.data(), 3, kViewBenchQuality, size_t{64} << 20);
   return file;
 }
 
@@ -138,21 +110,7 @@ void BM_ViewEncryptedJpegDecryptAndLibjpegBaseline(benchmark::State& state) {
       state.SkipWithError("the file did not decrypt");
       return;
     }
-    jpeg_decompress_struct cinfo;
-    jpeg_error_mgr errors;
-    cinfo.err = jpeg_std_error(&errors);
-    jpeg_create_decompress(&cinfo);
-    jpeg_mem_src(&cinfo, plain.Data(), plain.Size());
-    jpeg_read_header(&cinfo, TRUE);
-    jpeg_start_decompress(&cinfo);
-    const size_t stride = static_cast<size_t>(cinfo.output_width) * static_cast<size_t>(cinfo.output_components);
-    std::vector<uint8_t> pixels(stride * cinfo.output_height);
-    while (cinfo.output_scanline < cinfo.output_height) {
-      JSAMPROW row = pixels.data() + cinfo.output_scanline * stride;
-      jpeg_read_scanlines(&cinfo, &row, 1);
-    }
-    jpeg_finish_decompress(&cinfo);
-    jpeg_destroy_decompress(&cinfo);
+    const std::vector<uint8_t> pixels = LibjpegDecode(plain.Data(), plain.Size());
     benchmark::DoNotOptimize(pixels.data());
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(file.size()));
