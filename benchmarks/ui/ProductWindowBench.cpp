@@ -44,7 +44,7 @@
 #include "tests/ui/UiDriver.h"
 #include "ui/win/ZcWin.h"
 
-namespace {
+namespace product_window_bench {
 
 int CountWindows(const ZcWin& window) {
   int count = 1;
@@ -173,4 +173,4 @@ void BM_ProductRelayout(benchmark::State& state) {
 }
 BENCHMARK(BM_ProductRelayout)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+}  // namespace product_window_bench

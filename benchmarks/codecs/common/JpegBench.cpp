@@ -19,7 +19,7 @@
 #include "codecs/common/ZcCodecJpeg.h"
 #include "image/core/ZcImage.h"
 
-namespace {
+namespace jpeg_bench {
 
 constexpr int32_t kFileQuality = 90;
 
@@ -87,4 +87,4 @@ void BM_JpegWriteLibjpegBaseline(benchmark::State& state) {
 BENCHMARK(BM_JpegWriteOurs)->Arg(90)->Arg(100)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_JpegWriteLibjpegBaseline)->Arg(90)->Arg(100)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+}  // namespace jpeg_bench

@@ -29,7 +29,7 @@
 #include "tests/ui/UiDriver.h"
 #include "ui/extra/view/ZcImageViewer.h"
 
-namespace {
+namespace encrypted_image_view_bench {
 
 constexpr char kViewBenchPassword[] = "Quiet-Harbour-7-Lanterns";
 constexpr int kViewBenchQuality = 90;
@@ -117,4 +117,4 @@ void BM_ViewEncryptedJpegDecryptAndLibjpegBaseline(benchmark::State& state) {
 }
 BENCHMARK(BM_ViewEncryptedJpegDecryptAndLibjpegBaseline)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+}  // namespace encrypted_image_view_bench
