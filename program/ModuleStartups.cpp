@@ -7,6 +7,7 @@
 #include "app/ZcProgressMgr.h"
 #include "app/ZcProject.h"
 #include "codecs/common/ExifJpegReader.h"
+#include "crypt/tool/ZcDecryptedImageView.h"
 #include "crypt/tool/ZcVaultrixModule.h"
 #include "filetools/ZcBrowseNode.h"
 #include "filetools/ZcExifTextReader.h"
@@ -45,6 +46,7 @@
 #include "ui/controls/ZcStatusBar.h"
 #include "ui/dialogs/ZcFileDialog.h"
 #include "ui/extra/controls/ZcSlider.h"
+#include "ui/extra/view/ZcDecryptedImageView.h"
 #include "ui/extra/view/ZcExtraWindowClasses.h"
 #include "ui/extra/view/ZcFullScreen.h"
 #include "ui/extra/view/ZcImageViewer.h"
@@ -59,6 +61,10 @@ using ModuleStartup = void (*)();
 // The search takes the Exif text of JPEG files from the image codecs' Exif
 // reader, which lies above the file tools.
 void InstallJpegExifTextReader() { InstallExifTextReader(&ReadJpegExifText); }
+
+// "View encrypted image file" decodes and shows its bytes through the image
+// view, which lies above the encryption tool.
+void InstallDecryptedImageView() { static_cast<void>(InstallDecryptedImageShower(&ShowDecryptedImage)); }
 
 constexpr ModuleStartup kModuleStartups[] = {
     &ZcIDStringUnitStartup,
@@ -113,6 +119,7 @@ constexpr ModuleStartup kModuleStartups[] = {
     &ZcImageWindowUnitStartup,
     &ZcSliderUnitStartup,
     &ZcImageViewerUnitStartup,
+    &InstallDecryptedImageView,
     &ZcFullScreenUnitStartup,
     &ZcBezierCurveUnitStartup,
     &ZcIntBoxUnitStartup,

@@ -70,6 +70,7 @@ P Opaque(P pixel) {
   if constexpr (std::is_same<P, ZcRgba32Pixel>::value || std::is_same<P, ZcGrayA16Pixel>::value) pixel.alpha = 255;
   if constexpr (std::is_same<P, ZcRgba64Pixel>::value || std::is_same<P, ZcGrayA32Pixel>::value) pixel.alpha = 65535;
   if constexpr (std::is_same<P, ZcRgbaFloats>::value || std::is_same<P, ZcGrayA64Pixel>::value) pixel.alpha = 1.0f;
+  if constexpr (std::is_same<P, ZcCmykaBytes>::value) pixel.a = 255;
   return pixel;
 }
 

@@ -13,7 +13,7 @@ namespace {
 // the float grey composite the native colour at the opacity (the alpha-only
 // image by its union; 48 bits trunc(t c + (1 - t) p), the float grey by
 // mixing); Gray8, Gray16 and the 1-bit image take it whole, so their soft
-// fill is flat. kBuilt false: the type has no polygon drawing yet.
+// fill is flat. kBuilt false: the type has no polygon drawing.
 template <typename P>
 struct PolygonRule {
   static constexpr bool kBuilt = false;
@@ -61,6 +61,15 @@ template <>
 struct PolygonRule<ZcCmykaBytes> : BlendingRule<ZcCmykaBytes> {};
 template <>
 struct PolygonRule<ZcCmyk64> : BlendingRule<ZcCmyk64> {};
+// Vectors add the colour's vector times the opacity; a depth keeps the
+// nearer of the two at any opacity. The fixed pair's exclusive-or works
+// on its four bytes, the floats' subtracts and the depth's divides.
+template <>
+struct PolygonRule<ZcXyFixed> : BlendingRule<ZcXyFixed> {};
+template <>
+struct PolygonRule<ZcXyFloats> : BlendingRule<ZcXyFloats> {};
+template <>
+struct PolygonRule<ZcDepthFloat> : BlendingRule<ZcDepthFloat> {};
 // A bit cannot be partly painted: every inside pixel takes the colour's bit.
 template <>
 struct PolygonRule<ZcGray1Pixel> : SettingRule<ZcGray1Pixel> {};

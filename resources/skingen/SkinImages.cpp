@@ -186,6 +186,28 @@ void DrawPlain(ZcImage& image, int32_t index) {
   }
 }
 
+// The slider knob's width (the width the slider assumes for a skin without
+// a knob): its layer is cut to it.
+constexpr int32_t kSliderKnobWidth = 23;
+
+// The slider's track (a sunken groove across the whole picture, its height
+// kept so that the track stands centred in the slider) or its knob (a
+// small raised box in the middle, alone once the layer is trimmed).
+void DrawSliderPart(ZcImage& image, int32_t index) {
+  const int32_t w = Width(image);
+  const int32_t h = Height(image);
+  const double middle = h / 2.0;
+  if (index == 0) {
+    RoundedBox(image, 1.5, middle - 2.5, w - 1.5, middle + 2.5, 2.0, SkinRgba(C::kBox), SkinRgba(C::kBorder));
+    Line(image, 3.0, middle - 1.0, w - 3.0, middle - 1.0, 1.0, SkinRgba(C::kShadow, 0.6f));
+    return;
+  }
+  const double half = (kSliderKnobWidth - 2) / 2.0;
+  const double centre = (w - kSliderKnobWidth) / 2 + kSliderKnobWidth / 2.0;
+  RoundedBox(image, centre - half, 1.5, centre + half, h - 1.5, 3.0, SkinRgba(C::kButton), SkinRgba(C::kBorder));
+  Line(image, centre, 5.0, centre, h - 5.0, 1.0, SkinRgba(C::kAccent));
+}
+
 // The whole picture of a face, drawn over what the image holds.
 void DrawFace(ZcImage& image, SkinFace face, int32_t index) {
   switch (face) {
@@ -219,6 +241,9 @@ void DrawFace(ZcImage& image, SkinFace face, int32_t index) {
         Gradient(image, 2, 2, Width(image) - 3, Height(image) / 2, SkinRgba(C::kBox, 0.4f), SkinRgba(C::kBox, 0.0f));
       }
       break;
+    case SkinFace::kSliderPart:
+      DrawSliderPart(image, index);
+      break;
     case SkinFace::kPlain:
       DrawPlain(image, index);
       break;
@@ -241,7 +266,7 @@ FaceAt FaceOfLayer(const char* image, int32_t layer) {
 // Where the layer's picture lies in the document: a nine-patch cell for the
 // box parts (top-left, top, top-right, left, centre, right, bottom-left,
 // bottom, bottom-right), a third of the height for the status strips, the
-// whole document otherwise.
+// knob's own width for the slider's knob, the whole document otherwise.
 ZcRect LayerCell(FaceAt at, int32_t width, int32_t height) {
   if (at.face == SkinFace::kTextBoxPart || at.face == SkinFace::kHelpPart) {
     const int32_t edge = std::max(1, std::min(width, height) / 4);
@@ -250,6 +275,10 @@ ZcRect LayerCell(FaceAt at, int32_t width, int32_t height) {
     const int32_t column = at.index % 3;
     const int32_t row = at.index / 3;
     return ZcRect(xs[column], ys[row], xs[column + 1], ys[row + 1]);
+  }
+  if (at.face == SkinFace::kSliderPart && at.index == 1) {
+    const int32_t left = (width - kSliderKnobWidth) / 2;
+    return ZcRect(left, 0, left + kSliderKnobWidth, height);
   }
   if (at.face == SkinFace::kStatusStrip) {
     return ZcRect(0, height * at.index / 3, width, height * (at.index + 1) / 3);

@@ -60,6 +60,7 @@ const std::vector<SkinLayerFaces>& SkinLayerFaceTable() {
       {"StatusBar.psd", 1, 3, SkinFace::kStatusStrip},
       {"Alert.psd", 2, 5, SkinFace::kMessageIcon},
       {"ProgressBar.psd", 1, 2, SkinFace::kProgressPart},
+      {"Slider.psd", 1, 2, SkinFace::kSliderPart},
   };
   return kFaces;
 }

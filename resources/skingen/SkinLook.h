@@ -42,6 +42,7 @@ enum class SkinFace {
   kStatusStrip,   // the status bar's strips; the first one trimmed
   kMessageIcon,   // alert, query, stop, ok, info
   kProgressPart,  // trough, bar
+  kSliderPart,    // track, knob
 };
 
 // Layers first .. first + count - 1 of `image` show `face`, each with its

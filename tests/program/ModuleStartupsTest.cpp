@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/ZcDefaultPrefs.h"
+#include "crypt/tool/ZcDecryptedImageView.h"
 #include "crypt/tool/ZcVaultrix.h"
 #include "crypt/tool/ZcVaultrixModule.h"
 #include "filetools/ZcFolderHandler.h"
@@ -18,6 +19,7 @@
 #include "ui/extra/controls/ZcListBox.h"
 #include "ui/extra/controls/ZcSlider.h"
 #include "ui/extra/data/ZcBezierCurve.h"
+#include "ui/extra/view/ZcDecryptedImageView.h"
 #include "ui/extra/view/ZcExtraWindowClasses.h"
 #include "ui/extra/view/ZcFullScreen.h"
 #include "ui/extra/view/ZcImageViewer.h"
@@ -110,6 +112,13 @@ TEST(ModuleStartups, TheImageViewerAndTheExtendedWindowLayerStartAfterTheImageWi
   EXPECT_EQ(IndexOf(list, &ZcFullScreen::RegisterClass), viewer + 2);
   ASSERT_TRUE(TheImageViewer());
   EXPECT_NE(dynamic_cast<ZcExtraWindowClasses*>(&GetWindowLayerLink()), nullptr);
+}
+
+// The encryption tool shows decrypted pictures through the image view once
+// the program has started its modules.
+TEST(ModuleStartups, TheEncryptionToolShowsPicturesThroughTheImageView) {
+  StartModulesOnce();
+  EXPECT_EQ(InstalledDecryptedImageShower(), &ShowDecryptedImage);
 }
 
 }  // namespace

@@ -34,6 +34,7 @@
 #include "ui/controls/ZcProgressBar.h"
 #include "ui/controls/ZcStatusBar.h"
 #include "ui/controls/ZcTextBox.h"
+#include "ui/extra/controls/ZcSlider.h"
 #include "ui/extra/view/ZcImageWindow.h"
 #include "ui/skin/ZcUIMap.h"
 
@@ -64,6 +65,7 @@ inline void RegisterLayoutClasses() {
       {"ZcStatusBar", &ZcStatusBar::RegisterClass},
       {"ZcPopupHelpWindow", &ZcPopupHelpWindow::RegisterClass},
       {"ZcImageWindow", &ZcImageWindow::RegisterClass},
+      {"ZcSlider", &ZcSlider::RegisterClass},
   };
   for (const auto& [name, registerClass] : layoutClasses)
     if (!GetClassRegistry().Lookup(ZcString(name))) registerClass(true);

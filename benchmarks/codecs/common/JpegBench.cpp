@@ -15,12 +15,9 @@
 
 #include "benchmarks/codecs/common/BenchmarkPicture.h"
 #include "benchmarks/codecs/common/CodecBench.h"
+#include "benchmarks/codecs/common/LibjpegBaseline.h"
 #include "codecs/common/ZcCodecJpeg.h"
 #include "image/core/ZcImage.h"
-
-// Last: the library defines TRUE and FALSE as macros, which the platform
-// layer's headers declare as constants.
-#include <jpeglib.h>
 
 namespace jpeg_bench {
 
@@ -34,35 +31,6 @@ std::vector<uint8_t> GreyPicture() {
     grey[i] = static_cast<uint8_t>((rgb[0] * 77 + rgb[1] * 150 + rgb[2] * 29) >> 8);
   }
   return grey;
-}
-
-// Bare libjpeg: the library's defaults (4:2:0 for colour), `quality` with
-// baseline tables, into a block of `room` bytes.
-std::string LibjpegEncode(const uint8_t* samples, int32_t components, int32_t quality, size_t room) {
-  jpeg_compress_struct cinfo;
-  jpeg_error_mgr errors;
-  cinfo.err = jpeg_std_error(&errors);
-  jpeg_create_compress(&cinfo);
-  unsigned long size = room;
-  unsigned char* buffer = static_cast<unsigned char*>(std::malloc(room));
-  jpeg_mem_dest(&cinfo, &buffer, &size);
-  cinfo.image_width = BenchmarkPicture::kWidth;
-  cinfo.image_height = BenchmarkPicture::kHeight;
-  cinfo.input_components = components;
-  cinfo.in_color_space = components == 1 ? JCS_GRAYSCALE : JCS_RGB;
-  jpeg_set_defaults(&cinfo);
-  jpeg_set_quality(&cinfo, quality, TRUE);
-  jpeg_start_compress(&cinfo, TRUE);
-  const size_t stride = static_cast<size_t>(BenchmarkPicture::kWidth) * static_cast<size_t>(components);
-  while (cinfo.next_scanline < cinfo.image_height) {
-    JSAMPROW row = const_cast<JSAMPLE*>(samples + cinfo.next_scanline * stride);
-    jpeg_write_scanlines(&cinfo, &row, 1);
-  }
-  jpeg_finish_compress(&cinfo);
-  jpeg_destroy_compress(&cinfo);
-  std::string file(reinterpret_cast<const char*>(buffer), size);
-  std::free(buffer);
-  return file;
 }
 
 const std::string& ColourFile() {
@@ -82,21 +50,8 @@ void ReadOurs(benchmark::State& state, const std::string& file) {
 
 void ReadLibjpeg(benchmark::State& state, const std::string& file) {
   for (auto _ : state) {
-    jpeg_decompress_struct cinfo;
-    jpeg_error_mgr errors;
-    cinfo.err = jpeg_std_error(&errors);
-    jpeg_create_decompress(&cinfo);
-    jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(file.data()), file.size());
-    jpeg_read_header(&cinfo, TRUE);
-    jpeg_start_decompress(&cinfo);
-    const size_t stride = static_cast<size_t>(cinfo.output_width) * static_cast<size_t>(cinfo.output_components);
-    std::vector<uint8_t> pixels(stride * cinfo.output_height);
-    while (cinfo.output_scanline < cinfo.output_height) {
-      JSAMPROW row = pixels.data() + cinfo.output_scanline * stride;
-      jpeg_read_scanlines(&cinfo, &row, 1);
-    }
-    jpeg_finish_decompress(&cinfo);
-    jpeg_destroy_decompress(&cinfo);
+    const std::vector<uint8_t> pixels =
+        LibjpegDecode(reinterpret_cast<const uint8_t*>(file.data()), file.size());
     benchmark::DoNotOptimize(pixels.data());
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(file.size()));

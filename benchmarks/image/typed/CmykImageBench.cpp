@@ -167,4 +167,30 @@ BENCHMARK(BM_ZoomRgba32IntoRgba32Baseline)->Unit(benchmark::kMillisecond);
 void BM_ZoomCmyk32IntoRgba32(benchmark::State& state) { BenchmarkZoomInto<ZcCmyk32Pixel>(state); }
 BENCHMARK(BM_ZoomCmyk32IntoRgba32)->Unit(benchmark::kMillisecond);
 
+// The viewer turning a CMYK photograph: a quarter turn to the right of a
+// 4000 x 3000 image into a new buffer of its own. The plain transposing
+// loops over the same four-byte pixels, into a ready buffer and into a new
+// one, are BM_TransposeLoopBaseline and BM_TransposeLoopNewBuffer.
+void BM_RotateQuarterRightCmyk32(benchmark::State& state) {
+  constexpr int32_t kWidth = 4000;
+  constexpr int32_t kHeight = 3000;
+  ZcTypedImage<ZcCmyk32Pixel> image(kWidth, kHeight);
+  for (int32_t y = 0; y < kHeight; ++y) {
+    for (int32_t x = 0; x < kWidth; ++x) {
+      ZcCmyk32Pixel p;
+      p.c = static_cast<uint8_t>(x);
+      p.m = static_cast<uint8_t>(y);
+      p.y = static_cast<uint8_t>(x ^ y);
+      p.k = 0;
+      image.Store(x, y, p);
+    }
+  }
+  for (auto _ : state) {
+    image.RotateQuarter('r');
+    benchmark::DoNotOptimize(image.pixels);
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(kWidth) * kHeight);
+}
+BENCHMARK(BM_RotateQuarterRightCmyk32)->Unit(benchmark::kMillisecond);
+
 }  // namespace cmyk_image_bench

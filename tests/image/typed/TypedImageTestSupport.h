@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "foundation/ZcCodecZst.h"
@@ -12,9 +13,46 @@
 #include "foundation/ZcReferenceCounted.h"
 #include "foundation/ZcStream.h"
 #include "foundation/ZcStreamingInfo.h"
+#include "image/typed/ZcDepthMap.h"
 #include "image/typed/ZcTypedImage.h"
 
 namespace typed_image_test {
+
+// The CMYK, XY and depth image classes, the depth map among them, for
+// typed tests over them.
+using CmykXyDepthImages = testing::Types<ZcTypedImage<ZcCmyk32Pixel>, ZcTypedImage<ZcCmykaBytes>,
+                                         ZcTypedImage<ZcXyFloats>, ZcTypedImage<ZcXyFixed>,
+                                         ZcTypedImage<ZcDepthFloat>, ZcDepthMap>;
+
+// The same with the 64-bit CMYK image, for the operations it shares.
+using CmykXyDepthAndWideCmykImages =
+    testing::Types<ZcTypedImage<ZcCmyk32Pixel>, ZcTypedImage<ZcCmykaBytes>, ZcTypedImage<ZcCmyk64>,
+                   ZcTypedImage<ZcXyFloats>, ZcTypedImage<ZcXyFixed>, ZcTypedImage<ZcDepthFloat>, ZcDepthMap>;
+
+// The native pixel type of a typed image class (a derived class included).
+template <typename P>
+P PixelOfImage(const ZcTypedImage<P>&);
+template <typename Image>
+using PixelOf = decltype(PixelOfImage(std::declval<const Image&>()));
+
+// The native pixels of a typed image as bytes, rows from the top: equal
+// lists mean equal images.
+template <typename P>
+std::vector<std::vector<uint8_t>> NativePixels(const ZcTypedImage<P>& image) {
+  int32_t width = 0;
+  int32_t height = 0;
+  image.GetSize(width, height);
+  std::vector<std::vector<uint8_t>> out;
+  for (int32_t y = 0; y < height; ++y) {
+    for (int32_t x = 0; x < width; ++x) {
+      P p;
+      image.GetPixel(p, x, y);
+      const auto* bytes = reinterpret_cast<const uint8_t*>(&p);
+      out.emplace_back(bytes, bytes + sizeof p);
+    }
+  }
+  return out;
+}
 
 // The wide and special pixel types, for typed tests over them.
 using WidePixelTypes = testing::Types<ZcGray1Pixel, ZcRgb48Pixel, ZcRgba64Pixel, ZcRgbaFloats, ZcGray32Pixel,
@@ -118,6 +156,16 @@ inline void Fill(ZcImage& image, const ZcRgba32Pixel& p) {
   image.GetSize(w, h);
   for (int32_t y = 0; y < h; ++y) {
     for (int32_t x = 0; x < w; ++x) image.PutPixelRgba32(p, x, y);
+  }
+}
+
+// Every pixel's 8-bit alpha set to `alpha`: masks of one coverage.
+inline void FillAlpha8(ZcImage& image, uint8_t alpha) {
+  int32_t w = 0;
+  int32_t h = 0;
+  image.GetSize(w, h);
+  for (int32_t y = 0; y < h; ++y) {
+    for (int32_t x = 0; x < w; ++x) image.PutPixelAlpha8(alpha, x, y);
   }
 }
 

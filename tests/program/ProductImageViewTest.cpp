@@ -1,0 +1,333 @@
+// "View encrypted image file" in the product: pictures of the codec corpus
+// and pictures written here, encrypted at test time into a folder of the
+// test's home, viewed through the button of the main window. The Quick view
+// shows the picture and its five texts; what cannot be shown leaves it as it
+// was; nothing decrypted reaches a file.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "codecs/common/ZcCodecJpeg.h"
+#include "codecs/common/ZcCodecTiff.h"
+#include "crypt/ZcByteBuffer.h"
+#include "crypt/ZcxFormat.h"
+#include "crypt/ZcxKey.h"
+#include "crypt/tool/ZcDecryptedImageView.h"
+#include "app/ZcGeometryPrefs.h"
+#include "app/ZcPrefs.h"
+#include "app/ZcUserMessages.h"
+#include "crypt/tool/ZcVaultrixModule.h"
+#include "foundation/ZcEventQue.h"
+#include "foundation/ZcTextEventData.h"
+#include "platform/win32/User32.h"
+#include "tests/codecs/common/support/CodecCorpus.h"
+#include "tests/codecs/common/support/CodecWriting.h"
+#include "tests/codecs/common/support/PamConversion.h"
+#include "tests/program/ProductTestSupport.h"
+#include "tests/ui/ImageCompare.h"
+#include "tests/ui/UiDriver.h"
+#include "ui/extra/view/ZcImageViewer.h"
+
+namespace {
+
+constexpr char kViewPassword[] = "Quiet-Harbour-7-Lanterns";
+const std::vector<const char*> kViewCodes = {"QVes", "VWiM", "FTex", "ITex", "QVcd", "QVis", "QVir"};
+
+// Every file under `folder` with its size and time, so that a file made,
+// changed or removed shows.
+std::set<std::string> FilesUnder(const std::string& folder) {
+  namespace fs = std::filesystem;
+  std::set<std::string> files;
+  std::error_code error;
+  for (auto it = fs::recursive_directory_iterator(folder, error); !error && it != fs::recursive_directory_iterator();
+       it.increment(error)) {
+    if (!it->is_regular_file()) continue;
+    const auto time = fs::last_write_time(it->path()).time_since_epoch().count();
+    files.insert(it->path().string() + " " + std::to_string(it->file_size()) + " " + std::to_string(time));
+  }
+  return files;
+}
+
+class ProductImageViewTest : public ProductTest {
+ protected:
+  void SetUp() override {
+    ProductTest::SetUp();
+    pictures = home.Path() + "/Pictures";
+    std::filesystem::create_directories(pictures);
+    // The run's temporary folder is the test's own, so that a file made
+    // there shows in the listing.
+    const char* tmp = std::getenv("TMPDIR");
+    m_HadTmp = tmp != nullptr;
+    if (tmp) m_Tmp = tmp;
+    std::filesystem::create_directories(home.Path() + "/tmp");
+    setenv("TMPDIR", (home.Path() + "/tmp").c_str(), 1);
+    ASSERT_NO_FATAL_FAILURE(Start());
+    TypePassword(kViewPassword);
+  }
+  void TearDown() override {
+    ProductTest::TearDown();
+    if (m_HadTmp) {
+      setenv("TMPDIR", m_Tmp.c_str(), 1);
+    } else {
+      unsetenv("TMPDIR");
+    }
+  }
+
+  void TypePassword(const std::string& password) {
+    ZcWin* box = FindWindowByEvent(*root, Code("UTpw"));
+    ASSERT_NE(box, nullptr);
+    ClickOn(box);
+    for (char c : password) driver.TypeText(std::string(1, c));
+    driver.RunUntilIdle();
+  }
+  void ClickOn(ZcWin* window) {
+    ASSERT_TRUE(window && window->NativeWindow());
+    driver.Advance(GetDoubleClickTime() + 1);
+    const ZcPoint size = window->GetClientSize();
+    driver.Click(window->NativeWindow(), size.x / 2, size.y / 2);
+    driver.RunUntilIdle();
+  }
+
+  // `bytes` encrypted under `password` into Pictures/`name`, which becomes
+  // the encrypted file of the main window.
+  std::string Encrypted(const std::string& name, const std::string& bytes,
+                        const std::string& password = kViewPassword) {
+    ZcByteBuffer file;
+    EXPECT_EQ(ZcxEncryptBuffer(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), ZcString(password),
+                               ZcString(), ZcxFlags::Defaults(), file),
+              ZcxStatus::kDone);
+    const std::string path = pictures + "/" + name;
+    ZcWriteTestFile(path, std::string(reinterpret_cast<const char*>(file.Data()), file.Size()));
+    ZcEventQue::Get()->Send(Code("FilB"), nullptr, ZcMake<ZcStringEventData>(ZcString(path)), false);
+    driver.RunUntilIdle();
+    return path;
+  }
+
+  // Presses "View image file" and answers what the Quick view was sent.
+  std::vector<std::string> View() {
+    std::vector<ZcID> codes;
+    for (const char* code : kViewCodes) codes.push_back(Code(code));
+    UiEventTap tap(codes);
+    ClickOn(FindWindowByEvent(*root, Code("UTei")));
+    // The view opens over the main window; the user moves it aside to
+    // reach the button again.
+    if (ZcWin* quickView = QuickView(); quickView && IsWindowVisible(quickView->NativeWindow())) {
+      SetWindowPos(quickView->NativeWindow(), nullptr, 900, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+      driver.RunUntilIdle();
+    }
+    return tap.Sends();
+  }
+
+  // The last message the program showed.
+  static std::string LastMessage() {
+    return MessageHistory().empty() ? std::string() : MessageHistory().back().title.Std();
+  }
+  ZcWin* QuickView() {
+    ZcWin* folder = FindWindowBySetTextID(*root, Code("FTex"));
+    return folder ? folder->Parent() : nullptr;
+  }
+  std::string BoxText(const char* code) {
+    ZcWin* box = FindWindowBySetTextID(*root, Code(code));
+    return box ? box->Text().Value().Std() : std::string("(no box)");
+  }
+  std::vector<std::string> BoxTexts() {
+    std::vector<std::string> texts;
+    for (const char* code : {"FTex", "ITex", "QVcd", "QVis", "QVir"}) texts.push_back(BoxText(code));
+    return texts;
+  }
+  static ZcImage* Viewed() { return TheImageViewer() ? TheImageViewer()->Image().Get() : nullptr; }
+
+  std::string pictures;
+
+ private:
+  bool m_HadTmp = false;
+  std::string m_Tmp;
+};
+
+// The view's texts after the picture, the picture itself and the window.
+TEST_F(ProductImageViewTest, ACorpusPictureIsShownWithItsTextsAndNothingReachesAFile) {
+  const std::string path = Encrypted("png-rgb8.png.zcx", ZcReadTestFile(CorpusFolder() + "/png-rgb8.png"));
+  const std::vector<std::string> folders = {home.Path(), pictures, home.Path() + "/tmp"};
+  std::set<std::string> before;
+  for (const std::string& folder : folders) {
+    const std::set<std::string> files = FilesUnder(folder);
+    before.insert(files.begin(), files.end());
+  }
+
+  const std::vector<std::string> sends = View();
+
+  ASSERT_EQ(sends.size(), 7u);
+  EXPECT_EQ(sends[0], "QVes=true");
+  EXPECT_EQ(sends[1], "VWiM=ZcImageEventData");
+  const std::vector<std::string> texts(sends.begin() + 2, sends.end());
+  EXPECT_EQ(texts, (std::vector<std::string>{"FTex=" + pictures + "/", "ITex=png-rgb8.png.zcx", "QVcd=RGB 24 bit",
+                                             "QVis=17 x 13 pixels", "QVir=200 DPI"}));
+  EXPECT_EQ(LastMessage(), "Decryption complete");
+  EXPECT_EQ(BoxTexts(), (std::vector<std::string>{pictures + "/", "png-rgb8.png.zcx", "RGB 24 bit", "17 x 13 pixels",
+                                                  "200 DPI"}));
+  ZcImage* viewed = Viewed();
+  ASSERT_NE(viewed, nullptr);
+  EXPECT_EQ(viewed->GetTitle().Std(), "png-rgb8.png.zcx");
+  PamImage expected;
+  PamImage actual;
+  std::string error;
+  ASSERT_TRUE(ReadPam(ZcReadTestFile(CorpusFolder() + "/png-rgb8.pam"), expected, error)) << error;
+  ASSERT_TRUE(PamFromImage(*viewed, actual, error)) << error;
+  EXPECT_TRUE(PamMatches(expected, actual, 0));
+  ZcWin* quickView = QuickView();
+  ASSERT_NE(quickView, nullptr);
+  EXPECT_TRUE(quickView->Shown().Value());
+  EXPECT_TRUE(IsWindowVisible(quickView->NativeWindow()));
+  EXPECT_TRUE(VaultrixSingleton()->ByteBuffer().IsEmpty());
+
+  std::set<std::string> after;
+  for (const std::string& folder : folders) {
+    const std::set<std::string> files = FilesUnder(folder);
+    after.insert(files.begin(), files.end());
+  }
+  EXPECT_EQ(after, before);
+  EXPECT_EQ(ZcReadTestFile(path).size(), ZcReadTestFile(CorpusFolder() + "/png-rgb8.png").size() + 40);
+  // The window as drawn; the folder box holds the test's own temporary
+  // path.
+  ZcImageTolerance tolerance;
+  tolerance.leftOut.push_back(ZcRect(300, 12, 779, 29));
+  ZcPtr<ZcImage> drawn = ClientAreaImage(quickView->NativeWindow());
+  ASSERT_TRUE(drawn);
+  EXPECT_TRUE(MatchesReference(*drawn, "quick-view-png", tolerance));
+  // The view's placement setting holds it as shown.
+  ASSERT_TRUE(GetPrefList());
+  const auto* placement = dynamic_cast<ZcWindowPref*>(GetPrefList()->FindPref(ZcString("RWin")));
+  ASSERT_NE(placement, nullptr);
+  EXPECT_TRUE(placement->IsShown());
+}
+
+// A picture written here with exactly the resolutions asked for.
+std::string WrittenPicture(ZcCodec& codec, int32_t width, int32_t height, float xRes, float yRes) {
+  ZcPtr<ZcImage> picture = NewImage("ZcImageRgb24", width, height);
+  picture->SetResolution(xRes, yRes);
+  bool answer = false;
+  const std::string bytes = WrittenBy(codec, *picture, &answer);
+  EXPECT_TRUE(answer);
+  return bytes;
+}
+
+// The depth, size and resolution texts of several pictures, one after the
+// other in the same run: each view replaces the texts of the one before.
+TEST_F(ProductImageViewTest, TheDepthSizeAndResolutionTextsFollowThePicture) {
+  ZcCodecJpeg jpeg;
+  ZcCodecTiff tiff;
+  const struct {
+    std::string name;
+    std::string bytes;
+    std::string depth;
+    std::string size;
+    std::string resolution;
+    std::string reference;
+  } cases[] = {
+      {"wide.jpg.zcx", WrittenPicture(jpeg, 640, 480, 72.0F, 300.0F), "RGB 24 bit", "640 x 480 pixels", "300 DPI", ""},
+      {"fraction.tif.zcx", WrittenPicture(tiff, 5, 3, 72.9F, 72.9F), "RGB 24 bit", "5 x 3 pixels", "72 DPI", ""},
+      {"none.tif.zcx", WrittenPicture(tiff, 3, 5, 0.0F, 0.0F), "RGB 24 bit", "3 x 5 pixels", "0 DPI", ""},
+      // From memory there is no Exif pass: the JFIF density (none) leaves
+      // the new image's 200.
+      {"jpeg-exif-dpcm.jpg.zcx", ZcReadTestFile(CorpusFolder() + "/jpeg-exif-dpcm.jpg"), "RGB 24 bit",
+       "17 x 13 pixels", "200 DPI", ""},
+      // A layered document shows its merged picture.
+      {"psd-layers.psd.zcx", ZcReadTestFile(CorpusFolder() + "/psd-layers.psd"), "RGBA 32 bit", "17 x 13 pixels",
+       "200 DPI", "psd-layers.pam"},
+      {"png-rgba8-17x13.png.zcx", ZcReadTestFile(CorpusFolder() + "/png-rgba8-17x13.png"), "RGBA 32 bit",
+       "17 x 13 pixels", "200 DPI", ""},
+      // Grey with alpha has no display name.
+      {"png-graya8.png.zcx", ZcReadTestFile(CorpusFolder() + "/png-graya8.png"), "?", "17 x 13 pixels",
+       "200 DPI", ""},
+  };
+  for (const auto& one : cases) {
+    SCOPED_TRACE(one.name);
+    Encrypted(one.name, one.bytes);
+    // The viewer lets the picture before go first, sending no picture to
+    // the image window on 'VWiM' before it takes the new one.
+    const std::vector<std::string> sends = View();
+    ASSERT_GE(sends.size(), 7u) << LastMessage();
+    EXPECT_EQ(sends.front(), "QVes=true");
+    EXPECT_EQ(std::vector<std::string>(sends.end() - 4, sends.end()),
+              (std::vector<std::string>{"ITex=" + one.name, "QVcd=" + one.depth, "QVis=" + one.size,
+                                        "QVir=" + one.resolution}));
+    EXPECT_EQ(BoxText("ITex"), one.name);
+    EXPECT_EQ(BoxText("QVcd"), one.depth);
+    EXPECT_EQ(LastMessage(), "Decryption complete");
+    EXPECT_TRUE(VaultrixSingleton()->ByteBuffer().IsEmpty());
+    if (!one.reference.empty()) {
+      PamImage expected;
+      PamImage actual;
+      std::string error;
+      ASSERT_TRUE(ReadPam(ZcReadTestFile(CorpusFolder() + "/" + one.reference), expected, error)) << error;
+      ASSERT_NE(Viewed(), nullptr);
+      ASSERT_TRUE(PamFromImage(*Viewed(), actual, error)) << error;
+      EXPECT_TRUE(PamMatches(expected, actual, 0));
+    }
+  }
+}
+
+// What cannot be shown leaves the view, its picture and its texts as they
+// were: bytes that are no picture, a wrong password, a question, and a
+// program without the picture side.
+TEST_F(ProductImageViewTest, WhatCannotBeShownLeavesTheViewAsItWas) {
+  Encrypted("png-rgb8.png.zcx", ZcReadTestFile(CorpusFolder() + "/png-rgb8.png"));
+  ASSERT_EQ(View().size(), 7u);
+  const ZcPtr<ZcImage> first(Viewed());
+  const std::vector<std::string> texts = BoxTexts();
+
+  Encrypted("letter.txt.zcx", "Dear Ann, the crates go out on Friday.\n");
+  EXPECT_TRUE(View().empty());
+  EXPECT_EQ(LastMessage(), "Cannot recognize image");
+  EXPECT_TRUE(VaultrixSingleton()->ByteBuffer().IsEmpty());
+
+  Encrypted("other.png.zcx", ZcReadTestFile(CorpusFolder() + "/png-rgb8.png"), "An0ther-Str0ng&Passw0rd");
+  EXPECT_TRUE(View().empty());
+  EXPECT_EQ(LastMessage(), "Decryption failed - incorrect keys");
+
+  {
+    UiEventTap tap({Code("QVes"), Code("VWiM"), Code("FTex"), Code("MeTe")});
+    EXPECT_FALSE(ZcEventQue::Get()->Send(Code("UTei"), nullptr, ZcPtr<ZcEventData>(), true));
+    driver.RunUntilIdle();
+    EXPECT_TRUE(tap.Sends().empty());
+  }
+
+  const ZcDecryptedImageShower installed = InstallDecryptedImageShower(nullptr);
+  Encrypted("again.png.zcx", ZcReadTestFile(CorpusFolder() + "/png-rgb8.png"));
+  const std::vector<std::string> sends = View();
+  InstallDecryptedImageShower(installed);
+  EXPECT_TRUE(sends.empty());
+  EXPECT_EQ(LastMessage(), "This command is not built yet");
+
+  EXPECT_EQ(Viewed(), first.Get());
+  EXPECT_EQ(BoxTexts(), texts);
+}
+
+// "Close" hides the view and lets the picture go; the next view shows it
+// again with the new picture and texts.
+TEST_F(ProductImageViewTest, ASecondViewAfterCloseShowsTheWindowAgain) {
+  Encrypted("png-rgb8.png.zcx", ZcReadTestFile(CorpusFolder() + "/png-rgb8.png"));
+  ASSERT_EQ(View().size(), 7u);
+  ZcWin* quickView = QuickView();
+  ASSERT_NE(quickView, nullptr);
+  ClickOn(FindWindowByEvent(*quickView, Code("QVeC")));
+  EXPECT_FALSE(quickView->Shown().Value());
+  EXPECT_FALSE(IsWindowVisible(quickView->NativeWindow()));
+  EXPECT_EQ(Viewed(), nullptr);
+
+  Encrypted("png-rgba8-17x13.png.zcx", ZcReadTestFile(CorpusFolder() + "/png-rgba8-17x13.png"));
+  ASSERT_EQ(View().size(), 7u);
+  EXPECT_TRUE(quickView->Shown().Value());
+  EXPECT_TRUE(IsWindowVisible(quickView->NativeWindow()));
+  ASSERT_NE(Viewed(), nullptr);
+  EXPECT_EQ(Viewed()->GetTitle().Std(), "png-rgba8-17x13.png.zcx");
+  EXPECT_EQ(BoxTexts(), (std::vector<std::string>{pictures + "/", "png-rgba8-17x13.png.zcx", "RGBA 32 bit",
+                                                  "17 x 13 pixels", "200 DPI"}));
+}
+
+}  // namespace

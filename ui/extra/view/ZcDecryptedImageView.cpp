@@ -1,0 +1,30 @@
+#include "ui/extra/view/ZcDecryptedImageView.h"
+
+#include "foundation/ZcEventQue.h"
+#include "foundation/ZcStreamingInfo.h"
+#include "foundation/ZcValueEventData.h"
+#include "image/core/ZcImageEventData.h"
+#include "ui/skin/ZcImageLoading.h"
+
+namespace {
+
+void SendDecryptedView(ZcID code, ZcEventRecipient* sender, ZcPtr<ZcEventData> payload) {
+  if (ZcEventQue* table = ZcEventQue::Get()) table->Send(code, sender, payload, false);
+}
+
+}  // namespace
+
+bool ShowDecryptedImage(ZcStream& plaintext, ZcEventRecipient* component, ZcString& depthText, int32_t& width,
+                        int32_t& height, float& xRes, float& yRes) {
+  ZcPtr<ZcImage> image;
+  ZcPtr<ZcStreamingInfo> info;
+  // The load answers true for a whole picture; a partial one is refused.
+  if (!LoadImageFromFile(plaintext, image, info) || !image) return true;
+  SendDecryptedView(ZcFourCC("QVes"), nullptr, ZcMake<ZcBoolPairEventData>(true, true));
+  SendDecryptedView(ZcFourCC("VWiM"), component, ZcMake<ZcImageEventData>(image));
+  static_cast<void>(PixelTypeDisplayName(*image, depthText));
+  image->GetSize(width, height);
+  xRes = image->GetXRes();
+  yRes = image->GetYRes();
+  return false;
+}
