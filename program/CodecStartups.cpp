@@ -12,6 +12,7 @@
 #include "codecs/more/ZcCodecCineon.h"
 #include "codecs/more/ZcCodecIraw.h"
 #include "codecs/more/ZcCodecIsh.h"
+#include "codecs/more/ZcCodecPict.h"
 #include "codecs/more/ZcCodecWave.h"
 #include "foundation/ZcCodecZst.h"
 
@@ -32,6 +33,7 @@ constexpr CodecStartup kCodecStartups[] = {
     {"ZcCodecCineon", &ZcCodecCineonUnitStartup},
     {"ZcCodecIraw", &ZcCodecIrawUnitStartup},
     {"ZcCodecIsh", &ZcCodecIshUnitStartup},
+    {"ZcCodecPict", &ZcCodecPictUnitStartup},
 };
 
 }  // namespace
