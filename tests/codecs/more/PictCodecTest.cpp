@@ -266,6 +266,7 @@ PictRead ReadPict(MovieServicesScope& scope, const ZcTempFolder& folder, const Z
     file.picture = picture;
     scope.Services().AddFile(path, file);
   }
+  CodecChoiceScope program;  // the image classes the reader makes
   ZcFileStream stream{ZcString(path.c_str())};
   stream.Open(ZcFileStream::kModeRead, true);
   PictRead read;
@@ -441,6 +442,7 @@ TEST(PictReadTest, AReadWithoutAnInfoStillDeliversTheImage) {
   file.importable = true;
   file.picture = Picture(4, 6);
   scope.Services().AddFile(path, file);
+  CodecChoiceScope program;
   ZcFileStream stream{ZcString(path.c_str())};
   stream.Open(ZcFileStream::kModeRead, true);
   ZcCodecPict codec;
