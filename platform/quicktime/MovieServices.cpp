@@ -72,6 +72,11 @@ OSErr ZbMovieServices::CompressImage(PixMapHandle /*pixels*/, const Rect* /*rect
                                      OSType /*codecType*/, ImageDescriptionHandle /*description*/, uint8_t* /*data*/) {
   return kZqNotInstalledErr;
 }
+void ZbMovieServices::NumToString(int32_t /*number*/, uint8_t* text) {
+  // Nothing to convert with: the empty text, so that no caller reads
+  // what the buffer held.
+  if (text) text[0] = 0;
+}
 OSErr ZbMovieServices::MemError() { return kZqNotInstalledErr; }
 OSErr ZbMovieServices::GetGraphicsImporterForFile(const ZqFileSpec* /*spec*/, GraphicsImportComponent* /*importer*/) {
   return kZqNotInstalledErr;

@@ -161,6 +161,11 @@ class ZbMovieServices {
   virtual void MoveTo(int16_t /*h*/, int16_t /*v*/) {}
   virtual void TextSize(int16_t /*size*/) {}
   virtual void DrawString(const uint8_t* /*text*/) {}  // a length byte, then the text
+  // The decimal text of `number` into `text` (a length byte, then the
+  // digits; 256 bytes are room enough).
+  virtual void NumToString(int32_t number, uint8_t* text);
+  // numerator / denominator in 16.16 fixed point.
+  virtual Fixed FixRatio(int16_t /*numerator*/, int16_t /*denominator*/) { return 0; }
 
   // --- Graphics worlds ------------------------------------------------------
   // A world whose drawing lands in an existing bitmap and device context.
@@ -201,6 +206,9 @@ class ZbMovieServices {
   virtual Handle NewHandle(int32_t /*size*/) { return nullptr; }
   virtual OSErr MemError();
   virtual void DisposeHandle(Handle /*handle*/) {}
+  // Moves the handle's block out of the way of others, and pins it.
+  virtual void MoveHHi(Handle /*handle*/) {}
+  virtual void HLock(Handle /*handle*/) {}
   virtual uint8_t* HandleBytes(Handle /*handle*/) { return nullptr; }
   virtual int32_t GetHandleSize(Handle /*handle*/) { return 0; }
 

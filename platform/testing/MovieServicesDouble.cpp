@@ -2,23 +2,23 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <utility>
 
 namespace {
 
-constexpr OSType kVideoType = 0x76696465;  // 'vide'
 // Next-interesting-time flags: a media sample, and one starting exactly at
 // the start time counting.
-constexpr int16_t kNextMediaSample = 0x0001;
-constexpr int16_t kNextEdgeOK = 0x4000;
+constexpr int16_t kDoubleNextSample = 0x0001;
+constexpr int16_t kDoubleNextEdgeOK = 0x4000;
 
-std::vector<int64_t> RectArgs(const Rect* rect) {
+std::vector<int64_t> RectValues(const Rect* rect) {
   if (!rect) return {};
   return {rect->top, rect->left, rect->bottom, rect->right};
 }
 
 template <typename T>
-intptr_t Address(T* pointer) {
+intptr_t RefValue(T* pointer) {
   return reinterpret_cast<intptr_t>(pointer);
 }
 
@@ -92,6 +92,11 @@ std::vector<std::string> ZqMovieServicesDouble::CallNames() const {
 int ZqMovieServicesDouble::CallCount(const std::string& name) const {
   return static_cast<int>(
       std::count_if(m_Calls.begin(), m_Calls.end(), [&](const ZqRecordedCall& call) { return call.name == name; }));
+}
+
+int32_t ZqMovieServicesDouble::MediaSampleCount(Media media) const {
+  const MediaState* state = Find(m_Media, media);
+  return state ? state->sampleCount : 0;
 }
 
 std::vector<ZqRecordedCall> ZqMovieServicesDouble::CallsNamed(const std::string& name) const {
@@ -193,14 +198,14 @@ OSErr ZqMovieServicesDouble::CloseMovieFile(int16_t fileRef) {
 }
 
 OSErr ZqMovieServicesDouble::AddMovieResource(Movie movie, int16_t fileRef, int16_t* resId, const char* name) {
-  OSErr status = Record("AddMovieResource", {Address(movie), fileRef, resId ? *resId : 0}, name ? name : "");
+  OSErr status = Record("AddMovieResource", {RefValue(movie), fileRef, resId ? *resId : 0}, name ? name : "");
   if (status == kZqNoErr && (!Find(m_Movies, movie) || m_OpenFiles.count(fileRef) == 0)) status = kZqParamErr;
   m_MoviesError = status;
   return status;
 }
 
 void ZqMovieServicesDouble::DisposeMovie(Movie movie) {
-  Record("DisposeMovie", {Address(movie)});
+  Record("DisposeMovie", {RefValue(movie)});
   m_Movies.erase(std::remove_if(m_Movies.begin(), m_Movies.end(),
                                 [&](const std::unique_ptr<MovieState>& state) {
                                   return static_cast<void*>(state.get()) == static_cast<void*>(movie);
@@ -211,24 +216,24 @@ void ZqMovieServicesDouble::DisposeMovie(Movie movie) {
 // --- Reading -------------------------------------------------------------------
 
 void ZqMovieServicesDouble::GetMovieBox(Movie movie, Rect* box) {
-  Record("GetMovieBox", {Address(movie)});
+  Record("GetMovieBox", {RefValue(movie)});
   if (const MovieState* state = Find(m_Movies, movie)) *box = state->script.box;
 }
 
 TimeScale ZqMovieServicesDouble::GetMovieTimeScale(Movie movie) {
-  Record("GetMovieTimeScale", {Address(movie)});
+  Record("GetMovieTimeScale", {RefValue(movie)});
   const MovieState* state = Find(m_Movies, movie);
   return state ? state->script.timeScale : 0;
 }
 
 TimeValue ZqMovieServicesDouble::GetMovieDuration(Movie movie) {
-  Record("GetMovieDuration", {Address(movie)});
+  Record("GetMovieDuration", {RefValue(movie)});
   const MovieState* state = Find(m_Movies, movie);
   return state ? state->script.duration : 0;
 }
 
 Track ZqMovieServicesDouble::GetMovieIndTrack(Movie movie, int32_t index) {
-  const OSErr status = Record("GetMovieIndTrack", {Address(movie), index});
+  const OSErr status = Record("GetMovieIndTrack", {RefValue(movie), index});
   MovieState* state = Find(m_Movies, movie);
   m_MoviesError = status;
   if (status != kZqNoErr || !state || index != 1) return nullptr;
@@ -245,19 +250,19 @@ Track ZqMovieServicesDouble::GetMovieIndTrack(Movie movie, int32_t index) {
 }
 
 Media ZqMovieServicesDouble::GetTrackMedia(Track track) {
-  Record("GetTrackMedia", {Address(track)});
+  Record("GetTrackMedia", {RefValue(track)});
   const TrackState* state = Find(m_Tracks, track);
   return state ? reinterpret_cast<Media>(state->media) : nullptr;
 }
 
 int32_t ZqMovieServicesDouble::GetMediaSampleCount(Media media) {
-  Record("GetMediaSampleCount", {Address(media)});
+  Record("GetMediaSampleCount", {RefValue(media)});
   const MediaState* state = Find(m_Media, media);
   return state ? state->sampleCount : 0;
 }
 
 OSType ZqMovieServicesDouble::GetMediaType(Media media) {
-  Record("GetMediaType", {Address(media)});
+  Record("GetMediaType", {RefValue(media)});
   const MediaState* state = Find(m_Media, media);
   return state ? state->type : 0;
 }
@@ -265,7 +270,7 @@ OSType ZqMovieServicesDouble::GetMediaType(Media media) {
 void ZqMovieServicesDouble::GetMovieNextInterestingTime(Movie movie, int16_t flags, int16_t typeCount,
                                                         const OSType* types, TimeValue time, Fixed rate,
                                                         TimeValue* found, TimeValue* duration) {
-  std::vector<int64_t> args{Address(movie), flags, typeCount};
+  std::vector<int64_t> args{RefValue(movie), flags, typeCount};
   for (int16_t i = 0; i < typeCount; ++i) args.push_back(types[i]);
   args.push_back(time);
   args.push_back(rate);
@@ -273,13 +278,13 @@ void ZqMovieServicesDouble::GetMovieNextInterestingTime(Movie movie, int16_t fla
   *found = -1;
   if (duration) *duration = 0;
   const MovieState* state = Find(m_Movies, movie);
-  if (m_MoviesError != kZqNoErr || !state || (flags & kNextMediaSample) == 0) return;
+  if (m_MoviesError != kZqNoErr || !state || (flags & kDoubleNextSample) == 0) return;
   if (typeCount > 0 && std::find(types, types + typeCount, state->script.firstTrackType) == types + typeCount) {
     return;
   }
   const std::vector<TimeValue>& samples = state->script.sampleTimes;
   for (size_t i = 0; i < samples.size(); ++i) {
-    if (samples[i] > time || ((flags & kNextEdgeOK) != 0 && samples[i] == time)) {
+    if (samples[i] > time || ((flags & kDoubleNextEdgeOK) != 0 && samples[i] == time)) {
       *found = samples[i];
       if (duration) *duration = (i + 1 < samples.size() ? samples[i + 1] : state->script.duration) - samples[i];
       return;
@@ -288,13 +293,13 @@ void ZqMovieServicesDouble::GetMovieNextInterestingTime(Movie movie, int16_t fla
 }
 
 void ZqMovieServicesDouble::SetMovieTimeValue(Movie movie, TimeValue time) {
-  Record("SetMovieTimeValue", {Address(movie), time});
+  Record("SetMovieTimeValue", {RefValue(movie), time});
   if (MovieState* state = Find(m_Movies, movie)) state->time = time;
 }
 
-void ZqMovieServicesDouble::MoviesTask(Movie movie, int32_t ms) { Record("MoviesTask", {Address(movie), ms}); }
+void ZqMovieServicesDouble::MoviesTask(Movie movie, int32_t ms) { Record("MoviesTask", {RefValue(movie), ms}); }
 
-OSErr ZqMovieServicesDouble::UpdateMovie(Movie movie) { return Record("UpdateMovie", {Address(movie)}); }
+OSErr ZqMovieServicesDouble::UpdateMovie(Movie movie) { return Record("UpdateMovie", {RefValue(movie)}); }
 
 // --- Ports, clipping and drawing ---------------------------------------------------
 
@@ -305,7 +310,7 @@ void ZqMovieServicesDouble::GetGWorld(CGrafPtr* port, GDHandle* device) {
 }
 
 void ZqMovieServicesDouble::SetGWorld(CGrafPtr port, GDHandle device) {
-  Record("SetGWorld", {Address(port), Address(device)});
+  Record("SetGWorld", {RefValue(port), RefValue(device)});
   m_Port = port;
   m_Device = device;
 }
@@ -319,35 +324,47 @@ RgnHandle ZqMovieServicesDouble::NewRgn() {
 }
 
 void ZqMovieServicesDouble::DisposeRgn(RgnHandle region) {
-  Record("DisposeRgn", {Address(region)});
+  Record("DisposeRgn", {RefValue(region)});
   m_Regions.erase(region);
 }
 
 void ZqMovieServicesDouble::GetClip(RgnHandle region) {
-  Record("GetClip", {Address(region)});
+  Record("GetClip", {RefValue(region)});
   const auto found = m_Regions.find(region);
   if (found != m_Regions.end()) *found->second = m_Clip;
 }
 
 void ZqMovieServicesDouble::SetClip(RgnHandle region) {
-  Record("SetClip", {Address(region)});
+  Record("SetClip", {RefValue(region)});
   const auto found = m_Regions.find(region);
   if (found != m_Regions.end()) m_Clip = *found->second;
 }
 
 void ZqMovieServicesDouble::ClipRect(const Rect* rect) {
-  Record("ClipRect", RectArgs(rect));
+  Record("ClipRect", RectValues(rect));
   if (rect) m_Clip = *rect;
 }
 
-void ZqMovieServicesDouble::EraseRect(const Rect* rect) { Record("EraseRect", RectArgs(rect)); }
-void ZqMovieServicesDouble::PaintRect(const Rect* rect) { Record("PaintRect", RectArgs(rect)); }
+void ZqMovieServicesDouble::EraseRect(const Rect* rect) { Record("EraseRect", RectValues(rect)); }
+void ZqMovieServicesDouble::PaintRect(const Rect* rect) { Record("PaintRect", RectValues(rect)); }
 void ZqMovieServicesDouble::ForeColor(int32_t colour) { Record("ForeColor", {colour}); }
 void ZqMovieServicesDouble::MoveTo(int16_t h, int16_t v) { Record("MoveTo", {h, v}); }
 void ZqMovieServicesDouble::TextSize(int16_t size) { Record("TextSize", {size}); }
 
 void ZqMovieServicesDouble::DrawString(const uint8_t* text) {
   Record("DrawString", {}, text ? std::string(reinterpret_cast<const char*>(text + 1), text[0]) : "");
+}
+
+void ZqMovieServicesDouble::NumToString(int32_t number, uint8_t* text) {
+  Record("NumToString", {number});
+  const std::string digits = std::to_string(number);
+  text[0] = static_cast<uint8_t>(digits.size());
+  std::memcpy(text + 1, digits.data(), digits.size());
+}
+
+Fixed ZqMovieServicesDouble::FixRatio(int16_t numerator, int16_t denominator) {
+  Record("FixRatio", {numerator, denominator});
+  return denominator == 0 ? 0 : static_cast<Fixed>((int64_t{numerator} << 16) / denominator);
 }
 
 // --- Graphics worlds ---------------------------------------------------------------
@@ -358,7 +375,7 @@ OSErr ZqMovieServicesDouble::NewGWorldFromHBITMAP(GWorldPtr* world, CTabHandle c
   DIBSECTION section{};
   if (!bitmap || GetObjectA(bitmap, sizeof section, &section) == 0) section = DIBSECTION{};
   const OSErr status =
-      Record("NewGWorldFromHBITMAP", {Address(colours), Address(device), flags, Address(bitmap), Address(dc),
+      Record("NewGWorldFromHBITMAP", {RefValue(colours), RefValue(device), flags, RefValue(bitmap), RefValue(dc),
                                       section.dsBm.bmWidth, section.dsBm.bmHeight, section.dsBm.bmBitsPixel});
   if (status != kZqNoErr) return status;
   auto state = std::make_unique<WorldState>();
@@ -372,8 +389,8 @@ OSErr ZqMovieServicesDouble::NewGWorldFromHBITMAP(GWorldPtr* world, CTabHandle c
 OSErr ZqMovieServicesDouble::NewGWorld(GWorldPtr* world, int16_t depth, const Rect* bounds, CTabHandle colours,
                                        GDHandle device, uint32_t flags) {
   std::vector<int64_t> args{depth};
-  for (const int64_t value : RectArgs(bounds)) args.push_back(value);
-  args.insert(args.end(), {Address(colours), Address(device), flags});
+  for (const int64_t value : RectValues(bounds)) args.push_back(value);
+  args.insert(args.end(), {RefValue(colours), RefValue(device), flags});
   const OSErr status = Record("NewGWorld", args);
   if (status != kZqNoErr) return status;
   auto state = std::make_unique<WorldState>();
@@ -385,7 +402,7 @@ OSErr ZqMovieServicesDouble::NewGWorld(GWorldPtr* world, int16_t depth, const Re
 }
 
 void ZqMovieServicesDouble::DisposeGWorld(GWorldPtr world) {
-  Record("DisposeGWorld", {Address(world)});
+  Record("DisposeGWorld", {RefValue(world)});
   m_Worlds.erase(std::remove_if(m_Worlds.begin(), m_Worlds.end(),
                                 [&](const std::unique_ptr<WorldState>& state) {
                                   return static_cast<void*>(state.get()) == static_cast<void*>(world);
@@ -394,30 +411,30 @@ void ZqMovieServicesDouble::DisposeGWorld(GWorldPtr world) {
 }
 
 GDHandle ZqMovieServicesDouble::GetGWorldDevice(GWorldPtr world) {
-  Record("GetGWorldDevice", {Address(world)});
+  Record("GetGWorldDevice", {RefValue(world)});
   WorldState* state = Find(m_Worlds, world);
   return state ? reinterpret_cast<GDHandle>(&state->device) : nullptr;
 }
 
 PixMapHandle ZqMovieServicesDouble::GetGWorldPixMap(GWorldPtr world) {
-  Record("GetGWorldPixMap", {Address(world)});
+  Record("GetGWorldPixMap", {RefValue(world)});
   WorldState* state = Find(m_Worlds, world);
   return state ? reinterpret_cast<PixMapHandle>(&state->pixMap) : nullptr;
 }
 
 bool ZqMovieServicesDouble::LockPixels(PixMapHandle pixels) {
-  return Record("LockPixels", {Address(pixels)}) == kZqNoErr && pixels != nullptr;
+  return Record("LockPixels", {RefValue(pixels)}) == kZqNoErr && pixels != nullptr;
 }
 
 void ZqMovieServicesDouble::SetMovieGWorld(Movie movie, CGrafPtr port, GDHandle device) {
-  Record("SetMovieGWorld", {Address(movie), Address(port), Address(device)});
+  Record("SetMovieGWorld", {RefValue(movie), RefValue(port), RefValue(device)});
   if (MovieState* state = Find(m_Movies, movie)) state->world = port;
 }
 
 // --- Track building -------------------------------------------------------------
 
 Track ZqMovieServicesDouble::NewMovieTrack(Movie movie, Fixed width, Fixed height, int16_t volume) {
-  m_MoviesError = Record("NewMovieTrack", {Address(movie), width, height, volume});
+  m_MoviesError = Record("NewMovieTrack", {RefValue(movie), width, height, volume});
   MovieState* state = Find(m_Movies, movie);
   if (m_MoviesError == kZqNoErr && !state) m_MoviesError = kZqParamErr;
   if (m_MoviesError != kZqNoErr) return nullptr;
@@ -429,7 +446,7 @@ Track ZqMovieServicesDouble::NewMovieTrack(Movie movie, Fixed width, Fixed heigh
 
 Media ZqMovieServicesDouble::NewTrackMedia(Track track, OSType type, TimeScale scale, Handle dataRef,
                                            OSType dataRefType) {
-  m_MoviesError = Record("NewTrackMedia", {Address(track), type, scale, Address(dataRef), dataRefType});
+  m_MoviesError = Record("NewTrackMedia", {RefValue(track), type, scale, RefValue(dataRef), dataRefType});
   TrackState* state = Find(m_Tracks, track);
   if (m_MoviesError == kZqNoErr && !state) m_MoviesError = kZqParamErr;
   if (m_MoviesError != kZqNoErr) return nullptr;
@@ -442,7 +459,7 @@ Media ZqMovieServicesDouble::NewTrackMedia(Track track, OSType type, TimeScale s
 }
 
 OSErr ZqMovieServicesDouble::BeginMediaEdits(Media media) {
-  OSErr status = Record("BeginMediaEdits", {Address(media)});
+  OSErr status = Record("BeginMediaEdits", {RefValue(media)});
   MediaState* state = Find(m_Media, media);
   if (status == kZqNoErr && !state) status = kZqParamErr;
   if (status == kZqNoErr) state->editing = true;
@@ -450,7 +467,7 @@ OSErr ZqMovieServicesDouble::BeginMediaEdits(Media media) {
 }
 
 OSErr ZqMovieServicesDouble::EndMediaEdits(Media media) {
-  OSErr status = Record("EndMediaEdits", {Address(media)});
+  OSErr status = Record("EndMediaEdits", {RefValue(media)});
   MediaState* state = Find(m_Media, media);
   if (status == kZqNoErr && !state) status = kZqParamErr;
   if (status == kZqNoErr) state->editing = false;
@@ -461,7 +478,7 @@ OSErr ZqMovieServicesDouble::AddMediaSample(Media media, Handle data, int32_t of
                                             ImageDescriptionHandle description, int32_t count, int16_t flags,
                                             TimeValue* sampleTime) {
   OSErr status = Record("AddMediaSample",
-                        {Address(media), Address(data), offset, size, duration, Address(description), count, flags});
+                        {RefValue(media), RefValue(data), offset, size, duration, RefValue(description), count, flags});
   MediaState* state = Find(m_Media, media);
   if (status == kZqNoErr && (!state || !state->editing)) status = kZqParamErr;
   if (status != kZqNoErr) return status;
@@ -472,14 +489,14 @@ OSErr ZqMovieServicesDouble::AddMediaSample(Media media, Handle data, int32_t of
 }
 
 TimeValue ZqMovieServicesDouble::GetMediaDuration(Media media) {
-  Record("GetMediaDuration", {Address(media)});
+  Record("GetMediaDuration", {RefValue(media)});
   const MediaState* state = Find(m_Media, media);
   return state ? state->duration : 0;
 }
 
 OSErr ZqMovieServicesDouble::InsertMediaIntoTrack(Track track, TimeValue trackStart, TimeValue mediaTime,
                                                   TimeValue mediaDuration, Fixed rate) {
-  OSErr status = Record("InsertMediaIntoTrack", {Address(track), trackStart, mediaTime, mediaDuration, rate});
+  OSErr status = Record("InsertMediaIntoTrack", {RefValue(track), trackStart, mediaTime, mediaDuration, rate});
   if (status == kZqNoErr && !Find(m_Tracks, track)) status = kZqParamErr;
   return status;
 }
@@ -489,8 +506,8 @@ OSErr ZqMovieServicesDouble::InsertMediaIntoTrack(Track track, TimeValue trackSt
 OSErr ZqMovieServicesDouble::GetMaxCompressionSize(PixMapHandle pixels, const Rect* rect, int16_t depth,
                                                    int32_t quality, OSType codecType, int32_t compressor,
                                                    int32_t* size) {
-  std::vector<int64_t> args{Address(pixels)};
-  for (const int64_t value : RectArgs(rect)) args.push_back(value);
+  std::vector<int64_t> args{RefValue(pixels)};
+  for (const int64_t value : RectValues(rect)) args.push_back(value);
   args.insert(args.end(), {depth, quality, codecType, compressor});
   const OSErr status = Record("GetMaxCompressionSize", args);
   if (status == kZqNoErr && rect) *size = std::max(1, (rect->bottom - rect->top) * (rect->right - rect->left));
@@ -499,10 +516,23 @@ OSErr ZqMovieServicesDouble::GetMaxCompressionSize(PixMapHandle pixels, const Re
 
 OSErr ZqMovieServicesDouble::CompressImage(PixMapHandle pixels, const Rect* rect, int32_t quality, OSType codecType,
                                            ImageDescriptionHandle description, uint8_t* data) {
-  std::vector<int64_t> args{Address(pixels)};
-  for (const int64_t value : RectArgs(rect)) args.push_back(value);
-  args.insert(args.end(), {quality, codecType, Address(description), Address(data)});
-  return Record("CompressImage", args);
+  std::vector<int64_t> args{RefValue(pixels)};
+  for (const int64_t value : RectValues(rect)) args.push_back(value);
+  args.insert(args.end(), {quality, codecType, RefValue(description), RefValue(data)});
+  const OSErr status = Record("CompressImage", args);
+  if (status != kZqNoErr) return status;
+  // The description grows to a whole record telling the compressed size.
+  const auto found = m_Handles.find(description);
+  if (found == m_Handles.end() || !rect) return kZqParamErr;
+  ZqImageDescription record{};
+  record.idSize = sizeof record;
+  record.cType = codecType;
+  record.width = static_cast<int16_t>(rect->right - rect->left);
+  record.height = static_cast<int16_t>(rect->bottom - rect->top);
+  record.dataSize = CompressedSize(m_CallCounts["CompressImage"]);
+  found->second->resize(sizeof record);
+  std::memcpy(found->second->data(), &record, sizeof record);
+  return kZqNoErr;
 }
 
 // --- Memory -----------------------------------------------------------------------
@@ -523,9 +553,12 @@ OSErr ZqMovieServicesDouble::MemError() {
 }
 
 void ZqMovieServicesDouble::DisposeHandle(Handle handle) {
-  Record("DisposeHandle", {Address(handle)});
+  Record("DisposeHandle", {RefValue(handle)});
   m_Handles.erase(handle);
 }
+
+void ZqMovieServicesDouble::MoveHHi(Handle handle) { Record("MoveHHi", {RefValue(handle)}); }
+void ZqMovieServicesDouble::HLock(Handle handle) { Record("HLock", {RefValue(handle)}); }
 
 uint8_t* ZqMovieServicesDouble::HandleBytes(Handle handle) {
   const auto found = m_Handles.find(handle);
@@ -554,7 +587,7 @@ OSErr ZqMovieServicesDouble::GetGraphicsImporterForFile(const ZqFileSpec* spec, 
 }
 
 OSErr ZqMovieServicesDouble::GraphicsImportGetNaturalBounds(GraphicsImportComponent importer, Rect* bounds) {
-  OSErr status = Record("GraphicsImportGetNaturalBounds", {Address(importer)});
+  OSErr status = Record("GraphicsImportGetNaturalBounds", {RefValue(importer)});
   const ImporterState* state = Find(m_Importers, importer);
   if (status == kZqNoErr && !state) status = kZqParamErr;
   if (status == kZqNoErr) *bounds = state->picture.bounds;
@@ -563,7 +596,7 @@ OSErr ZqMovieServicesDouble::GraphicsImportGetNaturalBounds(GraphicsImportCompon
 
 OSErr ZqMovieServicesDouble::GraphicsImportGetImageDescription(GraphicsImportComponent importer,
                                                                ImageDescriptionHandle* description) {
-  OSErr status = Record("GraphicsImportGetImageDescription", {Address(importer)});
+  OSErr status = Record("GraphicsImportGetImageDescription", {RefValue(importer)});
   const ImporterState* state = Find(m_Importers, importer);
   if (status == kZqNoErr && !state) status = kZqParamErr;
   if (status != kZqNoErr) return status;
@@ -582,7 +615,7 @@ OSErr ZqMovieServicesDouble::GraphicsImportGetImageDescription(GraphicsImportCom
 }
 
 OSErr ZqMovieServicesDouble::GraphicsImportSetGWorld(GraphicsImportComponent importer, CGrafPtr port, GDHandle device) {
-  OSErr status = Record("GraphicsImportSetGWorld", {Address(importer), Address(port), Address(device)});
+  OSErr status = Record("GraphicsImportSetGWorld", {RefValue(importer), RefValue(port), RefValue(device)});
   ImporterState* state = Find(m_Importers, importer);
   if (status == kZqNoErr && !state) status = kZqParamErr;
   if (status == kZqNoErr) state->world = Find(m_Worlds, port);
@@ -590,7 +623,7 @@ OSErr ZqMovieServicesDouble::GraphicsImportSetGWorld(GraphicsImportComponent imp
 }
 
 OSErr ZqMovieServicesDouble::GraphicsImportDraw(GraphicsImportComponent importer) {
-  OSErr status = Record("GraphicsImportDraw", {Address(importer)});
+  OSErr status = Record("GraphicsImportDraw", {RefValue(importer)});
   const ImporterState* state = Find(m_Importers, importer);
   if (status == kZqNoErr && (!state || !state->world || !state->world->bitmap)) status = kZqParamErr;
   if (status != kZqNoErr) return status;
@@ -613,7 +646,7 @@ OSErr ZqMovieServicesDouble::GraphicsImportDraw(GraphicsImportComponent importer
 }
 
 OSErr ZqMovieServicesDouble::CloseComponent(ComponentInstance component) {
-  OSErr status = Record("CloseComponent", {Address(component)});
+  OSErr status = Record("CloseComponent", {RefValue(component)});
   const auto end = std::remove_if(m_Importers.begin(), m_Importers.end(), [&](const std::unique_ptr<ImporterState>& s) {
     return static_cast<void*>(s.get()) == static_cast<void*>(component);
   });

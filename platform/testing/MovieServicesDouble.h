@@ -79,6 +79,10 @@ class ZqMovieServicesDouble : public ZbMovieServices {
   int CallCount(const std::string& name) const;
   // The calls named `name`, in order.
   std::vector<ZqRecordedCall> CallsNamed(const std::string& name) const;
+  // The number of samples a media holds, and the compressed size
+  // CompressImage records for its nth call (counted from 1).
+  int32_t MediaSampleCount(Media media) const;
+  static int32_t CompressedSize(int call) { return 1000 + call; }
   void ForgetCalls() { m_Calls.clear(); }
   int OpenHandles() const { return static_cast<int>(m_Handles.size()); }
   int OpenWorlds() const { return static_cast<int>(m_Worlds.size()); }
@@ -134,6 +138,8 @@ class ZqMovieServicesDouble : public ZbMovieServices {
   void MoveTo(int16_t h, int16_t v) override;
   void TextSize(int16_t size) override;
   void DrawString(const uint8_t* text) override;
+  void NumToString(int32_t number, uint8_t* text) override;
+  Fixed FixRatio(int16_t numerator, int16_t denominator) override;
 
   OSErr NewGWorldFromHBITMAP(GWorldPtr* world, CTabHandle colours, GDHandle device, uint32_t flags, HBITMAP bitmap,
                              HDC dc) override;
@@ -164,6 +170,8 @@ class ZqMovieServicesDouble : public ZbMovieServices {
   Handle NewHandle(int32_t size) override;
   OSErr MemError() override;
   void DisposeHandle(Handle handle) override;
+  void MoveHHi(Handle handle) override;
+  void HLock(Handle handle) override;
   uint8_t* HandleBytes(Handle handle) override;
   int32_t GetHandleSize(Handle handle) override;
 
