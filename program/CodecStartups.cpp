@@ -13,6 +13,7 @@
 #include "codecs/more/ZcCodecIraw.h"
 #include "codecs/more/ZcCodecIsh.h"
 #include "codecs/more/ZcCodecPict.h"
+#include "codecs/more/ZcCodecQt.h"
 #include "codecs/more/ZcCodecWave.h"
 #include "foundation/ZcCodecZst.h"
 
@@ -34,6 +35,7 @@ constexpr CodecStartup kCodecStartups[] = {
     {"ZcCodecIraw", &ZcCodecIrawUnitStartup},
     {"ZcCodecIsh", &ZcCodecIshUnitStartup},
     {"ZcCodecPict", &ZcCodecPictUnitStartup},
+    {"ZcCodecQt", &ZcCodecQtUnitStartup},
 };
 
 }  // namespace

@@ -5,10 +5,10 @@
 
 namespace {
 
-constexpr int32_t kNextMediaSample = 0x0001;
-constexpr int32_t kNextEdgeOK = 0x4000;
-constexpr int16_t kNewMovieActive = 0x0001;
-constexpr Fixed kRateOne = 0x10000;
+constexpr int32_t kRoutinesNextSample = 0x0001;
+constexpr int32_t kRoutinesNextEdgeOK = 0x4000;
+constexpr int16_t kRoutinesMovieActive = 0x0001;
+constexpr Fixed kRoutinesRateOne = 0x10000;
 
 }  // namespace
 
@@ -26,7 +26,7 @@ OSErr OpenMovieByPath(const char* path, Movie* movie, int16_t* fileRef, int16_t*
     *fileRef = 0;
     return status;
   }
-  status = services.NewMovieFromFile(movie, *fileRef, resId, kNewMovieActive);
+  status = services.NewMovieFromFile(movie, *fileRef, resId, kRoutinesMovieActive);
   if (status != kZqNoErr) {
     // The caller gets nothing to close, so nothing may stay open.
     if (*movie) services.DisposeMovie(*movie);
@@ -42,7 +42,7 @@ OSErr FirstVideoSampleTime(Movie movie, TimeValue* time) {
   *time = -1;
   ZbMovieServices& services = ZbCurrentMovieServices();
   const OSType types[] = {kVideoMediaType};
-  services.GetMovieNextInterestingTime(movie, kNextMediaSample | kNextEdgeOK, 1, types, 0, kRateOne, time, nullptr);
+  services.GetMovieNextInterestingTime(movie, kRoutinesNextSample | kRoutinesNextEdgeOK, 1, types, 0, kRoutinesRateOne, time, nullptr);
   return services.GetMoviesError();
 }
 
@@ -50,8 +50,8 @@ TimeValue NextSampleTime(TimeValue time, Movie movie, OSType mediaType) {
   ZbMovieServices& services = ZbCurrentMovieServices();
   const OSType types[] = {mediaType};
   TimeValue found = -1;
-  services.GetMovieNextInterestingTime(movie, kNextMediaSample, 1, types, time, 0, &found, nullptr);
-  if (found == -1) services.GetMovieNextInterestingTime(movie, kNextMediaSample, 1, types, 1, 0, &found, nullptr);
+  services.GetMovieNextInterestingTime(movie, kRoutinesNextSample, 1, types, time, 0, &found, nullptr);
+  if (found == -1) services.GetMovieNextInterestingTime(movie, kRoutinesNextSample, 1, types, 1, 0, &found, nullptr);
   return found;
 }
 

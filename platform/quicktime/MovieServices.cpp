@@ -95,6 +95,32 @@ OSErr ZbMovieServices::GraphicsImportSetGWorld(GraphicsImportComponent /*importe
 OSErr ZbMovieServices::GraphicsImportDraw(GraphicsImportComponent /*importer*/) { return kZqNotInstalledErr; }
 OSErr ZbMovieServices::CloseComponent(ComponentInstance /*component*/) { return kZqNotInstalledErr; }
 
+OSErr ZbMovieServices::SCGetInfo(ComponentInstance /*component*/, OSType /*infoType*/, void* /*info*/) {
+  return kZqNotInstalledErr;
+}
+OSErr ZbMovieServices::SCSetInfo(ComponentInstance /*component*/, OSType /*infoType*/, const void* /*info*/) {
+  return kZqNotInstalledErr;
+}
+OSErr ZbMovieServices::SCSetTestImagePixMap(ComponentInstance /*component*/, PixMapHandle /*pixels*/,
+                                            const Rect* /*testRect*/, int16_t /*flags*/) {
+  return kZqNotInstalledErr;
+}
+OSErr ZbMovieServices::SCDefaultPixMapSettings(ComponentInstance /*component*/, PixMapHandle /*pixels*/,
+                                               bool /*motion*/) {
+  return kZqNotInstalledErr;
+}
+OSErr ZbMovieServices::SCRequestSequenceSettings(ComponentInstance /*component*/) { return kZqNotInstalledErr; }
+OSErr ZbMovieServices::SCCompressSequenceBegin(ComponentInstance /*component*/, PixMapHandle /*pixels*/,
+                                               const Rect* /*source*/, ImageDescriptionHandle* /*description*/) {
+  return kZqNotInstalledErr;
+}
+OSErr ZbMovieServices::SCCompressSequenceFrame(ComponentInstance /*component*/, PixMapHandle /*pixels*/,
+                                               const Rect* /*source*/, Handle* /*data*/, int32_t* /*size*/,
+                                               int16_t* /*notSyncFlag*/) {
+  return kZqNotInstalledErr;
+}
+OSErr ZbMovieServices::SCCompressSequenceEnd(ComponentInstance /*component*/) { return kZqNotInstalledErr; }
+
 ZbMovieServices& ZbCurrentMovieServices() {
   static ZbMovieServices notInstalled;
   return g_installedMovieServices ? *g_installedMovieServices : notInstalled;

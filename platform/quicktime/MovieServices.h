@@ -87,6 +87,22 @@ struct ZqImageDescription {
   int16_t clutId;
 };
 
+// The settings records of the standard compression component, by their
+// info types: the preference flags ('pref', a 32-bit bit set) and the
+// temporal settings ('tprl').
+constexpr OSType kZqPreferenceFlagsInfo = 0x70726566;   // 'pref'
+constexpr OSType kZqTemporalSettingsInfo = 0x7470726C;  // 'tprl'
+struct ZqTemporalSettings {
+  uint32_t temporalQuality;
+  Fixed frameRate;
+  int32_t keyFrameRate;
+};
+
+// A movie's transformation: 3 x 3 fixed-point values.
+struct ZqMatrix {
+  Fixed values[3][3];
+};
+
 // Statuses the services give.
 constexpr OSErr kZqNoErr = 0;
 constexpr OSErr kZqNotInstalledErr = -1;  // the media layer is missing
@@ -128,6 +144,9 @@ class ZbMovieServices {
   // Stores the movie in the open file (`resId` -1: in its data).
   virtual OSErr AddMovieResource(Movie movie, int16_t fileRef, int16_t* resId, const char* name);
   virtual void DisposeMovie(Movie /*movie*/) {}
+  virtual void SetMovieMatrix(Movie /*movie*/, const ZqMatrix* /*matrix*/) {}
+  // Null: no clipping.
+  virtual void SetMovieClipRgn(Movie /*movie*/, RgnHandle /*region*/) {}
 
   // --- Reading --------------------------------------------------------------
   virtual void GetMovieBox(Movie movie, Rect* box);
@@ -221,6 +240,27 @@ class ZbMovieServices {
   virtual OSErr GraphicsImportSetGWorld(GraphicsImportComponent importer, CGrafPtr port, GDHandle device);
   virtual OSErr GraphicsImportDraw(GraphicsImportComponent importer);
   virtual OSErr CloseComponent(ComponentInstance component);
+
+  // --- The standard compression component -------------------------------------
+  // The default component of a type and subtype ('scdi', 'imag': the
+  // standard compression dialog).
+  virtual ComponentInstance OpenDefaultComponent(OSType /*type*/, OSType /*subType*/) { return nullptr; }
+  // `info` is the record of the info type.
+  virtual OSErr SCGetInfo(ComponentInstance component, OSType infoType, void* info);
+  virtual OSErr SCSetInfo(ComponentInstance component, OSType infoType, const void* info);
+  virtual OSErr SCSetTestImagePixMap(ComponentInstance component, PixMapHandle pixels, const Rect* testRect,
+                                     int16_t flags);
+  virtual OSErr SCDefaultPixMapSettings(ComponentInstance component, PixMapHandle pixels, bool motion);
+  // The modal settings dialog: 1 when the user cancelled it.
+  virtual OSErr SCRequestSequenceSettings(ComponentInstance component);
+  // Starts compressing frames of `pixels`; fills `description`.
+  virtual OSErr SCCompressSequenceBegin(ComponentInstance component, PixMapHandle pixels, const Rect* source,
+                                        ImageDescriptionHandle* description);
+  // One frame: `data` is the component's own handle, good until the next
+  // frame; `notSyncFlag` marks a frame that is no key frame.
+  virtual OSErr SCCompressSequenceFrame(ComponentInstance component, PixMapHandle pixels, const Rect* source,
+                                        Handle* data, int32_t* size, int16_t* notSyncFlag);
+  virtual OSErr SCCompressSequenceEnd(ComponentInstance component);
 };
 
 // The movie services in use: the "not installed" ones unless others were

@@ -1,7 +1,10 @@
 #include "platform/testing/MovieServicesDouble.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <utility>
 
@@ -11,6 +14,8 @@ namespace {
 // the start time counting.
 constexpr int16_t kDoubleNextSample = 0x0001;
 constexpr int16_t kDoubleNextEdgeOK = 0x4000;
+// CreateMovieFile's flag that replaces an existing file.
+constexpr int32_t kDoubleReplaceFile = static_cast<int32_t>(0x80000000u);
 
 std::vector<int64_t> RectValues(const Rect* rect) {
   if (!rect) return {};
@@ -37,6 +42,12 @@ struct ZqMovieServicesDouble::MediaState {
   int32_t sampleCount = 0;
   TimeValue duration = 0;
   bool editing = false;
+  std::vector<Sample> samples;
+};
+
+struct ZqMovieServicesDouble::CompressorState {
+  bool compressing = false;
+  std::vector<uint8_t> data;  // the frame handle's bytes, the component's own
 };
 
 struct ZqMovieServicesDouble::TrackState {
@@ -97,6 +108,11 @@ int ZqMovieServicesDouble::CallCount(const std::string& name) const {
 int32_t ZqMovieServicesDouble::MediaSampleCount(Media media) const {
   const MediaState* state = Find(m_Media, media);
   return state ? state->sampleCount : 0;
+}
+
+std::vector<ZqMovieServicesDouble::Sample> ZqMovieServicesDouble::MediaSamples(Media media) const {
+  const MediaState* state = Find(m_Media, media);
+  return state ? state->samples : std::vector<Sample>();
 }
 
 std::vector<ZqRecordedCall> ZqMovieServicesDouble::CallsNamed(const std::string& name) const {
@@ -173,6 +189,9 @@ OSErr ZqMovieServicesDouble::CreateMovieFile(const ZqFileSpec* spec, OSType crea
   const OSErr status = Record("CreateMovieFile", {creator, scriptTag, flags}, path);
   m_MoviesError = status;
   if (status != kZqNoErr) return status;
+  // The file on disk too, replaced when it exists.
+  if ((flags & kDoubleReplaceFile) == 0 && m_Files.count(path) != 0) return -48;  // already exists
+  std::ofstream(path, std::ios::binary | std::ios::trunc).flush();
   m_Files[path] = ZqFileScript();
   m_Files[path].hasMovie = true;
   *fileRef = m_NextFileRef++;
@@ -188,6 +207,7 @@ OSErr ZqMovieServicesDouble::DeleteMovieFile(const ZqFileSpec* spec) {
   const std::string path = SpecPath(spec);
   OSErr status = Record("DeleteMovieFile", {}, path);
   if (status == kZqNoErr && m_Files.erase(path) == 0) status = -43;
+  if (status == kZqNoErr) std::remove(path.c_str());
   return status;
 }
 
@@ -279,7 +299,9 @@ void ZqMovieServicesDouble::GetMovieNextInterestingTime(Movie movie, int16_t fla
   if (duration) *duration = 0;
   const MovieState* state = Find(m_Movies, movie);
   if (m_MoviesError != kZqNoErr || !state || (flags & kDoubleNextSample) == 0) return;
-  if (typeCount > 0 && std::find(types, types + typeCount, state->script.firstTrackType) == types + typeCount) {
+  // The samples are the first track's, and a video track's when the movie has one.
+  const auto asked = [&](OSType type) { return std::find(types, types + typeCount, type) != types + typeCount; };
+  if (typeCount > 0 && !asked(state->script.firstTrackType) && !(state->script.hasVideo && asked(0x76696465))) {
     return;
   }
   const std::vector<TimeValue>& samples = state->script.sampleTimes;
@@ -297,9 +319,38 @@ void ZqMovieServicesDouble::SetMovieTimeValue(Movie movie, TimeValue time) {
   if (MovieState* state = Find(m_Movies, movie)) state->time = time;
 }
 
-void ZqMovieServicesDouble::MoviesTask(Movie movie, int32_t ms) { Record("MoviesTask", {RefValue(movie), ms}); }
+void ZqMovieServicesDouble::MoviesTask(Movie movie, int32_t ms) {
+  Record("MoviesTask", {RefValue(movie), ms});
+  DrawMovie(movie);
+}
 
-OSErr ZqMovieServicesDouble::UpdateMovie(Movie movie) { return Record("UpdateMovie", {RefValue(movie)}); }
+OSErr ZqMovieServicesDouble::UpdateMovie(Movie movie) {
+  const OSErr status = Record("UpdateMovie", {RefValue(movie)});
+  if (status == kZqNoErr) DrawMovie(movie);
+  return status;
+}
+
+void ZqMovieServicesDouble::MovieFrameAt(TimeValue time, int32_t x, int32_t y, uint8_t bgr[3]) {
+  bgr[0] = static_cast<uint8_t>(time);
+  bgr[1] = static_cast<uint8_t>(x);
+  bgr[2] = static_cast<uint8_t>(y);
+}
+
+void ZqMovieServicesDouble::DrawMovie(Movie movie) {
+  const MovieState* state = Find(m_Movies, movie);
+  const WorldState* world = state ? Find(m_Worlds, state->world) : nullptr;
+  DIBSECTION section{};
+  if (!world || !world->bitmap || GetObjectA(world->bitmap, sizeof section, &section) == 0 || !section.dsBm.bmBits) {
+    return;
+  }
+  const int32_t bytesPerPixel = section.dsBm.bmBitsPixel / 8;
+  auto* bits = static_cast<uint8_t*>(section.dsBm.bmBits);
+  for (int32_t y = 0; y < section.dsBm.bmHeight; ++y) {
+    for (int32_t x = 0; x < section.dsBm.bmWidth; ++x) {
+      MovieFrameAt(state->time, x, y, bits + static_cast<size_t>(y) * section.dsBm.bmWidthBytes + x * bytesPerPixel);
+    }
+  }
+}
 
 // --- Ports, clipping and drawing ---------------------------------------------------
 
@@ -485,6 +536,7 @@ OSErr ZqMovieServicesDouble::AddMediaSample(Media media, Handle data, int32_t of
   if (sampleTime) *sampleTime = state->duration;
   state->sampleCount += count;
   state->duration += duration * count;
+  for (int32_t i = 0; i < count; ++i) state->samples.push_back(Sample{size, duration, flags});
   return kZqNoErr;
 }
 
@@ -646,12 +698,137 @@ OSErr ZqMovieServicesDouble::GraphicsImportDraw(GraphicsImportComponent importer
 }
 
 OSErr ZqMovieServicesDouble::CloseComponent(ComponentInstance component) {
-  OSErr status = Record("CloseComponent", {RefValue(component)});
-  const auto end = std::remove_if(m_Importers.begin(), m_Importers.end(), [&](const std::unique_ptr<ImporterState>& s) {
-    return static_cast<void*>(s.get()) == static_cast<void*>(component);
-  });
-  if (end == m_Importers.end()) return status == kZqNoErr ? kZqParamErr : status;
-  m_Importers.erase(end, m_Importers.end());
+  const OSErr status = Record("CloseComponent", {RefValue(component)});
+  const auto same = [&](const auto& state) { return static_cast<void*>(state.get()) == static_cast<void*>(component); };
+  const auto importer = std::remove_if(m_Importers.begin(), m_Importers.end(), same);
+  const auto compressor = std::remove_if(m_Compressors.begin(), m_Compressors.end(), same);
+  if (importer == m_Importers.end() && compressor == m_Compressors.end()) {
+    return status == kZqNoErr ? kZqParamErr : status;
+  }
+  m_Importers.erase(importer, m_Importers.end());
+  m_Compressors.erase(compressor, m_Compressors.end());
   --m_OpenComponents;
+  return status;
+}
+
+// --- Movies as written, and the standard compression component ------------------------
+
+void ZqMovieServicesDouble::SetMovieMatrix(Movie movie, const ZqMatrix* matrix) {
+  std::vector<int64_t> args{RefValue(movie)};
+  if (matrix) {
+    for (const auto& row : matrix->values) args.insert(args.end(), std::begin(row), std::end(row));
+  }
+  Record("SetMovieMatrix", args);
+}
+
+void ZqMovieServicesDouble::SetMovieClipRgn(Movie movie, RgnHandle region) {
+  Record("SetMovieClipRgn", {RefValue(movie), RefValue(region)});
+}
+
+ComponentInstance ZqMovieServicesDouble::OpenDefaultComponent(OSType type, OSType subType) {
+  if (Record("OpenDefaultComponent", {type, subType}) != kZqNoErr) return nullptr;
+  m_Compressors.push_back(std::make_unique<CompressorState>());
+  ++m_OpenComponents;
+  return reinterpret_cast<ComponentInstance>(m_Compressors.back().get());
+}
+
+OSErr ZqMovieServicesDouble::SCGetInfo(ComponentInstance component, OSType infoType, void* info) {
+  OSErr status = Record("SCGetInfo", {RefValue(component), infoType});
+  if (status == kZqNoErr && !Find(m_Compressors, component)) status = kZqParamErr;
+  if (status != kZqNoErr) return status;
+  if (infoType == kZqPreferenceFlagsInfo) std::memcpy(info, &m_Preferences, sizeof m_Preferences);
+  if (infoType == kZqTemporalSettingsInfo) std::memcpy(info, &m_Temporal, sizeof m_Temporal);
+  return kZqNoErr;
+}
+
+OSErr ZqMovieServicesDouble::SCSetInfo(ComponentInstance component, OSType infoType, const void* info) {
+  std::vector<int64_t> args{RefValue(component), infoType};
+  if (infoType == kZqPreferenceFlagsInfo) {
+    int32_t flags = 0;
+    std::memcpy(&flags, info, sizeof flags);
+    args.push_back(flags);
+  }
+  if (infoType == kZqTemporalSettingsInfo) {
+    ZqTemporalSettings settings{};
+    std::memcpy(&settings, info, sizeof settings);
+    args.insert(args.end(), {settings.temporalQuality, settings.frameRate, settings.keyFrameRate});
+  }
+  OSErr status = Record("SCSetInfo", args);
+  if (status == kZqNoErr && !Find(m_Compressors, component)) status = kZqParamErr;
+  if (status != kZqNoErr) return status;
+  if (infoType == kZqPreferenceFlagsInfo) std::memcpy(&m_Preferences, info, sizeof m_Preferences);
+  if (infoType == kZqTemporalSettingsInfo) std::memcpy(&m_Temporal, info, sizeof m_Temporal);
+  return kZqNoErr;
+}
+
+OSErr ZqMovieServicesDouble::SCSetTestImagePixMap(ComponentInstance component, PixMapHandle pixels,
+                                                  const Rect* testRect, int16_t flags) {
+  std::vector<int64_t> args{RefValue(component), RefValue(pixels)};
+  for (const int64_t value : RectValues(testRect)) args.push_back(value);
+  args.push_back(flags);
+  return Record("SCSetTestImagePixMap", args);
+}
+
+OSErr ZqMovieServicesDouble::SCDefaultPixMapSettings(ComponentInstance component, PixMapHandle pixels, bool motion) {
+  return Record("SCDefaultPixMapSettings", {RefValue(component), RefValue(pixels), motion ? 1 : 0});
+}
+
+OSErr ZqMovieServicesDouble::SCRequestSequenceSettings(ComponentInstance component) {
+  const OSErr status = Record("SCRequestSequenceSettings", {RefValue(component)});
+  if (status != kZqNoErr) return status;
+  return m_DialogCancelled ? 1 : kZqNoErr;
+}
+
+OSErr ZqMovieServicesDouble::SCCompressSequenceBegin(ComponentInstance component, PixMapHandle pixels,
+                                                     const Rect* source, ImageDescriptionHandle* description) {
+  std::vector<int64_t> args{RefValue(component), RefValue(pixels)};
+  for (const int64_t value : RectValues(source)) args.push_back(value);
+  args.push_back(description ? RefValue(*description) : 0);
+  OSErr status = Record("SCCompressSequenceBegin", args);
+  CompressorState* state = Find(m_Compressors, component);
+  if (status == kZqNoErr && (!state || !description || m_Handles.count(*description) == 0)) status = kZqParamErr;
+  if (status != kZqNoErr) return status;
+  state->compressing = true;
+  ZqImageDescription record{};
+  record.idSize = sizeof record;
+  record.depth = 24;
+  std::vector<uint8_t>& bytes = *m_Handles[*description];
+  bytes.resize(std::max(bytes.size(), sizeof record));
+  std::memcpy(bytes.data(), &record, sizeof record);
+  return kZqNoErr;
+}
+
+OSErr ZqMovieServicesDouble::SCCompressSequenceFrame(ComponentInstance component, PixMapHandle pixels,
+                                                     const Rect* source, Handle* data, int32_t* size,
+                                                     int16_t* notSyncFlag) {
+  std::vector<int64_t> args{RefValue(component), RefValue(pixels)};
+  for (const int64_t value : RectValues(source)) args.push_back(value);
+  OSErr status = Record("SCCompressSequenceFrame", args);
+  CompressorState* state = Find(m_Compressors, component);
+  if (status == kZqNoErr && (!state || !state->compressing)) status = kZqParamErr;
+  if (status != kZqNoErr) return status;
+  // What the frame's world shows, kept for the test to look at.
+  std::vector<uint8_t> seen;
+  for (const std::unique_ptr<WorldState>& world : m_Worlds) {
+    if (reinterpret_cast<PixMapHandle>(&world->pixMap) != pixels || !world->bitmap) continue;
+    DIBSECTION section{};
+    if (GetObjectA(world->bitmap, sizeof section, &section) == 0 || !section.dsBm.bmBits) continue;
+    const auto* bits = static_cast<const uint8_t*>(section.dsBm.bmBits);
+    seen.assign(bits, bits + static_cast<size_t>(section.dsBm.bmWidthBytes) * section.dsBm.bmHeight);
+  }
+  m_CompressedFrames.push_back(std::move(seen));
+  const int frame = static_cast<int>(m_CompressedFrames.size());
+  state->data.assign(static_cast<size_t>(CompressedSize(frame)), static_cast<uint8_t>(frame));
+  *data = reinterpret_cast<Handle>(&state->data);
+  *size = CompressedSize(frame);
+  *notSyncFlag = frame == 1 ? 0 : 1;
+  return kZqNoErr;
+}
+
+OSErr ZqMovieServicesDouble::SCCompressSequenceEnd(ComponentInstance component) {
+  OSErr status = Record("SCCompressSequenceEnd", {RefValue(component)});
+  CompressorState* state = Find(m_Compressors, component);
+  if (status == kZqNoErr && !state) status = kZqParamErr;
+  if (status == kZqNoErr) state->compressing = false;
   return status;
 }

@@ -33,6 +33,7 @@ struct ZqMovieScript {
   TimeScale timeScale = 600;
   TimeValue duration = 0;
   OSType firstTrackType = 0x76696465;  // 'vide'
+  bool hasVideo = true;                // a video track (the first or another) holds the samples
   int32_t sampleCount = 0;             // track 1's media
   std::vector<TimeValue> sampleTimes;  // ascending
 };
@@ -72,6 +73,9 @@ class ZqMovieServicesDouble : public ZbMovieServices {
   bool DialogCancelled() const { return m_DialogCancelled; }
   // The pixel the importer draws at (x, y), as B, G, R bytes.
   static void PatternAt(int32_t x, int32_t y, uint8_t bgr[3]);
+  // The pixel a movie draws at (x, y) into its world when shown at `time`
+  // (by UpdateMovie or a task turn), as B, G, R bytes.
+  static void MovieFrameAt(TimeValue time, int32_t x, int32_t y, uint8_t bgr[3]);
 
   // --- What happened --------------------------------------------------------
   const std::vector<ZqRecordedCall>& Calls() const { return m_Calls; }
@@ -183,12 +187,44 @@ class ZqMovieServicesDouble : public ZbMovieServices {
   OSErr GraphicsImportDraw(GraphicsImportComponent importer) override;
   OSErr CloseComponent(ComponentInstance component) override;
 
+  void SetMovieMatrix(Movie movie, const ZqMatrix* matrix) override;
+  void SetMovieClipRgn(Movie movie, RgnHandle region) override;
+  ComponentInstance OpenDefaultComponent(OSType type, OSType subType) override;
+  OSErr SCGetInfo(ComponentInstance component, OSType infoType, void* info) override;
+  OSErr SCSetInfo(ComponentInstance component, OSType infoType, const void* info) override;
+  OSErr SCSetTestImagePixMap(ComponentInstance component, PixMapHandle pixels, const Rect* testRect,
+                             int16_t flags) override;
+  OSErr SCDefaultPixMapSettings(ComponentInstance component, PixMapHandle pixels, bool motion) override;
+  OSErr SCRequestSequenceSettings(ComponentInstance component) override;
+  OSErr SCCompressSequenceBegin(ComponentInstance component, PixMapHandle pixels, const Rect* source,
+                                ImageDescriptionHandle* description) override;
+  OSErr SCCompressSequenceFrame(ComponentInstance component, PixMapHandle pixels, const Rect* source, Handle* data,
+                                int32_t* size, int16_t* notSyncFlag) override;
+  OSErr SCCompressSequenceEnd(ComponentInstance component) override;
+
+  // What the compression component was last given: its preference flags
+  // and temporal settings (the flags start as 0x12: best depth offered).
+  int32_t CompressorPreferences() const { return m_Preferences; }
+  const ZqTemporalSettings& CompressorTemporalSettings() const { return m_Temporal; }
+  // The pixels the component saw at its nth frame (counted from 1), as
+  // B, G, R rows of the world's bitmap; empty when it had none.
+  const std::vector<uint8_t>& CompressedFrame(int frame) const { return m_CompressedFrames.at(frame - 1); }
+  int CompressedFrameCount() const { return static_cast<int>(m_CompressedFrames.size()); }
+  // The samples a media holds with their durations and flags.
+  struct Sample {
+    uint32_t size;
+    TimeValue duration;
+    int16_t flags;
+  };
+  std::vector<Sample> MediaSamples(Media media) const;
+
   // The states behind the references (defined in the source).
   struct MovieState;
   struct MediaState;
   struct WorldState;
   struct ImporterState;
   struct TrackState;
+  struct CompressorState;
 
  private:
   template <typename T>
@@ -196,6 +232,7 @@ class ZqMovieServicesDouble : public ZbMovieServices {
   // Records the call and answers its scripted failure status (0: none).
   OSErr Record(const std::string& name, std::vector<int64_t> args, const std::string& text = std::string());
   static std::string SpecPath(const ZqFileSpec* spec);
+  void DrawMovie(Movie movie);
 
   struct FailRule {
     int nth;
@@ -215,6 +252,10 @@ class ZqMovieServicesDouble : public ZbMovieServices {
   std::vector<std::unique_ptr<WorldState>> m_Worlds;
   std::vector<std::unique_ptr<TrackState>> m_Tracks;
   std::vector<std::unique_ptr<ImporterState>> m_Importers;
+  std::vector<std::unique_ptr<CompressorState>> m_Compressors;
+  int32_t m_Preferences = 0x12;
+  ZqTemporalSettings m_Temporal{0, 0, 0};
+  std::vector<std::vector<uint8_t>> m_CompressedFrames;
   std::map<Handle, std::unique_ptr<std::vector<uint8_t>>> m_Handles;
   std::map<RgnHandle, std::unique_ptr<Rect>> m_Regions;
   std::map<int16_t, std::string> m_OpenFiles;

@@ -122,6 +122,7 @@ TEST(MovieRoutinesTest, SampleTimesFindTheFirstVideoSampleAndRetryFromTimeOne) {
   // A movie whose first track is no video has no first video sample.
   ZqFileScript sound = MovieFile({0, 100});
   sound.movie.firstTrackType = 0x736F756E;
+  sound.movie.hasVideo = false;
   services.AddFile("/movies/sound.mov", sound);
   const Opened soundMovie = OpenMovie("/movies/sound.mov");
   EXPECT_EQ(FirstVideoSampleTime(soundMovie.movie, &first), 0);
