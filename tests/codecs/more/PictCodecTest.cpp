@@ -275,7 +275,7 @@ PictRead ReadPict(MovieServicesScope& scope, const ZcTempFolder& folder, const Z
   return read;
 }
 
-ZqPictureScript Picture(int16_t bottom, int16_t right, int16_t depth = 32, uint8_t alpha = 0) {
+ZqPictureScript PictureScript(int16_t bottom, int16_t right, int16_t depth = 32, uint8_t alpha = 0) {
   ZqPictureScript picture;
   picture.bounds = Rect{0, 0, bottom, right};
   picture.depth = depth;
@@ -303,7 +303,7 @@ testing::AssertionResult HoldsPattern(ZcImage& image, uint8_t alpha) {
 TEST(PictReadTest, DrawsOnASurfaceWithAMarginAndKeepsTheNaturalSize) {
   MovieServicesScope scope;
   ZcTempFolder folder;
-  const PictRead read = ReadPict(scope, folder, Picture(200, 100));
+  const PictRead read = ReadPict(scope, folder, PictureScript(200, 100));
   ASSERT_TRUE(read.answer);
   ASSERT_NE(read.Image(), nullptr);
   int32_t width = 0, height = 0;
@@ -355,7 +355,7 @@ TEST(PictReadTest, TheDescriptionsDepthChoosesTheSurfaceAndTheAlphaRule) {
     SCOPED_TRACE(c.name);
     MovieServicesScope scope;
     ZcTempFolder folder;
-    ZqPictureScript picture = Picture(9, 11, c.depth, c.drawnAlpha);
+    ZqPictureScript picture = PictureScript(9, 11, c.depth, c.drawnAlpha);
     picture.hasDescription = c.hasDescription;
     const PictRead read = ReadPict(scope, folder, picture);
     ASSERT_TRUE(read.answer);
@@ -379,15 +379,15 @@ TEST(PictReadTest, RefusedReadsStoreNothingAndGiveEverythingBack) {
   for (int i = 0; i < 125; ++i) longName += "./";
   longName += "a.pict";
   const Case cases[] = {
-      {"right 0", Picture(10, 0), nullptr, "a.pict", true},
-      {"bottom 0", Picture(0, 10), nullptr, "a.pict", true},
-      {"bottom -3", Picture(-3, 10), nullptr, "a.pict", true},
-      {"surface too large", Picture(32000, 32000), nullptr, "a.pict", true},
-      {"no importer", Picture(10, 10), "GetGraphicsImporterForFile", "a.pict", true},
-      {"no bounds", Picture(10, 10), "GraphicsImportGetNaturalBounds", "a.pict", true},
-      {"no description", Picture(10, 10), "GraphicsImportGetImageDescription", "a.pict", true},
-      {"a file the importer does not know", Picture(10, 10), nullptr, "a.pict", false},
-      {"a path over 255 bytes", Picture(10, 10), nullptr, longName, true},
+      {"right 0", PictureScript(10, 0), nullptr, "a.pict", true},
+      {"bottom 0", PictureScript(0, 10), nullptr, "a.pict", true},
+      {"bottom -3", PictureScript(-3, 10), nullptr, "a.pict", true},
+      {"surface too large", PictureScript(32000, 32000), nullptr, "a.pict", true},
+      {"no importer", PictureScript(10, 10), "GetGraphicsImporterForFile", "a.pict", true},
+      {"no bounds", PictureScript(10, 10), "GraphicsImportGetNaturalBounds", "a.pict", true},
+      {"no description", PictureScript(10, 10), "GraphicsImportGetImageDescription", "a.pict", true},
+      {"a file the importer does not know", PictureScript(10, 10), nullptr, "a.pict", false},
+      {"a path over 255 bytes", PictureScript(10, 10), nullptr, longName, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -411,7 +411,7 @@ TEST(PictReadTest, StreamsTheImporterCannotReadAreRefusedBeforeItIsAsked) {
   const std::string path = folder.File("picture.pict");
   ZqFileScript file;
   file.importable = true;
-  file.picture = Picture(10, 10);
+  file.picture = PictureScript(10, 10);
   scope.Services().AddFile(path, file);
   scope.Services().AddFile("", file);
 
@@ -440,7 +440,7 @@ TEST(PictReadTest, AReadWithoutAnInfoStillDeliversTheImage) {
   ZcWriteTestFile(path, PictBytes(PictHeader()));
   ZqFileScript file;
   file.importable = true;
-  file.picture = Picture(4, 6);
+  file.picture = PictureScript(4, 6);
   scope.Services().AddFile(path, file);
   CodecChoiceScope program;
   ZcFileStream stream{ZcString(path.c_str())};
