@@ -23,8 +23,7 @@ class ZcEventInt : public ZcSerialInt32, public ZcEventField {
   // The value and the event code (the subscriptions stay as they are).
   ZcEventInt& Assign(const ZcEventInt& other);
 
-  ZcPtr<ZcEventData> HandleEvent(ZcID code, ZcEventRecipient* sender, ZcPtr<ZcEventData>& payload,
-                                 bool query) override;
+  ZcPtr<ZcEventData> HandleEvent(ZcID code, ZcEventRecipient* sender, ZcPtr<ZcEventData>& payload, bool query) override;
   void ResetToDefault() override { SetValue(Default()); }
   void SendValue() override;
 };
