@@ -14,6 +14,7 @@
 #include "codecs/more/ZcCodecIsh.h"
 #include "codecs/more/ZcCodecPict.h"
 #include "codecs/more/ZcCodecQt.h"
+#include "codecs/more/ZcCodecRaw.h"
 #include "codecs/more/ZcCodecWave.h"
 #include "foundation/ZcCodecZst.h"
 
@@ -35,6 +36,7 @@ constexpr CodecStartup kCodecStartups[] = {
     {"ZcCodecIraw", &ZcCodecIrawUnitStartup},
     {"ZcCodecIsh", &ZcCodecIshUnitStartup},
     {"ZcCodecPict", &ZcCodecPictUnitStartup},
+    {"ZcCodecRaw", &ZcCodecRawUnitStartup},
     {"ZcCodecQt", &ZcCodecQtUnitStartup},
 };
 

@@ -1,5 +1,7 @@
 #include "codecs/more/ZcRawSpec.h"
 
+#include "codecs/more/ZcCodecRaw.h"
+#include "foundation/ZcFileStream.h"
 #include "foundation/ZcStreamable.h"
 #include "image/core/ZcImage.h"
 
@@ -19,6 +21,15 @@ ZcRawSpec* ZcRawSpec::Duplicate() const {
   copy->Sz.Assign(Sz);
   copy->m_Preview = m_Preview;
   return copy;
+}
+
+void ZcRawSpec::LoadPreview() {
+  ZcCodecRaw codec;
+  {
+    ZcFileStream stream(Path.Value());
+    codec.ReadRaw(stream, *this);
+  }
+  m_Preview = codec.HeldImage();
 }
 
 void ZcRawSpec::SetPreview(const ZcPtr<ZcImage>& image) { m_Preview = image; }

@@ -46,6 +46,11 @@ class ZcRawSpec : public ZcInlineSerialization {
   // A new record with the eight values (and event codes) of this one, sharing
   // its preview image; disconnected.
   ZcRawSpec* Duplicate() const;
+  // Decodes the file at Path as the record says, through a codec and a file
+  // stream of its own, and keeps the result as the preview: a new image
+  // every time (a clear one when the file cannot be read, after the file
+  // stream's 'FInf'); none when the size makes no image.
+  void LoadPreview();
 
   const ZcPtr<ZcImage>& Preview() const { return m_Preview; }
   void SetPreview(const ZcPtr<ZcImage>& image);
