@@ -6,6 +6,7 @@
 
 #include "codecs/common/ZcCodecReading.h"
 #include "codecs/common/ZcImageCodecUnit.h"
+#include "codecs/more/ZcRawHandler.h"
 #include "codecs/more/ZcRawPref.h"
 #include "codecs/more/ZcRawSpec.h"
 #include "foundation/ZcCodecList.h"
@@ -113,6 +114,8 @@ ZcRawSpec* ZcCodecRaw::FindOrCreateSpec(const ZcString& path, int64_t length) {
   spec->Sz = static_cast<int32_t>(length);
   EstimateRawSize(*spec, length);
   list.push_back(spec);
+  // The settings learn of the new record before they are asked to show.
+  if (ZcRawHandler* handler = ZcRawHandler::Current()) handler->Refresh();
   ZcEventQue::Get()->Send(kRawShowSettings, nullptr, ZcPtr<ZcEventData>::Adopt(new ZcBoolEventData(true)), false);
   return spec.Get();
 }
@@ -142,5 +145,8 @@ bool ZcCodecRaw::Register(bool starting) { return ZcCodecRegistrationHook<ZcCode
 void ZcCodecRawUnitStartup() {
   AddClassRegistrationHook(&ZcRawSpec::RegisterClass);
   StartImageCodecUnit<ZcCodecRaw>();
+  ZcRawHandler::ReleaseCurrent();
+  AddInstallHook(&ZcRawHandler::Install);
+  AddClassRegistrationHook(&ZcRawHandler::RegisterClass);
   AddClassRegistrationHook(&ZcRawPref::RegisterClass);
 }

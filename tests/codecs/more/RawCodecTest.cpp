@@ -340,6 +340,11 @@ class RawRecordTest : public PrefsTest {
     ZcRawPref::RegisterClass(true);
   }
 
+  // The preference classes are registered before the snapshot, which must
+  // not take them away again.
+  struct PrefClassesFirst {
+    PrefClassesFirst() { RegisterPrefClassesOnce(); }
+  } m_PrefClasses;
   ZcClassRegistrySnapshot m_Registry;
   PrefListener m_Shown{"RFsw"};
 };

@@ -43,6 +43,11 @@ class RawCorpusTest : public PrefsTest {
     }
   }
 
+  // The preference classes are registered before the snapshot, which must
+  // not take them away again.
+  struct PrefClassesFirst {
+    PrefClassesFirst() { RegisterPrefClassesOnce(); }
+  } m_PrefClasses;
   ZcClassRegistrySnapshot m_Registry;
 };
 
