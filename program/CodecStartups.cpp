@@ -12,6 +12,9 @@
 #include "codecs/more/ZcCodecCineon.h"
 #include "codecs/more/ZcCodecIraw.h"
 #include "codecs/more/ZcCodecIsh.h"
+#include "codecs/more/ZcCodecPict.h"
+#include "codecs/more/ZcCodecQt.h"
+#include "codecs/more/ZcCodecRaw.h"
 #include "codecs/more/ZcCodecWave.h"
 #include "codecs/more/flic/ZcCodecFlc.h"
 #include "foundation/ZcCodecZst.h"
@@ -34,6 +37,9 @@ constexpr CodecStartup kCodecStartups[] = {
     {"ZcCodecFlc", &ZcCodecFlcUnitStartup},
     {"ZcCodecIraw", &ZcCodecIrawUnitStartup},
     {"ZcCodecIsh", &ZcCodecIshUnitStartup},
+    {"ZcCodecPict", &ZcCodecPictUnitStartup},
+    {"ZcCodecRaw", &ZcCodecRawUnitStartup},
+    {"ZcCodecQt", &ZcCodecQtUnitStartup},
 };
 
 }  // namespace
