@@ -12,6 +12,7 @@
 #include "foundation/ZcShellServices.h"
 #include "image/core/ZcImage.h"
 #include "image/core/ZcRgba32Pixel.h"
+#include "tests/codecs/common/support/CodecCorpus.h"
 #include "tests/codecs/common/support/PixelChecks.h"
 #include "tests/codecs/common/support/ProgressProbe.h"
 #include "tests/codecs/more/IffTestFiles.h"
@@ -244,6 +245,281 @@ TEST(IffBodyTest, DeepRowsTakeEachChannelFromItsGroupOfPlanes) {
   read = ReadIff(IffForm(IffBmhd(IffHeader{1, 1, 18}) + IffChunk("BODY", IffPlainPlanes({{eighteen}}, 18))));
   ASSERT_NE(read.Image(), nullptr);
   EXPECT_TRUE(PixelIs(*read.Image(), 0, 0, {0, 4, 0xFC, 255}));
+}
+
+// --- HAME ---------------------------------------------------------------------------
+
+constexpr uint32_t kCookie[15] = {10, 2, 15, 5, 8, 4, 13, 12, 6, 13, 11, 0, 7, 15, 1};
+constexpr int32_t kHameWidth = 400;
+
+// A cookie row of mode index `mode` carrying entry n of its bank as the
+// colour `colour(n)` (0xRRGGBB), each byte as two pixels, high half first.
+std::vector<uint32_t> CookieRow(uint32_t mode, uint32_t (*colour)(int32_t n), int32_t width = kHameWidth) {
+  std::vector<uint32_t> row(static_cast<size_t>(width), 0);
+  for (int32_t x = 0; x < 15 && x < width; ++x) row[x] = kCookie[x];
+  if (width > 15) row[15] = mode;
+  for (int32_t n = 0; 16 + 6 * n + 5 < width; ++n) {
+    const uint32_t c = colour(n);
+    const uint32_t bytes[3] = {c >> 16 & 0xFF, c >> 8 & 0xFF, c & 0xFF};
+    for (int32_t i = 0; i < 3; ++i) {
+      row[16 + 6 * n + 2 * i] = bytes[i] >> 4;
+      row[16 + 6 * n + 2 * i + 1] = bytes[i] & 0x0F;
+    }
+  }
+  return row;
+}
+
+// A data row of pairs: pair k is (pairs[k] >> 4, pairs[k] & 15), the rest 0.
+std::vector<uint32_t> PairRow(std::initializer_list<uint32_t> pairs, int32_t width = kHameWidth) {
+  std::vector<uint32_t> row(static_cast<size_t>(width), 0);
+  size_t x = 0;
+  for (const uint32_t v : pairs) {
+    row[x++] = v >> 4;
+    row[x++] = v & 0x0F;
+  }
+  return row;
+}
+
+IffRead ReadHame(const IffPixelRows& rows, ZcCodecIff* codec = nullptr, bool withInfo = true) {
+  const std::string file = IffForm(IffBmhd(IffHeader{static_cast<int32_t>(rows[0].size()), static_cast<int32_t>(rows.size()), 4}) +
+                                   IffCmap(DistinctColours(16)) + IffChunk("BODY", IffPlainPlanes(rows, 4)));
+  if (codec != nullptr) return ReadIffWith(*codec, file, "h.iff", withInfo);
+  return ReadIff(file, "h.iff", withInfo);
+}
+
+Bgra Rgb(uint32_t c) { return {static_cast<int>(c & 0xFF), static_cast<int>(c >> 8 & 0xFF), static_cast<int>(c >> 16), 255}; }
+
+// Register-mode banks: entry 64b + n is red 64b + n, green 3n, blue b + 1.
+uint32_t Bank0(int32_t n) { return uint32_t(n) << 16 | uint32_t(3 * n & 0xFF) << 8 | 1; }
+uint32_t Bank1(int32_t n) { return uint32_t(64 + n) << 16 | uint32_t(3 * n & 0xFF) << 8 | 2; }
+uint32_t Bank2(int32_t n) { return uint32_t(128 + n) << 16 | uint32_t(3 * n & 0xFF) << 8 | 3; }
+uint32_t Bank3(int32_t n) { return uint32_t(192 + n) << 16 | uint32_t(3 * n & 0xFF) << 8 | 4; }
+uint32_t Other(int32_t n) { return 0xABCDEFu - uint32_t(n); }
+
+TEST(IffBodyTest, RegisterModeHameRowsFillFourBanksAndPaintThemselvesInEntryZero) {
+  ZcShellCapture shell;
+  const IffPixelRows rows = {
+      CookieRow(4, Bank0), CookieRow(4, Bank1), CookieRow(4, Bank2), CookieRow(4, Bank3),
+      CookieRow(4, Other),                          // a fifth in a row: loads nothing
+      PairRow({0x12, 200, 0x12}),                   // data: entry 18, 200, 18
+      CookieRow(4, Other),                          // after a data row: bank 0 again
+      PairRow({1}),
+  };
+  const IffRead read = ReadHame(rows);
+  ASSERT_NE(read.Image(), nullptr);
+  for (const int32_t x : {0, 17, 399}) {
+    EXPECT_TRUE(PixelIs(*read.Image(), x, 0, Rgb(Bank0(0)))) << x;
+    EXPECT_TRUE(PixelIs(*read.Image(), x, 4, Rgb(Bank0(0)))) << x;
+    EXPECT_TRUE(PixelIs(*read.Image(), x, 6, Rgb(Other(0)))) << x;
+  }
+  // Pixel 1 holds entry 18 and pixel 0 the same; pixel 2 is the mean of
+  // pixel 1 and entry 200 (pixel 3).
+  const Bgra e18 = Rgb(Bank0(18));
+  const Bgra e200 = Rgb(Bank3(8));
+  EXPECT_TRUE(PixelIs(*read.Image(), 0, 5, e18));
+  EXPECT_TRUE(PixelIs(*read.Image(), 1, 5, e18));
+  EXPECT_TRUE(PixelIs(*read.Image(), 3, 5, e200));
+  EXPECT_TRUE(PixelIs(*read.Image(), 2, 5,
+                      {(e18.blue + e200.blue) / 2, (e18.green + e200.green) / 2, (e18.red + e200.red) / 2, 255}));
+  EXPECT_TRUE(PixelIs(*read.Image(), 5, 5, e18));
+  EXPECT_TRUE(PixelIs(*read.Image(), 1, 7, Rgb(Other(1))));
+  EXPECT_EQ(read.info->detectedCode, ZcCodecIff::kHameCode);
+}
+
+TEST(IffBodyTest, HoldAndModifyHameRowsLoadSixtyEntriesAndModifyTheHeldColour) {
+  ZcShellCapture shell;
+  // Entries 60 to 63 come from a register-mode row first; the hold row's
+  // pixels from 376 on must leave them.
+  IffPixelRows rows = {CookieRow(4, Bank0), PairRow({0}), CookieRow(8, Other),
+                       PairRow({5, 0x80 | 0, 0x9F, 0xC0 | 63, 0x40 | 16, 60})};
+  const IffRead read = ReadHame(rows);
+  ASSERT_NE(read.Image(), nullptr);
+  const Bgra e5 = Rgb(Other(5));
+  EXPECT_TRUE(PixelIs(*read.Image(), 1, 3, e5));
+  EXPECT_TRUE(PixelIs(*read.Image(), 3, 3, {e5.blue, e5.green, 0, 255}));      // control 2, value 0: red 0
+  EXPECT_TRUE(PixelIs(*read.Image(), 5, 3, {e5.blue, e5.green, 125, 255}));    // control 2, value 31: red 125
+  EXPECT_TRUE(PixelIs(*read.Image(), 7, 3, {e5.blue, 255, 125, 255}));         // control 3, value 63: green 255
+  EXPECT_TRUE(PixelIs(*read.Image(), 9, 3, {65, 255, 125, 255}));              // control 1, value 16: blue 65
+  EXPECT_TRUE(PixelIs(*read.Image(), 11, 3, Rgb(Bank0(60))));                 // entry 60 kept
+  EXPECT_TRUE(PixelIs(*read.Image(), 0, 2, Rgb(Other(0))));
+}
+
+TEST(IffBodyTest, HameRowsThatAreNotCookiesAndRowsThatSwitchHameOff) {
+  ZcShellCapture shell;
+  std::vector<uint32_t> almost = PairRow({0xA2, 0x34});  // 10, 2, then 3: not a cookie
+  IffPixelRows rows = {CookieRow(6, Bank0), almost, PairRow({}), PairRow({0x34})};
+  const IffRead read = ReadHame(rows);
+  ASSERT_NE(read.Image(), nullptr);
+  // Mode index 6 keeps the mode of this read: register mode.
+  // 10, 2, 3, 4: a data row, decoded whole; entry 0xA2 was never loaded.
+  EXPECT_TRUE(PixelIs(*read.Image(), 1, 1, {0, 0, 0, 255}));
+  EXPECT_TRUE(PixelIs(*read.Image(), 3, 1, Rgb(Bank0(0x34))));
+  // The all-zero row is entry 0 and switches HAME off: the next row is palette.
+  EXPECT_TRUE(PixelIs(*read.Image(), 7, 2, Rgb(Bank0(0))));
+  EXPECT_TRUE(PixelIs(*read.Image(), 0, 3, DistinctEntry(3)));
+  EXPECT_TRUE(PixelIs(*read.Image(), 1, 3, DistinctEntry(4)));
+}
+
+TEST(IffBodyTest, AFilesHameColoursDoNotDependOnTheFileReadBefore) {
+  ZcShellCapture shell;
+  const IffPixelRows hold = {CookieRow(8, Other), PairRow({0x9F, 0x9F})};
+  const IffPixelRows keep = {CookieRow(6, Bank1), PairRow({0x9F, 5})};
+  ZcCodecIff codec;
+  const IffRead alone = ReadHame(keep);
+  ReadHame(hold, &codec);
+  const IffRead after = ReadHame(keep, &codec, false);
+  ASSERT_NE(alone.Image(), nullptr);
+  ASSERT_NE(after.Image(), nullptr);
+  for (int32_t x = 0; x < 4; ++x) {
+    const ZcRgba32Pixel a = alone.Image()->GetPixelRgba32(x, 1);
+    const ZcRgba32Pixel b = after.Image()->GetPixelRgba32(x, 1);
+    EXPECT_TRUE(a.red == b.red && a.green == b.green && a.blue == b.blue) << x;
+  }
+  // Register mode, as every read starts: pixel 3 is entry 5.
+  EXPECT_TRUE(PixelIs(*alone.Image(), 3, 1, Rgb(Bank1(5))));
+}
+
+TEST(IffBodyTest, ACookieRowTagsTheImageHameThroughTheCodecChoice) {
+  ZcShellCapture shell;
+  const IffPixelRows rows = {CookieRow(4, Bank0, 20)};
+  const std::string file = IffForm(IffBmhd(IffHeader{20, 1, 4}) + IffCmap(DistinctColours(16)) +
+                                   IffChunk("BODY", IffPlainPlanes(rows, 4)));
+  CodecReadResult read;
+  {
+    CodecChoiceScope program;
+    read = ReadThroughCodecChoice(file, "tagged.iff");
+  }
+  ASSERT_NE(read.Image(), nullptr);
+  EXPECT_EQ(read.Image()->GetCodecTag(), static_cast<int32_t>(ZcCodecIff::kHameCode));
+  // A short cookie row (15 pixels) is a cookie without switching HAME on.
+  const IffPixelRows shortRows = {CookieRow(4, Bank0, 15), PairRow({0x12}, 15)};
+  const IffRead quiet = ReadHame(shortRows, nullptr, false);
+  ASSERT_NE(quiet.Image(), nullptr);
+  EXPECT_TRUE(PixelIs(*quiet.Image(), 0, 1, DistinctEntry(1)));
+}
+
+// --- Composite video ------------------------------------------------------------------
+
+// The 16-plane pixel value of an even and an odd sample: plane k holds bit
+// 7 - k of the even sample, plane 8 + k bit 7 - k of the odd one.
+uint32_t VideoPixel(uint32_t even, uint32_t odd) {
+  uint32_t value = 0;
+  for (int32_t k = 0; k < 8; ++k) {
+    if (even & (0x80u >> k)) value |= 1u << k;
+    if (odd & (0x80u >> k)) value |= 1u << (8 + k);
+  }
+  return value;
+}
+
+std::string VideoFile(int32_t width, int32_t planes, uint32_t even, uint32_t odd, const std::string& switches) {
+  const IffPixelRows rows(2, std::vector<uint32_t>(static_cast<size_t>(width), VideoPixel(even, odd)));
+  return IffForm(IffBmhd(IffHeader{width, 2, planes, 0, 1}) + IffCmap(DistinctColours(16)) + switches +
+                 IffChunk("BODY", IffPackedPlanes(rows, planes)));
+}
+
+TEST(IffBodyTest, TheVideoTablesHoldTheLumaRampAndTheSixChromaLines) {
+  ZcCodecIff codec;
+  ASSERT_TRUE(codec.BuildVideoTables());
+  const int32_t* luma = codec.LumaTable();
+  EXPECT_EQ(luma[0], 0);
+  EXPECT_EQ(luma[136], 0);
+  EXPECT_EQ(luma[137], 41268);
+  EXPECT_EQ(luma[138], 103970);
+  EXPECT_EQ(luma[511], 41268 + 62702 * 374);
+  const int32_t zero[6] = {225, -270, -72, 14, -461, 302};
+  const int32_t start[6] = {-15345439, 4366066, 17737144, -9968114, 10385459, -27320018};
+  for (int32_t t = 0; t < 6; ++t) {
+    const int32_t* table = luma + 512 + 1024 * t;
+    EXPECT_EQ(table[0], start[t]) << t;
+    EXPECT_EQ(table[512], zero[t]) << t;
+  }
+}
+
+TEST(IffBodyTest, VideoRowsDecodeLumaAndChromaFromTheSamplePairs) {
+  ZcCodecIff codec;
+  ASSERT_TRUE(codec.BuildVideoTables());
+  struct Case {
+    uint8_t sample;
+    int grey;
+  } cases[] = {{100, 60}, {200, 252}, {255, 255}, {68, 0}, {0, 0}};
+  for (const Case& c : cases) {
+    const std::vector<uint8_t> samples(10, c.sample);
+    std::vector<ZcRgba32Pixel> out(8);
+    for (ZcRgba32Pixel& p : out) p.alpha = 77;
+    codec.DecodeVideoRow(samples.data(), samples.data(), out.data(), 8, 0);
+    for (const ZcRgba32Pixel& p : out) {
+      EXPECT_EQ(p.red, c.grey) << int{c.sample};
+      EXPECT_EQ(p.green, c.grey) << int{c.sample};
+      EXPECT_EQ(p.blue, c.grey) << int{c.sample};
+      EXPECT_EQ(p.alpha, 77);
+    }
+  }
+  // Rows 1 and 2 start the subcarrier half a turn from rows 0 and 3: the
+  // same samples give I and Q negated, so the two colours lie either side
+  // of the grey of their luma (within the rounding of the shifts).
+  const std::vector<uint8_t> odd = {150, 140, 155, 150, 145, 160, 150, 148, 150, 150};
+  const std::vector<uint8_t> even = {150, 160, 145, 150, 155, 140, 150, 152, 150, 150};
+  for (const int32_t count : {1, 2, 8}) {
+    std::vector<ZcRgba32Pixel> row0(8), row1(8), row3(8), row4(8);
+    codec.DecodeVideoRow(odd.data(), even.data(), row0.data(), count, 0);
+    codec.DecodeVideoRow(odd.data(), even.data(), row1.data(), count, 1);
+    codec.DecodeVideoRow(odd.data(), even.data(), row3.data(), count, 3);
+    codec.DecodeVideoRow(odd.data(), even.data(), row4.data(), count, 4);
+    for (int32_t x = 0; x < count; ++x) {
+      const int32_t grey = (codec.LumaTable()[odd[x] + even[x]] + 225 + 14) >> 16;
+      EXPECT_NEAR(row0[x].red + row1[x].red, 2 * grey, 2) << count << " " << x;
+      EXPECT_NEAR(row0[x].blue + row1[x].blue, 2 * grey, 2) << count << " " << x;
+      EXPECT_EQ(row0[x].red, row3[x].red);
+      EXPECT_EQ(row0[x].green, row4[x].green);
+    }
+  }
+}
+
+TEST(IffBodyTest, TheVideoModeDecodesRowsOfAnyWidthAndMissingPlanesAsZero) {
+  ZcShellCapture shell;
+  const std::string on = IffChunk("PLTP", IffBytesOf({0, 7}));
+  for (const int32_t width : {1, 1022, 1023, 2000}) {
+    const IffRead read = ReadIff(VideoFile(width, 16, 100, 100, on));
+    ASSERT_NE(read.Image(), nullptr) << width;
+    EXPECT_TRUE(read.answer);
+    for (const int32_t x : {0, width / 2, width - 1}) {
+      EXPECT_TRUE(PixelIs(*read.Image(), x, 1, {60, 60, 60, 255})) << width << " " << x;
+    }
+  }
+  // Twelve planes: the odd sample's low four bits are 0; 0x60 and 0x60 give grey 53.
+  IffRead read = ReadIff(VideoFile(9, 12, 0x60, 0x6F, on));
+  ASSERT_NE(read.Image(), nullptr);
+  EXPECT_TRUE(PixelIs(*read.Image(), 4, 0, {53, 53, 53, 255}));
+  // Twenty-four planes: planes 16 to 23 play no part.
+  const IffPixelRows rows(1, std::vector<uint32_t>(4, VideoPixel(100, 100) | 0xFF0000u));
+  read = ReadIff(IffForm(IffBmhd(IffHeader{4, 1, 24}) + on + IffChunk("BODY", IffPlainPlanes(rows, 24))));
+  ASSERT_NE(read.Image(), nullptr);
+  EXPECT_TRUE(PixelIs(*read.Image(), 2, 0, {60, 60, 60, 255}));
+}
+
+TEST(IffBodyTest, EachVideoSwitchChunkSetsTheModeAnew) {
+  ZcShellCapture shell;
+  struct Case {
+    const char* what;
+    std::string switches;
+    bool video;
+  } cases[] = {
+      {"00 07", IffChunk("PLTP", IffBytesOf({0, 7})), true},
+      {"00 07 then 00 06", IffChunk("PLTP", IffBytesOf({0, 7})) + IffChunk("PLTP", IffBytesOf({0, 6})), false},
+      {"size 1 and its pad byte", IffChunk("PLTP", IffBytesOf({7})), false},
+      {"size 40: twelve bytes read, the rest passed", IffChunk("PLTP", IffBytesOf({0, 7}) + std::string(38, 'p')), true},
+      {"size 0 after 00 07", IffChunk("PLTP", IffBytesOf({0, 7})) + IffChunk("PLTP", ""), false},
+      {"after the body", "", false},
+  };
+  for (const Case& c : cases) {
+    std::string file = VideoFile(4, 16, 100, 100, c.switches);
+    const IffRead read = ReadIff(std::string(c.what) == "after the body"
+                                     ? IffForm(file.substr(12) + IffChunk("PLTP", IffBytesOf({0, 7})))
+                                     : file);
+    ASSERT_NE(read.Image(), nullptr) << c.what;
+    const ZcRgba32Pixel p = read.Image()->GetPixelRgba32(1, 0);
+    EXPECT_EQ(p.red == 60 && p.green == 60 && p.blue == 60, c.video) << c.what;
+  }
 }
 
 }  // namespace
