@@ -8,7 +8,6 @@
 #include "app/ZcProgressMgr.h"
 #include "codecs/common/ZcCodecReading.h"
 #include "codecs/more/ZcCodecIff.h"
-#include "foundation/ZcRgbaFloats.h"
 #include "foundation/ZcShellServices.h"
 #include "foundation/ZcSizeGuard.h"
 #include "foundation/ZcStream.h"
@@ -25,6 +24,16 @@ constexpr int32_t kIffTextLimit = ZcCodecIff::kScratchBytes - 1;
 constexpr int32_t kIffVideoSwitchBytes = 12;
 // The display number of the reading report.
 constexpr int32_t kIffReadingDisplay = 5;
+
+// Whether the rest of the file could fill a picture of that size: one bit
+// a pixel, the least any body stores, at the best run-length ratio. Small
+// pictures pass whatever follows, so a header without a body still gives
+// its picture; a tiny file claiming a huge one does not allocate it.
+bool IffPictureWithinFile(int64_t width, int64_t height, int64_t bytesLeft) {
+  constexpr int64_t kAlwaysAllowedBytes = int64_t{1} << 20;
+  const int64_t pixels = width * height;
+  return 4 * pixels <= kAlwaysAllowedBytes || (pixels + 7) / 8 <= bytesLeft * kRunLengthLargestRatio;
+}
 
 void IffAlert(const char* message, const ZcString& second = ZcString()) {
   ShowMessage(ZcString(message), second, kMessageAlert, 0);
@@ -44,9 +53,9 @@ const ZcCodecIff::IffChunkKind ZcCodecIff::kChunkKinds[] = {
     {"CAMG", &ZcCodecIff::ReadDisplayMode, IffNext::kPadded},
     {"CMAP", &ZcCodecIff::ReadColorMap, IffNext::kPadded},
     {"BODY", &ZcCodecIff::ReadBody, IffNext::kPadded},
-    {"RGBT", &ZcCodecIff::SkipChunk, IffNext::kUnpadded},
-    {"MONO", &ZcCodecIff::SkipChunk, IffNext::kUnpadded},
-    {"RGBA", &ZcCodecIff::SkipChunk, IffNext::kUnpadded},
+    {"RGBT", &ZcCodecIff::ReadTrimBody, IffNext::kUnpadded},
+    {"MONO", &ZcCodecIff::ReadTrimBody, IffNext::kUnpadded},
+    {"RGBA", &ZcCodecIff::ReadTrimBody, IffNext::kUnpadded},
     {"ANNO", &ZcCodecIff::ReadAnnotation, IffNext::kPadded},
     {"AUTH", &ZcCodecIff::ReadAuthor, IffNext::kPadded},
     {"DPI ", &ZcCodecIff::ReadResolution, IffNext::kPadded},
@@ -93,6 +102,7 @@ void ZcCodecIff::WalkChunks(ZcStream& stream) {
     const int32_t start = m_Read.position;
     ReadData(m_Scratch.data(), kScratchBytes, 4, 1, stream);
     m_Scratch[4] = 0;
+    std::memcpy(m_Read.chunkId, m_Scratch.data(), 5);
     const IffChunkKind* kind = kChunkKinds;
     while (kind->id[0] != '\0' && std::memcmp(kind->id, m_Scratch.data(), 4) != 0) ++kind;
 
@@ -160,7 +170,8 @@ ZcCodecIff::IffStep ZcCodecIff::ReadBitmapHeader(ZcStream& stream) {
   // An empty picture, or one beyond the program's cap, gets no image: no
   // row is ever decoded into an image without pixels.
   const int64_t pixelBytes = ZcSizeProduct(m_Width, m_Height, 4);
-  if (m_Width == 0 || m_Height == 0 || ZcJudgeAllocation(pixelBytes, kZcUnknownInput) != ZcAllocationVerdict::kAllowed) {
+  if (m_Width == 0 || m_Height == 0 || ZcJudgeAllocation(pixelBytes, kZcUnknownInput) != ZcAllocationVerdict::kAllowed ||
+      !IffPictureWithinFile(m_Width, m_Height, StreamBytesLeft(stream))) {
     IffAlert("Not enough memory for IFF image.");
     return IffStep::kFail;
   }
@@ -169,11 +180,13 @@ ZcCodecIff::IffStep ZcCodecIff::ReadBitmapHeader(ZcStream& stream) {
     IffAlert("Not enough memory for IFF image.");
     return IffStep::kFail;
   }
-  ZcRgbaFloats green;
-  green.green = 1.0f;
-  green.alpha = 1.0f;
-  image->FillRegion(green);
+  // Opaque green, so rows the body never reaches show; stored directly (the
+  // region is the whole image), which costs far less than a painted fill.
   m_Pixels = static_cast<ZcRgba32Pixel*>(image->GetPixelBase());
+  ZcRgba32Pixel green;
+  green.green = 255;
+  green.alpha = 255;
+  std::fill(m_Pixels, m_Pixels + int64_t{m_Width} * m_Height, green);
   m_Read.image = image;
   if (m_ProgressMgr != nullptr) {
     m_Progress = m_ProgressMgr->BeginProgress(ZcString("Reading IFF"), m_Height, kIffReadingDisplay);

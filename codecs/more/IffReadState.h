@@ -8,12 +8,13 @@
 
 #include "foundation/ZcReferenceCounted.h"
 #include "foundation/ZcString.h"
+#include "image/core/ZcImage.h"
 
-class ZcImage;
 class ZcStreamingInfo;
 
 struct IffReadState {
   int32_t position = 0;  // offset of the next chunk header
+  char chunkId[5] = {};  // the id of the chunk being handled
   int32_t limit = 0;     // the walk runs while position is below it
   ZcPtr<ZcImage> image;  // made by the bitmap header; the read's result
   ZcString streamName;   // the file's name without folder and extension

@@ -89,6 +89,16 @@ class ZcCodecIff : public ZcCodec {
   void DecodeVideoRow(const uint8_t* odd, const uint8_t* even, ZcRgba32Pixel* out, int32_t count, int32_t row) const;
   const int32_t* LumaTable() const { return m_LumaTable; }
 
+  // Decodes a TRIM body of `channels` planes (1 grey, 3 red, green and
+  // blue, 4 with alpha) into the image being read, whose size it takes.
+  void LoadTrimBody(const uint8_t* body, int32_t length, int16_t channels);
+
+  // One TRIM code block of `count` codes from the start of `body` (for the
+  // block format's tests): the codes, whether the header was damaged and
+  // how many body bytes the block took.
+  std::vector<uint8_t> ReadTrimCodeBlock(const uint8_t* body, int32_t length, int32_t count, bool& damaged,
+                                         int32_t& used);
+
   // The TRIM loader's own report: begun only with a progress manager,
   // stepped once a band, ended (and forgotten) once.
   void BeginTrimProgress(const char* title, int32_t steps);
@@ -140,6 +150,14 @@ class ZcCodecIff : public ZcCodec {
   void DecodeHameRow(const uint8_t* indices, ZcRgba32Pixel* out);
   void EndRowStep(int32_t interval);
 
+  // TRIM bodies (IffTrimBody.cpp, IffTrimPlanes.cpp).
+  IffStep ReadTrimBody(ZcStream& stream, int32_t size);
+  void DecodeTrimPlane(uint8_t* plane, int32_t width, int32_t height, bool progress);
+  void ReadTrimCodes(uint8_t* codes, int32_t count);
+  uint8_t ReadTrimBits(int32_t width);
+  void ResetTrimBits();
+  uint8_t LoadTrimByte();
+
   // Composite video (IffVideo.cpp).
   bool BeginVideoBody();
   void ConvertVideoRow();
@@ -173,6 +191,16 @@ class ZcCodecIff : public ZcCodec {
   IffBytes m_ZeroPlane;
   IffBytes m_IndexRow;  // the colour indices of the row being converted
   IffReadState m_Read;
+  // The bit reader of the TRIM body being decoded; set up for each body.
+  struct TrimBitReader {
+    const uint8_t* body = nullptr;
+    int32_t length = 0;
+    int32_t position = 0;   // the next body byte to load
+    uint8_t heldBits = 0;   // the unread low bits of the byte loaded last
+    int16_t heldCount = 0;
+    bool damaged = false;   // a block header no body of this kind holds
+  };
+  TrimBitReader m_TrimBits;
 };
 
 // Decodes a big-endian field of an IFF chunk.

@@ -243,6 +243,11 @@ TEST(IffCodecTest, AHeaderAloneGivesAnOpaqueGreenImageOfItsSize) {
   EXPECT_FALSE(codec.HoldsReadBuffers());
   EXPECT_EQ(codec.PlaneCount(), 0);
   EXPECT_EQ(codec.CurrentRow(), 0);
+  // Up to 1 MiB of pixels a header alone still gives its picture.
+  const IffRead large = ReadIff(IffForm(IffBmhd(IffHeader{512, 512, 8})));
+  ASSERT_NE(large.Image(), nullptr);
+  EXPECT_TRUE(PixelIs(*large.Image(), 511, 511, {0, 255, 0, 255}));
+  EXPECT_TRUE(shell.Shown().empty());
 }
 
 // The chunk after `first` is an "ANNO"; whether its text arrives shows
@@ -310,6 +315,8 @@ TEST(IffCodecTest, HeadersThatGiveNoImageShowTheirAlert) {
       {IffHeader{0, 4, 8}, "Not enough memory for IFF image."},
       {IffHeader{4, 0, 8}, "Not enough memory for IFF image."},
       {IffHeader{65535, 65535, 24}, "Not enough memory for IFF image."},
+      // Beyond 1 MiB of pixels, a file too short to fill one bit a pixel.
+      {IffHeader{2048, 2048, 1}, "Not enough memory for IFF image."},
   };
   for (const Case& c : cases) {
     ZcShellCapture shell;

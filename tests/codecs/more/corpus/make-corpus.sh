@@ -280,7 +280,7 @@ for size in 1x1 33x7 257x5; do
   iff_file "iff-pal8-packed-$size" "$scratch/iff-8-$size.ppm" 0 "ppmtoilbm, 8 planes, ByteRun1" -fixplanes 8
   iff_file "iff-pal1-plain-$size" "$scratch/iff-1-$size.ppm" 0 "ppmtoilbm, 1 plane, plain" -fixplanes 1 -nocompress
 done
-for size in 17x13 257x5; do
+for size in 17x13 33x7; do
   width=${size%x*}
   height=${size#*x}
   iff_picture "$width" "$height" 0 "$scratch/iff-many-$size.ppm"
