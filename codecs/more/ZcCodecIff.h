@@ -190,6 +190,8 @@ class ZcCodecIff : public ZcCodec {
   IffBytes m_EvenSamples;
   IffBytes m_ZeroPlane;
   IffBytes m_IndexRow;  // the colour indices of the row being converted
+  IffBytes m_Body;      // the "BODY" chunk being decoded
+  int64_t m_BodyAt = 0;
   IffReadState m_Read;
   // The bit reader of the TRIM body being decoded; set up for each body.
   struct TrimBitReader {

@@ -125,7 +125,7 @@ void IffCodecRead(benchmark::State& state, int32_t planes) {
 }
 
 // The floor: the body found by its known place, every plane row unpacked
-// and every pixel gathered from its planes into a bare buffer.
+// and every pixel gathered from its planes into a new bare buffer.
 void IffBareLoop(benchmark::State& state, int32_t planes) {
   const std::string& file = IffBenchFileOf(planes);
   const auto* bytes = reinterpret_cast<const uint8_t*>(file.data());
@@ -133,8 +133,9 @@ void IffBareLoop(benchmark::State& state, int32_t planes) {
   const size_t cmapAt = file.find("CMAP");
   const uint8_t* cmap = cmapAt == std::string::npos ? nullptr : bytes + cmapAt + 8;
   std::vector<uint8_t> rows(static_cast<size_t>(planes) * kIffRowBytes);
-  std::vector<uint8_t> pixels(static_cast<size_t>(kIffWidth) * kIffHeight * 4, 255);
   for (auto _ : state) {
+    // A new picture each time, as each read makes a new image.
+    std::vector<uint8_t> pixels(static_cast<size_t>(kIffWidth) * kIffHeight * 4, 255);
     const uint8_t* in = bytes + bodyAt;
     for (int32_t y = 0; y < kIffHeight; ++y) {
       for (int32_t k = 0; k < planes; ++k) {
