@@ -73,14 +73,6 @@ TEST(IffBodyTest, PaletteRowsOfOneToEightPlanesPlainAndPacked) {
   }
 }
 
-struct PackedCase {
-  const char* what;
-  std::string row;           // the packed bytes of plane 0's one row, width 320
-  std::string after;         // bytes behind them, still in the body
-  int32_t value;             // every byte of the row
-  bool secondRowStartsAfter;  // a second image row follows directly
-};
-
 TEST(IffBodyTest, ByteRun1RunsAreTakenWholeAndCountedAsTheyStand) {
   ZcShellCapture shell;
   const std::string literal = std::string(1, 0x27) + std::string(40, '\x5A');

@@ -136,7 +136,7 @@ TEST(IffTrimTest, TilesOfSixteenPredictAcrossTileAndBandEdges) {
       {0, 15, 16},  // up + 1
       {15, 15, 31}, // the tie of left and up takes left
       {16, 0, 18},  // the first tile's last pixel + 2
-      {16, 1, 20},  // up (|17 - 16| < |18 - 16|... left 17, corner 16, up 18: up is nearer the gradient)
+      {16, 1, 20},  // left 17, up 18, corner 16: |L - C| < |U - C| takes up
       {16, 15, 48},
       {0, 16, 17},  // the band above + 1
       {15, 16, 32},
@@ -253,8 +253,8 @@ TEST(IffTrimTest, EachBodyRunsTheBodyAspectRuleOnThePair) {
       {352, 440, 1, 1, "a.iff", 52.0f, 88.0f},
       {352, 440, 1, 1, "cat.iff", 52.0f, 88.0f},
       {352, 440, 1, 1, "CAT.iff", 100.0f, 100.0f},
-      {640, 400, 10, 11, "a.iff", 44.0f * 0 + 52.0f, 44.0f},  // the header rule already gave (44, 52)
-      {641, 400, 10, 11, "a.iff", 110.0f, 100.0f},            // header: stays, x 10; body: (44, 52)... see below
+      {640, 400, 10, 11, "a.iff", 52.0f, 44.0f},  // the header rule already gave (44, 52)
+      {641, 400, 10, 11, "a.iff", 52.0f, 44.0f},  // the header rule keeps the pair; the body's row 3 gives (44, 52)
       {320, 200, 20, 44, "a.iff", 12.0f, 10.0f},
       {100, 100, 3, 5, "a.iff", 500.0f, 300.0f},
       {100, 100, 9, 10, "a.iff", 10.0f, 9.0f},
@@ -268,12 +268,6 @@ TEST(IffTrimTest, EachBodyRunsTheBodyAspectRuleOnThePair) {
     ASSERT_NE(read.Image(), nullptr);
     SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " (" + std::to_string(c.x) + ", " +
                  std::to_string(c.y) + ") " + c.path);
-    if (c.width == 641) {
-      // Header rule: no row; body rule row 3: (44, 52).
-      EXPECT_EQ(read.Image()->GetXRes(), 52.0f);
-      EXPECT_EQ(read.Image()->GetYRes(), 44.0f);
-      continue;
-    }
     EXPECT_EQ(read.Image()->GetXRes(), c.xRes);
     EXPECT_EQ(read.Image()->GetYRes(), c.yRes);
   }
