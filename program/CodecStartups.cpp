@@ -10,6 +10,7 @@
 #include "codecs/common/ZcCodecTga.h"
 #include "codecs/common/ZcCodecTiff.h"
 #include "codecs/more/ZcCodecCineon.h"
+#include "codecs/more/ZcCodecIff.h"
 #include "codecs/more/ZcCodecIraw.h"
 #include "codecs/more/ZcCodecIsh.h"
 #include "codecs/more/ZcCodecPict.h"
@@ -35,6 +36,7 @@ constexpr CodecStartup kCodecStartups[] = {
     {"ZcCodecWave", &ZcCodecWaveUnitStartup},
     {"ZcCodecCineon", &ZcCodecCineonUnitStartup},
     {"ZcCodecFlc", &ZcCodecFlcUnitStartup},
+    {"ZcCodecIff", &ZcCodecIffUnitStartup},
     {"ZcCodecIraw", &ZcCodecIrawUnitStartup},
     {"ZcCodecIsh", &ZcCodecIshUnitStartup},
     {"ZcCodecPict", &ZcCodecPictUnitStartup},

@@ -184,10 +184,122 @@ done
 # checks its frames against Pillow and ffmpeg (see there); a row per frame.
 /usr/bin/python3 "$here/make-flic.py" "$here" >> "$manifest"
 
+# --- IFF ILBM -----------------------------------------------------------------
+# ppmtoilbm (netpbm) from 8-bit pictures of the shared sizes: palette files at
+# 1 to 8 planes (a picture of at most 2^N colours, -fixplanes N), plain and
+# ByteRun1, and HAM6, HAM8 and 24-plane files of a picture of many colours.
+# References: ilbmtoppm's decode as PAM. For hold-and-modify files netpbm
+# keeps the low bits of the held colour where the reader widens a modified
+# channel by repeating its top bits (x 17 at six planes, x 4 + x / 16 at
+# eight), so their reference is unpacked by the script below, which stops
+# unless every channel has ilbmtoppm's top bits.
+iff_picture() {  # WIDTH HEIGHT PLANES(0: many colours) OUT
+  python3 - "$@" <<'PY'
+import sys
+width, height, planes, out = int(sys.argv[1]), int(sys.argv[2]), int(sys.argv[3]), sys.argv[4]
+pixels = []
+for y in range(height):
+    for x in range(width):
+        if planes:
+            i = (x * 7 + y * 3) % (1 << planes)
+            pixels += [(i * 37) % 256, (i * 91 + 40) % 256, (255 - i * 23) % 256]
+        else:
+            pixels += [(x * 61 + y * 7) % 256, (x * 13 + y * 131 + 5) % 256, (255 - x * 29 - y * 3) % 256]
+with open(out, "wb") as f:
+    f.write(b"P6\n%d %d\n255\n" % (width, height))
+    f.write(bytes(pixels))
+PY
+}
+iff_ham_reference() {  # ILBM NETPBM-PAM OUT
+  python3 - "$@" <<'PY'
+import struct, sys
+path, netpbm, out = sys.argv[1:4]
+data = open(path, "rb").read()
+chunks, at = {}, 12
+while at + 8 <= len(data):
+    size, = struct.unpack(">I", data[at + 4:at + 8])
+    chunks[data[at:at + 4]] = data[at + 8:at + 8 + size]
+    at += 8 + size + size % 2
+width, height = struct.unpack(">HH", chunks[b"BMHD"][:4])
+planes, compression = chunks[b"BMHD"][8], chunks[b"BMHD"][10]
+cmap = chunks[b"CMAP"]
+body, pos = chunks[b"BODY"], 0
+row_bytes = (width + 15) // 16 * 2
+def plane_row():
+    global pos
+    if not compression:
+        pos += row_bytes
+        return body[pos - row_bytes:pos]
+    row = b""
+    while len(row) < row_bytes:
+        c = body[pos]; pos += 1
+        if c < 128: row += body[pos:pos + c + 1]; pos += c + 1
+        elif c != 128: row += bytes([body[pos]]) * (257 - c); pos += 1
+    return row[:row_bytes]
+six = planes == 6
+pixels = []
+for y in range(height):
+    rows = [plane_row() for _ in range(planes)]
+    held = list(cmap[0:3])
+    for x in range(width):
+        v = sum(((rows[k][x // 8] >> (7 - x % 8)) & 1) << k for k in range(planes))
+        value, control = (v & 15, v >> 4) if six else (v & 63, v >> 6)
+        modify = value * 17 if six else value * 4 + value // 16
+        if control == 0: held = list(cmap[3 * value:3 * value + 3])
+        else: held[{1: 2, 2: 0, 3: 1}[control]] = modify
+        pixels += held
+ref = open(netpbm, "rb").read()
+ref = ref[ref.index(b"ENDHDR\n") + 7:]
+low = 4 if six else 2
+assert all(a >> low == b >> low for a, b in zip(pixels, ref)) and len(ref) == len(pixels), path
+with open(out, "wb") as f:
+    f.write(b"P7\nWIDTH %d\nHEIGHT %d\nDEPTH 3\nMAXVAL 255\nTUPLTYPE RGB\nENDHDR\n" % (width, height))
+    f.write(bytes(pixels))
+PY
+}
+iff_file() {  # NAME SOURCE TOLERANCE NOTE OPTIONS...
+  local name=$1 source=$2 tolerance=$3 note=$4
+  shift 4
+  ppmtoilbm "$@" "$source" > "$here/$name.iff" 2>/dev/null
+  ilbmtoppm < "$here/$name.iff" 2>/dev/null | pamtopam > "$here/$name.pam"
+  case "$name" in
+    iff-ham*)
+      mv "$here/$name.pam" "$scratch/$name-netpbm.pam"
+      iff_ham_reference "$here/$name.iff" "$scratch/$name-netpbm.pam" "$here/$name.pam" ;;
+  esac
+  printf '%s\tZcImageRgba32\t%s\t%s\t%s\n' "$name.iff" "$name.pam" "$tolerance" "$note" >> "$manifest"
+}
+for planes in 1 2 3 4 5 6 7 8; do
+  iff_picture 17 13 "$planes" "$scratch/iff-$planes.ppm"
+  iff_file "iff-pal$planes-plain-17x13" "$scratch/iff-$planes.ppm" 0 "ppmtoilbm, $planes planes, plain" \
+    -fixplanes "$planes" -nocompress
+  iff_file "iff-pal$planes-packed-17x13" "$scratch/iff-$planes.ppm" 0 "ppmtoilbm, $planes planes, ByteRun1" \
+    -fixplanes "$planes"
+done
+for size in 1x1 33x7 257x5; do
+  width=${size%x*}
+  height=${size#*x}
+  iff_picture "$width" "$height" 8 "$scratch/iff-8-$size.ppm"
+  iff_picture "$width" "$height" 1 "$scratch/iff-1-$size.ppm"
+  iff_picture "$width" "$height" 0 "$scratch/iff-many-$size.ppm"
+  iff_file "iff-pal8-packed-$size" "$scratch/iff-8-$size.ppm" 0 "ppmtoilbm, 8 planes, ByteRun1" -fixplanes 8
+  iff_file "iff-pal1-plain-$size" "$scratch/iff-1-$size.ppm" 0 "ppmtoilbm, 1 plane, plain" -fixplanes 1 -nocompress
+done
+for size in 17x13 33x7; do
+  width=${size%x*}
+  height=${size#*x}
+  iff_picture "$width" "$height" 0 "$scratch/iff-many-$size.ppm"
+  iff_file "iff-ham6-$size" "$scratch/iff-many-$size.ppm" 0 "ppmtoilbm -ham6, ByteRun1" -ham6
+  iff_file "iff-ham8-$size" "$scratch/iff-many-$size.ppm" 0 "ppmtoilbm -ham8, ByteRun1" -ham8
+  iff_file "iff-rgb24-$size" "$scratch/iff-many-$size.ppm" 0 "ppmtoilbm -24force, ByteRun1" -24force
+done
+
 mkdir -p "$here/regressions"
 {
   echo "Tool versions that made this corpus:"
   dpkg-query -W -f='${Package} ${Version}\n' sox imagemagick-6.q16 ffmpeg python3 python3-pil
+
+  dpkg-query -W -f='${Package} ${Version}\n' sox imagemagick-6.q16 ffmpeg netpbm python3
 } > "$here/TOOLS.txt"
 echo "corpus: $(($(wc -l < "$manifest") - 1)) pictures, $(($(wc -l < "$sounds") - 1)) sounds," \
   "$(du -sk "$here" | cut -f1) KB"

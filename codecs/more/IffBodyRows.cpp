@@ -1,0 +1,114 @@
+// The "BODY" chunk of an ILBM form: one row of every bitplane per image
+// row, plain or ByteRun1-packed, each image row handed to one converter.
+
+#include <algorithm>
+#include <cstring>
+
+#include "codecs/common/ZcCodecReading.h"
+#include "codecs/more/ZcCodecIff.h"
+#include "foundation/ZcSizeGuard.h"
+#include "foundation/ZcShellServices.h"
+#include "foundation/ZcStream.h"
+#include "foundation/ZcStreamingInfo.h"
+
+namespace {
+
+// The stored length of one plane row: the width rounded up to 16 pixels.
+int32_t IffPlaneRowBytes(int32_t width) { return (width + 15) / 16 * 2; }
+
+}  // namespace
+
+ZcCodecIff::IffStep ZcCodecIff::ReadBody(ZcStream& stream, int32_t size) {
+  m_Read.hameActive = false;
+  const int64_t padded = int64_t{size} + size % 2;
+  // The body is taken into memory in one go (never more than the stream
+  // still holds) and its rows decoded from there.
+  const int64_t held = std::min<int64_t>(padded, StreamBytesLeft(stream));
+  if (m_Pixels == nullptr || m_Height == 0 ||
+      (held > 0 && ZcJudgeAllocation(held, StreamBytesLeft(stream)) != ZcAllocationVerdict::kAllowed)) {
+    return IffStep::kGoOn;
+  }
+  const bool video = m_Read.compositeVideo;
+  if (video && !BeginVideoBody()) {
+    ShowMessage(ZcString("Not enough memory in IFF read (1)"), ZcString(), kMessageAlert, 0);
+    EndVideoBody();
+    return IffStep::kGoOn;
+  }
+  m_Body.assign(static_cast<size_t>(held), 0);
+  ReadData(m_Body.data(), held, static_cast<int32_t>(held), 1, stream);
+  m_BodyAt = 0;
+  m_Read.currentRow = 0;
+  int64_t consumed = 0;
+  // The rows also stop where the data ends (a cut file): rows not reached
+  // keep the fill, and a row the data ends in reads the rest as zeros.
+  while (consumed < padded && consumed < held && m_Read.currentRow < m_Height) {
+    for (int32_t k = 0; k < m_PlaneCount; ++k) {
+      consumed += m_Read.compression == 0 ? ReadPlainPlaneRow(stream, m_Width, k)
+                                          : ReadPackedPlaneRow(stream, m_Width, k);
+    }
+    if (video) {
+      ConvertVideoRow();
+    } else if (m_PlaneCount > 8) {
+      ConvertDeepRow(m_Read.currentRow);
+    } else if (m_HamMode) {
+      ConvertHamRow();
+    } else {
+      // The HAME type code goes to the caller's info, or is dropped.
+      uint32_t dropped = 0;
+      ZcPtr<ZcStreamingInfo>* info = m_Read.info;
+      ConvertPaletteRow(info != nullptr && *info ? (*info)->detectedCode : dropped);
+    }
+  }
+  IffBytes().swap(m_Body);
+  m_BodyAt = 0;
+  if (video) EndVideoBody();
+  return IffStep::kGoOn;
+}
+
+int32_t ZcCodecIff::ReadPlainPlaneRow(ZcStream& /*stream*/, int32_t width, int32_t plane) {
+  const int32_t rowBytes = IffPlaneRowBytes(width);
+  uint8_t* row = m_Planes[static_cast<size_t>(plane)].data();
+  const auto there = static_cast<int32_t>(std::clamp<int64_t>(static_cast<int64_t>(m_Body.size()) - m_BodyAt, 0, rowBytes));
+  std::memcpy(row, m_Body.data() + m_BodyAt, static_cast<size_t>(there));
+  std::memset(row + there, 0, static_cast<size_t>(rowBytes - there));
+  m_BodyAt += rowBytes;
+  return rowBytes;
+}
+
+int32_t ZcCodecIff::ReadPackedPlaneRow(ZcStream& /*stream*/, int32_t width, int32_t plane) {
+  const int32_t rowBytes = IffPlaneRowBytes(width);
+  uint8_t* row = m_Planes[static_cast<size_t>(plane)].data();
+  const uint8_t* body = m_Body.data();
+  const auto end = static_cast<int64_t>(m_Body.size());
+  int32_t written = 0;
+  int32_t consumed = 0;
+  while (written < rowBytes) {
+    if (m_BodyAt >= end) {
+      // No control byte left: the rest of the row reads as zero.
+      std::memset(row + written, 0, static_cast<size_t>(rowBytes - written));
+      break;
+    }
+    const auto control = static_cast<int8_t>(body[m_BodyAt++]);
+    ++consumed;
+    if (control >= 0) {
+      // A run is taken whole; what reaches past the row is dropped, what
+      // the data lacks reads as zero.
+      const int32_t count = control + 1;
+      const int32_t kept = std::min(count, rowBytes - written);
+      const auto there = static_cast<int32_t>(std::clamp<int64_t>(end - m_BodyAt, 0, kept));
+      std::memcpy(row + written, body + m_BodyAt, static_cast<size_t>(there));
+      std::memset(row + written + there, 0, static_cast<size_t>(kept - there));
+      m_BodyAt += count;
+      consumed += count;
+      written += count;
+    } else if (control != -128) {
+      const int32_t count = 1 - control;
+      const uint8_t value = m_BodyAt < end ? body[m_BodyAt] : 0;
+      std::memset(row + written, value, static_cast<size_t>(std::min(count, rowBytes - written)));
+      m_BodyAt += 1;
+      consumed += 1;
+      written += count;
+    }
+  }
+  return consumed;
+}

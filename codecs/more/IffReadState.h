@@ -1,0 +1,41 @@
+#pragma once
+// The state of one IFF read, shared by the chunk handlers of the walk and
+// the row converters. It starts afresh with every read, so nothing of one
+// file (the row counter, the HAME mode and bank, the colour state) reaches
+// the next one.
+
+#include <cstdint>
+
+#include "foundation/ZcReferenceCounted.h"
+#include "foundation/ZcString.h"
+#include "image/core/ZcImage.h"
+
+class ZcStreamingInfo;
+
+struct IffReadState {
+  int32_t position = 0;  // offset of the next chunk header
+  char chunkId[5] = {};  // the id of the chunk being handled
+  int32_t limit = 0;     // the walk runs while position is below it
+  ZcPtr<ZcImage> image;  // made by the bitmap header; the read's result
+  ZcString streamName;   // the file's name without folder and extension
+  ZcString path;         // the second line of "Early end of file"
+  ZcPtr<ZcStreamingInfo>* info = nullptr;  // the caller's info, may hold null
+  int16_t colorCount = 0;
+  bool halfBrite = false;
+  bool compositeVideo = false;
+  bool aspectSet = false;
+  int32_t compression = 0;
+  int32_t xAspect = 0;
+  int32_t yAspect = 0;
+  // The body row being decoded.
+  int32_t currentRow = 0;
+  // HAME decoding: on after a cookie row; 0 register mode, 1 hold-and-modify;
+  // register-mode cookie rows met in a row without a break.
+  bool hameActive = false;
+  int16_t hameMode = 0;
+  int16_t hameBank = 0;
+  // Set once a stream read came short; dataShort also when a chunk or the
+  // container reaches past the end of the stream.
+  bool streamEnded = false;
+  bool dataShort = false;
+};
