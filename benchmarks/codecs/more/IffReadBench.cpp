@@ -18,7 +18,7 @@
 #include "image/tiled/ZcTiledImageStartup.h"
 #include "image/typed/ZcTypedImageRegistry.h"
 
-namespace {
+namespace iff_read_bench {
 
 constexpr int32_t kIffWidth = BenchmarkPicture::kWidth;
 constexpr int32_t kIffHeight = BenchmarkPicture::kHeight;
@@ -184,4 +184,4 @@ BENCHMARK(BM_IffPalette8BareLoop)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IffDeep24Codec)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IffDeep24BareLoop)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+}  // namespace iff_read_bench

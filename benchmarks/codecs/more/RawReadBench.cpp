@@ -19,7 +19,7 @@
 #include "image/core/ZcImage.h"
 #include "image/typed/ZcTypedImageRegistry.h"
 
-namespace {
+namespace raw_read_bench {
 
 constexpr int32_t kRawWidth = BenchmarkPicture::kWidth;
 constexpr int32_t kRawHeight = BenchmarkPicture::kHeight;
@@ -126,7 +126,7 @@ void BM_RawMagickLine16(benchmark::State& state) { RawMagickDecode(state, RawLin
 void BM_RawCodecPlane16(benchmark::State& state) { RawCodecDecode(state, RawPlanar, 16); }
 void BM_RawMagickPlane16(benchmark::State& state) { RawMagickDecode(state, RawPlanar, 16); }
 
-}  // namespace
+}  // namespace raw_read_bench
 
 BENCHMARK(BM_RawCodecPixel8)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawMagickPixel8)->Unit(benchmark::kMillisecond);
