@@ -126,7 +126,6 @@ void BM_RawMagickLine16(benchmark::State& state) { RawMagickDecode(state, RawLin
 void BM_RawCodecPlane16(benchmark::State& state) { RawCodecDecode(state, RawPlanar, 16); }
 void BM_RawMagickPlane16(benchmark::State& state) { RawMagickDecode(state, RawPlanar, 16); }
 
-}  // namespace raw_read_bench
 
 BENCHMARK(BM_RawCodecPixel8)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawMagickPixel8)->Unit(benchmark::kMillisecond);
@@ -140,3 +139,5 @@ BENCHMARK(BM_RawCodecLine16)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawMagickLine16)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawCodecPlane16)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawMagickPlane16)->Unit(benchmark::kMillisecond);
+
+}  // namespace raw_read_bench
