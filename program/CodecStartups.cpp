@@ -10,6 +10,7 @@
 #include "codecs/common/ZcCodecTga.h"
 #include "codecs/common/ZcCodecTiff.h"
 #include "codecs/more/ZcCodecCineon.h"
+#include "codecs/more/ZcCodecFlm.h"
 #include "codecs/more/ZcCodecIraw.h"
 #include "codecs/more/ZcCodecIsh.h"
 #include "codecs/more/ZcCodecWave.h"
@@ -30,6 +31,7 @@ constexpr CodecStartup kCodecStartups[] = {
     {"ZcCodecHtml", &ZcCodecHtmlUnitStartup},
     {"ZcCodecWave", &ZcCodecWaveUnitStartup},
     {"ZcCodecCineon", &ZcCodecCineonUnitStartup},
+    {"ZcCodecFlm", &ZcCodecFlmUnitStartup},
     {"ZcCodecIraw", &ZcCodecIrawUnitStartup},
     {"ZcCodecIsh", &ZcCodecIshUnitStartup},
 };

@@ -179,6 +179,36 @@ for size in 1x1 17x13 33x7 257x2; do
   done
 done
 
+# --- Filmstrips ---------------------------------------------------------------
+# No packaged tool writes filmstrips: this script writes them. A filmstrip is
+# a 16-byte little-endian header ("MFLM", width, height, frame count) and
+# frames of three byte planes (red, green, blue), each plane row by row from
+# the top. No manifest rows: the tests read the files and know their pixels,
+# and the damage test and the fuzz target take them as they are.
+python3 - "$here" <<'PY'
+import struct, sys
+here = sys.argv[1]
+
+def pixel(x, y, k):  # the red, green and blue of pixel (x, y) in frame k
+    return ((x * 37 + k * 50) % 256, (y * 23 + k * 70) % 256, (x * 11 + y * 5 + k * 90) % 256)
+
+def film(name, width, height, count, frames=None, cut=0):
+    # count: the header's frame count; frames: how many are stored (default
+    # all); cut: bytes dropped from the end.
+    frames = count if frames is None else frames
+    data = b"MFLM" + struct.pack("<3I", width, height, count)
+    for k in range(frames):
+        for channel in range(3):
+            data += bytes(pixel(x, y, k)[channel] for y in range(height) for x in range(width))
+    open("%s/%s" % (here, name), "wb").write(data[:len(data) - cut])
+
+film("flm-1x1-1frame.flm", 1, 1, 1)
+film("flm-2x1-3frames.flm", 2, 1, 3)
+film("flm-17x13-4frames.flm", 17, 13, 4)
+film("flm-5x3-extra-frame.flm", 5, 3, 2, frames=3)
+film("flm-9x7-cut-in-frame-2.flm", 9, 7, 3, cut=100)
+PY
+
 mkdir -p "$here/regressions"
 {
   echo "Tool versions that made this corpus:"
