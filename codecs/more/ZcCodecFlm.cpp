@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
-#include <vector>
+#include <memory>
 
 #include "codecs/common/ZcCodecReading.h"
 #include "codecs/common/ZcImageCodecUnit.h"
@@ -24,7 +24,13 @@ constexpr double kFlmFrameSeconds = 1.0 / ZcCodecFlm::kFrameRate;
 
 // A film may come from a decrypted file: its frame buffer is wiped before it
 // is given back, on every way out of the read.
-using FlmFrameBuffer = std::vector<uint8_t, ZcSecureAllocator<uint8_t>>;
+struct FlmFrameWiper {
+  size_t size;
+  void operator()(uint8_t* frame) const {
+    ZcSecureZero(frame, size);
+    delete[] frame;
+  }
+};
 
 struct FlmHeader {
   uint32_t signature = 0;
@@ -104,12 +110,6 @@ bool ZcCodecFlm::Read(ZcStream& stream, ZcPtr<ZcStreamable>& result, ZcPtr<ZcStr
     ShowFlmReadProblem(stream);
     return false;
   }
-  ZcPtr<ZcTypedImage<ZcRgb24Pixel>> image = ZcMake<ZcTypedImage<ZcRgb24Pixel>>(width, height);
-  if (image->GetPixelBase() == nullptr) return false;
-  // Black until a frame is read: a negative frame number reads none.
-  std::memset(image->GetPixelBase(), 0, static_cast<size_t>(image->GetRowBytes()) * static_cast<size_t>(height));
-  FlmFrameBuffer frame(static_cast<size_t>(frameBytes));
-
   int32_t lastFrame = 0;
   ZcFrameReceiver* target = nullptr;
   if (ZcStreamingInfo* settings = info.Get()) {
@@ -118,14 +118,26 @@ bool ZcCodecFlm::Read(ZcStream& stream, ZcPtr<ZcStreamable>& result, ZcPtr<ZcStr
     if (target != nullptr) lastFrame = static_cast<int32_t>(header.frameCount) - 1;
   }
 
+  ZcPtr<ZcTypedImage<ZcRgb24Pixel>> image = ZcMake<ZcTypedImage<ZcRgb24Pixel>>(width, height);
+  if (image->GetPixelBase() == nullptr) return false;
+  // Black when no frame is read (a negative frame number); every frame read
+  // overwrites every pixel.
+  if (lastFrame < 0) {
+    std::memset(image->GetPixelBase(), 0, static_cast<size_t>(image->GetRowBytes()) * static_cast<size_t>(height));
+  }
+  // Each frame is read whole before it is converted, so the buffer's first
+  // contents are never used.
+  const std::unique_ptr<uint8_t[], FlmFrameWiper> frame(new uint8_t[static_cast<size_t>(frameBytes)],
+                                                       FlmFrameWiper{static_cast<size_t>(frameBytes)});
+
   bool cancelled = false;
   double lastShown = 0.0;
   for (int32_t k = 0; k <= lastFrame && !cancelled; ++k) {
-    if (stream.ReadBytes(frame.data(), static_cast<uint32_t>(frameBytes)) != static_cast<uint32_t>(frameBytes)) {
+    if (stream.ReadBytes(frame.get(), static_cast<uint32_t>(frameBytes)) != static_cast<uint32_t>(frameBytes)) {
       ShowFlmReadProblem(stream);
       return false;
     }
-    ConvertFlmFrame(frame.data(), width, height, *image);
+    ConvertFlmFrame(frame.get(), width, height, *image);
     if (target == nullptr) continue;
     // Frames start at least kShowInterval apart, counted from the start of
     // the last display, so reading and converting count towards it. A clock
