@@ -13,6 +13,7 @@
 #include "codecs/more/ZcCodecFlm.h"
 #include "codecs/more/ZcCodecIraw.h"
 #include "codecs/more/ZcCodecIsh.h"
+#include "codecs/more/ZcCodecPcx.h"
 #include "codecs/more/ZcCodecWave.h"
 #include "foundation/ZcCodecZst.h"
 
@@ -34,6 +35,7 @@ constexpr CodecStartup kCodecStartups[] = {
     {"ZcCodecFlm", &ZcCodecFlmUnitStartup},
     {"ZcCodecIraw", &ZcCodecIrawUnitStartup},
     {"ZcCodecIsh", &ZcCodecIshUnitStartup},
+    {"ZcCodecPcx", &ZcCodecPcxUnitStartup},
 };
 
 }  // namespace

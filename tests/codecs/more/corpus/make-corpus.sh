@@ -209,10 +209,65 @@ film("flm-5x3-extra-frame.flm", 5, 3, 2, frames=3)
 film("flm-9x7-cut-in-frame-2.flm", 9, 7, 3, cut=100)
 PY
 
+# --- PCX ----------------------------------------------------------------------
+# PCX files of netpbm's ppmtopcx (256 colours, 24-bit, 16 colours in four
+# planes, two colours), ImageMagick (24-bit and palette) and Pillow (modes
+# 1, L, P and RGB), from one 8-bit picture at each size (gradients, a
+# hard-edged block and seeded noise). The reference of each is pcxtoppm's
+# decode as PAM; every file reads to it exactly.
+pcx_source() {  # WIDTH HEIGHT OUT.ppm
+  /usr/bin/python3 - "$@" <<'PY'
+import sys
+width, height, out = int(sys.argv[1]), int(sys.argv[2]), sys.argv[3]
+state, samples = 4242, []
+for y in range(height):
+    for x in range(width):
+        for c in range(3):
+            v = [x / max(width - 1, 1), y / max(height - 1, 1), (x + y) / max(width + height - 2, 1)][c]
+            if width // 4 <= x < width // 2 and height // 4 <= y < height // 2:
+                v = 1.0 if c % 2 == 0 else 0.0
+            state = state * 16807 % 2147483647
+            v = min(1.0, max(0.0, v + (state / 2147483647 - 0.5) / 8))
+            samples.append(int(v * 255 + 0.5))
+open(out, "wb").write(b"P6\n%d %d\n255\n" % (width, height) + bytes(samples))
+PY
+}
+pcx() {  # NAME TYPE NOTE (the file exists)
+  pcxtoppm "$here/$1" | pamtopam > "$here/${1%.*}.pam"
+  printf '%s\t%s\t%s\t0\t%s\n' "$1" "$2" "${1%.*}.pam" "$3" >> "$manifest"
+}
+for size in 1x1 17x13 33x7 257x3; do
+  width=${size%x*}
+  height=${size#*x}
+  src="$scratch/pcx-$size.ppm"
+  pcx_source "$width" "$height" "$src"
+  pnmquant 256 "$src" 2>/dev/null | ppmtopcx -8bit > "$here/pcx-ppmtopcx-8bit-$size.pcx" 2>/dev/null
+  pcx "pcx-ppmtopcx-8bit-$size.pcx" ZcImageIndexedColor "ppmtopcx -8bit: 256 colours, palette at the end"
+  ppmtopcx -24bit "$src" > "$here/pcx-ppmtopcx-24bit-$size.pcx" 2>/dev/null
+  pcx "pcx-ppmtopcx-24bit-$size.pcx" ZcImageRgb24 "ppmtopcx -24bit: three planes"
+  pnmquant 16 "$src" 2>/dev/null | ppmtopcx -planes 4 > "$here/pcx-ppmtopcx-planes4-$size.pcx" 2>/dev/null
+  pcx "pcx-ppmtopcx-planes4-$size.pcx" ZcImageIndexedColor "ppmtopcx -planes 4: 16 colours in four bit planes"
+  ppmtopgm "$src" | pamditherbw | pamtopnm | ppmtopcx > "$here/pcx-ppmtopcx-1bit-$size.pcx" 2>/dev/null
+  pcx "pcx-ppmtopcx-1bit-$size.pcx" ZcImageRgba32 "ppmtopcx of a PBM: two colours"
+  convert-im6.q16 "$src" -type TrueColor "$here/pcx-im-24bit-$size.pcx"
+  pcx "pcx-im-24bit-$size.pcx" ZcImageRgb24 "ImageMagick: 24-bit"
+  convert-im6.q16 "$src" -colors 64 -type Palette "$here/pcx-im-palette-$size.pcx"
+  pcx "pcx-im-palette-$size.pcx" ZcImageIndexedColor "ImageMagick: palette"
+  for mode in 1 L P RGB; do
+    # Pillow's 1 x 1 RGB file ends after its green plane: pcxtoppm refuses it.
+    if [ "$mode" = RGB ] && [ "$size" = 1x1 ]; then continue; fi
+    lower=$(echo "$mode" | tr 'A-Z' 'a-z')
+    /usr/bin/python3 -c 'import sys; from PIL import Image; Image.open(sys.argv[1]).convert(sys.argv[2]).save(sys.argv[3])' \
+      "$src" "$mode" "$here/pcx-pil-$lower-$size.pcx"
+    case $mode in 1) type=ZcImageRgba32 ;; RGB) type=ZcImageRgb24 ;; *) type=ZcImageIndexedColor ;; esac
+    pcx "pcx-pil-$lower-$size.pcx" "$type" "Pillow mode $mode"
+  done
+done
+
 mkdir -p "$here/regressions"
 {
   echo "Tool versions that made this corpus:"
-  dpkg-query -W -f='${Package} ${Version}\n' sox imagemagick-6.q16 ffmpeg python3
+  dpkg-query -W -f='${Package} ${Version}\n' sox imagemagick-6.q16 ffmpeg python3 netpbm python3-pil
 } > "$here/TOOLS.txt"
 echo "corpus: $(($(wc -l < "$manifest") - 1)) pictures, $(($(wc -l < "$sounds") - 1)) sounds," \
   "$(du -sk "$here" | cut -f1) KB"
