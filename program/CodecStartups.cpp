@@ -14,6 +14,7 @@
 #include "codecs/more/ZcCodecIraw.h"
 #include "codecs/more/ZcCodecIsh.h"
 #include "codecs/more/ZcCodecPcx.h"
+#include "codecs/more/ZcCodecPPM.h"
 #include "codecs/more/ZcCodecWave.h"
 #include "foundation/ZcCodecZst.h"
 
@@ -36,6 +37,7 @@ constexpr CodecStartup kCodecStartups[] = {
     {"ZcCodecIraw", &ZcCodecIrawUnitStartup},
     {"ZcCodecIsh", &ZcCodecIshUnitStartup},
     {"ZcCodecPcx", &ZcCodecPcxUnitStartup},
+    {"ZcCodecPPM", &ZcCodecPPMUnitStartup},
 };
 
 }  // namespace

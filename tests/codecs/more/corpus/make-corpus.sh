@@ -215,7 +215,7 @@ PY
 # 1, L, P and RGB), from one 8-bit picture at each size (gradients, a
 # hard-edged block and seeded noise). The reference of each is pcxtoppm's
 # decode as PAM; every file reads to it exactly.
-pcx_source() {  # WIDTH HEIGHT OUT.ppm
+rgb8_source() {  # WIDTH HEIGHT OUT.ppm
   /usr/bin/python3 - "$@" <<'PY'
 import sys
 width, height, out = int(sys.argv[1]), int(sys.argv[2]), sys.argv[3]
@@ -240,7 +240,7 @@ for size in 1x1 17x13 33x7 257x3; do
   width=${size%x*}
   height=${size#*x}
   src="$scratch/pcx-$size.ppm"
-  pcx_source "$width" "$height" "$src"
+  rgb8_source "$width" "$height" "$src"
   pnmquant 256 "$src" 2>/dev/null | ppmtopcx -8bit > "$here/pcx-ppmtopcx-8bit-$size.pcx" 2>/dev/null
   pcx "pcx-ppmtopcx-8bit-$size.pcx" ZcImageIndexedColor "ppmtopcx -8bit: 256 colours, palette at the end"
   ppmtopcx -24bit "$src" > "$here/pcx-ppmtopcx-24bit-$size.pcx" 2>/dev/null
@@ -262,6 +262,27 @@ for size in 1x1 17x13 33x7 257x3; do
     case $mode in 1) type=ZcImageRgba32 ;; RGB) type=ZcImageRgb24 ;; *) type=ZcImageIndexedColor ;; esac
     pcx "pcx-pil-$lower-$size.pcx" "$type" "Pillow mode $mode"
   done
+done
+
+# --- PPM ----------------------------------------------------------------------
+# Binary PPM files of netpbm's pnmtopnm and ImageMagick, and pamdepth's
+# maxvals 1, 15, 100, 254 and 65535 (two-byte samples), from the same 8-bit
+# pictures. References: netpbm's decode at maxval 255 (pamdepth rounds; the
+# reader's table truncates below 255, so those rows allow 1).
+ppm() {  # NAME TOLERANCE NOTE (the file exists)
+  pamdepth 255 "$here/$1" | pamtopam > "$here/${1%.*}.pam"
+  printf '%s\tZcImageRgb24\t%s\t%s\t%s\n' "$1" "${1%.*}.pam" "$2" "$3" >> "$manifest"
+}
+for size in 1x1 17x13 33x7 257x3; do
+  src="$scratch/pcx-$size.ppm"
+  pnmtopnm "$src" > "$here/ppm-pnmtopnm-$size.ppm"
+  ppm "ppm-pnmtopnm-$size.ppm" 0 "pnmtopnm, maxval 255"
+  convert-im6.q16 "$src" "$here/ppm-im-$size.ppm"
+  ppm "ppm-im-$size.ppm" 0 "ImageMagick, maxval 255"
+done
+for maxval in 1 15 100 254 65535; do
+  pamdepth "$maxval" "$scratch/pcx-17x13.ppm" | pnmtopnm > "$here/ppm-maxval-$maxval-17x13.ppm"
+  ppm "ppm-maxval-$maxval-17x13.ppm" 1 "pamdepth $maxval"
 done
 
 mkdir -p "$here/regressions"
