@@ -15,6 +15,7 @@
 #include "codecs/more/ZcCodecIsh.h"
 #include "codecs/more/ZcCodecPcx.h"
 #include "codecs/more/ZcCodecPPM.h"
+#include "codecs/more/ZcCodecRGB.h"
 #include "codecs/more/ZcCodecWave.h"
 #include "foundation/ZcCodecZst.h"
 
@@ -38,6 +39,7 @@ constexpr CodecStartup kCodecStartups[] = {
     {"ZcCodecIsh", &ZcCodecIshUnitStartup},
     {"ZcCodecPcx", &ZcCodecPcxUnitStartup},
     {"ZcCodecPPM", &ZcCodecPPMUnitStartup},
+    {"ZcCodecRGB", &ZcCodecRGBUnitStartup},
 };
 
 }  // namespace

@@ -285,6 +285,32 @@ for maxval in 1 15 100 254 65535; do
   ppm "ppm-maxval-$maxval-17x13.ppm" 1 "pamdepth $maxval"
 done
 
+# --- SGI ----------------------------------------------------------------------
+# SGI files of netpbm's pnmtosgi (run-length and verbatim, colour and grey)
+# and ImageMagick (RGB, RGBA and grey), from the same 8-bit pictures; and one
+# 16-bit file of pnmtosgi, which the reader refuses (no manifest row).
+# References: netpbm's sgitopnm decode (grey files repeat their one channel).
+sgi() {  # NAME NOTE (the file exists)
+  sgitopnm "$here/$1" 2>/dev/null | ppmtoppm | pamtopam > "$here/${1%.*}.pam"
+  printf '%s\tZcImageRgb24\t%s\t0\t%s\n' "$1" "${1%.*}.pam" "$2" >> "$manifest"
+}
+for size in 1x1 17x13 33x7 257x3; do
+  src="$scratch/pcx-$size.ppm"
+  pnmtosgi -rle "$src" > "$here/sgi-pnmtosgi-rle-$size.sgi" 2>/dev/null
+  sgi "sgi-pnmtosgi-rle-$size.sgi" "pnmtosgi -rle"
+  pnmtosgi -verbatim "$src" > "$here/sgi-pnmtosgi-verbatim-$size.sgi" 2>/dev/null
+  sgi "sgi-pnmtosgi-verbatim-$size.sgi" "pnmtosgi -verbatim"
+  ppmtopgm "$src" | pnmtosgi -rle > "$here/sgi-pnmtosgi-grey-$size.sgi" 2>/dev/null
+  sgi "sgi-pnmtosgi-grey-$size.sgi" "pnmtosgi -rle of a PGM: one channel"
+  convert-im6.q16 "$src" -compress RLE "$here/sgi-im-rgb-$size.sgi"
+  sgi "sgi-im-rgb-$size.sgi" "ImageMagick, three channels"
+  convert-im6.q16 "$src" -alpha set -channel A -evaluate set 50% +channel -compress RLE "$here/sgi-im-rgba-$size.sgi"
+  sgi "sgi-im-rgba-$size.sgi" "ImageMagick, four channels: the fourth not read"
+  convert-im6.q16 "$src" -colorspace Gray -compress RLE "$here/sgi-im-grey-$size.sgi"
+  sgi "sgi-im-grey-$size.sgi" "ImageMagick, grey"
+done
+pamdepth 65535 "$scratch/pcx-17x13.ppm" | pnmtosgi -verbatim > "$here/sgi-pnmtosgi-16bit-17x13.sgi" 2>/dev/null
+
 mkdir -p "$here/regressions"
 {
   echo "Tool versions that made this corpus:"
