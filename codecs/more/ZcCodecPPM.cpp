@@ -108,8 +108,8 @@ bool ZcCodecPPM::Read(ZcStream& stream, ZcPtr<ZcStreamable>& result, ZcPtr<ZcStr
   }
   ZcPtr<ZcTypedImage<ZcRgb24Pixel>> image =
       ZcMake<ZcTypedImage<ZcRgb24Pixel>>(static_cast<int32_t>(width), static_cast<int32_t>(height));
+  // A new image's pixel store starts zeroed: rows the data do not reach stay black.
   if (image->GetPixelBase() == nullptr) return false;
-  image->Clear();
   result = image;
 
   std::vector<uint8_t, ZcSecureAllocator<uint8_t>> fileRow(static_cast<size_t>(rowBytes));

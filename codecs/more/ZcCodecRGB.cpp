@@ -154,8 +154,8 @@ bool ZcCodecRGB::Read(ZcStream& stream, ZcPtr<ZcStreamable>& result, ZcPtr<ZcStr
 
   ZcPtr<ZcTypedImage<ZcRgb24Pixel>> image =
       ZcMake<ZcTypedImage<ZcRgb24Pixel>>(static_cast<int32_t>(reader.width), static_cast<int32_t>(reader.height));
+  // A new image's pixel store starts zeroed: rows the data do not reach stay black.
   if (image->GetPixelBase() == nullptr) return false;
-  image->Clear();
   result = image;
 
   SgiBuffer<uint8_t> pixels(3 * size_t{reader.width});
