@@ -226,9 +226,14 @@ bool ZcCodecPcx::Read(ZcStream& stream, ZcPtr<ZcStreamable>& result, ZcPtr<ZcStr
   // refused (with the size check's alert) before anything is allocated; so
   // is a header that asks for far more rows than its file can hold.
   if (!ImageSizeAllowed(decoder.width, height, imageBits)) return false;
-  const int64_t codedBytes = ZcSizeProduct(static_cast<int64_t>(decoder.unitLength) * (decoder.depth == 24 ? 3 : 1),
-                                           height);
-  if (decoded && !ImageDataWithinFile(codedBytes, StreamBytesLeft(stream), kRunLengthLargestRatio)) return false;
+  // Depths that are not decoded still have their planes stored: a small
+  // file does not get a large image of them either.
+  const int64_t linesOfPlanes = decoded ? (decoder.depth == 24 ? 3 : 1) : std::max<int64_t>(header.planes, 1);
+  const int64_t codedBytes = ZcSizeProduct(static_cast<int64_t>(decoder.unitLength) * linesOfPlanes, height);
+  if (!ImageDataWithinFile(std::max(codedBytes, ZcSizeProduct(decoder.width, height)), StreamBytesLeft(stream),
+                           kRunLengthLargestRatio)) {
+    return false;
+  }
 
   // The units cover the width too: columns beyond what a line holds read 0,
   // never bytes outside the buffers.

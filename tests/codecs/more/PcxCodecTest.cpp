@@ -311,6 +311,11 @@ TEST(PcxReadTest, RefusedHeadersStoreNothing) {
   PcxSpec tall;
   tall.yMax = 65535;
   tall.xMax = 65535;
+  PcxSpec deep;  // 32 bits, not decoded, 4000 x 4000
+  deep.planes = 4;
+  deep.xMax = 3999;
+  deep.yMax = 3999;
+  deep.bytesPerLine = 4000;
   const struct {
     const char* what;
     std::string bytes;
@@ -325,6 +330,7 @@ TEST(PcxReadTest, RefusedHeadersStoreNothing) {
        nullptr},
       {"Xmax below Xmin", PcxHeader(inverted) + "xx", "Image allocation failure"},
       {"65536 square from two bytes", PcxHeader(tall) + "xx", "Image allocation failure"},
+      {"a large image of a depth not decoded", PcxHeader(deep) + "xx", "Image allocation failure"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
