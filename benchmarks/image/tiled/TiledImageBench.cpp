@@ -11,7 +11,7 @@
 #include "image/tiled/ZcImageTiled.h"
 #include "image/typed/ZcTypedImage.h"
 
-namespace {
+namespace tiled_image_bench {
 
 constexpr int32_t kWidth = 4096;
 constexpr int32_t kHeight = 3072;
@@ -82,4 +82,4 @@ void BM_GetRows(benchmark::State& state) {
 BENCHMARK_TEMPLATE(BM_GetRows, ZcTypedImage<ZcRgba32Pixel>)->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(BM_GetRows, ZcImageTiled<ZcRgba32Pixel>)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+}  // namespace tiled_image_bench
