@@ -10,11 +10,15 @@
 #include "codecs/common/ZcCodecTga.h"
 #include "codecs/common/ZcCodecTiff.h"
 #include "codecs/more/ZcCodecCineon.h"
+#include "codecs/more/ZcCodecFlm.h"
 #include "codecs/more/ZcCodecIff.h"
 #include "codecs/more/ZcCodecIraw.h"
 #include "codecs/more/ZcCodecIsh.h"
+#include "codecs/more/ZcCodecPPM.h"
+#include "codecs/more/ZcCodecPcx.h"
 #include "codecs/more/ZcCodecPict.h"
 #include "codecs/more/ZcCodecQt.h"
+#include "codecs/more/ZcCodecRGB.h"
 #include "codecs/more/ZcCodecRaw.h"
 #include "codecs/more/ZcCodecWave.h"
 #include "codecs/more/flic/ZcCodecFlc.h"
@@ -35,12 +39,16 @@ constexpr CodecStartup kCodecStartups[] = {
     {"ZcCodecHtml", &ZcCodecHtmlUnitStartup},
     {"ZcCodecWave", &ZcCodecWaveUnitStartup},
     {"ZcCodecCineon", &ZcCodecCineonUnitStartup},
+    {"ZcCodecFlm", &ZcCodecFlmUnitStartup},
     {"ZcCodecFlc", &ZcCodecFlcUnitStartup},
     {"ZcCodecIff", &ZcCodecIffUnitStartup},
     {"ZcCodecIraw", &ZcCodecIrawUnitStartup},
     {"ZcCodecIsh", &ZcCodecIshUnitStartup},
+    {"ZcCodecPcx", &ZcCodecPcxUnitStartup},
     {"ZcCodecPict", &ZcCodecPictUnitStartup},
+    {"ZcCodecPPM", &ZcCodecPPMUnitStartup},
     {"ZcCodecRaw", &ZcCodecRawUnitStartup},
+    {"ZcCodecRGB", &ZcCodecRGBUnitStartup},
     {"ZcCodecQt", &ZcCodecQtUnitStartup},
 };
 

@@ -23,3 +23,7 @@ bool CodecProgress::Step(int32_t step) {
   m_Cancelled = true;
   return true;
 }
+
+void CodecProgress::SetPausable(bool pausable) {
+  if (m_Progress) m_Progress->SetPausable(pausable);
+}

@@ -20,6 +20,8 @@ class CodecProgress {
   // cancelled at this step. A cancel is also remembered for Cancelled.
   bool Step(int32_t step);
   bool Cancelled() const { return m_Cancelled; }
+  // Whether the user may pause the report (the manager's default: yes).
+  void SetPausable(bool pausable);
 
  private:
   ZcProgress* m_Progress;

@@ -165,7 +165,7 @@ TEST(CodecCorpusTest, EveryImageWriterAnswersFalseWhenTheDiskRefusesItsLastBytes
       }
     }
   }
-  EXPECT_EQ(writers, " Bmp Gif Jpeg Png Psd Tga Tiff Ico Cineon");
+  EXPECT_EQ(writers, " Bmp Gif Jpeg Png Psd Tga Tiff Ico Cineon Pcx");
 }
 
 TEST(CodecCorpusTest, APaletteImageGivesThePictureOfItsColours) {

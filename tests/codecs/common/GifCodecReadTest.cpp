@@ -13,11 +13,11 @@
 #include "foundation/ZcShellServices.h"
 #include "image/core/ZcImage.h"
 #include "image/core/ZcPalette.h"
-#include "platform/kernel/Clock.h"
 #include "tests/codecs/common/support/CodecCorpus.h"
 #include "tests/codecs/common/support/GifTestFiles.h"
 #include "tests/codecs/common/support/PamConversion.h"
 #include "tests/codecs/common/support/PamImage.h"
+#include "tests/codecs/common/support/VirtualClock.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -221,33 +221,18 @@ TEST(GifCodecRead, NoGifDataGivesNothing) {
   EXPECT_EQ(info->frameCount, 7);
 }
 
-// A clock that only the wait moves, so the frame pacing is exact.
-uint32_t g_VirtualTicks = 0;
-uint32_t VirtualTicks() { return g_VirtualTicks; }
-
-class WaitingServices : public ZcDefaultShellServices {
- public:
-  bool WaitTimed(float seconds) override {
-    g_VirtualTicks += static_cast<uint32_t>(seconds * 1000.0f + 0.5f);
-    return false;
-  }
-};
-
 class FrameTimes : public ZcFrameReceiver {
  public:
   void ReceiveFrame(ZcImage* frame) override {
     EXPECT_NE(frame, nullptr);
-    times.push_back(g_VirtualTicks);
+    times.push_back(VirtualClock::Ticks());
   }
   std::vector<uint32_t> times;
 };
 
 TEST(GifCodecRead, FramesAreShownNoEarlierThanTheirDelays) {
-  WaitingServices services;
-  ZcShellServices* previous = InstallShellServices(&services);
-  ZkSetTickSource(&VirtualTicks);
   for (int32_t delay : {-1, 0}) {  // no control (delay 8), then delay 0
-    g_VirtualTicks = 1000;
+    VirtualClock clock(1000);  // only the waits move it, so the pacing is exact
     GifTestFile file = Still(1, 1);
     file.frames.resize(3, file.frames[0]);
     for (GifTestFrame& f : file.frames) {
@@ -262,8 +247,6 @@ TEST(GifCodecRead, FramesAreShownNoEarlierThanTheirDelays) {
     EXPECT_EQ(receiver.times, (std::vector<uint32_t>{1000, 1000 + gap, 1000 + 2 * gap})) << delay;
     EXPECT_TRUE(info->multiFrame);
   }
-  ZkSetTickSource(nullptr);
-  InstallShellServices(previous);
 }
 
 TEST(GifCodecRead, OneFrameLeavesTheFramesShownFlagClear) {

@@ -300,6 +300,143 @@ mkdir -p "$here/regressions"
   dpkg-query -W -f='${Package} ${Version}\n' sox imagemagick-6.q16 ffmpeg python3 python3-pil
 
   dpkg-query -W -f='${Package} ${Version}\n' sox imagemagick-6.q16 ffmpeg netpbm python3
+
+# --- Filmstrips ---------------------------------------------------------------
+# No packaged tool writes filmstrips: this script writes them. A filmstrip is
+# a 16-byte little-endian header ("MFLM", width, height, frame count) and
+# frames of three byte planes (red, green, blue), each plane row by row from
+# the top. No manifest rows: the tests read the files and know their pixels,
+# and the damage test and the fuzz target take them as they are.
+python3 - "$here" <<'PY'
+import struct, sys
+here = sys.argv[1]
+
+def pixel(x, y, k):  # the red, green and blue of pixel (x, y) in frame k
+    return ((x * 37 + k * 50) % 256, (y * 23 + k * 70) % 256, (x * 11 + y * 5 + k * 90) % 256)
+
+def film(name, width, height, count, frames=None, cut=0):
+    # count: the header's frame count; frames: how many are stored (default
+    # all); cut: bytes dropped from the end.
+    frames = count if frames is None else frames
+    data = b"MFLM" + struct.pack("<3I", width, height, count)
+    for k in range(frames):
+        for channel in range(3):
+            data += bytes(pixel(x, y, k)[channel] for y in range(height) for x in range(width))
+    open("%s/%s" % (here, name), "wb").write(data[:len(data) - cut])
+
+film("flm-1x1-1frame.flm", 1, 1, 1)
+film("flm-2x1-3frames.flm", 2, 1, 3)
+film("flm-17x13-4frames.flm", 17, 13, 4)
+film("flm-5x3-extra-frame.flm", 5, 3, 2, frames=3)
+film("flm-9x7-cut-in-frame-2.flm", 9, 7, 3, cut=100)
+PY
+
+# --- PCX ----------------------------------------------------------------------
+# PCX files of netpbm's ppmtopcx (256 colours, 24-bit, 16 colours in four
+# planes, two colours), ImageMagick (24-bit and palette) and Pillow (modes
+# 1, L, P and RGB), from one 8-bit picture at each size (gradients, a
+# hard-edged block and seeded noise). The reference of each is pcxtoppm's
+# decode as PAM; every file reads to it exactly.
+rgb8_source() {  # WIDTH HEIGHT OUT.ppm
+  /usr/bin/python3 - "$@" <<'PY'
+import sys
+width, height, out = int(sys.argv[1]), int(sys.argv[2]), sys.argv[3]
+state, samples = 4242, []
+for y in range(height):
+    for x in range(width):
+        for c in range(3):
+            v = [x / max(width - 1, 1), y / max(height - 1, 1), (x + y) / max(width + height - 2, 1)][c]
+            if width // 4 <= x < width // 2 and height // 4 <= y < height // 2:
+                v = 1.0 if c % 2 == 0 else 0.0
+            state = state * 16807 % 2147483647
+            v = min(1.0, max(0.0, v + (state / 2147483647 - 0.5) / 8))
+            samples.append(int(v * 255 + 0.5))
+open(out, "wb").write(b"P6\n%d %d\n255\n" % (width, height) + bytes(samples))
+PY
+}
+pcx() {  # NAME TYPE NOTE (the file exists)
+  pcxtoppm "$here/$1" | pamtopam > "$here/${1%.*}.pam"
+  printf '%s\t%s\t%s\t0\t%s\n' "$1" "$2" "${1%.*}.pam" "$3" >> "$manifest"
+}
+for size in 1x1 17x13 33x7 257x3; do
+  width=${size%x*}
+  height=${size#*x}
+  src="$scratch/pcx-$size.ppm"
+  rgb8_source "$width" "$height" "$src"
+  pnmquant 256 "$src" 2>/dev/null | ppmtopcx -8bit > "$here/pcx-ppmtopcx-8bit-$size.pcx" 2>/dev/null
+  pcx "pcx-ppmtopcx-8bit-$size.pcx" ZcImageIndexedColor "ppmtopcx -8bit: 256 colours, palette at the end"
+  ppmtopcx -24bit "$src" > "$here/pcx-ppmtopcx-24bit-$size.pcx" 2>/dev/null
+  pcx "pcx-ppmtopcx-24bit-$size.pcx" ZcImageRgb24 "ppmtopcx -24bit: three planes"
+  pnmquant 16 "$src" 2>/dev/null | ppmtopcx -planes 4 > "$here/pcx-ppmtopcx-planes4-$size.pcx" 2>/dev/null
+  pcx "pcx-ppmtopcx-planes4-$size.pcx" ZcImageIndexedColor "ppmtopcx -planes 4: 16 colours in four bit planes"
+  ppmtopgm "$src" | pamditherbw | pamtopnm | ppmtopcx > "$here/pcx-ppmtopcx-1bit-$size.pcx" 2>/dev/null
+  pcx "pcx-ppmtopcx-1bit-$size.pcx" ZcImageRgba32 "ppmtopcx of a PBM: two colours"
+  convert-im6.q16 "$src" -type TrueColor "$here/pcx-im-24bit-$size.pcx"
+  pcx "pcx-im-24bit-$size.pcx" ZcImageRgb24 "ImageMagick: 24-bit"
+  convert-im6.q16 "$src" -colors 64 -type Palette "$here/pcx-im-palette-$size.pcx"
+  pcx "pcx-im-palette-$size.pcx" ZcImageIndexedColor "ImageMagick: palette"
+  for mode in 1 L P RGB; do
+    # Pillow's 1 x 1 RGB file ends after its green plane: pcxtoppm refuses it.
+    if [ "$mode" = RGB ] && [ "$size" = 1x1 ]; then continue; fi
+    lower=$(echo "$mode" | tr 'A-Z' 'a-z')
+    /usr/bin/python3 -c 'import sys; from PIL import Image; Image.open(sys.argv[1]).convert(sys.argv[2]).save(sys.argv[3])' \
+      "$src" "$mode" "$here/pcx-pil-$lower-$size.pcx"
+    case $mode in 1) type=ZcImageRgba32 ;; RGB) type=ZcImageRgb24 ;; *) type=ZcImageIndexedColor ;; esac
+    pcx "pcx-pil-$lower-$size.pcx" "$type" "Pillow mode $mode"
+  done
+done
+
+# --- PPM ----------------------------------------------------------------------
+# Binary PPM files of netpbm's pnmtopnm and ImageMagick, and pamdepth's
+# maxvals 1, 15, 100, 254 and 65535 (two-byte samples), from the same 8-bit
+# pictures. References: netpbm's decode at maxval 255 (pamdepth rounds; the
+# reader's table truncates below 255, so those rows allow 1).
+ppm() {  # NAME TOLERANCE NOTE (the file exists)
+  pamdepth 255 "$here/$1" | pamtopam > "$here/${1%.*}.pam"
+  printf '%s\tZcImageRgb24\t%s\t%s\t%s\n' "$1" "${1%.*}.pam" "$2" "$3" >> "$manifest"
+}
+for size in 1x1 17x13 33x7 257x3; do
+  src="$scratch/pcx-$size.ppm"
+  pnmtopnm "$src" > "$here/ppm-pnmtopnm-$size.ppm"
+  ppm "ppm-pnmtopnm-$size.ppm" 0 "pnmtopnm, maxval 255"
+  convert-im6.q16 "$src" "$here/ppm-im-$size.ppm"
+  ppm "ppm-im-$size.ppm" 0 "ImageMagick, maxval 255"
+done
+for maxval in 1 15 100 254 65535; do
+  pamdepth "$maxval" "$scratch/pcx-17x13.ppm" | pnmtopnm > "$here/ppm-maxval-$maxval-17x13.ppm"
+  ppm "ppm-maxval-$maxval-17x13.ppm" 1 "pamdepth $maxval"
+done
+
+# --- SGI ----------------------------------------------------------------------
+# SGI files of netpbm's pnmtosgi (run-length and verbatim, colour and grey)
+# and ImageMagick (RGB, RGBA and grey), from the same 8-bit pictures; and one
+# 16-bit file of pnmtosgi, which the reader refuses (no manifest row).
+# References: netpbm's sgitopnm decode (grey files repeat their one channel).
+sgi() {  # NAME NOTE (the file exists)
+  sgitopnm "$here/$1" 2>/dev/null | ppmtoppm | pamtopam > "$here/${1%.*}.pam"
+  printf '%s\tZcImageRgb24\t%s\t0\t%s\n' "$1" "${1%.*}.pam" "$2" >> "$manifest"
+}
+for size in 1x1 17x13 33x7 257x3; do
+  src="$scratch/pcx-$size.ppm"
+  pnmtosgi -rle "$src" > "$here/sgi-pnmtosgi-rle-$size.sgi" 2>/dev/null
+  sgi "sgi-pnmtosgi-rle-$size.sgi" "pnmtosgi -rle"
+  pnmtosgi -verbatim "$src" > "$here/sgi-pnmtosgi-verbatim-$size.sgi" 2>/dev/null
+  sgi "sgi-pnmtosgi-verbatim-$size.sgi" "pnmtosgi -verbatim"
+  ppmtopgm "$src" | pnmtosgi -rle > "$here/sgi-pnmtosgi-grey-$size.sgi" 2>/dev/null
+  sgi "sgi-pnmtosgi-grey-$size.sgi" "pnmtosgi -rle of a PGM: one channel"
+  convert-im6.q16 "$src" -compress RLE "$here/sgi-im-rgb-$size.sgi"
+  sgi "sgi-im-rgb-$size.sgi" "ImageMagick, three channels"
+  convert-im6.q16 "$src" -alpha set -channel A -evaluate set 50% +channel -compress RLE "$here/sgi-im-rgba-$size.sgi"
+  sgi "sgi-im-rgba-$size.sgi" "ImageMagick, four channels: the fourth not read"
+  convert-im6.q16 "$src" -colorspace Gray -compress RLE "$here/sgi-im-grey-$size.sgi"
+  sgi "sgi-im-grey-$size.sgi" "ImageMagick, grey"
+done
+pamdepth 65535 "$scratch/pcx-17x13.ppm" | pnmtosgi -verbatim > "$here/sgi-pnmtosgi-16bit-17x13.sgi" 2>/dev/null
+
+mkdir -p "$here/regressions"
+{
+  echo "Tool versions that made this corpus:"
+  dpkg-query -W -f='${Package} ${Version}\n' sox imagemagick-6.q16 ffmpeg python3 netpbm python3-pil
 } > "$here/TOOLS.txt"
 echo "corpus: $(($(wc -l < "$manifest") - 1)) pictures, $(($(wc -l < "$sounds") - 1)) sounds," \
   "$(du -sk "$here" | cut -f1) KB"

@@ -1,0 +1,177 @@
+#include "codecs/more/ZcCodecFlm.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+#include "codecs/common/ZcCodecReading.h"
+#include "codecs/common/ZcImageCodecUnit.h"
+#include "foundation/ZcCodecList.h"
+#include "foundation/ZcDebug.h"
+#include "foundation/ZcSecureZero.h"
+#include "foundation/ZcShellServices.h"
+#include "foundation/ZcSizeGuard.h"
+#include "foundation/ZcStream.h"
+#include "image/typed/ZcTypedImage.h"
+
+namespace {
+
+constexpr uint32_t kFlmIdentifyBytes = 40;
+// "MFLM" read as a little-endian 32-bit id.
+constexpr uint32_t kFlmSignature = 0x4D4C464Du;
+// The nearest double to 1/30: 30 frames last exactly one second.
+constexpr double kFlmFrameSeconds = 1.0 / ZcCodecFlm::kFrameRate;
+
+// A film may come from a decrypted file: its frame buffer is wiped before it
+// is given back, on every way out of the read.
+struct FlmFrameWiper {
+  size_t size;
+  void operator()(uint8_t* frame) const {
+    ZcSecureZero(frame, size);
+    delete[] frame;
+  }
+};
+
+struct FlmHeader {
+  uint32_t signature = 0;
+  uint32_t width = 0;
+  uint32_t height = 0;
+  uint32_t frameCount = 0;
+};
+
+bool FlmFieldInRange(uint32_t value) { return value >= 1 && value <= ZcCodecFlm::kFieldLimit; }
+
+void ShowFlmReadProblem(ZcStream& stream) {
+  ShowMessage(ZcString("Problem reading image file."), stream.PathRef(), kMessageAlert, 0);
+}
+
+// One frame's red, green and blue planes into the image's blue, green, red
+// pixels, top row first.
+void ConvertFlmFrame(const uint8_t* frame, int32_t width, int32_t height, ZcTypedImage<ZcRgb24Pixel>& image) {
+  const size_t plane = static_cast<size_t>(width) * static_cast<size_t>(height);
+  const uint8_t* red = frame;
+  const uint8_t* green = frame + plane;
+  const uint8_t* blue = frame + 2 * plane;
+  uint8_t* base = static_cast<uint8_t*>(image.GetPixelBase());
+  const size_t rowBytes = static_cast<size_t>(image.GetRowBytes());
+  for (int32_t y = 0; y < height; ++y) {
+    uint8_t* out = base + static_cast<size_t>(y) * rowBytes;
+    for (int32_t x = 0; x < width; ++x, out += 3) {
+      out[0] = *blue++;
+      out[1] = *green++;
+      out[2] = *red++;
+    }
+  }
+}
+
+}  // namespace
+
+CodecFileTypes ZcCodecFlm::GetFileTypes(bool forSave) const {
+  if (forSave) return {};
+  return {CodecFileType{ZcString("Tarnel Filmstrip"), ZcString("flm"), kTypeCode, kTypeCode}};
+}
+
+bool ZcCodecFlm::Identify(ZcStream& stream, ZcString& className, uint32_t& fileCode) {
+  const uint8_t* head = stream.Peek(kFlmIdentifyBytes);
+  if (head == nullptr || std::memcmp(head, "MFLM", 4) != 0) return false;
+  className = ImageClassName();
+  fileCode = kFormatCode;
+  return true;
+}
+
+bool ZcCodecFlm::AcceptsClass(const ZcString& className, bool* canOpen, bool* canSave) const {
+  return AcceptsImageClass(className, canOpen, canSave, true, false);
+}
+
+bool ZcCodecFlm::Read(ZcStream& stream, ZcPtr<ZcStreamable>& result, ZcPtr<ZcStreamingInfo>& info,
+                      ZcProgressMgr* /*progress*/) {
+  stream.SetLittleEndian(true);
+  FlmHeader header;
+  header.signature = stream.ReadUInt32();
+  header.width = stream.ReadUInt32();
+  header.height = stream.ReadUInt32();
+  header.frameCount = stream.ReadUInt32();
+  if (header.signature != kFlmSignature || !FlmFieldInRange(header.width) || !FlmFieldInRange(header.height) ||
+      !FlmFieldInRange(header.frameCount) || stream.AtEnd()) {
+    ShowFlmReadProblem(stream);
+    return false;
+  }
+  const auto width = static_cast<int32_t>(header.width);
+  const auto height = static_cast<int32_t>(header.height);
+  const int64_t frameBytes = ZcSizeProduct(width, height, 3);
+  // A header asks for up to 1.2 GB: nothing is allocated unless the file
+  // holds one whole frame and both blocks are within the program's cap.
+  if (StreamBytesLeft(stream) < frameBytes) {
+    ShowFlmReadProblem(stream);
+    return false;
+  }
+  if (!ImageSizeAllowed(width, height, 24) ||
+      !ZcCheckAllocation(frameBytes, StreamBytesLeft(stream), ZcAllocationKind::kMemory)) {
+    ShowFlmReadProblem(stream);
+    return false;
+  }
+  int32_t lastFrame = 0;
+  ZcFrameReceiver* target = nullptr;
+  if (ZcStreamingInfo* settings = info.Get()) {
+    lastFrame = settings->frameNumber;
+    target = settings->frameTarget;
+    if (target != nullptr) lastFrame = static_cast<int32_t>(header.frameCount) - 1;
+  }
+
+  ZcPtr<ZcTypedImage<ZcRgb24Pixel>> image = ZcMake<ZcTypedImage<ZcRgb24Pixel>>(width, height);
+  if (image->GetPixelBase() == nullptr) return false;
+  // Black when no frame is read (a negative frame number); every frame read
+  // overwrites every pixel.
+  if (lastFrame < 0) {
+    std::memset(image->GetPixelBase(), 0, static_cast<size_t>(image->GetRowBytes()) * static_cast<size_t>(height));
+  }
+  // Each frame is read whole before it is converted, so the buffer's first
+  // contents are never used.
+  const std::unique_ptr<uint8_t[], FlmFrameWiper> frame(new uint8_t[static_cast<size_t>(frameBytes)],
+                                                       FlmFrameWiper{static_cast<size_t>(frameBytes)});
+
+  bool cancelled = false;
+  double lastShown = 0.0;
+  for (int32_t k = 0; k <= lastFrame && !cancelled; ++k) {
+    if (stream.ReadBytes(frame.get(), static_cast<uint32_t>(frameBytes)) != static_cast<uint32_t>(frameBytes)) {
+      ShowFlmReadProblem(stream);
+      return false;
+    }
+    ConvertFlmFrame(frame.get(), width, height, *image);
+    if (target == nullptr) continue;
+    // Frames start at least kShowInterval apart, counted from the start of
+    // the last display, so reading and converting count towards it. A clock
+    // that ran backwards never makes the wait longer than the interval.
+    const double since = ZcSeconds() - lastShown;
+    if (k > 0 && since < kShowInterval) {
+      cancelled = WaitTimed(static_cast<float>(std::min(kShowInterval, kShowInterval - since)));
+    }
+    lastShown = ZcSeconds();
+    target->ReceiveFrame(image.Get());
+    if (k > 0) info->multiFrame = true;
+  }
+
+  result = image;
+  if (ZcStreamingInfo* results = info.Get()) {
+    results->isSequence = true;
+    results->frameCount = static_cast<int32_t>(header.frameCount);
+    results->imageSize = ZcPoint(width, height);
+    results->duration = header.frameCount * kFlmFrameSeconds;
+    results->frameRate = kFrameRate;
+  }
+  return !cancelled;
+}
+
+bool ZcCodecFlm::Write(ZcStream& /*stream*/, ZcStreamable* /*object*/, ZcPtr<ZcStreamingInfo>& /*info*/,
+                       ZcProgressMgr* /*progress*/) {
+  return false;
+}
+
+bool ZcCodecFlm::RegisterCreator(bool starting) {
+  if (starting) GetClassRegistry().Add(ZcString("ZcCodecFlm"), &ZcCodecFlm::CreateDefault);
+  return false;
+}
+
+bool ZcCodecFlm::Register(bool starting) { return ZcCodecRegistrationHook<ZcCodecFlm>(starting); }
+
+void ZcCodecFlmUnitStartup() { StartImageCodecUnit<ZcCodecFlm>(); }

@@ -1,0 +1,336 @@
+#include "codecs/more/ZcCodecPcx.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <vector>
+
+#include "codecs/common/CodecProgress.h"
+#include "codecs/common/ZcCodecReading.h"
+#include "codecs/common/ZcImageCodecUnit.h"
+#include "codecs/more/PcxRunLength.h"
+#include "foundation/ZcCodecList.h"
+#include "foundation/ZcSecureZero.h"
+#include "foundation/ZcShellServices.h"
+#include "foundation/ZcSizeGuard.h"
+#include "foundation/ZcStream.h"
+#include "image/core/ZcImage.h"
+#include "image/core/ZcImageFactory.h"
+#include "image/core/ZcImageList.h"
+#include "image/core/ZcPalette.h"
+#include "image/tiled/ZcIndexedImage.h"
+#include "image/typed/ZcTypedImage.h"
+
+namespace {
+
+constexpr uint32_t kPcxIdentifyBytes = 40;
+constexpr size_t kPcxHeaderBytes = 128;
+constexpr uint8_t kPcxMark = 10;
+constexpr size_t kPcxMapColours = 16;
+constexpr size_t kPcxEndPaletteBytes = 768;
+// Rows between two progress steps.
+constexpr int32_t kPcxRowsPerStep = 32;
+// The largest sides the header's 16-bit fields hold.
+constexpr int32_t kPcxWidestWrite = 65535;
+constexpr int32_t kPcxTallestWrite = 65536;
+
+// Buffers of pixels wiped before they are given back (a picture may come
+// from a decrypted file).
+template <typename T>
+using PcxBuffer = std::vector<T, ZcSecureAllocator<T>>;
+
+struct PcxHeader {
+  uint8_t type = 0;
+  uint8_t bits = 0;
+  int32_t xMin = 0, yMin = 0, xMax = 0, yMax = 0;
+  uint8_t colourMap[3 * kPcxMapColours] = {};
+  uint8_t planes = 0;
+  int32_t bytesPerLine = 0;
+};
+
+int32_t PcxLe16(const uint8_t* bytes) { return bytes[0] | bytes[1] << 8; }
+
+PcxHeader ParsePcxHeader(const uint8_t* raw) {
+  PcxHeader header;
+  header.type = raw[0];
+  header.bits = raw[3];
+  header.xMin = PcxLe16(raw + 4);
+  header.yMin = PcxLe16(raw + 6);
+  header.xMax = PcxLe16(raw + 8);
+  header.yMax = PcxLe16(raw + 10);
+  std::memcpy(header.colourMap, raw + 16, sizeof header.colourMap);
+  header.planes = raw[65];
+  header.bytesPerLine = PcxLe16(raw + 66);
+  return header;
+}
+
+// Bits times planes, or the one that is not 0.
+int32_t PcxDepth(const PcxHeader& header) {
+  if (header.bits == 0 || header.planes == 0) return std::max(header.bits, header.planes);
+  return header.bits * header.planes;
+}
+
+bool PcxDepthDecoded(int32_t depth) { return depth == 1 || depth == 4 || depth == 8 || depth == 24; }
+
+// The image of each depth, cleared; null (after the allocator's alert) when
+// it has no pixel memory.
+ZcPtr<ZcImage> MakePcxImage(int32_t depth, int32_t width, int32_t height) {
+  ZcPtr<ZcImage> image;
+  if (depth == 1) {
+    image = ZcPtr<ZcImage>::Adopt(new (std::nothrow) ZcTypedImage<ZcRgba32Pixel>(width, height));
+  } else if (depth <= 8) {
+    image = ZcPtr<ZcImage>::Adopt(new (std::nothrow) ZcIndexedImage<ZcIndexed8Pixel>(width, height));
+  } else if (depth == 24) {
+    image = ZcPtr<ZcImage>::Adopt(new (std::nothrow) ZcTypedImage<ZcRgb24Pixel>(width, height));
+  } else {
+    image = ZcPtr<ZcImage>::Adopt(CreateImageOfType(width, height, depth, ZcFourCC("Rgba"), false, 0, nullptr));
+  }
+  if (!image || image->GetPixelBase() == nullptr) return nullptr;
+  image->Clear();
+  return image;
+}
+
+// Entries from red, green, blue triples; the rest opaque black.
+void SetPcxPalette(ZcImage& image, const uint8_t* colours, size_t count) {
+  ZcPalette* palette = image.GetPalette();
+  if (palette == nullptr) return;
+  for (size_t i = 0; i < static_cast<size_t>(ZcPalette::kEntries); ++i) {
+    ZcRgba32Pixel entry;
+    if (i < count) {
+      entry.red = colours[3 * i];
+      entry.green = colours[3 * i + 1];
+      entry.blue = colours[3 * i + 2];
+    }
+    entry.alpha = 255;
+    palette->entries[i] = entry;
+  }
+  palette->count = ZcPalette::kEntries;
+}
+
+// The two colours of a two-colour file: its colour map's first two, or
+// black and white when the map gives them equal (some writers leave the map
+// all black), as other readers take them.
+void PcxTwoColours(const PcxHeader& header, ZcRgba32Pixel colours[2]) {
+  for (int i = 0; i < 2; ++i) {
+    colours[i].red = header.colourMap[3 * i];
+    colours[i].green = header.colourMap[3 * i + 1];
+    colours[i].blue = header.colourMap[3 * i + 2];
+    colours[i].alpha = 255;
+  }
+  if (std::memcmp(header.colourMap, header.colourMap + 3, 3) == 0) {
+    colours[0].red = colours[0].green = colours[0].blue = 0;
+    colours[1].red = colours[1].green = colours[1].blue = 255;
+  }
+}
+
+// What one read decodes into: the line units and one row of the image's
+// own pixels.
+struct PcxRowDecoder {
+  int32_t depth = 0;
+  int32_t width = 0;
+  size_t bytesPerLine = 0;
+  size_t unitLength = 0;
+  PcxBuffer<uint8_t> units[3];
+  PcxBuffer<uint8_t> row;
+  ZcRgba32Pixel colours[2];
+
+  // Decodes row y from `source` and stores it; false when the data ended.
+  bool DecodeRow(PcxByteSource& source, ZcImage& image, int32_t y);
+};
+
+bool PcxRowDecoder::DecodeRow(PcxByteSource& source, ZcImage& image, int32_t y) {
+  bool whole = ReadPcxLine(units[0].data(), unitLength, source);
+  const uint8_t* unit = units[0].data();
+  switch (depth) {
+    case 1: {
+      auto* out = reinterpret_cast<ZcRgba32Pixel*>(row.data());
+      for (int32_t x = 0; x < width; ++x) out[x] = colours[(unit[x / 8] >> (7 - x % 8)) & 1];
+      break;
+    }
+    case 4:
+      // Four bit planes, weighted 1, 2, 4, 8; columns beyond a plane's bytes
+      // have no bits.
+      for (int32_t x = 0; x < width; ++x) {
+        const size_t byte = static_cast<size_t>(x / 8);
+        uint8_t index = 0;
+        if (byte < bytesPerLine) {
+          for (size_t p = 0; p < 4; ++p) index |= ((unit[p * bytesPerLine + byte] >> (7 - x % 8)) & 1) << p;
+        }
+        row[static_cast<size_t>(x)] = index;
+      }
+      break;
+    case 8:
+      std::memcpy(row.data(), unit, static_cast<size_t>(width));
+      break;
+    default: {  // 24: the red, green and blue units in turn
+      whole = ReadPcxLine(units[1].data(), unitLength, source) && whole;
+      whole = ReadPcxLine(units[2].data(), unitLength, source) && whole;
+      uint8_t* out = row.data();
+      for (int32_t x = 0; x < width; ++x, out += 3) {
+        out[0] = units[2][static_cast<size_t>(x)];
+        out[1] = units[1][static_cast<size_t>(x)];
+        out[2] = unit[x];
+      }
+      break;
+    }
+  }
+  image.PutRow(row.data(), 0, y, width);
+  return whole;
+}
+
+void ShowPcxAlert(const char* title) { ShowMessage(ZcString(title), ZcString(), kMessageAlert, 0); }
+
+}  // namespace
+
+CodecFileTypes ZcCodecPcx::GetFileTypes(bool forSave) const {
+  if (forSave) return {};
+  return {CodecFileType{ZcString("Paint"), ZcString("pcx"), kTypeCode, kTypeCode}};
+}
+
+bool ZcCodecPcx::Identify(ZcStream& stream, ZcString& className, uint32_t& fileCode) {
+  const uint8_t* head = stream.Peek(kPcxIdentifyBytes);
+  if (head == nullptr || head[0] != kPcxMark || (head[1] != 5 && head[1] != 2) || head[2] != 1 ||
+      (head[3] != 1 && head[3] != 8)) {
+    return false;
+  }
+  className = ImageClassName();
+  fileCode = kTypeCode;
+  return true;
+}
+
+bool ZcCodecPcx::AcceptsClass(const ZcString& className, bool* canOpen, bool* canSave) const {
+  return AcceptsImageClass(className, canOpen, canSave, true, false);
+}
+
+bool ZcCodecPcx::Read(ZcStream& stream, ZcPtr<ZcStreamable>& result, ZcPtr<ZcStreamingInfo>& info,
+                      ZcProgressMgr* progress) {
+  stream.SetLittleEndian(true);
+  uint8_t raw[kPcxHeaderBytes];
+  ReadBlockZeroFilled(stream, raw, kPcxHeaderBytes);
+  if (stream.AtEnd()) {
+    ShowPcxAlert("Truncated PCX file");
+    return false;
+  }
+  const PcxHeader header = ParsePcxHeader(raw);
+  if (header.type != kPcxMark) return false;
+
+  PcxRowDecoder decoder;
+  decoder.depth = PcxDepth(header);
+  decoder.width = header.xMax - header.xMin + 1;
+  const int32_t height = header.yMax - header.yMin + 1;
+  decoder.bytesPerLine = static_cast<size_t>(header.bytesPerLine);
+  decoder.unitLength = decoder.bytesPerLine * (decoder.depth == 4 ? 4 : 1);
+  const bool decoded = PcxDepthDecoded(decoder.depth);
+  const int32_t imageBits = decoder.depth == 1 ? 32 : decoder.depth <= 8 ? 8 : decoder.depth;
+  // A window turned inside out, or larger than the program takes, is
+  // refused (with the size check's alert) before anything is allocated; so
+  // is a header that asks for far more rows than its file can hold.
+  if (!ImageSizeAllowed(decoder.width, height, imageBits)) return false;
+  // Depths that are not decoded still have their planes stored: a small
+  // file does not get a large image of them either.
+  const int64_t linesOfPlanes = decoded ? (decoder.depth == 24 ? 3 : 1) : std::max<int64_t>(header.planes, 1);
+  const int64_t codedBytes = ZcSizeProduct(static_cast<int64_t>(decoder.unitLength) * linesOfPlanes, height);
+  if (!ImageDataWithinFile(std::max(codedBytes, ZcSizeProduct(decoder.width, height)), StreamBytesLeft(stream),
+                           kRunLengthLargestRatio)) {
+    return false;
+  }
+
+  // The units cover the width too: columns beyond what a line holds read 0,
+  // never bytes outside the buffers.
+  const auto width = static_cast<size_t>(decoder.width);
+  const size_t covered = decoder.depth == 1 ? (width + 7) / 8 : decoder.depth == 4 ? 0 : width;
+  for (PcxBuffer<uint8_t>& unit : decoder.units) unit.assign(std::max(decoder.unitLength, covered) + 4, 0);
+  decoder.row.assign(width * 4, 0);
+  PcxTwoColours(header, decoder.colours);
+
+  ZcPtr<ZcImage> image = MakePcxImage(decoder.depth, decoder.width, height);
+  if (!image) return false;
+  SetPcxPalette(*image, header.colourMap, kPcxMapColours);
+  result = image;
+
+  bool whole = true;
+  {
+    CodecProgress report(progress, "Reading PCX", decoder.depth == 8 ? 2 * height : height);
+    PcxByteSource source(stream);
+    // Rows stop where the data end; the rows not reached stay cleared.
+    for (int32_t y = 0; y < height && decoded && whole; ++y) {
+      if (y % kPcxRowsPerStep == 0) report.Step(y);
+      whole = decoder.DecodeRow(source, *image, y);
+    }
+    if (decoder.depth == 8) {
+      // The lead-in byte (12) and 256 colours; what the file lacks reads 0.
+      uint8_t leadIn = 0;
+      PcxBuffer<uint8_t> colours(kPcxEndPaletteBytes);
+      whole = source.Next(leadIn) && source.Take(colours.data(), colours.size()) && whole;
+      SetPcxPalette(*image, colours.data(), ZcPalette::kEntries);
+    }
+    if (report.Cancelled()) whole = false;
+  }
+  SetStillFrameResults(info, decoder.width, height);
+  return whole;
+}
+
+bool ZcCodecPcx::Write(ZcStream& stream, ZcStreamable* object, ZcPtr<ZcStreamingInfo>& /*info*/,
+                       ZcProgressMgr* progress) {
+  ZcImage* image = AsImage(object);
+  if (image == nullptr) return false;
+  const int32_t bits = image->GetBitsPerPixel();
+  int32_t width = 0;
+  int32_t height = 0;
+  image->GetSize(width, height);
+  stream.SetLittleEndian(true);
+  // Only 24-bit colour is written; the sides must fit the header's fields.
+  if (bits == 8 || bits == 4 || bits == 1) return false;
+  if (width < 1 || width > kPcxWidestWrite || height < 1 || height > kPcxTallestWrite) return false;
+
+  uint8_t header[kPcxHeaderBytes] = {};
+  header[0] = kPcxMark;
+  header[1] = 5;  // version
+  header[2] = 1;  // run-length coded
+  header[3] = 8;  // bits in each plane
+  const auto put16 = [&header](size_t at, int32_t value) {
+    header[at] = static_cast<uint8_t>(value);
+    header[at + 1] = static_cast<uint8_t>(value >> 8);
+  };
+  put16(8, width - 1);
+  put16(10, height - 1);
+  put16(12, 1024);
+  put16(14, 768);
+  for (size_t i = 0; i < kPcxMapColours; ++i) std::memset(header + 16 + 3 * i, static_cast<int>(17 * i), 3);
+  header[65] = 3;  // planes
+  put16(66, width);
+  stream.WriteBytes(header, kPcxHeaderBytes);
+  if (stream.HasError()) {
+    ShowPcxAlert("File format error");
+    return false;
+  }
+
+  PcxBuffer<ZcRgba32Pixel> pixels(static_cast<size_t>(width));
+  PcxBuffer<uint8_t> plane(static_cast<size_t>(width));
+  PcxBuffer<uint8_t> encoded(2 * static_cast<size_t>(width));
+  CodecProgress report(progress, "- Writing PCX File -", height);
+  for (int32_t y = 0; y < height; ++y) {
+    // A cancel still lets every row be written.
+    if (y % kPcxRowsPerStep == 0) report.Step(y);
+    for (int32_t x = 0; x < width; ++x) pixels[static_cast<size_t>(x)] = image->GetPixelRgba32(x, y);
+    for (uint8_t ZcRgba32Pixel::*channel : {&ZcRgba32Pixel::red, &ZcRgba32Pixel::green, &ZcRgba32Pixel::blue}) {
+      for (size_t x = 0; x < pixels.size(); ++x) plane[x] = pixels[x].*channel;
+      const size_t length = EncodePcxPlane(plane.data(), plane.size(), encoded.data());
+      stream.WriteBytes(encoded.data(), static_cast<uint32_t>(length));
+      if (stream.HasError()) {
+        ShowPcxAlert("File format error");
+        return false;
+      }
+    }
+  }
+  return !report.Cancelled();
+}
+
+bool ZcCodecPcx::RegisterCreator(bool starting) {
+  if (starting) GetClassRegistry().Add(ZcString("ZcCodecPcx"), &ZcCodecPcx::CreateDefault);
+  return false;
+}
+
+bool ZcCodecPcx::Register(bool starting) { return ZcCodecRegistrationHook<ZcCodecPcx>(starting); }
+
+void ZcCodecPcxUnitStartup() { StartImageCodecUnit<ZcCodecPcx>(); }

@@ -1,0 +1,196 @@
+#include "codecs/more/ZcCodecRGB.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "codecs/common/ZcCodecReading.h"
+#include "codecs/common/ZcImageCodecUnit.h"
+#include "foundation/ZcCodecList.h"
+#include "foundation/ZcDebug.h"
+#include "foundation/ZcSecureZero.h"
+#include "foundation/ZcShellServices.h"
+#include "foundation/ZcSizeGuard.h"
+#include "foundation/ZcStream.h"
+#include "image/typed/ZcTypedImage.h"
+
+namespace {
+
+constexpr uint32_t kSgiIdentifyBytes = 40;
+constexpr uint32_t kSgiHeaderBytes = 512;
+// The part of the header the reader looks at: magic to bytes per sample,
+// then width, height and channel count.
+constexpr uint32_t kSgiFieldBytes = 12;
+// A compressed row never holds more than this many bytes per pixel.
+constexpr size_t kSgiScratchPerPixel = 256;
+
+template <typename T>
+using SgiBuffer = std::vector<T, ZcSecureAllocator<T>>;
+
+uint32_t SgiBig16(const uint8_t* b) { return uint32_t{b[0]} << 8 | b[1]; }
+
+void ShowSgiProblem(ZcStream& stream) {
+  ShowMessage(ZcString("Problem reading file"), stream.PathRef(), kMessageAlert, 0);
+}
+
+enum class SgiRow { kWhole, kShort, kBroken };
+
+// The state of one read: the header's sizes, the tables and buffers.
+struct SgiReader {
+  explicit SgiReader(ZcStream& from) : stream(from) {}
+  ZcStream& stream;
+  bool runLength = false;
+  uint32_t width = 0;
+  uint32_t height = 0;
+  uint32_t channels = 0;  // channels stored (at least 1)
+  SgiBuffer<uint32_t> offsets;
+  SgiBuffer<uint32_t> lengths;
+  SgiBuffer<uint8_t> scratch;
+  SgiBuffer<uint8_t> rows[3];
+
+  // Stored row y (0 = bottom) of channel c into `out` (width bytes).
+  SgiRow ReadRow(uint8_t* out, uint32_t y, uint32_t c);
+};
+
+SgiRow SgiReader::ReadRow(uint8_t* out, uint32_t y, uint32_t c) {
+  if (!runLength) {
+    SeekWithinStream(stream, int64_t{kSgiHeaderBytes} + int64_t{y} * width + int64_t{c} * width * height);
+    return ReadBlockZeroFilled(stream, out, width) == 0 ? SgiRow::kWhole : SgiRow::kShort;
+  }
+  const size_t i = y + size_t{c} * height;
+  const uint32_t length = lengths[i];
+  if (length > ZcCodecRGB::kLongestRow) {
+    ZcDebugReport("RGB loader broken", 0);
+    return SgiRow::kBroken;
+  }
+  std::memset(out, 0, width);
+  SeekWithinStream(stream, offsets[i]);
+  // What does not fit the scratch block is not needed by any row of this
+  // width; what the file does not hold reads as an end of the row.
+  const auto taken = static_cast<uint32_t>(std::min<size_t>(length, scratch.size()));
+  const bool whole = ReadBlockZeroFilled(stream, scratch.data(), taken) == 0;
+  size_t at = 0;
+  size_t x = 0;
+  while (at < taken) {
+    const uint8_t count = scratch[at++] & 0x7F;
+    if (count == 0) break;
+    if (scratch[at - 1] & 0x80) {
+      const size_t n = std::min<size_t>({count, taken - at, width - std::min<size_t>(x, width)});
+      if (n > 0) std::memcpy(out + x, scratch.data() + at, n);
+      at += count;
+      x += count;
+    } else {
+      if (at >= taken) break;
+      const uint8_t value = scratch[at++];
+      if (x < width) std::memset(out + x, value, std::min<size_t>(count, width - x));
+      x += count;
+    }
+  }
+  return whole ? SgiRow::kWhole : SgiRow::kShort;
+}
+
+}  // namespace
+
+CodecFileTypes ZcCodecRGB::GetFileTypes(bool forSave) const {
+  if (forSave) return {};
+  return {CodecFileType{ZcString("SGI RGB"), ZcString("rgb"), kTypeCode, kTypeCode},
+          CodecFileType{ZcString("SGI RGB"), ZcString("sgi"), kTypeCode, kFormatCode}};
+}
+
+bool ZcCodecRGB::Identify(ZcStream& stream, ZcString& className, uint32_t& fileCode) {
+  const uint8_t* head = stream.Peek(kSgiIdentifyBytes);
+  if (head == nullptr || head[0] != 0x01 || head[1] != 0xDA) return false;
+  className = ImageClassName();
+  fileCode = kFormatCode;
+  return true;
+}
+
+bool ZcCodecRGB::AcceptsClass(const ZcString& className, bool* canOpen, bool* canSave) const {
+  return AcceptsImageClass(className, canOpen, canSave, true, false);
+}
+
+bool ZcCodecRGB::Read(ZcStream& stream, ZcPtr<ZcStreamable>& result, ZcPtr<ZcStreamingInfo>& info,
+                      ZcProgressMgr* /*progress*/) {
+  stream.SetLittleEndian(false);
+  uint8_t fields[kSgiFieldBytes];
+  ReadBlockZeroFilled(stream, fields, kSgiFieldBytes);
+  SgiReader reader(stream);
+  reader.runLength = fields[2] != 0;
+  const uint8_t bytesPerSample = fields[3];
+  reader.width = SgiBig16(fields + 6);
+  reader.height = SgiBig16(fields + 8);
+  const uint32_t channelCount = SgiBig16(fields + 10);
+  // Samples of two bytes are not read as bytes: refused.
+  if (bytesPerSample != 1) {
+    ShowSgiProblem(stream);
+    return false;
+  }
+  if (reader.width == 0 || reader.height == 0 || (reader.runLength && channelCount == 0)) {
+    ShowMessage(ZcString("Out of memory."), ZcString(), kMessageAlert, 0);
+    ShowSgiProblem(stream);
+    return false;
+  }
+  reader.channels = std::max<uint32_t>(channelCount, 1);
+  const int64_t rowCount = int64_t{reader.height} * reader.channels;
+  SeekWithinStream(stream, kSgiHeaderBytes);
+  // The tables and the planes come from the file: a header that asks for
+  // far more than the file holds is refused before anything is allocated.
+  const int64_t planes = std::min<int64_t>(reader.channels, 3);
+  if (!ImageSizeAllowed(reader.width, reader.height, 24) ||
+      (reader.runLength && !ZcCheckAllocation(8 * rowCount, StreamBytesLeft(stream), ZcAllocationKind::kMemory)) ||
+      !ImageDataWithinFile(ZcSizeProduct(reader.width, reader.height, planes), StreamBytesLeft(stream),
+                           reader.runLength ? kRunLengthLargestRatio : kUncompressedRatio)) {
+    ShowSgiProblem(stream);
+    return false;
+  }
+  if (reader.runLength) {
+    reader.offsets.resize(static_cast<size_t>(rowCount));
+    reader.lengths.resize(static_cast<size_t>(rowCount));
+    for (uint32_t& offset : reader.offsets) offset = stream.ReadUInt32();
+    for (uint32_t& length : reader.lengths) length = stream.ReadUInt32();
+    reader.scratch.resize(std::min<size_t>(kSgiScratchPerPixel * reader.width, kLongestRow));
+  }
+  for (SgiBuffer<uint8_t>& row : reader.rows) row.resize(reader.width);
+
+  ZcPtr<ZcTypedImage<ZcRgb24Pixel>> image =
+      ZcMake<ZcTypedImage<ZcRgb24Pixel>>(static_cast<int32_t>(reader.width), static_cast<int32_t>(reader.height));
+  // A new image's pixel store starts zeroed: rows the data do not reach stay black.
+  if (image->GetPixelBase() == nullptr) return false;
+  result = image;
+
+  SgiBuffer<uint8_t> pixels(3 * size_t{reader.width});
+  bool whole = true;
+  bool broken = false;
+  for (uint32_t y = 0; y < reader.height && !broken; ++y) {
+    for (uint32_t c = 0; c < 3 && !broken; ++c) {
+      // A file of fewer than three channels is grey: channel 0 for all three.
+      const SgiRow row = reader.ReadRow(reader.rows[c].data(), y, reader.channels < 3 ? 0 : c);
+      whole = whole && row == SgiRow::kWhole;
+      broken = row == SgiRow::kBroken;
+    }
+    if (broken) break;
+    for (size_t x = 0; x < reader.width; ++x) {
+      pixels[3 * x] = reader.rows[2][x];
+      pixels[3 * x + 1] = reader.rows[1][x];
+      pixels[3 * x + 2] = reader.rows[0][x];
+    }
+    image->PutRow(pixels.data(), 0, static_cast<int32_t>(reader.height - 1 - y), static_cast<int32_t>(reader.width));
+  }
+  if (broken || !whole) ShowSgiProblem(stream);
+  SetStillFrameResults(info, static_cast<int32_t>(reader.width), static_cast<int32_t>(reader.height));
+  return whole && !broken;
+}
+
+bool ZcCodecRGB::Write(ZcStream& /*stream*/, ZcStreamable* /*object*/, ZcPtr<ZcStreamingInfo>& /*info*/,
+                       ZcProgressMgr* /*progress*/) {
+  return false;
+}
+
+bool ZcCodecRGB::RegisterCreator(bool starting) {
+  if (starting) GetClassRegistry().Add(ZcString("ZcCodecRGB"), &ZcCodecRGB::CreateDefault);
+  return false;
+}
+
+bool ZcCodecRGB::Register(bool starting) { return ZcCodecRegistrationHook<ZcCodecRGB>(starting); }
+
+void ZcCodecRGBUnitStartup() { StartImageCodecUnit<ZcCodecRGB>(); }

@@ -1,0 +1,239 @@
+// The PPM reader: identification and the codec object, the header tokens
+// (one delimiter each, no comments), the maxval mappings, short data,
+// progress, and the corpus of netpbm and ImageMagick files.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "app/ZcProgressMgr.h"
+#include "codecs/more/ZcCodecPPM.h"
+#include "foundation/ZcMemoryStream.h"
+#include "foundation/ZcShellServices.h"
+#include "image/core/ZcImage.h"
+#include "image/core/ZcImageList.h"
+#include "tests/codecs/common/support/CodecCorpus.h"
+#include "tests/codecs/common/support/PixelChecks.h"
+#include "tests/codecs/common/support/ProgressProbe.h"
+#include "tests/codecs/common/support/ToolRunner.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+struct PpmRead {
+  bool answer = false;
+  ZcPtr<ZcStreamable> object;
+  ZcPtr<ZcStreamingInfo> info = ZcMake<ZcStreamingInfo>();
+  ZcImage* Image() const { return AsImage(object.Get()); }
+};
+
+PpmRead ReadPpm(const std::string& bytes, ZcProgressMgr* progress = nullptr,
+                ZcPtr<ZcStreamable> before = ZcPtr<ZcStreamable>()) {
+  PpmRead read;
+  read.object = before;
+  std::string copy = bytes;
+  ZcMemoryStream stream(copy.data(), static_cast<uint32_t>(copy.size()), false);
+  stream.SetPath(ZcString("picture.ppm"));
+  stream.Open();
+  ZcCodecPPM codec;
+  read.answer = codec.Read(stream, read.object, read.info, progress);
+  return read;
+}
+
+// The red samples of row 0.
+std::vector<int> PpmReds(ZcImage& image) {
+  int32_t width = 0, height = 0;
+  image.GetSize(width, height);
+  std::vector<int> reds;
+  for (int32_t x = 0; x < width; ++x) reds.push_back(image.GetPixelRgba32(x, 0).red);
+  return reds;
+}
+
+TEST(PpmCodecTest, IdentifiesP6AndABlankOrLineFeed) {
+  const struct {
+    std::string bytes;
+    bool identified;
+  } cases[] = {
+      {"P6 2 1 255 ", true}, {"P6\n2 1\n255\n", true}, {"P6\r2 1 255 ", false}, {"P6\t2 1 255 ", false},
+      {"P6", false},         {"P5 2 1 255 ", false},   {"P3\n", false},         {"p6 ", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    std::string copy = c.bytes;
+    ZcMemoryStream stream(copy.data(), static_cast<uint32_t>(copy.size()), false);
+    stream.Open();
+    stream.Seek(1);
+    ZcCodecPPM codec;
+    ZcString className("untouched");
+    uint32_t code = 7;
+    EXPECT_EQ(codec.Identify(stream, className, code), c.identified);
+    EXPECT_EQ(stream.Tell(), 1u);
+    EXPECT_EQ(className.Std(), c.identified ? "ZcImage" : "untouched");
+    EXPECT_EQ(code, c.identified ? ZcFourCC("PPM ") : 7u);
+  }
+  ZcCodecPPM codec;
+  EXPECT_EQ(codec.GetType(), 0x50504D20u);
+  ASSERT_EQ(codec.GetFileTypes(false).size(), 1u);
+  EXPECT_EQ(codec.GetFileTypes(false)[0].displayName.Std(), "PPM");
+  EXPECT_EQ(codec.GetFileTypes(false)[0].extension.Std(), "ppm");
+  EXPECT_TRUE(codec.GetFileTypes(true).empty());
+  bool canOpen = false;
+  bool canSave = true;
+  EXPECT_TRUE(codec.AcceptsClass(ZcString("ZcImage"), &canOpen, &canSave));
+  EXPECT_TRUE(canOpen);
+  EXPECT_FALSE(canSave);
+  EXPECT_FALSE(codec.AcceptsClass(ZcString("ZcAnyClass"), nullptr, nullptr));
+  ZcMemoryStream stream;
+  stream.Open();
+  ZcPtr<ZcStreamingInfo> info;
+  EXPECT_FALSE(codec.Write(stream, &codec, info, nullptr));
+  EXPECT_EQ(stream.GetSize(), 0);
+}
+
+TEST(PpmReadTest, TheTwoPixelFileInBothHeaderForms) {
+  const std::string samples("\x0A\x14\x1E\x28\x32\x3C", 6);
+  for (const char* header : {"P6\n2 1\n255\n", "P6 2 1 255 "}) {
+    SCOPED_TRACE(header);
+    const PpmRead read = ReadPpm(header + samples);
+    ASSERT_TRUE(read.answer);
+    ASSERT_NE(read.Image(), nullptr);
+    EXPECT_EQ(read.Image()->GetTypeName().Std(), "ZcImageRgb24");
+    EXPECT_TRUE(PixelIs(*read.Image(), 0, 0, {30, 20, 10, 255}));
+    EXPECT_TRUE(PixelIs(*read.Image(), 1, 0, {60, 50, 40, 255}));
+    EXPECT_EQ(read.info->imageSize, ZcPoint(2, 1));
+    EXPECT_EQ(read.info->frameCount, 1);
+    EXPECT_EQ(read.info->frameRate, 30.0);
+  }
+}
+
+TEST(PpmReadTest, HeaderTokensTakeExactlyOneDelimiter) {
+  const struct {
+    const char* what;
+    std::string bytes;
+    bool read;
+    std::vector<int> reds;  // row 0 when read
+  } cases[] = {
+      {"a comment is a token", "P6\n# c\n2 1\n255\n" + std::string(6, 'a'), false, {}},
+      {"two blanks give an empty height", "P6\n2  1\n255\n" + std::string(6, 'a'), false, {}},
+      {"negative width", "P6\n-4 1\n255\n" + std::string(6, 'a'), false, {}},
+      {"no header at all", "P6\n", false, {}},
+      {"CR LF after the maxval: LF is the first sample", "P6\n1 1\n255\r\n\x05\x06", true, {10}},
+      {"maxval 0", "P6 1 1 0 \x07\x01\x01", true, {7}},
+      {"maxval -3", "P6 1 1 -3 \x07\x01\x01", true, {7}},
+      {"maxval x", "P6 1 1 x \x07\x01\x01", true, {7}},
+      {"digits then letters", "P6 2abc 1 255 " + std::string("\x01\x02\x03\x04\x05\x06", 6), true, {1, 4}},
+      // Nineteen zeros and 1 2: the width is the first twenty characters,
+      // the height the 2, the maxval the 3, and the samples begin "255"
+      // (each above the maxval: 255).
+      {"a token of twenty characters", "P6\n000000000000000000012 3\n255\nabc", true, {255}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ZcShellCapture shell;
+    ZcPtr<ZcStreamable> before = ZcMake<ZcCodecPPM>();
+    const PpmRead read = ReadPpm(c.bytes, nullptr, before);
+    if (!c.read) {
+      EXPECT_FALSE(read.answer);
+      EXPECT_EQ(read.object, before);
+      ASSERT_EQ(shell.Shown().size(), 1u);
+      EXPECT_EQ(shell.Shown()[0].title.Std(), "Problem reading file");
+      EXPECT_EQ(shell.Shown()[0].text.Std(), "picture.ppm");
+      continue;
+    }
+    ASSERT_NE(read.Image(), nullptr);
+    EXPECT_EQ(PpmReds(*read.Image()), c.reds);
+    EXPECT_TRUE(shell.Shown().empty());
+  }
+}
+
+TEST(PpmReadTest, MaxvalsBelow255MapThroughTheTableAndAbove255ReadTwoBytes) {
+  const struct {
+    int maxval;
+    std::vector<int> samples;
+    std::vector<int> reds;
+  } cases[] = {
+      {1, {0, 1, 7}, {0, 255, 255}},
+      {15, {7, 15, 200}, {119, 255, 255}},
+      {100, {50, 99, 100}, {127, 252, 255}},
+      {254, {127, 254, 255}, {127, 255, 255}},
+      {255, {0, 128, 255}, {0, 128, 255}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.maxval);
+    std::string bytes = "P6 3 1 " + std::to_string(c.maxval) + "\n";
+    for (const int s : c.samples) bytes += std::string(3, static_cast<char>(s));
+    const PpmRead read = ReadPpm(bytes);
+    ASSERT_TRUE(read.answer);
+    EXPECT_EQ(PpmReds(*read.Image()), c.reds);
+  }
+  // Two big-endian bytes a sample, (v x 255 + maxval / 2) / maxval.
+  std::string wide = "P6 3 1 65535\n";
+  for (const int v : {0x0000, 0x8000, 0xFFFF}) {
+    for (int channel = 0; channel < 3; ++channel) wide += std::string{static_cast<char>(v >> 8), static_cast<char>(v)};
+  }
+  const PpmRead read = ReadPpm(wide);
+  ASSERT_TRUE(read.answer);
+  EXPECT_EQ(PpmReds(*read.Image()), (std::vector<int>{0, 128, 255}));
+  const PpmRead thousand = ReadPpm("P6 1 1 1000\n" + std::string("\x01\xF4\x00\x00\x03\xE8", 6));
+  ASSERT_TRUE(thousand.answer);
+  EXPECT_TRUE(PixelIs(*thousand.Image(), 0, 0, {255, 0, 128, 255}));
+}
+
+TEST(PpmReadTest, DataThatEndEarlyLeaveTheRestBlack) {
+  ZcShellCapture shell;
+  const PpmRead read = ReadPpm("P6 2 3 255\n" + std::string(6, '\x11') + std::string(3, '\x22'));
+  EXPECT_FALSE(read.answer);
+  ASSERT_NE(read.Image(), nullptr);
+  EXPECT_TRUE(PixelIs(*read.Image(), 1, 0, {0x11, 0x11, 0x11, 255}));
+  EXPECT_TRUE(PixelIs(*read.Image(), 0, 1, {0x22, 0x22, 0x22, 255}));
+  EXPECT_TRUE(PixelIs(*read.Image(), 1, 1, {0, 0, 0, 255}));
+  EXPECT_TRUE(PixelIs(*read.Image(), 1, 2, {0, 0, 0, 255}));
+  // A header asking for far more than the file holds: nothing made.
+  const PpmRead huge = ReadPpm("P6 60000 60000 255\n" + std::string(30, '\x01'));
+  EXPECT_FALSE(huge.answer);
+  EXPECT_EQ(huge.object, nullptr);
+}
+
+TEST(PpmReadTest, ProgressEvery32RowsAndACancelKeepsTheImage) {
+  const std::string file = "P6 1 100 255\n" + std::string(300, '\x09');
+  ZcPtr<ZcProgressMgr> manager = ZcMake<ZcProgressMgr>();
+  {
+    ProgressProbe probe;
+    EXPECT_TRUE(ReadPpm(file, manager.Get()).answer);
+    ASSERT_FALSE(probe.titles.empty());
+    EXPECT_EQ(probe.titles.front(), "Loading PPM");
+    EXPECT_EQ(probe.positions, (std::vector<float>{0.0f, 0.32f, 0.64f, 0.96f}));
+  }
+  ProgressProbe probe;
+  CancelAtStep cancel(1);
+  const PpmRead read = ReadPpm(file, manager.Get());
+  EXPECT_FALSE(read.answer);
+  ASSERT_NE(read.Image(), nullptr);
+  EXPECT_EQ(read.Image()->GetPixelRgba32(0, 99).red, 9);
+}
+
+TEST(PpmCorpusTest, EveryFileReadsToNetpbmsDecode) {
+  const std::string folder = CorpusFolder("more");
+  RunCorpusTable("ppm", ReadCorpusManifest(folder), folder);
+}
+
+TEST(PpmCorpusTest, DamagedFilesEndCleanly) {
+  for (const char* name : {"ppm-pnmtopnm-17x13.ppm", "ppm-maxval-15-17x13.ppm", "ppm-maxval-65535-17x13.ppm"}) {
+    SCOPED_TRACE(name);
+    RunDamageTest(name, ZcReadTestFile(CorpusFolder("more") + "/" + name), DamageSpan{200, 150});
+  }
+}
+
+TEST(PpmCorpusTest, TheImageToolDecodesAFile) {
+  ZcTempFolder folder;
+  const std::string out = folder.File("decoded.pam");
+  const ZkProcessResult decoded =
+      RunTool(ImageToolPath(), {"decode", CorpusFolder("more") + "/ppm-im-17x13.ppm", out});
+  EXPECT_EQ(decoded.exitCode, 0) << decoded.standardError;
+  const ZkProcessResult identified = RunTool(ImageToolPath(), {"identify", CorpusFolder("more") + "/ppm-im-17x13.ppm"});
+  EXPECT_EQ(identified.standardOutput, "PPM  ZcImageRgb24 17 13\n");
+}
+
+}  // namespace
