@@ -16,7 +16,7 @@
 #include "foundation/ZcStreamingInfo.h"
 #include "image/typed/ZcTypedImage.h"
 
-namespace {
+namespace flm_read_bench {
 
 constexpr int32_t kFilmWidth = 1280;
 constexpr int32_t kFilmHeight = 720;
@@ -77,7 +77,8 @@ void BM_FlmPlainInterleave(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(film.size()));
 }
 
-}  // namespace
 
 BENCHMARK(BM_FlmCodecRead)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FlmPlainInterleave)->Unit(benchmark::kMillisecond);
+
+}  // namespace flm_read_bench

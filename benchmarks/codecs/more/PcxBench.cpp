@@ -20,7 +20,7 @@
 #include "image/tiled/ZcTiledImageStartup.h"
 #include "image/typed/ZcTypedImageRegistry.h"
 
-namespace {
+namespace pcx_bench {
 
 constexpr size_t kPcxBenchPixels = static_cast<size_t>(BenchmarkPicture::kWidth) * BenchmarkPicture::kHeight;
 
@@ -171,7 +171,6 @@ void BM_PcxMagickWrite24(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(kPcxBenchPixels * 3));
 }
 
-}  // namespace
 
 BENCHMARK(BM_PcxCodecRead24)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PcxMagickRead24)->Unit(benchmark::kMillisecond);
@@ -179,3 +178,5 @@ BENCHMARK(BM_PcxCodecRead8)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PcxMagickRead8)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PcxCodecWrite24)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PcxMagickWrite24)->Unit(benchmark::kMillisecond);
+
+}  // namespace pcx_bench

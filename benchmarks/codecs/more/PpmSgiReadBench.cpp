@@ -21,7 +21,7 @@
 #include "foundation/ZcStreamingInfo.h"
 #include "image/core/ZcImage.h"
 
-namespace {
+namespace ppm_sgi_read_bench {
 
 constexpr size_t kPpmSgiBenchPixels = static_cast<size_t>(BenchmarkPicture::kWidth) * BenchmarkPicture::kHeight;
 
@@ -134,9 +134,10 @@ void BM_SgiMagickRead(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(kPpmSgiBenchPixels * 3));
 }
 
-}  // namespace
 
 BENCHMARK(BM_PpmCodecRead)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PpmNetpbmRead)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SgiCodecRead)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SgiMagickRead)->Unit(benchmark::kMillisecond);
+
+}  // namespace ppm_sgi_read_bench
