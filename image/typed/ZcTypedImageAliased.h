@@ -22,6 +22,7 @@
 #include <utility>
 
 #include "foundation/ZcNumeric.h"
+#include "image/typed/ZcPixelAccess.h"
 #include "image/typed/ZcTypedImage.h"
 
 namespace zc_aliased {
@@ -368,23 +369,26 @@ void ZcTypedImage<P>::DrawEllipseAliased(const ZcRect& rect, const ZcRgbaFloats&
   MarkPixelsChanged();
 }
 
-template <typename P>
-void ZcTypedImage<P>::MatteRect(const ZcRgbaFloats& color, const ZcRect* rect) {
-  if constexpr (zc_aliased::HasCompositeOver<P>::value) {
-    if (pixels == nullptr) return;
+namespace zc_aliased {
+
+template <typename Access>
+void MatteRect(const Access& self, const ZcRgbaFloats& color, const ZcRect* rect) {
+  using P = typename Access::Pixel;
+  if constexpr (HasCompositeOver<P>::value) {
+    if (!self.HasPixels()) return;
     // A given rectangle is limited to the image: pixels outside it do not exist.
-    ZcRect area = GetBounds();
+    ZcRect area(0, 0, self.Width() - 1, self.Height() - 1);
     if (rect != nullptr) area.IntersectWith(*rect);
     if (area.IsEmpty()) return;
-    const P background = zc_aliased::NativeColor<P>(*this, color);
+    const P background = NativeColor<P>(self.Image(), color);
     for (int32_t y = area.top; y <= area.bottom; ++y) {
       for (int32_t x = area.left; x <= area.right; ++x) {
         P out = background;
-        zc_typed::CompositeOver(out, Load(x, y));
-        Store(x, y, out);
+        zc_typed::CompositeOver(out, self.Load(x, y));
+        self.Store(x, y, out);
       }
     }
-    MarkPixelsChanged();
+    self.Changed();
   } else {
     // A pixel without alpha covers any colour: nothing changes.
     (void)color;
@@ -392,39 +396,40 @@ void ZcTypedImage<P>::MatteRect(const ZcRgbaFloats& color, const ZcRect* rect) {
   }
 }
 
-template <typename P>
-void ZcTypedImage<P>::Deinterlace(bool field, uint8_t mode) {
-  if (m_Height < 2 || pixels == nullptr) return;
+template <typename Access>
+void Deinterlace(const Access& self, bool field, uint8_t mode) {
+  using P = typename Access::Pixel;
+  using Traits = typename Access::Traits;
+  if (self.Height() < 2 || !self.HasPixels()) return;
   // The smooth weight 1/6 from a smooth kernel's values at 1.5 and 0.5, and
   // the cubic weight k(1.5) / (k(1.5) + k(0.5)) = -1/8.
   const float smooth = static_cast<float>(0.1250019073486328 / (0.1250019073486328 + 0.6250095367431641));
   const float cubic = static_cast<float>(CubicKernel(1.5) / (CubicKernel(1.5) + CubicKernel(0.5)));
-  const int32_t last = m_Height - 1;
+  const int32_t last = self.Height() - 1;
   for (int32_t y = field ? 1 : 0; y <= last; y += 2) {
     const int32_t above = y > 0 ? y - 1 : y + 1;
     const int32_t below = y < last ? y + 1 : y - 1;
     const int32_t farAbove = above - 2 >= 0 ? above - 2 : above;
     const int32_t farBelow = below + 2 <= last ? below + 2 : below;
-    for (int32_t x = 0; x < m_Width; ++x) {
-      const P a = Load(x, above);
+    for (int32_t x = 0; x < self.Width(); ++x) {
+      const P a = self.Load(x, above);
       P out = a;
       switch (mode) {
         case 1:
-          out = zc_aliased::Mix(a, Load(x, below), 0.5f);
+          out = Mix(a, self.Load(x, below), 0.5f);
           break;
         case 2:
         case 3: {
           const float w = mode == 2 ? smooth : cubic;
-          out = zc_aliased::Mix(zc_aliased::Mix(a, Load(x, farAbove), w),
-                                zc_aliased::Mix(Load(x, below), Load(x, farBelow), w), 0.5f);
+          out = Mix(Mix(a, self.Load(x, farAbove), w), Mix(self.Load(x, below), self.Load(x, farBelow), w), 0.5f);
           break;
         }
         case 4: {
           // An index is no colour to mix: the row above stays.
           if constexpr (Traits::kPixelType == ZcFourCC("IndC")) break;
-          const zc_typed::ColourSteps<P> steps(*this);
-          const ZcRgba32Pixel four[4] = {steps.ToRgba32(Load(x, farAbove)), steps.ToRgba32(a),
-                                         steps.ToRgba32(Load(x, below)), steps.ToRgba32(Load(x, farBelow))};
+          const zc_typed::ColourSteps<P> steps(self.Image());
+          const ZcRgba32Pixel four[4] = {steps.ToRgba32(self.Load(x, farAbove)), steps.ToRgba32(a),
+                                         steps.ToRgba32(self.Load(x, below)), steps.ToRgba32(self.Load(x, farBelow))};
           ZcRgba32Pixel mixed;
           KernelInterpolate4Rgba32(mixed, four, 0.5);
           steps.FromRgba32(out, mixed);
@@ -433,37 +438,53 @@ void ZcTypedImage<P>::Deinterlace(bool field, uint8_t mode) {
         default:
           break;
       }
-      Store(x, y, out);
+      self.Store(x, y, out);
     }
   }
-  MarkPixelsChanged();
+  self.Changed();
+}
+
+template <typename Access>
+void MergeFieldRows(const Access& self, ZcImage* source, bool field) {
+  using P = typename Access::Pixel;
+  if (source == nullptr || !self.HasPixels()) return;
+  int32_t sourceWidth = 0;
+  int32_t sourceHeight = 0;
+  source->GetSize(sourceWidth, sourceHeight);
+  const int32_t columns = std::min(self.Width(), sourceWidth);
+  const int32_t rows = std::min(self.Height(), sourceHeight);
+  bool readable = true;
+  const Access same = Access::Derived(source, readable);
+  if (!readable) return;
+  const zc_typed::ColourSteps<P> steps(self.Image());
+  for (int32_t y = field ? 1 : 0; y < rows; y += 2) {
+    if (same) {
+      self.RowAt(y).MoveFrom(same.RowAt(y), 0, 0, columns);
+    } else {
+      const auto row = self.RowAt(y);
+      for (int32_t x = 0; x < columns; ++x) {
+        P pixel{};
+        steps.FromRgbaFloats(pixel, source->GetPixelRgbaFloats(x, y));
+        row.Store(x, pixel);
+      }
+    }
+  }
+  self.Changed();
+}
+
+}  // namespace zc_aliased
+
+template <typename P>
+void ZcTypedImage<P>::MatteRect(const ZcRgbaFloats& color, const ZcRect* rect) {
+  zc_aliased::MatteRect(zc_typed::BlockAccess<P>(this), color, rect);
+}
+
+template <typename P>
+void ZcTypedImage<P>::Deinterlace(bool field, uint8_t mode) {
+  zc_aliased::Deinterlace(zc_typed::BlockAccess<P>(this), field, mode);
 }
 
 template <typename P>
 void ZcTypedImage<P>::MergeFieldRows(ZcImage* source, bool field) {
-  if (source == nullptr || pixels == nullptr) return;
-  int32_t sourceWidth = 0;
-  int32_t sourceHeight = 0;
-  source->GetSize(sourceWidth, sourceHeight);
-  const int32_t columns = std::min(m_Width, sourceWidth);
-  const int32_t rows = std::min(m_Height, sourceHeight);
-  auto* same = dynamic_cast<ZcTypedImage<P>*>(source);
-  if (same != nullptr && same->pixels == nullptr) return;
-  const zc_typed::ColourSteps<P> steps(*this);
-  for (int32_t y = field ? 1 : 0; y < rows; y += 2) {
-    if (same != nullptr) {
-      if constexpr (Traits::kRowCopy) {
-        std::memmove(Row(y), same->Row(y), RowOffset(columns));
-      } else {
-        for (int32_t x = 0; x < columns; ++x) Store(x, y, same->Load(x, y));
-      }
-    } else {
-      for (int32_t x = 0; x < columns; ++x) {
-        P pixel{};
-        steps.FromRgbaFloats(pixel, source->GetPixelRgbaFloats(x, y));
-        Store(x, y, pixel);
-      }
-    }
-  }
-  MarkPixelsChanged();
+  zc_aliased::MergeFieldRows(zc_typed::BlockAccess<P>(this), source, field);
 }
