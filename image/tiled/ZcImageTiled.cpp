@@ -343,6 +343,26 @@ void ZcImageTiled<P>::CopyContentsFrom(ZcImage& from) {
   CopyAttributes(from);
 }
 
+template <typename P>
+void ZcImageTiled<P>::FillRegion(const ZcRgbaFloats& color) {
+  zc_aliased::FillRegion(Access(), color);
+}
+template <typename P>
+void ZcImageTiled<P>::FillRectAliased(const ZcRect& rect, const ZcRgbaFloats& color, int32_t filled, uint8_t mode,
+                                      ZcImage* mask) {
+  zc_aliased::FillRectAliased(Access(), rect, color, filled, mode, mask);
+}
+template <typename P>
+void ZcImageTiled<P>::DrawLineAliased(const ZcPoint& from, const ZcPoint& to, const ZcRgbaFloats& color,
+                                      int32_t /*reserved*/, bool exclusiveOr, ZcImage* mask, int32_t dashLength) {
+  zc_aliased::DrawLineAliased(Access(), from, to, color, exclusiveOr, mask, dashLength);
+}
+template <typename P>
+void ZcImageTiled<P>::DrawEllipseAliased(const ZcRect& rect, const ZcRgbaFloats& color, int32_t filled,
+                                         int32_t exclusiveOr, ZcImage* mask) {
+  zc_aliased::DrawEllipseAliased(Access(), rect, color, filled, exclusiveOr, mask);
+}
+
 // Not built for tiled images yet.
 template <typename P>
 void ZcImageTiled<P>::Invert() {
@@ -354,23 +374,6 @@ void ZcImageTiled<P>::Scroll(const ZcPoint&) {
 }
 template <typename P>
 void ZcImageTiled<P>::Resize(int32_t, int32_t, bool, uint8_t, const ZcRgbaFloats&) {
-  ZcNotImplemented();
-}
-template <typename P>
-void ZcImageTiled<P>::FillRegion(const ZcRgbaFloats&) {
-  ZcNotImplemented();
-}
-template <typename P>
-void ZcImageTiled<P>::FillRectAliased(const ZcRect&, const ZcRgbaFloats&, int32_t, uint8_t, ZcImage*) {
-  ZcNotImplemented();
-}
-template <typename P>
-void ZcImageTiled<P>::DrawLineAliased(const ZcPoint&, const ZcPoint&, const ZcRgbaFloats&, int32_t, bool, ZcImage*,
-                                      int32_t) {
-  ZcNotImplemented();
-}
-template <typename P>
-void ZcImageTiled<P>::DrawEllipseAliased(const ZcRect&, const ZcRgbaFloats&, int32_t, int32_t, ZcImage*) {
   ZcNotImplemented();
 }
 template <typename P>

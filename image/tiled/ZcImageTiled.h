@@ -249,12 +249,8 @@ class ZcImageTiled : public ZcImage {
   // this image keeps its size. From any other image: CopyRect of the area
   // both share.
   void CopyContentsFrom(ZcImage& from) override;
-
-  // The operations below are not built for tiled images yet: each reports
-  // through ZcNotImplemented and leaves the image as it is.
-  void Invert() override;
-  void Scroll(const ZcPoint& offset) override;
-  void Resize(int32_t width, int32_t height, bool keepContent, uint8_t mode, const ZcRgbaFloats& fill) override;
+  // The aliased drawing keeps to the region; FillRegion of the zero colour
+  // over the whole image is Clear, which frees every tile.
   void FillRegion(const ZcRgbaFloats& color) override;
   void FillRectAliased(const ZcRect& rect, const ZcRgbaFloats& color, int32_t filled, uint8_t mode,
                        ZcImage* mask) override;
@@ -262,6 +258,12 @@ class ZcImageTiled : public ZcImage {
                        bool exclusiveOr, ZcImage* mask, int32_t dashLength) override;
   void DrawEllipseAliased(const ZcRect& rect, const ZcRgbaFloats& color, int32_t filled, int32_t exclusiveOr,
                           ZcImage* mask) override;
+
+  // The operations below are not built for tiled images yet: each reports
+  // through ZcNotImplemented and leaves the image as it is.
+  void Invert() override;
+  void Scroll(const ZcPoint& offset) override;
+  void Resize(int32_t width, int32_t height, bool keepContent, uint8_t mode, const ZcRgbaFloats& fill) override;
   void FillPolygonAATyped(uint32_t count, const ZcPoint* points, const ZcRgbaFloats& colour, bool fill, bool xorMode,
                           bool continueLine, bool clampToImage, bool closed, int16_t dashLength, float softness,
                           ZcImage* mask, const ZcRect* clip) override;

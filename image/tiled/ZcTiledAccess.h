@@ -83,6 +83,8 @@ class TiledAccess {
   int32_t Height() const { return m_Image->m_Height; }
   // Tiles are had on demand: every position the store holds has a pixel.
   bool HasPixels() const { return true; }
+  // The region the drawing operations keep to.
+  const ZcRect& Region() const { return m_Image->m_Region; }
   Row RowAt(int32_t y) const { return Row(m_Image, y); }
   P Load(int32_t x, int32_t y) const { return m_Image->GetTiledPixel(x, y); }
   void Store(int32_t x, int32_t y, const P& pixel) const { m_Image->SetTiledPixel(pixel, x, y); }

@@ -59,6 +59,8 @@ class BlockAccess {
   int32_t Width() const { return m_Image->m_Width; }
   int32_t Height() const { return m_Image->m_Height; }
   bool HasPixels() const { return m_Image->pixels != nullptr; }
+  // The region the drawing operations keep to.
+  const ZcRect& Region() const { return m_Image->m_Region; }
   Row RowAt(int32_t y) const { return Row(m_Image->pixels + static_cast<int64_t>(y) * m_Image->rowBytes); }
   P Load(int32_t x, int32_t y) const { return m_Image->Load(x, y); }
   void Store(int32_t x, int32_t y, const P& pixel) const { m_Image->Store(x, y, pixel); }

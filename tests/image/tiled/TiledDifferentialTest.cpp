@@ -219,6 +219,59 @@ void AddSeamOperations(std::vector<Operation>& out) {
     out.push_back({"MergeFieldRows foreign " + std::to_string(field),
                    [field](ZcImage& image, ZcImage&, ZcImage& foreign) { image.MergeFieldRows(&foreign, field); }});
   }
+  // The aliased drawing: regions, masks, exclusive-or, dashes and modes.
+  const ZcRgbaFloats grey(0.5f, 0.5f, 0.5f, 1.0f);
+  const ZcRgbaFloats translucent(0.2f, 0.7f, 0.9f, 0.4f);
+  const ZcRect regions[] = {ZcRect(0, 0, kWidth - 1, kHeight - 1), ZcRect(1, 2, 130, 129)};
+  for (const ZcRect& region : regions) {
+    const std::string in = " region " + std::to_string(region.left);
+    auto drawing = [region](std::function<void(ZcImage&)> draw) {
+      return [region, draw](ZcImage& image, ZcImage&, ZcImage&) {
+        image.SetRegion(region);
+        draw(image);
+      };
+    };
+    out.push_back({"FillRegion" + in, drawing([grey](ZcImage& image) { image.FillRegion(grey); })});
+    out.push_back({"FillRegion zero" + in,
+                   drawing([](ZcImage& image) { image.FillRegion(ZcRgbaFloats(0.0f, 0.0f, 0.0f, 0.0f)); })});
+    for (uint8_t mode = 0; mode <= 2; ++mode) {
+      for (const int32_t filled : {0, 1}) {
+        const std::string at = in + " mode " + std::to_string(mode) + " filled " + std::to_string(filled);
+        out.push_back({"FillRectAliased" + at, drawing([=](ZcImage& image) {
+                         image.FillRectAliased(ZcRect(-4, 5, 129, 200), translucent, filled, mode, nullptr);
+                         image.FillRectAliased(ZcRect(0, 0, 2, 1), grey, filled, mode, nullptr);
+                       })});
+      }
+    }
+    for (const bool exclusiveOr : {false, true}) {
+      for (const int32_t dash : {0, 2}) {
+        const std::string at = in + " xor " + std::to_string(exclusiveOr) + " dash " + std::to_string(dash);
+        out.push_back({"DrawLineAliased" + at, drawing([=](ZcImage& image) {
+                         image.DrawLineAliased(ZcPoint(0, 0), ZcPoint(10, 3), grey, 0, exclusiveOr, nullptr, dash);
+                         image.DrawLineAliased(ZcPoint(10, 0), ZcPoint(0, 3), grey, 0, exclusiveOr, nullptr, dash);
+                         image.DrawLineAliased(ZcPoint(-20, 139), ZcPoint(170, -5), translucent, 0, exclusiveOr,
+                                               nullptr, dash);
+                       })});
+      }
+      for (const int32_t filled : {0, 1}) {
+        const std::string at = in + " xor " + std::to_string(exclusiveOr) + " filled " + std::to_string(filled);
+        out.push_back({"DrawEllipseAliased" + at, drawing([=](ZcImage& image) {
+                         image.DrawEllipseAliased(ZcRect(0, 0, 4, 4), grey, filled, exclusiveOr, nullptr);
+                         image.DrawEllipseAliased(ZcRect(0, 0, 6, 3), grey, filled, exclusiveOr, nullptr);
+                         image.DrawEllipseAliased(ZcRect(-30, 20, 160, 135), translucent, filled, exclusiveOr,
+                                                  nullptr);
+                       })});
+      }
+    }
+  }
+  // A painted-once mask: each run gets its own, cleared.
+  out.push_back({"Aliased drawing through a painted-once mask", [grey](ZcImage& image, ZcImage&, ZcImage&) {
+                   ZcTypedImage<ZcAlpha8Pixel> once(100, 100);
+                   once.Clear();
+                   once.PutPixelAlpha8(255, 5, 5);
+                   image.FillRectAliased(ZcRect(0, 0, 120, 120), grey, 1, 1, &once);
+                   image.DrawLineAliased(ZcPoint(0, 0), ZcPoint(99, 99), grey, 0, true, &once, 0);
+                 }});
   out.push_back({"CopyContentsFrom same class",
                  [](ZcImage& image, ZcImage& second, ZcImage&) { image.CopyContentsFrom(second); }});
   out.push_back({"CopyContentsFrom foreign",
@@ -320,6 +373,13 @@ TYPED_TEST(TiledDifferentialTest, EveryOperationMatchesTheTypedImage) {
     typedSecond.CopyContentsFrom(typedSecondSeed);
     operation.run(typed, typedSecond, *foreign);
     operation.run(tiled, tiledSecond, *foreign);
+    if (std::is_same<P, ZcCmykaBytes>::value && operation.name == "FillRegion zero region 0") {
+      // The one expected difference: the zero fill of the whole image is
+      // Clear, which stores opaque black in a typed CMYK-with-alpha image
+      // and frees every tile of a tiled one (the background reads again).
+      EXPECT_EQ(tiled.GetContentBounds(), ZcRect(0, 0, -1, -1));
+      continue;
+    }
     EXPECT_EQ(tiled_test::FirstDifference(typed, tiled), "");
     EXPECT_EQ(tiled_test::FirstDifference(typedSecond, tiledSecond), "");
     // The grey reads keep to the image in both.
