@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "foundation/ZcReferenceCounted.h"
+#include "tests/image/tiled/IndexedTestSupport.h"
 #include "tests/image/tiled/TiledTestSupport.h"
 #include "tests/support/TestSupport.h"
 
@@ -18,14 +19,6 @@ using tiled_test::StoredBytes;
 // The bytes of the Rgba32 pixel of blue, green, red and alpha.
 std::vector<uint8_t> OperationsBytes(uint8_t blue, uint8_t green, uint8_t red, uint8_t alpha) {
   return std::vector<uint8_t>{blue, green, red, alpha};
-}
-ZcRgba32Pixel OperationsPixel(uint8_t blue, uint8_t green, uint8_t red, uint8_t alpha) {
-  ZcRgba32Pixel pixel;
-  pixel.blue = blue;
-  pixel.green = green;
-  pixel.red = red;
-  pixel.alpha = alpha;
-  return pixel;
 }
 
 // The number of tiles present in the image's store.
@@ -78,6 +71,12 @@ TEST(TiledOperationsTest, WritesMakeTheTilesOfThePixelsTheyTouch) {
   ZcTypedImage<ZcRgba32Pixel> tall(60, 80);
   small.CopyPixelsFrom(tall, 0.0f);
   EXPECT_EQ(small.GetContentBounds(), ZcRect(0, 0, 127, 127));
+  // At weight 1 the shared area (0, 0, 59, 49) takes the other image.
+  tall.FillRegion(ZcRgbaFloats(1.0f, 0.0f, 0.0f, 1.0f));
+  small.CopyPixelsFrom(tall, 1.0f);
+  EXPECT_EQ(StoredBytes(small.GetPixelRgba32(59, 49)), OperationsBytes(0, 0, 255, 255));
+  EXPECT_EQ(StoredBytes(small.GetPixelRgba32(60, 49)), OperationsBytes(0, 0, 0, 0));
+  EXPECT_EQ(StoredBytes(small.GetPixelRgba32(59, 50)), OperationsBytes(0, 0, 0, 0));
 }
 
 TEST(TiledOperationsTest, FieldMergesMakeTheTilesOfTheirRows) {
@@ -107,10 +106,10 @@ TEST(TiledOperationsTest, AnAbsentSourceTileComposesAsTheSourcesBackground) {
   // destination; its one present tile paints.
   ZcImageTiled<ZcRgba32Pixel> image(300, 10);
   for (int32_t y = 0; y < 10; ++y) {
-    for (int32_t x = 0; x < 300; ++x) image.SetTiledPixel(OperationsPixel(0, 255, 0, 255), x, y);
+    for (int32_t x = 0; x < 300; ++x) image.SetTiledPixel(indexed_test::Bgra(0, 255, 0, 255), x, y);
   }
   ZcImageTiled<ZcRgba32Pixel> source(300, 10);
-  source.SetTiledPixel(OperationsPixel(0, 0, 255, 255), 200, 0);
+  source.SetTiledPixel(indexed_test::Bgra(0, 0, 255, 255), 200, 0);
   image.CompositeImage(&source, ZcRect(0, 0, 299, 9), ZcPoint(0, 0), 1.0f, nullptr);
   EXPECT_EQ(StoredBytes(image.GetPixelRgba32(5, 5)), OperationsBytes(0, 255, 0, 255));
   EXPECT_EQ(StoredBytes(image.GetPixelRgba32(200, 0)), OperationsBytes(0, 0, 255, 255));
@@ -152,11 +151,11 @@ TEST(TiledOperationsTest, CopyImageOfWideWordsIsExact) {
 
 TEST(TiledOperationsTest, ContentsCopiesTakeEveryTileAndKeepTheSize) {
   ZcImageTiled<ZcRgba32Pixel> source(100, 50);
-  source.SetTiledPixel(OperationsPixel(1, 2, 3, 4), 10, 10);
-  source.SetTiledPixel(OperationsPixel(5, 6, 7, 8), -140, 300);
+  source.SetTiledPixel(indexed_test::Bgra(1, 2, 3, 4), 10, 10);
+  source.SetTiledPixel(indexed_test::Bgra(5, 6, 7, 8), -140, 300);
   source.SetDescription(ZcString("source"));
   ZcImageTiled<ZcRgba32Pixel> image(300, 300);
-  image.SetTiledPixel(OperationsPixel(9, 9, 9, 9), 1000, 1000);
+  image.SetTiledPixel(indexed_test::Bgra(9, 9, 9, 9), 1000, 1000);
   const uint32_t longer = image.Tiles().SlotCount();
   image.CopyContentsFrom(source);
   EXPECT_EQ(image.GetSizePoint(), ZcPoint(300, 300));
