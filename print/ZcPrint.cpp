@@ -23,8 +23,7 @@ const ZcID ZcPrint::kCodes[kCodeCount] = {
     ZcFourCC("PTtp"),
 };
 
-// The cases in the order the handler tests them. 'PTpr' has none; the
-// image requests come with their own parts.
+// The cases in the order the handler tests them. 'PTpr' has none.
 const ZcPrint::CodeCase ZcPrint::kCases[] = {
     {ZcFourCC("PTtp"), &ZcPrint::PrintTextCase, true},
     {ZcFourCC("PTse"), &ZcPrint::PageSetupCase, true},
@@ -54,6 +53,8 @@ const ZcPrint::CodeCase ZcPrint::kCases[] = {
     {ZcFourCC("PTsz"), &ZcPrint::SizeCase, false},
     {ZcFourCC("PTsX"), &ZcPrint::TypedSizeCase, false},
     {ZcFourCC("PTsY"), &ZcPrint::TypedSizeCase, false},
+    {ZcFourCC("PTsi"), &ZcPrint::ImageRequestCase, true},
+    {ZcFourCC("PTpa"), &ZcPrint::ImageListCase, true},
 };
 
 namespace {
@@ -121,11 +122,6 @@ ZcPtr<ZcEventData> ZcPrint::HandleEvent(ZcID code, ZcEventRecipient* sender, ZcP
 bool& ZcPrint::PrintDialogShown() {
   static bool shown = false;
   return shown;
-}
-
-bool ZcPrint::NotBuiltYet(const char* operation) {
-  ZcDebugReport((std::string("ZcPrint: not built yet: ") + operation).c_str(), 0);
-  return true;
 }
 
 // ---------------------------------------------------------------------------
@@ -230,12 +226,8 @@ ZcPtr<ZcEventData> ZcPrint::PageStepCase(ZcID code, ZcEventRecipient* sender, Zc
   return ZcPtr<ZcEventData>();
 }
 
-// ---------------------------------------------------------------------------
-// The image jobs, until their parts are built.
 
-bool ZcPrint::PrintImageJobA() { return NotBuiltYet("PrintImageJobA"); }
 
-bool ZcPrint::PrintImageJobB() { return NotBuiltYet("PrintImageJobB"); }
 
 
 // ---------------------------------------------------------------------------

@@ -103,6 +103,12 @@ class ZcPrint : public ZcInlineSerialization, public ZcEventRecipient {
   static bool CenterPageItems(int32_t page, std::vector<ZcPrintItem>& items, int32_t width, int32_t height);
   // What the last photo layout worked with.
   const ZcPhotoRun& PhotoRun() const { return m_PhotoRun; }
+  // The image jobs (ZcPrintImageJobs.cpp), on the print list as it stands,
+  // after the dialog step; both refuse while PrintBusy is set and skip
+  // entries without a picture. Job A puts every picture on one page, turned
+  // to the page's orientation, fitted above 0.3 in kept for its caption
+  // (its folder over its name), centred. Job B gives each picture a page of
+  // its own, unturned, fitted and centred across.
   bool PrintImageJobA();
   bool PrintImageJobB();
   bool PrintTextJob(const ZcString& text, const ZcString& title, bool withDate, bool withPageNumbers,
@@ -129,6 +135,10 @@ class ZcPrint : public ZcInlineSerialization, public ZcEventRecipient {
   // (left alone in another unit); a size already there keeps its changed
   // flag. Nothing is announced.
   void FitPrintSizeToPage();
+  // The size choice made Fit to Page (marked changed when it was not) and
+  // told to every chooser, the module included, which lays the print list
+  // out; then the stored size made the page's.
+  void ChooseFitToPage();
 
   // A new printer device context for the kept printer choice, once the print
   // dialog has ever been confirmed; else (or when it cannot be made) null.
@@ -181,6 +191,14 @@ class ZcPrint : public ZcInlineSerialization, public ZcEventRecipient {
   ZcPtr<ZcEventData> PageCase(ZcID, ZcEventRecipient*, ZcPtr<ZcEventData>&, bool);
   ZcPtr<ZcEventData> PageStepCase(ZcID, ZcEventRecipient*, ZcPtr<ZcEventData>&, bool);
 
+  // The image requests: a picture (a path or an image) printed by job A, or
+  // a list of pictures by job B; the print list replaced by theirs, the size
+  // choice made Fit to Page. The list lets its pictures go once printed.
+  ZcPtr<ZcEventData> ImageRequestCase(ZcID, ZcEventRecipient*, ZcPtr<ZcEventData>&, bool);
+  ZcPtr<ZcEventData> ImageListCase(ZcID, ZcEventRecipient*, ZcPtr<ZcEventData>&, bool);
+  // What the image requests do after the dialog step.
+  void ReleasePrintedImages();
+
   // The layout settings (ZcPrintSettings.cpp).
   ZcPtr<ZcEventData> InterpolationCase(ZcID, ZcEventRecipient*, ZcPtr<ZcEventData>&, bool);
   ZcPtr<ZcEventData> CopiesCase(ZcID, ZcEventRecipient*, ZcPtr<ZcEventData>&, bool);
@@ -229,8 +247,6 @@ class ZcPrint : public ZcInlineSerialization, public ZcEventRecipient {
   // The dialog step before a job: the dialog prepared, and unless skipped
   // run, with the metrics read after a confirmation. False after a cancel.
   bool ChooseBeforeJob(bool skipDialog);
-  // What a part not built yet answers; a test sees it in the debug report.
-  static bool NotBuiltYet(const char* operation);
 
   bool m_PrintDialogConfirmed = false;
   ZcPhotoRun m_PhotoRun;

@@ -80,6 +80,11 @@ void ZcPrintJob::CheckBlit(BOOL result) {
   m_Failed = true;
 }
 
+void ZcPrintJob::BlockFailed() {
+  Report(ERROR_SUCCESS, true);
+  m_Failed = true;
+}
+
 void ZcPrintJob::Step() {
   if (m_Progress != nullptr && m_Progress->Step(m_NextStep++)) m_Failed = true;
 }

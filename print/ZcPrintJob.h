@@ -41,6 +41,9 @@ class ZcPrintJob {
   void ChangePage();
   // A blit's result: a failure shows its alert and marks the job failed.
   void CheckBlit(BOOL result);
+  // A block that could not be made for a blit (no memory, beyond the image
+  // limit): reported as a blit that failed without a cause.
+  void BlockFailed();
   // One progress step; a cancel marks the job failed (it goes on all the same).
   void Step();
   // The last page, the document, the context and the report. Returns true

@@ -249,6 +249,13 @@ ZcPtr<ZcEventData> ZcPrint::UnitsCase(ZcID, ZcEventRecipient*, ZcPtr<ZcEventData
   return ZcPtr<ZcEventData>();
 }
 
+void ZcPrint::ChooseFitToPage() {
+  if (ZcIntPref* choice = Setting<ZcIntPref>("PtSize")) choice->StoreValue(kFitToPage);
+  // No sender: the module hears it too, and lays the new list out.
+  if (ZcEventQue* table = ZcEventQue::Get()) table->Send(kSizeCode, nullptr, ZcMake<ZcInt32EventData>(kFitToPage));
+  FitPrintSizeToPage();
+}
+
 void ZcPrint::FitPrintSizeToPage() {
   ZcIntPref* units = Setting<ZcIntPref>("PtUnits");
   ZcCheck(units != nullptr);

@@ -22,13 +22,6 @@
 
 namespace {
 
-constexpr int32_t kTextFitToPage = 8;
-
-ZcPreferenceObj* Setting(const char* key, const ZcString& className) {
-  ZcPrefs* prefs = GetPrefList().Get();
-  return prefs ? prefs->AddPref(ZcString(key), className, 0) : nullptr;
-}
-
 HFONT MakeFont(LONG height, LONG weight) {
   LOGFONTA font{};
   font.lfHeight = height;
@@ -211,13 +204,7 @@ bool ZcPrint::PrintText(const ZcString& text, const ZcString& title, bool withDa
   if (!module) return true;
   module->UpdatePrinterMetrics();
 
-  auto* size = ZcPrefCast<ZcIntPref>(Setting("PtSize", ZcIntPref::StaticClassName()));
-  ZcCheck(size != nullptr);
-  if (size != nullptr) size->StoreValue(kTextFitToPage);
-  if (ZcEventQue* table = ZcEventQue::Get())
-    table->Send(ZcFourCC("PTsz"), nullptr, ZcMake<ZcInt32EventData>(kTextFitToPage));
-
-  module->FitPrintSizeToPage();
+  module->ChooseFitToPage();
 
   const bool notPrinted = module->PrintTextWithDialog(text, false, title, withDate, withPageNumbers, tabWidth);
   PrintDialogShown() = true;

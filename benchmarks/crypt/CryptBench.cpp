@@ -22,7 +22,7 @@
 #include "crypt/ZcxFileEngine.h"
 #include "crypt/ZcxFormat.h"
 
-namespace {
+namespace crypt_bench {
 
 constexpr size_t kBufferSize = size_t{64} << 20;
 
@@ -278,9 +278,9 @@ void MbedTlsCfb128(benchmark::State& state) {
 }
 BENCHMARK(MbedTlsCfb128)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+}  // namespace crypt_bench
 
-namespace {
+namespace crypt_bench {
 
 // What the core pays for its fresh output buffer alone: the system supplies
 // 64 MiB of new zero pages as the cipher first writes them.
@@ -298,4 +298,4 @@ void FreshBuffer(benchmark::State& state) {
 }
 BENCHMARK(FreshBuffer)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+}  // namespace crypt_bench

@@ -11,7 +11,7 @@
 
 #include "filetools/ZcFileInfoList.h"
 
-namespace {
+namespace zc_file_info_list_bench {
 
 constexpr int kNames = 200000;
 constexpr int32_t kWidth = 4;
@@ -67,4 +67,4 @@ void BM_StableSortBaseline(benchmark::State& state) {
 }
 BENCHMARK(BM_StableSortBaseline)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+}  // namespace zc_file_info_list_bench

@@ -8,7 +8,7 @@
 
 #include "foundation/ZcDateAndTime.h"
 
-namespace {
+namespace zc_date_reader_bench {
 
 // A word, a long run of blanks, a word: the shape that makes a reader which
 // looks ahead at every separator quadratic.
@@ -35,4 +35,4 @@ void BM_DateReaderProse(benchmark::State& state) {
 }
 BENCHMARK(BM_DateReaderProse)->RangeMultiplier(2)->Range(10000, 80000)->Complexity();
 
-}  // namespace
+}  // namespace zc_date_reader_bench

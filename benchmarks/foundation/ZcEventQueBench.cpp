@@ -6,7 +6,7 @@
 #include "foundation/ZcEventQue.h"
 #include "foundation/ZcValueEventData.h"
 
-namespace {
+namespace zc_event_que_bench {
 
 class Counter : public ZcEventRecipient {
  public:
@@ -43,4 +43,4 @@ void BM_SendToTenOf500Codes(benchmark::State& state) {
 }
 BENCHMARK(BM_SendToTenOf500Codes);
 
-}  // namespace
+}  // namespace zc_event_que_bench

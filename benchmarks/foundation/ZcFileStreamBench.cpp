@@ -14,7 +14,7 @@
 
 #include "foundation/ZcFileStream.h"
 
-namespace {
+namespace zc_file_stream_bench {
 
 constexpr int64_t kFileBytes = 32 * 1024 * 1024;
 
@@ -102,4 +102,4 @@ BENCHMARK(BM_SystemWrite) ZC_FILE_BLOCKS;
 BENCHMARK(BM_FileStreamRead) ZC_FILE_BLOCKS;
 BENCHMARK(BM_SystemRead) ZC_FILE_BLOCKS;
 
-}  // namespace
+}  // namespace zc_file_stream_bench

@@ -11,7 +11,7 @@
 #include "foundation/ZcSerialInt32.h"
 #include "foundation/ZcSerialObjects.h"
 
-namespace {
+namespace zc_object_file_bench {
 
 class BenchEntry : public ZcInlineSerialization {
  public:
@@ -42,4 +42,4 @@ void BM_SaveObjectFile(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveObjectFile)->RangeMultiplier(2)->Range(5000, 80000)->Unit(benchmark::kMillisecond)->Complexity();
 
-}  // namespace
+}  // namespace zc_object_file_bench

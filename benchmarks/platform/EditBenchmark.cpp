@@ -13,7 +13,7 @@
 #include "platform/testing/HeadlessDriver.h"
 #include "platform/win32/User32.h"
 
-namespace {
+namespace edit_benchmark {
 
 std::string MegabyteOfText() {
   std::string text;
@@ -63,4 +63,4 @@ void BM_CopyAMegabyte(benchmark::State& state) {
 }
 BENCHMARK(BM_CopyAMegabyte)->Unit(benchmark::kMicrosecond);
 
-}  // namespace
+}  // namespace edit_benchmark

@@ -11,7 +11,7 @@
 #include "platform/testing/HeadlessDriver.h"
 #include "platform/win32/User32.h"
 
-namespace {
+namespace list_box_benchmark {
 
 std::vector<std::string> Names(int64_t count) {
   std::vector<std::string> names;
@@ -73,4 +73,4 @@ void BM_PaintTheItemsInViewOfTenThousand(benchmark::State& state) {
 }
 BENCHMARK(BM_PaintTheItemsInViewOfTenThousand)->Unit(benchmark::kMicrosecond);
 
-}  // namespace
+}  // namespace list_box_benchmark

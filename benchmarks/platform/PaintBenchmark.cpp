@@ -10,7 +10,7 @@
 #include "platform/win32/Gdi32.h"
 #include "platform/win32/User32.h"
 
-namespace {
+namespace paint_benchmark {
 
 constexpr int kWidth = 800;
 constexpr int kHeight = 600;
@@ -112,4 +112,4 @@ void BM_TextLine(benchmark::State& state) {
 }
 BENCHMARK(BM_TextLine)->Unit(benchmark::kMicrosecond);
 
-}  // namespace
+}  // namespace paint_benchmark

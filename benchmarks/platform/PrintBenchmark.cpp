@@ -20,7 +20,7 @@
 #include "platform/backend/headless/HeadlessBackend.h"
 #include "platform/win32/Gdi32.h"
 
-namespace {
+namespace print_benchmark {
 
 constexpr int kLines = 10000;
 constexpr int kColumns = 80;
@@ -192,4 +192,4 @@ BENCHMARK(BM_CairoTextLines)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PrintPicture)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CairoPicture)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+}  // namespace print_benchmark

@@ -15,7 +15,7 @@
 #include "platform/backend/headless/HeadlessBackend.h"
 #include "print/ZcPrint.h"
 
-namespace {
+namespace text_print_bench {
 
 constexpr int kLines = 13000;
 constexpr int kColumns = 76;      // with its line feed, 77 bytes a line
@@ -105,4 +105,4 @@ void BM_CairoTextRuns(benchmark::State& state) {
 BENCHMARK(BM_TextPrintJob)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CairoTextRuns)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+}  // namespace text_print_bench

@@ -43,7 +43,7 @@
 #include "tests/ui/UiDriver.h"
 #include "ui/win/ZcWin.h"
 
-namespace {
+namespace product_window_bench {
 
 // The headless display with the pushes counted.
 class CountingDisplay : public ZbBackend {
@@ -309,4 +309,4 @@ void BM_ProductRelayout(benchmark::State& state) {
 }
 BENCHMARK(BM_ProductRelayout)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+}  // namespace product_window_bench

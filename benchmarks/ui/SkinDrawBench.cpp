@@ -18,7 +18,7 @@
 #include "image/typed/ZcTypedImage.h"
 #include "ui/skin/ZcUIMap.h"
 
-namespace {
+namespace skin_draw_bench {
 
 constexpr ZcID Id(const char (&code)[5]) { return ZcFourCC(code); }
 
@@ -129,4 +129,4 @@ BENCHMARK(BM_PanelSkin800x600);
 BENCHMARK(BM_PanelFillBaseline800x600);
 BENCHMARK(BM_ThinPanelSkin800x600);
 
-}  // namespace
+}  // namespace skin_draw_bench

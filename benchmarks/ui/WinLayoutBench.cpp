@@ -15,7 +15,7 @@
 #include "platform/win32/User32.h"
 #include "ui/win/ZcWin.h"
 
-namespace {
+namespace win_layout_bench {
 
 struct Tree {
   ZhDriver driver;
@@ -93,4 +93,4 @@ void BM_MoveWindowsOnly(benchmark::State& state) {
 }
 BENCHMARK(BM_MoveWindowsOnly);
 
-}  // namespace
+}  // namespace win_layout_bench

@@ -24,7 +24,7 @@
 #include "ui/skin/ZcUIMap.h"
 #include "ui/win/ZcWin.h"
 
-namespace {
+namespace win_render_bench {
 
 ZcID Id(const char* text) {
   return (static_cast<ZcID>(text[0]) << 24) | (static_cast<ZcID>(text[1]) << 16) | (static_cast<ZcID>(text[2]) << 8) |
@@ -186,4 +186,4 @@ void BM_CairoPaint800x600(benchmark::State& state) {
 }
 BENCHMARK(BM_CairoPaint800x600)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+}  // namespace win_render_bench

@@ -22,7 +22,7 @@
 
 namespace {
 
-constexpr uint32_t kIdentifyBytes = 40;
+constexpr uint32_t kCineonIdentifyBytes = 40;
 
 bool StartsWith(const uint8_t* head, const char (&signature)[5]) { return std::memcmp(head, signature, 4) == 0; }
 
@@ -62,7 +62,7 @@ CodecFileTypes ZcCodecCineon::GetFileTypes(bool forSave) const {
 }
 
 bool ZcCodecCineon::Identify(ZcStream& stream, ZcString& className, uint32_t& fileCode) {
-  const uint8_t* head = stream.Peek(kIdentifyBytes);
+  const uint8_t* head = stream.Peek(kCineonIdentifyBytes);
   if (head == nullptr) return false;
   const bool known = StartsWith(head, "SDPX") || StartsWith(head, "XPDS") || StartsWith(head, "\x80\x2A\x5F\xD7") ||
                      StartsWith(head, "\xD7\x5F\x2A\x80");

@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr uint32_t kIdentifyBytes = 12;
+constexpr uint32_t kWaveIdentifyBytes = 12;
 constexpr ZcRgbaFloats kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 
 // Marks the codec object busy for one read or write.
@@ -45,7 +45,7 @@ CodecFileTypes ZcCodecWave::GetFileTypes(bool /*forSave*/) const {
 }
 
 bool ZcCodecWave::Identify(ZcStream& stream, ZcString& className, uint32_t& fileCode) {
-  const uint8_t* head = stream.Peek(kIdentifyBytes);
+  const uint8_t* head = stream.Peek(kWaveIdentifyBytes);
   if (head == nullptr || std::memcmp(head, "RIFF", 4) != 0 || std::memcmp(head + 8, "WAVE", 4) != 0) return false;
   fileCode = kFileCode;
   className = ImageClassName();

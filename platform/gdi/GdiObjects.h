@@ -11,7 +11,7 @@
 #include "platform/gdi/PixelBuffer.h"
 #include "platform/win32/Gdi32.h"
 
-struct ZgSizedFont;
+class ZgSizedFont;
 
 enum class ZgObjectKind : uint8_t { Bitmap, Brush, Pen, Font, Palette };
 

@@ -9,6 +9,7 @@
 #include "image/typed/ZcOffscreenImage.h"
 #include "print/ZcPrint.h"
 #include "print/photo/ZcPhotoFlow.h"
+#include "print/text/ZcRichText.h"
 
 namespace {
 
@@ -80,6 +81,8 @@ bool ZcPhotoJob::Run() {
   if (m_Run.print && !StartDocument()) return true;
   Switches();
   Pass();
+  Output();
+  if (!m_Run.print) DeliverPreview();
   return Finish();
 }
 
@@ -225,9 +228,6 @@ void ZcPhotoJob::Pass() {
   }
   if (!m_Run.stopped && m_Run.centre)
     ZcPrint::CenterPageItems(m_Module.PageCount, m_Placed, m_Run.printableSize.x, m_Run.printableSize.y);
-  for (const ZcPrintItem& item : m_Placed) {
-    m_Run.placements.push_back(ZcPhotoRun::Placement{item.PlacedRect, item.PageImageRect, item.Page, item.Turned});
-  }
 }
 
 void ZcPhotoJob::Place(ZcPrintItem& item, ZcPhotoFlow& flow) {
@@ -255,9 +255,14 @@ void ZcPhotoJob::Place(ZcPrintItem& item, ZcPhotoFlow& flow) {
 
 bool ZcPhotoJob::Finish() {
   if (m_Document) {
+    // The last page, then the document ended (aborted after a failure or a
+    // cancel), the context deleted and the report ended.
     if (m_Document->Finish()) m_Run.stopped = true;
     m_Document.reset();
   }
+  // The copies hold the pictures, which may be decrypted: none is kept
+  // beyond the run.
+  std::vector<ZcPrintItem>().swap(m_Placed);
   return m_Run.stopped;
 }
 

@@ -16,6 +16,7 @@
 #include "print/photo/ZcPhotoRun.h"
 
 class ZcPhotoFlow;
+class ZcRichText;
 class ZcPrint;
 
 class ZcPhotoJob {
@@ -54,6 +55,15 @@ class ZcPhotoJob {
   // A print run's progress step; a cancel stops the run.
   void Step();
   void Place(ZcPrintItem& item, ZcPhotoFlow& flow);
+  // The placed copies drawn (ZcPhotoOutput.cpp): a print run sends every
+  // page to the printer, a preview run draws the page shown into the
+  // module's preview image. Each copy's caption, when labels are on, comes
+  // before its picture.
+  void Output();
+  void Caption(ZcPrintItem& entry);
+  void Picture(ZcPrintItem& entry);
+  // The preview handed to whoever shows it, then the page texts refreshed.
+  void DeliverPreview();
   bool Finish();
 
   ZcPrint& m_Module;
@@ -61,6 +71,9 @@ class ZcPhotoJob {
   // The print list's count as the run found it, for the progress report.
   int32_t m_RequestedCount = 0;
   std::unique_ptr<ZcPrintJob> m_Document;
+  // The captions' text, set anew for each caption: its font is made once
+  // for the run, not once a caption.
+  std::unique_ptr<ZcRichText> m_CaptionText;
   // The placed copies, in placement order, for the output.
   std::vector<ZcPrintItem> m_Placed;
 };

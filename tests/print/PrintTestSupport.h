@@ -100,12 +100,6 @@ class PrintTest : public ::testing::Test {
   }
   // How many photo layouts ran on the module.
   int Layouts() const { return module->PhotoRun().runs; }
-  // Which parts not built yet were asked for.
-  int Reports(const std::string& operation) const {
-    int count = 0;
-    for (const auto& report : reports.Reports()) count += report.first == "ZcPrint: not built yet: " + operation;
-    return count;
-  }
   // The print unit setting, created with `value`.
   static void SetUnits(int32_t value) {
     auto* units = ZcPrefCast<ZcIntPref>(GetPrefList()->AddPref(ZcString("PtUnits"), ZcIntPref::StaticClassName(), 0));

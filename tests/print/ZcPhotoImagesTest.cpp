@@ -11,25 +11,12 @@
 
 #include "image/typed/ZcTypedImage.h"
 #include "print/ZcPrint.h"
+#include "tests/print/PhotoPixels.h"
 
 namespace {
 
 using Rgba = ZcTypedImage<ZcRgba32Pixel>;
 using Rgb = ZcTypedImage<ZcRgb24Pixel>;
-
-ZcRgba32Pixel Pixel(uint8_t blue, uint8_t green, uint8_t red, uint8_t alpha) {
-  ZcRgba32Pixel p;
-  p.blue = blue;
-  p.green = green;
-  p.red = red;
-  p.alpha = alpha;
-  return p;
-}
-
-std::string Text(const ZcRgba32Pixel& p) {
-  return std::to_string(p.blue) + "," + std::to_string(p.green) + "," + std::to_string(p.red) + "," +
-         std::to_string(p.alpha);
-}
 
 template <typename Image>
 ZcPtr<Image> Made(int32_t width, int32_t height, const ZcRgba32Pixel& fill) {
@@ -46,9 +33,9 @@ TEST(ZcPhotoImagesTest, GreyConversions) {
     std::string grey;
   };
   const Case cases[] = {
-      {Pixel(10, 20, 31, 200), "235,235,235,235", "20,20,20,200"},
-      {Pixel(255, 255, 255, 17), "0,0,0,0", "255,255,255,17"},
-      {Pixel(0, 0, 0, 255), "255,255,255,255", "0,0,0,255"},
+      {PhotoPixel(10, 20, 31, 200), "235,235,235,235", "20,20,20,200"},
+      {PhotoPixel(255, 255, 255, 17), "0,0,0,0", "255,255,255,17"},
+      {PhotoPixel(0, 0, 0, 255), "255,255,255,255", "0,0,0,255"},
   };
   for (const Case& c : cases) {
     ZcPtr<Rgba> inverted = Made<Rgba>(3, 2, c.in);
@@ -57,26 +44,26 @@ TEST(ZcPhotoImagesTest, GreyConversions) {
     ConvertToGray(*grey);
     for (int32_t y = 0; y < 2; ++y) {
       for (int32_t x = 0; x < 3; ++x) {
-        EXPECT_EQ(Text(inverted->GetPixelRgba32(x, y)), c.inverted) << Text(c.in);
-        EXPECT_EQ(Text(grey->GetPixelRgba32(x, y)), c.grey) << Text(c.in);
+        EXPECT_EQ(PhotoPixelText(inverted->GetPixelRgba32(x, y)), c.inverted) << PhotoPixelText(c.in);
+        EXPECT_EQ(PhotoPixelText(grey->GetPixelRgba32(x, y)), c.grey) << PhotoPixelText(c.in);
       }
     }
     // Grey again is the same grey.
     ConvertToGray(*grey);
-    EXPECT_EQ(Text(grey->GetPixelRgba32(2, 1)), c.grey);
+    EXPECT_EQ(PhotoPixelText(grey->GetPixelRgba32(2, 1)), c.grey);
   }
   // Without alpha only the colour bytes take 255 - g.
-  ZcPtr<Rgb> opaque = Made<Rgb>(2, 2, Pixel(10, 20, 31, 255));
+  ZcPtr<Rgb> opaque = Made<Rgb>(2, 2, PhotoPixel(10, 20, 31, 255));
   ConvertToInvertedGray(*opaque);
-  EXPECT_EQ(Text(opaque->GetPixelRgba32(1, 1)), "235,235,235,255");
+  EXPECT_EQ(PhotoPixelText(opaque->GetPixelRgba32(1, 1)), "235,235,235,255");
 }
 
 TEST(ZcPhotoImagesTest, ATurnedPictureRunsUpTheLeftColumn) {
   // A 3 x 2 source whose pixels name their place, into a 2 x 3 destination.
-  ZcPtr<Rgba> source = Made<Rgba>(3, 2, Pixel(0, 0, 0, 255));
+  ZcPtr<Rgba> source = Made<Rgba>(3, 2, PhotoPixel(0, 0, 0, 255));
   for (int32_t y = 0; y < 2; ++y)
-    for (int32_t x = 0; x < 3; ++x) source->PutPixelRgba32(Pixel(uint8_t(x), uint8_t(y), 0, 255), x, y);
-  ZcPtr<Rgba> destination = Made<Rgba>(2, 3, Pixel(9, 9, 9, 255));
+    for (int32_t x = 0; x < 3; ++x) source->PutPixelRgba32(PhotoPixel(uint8_t(x), uint8_t(y), 0, 255), x, y);
+  ZcPtr<Rgba> destination = Made<Rgba>(2, 3, PhotoPixel(9, 9, 9, 255));
   CompositeTurnedScaled(*source, *destination, ZcRect(0, 0, 2, 1), ZcRect(0, 0, 1, 2), 0);
   const char* expected[3][2] = {{"2,0", "2,1"}, {"1,0", "1,1"}, {"0,0", "0,1"}};
   for (int32_t y = 0; y < 3; ++y) {
@@ -87,9 +74,9 @@ TEST(ZcPhotoImagesTest, ATurnedPictureRunsUpTheLeftColumn) {
   }
 
   // Four source rows over eight destination columns.
-  ZcPtr<Rgba> tall = Made<Rgba>(1, 4, Pixel(0, 0, 0, 255));
-  for (int32_t y = 0; y < 4; ++y) tall->PutPixelRgba32(Pixel(0, uint8_t(y), 0, 255), 0, y);
-  ZcPtr<Rgba> wide = Made<Rgba>(8, 1, Pixel(9, 9, 9, 255));
+  ZcPtr<Rgba> tall = Made<Rgba>(1, 4, PhotoPixel(0, 0, 0, 255));
+  for (int32_t y = 0; y < 4; ++y) tall->PutPixelRgba32(PhotoPixel(0, uint8_t(y), 0, 255), 0, y);
+  ZcPtr<Rgba> wide = Made<Rgba>(8, 1, PhotoPixel(9, 9, 9, 255));
   CompositeTurnedScaled(*tall, *wide, ZcRect(0, 0, 0, 3), ZcRect(0, 0, 7, 0), 0);
   std::string rows;
   for (int32_t x = 0; x < 8; ++x) rows += std::to_string(wide->GetPixelRgba32(x, 0).green);
@@ -102,38 +89,38 @@ TEST(ZcPhotoImagesTest, TheTurnedPictureIsCompositedOver) {
     std::string result;
   };
   const Case cases[] = {
-      {Pixel(0, 0, 0, 0), "50,60,70,200"},          // transparent: the destination shows
-      {Pixel(1, 2, 3, 255), "1,2,3,255"},            // opaque: replaced
-      {Pixel(250, 250, 250, 128), "150,155,160,255"},  // weights 128 : 127, alphas summed
+      {PhotoPixel(0, 0, 0, 0), "50,60,70,200"},          // transparent: the destination shows
+      {PhotoPixel(1, 2, 3, 255), "1,2,3,255"},            // opaque: replaced
+      {PhotoPixel(250, 250, 250, 128), "150,155,160,255"},  // weights 128 : 127, alphas summed
   };
   for (const Case& c : cases) {
     ZcPtr<Rgba> source = Made<Rgba>(2, 2, c.source);
-    ZcPtr<Rgba> destination = Made<Rgba>(2, 2, Pixel(50, 60, 70, 200));
+    ZcPtr<Rgba> destination = Made<Rgba>(2, 2, PhotoPixel(50, 60, 70, 200));
     CompositeTurnedScaled(*source, *destination, ZcRect(0, 0, 1, 1), ZcRect(0, 0, 1, 1), 0);
-    EXPECT_EQ(Text(destination->GetPixelRgba32(1, 1)), c.result) << Text(c.source);
+    EXPECT_EQ(PhotoPixelText(destination->GetPixelRgba32(1, 1)), c.result) << PhotoPixelText(c.source);
   }
 }
 
 TEST(ZcPhotoImagesTest, OnlyTheDestinationImageIsWritten) {
-  ZcPtr<Rgba> source = Made<Rgba>(30, 20, Pixel(1, 2, 3, 255));
-  ZcPtr<Rgba> destination = Made<Rgba>(10, 10, Pixel(9, 9, 9, 255));
+  ZcPtr<Rgba> source = Made<Rgba>(30, 20, PhotoPixel(1, 2, 3, 255));
+  ZcPtr<Rgba> destination = Made<Rgba>(10, 10, PhotoPixel(9, 9, 9, 255));
   // A rectangle reaching past every edge: the part inside is drawn.
   CompositeTurnedScaled(*source, *destination, ZcRect(0, 0, 29, 19), ZcRect(-5, -5, 14, 24), 0);
-  EXPECT_EQ(Text(destination->GetPixelRgba32(0, 0)), "1,2,3,255");
-  EXPECT_EQ(Text(destination->GetPixelRgba32(9, 9)), "1,2,3,255");
+  EXPECT_EQ(PhotoPixelText(destination->GetPixelRgba32(0, 0)), "1,2,3,255");
+  EXPECT_EQ(PhotoPixelText(destination->GetPixelRgba32(9, 9)), "1,2,3,255");
   // One pixel wide or high: the source's first row or column, no division.
-  ZcPtr<Rgba> marked = Made<Rgba>(3, 3, Pixel(0, 0, 0, 255));
-  marked->PutPixelRgba32(Pixel(7, 7, 7, 255), 0, 0);
-  ZcPtr<Rgba> column = Made<Rgba>(1, 4, Pixel(9, 9, 9, 255));
+  ZcPtr<Rgba> marked = Made<Rgba>(3, 3, PhotoPixel(0, 0, 0, 255));
+  marked->PutPixelRgba32(PhotoPixel(7, 7, 7, 255), 0, 0);
+  ZcPtr<Rgba> column = Made<Rgba>(1, 4, PhotoPixel(9, 9, 9, 255));
   CompositeTurnedScaled(*marked, *column, ZcRect(0, 0, 2, 2), ZcRect(0, 0, 0, 3), 0);
-  EXPECT_EQ(Text(column->GetPixelRgba32(0, 3)), "7,7,7,255");
-  ZcPtr<Rgba> row = Made<Rgba>(4, 1, Pixel(9, 9, 9, 255));
+  EXPECT_EQ(PhotoPixelText(column->GetPixelRgba32(0, 3)), "7,7,7,255");
+  ZcPtr<Rgba> row = Made<Rgba>(4, 1, PhotoPixel(9, 9, 9, 255));
   CompositeTurnedScaled(*marked, *row, ZcRect(0, 0, 2, 2), ZcRect(0, 0, 3, 0), 0);
-  EXPECT_EQ(Text(row->GetPixelRgba32(0, 0)), "7,7,7,255");
+  EXPECT_EQ(PhotoPixelText(row->GetPixelRgba32(0, 0)), "7,7,7,255");
   // A sampling mode reads through the sampler, here on a plain source.
-  ZcPtr<Rgba> sampled = Made<Rgba>(10, 10, Pixel(9, 9, 9, 255));
+  ZcPtr<Rgba> sampled = Made<Rgba>(10, 10, PhotoPixel(9, 9, 9, 255));
   CompositeTurnedScaled(*source, *sampled, ZcRect(0, 0, 29, 19), ZcRect(0, 0, 9, 9), 7);
-  EXPECT_EQ(Text(sampled->GetPixelRgba32(5, 5)), "1,2,3,255");
+  EXPECT_EQ(PhotoPixelText(sampled->GetPixelRgba32(5, 5)), "1,2,3,255");
 }
 
 TEST(ZcPhotoImagesTest, APagesPicturesAreCentredTogether) {

@@ -13,14 +13,9 @@
 #include "image/typed/ZcTypedImageRegistry.h"
 #include "print/photo/ZcPhotoFlow.h"
 #include "ui/skin/ZcUiImageCache.h"
-#include "tests/print/PrintTestSupport.h"
+#include "tests/print/PhotoTestSupport.h"
 
 namespace {
-
-std::string Rect(const ZcRect& r) {
-  return "(" + std::to_string(r.left) + ", " + std::to_string(r.top) + ", " + std::to_string(r.right) + ", " +
-         std::to_string(r.bottom) + ")";
-}
 
 TEST(ZcPhotoFitTest, ACopyIsTurnedAndFittedIntoItsCell) {
   struct Case {
@@ -65,7 +60,7 @@ TEST(ZcPhotoFlowTest, CopiesFlowIntoRows) {
   bool turned = false;
   ZcRect placed;
   ASSERT_TRUE(flow.PlaceOnPage(fit, turned, placed));
-  EXPECT_EQ(Rect(placed), "(60, 60, 659, 459)");
+  EXPECT_EQ(RectText(placed), "(60, 60, 659, 459)");
   flow.Record(placed);
   ASSERT_TRUE(flow.PlaceOnPage(fit, turned, placed));
   EXPECT_EQ(placed.left, 689) << "the right edge 659 plus the gap";
@@ -98,7 +93,7 @@ TEST(ZcPhotoFlowTest, ACopyReachingLowerIsLiftedBesideTheRowsAbove) {
     bool turned = false;
     ZcRect placed;
     ASSERT_TRUE(flow.PlaceOnPage(fit, turned, placed)) << c.placed;
-    EXPECT_EQ(Rect(placed), c.placed);
+    EXPECT_EQ(RectText(placed), c.placed);
     flow.Record(placed);
     EXPECT_EQ(flow.current.endX, c.endX) << c.placed;
     EXPECT_EQ(flow.current.bottom, c.bottom) << c.placed;
@@ -116,7 +111,7 @@ TEST(ZcPhotoFlowTest, TheFootOfThePageAndTheTurnedRetry) {
   ZcRect placed;
   ZcPhotoFlow exact = flowAt(30, 500, 1000, false);
   ASSERT_TRUE(exact.PlaceOnPage(fit, turned, placed)) << "a sum equal to the extent fits";
-  EXPECT_EQ(Rect(placed), "(60, 530, 659, 999)");
+  EXPECT_EQ(RectText(placed), "(60, 530, 659, 999)");
   ZcPhotoFlow over = flowAt(30.5, 500, 1000, false);
   EXPECT_FALSE(over.PlaceOnPage(fit, turned, placed));
 
@@ -126,7 +121,7 @@ TEST(ZcPhotoFlowTest, TheFootOfThePageAndTheTurnedRetry) {
   ASSERT_TRUE(retry.PlaceOnPage(fit, turned, placed));
   EXPECT_TRUE(turned);
   EXPECT_EQ(fit, ZcPoint(450, 300));
-  EXPECT_EQ(Rect(placed), "(60, 630, 509, 929)");
+  EXPECT_EQ(RectText(placed), "(60, 630, 509, 929)");
   retry.Record(placed);
   EXPECT_EQ(retry.current.endX, 509);
   EXPECT_EQ(retry.current.bottom, 929);
@@ -163,7 +158,7 @@ TEST(ZcPhotoFlowTest, ANewPagePlacesItsFirstCopyWithoutTest) {
     ZcPhotoFlow flow(ZcPoint(2000, 1000), c.gaps, false);
     flow.current = {1500, 900};
     const ZcRect placed = flow.PlaceOnNewPage(c.fit);
-    EXPECT_EQ(Rect(placed), c.placed);
+    EXPECT_EQ(RectText(placed), c.placed);
     flow.Record(placed);
     EXPECT_EQ(flow.previous.endX, static_cast<int32_t>(c.gaps.x));
     EXPECT_EQ(flow.previous.bottom, static_cast<int32_t>(c.gaps.y));
@@ -173,114 +168,10 @@ TEST(ZcPhotoFlowTest, ANewPagePlacesItsFirstCopyWithoutTest) {
 // ---------------------------------------------------------------------------
 // Whole runs.
 
-// Shows nothing; its progress manager serves print runs.
-class Services : public ZcDefaultShellServices {
- public:
-  Services() { SetEcho(false); }
-  ZcProgressMgr* GetProgressMgr() override { return progress.Get(); }
-  bool ShowMessage(const ZcString& title, const ZcString& text, int32_t kind, int32_t history) override {
-    shown.push_back(title.Std());
-    return ZcDefaultShellServices::ShowMessage(title, text, kind, history);
-  }
-  ZcPtr<ZcProgressMgr> progress = ZcPtr<ZcProgressMgr>::Adopt(new ZcProgressMgr());
-  std::vector<std::string> shown;
-};
 
-// The steps a print run reports (its position times the step count), and a
-// cancel asked for at one of them.
-class StepWatcher : public ZcEventRecipient {
- public:
-  explicit StepWatcher(int32_t count) : m_Count(count) { ZcEventQue::Get()->AddRecipient(Code("PRmn"), this, 9); }
-  ZcPtr<ZcEventData> HandleEvent(ZcID, ZcEventRecipient*, ZcPtr<ZcEventData>& payload, bool query) override {
-    auto* position = ZcEventCast<ZcFloatEventData>(payload);
-    if (query || position == nullptr) return nullptr;
-    const int32_t step = static_cast<int32_t>(std::lround(position->value * m_Count));
-    steps.push_back(step);
-    if (step == cancelAt) ZcEventQue::Get()->Send(Code("PGca"), nullptr, nullptr, false);
-    return nullptr;
-  }
-  std::vector<int32_t> steps;
-  int32_t cancelAt = -1;
 
- private:
-  int32_t m_Count;
-};
 
-// The PNG codec alone in the codec list, and an empty image cache, for the
-// life of the scope; the list is put back as it was.
-class PngCodec {
- public:
-  PngCodec() {
-    // The program's own makers of typed images, which the codec reads into.
-    RegisterTypedImageMakers();
-    for (uint32_t i = 0; i < GetCodecList().Count(); ++i) m_Saved.push_back(GetCodecList().At(i));
-    ZcUiImageCache::Global().Reset();
-    GetCodecList().ReleaseAll();
-    GetCodecList().Append(ZcPtr<ZcCodec>::Adopt(new ZcCodecPng()));
-  }
-  ~PngCodec() {
-    GetCodecList().ReleaseAll();
-    for (const ZcPtr<ZcCodec>& codec : m_Saved) GetCodecList().Append(codec);
-    ZcUiImageCache::Global().Reset();
-  }
-  PngCodec(const PngCodec&) = delete;
-  PngCodec& operator=(const PngCodec&) = delete;
-
- private:
-  std::vector<ZcPtr<ZcCodec>> m_Saved;
-};
-
-class ZcPhotoPassTest : public PrintTest {
- protected:
-  void SetUp() override {
-    PrintTest::SetUp();
-    m_Previous = InstallShellServices(&services);
-    Letter();
-  }
-  // Letter at 300 dpi, quarter-inch margins: 2401 x 3151 printable.
-  void Letter() {
-    module->PageDots = ZcPoint(2550, 3300);
-    module->PrinterDpi = ZcDPoint2d(300, 300);
-    module->MarginTopLeft = ZcDPoint2d(0.25, 0.25);
-    module->MarginBottomRight = ZcDPoint2d(0.25, 0.25);
-  }
-  void TearDown() override {
-    InstallShellServices(m_Previous);
-    PrintTest::TearDown();
-  }
-  // An entry holding a picture of `width` x `height`.
-  void AddPicture(int32_t width, int32_t height) {
-    ZcPrintItem item;
-    item.Image = ZcPtr<ZcImage>::Adopt(new ZcTypedImage<ZcRgba32Pixel>(width, height));
-    module->PrintItems.push_back(item);
-  }
-  void AddPath(const std::string& path) {
-    ZcPrintItem item;
-    item.Path = ZcString(path.c_str());
-    module->PrintItems.push_back(item);
-  }
-  // The dialog's preview run comes first; the print run has the page and
-  // messages to itself.
-  bool PrintRun() {
-    driver.RecordPrintsOnly();
-    driver.ConfirmNextPrintDialog("/unused.pdf");
-    module->PrintDialogForImages();
-    Letter();
-    services.shown.clear();
-    return module->LayoutAndPrintPhotos(true, false);
-  }
-  std::vector<std::string> Placed() const {
-    std::vector<std::string> placed;
-    for (const auto& p : module->PhotoRun().placements)
-      placed.push_back(std::to_string(p.page) + " " + Rect(p.placed) + (p.turned ? " turned" : ""));
-    return placed;
-  }
-
-  Services services;
-
- private:
-  ZcShellServices* m_Previous = nullptr;
-};
+using ZcPhotoPassTest = PhotoRunTest;
 
 TEST_F(ZcPhotoPassTest, EveryCopyOfEveryEntryIsPlacedInOrder) {
   // Two 4 x 6-inch pictures, three copies each, a quarter inch apart.
@@ -305,7 +196,7 @@ TEST_F(ZcPhotoPassTest, EveryCopyOfEveryEntryIsPlacedInOrder) {
   EXPECT_EQ(module->PageCount, 5);
   // The preview place: scaled, then moved by the printable corner.
   const ZcPhotoRun::Placement& first = module->PhotoRun().placements[0];
-  EXPECT_EQ(Rect(first.preview), "(18, 18, 114, 163)");
+  EXPECT_EQ(RectText(first.preview), "(18, 18, 114, 163)");
   // The entries keep their last copy's place.
   EXPECT_EQ(module->PrintItems[1].Page, 5);
 }
@@ -318,17 +209,20 @@ TEST_F(ZcPhotoPassTest, PrintRunsStepTwicePerCopyAndACancelEndsTheLoopsAfterTheC
   AddPicture(100, 100);
   module->PrintCount = 0;
   {
-    StepWatcher watcher(30);
+    PhotoStepWatcher watcher(30);
     EXPECT_FALSE(PrintRun());
-    EXPECT_EQ(module->PhotoRun().stepNumber, 12);
-    // The report begins at 0; the steps 1 to 11 move it.
-    EXPECT_EQ(watcher.steps, (std::vector<int32_t>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
+    // Two steps a copy placing it and two more drawing it.
+    EXPECT_EQ(module->PhotoRun().stepNumber, 24);
+    // The report begins at 0; the steps 1 to 23 move it.
+    std::vector<int32_t> all(24);
+    for (int32_t i = 0; i < 24; ++i) all[i] = i;
+    EXPECT_EQ(watcher.steps, all);
     EXPECT_EQ(module->PhotoRun().placements.size(), 6u);
   }
   // A cancel at a copy's first step: that copy is placed, no other is, and
   // the last page is not centred.
   Held<ZcBoolPref>("PtCenter", true);
-  StepWatcher watcher(30);
+  PhotoStepWatcher watcher(30);
   watcher.cancelAt = 2;
   EXPECT_TRUE(PrintRun());
   EXPECT_EQ(module->PhotoRun().stepNumber, 4);
@@ -343,11 +237,11 @@ TEST_F(ZcPhotoPassTest, EntriesWithoutAPictureAreSkippedCopyByCopy) {
   AddPath("/no/such/picture.png");
   AddPath(ZcTestSourceDir() + "/codecs/common/corpus/png-gray8.png");
   module->PrintCount = 0;
-  StepWatcher watcher(30);
+  PhotoStepWatcher watcher(30);
   EXPECT_FALSE(PrintRun());
   // Tried at every copy, each time with the file's own alert; its steps taken.
   EXPECT_EQ(services.shown.size(), 3u);
-  EXPECT_EQ(module->PhotoRun().stepNumber, 12);
+  EXPECT_EQ(module->PhotoRun().stepNumber, 18) << "12 placing, 6 drawing the three copies placed";
   EXPECT_EQ(module->PhotoRun().placements.size(), 3u);
   EXPECT_FALSE(module->PrintItems[0].Image);
   ASSERT_TRUE(module->PrintItems[1].Image) << "loaded once, kept";
@@ -416,7 +310,7 @@ TEST_F(ZcPhotoPassTest, FinishedPagesAreCentredAsTheyEnd) {
                                                 "3 (1, 76, 2400, 3075)"}));
   // With a cancel at the third copy's first step, the pages finished before
   // are centred and the last is not.
-  StepWatcher watcher(15);
+  PhotoStepWatcher watcher(15);
   watcher.cancelAt = 4;
   EXPECT_TRUE(PrintRun());
   EXPECT_EQ(Placed(), (std::vector<std::string>{"1 (1, 76, 2400, 3075)", "2 (1, 76, 2400, 3075)",

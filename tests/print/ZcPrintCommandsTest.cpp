@@ -66,7 +66,10 @@ TEST_F(ZcPrintCommandsTest, AConfirmedPrintDialogReadsTheMetricsAndOpensThePrevi
   EXPECT_EQ(module->PageDots.y, 6600);
   EXPECT_EQ(module->MarginTopLeft, ZcDPoint2d(0.25, 0.25));
   EXPECT_EQ(module->PrintCount, 1);
-  EXPECT_EQ(recorder.heard, Joined({LetterTexts(), {"PTsw: true (module)", "PTdr: true (module)"}, LetterTexts()}));
+  // The preview run refreshes the page texts after its layout, and the
+  // command once more.
+  EXPECT_EQ(recorder.heard,
+            Joined({LetterTexts(), {"PTsw: true (module)", "PTdr: true (module)"}, LetterTexts(), LetterTexts()}));
   EXPECT_EQ(Layouts(), 1);
 
   // The second dialog is the first one again and starts from its choice.
@@ -121,7 +124,7 @@ TEST_F(ZcPrintCommandsTest, PTpdOpensThePreviewFromTheDefaultPrinterWithoutADial
   EXPECT_EQ(module->PrintCount, 0);
   EXPECT_EQ(module->CurrentPage, 2);
   // The texts before the metrics are the start values'.
-  ASSERT_EQ(recorder.heard.size(), 12u);
+  ASSERT_EQ(recorder.heard.size(), 17u) << "the preview run's texts and the command's";
   EXPECT_EQ(recorder.heard[0], "PTnt: Page size: 3.33 x 3.33 \" (module)");
   EXPECT_EQ(recorder.heard[5], "PTsw: true (module)");
   EXPECT_EQ(recorder.heard[7], "PTnt: Page size: 8.50 x 11.00 \" (module)");

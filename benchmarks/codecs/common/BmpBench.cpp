@@ -17,7 +17,7 @@
 #include "codecs/common/ZcCodecBmp.h"
 #include "image/core/ZcImage.h"
 
-namespace {
+namespace bmp_bench {
 
 void PutLe(std::string& out, uint32_t value, int bytes) {
   for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
@@ -147,4 +147,4 @@ void BM_BmpWrite24StbBaseline(benchmark::State& state) {
 BENCHMARK(BM_BmpWrite24Ours)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BmpWrite24StbBaseline)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+}  // namespace bmp_bench

@@ -19,7 +19,7 @@
 #include "foundation/ZcMemoryStream.h"
 #include "foundation/ZcReferenceCounted.h"
 
-namespace {
+namespace exif_read_bench {
 
 // The largest JPEG file of the corpus, whole.
 const std::vector<uint8_t>& CorpusFile() {
@@ -89,9 +89,9 @@ void ExifJpegFileOurs(benchmark::State& state) {
   }
 }
 
-}  // namespace
-
 BENCHMARK(ExifSectionOurs);
 BENCHMARK_CAPTURE(ExifSectionLibexif, defaults, true);
 BENCHMARK_CAPTURE(ExifSectionLibexif, no_checks, false);
 BENCHMARK(ExifJpegFileOurs);
+
+}  // namespace exif_read_bench

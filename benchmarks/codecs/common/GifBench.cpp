@@ -16,7 +16,7 @@
 #include "image/core/ZcColorTable.h"
 #include "image/core/ZcImage.h"
 
-namespace {
+namespace gif_bench {
 
 int ToVector(GifFileType* gif, const GifByteType* data, int count) {
   auto* out = static_cast<std::vector<uint8_t>*>(gif->UserData);
@@ -161,4 +161,4 @@ BENCHMARK(BM_GifReadStillGiflib)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GifWritePicture)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GifWritePaletteBuild)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+}  // namespace gif_bench

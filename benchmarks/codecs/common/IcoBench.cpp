@@ -20,7 +20,7 @@
 #include "image/typed/ZcTypedImage.h"
 #include "image/typed/ZcTypedImageRegistry.h"
 
-namespace {
+namespace ico_bench {
 
 constexpr int32_t kSide = 256;
 constexpr int64_t kPixels = int64_t{kSide} * kSide;
@@ -203,4 +203,4 @@ void BM_IcoWriteFromFullHd(benchmark::State& state) {
 }
 BENCHMARK(BM_IcoWriteFromFullHd)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+}  // namespace ico_bench

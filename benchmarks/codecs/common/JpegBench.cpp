@@ -22,7 +22,7 @@
 // layer's headers declare as constants.
 #include <jpeglib.h>
 
-namespace {
+namespace jpeg_bench {
 
 constexpr int32_t kFileQuality = 90;
 
@@ -132,4 +132,4 @@ void BM_JpegWriteLibjpegBaseline(benchmark::State& state) {
 BENCHMARK(BM_JpegWriteOurs)->Arg(90)->Arg(100)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_JpegWriteLibjpegBaseline)->Arg(90)->Arg(100)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+}  // namespace jpeg_bench

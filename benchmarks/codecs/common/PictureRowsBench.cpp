@@ -10,7 +10,7 @@
 #include "benchmarks/codecs/common/BenchmarkPicture.h"
 #include "image/core/ZcImage.h"
 
-namespace {
+namespace picture_rows_bench {
 
 // The rows in the image's own order (blue, green, red), as a reader has them
 // after its library delivered them.
@@ -50,4 +50,4 @@ void BM_PlainCopyBaseline(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainCopyBaseline)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+}  // namespace picture_rows_bench

@@ -19,7 +19,7 @@
 #include "codecs/common/ZcCodecPng.h"
 #include "image/core/ZcImage.h"
 
-namespace {
+namespace png_bench {
 
 constexpr int32_t kWidth = BenchmarkPicture::kWidth;
 constexpr int32_t kHeight = BenchmarkPicture::kHeight;
@@ -180,4 +180,4 @@ void BM_PngWriteRgbLibpngBaseline(benchmark::State& state) {
 BENCHMARK(BM_PngWriteRgbOurs)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PngWriteRgbLibpngBaseline)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+}  // namespace png_bench

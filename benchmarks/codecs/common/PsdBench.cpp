@@ -13,7 +13,7 @@
 #include "codecs/common/PsdPackBits.h"
 #include "codecs/common/ZcCodecPsd.h"
 
-namespace {
+namespace psd_bench {
 
 constexpr int32_t kWidth = BenchmarkPicture::kWidth;
 constexpr int32_t kHeight = BenchmarkPicture::kHeight;
@@ -138,4 +138,4 @@ void BM_PsdUnpackBits(benchmark::State& state) {
 }
 BENCHMARK(BM_PsdUnpackBits)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+}  // namespace psd_bench

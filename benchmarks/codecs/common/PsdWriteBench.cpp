@@ -17,7 +17,7 @@
 #include "image/core/ZcImageList.h"
 #include "image/typed/ZcTypedImage.h"
 
-namespace {
+namespace psd_write_bench {
 
 constexpr int32_t kWidth = BenchmarkPicture::kWidth;
 constexpr int32_t kHeight = BenchmarkPicture::kHeight;
@@ -127,4 +127,4 @@ BENCHMARK(BM_PsdWriteThreeLayersPlainLoopBaseline)->Unit(benchmark::kMillisecond
 BENCHMARK(BM_PsdWriteThreeLayersWarmStreamOurs)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PsdWriteThreeLayersWarmStreamPlainLoopBaseline)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+}  // namespace psd_write_bench

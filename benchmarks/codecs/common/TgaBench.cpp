@@ -14,7 +14,7 @@
 #include "codecs/common/ZcCodecTga.h"
 #include "image/core/ZcImage.h"
 
-namespace {
+namespace tga_bench {
 
 // The picture with an alpha that falls from top to bottom, in steps of 12
 // rows, so that runs of equal pixels stay as long as in the colour.
@@ -76,4 +76,4 @@ void BM_TgaWriteRle24StbBaseline(benchmark::State& state) {
 BENCHMARK(BM_TgaWriteRle24Ours)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TgaWriteRle24StbBaseline)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+}  // namespace tga_bench

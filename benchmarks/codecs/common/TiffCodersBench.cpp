@@ -20,7 +20,7 @@
 #include "foundation/ZcMemoryStream.h"
 #include "image/core/ZcImage.h"
 
-namespace {
+namespace tiff_coders_bench {
 
 constexpr int32_t kWidth = BenchmarkPicture::kWidth;
 constexpr int32_t kHeight = BenchmarkPicture::kHeight;
@@ -195,4 +195,4 @@ BENCHMARK(BM_TiffPackBitsDecodeLibTiff)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TiffWriteOurs)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TiffWriteLibTiffBaseline)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+}  // namespace tiff_coders_bench

@@ -17,7 +17,7 @@
 #include "codecs/common/ZcCodecTiff.h"
 #include "foundation/ZcMemoryStream.h"
 
-namespace {
+namespace tiff_nef_raw_bench {
 
 constexpr int32_t kWidth = 2012;
 constexpr int32_t kHeight = 1324;
@@ -132,4 +132,4 @@ BENCHMARK(BM_NefDemosaicBayerCubic)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NefGainCurves)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NefUnpackDemosaicCurves)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+}  // namespace tiff_nef_raw_bench

@@ -27,7 +27,7 @@
 #include "benchmarks/codecs/common/CodecBench.h"
 #include "codecs/common/ZcCodecTiff.h"
 
-namespace {
+namespace tiff_read_bench {
 
 constexpr uint32_t kWidth = BenchmarkPicture::kWidth;
 constexpr uint32_t kHeight = BenchmarkPicture::kHeight;
@@ -278,4 +278,4 @@ BENCHMARK(BM_TiffRead16Strips16Ours)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TiffRead16Strips16LibTiffBaseline)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TiffRead16Strips16LibTiffRgba)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+}  // namespace tiff_read_bench

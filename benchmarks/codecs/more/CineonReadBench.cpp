@@ -25,7 +25,7 @@
 #include "image/tiled/ZcTiledImageStartup.h"
 #include "image/typed/ZcTypedImageRegistry.h"
 
-namespace {
+namespace cineon_read_bench {
 
 constexpr uint32_t kHeaderBytes = 1024;
 
@@ -177,4 +177,4 @@ BENCHMARK(BM_CineonBareLoopToFloats)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CineonCodecToBytes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CineonMagickToBytes)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+}  // namespace cineon_read_bench

@@ -24,7 +24,7 @@
 #include "image/typed/ZcTypedImageRegistry.h"
 #include "image/core/ZcImageFactory.h"
 
-namespace {
+namespace cineon_write_bench {
 
 constexpr size_t kPixels = static_cast<size_t>(BenchmarkPicture::kWidth) * BenchmarkPicture::kHeight;
 
@@ -124,4 +124,4 @@ BENCHMARK(BM_CineonCodecWrite)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CineonMagickWrite)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CineonBareLoopWrite)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+}  // namespace cineon_write_bench

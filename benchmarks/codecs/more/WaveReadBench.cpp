@@ -23,7 +23,7 @@
 #include "image/typed/ZcTypedImage.h"
 #include "print/text/ZcRichText.h"
 
-namespace {
+namespace wave_read_bench {
 
 constexpr uint32_t kRate = 44100;
 constexpr uint32_t kFrames = 60 * kRate;
@@ -188,4 +188,4 @@ BENCHMARK(BM_WaveReadLibsndfileBaseline)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WaveSplitFloor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WavePictureOnly)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+}  // namespace wave_read_bench

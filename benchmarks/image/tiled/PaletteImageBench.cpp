@@ -15,7 +15,7 @@
 #include "image/tiled/ZcIndexedImage.h"
 #include "image/typed/ZcTypedImage.h"
 
-namespace {
+namespace palette_image_bench {
 
 constexpr int32_t kWidth = 1920;
 constexpr int32_t kHeight = 1080;
@@ -139,4 +139,4 @@ void BM_PaletteImageCompositeRgb24(benchmark::State& state) {
 }
 BENCHMARK(BM_PaletteImageCompositeRgb24)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+}  // namespace palette_image_bench

@@ -12,7 +12,7 @@
 #include "image/tiled/ZcImageTiled.h"
 #include "image/typed/ZcTypedImage.h"
 
-namespace {
+namespace tiled_image_bench {
 
 constexpr int32_t kWidth = 4096;
 constexpr int32_t kHeight = 3072;
@@ -83,8 +83,6 @@ void BM_GetRows(benchmark::State& state) {
 BENCHMARK_TEMPLATE(BM_GetRows, ZcTypedImage<ZcRgba32Pixel>)->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(BM_GetRows, ZcImageTiled<ZcRgba32Pixel>)->Unit(benchmark::kMillisecond);
 
-}  // namespace
-
 // CompositeImage of an Rgba32 picture with random alpha into an image of
 // its own class, tiled and typed (the typed one is the baseline): the
 // operation code is shared, so the difference is the tile walk.
@@ -123,3 +121,5 @@ void BM_ResampleBilinearFrom(benchmark::State& state) {
 }
 BENCHMARK_TEMPLATE(BM_ResampleBilinearFrom, ZcTypedImage<ZcRgba32Pixel>)->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(BM_ResampleBilinearFrom, ZcImageTiled<ZcRgba32Pixel>)->Unit(benchmark::kMillisecond);
+
+}  // namespace tiled_image_bench

@@ -10,7 +10,7 @@
 
 #include "image/typed/ZcTypedImage.h"
 
-namespace {
+namespace aliased_drawing_bench {
 
 constexpr int32_t kWidth = 1920;
 constexpr int32_t kHeight = 1080;
@@ -73,4 +73,4 @@ void BM_ApplyAlphaMaskAt8Bit(benchmark::State& state) {
 }
 BENCHMARK(BM_ApplyAlphaMaskAt8Bit)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+}  // namespace aliased_drawing_bench

@@ -13,7 +13,7 @@
 
 #include "image/typed/ZcTypedImage.h"
 
-namespace {
+namespace alpha_coverage_bench {
 
 constexpr int32_t kWidth = 1920;
 constexpr int32_t kHeight = 1080;
@@ -106,4 +106,4 @@ void BM_Alpha8FillPolygonSoft100Vertices(benchmark::State& state) {
 }
 BENCHMARK(BM_Alpha8FillPolygonSoft100Vertices)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+}  // namespace alpha_coverage_bench

@@ -12,7 +12,7 @@
 #include "benchmarks/image/typed/ImageRowsBench.h"
 #include "image/typed/ZcTypedImage.h"
 
-namespace {
+namespace cmyk_image_bench {
 
 constexpr int32_t kRowsWidth = 4096;
 constexpr int32_t kRowsHeight = 3072;
@@ -167,4 +167,4 @@ BENCHMARK(BM_ZoomRgba32IntoRgba32Baseline)->Unit(benchmark::kMillisecond);
 void BM_ZoomCmyk32IntoRgba32(benchmark::State& state) { BenchmarkZoomInto<ZcCmyk32Pixel>(state); }
 BENCHMARK(BM_ZoomCmyk32IntoRgba32)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+}  // namespace cmyk_image_bench

@@ -14,7 +14,7 @@
 
 #include "image/typed/ZcTypedImage.h"
 
-namespace {
+namespace color_mask_bench {
 
 constexpr int32_t kWidth = 1920;
 constexpr int32_t kHeight = 1080;
@@ -212,4 +212,4 @@ BENCHMARK(BM_ComposeColorMask4xAltDirect)->Unit(benchmark::kMillisecond);
 void BM_ComposeColorMask4xAltInterface(benchmark::State& state) { Compose4xAlt<InterfaceRgb24>(state); }
 BENCHMARK(BM_ComposeColorMask4xAltInterface)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+}  // namespace color_mask_bench

@@ -12,7 +12,7 @@
 #include "image/core/ZcColorTable.h"
 #include "image/typed/ZcTypedImage.h"
 
-namespace {
+namespace generic_ops_bench {
 
 constexpr int32_t kWidth = 1920;
 constexpr int32_t kHeight = 1080;
@@ -146,4 +146,4 @@ void BM_ColorTableBuild(benchmark::State& state) {
 }
 BENCHMARK(BM_ColorTableBuild)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+}  // namespace generic_ops_bench

@@ -13,7 +13,7 @@
 #include "image/typed/ZcTypedImage.h"
 #include "image/typed/ZcTypedImageRegistry.h"
 
-namespace {
+namespace polygon_draw_bench {
 
 constexpr int32_t kWidth = 1920;
 constexpr int32_t kHeight = 1080;
@@ -97,4 +97,4 @@ BENCHMARK(BM_FillPolygonAATypedHard100Vertices)->Unit(benchmark::kMillisecond);
 void BM_FillPolygonAATypedHard100VerticesRgba64(benchmark::State& state) { FillStarHard<ZcRgba64Pixel>(state); }
 BENCHMARK(BM_FillPolygonAATypedHard100VerticesRgba64)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+}  // namespace polygon_draw_bench

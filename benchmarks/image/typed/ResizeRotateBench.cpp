@@ -16,7 +16,7 @@
 
 #include "image/typed/ZcTypedImage.h"
 
-namespace {
+namespace resize_rotate_bench {
 
 constexpr int32_t kWidth = 1920;
 constexpr int32_t kHeight = 1080;
@@ -138,4 +138,4 @@ void BM_RotateBilinearBaseline(benchmark::State& state) {
 }
 BENCHMARK(BM_RotateBilinearBaseline)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+}  // namespace resize_rotate_bench

@@ -9,7 +9,7 @@
 
 #include "image/typed/ZcTypedImage.h"
 
-namespace {
+namespace typed_image_bench {
 
 constexpr int32_t kPhotoWidth = 4000;
 constexpr int32_t kPhotoHeight = 3000;
@@ -111,4 +111,4 @@ void BM_SampleInterpolatedCubicEnlargement(benchmark::State& state) {
 }
 BENCHMARK(BM_SampleInterpolatedCubicEnlargement)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+}  // namespace typed_image_bench

@@ -14,7 +14,7 @@
 
 #include "image/typed/ZcTypedImage.h"
 
-namespace {
+namespace typed_image_compose_bench {
 
 constexpr int32_t kWidth = 1920;
 constexpr int32_t kHeight = 1080;
@@ -155,4 +155,4 @@ void BM_BlendRectBoxReduce(benchmark::State& state) {
 }
 BENCHMARK(BM_BlendRectBoxReduce)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+}  // namespace typed_image_compose_bench

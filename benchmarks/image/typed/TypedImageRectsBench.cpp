@@ -13,7 +13,7 @@
 
 #include "image/typed/ZcTypedImage.h"
 
-namespace {
+namespace typed_image_rects_bench {
 
 constexpr int32_t kWidth = 1920;
 constexpr int32_t kHeight = 1080;
@@ -213,4 +213,4 @@ void BM_PixmanBilinear(benchmark::State& state) {
 }
 BENCHMARK(BM_PixmanBilinear)->Unit(benchmark::kMicrosecond);
 
-}  // namespace
+}  // namespace typed_image_rects_bench

@@ -17,7 +17,7 @@
 #include "foundation/ZcReferenceCounted.h"
 #include "image/typed/ZcTypedImage.h"
 
-namespace {
+namespace wide_image_bench {
 
 constexpr int32_t kRowsWidth = 4096;
 constexpr int32_t kRowsHeight = 3072;
@@ -162,4 +162,4 @@ void BM_Rgba64CopyRect(benchmark::State& state) {
 }
 BENCHMARK(BM_Rgba64CopyRect)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+}  // namespace wide_image_bench

@@ -11,7 +11,7 @@
 
 #include "image/typed/ZcTypedImage.h"
 
-namespace {
+namespace wide_image_compose_bench {
 
 constexpr int32_t kWidth = 4096;
 constexpr int32_t kHeight = 3072;
@@ -106,4 +106,4 @@ void BM_RgbaFloatsBlendRectOpacityGlyphMask(benchmark::State& state) {
 }
 BENCHMARK(BM_RgbaFloatsBlendRectOpacityGlyphMask)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+}  // namespace wide_image_compose_bench

@@ -21,7 +21,7 @@
 #include "platform/win32/Gdi32.h"
 #include "print/text/ZcRichText.h"
 
-namespace {
+namespace rich_text_bench {
 
 const char kText[] = "Select file";
 const ZcRgbaFloats kInk(0.1f, 0.1f, 0.1f, 1);
@@ -147,4 +147,4 @@ void BM_RichTextMeasure(benchmark::State& state) {
 }
 BENCHMARK(BM_RichTextMeasure)->Arg(0)->Arg(1)->ArgName("by_character");
 
-}  // namespace
+}  // namespace rich_text_bench

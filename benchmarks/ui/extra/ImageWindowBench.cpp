@@ -30,7 +30,7 @@
 #include "ui/ZcWindowClasses.h"
 #include "ui/extra/view/ZcImageWindow.h"
 
-namespace {
+namespace image_window_bench {
 
 constexpr double kStartZoom = 2.0;
 constexpr int32_t kNotch = 120;
@@ -171,4 +171,4 @@ void BM_ResampleIntoTheViewsRectangle(benchmark::State& state) {
 }
 BENCHMARK(BM_ResampleIntoTheViewsRectangle)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+}  // namespace image_window_bench

@@ -31,15 +31,9 @@ std::string BmpWritten(ZcImage& image, bool* answer = nullptr) {
   return WrittenBy(codec, image, answer);
 }
 
-uint32_t Field(const std::string& file, size_t offset, int bytes) {
-  uint32_t value = 0;
-  for (int i = bytes - 1; i >= 0; --i) value = (value << 8) | static_cast<uint8_t>(file[offset + i]);
-  return value;
-}
-
 // A picture with every channel varied and, for alpha images, one column
 // fully transparent and one half transparent.
-void FillPicture(ZcImage& image, uint32_t seed) {
+void FillBmpPicture(ZcImage& image, uint32_t seed) {
   std::mt19937 random(seed);
   int32_t width = 0;
   int32_t height = 0;
@@ -101,7 +95,7 @@ TEST(BmpWriterTest, RowsArePaddedWithZerosToFourBytesAndStoredBottomUp) {
     const size_t padding = rowSize - 3 * static_cast<size_t>(width);
     EXPECT_EQ(padding, static_cast<size_t>(width % 4));  // 1, 2, 3, 0
     ASSERT_EQ(file.size(), 54 + 2 * rowSize);
-    EXPECT_EQ(Field(file, 34, 4), 2 * rowSize);
+    EXPECT_EQ(LittleEndianField(file, 34, 4), 2 * rowSize);
     EXPECT_EQ(file.substr(54, 3), ByteText({7, 8, 9}));  // the bottom row first
     EXPECT_EQ(file.substr(54 + rowSize, 3), ByteText({1, 2, 3}));
     EXPECT_EQ(file.substr(54 + rowSize - padding, padding), std::string(padding, '\0'));
@@ -132,7 +126,7 @@ TEST(BmpWriterTest, ThirtyTwoBitsOnlyForDeepImagesWithAlphaInUseAndSomeTranspare
     image->PutPixelRgba32(Entry(40, 50, 60, c.alpha), 1, 0);
     image->alphaInUse = c.alphaInUse;
     const std::string file = BmpWritten(*image);
-    EXPECT_EQ(Field(file, 28, 2), c.bits);
+    EXPECT_EQ(LittleEndianField(file, 28, 2), c.bits);
     if (c.bits == 32) {
       ASSERT_EQ(file.size(), 54u + 12u);
       EXPECT_EQ(file.substr(54 + 4, 4), ByteText({40, 50, 60, 128}));
@@ -148,7 +142,7 @@ TEST(BmpWriterTest, AnOpaqueOneBitFileWritesBackAsTwentyFourBits) {
       ReadThroughCodecChoice(ZcReadTestFile(CorpusFolder() + "/bmp-pil-1bit.bmp"), "bmp-pil-1bit.bmp");
   ASSERT_NE(read.Image(), nullptr);
   EXPECT_FALSE(read.Image()->HasTransparency());
-  EXPECT_EQ(Field(BmpWritten(*read.Image()), 28, 2), 24u);
+  EXPECT_EQ(LittleEndianField(BmpWritten(*read.Image()), 28, 2), 24u);
 }
 
 TEST(BmpWriterTest, PixelsPerMetreAreTheResolutionTruncated) {
@@ -164,8 +158,8 @@ TEST(BmpWriterTest, PixelsPerMetreAreTheResolutionTruncated) {
     ZcPtr<ZcImage> image = NewImage("ZcImageGray8", 2, 2);
     image->SetResolution(c.xRes, c.yRes);
     const std::string file = BmpWritten(*image);
-    EXPECT_EQ(Field(file, 38, 4), c.x);
-    EXPECT_EQ(Field(file, 42, 4), c.y);
+    EXPECT_EQ(LittleEndianField(file, 38, 4), c.x);
+    EXPECT_EQ(LittleEndianField(file, 42, 4), c.y);
   }
 }
 
@@ -189,7 +183,7 @@ TEST(BmpWriterTest, EveryImageKindReadsBackThroughOurReader) {
     SCOPED_TRACE(typeName);
     ZcPtr<ZcImage> image = NewImage(typeName, 19, 7);
     ASSERT_TRUE(image);
-    FillPicture(*image, 5);
+    FillBmpPicture(*image, 5);
     const std::string file = BmpWritten(*image);
     ZcMemoryStream pixelsOnly;
     ASSERT_TRUE(WriteBmpImage(pixelsOnly, *image, BmpWritePath::kPixelsOnly));
@@ -201,7 +195,7 @@ TEST(BmpWriterTest, EveryImageKindReadsBackThroughOurReader) {
 
     CodecReadResult back = ReadThroughCodecChoice(file, "back.bmp");
     ASSERT_NE(back.Image(), nullptr);
-    const bool alpha = Field(file, 28, 2) == 32;
+    const bool alpha = LittleEndianField(file, 28, 2) == 32;
     for (int32_t y = 0; y < 7; ++y) {
       for (int32_t x = 0; x < 19; ++x) {
         ZcRgba32Pixel expected = image->GetPixelRgba32(x, y);
@@ -220,7 +214,7 @@ TEST(BmpWriterTest, OtherProgramsReadOurFilesBackToTheSource) {
   for (const char* typeName : {"ZcImageRgb24", "ZcImageRgba32"}) {
     SCOPED_TRACE(typeName);
     ZcPtr<ZcImage> image = NewImage(typeName, 23, 9);
-    FillPicture(*image, 11);
+    FillBmpPicture(*image, 11);
     const std::string file = BmpWritten(*image);
     const std::string bmpPath = folder.Path() + "/ours.bmp";
     ZcWriteTestFile(bmpPath, file);

@@ -18,7 +18,7 @@ constexpr uint16_t kString = kExifFormatString;
 // Parses `block` as the TIFF block of an Exif section into a new record.
 ExifImageInfo ParseDirectory(const OrderedBytes& block) {
   ExifImageInfo info;
-  const Bytes section = ExifSection(block.Data());
+  const ExifBytes section = ExifSection(block.Data());
   ExifParseHeader(section.data(), static_cast<uint32_t>(section.size()), info);
   return info;
 }
@@ -52,10 +52,10 @@ TEST_P(ExifByteOrderTest, HeaderWithFortyTwoInItsOrderIsWalkedQuietly) {
 // 42 written in the other byte order than the mark says.
 TEST_P(ExifByteOrderTest, FortyTwoInTheOtherOrderIsWarnedAndNothingRead) {
   OrderedBytes block = DescriptionBlock(GetParam(), 8);
-  Bytes swapped = block.Data();
+  ExifBytes swapped = block.Data();
   std::swap(swapped[2], swapped[3]);
   ExifImageInfo info;
-  const Bytes section = ExifSection(swapped);
+  const ExifBytes section = ExifSection(swapped);
   ExifWarnings warnings;
   ExifParseHeader(section.data(), static_cast<uint32_t>(section.size()), info);
   EXPECT_EQ(warnings.Text(), "Nonfatal Error : Invalid Exif start (1)\n");
@@ -64,20 +64,20 @@ TEST_P(ExifByteOrderTest, FortyTwoInTheOtherOrderIsWarnedAndNothingRead) {
 }
 
 TEST(ExifHeaderTest, DamagedHeadersAreWarnedAndNotUsed) {
-  const Bytes good = ExifSection(DescriptionBlock(false, 8).Data());
+  const ExifBytes good = ExifSection(DescriptionBlock(false, 8).Data());
   struct Case {
     const char* name;
-    Bytes section;
+    ExifBytes section;
     const char* warning;
   };
-  Bytes wrongId = good;
+  ExifBytes wrongId = good;
   wrongId[7] = 'x';  // "Exif", zero, 'x'
-  Bytes wrongMark = good;
+  ExifBytes wrongMark = good;
   wrongMark[8] = 'M';  // "MI"
   const Case cases[] = {
       {"identifier", wrongId, "Incorrect Exif header"},
       {"byte-order mark", wrongMark, "Invalid Exif alignment marker."},
-      {"cut inside the TIFF header", Bytes(good.begin(), good.begin() + 15), "Exif section too short"},
+      {"cut inside the TIFF header", ExifBytes(good.begin(), good.begin() + 15), "Exif section too short"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -101,10 +101,10 @@ TEST(ExifHeaderTest, SuspiciousFirstDirectoryOffsetIsWarnedAndWalkedAllTheSame) 
     // an entry count far too large for the block.
     OrderedBytes block = DescriptionBlock(true, 8);
     ExifWarnings warnings;
-    Bytes data = block.Data();
+    ExifBytes data = block.Data();
     data[7] = 0;  // the first directory's offset, low byte
     ExifImageInfo info;
-    const Bytes section = ExifSection(data);
+    const ExifBytes section = ExifSection(data);
     ExifParseHeader(section.data(), static_cast<uint32_t>(section.size()), info);
     EXPECT_EQ(warnings.Text(),
               "Nonfatal Error : Suspicious offset 0 of first IFD value\n"
@@ -135,7 +135,7 @@ TEST(ExifDirectoryTest, NextDirectoryLinkToItselfEndsAfterTenLinks) {
   b.Header(8);
   b.At(8).U16(0);  // no entries
   b.U32(8);        // next directory: this one
-  const Bytes section = ExifSection(b.Data());
+  const ExifBytes section = ExifSection(b.Data());
   ExifBlock block;
   block.base = section.data() + 8;
   block.length = b.Size();
@@ -227,10 +227,10 @@ TEST(ExifDirectoryTest, DirectorySizeTest) {
     b.At(8).U16(1);
     b.EntryBytes(kExifTagImageDescription, kString, 2, "D\0\0\0");
     b.U32(0);
-    Bytes data = b.Data();
+    ExifBytes data = b.Data();
     data.resize(c.blockLength);
     ExifImageInfo info;
-    const Bytes section = ExifSection(data);
+    const ExifBytes section = ExifSection(data);
     ExifWarnings warnings;
     ExifParseHeader(section.data(), static_cast<uint32_t>(section.size()), info);
     EXPECT_EQ(info.ImageDescription, ZcString(c.accepted ? "D" : ""));
@@ -368,7 +368,7 @@ TEST(ExifValuesTest, ValueToDoubleByFormat) {
     const char* name;
     bool bigEndian;
     uint16_t format;
-    Bytes value;
+    ExifBytes value;
     double expected;
   };
   const Case cases[] = {

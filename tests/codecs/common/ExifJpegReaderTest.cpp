@@ -25,7 +25,7 @@ constexpr uint8_t kDqt = 0xDB;
 constexpr uint8_t kDht = 0xC4;
 constexpr uint8_t kCom = 0xFE;
 
-std::string WriteFile(const ZcTempFolder& folder, const std::string& name, const Bytes& bytes) {
+std::string WriteFile(const ZcTempFolder& folder, const std::string& name, const ExifBytes& bytes) {
   const std::string path = folder.File(name);
   std::FILE* file = std::fopen(path.c_str(), "wb");
   EXPECT_NE(file, nullptr);
@@ -43,7 +43,7 @@ struct ReadResult {
   std::string warnings;
 };
 
-ReadResult ReadBytes(const Bytes& bytes) {
+ReadResult ReadBytes(const ExifBytes& bytes) {
   ZcTempFolder folder;
   const std::string path = WriteFile(folder, "x.jpg", bytes);
   ReadResult result;
@@ -56,7 +56,7 @@ ReadResult ReadBytes(const Bytes& bytes) {
 // The Exif block of the sample file, field by field: ImageDescription "A",
 // XPSubject "B" and DateTime in the first directory, an Exif sub-directory
 // with UserComment and DateTimeOriginal.
-Bytes SampleExifBlock(bool bigEndian) {
+ExifBytes SampleExifBlock(bool bigEndian) {
   OrderedBytes b(bigEndian);
   b.At(0).Header(8);  // mark, 42, first directory at 8
   b.At(8).U16(4);     // first directory: 4 entries
@@ -78,22 +78,22 @@ Bytes SampleExifBlock(bool bigEndian) {
 
 // A whole file around the sample block: JFIF, Exif, a comment, a table, the
 // frame header (480 lines of 640, three components), the scan.
-Bytes SampleFile(bool bigEndian) {
+ExifBytes SampleFile(bool bigEndian) {
   JpegBytes file;
   file.Soi();
   file.Section(kApp0, std::string("JFIF\0\1\1\0\0\1\0\1\0\0", 14));
   file.Exif(SampleExifBlock(bigEndian));
   file.Section(kCom, std::string("Sample"));
-  file.Section(kDqt, Bytes(65, 1));
+  file.Section(kDqt, ExifBytes(65, 1));
   file.Frame(480, 640, 3);
-  file.Section(kDht, Bytes(20, 0));
+  file.Section(kDht, ExifBytes(20, 0));
   file.ScanAndEnd();
   return file.Data();
 }
 
 // A file whose Exif data holds numbers, a GPS directory and a thumbnail
 // directory with its thumbnail, as a camera writes them.
-Bytes CameraFile(bool big) {
+ExifBytes CameraFile(bool big) {
   TestDirectory first{{
       {kExifTagMake, kExifFormatString, 4, Text("Cam", 4)},
       {kExifTagOrientation, kExifFormatUShort, 1, U16s(big, {6})},
@@ -117,8 +117,8 @@ Bytes CameraFile(bool big) {
       {kExifTagThumbnailOffset, kExifFormatULong, 1, U32s(big, {400})},
       {kExifTagThumbnailLength, kExifFormatULong, 1, U32s(big, {6})},
   }};
-  Bytes block = LayOut(big, {first, exif, gps, thumbnail}, 406);
-  const Bytes thumbnailBytes = {0xFF, 0xD8, 0xFF, 0xD9, 0, 0};
+  ExifBytes block = LayOut(big, {first, exif, gps, thumbnail}, 406);
+  const ExifBytes thumbnailBytes = {0xFF, 0xD8, 0xFF, 0xD9, 0, 0};
   std::copy(thumbnailBytes.begin(), thumbnailBytes.end(), block.begin() + 400);
   return JpegBytes().Soi().Exif(block).Frame(2000, 3000, 3).ScanAndEnd().Data();
 }
@@ -182,7 +182,7 @@ TEST_P(ExifSampleFileTest, ReadsNumbersGpsAndThumbnailAndListsWhenAsked) {
 // The file's reader is the stream's: bytes held in memory read the same,
 // the plain part reset first but for the listing option.
 TEST_P(ExifSampleFileTest, StreamInMemoryReadsLikeTheFile) {
-  Bytes bytes = CameraFile(GetParam());
+  ExifBytes bytes = CameraFile(GetParam());
   ZcPtr<ZcMemoryStream> stream = ZcMake<ZcMemoryStream>(bytes.data(), static_cast<uint32_t>(bytes.size()), false);
   ExifImageInfo info;
   info.Latitude = 7.0;
@@ -259,18 +259,18 @@ TEST(ExifJpegReaderTest, OnlyARegularFileIsOpened) {
 
 // The section reader's failures and limits, one file each.
 TEST(ExifJpegReaderTest, SectionReading) {
-  const Bytes exifP = [] {
+  const ExifBytes exifP = [] {
     OrderedBytes b(false);
     b.Header(8).At(8).U16(1);
     b.EntryBytes(kExifTagImageDescription, kExifFormatString, 2, "P\0\0\0");
     b.U32(0);
     return ExifSection(b.Data());
   }();
-  const Bytes sos = {0xFF, 0xDA, 0, 2};
+  const ExifBytes sos = {0xFF, 0xDA, 0, 2};
   auto sections = [](int dqt, int app0, int app1, int comments) {
     JpegBytes f;
     f.Soi();
-    for (int i = 0; i < dqt; ++i) f.Section(kDqt, Bytes(4, 0));
+    for (int i = 0; i < dqt; ++i) f.Section(kDqt, ExifBytes(4, 0));
     for (int i = 0; i < app0; ++i) f.Section(kApp0, std::string("JFIF"));
     for (int i = 0; i < app1; ++i) f.Section(kApp1, std::string("http://ns.example/xmp"));
     for (int i = 0; i < comments; ++i) f.Section(kCom, std::string("c"));
@@ -278,7 +278,7 @@ TEST(ExifJpegReaderTest, SectionReading) {
   };
   struct Case {
     const char* name;
-    Bytes file;
+    ExifBytes file;
     bool failed;
     const char* error;
     const char* description;  // ImageDescription after the read
@@ -288,13 +288,13 @@ TEST(ExifJpegReaderTest, SectionReading) {
       {"end of image first", {0xFF, 0xD9, 0, 2}, true, "Unrecognized type", ""},
       {"six 0xFF before APP1",
        JpegBytes().Soi().Raw({0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, kApp1}).Raw(exifP).Raw(sos).Data(), false, "", "P"},
-      {"seven 0xFF", JpegBytes().Soi().Raw(Bytes(7, 0xFF)).Raw({kApp1}).Raw(exifP).Raw(sos).Data(), true,
+      {"seven 0xFF", JpegBytes().Soi().Raw(ExifBytes(7, 0xFF)).Raw({kApp1}).Raw(exifP).Raw(sos).Data(), true,
        "too many padding bytes!", ""},
       {"marker without 0xFF", JpegBytes().Soi().Raw({kApp1}).Raw(exifP).Raw(sos).Data(), false, "", "P"},
       {"length 0", JpegBytes().Soi().Raw({0xFF, kDqt, 0, 0}).Raw(sos).Data(), true, "invalid marker", ""},
       {"length 1", JpegBytes().Soi().Raw({0xFF, kDqt, 0, 1}).Raw(sos).Data(), true, "invalid marker", ""},
       {"length 2", JpegBytes().Soi().Raw({0xFF, kDqt, 0, 2}).Raw(sos).Data(), false, "", ""},
-      {"end of file for a marker", JpegBytes().Soi().Section(kDqt, Bytes(4, 0)).Data(), true, "invalid marker", ""},
+      {"end of file for a marker", JpegBytes().Soi().Section(kDqt, ExifBytes(4, 0)).Data(), true, "invalid marker", ""},
       {"end of file inside a length", JpegBytes().Soi().Raw({0xFF, kDqt, 0}).Data(), true, "invalid marker", ""},
       {"end of file inside a section", JpegBytes().Soi().Raw({0xFF, kDqt, 0, 9, 1, 2}).Data(), true,
        "Premature end of file?", ""},
@@ -319,7 +319,7 @@ TEST(ExifJpegReaderTest, SectionReading) {
 TEST(ExifJpegReaderTest, FirstCommentOnly) {
   struct Case {
     const char* name;
-    Bytes file;
+    ExifBytes file;
     std::string comment;
   };
   const std::string a3000(3000, 'a');
@@ -364,7 +364,7 @@ TEST(ExifJpegReaderTest, FrameHeaderColourAndTheLastHeaderWins) {
 TEST(ExifJpegReaderTest, ShortSectionsAreWarnedAndNotUsed) {
   const ReadResult r = ReadBytes(JpegBytes()
                                      .Soi()
-                                     .Section(0xC0, Bytes{8, 0, 1, 0})                  // frame header of 6 bytes
+                                     .Section(0xC0, ExifBytes{8, 0, 1, 0})                  // frame header of 6 bytes
                                      .Section(kApp1, std::string("Ex"))                 // APP1 of 4 bytes
                                      .Section(kApp1, std::string("Exif"))               // "Exif" and no more
                                      .Section(kApp1, std::string("Exif\0\0MM\0*", 10))  // header cut
@@ -408,7 +408,7 @@ TEST_P(ExifSampleFileTest, CutAndChangedFilesReadSafely) {
   const std::string path = folder.File("damaged.jpg");
   ExifWarnings warnings;  // many, and not looked at
   bool listing = false;
-  auto check = [&](const Bytes& bytes) {
+  auto check = [&](const ExifBytes& bytes) {
     WriteFile(folder, "damaged.jpg", bytes);
     ExifImageInfo info;
     listing = !listing;
@@ -425,12 +425,12 @@ TEST_P(ExifSampleFileTest, CutAndChangedFilesReadSafely) {
     ExifAppendTextFields(info, text);
   };
   std::mt19937 random(GetParam() ? 20261212 : 12122026);
-  for (const Bytes& sample : {SampleFile(GetParam()), CameraFile(GetParam())}) {
+  for (const ExifBytes& sample : {SampleFile(GetParam()), CameraFile(GetParam())}) {
     for (size_t length = 0; length < sample.size(); ++length) {
-      check(Bytes(sample.begin(), sample.begin() + static_cast<std::ptrdiff_t>(length)));
+      check(ExifBytes(sample.begin(), sample.begin() + static_cast<std::ptrdiff_t>(length)));
     }
     for (int i = 0; i < 1000; ++i) {
-      Bytes changed = sample;
+      ExifBytes changed = sample;
       const int changes = 1 + static_cast<int>(random() % 4);
       for (int k = 0; k < changes; ++k) changed[random() % changed.size()] = static_cast<uint8_t>(random());
       check(changed);

@@ -17,10 +17,10 @@
 
 namespace {
 
-ExifImageInfo ParseTags(const Bytes& block, bool listing = false, uint8_t listTagNumbers = 0) {
+ExifImageInfo ParseTags(const ExifBytes& block, bool listing = false, uint8_t listTagNumbers = 0) {
   ExifImageInfo info;
   info.ListTagNumbers = listTagNumbers;
-  const Bytes section = ExifSection(block);
+  const ExifBytes section = ExifSection(block);
   ExifParseHeader(section.data(), static_cast<uint32_t>(section.size()), info, listing);
   return info;
 }
@@ -97,8 +97,8 @@ TEST_P(ExifTagsTest, SingleAndDoubleValuesInTheBlocksOrder) {
       {kExifTagExposureTime, kExifFormatDouble, 1, DoubleValue(big, 1.0 / 3.0)},
       {kExifTagFNumber, kExifFormatSingle, 1, SingleValue(big, 5.6f)},
       {kExifTagFocalLength, kExifFormatDouble, 2, [&] {
-         Bytes two = DoubleValue(big, 35.5);
-         const Bytes second = DoubleValue(big, 99.0);
+         ExifBytes two = DoubleValue(big, 35.5);
+         const ExifBytes second = DoubleValue(big, 99.0);
          two.insert(two.end(), second.begin(), second.end());
          return two;
        }()},
@@ -229,10 +229,10 @@ TEST_P(ExifTagsTest, SensorWidthFromTheFocalPlaneValues) {
 // starts afresh.
 TEST(ExifSectionStateTest, FocalPlaneValuesDoNotCarryOverToTheNextSection) {
   ExifImageInfo info;
-  const Bytes first = ExifSection(LayOut(false, {{{Short(kExifTagFocalPlaneResolutionUnit, false, 4),
+  const ExifBytes first = ExifSection(LayOut(false, {{{Short(kExifTagFocalPlaneResolutionUnit, false, 4),
                                                    Rational(kExifTagFocalPlaneXResolution, false, 10, 1),
                                                    Short(kExifTagPixelXDimension, false, 50)}}}));
-  const Bytes second = ExifSection(LayOut(true, {{{Rational(kExifTagFocalPlaneXResolution, true, 10, 1)}}}));
+  const ExifBytes second = ExifSection(LayOut(true, {{{Rational(kExifTagFocalPlaneXResolution, true, 10, 1)}}}));
   ExifParseHeader(first.data(), static_cast<uint32_t>(first.size()), info);
   EXPECT_EQ(info.SensorWidth, 5.0);
   ExifParseHeader(second.data(), static_cast<uint32_t>(second.size()), info);
@@ -384,7 +384,7 @@ TEST_P(ExifTagsTest, ThumbnailIsRecordedOnlyWhenItLiesInsideTheBlock) {
                         {900, true, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.blockLength << (c.lengthInFirst ? ", length in the first" : ""));
-    Bytes block = LayOut(big, ThumbnailDirectories(big, c.lengthInFirst), c.blockLength);
+    ExifBytes block = LayOut(big, ThumbnailDirectories(big, c.lengthInFirst), c.blockLength);
     if (c.blockLength >= 800) {
       block[500] = 0xFF;
       block[501] = 0xD8;
@@ -455,7 +455,7 @@ TEST_P(ExifTagsTest, ListingOfEveryFormat) {
 }
 
 TEST(ExifListingTest, UnknownTagWithoutTagNumbersAndNoListingWhenOff) {
-  const Bytes block = LayOut(false, {{{{0x1234, kExifFormatUShort, 1, U16s(false, {5})}}}});
+  const ExifBytes block = LayOut(false, {{{{0x1234, kExifFormatUShort, 1, U16s(false, {5})}}}});
   EXPECT_EQ(ParseTags(block, true).TagListing.Std(),
             "Directory with # entries: 1\r\n"
             "Unknown tag 0x1234 Value = (Format: UShort [1]) 5\r\n");

@@ -12,9 +12,9 @@
 
 #include "codecs/common/ExifValues.h"
 
-using Bytes = std::vector<uint8_t>;
+using ExifBytes = std::vector<uint8_t>;
 
-// Bytes written in one byte order (that of the Exif block being built;
+// ExifBytes written in one byte order (that of the Exif block being built;
 // texts are written as they stand). At() documents a field's offset and
 // checks it, so a layout written out field by field cannot drift.
 class OrderedBytes {
@@ -22,7 +22,7 @@ class OrderedBytes {
   explicit OrderedBytes(bool bigEndian) : m_BigEndian(bigEndian) {}
 
   bool BigEndian() const { return m_BigEndian; }
-  const Bytes& Data() const { return m_Data; }
+  const ExifBytes& Data() const { return m_Data; }
   uint32_t Size() const { return static_cast<uint32_t>(m_Data.size()); }
 
   OrderedBytes& At(uint32_t offset) {
@@ -69,14 +69,14 @@ class OrderedBytes {
 
  private:
   bool m_BigEndian;
-  Bytes m_Data;
+  ExifBytes m_Data;
 };
 
 // An APP1 section as the section reader holds it, from its first length
 // byte: the length, "Exif" and two zero bytes, then the TIFF block.
-inline Bytes ExifSection(const Bytes& block, const char* id = "Exif\0\0") {
+inline ExifBytes ExifSection(const ExifBytes& block, const char* id = "Exif\0\0") {
   const size_t length = 2 + 6 + block.size();
-  Bytes section = {static_cast<uint8_t>(length >> 8), static_cast<uint8_t>(length)};
+  ExifBytes section = {static_cast<uint8_t>(length >> 8), static_cast<uint8_t>(length)};
   section.insert(section.end(), id, id + 6);
   section.insert(section.end(), block.begin(), block.end());
   return section;
@@ -89,7 +89,7 @@ struct TestEntry {
   uint16_t tag;
   uint16_t format;
   uint32_t count;
-  Bytes value;
+  ExifBytes value;
   int link = -1;
 };
 
@@ -101,7 +101,7 @@ struct TestDirectory {
 // The TIFF block: header, the directories one after the other from offset
 // 8, then the values that do not fit their entry, then zeros up to
 // `length` when that is larger.
-inline Bytes LayOut(bool bigEndian, const std::vector<TestDirectory>& directories, uint32_t length = 0) {
+inline ExifBytes LayOut(bool bigEndian, const std::vector<TestDirectory>& directories, uint32_t length = 0) {
   std::vector<uint32_t> places;
   uint32_t end = 8;
   for (const TestDirectory& d : directories) {
@@ -110,7 +110,7 @@ inline Bytes LayOut(bool bigEndian, const std::vector<TestDirectory>& directorie
   }
   OrderedBytes b(bigEndian);
   b.Header(8);
-  Bytes values;
+  ExifBytes values;
   for (size_t i = 0; i < directories.size(); ++i) {
     const TestDirectory& d = directories[i];
     b.At(places[i]).U16(static_cast<uint16_t>(d.entries.size()));
@@ -119,7 +119,7 @@ inline Bytes LayOut(bool bigEndian, const std::vector<TestDirectory>& directorie
         b.Entry(e.tag, kExifFormatULong, 1, places[static_cast<size_t>(e.link)]);
       } else if (e.value.size() <= 4) {
         b.U16(e.tag).U16(e.format).U32(e.count);
-        Bytes field = e.value;
+        ExifBytes field = e.value;
         field.resize(4, 0);
         for (uint8_t byte : field) b.U8(byte);
       } else {
@@ -130,29 +130,29 @@ inline Bytes LayOut(bool bigEndian, const std::vector<TestDirectory>& directorie
     b.U32(d.next >= 0 ? places[static_cast<size_t>(d.next)] : 0);
   }
   for (uint8_t byte : values) b.U8(byte);
-  Bytes data = b.Data();
+  ExifBytes data = b.Data();
   if (data.size() < length) data.resize(length, 0);
   return data;
 }
 
 // Values in a block's byte order.
-inline Bytes U16s(bool big, std::initializer_list<uint16_t> values) {
+inline ExifBytes U16s(bool big, std::initializer_list<uint16_t> values) {
   OrderedBytes b(big);
   for (uint16_t v : values) b.U16(v);
   return b.Data();
 }
-inline Bytes U32s(bool big, std::initializer_list<uint32_t> values) {
+inline ExifBytes U32s(bool big, std::initializer_list<uint32_t> values) {
   OrderedBytes b(big);
   for (uint32_t v : values) b.U32(v);
   return b.Data();
 }
-inline Bytes Text(const char* text, size_t count) { return Bytes(text, text + count); }
-inline Bytes SingleValue(bool big, float value) {
+inline ExifBytes Text(const char* text, size_t count) { return ExifBytes(text, text + count); }
+inline ExifBytes SingleValue(bool big, float value) {
   uint32_t bits;
   std::memcpy(&bits, &value, sizeof(bits));
   return U32s(big, {bits});
 }
-inline Bytes DoubleValue(bool big, double value) {
+inline ExifBytes DoubleValue(bool big, double value) {
   uint64_t bits;
   std::memcpy(&bits, &value, sizeof(bits));
   const auto high = static_cast<uint32_t>(bits >> 32);
@@ -164,27 +164,27 @@ inline Bytes DoubleValue(bool big, double value) {
 class JpegBytes {
  public:
   JpegBytes& Soi() { return Raw({0xFF, 0xD8}); }
-  JpegBytes& Raw(const Bytes& bytes) {
+  JpegBytes& Raw(const ExifBytes& bytes) {
     m_Data.insert(m_Data.end(), bytes.begin(), bytes.end());
     return *this;
   }
   // 0xFF, the marker, the big-endian length (counting itself) and the payload.
-  JpegBytes& Section(uint8_t marker, const Bytes& payload) {
+  JpegBytes& Section(uint8_t marker, const ExifBytes& payload) {
     const size_t length = payload.size() + 2;
     Raw({0xFF, marker, static_cast<uint8_t>(length >> 8), static_cast<uint8_t>(length)});
     return Raw(payload);
   }
   JpegBytes& Section(uint8_t marker, const std::string& payload) {
-    return Section(marker, Bytes(payload.begin(), payload.end()));
+    return Section(marker, ExifBytes(payload.begin(), payload.end()));
   }
-  JpegBytes& Exif(const Bytes& block) {
+  JpegBytes& Exif(const ExifBytes& block) {
     Raw({0xFF, 0xE1});
     return Raw(ExifSection(block));
   }
   // A baseline frame header: precision 8, the size, and `components`
   // component specifications of three bytes.
   JpegBytes& Frame(uint16_t height, uint16_t width, uint8_t components, uint8_t marker = 0xC0) {
-    Bytes payload = {8,
+    ExifBytes payload = {8,
                      static_cast<uint8_t>(height >> 8),
                      static_cast<uint8_t>(height),
                      static_cast<uint8_t>(width >> 8),
@@ -195,13 +195,13 @@ class JpegBytes {
   }
   // The start of scan, a few bytes of scan data and the end of image.
   JpegBytes& ScanAndEnd() {
-    Section(0xDA, Bytes{1, 1, 0, 0, 0x3F, 0});
+    Section(0xDA, ExifBytes{1, 1, 0, 0, 0x3F, 0});
     return Raw({0x12, 0x34, 0x56, 0xFF, 0xD9});
   }
-  const Bytes& Data() const { return m_Data; }
+  const ExifBytes& Data() const { return m_Data; }
 
  private:
-  Bytes m_Data;
+  ExifBytes m_Data;
 };
 
 // The lines the Exif reader wrote to standard error while it lives.

@@ -41,7 +41,7 @@ GifWritten WriteGif(ZcImage& image, uint32_t room = 0) {
   return w;
 }
 
-ZcRgba32Pixel Colour(int32_t i) {
+ZcRgba32Pixel GifColour(int32_t i) {
   ZcRgba32Pixel p;
   if (i == 0) {
     p.alpha = 255;
@@ -58,7 +58,7 @@ ZcRgba32Pixel Colour(int32_t i) {
 ZcPtr<ZcImage> ColourRow(int32_t count, int32_t height = 1) {
   ZcPtr<ZcImage> image = ZcMake<ZcTypedImage<ZcRgb24Pixel>>(count, height);
   for (int32_t y = 0; y < height; ++y) {
-    for (int32_t x = 0; x < count; ++x) image->PutPixelRgba32(Colour(x), x, y);
+    for (int32_t x = 0; x < count; ++x) image->PutPixelRgba32(GifColour(x), x, y);
   }
   return image;
 }
@@ -101,7 +101,7 @@ TEST(GifCodecWrite, TheTableHoldsRedGreenBlue) {
   p.green = 20;
   p.red = 30;
   p.alpha = 255;
-  image->PutPixelRgba32(Colour(0), 0, 0);
+  image->PutPixelRgba32(GifColour(0), 0, 0);
   image->PutPixelRgba32(p, 1, 0);
   const GifWritten w = WriteGif(*image);
   ASSERT_TRUE(w.answer);
@@ -113,7 +113,7 @@ TEST(GifCodecWrite, TheTableHoldsRedGreenBlue) {
 
 TEST(GifCodecWrite, OtherDecodersAndOurReaderSeeEveryPixel) {
   ZcPtr<ZcImage> image = ColourRow(3, 2);
-  image->PutPixelRgba32(Colour(2), 0, 1);
+  image->PutPixelRgba32(GifColour(2), 0, 1);
   const GifWritten w = WriteGif(*image);
   ASSERT_TRUE(w.answer);
   const std::string path = (std::filesystem::temp_directory_path() /
@@ -163,7 +163,7 @@ TEST(GifCodecWrite, TransparentPixelsComeOutWhite) {
   ZcPtr<ZcImage> image = ZcMake<ZcTypedImage<ZcRgba32Pixel>>(2, 1);
   ZcRgba32Pixel clear;  // all zero: transparent
   image->PutPixelRgba32(clear, 0, 0);
-  image->PutPixelRgba32(Colour(5), 1, 0);
+  image->PutPixelRgba32(GifColour(5), 1, 0);
   const GifWritten w = WriteGif(*image);
   ASSERT_TRUE(w.answer);
   ZcPtr<ZcMemoryStream> stream =

@@ -45,7 +45,7 @@ struct ArrayRead {
   }
 };
 
-ArrayRead Read(std::string file, ZcPtr<ZcStreamable> before = {}) {
+ArrayRead ArrayReadOf(std::string file, ZcPtr<ZcStreamable> before = {}) {
   ZcMemoryStream stream(file.data(), static_cast<uint32_t>(file.size()), false);
   stream.Open();
   ArrayRead read;
@@ -68,7 +68,7 @@ std::string Indices(ZcIndexedImage<ZcIndexed8Pixel>& image, int32_t y) {
   return out;
 }
 
-std::string Colour(const ZcRgba32Pixel& c) {
+std::string ColourText(const ZcRgba32Pixel& c) {
   return std::to_string(c.blue) + "," + std::to_string(c.green) + "," + std::to_string(c.red) + "," +
          std::to_string(c.alpha);
 }
@@ -94,7 +94,7 @@ TEST(IcoBitmapArrayTest, ReadsIndicesBottomRowFirstAndTheColourTable) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const ArrayRead read = Read(c.file);
+    const ArrayRead read = ArrayReadOf(c.file);
     EXPECT_TRUE(read.answer);
     ZcIndexedImage<ZcIndexed8Pixel>* image = read.Image();
     ASSERT_NE(image, nullptr);
@@ -106,14 +106,14 @@ TEST(IcoBitmapArrayTest, ReadsIndicesBottomRowFirstAndTheColourTable) {
     const ZcPalette& palette = *image->GetPalette();
     EXPECT_EQ(palette.GetCount(), 256);
     for (const auto& entry : c.palette) {
-      EXPECT_EQ(Colour(palette.entries[entry.first]), entry.second) << "entry " << entry.first;
+      EXPECT_EQ(ColourText(palette.entries[entry.first]), entry.second) << "entry " << entry.first;
     }
   }
 }
 
 TEST(IcoBitmapArrayTest, ACutFileGivesThePartialImageAndFalse) {
   const std::string whole = BitmapArray(1, 2, 3, "\x01\x02\x03", "\x12\x34\x56");
-  const ArrayRead cut = Read(whole.substr(0, whole.size() - 2));
+  const ArrayRead cut = ArrayReadOf(whole.substr(0, whole.size() - 2));
   EXPECT_FALSE(cut.answer);
   ASSERT_NE(cut.Image(), nullptr);
   EXPECT_EQ(Indices(*cut.Image(), 2), "12");
@@ -122,7 +122,7 @@ TEST(IcoBitmapArrayTest, ACutFileGivesThePartialImageAndFalse) {
 
   // Cut in the header: no size, so nothing is made and the slot is kept.
   ZcPtr<ZcStreamable> before = ZcMake<ZcCodecIco>();
-  const ArrayRead header = Read(whole.substr(0, 40), before);
+  const ArrayRead header = ArrayReadOf(whole.substr(0, 40), before);
   EXPECT_FALSE(header.answer);
   EXPECT_EQ(header.result.Get(), before.Get());
 }
@@ -130,12 +130,12 @@ TEST(IcoBitmapArrayTest, ACutFileGivesThePartialImageAndFalse) {
 TEST(IcoBitmapArrayTest, AnEmptySizeIsRefusedAndAHeldObjectIsReplacedByTheImage) {
   for (const auto& size : {std::pair<int, int>{0, 2}, {2, 0}}) {
     ZcPtr<ZcStreamable> before = ZcMake<ZcCodecIco>();
-    const ArrayRead read = Read(BitmapArray(0, size.first, size.second, "", ""), before);
+    const ArrayRead read = ArrayReadOf(BitmapArray(0, size.first, size.second, "", ""), before);
     EXPECT_FALSE(read.answer);
     EXPECT_EQ(read.result.Get(), before.Get());
   }
   ZcPtr<ZcStreamable> before = ZcMake<ZcCodecIco>();
-  const ArrayRead read = Read(BitmapArray(0, 2, 1, "", "\x21"), before);
+  const ArrayRead read = ArrayReadOf(BitmapArray(0, 2, 1, "", "\x21"), before);
   EXPECT_TRUE(read.answer);
   ASSERT_NE(read.Image(), nullptr);
   EXPECT_EQ(Indices(*read.Image(), 0), "21");

@@ -51,7 +51,7 @@ std::string Icon(const IcoBitmapSpec& bitmap) {
   return MakeIco({IcoEntrySpec{bitmap.width, bitmap.width, 0, 1, bitmap.bitCount, MakeIcoBitmap(bitmap)}});
 }
 
-std::string Zeros(size_t n) { return std::string(n, '\0'); }
+std::string IcoZeros(size_t n) { return std::string(n, '\0'); }
 
 // --- The codec object --------------------------------------------------------
 
@@ -67,7 +67,7 @@ TEST(IcoCodecTest, IdentifyTestsTheDirectoryOrTheColourIconArray) {
     bytes[at] = static_cast<char>(value);
     return bytes;
   };
-  std::string array = "BA" + Zeros(12) + "CI";
+  std::string array = "BA" + IcoZeros(12) + "CI";
   const std::vector<Case> cases = {
       {"the eight bytes alone", directory, true},
       {"12 entries", with(4, 12), true},
@@ -83,9 +83,9 @@ TEST(IcoCodecTest, IdentifyTestsTheDirectoryOrTheColourIconArray) {
       {"256 entries", with(4, 0).replace(5, 1, 1, char(1)), false},
       {"first entry 32 x 16", with(6, 32), false},
       {"BA with CI at byte 14", array, true},
-      {"BA with IC at byte 14", "BA" + Zeros(12) + "IC", false},
-      {"14 bytes beginning BA", "BA" + Zeros(12), false},
-      {"CI without the array header", "CI" + Zeros(20), false},
+      {"BA with IC at byte 14", "BA" + IcoZeros(12) + "IC", false},
+      {"14 bytes beginning BA", "BA" + IcoZeros(12), false},
+      {"CI without the array header", "CI" + IcoZeros(20), false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -211,8 +211,8 @@ TEST(IcoReaderTest, RowCountIsHalfTheHeaderHeightOrTheWidthOfASquareIcon) {
     IcoBitmapSpec s;
     s.width = c.width;
     s.height = c.headerHeight;
-    s.xorBitmap = Zeros(static_cast<size_t>(c.width * 3 * c.rows));
-    s.andMask = Zeros(static_cast<size_t>(4 * c.rows));
+    s.xorBitmap = IcoZeros(static_cast<size_t>(c.width * 3 * c.rows));
+    s.andMask = IcoZeros(static_cast<size_t>(4 * c.rows));
     const DirectRead read = ReadIco(Icon(s));
     ASSERT_NE(read.Image(), nullptr) << c.headerHeight;
     int32_t w = 0;
@@ -236,8 +236,8 @@ TEST(IcoReaderTest, ColourTableTakesUnusedEntriesFromTheGreyRampAndFourthBytesAs
   s.height = 4;
   s.bitCount = 4;
   s.colours = {IcoColour(10, 20, 30, 0), IcoColour(40, 50, 60, 0)};
-  s.xorBitmap = ByteText({0x05, 0, 0, 0}) + Zeros(4);
-  s.andMask = Zeros(8);
+  s.xorBitmap = ByteText({0x05, 0, 0, 0}) + IcoZeros(4);
+  s.andMask = IcoZeros(8);
   DirectRead read = ReadIco(Icon(s));
   ASSERT_NE(read.Image(), nullptr);
   EXPECT_TRUE(PixelIs(*read.Image(), 0, 1, {10, 20, 30, 255}));
@@ -245,7 +245,7 @@ TEST(IcoReaderTest, ColourTableTakesUnusedEntriesFromTheGreyRampAndFourthBytesAs
 
   // One fourth byte of 6: every entry keeps its fourth byte.
   s.colours = {IcoColour(10, 20, 30, 0), IcoColour(40, 50, 60, 6)};
-  s.xorBitmap = ByteText({0x01, 0, 0, 0}) + Zeros(4);
+  s.xorBitmap = ByteText({0x01, 0, 0, 0}) + IcoZeros(4);
   read = ReadIco(Icon(s));
   ASSERT_NE(read.Image(), nullptr);
   EXPECT_TRUE(PixelIs(*read.Image(), 0, 1, {10, 20, 30, 0}));
@@ -264,7 +264,7 @@ TEST(IcoReaderTest, ColourTableTakesUnusedEntriesFromTheGreyRampAndFourthBytesAs
   s.coloursUsed = 300;
   s.colours.assign(300, IcoColour(1, 2, 3, 0));
   s.colours[7] = IcoColour(70, 80, 90, 0);
-  s.xorBitmap = ByteText({7, 200, 0, 0}) + Zeros(4);
+  s.xorBitmap = ByteText({7, 200, 0, 0}) + IcoZeros(4);
   read = ReadIco(Icon(s));
   ASSERT_NE(read.Image(), nullptr);
   EXPECT_TRUE(PixelIs(*read.Image(), 0, 1, {70, 80, 90, 255}));
@@ -289,7 +289,7 @@ TEST(IcoReaderTest, DecodesEveryDepthBottomRowFirst) {
        {0, 0, 255, 255}},
       {"16 bits, bits 0-14 and bit 15", 16, 0, "", {}, ByteText({0xFF, 0x7F, 0x00, 0x80, 0x1F, 0, 0xE0, 0x03}),
        {248, 248, 248, 255}, {0, 0, 0, 255}, {248, 0, 0, 255}},
-      {"16 bits with compression 3: masks passed over, still 5-5-5", 16, 3, Zeros(12), {},
+      {"16 bits with compression 3: masks passed over, still 5-5-5", 16, 3, IcoZeros(12), {},
        ByteText({0x00, 0x7C, 0, 0, 0, 0, 0, 0}), {0, 0, 248, 255}, {0, 0, 0, 255}, {0, 0, 0, 255}},
       {"24 bits", 24, 0, "", {}, ByteText({1, 2, 3, 4, 5, 6, 0, 0, 7, 8, 9, 0, 0, 0, 0, 0}), {1, 2, 3, 255},
        {4, 5, 6, 255}, {7, 8, 9, 255}},
@@ -298,7 +298,7 @@ TEST(IcoReaderTest, DecodesEveryDepthBottomRowFirst) {
       {"32 bits with compression 3: bitmap 12 bytes later", 32, 3, ByteText({0, 0, 255, 0, 0, 255, 0, 0, 255, 0, 0, 0}),
        {}, ByteText({1, 2, 3, 200, 4, 5, 6, 0, 7, 8, 9, 128, 0, 0, 0, 0}), {1, 2, 3, 200}, {4, 5, 6, 0},
        {7, 8, 9, 128}},
-      {"2 bits: nothing decoded, transparent black", 2, 0, "", {}, Zeros(8), {0, 0, 0, 0}, {0, 0, 0, 0},
+      {"2 bits: nothing decoded, transparent black", 2, 0, "", {}, IcoZeros(8), {0, 0, 0, 0}, {0, 0, 0, 0},
        {0, 0, 0, 0}},
   };
   for (const Case& c : cases) {
@@ -312,7 +312,7 @@ TEST(IcoReaderTest, DecodesEveryDepthBottomRowFirst) {
     s.colours = c.colours;
     if (c.bitCount < 16) s.coloursUsed = static_cast<int64_t>(c.colours.size());
     s.xorBitmap = c.xorBitmap;
-    s.andMask = Zeros(8);
+    s.andMask = IcoZeros(8);
     const DirectRead read = ReadIco(Icon(s));
     ASSERT_NE(read.Image(), nullptr);
     EXPECT_TRUE(PixelIs(*read.Image(), 0, 1, c.bottomLeft));
@@ -351,7 +351,7 @@ TEST(IcoReaderTest, RunLengthBitmapsFillFromTheBottomAndTheMaskFollowsTheStoredR
     // The stored rows take row stride x H bytes whatever the codes need;
     // the bytes after the codes must not be decoded.
     s.xorBitmap = c.codes + std::string(16 - c.codes.size(), '\x11');
-    s.andMask = ByteText({0x10, 0, 0, 0}) + Zeros(12);  // column 3 of the bottom row
+    s.andMask = ByteText({0x10, 0, 0, 0}) + IcoZeros(12);  // column 3 of the bottom row
     const DirectRead read = ReadIco(Icon(s));
     ASSERT_NE(read.Image(), nullptr);
     for (int x = 0; x < 4; ++x) {
@@ -485,7 +485,7 @@ TEST(IcoReaderTest, ReadsThroughTheCodecChoiceAsAStillImage) {
   big.height = 512;
   big.bitCount = 32;
   big.xorBitmap = std::string(256 * 256 * 4, '\x40');
-  big.andMask = Zeros(32 * 256);
+  big.andMask = IcoZeros(32 * 256);
   const std::string bytes =
       MakeIco({{0, 0, 0, 1, 32, MakeIcoBitmap(big)}, {48, 48, 0, 1, 24, OnePixelBitmap(1, 1, 1)}});
   const CodecReadResult read = ReadThroughCodecChoice(bytes, "icon.ico");

@@ -31,17 +31,6 @@ struct WrittenEntry {
 };
 constexpr WrittenEntry kWritten[] = {{16, 24, 134}, {16, 32, 1006}, {32, 24, 2134}, {32, 32, 5374}, {64, 32, 9638}};
 
-std::string Hex(const std::string& bytes) {
-  static const char kDigits[] = "0123456789ABCDEF";
-  std::string out;
-  for (const char c : bytes) {
-    if (!out.empty()) out += ' ';
-    out += kDigits[static_cast<uint8_t>(c) >> 4];
-    out += kDigits[static_cast<uint8_t>(c) & 15];
-  }
-  return out;
-}
-
 std::string Repeated(const std::string& unit, size_t times) {
   std::string out;
   for (size_t k = 0; k < times; ++k) out += unit;
@@ -89,9 +78,9 @@ TEST_F(IcoWriterTest, EverySourceGivesTheSameDirectoryAndFileSize) {
       "20 20 00 00 01 00 18 00 A8 0C 00 00 56 08 00 00 "
       "20 20 00 00 01 00 20 00 A8 10 00 00 FE 14 00 00 "
       "40 40 00 00 01 00 20 00 28 42 00 00 A6 25 00 00 " +
-      Hex(std::string(48, '\0'));
+      HexBytes(std::string(48, '\0'));
   const std::string firstHeader =
-      "28 00 00 00 10 00 00 00 20 00 00 00 01 00 18 00 00 00 00 00 00 03 00 00 " + Hex(std::string(16, '\0'));
+      "28 00 00 00 10 00 00 00 20 00 00 00 01 00 18 00 00 00 00 00 00 03 00 00 " + HexBytes(std::string(16, '\0'));
   struct Case {
     const char* type;
     int32_t width, height;
@@ -103,11 +92,11 @@ TEST_F(IcoWriterTest, EverySourceGivesTheSameDirectoryAndFileSize) {
     ASSERT_TRUE(image);
     const std::string file = Written(*image);
     ASSERT_EQ(file.size(), kFileBytes);
-    EXPECT_EQ(Hex(file.substr(0, 134)), expected);
-    EXPECT_EQ(Hex(file.substr(134, 40)), firstHeader);
+    EXPECT_EQ(HexBytes(file.substr(0, 134)), expected);
+    EXPECT_EQ(HexBytes(file.substr(134, 40)), firstHeader);
     for (const WrittenEntry& e : kWritten) {
       const std::string header = file.substr(e.offset, 16);
-      EXPECT_EQ(Hex(header.substr(4, 4)), Hex(std::string{char(e.size), 0, 0, 0}));
+      EXPECT_EQ(HexBytes(header.substr(4, 4)), HexBytes(std::string{char(e.size), 0, 0, 0}));
       EXPECT_EQ(static_cast<uint8_t>(header[14]), e.bitCount);
     }
   }
@@ -127,7 +116,7 @@ TEST_F(IcoWriterTest, ASixteenPixelSourceLandsUnchangedInTheSixteenPixelImagesAn
         expected += {char(x * 16), char(y * 16), char(x + y)};
         if (e.bitCount == 32) expected += char(40 + x * 13);
       }
-      EXPECT_EQ(Hex(XorRow(file, e, y)), Hex(expected)) << e.bitCount << " bits, row " << y;
+      EXPECT_EQ(HexBytes(XorRow(file, e, y)), HexBytes(expected)) << e.bitCount << " bits, row " << y;
     }
   }
   // Enlarged, every pixel is one source pixel from close by, repeated over
@@ -168,8 +157,8 @@ TEST_F(IcoWriterTest, AlphaGoesIntoThirtyTwoBitPixelsAndEveryMask) {
       const std::string andRow =
           e.size == 16 ? std::string("\xFF\xFF\0\0", 4) : std::string(e.size / 8, c.masked ? '\xFF' : '\0');
       for (const int32_t y : {0, e.size - 1}) {
-        EXPECT_EQ(Hex(XorRow(file, e, y)), Hex(Repeated(pixel, e.size))) << e.size << "/" << e.bitCount;
-        EXPECT_EQ(Hex(AndRow(file, e, y)), Hex(c.masked ? andRow : std::string(andRow.size(), '\0')))
+        EXPECT_EQ(HexBytes(XorRow(file, e, y)), HexBytes(Repeated(pixel, e.size))) << e.size << "/" << e.bitCount;
+        EXPECT_EQ(HexBytes(AndRow(file, e, y)), HexBytes(c.masked ? andRow : std::string(andRow.size(), '\0')))
             << e.size << "/" << e.bitCount;
       }
     }
@@ -182,9 +171,9 @@ TEST_F(IcoWriterTest, TheMaskMarksEachPixelByItsOwnBitMostSignificantFirst) {
   image->PutPixelRgba32(IcoColour(1, 2, 3, 0), 9, 0);
   image->PutPixelRgba32(IcoColour(1, 2, 3, 0), 15, 15);
   const std::string file = Written(*image);
-  EXPECT_EQ(Hex(AndRow(file, kWritten[0], 0)), "80 40 00 00");
-  EXPECT_EQ(Hex(AndRow(file, kWritten[1], 15)), "00 01 00 00");
-  EXPECT_EQ(Hex(AndRow(file, kWritten[0], 7)), "00 00 00 00");
+  EXPECT_EQ(HexBytes(AndRow(file, kWritten[0], 0)), "80 40 00 00");
+  EXPECT_EQ(HexBytes(AndRow(file, kWritten[1], 15)), "00 01 00 00");
+  EXPECT_EQ(HexBytes(AndRow(file, kWritten[0], 7)), "00 00 00 00");
 }
 
 // The image classes never make an empty image; a source can still report

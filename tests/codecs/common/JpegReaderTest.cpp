@@ -66,13 +66,6 @@ PamImage Reference(const std::string& name) {
   return picture;
 }
 
-PamImage PictureOf(ZcImage& image) {
-  PamImage picture;
-  std::string error;
-  EXPECT_TRUE(PamFromImage(image, picture, error)) << error;
-  return picture;
-}
-
 std::vector<uint8_t> PixelBytes(ZcImage& image) {
   int32_t width = 0;
   int32_t height = 0;

@@ -82,7 +82,7 @@ std::string Pnm(const PamImage& picture) {
   return file;
 }
 
-ZcPtr<ZcImage> Decoded(const std::string& file) {
+ZcPtr<ZcImage> DecodedJpeg(const std::string& file) {
   std::string copy = file;
   ZcMemoryStream stream(copy.data(), static_cast<uint32_t>(copy.size()), false);
   ZcPtr<ZcStreamable> object;
@@ -182,7 +182,7 @@ TEST(JpegWriterTest, OnlyGray8IsWrittenAsOneComponent) {
     }
     const std::string file = JpegWritten(*image);
     EXPECT_EQ(Components(file), c.components);
-    ZcPtr<ZcImage> back = Decoded(file);
+    ZcPtr<ZcImage> back = DecodedJpeg(file);
     ASSERT_TRUE(back);
     for (int32_t x = 0; x < 16; ++x) {
       const ZcRgba32Pixel pixel = back->GetPixelRgba32(x, 3);
@@ -202,7 +202,7 @@ TEST(JpegWriterTest, TransparentRgba32IsWrittenOverWhiteAndTheImageKeepsItsAlpha
     for (int32_t y = 0; y < 16; ++y) {
       for (int32_t x = 0; x < 16; ++x) image->PutPixelRgbaFloats(x < 8 ? clearRed : red, x, y);
     }
-    ZcPtr<ZcImage> back = Decoded(JpegWritten(*image));
+    ZcPtr<ZcImage> back = DecodedJpeg(JpegWritten(*image));
     ASSERT_TRUE(back);
     const ZcRgba32Pixel left = back->GetPixelRgba32(2, 8);
     const ZcRgba32Pixel right = back->GetPixelRgba32(13, 8);

@@ -50,13 +50,6 @@ PngDirectRead ReadDirectly(const std::string& bytes, ZcPtr<ZcStreamingInfo> info
   return out;
 }
 
-PamImage PictureOf(ZcImage& image) {
-  PamImage picture;
-  std::string error;
-  EXPECT_TRUE(PamFromImage(image, picture, error)) << error;
-  return picture;
-}
-
 // Every row as the image stores it.
 std::string RowBytes(ZcImage& image) {
   int32_t width = 0;

@@ -44,7 +44,7 @@ const PngChunk* FindChunk(const std::vector<PngChunk>& chunks, const char* type)
 
 // Every channel varied through the 16-bit exchange form, so each type keeps
 // what it can of it.
-void FillPicture(ZcImage& image, uint32_t seed) {
+void FillPngPicture(ZcImage& image, uint32_t seed) {
   std::mt19937 random(seed);
   int32_t width = 0;
   int32_t height = 0;
@@ -195,7 +195,7 @@ TEST(PngWriterTest, EveryImageTypeReadsBackAsItsSource) {
         palette->entries[i].alpha = static_cast<uint8_t>(i * 3);
       }
     }
-    FillPicture(*image, 21);
+    FillPngPicture(*image, 21);
     bool answer = false;
     const std::string file = PngWritten(*image, &answer);
     EXPECT_TRUE(answer);
@@ -236,7 +236,7 @@ TEST(PngWriterTest, EveryImageTypeReadsBackAsItsSource) {
 TEST(PngWriterTest, ProgressEvery32RowsAndNoneForAQuietWrite) {
   CodecChoiceScope codecs;
   ZcPtr<ZcImage> image = NewImage("ZcImageRgb24", 3, 100);
-  FillPicture(*image, 4);
+  FillPngPicture(*image, 4);
   {
     ProgressProbe probe;
     bool answer = false;
@@ -274,7 +274,7 @@ TEST(PngWriterTest, ImageDataReachesTheStreamGatheredEvery16RowsAndAtTheEnd) {
   CodecChoiceScope codecs;
   // Noise: every 16 rows give the library more than one IDAT's worth.
   ZcPtr<ZcImage> image = NewImage("ZcImageRgb24", 256, 100);
-  FillPicture(*image, 9);
+  FillPngPicture(*image, 9);
   RecordingStream stream;
   ZcCodecPng codec;
   ZcPtr<ZcStreamingInfo> info;
@@ -310,7 +310,7 @@ TEST(PngWriterTest, ACancelEndsTheFileAndAnswersFalse) {
   ZcPtr<ZcProgressMgr> manager = ZcMake<ZcProgressMgr>();
   // Noise deflate cannot shrink: IDAT chunks are out before row 32.
   ZcPtr<ZcImage> noise = NewImage("ZcImageRgb24", 256, 100);
-  FillPicture(*noise, 5);
+  FillPngPicture(*noise, 5);
   const std::string whole = PngWritten(*noise);
   {
     ProgressProbe probe;
@@ -340,7 +340,7 @@ TEST(PngWriterTest, ACancelEndsTheFileAndAnswersFalse) {
 TEST(PngWriterTest, AStreamThatRefusesBytesOrANonImageAnswersFalse) {
   CodecChoiceScope codecs;
   ZcPtr<ZcImage> image = NewImage("ZcImageRgba32", 64, 64);
-  FillPicture(*image, 6);
+  FillPngPicture(*image, 6);
   // Room for part of the signature, part of the header chunks, part of the
   // image data.
   for (const uint32_t room : {4u, 40u, 3000u}) {

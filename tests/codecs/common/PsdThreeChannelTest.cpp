@@ -36,7 +36,7 @@ ZcPtr<ZcImage> Picture(int32_t width, int32_t height, bool translucent) {
   return image;
 }
 
-ZcPtr<ZcImageList> Document(const ZcPtr<ZcImage>& composite, const ZcPtr<ZcImage>& layer) {
+ZcPtr<ZcImageList> ThreeChannelDocument(const ZcPtr<ZcImage>& composite, const ZcPtr<ZcImage>& layer) {
   ZcPtr<ZcImageList> document = ZcMake<ZcImageList>();
   document->currentImage = composite;
   ZcPtr<ZcImageList> entry = ZcMake<ZcImageList>();
@@ -59,7 +59,7 @@ std::string Write(ZcStreamable* object) {
   return bytes;
 }
 
-ZcPtr<ZcImageList> Read(std::string bytes) {
+ZcPtr<ZcImageList> ReadThreeChannel(std::string bytes) {
   ZcMemoryStream stream(bytes.data(), static_cast<uint32_t>(bytes.size()), false);
   stream.Open();
   ZcCodecPsd codec;
@@ -104,7 +104,7 @@ TEST(PsdThreeChannelTest, ADocumentImageWithoutAlphaIsWrittenWithThreeChannels) 
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ZcPtr<ZcImage> layer = Picture<ZcRgba32Pixel>(3, 2, true);
-    const std::string bytes = Write(Document(c.composite, layer).Get());
+    const std::string bytes = Write(ThreeChannelDocument(c.composite, layer).Get());
     ASSERT_FALSE(bytes.empty());
     EXPECT_EQ(Word(bytes, 12), c.channels);
     // The merged image ends the file: its compression word and one plane a
@@ -115,7 +115,7 @@ TEST(PsdThreeChannelTest, ADocumentImageWithoutAlphaIsWrittenWithThreeChannels) 
     EXPECT_EQ(Word(bytes, 34 + 4 + 4 + 2 + 16), 4);
     EXPECT_EQ(Word(bytes, 34 + 4 + 4 + 2 + 18), 0xFFFF);
 
-    ZcPtr<ZcImageList> read = Read(bytes);
+    ZcPtr<ZcImageList> read = ReadThreeChannel(bytes);
     ASSERT_TRUE(read);
     EXPECT_TRUE(SamePixels(*c.composite, read->GetCurrentImage(), c.channels == 3));
     ASSERT_EQ(read->layers.size(), 1u);

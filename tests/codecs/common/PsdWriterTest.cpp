@@ -28,17 +28,6 @@
 
 namespace {
 
-std::string Hex(const std::string& bytes) {
-  static const char kDigits[] = "0123456789ABCDEF";
-  std::string out;
-  for (const char c : bytes) {
-    if (!out.empty()) out += ' ';
-    out += kDigits[static_cast<uint8_t>(c) >> 4];
-    out += kDigits[static_cast<uint8_t>(c) & 15];
-  }
-  return out;
-}
-
 struct PsdWritten {
   bool answer = false;
   std::string bytes;
@@ -114,7 +103,7 @@ ZcPtr<ZcImageList> LayerEntry(const ZcPtr<ZcImage>& image, const std::string& na
   return entry;
 }
 
-ZcPtr<ZcImageList> Document(const ZcPtr<ZcImage>& composite, std::vector<ZcPtr<ZcImageList>> layers) {
+ZcPtr<ZcImageList> WriterDocument(const ZcPtr<ZcImage>& composite, std::vector<ZcPtr<ZcImageList>> layers) {
   ZcPtr<ZcImageList> list = ZcMake<ZcImageList>();
   list->currentImage = composite;
   list->layers = std::move(layers);
@@ -148,7 +137,7 @@ class PsdWriterTest : public testing::Test {
 
 // --- One block of channel data ---------------------------------------------
 
-struct BlockCase {
+struct PlaneBlockCase {
   const char* what;
   int32_t channels;
   bool layer;
@@ -160,7 +149,7 @@ struct BlockCase {
 };
 
 TEST_F(PsdWriterTest, ChannelDataOfTheTwoPixelImage) {
-  const std::vector<BlockCase> cases = {
+  const std::vector<PlaneBlockCase> cases = {
       {"composite", 4, false, 8, 3, 2, 1, "00 00 03 07 02 06 01 05 04 08"},
       {"layer", 4, true, 8, 3, 2, 1, "00 00 04 08 00 00 03 07 00 00 02 06 00 00 01 05"},
       {"CMYK inverted", 4, false, 8, 4, 2, 1, "00 00 FC F8 FD F9 FE FA FB F7"},
@@ -176,7 +165,7 @@ TEST_F(PsdWriterTest, ChannelDataOfTheTwoPixelImage) {
   for (const bool rowless : {false, true}) {
     SCOPED_TRACE(rowless ? "rows through GetRow" : "rows in place");
     ZcPtr<ZcImage> image = TwoPixels(1, rowless);
-    for (const BlockCase& c : cases) {
+    for (const PlaneBlockCase& c : cases) {
       SCOPED_TRACE(c.what);
       ZcPsdHeader header;
       header.depth = c.depth;
@@ -187,7 +176,7 @@ TEST_F(PsdWriterTest, ChannelDataOfTheTwoPixelImage) {
       const int32_t written = ZcCodecPsd::WriteChannelData(*image, stream, header, static_cast<int16_t>(c.channels),
                                                            c.width, c.height, c.layer);
       const std::string bytes = StreamBytes(stream);
-      EXPECT_EQ(Hex(bytes), c.expected);
+      EXPECT_EQ(HexBytes(bytes), c.expected);
       EXPECT_EQ(written, static_cast<int32_t>(bytes.size()));
     }
   }
@@ -229,7 +218,7 @@ TEST_F(PsdWriterTest, ChannelDataOfNarrowerPixels) {
     c.image->GetSize(width, height);
     ZcCodecPsd::WriteChannelData(*c.image, stream, header, static_cast<int16_t>(c.channels), width, height,
                                  c.layer);
-    EXPECT_EQ(Hex(StreamBytes(stream)), c.expected);
+    EXPECT_EQ(HexBytes(StreamBytes(stream)), c.expected);
   }
 }
 
@@ -238,7 +227,7 @@ TEST_F(PsdWriterTest, ChannelDataOfNarrowerPixels) {
 TEST_F(PsdWriterTest, OneLayerDocumentOfTwoPixelsByteForByte) {
   ZcPtr<ZcImage> image = TwoPixels(0x10);
   // Pixels blue 10, green 11, red 12, alpha 13 and 14 15 16 17.
-  ZcPtr<ZcImageList> doc = Document(image, {LayerEntry(image, "abc")});
+  ZcPtr<ZcImageList> doc = WriterDocument(image, {LayerEntry(image, "abc")});
   const PsdWritten w = WritePsd(doc.Get());
   ASSERT_TRUE(w.answer);
   PsdBytes expected = Header(1, 2);
@@ -247,14 +236,14 @@ TEST_F(PsdWriterTest, OneLayerDocumentOfTwoPixelsByteForByte) {
   Record(expected, 0, 0, 1, 2, 4, 255, 0, "abc");
   expected.Bytes({0, 0, 0x13, 0x17, 0, 0, 0x12, 0x16, 0, 0, 0x11, 0x15, 0, 0, 0x10, 0x14});
   expected.Bytes({0, 0, 0x12, 0x16, 0x11, 0x15, 0x10, 0x14, 0x13, 0x17});
-  EXPECT_EQ(Hex(w.bytes), Hex(expected.bytes));
+  EXPECT_EQ(HexBytes(w.bytes), HexBytes(expected.bytes));
   EXPECT_EQ(w.bytes.size(), 148u);
 }
 
 TEST_F(PsdWriterTest, SectionHeadAndRecordOfALargeDocument) {
   ZcPtr<ZcImage> image = ZcMake<ZcTypedImage<ZcRgba32Pixel>>(640, 480);
   image->Clear();
-  const PsdWritten w = WritePsd(Document(image, {LayerEntry(image, "abc")}).Get());
+  const PsdWritten w = WritePsd(WriterDocument(image, {LayerEntry(image, "abc")}).Get());
   ASSERT_TRUE(w.answer);
   const uint32_t plane = 2 + 640 * 480;
   const uint32_t layerInfo = 2 + 78 + 4 * plane;
@@ -262,7 +251,7 @@ TEST_F(PsdWriterTest, SectionHeadAndRecordOfALargeDocument) {
   expected.U32(4 + layerInfo).U32(layerInfo).U16(1);
   Record(expected, 0, 0, 480, 640, plane, 255, 0, "abc");
   ASSERT_GE(w.bytes.size(), expected.bytes.size());
-  EXPECT_EQ(Hex(w.bytes.substr(0, expected.bytes.size())), Hex(expected.bytes));
+  EXPECT_EQ(HexBytes(w.bytes.substr(0, expected.bytes.size())), HexBytes(expected.bytes));
   EXPECT_EQ(w.bytes.size(), 34 + 4 + 4 + layerInfo + 2 + 4 * 640 * 480);
 }
 
@@ -291,7 +280,7 @@ TEST_F(PsdWriterTest, LayerStateNamesAndPaddingInTheRecords) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const PsdWritten w = WritePsd(Document(composite, {c.entry}).Get());
+    const PsdWritten w = WritePsd(WriterDocument(composite, {c.entry}).Get());
     ASSERT_TRUE(w.answer);
     const uint32_t layerInfo = static_cast<uint32_t>(2 + c.record.size() + 16 + (c.padded ? 1 : 0));
     PsdBytes expected = Header(4, 4);
@@ -299,7 +288,7 @@ TEST_F(PsdWriterTest, LayerStateNamesAndPaddingInTheRecords) {
     expected.Bytes({0, 0, 4, 8, 0, 0, 3, 7, 0, 0, 2, 6, 0, 0, 1, 5});
     if (c.padded) expected.U8(0);
     ASSERT_GE(w.bytes.size(), expected.bytes.size());
-    EXPECT_EQ(Hex(w.bytes.substr(0, expected.bytes.size())), Hex(expected.bytes));
+    EXPECT_EQ(HexBytes(w.bytes.substr(0, expected.bytes.size())), HexBytes(expected.bytes));
     EXPECT_EQ(layerInfo % 2, 0u);
     EXPECT_EQ(w.bytes.size(), expected.bytes.size() + 2 + 4 * 16) << "the composite follows the section";
   }
@@ -309,14 +298,14 @@ TEST_F(PsdWriterTest, EmptyNamesAndSkippedEntries) {
   ZcPtr<ZcImage> small = TwoPixels();
   ZcPtr<ZcImageList> noImage = ZcMake<ZcImageList>();
   noImage->name = ZcString("nothing");
-  const PsdWritten w = WritePsd(Document(small, {noImage, LayerEntry(small, ""), nullptr}).Get());
+  const PsdWritten w = WritePsd(WriterDocument(small, {noImage, LayerEntry(small, ""), nullptr}).Get());
   ASSERT_TRUE(w.answer);
   PsdBytes record;
   Record(record, 0, 0, 1, 2, 4, 255, 0, "");
   EXPECT_EQ(record.bytes.size(), 75u);
   PsdBytes expected = Header(1, 2);
   expected.U32(4 + 94).U32(94).U16(1).Text(record.bytes);
-  EXPECT_EQ(Hex(w.bytes.substr(0, expected.bytes.size())), Hex(expected.bytes));
+  EXPECT_EQ(HexBytes(w.bytes.substr(0, expected.bytes.size())), HexBytes(expected.bytes));
 }
 
 TEST_F(PsdWriterTest, ASingleImageOrAListWithoutLayersHasAnEmptySection) {
@@ -333,7 +322,7 @@ TEST_F(PsdWriterTest, ASingleImageOrAListWithoutLayersHasAnEmptySection) {
                                static_cast<ZcStreamable*>(both.Get())}) {
     const PsdWritten w = WritePsd(object);
     EXPECT_TRUE(w.answer);
-    EXPECT_EQ(Hex(w.bytes), Hex(expected.bytes));
+    EXPECT_EQ(HexBytes(w.bytes), HexBytes(expected.bytes));
   }
 }
 
@@ -355,17 +344,17 @@ TEST_F(PsdWriterTest, DocumentsTheFormatCannotHoldAreRefusedBeforeAnythingIsWrit
       {"not an image", notAnImage, false},
       {"a list without an image", ZcMake<ZcImageList>(), false},
       {"a composite 65536 wide", wide, false},
-      {"a layer 65536 wide", Document(pixel, {LayerEntry(wide, "w")}), false},
-      {"a layer past 32-bit coordinates", Document(pixel, {LayerEntry(pixel, "p", {INT32_MAX, 0})}), false},
-      {"32768 layers", Document(pixel, tooMany), false},
-      {"32767 layers", Document(pixel, most), true},
+      {"a layer 65536 wide", WriterDocument(pixel, {LayerEntry(wide, "w")}), false},
+      {"a layer past 32-bit coordinates", WriterDocument(pixel, {LayerEntry(pixel, "p", {INT32_MAX, 0})}), false},
+      {"32768 layers", WriterDocument(pixel, tooMany), false},
+      {"32767 layers", WriterDocument(pixel, most), true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const PsdWritten w = WritePsd(c.object.Get());
     EXPECT_EQ(w.answer, c.accepted);
     if (c.accepted) {
-      EXPECT_EQ(Hex(w.bytes.substr(42, 2)), "7F FF") << "the layer count";
+      EXPECT_EQ(HexBytes(w.bytes.substr(42, 2)), "7F FF") << "the layer count";
     } else {
       EXPECT_EQ(w.bytes.size(), 0u);
     }
@@ -374,7 +363,7 @@ TEST_F(PsdWriterTest, DocumentsTheFormatCannotHoldAreRefusedBeforeAnythingIsWrit
 
 TEST_F(PsdWriterTest, AStreamThatRefusesBytesFailsTheWrite) {
   ZcPtr<ZcImage> image = Picture(3, 2, 5);
-  ZcPtr<ZcImageList> doc = Document(image, {LayerEntry(image, "one")});
+  ZcPtr<ZcImageList> doc = WriterDocument(image, {LayerEntry(image, "one")});
   const size_t whole = WritePsd(doc.Get()).bytes.size();
   for (const uint32_t room : {20u, 60u, static_cast<uint32_t>(whole - 1)}) {
     SCOPED_TRACE(room);
@@ -432,7 +421,7 @@ std::vector<LayerSpec> ThreeLayers() {
 ZcPtr<ZcImageList> LayeredDocument(const std::vector<LayerSpec>& specs, const ZcPtr<ZcImage>& composite) {
   std::vector<ZcPtr<ZcImageList>> entries;
   for (const LayerSpec& s : specs) entries.push_back(LayerEntry(s.image, s.name, s.position, s.opacity, s.visible));
-  return Document(composite, entries);
+  return WriterDocument(composite, entries);
 }
 
 TEST_F(PsdWriterTest, OurReaderGetsBackEveryLayerAndTheComposite) {
@@ -471,7 +460,7 @@ TEST_F(PsdWriterTest, OtherPixelTypesComeBackAsTheirRgba32Form) {
     ZcPtr<ZcImage> rgba = ZcMake<ZcTypedImage<ZcRgba32Pixel>>(5, 3);
     rgba->CopyContentsFrom(*image);
     EXPECT_EQ(rgba->GetPixelRgba32(4, 2).alpha, 255);
-    const PsdWritten w = WritePsd(Document(ZcPtr<ZcImage>(image), {LayerEntry(ZcPtr<ZcImage>(image), "l")}).Get());
+    const PsdWritten w = WritePsd(WriterDocument(ZcPtr<ZcImage>(image), {LayerEntry(ZcPtr<ZcImage>(image), "l")}).Get());
     ASSERT_TRUE(w.answer);
     ZcPtr<ZcImageList> read = ReadBack(w.bytes);
     ASSERT_TRUE(read);

@@ -40,13 +40,7 @@ std::string TgaWritten(ZcImage& image, bool* answer = nullptr, ZcProgressMgr* pr
   return WrittenBy(codec, image, answer, progress);
 }
 
-uint32_t Field(const std::string& file, size_t offset, int bytes) {
-  uint32_t value = 0;
-  for (int i = bytes - 1; i >= 0; --i) value = (value << 8) | static_cast<uint8_t>(file[offset + i]);
-  return value;
-}
-
-ZcRgba32Pixel Colour(int blue, int green, int red, int alpha = 255) {
+ZcRgba32Pixel TgaColour(int blue, int green, int red, int alpha = 255) {
   ZcRgba32Pixel p;
   p.blue = static_cast<uint8_t>(blue);
   p.green = static_cast<uint8_t>(green);
@@ -57,18 +51,18 @@ ZcRgba32Pixel Colour(int blue, int green, int red, int alpha = 255) {
 
 // Every channel varied, and for alpha images one transparent column and one
 // half transparent.
-void FillPicture(ZcImage& image, uint32_t seed) {
+void FillTgaPicture(ZcImage& image, uint32_t seed) {
   std::mt19937 random(seed);
   int32_t width = 0;
   int32_t height = 0;
   image.GetSize(width, height);
   for (int32_t y = 0; y < height; ++y) {
     for (int32_t x = 0; x < width; ++x) {
-      ZcRgba32Pixel p = Colour(random() & 255, random() & 255, random() & 255);
+      ZcRgba32Pixel p = TgaColour(random() & 255, random() & 255, random() & 255);
       if (x == 0) p.alpha = 0;
       if (x == 1) p.alpha = 128;
       // Stretches of equal pixels, so that run packets are written too.
-      if (x > 4 && x < 10) p = Colour(9, 8, 7, 200);
+      if (x > 4 && x < 10) p = TgaColour(9, 8, 7, 200);
       image.PutPixelRgba32(p, x, y);
     }
   }
@@ -159,10 +153,10 @@ TEST(TgaWriterTest, TheFileHoldsHeaderRowsStampExtensionAreaAndFooter) {
   CodecChoiceScope codecs;
   ZcPtr<ZcImage> image = NewImage("ZcImageRgb24", 3, 2);
   for (int32_t x = 0; x < 3; ++x) {
-    image->PutPixelRgba32(Colour(1, 2, 3), x, 0);
-    image->PutPixelRgba32(Colour(1, 2, 3), x, 1);
+    image->PutPixelRgba32(TgaColour(1, 2, 3), x, 0);
+    image->PutPixelRgba32(TgaColour(1, 2, 3), x, 1);
   }
-  image->PutPixelRgba32(Colour(7, 8, 9), 2, 1);
+  image->PutPixelRgba32(TgaColour(7, 8, 9), 2, 1);
   image->SetResolution(72.9f, 30.5f);
   bool answer = false;
   const std::string file = TgaWritten(*image, &answer);
@@ -183,27 +177,27 @@ TEST(TgaWriterTest, TheFileHoldsHeaderRowsStampExtensionAreaAndFooter) {
   EXPECT_EQ(file.substr(stampOffset + 2, 3), TgaBytes({1, 2, 3}));
 
   const size_t e = extensionOffset;
-  EXPECT_EQ(Field(file, e, 2), 495u);
+  EXPECT_EQ(LittleEndianField(file, e, 2), 495u);
   EXPECT_EQ(file.substr(e + 2, 365), std::string(365, '\0'));  // author name and comments
-  EXPECT_GE(Field(file, e + 367, 2), 1u);
-  EXPECT_LE(Field(file, e + 367, 2), 12u);
-  EXPECT_GE(Field(file, e + 371, 2), 2020u);
+  EXPECT_GE(LittleEndianField(file, e + 367, 2), 1u);
+  EXPECT_LE(LittleEndianField(file, e + 367, 2), 12u);
+  EXPECT_GE(LittleEndianField(file, e + 371, 2), 2020u);
   EXPECT_EQ(file.substr(e + 379, 47), std::string(47, '\0'));  // job name and time
   EXPECT_EQ(file.substr(e + 426, 41), std::string("Mirrowdale by Pellory") + std::string(20, '\0'));
-  EXPECT_EQ(Field(file, e + 467, 2), 101u);
+  EXPECT_EQ(LittleEndianField(file, e + 467, 2), 101u);
   EXPECT_EQ(file[e + 469], ' ');
-  EXPECT_EQ(Field(file, e + 470, 4), 0u);
-  EXPECT_EQ(Field(file, e + 474, 2), 72u);
-  EXPECT_EQ(Field(file, e + 476, 2), 30u);
-  EXPECT_EQ(Field(file, e + 478, 2), 1u);
-  EXPECT_EQ(Field(file, e + 480, 2), 1u);
-  EXPECT_EQ(Field(file, e + 482, 4), 0u);
-  EXPECT_EQ(Field(file, e + 486, 4), stampOffset);
-  EXPECT_EQ(Field(file, e + 490, 4), 0u);
+  EXPECT_EQ(LittleEndianField(file, e + 470, 4), 0u);
+  EXPECT_EQ(LittleEndianField(file, e + 474, 2), 72u);
+  EXPECT_EQ(LittleEndianField(file, e + 476, 2), 30u);
+  EXPECT_EQ(LittleEndianField(file, e + 478, 2), 1u);
+  EXPECT_EQ(LittleEndianField(file, e + 480, 2), 1u);
+  EXPECT_EQ(LittleEndianField(file, e + 482, 4), 0u);
+  EXPECT_EQ(LittleEndianField(file, e + 486, 4), stampOffset);
+  EXPECT_EQ(LittleEndianField(file, e + 490, 4), 0u);
   EXPECT_EQ(file[e + 494], 0);
   const size_t footer = e + 495;
-  EXPECT_EQ(Field(file, footer, 4), extensionOffset);
-  EXPECT_EQ(Field(file, footer + 4, 4), 0u);
+  EXPECT_EQ(LittleEndianField(file, footer, 4), extensionOffset);
+  EXPECT_EQ(LittleEndianField(file, footer + 4, 4), 0u);
   EXPECT_EQ(file.substr(footer + 8), std::string("TRUEVISION-XFILE.") + std::string(1, '\0'));
 }
 
@@ -219,12 +213,12 @@ TEST(TgaWriterTest, AlphaInUseGivesThirtyTwoBitsEverywhere) {
     SCOPED_TRACE(std::string(c.typeName) + (c.alphaInUse ? " with alpha" : " without alpha"));
     ZcPtr<ZcImage> image = NewImage(c.typeName, 2, 1);
     image->alphaInUse = c.alphaInUse;
-    image->PutPixelRgba32(Colour(1, 2, 3, 4), 0, 0);
-    image->PutPixelRgba32(Colour(5, 6, 7, 8), 1, 0);
+    image->PutPixelRgba32(TgaColour(1, 2, 3, 4), 0, 0);
+    image->PutPixelRgba32(TgaColour(5, 6, 7, 8), 1, 0);
     const std::string file = TgaWritten(*image);
     const size_t bytes = static_cast<size_t>(c.depth / 8);
-    EXPECT_EQ(Field(file, 16, 1), static_cast<uint32_t>(c.depth));
-    EXPECT_EQ(Field(file, 17, 1), 0u);
+    EXPECT_EQ(LittleEndianField(file, 16, 1), static_cast<uint32_t>(c.depth));
+    EXPECT_EQ(LittleEndianField(file, 17, 1), 0u);
     EXPECT_EQ(file[18], 0x01);
     EXPECT_EQ(file.substr(19, bytes), c.depth == 32 ? TgaBytes({1, 2, 3, 4}) : TgaBytes({1, 2, 3}));
     const size_t stampOffset = 19 + 2 * bytes;
@@ -272,7 +266,7 @@ TEST(TgaWriterTest, ImagesTheHeaderCannotHoldAreRefusedBeforeAnythingIsWritten) 
   bool answer = false;
   const std::string file = TgaWritten(*widest, &answer);
   EXPECT_TRUE(answer);
-  EXPECT_EQ(Field(file, 12, 2), 65535u);
+  EXPECT_EQ(LittleEndianField(file, 12, 2), 65535u);
 
   ZcCodecTga codec;
   ZcMemoryStream stream;
@@ -284,7 +278,7 @@ TEST(TgaWriterTest, ImagesTheHeaderCannotHoldAreRefusedBeforeAnythingIsWritten) 
 
 TEST(TgaWriterTest, AFailedWriteAnswersFalse) {
   ZcPtr<ZcImage> image = NewImage("ZcImageRgb24", 40, 40);
-  FillPicture(*image, 3);
+  FillTgaPicture(*image, 3);
   // Room for the header and some rows, then for some of the stamp.
   for (const uint32_t room : {100u, 3000u}) {
     SCOPED_TRACE(room);
@@ -300,7 +294,7 @@ TEST(TgaWriterTest, AFailedWriteAnswersFalse) {
 
 TEST(TgaWriterTest, ProgressEveryFourthRowAndNoneForAQuietSave) {
   ZcPtr<ZcImage> image = NewImage("ZcImageRgba32", 3, 9);
-  FillPicture(*image, 8);
+  FillTgaPicture(*image, 8);
   {
     ProgressProbe probe;
     bool answer = false;
@@ -338,12 +332,12 @@ TEST(TgaWriterTest, OurReaderReadsOurFilesBackToTheSource) {
     SCOPED_TRACE(typeName);
     ZcPtr<ZcImage> image = NewImage(typeName, 300, 7);
     ASSERT_TRUE(image);
-    FillPicture(*image, 5);
+    FillTgaPicture(*image, 5);
     image->SetResolution(72.0f, 144.0f);
     const std::string file = TgaWritten(*image);
     CodecReadResult back = ReadThroughCodecChoice(file, "back.tga");
     ASSERT_NE(back.Image(), nullptr);
-    const bool alpha = Field(file, 16, 1) == 32;
+    const bool alpha = LittleEndianField(file, 16, 1) == 32;
     EXPECT_EQ(back.Image()->GetXRes(), 72.0f);
     EXPECT_EQ(back.Image()->GetYRes(), 144.0f);
     for (int32_t y = 0; y < 7; ++y) {
@@ -371,7 +365,7 @@ TEST(TgaWriterTest, OtherProgramsReadOurFilesBackToTheSource) {
   for (const char* typeName : {"ZcImageRgb24", "ZcImageRgba32"}) {
     SCOPED_TRACE(typeName);
     ZcPtr<ZcImage> image = NewImage(typeName, 150, 9);
-    FillPicture(*image, 11);
+    FillTgaPicture(*image, 11);
     const std::string tgaPath = folder.Path() + "/ours.tga";
     ZcWriteTestFile(tgaPath, TgaWritten(*image));
     PamImage source;

@@ -44,15 +44,15 @@ Bytes LzwEncode(const Bytes& input) {
   return out;
 }
 
-struct Decoded {
+struct StripDecoded {
   Bytes bytes;
   bool failed = false;
 };
 
-Decoded LzwDecode(const Bytes& coded, size_t room, uint32_t byteCount = 0xFFFFFFFF) {
+StripDecoded LzwDecode(const Bytes& coded, size_t room, uint32_t byteCount = 0xFFFFFFFF) {
   StripStream input(coded);
   TiffLzwState state;
-  Decoded out;
+  StripDecoded out;
   out.bytes.assign(room, 0);
   const TiffStripResult result = TiffLzwDecode(input.Strip(0, byteCount), out.bytes.data(), room, state);
   out.bytes.resize(result.written);
@@ -108,16 +108,16 @@ Bytes LibTiffEncode(const std::string& path, const Bytes& data, uint32_t width, 
 // What libtiff decodes from `coded`, stored as the one strip of an 8-bit
 // grey file one row of `size` pixels wide; failed when libtiff reports an
 // error.
-Decoded LibTiffDecodeLzw(const std::string& path, const Bytes& coded, size_t size) {
+StripDecoded LibTiffDecodeLzw(const std::string& path, const Bytes& coded, size_t size) {
   QuietLibTiff();
   TIFF* out = OpenForWriting(path, static_cast<uint32_t>(size), 1, COMPRESSION_LZW);
-  Decoded result;
-  if (out == nullptr) return Decoded{{}, true};
+  StripDecoded result;
+  if (out == nullptr) return StripDecoded{{}, true};
   Bytes copy = coded;
   TIFFWriteRawStrip(out, 0, copy.data(), static_cast<tmsize_t>(copy.size()));
   TIFFClose(out);
   TIFF* in = TIFFOpen(path.c_str(), "r");
-  if (in == nullptr) return Decoded{{}, true};
+  if (in == nullptr) return StripDecoded{{}, true};
   result.bytes.assign(size, 0);
   result.failed = TIFFReadEncodedStrip(in, 0, result.bytes.data(), static_cast<tmsize_t>(size)) !=
                   static_cast<tmsize_t>(size);
@@ -146,10 +146,10 @@ TEST(TiffLzwTest, ShortStripsCodeToTheirKnownBytesAndLibTiffAgrees) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(LzwEncode(c.input), c.coded);
-    const Decoded ours = LzwDecode(c.coded, c.input.size());
+    const StripDecoded ours = LzwDecode(c.coded, c.input.size());
     EXPECT_FALSE(ours.failed);
     EXPECT_EQ(ours.bytes, c.input);
-    const Decoded theirs = LibTiffDecodeLzw(folder.File("short.tif"), c.coded, c.input.size());
+    const StripDecoded theirs = LibTiffDecodeLzw(folder.File("short.tif"), c.coded, c.input.size());
     EXPECT_FALSE(theirs.failed);
     EXPECT_EQ(theirs.bytes, c.input);
   }
@@ -188,15 +188,15 @@ TEST(TiffLzwTest, RandomStripsGoBothWaysWithLibTiff) {
       SCOPED_TRACE(testing::Message() << n << " bytes of " << alphabet << " symbols");
       const Bytes ours = LzwEncode(input);
       EXPECT_LE(ours.size(), TiffLzwEncodedBound(n));
-      const Decoded byLibTiff = LibTiffDecodeLzw(folder.File("ours.tif"), ours, n);
+      const StripDecoded byLibTiff = LibTiffDecodeLzw(folder.File("ours.tif"), ours, n);
       EXPECT_FALSE(byLibTiff.failed);
       EXPECT_TRUE(byLibTiff.bytes == input);
-      const Decoded byUs = LzwDecode(ours, n);
+      const StripDecoded byUs = LzwDecode(ours, n);
       EXPECT_FALSE(byUs.failed);
       EXPECT_TRUE(byUs.bytes == input);
       const Bytes theirs = LibTiffEncode(folder.File("theirs.tif"), input, static_cast<uint32_t>(n), 1, COMPRESSION_LZW);
       ASSERT_FALSE(theirs.empty());
-      const Decoded fromLibTiff = LzwDecode(theirs, n);
+      const StripDecoded fromLibTiff = LzwDecode(theirs, n);
       EXPECT_FALSE(fromLibTiff.failed);
       EXPECT_TRUE(fromLibTiff.bytes == input);
     }
@@ -258,7 +258,7 @@ TEST(TiffLzwTest, OddAndDamagedStripsDecodeAsFarAsTheyGo) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const Decoded out = LzwDecode(NineBitCodes(c.codes), c.room);
+    const StripDecoded out = LzwDecode(NineBitCodes(c.codes), c.room);
     EXPECT_EQ(out.bytes, c.expected);
     EXPECT_EQ(out.failed, c.failed);
   }
@@ -268,7 +268,7 @@ TEST(TiffLzwTest, TheStripEndsAtItsByteCountAndAtTheStreamsEnd) {
   const Bytes input = SeededBytes(20000, 9, 4);
   const Bytes coded = LzwEncode(input);
   // Cut by the byte count: what the first half gives, and not more.
-  const Decoded half = LzwDecode(coded, input.size(), static_cast<uint32_t>(coded.size() / 2));
+  const StripDecoded half = LzwDecode(coded, input.size(), static_cast<uint32_t>(coded.size() / 2));
   EXPECT_FALSE(half.failed);
   EXPECT_GT(half.bytes.size(), 0u);
   EXPECT_LT(half.bytes.size(), input.size());
@@ -311,7 +311,7 @@ TEST(TiffLzwTest, AFullTableWithoutClearFails) {
     if (code != 256) first = false;
   }
   if (count > 0) coded.push_back(static_cast<uint8_t>(bits << (8 - count)));
-  const Decoded out = LzwDecode(coded, 100000);
+  const StripDecoded out = LzwDecode(coded, 100000);
   EXPECT_TRUE(out.failed);
   // The failing code's string is written before its entry is due.
   EXPECT_EQ(out.bytes.size(), 4096u - 258u + 2u);

@@ -34,19 +34,13 @@ std::string TiffWritten(ZcImage& image, bool* answer = nullptr) {
   return WrittenBy(codec, image, answer);
 }
 
-ZcRgba32Pixel Colour(int red, int green, int blue, int alpha) {
+ZcRgba32Pixel TiffColour(int red, int green, int blue, int alpha) {
   ZcRgba32Pixel p;
   p.red = static_cast<uint8_t>(red);
   p.green = static_cast<uint8_t>(green);
   p.blue = static_cast<uint8_t>(blue);
   p.alpha = static_cast<uint8_t>(alpha);
   return p;
-}
-
-uint32_t Field(const std::string& file, size_t offset, int bytes) {
-  uint32_t value = 0;
-  for (int i = bytes - 1; i >= 0; --i) value = (value << 8) | static_cast<uint8_t>(file[offset + i]);
-  return value;
 }
 
 struct DirectoryEntry {
@@ -60,25 +54,25 @@ struct DirectoryEntry {
 std::map<uint16_t, DirectoryEntry> Directory(const std::string& file, uint32_t* entryCount = nullptr) {
   std::map<uint16_t, DirectoryEntry> entries;
   EXPECT_EQ(file.substr(0, 4), std::string("II*\0", 4));
-  const uint32_t at = Field(file, 4, 4);
-  const uint32_t n = Field(file, at, 2);
+  const uint32_t at = LittleEndianField(file, 4, 4);
+  const uint32_t n = LittleEndianField(file, at, 2);
   if (entryCount != nullptr) *entryCount = n;
   uint32_t previous = 0;
   for (uint32_t k = 0; k < n; ++k) {
     const size_t entry = at + 2 + 12 * k;
-    const uint16_t tag = static_cast<uint16_t>(Field(file, entry, 2));
+    const uint16_t tag = static_cast<uint16_t>(LittleEndianField(file, entry, 2));
     EXPECT_GT(tag, previous) << "entry " << k;
     previous = tag;
-    entries[tag] = DirectoryEntry{static_cast<uint16_t>(Field(file, entry + 2, 2)), Field(file, entry + 4, 4),
-                                  Field(file, entry + 8, 4)};
+    entries[tag] = DirectoryEntry{static_cast<uint16_t>(LittleEndianField(file, entry + 2, 2)), LittleEndianField(file, entry + 4, 4),
+                                  LittleEndianField(file, entry + 8, 4)};
   }
-  EXPECT_EQ(Field(file, at + 2 + 12 * n, 4), 0u);
+  EXPECT_EQ(LittleEndianField(file, at + 2 + 12 * n, 4), 0u);
   return entries;
 }
 
 // Every channel varied; alpha images get a transparent and a half
 // transparent column.
-void FillPicture(ZcImage& image, uint32_t seed) {
+void FillTiffPicture(ZcImage& image, uint32_t seed) {
   std::mt19937 random(seed);
   int32_t width = 0;
   int32_t height = 0;
@@ -123,7 +117,7 @@ TEST(TiffWriterTest, SmallFilesHaveTheirKnownLayout) {
     SCOPED_TRACE(testing::Message() << c.typeName << " " << c.width << " x " << c.height);
     ZcPtr<ZcImage> image = NewImage(c.typeName, c.width, c.height);
     ASSERT_TRUE(image);
-    FillPicture(*image, 3);
+    FillTiffPicture(*image, 3);
     bool answer = false;
     const std::string file = TiffWritten(*image, &answer);
     EXPECT_TRUE(answer);
@@ -143,7 +137,7 @@ TEST(TiffWriterTest, SmallFilesHaveTheirKnownLayout) {
     } else {
       EXPECT_EQ(dir[258].type, 3);
       EXPECT_EQ(dir[258].value, c.bitsPerSampleAt);
-      for (uint32_t k = 0; k < c.samples; ++k) EXPECT_EQ(Field(file, c.bitsPerSampleAt + 2 * k, 2), depth);
+      for (uint32_t k = 0; k < c.samples; ++k) EXPECT_EQ(LittleEndianField(file, c.bitsPerSampleAt + 2 * k, 2), depth);
     }
     EXPECT_EQ(dir.count(278), c.rowsPerStrip != 0 ? 1u : 0u);
     if (c.rowsPerStrip != 0) {
@@ -162,12 +156,12 @@ TEST(TiffWriterTest, SmallFilesHaveTheirKnownLayout) {
     } else {
       EXPECT_EQ(dir[273].value, c.arraysAt);
       EXPECT_EQ(dir[279].value, c.arraysAt + 4 * c.strips);
-      EXPECT_EQ(Field(file, c.arraysAt, 4), c.firstStripAt);
+      EXPECT_EQ(LittleEndianField(file, c.arraysAt, 4), c.firstStripAt);
       // The strips follow one another to the end of the file.
       uint32_t end = c.firstStripAt;
       for (uint32_t k = 0; k < c.strips; ++k) {
-        EXPECT_EQ(Field(file, c.arraysAt + 4 * k, 4), end);
-        end += Field(file, c.arraysAt + 4 * c.strips + 4 * k, 4);
+        EXPECT_EQ(LittleEndianField(file, c.arraysAt + 4 * k, 4), end);
+        end += LittleEndianField(file, c.arraysAt + 4 * c.strips + 4 * k, 4);
       }
       EXPECT_EQ(end, file.size());
     }
@@ -187,9 +181,9 @@ TEST(TiffWriterTest, ResolutionsAreOverTenThousandWhileTheyFit) {
     image->SetResolution(c.resolution, 300.0f);
     const std::string file = TiffWritten(*image);
     std::map<uint16_t, DirectoryEntry> dir = Directory(file);
-    EXPECT_EQ(Field(file, dir[282].value, 4), c.numerator);
-    EXPECT_EQ(Field(file, dir[282].value + 4, 4), c.denominator);
-    EXPECT_EQ(Field(file, dir[283].value, 4), 3000000u);
+    EXPECT_EQ(LittleEndianField(file, dir[282].value, 4), c.numerator);
+    EXPECT_EQ(LittleEndianField(file, dir[282].value + 4, 4), c.denominator);
+    EXPECT_EQ(LittleEndianField(file, dir[283].value, 4), 3000000u);
     EXPECT_EQ(dir[296].value, 2u);
   }
 }
@@ -204,7 +198,7 @@ TEST(TiffWriterTest, CmykInksFromColours) {
   };
   for (const Case& c : cases) {
     uint8_t inks[4] = {};
-    TiffCmykFromRgba(Colour(c.red, c.green, c.blue, 255), inks);
+    TiffCmykFromRgba(TiffColour(c.red, c.green, c.blue, 255), inks);
     EXPECT_EQ(std::memcmp(inks, c.inks, 4), 0) << int(c.red) << ", " << int(c.green) << ", " << int(c.blue);
   }
 }
@@ -212,7 +206,7 @@ TEST(TiffWriterTest, CmykInksFromColours) {
 TEST(TiffWriterTest, AColourImageWithAlphaIsLaidOnWhiteAndLeftAsItWas) {
   CodecChoiceScope codecs;
   ZcPtr<ZcImage> image = NewImage("ZcImageRgba32", 3, 1);
-  const ZcRgba32Pixel pixels[] = {Colour(255, 0, 0, 0), Colour(0, 0, 0, 255), Colour(0, 0, 0, 128)};
+  const ZcRgba32Pixel pixels[] = {TiffColour(255, 0, 0, 0), TiffColour(0, 0, 0, 255), TiffColour(0, 0, 0, 128)};
   for (int32_t x = 0; x < 3; ++x) image->PutPixelRgba32(pixels[x], x, 0);
   ZcTempFolder folder;
   ZcWriteTestFile(folder.File("alpha.tif"), TiffWritten(*image));
@@ -241,7 +235,7 @@ TEST(TiffWriterTest, AFailedWriteAnswersFalse) {
   for (const char* typeName : {"ZcImageRgb24", "ZcImageRgba64"}) {
     SCOPED_TRACE(typeName);
     ZcPtr<ZcImage> image = NewImage(typeName, 40, 40);
-    FillPicture(*image, 1);
+    FillTiffPicture(*image, 1);
     std::vector<uint8_t> tooSmall(300);
     ZcMemoryStream stream(tooSmall.data(), static_cast<uint32_t>(tooSmall.size()), false);
     ZcCodecTiff codec;
@@ -283,13 +277,13 @@ ZcPtr<ZcImage> KindImage(const Kind& kind, int32_t width, int32_t height) {
   if (!image) return image;
   const std::string palette = kind.palette;
   if (palette.empty()) {
-    FillPicture(*image, 17);
+    FillTiffPicture(*image, 17);
     return image;
   }
   ZcPalette& entries = *image->GetPalette();
   for (int32_t i = 0; i < ZcPalette::kEntries; ++i) {
     const uint8_t level = static_cast<uint8_t>(i);
-    entries.entries[i] = palette == "grey" ? Colour(level, level, level, 255) : Colour(level, (i * 7) & 255, 255 - i, 255);
+    entries.entries[i] = palette == "grey" ? TiffColour(level, level, level, 255) : TiffColour(level, (i * 7) & 255, 255 - i, 255);
   }
   entries.count = ZcPalette::kEntries;
   for (int32_t y = 0; y < height; ++y) {
@@ -302,7 +296,7 @@ ZcPtr<ZcImage> KindImage(const Kind& kind, int32_t width, int32_t height) {
 // rounding (see Near).
 ZcRgba32Pixel OnWhite(const ZcRgba32Pixel& p) {
   const auto over = [&](int channel) { return (channel * p.alpha + 255 * (255 - p.alpha) + 127) / 255; };
-  return Colour(over(p.red), over(p.green), over(p.blue), 255);
+  return TiffColour(over(p.red), over(p.green), over(p.blue), 255);
 }
 
 bool Near(uint32_t actual, uint32_t expected, const Kind& kind) {

@@ -22,8 +22,8 @@
 namespace {
 
 // A stream over `bytes` that the test keeps alive.
-struct BytesStream {
-  explicit BytesStream(std::string content, const char* path = "/pictures/scan.tif")
+struct TiffBytesStream {
+  explicit TiffBytesStream(std::string content, const char* path = "/pictures/scan.tif")
       : bytes(std::move(content)),
         stream(ZcMake<ZcMemoryStream>(bytes.data(), static_cast<uint32_t>(bytes.size()), false)) {
     stream->SetPath(ZcString(path));
@@ -33,7 +33,7 @@ struct BytesStream {
   ZcPtr<ZcMemoryStream> stream;
 };
 
-std::string Zeros(size_t count) { return std::string(count, '\0'); }
+std::string TiffZeros(size_t count) { return std::string(count, '\0'); }
 
 uint32_t CodeOf(const std::string& four) {
   uint32_t code = 0;
@@ -47,7 +47,7 @@ struct DirectoryRead {
     info->detectedCode = ZcCodecTiff::kFileCode;
     result = TiffReadFirstDirectory(*input.stream, directory, info);
   }
-  BytesStream input;
+  TiffBytesStream input;
   ZcPtr<ZcStreamingInfo> info;
   TiffDirectory directory;
   TiffDirectoryResult result;
@@ -65,7 +65,7 @@ struct CodecRead {
   ZcImage* Image() const { return dynamic_cast<ZcImage*>(result.Get()); }
   CodecChoiceScope scope;
   ZcShellCapture shell;
-  BytesStream input;
+  TiffBytesStream input;
   ZcPtr<ZcStreamingInfo> info;
   ZcPtr<ZcStreamable> result;
   bool answer = false;
@@ -105,16 +105,16 @@ TEST(TiffCodecTest, IdentifiesByteOrderMarksAtZeroOrAfterAZeroByteAt128) {
       {"mixed mark", "IM", false},
       {"other mixed mark", "MI", false},
       {"lower-case mark", "ii*", false},
-      {"zero byte, then II at 128", Zeros(128) + "II*", true},
-      {"zero byte, then MM at 128", Zeros(128) + "MM", true},
-      {"non-zero first byte, then II at 128", "x" + Zeros(127) + "II", false},
-      {"zero byte, mark at 129", Zeros(129) + "II", false},
+      {"zero byte, then II at 128", TiffZeros(128) + "II*", true},
+      {"zero byte, then MM at 128", TiffZeros(128) + "MM", true},
+      {"non-zero first byte, then II at 128", "x" + TiffZeros(127) + "II", false},
+      {"zero byte, mark at 129", TiffZeros(129) + "II", false},
       {"empty stream", "", false},
   };
   ZcCodecTiff codec;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    BytesStream input(c.bytes);
+    TiffBytesStream input(c.bytes);
     ZcString className("untouched");
     uint32_t fileCode = 7;
     EXPECT_EQ(codec.Identify(*input.stream, className, fileCode), c.claimed);
@@ -186,7 +186,7 @@ TEST(TiffDirectoryTest, EntriesReadAlikeInBothByteOrders) {
                     TiffLong(273, 256),
                     {277, 3, 0, {}, 0x00030000u},      // count 0: the field as one number
                     TiffShort(262, 2)};
-    file.trailer = Zeros(300);
+    file.trailer = TiffZeros(300);
     DirectoryRead read(file);
     ASSERT_EQ(read.result, TiffDirectoryResult::kRead);
     EXPECT_EQ(read.directory.FileLittleEndian, little);
@@ -220,7 +220,7 @@ TEST(TiffDirectoryTest, AnEmptyDirectoryKeepsTheDefaultsAndGivesNoImage) {
 TEST(TiffDirectoryTest, HeaderAfterA128BytePrefixShiftsEveryOffset) {
   TiffTestFile file;
   file.littleEndian = false;
-  file.prefix = Zeros(128);
+  file.prefix = TiffZeros(128);
   file.version = 43;  // not tested
   file.entries = TiffSized({TiffRational(282, 300, 1), TiffRational(283, 150, 1), {258, 3, 3, {16, 16, 16}}});
   file.nextDirectory = 4000;  // never visited
@@ -338,7 +338,7 @@ TEST(TiffDirectoryTest, OffsetsOutsideTheStreamRefuseTheFileQuietly) {
   bytes[7] = '\x7F';
   CodecRead outside(bytes);
   EXPECT_EQ(outside.result, nullptr);
-  CodecRead noMark("XX" + Zeros(200));
+  CodecRead noMark("XX" + TiffZeros(200));
   EXPECT_EQ(noMark.result, nullptr);
   EXPECT_TRUE(noMark.shell.Shown().empty());
 }
@@ -373,7 +373,7 @@ TEST(TiffDirectoryTest, TypedValuesAndRationalsWithoutAQuotient) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.bits);
-    BytesStream input(c.bytes);
+    TiffBytesStream input(c.bytes);
     input.stream->SetLittleEndian(false);
     EXPECT_EQ(TiffReadTypedValue(*input.stream, c.bits), c.value);
   }
@@ -465,7 +465,7 @@ TEST(TiffDirectoryTest, GreyRampsAndColourMaps) {
     const uint32_t mapAt = static_cast<uint32_t>(bytes.size());
     file.entries[3].field = mapAt;
     bytes = file.Build() + std::string(10, '\xFF');  // five reds only
-    BytesStream input(bytes);
+    TiffBytesStream input(bytes);
     TiffDirectory directory;
     ZcPtr<ZcStreamingInfo> none;
     ASSERT_EQ(TiffReadFirstDirectory(*input.stream, directory, none), TiffDirectoryResult::kRead);
@@ -583,7 +583,7 @@ TEST(TiffCorpusTest, TheFirstDirectoryAgreesWithLibTiff) {
     const bool prefixed = entry.file == "tiff-at128.tif";
     LibTiffView view;
     ASSERT_TRUE(ReadWithLibTiff(CorpusFolder() + "/" + (prefixed ? "tiff-rgb8-17x13.tif" : entry.file), view));
-    BytesStream input(ZcReadTestFile(CorpusFolder() + "/" + entry.file));
+    TiffBytesStream input(ZcReadTestFile(CorpusFolder() + "/" + entry.file));
     TiffDirectory directory;
     ZcPtr<ZcStreamingInfo> none;
     ASSERT_EQ(TiffReadFirstDirectory(*input.stream, directory, none), TiffDirectoryResult::kRead);
@@ -638,7 +638,7 @@ TEST(TiffFaxPageTest, Group3AndGroup4PagesAreRefusedQuietly) {
   for (const char* file : kRefusedFaxPages) {
     SCOPED_TRACE(file);
     ZcShellCapture shell;
-    BytesStream input(ZcReadTestFile(CorpusFolder() + "/" + file));
+    TiffBytesStream input(ZcReadTestFile(CorpusFolder() + "/" + file));
     ZcCodecTiff codec;
     ZcPtr<ZcStreamable> result = ZcPtr<ZcStreamable>::Adopt(new ZcCodecTiff());
     ZcStreamable* before = result.Get();

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cmath>
 #include <cstdio>
@@ -46,14 +47,7 @@ std::string Written(ZcStreamable& object, bool* answer = nullptr) {
 }
 
 std::string Hex(const std::string& bytes, size_t at, size_t count) {
-  std::string out;
-  for (size_t i = at; i < at + count && i < bytes.size(); ++i) {
-    char text[4];
-    std::snprintf(text, sizeof text, "%02X ", static_cast<uint8_t>(bytes[i]));
-    out += text;
-  }
-  if (!out.empty()) out.pop_back();
-  return out;
+  return HexBytes(bytes.substr(std::min(at, bytes.size()), count));
 }
 
 bool AllZero(const std::string& bytes, size_t from, size_t to) {

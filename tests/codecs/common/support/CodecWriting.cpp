@@ -28,3 +28,20 @@ std::string WrittenBy(ZcCodec& codec, ZcStreamable& object, bool* answer, ZcProg
   if (answer != nullptr) *answer = ok;
   return StreamBytes(stream);
 }
+
+uint32_t LittleEndianField(const std::string& file, size_t offset, int bytes) {
+  uint32_t value = 0;
+  for (int i = bytes - 1; i >= 0; --i) value = (value << 8) | static_cast<uint8_t>(file[offset + i]);
+  return value;
+}
+
+std::string HexBytes(const std::string& bytes) {
+  static const char kDigits[] = "0123456789ABCDEF";
+  std::string out;
+  for (const char c : bytes) {
+    if (!out.empty()) out += ' ';
+    out += kDigits[static_cast<uint8_t>(c) >> 4];
+    out += kDigits[static_cast<uint8_t>(c) & 15];
+  }
+  return out;
+}

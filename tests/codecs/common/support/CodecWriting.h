@@ -1,7 +1,8 @@
 #pragma once
-// What the codec writer tests share: a new image of a registered type, and
-// the bytes a codec writes into a memory stream.
+// What the codec writer tests share: a new image of a registered type, the
+// bytes a codec writes into a memory stream, and ways to read those bytes.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -24,3 +25,9 @@ std::string StreamBytes(ZcMemoryStream& stream);
 // wrote, also on failure); its answer into `answer` when given.
 std::string WrittenBy(ZcCodec& codec, ZcStreamable& object, bool* answer = nullptr,
                       ZcProgressMgr* progress = nullptr);
+
+// The `bytes`-byte little-endian number at `offset` of a written file.
+uint32_t LittleEndianField(const std::string& file, size_t offset, int bytes);
+
+// The bytes as upper-case hexadecimal pairs, a space between them.
+std::string HexBytes(const std::string& bytes);

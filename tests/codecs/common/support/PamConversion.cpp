@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <gtest/gtest.h>
+
 #include "codecs/common/ZcCodecReading.h"
 #include "foundation/ZcFourCC.h"
 #include "image/core/ZcImage.h"
@@ -304,4 +306,11 @@ testing::AssertionResult PamMatches(const PamImage& expected, const PamImage& ac
     }
   }
   return testing::AssertionSuccess();
+}
+
+PamImage PictureOf(ZcImage& image) {
+  PamImage picture;
+  std::string error;
+  EXPECT_TRUE(PamFromImage(image, picture, error)) << error;
+  return picture;
 }

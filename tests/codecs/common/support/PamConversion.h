@@ -60,6 +60,9 @@ class PamRows {
 // PAM cannot hold.
 bool PamFromImage(ZcImage& image, PamImage& picture, std::string& error);
 
+// The image's picture; a failure to make it fails the running test.
+PamImage PictureOf(ZcImage& image);
+
 // A new image (count 1) of the type that matches a picture of that shape,
 // made by the image factory (or directly, for the kinds the factory has no
 // row for), after the readers' size check; null with the reason when this
