@@ -5,6 +5,10 @@
 #include "foundation/ZcFourCC.h"
 #include "foundation/ZcShellServices.h"
 #include "foundation/ZcSizeGuard.h"
+#include "image/tiled/ZcTiledAccess.h"
+#include "image/typed/ZcTypedImageAliased.h"
+#include "image/typed/ZcTypedImageCompose.h"
+#include "image/typed/ZcTypedImageMasks.h"
 #include "image/typed/ZcTypedImageRects.h"
 
 template <typename P>
@@ -264,54 +268,102 @@ void ZcImageTiled<P>::GetPixelBlocks(std::vector<ZcPixelBlock>& blocks, const Zc
   }
 }
 
+// The operations below run the typed image's algorithms over the tiles
+// (ZcTiledAccess.h).
+template <typename P>
+void ZcImageTiled<P>::ResampleRect(ZcImage& source, const ZcRect& sourceRect, const ZcRect& destinationRect,
+                                   uint8_t mode, const ZcRect* clip) {
+  ZcDRect s;
+  ZcDRect d;
+  s.FromRect(sourceRect);
+  d.FromRect(destinationRect);
+  zc_typed::Resample(Access(), source, s, d, mode, clip, false);
+}
+template <typename P>
+void ZcImageTiled<P>::ResampleRectPrecise(ZcImage& source, const ZcDRect& sourceRect, const ZcDRect& destinationRect,
+                                          uint8_t mode, const ZcRect* clip) {
+  zc_typed::Resample(Access(), source, sourceRect, destinationRect, mode, clip, true);
+}
+template <typename P>
+void ZcImageTiled<P>::CompositeRect(ZcImage& source, const ZcRect& sourceRect, const ZcPoint& destination,
+                                    const ZcRect* clip) {
+  zc_compose::CompositeRect(Access(), source, sourceRect, destination, clip);
+}
+template <typename P>
+void ZcImageTiled<P>::SwapRect(ZcImage& other, const ZcPoint& otherPoint, const ZcRect& rect) {
+  zc_typed::SwapRect(Access(), other, otherPoint, rect);
+}
+template <typename P>
+void ZcImageTiled<P>::CompositeImageMasked(ZcImage* source, ZcImage* mask, const ZcRect& sourceRect,
+                                           const ZcPoint& destination, float opacity, const ZcRect* clip) {
+  zc_compose::CompositeImageMasked(Access(), source, mask, sourceRect, destination, opacity, clip);
+}
+template <typename P>
+void ZcImageTiled<P>::CompositeImage(ZcImage* source, const ZcRect& sourceRect, const ZcPoint& destination,
+                                     float opacity, const ZcRect* clip) {
+  zc_compose::CompositeImage(Access(), source, sourceRect, destination, opacity, clip);
+}
+template <typename P>
+void ZcImageTiled<P>::BlendRect(ZcImage* source, const ZcRect& sourceRect, const ZcRect& destinationRect,
+                                float opacity, uint8_t mode, const ZcRect* clip) {
+  zc_compose::BlendRect(Access(), source, sourceRect, destinationRect, opacity, mode, clip);
+}
+template <typename P>
+void ZcImageTiled<P>::BlendAtPoint(const ZcRgbaFloats& color, ZcImage* mask, const ZcRect& maskRect,
+                                   const ZcPoint& point, float opacity, const ZcRect* clip) {
+  zc_masks::BlendAtPoint(Access(), color, mask, maskRect, point, opacity, clip);
+}
+template <typename P>
+void ZcImageTiled<P>::BlendAtSubpixel(const ZcRgbaFloats& color, ZcImage* mask, const ZcRect& maskRect,
+                                      const ZcDPoint2d& point, float opacity, const ZcRect* clip) {
+  zc_masks::BlendAtSubpixel(Access(), color, mask, maskRect, point, opacity, clip);
+}
+template <typename P>
+void ZcImageTiled<P>::BlendRectOpacity(const ZcRgbaFloats& color, ZcImage* mask, const ZcRect& maskRect,
+                                       const ZcPoint& point, float opacity, const ZcRect* clip) {
+  zc_masks::BlendRectOpacity(Access(), color, mask, maskRect, point, opacity, clip);
+}
+template <typename P>
+void ZcImageTiled<P>::CopyPixelsFrom(ZcImage& from, float amount) {
+  zc_typed::CopyPixelsFrom(Access(), from, amount);
+}
+template <typename P>
+void ZcImageTiled<P>::CopyContentsFrom(ZcImage& from) {
+  ZcImageTiled<P>* same = SameType(from);
+  if (same == nullptr) {
+    ZcImage::CopyContentsFrom(from);
+    return;
+  }
+  if (same == this) return;
+  // Every tile, those outside the extent too; tiles the source lacks go.
+  // This image keeps its size.
+  m_Tiles.CopyFrom(same->m_Tiles);
+  m_Background = same->m_Background;
+  MarkPixelsChanged();
+  CopyAttributes(from);
+}
+
+template <typename P>
+void ZcImageTiled<P>::FillRegion(const ZcRgbaFloats& color) {
+  zc_aliased::FillRegion(Access(), color);
+}
+template <typename P>
+void ZcImageTiled<P>::FillRectAliased(const ZcRect& rect, const ZcRgbaFloats& color, int32_t filled, uint8_t mode,
+                                      ZcImage* mask) {
+  zc_aliased::FillRectAliased(Access(), rect, color, filled, mode, mask);
+}
+template <typename P>
+void ZcImageTiled<P>::DrawLineAliased(const ZcPoint& from, const ZcPoint& to, const ZcRgbaFloats& color,
+                                      int32_t /*reserved*/, bool exclusiveOr, ZcImage* mask, int32_t dashLength) {
+  zc_aliased::DrawLineAliased(Access(), from, to, color, exclusiveOr, mask, dashLength);
+}
+template <typename P>
+void ZcImageTiled<P>::DrawEllipseAliased(const ZcRect& rect, const ZcRgbaFloats& color, int32_t filled,
+                                         int32_t exclusiveOr, ZcImage* mask) {
+  zc_aliased::DrawEllipseAliased(Access(), rect, color, filled, exclusiveOr, mask);
+}
+
 // Not built for tiled images yet.
-template <typename P>
-void ZcImageTiled<P>::ResampleRect(ZcImage&, const ZcRect&, const ZcRect&, uint8_t, const ZcRect*) {
-  ZcNotImplemented();
-}
-template <typename P>
-void ZcImageTiled<P>::ResampleRectPrecise(ZcImage&, const ZcDRect&, const ZcDRect&, uint8_t, const ZcRect*) {
-  ZcNotImplemented();
-}
-template <typename P>
-void ZcImageTiled<P>::CompositeRect(ZcImage&, const ZcRect&, const ZcPoint&, const ZcRect*) {
-  ZcNotImplemented();
-}
-template <typename P>
-void ZcImageTiled<P>::SwapRect(ZcImage&, const ZcPoint&, const ZcRect&) {
-  ZcNotImplemented();
-}
-template <typename P>
-void ZcImageTiled<P>::CompositeImageMasked(ZcImage*, ZcImage*, const ZcRect&, const ZcPoint&, float, const ZcRect*) {
-  ZcNotImplemented();
-}
-template <typename P>
-void ZcImageTiled<P>::CompositeImage(ZcImage*, const ZcRect&, const ZcPoint&, float, const ZcRect*) {
-  ZcNotImplemented();
-}
-template <typename P>
-void ZcImageTiled<P>::BlendRect(ZcImage*, const ZcRect&, const ZcRect&, float, uint8_t, const ZcRect*) {
-  ZcNotImplemented();
-}
-template <typename P>
-void ZcImageTiled<P>::BlendAtPoint(const ZcRgbaFloats&, ZcImage*, const ZcRect&, const ZcPoint&, float,
-                                   const ZcRect*) {
-  ZcNotImplemented();
-}
-template <typename P>
-void ZcImageTiled<P>::BlendAtSubpixel(const ZcRgbaFloats&, ZcImage*, const ZcRect&, const ZcDPoint2d&, float,
-                                      const ZcRect*) {
-  ZcNotImplemented();
-}
-template <typename P>
-void ZcImageTiled<P>::BlendRectOpacity(const ZcRgbaFloats&, ZcImage*, const ZcRect&, const ZcPoint&, float,
-                                       const ZcRect*) {
-  ZcNotImplemented();
-}
-template <typename P>
-void ZcImageTiled<P>::CopyPixelsFrom(ZcImage&, float) {
-  ZcNotImplemented();
-}
 template <typename P>
 void ZcImageTiled<P>::Invert() {
   ZcNotImplemented();
@@ -322,23 +374,6 @@ void ZcImageTiled<P>::Scroll(const ZcPoint&) {
 }
 template <typename P>
 void ZcImageTiled<P>::Resize(int32_t, int32_t, bool, uint8_t, const ZcRgbaFloats&) {
-  ZcNotImplemented();
-}
-template <typename P>
-void ZcImageTiled<P>::FillRegion(const ZcRgbaFloats&) {
-  ZcNotImplemented();
-}
-template <typename P>
-void ZcImageTiled<P>::FillRectAliased(const ZcRect&, const ZcRgbaFloats&, int32_t, uint8_t, ZcImage*) {
-  ZcNotImplemented();
-}
-template <typename P>
-void ZcImageTiled<P>::DrawLineAliased(const ZcPoint&, const ZcPoint&, const ZcRgbaFloats&, int32_t, bool, ZcImage*,
-                                      int32_t) {
-  ZcNotImplemented();
-}
-template <typename P>
-void ZcImageTiled<P>::DrawEllipseAliased(const ZcRect&, const ZcRgbaFloats&, int32_t, int32_t, ZcImage*) {
   ZcNotImplemented();
 }
 template <typename P>
@@ -359,16 +394,16 @@ void ZcImageTiled<P>::Flip(char) {
   ZcNotImplemented();
 }
 template <typename P>
-void ZcImageTiled<P>::MatteRect(const ZcRgbaFloats&, const ZcRect*) {
-  ZcNotImplemented();
+void ZcImageTiled<P>::MatteRect(const ZcRgbaFloats& color, const ZcRect* rect) {
+  zc_aliased::MatteRect(Access(), color, rect);
 }
 template <typename P>
-void ZcImageTiled<P>::Deinterlace(bool, uint8_t) {
-  ZcNotImplemented();
+void ZcImageTiled<P>::Deinterlace(bool field, uint8_t mode) {
+  zc_aliased::Deinterlace(Access(), field, mode);
 }
 template <typename P>
-void ZcImageTiled<P>::MergeFieldRows(ZcImage*, bool) {
-  ZcNotImplemented();
+void ZcImageTiled<P>::MergeFieldRows(ZcImage* source, bool field) {
+  zc_aliased::MergeFieldRows(Access(), source, field);
 }
 
 template class ZcImageTiled<ZcGray8Pixel>;

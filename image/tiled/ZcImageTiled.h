@@ -28,6 +28,8 @@
 #include "image/typed/ZcWidePixelTraits.h"
 
 namespace zc_tiled {
+template <typename P>
+class TiledAccess;
 // The type name of each tiled class, one per pixel type.
 template <typename P>
 struct ClassName;
@@ -216,8 +218,9 @@ class ZcImageTiled : public ZcImage {
     return nullptr;
   }
 
-  // The operations below are not built for tiled images yet: each reports
-  // through ZcNotImplemented and leaves the image as it is.
+  // The typed image's operations, run over the tiles: a pixel they write
+  // makes its tile, a pixel they leave makes none; pixels of absent tiles,
+  // here and in a tiled source of this class, read as the background.
   void ResampleRect(ZcImage& source, const ZcRect& sourceRect, const ZcRect& destinationRect, uint8_t mode,
                     const ZcRect* clip) override;
   void ResampleRectPrecise(ZcImage& source, const ZcDRect& sourceRect, const ZcDRect& destinationRect, uint8_t mode,
@@ -238,9 +241,16 @@ class ZcImageTiled : public ZcImage {
   void BlendRectOpacity(const ZcRgbaFloats& color, ZcImage* mask, const ZcRect& maskRect, const ZcPoint& point,
                         float opacity, const ZcRect* clip) override;
   void CopyPixelsFrom(ZcImage& from, float amount) override;
-  void Invert() override;
-  void Scroll(const ZcPoint& offset) override;
-  void Resize(int32_t width, int32_t height, bool keepContent, uint8_t mode, const ZcRgbaFloats& fill) override;
+  void MatteRect(const ZcRgbaFloats& color, const ZcRect* rect) override;
+  void Deinterlace(bool field, uint8_t mode) override;
+  void MergeFieldRows(ZcImage* source, bool field) override;
+  // From a tiled image of this class: a copy of every tile, those outside
+  // the extent too (tiles the source lacks are freed), and the attributes;
+  // this image keeps its size. From any other image: CopyRect of the area
+  // both share.
+  void CopyContentsFrom(ZcImage& from) override;
+  // The aliased drawing keeps to the region; FillRegion of the zero colour
+  // over the whole image is Clear, which frees every tile.
   void FillRegion(const ZcRgbaFloats& color) override;
   void FillRectAliased(const ZcRect& rect, const ZcRgbaFloats& color, int32_t filled, uint8_t mode,
                        ZcImage* mask) override;
@@ -248,17 +258,22 @@ class ZcImageTiled : public ZcImage {
                        bool exclusiveOr, ZcImage* mask, int32_t dashLength) override;
   void DrawEllipseAliased(const ZcRect& rect, const ZcRgbaFloats& color, int32_t filled, int32_t exclusiveOr,
                           ZcImage* mask) override;
+
+  // The operations below are not built for tiled images yet: each reports
+  // through ZcNotImplemented and leaves the image as it is.
+  void Invert() override;
+  void Scroll(const ZcPoint& offset) override;
+  void Resize(int32_t width, int32_t height, bool keepContent, uint8_t mode, const ZcRgbaFloats& fill) override;
   void FillPolygonAATyped(uint32_t count, const ZcPoint* points, const ZcRgbaFloats& colour, bool fill, bool xorMode,
                           bool continueLine, bool clampToImage, bool closed, int16_t dashLength, float softness,
                           ZcImage* mask, const ZcRect* clip) override;
   void RotateQuarter(char direction) override;
   void RotateByAngle(double angle, bool interpolate, bool grow, const ZcRgbaFloats& fill) override;
   void Flip(char direction) override;
-  void MatteRect(const ZcRgbaFloats& color, const ZcRect* rect) override;
-  void Deinterlace(bool field, uint8_t mode) override;
-  void MergeFieldRows(ZcImage* source, bool field) override;
 
  protected:
+  // The operations' storage seam (ZcTiledAccess.h).
+  friend class zc_tiled::TiledAccess<P>;
   ZcString RuntimeClassName() const override { return ZcString(ClassName()); }
 
  private:
@@ -277,6 +292,7 @@ class ZcImageTiled : public ZcImage {
     return out;
   }
   bool Inside(int32_t x, int32_t y) const { return x >= 0 && x < m_Width && y >= 0 && y < m_Height; }
+  zc_tiled::TiledAccess<P> Access() { return zc_tiled::TiledAccess<P>(this); }
   // The source as an image of this class when its type name is this image's.
   ZcImageTiled<P>* SameType(ZcImage& source);
   // Stores `count` copies of `value` into `tile` from in-tile index `at`.

@@ -27,11 +27,9 @@
 #include "image/typed/ZcWidePixelTraits.h"
 #include "image/typed/ZcXyDepthPixelTraits.h"
 
-namespace zc_masks {
-struct MaskArea;
-}
-
 namespace zc_typed {
+template <typename P>
+class BlockAccess;
 // Whether the traits ask Clear to store their ClearValue (kClearStoresValue).
 template <typename Traits, typename = void>
 struct ClearStoresValue : std::false_type {};
@@ -303,6 +301,8 @@ class ZcTypedImage : public ZcImage {
   int32_t rowBytes = 0;
 
  protected:
+  // The operations' storage seam (ZcPixelAccess.h).
+  friend class zc_typed::BlockAccess<P>;
   ZcString RuntimeClassName() const override { return ZcString(Traits::kClassName); }
   // A new image of the caller's when it has its pixels; else null after the
   // alert "Image allocation failure" with its validity text, the image
@@ -339,15 +339,8 @@ class ZcTypedImage : public ZcImage {
     SampleBilinear(out, x, y);
     return out;
   }
-  template <int Form, typename Reader>
-  void BlendThroughMask(const ZcRgbaFloats& color, ZcImage& mask, const zc_masks::MaskArea& area,
-                        const Reader& reader, float opacity);
   // The source as an image of this class when its type name is this image's.
   ZcTypedImage<P>* SameType(ZcImage& source);
-  // The resampling of both forms (ZcTypedImageRects.h); `precise` selects
-  // the precise form's rules.
-  void Resample(ZcImage& source, const ZcDRect& sourceRect, const ZcDRect& destinationRect, uint8_t mode,
-                const ZcRect* clip, bool precise);
   // Whether (x, y) names a pixel of memory: inside the image, which has pixels.
   bool Inside(int32_t x, int32_t y) const {
     return pixels != nullptr && x >= 0 && x < m_Width && y >= 0 && y < m_Height;

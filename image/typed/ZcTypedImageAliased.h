@@ -22,6 +22,7 @@
 #include <utility>
 
 #include "foundation/ZcNumeric.h"
+#include "image/typed/ZcPixelAccess.h"
 #include "image/typed/ZcTypedImage.h"
 
 namespace zc_aliased {
@@ -149,14 +150,15 @@ inline int64_t AlongLine(int64_t a, int64_t b, int64_t c, int64_t d) {
 
 enum class Paint { kSet, kXor, kComposite, kCompositeOpacity };
 
-// Paints single pixels of one call: the operation, the drawing colour and
-// the painted-once mask. The image counts the change once after the call.
-template <typename P>
+// Paints single pixels of one call into the image behind an access: the
+// operation, the drawing colour and the painted-once mask. The image counts
+// the change once after the call.
+template <typename Access>
 class Painter {
  public:
-  using Traits = ZcPixelTraits<P>;
+  using P = typename Access::Pixel;
 
-  Painter(ZcTypedImage<P>& image, const P& color, Paint paint, ZcImage* mask, float opacity = 1.0f)
+  Painter(const Access& image, const P& color, Paint paint, ZcImage* mask, float opacity = 1.0f)
       : m_Image(image), m_Color(color), m_Paint(paint), m_Mask(mask), m_Opacity(opacity) {
     if (m_Mask != nullptr) m_Mask->GetSize(m_MaskWidth, m_MaskHeight);
     // The translucent fill composites the colour at full alpha once, at the
@@ -175,12 +177,11 @@ class Painter {
   }
 
   void Apply(int32_t x, int32_t y) {
-    uint8_t* row = m_Image.pixels + static_cast<int64_t>(y) * m_Image.rowBytes;
     if (m_Paint == Paint::kSet) {
-      Traits::Store(row, x, m_Color);
+      m_Image.Store(x, y, m_Color);
       return;
     }
-    P pixel = Traits::Load(row, x);
+    P pixel = m_Image.Load(x, y);
     switch (m_Paint) {
       case Paint::kXor:
         XorInto(pixel, m_Color);
@@ -202,7 +203,7 @@ class Painter {
       case Paint::kSet:
         break;
     }
-    Traits::Store(row, x, pixel);
+    m_Image.Store(x, y, pixel);
   }
 
   void PaintAt(int32_t x, int32_t y) {
@@ -212,15 +213,15 @@ class Painter {
   // The pixels of row y from x0 to x1 (both inside the image).
   void PaintRun(int32_t y, int32_t x0, int32_t x1) {
     if (m_Mask == nullptr && m_Paint == Paint::kSet) {
-      uint8_t* row = m_Image.pixels + static_cast<int64_t>(y) * m_Image.rowBytes;
-      for (int32_t x = x0; x <= x1; ++x) Traits::Store(row, x, m_Color);
+      const auto row = m_Image.RowAt(y);
+      for (int32_t x = x0; x <= x1; ++x) row.Store(x, m_Color);
       return;
     }
     for (int32_t x = x0; x <= x1; ++x) PaintAt(x, y);
   }
 
  private:
-  ZcTypedImage<P>& m_Image;
+  Access m_Image;
   P m_Color;
   Paint m_Paint;
   ZcImage* m_Mask;
@@ -229,42 +230,44 @@ class Painter {
   int32_t m_MaskHeight = 0;
 };
 
-}  // namespace zc_aliased
 
-template <typename P>
-void ZcTypedImage<P>::FillRegion(const ZcRgbaFloats& color) {
-  const int32_t left = std::max(m_Region.left, 0);
-  const int32_t top = std::max(m_Region.top, 0);
-  const int32_t right = std::min(m_Region.right, m_Width - 1);
-  const int32_t bottom = std::min(m_Region.bottom, m_Height - 1);
+template <typename Access>
+void FillRegion(const Access& self, const ZcRgbaFloats& color) {
+  using P = typename Access::Pixel;
+  const ZcRect region = self.Region();
+  const int32_t left = std::max(region.left, 0);
+  const int32_t top = std::max(region.top, 0);
+  const int32_t right = std::min(region.right, self.Width() - 1);
+  const int32_t bottom = std::min(region.bottom, self.Height() - 1);
   const bool zero = color.red == 0.0f && color.green == 0.0f && color.blue == 0.0f && color.alpha == 0.0f;
-  if (zero && left == 0 && top == 0 && right == m_Width - 1 && bottom == m_Height - 1) {
-    Clear();
+  if (zero && left == 0 && top == 0 && right == self.Width() - 1 && bottom == self.Height() - 1) {
+    self.Image().Clear();
     return;
   }
-  if (pixels == nullptr || left > right || top > bottom) return;
-  zc_aliased::Painter<P> painter(*this, zc_aliased::NativeColor<P>(*this, color), zc_aliased::Paint::kSet, nullptr);
+  if (!self.HasPixels() || left > right || top > bottom) return;
+  Painter<Access> painter(self, NativeColor<P>(self.Image(), color), zc_aliased::Paint::kSet, nullptr);
   for (int32_t y = top; y <= bottom; ++y) painter.PaintRun(y, left, right);
-  MarkPixelsChanged();
+  self.Changed();
 }
 
-template <typename P>
-void ZcTypedImage<P>::FillRectAliased(const ZcRect& rect, const ZcRgbaFloats& color, int32_t filled, uint8_t mode,
-                                      ZcImage* mask) {
-  using zc_aliased::Paint;
-  if (pixels == nullptr) return;
-  const int32_t left = std::max({rect.left, m_Region.left, 0});
-  const int32_t top = std::max({rect.top, m_Region.top, 0});
-  const int32_t right = std::min({rect.right, m_Region.right, m_Width - 1});
-  const int32_t bottom = std::min({rect.bottom, m_Region.bottom, m_Height - 1});
+template <typename Access>
+void FillRectAliased(const Access& self, const ZcRect& rect, const ZcRgbaFloats& color, int32_t filled, uint8_t mode,
+                     ZcImage* mask) {
+  using P = typename Access::Pixel;
+  const ZcRect region = self.Region();
+  if (!self.HasPixels()) return;
+  const int32_t left = std::max({rect.left, region.left, 0});
+  const int32_t top = std::max({rect.top, region.top, 0});
+  const int32_t right = std::min({rect.right, region.right, self.Width() - 1});
+  const int32_t bottom = std::min({rect.bottom, region.bottom, self.Height() - 1});
   Paint paint = mode == 1 ? Paint::kXor : (mode == 2 ? Paint::kComposite : Paint::kSet);
   // A translucent colour filled into an image without alpha is blended at
   // the colour's alpha; CompositeOver would copy it or ignore the image.
-  if (filled != 0 && paint == Paint::kComposite && !HasAlphaChannel() &&
+  if (filled != 0 && paint == Paint::kComposite && !self.Image().HasAlphaChannel() &&
       (color.alpha < 0.99999f || color.alpha > 1.00001f)) {
     paint = Paint::kCompositeOpacity;
   }
-  zc_aliased::Painter<P> painter(*this, zc_aliased::NativeColor<P>(*this, color), paint, mask, color.alpha);
+  Painter<Access> painter(self, NativeColor<P>(self.Image(), color), paint, mask, color.alpha);
   if (filled != 0) {
     for (int32_t y = top; y <= bottom; ++y) painter.PaintRun(y, left, right);
   } else {
@@ -277,21 +280,22 @@ void ZcTypedImage<P>::FillRectAliased(const ZcRect& rect, const ZcRgbaFloats& co
       for (int32_t y = top; y <= bottom; ++y) painter.PaintAt(rect.right, y);
     }
   }
-  MarkPixelsChanged();
+  self.Changed();
 }
 
-template <typename P>
-void ZcTypedImage<P>::DrawLineAliased(const ZcPoint& from, const ZcPoint& to, const ZcRgbaFloats& color,
-                                      int32_t /*reserved*/, bool exclusiveOr, ZcImage* mask, int32_t dashLength) {
-  using zc_aliased::Paint;
-  if (pixels == nullptr) return;
-  const int32_t left = std::max({std::min(from.x, to.x), m_Region.left, 0});
-  const int32_t top = std::max({std::min(from.y, to.y), m_Region.top, 0});
-  const int32_t right = std::min({std::max(from.x, to.x), m_Region.right, m_Width - 1});
-  const int32_t bottom = std::min({std::max(from.y, to.y), m_Region.bottom, m_Height - 1});
+template <typename Access>
+void DrawLineAliased(const Access& self, const ZcPoint& from, const ZcPoint& to, const ZcRgbaFloats& color,
+                     bool exclusiveOr, ZcImage* mask, int32_t dashLength) {
+  using P = typename Access::Pixel;
+  const ZcRect region = self.Region();
+  if (!self.HasPixels()) return;
+  const int32_t left = std::max({std::min(from.x, to.x), region.left, 0});
+  const int32_t top = std::max({std::min(from.y, to.y), region.top, 0});
+  const int32_t right = std::min({std::max(from.x, to.x), region.right, self.Width() - 1});
+  const int32_t bottom = std::min({std::max(from.y, to.y), region.bottom, self.Height() - 1});
   const int64_t dx = static_cast<int64_t>(to.x) - from.x;
   const int64_t dy = static_cast<int64_t>(to.y) - from.y;
-  zc_aliased::Painter<P> painter(*this, zc_aliased::NativeColor<P>(*this, color),
+  Painter<Access> painter(self, NativeColor<P>(self.Image(), color),
                                  exclusiveOr ? Paint::kXor : Paint::kSet, mask);
   // The dash counter and length are 16-bit signed numbers; the counter wraps.
   const int32_t dash = static_cast<int16_t>(dashLength);
@@ -307,29 +311,30 @@ void ZcTypedImage<P>::DrawLineAliased(const ZcPoint& from, const ZcPoint& to, co
   if (std::abs(dx) >= std::abs(dy)) {
     const int64_t divisor = dx == 0 ? 1 : dx;
     for (int32_t x = left; x <= right; ++x) {
-      const int64_t y = zc_aliased::AlongLine(from.y, x - static_cast<int64_t>(from.x), dy, divisor);
+      const int64_t y = AlongLine(from.y, x - static_cast<int64_t>(from.x), dy, divisor);
       if (y >= top && y <= bottom) candidate(x, static_cast<int32_t>(y));
     }
   } else {
     for (int32_t y = top; y <= bottom; ++y) {
-      const int64_t x = zc_aliased::AlongLine(from.x, y - static_cast<int64_t>(from.y), dx, dy);
+      const int64_t x = AlongLine(from.x, y - static_cast<int64_t>(from.y), dx, dy);
       if (x >= left && x <= right) candidate(static_cast<int32_t>(x), y);
     }
   }
-  MarkPixelsChanged();
+  self.Changed();
 }
 
-template <typename P>
-void ZcTypedImage<P>::DrawEllipseAliased(const ZcRect& rect, const ZcRgbaFloats& color, int32_t filled,
-                                         int32_t exclusiveOr, ZcImage* mask) {
-  using zc_aliased::Paint;
-  if (pixels == nullptr) return;
+template <typename Access>
+void DrawEllipseAliased(const Access& self, const ZcRect& rect, const ZcRgbaFloats& color, int32_t filled,
+                        int32_t exclusiveOr, ZcImage* mask) {
+  using P = typename Access::Pixel;
+  const ZcRect region = self.Region();
+  if (!self.HasPixels()) return;
   // Limited to the image as well as to the region: the region is kept
   // inside the image, but a pixel outside it must never be reached.
-  const int32_t left = std::max({rect.left, m_Region.left, 0});
-  const int32_t top = std::max({rect.top, m_Region.top, 0});
-  const int32_t right = std::min({rect.right, m_Region.right, m_Width - 1});
-  const int32_t bottom = std::min({rect.bottom, m_Region.bottom, m_Height - 1});
+  const int32_t left = std::max({rect.left, region.left, 0});
+  const int32_t top = std::max({rect.top, region.top, 0});
+  const int32_t right = std::min({rect.right, region.right, self.Width() - 1});
+  const int32_t bottom = std::min({rect.bottom, region.bottom, self.Height() - 1});
   if (left > right || top > bottom) return;
   const double cx = (static_cast<double>(rect.left) + rect.right) * 0.5;
   const double cy = (static_cast<double>(rect.top) + rect.bottom) * 0.5;
@@ -341,7 +346,7 @@ void ZcTypedImage<P>::DrawEllipseAliased(const ZcRect& rect, const ZcRgbaFloats&
   };
   const int64_t sum = static_cast<int64_t>(rect.left) + rect.right;
   auto mirror = [&](int64_t v) { return std::min(sum - v, v - 1); };
-  zc_aliased::Painter<P> painter(*this, zc_aliased::NativeColor<P>(*this, color),
+  Painter<Access> painter(self, NativeColor<P>(self.Image(), color),
                                  exclusiveOr != 0 ? Paint::kXor : Paint::kSet, mask);
   // A run from a to b, in that direction, over the columns inside the area.
   auto run = [&](int32_t y, int64_t a, int64_t b) {
@@ -366,26 +371,27 @@ void ZcTypedImage<P>::DrawEllipseAliased(const ZcRect& rect, const ZcRgbaFloats&
     }
     previous = end;
   }
-  MarkPixelsChanged();
+  self.Changed();
 }
 
-template <typename P>
-void ZcTypedImage<P>::MatteRect(const ZcRgbaFloats& color, const ZcRect* rect) {
-  if constexpr (zc_aliased::HasCompositeOver<P>::value) {
-    if (pixels == nullptr) return;
+template <typename Access>
+void MatteRect(const Access& self, const ZcRgbaFloats& color, const ZcRect* rect) {
+  using P = typename Access::Pixel;
+  if constexpr (HasCompositeOver<P>::value) {
+    if (!self.HasPixels()) return;
     // A given rectangle is limited to the image: pixels outside it do not exist.
-    ZcRect area = GetBounds();
+    ZcRect area(0, 0, self.Width() - 1, self.Height() - 1);
     if (rect != nullptr) area.IntersectWith(*rect);
     if (area.IsEmpty()) return;
-    const P background = zc_aliased::NativeColor<P>(*this, color);
+    const P background = NativeColor<P>(self.Image(), color);
     for (int32_t y = area.top; y <= area.bottom; ++y) {
       for (int32_t x = area.left; x <= area.right; ++x) {
         P out = background;
-        zc_typed::CompositeOver(out, Load(x, y));
-        Store(x, y, out);
+        zc_typed::CompositeOver(out, self.Load(x, y));
+        self.Store(x, y, out);
       }
     }
-    MarkPixelsChanged();
+    self.Changed();
   } else {
     // A pixel without alpha covers any colour: nothing changes.
     (void)color;
@@ -393,39 +399,40 @@ void ZcTypedImage<P>::MatteRect(const ZcRgbaFloats& color, const ZcRect* rect) {
   }
 }
 
-template <typename P>
-void ZcTypedImage<P>::Deinterlace(bool field, uint8_t mode) {
-  if (m_Height < 2 || pixels == nullptr) return;
+template <typename Access>
+void Deinterlace(const Access& self, bool field, uint8_t mode) {
+  using P = typename Access::Pixel;
+  using Traits = typename Access::Traits;
+  if (self.Height() < 2 || !self.HasPixels()) return;
   // The smooth weight 1/6 from a smooth kernel's values at 1.5 and 0.5, and
   // the cubic weight k(1.5) / (k(1.5) + k(0.5)) = -1/8.
   const float smooth = static_cast<float>(0.1250019073486328 / (0.1250019073486328 + 0.6250095367431641));
   const float cubic = static_cast<float>(CubicKernel(1.5) / (CubicKernel(1.5) + CubicKernel(0.5)));
-  const int32_t last = m_Height - 1;
+  const int32_t last = self.Height() - 1;
   for (int32_t y = field ? 1 : 0; y <= last; y += 2) {
     const int32_t above = y > 0 ? y - 1 : y + 1;
     const int32_t below = y < last ? y + 1 : y - 1;
     const int32_t farAbove = above - 2 >= 0 ? above - 2 : above;
     const int32_t farBelow = below + 2 <= last ? below + 2 : below;
-    for (int32_t x = 0; x < m_Width; ++x) {
-      const P a = Load(x, above);
+    for (int32_t x = 0; x < self.Width(); ++x) {
+      const P a = self.Load(x, above);
       P out = a;
       switch (mode) {
         case 1:
-          out = zc_aliased::Mix(a, Load(x, below), 0.5f);
+          out = Mix(a, self.Load(x, below), 0.5f);
           break;
         case 2:
         case 3: {
           const float w = mode == 2 ? smooth : cubic;
-          out = zc_aliased::Mix(zc_aliased::Mix(a, Load(x, farAbove), w),
-                                zc_aliased::Mix(Load(x, below), Load(x, farBelow), w), 0.5f);
+          out = Mix(Mix(a, self.Load(x, farAbove), w), Mix(self.Load(x, below), self.Load(x, farBelow), w), 0.5f);
           break;
         }
         case 4: {
           // An index is no colour to mix: the row above stays.
           if constexpr (Traits::kPixelType == ZcFourCC("IndC")) break;
-          const zc_typed::ColourSteps<P> steps(*this);
-          const ZcRgba32Pixel four[4] = {steps.ToRgba32(Load(x, farAbove)), steps.ToRgba32(a),
-                                         steps.ToRgba32(Load(x, below)), steps.ToRgba32(Load(x, farBelow))};
+          const zc_typed::ColourSteps<P> steps(self.Image());
+          const ZcRgba32Pixel four[4] = {steps.ToRgba32(self.Load(x, farAbove)), steps.ToRgba32(a),
+                                         steps.ToRgba32(self.Load(x, below)), steps.ToRgba32(self.Load(x, farBelow))};
           ZcRgba32Pixel mixed;
           KernelInterpolate4Rgba32(mixed, four, 0.5);
           steps.FromRgba32(out, mixed);
@@ -434,37 +441,76 @@ void ZcTypedImage<P>::Deinterlace(bool field, uint8_t mode) {
         default:
           break;
       }
-      Store(x, y, out);
+      self.Store(x, y, out);
     }
   }
-  MarkPixelsChanged();
+  self.Changed();
+}
+
+template <typename Access>
+void MergeFieldRows(const Access& self, ZcImage* source, bool field) {
+  using P = typename Access::Pixel;
+  if (source == nullptr || !self.HasPixels()) return;
+  int32_t sourceWidth = 0;
+  int32_t sourceHeight = 0;
+  source->GetSize(sourceWidth, sourceHeight);
+  const int32_t columns = std::min(self.Width(), sourceWidth);
+  const int32_t rows = std::min(self.Height(), sourceHeight);
+  bool readable = true;
+  const Access same = Access::Derived(source, readable);
+  if (!readable) return;
+  const zc_typed::ColourSteps<P> steps(self.Image());
+  for (int32_t y = field ? 1 : 0; y < rows; y += 2) {
+    if (same) {
+      self.RowAt(y).MoveFrom(same.RowAt(y), 0, 0, columns);
+    } else {
+      const auto row = self.RowAt(y);
+      for (int32_t x = 0; x < columns; ++x) {
+        P pixel{};
+        steps.FromRgbaFloats(pixel, source->GetPixelRgbaFloats(x, y));
+        row.Store(x, pixel);
+      }
+    }
+  }
+  self.Changed();
+}
+
+}  // namespace zc_aliased
+
+template <typename P>
+void ZcTypedImage<P>::MatteRect(const ZcRgbaFloats& color, const ZcRect* rect) {
+  zc_aliased::MatteRect(zc_typed::BlockAccess<P>(this), color, rect);
+}
+
+template <typename P>
+void ZcTypedImage<P>::Deinterlace(bool field, uint8_t mode) {
+  zc_aliased::Deinterlace(zc_typed::BlockAccess<P>(this), field, mode);
 }
 
 template <typename P>
 void ZcTypedImage<P>::MergeFieldRows(ZcImage* source, bool field) {
-  if (source == nullptr || pixels == nullptr) return;
-  int32_t sourceWidth = 0;
-  int32_t sourceHeight = 0;
-  source->GetSize(sourceWidth, sourceHeight);
-  const int32_t columns = std::min(m_Width, sourceWidth);
-  const int32_t rows = std::min(m_Height, sourceHeight);
-  auto* same = dynamic_cast<ZcTypedImage<P>*>(source);
-  if (same != nullptr && same->pixels == nullptr) return;
-  const zc_typed::ColourSteps<P> steps(*this);
-  for (int32_t y = field ? 1 : 0; y < rows; y += 2) {
-    if (same != nullptr) {
-      if constexpr (Traits::kRowCopy) {
-        std::memmove(Row(y), same->Row(y), RowOffset(columns));
-      } else {
-        for (int32_t x = 0; x < columns; ++x) Store(x, y, same->Load(x, y));
-      }
-    } else {
-      for (int32_t x = 0; x < columns; ++x) {
-        P pixel{};
-        steps.FromRgbaFloats(pixel, source->GetPixelRgbaFloats(x, y));
-        Store(x, y, pixel);
-      }
-    }
-  }
-  MarkPixelsChanged();
+  zc_aliased::MergeFieldRows(zc_typed::BlockAccess<P>(this), source, field);
+}
+
+template <typename P>
+void ZcTypedImage<P>::FillRegion(const ZcRgbaFloats& color) {
+  zc_aliased::FillRegion(zc_typed::BlockAccess<P>(this), color);
+}
+
+template <typename P>
+void ZcTypedImage<P>::FillRectAliased(const ZcRect& rect, const ZcRgbaFloats& color, int32_t filled, uint8_t mode,
+                                      ZcImage* mask) {
+  zc_aliased::FillRectAliased(zc_typed::BlockAccess<P>(this), rect, color, filled, mode, mask);
+}
+
+template <typename P>
+void ZcTypedImage<P>::DrawLineAliased(const ZcPoint& from, const ZcPoint& to, const ZcRgbaFloats& color,
+                                      int32_t /*reserved*/, bool exclusiveOr, ZcImage* mask, int32_t dashLength) {
+  zc_aliased::DrawLineAliased(zc_typed::BlockAccess<P>(this), from, to, color, exclusiveOr, mask, dashLength);
+}
+
+template <typename P>
+void ZcTypedImage<P>::DrawEllipseAliased(const ZcRect& rect, const ZcRgbaFloats& color, int32_t filled,
+                                         int32_t exclusiveOr, ZcImage* mask) {
+  zc_aliased::DrawEllipseAliased(zc_typed::BlockAccess<P>(this), rect, color, filled, exclusiveOr, mask);
 }

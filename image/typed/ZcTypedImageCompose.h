@@ -20,6 +20,7 @@
 #include "foundation/ZcNumeric.h"
 #include "foundation/ZcSizeGuard.h"
 #include "image/core/ZcBoxMean.h"
+#include "image/typed/ZcPixelAccess.h"
 #include "image/typed/ZcTypedImage.h"
 #include "image/typed/ZcTypedImageAliased.h"
 #include "image/typed/ZcTypedImageRects.h"
@@ -112,105 +113,113 @@ inline BoxSpan BoxAlong(int32_t c, int32_t destinationStart, float span, float s
   return box;
 }
 
-}  // namespace zc_compose
 
-template <typename P>
-void ZcTypedImage<P>::CompositeRect(ZcImage& source, const ZcRect& sourceRect, const ZcPoint& destination,
-                                    const ZcRect* clip) {
-  const zc_typed::Placement place = zc_typed::PlaceCopy(source, sourceRect, destination, m_Width, m_Height, clip);
+template <typename Access>
+void CompositeRect(const Access& self, ZcImage& source, const ZcRect& sourceRect, const ZcPoint& destination,
+                   const ZcRect* clip) {
+  using P = typename Access::Pixel;
+  const zc_typed::Placement place =
+      zc_typed::PlaceCopy(source, sourceRect, destination, self.Width(), self.Height(), clip);
   const zc_typed::CopyArea& area = place.area;
-  if (area.IsEmpty() || pixels == nullptr) return;
+  if (area.IsEmpty() || !self.HasPixels()) return;
   const int32_t ox = static_cast<int32_t>(place.dx);
   const int32_t oy = static_cast<int32_t>(place.dy);
   if constexpr (std::is_same<P, ZcRgba32Pixel>::value) {
-    if (ZcTypedImage<P>* same = SameType(source)) {
+    if (const Access same = self.Same(source)) {
       for (int32_t y = area.top; y <= area.bottom; ++y) {
-        const uint8_t* from = same->Row(y - oy);
-        uint8_t* to = Row(y);
+        const auto from = same.RowAt(y - oy);
+        const auto to = self.RowAt(y);
         for (int32_t x = area.left; x <= area.right; ++x) {
-          const P s = Traits::Load(from, x - ox);
-          if (s.alpha != 0) Traits::Store(to, x, s);
+          const P s = from.Load(x - ox);
+          if (s.alpha != 0) to.Store(x, s);
         }
       }
-      MarkPixelsChanged();
+      self.Changed();
       return;
     }
   }
-  const zc_typed::ColourSteps<P> steps(*this);
+  const zc_typed::ColourSteps<P> steps(self.Image());
   // Any other source: its Rgba32 form, stored by this type's conversion
   // where its alpha is not 0 (a grey keeps (r + g + b) / 3).
   for (int32_t y = area.top; y <= area.bottom; ++y) {
-    uint8_t* to = Row(y);
+    const auto to = self.RowAt(y);
     for (int32_t x = area.left; x <= area.right; ++x) {
       const ZcRgba32Pixel s = source.GetPixelRgba32(x - ox, y - oy);
       if (s.alpha == 0) continue;
-      P p = Traits::Load(to, x);
+      P p = to.Load(x);
       steps.FromRgba32(p, s);
-      Traits::Store(to, x, p);
+      to.Store(x, p);
     }
   }
-  MarkPixelsChanged();
+  self.Changed();
 }
 
-template <typename P>
-void ZcTypedImage<P>::CompositeImage(ZcImage* source, const ZcRect& sourceRect, const ZcPoint& destination,
-                                     float opacity, const ZcRect* clip) {
-  if (source == nullptr || pixels == nullptr) return;
+template <typename Access>
+void CompositeImage(const Access& self, ZcImage* source, const ZcRect& sourceRect, const ZcPoint& destination,
+                    float opacity, const ZcRect* clip) {
+  using P = typename Access::Pixel;
+  using Traits = typename Access::Traits;
+  if (source == nullptr || !self.HasPixels()) return;
   // Opacities count within 0..1 on every path (not a number as 0): above 1
   // the 16-bit weights wrapped and the float mixes overshot.
   opacity = zc_pixel::UnitWeight(opacity);
-  const zc_typed::Placement place = zc_typed::PlaceCopy(*source, sourceRect, destination, m_Width, m_Height, clip);
+  const zc_typed::Placement place =
+      zc_typed::PlaceCopy(*source, sourceRect, destination, self.Width(), self.Height(), clip);
   const zc_typed::CopyArea& area = place.area;
   if (area.IsEmpty()) return;
   const int32_t ox = static_cast<int32_t>(place.dx);
   const int32_t oy = static_cast<int32_t>(place.dy);
-  const zc_typed::ColourSteps<P> steps(*this);
+  const zc_typed::ColourSteps<P> steps(self.Image());
   const bool full = zc_compose::IsFull(opacity);
-  // Applies `change(d, x, y)` to every destination pixel of the area in the
-  // buffer.
+  // Applies `change(d, x, y)` to every destination pixel of the area; a
+  // pixel is stored back only where the change answers true (something was
+  // laid over it), so an invisible source writes nothing.
   auto each = [&](auto change) {
     for (int32_t y = area.top; y <= area.bottom; ++y) {
-      uint8_t* to = Row(y);
+      const auto to = self.RowAt(y);
       for (int32_t x = area.left; x <= area.right; ++x) {
-        P d = Traits::Load(to, x);
-        change(d, x, y);
-        Traits::Store(to, x, d);
+        P d = to.Load(x);
+        if (change(d, x, y)) to.Store(x, d);
       }
     }
-    MarkPixelsChanged();
+    self.Changed();
   };
 
-  if (ZcTypedImage<P>* same = SameType(*source)) {
+  if (const Access same = self.Same(*source)) {
     // Rows of the source are read in the same forward order as the
     // destination's, so a source that is this image sees earlier writes.
     for (int32_t y = area.top; y <= area.bottom; ++y) {
-      const uint8_t* from = same->Row(y - oy);
-      uint8_t* to = Row(y);
+      const auto from = same.RowAt(y - oy);
+      const auto to = self.RowAt(y);
       if (full) {
         for (int32_t x = area.left; x <= area.right; ++x) {
-          P d = Traits::Load(to, x);
-          zc_compose::Over(d, Traits::Load(from, x - ox));
-          Traits::Store(to, x, d);
+          P d = to.Load(x);
+          zc_compose::Over(d, from.Load(x - ox));
+          to.Store(x, d);
         }
       } else {
         for (int32_t x = area.left; x <= area.right; ++x) {
-          P d = Traits::Load(to, x);
-          zc_compose::OverOpacity(d, Traits::Load(from, x - ox), opacity);
-          Traits::Store(to, x, d);
+          P d = to.Load(x);
+          zc_compose::OverOpacity(d, from.Load(x - ox), opacity);
+          to.Store(x, d);
         }
       }
     }
-    MarkPixelsChanged();
+    self.Changed();
     return;
   }
   const uint32_t sourceType = source->GetPixelType();
   if constexpr (std::is_same<P, ZcRgba32Pixel>::value) {
     if (sourceType == ZcFourCC("RG24")) {
       if (full) {
-        each([&](P& d, int32_t x, int32_t y) { d.FromRgb24(source->GetPixelRgb24(x - ox, y - oy)); });
+        each([&](P& d, int32_t x, int32_t y) {
+          d.FromRgb24(source->GetPixelRgb24(x - ox, y - oy));
+          return true;
+        });
       } else {
         each([&](P& d, int32_t x, int32_t y) {
           d.CompositeOverOpacity(source->GetPixelRgba32(x - ox, y - oy), opacity);
+          return true;
         });
       }
       return;
@@ -224,6 +233,7 @@ void ZcTypedImage<P>::CompositeImage(ZcImage* source, const ZcRect& sourceRect, 
         d.blue = static_cast<uint8_t>((s.blue * a + d.blue * (255u - a)) / 255u);
         d.green = static_cast<uint8_t>((s.green * a + d.green * (255u - a)) / 255u);
         d.red = static_cast<uint8_t>((s.red * a + d.red * (255u - a)) / 255u);
+        return true;
       });
       return;
     }
@@ -231,28 +241,33 @@ void ZcTypedImage<P>::CompositeImage(ZcImage* source, const ZcRect& sourceRect, 
   if constexpr (Traits::kBitsPerChannel <= 8) {
     each([&](P& d, int32_t x, int32_t y) {
       ZcRgba32Pixel view = steps.ToRgba32(d);
-      if (zc_compose::Over8(view, source->GetPixelRgba32(x - ox, y - oy), opacity)) steps.FromRgba32(d, view);
+      if (!zc_compose::Over8(view, source->GetPixelRgba32(x - ox, y - oy), opacity)) return false;
+      steps.FromRgba32(d, view);
+      return true;
     });
   } else {
     each([&](P& d, int32_t x, int32_t y) {
       ZcRgbaFloats view = steps.ToRgbaFloats(d);
-      if (zc_compose::OverFloat(view, source->GetPixelRgbaFloats(x - ox, y - oy), opacity)) {
-        steps.FromRgbaFloats(d, view);
-      }
+      if (!zc_compose::OverFloat(view, source->GetPixelRgbaFloats(x - ox, y - oy), opacity)) return false;
+      steps.FromRgbaFloats(d, view);
+      return true;
     });
   }
 }
 
-template <typename P>
-void ZcTypedImage<P>::CompositeImageMasked(ZcImage* source, ZcImage* mask, const ZcRect& sourceRect,
-                                           const ZcPoint& destination, float opacity, const ZcRect* clip) {
+template <typename Access>
+void CompositeImageMasked(const Access& self, ZcImage* source, ZcImage* mask, const ZcRect& sourceRect,
+                          const ZcPoint& destination, float opacity, const ZcRect* clip) {
+  using P = typename Access::Pixel;
+  using Traits = typename Access::Traits;
   if (mask == nullptr) {
-    CompositeImage(source, sourceRect, destination, opacity, clip);
+    self.Image().CompositeImage(source, sourceRect, destination, opacity, clip);
     return;
   }
-  if (source == nullptr || pixels == nullptr) return;
+  if (source == nullptr || !self.HasPixels()) return;
   opacity = zc_pixel::UnitWeight(opacity);
-  const zc_typed::Placement place = zc_typed::PlaceCopy(*source, sourceRect, destination, m_Width, m_Height, clip);
+  const zc_typed::Placement place =
+      zc_typed::PlaceCopy(*source, sourceRect, destination, self.Width(), self.Height(), clip);
   const zc_typed::CopyArea& area = place.area;
   if (area.IsEmpty()) return;
   const int32_t ox = static_cast<int32_t>(place.dx);
@@ -264,22 +279,22 @@ void ZcTypedImage<P>::CompositeImageMasked(ZcImage* source, ZcImage* mask, const
   auto covered = [&](int32_t sx, int32_t sy) { return sx >= 0 && sx < maskWidth && sy >= 0 && sy < maskHeight; };
 
   if constexpr (std::is_same<P, ZcRgb24Pixel>::value) {
-    ZcTypedImage<P>* same = SameType(*source);
-    if (same != nullptr && mask->GetPixelType() == ZcFourCC("AlpB") && !mask->IsTiled()) {
+    const Access same = self.Same(*source);
+    if (same && mask->GetPixelType() == ZcFourCC("AlpB") && !mask->IsTiled()) {
       // The weight divides by 256, not 255: a full mask under an opacity
       // below the threshold does not quite reach the source.
       const bool full = zc_compose::IsFull(opacity);
       auto mix = [](uint8_t s, uint8_t d, uint32_t m) { return static_cast<uint8_t>((s * m + d * (255u - m)) >> 8); };
       for (int32_t y = area.top; y <= area.bottom; ++y) {
-        const uint8_t* from = same->Row(y - oy);
-        uint8_t* to = Row(y);
+        const auto from = same.RowAt(y - oy);
+        const auto to = self.RowAt(y);
         for (int32_t x = area.left; x <= area.right; ++x) {
           const int32_t sx = x - ox;
           const int32_t sy = y - oy;
           if (!covered(sx, sy)) continue;
           uint32_t m = mask->GetPixelAlpha8(sx, sy);
-          const P s = Traits::Load(from, sx);
-          P d = Traits::Load(to, x);
+          const P s = from.Load(sx);
+          P d = to.Load(x);
           if (full && m == 255) {
             d = s;
           } else {
@@ -288,17 +303,17 @@ void ZcTypedImage<P>::CompositeImageMasked(ZcImage* source, ZcImage* mask, const
             d.green = mix(s.green, d.green, m);
             d.red = mix(s.red, d.red, m);
           }
-          Traits::Store(to, x, d);
+          to.Store(x, d);
         }
       }
-      MarkPixelsChanged();
+      self.Changed();
       return;
     }
   }
-  const zc_typed::ColourSteps<P> steps(*this);
+  const zc_typed::ColourSteps<P> steps(self.Image());
   const float k = kInv255 * opacity;
   for (int32_t y = area.top; y <= area.bottom; ++y) {
-    uint8_t* to = Row(y);
+    const auto to = self.RowAt(y);
     for (int32_t x = area.left; x <= area.right; ++x) {
       const int32_t sx = x - ox;
       const int32_t sy = y - oy;
@@ -306,18 +321,20 @@ void ZcTypedImage<P>::CompositeImageMasked(ZcImage* source, ZcImage* mask, const
       const float w = static_cast<float>(mask->GetPixelAlpha8(sx, sy)) * k;
       P s = Traits::ClearValue();
       steps.FromRgbaFloats(s, source->GetPixelRgbaFloats(sx, sy));
-      P d = Traits::Load(to, x);
+      P d = to.Load(x);
       zc_typed::Lerp(d, s, w);
-      Traits::Store(to, x, d);
+      to.Store(x, d);
     }
   }
-  MarkPixelsChanged();
+  self.Changed();
 }
 
-template <typename P>
-void ZcTypedImage<P>::BlendRect(ZcImage* source, const ZcRect& sourceRect, const ZcRect& destinationRect,
-                                float opacity, uint8_t mode, const ZcRect* clip) {
-  if (source == nullptr || pixels == nullptr) return;
+template <typename Access>
+void BlendRect(const Access& self, ZcImage* source, const ZcRect& sourceRect, const ZcRect& destinationRect,
+               float opacity, uint8_t mode, const ZcRect* clip) {
+  using P = typename Access::Pixel;
+  using Traits = typename Access::Traits;
+  if (source == nullptr || !self.HasPixels()) return;
   opacity = zc_pixel::UnitWeight(opacity);
   // Spans without the + 1, as the mapping uses them; 64 bits so that no
   // rectangle overflows.
@@ -329,21 +346,21 @@ void ZcTypedImage<P>::BlendRect(ZcImage* source, const ZcRect& sourceRect, const
     const ZcRect part(sourceRect.left, sourceRect.top,
                       zc_compose::Clamp32(sourceRect.left + std::min(sw64, dw64)),
                       zc_compose::Clamp32(sourceRect.top + std::min(sh64, dh64)));
-    CompositeImage(source, part, ZcPoint(destinationRect.left, destinationRect.top), opacity, clip);
+    self.Image().CompositeImage(source, part, ZcPoint(destinationRect.left, destinationRect.top), opacity, clip);
     return;
   }
   // The other modes produce no sample: nothing is read or written.
   if (!zc_typed::ProducesSample(mode)) return;
   int32_t left = std::max(destinationRect.left, 0);
   int32_t top = std::max(destinationRect.top, 0);
-  int32_t right = std::min(destinationRect.right, m_Width - 1);
-  int32_t bottom = std::min(destinationRect.bottom, m_Height - 1);
+  int32_t right = std::min(destinationRect.right, self.Width() - 1);
+  int32_t bottom = std::min(destinationRect.bottom, self.Height() - 1);
   if (clip != nullptr) clip->ClampEdges(left, top, right, bottom);
   if (right < left || bottom < top) return;
   int32_t sourceWidth = 0;
   int32_t sourceHeight = 0;
   source->GetSize(sourceWidth, sourceHeight);
-  const zc_typed::ColourSteps<P> steps(*this);
+  const zc_typed::ColourSteps<P> steps(self.Image());
   const int32_t sourceLastX = sourceWidth - 1;
   const int32_t sourceLastY = sourceHeight - 1;
 
@@ -351,20 +368,20 @@ void ZcTypedImage<P>::BlendRect(ZcImage* source, const ZcRect& sourceRect, const
   // is its own type's Rgba32 or float form; a sample whose scaled alpha is
   // 0 leaves the pixel unwritten.
   auto compose8 = [&](int32_t x, int32_t y, const ZcRgba32Pixel& s) {
-    uint8_t* row = Row(y);
-    ZcRgba32Pixel view = steps.ToRgba32(Traits::Load(row, x));
+    const auto row = self.RowAt(y);
+    ZcRgba32Pixel view = steps.ToRgba32(row.Load(x));
     if (!zc_compose::Over8(view, s, opacity)) return;
-    P d = Traits::Load(row, x);
+    P d = row.Load(x);
     steps.FromRgba32(d, view);
-    Traits::Store(row, x, d);
+    row.Store(x, d);
   };
   auto composeFloat = [&](int32_t x, int32_t y, const ZcRgbaFloats& s) {
-    uint8_t* row = Row(y);
-    P d = Traits::Load(row, x);
+    const auto row = self.RowAt(y);
+    P d = row.Load(x);
     ZcRgbaFloats view = steps.ToRgbaFloats(d);
     if (!zc_compose::OverFloat(view, s, opacity)) return;
     steps.FromRgbaFloats(d, view);
-    Traits::Store(row, x, d);
+    row.Store(x, d);
   };
 
   if (mode == 0) {
@@ -385,19 +402,19 @@ void ZcTypedImage<P>::BlendRect(ZcImage* source, const ZcRect& sourceRect, const
       const int64_t sx = sourceRect.left + zc_compose::SafeQuotient(sw64, static_cast<int64_t>(left + c) - destinationRect.left, dw);
       table[c] = sx >= 0 && sx <= sourceLastX ? static_cast<int32_t>(sx) : -1;
     }
-    ZcTypedImage<P>* same = zc_compose::IsFull(opacity) ? SameType(*source) : nullptr;
+    const Access same = zc_compose::IsFull(opacity) ? self.Same(*source) : Access(nullptr);
     for (int32_t y = top; y <= bottom; ++y) {
       const int64_t sy64 = sourceRect.top + zc_compose::SafeQuotient(sh64, static_cast<int64_t>(y) - destinationRect.top, dh);
       if (sy64 < 0 || sy64 > sourceLastY) continue;
       const int32_t sy = static_cast<int32_t>(sy64);
-      if (same != nullptr) {
-        const uint8_t* from = same->Row(sy);
-        uint8_t* to = Row(y);
+      if (same) {
+        const auto from = same.RowAt(sy);
+        const auto to = self.RowAt(y);
         for (int32_t c = 0; c < columns; ++c) {
           if (table[c] < 0) continue;
-          P d = Traits::Load(to, left + c);
-          zc_compose::Over(d, Traits::Load(from, table[c]));
-          Traits::Store(to, left + c, d);
+          P d = to.Load(left + c);
+          zc_compose::Over(d, from.Load(table[c]));
+          to.Store(left + c, d);
         }
       } else if (Traits::kBitsPerChannel <= 8) {
         for (int32_t c = 0; c < columns; ++c) {
@@ -409,7 +426,7 @@ void ZcTypedImage<P>::BlendRect(ZcImage* source, const ZcRect& sourceRect, const
         }
       }
     }
-    MarkPixelsChanged();
+    self.Changed();
     return;
   }
 
@@ -432,7 +449,7 @@ void ZcTypedImage<P>::BlendRect(ZcImage* source, const ZcRect& sourceRect, const
         compose8(x, y, BoxMeanRgba32(*source, columns.first, columns.last + 1, rows.first, rows.last + 1));
       }
     }
-    MarkPixelsChanged();
+    self.Changed();
     return;
   }
 
@@ -467,11 +484,11 @@ void ZcTypedImage<P>::BlendRect(ZcImage* source, const ZcRect& sourceRect, const
         if (coverage) {
           // The alpha accumulates coverage and never decreases.
           const uint32_t a = zc_pixel::ScaledAlpha(source->SampleAlpha8(fx, fy), opacity, 255);
-          uint8_t* row = Row(y);
-          P d = Traits::Load(row, x);
+          const auto row = self.RowAt(y);
+          P d = row.Load(x);
           const uint32_t c = steps.ToAlpha8(d);
           steps.FromAlpha8(d, static_cast<uint8_t>(c + a * (255u - c) / 255u));
-          Traits::Store(row, x, d);
+          row.Store(x, d);
         } else if (Traits::kBitsPerPixel <= 32) {
           ZcRgba32Pixel s;
           if (rgba != nullptr) {
@@ -485,7 +502,7 @@ void ZcTypedImage<P>::BlendRect(ZcImage* source, const ZcRect& sourceRect, const
         }
       }
     }
-    MarkPixelsChanged();
+    self.Changed();
     return;
   }
 
@@ -508,5 +525,32 @@ void ZcTypedImage<P>::BlendRect(ZcImage* source, const ZcRect& sourceRect, const
       }
     }
   }
-  MarkPixelsChanged();
+  self.Changed();
+}
+
+}  // namespace zc_compose
+
+template <typename P>
+void ZcTypedImage<P>::CompositeRect(ZcImage& source, const ZcRect& sourceRect, const ZcPoint& destination,
+                                    const ZcRect* clip) {
+  zc_compose::CompositeRect(zc_typed::BlockAccess<P>(this), source, sourceRect, destination, clip);
+}
+
+template <typename P>
+void ZcTypedImage<P>::CompositeImage(ZcImage* source, const ZcRect& sourceRect, const ZcPoint& destination,
+                                     float opacity, const ZcRect* clip) {
+  zc_compose::CompositeImage(zc_typed::BlockAccess<P>(this), source, sourceRect, destination, opacity, clip);
+}
+
+template <typename P>
+void ZcTypedImage<P>::CompositeImageMasked(ZcImage* source, ZcImage* mask, const ZcRect& sourceRect,
+                                           const ZcPoint& destination, float opacity, const ZcRect* clip) {
+  zc_compose::CompositeImageMasked(zc_typed::BlockAccess<P>(this), source, mask, sourceRect, destination, opacity,
+                                   clip);
+}
+
+template <typename P>
+void ZcTypedImage<P>::BlendRect(ZcImage* source, const ZcRect& sourceRect, const ZcRect& destinationRect,
+                                float opacity, uint8_t mode, const ZcRect* clip) {
+  zc_compose::BlendRect(zc_typed::BlockAccess<P>(this), source, sourceRect, destinationRect, opacity, mode, clip);
 }

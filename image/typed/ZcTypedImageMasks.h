@@ -28,6 +28,7 @@
 
 #include "foundation/ZcFourCC.h"
 #include "foundation/ZcNumeric.h"
+#include "image/typed/ZcPixelAccess.h"
 #include "image/typed/ZcTypedImage.h"
 
 namespace zc_masks {
@@ -165,16 +166,16 @@ inline ZcTypedImage<ZcAlpha8Pixel>* PlainAlpha8(ZcImage& mask) {
 // 24-bit mask at unit opacity is read from its rows (its first, blue byte);
 // otherwise its red channel times the opacity. Full coverage stores the
 // colour opaque.
-inline void BlendRgb24Coverage(ZcTypedImage<ZcRgba32Pixel>& target, ZcRgba32Pixel c, ZcImage& mask,
-                               const MaskArea& area, int64_t offX, int64_t offY, float opacity) {
-  using Traits = ZcPixelTraits<ZcRgba32Pixel>;
+template <typename Access>
+void BlendRgb24Coverage(const Access& target, ZcRgba32Pixel c, ZcImage& mask, const MaskArea& area, int64_t offX,
+                        int64_t offY, float opacity) {
   auto* typed = dynamic_cast<ZcTypedImage<ZcRgb24Pixel>*>(&mask);
   const bool direct = typed != nullptr && typed->pixels != nullptr && opacity >= kUnitLow &&
                       opacity <= kUnitHigh;
   ZcRgba32Pixel full = c;
   full.alpha = 255;
   for (int32_t y = area.top; y <= area.bottom; ++y) {
-    auto* row = static_cast<uint8_t*>(target.GetRowPointer(y));
+    const auto row = target.RowAt(y);
     const int32_t maskY = static_cast<int32_t>(y - offY);
     const uint8_t* maskPixel = direct ? typed->pixels + static_cast<int64_t>(maskY) * typed->rowBytes +
                                             (area.left - offX) * 3
@@ -189,37 +190,36 @@ inline void BlendRgb24Coverage(ZcTypedImage<ZcRgba32Pixel>& target, ZcRgba32Pixe
       }
       if (k == 0) continue;
       if (k == 255) {
-        Traits::Store(row, x, full);
+        row.Store(x, full);
         continue;
       }
       c.alpha = static_cast<uint8_t>(k);
-      ZcRgba32Pixel d = Traits::Load(row, x);
+      ZcRgba32Pixel d = row.Load(x);
       d.CompositeOver(c);
-      Traits::Store(row, x, d);
+      row.Store(x, d);
     }
   }
 }
 
-}  // namespace zc_masks
-
 // The three operations share the placement and paths a, c and d; they differ
 // in how the mask is read, in path b and in the deep path. `Form` says which:
 // 0 BlendAtPoint, 1 BlendAtSubpixel, 2 BlendRectOpacity.
-template <typename P>
-template <int Form, typename Reader>
-void ZcTypedImage<P>::BlendThroughMask(const ZcRgbaFloats& color, ZcImage& mask, const zc_masks::MaskArea& area,
-                                       const Reader& reader, float opacity) {
-  if (area.Empty() || pixels == nullptr) return;
+template <int Form, typename Access, typename Reader>
+void BlendThroughMask(const Access& self, const ZcRgbaFloats& color, ZcImage& mask, const MaskArea& area,
+                      const Reader& reader, float opacity) {
+  using P = typename Access::Pixel;
+  using Traits = typename Access::Traits;
+  if (area.Empty() || !self.HasPixels()) return;
   opacity = zc_pixel::UnitWeight(opacity);
   const uint32_t maskType = mask.GetPixelType();
-  ZcRgba32Pixel c = zc_masks::ColorPixel(color);
-  const zc_typed::ColourSteps<P> steps(*this);
+  ZcRgba32Pixel c = ColorPixel(color);
+  const zc_typed::ColourSteps<P> steps(self.Image());
   if constexpr (std::is_same<P, ZcRgba32Pixel>::value) {
     if (maskType == ZcFourCC("AlpB")) {
-      const bool scale = !(opacity >= zc_masks::kFullOpacity);
-      ZcTypedImage<ZcAlpha8Pixel>* bytes = Form == 0 ? zc_masks::PlainAlpha8(mask) : nullptr;
+      const bool scale = !(opacity >= kFullOpacity);
+      ZcTypedImage<ZcAlpha8Pixel>* bytes = Form == 0 ? PlainAlpha8(mask) : nullptr;
       for (int32_t y = area.top; y <= area.bottom; ++y) {
-        uint8_t* row = Row(y);
+        const auto row = self.RowAt(y);
         // The mask byte under the area's first column.
         const uint8_t* maskRow = nullptr;
         if constexpr (Form == 0) {
@@ -232,53 +232,53 @@ void ZcTypedImage<P>::BlendThroughMask(const ZcRgbaFloats& color, ZcImage& mask,
           const uint32_t k = scale ? zc_pixel::ScaledAlpha(m, opacity, 255) : m;
           if (k == 0) continue;
           c.alpha = static_cast<uint8_t>(k);
-          ZcRgba32Pixel d = Traits::Load(row, x);
+          ZcRgba32Pixel d = row.Load(x);
           d.CompositeOver(c);
-          Traits::Store(row, x, d);
+          row.Store(x, d);
         }
       }
-      MarkPixelsChanged();
+      self.Changed();
       return;
     }
     if (maskType == ZcFourCC("RG24")) {
       if constexpr (Form != 2) {
         for (int32_t y = area.top; y <= area.bottom; ++y) {
-          uint8_t* row = Row(y);
+          const auto row = self.RowAt(y);
           for (int32_t x = area.left; x <= area.right; ++x) {
-            ZcRgba32Pixel d = Traits::Load(row, x);
+            ZcRgba32Pixel d = row.Load(x);
             d.CompositeOverOpacity(c, opacity);
-            Traits::Store(row, x, d);
+            row.Store(x, d);
           }
         }
       } else {
-        zc_masks::BlendRgb24Coverage(*this, c, mask, area, reader.offX, reader.offY, opacity);
+        BlendRgb24Coverage(self, c, mask, area, reader.offX, reader.offY, opacity);
       }
-      MarkPixelsChanged();
+      self.Changed();
       return;
     }
   }
   if (Traits::kBitsPerChannel <= 8) {
     bool changed = false;
     for (int32_t y = area.top; y <= area.bottom; ++y) {
-      uint8_t* row = Row(y);
+      const auto row = self.RowAt(y);
       for (int32_t x = area.left; x <= area.right; ++x) {
         const uint32_t k = zc_pixel::ScaledAlpha(reader.Alpha8(x, y), opacity, 255);
         if (k == 0) continue;
         c.alpha = static_cast<uint8_t>(k);
-        P p = Traits::Load(row, x);
+        P p = row.Load(x);
         ZcRgba32Pixel d = steps.ToRgba32(p);
         d.CompositeOver(c);
         steps.FromRgba32(p, d);
-        Traits::Store(row, x, p);
+        row.Store(x, p);
         changed = true;
       }
     }
-    if (changed) MarkPixelsChanged();
+    if (changed) self.Changed();
     return;
   }
   bool changed = false;
   for (int32_t y = area.top; y <= area.bottom; ++y) {
-    uint8_t* row = Row(y);
+    const auto row = self.RowAt(y);
     for (int32_t x = area.left; x <= area.right; ++x) {
       ZcRgbaFloats weighted = color;
       float weight = 0.0f;
@@ -291,7 +291,7 @@ void ZcTypedImage<P>::BlendThroughMask(const ZcRgbaFloats& color, ZcImage& mask,
         if (m == 0) continue;
         weight = static_cast<float>(m * static_cast<double>(opacity) * static_cast<double>(kInv65535));
       }
-      P p = Traits::Load(row, x);
+      P p = row.Load(x);
       ZcRgbaFloats d = steps.ToRgbaFloats(p);
       bool laid = false;
       if constexpr (Form == 2) {
@@ -302,46 +302,66 @@ void ZcTypedImage<P>::BlendThroughMask(const ZcRgbaFloats& color, ZcImage& mask,
       // Nothing laid over: the stored pixel stays as it was, unconverted.
       if (!laid) continue;
       steps.FromRgbaFloats(p, d);
-      Traits::Store(row, x, p);
+      row.Store(x, p);
       changed = true;
     }
   }
-  if (changed) MarkPixelsChanged();
+  if (changed) self.Changed();
 }
 
-template <typename P>
-void ZcTypedImage<P>::BlendAtPoint(const ZcRgbaFloats& color, ZcImage* mask, const ZcRect& maskRect,
-                                   const ZcPoint& point, float opacity, const ZcRect* clip) {
+template <typename Access>
+void BlendAtPoint(const Access& self, const ZcRgbaFloats& color, ZcImage* mask, const ZcRect& maskRect,
+                  const ZcPoint& point, float opacity, const ZcRect* clip) {
   if (mask == nullptr) return;
   const ZcPoint maskSize = mask->GetSizePoint();
   int64_t offX = 0;
   int64_t offY = 0;
-  const zc_masks::MaskArea area =
-      zc_masks::PlaceAtPoint(point, maskRect, m_Width, m_Height, maskSize.x, maskSize.y, clip, offX, offY);
-  BlendThroughMask<0>(color, *mask, area, zc_masks::PointReader{*mask, offX, offY}, opacity);
+  const MaskArea area =
+      PlaceAtPoint(point, maskRect, self.Width(), self.Height(), maskSize.x, maskSize.y, clip, offX, offY);
+  BlendThroughMask<0>(self, color, *mask, area, PointReader{*mask, offX, offY}, opacity);
+}
+
+template <typename Access>
+void BlendAtSubpixel(const Access& self, const ZcRgbaFloats& color, ZcImage* mask, const ZcRect& maskRect,
+                     const ZcDPoint2d& point, float opacity, const ZcRect* clip) {
+  if (mask == nullptr) return;
+  const ZcPoint maskSize = mask->GetSizePoint();
+  double offX = 0.0;
+  double offY = 0.0;
+  const MaskArea area =
+      PlaceAtSubpixel(point, maskRect, self.Width(), self.Height(), maskSize.x, maskSize.y, clip, offX, offY);
+  BlendThroughMask<1>(self, color, *mask, area, SubpixelReader{*mask, offX, offY, maskSize.x, maskSize.y},
+                      opacity);
+}
+
+template <typename Access>
+void BlendRectOpacity(const Access& self, const ZcRgbaFloats& color, ZcImage* mask, const ZcRect& maskRect,
+                      const ZcPoint& point, float opacity, const ZcRect* clip) {
+  if (mask == nullptr) return;
+  const ZcPoint maskSize = mask->GetSizePoint();
+  int64_t offX = 0;
+  int64_t offY = 0;
+  const MaskArea area =
+      PlaceAtPoint(point, maskRect, self.Width(), self.Height(), maskSize.x, maskSize.y, clip, offX, offY);
+  BlendThroughMask<2>(self, color, *mask, area, PointReader{*mask, offX, offY}, opacity);
+}
+
+}  // namespace zc_masks
+
+template <typename P>
+void ZcTypedImage<P>::BlendAtPoint(const ZcRgbaFloats& color, ZcImage* mask, const ZcRect& maskRect,
+                                   const ZcPoint& point, float opacity, const ZcRect* clip) {
+  zc_masks::BlendAtPoint(zc_typed::BlockAccess<P>(this), color, mask, maskRect, point, opacity, clip);
 }
 
 template <typename P>
 void ZcTypedImage<P>::BlendAtSubpixel(const ZcRgbaFloats& color, ZcImage* mask, const ZcRect& maskRect,
                                       const ZcDPoint2d& point, float opacity, const ZcRect* clip) {
-  if (mask == nullptr) return;
-  const ZcPoint maskSize = mask->GetSizePoint();
-  double offX = 0.0;
-  double offY = 0.0;
-  const zc_masks::MaskArea area =
-      zc_masks::PlaceAtSubpixel(point, maskRect, m_Width, m_Height, maskSize.x, maskSize.y, clip, offX, offY);
-  BlendThroughMask<1>(color, *mask, area, zc_masks::SubpixelReader{*mask, offX, offY, maskSize.x, maskSize.y},
-                      opacity);
+  zc_masks::BlendAtSubpixel(zc_typed::BlockAccess<P>(this), color, mask, maskRect, point, opacity, clip);
 }
 
 template <typename P>
 void ZcTypedImage<P>::BlendRectOpacity(const ZcRgbaFloats& color, ZcImage* mask, const ZcRect& maskRect,
                                        const ZcPoint& point, float opacity, const ZcRect* clip) {
-  if (mask == nullptr) return;
-  const ZcPoint maskSize = mask->GetSizePoint();
-  int64_t offX = 0;
-  int64_t offY = 0;
-  const zc_masks::MaskArea area =
-      zc_masks::PlaceAtPoint(point, maskRect, m_Width, m_Height, maskSize.x, maskSize.y, clip, offX, offY);
-  BlendThroughMask<2>(color, *mask, area, zc_masks::PointReader{*mask, offX, offY}, opacity);
+  zc_masks::BlendRectOpacity(zc_typed::BlockAccess<P>(this), color, mask, maskRect, point, opacity, clip);
 }

@@ -21,6 +21,7 @@
 #include "foundation/ZcNumeric.h"
 #include "foundation/ZcSizeGuard.h"
 #include "image/core/ZcBoxMean.h"
+#include "image/typed/ZcPixelAccess.h"
 #include "image/typed/ZcTypedImage.h"
 
 namespace zc_typed {
@@ -199,21 +200,7 @@ void ZcTypedImage<P>::CopyRect(ZcImage& source, const ZcRect& sourceRect, const 
   MarkPixelsChanged();
 }
 
-template <typename P>
-void ZcTypedImage<P>::ResampleRect(ZcImage& source, const ZcRect& sourceRect, const ZcRect& destinationRect,
-                                   uint8_t mode, const ZcRect* clip) {
-  ZcDRect s;
-  ZcDRect d;
-  s.FromRect(sourceRect);
-  d.FromRect(destinationRect);
-  Resample(source, s, d, mode, clip, false);
-}
-
-template <typename P>
-void ZcTypedImage<P>::ResampleRectPrecise(ZcImage& source, const ZcDRect& sourceRect,
-                                          const ZcDRect& destinationRect, uint8_t mode, const ZcRect* clip) {
-  Resample(source, sourceRect, destinationRect, mode, clip, true);
-}
+namespace zc_typed {
 
 // The two forms share every step; `precise` carries what differs:
 //   - the working rectangle's right and bottom edges (rounded up by 0.9999999);
@@ -226,10 +213,13 @@ void ZcTypedImage<P>::ResampleRectPrecise(ZcImage& source, const ZcDRect& source
 //   - the column handed to the kernels (double, or rounded to single).
 // The integer form's rectangles arrive as doubles; every step on them is
 // exact, so its integer rules hold.
-template <typename P>
-void ZcTypedImage<P>::Resample(ZcImage& source, const ZcDRect& s, const ZcDRect& d, uint8_t mode,
-                               const ZcRect* clip, bool precise) {
-  if (pixels == nullptr) return;
+
+template <typename Access>
+void Resample(const Access& self, ZcImage& source, const ZcDRect& s, const ZcDRect& d, uint8_t mode,
+              const ZcRect* clip, bool precise) {
+  using P = typename Access::Pixel;
+  using Traits = typename Access::Traits;
+  if (!self.HasPixels()) return;
   const double sw = s.right - s.left;
   const double sh = s.bottom - s.top;
   const double dw = d.right - d.left;
@@ -237,13 +227,13 @@ void ZcTypedImage<P>::Resample(ZcImage& source, const ZcDRect& s, const ZcDRect&
   if ((sw == dw && sh == dh) || mode == 9) {
     const ZcRect rect(TruncToInt32(s.left), TruncToInt32(s.top), TruncToInt32(s.left + std::min(sw, dw)),
                       TruncToInt32(s.top + std::min(sh, dh)));
-    CopyRect(source, rect, ZcPoint(TruncToInt32(d.left), TruncToInt32(d.top)), clip);
+    self.Image().CopyRect(source, rect, ZcPoint(TruncToInt32(d.left), TruncToInt32(d.top)), clip);
     return;
   }
   int32_t left = TruncToInt32(std::max(d.left, 0.0));
   int32_t top = TruncToInt32(std::max(d.top, 0.0));
-  int32_t right = std::min(m_Width - 1, TruncToInt32(precise ? d.right + 0.9999999 : d.right));
-  int32_t bottom = std::min(m_Height - 1, TruncToInt32(precise ? d.bottom + 0.9999999 : d.bottom));
+  int32_t right = std::min(self.Width() - 1, TruncToInt32(precise ? d.right + 0.9999999 : d.right));
+  int32_t bottom = std::min(self.Height() - 1, TruncToInt32(precise ? d.bottom + 0.9999999 : d.bottom));
   if (clip != nullptr) clip->ClampEdges(left, top, right, bottom);
   if (right < left || bottom < top || !zc_typed::ProducesSample(mode)) return;
 
@@ -253,14 +243,14 @@ void ZcTypedImage<P>::Resample(ZcImage& source, const ZcDRect& s, const ZcDRect&
   const double limit = static_cast<double>(0.0001f);
   const double gw = precise ? AwayFromZero(dw, limit) : (dw == 0.0 ? 1.0 : dw);
   const double gh = precise ? AwayFromZero(dh, limit) : (dh == 0.0 ? 1.0 : dh);
-  const zc_typed::ColourSteps<P> steps(*this);
+  const ColourSteps<P> steps(self.Image());
   // Each destination pixel is converted and stored natively; the change is
   // counted once at the end.
-  auto put = [this](int32_t x, int32_t y, auto convert) {
-    uint8_t* row = Row(y);
-    P pixel = Traits::Load(row, x);
+  auto put = [&self](int32_t x, int32_t y, auto convert) {
+    const auto row = self.RowAt(y);
+    P pixel = row.Load(x);
     convert(pixel);
-    Traits::Store(row, x, pixel);
+    row.Store(x, pixel);
   };
 
   if (mode == 0) {
@@ -291,14 +281,14 @@ void ZcTypedImage<P>::Resample(ZcImage& source, const ZcDRect& s, const ZcDRect&
       return;
     }
     for (int32_t c = 0; c < columns; ++c) table[c] = position(sw, left + c, d.left, gw, s.left, sourceWidth - 1);
-    ZcTypedImage<P>* same = SameType(source);
-    auto* rgb24 = same != nullptr ? nullptr : zc_typed::Readable<ZcRgb24Pixel>(&source);
+    const Access same = self.Same(source);
+    auto* rgb24 = same ? nullptr : zc_typed::Readable<ZcRgb24Pixel>(&source);
     for (int32_t y = top; y <= bottom; ++y) {
       const int32_t sy = position(sh, y, d.top, gh, s.top, sourceHeight - 1);
-      uint8_t* row = Row(y);
-      if (same != nullptr) {
-        const uint8_t* from = same->Row(sy);
-        for (int32_t c = 0; c < columns; ++c) Traits::Store(row, left + c, Traits::Load(from, table[c]));
+      if (same) {
+        const auto row = self.RowAt(y);
+        const auto from = same.RowAt(sy);
+        for (int32_t c = 0; c < columns; ++c) row.Store(left + c, from.Load(table[c]));
       } else if (rgb24 != nullptr) {
         for (int32_t c = 0; c < columns; ++c) {
           put(left + c, y, [&](P& p) { steps.FromRgb24(p, rgb24->Load(table[c], sy)); });
@@ -309,7 +299,7 @@ void ZcTypedImage<P>::Resample(ZcImage& source, const ZcDRect& s, const ZcDRect&
         }
       }
     }
-    MarkPixelsChanged();
+    self.Changed();
     return;
   }
 
@@ -341,7 +331,7 @@ void ZcTypedImage<P>::Resample(ZcImage& source, const ZcDRect& s, const ZcDRect&
         put(x, y, [&](P& p) { steps.FromRgba32(p, mean); });
       }
     }
-    MarkPixelsChanged();
+    self.Changed();
     return;
   }
 
@@ -408,7 +398,7 @@ void ZcTypedImage<P>::Resample(ZcImage& source, const ZcDRect& s, const ZcDRect&
         }
       }
     }
-    MarkPixelsChanged();
+    self.Changed();
     return;
   }
 
@@ -423,11 +413,12 @@ void ZcTypedImage<P>::Resample(ZcImage& source, const ZcDRect& s, const ZcDRect&
       put(x, y, [&](P& p) { steps.FromRgba32(p, sample); });
     }
   }
-  MarkPixelsChanged();
+  self.Changed();
 }
 
-template <typename P>
-void ZcTypedImage<P>::SwapRect(ZcImage& other, const ZcPoint& otherPoint, const ZcRect& rect) {
+template <typename Access>
+void SwapRect(const Access& self, ZcImage& other, const ZcPoint& otherPoint, const ZcRect& rect) {
+  using P = typename Access::Pixel;
   // Pixel (x, y) of this image pairs with (x + ox, y + oy) of the other: the
   // rectangle cut to both images as a copy with the offset (-ox, -oy).
   const int64_t ox = static_cast<int64_t>(otherPoint.x) - rect.left;
@@ -436,56 +427,85 @@ void ZcTypedImage<P>::SwapRect(ZcImage& other, const ZcPoint& otherPoint, const 
   int32_t otherHeight = 0;
   other.GetSize(otherWidth, otherHeight);
   const zc_typed::CopyArea area = zc_typed::ClipCopyArea(rect.left, rect.top, rect.right, rect.bottom, -ox, -oy,
-                                                         m_Width, m_Height, otherWidth, otherHeight, nullptr);
-  if (area.IsEmpty() || pixels == nullptr) return;
-  const zc_typed::ColourSteps<P> steps(*this);
-  ZcTypedImage<P>* same = SameType(other);
+                                                         self.Width(), self.Height(), otherWidth, otherHeight, nullptr);
+  if (area.IsEmpty() || !self.HasPixels()) return;
+  const ColourSteps<P> steps(self.Image());
+  const Access same = self.Same(other);
   for (int32_t y = area.top; y <= area.bottom; ++y) {
     const int32_t v = static_cast<int32_t>(y + oy);
     for (int32_t x = area.left; x <= area.right; ++x) {
       const int32_t u = static_cast<int32_t>(x + ox);
-      const P mine = Load(x, y);
-      if (same != nullptr) {
-        Store(x, y, same->Load(u, v));
-        same->Store(u, v, mine);
+      const P mine = self.Load(x, y);
+      if (same) {
+        self.Store(x, y, same.Load(u, v));
+        same.Store(u, v, mine);
       } else {
         const ZcRgbaFloats theirs = other.GetPixelRgbaFloats(u, v);
         P pixel = mine;
         steps.FromRgbaFloats(pixel, theirs);
-        Store(x, y, pixel);
+        self.Store(x, y, pixel);
         other.PutPixelRgbaFloats(steps.ToRgbaFloats(mine), u, v);
       }
     }
   }
-  MarkPixelsChanged();
-  if (same != nullptr) same->MarkPixelsChanged();
+  self.Changed();
+  if (same) same.Changed();
 }
 
-template <typename P>
-void ZcTypedImage<P>::CopyPixelsFrom(ZcImage& from, float amount) {
-  if (pixels == nullptr) return;
+template <typename Access>
+void CopyPixelsFrom(const Access& self, ZcImage& from, float amount) {
+  using P = typename Access::Pixel;
+  if (!self.HasPixels()) return;
   int32_t fromWidth = 0;
   int32_t fromHeight = 0;
   from.GetSize(fromWidth, fromHeight);
-  const int32_t width = std::min(m_Width, fromWidth);
-  const int32_t height = std::min(m_Height, fromHeight);
-  ZcTypedImage<P>* same = from.IsTiled() ? nullptr : SameType(from);
-  const zc_typed::ColourSteps<P> steps(*this);
+  const int32_t width = std::min(self.Width(), fromWidth);
+  const int32_t height = std::min(self.Height(), fromHeight);
+  const Access same = self.Same(from);
+  const ColourSteps<P> steps(self.Image());
   const float weight = zc_pixel::UnitWeight(amount);
   for (int32_t y = 0; y < height; ++y) {
-    uint8_t* row = Row(y);
+    const auto row = self.RowAt(y);
     for (int32_t x = 0; x < width; ++x) {
-      P pixel = Traits::Load(row, x);
+      P pixel = row.Load(x);
       P mix;
-      if (same != nullptr) {
-        mix = same->Load(x, y);
+      if (same) {
+        mix = same.Load(x, y);
       } else {
         mix = pixel;
         steps.FromRgba32(mix, from.GetPixelRgba32(x, y));
       }
-      zc_typed::Lerp(pixel, mix, weight);
-      Traits::Store(row, x, pixel);
+      Lerp(pixel, mix, weight);
+      row.Store(x, pixel);
     }
   }
-  MarkPixelsChanged();
+  self.Changed();
+}
+
+}  // namespace zc_typed
+
+template <typename P>
+void ZcTypedImage<P>::ResampleRect(ZcImage& source, const ZcRect& sourceRect, const ZcRect& destinationRect,
+                                   uint8_t mode, const ZcRect* clip) {
+  ZcDRect s;
+  ZcDRect d;
+  s.FromRect(sourceRect);
+  d.FromRect(destinationRect);
+  zc_typed::Resample(zc_typed::BlockAccess<P>(this), source, s, d, mode, clip, false);
+}
+
+template <typename P>
+void ZcTypedImage<P>::ResampleRectPrecise(ZcImage& source, const ZcDRect& sourceRect,
+                                          const ZcDRect& destinationRect, uint8_t mode, const ZcRect* clip) {
+  zc_typed::Resample(zc_typed::BlockAccess<P>(this), source, sourceRect, destinationRect, mode, clip, true);
+}
+
+template <typename P>
+void ZcTypedImage<P>::SwapRect(ZcImage& other, const ZcPoint& otherPoint, const ZcRect& rect) {
+  zc_typed::SwapRect(zc_typed::BlockAccess<P>(this), other, otherPoint, rect);
+}
+
+template <typename P>
+void ZcTypedImage<P>::CopyPixelsFrom(ZcImage& from, float amount) {
+  zc_typed::CopyPixelsFrom(zc_typed::BlockAccess<P>(this), from, amount);
 }

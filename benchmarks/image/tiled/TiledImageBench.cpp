@@ -1,7 +1,8 @@
 // The tiled image beside the typed image of the same pixel type, on the two
 // bulk paths that the codecs and the image model use most: a same-class
 // CopyRect of a whole 4096 x 3072 Rgba32 picture, and every row of it
-// written with PutRow and read with GetRow.
+// written with PutRow and read with GetRow; and the shared operation code
+// (composition, resampling) over tiles against the one-block image.
 
 #include <benchmark/benchmark.h>
 
@@ -81,5 +82,44 @@ void BM_GetRows(benchmark::State& state) {
 }
 BENCHMARK_TEMPLATE(BM_GetRows, ZcTypedImage<ZcRgba32Pixel>)->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(BM_GetRows, ZcImageTiled<ZcRgba32Pixel>)->Unit(benchmark::kMillisecond);
+
+// CompositeImage of an Rgba32 picture with random alpha into an image of
+// its own class, tiled and typed (the typed one is the baseline): the
+// operation code is shared, so the difference is the tile walk.
+template <typename Image>
+void BM_CompositeImageInto(benchmark::State& state) {
+  const std::vector<uint8_t> rows = Rows();
+  Image source(kWidth, kHeight);
+  Fill(source, rows);
+  Image target(kWidth, kHeight);
+  const ZcRect all(0, 0, kWidth - 1, kHeight - 1);
+  for (auto _ : state) {
+    state.PauseTiming();
+    Fill(target, rows);
+    state.ResumeTiming();
+    target.CompositeImage(&source, all, ZcPoint(0, 0), 1.0f, nullptr);
+    benchmark::ClobberMemory();
+  }
+  SetBytes(state);
+}
+BENCHMARK_TEMPLATE(BM_CompositeImageInto, ZcTypedImage<ZcRgba32Pixel>)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_CompositeImageInto, ZcImageTiled<ZcRgba32Pixel>)->Unit(benchmark::kMillisecond);
+
+// ResampleRect mode 1 (bilinear) of a whole 4096 x 3072 picture into a
+// 1280 x 720 typed Rgba32 image, from a typed and from a tiled source.
+template <typename Image>
+void BM_ResampleBilinearFrom(benchmark::State& state) {
+  const std::vector<uint8_t> rows = Rows();
+  Image source(kWidth, kHeight);
+  Fill(source, rows);
+  ZcTypedImage<ZcRgba32Pixel> target(1280, 720);
+  for (auto _ : state) {
+    target.ResampleRect(source, ZcRect(0, 0, kWidth - 1, kHeight - 1), ZcRect(0, 0, 1279, 719), 1, nullptr);
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * 1280 * 720);
+}
+BENCHMARK_TEMPLATE(BM_ResampleBilinearFrom, ZcTypedImage<ZcRgba32Pixel>)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_ResampleBilinearFrom, ZcImageTiled<ZcRgba32Pixel>)->Unit(benchmark::kMillisecond);
 
 }  // namespace tiled_image_bench

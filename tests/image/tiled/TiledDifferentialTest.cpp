@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <random>
 #include <string>
 #include <type_traits>
@@ -37,6 +39,244 @@ struct Operation {
   std::string name;
   std::function<void(ZcImage& image, ZcImage& second, ZcImage& foreign)> run;
 };
+
+// The masks and other-class sources shared by both runs of the compositing
+// rows: coverage 0, 128 and 255 in stripes, a mask without alpha, and a
+// tiled source of another pixel type.
+struct Sources {
+  ZcTypedImage<ZcAlpha8Pixel> mask{kWidth, kHeight};
+  ZcTypedImage<ZcRgb24Pixel> colourMask{kWidth, kHeight};
+  ZcImageTiled<ZcRgba64Pixel> tiledWide{kWidth - 20, kHeight + 5};
+  ZcImageTiled<ZcRgb48Pixel> tiledWords{kWidth - 20, kHeight + 5};
+  // The tiled source of another type than the images under test.
+  ZcImage* tiledForeign = &tiledWide;
+  Sources() {
+    std::mt19937 random(5);
+    const uint8_t levels[] = {0, 128, 255};
+    for (int32_t y = 0; y < kHeight; ++y) {
+      for (int32_t x = 0; x < kWidth; ++x) {
+        mask.PutPixelAlpha8(levels[(x / 3 + y) % 3], x, y);
+        colourMask.PutPixelRgb24(ZcRgb24Pixel{levels[x % 3], levels[y % 3], levels[(x + y) % 3]}, x, y);
+      }
+    }
+    for (int32_t y = 0; y < kHeight + 5; ++y) {
+      for (int32_t x = 0; x < kWidth - 20; ++x) {
+        tiledWide.SetTiledPixel(tiled_test::RandomPixel<ZcRgba64Pixel>(random), x, y);
+        tiledWords.SetTiledPixel(tiled_test::RandomPixel<ZcRgb48Pixel>(random), x, y);
+      }
+    }
+  }
+};
+
+Sources& SharedSources() {
+  static Sources* sources = new Sources();
+  return *sources;
+}
+
+// The rows of the operations run through the shared storage seam:
+// resampling, composition, blending, transfer, matte and field operations.
+void AddSeamOperations(std::vector<Operation>& out) {
+  Sources& shared = SharedSources();
+  const ZcRect clip(20, 3, 135, 133);
+  const struct {
+    const char* name;
+    ZcRect source;
+    ZcRect destination;
+    const ZcRect* clip;
+  } maps[] = {
+      {"equal", ZcRect(0, 0, 99, 99), ZcRect(10, 5, 109, 104), nullptr},
+      {"one column", ZcRect(0, 0, 99, 99), ZcRect(30, 0, 30, 139), nullptr},
+      {"mirrored", ZcRect(140, 0, 10, 130), ZcRect(0, 0, 149, 139), nullptr},
+      {"offset enlarge", ZcRect(-5, 10, 40, 50), ZcRect(3, -7, 160, 150), nullptr},
+      {"beyond", ZcRect(0, 0, 149, 139), ZcRect(120, 100, 400, 300), nullptr},
+      {"reduce clipped", ZcRect(0, 0, 149, 139), ZcRect(-10, 0, 60, 50), &clip},
+  };
+  const uint8_t modes[] = {0, 1, 2, 3, 5, 7, 9};
+  for (const auto& m : maps) {
+    for (const uint8_t mode : modes) {
+      const std::string at = std::string(m.name) + " mode " + std::to_string(mode);
+      out.push_back({"ResampleRect same class " + at, [m, mode](ZcImage& image, ZcImage& second, ZcImage&) {
+                       image.ResampleRect(second, m.source, m.destination, mode, m.clip);
+                     }});
+      out.push_back({"ResampleRect foreign " + at, [m, mode](ZcImage& image, ZcImage&, ZcImage& foreign) {
+                       image.ResampleRect(foreign, m.source, m.destination, mode, m.clip);
+                     }});
+      out.push_back({"ResampleRectPrecise tiled foreign " + at, [m, mode, &shared](ZcImage& image, ZcImage&, ZcImage&) {
+                       ZcDRect s;
+                       ZcDRect d;
+                       s.FromRect(m.source);
+                       d.FromRect(m.destination);
+                       d.right += 0.5;
+                       image.ResampleRectPrecise(*shared.tiledForeign, s, d, mode, m.clip);
+                     }});
+      out.push_back({"BlendRect same class " + at, [m, mode](ZcImage& image, ZcImage& second, ZcImage&) {
+                       image.BlendRect(&second, m.source, m.destination, 0.995f, mode, m.clip);
+                     }});
+      out.push_back({"BlendRect foreign half " + at, [m, mode](ZcImage& image, ZcImage&, ZcImage& foreign) {
+                       image.BlendRect(&foreign, m.source, m.destination, 0.5f, mode, m.clip);
+                     }});
+    }
+  }
+  const float opacities[] = {1.0f, 0.995f, 0.99f, 0.98f, 0.5f, 0.0f};
+  const struct {
+    ZcRect source;
+    ZcPoint destination;
+    const ZcRect* clip;
+  } places[] = {
+      {ZcRect(-5, 0, 100, 100), ZcPoint(-10, 0), nullptr},
+      {ZcRect(0, 0, 149, 139), ZcPoint(-3, 0), &clip},
+      {ZcRect(10, 20, 149, 139), ZcPoint(120, 125), nullptr},
+  };
+  for (const auto& p : places) {
+    const std::string where = std::to_string(p.source.left) + " to " + std::to_string(p.destination.x) + "," +
+                              std::to_string(p.destination.y) + (p.clip != nullptr ? " clipped" : "");
+    out.push_back({"CompositeRect same class " + where, [p](ZcImage& image, ZcImage& second, ZcImage&) {
+                     image.CompositeRect(second, p.source, p.destination, p.clip);
+                   }});
+    out.push_back({"CompositeRect foreign " + where, [p](ZcImage& image, ZcImage&, ZcImage& foreign) {
+                     image.CompositeRect(foreign, p.source, p.destination, p.clip);
+                   }});
+    for (const float opacity : opacities) {
+      const std::string at = where + " opacity " + std::to_string(opacity);
+      out.push_back({"CompositeImage same class " + at, [p, opacity](ZcImage& image, ZcImage& second, ZcImage&) {
+                       image.CompositeImage(&second, p.source, p.destination, opacity, p.clip);
+                     }});
+      out.push_back({"CompositeImage self " + at, [p, opacity](ZcImage& image, ZcImage&, ZcImage&) {
+                       image.CompositeImage(&image, p.source, p.destination, opacity, p.clip);
+                     }});
+      out.push_back({"CompositeImage foreign " + at, [p, opacity](ZcImage& image, ZcImage&, ZcImage& foreign) {
+                       image.CompositeImage(&foreign, p.source, p.destination, opacity, p.clip);
+                     }});
+      out.push_back({"CompositeImage tiled foreign " + at, [p, opacity, &shared](ZcImage& image, ZcImage&, ZcImage&) {
+                       image.CompositeImage(shared.tiledForeign, p.source, p.destination, opacity, p.clip);
+                     }});
+      out.push_back({"CompositeImageMasked same class " + at,
+                     [p, opacity, &shared](ZcImage& image, ZcImage& second, ZcImage&) {
+                       image.CompositeImageMasked(&second, &shared.mask, p.source, p.destination, opacity, p.clip);
+                     }});
+      out.push_back({"CompositeImageMasked foreign " + at,
+                     [p, opacity, &shared](ZcImage& image, ZcImage&, ZcImage& foreign) {
+                       image.CompositeImageMasked(&foreign, &shared.mask, p.source, p.destination, opacity, p.clip);
+                     }});
+    }
+  }
+  const ZcRgbaFloats colour(0.9f, 0.2f, 0.4f, 0.8f);
+  const ZcPoint points[] = {ZcPoint(-10, 0), ZcPoint(-3, 0), ZcPoint(20, 30)};
+  const ZcRect maskRect(0, 0, 99, 99);
+  for (const ZcPoint& point : points) {
+    for (const float opacity : {1.0f, 0.5f}) {
+      const std::string at = std::to_string(point.x) + "," + std::to_string(point.y) + " opacity " +
+                             std::to_string(opacity);
+      out.push_back({"BlendAtPoint " + at, [=, &shared](ZcImage& image, ZcImage&, ZcImage&) {
+                       image.BlendAtPoint(colour, &shared.mask, maskRect, point, opacity, &clip);
+                     }});
+      out.push_back({"BlendAtPoint colour mask " + at, [=, &shared](ZcImage& image, ZcImage&, ZcImage&) {
+                       image.BlendAtPoint(colour, &shared.colourMask, maskRect, point, opacity, nullptr);
+                     }});
+      out.push_back({"BlendRectOpacity " + at, [=, &shared](ZcImage& image, ZcImage&, ZcImage&) {
+                       image.BlendRectOpacity(colour, &shared.mask, maskRect, point, opacity, nullptr);
+                     }});
+      out.push_back({"BlendRectOpacity colour mask " + at, [=, &shared](ZcImage& image, ZcImage&, ZcImage&) {
+                       image.BlendRectOpacity(colour, &shared.colourMask, maskRect, point, opacity, nullptr);
+                     }});
+    }
+  }
+  out.push_back({"BlendAtSubpixel 2.5,0", [colour, maskRect, &shared](ZcImage& image, ZcImage&, ZcImage&) {
+                   image.BlendAtSubpixel(colour, &shared.mask, maskRect, ZcDPoint2d(2.5, 0.0), 0.98f, nullptr);
+                 }});
+  const ZcRect swaps[] = {ZcRect(-5, -5, 60, 60), ZcRect(100, 100, 300, 300), ZcRect(0, 0, 149, 139)};
+  for (const ZcRect& r : swaps) {
+    const std::string at = std::to_string(r.left) + "," + std::to_string(r.top);
+    out.push_back({"SwapRect same class " + at, [r](ZcImage& image, ZcImage& second, ZcImage&) {
+                     image.SwapRect(second, ZcPoint(7, -3), r);
+                   }});
+    out.push_back({"SwapRect self " + at, [r](ZcImage& image, ZcImage&, ZcImage&) {
+                     image.SwapRect(image, ZcPoint(r.left + 1, r.top), r);
+                   }});
+  }
+  for (const float amount : {0.0f, 0.25f, 1.0f}) {
+    const std::string at = std::to_string(amount);
+    out.push_back({"CopyPixelsFrom same class " + at, [amount](ZcImage& image, ZcImage& second, ZcImage&) {
+                     image.CopyPixelsFrom(second, amount);
+                   }});
+    out.push_back({"CopyPixelsFrom foreign " + at, [amount](ZcImage& image, ZcImage&, ZcImage& foreign) {
+                     image.CopyPixelsFrom(foreign, amount);
+                   }});
+  }
+  const ZcRect mattes[] = {ZcRect(-20, 10, 70, 300), ZcRect(0, 0, kWidth - 1, kHeight - 1)};
+  for (const ZcRect& r : mattes) {
+    out.push_back({"MatteRect " + std::to_string(r.left), [r, colour](ZcImage& image, ZcImage&, ZcImage&) {
+                     image.MatteRect(colour, &r);
+                   }});
+  }
+  for (const bool field : {false, true}) {
+    for (uint8_t mode = 0; mode <= 5; ++mode) {
+      out.push_back({"Deinterlace " + std::to_string(field) + " mode " + std::to_string(mode),
+                     [field, mode](ZcImage& image, ZcImage&, ZcImage&) { image.Deinterlace(field, mode); }});
+    }
+    out.push_back({"MergeFieldRows same class " + std::to_string(field),
+                   [field](ZcImage& image, ZcImage& second, ZcImage&) { image.MergeFieldRows(&second, field); }});
+    out.push_back({"MergeFieldRows foreign " + std::to_string(field),
+                   [field](ZcImage& image, ZcImage&, ZcImage& foreign) { image.MergeFieldRows(&foreign, field); }});
+  }
+  // The aliased drawing: regions, masks, exclusive-or, dashes and modes.
+  const ZcRgbaFloats grey(0.5f, 0.5f, 0.5f, 1.0f);
+  const ZcRgbaFloats translucent(0.2f, 0.7f, 0.9f, 0.4f);
+  const ZcRect regions[] = {ZcRect(0, 0, kWidth - 1, kHeight - 1), ZcRect(1, 2, 130, 129)};
+  for (const ZcRect& region : regions) {
+    const std::string in = " region " + std::to_string(region.left);
+    auto drawing = [region](std::function<void(ZcImage&)> draw) {
+      return [region, draw](ZcImage& image, ZcImage&, ZcImage&) {
+        image.SetRegion(region);
+        draw(image);
+      };
+    };
+    out.push_back({"FillRegion" + in, drawing([grey](ZcImage& image) { image.FillRegion(grey); })});
+    out.push_back({"FillRegion zero" + in,
+                   drawing([](ZcImage& image) { image.FillRegion(ZcRgbaFloats(0.0f, 0.0f, 0.0f, 0.0f)); })});
+    for (uint8_t mode = 0; mode <= 2; ++mode) {
+      for (const int32_t filled : {0, 1}) {
+        const std::string at = in + " mode " + std::to_string(mode) + " filled " + std::to_string(filled);
+        out.push_back({"FillRectAliased" + at, drawing([=](ZcImage& image) {
+                         image.FillRectAliased(ZcRect(-4, 5, 129, 200), translucent, filled, mode, nullptr);
+                         image.FillRectAliased(ZcRect(0, 0, 2, 1), grey, filled, mode, nullptr);
+                       })});
+      }
+    }
+    for (const bool exclusiveOr : {false, true}) {
+      for (const int32_t dash : {0, 2}) {
+        const std::string at = in + " xor " + std::to_string(exclusiveOr) + " dash " + std::to_string(dash);
+        out.push_back({"DrawLineAliased" + at, drawing([=](ZcImage& image) {
+                         image.DrawLineAliased(ZcPoint(0, 0), ZcPoint(10, 3), grey, 0, exclusiveOr, nullptr, dash);
+                         image.DrawLineAliased(ZcPoint(10, 0), ZcPoint(0, 3), grey, 0, exclusiveOr, nullptr, dash);
+                         image.DrawLineAliased(ZcPoint(-20, 139), ZcPoint(170, -5), translucent, 0, exclusiveOr,
+                                               nullptr, dash);
+                       })});
+      }
+      for (const int32_t filled : {0, 1}) {
+        const std::string at = in + " xor " + std::to_string(exclusiveOr) + " filled " + std::to_string(filled);
+        out.push_back({"DrawEllipseAliased" + at, drawing([=](ZcImage& image) {
+                         image.DrawEllipseAliased(ZcRect(0, 0, 4, 4), grey, filled, exclusiveOr, nullptr);
+                         image.DrawEllipseAliased(ZcRect(0, 0, 6, 3), grey, filled, exclusiveOr, nullptr);
+                         image.DrawEllipseAliased(ZcRect(-30, 20, 160, 135), translucent, filled, exclusiveOr,
+                                                  nullptr);
+                       })});
+      }
+    }
+  }
+  // A painted-once mask: each run gets its own, cleared.
+  out.push_back({"Aliased drawing through a painted-once mask", [grey](ZcImage& image, ZcImage&, ZcImage&) {
+                   ZcTypedImage<ZcAlpha8Pixel> once(100, 100);
+                   once.Clear();
+                   once.PutPixelAlpha8(255, 5, 5);
+                   image.FillRectAliased(ZcRect(0, 0, 120, 120), grey, 1, 1, &once);
+                   image.DrawLineAliased(ZcPoint(0, 0), ZcPoint(99, 99), grey, 0, true, &once, 0);
+                 }});
+  out.push_back({"CopyContentsFrom same class",
+                 [](ZcImage& image, ZcImage& second, ZcImage&) { image.CopyContentsFrom(second); }});
+  out.push_back({"CopyContentsFrom foreign",
+                 [](ZcImage& image, ZcImage&, ZcImage& foreign) { image.CopyContentsFrom(foreign); }});
+}
 
 std::vector<Operation> Operations() {
   std::vector<Operation> out;
@@ -80,6 +320,7 @@ std::vector<Operation> Operations() {
                      image.PutRow(row.get(), 120, y + 1 < kHeight ? y + 1 : y, 30);
                    }
                  }});
+  AddSeamOperations(out);
   return out;
 }
 
@@ -106,18 +347,41 @@ TYPED_TEST(TiledDifferentialTest, EveryOperationMatchesTheTypedImage) {
   }
   ZcImage* foreign = &bytes;
   if (ZcPixelTraits<P>::kBitsPerChannel > 8) foreign = &words;
-  if (std::is_same<P, ZcRgb48Pixel>::value) foreign = &wide;
+  // A typed image of the type under test is no foreign source for the
+  // typed twin: it would take the same-class paths.
+  if (std::is_same<P, ZcRgb48Pixel>::value || std::is_same<P, ZcRgba32Pixel>::value) foreign = &wide;
+  Sources& shared = SharedSources();
+  shared.tiledForeign = std::is_same<P, ZcRgba64Pixel>::value ? static_cast<ZcImage*>(&shared.tiledWords)
+                                                               : static_cast<ZcImage*>(&shared.tiledWide);
+  // The seeded pixels are written once and copied into each operation's
+  // images.
+  ZcImageTiled<P> tiledFirst(kWidth, kHeight);
+  ZcTypedImage<P> typedFirst(kWidth, kHeight);
+  ZcImageTiled<P> tiledSecondSeed(kWidth, kHeight);
+  ZcTypedImage<P> typedSecondSeed(kWidth, kHeight);
+  Fill(tiledFirst, typedFirst, 126);
+  Fill(tiledSecondSeed, typedSecondSeed, 127);
   for (const Operation& operation : Operations()) {
     SCOPED_TRACE(operation.name);
     ZcImageTiled<P> tiled(kWidth, kHeight);
     ZcTypedImage<P> typed(kWidth, kHeight);
     ZcImageTiled<P> tiledSecond(kWidth, kHeight);
     ZcTypedImage<P> typedSecond(kWidth, kHeight);
-    Fill(tiled, typed, 126);
-    Fill(tiledSecond, typedSecond, 127);
+    tiled.CopyContentsFrom(tiledFirst);
+    typed.CopyContentsFrom(typedFirst);
+    tiledSecond.CopyContentsFrom(tiledSecondSeed);
+    typedSecond.CopyContentsFrom(typedSecondSeed);
     operation.run(typed, typedSecond, *foreign);
     operation.run(tiled, tiledSecond, *foreign);
+    if (std::is_same<P, ZcCmykaBytes>::value && operation.name == "FillRegion zero region 0") {
+      // The one expected difference: the zero fill of the whole image is
+      // Clear, which stores opaque black in a typed CMYK-with-alpha image
+      // and frees every tile of a tiled one (the background reads again).
+      EXPECT_EQ(tiled.GetContentBounds(), ZcRect(0, 0, -1, -1));
+      continue;
+    }
     EXPECT_EQ(tiled_test::FirstDifference(typed, tiled), "");
+    EXPECT_EQ(tiled_test::FirstDifference(typedSecond, tiledSecond), "");
     // The grey reads keep to the image in both.
     EXPECT_EQ(tiled.GetGray8At(-1, 5), typed.GetGray8At(-1, 5));
     EXPECT_EQ(tiled.GetGray16At(5, kHeight), typed.GetGray16At(5, kHeight));

@@ -54,6 +54,17 @@ inline std::string FirstDifference(ZcImage& expected, ZcImage& actual) {
   int32_t width = 0;
   int32_t height = 0;
   expected.GetSize(width, height);
+  // Images of one pixel layout are compared whole first: equal rows are
+  // equal channel values.
+  if (expected.GetPixelType() == actual.GetPixelType() && expected.GetSizePoint() == actual.GetSizePoint()) {
+    const size_t bytes = static_cast<size_t>((static_cast<int64_t>(width) * expected.GetBitsPerPixel() + 31) / 32 * 4) *
+                         static_cast<size_t>(height);
+    std::vector<uint8_t> first(bytes);
+    std::vector<uint8_t> second(bytes);
+    expected.ExportToBuffer(first.data(), 0);
+    actual.ExportToBuffer(second.data(), 0);
+    if (first == second) return std::string();
+  }
   for (int32_t y = 0; y < height; ++y) {
     for (int32_t x = 0; x < width; ++x) {
       if (Channels(expected, x, y) != Channels(actual, x, y)) {

@@ -1,0 +1,105 @@
+#pragma once
+// The tiled image's side of the operations' storage seam (the one-block
+// image's is image/typed/ZcPixelAccess.h): the same shape, so the typed
+// operation templates run on tiles unchanged.
+//
+// A row loads through the tile holding the column (an absent tile reads as
+// the image's background pixel) and stores through the tile it makes on
+// first write, so an operation makes exactly the tiles of the pixels it
+// writes. A row keeps the last present tile it met: a run of columns finds
+// its tile once per 128 pixels. Absent tiles are not kept, since a store
+// through another row of the same image may make them meanwhile; present
+// tiles stay where they are until the image is cleared.
+
+#include <cstdint>
+
+#include "image/tiled/ZcImageTiled.h"
+#include "image/tiled/ZcTileStore.h"
+
+namespace zc_tiled {
+
+template <typename P>
+class TiledRow {
+ public:
+  using Traits = ZcPixelTraits<P>;
+  TiledRow(ZcImageTiled<P>* image, int32_t y)
+      : m_Image(image), m_Y(y), m_RowIndex((y & (ZcTileStore::kTileSize - 1)) << ZcTileStore::kTileShift) {}
+
+  P Load(int32_t x) const {
+    const uint8_t* tile = Present(x);
+    return tile != nullptr ? Traits::Load(tile, Index(x)) : m_Image->Background();
+  }
+  void Store(int32_t x, const P& pixel) const {
+    const int32_t column = x >> ZcTileStore::kTileShift;
+    if (m_Tile == nullptr || column != m_Column) {
+      m_Tile = m_Image->GetTileForWrite(x, m_Y);
+      m_Column = column;
+    }
+    if (m_Tile != nullptr) Traits::Store(m_Tile, Index(x), pixel);
+  }
+  // `count` pixels from column `from` of `source` to column `to` of this
+  // row; from the right end when the runs overlap that way.
+  void MoveFrom(const TiledRow& source, int32_t from, int32_t to, int32_t count) const {
+    if (to > from && source.m_Image == m_Image && source.m_Y == m_Y) {
+      for (int32_t i = count - 1; i >= 0; --i) Store(to + i, source.Load(from + i));
+    } else {
+      for (int32_t i = 0; i < count; ++i) Store(to + i, source.Load(from + i));
+    }
+  }
+
+ private:
+  int32_t Index(int32_t x) const { return m_RowIndex | (x & (ZcTileStore::kTileSize - 1)); }
+  const uint8_t* Present(int32_t x) const {
+    const int32_t column = x >> ZcTileStore::kTileShift;
+    if (m_Tile == nullptr || column != m_Column) {
+      m_Tile = const_cast<uint8_t*>(m_Image->TileIndex(x, m_Y));
+      m_Column = column;
+    }
+    return m_Tile;
+  }
+
+  ZcImageTiled<P>* m_Image;
+  int32_t m_Y;
+  int32_t m_RowIndex;
+  mutable int32_t m_Column = 0;
+  mutable uint8_t* m_Tile = nullptr;
+};
+
+// A tiled image's pixels, for the operation templates.
+template <typename P>
+class TiledAccess {
+ public:
+  using Pixel = P;
+  using Traits = ZcPixelTraits<P>;
+  using Row = TiledRow<P>;
+
+  // Null for "no image of this class" (see Same).
+  explicit TiledAccess(ZcImageTiled<P>* image) : m_Image(image) {}
+  explicit operator bool() const { return m_Image != nullptr; }
+  bool Is(const TiledAccess& other) const { return m_Image == other.m_Image; }
+
+  ZcImageTiled<P>& Image() const { return *m_Image; }
+  int32_t Width() const { return m_Image->m_Width; }
+  int32_t Height() const { return m_Image->m_Height; }
+  // Tiles are had on demand: every position the store holds has a pixel.
+  bool HasPixels() const { return true; }
+  // The region the drawing operations keep to.
+  const ZcRect& Region() const { return m_Image->m_Region; }
+  Row RowAt(int32_t y) const { return Row(m_Image, y); }
+  P Load(int32_t x, int32_t y) const { return m_Image->GetTiledPixel(x, y); }
+  void Store(int32_t x, int32_t y, const P& pixel) const { m_Image->SetTiledPixel(pixel, x, y); }
+  void Changed() const { m_Image->MarkPixelsChanged(); }
+
+  // `source` as a tiled image of this class (the same type name).
+  TiledAccess Same(ZcImage& source) const { return TiledAccess(m_Image->SameType(source)); }
+  // `source` as a tiled image of this class; always readable.
+  static TiledAccess Derived(ZcImage* source, bool& readable) {
+    readable = true;
+    return TiledAccess(dynamic_cast<ZcImageTiled<P>*>(source));
+  }
+
+ private:
+  ZcImageTiled<P>* m_Image;
+};
+
+}  // namespace zc_tiled

@@ -1,0 +1,191 @@
+// What the composition, transfer, matte and field operations do to the tile
+// store itself: which tiles they make, copy or free. Their pixels inside the
+// image are the typed image's (TiledDifferentialTest).
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "foundation/ZcReferenceCounted.h"
+#include "tests/image/tiled/IndexedTestSupport.h"
+#include "tests/image/tiled/TiledTestSupport.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+using tiled_test::StoredBytes;
+
+// The bytes of the Rgba32 pixel of blue, green, red and alpha.
+std::vector<uint8_t> OperationsBytes(uint8_t blue, uint8_t green, uint8_t red, uint8_t alpha) {
+  return std::vector<uint8_t>{blue, green, red, alpha};
+}
+
+// The number of tiles present in the image's store.
+template <typename P>
+uint32_t PresentTiles(const ZcImageTiled<P>& image) {
+  uint32_t count = 0;
+  for (uint32_t n = 0; n < image.Tiles().SlotCount(); ++n) count += image.Tiles().Slot(n) != nullptr ? 1 : 0;
+  return count;
+}
+
+TEST(TiledOperationsTest, OperationsThatWriteNothingMakeNoTile) {
+  ZcImageTiled<ZcRgba32Pixel> image(300, 300);
+  ZcTypedImage<ZcRgba32Pixel> clear(100, 100);
+  clear.Clear();
+  ZcTypedImage<ZcAlpha8Pixel> emptyMask(100, 100);
+  emptyMask.Clear();
+  ZcTypedImage<ZcRgba32Pixel> opaque(100, 100);
+  opaque.FillRegion(ZcRgbaFloats(1.0f, 0.0f, 0.0f, 1.0f));
+  const ZcRect all(0, 0, 99, 99);
+  const ZcRect miss(1000, 1000, 1100, 1100);
+  image.CompositeRect(clear, all, ZcPoint(0, 0), nullptr);
+  image.CompositeImage(&opaque, all, ZcPoint(0, 0), 0.0f, nullptr);
+  image.CompositeImage(&opaque, all, ZcPoint(0, 0), 1.0f, &miss);
+  image.BlendAtPoint(ZcRgbaFloats(1.0f, 1.0f, 1.0f, 1.0f), &emptyMask, all, ZcPoint(0, 0), 1.0f, nullptr);
+  image.ResampleRect(opaque, all, ZcRect(0, 0, 199, 199), 6, nullptr);
+  image.BlendRect(&opaque, all, ZcRect(0, 0, 199, 199), 1.0f, 8, nullptr);
+  const ZcRect beyond(-300, -300, -1, 500);
+  image.MatteRect(ZcRgbaFloats(1.0f, 1.0f, 1.0f, 1.0f), &beyond);
+  EXPECT_EQ(PresentTiles(image), 0u);
+}
+
+TEST(TiledOperationsTest, WritesMakeTheTilesOfThePixelsTheyTouch) {
+  ZcImageTiled<ZcRgb24Pixel> image(300, 300);
+  ZcImageTiled<ZcRgb24Pixel> other(300, 300);
+  // A swap over absent tiles stores the background both ways and makes
+  // every tile it touches on both sides.
+  image.SwapRect(other, ZcPoint(125, 0), ZcRect(0, 0, 9, 9));
+  EXPECT_EQ(PresentTiles(image), 1u);
+  EXPECT_EQ(PresentTiles(other), 2u);
+  EXPECT_EQ(StoredBytes(image.GetTiledPixel(5, 5)), StoredBytes(image.Background()));
+  EXPECT_EQ(StoredBytes(other.GetTiledPixel(135, 5)), StoredBytes(other.Background()));
+  // A matte beyond the image makes only the tiles inside it.
+  ZcImageTiled<ZcRgba32Pixel> matte(100, 100);
+  const ZcRect beyond(-200, -200, 500, 500);
+  matte.MatteRect(ZcRgbaFloats(0.0f, 0.0f, 1.0f, 1.0f), &beyond);
+  EXPECT_EQ(PresentTiles(matte), 1u);
+  EXPECT_EQ(StoredBytes(matte.GetPixelRgba32(99, 99)), OperationsBytes(255, 0, 0, 255));
+  // Mixing at weight 0 still writes the area both images share.
+  ZcImageTiled<ZcRgba32Pixel> small(100, 50);
+  ZcTypedImage<ZcRgba32Pixel> tall(60, 80);
+  small.CopyPixelsFrom(tall, 0.0f);
+  EXPECT_EQ(small.GetContentBounds(), ZcRect(0, 0, 127, 127));
+  // At weight 1 the shared area (0, 0, 59, 49) takes the other image.
+  tall.FillRegion(ZcRgbaFloats(1.0f, 0.0f, 0.0f, 1.0f));
+  small.CopyPixelsFrom(tall, 1.0f);
+  EXPECT_EQ(StoredBytes(small.GetPixelRgba32(59, 49)), OperationsBytes(0, 0, 255, 255));
+  EXPECT_EQ(StoredBytes(small.GetPixelRgba32(60, 49)), OperationsBytes(0, 0, 0, 0));
+  EXPECT_EQ(StoredBytes(small.GetPixelRgba32(59, 50)), OperationsBytes(0, 0, 0, 0));
+}
+
+TEST(TiledOperationsTest, FieldMergesMakeTheTilesOfTheirRows) {
+  const struct {
+    int32_t height;
+    bool field;
+    uint32_t tiles;
+  } cases[] = {{300, false, 9u}, {300, true, 9u}, {257, true, 6u}, {257, false, 9u}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.height);
+    ZcImageTiled<ZcGray8Pixel> image(300, c.height);
+    ZcImageTiled<ZcGray8Pixel> source(300, c.height);
+    image.MergeFieldRows(&source, c.field);
+    EXPECT_EQ(PresentTiles(image), c.tiles);
+  }
+}
+
+TEST(TiledOperationsTest, SelfSwapRotatesARow) {
+  ZcImageTiled<ZcGray8Pixel> image(200, 1);
+  for (int32_t x = 0; x <= 10; ++x) image.SetTiledPixel(ZcGray8Pixel{static_cast<uint8_t>(x)}, 125 + x, 0);
+  image.SwapRect(image, ZcPoint(126, 0), ZcRect(125, 0, 134, 0));
+  for (int32_t x = 0; x <= 10; ++x) EXPECT_EQ(image.GetTiledPixel(125 + x, 0).grey, (x + 1) % 11) << x;
+}
+
+TEST(TiledOperationsTest, AnAbsentSourceTileComposesAsTheSourcesBackground) {
+  // The source's absent tiles read as transparent black and leave the
+  // destination; its one present tile paints.
+  ZcImageTiled<ZcRgba32Pixel> image(300, 10);
+  for (int32_t y = 0; y < 10; ++y) {
+    for (int32_t x = 0; x < 300; ++x) image.SetTiledPixel(indexed_test::Bgra(0, 255, 0, 255), x, y);
+  }
+  ZcImageTiled<ZcRgba32Pixel> source(300, 10);
+  source.SetTiledPixel(indexed_test::Bgra(0, 0, 255, 255), 200, 0);
+  image.CompositeImage(&source, ZcRect(0, 0, 299, 9), ZcPoint(0, 0), 1.0f, nullptr);
+  EXPECT_EQ(StoredBytes(image.GetPixelRgba32(5, 5)), OperationsBytes(0, 255, 0, 255));
+  EXPECT_EQ(StoredBytes(image.GetPixelRgba32(200, 0)), OperationsBytes(0, 0, 255, 255));
+  EXPECT_EQ(StoredBytes(image.GetPixelRgba32(201, 0)), OperationsBytes(0, 255, 0, 255));
+  // A CMYK source's absent tile is its background (K 255, no alpha), not a
+  // new tile's zero bytes: copied through the same class it stores K 255.
+  ZcImageTiled<ZcCmykaBytes> inks(300, 10);
+  ZcImageTiled<ZcCmykaBytes> empty(300, 10);
+  inks.SwapRect(empty, ZcPoint(0, 0), ZcRect(0, 0, 0, 0));
+  EXPECT_EQ(StoredBytes(inks.GetTiledPixel(0, 0)), (std::vector<uint8_t>{0, 0, 0, 255, 0}));
+  EXPECT_EQ(StoredBytes(empty.GetTiledPixel(0, 0)), (std::vector<uint8_t>{0, 0, 0, 255, 0}));
+  EXPECT_EQ(StoredBytes(inks.GetTiledPixel(1, 0)), (std::vector<uint8_t>{0, 0, 0, 0, 0}));
+}
+
+TEST(TiledOperationsTest, AlphaOverAlphaAtFullAndHalfStrength) {
+  const struct {
+    float opacity;
+    uint8_t expected;
+  } cases[] = {{1.0f, 191}, {0.5f, 159}};
+  for (const auto& c : cases) {
+    ZcImageTiled<ZcAlpha8Pixel> image(10, 10);
+    ZcImageTiled<ZcAlpha8Pixel> source(10, 10);
+    image.SetTiledPixel(ZcAlpha8Pixel{128}, 1, 1);
+    source.SetTiledPixel(ZcAlpha8Pixel{128}, 1, 1);
+    image.CompositeImage(&source, ZcRect(0, 0, 9, 9), ZcPoint(0, 0), c.opacity, nullptr);
+    EXPECT_EQ(image.GetTiledPixel(1, 1).alpha, c.expected) << c.opacity;
+  }
+}
+
+TEST(TiledOperationsTest, CopyImageOfWideWordsIsExact) {
+  ZcImageTiled<ZcRgb48Pixel> image(20, 20);
+  ZcImageTiled<ZcRgb48Pixel> source(20, 20);
+  source.SetTiledPixel(ZcRgb48Pixel{1, 2, 3}, 4, 4);
+  source.SetTiledPixel(ZcRgb48Pixel{65535, 32769, 7}, 19, 19);
+  image.CopyImage(&source);
+  EXPECT_EQ(StoredBytes(image.GetTiledPixel(4, 4)), StoredBytes(ZcRgb48Pixel{1, 2, 3}));
+  EXPECT_EQ(StoredBytes(image.GetTiledPixel(19, 19)), StoredBytes(ZcRgb48Pixel{65535, 32769, 7}));
+}
+
+TEST(TiledOperationsTest, ContentsCopiesTakeEveryTileAndKeepTheSize) {
+  ZcImageTiled<ZcRgba32Pixel> source(100, 50);
+  source.SetTiledPixel(indexed_test::Bgra(1, 2, 3, 4), 10, 10);
+  source.SetTiledPixel(indexed_test::Bgra(5, 6, 7, 8), -140, 300);
+  source.SetDescription(ZcString("source"));
+  ZcImageTiled<ZcRgba32Pixel> image(300, 300);
+  image.SetTiledPixel(indexed_test::Bgra(9, 9, 9, 9), 1000, 1000);
+  const uint32_t longer = image.Tiles().SlotCount();
+  image.CopyContentsFrom(source);
+  EXPECT_EQ(image.GetSizePoint(), ZcPoint(300, 300));
+  EXPECT_EQ(image.Tiles().SlotCount(), source.Tiles().SlotCount());
+  EXPECT_LT(image.Tiles().SlotCount(), longer);
+  EXPECT_EQ(PresentTiles(image), 2u);
+  EXPECT_EQ(StoredBytes(image.GetTiledPixel(-140, 300)), OperationsBytes(5, 6, 7, 8));
+  EXPECT_EQ(StoredBytes(image.GetTiledPixel(10, 10)), OperationsBytes(1, 2, 3, 4));
+  EXPECT_EQ(image.TileIndex(1000, 1000), nullptr);
+  EXPECT_EQ(image.GetDescription().Std(), "source");
+  // A source without tiles leaves none.
+  ZcImageTiled<ZcRgba32Pixel> blank(10, 10);
+  image.CopyContentsFrom(blank);
+  EXPECT_EQ(PresentTiles(image), 0u);
+  // Another class: the area both share, through CopyRect.
+  ZcTypedImage<ZcRgba32Pixel> typed(50, 50);
+  typed.FillRegion(ZcRgbaFloats(1.0f, 0.0f, 0.0f, 1.0f));
+  ZcImageTiled<ZcRgba32Pixel> larger(100, 100);
+  larger.CopyContentsFrom(typed);
+  EXPECT_EQ(StoredBytes(larger.GetPixelRgba32(49, 49)), OperationsBytes(0, 0, 255, 255));
+  EXPECT_EQ(StoredBytes(larger.GetPixelRgba32(50, 49)), OperationsBytes(0, 0, 0, 0));
+  EXPECT_EQ(PresentTiles(larger), 1u);
+  // Clones with pixels take every tile, outside the extent too.
+  ZcPtr<ZcImage> clone = ZcPtr<ZcImage>::Adopt(source.CloneImage(true, 0, 0));
+  auto* tiledClone = dynamic_cast<ZcImageTiled<ZcRgba32Pixel>*>(clone.Get());
+  ASSERT_NE(tiledClone, nullptr);
+  EXPECT_EQ(PresentTiles(*tiledClone), 2u);
+  EXPECT_EQ(StoredBytes(tiledClone->GetTiledPixel(-140, 300)), OperationsBytes(5, 6, 7, 8));
+  ZcPtr<ZcImage> bare = ZcPtr<ZcImage>::Adopt(source.CloneImage(false, 0, 0));
+  EXPECT_EQ(PresentTiles(*dynamic_cast<ZcImageTiled<ZcRgba32Pixel>*>(bare.Get())), 0u);
+}
+
+}  // namespace
