@@ -1,6 +1,7 @@
 #include "platform/backend/gtk/GtkBackend.h"
 
 #include <csignal>
+#include <cstdlib>
 
 #include "platform/backend/gtk/GtkInternal.h"
 
@@ -19,6 +20,9 @@ constexpr WORD kProgramIcon = 128;
 // GTK events handed over per pump at most, so a flood of input cannot keep
 // the layer from its own messages.
 constexpr int kMaxIterations = 64;
+
+// GDK's switch for its use of GL, read while GTK starts.
+constexpr const char* kGlVariable = "GDK_GL";
 
 // Clicks on other programs' windows come to the pop-up holding the pointer,
 // at points outside it; clicks on the program's own windows come as usual
@@ -143,7 +147,17 @@ ZxGtkBackend::ZxGtkBackend() : m_State(std::make_unique<ZxGtkState>()) {}
 bool ZxGtkBackend::Start(int& argc, char** argv) {
   if (m_State->started) return true;
   gtk_disable_setlocale();
-  if (!gtk_init_check(&argc, &argv)) return false;
+  // Windows show the layer's own pixel memory, so GL is never drawn with.
+  // Left on, GDK asks the X server for GL while it opens the display (to
+  // pick its visuals), which loads the GL driver: under a software renderer
+  // about 50 MB resident and a third of the start's CPU time. A GDK_GL the
+  // user set stands; ours is taken away again so that programs started
+  // from here do not inherit it.
+  const bool glChosen = std::getenv(kGlVariable) != nullptr;
+  if (!glChosen) setenv(kGlVariable, "disable", 1);
+  const bool opened = gtk_init_check(&argc, &argv);
+  if (!glChosen) unsetenv(kGlVariable);
+  if (!opened) return false;
   m_State->started = true;
   ZgShareFontconfig();
   if (GdkPixbuf* icon = ZxIconPixbuf(reinterpret_cast<HICON>(static_cast<uintptr_t>(kProgramIcon))))

@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -141,6 +142,10 @@ class FixtureApp : public CWinApp {
   bool exited = false;
 };
 
+// Whether GDK's GL switch came with the test's environment, read before
+// main and so before any suite starts the display.
+const bool gtkTestGlSetOutside = std::getenv("GDK_GL") != nullptr;
+
 class GtkDisplayTest : public testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -222,6 +227,21 @@ TEST_F(GtkDisplayTest, TheFrameAppearsWithItsCaptionMenuBarAndMinimumSize) {
   ZxProbe::Flush();
   EXPECT_TRUE(ZxProbe::SaveScreenshot(ZcTestOutputPath("gtk-fixture.png")));
 
+}
+
+// Windows show the layer's pixel memory, so a shown frame must not have
+// brought the X server's GL driver into the process (tens of megabytes and
+// much of the start's time), and the switch that keeps it out must not
+// reach the programs the display starts.
+TEST_F(GtkDisplayTest, AShownFrameLoadsNoGlDriverAndTheEnvironmentIsLeftAsItWas) {
+  std::ifstream maps("/proc/self/maps");
+  ASSERT_TRUE(maps.is_open());
+  std::string line;
+  while (std::getline(maps, line)) {
+    for (const char* driver : {"_dri.so", "libGLX_", "libLLVM"})
+      EXPECT_EQ(line.find(driver), std::string::npos) << line;
+  }
+  EXPECT_EQ(std::getenv("GDK_GL") != nullptr, gtkTestGlSetOutside);
 }
 
 TEST_F(GtkDisplayTest, MovesAndResizesOnScreenReachTheWindowWithinItsMinimum) {
