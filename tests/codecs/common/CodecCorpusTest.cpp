@@ -165,7 +165,7 @@ TEST(CodecCorpusTest, EveryImageWriterAnswersFalseWhenTheDiskRefusesItsLastBytes
       }
     }
   }
-  EXPECT_EQ(writers, " Bmp Gif Jpeg Png Psd Tga Tiff Ico Cineon Pcx");
+  EXPECT_EQ(writers, " Bmp Gif Jpeg Png Psd Tga Tiff Ico Cineon Flc Pcx");
 }
 
 TEST(CodecCorpusTest, APaletteImageGivesThePictureOfItsColours) {
