@@ -67,6 +67,13 @@ TEST(CodecStartupsTest, TheProgramsStartUpFillsTheCodecListInTableOrder) {
     ASSERT_NE(made, nullptr) << name;
     EXPECT_EQ(made->GetClassName().Std(), name);
   }
+  // The raw files' module registers its record, handler and preference with
+  // its codec, so that a stored record or setting reads back by name.
+  for (const char* name : {"ZcRawSpec", "ZcRawHandler", "ZcRawPref"}) {
+    ZcPtr<ZcStreamable> made = ZcPtr<ZcStreamable>::Adopt(CreateObjectByClassName(ZcString(name)));
+    ASSERT_NE(made, nullptr) << name;
+    EXPECT_EQ(made->GetClassName().Std(), name);
+  }
 
   // A codec module started after the lists ran enters the list at once.
   const uint32_t before = GetCodecList().Count();
