@@ -25,6 +25,11 @@ constexpr int32_t kSampledCuts = 512;
 constexpr int32_t kMostBytesChanged = 4;
 // Where header fields live: half of the changes land here.
 constexpr size_t kHeadSpan = 64;
+// Every read of a picture this large costs its pixels (a fax page takes tens
+// of milliseconds under the sanitizers), while its cut and changed reads take
+// the paths a small picture's take: it tries a quarter as many.
+constexpr int64_t kLargePicturePixels = 1 << 20;
+constexpr int32_t kLargePictureShare = 4;
 // Only a hang or a runaway loop reaches it. A changed header may rightly ask
 // for an image of a few hundred megabytes, below the program's size cap (a
 // GIF screen of 5889 x 55297 around one pixel); making and filling it under
@@ -61,18 +66,21 @@ std::vector<std::string> FilesOf(const std::string& format, const std::string& f
 
 // One read of a damaged copy: within the time bound, and what it leaves is
 // nothing or an image of at least one pixel.
-void ExpectCleanRead(const std::string& bytes, const std::string& name, const std::string& what) {
+// Answers the pixels of the image read (0 for none).
+int64_t ExpectCleanRead(const std::string& bytes, const std::string& name, const std::string& what) {
   const auto start = std::chrono::steady_clock::now();
   const CodecReadResult result = ReadThroughCodecChoice(bytes, name);
   const auto spent = std::chrono::steady_clock::now() - start;
   EXPECT_LT(spent, kReadTimeBound) << what;
-  if (!result.object) return;
+  if (!result.object) return 0;
   ZcImage* image = result.Image();
-  ASSERT_NE(image, nullptr) << what << ": the object read is no image";
+  EXPECT_NE(image, nullptr) << what << ": the object read is no image";
+  if (image == nullptr) return 0;
   int32_t width = 0;
   int32_t height = 0;
   image->GetSize(width, height);
   EXPECT_TRUE(width >= 1 && height >= 1) << what << ": " << width << " x " << height;
+  return static_cast<int64_t>(width) * height;
 }
 
 // The file cut to 60 %: a read that answers true must have lost nothing, so
@@ -202,15 +210,16 @@ void RunDamageTest(const std::string& name, const std::string& whole, const Dama
   std::seed_seq seed(name.begin(), name.end());
   std::mt19937 random(seed);
 
-  ExpectCleanRead(whole, name, "the whole file");
+  const int64_t pixels = ExpectCleanRead(whole, name, "the whole file");
   if (!span.prefixesAreFiles) ExpectCutNotReportedWhole(whole, name);
   if (testing::Test::HasFatalFailure()) return;
+  const int32_t share = pixels > kLargePicturePixels ? kLargePictureShare : 1;
   std::vector<size_t> cuts;
   if (whole.size() <= kAllCutsUpTo) {
-    for (size_t n = 0; n < std::min(whole.size(), span.cuts); ++n) cuts.push_back(n);
+    for (size_t n = 0; n < std::min(whole.size(), span.cuts / share); ++n) cuts.push_back(n);
   } else {
     std::uniform_int_distribution<size_t> anywhere(0, whole.size() - 1);
-    for (int32_t i = 0; i < kSampledCuts; ++i) cuts.push_back(anywhere(random));
+    for (int32_t i = 0; i < kSampledCuts / share; ++i) cuts.push_back(anywhere(random));
   }
   for (const size_t n : cuts) {
     ExpectCleanRead(whole.substr(0, n), name, "cut at " + std::to_string(n));
@@ -221,7 +230,7 @@ void RunDamageTest(const std::string& name, const std::string& whole, const Dama
   std::uniform_int_distribution<size_t> anywhere(0, whole.size() - 1);
   std::uniform_int_distribution<int32_t> byteValue(0, 255);
   std::uniform_int_distribution<int32_t> howMany(1, kMostBytesChanged);
-  for (int32_t change = 0; change < span.changes; ++change) {
+  for (int32_t change = 0; change < span.changes / share; ++change) {
     std::string damaged = whole;
     std::ostringstream what;
     what << "change " << change << ":";

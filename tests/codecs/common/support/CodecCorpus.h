@@ -73,7 +73,8 @@ void RunCorpusTable(const std::string& format, const std::vector<CorpusEntry>& e
 // `folder` (once, whatever its rows) and of its regressions, every cut of
 // its first 4096 bytes (a seeded sample of cuts for files over 64 KB) and
 // 300 seeded changes of one to four bytes; each read must end within the
-// time bound and leave either nothing or an image of a sane size. The file
+// time bound and leave either nothing or an image of a sane size (a file
+// whose picture is over a megapixel tries a quarter as many). The file
 // cut to 60 % must not read as whole unless its image is the whole file's.
 void RunCorpusDamageTest(const std::string& format, const std::string& folder);
 // The same in the common codecs' corpus.
