@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "benchmarks/codecs/common/BenchmarkPicture.h"
+#include "benchmarks/codecs/more/MagickBaseline.h"
 #include "codecs/more/CineonHeader.h"
 #include "codecs/more/CineonRows.h"
 #include "codecs/more/CineonTables.h"
@@ -101,17 +102,8 @@ void BM_CineonCodecToFloats(benchmark::State& state) { CodecRead(state, ZcFourCC
 void BM_CineonCodecToBytes(benchmark::State& state) { CodecRead(state, ZcFourCC("Rgba")); }
 
 // One thread, as the codec reads.
-void StartMagick() {
-  static const bool started = [] {
-    MagickCoreGenesis(nullptr, MagickFalse);
-    SetMagickResourceLimit(ThreadResource, 1);
-    return true;
-  }();
-  (void)started;
-}
-
 void MagickRead(benchmark::State& state, StorageType storage, size_t sampleBytes) {
-  StartMagick();
+  StartMagickCore();
   const std::string& file = CineonFile();
   std::vector<uint8_t> pixels(static_cast<size_t>(BenchmarkPicture::kWidth) * BenchmarkPicture::kHeight * 4 *
                               sampleBytes);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "benchmarks/codecs/common/BenchmarkPicture.h"
+#include "benchmarks/codecs/more/MagickBaseline.h"
 #include "codecs/more/PcxRunLength.h"
 #include "codecs/more/ZcCodecPcx.h"
 #include "foundation/ZcMemoryStream.h"
@@ -101,37 +102,8 @@ void PcxCodecRead(benchmark::State& state, const std::string& file) {
 void BM_PcxCodecRead24(benchmark::State& state) { PcxCodecRead(state, PcxTrueColourFile()); }
 void BM_PcxCodecRead8(benchmark::State& state) { PcxCodecRead(state, PcxPaletteFile()); }
 
-void PcxStartMagick() {
-  static const bool started = [] {
-    MagickCoreGenesis(nullptr, MagickFalse);
-    SetMagickResourceLimit(ThreadResource, 1);
-    return true;
-  }();
-  (void)started;
-}
-
-void PcxMagickRead(benchmark::State& state, const std::string& file) {
-  PcxStartMagick();
-  std::vector<uint8_t> pixels(kPcxBenchPixels * 3);
-  for (auto _ : state) {
-    ExceptionInfo* exception = AcquireExceptionInfo();
-    ImageInfo* info = AcquireImageInfo();
-    std::strcpy(info->magick, "PCX");
-    Image* image = BlobToImage(info, file.data(), file.size(), exception);
-    if (image == nullptr || ExportImagePixels(image, 0, 0, BenchmarkPicture::kWidth, BenchmarkPicture::kHeight, "RGB",
-                                              CharPixel, pixels.data(), exception) == MagickFalse) {
-      state.SkipWithError("MagickCore did not read the picture");
-    }
-    benchmark::DoNotOptimize(pixels.data());
-    if (image != nullptr) DestroyImage(image);
-    DestroyImageInfo(info);
-    DestroyExceptionInfo(exception);
-  }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(kPcxBenchPixels * 3));
-}
-
-void BM_PcxMagickRead24(benchmark::State& state) { PcxMagickRead(state, PcxTrueColourFile()); }
-void BM_PcxMagickRead8(benchmark::State& state) { PcxMagickRead(state, PcxPaletteFile()); }
+void BM_PcxMagickRead24(benchmark::State& state) { BenchmarkMagickRead(state, PcxTrueColourFile(), "PCX"); }
+void BM_PcxMagickRead8(benchmark::State& state) { BenchmarkMagickRead(state, PcxPaletteFile(), "PCX"); }
 
 void BM_PcxCodecWrite24(benchmark::State& state) {
   ZcPtr<ZcImage> image = MakeBenchmarkImage();
@@ -147,7 +119,7 @@ void BM_PcxCodecWrite24(benchmark::State& state) {
 }
 
 void BM_PcxMagickWrite24(benchmark::State& state) {
-  PcxStartMagick();
+  StartMagickCore();
   const BenchmarkPicture& picture = GetBenchmarkPicture();
   for (auto _ : state) {
     ExceptionInfo* exception = AcquireExceptionInfo();

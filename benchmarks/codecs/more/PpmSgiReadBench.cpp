@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "benchmarks/codecs/common/BenchmarkPicture.h"
+#include "benchmarks/codecs/more/MagickBaseline.h"
 #include "codecs/more/ZcCodecPPM.h"
 #include "codecs/more/ZcCodecRGB.h"
 #include "foundation/ZcMemoryStream.h"
@@ -36,18 +37,9 @@ const std::string& PpmBenchFile() {
   return file;
 }
 
-void PpmSgiStartMagick() {
-  static const bool started = [] {
-    MagickCoreGenesis(nullptr, MagickFalse);
-    SetMagickResourceLimit(ThreadResource, 1);
-    return true;
-  }();
-  (void)started;
-}
-
 const std::string& SgiBenchFile() {
   static const std::string file = [] {
-    PpmSgiStartMagick();
+    StartMagickCore();
     const BenchmarkPicture& picture = GetBenchmarkPicture();
     ExceptionInfo* exception = AcquireExceptionInfo();
     Image* image = ConstituteImage(BenchmarkPicture::kWidth, BenchmarkPicture::kHeight, "RGB", CharPixel,
@@ -114,25 +106,7 @@ void BM_PpmNetpbmRead(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(kPpmSgiBenchPixels * 3));
 }
 
-void BM_SgiMagickRead(benchmark::State& state) {
-  const std::string& file = SgiBenchFile();
-  std::vector<uint8_t> pixels(kPpmSgiBenchPixels * 3);
-  for (auto _ : state) {
-    ExceptionInfo* exception = AcquireExceptionInfo();
-    ImageInfo* info = AcquireImageInfo();
-    std::strcpy(info->magick, "SGI");
-    Image* image = BlobToImage(info, file.data(), file.size(), exception);
-    if (image == nullptr || ExportImagePixels(image, 0, 0, BenchmarkPicture::kWidth, BenchmarkPicture::kHeight, "RGB",
-                                              CharPixel, pixels.data(), exception) == MagickFalse) {
-      state.SkipWithError("MagickCore did not read the picture");
-    }
-    benchmark::DoNotOptimize(pixels.data());
-    if (image != nullptr) DestroyImage(image);
-    DestroyImageInfo(info);
-    DestroyExceptionInfo(exception);
-  }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(kPpmSgiBenchPixels * 3));
-}
+void BM_SgiMagickRead(benchmark::State& state) { BenchmarkMagickRead(state, SgiBenchFile(), "SGI"); }
 
 
 BENCHMARK(BM_PpmCodecRead)->Unit(benchmark::kMillisecond);

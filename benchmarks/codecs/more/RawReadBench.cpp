@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "benchmarks/codecs/common/BenchmarkPicture.h"
+#include "benchmarks/codecs/more/MagickBaseline.h"
 #include "codecs/more/ZcCodecRaw.h"
 #include "codecs/more/ZcRawSpec.h"
 #include "foundation/ZcMemoryStream.h"
@@ -76,17 +77,8 @@ void RawCodecDecode(benchmark::State& state, uint8_t order, int32_t depth) {
 }
 
 // One thread, as the codec decodes.
-void StartRawMagick() {
-  static const bool started = [] {
-    MagickCoreGenesis(nullptr, MagickFalse);
-    SetMagickResourceLimit(ThreadResource, 1);
-    return true;
-  }();
-  (void)started;
-}
-
 void RawMagickDecode(benchmark::State& state, uint8_t order, int32_t depth) {
-  StartRawMagick();
+  StartMagickCore();
   const std::string file = RawPictureFile(order, depth);
   const InterlaceType interlace =
       order == RawInterleaved ? NoInterlace : order == RawLineInterleaved ? LineInterlace : PlaneInterlace;
