@@ -112,9 +112,9 @@ constexpr OSErr kZqParamErr = -50;        // an argument the call cannot use
 constexpr int8_t kZqReadPermission = 1;
 constexpr int8_t kZqReadWritePermission = 3;
 
-// ZqFileSpecFromPath: the path as the name of a specification on no volume
+// ZqFileSpecFromPath: the path as the name of a file record on no volume
 // and in no folder (the movie services take a whole path as the name).
-// False, and the specification cleared, for a path longer than 255 bytes.
+// False, and the record cleared, for a path longer than 255 bytes.
 bool ZqFileSpecFromPath(const char* path, ZqFileSpec& spec);
 
 class ZbMovieServices {
