@@ -66,21 +66,22 @@ std::vector<std::string> FilesOf(const std::string& format, const std::string& f
 
 // One read of a damaged copy: within the time bound, and what it leaves is
 // nothing or an image of at least one pixel.
-// Answers the pixels of the image read (0 for none).
-int64_t ExpectCleanRead(const std::string& bytes, const std::string& name, const std::string& what) {
+// The pixels of the image read go to `pixels` when given (0 for none).
+void ExpectCleanRead(const std::string& bytes, const std::string& name, const std::string& what,
+                     int64_t* pixels = nullptr) {
+  if (pixels != nullptr) *pixels = 0;
   const auto start = std::chrono::steady_clock::now();
   const CodecReadResult result = ReadThroughCodecChoice(bytes, name);
   const auto spent = std::chrono::steady_clock::now() - start;
   EXPECT_LT(spent, kReadTimeBound) << what;
-  if (!result.object) return 0;
+  if (!result.object) return;
   ZcImage* image = result.Image();
-  EXPECT_NE(image, nullptr) << what << ": the object read is no image";
-  if (image == nullptr) return 0;
+  ASSERT_NE(image, nullptr) << what << ": the object read is no image";
   int32_t width = 0;
   int32_t height = 0;
   image->GetSize(width, height);
   EXPECT_TRUE(width >= 1 && height >= 1) << what << ": " << width << " x " << height;
-  return static_cast<int64_t>(width) * height;
+  if (pixels != nullptr) *pixels = static_cast<int64_t>(width) * height;
 }
 
 // The file cut to 60 %: a read that answers true must have lost nothing, so
@@ -210,7 +211,8 @@ void RunDamageTest(const std::string& name, const std::string& whole, const Dama
   std::seed_seq seed(name.begin(), name.end());
   std::mt19937 random(seed);
 
-  const int64_t pixels = ExpectCleanRead(whole, name, "the whole file");
+  int64_t pixels = 0;
+  ExpectCleanRead(whole, name, "the whole file", &pixels);
   if (!span.prefixesAreFiles) ExpectCutNotReportedWhole(whole, name);
   if (testing::Test::HasFatalFailure()) return;
   const int32_t share = pixels > kLargePicturePixels ? kLargePictureShare : 1;
