@@ -36,19 +36,29 @@ constexpr int32_t kLargePictureShare = 4;
 // the sanitizers on a busy machine takes seconds, not minutes.
 constexpr std::chrono::seconds kReadTimeBound(30);
 
-// The program's codec prototypes, taken once from its own start-up.
-const std::vector<ZcPtr<ZcCodec>>& ProgramCodecs() {
-  static const std::vector<ZcPtr<ZcCodec>> codecs = [] {
+// What the program's own start-up made, taken once: its codec prototypes and
+// the classes it registered.
+struct ProgramStartup {
+  std::vector<ZcPtr<ZcCodec>> codecs;
+  std::vector<ZcClassRegistry::Pair> classes;
+};
+
+const ProgramStartup& TakeProgramStartup() {
+  static const ProgramStartup startup = [] {
     ZcShellCapture quiet;
+    ProgramStartup taken;
+    const int32_t registeredBefore = GetClassRegistry().Size();
     GetCodecList().ReleaseAll();
     RunModuleStartups();
     RunClassRegistrationHooks();
-    std::vector<ZcPtr<ZcCodec>> taken;
-    for (uint32_t i = 0; i < GetCodecList().Count(); ++i) taken.push_back(GetCodecList().At(i));
+    for (uint32_t i = 0; i < GetCodecList().Count(); ++i) taken.codecs.push_back(GetCodecList().At(i));
+    for (int32_t i = registeredBefore; i < GetClassRegistry().Size(); ++i) {
+      taken.classes.push_back(GetClassRegistry().At(i));
+    }
     GetCodecList().ReleaseAll();
     return taken;
   }();
-  return codecs;
+  return startup;
 }
 
 // Each file once, in the manifest's order, then the regressions.
@@ -141,9 +151,14 @@ std::vector<std::string> CorpusRegressionFiles(const std::string& format, const 
 }
 
 CodecChoiceScope::CodecChoiceScope(std::vector<ZcPtr<ZcCodec>> extra) {
-  const std::vector<ZcPtr<ZcCodec>>& program = ProgramCodecs();
+  const ProgramStartup& program = TakeProgramStartup();
+  // A test's registry snapshot, taken before the start-up ran, drops the
+  // classes the start-up registered when it ends: they are put back.
+  for (const ZcClassRegistry::Pair& pair : program.classes) {
+    if (GetClassRegistry().Lookup(pair.key) == nullptr) GetClassRegistry().Add(pair);
+  }
   GetCodecList().ReleaseAll();
-  for (const ZcPtr<ZcCodec>& codec : program) GetCodecList().Append(codec);
+  for (const ZcPtr<ZcCodec>& codec : program.codecs) GetCodecList().Append(codec);
   for (const ZcPtr<ZcCodec>& codec : extra) GetCodecList().Append(codec);
 }
 
