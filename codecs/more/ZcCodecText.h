@@ -33,8 +33,11 @@ class ZcCodecText : public ZcCodec {
   // no object.
   bool Read(ZcStream& stream, ZcPtr<ZcStreamable>& result, ZcPtr<ZcStreamingInfo>& info,
             ZcProgressMgr* progress) override;
-  // The text object's characters exactly (WriteTextObject); true when all
-  // were written.
+  // The text object's characters exactly as it holds them: no byte-order
+  // mark, no conversion, no terminating NUL. True when all were written.
+  // Without a text object it writes nothing and shows "Could not get text
+  // to save."; when the stream fails, "Write error saving text." (what was
+  // written stays). Both are Stop messages.
   bool Write(ZcStream& stream, ZcStreamable* object, ZcPtr<ZcStreamingInfo>& info,
              ZcProgressMgr* progress) override;
 
@@ -42,8 +45,5 @@ class ZcCodecText : public ZcCodec {
   static bool Register(bool starting);
   static ZcStreamable* CreateDefault() { return new ZcCodecText(); }
 };
-
-// The file-type row both text codecs offer.
-CodecFileType TextFileType();
 
 void ZcCodecTextUnitStartup();

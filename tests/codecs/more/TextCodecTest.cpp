@@ -61,9 +61,17 @@ TextIdentifyResult IdentifyText(ZcCodec& codec, ZcStream& stream) {
   return result;
 }
 
-TextIdentifyResult IdentifyText(ZcCodec& codec, const std::string& path, const std::string& bytes) {
+// Whether `codec` takes `bytes` at `path` (reporting `className` and `code`)
+// or leaves the outputs alone, and never moves the stream.
+void ExpectTextIdentify(ZcCodec& codec, const std::string& path, const std::string& bytes, bool identified,
+                        const char* className, uint32_t code) {
+  SCOPED_TRACE(codec.ClassName().Std());
   TextPathStream stream(path, bytes);
-  return IdentifyText(codec, stream);
+  const TextIdentifyResult result = IdentifyText(codec, stream);
+  EXPECT_EQ(result.identified, identified);
+  EXPECT_EQ(result.className, identified ? className : "untouched");
+  EXPECT_EQ(result.code, identified ? code : 7u);
+  EXPECT_EQ(result.position, 0u);
 }
 
 // --- Recognising files ---------------------------------------------------------------------
@@ -103,17 +111,9 @@ TEST(TextCodecTest, PlainAndUnicodeTextAreTellApartByPathAndFirstTwoBytes) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.path) + " " + HexBytes(c.bytes));
     ZcCodecText plain;
-    const TextIdentifyResult p = IdentifyText(plain, c.path, c.bytes);
-    EXPECT_EQ(p.identified, c.plain);
-    EXPECT_EQ(p.className, c.plain ? "ZcTextClass" : "untouched");
-    EXPECT_EQ(p.code, c.plain ? kTxtCode : 7u);
-    EXPECT_EQ(p.position, 0u);
+    ExpectTextIdentify(plain, c.path, c.bytes, c.plain, "ZcTextClass", kTxtCode);
     ZcCodecUnicodeText unicode;
-    const TextIdentifyResult u = IdentifyText(unicode, c.path, c.bytes);
-    EXPECT_EQ(u.identified, c.unicode);
-    EXPECT_EQ(u.className, c.unicode ? "ZcTextClass" : "untouched");
-    EXPECT_EQ(u.code, c.unicode ? kTxtuCode : 7u);
-    EXPECT_EQ(u.position, 0u);
+    ExpectTextIdentify(unicode, c.path, c.bytes, c.unicode, "ZcTextClass", kTxtuCode);
   }
 }
 
@@ -142,11 +142,7 @@ TEST(TextCodecTest, CommaSeparatedFilesNeedTheirPathAndTwoTextBytes) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.path) + " " + HexBytes(c.bytes));
     ZcCodecCsv codec;
-    const TextIdentifyResult r = IdentifyText(codec, c.path, c.bytes);
-    EXPECT_EQ(r.identified, c.identified);
-    EXPECT_EQ(r.className, c.identified ? "ZcTable" : "untouched");
-    EXPECT_EQ(r.code, c.identified ? 0x43535620u : 7u);
-    EXPECT_EQ(r.position, 0u);
+    ExpectTextIdentify(codec, c.path, c.bytes, c.identified, "ZcTable", 0x43535620u);
   }
 }
 
