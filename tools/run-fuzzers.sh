@@ -24,7 +24,8 @@
 # bitmap-array seeds in fuzz/codecs/common/corpus/FuzzIcoRead/;
 # FuzzTiffNefRaw only with its own seeds in
 # fuzz/codecs/common/corpus/FuzzTiffNefRaw/ (a raw directory and its frame
-# each, behind the byte that picks the byte order).
+# each, behind the storage byte below and the byte that picks the byte
+# order).
 #
 # The targets that read through FuzzOneRead (fuzz/codecs/common/
 # CodecFuzzSupport.h) take a first byte that picks the images' storage
