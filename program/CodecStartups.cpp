@@ -14,6 +14,7 @@
 #include "codecs/more/ZcCodecIff.h"
 #include "codecs/more/ZcCodecIraw.h"
 #include "codecs/more/ZcCodecIsh.h"
+#include "codecs/more/ZcCodecPCD.h"
 #include "codecs/more/ZcCodecPPM.h"
 #include "codecs/more/ZcCodecPcx.h"
 #include "codecs/more/ZcCodecPict.h"
@@ -44,6 +45,7 @@ constexpr CodecStartup kCodecStartups[] = {
     {"ZcCodecIff", &ZcCodecIffUnitStartup},
     {"ZcCodecIraw", &ZcCodecIrawUnitStartup},
     {"ZcCodecIsh", &ZcCodecIshUnitStartup},
+    {"ZcCodecPCD", &ZcCodecPCDUnitStartup},
     {"ZcCodecPcx", &ZcCodecPcxUnitStartup},
     {"ZcCodecPict", &ZcCodecPictUnitStartup},
     {"ZcCodecPPM", &ZcCodecPPMUnitStartup},
