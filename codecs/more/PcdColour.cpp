@@ -1,36 +1,18 @@
 #include "codecs/more/PcdColour.h"
 
-#include <array>
-
-namespace {
-
-// The products of each sample with its weight, made once. A product read
-// from the table is the same double the sum would compute, so the rounding
-// of each sum is unchanged.
-struct PcdConversionTerms {
-  std::array<double, 256> luma{};
-  std::array<double, 256> redC2{};
-  std::array<double, 256> greenC1{};
-  std::array<double, 256> greenC2{};
-  std::array<double, 256> blueC1{};
-
-  PcdConversionTerms() {
-    for (int32_t v = 0; v < 256; ++v) {
-      luma[v] = 2.814976 * v;
-      redC2[v] = 2.6460672 * (v - kPcdNeutralC2);
-      greenC1[v] = 0.7908352 * (v - kPcdNeutralC1);
-      greenC2[v] = 1.34784 * (v - kPcdNeutralC2);
-      blueC1[v] = 4.0720896 * (v - kPcdNeutralC1);
-    }
+PcdConversionTerms::PcdConversionTerms() {
+  for (int32_t v = 0; v < 256; ++v) {
+    luma[v] = 2.814976 * v;
+    redC2[v] = 2.6460672 * (v - kPcdNeutralC2);
+    greenC1[v] = 0.7908352 * (v - kPcdNeutralC1);
+    greenC2[v] = 1.34784 * (v - kPcdNeutralC2);
+    blueC1[v] = 4.0720896 * (v - kPcdNeutralC1);
   }
-};
-
-const PcdConversionTerms& ConversionTerms() {
-  static const PcdConversionTerms terms;
-  return terms;
 }
 
-int32_t RoundHalfAway(double sum) { return static_cast<int32_t>(sum > 0 ? sum + 0.5 : sum - 0.5); }
+const PcdConversionTerms kPcdConversionTerms;
+
+namespace {
 
 uint16_t ClampedLevel(double level) {
   if (level <= 0) return 0;
@@ -39,16 +21,6 @@ uint16_t ClampedLevel(double level) {
 }
 
 }  // namespace
-
-PcdRgb YccToRgb(int32_t luma, int32_t chroma1, int32_t chroma2) {
-  const PcdConversionTerms& terms = ConversionTerms();
-  const double lumaTerm = terms.luma[luma & 0xFF];
-  PcdRgb rgb;
-  rgb.red = RoundHalfAway(lumaTerm + terms.redC2[chroma2 & 0xFF]) + 100;
-  rgb.green = RoundHalfAway((lumaTerm - terms.greenC1[chroma1 & 0xFF]) - terms.greenC2[chroma2 & 0xFF]) + 100;
-  rgb.blue = RoundHalfAway(lumaTerm + terms.blueC1[chroma1 & 0xFF]) + 100;
-  return rgb;
-}
 
 void FillDefaultToneTable(uint16_t table[kPcdToneEntries]) {
   for (int32_t i = 0; i < kPcdToneEntries; ++i) {

@@ -25,9 +25,33 @@ struct PcdRgb {
   int32_t blue = 0;
 };
 
+// The products of each sample with its weight, made once at start-up. A
+// product read from the table is the same double the sum would compute, so
+// the rounding of each sum is unchanged.
+struct PcdConversionTerms {
+  double luma[256];
+  double redC2[256];
+  double greenC1[256];
+  double greenC2[256];
+  double blueC1[256];
+  PcdConversionTerms();
+};
+extern const PcdConversionTerms kPcdConversionTerms;
+
+inline int32_t PcdRoundHalfAway(double sum) { return static_cast<int32_t>(sum > 0 ? sum + 0.5 : sum - 0.5); }
+
 // One sample triple (each 0 to 255) on the converted scale: each sum in
-// double precision, rounded half away from zero, plus 100.
-PcdRgb YccToRgb(int32_t luma, int32_t chroma1, int32_t chroma2);
+// double precision, rounded half away from zero, plus 100. Runs for every
+// pixel of every level, so it is inline.
+inline PcdRgb YccToRgb(int32_t luma, int32_t chroma1, int32_t chroma2) {
+  const PcdConversionTerms& terms = kPcdConversionTerms;
+  const double lumaTerm = terms.luma[luma & 0xFF];
+  PcdRgb rgb;
+  rgb.red = PcdRoundHalfAway(lumaTerm + terms.redC2[chroma2 & 0xFF]) + 100;
+  rgb.green = PcdRoundHalfAway((lumaTerm - terms.greenC1[chroma1 & 0xFF]) - terms.greenC2[chroma2 & 0xFF]) + 100;
+  rgb.blue = PcdRoundHalfAway(lumaTerm + terms.blueC1[chroma1 & 0xFF]) + 100;
+  return rgb;
+}
 
 // The bin (and tone entry) of a converted value: values below 0 take 0,
 // values above 1599 take 1599.

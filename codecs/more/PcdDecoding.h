@@ -1,8 +1,10 @@
 #pragma once
-// The records of Photo CD decoding: a sample plane and the reader's error
-// codes.
+// The records of Photo CD decoding: a sample plane, the window to decode,
+// the code tables of the coded levels, the reader's error codes, and the
+// decoder's settings.
 
 #include <cstdint>
+#include <string>
 
 // One plane of 8-bit samples, grown in place level by level: allocated once
 // at the largest size it reaches, every level written into the same block
@@ -34,3 +36,63 @@ enum ERRORS : uint8_t {
   ERR_SECTOR_ALIGN = 13,  // the 4Base lines not ending on a sector boundary
   ERR_REGION_SPEC = 16,   // a malformed or out-of-range region text
 };
+
+// A window field at a level's scale: divided by -scale for a negative scale
+// (unsigned, rounding down), multiplied otherwise.
+inline uint32_t PcdScaled(int32_t value, int32_t scale) {
+  const auto unsignedValue = static_cast<uint32_t>(value);
+  return scale < 0 ? unsignedValue / static_cast<uint32_t>(-scale) : unsignedValue * static_cast<uint32_t>(scale);
+}
+
+// The window of a picture to decode, given at the reference size (3072 x
+// 2048 for an image pack, 192 x 128 for a thumbnail). Without region texts
+// it is the whole picture. The last four fields come from region texts only
+// and nothing reads them.
+struct PcdRegion {
+  int32_t fullWidth = 0;
+  int32_t fullHeight = 0;
+  int32_t left = 0;
+  int32_t width = 0;
+  int32_t top = 0;
+  int32_t height = 0;
+  int32_t leftRemainder = 0;
+  int32_t requestedWidth = 0;
+  int32_t topRemainder = 0;
+  int32_t requestedHeight = 0;
+};
+
+// One entry of a code table: the code's bits at the top of `code`, `mask`
+// the top `length` bits, `value` the difference the code stands for.
+struct PcdHuffEntry {
+  uint32_t code = 0;
+  uint32_t mask = 0;
+  uint32_t length = 0;
+  int8_t value = 0;
+};
+
+constexpr int32_t kPcdSectorBytes = 2048;
+constexpr int32_t kPcdMostCodes = 256;
+
+// The code tables (luma, chroma 1, chroma 2) and the sector buffer of one
+// decoding: a table read fills the buffer with its sector, the residual
+// reader then refills it with each sector of coded lines.
+struct PcdCodeTables {
+  PcdHuffEntry entries[3][kPcdMostCodes];
+  int32_t counts[3] = {};
+  uint8_t sector[kPcdSectorBytes] = {};
+};
+
+// Fills the plane's whole block (stride x capacityRows bytes) with `value`.
+void FillPlane(PcdPlane* plane, int32_t value);
+
+// The decoder's settings: nothing in the program sets them, so they stay
+// off and empty; tests reach them. They are settings, not decoding state,
+// and live once in the process.
+struct PcdSwitches {
+  bool neutralFill = false;  // overwrite the planes with neutral values before the 16Base stage
+  bool offsetTrace = false;  // print the 16Base stage's file position to standard error
+  bool tolerance = false;    // trace and recover from damaged coded lines instead of failing
+  std::string columnRegion;  // "number+number" or "number-number"; empty for the whole width
+  std::string rowRegion;     // required with a column text
+};
+PcdSwitches& PcdDecoderSwitches();

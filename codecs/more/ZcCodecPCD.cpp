@@ -1,6 +1,5 @@
 #include "codecs/more/ZcCodecPCD.h"
 
-#include <cstdio>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -10,7 +9,6 @@
 #include "foundation/ZcCodecList.h"
 #include "foundation/ZcDebug.h"
 #include "foundation/ZcSecureZero.h"
-#include "foundation/ZcShellServices.h"
 #include "foundation/ZcStream.h"
 #include "image/core/ZcImage.h"
 #include "image/core/ZcImageList.h"
@@ -31,6 +29,17 @@ struct PcdPlainLevel {
   uint32_t offset;
 };
 constexpr PcdPlainLevel kPcdBaseLevel = {768, 512, 196608};
+// The level whose histogram tones a picture read at its full size.
+constexpr PcdPlainLevel kPcdQuarterBaseLevel = {384, 256, 47104};
+constexpr int32_t kPcdFullWidth = 3072;
+constexpr int32_t kPcdFullHeight = 2048;
+// Thumbnails of an overview pack: their size, the sector of the first and
+// the sectors each takes; the sheet holds ten rows of ten.
+constexpr int32_t kPcdThumbWidth = 192;
+constexpr int32_t kPcdThumbHeight = 128;
+constexpr int32_t kPcdFirstThumbSector = 5;
+constexpr int32_t kPcdThumbSectors = 18;
+constexpr int32_t kPcdThumbnailsPerRow = 10;
 
 // Row buffers and the header block are wiped before they are given back (a
 // picture may come from a decrypted file).
@@ -107,7 +116,23 @@ void ToneImage(PcdImage& image, const uint16_t toneTable[kPcdToneEntries]) {
 
 }  // namespace
 
-ZcCodecPCD::~ZcCodecPCD() { ZcSecureZero(toneTable, sizeof toneTable); }
+ZcCodecPCD::~ZcCodecPCD() {
+  EndDecoding();
+  ZcSecureZero(toneTable, sizeof toneTable);
+}
+
+void ZcCodecPCD::AimTargets() {
+  lumaTarget = &lumaPlane;
+  chroma1Target = lumaOnly ? nullptr : &chroma1Plane;
+  chroma2Target = lumaOnly ? nullptr : &chroma2Plane;
+}
+
+void ZcCodecPCD::EndDecoding() {
+  ReleasePlane(&lumaPlane);
+  ReleasePlane(&chroma1Plane);
+  ReleasePlane(&chroma2Plane);
+  ZcSecureZero(&codeTables, sizeof codeTables);
+}
 
 ZcCodec* ZcCodecPCD::CreateInstance() const {
   auto* copy = new ZcCodecPCD();
@@ -124,6 +149,7 @@ ZcCodec* ZcCodecPCD::CreateInstance() const {
   copy->stream = stream;
   std::memcpy(copy->toneTable, toneTable, sizeof toneTable);
   copy->rotation = rotation;
+  copy->codeTables = codeTables;
   return copy;
 }
 
@@ -155,14 +181,6 @@ bool ZcCodecPCD::AcceptsClass(const ZcString& className, bool* canOpen, bool* ca
   return AcceptsImageClass(className, canOpen, canSave, true, false);
 }
 
-ERRORS ZcCodecPCD::RaiseError(ERRORS code) {
-  if (code == ERR_NONE) return code;
-  char text[48];
-  std::snprintf(text, sizeof text, "Problem reading PCD file %d", static_cast<int>(code));
-  ShowMessage(ZcString(text), ZcString(), kMessageAlert, 0);
-  return code;
-}
-
 bool ZcCodecPCD::Read(ZcStream& source, ZcPtr<ZcStreamable>& result, ZcPtr<ZcStreamingInfo>& info,
                       ZcProgressMgr* /*progress*/) {
   PcdBytes header(kPcdHeaderBytes);
@@ -172,10 +190,56 @@ bool ZcCodecPCD::Read(ZcStream& source, ZcPtr<ZcStreamable>& result, ZcPtr<ZcStr
   }
   rotation = header[kPcdOrientationByte] & 3;
   const uint32_t size = source.GetSize();
-  // Overview packs and the levels above Base come with the decoder of the
-  // coded levels.
-  if (overviewPack || size > kBaseOnlyLimit) return false;
+  if (overviewPack) return ReadOverview(source, result);
+  if (size > kBaseOnlyLimit) return ReadFullLevel(source, result);
   return ReadBaseLevel(source, result, info, size);
+}
+
+bool ZcCodecPCD::ReadOverview(ZcStream& source, ZcPtr<ZcStreamable>& result) {
+  // Thumbnails are never turned, and tone by the fixed curve.
+  rotation = 0;
+  SetDefaultToneTable();
+  stream = &source;
+  AimTargets();
+  ZcPtr<PcdImage> thumbnail = MakePcdImage(kPcdThumbWidth, kPcdThumbHeight);
+  ZcPtr<PcdImage> sheet =
+      MakePcdImage(kPcdThumbWidth * kPcdThumbnailsPerRow, kPcdThumbHeight * kPcdThumbnailsPerRow);
+  if (!thumbnail || !sheet) return false;
+  targetImage = thumbnail.Get();
+  sheetImage = sheet.Get();
+  bool whole = false;
+  const ERRORS error = DecodeOverview(kPcdThumbWidth, kPcdThumbHeight, kPcdFirstThumbSector, kPcdThumbSectors, &whole);
+  EndDecoding();
+  targetImage = nullptr;
+  sheetImage = nullptr;
+  result = sheet;
+  return error == ERR_NONE && whole;
+}
+
+bool ZcCodecPCD::ReadFullLevel(ZcStream& source, ZcPtr<ZcStreamable>& result) {
+  // The Base/4 level serves only for the histogram.
+  const PcdPlainLevel level = kPcdQuarterBaseLevel;
+  source.Seek(level.offset);
+  const bool turned = (rotation & 1) != 0;
+  ZcPtr<PcdImage> quarter = MakePcdImage(turned ? level.height : level.width, turned ? level.width : level.height);
+  if (!quarter) return false;
+  uint32_t histogram[kPcdToneEntries] = {};
+  ConvertPlainLevel(source, level.width, level.height, rotation, *quarter, histogram);
+  FillToneTable(toneTable, TonePointsFromHistogram(histogram));
+  quarter = ZcPtr<PcdImage>();
+
+  ZcPtr<PcdImage> image = MakePcdImage(turned ? kPcdFullHeight : kPcdFullWidth, turned ? kPcdFullWidth : kPcdFullHeight);
+  if (!image) return false;
+  stream = &source;
+  targetImage = image.Get();
+  AimTargets();
+  // An error was shown where it arose; the image keeps what the decoding
+  // reached (0 elsewhere).
+  const ERRORS error = DecodeImagePack(kPcdFullWidth, kPcdFullHeight);
+  EndDecoding();
+  targetImage = nullptr;
+  result = image;
+  return error == ERR_NONE;
 }
 
 bool ZcCodecPCD::ReadBaseLevel(ZcStream& source, ZcPtr<ZcStreamable>& result, ZcPtr<ZcStreamingInfo>& info,

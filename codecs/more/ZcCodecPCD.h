@@ -61,6 +61,66 @@ class ZcCodecPCD : public ZcCodec {
   // hands the code back, so a caller returns it at once.
   [[nodiscard]] static ERRORS RaiseError(ERRORS code);
 
+  // --- Decoding (PcdLevels.cpp) ------------------------------------------------
+  // Every step answers ERR_NONE or the error it raised (shown once); the
+  // caller stops at the first error and passes it on.
+  //
+  // The image pack at full size width x height into targetImage: Base,
+  // 4Base and 16Base through the target planes, then the conversion.
+  [[nodiscard]] ERRORS DecodeImagePack(int32_t width, int32_t height);
+  // Up to 100 thumbnails of an overview pack onto sheetImage, ten to a row,
+  // thumbnail i from sector firstSector + i * sectorStep. `whole`, when
+  // given, receives whether every thumbnail the header lists was placed.
+  [[nodiscard]] ERRORS DecodeOverview(int32_t thumbWidth, int32_t thumbHeight, int32_t firstSector,
+                                      int32_t sectorStep, bool* whole = nullptr);
+  // The level driver: the region, the planes, Base at baseScale, 4Base
+  // residuals at midScale, 16Base residuals at fullScale.
+  [[nodiscard]] ERRORS DecodeLevels(int32_t width, int32_t height, PcdRegion* region, int32_t baseScale,
+                                    int32_t midScale, int32_t fullScale, int32_t alignMask);
+  // A plain level into the planes given (null planes are passed over).
+  // `ranOut` becomes true when a read delivered no byte.
+  [[nodiscard]] ERRORS ReadBasePlanes(const PcdRegion& region, int32_t scale, PcdPlane* luma, PcdPlane* chroma1,
+                                      PcdPlane* chroma2, bool& ranOut);
+  // Doubles the plane's width and height in place.
+  [[nodiscard]] ERRORS UpsamplePlane(PcdPlane* plane);
+  // A zero-filled block of width x height samples (and a sector's slack).
+  [[nodiscard]] ERRORS AllocatePlane(PcdPlane* plane, int32_t width, int32_t height);
+  // Wipes and frees the plane's block; the plane becomes empty.
+  void ReleasePlane(PcdPlane* plane);
+  // The planes converted, toned and turned into targetImage; a null chroma
+  // plane counts as neutral.
+  [[nodiscard]] ERRORS PlanesToImage(const PcdPlane* luma, const PcdPlane* chroma1, const PcdPlane* chroma2);
+  void SeekSector(int32_t sector);
+  [[nodiscard]] ERRORS SkipBytes(int32_t count);
+
+  // --- Coded levels (PcdResiduals.cpp) ---------------------------------------------
+  // Parses one stored table of at most `available` bytes.
+  [[nodiscard]] static ERRORS ParseHuffTable(const uint8_t* table, int32_t available, PcdHuffEntry* entries,
+                                             int32_t* count);
+  // Reads the sector at the stream's position and parses `tables` tables
+  // (1: luma; 3: luma, chroma 1, chroma 2) from it.
+  [[nodiscard]] ERRORS ReadHuffTables(int32_t tables);
+  // Adds the coded differences from the stream's position (a sector start)
+  // into the planes given, up to the end header or a chroma line for a plane
+  // not given.
+  [[nodiscard]] ERRORS ReadResiduals(const PcdRegion& region, int32_t scale, PcdPlane* luma, PcdPlane* chroma1,
+                                     PcdPlane* chroma2, bool seekSync);
+  // The window to decode: the whole picture, or the region texts' window
+  // aligned by `alignMask` (-8: to multiples of 8).
+  [[nodiscard]] static ERRORS BuildRegion(PcdRegion* region, int32_t fullWidth, int32_t fullHeight,
+                                          int32_t alignMask);
+  [[nodiscard]] static ERRORS ParseRegionAxis(const char* text, int32_t size, int32_t* start, int32_t* length,
+                                              int32_t* remainder, int32_t* requested, int32_t alignMask);
+  // Scans one number at *cursor: digits, optionally '.' and digits. Points
+  // `integerText` (no '.') or `fractionText` at it, clears the other, and
+  // moves the cursor past it.
+  [[nodiscard]] static ERRORS ScanRegionNumber(const char** cursor, const char** integerText,
+                                               const char** fractionText);
+  // The value in samples of a scanned number: an integer 0 to size, or a
+  // fraction 0.0 to 1.0 of size.
+  [[nodiscard]] static ERRORS RegionNumberValue(int32_t size, const char* integerText, const char* fractionText,
+                                                int32_t* value);
+
   static bool RegisterCreator(bool starting);
   static bool Register(bool starting);
   static ZcStreamable* CreateDefault() { return new ZcCodecPCD(); }
@@ -80,9 +140,16 @@ class ZcCodecPCD : public ZcCodec {
   ZcStream* stream = nullptr;      // borrowed for one read
   uint16_t toneTable[kPcdToneEntries] = {};
   int32_t rotation = 0;  // 0 to 3
+  PcdCodeTables codeTables;  // of this read's decoding
 
  private:
   bool ReadBaseLevel(ZcStream& source, ZcPtr<ZcStreamable>& result, ZcPtr<ZcStreamingInfo>& info, uint32_t size);
+  bool ReadOverview(ZcStream& source, ZcPtr<ZcStreamable>& result);
+  bool ReadFullLevel(ZcStream& source, ZcPtr<ZcStreamable>& result);
+  // Points the targets at the planes (the chroma ones null for luma only).
+  void AimTargets();
+  // Wipes the code tables and releases the planes after a decoding.
+  void EndDecoding();
 };
 
 void ZcCodecPCDUnitStartup();

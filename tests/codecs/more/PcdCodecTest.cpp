@@ -343,6 +343,18 @@ TEST(PcdBaseReadTest, ThePackSizeChoosesTheLevel) {
   atLimit.Image()->GetSize(width, height);
   EXPECT_EQ(width, 768);
   EXPECT_EQ(height, 512);
+
+  // One byte more: the full size, decoded through the coded levels, which
+  // this pack lacks (its 4Base lines do not start at a mark).
+  ZcShellCapture shell;
+  const PcdRead aboveLimit = ReadPcdPack(PcdImagePackWithBase(base, 0, 800001));
+  EXPECT_FALSE(aboveLimit.answer);
+  ASSERT_NE(aboveLimit.Image(), nullptr);
+  aboveLimit.Image()->GetSize(width, height);
+  EXPECT_EQ(width, 3072);
+  EXPECT_EQ(height, 2048);
+  ASSERT_EQ(shell.Shown().size(), 1u);
+  EXPECT_EQ(shell.Shown()[0].title.Std(), "Problem reading PCD file 11");
 }
 
 TEST(PcdBaseReadTest, DataEndingInsideTheLevelStopTheConversion) {
