@@ -112,7 +112,7 @@ PY
   esac
   # Inputs may grow to the size of the largest pack the target reads whole.
   maxlen=()
-  if [ "$name" = FuzzPcdRead ]; then maxlen=(-max_len=1048576); fi
+  if [ "$name" = FuzzPcdRead ]; then maxlen=(-max_len=8388608); fi
   mkdir -p "$build/corpus/$name" "$build/crashes/$name"
   echo "== fuzz_$name for ${seconds}s"
   if ! ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \

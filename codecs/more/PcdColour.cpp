@@ -14,7 +14,7 @@ const PcdConversionTerms kPcdConversionTerms;
 
 namespace {
 
-uint16_t ClampedLevel(double level) {
+uint16_t PcdClampedLevel(double level) {
   if (level <= 0) return 0;
   if (level >= 65535) return 65535;
   return static_cast<uint16_t>(level);
@@ -55,5 +55,5 @@ PcdTonePoints TonePointsFromHistogram(const uint32_t histogram[kPcdToneEntries])
 
 void FillToneTable(uint16_t table[kPcdToneEntries], const PcdTonePoints& points) {
   const double span = points.white - points.black;
-  for (int32_t i = 0; i < kPcdToneEntries; ++i) table[i] = ClampedLevel((i - points.black) * 65535.0 / span);
+  for (int32_t i = 0; i < kPcdToneEntries; ++i) table[i] = PcdClampedLevel((i - points.black) * 65535.0 / span);
 }

@@ -39,7 +39,7 @@ constexpr int32_t kPcdThumbWidth = 192;
 constexpr int32_t kPcdThumbHeight = 128;
 constexpr int32_t kPcdFirstThumbSector = 5;
 constexpr int32_t kPcdThumbSectors = 18;
-constexpr int32_t kPcdThumbnailsPerRow = 10;
+constexpr int32_t kPcdSheetColumns = 10;
 
 // Row buffers and the header block are wiped before they are given back (a
 // picture may come from a decrypted file).
@@ -203,7 +203,7 @@ bool ZcCodecPCD::ReadOverview(ZcStream& source, ZcPtr<ZcStreamable>& result) {
   AimTargets();
   ZcPtr<PcdImage> thumbnail = MakePcdImage(kPcdThumbWidth, kPcdThumbHeight);
   ZcPtr<PcdImage> sheet =
-      MakePcdImage(kPcdThumbWidth * kPcdThumbnailsPerRow, kPcdThumbHeight * kPcdThumbnailsPerRow);
+      MakePcdImage(kPcdThumbWidth * kPcdSheetColumns, kPcdThumbHeight * kPcdSheetColumns);
   if (!thumbnail || !sheet) return false;
   targetImage = thumbnail.Get();
   sheetImage = sheet.Get();
