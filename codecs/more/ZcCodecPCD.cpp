@@ -210,6 +210,7 @@ bool ZcCodecPCD::ReadOverview(ZcStream& source, ZcPtr<ZcStreamable>& result) {
   bool whole = false;
   const ERRORS error = DecodeOverview(kPcdThumbWidth, kPcdThumbHeight, kPcdFirstThumbSector, kPcdThumbSectors, &whole);
   EndDecoding();
+  stream = nullptr;
   targetImage = nullptr;
   sheetImage = nullptr;
   result = sheet;
@@ -237,6 +238,7 @@ bool ZcCodecPCD::ReadFullLevel(ZcStream& source, ZcPtr<ZcStreamable>& result) {
   // reached (0 elsewhere).
   const ERRORS error = DecodeImagePack(kPcdFullWidth, kPcdFullHeight);
   EndDecoding();
+  stream = nullptr;
   targetImage = nullptr;
   result = image;
   return error == ERR_NONE;
