@@ -86,9 +86,13 @@ struct PcdPosition {
 };
 inline PcdPosition PcdOrientedPosition(int32_t rotation, int32_t x, int32_t y, int32_t width, int32_t height) {
   switch (rotation & 3) {
-    case 1: return {y, width - 1 - x};
-    case 2: return {width - 1 - x, height - 1 - y};
-    case 3: return {height - 1 - y, x};
-    default: return {x, y};
+    case 1:
+      return {y, width - 1 - x};
+    case 2:
+      return {width - 1 - x, height - 1 - y};
+    case 3:
+      return {height - 1 - y, x};
+    default:
+      return {x, y};
   }
 }

@@ -22,19 +22,19 @@ struct PcdPlane {
 // PCD file %d" and ends the decoding.
 enum ERRORS : uint8_t {
   ERR_NONE = 0,
-  ERR_READ = 1,           // a read delivered no byte
-  ERR_GEOMETRY = 2,       // an odd window, a plane too small or without data, a negative skip
-  ERR_MEMORY = 3,         // a plane could not be allocated
-  ERR_CODE_LENGTH = 4,    // a code longer than 16 bits, or tables past their sector
-  ERR_LINE_LENGTH = 6,    // a line's code count differs from its width
-  ERR_LINE_NUMBER = 7,    // a line number above the level's height
-  ERR_LINE_TAG = 8,       // the plane tag 1
-  ERR_SYNC_MISSING = 9,   // a code due after the line's last
-  ERR_NO_CODE = 10,       // bits that match no entry of the table
-  ERR_NO_START_SYNC = 11, // coded data not starting at a mark, or a code before any line
-  ERR_NO_LUMA_PLANE = 12, // a luma line without a luma plane
-  ERR_SECTOR_ALIGN = 13,  // the 4Base lines not ending on a sector boundary
-  ERR_REGION_SPEC = 16,   // a malformed or out-of-range region text
+  ERR_READ = 1,            // a read delivered no byte
+  ERR_GEOMETRY = 2,        // an odd window, a plane too small or without data, a negative skip
+  ERR_MEMORY = 3,          // a plane could not be allocated
+  ERR_CODE_LENGTH = 4,     // a code longer than 16 bits, or tables past their sector
+  ERR_LINE_LENGTH = 6,     // a line's code count differs from its width
+  ERR_LINE_NUMBER = 7,     // a line number above the level's height
+  ERR_LINE_TAG = 8,        // the plane tag 1
+  ERR_SYNC_MISSING = 9,    // a code due after the line's last
+  ERR_NO_CODE = 10,        // bits that match no entry of the table
+  ERR_NO_START_SYNC = 11,  // coded data not starting at a mark, or a code before any line
+  ERR_NO_LUMA_PLANE = 12,  // a luma line without a luma plane
+  ERR_SECTOR_ALIGN = 13,   // the 4Base lines not ending on a sector boundary
+  ERR_REGION_SPEC = 16,    // a malformed or out-of-range region text
 };
 
 // A window field at a level's scale: divided by -scale for a negative scale

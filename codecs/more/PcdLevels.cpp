@@ -173,7 +173,8 @@ ERRORS ZcCodecPCD::UpsamplePlane(PcdPlane* plane) {
     uint8_t* out = rowAt(2 * y + 1);
     for (uint32_t x = 0; x < w; ++x) {
       out[2 * x] = static_cast<uint8_t>((a[2 * x] + b[2 * x] + 1) >> 1);
-      if (x + 1 < w) out[2 * x + 1] = static_cast<uint8_t>((a[2 * x] + a[2 * x + 2] + b[2 * x] + b[2 * x + 2] + 2) >> 2);
+      if (x + 1 < w)
+        out[2 * x + 1] = static_cast<uint8_t>((a[2 * x] + a[2 * x + 2] + b[2 * x] + b[2 * x + 2] + 2) >> 2);
     }
     out[2 * w - 1] = static_cast<uint8_t>((a[2 * w - 1] + b[2 * w - 1] + 1) >> 1);
   }
@@ -192,7 +193,8 @@ ERRORS ZcCodecPCD::PlanesToImage(const PcdPlane* luma, const PcdPlane* chroma1, 
   const bool turned = (rotation & 1) != 0;
   if ((turned ? h : w) > imageWidth || (turned ? w : h) > imageHeight) return RaiseError(ERR_GEOMETRY);
   for (const PcdPlane* chroma : {chroma1, chroma2}) {
-    if (chroma != nullptr && (chroma->data == nullptr || chroma->width < luma->width || chroma->height < luma->height)) {
+    if (chroma != nullptr &&
+        (chroma->data == nullptr || chroma->width < luma->width || chroma->height < luma->height)) {
       return RaiseError(ERR_GEOMETRY);
     }
   }
@@ -216,8 +218,8 @@ ERRORS ZcCodecPCD::PlanesToImage(const PcdPlane* luma, const PcdPlane* chroma1, 
   return ERR_NONE;
 }
 
-ERRORS ZcCodecPCD::DecodeLevels(int32_t width, int32_t height, PcdRegion* region, int32_t baseScale,
-                                int32_t midScale, int32_t fullScale, int32_t alignMask) {
+ERRORS ZcCodecPCD::DecodeLevels(int32_t width, int32_t height, PcdRegion* region, int32_t baseScale, int32_t midScale,
+                                int32_t fullScale, int32_t alignMask) {
   ERRORS error = BuildRegion(region, width, height, alignMask);
   if (error != ERR_NONE) return error;
   error = AllocatePlane(lumaTarget, region->width, region->height);

@@ -23,7 +23,8 @@ constexpr const char* kPcdPlaneNames[4] = {"Luma Channel", "Luma Channel", "Chro
 // ended the decoding at a failed read.
 class PcdBitReader {
  public:
-  PcdBitReader(ZcStream& stream, uint8_t* sector, bool tolerant) : m_Stream(stream), m_Sector(sector), m_Tolerant(tolerant) {}
+  PcdBitReader(ZcStream& stream, uint8_t* sector, bool tolerant)
+      : m_Stream(stream), m_Sector(sector), m_Tolerant(tolerant) {}
 
   uint32_t window = 0;
   ERRORS error = ERR_NONE;
@@ -281,12 +282,12 @@ ERRORS ZcCodecPCD::BuildRegion(PcdRegion* region, int32_t fullWidth, int32_t ful
   const ERRORS columns = ParseRegionAxis(switches.columnRegion.c_str(), fullWidth, &region->left, &region->width,
                                          &region->leftRemainder, &region->requestedWidth, alignMask);
   if (columns != ERR_NONE) return columns;
-  return ParseRegionAxis(switches.rowRegion.c_str(), fullHeight, &region->top, &region->height,
-                         &region->topRemainder, &region->requestedHeight, alignMask);
+  return ParseRegionAxis(switches.rowRegion.c_str(), fullHeight, &region->top, &region->height, &region->topRemainder,
+                         &region->requestedHeight, alignMask);
 }
 
-ERRORS ZcCodecPCD::ParseRegionAxis(const char* text, int32_t size, int32_t* start, int32_t* length,
-                                   int32_t* remainder, int32_t* requested, int32_t alignMask) {
+ERRORS ZcCodecPCD::ParseRegionAxis(const char* text, int32_t size, int32_t* start, int32_t* length, int32_t* remainder,
+                                   int32_t* requested, int32_t alignMask) {
   const char* cursor = text;
   const char* firstInteger = nullptr;
   const char* firstFraction = nullptr;
@@ -335,8 +336,7 @@ ERRORS ZcCodecPCD::ScanRegionNumber(const char** cursor, const char** integerTex
   return ERR_NONE;
 }
 
-ERRORS ZcCodecPCD::RegionNumberValue(int32_t size, const char* integerText, const char* fractionText,
-                                     int32_t* value) {
+ERRORS ZcCodecPCD::RegionNumberValue(int32_t size, const char* integerText, const char* fractionText, int32_t* value) {
   if ((integerText == nullptr) == (fractionText == nullptr)) return RaiseError(ERR_GEOMETRY);
   // The number alone, copied so that the conversion reads nothing past it.
   const char* text = integerText != nullptr ? integerText : fractionText;

@@ -202,8 +202,7 @@ bool ZcCodecPCD::ReadOverview(ZcStream& source, ZcPtr<ZcStreamable>& result) {
   stream = &source;
   AimTargets();
   ZcPtr<PcdImage> thumbnail = MakePcdImage(kPcdThumbWidth, kPcdThumbHeight);
-  ZcPtr<PcdImage> sheet =
-      MakePcdImage(kPcdThumbWidth * kPcdSheetColumns, kPcdThumbHeight * kPcdSheetColumns);
+  ZcPtr<PcdImage> sheet = MakePcdImage(kPcdThumbWidth * kPcdSheetColumns, kPcdThumbHeight * kPcdSheetColumns);
   if (!thumbnail || !sheet) return false;
   targetImage = thumbnail.Get();
   sheetImage = sheet.Get();
@@ -229,7 +228,8 @@ bool ZcCodecPCD::ReadFullLevel(ZcStream& source, ZcPtr<ZcStreamable>& result) {
   FillToneTable(toneTable, TonePointsFromHistogram(histogram));
   quarter = ZcPtr<PcdImage>();
 
-  ZcPtr<PcdImage> image = MakePcdImage(turned ? kPcdFullHeight : kPcdFullWidth, turned ? kPcdFullWidth : kPcdFullHeight);
+  ZcPtr<PcdImage> image =
+      MakePcdImage(turned ? kPcdFullHeight : kPcdFullWidth, turned ? kPcdFullWidth : kPcdFullHeight);
   if (!image) return false;
   stream = &source;
   targetImage = image.Get();

@@ -52,8 +52,7 @@ class ZcCodecPCD : public ZcCodec {
   bool Read(ZcStream& stream, ZcPtr<ZcStreamable>& result, ZcPtr<ZcStreamingInfo>& info,
             ZcProgressMgr* progress) override;
   // Writes nothing: sets the stream little-endian and answers false.
-  bool Write(ZcStream& stream, ZcStreamable* object, ZcPtr<ZcStreamingInfo>& info,
-             ZcProgressMgr* progress) override;
+  bool Write(ZcStream& stream, ZcStreamable* object, ZcPtr<ZcStreamingInfo>& info, ZcProgressMgr* progress) override;
 
   // The tone table's fixed curve (black 100, white 550).
   void SetDefaultToneTable() { FillDefaultToneTable(toneTable); }
@@ -71,8 +70,8 @@ class ZcCodecPCD : public ZcCodec {
   // Up to 100 thumbnails of an overview pack onto sheetImage, ten to a row,
   // thumbnail i from sector firstSector + i * sectorStep. `whole`, when
   // given, receives whether every thumbnail the header lists was placed.
-  [[nodiscard]] ERRORS DecodeOverview(int32_t thumbWidth, int32_t thumbHeight, int32_t firstSector,
-                                      int32_t sectorStep, bool* whole = nullptr);
+  [[nodiscard]] ERRORS DecodeOverview(int32_t thumbWidth, int32_t thumbHeight, int32_t firstSector, int32_t sectorStep,
+                                      bool* whole = nullptr);
   // The level driver: the region, the planes, Base at baseScale, 4Base
   // residuals at midScale, 16Base residuals at fullScale.
   [[nodiscard]] ERRORS DecodeLevels(int32_t width, int32_t height, PcdRegion* region, int32_t baseScale,
@@ -107,8 +106,7 @@ class ZcCodecPCD : public ZcCodec {
                                      PcdPlane* chroma2, bool seekSync);
   // The window to decode: the whole picture, or the region texts' window
   // aligned by `alignMask` (-8: to multiples of 8).
-  [[nodiscard]] static ERRORS BuildRegion(PcdRegion* region, int32_t fullWidth, int32_t fullHeight,
-                                          int32_t alignMask);
+  [[nodiscard]] static ERRORS BuildRegion(PcdRegion* region, int32_t fullWidth, int32_t fullHeight, int32_t alignMask);
   [[nodiscard]] static ERRORS ParseRegionAxis(const char* text, int32_t size, int32_t* start, int32_t* length,
                                               int32_t* remainder, int32_t* requested, int32_t alignMask);
   // Scans one number at *cursor: digits, optionally '.' and digits. Points
@@ -134,12 +132,12 @@ class ZcCodecPCD : public ZcCodec {
   PcdPlane* lumaTarget = nullptr;
   PcdPlane* chroma1Target = nullptr;
   PcdPlane* chroma2Target = nullptr;
-  bool lumaOnly = false;  // decode luma alone (grey); nothing in the program sets it
+  bool lumaOnly = false;           // decode luma alone (grey); nothing in the program sets it
   ZcImage* targetImage = nullptr;  // written by the decoding, not owned
   ZcImage* sheetImage = nullptr;   // the overview sheet, not owned
   ZcStream* stream = nullptr;      // borrowed for one read
   uint16_t toneTable[kPcdToneEntries] = {};
-  int32_t rotation = 0;  // 0 to 3
+  int32_t rotation = 0;      // 0 to 3
   PcdCodeTables codeTables;  // of this read's decoding
 
  private:

@@ -72,7 +72,11 @@ TEST(PcdCodecTest, IdentifiesImagePacksAndOverviewPacksByTheirSignatures) {
       {"overview pack, image mark at 2048 too", PcdImagePackHead("PCD_OPA", "PCD_IPI"), true, true},
       {"overview signature's seventh byte", "PCD_OPB", false, false},
       {"overview signature in lower case", "pcd_opa", false, false},
-      {"0xFF start never tested for the overview", PcdImagePackHead("\xFF" "CD_OPA", ""), false, false},
+      {"0xFF start never tested for the overview",
+       PcdImagePackHead("\xFF"
+                        "CD_OPA",
+                        ""),
+       false, false},
       {"empty", "", false, false},
   };
   for (const auto& c : cases) {
@@ -317,7 +321,7 @@ TEST(PcdBaseReadTest, OrientationTurnsTheLevel) {
     int32_t width, height;
     int32_t x, y;
   } cases[] = {
-      {0x00, 768, 512, 767, 0}, {0x01, 512, 768, 0, 0}, {0x05, 512, 768, 0, 0},
+      {0x00, 768, 512, 767, 0}, {0x01, 512, 768, 0, 0},     {0x05, 512, 768, 0, 0},
       {0x02, 768, 512, 0, 511}, {0x03, 512, 768, 511, 767}, {0xFC, 768, 512, 767, 0},
   };
   for (const auto& c : cases) {

@@ -90,8 +90,7 @@ TEST(PcdPlaneTest, DoublingSpreadsAndMeansTheSamples) {
   four.plane.width = four.plane.height = 2;
   four.plane.data[0] = 10, four.plane.data[1] = 21, four.plane.data[4] = 30, four.plane.data[5] = 47;
   ASSERT_EQ(four.codec.UpsamplePlane(&four.plane), ERR_NONE);
-  const uint8_t expected[4][4] = {
-      {10, 16, 21, 21}, {20, 27, 34, 34}, {30, 39, 47, 47}, {30, 39, 47, 47}};
+  const uint8_t expected[4][4] = {{10, 16, 21, 21}, {20, 27, 34, 34}, {30, 39, 47, 47}, {30, 39, 47, 47}};
   for (int32_t y = 0; y < 4; ++y) {
     for (int32_t x = 0; x < 4; ++x) EXPECT_EQ(four.At(x, y), expected[y][x]) << x << "," << y;
   }
@@ -229,9 +228,8 @@ TEST(PcdResidualTest, DifferencesLandWhereTheyWereCoded) {
   // +10 on 4Base luma line 7 at column 20; -5 on 16Base chroma 2 of luma
   // line 4 (chroma row 2) at column 30; nothing else coded, so every other
   // row keeps its doubled value.
-  PcdTestPack pack = PcdFlatPack(
-      100, PcdCodedLines({PcdLumaLine(7, 1536, {{20, 10}})}, 1024, kPcdCode),
-      PcdCodedLines({PcdTestLine{3, 4, 1536, {{30, -5}}}}, 2048, kPcdCode));
+  PcdTestPack pack = PcdFlatPack(100, PcdCodedLines({PcdLumaLine(7, 1536, {{20, 10}})}, 1024, kPcdCode),
+                                 PcdCodedLines({PcdTestLine{3, 4, 1536, {{30, -5}}}}, 2048, kPcdCode));
   PcdDecodeHarness harness(pack.Bytes());
   ASSERT_EQ(harness.DecodeImagePack(), ERR_NONE);
   const struct {
@@ -258,8 +256,8 @@ TEST(PcdResidualTest, SumsAreLimitedToTheSampleRange) {
   for (int32_t y = 0; y < 512; ++y) {
     for (int32_t x = 0; x < 768; ++x) pack.base.Luma(x, y) = x < 192 ? 3 : x < 384 ? 250 : 128;
   }
-  pack.fullLines = PcdCodedLines(
-      {PcdLumaLine(0, 3072, {{100, -5}, {1000, 10}, {2000, -128}, {2400, 127}, {2404, 1}})}, 2048, kPcdCode);
+  pack.fullLines = PcdCodedLines({PcdLumaLine(0, 3072, {{100, -5}, {1000, 10}, {2000, -128}, {2400, 127}, {2404, 1}})},
+                                 2048, kPcdCode);
   PcdDecodeHarness harness(pack.Bytes());
   ASSERT_EQ(harness.DecodeImagePack(), ERR_NONE);
   EXPECT_EQ(harness.Luma(100, 0), 0);
@@ -271,8 +269,7 @@ TEST(PcdResidualTest, SumsAreLimitedToTheSampleRange) {
 }
 
 TEST(PcdResidualTest, AChromaLineEndsThe4BaseLinesWithoutError) {
-  PcdTestPack pack = PcdFlatPack(
-      100, PcdCodedLines({PcdLumaLine(7, 1536, {{20, 10}})}, 8, kPcdCode, 2));
+  PcdTestPack pack = PcdFlatPack(100, PcdCodedLines({PcdLumaLine(7, 1536, {{20, 10}})}, 8, kPcdCode, 2));
   ZcShellCapture shell;
   PcdDecodeHarness harness(pack.Bytes());
   ASSERT_EQ(harness.DecodeImagePack(), ERR_NONE);
@@ -282,8 +279,7 @@ TEST(PcdResidualTest, AChromaLineEndsThe4BaseLinesWithoutError) {
 
 // A bit stream of a 4Base luma line `codes` codes long, raw bits `lead`
 // before the first mark, and the end header.
-std::string PcdRawMidLines(int32_t codes, uint32_t leadBits, int32_t leadLength, uint32_t tag = 0,
-                           uint32_t line = 7) {
+std::string PcdRawMidLines(int32_t codes, uint32_t leadBits, int32_t leadLength, uint32_t tag = 0, uint32_t line = 7) {
   PcdBitWriter writer;
   writer.Put(leadBits, leadLength);
   writer.Header(tag, line);
@@ -304,8 +300,8 @@ TEST(PcdResidualTest, DamagedPacksShowTheirErrorOnceAndKeepTheFullImage) {
   PcdTestPack longCode = PcdFlatPack();
   longCode.midTable = std::string("\0\x10\x80\0\x05", 5);
   PcdTestPack pastSector = PcdFlatPack();
-  pastSector.fullTables = std::string(1, '\xFF') + std::string(4 * 256, '\0') + std::string(1, '\xFF') +
-                          std::string(4 * 256, '\0');
+  pastSector.fullTables =
+      std::string(1, '\xFF') + std::string(4 * 256, '\0') + std::string(1, '\xFF') + std::string(4 * 256, '\0');
   PcdTestPack noEntry = PcdFlatPack();
   {
     // The line's codes: 11111 matches no entry of the table.
@@ -526,8 +522,7 @@ TEST(PcdSwitchTest, TheTolerantReaderTracesAndRecovers) {
     std::string trace;
     uint8_t lumaAt40x14;
   } cases[] = {
-      {"a line one code short", shortLine.Finish(), "Line 8 in Luma Channel : wrong length of last line (1535)\n",
-       100},
+      {"a line one code short", shortLine.Finish(), "Line 8 in Luma Channel : wrong length of last line (1535)\n", 100},
       {"line number 5000", farLine.Finish(), "Wrong line number 5000, ignoring line\nSynchron mark found Line 9\n",
        100},
       {"tag 1", PcdCodedLines({PcdTestLine{1, 7, 1536, {{20, 10}}}}, 1024, kPcdCode),
@@ -582,12 +577,18 @@ TEST(PcdSwitchTest, RegionTextsGiveAlignedWindows) {
     ERRORS error;
     int32_t start = 0, length = 0, remainder = 0, requested = 0;
   } cases[] = {
-      {"100+200", ERR_NONE, 96, 208, 4, 200}, {"0.25+0.5", ERR_NONE, 768, 1536, 0, 1536},
-      {"100-300", ERR_NONE, 96, 208, 4, 200}, {"0+3072", ERR_NONE, 0, 3072, 0, 3072},
-      {"10+0", ERR_REGION_SPEC},              {"+5", ERR_REGION_SPEC},
-      {"5", ERR_REGION_SPEC},                 {"1.+3", ERR_REGION_SPEC},
-      {"1.5+1", ERR_REGION_SPEC},             {"0+3073", ERR_REGION_SPEC},
-      {"1+2x", ERR_REGION_SPEC},              {"99999999999+1", ERR_REGION_SPEC},
+      {"100+200", ERR_NONE, 96, 208, 4, 200},
+      {"0.25+0.5", ERR_NONE, 768, 1536, 0, 1536},
+      {"100-300", ERR_NONE, 96, 208, 4, 200},
+      {"0+3072", ERR_NONE, 0, 3072, 0, 3072},
+      {"10+0", ERR_REGION_SPEC},
+      {"+5", ERR_REGION_SPEC},
+      {"5", ERR_REGION_SPEC},
+      {"1.+3", ERR_REGION_SPEC},
+      {"1.5+1", ERR_REGION_SPEC},
+      {"0+3073", ERR_REGION_SPEC},
+      {"1+2x", ERR_REGION_SPEC},
+      {"99999999999+1", ERR_REGION_SPEC},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -624,8 +625,8 @@ TEST(PcdSwitchTest, ARegionDecodingGivesTheRegionOfTheWholeDecoding) {
     for (int32_t x = 0; x < 384; ++x) pack.base.Chroma1(x, y) = static_cast<uint8_t>(120 + (x + y) % 60);
   }
   pack.midLines = PcdCodedLines({PcdLumaLine(100, 1536, {{150, 10}, {10, -5}})}, 1024, kPcdCode);
-  pack.fullLines = PcdCodedLines({PcdLumaLine(205, 3072, {{300, 10}}), PcdTestLine{2, 206, 1536, {{152, -5}}}},
-                                 2048, kPcdCode);
+  pack.fullLines =
+      PcdCodedLines({PcdLumaLine(205, 3072, {{300, 10}}), PcdTestLine{2, 206, 1536, {{152, -5}}}}, 2048, kPcdCode);
   const std::string bytes = pack.Bytes();
   PcdDecodeHarness whole(bytes);
   ASSERT_EQ(whole.DecodeImagePack(), ERR_NONE);

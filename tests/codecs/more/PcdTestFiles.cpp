@@ -81,11 +81,11 @@ PcdTestPixel PcdPixelAt(ZcImage& image, int32_t x, int32_t y) {
 
 std::string PcdTestCode::Table() const {
   std::string table(1, static_cast<char>(values.size()));  // entries - 1
-  table += std::string{'\0', '\0', '\0', '\0'};          // 0: the bit 0
+  table += std::string{'\0', '\0', '\0', '\0'};            // 0: the bit 0
   for (size_t i = 0; i < values.size(); ++i) {
     const uint32_t bits = 0x10u | static_cast<uint32_t>(i);  // 1 and the index: five bits
-    const uint32_t field = bits << 11;                      // the code at the top of 16 bits
-    table += static_cast<char>(4);                          // length 5
+    const uint32_t field = bits << 11;                       // the code at the top of 16 bits
+    table += static_cast<char>(4);                           // length 5
     table += static_cast<char>(field >> 8);
     table += static_cast<char>(field & 0xFF);
     table += static_cast<char>(values[i]);

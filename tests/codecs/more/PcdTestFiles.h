@@ -115,10 +115,10 @@ std::string PcdCodedLines(const std::vector<PcdTestLine>& lines, uint32_t endLin
 struct PcdTestPack {
   PcdTestPlanes base = PcdTestPlanes::Flat(768, 512, 100, 156, 137);
   uint8_t orientation = 0;
-  std::string midTable;   // one table
-  std::string midLines;   // whole sectors
-  std::string fullTables; // three tables
-  std::string fullLines;  // whole sectors
+  std::string midTable;    // one table
+  std::string midLines;    // whole sectors
+  std::string fullTables;  // three tables
+  std::string fullLines;   // whole sectors
   std::string Bytes() const;
 };
 // The sector at which a pack's 16Base tables stand.
