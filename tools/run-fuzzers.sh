@@ -16,7 +16,8 @@
 # a scratch copy of their format's files from their folder's codec test
 # corpus (tests/codecs/<folder>/corpus/) and its regressions (FuzzWaveRead:
 # the wave-* files of tests/codecs/more/corpus/; FuzzCineonRead: its cin-*
-# and dpx-* files; FuzzFlicDecode, FuzzFlicRead and FuzzFlicAppend: its flic-* files); CodecChoice with every
+# and dpx-* files; FuzzPcdRead: its pcd-* pack and cuts of it inside the
+# header, the Base/4 and the Base levels; FuzzFlicDecode, FuzzFlicRead and FuzzFlicAppend: its flic-* files); CodecChoice with every
 # format's of the common corpus; FuzzExifRead with the Exif corpus
 # (corpus/exif/); FuzzTiffStrips with the compressed strips of the
 # TIFF files; FuzzAnimLoad with the GIF files and its own seeds in
@@ -113,6 +114,13 @@ PY
              fi ;;
         esac
       done
+      # Photo CD packs cut inside the header, the Base/4 level and the Base
+      # level, beside the whole pack.
+      if [ "$name" = FuzzPcdRead ]; then
+        for file in "$corpus"/pcd-*.pcd; do
+          for cut in 3000 100000 400000; do head -c "$cut" "$file" > "$seeds/$(basename "$file")-cut-$cut"; done
+        done
+      fi
       # Seeds of formats the codec corpus has no files of (the animation
       # loader's TCA and sprite-area files).
       if [ -d "$(dirname "$source")/corpus/$name" ]; then cp "$(dirname "$source")/corpus/$name"/* "$seeds/"; fi
@@ -125,10 +133,13 @@ PY
       fi
       ;;
   esac
+  # Inputs may grow to the size of the largest pack the target reads whole.
+  maxlen=()
+  if [ "$name" = FuzzPcdRead ]; then maxlen=(-max_len=8388608); fi
   mkdir -p "$build/corpus/$name" "$build/crashes/$name"
   echo "== fuzz_$name for ${seconds}s"
   if ! ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-      "$build/fuzz/fuzz_$name" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+      "$build/fuzz/fuzz_$name" ${maxlen[@]+"${maxlen[@]}"} -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
       -artifact_prefix="$build/crashes/$name/" "$build/corpus/$name" "$seeds"; then
     echo "fuzz_$name found a fault: see $build/crashes/$name/" >&2
     status=1
