@@ -6,7 +6,6 @@
 // once per pixel.
 
 #include <cstdint>
-#include <vector>
 
 #include "foundation/ZcPoint.h"
 #include "image/typed/ZcPixelAccess.h"
@@ -107,27 +106,26 @@ void TurnHalf(const Access& self) {
 
 // Writes `source` turned a quarter into `target`, whose size is the source's
 // turned: new (x, y) = old (width - 1 - y, x) to the left, old
-// (y, height - 1 - x) to the right. The copy runs in square blocks so that
-// the source rows a block reads stay in the cache (and a tiled source finds
-// each row's tile once) while its columns are walked.
+// (y, height - 1 - x) to the right. Each target row is a source column; the
+// copy runs in square blocks so that the source rows a block reads stay in
+// the cache while its columns are walked.
 template <typename Source, typename Target>
 void TurnQuarter(const Source& source, const Target& target, bool left) {
   constexpr int32_t kBlock = 64;
   const int32_t width = source.Width();
   const int32_t height = source.Height();
-  std::vector<typename Source::Row> rows;
-  rows.reserve(kBlock);
   for (int32_t blockY = 0; blockY < width; blockY += kBlock) {
     const int32_t endY = width - blockY < kBlock ? width : blockY + kBlock;
     for (int32_t blockX = 0; blockX < height; blockX += kBlock) {
       const int32_t endX = height - blockX < kBlock ? height : blockX + kBlock;
-      rows.clear();
-      for (int32_t x = blockX; x < endX; ++x) rows.push_back(source.RowAt(left ? x : height - 1 - x));
-      const typename Source::Row* const from = rows.data();
       for (int32_t y = blockY; y < endY; ++y) {
         const auto out = target.RowAt(y);
-        const int32_t column = left ? width - 1 - y : y;
-        for (int32_t x = blockX; x < endX; ++x) out.Store(x, from[x - blockX].Load(column));
+        const auto column = source.ColumnAt(left ? width - 1 - y : y);
+        if (left) {
+          for (int32_t x = blockX; x < endX; ++x) out.Store(x, column.Load(x));
+        } else {
+          for (int32_t x = blockX; x < endX; ++x) out.Store(x, column.Load(height - 1 - x));
+        }
       }
     }
   }
