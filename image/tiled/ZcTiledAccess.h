@@ -11,6 +11,7 @@
 // through another row of the same image may make them meanwhile; present
 // tiles stay where they are until the image is cleared.
 
+#include <algorithm>
 #include <cstdint>
 
 #include "image/tiled/ZcImageTiled.h"
@@ -36,6 +37,21 @@ class TiledRow {
       m_Column = column;
     }
     if (m_Tile != nullptr) Traits::Store(m_Tile, Index(x), pixel);
+  }
+  // Columns `from` to `to` (inclusive) all take `pixel`: one tile look-up
+  // per tile the run crosses, then the tile's memory directly.
+  void StoreRun(int32_t from, int32_t to, const P& pixel) const {
+    for (int32_t x = from; x <= to;) {
+      const int32_t end = std::min(to, x | (ZcTileStore::kTileSize - 1));
+      m_Tile = m_Image->GetTileForWrite(x, m_Y);
+      m_Column = x >> ZcTileStore::kTileShift;
+      if (m_Tile != nullptr) {
+        const int32_t at = Index(x);
+        for (int32_t i = 0; i <= end - x; ++i) Traits::Store(m_Tile, at + i, pixel);
+      }
+      if (end == to) break;
+      x = end + 1;
+    }
   }
   // `count` pixels from column `from` of `source` to column `to` of this
   // row; from the right end when the runs overlap that way.
@@ -65,6 +81,30 @@ class TiledRow {
   mutable uint8_t* m_Tile = nullptr;
 };
 
+// One column of a tiled image, for walks down the rows: it keeps the last
+// present tile it met, so a run of rows finds its tile once per 128 pixels.
+template <typename P>
+class TiledColumn {
+ public:
+  using Traits = ZcPixelTraits<P>;
+  TiledColumn(const ZcImageTiled<P>* image, int32_t x) : m_Image(image), m_X(x) {}
+
+  P Load(int32_t y) const {
+    const int32_t band = y >> ZcTileStore::kTileShift;
+    if (m_Tile == nullptr || band != m_Band) {
+      m_Tile = m_Image->TileIndex(m_X, y);
+      m_Band = band;
+    }
+    return m_Tile != nullptr ? Traits::Load(m_Tile, ZcTileStore::InTileIndex(m_X, y)) : m_Image->Background();
+  }
+
+ private:
+  const ZcImageTiled<P>* m_Image;
+  int32_t m_X;
+  mutable int32_t m_Band = 0;
+  mutable const uint8_t* m_Tile = nullptr;
+};
+
 // A tiled image's pixels, for the operation templates.
 template <typename P>
 class TiledAccess {
@@ -72,6 +112,7 @@ class TiledAccess {
   using Pixel = P;
   using Traits = ZcPixelTraits<P>;
   using Row = TiledRow<P>;
+  using Column = TiledColumn<P>;
 
   // Null for "no image of this class" (see Same).
   explicit TiledAccess(ZcImageTiled<P>* image) : m_Image(image) {}
@@ -86,6 +127,7 @@ class TiledAccess {
   // The region the drawing operations keep to.
   const ZcRect& Region() const { return m_Image->m_Region; }
   Row RowAt(int32_t y) const { return Row(m_Image, y); }
+  Column ColumnAt(int32_t x) const { return Column(m_Image, x); }
   P Load(int32_t x, int32_t y) const { return m_Image->GetTiledPixel(x, y); }
   void Store(int32_t x, int32_t y, const P& pixel) const { m_Image->SetTiledPixel(pixel, x, y); }
   void Changed() const { m_Image->MarkPixelsChanged(); }

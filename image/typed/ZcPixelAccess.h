@@ -26,6 +26,10 @@ class BlockRow {
   explicit BlockRow(uint8_t* row) : m_Row(row) {}
   P Load(int32_t x) const { return Traits::Load(m_Row, x); }
   void Store(int32_t x, const P& pixel) const { Traits::Store(m_Row, x, pixel); }
+  // Columns `from` to `to` (inclusive) all take `pixel`.
+  void StoreRun(int32_t from, int32_t to, const P& pixel) const {
+    for (int32_t x = from; x <= to; ++x) Traits::Store(m_Row, x, pixel);
+  }
   // `count` pixels from column `from` of `source` to column `to` of this
   // row; the runs may overlap.
   void MoveFrom(const BlockRow& source, int32_t from, int32_t to, int32_t count) const {
@@ -42,6 +46,20 @@ class BlockRow {
   uint8_t* m_Row;
 };
 
+// One column of a one-block image, for walks down the rows.
+template <typename P>
+class BlockColumn {
+ public:
+  using Traits = ZcPixelTraits<P>;
+  BlockColumn(const uint8_t* top, int64_t stride, int32_t x) : m_Top(top), m_Stride(stride), m_X(x) {}
+  P Load(int32_t y) const { return Traits::Load(m_Top + y * m_Stride, m_X); }
+
+ private:
+  const uint8_t* m_Top;
+  int64_t m_Stride;
+  int32_t m_X;
+};
+
 // A typed image's pixels, row `y` at pixels + y * rowBytes.
 template <typename P>
 class BlockAccess {
@@ -49,6 +67,7 @@ class BlockAccess {
   using Pixel = P;
   using Traits = ZcPixelTraits<P>;
   using Row = BlockRow<P>;
+  using Column = BlockColumn<P>;
 
   // Null for "no image of this class" (see Same).
   explicit BlockAccess(ZcTypedImage<P>* image) : m_Image(image) {}
@@ -62,6 +81,9 @@ class BlockAccess {
   // The region the drawing operations keep to.
   const ZcRect& Region() const { return m_Image->m_Region; }
   Row RowAt(int32_t y) const { return Row(m_Image->pixels + static_cast<int64_t>(y) * m_Image->rowBytes); }
+  // The column's address and stride are copied: a walk keeps them in
+  // registers, where the fields would be read again after each byte stored.
+  Column ColumnAt(int32_t x) const { return Column(m_Image->pixels, m_Image->rowBytes, x); }
   P Load(int32_t x, int32_t y) const { return m_Image->Load(x, y); }
   void Store(int32_t x, int32_t y, const P& pixel) const { m_Image->Store(x, y, pixel); }
   void Changed() const { m_Image->MarkPixelsChanged(); }

@@ -213,8 +213,7 @@ class Painter {
   // The pixels of row y from x0 to x1 (both inside the image).
   void PaintRun(int32_t y, int32_t x0, int32_t x1) {
     if (m_Mask == nullptr && m_Paint == Paint::kSet) {
-      const auto row = m_Image.RowAt(y);
-      for (int32_t x = x0; x <= x1; ++x) row.Store(x, m_Color);
+      m_Image.RowAt(y).StoreRun(x0, x1, m_Color);
       return;
     }
     for (int32_t x = x0; x <= x1; ++x) PaintAt(x, y);

@@ -2,7 +2,8 @@
 // bulk paths that the codecs and the image model use most: a same-class
 // CopyRect of a whole 4096 x 3072 Rgba32 picture, and every row of it
 // written with PutRow and read with GetRow; and the shared operation code
-// (composition, resampling) over tiles against the one-block image.
+// (composition, resampling, the quarter turn, the aliased fill) over tiles
+// against the one-block image.
 
 #include <benchmark/benchmark.h>
 
@@ -121,5 +122,39 @@ void BM_ResampleBilinearFrom(benchmark::State& state) {
 }
 BENCHMARK_TEMPLATE(BM_ResampleBilinearFrom, ZcTypedImage<ZcRgba32Pixel>)->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(BM_ResampleBilinearFrom, ZcImageTiled<ZcRgba32Pixel>)->Unit(benchmark::kMillisecond);
+
+// The quarter turn of a 4000 x 3000 picture: the typed image turns into a
+// new block, the tiled one into new tiles. Each iteration turns the last
+// result again (the same work: every pixel moves once).
+template <typename Image>
+void BM_RotateQuarterRight(benchmark::State& state) {
+  constexpr int32_t kTurnWidth = 4000;
+  constexpr int32_t kTurnHeight = 3000;
+  const std::vector<uint8_t> rows = Rows();
+  Image image(kTurnWidth, kTurnHeight);
+  for (int32_t y = 0; y < kTurnHeight; ++y) image.PutRow(rows.data() + y * kRowBytes, 0, y, kTurnWidth);
+  for (auto _ : state) {
+    image.RotateQuarter('r');
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(state.iterations() * int64_t{kTurnWidth} * kTurnHeight * 4);
+}
+BENCHMARK_TEMPLATE(BM_RotateQuarterRight, ZcTypedImage<ZcRgba32Pixel>)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_RotateQuarterRight, ZcImageTiled<ZcRgba32Pixel>)->Unit(benchmark::kMillisecond);
+
+// FillRectAliased over the whole 4096 x 3072 picture, every tile present.
+template <typename Image>
+void BM_FillRectAliasedWhole(benchmark::State& state) {
+  Image image(kWidth, kHeight);
+  const ZcRect all(0, 0, kWidth - 1, kHeight - 1);
+  image.FillRectAliased(all, ZcRgbaFloats(0.1f, 0.2f, 0.3f, 1.0f), 1, 0, nullptr);
+  for (auto _ : state) {
+    image.FillRectAliased(all, ZcRgbaFloats(0.4f, 0.5f, 0.6f, 1.0f), 1, 0, nullptr);
+    benchmark::ClobberMemory();
+  }
+  SetBytes(state);
+}
+BENCHMARK_TEMPLATE(BM_FillRectAliasedWhole, ZcTypedImage<ZcRgba32Pixel>)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_FillRectAliasedWhole, ZcImageTiled<ZcRgba32Pixel>)->Unit(benchmark::kMillisecond);
 
 }  // namespace tiled_image_bench
