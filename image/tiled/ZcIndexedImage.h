@@ -12,7 +12,9 @@
 // The operations that read another image move index numbers unchanged when
 // that image is a contiguous indexed image (plain or palette; the palettes
 // are neither compared nor remapped), and take every other image through
-// its colours.
+// its colours. They are written once for both storages
+// (ZcPaletteOperations.h); the tiled palette image (ZcTiledIndexedImage)
+// runs the same ones over its tiles.
 
 #include <cstdint>
 
@@ -59,8 +61,7 @@ class ZcIndexedImage<ZcIndexed8Pixel> : public ZcTypedImage<ZcIndexed8Pixel> {
   float SampleGrayFloat(float x, float y) override;
   ZcRgba64Pixel SampleRgba64(float x, float y) override;
 
-  // The rectangle operations, limited to both images and the clip (the
-  // image-to-image file, ZcIndexedImageRects.cpp).
+  // The rectangle operations, limited to both images and the clip.
   void CopyRect(ZcImage& source, const ZcRect& sourceRect, const ZcPoint& destination, const ZcRect* clip) override;
   // Modes 0 nearest, 1 bilinear colour, 2, 3, 7 the interpolating kernels,
   // 5 box mean, 9 (or equal sizes) CopyRect; the others change nothing.
@@ -104,14 +105,6 @@ class ZcIndexedImage<ZcIndexed8Pixel> : public ZcTypedImage<ZcIndexed8Pixel> {
   ZcString RuntimeClassName() const override { return ZcString("ZcIndexedImage<ZcIndexed8Pixel>"); }
 
  private:
-  uint8_t IndexAt(int32_t x, int32_t y) const { return Load(x, y).index; }
-  void SetIndex(int32_t x, int32_t y, int32_t index) { Store(x, y, ZcIndexed8Pixel{static_cast<uint8_t>(index)}); }
-  const ZcRgba32Pixel& Entry(int32_t x, int32_t y) const { return m_Palette.entries[IndexAt(x, y)]; }
-  const ZcRgba32Pixel& MixedEntry(float x, float y) const;
-  // Copies `place`'s rows from a contiguous indexed image, index by index.
-  void CopyIndices(const ZcTypedIndexedImage& from, int32_t left, int32_t top, int32_t right, int32_t bottom,
-                   int64_t dx, int64_t dy);
-
   ZcPalette m_Palette;
 };
 
