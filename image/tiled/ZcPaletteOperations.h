@@ -1,8 +1,9 @@
 #pragma once
 // The palette images' own operations, written once over the storage seam
-// (image/typed/ZcPixelAccess.h, image/tiled/ZcTiledAccess.h): the one-block
-// palette image (ZcIndexedImage) and the tiled one (ZcTiledIndexedImage)
-// call the same templates with their own access.
+// (image/typed/ZcPixelAccess.h, image/tiled/ZcTiledAccess.h), and the
+// members of ZcPaletteImageOn that call them: the one-block palette image
+// (ZcIndexedImage) and the tiled one (ZcTiledIndexedImage) instantiate them
+// with their own access.
 //
 // A source of the same storage that holds indices (plain or palette; the
 // access's Same) gives its index numbers, unchanged: the palettes are
@@ -18,6 +19,7 @@
 #include "image/core/ZcPalette.h"
 #include "image/core/ZcPixelMath.h"
 #include "image/tiled/ZcIndexed8Pixel.h"
+#include "image/tiled/ZcPaletteImageOn.h"
 #include "image/typed/ZcTypedImageCompose.h"
 #include "image/typed/ZcTypedImageRects.h"
 
@@ -542,3 +544,83 @@ void FillRegionRgba64(const Access& self, const ZcRgba64Pixel& color) {
 }
 
 }  // namespace zc_palette
+
+template <typename S, typename A>
+bool ZcPaletteImageOn<S, A>::HasAlphaChannel() const {
+  return zc_palette::UsesAlpha(m_Palette);
+}
+template <typename S, typename A>
+ZcRgba32Pixel ZcPaletteImageOn<S, A>::SampleRgba32(float x, float y) {
+  return zc_palette::SampleRgba32(Pixels(), x, y);
+}
+template <typename S, typename A>
+ZcRgbaFloats ZcPaletteImageOn<S, A>::SampleRgbaFloats(float x, float y) {
+  return zc_palette::SampleRgbaFloats(Pixels(), x, y);
+}
+template <typename S, typename A>
+ZcRgb24Pixel ZcPaletteImageOn<S, A>::SampleRgb24(float x, float y) {
+  return zc_palette::SampleRgb24(Pixels(), x, y);
+}
+template <typename S, typename A>
+ZcRgba64Pixel ZcPaletteImageOn<S, A>::SampleRgba64(float x, float y) {
+  return zc_palette::SampleRgba64(Pixels(), x, y);
+}
+template <typename S, typename A>
+uint8_t ZcPaletteImageOn<S, A>::SampleAlpha8(float x, float y) {
+  return zc_palette::MixedEntry(Pixels(), x, y).alpha;
+}
+template <typename S, typename A>
+uint16_t ZcPaletteImageOn<S, A>::SampleAlpha16(float x, float y) {
+  return zc_pixel::Widen(zc_palette::MixedEntry(Pixels(), x, y).alpha);
+}
+template <typename S, typename A>
+float ZcPaletteImageOn<S, A>::SampleGrayFloat(float x, float y) {
+  return zc_palette::SampleGrayFloat(Pixels(), x, y);
+}
+template <typename S, typename A>
+void ZcPaletteImageOn<S, A>::CopyRect(ZcImage& source, const ZcRect& sourceRect, const ZcPoint& destination,
+                                      const ZcRect* clip) {
+  zc_palette::CopyRect(Pixels(), source, sourceRect, destination, clip);
+}
+template <typename S, typename A>
+void ZcPaletteImageOn<S, A>::ResampleRect(ZcImage& source, const ZcRect& sourceRect, const ZcRect& destinationRect,
+                                          uint8_t mode, const ZcRect* clip) {
+  zc_palette::ResampleRect(Pixels(), source, sourceRect, destinationRect, mode, clip);
+}
+template <typename S, typename A>
+void ZcPaletteImageOn<S, A>::SwapRect(ZcImage& other, const ZcPoint& otherPoint, const ZcRect& rect) {
+  zc_palette::SwapRect(Pixels(), other, otherPoint, rect);
+}
+template <typename S, typename A>
+void ZcPaletteImageOn<S, A>::CompositeImageMasked(ZcImage* source, ZcImage* mask, const ZcRect& sourceRect,
+                                                  const ZcPoint& destination, float opacity, const ZcRect* clip) {
+  zc_palette::CompositeImageMasked(Pixels(), source, mask, sourceRect, destination, opacity, clip);
+}
+template <typename S, typename A>
+void ZcPaletteImageOn<S, A>::CompositeImage(ZcImage* source, const ZcRect& sourceRect, const ZcPoint& destination,
+                                            float opacity, const ZcRect* clip) {
+  zc_palette::CompositeImage(Pixels(), source, sourceRect, destination, opacity, clip);
+}
+template <typename S, typename A>
+void ZcPaletteImageOn<S, A>::BlendRect(ZcImage* source, const ZcRect& sourceRect, const ZcRect& destinationRect,
+                                       float opacity, uint8_t mode, const ZcRect* clip) {
+  zc_palette::BlendRect(Pixels(), source, sourceRect, destinationRect, opacity, mode, clip);
+}
+template <typename S, typename A>
+void ZcPaletteImageOn<S, A>::CopyPixelsFrom(ZcImage& from, float amount) {
+  zc_palette::CopyPixelsFrom(Pixels(), from, amount);
+}
+template <typename S, typename A>
+void ZcPaletteImageOn<S, A>::ComposeColorThroughAlpha(const ZcRgba64Pixel& color, ZcImage& mask,
+                                                      const ZcRect& sourceRect, const ZcPoint& destination,
+                                                      float opacity, const ZcRect* clip) {
+  zc_palette::ComposeColorThroughAlpha(Pixels(), color, mask, sourceRect, destination, opacity, clip);
+}
+template <typename S, typename A>
+void ZcPaletteImageOn<S, A>::Invert() {
+  zc_palette::Invert(Pixels());
+}
+template <typename S, typename A>
+void ZcPaletteImageOn<S, A>::FillRegionRgba64(const ZcRgba64Pixel& color) {
+  zc_palette::FillRegionRgba64(Pixels(), color);
+}

@@ -1,27 +1,28 @@
 #pragma once
-// ZcTiledIndexedImage<ZcIndexed8Pixel>: the palette image over tiles. It
-// keeps the tiled index image's storage (index bytes in 128 x 128 tiles made
-// on first write, absent tiles reading index 0) and embeds a 256-entry
-// ZcPalette, exactly as the one-block palette image (ZcIndexedImage) does:
-// a colour read is the entry of the pixel's index, a colour written the
-// index of the nearest entry. The image factory makes one for tiled 4- and
-// 8-bit pictures whose palette is not a grey ramp.
+// ZcTiledIndexedImage<ZcIndexed8Pixel>: the palette image over the tiled
+// index image's storage (index bytes in 128 x 128 tiles made on first
+// write, absent tiles reading index 0); its colours and operations are
+// ZcPaletteOperations.h's, as the one-block palette image's are. The image
+// factory makes one for tiled 4- and 8-bit pictures whose palette is not a
+// grey ramp.
 //
-// Its own operations are the one-block palette image's, run over the tiles
-// (ZcPaletteOperations.h). A tiled index image (plain or palette) gives them
-// its index numbers; every other image, a one-block index image included,
-// its colours.
+// Index work takes the numbers of any tiled index image, plain or palette;
+// every other image, a one-block indexed image included, gives its colours.
 
 #include <cstdint>
 
-#include "image/core/ZcPalette.h"
 #include "image/tiled/ZcImageTiled.h"
+#include "image/tiled/ZcPaletteImageOn.h"
+#include "image/tiled/ZcTiledAccess.h"
 
 template <typename P>
 class ZcTiledIndexedImage;
 
+extern template class ZcPaletteImageOn<ZcImageTiled<ZcIndexed8Pixel>, zc_tiled::TiledAccess<ZcIndexed8Pixel>>;
+
 template <>
-class ZcTiledIndexedImage<ZcIndexed8Pixel> : public ZcImageTiled<ZcIndexed8Pixel> {
+class ZcTiledIndexedImage<ZcIndexed8Pixel>
+    : public ZcPaletteImageOn<ZcImageTiled<ZcIndexed8Pixel>, zc_tiled::TiledAccess<ZcIndexed8Pixel>> {
  public:
   // No tile is made; the palette's 256 entries are zero until the creator
   // fills them.
@@ -32,36 +33,6 @@ class ZcTiledIndexedImage<ZcIndexed8Pixel> : public ZcImageTiled<ZcIndexed8Pixel
     return new ZcTiledIndexedImage<ZcIndexed8Pixel>(width, height);
   }
   static const char* ClassName() { return "ZcTiledIndexedImage<ZcIndexed8Pixel>"; }
-
-  // Whether an entry below the count has an alpha other than 255.
-  bool HasAlphaChannel() const override;
-  ZcPalette* GetPalette() override { return &m_Palette; }
-  const ZcPalette& Palette() const { return m_Palette; }
-
-  // As the one-block palette image's (ZcIndexedImage.h).
-  ZcRgba32Pixel SampleRgba32(float x, float y) override;
-  ZcRgbaFloats SampleRgbaFloats(float x, float y) override;
-  ZcRgb24Pixel SampleRgb24(float x, float y) override;
-  uint8_t SampleAlpha8(float x, float y) override;
-  uint16_t SampleAlpha16(float x, float y) override;
-  float SampleGrayFloat(float x, float y) override;
-  ZcRgba64Pixel SampleRgba64(float x, float y) override;
-  void CopyRect(ZcImage& source, const ZcRect& sourceRect, const ZcPoint& destination, const ZcRect* clip) override;
-  void ResampleRect(ZcImage& source, const ZcRect& sourceRect, const ZcRect& destinationRect, uint8_t mode,
-                    const ZcRect* clip) override;
-  void SwapRect(ZcImage& other, const ZcPoint& otherPoint, const ZcRect& rect) override;
-  void CompositeImageMasked(ZcImage* source, ZcImage* mask, const ZcRect& sourceRect, const ZcPoint& destination,
-                            float opacity, const ZcRect* clip) override;
-  void CompositeImage(ZcImage* source, const ZcRect& sourceRect, const ZcPoint& destination, float opacity,
-                      const ZcRect* clip) override;
-  void BlendRect(ZcImage* source, const ZcRect& sourceRect, const ZcRect& destinationRect, float opacity, uint8_t mode,
-                 const ZcRect* clip) override;
-  void CopyPixelsFrom(ZcImage& from, float amount) override;
-  void ComposeColorThroughAlpha(const ZcRgba64Pixel& color, ZcImage& mask, const ZcRect& sourceRect,
-                                const ZcPoint& destination, float opacity, const ZcRect* clip);
-  // Every pixel of the image is written, so every tile of it is made.
-  void Invert() override;
-  void FillRegionRgba64(const ZcRgba64Pixel& color);
 
   // A tiled palette image of the size (0: this image's) with the whole
   // palette, and with `withPixels` copies of this image's tiles and its
@@ -74,9 +45,6 @@ class ZcTiledIndexedImage<ZcIndexed8Pixel> : public ZcImageTiled<ZcIndexed8Pixel
 
  protected:
   ZcString RuntimeClassName() const override { return ZcString(ClassName()); }
-
- private:
-  ZcPalette m_Palette;
 };
 
 using ZcTiledPaletteImage = ZcTiledIndexedImage<ZcIndexed8Pixel>;
