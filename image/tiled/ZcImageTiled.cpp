@@ -7,6 +7,7 @@
 #include "foundation/ZcShellServices.h"
 #include "foundation/ZcSizeGuard.h"
 #include "image/core/ZcBackgroundColor.h"
+#include "image/tiled/ZcIndexPolygonFill.h"
 #include "image/tiled/ZcTiledAccess.h"
 #include "image/typed/ZcTypedImageAliased.h"
 #include "image/typed/ZcTypedImageCompose.h"
@@ -106,6 +107,16 @@ ZcImageTiled<P>* ZcImageTiled<P>::SameType(ZcImage& source) {
 template <>
 ZcImageTiled<ZcIndexed8Pixel>* ZcImageTiled<ZcIndexed8Pixel>::SameType(ZcImage& source) {
   return dynamic_cast<ZcImageTiled<ZcIndexed8Pixel>*>(&source);
+}
+
+template <>
+void ZcImageTiled<ZcIndexed8Pixel>::FillPolygonAATyped(uint32_t count, const ZcPoint* points,
+                                                       const ZcRgbaFloats& colour, bool fill, bool xorMode,
+                                                       bool continueLine, bool clampToImage, bool closed,
+                                                       int16_t dashLength, float softness, ZcImage* mask,
+                                                       const ZcRect* clip) {
+  zc_index_polygon::FillPolygon(Access(), count, points, colour, fill, xorMode, continueLine, clampToImage, closed,
+                                dashLength, softness, mask, clip);
 }
 
 template <typename P>

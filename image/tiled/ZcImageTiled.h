@@ -331,6 +331,14 @@ class ZcImageTiled : public ZcImage {
 // index paths; the palettes are neither compared nor remapped.
 template <>
 ZcImageTiled<ZcIndexed8Pixel>* ZcImageTiled<ZcIndexed8Pixel>::SameType(ZcImage& source);
+// An index cannot be partly painted: the soft fill paints every inside pixel
+// whole, as on the one-block index image.
+template <>
+void ZcImageTiled<ZcIndexed8Pixel>::FillPolygonAATyped(uint32_t count, const ZcPoint* points,
+                                                       const ZcRgbaFloats& colour, bool fill, bool xorMode,
+                                                       bool continueLine, bool clampToImage, bool closed,
+                                                       int16_t dashLength, float softness, ZcImage* mask,
+                                                       const ZcRect* clip);
 
 extern template class ZcImageTiled<ZcGray8Pixel>;
 extern template class ZcImageTiled<ZcAlpha8Pixel>;

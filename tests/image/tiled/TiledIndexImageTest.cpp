@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -345,6 +346,70 @@ TEST(TiledIndexImageTest, BlendingAndFilling) {
       EXPECT_EQ(At(*image, 0, 1), 0);
     }
   }
+}
+
+// Polygons paint whole indices, as on the one-block palette image: each call
+// on a tiled and a one-block image over the grey ramp, the indices compared.
+TEST(TiledIndexImageTest, PolygonsPaintAsOnTheOneBlockImage) {
+  const ZcPoint square[] = {ZcPoint(0, 0), ZcPoint(9, 0), ZcPoint(9, 9), ZcPoint(0, 9), ZcPoint(0, 0)};
+  const ZcPoint far[] = {ZcPoint(2, 5), ZcPoint(1000, -5), ZcPoint(4, 8)};
+  const ZcRgbaFloats white(1.0f, 1.0f, 1.0f, 1.0f);
+  struct Call {
+    const char* name;
+    std::function<void(ZcImage&, ZcImage* mask)> draw;
+  };
+  const Call calls[] = {
+      {"hard fill", [&](ZcImage& image, ZcImage*) {
+         image.FillPolygonAATyped(5, square, white, true, false, false, false, true, 0, 0.0f, nullptr, nullptr);
+       }},
+      {"soft fill", [&](ZcImage& image, ZcImage*) {
+         image.FillPolygonAATyped(5, square, white, true, false, false, false, true, 0, 1.0f, nullptr, nullptr);
+       }},
+      {"outline", [&](ZcImage& image, ZcImage*) {
+         image.FillPolygonAATyped(5, square, white, false, false, false, false, true, 0, 0.0f, nullptr, nullptr);
+       }},
+      {"clamped ends", [&](ZcImage& image, ZcImage*) {
+         image.FillPolygonAATyped(3, far, white, false, false, false, true, false, 0, 0.0f, nullptr, nullptr);
+       }},
+      {"exclusive-or twice through one mask", [&](ZcImage& image, ZcImage* mask) {
+         for (int32_t i = 0; i < 2; ++i)
+           image.FillPolygonAATyped(5, square, white, false, true, false, false, true, 2, 0.0f, mask, nullptr);
+       }},
+      {"exclusive-or twice", [&](ZcImage& image, ZcImage*) {
+         for (int32_t i = 0; i < 2; ++i)
+           image.FillPolygonAATyped(5, square, white, false, true, false, false, true, 0, 0.0f, nullptr, nullptr);
+       }},
+      {"no points", [&](ZcImage& image, ZcImage*) {
+         image.FillPolygonAATyped(0, square, white, true, false, false, false, true, 0, 0.0f, nullptr, nullptr);
+       }},
+  };
+  for (const Call& call : calls) {
+    SCOPED_TRACE(call.name);
+    ZcPtr<ZcTiledPaletteImage> tiled = NewPaletteImage(20, 10, indexed_test::GreyRamp());
+    ZcPtr<ZcPaletteImage> block = ZcPtr<ZcPaletteImage>::Adopt(new ZcPaletteImage(20, 10));
+    block->GetPalette()->CopyAll(indexed_test::GreyRamp());
+    block->Clear();
+    for (int32_t x = 0; x < 20; ++x) {
+      Put(*tiled, x, 3, 7);
+      block->PutPixel(ZcIndexed8Pixel{7}, x, 3);
+    }
+    ZcTypedImage<ZcAlpha8Pixel> tiledMask(20, 10);
+    ZcTypedImage<ZcAlpha8Pixel> blockMask(20, 10);
+    tiledMask.Clear();
+    blockMask.Clear();
+    call.draw(*tiled, &tiledMask);
+    call.draw(*block, &blockMask);
+    for (int32_t y = 0; y < 10; ++y) {
+      for (int32_t x = 0; x < 20; ++x) {
+        ASSERT_EQ(At(*tiled, x, y), block->Load(x, y).index) << x << "," << y;
+        ASSERT_EQ(tiledMask.Load(x, y).alpha, blockMask.Load(x, y).alpha) << x << "," << y;
+      }
+    }
+  }
+  // Nothing to draw makes no tile.
+  TiledIndex empty(20, 10);
+  empty.FillPolygonAATyped(0, square, white, true, false, false, false, true, 0, 0.0f, nullptr, nullptr);
+  EXPECT_EQ(empty.Tiles().SlotCount(), 0u);
 }
 
 TEST(TiledPaletteImageTest, AlphaChannelByTheUsedEntries) {
