@@ -348,9 +348,10 @@ TEST(TiledIndexImageTest, BlendingAndFilling) {
   }
 }
 
-// Polygons paint whole indices, as on the one-block palette image: each call
-// on a tiled and a one-block image over the grey ramp, the indices compared.
-TEST(TiledIndexImageTest, PolygonsPaintAsOnTheOneBlockImage) {
+// Polygons and the aliased shapes paint whole indices, as on the one-block
+// palette image: each call on a tiled and a one-block image over the grey
+// ramp, the indices and the painted-once masks compared.
+TEST(TiledIndexImageTest, ShapesPaintAsOnTheOneBlockImage) {
   const ZcPoint square[] = {ZcPoint(0, 0), ZcPoint(9, 0), ZcPoint(9, 9), ZcPoint(0, 9), ZcPoint(0, 0)};
   const ZcPoint far[] = {ZcPoint(2, 5), ZcPoint(1000, -5), ZcPoint(4, 8)};
   const ZcRgbaFloats white(1.0f, 1.0f, 1.0f, 1.0f);
@@ -381,6 +382,20 @@ TEST(TiledIndexImageTest, PolygonsPaintAsOnTheOneBlockImage) {
        }},
       {"no points", [&](ZcImage& image, ZcImage*) {
          image.FillPolygonAATyped(0, square, white, true, false, false, false, true, 0, 0.0f, nullptr, nullptr);
+       }},
+      {"ellipses", [&](ZcImage& image, ZcImage*) {
+         image.DrawEllipseAliased(ZcRect(0, 0, 6, 4), white, 0, 0, nullptr);
+         image.DrawEllipseAliased(ZcRect(8, 0, 14, 4), white, 1, 0, nullptr);
+         image.DrawEllipseAliased(ZcRect(16, 6, 16, 6), white, 1, 0, nullptr);
+       }},
+      {"exclusive-or frame with and without a mask", [&](ZcImage& image, ZcImage* mask) {
+         image.FillRectAliased(ZcRect(1, 1, 8, 8), white, 0, 1, nullptr);
+         image.FillRectAliased(ZcRect(10, 1, 18, 8), white, 0, 1, mask);
+       }},
+      {"lines", [&](ZcImage& image, ZcImage*) {
+         image.DrawLineAliased(ZcPoint(2, 5), ZcPoint(6, 5), white, 0, false, nullptr, 0);
+         image.DrawLineAliased(ZcPoint(0, 0), ZcPoint(3, 3), white, 0, false, nullptr, 0);
+         image.DrawLineAliased(ZcPoint(0, 9), ZcPoint(19, 9), white, 0, false, nullptr, 2);
        }},
   };
   for (const Call& call : calls) {
@@ -496,6 +511,8 @@ TEST(TiledPaletteImageTest, ClonesAndDuplicatesCarryTheWholePalette) {
   for (ZcImage* copy : {duplicate.Get(), clone.Get()}) {
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy->GetTypeName().Std(), "ZcTiledIndexedImage<ZcIndexed8Pixel>");
+    EXPECT_TRUE(copy->IsTiled());
+    EXPECT_EQ(copy->GetPixelBase(), nullptr);
     EXPECT_TRUE(copy->GetPalette()->Equals(*image->GetPalette()));
     EXPECT_EQ(copy->GetPalette()->count, 12);
     EXPECT_TRUE(copy->GetPixelRgba32(299, 9).Equals(Grey(255)));
