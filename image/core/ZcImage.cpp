@@ -1,5 +1,6 @@
 #include "image/core/ZcImage.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -251,6 +252,23 @@ ZcPoint ZcImage::GetDisplaySize() const {
 }
 
 void ZcImage::InitRegion() { m_Region = ZcRect(0, 0, m_Width - 1, m_Height - 1); }
+
+void ZcImage::CarryRegion(int32_t oldWidth, int32_t oldHeight) {
+  if (m_Region.right == oldWidth - 1 && m_Region.bottom == oldHeight - 1) {
+    m_Region.right = m_Width - 1;
+    m_Region.bottom = m_Height - 1;
+  } else {
+    m_Region.right = std::min(m_Region.right, m_Width - 1);
+    m_Region.bottom = std::min(m_Region.bottom, m_Height - 1);
+  }
+}
+
+void ZcImage::FillUncovered(int32_t oldWidth, int32_t oldHeight, const ZcRgbaFloats& fill) {
+  if (oldWidth < m_Width) FillRectAliased(ZcRect{oldWidth, 0, m_Width - 1, m_Height - 1}, fill, 1, 0, nullptr);
+  if (oldHeight < m_Height) {
+    FillRectAliased(ZcRect{0, oldHeight, std::min(oldWidth, m_Width) - 1, m_Height - 1}, fill, 1, 0, nullptr);
+  }
+}
 
 ZcString ZcImage::SerialNameForClass(const ZcString& runtimeClassName) {
   for (const SerialName& entry : kSerialNames) {

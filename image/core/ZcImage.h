@@ -600,6 +600,14 @@ class ZcImage : public ZcStreamable {
   // Copies the whole ZcImage state member by member (not the reference
   // count): for a tiled or palette image duplicated into a new object.
   void AssignBaseState(const ZcImage& other);
+  // For Resize, after the size changed from (oldWidth, oldHeight): a region
+  // that reached the old last column and row reaches the new ones; any other
+  // keeps its edges, its right and bottom limited to the new size.
+  void CarryRegion(int32_t oldWidth, int32_t oldHeight);
+  // For Resize with the content kept in place: the columns right of the old
+  // image, then the rows below it, take `fill` (FillRectAliased, so only
+  // where the region reaches).
+  void FillUncovered(int32_t oldWidth, int32_t oldHeight, const ZcRgbaFloats& fill);
 
   // The image's most-derived class as written in source, for example
   // "ZcTypedImage<ZcRgb24Pixel>".

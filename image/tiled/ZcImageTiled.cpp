@@ -7,12 +7,16 @@
 #include "foundation/ZcShellServices.h"
 #include "foundation/ZcSizeGuard.h"
 #include "image/core/ZcBackgroundColor.h"
+#include "image/core/ZcNamedColors.h"
 #include "image/tiled/ZcIndexPolygonFill.h"
 #include "image/tiled/ZcTiledAccess.h"
 #include "image/typed/ZcTypedImageAliased.h"
 #include "image/typed/ZcTypedImageCompose.h"
 #include "image/typed/ZcTypedImageMasks.h"
 #include "image/typed/ZcTypedImageRects.h"
+#include "image/typed/ZcTypedImageRotate.h"
+#include "image/typed/ZcTypedImageWhole.h"
+#include "image/typed/ZcTypedPolygonFill.h"
 
 namespace zc_tiled {
 
@@ -418,36 +422,96 @@ void ZcImageTiled<P>::DrawEllipseAliased(const ZcRect& rect, const ZcRgbaFloats&
   zc_aliased::DrawEllipseAliased(Access(), rect, color, filled, exclusiveOr, mask);
 }
 
-// Not built for tiled images yet.
+template <typename P>
+void ZcImageTiled<P>::FillPolygonAATyped(uint32_t count, const ZcPoint* points, const ZcRgbaFloats& colour, bool fill,
+                                         bool xorMode, bool continueLine, bool clampToImage, bool closed,
+                                         int16_t dashLength, float softness, ZcImage* mask, const ZcRect* clip) {
+  zc_polyfill::FillPolygon(Access(), count, points, colour, fill, xorMode, continueLine, clampToImage, closed,
+                           dashLength, softness, mask, clip);
+}
+
 template <typename P>
 void ZcImageTiled<P>::Invert() {
-  ZcNotImplemented();
+  zc_whole::Invert(Access());
 }
 template <typename P>
-void ZcImageTiled<P>::Scroll(const ZcPoint&) {
-  ZcNotImplemented();
+void ZcImageTiled<P>::Scroll(const ZcPoint& offset) {
+  if (offset.x == 0 && offset.y == 0) return;
+  const zc_typed::ColourSteps<P> steps(*this);
+  P fill = Traits::ClearValue();
+  steps.FromAlpha8(fill, 0);
+  zc_whole::ScrollFilling(Access(), offset, fill);
 }
 template <typename P>
-void ZcImageTiled<P>::Resize(int32_t, int32_t, bool, uint8_t, const ZcRgbaFloats&) {
-  ZcNotImplemented();
+void ZcImageTiled<P>::Flip(char direction) {
+  zc_whole::Flip(Access(), direction);
 }
+
 template <typename P>
-void ZcImageTiled<P>::FillPolygonAATyped(uint32_t, const ZcPoint*, const ZcRgbaFloats&, bool, bool, bool, bool, bool,
-                                         int16_t, float, ZcImage*, const ZcRect*) {
-  ZcNotImplemented();
+void ZcImageTiled<P>::RotateQuarter(char direction) {
+  if (direction == 'a') {
+    zc_whole::TurnHalf(Access());
+    return;
+  }
+  if (direction != 'l' && direction != 'r') return;
+  // The turned picture is written into tiles of a new image of the turned
+  // size, which this image then takes over; the old tiles leave with it.
+  ZcImageTiled<P> turned(m_Height, m_Width);
+  turned.m_Background = m_Background;
+  zc_whole::TurnQuarter(Access(), turned.Access(), direction == 'l');
+  m_Tiles.Swap(turned.m_Tiles);
+  std::swap(m_Width, m_Height);
+  InitRegion();
+  MarkPixelsChanged();
 }
+
 template <typename P>
-void ZcImageTiled<P>::RotateQuarter(char) {
-  ZcNotImplemented();
+void ZcImageTiled<P>::RotateByAngle(double angle, bool interpolate, bool grow, const ZcRgbaFloats& fill) {
+  zc_rotate::RotateByAngle(Access(), angle, interpolate, grow, fill);
 }
+
+namespace {
+// Whether each channel lies within 0.00001 of transparent white's.
+bool IsTiledNoFillColour(const ZcRgbaFloats& colour) {
+  constexpr float kTolerance = 0.00001f;
+  const auto near = [](float channel, float target) {
+    return channel >= target - kTolerance && channel <= target + kTolerance;
+  };
+  return near(colour.red, ColorClearWhite.red) && near(colour.green, ColorClearWhite.green) &&
+         near(colour.blue, ColorClearWhite.blue) && near(colour.alpha, ColorClearWhite.alpha);
+}
+}  // namespace
+
 template <typename P>
-void ZcImageTiled<P>::RotateByAngle(double, bool, bool, const ZcRgbaFloats&) {
-  ZcNotImplemented();
+void ZcImageTiled<P>::Resize(int32_t width, int32_t height, bool keepContent, uint8_t mode, const ZcRgbaFloats& fill) {
+  const int32_t w = std::max(width, 1);
+  const int32_t h = std::max(height, 1);
+  const int32_t oldWidth = m_Width;
+  const int32_t oldHeight = m_Height;
+  if (w == oldWidth && h == oldHeight) return;
+  // Absent tiles read as the background: growing without a fill needs no
+  // memory, and the region stays where it was.
+  if (w >= oldWidth && h >= oldHeight && keepContent && mode == 9 && IsTiledNoFillColour(fill)) {
+    m_Width = w;
+    m_Height = h;
+    MarkPixelsChanged();
+    return;
+  }
+  // The old content, for scaling; without it the content stays in place.
+  ZcPtr<ZcImage> copy;
+  if (keepContent && mode != 9) copy = ZcPtr<ZcImage>::Adopt(CloneImage(true, 0, 0));
+  m_Width = w;
+  m_Height = h;
+  CarryRegion(oldWidth, oldHeight);
+  MarkPixelsChanged();
+  if (copy != nullptr) {
+    FillRegion(fill);
+    ResampleRect(*copy, ZcRect{0, 0, oldWidth - 1, oldHeight - 1}, ZcRect{0, 0, w - 1, h - 1}, mode, nullptr);
+  } else if (keepContent) {
+    FillUncovered(oldWidth, oldHeight, fill);
+  }
 }
-template <typename P>
-void ZcImageTiled<P>::Flip(char) {
-  ZcNotImplemented();
-}
+
 template <typename P>
 void ZcImageTiled<P>::MatteRect(const ZcRgbaFloats& color, const ZcRect* rect) {
   zc_aliased::MatteRect(Access(), color, rect);

@@ -268,17 +268,29 @@ class ZcImageTiled : public ZcImage {
   void DrawEllipseAliased(const ZcRect& rect, const ZcRgbaFloats& color, int32_t filled, int32_t exclusiveOr,
                           ZcImage* mask) override;
 
-  // The operations below are not built for tiled images yet: each reports
-  // through ZcNotImplemented and leaves the image as it is.
-  void Invert() override;
-  void Scroll(const ZcPoint& offset) override;
-  void Resize(int32_t width, int32_t height, bool keepContent, uint8_t mode, const ZcRgbaFloats& fill) override;
   void FillPolygonAATyped(uint32_t count, const ZcPoint* points, const ZcRgbaFloats& colour, bool fill, bool xorMode,
                           bool continueLine, bool clampToImage, bool closed, int16_t dashLength, float softness,
                           ZcImage* mask, const ZcRect* clip) override;
-  void RotateQuarter(char direction) override;
-  void RotateByAngle(double angle, bool interpolate, bool grow, const ZcRgbaFloats& fill) override;
+  // The whole-image operations write every pixel they move or fill, so the
+  // tiles of the extent they cover are made.
+  void Invert() override;
+  // Uncovered pixels take the type's alpha write of 0, as on typed images.
+  void Scroll(const ZcPoint& offset) override;
   void Flip(char direction) override;
+  // 'a' turns in place; 'l' and 'r' give the image the turned picture in
+  // tiles of its own, at the turned size, and the whole image as its
+  // region (tiles outside the old extent are dropped).
+  void RotateQuarter(char direction) override;
+  // As on typed images; every tile of the (grown) extent is present after.
+  void RotateByAngle(double angle, bool interpolate, bool grow, const ZcRgbaFloats& fill) override;
+  // Changes the extent over the tiles, which stay where they are: growth with
+  // the content kept, mode 9 and transparent white (each channel within
+  // 0.00001) only changes the size, the region kept; any other size change
+  // carries the region (see ZcImage::CarryRegion), then fills the uncovered
+  // strips (content kept, mode 9) or fills the region and scales the old
+  // content over the new extent (content kept, other modes). Shrinking keeps
+  // the tiles, so growing back shows the old pixels.
+  void Resize(int32_t width, int32_t height, bool keepContent, uint8_t mode, const ZcRgbaFloats& fill) override;
 
  protected:
   // The clone's pixels (with `withPixels`) and attributes from this image.

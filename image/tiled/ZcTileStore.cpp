@@ -1,6 +1,7 @@
 #include "image/tiled/ZcTileStore.h"
 
 #include <cmath>
+#include <utility>
 
 #include "foundation/ZcMemory.h"
 #include "foundation/ZcSecureZero.h"
@@ -118,4 +119,12 @@ ZcRect ZcTileStore::AllocatedBounds() const {
     bounds.IncludePoint(ZcPoint(origin.x + kTileSize - 1, origin.y + kTileSize - 1));
   }
   return bounds;
+}
+
+void ZcTileStore::Swap(ZcTileStore& other) {
+  std::swap(m_TileBytes, other.m_TileBytes);
+  std::swap(m_Slots, other.m_Slots);
+  std::swap(m_Count, other.m_Count);
+  std::swap(m_Capacity, other.m_Capacity);
+  std::swap(m_FailureShown, other.m_FailureShown);
 }

@@ -66,6 +66,8 @@ class ZcTileStore {
   // This store becomes a copy of `other` (same slot count, each tile
   // copied). False, with this store emptied, when a block cannot be had.
   bool CopyFrom(const ZcTileStore& other);
+  // The two stores exchange their tiles; both hold tiles of one size.
+  void Swap(ZcTileStore& other);
 
   uint32_t SlotCount() const { return m_Count; }
   uint32_t Capacity() const { return m_Capacity; }

@@ -11,3 +11,4 @@
 #include "image/typed/ZcTypedImageRects.h"
 #include "image/typed/ZcTypedImageResize.h"
 #include "image/typed/ZcTypedImageRotate.h"
+#include "image/typed/ZcTypedImageWhole.h"

@@ -70,16 +70,9 @@ void ZcTypedImage<P>::Resize(int32_t width, int32_t height, bool keepContent, ui
     bufferSize = newBytes;
   }
 
-  // A region that reached the old last column and row reaches the new ones.
-  if (m_Region.right == oldWidth - 1 && m_Region.bottom == oldHeight - 1) {
-    m_Region.right = w - 1;
-    m_Region.bottom = h - 1;
-  } else {
-    m_Region.right = std::min(m_Region.right, w - 1);
-    m_Region.bottom = std::min(m_Region.bottom, h - 1);
-  }
   m_Width = w;
   m_Height = h;
+  CarryRegion(oldWidth, oldHeight);
   MarkPixelsChanged();
 
   if (copy != nullptr) {
@@ -90,8 +83,7 @@ void ZcTypedImage<P>::Resize(int32_t width, int32_t height, bool keepContent, ui
       ResampleRect(*copy, ZcRect{0, 0, oldWidth - 1, oldHeight - 1}, ZcRect{0, 0, w - 1, h - 1}, mode, nullptr);
     }
   } else if (keepContent) {
-    if (oldWidth < w) FillRectAliased(ZcRect{oldWidth, 0, w - 1, h - 1}, fill, 1, 0, nullptr);
-    if (oldHeight < h) FillRectAliased(ZcRect{0, oldHeight, w - 1, h - 1}, fill, 1, 0, nullptr);
+    FillUncovered(oldWidth, oldHeight, fill);
   }
   ResetRegion();
 }

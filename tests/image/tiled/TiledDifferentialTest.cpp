@@ -281,6 +281,105 @@ void AddSeamOperations(std::vector<Operation>& out) {
                  [](ZcImage& image, ZcImage&, ZcImage& foreign) { image.CopyContentsFrom(foreign); }});
 }
 
+// The rows of the polygon fill, the whole-image operations, the turns and
+// the resizes whose pixels both storages agree on (the tiled growth rules
+// that keep the old extent's tiles are tested on their own).
+void AddWholeImageOperations(std::vector<Operation>& out) {
+  const ZcRgbaFloats grey(0.5f, 0.5f, 0.5f, 1.0f);
+  const ZcRgbaFloats translucent(0.9f, 0.2f, 0.4f, 0.5f);
+  const std::vector<ZcPoint> star = {ZcPoint(75, -10), ZcPoint(95, 60),  ZcPoint(170, 70), ZcPoint(100, 90),
+                                     ZcPoint(120, 150), ZcPoint(75, 105), ZcPoint(30, 150), ZcPoint(50, 90),
+                                     ZcPoint(-10, 70),  ZcPoint(55, 60)};
+  const std::vector<ZcPoint> square = {ZcPoint(0, 0), ZcPoint(3, 0), ZcPoint(3, 3), ZcPoint(0, 3)};
+  const ZcRect clip(20, 3, 135, 133);
+  const struct {
+    const char* name;
+    bool fill;
+    bool exclusiveOr;
+    bool clampToImage;
+    int16_t dash;
+    float softness;
+    bool clipped;
+  } polygons[] = {
+      {"hard fill", true, false, false, 0, 0.0f, false},    {"hard fill xor", true, true, false, 0, 0.0f, false},
+      {"soft fill", true, false, false, 0, 1.5f, false},    {"soft fill clipped", true, false, false, 0, 1.0f, true},
+      {"outline", false, false, false, 0, 0.0f, false},     {"outline xor", false, true, true, 0, 0.0f, false},
+      {"outline dashed", false, false, false, 3, 0.0f, true}, {"outline feathered", false, false, true, 0, 1.0f, false},
+  };
+  for (const auto& polygon : polygons) {
+    for (const bool translucentColour : {false, true}) {
+      const ZcRgbaFloats colour = translucentColour ? translucent : grey;
+      out.push_back({std::string("FillPolygonAATyped ") + polygon.name + (translucentColour ? " translucent" : ""),
+                     [=](ZcImage& image, ZcImage&, ZcImage&) {
+                       const ZcRect* within = polygon.clipped ? &clip : nullptr;
+                       for (const std::vector<ZcPoint>* points : {&star, &square}) {
+                         image.FillPolygonAATyped(static_cast<uint32_t>(points->size()), points->data(), colour,
+                                                  polygon.fill, polygon.exclusiveOr, false, polygon.clampToImage, true,
+                                                  polygon.dash, polygon.softness, nullptr, within);
+                       }
+                     }});
+    }
+  }
+  out.push_back({"FillPolygonAATyped through a painted-once mask", [grey](ZcImage& image, ZcImage&, ZcImage&) {
+                   ZcTypedImage<ZcAlpha8Pixel> once(kWidth, kHeight);
+                   once.Clear();
+                   once.FillRectAliased(ZcRect(40, 40, 80, 80), ZcRgbaFloats(0.0f, 0.0f, 0.0f, 1.0f), 1, 0, nullptr);
+                   const ZcPoint points[] = {ZcPoint(10, 10), ZcPoint(140, 30), ZcPoint(60, 130)};
+                   image.FillPolygonAATyped(3, points, grey, true, false, false, false, true, 0, 0.0f, &once, nullptr);
+                   image.FillPolygonAATyped(3, points, grey, false, true, false, false, true, 0, 0.0f, &once, nullptr);
+                 }});
+
+  out.push_back({"Invert", [](ZcImage& image, ZcImage&, ZcImage&) { image.Invert(); }});
+  const ZcPoint scrolls[] = {ZcPoint(3, 0), ZcPoint(-3, 0), ZcPoint(5, -7), ZcPoint(-130, 129), ZcPoint(0, 0),
+                             ZcPoint(200, 0)};
+  for (const ZcPoint& offset : scrolls) {
+    out.push_back({"Scroll " + std::to_string(offset.x) + "," + std::to_string(offset.y),
+                   [offset](ZcImage& image, ZcImage&, ZcImage&) { image.Scroll(offset); }});
+  }
+  for (const char code : {'h', 'v', 'x', 'a', 'l', 'r', 'q'}) {
+    out.push_back({std::string("Flip ") + code, [code](ZcImage& image, ZcImage&, ZcImage&) { image.Flip(code); }});
+    out.push_back({std::string("RotateQuarter ") + code,
+                   [code](ZcImage& image, ZcImage&, ZcImage&) { image.RotateQuarter(code); }});
+  }
+  out.push_back({"RotateQuarter r then a then l", [](ZcImage& image, ZcImage&, ZcImage&) {
+                   image.RotateQuarter('r');
+                   image.RotateQuarter('a');
+                   image.RotateQuarter('l');
+                 }});
+  for (const double angle : {0.5236, 1.5707963267948966, 3.141592653589793, -0.3}) {
+    for (const bool grow : {false, true}) {
+      for (const bool bilinear : {false, true}) {
+        out.push_back({"RotateByAngle " + std::to_string(angle) + " grow " + std::to_string(grow) + " bilinear " +
+                           std::to_string(bilinear),
+                       [=](ZcImage& image, ZcImage&, ZcImage&) {
+                         image.RotateByAngle(angle, bilinear, grow, ZcRgbaFloats(0.2f, 0.6f, 1.0f, 0.7f));
+                       }});
+      }
+    }
+  }
+  // Sizes and modes whose pixels both storages agree on: scaling (the
+  // region filled first), in-place growth painted with a colour, and crops.
+  const struct {
+    int32_t width;
+    int32_t height;
+    uint8_t mode;
+    ZcRgbaFloats fill;
+  } resizes[] = {
+      {300, 200, 1, grey},       {75, 70, 1, translucent},  {200, 100, 0, grey},        {100, 160, 5, grey},
+      {200, 200, 6, grey},       {300, 200, 9, grey},       {160, 130, 9, translucent}, {100, 90, 9, grey},
+      {0, -5, 1, grey},          {150, 300, 2, grey},
+  };
+  for (const auto& r : resizes) {
+    out.push_back({"Resize " + std::to_string(r.width) + "x" + std::to_string(r.height) + " mode " +
+                       std::to_string(r.mode),
+                   [r](ZcImage& image, ZcImage&, ZcImage&) { image.Resize(r.width, r.height, true, r.mode, r.fill); }});
+  }
+  out.push_back({"Resize inside a region", [grey](ZcImage& image, ZcImage&, ZcImage&) {
+                   image.SetRegion(ZcRect(10, 12, 120, 130));
+                   image.Resize(200, 100, true, 1, grey);
+                 }});
+}
+
 std::vector<Operation> Operations() {
   std::vector<Operation> out;
   const ZcRect rects[] = {ZcRect(-5, -5, 10, 10), ZcRect(100, 120, 400, 400), ZcRect(10, 10, 5, 5),
@@ -324,6 +423,7 @@ std::vector<Operation> Operations() {
                    }
                  }});
   AddSeamOperations(out);
+  AddWholeImageOperations(out);
   return out;
 }
 
@@ -456,8 +556,9 @@ void RunIndexTable(const ZcPalette* palette) {
     operation.run(tiled, tiledSecond, foreign);
     EXPECT_EQ(tiled_test::FirstDifference(typed, tiled), "");
     EXPECT_EQ(tiled_test::FirstDifference(typedSecond, tiledSecond), "");
-    EXPECT_EQ(tiled.GetGray8At(3, 5), typed.GetGray8At(3, 5));
-    EXPECT_EQ(tiled.GetPixelRgba32(7, 9).Equals(typed.GetPixelRgba32(7, 9)), true);
+    ASSERT_EQ(tiled.GetSizePoint(), typed.GetSizePoint());
+    EXPECT_EQ(tiled.GetGray8At(0, 0), typed.GetGray8At(0, 0));
+    EXPECT_TRUE(tiled.GetPixelRgba32(0, 0).Equals(typed.GetPixelRgba32(0, 0)));
   }
 }
 
