@@ -427,6 +427,62 @@ TEST(TiledIndexImageTest, ShapesPaintAsOnTheOneBlockImage) {
   EXPECT_EQ(empty.Tiles().SlotCount(), 0u);
 }
 
+// The whole-image operations move indices; where they fill, the fill is a
+// palette entry.
+TEST(TiledPaletteImageTest, WholeImageOperationsMoveIndices) {
+  {
+    // Scroll by (2, 0): columns 0..2 go to 2..4, the uncovered ones take
+    // the entry nearest to white.
+    ZcPtr<ZcTiledPaletteImage> image = NewPaletteImage(5, 2, SparsePalette());
+    for (int32_t x = 0; x < 5; ++x) Put(*image, x, 0, static_cast<uint8_t>(20 + x));
+    image->Scroll(ZcPoint(2, 0));
+    EXPECT_EQ((std::vector<uint8_t>{At(*image, 0, 0), At(*image, 1, 0), At(*image, 2, 0), At(*image, 3, 0),
+                                    At(*image, 4, 0)}),
+              (std::vector<uint8_t>{5, 5, 20, 21, 22}));
+  }
+  {
+    // Quarter turns turn: 'r' takes (0, 0) of a 3 x 2 image to (1, 0),
+    // 'l' then brings it back.
+    ZcPtr<ZcTiledPaletteImage> image = NewPaletteImage(3, 2, SparsePalette());
+    Put(*image, 0, 0, 9);
+    image->RotateQuarter('r');
+    EXPECT_EQ(image->GetSizePoint(), ZcPoint(2, 3));
+    EXPECT_EQ(At(*image, 1, 0), 9);
+    image->RotateQuarter('l');
+    EXPECT_EQ(image->GetSizePoint(), ZcPoint(3, 2));
+    EXPECT_EQ(At(*image, 0, 0), 9);
+    EXPECT_TRUE(image->GetPalette()->Equals(SparsePalette()));
+  }
+  {
+    // Turns that grow take the turned box.
+    const struct {
+      int32_t width, height;
+      double angle;
+      ZcPoint size;
+    } turns[] = {{4, 2, 3.14159265358979323846, ZcPoint(5, 3)}, {100, 50, 1.57079632679489661923, ZcPoint(51, 101)}};
+    for (const auto& t : turns) {
+      ZcPtr<ZcTiledPaletteImage> image = NewPaletteImage(t.width, t.height, SparsePalette());
+      image->RotateByAngle(t.angle, false, true, ZcRgbaFloats(1.0f, 1.0f, 1.0f, 1.0f));
+      EXPECT_EQ(image->GetSizePoint(), t.size);
+    }
+  }
+  {
+    // Growing with transparent white in mode 9 changes the size alone;
+    // another colour fills both new strips with its nearest entry.
+    ZcPtr<ZcTiledPaletteImage> image = NewPaletteImage(100, 100, SparsePalette());
+    image->SetRegion(ZcRect(0, 0, 49, 49));
+    image->Resize(200, 200, true, 9, ZcRgbaFloats(1.0f, 1.0f, 1.0f, 0.0f));
+    EXPECT_EQ(image->GetSizePoint(), ZcPoint(200, 200));
+    EXPECT_EQ(image->GetRegion(), ZcRect(0, 0, 49, 49));
+    EXPECT_EQ(image->Tiles().SlotCount(), 0u);
+    ZcPtr<ZcTiledPaletteImage> filled = NewPaletteImage(100, 100, SparsePalette());
+    filled->Resize(200, 200, true, 9, ZcRgbaFloats(0.5f, 0.5f, 0.5f, 1.0f));
+    EXPECT_EQ(At(*filled, 150, 10), 9);
+    EXPECT_EQ(At(*filled, 10, 150), 9);
+    EXPECT_EQ(At(*filled, 99, 99), 0);
+  }
+}
+
 TEST(TiledPaletteImageTest, AlphaChannelByTheUsedEntries) {
   const struct {
     uint8_t firstAlpha, secondAlpha;
