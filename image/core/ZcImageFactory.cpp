@@ -24,8 +24,8 @@ constexpr ZcImageClassChoice kGray16{"ZcImageGray16", 16, false};
 constexpr ZcImageClassChoice kAlpha8{"ZcImageAlphaByte", 8, false};
 constexpr ZcImageClassChoice kIndexed{"ZcImageIndexedColor", 8, true};
 
-// The tiled class of each typed class that has one; the others (16-bit grey,
-// palette images) serve tiled requests themselves.
+// The tiled class of each typed class that has one; the others (16-bit grey)
+// serve tiled requests themselves.
 constexpr struct {
   const char* typed;
   ZcImageClassChoice tiled;
@@ -39,6 +39,7 @@ constexpr struct {
     {"ZcImageCmykaBytes", {"ZcImageTiled<ZcCmykaBytes>", 40, false}},
     {"ZcImageGray8", {"ZcImageTiled<ZcGray8Pixel>", 8, false}},
     {"ZcImageAlphaByte", {"ZcImageTiled<ZcAlpha8Pixel>", 8, false}},
+    {"ZcImageIndexedColor", {"ZcTiledIndexedImage<ZcIndexed8Pixel>", 8, true}},
 };
 
 // The largest width and height of a tiled image: its tiles hold positions

@@ -1,11 +1,14 @@
 #include "image/tiled/ZcImageTiled.h"
 
 #include <algorithm>
+#include <type_traits>
 
 #include "foundation/ZcFourCC.h"
 #include "foundation/ZcShellServices.h"
 #include "foundation/ZcSizeGuard.h"
+#include "image/core/ZcBackgroundColor.h"
 #include "image/core/ZcNamedColors.h"
+#include "image/tiled/ZcIndexPolygonFill.h"
 #include "image/tiled/ZcTiledAccess.h"
 #include "image/typed/ZcTypedImageAliased.h"
 #include "image/typed/ZcTypedImageCompose.h"
@@ -15,13 +18,39 @@
 #include "image/typed/ZcTypedImageWhole.h"
 #include "image/typed/ZcTypedPolygonFill.h"
 
+namespace zc_tiled {
+
+// What an absent tile reads as in a new image. An index has no colour: 0.
+template <typename P>
+P InitialBackground() {
+  P background;
+  if constexpr (std::is_same<P, ZcIndexed8Pixel>::value) {
+    background = P{};
+  } else if constexpr (std::is_same<P, ZcGray8Pixel>::value) {
+    // The brightness of the module's background colour: (r + g + b) 85,
+    // alpha aside, limited to the byte.
+    const ZcRgbaFloats& colour = GetImageBackgroundColor();
+    const double grey = (static_cast<double>(colour.red) + colour.green + colour.blue) * 85.0;
+    background.grey = static_cast<uint8_t>(!(grey > 0.0) ? 0 : grey >= 255.0 ? 255 : static_cast<int32_t>(grey));
+  } else {
+    // Transparent black in the type's own form.
+    ZcPixelTraits<P>::FromRgbaFloats(background, ZcRgbaFloats(0.0f, 0.0f, 0.0f, 0.0f));
+  }
+  return background;
+}
+
+// Grey and index images clear a rectangle to their background pixel.
+template <typename P>
+constexpr bool kClearsToBackground = std::is_same<P, ZcGray8Pixel>::value || std::is_same<P, ZcIndexed8Pixel>::value;
+
+}  // namespace zc_tiled
+
 template <typename P>
 ZcImageTiled<P>::ZcImageTiled(int32_t width, int32_t height) : ZcImage(width, height, Traits::kBitsPerPixel) {
   m_PixelType = Traits::kPixelType;
   m_PixelFamily = Traits::kFamily;
   m_BitsPerChannel = Traits::kBitsPerChannel;
-  // The background is transparent black in the type's own form.
-  Traits::FromRgbaFloats(m_Background, ZcRgbaFloats(0.0f, 0.0f, 0.0f, 0.0f));
+  m_Background = zc_tiled::InitialBackground<P>();
 }
 
 template <typename P>
@@ -34,7 +63,7 @@ void ZcImageTiled<P>::SampleBilinear(P& out, float x, float y) const {
 template <typename P>
 ZcRgbaFloats ZcImageTiled<P>::SampleRgbaFloats(float x, float y) {
   return zc_pixel::MixNeighbours<ZcRgbaFloats>(
-      m_Width, m_Height, x, y, [this](int32_t u, int32_t v) { return Traits::ToRgbaFloats(GetTiledPixel(u, v)); },
+      m_Width, m_Height, x, y, [this, steps = Steps()](int32_t u, int32_t v) { return steps.ToRgbaFloats(GetTiledPixel(u, v)); },
       [](ZcRgbaFloats& a, const ZcRgbaFloats& b, float t) { RgbaFloatsLerp(a, b, t); });
 }
 
@@ -61,7 +90,7 @@ void ZcImageTiled<P>::ClearRect(const ZcRect& rect) {
   const int32_t right = std::min(rect.right, m_Width - 1);
   const int32_t bottom = std::min(rect.bottom, m_Height - 1);
   if (left > right || top > bottom) return;
-  const P value = Traits::ClearValue();
+  const P value = zc_tiled::kClearsToBackground<P> ? m_Background : Traits::ClearValue();
   for (int32_t y = top; y <= bottom; ++y) {
     for (int32_t x = left; x <= right;) {
       const int32_t run = std::min(right - x + 1, kTileSize - (x & (kTileSize - 1)));
@@ -77,6 +106,21 @@ template <typename P>
 ZcImageTiled<P>* ZcImageTiled<P>::SameType(ZcImage& source) {
   if (!source.GetTypeName().Equals(GetTypeName())) return nullptr;
   return dynamic_cast<ZcImageTiled<P>*>(&source);
+}
+
+template <>
+ZcImageTiled<ZcIndexed8Pixel>* ZcImageTiled<ZcIndexed8Pixel>::SameType(ZcImage& source) {
+  return dynamic_cast<ZcImageTiled<ZcIndexed8Pixel>*>(&source);
+}
+
+template <>
+void ZcImageTiled<ZcIndexed8Pixel>::FillPolygonAATyped(uint32_t count, const ZcPoint* points,
+                                                       const ZcRgbaFloats& colour, bool fill, bool xorMode,
+                                                       bool continueLine, bool clampToImage, bool closed,
+                                                       int16_t dashLength, float softness, ZcImage* mask,
+                                                       const ZcRect* clip) {
+  zc_index_polygon::FillPolygon(Access(), count, points, colour, fill, xorMode, continueLine, clampToImage, closed,
+                                dashLength, softness, mask, clip);
 }
 
 template <typename P>
@@ -157,25 +201,36 @@ void ZcImageTiled<P>::CopyRect(ZcImage& source, const ZcRect& sourceRect, const 
 template <typename P>
 ZcImage* ZcImageTiled<P>::CloneImage(bool withPixels, int32_t width, int32_t height) {
   auto* clone = new ZcImageTiled<P>(width == 0 ? m_Width : width, height == 0 ? m_Height : height);
-  if (withPixels) clone->CopyContentsFrom(*this);
-  clone->SetResolution(m_XRes, m_YRes);
-  clone->SetDescription(m_Description);
-  clone->SetAuthor(m_Author);
-  clone->alphaInUse = alphaInUse;
-  clone->InitRegion();
+  CloneInto(*clone, withPixels);
   return clone;
+}
+
+template <typename P>
+void ZcImageTiled<P>::CloneInto(ZcImageTiled<P>& clone, bool withPixels) {
+  if (withPixels) clone.CopyContentsFrom(*this);
+  clone.SetResolution(m_XRes, m_YRes);
+  clone.SetDescription(m_Description);
+  clone.SetAuthor(m_Author);
+  clone.alphaInUse = alphaInUse;
+  clone.InitRegion();
 }
 
 template <typename P>
 ZcImage* ZcImageTiled<P>::DuplicateOffscreen() {
   auto* duplicate = new ZcImageTiled<P>(1, 1);
-  if (!duplicate->m_Tiles.CopyFrom(m_Tiles)) {
+  if (!DuplicateInto(*duplicate)) {
     duplicate->Release();
     return nullptr;
   }
-  duplicate->AssignBaseState(*this);
-  duplicate->m_Background = m_Background;
   return duplicate;
+}
+
+template <typename P>
+bool ZcImageTiled<P>::DuplicateInto(ZcImageTiled<P>& duplicate) const {
+  if (!duplicate.m_Tiles.CopyFrom(m_Tiles)) return false;
+  duplicate.AssignBaseState(*this);
+  duplicate.m_Background = m_Background;
+  return true;
 }
 
 template <typename P>
@@ -479,3 +534,4 @@ template class ZcImageTiled<ZcRgb48Pixel>;
 template class ZcImageTiled<ZcCmykaBytes>;
 template class ZcImageTiled<ZcCmyk32Pixel>;
 template class ZcImageTiled<ZcRgbaFloats>;
+template class ZcImageTiled<ZcIndexed8Pixel>;

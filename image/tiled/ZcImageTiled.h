@@ -6,14 +6,17 @@
 // as bytes.
 //
 // A pixel in an absent tile reads as the background pixel, the type's form
-// of transparent black (opaque-less black for the CMYK types: K 255); a
-// never-written pixel of a present tile reads as zero bytes. The pixel
+// of transparent black (opaque-less black for the CMYK types: K 255); grey
+// images take their background from the image module's background colour
+// and index images read index 0. A never-written pixel of a present tile
+// reads as zero bytes. The pixel
 // accessors take any position the store holds, inside the image or not;
 // the grey reads, samplers and rectangle operations keep to the image.
 //
 // Conversions to and from the exchange forms are the typed image's (the
-// same traits), so a tiled and a typed image of one pixel type answer alike
-// for the same pixels.
+// same colour steps), so a tiled and a typed image of one pixel type answer
+// alike for the same pixels; an index image with a palette
+// (ZcTiledIndexedImage) reads and stores through its palette.
 
 #include <cstdint>
 #include <cstring>
@@ -22,6 +25,7 @@
 
 #include "foundation/ZcDebug.h"
 #include "image/core/ZcImage.h"
+#include "image/tiled/ZcIndexed8Pixel.h"
 #include "image/tiled/ZcTileStore.h"
 #include "image/typed/ZcCmykPixelTraits.h"
 #include "image/typed/ZcPixelTraits.h"
@@ -68,6 +72,10 @@ struct ClassName<ZcCmyk32Pixel> {
 template <>
 struct ClassName<ZcRgbaFloats> {
   static constexpr const char* kValue = "ZcImageTiled<ZcRgbaFloats>";
+};
+template <>
+struct ClassName<ZcIndexed8Pixel> {
+  static constexpr const char* kValue = "ZcImageTiled<ZcIndexed8Pixel>";
 };
 }  // namespace zc_tiled
 
@@ -121,31 +129,31 @@ class ZcImageTiled : public ZcImage {
   ZcRect GetContentBounds() const override { return m_Tiles.AllocatedBounds(); }
   bool IsTiled() const override { return true; }
 
-  ZcRgba32Pixel GetPixelRgba32(int32_t x, int32_t y) override { return Traits::ToRgba32(GetTiledPixel(x, y)); }
+  ZcRgba32Pixel GetPixelRgba32(int32_t x, int32_t y) override { return Steps().ToRgba32(GetTiledPixel(x, y)); }
   void PutPixelRgba32(const ZcRgba32Pixel& value, int32_t x, int32_t y) override {
-    Update(x, y, [&](P& p) { Traits::FromRgba32(p, value); });
+    Update(x, y, [&](P& p) { Steps().FromRgba32(p, value); });
   }
   ZcRgbaFloats GetPixelRgbaFloats(int32_t x, int32_t y) override {
-    return Traits::ToRgbaFloats(GetTiledPixel(x, y));
+    return Steps().ToRgbaFloats(GetTiledPixel(x, y));
   }
   void PutPixelRgbaFloats(const ZcRgbaFloats& value, int32_t x, int32_t y) override {
-    Update(x, y, [&](P& p) { Traits::FromRgbaFloats(p, value); });
+    Update(x, y, [&](P& p) { Steps().FromRgbaFloats(p, value); });
   }
-  ZcRgb24Pixel GetPixelRgb24(int32_t x, int32_t y) override { return Traits::ToRgb24(GetTiledPixel(x, y)); }
+  ZcRgb24Pixel GetPixelRgb24(int32_t x, int32_t y) override { return Steps().ToRgb24(GetTiledPixel(x, y)); }
   void PutPixelRgb24(const ZcRgb24Pixel& value, int32_t x, int32_t y) override {
-    Update(x, y, [&](P& p) { Traits::FromRgb24(p, value); });
+    Update(x, y, [&](P& p) { Steps().FromRgb24(p, value); });
   }
-  uint8_t GetPixelAlpha8(int32_t x, int32_t y) override { return Traits::ToAlpha8(GetTiledPixel(x, y)); }
+  uint8_t GetPixelAlpha8(int32_t x, int32_t y) override { return Steps().ToAlpha8(GetTiledPixel(x, y)); }
   void PutPixelAlpha8(uint8_t value, int32_t x, int32_t y) override {
-    Update(x, y, [&](P& p) { Traits::FromAlpha8(p, value); });
+    Update(x, y, [&](P& p) { Steps().FromAlpha8(p, value); });
   }
-  uint16_t GetPixelAlpha16(int32_t x, int32_t y) override { return Traits::ToAlpha16(GetTiledPixel(x, y)); }
+  uint16_t GetPixelAlpha16(int32_t x, int32_t y) override { return Steps().ToAlpha16(GetTiledPixel(x, y)); }
   void PutPixelAlpha16(uint16_t value, int32_t x, int32_t y) override {
-    Update(x, y, [&](P& p) { Traits::FromAlpha16(p, value); });
+    Update(x, y, [&](P& p) { Steps().FromAlpha16(p, value); });
   }
-  ZcRgba64Pixel GetPixelRgba64(int32_t x, int32_t y) override { return Traits::ToRgba64(GetTiledPixel(x, y)); }
+  ZcRgba64Pixel GetPixelRgba64(int32_t x, int32_t y) override { return Steps().ToRgba64(GetTiledPixel(x, y)); }
   void PutPixelRgba64(const ZcRgba64Pixel& value, int32_t x, int32_t y) override {
-    Update(x, y, [&](P& p) { Traits::FromRgba64(p, value); });
+    Update(x, y, [&](P& p) { Steps().FromRgba64(p, value); });
   }
   void GetChannelValue(void* value, int32_t x, int32_t y, int16_t channel) override {
     P p = GetTiledPixel(x, y);
@@ -182,7 +190,8 @@ class ZcImageTiled : public ZcImage {
   }
   // The rectangle, limited to the image, takes the typed image's clear
   // value (the background pixel but for CMYK with alpha, which clears to
-  // opaque black); the tiles it touches are made, none is freed.
+  // opaque black; grey and index images write their background pixel); the
+  // tiles it touches are made, none is freed.
   void ClearRect(const ZcRect& rect) override;
   // Limited to both images and the clip. A tiled source of this class moves
   // its stored bytes (an absent source tile gives the source's background
@@ -284,11 +293,18 @@ class ZcImageTiled : public ZcImage {
   void Resize(int32_t width, int32_t height, bool keepContent, uint8_t mode, const ZcRgbaFloats& fill) override;
 
  protected:
+  // The clone's pixels (with `withPixels`) and attributes from this image.
+  void CloneInto(ZcImageTiled<P>& clone, bool withPixels);
+  // A new 1 x 1 image becomes this image's duplicate: copies of the tiles,
+  // the background pixel and every attribute. False when the copies cannot
+  // be had.
+  bool DuplicateInto(ZcImageTiled<P>& duplicate) const;
   // The operations' storage seam (ZcTiledAccess.h).
   friend class zc_tiled::TiledAccess<P>;
   ZcString RuntimeClassName() const override { return ZcString(ClassName()); }
 
  private:
+  zc_typed::ColourSteps<P> Steps() { return zc_typed::ColourSteps<P>(*this); }
   static size_t ChannelBytes() { return static_cast<size_t>((Traits::kBitsPerChannel + 7) / 8); }
   static size_t Bytes(int32_t pixels) { return static_cast<size_t>(pixels) * Traits::kBytesPerPixel; }
   template <typename Change>
@@ -323,6 +339,19 @@ class ZcImageTiled : public ZcImage {
   ZcTileStore m_Tiles{kTileBytes};
 };
 
+// Any tiled index image, plain or palette, gives its index numbers to the
+// index paths; the palettes are neither compared nor remapped.
+template <>
+ZcImageTiled<ZcIndexed8Pixel>* ZcImageTiled<ZcIndexed8Pixel>::SameType(ZcImage& source);
+// An index cannot be partly painted: the soft fill paints every inside pixel
+// whole, as on the one-block index image.
+template <>
+void ZcImageTiled<ZcIndexed8Pixel>::FillPolygonAATyped(uint32_t count, const ZcPoint* points,
+                                                       const ZcRgbaFloats& colour, bool fill, bool xorMode,
+                                                       bool continueLine, bool clampToImage, bool closed,
+                                                       int16_t dashLength, float softness, ZcImage* mask,
+                                                       const ZcRect* clip);
+
 extern template class ZcImageTiled<ZcGray8Pixel>;
 extern template class ZcImageTiled<ZcAlpha8Pixel>;
 extern template class ZcImageTiled<ZcRgb24Pixel>;
@@ -332,3 +361,4 @@ extern template class ZcImageTiled<ZcRgb48Pixel>;
 extern template class ZcImageTiled<ZcCmykaBytes>;
 extern template class ZcImageTiled<ZcCmyk32Pixel>;
 extern template class ZcImageTiled<ZcRgbaFloats>;
+extern template class ZcImageTiled<ZcIndexed8Pixel>;

@@ -4,6 +4,7 @@
 #include "image/core/ZcImageMakers.h"
 #include "image/tiled/ZcImageTiled.h"
 #include "image/tiled/ZcIndexedImage.h"
+#include "image/tiled/ZcTiledIndexedImage.h"
 
 namespace {
 
@@ -25,6 +26,8 @@ void RegisterTiledImageMakers() {
   RegisterTiled<ZcCmykaBytes>();
   RegisterTiled<ZcCmyk32Pixel>();
   RegisterTiled<ZcRgbaFloats>();
+  RegisterTiled<ZcIndexed8Pixel>();
+  RegisterImageMaker(ZcString(ZcTiledPaletteImage::ClassName()), &ZcTiledPaletteImage::Make);
 }
 
 void AddTiledImageRegistrationHooks(ZcHookList& list) { list.Add(&ZcPaletteImage::RegisterClass); }

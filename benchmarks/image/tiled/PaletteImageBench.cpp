@@ -1,6 +1,7 @@
 // Colour writes into a palette image, as the BMP and GIF readers make them:
 // PutPixelRgba32 of every pixel of a full-HD photograph-like picture through
-// the image interface, beside a loop that calls NearestIndex directly. Then
+// the image interface, beside a loop that calls NearestIndex directly, and
+// the same writes into the tiled palette image. Then
 // the index copy between two full-HD palette images beside memcpy of the same
 // bytes, and the composite of an Rgb24 picture into a palette image (colour
 // work through NearestIndex).
@@ -13,6 +14,7 @@
 
 #include "foundation/ZcReferenceCounted.h"
 #include "image/tiled/ZcIndexedImage.h"
+#include "image/tiled/ZcTiledIndexedImage.h"
 #include "image/typed/ZcTypedImage.h"
 
 namespace palette_image_bench {
@@ -54,6 +56,14 @@ ZcPalette Palette() {
   return palette;
 }
 
+// Every pixel of the picture through the image interface, row by row.
+void PutPhotograph(ZcImage& image, const std::vector<ZcRgba32Pixel>& photo) {
+  for (int32_t y = 0; y < kHeight; ++y) {
+    const ZcRgba32Pixel* row = photo.data() + static_cast<size_t>(y) * kWidth;
+    for (int32_t x = 0; x < kWidth; ++x) image.PutPixelRgba32(row[x], x, y);
+  }
+}
+
 void BM_NearestIndexLoopBaseline(benchmark::State& state) {
   const std::vector<ZcRgba32Pixel> photo = Photograph();
   const ZcPalette palette = Palette();
@@ -70,17 +80,27 @@ void BM_PaletteImagePutPixelRgba32(benchmark::State& state) {
   const std::vector<ZcRgba32Pixel> photo = Photograph();
   ZcPtr<ZcPaletteImage> paletteImage = ZcPtr<ZcPaletteImage>::Adopt(new ZcPaletteImage(kWidth, kHeight));
   paletteImage->GetPalette()->CopyAll(Palette());
-  ZcImage& image = *paletteImage;
   for (auto _ : state) {
-    for (int32_t y = 0; y < kHeight; ++y) {
-      const ZcRgba32Pixel* row = photo.data() + static_cast<size_t>(y) * kWidth;
-      for (int32_t x = 0; x < kWidth; ++x) image.PutPixelRgba32(row[x], x, y);
-    }
+    PutPhotograph(*paletteImage, photo);
     benchmark::DoNotOptimize(paletteImage->pixels);
   }
   state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(photo.size()));
 }
 BENCHMARK(BM_PaletteImagePutPixelRgba32)->Unit(benchmark::kMillisecond);
+
+// The same writes into the tiled palette image, beside the one-block one.
+void BM_TiledPaletteImagePutPixelRgba32(benchmark::State& state) {
+  const std::vector<ZcRgba32Pixel> photo = Photograph();
+  ZcPtr<ZcTiledPaletteImage> paletteImage =
+      ZcPtr<ZcTiledPaletteImage>::Adopt(new ZcTiledPaletteImage(kWidth, kHeight));
+  paletteImage->GetPalette()->CopyAll(Palette());
+  for (auto _ : state) {
+    PutPhotograph(*paletteImage, photo);
+    benchmark::DoNotOptimize(paletteImage.Get());
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(photo.size()));
+}
+BENCHMARK(BM_TiledPaletteImagePutPixelRgba32)->Unit(benchmark::kMillisecond);
 
 // Two full-HD palette images, the source numbered.
 struct CopyPair {

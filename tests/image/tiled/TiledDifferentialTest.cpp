@@ -1,7 +1,8 @@
 // The tiled and the typed image of each pixel type, filled with the same
 // seeded pixels, run every operation of one argument table; inside the
-// image they must answer the same channel values afterwards. Later tiled
-// operations add their rows here.
+// image they must answer the same channel values afterwards; the index
+// images, plain and palette, run the same table. Later tiled operations add
+// their rows here.
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,8 @@
 #include <type_traits>
 #include <vector>
 
+#include "image/tiled/ZcIndexedImage.h"
+#include "image/tiled/ZcTiledIndexedImage.h"
 #include "tests/image/tiled/TiledTestSupport.h"
 #include "tests/support/TestSupport.h"
 
@@ -486,6 +489,86 @@ TYPED_TEST(TiledDifferentialTest, EveryOperationMatchesTheTypedImage) {
     EXPECT_EQ(tiled.GetGray8At(-1, 5), typed.GetGray8At(-1, 5));
     EXPECT_EQ(tiled.GetGray16At(5, kHeight), typed.GetGray16At(5, kHeight));
   }
+}
+
+// The index images run the same table: the tiled and the one-block image,
+// plain and palette, filled with the same seeded indices (the palette pairs
+// with one palette of 16 entries, some of them translucent).
+ZcPalette DifferentialPalette() {
+  ZcPalette palette;
+  for (int32_t i = 0; i < ZcPalette::kEntries; ++i) {
+    ZcRgba32Pixel& entry = palette.entries[i];
+    entry.blue = static_cast<uint8_t>(i * 37);
+    entry.green = static_cast<uint8_t>(i * 91);
+    entry.red = static_cast<uint8_t>(i * 53);
+    entry.alpha = i % 4 == 0 ? 128 : 255;
+  }
+  palette.count = 16;
+  return palette;
+}
+
+template <typename Tiled, typename Typed>
+void RunIndexTable(const ZcPalette* palette) {
+  ZcTypedImage<ZcRgba32Pixel> foreign(kWidth + 10, kHeight - 10);
+  std::mt19937 random(3);
+  for (int32_t y = 0; y < kHeight - 10; ++y) {
+    for (int32_t x = 0; x < kWidth + 10; ++x) foreign.PutPixel(tiled_test::RandomPixel<ZcRgba32Pixel>(random), x, y);
+  }
+  SharedSources().tiledForeign = &SharedSources().tiledWide;
+  const auto withPalette = [palette](ZcImage& image) {
+    if (palette != nullptr) image.GetPalette()->CopyAll(*palette);
+  };
+  // Indices below the palette's count, so every one has a colour.
+  const uint8_t mask = palette != nullptr ? 15 : 255;
+  const auto seed = [&](Tiled& tiled, Typed& typed, uint32_t seedValue) {
+    std::mt19937 indices(seedValue);
+    withPalette(tiled);
+    withPalette(typed);
+    for (int32_t y = 0; y < kHeight; ++y) {
+      for (int32_t x = 0; x < kWidth; ++x) {
+        const ZcIndexed8Pixel pixel{static_cast<uint8_t>(indices() & mask)};
+        tiled.SetTiledPixel(pixel, x, y);
+        typed.PutPixel(pixel, x, y);
+      }
+    }
+  };
+  Tiled tiledFirst(kWidth, kHeight);
+  Typed typedFirst(kWidth, kHeight);
+  Tiled tiledSecondSeed(kWidth, kHeight);
+  Typed typedSecondSeed(kWidth, kHeight);
+  seed(tiledFirst, typedFirst, 126);
+  seed(tiledSecondSeed, typedSecondSeed, 127);
+  for (const Operation& operation : Operations()) {
+    SCOPED_TRACE(operation.name);
+    Tiled tiled(kWidth, kHeight);
+    Typed typed(kWidth, kHeight);
+    Tiled tiledSecond(kWidth, kHeight);
+    Typed typedSecond(kWidth, kHeight);
+    for (ZcImage* image : {static_cast<ZcImage*>(&tiled), static_cast<ZcImage*>(&typed),
+                           static_cast<ZcImage*>(&tiledSecond), static_cast<ZcImage*>(&typedSecond)}) {
+      withPalette(*image);
+    }
+    tiled.CopyContentsFrom(tiledFirst);
+    typed.CopyContentsFrom(typedFirst);
+    tiledSecond.CopyContentsFrom(tiledSecondSeed);
+    typedSecond.CopyContentsFrom(typedSecondSeed);
+    operation.run(typed, typedSecond, foreign);
+    operation.run(tiled, tiledSecond, foreign);
+    EXPECT_EQ(tiled_test::FirstDifference(typed, tiled), "");
+    EXPECT_EQ(tiled_test::FirstDifference(typedSecond, tiledSecond), "");
+    ASSERT_EQ(tiled.GetSizePoint(), typed.GetSizePoint());
+    EXPECT_EQ(tiled.GetGray8At(0, 0), typed.GetGray8At(0, 0));
+    EXPECT_TRUE(tiled.GetPixelRgba32(0, 0).Equals(typed.GetPixelRgba32(0, 0)));
+  }
+}
+
+TEST(TiledIndexDifferentialTest, PlainIndexImagesMatchTheOneBlockImage) {
+  RunIndexTable<ZcImageTiled<ZcIndexed8Pixel>, ZcTypedIndexedImage>(nullptr);
+}
+
+TEST(TiledIndexDifferentialTest, PaletteImagesMatchTheOneBlockImage) {
+  const ZcPalette palette = DifferentialPalette();
+  RunIndexTable<ZcTiledPaletteImage, ZcPaletteImage>(&palette);
 }
 
 }  // namespace

@@ -52,7 +52,7 @@ TEST_F(TiledFactoryTest, TiledRequestsTakeTheTiledClasses) {
       {0, ZcFourCC("Gr16"), 0, nullptr, "ZcImageGray16"},
       {8, ZcFourCC("AlpB"), 0, nullptr, "ZcImageTiled<ZcAlpha8Pixel>"},
       {4, ZcFourCC("RG24"), 0, nullptr, "ZcImageTiled<ZcGray8Pixel>"},
-      {8, ZcFourCC("Rgba"), 16, &colours, "ZcImageIndexedColor"},
+      {8, ZcFourCC("Rgba"), 16, &colours, "ZcTiledIndexedImage<ZcIndexed8Pixel>"},
       {16, ZcFourCC("Rgba"), 0, nullptr, "ZcImageGray16"},
       {24, ZcFourCC("Rgba"), 0, nullptr, "ZcImageTiled<ZcRgb24Pixel>"},
       {32, ZcFourCC("Cmyk"), 0, nullptr, "ZcImageTiled<ZcCmyk32Pixel>"},

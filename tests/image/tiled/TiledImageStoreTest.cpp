@@ -229,6 +229,7 @@ TEST(TileStoreTest, TypeNamesAndCodesPerType) {
       {new ZcImageTiled<ZcCmykaBytes>(1, 1), "ZcImageTiled<ZcCmykaBytes>", ZcFourCC("Cmya"), 40, 5, true},
       {new ZcImageTiled<ZcCmyk32Pixel>(1, 1), "ZcImageTiled<ZcCmyk32Pixel>", ZcFourCC("Cmyk"), 32, 4, false},
       {new ZcImageTiled<ZcRgbaFloats>(1, 1), "ZcImageTiled<ZcRgbaFloats>", ZcFourCC("RgaF"), 128, 4, true},
+      {new ZcImageTiled<ZcIndexed8Pixel>(1, 1), "ZcImageTiled<ZcIndexed8Pixel>", ZcFourCC("IndC"), 8, 1, false},
   };
   for (const auto& c : cases) {
     ZcPtr<ZcImage> image = ZcPtr<ZcImage>::Adopt(c.image);
