@@ -325,6 +325,45 @@ TEST(TypedImageResample, BoxMeanTruncatesAfterTheDoubleReciprocal) {
   EXPECT_EQ(Packed(one.Load(0, 0)), Packed(Bgra(99, 99, 99, 99)));
 }
 
+// An Rgb24 image of another class: the box mean reads it through the image
+// interface.
+class OtherRgb24Image : public Rgb24Image {
+ public:
+  using Rgb24Image::Rgb24Image;
+
+ protected:
+  ZcString RuntimeClassName() const override { return ZcString("OtherRgb24Image"); }
+};
+
+TEST(TypedImageResample, BoxMeanOfAnRgb24ImageEqualsTheInterfacePath) {
+  // The direct reading of an Rgb24 source against the same pixels in an
+  // image of another class, bit for bit, for reductions of several shapes.
+  Rgb24Image source(37, 23);
+  OtherRgb24Image other(37, 23);
+  for (int32_t y = 0; y < 23; ++y) {
+    for (int32_t x = 0; x < 37; ++x) {
+      const ZcRgb24Pixel pixel = Bgr(static_cast<uint8_t>(x * 7 + y * 3), static_cast<uint8_t>(y * 11 + 5),
+                                     static_cast<uint8_t>((x * y * 13 + 9) & 0xFF));
+      source.PutPixel(pixel, x, y);
+      other.PutPixel(pixel, x, y);
+    }
+  }
+  const ZcRect targets[] = {ZcRect(0, 0, 9, 6), ZcRect(-3, 2, 5, 4), ZcRect(1, 1, 17, 2), ZcRect(0, 0, 0, 0)};
+  for (const ZcRect& target : targets) {
+    Rgba32Image direct(19, 8);
+    Rgba32Image generic(19, 8);
+    direct.ResampleRect(source, ZcRect(0, 0, 36, 22), target, 5, nullptr);
+    generic.ResampleRect(other, ZcRect(0, 0, 36, 22), target, 5, nullptr);
+    EXPECT_EQ(Pixels(direct), Pixels(generic));
+    ZcDRect d;
+    d.FromRect(target);
+    d.right += 0.4;
+    direct.ResampleRectPrecise(source, ZcDRect(0.5, 0.25, 36, 22), d, 5, nullptr);
+    generic.ResampleRectPrecise(other, ZcDRect(0.5, 0.25, 36, 22), d, 5, nullptr);
+    EXPECT_EQ(Pixels(direct), Pixels(generic));
+  }
+}
+
 TEST(TypedImageResample, BilinearRowsOutsideTheSourceSkippedOrLimitedByForm) {
   // A grey source reaches an Rgba32 destination through the float samples.
   Gray8Image source(4, 4);
