@@ -5,10 +5,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 
 #include "app/ZcApp.h"
 #include "app/ZcFrameClients.h"
 #include "app/ZcProcessHandles.h"
+#include "crypt/Sha256.h"
 #include "foundation/ZcEventQue.h"
 #include "foundation/ZcTextEventData.h"
 #include "image/typed/ZcTypedImage.h"
@@ -105,6 +107,18 @@ int RunTool(const std::vector<std::string>& words) {
   int status = 0;
   if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
   return WEXITSTATUS(status);
+}
+
+std::string Sha256Hex(const std::string& bytes) {
+  uint8_t digest[kSha256DigestSize];
+  Sha256Digest(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), digest);
+  std::string text;
+  char pair[3];
+  for (const uint8_t byte : digest) {
+    std::snprintf(pair, sizeof pair, "%02x", byte);
+    text += pair;
+  }
+  return text;
 }
 
 bool ProgramScenarioTest::s_available = false;

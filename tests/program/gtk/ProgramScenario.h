@@ -74,6 +74,9 @@ void Pause(int ms);
 // when it could not start.
 int RunTool(const std::vector<std::string>& words);
 
+// The SHA-256 of the bytes in lower-case hexadecimal, for the log lines.
+std::string Sha256Hex(const std::string& bytes);
+
 // The framework window as the scenario finds it, in the client coordinates
 // of the top-level window that holds it: the frame, or a window of its own
 // (a view shown beside the frame).

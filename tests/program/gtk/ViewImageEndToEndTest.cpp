@@ -30,7 +30,6 @@
 
 #include "app/ZcPrefsFile.h"
 #include "codecs/common/ZcCodecJpeg.h"
-#include "crypt/Sha256.h"
 #include "crypt/ZcByteBuffer.h"
 #include "crypt/ZcxFormat.h"
 #include "crypt/ZcxKey.h"
@@ -109,22 +108,6 @@ bool RgbFromPpm(const std::string& bytes, RgbPicture& picture) {
   picture.rgb.assign(bytes.begin() + static_cast<std::ptrdiff_t>(start),
                      bytes.begin() + static_cast<std::ptrdiff_t>(start + size));
   return true;
-}
-
-std::string HexText(const uint8_t* bytes, size_t count) {
-  std::string text;
-  char pair[3];
-  for (size_t i = 0; i < count; ++i) {
-    std::snprintf(pair, sizeof pair, "%02x", bytes[i]);
-    text += pair;
-  }
-  return text;
-}
-
-std::string Sha256Of(const std::string& bytes) {
-  uint8_t digest[kSha256DigestSize];
-  Sha256Digest(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), digest);
-  return HexText(digest, sizeof digest);
 }
 
 // 32-byte windows of a file at five offsets spread over it.
@@ -611,7 +594,7 @@ TEST_F(ViewImageEndToEndTest, EncryptedPicturesAreViewedWithoutReachingTheDisk) 
   for (const auto& [sealed, texts] : views) {
     std::string shown;
     for (const std::string& text : *texts) shown += (shown.empty() ? "\"" : " | \"") + text + "\"";
-    std::printf("view: %s sha256 %s; texts %s; files changed: %s\n", sealed, Sha256Of(ZcReadTestFile(sealed)).c_str(),
+    std::printf("view: %s sha256 %s; texts %s; files changed: %s\n", sealed, Sha256Hex(ZcReadTestFile(sealed)).c_str(),
                 shown.c_str(), changedList.c_str());
   }
 }
