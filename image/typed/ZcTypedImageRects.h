@@ -316,6 +316,17 @@ void Resample(const Access& self, ZcImage& source, const ZcDRect& s, const ZcDRe
       first = static_cast<int32_t>(from < 0 ? 0 : from);
       end = static_cast<int32_t>(to > size ? size : to);
     };
+    // Exactly an Rgb24 image (a decoded photograph): its own pixel reader
+    // called directly, the same sums without a virtual call a pixel.
+    auto* rgb24 = typeid(source) == typeid(ZcTypedImage<ZcRgb24Pixel>)
+                      ? static_cast<ZcTypedImage<ZcRgb24Pixel>*>(&source)
+                      : nullptr;
+    const auto mean = [&](int32_t x0, int32_t x1, int32_t y0, int32_t y1) {
+      if (rgb24 == nullptr) return BoxMeanRgba32(source, x0, x1, y0, y1);
+      return BoxMeanOfPixels(
+          [rgb24](int32_t u, int32_t v) { return rgb24->ZcTypedImage<ZcRgb24Pixel>::GetPixelRgba32(u, v); }, x0, x1,
+          y0, y1);
+    };
     for (int32_t y = top; y <= bottom; ++y) {
       int32_t y0 = 0;
       int32_t y1 = 0;
@@ -327,8 +338,8 @@ void Resample(const Access& self, ZcImage& source, const ZcDRect& s, const ZcDRe
         // A box that holds no source pixel (past the source's edge) leaves
         // the pixel as it is.
         if (x0 >= x1 || y0 >= y1) continue;
-        const ZcRgba32Pixel mean = BoxMeanRgba32(source, x0, x1, y0, y1);
-        put(x, y, [&](P& p) { steps.FromRgba32(p, mean); });
+        const ZcRgba32Pixel average = mean(x0, x1, y0, y1);
+        put(x, y, [&](P& p) { steps.FromRgba32(p, average); });
       }
     }
     self.Changed();

@@ -101,7 +101,8 @@ TEST_F(WinCreateTest, EachFrameLetterMakesItsNativeWindow) {
       {'x', "", false, false, 0, 0x40000000, "", kChildWindowClassName},
       {'t', "", false, false, 0x200, 0x40000000, "", kChildWindowClassName},
       {'w', "", false, false, 0x1, 0x42C80000, " Title", kChildWindowClassName},
-      {'r', "", false, false, 0x1, 0x80CD0000, " Title", kChildWindowClassName},
+      // A pop-up clips its children, which paint themselves.
+      {'r', "", false, false, 0x1, 0x82CD0000, " Title", kChildWindowClassName},
       {'c', "", false, false, 0x1, 0x42CC0000, " Title", kChildWindowClassName},
       {'W', "", false, false, 0x80, 0x80C80000, " Title", kChildWindowClassName},
       {'q', "", false, false, 0x08000180, 0x80C80000, " Title", kChildWindowClassName},
@@ -110,8 +111,8 @@ TEST_F(WinCreateTest, EachFrameLetterMakesItsNativeWindow) {
       {'C', "", true, true, 0x200, 0x42300000, "", "MDICLIENT"},
       {'I', "", true, true, 0x40, 0x40CF0000, "Project", kChildWindowClassName},
       // The pop-up preference wins over the letter, but not in its case.
-      {'W', "XAWin", false, false, 0x1, 0x80CD0000, " Title", kChildWindowClassName},
-      {0, "XAWin", false, false, 0x1, 0x80CD0000, " Title", kChildWindowClassName},
+      {'W', "XAWin", false, false, 0x1, 0x82CD0000, " Title", kChildWindowClassName},
+      {0, "XAWin", false, false, 0x1, 0x82CD0000, " Title", kChildWindowClassName},
       {'W', "xawin", false, false, 0x80, 0x80C80000, " Title", kChildWindowClassName},
       // The scroll keywords add their bars to the letter's style.
       {'w', "", false, true, 0x1, 0x42C80000 | WS_VSCROLL, " Title", kChildWindowClassName},

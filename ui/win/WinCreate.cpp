@@ -31,7 +31,11 @@ NativeStyle StyleOf(ZcWindowFrameStyle letter) {
     case ZcWindowFrameStyle::kCaptioned:
       return {WS_EX_DLGMODALFRAME, WS_CHILD | WS_CLIPCHILDREN | WS_CAPTION | WS_SYSMENU, true};
     case ZcWindowFrameStyle::kPopup:
-      return {WS_EX_DLGMODALFRAME, WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MAXIMIZEBOX, true};
+      // Its children with windows of their own (an image window) paint
+      // themselves; without the clip the pop-up's paint after a resize
+      // covers them and they are never asked to paint again.
+      return {WS_EX_DLGMODALFRAME,
+              WS_POPUP | WS_CLIPCHILDREN | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MAXIMIZEBOX, true};
     case ZcWindowFrameStyle::kCaptionedSizing:
       return {WS_EX_DLGMODALFRAME, WS_CHILD | WS_CLIPCHILDREN | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME, true};
     case ZcWindowFrameStyle::kTool:

@@ -101,8 +101,18 @@ void ZcWin::HandleSetTextColor(EventCall& call) {
 void ZcWin::HandleSetImage(EventCall& call) {
   const auto* image = ZcEventCast<ZcImageEventData>(call.payload);
   if (call.query || !image) return;
+  if (!m_Shown.Value() || !image->fit) {
+    SetDisplayImage(image->image);
+    return;
+  }
+  // The whole client is rendered below: the display change's own render of
+  // the image's rectangle would resample the picture twice. Marked as under
+  // way, that render is skipped (its paint still runs).
+  const bool rendering = m_Rendering;
+  m_Rendering = true;
   SetDisplayImage(image->image);
-  if (!m_Shown.Value() || !image->fit) return;
+  m_Rendering = rendering;
+  if (!m_Shown.Value()) return;
   m_DirtyRect.Union(BandedClientRect());
   if (m_Transparent.Value()) {
     if (ZcImage* layer = m_TransparentCanvas.Get()) layer->Clear();

@@ -75,6 +75,30 @@ class OtherRgbaImage : public Rgba32Image {
   uint32_t m_Type;
 };
 
+// `source` (read directly) and `other` (the same pixels, read through the
+// image interface) resampled by `mode` into each target of an Rgba32 image of
+// `size`, in both forms (the precise one from a source shifted by a fraction
+// into a target widened by `widen`): the same pixels bit for bit.
+void ExpectDirectPathAgrees(ZcImage& source, ZcImage& other, uint8_t mode, const std::vector<ZcRect>& targets,
+                            const ZcPoint& size, double widen) {
+  const ZcPoint from = source.GetSizePoint();
+  const ZcRect whole(0, 0, from.x - 1, from.y - 1);
+  for (const ZcRect& target : targets) {
+    Rgba32Image direct(size.x, size.y);
+    Rgba32Image generic(size.x, size.y);
+    direct.ResampleRect(source, whole, target, mode, nullptr);
+    generic.ResampleRect(other, whole, target, mode, nullptr);
+    EXPECT_EQ(Pixels(direct), Pixels(generic));
+    ZcDRect d;
+    d.FromRect(target);
+    d.right += widen;
+    const ZcDRect shifted(0.5, 0.25, whole.right, whole.bottom);
+    direct.ResampleRectPrecise(source, shifted, d, mode, nullptr);
+    generic.ResampleRectPrecise(other, shifted, d, mode, nullptr);
+    EXPECT_EQ(Pixels(direct), Pixels(generic));
+  }
+}
+
 // ---------------------------------------------------------------- CopyRect
 
 struct CopyCase {
@@ -325,6 +349,34 @@ TEST(TypedImageResample, BoxMeanTruncatesAfterTheDoubleReciprocal) {
   EXPECT_EQ(Packed(one.Load(0, 0)), Packed(Bgra(99, 99, 99, 99)));
 }
 
+// An Rgb24 image of another class: the box mean reads it through the image
+// interface.
+class OtherRgb24Image : public Rgb24Image {
+ public:
+  using Rgb24Image::Rgb24Image;
+
+ protected:
+  ZcString RuntimeClassName() const override { return ZcString("OtherRgb24Image"); }
+};
+
+TEST(TypedImageResample, BoxMeanOfAnRgb24ImageEqualsTheInterfacePath) {
+  // The direct reading of an Rgb24 source against the same pixels in an
+  // image of another class, bit for bit, for reductions of several shapes.
+  Rgb24Image source(37, 23);
+  OtherRgb24Image other(37, 23);
+  for (int32_t y = 0; y < 23; ++y) {
+    for (int32_t x = 0; x < 37; ++x) {
+      const ZcRgb24Pixel pixel = Bgr(static_cast<uint8_t>(x * 7 + y * 3), static_cast<uint8_t>(y * 11 + 5),
+                                     static_cast<uint8_t>((x * y * 13 + 9) & 0xFF));
+      source.PutPixel(pixel, x, y);
+      other.PutPixel(pixel, x, y);
+    }
+  }
+  ExpectDirectPathAgrees(source, other, 5,
+                         {ZcRect(0, 0, 9, 6), ZcRect(-3, 2, 5, 4), ZcRect(1, 1, 17, 2), ZcRect(0, 0, 0, 0)},
+                         ZcPoint(19, 8), 0.4);
+}
+
 TEST(TypedImageResample, BilinearRowsOutsideTheSourceSkippedOrLimitedByForm) {
   // A grey source reaches an Rgba32 destination through the float samples.
   Gray8Image source(4, 4);
@@ -368,20 +420,8 @@ TEST(TypedImageResample, BilinearBetweenRgba32ImagesEqualsTheInterfacePath) {
   OtherRgbaImage other(13, 9);
   other.CopyRect(source, ZcRect(0, 0, 12, 8), ZcPoint(0, 0), nullptr);
   ASSERT_EQ(Pixels(other), Pixels(source));
-  const ZcRect targets[] = {ZcRect(0, 0, 30, 20), ZcRect(-3, 2, 5, 4), ZcRect(1, 1, 40, 2)};
-  for (const ZcRect& target : targets) {
-    Rgba32Image direct(41, 21);
-    Rgba32Image generic(41, 21);
-    direct.ResampleRect(source, ZcRect(0, 0, 12, 8), target, 1, nullptr);
-    generic.ResampleRect(other, ZcRect(0, 0, 12, 8), target, 1, nullptr);
-    EXPECT_EQ(Pixels(direct), Pixels(generic));
-    ZcDRect d;
-    d.FromRect(target);
-    d.right += 0.3;
-    direct.ResampleRectPrecise(source, ZcDRect(0.5, 0.25, 12, 8), d, 1, nullptr);
-    generic.ResampleRectPrecise(other, ZcDRect(0.5, 0.25, 12, 8), d, 1, nullptr);
-    EXPECT_EQ(Pixels(direct), Pixels(generic));
-  }
+  ExpectDirectPathAgrees(source, other, 1, {ZcRect(0, 0, 30, 20), ZcRect(-3, 2, 5, 4), ZcRect(1, 1, 40, 2)},
+                         ZcPoint(41, 21), 0.3);
 }
 
 TEST(TypedImageResample, PreciseAreaAndSpanGuard) {

@@ -22,7 +22,6 @@
 #include <vector>
 
 #include "app/ZcPrefsFile.h"
-#include "crypt/Sha256.h"
 #include "platform/backend/gtk/testing/GtkProbe.h"
 #include "platform/win32/User32.h"
 #include "tests/program/gtk/ProgramScenario.h"
@@ -47,22 +46,6 @@ constexpr char kStartReference[] = "product-at-start";
 constexpr char kAfterScenarioReference[] = "product-after-encryption";
 // The password box showing the typed characters.
 constexpr char kShownPasswordReference[] = "product-password-shown-box";
-
-std::string Hex(const uint8_t* bytes, size_t count) {
-  std::string text;
-  char pair[3];
-  for (size_t i = 0; i < count; ++i) {
-    std::snprintf(pair, sizeof pair, "%02x", bytes[i]);
-    text += pair;
-  }
-  return text;
-}
-
-std::string Sha256Hex(const std::string& bytes) {
-  uint8_t digest[kSha256DigestSize];
-  Sha256Digest(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), digest);
-  return Hex(digest, sizeof digest);
-}
 
 // A few KB of known bytes: every byte value, then text, then a pattern.
 std::string PlainBytes() {

@@ -3,11 +3,14 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 
 #include "app/ZcApp.h"
 #include "app/ZcFrameClients.h"
 #include "app/ZcProcessHandles.h"
+#include "crypt/Sha256.h"
 #include "foundation/ZcEventQue.h"
 #include "foundation/ZcTextEventData.h"
 #include "image/typed/ZcTypedImage.h"
@@ -106,6 +109,18 @@ int RunTool(const std::vector<std::string>& words) {
   return WEXITSTATUS(status);
 }
 
+std::string Sha256Hex(const std::string& bytes) {
+  uint8_t digest[kSha256DigestSize];
+  Sha256Digest(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), digest);
+  std::string text;
+  char pair[3];
+  for (const uint8_t byte : digest) {
+    std::snprintf(pair, sizeof pair, "%02x", byte);
+    text += pair;
+  }
+  return text;
+}
+
 bool ProgramScenarioTest::s_available = false;
 
 void ProgramScenarioTest::SetUpTestSuite() { s_available = GtkDisplayChosen(g_ProgramName); }
@@ -151,17 +166,25 @@ ZcWin* ProgramScenarioTest::Root() {
   return app ? dynamic_cast<ZcWin*>(app->MainWindow()) : nullptr;
 }
 
-RECT ProgramScenarioTest::RectInFrame(ZcWin& window) const {
-  RECT rect{};
-  if (window.NativeWindow() != nullptr && window.NativeWindow() != m_Frame) {
-    GetWindowRect(window.NativeWindow(), &rect);
+RECT ProgramScenarioTest::RectOnTopLevel(ZcWin& window, HWND& topLevel) const {
+  HWND native = window.NativeWindow();
+  if (native != nullptr) {
+    topLevel = GetAncestor(native, GA_ROOT);
+    const ZcPoint size = window.Size().Value();
+    if (topLevel == nullptr || topLevel == native) {
+      if (topLevel == nullptr) topLevel = m_Frame;
+      return RECT{0, 0, size.x, size.y};
+    }
+    RECT rect{};
+    GetWindowRect(native, &rect);
     POINT corners[2] = {{rect.left, rect.top}, {rect.right, rect.bottom}};
-    ScreenToClient(m_Frame, &corners[0]);
-    ScreenToClient(m_Frame, &corners[1]);
+    ScreenToClient(topLevel, &corners[0]);
+    ScreenToClient(topLevel, &corners[1]);
     return RECT{corners[0].x, corners[0].y, corners[1].x, corners[1].y};
   }
   ZcWin* parent = window.Parent();
-  const RECT outer = parent ? RectInFrame(*parent) : RECT{};
+  topLevel = m_Frame;
+  const RECT outer = parent ? RectOnTopLevel(*parent, topLevel) : RECT{};
   const ZcPoint at = window.Pos().Value();
   const ZcPoint size = window.Size().Value();
   return RECT{outer.left + at.x, outer.top + at.y, outer.left + at.x + size.x, outer.top + at.y + size.y};
@@ -172,11 +195,38 @@ Found ProgramScenarioTest::Find(const char* code) {
   ScenarioProgram().Run([&] {
     ZcWin* root = Root();
     if (root == nullptr) return;
-    found.window = FindWindowByEvent(*root, Code(code));
-    if (found.window == nullptr) found.window = FindWindowBySetTextID(*root, Code(code));
-    if (found.window) found.rect = RectInFrame(*found.window);
+    ZcWin* window = FindWindowByEvent(*root, Code(code));
+    if (window == nullptr) window = FindWindowBySetTextID(*root, Code(code));
+    found = Locate(window);
   });
   return found;
+}
+
+Found ProgramScenarioTest::Locate(ZcWin* window) const {
+  Found found;
+  found.window = window;
+  if (window) found.rect = RectOnTopLevel(*window, found.topLevel);
+  return found;
+}
+
+std::vector<HWND> ProgramScenarioTest::ShownTopLevels() {
+  std::vector<HWND> shown;
+  ScenarioProgram().Run([&] {
+    if (m_Frame) shown.push_back(m_Frame);
+    std::vector<ZcWin*> pending;
+    if (ZcWin* root = Root()) pending.push_back(root);
+    while (!pending.empty()) {
+      ZcWin* window = pending.back();
+      pending.pop_back();
+      HWND native = window->NativeWindow();
+      if (native && native != m_Frame && GetAncestor(native, GA_ROOT) == native && ZxProbe::IsShown(native))
+        shown.push_back(native);
+      for (const ZcPtr<ZcWin>& child : window->ChildWindows().List()) {
+        if (child.Get()) pending.push_back(child.Get());
+      }
+    }
+  });
+  return shown;
 }
 
 std::string ProgramScenarioTest::ShownText(ZcWin* window) {
@@ -210,6 +260,10 @@ ZcWin* ProgramScenarioTest::WindowAt(ZcWin& root, POINT point) {
   ZcPoint at(point.x, point.y);
   while (ZcWin* child = under->ChildAtPoint(at)) {
     if (!child->Shown().Value()) break;
+    // A window of its own (a view beside the frame) is not under a point
+    // of the frame.
+    HWND native = child->NativeWindow();
+    if (native && GetAncestor(native, GA_ROOT) == native) break;
     at = under->WindowToChildPoint(at, *child);
     under = child;
   }
@@ -234,7 +288,8 @@ POINT ProgramScenarioTest::PlainPanelPoint() {
 }
 
 bool ProgramScenarioTest::Click(const Found& target) {
-  return target.window && Ask<bool>([&] { return ZxProbe::ClickAtCentre(m_Frame, target.rect); });
+  HWND topLevel = target.topLevel ? target.topLevel : m_Frame;
+  return target.window && Ask<bool>([&] { return ZxProbe::ClickAtCentre(topLevel, target.rect); });
 }
 
 bool ProgramScenarioTest::FocusFrame() {
@@ -254,16 +309,24 @@ void ProgramScenarioTest::RestPointerAway() {
   EXPECT_GE(plain.x, 0) << "no plain panel without help text in the frame";
   if (plain.x >= 0) ScenarioProgram().Run([&] { ZxProbe::MovePointer(m_Frame, plain.x, plain.y); });
   Pause(150);
+  // Off every shown window: beside the corner of the area they all cover
+  // that leaves room on the screen.
+  const std::vector<HWND> shown = ShownTopLevels();
   ScenarioProgram().Run([&] {
-    const RECT frame = ZxProbe::GeometryOnX(m_Frame);
-    const bool roomAbove = frame.left > 4 && frame.top > 4;
-    ZxProbe::MovePointerOnScreen(roomAbove ? frame.left - 4 : frame.right + 4,
-                                 roomAbove ? frame.top - 4 : frame.bottom + 4);
+    RECT all = ZxProbe::GeometryOnX(m_Frame);
+    for (HWND window : shown) {
+      const RECT one = ZxProbe::GeometryOnX(window);
+      all = RECT{std::min(all.left, one.left), std::min(all.top, one.top), std::max(all.right, one.right),
+                 std::max(all.bottom, one.bottom)};
+    }
+    const bool roomAbove = all.left > 4 && all.top > 4;
+    ZxProbe::MovePointerOnScreen(roomAbove ? all.left - 4 : all.right + 4, roomAbove ? all.top - 4 : all.bottom + 4);
   });
-  int draws = -1;
+  std::vector<int> draws;
   WaitUntil(
       [&] {
-        const int now = ZxProbe::DrawCount(m_Frame);
+        std::vector<int> now;
+        for (HWND window : shown) now.push_back(ZxProbe::DrawCount(window));
         const bool settled = now == draws;
         draws = now;
         return settled;
@@ -271,8 +334,9 @@ void ProgramScenarioTest::RestPointerAway() {
       3000);
 }
 
-ZcPtr<ZcImage> ProgramScenarioTest::CaptureArea() {
-  const ZxProbe::Capture capture = Ask<ZxProbe::Capture>([&] { return ZxProbe::CaptureClientArea(m_Frame); });
+ZcPtr<ZcImage> ProgramScenarioTest::CaptureArea(HWND topLevel) {
+  if (topLevel == nullptr) topLevel = m_Frame;
+  const ZxProbe::Capture capture = Ask<ZxProbe::Capture>([&] { return ZxProbe::CaptureClientArea(topLevel); });
   if (capture.width < 1 || capture.height < 1) return ZcPtr<ZcImage>();
   ZcPtr<ZcImage> image = ZcPtr<ZcImage>::Adopt(new ZcTypedImage<ZcRgba32Pixel>(capture.width, capture.height));
   const uint8_t* p = capture.rgba.data();
@@ -303,9 +367,9 @@ ZcPtr<ZcImage> ProgramScenarioTest::Crop(ZcImage& picture, const RECT& rect) {
   return part;
 }
 
-ZcPtr<ZcImage> ProgramScenarioTest::CaptureAndSave(const char* name) {
+ZcPtr<ZcImage> ProgramScenarioTest::CaptureAndSave(const char* name, HWND topLevel) {
   RestPointerAway();
-  ZcPtr<ZcImage> image = CaptureArea();
+  ZcPtr<ZcImage> image = CaptureArea(topLevel);
   EXPECT_TRUE(image && WritePngFile(*image, ZcTestOutputPath(name))) << "no capture for " << name;
   return image;
 }
@@ -388,7 +452,17 @@ void ProgramScenarioTest::SaveFailurePictures(size_t number, const char* step) {
   ScenarioProgram().Run([&] { ZxProbe::SaveScreenshot(screen); });
   ZcPtr<ZcImage> captured = m_Frame ? CaptureArea() : ZcPtr<ZcImage>();
   if (captured) WritePngFile(*captured, area);
-  ADD_FAILURE() << "failed at: " << step << "; the screen and the area as they were: " << screen << ", " << area;
+  // Every other window shown beside the frame, numbered from 2.
+  std::string others;
+  int count = 1;
+  for (HWND window : ShownTopLevels()) {
+    if (window == m_Frame) continue;
+    const std::string path = ZcTestOutputPath((prefix + "-area-" + std::to_string(++count) + ".png").c_str());
+    ZcPtr<ZcImage> picture = CaptureArea(window);
+    if (picture && WritePngFile(*picture, path)) others += ", " + path;
+  }
+  ADD_FAILURE() << "failed at: " << step << "; the screen and the area as they were: " << screen << ", " << area
+                << others;
 }
 
 void ProgramScenarioTest::CloseFromTheDisplay() {

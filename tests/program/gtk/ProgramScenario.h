@@ -8,8 +8,9 @@
 // handing each look to the program's thread, where a timer of the loop runs
 // it. Every wait polls with a limit, and a watchdog bounds the whole run.
 //
-// A step that fails leaves the screen and the frame's drawing area beside the
-// test output, named after the scenario's picture prefix. Skipped, with a
+// A step that fails leaves the screen and the drawing area of every shown
+// top-level window beside the test output, named after the scenario's
+// picture prefix. Skipped, with a
 // message, where no X server could be started; failed instead when CI is set.
 
 #include <gtest/gtest.h>
@@ -73,11 +74,16 @@ void Pause(int ms);
 // when it could not start.
 int RunTool(const std::vector<std::string>& words);
 
-// The framework window as the scenario finds it, in the frame's client
-// coordinates.
+// The SHA-256 of the bytes in lower-case hexadecimal, for the log lines.
+std::string Sha256Hex(const std::string& bytes);
+
+// The framework window as the scenario finds it, in the client coordinates
+// of the top-level window that holds it: the frame, or a window of its own
+// (a view shown beside the frame).
 struct Found {
   ZcWin* window = nullptr;
   RECT rect{};
+  HWND topLevel = nullptr;
 };
 
 class ProgramScenarioTest : public testing::Test {
@@ -98,10 +104,16 @@ class ProgramScenarioTest : public testing::Test {
   // --- Looking (on the program's thread) -------------------------------------
 
   static ZcWin* Root();
-  // A window's rectangle in the frame's client coordinates.
-  RECT RectInFrame(ZcWin& window) const;
+  // A window's rectangle in the client coordinates of the top-level window
+  // that holds it, which goes into `topLevel`.
+  RECT RectOnTopLevel(ZcWin& window, HWND& topLevel) const;
   // The window of an event code (or, failing that, of a text id).
   Found Find(const char* code);
+  // Where a window found otherwise is (on the program's thread).
+  Found Locate(ZcWin* window) const;
+  // The frame and every other top-level window of the tree that is shown
+  // on the display.
+  std::vector<HWND> ShownTopLevels();
   // The text a window shows: a text box's control, else its Text.
   static std::string ShownText(ZcWin* window);
   std::string TextOf(const char* code);
@@ -123,15 +135,17 @@ class ProgramScenarioTest : public testing::Test {
   bool FocusFrame();
   bool TypeToFrame(const std::string& text);
   bool KeyToFrame(const char* key, bool withControl = false);
-  // Ends every hover skin and help timer: onto a plain panel, then off the
-  // frame; then waits until the drawing settles.
+  // Ends every hover skin and help timer: onto a plain panel, then off
+  // every shown top-level window; then waits until the drawing settles.
   void RestPointerAway();
-  ZcPtr<ZcImage> CaptureArea();
+  // The drawing area of a top-level window (the frame when null) as the X
+  // server shows it.
+  ZcPtr<ZcImage> CaptureArea(HWND topLevel = nullptr);
   // A rectangle of a picture as a picture of its own; null when it does
   // not lie inside.
   static ZcPtr<ZcImage> Crop(ZcImage& picture, const RECT& rect);
   // The pointer away, then the area captured and saved under `name`.
-  ZcPtr<ZcImage> CaptureAndSave(const char* name);
+  ZcPtr<ZcImage> CaptureAndSave(const char* name, HWND topLevel = nullptr);
   // Picks a file in the chooser the click opened: Ctrl+L, the path, and
   // once the location entry holds it, Enter.
   void ChooseInChooser(const std::string& path, const char* title);

@@ -3,6 +3,7 @@
 #include "platform/backend/gtk/GtkInternal.h"
 
 #include <cstdio>
+#include <initializer_list>
 
 // X11 last: its macros (None, True, Bool ...) would clash with names above.
 #include <X11/extensions/XTest.h>
@@ -260,7 +261,11 @@ bool SimulateKey(HWND topLevel, const char* gdkKeyName, bool press) {
   return true;
 }
 
-bool SimulateClick(HWND topLevel, int x, int y, int button) {
+namespace {
+
+// Presses and releases of a button at a point of the client area: the
+// pointer moved there first; `states` lists 1 (press) and 0 (release).
+bool ButtonAt(HWND topLevel, int x, int y, int button, std::initializer_list<int> states) {
   ZxSurface* s = ZxFindSurface(topLevel);
   GdkWindow* target = s ? gtk_widget_get_window(s->area) : nullptr;
   if (target == nullptr) return false;
@@ -268,10 +273,17 @@ bool SimulateClick(HWND topLevel, int x, int y, int button) {
   gdk_window_get_origin(target, &originX, &originY);
   Display* display = GDK_DISPLAY_XDISPLAY(gdk_window_get_display(target));
   XTestFakeMotionEvent(display, -1, originX + x, originY + y, CurrentTime);
-  XTestFakeButtonEvent(display, static_cast<unsigned>(button), 1, CurrentTime);
-  XTestFakeButtonEvent(display, static_cast<unsigned>(button), 0, CurrentTime);
+  for (const int state : states) XTestFakeButtonEvent(display, static_cast<unsigned>(button), state, CurrentTime);
   XSync(display, 0);
   return true;
+}
+
+}  // namespace
+
+bool SimulateClick(HWND topLevel, int x, int y, int button) { return ButtonAt(topLevel, x, y, button, {1, 0}); }
+
+bool SimulateButton(HWND topLevel, int x, int y, int button, bool press) {
+  return ButtonAt(topLevel, x, y, button, {press ? 1 : 0});
 }
 
 bool ClickAtCentre(HWND topLevel, const RECT& inClient) {

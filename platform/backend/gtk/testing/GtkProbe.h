@@ -70,6 +70,10 @@ bool PressBoxButton(int id);
 // of a mouse button (1 left, 3 right) at a point of the client area.
 bool SimulateKey(HWND topLevel, const char* gdkKeyName, bool press);
 bool SimulateClick(HWND topLevel, int x, int y, int button);
+// The pointer to a point of the client area, then only the press (or only
+// the release) of a mouse button there: a drag is a press, moves and a
+// release.
+bool SimulateButton(HWND topLevel, int x, int y, int button, bool press);
 // A left click at the centre of a rectangle of the client area (a window of
 // the framework, in its top-level window's client coordinates), which lands
 // where the frame's drawing area shows it on screen.

@@ -1,0 +1,602 @@
+// An encrypted picture viewed end to end on a real display: the program
+// started through the binary's own start-up function on the GTK display of a
+// private Xvfb server, a PNG and then a JPEG file, encrypted here, viewed in
+// the Quick view (a top-level window of its own) through the main window with
+// real X input only, zoomed by the wheel, dragged, fitted, turned and closed.
+// Nothing decrypted may reach a file: every writable place is listed before
+// and after, every new or changed file is searched for pieces of the
+// plaintexts and of the decoded pixels, and while a picture is shown no open
+// descriptor of the process names a file in those places.
+// (How the program and the scenario run side by side: ProgramScenario.h.)
+//
+// Beside the test output it leaves view-png.png, view-zoomed.png and
+// view-jpeg.png, captures of the Quick view's drawing area from the X server.
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/ZcPrefsFile.h"
+#include "codecs/common/ZcCodecJpeg.h"
+#include "crypt/ZcByteBuffer.h"
+#include "crypt/ZcxFormat.h"
+#include "crypt/ZcxKey.h"
+#include "image/core/ZcImage.h"
+#include "image/typed/ZcPixelRelease.h"
+#include "platform/backend/gtk/testing/GtkProbe.h"
+#include "tests/codecs/common/support/CodecCorpus.h"
+#include "tests/codecs/common/support/CodecWriting.h"
+#include "tests/codecs/common/support/PamImage.h"
+#include "tests/program/gtk/ProgramScenario.h"
+#include "tests/support/TestSupport.h"
+#include "tests/ui/ImageCompare.h"
+#include "tests/ui/UiDriver.h"
+#include "ui/extra/view/ZcImageViewer.h"
+#include "ui/win/ZcWin.h"
+
+namespace {
+
+constexpr char kViewPassword[] = "Lantern-Quay-58";
+constexpr char kViewTitle[] = " Image View";
+constexpr char kPngName[] = "png-rgb8.png";
+constexpr char kJpegName[] = "blocks-640x480.jpg";
+// The JPEG: flat blocks of 160 x 160 pixels, four across and three down,
+// on the 16-pixel grid of its colour blocks, written at 72 dpi.
+constexpr int32_t kJpegWidth = 640;
+constexpr int32_t kJpegHeight = 480;
+constexpr int32_t kBlock = 160;
+const uint8_t kBlockColours[12][3] = {
+    {200, 30, 30},  {30, 160, 40},  {40, 60, 210},  {230, 200, 40}, {20, 180, 190}, {190, 40, 170},
+    {250, 250, 250}, {15, 15, 15}, {120, 120, 120}, {240, 130, 20}, {90, 50, 20},   {150, 200, 250},
+};
+// Scaled up smoothly, a probe of the PNG at a pixel's centre reads that
+// pixel blended with its neighbours, within this; the JPEG's flat blocks
+// within 2 of their decode.
+constexpr int kPngProbeTolerance = 24;
+constexpr int kJpegProbeTolerance = 2;
+// Pixels of the 17 x 13 PNG probed on screen.
+const std::pair<int32_t, int32_t> kPngProbes[] = {{2, 2}, {14, 3}, {8, 6}, {3, 10}, {15, 11}};
+// Twelve notches away from the user: 1.06^12 is above 2.
+constexpr int kWheelNotches = 12;
+constexpr int kDragPixels = 40;
+
+// An RGB picture: a PAM reference or djpeg's decode.
+struct RgbPicture {
+  int32_t width = 0;
+  int32_t height = 0;
+  std::vector<uint8_t> rgb;
+  const uint8_t* At(int32_t x, int32_t y) const {
+    return &rgb[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 3];
+  }
+};
+
+bool RgbFromPam(const std::string& bytes, RgbPicture& picture) {
+  PamImage pam;
+  std::string error;
+  if (!ReadPam(bytes, pam, error) || pam.depth != 3 || pam.bits != 8) return false;
+  picture.width = pam.width;
+  picture.height = pam.height;
+  picture.rgb.assign(pam.samples.begin(), pam.samples.end());
+  return true;
+}
+
+// djpeg's binary PPM ("P6", MAXVAL 255).
+bool RgbFromPpm(const std::string& bytes, RgbPicture& picture) {
+  int width = 0;
+  int height = 0;
+  int maxval = 0;
+  int consumed = 0;
+  if (std::sscanf(bytes.c_str(), "P6 %d %d %d%n", &width, &height, &maxval, &consumed) != 3 || maxval != 255)
+    return false;
+  const size_t start = static_cast<size_t>(consumed) + 1;
+  const size_t size = static_cast<size_t>(width) * static_cast<size_t>(height) * 3;
+  if (bytes.size() < start + size) return false;
+  picture.width = width;
+  picture.height = height;
+  picture.rgb.assign(bytes.begin() + static_cast<std::ptrdiff_t>(start),
+                     bytes.begin() + static_cast<std::ptrdiff_t>(start + size));
+  return true;
+}
+
+// 32-byte windows of a file at five offsets spread over it.
+std::vector<std::string> FileProbes(const std::string& bytes) {
+  std::vector<std::string> probes;
+  for (int i = 0; i < 5; ++i) probes.push_back(bytes.substr((bytes.size() - 32) * static_cast<size_t>(i) / 4, 32));
+  return probes;
+}
+
+// Every file under the places: path, then size, modification time and
+// inode, so that a file made, changed or replaced shows.
+std::map<std::string, std::string> RecordPlaces(const std::vector<std::string>& places) {
+  namespace fs = std::filesystem;
+  std::map<std::string, std::string> files;
+  for (const std::string& place : places) {
+    std::error_code error;
+    for (auto it = fs::recursive_directory_iterator(place, error); !error && it != fs::recursive_directory_iterator();
+         it.increment(error)) {
+      struct stat facts {};
+      if (lstat(it->path().c_str(), &facts) != 0 || S_ISDIR(facts.st_mode)) continue;
+      files[it->path().string()] = std::to_string(facts.st_size) + " " + std::to_string(facts.st_mtim.tv_sec) + "." +
+                                   std::to_string(facts.st_mtim.tv_nsec) + " " + std::to_string(facts.st_ino);
+    }
+  }
+  return files;
+}
+
+bool IsUnder(const std::string& path, const std::string& place) {
+  return path.compare(0, place.size() + 1, place + "/") == 0;
+}
+
+// The process's open descriptors that name a file in the places (a deleted
+// one keeps its path with " (deleted)" after it).
+std::vector<std::string> DescriptorsInPlaces(const std::vector<std::string>& places) {
+  std::vector<std::string> found;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", error)) {
+    char target[4096] = {};
+    const ssize_t length = readlink(entry.path().c_str(), target, sizeof target - 1);
+    if (length <= 0) continue;
+    const std::string named(target, static_cast<size_t>(length));
+    for (const std::string& place : places) {
+      if (IsUnder(named, place)) found.push_back(named);
+    }
+  }
+  return found;
+}
+
+// Pixel memory the images give back, with whether it was all zero then.
+std::mutex g_ReleaseMutex;
+std::vector<std::pair<const uint8_t*, bool>> g_Releases;
+
+void NoteViewReleases(const uint8_t* pixels, int64_t size) {
+  bool zero = true;
+  for (int64_t i = 0; i < size && zero; ++i) zero = pixels[i] == 0;
+  std::lock_guard<std::mutex> lock(g_ReleaseMutex);
+  g_Releases.emplace_back(pixels, zero);
+}
+
+// The run's own XDG_CACHE_HOME and TMPDIR, and the folder of the encrypted
+// files, under one fresh folder; HOME and XDG_CONFIG_HOME are the test
+// program's own (tests/support/TestMain.cpp).
+struct ViewPlaces {
+  std::unique_ptr<ZcTempFolder> root;
+  std::string cache;
+  std::string tmp;
+  std::string sealed;
+  std::vector<std::pair<std::string, std::pair<bool, std::string>>> saved;
+};
+
+ViewPlaces& Places() {
+  static ViewPlaces places;
+  return places;
+}
+
+std::string Canonical(const std::string& path) {
+  std::error_code error;
+  const std::filesystem::path canonical = std::filesystem::canonical(path, error);
+  return error ? path : canonical.string();
+}
+
+class ViewImageEndToEndTest : public ProgramScenarioTest {
+ protected:
+  ViewImageEndToEndTest() : ProgramScenarioTest("view") {}
+
+  static void SetUpTestSuite() {
+    ViewPlaces& places = Places();
+    places.root = std::make_unique<ZcTempFolder>();
+    places.cache = Canonical(places.root->Path()) + "/cache";
+    places.tmp = Canonical(places.root->Path()) + "/tmp";
+    places.sealed = Canonical(places.root->Path()) + "/sealed";
+    for (const std::string& folder : {places.cache, places.tmp, places.sealed}) std::filesystem::create_directory(folder);
+    for (const char* name : {"XDG_CACHE_HOME", "TMPDIR"}) {
+      const char* value = std::getenv(name);
+      places.saved.push_back({name, {value != nullptr, value ? value : ""}});
+    }
+    // Before the display starts: GTK and its libraries read them once.
+    setenv("XDG_CACHE_HOME", places.cache.c_str(), 1);
+    setenv("TMPDIR", places.tmp.c_str(), 1);
+    ProgramScenarioTest::SetUpTestSuite();
+  }
+  static void TearDownTestSuite() {
+    ViewPlaces& places = Places();
+    for (const auto& [name, saved] : places.saved) {
+      if (saved.first) {
+        setenv(name.c_str(), saved.second.c_str(), 1);
+      } else {
+        unsetenv(name.c_str());
+      }
+    }
+    places.saved.clear();
+    places.root.reset();
+  }
+
+  // The places a view may write to.
+  static std::vector<std::string> WritablePlaces() {
+    std::vector<std::string> places;
+    for (const char* name : {"HOME", "XDG_CONFIG_HOME"}) places.push_back(Canonical(std::getenv(name)));
+    places.push_back(Places().cache);
+    places.push_back(Places().tmp);
+    places.push_back(Places().sealed);
+    return places;
+  }
+
+  // --- Fixtures -------------------------------------------------------------
+
+  // The fixtures encrypted straight into the sealed folder, their plaintexts
+  // and decoded pixels kept in memory only.
+  void MakeFixtures() {
+    m_PngPlain = ZcReadTestFile(CorpusFolder() + "/" + kPngName);
+    ASSERT_FALSE(m_PngPlain.empty());
+    ASSERT_TRUE(RgbFromPam(ZcReadTestFile(CorpusFolder() + "/png-rgb8.pam"), m_PngPixels));
+
+    ZcPtr<ZcImage> blocks = NewImage("ZcImageRgb24", kJpegWidth, kJpegHeight);
+    ASSERT_TRUE(blocks);
+    for (int32_t y = 0; y < kJpegHeight; ++y) {
+      for (int32_t x = 0; x < kJpegWidth; ++x) {
+        const uint8_t* colour = kBlockColours[(y / kBlock) * (kJpegWidth / kBlock) + x / kBlock];
+        ZcRgba32Pixel pixel;
+        pixel.red = colour[0];
+        pixel.green = colour[1];
+        pixel.blue = colour[2];
+        pixel.alpha = 255;
+        blocks->PutPixelRgba32(pixel, x, y);
+      }
+    }
+    blocks->SetResolution(72.0F, 72.0F);
+    ZcCodecJpeg jpeg;
+    bool written = false;
+    m_JpegPlain = WrittenBy(jpeg, *blocks, &written);
+    ASSERT_TRUE(written);
+    // djpeg's decode is the reference; its input and output stay beside
+    // the places, in none of them.
+    const std::string jpegPath = Places().root->File(kJpegName);
+    const std::string ppmPath = Places().root->File("blocks.ppm");
+    ZcWriteTestFile(jpegPath, m_JpegPlain);
+    ASSERT_EQ(RunTool({"/usr/bin/djpeg", "-outfile", ppmPath, jpegPath}), 0) << "djpeg failed";
+    ASSERT_TRUE(RgbFromPpm(ZcReadTestFile(ppmPath), m_JpegPixels));
+    std::filesystem::remove(jpegPath);
+    std::filesystem::remove(ppmPath);
+
+    m_PngSealed = Seal(std::string(kPngName) + ".zcx", m_PngPlain);
+    m_JpegSealed = Seal(std::string(kJpegName) + ".zcx", m_JpegPlain);
+
+    for (const std::string& probe : FileProbes(m_PngPlain)) m_Probes.push_back(probe);
+    for (const std::string& probe : FileProbes(m_JpegPlain)) m_Probes.push_back(probe);
+    // A run of each decode: the PNG's middle rows, the JPEG across the
+    // border of two blocks.
+    m_Probes.emplace_back(reinterpret_cast<const char*>(m_PngPixels.At(4, 6)), 32);
+    m_Probes.emplace_back(reinterpret_cast<const char*>(m_JpegPixels.At(kBlock - 5, kBlock + 10)), 32);
+  }
+
+  static std::string Seal(const std::string& name, const std::string& plain) {
+    ZcByteBuffer file;
+    EXPECT_EQ(ZcxEncryptBuffer(reinterpret_cast<const uint8_t*>(plain.data()), plain.size(), ZcString(kViewPassword),
+                               ZcString(), ZcxFlags::Defaults(), file),
+              ZcxStatus::kDone);
+    const std::string path = Places().sealed + "/" + name;
+    ZcWriteTestFile(path, std::string(reinterpret_cast<const char*>(file.Data()), file.Size()));
+    return path;
+  }
+
+  // --- Looks and acts of this scenario --------------------------------------
+
+  ZcWin* QuickView() {
+    ZcWin* root = Root();
+    return root ? FindWindowByWindowID(*root, Code("QvwW")) : nullptr;
+  }
+  Found InView(const char* code) {
+    Found found;
+    ScenarioProgram().Run([&] {
+      ZcWin* view = QuickView();
+      ZcWin* window = nullptr;
+      if (view) window = FindWindowByEvent(*view, Code(code));
+      if (view && window == nullptr) window = FindWindowBySetTextID(*view, Code(code));
+      if (view && window == nullptr) window = FindWindowByWindowID(*view, Code(code));
+      found = Locate(window);
+    });
+    return found;
+  }
+  std::vector<std::string> ViewTexts() {
+    std::vector<std::string> texts;
+    for (const char* code : {"FTex", "ITex", "QVcd", "QVis", "QVir"}) {
+      const Found box = InView(code);
+      texts.push_back(box.window ? Ask<std::string>([&] { return ShownText(box.window); }) : "(no box)");
+    }
+    return texts;
+  }
+
+  // Ctrl+A in the encrypted file box, then the path typed over it.
+  void TypeEncryptedPath(const std::string& path) {
+    const Found box = Find("FilB");
+    ASSERT_NE(box.window, nullptr) << "no encrypted file box";
+    ASSERT_TRUE(FocusFrame());
+    ASSERT_TRUE(Click(box));
+    ASSERT_TRUE(WaitUntil([&] { return HasFocus(box.window); }, 5000)) << "the click did not focus the box";
+    ASSERT_TRUE(KeyToFrame("a", true));
+    ASSERT_TRUE(TypeToFrame(path));
+    ASSERT_TRUE(WaitUntil([&] { return ShownText(box.window) == path; }, 5000)) << TextOf("FilB");
+  }
+
+  // "View image file", then the view mapped and drawn within 10 s.
+  void ViewAndWait() {
+    const int drawsBefore = m_View ? Ask<int>([&] { return ZxProbe::DrawCount(m_View); }) : 0;
+    ASSERT_TRUE(Click(Find("UTei")));
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+          ZcWin* view = QuickView();
+          m_View = view ? view->NativeWindow() : nullptr;
+          return m_View && ZxProbe::IsShown(m_View) && ZxProbe::DrawCount(m_View) > drawsBefore;
+        },
+        10000))
+        << "the Quick view did not appear within 10 s";
+    EXPECT_TRUE(WaitUntil([&] { return TextOf("MeTe") == "Decryption complete"; }, 5000)) << TextOf("MeTe");
+    EXPECT_NE(m_View, m_Frame);
+    EXPECT_EQ(Ask<std::string>([&] { return ZxProbe::Title(m_View); }), kViewTitle);
+    const std::vector<std::string> open = DescriptorsInPlaces(WritablePlaces());
+    EXPECT_TRUE(open.empty()) << "open while the view is shown: " << open.front();
+  }
+
+  // The image window, its placed picture in the view's client coordinates
+  // (right and bottom inclusive), and the picture's size.
+  struct Placed {
+    Found window;
+    RECT picture{};
+    ZcPoint size;
+  };
+  Placed PlacedPicture() {
+    Placed placed;
+    placed.window = InView("Qviw");
+    ScenarioProgram().Run([&] {
+      ZcWin* window = placed.window.window;
+      if (window == nullptr || !window->DisplayImage()) return;
+      const ZcRect rect = window->ImageRect();
+      placed.picture = RECT{placed.window.rect.left + rect.left, placed.window.rect.top + rect.top,
+                            placed.window.rect.left + rect.right, placed.window.rect.top + rect.bottom};
+      placed.size = window->DisplayImage()->GetDisplaySize();
+    });
+    return placed;
+  }
+  // Where the centre of a picture's pixel lands in the capture.
+  static POINT OnScreen(const Placed& placed, int32_t x, int32_t y) {
+    const double across = placed.picture.right - placed.picture.left + 1;
+    const double down = placed.picture.bottom - placed.picture.top + 1;
+    return POINT{placed.picture.left + static_cast<LONG>((x + 0.5) * across / placed.size.x),
+                 placed.picture.top + static_cast<LONG>((y + 0.5) * down / placed.size.y)};
+  }
+  // The capture's colour at a point against the expected one.
+  static testing::AssertionResult ColourIs(ZcImage& capture, POINT at, const uint8_t* expected, int tolerance) {
+    const ZcPoint size = capture.GetSizePoint();
+    if (at.x < 0 || at.y < 0 || at.x >= size.x || at.y >= size.y)
+      return testing::AssertionFailure() << "(" << at.x << "," << at.y << ") lies outside the capture";
+    const ZcRgba32Pixel pixel = capture.GetPixelRgba32(at.x, at.y);
+    const int shown[3] = {pixel.red, pixel.green, pixel.blue};
+    for (int c = 0; c < 3; ++c) {
+      if (std::abs(shown[c] - expected[c]) > tolerance)
+        return testing::AssertionFailure() << "(" << at.x << "," << at.y << ") shows " << shown[0] << "," << shown[1]
+                                           << "," << shown[2] << " for " << int{expected[0]} << ","
+                                           << int{expected[1]} << "," << int{expected[2]};
+    }
+    return testing::AssertionSuccess();
+  }
+
+  // --- The scenario's steps ----------------------------------------------------
+
+  void RecordThePlaces() {
+    WaitForTheFrame();
+    if (HasFatalFailure()) return;
+    m_Before = RecordPlaces(WritablePlaces());
+  }
+
+  void ViewThePng() {
+    TypePassword(kViewPassword);
+    if (HasFatalFailure()) return;
+    TypeEncryptedPath(m_PngSealed);
+    if (HasFatalFailure()) return;
+    ViewAndWait();
+  }
+
+  void ThePngTexts() {
+    m_PngTexts = ViewTexts();
+    EXPECT_EQ(m_PngTexts, (std::vector<std::string>{Places().sealed + "/", std::string(kPngName) + ".zcx",
+                                                    "RGB 24 bit", "17 x 13 pixels", "200 DPI"}));
+  }
+
+  void ThePngAsDrawn() {
+    ZcPtr<ZcImage> drawn = CaptureAndSave("view-png.png", m_View);
+    ASSERT_TRUE(drawn);
+    // The folder box holds the run's temporary path.
+    ZcImageTolerance tolerance;
+    const Found folder = InView("FTex");
+    ASSERT_NE(folder.window, nullptr);
+    tolerance.leftOut.push_back(ZcRect(folder.rect.left, folder.rect.top, folder.rect.right - 1, folder.rect.bottom - 1));
+    EXPECT_TRUE(MatchesReference(*drawn, "quick-view-png", tolerance));
+    const Placed placed = PlacedPicture();
+    ASSERT_EQ(placed.size, ZcPoint(m_PngPixels.width, m_PngPixels.height));
+    for (const auto& [x, y] : kPngProbes)
+      EXPECT_TRUE(ColourIs(*drawn, OnScreen(placed, x, y), m_PngPixels.At(x, y), kPngProbeTolerance));
+  }
+
+  void ZoomDragAndFit() {
+    const Placed before = PlacedPicture();
+    ASSERT_NE(before.window.window, nullptr) << "no image window";
+    ZcWin* window = before.window.window;
+    const POINT centre{(before.picture.left + before.picture.right) / 2, (before.picture.top + before.picture.bottom) / 2};
+    for (int notch = 0; notch < kWheelNotches; ++notch) {
+      ASSERT_TRUE(Ask<bool>([&] { return ZxProbe::SimulateClick(m_View, centre.x, centre.y, 4); }));
+      Pause(30);
+    }
+    EXPECT_TRUE(WaitUntil([&] { return window->Zoom() > 2.0; }, 5000)) << Ask<double>([&] { return window->Zoom(); });
+    EXPECT_TRUE(WaitUntil([&] { return window->ShowHScroll().Value() && window->ShowVScroll().Value(); }, 3000))
+        << "the scroll bars did not appear";
+    ZcPtr<ZcImage> zoomed = CaptureAndSave("view-zoomed-before-drag.png", m_View);
+    ASSERT_TRUE(zoomed);
+    const double startPosition = Ask<double>([&] { return window->HPos().Value(); });
+
+    // A left drag 40 pixels to the left, over the picture.
+    ASSERT_TRUE(Ask<bool>([&] { return ZxProbe::SimulateButton(m_View, centre.x, centre.y, 1, true); }));
+    for (int step = 1; step <= 4; ++step) {
+      Pause(40);
+      ASSERT_TRUE(Ask<bool>([&] { return ZxProbe::MovePointer(m_View, centre.x - step * kDragPixels / 4, centre.y); }));
+    }
+    Pause(40);
+    ASSERT_TRUE(Ask<bool>(
+        [&] { return ZxProbe::SimulateButton(m_View, centre.x - kDragPixels, centre.y, 1, false); }));
+    EXPECT_TRUE(WaitUntil([&] { return window->HPos().Value() == startPosition + kDragPixels; }, 3000))
+        << "from " << startPosition << " to " << Ask<double>([&] { return window->HPos().Value(); });
+    ZcPtr<ZcImage> dragged = CaptureAndSave("view-zoomed.png", m_View);
+    ASSERT_TRUE(dragged);
+    // What showed at x + 40 now shows at x, across the image window.
+    const Found area = before.window;
+    int same = 0;
+    int compared = 0;
+    for (LONG y = area.rect.top + 40; y < area.rect.bottom - 40; y += 7) {
+      for (LONG x = area.rect.left + 40; x < area.rect.right - 80; x += 7) {
+        ++compared;
+        const ZcRgba32Pixel was = zoomed->GetPixelRgba32(x + kDragPixels, y);
+        const ZcRgba32Pixel now = dragged->GetPixelRgba32(x, y);
+        if (std::abs(was.red - now.red) <= 2 && std::abs(was.green - now.green) <= 2 &&
+            std::abs(was.blue - now.blue) <= 2)
+          ++same;
+      }
+    }
+    EXPECT_GE(same * 100, compared * 99) << same << " of " << compared << " points moved 40 pixels to the left";
+
+    ASSERT_TRUE(Click(InView("IMzn")));
+    EXPECT_TRUE(WaitUntil([&] { return window->Zoom() == 1.0; }, 3000)) << Ask<double>([&] { return window->Zoom(); });
+    EXPECT_TRUE(WaitUntil([&] { return !window->ShowHScroll().Value() && !window->ShowVScroll().Value(); }, 3000))
+        << "the scroll bars stayed";
+  }
+
+  void TurnRightAndClose() {
+    ASSERT_TRUE(Click(InView("QVrR")));
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+          ZcWin* window = InView("Qviw").window;
+          return window && window->DisplayImage() &&
+                 window->DisplayImage()->GetDisplaySize() == ZcPoint(m_PngPixels.height, m_PngPixels.width);
+        },
+        3000))
+        << "the picture did not turn";
+    ZcPtr<ZcImage> turned = CaptureAndSave("view-turned.png", m_View);
+    ASSERT_TRUE(turned);
+    // A right turn takes pixel (x, y) of a picture h high to (h - 1 - y, x).
+    const Placed placed = PlacedPicture();
+    for (const auto& [x, y] : kPngProbes) {
+      EXPECT_TRUE(ColourIs(*turned, OnScreen(placed, m_PngPixels.height - 1 - y, x), m_PngPixels.At(x, y),
+                           kPngProbeTolerance));
+    }
+
+    const uint8_t* held = Ask<const uint8_t*>([] {
+      ZcImage* image = TheImageViewer() ? TheImageViewer()->Image().Get() : nullptr;
+      return image ? static_cast<const uint8_t*>(image->GetPixelBase()) : nullptr;
+    });
+    ASSERT_NE(held, nullptr) << "the viewer holds no picture";
+    ASSERT_TRUE(Click(InView("QVeC")));
+    EXPECT_TRUE(WaitUntil([&] { return !ZxProbe::IsShown(m_View); }, 3000)) << "the view stayed mapped";
+    EXPECT_TRUE(WaitUntil([] { return !TheImageViewer() || !TheImageViewer()->Image(); }, 3000))
+        << "the viewer kept the picture";
+    std::lock_guard<std::mutex> lock(g_ReleaseMutex);
+    bool wiped = false;
+    for (const auto& [pixels, zero] : g_Releases) wiped |= pixels == held && zero;
+    EXPECT_TRUE(wiped) << "the picture's pixels were not cleared when they went";
+  }
+
+  void ViewTheJpeg() {
+    TypeEncryptedPath(m_JpegSealed);
+    if (HasFatalFailure()) return;
+    ViewAndWait();
+    if (HasFatalFailure()) return;
+    m_JpegTexts = ViewTexts();
+    EXPECT_EQ(m_JpegTexts, (std::vector<std::string>{Places().sealed + "/", std::string(kJpegName) + ".zcx",
+                                                     "RGB 24 bit", "640 x 480 pixels", "72 DPI"}));
+    ZcPtr<ZcImage> drawn = CaptureAndSave("view-jpeg.png", m_View);
+    ASSERT_TRUE(drawn);
+    const Placed placed = PlacedPicture();
+    ASSERT_EQ(placed.size, ZcPoint(kJpegWidth, kJpegHeight));
+    for (int32_t y = kBlock / 2; y < kJpegHeight; y += kBlock) {
+      for (int32_t x = kBlock / 2; x < kJpegWidth; x += kBlock)
+        EXPECT_TRUE(ColourIs(*drawn, OnScreen(placed, x, y), m_JpegPixels.At(x, y), kJpegProbeTolerance));
+    }
+  }
+
+  std::vector<Step> Scenario() {
+    const auto step = [this](void (ViewImageEndToEndTest::*run)()) { return [this, run] { (this->*run)(); }; };
+    return {
+        {"the writable places recorded", step(&ViewImageEndToEndTest::RecordThePlaces)},
+        {"the PNG viewed", step(&ViewImageEndToEndTest::ViewThePng)},
+        {"the PNG's texts", step(&ViewImageEndToEndTest::ThePngTexts)},
+        {"the PNG as drawn", step(&ViewImageEndToEndTest::ThePngAsDrawn)},
+        {"zoom, drag and fit", step(&ViewImageEndToEndTest::ZoomDragAndFit)},
+        {"turned and closed", step(&ViewImageEndToEndTest::TurnRightAndClose)},
+        {"the JPEG viewed", step(&ViewImageEndToEndTest::ViewTheJpeg)},
+    };
+  }
+
+  RgbPicture m_PngPixels;
+  RgbPicture m_JpegPixels;
+  std::string m_PngPlain;
+  std::string m_JpegPlain;
+  std::string m_PngSealed;
+  std::string m_JpegSealed;
+  std::vector<std::string> m_Probes;
+  std::map<std::string, std::string> m_Before;
+  std::vector<std::string> m_PngTexts;
+  std::vector<std::string> m_JpegTexts;
+  HWND m_View = nullptr;
+};
+
+TEST_F(ViewImageEndToEndTest, EncryptedPicturesAreViewedWithoutReachingTheDisk) {
+  static bool ranBefore = false;  // the program starts once per process
+  if (ranBefore) GTEST_SKIP() << "runs once per process (--gtest_repeat)";
+  ranBefore = true;
+
+  MakeFixtures();
+  if (HasFatalFailure()) return;
+  const zc_typed::PixelReleaseWatcher previous = zc_typed::WatchPixelReleases(&NoteViewReleases);
+  const int exitCode = RunProgramWith(Scenario());
+  zc_typed::WatchPixelReleases(previous);
+  EXPECT_EQ(exitCode, 0);
+  ASSERT_FALSE(m_Before.empty()) << "the places were never recorded";
+
+  // Every file new or changed since the start; none holds a piece of a
+  // plaintext or of a decode, and outside the cache only the preferences
+  // file is one of them.
+  ZcString prefsPath;
+  GetPrefsFilePath(prefsPath);
+  const std::string prefs = Canonical(prefsPath.Std());
+  std::string changedList;
+  for (const auto& [path, facts] : RecordPlaces(WritablePlaces())) {
+    const auto was = m_Before.find(path);
+    if (was != m_Before.end() && was->second == facts) continue;
+    changedList += (changedList.empty() ? "" : ", ") + path;
+    const std::string bytes = ZcReadTestFile(path);
+    for (size_t i = 0; i < m_Probes.size(); ++i)
+      EXPECT_EQ(bytes.find(m_Probes[i]), std::string::npos) << path << " holds decrypted bytes (probe " << i << ")";
+    if (!IsUnder(path, Places().cache)) {
+      EXPECT_EQ(path, prefs) << "a file outside the cache was written";
+    }
+  }
+  if (changedList.empty()) changedList = "none";
+  const std::pair<const char*, const std::vector<std::string>*> views[] = {{m_PngSealed.c_str(), &m_PngTexts},
+                                                                           {m_JpegSealed.c_str(), &m_JpegTexts}};
+  for (const auto& [sealed, texts] : views) {
+    std::string shown;
+    for (const std::string& text : *texts) shown += (shown.empty() ? "\"" : " | \"") + text + "\"";
+    std::printf("view: %s sha256 %s; texts %s; files changed: %s\n", sealed, Sha256Hex(ZcReadTestFile(sealed)).c_str(),
+                shown.c_str(), changedList.c_str());
+  }
+}
+
+}  // namespace
