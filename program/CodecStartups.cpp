@@ -10,6 +10,7 @@
 #include "codecs/common/ZcCodecTga.h"
 #include "codecs/common/ZcCodecTiff.h"
 #include "codecs/more/ZcCodecCineon.h"
+#include "codecs/more/ZcCodecDmf.h"
 #include "codecs/more/ZcCodecFlm.h"
 #include "codecs/more/ZcCodecIff.h"
 #include "codecs/more/ZcCodecIraw.h"
@@ -50,6 +51,7 @@ constexpr CodecStartup kCodecStartups[] = {
     {"ZcCodecRaw", &ZcCodecRawUnitStartup},
     {"ZcCodecRGB", &ZcCodecRGBUnitStartup},
     {"ZcCodecQt", &ZcCodecQtUnitStartup},
+    {"ZcCodecDmf", &ZcCodecDmfUnitStartup},
 };
 
 }  // namespace
