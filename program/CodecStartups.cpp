@@ -21,6 +21,7 @@
 #include "codecs/more/ZcCodecQt.h"
 #include "codecs/more/ZcCodecRGB.h"
 #include "codecs/more/ZcCodecRaw.h"
+#include "codecs/more/ZcCodecRle.h"
 #include "codecs/more/ZcCodecWave.h"
 #include "codecs/more/flic/ZcCodecFlc.h"
 #include "foundation/ZcCodecZst.h"
@@ -50,6 +51,7 @@ constexpr CodecStartup kCodecStartups[] = {
     {"ZcCodecPPM", &ZcCodecPPMUnitStartup},
     {"ZcCodecRaw", &ZcCodecRawUnitStartup},
     {"ZcCodecRGB", &ZcCodecRGBUnitStartup},
+    {"ZcCodecRle", &ZcCodecRleUnitStartup},
     {"ZcCodecQt", &ZcCodecQtUnitStartup},
     {"ZcCodecDmf", &ZcCodecDmfUnitStartup},
 };
