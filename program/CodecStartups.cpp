@@ -10,6 +10,7 @@
 #include "codecs/common/ZcCodecTga.h"
 #include "codecs/common/ZcCodecTiff.h"
 #include "codecs/more/ZcCodecCineon.h"
+#include "codecs/more/ZcCodecCsv.h"
 #include "codecs/more/ZcCodecDmf.h"
 #include "codecs/more/ZcCodecFlm.h"
 #include "codecs/more/ZcCodecIff.h"
@@ -22,6 +23,8 @@
 #include "codecs/more/ZcCodecRGB.h"
 #include "codecs/more/ZcCodecRaw.h"
 #include "codecs/more/ZcCodecRle.h"
+#include "codecs/more/ZcCodecText.h"
+#include "codecs/more/ZcCodecUnicodeText.h"
 #include "codecs/more/ZcCodecWave.h"
 #include "codecs/more/flic/ZcCodecFlc.h"
 #include "foundation/ZcCodecZst.h"
@@ -53,6 +56,9 @@ constexpr CodecStartup kCodecStartups[] = {
     {"ZcCodecRGB", &ZcCodecRGBUnitStartup},
     {"ZcCodecRle", &ZcCodecRleUnitStartup},
     {"ZcCodecQt", &ZcCodecQtUnitStartup},
+    {"ZcCodecText", &ZcCodecTextUnitStartup},
+    {"ZcCodecUnicodeText", &ZcCodecUnicodeTextUnitStartup},
+    {"ZcCodecCsv", &ZcCodecCsvUnitStartup},
     {"ZcCodecDmf", &ZcCodecDmfUnitStartup},
 };
 

@@ -24,7 +24,14 @@
 # bitmap-array seeds in fuzz/codecs/common/corpus/FuzzIcoRead/;
 # FuzzTiffNefRaw only with its own seeds in
 # fuzz/codecs/common/corpus/FuzzTiffNefRaw/ (a raw directory and its frame
-# each, behind the byte that picks the byte order).
+# each, behind the storage byte below and the byte that picks the byte
+# order).
+#
+# The targets that read through FuzzOneRead (fuzz/codecs/common/
+# CodecFuzzSupport.h) take a first byte that picks the images' storage
+# (odd: tiled): their committed seeds carry it (0), the corpus copies get it
+# here, and every seed is given a twin with the byte 1. A crash file of such a
+# target becomes a regression case without its first byte.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -56,6 +63,8 @@ for name in "${targets[@]}"; do
       seeds="$build/seeds/$name"
       rm -rf "$seeds"
       mkdir -p "$seeds"
+      storage_byte=no
+      grep -q 'FuzzOneRead(' "$source" && storage_byte=yes
       format=$(echo "${name#Codec}" | tr 'A-Z' 'a-z')
       [ "$format" = choice ] && format=""
       case "$name" in Fuzz*Read) format=$(echo "${name#Fuzz}" | sed 's/Read$//' | tr 'A-Z' 'a-z') ;; esac
@@ -95,11 +104,25 @@ PY
       fi
       for file in "$corpus/$format"*-* "$corpus/regressions/$format"*/* \
           ${also:+"$corpus/$also"*-* "$corpus/regressions/$also"*/*}; do
-        case "$file" in *.pam | *.raw | *.json | *.sh | *"*"*) ;; *) cp "$file" "$seeds/" ;; esac
+        case "$file" in
+          *.pam | *.raw | *.json | *.sh | *"*"*) ;;
+          *) if [ $storage_byte = yes ]; then
+               { printf '\000'; cat "$file"; } > "$seeds/$(basename "$file")"
+             else
+               cp "$file" "$seeds/"
+             fi ;;
+        esac
       done
       # Seeds of formats the codec corpus has no files of (the animation
       # loader's TCA and sprite-area files).
       if [ -d "$(dirname "$source")/corpus/$name" ]; then cp "$(dirname "$source")/corpus/$name"/* "$seeds/"; fi
+      # The same seeds read into tiled images.
+      if [ $storage_byte = yes ]; then
+        for seed in "$seeds"/*; do
+          [ -f "$seed" ] || continue
+          { printf '\001'; tail -c +2 "$seed"; } > "$seed.tiled"
+        done
+      fi
       ;;
   esac
   mkdir -p "$build/corpus/$name" "$build/crashes/$name"
