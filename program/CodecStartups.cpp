@@ -11,6 +11,7 @@
 #include "codecs/common/ZcCodecTiff.h"
 #include "codecs/more/ZcCodecCineon.h"
 #include "codecs/more/ZcCodecCsv.h"
+#include "codecs/more/ZcCodecDmf.h"
 #include "codecs/more/ZcCodecFlm.h"
 #include "codecs/more/ZcCodecIff.h"
 #include "codecs/more/ZcCodecIraw.h"
@@ -22,6 +23,7 @@
 #include "codecs/more/ZcCodecQt.h"
 #include "codecs/more/ZcCodecRGB.h"
 #include "codecs/more/ZcCodecRaw.h"
+#include "codecs/more/ZcCodecRle.h"
 #include "codecs/more/ZcCodecText.h"
 #include "codecs/more/ZcCodecUnicodeText.h"
 #include "codecs/more/ZcCodecWave.h"
@@ -54,10 +56,12 @@ constexpr CodecStartup kCodecStartups[] = {
     {"ZcCodecPPM", &ZcCodecPPMUnitStartup},
     {"ZcCodecRaw", &ZcCodecRawUnitStartup},
     {"ZcCodecRGB", &ZcCodecRGBUnitStartup},
+    {"ZcCodecRle", &ZcCodecRleUnitStartup},
     {"ZcCodecQt", &ZcCodecQtUnitStartup},
     {"ZcCodecText", &ZcCodecTextUnitStartup},
     {"ZcCodecUnicodeText", &ZcCodecUnicodeTextUnitStartup},
     {"ZcCodecCsv", &ZcCodecCsvUnitStartup},
+    {"ZcCodecDmf", &ZcCodecDmfUnitStartup},
 };
 
 }  // namespace

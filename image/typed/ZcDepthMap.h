@@ -11,7 +11,7 @@
 
 class ZcDepthMap : public ZcTypedImage<ZcDepthFloat> {
  public:
-  // Pixels of its own, not cleared.
+  // Pixels of its own, zero-filled.
   ZcDepthMap(int32_t width, int32_t height) : ZcTypedImage<ZcDepthFloat>(width, height, 0, nullptr) {}
 
   // "ZcDepthMap", which the codec names as the class it makes. (GetClassName,

@@ -78,10 +78,10 @@ std::vector<std::string> FilesOf(const std::string& format, const std::string& f
 // nothing or an image of at least one pixel.
 // The pixels of the image read go to `pixels` when given (0 for none).
 void ExpectCleanRead(const std::string& bytes, const std::string& name, const std::string& what,
-                     int64_t* pixels = nullptr) {
+                     const std::string& className, int64_t* pixels = nullptr) {
   if (pixels != nullptr) *pixels = 0;
   const auto start = std::chrono::steady_clock::now();
-  const CodecReadResult result = ReadThroughCodecChoice(bytes, name);
+  const CodecReadResult result = ReadThroughCodecChoice(bytes, name, false, className);
   const auto spent = std::chrono::steady_clock::now() - start;
   EXPECT_LT(spent, kReadTimeBound) << what;
   if (!result.object) return;
@@ -97,11 +97,11 @@ void ExpectCleanRead(const std::string& bytes, const std::string& name, const st
 // The file cut to 60 %: a read that answers true must have lost nothing, so
 // its image is the whole file's. Only trailing data the picture does not
 // need (a Targa extension area, bytes after a JPEG's end) may go unread.
-void ExpectCutNotReportedWhole(const std::string& whole, const std::string& name) {
+void ExpectCutNotReportedWhole(const std::string& whole, const std::string& name, const std::string& className) {
   const std::string cut = whole.substr(0, whole.size() * 6 / 10);
-  const CodecReadResult read = ReadThroughCodecChoice(cut, name);
+  const CodecReadResult read = ReadThroughCodecChoice(cut, name, false, className);
   if (!read.answer) return;
-  const CodecReadResult full = ReadThroughCodecChoice(whole, name);
+  const CodecReadResult full = ReadThroughCodecChoice(whole, name, false, className);
   ASSERT_TRUE(full.answer) << "the file cut to 60 % read whole, the file itself did not";
   ASSERT_NE(read.Image(), nullptr);
   ASSERT_NE(full.Image(), nullptr);
@@ -171,7 +171,8 @@ ZcImage* CodecReadResult::Image() const {
   return list != nullptr ? list->GetCurrentImage() : nullptr;
 }
 
-CodecReadResult ReadThroughCodecChoice(const std::string& bytes, const std::string& name, bool tiled) {
+CodecReadResult ReadThroughCodecChoice(const std::string& bytes, const std::string& name, bool tiled,
+                                       const std::string& className) {
   CodecReadResult result;
   std::string copy = bytes;  // the stream borrows it for the read
   ZcPtr<ZcMemoryStream> stream = ZcMake<ZcMemoryStream>(copy.data(), static_cast<uint32_t>(copy.size()), false);
@@ -180,7 +181,7 @@ CodecReadResult ReadThroughCodecChoice(const std::string& bytes, const std::stri
   info->tiled = tiled;
   result.info = info;
   result.info->quiet = true;
-  result.answer = ZcCodec::ReadAny(*stream, result.object, ZcString("ZcImage"), result.info);
+  result.answer = ZcCodec::ReadAny(*stream, result.object, ZcString(className.c_str()), result.info);
   return result;
 }
 
@@ -227,8 +228,8 @@ void RunDamageTest(const std::string& name, const std::string& whole, const Dama
   std::mt19937 random(seed);
 
   int64_t pixels = 0;
-  ExpectCleanRead(whole, name, "the whole file", &pixels);
-  if (!span.prefixesAreFiles) ExpectCutNotReportedWhole(whole, name);
+  ExpectCleanRead(whole, name, "the whole file", span.className, &pixels);
+  if (!span.prefixesAreFiles) ExpectCutNotReportedWhole(whole, name, span.className);
   if (testing::Test::HasFatalFailure()) return;
   const int32_t share = pixels > kLargePicturePixels ? kLargePictureShare : 1;
   std::vector<size_t> cuts;
@@ -239,7 +240,7 @@ void RunDamageTest(const std::string& name, const std::string& whole, const Dama
     for (int32_t i = 0; i < kSampledCuts / share; ++i) cuts.push_back(anywhere(random));
   }
   for (const size_t n : cuts) {
-    ExpectCleanRead(whole.substr(0, n), name, "cut at " + std::to_string(n));
+    ExpectCleanRead(whole.substr(0, n), name, "cut at " + std::to_string(n), span.className);
     if (testing::Test::HasFatalFailure()) return;
   }
   if (whole.empty()) return;
@@ -257,7 +258,7 @@ void RunDamageTest(const std::string& name, const std::string& whole, const Dama
       damaged[at] = static_cast<char>(byteValue(random));
       what << " byte " << at << " = " << static_cast<int32_t>(static_cast<uint8_t>(damaged[at]));
     }
-    ExpectCleanRead(damaged, name, what.str());
+    ExpectCleanRead(damaged, name, what.str(), span.className);
     if (testing::Test::HasFatalFailure()) return;
   }
 }

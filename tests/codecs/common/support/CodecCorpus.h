@@ -52,16 +52,17 @@ class CodecChoiceScope {
   CodecChoiceScope& operator=(const CodecChoiceScope&) = delete;
 };
 
-// One read through the codec choice (ZcCodec::ReadAny, class "ZcImage") of
-// `bytes` as a stream named `name` (whose extension takes part in the
-// choice); `tiled` asks the reader for a tiled image.
+// One read through the codec choice (ZcCodec::ReadAny, asking for
+// `className`) of `bytes` as a stream named `name` (whose extension takes
+// part in the choice); `tiled` asks the reader for a tiled image.
 struct CodecReadResult {
   bool answer = false;
   ZcPtr<ZcStreamable> object;
   ZcPtr<ZcStreamingInfo> info;
   ZcImage* Image() const;  // the image read, or a list's current image; null for none
 };
-CodecReadResult ReadThroughCodecChoice(const std::string& bytes, const std::string& name, bool tiled = false);
+CodecReadResult ReadThroughCodecChoice(const std::string& bytes, const std::string& name, bool tiled = false,
+                                       const std::string& className = "ZcImage");
 
 // Checks every row of `entries` whose file is of `format` (files and
 // references in `folder`), inside a CodecChoiceScope of its own with the
@@ -102,10 +103,13 @@ class CorpusDamageTest : public testing::TestWithParam<std::string> {};
 // A format in which every prefix of a file is a file of its own (a text of
 // lines) cannot tell a cut: `prefixesAreFiles` leaves out the check that
 // the file cut to 60 % is not reported whole.
+// A format whose codec offers another class than images (depth maps) is
+// read through a choice for that class.
 struct DamageSpan {
   size_t cuts = 4096;
   int32_t changes = 300;
   bool prefixesAreFiles = false;
+  std::string className = "ZcImage";
 };
 // The same for one file built by a test, named `name` (the name seeds the
 // changes and takes part in the codec choice).

@@ -444,6 +444,57 @@ for size in 1x1 17x13 33x7 257x3; do
 done
 pamdepth 65535 "$scratch/pcx-17x13.ppm" | pnmtosgi -verbatim > "$here/sgi-pnmtosgi-16bit-17x13.sgi" 2>/dev/null
 
+# --- Utah RLE -----------------------------------------------------------------
+# Utah RLE files of netpbm's pnmtorle from the same 8-bit pictures, without
+# and with -alpha (transparent where the source pixel is black: every fifth
+# pixel of these is made black first). pnmtorle dates its HISTORY comment;
+# the date is set to a fixed one of the same length, so that a second run
+# gives the same bytes. References: rletopnm's decode as PAM; for the -alpha
+# files its --alphaout mask joins the colours as the alpha channel (the
+# single-hyphen -alphaout is refused by Debian 12's rletopnm).
+rle() {  # NAME NOTE (the file exists)
+  local base=${1%.*}
+  if [[ $1 == *-alpha-* ]]; then
+    rletopnm --alphaout="$scratch/$base-alpha.pgm" "$here/$1" > "$scratch/$base-colour.ppm" 2>/dev/null
+    pamstack -tupletype=RGB_ALPHA "$scratch/$base-colour.ppm" "$scratch/$base-alpha.pgm" > "$here/$base.pam" 2>/dev/null
+    printf '%s\tZcImageRgba32\t%s\t0\t%s\n' "$1" "$base.pam" "$2" >> "$manifest"
+  else
+    rletopnm "$here/$1" 2>/dev/null | pamtopam > "$here/$base.pam"
+    printf '%s\tZcImageRgba32\t%s\t0\t%s\n' "$1" "$base.pam" "$2" >> "$manifest"
+  fi
+}
+rle_fixed_date() {  # FILE
+  /usr/bin/python3 - "$1" <<'PY'
+import re, sys
+data = open(sys.argv[1], "rb").read()
+date = re.compile(rb"on [A-Z][a-z]{2} [A-Z][a-z]{2} [ 0-9]\d \d\d:\d\d:\d\d \d{4}")
+open(sys.argv[1], "wb").write(date.sub(b"on Thu Jan  1 00:00:00 1970", data, count=1))
+PY
+}
+rle_black_fifths() {  # IN.ppm OUT.ppm
+  /usr/bin/python3 - "$@" <<'PY'
+import sys
+data = open(sys.argv[1], "rb").read()
+head_end = 0
+for _ in range(3):
+    head_end = data.index(b"\n", head_end) + 1
+pixels = bytearray(data[head_end:])
+for p in range(0, len(pixels) // 3, 5):
+    pixels[3 * p:3 * p + 3] = b"\0\0\0"
+open(sys.argv[2], "wb").write(data[:head_end] + bytes(pixels))
+PY
+}
+for size in 1x1 17x13 33x7 257x3; do
+  src="$scratch/pcx-$size.ppm"
+  pnmtorle < "$src" > "$here/rle-pnmtorle-$size.rle" 2>/dev/null
+  rle_fixed_date "$here/rle-pnmtorle-$size.rle"
+  rle "rle-pnmtorle-$size.rle" "pnmtorle: no background, comment, three channels"
+  rle_black_fifths "$src" "$scratch/rle-black-$size.ppm"
+  pnmtorle -alpha < "$scratch/rle-black-$size.ppm" > "$here/rle-pnmtorle-alpha-$size.rle" 2>/dev/null
+  rle_fixed_date "$here/rle-pnmtorle-alpha-$size.rle"
+  rle "rle-pnmtorle-alpha-$size.rle" "pnmtorle -alpha: alpha 0 where the source is black"
+done
+
 mkdir -p "$here/regressions"
 {
   echo "Tool versions that made this corpus:"

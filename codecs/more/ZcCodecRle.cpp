@@ -1,0 +1,298 @@
+#include "codecs/more/ZcCodecRle.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "codecs/common/ZcCodecReading.h"
+#include "codecs/common/ZcImageCodecUnit.h"
+#include "foundation/ZcCodecList.h"
+#include "foundation/ZcSecureZero.h"
+#include "foundation/ZcStream.h"
+#include "image/typed/ZcTypedImage.h"
+
+namespace {
+
+constexpr uint32_t kRleIdentifyBytes = 40;
+constexpr uint32_t kRleHeaderBytes = 15;
+constexpr int32_t kRleAlphaChannelNumber = 255;
+constexpr int16_t kRleAlphaChannel = 3;
+constexpr int32_t kRleLargestBits = 31;
+constexpr char kRleGammaText[] = "display_gamma=1";
+constexpr size_t kRleGammaTextLength = sizeof kRleGammaText - 1;
+
+// Operations, from the opcode byte with the long-form bit cleared.
+constexpr uint8_t kRleLongForm = 0x40;
+enum RleOperation : uint8_t {
+  kRleSkipLines = 1,
+  kRleSetChannel = 2,
+  kRleSkipPixels = 3,
+  kRleByteData = 5,
+  kRleRunData = 6,
+  kRleEndOfImage = 7,
+};
+
+template <typename T>
+using RleBuffer = std::vector<T, ZcSecureAllocator<T>>;
+
+// The fixed header, little-endian.
+struct RleHeader {
+  int32_t width = 0;
+  int32_t height = 0;
+  uint8_t flags = 0;
+  uint8_t colours = 0;
+  uint8_t bits = 0;
+  uint8_t mapChannels = 0;
+  uint8_t mapLengthExponent = 0;
+};
+
+int32_t RleInt16(const uint8_t* bytes) { return static_cast<int16_t>(bytes[0] | bytes[1] << 8); }
+
+// The background values scaled from `bits` bits to 8 (v x 255 / (2^bits - 1),
+// low 8 bits kept); one value is grey. Values past the third are red's.
+ZcRgb24Pixel RleBackground(const uint8_t* values, uint8_t count, uint8_t bits) {
+  const int64_t largest = (int64_t{1} << bits) - 1;
+  uint8_t channels[3] = {0, 0, 0};
+  for (uint8_t k = 0; k < count; ++k) {
+    channels[k < 3 ? k : 0] = static_cast<uint8_t>(values[k] * int64_t{255} / largest);
+  }
+  if (count == 1) channels[1] = channels[2] = channels[0];
+  ZcRgb24Pixel pixel;
+  pixel.red = channels[0];
+  pixel.green = channels[1];
+  pixel.blue = channels[2];
+  return pixel;
+}
+
+// Whether the comment holds "display_gamma=1" with at least one byte after it.
+bool RleGammaComment(const RleBuffer<uint8_t>& comment) {
+  for (size_t at = 0; at + kRleGammaTextLength < comment.size(); ++at) {
+    if (std::memcmp(comment.data() + at, kRleGammaText, kRleGammaTextLength) == 0) return true;
+  }
+  return false;
+}
+
+// The table of display gamma 1.0: trunc(pow(v / 255, 1 / 1.5) x 255).
+void RleGammaTable(uint8_t table[256]) {
+  const double exponent = 1.0 / (0.5 * 1.0 + 1.0);
+  const double step = 1.0 / 255.0;
+  for (int32_t v = 0; v < 256; ++v) table[v] = static_cast<uint8_t>(std::pow(v * step, exponent) * 255.0);
+}
+
+// Every pixel of `image` set to `pixel`.
+template <typename P>
+void RleFill(ZcTypedImage<P>& image, const P& pixel, int32_t width, int32_t height) {
+  for (int32_t y = 0; y < height; ++y) {
+    for (int32_t x = 0; x < width; ++x) image.Store(x, y, pixel);
+  }
+  image.MarkPixelsChanged();
+}
+
+// The instructions' state: where the next sample goes and into which image.
+class RleDecoder {
+ public:
+  RleDecoder(ZcStream& stream, const RleHeader& header, ZcPtr<ZcImage> image, const uint8_t* gamma)
+      : m_Stream(stream), m_Header(header), m_Image(std::move(image)), m_Gamma(gamma) {}
+
+  // Carries out the instructions; true when the end-of-image instruction
+  // was reached, false when the data ended first.
+  bool Run() {
+    for (;;) {
+      uint8_t head[2];
+      if (m_Stream.ReadRaw(head, sizeof head) != sizeof head) return false;
+      const uint8_t operation = head[0] & static_cast<uint8_t>(~kRleLongForm);
+      uint32_t operand = head[1];
+      if ((head[0] & kRleLongForm) != 0) {
+        uint8_t word[2];
+        if (m_Stream.ReadRaw(word, sizeof word) != sizeof word) return false;
+        operand = static_cast<uint32_t>(word[0] | word[1] << 8);
+      }
+      switch (operation) {
+        case kRleSkipLines:
+          m_Line += static_cast<int32_t>(operand);
+          // Past the top the line goes back to the bottom one.
+          if (m_Line >= m_Header.height) m_Line = 0;
+          break;
+        case kRleSetChannel:
+          SetChannel(operand);
+          break;
+        case kRleSkipPixels:
+          // Any column at or past the width acts alike: kept there, it cannot overflow.
+          m_Column = std::min(m_Column + static_cast<int32_t>(operand), m_Header.width);
+          break;
+        case kRleByteData:
+          if (!ByteData(operand + 1)) return false;
+          break;
+        case kRleRunData:
+          if (!RunData(operand + 1)) return false;
+          break;
+        case kRleEndOfImage:
+          return true;
+        default:
+          break;  // other operations are read past
+      }
+      if (m_Stream.AtEnd()) return false;
+    }
+  }
+
+  const ZcPtr<ZcImage>& Image() const { return m_Image; }
+
+ private:
+  void SetChannel(uint32_t number) {
+    m_Channel = number == kRleAlphaChannelNumber ? kRleAlphaChannel : static_cast<int16_t>(number);
+    m_Column = 0;
+    if (number != kRleAlphaChannelNumber || m_Image->HasAlphaChannel()) return;
+    // The first alpha line of an image read as colour only: its colours go
+    // over to an image with alpha, opaque until alpha samples say otherwise.
+    ZcPtr<ZcImage> withAlpha = ZcMake<ZcTypedImage<ZcRgba32Pixel>>(m_Header.width, m_Header.height);
+    if (withAlpha->GetPixelBase() == nullptr) return;
+    withAlpha->CopyContentsFrom(*m_Image);
+    m_Image = withAlpha;
+  }
+
+  bool ByteData(uint32_t count) {
+    m_Samples.resize(std::max<size_t>(m_Samples.size(), count + 1));
+    const uint32_t got = m_Stream.ReadRaw(m_Samples.data(), count + (count & 1));
+    // A sample the data do not hold is not written.
+    for (uint32_t i = 0; i < std::min(got, count); ++i) Put(m_Samples[i]);
+    return got == count + (count & 1);
+  }
+
+  bool RunData(uint32_t count) {
+    uint8_t word[2];
+    if (m_Stream.ReadRaw(word, sizeof word) != sizeof word) return false;
+    const uint8_t sample = Gamma(word[0]);
+    for (uint32_t i = 0; i < count; ++i) PutAsIs(sample);
+    return true;
+  }
+
+  uint8_t Gamma(uint8_t sample) const { return m_Gamma != nullptr ? m_Gamma[sample] : sample; }
+  void Put(uint8_t sample) { PutAsIs(Gamma(sample)); }
+  // A column at or past the width writes nothing; the next goes to column 0.
+  void PutAsIs(uint8_t sample) {
+    if (m_Column < m_Header.width) {
+      m_Image->PutChannelValue(&sample, m_Column, m_Header.height - 1 - m_Line, m_Channel);
+    }
+    if (++m_Column >= m_Header.width) m_Column = 0;
+  }
+
+  ZcStream& m_Stream;
+  const RleHeader& m_Header;
+  ZcPtr<ZcImage> m_Image;
+  const uint8_t* m_Gamma;
+  int16_t m_Channel = 0;
+  int32_t m_Column = 0;
+  int32_t m_Line = 0;
+  RleBuffer<uint8_t> m_Samples;
+};
+
+}  // namespace
+
+CodecFileTypes ZcCodecRle::GetFileTypes(bool forSave) const {
+  if (forSave) return {};
+  return {CodecFileType{ZcString("Utah RLE"), ZcString("rle"), kTypeCode, kTypeCode}};
+}
+
+bool ZcCodecRle::Identify(ZcStream& stream, ZcString& className, uint32_t& fileCode) {
+  const uint8_t* head = stream.Peek(kRleIdentifyBytes);
+  if (head == nullptr || head[0] != 0x52 || head[1] != 0xCC) return false;
+  className = ImageClassName();
+  fileCode = kTypeCode;
+  return true;
+}
+
+bool ZcCodecRle::AcceptsClass(const ZcString& className, bool* canOpen, bool* canSave) const {
+  return AcceptsImageClass(className, canOpen, canSave, true, false);
+}
+
+bool ZcCodecRle::Read(ZcStream& stream, ZcPtr<ZcStreamable>& result, ZcPtr<ZcStreamingInfo>& info,
+                      ZcProgressMgr* /*progress*/) {
+  stream.SetLittleEndian(true);
+  uint8_t fixed[kRleHeaderBytes];
+  if (stream.ReadRaw(fixed, sizeof fixed) != sizeof fixed) return false;
+  // The magic number, left and bottom are not used: the picture starts at
+  // the bottom left whatever they say.
+  RleHeader header;
+  header.width = RleInt16(fixed + 6);
+  header.height = RleInt16(fixed + 8);
+  header.flags = fixed[10];
+  header.colours = fixed[11];
+  header.bits = fixed[12];
+  header.mapChannels = fixed[13];
+  header.mapLengthExponent = fixed[14];
+  if (header.width < 1 || header.height < 1 || header.bits < 1 || header.bits > kRleLargestBits) return false;
+
+  // The background values and their filler byte (one filler byte alone
+  // without a background).
+  const bool background = (header.flags & kNoBackground) == 0;
+  const uint32_t backgroundBytes = background ? header.colours + (header.colours % 2 == 0 ? 1u : 0u) : 1u;
+  uint8_t backgroundValues[256] = {};
+  if (stream.ReadRaw(backgroundValues, backgroundBytes) != backgroundBytes) return false;
+  const ZcRgb24Pixel fill = background ? RleBackground(backgroundValues, header.colours, header.bits) : ZcRgb24Pixel();
+
+  // The colour map is read past; decoded samples are not looked up in it.
+  if (header.mapChannels != 0) {
+    const int64_t mapBytes = header.mapLengthExponent < 32
+                                 ? (int64_t{1} << header.mapLengthExponent) * header.mapChannels * 2
+                                 : kZcUnknownInput;
+    if (mapBytes > StreamBytesLeft(stream)) return false;
+    stream.Skip(static_cast<uint32_t>(mapBytes));
+  }
+
+  bool gammaInUse = false;
+  if ((header.flags & kComment) != 0) {
+    uint8_t length[2];
+    if (stream.ReadRaw(length, sizeof length) != sizeof length) return false;
+    const int32_t commentBytes = RleInt16(length);
+    const uint32_t withFiller = static_cast<uint32_t>(commentBytes + (commentBytes & 1));
+    if (commentBytes < 0 || withFiller > StreamBytesLeft(stream)) return false;
+    RleBuffer<uint8_t> comment(withFiller);
+    stream.ReadRaw(comment.data(), withFiller);
+    comment.resize(static_cast<size_t>(commentBytes));
+    gammaInUse = RleGammaComment(comment);
+  }
+  uint8_t gamma[256];
+  if (gammaInUse) RleGammaTable(gamma);
+
+  // Alpha from the start for a file without background and for the flags
+  // byte 0x0D exactly; otherwise colour, switched to alpha by the first
+  // alpha line. A file that declares no alpha channel reads opaque.
+  const bool withAlpha = !background || header.flags == (kClearFirst | kAlpha | kComment);
+  const bool clearFirst = (header.flags & kClearFirst) != 0;
+  if (!ImageSizeAllowed(header.width, header.height, withAlpha ? 32 : 24)) return false;
+  ZcPtr<ZcImage> image;
+  if (withAlpha) {
+    ZcPtr<ZcTypedImage<ZcRgba32Pixel>> rgba = ZcMake<ZcTypedImage<ZcRgba32Pixel>>(header.width, header.height);
+    if (rgba->GetPixelBase() == nullptr) return false;
+    ZcRgba32Pixel start(fill);
+    start.alpha = (header.flags & kAlpha) != 0 ? 0 : 255;
+    if (clearFirst || start.alpha != 0) RleFill(*rgba, start, header.width, header.height);
+    image = rgba;
+  } else {
+    ZcPtr<ZcTypedImage<ZcRgb24Pixel>> rgb = ZcMake<ZcTypedImage<ZcRgb24Pixel>>(header.width, header.height);
+    if (rgb->GetPixelBase() == nullptr) return false;
+    if (clearFirst) RleFill(*rgb, fill, header.width, header.height);
+    image = rgb;
+  }
+
+  RleDecoder decoder(stream, header, image, gammaInUse ? gamma : nullptr);
+  const bool whole = decoder.Run();
+  result = decoder.Image();
+  SetStillFrameResults(info, header.width, header.height);
+  return whole;
+}
+
+bool ZcCodecRle::Write(ZcStream& /*stream*/, ZcStreamable* /*object*/, ZcPtr<ZcStreamingInfo>& /*info*/,
+                       ZcProgressMgr* /*progress*/) {
+  return false;
+}
+
+bool ZcCodecRle::RegisterCreator(bool starting) {
+  if (starting) GetClassRegistry().Add(ZcString("ZcCodecRle"), &ZcCodecRle::CreateDefault);
+  return false;
+}
+
+bool ZcCodecRle::Register(bool starting) { return ZcCodecRegistrationHook<ZcCodecRle>(starting); }
+
+void ZcCodecRleUnitStartup() { StartImageCodecUnit<ZcCodecRle>(); }
