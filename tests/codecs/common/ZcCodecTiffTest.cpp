@@ -635,6 +635,9 @@ TEST(TiffCorpusTest, EveryFileGivesAnImageOfItsTypeAndSize) {
 // Group 3 and Group 4 strips hold codes that no decoder here reads: the
 // read ends with no image and no message, and the caller's object stays.
 TEST(TiffFaxPageTest, Group3AndGroup4PagesAreRefusedQuietly) {
+  // The program's start-up gives the factory its image classes: without
+  // them the read would fail at the image, not at the strips.
+  CodecChoiceScope program;
   for (const char* file : kRefusedFaxPages) {
     SCOPED_TRACE(file);
     ZcShellCapture shell;
