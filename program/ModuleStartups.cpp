@@ -33,6 +33,7 @@
 #include "print/text/ZcRichText.h"
 #include "program/CodecStartups.h"
 #include "ui/ZcMainWindow.h"
+#include "ui/extra/controls/ZcComboBox.h"
 #include "ui/extra/controls/ZcIntBox.h"
 #include "ui/extra/controls/ZcListBox.h"
 #include "ui/extra/data/ZcBezierCurve.h"
@@ -124,6 +125,7 @@ constexpr ModuleStartup kModuleStartups[] = {
     &ZcBezierCurveUnitStartup,
     &ZcIntBoxUnitStartup,
     &ZcListBoxUnitStartup,
+    &ZcComboBoxUnitStartup,
     // Replaces the window subsystem's link, installed by an earlier row.
     &ZcExtraWindowClassesUnitStartup,
     // Printing, over the windows.

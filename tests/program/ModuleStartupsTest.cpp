@@ -15,6 +15,7 @@
 #include "print/text/ZcRichText.h"
 #include "ui/ZcWindowClasses.h"
 #include "ui/controls/ZcStatusBar.h"
+#include "ui/extra/controls/ZcComboBox.h"
 #include "ui/extra/controls/ZcIntBox.h"
 #include "ui/extra/controls/ZcListBox.h"
 #include "ui/extra/controls/ZcSlider.h"
@@ -71,9 +72,9 @@ TEST(ModuleStartups, TreeAndTableListsRegisterAfterTheTable) {
   EXPECT_EQ(IndexOf(list, &RegisterZcTableList), table + 2);
 }
 
-// The rows of the curve, the integer box and the list box follow those of
-// the image window, the slider, the viewer and the full-screen window, their
-// neighbours in the folder.
+// The rows of the curve, the integer box, the list box and the combo box
+// follow those of the image window, the slider, the viewer and the
+// full-screen window, their neighbours in the folder.
 TEST(ModuleStartups, TheCurveAndTheBoxesRegisterAfterTheImageWindows) {
   StartModulesOnce();
   const ZcHookList& list = ZcHookLists::Global().classRegistration;
@@ -82,6 +83,7 @@ TEST(ModuleStartups, TheCurveAndTheBoxesRegisterAfterTheImageWindows) {
   EXPECT_EQ(IndexOf(list, &RegisterZcBezierCurve), fullScreen + 1);
   EXPECT_EQ(IndexOf(list, &ZcIntBox::RegisterClass), fullScreen + 2);
   EXPECT_EQ(IndexOf(list, &ZcListBox::RegisterClass), fullScreen + 3);
+  EXPECT_EQ(IndexOf(list, &ZcComboBox::RegisterClass), fullScreen + 4);
 }
 
 // The print module's row comes after the windows' rows: its object is made
