@@ -19,6 +19,7 @@
 #include "ui/extra/controls/ZcIntBox.h"
 #include "ui/extra/controls/ZcListBox.h"
 #include "ui/extra/controls/ZcSlider.h"
+#include "ui/extra/controls/ZcTriSlider.h"
 #include "ui/extra/data/ZcBezierCurve.h"
 #include "ui/extra/view/ZcDecryptedImageView.h"
 #include "ui/extra/view/ZcExtraWindowClasses.h"
@@ -108,8 +109,9 @@ TEST(ModuleStartups, TheImageViewerAndTheExtendedWindowLayerStartAfterTheImageWi
   const int imageWindow = IndexOf(list, &ZcImageWindow::RegisterClass);
   ASSERT_GE(imageWindow, 0);
   EXPECT_EQ(IndexOf(list, &ZcSlider::RegisterClass), imageWindow + 1);
+  EXPECT_EQ(IndexOf(list, &ZcTriSlider::RegisterClass), imageWindow + 2);
   const int viewer = IndexOf(list, &ZcImageViewer::Install);
-  EXPECT_EQ(viewer, imageWindow + 2);
+  EXPECT_EQ(viewer, imageWindow + 3);
   EXPECT_EQ(IndexOf(list, &ZcImageViewer::RegisterClass), viewer + 1);
   EXPECT_EQ(IndexOf(list, &ZcFullScreen::RegisterClass), viewer + 2);
   ASSERT_TRUE(TheImageViewer());
