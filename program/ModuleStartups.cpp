@@ -36,6 +36,7 @@
 #include "ui/extra/controls/ZcComboBox.h"
 #include "ui/extra/controls/ZcIntBox.h"
 #include "ui/extra/controls/ZcListBox.h"
+#include "ui/extra/controls/ZcRadioButton.h"
 #include "ui/extra/data/ZcBezierCurve.h"
 #include "ui/controls/ZcFloatBox.h"
 #include "ui/controls/ZcTextBox.h"
@@ -126,6 +127,7 @@ constexpr ModuleStartup kModuleStartups[] = {
     &ZcIntBoxUnitStartup,
     &ZcListBoxUnitStartup,
     &ZcComboBoxUnitStartup,
+    &ZcRadioButtonUnitStartup,
     // Replaces the window subsystem's link, installed by an earlier row.
     &ZcExtraWindowClassesUnitStartup,
     // Printing, over the windows.

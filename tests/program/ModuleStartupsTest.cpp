@@ -18,6 +18,7 @@
 #include "ui/extra/controls/ZcComboBox.h"
 #include "ui/extra/controls/ZcIntBox.h"
 #include "ui/extra/controls/ZcListBox.h"
+#include "ui/extra/controls/ZcRadioButton.h"
 #include "ui/extra/controls/ZcSlider.h"
 #include "ui/extra/controls/ZcTriSlider.h"
 #include "ui/extra/data/ZcBezierCurve.h"
@@ -73,8 +74,8 @@ TEST(ModuleStartups, TreeAndTableListsRegisterAfterTheTable) {
   EXPECT_EQ(IndexOf(list, &RegisterZcTableList), table + 2);
 }
 
-// The rows of the curve, the integer box, the list box and the combo box
-// follow those of the image window, the slider, the viewer and the
+// The rows of the curve, the integer box, the list box, the combo box and
+// the radio button follow those of the image window, the slider, the viewer and the
 // full-screen window, their neighbours in the folder.
 TEST(ModuleStartups, TheCurveAndTheBoxesRegisterAfterTheImageWindows) {
   StartModulesOnce();
@@ -85,6 +86,7 @@ TEST(ModuleStartups, TheCurveAndTheBoxesRegisterAfterTheImageWindows) {
   EXPECT_EQ(IndexOf(list, &ZcIntBox::RegisterClass), fullScreen + 2);
   EXPECT_EQ(IndexOf(list, &ZcListBox::RegisterClass), fullScreen + 3);
   EXPECT_EQ(IndexOf(list, &ZcComboBox::RegisterClass), fullScreen + 4);
+  EXPECT_EQ(IndexOf(list, &ZcRadioButton::RegisterClass), fullScreen + 5);
 }
 
 // The print module's row comes after the windows' rows: its object is made
