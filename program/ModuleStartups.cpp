@@ -33,6 +33,7 @@
 #include "print/text/ZcRichText.h"
 #include "program/CodecStartups.h"
 #include "ui/ZcMainWindow.h"
+#include "ui/extra/controls/ZcColorSwatch.h"
 #include "ui/extra/controls/ZcComboBox.h"
 #include "ui/extra/controls/ZcIntBox.h"
 #include "ui/extra/controls/ZcListBox.h"
@@ -128,6 +129,7 @@ constexpr ModuleStartup kModuleStartups[] = {
     &ZcListBoxUnitStartup,
     &ZcComboBoxUnitStartup,
     &ZcRadioButtonUnitStartup,
+    &ZcColorSwatchUnitStartup,
     // Replaces the window subsystem's link, installed by an earlier row.
     &ZcExtraWindowClassesUnitStartup,
     // Printing, over the windows.

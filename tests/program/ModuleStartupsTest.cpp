@@ -15,6 +15,7 @@
 #include "print/text/ZcRichText.h"
 #include "ui/ZcWindowClasses.h"
 #include "ui/controls/ZcStatusBar.h"
+#include "ui/extra/controls/ZcColorSwatch.h"
 #include "ui/extra/controls/ZcComboBox.h"
 #include "ui/extra/controls/ZcIntBox.h"
 #include "ui/extra/controls/ZcListBox.h"
@@ -74,8 +75,8 @@ TEST(ModuleStartups, TreeAndTableListsRegisterAfterTheTable) {
   EXPECT_EQ(IndexOf(list, &RegisterZcTableList), table + 2);
 }
 
-// The rows of the curve, the integer box, the list box, the combo box and
-// the radio button follow those of the image window, the slider, the viewer and the
+// The rows of the curve, the integer box, the list box, the combo box, the
+// radio button and the colour swatch follow those of the image window, the slider, the viewer and the
 // full-screen window, their neighbours in the folder.
 TEST(ModuleStartups, TheCurveAndTheBoxesRegisterAfterTheImageWindows) {
   StartModulesOnce();
@@ -87,6 +88,7 @@ TEST(ModuleStartups, TheCurveAndTheBoxesRegisterAfterTheImageWindows) {
   EXPECT_EQ(IndexOf(list, &ZcListBox::RegisterClass), fullScreen + 3);
   EXPECT_EQ(IndexOf(list, &ZcComboBox::RegisterClass), fullScreen + 4);
   EXPECT_EQ(IndexOf(list, &ZcRadioButton::RegisterClass), fullScreen + 5);
+  EXPECT_EQ(IndexOf(list, &ZcColorSwatch::RegisterClass), fullScreen + 6);
 }
 
 // The print module's row comes after the windows' rows: its object is made
