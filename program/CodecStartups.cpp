@@ -10,6 +10,7 @@
 #include "codecs/common/ZcCodecTga.h"
 #include "codecs/common/ZcCodecTiff.h"
 #include "codecs/more/ZcCodecCineon.h"
+#include "codecs/more/ZcCodecCsv.h"
 #include "codecs/more/ZcCodecFlm.h"
 #include "codecs/more/ZcCodecIff.h"
 #include "codecs/more/ZcCodecIraw.h"
@@ -20,6 +21,8 @@
 #include "codecs/more/ZcCodecQt.h"
 #include "codecs/more/ZcCodecRGB.h"
 #include "codecs/more/ZcCodecRaw.h"
+#include "codecs/more/ZcCodecText.h"
+#include "codecs/more/ZcCodecUnicodeText.h"
 #include "codecs/more/ZcCodecWave.h"
 #include "codecs/more/flic/ZcCodecFlc.h"
 #include "foundation/ZcCodecZst.h"
@@ -50,6 +53,9 @@ constexpr CodecStartup kCodecStartups[] = {
     {"ZcCodecRaw", &ZcCodecRawUnitStartup},
     {"ZcCodecRGB", &ZcCodecRGBUnitStartup},
     {"ZcCodecQt", &ZcCodecQtUnitStartup},
+    {"ZcCodecText", &ZcCodecTextUnitStartup},
+    {"ZcCodecUnicodeText", &ZcCodecUnicodeTextUnitStartup},
+    {"ZcCodecCsv", &ZcCodecCsvUnitStartup},
 };
 
 }  // namespace

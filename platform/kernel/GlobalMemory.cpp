@@ -1,5 +1,7 @@
 #include "platform/kernel/GlobalMemory.h"
 
+#include <sys/mman.h>
+
 #include <cstdlib>
 #include <memory>
 #include <unordered_map>
@@ -13,7 +15,22 @@ struct GlobalBlock {
   SIZE_T size = 0;
   uint32_t locks = 0;
   bool movable = false;
+  size_t mappedBytes = 0;  // non-zero: mapped memory, given back with munmap
 };
+
+// Blocks this large (whole images, mostly) are mapped with huge pages asked
+// for: a picture of tens of megabytes then takes a few dozen page faults
+// instead of thousands, which is most of the cost of filling a new one.
+constexpr size_t kHugePageBlockBytes = size_t{2} << 20;
+constexpr size_t kHugePageBytes = size_t{2} << 20;
+
+void* MapZeroed(size_t bytes, size_t& mappedBytes) {
+  mappedBytes = (bytes + kHugePageBytes - 1) / kHugePageBytes * kHugePageBytes;
+  void* data = mmap(nullptr, mappedBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (data == MAP_FAILED) return nullptr;
+  madvise(data, mappedBytes, MADV_HUGEPAGE);  // only advice: ordinary pages serve as well
+  return data;
+}
 
 // Every live block by its handle. A fixed block's handle is its address; a
 // movable block's handle is the address of its record, so the two never mix.
@@ -36,7 +53,8 @@ GlobalBlock* Find(HGLOBAL handle) {
 HGLOBAL GlobalAlloc(UINT flags, SIZE_T bytes) {
   // Zero-filled whatever the flags say; one byte at least so a block of 0
   // bytes still has an address of its own.
-  void* data = std::calloc(bytes == 0 ? 1 : bytes, 1);
+  size_t mappedBytes = 0;
+  void* data = bytes >= kHugePageBlockBytes ? MapZeroed(bytes, mappedBytes) : std::calloc(bytes == 0 ? 1 : bytes, 1);
   if (!data) {
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     return nullptr;
@@ -44,6 +62,7 @@ HGLOBAL GlobalAlloc(UINT flags, SIZE_T bytes) {
   auto block = std::make_unique<GlobalBlock>();
   block->data = data;
   block->size = bytes;
+  block->mappedBytes = mappedBytes;
   block->movable = (flags & GMEM_MOVEABLE) != 0;
   HGLOBAL handle = block->movable ? static_cast<HGLOBAL>(block.get()) : data;
   Blocks().emplace(handle, std::move(block));
@@ -79,7 +98,12 @@ HGLOBAL GlobalFree(HGLOBAL handle) {
     SetLastError(ERROR_INVALID_HANDLE);
     return handle;
   }
-  std::free(it->second->data);
+  const GlobalBlock& block = *it->second;
+  if (block.mappedBytes != 0) {
+    munmap(block.data, block.mappedBytes);
+  } else {
+    std::free(block.data);
+  }
   blocks.erase(it);
   return nullptr;
 }

@@ -68,6 +68,7 @@ HDC MakeWindowDC(ZuWindow& w, const RECT* area, bool whole) {
       if (c && c->Visible()) ZgSubtract(clip, ZgOffset(c->window, origin.x, origin.y), scratch);
     }
   }
+  if (!clip.empty()) ZuEnsureBacking(*top);
   return ZgCreateSurfaceDC(top->backing, dcOrigin, clip, w.handle);
 }
 

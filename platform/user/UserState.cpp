@@ -190,15 +190,18 @@ void ZuSetWindowRect(ZuWindow& w, const RECT& rect, bool sendCalcSize) {
 }
 
 void ZuSyncBacking(ZuWindow& w) {
-  if (w.IsChild() || w.destroyed) return;
+  if (w.IsChild() || w.destroyed || !w.backing) return;
   const LONG width = w.ClientWidth(), height = w.ClientHeight();
-  if (width <= 0 || height <= 0) {
+  if (w.backing->width == width && w.backing->height == height) return;
+  // Nothing can be drawn into a hidden window and showing it repaints it
+  // whole: its store is let go and made again when first drawn, instead of
+  // at every size step of its creation.
+  if (width <= 0 || height <= 0 || !w.Visible()) {
     w.backing.reset();
     return;
   }
-  if (w.backing && w.backing->width == width && w.backing->height == height) return;
   auto fresh = ZgPixelBuffer::Create(width, height, 32, true);
-  if (fresh && w.backing) {
+  if (fresh) {
     const LONG copyWidth = std::min(width, w.backing->width);
     const LONG copyHeight = std::min(height, w.backing->height);
     for (LONG y = 0; y < copyHeight; ++y)
@@ -206,6 +209,12 @@ void ZuSyncBacking(ZuWindow& w) {
   }
   w.backing = fresh;
   if (!w.creating) ZbCurrent().SurfaceChanged(w.handle);
+}
+
+void ZuEnsureBacking(ZuWindow& w) {
+  if (w.IsChild() || w.destroyed || w.backing) return;
+  const LONG width = w.ClientWidth(), height = w.ClientHeight();
+  if (width > 0 && height > 0) w.backing = ZgPixelBuffer::Create(width, height, 32, true);
 }
 
 // ---------------------------------------------------------------------------
@@ -231,6 +240,7 @@ bool ZuHasReadyMessage() {
 std::shared_ptr<ZgPixelBuffer> ZuSurfaceOf(HWND topLevel) {
   ZuWindow* w = ZuGet(topLevel);
   if (w == nullptr || w->IsChild()) return nullptr;
+  ZuEnsureBacking(*w);
   return w->backing;
 }
 

@@ -220,6 +220,9 @@ RECT ZuHeldRect(int x, int y, int cx, int cy);
 // WM_NCCALCSIZE; keeps a top-level window's backing store in step.
 void ZuSetWindowRect(ZuWindow& w, const RECT& rect, bool sendCalcSize);
 void ZuSyncBacking(ZuWindow& w);
+// A top-level window's backing store is made when first drawn into or asked
+// for, at the client area's size.
+void ZuEnsureBacking(ZuWindow& w);
 
 // Frames of child windows (NonClient.cpp): drawing, hit-testing (a screen
 // point), the default handling of a press on the frame and of SC_MOVE and

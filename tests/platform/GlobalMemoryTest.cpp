@@ -20,6 +20,30 @@ TEST(KernelGlobalMemory, FixedBlocksAreTheirOwnAddressAndZeroFilled) {
   EXPECT_EQ(ZkLiveGlobalBlocks(), before);
 }
 
+// Blocks from a few bytes below to well above the size from which whole
+// images get memory of their own: every size is zeroed, writable to its
+// last byte and given back.
+TEST(KernelGlobalMemory, BlocksOfEverySizeAreZeroedWritableAndFreed) {
+  const size_t before = ZkLiveGlobalBlocks();
+  for (const SIZE_T bytes : {SIZE_T{(2u << 20) - 1}, SIZE_T{2u << 20}, SIZE_T{(2u << 20) + 1}, SIZE_T{9u << 20}}) {
+    for (const UINT flags : {UINT{GMEM_FIXED}, UINT{GMEM_MOVEABLE}}) {
+      HGLOBAL block = GlobalAlloc(flags, bytes);
+      ASSERT_NE(block, nullptr) << bytes;
+      auto* data = static_cast<unsigned char*>(GlobalLock(block));
+      ASSERT_NE(data, nullptr);
+      EXPECT_EQ(GlobalSize(block), bytes);
+      for (SIZE_T at : {SIZE_T{0}, bytes / 2, bytes - 1}) {
+        EXPECT_EQ(data[at], 0) << bytes << " at " << at;
+        data[at] = 0xA5;
+      }
+      EXPECT_EQ(data[bytes - 1], 0xA5);
+      GlobalUnlock(block);
+      EXPECT_EQ(GlobalFree(block), nullptr);
+    }
+  }
+  EXPECT_EQ(ZkLiveGlobalBlocks(), before);
+}
+
 TEST(KernelGlobalMemory, MovableBlocksAreReachedThroughLocking) {
   HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, 5);
   ASSERT_NE(block, nullptr);

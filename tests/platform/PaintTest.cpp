@@ -196,6 +196,36 @@ TEST_F(PaintTest, HiddenWindowsGetNoPaint) {
   EXPECT_EQ(CountOf(WM_PAINT), 1);
 }
 
+TEST_F(PaintTest, AWindowResizedWhileHiddenShowsWholeInItsNewSizeAndAShownOneKeepsItsPixels) {
+  SetHandler(&PaintInColour);
+  const HWND top = CreateTopLevel(120, 80);
+  SetWindowLongPtrA(top, GWLP_USERDATA, RGB(255, 0, 0));
+  driver->RunUntilIdle();
+  ASSERT_EQ(driver->PixelAt(top, 5, 5), RGB(255, 0, 0));
+
+  ShowWindow(top, SW_HIDE);
+  MoveWindow(top, 0, 0, 180, 140, TRUE);
+  MoveWindow(top, 0, 0, 260, 200, TRUE);
+  SetWindowLongPtrA(top, GWLP_USERDATA, RGB(0, 0, 255));
+  ShowWindow(top, SW_SHOW);
+  driver->RunUntilIdle();
+  RECT client{};
+  GetClientRect(top, &client);
+  const auto surface = ZuSurfaceOf(top);
+  ASSERT_TRUE(surface);
+  EXPECT_EQ(surface->width, client.right);
+  EXPECT_EQ(surface->height, client.bottom);
+  EXPECT_EQ(driver->PixelAt(top, 0, 0), RGB(0, 0, 255));
+  EXPECT_EQ(driver->PixelAt(top, client.right - 1, client.bottom - 1), RGB(0, 0, 255));
+
+  // Grown while shown, the part it had keeps its pixels until painted.
+  SetHandler(nullptr);
+  MoveWindow(top, 0, 0, 300, 240, FALSE);
+  EXPECT_EQ(driver->PixelAt(top, 5, 5), RGB(0, 0, 255));
+  GetClientRect(top, &client);
+  EXPECT_EQ(ZuSurfaceOf(top)->width, client.right);
+}
+
 TEST_F(PaintTest, FramedChildrenDrawTheirFrameAndScrollBars) {
   const HWND top = CreateTopLevel(300, 200);
   SetWindowLongPtrA(top, GWLP_USERDATA, RGB(0, 0, 255));

@@ -68,8 +68,11 @@ TEST(CodecStartupsTest, TheProgramsStartUpFillsTheCodecListInTableOrder) {
     EXPECT_EQ(made->GetClassName().Std(), name);
   }
   // The raw files' module registers its record, handler and preference with
-  // its codec, so that a stored record or setting reads back by name.
-  for (const char* name : {"ZcRawSpec", "ZcRawHandler", "ZcRawPref"}) {
+  // its codec, and the text unit the text object, the track and video
+  // settings and the time code, so that a stored record or setting reads
+  // back by name.
+  for (const char* name :
+       {"ZcRawSpec", "ZcRawHandler", "ZcRawPref", "ZcTextClass", "ZcTrackSpec", "ZcVideoSpec", "ZcTimeCode"}) {
     ZcPtr<ZcStreamable> made = ZcPtr<ZcStreamable>::Adopt(CreateObjectByClassName(ZcString(name)));
     ASSERT_NE(made, nullptr) << name;
     EXPECT_EQ(made->GetClassName().Std(), name);

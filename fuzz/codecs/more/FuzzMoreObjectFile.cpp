@@ -1,6 +1,7 @@
 // The object-file reader over any bytes, in text and in binary form, with the
-// program's classes started (the raw file records and their preference among
-// them), then written back: what the foundation's own object-file targets
+// program's classes started (the raw file records and their preference, the
+// time code, the track and video settings and the text object among them),
+// then written back: what the foundation's own object-file targets
 // cannot reach, since they know only the foundation's classes.
 
 #include <cstddef>
