@@ -15,6 +15,7 @@
 #include "codecs/more/ZcCodecIff.h"
 #include "codecs/more/ZcCodecIraw.h"
 #include "codecs/more/ZcCodecIsh.h"
+#include "codecs/more/ZcCodecPCD.h"
 #include "codecs/more/ZcCodecPPM.h"
 #include "codecs/more/ZcCodecPcx.h"
 #include "codecs/more/ZcCodecPict.h"
@@ -47,6 +48,7 @@ constexpr CodecStartup kCodecStartups[] = {
     {"ZcCodecIff", &ZcCodecIffUnitStartup},
     {"ZcCodecIraw", &ZcCodecIrawUnitStartup},
     {"ZcCodecIsh", &ZcCodecIshUnitStartup},
+    {"ZcCodecPCD", &ZcCodecPCDUnitStartup},
     {"ZcCodecPcx", &ZcCodecPcxUnitStartup},
     {"ZcCodecPict", &ZcCodecPictUnitStartup},
     {"ZcCodecPPM", &ZcCodecPPMUnitStartup},

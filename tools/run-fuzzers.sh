@@ -16,7 +16,8 @@
 # a scratch copy of their format's files from their folder's codec test
 # corpus (tests/codecs/<folder>/corpus/) and its regressions (FuzzWaveRead:
 # the wave-* files of tests/codecs/more/corpus/; FuzzCineonRead: its cin-*
-# and dpx-* files; FuzzFlicDecode, FuzzFlicRead and FuzzFlicAppend: its flic-* files); CodecChoice with every
+# and dpx-* files; FuzzPcdRead: its pcd-* pack and cuts of it inside the
+# header, the Base/4 and the Base levels; FuzzFlicDecode, FuzzFlicRead and FuzzFlicAppend: its flic-* files); CodecChoice with every
 # format's of the common corpus; FuzzExifRead with the Exif corpus
 # (corpus/exif/); FuzzTiffStrips with the compressed strips of the
 # TIFF files; FuzzAnimLoad with the GIF files and its own seeds in
@@ -24,7 +25,14 @@
 # bitmap-array seeds in fuzz/codecs/common/corpus/FuzzIcoRead/;
 # FuzzTiffNefRaw only with its own seeds in
 # fuzz/codecs/common/corpus/FuzzTiffNefRaw/ (a raw directory and its frame
-# each, behind the byte that picks the byte order).
+# each, behind the storage byte below and the byte that picks the byte
+# order).
+#
+# The targets that read through FuzzOneRead (fuzz/codecs/common/
+# CodecFuzzSupport.h) take a first byte that picks the images' storage
+# (odd: tiled): their committed seeds carry it (0), the corpus copies get it
+# here, and every seed is given a twin with the byte 1. A crash file of such a
+# target becomes a regression case without its first byte.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -56,6 +64,8 @@ for name in "${targets[@]}"; do
       seeds="$build/seeds/$name"
       rm -rf "$seeds"
       mkdir -p "$seeds"
+      storage_byte=no
+      grep -q 'FuzzOneRead(' "$source" && storage_byte=yes
       format=$(echo "${name#Codec}" | tr 'A-Z' 'a-z')
       [ "$format" = choice ] && format=""
       case "$name" in Fuzz*Read) format=$(echo "${name#Fuzz}" | sed 's/Read$//' | tr 'A-Z' 'a-z') ;; esac
@@ -95,17 +105,41 @@ PY
       fi
       for file in "$corpus/$format"*-* "$corpus/regressions/$format"*/* \
           ${also:+"$corpus/$also"*-* "$corpus/regressions/$also"*/*}; do
-        case "$file" in *.pam | *.raw | *.json | *.sh | *"*"*) ;; *) cp "$file" "$seeds/" ;; esac
+        case "$file" in
+          *.pam | *.raw | *.json | *.sh | *"*"*) ;;
+          *) if [ $storage_byte = yes ]; then
+               { printf '\000'; cat "$file"; } > "$seeds/$(basename "$file")"
+             else
+               cp "$file" "$seeds/"
+             fi ;;
+        esac
       done
+      # Photo CD packs cut inside the header, the Base/4 level and the Base
+      # level, beside the whole pack.
+      if [ "$name" = FuzzPcdRead ]; then
+        for file in "$corpus"/pcd-*.pcd; do
+          for cut in 3000 100000 400000; do head -c "$cut" "$file" > "$seeds/$(basename "$file")-cut-$cut"; done
+        done
+      fi
       # Seeds of formats the codec corpus has no files of (the animation
       # loader's TCA and sprite-area files).
       if [ -d "$(dirname "$source")/corpus/$name" ]; then cp "$(dirname "$source")/corpus/$name"/* "$seeds/"; fi
+      # The same seeds read into tiled images.
+      if [ $storage_byte = yes ]; then
+        for seed in "$seeds"/*; do
+          [ -f "$seed" ] || continue
+          { printf '\001'; tail -c +2 "$seed"; } > "$seed.tiled"
+        done
+      fi
       ;;
   esac
+  # Inputs may grow to the size of the largest pack the target reads whole.
+  maxlen=()
+  if [ "$name" = FuzzPcdRead ]; then maxlen=(-max_len=8388608); fi
   mkdir -p "$build/corpus/$name" "$build/crashes/$name"
   echo "== fuzz_$name for ${seconds}s"
   if ! ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-      "$build/fuzz/fuzz_$name" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+      "$build/fuzz/fuzz_$name" ${maxlen[@]+"${maxlen[@]}"} -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
       -artifact_prefix="$build/crashes/$name/" "$build/corpus/$name" "$seeds"; then
     echo "fuzz_$name found a fault: see $build/crashes/$name/" >&2
     status=1

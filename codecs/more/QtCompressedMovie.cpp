@@ -3,6 +3,7 @@
 // image, finished by EndCompressedMovie. Failures go to the debug report
 // only; the caller learns of them by the results.
 
+#include "codecs/more/MovieRoutines.h"
 #include "codecs/more/ZcCodecQt.h"
 #include "foundation/ZcDebug.h"
 #include "foundation/ZcFileHelpers.h"

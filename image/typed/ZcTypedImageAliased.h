@@ -459,10 +459,18 @@ void MergeFieldRows(const Access& self, ZcImage* source, bool field) {
   bool readable = true;
   const Access same = Access::Derived(source, readable);
   if (!readable) return;
+  // A typed image of this pixel type gives its stored pixels to an image
+  // that keeps them elsewhere (tiles) too: deep words do not survive the
+  // float exchange form.
+  const ZcTypedImage<P>* const typed = same ? nullptr : dynamic_cast<const ZcTypedImage<P>*>(source);
+  if (typed != nullptr && typed->pixels == nullptr) return;
   const zc_typed::ColourSteps<P> steps(self.Image());
   for (int32_t y = field ? 1 : 0; y < rows; y += 2) {
     if (same) {
       self.RowAt(y).MoveFrom(same.RowAt(y), 0, 0, columns);
+    } else if (typed != nullptr) {
+      const auto row = self.RowAt(y);
+      for (int32_t x = 0; x < columns; ++x) row.Store(x, typed->Load(x, y));
     } else {
       const auto row = self.RowAt(y);
       for (int32_t x = 0; x < columns; ++x) {

@@ -2,9 +2,9 @@
 // What the codec fuzz targets share: the program's own start-up (image
 // classes, image services, every codec in its order), messages kept quiet,
 // and one read of any bytes, which must end cleanly and leave either nothing
-// or an image of at least one pixel. Inputs of odd length are read into
-// tiled images and the others into images of one pixel block, so both
-// storages meet every reader without a byte taken from the seeds.
+// or an image of at least one pixel. The first byte of an input picks the
+// storage the readers fill (odd: tiled images, even: images of one pixel
+// block), so both storages meet every reader; the file is the rest.
 
 #include <cstddef>
 #include <cstdint>
@@ -32,16 +32,19 @@ inline void StartCodecsForFuzzing() {
   (void)done;
 }
 
-// Reads `bytes` as a stream named `name` through the codec choice (`codec`
-// null) or through one codec's Read, and checks what it left.
+// Reads the bytes after the first as a stream named `name` through the
+// codec choice (`codec` null) or through one codec's Read, into tiled images
+// when the first byte is odd, and checks what it left.
 inline void FuzzOneRead(const uint8_t* data, size_t size, const char* name, ZcCodec* codec) {
+  if (size == 0) return;
   StartCodecsForFuzzing();
-  std::string bytes(reinterpret_cast<const char*>(data), size);
+  const bool tiled = (data[0] & 1) != 0;
+  std::string bytes(reinterpret_cast<const char*>(data + 1), size - 1);
   ZcPtr<ZcMemoryStream> stream = ZcMake<ZcMemoryStream>(bytes.data(), static_cast<uint32_t>(bytes.size()), false);
   stream->SetPath(ZcString(name));
   ZcPtr<ZcImageStreamInfo> imageInfo = ZcMake<ZcImageStreamInfo>();
   imageInfo->quiet = true;
-  imageInfo->tiled = size % 2 != 0;
+  imageInfo->tiled = tiled;
   ZcPtr<ZcStreamingInfo> info = imageInfo;
   ZcPtr<ZcStreamable> result;
   if (codec == nullptr) {

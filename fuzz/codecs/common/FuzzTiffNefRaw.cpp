@@ -1,10 +1,11 @@
 // The TIFF reader's camera-raw stage over any bytes, inside a valid TIFF/EP
 // file: its first directory (a 2 x 2 RGB picture, the TIFF/EP marker and a
 // SubIFDs entry) is fixed, and the raw directory it points to, with the
-// frame and whatever else follows, is the fuzzer's bytes after the first,
-// which picks the byte order (even: little-endian). Offsets in the raw
-// directory count from the TIFF header: the fuzzer's second byte lies at
-// kRawDirectory.
+// frame and whatever else follows, is the fuzzer's bytes after the second.
+// The first byte picks the storage, as for every codec target
+// (CodecFuzzSupport.h), the second the byte order (even: little-endian).
+// Offsets in the raw directory count from the TIFF header: the fuzzer's third
+// byte lies at kRawDirectory.
 
 #include <cstddef>
 #include <cstdint>
@@ -82,11 +83,12 @@ std::string FirstDirectory(bool little) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size == 0 || size > 0xFFFFFF) return 0;
+  if (size < 2 || size > 0xFFFFFF) return 0;
   static const std::string little = FirstDirectory(true);
   static const std::string big = FirstDirectory(false);
-  std::string file = data[0] % 2 == 0 ? little : big;
-  file.append(reinterpret_cast<const char*>(data) + 1, size - 1);
+  std::string file(1, static_cast<char>(data[0]));
+  file += data[1] % 2 == 0 ? little : big;
+  file.append(reinterpret_cast<const char*>(data) + 2, size - 2);
   static ZcCodecTiff codec;
   FuzzOneRead(reinterpret_cast<const uint8_t*>(file.data()), file.size(), "fuzz-input.tif", &codec);
   return 0;

@@ -50,6 +50,27 @@ Cells Block(int32_t left, int32_t top, int32_t right, int32_t bottom) {
 
 const ZcRgbaFloats kPaint(1.0f, 1.0f, 1.0f, 1.0f);
 
+// The soft fill of the square (0, 0)-(10, 10) with softness 2 on a 12 x 12
+// image of `paper`: the ring at distance 1 from the sides takes `ring`, the
+// pixels from 2 to 8 take `inner`; the sides (distance 0) and everything
+// outside keep the paper.
+template <typename P>
+void ExpectSoftSquareRings(const P& paper, const ZcRgbaFloats& colour, const P& ring, const P& inner) {
+  const ZcPoint square[] = {ZcPoint(0, 0), ZcPoint(10, 0), ZcPoint(10, 10), ZcPoint(0, 10), ZcPoint(0, 0)};
+  ZcTypedImage<P> image(12, 12);
+  ZcTypedImage<P> expected(12, 12);
+  for (int32_t y = 0; y < 12; ++y) {
+    for (int32_t x = 0; x < 12; ++x) {
+      image.PutPixel(paper, x, y);
+      const bool core = x >= 2 && x <= 8 && y >= 2 && y <= 8;
+      const bool band = x >= 1 && x <= 9 && y >= 1 && y <= 9 && !core;
+      expected.PutPixel(core ? inner : band ? ring : paper, x, y);
+    }
+  }
+  image.FillPolygonAATyped(5, square, colour, true, false, false, false, false, 0, 2.0f, nullptr, nullptr);
+  EXPECT_EQ(NativePixels(image), NativePixels(expected));
+}
+
 template <typename Image>
 class CmykXyDepthDrawingTest : public testing::Test {
  protected:
@@ -135,12 +156,16 @@ TYPED_TEST(CmykXyDepthDrawingTest, PolygonsPaintTheSamePixels) {
               i.FillPolygonAATyped(4, outer, kPaint, false, false, false, false, true, 0, 0.0f, nullptr, nullptr);
             }),
             border);
-  // A dashed open outline counts along the path: dash 2 paints 2, 3, 6, 7.
+  // A dashed open outline counts along the path: dash 2 paints 2, 3, 6, 7;
+  // a negative length acts as its magnitude.
   const ZcPoint path[] = {ZcPoint(0, 3), ZcPoint(7, 3)};
-  EXPECT_EQ(this->Drawn([&](ZcImage& i) {
-              i.FillPolygonAATyped(2, path, kPaint, false, false, false, false, false, 2, 0.0f, nullptr, nullptr);
-            }),
-            (Cells{{2, 3}, {3, 3}, {6, 3}, {7, 3}}));
+  for (const int16_t dash : {2, -2}) {
+    EXPECT_EQ(this->Drawn([&](ZcImage& i) {
+                i.FillPolygonAATyped(2, path, kPaint, false, false, false, false, false, dash, 0.0f, nullptr, nullptr);
+              }),
+              (Cells{{2, 3}, {3, 3}, {6, 3}, {7, 3}}))
+        << dash;
+  }
   // Points held to the image: (10, 30)-(30, 30) runs along the last row.
   const ZcPoint below[] = {ZcPoint(10, 30), ZcPoint(30, 30)};
   EXPECT_EQ(this->Drawn([&](ZcImage& i) {
@@ -157,6 +182,39 @@ TYPED_TEST(CmykXyDepthDrawingTest, PolygonsPaintTheSamePixels) {
               i.FillPolygonAATyped(4, outer, kPaint, true, false, false, false, false, 0, 0.0f, nullptr, nullptr);
             }),
             Block(10, 0, 10, 9));
+
+  // The triangle's apex is crossed by two edges: without a mask it is
+  // painted alone and row 0 stays outside after it; with a mask the second
+  // crossing there is not counted, so row 0 runs on to the box's right end.
+  const ZcPoint triangle[] = {ZcPoint(5, 0), ZcPoint(10, 5), ZcPoint(0, 5), ZcPoint(5, 0)};
+  Cells body;
+  for (int32_t y = 1; y <= 4; ++y) {
+    for (const auto& cell : Block(5 - y, y, 5 + y, y)) body.insert(cell);
+  }
+  Cells apexAlone = body;
+  apexAlone.insert({5, 0});
+  EXPECT_EQ(this->Drawn([&](ZcImage& i) {
+              i.FillPolygonAATyped(4, triangle, kPaint, true, false, false, false, false, 0, 0.0f, nullptr, nullptr);
+            }),
+            apexAlone);
+  Alpha8Image mask(20, 20);
+  typed_image_test::FillAlpha8(mask, 0);
+  Cells apexOnce = body;
+  for (const auto& cell : Block(5, 0, 10, 0)) apexOnce.insert(cell);
+  EXPECT_EQ(this->Drawn([&](ZcImage& i) {
+              i.FillPolygonAATyped(4, triangle, kPaint, true, false, false, false, false, 0, 0.0f, &mask, nullptr);
+            }),
+            apexOnce);
+  // The mask holds the counted crossings: 5 - y and 5 + y on rows 0 to 4.
+  Cells marked;
+  for (int32_t y = 0; y < 20; ++y) {
+    for (int32_t x = 0; x < 20; ++x) {
+      if (mask.GetPixelAlpha8(x, y) != 0) marked.insert({x, y});
+    }
+  }
+  Cells crossings;
+  for (int32_t y = 0; y <= 4; ++y) crossings.insert({{5 - y, y}, {5 + y, y}});
+  EXPECT_EQ(marked, crossings);
 }
 
 // Exclusive-or on the byte classes flips bytes: twice restores, so frame
@@ -345,12 +403,38 @@ TEST(CmykXyDepthDrawingValuesTest, SoftFills) {
   depth.GetPixel(d, 11, 11);
   EXPECT_EQ(d.depth, 0.8f);
 
+  // Every inside pixel takes the nearer depth, those on the right side and
+  // the top row too: columns 1 to 10 of rows 0 to 9.
+  DepthImage far(12, 12);
+  for (int32_t i = 0; i < 144; ++i) far.PutPixel(ZcDepthFloat{0.8f}, i % 12, i / 12);
+  const auto deep = NativePixels(far);
+  far.FillPolygonAATyped(5, square, ZcRgbaFloats(0.5f, 0.5f, 0.5f, 1.0f), true, false, false, false, false, 0, 2.0f,
+                         nullptr, nullptr);
+  EXPECT_EQ(ChangedCells(deep, NativePixels(far), 12), Block(1, 0, 10, 9));
+
   // Below -0.01 the blending classes are left as they are.
   XyFixedImage fixed(12, 12);
   const auto before = NativePixels(fixed);
   fixed.FillPolygonAATyped(5, square, ZcRgbaFloats(1.0f, 0.0f, 1.0f, 1.0f), true, false, false, false, false, 0, -2.0f,
                            nullptr, nullptr);
   EXPECT_TRUE(NativePixels(fixed) == before);
+}
+
+// The feather of the soft fill, opacity d / 2 at distance d from the
+// nearest side: on the ring at distance 1 the inks mix at w = 127,
+// (colour x 127 + paper x 128 + 127) / 255, the vectors gain half the
+// colour's; from distance 2 on the colour is whole.
+TEST(CmykXyDepthDrawingValuesTest, SoftFillRings) {
+  const ZcRgbaFloats red(1.0f, 0.0f, 0.0f, 1.0f);
+  ExpectSoftSquareRings(cmyk_test::Cmyk(100, 50, 0, 20), red, cmyk_test::Cmyk(50, 152, 127, 10),
+                        cmyk_test::Cmyk(0, 255, 255, 0));
+  ExpectSoftSquareRings(Cmyka(100, 50, 0, 20, 255), red, Cmyka(50, 152, 127, 10, 255), Cmyka(0, 255, 255, 0, 255));
+  ExpectSoftSquareRings(ZcXyFloats(10.0f, 20.0f), ZcRgbaFloats(1.0f, 2.0f, 0.0f, 1.0f), ZcXyFloats(10.5f, 21.0f),
+                        ZcXyFloats(11.0f, 22.0f));
+  // The fixed pair takes x from red and y from blue: (1, 1) + (1, 2) x 0.5
+  // is (1 + 63 / 127, 2).
+  ExpectSoftSquareRings(ZcXyFixed(1, 0, 1, 0), ZcRgbaFloats(1.0f, 0.0f, 2.0f, 1.0f), ZcXyFixed(1, 63, 2, 0),
+                        ZcXyFixed(2, 0, 3, 0));
 }
 
 }  // namespace

@@ -92,7 +92,9 @@ TYPED_TEST(CmykXyDepthTurnTest, TinyAnglesAndGrowth) {
     int32_t width, height;
     double angle;
     int32_t grownWidth, grownHeight;
-  } cases[] = {{4, 4, 2e-7, 5, 5}, {10, 10, M_PI / 2, 11, 11}, {4, 2, M_PI / 2, 3, 5}, {1, 1, M_PI / 4, 2, 2}};
+  } cases[] = {{4, 4, 2e-7, 5, 5},          {10, 10, M_PI / 2, 11, 11},   {4, 2, M_PI / 2, 3, 5},
+               {1, 1, M_PI / 4, 2, 2},       {100, 50, 0.001, 101, 51},    {100, 50, M_PI / 2, 51, 101},
+               {100, 50, M_PI / 6, 112, 94}};
   for (const auto& c : cases) {
     TypeParam image(c.width, c.height);
     image.RotateByAngle(c.angle, false, true, ZcRgbaFloats(1.0f, 0.0f, 0.0f, 1.0f));
@@ -101,6 +103,41 @@ TYPED_TEST(CmykXyDepthTurnTest, TinyAnglesAndGrowth) {
     image.GetSize(w, h);
     EXPECT_EQ(w, c.grownWidth) << c.angle;
     EXPECT_EQ(h, c.grownHeight) << c.angle;
+  }
+}
+
+// Where a 4 x 4 picture turned by pi / 6 (not grown) reads: destination
+// (2, 2) from the centre (2, 2); (0, 0) from (-0.732, 1.268), which
+// truncates to source (0, 1) but lies outside for the bilinear sampler;
+// (3, 0) from (1.866, -0.232), source (1, 0) or the background.
+TYPED_TEST(CmykXyDepthTurnTest, TurnMapsDestinationToSource) {
+  const ZcRgbaFloats background(1.0f, 0.0f, 0.0f, 1.0f);
+  TypeParam source(4, 4);
+  for (int32_t i = 0; i < 16; ++i) {
+    const auto v = static_cast<uint8_t>(20 + 14 * i);
+    source.PutPixelRgba32(Bgra(v, static_cast<uint8_t>(255 - v), static_cast<uint8_t>(v / 2), 255), i % 4, i / 4);
+  }
+  const auto at = NativePixels(source);  // source (x, y) is at[y * 4 + x]
+  TypeParam plain(1, 1);
+  plain.FillRegion(background);
+  const auto outside = NativePixels(plain)[0];
+  const struct {
+    bool smooth;
+    int32_t x, y;
+    std::vector<uint8_t> pixel;
+  } cases[] = {
+      {false, 2, 2, at[2 * 4 + 2]}, {false, 0, 0, at[1 * 4 + 0]}, {false, 3, 0, at[0 * 4 + 1]},
+      {true, 0, 0, outside},        {true, 3, 0, outside},
+  };
+  for (const bool smooth : {false, true}) {
+    TypeParam image(4, 4);
+    image.ImportFromBuffer(source.pixels, source.GetRowBytes());
+    image.RotateByAngle(M_PI / 6, smooth, false, background);
+    const auto turned = NativePixels(image);
+    for (const auto& c : cases) {
+      if (c.smooth != smooth) continue;
+      EXPECT_EQ(turned[static_cast<size_t>(c.y * 4 + c.x)], c.pixel) << smooth << " " << c.x << ", " << c.y;
+    }
   }
 }
 
@@ -166,6 +203,45 @@ TEST(CmykXyDepthTransformTest, ResizeInPlaceAndWithMargin) {
   uint8_t* const roomy = grown.pixels;
   grown.Resize(210, 100, false, 0, white);
   EXPECT_EQ(grown.pixels, roomy);
+}
+
+// A kept picture moving to a larger buffer: the region, brought along
+// first, is filled, then the old picture copied over it. A region that
+// reached the last column and row follows to the new ones, so the fill
+// shows in the new columns below its top; one inside the image is only held
+// to it and the fill shows nowhere. Either is the whole image afterwards.
+TEST(CmykXyDepthTransformTest, ResizeBringsTheRegionAlong) {
+  const ZcRgbaFloats fill(0.6f, 0.6f, 0.6f, 1.0f);
+  DepthImage plain(1, 1);
+  plain.FillRegion(fill);
+  ZcDepthFloat filled;
+  plain.GetPixel(filled, 0, 0);
+  const struct {
+    ZcRect region;
+    bool followed;
+  } cases[] = {{ZcRect(10, 10, 99, 99), true}, {ZcRect(10, 10, 50, 50), false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.followed);
+    DepthImage image(100, 100);
+    for (int32_t i = 0; i < 100 * 100; ++i) image.PutPixel(ZcDepthFloat{0.25f}, i % 100, i / 100);
+    image.SetRegion(c.region);
+    image.Resize(120, 80, true, 9, fill);
+    int32_t w = 0;
+    int32_t h = 0;
+    image.GetSize(w, h);
+    EXPECT_EQ(w, 120);
+    EXPECT_EQ(h, 80);
+    EXPECT_EQ(image.GetRegion(), ZcRect(0, 0, 119, 79));
+    int wrong = 0;
+    for (int32_t y = 0; y < 80; ++y) {
+      for (int32_t x = 0; x < 120; ++x) {
+        ZcDepthFloat d;
+        image.GetPixel(d, x, y);
+        const bool ok = x < 100 ? d.depth == 0.25f : (c.followed && y >= 10) == (d.depth == filled.depth);
+        if (!ok && ++wrong <= 3) ADD_FAILURE() << x << ", " << y << ": " << d.depth;
+      }
+    }
+  }
 }
 
 // Mixing into a depth image: weight 0 keeps, 1 takes the other's depths

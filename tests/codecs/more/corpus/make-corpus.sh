@@ -294,6 +294,17 @@ for size in 17x13 33x7; do
   iff_file "iff-rgb24-$size" "$scratch/iff-many-$size.ppm" 0 "ppmtoilbm -24force, ByteRun1" -24force
 done
 
+# --- Photo CD -----------------------------------------------------------------
+# One Base-level image pack (788,480 bytes, below the 800,000-byte limit of
+# the Base reader) written by ImageMagick from a portrait picture with a red
+# marker in its top-left corner; ImageMagick turns a portrait picture and
+# records orientation 1. No PAM reference: the reader tones by the picture's
+# histogram, ImageMagick does not; its test rebuilds the source picture with
+# the same command and compares.
+convert-im6.q16 -size 512x768 gradient:'#203040-#c0e0a0' -fill '#e02020' -draw 'rectangle 0,0 63,63' \
+  -fill '#2040e0' -draw 'circle 256,400 256,300' "$scratch/pcd-source.ppm"
+convert-im6.q16 "$scratch/pcd-source.ppm" "pcd:$here/pcd-base-portrait.pcd"
+
 mkdir -p "$here/regressions"
 {
   echo "Tool versions that made this corpus:"

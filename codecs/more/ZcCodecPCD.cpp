@@ -1,0 +1,285 @@
+#include "codecs/more/ZcCodecPCD.h"
+
+#include <cstring>
+#include <new>
+#include <vector>
+
+#include "codecs/common/ZcCodecReading.h"
+#include "codecs/common/ZcImageCodecUnit.h"
+#include "foundation/ZcCodecList.h"
+#include "foundation/ZcDebug.h"
+#include "foundation/ZcSecureZero.h"
+#include "foundation/ZcStream.h"
+#include "image/core/ZcImage.h"
+#include "image/core/ZcImageList.h"
+#include "image/typed/ZcTypedImage.h"
+
+namespace {
+
+constexpr uint32_t kPcdSignatureBytes = 7;
+constexpr uint32_t kPcdImagePackPeek = 2055;
+constexpr uint32_t kPcdImagePackMark = 2048;
+constexpr size_t kPcdHeaderBytes = 3588;
+constexpr size_t kPcdOrientationByte = 3586;
+
+// The plain levels Read converts itself.
+struct PcdPlainLevel {
+  int32_t width;
+  int32_t height;
+  uint32_t offset;
+};
+constexpr PcdPlainLevel kPcdBaseLevel = {768, 512, 196608};
+// The level whose histogram tones a picture read at its full size.
+constexpr PcdPlainLevel kPcdQuarterBaseLevel = {384, 256, 47104};
+constexpr int32_t kPcdFullWidth = 3072;
+constexpr int32_t kPcdFullHeight = 2048;
+// Thumbnails of an overview pack: their size, the sector of the first and
+// the sectors each takes; the sheet holds ten rows of ten.
+constexpr int32_t kPcdThumbWidth = 192;
+constexpr int32_t kPcdThumbHeight = 128;
+constexpr int32_t kPcdFirstThumbSector = 5;
+constexpr int32_t kPcdThumbSectors = 18;
+constexpr int32_t kPcdSheetColumns = 10;
+
+// Row buffers and the header block are wiped before they are given back (a
+// picture may come from a decrypted file).
+using PcdBytes = std::vector<uint8_t, ZcSecureAllocator<uint8_t>>;
+using PcdImage = ZcTypedImage<ZcRgb48Pixel>;
+
+// A cleared 48-bit image of width x height, or null (after the allocator's
+// alert) when it cannot be had.
+ZcPtr<PcdImage> MakePcdImage(int32_t width, int32_t height) {
+  if (!ImageSizeAllowed(width, height, 48)) return nullptr;
+  auto image = ZcPtr<PcdImage>::Adopt(new (std::nothrow) PcdImage(width, height));
+  if (!image || image->GetPixelBase() == nullptr) return nullptr;
+  image->Clear();
+  return image;
+}
+
+// Converts the plain level of width x height at the stream's position into
+// `image`, placed by `rotation`, and counts its values into `histogram`.
+// Answers the row groups read whole; the conversion stops at the first
+// group the data do not hold whole, so its rows and those below stay 0.
+int32_t ConvertPlainLevel(ZcStream& source, int32_t width, int32_t height, int32_t rotation, PcdImage& image,
+                          uint32_t histogram[kPcdToneEntries]) {
+  const auto w = static_cast<size_t>(width);
+  PcdBytes evenLuma(w), oddLuma(w), chroma(w);
+  int32_t groups = 0;
+  for (int32_t y = 0; y < height; ++y) {
+    if (y % 2 == 0) {
+      if (ReadBlockZeroFilled(source, evenLuma.data(), static_cast<uint32_t>(w)) != 0 ||
+          ReadBlockZeroFilled(source, oddLuma.data(), static_cast<uint32_t>(w)) != 0 ||
+          ReadBlockZeroFilled(source, chroma.data(), static_cast<uint32_t>(w)) != 0) {
+        break;
+      }
+      ++groups;
+    }
+    const uint8_t* luma = (y % 2 == 0 ? evenLuma : oddLuma).data();
+    const uint8_t* chroma1 = chroma.data();
+    const uint8_t* chroma2 = chroma.data() + w / 2;
+    for (int32_t x = 0; x < width; ++x) {
+      const PcdRgb rgb = YccToRgb(luma[x], chroma1[x / 2], chroma2[x / 2]);
+      const int32_t red = PcdToneIndex(rgb.red);
+      const int32_t green = PcdToneIndex(rgb.green);
+      const int32_t blue = PcdToneIndex(rgb.blue);
+      ++histogram[red];
+      ++histogram[green];
+      ++histogram[blue];
+      ZcRgb48Pixel pixel;
+      pixel.red = static_cast<uint16_t>(red);
+      pixel.green = static_cast<uint16_t>(green);
+      pixel.blue = static_cast<uint16_t>(blue);
+      const PcdPosition at = PcdOrientedPosition(rotation, x, y, width, height);
+      image.Store(at.x, at.y, pixel);
+    }
+  }
+  image.MarkPixelsChanged();
+  return groups;
+}
+
+// Replaces each channel of every pixel by its tone table entry.
+void ToneImage(PcdImage& image, const uint16_t toneTable[kPcdToneEntries]) {
+  int32_t width = 0;
+  int32_t height = 0;
+  image.GetSize(width, height);
+  for (int32_t y = 0; y < height; ++y) {
+    for (int32_t x = 0; x < width; ++x) {
+      ZcRgb48Pixel pixel = image.Load(x, y);
+      pixel.red = toneTable[PcdToneIndex(pixel.red)];
+      pixel.green = toneTable[PcdToneIndex(pixel.green)];
+      pixel.blue = toneTable[PcdToneIndex(pixel.blue)];
+      image.Store(x, y, pixel);
+    }
+  }
+  image.MarkPixelsChanged();
+}
+
+}  // namespace
+
+ZcCodecPCD::~ZcCodecPCD() {
+  EndDecoding();
+  ZcSecureZero(toneTable, sizeof toneTable);
+}
+
+void ZcCodecPCD::AimTargets() {
+  lumaTarget = &lumaPlane;
+  chroma1Target = lumaOnly ? nullptr : &chroma1Plane;
+  chroma2Target = lumaOnly ? nullptr : &chroma2Plane;
+}
+
+void ZcCodecPCD::EndDecoding() {
+  ReleasePlane(&lumaPlane);
+  ReleasePlane(&chroma1Plane);
+  ReleasePlane(&chroma2Plane);
+  ZcSecureZero(&codeTables, sizeof codeTables);
+}
+
+ZcCodec* ZcCodecPCD::CreateInstance() const {
+  auto* copy = new ZcCodecPCD();
+  copy->overviewPack = overviewPack;
+  copy->lumaPlane = lumaPlane;
+  copy->chroma1Plane = chroma1Plane;
+  copy->chroma2Plane = chroma2Plane;
+  copy->lumaTarget = lumaTarget;
+  copy->chroma1Target = chroma1Target;
+  copy->chroma2Target = chroma2Target;
+  copy->lumaOnly = lumaOnly;
+  copy->targetImage = targetImage;
+  copy->sheetImage = sheetImage;
+  copy->stream = stream;
+  std::memcpy(copy->toneTable, toneTable, sizeof toneTable);
+  copy->rotation = rotation;
+  copy->codeTables = codeTables;
+  return copy;
+}
+
+CodecFileTypes ZcCodecPCD::GetFileTypes(bool forSave) const {
+  if (forSave) return {};
+  return {CodecFileType{ZcString("Photo CD"), ZcString("pcd"), kTypeCode, kTypeCode}};
+}
+
+bool ZcCodecPCD::Identify(ZcStream& source, ZcString& className, uint32_t& fileCode) {
+  static const uint8_t kImagePackLead[kPcdSignatureBytes] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+  const uint8_t* head = source.Peek(kPcdSignatureBytes);
+  if (head == nullptr) return false;
+  bool overview = false;
+  if (std::memcmp(head, kImagePackLead, kPcdSignatureBytes) == 0) {
+    head = source.Peek(kPcdImagePackPeek);
+    if (head == nullptr || std::memcmp(head + kPcdImagePackMark, "PCD_IPI", kPcdSignatureBytes) != 0) return false;
+  } else if (std::memcmp(head, "PCD_OPA", kPcdSignatureBytes) == 0) {
+    overview = true;
+  } else {
+    return false;
+  }
+  overviewPack = overview;
+  className = ImageClassName();
+  fileCode = kTypeCode;
+  return true;
+}
+
+bool ZcCodecPCD::AcceptsClass(const ZcString& className, bool* canOpen, bool* canSave) const {
+  return AcceptsImageClass(className, canOpen, canSave, true, false);
+}
+
+bool ZcCodecPCD::Read(ZcStream& source, ZcPtr<ZcStreamable>& result, ZcPtr<ZcStreamingInfo>& info,
+                      ZcProgressMgr* /*progress*/) {
+  PcdBytes header(kPcdHeaderBytes);
+  if (ReadBlockZeroFilled(source, header.data(), kPcdHeaderBytes) != 0) {
+    (void)RaiseError(ERR_READ);
+    return false;
+  }
+  rotation = header[kPcdOrientationByte] & 3;
+  const uint32_t size = source.GetSize();
+  if (overviewPack) return ReadOverview(source, result);
+  if (size > kBaseOnlyLimit) return ReadFullLevel(source, result);
+  return ReadBaseLevel(source, result, info, size);
+}
+
+bool ZcCodecPCD::ReadOverview(ZcStream& source, ZcPtr<ZcStreamable>& result) {
+  // Thumbnails are never turned, and tone by the fixed curve.
+  rotation = 0;
+  SetDefaultToneTable();
+  stream = &source;
+  AimTargets();
+  ZcPtr<PcdImage> thumbnail = MakePcdImage(kPcdThumbWidth, kPcdThumbHeight);
+  ZcPtr<PcdImage> sheet = MakePcdImage(kPcdThumbWidth * kPcdSheetColumns, kPcdThumbHeight * kPcdSheetColumns);
+  if (!thumbnail || !sheet) return false;
+  targetImage = thumbnail.Get();
+  sheetImage = sheet.Get();
+  bool whole = false;
+  const ERRORS error = DecodeOverview(kPcdThumbWidth, kPcdThumbHeight, kPcdFirstThumbSector, kPcdThumbSectors, &whole);
+  EndDecoding();
+  stream = nullptr;
+  targetImage = nullptr;
+  sheetImage = nullptr;
+  result = sheet;
+  return error == ERR_NONE && whole;
+}
+
+bool ZcCodecPCD::ReadFullLevel(ZcStream& source, ZcPtr<ZcStreamable>& result) {
+  // The Base/4 level serves only for the histogram.
+  const PcdPlainLevel level = kPcdQuarterBaseLevel;
+  source.Seek(level.offset);
+  const bool turned = (rotation & 1) != 0;
+  ZcPtr<PcdImage> quarter = MakePcdImage(turned ? level.height : level.width, turned ? level.width : level.height);
+  if (!quarter) return false;
+  uint32_t histogram[kPcdToneEntries] = {};
+  ConvertPlainLevel(source, level.width, level.height, rotation, *quarter, histogram);
+  FillToneTable(toneTable, TonePointsFromHistogram(histogram));
+  quarter = ZcPtr<PcdImage>();
+
+  ZcPtr<PcdImage> image =
+      MakePcdImage(turned ? kPcdFullHeight : kPcdFullWidth, turned ? kPcdFullWidth : kPcdFullHeight);
+  if (!image) return false;
+  stream = &source;
+  targetImage = image.Get();
+  AimTargets();
+  // An error was shown where it arose; the image keeps what the decoding
+  // reached (0 elsewhere).
+  const ERRORS error = DecodeImagePack(kPcdFullWidth, kPcdFullHeight);
+  EndDecoding();
+  stream = nullptr;
+  targetImage = nullptr;
+  result = image;
+  return error == ERR_NONE;
+}
+
+bool ZcCodecPCD::ReadBaseLevel(ZcStream& source, ZcPtr<ZcStreamable>& result, ZcPtr<ZcStreamingInfo>& info,
+                               uint32_t size) {
+  const PcdPlainLevel level = kPcdBaseLevel;
+  if (size <= level.offset) {
+    (void)RaiseError(ERR_READ);
+    return false;
+  }
+  source.Seek(level.offset);
+  const bool turned = (rotation & 1) != 0;
+  ZcPtr<PcdImage> image = MakePcdImage(turned ? level.height : level.width, turned ? level.width : level.height);
+  if (!image) return false;
+  uint32_t histogram[kPcdToneEntries] = {};
+  const int32_t groups = ConvertPlainLevel(source, level.width, level.height, rotation, *image, histogram);
+  FillToneTable(toneTable, TonePointsFromHistogram(histogram));
+  ToneImage(*image, toneTable);
+  int32_t width = 0;
+  int32_t height = 0;
+  image->GetSize(width, height);
+  result = image;
+  SetStillFrameResults(info, width, height);
+  return groups == level.height / 2;
+}
+
+bool ZcCodecPCD::Write(ZcStream& target, ZcStreamable* object, ZcPtr<ZcStreamingInfo>& /*info*/,
+                       ZcProgressMgr* /*progress*/) {
+  ZcAssert(AsImage(object) != nullptr, "image != nil");
+  target.SetLittleEndian(true);
+  ZcCheck(false);
+  return false;
+}
+
+bool ZcCodecPCD::RegisterCreator(bool starting) {
+  if (starting) GetClassRegistry().Add(ZcString("ZcCodecPCD"), &ZcCodecPCD::CreateDefault);
+  return false;
+}
+
+bool ZcCodecPCD::Register(bool starting) { return ZcCodecRegistrationHook<ZcCodecPCD>(starting); }
+
+void ZcCodecPCDUnitStartup() { StartImageCodecUnit<ZcCodecPCD>(); }
