@@ -33,8 +33,11 @@
 #include "print/text/ZcRichText.h"
 #include "program/CodecStartups.h"
 #include "ui/ZcMainWindow.h"
+#include "ui/extra/controls/ZcColorSwatch.h"
+#include "ui/extra/controls/ZcComboBox.h"
 #include "ui/extra/controls/ZcIntBox.h"
 #include "ui/extra/controls/ZcListBox.h"
+#include "ui/extra/controls/ZcRadioButton.h"
 #include "ui/extra/data/ZcBezierCurve.h"
 #include "ui/controls/ZcFloatBox.h"
 #include "ui/controls/ZcTextBox.h"
@@ -124,6 +127,9 @@ constexpr ModuleStartup kModuleStartups[] = {
     &ZcBezierCurveUnitStartup,
     &ZcIntBoxUnitStartup,
     &ZcListBoxUnitStartup,
+    &ZcComboBoxUnitStartup,
+    &ZcRadioButtonUnitStartup,
+    &ZcColorSwatchUnitStartup,
     // Replaces the window subsystem's link, installed by an earlier row.
     &ZcExtraWindowClassesUnitStartup,
     // Printing, over the windows.

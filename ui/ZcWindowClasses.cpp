@@ -10,10 +10,9 @@
 #include "foundation/ZcSecureZero.h"
 #include "foundation/ZcHookList.h"
 #include "foundation/ZcShellServices.h"
-#include "platform/win32/Kernel32.h"
-#include "platform/win32/WinErrors.h"
 #include "image/core/ZcImage.h"
 #include "image/core/ZcOffscreen.h"
+#include "ui/FreeClassName.h"
 #include "ui/controls/ZcTextBox.h"
 #include "ui/win/ZcWin.h"
 
@@ -22,8 +21,8 @@ namespace {
 // The system edit control's procedure, kept when the text-box class is made.
 WNDPROC g_EditProc = nullptr;
 // The text-box class name last tried; after a successful registration, the
-// registered one. Room for the base name, a four-character suffix and NUL.
-char g_TextBoxClassName[20] = {};
+// registered one.
+char g_TextBoxClassName[kFreeClassNameRoom] = {};
 
 ZcWindowClasses& Classes() {
   static ZcWindowClasses classes;
@@ -33,17 +32,6 @@ ZcWindowClasses& Classes() {
 bool InstallWindowClasses(bool starting) {
   if (starting) InstallWindowLayerLink(&Classes());
   return false;
-}
-
-// After try `n` failed, the name of the next: the base name followed by a
-// letter and three digits, A000 ... A999, B000 ... up to Z999.
-void SetTextBoxNameSuffix(int n) {
-  constexpr size_t kBase = sizeof(kTextBoxClassName) - 1;
-  g_TextBoxClassName[kBase] = static_cast<char>('A' + (n / 1000) % 26);
-  g_TextBoxClassName[kBase + 1] = static_cast<char>('0' + (n / 100) % 10);
-  g_TextBoxClassName[kBase + 2] = static_cast<char>('0' + (n / 10) % 10);
-  g_TextBoxClassName[kBase + 3] = static_cast<char>('0' + n % 10);
-  g_TextBoxClassName[kBase + 4] = '\0';
 }
 
 // Default processing of the text-box procedure.
@@ -125,14 +113,8 @@ bool RegisterTextBoxClass(HINSTANCE instance) {
   edit.hInstance = instance;
   std::memset(g_TextBoxClassName, 0, sizeof g_TextBoxClassName);
   std::memcpy(g_TextBoxClassName, kTextBoxClassName, sizeof kTextBoxClassName);
-  edit.lpszClassName = g_TextBoxClassName;
-  for (int n = 0; n < kTextBoxClassNameTries; ++n) {
-    if (RegisterClassExA(&edit) != 0) return true;
-    SetTextBoxNameSuffix(n);
-  }
-  char error[120] = {};
-  FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM, nullptr, GetLastError(), 0, error, sizeof error, nullptr);
-  ShowMessage(ZcString("Could not register our text class"), ZcString(error), kMessageAlert, 0);
+  if (RegisterUnderFreeClassName(edit, g_TextBoxClassName)) return true;
+  ShowMessage(ZcString("Could not register our text class"), LastSystemErrorText(), kMessageAlert, 0);
   return false;
 }
 

@@ -20,8 +20,6 @@ inline constexpr char kTextBoxClassName[] = "textClassOrvik";
 // Class style of framework child windows: redraw on size changes, double
 // clicks, saved bits under the window.
 inline constexpr UINT kChildWindowClassStyle = CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS | CS_SAVEBITS;
-// Names tried for the text-box class before giving up.
-inline constexpr int kTextBoxClassNameTries = 26000;
 // Room read from the control at each key release, at the least.
 inline constexpr int kMinTextRead = 1024;
 

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "platform/win32/Kernel32.h"
+#include "platform/win32/User32.h"
 
 namespace {
 
@@ -88,6 +89,11 @@ std::string ZkErrorText(uint32_t code) {
   if (code == ERROR_ENVVAR_NOT_FOUND) return "The environment variable was not found";
   if (code == ERROR_ALREADY_EXISTS) return "The file or folder already exists";
   if (code == ERROR_NEGATIVE_SEEK) return "The position would lie before the start of the file";
+  // The window layer's errors: its window-class registry.
+  if (code == ERROR_CANNOT_FIND_WND_CLASS) return "Cannot find the window class";
+  if (code == ERROR_CLASS_ALREADY_EXISTS) return "The window class already exists";
+  if (code == ERROR_CLASS_DOES_NOT_EXIST) return "The window class does not exist";
+  if (code == ERROR_CLASS_HAS_WINDOWS) return "The window class still has open windows";
   for (const ErrorRow& row : kErrorRows) {
     if (row.code == code) return code == ERROR_SUCCESS ? "Success" : std::strerror(row.errnoValue);
   }

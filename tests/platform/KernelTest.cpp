@@ -27,7 +27,7 @@ TEST(KernelErrors, ErrnoMapsToTheWindowsCodes) {
 
 TEST(KernelErrors, FormatMessageGivesTheSystemTextWithoutLineEnd) {
   char buffer[120];
-  for (DWORD code : {2u, 3u, 5u, 32u, 80u, 112u, 123u, 183u}) {
+  for (DWORD code : {2u, 3u, 5u, 32u, 80u, 112u, 123u, 183u, 1407u, 1410u, 1411u, 1412u}) {
     const DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM, nullptr, code, 0, buffer, sizeof buffer, nullptr);
     ASSERT_GT(length, 0u) << code;
     EXPECT_EQ(std::strlen(buffer), length);

@@ -15,9 +15,13 @@
 #include "print/text/ZcRichText.h"
 #include "ui/ZcWindowClasses.h"
 #include "ui/controls/ZcStatusBar.h"
+#include "ui/extra/controls/ZcColorSwatch.h"
+#include "ui/extra/controls/ZcComboBox.h"
 #include "ui/extra/controls/ZcIntBox.h"
 #include "ui/extra/controls/ZcListBox.h"
+#include "ui/extra/controls/ZcRadioButton.h"
 #include "ui/extra/controls/ZcSlider.h"
+#include "ui/extra/controls/ZcTriSlider.h"
 #include "ui/extra/data/ZcBezierCurve.h"
 #include "ui/extra/view/ZcDecryptedImageView.h"
 #include "ui/extra/view/ZcExtraWindowClasses.h"
@@ -71,9 +75,9 @@ TEST(ModuleStartups, TreeAndTableListsRegisterAfterTheTable) {
   EXPECT_EQ(IndexOf(list, &RegisterZcTableList), table + 2);
 }
 
-// The rows of the curve, the integer box and the list box follow those of
-// the image window, the slider, the viewer and the full-screen window, their
-// neighbours in the folder.
+// The rows of the curve, the integer box, the list box, the combo box, the
+// radio button and the colour swatch follow those of the image window, the slider, the viewer and the
+// full-screen window, their neighbours in the folder.
 TEST(ModuleStartups, TheCurveAndTheBoxesRegisterAfterTheImageWindows) {
   StartModulesOnce();
   const ZcHookList& list = ZcHookLists::Global().classRegistration;
@@ -82,6 +86,9 @@ TEST(ModuleStartups, TheCurveAndTheBoxesRegisterAfterTheImageWindows) {
   EXPECT_EQ(IndexOf(list, &RegisterZcBezierCurve), fullScreen + 1);
   EXPECT_EQ(IndexOf(list, &ZcIntBox::RegisterClass), fullScreen + 2);
   EXPECT_EQ(IndexOf(list, &ZcListBox::RegisterClass), fullScreen + 3);
+  EXPECT_EQ(IndexOf(list, &ZcComboBox::RegisterClass), fullScreen + 4);
+  EXPECT_EQ(IndexOf(list, &ZcRadioButton::RegisterClass), fullScreen + 5);
+  EXPECT_EQ(IndexOf(list, &ZcColorSwatch::RegisterClass), fullScreen + 6);
 }
 
 // The print module's row comes after the windows' rows: its object is made
@@ -106,8 +113,9 @@ TEST(ModuleStartups, TheImageViewerAndTheExtendedWindowLayerStartAfterTheImageWi
   const int imageWindow = IndexOf(list, &ZcImageWindow::RegisterClass);
   ASSERT_GE(imageWindow, 0);
   EXPECT_EQ(IndexOf(list, &ZcSlider::RegisterClass), imageWindow + 1);
+  EXPECT_EQ(IndexOf(list, &ZcTriSlider::RegisterClass), imageWindow + 2);
   const int viewer = IndexOf(list, &ZcImageViewer::Install);
-  EXPECT_EQ(viewer, imageWindow + 2);
+  EXPECT_EQ(viewer, imageWindow + 3);
   EXPECT_EQ(IndexOf(list, &ZcImageViewer::RegisterClass), viewer + 1);
   EXPECT_EQ(IndexOf(list, &ZcFullScreen::RegisterClass), viewer + 2);
   ASSERT_TRUE(TheImageViewer());

@@ -51,7 +51,7 @@ ZcRgbaFloats Floats(const ZcRgba32Pixel& pixel) {
   return ZcRgbaFloats(pixel.red / 255.0f, pixel.green / 255.0f, pixel.blue / 255.0f, pixel.alpha / 255.0f);
 }
 
-std::string PixelText(const ZcRgba32Pixel& pixel) {
+std::string WinImagePixelText(const ZcRgba32Pixel& pixel) {
   return std::to_string(pixel.red) + "," + std::to_string(pixel.green) + "," + std::to_string(pixel.blue) + "," +
          std::to_string(pixel.alpha);
 }
@@ -334,9 +334,9 @@ TEST_F(WinBackgroundTest, AColourFillsTheWindowsOwnTileAndANewColourRefillsIt) {
   EXPECT_EQ(tile->GetSizePoint(), ZcPoint(64, 64));
   ZcRgba32Pixel filled;
   filled.FromRgbaFloats(orange);
-  EXPECT_EQ(PixelText(tile->GetPixelRgba32(63, 63)), PixelText(filled));
+  EXPECT_EQ(WinImagePixelText(tile->GetPixelRgba32(63, 63)), WinImagePixelText(filled));
   // Truncated, not rounded.
-  EXPECT_EQ(PixelText(centre.FillColor), "255,127,0,255");
+  EXPECT_EQ(WinImagePixelText(centre.FillColor), "255,127,0,255");
   EXPECT_TRUE(centre.Resolved);
   EXPECT_EQ(centre.HTiling, 'T');
   EXPECT_EQ(centre.VTiling, 'T');
@@ -345,7 +345,7 @@ TEST_F(WinBackgroundTest, AColourFillsTheWindowsOwnTileAndANewColourRefillsIt) {
   // Shown and redrawn: the same tile, refilled, the whole window marked.
   win.SetBackColor(ZcRgbaFloats(0.0f, 0.0f, 1.0f, 1.0f), true);
   EXPECT_EQ(win.Tiles().MemberAt(0).ElementImage.Get(), tile);
-  EXPECT_EQ(PixelText(tile->GetPixelRgba32(0, 0)), "0,0,255,255");
+  EXPECT_EQ(WinImagePixelText(tile->GetPixelRgba32(0, 0)), "0,0,255,255");
   ASSERT_EQ(win.painted.size(), 1u);
   EXPECT_EQ(Text(win.painted[0]), Text(ZcRect(0, 0, 29, 19)));
 
@@ -353,7 +353,7 @@ TEST_F(WinBackgroundTest, AColourFillsTheWindowsOwnTileAndANewColourRefillsIt) {
   ZcPtr<ZcWin> copy = ZcPtr<ZcWin>::Adopt(win.Clone());
   copy->SetBackColor(ZcRgbaFloats(0.0f, 1.0f, 0.0f, 1.0f), false);
   EXPECT_NE(copy->Tiles().MemberAt(0).ElementImage.Get(), tile);
-  EXPECT_EQ(PixelText(tile->GetPixelRgba32(0, 0)), "0,0,255,255");
+  EXPECT_EQ(WinImagePixelText(tile->GetPixelRgba32(0, 0)), "0,0,255,255");
 }
 
 TEST_F(WinBackgroundTest, AnImageIsShownAsItIsAndNeverWrittenTo) {
@@ -373,7 +373,7 @@ TEST_F(WinBackgroundTest, AnImageIsShownAsItIsAndNeverWrittenTo) {
     EXPECT_TRUE(win.painted.empty());
     win.SetBackColor(ZcRgbaFloats(0.0f, 0.0f, 1.0f, 1.0f), false);
     EXPECT_NE(win.Tiles().MemberAt(0).ElementImage, given);
-    EXPECT_EQ(PixelText(given->GetPixelRgba32(5, 5)), PixelText(before));
+    EXPECT_EQ(WinImagePixelText(given->GetPixelRgba32(5, 5)), WinImagePixelText(before));
   }
   // No image: resolved, so the skin element is never looked up.
   win.Tiles().MemberAt(0).SetElementID(SkinId("KKKK"));

@@ -24,14 +24,18 @@ ZcCheckbox::~ZcCheckbox() {
 
 ZcWin* ZcCheckbox::Clone() const {
   auto* copy = new ZcCheckbox();
-  copy->AssignButton(*this);
-  copy->m_OvdnUI.SetValue(m_OvdnUI.Value());
-  copy->m_CheckedHoverTiles.Assign(m_CheckedHoverTiles);
-  copy->m_Value.SetValue(m_Value.Value());
-  copy->m_PrefID.SetValue(m_PrefID.Value());
-  copy->m_SetState.SetValue(m_SetState.Value());
-  copy->m_Flipped = m_Flipped;
+  copy->AssignCheckbox(*this);
   return copy;
+}
+
+void ZcCheckbox::AssignCheckbox(const ZcCheckbox& other) {
+  AssignButton(other);
+  m_OvdnUI.SetValue(other.m_OvdnUI.Value());
+  m_CheckedHoverTiles.Assign(other.m_CheckedHoverTiles);
+  m_Value.SetValue(other.m_Value.Value());
+  m_PrefID.SetValue(other.m_PrefID.Value());
+  m_SetState.SetValue(other.m_SetState.Value());
+  m_Flipped = other.m_Flipped;
 }
 
 bool ZcCheckbox::RegisterClass(bool starting) {

@@ -49,11 +49,16 @@ class ZcCheckbox : public ZcButton {
   static bool RegisterClass(bool starting);
   static ZcStreamable* Factory() { return new ZcCheckbox(); }
 
+ protected:
+  // Copies the check box's members (and the button's) from `other`.
+  void AssignCheckbox(const ZcCheckbox& other);
+  // Stores Value in the bool preference PrefID, made when missing; marked
+  // changed only when it held another value.
+  void WritePref();
+
  private:
   // Takes the value of a ZcBoolEventData answer; anything else is ignored.
   void TakeAnswer(ZcID code);
-  // Stores Value in the bool preference PrefID, made when missing.
-  void WritePref();
   // The value taken: the preference, then Event raised with it.
   void Commit();
 

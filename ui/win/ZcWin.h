@@ -508,6 +508,9 @@ class ZcWin : public ZcInlineSerialization, public ZcEventRecipient {
   // Skin tiles, displayed image and text into the layer or window buffer,
   // then a transparent pane composed over its parent's picture.
   void RenderStandard();
+  // A transparent window's picture made anew within the dirty rectangle:
+  // the parent's pixels under it, its layer composed over them.
+  void ComposeOverParent();
   // The buffers made, or grown to the window's size keeping their pixels;
   // null only when one cannot be allocated (the old one is kept then).
   ZcPtr<ZcImage> GetLayerBuffer();
@@ -532,7 +535,6 @@ class ZcWin : public ZcInlineSerialization, public ZcEventRecipient {
   // The parent's window pixels under this window into the target, within
   // the dirty rectangle; the parent renders first while it has not.
   void CopyParentPixels(ZcImage& target);
-  void ComposeOverParent();
   // The composite buffer made or grown to at least the size; null when it
   // cannot be allocated.
   ZcImage* EnsureComposite(int32_t width, int32_t height);

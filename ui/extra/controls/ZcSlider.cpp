@@ -11,6 +11,7 @@
 #include "foundation/ZcStreamable.h"
 #include "foundation/ZcValueEventData.h"
 #include "ui/controls/ControlRaise.h"
+#include "ui/extra/controls/ZcTriSlider.h"
 
 namespace {
 
@@ -38,25 +39,31 @@ bool ZcSlider::RegisterClass(bool starting) {
   return false;
 }
 
-void ZcSliderUnitStartup() { AddClassRegistrationHook(&ZcSlider::RegisterClass); }
+void ZcSliderUnitStartup() {
+  AddClassRegistrationHook(&ZcSlider::RegisterClass);
+  AddClassRegistrationHook(&ZcTriSlider::RegisterClass);
+}
 
 ZcWin* ZcSlider::Clone() const {
   auto* copy = new (std::nothrow) ZcSlider();
-  if (!copy) return nullptr;
-  copy->AssignButton(*this);
-  copy->m_Range.Assign(m_Range);
-  copy->m_Rin.Assign(m_Rin);
-  for (auto field : {&ZcSlider::m_VMin, &ZcSlider::m_VMax, &ZcSlider::m_Value}) {
-    (copy->*field).SetDefault((this->*field).Default());
-    (copy->*field).SetValue((this->*field).Value());
-  }
-  copy->m_Ints.SetDefault(m_Ints.Default());
-  copy->m_Ints.SetValue(m_Ints.Value());
-  copy->m_Dragging = m_Dragging;
-  copy->m_DragPoint = m_DragPoint;
-  copy->m_Track = m_Track;
-  copy->m_TrackSource = m_TrackSource;
+  if (copy) copy->AssignSlider(*this);
   return copy;
+}
+
+void ZcSlider::AssignSlider(const ZcSlider& other) {
+  AssignButton(other);
+  m_Range.Assign(other.m_Range);
+  m_Rin.Assign(other.m_Rin);
+  for (auto field : {&ZcSlider::m_VMin, &ZcSlider::m_VMax, &ZcSlider::m_Value}) {
+    (this->*field).SetDefault((other.*field).Default());
+    (this->*field).SetValue((other.*field).Value());
+  }
+  m_Ints.SetDefault(other.m_Ints.Default());
+  m_Ints.SetValue(other.m_Ints.Value());
+  m_Dragging = other.m_Dragging;
+  m_DragPoint = other.m_DragPoint;
+  m_Track = other.m_Track;
+  m_TrackSource = other.m_TrackSource;
 }
 
 void ZcSlider::DoPostRead() {

@@ -64,7 +64,10 @@ class ZcSlider : public ZcButton {
   static bool RegisterClass(bool starting);
   static ZcStreamable* Factory();
 
- private:
+ protected:
+  // Copies the slider's members (and the button's) from `other`.
+  void AssignSlider(const ZcSlider& other);
+  void SetDragPoint(const ZcPoint& point) { m_DragPoint = point; }
   // The track's left end: W - Range - Rin.
   int32_t TrackLeft() const;
   // The icon picture's width, or 23 without one.
@@ -81,6 +84,8 @@ class ZcSlider : public ZcButton {
   // to VMin. The pointer then leaves the value and knob alone.
   bool Degenerate() const;
   double ClampToLimits(double value) const;
+
+ private:
   // Subscribes to Event and takes the answer to a query on it.
   void AdoptCurrentValue();
   void Send(bool final);
@@ -100,6 +105,6 @@ class ZcSlider : public ZcButton {
   ZcPtr<ZcImage> m_TrackSource;
 };
 
-// The unit's start-up step: the "ZcSlider" registration on the
-// class-registration hook list.
+// The unit's start-up step: the "ZcSlider" registration, then the
+// "ZcTriSlider" one, on the class-registration hook list.
 void ZcSliderUnitStartup();

@@ -1,6 +1,7 @@
 #include "ui/extra/view/ZcExtraWindowClasses.h"
 
 #include "foundation/ZcHookList.h"
+#include "ui/extra/controls/ZcComboBox.h"
 #include "ui/extra/view/ZcFullScreen.h"
 
 namespace {
@@ -18,5 +19,7 @@ bool InstallExtraWindowClasses(bool starting) {
 }  // namespace
 
 bool ZcExtraWindowClasses::RegisterFullScreenClass(HINSTANCE instance) { return ::RegisterFullScreenClass(instance); }
+
+bool ZcExtraWindowClasses::RegisterComboBoxClass(HINSTANCE instance) { return ::RegisterComboBoxClass(instance); }
 
 void ZcExtraWindowClassesUnitStartup() { AddInstallHook(&InstallExtraWindowClasses); }
