@@ -273,7 +273,49 @@ std::string ReportedName(const std::string& face, const std::string& family) {
 }
 }  // namespace
 
+namespace {
+
+// A font record as a key of the record cache: the face name's bytes past its
+// end are zeroed, so records that name the same face compare equal.
+struct RecordKey {
+  LOGFONTA record;
+  explicit RecordKey(const LOGFONTA& request) : record(request) {
+    const size_t length = strnlen(record.lfFaceName, LF_FACESIZE);
+    std::memset(record.lfFaceName + length, 0, LF_FACESIZE - length);
+  }
+  bool operator==(const RecordKey& other) const { return std::memcmp(&record, &other.record, sizeof record) == 0; }
+};
+
+struct RecordKeyHash {
+  size_t operator()(const RecordKey& key) const {
+    // FNV-1a over the record's bytes.
+    const auto* bytes = reinterpret_cast<const unsigned char*>(&key.record);
+    uint64_t hash = 14695981039346656037ull;
+    for (size_t i = 0; i < sizeof key.record; ++i) hash = (hash ^ bytes[i]) * 1099511628211ull;
+    return static_cast<size_t>(hash);
+  }
+};
+
+std::shared_ptr<ZgSizedFont> ResolveFontUncached(const LOGFONTA& request);
+
+}  // namespace
+
+// Text drawing makes a font object for every string it sets: the records
+// already resolved are answered from a cache of whole records, without the
+// face lookups and the keyed search below.
 std::shared_ptr<ZgSizedFont> ZgResolveFont(const LOGFONTA& request) {
+  static std::unordered_map<RecordKey, std::shared_ptr<ZgSizedFont>, RecordKeyHash> records;
+  const RecordKey key(request);
+  const auto found = records.find(key);
+  if (found != records.end()) return found->second;
+  auto font = ResolveFontUncached(request);
+  records.emplace(key, font);
+  return font;
+}
+
+namespace {
+
+std::shared_ptr<ZgSizedFont> ResolveFontUncached(const LOGFONTA& request) {
   const std::string face = FaceText(request);
   const std::string family = ZgFamilyForFace(face, request.lfPitchAndFamily);
   const bool bold = request.lfWeight >= FW_SEMIBOLD;
@@ -290,6 +332,8 @@ std::shared_ptr<ZgSizedFont> ZgResolveFont(const LOGFONTA& request) {
   sized[key] = font;
   return font;
 }
+
+}  // namespace
 
 // ---------------------------------------------------------------------------
 
