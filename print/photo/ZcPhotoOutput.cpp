@@ -54,9 +54,10 @@ void ZcPhotoJob::Caption(ZcPrintItem& entry) {
     return;
   }
   ZcPreviewCaptions& captions = m_Module.PreviewCaptions();
-  const float width = captions.Width(label);
+  const ZcPreviewCaptions::Caption& caption = captions.Find(label);
   const ZcRect& box = entry.PageImageRect;
-  captions.Draw(*m_Module.PageImage, label, ZcDPoint2d(CaptionLeft(box, width), box.bottom + kPreviewCaptionGap));
+  captions.Draw(*m_Module.PageImage, label, caption,
+                ZcDPoint2d(CaptionLeft(box, caption.width), box.bottom + kPreviewCaptionGap));
 }
 
 void ZcPhotoJob::Picture(ZcPrintItem& entry) {

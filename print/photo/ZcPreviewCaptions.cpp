@@ -17,7 +17,7 @@ void ZcPreviewCaptions::StartRun(const ZcString& face, int32_t height) {
   m_Current.clear();
 }
 
-ZcPreviewCaptions::Caption& ZcPreviewCaptions::Find(const ZcString& label) {
+const ZcPreviewCaptions::Caption& ZcPreviewCaptions::Find(const ZcString& label) {
   const auto found = m_Current.find(label.Std());
   if (found != m_Current.end()) return found->second;
   auto earlier = m_Previous.extract(label.Std());
@@ -28,10 +28,8 @@ ZcPreviewCaptions::Caption& ZcPreviewCaptions::Find(const ZcString& label) {
   return caption;
 }
 
-float ZcPreviewCaptions::Width(const ZcString& label) { return Find(label).width; }
-
-void ZcPreviewCaptions::Draw(ZcImage& target, const ZcString& label, const ZcDPoint2d& origin) {
-  const Caption& caption = Find(label);
+void ZcPreviewCaptions::Draw(ZcImage& target, const ZcString& label, const Caption& caption,
+                             const ZcDPoint2d& origin) {
   if (caption.kept && !ZcRichText::SetsDirectly(target, 1.0, nullptr)) {
     ZcRichText::DrawCoverage(target, caption.coverage, origin);
     return;

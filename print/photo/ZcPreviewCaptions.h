@@ -25,21 +25,23 @@ class ZcPreviewCaptions {
 
   // A run's captions, in `face` at `height`.
   void StartRun(const ZcString& face, int32_t height);
-  // The width of `label`'s caption, as SetCaptionText measures it.
-  float Width(const ZcString& label);
-  // `label`'s caption with the top-left of its text cell at `origin`.
-  void Draw(ZcImage& target, const ZcString& label, const ZcDPoint2d& origin);
-  // How many captions are kept.
-  size_t Count() const { return m_Current.size() + m_Previous.size(); }
-
- private:
   struct Caption {
+    // As SetCaptionText measures it.
     float width = 0.0f;
     ZcTextCoverage coverage;
     // False when the coverage could not be kept: the text is drawn afresh.
     bool kept = false;
   };
-  Caption& Find(const ZcString& label);
+  // `label`'s caption, set and measured on its first use in the run's face
+  // and height. It stays until the next StartRun.
+  const Caption& Find(const ZcString& label);
+  // `label`'s caption (found for it) with the top-left of its text cell at
+  // `origin`.
+  void Draw(ZcImage& target, const ZcString& label, const Caption& caption, const ZcDPoint2d& origin);
+  // How many captions are kept.
+  size_t Count() const { return m_Current.size() + m_Previous.size(); }
+
+ private:
 
   // Sets and measures the captions not kept yet.
   ZcRichText m_Text;

@@ -178,7 +178,7 @@ TEST(ZcPhotoOutputRulesTest, PreviewCaptionsAreKeptFromRunToRunAndDrawnAsTheRich
   ZcPreviewCaptions captions;
   captions.StartRun(CaptionFace(), 12);
   for (const char* name : {"beach.jpg", "lake.png", "a"}) {
-    EXPECT_EQ(captions.Width(ZcString(name)), static_cast<float>(CaptionExtent(name, 12).x)) << name;
+    EXPECT_EQ(captions.Find(ZcString(name)).width, static_cast<float>(CaptionExtent(name, 12).x)) << name;
   }
   EXPECT_EQ(captions.Count(), 3u);
   // A kept caption on a 32-bit preview, and a 24-bit image the text is set
@@ -190,7 +190,7 @@ TEST(ZcPhotoOutputRulesTest, PreviewCaptionsAreKeptFromRunToRunAndDrawnAsTheRich
         ZcPtr<ZcImage> drawn = CreateOffscreenImage(90, 40, depth);
         laid->FillRegion(ZcRgbaFloats(1, 1, 1, 1));
         drawn->FillRegion(ZcRgbaFloats(1, 1, 1, 1));
-        captions.Draw(*laid, ZcString(name), ZcDPoint2d(5.5, -2));
+        captions.Draw(*laid, ZcString(name), captions.Find(ZcString(name)), ZcDPoint2d(5.5, -2));
         ZcRichText text;
         SetCaptionText(text, ZcString(name), 12);
         text.Draw(*drawn, ZcDPoint2d(5.5, -2), ZcDPoint2d(1, 1), false, nullptr, 0, nullptr, 1, 0, INT32_MAX);
@@ -201,13 +201,13 @@ TEST(ZcPhotoOutputRulesTest, PreviewCaptionsAreKeptFromRunToRunAndDrawnAsTheRich
   EXPECT_EQ(captions.Count(), 5u);
   // The next run draws one of them: the others wait one run more.
   captions.StartRun(CaptionFace(), 12);
-  captions.Width(ZcString("lake.png"));
+  captions.Find(ZcString("lake.png"));
   EXPECT_EQ(captions.Count(), 5u);
   captions.StartRun(CaptionFace(), 12);
   EXPECT_EQ(captions.Count(), 1u);
   captions.StartRun(CaptionFace(), 13);
   EXPECT_EQ(captions.Count(), 0u);
-  EXPECT_EQ(captions.Width(ZcString("lake.png")), static_cast<float>(CaptionExtent("lake.png", 13).x));
+  EXPECT_EQ(captions.Find(ZcString("lake.png")).width, static_cast<float>(CaptionExtent("lake.png", 13).x));
   captions.StartRun(ZcString("Courier New"), 13);
   EXPECT_EQ(captions.Count(), 0u);
 }
