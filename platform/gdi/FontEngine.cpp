@@ -288,11 +288,14 @@ struct RecordKey {
 
 struct RecordKeyHash {
   size_t operator()(const RecordKey& key) const {
-    // FNV-1a over the record's bytes.
-    const auto* bytes = reinterpret_cast<const unsigned char*>(&key.record);
+    // The record's 32-bit words mixed one at a time: text drawing asks for
+    // every string it sets, so the hash is taken word by word, not byte by byte.
+    uint32_t words[sizeof key.record / sizeof(uint32_t)];
+    static_assert(sizeof words == sizeof key.record, "the record is whole words");
+    std::memcpy(words, &key.record, sizeof words);
     uint64_t hash = 14695981039346656037ull;
-    for (size_t i = 0; i < sizeof key.record; ++i) hash = (hash ^ bytes[i]) * 1099511628211ull;
-    return static_cast<size_t>(hash);
+    for (uint32_t word : words) hash = (hash ^ word) * 0x9E3779B97F4A7C15ull;
+    return static_cast<size_t>(hash ^ (hash >> 29));
   }
 };
 

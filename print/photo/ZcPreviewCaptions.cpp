@@ -1,30 +1,31 @@
 #include "print/photo/ZcPreviewCaptions.h"
 
-#include <utility>
+#include <iterator>
 
 #include "image/core/ZcImage.h"
 #include "print/ZcPrintBlocks.h"
 
 void ZcPreviewCaptions::StartRun(const ZcString& face, int32_t height) {
+  ++m_Run;
   if (height != m_Height || !face.Equals(m_Face)) {
-    m_Current.clear();
-    m_Previous.clear();
+    m_Captions.clear();
     m_Face = face;
     m_Height = height;
     return;
   }
-  m_Previous.swap(m_Current);
-  m_Current.clear();
+  for (auto it = m_Captions.begin(); it != m_Captions.end();) {
+    it = it->second.run + 1 < m_Run ? m_Captions.erase(it) : std::next(it);
+  }
 }
 
 const ZcPreviewCaptions::Caption& ZcPreviewCaptions::Find(const ZcString& label) {
-  const auto found = m_Current.find(label.Std());
-  if (found != m_Current.end()) return found->second;
-  auto earlier = m_Previous.extract(label.Std());
-  if (!earlier.empty()) return m_Current.insert(std::move(earlier)).position->second;
-  Caption& caption = m_Current[label.Std()];
-  caption.width = static_cast<float>(SetCaptionText(m_Text, label, m_Height).x);
-  caption.kept = m_Text.KeepPlainCoverage(caption.coverage);
+  const auto [it, made] = m_Captions.try_emplace(label.Std());
+  Caption& caption = it->second;
+  caption.run = m_Run;
+  if (made) {
+    caption.width = static_cast<float>(SetCaptionText(m_Text, label, m_Height).x);
+    caption.kept = m_Text.KeepPlainCoverage(caption.coverage);
+  }
   return caption;
 }
 

@@ -31,6 +31,8 @@ class ZcPreviewCaptions {
     ZcTextCoverage coverage;
     // False when the coverage could not be kept: the text is drawn afresh.
     bool kept = false;
+    // The last run that drew it.
+    uint64_t run = 0;
   };
   // `label`'s caption, set and measured on its first use in the run's face
   // and height. It stays until the next StartRun.
@@ -39,7 +41,7 @@ class ZcPreviewCaptions {
   // `origin`.
   void Draw(ZcImage& target, const ZcString& label, const Caption& caption, const ZcDPoint2d& origin);
   // How many captions are kept.
-  size_t Count() const { return m_Current.size() + m_Previous.size(); }
+  size_t Count() const { return m_Captions.size(); }
 
  private:
 
@@ -47,8 +49,7 @@ class ZcPreviewCaptions {
   ZcRichText m_Text;
   ZcString m_Face;
   int32_t m_Height = 0;
-  // The captions this run drew, and those of the run before it not drawn
-  // yet in this one.
-  std::unordered_map<std::string, Caption> m_Current;
-  std::unordered_map<std::string, Caption> m_Previous;
+  uint64_t m_Run = 0;
+  // By label: the captions this run and the run before it drew.
+  std::unordered_map<std::string, Caption> m_Captions;
 };

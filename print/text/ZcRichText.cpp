@@ -479,16 +479,21 @@ bool ZcRichText::KeepPlainCoverage(ZcTextCoverage& kept) {
   // The inked part of the cell: the rest has no coverage, so blending it
   // would change nothing.
   ZcRect ink(INT32_MAX, INT32_MAX, -1, -1);
+  const size_t rowLength = static_cast<size_t>(source.Width()) * 3;
   for (int32_t y = source.top; y <= source.bottom; ++y) {
-    const auto* row = static_cast<const uint8_t*>(scratch.GetRowPointer(y));
-    for (int32_t x = source.left; x <= source.right; ++x) {
-      const uint8_t* pixel = row + static_cast<ptrdiff_t>(x) * 3;
-      if ((pixel[0] | pixel[1] | pixel[2]) == 0) continue;
-      ink.left = std::min(ink.left, x);
-      ink.right = std::max(ink.right, x);
-      ink.top = std::min(ink.top, y);
-      ink.bottom = y;
-    }
+    const uint8_t* row = static_cast<const uint8_t*>(scratch.GetRowPointer(y)) + static_cast<ptrdiff_t>(source.left) * 3;
+    // Most rows of the cell are margin: one pass over the row tells.
+    uint8_t any = 0;
+    for (size_t i = 0; i < rowLength; ++i) any |= row[i];
+    if (any == 0) continue;
+    size_t first = 0;
+    while (row[first] == 0) ++first;
+    size_t last = rowLength - 1;
+    while (row[last] == 0) --last;
+    ink.left = std::min(ink.left, source.left + static_cast<int32_t>(first / 3));
+    ink.right = std::max(ink.right, source.left + static_cast<int32_t>(last / 3));
+    ink.top = std::min(ink.top, y);
+    ink.bottom = y;
   }
   kept.margin = margin;
   kept.colour = carried != nullptr ? carried->Color.Value() : ZcRgbaFloats(0, 0, 0, 1);
