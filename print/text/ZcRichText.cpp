@@ -481,7 +481,8 @@ bool ZcRichText::KeepPlainCoverage(ZcTextCoverage& kept) {
   ZcRect ink(INT32_MAX, INT32_MAX, -1, -1);
   const size_t rowLength = static_cast<size_t>(source.Width()) * 3;
   for (int32_t y = source.top; y <= source.bottom; ++y) {
-    const uint8_t* row = static_cast<const uint8_t*>(scratch.GetRowPointer(y)) + static_cast<ptrdiff_t>(source.left) * 3;
+    const uint8_t* row =
+        static_cast<const uint8_t*>(scratch.GetRowPointer(y)) + static_cast<ptrdiff_t>(source.left) * 3;
     // Most rows of the cell are margin: one pass over the row tells.
     uint8_t any = 0;
     for (size_t i = 0; i < rowLength; ++i) any |= row[i];
@@ -499,7 +500,10 @@ bool ZcRichText::KeepPlainCoverage(ZcTextCoverage& kept) {
   kept.colour = carried != nullptr ? carried->Color.Value() : ZcRgbaFloats(0, 0, 0, 1);
   if (ink.right < 0) return true;
   ZcPtr<ZcImage> mask = ZcPtr<ZcImage>::Adopt(new ZcTypedImage<ZcRgb24Pixel>(ink.Width(), ink.Height()));
-  if (mask->GetRowPointer(0) == nullptr) return false;
+  if (mask->GetRowPointer(0) == nullptr) {
+    kept = ZcTextCoverage();
+    return false;
+  }
   for (int32_t y = ink.top; y <= ink.bottom; ++y) {
     std::memcpy(mask->GetRowPointer(y - ink.top),
                 static_cast<const uint8_t*>(scratch.GetRowPointer(y)) + static_cast<ptrdiff_t>(ink.left) * 3,

@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "foundation/ZcDPoint2d.h"
-#include "foundation/ZcPoint.h"
 #include "foundation/ZcInlineSerialization.h"
+#include "foundation/ZcPoint.h"
 #include "foundation/ZcRect.h"
 #include "foundation/ZcRgbaFloats.h"
 #include "foundation/ZcSecureZero.h"
