@@ -237,11 +237,13 @@ inline ZcRgba32Pixel MeanOfRgb24Sums(const uint32_t* sums, int32_t low, int32_t 
   }
   const int32_t count = (x1 - x0) * rows;
   const double reciprocal = 1.0 / count;
+  // Each quotient lies in [0, 256), where truncation needs no guard.
+  const auto level = [reciprocal](double sum) { return zc_pixel::Low8(static_cast<int32_t>(sum * reciprocal)); };
   ZcRgba32Pixel mean;
-  mean.blue = zc_pixel::Low8(TruncToInt32(blue * reciprocal));
-  mean.green = zc_pixel::Low8(TruncToInt32(green * reciprocal));
-  mean.red = zc_pixel::Low8(TruncToInt32(red * reciprocal));
-  mean.alpha = zc_pixel::Low8(TruncToInt32(static_cast<double>(255 * count) * reciprocal));
+  mean.blue = level(blue);
+  mean.green = level(green);
+  mean.red = level(red);
+  mean.alpha = level(static_cast<double>(255 * count));
   return mean;
 }
 
