@@ -3,6 +3,8 @@
 #include <cstring>
 #include <new>
 
+#include "platform/kernel/GlobalMemory.h"
+
 std::shared_ptr<ZgPixelBuffer> ZgPixelBuffer::Create(int32_t width, int32_t height, int32_t bitsPerPixel,
                                                      bool topDown) {
   if (width <= 0 || height <= 0) return nullptr;
@@ -12,12 +14,19 @@ std::shared_ptr<ZgPixelBuffer> ZgPixelBuffer::Create(int32_t width, int32_t heig
   if (total <= 0 || total > kZgMaxBitmapBytes) return nullptr;
 
   auto buffer = std::make_shared<ZgPixelBuffer>();
-  // Cleared with one memset rather than value-initialised, which the
-  // sanitizer builds turn into a checked store per byte.
-  buffer->storage.reset(new (std::nothrow) uint8_t[static_cast<size_t>(total)]);
-  if (!buffer->storage) return nullptr;
-  std::memset(buffer->storage.get(), 0, static_cast<size_t>(total));
-  buffer->base = buffer->storage.get();
+  if (static_cast<size_t>(total) >= kZkMappedBlockBytes) {
+    // A window's backing store or a whole picture: mapped with huge pages,
+    // so filling it takes a few page faults instead of hundreds.
+    buffer->base = static_cast<uint8_t*>(ZkMapZeroed(static_cast<size_t>(total), buffer->mappedBytes));
+    if (buffer->base == nullptr) return nullptr;
+  } else {
+    // Cleared with one memset rather than value-initialised, which the
+    // sanitizer builds turn into a checked store per byte.
+    buffer->storage.reset(new (std::nothrow) uint8_t[static_cast<size_t>(total)]);
+    if (!buffer->storage) return nullptr;
+    std::memset(buffer->storage.get(), 0, static_cast<size_t>(total));
+    buffer->base = buffer->storage.get();
+  }
   buffer->byteSize = static_cast<size_t>(total);
   buffer->width = width;
   buffer->height = height;
@@ -37,4 +46,8 @@ std::shared_ptr<ZgPixelBuffer> ZgPixelBuffer::Create(int32_t width, int32_t heig
     }
   }
   return buffer;
+}
+
+ZgPixelBuffer::~ZgPixelBuffer() {
+  if (mappedBytes != 0) ZkUnmapZeroed(base, mappedBytes);
 }

@@ -21,6 +21,12 @@ struct ZgPixelBuffer {
   size_t byteSize = 0;
   std::vector<RGBQUAD> palette;  // for 8 bits per pixel
   std::unique_ptr<uint8_t[]> storage;
+  size_t mappedBytes = 0;  // non-zero: `base` is a mapping of its own, unmapped at the end
+
+  ZgPixelBuffer() = default;
+  ZgPixelBuffer(const ZgPixelBuffer&) = delete;
+  ZgPixelBuffer& operator=(const ZgPixelBuffer&) = delete;
+  ~ZgPixelBuffer();
 
   // Rows padded to 4 bytes, as a DIB section lays them out.
   static int64_t RowBytes(int64_t width, int32_t bitsPerPixel) { return ((width * bitsPerPixel + 31) / 32) * 4; }
