@@ -124,6 +124,27 @@ class TiledAccess {
   int32_t Height() const { return m_Image->m_Height; }
   // Tiles are had on demand: every position the store holds has a pixel.
   bool HasPixels() const { return true; }
+  // Ready for a walk that loads and stores every pixel of `area` (inside
+  // the store's range): each absent tile of the area is made and the area's
+  // pixels in it take the background they read as. The walk then lays its
+  // pixels over what they read at its start, where a tile made by its own
+  // first store would show zero bytes to its later pixels.
+  void PrepareUpdate(const ZcRect& area) const {
+    constexpr int32_t kMask = ZcTileStore::kTileSize - 1;
+    const P& background = m_Image->Background();
+    for (int32_t ty = area.top & ~kMask; ty <= area.bottom; ty += ZcTileStore::kTileSize) {
+      for (int32_t tx = area.left & ~kMask; tx <= area.right; tx += ZcTileStore::kTileSize) {
+        if (m_Image->TileIndex(tx, ty) != nullptr) continue;
+        uint8_t* tile = m_Image->GetTileForWrite(tx, ty);
+        if (tile == nullptr) continue;
+        for (int32_t y = std::max(area.top, ty); y <= std::min(area.bottom, ty + kMask); ++y) {
+          for (int32_t x = std::max(area.left, tx); x <= std::min(area.right, tx + kMask); ++x) {
+            Traits::Store(tile, ZcTileStore::InTileIndex(x, y), background);
+          }
+        }
+      }
+    }
+  }
   // The region the drawing operations keep to.
   const ZcRect& Region() const { return m_Image->m_Region; }
   Row RowAt(int32_t y) const { return Row(m_Image, y); }

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "foundation/ZcRect.h"
 #include "image/typed/ZcTypedImage.h"
 
 namespace zc_typed {
@@ -78,6 +79,9 @@ class BlockAccess {
   int32_t Width() const { return m_Image->m_Width; }
   int32_t Height() const { return m_Image->m_Height; }
   bool HasPixels() const { return m_Image->pixels != nullptr; }
+  // Every pixel of the block has its memory: nothing to ready before a walk
+  // that loads and stores an area.
+  void PrepareUpdate(const ZcRect& /*area*/) const {}
   // The region the drawing operations keep to.
   const ZcRect& Region() const { return m_Image->m_Region; }
   Row RowAt(int32_t y) const { return Row(m_Image->pixels + static_cast<int64_t>(y) * m_Image->rowBytes); }

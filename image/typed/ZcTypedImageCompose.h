@@ -188,6 +188,7 @@ void CompositeImage(const Access& self, ZcImage* source, const ZcRect& sourceRec
   if (const Access same = self.Same(*source)) {
     // Rows of the source are read in the same forward order as the
     // destination's, so a source that is this image sees earlier writes.
+    self.PrepareUpdate(ZcRect(area.left, area.top, area.right, area.bottom));
     for (int32_t y = area.top; y <= area.bottom; ++y) {
       const auto from = same.RowAt(y - oy);
       const auto to = self.RowAt(y);
