@@ -1,13 +1,15 @@
 #include "crypt/ZcByteBuffer.h"
 
-
 #include <cstdlib>
 #include <utility>
+
+#include "platform/kernel/GlobalMemory.h"
 
 ZcByteBuffer::ZcByteBuffer(ZcByteBuffer&& other) noexcept
     : m_Data(std::exchange(other.m_Data, nullptr)),
       m_Size(std::exchange(other.m_Size, 0)),
       m_Capacity(std::exchange(other.m_Capacity, 0)),
+      m_Mapped(std::exchange(other.m_Mapped, 0)),
       m_Secret(std::exchange(other.m_Secret, true)) {}
 
 ZcByteBuffer& ZcByteBuffer::operator=(ZcByteBuffer&& other) noexcept {
@@ -16,6 +18,7 @@ ZcByteBuffer& ZcByteBuffer::operator=(ZcByteBuffer&& other) noexcept {
     m_Data = std::exchange(other.m_Data, nullptr);
     m_Size = std::exchange(other.m_Size, 0);
     m_Capacity = std::exchange(other.m_Capacity, 0);
+    m_Mapped = std::exchange(other.m_Mapped, 0);
     m_Secret = std::exchange(other.m_Secret, true);
   }
   return *this;
@@ -24,11 +27,15 @@ ZcByteBuffer& ZcByteBuffer::operator=(ZcByteBuffer&& other) noexcept {
 bool ZcByteBuffer::Allocate(size_t size, bool secret) {
   Free();
   if (size > SIZE_MAX - kSpare) return false;
-  // calloc: large blocks come from fresh, already zero pages.
-  m_Data = static_cast<uint8_t*>(std::calloc(size + kSpare, 1));
+  // Both come zero-filled. A whole file's block is mapped on its own with
+  // huge pages: from the heap it would take a page fault every 4 KB, which
+  // costs more than decrypting into it.
+  const size_t capacity = size + kSpare;
+  m_Data = static_cast<uint8_t*>(capacity >= kZkMappedBlockBytes ? ZkMapZeroed(capacity, m_Mapped)
+                                                                 : std::calloc(capacity, 1));
   if (m_Data == nullptr) return false;
   m_Size = size;
-  m_Capacity = size + kSpare;
+  m_Capacity = capacity;
   m_Secret = secret;
   return true;
 }
@@ -36,8 +43,13 @@ bool ZcByteBuffer::Allocate(size_t size, bool secret) {
 void ZcByteBuffer::Free() {
   if (m_Data == nullptr) return;
   if (m_Secret) ZcSecureZero(m_Data, m_Capacity);
-  std::free(m_Data);
+  if (m_Mapped != 0) {
+    ZkUnmapZeroed(m_Data, m_Mapped);
+  } else {
+    std::free(m_Data);
+  }
   m_Data = nullptr;
+  m_Mapped = 0;
   m_Size = 0;
   m_Capacity = 0;
   m_Secret = true;

@@ -42,6 +42,7 @@ class ZcByteBuffer {
   uint8_t* m_Data = nullptr;
   size_t m_Size = 0;      // the content
   size_t m_Capacity = 0;  // the whole block, spare bytes included
+  size_t m_Mapped = 0;    // non-zero: a block mapped on its own, this long
   bool m_Secret = true;
 };
 

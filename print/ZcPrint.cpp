@@ -79,6 +79,11 @@ ZcPrint::~ZcPrint() {
   while (!PrintItems.empty()) PrintItems.pop_back();
 }
 
+ZcPreviewCaptions& ZcPrint::PreviewCaptions() {
+  if (!m_PreviewCaptions) m_PreviewCaptions = std::make_unique<ZcPreviewCaptions>();
+  return *m_PreviewCaptions;
+}
+
 ZcPrint* ZcPrint::Duplicate() const {
   ZcPrint* copy = new (std::nothrow) ZcPrint();
   if (copy == nullptr) return nullptr;

@@ -11,6 +11,7 @@
 // the shell its link to PrintText (for the encryption tool).
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "foundation/ZcDPoint2d.h"
@@ -22,6 +23,7 @@
 #include "image/core/ZcImage.h"
 #include "print/ZcPrintItem.h"
 #include "print/photo/ZcPhotoRun.h"
+#include "print/photo/ZcPreviewCaptions.h"
 #include "platform/win32/WinTypes.h"
 
 class CPageSetupDialog;
@@ -103,6 +105,8 @@ class ZcPrint : public ZcInlineSerialization, public ZcEventRecipient {
   static bool CenterPageItems(int32_t page, std::vector<ZcPrintItem>& items, int32_t width, int32_t height);
   // What the last photo layout worked with.
   const ZcPhotoRun& PhotoRun() const { return m_PhotoRun; }
+  // The preview's captions kept from run to run, made on first use.
+  ZcPreviewCaptions& PreviewCaptions();
   // The image jobs (ZcPrintImageJobs.cpp), on the print list as it stands,
   // after the dialog step; both refuse while PrintBusy is set and skip
   // entries without a picture. Job A puts every picture on one page, turned
@@ -250,6 +254,7 @@ class ZcPrint : public ZcInlineSerialization, public ZcEventRecipient {
 
   bool m_PrintDialogConfirmed = false;
   ZcPhotoRun m_PhotoRun;
+  std::unique_ptr<ZcPreviewCaptions> m_PreviewCaptions;
 };
 
 // The module pointer: empty until the install hook has run.

@@ -46,8 +46,10 @@ int32_t CaptionLeft(const ZcRect& box, float width) {
   return static_cast<int32_t>((static_cast<double>(box.right) - box.left - width) * 0.5 + box.left);
 }
 
+ZcString CaptionFace() { return LookupMessageText(kCaptionFace, ZcString()); }
+
 ZcDPoint2d SetCaptionText(ZcRichText& text, const ZcString& label, int32_t height) {
-  text.SetText(label, LookupMessageText(kCaptionFace, ZcString()), height, ColorBlack);
+  text.SetText(label, CaptionFace(), height, ColorBlack);
   const ZcDPoint2d extent = text.Measure(1.0, 1.0);
   return ZcDPoint2d(static_cast<float>(extent.x), static_cast<float>(extent.y));
 }

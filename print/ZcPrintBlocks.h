@@ -26,6 +26,8 @@ int32_t CaptionHeight(double dpi, double scale);
 // A caption `width` wide centred across `box` starts here (left of the box
 // when wider than it).
 int32_t CaptionLeft(const ZcRect& box, float width);
+// The face captions are set in (message "DFnt").
+ZcString CaptionFace();
 // `label` set in the caption face at `height`, black; answers its extent as
 // the single-precision values the caption is placed by.
 ZcDPoint2d SetCaptionText(ZcRichText& text, const ZcString& label, int32_t height);

@@ -88,6 +88,34 @@ void BM_PhotoPreviewRun(benchmark::State& state) {
     state.SkipWithError("the pictures are not all on the page shown");
 }
 
+// The same run without captions: what the placement costs beside the drawing.
+void BM_PhotoPreviewRunNoCaptions(benchmark::State& state) {
+  ZcPrint print;
+  FillModule(print);
+  SetPref<ZcBoolPref>("PtLabel", false);
+  for (auto _ : state) print.LayoutAndPrintPhotos(false, false);
+  SetPref<ZcBoolPref>("PtLabel", true);
+  if (print.PhotoRun().placements.size() != kPictures || print.PageCount != 1)
+    state.SkipWithError("the pictures are not all on the page shown");
+}
+
+// The same run with names the run before did not show (the extension shown
+// and left off in turn): every caption is set and measured afresh, as in
+// the first run over a list.
+void BM_PhotoPreviewRunNewCaptions(benchmark::State& state) {
+  ZcPrint print;
+  FillModule(print);
+  bool extension = true;
+  for (auto _ : state) {
+    extension = !extension;
+    SetPref<ZcBoolPref>("PtExtn", extension);
+    print.LayoutAndPrintPhotos(false, false);
+  }
+  SetPref<ZcBoolPref>("PtExtn", true);
+  if (print.PhotoRun().placements.size() != kPictures || print.PageCount != 1)
+    state.SkipWithError("the pictures are not all on the page shown");
+}
+
 void BM_BlendRectAlone(benchmark::State& state) {
   ZcPrint print;
   FillModule(print);
@@ -123,6 +151,8 @@ void BM_PhotoPrintRun600DpiMode2(benchmark::State& state) {
 }
 
 BENCHMARK(BM_PhotoPreviewRun)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PhotoPreviewRunNoCaptions)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PhotoPreviewRunNewCaptions)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BlendRectAlone)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PhotoPrintRun600DpiMode2)->Unit(benchmark::kMillisecond);
 

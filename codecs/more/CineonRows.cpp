@@ -68,15 +68,21 @@ CineonRowStatus ReadCineonRowRgbaFloats(ZcStream& stream, ZcTypedImage<ZcRgbaFlo
 
 CineonRowStatus ReadCineonRowRgba32(ZcStream& stream, ZcTypedImage<ZcRgba32Pixel>& image, int32_t row,
                                     CineonHeader& header, uint8_t* words) {
+  const CineonRowStatus status = ReadCineonRowWords(stream, header, row, words);
+  if (!RowStored(status)) return status;
+  // Each channel is stored into the row in place (its pixels lie back to back):
+  // a whole pixel made first and then copied was built a byte at a time in
+  // one register, each pixel waiting for the one before.
+  auto* pixels = static_cast<ZcRgba32Pixel*>(image.GetRowPointer(row));
   const uint16_t* table = header.linearTable.data();
-  return ReadTypedRow(stream, image, row, header, words, [table](uint32_t red, uint32_t green, uint32_t blue) {
-    ZcRgba32Pixel pixel;
+  UnpackCineonRow(header, words, header.width, [pixels, table](int32_t x, uint32_t red, uint32_t green, uint32_t blue) {
+    ZcRgba32Pixel& pixel = pixels[x];
     pixel.red = static_cast<uint8_t>(table[red] >> 8);
     pixel.green = static_cast<uint8_t>(table[green] >> 8);
     pixel.blue = static_cast<uint8_t>(table[blue] >> 8);
     pixel.alpha = 255;
-    return pixel;
   });
+  return status;
 }
 
 CineonRowStatus ReadCineonRowRgb48(ZcStream& stream, ZcTypedImage<ZcRgb48Pixel>& image, int32_t row,

@@ -10,6 +10,7 @@
 // row pointers): the text drawing's case.
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -136,18 +137,26 @@ void ComposePlain(ZcImage& target, const ZcRgbaFloats& colour, ZcImage* mask, co
     return;
   }
 
+  // A 24-bit mask's red channel read straight from its rows: the mask is
+  // f * f times the target's area, so this sum is nearly all of the work.
+  const bool redRows = form.coverage == Coverage::kRed && RowsOf(*mask, ZcFourCC("RG24"), 3);
   for (int64_t y = y0; y <= y1; ++y) {
     for (int64_t x = x0; x <= x1; ++x) {
       int64_t sum = 0;
       for (int64_t j = 0; j < f; ++j) {
         const int64_t row = f * y - oy + j;
         if (row < 0 || row >= lastRow) continue;
+        const int32_t cy = static_cast<int32_t>(row);
+        const auto* bytes = redRows ? static_cast<const uint8_t*>(mask->GetRowPointer(cy)) : nullptr;
         for (int64_t i = 0; i < f; ++i) {
           const int64_t column = f * x - ox + i;
           if (column < 0 || column >= lastColumn) continue;
           const int32_t cx = static_cast<int32_t>(column);
-          const int32_t cy = static_cast<int32_t>(row);
-          sum += form.coverage == Coverage::kRed ? mask->GetPixelRgb24(cx, cy).red : mask->GetPixelAlpha8(cx, cy);
+          if (bytes != nullptr) {
+            sum += bytes[column * 3 + offsetof(ZcRgb24Pixel, red)];
+          } else {
+            sum += form.coverage == Coverage::kRed ? mask->GetPixelRgb24(cx, cy).red : mask->GetPixelAlpha8(cx, cy);
+          }
         }
       }
       const uint32_t a = zc_pixel::ScaledAlpha(static_cast<uint32_t>(sum / cells), opacity, 255);

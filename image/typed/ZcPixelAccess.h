@@ -48,6 +48,22 @@ class BlockRow {
   void Store(int32_t x, const P& pixel) const { Traits::Store(m_Row, x, pixel); }
   // Columns `from` to `to` (inclusive) all take `pixel`.
   void StoreRun(int32_t from, int32_t to, const P& pixel) const {
+    if constexpr (Traits::kRowCopy) {
+      // Every column holds the same bytes: store one pixel, then copy what
+      // is stored onto the rest in doubling pieces (a handful of copies
+      // rather than a store per pixel, which matters for 3-byte pixels).
+      if (to - from >= 16) {
+        Traits::Store(m_Row, from, pixel);
+        uint8_t* first = m_Row + static_cast<size_t>(from) * Traits::kBytesPerPixel;
+        const size_t total = (static_cast<size_t>(to) - static_cast<size_t>(from) + 1) * Traits::kBytesPerPixel;
+        for (size_t done = Traits::kBytesPerPixel; done < total;) {
+          const size_t piece = done < total - done ? done : total - done;
+          std::memcpy(first + done, first, piece);
+          done += piece;
+        }
+        return;
+      }
+    }
     for (int32_t x = from; x <= to; ++x) Traits::Store(m_Row, x, pixel);
   }
   // Columns `from` to `to` (inclusive) as runs of pixels that lie together

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <new>
 #include <typeinfo>
@@ -202,6 +203,101 @@ void ZcTypedImage<P>::CopyRect(ZcImage& source, const ZcRect& sourceRect, const 
 
 namespace zc_typed {
 
+// The box means of an Rgb24 source read row by row: for each destination
+// row the source rows of its box are summed column by column once, and each
+// destination box adds its columns' sums instead of reading its pixels. The
+// sums are whole numbers; BoxMeanOfPixels keeps them in single precision,
+// which holds every whole number up to 2^24 exactly, so a box of at most
+// kExactBoxPixels pixels (of at most 255 each) gives the same bits here.
+constexpr int64_t kExactBoxPixels = (int64_t{1} << 24) / 255;
+
+// The source rows [y0, y1) summed over the columns [low, high): blue, green
+// and red of each column in turn.
+inline void SumRgb24Rows(const ZcTypedImage<ZcRgb24Pixel>& source, int32_t low, int32_t high, int32_t y0, int32_t y1,
+                         uint32_t* sums) {
+  const size_t count = static_cast<size_t>(high - low) * 3;
+  std::fill(sums, sums + count, 0u);
+  for (int32_t v = y0; v < y1; ++v) {
+    const uint8_t* row = source.pixels + static_cast<int64_t>(v) * source.rowBytes + static_cast<int64_t>(low) * 3;
+    for (size_t i = 0; i < count; ++i) sums[i] += row[i];
+  }
+}
+
+// The mean of the columns [x0, x1) of those sums over `rows` rows, truncated
+// as BoxMeanOfPixels truncates it (alpha 255 a pixel).
+inline ZcRgba32Pixel MeanOfRgb24Sums(const uint32_t* sums, int32_t low, int32_t x0, int32_t x1, int32_t rows) {
+  uint32_t blue = 0;
+  uint32_t green = 0;
+  uint32_t red = 0;
+  const uint32_t* at = sums + static_cast<size_t>(x0 - low) * 3;
+  for (int32_t u = x0; u < x1; ++u, at += 3) {
+    blue += at[0];
+    green += at[1];
+    red += at[2];
+  }
+  const int32_t count = (x1 - x0) * rows;
+  const double reciprocal = 1.0 / count;
+  // Each quotient lies in [0, 256), where truncation needs no guard.
+  const auto level = [reciprocal](double sum) { return zc_pixel::Low8(static_cast<int32_t>(sum * reciprocal)); };
+  ZcRgba32Pixel mean;
+  mean.blue = level(blue);
+  mean.green = level(green);
+  mean.red = level(red);
+  mean.alpha = level(static_cast<double>(255 * count));
+  return mean;
+}
+
+// Stores the box mean of every destination pixel of [left, right] x
+// [top, bottom] whose box holds source pixels, rows outer: `columnBox(x,
+// first, end)` and `rowBox(y, first, end)` give the boxes, `mean` the mean
+// of a box too large for the sums, `store(x, y, mean)` keeps one. False,
+// with nothing stored, when the tables cannot be had.
+template <typename ColumnBox, typename RowBox, typename Mean, typename Store>
+bool BoxMeansOfRgb24Rows(const ZcTypedImage<ZcRgb24Pixel>& source, int32_t left, int32_t top, int32_t right,
+                         int32_t bottom, const ColumnBox& columnBox, const RowBox& rowBox, const Mean& mean,
+                         const Store& store) {
+  const auto columns = static_cast<size_t>(right - left + 1);
+  std::unique_ptr<int32_t[]> boxes(new (std::nothrow) int32_t[columns * 2]);
+  if (boxes == nullptr) return false;
+  int32_t low = std::numeric_limits<int32_t>::max();
+  int32_t high = 0;
+  for (size_t c = 0; c < columns; ++c) {
+    int32_t& first = boxes[c * 2];
+    int32_t& end = boxes[c * 2 + 1];
+    columnBox(left + static_cast<int32_t>(c), first, end);
+    if (first < end) {
+      low = std::min(low, first);
+      high = std::max(high, end);
+    }
+  }
+  if (high <= low) return true;
+  std::unique_ptr<uint32_t[]> sums(new (std::nothrow) uint32_t[static_cast<size_t>(high - low) * 3]);
+  if (sums == nullptr) return false;
+  // The rows the sums hold; an enlarged image's rows share them.
+  int32_t summedFirst = 0;
+  int32_t summedEnd = 0;
+  for (int32_t y = top; y <= bottom; ++y) {
+    int32_t y0 = 0;
+    int32_t y1 = 0;
+    rowBox(y, y0, y1);
+    if (y0 >= y1) continue;
+    if (y0 != summedFirst || y1 != summedEnd) {
+      SumRgb24Rows(source, low, high, y0, y1, sums.get());
+      summedFirst = y0;
+      summedEnd = y1;
+    }
+    for (size_t c = 0; c < columns; ++c) {
+      const int32_t x0 = boxes[c * 2];
+      const int32_t x1 = boxes[c * 2 + 1];
+      if (x0 >= x1) continue;
+      const int64_t pixels = static_cast<int64_t>(x1 - x0) * (y1 - y0);
+      store(left + static_cast<int32_t>(c), y,
+            pixels <= kExactBoxPixels ? MeanOfRgb24Sums(sums.get(), low, x0, x1, y1 - y0) : mean(x0, x1, y0, y1));
+    }
+  }
+  return true;
+}
+
 // The two forms share every step; `precise` carries what differs:
 //   - the working rectangle's right and bottom edges (rounded up by 0.9999999);
 //   - the divisor guard (NonZero, or AwayFromZero with 0.0001 as a float);
@@ -327,6 +423,18 @@ void Resample(const Access& self, ZcImage& source, const ZcDRect& s, const ZcDRe
           [rgb24](int32_t u, int32_t v) { return rgb24->ZcTypedImage<ZcRgb24Pixel>::GetPixelRgba32(u, v); }, x0, x1,
           y0, y1);
     };
+    if (rgb24 != nullptr && rgb24->pixels != nullptr &&
+        BoxMeansOfRgb24Rows(
+            *rgb24, left, top, right, bottom,
+            [&](int32_t x, int32_t& first, int32_t& end) { box(sw, x, d.left, rx, s.left, sourceWidth, first, end); },
+            [&](int32_t y, int32_t& first, int32_t& end) { box(sh, y, d.top, ry, s.top, sourceHeight, first, end); },
+            mean,
+            [&](int32_t x, int32_t y, const ZcRgba32Pixel& average) {
+              put(x, y, [&](P& p) { steps.FromRgba32(p, average); });
+            })) {
+      self.Changed();
+      return;
+    }
     for (int32_t y = top; y <= bottom; ++y) {
       int32_t y0 = 0;
       int32_t y1 = 0;

@@ -273,7 +273,52 @@ std::string ReportedName(const std::string& face, const std::string& family) {
 }
 }  // namespace
 
+namespace {
+
+// A font record as a key of the record cache: the face name's bytes past its
+// end are zeroed, so records that name the same face compare equal.
+struct RecordKey {
+  LOGFONTA record;
+  explicit RecordKey(const LOGFONTA& request) : record(request) {
+    const size_t length = strnlen(record.lfFaceName, LF_FACESIZE);
+    std::memset(record.lfFaceName + length, 0, LF_FACESIZE - length);
+  }
+  bool operator==(const RecordKey& other) const { return std::memcmp(&record, &other.record, sizeof record) == 0; }
+};
+
+struct RecordKeyHash {
+  size_t operator()(const RecordKey& key) const {
+    // The record's 32-bit words mixed one at a time: text drawing asks for
+    // every string it sets, so the hash is taken word by word, not byte by byte.
+    uint32_t words[sizeof key.record / sizeof(uint32_t)];
+    static_assert(sizeof words == sizeof key.record, "the record is whole words");
+    std::memcpy(words, &key.record, sizeof words);
+    uint64_t hash = 14695981039346656037ull;
+    for (uint32_t word : words) hash = (hash ^ word) * 0x9E3779B97F4A7C15ull;
+    return static_cast<size_t>(hash ^ (hash >> 29));
+  }
+};
+
+std::shared_ptr<ZgSizedFont> ResolveFontUncached(const LOGFONTA& request);
+
+}  // namespace
+
+// Text drawing makes a font object for every string it sets: the records
+// already resolved are answered from a cache of whole records, without the
+// face lookups and the keyed search below.
 std::shared_ptr<ZgSizedFont> ZgResolveFont(const LOGFONTA& request) {
+  static std::unordered_map<RecordKey, std::shared_ptr<ZgSizedFont>, RecordKeyHash> records;
+  const RecordKey key(request);
+  const auto found = records.find(key);
+  if (found != records.end()) return found->second;
+  auto font = ResolveFontUncached(request);
+  records.emplace(key, font);
+  return font;
+}
+
+namespace {
+
+std::shared_ptr<ZgSizedFont> ResolveFontUncached(const LOGFONTA& request) {
   const std::string face = FaceText(request);
   const std::string family = ZgFamilyForFace(face, request.lfPitchAndFamily);
   const bool bold = request.lfWeight >= FW_SEMIBOLD;
@@ -290,6 +335,8 @@ std::shared_ptr<ZgSizedFont> ZgResolveFont(const LOGFONTA& request) {
   sized[key] = font;
   return font;
 }
+
+}  // namespace
 
 // ---------------------------------------------------------------------------
 

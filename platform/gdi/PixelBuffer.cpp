@@ -1,5 +1,6 @@
 #include "platform/gdi/PixelBuffer.h"
 
+#include <cstring>
 #include <new>
 
 std::shared_ptr<ZgPixelBuffer> ZgPixelBuffer::Create(int32_t width, int32_t height, int32_t bitsPerPixel,
@@ -11,8 +12,11 @@ std::shared_ptr<ZgPixelBuffer> ZgPixelBuffer::Create(int32_t width, int32_t heig
   if (total <= 0 || total > kZgMaxBitmapBytes) return nullptr;
 
   auto buffer = std::make_shared<ZgPixelBuffer>();
-  buffer->storage.reset(new (std::nothrow) uint8_t[static_cast<size_t>(total)]());
+  // Cleared with one memset rather than value-initialised, which the
+  // sanitizer builds turn into a checked store per byte.
+  buffer->storage.reset(new (std::nothrow) uint8_t[static_cast<size_t>(total)]);
   if (!buffer->storage) return nullptr;
+  std::memset(buffer->storage.get(), 0, static_cast<size_t>(total));
   buffer->base = buffer->storage.get();
   buffer->byteSize = static_cast<size_t>(total);
   buffer->width = width;

@@ -2,6 +2,7 @@
 
 #include <sys/mman.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <unordered_map>
@@ -17,20 +18,6 @@ struct GlobalBlock {
   bool movable = false;
   size_t mappedBytes = 0;  // non-zero: mapped memory, given back with munmap
 };
-
-// Blocks this large (whole images, mostly) are mapped with huge pages asked
-// for: a picture of tens of megabytes then takes a few dozen page faults
-// instead of thousands, which is most of the cost of filling a new one.
-constexpr size_t kHugePageBlockBytes = size_t{2} << 20;
-constexpr size_t kHugePageBytes = size_t{2} << 20;
-
-void* MapZeroed(size_t bytes, size_t& mappedBytes) {
-  mappedBytes = (bytes + kHugePageBytes - 1) / kHugePageBytes * kHugePageBytes;
-  void* data = mmap(nullptr, mappedBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (data == MAP_FAILED) return nullptr;
-  madvise(data, mappedBytes, MADV_HUGEPAGE);  // only advice: ordinary pages serve as well
-  return data;
-}
 
 // Every live block by its handle. A fixed block's handle is its address; a
 // movable block's handle is the address of its record, so the two never mix.
@@ -50,11 +37,28 @@ GlobalBlock* Find(HGLOBAL handle) {
 
 }  // namespace
 
+void* ZkMapZeroed(size_t bytes, size_t& mappedBytes) {
+  constexpr size_t kHugePageBytes = size_t{2} << 20;
+  mappedBytes = 0;
+  if (bytes == 0 || bytes > SIZE_MAX - kHugePageBytes) return nullptr;
+  const size_t rounded = (bytes + kHugePageBytes - 1) / kHugePageBytes * kHugePageBytes;
+  void* data = mmap(nullptr, rounded, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (data == MAP_FAILED) return nullptr;
+  madvise(data, rounded, MADV_HUGEPAGE);  // only advice: ordinary pages serve as well
+  mappedBytes = rounded;
+  return data;
+}
+
+void ZkUnmapZeroed(void* data, size_t mappedBytes) {
+  if (data != nullptr && mappedBytes != 0) munmap(data, mappedBytes);
+}
+
 HGLOBAL GlobalAlloc(UINT flags, SIZE_T bytes) {
   // Zero-filled whatever the flags say; one byte at least so a block of 0
   // bytes still has an address of its own.
   size_t mappedBytes = 0;
-  void* data = bytes >= kHugePageBlockBytes ? MapZeroed(bytes, mappedBytes) : std::calloc(bytes == 0 ? 1 : bytes, 1);
+  void* data =
+      bytes >= kZkMappedBlockBytes ? ZkMapZeroed(bytes, mappedBytes) : std::calloc(bytes == 0 ? 1 : bytes, 1);
   if (!data) {
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     return nullptr;
@@ -100,7 +104,7 @@ HGLOBAL GlobalFree(HGLOBAL handle) {
   }
   const GlobalBlock& block = *it->second;
   if (block.mappedBytes != 0) {
-    munmap(block.data, block.mappedBytes);
+    ZkUnmapZeroed(block.data, block.mappedBytes);
   } else {
     std::free(block.data);
   }

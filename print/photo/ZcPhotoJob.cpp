@@ -9,7 +9,6 @@
 #include "image/typed/ZcOffscreenImage.h"
 #include "print/ZcPrint.h"
 #include "print/photo/ZcPhotoFlow.h"
-#include "print/text/ZcRichText.h"
 
 namespace {
 

@@ -16,7 +16,6 @@
 #include "print/photo/ZcPhotoRun.h"
 
 class ZcPhotoFlow;
-class ZcRichText;
 class ZcPrint;
 
 class ZcPhotoJob {
@@ -71,9 +70,6 @@ class ZcPhotoJob {
   // The print list's count as the run found it, for the progress report.
   int32_t m_RequestedCount = 0;
   std::unique_ptr<ZcPrintJob> m_Document;
-  // The captions' text, set anew for each caption: its font is made once
-  // for the run, not once a caption.
-  std::unique_ptr<ZcRichText> m_CaptionText;
   // The placed copies, in placement order, for the output.
   std::vector<ZcPrintItem> m_Placed;
 };

@@ -8,7 +8,7 @@
 #include "print/ZcPrintBlocks.h"
 #include "print/photo/ZcPhotoImages.h"
 #include "print/photo/ZcPhotoJob.h"
-#include "print/text/ZcRichText.h"
+#include "print/photo/ZcPreviewCaptions.h"
 
 namespace {
 
@@ -19,6 +19,9 @@ constexpr int32_t kPreviewCaptionGap = 2;
 }  // namespace
 
 void ZcPhotoJob::Output() {
+  if (!m_Run.print && m_Run.labels) {
+    m_Module.PreviewCaptions().StartRun(CaptionFace(), CaptionHeight(m_Module.PrinterDpi.x, m_Run.previewScale.x));
+  }
   bool pastPage = false;
   for (size_t index = 0; index < m_Placed.size() && !pastPage && !m_Run.stopped; ++index) {
     ZcPrintItem& entry = m_Placed[index];
@@ -50,13 +53,11 @@ void ZcPhotoJob::Caption(ZcPrintItem& entry) {
     if (m_Document->Failed()) m_Run.stopped = true;
     return;
   }
-  if (!m_CaptionText) m_CaptionText = std::make_unique<ZcRichText>();
-  ZcRichText& text = *m_CaptionText;
-  const float width = static_cast<float>(
-      SetCaptionText(text, label, CaptionHeight(m_Module.PrinterDpi.x, m_Run.previewScale.x)).x);
+  ZcPreviewCaptions& captions = m_Module.PreviewCaptions();
+  const ZcPreviewCaptions::Caption& caption = captions.Find(label);
   const ZcRect& box = entry.PageImageRect;
-  text.Draw(*m_Module.PageImage, ZcDPoint2d(CaptionLeft(box, width), box.bottom + kPreviewCaptionGap),
-            ZcDPoint2d(1.0, 1.0), false, nullptr, 0.0, nullptr, 1.0, 0, INT32_MAX);
+  captions.Draw(*m_Module.PageImage, label, caption,
+                ZcDPoint2d(CaptionLeft(box, caption.width), box.bottom + kPreviewCaptionGap));
 }
 
 void ZcPhotoJob::Picture(ZcPrintItem& entry) {

@@ -11,6 +11,7 @@
 #include "foundation/ZcNumeric.h"
 #include "image/core/ZcTransform.h"
 #include "image/typed/ZcOffscreenImage.h"
+#include "image/typed/ZcTypedImage.h"
 #include "platform/win32/Gdi32.h"
 #include "print/text/ZcRichTextModule.h"
 #include "print/text/ZcScratchImageCache.h"
@@ -57,6 +58,13 @@ void TruncateCharacters(ZcTextList& list, size_t count) {
   if (count >= before) return;
   list.erase(list.begin() + static_cast<ptrdiff_t>(count), list.end());
   ZcSecureZero(list.data() + count, (before - count) * sizeof(ZcCharFontPair));
+}
+
+// The record of a font description left at its defaults, made once: a
+// description is a dozen serial fields, too dear to build for every drawing.
+const LOGFONTA& DefaultFontRecord() {
+  static const LOGFONTA record = ZcLogFont().ToLogFont();
+  return record;
 }
 
 // The character code of a byte: bytes 128..255 as -128..-1.
@@ -213,8 +221,11 @@ bool ZcRichText::IsSingleRun() const {
 // --- Fonts ---------------------------------------------------------------------
 
 HGDIOBJ ZcRichText::SelectScaledFont(HDC dc, const ZcLogFont& font, double factor, HFONT& created) {
+  return SelectScaledRecord(dc, font.ToLogFont(), factor, created);
+}
+
+HGDIOBJ ZcRichText::SelectScaledRecord(HDC dc, LOGFONTA record, double factor, HFONT& created) {
   HFONT previous = created;
-  LOGFONTA record = font.ToLogFont();
   record.lfHeight = TruncToInt32(static_cast<double>(record.lfHeight) * factor);
   if (record.lfFaceName[0] == '\0') std::snprintf(record.lfFaceName, LF_FACESIZE, "%s", "Arial");
   created = CreateFontIndirectA(&record);
@@ -223,14 +234,16 @@ HGDIOBJ ZcRichText::SelectScaledFont(HDC dc, const ZcLogFont& font, double facto
   return displaced;
 }
 
-void ZcRichText::GatherTextAndFont(ZcString& text, ZcLogFont& font) const {
+const ZcLogFont* ZcRichText::GatherTextAndFont(ZcString& text) const {
   text.Clear();
   // Room for all of it at once: a text that grows leaves copies behind.
   text.Std().reserve(Text.size());
+  const ZcLogFont* font = nullptr;
   for (const ZcCharFontPair& character : Text) {
     text.AppendChar(static_cast<char>(character.Char.Value() & 0xFF));
-    if (const ZcLogFont* carried = character.Font.Get()) font.Assign(*carried);
+    if (const ZcLogFont* carried = character.Font.Get()) font = carried;
   }
+  return font;
 }
 
 // --- Measuring -----------------------------------------------------------------
@@ -247,11 +260,10 @@ ZcDPoint2d ZcRichText::Measure(double scale, double posDivisor) {
   if (dc == nullptr) return ZcDPoint2d(10.0, 10.0);
   if (!IsSingleRun()) return MeasureByCharacter(dc, scale, posDivisor);
 
-  ZcLogFont font;
   WorkingText text(Text.size());
-  GatherTextAndFont(text.Get(), font);
+  const ZcLogFont* font = GatherTextAndFont(text.Get());
   HFONT created = nullptr;
-  HGDIOBJ displaced = SelectScaledFont(dc, font, 1.0, created);
+  HGDIOBJ displaced = SelectScaledRecord(dc, font != nullptr ? font->ToLogFont() : DefaultFontRecord(), 1.0, created);
   SIZE extent{};
   GetTextExtentPoint32A(dc, text.Get().Text(), text.Get().Length(), &extent);
   SelectObject(dc, displaced);
@@ -381,23 +393,21 @@ bool ZcRichText::Draw(ZcImage& target, const ZcDPoint2d& origin, const ZcDPoint2
   return false;
 }
 
+bool ZcRichText::SetsDirectly(ZcImage& target, double opacity, const ZcRect* clip) {
+  return target.GetOffscreenDc() != nullptr && target.GetBitsPerPixel() == 24 && opacity >= 0.9999999 &&
+         opacity <= 1.0000001 && clip == nullptr;
+}
+
 bool ZcRichText::DrawPlain(ZcImage& target, const ZcDPoint2d& origin, double opacity, const ZcRect* clip) {
   WorkingText text(Text.size());
-  LOGFONTA record = ZcLogFont().ToLogFont();
-  ZcRgbaFloats colour(0, 0, 0, 1);
-  for (const ZcCharFontPair& character : Text) {
-    text.Get().AppendChar(static_cast<char>(character.Char.Value() & 0xFF));
-    if (const ZcLogFont* font = character.Font.Get()) {
-      record = font->ToLogFont();
-      colour = font->Color.Value();
-    }
-  }
+  const ZcLogFont* carried = GatherTextAndFont(text.Get());
+  const LOGFONTA record = carried != nullptr ? carried->ToLogFont() : DefaultFontRecord();
+  const ZcRgbaFloats colour = carried != nullptr ? carried->Color.Value() : ZcRgbaFloats(0, 0, 0, 1);
   const char* bytes = text.Get().Text();
   const int32_t count = text.Get().Length();
 
-  HDC direct = target.GetOffscreenDc();
-  if (direct != nullptr && target.GetBitsPerPixel() == 24 && opacity >= 0.9999999 && opacity <= 1.0000001 &&
-      clip == nullptr) {
+  if (SetsDirectly(target, opacity, clip)) {
+    HDC direct = target.GetOffscreenDc();
     HFONT font = CreateFontIndirectA(&record);
     HGDIOBJ displaced = SelectObject(direct, font);
     SetBkColor(direct, RGB(255, 255, 255));
@@ -409,6 +419,17 @@ bool ZcRichText::DrawPlain(ZcImage& target, const ZcDPoint2d& origin, double opa
     return false;
   }
 
+  ZcRect source;
+  int32_t margin = 0;
+  if (!SetPlainCoverage(record, bytes, count, source, margin)) return false;
+  const ZcPoint destination(TruncToInt32(origin.x - static_cast<double>(margin)),
+                            TruncToInt32(origin.y - static_cast<double>(margin)));
+  target.BlendRectOpacity(colour, m_ScratchImage.Get(), source, destination, static_cast<float>(opacity), clip);
+  return false;
+}
+
+bool ZcRichText::SetPlainCoverage(const LOGFONTA& record, const char* bytes, int32_t count, ZcRect& source,
+                                  int32_t& margin) {
   EnsureScratchImage(320, 16);
   if (m_ScratchDc == nullptr) return false;
   HFONT font = CreateFontIndirectA(&record);
@@ -416,9 +437,9 @@ bool ZcRichText::DrawPlain(ZcImage& target, const ZcDPoint2d& origin, double opa
   PrepareMaskText(m_ScratchDc);
   SIZE extent{};
   GetTextExtentPoint32A(m_ScratchDc, bytes, count, &extent);
-  const int64_t margin = std::min<int64_t>(std::llabs(record.lfHeight) + 6, kPlainMarginLimit);
-  const int64_t cellWidth = extent.cx + 2 * margin;
-  const int64_t cellHeight = extent.cy + 2 * margin;
+  margin = static_cast<int32_t>(std::min<int64_t>(std::llabs(record.lfHeight) + 6, kPlainMarginLimit));
+  const int64_t cellWidth = extent.cx + int64_t{2} * margin;
+  const int64_t cellHeight = extent.cy + int64_t{2} * margin;
   m_FontToRestore = displaced;
   if (EnsureScratchImage(SaturateToInt32(cellWidth), SaturateToInt32(cellHeight))) {
     displaced = SelectObject(m_ScratchDc, font);
@@ -433,18 +454,72 @@ bool ZcRichText::DrawPlain(ZcImage& target, const ZcDPoint2d& origin, double opa
   int32_t width = 0;
   int32_t height = 0;
   scratch.GetSize(width, height);
-  const ZcRect source(0, 0, SaturateToInt32(std::min<int64_t>(cellWidth, width) - 1),
-                      SaturateToInt32(std::min<int64_t>(cellHeight, height) - 1));
+  source = ZcRect(0, 0, SaturateToInt32(std::min<int64_t>(cellWidth, width) - 1),
+                  SaturateToInt32(std::min<int64_t>(cellHeight, height) - 1));
   ClearScratch(scratch, source);
   // The cell is set at (margin, margin), inside the composed rectangle
   // whatever the font's size.
-  TextOutA(m_ScratchDc, static_cast<int>(margin), static_cast<int>(margin), bytes, count);
+  TextOutA(m_ScratchDc, margin, margin, bytes, count);
   SelectObject(m_ScratchDc, displaced);
   DeleteObject(font);
-  const ZcPoint destination(TruncToInt32(origin.x - static_cast<double>(margin)),
-                            TruncToInt32(origin.y - static_cast<double>(margin)));
-  target.BlendRectOpacity(colour, &scratch, source, destination, static_cast<float>(opacity), clip);
-  return false;
+  return true;
+}
+
+bool ZcRichText::KeepPlainCoverage(ZcTextCoverage& kept) {
+  kept = ZcTextCoverage();
+  if (!IsSingleRun()) return false;
+  WorkingText text(Text.size());
+  const ZcLogFont* carried = GatherTextAndFont(text.Get());
+  const LOGFONTA record = carried != nullptr ? carried->ToLogFont() : DefaultFontRecord();
+  ZcRect source;
+  int32_t margin = 0;
+  if (!SetPlainCoverage(record, text.Get().Text(), text.Get().Length(), source, margin)) return false;
+  ZcImage& scratch = *m_ScratchImage.Get();
+  if (scratch.GetBitsPerPixel() != 24 || scratch.GetRowPointer(0) == nullptr) return false;
+  // The inked part of the cell: the rest has no coverage, so blending it
+  // would change nothing.
+  ZcRect ink(INT32_MAX, INT32_MAX, -1, -1);
+  const size_t rowLength = static_cast<size_t>(source.Width()) * 3;
+  for (int32_t y = source.top; y <= source.bottom; ++y) {
+    const uint8_t* row =
+        static_cast<const uint8_t*>(scratch.GetRowPointer(y)) + static_cast<ptrdiff_t>(source.left) * 3;
+    // Most rows of the cell are margin: one pass over the row tells.
+    uint8_t any = 0;
+    for (size_t i = 0; i < rowLength; ++i) any |= row[i];
+    if (any == 0) continue;
+    size_t first = 0;
+    while (row[first] == 0) ++first;
+    size_t last = rowLength - 1;
+    while (row[last] == 0) --last;
+    ink.left = std::min(ink.left, source.left + static_cast<int32_t>(first / 3));
+    ink.right = std::max(ink.right, source.left + static_cast<int32_t>(last / 3));
+    ink.top = std::min(ink.top, y);
+    ink.bottom = y;
+  }
+  kept.margin = margin;
+  kept.colour = carried != nullptr ? carried->Color.Value() : ZcRgbaFloats(0, 0, 0, 1);
+  if (ink.right < 0) return true;
+  ZcPtr<ZcImage> mask = ZcPtr<ZcImage>::Adopt(new ZcTypedImage<ZcRgb24Pixel>(ink.Width(), ink.Height()));
+  if (mask->GetRowPointer(0) == nullptr) {
+    kept = ZcTextCoverage();
+    return false;
+  }
+  for (int32_t y = ink.top; y <= ink.bottom; ++y) {
+    std::memcpy(mask->GetRowPointer(y - ink.top),
+                static_cast<const uint8_t*>(scratch.GetRowPointer(y)) + static_cast<ptrdiff_t>(ink.left) * 3,
+                static_cast<size_t>(ink.Width()) * 3);
+  }
+  mask->MarkPixelsChanged();
+  kept.mask = std::move(mask);
+  kept.inkCorner = ZcPoint(ink.left, ink.top);
+  return true;
+}
+
+void ZcRichText::DrawCoverage(ZcImage& target, const ZcTextCoverage& kept, const ZcDPoint2d& origin) {
+  if (!kept.mask) return;
+  const ZcPoint corner(SaturateToInt32(int64_t{TruncToInt32(origin.x - kept.margin)} + kept.inkCorner.x),
+                       SaturateToInt32(int64_t{TruncToInt32(origin.y - kept.margin)} + kept.inkCorner.y));
+  target.BlendRectOpacity(kept.colour, kept.mask.Get(), kept.mask->GetBounds(), corner, 1.0f, nullptr);
 }
 
 bool ZcRichText::DrawTransformed(ZcImage& target, ZcTransform& transform, bool supersample, const ZcRect* clip,

@@ -17,6 +17,7 @@
 
 #include "foundation/ZcDPoint2d.h"
 #include "foundation/ZcInlineSerialization.h"
+#include "foundation/ZcPoint.h"
 #include "foundation/ZcRect.h"
 #include "foundation/ZcRgbaFloats.h"
 #include "foundation/ZcSecureZero.h"
@@ -38,6 +39,17 @@ template <>
 inline ZcString ZcSerialTextList::ClassName() const {
   return ZcString("ZcSerialStructList<ZcTextList,ZcCharFontPair>");
 }
+
+// A single run's coverage kept for laying the same text again without
+// setting it: the part of its cell that took ink (null when none did), where
+// that part lies in the cell, the cell's margin around the text, and the
+// run's colour.
+struct ZcTextCoverage {
+  ZcPtr<ZcImage> mask;
+  ZcPoint inkCorner;
+  int32_t margin = 0;
+  ZcRgbaFloats colour{0, 0, 0, 1};
+};
 
 class ZcRichText : public ZcInlineSerialization {
  public:
@@ -87,6 +99,19 @@ class ZcRichText : public ZcInlineSerialization {
   bool Draw(ZcImage& target, const ZcDPoint2d& origin, const ZcDPoint2d& scale, bool supersample,
             const ZcRect* clip, double angle, ZcPolyPolygon* polygon, double opacity, int32_t first,
             int32_t last);
+  // Whether a plain drawing onto `target` sets the text there itself (a
+  // 24-bit image with a context, at full opacity, unclipped) rather than
+  // laying a coverage.
+  static bool SetsDirectly(ZcImage& target, double opacity, const ZcRect* clip);
+  // The coverage a plain drawing lays (a single run at scale 1, unsmoothed),
+  // into `kept`; false, with nothing kept, for any other text or when no
+  // scratch image can be had.
+  bool KeepPlainCoverage(ZcTextCoverage& kept);
+  // Lays a kept coverage, fully opaque and unclipped, with the text's cell at
+  // `origin`: what Draw lays for the text it was taken from onto any target
+  // it does not set directly.
+  static void DrawCoverage(ZcImage& target, const ZcTextCoverage& kept, const ZcDPoint2d& origin);
+
   // Draw's run-by-run path: the text through `transform` (its centre is the
   // top-left of the first line), each run axis-aligned where the transform
   // neither turns nor stretches it. The transform's centre, anchor and
@@ -116,8 +141,15 @@ class ZcRichText : public ZcInlineSerialization {
 
  private:
   bool DrawPlain(ZcImage& target, const ZcDPoint2d& origin, double opacity, const ZcRect* clip);
-  // The characters' bytes, and the last font carried into `font`.
-  void GatherTextAndFont(ZcString& text, ZcLogFont& font) const;
+  // Sets a single run's text white on black into the scratch image at
+  // (margin, margin), blackening the cell first; `source` receives the cell.
+  // False when no scratch image can be had.
+  bool SetPlainCoverage(const LOGFONTA& record, const char* bytes, int32_t count, ZcRect& source, int32_t& margin);
+  // The characters' bytes; answers the last font a character carries (null
+  // when none does).
+  const ZcLogFont* GatherTextAndFont(ZcString& text) const;
+  // SelectScaledFont for a font's platform record.
+  static HGDIOBJ SelectScaledRecord(HDC dc, LOGFONTA record, double factor, HFONT& created);
   ZcDPoint2d MeasureByCharacter(HDC dc, double scale, double posDivisor);
   // The first character's font, made first for an empty text.
   ZcLogFont& FirstFont();

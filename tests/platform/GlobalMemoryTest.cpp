@@ -73,4 +73,23 @@ TEST(KernelGlobalMemory, UnknownAndFreedHandlesAreRefused) {
   EXPECT_EQ(GlobalFree(block), block);  // a second free is refused
 }
 
+// The mapping under both GlobalAlloc's large blocks and the byte buffers of
+// whole files: whole huge pages, zeroed, nothing for nothing.
+TEST(KernelGlobalMemory, MappedBlocksAreWholeHugePagesAndZeroed) {
+  size_t mapped = 1;
+  EXPECT_EQ(ZkMapZeroed(0, mapped), nullptr);
+  EXPECT_EQ(mapped, 0u);
+  for (const size_t bytes : {size_t{1}, kZkMappedBlockBytes, kZkMappedBlockBytes + 1}) {
+    auto* data = static_cast<unsigned char*>(ZkMapZeroed(bytes, mapped));
+    ASSERT_NE(data, nullptr) << bytes;
+    EXPECT_EQ(mapped % kZkMappedBlockBytes, 0u) << bytes;
+    EXPECT_GE(mapped, bytes);
+    EXPECT_LT(mapped - bytes, kZkMappedBlockBytes);
+    EXPECT_EQ(data[0], 0);
+    EXPECT_EQ(data[mapped - 1], 0);
+    data[mapped - 1] = 0xA5;
+    ZkUnmapZeroed(data, mapped);
+  }
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/gdi/FontEngine.h"
 #include "platform/win32/Gdi32.h"
 #include "platform/win32/Kernel32.h"
 #include "platform/win32/User32.h"
@@ -275,3 +276,28 @@ TEST(Text, TheStockSystemFontMeasuresWithoutAnyFontSelected) {
 }
 
 }  // namespace
+
+// Fonts are found again by their whole record: bytes left past the end of
+// the face name do not make another font, and every field that sizes or
+// names the font does.
+TEST(Text, AFontRecordIsFoundAgainByWhatItSays) {
+  LOGFONTA arial{};
+  arial.lfHeight = -16;
+  std::strcpy(arial.lfFaceName, "Arial");
+  LOGFONTA stale = arial;
+  std::memset(stale.lfFaceName + 6, 'x', LF_FACESIZE - 7);
+  const auto font = ZgResolveFont(arial);
+  EXPECT_EQ(ZgResolveFont(stale), font);
+  EXPECT_EQ(ZgResolveFont(arial), font);
+
+  LOGFONTA taller = arial;
+  taller.lfHeight = -17;
+  LOGFONTA bold = arial;
+  bold.lfWeight = FW_BOLD;
+  LOGFONTA courier = arial;
+  std::strcpy(courier.lfFaceName, "Courier New");
+  for (const LOGFONTA& other : {taller, bold, courier}) EXPECT_NE(ZgResolveFont(other), font) << other.lfFaceName;
+  EXPECT_EQ(ZgResolveFont(courier)->faceName, "Courier New");
+  EXPECT_EQ(ZgResolveFont(taller)->height, 19);
+  EXPECT_EQ(font->height, 17);
+}

@@ -11,6 +11,7 @@
 #include "image/typed/ZcOffscreenImage.h"
 #include "platform/testing/PrinterTesting.h"
 #include "print/ZcPrintBlocks.h"
+#include "print/photo/ZcPreviewCaptions.h"
 #include "print/text/ZcRichText.h"
 #include "tests/print/PhotoPixels.h"
 #include "tests/print/PhotoTestSupport.h"
@@ -27,6 +28,16 @@ constexpr const char* kDiskFull = "Could not print because the print cache disk 
 ZcDPoint2d CaptionExtent(const std::string& name, int32_t height) {
   ZcRichText text;
   return SetCaptionText(text, ZcString(name.c_str()), height);
+}
+
+// Every pixel of two images, as the exchange form shows them.
+std::vector<std::string> PixelsOf(ZcImage& image) {
+  std::vector<std::string> pixels;
+  const ZcPoint size = image.GetSizePoint();
+  for (int32_t y = 0; y < size.y; ++y) {
+    for (int32_t x = 0; x < size.x; ++x) pixels.push_back(PhotoPixelText(image.GetPixelRgba32(x, y)));
+  }
+  return pixels;
 }
 
 // The images 'PRim' brought, and every code heard, in order.
@@ -158,6 +169,47 @@ TEST(ZcPhotoOutputRulesTest, CaptionSizeAndPlaceAndThePrintedBlock) {
   for (const Block& c : cases) {
     EXPECT_EQ(PrintBlockSize(c.picture, c.placed, c.sampling, c.dpi), c.block) << c.name;
   }
+}
+
+// The preview's captions are kept from one run to the next and laid as the
+// rich text draws them; a run lets go of those it did not draw, and a new
+// face or height of all of them.
+TEST(ZcPhotoOutputRulesTest, PreviewCaptionsAreKeptFromRunToRunAndDrawnAsTheRichTextDrawsThem) {
+  ZcPreviewCaptions captions;
+  captions.StartRun(CaptionFace(), 12);
+  for (const char* name : {"beach.jpg", "lake.png", "a"}) {
+    EXPECT_EQ(captions.Find(ZcString(name)).width, static_cast<float>(CaptionExtent(name, 12).x)) << name;
+  }
+  EXPECT_EQ(captions.Count(), 3u);
+  // A kept caption on a 32-bit preview, and a 24-bit image the text is set
+  // on directly, each twice: the first drawing and a kept one.
+  for (int32_t depth : {32, 24}) {
+    for (const char* name : {"beach.jpg", "gjpq.tif", " "}) {
+      for (int round = 0; round < 2; ++round) {
+        ZcPtr<ZcImage> laid = CreateOffscreenImage(90, 40, depth);
+        ZcPtr<ZcImage> drawn = CreateOffscreenImage(90, 40, depth);
+        laid->FillRegion(ZcRgbaFloats(1, 1, 1, 1));
+        drawn->FillRegion(ZcRgbaFloats(1, 1, 1, 1));
+        captions.Draw(*laid, ZcString(name), captions.Find(ZcString(name)), ZcDPoint2d(5.5, -2));
+        ZcRichText text;
+        SetCaptionText(text, ZcString(name), 12);
+        text.Draw(*drawn, ZcDPoint2d(5.5, -2), ZcDPoint2d(1, 1), false, nullptr, 0, nullptr, 1, 0, INT32_MAX);
+        EXPECT_EQ(PixelsOf(*laid), PixelsOf(*drawn)) << name << " at depth " << depth << ", round " << round;
+      }
+    }
+  }
+  EXPECT_EQ(captions.Count(), 5u);
+  // The next run draws one of them: the others wait one run more.
+  captions.StartRun(CaptionFace(), 12);
+  captions.Find(ZcString("lake.png"));
+  EXPECT_EQ(captions.Count(), 5u);
+  captions.StartRun(CaptionFace(), 12);
+  EXPECT_EQ(captions.Count(), 1u);
+  captions.StartRun(CaptionFace(), 13);
+  EXPECT_EQ(captions.Count(), 0u);
+  EXPECT_EQ(captions.Find(ZcString("lake.png")).width, static_cast<float>(CaptionExtent("lake.png", 13).x));
+  captions.StartRun(ZcString("Courier New"), 13);
+  EXPECT_EQ(captions.Count(), 0u);
 }
 
 TEST_F(ZcPhotoOutputTest, PagesChangeWhereTheEntriesPagesChange) {
@@ -444,6 +496,28 @@ TEST_F(ZcPhotoOutputTest, APreviewRunDrawsOnlyThePageShownAndHandsItOn) {
   watcher.codes.clear();
   EXPECT_FALSE(module->LayoutAndPrintPhotos(true, false));
   EXPECT_TRUE(watcher.codes.empty());
+}
+
+// A page shown again, with its captions kept or made afresh after another
+// page, is the same picture.
+TEST_F(ZcPhotoOutputTest, APageShownAgainIsTheSame) {
+  Held<ZcBoolPref>("PtLabel", true);
+  SixOnThreePages();
+  for (size_t i = 0; i < module->PrintItems.size(); ++i) {
+    module->PrintItems[i].Path = ZcString(("/photos/p" + std::to_string(i) + ".png").c_str());
+  }
+  module->CurrentPage = 1;
+  module->LayoutAndPrintPhotos(false, false);
+  const std::vector<std::string> first = PixelsOf(*module->PageImage);
+  EXPECT_GT(DrawnPixels(), 0);
+  for (int32_t page : {1, 2, 1}) {
+    module->CurrentPage = page;
+    module->LayoutAndPrintPhotos(false, false);
+    if (page == 1) {
+      EXPECT_EQ(PixelsOf(*module->PageImage), first);
+    }
+  }
+  EXPECT_EQ(module->PreviewCaptions().Count(), 5u);
 }
 
 TEST_F(ZcPhotoOutputTest, ThePreviewOfTwoCaptionedPicturesInColourAndInGrey) {

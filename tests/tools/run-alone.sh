@@ -2,7 +2,9 @@
 # Starts each test program as a developer would by hand: from a folder of its
 # own outside the build tree, with none of the variables the build's test
 # runner could give it, running the first test of each of its suites (so
-# every suite finds its fixtures, fonts and tools).
+# every suite finds its fixtures, fonts and tools). The instances of a typed
+# suite (Suite/0, Suite/1, ...) share one fixture: the first one stands for
+# them all.
 #   run-alone.sh PROGRAM... [--display PROGRAM...]
 # Programs after --display run on a private X server (with-xvfb.sh). The
 # programs run side by side, as many at a time as there are processors
@@ -13,7 +15,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 
 first_test_of_each_suite() {
   "$1" --gtest_list_tests | awk '
-    /^[^ ]/ { suite = $1; taken = 0; next }
+    /^[^ ]/ { suite = $1; family = suite; sub(/\/[0-9]+\.$/, ".", family); taken = seen[family]++; next }
     /^  / && !taken { printf "%s%s%s", sep, suite, $1; sep = ":"; taken = 1 }'
 }
 

@@ -2,7 +2,8 @@
 // memory: the codec's whole read into float and 8-bit images, beside
 // ImageMagick's MagickCore reading the same bytes (BlobToImage) and
 // exporting the pixels in the same form (ExportImagePixels), and a bare loop
-// that unpacks the same words through the same tables as the floor.
+// that unpacks the same words through the same tables as the floor (into a
+// buffer made once, and, beside it, into new memory each time).
 
 #include <benchmark/benchmark.h>
 #include <magick/MagickCore.h>
@@ -11,6 +12,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "benchmarks/codecs/common/BenchmarkPicture.h"
@@ -20,7 +22,9 @@
 #include "codecs/more/CineonTables.h"
 #include "codecs/more/ZcCodecCineon.h"
 #include "foundation/ZcFourCC.h"
+#include "foundation/ZcMemory.h"
 #include "foundation/ZcMemoryStream.h"
+#include "foundation/ZcSecureZero.h"
 #include "foundation/ZcStreamingInfo.h"
 #include "image/core/ZcImage.h"
 #include "image/tiled/ZcTiledImageStartup.h"
@@ -128,11 +132,8 @@ void MagickRead(benchmark::State& state, StorageType storage, size_t sampleBytes
 void BM_CineonMagickToFloats(benchmark::State& state) { MagickRead(state, FloatPixel, 4); }
 void BM_CineonMagickToBytes(benchmark::State& state) { MagickRead(state, CharPixel, 1); }
 
-// The floor: the words already in memory, unpacked through the tables into a
-// float RGBA buffer of the whole picture made once, with nothing else (no
-// header, stream, new image or row buffer).
-void BM_CineonBareLoopToFloats(benchmark::State& state) {
-  const std::string& file = CineonFile();
+// The header of the picture with its tables built, as the codec builds them.
+std::unique_ptr<CineonHeader> BareLoopTables() {
   auto header = std::make_unique<CineonHeader>();
   header->width = BenchmarkPicture::kWidth;
   header->channelCount = 3;
@@ -143,30 +144,82 @@ void BM_CineonBareLoopToFloats(benchmark::State& state) {
   header->elements[0].maxData = 1023.0f;
   header->elements[0].maxQuantity = 2.046f;
   BuildCineonTables(*header, kCineonBlackMargin, kCineonWhiteMargin);
-  std::vector<float> pixels(static_cast<size_t>(BenchmarkPicture::kWidth) * BenchmarkPicture::kHeight * 4);
-  const auto* words = reinterpret_cast<const uint8_t*>(file.data()) + kHeaderBytes;
+  return header;
+}
+
+// The same loop for either pixel the codec reads to: four floats from
+// floatTable, alpha 1.0, or four bytes from the high byte of linearTable,
+// alpha 255.
+template <typename Sample>
+void UnpackPictureRows(const CineonHeader& header, const uint8_t* words, Sample* pixels) {
   const size_t rowBytes = 4 * static_cast<size_t>(BenchmarkPicture::kWidth);
-  for (auto _ : state) {
-    for (int32_t y = 0; y < BenchmarkPicture::kHeight; ++y) {
-      float* out = pixels.data() + 4 * static_cast<size_t>(BenchmarkPicture::kWidth) * static_cast<size_t>(y);
-      const float* table = header->floatTable.data();
-      UnpackCineonRow(*header, words + rowBytes * static_cast<size_t>(y), header->width,
+  for (int32_t y = 0; y < BenchmarkPicture::kHeight; ++y) {
+    Sample* out = pixels + 4 * static_cast<size_t>(BenchmarkPicture::kWidth) * static_cast<size_t>(y);
+    if constexpr (std::is_same_v<Sample, float>) {
+      const float* table = header.floatTable.data();
+      UnpackCineonRow(header, words + rowBytes * static_cast<size_t>(y), header.width,
                       [out, table](int32_t x, uint32_t red, uint32_t green, uint32_t blue) {
                         out[4 * x] = table[red];
                         out[4 * x + 1] = table[green];
                         out[4 * x + 2] = table[blue];
                         out[4 * x + 3] = 1.0f;
                       });
-      benchmark::DoNotOptimize(out);
+    } else {
+      const uint16_t* table = header.linearTable.data();
+      UnpackCineonRow(header, words + rowBytes * static_cast<size_t>(y), header.width,
+                      [out, table](int32_t x, uint32_t red, uint32_t green, uint32_t blue) {
+                        out[4 * x] = static_cast<uint8_t>(table[blue] >> 8);
+                        out[4 * x + 1] = static_cast<uint8_t>(table[green] >> 8);
+                        out[4 * x + 2] = static_cast<uint8_t>(table[red] >> 8);
+                        out[4 * x + 3] = 255;
+                      });
+    }
+    benchmark::DoNotOptimize(out);
+  }
+}
+
+// The floor, in two forms. With a buffer made once: the words already in
+// memory, unpacked through the tables into an RGBA buffer of the whole
+// picture, with nothing else (no header, stream, new image or row buffer).
+// With a new buffer each time, what every read must also do: the picture goes
+// into new memory of the kind an image's pixels take (zero-filled, mapped by
+// the system when large), which is wiped and given back when let go, as an
+// image's pixels are. The difference between the two is the cost of the new
+// memory, not of the unpacking.
+template <typename Sample>
+void BareLoop(benchmark::State& state, bool newBuffer) {
+  const std::string& file = CineonFile();
+  const std::unique_ptr<CineonHeader> header = BareLoopTables();
+  const auto* words = reinterpret_cast<const uint8_t*>(file.data()) + kHeaderBytes;
+  const int64_t bytes = int64_t{BenchmarkPicture::kWidth} * BenchmarkPicture::kHeight * 4 * int64_t{sizeof(Sample)};
+  std::vector<Sample> once(newBuffer ? 0 : static_cast<size_t>(bytes) / sizeof(Sample));
+  for (auto _ : state) {
+    Sample* pixels = newBuffer ? static_cast<Sample*>(ZcMemory::Alloc(bytes)) : once.data();
+    if (pixels == nullptr) {
+      state.SkipWithError("no memory for the picture");
+      break;
+    }
+    UnpackPictureRows(*header, words, pixels);
+    if (newBuffer) {
+      ZcSecureZero(pixels, static_cast<size_t>(bytes));
+      ZcMemory::Free(pixels);
     }
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(file.size()));
 }
 
+void BM_CineonBareLoopToFloats(benchmark::State& state) { BareLoop<float>(state, false); }
+void BM_CineonBareLoopNewBufferToFloats(benchmark::State& state) { BareLoop<float>(state, true); }
+void BM_CineonBareLoopToBytes(benchmark::State& state) { BareLoop<uint8_t>(state, false); }
+void BM_CineonBareLoopNewBufferToBytes(benchmark::State& state) { BareLoop<uint8_t>(state, true); }
+
 BENCHMARK(BM_CineonCodecToFloats)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CineonMagickToFloats)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CineonBareLoopToFloats)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CineonBareLoopNewBufferToFloats)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CineonCodecToBytes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CineonMagickToBytes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CineonBareLoopToBytes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CineonBareLoopNewBufferToBytes)->Unit(benchmark::kMillisecond);
 
 }  // namespace cineon_read_bench

@@ -372,9 +372,26 @@ TEST(TypedImageResample, BoxMeanOfAnRgb24ImageEqualsTheInterfacePath) {
       other.PutPixel(pixel, x, y);
     }
   }
+  // Reductions, one box of the whole, a column, and an enlargement cut by
+  // the destination (boxes of one pixel repeated).
   ExpectDirectPathAgrees(source, other, 5,
-                         {ZcRect(0, 0, 9, 6), ZcRect(-3, 2, 5, 4), ZcRect(1, 1, 17, 2), ZcRect(0, 0, 0, 0)},
+                         {ZcRect(0, 0, 9, 6), ZcRect(-3, 2, 5, 4), ZcRect(1, 1, 17, 2), ZcRect(0, 0, 0, 0),
+                          ZcRect(4, 0, 4, 7), ZcRect(-20, -10, 60, 40)},
                          ZcPoint(19, 8), 0.4);
+  // Boxes of more pixels than single precision sums exactly (bright pixels,
+  // sums past 2^24): the same bits as the pixel by pixel sums.
+  Rgb24Image large(300, 300);
+  OtherRgb24Image largeOther(300, 300);
+  for (int32_t y = 0; y < 300; ++y) {
+    for (int32_t x = 0; x < 300; ++x) {
+      const ZcRgb24Pixel pixel = Bgr(static_cast<uint8_t>(200 + (x * y) % 56), static_cast<uint8_t>(255 - x % 7),
+                                     static_cast<uint8_t>(201 + (x + y) % 53));
+      large.PutPixel(pixel, x, y);
+      largeOther.PutPixel(pixel, x, y);
+    }
+  }
+  ExpectDirectPathAgrees(large, largeOther, 5, {ZcRect(0, 0, 0, 0), ZcRect(0, 0, 1, 0), ZcRect(0, 0, 2, 2)},
+                         ZcPoint(3, 3), 0.3);
 }
 
 TEST(TypedImageResample, BilinearRowsOutsideTheSourceSkippedOrLimitedByForm) {

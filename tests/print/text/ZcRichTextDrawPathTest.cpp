@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "image/core/ZcPolyPolygon.h"
 #include "platform/win32/Gdi32.h"
@@ -78,6 +79,19 @@ void DrawWith(ZcRichText& text, ZcImage& target, const Call& call) {
   outline.AddPolygon(ZcPolygon{{0, 0}, {400, 0}, {400, 200}, {0, 200}, {0, 0}});
   text.Draw(target, call.origin, call.scale, call.supersample, nullptr, call.angle, call.polygon ? &outline : nullptr,
             call.opacity, call.first, call.last);
+}
+
+// Every pixel, alpha included, as the exchange form shows it.
+std::vector<uint32_t> RgbaOf(ZcImage& image) {
+  std::vector<uint32_t> pixels;
+  const ZcPoint size = image.GetSizePoint();
+  for (int32_t y = 0; y < size.y; ++y) {
+    for (int32_t x = 0; x < size.x; ++x) {
+      const ZcRgba32Pixel p = image.GetPixelRgba32(x, y);
+      pixels.push_back(uint32_t{p.red} << 24 | uint32_t{p.green} << 16 | uint32_t{p.blue} << 8 | p.alpha);
+    }
+  }
+  return pixels;
 }
 
 }  // namespace
@@ -199,6 +213,49 @@ TEST(RichTextDrawPathTest, TheMaskPathLaysTheSameCoverageAsTheDirectPath) {
     EXPECT_TRUE(SamePixels(*masked, *direct, 1)) << what;
     EXPECT_GT(InkOf(*masked).count, 0) << what;
   }
+}
+
+// A kept coverage laid again must be the mask path's drawing, pixel for
+// pixel: over an opaque and a transparent ground, at fractional and negative
+// origins, partly off the image, and for texts that leave no ink.
+TEST(RichTextDrawPathTest, AKeptCoverageLaysExactlyWhatTheMaskPathLays) {
+  struct Case {
+    const char* text;
+    int32_t height;
+    ZcRgbaFloats colour;
+    ZcDPoint2d origin;
+  };
+  const Case cases[] = {
+      {"holiday-7.jpg", 2, kBlack, {20, 10}},      {"holiday-7.jpg", 14, kBlack, {0.5, -3.5}},
+      {"gjpq W", 30, ZcRgbaFloats(0.2f, 0.4f, 0.8f, 1), {-12.7, 20}}, {"W", 40, kBlack, {100, 30}},
+      {" ", 14, kBlack, {20, 10}},                 {"", 14, kBlack, {20, 10}},
+  };
+  for (const Case& c : cases) {
+    for (const ZcRgbaFloats& ground : {kWhite, ZcRgbaFloats(0, 0, 0, 0)}) {
+      ZcRichText text;
+      text.SetText(ZcString(c.text), ZcString("Arial"), c.height, c.colour);
+      ZcPtr<RecordingImage<ZcRgba32Pixel>> drawn = RecordingRgba(120, 60, ground);
+      text.Draw(*drawn, c.origin, ZcDPoint2d(1, 1), false, nullptr, 0, nullptr, 1, 0, INT32_MAX);
+      ZcTextCoverage kept;
+      ASSERT_TRUE(text.KeepPlainCoverage(kept)) << c.text;
+      ZcPtr<RecordingImage<ZcRgba32Pixel>> laid = RecordingRgba(120, 60, ground);
+      ZcRichText::DrawCoverage(*laid, kept, c.origin);
+      EXPECT_EQ(RgbaOf(*laid), RgbaOf(*drawn)) << c.text << " at " << c.height;
+      // Only the inked part is kept.
+      const SIZE extent = ExtentOf(c.text, -c.height);
+      const bool inked = RgbaOf(*drawn) != RgbaOf(*RecordingRgba(120, 60, ground));
+      EXPECT_EQ(kept.mask != nullptr, inked) << c.text;
+      if (kept.mask) {
+        EXPECT_LE(kept.mask->GetSizePoint().x, extent.cx + 4) << c.text;
+      }
+    }
+  }
+  // Anything but a single run has no plain coverage.
+  ZcRichText lines;
+  lines.SetText(ZcString("a\nb"), ZcString("Arial"), 14, kBlack);
+  ZcTextCoverage kept;
+  EXPECT_FALSE(lines.KeepPlainCoverage(kept));
+  EXPECT_FALSE(kept.mask);
 }
 
 TEST(RichTextDrawPathTest, RunsFollowTheWalkOneLineHeightBelowTheOther) {

@@ -17,9 +17,9 @@
 #include "foundation/ZcMemoryStream.h"
 #include "foundation/ZcTextEventData.h"
 #include "foundation/ZcValueEventData.h"
-#include "platform/backend/DisplayInput.h"
 #include "tests/ui/UiDriver.h"
 #include "tests/ui/WinHostTest.h"
+#include "tests/ui/extra/ListControlTestSupport.h"
 #include "ui/extra/view/ZcExtraWindowClasses.h"
 
 namespace {
@@ -116,28 +116,6 @@ class ZcComboBoxTest : public WinHostTest {
 
   static void Send(const char* code, ZcEventData* payload) {
     ZcEventQue::Get()->Send(Code(code), nullptr, ZcPtr<ZcEventData>::Adopt(payload));
-  }
-
-  // The combo's open drop-down list, after a click on its face.
-  HWND DropList(HWND combo) {
-    driver.Click(combo, 10, 5);
-    driver.RunUntilIdle();
-    for (const HWND top : ZuTopLevelWindows()) {
-      char name[32] = {};
-      GetClassNameA(top, name, sizeof name);
-      if (IsWindowVisible(top) && std::string(name) == "ListBox") return top;
-    }
-    return nullptr;
-  }
-
-  void PickItem(HWND combo, int index) {
-    const HWND list = DropList(combo);
-    ASSERT_NE(list, nullptr);
-    RECT client{};
-    GetClientRect(list, &client);
-    const int height = (client.bottom - 2) / static_cast<int>(SendMessageA(list, LB_GETCOUNT, 0, 0));
-    driver.Click(list, client.right / 2, 1 + index * height + height / 2);
-    driver.RunUntilIdle();
   }
 };
 
@@ -323,9 +301,9 @@ TEST_F(ZcComboBoxTest, TheUsersChoiceSendsOnlyANewSelection) {
   ASSERT_NE(box, nullptr);
   const HWND combo = box->NativeWindow();
   UiEventTap tap({Code("CBpk"), Code("CBen")});
-  PickItem(combo, 1);
+  PickComboItem(driver, combo, 1);
   EXPECT_TRUE(tap.Sends().empty());
-  PickItem(combo, 2);
+  PickComboItem(driver, combo, 2);
   EXPECT_EQ(tap.Sends(), std::vector<std::string>{"CBpk=2"});
   EXPECT_EQ(box->Selection().Value(), 2);
   // The keys on the face choose too; Enter sends no Enter event.

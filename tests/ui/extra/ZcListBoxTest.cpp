@@ -16,6 +16,7 @@
 #include "foundation/ZcValueEventData.h"
 #include "tests/ui/UiDriver.h"
 #include "tests/ui/WinHostTest.h"
+#include "tests/ui/extra/ListControlTestSupport.h"
 
 namespace {
 
@@ -56,22 +57,6 @@ class ZcListBoxTest : public WinHostTest {
     }
     return items;
   }
-
-  static int ItemHeight(HWND list) {
-    TEXTMETRICA metrics{};
-    const HDC dc = GetDC(list);
-    const HGDIOBJ previous = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageA(list, WM_GETFONT, 0, 0)));
-    GetTextMetricsA(dc, &metrics);
-    SelectObject(dc, previous);
-    ReleaseDC(list, dc);
-    return metrics.tmHeight;
-  }
-
-  void ClickItem(HWND list, int index) {
-    const int height = ItemHeight(list);
-    driver.Click(list, 20, index * height + height / 2);
-    driver.RunUntilIdle();
-  }
 };
 
 TEST_F(ZcListBoxTest, AClickSendsOnlyANewSelectionAndEveryKeyReleaseSendsIt) {
@@ -82,9 +67,9 @@ TEST_F(ZcListBoxTest, AClickSendsOnlyANewSelectionAndEveryKeyReleaseSendsIt) {
   EXPECT_EQ(NativeItems(list), (std::vector<std::string>{"Blowfish", "Twofish", "Serpent"}));
   EXPECT_EQ(SendMessageA(list, LB_GETCURSEL, 0, 0), 1);
   UiEventTap tap({Code("LBsl"), Code("LBen")});
-  ClickItem(list, 1);
+  ClickListItem(driver, list, 1);
   EXPECT_TRUE(tap.Sends().empty());
-  ClickItem(list, 2);
+  ClickListItem(driver, list, 2);
   EXPECT_EQ(tap.Sends(), std::vector<std::string>{"LBsl=2"});
   EXPECT_EQ(box->Selection().Value(), 2);
 
@@ -101,7 +86,7 @@ TEST_F(ZcListBoxTest, AClickOnAnEmptyListSendsNoSelection) {
   ASSERT_NE(box, nullptr);
   EXPECT_EQ(box->Selection().Value(), 0);
   UiEventTap tap({Code("LBem")});
-  ClickItem(box->NativeWindow(), 0);
+  ClickListItem(driver, box->NativeWindow(), 0);
   EXPECT_EQ(tap.Sends(), std::vector<std::string>{"LBem=-1"});
   EXPECT_EQ(box->Selection().Value(), -1);
 }

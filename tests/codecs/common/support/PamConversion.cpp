@@ -32,18 +32,29 @@ CommonForm ToCommonForm(const PamImage& picture) {
   form.stride = form.cmyk ? 5 : 4;
   const uint16_t opaque = static_cast<uint16_t>(picture.MaxValue());
   const size_t pixels = static_cast<size_t>(picture.width) * static_cast<size_t>(picture.height);
-  form.samples.reserve(pixels * static_cast<size_t>(form.stride));
+  // Written through a pointer: the test programs are built unoptimised, and
+  // an insert per pixel was most of a corpus table's time.
+  form.samples.resize(pixels * static_cast<size_t>(form.stride));
   const bool grey = picture.tupleType.rfind("GRAYSCALE", 0) == 0;
   const bool alpha = picture.tupleType == "GRAYSCALE_ALPHA" || picture.tupleType == "RGB_ALPHA" ||
                      picture.tupleType == "CMYK_ALPHA";
-  for (size_t p = 0; p < pixels; ++p) {
-    const uint16_t* s = picture.samples.data() + p * static_cast<size_t>(picture.depth);
+  const size_t depth = static_cast<size_t>(picture.depth);
+  const uint16_t* s = picture.samples.data();
+  uint16_t* out = form.samples.data();
+  for (size_t p = 0; p < pixels; ++p, s += depth) {
     if (form.cmyk) {
-      form.samples.insert(form.samples.end(), {s[0], s[1], s[2], s[3], alpha ? s[4] : opaque});
-    } else if (grey) {
-      form.samples.insert(form.samples.end(), {s[0], s[0], s[0], alpha ? s[1] : opaque});
+      out[0] = s[0];
+      out[1] = s[1];
+      out[2] = s[2];
+      out[3] = s[3];
+      out[4] = alpha ? s[4] : opaque;
+      out += 5;
     } else {
-      form.samples.insert(form.samples.end(), {s[0], s[1], s[2], alpha ? s[3] : opaque});
+      out[0] = s[0];
+      out[1] = grey ? s[0] : s[1];
+      out[2] = grey ? s[0] : s[2];
+      out[3] = alpha ? s[grey ? 1 : 3] : opaque;
+      out += 4;
     }
   }
   return form;
@@ -290,6 +301,7 @@ testing::AssertionResult PamMatches(const PamImage& expected, const PamImage& ac
   if (want.cmyk != got.cmyk) {
     return testing::AssertionFailure() << "tuple type " << actual.tupleType << ", expected " << expected.tupleType;
   }
+  if (want.samples == got.samples) return testing::AssertionSuccess();
   const char* const* names = want.cmyk ? kCmykNames : kRgbaNames;
   for (int32_t y = 0; y < expected.height; ++y) {
     for (int32_t x = 0; x < expected.width; ++x) {
