@@ -249,8 +249,9 @@ void ZcImageTiled<P>::PutRow(const void* row, int32_t x, int32_t y, int32_t coun
     const int32_t run = static_cast<int32_t>(std::min<int64_t>(end - at, kTileSize - (column & (kTileSize - 1))));
     uint8_t* tile = GetTileForWrite(column, y);
     if (tile != nullptr) {
-      std::memcpy(tile + Bytes(ZcTileStore::InTileIndex(column, y)), from + Bytes(static_cast<int32_t>(at - x)),
-                  Bytes(run));
+      uint8_t* to = tile + Bytes(ZcTileStore::InTileIndex(column, y));
+      CopyRun(to, from + Bytes(static_cast<int32_t>(at - x)), run);
+      AskForRunBelow<1>(to, run, y);
     }
     at += run;
   }
@@ -268,7 +269,9 @@ void ZcImageTiled<P>::GetRow(void* row, int32_t x, int32_t y, int32_t count) {
     const uint8_t* tile = TileIndex(column, y);
     uint8_t* out = to + Bytes(static_cast<int32_t>(at - x));
     if (tile != nullptr) {
-      std::memcpy(out, tile + Bytes(ZcTileStore::InTileIndex(column, y)), Bytes(run));
+      const uint8_t* from = tile + Bytes(ZcTileStore::InTileIndex(column, y));
+      CopyRun(out, from, run);
+      AskForRunBelow<0>(from, run, y);
     } else {
       FillRun(out, 0, run, m_Background);
     }

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "foundation/ZcDebug.h"
+#include "foundation/ZcMemory.h"
 #include "image/core/ZcImage.h"
 #include "image/tiled/ZcIndexed8Pixel.h"
 #include "image/tiled/ZcTileStore.h"
@@ -323,6 +324,24 @@ class ZcImageTiled : public ZcImage {
   zc_tiled::TiledAccess<P> Access() { return zc_tiled::TiledAccess<P>(this); }
   // The source as an image of this class when its type name is this image's.
   ZcImageTiled<P>* SameType(ZcImage& source);
+  // Copies `run` pixels (at most a tile row) between a tile and a row
+  // through the library's copy: a count the compiler knows to be small is
+  // inlined as a string move, which here takes twice as long as the
+  // library's wide copy.
+  static void CopyRun(uint8_t* to, const uint8_t* from, int32_t run) {
+    ZcMemory::CopyBytes(to, from, static_cast<int64_t>(Bytes(run)));
+  }
+  // Asks the processor for the bytes of a run of row y's pixels at `run`
+  // one tile row further down, to be written (kWrite 1) or read (0): a walk
+  // row by row comes back for them next, and the hardware does not follow
+  // the dozens of tiles a wide row crosses at once.
+  template <int kWrite>
+  static void AskForRunBelow(const uint8_t* run, int32_t count, int32_t y) {
+    if ((y & (kTileSize - 1)) == kTileSize - 1) return;
+    const uint8_t* below = run + Bytes(kTileSize);
+    for (size_t line = 0; line < Bytes(count); line += kCacheLine) __builtin_prefetch(below + line, kWrite);
+  }
+  static constexpr size_t kCacheLine = 64;
   // Stores `count` copies of `value` into `tile` from in-tile index `at`.
   static void FillRun(uint8_t* tile, int32_t at, int32_t count, const P& value) {
     for (int32_t i = 0; i < count; ++i) Traits::Store(tile, at + i, value);

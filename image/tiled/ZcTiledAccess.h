@@ -16,6 +16,7 @@
 
 #include "image/tiled/ZcImageTiled.h"
 #include "image/tiled/ZcTileStore.h"
+#include "image/typed/ZcPixelAccess.h"
 
 namespace zc_tiled {
 
@@ -48,6 +49,39 @@ class TiledRow {
       if (m_Tile != nullptr) {
         const int32_t at = Index(x);
         for (int32_t i = 0; i <= end - x; ++i) Traits::Store(m_Tile, at + i, pixel);
+      }
+      if (end == to) break;
+      x = end + 1;
+    }
+  }
+  // Columns `from` to `to` (inclusive) as runs within one tile each, left to
+  // right: `visit(x, count, run)` with run.Load(0) the pixel of column x in
+  // its tile, made when absent (see TiledAccess::PrepareUpdate). Runs whose
+  // tile cannot be had are passed over, their writes dropped as a store's.
+  template <typename Visit>
+  void UpdateRuns(int32_t from, int32_t to, Visit visit) const {
+    for (int32_t x = from; x <= to;) {
+      const int32_t end = std::min(to, x | (ZcTileStore::kTileSize - 1));
+      if (uint8_t* tile = m_Image->GetTileForWrite(x, m_Y)) {
+        visit(x, end - x + 1, zc_typed::PixelRun<P>(tile, Index(x)));
+      }
+      if (end == to) break;
+      x = end + 1;
+    }
+  }
+  // The same for walks that only load; an absent tile's run reads as the
+  // image's background pixel.
+  template <typename Visit>
+  void ReadRuns(int32_t from, int32_t to, Visit visit) const {
+    for (int32_t x = from; x <= to;) {
+      const int32_t end = std::min(to, x | (ZcTileStore::kTileSize - 1));
+      const int32_t count = end - x + 1;
+      if (const uint8_t* tile = m_Image->TileIndex(x, m_Y)) {
+        visit(x, count, zc_typed::PixelRun<P, const uint8_t>(tile, Index(x)));
+      } else {
+        uint8_t background[ZcTileStore::kTileSize * Traits::kBytesPerPixel];
+        for (int32_t i = 0; i < count; ++i) Traits::Store(background, i, m_Image->Background());
+        visit(x, count, zc_typed::PixelRun<P, const uint8_t>(background, 0));
       }
       if (end == to) break;
       x = end + 1;
@@ -124,6 +158,27 @@ class TiledAccess {
   int32_t Height() const { return m_Image->m_Height; }
   // Tiles are had on demand: every position the store holds has a pixel.
   bool HasPixels() const { return true; }
+  // Ready for a walk that loads and stores every pixel of `area` (inside
+  // the store's range): each absent tile of the area is made and the area's
+  // pixels in it take the background they read as. The walk then lays its
+  // pixels over what they read at its start, where a tile made by its own
+  // first store would show zero bytes to its later pixels.
+  void PrepareUpdate(const ZcRect& area) const {
+    constexpr int32_t kMask = ZcTileStore::kTileSize - 1;
+    const P& background = m_Image->Background();
+    for (int32_t ty = area.top & ~kMask; ty <= area.bottom; ty += ZcTileStore::kTileSize) {
+      for (int32_t tx = area.left & ~kMask; tx <= area.right; tx += ZcTileStore::kTileSize) {
+        if (m_Image->TileIndex(tx, ty) != nullptr) continue;
+        uint8_t* tile = m_Image->GetTileForWrite(tx, ty);
+        if (tile == nullptr) continue;
+        for (int32_t y = std::max(area.top, ty); y <= std::min(area.bottom, ty + kMask); ++y) {
+          for (int32_t x = std::max(area.left, tx); x <= std::min(area.right, tx + kMask); ++x) {
+            Traits::Store(tile, ZcTileStore::InTileIndex(x, y), background);
+          }
+        }
+      }
+    }
+  }
   // The region the drawing operations keep to.
   const ZcRect& Region() const { return m_Image->m_Region; }
   Row RowAt(int32_t y) const { return Row(m_Image, y); }

@@ -188,21 +188,30 @@ void CompositeImage(const Access& self, ZcImage* source, const ZcRect& sourceRec
   if (const Access same = self.Same(*source)) {
     // Rows of the source are read in the same forward order as the
     // destination's, so a source that is this image sees earlier writes.
+    // The rows are walked in runs that lie together in memory on both
+    // sides, so the per-pixel loop sees plain memory on every storage.
+    const auto over = [](const auto& d, const auto& s, int32_t count) {
+      for (int32_t i = 0; i < count; ++i) {
+        P p = d.Load(i);
+        zc_compose::Over(p, s.Load(i));
+        d.Store(i, p);
+      }
+    };
+    const auto overOpacity = [opacity](const auto& d, const auto& s, int32_t count) {
+      for (int32_t i = 0; i < count; ++i) {
+        P p = d.Load(i);
+        zc_compose::OverOpacity(p, s.Load(i), opacity);
+        d.Store(i, p);
+      }
+    };
+    self.PrepareUpdate(ZcRect(area.left, area.top, area.right, area.bottom));
     for (int32_t y = area.top; y <= area.bottom; ++y) {
       const auto from = same.RowAt(y - oy);
       const auto to = self.RowAt(y);
       if (full) {
-        for (int32_t x = area.left; x <= area.right; ++x) {
-          P d = to.Load(x);
-          zc_compose::Over(d, from.Load(x - ox));
-          to.Store(x, d);
-        }
+        zc_typed::ForRunPairs(to, from, area.left, area.right, ox, over);
       } else {
-        for (int32_t x = area.left; x <= area.right; ++x) {
-          P d = to.Load(x);
-          zc_compose::OverOpacity(d, from.Load(x - ox), opacity);
-          to.Store(x, d);
-        }
+        zc_typed::ForRunPairs(to, from, area.left, area.right, ox, overOpacity);
       }
     }
     self.Changed();

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <random>
 #include <vector>
 
 #include "foundation/ZcReferenceCounted.h"
@@ -122,6 +123,41 @@ TEST(TiledOperationsTest, AnAbsentSourceTileComposesAsTheSourcesBackground) {
   EXPECT_EQ(StoredBytes(inks.GetTiledPixel(0, 0)), (std::vector<uint8_t>{0, 0, 0, 255, 0}));
   EXPECT_EQ(StoredBytes(empty.GetTiledPixel(0, 0)), (std::vector<uint8_t>{0, 0, 0, 255, 0}));
   EXPECT_EQ(StoredBytes(inks.GetTiledPixel(1, 0)), (std::vector<uint8_t>{0, 0, 0, 0, 0}));
+}
+
+template <typename P>
+class TiledCompositeOverAbsentTest : public testing::Test {};
+TYPED_TEST_SUITE(TiledCompositeOverAbsentTest, tiled_test::TiledPixelTypes);
+
+// A source laid over an absent destination tile is laid over the background
+// that every pixel of the tile reads as, not over the zero bytes of the tile
+// the write makes: the result is the typed image's holding the background.
+// The area covers the destination and crosses tile edges at other columns
+// on the two sides.
+TYPED_TEST(TiledCompositeOverAbsentTest, EveryPixelIsLaidOverTheBackground) {
+  using P = TypeParam;
+  std::mt19937 random(127);
+  ZcImageTiled<P> tiledSource(300, 3);
+  ZcTypedImage<P> typedSource(300, 3);
+  for (int32_t y = 0; y < 3; ++y) {
+    for (int32_t x = 0; x < 300; ++x) {
+      const P pixel = tiled_test::RandomPixel<P>(random);
+      tiledSource.SetTiledPixel(pixel, x, y);
+      typedSource.PutPixel(pixel, x, y);
+    }
+  }
+  for (const float opacity : {1.0f, 0.5f}) {
+    ZcImageTiled<P> tiled(295, 3);
+    ZcTypedImage<P> typed(295, 3);
+    for (int32_t y = 0; y < 3; ++y) {
+      for (int32_t x = 0; x < 295; ++x) typed.PutPixel(tiled.Background(), x, y);
+    }
+    const ZcRect area(5, 0, 299, 2);
+    tiled.CompositeImage(&tiledSource, area, ZcPoint(0, 0), opacity, nullptr);
+    typed.CompositeImage(&typedSource, area, ZcPoint(0, 0), opacity, nullptr);
+    EXPECT_EQ(tiled_test::FirstDifference(typed, tiled), "") << opacity;
+    EXPECT_EQ(PresentTiles(tiled), 3u) << opacity;
+  }
 }
 
 TEST(TiledOperationsTest, AlphaOverAlphaAtFullAndHalfStrength) {
