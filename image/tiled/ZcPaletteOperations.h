@@ -269,33 +269,12 @@ void ResampleRect(const Access& self, ZcImage& source, const ZcRect& sourceRect,
 
 template <typename Access>
 void SwapRect(const Access& self, ZcImage& other, const ZcPoint& otherPoint, const ZcRect& rect) {
-  // Pixel (x, y) here pairs with (x + ox, y + oy) there, cut to both images.
-  const int64_t ox = static_cast<int64_t>(otherPoint.x) - rect.left;
-  const int64_t oy = static_cast<int64_t>(otherPoint.y) - rect.top;
-  int32_t otherWidth = 0;
-  int32_t otherHeight = 0;
-  other.GetSize(otherWidth, otherHeight);
-  const zc_typed::CopyArea area = zc_typed::ClipCopyArea(rect.left, rect.top, rect.right, rect.bottom, -ox, -oy,
-                                                         self.Width(), self.Height(), otherWidth, otherHeight, nullptr);
-  if (area.IsEmpty() || !self.HasPixels()) return;
   const ZcPalette& palette = PaletteOf(self);
-  const Access indexed = self.Same(other);
-  for (int32_t y = area.top; y <= area.bottom; ++y) {
-    const int32_t v = static_cast<int32_t>(y + oy);
-    for (int32_t x = area.left; x <= area.right; ++x) {
-      const int32_t u = static_cast<int32_t>(x + ox);
-      const ZcIndexed8Pixel mine = self.Load(x, y);
-      if (indexed) {
-        self.Store(x, y, indexed.Load(u, v));
-        indexed.Store(u, v, mine);
-      } else {
-        SetIndex(self, x, y, palette.ColorToIndex(other.GetPixelRgba64(u, v)));
-        other.PutPixelRgba64(palette.IndexToColor(mine.index), u, v);
-      }
-    }
-  }
-  self.Changed();
-  if (indexed) indexed.Changed();
+  zc_typed::SwapPairs(self, other, otherPoint, rect, [&](int32_t x, int32_t y, int32_t u, int32_t v) {
+    const ZcIndexed8Pixel mine = self.Load(x, y);
+    SetIndex(self, x, y, palette.ColorToIndex(other.GetPixelRgba64(u, v)));
+    other.PutPixelRgba64(palette.IndexToColor(mine.index), u, v);
+  });
 }
 
 // Each index moves toward the source colour's nearest index by the mask's

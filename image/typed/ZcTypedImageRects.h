@@ -535,11 +535,14 @@ void Resample(const Access& self, ZcImage& source, const ZcDRect& s, const ZcDRe
   self.Changed();
 }
 
-template <typename Access>
-void SwapRect(const Access& self, ZcImage& other, const ZcPoint& otherPoint, const ZcRect& rect) {
-  using P = typename Access::Pixel;
-  // Pixel (x, y) of this image pairs with (x + ox, y + oy) of the other: the
-  // rectangle cut to both images as a copy with the offset (-ox, -oy).
+// The pairing walk of SwapRect, for every storage and pixel type: pixel
+// (x, y) of this image pairs with (x + ox, y + oy) of the other, the
+// rectangle cut to both images as a copy with the offset (-ox, -oy). Images
+// of the same class trade their pixels as they are; with another class,
+// `swapForeign(x, y, u, v)` trades the pair through an exchange form.
+template <typename Access, typename SwapForeign>
+void SwapPairs(const Access& self, ZcImage& other, const ZcPoint& otherPoint, const ZcRect& rect,
+               SwapForeign swapForeign) {
   const int64_t ox = static_cast<int64_t>(otherPoint.x) - rect.left;
   const int64_t oy = static_cast<int64_t>(otherPoint.y) - rect.top;
   int32_t otherWidth = 0;
@@ -548,27 +551,36 @@ void SwapRect(const Access& self, ZcImage& other, const ZcPoint& otherPoint, con
   const zc_typed::CopyArea area = zc_typed::ClipCopyArea(rect.left, rect.top, rect.right, rect.bottom, -ox, -oy,
                                                          self.Width(), self.Height(), otherWidth, otherHeight, nullptr);
   if (area.IsEmpty() || !self.HasPixels()) return;
-  const ColourSteps<P> steps(self.Image());
   const Access same = self.Same(other);
   for (int32_t y = area.top; y <= area.bottom; ++y) {
     const int32_t v = static_cast<int32_t>(y + oy);
     for (int32_t x = area.left; x <= area.right; ++x) {
       const int32_t u = static_cast<int32_t>(x + ox);
-      const P mine = self.Load(x, y);
       if (same) {
+        const auto mine = self.Load(x, y);
         self.Store(x, y, same.Load(u, v));
         same.Store(u, v, mine);
       } else {
-        const ZcRgbaFloats theirs = other.GetPixelRgbaFloats(u, v);
-        P pixel = mine;
-        steps.FromRgbaFloats(pixel, theirs);
-        self.Store(x, y, pixel);
-        other.PutPixelRgbaFloats(steps.ToRgbaFloats(mine), u, v);
+        swapForeign(x, y, u, v);
       }
     }
   }
   self.Changed();
   if (same) same.Changed();
+}
+
+template <typename Access>
+void SwapRect(const Access& self, ZcImage& other, const ZcPoint& otherPoint, const ZcRect& rect) {
+  using P = typename Access::Pixel;
+  const ColourSteps<P> steps(self.Image());
+  SwapPairs(self, other, otherPoint, rect, [&](int32_t x, int32_t y, int32_t u, int32_t v) {
+    const P mine = self.Load(x, y);
+    const ZcRgbaFloats theirs = other.GetPixelRgbaFloats(u, v);
+    P pixel = mine;
+    steps.FromRgbaFloats(pixel, theirs);
+    self.Store(x, y, pixel);
+    other.PutPixelRgbaFloats(steps.ToRgbaFloats(mine), u, v);
+  });
 }
 
 template <typename Access>
