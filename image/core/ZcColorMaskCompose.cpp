@@ -100,26 +100,38 @@ void ComposePlain(ZcImage& target, const ZcRgbaFloats& colour, ZcImage* mask, co
   const int64_t cells = f * f;
   ZcRgba32Pixel pixel = ColourPixel(colour);
 
-  if (RowsOf(*mask, ZcFourCC("RG24"), 3) && RowsOf(target, ZcFourCC("Rgba"), 4)) {
+  // A 24-bit mask is summed straight from its rows: it is f * f times the
+  // target's area, so the block sums are nearly all of the work. The rows
+  // under target row y (null outside the mask's counted rows) are looked up
+  // once per target row.
+  const bool maskHasRows = RowsOf(*mask, ZcFourCC("RG24"), 3);
+  std::vector<const uint8_t*> maskRows(static_cast<size_t>(f));
+  const auto loadMaskRows = [&](int64_t y) {
+    for (int64_t j = 0; j < f; ++j) {
+      const int64_t row = f * y - oy + j;
+      maskRows[static_cast<size_t>(j)] =
+          row >= 0 && row < lastRow ? static_cast<const uint8_t*>(mask->GetRowPointer(static_cast<int32_t>(row)))
+                                    : nullptr;
+    }
+  };
+  const auto sumRowsBlock = [&](int64_t x, size_t channel) {
+    const int64_t first = std::max<int64_t>(f * x - ox, 0);
+    const int64_t end = std::min<int64_t>(f * x - ox + f, lastColumn);
+    int64_t sum = 0;
+    for (const uint8_t* row : maskRows) {
+      if (row == nullptr) continue;
+      for (int64_t column = first; column < end; ++column) sum += row[column * 3 + channel];
+    }
+    return sum;
+  };
+
+  if (maskHasRows && RowsOf(target, ZcFourCC("Rgba"), 4)) {
     const float ratio = 1.0f / 255.0f;
-    std::vector<const uint8_t*> maskRows(static_cast<size_t>(f));
     for (int64_t y = y0; y <= y1; ++y) {
-      for (int64_t j = 0; j < f; ++j) {
-        const int64_t row = f * y - oy + j;
-        maskRows[static_cast<size_t>(j)] =
-            row >= 0 && row < lastRow ? static_cast<const uint8_t*>(mask->GetRowPointer(static_cast<int32_t>(row)))
-                                      : nullptr;
-      }
+      loadMaskRows(y);
       auto* out = static_cast<uint8_t*>(target.GetRowPointer(static_cast<int32_t>(y)));
       for (int64_t x = x0; x <= x1; ++x) {
-        const int64_t first = std::max<int64_t>(f * x - ox, 0);
-        const int64_t end = std::min<int64_t>(f * x - ox + f, lastColumn);
-        int64_t sum = 0;
-        for (const uint8_t* row : maskRows) {
-          if (row == nullptr) continue;
-          for (int64_t column = first; column < end; ++column) sum += row[column * 3];
-        }
-        const int64_t c = sum / cells;
+        const int64_t c = sumRowsBlock(x, 0) / cells;
         if (c == 0) continue;
         const double scaled = static_cast<double>(c) * static_cast<double>(opacity);
         const int32_t a = TruncToInt32(form.roundDirect ? scaled + 0.5 : scaled);
@@ -137,24 +149,22 @@ void ComposePlain(ZcImage& target, const ZcRgbaFloats& colour, ZcImage* mask, co
     return;
   }
 
-  // A 24-bit mask's red channel read straight from its rows: the mask is
-  // f * f times the target's area, so this sum is nearly all of the work.
-  const bool redRows = form.coverage == Coverage::kRed && RowsOf(*mask, ZcFourCC("RG24"), 3);
+  const bool redRows = form.coverage == Coverage::kRed && maskHasRows;
   for (int64_t y = y0; y <= y1; ++y) {
+    if (redRows) loadMaskRows(y);
     for (int64_t x = x0; x <= x1; ++x) {
       int64_t sum = 0;
-      for (int64_t j = 0; j < f; ++j) {
-        const int64_t row = f * y - oy + j;
-        if (row < 0 || row >= lastRow) continue;
-        const int32_t cy = static_cast<int32_t>(row);
-        const auto* bytes = redRows ? static_cast<const uint8_t*>(mask->GetRowPointer(cy)) : nullptr;
-        for (int64_t i = 0; i < f; ++i) {
-          const int64_t column = f * x - ox + i;
-          if (column < 0 || column >= lastColumn) continue;
-          const int32_t cx = static_cast<int32_t>(column);
-          if (bytes != nullptr) {
-            sum += bytes[column * 3 + offsetof(ZcRgb24Pixel, red)];
-          } else {
+      if (redRows) {
+        sum = sumRowsBlock(x, offsetof(ZcRgb24Pixel, red));
+      } else {
+        for (int64_t j = 0; j < f; ++j) {
+          const int64_t row = f * y - oy + j;
+          if (row < 0 || row >= lastRow) continue;
+          for (int64_t i = 0; i < f; ++i) {
+            const int64_t column = f * x - ox + i;
+            if (column < 0 || column >= lastColumn) continue;
+            const int32_t cx = static_cast<int32_t>(column);
+            const int32_t cy = static_cast<int32_t>(row);
             sum += form.coverage == Coverage::kRed ? mask->GetPixelRgb24(cx, cy).red : mask->GetPixelAlpha8(cx, cy);
           }
         }
