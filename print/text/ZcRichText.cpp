@@ -60,11 +60,17 @@ void TruncateCharacters(ZcTextList& list, size_t count) {
   ZcSecureZero(list.data() + count, (before - count) * sizeof(ZcCharFontPair));
 }
 
-// The record of a font description left at its defaults, made once: a
-// description is a dozen serial fields, too dear to build for every drawing.
-const LOGFONTA& DefaultFontRecord() {
-  static const LOGFONTA record = ZcLogFont().ToLogFont();
-  return record;
+// The record of the font a text carries, or of a font description left at
+// its defaults (made once: a description is a dozen serial fields, too dear
+// to build for every drawing).
+LOGFONTA RecordOf(const ZcLogFont* carried) {
+  static const LOGFONTA defaults = ZcLogFont().ToLogFont();
+  return carried != nullptr ? carried->ToLogFont() : defaults;
+}
+
+// The colour of the font a text carries; black without one.
+ZcRgbaFloats ColourOf(const ZcLogFont* carried) {
+  return carried != nullptr ? carried->Color.Value() : ZcRgbaFloats(0, 0, 0, 1);
 }
 
 // The character code of a byte: bytes 128..255 as -128..-1.
@@ -263,7 +269,7 @@ ZcDPoint2d ZcRichText::Measure(double scale, double posDivisor) {
   WorkingText text(Text.size());
   const ZcLogFont* font = GatherTextAndFont(text.Get());
   HFONT created = nullptr;
-  HGDIOBJ displaced = SelectScaledRecord(dc, font != nullptr ? font->ToLogFont() : DefaultFontRecord(), 1.0, created);
+  HGDIOBJ displaced = SelectScaledRecord(dc, RecordOf(font), 1.0, created);
   SIZE extent{};
   GetTextExtentPoint32A(dc, text.Get().Text(), text.Get().Length(), &extent);
   SelectObject(dc, displaced);
@@ -401,8 +407,8 @@ bool ZcRichText::SetsDirectly(ZcImage& target, double opacity, const ZcRect* cli
 bool ZcRichText::DrawPlain(ZcImage& target, const ZcDPoint2d& origin, double opacity, const ZcRect* clip) {
   WorkingText text(Text.size());
   const ZcLogFont* carried = GatherTextAndFont(text.Get());
-  const LOGFONTA record = carried != nullptr ? carried->ToLogFont() : DefaultFontRecord();
-  const ZcRgbaFloats colour = carried != nullptr ? carried->Color.Value() : ZcRgbaFloats(0, 0, 0, 1);
+  const LOGFONTA record = RecordOf(carried);
+  const ZcRgbaFloats colour = ColourOf(carried);
   const char* bytes = text.Get().Text();
   const int32_t count = text.Get().Length();
 
@@ -470,7 +476,7 @@ bool ZcRichText::KeepPlainCoverage(ZcTextCoverage& kept) {
   if (!IsSingleRun()) return false;
   WorkingText text(Text.size());
   const ZcLogFont* carried = GatherTextAndFont(text.Get());
-  const LOGFONTA record = carried != nullptr ? carried->ToLogFont() : DefaultFontRecord();
+  const LOGFONTA record = RecordOf(carried);
   ZcRect source;
   int32_t margin = 0;
   if (!SetPlainCoverage(record, text.Get().Text(), text.Get().Length(), source, margin)) return false;
@@ -497,7 +503,7 @@ bool ZcRichText::KeepPlainCoverage(ZcTextCoverage& kept) {
     ink.bottom = y;
   }
   kept.margin = margin;
-  kept.colour = carried != nullptr ? carried->Color.Value() : ZcRgbaFloats(0, 0, 0, 1);
+  kept.colour = ColourOf(carried);
   if (ink.right < 0) return true;
   ZcPtr<ZcImage> mask = ZcPtr<ZcImage>::Adopt(new ZcTypedImage<ZcRgb24Pixel>(ink.Width(), ink.Height()));
   if (mask->GetRowPointer(0) == nullptr) {
