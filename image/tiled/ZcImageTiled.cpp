@@ -1,6 +1,7 @@
 #include "image/tiled/ZcImageTiled.h"
 
 #include <algorithm>
+#include <optional>
 #include <type_traits>
 
 #include "foundation/ZcFourCC.h"
@@ -159,6 +160,39 @@ void ZcImageTiled<P>::CopyTileRow(const ZcImageTiled<P>& source, int32_t y, int3
 }
 
 template <typename P>
+void ZcImageTiled<P>::CopyTilesFrom(const ZcImageTiled<P>& source, const zc_typed::CopyArea& area, int32_t dx,
+                                   int32_t dy) {
+  constexpr int32_t kMask = kTileSize - 1;
+  // Bands of rows within one tile row of either image, cut into blocks
+  // within one tile column of either: each block lies in one destination
+  // tile and one source tile.
+  for (int32_t top = area.top; top <= area.bottom;) {
+    const int32_t bottom = std::min({area.bottom, top | kMask, ((top - dy) | kMask) + dy});
+    for (int32_t x = area.left; x <= area.right;) {
+      const int32_t run = std::min({area.right - x + 1, kTileSize - (x & kMask), kTileSize - ((x - dx) & kMask)});
+      const uint8_t* from = source.TileIndex(x - dx, top - dy);
+      uint8_t* to = GetTileForWrite(x, top);
+      if (to != nullptr) {
+        const int32_t at = ZcTileStore::InTileIndex(x, top);
+        const int32_t sourceAt = ZcTileStore::InTileIndex(x - dx, top - dy);
+        const int32_t rows = bottom - top + 1;
+        if (from == nullptr) {
+          for (int32_t row = 0; row < rows; ++row) FillRun(to, at + row * kTileSize, run, source.m_Background);
+        } else if (run == kTileSize) {
+          // Whole tile rows lie end to end in both tiles.
+          std::memcpy(to + Bytes(at), from + Bytes(sourceAt), Bytes(run * rows));
+        } else {
+          for (int32_t row = 0; row < rows; ++row)
+            std::memcpy(to + Bytes(at + row * kTileSize), from + Bytes(sourceAt + row * kTileSize), Bytes(run));
+        }
+      }
+      x += run;
+    }
+    top = bottom + 1;
+  }
+}
+
+template <typename P>
 void ZcImageTiled<P>::CopyRect(ZcImage& source, const ZcRect& sourceRect, const ZcPoint& destination,
                                const ZcRect* clip) {
   const zc_typed::Placement place = zc_typed::PlaceCopy(source, sourceRect, destination, m_Width, m_Height, clip);
@@ -172,12 +206,15 @@ void ZcImageTiled<P>::CopyRect(ZcImage& source, const ZcRect& sourceRect, const 
     // Within one image, a copy downwards runs from the bottom row up and a
     // copy to the right from the right end of each row, so no pixel is read
     // after it was overwritten.
-    const bool self = same == this;
-    const bool upwards = self && dy > 0;
-    const bool leftwards = self && dy == 0 && dx > 0;
-    for (int32_t i = area.top; i <= area.bottom; ++i) {
-      const int32_t y = upwards ? area.bottom - (i - area.top) : i;
-      CopyTileRow(*same, y, area.left, area.right, dx, dy, leftwards);
+    if (same == this) {
+      const bool upwards = dy > 0;
+      const bool leftwards = dy == 0 && dx > 0;
+      for (int32_t i = area.top; i <= area.bottom; ++i) {
+        const int32_t y = upwards ? area.bottom - (i - area.top) : i;
+        CopyTileRow(*same, y, area.left, area.right, dx, dy, leftwards);
+      }
+    } else {
+      CopyTilesFrom(*same, area, dx, dy);
     }
     MarkPixelsChanged();
     return;
@@ -244,14 +281,21 @@ void ZcImageTiled<P>::PutRow(const void* row, int32_t x, int32_t y, int32_t coun
   if (count <= 0) return;
   const auto* from = static_cast<const uint8_t*>(row);
   const int64_t end = static_cast<int64_t>(x) + count;
+  std::optional<ZcStreamingCopy> stream;
+  if (StreamsWrites()) stream.emplace();
   for (int64_t at = x; at < end;) {
     const int32_t column = static_cast<int32_t>(std::max<int64_t>(at, INT32_MIN));
     const int32_t run = static_cast<int32_t>(std::min<int64_t>(end - at, kTileSize - (column & (kTileSize - 1))));
     uint8_t* tile = GetTileForWrite(column, y);
     if (tile != nullptr) {
       uint8_t* to = tile + Bytes(ZcTileStore::InTileIndex(column, y));
-      CopyRun(to, from + Bytes(static_cast<int32_t>(at - x)), run);
-      AskForRunBelow<1>(to, run, y);
+      const uint8_t* in = from + Bytes(static_cast<int32_t>(at - x));
+      if (stream) {
+        stream->Copy(to, in, static_cast<int64_t>(Bytes(run)));
+      } else {
+        CopyRun(to, in, run);
+        AskForRunBelow<1>(to, run, y);
+      }
     }
     at += run;
   }

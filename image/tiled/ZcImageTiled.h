@@ -25,12 +25,17 @@
 
 #include "foundation/ZcDebug.h"
 #include "foundation/ZcMemory.h"
+#include "foundation/ZcStreamingCopy.h"
 #include "image/core/ZcImage.h"
 #include "image/tiled/ZcIndexed8Pixel.h"
 #include "image/tiled/ZcTileStore.h"
 #include "image/typed/ZcCmykPixelTraits.h"
 #include "image/typed/ZcPixelTraits.h"
 #include "image/typed/ZcWidePixelTraits.h"
+
+namespace zc_typed {
+struct CopyArea;
+}
 
 namespace zc_tiled {
 template <typename P>
@@ -342,6 +347,11 @@ class ZcImageTiled : public ZcImage {
     for (size_t line = 0; line < Bytes(count); line += kCacheLine) __builtin_prefetch(below + line, kWrite);
   }
   static constexpr size_t kCacheLine = 64;
+  // A picture larger than the caches loses what is written into it from
+  // the caches long before it is read again, so whole-row and tile-row
+  // copies into it are streamed to memory (ZcStreamingCopy).
+  bool StreamsWrites() const { return static_cast<int64_t>(Bytes(m_Width)) * m_Height >= kStreamingBytes; }
+  static constexpr int64_t kStreamingBytes = int64_t{16} << 20;
   // Stores `count` copies of `value` into `tile` from in-tile index `at`.
   static void FillRun(uint8_t* tile, int32_t at, int32_t count, const P& value) {
     for (int32_t i = 0; i < count; ++i) Traits::Store(tile, at + i, value);
@@ -351,6 +361,10 @@ class ZcImageTiled : public ZcImage {
   // ends, from the right end when `leftwards`.
   void CopyTileRow(const ZcImageTiled<P>& source, int32_t y, int32_t left, int32_t right, int32_t dx, int32_t dy,
                    bool leftwards);
+  // CopyRect from another image of this class: block by block, each block
+  // the rows of one destination tile and one source tile, so both sides are
+  // read and written a tile at a time.
+  void CopyTilesFrom(const ZcImageTiled<P>& source, const zc_typed::CopyArea& area, int32_t dx, int32_t dy);
   // The bitmap row length of this image's width for a stride of 0.
   int64_t StrideOrDefault(int32_t stride) const;
 

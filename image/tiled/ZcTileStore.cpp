@@ -57,6 +57,20 @@ void ZcTileStore::FreeBlock(uint8_t* block, int64_t bytes) {
   ZcMemory::Free(block);
 }
 
+uint8_t* ZcTileStore::NewTile() {
+  uint8_t* block = NewBlock(m_TileBytes + kLineBytes);
+  if (block == nullptr) return nullptr;
+  // 1 to 64 bytes in: the byte before the tile keeps how far, for FreeTile.
+  uint8_t* tile = block + (kLineBytes - (reinterpret_cast<uintptr_t>(block) & (kLineBytes - 1)));
+  tile[-1] = static_cast<uint8_t>(tile - block);
+  return tile;
+}
+
+void ZcTileStore::FreeTile(uint8_t* tile) {
+  if (tile == nullptr) return;
+  FreeBlock(tile - tile[-1], m_TileBytes + kLineBytes);
+}
+
 bool ZcTileStore::Reach(uint32_t n) {
   if (n < m_Count) return true;
   if (n >= m_Capacity) {
@@ -81,13 +95,13 @@ uint8_t* ZcTileStore::ForWrite(int32_t x, int32_t y) {
   const uint32_t n = TileNumber(x, y);
   if (n < m_Count && m_Slots[n] != nullptr) return m_Slots[n];
   if (!Reach(n)) return nullptr;
-  m_Slots[n] = NewBlock(m_TileBytes);
+  m_Slots[n] = NewTile();
   return m_Slots[n];
 }
 
 void ZcTileStore::FreeAll() {
   for (uint32_t i = m_Count; i-- > 0;) {
-    FreeBlock(m_Slots[i], m_TileBytes);
+    FreeTile(m_Slots[i]);
     m_Slots[i] = nullptr;
   }
   m_Count = 0;
@@ -100,7 +114,7 @@ bool ZcTileStore::CopyFrom(const ZcTileStore& other) {
   if (!Reach(other.m_Count - 1)) return false;
   for (uint32_t i = 0; i < other.m_Count; ++i) {
     if (other.m_Slots[i] == nullptr) continue;
-    m_Slots[i] = NewBlock(m_TileBytes);
+    m_Slots[i] = NewTile();
     if (m_Slots[i] == nullptr) {
       FreeAll();
       return false;

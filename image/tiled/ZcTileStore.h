@@ -82,6 +82,12 @@ class ZcTileStore {
   // A zero-filled block of `bytes`, or null after the failure is shown (once).
   uint8_t* NewBlock(int64_t bytes);
   static void FreeBlock(uint8_t* block, int64_t bytes);
+  // A zero-filled tile starting on a 64-byte line, so that a tile row of
+  // whole lines shares none with its neighbours and copies between tiles
+  // run line to line (the memory's own blocks start 8 bytes past a line).
+  uint8_t* NewTile();
+  void FreeTile(uint8_t* tile);
+  static constexpr int64_t kLineBytes = 64;
   // Slots up to number n exist (empty ones added); false when the table
   // cannot grow.
   bool Reach(uint32_t n);

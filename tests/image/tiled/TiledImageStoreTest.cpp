@@ -59,6 +59,20 @@ TEST(TileStoreTest, AWriteMakesItsTileAndTheSlotsBeforeIt) {
   EXPECT_EQ(image.TileIndex(-1, 0), nullptr);
 }
 
+// Tile rows are whole 64-byte lines for every pixel size, so a tile that
+// starts on a line keeps every row to lines of its own.
+TEST(TileStoreTest, TilesStartOnALine) {
+  for (const int64_t bytesPerPixel : {1, 3, 4, 5, 16}) {
+    ZcTileStore store(128 * 128 * bytesPerPixel);
+    for (int32_t x = -300; x < 300; x += 128) {
+      const uint8_t* tile = store.ForWrite(x, 0);
+      ASSERT_NE(tile, nullptr);
+      EXPECT_EQ(reinterpret_cast<uintptr_t>(tile) % 64, 0u) << bytesPerPixel << " bytes a pixel, column " << x;
+    }
+    store.FreeAll();
+  }
+}
+
 TEST(TileStoreTest, NewCmykTilesAreZeroBytesAbsentOnesTheBlackBackground) {
   ZcImageTiled<ZcCmyk32Pixel> image(300, 10);
   EXPECT_EQ(image.Background().k, 255);

@@ -59,6 +59,30 @@ TYPED_TEST(TiledRowsPerTypeTest, RowsAndBuffersRoundTrip) {
             tiled_test::StoredBytes(empty.Background()));
 }
 
+// A picture larger than the caches takes its rows through streamed copies:
+// runs that start or end inside a tile's lines, and runs before the origin,
+// land exactly, and nothing else changes.
+TEST(TiledRowsTest, RowsOfAPictureLargerThanTheCachesLandExactly) {
+  constexpr int32_t kWidth = 2304;
+  constexpr int32_t kHeight = 2048;
+  ZcImageTiled<ZcRgba32Pixel> image(kWidth, kHeight);
+  const struct {
+    int32_t x, y, count;
+  } puts[] = {{0, 0, kWidth}, {-3, 1, 300}, {5, 127, 2000}, {130, 128, 1}, {2000, 2047, 400}};
+  std::vector<uint8_t> wide(static_cast<size_t>(kWidth + 200) * 4);
+  for (size_t i = 0; i < wide.size(); ++i) wide[i] = static_cast<uint8_t>(i * 13 + 1);
+  for (const auto& put : puts) image.PutRow(wide.data(), put.x, put.y, put.count);
+  for (const auto& put : puts) {
+    const int32_t from = -8;
+    const int32_t count = kWidth + 200;
+    std::vector<uint8_t> row(static_cast<size_t>(count) * 4);
+    image.GetRow(row.data(), from, put.y, count);
+    std::vector<uint8_t> expected(row.size(), 0);
+    std::copy(wide.begin(), wide.begin() + put.count * 4, expected.begin() + (put.x - from) * 4);
+    EXPECT_EQ(row, expected) << "row " << put.y;
+  }
+}
+
 TEST(TiledRowsTest, ARunAcrossATileEdgeMakesBothTiles) {
   ZcImageTiled<ZcGray8Pixel> image(130, 1);
   std::vector<uint8_t> row(130);
