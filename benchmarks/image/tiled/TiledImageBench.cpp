@@ -84,6 +84,29 @@ void BM_GetRows(benchmark::State& state) {
 BENCHMARK_TEMPLATE(BM_GetRows, ZcTypedImage<ZcRgba32Pixel>)->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(BM_GetRows, ZcImageTiled<ZcRgba32Pixel>)->Unit(benchmark::kMillisecond);
 
+// Every row read into one row buffer, as a writer encoding row by row reads
+// an image: the buffer stays in the caches, so this measures the image's
+// side of GetRow alone (above, 48 MB of distinct rows also pay for reading
+// each destination line before it is overwritten, which one large copy per
+// row avoids and 32 tile-row copies do not).
+template <typename Image>
+void BM_GetRowsIntoOneBuffer(benchmark::State& state) {
+  const std::vector<uint8_t> rows = Rows();
+  Image image(kWidth, kHeight);
+  Fill(image, rows);
+  std::vector<uint8_t> row(kRowBytes);
+  for (auto _ : state) {
+    for (int32_t y = 0; y < kHeight; ++y) {
+      image.GetRow(row.data(), 0, y, kWidth);
+      benchmark::DoNotOptimize(row.data());
+      benchmark::ClobberMemory();
+    }
+  }
+  SetBytes(state);
+}
+BENCHMARK_TEMPLATE(BM_GetRowsIntoOneBuffer, ZcTypedImage<ZcRgba32Pixel>)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_GetRowsIntoOneBuffer, ZcImageTiled<ZcRgba32Pixel>)->Unit(benchmark::kMillisecond);
+
 // CompositeImage of an Rgba32 picture with random alpha into an image of
 // its own class, tiled and typed (the typed one is the baseline): the
 // operation code is shared, so the difference is the tile walk.
