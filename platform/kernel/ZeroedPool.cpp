@@ -67,6 +67,9 @@ class ZeroedPool {
       // An empty arena goes back, unless it is the only one: a program
       // that takes and gives back one block at a time keeps its pages.
       if (arena.used == 0 && m_Arenas.size() > 1) {
+        // The sanitizer's marks stay with the addresses, which a later
+        // mapping (a large picture, a font file) may be given.
+        ZK_POOL_UNPOISON(arena.base, kPoolArenaBytes);
         munmap(arena.base, kPoolArenaBytes);
         m_Arenas.erase(m_Arenas.begin() + static_cast<std::ptrdiff_t>(i));
       }

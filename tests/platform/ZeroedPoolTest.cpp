@@ -74,6 +74,16 @@ TEST(ZeroedPool, MemoryGivenBackIsUnmappedBeyondOneArena) {
   for (size_t i = 0; i < blocks.size(); i += 2) ZkGiveBackZeroed(blocks[i], kBlockBytes);
   for (size_t i = 1; i < blocks.size(); i += 2) ZkGiveBackZeroed(blocks[i], kBlockBytes);
   EXPECT_EQ(ZkPoolMappedBytes(), std::max(before, kZkPoolArenaBytes));
+  // What is mapped next may lie where an unmapped arena was: in the
+  // sanitizer builds it must not inherit the pool's marks.
+  for (int i = 0; i < 4; ++i) {
+    size_t mapped = 0;
+    auto* data = static_cast<unsigned char*>(ZkMapZeroed(kZkPoolArenaBytes, mapped));
+    ASSERT_NE(data, nullptr);
+    data[0] = 1;
+    data[mapped - 1] = 1;
+    ZkUnmapZeroed(data, mapped);
+  }
   // The merged runs serve a block of the largest size again.
   void* large = ZkTakeZeroed(kZkMappedBlockBytes - 1);
   ASSERT_NE(large, nullptr);
