@@ -6,7 +6,10 @@
 #include <cstring>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <mutex>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "platform/kernel/GlobalMemory.h"
@@ -31,8 +34,16 @@ constexpr size_t kPoolGuardBytes = 64;
 
 size_t PoolSpan(size_t bytes) { return (bytes + kPoolAlignment - 1) / kPoolAlignment * kPoolAlignment + kPoolGuardBytes; }
 
+// The arena's pages being made on a thread of their own; an arena given back
+// stops it first, so that nothing is made in whatever is mapped there later.
+struct ArenaPopulation {
+  std::mutex mutex;
+  bool stopped = false;
+};
+
 struct PoolArena {
   uint8_t* base = nullptr;
+  std::shared_ptr<ArenaPopulation> population;
   // Free runs by offset, merged with their neighbours when given back.
   std::map<size_t, size_t> freeRuns;
   size_t used = 0;
@@ -69,6 +80,10 @@ class ZeroedPool {
       if (arena.used == 0 && m_Arenas.size() > 1) {
         // The sanitizer's marks stay with the addresses, which a later
         // mapping (a large picture, a font file) may be given.
+        if (arena.population) {
+          std::lock_guard<std::mutex> stop(arena.population->mutex);
+          arena.population->stopped = true;
+        }
         ZK_POOL_UNPOISON(arena.base, kPoolArenaBytes);
         munmap(arena.base, kPoolArenaBytes);
         m_Arenas.erase(m_Arenas.begin() + static_cast<std::ptrdiff_t>(i));
@@ -138,8 +153,28 @@ class ZeroedPool {
     PoolArena arena;
     arena.base = static_cast<uint8_t*>(base);
     arena.freeRuns.emplace(0, kPoolArenaBytes);
+    PopulateAside(arena);
     m_Arenas.push_back(std::move(arena));
     return &m_Arenas.back();
+  }
+
+  // The arena's pages are made on another thread while its first blocks are
+  // used: a new window tree's buffers then find most of them made, instead
+  // of each first write waiting while the kernel clears a huge page. One
+  // huge page a step, so that giving the arena back waits for one at most.
+  static void PopulateAside(PoolArena& arena) {
+    auto population = std::make_shared<ArenaPopulation>();
+    try {
+      std::thread([base = arena.base, population] {
+        for (size_t at = 0; at < kPoolArenaBytes; at += kPoolHugePageBytes) {
+          std::lock_guard<std::mutex> step(population->mutex);
+          if (population->stopped || madvise(base + at, kPoolHugePageBytes, MADV_POPULATE_WRITE) != 0) return;
+        }
+      }).detach();
+      arena.population = std::move(population);
+    } catch (const std::system_error&) {
+      // No thread to be had: the pages are made as they are first written.
+    }
   }
 
   std::mutex m_Mutex;
