@@ -15,14 +15,15 @@ std::shared_ptr<ZgPixelBuffer> ZgPixelBuffer::Create(int32_t width, int32_t heig
   if (total <= 0 || total > kZgMaxBitmapBytes) return nullptr;
 
   auto buffer = std::make_shared<ZgPixelBuffer>();
-  if (static_cast<size_t>(total) >= kZkMappedBlockBytes) {
-    // A window's backing store or a whole picture: mapped with huge pages,
-    // so filling it takes a few page faults instead of hundreds.
+  if (static_cast<size_t>(total) >= kZkPooledBlockLimit) {
+    // A whole picture: mapped with huge pages, so filling it takes a few
+    // page faults instead of hundreds.
     buffer->base = static_cast<uint8_t*>(ZkMapZeroed(static_cast<size_t>(total), buffer->mappedBytes));
     if (buffer->base == nullptr) return nullptr;
   } else if (static_cast<size_t>(total) >= kZkPooledBlockBytes) {
-    // A child window's picture or a text cell: from the pool, whose pages
-    // many buffers share, rather than fresh heap pages faulted in one by one.
+    // A window's picture or a text cell: from the pool, whose pages many
+    // buffers share (and may have been made ahead), rather than fresh heap
+    // pages faulted in one by one.
     buffer->base = static_cast<uint8_t*>(ZkTakeZeroed(static_cast<size_t>(total)));
     if (buffer->base == nullptr) return nullptr;
     buffer->pooledBytes = static_cast<size_t>(total);

@@ -191,7 +191,7 @@ ZeroedPool& ThePool() {
 }  // namespace
 
 void* ZkTakeZeroed(size_t bytes) {
-  if (bytes < kZkPooledBlockBytes || bytes >= kZkMappedBlockBytes) return nullptr;
+  if (bytes < kZkPooledBlockBytes || bytes >= kZkPooledBlockLimit) return nullptr;
   return ThePool().Take(bytes);
 }
 

@@ -11,16 +11,16 @@
 
 #include <cstddef>
 
-// Blocks from this size up to kZkMappedBlockBytes (excluded) come from the
-// pool; smaller ones gain nothing over the heap, larger ones are mapped on
-// their own.
-constexpr size_t kZkPooledBlockBytes = size_t{16} << 10;
-// The pool maps its memory in arenas of this size, four huge pages: only
-// the pages written become resident.
+// The pool maps its memory in arenas of this size, four huge pages.
 constexpr size_t kZkPoolArenaBytes = size_t{8} << 20;
+// Blocks from kZkPooledBlockBytes up to kZkPooledBlockLimit (excluded) come
+// from the pool; smaller ones gain nothing over the heap, larger ones are
+// mapped on their own.
+constexpr size_t kZkPooledBlockBytes = size_t{16} << 10;
+constexpr size_t kZkPooledBlockLimit = kZkPoolArenaBytes / 2;
 
 // A zero-filled block of `bytes` (at least kZkPooledBlockBytes and below
-// kZkMappedBlockBytes), aligned to 64 bytes; null for a size outside that
+// kZkPooledBlockLimit), aligned to 64 bytes; null for a size outside that
 // range or when no memory can be had.
 void* ZkTakeZeroed(size_t bytes);
 // Clears the block and returns it to the pool; `bytes` is the size it was

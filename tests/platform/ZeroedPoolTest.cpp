@@ -22,7 +22,7 @@ bool AllZero(const unsigned char* data, size_t bytes) {
 }
 
 TEST(ZeroedPool, SizesOutsideItsRangeAreRefused) {
-  for (const size_t bytes : {size_t{0}, kZkPooledBlockBytes - 1, kZkMappedBlockBytes, kZkMappedBlockBytes + 1}) {
+  for (const size_t bytes : {size_t{0}, kZkPooledBlockBytes - 1, kZkPooledBlockLimit, kZkPooledBlockLimit + 1}) {
     EXPECT_EQ(ZkTakeZeroed(bytes), nullptr) << bytes;
   }
   ZkGiveBackZeroed(nullptr, kZkPooledBlockBytes);  // ignored
@@ -33,7 +33,7 @@ TEST(ZeroedPool, SizesOutsideItsRangeAreRefused) {
 // zeroed after being written and given back (it may have shown decrypted
 // pixels).
 TEST(ZeroedPool, BlocksAreZeroedApartAndClearedWhenGivenBack) {
-  const size_t sizes[] = {kZkPooledBlockBytes, kZkPooledBlockBytes + 1, 100003, kZkMappedBlockBytes - 1};
+  const size_t sizes[] = {kZkPooledBlockBytes, kZkPooledBlockBytes + 1, 100003, kZkPooledBlockLimit - 1};
   for (int round = 0; round < 2; ++round) {
     std::vector<std::pair<unsigned char*, size_t>> taken;
     for (const size_t bytes : sizes) {
@@ -73,7 +73,8 @@ TEST(ZeroedPool, MemoryGivenBackIsUnmappedBeyondOneArena) {
   // Every other block first, so that the runs given back must merge.
   for (size_t i = 0; i < blocks.size(); i += 2) ZkGiveBackZeroed(blocks[i], kBlockBytes);
   for (size_t i = 1; i < blocks.size(); i += 2) ZkGiveBackZeroed(blocks[i], kBlockBytes);
-  EXPECT_EQ(ZkPoolMappedBytes(), std::max(before, kZkPoolArenaBytes));
+  // Arenas mapped before (and empty) may have gone back too.
+  EXPECT_LE(ZkPoolMappedBytes(), std::max(before, kZkPoolArenaBytes));
   // What is mapped next may lie where an unmapped arena was: in the
   // sanitizer builds it must not inherit the pool's marks.
   for (int i = 0; i < 4; ++i) {
@@ -85,9 +86,9 @@ TEST(ZeroedPool, MemoryGivenBackIsUnmappedBeyondOneArena) {
     ZkUnmapZeroed(data, mapped);
   }
   // The merged runs serve a block of the largest size again.
-  void* large = ZkTakeZeroed(kZkMappedBlockBytes - 1);
+  void* large = ZkTakeZeroed(kZkPooledBlockLimit - 1);
   ASSERT_NE(large, nullptr);
-  ZkGiveBackZeroed(large, kZkMappedBlockBytes - 1);
+  ZkGiveBackZeroed(large, kZkPooledBlockLimit - 1);
 }
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -123,10 +124,10 @@ TEST(ZeroedPool, ThreadsTakeAndGiveBackSideBySide) {
   for (int t = 0; t < 4; ++t) EXPECT_EQ(dirty[t], 0) << "thread " << t;
 }
 
-// Pixel buffers from a few rows to just below the mapped size come from the
+// Pixel buffers from a few rows to a large window's picture come from the
 // pool; each is zeroed, whichever pixels the one before it held.
 TEST(ZeroedPool, PixelBuffersOfEveryPooledSizeStartCleared) {
-  const std::pair<int32_t, int32_t> sizes[] = {{64, 64}, {344, 80}, {800, 600}, {1, 4096}};
+  const std::pair<int32_t, int32_t> sizes[] = {{64, 64}, {344, 80}, {800, 600}, {1, 4096}, {1048, 752}};
   for (const auto& [width, height] : sizes) {
     for (int round = 0; round < 2; ++round) {
       std::shared_ptr<ZgPixelBuffer> buffer = ZgPixelBuffer::Create(width, height, 32, round == 0);
