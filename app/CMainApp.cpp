@@ -78,6 +78,11 @@ BOOL CMainApp::InitInstance() {
   SendCommandLineNames(ZcString(m_lpCmdLine));
   m_Hooks.RunLateStartup();
   if (ZcMainWindowClient* main = m_App.MainWindow()) main->SyncToggleItems();
+  // The layout's windows are painted now, before the frame first reaches
+  // the screen: left to the message loop, they would be painted only after
+  // the display had drawn the frame once with none of them in it, and the
+  // window would stay empty until the display's next round.
+  ::RedrawWindow(m_pMainWnd->GetSafeHwnd(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
   return TRUE;
 }
 

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "platform/kernel/GlobalMemory.h"
+#include "platform/kernel/ZeroedPool.h"
 
 std::shared_ptr<ZgPixelBuffer> ZgPixelBuffer::Create(int32_t width, int32_t height, int32_t bitsPerPixel,
                                                      bool topDown) {
@@ -14,11 +15,18 @@ std::shared_ptr<ZgPixelBuffer> ZgPixelBuffer::Create(int32_t width, int32_t heig
   if (total <= 0 || total > kZgMaxBitmapBytes) return nullptr;
 
   auto buffer = std::make_shared<ZgPixelBuffer>();
-  if (static_cast<size_t>(total) >= kZkMappedBlockBytes) {
-    // A window's backing store or a whole picture: mapped with huge pages,
-    // so filling it takes a few page faults instead of hundreds.
+  if (static_cast<size_t>(total) >= kZkPooledBlockLimit) {
+    // A whole picture: mapped with huge pages, so filling it takes a few
+    // page faults instead of hundreds.
     buffer->base = static_cast<uint8_t*>(ZkMapZeroed(static_cast<size_t>(total), buffer->mappedBytes));
     if (buffer->base == nullptr) return nullptr;
+  } else if (static_cast<size_t>(total) >= kZkPooledBlockBytes) {
+    // A window's picture or a text cell: from the pool, whose pages many
+    // buffers share (and may have been made ahead), rather than fresh heap
+    // pages faulted in one by one.
+    buffer->base = static_cast<uint8_t*>(ZkTakeZeroed(static_cast<size_t>(total)));
+    if (buffer->base == nullptr) return nullptr;
+    buffer->pooledBytes = static_cast<size_t>(total);
   } else {
     // Cleared with one memset rather than value-initialised, which the
     // sanitizer builds turn into a checked store per byte.
@@ -50,4 +58,5 @@ std::shared_ptr<ZgPixelBuffer> ZgPixelBuffer::Create(int32_t width, int32_t heig
 
 ZgPixelBuffer::~ZgPixelBuffer() {
   if (mappedBytes != 0) ZkUnmapZeroed(base, mappedBytes);
+  if (pooledBytes != 0) ZkGiveBackZeroed(base, pooledBytes);
 }

@@ -22,6 +22,7 @@ struct ZgPixelBuffer {
   std::vector<RGBQUAD> palette;  // for 8 bits per pixel
   std::unique_ptr<uint8_t[]> storage;
   size_t mappedBytes = 0;  // non-zero: `base` is a mapping of its own, unmapped at the end
+  size_t pooledBytes = 0;  // non-zero: `base` is a block of the zeroed pool, given back at the end
 
   ZgPixelBuffer() = default;
   ZgPixelBuffer(const ZgPixelBuffer&) = delete;

@@ -113,6 +113,48 @@ TEST_F(ProductLayoutTest, EveryClientPixelIsPaintedBySomeWindow) {
   EXPECT_EQ(uncovered, 0) << "the first at " << first;
 }
 
+// The windows of `window`'s tree whose update region is not empty.
+void CollectUnpainted(HWND window, std::vector<HWND>& unpainted) {
+  if (!IsWindowVisible(window)) return;
+  if (GetUpdateRect(window, nullptr, FALSE)) unpainted.push_back(window);
+  for (HWND child = GetWindow(window, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+    CollectUnpainted(child, unpainted);
+  }
+}
+
+// When the start hands over to the message loop the layout is already on
+// the frame's store, so the display's first drawing of the frame shows it
+// rather than an empty store: no window of the tree waits for a paint, and
+// what the message loop then does leaves the client's pixels as they were.
+TEST_F(ProductLayoutTest, TheLayoutIsPaintedBeforeTheMessageLoopRuns) {
+  ASSERT_NO_FATAL_FAILURE(Initialise());
+  ASSERT_NE(root, nullptr) << "the layout did not load";
+  std::vector<HWND> unpainted;
+  CollectUnpainted(frame, unpainted);
+  EXPECT_TRUE(unpainted.empty()) << unpainted.size() << " windows wait for a paint";
+  RECT client = {};
+  GetClientRect(frame, &client);
+  ASSERT_GT(client.right, 0);
+  ASSERT_GT(client.bottom, 0);
+  std::vector<COLORREF> first;
+  std::set<COLORREF> colours;
+  for (int y = 0; y < client.bottom; ++y) {
+    for (int x = 0; x < client.right; ++x) {
+      first.push_back(driver.PixelAt(frame, x, y));
+      colours.insert(first.back());
+    }
+  }
+  EXPECT_GT(colours.size(), 16u) << "the client shows no layout";
+  driver.RunUntilIdle();
+  int changed = 0;
+  for (int y = 0; y < client.bottom; ++y) {
+    for (int x = 0; x < client.right; ++x) {
+      if (driver.PixelAt(frame, x, y) != first[static_cast<size_t>(y) * client.right + x]) ++changed;
+    }
+  }
+  EXPECT_EQ(changed, 0);
+}
+
 // With the program's codecs every picture of the skin map decodes, and the
 // start shows no message about a missing skin element or picture.
 TEST_F(ProductLayoutTest, TheSkinPicturesDecodeAndTheStartIsQuiet) {

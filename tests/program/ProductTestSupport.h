@@ -38,6 +38,20 @@ class ProductTest : public HostTest {
   // otherwise (a restart that must show where the stored placement put the
   // frame), sizes the frame so that its client is the layout's size.
   void Start(bool toLayoutSize = true) {
+    ASSERT_NO_FATAL_FAILURE(Initialise());
+    driver.RunUntilIdle();
+    ASSERT_NE(root, nullptr) << "the layout did not load";
+    if (!toLayoutSize) return;
+    ResizeClient(kLayoutWidth, kLayoutHeight);
+    RECT client = {};
+    GetClientRect(frame, &client);
+    ASSERT_EQ(client.right, kLayoutWidth);
+    ASSERT_EQ(client.bottom, kLayoutHeight);
+  }
+
+  // The start up to the end of the host's InitInstance, where the message
+  // loop would take over: no message has been handled yet.
+  void Initialise() {
     m_Lists = std::make_unique<ZcHookLists>();
     const ZcHookLists& global = ZcHookLists::Global();
     const std::pair<const ZcHookList*, ZcHookList*> lists[] = {{&global.early, &m_Lists->early},
@@ -49,17 +63,9 @@ class ProductTest : public HostTest {
     }
     m_App = std::make_unique<CMainApp>(*m_Lists);
     ASSERT_TRUE(m_App->InitInstance());
-    driver.RunUntilIdle();
     frame = Frame(*m_App);
     root = dynamic_cast<ZcWin*>(m_App->App().mainWindow.Get());
     ASSERT_NE(frame, nullptr);
-    ASSERT_NE(root, nullptr) << "the layout did not load";
-    if (!toLayoutSize) return;
-    ResizeClient(kLayoutWidth, kLayoutHeight);
-    RECT client = {};
-    GetClientRect(frame, &client);
-    ASSERT_EQ(client.right, kLayoutWidth);
-    ASSERT_EQ(client.bottom, kLayoutHeight);
   }
 
   // The frame's client area made `width` x `height` as the user drags its
