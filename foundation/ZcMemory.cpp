@@ -31,14 +31,14 @@ void* Frame(uint8_t* allocation, uint32_t head, int64_t n) {
   return allocation + ZcMemory::kHeadBytes;
 }
 
-bool RangesOverlap(const void* a, const void* b, int64_t n) {
+}  // namespace
+
+bool ZcMemory::RangesOverlap(const void* a, const void* b, int64_t n) {
   const uintptr_t x = reinterpret_cast<uintptr_t>(a);
   const uintptr_t y = reinterpret_cast<uintptr_t>(b);
   const uintptr_t count = static_cast<uintptr_t>(n);
   return x < y + count && y < x + count;
 }
-
-}  // namespace
 
 void* ZcMemory::Alloc(int64_t n) {
   if (!AcceptableSize(n)) return nullptr;

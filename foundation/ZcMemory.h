@@ -71,6 +71,8 @@ class ZcMemory {
   static void CopyBytes(void* destination, const void* source, int64_t n);
   static void Copy(void* destination, const void* source, int64_t n) { CopyBytes(destination, source, n); }
   static void CopyForward(void* destination, const void* source, int64_t n) { CopyBytes(destination, source, n); }
+  // True when the n bytes from a and the n bytes from b share any byte.
+  static bool RangesOverlap(const void* a, const void* b, int64_t n);
   // Copies n bytes one by one, first to last.
   static void MoveBytes(void* destination, const void* source, int64_t n);
   // Fills n bytes with the value's four bytes in memory order, repeated.

@@ -20,8 +20,7 @@ void ZcStreamingCopy::Copy(void* destination, const void* source, int64_t n) {
   auto* to = static_cast<uint8_t*>(destination);
   const auto* from = static_cast<const uint8_t*>(source);
   const auto head = static_cast<int64_t>((kLine - (reinterpret_cast<uintptr_t>(to) & (kLine - 1))) & (kLine - 1));
-  const bool apart = to + n <= from || from + n <= to;
-  if (n < head + kLine || !apart) {
+  if (n < head + kLine || ZcMemory::RangesOverlap(destination, source, n)) {
     ZcMemory::CopyBytes(destination, source, n);
     return;
   }
