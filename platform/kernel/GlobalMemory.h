@@ -13,7 +13,8 @@ size_t ZkLiveGlobalBlocks();
 // instead of thousands, which is most of the cost of filling a new block.
 constexpr size_t kZkMappedBlockBytes = size_t{2} << 20;
 
-// A zero-filled block of `bytes` mapped on its own, huge pages asked for, as
+// A zero-filled block of `bytes` mapped on its own, starting on a huge-page
+// boundary, huge pages asked for, as
 // GlobalAlloc gives blocks of kZkMappedBlockBytes or more; `mappedBytes`
 // receives the length mapped, which ZkUnmapZeroed takes to give it back.
 // Null (and 0) when `bytes` is 0 or the memory cannot be had. No table is

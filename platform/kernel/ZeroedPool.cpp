@@ -85,7 +85,7 @@ class ZeroedPool {
           arena.population->stopped = true;
         }
         ZK_POOL_UNPOISON(arena.base, kPoolArenaBytes);
-        munmap(arena.base, kPoolArenaBytes);
+        ZkUnmapZeroed(arena.base, kPoolArenaBytes);
         m_Arenas.erase(m_Arenas.begin() + static_cast<std::ptrdiff_t>(i));
       }
       return;
@@ -136,19 +136,9 @@ class ZeroedPool {
   }
 
   PoolArena* NewArena() {
-    // Mapped a huge page longer and trimmed to a huge-page boundary, so that
-    // every 2 MB of the arena can be one huge page.
-    const size_t length = kPoolArenaBytes + kPoolHugePageBytes;
-    void* mapping = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (mapping == MAP_FAILED) return nullptr;
-    const auto start = reinterpret_cast<uintptr_t>(mapping);
-    const uintptr_t aligned = (start + kPoolHugePageBytes - 1) / kPoolHugePageBytes * kPoolHugePageBytes;
-    if (aligned != start) munmap(mapping, aligned - start);
-    if (const size_t tail = start + length - (aligned + kPoolArenaBytes); tail != 0) {
-      munmap(reinterpret_cast<void*>(aligned + kPoolArenaBytes), tail);
-    }
-    void* base = reinterpret_cast<void*>(aligned);
-    madvise(base, kPoolArenaBytes, MADV_HUGEPAGE);  // only advice: ordinary pages serve as well
+    size_t mappedBytes = 0;
+    void* base = ZkMapZeroed(kPoolArenaBytes, mappedBytes);
+    if (base == nullptr) return nullptr;
     ZK_POOL_POISON(base, kPoolArenaBytes);
     PoolArena arena;
     arena.base = static_cast<uint8_t*>(base);

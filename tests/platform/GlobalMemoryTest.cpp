@@ -74,7 +74,8 @@ TEST(KernelGlobalMemory, UnknownAndFreedHandlesAreRefused) {
 }
 
 // The mapping under both GlobalAlloc's large blocks and the byte buffers of
-// whole files: whole huge pages, zeroed, nothing for nothing.
+// whole files: whole huge pages from a huge-page boundary, zeroed, nothing
+// for nothing.
 TEST(KernelGlobalMemory, MappedBlocksAreWholeHugePagesAndZeroed) {
   size_t mapped = 1;
   EXPECT_EQ(ZkMapZeroed(0, mapped), nullptr);
@@ -83,6 +84,7 @@ TEST(KernelGlobalMemory, MappedBlocksAreWholeHugePagesAndZeroed) {
     auto* data = static_cast<unsigned char*>(ZkMapZeroed(bytes, mapped));
     ASSERT_NE(data, nullptr) << bytes;
     EXPECT_EQ(mapped % kZkMappedBlockBytes, 0u) << bytes;
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(data) % kZkMappedBlockBytes, 0u) << bytes;
     EXPECT_GE(mapped, bytes);
     EXPECT_LT(mapped - bytes, kZkMappedBlockBytes);
     EXPECT_EQ(data[0], 0);
