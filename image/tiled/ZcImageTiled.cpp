@@ -146,7 +146,7 @@ void ZcImageTiled<P>::CopyTileRow(const ZcImageTiled<P>& source, int32_t y, int3
   };
   if (!leftwards) {
     for (int32_t x = left; x <= right;) {
-      const int32_t run = std::min({right - x + 1, kTileSize - (x & kMask), kTileSize - ((x - dx) & kMask)});
+      const int32_t run = RunWithinTiles(x, right, dx);
       copyRun(x, run);
       x += run;
     }
@@ -169,7 +169,7 @@ void ZcImageTiled<P>::CopyTilesFrom(const ZcImageTiled<P>& source, const zc_type
   for (int32_t top = area.top; top <= area.bottom;) {
     const int32_t bottom = std::min({area.bottom, top | kMask, ((top - dy) | kMask) + dy});
     for (int32_t x = area.left; x <= area.right;) {
-      const int32_t run = std::min({area.right - x + 1, kTileSize - (x & kMask), kTileSize - ((x - dx) & kMask)});
+      const int32_t run = RunWithinTiles(x, area.right, dx);
       const uint8_t* from = source.TileIndex(x - dx, top - dy);
       uint8_t* to = GetTileForWrite(x, top);
       if (to != nullptr) {

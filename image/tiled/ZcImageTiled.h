@@ -18,6 +18,7 @@
 // alike for the same pixels; an index image with a palette
 // (ZcTiledIndexedImage) reads and stores through its palette.
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -355,6 +356,12 @@ class ZcImageTiled : public ZcImage {
   // Stores `count` copies of `value` into `tile` from in-tile index `at`.
   static void FillRun(uint8_t* tile, int32_t at, int32_t count, const P& value) {
     for (int32_t i = 0; i < count; ++i) Traits::Store(tile, at + i, value);
+  }
+  // The pixels from column x to at most `right` that lie in one tile of this
+  // image and in one tile of a source `dx` columns to the left.
+  static int32_t RunWithinTiles(int32_t x, int32_t right, int32_t dx) {
+    constexpr int32_t kMask = kTileSize - 1;
+    return std::min({right - x + 1, kTileSize - (x & kMask), kTileSize - ((x - dx) & kMask)});
   }
   // The tile-wise copy of CopyRect: destination row y from `left` to
   // `right` from source row y - dy, run by run where either side's tile

@@ -42,17 +42,14 @@ class TiledRow {
   // Columns `from` to `to` (inclusive) all take `pixel`: one tile look-up
   // per tile the run crosses, then the tile's memory directly.
   void StoreRun(int32_t from, int32_t to, const P& pixel) const {
-    for (int32_t x = from; x <= to;) {
-      const int32_t end = std::min(to, x | (ZcTileStore::kTileSize - 1));
+    ForTileRuns(from, to, [&](int32_t x, int32_t count) {
       m_Tile = m_Image->GetTileForWrite(x, m_Y);
       m_Column = x >> ZcTileStore::kTileShift;
       if (m_Tile != nullptr) {
         const int32_t at = Index(x);
-        for (int32_t i = 0; i <= end - x; ++i) Traits::Store(m_Tile, at + i, pixel);
+        for (int32_t i = 0; i < count; ++i) Traits::Store(m_Tile, at + i, pixel);
       }
-      if (end == to) break;
-      x = end + 1;
-    }
+    });
   }
   // Columns `from` to `to` (inclusive) as runs within one tile each, left to
   // right: `visit(x, count, run)` with run.Load(0) the pixel of column x in
@@ -60,22 +57,15 @@ class TiledRow {
   // tile cannot be had are passed over, their writes dropped as a store's.
   template <typename Visit>
   void UpdateRuns(int32_t from, int32_t to, Visit visit) const {
-    for (int32_t x = from; x <= to;) {
-      const int32_t end = std::min(to, x | (ZcTileStore::kTileSize - 1));
-      if (uint8_t* tile = m_Image->GetTileForWrite(x, m_Y)) {
-        visit(x, end - x + 1, zc_typed::PixelRun<P>(tile, Index(x)));
-      }
-      if (end == to) break;
-      x = end + 1;
-    }
+    ForTileRuns(from, to, [&](int32_t x, int32_t count) {
+      if (uint8_t* tile = m_Image->GetTileForWrite(x, m_Y)) visit(x, count, zc_typed::PixelRun<P>(tile, Index(x)));
+    });
   }
   // The same for walks that only load; an absent tile's run reads as the
   // image's background pixel.
   template <typename Visit>
   void ReadRuns(int32_t from, int32_t to, Visit visit) const {
-    for (int32_t x = from; x <= to;) {
-      const int32_t end = std::min(to, x | (ZcTileStore::kTileSize - 1));
-      const int32_t count = end - x + 1;
+    ForTileRuns(from, to, [&](int32_t x, int32_t count) {
       if (const uint8_t* tile = m_Image->TileIndex(x, m_Y)) {
         visit(x, count, zc_typed::PixelRun<P, const uint8_t>(tile, Index(x)));
       } else {
@@ -83,9 +73,7 @@ class TiledRow {
         for (int32_t i = 0; i < count; ++i) Traits::Store(background, i, m_Image->Background());
         visit(x, count, zc_typed::PixelRun<P, const uint8_t>(background, 0));
       }
-      if (end == to) break;
-      x = end + 1;
-    }
+    });
   }
   // `count` pixels from column `from` of `source` to column `to` of this
   // row; from the right end when the runs overlap that way.
@@ -98,6 +86,17 @@ class TiledRow {
   }
 
  private:
+  // Columns `from` to `to` (inclusive) cut where a tile ends: `each(x,
+  // count)` for every run, left to right.
+  template <typename Each>
+  static void ForTileRuns(int32_t from, int32_t to, Each each) {
+    for (int32_t x = from; x <= to;) {
+      const int32_t end = std::min(to, x | (ZcTileStore::kTileSize - 1));
+      each(x, end - x + 1);
+      if (end == to) break;
+      x = end + 1;
+    }
+  }
   int32_t Index(int32_t x) const { return m_RowIndex | (x & (ZcTileStore::kTileSize - 1)); }
   const uint8_t* Present(int32_t x) const {
     const int32_t column = x >> ZcTileStore::kTileShift;
