@@ -307,6 +307,8 @@ void ZcImageTiled<P>::GetRow(void* row, int32_t x, int32_t y, int32_t count) {
   if (count <= 0) return;
   auto* to = static_cast<uint8_t*>(row);
   const int64_t end = static_cast<int64_t>(x) + count;
+  std::optional<ZcStreamingCopy> stream;
+  if (StepsDownABuffer(to, count)) stream.emplace();
   for (int64_t at = x; at < end;) {
     const int32_t column = static_cast<int32_t>(at);
     const int32_t run = static_cast<int32_t>(std::min<int64_t>(end - at, kTileSize - (column & (kTileSize - 1))));
@@ -314,7 +316,11 @@ void ZcImageTiled<P>::GetRow(void* row, int32_t x, int32_t y, int32_t count) {
     uint8_t* out = to + Bytes(static_cast<int32_t>(at - x));
     if (tile != nullptr) {
       const uint8_t* from = tile + Bytes(ZcTileStore::InTileIndex(column, y));
-      CopyRun(out, from, run);
+      if (stream) {
+        stream->Copy(out, from, static_cast<int64_t>(Bytes(run)));
+      } else {
+        CopyRun(out, from, run);
+      }
       AskForRunBelow<0>(from, run, y);
     } else {
       FillRun(out, 0, run, m_Background);

@@ -19,6 +19,7 @@
 // (ZcTiledIndexedImage) reads and stores through its palette.
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -353,6 +354,18 @@ class ZcImageTiled : public ZcImage {
   // copies into it are streamed to memory (ZcStreamingCopy).
   bool StreamsWrites() const { return static_cast<int64_t>(Bytes(m_Width)) * m_Height >= kStreamingBytes; }
   static constexpr int64_t kStreamingBytes = int64_t{16} << 20;
+  // Whether GetRow streams the row it gives into `row`: the picture is
+  // larger than the caches and the caller steps down a buffer of its own,
+  // this row past the last one it was given (as an export into one block
+  // does), so the rows given leave the caches before the caller reads them
+  // again, and streaming spares reading each line of the buffer before it is
+  // overwritten. A caller reusing one row buffer keeps it in the caches.
+  bool StepsDownABuffer(const uint8_t* row, int32_t count) {
+    const auto at = reinterpret_cast<uintptr_t>(row);
+    const uintptr_t last = m_LastRowGiven.load(std::memory_order_relaxed);
+    m_LastRowGiven.store(at + Bytes(count), std::memory_order_relaxed);
+    return StreamsWrites() && at >= last;
+  }
   // Stores `count` copies of `value` into `tile` from in-tile index `at`.
   static void FillRun(uint8_t* tile, int32_t at, int32_t count, const P& value) {
     for (int32_t i = 0; i < count; ++i) Traits::Store(tile, at + i, value);
@@ -377,6 +390,9 @@ class ZcImageTiled : public ZcImage {
 
   P m_Background{};
   ZcTileStore m_Tiles{kTileBytes};
+  // The end of the row GetRow gave last (StepsDownABuffer); atomic so that
+  // readers on several threads stay well-defined.
+  std::atomic<uintptr_t> m_LastRowGiven{UINTPTR_MAX};
 };
 
 // Any tiled index image, plain or palette, gives its index numbers to the

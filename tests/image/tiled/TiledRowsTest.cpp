@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -61,7 +62,9 @@ TYPED_TEST(TiledRowsPerTypeTest, RowsAndBuffersRoundTrip) {
 
 // A picture larger than the caches takes its rows through streamed copies:
 // runs that start or end inside a tile's lines, and runs before the origin,
-// land exactly, and nothing else changes.
+// land exactly, and nothing else changes. Its rows read down one buffer (as
+// an export reads them, streamed, here starting inside a line) and into one
+// reused row buffer come out alike.
 TEST(TiledRowsTest, RowsOfAPictureLargerThanTheCachesLandExactly) {
   constexpr int32_t kWidth = 2304;
   constexpr int32_t kHeight = 2048;
@@ -69,18 +72,29 @@ TEST(TiledRowsTest, RowsOfAPictureLargerThanTheCachesLandExactly) {
   const struct {
     int32_t x, y, count;
   } puts[] = {{0, 0, kWidth}, {-3, 1, 300}, {5, 127, 2000}, {130, 128, 1}, {2000, 2047, 400}};
+  constexpr size_t kPuts = sizeof(puts) / sizeof(puts[0]);
   std::vector<uint8_t> wide(static_cast<size_t>(kWidth + 200) * 4);
   for (size_t i = 0; i < wide.size(); ++i) wide[i] = static_cast<uint8_t>(i * 13 + 1);
   for (const auto& put : puts) image.PutRow(wide.data(), put.x, put.y, put.count);
-  for (const auto& put : puts) {
-    const int32_t from = -8;
-    const int32_t count = kWidth + 200;
-    std::vector<uint8_t> row(static_cast<size_t>(count) * 4);
+
+  const int32_t from = -8;
+  const int32_t count = kWidth + 200;
+  const size_t rowBytes = static_cast<size_t>(count) * 4;
+  constexpr size_t kLead = 4;
+  std::vector<uint8_t> down(kLead + rowBytes * kPuts + kLead, 0xEE);
+  for (size_t i = 0; i < kPuts; ++i) image.GetRow(down.data() + kLead + i * rowBytes, from, puts[i].y, count);
+  std::vector<uint8_t> row(rowBytes);
+  for (size_t i = 0; i < kPuts; ++i) {
+    const auto& put = puts[i];
     image.GetRow(row.data(), from, put.y, count);
-    std::vector<uint8_t> expected(row.size(), 0);
+    std::vector<uint8_t> expected(rowBytes, 0);
     std::copy(wide.begin(), wide.begin() + put.count * 4, expected.begin() + (put.x - from) * 4);
     EXPECT_EQ(row, expected) << "row " << put.y;
+    const auto stepped = down.begin() + static_cast<std::ptrdiff_t>(kLead + i * rowBytes);
+    EXPECT_TRUE(std::equal(expected.begin(), expected.end(), stepped)) << "row " << put.y << " read down a buffer";
   }
+  EXPECT_EQ(down.front(), 0xEE);
+  EXPECT_EQ(down.back(), 0xEE);
 }
 
 TEST(TiledRowsTest, ARunAcrossATileEdgeMakesBothTiles) {
