@@ -38,18 +38,17 @@ GlobalBlock* Find(HGLOBAL handle) {
 }  // namespace
 
 void* ZkMapZeroed(size_t bytes, size_t& mappedBytes) {
-  constexpr size_t kHugePageBytes = size_t{2} << 20;
   mappedBytes = 0;
-  if (bytes == 0 || bytes > SIZE_MAX - 2 * kHugePageBytes) return nullptr;
-  const size_t rounded = (bytes + kHugePageBytes - 1) / kHugePageBytes * kHugePageBytes;
+  if (bytes == 0 || bytes > SIZE_MAX - 2 * kZkHugePageBytes) return nullptr;
+  const size_t rounded = (bytes + kZkHugePageBytes - 1) / kZkHugePageBytes * kZkHugePageBytes;
   // Mapped a huge page longer and trimmed to a huge-page boundary, so that
   // every 2 MB of the block can be one huge page (not every kernel aligns
   // large mappings itself).
-  const size_t length = rounded + kHugePageBytes;
+  const size_t length = rounded + kZkHugePageBytes;
   void* mapping = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (mapping == MAP_FAILED) return nullptr;
   const auto start = reinterpret_cast<uintptr_t>(mapping);
-  const uintptr_t aligned = (start + kHugePageBytes - 1) / kHugePageBytes * kHugePageBytes;
+  const uintptr_t aligned = (start + kZkHugePageBytes - 1) / kZkHugePageBytes * kZkHugePageBytes;
   if (aligned != start) munmap(mapping, aligned - start);
   if (const size_t tail = start + length - (aligned + rounded); tail != 0) {
     munmap(reinterpret_cast<void*>(aligned + rounded), tail);

@@ -8,10 +8,14 @@
 // can see that a block really went back.
 size_t ZkLiveGlobalBlocks();
 
+// The processor's huge page: mapped blocks start on its boundary and are
+// whole numbers of it.
+constexpr size_t kZkHugePageBytes = size_t{2} << 20;
+
 // Blocks this large (whole images, whole files) are mapped on their own with
 // huge pages asked for: tens of megabytes then take a few dozen page faults
 // instead of thousands, which is most of the cost of filling a new block.
-constexpr size_t kZkMappedBlockBytes = size_t{2} << 20;
+constexpr size_t kZkMappedBlockBytes = kZkHugePageBytes;
 
 // A zero-filled block of `bytes` mapped on its own, starting on a huge-page
 // boundary, huge pages asked for, as

@@ -26,7 +26,6 @@
 namespace {
 
 constexpr size_t kPoolArenaBytes = kZkPoolArenaBytes;
-constexpr size_t kPoolHugePageBytes = size_t{2} << 20;
 constexpr size_t kPoolAlignment = 64;
 // Left unused after every block, so that a run past a block's end meets
 // poisoned memory in the sanitizer builds rather than its neighbour.
@@ -156,9 +155,9 @@ class ZeroedPool {
     auto population = std::make_shared<ArenaPopulation>();
     try {
       std::thread([base = arena.base, population] {
-        for (size_t at = 0; at < kPoolArenaBytes; at += kPoolHugePageBytes) {
+        for (size_t at = 0; at < kPoolArenaBytes; at += kZkHugePageBytes) {
           std::lock_guard<std::mutex> step(population->mutex);
-          if (population->stopped || madvise(base + at, kPoolHugePageBytes, MADV_POPULATE_WRITE) != 0) return;
+          if (population->stopped || madvise(base + at, kZkHugePageBytes, MADV_POPULATE_WRITE) != 0) return;
         }
       }).detach();
       arena.population = std::move(population);
