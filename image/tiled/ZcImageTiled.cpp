@@ -1,7 +1,6 @@
 #include "image/tiled/ZcImageTiled.h"
 
 #include <algorithm>
-#include <optional>
 #include <type_traits>
 
 #include "foundation/ZcFourCC.h"
@@ -290,12 +289,8 @@ void ZcImageTiled<P>::PutRow(const void* row, int32_t x, int32_t y, int32_t coun
     if (tile != nullptr) {
       uint8_t* to = tile + Bytes(ZcTileStore::InTileIndex(column, y));
       const uint8_t* in = from + Bytes(static_cast<int32_t>(at - x));
-      if (stream) {
-        stream->Copy(to, in, static_cast<int64_t>(Bytes(run)));
-      } else {
-        CopyRun(to, in, run);
-        AskForRunBelow<1>(to, run, y);
-      }
+      CopyRun(to, in, run, stream);
+      if (!stream) AskForRunBelow<1>(to, run, y);
     }
     at += run;
   }
@@ -316,11 +311,7 @@ void ZcImageTiled<P>::GetRow(void* row, int32_t x, int32_t y, int32_t count) {
     uint8_t* out = to + Bytes(static_cast<int32_t>(at - x));
     if (tile != nullptr) {
       const uint8_t* from = tile + Bytes(ZcTileStore::InTileIndex(column, y));
-      if (stream) {
-        stream->Copy(out, from, static_cast<int64_t>(Bytes(run)));
-      } else {
-        CopyRun(out, from, run);
-      }
+      CopyRun(out, from, run, stream);
       AskForRunBelow<0>(from, run, y);
     } else {
       FillRun(out, 0, run, m_Background);

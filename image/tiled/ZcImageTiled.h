@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "foundation/ZcDebug.h"
@@ -331,12 +332,17 @@ class ZcImageTiled : public ZcImage {
   zc_tiled::TiledAccess<P> Access() { return zc_tiled::TiledAccess<P>(this); }
   // The source as an image of this class when its type name is this image's.
   ZcImageTiled<P>* SameType(ZcImage& source);
-  // Copies `run` pixels (at most a tile row) between a tile and a row
-  // through the library's copy: a count the compiler knows to be small is
-  // inlined as a string move, which here takes twice as long as the
-  // library's wide copy.
-  static void CopyRun(uint8_t* to, const uint8_t* from, int32_t run) {
-    ZcMemory::CopyBytes(to, from, static_cast<int64_t>(Bytes(run)));
+  // Copies `run` pixels (at most a tile row) between a tile and a row:
+  // streamed when the row walk has a `stream`, otherwise through the
+  // library's copy (a count the compiler knows to be small is inlined as a
+  // string move, which here takes twice as long as the library's wide copy).
+  static void CopyRun(uint8_t* to, const uint8_t* from, int32_t run, std::optional<ZcStreamingCopy>& stream) {
+    const auto bytes = static_cast<int64_t>(Bytes(run));
+    if (stream) {
+      stream->Copy(to, from, bytes);
+    } else {
+      ZcMemory::CopyBytes(to, from, bytes);
+    }
   }
   // Asks the processor for the bytes of a run of row y's pixels at `run`
   // one tile row further down, to be written (kWrite 1) or read (0): a walk
