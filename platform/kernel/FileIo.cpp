@@ -18,6 +18,7 @@
 
 #include "platform/kernel/Errors.h"
 #include "platform/kernel/Files.h"
+#include "platform/win32/Kernel32.h"
 
 namespace {
 
@@ -62,29 +63,40 @@ ZkFileResult ReadFailure(int errnoValue) {
   return Fail(missing ? ZkFileResult::kNotFound : ZkFileResult::kReadError, errnoValue);
 }
 
-bool ReadFully(int fd, uint8_t* buffer, uint64_t size) {
+// A file that ended before its size, or went on past it, changed while it
+// was read: what was read is not the file.
+ZkFileResult ChangedWhileRead() {
+  SetLastError(ERROR_FILE_INVALID);
+  return ZkFileResult::kReadError;
+}
+
+// What a read of `got` bytes (0: the end, -1: errno) that came short says.
+ZkFileResult ShortRead(int64_t got) {
+  return got == 0 ? ChangedWhileRead() : Fail(ZkFileResult::kReadError, errno);
+}
+
+// The read after the last byte of the file's size: the end, or a file that
+// grew (or a failure).
+ZkFileResult ExpectNothingMore(int fd) {
+  uint8_t extra;
+  int64_t more;
+  do {
+    more = ZkGetFileCalls().ReadSome(fd, &extra, 1);
+  } while (more < 0 && errno == EINTR);
+  if (more == 0) return ZkFileResult::kOk;
+  return more > 0 ? ChangedWhileRead() : Fail(ZkFileResult::kReadError, errno);
+}
+
+ZkFileResult ReadFully(int fd, uint8_t* buffer, uint64_t size) {
   uint64_t done = 0;
   while (done < size) {
     const uint64_t want = size - done < kChunk ? size - done : kChunk;
     const ssize_t got = ::read(fd, buffer + done, static_cast<size_t>(want));
     if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) {
-      if (got == 0) errno = EIO;  // the file shrank while it was read
-      return false;
-    }
+    if (got <= 0) return ShortRead(got);
     done += static_cast<uint64_t>(got);
   }
-  // One more byte means the file grew: what was read is not the whole file.
-  uint8_t extra;
-  ssize_t more;
-  do {
-    more = ::read(fd, &extra, 1);
-  } while (more < 0 && errno == EINTR);
-  if (more != 0) {
-    if (more > 0) errno = EIO;
-    return false;
-  }
-  return true;
+  return ExpectNothingMore(fd);
 }
 
 bool WriteFully(int fd, const uint8_t* data, uint64_t size) {
@@ -223,7 +235,8 @@ int OpenRegularForReading(const std::string& path, uint64_t& size, ZkFileResult&
     return -1;
   }
   if (!S_ISREG(info.st_mode)) {
-    result = Fail(ZkFileResult::kReadError, S_ISDIR(info.st_mode) ? EISDIR : EINVAL);
+    SetLastError(S_ISDIR(info.st_mode) ? ERROR_DIRECTORY : ERROR_BAD_FILE_TYPE);
+    result = ZkFileResult::kReadError;
     return -1;
   }
   const int statusFlags = ::fcntl(fd.Get(), F_GETFL);
@@ -246,7 +259,28 @@ ZkFileResult ZkReadWholeFile(const std::string& path, const ZkBufferRequest& req
   if (fd.Get() < 0) return opened;
   uint8_t* buffer = request(size);
   if (buffer == nullptr) return Fail(ZkFileResult::kRefused, ENOMEM);
-  if (!ReadFully(fd.Get(), buffer, size)) return Fail(ZkFileResult::kReadError, errno);
+  return ReadFully(fd.Get(), buffer, size);
+}
+
+ZkFileResult ZkReadToEnd(const std::string& path, uint8_t* buffer, size_t capacity, size_t& length) {
+  length = 0;
+  ScopedFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+  if (fd.Get() < 0) return ReadFailure(errno);
+  struct stat info {};
+  if (::fstat(fd.Get(), &info) != 0) return ReadFailure(errno);
+  if (S_ISDIR(info.st_mode)) {
+    SetLastError(ERROR_DIRECTORY);
+    return ZkFileResult::kReadError;
+  }
+  const int statusFlags = ::fcntl(fd.Get(), F_GETFL);
+  if (statusFlags < 0 || ::fcntl(fd.Get(), F_SETFL, statusFlags & ~O_NONBLOCK) != 0) return ReadFailure(errno);
+  while (length < capacity) {
+    const ssize_t got = ::read(fd.Get(), buffer + length, capacity - length);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return Fail(ZkFileResult::kReadError, errno);
+    if (got == 0) break;
+    length += static_cast<size_t>(got);
+  }
   return ZkFileResult::kOk;
 }
 
@@ -271,7 +305,7 @@ ZkFileResult ZkFileReader::Read(void* buffer, size_t size) {
     const size_t want = size - done < kChunk ? size - done : static_cast<size_t>(kChunk);
     const int64_t got = ZkGetFileCalls().ReadSome(m_Fd, bytes + done, want);
     if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) return Fail(ZkFileResult::kReadError, got == 0 ? EIO : errno);  // 0: the file shrank
+    if (got <= 0) return ShortRead(got);
     done += static_cast<size_t>(got);
   }
   return ZkFileResult::kOk;
@@ -283,21 +317,13 @@ ZkFileResult ZkFileReader::ReadAt(uint64_t offset, void* buffer, size_t size) {
   while (done < size) {
     const ssize_t got = ::pread(m_Fd, bytes + done, size - done, static_cast<off_t>(offset + done));
     if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) return Fail(ZkFileResult::kReadError, got == 0 ? EIO : errno);
+    if (got <= 0) return ShortRead(got);
     done += static_cast<size_t>(got);
   }
   return ZkFileResult::kOk;
 }
 
-ZkFileResult ZkFileReader::ExpectEnd() {
-  uint8_t extra;
-  int64_t more;
-  do {
-    more = ZkGetFileCalls().ReadSome(m_Fd, &extra, 1);
-  } while (more < 0 && errno == EINTR);
-  if (more != 0) return Fail(ZkFileResult::kReadError, more > 0 ? EIO : errno);
-  return ZkFileResult::kOk;
-}
+ZkFileResult ZkFileReader::ExpectEnd() { return ExpectNothingMore(m_Fd); }
 
 // Written bytes between two flushes behind the writer: rarely enough that
 // the flushes (each a journal commit and a disk cache flush) stay few, often

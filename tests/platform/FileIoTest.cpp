@@ -70,12 +70,22 @@ TEST(KernelFileIo, ReadRefusesWhatIsNotARegularFileWithoutWaiting) {
     ADD_FAILURE() << "no buffer may be requested";
     return nullptr;
   };
-  for (const std::string& path : {folder.File("fifo"), std::string("/dev/null"), folder.Path()}) {
+  // Each with its cause, for a message that names it.
+  const std::pair<std::string, DWORD> cases[] = {
+      {folder.File("fifo"), ERROR_BAD_FILE_TYPE},
+      {"/dev/null", ERROR_BAD_FILE_TYPE},
+      {folder.Path(), ERROR_DIRECTORY},
+  };
+  for (const auto& [path, cause] : cases) {
     FifoWatchdog watchdog(folder.File("fifo"));
     uint64_t size = 0;
     EXPECT_EQ(ZkReadWholeFile(path, never, size), ZkFileResult::kReadError) << path;
+    EXPECT_EQ(GetLastError(), cause) << path;
     EXPECT_FALSE(watchdog.Finish()) << path << " waited for a writer";
   }
+  EXPECT_EQ(ZkErrorText(ERROR_BAD_FILE_TYPE), "Not a regular file");
+  EXPECT_EQ(ZkErrorText(ERROR_DIRECTORY), "Is a directory");
+  EXPECT_EQ(ZkErrorText(ERROR_FILE_INVALID), "The file changed while it was read");
 }
 
 // Every write behaves alike through an unnamed file and, where the file
@@ -318,9 +328,14 @@ TEST(KernelFileIo, ReaderReadsExactlyAndNoticesTheEnd) {
   ASSERT_EQ(reader.Read(head, 6), ZkFileResult::kOk);
   EXPECT_EQ(std::string(head, 6), "012345");
   EXPECT_EQ(reader.ExpectEnd(), ZkFileResult::kReadError);  // four bytes are left
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_INVALID));
   char rest[8] = {};
   EXPECT_EQ(reader.Read(rest, 3), ZkFileResult::kOk);
   EXPECT_EQ(reader.Read(rest, 8), ZkFileResult::kReadError);  // one byte, not eight
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_INVALID));
+  char beyond = 0;
+  EXPECT_EQ(reader.ReadAt(10, &beyond, 1), ZkFileResult::kReadError);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_INVALID));
   EXPECT_EQ(reader.ExpectEnd(), ZkFileResult::kOk);
   EXPECT_EQ(reader.Open(folder.File("missing"), size), ZkFileResult::kNotFound);
   EXPECT_EQ(reader.Open(folder.Path(), size), ZkFileResult::kReadError);
