@@ -76,7 +76,8 @@ class ZkFileReader {
 // and flushed. A failure, Abandon, the destructor or a killed process leaves
 // nothing at the name and no temporary file (but where the file system has
 // no unnamed files and the process is killed: then its named temporary file
-// stays). Unless opened to replace, an existing name, a link too, is never
+// stays until a later write into the folder sweeps it, as
+// ZkSweepAbandonedWrites says). Unless opened to replace, an existing name, a link too, is never
 // replaced. Writes go through the installed file calls (Files.h).
 //
 // A large file is flushed to the disk behind the writer, on a thread of its
@@ -134,6 +135,14 @@ enum class ZkLinkAtName : int32_t {
 // its place.
 ZkFileResult ZkWriteFileReplacing(const std::string& path, const void* data, uint64_t size, bool replace,
                                   ZkLinkAtName links = ZkLinkAtName::kFollow);
+
+// Where the file system has no unnamed files (or /proc is missing), a write
+// goes through a named temporary file, ".zk-write-" and more, that its
+// writer holds locked (flock) while it lives; a killed writer leaves it with
+// what it had written. Every write into a folder first sweeps it: each such
+// file of this user's whose lock can be taken is overwritten with zeros,
+// flushed and removed. The program sweeps its known folders as it starts.
+void ZkSweepAbandonedWrites(const std::string& folder);
 
 // For tests: false makes writes take the named temporary file, as on a file
 // system without unnamed files. Returns the previous setting.
