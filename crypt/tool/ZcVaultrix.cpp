@@ -223,6 +223,7 @@ bool ZcVaultrix::RegisterPrefs(bool starting) {
 }
 
 void ZcVaultrix::StartUp() {
+  SweepKnownFolders();
   ShowBanner(false);
   if (SaltGeneratedThisRun()) ShowMessage(Message(kSaltReminder), ZcString(), kMessageInfo);
 }

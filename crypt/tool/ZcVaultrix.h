@@ -71,8 +71,9 @@ class ZcVaultrix : public ZcInlineSerialization, public ZcEventRecipient {
   // defaults and codes, so they exist before the check boxes query them.
   static bool RegisterPrefs(bool starting);
 
-  // The late start-up step: the banner (when the setting "Banner" is on),
-  // then the reminder to keep a salt made in this run.
+  // The late start-up step: the sweep of the known folders, the banner (when
+  // the setting "Banner" is on), then the reminder to keep a salt made in
+  // this run.
   void StartUp();
   // The quit step: sets the quitting flag and asks the unsaved-text question;
   // true refuses the quit.
@@ -259,6 +260,11 @@ class ZcVaultrix : public ZcInlineSerialization, public ZcEventRecipient {
   // Sends a digest's text to the digest box.
   static void ShowDigest(const uint8_t* digest);
 
+  // A write killed where the file system has no unnamed files leaves a
+  // named temporary file that may hold decrypted bytes: the folders of the
+  // settings file and of the stored original and encrypted files are swept
+  // of those (ZkSweepAbandonedWrites).
+  static void SweepKnownFolders();
   // The working copy of a file name from its preference ("FileA" for 'FilA',
   // "FileB" for 'FilB'), which the first call creates empty.
   ZcString& RefreshPath(ZcID code);
