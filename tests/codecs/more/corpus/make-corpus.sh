@@ -163,7 +163,8 @@ for size in 1x1 17x13 33x7 257x2; do
   height=${size#*x}
   source_picture "$width" "$height" ppm "$scratch/$size.ppm"
   source_picture "$width" "$height" pgm "$scratch/$size.pgm"
-  convert-im6.q16 "$scratch/$size.ppm" -depth 10 "$here/cin-rgb-$size.cin"
+  # Cineon keeps the file name as it was given: a bare name, wherever the corpus is.
+  (cd "$here" && convert-im6.q16 "$scratch/$size.ppm" -depth 10 "cin-rgb-$size.cin")
   fixed_times "$here/cin-rgb-$size.cin"
   frame "cin-rgb-$size.cin" "$scratch/$size.ppm" "ImageMagick, three channels, log codes"
   convert-im6.q16 "$scratch/$size.ppm" -depth 10 "$here/dpx-rgb-$size.dpx"
@@ -305,13 +306,6 @@ convert-im6.q16 -size 512x768 gradient:'#203040-#c0e0a0' -fill '#e02020' -draw '
   -fill '#2040e0' -draw 'circle 256,400 256,300' "$scratch/pcd-source.ppm"
 convert-im6.q16 "$scratch/pcd-source.ppm" "pcd:$here/pcd-base-portrait.pcd"
 
-mkdir -p "$here/regressions"
-{
-  echo "Tool versions that made this corpus:"
-  dpkg-query -W -f='${Package} ${Version}\n' sox imagemagick-6.q16 ffmpeg python3 python3-pil
-
-  dpkg-query -W -f='${Package} ${Version}\n' sox imagemagick-6.q16 ffmpeg netpbm python3
-
 # --- Filmstrips ---------------------------------------------------------------
 # No packaged tool writes filmstrips: this script writes them. A filmstrip is
 # a 16-byte little-endian header ("MFLM", width, height, frame count) and
@@ -380,7 +374,7 @@ for size in 1x1 17x13 33x7 257x3; do
   pcx "pcx-ppmtopcx-24bit-$size.pcx" ZcImageRgb24 "ppmtopcx -24bit: three planes"
   pnmquant 16 "$src" 2>/dev/null | ppmtopcx -planes 4 > "$here/pcx-ppmtopcx-planes4-$size.pcx" 2>/dev/null
   pcx "pcx-ppmtopcx-planes4-$size.pcx" ZcImageIndexedColor "ppmtopcx -planes 4: 16 colours in four bit planes"
-  ppmtopgm "$src" | pamditherbw | pamtopnm | ppmtopcx > "$here/pcx-ppmtopcx-1bit-$size.pcx" 2>/dev/null
+  ppmtopgm "$src" | pamditherbw -randomseed=1 | pamtopnm | ppmtopcx > "$here/pcx-ppmtopcx-1bit-$size.pcx" 2>/dev/null
   pcx "pcx-ppmtopcx-1bit-$size.pcx" ZcImageRgba32 "ppmtopcx of a PBM: two colours"
   convert-im6.q16 "$src" -type TrueColor "$here/pcx-im-24bit-$size.pcx"
   pcx "pcx-im-24bit-$size.pcx" ZcImageRgb24 "ImageMagick: 24-bit"
@@ -494,6 +488,66 @@ for size in 1x1 17x13 33x7 257x3; do
   rle_fixed_date "$here/rle-pnmtorle-alpha-$size.rle"
   rle "rle-pnmtorle-alpha-$size.rle" "pnmtorle -alpha: alpha 0 where the source is black"
 done
+
+# --- Raw ----------------------------------------------------------------------
+# ImageMagick's raw files ("rgb:", "rgba:" and "gray:" at 8 and 16 bits, low
+# byte first, by pixel, line and plane) of 17 x 13 pictures made below at the
+# file's own depth, so that no sample is rescaled: each file's reference is
+# its source picture. A row's note holds the record the raw codec reads the
+# file by (Type 0 RGB, 1 RGBA, 2 grey; Order 0 by pixel, 1 by line, 2 by plane).
+raw_source() {  # CHANNELS(1|3|4) MAXVAL OUT.pam
+  /usr/bin/python3 - "$@" <<'PY'
+import sys
+channels, maxval, out = int(sys.argv[1]), int(sys.argv[2]), sys.argv[3]
+width, height, state, samples = 17, 13, 2024, []
+for y in range(height):
+    for x in range(width):
+        state = state * 16807 % 2147483647
+        noise = state / 2147483647 - 0.5
+        colour = [x / 16, y / 12, (x + y) / 28, 1 - (x * 3 + y) / 72]
+        if 4 <= x < 9 and 3 <= y < 7:
+            colour[:3] = [1.0, 0.0, 1.0]
+        values = [min(1.0, max(0.0, v + noise / 8)) for v in colour]
+        if channels == 1:
+            values = [values[0] * 0.3 + values[1] * 0.6 + values[2] * 0.1]
+        samples += [int(v * maxval + 0.5) for v in values[:channels]]
+tuple_type = {1: b"GRAYSCALE", 3: b"RGB", 4: b"RGB_ALPHA"}[channels]
+size = 1 if maxval < 256 else 2
+with open(out, "wb") as f:
+    f.write(b"P7\nWIDTH %d\nHEIGHT %d\nDEPTH %d\nMAXVAL %d\nTUPLTYPE %s\nENDHDR\n"
+            % (width, height, channels, maxval, tuple_type))
+    f.write(b"".join(v.to_bytes(size, "big") for v in samples))
+PY
+}
+raw() {  # KIND(rgb|rgba|gray) DEPTH(8|16) INTERLACE(none|line|plane) PIXELTYPE
+  local kind=$1 depth=$2 interlace=$3 reference="raw-$1$2-17x13.pam"
+  local name="raw-$kind$depth-$interlace-17x13.raw"
+  local channels type order
+  case $kind in rgb) channels=3 type=0 ;; rgba) channels=4 type=1 ;; gray) channels=1 type=2 ;; esac
+  case $interlace in none) order=0 ;; line) order=1 ;; plane) order=2 ;; esac
+  [ -f "$here/$reference" ] || raw_source "$channels" $(((1 << depth) - 1)) "$here/$reference"
+  convert-im6.q16 "$here/$reference" -depth "$depth" -endian LSB -interlace "$interlace" "$kind:$here/$name"
+  printf '%s\t%s\t%s\t0\tImageMagick %s: -depth %s -endian LSB -interlace %s; record Type=%s Order=%s Depth=%s Wid=17 Hgt=13\n' \
+    "$name" "$4" "$reference" "$kind" "$depth" "$interlace" "$type" "$order" "$depth" >> "$manifest"
+}
+rm -f "$here"/raw-*-17x13.pam
+raw rgb 8 none ZcImageRgb24
+raw rgb 16 none ZcImageRgb48
+raw rgb 8 line ZcImageRgb24
+raw rgb 16 line ZcImageRgb48
+raw rgb 8 plane ZcImageRgb24
+raw rgb 16 plane ZcImageRgb48
+raw gray 8 none ZcImageGray8
+raw gray 16 none ZcImageGray16
+raw rgba 8 none ZcImageRgba32
+raw rgba 16 plane ZcImageRgba64
+
+# --- PICT ---------------------------------------------------------------------
+# Two PICT files of the 17 x 13 picture of the PCX files, by netpbm's
+# ppmtopict (at most 256 colours) and ImageMagick. No references: nothing
+# here reads PICT pictures; the tests identify the files.
+pnmquant 256 "$scratch/pcx-17x13.ppm" 2>/dev/null | ppmtopict > "$here/pict-netpbm-17x13.pict" 2>/dev/null
+convert-im6.q16 "$scratch/pcx-17x13.ppm" "pict:$here/pict-imagemagick-17x13.pict"
 
 mkdir -p "$here/regressions"
 {
