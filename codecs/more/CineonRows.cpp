@@ -103,13 +103,14 @@ CineonRowStatus ReadCineonRowRgba32(ZcStream& stream, ZcTypedImage<ZcRgba32Pixel
 CineonRowStatus ReadCineonRowRgb48(ZcStream& stream, ZcTypedImage<ZcRgb48Pixel>& image, int32_t row,
                                    CineonHeader& header, uint8_t* words) {
   const uint16_t* table = header.linearTable.data();
-  return ReadTypedRow(stream, image, row, header, words, [table](uint32_t red, uint32_t green, uint32_t blue, uint32_t) {
-    ZcRgb48Pixel pixel;
-    pixel.red = table[red];
-    pixel.green = table[green];
-    pixel.blue = table[blue];
-    return pixel;
-  });
+  return ReadTypedRow(stream, image, row, header, words,
+                      [table](uint32_t red, uint32_t green, uint32_t blue, uint32_t /*alpha*/) {
+                        ZcRgb48Pixel pixel;
+                        pixel.red = table[red];
+                        pixel.green = table[green];
+                        pixel.blue = table[blue];
+                        return pixel;
+                      });
 }
 
 CineonRowStatus ReadCineonRowGeneric(ZcStream& stream, ZcImage& image, int32_t row, CineonHeader& header,

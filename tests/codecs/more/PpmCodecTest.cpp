@@ -115,8 +115,8 @@ TEST(PpmReadTest, HeaderTokensSkipCommentsAndWhitespaceAndTheMaxvalTakesOneDelim
     bool read;
     std::vector<int> reds;  // row 0 when read
   } cases[] = {
-      {"a comment line before the width", "P6\n# CREATOR: GIMP PNM Filter Version 1.1\n2 1\n255\n" + std::string(6, 'a'),
-       true, {97, 97}},
+      {"a comment line before the width",
+       "P6\n# CREATOR: GIMP PNM Filter Version 1.1\n2 1\n255\n" + std::string(6, 'a'), true, {97, 97}},
       {"comments between every field", "P6 #a\n#b\r2 #c\n1\n# d\n255\n" + std::string(6, 'a'), true, {97, 97}},
       {"a comment right after a token ends it", "P6\n2#c\n1\n255\n" + std::string(6, 'a'), true, {97, 97}},
       {"blanks, tabs and line ends between fields", "P6\n\r\n 2 \t 1\r\n\n255\n" + std::string(6, 'a'), true, {97, 97}},
