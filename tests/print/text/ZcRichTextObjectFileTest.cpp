@@ -342,6 +342,28 @@ TEST_F(RichTextObjectFileTest, AFontSizeFromAFileBeyondTheLimitIsRefusedAndTheRe
   }
 }
 
+// The binary seed was written by the binary writer before its bodies could
+// be read back: every character, font and place comes back from it.
+TEST_F(RichTextObjectFileTest, TheBinarySeedReadsWhole) {
+  bool failed = true;
+  ZcPtr<ZcRichText> text = ReadSeed("binary", failed);
+  ASSERT_TRUE(text);
+  EXPECT_FALSE(failed);
+  std::string described;
+  for (const ZcCharFontPair& character : text->Characters()) {
+    described += static_cast<char>(character.Char.Value());
+    if (const ZcLogFont* font = character.Font.Get()) described += " [" + ValuesOf(*font) + "] ";
+    if (character.Pos.Value() != kEmptyRect) described += "@" + std::to_string(character.Pos.Value().right);
+  }
+  const std::string shared = " [Color(1,0,0,1) Hgt(-14) Wid(0) Esc(0) Or(0) Wgt(400) It(0) Und(0) Strike(0) "
+                             "Set(0) Out(3) Clip(2) Qul(1) Fam(34) Face(Arial)] ";
+  EXPECT_EQ(described, "H" + shared + "i@3\ny" + shared +
+                           "o [Color(0,0,0,1) Hgt(-12) Wid(0) Esc(0) Or(0) Wgt(0) It(0) Und(0) Strike(0) Set(0) "
+                           "Out(0) Clip(0) Qul(0) Fam(0) Face()] u");
+  ASSERT_EQ(text->Characters().size(), 6u);
+  EXPECT_EQ(text->Characters()[3].Font.Get(), text->Characters()[0].Font.Get());  // one font, numbered once
+}
+
 TEST_F(RichTextObjectFileTest, AFontsHeightAndWidthAreReadUpToTheLimitEitherWay) {
   const int32_t limit = ZcLogFont::kMaxFileSize;
   struct Case {
