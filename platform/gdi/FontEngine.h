@@ -27,7 +27,7 @@
 #include "platform/win32/Gdi32.h"
 
 // The largest em, cell height or character width a font is made at, in
-// pixels: the largest size FreeType takes.
+// pixels (FreeType keeps sizes in 16 bits).
 constexpr LONG kZgMaxFontPixels = 32767;
 // The largest glyph bitmap rendered (one byte a pixel).
 constexpr size_t kZgMaxGlyphBytes = size_t{64} << 20;
