@@ -92,7 +92,7 @@ bool ZcPhotoJob::Run() {
   PhotoCell();
   Separation();
   Sampling();
-  if (m_Run.print && !StartDocument()) return true;
+  if (m_Run.print && !StartDocument()) return Finish();
   Switches();
   Pass();
   Output();
@@ -278,8 +278,9 @@ bool ZcPhotoJob::Finish() {
     m_Document.reset();
   }
   // The copies hold the pictures, which may be decrypted: none is kept
-  // beyond the run.
+  // beyond the run, nor, once printed, the preview's miniatures of them.
   std::vector<ZcPrintItem>().swap(m_Placed);
+  if (m_Run.print) m_Module.ReleasePageImage();
   return m_Run.stopped;
 }
 

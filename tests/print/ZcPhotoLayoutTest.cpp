@@ -148,20 +148,27 @@ TEST_F(ZcPhotoLayoutTest, ThePreviewImageIsKeptWhileItsSizeHolds) {
   Letter();
   Preview();
   ZcImage* first = module->PageImage.Get();
-  // A print run neither replaces the image nor paints its background.
   first->PutPixelRgba32(ZcRgba32Pixel(ZcRgb24Pixel{1, 2, 3}), 100, 100);
+  // A print run ends by letting the preview go, cleared also where it is
+  // still shown: its miniatures may be of decrypted pictures.
   ChooseThePrinter();
   Letter();
-  first = module->PageImage.Get();
-  first->PutPixelRgba32(ZcRgba32Pixel(ZcRgb24Pixel{1, 2, 3}), 100, 100);
+  const ZcPtr<ZcImage> shown = module->PageImage;
+  shown->PutPixelRgba32(ZcRgba32Pixel(ZcRgb24Pixel{1, 2, 3}), 100, 100);
   module->PrinterDpi = ZcDPoint2d(600.0, 600.0);
   module->PageDots = ZcPoint(5100, 6600);
   module->LayoutAndPrintPhotos(true, false);
-  EXPECT_EQ(module->PageImage.Get(), first);
-  EXPECT_EQ(module->PageImage->GetPixelRgba32(100, 100).blue, 1);
-  EXPECT_EQ(module->PageImage->GetXRes(), 600.0f);
-  EXPECT_EQ(module->PageImage->GetYRes(), 600.0f);
-  // A preview run of the same size paints the same image.
+  EXPECT_FALSE(module->PageImage);
+  EXPECT_EQ(shown->GetPixelRgba32(100, 100).blue, 0);
+  EXPECT_EQ(shown->GetPixelRgba32(0, 0).blue, 0) << "the whole page";
+  // The next preview makes it anew, at the printer's resolution; a run of
+  // the same size paints the same image.
+  Preview();
+  first = module->PageImage.Get();
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->GetXRes(), 600.0f);
+  EXPECT_EQ(first->GetYRes(), 600.0f);
+  first->PutPixelRgba32(ZcRgba32Pixel(ZcRgb24Pixel{1, 2, 3}), 100, 100);
   Preview();
   EXPECT_EQ(module->PageImage.Get(), first);
   EXPECT_EQ(module->PageImage->GetPixelRgba32(100, 100).blue, 255);
