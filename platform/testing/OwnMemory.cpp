@@ -11,6 +11,13 @@
 
 namespace {
 
+// The marker texts' letters: one of 52 a step.
+char MarkerLetter(uint32_t& state) {
+  state = state * 1103515245u + 12345u;
+  const uint32_t pick = (state >> 16) % 52;
+  return static_cast<char>(pick < 26 ? 'A' + pick : 'a' + (pick - 26));
+}
+
 // Larger mappings are the sanitizer's shadow, reserved over terabytes.
 constexpr uint64_t kLargestScanned = uint64_t{64} << 30;
 constexpr size_t kPageBytes = 4096;
@@ -143,4 +150,20 @@ std::vector<ZhMemoryFinding> ZhFindInOwnMemory(const std::vector<uint8_t>& compl
   if (!scan.Open()) return {};
   for (const Mapping& mapping : WritablePrivateMappings()) scan.Look(mapping);
   return scan.Found();
+}
+
+std::string ZhMarkerText(uint32_t seed, size_t length) {
+  std::string text;
+  text.reserve(length);  // one block, never moved while it is filled
+  uint32_t state = seed;
+  for (size_t i = 0; i < length; ++i) text.push_back(MarkerLetter(state));
+  return text;
+}
+
+std::vector<uint8_t> ZhMarkerComplements(uint32_t seed, size_t from, size_t count) {
+  std::vector<uint8_t> complements;
+  uint32_t state = seed;
+  for (size_t i = 0; i < from; ++i) MarkerLetter(state);
+  for (size_t i = 0; i < count; ++i) complements.push_back(static_cast<uint8_t>(~MarkerLetter(state)));
+  return complements;
 }

@@ -21,3 +21,10 @@ struct ZhMemoryFinding {
 // `most` places). Nothing for an empty pattern or when the process's memory
 // cannot be read.
 std::vector<ZhMemoryFinding> ZhFindInOwnMemory(const std::vector<uint8_t>& complements, size_t most = 8);
+
+// A text of `length` letters from a sequence seeded by `seed`, for a test to
+// hand the program and look for afterwards (the test overwrites its own
+// copy when it has handed it over), and the complements of its letters
+// [from, from + count), made without making the text.
+std::string ZhMarkerText(uint32_t seed, size_t length);
+std::vector<uint8_t> ZhMarkerComplements(uint32_t seed, size_t from, size_t count);
