@@ -8,6 +8,10 @@
 
 namespace {
 
+// How deep below its caller ZcClearStackBelow overwrites the stack: far
+// more than a cipher call and a dynamic symbol lookup use.
+constexpr size_t kClearedStackBytes = 16 * 1024;
+
 // In front of each clearing block: its size, in a head as large as malloc's
 // alignment, so the caller's part keeps that alignment.
 constexpr size_t kClearingHead = alignof(std::max_align_t);
@@ -48,3 +52,8 @@ void ZcClearingFree(void* data) {
   std::free(block);
 }
 
+// Never inlined: its frame must lie below its caller's.
+__attribute__((noinline)) void ZcClearStackBelow() {
+  unsigned char area[kClearedStackBytes];
+  ZcSecureZero(area, sizeof area);
+}
