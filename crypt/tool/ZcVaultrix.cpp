@@ -39,12 +39,6 @@ ZcString CodeText(ZcID code) {
 
 ZcPtr<ZcEventData> TextReply(const ZcString& text) { return ZcMake<ZcStringEventData>(text); }
 
-class SecretTextEventData : public ZcStringEventData {
- public:
-  explicit SecretTextEventData(const ZcString& secret) : ZcStringEventData(secret) {}
-  ~SecretTextEventData() override;
-};
-
 ZcPtr<ZcEventData> BoolReply(bool value) { return ZcMake<ZcBoolEventData>(value); }
 
 // The columns an answer of the editor pane gives: those it measured, else
@@ -76,9 +70,7 @@ void RegisterBoolSetting(const BoolSetting& setting) {
 
 }  // namespace
 
-SecretTextEventData::~SecretTextEventData() { ZcClearSecretText(text); }
-
-ZcPtr<ZcEventData> ZcSecretTextReply(const ZcString& secret) { return ZcMake<SecretTextEventData>(secret); }
+ZcPtr<ZcEventData> ZcSecretTextReply(const ZcString& secret) { return ZcMake<ZcSecretStringEventData>(secret); }
 
 ZcString ZcVaultrix::Message(ZcID id) { return LookupMessageText(id, ZcString()); }
 

@@ -4,12 +4,15 @@
 // the caret's blinking.
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/kernel/GlobalMemory.h"
+#include "platform/kernel/SecureZero.h"
+#include "platform/testing/OwnMemory.h"
 #include "platform/user/Clipboard.h"
 #include "platform/user/EditText.h"
 #include "platform/win32/Kernel32.h"
@@ -323,6 +326,41 @@ TEST_F(EditTest, APasswordIsMaskedNeverCopiedAndWipedWhenFreed) {
   EXPECT_GE(FreedBlocks::largest, typed.size());
   EXPECT_FALSE(FreedBlocks::dirty);
   ZuSetWipedBlockHook(previous);
+}
+
+// A box may hold a decrypted note: a text replaced by a shorter one, cleared
+// after an edit or ended with its control leaves none of its bytes in the
+// buffers' spare room or in freed memory.
+TEST_F(EditTest, ATextReplacedClearedOrEndedLeavesNoBytesBehind) {
+  const struct {
+    const char* what;
+    std::function<void(HWND)> letGo;
+  } cases[] = {
+      {"replaced by a shorter text", [](HWND box) { SetWindowTextA(box, "short"); }},
+      {"cleared after an edit",
+       [this](HWND box) {
+         Focused(box);
+         Press(VK_END);
+         Type("!!");
+         Press(VK_BACK);
+         SetWindowTextA(box, "");
+       }},
+      {"ended with its control", [](HWND box) { DestroyWindow(box); }},
+  };
+  uint32_t seed = 7001;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ++seed;
+    const HWND box = CreateEdit(kMultiLine, "", 200);
+    std::string note = ZhMarkerText(seed, 64);
+    SetWindowTextA(box, note.c_str());
+    ZkSecureZero(&note[0], note.size());
+    const std::vector<uint8_t> looked = ZhMarkerComplements(seed, 40, 24);
+    ASSERT_EQ(ZhFindInOwnMemory(looked).size(), 1u) << "the box holds it once";
+    c.letGo(box);
+    EXPECT_TRUE(ZhFindInOwnMemory(looked).empty());
+    if (IsWindow(box)) DestroyWindow(box);
+  }
 }
 
 // The line index follows edits without scanning the whole text: after each

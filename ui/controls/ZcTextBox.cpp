@@ -38,7 +38,7 @@ ZcPtr<ZcEventData> Query(ZcEventRecipient* sender, ZcID code) {
 ZcTextBox::~ZcTextBox() {
   ZcTextBox::DisconnectEvents();
   DestroyControl();
-  if (m_Password.Value()) ZcClearSecretText(Text().EditValue());
+  ZcClearSecretText(Text().EditValue());
 }
 
 void ZcTextBox::DestroyControl() {
@@ -156,7 +156,7 @@ void ZcTextBox::Create(bool withChildren) {
 
 void ZcTextBox::StoreText(const ZcString& text) {
   if (&text == &Text().Value()) return;
-  if (m_Password.Value()) ZcClearSecretText(Text().EditValue());
+  ZcClearSecretText(Text().EditValue());
   Text().SetValue(text);
 }
 
@@ -184,7 +184,7 @@ void ZcTextBox::PushValue() {
     ZcPreferenceObj* found = GetPrefList()->AddPref(m_PrefID.Value(), ZcStringPref::StaticClassName(), kNilID);
     if (auto* pref = dynamic_cast<ZcStringPref*>(found)) pref->StoreValue(Text().Value());
   }
-  RaiseControlEvent(*this, Event().Value(), ZcPtr<ZcEventData>::Adopt(new ZcStringEventData(Text().Value())));
+  RaiseControlEvent(*this, Event().Value(), ZcPtr<ZcEventData>::Adopt(new ZcSecretStringEventData(Text().Value())));
 }
 
 void ZcTextBox::SendEnterEvent() {
@@ -232,7 +232,7 @@ ZcPtr<ZcEventData> ZcTextBox::HandleEvent(ZcID code, ZcEventRecipient* sender, Z
     return ZcPtr<ZcEventData>::Adopt(new ZcTextGridEventData(Size().Value(), TextColumns()));
   }
   if (code == Event().Value() || code == SetTextID().Value()) {
-    if (query) return ZcPtr<ZcEventData>::Adopt(new ZcStringEventData(Text().Value()));
+    if (query) return ZcPtr<ZcEventData>::Adopt(new ZcSecretStringEventData(Text().Value()));
     if (const auto* text = ZcEventCast<ZcStringEventData>(payload)) SetText(text->text);
     return ZcPtr<ZcEventData>();
   }

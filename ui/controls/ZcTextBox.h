@@ -23,8 +23,12 @@
 //
 // With Password the control shows mask characters. A boolean on ExposeEvent
 // switches the masking off (true) or on (false) by making the control anew.
-// A password box never writes its preference, and its text is overwritten
-// in memory before it is released or replaced.
+// A password box never writes its preference.
+//
+// A box's text may be a password or a decrypted note: its stored text is
+// overwritten in memory (the buffer's spare room included) before it is
+// replaced or the box ends, as the control's own buffers are, and the copies
+// it hands on (pushed or asked for) are overwritten when their payload ends.
 
 #include <cstddef>
 #include <cstdint>
@@ -100,7 +104,7 @@ class ZcTextBox : public ZcWin {
   static bool RegisterClass(bool starting);
 
  protected:
-  // Text replaced; a password's old bytes are overwritten first.
+  // Text replaced; the old bytes are overwritten first.
   void StoreText(const ZcString& text);
 
  private:

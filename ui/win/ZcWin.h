@@ -388,6 +388,11 @@ class ZcWin : public ZcInlineSerialization, public ZcEventRecipient {
   // The shown part of the tree rendered anew: the children first, then this
   // window whole, then its 'c' and 'w' children, which lie over it.
   void RenderTree();
+  // The pictures of this window and of every window inside it let go (its
+  // layer, window and composite buffers, which image memory clears as it
+  // goes): a hidden window may have shown decrypted pixels, and keeps none
+  // until it is shown and rendered again.
+  void LetPicturesGo();
   // Disconnects, hides and unlinks the child and drops it from the list.
   // True when it was not a child (nothing changed).
   bool RemoveChild(ZcWin* child);
