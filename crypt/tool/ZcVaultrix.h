@@ -277,6 +277,9 @@ class ZcVaultrix : public ZcInlineSerialization, public ZcEventRecipient {
   bool ChooseEncryptedName(bool deriveOriginal);
   // The pass over the file and its ending, once every check passed.
   bool WriteEncryptedFile(ZcxFlags flags, bool deleteOriginal);
+  // Deletes the original once the encrypted file's folder is synced; false,
+  // the reason shown as an alert, when either fails.
+  static bool DeleteOriginal(const ZcString& original, const ZcString& target);
   // The alerts the file streams show when a file cannot be opened or made,
   // with the path as the second text.
   static void ShowOpenAlert(const ZcString& path);

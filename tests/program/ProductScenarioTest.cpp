@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -200,6 +201,31 @@ TEST_F(ProductScenarioTest, AFileIsEncryptedAChoiceCancelledAndTheFileDecryptedB
   EXPECT_EQ(AlertsLine(), "Decryption complete");
   EXPECT_EQ(driver.Choosers().size(), 2u);
   EXPECT_TRUE(driver.Boxes().empty());
+}
+
+// With "Delete original after encryption" checked, Enter at the question
+// (the box's default button) keeps the original; a Yes deletes it and the
+// outcome says so.
+TEST_F(ProductScenarioTest, EnterAtTheDeleteQuestionKeepsTheOriginal) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  ClickOn(CheckBox("UTdo"));
+  ClickOn(Box("UTpw"));
+  TypeCharacters(kPassword);
+  driver.AnswerNextChooser(plainPath);
+  ClickOn(ByEvent("SFiA"));
+  ClickOn(ByEvent("UTec"));
+  ASSERT_EQ(driver.Boxes().size(), 1u);
+  EXPECT_EQ(driver.Boxes()[0].text, "Are you sure you want to delete the original file?\n" + plainPath);
+  EXPECT_EQ(ZcReadTestFile(plainPath), kPlainBytes);
+  EXPECT_EQ(AlertsLine(), "Encryption complete - file saved");
+
+  ASSERT_EQ(std::remove((plainPath + ".zcx").c_str()), 0);
+  driver.AnswerNextBox(IDYES);
+  ClickOn(ByEvent("UTec"));
+  ASSERT_EQ(driver.Boxes().size(), 2u);
+  EXPECT_FALSE(std::ifstream(plainPath).good());
+  EXPECT_EQ(ZcReadTestFile(plainPath + ".zcx").size(), sizeof kPlainBytes - 1 + 40);
+  EXPECT_EQ(AlertsLine(), "Encryption complete - file saved\r\nThe original file was deleted");
 }
 
 TEST_F(ProductScenarioTest, ShowUnmasksThePasswordInANewControlAndMasksItAgain) {

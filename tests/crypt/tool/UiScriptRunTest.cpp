@@ -286,7 +286,7 @@ TEST(UiScriptRun, EncryptFileWithProgressCancelAndDeletion) {
       "PROGRESS: Encryption 5/6",
       "BOX: Are you sure you want to delete the original file? | " + original + " -> yes",
       "PROGRESS: end",
-      "ok: Encryption complete - file saved | ",
+      "ok: Encryption complete - file saved | The original file was deleted",
       "exit 0",
   };
   ASSERT_GE(completed.lines.size(), tail.size());
@@ -320,7 +320,7 @@ TEST(UiScriptRun, EachLineStartsWhenTheOperationBeforeItHasEnded) {
             (std::vector<std::string>{
                 "BOX: Are you sure you want to delete the original file? | " + original + " -> yes",
                 "PROGRESS: end",
-                "ok: Encryption complete - file saved | ",
+                "ok: Encryption complete - file saved | The original file was deleted",
                 "exit 0",
             }));
   // The banner at the start, then the help text of the line after the encryption.
