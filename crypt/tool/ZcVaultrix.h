@@ -308,8 +308,11 @@ class ZcVaultrix : public ZcInlineSerialization, public ZcEventRecipient {
   void KeepSaltInPrefs();
 
   // The question itself. `saveRefused`: the save that Yes asks for would run
-  // inside another operation, so it is refused (and the caller stops).
+  // inside another operation, so it is refused (and the caller stops). An
+  // empty editor has nothing to save and is not asked about.
   bool AskUnsavedText(bool saveRefused);
+  // Whether the editor answered that it holds no text.
+  bool EditorIsEmpty();
   // The one answer of every command whose part is not built yet.
   void ShowNotBuiltYet(ZcID code);
   void ShowBusy(ZcID code);

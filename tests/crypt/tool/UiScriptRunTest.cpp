@@ -86,6 +86,18 @@ TEST(UiScriptRun, TheToolAnswersTheUserThroughTheRunningProgram) {
   EXPECT_EQ(rest, expected);
 }
 
+// "Clear text" leaves nothing to save: the quit that follows, answered by
+// its defaults, ends the program without a question.
+TEST(UiScriptRun, AQuitAfterClearTextEnds) {
+  ZcTestHome home;
+  const ScriptRun run = RunScript("send ClTx\n"
+                                  "quit\n");
+  ASSERT_EQ(run.status, 0);
+  ASSERT_FALSE(run.lines.empty());
+  EXPECT_EQ(run.lines.back(), "exit 0");
+  for (const std::string& line : run.lines) EXPECT_EQ(line.rfind("BOX: ", 0), std::string::npos) << line;
+}
+
 // The lines that start with one of `prefixes`.
 std::vector<std::string> Only(const ScriptRun& run, std::initializer_list<const char*> prefixes) {
   std::vector<std::string> kept;
