@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "crypt/tool/ZcVaultrixModule.h"
@@ -472,6 +473,84 @@ TEST_F(ProductScenarioTest, EditorTextsFitThePaneAtTwoSizes) {
     EXPECT_LE(widest, area.right - area.left);
     EXPECT_GT(widest, (area.right - area.left) * 3 / 4);
   }
+}
+
+// A decrypted text of 2000 lines ended by bare line feeds, one of them 549
+// characters long, shows both scroll bars in the editor; the wheel over the
+// editor scrolls it while the keyboard stays in the password box, and the
+// thumbs reach the end of the long line and the last line.
+TEST_F(ProductScenarioTest, ALongDecryptedTextShowsScrollBarsThatReachItsEnds) {
+  std::string text = "line 0\n" + std::string(549, 'w') + "\n";
+  for (int line = 2; line < 1999; ++line) text += "line " + std::to_string(line) + "\n";
+  text += "the last line";
+  ZcWriteTestFile(plainPath, text);
+  ASSERT_NO_FATAL_FAILURE(Start());
+  ZcTextBox* password = Box("UTpw");
+  ClickOn(password);
+  TypeCharacters(kPassword);
+  driver.AnswerNextChooser(plainPath);
+  ClickOn(ByEvent("SFiA"));
+  ClickOn(ByEvent("UTec"));
+  ASSERT_EQ(AlertsLine(), "Encryption complete - file saved");
+  ASSERT_TRUE(driver.MenuCommand(frame, 32118));  // Edit encrypted text file
+  driver.RunUntilIdle();
+  const HWND editor = Box("UTte")->NativeWindow();
+  ASSERT_EQ(ControlText(editor), text);
+  EXPECT_NE(StyleOf(editor) & WS_VSCROLL, 0u);
+  EXPECT_NE(StyleOf(editor) & WS_HSCROLL, 0u);
+  const auto position = [editor](int bar) {
+    SCROLLINFO info{};
+    info.cbSize = sizeof info;
+    info.fMask = SIF_ALL;
+    EXPECT_TRUE(GetScrollInfo(editor, bar, &info));
+    return info;
+  };
+
+  ClickOn(password);
+  driver.Wheel(editor, 30, 30, -2 * WHEEL_DELTA);
+  driver.RunUntilIdle();
+  EXPECT_EQ(position(SB_VERT).nPos, 6);
+  EXPECT_EQ(GetFocus(), password->NativeWindow());
+
+  // Each thumb dragged to its far end, then a click on the line that shows.
+  RECT client = {};
+  GetClientRect(editor, &client);
+  const int barWidth = GetSystemMetrics(SM_CXVSCROLL), arrow = GetSystemMetrics(SM_CYVSCROLL);
+  const std::pair<POINT, POINT> drags[] = {
+      {{arrow + 2, client.bottom + barWidth / 2}, {client.right + 400, client.bottom + barWidth / 2}},
+      {{client.right + barWidth / 2, arrow + 2}, {client.right + barWidth / 2, client.bottom + 400}},
+  };
+  for (const auto& [from, to] : drags) {
+    driver.MouseDown(editor, from.x, from.y);
+    driver.RunUntilIdle();
+    driver.MouseMove(editor, to.x, to.y);
+    driver.MouseUp(editor, to.x, to.y);
+    driver.RunUntilIdle();
+  }
+  for (const int bar : {SB_HORZ, SB_VERT}) {
+    EXPECT_EQ(position(bar).nPos, position(bar).nMax + 1 - static_cast<int>(position(bar).nPage)) << bar;
+  }
+  driver.Advance(GetDoubleClickTime() + 1);
+  driver.Click(editor, 4, client.bottom - 8);
+  driver.RunUntilIdle();
+  DWORD start = 0;
+  SendMessageA(editor, EM_GETSEL, reinterpret_cast<WPARAM>(&start), 0);
+  EXPECT_GE(start, text.size() - std::string("the last line").size());
+  EXPECT_EQ(GetFocus(), editor);
+  // No answer at the end: the text was not changed.
+}
+
+// A text the program wraps for the editor holds its TABs where the editor
+// draws them: every wrapped line fits, so no horizontal bar is needed.
+TEST_F(ProductScenarioTest, AWrappedTextWithTabsFitsTheEditor) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  std::string text;
+  for (int word = 0; word < 60; ++word) text += "w" + std::to_string(word) + "\t";
+  VaultrixSingleton()->ShowEditorText(ZcString(text.c_str()));
+  driver.RunUntilIdle();
+  const HWND editor = Box("UTte")->NativeWindow();
+  EXPECT_NE(ControlText(editor).find("\r\n"), std::string::npos);
+  EXPECT_EQ(StyleOf(editor) & WS_HSCROLL, 0u);
 }
 
 // A name typed into the original file's box renames the encrypted file as

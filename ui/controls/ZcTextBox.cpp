@@ -163,8 +163,11 @@ void ZcTextBox::StoreText(const ZcString& text) {
 void ZcTextBox::SetText(const ZcString& text) {
   if (HWND window = NativeWindow()) {
     SetWindowTextA(window, text.Text());
+    // A multi-line control shows its bars itself, whenever its lines need
+    // them; a count of carriage returns cannot tell (a text with bare line
+    // feeds has none).
     const bool needsBar = TextNeedsVScroll(text);
-    if (needsBar != ShowVScroll().Value()) {
+    if ((ControlStyle() & ES_MULTILINE) == 0 && needsBar != ShowVScroll().Value()) {
       ShowVScroll() = needsBar;
       ShowScrollBar(window, SB_VERT, needsBar);
     }
@@ -216,7 +219,10 @@ int32_t ZcTextBox::TextColumns() const {
   RECT area{};
   SendMessageA(window, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&area));
   int32_t room = area.right - area.left;
-  if ((ControlStyle() & ES_MULTILINE) != 0 && !ShowVScroll().Value()) room -= GetSystemMetrics(SM_CXVSCROLL);
+  // Columns as if the vertical bar were shown: a text wrapped to them still
+  // fits once it is.
+  const bool barShown = (GetWindowLongPtrA(window, GWL_STYLE) & WS_VSCROLL) != 0;
+  if ((ControlStyle() & ES_MULTILINE) != 0 && !barShown) room -= GetSystemMetrics(SM_CXVSCROLL);
   HDC dc = GetDC(window);
   const HGDIOBJ previous = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageA(window, WM_GETFONT, 0, 0)));
   SIZE widest{};

@@ -63,8 +63,9 @@ class ZcTextBox : public ZcWin {
   // (as itself) what it now holds: its size and columns.
   void OnSize(uint32_t sizeType, int32_t width, int32_t height, int32_t oldWidth, int32_t oldHeight) override;
 
-  // Shows the text in the control (and its vertical bar when the text needs
-  // one) and stores it.
+  // Shows the text in the control and stores it. A single-line control is
+  // given a vertical bar by the count of carriage returns; a multi-line one
+  // shows its bars itself as its lines need.
   virtual void SetText(const ZcString& text);
   // Stores a text read from the control when it differs; pushes it when asked.
   virtual void UpdateText(const ZcString& text, bool push);
