@@ -1,5 +1,6 @@
 #include "ui/controls/ZcTextBox.h"
 
+#include <algorithm>
 #include <string>
 
 #include "app/ZcControlRegistry.h"
@@ -213,12 +214,12 @@ void ZcTextBox::SetShown(bool shown) {
   ShowWindow(NativeWindow(), shown ? SW_SHOW : SW_HIDE);
 }
 
-int32_t ZcTextBox::TextColumns() const {
+bool ZcTextBox::ColumnRoom(int32_t& room, int32_t& columnWidth) const {
   HWND window = NativeWindow();
-  if (!window) return 0;
+  if (!window) return false;
   RECT area{};
   SendMessageA(window, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&area));
-  int32_t room = area.right - area.left;
+  room = area.right - area.left;
   // Columns as if the vertical bar were shown: a text wrapped to them still
   // fits once it is.
   const bool barShown = (GetWindowLongPtrA(window, GWL_STYLE) & WS_VSCROLL) != 0;
@@ -229,7 +230,24 @@ int32_t ZcTextBox::TextColumns() const {
   GetTextExtentPoint32A(dc, "M", 1, &widest);
   SelectObject(dc, previous);
   ReleaseDC(window, dc);
-  return widest.cx > 0 && room > 0 ? room / widest.cx : 0;
+  columnWidth = widest.cx;
+  return true;
+}
+
+int32_t ZcTextBox::TextColumns() const {
+  int32_t room = 0;
+  int32_t columnWidth = 0;
+  if (!ColumnRoom(room, columnWidth)) return 0;
+  return columnWidth > 0 && room > 0 ? room / columnWidth : 0;
+}
+
+int32_t ZcTextBox::LeastResizedLength(bool vertical) const {
+  const int32_t least = ZcWin::LeastResizedLength(vertical);
+  int32_t room = 0;
+  int32_t columnWidth = 0;
+  if (vertical || (ControlStyle() & ES_MULTILINE) == 0 || !ColumnRoom(room, columnWidth)) return least;
+  // The box's width less the room its columns have now, plus the columns.
+  return std::max(least, Size().Value().x - room + kLeastColumns * columnWidth);
 }
 
 ZcPtr<ZcEventData> ZcTextBox::HandleEvent(ZcID code, ZcEventRecipient* sender, ZcPtr<ZcEventData>& payload,

@@ -92,6 +92,10 @@ class ZcTextBox : public ZcWin {
   // measured on the widest letter and leaving room for a vertical bar that
   // a longer text would show; 0 without the control.
   int32_t TextColumns() const;
+  // A multi-line box keeps kLeastColumns columns across: narrower, the texts
+  // wrapped for it would break every few words and cut longer ones.
+  int32_t LeastResizedLength(bool vertical) const override;
+  static constexpr int32_t kLeastColumns = 40;
 
   // The styles the control is made with, from Size, ReadOnly, Password,
   // Justify and ShowEdge.
@@ -109,6 +113,9 @@ class ZcTextBox : public ZcWin {
   void DestroyControl();
   // The masking from the answer on ExposeEvent, when there is one.
   void AskExposeEvent();
+  // The pixels across the text area that columns may take (leaving room for
+  // a vertical bar) and the width of a column; false without the control.
+  bool ColumnRoom(int32_t& room, int32_t& columnWidth) const;
 
   ZcSerialID m_EnterEvent{kNilID, ZcString("EnterEvent"), this};
   ZcSerialID m_ExposeEvent{kNilID, ZcString("ExposeEvent"), this};
