@@ -479,6 +479,11 @@ TEST_F(EditTest, ALongTextShowsAndDrivesBothScrollBars) {
   driver->Click(edit, client.right - 2, 1 + lineHeight + lineHeight / 2);
   driver->RunUntilIdle();
   EXPECT_EQ(Selection(edit), std::make_pair(DWORD{8 + 549}, DWORD{8 + 549}));
+  // The bar follows the caret back to the line's start, and out again.
+  Press(VK_HOME);
+  EXPECT_EQ(bar(SB_HORZ).nPos, 0);
+  Press(VK_END);
+  EXPECT_EQ(bar(SB_HORZ).nPos, bar(SB_HORZ).nMax + 1 - static_cast<int>(bar(SB_HORZ).nPage));
 
   // The vertical thumb dragged to the bottom: the last line shows.
   const int down = GetSystemMetrics(SM_CXVSCROLL), arrow = GetSystemMetrics(SM_CYVSCROLL);
