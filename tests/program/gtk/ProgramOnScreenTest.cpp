@@ -269,7 +269,7 @@ TEST_F(ProgramOnScreenTest, AFrameStartedMaximisedReturnsToItsStoredPlace) {
   GetPrefsFilePath(prefs);
   std::ofstream(prefs.Std(), std::ios::binary)
       << "ZSTT Contents(Prefs) Version(1.0)\r\nZcPrefs\r\n{\r\n\tItems\r\n\t{\r\n"
-         "\t\tZcWindowPref { Obj(MWin) Pos(100,50,899,749) Max(Y) }\r\n\t}\r\n}\r\nEND\r\n";
+         "\t\tZcWindowPref { Obj(MWin) Pos(100,50,999,749) Max(Y) }\r\n\t}\r\n}\r\nEND\r\n";
   ForgetPrefsFolder();
   CMainApp app(hooks);
   HWND frame = Start(app);
@@ -280,7 +280,7 @@ TEST_F(ProgramOnScreenTest, AFrameStartedMaximisedReturnsToItsStoredPlace) {
   ShowWindow(frame, SW_RESTORE);
   // Long enough for the display's own reports of the window to come back.
   PumpUntil([] { return false; }, 1500);
-  EXPECT_TRUE(ZcWindowRectIs(frame, {100, 50, 900, 750}));
+  EXPECT_TRUE(ZcWindowRectIs(frame, {100, 50, 1000, 750}));
   RECT client = {};
   GetClientRect(frame, &client);
   const SIZE shown = ZxProbe::ClientSizeShown(frame);
@@ -289,7 +289,7 @@ TEST_F(ProgramOnScreenTest, AFrameStartedMaximisedReturnsToItsStoredPlace) {
   ASSERT_TRUE(ZxProbe::CloseFromDisplay(frame));
   EXPECT_EQ(app.Run(), 0);
   const std::string saved = ZcReadTestFile(prefs.Std());
-  EXPECT_NE(saved.find("Pos(100,50,899,749)"), std::string::npos) << saved;
+  EXPECT_NE(saved.find("Pos(100,50,999,749)"), std::string::npos) << saved;
   EXPECT_EQ(saved.find("Max("), std::string::npos) << saved;
 }
 
