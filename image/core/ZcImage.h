@@ -248,7 +248,8 @@ class ZcImage : public ZcStreamable {
                                             ZcTransform* transform, float opacity, const ZcRect* clip,
                                             ZcPolyPolygon* softClip, float softness, int16_t factor);
   // Mixes the pixels of the common top-left area towards those of `from` by
-  // the amount (0 keeps this image, 1 copies; not limited to 0..1).
+  // the amount (0 keeps this image, 1 copies; held to 0..1, not a number
+  // counting as 0).
   virtual void CopyPixelsFrom(ZcImage& from, float amount) = 0;
   // Every channel becomes its maximum minus its value.
   virtual void Invert() = 0;
