@@ -374,8 +374,10 @@ struct ZcCmyk64 {
     y = mix(y, other.y);
     k = mix(k, other.k);
   }
-  // In 65536 steps of weight trunc(65535 t + 1): t = 0 still moves by 1/65536.
+  // In 65536 steps of weight trunc(65535 t + 1); t = 0 (or below, or not a
+  // number) keeps this pixel, where the weight 1 would move an ink a step.
   void Lerp(const ZcCmyk64& other, float t) {
+    if (!(t > 0.0f)) return;
     const uint32_t w = zc_pixel::Weight65536(t);
     c = zc_pixel::Lerp65536(c, other.c, w);
     m = zc_pixel::Lerp65536(m, other.m, w);

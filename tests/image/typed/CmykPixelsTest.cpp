@@ -312,9 +312,11 @@ TEST(CmykPixelsTest, MixingSteps) {
   a.Lerp(Cmyka(0, 0, 0, 0, 0), 0.25f);  // the alpha mixes too
   EXPECT_EQ(a.a, 191);
 
-  ZcCmyk64 w = Cm64(65535, 65535, 0, 100);
-  w.Lerp(Cm64(0, 65535, 0, 100), 0.0f);  // t = 0 still moves by 1/65536
-  EXPECT_EQ(Inks(w), (std::vector<int>{65534, 65535, 0, 100}));
+  ZcCmyk64 w = Cm64(65535, 65535, 1000, 100);
+  w.Lerp(Cm64(0, 65535, 0, 100), 0.0f);  // t = 0 keeps every ink
+  EXPECT_EQ(Inks(w), (std::vector<int>{65535, 65535, 1000, 100}));
+  w.Lerp(Cm64(0, 65535, 0, 100), 1.0f / 65536.0f);  // the smallest weight moves a step
+  EXPECT_EQ(Inks(w), (std::vector<int>{65534, 65535, 999, 100}));
   w.Lerp(Cm64(1, 2, 3, 4), 1.0f);
   EXPECT_EQ(Inks(w), (std::vector<int>{1, 2, 3, 4}));
 }

@@ -245,13 +245,16 @@ TEST(CmykTypedImageTest, NativeSamplerMixesByTheTypesLerp) {
   single.SampleBilinear(one, 0.7f, 0.3f);
   EXPECT_EQ(Inks(one), (std::vector<int>{9, 8, 7, 6, 5}));
 
-  // The 64-bit mix gives the neighbour 1/65536 even at a whole position.
+  // The 64-bit mix keeps the pixel at a whole position and gives the
+  // neighbour its share between.
   Cm64Image cm64(2, 1);
   cm64.PutPixel(Cm64(65535, 0, 0, 0), 0, 0);
   cm64.PutPixel(Cm64(0, 0, 0, 0), 1, 0);
   ZcCmyk64 deep;
   cm64.SampleBilinear(deep, 0.0f, 0.0f);
-  EXPECT_EQ(deep.c, 65534);
+  EXPECT_EQ(deep.c, 65535);
+  cm64.SampleBilinear(deep, 0.5f, 0.0f);
+  EXPECT_EQ(deep.c, 32767);
   EXPECT_EQ(cm64.SampleAlpha16(0.5f, 0.0f), 65535);
 }
 
