@@ -287,7 +287,7 @@ void CompositeImageMasked(const Access& self, ZcImage* source, ZcImage* mask, co
     return;
   }
   if (source == nullptr || !self.HasPixels()) return;
-  // Beyond 1 the index weight wrapped (10 toward 200 at 1.5 gave 39).
+  // Beyond 1 the index weight would wrap: 10 toward 200 at 1.5 gives 39.
   opacity = zc_pixel::UnitWeight(opacity);
   const zc_typed::Placement place =
       zc_typed::PlaceCopy(*source, sourceRect, destination, self.Width(), self.Height(), clip);
