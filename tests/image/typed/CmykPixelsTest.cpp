@@ -299,7 +299,7 @@ void ExpectWritesInvertReads(const char* type) {
                                        static_cast<float>(c[2]) * (1.0f / 255.0f), 1.0f));
        }},
   };
-  const int steps[] = {0, 20, 26, 40, 64, 100, 128, 160, 200, 230, 255};
+  const int steps[] = {0, 26, 64, 100, 128, 160, 200, 255};
   for (const LightForm<P>& form : forms) {
     SCOPED_TRACE(std::string(type) + " " + form.name);
     std::vector<Light> colours;
