@@ -65,6 +65,15 @@ constexpr std::array<uint8_t, 256> Nearest(const std::array<uint8_t, 256>& table
   return out;
 }
 
+// Whether each removal 0..255 up to the table's last value is a value the
+// non-decreasing table skips.
+constexpr std::array<bool, 256> Skipped(const std::array<uint8_t, 256>& table) {
+  std::array<bool, 256> out{};
+  for (int v = 0; v <= table[255]; ++v) out[static_cast<size_t>(v)] = true;
+  for (const uint8_t value : table) out[value] = false;
+  return out;
+}
+
 // Every sixteenth entry and the last, with the fixed runs (black 0 up to
 // 12, cyan equal to its index up to 25) and their first steps.
 constexpr Knot kBlack[] = {{0, 0},     {12, 0},    {13, 1},    {16, 1},    {32, 2},    {48, 3},
@@ -93,3 +102,4 @@ extern const std::array<std::array<uint8_t, 256>, 3> CmykInkTables = {kCyanTable
 extern const std::array<uint8_t, 256> CmykBlackForRemoval = LargestNotAbove(kBlackTable);
 extern const std::array<std::array<uint8_t, 256>, 3> CmykInkForRemoval = {Nearest(kCyanTable), Nearest(kMagentaTable),
                                                                           Nearest(kYellowTable)};
+extern const std::array<bool, 256> CmykCyanSkips = Skipped(kCyanTable);

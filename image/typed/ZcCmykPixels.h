@@ -42,6 +42,9 @@ extern const std::array<uint8_t, 256> CmykBlackForRemoval;
 // comes nearest it; full ink beyond the table's last value. [0] cyan,
 // [1] magenta, [2] yellow.
 extern const std::array<std::array<uint8_t, 256>, 3> CmykInkForRemoval;
+// Whether the cyan table skips a removal below its last value, so that no
+// cyan ink meets it exactly.
+extern const std::array<bool, 256> CmykCyanSkips;
 
 namespace zc_cmyk {
 
@@ -86,15 +89,16 @@ inline Inks PlainInks(uint8_t red, uint8_t green, uint8_t blue) {
   return {static_cast<uint8_t>(r - black), static_cast<uint8_t>(g - black), static_cast<uint8_t>(b - black), k};
 }
 // The inks whose corrected light is (red, green, blue) as nearly as the
-// tables give it. The cyan table skips one value: where the rest falls on
-// it, the next smaller black may meet every removal exactly.
+// tables give it. Of the ink tables only cyan's skips values (it rises by
+// up to 2 a step, the others by 1): where cyan's rest falls on one, the
+// next smaller black may meet every removal exactly.
 inline Inks CorrectedInks(uint8_t red, uint8_t green, uint8_t blue) {
   const uint32_t r = 255u - red;
   const uint32_t g = 255u - green;
   const uint32_t b = 255u - blue;
   const Inks inks = InksOverBlack(CmykBlackForRemoval[std::min(std::min(r, g), b)], r, g, b);
   const uint32_t black = CmykBlackTable[inks.k];
-  if (black == 0 || RemovesExactly(inks, r, g, b)) return inks;
+  if (black == 0 || !CmykCyanSkips[r - black]) return inks;
   const Inks lighter = InksOverBlack(CmykBlackForRemoval[black - 1], r, g, b);
   return RemovesExactly(lighter, r, g, b) ? lighter : inks;
 }
