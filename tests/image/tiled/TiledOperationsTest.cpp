@@ -169,8 +169,9 @@ TYPED_TEST(TiledCompositeOverAbsentTest, EveryPixelIsLaidOverTheBackground) {
 TYPED_TEST(TiledCompositeOverAbsentTest, OpacityZeroTouchesNoTile) {
   using P = TypeParam;
   std::mt19937 random(175);
+  // Every 16th row painted: each of the source's nine tiles present.
   ZcImageTiled<P> source(300, 300);
-  for (int32_t y = 0; y < 300; ++y) {
+  for (int32_t y = 5; y < 300; y += 16) {
     for (int32_t x = 0; x < 300; ++x) source.SetTiledPixel(tiled_test::RandomPixel<P>(random), x, y);
   }
   const P kept = tiled_test::RandomPixel<P>(random);
