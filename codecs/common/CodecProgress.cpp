@@ -24,6 +24,10 @@ bool CodecProgress::Step(int32_t step) {
   return true;
 }
 
+void CodecProgress::SetStepCount(int32_t steps) {
+  if (m_Progress) m_Progress->SetStepCount(steps, false);
+}
+
 void CodecProgress::SetPausable(bool pausable) {
   if (m_Progress) m_Progress->SetPausable(pausable);
 }

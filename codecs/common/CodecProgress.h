@@ -20,6 +20,9 @@ class CodecProgress {
   // cancelled at this step. A cancel is also remembered for Cancelled.
   bool Step(int32_t step);
   bool Cancelled() const { return m_Cancelled; }
+  // A new step count, for work that learns its size as it goes; shown at
+  // the next step.
+  void SetStepCount(int32_t steps);
   // Whether the user may pause the report (the manager's default: yes).
   void SetPausable(bool pausable);
 

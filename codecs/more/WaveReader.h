@@ -14,6 +14,10 @@
 // after an odd size; a body the stream cuts is taken as far as it goes and
 // ends the walk. After the walk the frame count, the plot and the period
 // average are drawn once, when a data chunk was taken.
+//
+// The stream is read a block at a time and left where the walk ended. One
+// "Loading Wave" report covers the read, from the first data chunk taken:
+// a step every 1024 frames of the sound, counted over all its chunks.
 
 #include <cstdint>
 

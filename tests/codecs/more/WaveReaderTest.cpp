@@ -24,9 +24,12 @@
 
 namespace {
 
-std::vector<std::pair<int16_t, int16_t>> Ramp(int32_t count) {
+// Frames `first` to `first` + `count` - 1 of a ramp: (i, -i - 1).
+std::vector<std::pair<int16_t, int16_t>> Ramp(int32_t count, int32_t first = 0) {
   std::vector<std::pair<int16_t, int16_t>> frames;
-  for (int32_t i = 0; i < count; ++i) frames.emplace_back(static_cast<int16_t>(i), static_cast<int16_t>(-i - 1));
+  for (int32_t i = first; i < first + count; ++i) {
+    frames.emplace_back(static_cast<int16_t>(i), static_cast<int16_t>(-i - 1));
+  }
   return frames;
 }
 
@@ -39,6 +42,19 @@ testing::AssertionResult ChannelsHold(const ZcWaveData& sound, uint32_t first,
     if (sound.firstChannel[at] != expected[i].first || sound.secondChannel[at] != expected[i].second) {
       return testing::AssertionFailure() << "frame " << at << " is (" << sound.firstChannel[at] << ", "
                                          << sound.secondChannel[at] << ")";
+    }
+  }
+  return testing::AssertionSuccess();
+}
+
+testing::AssertionResult SamePicture(ZcImage& a, ZcImage& b) {
+  for (int32_t y = 0; y < 200; ++y) {
+    for (int32_t x = 0; x < 600; ++x) {
+      const ZcRgba32Pixel p = a.GetPixelRgba32(x, y);
+      const ZcRgba32Pixel q = b.GetPixelRgba32(x, y);
+      if (p.red != q.red || p.green != q.green || p.blue != q.blue) {
+        return testing::AssertionFailure() << "the pictures differ at " << x << "," << y;
+      }
     }
   }
   return testing::AssertionSuccess();
@@ -318,12 +334,86 @@ TEST(WaveReaderTest, ManyDataChunksGiveThePictureOfOne) {
   EXPECT_EQ(many.Sound().sampleCount, 1500u);
   EXPECT_TRUE(ChannelsHold(many.Sound(), 0, frames));
   EXPECT_EQ(many.Sound().firstChannel.Count(), 1500u + 256);
-  for (int32_t y = 0; y < 200; ++y) {
-    for (int32_t x = 0; x < 600; ++x) {
-      const ZcRgba32Pixel a = split.Picture()->GetPixelRgba32(x, y);
-      const ZcRgba32Pixel b = whole.Picture()->GetPixelRgba32(x, y);
-      ASSERT_TRUE(a.red == b.red && a.green == b.green && a.blue == b.blue) << x << "," << y;
+  EXPECT_TRUE(SamePicture(*split.Picture(), *whole.Picture()));
+}
+
+TEST(WaveReaderTest, ChunksPastTheReadBlockGiveTheSoundOfOneChunk) {
+  // Files of some 150 KB, more than the reader takes from the stream at a
+  // time, in chunks of sizes that put chunk heads, bodies, spare bytes and
+  // pad bytes across the ends of its blocks.
+  ZcShellCapture shell;
+  struct Case {
+    const char* name;
+    std::string format;           // the format chunk's body
+    std::vector<uint32_t> sizes;  // of the data chunks, in turn until the bytes are used
+    bool lists;                   // an odd LIST chunk after each data chunk
+  };
+  const Case cases[] = {
+      {"16-bit stereo, a frame a chunk", FormatFields(1, 2, 8000, 32000, 4, 16), {4}, false},
+      {"24-bit stereo, 1 to 13 frames, some with a spare byte and its pad",
+       FormatFields(1, 2, 8000, 48000, 6, 24), {6, 79, 12, 7, 31}, false},
+      {"8-bit mono, odd chunks between odd LIST chunks", FormatFields(1, 1, 8000, 8000, 1, 8), {1, 3, 251, 17}, true},
+      {"16-bit stereo, a chunk larger than a block among small ones", FormatFields(1, 2, 8000, 32000, 4, 16),
+       {4, 8, 70000, 12, 4}, false},
+  };
+  constexpr size_t kDataBytes = 150000;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const uint32_t frameBytes = static_cast<uint8_t>(c.format[12]);
+    std::string chunks = Chunk("fmt ", c.format);
+    std::string frames;  // the whole frames of every chunk, for the file of one chunk
+    uint32_t lastSize = 0;
+    for (size_t at = 0, n = 0; at < kDataBytes; ++n) {
+      const uint32_t size = c.sizes[n % c.sizes.size()];
+      lastSize = size;
+      std::string body;
+      for (uint32_t i = 0; i < size; ++i, ++at) body += static_cast<char>(at * 7 % 251);
+      frames += body.substr(0, size - size % frameBytes);
+      chunks += Chunk("data", body) + std::string(size % 2, '\0');
+      if (c.lists) chunks += Chunk("LIST", "abc") + std::string(1, '\0');
     }
+    ZcCodecWave many;
+    const WaveRead split = ReadWave(many, RiffWave(chunks));
+    ZcCodecWave one;
+    const WaveRead whole = ReadWave(one, RiffWave(Chunk("fmt ", c.format) + Chunk("data", frames)));
+    EXPECT_TRUE(split.answer);
+    ASSERT_TRUE(whole.answer);
+    ASSERT_NE(split.Picture(), nullptr);
+    const uint32_t count = static_cast<uint32_t>(frames.size() / frameBytes);
+    const ZcWaveData& sound = many.Sound();
+    ASSERT_EQ(sound.sampleCount, count);
+    EXPECT_EQ(sound.firstChannel.Count(), count + 256);
+    EXPECT_EQ(sound.secondChannel.Count(), count + 256);
+    EXPECT_EQ(sound.dataChunkSize, lastSize);
+    EXPECT_EQ(std::memcmp(sound.firstChannel.Data(), one.Sound().firstChannel.Data(), 2 * (count + 256)), 0);
+    EXPECT_EQ(std::memcmp(sound.secondChannel.Data(), one.Sound().secondChannel.Data(), 2 * (count + 256)), 0);
+    EXPECT_TRUE(SamePicture(*split.Picture(), *whole.Picture()));
+  }
+  EXPECT_TRUE(shell.Shown().empty());
+}
+
+TEST(WaveReaderTest, TheReadLeavesTheStreamWhereTheWalkEnded) {
+  ZcShellCapture shell;
+  const std::string pcm = PcmFormatChunk(8000);
+  std::string small;  // 30,000 chunks of a frame: 360 KB
+  for (int32_t i = 0; i < 30000; ++i) small += Chunk("data", Frames({{static_cast<int16_t>(i), 0}}));
+  struct Case {
+    const char* name;
+    std::string file;
+    uint32_t position;
+  };
+  const Case cases[] = {
+      {"bytes after the RIFF size", RiffWave(pcm + Chunk("data", Frames(Ramp(3)))) + "more bytes", 12 + 24 + 20},
+      {"many small chunks, then bytes after the RIFF size", RiffWave(pcm + small) + std::string(1000, 'x'),
+       static_cast<uint32_t>(12 + 24 + small.size())},
+      // the RIFF size ends inside the data chunk, which is still read whole
+      {"a chunk past the RIFF size", RiffWave(30, pcm + Chunk("data", Frames(Ramp(3))) + "LIST"), 12 + 24 + 20},
+      {"a cut chunk", RiffWave(pcm + Chunk("data", 40, Frames(Ramp(2)))), 12 + 24 + 16},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ZcCodecWave codec;
+    EXPECT_EQ(ReadWave(codec, c.file).position, c.position);
   }
 }
 
@@ -381,9 +471,42 @@ TEST(WaveReaderTest, ACancelAtTheFirstStepReadsToTheEndAndAnswersFalse) {
   EXPECT_EQ(codec.Sound().sampleCount, 2101u);
   EXPECT_TRUE(ChannelsHold(codec.Sound(), 0, frames));
   EXPECT_TRUE(ChannelsHold(codec.Sound(), 2100, {{7, 7}}));
-  // Both data chunks had their report, the first to its last step.
-  EXPECT_EQ(Reports(probe), 2);
-  EXPECT_EQ(probe.positions.size(), 4u);
+  // One report for the read, to its last step: the second data chunk's
+  // frame 2100 names no step.
+  EXPECT_EQ(Reports(probe), 1);
+  EXPECT_EQ(probe.positions.size(), 3u);
+}
+
+TEST(WaveReaderTest, AFileOfManyDataChunksShowsOneReportOverTheFramesTakenSoFar) {
+  ZcShellCapture shell;
+  std::string ones;
+  for (int32_t i = 0; i < 3000; ++i) ones += Chunk("data", Frames(Ramp(1, i)));
+  struct Case {
+    const char* name;
+    std::string chunks;
+    int32_t frames;
+    std::vector<float> positions;
+  };
+  // Steps at frames 0, 1024 and 2048 of the sound, each over the frames of
+  // the chunks taken by then.
+  const Case cases[] = {
+      {"1000, 1000 and 100 frames, with other chunks and an empty data chunk between",
+       Chunk("data", Frames(Ramp(1000))) + Chunk("LIST", "ab") + Chunk("data", Frames(Ramp(1000, 1000))) +
+           Chunk("data", "") + Chunk("data", Frames(Ramp(100, 2000))),
+       2100, {0.0f, 1024.0f / 2000, 2048.0f / 2100}},
+      {"3000 chunks of a frame", ones, 3000, {0.0f, 1024.0f / 1025, 2048.0f / 2049}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ZcPtr<ZcProgressMgr> manager = ZcMake<ZcProgressMgr>();
+    ProgressProbe probe;
+    ZcCodecWave codec;
+    EXPECT_TRUE(ReadWave(codec, RiffWave(PcmFormatChunk(8000) + c.chunks), manager.Get()).answer);
+    EXPECT_TRUE(ChannelsHold(codec.Sound(), 0, Ramp(c.frames)));
+    EXPECT_EQ(Reports(probe), 1);
+    EXPECT_EQ(probe.positions, c.positions);
+    EXPECT_EQ(manager->ReportCount(), 0u);
+  }
 }
 
 // Reads or writes again through the same codec from inside a progress step,

@@ -54,6 +54,7 @@ WaveRead ReadWave(ZcCodecWave& codec, const std::string& bytes, ZcProgressMgr* p
   stream->Open();
   ZcPtr<ZcStreamingInfo> info = ZcMake<ZcStreamingInfo>();
   read.answer = codec.Read(*stream, read.object, info, progress);
+  read.position = stream->Tell();
   return read;
 }
 

@@ -38,6 +38,7 @@ std::string Frames(const std::vector<std::pair<int16_t, int16_t>>& frames);
 struct WaveRead {
   bool answer = false;
   ZcPtr<ZcStreamable> object;
+  uint32_t position = 0;  // where the read left the stream
   ZcImage* Picture() const;
 };
 WaveRead ReadWave(ZcCodecWave& codec, const std::string& bytes, ZcProgressMgr* progress = nullptr,
