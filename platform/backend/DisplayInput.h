@@ -40,6 +40,12 @@ void ZuInputUserResize(HWND topLevel, int width, int height);
 // The user moved a top-level window: its window rectangle's top-left corner
 // is now at (x, y) on the screen.
 void ZuInputUserMove(HWND topLevel, int x, int y);
+// The display changed a top-level window's state: minimised, maximised (a
+// full-screen window counts as maximised) or neither. A window the layer has
+// hidden, or is destroying, keeps the state it has: a display reports such
+// changes also while it takes a window off the screen (a window manager
+// takes the maximised state off a window it withdraws).
+void ZuInputWindowState(HWND topLevel, bool minimised, bool maximised);
 // The display gave the keyboard focus to a top-level window (`active`), or
 // took it away to another program. Activating a window that is already
 // active, or deactivating one that is not, does nothing.

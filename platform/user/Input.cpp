@@ -461,6 +461,19 @@ void ZuInputUserMove(HWND topLevel, int x, int y) {
   SetWindowPos(topLevel, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+void ZuInputWindowState(HWND topLevel, bool minimised, bool maximised) {
+  const std::shared_ptr<ZuWindow> w = ZuHold(topLevel);
+  // Showing it again would undo the layer's own hiding.
+  if (!w || w->destroyed || w->destroying || w->IsChild() || !w->Visible()) return;
+  const bool iconic = w->showState == ZuShowState::Minimized;
+  if (minimised) {
+    if (!iconic) ShowWindow(topLevel, SW_SHOWMINNOACTIVE);
+    return;
+  }
+  if (!iconic && maximised == (w->showState == ZuShowState::Maximized)) return;
+  ShowWindow(topLevel, maximised ? SW_SHOWMAXIMIZED : SW_RESTORE);
+}
+
 void ZuInputActivate(HWND topLevel, bool active) {
   ZuWindow* w = ZuGet(topLevel);
   if (w == nullptr || w->IsChild()) return;

@@ -153,7 +153,17 @@ LRESULT DispatchMessageA(const MSG* msg) {
   if (ZuTrackingTakes(*msg)) return 0;
   ZuWindow* w = ZuGet(msg->hwnd);
   if (w == nullptr) return 0;
-  return ZuCallProc(*w, msg->message, msg->wParam, msg->lParam);
+  if (msg->message != WM_PAINT) return ZuCallProc(*w, msg->message, msg->wParam, msg->lParam);
+  w->paintBegun = false;
+  const LRESULT result = ZuCallProc(*w, msg->message, msg->wParam, msg->lParam);
+  // A procedure that never began painting (one that holds its window hidden,
+  // say) leaves the window as it was: it is taken as painted, as Windows
+  // does, or the queue would hand out the same WM_PAINT for ever and the
+  // loop would never wait.
+  ZuWindow* again = ZuGet(msg->hwnd);
+  if (again && !again->paintBegun)
+    RedrawWindow(again->handle, nullptr, nullptr, RDW_VALIDATE | RDW_NOINTERNALPAINT | RDW_NOFRAME | RDW_NOCHILDREN);
+  return result;
 }
 
 LRESULT CallWindowProcA(WNDPROC proc, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -74,6 +74,7 @@ struct ZuWindow {
   bool erase = false;
   bool internalPaint = false;
   bool framePending = false;
+  bool paintBegun = false;  // BeginPaint ran since the last WM_PAINT was dispatched to it
 
   ZuScrollState scroll[2];
   bool creating = true;

@@ -98,16 +98,7 @@ gboolean OnWindowState(GtkWidget*, GdkEventWindowState* event, gpointer data) {
   surface->gtkMaximized =
       (event->new_window_state & (GDK_WINDOW_STATE_MAXIMIZED | GDK_WINDOW_STATE_FULLSCREEN)) != 0;
   const bool iconic = surface->gtkIconic, maximized = surface->gtkMaximized;
-  ZxDefer([hwnd, iconic, maximized] {
-    if (!IsWindow(hwnd)) return;
-    if (iconic && !IsIconic(hwnd)) {
-      ShowWindow(hwnd, SW_SHOWMINNOACTIVE);
-    } else if (!iconic && IsIconic(hwnd)) {
-      ShowWindow(hwnd, maximized ? SW_SHOWMAXIMIZED : SW_RESTORE);
-    } else if (!iconic && maximized != (IsZoomed(hwnd) != FALSE)) {
-      ShowWindow(hwnd, maximized ? SW_SHOWMAXIMIZED : SW_RESTORE);
-    }
-  });
+  ZxDefer([hwnd, iconic, maximized] { ZuInputWindowState(hwnd, iconic, maximized); });
   return FALSE;
 }
 
