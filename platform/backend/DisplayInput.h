@@ -31,6 +31,19 @@ void ZuInputKey(UINT virtualKey, bool down, bool extended = false);
 void ZuInputText(const char* utf8, size_t size);
 // The user asked to close a top-level window (its close box).
 void ZuInputCloseRequest(HWND topLevel);
+// The desktop session ends (a logout's SIGTERM, Ctrl+C's SIGINT): the program
+// is to end at once, in order, whatever it is doing. Every top-level window
+// hears WM_ENDSESSION (TRUE) at once, which is its last chance to keep what
+// it must (it may not ask the user anything), and a WM_QUIT is posted that
+// every message loop, modal or not, nested or not, sees from then on, so
+// they all end. A message box asked for afterwards is not shown: its text
+// goes to standard error and it answers as closing it would. Once only: a
+// second request changes nothing.
+void ZuInputEndSession();
+// What a message box answers when the user does not answer it (its close
+// box, or a box never shown): Cancel where it has one, Ok for a box with Ok
+// alone, else its last button (No, Ignore).
+int ZuUnansweredBoxResult(UINT style);
 // The user chose a menu command in a top-level window's menu bar; false when
 // the menu has no enabled command item with that id.
 bool ZuInputMenuCommand(HWND topLevel, UINT id);

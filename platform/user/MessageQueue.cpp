@@ -9,6 +9,7 @@
 // procedure (a nested pump, a modal loop) sees it once and is then left alone
 // by it until that procedure returns, so the loops outside see it in turn and
 // only the outermost loop (outside every window procedure) takes it for good.
+// Once the session has ended, every loop sees it, however often it asks.
 
 #include <algorithm>
 
@@ -44,7 +45,7 @@ bool TakeFrom(ZuMessageRing& ring, HWND filter, UINT low, UINT high, bool remove
 
 bool TakeQuit(bool remove, MSG& msg) {
   ZuState& state = ZuGlobal();
-  if (!state.quitPending || state.depth >= state.quitHiddenFrom) return false;
+  if (!state.quitPending || (state.depth >= state.quitHiddenFrom && !state.sessionEnded)) return false;
   msg = MSG{};
   msg.message = WM_QUIT;
   msg.wParam = static_cast<WPARAM>(state.quitCode);
@@ -176,5 +177,15 @@ void PostQuitMessage(int exitCode) {
   state.quitPending = true;
   state.quitCode = exitCode;
   state.quitHiddenFrom = INT_MAX;
+}
+
+void ZuInputEndSession() {
+  ZuState& state = ZuGlobal();
+  if (state.sessionEnded) return;
+  state.sessionEnded = true;
+  const std::vector<HWND> tops = state.topLevels;
+  for (HWND top : tops)
+    if (ZuWindow* w = ZuGet(top)) ZuCallProc(*w, WM_ENDSESSION, TRUE, 0);
+  PostQuitMessage(0);
 }
 

@@ -155,6 +155,7 @@ struct ZuState {
   bool quitPending = false;
   int quitCode = 0;
   int quitHiddenFrom = INT_MAX;  // nesting depth from which a taken WM_QUIT stays hidden
+  bool sessionEnded = false;     // ZuInputEndSession: the quit is never hidden, boxes are not shown
   int depth = 0;                 // window procedures running (dispatch and send nesting)
   bool maybePaint = false;
 

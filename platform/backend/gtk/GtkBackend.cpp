@@ -79,28 +79,18 @@ void RunDeferred() {
 
 gboolean WakeUp(gpointer) { return G_SOURCE_REMOVE; }
 
-// The window a termination request closes: the active one, else the
-// topmost; null while there is none.
-HWND CloseRequestTarget() {
-  if (HWND active = GetActiveWindow()) return active;
-  const std::vector<HWND> tops = ZuTopLevelWindows();
-  return tops.empty() ? nullptr : tops.front();
-}
-
-// GLib delivers the signal from its loop; the request is kept until the
-// layer next looks for messages with a window to close.
+// GLib delivers the signal from its loop, which may run inside a GTK call;
+// the layer hears of it when it next looks for messages.
 gboolean OnTerminationSignal(gpointer) {
-  ZxState().closeRequested = true;
+  ZxState().endRequested = true;
   return G_SOURCE_CONTINUE;
 }
 
-void ActOnCloseRequest() {
+void ActOnEndRequest() {
   ZxGtkState& state = ZxState();
-  if (!state.closeRequested) return;
-  const HWND target = CloseRequestTarget();
-  if (target == nullptr) return;
-  state.closeRequested = false;
-  ZuInputCloseRequest(target);
+  if (!state.endRequested) return;
+  state.endRequested = false;
+  ZuInputEndSession();
 }
 
 }  // namespace
@@ -172,7 +162,7 @@ void ZxGtkBackend::Install() {
   ZkSetTickSource(nullptr);  // real time, as the timers follow
 }
 
-void ZxGtkBackend::CloseOnTerminationSignals() {
+void ZxGtkBackend::EndOnTerminationSignals() {
   if (!m_State->started || m_State->signalsWatched) return;
   m_State->signalsWatched = true;
   g_unix_signal_add(SIGINT, &OnTerminationSignal, nullptr);
@@ -187,12 +177,11 @@ void ZxGtkBackend::PumpEvents() {
   for (int i = 0; i < kMaxIterations && g_main_context_iteration(nullptr, FALSE); ++i) {
   }
   RunDeferred();
-  ActOnCloseRequest();
+  ActOnEndRequest();
 }
 
 void ZxGtkBackend::WaitForEvents(uint64_t deadline) {
-  if (!m_State->started || !m_State->deferred.empty()) return;
-  if (m_State->closeRequested && CloseRequestTarget() != nullptr) return;
+  if (!m_State->started || !m_State->deferred.empty() || m_State->endRequested) return;
   ApplyPending();
   const uint64_t now = NowMs();
   if (deadline != UINT64_MAX && deadline <= now) return;

@@ -34,9 +34,7 @@ class ZxGtkBackend : public ZbBackend {
   // Makes this the display of the window layer, with real time as the
   // clock of its timers.
   void Install();
-  // A signal that comes while there is no window (a start-up alert is open)
-  // waits for the first one.
-  void CloseOnTerminationSignals() override;
+  void EndOnTerminationSignals() override;
 
   const char* Name() const override { return "gtk"; }
   uint64_t NowMs() override;

@@ -1,9 +1,11 @@
 // The program on a real display: started with the GTK display, its frame
 // appears with its caption and menu bar and a client area that is not blank
 // (a screenshot is saved beside the test output for people to look at), and
-// a close request from the display, or a termination signal (also one that
-// comes during a start-up alert, before the frame exists), ends the run
-// with exit code 0 and the preferences file written; so does Ctrl+Q, also
+// a close request from the display, or a termination signal, ends the run
+// with exit code 0 and the preferences file written; the signal from any
+// state, nothing waiting for an answer (a start-up alert before the frame
+// exists, unsaved text, the question about it, another program's window
+// holding the keyboard); so does Ctrl+Q, also
 // after an Alt shortcut opened a menu and Escape closed it. Settings that
 // cannot be written at exit are an alert and fail the run; a frame started
 // maximised returns to its stored place. Skipped, with a message, where no X
@@ -35,10 +37,13 @@
 #include "app/ZcPrefsFile.h"
 #include "app/ZcProcessHandles.h"
 #include "app/ZcResourceImages.h"
+#include "foundation/ZcEventQue.h"
+#include "foundation/ZcTextEventData.h"
 #include "platform/backend/gtk/GtkBackend.h"
 #include "platform/backend/gtk/testing/GtkProbe.h"
 #include "platform/kernel/Resources.h"
 #include "platform/mfc/AfxWin.h"
+#include "platform/user/Session.h"
 #include "platform/win32/Kernel32.h"
 #include "resources/EmbeddedResources.h"
 #include "tests/program/gtk/GtkDisplayChosen.h"
@@ -58,6 +63,7 @@ class ProgramOnScreenTest : public testing::Test {
     ZC_SKIP_OR_FAIL_WITHOUT_DISPLAY(s_available, "the program is not tested on a display here");
     m_Watchdog = std::make_unique<ZcTestWatchdog>(90, "the program's display test");
     StartModulesOnce();
+    ZuForgetSessionEnd();  // an earlier test's signal ended its run's session
     ForgetPrefsFolder();
     PrefStoreSlot().Reset();
     ForgetResourceImages();
@@ -142,7 +148,7 @@ TEST_F(ProgramOnScreenTest, ATerminationSignalEndsTheRunInOrder) {
   CMainApp app(hooks);
   HWND frame = Start(app);
   ASSERT_NE(frame, nullptr);
-  ZxGtkBackend::Instance().CloseOnTerminationSignals();
+  ZxGtkBackend::Instance().EndOnTerminationSignals();
   std::raise(SIGTERM);
   EXPECT_EQ(app.Run(), 0);
   EXPECT_FALSE(IsWindow(frame));
@@ -267,44 +273,120 @@ TEST_F(ProgramOnScreenTest, CtrlQStillEndsTheRunAfterAnAltShortcutOpenedAndClose
 }
 
 // A start-up alert: shown before the frame exists, a termination signal
-// comes while it is open, and the user answers it a little later.
+// comes while it is open. Nobody answers it: the signal ends it, and the run
+// after the start.
 bool s_signalledDuringAlert = false;
+int s_alertAnswer = 0;
 
-void CALLBACK AnswerAlertAfterSignal(HWND, UINT, UINT_PTR, DWORD) {
-  static int ticksSinceSignal = 0;
-  if (ZxProbe::OpenBoxCount() == 0) return;
-  if (!s_signalledDuringAlert) {
-    s_signalledDuringAlert = true;
-    ticksSinceSignal = 0;
-    std::raise(SIGTERM);
-    return;
-  }
-  if (++ticksSinceSignal == 5) ZxProbe::PressBoxButton(IDOK);
+void CALLBACK SignalDuringAlert(HWND, UINT, UINT_PTR, DWORD) {
+  if (ZxProbe::OpenBoxCount() == 0 || s_signalledDuringAlert) return;
+  s_signalledDuringAlert = true;
+  std::raise(SIGTERM);
 }
 
 bool ShowStartupAlert(bool starting) {
   if (!starting) return false;
-  const UINT_PTR timer = SetTimer(nullptr, 0, 40, &AnswerAlertAfterSignal);
-  MessageBoxA(nullptr, "The settings could not be read.", "PellorySafe", MB_OK | MB_ICONEXCLAMATION);
+  const UINT_PTR timer = SetTimer(nullptr, 0, 40, &SignalDuringAlert);
+  s_alertAnswer = MessageBoxA(nullptr, "The settings could not be read.", "PellorySafe", MB_OK | MB_ICONEXCLAMATION);
   KillTimer(nullptr, timer);
   return true;
 }
 
-TEST_F(ProgramOnScreenTest, ATerminationSignalDuringAStartupAlertEndsTheRunOnceTheFrameExists) {
-  ZxGtkBackend::Instance().CloseOnTerminationSignals();
+TEST_F(ProgramOnScreenTest, ATerminationSignalDuringAStartupAlertEndsTheAlertAndTheRun) {
+  ZxGtkBackend::Instance().EndOnTerminationSignals();
   s_signalledDuringAlert = false;
+  s_alertAnswer = 0;
   hooks.startup.Add(&ShowStartupAlert);
   CMainApp app(hooks);
   ASSERT_TRUE(app.InitInstance());
   ASSERT_TRUE(s_signalledDuringAlert);
+  EXPECT_EQ(s_alertAnswer, IDOK);  // as closing it answers
+  EXPECT_EQ(ZxProbe::OpenBoxCount(), 0);
   HWND frame = app.Frame()->GetSafeHwnd();
-  EXPECT_TRUE(PumpUntil([frame] { return !IsWindow(frame); }, 5000)) << "the signal was lost";
-  if (IsWindow(frame)) ZxProbe::CloseFromDisplay(frame);  // ends the run all the same
   EXPECT_EQ(app.Run(), 0);
+  EXPECT_FALSE(IsWindow(frame));
   ZcString prefs;
   GetPrefsFilePath(prefs);
   EXPECT_EQ(ZcReadTestFile(prefs.Std()).substr(0, 4), "ZSTT");
 }
+
+// A termination signal (a logout) ends the run in order from any state,
+// nobody answering anything: with unsaved text in the editor, which is
+// dropped with a line on standard error; with the unsaved-text question of
+// a close open; with another program's window holding the keyboard. The
+// exit code is the usual one and the settings are written.
+enum class SignalledState { UnsavedText, QuestionOpen, AnotherProgramActive };
+
+class ProgramSignalTest : public ProgramOnScreenTest, public testing::WithParamInterface<SignalledState> {};
+
+struct Signalling {
+  bool raised = false;
+  std::chrono::steady_clock::time_point at;
+};
+Signalling s_signalling;
+
+void Signal() {
+  s_signalling.raised = true;
+  s_signalling.at = std::chrono::steady_clock::now();
+  std::raise(SIGTERM);
+}
+
+void CALLBACK SignalWhenTheQuestionIsOpen(HWND, UINT, UINT_PTR, DWORD) {
+  if (!s_signalling.raised && ZxProbe::OpenBoxCount() > 0) Signal();
+}
+
+TEST_P(ProgramSignalTest, ATerminationSignalEndsTheRunInOrderWithoutAskingAnything) {
+  ZxGtkBackend::Instance().EndOnTerminationSignals();
+  CMainApp app(hooks);
+  HWND frame = Start(app);
+  ASSERT_NE(frame, nullptr);
+  // Text typed into the editor: the tool takes it as changed.
+  ZcEventQue::Get()->Send(ZcFourCC("UTte"), nullptr, ZcMake<ZcStringEventData>(ZcString("notes not saved")), false);
+  s_signalling = Signalling{};
+  UINT_PTR timer = 0;
+  switch (GetParam()) {
+    case SignalledState::UnsavedText:
+      Signal();
+      break;
+    case SignalledState::QuestionOpen:
+      // The close's question about the text, signalled once it is on screen.
+      timer = SetTimer(nullptr, 0, 40, &SignalWhenTheQuestionIsOpen);
+      ASSERT_TRUE(ZxProbe::CloseFromDisplay(frame));
+      break;
+    case SignalledState::AnotherProgramActive:
+      ASSERT_TRUE(ZxProbe::FocusAnotherProgram());
+      ASSERT_TRUE(PumpUntil([] { return GetActiveWindow() == nullptr; }, 5000)) << "the frame kept the keyboard";
+      Signal();
+      break;
+  }
+  testing::internal::CaptureStderr();
+  const int exitCode = app.Run();
+  const auto took =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - s_signalling.at);
+  const std::string said = testing::internal::GetCapturedStderr();
+  if (timer) KillTimer(nullptr, timer);
+  ZxProbe::CloseAnotherProgram();
+  EXPECT_TRUE(s_signalling.raised);
+  EXPECT_EQ(exitCode, 0);
+  EXPECT_FALSE(IsWindow(frame));
+  EXPECT_EQ(ZxProbe::OpenBoxCount(), 0);
+  EXPECT_NE(said.find("the editor's unsaved text was dropped"), std::string::npos) << said;
+  ZcString prefs;
+  GetPrefsFilePath(prefs);
+  EXPECT_EQ(ZcReadTestFile(prefs.Std()).substr(0, 4), "ZSTT");
+  EXPECT_LT(took.count(), 1000) << "the run ended " << took.count() << " ms after the signal";
+}
+
+INSTANTIATE_TEST_SUITE_P(States, ProgramSignalTest,
+                         testing::Values(SignalledState::UnsavedText, SignalledState::QuestionOpen,
+                                         SignalledState::AnotherProgramActive),
+                         [](const testing::TestParamInfo<SignalledState>& info) {
+                           switch (info.param) {
+                             case SignalledState::UnsavedText: return std::string("UnsavedText");
+                             case SignalledState::QuestionOpen: return std::string("QuestionOpen");
+                             default: return std::string("AnotherProgramActive");
+                           }
+                         });
 
 TEST_F(ProgramOnScreenTest, TheHeadlessOptionChoosesTheHeadlessDisplay) {
   static char program[] = "pellorysafe";

@@ -138,6 +138,22 @@ bool UnmapFromAnotherProgram(HWND topLevel);
 // once the pop-up is on screen).
 bool PointerGrabbed();
 
+// A window manager (openbox) on the test's X server, its files kept under
+// `home`: false when it cannot be started or has not taken the screen within
+// a few seconds. It manages the windows shown from then on, and those shown
+// before. Stopping it waits for it to end.
+bool StartWindowManager(const std::string& home);
+void StopWindowManager();
+// What the title bar's buttons ask of the window manager for a top-level
+// window: to maximise it, and to close it (the manager then asks the window
+// to close, as its own close box does).
+bool MaximiseThroughWindowManager(HWND topLevel);
+bool CloseThroughWindowManager(HWND topLevel);
+// Another program (a client of its own on the X server) shows a window and
+// takes the keyboard with it, until it closes again.
+bool FocusAnotherProgram();
+void CloseAnotherProgram();
+
 // Lets GTK handle what is pending and waits for the X server to catch up.
 void Flush();
 // Writes the whole screen as a PNG file.
