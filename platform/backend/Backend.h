@@ -112,6 +112,10 @@ class ZbBackend {
   virtual void SurfaceDestroyed(HWND) {}
   virtual void SurfaceChanged(HWND) {}
   virtual void SurfacePresent(HWND, const RECT&) {}
+  // The program made a top-level window the active one (the display did not
+  // report it): a display with a keyboard focus of its own gives the window
+  // the keyboard, once it is on screen.
+  virtual void SurfaceActivated(HWND) {}
   virtual void MenuChanged(HWND) {}
   virtual void CursorChanged(HCURSOR) {}
   // An open pop-up (a drop-down list) holds the pointer: a display with

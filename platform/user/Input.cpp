@@ -148,11 +148,12 @@ ButtonMessages MessagesOf(ZuMouseButton button) {
 // ---------------------------------------------------------------------------
 // Activation and focus.
 
-void ZuActivate(HWND hwnd, WORD how) {
+void ZuActivate(HWND hwnd, WORD how, bool byDisplay) {
   ZuState& state = ZuGlobal();
   if (hwnd == state.active) return;
   const HWND previous = state.active;
   state.active = hwnd;
+  if (hwnd && !byDisplay) ZbCurrent().SurfaceActivated(hwnd);
   if (ZuWindow* old = ZuGet(previous)) {
     if (state.focus && InSubtree(state.focus, *old)) {
       // Given back when the window is active again (DefWindowProc).
@@ -370,7 +371,7 @@ void ZuInputMouseButton(ZuMouseButton button, bool down, POINT screen) {
   }
   // A press activates an inactive top-level window first.
   ZuWindow* top = ZuTopLevelOf(w);
-  if (top && top->handle != state.active && !(top->exStyle & WS_EX_NOACTIVATE)) ZuActivate(top->handle, WA_CLICKACTIVE);
+  if (top && top->handle != state.active && !(top->exStyle & WS_EX_NOACTIVATE)) ZuActivate(top->handle, WA_CLICKACTIVE, true);
   if (ZuGet(target) == nullptr) return;
   if (frame) {
     // Every press on a frame is a press: its double click is not used.
@@ -482,8 +483,8 @@ void ZuInputActivate(HWND topLevel, bool active) {
     // A window that never activates (a drop-down list) may be handed the
     // keyboard by the display; the active window stays as it was.
     if (w->exStyle & WS_EX_NOACTIVATE) return;
-    if (state.active != topLevel && w->Visible() && !(w->style & WS_DISABLED)) ZuActivate(topLevel, WA_ACTIVE);
+    if (state.active != topLevel && w->Visible() && !(w->style & WS_DISABLED)) ZuActivate(topLevel, WA_ACTIVE, true);
     return;
   }
-  if (state.active == topLevel) ZuActivate(nullptr, WA_INACTIVE);
+  if (state.active == topLevel) ZuActivate(nullptr, WA_INACTIVE, true);
 }

@@ -268,8 +268,9 @@ bool ZuTakePaint(HWND filter, MSG& msg);
 bool ZuTakeTimer(HWND filter, bool remove, MSG& msg);
 void ZuKillWindowTimers(HWND hwnd);
 
-// Focus and activation.
-void ZuActivate(HWND hwnd, WORD how);
+// Focus and activation. An activation the display did not report (the
+// program's own) is passed on to it, so that its keyboard follows.
+void ZuActivate(HWND hwnd, WORD how, bool byDisplay = false);
 void ZuForgetWindow(ZuWindow& w);
 void ZuUpdateKeyState(const MSG& msg);
 

@@ -60,10 +60,25 @@ void ReleasePointerGrab() {
   if (GdkDisplay* display = gdk_display_get_default()) gdk_seat_ungrab(gdk_display_get_default_seat(display));
 }
 
+// The window the program activated last takes the keyboard: at once when
+// it is on screen, else once it is mapped.
+void ApplyFocus(ZxSurface& surface) {
+  surface.focusWanted = false;
+  if (!surface.shown) return;
+  GdkWindow* window = gtk_widget_get_window(surface.window);
+  if (window == nullptr || !gtk_widget_get_mapped(surface.window)) {
+    surface.focusOnMap = true;
+    return;
+  }
+  gdk_window_focus(window, GDK_CURRENT_TIME);
+}
+
 void ApplyPending() {
   ZxGtkState& state = ZxState();
   for (auto& entry : state.surfaces)
     if (entry.second->dirty) ZxSyncSurface(*entry.second);
+  for (auto& entry : state.surfaces)
+    if (entry.second->focusWanted) ApplyFocus(*entry.second);
   ZxSyncTextInput();
   ApplyPointerGrab();
 }
@@ -242,6 +257,11 @@ void ZxGtkBackend::SurfacePresent(HWND hwnd, const RECT& dirty) {
   ZxSurface* surface = ZxFindSurface(hwnd);
   if (surface == nullptr || !surface->shown) return;
   gtk_widget_queue_draw_area(surface->area, dirty.left, dirty.top, dirty.right - dirty.left, dirty.bottom - dirty.top);
+}
+
+void ZxGtkBackend::SurfaceActivated(HWND hwnd) {
+  // Only the last activation counts.
+  for (auto& entry : m_State->surfaces) entry.second->focusWanted = entry.first == hwnd;
 }
 
 void ZxGtkBackend::MenuChanged(HWND hwnd) {

@@ -46,6 +46,7 @@ class ZxGtkBackend : public ZbBackend {
   void SurfaceDestroyed(HWND hwnd) override;
   void SurfaceChanged(HWND hwnd) override;
   void SurfacePresent(HWND hwnd, const RECT& dirty) override;
+  void SurfaceActivated(HWND hwnd) override;
   void MenuChanged(HWND hwnd) override;
   void CursorChanged(HCURSOR cursor) override;
   void HoldPointer(HWND popup) override;

@@ -48,6 +48,7 @@ struct ZxSurface {
   bool gtkIconic = false;
   bool gtkMaximized = false;  // maximised or full-screen
   bool focusOnMap = false;     // takes the keyboard once mapped
+  bool focusWanted = false;    // the program activated it: the keyboard comes at the next pump
 
   // Menu bar: the structure last built, and the check items by command id.
   std::string menuSignature;
