@@ -37,6 +37,7 @@
 #include "app/ZcPrefsFile.h"
 #include "app/ZcProcessHandles.h"
 #include "app/ZcResourceImages.h"
+#include "crypt/tool/ZcVaultrixModule.h"
 #include "foundation/ZcEventQue.h"
 #include "foundation/ZcTextEventData.h"
 #include "platform/backend/gtk/GtkBackend.h"
@@ -337,6 +338,11 @@ void CALLBACK SignalWhenTheQuestionIsOpen(HWND, UINT, UINT_PTR, DWORD) {
 
 TEST_P(ProgramSignalTest, ATerminationSignalEndsTheRunInOrderWithoutAskingAnything) {
   ZxGtkBackend::Instance().EndOnTerminationSignals();
+  // The encryption tool with its hooks, as the program has it: it keeps the
+  // editor's text and asks about it at the close and at the exit.
+  hooks.classRegistration.Add(&VaultrixInstall);
+  hooks.startup.Add(&ZcVaultrix::RegisterPrefs);
+  hooks.lateStartup.Add(&VaultrixStartStopHook);
   CMainApp app(hooks);
   HWND frame = Start(app);
   ASSERT_NE(frame, nullptr);
