@@ -238,6 +238,45 @@ TEST_F(ProductLayoutTest, TheFrameAtStartMatchesItsReferencePicture) {
   EXPECT_TRUE(MatchesReference(*picture, "product-at-start"));
 }
 
+// The first start's reminder shows its icon in the alerts panel on the
+// store the display first draws: the icon, set after the layout had been
+// painted and before the panel's own pending paint, is painted again after
+// that paint instead of staying under it until a resize.
+TEST_F(ProductLayoutTest, TheFirstMessagesIconIsOnTheFirstFrame) {
+  ASSERT_NO_FATAL_FAILURE(Initialise());
+  ASSERT_NE(root, nullptr) << "the layout did not load";
+  ZcWin* line = FindWindowBySetTextID(*root, Code("MeTe"));
+  ASSERT_NE(line, nullptr);
+  char shown[128] = {};
+  GetWindowTextA(line->NativeWindow(), shown, sizeof shown);
+  EXPECT_STREQ(shown, "Make sure to save Salt value");
+  ZcWin* icon = nullptr;
+  std::vector<ZcWin*> pending{root};
+  while (!pending.empty() && icon == nullptr) {
+    ZcWin* window = pending.back();
+    pending.pop_back();
+    if (window->SetImage().Value() == Code("MeIm")) icon = window;
+    for (const ZcPtr<ZcWin>& child : window->ChildWindows().List())
+      if (child.Get()) pending.push_back(child.Get());
+  }
+  ASSERT_NE(icon, nullptr);
+  ASSERT_TRUE(icon->DisplayImage()) << "no icon was given";
+  ZcImage* drawn = icon->OpaqueCanvas().Get();
+  ASSERT_NE(drawn, nullptr);
+  RECT place{};
+  GetWindowRect(icon->NativeWindow(), &place);
+  POINT at{place.left, place.top};
+  ScreenToClient(frame, &at);
+  int differing = 0;
+  for (int32_t y = 0; y < place.bottom - place.top; ++y) {
+    for (int32_t x = 0; x < place.right - place.left; ++x) {
+      const ZcRgba32Pixel own = drawn->GetPixelRgba32(x, y);
+      differing += driver.PixelAt(frame, at.x + x, at.y + y) != RGB(own.red, own.green, own.blue);
+    }
+  }
+  EXPECT_EQ(differing, 0) << "of " << (place.right - place.left) * (place.bottom - place.top);
+}
+
 TEST_F(ProductLayoutTest, TheMessageWindowShownMatchesItsReferencePicture) {
   ASSERT_NO_FATAL_FAILURE(Start());
   EXPECT_EQ(ShowNotice(ZcString("Encryption"), ZcString("Encrypted file already exists")), 0);
@@ -403,3 +442,4 @@ TEST_F(ProductLayoutTest, ThePrintCommandsHaveTheirMenuRowsAndKeys) {
 }
 
 }  // namespace
+

@@ -155,6 +155,9 @@ class ZcWin : public ZcInlineSerialization, public ZcEventRecipient {
   // the bands less ImageInset, then scaled about its centre by the zoom. A
   // size or area with no width or height gets the empty rectangle.
   virtual ZcRect ImageRectForSize(const ZcPoint& imageSize) const;
+  // Whether a window above this one, up to its frame, has a paint pending,
+  // which would cover what this window paints now.
+  bool AncestorPaintPending() const;
   // ImageRectForSize of the image's display size (null: the displayed
   // image); with no image at all, an 800 x 600 area unless 'SExw' and 'SEyw'
   // answer other sides.

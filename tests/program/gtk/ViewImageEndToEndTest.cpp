@@ -10,12 +10,13 @@
 // A window manager (openbox) runs on the server: the view is maximised
 // through it and closed by its "Close" button and by the manager, and stays
 // closed while the program goes on answering; then the view is used by the
-// keyboard alone, and a SIGTERM ends the program. The password is typed at
-// start without a click: the password box has the keyboard.
+// keyboard alone, and a SIGTERM ends the program. The first frame shows the
+// first start's reminder with its icon, and the password is typed at start
+// without a click: the password box has the keyboard.
 // (How the program and the scenario run side by side: ProgramScenario.h.)
 //
-// Beside the test output it leaves view-png.png, view-zoomed.png,
-// view-jpeg.png and view-keys.png, captures of the Quick view's drawing area
+// Beside the test output it leaves view-start.png, view-png.png,
+// view-zoomed.png, view-jpeg.png and view-keys.png, captures of the Quick view's drawing area
 // from the X server.
 
 #include <gtest/gtest.h>
@@ -411,6 +412,42 @@ class ViewImageEndToEndTest : public ProgramScenarioTest {
     WaitForTheFrame();
     if (HasFatalFailure()) return;
     m_Before = RecordPlaces(WritablePlaces());
+    TheFirstFrameShowsTheMessageIcon();
+  }
+
+  // The first start's reminder has its icon on the frame as first shown,
+  // before any resize: the icon window's picture is what the screen shows.
+  void TheFirstFrameShowsTheMessageIcon() {
+    ZcPtr<ZcImage> start = CaptureAndSave("view-start.png");
+    ASSERT_TRUE(start);
+    ZcPtr<ZcImage> icon;
+    Found place;
+    ScenarioProgram().Run([&] {
+      std::vector<ZcWin*> pending{Root()};
+      while (!pending.empty() && pending.back()) {
+        ZcWin* window = pending.back();
+        pending.pop_back();
+        if (window->SetImage().Value() == Code("MeIm")) {
+          place = Locate(window);
+          if (window->OpaqueCanvas()) icon = window->OpaqueCanvas();
+          if (!window->DisplayImage()) icon = nullptr;
+          break;
+        }
+        for (const ZcPtr<ZcWin>& child : window->ChildWindows().List())
+          if (child.Get()) pending.push_back(child.Get());
+      }
+    });
+    ASSERT_TRUE(icon) << "the alerts panel has no icon";
+    int differing = 0;
+    for (LONG y = place.rect.top; y < place.rect.bottom; ++y) {
+      for (LONG x = place.rect.left; x < place.rect.right; ++x) {
+        const ZcRgba32Pixel own = icon->GetPixelRgba32(x - place.rect.left, y - place.rect.top);
+        const ZcRgba32Pixel shown = start->GetPixelRgba32(x, y);
+        differing += std::abs(own.red - shown.red) > 2 || std::abs(own.green - shown.green) > 2 ||
+                     std::abs(own.blue - shown.blue) > 2;
+      }
+    }
+    EXPECT_EQ(differing, 0) << "the icon is not on the first frame (view-start.png)";
   }
 
   // The password typed straight away: at start the password box has the
