@@ -105,8 +105,11 @@ void ZcWin::Activate() {
   if (GetActiveWindow() != top) SetActiveWindow(top);
   const HWND focus = GetFocus();
   const std::vector<ZcWin*> order = FocusOrder();
-  if (std::none_of(order.begin(), order.end(), [focus](ZcWin* w) { return w->NativeWindow() == focus; }))
-    FocusFirstControl();
+  if (std::any_of(order.begin(), order.end(), [focus](ZcWin* w) { return w->NativeWindow() == focus; })) return;
+  // A window inside another (a notice) gives the keyboard back when it hides.
+  if (top != m_NativeWindow && focus && focus != m_NativeWindow && !IsChild(m_NativeWindow, focus))
+    m_FocusBefore = focus;
+  FocusFirstControl();
 }
 
 void ZcWin::Create(bool withChildren) {

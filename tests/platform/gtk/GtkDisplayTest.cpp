@@ -587,6 +587,7 @@ TEST_F(GtkDisplayTest, AToolWindowClosedFromTheDisplayStaysWhenItsProcedureSaysS
   ASSERT_NE(tool, nullptr);
   ShowWindow(tool, SW_SHOW);
   ASSERT_TRUE(PumpUntil([&] { return ZxProbe::IsShown(tool); }));
+  EXPECT_EQ(ZxProbe::Title(tool), "Program Update");  // the caption's blank is not shown
   ASSERT_TRUE(ZxProbe::CloseFromDisplay(tool));
   EXPECT_TRUE(PumpUntil([] { return g_Closes == 1; }));
   PumpUntil([] { return false; }, 200);

@@ -8,7 +8,8 @@
 // holding the keyboard); so does Ctrl+Q, also
 // after an Alt shortcut opened a menu and Escape closed it. Settings that
 // cannot be written at exit are an alert and fail the run; a frame started
-// maximised returns to its stored place. Skipped, with a message, where no X
+// maximised returns to its stored place; a notice raised from the Program
+// Update window is a box over it that Enter closes. Skipped, with a message, where no X
 // server could be started; failed instead when CI is set.
 
 #include <gtest/gtest.h>
@@ -38,6 +39,7 @@
 #include "app/ZcProcessHandles.h"
 #include "app/ZcResourceImages.h"
 #include "crypt/tool/ZcVaultrixModule.h"
+#include "filetools/ZcProgramUpdate.h"
 #include "foundation/ZcEventQue.h"
 #include "foundation/ZcTextEventData.h"
 #include "platform/backend/gtk/GtkBackend.h"
@@ -50,6 +52,8 @@
 #include "tests/program/gtk/GtkDisplayChosen.h"
 #include "tests/program/ProgramTestSupport.h"
 #include "tests/support/TestSupport.h"
+#include "tests/ui/UiDriver.h"
+#include "ui/win/ZcWin.h"
 
 namespace {
 
@@ -393,6 +397,58 @@ INSTANTIATE_TEST_SUITE_P(States, ProgramSignalTest,
                              default: return std::string("AnotherProgramActive");
                            }
                          });
+
+// The notice of "Update Program" (no newer update in this run) is raised from
+// the Program Update window: a box over that window (GTK's transient for it,
+// above it), which Enter closes; the window stays. Answered by a timer in
+// the box's own loop; a picture of it lands beside the test output.
+struct NoticeSeen {
+  HWND owner = nullptr;
+  std::string title;
+  std::string text;
+  bool pressed = false;
+};
+NoticeSeen s_notice;
+
+void CALLBACK AnswerTheNoticeByEnter(HWND, UINT, UINT_PTR, DWORD) {
+  if (s_notice.pressed || ZxProbe::OpenBoxCount() == 0 || !ZxProbe::FocusOpenDialog()) return;
+  s_notice.owner = ZxProbe::OpenDialogOwner();
+  s_notice.title = ZxProbe::OpenBoxTitle();
+  s_notice.text = ZxProbe::OpenBoxText();
+  ZxProbe::Flush();
+  ZxProbe::SaveScreenshot(ZcTestOutputPath("update-notice.png"));
+  s_notice.pressed = ZxProbe::PressKey("Return");
+}
+
+TEST_F(ProgramOnScreenTest, TheUpdateNoticeIsABoxOverTheProgramUpdateWindowThatEnterCloses) {
+  hooks.classRegistration.Add(&ZcProgramUpdate::RegisterClass);
+  hooks.startup.Add(&ZcProgramUpdate::Install);
+  CMainApp app(hooks);
+  HWND frame = Start(app);
+  ASSERT_NE(frame, nullptr);
+  ZcWin* root = dynamic_cast<ZcWin*>(app.App().mainWindow.Get());
+  ASSERT_NE(root, nullptr);
+  ZcWin* button = FindWindowByEvent(*root, kUpdateRunCode);
+  ASSERT_TRUE(button && button->NativeWindow());
+  const HWND update = GetAncestor(button->NativeWindow(), GA_ROOT);
+  ASSERT_TRUE(ZxProbe::ChooseMenuItem(frame, 32150));  // Help, "Update program..."
+  ASSERT_TRUE(PumpUntil([&] { return ZxProbe::IsShown(update) && ZxProbe::DrawCount(update) > 0; }));
+  EXPECT_EQ(ZxProbe::Title(update), "Program Update");  // the layout's " Program Update", trimmed
+  RECT at{};
+  GetWindowRect(button->NativeWindow(), &at);
+  MapWindowPoints(nullptr, update, reinterpret_cast<POINT*>(&at), 2);
+  s_notice = NoticeSeen{};
+  const UINT_PTR timer = SetTimer(nullptr, 0, 50, &AnswerTheNoticeByEnter);
+  ASSERT_TRUE(ZxProbe::ClickAtCentre(update, at));
+  EXPECT_TRUE(PumpUntil([] { return s_notice.pressed && ZxProbe::OpenBoxCount() == 0; }, 10000));
+  KillTimer(nullptr, timer);
+  EXPECT_EQ(s_notice.owner, update);
+  EXPECT_EQ(s_notice.title, "Note");
+  EXPECT_EQ(s_notice.text.rfind("Update file ", 0), 0u) << s_notice.text;
+  EXPECT_TRUE(ZxProbe::IsShown(update));
+  ASSERT_TRUE(ZxProbe::CloseFromDisplay(frame));
+  EXPECT_EQ(app.Run(), 0);
+}
 
 TEST_F(ProgramOnScreenTest, TheHeadlessOptionChoosesTheHeadlessDisplay) {
   static char program[] = "pellorysafe";

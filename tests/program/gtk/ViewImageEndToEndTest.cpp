@@ -57,7 +57,8 @@
 namespace {
 
 constexpr char kViewPassword[] = "Lantern-Quay-58";
-constexpr char kViewTitle[] = " Image View";
+// The layout's caption " Image View", without its leading blank.
+constexpr char kViewTitle[] = "Image View";
 constexpr char kPngName[] = "png-rgb8.png";
 constexpr char kJpegName[] = "blocks-640x480.jpg";
 // The JPEG: flat blocks of 160 x 160 pixels, four across and three down,
