@@ -9,7 +9,9 @@
 // after an Alt shortcut opened a menu and Escape closed it. Settings that
 // cannot be written at exit are an alert and fail the run; a frame started
 // maximised returns to its stored place; a notice raised from the Program
-// Update window is a box over it that Enter closes. Skipped, with a message, where no X
+// Update window is a box over it that Enter closes; a file dragged from a
+// GTK drag source reaches the Quick view's picture, and the frame refuses
+// it. Skipped, with a message, where no X
 // server could be started; failed instead when CI is set.
 
 #include <gtest/gtest.h>
@@ -42,6 +44,7 @@
 #include "filetools/ZcProgramUpdate.h"
 #include "foundation/ZcEventQue.h"
 #include "foundation/ZcTextEventData.h"
+#include "foundation/ZcValueEventData.h"
 #include "platform/backend/gtk/GtkBackend.h"
 #include "platform/backend/gtk/testing/GtkProbe.h"
 #include "platform/kernel/Resources.h"
@@ -446,6 +449,119 @@ TEST_F(ProgramOnScreenTest, TheUpdateNoticeIsABoxOverTheProgramUpdateWindowThatE
   EXPECT_EQ(s_notice.title, "Note");
   EXPECT_EQ(s_notice.text.rfind("Update file ", 0), 0u) << s_notice.text;
   EXPECT_TRUE(ZxProbe::IsShown(update));
+  ASSERT_TRUE(ZxProbe::CloseFromDisplay(frame));
+  EXPECT_EQ(app.Run(), 0);
+}
+
+// Files dragged from a file manager, here a GTK drag source with a local
+// file, with real pointer input: dropped on the Quick view's picture, an
+// image window that accepts files, the dropped-files message arrives there
+// with the file's name and the point; dropped on the frame, which accepts
+// none, the drop is refused and nothing arrives.
+enum class GestureAction { Move, Press, Release };
+struct GestureStep {
+  POINT at;
+  GestureAction action;
+};
+struct Gesture {
+  std::vector<GestureStep> steps;
+  size_t next = 0;
+};
+Gesture s_gesture;
+
+void CALLBACK NextGestureStep(HWND, UINT, UINT_PTR, DWORD) {
+  if (s_gesture.next >= s_gesture.steps.size()) return;
+  const GestureStep& step = s_gesture.steps[s_gesture.next++];
+  if (step.action == GestureAction::Move) {
+    ZxProbe::MovePointerOnScreen(step.at.x, step.at.y);
+  } else {
+    ZxProbe::ButtonOnScreen(step.at.x, step.at.y, 1, step.action == GestureAction::Press);
+  }
+}
+
+// A left drag from one point of the screen to another, in small moves.
+Gesture DragGesture(POINT from, POINT to) {
+  Gesture gesture;
+  gesture.steps.push_back({from, GestureAction::Move});
+  gesture.steps.push_back({from, GestureAction::Press});
+  for (int i = 1; i <= 12; ++i) {
+    gesture.steps.push_back(
+        {POINT{from.x + (to.x - from.x) * i / 12, from.y + (to.y - from.y) * i / 12}, GestureAction::Move});
+  }
+  gesture.steps.push_back({to, GestureAction::Move});
+  gesture.steps.push_back({to, GestureAction::Release});
+  return gesture;
+}
+
+class DropListener : public ZcEventRecipient {
+ public:
+  DropListener() { ZcEventQue::Get()->AddRecipient(ZcFourCC("VWdp"), this, 5); }
+  ZcPtr<ZcEventData> HandleEvent(ZcID, ZcEventRecipient*, ZcPtr<ZcEventData>& payload, bool query) override {
+    const auto* dropped = ZcEventCast<ZcStringListPointEventData>(payload);
+    if (query || !dropped) return ZcPtr<ZcEventData>();
+    ++drops;
+    names.clear();
+    for (const ZcString& name : dropped->list) names.push_back(name.Std());
+    point = dropped->point;
+    return ZcPtr<ZcEventData>();
+  }
+  int drops = 0;
+  std::vector<std::string> names;
+  ZcPoint point;
+};
+
+TEST_F(ProgramOnScreenTest, AFileDraggedFromAGtkSourceReachesTheViewsPictureAndNotTheFrame) {
+  CMainApp app(hooks);
+  HWND frame = Start(app);
+  ASSERT_NE(frame, nullptr);
+  ZcWin* root = dynamic_cast<ZcWin*>(app.App().mainWindow.Get());
+  ASSERT_NE(root, nullptr);
+  ZcWin* picture = FindWindowByWindowID(*root, ZcFourCC("Qviw"));
+  ASSERT_TRUE(picture && picture->NativeWindow());
+  const HWND view = GetAncestor(picture->NativeWindow(), GA_ROOT);
+  ZcEventQue::Get()->Send(ZcFourCC("QVes"), nullptr, ZcMake<ZcBoolPairEventData>(true, true), false);
+  ASSERT_TRUE(PumpUntil([&] { return ZxProbe::IsShown(view) && ZxProbe::DrawCount(view) > 0; }));
+  ZcTempFolder files;
+  const std::string path = files.File("holiday photo.png");
+  std::ofstream(path) << "not looked at";
+  // Beside the view and the frame, at the screen's bottom right.
+  ASSERT_TRUE(ZxProbe::ShowGtkDragSource(path, 1120, 900));
+  ASSERT_TRUE(PumpUntil([] { return ZxProbe::GtkDragSourceShown(); }));
+  PumpUntil([] { return false; }, 200);
+  DropListener listener;
+
+  // Onto the picture, 100 pixels right of and 80 below its corner.
+  POINT onPicture{100, 80};
+  ClientToScreen(picture->NativeWindow(), &onPicture);
+  const POINT viewOnX = ZxProbe::ClientOriginOnX(view);
+  POINT viewOrigin{0, 0};
+  ClientToScreen(view, &viewOrigin);
+  onPicture = POINT{onPicture.x + viewOnX.x - viewOrigin.x, onPicture.y + viewOnX.y - viewOrigin.y};
+  s_gesture = DragGesture(ZxProbe::GtkDragSourceCentre(), onPicture);
+  UINT_PTR timer = SetTimer(nullptr, 0, 40, &NextGestureStep);
+  EXPECT_TRUE(PumpUntil([] { return ZxProbe::GtkDragSourceOutcome() >= 0; }, 10000));
+  EXPECT_TRUE(PumpUntil([&] { return listener.drops > 0; }, 3000));
+  KillTimer(nullptr, timer);
+  EXPECT_EQ(ZxProbe::GtkDragSourceOutcome(), 1);
+  EXPECT_EQ(listener.drops, 1);
+  EXPECT_EQ(listener.names, std::vector<std::string>{path});
+  EXPECT_EQ(listener.point, ZcPoint(100, 80));
+
+  // Onto a panel of the frame, the view closed: refused.
+  ZcEventQue::Get()->Send(ZcFourCC("QVes"), nullptr, ZcMake<ZcBoolPairEventData>(false, false), false);
+  ASSERT_TRUE(PumpUntil([&] { return !ZxProbe::IsShown(view); }));
+  ASSERT_TRUE(ZxProbe::ShowGtkDragSource(path, 1120, 900));
+  ASSERT_TRUE(PumpUntil([] { return ZxProbe::GtkDragSourceShown(); }));
+  PumpUntil([] { return false; }, 200);
+  const POINT onFrame{ZxProbe::ClientOriginOnX(frame).x + 200, ZxProbe::ClientOriginOnX(frame).y + 90};
+  s_gesture = DragGesture(ZxProbe::GtkDragSourceCentre(), onFrame);
+  timer = SetTimer(nullptr, 0, 40, &NextGestureStep);
+  EXPECT_TRUE(PumpUntil([] { return ZxProbe::GtkDragSourceOutcome() >= 0; }, 10000));
+  PumpUntil([] { return false; }, 300);
+  KillTimer(nullptr, timer);
+  EXPECT_EQ(ZxProbe::GtkDragSourceOutcome(), 0);
+  EXPECT_EQ(listener.drops, 1);
+  ZxProbe::CloseGtkDragSource();
   ASSERT_TRUE(ZxProbe::CloseFromDisplay(frame));
   EXPECT_EQ(app.Run(), 0);
 }

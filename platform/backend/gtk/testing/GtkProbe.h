@@ -58,6 +58,18 @@ std::vector<std::string> LocalPathsOfUriList(const std::string& text);
 bool StartDragFromAnotherProgram(HWND topLevel, int x, int y, const std::string& uriList);
 int DragFromAnotherProgramOutcome();
 
+// A GTK widget that offers a local file to drag, as a file manager's list
+// does: a small window of its own (no window of the layer) at a place of the
+// screen (root coordinates). The user drags from its centre with real
+// pointer input (ButtonOnScreen, MovePointerOnScreen); GTK runs the drag.
+// Shown: mapped on screen. Outcome: -1 no drag ended yet, 0 refused (no
+// window took the drop), 1 dropped and taken.
+bool ShowGtkDragSource(const std::string& path, int x, int y);
+bool GtkDragSourceShown();
+POINT GtkDragSourceCentre();
+int GtkDragSourceOutcome();
+void CloseGtkDragSource();
+
 // The innermost open box or dialog: how many are open, its title and text,
 // and pressing one of its buttons (by the id it answers with).
 int OpenBoxCount();
@@ -83,8 +95,9 @@ bool ClickAtCentre(HWND topLevel, const RECT& inClient);
 bool MovePointer(HWND topLevel, int x, int y);
 bool MovePointerOnScreen(int x, int y);
 // A click of a mouse button at a point of the screen (root coordinates),
-// whatever window is there.
+// whatever window is there; or only its press or only its release.
 bool SimulateClickOnScreen(int x, int y, int button);
+bool ButtonOnScreen(int x, int y, int button, bool press);
 // Keys to the window that holds the X keyboard focus now (FocusFromDisplay,
 // FocusOpenChooser give it): one key by its GDK name pressed and released,
 // with Ctrl and Shift held around it as asked; and a UTF-8 text typed as key
