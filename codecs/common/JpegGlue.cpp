@@ -6,8 +6,10 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "codecs/common/JpegMemory.h"
 #include "codecs/common/ZcCodecReading.h"
 #include "foundation/ZcFourCC.h"
+#include "foundation/ZcSecureZero.h"
 #include "foundation/ZcShellServices.h"
 #include "foundation/ZcSizeGuard.h"
 #include "foundation/ZcStream.h"
@@ -273,6 +275,7 @@ bool RunDecoder(JpegParams& block, bool tiled, JpegDecodeState& state) {
     return false;
   }
   jpeg_create_decompress(&cinfo);
+  JpegClearMemoryOnFree(reinterpret_cast<j_common_ptr>(&cinfo));
   cinfo.mem->max_memory_to_use = kJpegMemoryLimit;
   UseStreamSource(cinfo, state.source, *block.stream);
   jpeg_read_header(&cinfo, TRUE);
@@ -354,6 +357,7 @@ bool RunEncoder(JpegParams& block, int32_t quality, JpegEncodeState& state) {
     return false;
   }
   jpeg_create_compress(&cinfo);
+  JpegClearMemoryOnFree(reinterpret_cast<j_common_ptr>(&cinfo));
   cinfo.mem->max_memory_to_use = kJpegMemoryLimit;
   UseStreamDestination(cinfo, state.destination, *block.stream);
   cinfo.image_width = static_cast<JDIMENSION>(block.width);
@@ -405,6 +409,8 @@ bool JpegReadImage(JpegParams& block, bool tiled) {
   JpegDecodeState* state = static_cast<JpegDecodeState*>(std::calloc(1, sizeof(JpegDecodeState)));
   if (state == nullptr) return false;
   const bool complete = RunDecoder(block, tiled, *state) && !state->source.dataEnded;
+  // The source's buffer held the file's last bytes.
+  ZcSecureZero(state, sizeof(JpegDecodeState));
   std::free(state);
   return complete;
 }
@@ -421,6 +427,8 @@ bool JpegWriteImage(JpegParams& block, int32_t quality) {
   JpegEncodeState* state = static_cast<JpegEncodeState*>(std::calloc(1, sizeof(JpegEncodeState)));
   if (state == nullptr) return false;
   const bool complete = RunEncoder(block, quality, *state);
+  // The destination's buffer held the last compressed bytes.
+  ZcSecureZero(state, sizeof(JpegEncodeState));
   std::free(state);
   return complete;
 }

@@ -15,9 +15,12 @@
 // without a click: the password box has the keyboard.
 // (How the program and the scenario run side by side: ProgramScenario.h.)
 //
+// Once the JPEG's view is closed, no pixel buffer of the window layer may
+// hold its pixels any more.
+//
 // Beside the test output it leaves view-start.png, view-png.png,
-// view-zoomed.png, view-jpeg.png and view-keys.png, captures of the Quick view's drawing area
-// from the X server.
+// view-zoomed.png, view-jpeg.png and view-keys.png, captures of the Quick
+// view's drawing area from the X server.
 
 #include <gtest/gtest.h>
 
@@ -26,6 +29,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -44,6 +48,7 @@
 #include "image/core/ZcImage.h"
 #include "image/typed/ZcPixelRelease.h"
 #include "platform/backend/gtk/testing/GtkProbe.h"
+#include "platform/gdi/PixelBuffer.h"
 #include "tests/codecs/common/support/CodecCorpus.h"
 #include "tests/codecs/common/support/CodecWriting.h"
 #include "tests/codecs/common/support/PamImage.h"
@@ -588,6 +593,43 @@ class ViewImageEndToEndTest : public ProgramScenarioTest {
     }
   }
 
+  // Runs of eight pixels or more (32-bit B, G, R, X) of the JPEG's most
+  // telling block colours, as decoded, in every pixel buffer of the layer:
+  // the windows' stores, their pictures, composites and zoomed copies.
+  int64_t JpegRunsInTheLayer() {
+    std::vector<const uint8_t*> colours;
+    for (const int block : {0, 1, 2, 5, 9}) {
+      colours.push_back(m_JpegPixels.At((block % 4) * kBlock + kBlock / 2, (block / 4) * kBlock + kBlock / 2));
+    }
+    return Ask<int64_t>([&] {
+      int64_t runs = 0;
+      ZgVisitLivePixelBuffers([&](const ZgPixelBuffer& buffer) {
+        if (buffer.bitsPerPixel != 32) return;
+        for (int32_t y = 0; y < buffer.height; ++y) {
+          const uint8_t* row = buffer.Row(y);
+          for (const uint8_t* colour : colours) {
+            int32_t length = 0;
+            for (int32_t x = 0; x < buffer.width; ++x) {
+              const uint8_t* pixel = row + 4 * x;
+              length = pixel[2] == colour[0] && pixel[1] == colour[1] && pixel[0] == colour[2] ? length + 1 : 0;
+              runs += length == 8;
+            }
+          }
+        }
+      });
+      return runs;
+    });
+  }
+
+  void CloseTheJpeg() {
+    ASSERT_GT(JpegRunsInTheLayer(), 0) << "the shown JPEG's blocks are not where the look searches";
+    ASSERT_TRUE(Click(InView("QVeC")));
+    EXPECT_TRUE(WaitUntil([&] { return !ZxProbe::IsShown(m_View); }, 3000)) << "the view stayed mapped";
+    EXPECT_TRUE(WaitUntil([] { return !TheImageViewer() || !TheImageViewer()->Image(); }, 3000))
+        << "the viewer kept the picture";
+    EXPECT_EQ(JpegRunsInTheLayer(), 0) << "the closed view's buffers keep the picture's pixels";
+  }
+
   // The view maximised through the window manager, as its title-bar button
   // does, then closed: by its "Close" button, or by the window manager's
   // close. It stays off the screen (the manager reports the maximised state
@@ -632,13 +674,13 @@ class ViewImageEndToEndTest : public ProgramScenarioTest {
     EXPECT_TRUE(WaitUntil([&] { return GetFocus() != before && GetFocus() != nullptr; }, 3000)) << "no key";
   }
 
-  void MaximisedClosedByItsButton() { MaximiseAndClose(true); }
-
-  void ViewedAgainMaximisedClosedByTheWindowManager() {
+  void ViewedAgainMaximisedClosedBy(bool itsButton) {
     ViewAndWait();
     if (HasFatalFailure()) return;
-    MaximiseAndClose(false);
+    MaximiseAndClose(itsButton);
   }
+  void ViewedAgainMaximisedClosedByItsButton() { ViewedAgainMaximisedClosedBy(true); }
+  void ViewedAgainMaximisedClosedByTheWindowManager() { ViewedAgainMaximisedClosedBy(false); }
 
   // A key to whatever window of the program has the X keyboard now.
   static bool Key(const char* name, bool withShift = false) {
@@ -721,7 +763,9 @@ class ViewImageEndToEndTest : public ProgramScenarioTest {
         {"zoom, drag and fit", step(&ViewImageEndToEndTest::ZoomDragAndFit)},
         {"turned and closed", step(&ViewImageEndToEndTest::TurnRightAndClose)},
         {"the JPEG viewed", step(&ViewImageEndToEndTest::ViewTheJpeg)},
-        {"maximised, closed by its button", step(&ViewImageEndToEndTest::MaximisedClosedByItsButton)},
+        {"the JPEG closed, no pixel of it left in the layer", step(&ViewImageEndToEndTest::CloseTheJpeg)},
+        {"viewed again, maximised, closed by its button",
+         step(&ViewImageEndToEndTest::ViewedAgainMaximisedClosedByItsButton)},
         {"viewed again, maximised, closed by the window manager",
          step(&ViewImageEndToEndTest::ViewedAgainMaximisedClosedByTheWindowManager)},
         {"the view by keys alone", step(&ViewImageEndToEndTest::TheViewByKeysAlone)},
