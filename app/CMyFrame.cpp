@@ -88,6 +88,11 @@ void CMyFrame::OnClose() {
   CFrameWnd::OnClose();
 }
 
+void CMyFrame::OnEndSession(BOOL ending) {
+  if (!ending) return;
+  if (ZcApp* app = Application()) app->EndSession();
+}
+
 BOOL CMyFrame::OnEraseBkgnd(CDC* dc) {
   if (!FrameMessageState().erasedOnce) {
     RECT client = {};

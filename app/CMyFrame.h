@@ -39,6 +39,9 @@ class CMyFrame : public CFrameWnd {
   BOOL OnCmdMsg(UINT id, int code) override;
   int OnCreate(LPCREATESTRUCTA create) override;
   void OnClose() override;
+  // The program is asked to end and may not ask the user anything: the
+  // encryption tool drops what it cannot keep without asking.
+  void OnEndSession(BOOL ending) override;
   BOOL OnEraseBkgnd(CDC* dc) override;
   void OnPaint() override;
   void OnSize(UINT type, int cx, int cy) override;

@@ -107,6 +107,8 @@ void ZcApp::UpdateTitle() {
 
 bool ZcApp::ConfirmQuit() { return !GetEncryptionToolLink().RefusesQuit(); }
 
+void ZcApp::EndSession() { GetEncryptionToolLink().DropUnsavedText(); }
+
 ZcPtr<ZcEventData> ZcApp::HandleEvent(ZcID /*code*/, ZcEventRecipient* /*sender*/, ZcPtr<ZcEventData>& /*payload*/,
                                       bool /*query*/) {
   return ZcPtr<ZcEventData>();

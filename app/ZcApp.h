@@ -65,6 +65,10 @@ class ZcApp : public ZcEventRecipient, public ZcReferenceCounted {
   void UpdateTitle();
   // Whether the program may quit: the encryption tool may refuse.
   bool ConfirmQuit();
+  // The program ends without asking (the desktop session ends): the
+  // encryption tool drops its unsaved editor text and says so on standard
+  // error, so that no quit question waits for an answer.
+  void EndSession();
 
   // Subscribes to nothing; answers nothing.
   ZcPtr<ZcEventData> HandleEvent(ZcID code, ZcEventRecipient* sender, ZcPtr<ZcEventData>& payload,

@@ -37,13 +37,21 @@ ZcString ZcLookupMessageText(ZcID id, const ZcString& fallback) {
 }
 
 int32_t ShowNotice(const ZcString& title, const ZcString& text) {
+  // The message window lies inside the frame, under every window the frame
+  // owns: a notice raised from one of those (the Program Update window) is
+  // a box over it instead, as one raised without the layout is.
+  const HWND raiser = GetActiveWindow();
+  const bool fromAnotherWindow = raiser != nullptr && FrameWindowLives() && raiser != LiveFrameWindow();
+  if (fromAnotherWindow)
+    return GetSystemUi().ShowBox(raiser, JoinLines(title, text), ZcString("Note"), kNoticeBoxStyle);
   if (!ZcApp::Get()->mainWindow || !FrameWindowLives()) return ShowSystemBox(JoinLines(title, text), ZcString("Note"), kNoticeBoxStyle);
 
   SendNoticeCode("MEt1", new ZcStringEventData(title));
   SendNoticeCode("MEt2", new ZcStringEventData(text));
   // The second detail line is only ever cleared: a long detail wraps over both.
   if (text.Length() <= kNoticeLineLength) SendNoticeCode("MEt3", new ZcStringEventData());
-  SendNoticeCode("MEsh", new ZcBoolEventData(true));
+  // Shown with the keyboard on its Ok button: Enter and Escape close it.
+  SendNoticeCode("MEsh", new ZcBoolPairEventData(true, true));
   return 0;
 }
 

@@ -4,9 +4,11 @@
 // User-visible wording lives in the layout: its main window carries a table
 // of texts by four-character id, which it installs as MessageTable when it is
 // read. Notices (a headline and a detail) go to the layout's message window
-// while the main window and the frame live, else to a system box. The boxes
-// are the platform's modal message box, owned by the frame window while it
-// lives.
+// while the main window and the frame live, which takes the keyboard (Enter
+// and Escape close it), else to a system box; one raised while another
+// window of the program is active goes to a box over that window, as the
+// message window would lie under it. The boxes are the platform's modal
+// message box, owned by the frame window while it lives.
 
 #include <cstdint>
 

@@ -26,6 +26,9 @@ class ZcEncryptionToolLink {
   // Whether the editor pane holds text that must not be replaced (decrypted
   // text), so nothing else may be shown there.
   virtual bool EditorHoldsProtectedText() { return false; }
+  // The program ends without asking: unsaved editor text is given up
+  // (saving it needs the user's choice), and standard error says so.
+  virtual void DropUnsavedText() {}
 };
 
 class ZcInterfaceLink {

@@ -24,7 +24,8 @@ constexpr char kUsage[] =
     "\n"
     "The window opens on the display that DISPLAY or WAYLAND_DISPLAY names;\n"
     "without one the program runs without windows. Closing the window,\n"
-    "Ctrl+Q, Ctrl+C or SIGTERM end it, saving the settings.\n";
+    "Ctrl+Q, Ctrl+C or SIGTERM end it, saving the settings; Ctrl+C and\n"
+    "SIGTERM do not wait for any answer and drop unsaved editor text.\n";
 
 bool HasWord(int argc, char** argv, const char* word) {
   for (int i = 1; i < argc; ++i)
@@ -53,9 +54,9 @@ int RunPellorySafe(int argc, char** argv, const PellorySafeStart& start) {
   } else {
     display = &ChooseDisplay(argc, argv);
   }
-  // SIGINT and SIGTERM (Ctrl+C, a desktop logout) close the frame as its
-  // close box would, so the preferences are saved on the way out.
-  display->CloseOnTerminationSignals();
+  // SIGINT and SIGTERM (Ctrl+C, a desktop logout) end the run in order
+  // whatever is open, so the preferences are saved on the way out.
+  display->EndOnTerminationSignals();
   InstallAppShellServices();
   RunModuleStartups();
   if (start.beforeRun) start.beforeRun();

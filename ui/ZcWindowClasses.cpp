@@ -129,8 +129,13 @@ LRESULT ZcWinWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 
 LRESULT ZcTextBoxWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   // The frame's shortcuts act from a text box too; the box may be gone
-  // once one has run.
+  // once one has run. Escape first closes the window the box stands in,
+  // when that has a frame of its own.
   const bool key = message == WM_KEYDOWN || message == WM_KEYUP;
+  if (key) {
+    ZcTextBox* box = FindTextBox(window);
+    if (box && box->CloseFrameOnEscape(static_cast<uint32_t>(wParam), message == WM_KEYUP)) return 0;
+  }
   if (key && wParam != VK_TAB &&
       GetKeys()->HandleShortcutKey(static_cast<uint32_t>(wParam), static_cast<uint32_t>(lParam), message == WM_KEYUP))
     return 0;

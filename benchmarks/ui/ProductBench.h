@@ -43,7 +43,7 @@ class CountingDisplay : public ZbBackend {
   int ShowMessageBox(HWND owner, const char* text, const char* caption, UINT style) override {
     return Display().ShowMessageBox(owner, text, caption, style);
   }
-  void CloseOnTerminationSignals() override {}
+  void EndOnTerminationSignals() override {}
   bool ChooseFile(HWND owner, const ZbFileChooser& request, std::string& chosen) override {
     return Display().ChooseFile(owner, request, chosen);
   }

@@ -78,6 +78,10 @@ class ZcVaultrix : public ZcInlineSerialization, public ZcEventRecipient {
   // The quit step: sets the quitting flag and asks the unsaved-text question;
   // true refuses the quit.
   bool QuitStep();
+  // The program ends without asking: unsaved editor text is given up (it
+  // stays in the editor until the editor goes), the quit step asks nothing
+  // any more, and standard error says what was dropped.
+  void DropUnsavedText();
 
   // The unsaved-text question (see the .cpp); true when the caller must stop.
   bool CheckUnsavedText();

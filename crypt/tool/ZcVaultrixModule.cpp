@@ -15,6 +15,9 @@ class VaultrixShellLink : public ZcEncryptionToolLink {
     ZcVaultrix* tool = VaultrixSingleton().Get();
     return tool != nullptr && tool->EditorHoldsProtectedText();
   }
+  void DropUnsavedText() override {
+    if (ZcVaultrix* tool = VaultrixSingleton().Get()) tool->DropUnsavedText();
+  }
 };
 
 VaultrixShellLink& ShellLink() {

@@ -3,6 +3,7 @@
 // The text is a secret: every copy made here is cleared before it is dropped.
 
 #include <algorithm>
+#include <cstdio>
 
 #include "app/ZcNotices.h"
 #include "app/ZcShellLinks.h"
@@ -179,6 +180,13 @@ bool ZcVaultrix::EditEncryptedText() {
   m_ShowsDecryptedText = true;
   m_TextFile = source;
   return false;
+}
+
+void ZcVaultrix::DropUnsavedText() {
+  SetQuitting(true);
+  if (!m_TextChanged) return;
+  m_TextChanged = false;
+  std::fputs("PellorySafe: the editor's unsaved text was dropped: the program was asked to end\n", stderr);
 }
 
 bool ZcVaultrix::PrintText() {

@@ -112,6 +112,10 @@ class ZbBackend {
   virtual void SurfaceDestroyed(HWND) {}
   virtual void SurfaceChanged(HWND) {}
   virtual void SurfacePresent(HWND, const RECT&) {}
+  // The program made a top-level window the active one (the display did not
+  // report it): a display with a keyboard focus of its own gives the window
+  // the keyboard, once it is on screen.
+  virtual void SurfaceActivated(HWND) {}
   virtual void MenuChanged(HWND) {}
   virtual void CursorChanged(HCURSOR) {}
   // An open pop-up (a drop-down list) holds the pointer: a display with
@@ -138,11 +142,11 @@ class ZbBackend {
   // text (the layer's own clipboard then stands).
   virtual bool DesktopClipboardText(std::string& /*text*/) { return false; }
 
-  // From now on SIGINT and SIGTERM (Ctrl+C, a desktop logout) ask for the
-  // active window (else the topmost) to be closed, as its close box would,
-  // instead of ending the process. The program calls it once its display is
-  // chosen.
-  virtual void CloseOnTerminationSignals() = 0;
+  // From now on SIGINT and SIGTERM (Ctrl+C, a desktop logout) end the
+  // session (ZuInputEndSession) the next time the layer looks for messages,
+  // whatever windows there are, instead of ending the process at once. The
+  // program calls it once its display is chosen.
+  virtual void EndOnTerminationSignals() = 0;
 
   // The system's modal file and folder choosers. True with `chosen` set to
   // the absolute path picked (no final '/' except for the root); false when

@@ -31,6 +31,19 @@ void ZuInputKey(UINT virtualKey, bool down, bool extended = false);
 void ZuInputText(const char* utf8, size_t size);
 // The user asked to close a top-level window (its close box).
 void ZuInputCloseRequest(HWND topLevel);
+// The desktop session ends (a logout's SIGTERM, Ctrl+C's SIGINT): the program
+// is to end at once, in order, whatever it is doing. Every top-level window
+// hears WM_ENDSESSION (TRUE) at once, which is its last chance to keep what
+// it must (it may not ask the user anything), and a WM_QUIT is posted that
+// every message loop, modal or not, nested or not, sees from then on, so
+// they all end. A message box asked for afterwards is not shown: its text
+// goes to standard error and it answers as closing it would. Once only: a
+// second request changes nothing.
+void ZuInputEndSession();
+// What a message box answers when the user does not answer it (its close
+// box, or a box never shown): Cancel where it has one, Ok for a box with Ok
+// alone, else its last button (No, Ignore).
+int ZuUnansweredBoxResult(UINT style);
 // The user chose a menu command in a top-level window's menu bar; false when
 // the menu has no enabled command item with that id.
 bool ZuInputMenuCommand(HWND topLevel, UINT id);
@@ -40,6 +53,12 @@ void ZuInputUserResize(HWND topLevel, int width, int height);
 // The user moved a top-level window: its window rectangle's top-left corner
 // is now at (x, y) on the screen.
 void ZuInputUserMove(HWND topLevel, int x, int y);
+// The display changed a top-level window's state: minimised, maximised (a
+// full-screen window counts as maximised) or neither. A window the layer has
+// hidden, or is destroying, keeps the state it has: a display reports such
+// changes also while it takes a window off the screen (a window manager
+// takes the maximised state off a window it withdraws).
+void ZuInputWindowState(HWND topLevel, bool minimised, bool maximised);
 // The display gave the keyboard focus to a top-level window (`active`), or
 // took it away to another program. Activating a window that is already
 // active, or deactivating one that is not, does nothing.

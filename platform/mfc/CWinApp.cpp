@@ -65,6 +65,14 @@ int CWinApp::Run() {
     DispatchMessageA(&msg);
   }
   m_ExitCode = static_cast<int>(msg.wParam);
+  // A quit that came while the main window stood (the session's end) closes
+  // it now, before the exit, as its close would have; the quit its going
+  // posts belongs to no loop.
+  if (m_pMainWnd && ::IsWindow(m_pMainWnd->m_hWnd)) {
+    m_pMainWnd->DestroyWindow();
+    while (PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+    }
+  }
   return ExitInstance();
 }
 

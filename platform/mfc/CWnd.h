@@ -88,6 +88,8 @@ class CWnd : public CCmdTarget {
   // Ends the message loop when this is the application's main window.
   virtual void OnNcDestroy();
   virtual void OnClose();
+  // The session ends (`ending`): the program ends next, without asking.
+  virtual void OnEndSession(BOOL ending);
   virtual void OnPaint();
   virtual BOOL OnEraseBkgnd(CDC* dc);
   virtual void OnSize(UINT type, int cx, int cy);

@@ -148,11 +148,12 @@ ButtonMessages MessagesOf(ZuMouseButton button) {
 // ---------------------------------------------------------------------------
 // Activation and focus.
 
-void ZuActivate(HWND hwnd, WORD how) {
+void ZuActivate(HWND hwnd, WORD how, bool byDisplay) {
   ZuState& state = ZuGlobal();
   if (hwnd == state.active) return;
   const HWND previous = state.active;
   state.active = hwnd;
+  if (hwnd && !byDisplay) ZbCurrent().SurfaceActivated(hwnd);
   if (ZuWindow* old = ZuGet(previous)) {
     if (state.focus && InSubtree(state.focus, *old)) {
       // Given back when the window is active again (DefWindowProc).
@@ -370,7 +371,7 @@ void ZuInputMouseButton(ZuMouseButton button, bool down, POINT screen) {
   }
   // A press activates an inactive top-level window first.
   ZuWindow* top = ZuTopLevelOf(w);
-  if (top && top->handle != state.active && !(top->exStyle & WS_EX_NOACTIVATE)) ZuActivate(top->handle, WA_CLICKACTIVE);
+  if (top && top->handle != state.active && !(top->exStyle & WS_EX_NOACTIVATE)) ZuActivate(top->handle, WA_CLICKACTIVE, true);
   if (ZuGet(target) == nullptr) return;
   if (frame) {
     // Every press on a frame is a press: its double click is not used.
@@ -466,6 +467,19 @@ void ZuInputUserMove(HWND topLevel, int x, int y) {
   SetWindowPos(topLevel, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+void ZuInputWindowState(HWND topLevel, bool minimised, bool maximised) {
+  const std::shared_ptr<ZuWindow> w = ZuHold(topLevel);
+  // Showing it again would undo the layer's own hiding.
+  if (!w || w->destroyed || w->destroying || w->IsChild() || !w->Visible()) return;
+  const bool iconic = w->showState == ZuShowState::Minimized;
+  if (minimised) {
+    if (!iconic) ShowWindow(topLevel, SW_SHOWMINNOACTIVE);
+    return;
+  }
+  if (!iconic && maximised == (w->showState == ZuShowState::Maximized)) return;
+  ShowWindow(topLevel, maximised ? SW_SHOWMAXIMIZED : SW_RESTORE);
+}
+
 void ZuInputActivate(HWND topLevel, bool active) {
   ZuWindow* w = ZuGet(topLevel);
   if (w == nullptr || w->IsChild()) return;
@@ -474,8 +488,8 @@ void ZuInputActivate(HWND topLevel, bool active) {
     // A window that never activates (a drop-down list) may be handed the
     // keyboard by the display; the active window stays as it was.
     if (w->exStyle & WS_EX_NOACTIVATE) return;
-    if (state.active != topLevel && w->Visible() && !(w->style & WS_DISABLED)) ZuActivate(topLevel, WA_ACTIVE);
+    if (state.active != topLevel && w->Visible() && !(w->style & WS_DISABLED)) ZuActivate(topLevel, WA_ACTIVE, true);
     return;
   }
-  if (state.active == topLevel) ZuActivate(nullptr, WA_INACTIVE);
+  if (state.active == topLevel) ZuActivate(nullptr, WA_INACTIVE, true);
 }

@@ -9,6 +9,7 @@
 // procedure (a nested pump, a modal loop) sees it once and is then left alone
 // by it until that procedure returns, so the loops outside see it in turn and
 // only the outermost loop (outside every window procedure) takes it for good.
+// Once the session has ended, every loop sees it, however often it asks.
 
 #include <algorithm>
 
@@ -44,7 +45,7 @@ bool TakeFrom(ZuMessageRing& ring, HWND filter, UINT low, UINT high, bool remove
 
 bool TakeQuit(bool remove, MSG& msg) {
   ZuState& state = ZuGlobal();
-  if (!state.quitPending || state.depth >= state.quitHiddenFrom) return false;
+  if (!state.quitPending || (state.depth >= state.quitHiddenFrom && !state.sessionEnded)) return false;
   msg = MSG{};
   msg.message = WM_QUIT;
   msg.wParam = static_cast<WPARAM>(state.quitCode);
@@ -153,7 +154,17 @@ LRESULT DispatchMessageA(const MSG* msg) {
   if (ZuTrackingTakes(*msg)) return 0;
   ZuWindow* w = ZuGet(msg->hwnd);
   if (w == nullptr) return 0;
-  return ZuCallProc(*w, msg->message, msg->wParam, msg->lParam);
+  if (msg->message != WM_PAINT) return ZuCallProc(*w, msg->message, msg->wParam, msg->lParam);
+  w->paintBegun = false;
+  const LRESULT result = ZuCallProc(*w, msg->message, msg->wParam, msg->lParam);
+  // A procedure that never began painting (one that holds its window hidden,
+  // say) leaves the window as it was: it is taken as painted, as Windows
+  // does, or the queue would hand out the same WM_PAINT for ever and the
+  // loop would never wait.
+  ZuWindow* again = ZuGet(msg->hwnd);
+  if (again && !again->paintBegun)
+    RedrawWindow(again->handle, nullptr, nullptr, RDW_VALIDATE | RDW_NOINTERNALPAINT | RDW_NOFRAME | RDW_NOCHILDREN);
+  return result;
 }
 
 LRESULT CallWindowProcA(WNDPROC proc, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -166,5 +177,15 @@ void PostQuitMessage(int exitCode) {
   state.quitPending = true;
   state.quitCode = exitCode;
   state.quitHiddenFrom = INT_MAX;
+}
+
+void ZuInputEndSession() {
+  ZuState& state = ZuGlobal();
+  if (state.sessionEnded) return;
+  state.sessionEnded = true;
+  const std::vector<HWND> tops = state.topLevels;
+  for (HWND top : tops)
+    if (ZuWindow* w = ZuGet(top)) ZuCallProc(*w, WM_ENDSESSION, TRUE, 0);
+  PostQuitMessage(0);
 }
 

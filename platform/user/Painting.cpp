@@ -262,6 +262,7 @@ BOOL GetUpdateRect(HWND hwnd, LPRECT rect, BOOL erase) {
 HDC BeginPaint(HWND hwnd, PAINTSTRUCT* paint) {
   const std::shared_ptr<ZuWindow> w = ZuHold(hwnd);
   if (!w || w->destroyed || paint == nullptr) return nullptr;
+  w->paintBegun = true;
   if (w->framePending) {
     w->framePending = false;
     if (w->IsChild()) ZuCallProc(*w, WM_NCPAINT, 1, 0);

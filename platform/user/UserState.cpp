@@ -277,6 +277,13 @@ bool ZuClientOriginInSurface(HWND hwnd, POINT& origin, HWND& topLevel) {
   return true;
 }
 
+void ZuForgetSessionEnd() {
+  ZuState& state = ZuGlobal();
+  state.sessionEnded = false;
+  state.quitPending = false;
+  state.quitHiddenFrom = INT_MAX;
+}
+
 void ZuResetSession() {
   ZuState& state = ZuGlobal();
   for (auto& entry : state.windows) entry.second->destroyed = true;
@@ -287,6 +294,7 @@ void ZuResetSession() {
   state.quitPending = false;
   state.quitCode = 0;
   state.quitHiddenFrom = INT_MAX;
+  state.sessionEnded = false;
   state.maybePaint = false;
   state.timers.clear();
   state.nextThreadTimer = 1;

@@ -74,6 +74,7 @@ struct ZuWindow {
   bool erase = false;
   bool internalPaint = false;
   bool framePending = false;
+  bool paintBegun = false;  // BeginPaint ran since the last WM_PAINT was dispatched to it
 
   ZuScrollState scroll[2];
   bool creating = true;
@@ -154,6 +155,7 @@ struct ZuState {
   bool quitPending = false;
   int quitCode = 0;
   int quitHiddenFrom = INT_MAX;  // nesting depth from which a taken WM_QUIT stays hidden
+  bool sessionEnded = false;     // ZuInputEndSession: the quit is never hidden, boxes are not shown
   int depth = 0;                 // window procedures running (dispatch and send nesting)
   bool maybePaint = false;
 
@@ -271,8 +273,9 @@ bool ZuTakePaint(HWND filter, MSG& msg);
 bool ZuTakeTimer(HWND filter, bool remove, MSG& msg);
 void ZuKillWindowTimers(HWND hwnd);
 
-// Focus and activation.
-void ZuActivate(HWND hwnd, WORD how);
+// Focus and activation. An activation the display did not report (the
+// program's own) is passed on to it, so that its keyboard follows.
+void ZuActivate(HWND hwnd, WORD how, bool byDisplay = false);
 void ZuForgetWindow(ZuWindow& w);
 void ZuUpdateKeyState(const MSG& msg);
 

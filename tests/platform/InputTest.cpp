@@ -274,6 +274,70 @@ TEST_F(InputTest, ReactivationGivesTheKeyboardBackToTheControlThatHadIt) {
   EXPECT_EQ(GetFocus(), top);
 }
 
+// The display's reports of a window's state: a shown window follows them;
+// a window the layer hid keeps its state and stays hidden, as a window
+// manager reports the maximised state gone (and back) while it withdraws a
+// maximised window that the program closed. Its procedure paints only while
+// it holds itself shown, as a framework window does, and the loop then
+// waits all the same.
+TEST_F(InputTest, TheDisplaysStateReportsMoveShownWindowsOnlyAndTheLoopWaits) {
+  bool held = true;
+  SetHandler([&](HWND, UINT message, WPARAM, LPARAM, LRESULT& result) {
+    if (message != WM_PAINT || held) return false;
+    result = 0;
+    return true;
+  });
+  const HWND top = CreateTopLevel();
+  driver->RunUntilIdle();
+  const struct {
+    const char* what;
+    bool minimised;
+    bool maximised;
+    bool iconic;
+    bool zoomed;
+  } shown[] = {
+      {"maximised", false, true, false, true},  {"restored", false, false, false, false},
+      {"minimised", true, false, true, false},  {"back from the task bar", false, true, false, true},
+      {"minimised again", true, true, true, false}, {"restored maximised", false, true, false, true},
+  };
+  for (const auto& c : shown) {
+    SCOPED_TRACE(c.what);
+    ZuInputWindowState(top, c.minimised, c.maximised);
+    driver->RunUntilIdle();
+    EXPECT_TRUE(IsWindowVisible(top));
+    EXPECT_EQ(IsIconic(top) != FALSE, c.iconic);
+    EXPECT_EQ(IsZoomed(top) != FALSE, c.zoomed);
+  }
+
+  // Closed while maximised: hidden by the program, its procedure holding it
+  // hidden from then on.
+  ShowWindow(top, SW_HIDE);
+  held = false;
+  driver->RunUntilIdle();
+  Recorded().clear();
+  const std::pair<bool, bool> withdrawn[] = {{false, false}, {false, true}, {true, false}, {false, false}};
+  for (const auto& [minimised, maximised] : withdrawn) ZuInputWindowState(top, minimised, maximised);
+  driver->RunUntilIdle(50);
+  EXPECT_FALSE(driver->HitLimit());
+  EXPECT_FALSE(IsWindowVisible(top));
+  EXPECT_TRUE(IsZoomed(top));
+  for (UINT m : RecordedMessages(top)) {
+    EXPECT_NE(m, static_cast<UINT>(WM_SHOWWINDOW));
+    EXPECT_NE(m, static_cast<UINT>(WM_SIZE));
+  }
+
+  // Shown again by the program while its procedure still will not paint:
+  // one WM_PAINT, then the loop waits.
+  Recorded().clear();
+  ShowWindow(top, SW_SHOWNA);
+  driver->RunUntilIdle(50);
+  EXPECT_FALSE(driver->HitLimit());
+  const std::vector<UINT> afterShow = RecordedMessages(top);
+  EXPECT_EQ(std::count(afterShow.begin(), afterShow.end(), static_cast<UINT>(WM_PAINT)), 1);
+  DestroyWindow(top);
+  ZuInputWindowState(top, false, false);  // a late report of a window that is gone
+}
+
 TEST_F(InputTest, MenuCommandsAndCloseRequests) {
   const HWND top = CreateTopLevel();
   const HMENU bar = CreateMenu();

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -208,6 +209,63 @@ TEST_F(MessageQueueTest, ABlockingNestedLoopEndsOnQuitAndLeavesItPending) {
   EXPECT_FALSE(driver->QuitPending());
 }
 
+// The session's end, heard while a window procedure runs one modal loop
+// after another (a question, then a box about the answer): every top-level
+// window hears WM_ENDSESSION at once, every loop ends, however many there
+// are and however deep, no box waits (its text goes to standard error), and
+// the main loop ends last. A second end changes nothing.
+TEST_F(MessageQueueTest, TheSessionsEndEndsEveryLoopAndNoBoxWaits) {
+  std::vector<std::string> trace;
+  HWND owner = nullptr;
+  SetHandler([&](HWND hwnd, UINT message, WPARAM wParam, LPARAM, LRESULT& result) {
+    if (message == WM_ENDSESSION) trace.push_back(std::string("end session ") + (wParam ? "true" : "false"));
+    if (message == WM_TIMER && wParam == 77) {
+      KillTimer(hwnd, 77);
+      ZuInputEndSession();
+      ZuInputEndSession();
+    }
+    if (message != kPauseLoop) return false;
+    SetTimer(hwnd, 77, 500, nullptr);
+    for (const char* loop : {"first loop", "second loop"}) {
+      const bool answered = ZuRunModalLoop([] { return false; });
+      trace.push_back(std::string(loop) + (answered ? " answered" : " ended"));
+    }
+    const int answer = MessageBoxA(owner, "Keep the changes?", "Note!", MB_YESNOCANCEL | MB_ICONQUESTION);
+    trace.push_back("box " + std::to_string(answer));
+    result = 0;
+    return true;
+  });
+  owner = CreateTopLevel();
+  const HWND other = CreateTopLevel();
+  driver->RunUntilIdle();
+  Recorded().clear();
+  testing::internal::CaptureStderr();
+  PostMessageA(owner, kPauseLoop, 0, 0);
+  MSG msg;
+  int loops = 0;
+  while (GetMessageA(&msg, nullptr, 0, 0) && loops++ < 100) DispatchMessageA(&msg);
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(msg.message, WM_QUIT);
+  EXPECT_EQ(msg.wParam, 0u);
+  const std::vector<std::string> expected = {"end session true", "end session true", "first loop ended",
+                                             "second loop ended", "box " + std::to_string(IDCANCEL)};
+  EXPECT_EQ(trace, expected);
+  for (HWND window : {owner, other}) {
+    const std::vector<UINT> heard = RecordedMessages(window);
+    EXPECT_EQ(std::count(heard.begin(), heard.end(), WM_ENDSESSION), 1);
+  }
+  EXPECT_TRUE(driver->Boxes().empty());
+  EXPECT_NE(said.find("Note!: Keep the changes?"), std::string::npos) << said;
+}
+
+TEST(UnansweredBoxTest, ABoxNobodyAnswersAnswersItsSafestWay) {
+  const std::pair<UINT, int> cases[] = {{MB_OK, IDOK},         {MB_OKCANCEL, IDCANCEL},
+                                        {MB_YESNOCANCEL, IDCANCEL}, {MB_YESNO | MB_DEFBUTTON1, IDNO},
+                                        {MB_RETRYCANCEL, IDCANCEL}, {MB_ABORTRETRYIGNORE, IDIGNORE},
+                                        {MB_OK | MB_ICONEXCLAMATION | MB_HELP, IDOK}};
+  for (const auto& [style, answer] : cases) EXPECT_EQ(ZuUnansweredBoxResult(style), answer) << style;
+}
+
 TEST_F(MessageQueueTest, ThePumpOfALongOperationDispatchesAndReturns) {
   int dispatched = 0;
   SetHandler([&](HWND, UINT message, WPARAM, LPARAM, LRESULT&) {
@@ -248,13 +306,13 @@ TEST_F(MessageQueueTest, WithNoTimerGetMessageWaitsForWorkFromAnotherThread) {
   EXPECT_EQ(driver->Now(), 0u);  // the virtual clock did not move
   other.join();
 
-  // A signal's close request reaches the active window as its close box would.
+  // A signal ends the session: the window hears of it and the loop ends.
+  Recorded().clear();
   ZhHeadlessBackend::WakeFromSignal();
-  ASSERT_TRUE(GetMessageA(&msg, nullptr, 0, 0));
-  EXPECT_EQ(msg.message, WM_SYSCOMMAND);
-  EXPECT_EQ(msg.wParam, SC_CLOSE);
-  DispatchMessageA(&msg);
-  EXPECT_FALSE(IsWindow(hwnd));
+  EXPECT_FALSE(GetMessageA(&msg, nullptr, 0, 0));
+  EXPECT_EQ(msg.message, WM_QUIT);
+  EXPECT_EQ(RecordedMessages(hwnd), std::vector<UINT>{WM_ENDSESSION});
+  EXPECT_TRUE(IsWindow(hwnd));
 }
 
 TEST_F(MessageQueueTest, MessagesForADestroyedWindowAreDropped) {

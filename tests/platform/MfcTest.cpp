@@ -237,9 +237,11 @@ TEST_F(MfcTest, ClosingAFrameThatIsNotTheMainWindowLeavesTheLoopRunning) {
   };
   char* argv[] = {kProgram};
   EXPECT_EQ(AfxWinMain(1, argv), 99);  // only the watchdog ended it
-  EXPECT_EQ(TestFrame::Deleted(), 1);  // the other frame
-  EXPECT_NE(app.mainWindowAtExit, nullptr);
-  app.m_pMainWnd->DestroyWindow();
+  // The other frame, then the main window: a quit that comes while the main
+  // window stands (the session's end) closes it before the exit.
+  EXPECT_EQ(TestFrame::Deleted(), 2);
+  EXPECT_EQ(app.mainWindowAtExit, nullptr);
+  EXPECT_TRUE(ZuTopLevelWindows().empty());
 }
 
 TEST_F(MfcTest, MenuCommandsReachTheFrameBeforeTheApplication) {

@@ -51,14 +51,45 @@ TEST_F(PaintTest, AnInvalidatedWindowPaintsOnceAndErasesInsideBeginPaint) {
   EXPECT_EQ(driver->PixelAt(hwnd, 15, 15), RGB(255, 255, 255));
 }
 
-TEST_F(PaintTest, AWindowThatNeverValidatesKeepsGettingPaintMessages) {
-  SetHandler([](HWND, UINT message, WPARAM, LPARAM, LRESULT& result) {
+// A procedure that takes WM_PAINT without painting (one that holds its
+// window hidden while the window is on screen) gets one WM_PAINT per
+// invalidation, and the loop then waits: the queue takes the window as
+// painted. One that began painting and asked for more meanwhile keeps what
+// it asked for.
+TEST_F(PaintTest, AWindowThatNeverBeginsPaintingIsTakenAsPaintedAndTheLoopWaits) {
+  bool repaintOnce = false;
+  SetHandler([&](HWND hwnd, UINT message, WPARAM, LPARAM, LRESULT& result) {
+    if (message != WM_PAINT) return false;
     result = 0;
-    return message == WM_PAINT;  // neither BeginPaint nor the default procedure
+    if (!repaintOnce) return true;  // neither BeginPaint nor the default procedure
+    PAINTSTRUCT ps;
+    BeginPaint(hwnd, &ps);
+    EndPaint(hwnd, &ps);
+    repaintOnce = false;
+    InvalidateRect(hwnd, nullptr, FALSE);
+    return true;
   });
-  CreateTopLevel();
+  const HWND top = CreateTopLevel();
+  const HWND child = CreateChild(top, 10, 10, 50, 40);
   driver->RunUntilIdle(50);
-  EXPECT_TRUE(driver->HitLimit());
+  EXPECT_FALSE(driver->HitLimit());
+  EXPECT_EQ(CountOf(WM_PAINT, top), 1);
+  EXPECT_EQ(CountOf(WM_PAINT, child), 1);
+  RECT update{};
+  EXPECT_FALSE(GetUpdateRect(top, &update, FALSE));
+
+  Recorded().clear();
+  InvalidateRect(top, nullptr, FALSE);
+  driver->RunUntilIdle(50);
+  EXPECT_FALSE(driver->HitLimit());
+  EXPECT_EQ(CountOf(WM_PAINT, top), 1);
+
+  Recorded().clear();
+  repaintOnce = true;
+  RedrawWindow(child, nullptr, nullptr, RDW_INVALIDATE | RDW_NOCHILDREN);
+  driver->RunUntilIdle(50);
+  EXPECT_FALSE(driver->HitLimit());
+  EXPECT_EQ(CountOf(WM_PAINT, child), 2);  // the second paint was asked for by the first
 }
 
 TEST_F(PaintTest, ChildrenPaintIntoTheirTopLevelBackingStore) {

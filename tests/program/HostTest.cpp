@@ -176,6 +176,58 @@ TEST_F(HostTest, ASaveThatFailsAtExitIsToldOnABoxAndFailsTheRun) {
   EXPECT_EQ(box.owner, nullptr);
 }
 
+// The session's end (a logout's SIGTERM) while the encryption tool would
+// refuse the quit over unsaved text: the tool is told to drop the text, the
+// run ends in order with the usual exit code and the settings written, and
+// nothing waits for an answer: the exit's alert, when the settings cannot
+// be written, goes to standard error.
+class HostSessionEndTest : public HostTest, public testing::WithParamInterface<bool> {};
+
+TEST_P(HostSessionEndTest, TheRunEndsInOrderWithoutAskingAnything) {
+  const bool writable = GetParam();
+  class UnsavedTool : public ZcEncryptionToolLink {
+   public:
+    bool RefusesQuit() override { return unsaved; }
+    void DropUnsavedText() override {
+      ++dropped;
+      unsaved = false;
+    }
+    bool unsaved = true;
+    int dropped = 0;
+  } tool;
+  ZcEncryptionToolLink* previous = InstallEncryptionToolLink(&tool);
+  if (!writable) {
+    ASSERT_EQ(mkdir((home.Path() + "/.config").c_str(), 0700), 0);
+    std::ofstream(home.Path() + "/.config/Pellory") << "not a folder";
+    ForgetPrefsFolder();
+  }
+  CMainApp app(hooks);
+  ASSERT_TRUE(app.InitInstance());
+  HWND frame = Frame(app);
+  driver.Backend().ClearBoxes();
+  testing::internal::CaptureStderr();
+  ZuInputEndSession();
+  const int code = Finish(app);
+  const std::string said = testing::internal::GetCapturedStderr();
+  InstallEncryptionToolLink(previous);
+  EXPECT_EQ(code, writable ? 0 : kSettingsNotSavedExitCode);
+  EXPECT_FALSE(IsWindow(frame));
+  EXPECT_EQ(tool.dropped, 1);
+  EXPECT_TRUE(driver.Boxes().empty());
+  if (writable) {
+    EXPECT_EQ(ReadText(PrefsFilePath()).substr(0, 4), "ZSTT");
+  } else {
+    EXPECT_NE(said.find("Could not create file. It may be locked.\n" + home.Path() + "/.config/Pellory/PellorySafePrefs.zst"),
+              std::string::npos)
+        << said;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, HostSessionEndTest, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                           return std::string(info.param ? "Writable" : "NotWritable");
+                         });
+
 TEST_F(HostTest, TheFirstTwoSizesAreForcedAndTheFrameKeepsItsMinimum) {
   CMainApp app(hooks);
   ASSERT_TRUE(app.InitInstance());

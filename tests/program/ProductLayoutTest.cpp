@@ -240,6 +240,100 @@ TEST_F(ProductLayoutTest, TheFrameAtStartMatchesItsReferencePicture) {
   EXPECT_TRUE(MatchesReference(*picture, "product-at-start"));
 }
 
+// The alerts panel's icon window.
+ZcWin* MessageIcon(ZcWin& root) {
+  std::vector<ZcWin*> pending{&root};
+  while (!pending.empty()) {
+    ZcWin* window = pending.back();
+    pending.pop_back();
+    if (window->SetImage().Value() == Code("MeIm")) return window;
+    for (const ZcPtr<ZcWin>& child : window->ChildWindows().List())
+      if (child.Get()) pending.push_back(child.Get());
+  }
+  return nullptr;
+}
+
+// How many pixels of a window's place on the frame's store differ from a
+// picture, its top-left corner at `from` in the picture.
+int PixelsDifferingFrom(ZhDriver& driver, HWND frame, HWND window, ZcImage& picture, ZcPoint from) {
+  RECT place{};
+  GetWindowRect(window, &place);
+  POINT at{place.left, place.top};
+  ScreenToClient(frame, &at);
+  int differing = 0;
+  for (int32_t y = 0; y < place.bottom - place.top; ++y) {
+    for (int32_t x = 0; x < place.right - place.left; ++x) {
+      const ZcRgba32Pixel own = picture.GetPixelRgba32(from.x + x, from.y + y);
+      differing += driver.PixelAt(frame, at.x + x, at.y + y) != RGB(own.red, own.green, own.blue);
+    }
+  }
+  return differing;
+}
+
+// The first start's reminder shows its icon in the alerts panel on the
+// store the display first draws: the icon, set after the layout had been
+// laid out and before the panel's first paint, is painted after that paint
+// instead of staying under it until a resize.
+TEST_F(ProductLayoutTest, TheFirstMessagesIconIsOnTheFirstFrame) {
+  ASSERT_NO_FATAL_FAILURE(Initialise());
+  ASSERT_NE(root, nullptr) << "the layout did not load";
+  ZcWin* line = FindWindowBySetTextID(*root, Code("MeTe"));
+  ASSERT_NE(line, nullptr);
+  char shown[128] = {};
+  GetWindowTextA(line->NativeWindow(), shown, sizeof shown);
+  EXPECT_STREQ(shown, "Make sure to save Salt value");
+  ZcWin* icon = MessageIcon(*root);
+  ASSERT_NE(icon, nullptr);
+  ASSERT_TRUE(icon->DisplayImage()) << "no icon was given";
+  ASSERT_TRUE(icon->OpaqueCanvas());
+  EXPECT_EQ(PixelsDifferingFrom(driver, frame, icon->NativeWindow(), *icon->OpaqueCanvas(), ZcPoint(0, 0)), 0);
+}
+
+// An empty message (a cleared one: after a chooser, a cancelled print, a
+// No) shows no icon: the panel's own picture shows where the icon was.
+TEST_F(ProductLayoutTest, AnEmptyMessageShowsNoIcon) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  ZcWin* icon = MessageIcon(*root);
+  ASSERT_NE(icon, nullptr);
+  ZcWin* panel = icon->Parent();
+  ASSERT_TRUE(panel && panel->OpaqueCanvas());
+  const ZcPoint at = icon->Pos().Value();
+  EXPECT_GT(PixelsDifferingFrom(driver, frame, icon->NativeWindow(), *panel->OpaqueCanvas(), at), 100)
+      << "the reminder's icon does not show";
+  ShowMessage(ZcString(), ZcString(), kMessagePlain);
+  driver.RunUntilIdle();
+  EXPECT_FALSE(icon->DisplayImage());
+  EXPECT_EQ(PixelsDifferingFrom(driver, frame, icon->NativeWindow(), *panel->OpaqueCanvas(), at), 0);
+}
+
+// A notice raised from the frame takes the keyboard on its Ok button, and
+// Enter or Escape closes it; the keyboard goes back to the control that had
+// it. (One raised from another window of the program is a box over that
+// window: the display test shows it.)
+TEST_F(ProductLayoutTest, ANoticeTakesTheKeyboardAndEnterOrEscapeClosesIt) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  ZcWin* firstLine = FindWindowBySetTextID(*root, Code("MEt1"));
+  ASSERT_TRUE(firstLine && firstLine->Parent());
+  ZcWin* notice = firstLine->Parent();
+  ZcWin* ok = FindWindowByEvent(*notice, Code("MEok"));
+  ASSERT_NE(ok, nullptr);
+  ZcWin* password = FindWindowByEvent(*root, Code("UTpw"));
+  ASSERT_NE(password, nullptr);
+  EXPECT_EQ(GetFocus(), password->NativeWindow()) << "the password box has no keyboard at start";
+  for (const UINT key : {VK_RETURN, VK_ESCAPE}) {
+    SCOPED_TRACE(key);
+    EXPECT_EQ(ShowNotice(ZcString("Update file not found!"), ZcString("/opt/pellorysafe")), 0);
+    driver.RunUntilIdle();
+    EXPECT_TRUE(notice->Shown().Value());
+    EXPECT_EQ(GetFocus(), ok->NativeWindow());
+    driver.Press(key);
+    driver.RunUntilIdle();
+    EXPECT_FALSE(notice->Shown().Value());
+    EXPECT_FALSE(IsWindowVisible(notice->NativeWindow()));
+    EXPECT_EQ(GetFocus(), password->NativeWindow());
+  }
+}
+
 TEST_F(ProductLayoutTest, TheMessageWindowShownMatchesItsReferencePicture) {
   ASSERT_NO_FATAL_FAILURE(Start());
   EXPECT_EQ(ShowNotice(ZcString("Encryption"), ZcString("Encrypted file already exists")), 0);
@@ -460,3 +554,4 @@ TEST_F(ProductLayoutTest, ThePrintCommandsHaveTheirMenuRowsAndKeys) {
 }
 
 }  // namespace
+

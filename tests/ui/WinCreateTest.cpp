@@ -436,15 +436,21 @@ TEST_F(WinCreateTest, ABoundKeyIsConsumedAndSendsItsCode) {
   InstallKeys(nullptr);
 }
 
-TEST_F(WinCreateTest, ActivatingTellsTheNativeWindowOnlyWhenThereIsOne) {
+// Activating makes the window's top-level window the active one (a pop-up
+// of its own had been); without a native window nothing happens.
+TEST_F(WinCreateTest, ActivatingMakesTheTopLevelWindowActiveOnlyWhenThereIsOne) {
+  ProbeWin* popup = AddChild(*host);
+  popup->FrameStyle().SetValue(ZcWindowFrameStyle::kPopup);
+  popup->Create(false);
   ProbeWin* child = AddChild(*host);
+  SetActiveWindow(popup->NativeWindow());
   child->Activate();
-  EXPECT_TRUE(child->calls.empty());
+  EXPECT_EQ(GetActiveWindow(), popup->NativeWindow());
   child->Create(false);
   child->Activate();
-  // The default handling of the activation may give the focus as well.
-  ASSERT_FALSE(child->calls.empty());
-  EXPECT_EQ(child->calls.front(), "focus");
+  EXPECT_EQ(GetActiveWindow(), host->NativeWindow());
+  popup->Activate();
+  EXPECT_EQ(GetActiveWindow(), popup->NativeWindow());
 }
 
 TEST_F(WinCreateTest, TimersShowHelpRepeatOrBroadcastTheTimerCode) {

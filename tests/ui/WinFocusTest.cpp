@@ -15,7 +15,9 @@ namespace {
 class FocusWin : public ZcWin {
  public:
   bool AcceptsFocus() const override { return accepts; }
+  bool TakesTyping() const override { return typing; }
   bool accepts = true;
+  bool typing = false;
 };
 
 class WinFocusTest : public WinHostTest {
@@ -98,7 +100,7 @@ TEST_F(WinFocusTest, TabAndShiftTabWalkTheOrderWrappingAround) {
   EXPECT_EQ(Names(a->FocusOrder()), "ABDEI");
 }
 
-TEST_F(WinFocusTest, TheTabKeyMovesOnFromAControlAndOnlyThere) {
+TEST_F(WinFocusTest, TheTabKeyMovesOnFromAControlAndFromAWindowThatTakesNoFocus) {
   SetFocus(a->NativeWindow());
   driver.Press(VK_TAB);
   driver.RunUntilIdle();
@@ -106,11 +108,51 @@ TEST_F(WinFocusTest, TheTabKeyMovesOnFromAControlAndOnlyThere) {
   driver.Press(VK_TAB, {VK_SHIFT});
   driver.RunUntilIdle();
   EXPECT_EQ(Focused(), "A");
-  // A window that takes no focus leaves the key to the key list.
+  // A window the focus came to by a click leads into the order: Tab to the
+  // first control, Shift+Tab to the last.
   SetFocus(c->NativeWindow());
   driver.Press(VK_TAB);
   driver.RunUntilIdle();
-  EXPECT_EQ(Focused(), "C");
+  EXPECT_EQ(Focused(), "A");
+  SetFocus(c->NativeWindow());
+  driver.Press(VK_TAB, {VK_SHIFT});
+  driver.RunUntilIdle();
+  EXPECT_EQ(Focused(), "I");
+}
+
+// Activated, a window gives the keyboard to the first control of its frame
+// that takes typing, else to the first control, unless one of its controls
+// has it already; a framed window inside does the same with its own.
+TEST_F(WinFocusTest, ActivatingGivesTheKeyboardToTheFirstTypingControl) {
+  SetFocus(host->NativeWindow());
+  host->Activate();
+  EXPECT_EQ(Focused(), "A");
+  b->typing = true;
+  SetFocus(host->NativeWindow());
+  host->Activate();
+  EXPECT_EQ(Focused(), "B");
+  SetFocus(i->NativeWindow());
+  host->Activate();
+  EXPECT_EQ(Focused(), "I");
+  g->Parent()->Activate();
+  EXPECT_EQ(Focused(), "G");
+}
+
+// Escape closes the window with a frame of its own that holds the focus,
+// as its close box does, once the key comes up; in a window without one
+// the key goes on to the key list.
+TEST_F(WinFocusTest, EscapeClosesTheFramedWindowThatHasTheKeyboard) {
+  ZcWin* framed = g->Parent();
+  SetFocus(g->NativeWindow());
+  driver.Press(VK_ESCAPE);
+  driver.RunUntilIdle();
+  EXPECT_FALSE(framed->Shown().Value());
+  EXPECT_FALSE(IsWindowVisible(framed->NativeWindow()));
+  SetFocus(a->NativeWindow());
+  driver.Press(VK_ESCAPE);
+  driver.RunUntilIdle();
+  EXPECT_EQ(Focused(), "A");
+  EXPECT_TRUE(host->Shown().Value());
 }
 
 }  // namespace

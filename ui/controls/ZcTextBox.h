@@ -61,6 +61,7 @@ class ZcTextBox : public ZcWin {
   void Create(bool withChildren) override;
   void SetShown(bool shown) override;
   bool AcceptsFocus() const override { return true; }
+  bool TakesTyping() const override { return !m_ReadOnly.Value(); }
   // The pointer over the box keeps the control's own cursor.
   void OnMouseEnter() override;
   // The window's resize; a box of a new width then tells its SizeEvent

@@ -2,6 +2,7 @@
 // show, registration and scroll bars, then the children; and the drawing
 // entry and activation that lead to it.
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -95,7 +96,20 @@ void ZcWin::Draw(int32_t /*unused*/) {
 }
 
 void ZcWin::Activate() {
-  if (m_NativeWindow) SendMessageA(m_NativeWindow, WM_ACTIVATE, WA_ACTIVE, 0);
+  if (!m_NativeWindow) return;
+  // Really made the active window, so that the keyboard comes here (the
+  // layer gives it back to the control that had it when the window was last
+  // active); when no control of this window's frame has it then, the first
+  // one takes it.
+  const HWND top = GetAncestor(m_NativeWindow, GA_ROOT);
+  if (GetActiveWindow() != top) SetActiveWindow(top);
+  const HWND focus = GetFocus();
+  const std::vector<ZcWin*> order = FocusOrder();
+  if (std::any_of(order.begin(), order.end(), [focus](ZcWin* w) { return w->NativeWindow() == focus; })) return;
+  // A window inside another (a notice) gives the keyboard back when it hides.
+  if (top != m_NativeWindow && focus && focus != m_NativeWindow && !IsChild(m_NativeWindow, focus))
+    m_FocusBefore = focus;
+  FocusFirstControl();
 }
 
 void ZcWin::Create(bool withChildren) {

@@ -117,9 +117,12 @@ void ZcWin::HandleSetImage(EventCall& call) {
   if (m_Transparent.Value()) {
     if (ZcImage* layer = m_TransparentCanvas.Get()) layer->Clear();
   }
-  // On the screen before the send returns, not at the next paint message.
+  // On the screen before the send returns, not at the next paint message;
+  // unless a window above still has to paint over it (the alerts panel's
+  // first icon, set at start before the layout's first paint, stayed under
+  // the panel until a resize): then after that paint, in the paints' order.
   Render(true);
-  PaintWindow();
+  if (!AncestorPaintPending()) PaintWindow();
 }
 
 void ZcWin::HandleSetBack(EventCall& call) {

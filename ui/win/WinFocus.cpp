@@ -23,14 +23,28 @@ void CollectFocusable(ZcWin& window, std::vector<ZcWin*>& order) {
   }
 }
 
+// The nearest window with a frame of its own that holds `window` (itself
+// included), or the root of its tree.
+ZcWin& FrameHolding(ZcWin& window) {
+  ZcWin* top = &window;
+  while (top->Parent() && !top->IsFramed(true)) top = top->Parent();
+  return *top;
+}
+
 }  // namespace
 
 std::vector<ZcWin*> ZcWin::FocusOrder() {
-  ZcWin* top = this;
-  while (top->m_Parent && !top->IsFramed(true)) top = top->m_Parent;
   std::vector<ZcWin*> order;
-  CollectFocusable(*top, order);
+  CollectFocusable(FrameHolding(*this), order);
   return order;
+}
+
+bool ZcWin::FocusFirstControl() {
+  const std::vector<ZcWin*> order = FocusOrder();
+  if (order.empty()) return false;
+  const auto typing = std::find_if(order.begin(), order.end(), [](ZcWin* w) { return w->TakesTyping(); });
+  SetFocus((typing != order.end() ? *typing : order.front())->m_NativeWindow);
+  return true;
 }
 
 void ZcWin::MoveFocus(bool forward) {
@@ -50,8 +64,19 @@ void ZcWin::MoveFocus(bool forward) {
 void ZcWin::FocusNext() { MoveFocus(true); }
 
 bool ZcWin::OnControlKey(uint32_t key, bool up) {
-  if (key != VK_TAB || !AcceptsFocus()) return false;
+  if (CloseFrameOnEscape(key, up)) return true;
+  if (key != VK_TAB) return false;
   if (!up) MoveFocus(!IsShiftDown());
+  return true;
+}
+
+bool ZcWin::CloseFrameOnEscape(uint32_t key, bool up) {
+  if (key != VK_ESCAPE || IsControlDown() || IsAltDown() || IsShiftDown()) return false;
+  ZcWin& frame = FrameHolding(*this);
+  if (!frame.IsFramed(false) || !frame.m_NativeWindow) return false;
+  // Closed on the release, so the window that gets the keyboard next never
+  // sees a release without its press.
+  if (up) PostMessageA(frame.m_NativeWindow, WM_SYSCOMMAND, SC_CLOSE, 0);
   return true;
 }
 

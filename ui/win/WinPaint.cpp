@@ -102,6 +102,14 @@ void ZcWin::PaintWindow() {
   EndPaint(m_NativeWindow, &paint);
 }
 
+bool ZcWin::AncestorPaintPending() const {
+  for (const ZcWin* above = m_Parent; above; above = above->m_Parent) {
+    if (above->m_NativeWindow && GetUpdateRect(above->m_NativeWindow, nullptr, FALSE)) return true;
+    if (above->IsFramed(true)) break;
+  }
+  return false;
+}
+
 void ZcWin::PaintRect(const ZcRect& area) {
   if (!m_NativeWindow || !m_Shown.Value()) return;
   InvalidateInclusive(m_NativeWindow, area);

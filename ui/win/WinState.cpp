@@ -40,7 +40,12 @@ void ZcWin::SetShown(bool shown) {
     ShowWindow(m_NativeWindow, SW_SHOWMAXIMIZED);
     return;
   }
+  const HWND focus = GetFocus();
+  const bool heldKeyboard = !shown && focus && (focus == m_NativeWindow || IsChild(m_NativeWindow, focus));
   ShowWindow(m_NativeWindow, shown ? SW_SHOWNA : SW_HIDE);
+  const HWND before = m_FocusBefore;
+  if (!shown) m_FocusBefore = nullptr;
+  if (heldKeyboard && before && IsWindowVisible(before) && IsWindowEnabled(before)) SetFocus(before);
 }
 
 bool ZcWin::IsVisible() const {

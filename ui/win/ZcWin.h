@@ -100,7 +100,9 @@ class ZcWin : public ZcInlineSerialization, public ZcEventRecipient {
   // end (WinEvents.cpp). Subclasses test their own codes first.
   ZcPtr<ZcEventData> HandleEvent(ZcID code, ZcEventRecipient* sender, ZcPtr<ZcEventData>& payload,
                                  bool query) override;
-  // Tells the native window it is active (nothing without one).
+  // Makes the native window's top-level window the active one and gives the
+  // keyboard to the first control of this window's frame, unless one of its
+  // controls has it already (nothing without a native window).
   virtual void Activate();
   // Makes the native window once, as its parent has one, then (when asked)
   // each child's in list order; a refused window is tried again next time.
@@ -153,6 +155,9 @@ class ZcWin : public ZcInlineSerialization, public ZcEventRecipient {
   // the bands less ImageInset, then scaled about its centre by the zoom. A
   // size or area with no width or height gets the empty rectangle.
   virtual ZcRect ImageRectForSize(const ZcPoint& imageSize) const;
+  // Whether a window above this one, up to its frame, has a paint pending,
+  // which would cover what this window paints now.
+  bool AncestorPaintPending() const;
   // ImageRectForSize of the image's display size (null: the displayed
   // image); with no image at all, an 800 x 600 area unless 'SExw' and 'SEyw'
   // answer other sides.
@@ -160,11 +165,19 @@ class ZcWin : public ZcInlineSerialization, public ZcEventRecipient {
   // MoveFocus forward (WinFocus.cpp).
   virtual void FocusNext();
   virtual bool AcceptsFocus() const { return false; }
+  // Whether the window takes typed text (an editable text box).
+  virtual bool TakesTyping() const { return false; }
   virtual void OnFocus(bool /*gained*/) {}
   // A key pressed (or released) while the window has the keyboard, before
-  // the key list sees it; true when the window took it. A window that takes
-  // the focus takes Tab, which moves the focus on (Shift: back).
+  // the key list sees it; true when the window took it. Tab moves the focus
+  // on (Shift: back) through the controls of the window's frame, from any
+  // window of it; Escape closes a window with a frame of its own other than
+  // the main window, as its close box does (CloseFrameOnEscape).
   virtual bool OnControlKey(uint32_t key, bool up);
+  // Escape pressed in the window: closes the window with a frame of its own
+  // that holds it, unless that is the main window; true when it did (on the
+  // release, where the press was taken too).
+  bool CloseFrameOnEscape(uint32_t key, bool up);
   virtual void OnVScroll(int32_t request, int32_t position, intptr_t extra);
   virtual void OnHScroll(int32_t request, int32_t position, intptr_t extra);
   virtual void OnMouseWheel(uint32_t keys, int32_t delta, const ZcPoint& point);
@@ -317,6 +330,10 @@ class ZcWin : public ZcInlineSerialization, public ZcEventRecipient {
   // the focus, is shown with all its ancestors up to there, and has an
   // enabled native window. Framed windows below are walks of their own.
   std::vector<ZcWin*> FocusOrder();
+  // Gives the keyboard to the first control of the window's frame that
+  // takes typing, else to the first that takes the focus; false when there
+  // is none (the focus stays where it was).
+  bool FocusFirstControl();
   // The focus to the control after (or before) this window in the order,
   // wrapping around; from a window not in the order, to the first (or last).
   void MoveFocus(bool forward);

@@ -60,10 +60,25 @@ void ReleasePointerGrab() {
   if (GdkDisplay* display = gdk_display_get_default()) gdk_seat_ungrab(gdk_display_get_default_seat(display));
 }
 
+// The window the program activated last takes the keyboard: at once when
+// it is on screen, else once it is mapped.
+void ApplyFocus(ZxSurface& surface) {
+  surface.focusWanted = false;
+  if (!surface.shown) return;
+  GdkWindow* window = gtk_widget_get_window(surface.window);
+  if (window == nullptr || !gtk_widget_get_mapped(surface.window)) {
+    surface.focusOnMap = true;
+    return;
+  }
+  gdk_window_focus(window, GDK_CURRENT_TIME);
+}
+
 void ApplyPending() {
   ZxGtkState& state = ZxState();
   for (auto& entry : state.surfaces)
     if (entry.second->dirty) ZxSyncSurface(*entry.second);
+  for (auto& entry : state.surfaces)
+    if (entry.second->focusWanted) ApplyFocus(*entry.second);
   ZxSyncTextInput();
   ApplyPointerGrab();
 }
@@ -79,28 +94,18 @@ void RunDeferred() {
 
 gboolean WakeUp(gpointer) { return G_SOURCE_REMOVE; }
 
-// The window a termination request closes: the active one, else the
-// topmost; null while there is none.
-HWND CloseRequestTarget() {
-  if (HWND active = GetActiveWindow()) return active;
-  const std::vector<HWND> tops = ZuTopLevelWindows();
-  return tops.empty() ? nullptr : tops.front();
-}
-
-// GLib delivers the signal from its loop; the request is kept until the
-// layer next looks for messages with a window to close.
+// GLib delivers the signal from its loop, which may run inside a GTK call;
+// the layer hears of it when it next looks for messages.
 gboolean OnTerminationSignal(gpointer) {
-  ZxState().closeRequested = true;
+  ZxState().endRequested = true;
   return G_SOURCE_CONTINUE;
 }
 
-void ActOnCloseRequest() {
+void ActOnEndRequest() {
   ZxGtkState& state = ZxState();
-  if (!state.closeRequested) return;
-  const HWND target = CloseRequestTarget();
-  if (target == nullptr) return;
-  state.closeRequested = false;
-  ZuInputCloseRequest(target);
+  if (!state.endRequested) return;
+  state.endRequested = false;
+  ZuInputEndSession();
 }
 
 }  // namespace
@@ -172,7 +177,7 @@ void ZxGtkBackend::Install() {
   ZkSetTickSource(nullptr);  // real time, as the timers follow
 }
 
-void ZxGtkBackend::CloseOnTerminationSignals() {
+void ZxGtkBackend::EndOnTerminationSignals() {
   if (!m_State->started || m_State->signalsWatched) return;
   m_State->signalsWatched = true;
   g_unix_signal_add(SIGINT, &OnTerminationSignal, nullptr);
@@ -187,12 +192,11 @@ void ZxGtkBackend::PumpEvents() {
   for (int i = 0; i < kMaxIterations && g_main_context_iteration(nullptr, FALSE); ++i) {
   }
   RunDeferred();
-  ActOnCloseRequest();
+  ActOnEndRequest();
 }
 
 void ZxGtkBackend::WaitForEvents(uint64_t deadline) {
-  if (!m_State->started || !m_State->deferred.empty()) return;
-  if (m_State->closeRequested && CloseRequestTarget() != nullptr) return;
+  if (!m_State->started || !m_State->deferred.empty() || m_State->endRequested) return;
   ApplyPending();
   const uint64_t now = NowMs();
   if (deadline != UINT64_MAX && deadline <= now) return;
@@ -253,6 +257,11 @@ void ZxGtkBackend::SurfacePresent(HWND hwnd, const RECT& dirty) {
   ZxSurface* surface = ZxFindSurface(hwnd);
   if (surface == nullptr || !surface->shown) return;
   gtk_widget_queue_draw_area(surface->area, dirty.left, dirty.top, dirty.right - dirty.left, dirty.bottom - dirty.top);
+}
+
+void ZxGtkBackend::SurfaceActivated(HWND hwnd) {
+  // Only the last activation counts.
+  for (auto& entry : m_State->surfaces) entry.second->focusWanted = entry.first == hwnd;
 }
 
 void ZxGtkBackend::MenuChanged(HWND hwnd) {

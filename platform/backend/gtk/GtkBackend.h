@@ -34,9 +34,7 @@ class ZxGtkBackend : public ZbBackend {
   // Makes this the display of the window layer, with real time as the
   // clock of its timers.
   void Install();
-  // A signal that comes while there is no window (a start-up alert is open)
-  // waits for the first one.
-  void CloseOnTerminationSignals() override;
+  void EndOnTerminationSignals() override;
 
   const char* Name() const override { return "gtk"; }
   uint64_t NowMs() override;
@@ -48,6 +46,7 @@ class ZxGtkBackend : public ZbBackend {
   void SurfaceDestroyed(HWND hwnd) override;
   void SurfaceChanged(HWND hwnd) override;
   void SurfacePresent(HWND hwnd, const RECT& dirty) override;
+  void SurfaceActivated(HWND hwnd) override;
   void MenuChanged(HWND hwnd) override;
   void CursorChanged(HCURSOR cursor) override;
   void HoldPointer(HWND popup) override;

@@ -115,7 +115,5 @@ int ZxGtkBackend::ShowMessageBox(HWND owner, const char* text, const char* capti
       ZxRunDialog(dialog, true, [style](gint r) { return AnswerOf(style, r) != kPending; });
   ZxCloseDialog(dialog);
   // A quit ends the box as closing it would.
-  if (response) return AnswerOf(style, *response);
-  const int closing = CloseAnswerOf(style);
-  return closing != kPending ? closing : buttons.back().id;
+  return response ? AnswerOf(style, *response) : ZuUnansweredBoxResult(style);
 }

@@ -48,6 +48,7 @@ struct ZxSurface {
   bool gtkIconic = false;
   bool gtkMaximized = false;  // maximised or full-screen
   bool focusOnMap = false;     // takes the keyboard once mapped
+  bool focusWanted = false;    // the program activated it: the keyboard comes at the next pump
 
   // Menu bar: the structure last built, and the check items by command id.
   std::string menuSignature;
@@ -89,10 +90,8 @@ struct ZxGtkState {
   std::vector<ZxOpenDialog> dialogs;  // message boxes and choosers, innermost last
   uintptr_t nextToken = 1;
   bool syncing = false;  // GTK signals caused by our own changes are ignored
-  bool signalsWatched = false;  // SIGINT and SIGTERM come as close requests
-  // A termination signal came and no window has been asked to close yet: it
-  // waits for a window to exist (one may not yet, during a start-up alert).
-  bool closeRequested = false;
+  bool signalsWatched = false;  // SIGINT and SIGTERM end the session
+  bool endRequested = false;    // a termination signal came that the layer has not heard of yet
   HCURSOR cursor = nullptr;
   // The pop-up that holds the pointer (HoldPointer), and whether the seat
   // grab is in place: it waits for the pop-up to be on screen.

@@ -98,16 +98,7 @@ gboolean OnWindowState(GtkWidget*, GdkEventWindowState* event, gpointer data) {
   surface->gtkMaximized =
       (event->new_window_state & (GDK_WINDOW_STATE_MAXIMIZED | GDK_WINDOW_STATE_FULLSCREEN)) != 0;
   const bool iconic = surface->gtkIconic, maximized = surface->gtkMaximized;
-  ZxDefer([hwnd, iconic, maximized] {
-    if (!IsWindow(hwnd)) return;
-    if (iconic && !IsIconic(hwnd)) {
-      ShowWindow(hwnd, SW_SHOWMINNOACTIVE);
-    } else if (!iconic && IsIconic(hwnd)) {
-      ShowWindow(hwnd, maximized ? SW_SHOWMAXIMIZED : SW_RESTORE);
-    } else if (!iconic && maximized != (IsZoomed(hwnd) != FALSE)) {
-      ShowWindow(hwnd, maximized ? SW_SHOWMAXIMIZED : SW_RESTORE);
-    }
-  });
+  ZxDefer([hwnd, iconic, maximized] { ZuInputWindowState(hwnd, iconic, maximized); });
   return FALSE;
 }
 
@@ -243,9 +234,14 @@ int MenuBarHeight(const ZxSurface& surface) {
 void SyncLooks(ZxSurface& surface, DWORD style, DWORD exStyle) {
   char text[512] = {};
   GetWindowTextA(surface.hwnd, text, sizeof text);
-  if (surface.title != text) {
-    surface.title = text;
-    gtk_window_set_title(GTK_WINDOW(surface.window), text);
+  // The layout's captions may keep a blank at either end (" Image View"),
+  // which a desktop's title bar would show as a misplaced gap.
+  std::string title = text;
+  const size_t first = title.find_first_not_of(' ');
+  title = first == std::string::npos ? std::string() : title.substr(first, title.find_last_not_of(' ') - first + 1);
+  if (surface.title != title) {
+    surface.title = title;
+    gtk_window_set_title(GTK_WINDOW(surface.window), title.c_str());
   }
   const bool decorated = (style & WS_CAPTION) == WS_CAPTION;
   if (decorated != surface.decorated) {

@@ -13,7 +13,7 @@
 
 namespace {
 
-volatile sig_atomic_t g_closeRequested = 0;
+volatile sig_atomic_t g_endRequested = 0;
 int g_signalWakeFd = -1;
 
 uint32_t VirtualTicks() { return static_cast<uint32_t>(ZhHeadlessBackend::Instance().NowMs()); }
@@ -110,7 +110,7 @@ void ZhHeadlessBackend::Wake() {
 }
 
 void ZhHeadlessBackend::WakeFromSignal() {
-  g_closeRequested = 1;
+  g_endRequested = 1;
   if (g_signalWakeFd < 0) return;
   const uint64_t one = 1;
   [[maybe_unused]] const ssize_t written = write(g_signalWakeFd, &one, sizeof one);
@@ -118,20 +118,11 @@ void ZhHeadlessBackend::WakeFromSignal() {
 
 namespace {
 
-// The window a termination request closes: the active one, else the first
-// top-level window; null while there is none, and the request then waits.
-HWND CloseRequestTarget() {
-  if (HWND active = GetActiveWindow()) return active;
-  const std::vector<HWND> tops = ZuTopLevelWindows();
-  return tops.empty() ? nullptr : tops.front();
-}
-
 void OnTerminationSignal(int /*signal*/) { ZhHeadlessBackend::WakeFromSignal(); }
 
 }  // namespace
 
-// A request that arrives before any window exists waits for the first one.
-void ZhHeadlessBackend::CloseOnTerminationSignals() {
+void ZhHeadlessBackend::EndOnTerminationSignals() {
   struct sigaction action = {};
   action.sa_handler = &OnTerminationSignal;
   sigemptyset(&action.sa_mask);
@@ -147,17 +138,13 @@ void ZhHeadlessBackend::PumpEvents() {
     tasks.swap(m_Tasks);
   }
   for (auto& task : tasks) task();
-  if (!g_closeRequested) return;
-  HWND target = CloseRequestTarget();
-  if (!target) return;
-  g_closeRequested = 0;
-  ZuInputCloseRequest(target);
+  if (!g_endRequested) return;
+  g_endRequested = 0;
+  ZuInputEndSession();
 }
 
 void ZhHeadlessBackend::WaitForEvents(uint64_t deadline) {
-  // A close request counts once there is a window to close; before that a
-  // wait would only spin.
-  bool pending = g_closeRequested != 0 && CloseRequestTarget() != nullptr;
+  bool pending = g_endRequested != 0;
   {
     std::lock_guard<std::mutex> lock(m_Mutex);
     pending = pending || !m_Tasks.empty();

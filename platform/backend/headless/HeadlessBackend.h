@@ -98,7 +98,7 @@ class ZhHeadlessBackend : public ZbBackend {
   // Records the text (empty when the clipboard holds none).
   void ClipboardChanged(const std::string* text) override;
   void HoldPointer(HWND popup) override { m_PointerHolder = popup; }
-  void CloseOnTerminationSignals() override;
+  void EndOnTerminationSignals() override;
   // Choosers are answered from their own queue: the next queued path, else
   // a cancel. Each call is recorded.
   bool ChooseFile(HWND owner, const ZbFileChooser& request, std::string& chosen) override;
@@ -160,8 +160,8 @@ class ZhHeadlessBackend : public ZbBackend {
   // Thread-safe: runs `task` on the UI thread at the next PumpEvents and wakes
   // a blocked wait.
   void Post(std::function<void()> task);
-  // Async-signal-safe: asks for the active window to be closed (as the
-  // window manager's close button would) and wakes a blocked wait.
+  // Async-signal-safe: asks for the session to end (ZuInputEndSession, at
+  // the next pump) and wakes a blocked wait.
   static void WakeFromSignal();
 
  private:

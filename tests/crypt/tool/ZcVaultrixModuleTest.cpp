@@ -180,6 +180,28 @@ TEST_F(VaultrixTest, QuitWithUnchangedTextAsksNothing) {
   EXPECT_TRUE(Tool().Quitting());
 }
 
+// The program ends without asking (the session ends): unsaved text is
+// given up, standard error says so once, and the quit asks nothing; the
+// text itself stays in the editor until the editor goes. Unchanged text is
+// dropped without a word.
+TEST_F(VaultrixTest, TheSessionsEndDropsUnsavedTextWithALineAndTheQuitAsksNothing) {
+  EditorStandIn editor(380);
+  for (const bool changed : {true, false}) {
+    SCOPED_TRACE(changed);
+    if (changed) editor.KeyRelease("my notes");
+    testing::internal::CaptureStderr();
+    GetEncryptionToolLink().DropUnsavedText();
+    GetEncryptionToolLink().DropUnsavedText();
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said, changed ? "PellorySafe: the editor's unsaved text was dropped: the program was asked to end\n" : "");
+    EXPECT_FALSE(Tool().TextChanged());
+    EXPECT_FALSE(GetEncryptionToolLink().RefusesQuit());
+    EXPECT_FALSE(VaultrixStartStopHook(false));
+    EXPECT_TRUE(Boxes().empty());
+    EXPECT_EQ(editor.text, "my notes");
+  }
+}
+
 TEST_F(VaultrixTest, EditorHoldsProtectedTextFollowsChangesAndDecryptedText) {
   EditorStandIn editor(380);
   ZcEncryptionToolLink& link = GetEncryptionToolLink();

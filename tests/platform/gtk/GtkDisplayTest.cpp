@@ -28,6 +28,7 @@
 #include "platform/backend/gtk/testing/GtkProbe.h"
 #include "platform/kernel/Resources.h"
 #include "platform/mfc/AfxWin.h"
+#include "platform/user/Session.h"
 #include "platform/win32/Kernel32.h"
 #include "platform/win32/Shell32.h"
 #include "platform/win32/WinClipboard.h"
@@ -155,6 +156,7 @@ class GtkDisplayTest : public testing::Test {
   void SetUp() override {
     ZC_SKIP_OR_FAIL_WITHOUT_DISPLAY(s_available, "the GTK display is not tested here");
     m_Watchdog = std::make_unique<ZcTestWatchdog>(60, "GTK display test");
+    ZuForgetSessionEnd();  // a signal of an earlier test ended its session
     m_PreviousTables = AfxInstallResourceTables(&kTables);
     m_App = std::make_unique<FixtureApp>();
     frame = new FixtureFrame;
@@ -413,8 +415,10 @@ TEST_F(GtkDisplayTest, ACloseRequestFromTheDisplayEndsTheMessageLoop) {
   EXPECT_EQ(App().m_pMainWnd, nullptr);
 }
 
-TEST_F(GtkDisplayTest, ATerminationSignalClosesTheActiveWindow) {
-  ZxGtkBackend::Instance().CloseOnTerminationSignals();
+// The window hears of the session's end, the loop ends, and the main
+// window goes before the exit.
+TEST_F(GtkDisplayTest, ATerminationSignalEndsTheSessionAndTheLoop) {
+  ZxGtkBackend::Instance().EndOnTerminationSignals();
   std::raise(SIGTERM);
   EXPECT_EQ(App().Run(), 0);
   EXPECT_TRUE(App().exited);
@@ -583,6 +587,7 @@ TEST_F(GtkDisplayTest, AToolWindowClosedFromTheDisplayStaysWhenItsProcedureSaysS
   ASSERT_NE(tool, nullptr);
   ShowWindow(tool, SW_SHOW);
   ASSERT_TRUE(PumpUntil([&] { return ZxProbe::IsShown(tool); }));
+  EXPECT_EQ(ZxProbe::Title(tool), "Program Update");  // the caption's blank is not shown
   ASSERT_TRUE(ZxProbe::CloseFromDisplay(tool));
   EXPECT_TRUE(PumpUntil([] { return g_Closes == 1; }));
   PumpUntil([] { return false; }, 200);

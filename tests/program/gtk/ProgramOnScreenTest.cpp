@@ -1,13 +1,18 @@
 // The program on a real display: started with the GTK display, its frame
 // appears with its caption and menu bar and a client area that is not blank
 // (a screenshot is saved beside the test output for people to look at), and
-// a close request from the display, or a termination signal (also one that
-// comes during a start-up alert, before the frame exists), ends the run
-// with exit code 0 and the preferences file written; so does Ctrl+Q, also
+// a close request from the display, or a termination signal, ends the run
+// with exit code 0 and the preferences file written; the signal from any
+// state, nothing waiting for an answer (a start-up alert before the frame
+// exists, unsaved text, the question about it, another program's window
+// holding the keyboard); so does Ctrl+Q, also
 // after an Alt shortcut opened a menu and Escape closed it. Settings that
 // cannot be written at exit are an alert and fail the run; a frame started
 // maximised returns to its stored place; the editor's scroll bars follow
-// the wheel and a dragged thumb (with a picture of it). Skipped, with a message, where no X
+// the wheel and a dragged thumb (with a picture of it); a notice raised from
+// the Program Update window is a box over it that Enter closes; a file
+// dragged from a GTK drag source reaches the Quick view's picture, and the
+// frame refuses it. Skipped, with a message, where no X
 // server could be started; failed instead when CI is set.
 
 #include <gtest/gtest.h>
@@ -36,16 +41,24 @@
 #include "app/ZcPrefsFile.h"
 #include "app/ZcProcessHandles.h"
 #include "app/ZcResourceImages.h"
+#include "crypt/tool/ZcVaultrixModule.h"
+#include "filetools/ZcProgramUpdate.h"
+#include "foundation/ZcEventQue.h"
+#include "foundation/ZcTextEventData.h"
+#include "foundation/ZcValueEventData.h"
 #include "platform/backend/gtk/GtkBackend.h"
 #include "platform/backend/gtk/testing/GtkProbe.h"
 #include "platform/kernel/Resources.h"
 #include "platform/mfc/AfxWin.h"
+#include "platform/user/Session.h"
 #include "platform/win32/Kernel32.h"
 #include "resources/EmbeddedResources.h"
 #include "ui/win/ZcWin.h"
 #include "tests/program/gtk/GtkDisplayChosen.h"
 #include "tests/program/ProgramTestSupport.h"
 #include "tests/support/TestSupport.h"
+#include "tests/ui/UiDriver.h"
+#include "ui/win/ZcWin.h"
 
 namespace {
 
@@ -60,6 +73,7 @@ class ProgramOnScreenTest : public testing::Test {
     ZC_SKIP_OR_FAIL_WITHOUT_DISPLAY(s_available, "the program is not tested on a display here");
     m_Watchdog = std::make_unique<ZcTestWatchdog>(90, "the program's display test");
     StartModulesOnce();
+    ZuForgetSessionEnd();  // an earlier test's signal ended its run's session
     ForgetPrefsFolder();
     PrefStoreSlot().Reset();
     ForgetResourceImages();
@@ -223,7 +237,7 @@ TEST_F(ProgramOnScreenTest, ATerminationSignalEndsTheRunInOrder) {
   CMainApp app(hooks);
   HWND frame = Start(app);
   ASSERT_NE(frame, nullptr);
-  ZxGtkBackend::Instance().CloseOnTerminationSignals();
+  ZxGtkBackend::Instance().EndOnTerminationSignals();
   std::raise(SIGTERM);
   EXPECT_EQ(app.Run(), 0);
   EXPECT_FALSE(IsWindow(frame));
@@ -348,43 +362,289 @@ TEST_F(ProgramOnScreenTest, CtrlQStillEndsTheRunAfterAnAltShortcutOpenedAndClose
 }
 
 // A start-up alert: shown before the frame exists, a termination signal
-// comes while it is open, and the user answers it a little later.
+// comes while it is open. Nobody answers it: the signal ends it, and the run
+// after the start.
 bool s_signalledDuringAlert = false;
+int s_alertAnswer = 0;
 
-void CALLBACK AnswerAlertAfterSignal(HWND, UINT, UINT_PTR, DWORD) {
-  static int ticksSinceSignal = 0;
-  if (ZxProbe::OpenBoxCount() == 0) return;
-  if (!s_signalledDuringAlert) {
-    s_signalledDuringAlert = true;
-    ticksSinceSignal = 0;
-    std::raise(SIGTERM);
-    return;
-  }
-  if (++ticksSinceSignal == 5) ZxProbe::PressBoxButton(IDOK);
+void CALLBACK SignalDuringAlert(HWND, UINT, UINT_PTR, DWORD) {
+  if (ZxProbe::OpenBoxCount() == 0 || s_signalledDuringAlert) return;
+  s_signalledDuringAlert = true;
+  std::raise(SIGTERM);
 }
 
 bool ShowStartupAlert(bool starting) {
   if (!starting) return false;
-  const UINT_PTR timer = SetTimer(nullptr, 0, 40, &AnswerAlertAfterSignal);
-  MessageBoxA(nullptr, "The settings could not be read.", "PellorySafe", MB_OK | MB_ICONEXCLAMATION);
+  const UINT_PTR timer = SetTimer(nullptr, 0, 40, &SignalDuringAlert);
+  s_alertAnswer = MessageBoxA(nullptr, "The settings could not be read.", "PellorySafe", MB_OK | MB_ICONEXCLAMATION);
   KillTimer(nullptr, timer);
   return true;
 }
 
-TEST_F(ProgramOnScreenTest, ATerminationSignalDuringAStartupAlertEndsTheRunOnceTheFrameExists) {
-  ZxGtkBackend::Instance().CloseOnTerminationSignals();
+TEST_F(ProgramOnScreenTest, ATerminationSignalDuringAStartupAlertEndsTheAlertAndTheRun) {
+  ZxGtkBackend::Instance().EndOnTerminationSignals();
   s_signalledDuringAlert = false;
+  s_alertAnswer = 0;
   hooks.startup.Add(&ShowStartupAlert);
   CMainApp app(hooks);
   ASSERT_TRUE(app.InitInstance());
   ASSERT_TRUE(s_signalledDuringAlert);
+  EXPECT_EQ(s_alertAnswer, IDOK);  // as closing it answers
+  EXPECT_EQ(ZxProbe::OpenBoxCount(), 0);
   HWND frame = app.Frame()->GetSafeHwnd();
-  EXPECT_TRUE(PumpUntil([frame] { return !IsWindow(frame); }, 5000)) << "the signal was lost";
-  if (IsWindow(frame)) ZxProbe::CloseFromDisplay(frame);  // ends the run all the same
   EXPECT_EQ(app.Run(), 0);
+  EXPECT_FALSE(IsWindow(frame));
   ZcString prefs;
   GetPrefsFilePath(prefs);
   EXPECT_EQ(ZcReadTestFile(prefs.Std()).substr(0, 4), "ZSTT");
+}
+
+// A termination signal (a logout) ends the run in order from any state,
+// nobody answering anything: with unsaved text in the editor, which is
+// dropped with a line on standard error; with the unsaved-text question of
+// a close open; with another program's window holding the keyboard. The
+// exit code is the usual one and the settings are written.
+enum class SignalledState { UnsavedText, QuestionOpen, AnotherProgramActive };
+
+class ProgramSignalTest : public ProgramOnScreenTest, public testing::WithParamInterface<SignalledState> {};
+
+struct Signalling {
+  bool raised = false;
+  std::chrono::steady_clock::time_point at;
+};
+Signalling s_signalling;
+
+void Signal() {
+  s_signalling.raised = true;
+  s_signalling.at = std::chrono::steady_clock::now();
+  std::raise(SIGTERM);
+}
+
+void CALLBACK SignalWhenTheQuestionIsOpen(HWND, UINT, UINT_PTR, DWORD) {
+  if (!s_signalling.raised && ZxProbe::OpenBoxCount() > 0) Signal();
+}
+
+TEST_P(ProgramSignalTest, ATerminationSignalEndsTheRunInOrderWithoutAskingAnything) {
+  ZxGtkBackend::Instance().EndOnTerminationSignals();
+  // The encryption tool with its hooks, as the program has it: it keeps the
+  // editor's text and asks about it at the close and at the exit.
+  hooks.classRegistration.Add(&VaultrixInstall);
+  hooks.startup.Add(&ZcVaultrix::RegisterPrefs);
+  hooks.lateStartup.Add(&VaultrixStartStopHook);
+  CMainApp app(hooks);
+  HWND frame = Start(app);
+  ASSERT_NE(frame, nullptr);
+  // Text typed into the editor: the tool takes it as changed.
+  ZcEventQue::Get()->Send(ZcFourCC("UTte"), nullptr, ZcMake<ZcStringEventData>(ZcString("notes not saved")), false);
+  s_signalling = Signalling{};
+  UINT_PTR timer = 0;
+  switch (GetParam()) {
+    case SignalledState::UnsavedText:
+      Signal();
+      break;
+    case SignalledState::QuestionOpen:
+      // The close's question about the text, signalled once it is on screen.
+      timer = SetTimer(nullptr, 0, 40, &SignalWhenTheQuestionIsOpen);
+      ASSERT_TRUE(ZxProbe::CloseFromDisplay(frame));
+      break;
+    case SignalledState::AnotherProgramActive:
+      ASSERT_TRUE(ZxProbe::FocusAnotherProgram());
+      ASSERT_TRUE(PumpUntil([] { return GetActiveWindow() == nullptr; }, 5000)) << "the frame kept the keyboard";
+      Signal();
+      break;
+  }
+  testing::internal::CaptureStderr();
+  const int exitCode = app.Run();
+  const auto took =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - s_signalling.at);
+  const std::string said = testing::internal::GetCapturedStderr();
+  if (timer) KillTimer(nullptr, timer);
+  ZxProbe::CloseAnotherProgram();
+  EXPECT_TRUE(s_signalling.raised);
+  EXPECT_EQ(exitCode, 0);
+  EXPECT_FALSE(IsWindow(frame));
+  EXPECT_EQ(ZxProbe::OpenBoxCount(), 0);
+  EXPECT_NE(said.find("the editor's unsaved text was dropped"), std::string::npos) << said;
+  ZcString prefs;
+  GetPrefsFilePath(prefs);
+  EXPECT_EQ(ZcReadTestFile(prefs.Std()).substr(0, 4), "ZSTT");
+  EXPECT_LT(took.count(), 1000) << "the run ended " << took.count() << " ms after the signal";
+}
+
+INSTANTIATE_TEST_SUITE_P(States, ProgramSignalTest,
+                         testing::Values(SignalledState::UnsavedText, SignalledState::QuestionOpen,
+                                         SignalledState::AnotherProgramActive),
+                         [](const testing::TestParamInfo<SignalledState>& info) {
+                           switch (info.param) {
+                             case SignalledState::UnsavedText: return std::string("UnsavedText");
+                             case SignalledState::QuestionOpen: return std::string("QuestionOpen");
+                             default: return std::string("AnotherProgramActive");
+                           }
+                         });
+
+// The notice of "Update Program" (no newer update in this run) is raised from
+// the Program Update window: a box over that window (GTK's transient for it,
+// above it), which Enter closes; the window stays. Answered by a timer in
+// the box's own loop; a picture of it lands beside the test output.
+struct NoticeSeen {
+  HWND owner = nullptr;
+  std::string title;
+  std::string text;
+  bool pressed = false;
+};
+NoticeSeen s_notice;
+
+void CALLBACK AnswerTheNoticeByEnter(HWND, UINT, UINT_PTR, DWORD) {
+  if (s_notice.pressed || ZxProbe::OpenBoxCount() == 0 || !ZxProbe::FocusOpenDialog()) return;
+  s_notice.owner = ZxProbe::OpenDialogOwner();
+  s_notice.title = ZxProbe::OpenBoxTitle();
+  s_notice.text = ZxProbe::OpenBoxText();
+  ZxProbe::Flush();
+  ZxProbe::SaveScreenshot(ZcTestOutputPath("update-notice.png"));
+  s_notice.pressed = ZxProbe::PressKey("Return");
+}
+
+TEST_F(ProgramOnScreenTest, TheUpdateNoticeIsABoxOverTheProgramUpdateWindowThatEnterCloses) {
+  hooks.classRegistration.Add(&ZcProgramUpdate::RegisterClass);
+  hooks.startup.Add(&ZcProgramUpdate::Install);
+  CMainApp app(hooks);
+  HWND frame = Start(app);
+  ASSERT_NE(frame, nullptr);
+  ZcWin* root = dynamic_cast<ZcWin*>(app.App().mainWindow.Get());
+  ASSERT_NE(root, nullptr);
+  ZcWin* button = FindWindowByEvent(*root, kUpdateRunCode);
+  ASSERT_TRUE(button && button->NativeWindow());
+  const HWND update = GetAncestor(button->NativeWindow(), GA_ROOT);
+  ASSERT_TRUE(ZxProbe::ChooseMenuItem(frame, 32150));  // Help, "Update program..."
+  ASSERT_TRUE(PumpUntil([&] { return ZxProbe::IsShown(update) && ZxProbe::DrawCount(update) > 0; }));
+  EXPECT_EQ(ZxProbe::Title(update), "Program Update");  // the layout's " Program Update", trimmed
+  RECT at{};
+  GetWindowRect(button->NativeWindow(), &at);
+  MapWindowPoints(nullptr, update, reinterpret_cast<POINT*>(&at), 2);
+  s_notice = NoticeSeen{};
+  const UINT_PTR timer = SetTimer(nullptr, 0, 50, &AnswerTheNoticeByEnter);
+  ASSERT_TRUE(ZxProbe::ClickAtCentre(update, at));
+  EXPECT_TRUE(PumpUntil([] { return s_notice.pressed && ZxProbe::OpenBoxCount() == 0; }, 10000));
+  KillTimer(nullptr, timer);
+  EXPECT_EQ(s_notice.owner, update);
+  EXPECT_EQ(s_notice.title, "Note");
+  EXPECT_EQ(s_notice.text.rfind("Update file ", 0), 0u) << s_notice.text;
+  EXPECT_TRUE(ZxProbe::IsShown(update));
+  ASSERT_TRUE(ZxProbe::CloseFromDisplay(frame));
+  EXPECT_EQ(app.Run(), 0);
+}
+
+// Files dragged from a file manager, here a GTK drag source with a local
+// file, with real pointer input: dropped on the Quick view's picture, an
+// image window that accepts files, the dropped-files message arrives there
+// with the file's name and the point; dropped on the frame, which accepts
+// none, the drop is refused and nothing arrives.
+enum class GestureAction { Move, Press, Release };
+struct GestureStep {
+  POINT at;
+  GestureAction action;
+};
+struct Gesture {
+  std::vector<GestureStep> steps;
+  size_t next = 0;
+};
+Gesture s_gesture;
+
+void CALLBACK NextGestureStep(HWND, UINT, UINT_PTR, DWORD) {
+  if (s_gesture.next >= s_gesture.steps.size()) return;
+  const GestureStep& step = s_gesture.steps[s_gesture.next++];
+  if (step.action == GestureAction::Move) {
+    ZxProbe::MovePointerOnScreen(step.at.x, step.at.y);
+  } else {
+    ZxProbe::ButtonOnScreen(step.at.x, step.at.y, 1, step.action == GestureAction::Press);
+  }
+}
+
+// A left drag from one point of the screen to another, in small moves.
+Gesture DragGesture(POINT from, POINT to) {
+  Gesture gesture;
+  gesture.steps.push_back({from, GestureAction::Move});
+  gesture.steps.push_back({from, GestureAction::Press});
+  for (int i = 1; i <= 12; ++i) {
+    gesture.steps.push_back(
+        {POINT{from.x + (to.x - from.x) * i / 12, from.y + (to.y - from.y) * i / 12}, GestureAction::Move});
+  }
+  gesture.steps.push_back({to, GestureAction::Move});
+  gesture.steps.push_back({to, GestureAction::Release});
+  return gesture;
+}
+
+class DropListener : public ZcEventRecipient {
+ public:
+  DropListener() { ZcEventQue::Get()->AddRecipient(ZcFourCC("VWdp"), this, 5); }
+  ZcPtr<ZcEventData> HandleEvent(ZcID, ZcEventRecipient*, ZcPtr<ZcEventData>& payload, bool query) override {
+    const auto* dropped = ZcEventCast<ZcStringListPointEventData>(payload);
+    if (query || !dropped) return ZcPtr<ZcEventData>();
+    ++drops;
+    names.clear();
+    for (const ZcString& name : dropped->list) names.push_back(name.Std());
+    point = dropped->point;
+    return ZcPtr<ZcEventData>();
+  }
+  int drops = 0;
+  std::vector<std::string> names;
+  ZcPoint point;
+};
+
+TEST_F(ProgramOnScreenTest, AFileDraggedFromAGtkSourceReachesTheViewsPictureAndNotTheFrame) {
+  CMainApp app(hooks);
+  HWND frame = Start(app);
+  ASSERT_NE(frame, nullptr);
+  ZcWin* root = dynamic_cast<ZcWin*>(app.App().mainWindow.Get());
+  ASSERT_NE(root, nullptr);
+  ZcWin* picture = FindWindowByWindowID(*root, ZcFourCC("Qviw"));
+  ASSERT_TRUE(picture && picture->NativeWindow());
+  const HWND view = GetAncestor(picture->NativeWindow(), GA_ROOT);
+  ZcEventQue::Get()->Send(ZcFourCC("QVes"), nullptr, ZcMake<ZcBoolPairEventData>(true, true), false);
+  ASSERT_TRUE(PumpUntil([&] { return ZxProbe::IsShown(view) && ZxProbe::DrawCount(view) > 0; }));
+  ZcTempFolder files;
+  const std::string path = files.File("holiday photo.png");
+  std::ofstream(path) << "not looked at";
+  // Beside the view and the frame, at the screen's bottom right.
+  ASSERT_TRUE(ZxProbe::ShowGtkDragSource(path, 1120, 900));
+  ASSERT_TRUE(PumpUntil([] { return ZxProbe::GtkDragSourceShown(); }));
+  PumpUntil([] { return false; }, 200);
+  DropListener listener;
+
+  // Onto the picture, 100 pixels right of and 80 below its corner.
+  POINT onPicture{100, 80};
+  ClientToScreen(picture->NativeWindow(), &onPicture);
+  const POINT viewOnX = ZxProbe::ClientOriginOnX(view);
+  POINT viewOrigin{0, 0};
+  ClientToScreen(view, &viewOrigin);
+  onPicture = POINT{onPicture.x + viewOnX.x - viewOrigin.x, onPicture.y + viewOnX.y - viewOrigin.y};
+  s_gesture = DragGesture(ZxProbe::GtkDragSourceCentre(), onPicture);
+  UINT_PTR timer = SetTimer(nullptr, 0, 40, &NextGestureStep);
+  EXPECT_TRUE(PumpUntil([] { return ZxProbe::GtkDragSourceOutcome() >= 0; }, 10000));
+  EXPECT_TRUE(PumpUntil([&] { return listener.drops > 0; }, 3000));
+  KillTimer(nullptr, timer);
+  EXPECT_EQ(ZxProbe::GtkDragSourceOutcome(), 1);
+  EXPECT_EQ(listener.drops, 1);
+  EXPECT_EQ(listener.names, std::vector<std::string>{path});
+  EXPECT_EQ(listener.point, ZcPoint(100, 80));
+
+  // Onto a panel of the frame, the view closed: refused.
+  ZcEventQue::Get()->Send(ZcFourCC("QVes"), nullptr, ZcMake<ZcBoolPairEventData>(false, false), false);
+  ASSERT_TRUE(PumpUntil([&] { return !ZxProbe::IsShown(view); }));
+  ASSERT_TRUE(ZxProbe::ShowGtkDragSource(path, 1120, 900));
+  ASSERT_TRUE(PumpUntil([] { return ZxProbe::GtkDragSourceShown(); }));
+  PumpUntil([] { return false; }, 200);
+  const POINT onFrame{ZxProbe::ClientOriginOnX(frame).x + 200, ZxProbe::ClientOriginOnX(frame).y + 90};
+  s_gesture = DragGesture(ZxProbe::GtkDragSourceCentre(), onFrame);
+  timer = SetTimer(nullptr, 0, 40, &NextGestureStep);
+  EXPECT_TRUE(PumpUntil([] { return ZxProbe::GtkDragSourceOutcome() >= 0; }, 10000));
+  PumpUntil([] { return false; }, 300);
+  KillTimer(nullptr, timer);
+  EXPECT_EQ(ZxProbe::GtkDragSourceOutcome(), 0);
+  EXPECT_EQ(listener.drops, 1);
+  ZxProbe::CloseGtkDragSource();
+  ASSERT_TRUE(ZxProbe::CloseFromDisplay(frame));
+  EXPECT_EQ(app.Run(), 0);
 }
 
 TEST_F(ProgramOnScreenTest, TheHeadlessOptionChoosesTheHeadlessDisplay) {

@@ -7,16 +7,24 @@
 // and after, every new or changed file is searched for pieces of the
 // plaintexts and of the decoded pixels, and while a picture is shown no open
 // descriptor of the process names a file in those places.
+// A window manager (openbox) runs on the server: the view is maximised
+// through it and closed by its "Close" button and by the manager, and stays
+// closed while the program goes on answering; then the view is used by the
+// keyboard alone, and a SIGTERM ends the program. The first frame shows the
+// first start's reminder with its icon, and the password is typed at start
+// without a click: the password box has the keyboard.
 // (How the program and the scenario run side by side: ProgramScenario.h.)
 //
 // Once the JPEG's view is closed, no pixel buffer of the window layer may
 // hold its pixels any more.
 //
-// Beside the test output it leaves view-png.png, view-zoomed.png and
-// view-jpeg.png, captures of the Quick view's drawing area from the X server.
+// Beside the test output it leaves view-start.png, view-png.png,
+// view-zoomed.png, view-jpeg.png and view-keys.png, captures of the Quick
+// view's drawing area from the X server.
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -54,7 +62,8 @@
 namespace {
 
 constexpr char kViewPassword[] = "Lantern-Quay-58";
-constexpr char kViewTitle[] = " Image View";
+// The layout's caption " Image View", without its leading blank.
+constexpr char kViewTitle[] = "Image View";
 constexpr char kPngName[] = "png-rgb8.png";
 constexpr char kJpegName[] = "blocks-640x480.jpg";
 // The JPEG: flat blocks of 160 x 160 pixels, four across and three down,
@@ -181,6 +190,9 @@ struct ViewPlaces {
   std::string tmp;
   std::string sealed;
   std::vector<std::pair<std::string, std::pair<bool, std::string>>> saved;
+  // The window manager's own files, outside the places.
+  std::unique_ptr<ZcTempFolder> manager;
+  bool managed = false;
 };
 
 ViewPlaces& Places() {
@@ -212,6 +224,8 @@ class ViewImageEndToEndTest : public ProgramScenarioTest {
     // Before the display starts: GTK and its libraries read them once.
     setenv("XDG_CACHE_HOME", places.cache.c_str(), 1);
     setenv("TMPDIR", places.tmp.c_str(), 1);
+    places.manager = std::make_unique<ZcTempFolder>();
+    places.managed = ZxProbe::StartWindowManager(places.manager->Path());
     ProgramScenarioTest::SetUpTestSuite();
   }
   static void TearDownTestSuite() {
@@ -224,6 +238,8 @@ class ViewImageEndToEndTest : public ProgramScenarioTest {
       }
     }
     places.saved.clear();
+    ZxProbe::StopWindowManager();
+    places.manager.reset();
     places.root.reset();
   }
 
@@ -402,11 +418,52 @@ class ViewImageEndToEndTest : public ProgramScenarioTest {
     WaitForTheFrame();
     if (HasFatalFailure()) return;
     m_Before = RecordPlaces(WritablePlaces());
+    TheFirstFrameShowsTheMessageIcon();
   }
 
+  // The first start's reminder has its icon on the frame as first shown,
+  // before any resize: the icon window's picture is what the screen shows.
+  void TheFirstFrameShowsTheMessageIcon() {
+    ZcPtr<ZcImage> start = CaptureAndSave("view-start.png");
+    ASSERT_TRUE(start);
+    ZcPtr<ZcImage> icon;
+    Found place;
+    ScenarioProgram().Run([&] {
+      std::vector<ZcWin*> pending{Root()};
+      while (!pending.empty() && pending.back()) {
+        ZcWin* window = pending.back();
+        pending.pop_back();
+        if (window->SetImage().Value() == Code("MeIm")) {
+          place = Locate(window);
+          if (window->OpaqueCanvas()) icon = window->OpaqueCanvas();
+          if (!window->DisplayImage()) icon = nullptr;
+          break;
+        }
+        for (const ZcPtr<ZcWin>& child : window->ChildWindows().List())
+          if (child.Get()) pending.push_back(child.Get());
+      }
+    });
+    ASSERT_TRUE(icon) << "the alerts panel has no icon";
+    int differing = 0;
+    for (LONG y = place.rect.top; y < place.rect.bottom; ++y) {
+      for (LONG x = place.rect.left; x < place.rect.right; ++x) {
+        const ZcRgba32Pixel own = icon->GetPixelRgba32(x - place.rect.left, y - place.rect.top);
+        const ZcRgba32Pixel shown = start->GetPixelRgba32(x, y);
+        differing += std::abs(own.red - shown.red) > 2 || std::abs(own.green - shown.green) > 2 ||
+                     std::abs(own.blue - shown.blue) > 2;
+      }
+    }
+    EXPECT_EQ(differing, 0) << "the icon is not on the first frame (view-start.png)";
+  }
+
+  // The password typed straight away: at start the password box has the
+  // keyboard, no click needed.
   void ViewThePng() {
-    TypePassword(kViewPassword);
-    if (HasFatalFailure()) return;
+    const Found password = Find("UTpw");
+    ASSERT_NE(password.window, nullptr);
+    EXPECT_TRUE(HasFocus(password.window)) << "the password box has no keyboard at start";
+    ASSERT_TRUE(TypeToFrame(kViewPassword));
+    ASSERT_TRUE(WaitUntil([&] { return ToolValue("UTpw") == kViewPassword; }, 5000)) << ToolValue("UTpw");
     TypeEncryptedPath(m_PngSealed);
     if (HasFatalFailure()) return;
     ViewAndWait();
@@ -573,6 +630,129 @@ class ViewImageEndToEndTest : public ProgramScenarioTest {
     EXPECT_EQ(JpegRunsInTheLayer(), 0) << "the closed view's buffers keep the picture's pixels";
   }
 
+  // The view maximised through the window manager, as its title-bar button
+  // does, then closed: by its "Close" button, or by the window manager's
+  // close. It stays off the screen (the manager reports the maximised state
+  // gone as it withdraws it) and the program goes on answering.
+  void MaximiseAndClose(bool byItsButton) {
+    ASSERT_TRUE(Ask<bool>([&] { return ZxProbe::MaximiseThroughWindowManager(m_View); }));
+    // Shown maximised on screen: the drawing area as wide as the screen. (A
+    // view shown again after a maximised close comes back maximised.)
+    const LONG screenWidth = Ask<LONG>([] { return GetSystemMetrics(SM_CXSCREEN); });
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+          RECT client{};
+          GetClientRect(m_View, &client);
+          return IsZoomed(m_View) && ZxProbe::ClientSizeShown(m_View).cx == client.right &&
+                 client.right >= screenWidth - 16;
+        },
+        5000))
+        << "the view was not maximised";
+    if (byItsButton) {
+      ASSERT_TRUE(Click(InView("QVeC")));
+    } else {
+      ASSERT_TRUE(Ask<bool>([&] { return ZxProbe::CloseThroughWindowManager(m_View); }));
+    }
+    EXPECT_TRUE(WaitUntil([&] { return !ZxProbe::IsShown(m_View) && !IsWindowVisible(m_View); }, 3000))
+        << "the view stayed on screen";
+    // Long enough for the manager's reports of the withdrawal to come back.
+    Pause(1000);
+    EXPECT_FALSE(Ask<bool>([&] { return ZxProbe::IsShown(m_View) || IsWindowVisible(m_View); }, true))
+        << "the view was shown again";
+    TheProgramAnswers();
+  }
+
+  // A paint and a key: the frame drawn again on request, and Tab moving the
+  // keyboard on in it.
+  void TheProgramAnswers() {
+    const int draws = Ask<int>([&] { return ZxProbe::DrawCount(m_Frame); });
+    ScenarioProgram().Run([&] { InvalidateRect(m_Frame, nullptr, FALSE); }, 3000);
+    EXPECT_TRUE(WaitUntil([&] { return ZxProbe::DrawCount(m_Frame) > draws; }, 3000)) << "no paint";
+    ASSERT_TRUE(FocusFrame());
+    const HWND before = Ask<HWND>([] { return GetFocus(); });
+    ASSERT_TRUE(KeyToFrame("Tab"));
+    EXPECT_TRUE(WaitUntil([&] { return GetFocus() != before && GetFocus() != nullptr; }, 3000)) << "no key";
+  }
+
+  void ViewedAgainMaximisedClosedBy(bool itsButton) {
+    ViewAndWait();
+    if (HasFatalFailure()) return;
+    MaximiseAndClose(itsButton);
+  }
+  void ViewedAgainMaximisedClosedByItsButton() { ViewedAgainMaximisedClosedBy(true); }
+  void ViewedAgainMaximisedClosedByTheWindowManager() { ViewedAgainMaximisedClosedBy(false); }
+
+  // A key to whatever window of the program has the X keyboard now.
+  static bool Key(const char* name, bool withShift = false) {
+    return Ask<bool>([&] { return ZxProbe::PressKey(name, false, withShift); });
+  }
+  // Tab until the window of `code` in the view has the keyboard.
+  void TabInViewTo(const char* code) {
+    const Found target = InView(code);
+    ASSERT_NE(target.window, nullptr) << code;
+    for (int press = 0; press < 20 && !HasFocus(target.window); ++press) {
+      ASSERT_TRUE(Key("Tab"));
+      WaitUntil([&] { return false; }, 60);
+    }
+    ASSERT_TRUE(HasFocus(target.window)) << "Tab never reached " << code;
+  }
+
+  // The view used by the keyboard alone: opened from the frame by Tab and
+  // Space, it has the keyboard (its first control, Fit, the focus mark);
+  // Enter shows the picture at actual size, Space fits it again, the turn
+  // button turns it, Escape closes the view and the keyboard is back on the
+  // button that opened it.
+  void TheViewByKeysAlone() {
+    ASSERT_TRUE(FocusFrame());
+    const Found open = Find("UTei");
+    ASSERT_NE(open.window, nullptr);
+    // Ctrl+Tab, which moves on from the editor too (where Tab types a tab).
+    for (int press = 0; press < 40 && !HasFocus(open.window); ++press) {
+      ASSERT_TRUE(KeyToFrame("Tab", true));
+      WaitUntil([&] { return false; }, 60);
+    }
+    ASSERT_TRUE(HasFocus(open.window)) << "Tab never reached \"View encrypted image file\"";
+    ASSERT_TRUE(KeyToFrame("space"));
+    ASSERT_TRUE(WaitUntil([&] { return ZxProbe::IsShown(m_View) && ZxProbe::DrawCount(m_View) > 0; }, 10000))
+        << "the view did not open";
+    EXPECT_TRUE(WaitUntil([&] { return ZxProbe::KeyboardFocusOnX() == m_View; }, 5000)) << "the view has no keyboard";
+    EXPECT_EQ(Ask<HWND>([] { return GetActiveWindow(); }), m_View);
+    EXPECT_TRUE(WaitUntil([&] { return HasFocus(InView("IMzn").window); }, 3000)) << "Fit has no keyboard";
+    ZcWin* picture = InView("Qviw").window;
+    ASSERT_NE(picture, nullptr);
+
+    TabInViewTo("IM11");
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(Key("Return"));
+    EXPECT_TRUE(WaitUntil([&] { return picture->Zoom() != 1.0; }, 3000)) << "1:1 by Enter did nothing";
+    ASSERT_TRUE(Key("Tab", true));
+    EXPECT_TRUE(WaitUntil([&] { return HasFocus(InView("IMzn").window); }, 3000)) << "Shift+Tab did not go back";
+    ASSERT_TRUE(Key("space"));
+    EXPECT_TRUE(WaitUntil([&] { return picture->Zoom() == 1.0; }, 3000)) << "Fit by Space did nothing";
+
+    TabInViewTo("QVrR");
+    if (HasFatalFailure()) return;
+    const ZcPoint before = Ask<ZcPoint>([&] { return picture->DisplayImage()->GetDisplaySize(); });
+    ASSERT_TRUE(Key("Return"));
+    EXPECT_TRUE(WaitUntil([&] { return picture->DisplayImage()->GetDisplaySize() == ZcPoint(before.y, before.x); }, 3000))
+        << "the turn by Enter did nothing";
+    ZcPtr<ZcImage> shown = CaptureArea(m_View);
+    EXPECT_TRUE(shown && WritePngFile(*shown, ZcTestOutputPath("view-keys.png")));
+
+    ASSERT_TRUE(Key("Escape"));
+    EXPECT_TRUE(WaitUntil([&] { return !ZxProbe::IsShown(m_View); }, 3000)) << "Escape did not close the view";
+    EXPECT_TRUE(WaitUntil([&] { return HasFocus(open.window); }, 3000)) << "the keyboard did not come back";
+    EXPECT_TRUE(WaitUntil([&] { return ZxProbe::KeyboardFocusOnX() == m_Frame; }, 3000));
+  }
+
+  // A logout's SIGTERM ends the program in order (the test checks the exit
+  // code and the files).
+  void EndedBySigterm() {
+    ASSERT_EQ(kill(getpid(), SIGTERM), 0);
+    for (int wait = 0; wait < 50 && !ScenarioProgram().Ended(); ++wait) Pause(100);
+    EXPECT_TRUE(ScenarioProgram().Ended()) << "SIGTERM did not end the program within 5 s";
+  }
+
   std::vector<Step> Scenario() {
     const auto step = [this](void (ViewImageEndToEndTest::*run)()) { return [this, run] { (this->*run)(); }; };
     return {
@@ -584,6 +764,12 @@ class ViewImageEndToEndTest : public ProgramScenarioTest {
         {"turned and closed", step(&ViewImageEndToEndTest::TurnRightAndClose)},
         {"the JPEG viewed", step(&ViewImageEndToEndTest::ViewTheJpeg)},
         {"the JPEG closed, no pixel of it left in the layer", step(&ViewImageEndToEndTest::CloseTheJpeg)},
+        {"viewed again, maximised, closed by its button",
+         step(&ViewImageEndToEndTest::ViewedAgainMaximisedClosedByItsButton)},
+        {"viewed again, maximised, closed by the window manager",
+         step(&ViewImageEndToEndTest::ViewedAgainMaximisedClosedByTheWindowManager)},
+        {"the view by keys alone", step(&ViewImageEndToEndTest::TheViewByKeysAlone)},
+        {"ended by SIGTERM", step(&ViewImageEndToEndTest::EndedBySigterm)},
     };
   }
 
@@ -605,6 +791,7 @@ TEST_F(ViewImageEndToEndTest, EncryptedPicturesAreViewedWithoutReachingTheDisk) 
   if (ranBefore) GTEST_SKIP() << "runs once per process (--gtest_repeat)";
   ranBefore = true;
 
+  ASSERT_TRUE(Places().managed) << "no window manager could be started";
   MakeFixtures();
   if (HasFatalFailure()) return;
   const zc_typed::PixelReleaseWatcher previous = zc_typed::WatchPixelReleases(&NoteViewReleases);

@@ -351,7 +351,7 @@ int ScriptBackend::ShowMessageBox(HWND owner, const char* text, const char* capt
 }
 
 void ScriptBackend::ClipboardChanged(const std::string* text) { Headless().ClipboardChanged(text); }
-void ScriptBackend::CloseOnTerminationSignals() { Headless().CloseOnTerminationSignals(); }
+void ScriptBackend::EndOnTerminationSignals() { Headless().EndOnTerminationSignals(); }
 
 bool ScriptBackend::ChooseFile(HWND owner, const ZbFileChooser& request, std::string& chosen) {
   const bool picked = Headless().ChooseFile(owner, request, chosen);

@@ -38,7 +38,7 @@ class ScriptBackend : public ZbBackend {
   void CursorChanged(HCURSOR cursor) override;
   int ShowMessageBox(HWND owner, const char* text, const char* caption, UINT style) override;
   void ClipboardChanged(const std::string* text) override;
-  void CloseOnTerminationSignals() override;
+  void EndOnTerminationSignals() override;
   bool ChooseFile(HWND owner, const ZbFileChooser& request, std::string& chosen) override;
   bool ChooseFolder(HWND owner, const std::string& title, const std::string& folder, std::string& chosen) override;
   bool OpenWithDefaultProgram(const std::string& path) override;

@@ -1,9 +1,10 @@
-// Another program dragging files onto one of our windows, for tests: a
+// Files dragged onto one of our windows, for tests. Another program: a
 // client of its own on the X server (its own connection, on its own thread)
 // speaks the drag-and-drop protocol (XDND, version 5) as a file manager does:
 // it enters the window, moves to a point, and drops its "text/uri-list"
 // there when the window says it takes it, else leaves. It serves the list
-// while the window reads it and waits for the window's finish.
+// while the window reads it and waits for the window's finish. And a GTK
+// drag source: a widget that GTK drags from when real pointer input says so.
 
 #include "platform/backend/gtk/testing/GtkProbe.h"
 
@@ -144,9 +145,81 @@ DragSource& Source() {
   return source;
 }
 
+// The GTK drag source: a window holding one widget that offers one file.
+struct GtkSource {
+  GtkWidget* window = nullptr;
+  std::string uri;
+  int outcome = -1;
+};
+
+GtkSource& Offered() {
+  static GtkSource source;
+  return source;
+}
+
+void OnDragDataGet(GtkWidget*, GdkDragContext*, GtkSelectionData* data, guint, guint, gpointer) {
+  gchar* uris[] = {&Offered().uri[0], nullptr};
+  gtk_selection_data_set_uris(data, uris);
+}
+
+gboolean OnDragFailed(GtkWidget*, GdkDragContext*, GtkDragResult, gpointer) {
+  Offered().outcome = 0;
+  return TRUE;  // no animation of the icon going back
+}
+
+void OnDragEnd(GtkWidget*, GdkDragContext*, gpointer) {
+  if (Offered().outcome < 0) Offered().outcome = 1;
+}
+
 }  // namespace
 
 namespace ZxProbe {
+
+bool ShowGtkDragSource(const std::string& path, int x, int y) {
+  CloseGtkDragSource();
+  gchar* uri = g_filename_to_uri(path.c_str(), nullptr, nullptr);
+  if (!ZxState().started || uri == nullptr) return false;
+  GtkSource& source = Offered();
+  source.uri = uri;
+  g_free(uri);
+  source.outcome = -1;
+  source.window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  gtk_window_set_title(GTK_WINDOW(source.window), "Files");
+  gtk_window_set_default_size(GTK_WINDOW(source.window), 120, 60);
+  gtk_window_move(GTK_WINDOW(source.window), x, y);
+  GtkWidget* box = gtk_event_box_new();
+  gtk_container_add(GTK_CONTAINER(box), gtk_label_new("a file"));
+  gtk_container_add(GTK_CONTAINER(source.window), box);
+  static GtkTargetEntry uriList{const_cast<gchar*>("text/uri-list"), 0, 0};
+  gtk_drag_source_set(box, GDK_BUTTON1_MASK, &uriList, 1, GDK_ACTION_COPY);
+  g_signal_connect(box, "drag-data-get", G_CALLBACK(OnDragDataGet), nullptr);
+  g_signal_connect(box, "drag-failed", G_CALLBACK(OnDragFailed), nullptr);
+  g_signal_connect(box, "drag-end", G_CALLBACK(OnDragEnd), nullptr);
+  gtk_widget_show_all(source.window);
+  return true;
+}
+
+bool GtkDragSourceShown() {
+  GtkWidget* window = Offered().window;
+  return window != nullptr && gtk_widget_get_mapped(window);
+}
+
+POINT GtkDragSourceCentre() {
+  GtkWidget* window = Offered().window;
+  GdkWindow* shown = window ? gtk_widget_get_window(window) : nullptr;
+  if (shown == nullptr) return POINT{-1, -1};
+  gint x = 0, y = 0;
+  gdk_window_get_origin(shown, &x, &y);
+  return POINT{x + gtk_widget_get_allocated_width(window) / 2, y + gtk_widget_get_allocated_height(window) / 2};
+}
+
+int GtkDragSourceOutcome() { return Offered().outcome; }
+
+void CloseGtkDragSource() {
+  GtkSource& source = Offered();
+  if (source.window) gtk_widget_destroy(source.window);
+  source.window = nullptr;
+}
 
 bool StartDragFromAnotherProgram(HWND topLevel, int x, int y, const std::string& uriList) {
   ZxSurface* s = ZxFindSurface(topLevel);

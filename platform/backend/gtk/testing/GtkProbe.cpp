@@ -315,6 +315,15 @@ bool SimulateClickOnScreen(int x, int y, int button) {
   return true;
 }
 
+bool ButtonOnScreen(int x, int y, int button, bool press) {
+  if (!ZxState().started) return false;
+  Display* display = DefaultXDisplay();
+  XTestFakeMotionEvent(display, -1, x, y, CurrentTime);
+  XTestFakeButtonEvent(display, static_cast<unsigned>(button), press ? 1 : 0, CurrentTime);
+  XSync(display, 0);
+  return true;
+}
+
 bool PressKey(const char* gdkKeyName, bool withControl, bool withShift) {
   const guint keyval = gdkKeyName ? gdk_keyval_from_name(gdkKeyName) : GDK_KEY_VoidSymbol;
   if (!ZxState().started || keyval == GDK_KEY_VoidSymbol) return false;

@@ -58,6 +58,18 @@ std::vector<std::string> LocalPathsOfUriList(const std::string& text);
 bool StartDragFromAnotherProgram(HWND topLevel, int x, int y, const std::string& uriList);
 int DragFromAnotherProgramOutcome();
 
+// A GTK widget that offers a local file to drag, as a file manager's list
+// does: a small window of its own (no window of the layer) at a place of the
+// screen (root coordinates). The user drags from its centre with real
+// pointer input (ButtonOnScreen, MovePointerOnScreen); GTK runs the drag.
+// Shown: mapped on screen. Outcome: -1 no drag ended yet, 0 refused (no
+// window took the drop), 1 dropped and taken.
+bool ShowGtkDragSource(const std::string& path, int x, int y);
+bool GtkDragSourceShown();
+POINT GtkDragSourceCentre();
+int GtkDragSourceOutcome();
+void CloseGtkDragSource();
+
 // The innermost open box or dialog: how many are open, its title and text,
 // and pressing one of its buttons (by the id it answers with).
 int OpenBoxCount();
@@ -83,8 +95,9 @@ bool ClickAtCentre(HWND topLevel, const RECT& inClient);
 bool MovePointer(HWND topLevel, int x, int y);
 bool MovePointerOnScreen(int x, int y);
 // A click of a mouse button at a point of the screen (root coordinates),
-// whatever window is there.
+// whatever window is there; or only its press or only its release.
 bool SimulateClickOnScreen(int x, int y, int button);
+bool ButtonOnScreen(int x, int y, int button, bool press);
 // Keys to the window that holds the X keyboard focus now (FocusFromDisplay,
 // FocusOpenChooser give it): one key by its GDK name pressed and released,
 // with Ctrl and Shift held around it as asked; and a UTF-8 text typed as key
@@ -137,6 +150,22 @@ bool UnmapFromAnotherProgram(HWND topLevel);
 // Whether a pop-up holds the pointer grab on the X server now (it is taken
 // once the pop-up is on screen).
 bool PointerGrabbed();
+
+// A window manager (openbox) on the test's X server, its files kept under
+// `home`: false when it cannot be started or has not taken the screen within
+// a few seconds. It manages the windows shown from then on, and those shown
+// before. Stopping it waits for it to end.
+bool StartWindowManager(const std::string& home);
+void StopWindowManager();
+// What the title bar's buttons ask of the window manager for a top-level
+// window: to maximise it, and to close it (the manager then asks the window
+// to close, as its own close box does).
+bool MaximiseThroughWindowManager(HWND topLevel);
+bool CloseThroughWindowManager(HWND topLevel);
+// Another program (a client of its own on the X server) shows a window and
+// takes the keyboard with it, until it closes again.
+bool FocusAnotherProgram();
+void CloseAnotherProgram();
 
 // Lets GTK handle what is pending and waits for the X server to catch up.
 void Flush();

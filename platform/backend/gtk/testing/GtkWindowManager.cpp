@@ -1,0 +1,160 @@
+// The desktop around the program, for tests: a window manager on the test's X
+// server (openbox), the requests its title-bar buttons make of it, and the
+// window of another program that takes the keyboard.
+
+#include "platform/backend/gtk/testing/GtkProbe.h"
+
+#include "platform/backend/gtk/GtkInternal.h"
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+// X11 last: its macros (None, True, Bool ...) would clash with names above.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <gdk/gdkx.h>
+
+extern char** environ;
+
+namespace {
+
+constexpr int kManagerStartMs = 10000;
+
+pid_t g_Manager = 0;
+
+// Another program's window and its own connection, while it is open.
+Display* g_OtherDisplay = nullptr;
+Window g_OtherWindow = 0;
+
+// The screen is managed when the root names a supporting window that names
+// itself in turn (a manager that left would leave a stale one behind).
+bool ScreenManaged(Display* display) {
+  const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+  const auto supporting = [&](Window window, Window& found) {
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    found = 0;
+    if (XGetWindowProperty(display, window, check, 0, 1, False, XA_WINDOW, &type, &format, &count, &after, &data) ==
+            Success &&
+        data != nullptr && count == 1)
+      found = *reinterpret_cast<Window*>(data);
+    if (data) XFree(data);
+    return found != 0;
+  };
+  Window named = 0, again = 0;
+  return supporting(DefaultRootWindow(display), named) && supporting(named, again) && again == named;
+}
+
+// What a pager or a title-bar button sends the manager about a window
+// (source indication 2: a user's request).
+bool AskManager(HWND topLevel, const char* request, long l0, long l1, long l2) {
+  ZxSurface* s = ZxFindSurface(topLevel);
+  GdkWindow* window = s ? gtk_widget_get_window(s->window) : nullptr;
+  if (window == nullptr) return false;
+  Display* display = GDK_WINDOW_XDISPLAY(window);
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = GDK_WINDOW_XID(window);
+  event.xclient.message_type = XInternAtom(display, request, False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = l0;
+  event.xclient.data.l[1] = l1;
+  event.xclient.data.l[2] = l2;
+  event.xclient.data.l[3] = 2;
+  XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+  XSync(display, False);
+  return true;
+}
+
+}  // namespace
+
+namespace ZxProbe {
+
+bool StartWindowManager(const std::string& home) {
+  const char* name = std::getenv("DISPLAY");
+  if (g_Manager != 0 || name == nullptr) return false;
+  // Its files go to a home of its own, none of the test's.
+  std::vector<std::string> environment{"DISPLAY=" + std::string(name), "HOME=" + home,
+                                       "XDG_CONFIG_HOME=" + home + "/config", "XDG_CACHE_HOME=" + home + "/cache",
+                                       "XDG_DATA_HOME=" + home + "/data", "PATH=/usr/bin:/bin"};
+  std::vector<char*> envp;
+  for (std::string& entry : environment) envp.push_back(entry.data());
+  envp.push_back(nullptr);
+  char program[] = "/usr/bin/openbox";
+  char option[] = "--sm-disable";
+  char* argv[] = {program, option, nullptr};
+  if (posix_spawn(&g_Manager, program, nullptr, nullptr, argv, envp.data()) != 0) {
+    g_Manager = 0;
+    return false;
+  }
+  Display* display = XOpenDisplay(name);
+  if (display == nullptr) return false;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kManagerStartMs);
+  bool managed = false;
+  while (!(managed = ScreenManaged(display)) && std::chrono::steady_clock::now() < end) {
+    if (waitpid(g_Manager, nullptr, WNOHANG) == g_Manager) {
+      g_Manager = 0;
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  XCloseDisplay(display);
+  return managed;
+}
+
+void StopWindowManager() {
+  if (g_Manager == 0) return;
+  kill(g_Manager, SIGTERM);
+  waitpid(g_Manager, nullptr, 0);
+  g_Manager = 0;
+}
+
+bool MaximiseThroughWindowManager(HWND topLevel) {
+  if (!ZxState().started) return false;
+  Display* display = GDK_DISPLAY_XDISPLAY(gdk_display_get_default());
+  const long add = 1;
+  return AskManager(topLevel, "_NET_WM_STATE", add,
+                    static_cast<long>(XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_VERT", False)),
+                    static_cast<long>(XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_HORZ", False)));
+}
+
+bool CloseThroughWindowManager(HWND topLevel) {
+  return ZxState().started && AskManager(topLevel, "_NET_CLOSE_WINDOW", CurrentTime, 2, 0);
+}
+
+bool FocusAnotherProgram() {
+  if (!ZxState().started) return false;
+  if (g_OtherDisplay == nullptr) {
+    g_OtherDisplay = XOpenDisplay(DisplayString(GDK_DISPLAY_XDISPLAY(gdk_display_get_default())));
+    if (g_OtherDisplay == nullptr) return false;
+    g_OtherWindow = XCreateSimpleWindow(g_OtherDisplay, DefaultRootWindow(g_OtherDisplay), 1000, 700, 200, 150, 0, 0,
+                                        WhitePixel(g_OtherDisplay, DefaultScreen(g_OtherDisplay)));
+    XStoreName(g_OtherDisplay, g_OtherWindow, "Another program");
+    XSelectInput(g_OtherDisplay, g_OtherWindow, StructureNotifyMask);
+    XMapRaised(g_OtherDisplay, g_OtherWindow);
+    // Focus goes only to a window that is on screen.
+    for (XEvent event{}; event.type != MapNotify;) XWindowEvent(g_OtherDisplay, g_OtherWindow, StructureNotifyMask, &event);
+  }
+  XSetInputFocus(g_OtherDisplay, g_OtherWindow, RevertToParent, CurrentTime);
+  XSync(g_OtherDisplay, False);
+  return true;
+}
+
+void CloseAnotherProgram() {
+  if (g_OtherDisplay == nullptr) return;
+  XDestroyWindow(g_OtherDisplay, g_OtherWindow);
+  XCloseDisplay(g_OtherDisplay);
+  g_OtherDisplay = nullptr;
+  g_OtherWindow = 0;
+}
+
+}  // namespace ZxProbe
