@@ -233,7 +233,7 @@ bool ZcVaultrix::QuitStep() {
 bool ZcVaultrix::CheckUnsavedText() { return AskUnsavedText(false); }
 
 bool ZcVaultrix::AskUnsavedText(bool saveRefused) {
-  if (!m_TextChanged) return false;
+  if (!m_TextChanged || EditorIsEmpty()) return false;
   const int32_t answer = AskYesNoCancel(Message(kUnsavedQuestion), Message(kUnsavedSecondLine));
   switch (answer) {
     case IDYES:
@@ -274,6 +274,14 @@ ZcPtr<ZcEventData> ZcVaultrix::AskEditorSize() {
   ZcEventQue* table = ZcEventQue::Get();
   if (table == nullptr) return ZcPtr<ZcEventData>();
   return table->Send(kEditorSize, AsRecipient(), ZcPtr<ZcEventData>(), true);
+}
+
+bool ZcVaultrix::EditorIsEmpty() {
+  ZcString text;
+  const bool answered = QueryEditorText(text);
+  const bool empty = answered && text.IsEmpty();
+  ZcClearSecretText(text);
+  return empty;
 }
 
 bool ZcVaultrix::QueryEditorText(ZcString& text) {

@@ -283,6 +283,9 @@ class ZcVaultrix : public ZcInlineSerialization, public ZcEventRecipient {
   bool ChooseEncryptedName(bool deriveOriginal);
   // The pass over the file and its ending, once every check passed.
   bool WriteEncryptedFile(ZcxFlags flags, bool deleteOriginal);
+  // Deletes the original once the encrypted file's folder is synced; false,
+  // the reason shown as an alert, when either fails.
+  static bool DeleteOriginal(const ZcString& original, const ZcString& target);
   // The alerts the file streams show when a file cannot be opened or made,
   // with the path as the second text.
   static void ShowOpenAlert(const ZcString& path);
@@ -311,8 +314,11 @@ class ZcVaultrix : public ZcInlineSerialization, public ZcEventRecipient {
   void KeepSaltInPrefs();
 
   // The question itself. `saveRefused`: the save that Yes asks for would run
-  // inside another operation, so it is refused (and the caller stops).
+  // inside another operation, so it is refused (and the caller stops). An
+  // empty editor has nothing to save and is not asked about.
   bool AskUnsavedText(bool saveRefused);
+  // Whether the editor answered that it holds no text.
+  bool EditorIsEmpty();
   // The one answer of every command whose part is not built yet.
   void ShowNotBuiltYet(ZcID code);
   void ShowBusy(ZcID code);

@@ -61,7 +61,7 @@ class ZcPaletteImageOn : public Storage {
                     const ZcRect* clip) override;
   void SwapRect(ZcImage& other, const ZcPoint& otherPoint, const ZcRect& rect) override;
   // Each index moves toward the source colour's nearest index by the mask's
-  // alpha times opacity / 255, as index numbers.
+  // alpha times opacity / 255, as index numbers; the opacity held to 0..1.
   void CompositeImageMasked(ZcImage* source, ZcImage* mask, const ZcRect& sourceRect, const ZcPoint& destination,
                             float opacity, const ZcRect* clip) override;
   // An index source of the same storage is copied by index whatever the

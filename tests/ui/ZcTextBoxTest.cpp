@@ -150,24 +150,31 @@ TEST_F(ZcTextBoxTest, AnOwnerOfExposeEventDecidesTheMaskingAtCreation) {
   EXPECT_EQ(StyleOf(password->NativeWindow()) & ES_PASSWORD, 0u);
 }
 
-TEST_F(ZcTextBoxTest, TheEditorPaneShowsItsBarFromFourteenLines) {
+// The editor pane's control shows its bar when its lines do not fit (30
+// lines of its font fit in it), whatever breaks them; a count of carriage
+// returns would show one for 14 short lines and none for lines ended by
+// bare line feeds.
+TEST_F(ZcTextBoxTest, TheEditorPaneShowsItsBarWhenItsLinesDoNotFit) {
   ZcTextBox* pane = AddBox(kEditorPane);
-  auto lines = [](int count) {
+  auto lines = [](int count, const char* end) {
     std::string text;
-    for (int i = 0; i < count; ++i) text += "line\r\n";
+    for (int i = 0; i < count; ++i) text += std::string("line") + end;
     return ZcString(text.c_str());
   };
-  pane->SetText(lines(14));
-  EXPECT_TRUE(pane->ShowVScroll().Value());
-  EXPECT_NE(StyleOf(pane->NativeWindow()) & WS_VSCROLL, 0u);
-  pane->SetText(lines(13));
-  EXPECT_FALSE(pane->ShowVScroll().Value());
-  EXPECT_EQ(StyleOf(pane->NativeWindow()) & WS_VSCROLL, 0u);
-
-  // The rule divides by FontSize: 0 counts as 12, so 380 wide allows 15.
-  pane->FontSize().SetValue(0);
-  pane->SetText(lines(16));
-  EXPECT_TRUE(pane->ShowVScroll().Value());
+  struct Case {
+    int count;
+    const char* end;
+    bool bar;
+  };
+  // Each text has one more line after its last line end.
+  const Case cases[] = {
+      {14, "\r\n", false}, {40, "\r\n", true}, {13, "\r\n", false}, {40, "\n", true}, {29, "\n", false}, {30, "\n", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.count) + (c.end[0] == '\n' ? " LF" : " CR LF"));
+    pane->SetText(lines(c.count, c.end));
+    EXPECT_EQ((StyleOf(pane->NativeWindow()) & WS_VSCROLL) != 0, c.bar);
+  }
 
   UiEventTap tap({Code("UTte")});
   pane->SetText(ZcString());

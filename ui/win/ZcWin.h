@@ -246,10 +246,13 @@ class ZcWin : public ZcInlineSerialization, public ZcEventRecipient {
   // (WinExtent.cpp): once the windows have followed the smaller size, each
   // shown window that kept its length along an axis lies whole inside all
   // its ancestors, and each that grows and shrinks with them keeps at least
-  // kLeastResizedControl pixels (or its length, when smaller). Framed and
-  // hidden windows below do not count.
+  // its LeastResizedLength. Framed and hidden windows below do not count.
   ZcPoint LeastClientSize();
   static constexpr int32_t kLeastResizedControl = 100;
+  // The least length along an axis a window that grows and shrinks with its
+  // parent keeps: kLeastResizedControl pixels, or its length when smaller.
+  // A control whose content needs more says so.
+  virtual int32_t LeastResizedLength(bool vertical) const;
   // Writes the native placement into the WindowPref preference.
   void StorePlacement();
   // The whole window dirty, and the native client area invalidated.
