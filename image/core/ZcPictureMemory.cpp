@@ -1,5 +1,7 @@
 #include "image/core/ZcPictureMemory.h"
 
+#include <new>
+
 #include "foundation/ZcSecureZero.h"
 
 namespace {
@@ -21,4 +23,13 @@ PictureClearWatcher WatchPictureClears(PictureClearWatcher watcher) {
   const PictureClearWatcher previous = Watcher();
   Watcher() = watcher;
   return previous;
+}
+
+void ZcPictureBlockRelease::operator()(uint8_t* block) const {
+  ClearPictureBytes(block, bytes);
+  delete[] block;
+}
+
+ZcPictureBlock NewPictureBlock(size_t bytes) {
+  return ZcPictureBlock(new (std::nothrow) uint8_t[bytes](), ZcPictureBlockRelease{bytes});
 }

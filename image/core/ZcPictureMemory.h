@@ -9,6 +9,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "foundation/ZcSecureZero.h"
 
 // Clears `size` bytes that hold values of a picture (its pixels, its
 // colours, values made from them) and tells the watcher below; frees
@@ -20,3 +24,24 @@ void ClearPictureBytes(void* data, size_t size);
 // Installs `watcher` (null for none) and answers the previous one.
 using PictureClearWatcher = void (*)(const uint8_t* data, int64_t size);
 PictureClearWatcher WatchPictureClears(PictureClearWatcher watcher);
+
+// A container of a picture's values: every block it gives up, as it grows
+// and as it ends, is cleared first.
+template <typename T>
+using ZcPictureVector = std::vector<T, ZcSecureAllocator<T, &ClearPictureBytes>>;
+
+// How a ZcPictureBlock goes: its bytes cleared, then freed.
+struct ZcPictureBlockRelease {
+  size_t bytes = 0;
+  void operator()(uint8_t* block) const;
+};
+
+// A block of a picture's bytes owned by one holder, who may pass it on:
+// cleared when the last of them lets it go. Made by NewPictureBlock only,
+// which gives it its size.
+using ZcPictureBlock = std::unique_ptr<uint8_t[], ZcPictureBlockRelease>;
+
+// A zero-filled block of `bytes` (0 gives an empty block that is not null);
+// null when the memory is not there. A size from outside passes the size
+// check (ZcCheckAllocation) first: this shows nothing.
+ZcPictureBlock NewPictureBlock(size_t bytes);
