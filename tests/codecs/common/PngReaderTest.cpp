@@ -147,6 +147,7 @@ TEST(PngReaderTest, RowsDecodedIntoTheImageEqualRowsPutThroughTheImage) {
 // reader's own, and an interlaced file through a whole picture of its own:
 // both hold the picture's pixels and are cleared as they go.
 TEST(PngReaderTest, TheReadersOwnRowAndPictureAreClearedAsTheyGo) {
+  CodecChoiceScope codecs;
   const struct {
     const char* name;
     bool interlaced;
