@@ -43,12 +43,13 @@ void* ZcClearingAlloc(size_t size) {
   return block + kClearingHead;
 }
 
-void ZcClearingFree(void* data) {
+void ZcClearingFree(void* data, void (*clear)(void*, size_t)) {
   if (data == nullptr) return;
   unsigned char* block = static_cast<unsigned char*>(data) - kClearingHead;
   size_t size = 0;
   std::memcpy(&size, block, sizeof size);
-  ZcSecureZero(block, kClearingHead + size);
+  clear(data, size);
+  ZcSecureZero(block, kClearingHead);
   std::free(block);
 }
 

@@ -23,34 +23,44 @@ void ZcClearStackBelow();
 // Memory for a C library that gives a block back by its address alone (the
 // PNG library's free hook): the size is kept in front of the block, so the
 // block can be overwritten when it goes. ZcClearingAlloc answers null when
-// no memory can be had; ZcClearingFree ignores null.
+// no memory can be had; ZcClearingFree ignores null. `clear` overwrites the
+// block's bytes: ZcSecureZero, or a step that also counts what it cleared
+// for tests (a picture's memory, image/core/ZcPictureMemory.h).
 void* ZcClearingAlloc(size_t size);
-void ZcClearingFree(void* block);
+void ZcClearingFree(void* block, void (*clear)(void*, size_t) = &ZcSecureZero);
 
 // An allocator that overwrites every block before giving it back, for
 // containers of secret values: the old block of a container that grows, and
 // the block of one that ends, keep no copy. (What a container destroys while
-// keeping its block, as clear() does, is its owner's to overwrite.)
-template <typename T>
+// keeping its block, as clear() does, is its owner's to overwrite.) `Clear`
+// does the overwriting: ZcSecureZero, or a step that also counts what it
+// cleared for tests (a picture's memory, image/core/ZcPictureMemory.h).
+template <typename T, void (*Clear)(void*, size_t) = &ZcSecureZero>
 struct ZcSecureAllocator {
   using value_type = T;
+  // Spelt out: the clearing step is no type, which the standard rebinding
+  // cannot carry over.
+  template <typename U>
+  struct rebind {
+    using other = ZcSecureAllocator<U, Clear>;
+  };
 
   ZcSecureAllocator() = default;
   template <typename U>
-  ZcSecureAllocator(const ZcSecureAllocator<U>& /*other*/) {}  // NOLINT: rebinding converts freely
+  ZcSecureAllocator(const ZcSecureAllocator<U, Clear>& /*other*/) {}  // NOLINT: rebinding converts freely
 
   T* allocate(size_t count) { return std::allocator<T>().allocate(count); }
   void deallocate(T* block, size_t count) {
-    ZcSecureZero(block, count * sizeof(T));
+    Clear(block, count * sizeof(T));
     std::allocator<T>().deallocate(block, count);
   }
 
   template <typename U>
-  bool operator==(const ZcSecureAllocator<U>& /*other*/) const {
+  bool operator==(const ZcSecureAllocator<U, Clear>& /*other*/) const {
     return true;
   }
   template <typename U>
-  bool operator!=(const ZcSecureAllocator<U>& /*other*/) const {
+  bool operator!=(const ZcSecureAllocator<U, Clear>& /*other*/) const {
     return false;
   }
 };

@@ -4,8 +4,6 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
-#include <memory>
-#include <new>
 
 #include "codecs/common/BmpPixelDecoding.h"
 #include "codecs/common/ZcCodecReading.h"
@@ -16,6 +14,7 @@
 #include "image/core/ZcImage.h"
 #include "image/core/ZcImageFactory.h"
 #include "image/core/ZcPalette.h"
+#include "image/core/ZcPictureMemory.h"
 #include "image/core/ZcRgba32Pixel.h"
 #include "image/typed/ZcTypedImage.h"
 
@@ -235,10 +234,10 @@ ZcPtr<ZcImage> ReadBmpImage(ZcStream& stream, bool tiled, bool* complete) {
     DecodeBmpRowsFromStream(stream, static_cast<size_t>(blockSize), layout, palette, *image);
     return image;
   }
-  std::unique_ptr<uint8_t[]> block;
+  ZcPictureBlock block;
   if (blockSize > 0) {
     if (!ZcCheckAllocation(blockSize, available, ZcAllocationKind::kMemory)) return nullptr;
-    block.reset(new (std::nothrow) uint8_t[static_cast<size_t>(blockSize)]);
+    block = NewPictureBlock(static_cast<size_t>(blockSize));
     if (!block) return nullptr;
     ReadBlockZeroFilled(stream, block.get(), static_cast<uint32_t>(blockSize));
   }
@@ -258,7 +257,7 @@ bool WriteBmpImage(ZcStream& stream, ZcImage& image, BmpWritePath path) {
   const int64_t fileSize = imageSize + kWrittenHeadersSize;
   if (width < 0 || height < 0 || fileSize > std::numeric_limits<uint32_t>::max()) return false;
   const size_t pixelBytes = static_cast<size_t>(width) * (bitCount / 8);
-  std::unique_ptr<uint8_t[]> row(new (std::nothrow) uint8_t[std::max<size_t>(4 * static_cast<size_t>(width), 4)]);
+  ZcPictureBlock row = NewPictureBlock(std::max<size_t>(4 * static_cast<size_t>(width), 4));
   if (!row) return false;
 
   const uint8_t signature[2] = {'B', 'M'};

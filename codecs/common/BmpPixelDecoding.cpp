@@ -10,6 +10,7 @@
 #include "image/core/ZcGrayPixels.h"
 #include "image/core/ZcImage.h"
 #include "image/core/ZcPalette.h"
+#include "image/core/ZcPictureMemory.h"
 #include "image/core/ZcRgba32Pixel.h"
 #include "image/tiled/ZcIndexed8Pixel.h"
 #include "image/typed/ZcTypedImage.h"
@@ -119,11 +120,11 @@ class PixelSink {
   bool CopiesRows() const {
     return m_RgbRows != nullptr || m_RgbaRows != nullptr || m_GreyRows != nullptr || m_IndexRows != nullptr;
   }
-  void GetNativeRow(int32_t y, std::vector<uint8_t>& row) {
+  void GetNativeRow(int32_t y, ZcPictureVector<uint8_t>& row) {
     row.resize(static_cast<size_t>(m_Width) * static_cast<size_t>(m_Image.GetBytesPerPixel()));
     m_Image.GetRow(row.data(), 0, y, m_Width);
   }
-  void PutNativeRow(int32_t y, const std::vector<uint8_t>& row) { m_Image.PutRow(row.data(), 0, y, m_Width); }
+  void PutNativeRow(int32_t y, const ZcPictureVector<uint8_t>& row) { m_Image.PutRow(row.data(), 0, y, m_Width); }
 
   // A row of colours built by the caller in the sink's own scratch row.
   ZcRgba32Pixel* ColorScratch() { return m_ColorRow.data(); }
@@ -153,8 +154,8 @@ class PixelSink {
   bool m_HasEntryIndex = false;
   uint8_t m_EntryIndex[ZcPalette::kEntries] = {};
   bool m_EntryKnown[ZcPalette::kEntries] = {};
-  std::vector<uint8_t> m_Scratch;
-  std::vector<ZcRgba32Pixel> m_ColorRow;
+  ZcPictureVector<uint8_t> m_Scratch;
+  ZcPictureVector<ZcRgba32Pixel> m_ColorRow;
 };
 
 // One channel of a bit-field mask, widened or narrowed to 8 bits. Narrow
@@ -225,7 +226,7 @@ class BlockRows {
   ZcStream* m_Stream = nullptr;
   int64_t m_RowSize = 0;
   size_t m_PixelBytes = 0;
-  std::vector<uint8_t> m_Padded;
+  ZcPictureVector<uint8_t> m_Padded;
 };
 
 uint32_t Word16(const uint8_t* p) { return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8); }
@@ -246,7 +247,7 @@ bool FourthBytesAllZero(const uint8_t* block, size_t size) {
 void DecodeUncompressed(BlockRows& rows, bool opaque32, const BmpPixelLayout& layout, ZcImage& image,
                         PixelSink& sink) {
   const int32_t width = layout.width;
-  std::vector<uint8_t> entries(static_cast<size_t>(width));
+  ZcPictureVector<uint8_t> entries(static_cast<size_t>(width));
   sink.PrepareColorScratch();
   ZcRgba32Pixel* colours = sink.ColorScratch();
   const MaskChannel red(layout.masks.red);
@@ -261,7 +262,7 @@ void DecodeUncompressed(BlockRows& rows, bool opaque32, const BmpPixelLayout& la
   // promises far more rows than a short file holds costs little more than
   // the image itself.
   const int64_t firstMissing = rows.FirstRowPastBlock();
-  std::vector<uint8_t> missingRow;
+  ZcPictureVector<uint8_t> missingRow;
   bool missingRowIsZero = false;
   for (int32_t r = 0; r < layout.height; ++r) {
     const int32_t y = rows.ImageRow(r);

@@ -3,10 +3,10 @@
 #include <gif_lib.h>
 
 #include <algorithm>
-#include <vector>
 
 #include "foundation/ZcStream.h"
 #include "image/core/ZcColorTable.h"
+#include "image/core/ZcPictureMemory.h"
 
 namespace {
 
@@ -45,8 +45,8 @@ int32_t GifWriteIndexedImage(const GifWriter& writer) {
   if (gif == nullptr) return error != 0 ? error : E_GIF_ERR_NOT_ENOUGH_MEM;
 
   const int32_t bits = GifBitsForColours(writer.colourTable->GetColorCount());
-  const std::vector<ZcRgba32Pixel>& palette = writer.colourTable->GetPalette();
-  std::vector<GifColorType> colours(static_cast<size_t>(1) << bits, GifColorType{0, 0, 0});
+  const ZcPictureVector<ZcRgba32Pixel>& palette = writer.colourTable->GetPalette();
+  ZcPictureVector<GifColorType> colours(static_cast<size_t>(1) << bits, GifColorType{0, 0, 0});
   for (size_t i = 0; i < colours.size() && i < palette.size(); ++i) {
     colours[i] = GifColorType{palette[i].red, palette[i].green, palette[i].blue};
   }
@@ -62,7 +62,7 @@ int32_t GifWriteIndexedImage(const GifWriter& writer) {
   if (!described) return GifAbortWrite(gif);
 
   // The encoder may change the line it is given; the table's indices stay.
-  std::vector<GifPixelType> line(static_cast<size_t>(writer.width));
+  ZcPictureVector<GifPixelType> line(static_cast<size_t>(writer.width));
   const uint8_t* indices = writer.colourTable->GetIndexBuffer();
   for (int32_t y = 0; y < writer.height; ++y) {
     std::copy(indices + static_cast<size_t>(y) * writer.width, indices + static_cast<size_t>(y + 1) * writer.width,

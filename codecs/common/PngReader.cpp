@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <cstring>
-#include <memory>
 #include <new>
 #include <vector>
 
@@ -16,6 +15,7 @@
 #include "foundation/ZcStream.h"
 #include "image/core/ZcImage.h"
 #include "image/core/ZcImageFactory.h"
+#include "image/core/ZcPictureMemory.h"
 #include "image/tiled/ZcIndexedImage.h"
 #include "image/typed/ZcTypedImage.h"
 
@@ -188,7 +188,7 @@ png_bytep ImageRowFor(ZcImage& image, int32_t y, size_t rowBytes, PngRowTransfer
 // Plain files: one row at a time.
 bool ReadRowsInOrder(PngReadSession& s, ZcImage& image, PngRowTransfer transfer) {
   const int32_t width = static_cast<int32_t>(s.width);
-  std::unique_ptr<uint8_t[]> buffer;
+  ZcPictureBlock buffer;
   for (int32_t y = 0; y < static_cast<int32_t>(s.height); ++y) {
     png_bytep direct = ImageRowFor(image, y, s.rowBytes, transfer);
     if (direct != nullptr) {
@@ -196,7 +196,7 @@ bool ReadRowsInOrder(PngReadSession& s, ZcImage& image, PngRowTransfer transfer)
       continue;
     }
     if (!buffer) {
-      buffer.reset(new (std::nothrow) uint8_t[s.rowBytes]);
+      buffer = NewPictureBlock(s.rowBytes);
       if (!buffer) return false;
     }
     if (!PngReadOneRow(&s, buffer.get())) return false;
@@ -222,7 +222,7 @@ bool ReadRowsInterlaced(PngReadSession& s, ZcImage& image, PngRowTransfer transf
 
   const int64_t total = ZcSizeProduct(static_cast<int64_t>(s.rowBytes), height);
   if (!ZcCheckAllocation(total, kZcUnknownInput, ZcAllocationKind::kImage)) return false;
-  std::unique_ptr<uint8_t[]> picture(new (std::nothrow) uint8_t[static_cast<size_t>(total)]());
+  ZcPictureBlock picture = NewPictureBlock(static_cast<size_t>(total));
   if (!picture) return false;
   for (int32_t y = 0; y < height; ++y) rows[static_cast<size_t>(y)] = picture.get() + s.rowBytes * y;
   const bool whole = PngReadAllRows(&s, rows.data());

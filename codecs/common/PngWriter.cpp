@@ -5,8 +5,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
-#include <new>
 
 #include "codecs/common/CodecProgress.h"
 #include "codecs/common/PngMemory.h"
@@ -14,6 +12,7 @@
 #include "foundation/ZcStream.h"
 #include "foundation/ZcString.h"
 #include "image/core/ZcImage.h"
+#include "image/core/ZcPictureMemory.h"
 
 namespace {
 
@@ -230,11 +229,11 @@ bool WritePngImage(ZcStream& stream, ZcImage& image, ZcProgressMgr* progress) {
   fields.bgr = colour && fields.format.bitDepth == 8;
 
   // The row as the library reads it: four 16-bit channels at most.
-  std::unique_ptr<uint8_t[]> row;
+  ZcPictureBlock row;
   if (fields.format.source == PngRowSource::kTakeRows) {
     row = image.AllocRowBuffer(width);
   } else {
-    row.reset(new (std::nothrow) uint8_t[8 * static_cast<size_t>(width)]);
+    row = NewPictureBlock(8 * static_cast<size_t>(width));
   }
   if (!row) return false;
 

@@ -15,6 +15,7 @@
 #include "foundation/ZcStream.h"
 #include "image/core/ZcImage.h"
 #include "image/core/ZcImageFactory.h"
+#include "image/core/ZcPictureMemory.h"
 #include "image/typed/ZcTypedImage.h"
 
 namespace {
@@ -262,9 +263,9 @@ class BlockDecoder {
   int32_t m_Height;
   int64_t m_RowBytes;
   std::vector<uint8_t> m_LengthBytes;
-  std::vector<uint8_t> m_Packed;
-  std::vector<uint8_t> m_Decoded;
-  std::unique_ptr<uint8_t[]> m_RowBuffer;
+  ZcPictureVector<uint8_t> m_Packed;
+  ZcPictureVector<uint8_t> m_Decoded;
+  ZcPictureBlock m_RowBuffer;
 };
 
 // One compression word, the row lengths of every channel when packed (a

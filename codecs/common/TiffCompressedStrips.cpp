@@ -13,6 +13,7 @@
 #include "foundation/ZcStream.h"
 #include "foundation/ZcString.h"
 #include "image/core/ZcImage.h"
+#include "image/core/ZcPictureMemory.h"
 
 namespace {
 
@@ -139,7 +140,7 @@ bool TiffReadCompressedStrips(const TiffDirectory& directory, ZcImage& image, Ti
   // One band of strips at a time: strip k of every plane holds the same
   // rows, so the band holds whole image rows. Each band starts zeroed.
   const size_t planeBytes = static_cast<size_t>(table.rowsPerStrip) * layout.rowBytes;
-  std::vector<uint8_t> band;
+  ZcPictureVector<uint8_t> band;
   try {
     band.resize(planeBytes * layout.planes);
   } catch (const std::bad_alloc&) {
@@ -147,7 +148,7 @@ bool TiffReadCompressedStrips(const TiffDirectory& directory, ZcImage& image, Ti
   }
   const bool predictor = (directory.Predictor & 0xFFFF) == kPredictorHorizontal && layout.sampleBytes > 0;
   const int32_t rowSamples = layout.planes > 1 ? 1 : layout.samples;
-  std::vector<uint8_t> chunky(layout.planes > 1 ? static_cast<size_t>(unpacker.RowBytes()) : 0);
+  ZcPictureVector<uint8_t> chunky(layout.planes > 1 ? static_cast<size_t>(unpacker.RowBytes()) : 0);
   TiffLzwState lzw;
   const uint64_t streamSize = directory.Stream->GetSize();
   bool whole = true;

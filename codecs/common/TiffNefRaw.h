@@ -27,6 +27,7 @@
 
 #include "foundation/ZcReferenceCounted.h"
 #include "image/core/ZcColorPixels.h"
+#include "image/core/ZcPictureMemory.h"
 #include "image/typed/ZcTypedImage.h"
 
 using NefRawImage = ZcTypedImage<ZcRgb48Pixel>;
@@ -34,7 +35,7 @@ using NefRawImage = ZcTypedImage<ZcRgb48Pixel>;
 // The frame LocateNefFrame sets up for the later steps.
 struct NefFrame {
   ZcPtr<NefRawImage> image;
-  std::vector<uint8_t> row;  // one packed row: (3 x width) / 2 bytes
+  ZcPictureVector<uint8_t> row;  // one packed row: (3 x width) / 2 bytes
   int32_t width = 0;
   int32_t height = 0;
   bool beyondStream = false;  // the frame's rows run past the stream's end

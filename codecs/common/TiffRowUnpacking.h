@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "image/core/ZcColorPixels.h"
+#include "image/core/ZcPictureMemory.h"
 #include "image/core/ZcRgba32Pixel.h"
 
 class ZcImage;
@@ -101,8 +102,8 @@ class TiffRowUnpacker {
   int32_t m_IndexBits = -1;  // the depth m_IndexColours was built for
   ZcRgba32Pixel m_IndexColours[256] = {};
   uint8_t m_IndexGreys[256] = {};
-  std::vector<uint8_t> m_Indices;
-  std::vector<ZcRgba32Pixel> m_Colours;
-  std::vector<ZcRgba64Pixel> m_Wide;
-  std::vector<uint8_t> m_Native;  // a row in the image's own layout
+  ZcPictureVector<uint8_t> m_Indices;
+  ZcPictureVector<ZcRgba32Pixel> m_Colours;
+  ZcPictureVector<ZcRgba64Pixel> m_Wide;
+  ZcPictureVector<uint8_t> m_Native;  // a row in the image's own layout
 };

@@ -8,6 +8,7 @@
 #include "foundation/ZcStream.h"
 #include "foundation/ZcString.h"
 #include "image/core/ZcImage.h"
+#include "image/core/ZcPictureMemory.h"
 
 namespace {
 
@@ -71,7 +72,7 @@ bool ReadChunkyRows(ZcStream& stream, const TiffDirectory& directory, int32_t he
   if (!unpacker.Unpacks()) return true;
   const uint64_t size = stream.GetSize();
   const StripRows strips(stream, directory, height, unpacker.RowBytes(), 1);
-  std::vector<uint8_t> row(static_cast<size_t>(unpacker.RowBytes()));
+  ZcPictureVector<uint8_t> row(static_cast<size_t>(unpacker.RowBytes()));
   bool whole = true;
   for (int32_t y = 0; y < height; ++y) {
     whole = ReadAt(stream, size, strips.RowPosition(0, y), row.data(), row.size()) && whole;
@@ -89,8 +90,8 @@ bool ReadBitPlanes(ZcStream& stream, const TiffDirectory& directory, int32_t wid
   const uint64_t size = stream.GetSize();
   const size_t planeRowBytes = (static_cast<size_t>(width) + 7) / 8;
   const StripRows strips(stream, directory, height, static_cast<int64_t>(planeRowBytes) * bits, 1);
-  std::vector<uint8_t> plane(planeRowBytes);
-  std::vector<uint8_t> indices(static_cast<size_t>(width));
+  ZcPictureVector<uint8_t> plane(planeRowBytes);
+  ZcPictureVector<uint8_t> indices(static_cast<size_t>(width));
   bool whole = true;
   for (int32_t y = 0; y < height; ++y) {
     std::fill(indices.begin(), indices.end(), 0);
@@ -113,8 +114,8 @@ bool ReadSamplePlanes(ZcStream& stream, const TiffDirectory& directory, int32_t 
   const uint64_t size = stream.GetSize();
   const size_t planeRowBytes = static_cast<size_t>(width) * sampleBytes;
   const StripRows strips(stream, directory, height, static_cast<int64_t>(planeRowBytes), samples);
-  std::vector<uint8_t> plane(planeRowBytes);
-  std::vector<uint8_t> row(static_cast<size_t>(unpacker.RowBytes()));
+  ZcPictureVector<uint8_t> plane(planeRowBytes);
+  ZcPictureVector<uint8_t> row(static_cast<size_t>(unpacker.RowBytes()));
   bool whole = true;
   for (int32_t y = 0; y < height; ++y) {
     for (int32_t s = 0; s < samples; ++s) {

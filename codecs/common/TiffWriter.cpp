@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <memory>
-#include <new>
 #include <vector>
 
 #include "codecs/common/TiffDirectory.h"
@@ -17,6 +15,7 @@
 #include "image/core/ZcImage.h"
 #include "image/core/ZcImageList.h"
 #include "image/core/ZcPalette.h"
+#include "image/core/ZcPictureMemory.h"
 #include "image/typed/ZcCmykPixels.h"
 
 namespace {
@@ -295,8 +294,8 @@ bool WriteLzwStrips(ZcStream& stream, ZcImage& image, const SampleLayout& layout
   const size_t stripBytes = static_cast<size_t>(plan.StripBytes());
   const size_t outputBytes = TiffLzwEncodedBound(stripBytes);
   if (plan.DataAt() + plan.StripCount() * static_cast<int64_t>(outputBytes) > kLargestFile) return false;
-  std::unique_ptr<uint8_t[]> strip(new (std::nothrow) uint8_t[stripBytes]);
-  std::unique_ptr<uint8_t[]> output(new (std::nothrow) uint8_t[outputBytes]);
+  ZcPictureBlock strip = NewPictureBlock(stripBytes);
+  ZcPictureBlock output = NewPictureBlock(outputBytes);
   std::vector<uint32_t> offsets;
   std::vector<uint32_t> counts;
   TiffLzwState state;
@@ -328,12 +327,12 @@ bool WriteUncompressedStrip(ZcStream& stream, ZcImage& image, const SampleLayout
   const int64_t dataBytes = plan.RowBytes() * height;
   if (plan.DataAt() + dataBytes > kLargestFile) return false;
   const size_t samples = static_cast<size_t>(width) * static_cast<size_t>(layout.Samples());
-  std::unique_ptr<uint16_t[]> row(new (std::nothrow) uint16_t[samples]);
+  const ZcPictureBlock row = NewPictureBlock(samples * sizeof(uint16_t));
   if (!row) return false;
   plan.WriteHead(stream);
   for (int32_t y = 0; y < height; ++y) {
-    GatherRow16(image, layout, y, width, row.get());
-    stream.WriteBytes(reinterpret_cast<const uint8_t*>(row.get()), static_cast<uint32_t>(plan.RowBytes()));
+    GatherRow16(image, layout, y, width, reinterpret_cast<uint16_t*>(row.get()));
+    stream.WriteBytes(row.get(), static_cast<uint32_t>(plan.RowBytes()));
   }
   plan.WriteStripArrays(stream, {static_cast<uint32_t>(plan.DataAt())}, {static_cast<uint32_t>(dataBytes)});
   stream.Seek(static_cast<uint32_t>(plan.DataAt() + dataBytes));

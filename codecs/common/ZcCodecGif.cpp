@@ -13,6 +13,7 @@
 #include "foundation/ZcRect.h"
 #include "foundation/ZcStream.h"
 #include "image/core/ZcColorTable.h"
+#include "image/core/ZcPictureMemory.h"
 #include "image/tiled/ZcIndexedImage.h"
 #include "image/typed/ZcTypedImage.h"
 
@@ -164,7 +165,7 @@ bool StoreTrueColourFrame(GifReadState& state, const AnimImage& f, int32_t key, 
   // frame drew shows: rows of the canvas no frame reached are left as they are.
   const bool skipUndrawn = state.trueColour.fresh && mask != nullptr && mask->bpp == 8;
   state.trueColour.fresh = false;
-  std::vector<ZcRgba32Pixel> row(static_cast<size_t>(f.width));
+  ZcPictureVector<ZcRgba32Pixel> row(static_cast<size_t>(f.width));
   for (const AnimArea& area : AreasToStore(state.trueColour, f)) {
     for (int32_t y = area.top; y < area.top + area.height; ++y) {
       if (skipUndrawn) {
@@ -190,7 +191,7 @@ bool StorePaletteFrame(GifReadState& state, const AnimImage& f, const uint32_t* 
     image->ImportFromBuffer(f.pixels, f.stride);
     return true;
   }
-  std::vector<uint8_t> row(static_cast<size_t>(f.width));
+  ZcPictureVector<uint8_t> row(static_cast<size_t>(f.width));
   for (const AnimArea& area : areas) {
     for (int32_t y = area.top; y < area.top + area.height; ++y) {
       const uint8_t* pixels = f.pixels + static_cast<int64_t>(y) * f.stride;

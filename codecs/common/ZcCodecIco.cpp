@@ -20,6 +20,7 @@
 #include "image/core/ZcImageFactory.h"
 #include "image/core/ZcImageList.h"
 #include "image/core/ZcPalette.h"
+#include "image/core/ZcPictureMemory.h"
 #include "image/core/ZcRgba32Pixel.h"
 #include "image/tiled/ZcIndexed8Pixel.h"
 #include "image/tiled/ZcIndexedImage.h"
@@ -191,7 +192,7 @@ ZcPtr<ZcImage> ReadBitmapEntry(ZcStream& stream, bool& complete) {
   const bool decoded = IsDecodedBitCount(header.bitCount);
   const int64_t bufferBytes = std::max(decoded ? storedBytes : 0, maskStride * height);
   if (!ZcCheckAllocation(bufferBytes, kZcUnknownInput, ZcAllocationKind::kMemory)) return nullptr;
-  std::vector<uint8_t> buffer(static_cast<size_t>(bufferBytes));
+  ZcPictureVector<uint8_t> buffer(static_cast<size_t>(bufferBytes));
   uint32_t missing = 0;
   if (decoded) {
     missing += ReadBlockZeroFilled(stream, buffer.data(), static_cast<uint32_t>(storedBytes));
@@ -321,7 +322,7 @@ bool ZcCodecIco::ReadBitmapArray(ZcStream& stream, ZcPtr<ZcStreamable>& result, 
     palette.entries[i] = entry;
   }
 
-  std::vector<uint8_t> row(rowBytes);
+  ZcPictureVector<uint8_t> row(rowBytes);
   auto& pixels = static_cast<ZcIndexedImage<ZcIndexed8Pixel>&>(*image);
   bool complete = true;
   for (int32_t y = height - 1; y >= 0; --y) {

@@ -13,6 +13,7 @@
 #include "foundation/ZcStream.h"
 #include "image/core/ZcImage.h"
 #include "image/core/ZcImageList.h"
+#include "image/core/ZcPictureMemory.h"
 
 namespace {
 
@@ -93,8 +94,8 @@ int32_t ZcCodecPsd::WriteChannelData(ZcImage& image, ZcStream& stream, const ZcP
     const int32_t columns = std::max(width, 0);
     const int32_t known = std::min(columns, imageWidth);
     const bool invert = header.colourMode == ZcPsdHeader::kModeCmyk;
-    std::vector<uint8_t> out(static_cast<size_t>(columns));
-    std::unique_ptr<uint8_t[]> fetched;
+    ZcPictureVector<uint8_t> out(static_cast<size_t>(columns));
+    ZcPictureBlock fetched;
     for (int32_t c = 0; c < planes; ++c) {
       if (layer) stream.WriteUInt16(0);
       // A plane whose byte lies past the pixel's bytes has no sample here.

@@ -7,6 +7,7 @@
 #include "codecs/common/ZcCodecReading.h"
 #include "foundation/ZcSizeGuard.h"
 #include "foundation/ZcStream.h"
+#include "image/core/ZcPictureMemory.h"
 
 namespace {
 
@@ -69,7 +70,7 @@ class DmfByteSink {
   ZcStream& m_Stream;
   bool m_LittleEndian;
   bool m_Ok = true;
-  std::vector<uint8_t> m_Bytes;
+  ZcPictureVector<uint8_t> m_Bytes;
 };
 
 // What the writer knows between pixels: the open run, the previous pixel's

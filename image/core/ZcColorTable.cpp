@@ -80,7 +80,7 @@ int32_t FixedPaletteIndex(uint8_t red, uint8_t green, uint8_t blue) {
 // index for a colour.
 template <typename Read, typename Pick>
 void MapPixels(int32_t width, int32_t height, uint8_t* out, int16_t* errors,
-               const std::vector<ZcRgba32Pixel>& palette, bool ordered, int32_t strength, Read read, Pick pick) {
+               const ZcPictureVector<ZcRgba32Pixel>& palette, bool ordered, int32_t strength, Read read, Pick pick) {
   if (ordered) {
     const int32_t scaled = strength * 16 / 100;
     for (int32_t y = 0; y < height; ++y) {
@@ -124,9 +124,9 @@ bool Allowed(int64_t bytes) { return ZcCheckAllocation(bytes, kZcUnknownInput, Z
 }  // namespace
 
 struct ZcColorTable::Tables {
-  std::vector<uint8_t> cellDistances;
-  std::vector<uint8_t> cellIndexes;
-  std::vector<uint8_t> distances;
+  ZcPictureVector<uint8_t> cellDistances;
+  ZcPictureVector<uint8_t> cellIndexes;
+  ZcPictureVector<uint8_t> distances;
   int32_t searchCount = 0;
   int32_t cacheRadius = 16;
   // 1: to be built before its next use; 0: built.
@@ -134,7 +134,7 @@ struct ZcColorTable::Tables {
   bool exactActive = false;
   int32_t levels[kCellsPerAxis] = {};
   int32_t squares[kCellsPerAxis] = {};
-  std::vector<uint16_t> exact;
+  ZcPictureVector<uint16_t> exact;
   int32_t exactBlocksUsed = 0;
 
   uint8_t Distance(int32_t a, int32_t b, int32_t c) const {
@@ -180,11 +180,12 @@ uint8_t* ZcColorTable::Build(ZcImage& image, uint8_t method, uint8_t paletteMode
   image.GetSize(width, height);
 
   if (!Allowed(ZcSizeProduct(width, 3, sizeof(int16_t)))) return nullptr;
-  std::vector<int16_t> errors(static_cast<size_t>(width) * 3, 0);
+  ZcPictureVector<int16_t> errors(static_cast<size_t>(width) * 3, 0);
   m_Indexes.reset();
   const int64_t indexBytes = ZcSizeProduct(static_cast<int64_t>(width) + 4, height);
   if (!Allowed(indexBytes)) return nullptr;
-  m_Indexes.reset(new uint8_t[static_cast<size_t>(indexBytes)]());
+  m_Indexes = NewPictureBlock(static_cast<size_t>(indexBytes));
+  if (m_Indexes == nullptr) return nullptr;
   uint8_t* out = m_Indexes.get();
 
   const auto colour = [&image](int32_t x, int32_t y) { return image.GetPixelRgba32(x, y); };

@@ -8,7 +8,9 @@
 // given in percent. A cache of 64 x 64 x 64 colour cells answers most
 // colour look-ups; for images with few colours an exact map from colours to
 // palette indices is used. The tables are allocated by the first build that
-// needs them and kept for the following ones.
+// needs them and kept for the following ones. The palette, the indexes and
+// the tables all hold values of the picture, which may be a decrypted one:
+// each is cleared when its memory goes.
 //
 // An object made by class name or by Duplicate is a plain palette: the
 // palette and the colour count, nothing built. Nothing is written to or
@@ -16,10 +18,10 @@
 
 #include <cstdint>
 #include <memory>
-#include <vector>
 
 #include "foundation/ZcStreamable.h"
 #include "foundation/ZcString.h"
+#include "image/core/ZcPictureMemory.h"
 #include "image/core/ZcRgba32Pixel.h"
 
 class ZcImage;
@@ -47,8 +49,8 @@ class ZcColorTable : public ZcStreamable {
   int32_t GetColorCount() const { return m_ColorCount; }
   // Entries as blue, green, red and an alpha byte that builds leave alone;
   // at least the last requested count of them.
-  const std::vector<ZcRgba32Pixel>& GetPalette() const { return m_Palette; }
-  std::vector<ZcRgba32Pixel>& GetPalette() { return m_Palette; }
+  const ZcPictureVector<ZcRgba32Pixel>& GetPalette() const { return m_Palette; }
+  ZcPictureVector<ZcRgba32Pixel>& GetPalette() { return m_Palette; }
   void SetColorCount(int32_t count) { m_ColorCount = count; }
   // The last build's indexes, the row of y at y x width; null before a build.
   const uint8_t* GetIndexBuffer() const { return m_Indexes.get(); }
@@ -72,11 +74,11 @@ class ZcColorTable : public ZcStreamable {
   int32_t FindExact(uint8_t red, uint8_t green, uint8_t blue) const;
   void SetEntry(int32_t entry, uint8_t red, uint8_t green, uint8_t blue);
 
-  std::vector<ZcRgba32Pixel> m_Palette;
+  ZcPictureVector<ZcRgba32Pixel> m_Palette;
   int32_t m_ColorCount = 0;
   // Cell caches, distance table and exact map; made at the first build.
   std::unique_ptr<Tables> m_Tables;
-  std::unique_ptr<uint8_t[]> m_Indexes;
+  ZcPictureBlock m_Indexes;
 };
 
 // The unit's start-up step: appends ZcColorTable::Register to the

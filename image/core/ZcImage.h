@@ -26,6 +26,7 @@
 #include "foundation/ZcStreamable.h"
 #include "foundation/ZcString.h"
 #include "image/core/ZcColorPixels.h"
+#include "image/core/ZcPictureMemory.h"
 #include "image/core/ZcRgba32Pixel.h"
 #include "platform/win32/WinTypes.h"
 
@@ -337,16 +338,17 @@ class ZcImage : public ZcStreamable {
 
   // Rows in the image's own layout, ((n * bits per pixel + 31) / 32) * 4
   // bytes for n pixels. AllocRowBuffer and ExportToDib hand out zero-filled
-  // blocks the caller owns, or null when the size guard refuses the size or
-  // the memory is not there (after the guard's alert).
-  virtual std::unique_ptr<uint8_t[]> AllocRowBuffer(int32_t count) = 0;
+  // blocks the caller owns, cleared as they go (they take the picture's
+  // pixels), or null when the size guard refuses the size or the memory is
+  // not there (after the guard's alert).
+  virtual ZcPictureBlock AllocRowBuffer(int32_t count) = 0;
   // count native pixels of row y from x on, from or into the caller's row;
   // the caller keeps the run inside the row.
   virtual void PutRow(const void* row, int32_t x, int32_t y, int32_t count) = 0;
   virtual void GetRow(void* row, int32_t x, int32_t y, int32_t count) = 0;
   // The whole image in bitmap layout: height rows of the bitmap row length,
   // top row first; the padding after each row stays 0.
-  virtual std::unique_ptr<uint8_t[]> ExportToDib() = 0;
+  virtual ZcPictureBlock ExportToDib() = 0;
   // The whole image from or into a caller's buffer of rows `rowBytes` apart
   // (0 means the bitmap row length), top row first; neither converts.
   virtual void ImportFromBuffer(const void* buffer, int32_t rowBytes) = 0;

@@ -8,6 +8,7 @@
 #include "app/ZcSystemUi.h"
 #include "foundation/ZcSizeGuard.h"
 #include "image/core/ZcImage.h"
+#include "image/core/ZcPictureMemory.h"
 #include "platform/win32/Kernel32.h"
 
 namespace {
@@ -126,7 +127,7 @@ void DrawThroughRgba32(ZcImage& image, HDC dc, const ZcRect& area, const ZcPoint
   const int32_t h = area.bottom - area.top + 1;
   const int64_t size = ZcSizeProduct(ZcSizeProduct(w, h), 4);
   if (!ZcCheckAllocation(size, kZcUnknownInput, ZcAllocationKind::kMemory)) return;
-  std::vector<uint8_t> bytes(static_cast<size_t>(size));
+  ZcPictureVector<uint8_t> bytes(static_cast<size_t>(size));
   for (int32_t y = 0; y < h; ++y) {
     uint8_t* row = bytes.data() + static_cast<size_t>(y) * w * 4;
     for (int32_t x = 0; x < w; ++x) {

@@ -299,7 +299,7 @@ bool ZcImageTiled<P>::DuplicateInto(ZcImageTiled<P>& duplicate) const {
 }
 
 template <typename P>
-std::unique_ptr<uint8_t[]> ZcImageTiled<P>::AllocRowBuffer(int32_t count) {
+ZcPictureBlock ZcImageTiled<P>::AllocRowBuffer(int32_t count) {
   const int64_t bytes = count < 0 ? -1 : (static_cast<int64_t>(count) * GetBitsPerPixel() + 31) / 32 * 4;
   return zc_typed::ZeroedBlock(bytes);
 }
@@ -355,9 +355,9 @@ int64_t ZcImageTiled<P>::StrideOrDefault(int32_t stride) const {
 }
 
 template <typename P>
-std::unique_ptr<uint8_t[]> ZcImageTiled<P>::ExportToDib() {
+ZcPictureBlock ZcImageTiled<P>::ExportToDib() {
   const int64_t stride = StrideOrDefault(0);
-  std::unique_ptr<uint8_t[]> block = zc_typed::ZeroedBlock(ZcSizeProduct(stride, m_Height));
+  ZcPictureBlock block = zc_typed::ZeroedBlock(ZcSizeProduct(stride, m_Height));
   if (block == nullptr) return block;
   for (int32_t y = 0; y < m_Height; ++y) GetRow(block.get() + y * stride, 0, y, m_Width);
   return block;

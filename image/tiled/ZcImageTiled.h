@@ -232,10 +232,10 @@ class ZcImageTiled : public ZcImage {
   // Rows in the typed images' layout; runs may cross tiles and leave the
   // image (the store's bound still holds: writes beyond it are dropped,
   // reads give the background pixel).
-  std::unique_ptr<uint8_t[]> AllocRowBuffer(int32_t count) override;
+  ZcPictureBlock AllocRowBuffer(int32_t count) override;
   void PutRow(const void* row, int32_t x, int32_t y, int32_t count) override;
   void GetRow(void* row, int32_t x, int32_t y, int32_t count) override;
-  std::unique_ptr<uint8_t[]> ExportToDib() override;
+  ZcPictureBlock ExportToDib() override;
   void ImportFromBuffer(const void* buffer, int32_t rowBytes) override;
   void ExportToBuffer(void* buffer, int32_t rowBytes) override;
 

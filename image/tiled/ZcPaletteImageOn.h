@@ -17,8 +17,8 @@
 
 #include "image/core/ZcImage.h"
 #include "image/core/ZcPalette.h"
+#include "image/core/ZcPictureMemory.h"
 #include "image/core/ZcRgba32Pixel.h"
-#include "image/typed/ZcPixelRelease.h"
 
 template <typename Storage, typename Access>
 class ZcPaletteImageOn : public Storage {
@@ -29,7 +29,7 @@ class ZcPaletteImageOn : public Storage {
   // The entries may be a decrypted picture's colours: they are cleared with
   // the image, as its pixels are.
   ~ZcPaletteImageOn() override {
-    zc_typed::ClearPictureBytes(reinterpret_cast<uint8_t*>(m_Palette.entries), sizeof m_Palette.entries);
+    ClearPictureBytes(m_Palette.entries, sizeof m_Palette.entries);
   }
 
   // Whether an entry below the count has an alpha other than 255.

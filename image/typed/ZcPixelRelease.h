@@ -2,7 +2,9 @@
 // Giving back a typed image's pixel memory. Decrypted pictures pass through
 // typed images (clones, resizes, turns) and freed memory keeps its bytes, so
 // every buffer an image owns, and every bitmap section it adopted, is
-// cleared before it goes. A caller's buffer is the caller's to clear.
+// cleared before it goes, through the picture memory's clearing step
+// (image/core/ZcPictureMemory.h, whose watcher the tests use). A caller's
+// buffer is the caller's to clear.
 
 #include <cstddef>
 #include <cstdint>
@@ -12,23 +14,12 @@
 
 namespace zc_typed {
 
-// Clears `size` bytes that hold values of a picture (its pixels, its
-// colours) and tells the watcher below; frees nothing. Null or a size of 0
-// clears nothing.
-void ClearPictureBytes(uint8_t* data, int64_t size);
-
 // The one release step of a typed image's memory: `size` bytes at `pixels`
 // are cleared when the image owns them or they are the bitmap section
 // `bitmap`; an owned block is then freed, and the section and its context
 // are deleted (both handles cleared). Null pixels or a size of 0 clear
 // nothing.
 void ReleasePixelMemory(uint8_t* pixels, int64_t size, bool owned, HBITMAP& bitmap, HDC& dc);
-
-// For tests: called with every cleared block just before it is freed or its
-// section deleted. Installs `watcher` (null for none) and answers the
-// previous one.
-using PixelReleaseWatcher = void (*)(const uint8_t* pixels, int64_t size);
-PixelReleaseWatcher WatchPixelReleases(PixelReleaseWatcher watcher);
 
 // A zero-filled block of `bytes` for PixelWork, had through the program's
 // size check without an alert; null when the check or the memory refuses.

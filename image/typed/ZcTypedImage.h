@@ -234,7 +234,7 @@ class ZcTypedImage : public ZcImage {
   void FillPolygonAATyped(uint32_t count, const ZcPoint* points, const ZcRgbaFloats& colour, bool fill, bool xorMode,
                           bool continueLine, bool clampToImage, bool closed, int16_t dashLength, float softness,
                           ZcImage* mask, const ZcRect* clip) override;
-  std::unique_ptr<uint8_t[]> AllocRowBuffer(int32_t count) override;
+  ZcPictureBlock AllocRowBuffer(int32_t count) override;
   void PutRow(const void* row, int32_t x, int32_t y, int32_t count) override {
     if (count <= 0 || pixels == nullptr) return;
     CopyPixels(Row(y), x, static_cast<const uint8_t*>(row), 0, count);
@@ -243,7 +243,7 @@ class ZcTypedImage : public ZcImage {
   void GetRow(void* row, int32_t x, int32_t y, int32_t count) override {
     if (count > 0 && pixels != nullptr) CopyPixels(static_cast<uint8_t*>(row), 0, Row(y), x, count);
   }
-  std::unique_ptr<uint8_t[]> ExportToDib() override;
+  ZcPictureBlock ExportToDib() override;
   void ImportFromBuffer(const void* buffer, int32_t rowBytesArg) override;
   void ExportToBuffer(void* buffer, int32_t rowBytesArg) override;
 
@@ -431,12 +431,13 @@ bool ZcTypedImage<P>::CheckValid(ZcString& message) {
 
 namespace zc_typed {
 
-// A zero-filled block of `size` bytes that the caller owns; null after the
-// guard's alert when the size is refused, or after the memory alert.
-inline std::unique_ptr<uint8_t[]> ZeroedBlock(int64_t size) {
-  if (size == 0) return std::unique_ptr<uint8_t[]>(new (std::nothrow) uint8_t[0]);
+// A zero-filled block of `size` bytes that the caller owns, cleared as it
+// goes; null after the guard's alert when the size is refused, or after the
+// memory alert.
+inline ZcPictureBlock ZeroedBlock(int64_t size) {
+  if (size == 0) return NewPictureBlock(0);
   if (!ZcCheckAllocation(size, kZcUnknownInput, ZcAllocationKind::kMemory)) return nullptr;
-  std::unique_ptr<uint8_t[]> block(new (std::nothrow) uint8_t[static_cast<size_t>(size)]());
+  ZcPictureBlock block = NewPictureBlock(static_cast<size_t>(size));
   if (block == nullptr) ShowMessage(ZcAllocationFailureTitle(ZcAllocationKind::kMemory), ZcString(), 1);
   return block;
 }
@@ -488,15 +489,15 @@ float ZcTypedImage<P>::GetGrayFloatAt(int32_t x, int32_t y) {
 }
 
 template <typename P>
-std::unique_ptr<uint8_t[]> ZcTypedImage<P>::AllocRowBuffer(int32_t count) {
+ZcPictureBlock ZcTypedImage<P>::AllocRowBuffer(int32_t count) {
   const int64_t bytes = count < 0 ? -1 : (static_cast<int64_t>(count) * GetBitsPerPixel() + 31) / 32 * 4;
   return zc_typed::ZeroedBlock(bytes);
 }
 
 template <typename P>
-std::unique_ptr<uint8_t[]> ZcTypedImage<P>::ExportToDib() {
+ZcPictureBlock ZcTypedImage<P>::ExportToDib() {
   const int32_t stride = DefaultRowBytes(m_Width);
-  std::unique_ptr<uint8_t[]> block = zc_typed::ZeroedBlock(stride > 0 ? ZcSizeProduct(stride, m_Height) : -1);
+  ZcPictureBlock block = zc_typed::ZeroedBlock(stride > 0 ? ZcSizeProduct(stride, m_Height) : -1);
   if (block == nullptr || pixels == nullptr) return block;
   for (int32_t y = 0; y < m_Height; ++y) CopyRowOut(block.get() + static_cast<int64_t>(y) * stride, y);
   return block;

@@ -11,7 +11,7 @@
 #include "app/ZcProgressMgr.h"
 #include "codecs/common/ZcCodecPng.h"
 #include "foundation/ZcCodecList.h"
-#include "image/typed/ZcPixelRelease.h"
+#include "image/core/ZcPictureMemory.h"
 #include "image/typed/ZcTypedImage.h"
 #include "image/typed/ZcTypedImageRegistry.h"
 #include "print/photo/ZcPhotoFlow.h"
@@ -321,7 +321,7 @@ TEST_F(ZcPhotoPassTest, SettingsOutOfRangePrintBoundedAndThePictureStillGoesClea
       {"99,999 copies 1e30 inches apart", 99999, 1e30f, 2401, 3151},
       {"99,999 copies no number apart", 99999, std::nanf(""), 0, 0},
   };
-  const zc_typed::PixelReleaseWatcher previous = zc_typed::WatchPixelReleases(&NotePassRelease);
+  const PictureClearWatcher previous = WatchPictureClears(&NotePassRelease);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ForgetPrefs();
@@ -341,7 +341,7 @@ TEST_F(ZcPhotoPassTest, SettingsOutOfRangePrintBoundedAndThePictureStillGoesClea
     for (const auto& [released, zero] : PassReleases()) wiped |= released == pixels && zero;
     EXPECT_TRUE(wiped) << "the picture was not cleared when the list let it go";
   }
-  zc_typed::WatchPixelReleases(previous);
+  WatchPictureClears(previous);
 }
 
 TEST_F(ZcPhotoPassTest, FinishedPagesAreCentredAsTheyEnd) {

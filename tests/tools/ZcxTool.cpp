@@ -179,9 +179,13 @@ ZcString PasswordOf(const uint8_t* bytes, size_t size) {
 }
 
 // Standard input to its end, whatever it is (a pipe, a terminal, a file),
-// at most `capacity` bytes; false when it cannot be read.
+// at most `capacity` bytes; false when it cannot be read. Unbuffered: what
+// came in pieces (a pipe written twice, a terminal) would otherwise pass
+// through the stream's own buffer, which nothing clears, and the password
+// would stay there; this way every byte lands in the caller's buffer only.
 bool ReadStandardInput(uint8_t* buffer, size_t capacity, size_t& length) {
   length = 0;
+  std::setvbuf(stdin, nullptr, _IONBF, 0);
   while (length < capacity) {
     const size_t got = std::fread(buffer + length, 1, capacity - length, stdin);
     if (got == 0) break;

@@ -12,6 +12,7 @@
 #include "foundation/ZcEventQue.h"
 #include "image/typed/ZcTypedImage.h"
 #include "platform/gdi/PixelBuffer.h"
+#include "tests/support/PictureClearLog.h"
 #include "tests/ui/WinHostTest.h"
 #include "ui/win/ZcWin.h"
 
@@ -276,6 +277,43 @@ TEST_F(WinStateTest, AHiddenWindowKeepsNoPixelOfThePictureItShowed) {
   driver.RunUntilIdle();
   EXPECT_GT(LivePixelsOf(colour), 0);
   view->SetShown(false);
+  image.Reset();
+  picture->SetDisplayImage(ZcPtr<ZcImage>());
+}
+
+// A clone of a window shares its pictures (one more reference to each):
+// hiding the window only lets its references go, and the last holder, the
+// clone, clears the pixels when it lets them go.
+TEST_F(WinStateTest, PicturesSharedWithACloneAreClearedByTheirLastHolder) {
+  ZcRgba32Pixel colour;
+  colour.blue = 33;
+  colour.green = 144;
+  colour.red = 219;
+  colour.alpha = 255;
+  ZcPtr<ZcImage> image = ZcPtr<ZcImage>::Adopt(new ZcTypedImage<ZcRgba32Pixel>(40, 30));
+  for (int32_t y = 0; y < 30; ++y) {
+    for (int32_t x = 0; x < 40; ++x) image->PutPixelRgba32(colour, x, y);
+  }
+  ZcWin* view = AddWindow(*host, ZcPoint(60, 60), ZcPoint(320, 240), ZcWindowFrameStyle::kPopup);
+  ZcWin* picture = AddWindow(*view, ZcPoint(10, 10), ZcPoint(200, 150));
+  picture->SetDisplayImage(image);
+  view->Create(true);
+  driver.RunUntilIdle();
+  std::vector<const void*> shared;
+  for (ZcImage* canvas : {view->OpaqueCanvas().Get(), view->TransparentCanvas().Get(), view->Buffer().Get()}) {
+    if (canvas != nullptr) shared.push_back(canvas->GetPixelBase());
+  }
+  ASSERT_FALSE(shared.empty());
+  ZcPtr<ZcWin> clone = ZcPtr<ZcWin>::Adopt(view->Clone());
+  ASSERT_EQ(clone->Buffer().Get(), view->Buffer().Get());
+
+  const PictureClearLog log;
+  view->SetShown(false);
+  for (const void* pixels : shared) EXPECT_FALSE(log.ClearedAt(pixels));
+  EXPECT_GT(LivePixelsOf(colour), 0);
+  clone.Reset();
+  for (const void* pixels : shared) EXPECT_TRUE(log.ClearedAt(pixels));
+  EXPECT_EQ(LivePixelsOf(colour), 0);
   image.Reset();
   picture->SetDisplayImage(ZcPtr<ZcImage>());
 }

@@ -1,5 +1,6 @@
 #include "codecs/common/anim/AnimLoader.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
@@ -9,8 +10,10 @@
 #include "codecs/common/anim/AnimGifReader.h"
 #include "codecs/common/anim/AnimSpriteReader.h"
 #include "codecs/common/anim/AnimTcaReader.h"
+#include "foundation/ZcSecureZero.h"
 #include "foundation/ZcStream.h"
 #include "foundation/ZcString.h"
+#include "image/core/ZcPictureMemory.h"
 
 namespace {
 
@@ -49,27 +52,27 @@ void AnimOutOfMemory(const char* tag) {
 
 void* AnimAlloc(int64_t size) {
   if (size <= 0) return nullptr;
-  return std::malloc(static_cast<size_t>(size));
+  return ZcClearingAlloc(static_cast<size_t>(size));
 }
 
 void* AnimAllocZeroed(int64_t size) {
-  if (size <= 0) return nullptr;
-  return std::calloc(static_cast<size_t>(size), 1);
+  void* block = AnimAlloc(size);
+  if (block != nullptr) std::memset(block, 0, static_cast<size_t>(size));
+  return block;
 }
 
-void* AnimRealloc(void* block, int64_t size) {
-  if (size <= 0) return nullptr;
-  return std::realloc(block, static_cast<size_t>(size));
-}
-
-void AnimFreeBlock(void* block) { std::free(block); }
+void AnimFreeBlock(void* block) { ZcClearingFree(block, &ClearPictureBytes); }
 
 void AnimFreeColourTable(AnimColourTable*& variable) { AnimFree(variable); }
 
 void* AnimScratchGet(uint32_t size) {
   if ((g_ScratchUses == 0 && size != 0) || g_ScratchSize < size) {
-    void* block = g_Scratch ? AnimRealloc(g_Scratch, size) : AnimAlloc(size);
+    // A new block, what the old one held carried over: the old one is
+    // cleared as it goes.
+    void* block = AnimAlloc(size);
     if (block == nullptr) return nullptr;
+    if (g_Scratch != nullptr) std::memcpy(block, g_Scratch, std::min(g_ScratchSize, size));
+    AnimFree(g_Scratch);
     g_Scratch = block;
     g_ScratchSize = size;
   }

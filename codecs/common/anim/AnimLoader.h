@@ -75,12 +75,11 @@ const char* AnimErrorText(const char* format, ...) __attribute__((format(printf,
 // characters.
 void AnimOutOfMemory(const char* tag);
 
-// Heap blocks; a request of 0 bytes (or less) yields null.
+// Heap blocks; a request of 0 bytes (or less) yields null. They hold frames
+// of a picture (which may be a decrypted one) and are cleared when freed.
 void* AnimAlloc(int64_t size);
 // Zero-filled, so that no reader ever shows memory it did not write.
 void* AnimAllocZeroed(int64_t size);
-// On failure the old block stays valid and null is answered.
-void* AnimRealloc(void* block, int64_t size);
 void AnimFreeBlock(void* block);
 // Frees the block the variable holds, if any, and sets it to null.
 template <typename T>

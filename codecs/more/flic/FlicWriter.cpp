@@ -10,7 +10,6 @@
 #include "codecs/more/flic/FlicDecodeState.h"
 #include "codecs/more/flic/FlicEncoders.h"
 #include "codecs/more/flic/ZcCodecFlc.h"
-#include "foundation/ZcSecureZero.h"
 #include "foundation/ZcShellServices.h"
 #include "foundation/ZcSizeGuard.h"
 #include "foundation/ZcStream.h"
@@ -77,8 +76,8 @@ void FlicWriteAlert(const char* message, const ZcString& text = ZcString()) {
   ShowMessage(ZcString(message), text, kMessageAlert, 0);
 }
 
-// What one write works on; the index buffer and the frames are wiped when
-// it ends (they may hold a decrypted picture).
+// What one write works on; the colour table (its palette and index buffer)
+// and the frames are wiped when it ends (they may hold a decrypted picture).
 struct FlicWriteJob {
   ZcStream& stream;
   ZcImage& image;
@@ -92,9 +91,6 @@ struct FlicWriteJob {
 
   FlicWriteJob(ZcStream& s, ZcImage& i, ZcProgressMgr* p, int32_t w, int32_t h)
       : stream(s), image(i), progress(p), width(w), height(h), pixels(static_cast<int64_t>(w) * h) {}
-  ~FlicWriteJob() {
-    if (indices != nullptr) ZcSecureZero(indices, static_cast<size_t>(pixels));
-  }
   FlicWriteJob(const FlicWriteJob&) = delete;
   FlicWriteJob& operator=(const FlicWriteJob&) = delete;
 

@@ -13,6 +13,7 @@
 #include "codecs/common/anim/AnimLoader.h"
 #include "foundation/ZcMemoryStream.h"
 #include "tests/codecs/common/support/GifTestFiles.h"
+#include "tests/support/PictureClearLog.h"
 
 namespace {
 
@@ -114,6 +115,23 @@ TEST(AnimGifReader, ASmallImageIsPlacedOnTheWholeCanvasWithItsMask) {
   EXPECT_EQ(f.mask, (std::vector<uint8_t>{0, 0, 0, 0, 0, 1, 1, 0, 0, 0, 0, 0}));
   EXPECT_EQ(f.Colour(1, 1), Word(file.globalTable[3]));
   EXPECT_EQ(f.Colour(2, 1), Word(file.globalTable[3]));
+}
+
+// The canvas, the mask and the index buffer hold the decoded frames (of a
+// decrypted picture, when one is viewed): each is cleared as it is freed.
+TEST(AnimGifReader, TheFrameBuffersAreClearedAsTheyAreFreed) {
+  GifTestFile file;
+  file.width = 4;
+  file.height = 3;
+  file.globalTable = DistinctColours(4, 10);
+  file.frames = {Image(0, 0, 4, 3, 3)};
+  const PictureClearLog log;
+  Recording r;
+  ASSERT_EQ(Load(MakeGifFile(file), r), 1);
+  // 4 x 3 pixels: the canvas and the mask, and the indices with their 32
+  // bytes of room.
+  EXPECT_GE(log.ClearedOfSize(12), 2);
+  EXPECT_EQ(log.ClearedOfSize(12 + 32), 1);
 }
 
 TEST(AnimGifReader, AnImageBeyondTheScreenEnlargesEveryFrame) {

@@ -21,6 +21,7 @@
 #include "image/core/ZcImageFactory.h"
 #include "image/core/ZcPalette.h"
 #include "tests/codecs/common/support/PamConversion.h"
+#include "tests/support/PictureClearLog.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -166,6 +167,44 @@ TEST(CodecCorpusTest, EveryImageWriterAnswersFalseWhenTheDiskRefusesItsLastBytes
     }
   }
   EXPECT_EQ(writers, " Bmp Gif Jpeg Png Psd Tga Tiff Ico Cineon Flc Pcx");
+}
+
+// Reading and writing pass a picture (a decrypted one, when one is viewed
+// or saved) through the codecs' own rows and blocks: each of them is
+// cleared as it goes.
+TEST(CodecCorpusTest, TheCodecsOwnRowsAndBlocksAreClearedAsTheyGo) {
+  CodecChoiceScope codecs;
+  for (const char* file : {"bmp-rle8.bmp", "bmp-rgb24-17x13.bmp", "gif-pal-17x13.gif", "ico-24bit-48.ico",
+                           "psd-rgb-17x13.psd", "tiff-cmyk.tif"}) {
+    SCOPED_TRACE(file);
+    const PictureClearLog log;
+    const CodecReadResult read = ReadThroughCodecChoice(ZcReadTestFile(CorpusFolder() + "/" + file), file);
+    ASSERT_NE(read.Image(), nullptr);
+    EXPECT_FALSE(log.Cleared().empty());
+    for (const PictureClearLog::Block& block : log.Cleared()) EXPECT_TRUE(block.zero);
+  }
+  ZcPtr<ZcImage> image = ZcPtr<ZcImage>::Adopt(CreateImageOfType(9, 7, 24, ZcFourCC("GraB"), false, 0, nullptr));
+  ASSERT_NE(image, nullptr);
+  image->FillRegion(ZcRgbaFloats{0.2f, 0.5f, 0.7f, 1.0f});
+  ZcTempFolder folder;
+  for (const char* name : {"ZcCodecBmp", "ZcCodecGif", "ZcCodecPng", "ZcCodecPsd", "ZcCodecTiff"}) {
+    SCOPED_TRACE(name);
+    ZcPtr<ZcCodec> codec;
+    for (uint32_t i = 0; i < GetCodecList().Count() && !codec; ++i) {
+      const ZcPtr<ZcCodec> listed = GetCodecList().At(i);
+      if (listed && listed->GetClassName().Std() == name) codec = listed;
+    }
+    ASSERT_TRUE(codec);
+    ZcPtr<ZcFileStream> stream = ZcMake<ZcFileStream>(ZcString(folder.File(name)));
+    ASSERT_FALSE(stream->OpenForWrite());
+    ZcPtr<ZcStreamingInfo> info = ZcMake<ZcStreamingInfo>();
+    info->quiet = true;
+    const PictureClearLog log;
+    EXPECT_TRUE(codec->Write(*stream, image.Get(), info, nullptr));
+    stream->Close();
+    EXPECT_FALSE(log.Cleared().empty());
+    for (const PictureClearLog::Block& block : log.Cleared()) EXPECT_TRUE(block.zero);
+  }
 }
 
 TEST(CodecCorpusTest, APaletteImageGivesThePictureOfItsColours) {

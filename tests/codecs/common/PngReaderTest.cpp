@@ -22,6 +22,7 @@
 #include "tests/codecs/common/PngTestFiles.h"
 #include "tests/codecs/common/support/CodecCorpus.h"
 #include "tests/codecs/common/support/PamConversion.h"
+#include "tests/support/PictureClearLog.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -56,7 +57,7 @@ std::string RowBytes(ZcImage& image) {
   int32_t height = 0;
   image.GetSize(width, height);
   std::string all;
-  std::unique_ptr<uint8_t[]> row = image.AllocRowBuffer(width);
+  ZcPictureBlock row = image.AllocRowBuffer(width);
   const size_t rowSize = (static_cast<size_t>(width) * image.GetBitsPerPixel() + 31) / 32 * 4;
   for (int32_t y = 0; y < height; ++y) {
     image.GetRow(row.get(), 0, y, width);
@@ -139,6 +140,30 @@ TEST(PngReaderTest, RowsDecodedIntoTheImageEqualRowsPutThroughTheImage) {
     ASSERT_TRUE(direct && put);
     EXPECT_EQ(direct->GetTypeName().Std(), put->GetTypeName().Std());
     EXPECT_EQ(RowBytes(*direct), RowBytes(*put));
+  }
+}
+
+// Rows that cannot be decoded into the image go through a row of the
+// reader's own, and an interlaced file through a whole picture of its own:
+// both hold the picture's pixels and are cleared as they go.
+TEST(PngReaderTest, TheReadersOwnRowAndPictureAreClearedAsTheyGo) {
+  CodecChoiceScope codecs;
+  const struct {
+    const char* name;
+    bool interlaced;
+    int64_t block;  // the reader's own: 37 pixels of 3 bytes, one row or all 5
+  } cases[] = {{"plain", false, 37 * 3}, {"interlaced", true, 37 * 3 * 5}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string bytes = MakePngFile(NoisePicture(37, 5, c.interlaced));
+    ZcMemoryStream stream(bytes.data(), static_cast<uint32_t>(bytes.size()), false);
+    stream.Open();
+    const PictureClearLog log;
+    bool complete = false;
+    const ZcPtr<ZcImage> image = ReadPngImage(stream, false, complete, PngRowTransfer::kThroughPutRow);
+    ASSERT_TRUE(image);
+    EXPECT_TRUE(complete);
+    EXPECT_EQ(log.ClearedOfSize(c.block), 1);
   }
 }
 

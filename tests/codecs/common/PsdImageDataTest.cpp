@@ -105,7 +105,7 @@ std::string Rows(ZcImage& image) {
   const size_t rowBytes = static_cast<size_t>(width) * image.GetBitsPerPixel() / 8;
   std::string out;
   for (int32_t y = 0; y < height; ++y) {
-    std::unique_ptr<uint8_t[]> row = image.AllocRowBuffer(width);
+    ZcPictureBlock row = image.AllocRowBuffer(width);
     image.GetRow(row.get(), 0, y, width);
     out += Hex(row.get(), rowBytes);
   }

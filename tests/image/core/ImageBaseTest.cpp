@@ -114,10 +114,10 @@ class TestImage : public ZcImage {
   void DrawEllipseAliased(const ZcRect&, const ZcRgbaFloats&, int32_t, int32_t, ZcImage*) override {}
   void FillPolygonAATyped(uint32_t, const ZcPoint*, const ZcRgbaFloats&, bool, bool, bool, bool, bool, int16_t, float,
                           ZcImage*, const ZcRect*) override {}
-  std::unique_ptr<uint8_t[]> AllocRowBuffer(int32_t) override { return nullptr; }
+  ZcPictureBlock AllocRowBuffer(int32_t) override { return nullptr; }
   void PutRow(const void*, int32_t, int32_t, int32_t) override {}
   void GetRow(void*, int32_t, int32_t, int32_t) override {}
-  std::unique_ptr<uint8_t[]> ExportToDib() override { return nullptr; }
+  ZcPictureBlock ExportToDib() override { return nullptr; }
   void ImportFromBuffer(const void*, int32_t) override {}
   void ExportToBuffer(void*, int32_t) override {}
   void RotateQuarter(char) override {}

@@ -17,10 +17,10 @@
 #include "foundation/ZcReferenceCounted.h"
 #include "foundation/ZcStream.h"
 #include "image/core/ZcImageFactory.h"
+#include "image/core/ZcPictureMemory.h"
 #include "image/tiled/ZcIndexedImage.h"
 #include "image/tiled/ZcTiledImageStartup.h"
 #include "image/tiled/ZcTiledIndexedImage.h"
-#include "image/typed/ZcPixelRelease.h"
 #include "image/typed/ZcTypedImageRegistry.h"
 #include "tests/image/tiled/IndexedTestSupport.h"
 #include "tests/support/TestSupport.h"
@@ -356,7 +356,7 @@ TEST(PaletteImageTest, TheColoursAreClearedWithTheImage) {
   // the one-block image and the tiled one alike.
   const std::function<ZcImage*()> makers[] = {[] { return new ZcPaletteImage(4, 2); },
                                               [] { return new ZcTiledIndexedImage<ZcIndexed8Pixel>(4, 2); }};
-  const zc_typed::PixelReleaseWatcher previous = zc_typed::WatchPixelReleases(&NoteClearedPaletteBlock);
+  const PictureClearWatcher previous = WatchPictureClears(&NoteClearedPaletteBlock);
   for (const auto& make : makers) {
     ClearedPaletteBlocks().clear();
     const uint8_t* entries = nullptr;
@@ -371,7 +371,7 @@ TEST(PaletteImageTest, TheColoursAreClearedWithTheImage) {
     EXPECT_NE(std::find(ClearedPaletteBlocks().begin(), ClearedPaletteBlocks().end(), block),
               ClearedPaletteBlocks().end());
   }
-  zc_typed::WatchPixelReleases(previous);
+  WatchPictureClears(previous);
 }
 
 TEST(PaletteImageTest, CopyPixelsFromMixesIndexNumbers) {

@@ -415,7 +415,7 @@ std::vector<Operation> Operations() {
                    }});
   }
   out.push_back({"PutRow", [](ZcImage& image, ZcImage& second, ZcImage&) {
-                   std::unique_ptr<uint8_t[]> row = second.AllocRowBuffer(kWidth);
+                   ZcPictureBlock row = second.AllocRowBuffer(kWidth);
                    for (int32_t y = 0; y < kHeight; y += 7) {
                      second.GetRow(row.get(), 0, (y * 3) % kHeight, kWidth);
                      image.PutRow(row.get(), 0, y, kWidth);

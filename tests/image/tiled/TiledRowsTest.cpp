@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <random>
 #include <vector>
 
+#include "foundation/ZcReferenceCounted.h"
 #include "tests/image/tiled/TiledTestSupport.h"
+#include "tests/support/PictureClearLog.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -26,7 +29,7 @@ TYPED_TEST(TiledRowsPerTypeTest, RowsAndBuffersRoundTrip) {
   std::mt19937 random(7);
   ZcImageTiled<P> tiled(kWidth, kHeight);
   ZcTypedImage<P> typed(kWidth, kHeight);
-  std::unique_ptr<uint8_t[]> row = tiled.AllocRowBuffer(kWidth);
+  ZcPictureBlock row = tiled.AllocRowBuffer(kWidth);
   ASSERT_NE(row, nullptr);
   for (int32_t y = 0; y < kHeight; ++y) {
     for (int32_t x = 0; x < kWidth; ++x) Traits::Store(row.get(), x, tiled_test::RandomPixel<P>(random));
@@ -38,8 +41,8 @@ TYPED_TEST(TiledRowsPerTypeTest, RowsAndBuffersRoundTrip) {
   }
   EXPECT_EQ(tiled_test::FirstDifference(typed, tiled), "");
   const int32_t stride = ZcTypedImage<P>::DefaultRowBytes(kWidth);
-  std::unique_ptr<uint8_t[]> dibTiled = tiled.ExportToDib();
-  std::unique_ptr<uint8_t[]> dibTyped = typed.ExportToDib();
+  ZcPictureBlock dibTiled = tiled.ExportToDib();
+  ZcPictureBlock dibTyped = typed.ExportToDib();
   ASSERT_NE(dibTiled, nullptr);
   EXPECT_EQ(std::memcmp(dibTiled.get(), dibTyped.get(), static_cast<size_t>(stride) * kHeight), 0);
   // A buffer imported into a new image exports the same bytes.
@@ -143,6 +146,36 @@ TEST(TiledRowsTest, BuffersTakeTheirStride) {
   }
   ZcImageTiled<ZcRgb24Pixel> image(2, 1);
   EXPECT_EQ(image.AllocRowBuffer(-1), nullptr);
+}
+
+// The rows and the whole picture an image hands out hold its pixels: each
+// block is cleared when its holder lets it go, typed and tiled alike.
+TEST(TiledRowsTest, HandedOutRowsAndPicturesAreClearedWhenTheirHolderLetsThemGo) {
+  const std::function<ZcImage*()> makers[] = {
+      [] { return new ZcTypedImage<ZcRgba32Pixel>(5, 3); }, [] { return new ZcImageTiled<ZcRgba32Pixel>(5, 3); },
+      [] { return new ZcTypedImage<ZcGray8Pixel>(5, 3); }, [] { return new ZcImageTiled<ZcGray8Pixel>(5, 3); }};
+  for (const auto& make : makers) {
+    ZcPtr<ZcImage> image = ZcPtr<ZcImage>::Adopt(make());
+    SCOPED_TRACE(image->GetTypeName().Std());
+    ZcRgba32Pixel colour;
+    colour.blue = 40;
+    colour.green = 90;
+    colour.red = 200;
+    colour.alpha = 255;
+    for (int32_t y = 0; y < 3; ++y)
+      for (int32_t x = 0; x < 5; ++x) image->PutPixelRgba32(colour, x, y);
+    const PictureClearLog log;
+    ZcPictureBlock row = image->AllocRowBuffer(5);
+    ZcPictureBlock dib = image->ExportToDib();
+    ASSERT_TRUE(row && dib);
+    image->GetRow(row.get(), 0, 1, 5);
+    const uint8_t* rowData = row.get();
+    const uint8_t* dibData = dib.get();
+    row.reset();
+    dib.reset();
+    EXPECT_TRUE(log.ClearedAt(rowData));
+    EXPECT_TRUE(log.ClearedAt(dibData));
+  }
 }
 
 }  // namespace

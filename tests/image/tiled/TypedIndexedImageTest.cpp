@@ -197,7 +197,7 @@ TEST(TypedIndexedImageTest, CloneAndDuplicate) {
 TEST(TypedIndexedImageTest, RowsAndBuffersCarryIndices) {
   ZcTypedIndexedImage image(5, 2);
   Number(image);
-  std::unique_ptr<uint8_t[]> dib = image.ExportToDib();
+  ZcPictureBlock dib = image.ExportToDib();
   ASSERT_NE(dib, nullptr);
   EXPECT_EQ(dib[8 + 4], 15);
   ZcTypedIndexedImage other(5, 2);

@@ -385,7 +385,7 @@ TEST(CmykTypedImageTest, FlipRowsAndBuffersMoveFiveBytePixels) {
   EXPECT_EQ(InksAt(copy, 3, 0), Inks(InkAt<ZcCmykaBytes>(2, 1)));
 
   // The bitmap stride of width 5 is 28 bytes: 25 of pixels, 3 of padding.
-  std::unique_ptr<uint8_t[]> dib = cmyka.ExportToDib();
+  ZcPictureBlock dib = cmyka.ExportToDib();
   ASSERT_NE(dib, nullptr);
   EXPECT_EQ(std::vector<int>(dib.get() + 28 + 20, dib.get() + 28 + 25), Inks(InkAt<ZcCmykaBytes>(4, 1)));
   CmykaImage imported(5, 2);

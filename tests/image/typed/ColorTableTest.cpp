@@ -12,6 +12,7 @@
 #include "image/core/ZcColorTable.h"
 #include "image/typed/ZcTypedImage.h"
 #include "tests/image/typed/TypedImageTestSupport.h"
+#include "tests/support/PictureClearLog.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -106,6 +107,46 @@ TEST(ColorTable, CountIsLimitedToTwoThrough256) {
   ASSERT_NE(BuildAdaptive(full, single, 100, 256), nullptr);
   EXPECT_EQ(full.GetColorCount(), 2);
   EXPECT_EQ(full.GetIndexBuffer()[3], 1);
+}
+
+// The palette, the indexes and the working buffers of a build hold the
+// picture's colours (a decrypted picture's, when one is written as GIF or
+// FLIC): each is cleared as it goes, whichever way the table was built.
+TEST(ColorTable, EveryBufferOfABuildIsClearedAsItGoes) {
+  Rgba32Image image(9, 4);
+  for (int32_t y = 0; y < 4; ++y) {
+    for (int32_t x = 0; x < 9; ++x)
+      image.PutPixelRgba32(Bgra(static_cast<uint8_t>(x * 28), static_cast<uint8_t>(y * 60), 90, 255), x, y);
+  }
+  const struct {
+    const char* name;
+    uint8_t method;
+    uint8_t paletteMode;
+    uint8_t ordered;
+    size_t blocks;  // at least: the palette, the indexes, the error rows, and the tables made
+  } cases[] = {
+      {"adaptive, diffused", 0, 1, 0, 6}, {"adaptive, ordered", 0, 1, 1, 6}, {"fixed colours", 0, 0, 0, 3},
+      {"256 greys", 1, 1, 0, 3},          {"16 colours", 2, 1, 0, 3},        {"16 greys", 3, 1, 0, 3},
+      {"black and white", 4, 1, 0, 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const PictureClearLog log;
+    const uint8_t* indexes = nullptr;
+    const void* palette = nullptr;
+    {
+      ZcColorTable table;
+      indexes = table.Build(image, c.method, c.paletteMode, c.ordered, 100, 256);
+      ASSERT_NE(indexes, nullptr);
+      palette = table.GetPalette().data();
+    }
+    EXPECT_TRUE(log.ClearedAt(indexes));
+    EXPECT_TRUE(log.ClearedAt(palette));
+    // The diffusion's error rows: three channels of two bytes a column.
+    EXPECT_EQ(log.ClearedOfSize(9 * 3 * 2), 1);
+    EXPECT_GE(log.Cleared().size(), c.blocks);
+    for (const PictureClearLog::Block& block : log.Cleared()) EXPECT_TRUE(block.zero);
+  }
 }
 
 TEST(ColorTable, WeakStrengthMapsEachColourToOneEntry) {

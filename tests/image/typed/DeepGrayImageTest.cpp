@@ -431,7 +431,7 @@ TEST(GrayA32ImageTest, DeinterlaceAndBuffers) {
 
   GrayA32Image image(3, 2);
   for (int32_t i = 0; i < 6; ++i) image.PutPixel(GA32(static_cast<uint16_t>(0x1000 * i + 1), 0xFF00), i % 3, i / 3);
-  std::unique_ptr<uint8_t[]> dib = image.ExportToDib();
+  ZcPictureBlock dib = image.ExportToDib();
   ASSERT_NE(dib, nullptr);
   EXPECT_EQ(dib[12], 0x01);  // pixel (0, 1): grey 0x3001, then the alpha
   EXPECT_EQ(dib[13], 0x30);

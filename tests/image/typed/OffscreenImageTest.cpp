@@ -12,6 +12,7 @@
 #include "image/typed/ZcOffscreenImage.h"
 #include "image/typed/ZcTypedImage.h"
 #include "tests/image/typed/TypedImageTestSupport.h"
+#include "tests/support/PictureClearLog.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -231,17 +232,22 @@ TEST(OffscreenImageTest, QuarterTurnsRenewTheSection) {
   EXPECT_EQ(LiveOffscreenBitmaps(), live);
 }
 
-TEST(OffscreenImageTest, GreyImagesDrawThroughColour) {
+// The colour copy the picture is drawn through holds its pixels: it is
+// cleared as it goes.
+TEST(OffscreenImageTest, GreyImagesDrawThroughAColourCopyThatIsCleared) {
   ZcTypedImage<ZcGray8Pixel> grey(5, 2);
   ZcGray8Pixel g;
   g.grey = 40;
   grey.PutPixel(g, 3, 1);
   Canvas canvas(4, 4);
+  const PictureClearLog log;
   DrawImageToDC(grey, canvas.Dc(), ZcRect(2, 0, 4, 1), ZcPoint{0, 0});
   EXPECT_EQ(canvas.At(1, 1), (std::vector<int>{40, 40, 40}));
   EXPECT_EQ(canvas.At(0, 0), (std::vector<int>{0, 0, 0}));
   EXPECT_TRUE(canvas.Untouched(3, 0));
   EXPECT_TRUE(canvas.Untouched(0, 2));
+  // 3 x 2 pixels of 4 bytes.
+  EXPECT_EQ(log.ClearedOfSize(3 * 2 * 4), 1);
 }
 
 // A tiled stand-in: the pixels of a plain image, listed as 128 x 128 tiles

@@ -12,9 +12,9 @@
 #include "foundation/ZcHookList.h"
 #include "foundation/ZcReferenceCounted.h"
 #include "image/core/ZcImageMakers.h"
+#include "image/core/ZcPictureMemory.h"
 #include "image/typed/ZcTypedImage.h"
 #include "image/typed/ZcOffscreenImage.h"
-#include "image/typed/ZcPixelRelease.h"
 #include "image/typed/ZcTypedImageRegistry.h"
 #include "tests/image/typed/TypedImageTestSupport.h"
 #include "tests/support/TestSupport.h"
@@ -368,9 +368,9 @@ class PixelReleaseTest : public testing::Test {
  protected:
   void SetUp() override {
     ReleasedBlocks().clear();
-    m_Previous = zc_typed::WatchPixelReleases(&NoteRelease);
+    m_Previous = WatchPictureClears(&NoteRelease);
   }
-  void TearDown() override { zc_typed::WatchPixelReleases(m_Previous); }
+  void TearDown() override { WatchPictureClears(m_Previous); }
   // An image of `width` x `height` with every byte of its memory set.
   template <typename P>
   static ZcTypedImage<P>* Painted(int32_t width, int32_t height) {
@@ -380,7 +380,7 @@ class PixelReleaseTest : public testing::Test {
   }
 
  private:
-  zc_typed::PixelReleaseWatcher m_Previous = nullptr;
+  PictureClearWatcher m_Previous = nullptr;
 };
 
 // Decrypted pictures pass through these images: every block one of them

@@ -197,7 +197,7 @@ TYPED_TEST(TypedTransformTest, RowsAndBitmapBuffers) {
   const int32_t stride = ZcTypedImage<TypeParam>::DefaultRowBytes(3);
 
   // A row buffer is zero-filled and as long as the bitmap row rule asks.
-  std::unique_ptr<uint8_t[]> row = image.AllocRowBuffer(3);
+  ZcPictureBlock row = image.AllocRowBuffer(3);
   ASSERT_NE(row, nullptr);
   for (int32_t i = 0; i < stride; ++i) EXPECT_EQ(row[i], 0) << i;
   EXPECT_NE(image.AllocRowBuffer(0), nullptr);
@@ -214,7 +214,7 @@ TYPED_TEST(TypedTransformTest, RowsAndBitmapBuffers) {
 
   // The bitmap export: rows at multiples of the stride, padding 0.
   Paint(image, {"ABC", "DEF"});
-  std::unique_ptr<uint8_t[]> dib = image.ExportToDib();
+  ZcPictureBlock dib = image.ExportToDib();
   ASSERT_NE(dib, nullptr);
   for (int32_t y = 0; y < 2; ++y) {
     for (int32_t i = 0; i < stride; ++i) {

@@ -646,7 +646,7 @@ TYPED_TEST(WideRowsTest, RowsAndBuffersRoundTrip) {
     Paint(source);
     Image copy(width, 3);
     copy.Clear();
-    std::unique_ptr<uint8_t[]> row = source.AllocRowBuffer(width);
+    ZcPictureBlock row = source.AllocRowBuffer(width);
     ASSERT_NE(row, nullptr);
     for (int32_t y = 0; y < 3; ++y) {
       source.GetRow(row.get(), 0, y, width);
@@ -654,7 +654,7 @@ TYPED_TEST(WideRowsTest, RowsAndBuffersRoundTrip) {
     }
     EXPECT_EQ(Pixels(copy), Pixels(source));
 
-    std::unique_ptr<uint8_t[]> dib = source.ExportToDib();
+    ZcPictureBlock dib = source.ExportToDib();
     ASSERT_NE(dib, nullptr);
     Image imported(width, 3);
     imported.Clear();
@@ -667,7 +667,7 @@ TYPED_TEST(WideRowsTest, RowsAndBuffersRoundTrip) {
   Paint(source);
   Image target(13, 1);
   target.Clear();
-  std::unique_ptr<uint8_t[]> part = source.AllocRowBuffer(7);
+  ZcPictureBlock part = source.AllocRowBuffer(7);
   source.GetRow(part.get(), 3, 0, 7);
   target.PutRow(part.get(), 5, 0, 7);
   for (int32_t x = 0; x < 13; ++x) {
@@ -695,7 +695,7 @@ TEST(WideRowsTest, BufferOrderAndBitsPastTheWidth) {
   bits.ExportToBuffer(buffer.data(), 6);
   EXPECT_EQ(std::vector<int>(buffer.begin(), buffer.begin() + 3), std::vector<int>({0xFF, 0xFF, 0x07}));
   EXPECT_EQ(std::vector<int>(buffer.begin() + 6, buffer.begin() + 8), std::vector<int>({0xAA, 0xAF}));
-  std::unique_ptr<uint8_t[]> dib = bits.ExportToDib();
+  ZcPictureBlock dib = bits.ExportToDib();
   EXPECT_EQ(std::vector<int>(dib.get(), dib.get() + 8), std::vector<int>({0xFF, 0xF8, 0, 0, 0xAA, 0xA8, 0, 0}));
 }
 

@@ -46,7 +46,7 @@
 #include "crypt/ZcxFormat.h"
 #include "crypt/ZcxKey.h"
 #include "image/core/ZcImage.h"
-#include "image/typed/ZcPixelRelease.h"
+#include "image/core/ZcPictureMemory.h"
 #include "platform/backend/gtk/testing/GtkProbe.h"
 #include "platform/gdi/PixelBuffer.h"
 #include "tests/codecs/common/support/CodecCorpus.h"
@@ -794,9 +794,9 @@ TEST_F(ViewImageEndToEndTest, EncryptedPicturesAreViewedWithoutReachingTheDisk) 
   ASSERT_TRUE(Places().managed) << "no window manager could be started";
   MakeFixtures();
   if (HasFatalFailure()) return;
-  const zc_typed::PixelReleaseWatcher previous = zc_typed::WatchPixelReleases(&NoteViewReleases);
+  const PictureClearWatcher previous = WatchPictureClears(&NoteViewReleases);
   const int exitCode = RunProgramWith(Scenario());
-  zc_typed::WatchPixelReleases(previous);
+  WatchPictureClears(previous);
   EXPECT_EQ(exitCode, 0);
   ASSERT_FALSE(m_Before.empty()) << "the places were never recorded";
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "image/core/ZcImageEventData.h"
-#include "image/typed/ZcPixelRelease.h"
+#include "image/core/ZcPictureMemory.h"
 #include "tests/ui/extra/ImageWindowTestSupport.h"
 #include "tests/ui/extra/SliderTestSupport.h"
 
@@ -309,15 +309,15 @@ class ImageViewerReleaseTest : public ImageViewerTest {
   void SetUp() override {
     ImageViewerTest::SetUp();
     FreedBlocks().clear();
-    m_Previous = zc_typed::WatchPixelReleases(&NoteFreed);
+    m_Previous = WatchPictureClears(&NoteFreed);
   }
   void TearDown() override {
-    zc_typed::WatchPixelReleases(m_Previous);
+    WatchPictureClears(m_Previous);
     ImageViewerTest::TearDown();
   }
 
  private:
-  zc_typed::PixelReleaseWatcher m_Previous = nullptr;
+  PictureClearWatcher m_Previous = nullptr;
 };
 
 TEST_F(ImageViewerReleaseTest, WithTheViewerAsLastHolderThePixelsAndCanvasesAreZeroedAsTheyAreFreed) {

@@ -74,8 +74,8 @@ std::vector<size_t> RawChannelOffsets(ZcImage& image, int32_t channels, size_t c
   if (image.GetBitsPerPixel() % 8 != 0) return {};
   ZcPtr<ZcImage> probe = ZcPtr<ZcImage>::Adopt(image.CloneImage(false, 1, 1));
   if (!probe) return {};
-  const std::unique_ptr<uint8_t[]> zero = probe->AllocRowBuffer(1);
-  const std::unique_ptr<uint8_t[]> raw = probe->AllocRowBuffer(1);
+  const ZcPictureBlock zero = probe->AllocRowBuffer(1);
+  const ZcPictureBlock raw = probe->AllocRowBuffer(1);
   if (!zero || !raw) return {};
   const size_t pixelBytes = static_cast<size_t>(image.GetBitsPerPixel() / 8);
   const uint16_t ones = 0xFFFF;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "image/core/ZcPictureMemory.h"
 #include "tests/codecs/common/support/PamImage.h"
 
 class ZcImage;
@@ -53,7 +54,7 @@ class PamRows {
   // goes sample by sample.
   std::vector<size_t> m_Offsets;
   size_t m_PixelBytes = 0;
-  std::unique_ptr<uint8_t[]> m_Raw;
+  ZcPictureBlock m_Raw;
 };
 
 // The picture of `image`, in PamRows' form. False with the reason for a kind
