@@ -68,9 +68,10 @@ std::string MarkedRow() {
   return row;
 }
 
-std::string MarkedPng() {
+// A grey ramp with the marked row in it.
+ZcPtr<ZcImage> MarkedPicture() {
   ZcPtr<ZcImage> picture = NewImage("ZcImageGray8", kSide, kSide);
-  if (!picture) return std::string();
+  if (!picture) return picture;
   const std::string row = MarkedRow();
   for (int32_t y = 0; y < kSide; ++y) {
     for (int32_t x = 0; x < kSide; ++x) {
@@ -80,6 +81,12 @@ std::string MarkedPng() {
       picture->PutPixelRgba32(pixel, x, y);
     }
   }
+  return picture;
+}
+
+std::string MarkedPng() {
+  ZcPtr<ZcImage> picture = MarkedPicture();
+  if (!picture) return std::string();
   ZcCodecPng png;
   bool written = false;
   const std::string bytes = WrittenBy(png, *picture, &written);
@@ -88,17 +95,8 @@ std::string MarkedPng() {
 
 // The same picture as a grey JPEG, and its last row as the codec decodes it.
 std::string MarkedJpeg(std::string& decodedRow) {
-  ZcPtr<ZcImage> picture = NewImage("ZcImageGray8", kSide, kSide);
+  ZcPtr<ZcImage> picture = MarkedPicture();
   if (!picture) return std::string();
-  const std::string row = MarkedRow();
-  for (int32_t y = 0; y < kSide; ++y) {
-    for (int32_t x = 0; x < kSide; ++x) {
-      ZcRgba32Pixel pixel;
-      pixel.red = pixel.green = pixel.blue = y == kMarkedRow ? static_cast<uint8_t>(row[x]) : static_cast<uint8_t>(x * 4);
-      pixel.alpha = 255;
-      picture->PutPixelRgba32(pixel, x, y);
-    }
-  }
   ZcCodecJpeg jpeg;
   bool written = false;
   std::string bytes = WrittenBy(jpeg, *picture, &written);

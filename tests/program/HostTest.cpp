@@ -30,6 +30,13 @@ bool InstallLateOwner(bool starting) {
   return false;
 }
 
+// A file stands where the settings folder belongs: nothing can be written.
+void BlockTheSettingsFolder(const std::string& home) {
+  ASSERT_EQ(mkdir((home + "/.config").c_str(), 0700), 0);
+  std::ofstream(home + "/.config/Pellory") << "not a folder";
+  ForgetPrefsFolder();
+}
+
 TEST_F(HostTest, StartUpAndShutDownRunInTheirOrder) {
   // The encryption tool, started with the program's modules, owns the toggle
   // from hook list 2 on; here a late owner stands in for it.
@@ -159,10 +166,7 @@ TEST_F(HostTest, AnUnreadablePreferencesFileIsKeptBesideAndTold) {
 }
 
 TEST_F(HostTest, ASaveThatFailsAtExitIsToldOnABoxAndFailsTheRun) {
-  // A file stands where the settings folder belongs: nothing can be written.
-  ASSERT_EQ(mkdir((home.Path() + "/.config").c_str(), 0700), 0);
-  std::ofstream(home.Path() + "/.config/Pellory") << "not a folder";
-  ForgetPrefsFolder();
+  ASSERT_NO_FATAL_FAILURE(BlockTheSettingsFolder(home.Path()));
   CMainApp app(hooks);
   ASSERT_TRUE(app.InitInstance());
   HWND frame = Frame(app);
@@ -197,9 +201,7 @@ TEST_P(HostSessionEndTest, TheRunEndsInOrderWithoutAskingAnything) {
   } tool;
   ZcEncryptionToolLink* previous = InstallEncryptionToolLink(&tool);
   if (!writable) {
-    ASSERT_EQ(mkdir((home.Path() + "/.config").c_str(), 0700), 0);
-    std::ofstream(home.Path() + "/.config/Pellory") << "not a folder";
-    ForgetPrefsFolder();
+    ASSERT_NO_FATAL_FAILURE(BlockTheSettingsFolder(home.Path()));
   }
   CMainApp app(hooks);
   ASSERT_TRUE(app.InitInstance());

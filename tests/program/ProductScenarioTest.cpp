@@ -128,6 +128,15 @@ class ProductScenarioTest : public ProductTest {
     driver.RunUntilIdle();
   }
 
+  // The password typed, the plain file chosen and "Encrypt file" pressed.
+  void EncryptThePlainFile() {
+    ClickOn(Box("UTpw"));
+    TypeCharacters(kPassword);
+    driver.AnswerNextChooser(plainPath);
+    ClickOn(ByEvent("SFiA"));
+    ClickOn(ByEvent("UTec"));
+  }
+
   std::string plainPath;
 };
 
@@ -210,11 +219,7 @@ TEST_F(ProductScenarioTest, AFileIsEncryptedAChoiceCancelledAndTheFileDecryptedB
 TEST_F(ProductScenarioTest, EnterAtTheDeleteQuestionKeepsTheOriginal) {
   ASSERT_NO_FATAL_FAILURE(Start());
   ClickOn(CheckBox("UTdo"));
-  ClickOn(Box("UTpw"));
-  TypeCharacters(kPassword);
-  driver.AnswerNextChooser(plainPath);
-  ClickOn(ByEvent("SFiA"));
-  ClickOn(ByEvent("UTec"));
+  ASSERT_NO_FATAL_FAILURE(EncryptThePlainFile());
   ASSERT_EQ(driver.Boxes().size(), 1u);
   EXPECT_EQ(driver.Boxes()[0].text, "Are you sure you want to delete the original file?\n" + plainPath);
   EXPECT_EQ(ZcReadTestFile(plainPath), kPlainBytes);
@@ -485,13 +490,9 @@ TEST_F(ProductScenarioTest, ALongDecryptedTextShowsScrollBarsThatReachItsEnds) {
   text += "the last line";
   ZcWriteTestFile(plainPath, text);
   ASSERT_NO_FATAL_FAILURE(Start());
-  ZcTextBox* password = Box("UTpw");
-  ClickOn(password);
-  TypeCharacters(kPassword);
-  driver.AnswerNextChooser(plainPath);
-  ClickOn(ByEvent("SFiA"));
-  ClickOn(ByEvent("UTec"));
+  ASSERT_NO_FATAL_FAILURE(EncryptThePlainFile());
   ASSERT_EQ(AlertsLine(), "Encryption complete - file saved");
+  ZcTextBox* password = Box("UTpw");
   ASSERT_TRUE(driver.MenuCommand(frame, 32118));  // Edit encrypted text file
   driver.RunUntilIdle();
   const HWND editor = Box("UTte")->NativeWindow();
@@ -737,11 +738,7 @@ TEST_F(ProductScenarioTest, AQuitTakenBackLeavesTheNextEncryptionToRun) {
   EXPECT_EQ(driver.Boxes()[0].text.rfind("The text has changed.", 0), 0u) << driver.Boxes()[0].text;
   EXPECT_FALSE(driver.QuitPending());
 
-  ClickOn(Box("UTpw"));
-  TypeCharacters(kPassword);
-  driver.AnswerNextChooser(plainPath);
-  ClickOn(ByEvent("SFiA"));
-  ClickOn(ByEvent("UTec"));
+  ASSERT_NO_FATAL_FAILURE(EncryptThePlainFile());
   EXPECT_EQ(AlertsLine(), "Encryption complete - file saved");
   EXPECT_EQ(ZcReadTestFile(plainPath + ".zcx").size(), sizeof kPlainBytes - 1 + 40);
   // The text is still unsaved: the close at the end is answered No.
@@ -772,13 +769,7 @@ std::vector<std::string> LinesOf(const std::string& text) {
 // the printed page holds the editor's lines under its header.
 TEST_F(ProductScenarioTest, TheDecryptedTextPrintsFromTheMenu) {
   ASSERT_NO_FATAL_FAILURE(Start());
-  ZcTextBox* password = Box("UTpw");
-  ASSERT_NE(password, nullptr);
-  ClickOn(password);
-  TypeCharacters(kPassword);
-  driver.AnswerNextChooser(plainPath);
-  ClickOn(ByEvent("SFiA"));
-  ClickOn(ByEvent("UTec"));
+  ASSERT_NO_FATAL_FAILURE(EncryptThePlainFile());
   ASSERT_EQ(AlertsLine(), "Encryption complete - file saved");
 
   // "Edit encrypted text file" puts the text into the editor.

@@ -248,6 +248,15 @@ int64_t LivePixelsOf(const ZcRgba32Pixel& colour) {
   return count;
 }
 
+// A 40 x 30 picture of one colour.
+ZcPtr<ZcImage> FlatPicture(const ZcRgba32Pixel& colour) {
+  ZcPtr<ZcImage> image = ZcPtr<ZcImage>::Adopt(new ZcTypedImage<ZcRgba32Pixel>(40, 30));
+  for (int32_t y = 0; y < 30; ++y) {
+    for (int32_t x = 0; x < 40; ++x) image->PutPixelRgba32(colour, x, y);
+  }
+  return image;
+}
+
 TEST_F(WinStateTest, AHiddenWindowKeepsNoPixelOfThePictureItShowed) {
   // A pop-up like the Quick view with a picture in a child: its store, its
   // own picture, the child's and the composite all held the picture's
@@ -257,10 +266,7 @@ TEST_F(WinStateTest, AHiddenWindowKeepsNoPixelOfThePictureItShowed) {
   colour.green = 201;
   colour.red = 23;
   colour.alpha = 255;
-  ZcPtr<ZcImage> image = ZcPtr<ZcImage>::Adopt(new ZcTypedImage<ZcRgba32Pixel>(40, 30));
-  for (int32_t y = 0; y < 30; ++y) {
-    for (int32_t x = 0; x < 40; ++x) image->PutPixelRgba32(colour, x, y);
-  }
+  ZcPtr<ZcImage> image = FlatPicture(colour);
   ZcWin* view = AddWindow(*host, ZcPoint(60, 60), ZcPoint(320, 240), ZcWindowFrameStyle::kPopup);
   ZcWin* picture = AddWindow(*view, ZcPoint(10, 10), ZcPoint(200, 150));
   picture->SetDisplayImage(image);
@@ -290,10 +296,7 @@ TEST_F(WinStateTest, PicturesSharedWithACloneAreClearedByTheirLastHolder) {
   colour.green = 144;
   colour.red = 219;
   colour.alpha = 255;
-  ZcPtr<ZcImage> image = ZcPtr<ZcImage>::Adopt(new ZcTypedImage<ZcRgba32Pixel>(40, 30));
-  for (int32_t y = 0; y < 30; ++y) {
-    for (int32_t x = 0; x < 40; ++x) image->PutPixelRgba32(colour, x, y);
-  }
+  ZcPtr<ZcImage> image = FlatPicture(colour);
   ZcWin* view = AddWindow(*host, ZcPoint(60, 60), ZcPoint(320, 240), ZcWindowFrameStyle::kPopup);
   ZcWin* picture = AddWindow(*view, ZcPoint(10, 10), ZcPoint(200, 150));
   picture->SetDisplayImage(image);
