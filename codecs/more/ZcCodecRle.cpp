@@ -170,9 +170,15 @@ class RleDecoder {
   uint8_t Gamma(uint8_t sample) const { return m_Gamma != nullptr ? m_Gamma[sample] : sample; }
   void Put(uint8_t sample) { PutAsIs(Gamma(sample)); }
   // A column at or past the width writes nothing; the next goes to column 0.
+  // The one channel of a grey file is red, green and blue alike.
   void PutAsIs(uint8_t sample) {
     if (m_Column < m_Header.width) {
-      m_Image->PutChannelValue(&sample, m_Column, m_Header.height - 1 - m_Line, m_Channel);
+      const int32_t row = m_Header.height - 1 - m_Line;
+      m_Image->PutChannelValue(&sample, m_Column, row, m_Channel);
+      if (m_Header.colours == 1 && m_Channel == 0) {
+        m_Image->PutChannelValue(&sample, m_Column, row, 1);
+        m_Image->PutChannelValue(&sample, m_Column, row, 2);
+      }
     }
     if (++m_Column >= m_Header.width) m_Column = 0;
   }

@@ -199,8 +199,8 @@ TEST(RleReadTest, FlagsChooseTheImageAndItsStart) {
        {{9, 0, 0, 0}, {0, 0, 0, 0}}},
       {"not cleared: the new image's black", RleHeader(2, 1, 0, 3) + "\x0A\x14\x1E" + pixel + kRleEnd, "ZcImageRgb24",
        {{9, 0, 0, 255}, {0, 0, 0, 255}}},
-      {"one channel of 100 at 8 bits: grey; its samples in red only",
-       RleHeader(2, 1, clear, 1) + "\x64" + pixel + kRleEnd, "ZcImageRgb24", {{9, 100, 100, 255}, {100, 100, 100, 255}}},
+      {"one channel of 100 at 8 bits: grey, and so are its samples",
+       RleHeader(2, 1, clear, 1) + "\x64" + pixel + kRleEnd, "ZcImageRgb24", {{9, 9, 9, 255}, {100, 100, 100, 255}}},
       {"15 and 7 at 4 bits: 255 and 119, an even count with its filler",
        RleHeader(2, 1, clear, 2, 4) + std::string("\x0F\x07\x00", 3) + pixel + kRleEnd, "ZcImageRgb24",
        {{9, 119, 0, 255}, {255, 119, 0, 255}}},
@@ -343,7 +343,8 @@ TEST(RleCorpusTest, EveryFileReadsToRletopnmsDecode) {
 }
 
 TEST(RleCorpusTest, DamagedFilesEndCleanly) {
-  for (const char* name : {"rle-pnmtorle-17x13.rle", "rle-pnmtorle-alpha-33x7.rle"}) {
+  for (const char* name : {"rle-pnmtorle-17x13.rle", "rle-pnmtorle-alpha-33x7.rle",
+                           "rle-pnmtorle-grey-17x13.rle"}) {
     SCOPED_TRACE(name);
     RunDamageTest(name, ZcReadTestFile(CorpusFolder("more") + "/" + name), DamageSpan{1300, 200});
   }
