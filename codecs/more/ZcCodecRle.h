@@ -4,8 +4,9 @@
 // comment block (whose "display_gamma=1" switches a gamma table on), then
 // scan-line instructions from the bottom line up: skip lines, set channel,
 // skip pixels, byte data, run data and end of image, each in a short and a
-// long form. Read into a 24-bit colour image, or a 32-bit one with alpha;
-// the one channel of a grey file is red, green and blue alike. Opened only.
+// long form. Read into a 24-bit colour image, or a 32-bit one with alpha
+// (from the start when the header declares alpha); the one channel of a
+// grey file is red, green and blue alike. Opened only.
 
 #include <cstdint>
 

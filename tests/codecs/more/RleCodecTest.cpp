@@ -11,6 +11,7 @@
 #include "codecs/more/ZcCodecRle.h"
 #include "foundation/ZcMemoryStream.h"
 #include "foundation/ZcShellServices.h"
+#include "foundation/ZcSizeGuard.h"
 #include "image/core/ZcImage.h"
 #include "image/core/ZcImageList.h"
 #include "tests/codecs/common/support/CodecCorpus.h"
@@ -186,11 +187,18 @@ TEST(RleReadTest, FlagsChooseTheImageAndItsStart) {
       {"0x0D: alpha from the start, cleared to the background at alpha 0",
        RleHeader(2, 1, clear | alpha | comment, 3) + "\x0A\x14\x1E" + RleComment("") + pixel + kRleEnd,
        "ZcImageRgba32", {{9, 20, 30, 0}, {10, 20, 30, 0}}},
-      {"0x05: colour, opaque, until channel 255 switches to alpha",
+      {"0x05: alpha from the start, opaque until alpha samples say otherwise",
        RleHeader(2, 1, clear | alpha, 3) + "\x0A\x14\x1E" + pixel + RleChannel(255) + RleBytes({0}) + kRleEnd,
        "ZcImageRgba32", {{9, 20, 30, 0}, {10, 20, 30, 255}}},
-      {"0x05 without an alpha line stays colour", RleHeader(2, 1, clear | alpha, 3) + "\x0A\x14\x1E" + pixel + kRleEnd,
-       "ZcImageRgb24", {{9, 20, 30, 255}, {10, 20, 30, 255}}},
+      {"no alpha flag: colour until channel 255 switches to alpha",
+       RleHeader(2, 1, clear, 3) + "\x0A\x14\x1E" + pixel + RleChannel(255) + RleBytes({0}) + kRleEnd,
+       "ZcImageRgba32", {{9, 20, 30, 0}, {10, 20, 30, 255}}},
+      {"0x05 without an alpha line: alpha from the start, opaque",
+       RleHeader(2, 1, clear | alpha, 3) + "\x0A\x14\x1E" + pixel + kRleEnd, "ZcImageRgba32",
+       {{9, 20, 30, 255}, {10, 20, 30, 255}}},
+      {"alpha without clear first: opaque black",
+       RleHeader(2, 1, alpha, 3) + "\x0A\x14\x1E" + pixel + kRleEnd, "ZcImageRgba32",
+       {{9, 0, 0, 255}, {0, 0, 0, 255}}},
       {"no background, cleared: black, opaque without an alpha channel",
        RleHeader(2, 1, clear | noBackground, 3) + std::string(1, '\0') + pixel + kRleEnd, "ZcImageRgba32",
        {{9, 0, 0, 255}, {0, 0, 0, 255}}},
@@ -335,6 +343,21 @@ TEST(RleReadTest, HeadersItCannotUseStoreNothing) {
   const RleRead huge = ReadRle(RleHeader(32767, 32767, 0, 3) + rest);
   EXPECT_EQ(huge.object, nullptr);
   EXPECT_EQ(shell.Shown().size(), 1u);
+}
+
+// The first alpha line of a header that declares alpha finds the picture
+// with alpha already made: it does not make a second one beside the first.
+TEST(RleReadTest, AHeaderWithAlphaMakesOnePicture) {
+  const std::string head = RleHeader(300, 200, ZcCodecRle::kClearFirst | ZcCodecRle::kAlpha, 3) + "\x0A\x14\x1E";
+  const std::string colour = RleChannel(0) + RleRun(200, 9);
+  const auto allocated = [](const std::string& file) {
+    const int64_t before = ZcAllowedAllocationTotal();
+    const RleRead read = ReadRle(file);
+    EXPECT_TRUE(read.answer);
+    EXPECT_EQ(read.Image()->GetTypeName().Std(), "ZcImageRgba32");
+    return ZcAllowedAllocationTotal() - before;
+  };
+  EXPECT_EQ(allocated(head + colour + RleChannel(255) + RleRun(200, 0) + kRleEnd), allocated(head + colour + kRleEnd));
 }
 
 TEST(RleCorpusTest, EveryFileReadsToRletopnmsDecode) {
