@@ -277,6 +277,13 @@ bool ZcCodecRle::Read(ZcStream& stream, ZcPtr<ZcStreamable>& result, ZcPtr<ZcStr
   const bool withAlpha = !background || alphaDeclared;
   const bool transparent =
       alphaDeclared && (!background || header.flags == (kClearFirst | kAlpha | kComment));
+  // Without clear first every pixel comes from the instructions; cleared,
+  // the background paints a picture of any size.
+  if (!clearFirst &&
+      !ImageDataWithinFile(ZcSizeProduct(header.width, header.height), StreamBytesLeft(stream),
+                           kUtahRunLargestRatio)) {
+    return false;
+  }
   if (!ImageSizeAllowed(header.width, header.height, withAlpha ? 32 : 24)) return false;
   ZcPtr<ZcImage> image;
   if (withAlpha) {

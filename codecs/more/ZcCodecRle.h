@@ -39,7 +39,9 @@ class ZcCodecRle : public ZcCodec {
   // decoded kept); false with `result` untouched, and no message but the
   // size check's, when the header, background, colour map or comment is cut
   // or cannot be used (a side below 1, bits per sample 0 or above 31, a
-  // negative comment length).
+  // negative comment length). A header without clear first whose data could
+  // not reach a quarter of its pixels even in the longest runs is refused
+  // before its image is made, with the size check's alert.
   bool Read(ZcStream& stream, ZcPtr<ZcStreamable>& result, ZcPtr<ZcStreamingInfo>& info,
             ZcProgressMgr* progress) override;
   // Utah RLE files are not written: false, nothing touched.

@@ -360,16 +360,56 @@ TEST(RleReadTest, AHeaderWithAlphaMakesOnePicture) {
   EXPECT_EQ(allocated(head + colour + RleChannel(255) + RleRun(200, 0) + kRleEnd), allocated(head + colour + kRleEnd));
 }
 
+// Without the clear-first flag every pixel comes from the instructions: a
+// picture that the data left could not reach even at the longest run's
+// rate (65536 samples in six bytes) is refused before it is made. A header
+// that clears the picture to its background paints it whatever its size.
+TEST(RleReadTest, APictureItsDataCannotFillIsRefusedBeforeItIsMade) {
+  const std::string run("\x46\x00\xFF\xFF\x21\x00", 6);
+  std::string runs;
+  for (int i = 0; i < 20; ++i) runs += run;
+  const std::string background("\x0A\x14\x1E", 3);
+  const struct {
+    const char* what;
+    std::string file;
+    bool made;
+  } cases[] = {
+      {"two runs for 2000 x 2000", RleHeader(2000, 2000, 0, 3) + background + run + RleChannel(1) + run + kRleEnd, false},
+      {"no background, one run", RleHeader(2000, 2000, ZcCodecRle::kNoBackground, 3) + std::string(1, '\0') + run,
+       false},
+      {"cleared to the background", RleHeader(2000, 2000, ZcCodecRle::kClearFirst, 3) + background + kRleEnd, true},
+      {"twenty runs: a quarter of the picture", RleHeader(2000, 2000, 0, 3) + background + runs + kRleEnd, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ZcShellCapture shell;
+    const int64_t before = ZcAllowedAllocationTotal();
+    const RleRead read = ReadRle(c.file);
+    EXPECT_EQ(read.object != nullptr, c.made);
+    EXPECT_EQ(read.answer, c.made);
+    if (!c.made) {
+      EXPECT_LT(ZcAllowedAllocationTotal() - before, 64 * 1024);
+      ASSERT_EQ(shell.Shown().size(), 1u);
+      EXPECT_EQ(shell.Shown()[0].title.Std(), "Image allocation failure");
+    }
+  }
+}
+
 TEST(RleCorpusTest, EveryFileReadsToRletopnmsDecode) {
   const std::string folder = CorpusFolder("more");
   RunCorpusTable("rle", ReadCorpusManifest(folder), folder);
 }
 
 TEST(RleCorpusTest, DamagedFilesEndCleanly) {
-  for (const char* name : {"rle-pnmtorle-17x13.rle", "rle-pnmtorle-alpha-33x7.rle",
-                           "rle-pnmtorle-grey-17x13.rle"}) {
-    SCOPED_TRACE(name);
-    RunDamageTest(name, ZcReadTestFile(CorpusFolder("more") + "/" + name), DamageSpan{1300, 200});
+  std::vector<std::string> paths;
+  for (const char* name : {"rle-pnmtorle-17x13.rle", "rle-pnmtorle-alpha-33x7.rle", "rle-pnmtorle-grey-17x13.rle"}) {
+    paths.push_back(CorpusFolder("more") + "/" + name);
+  }
+  for (const std::string& path : CorpusRegressionFiles("rle", CorpusFolder("more"))) paths.push_back(path);
+  for (const std::string& path : paths) {
+    SCOPED_TRACE(path);
+    const std::string name = path.substr(path.rfind('/') + 1);
+    RunDamageTest(name, ZcReadTestFile(path), DamageSpan{1300, 200});
   }
 }
 
