@@ -148,6 +148,20 @@ ZcPtr<ZcImage> CheckedImage(ZcImage* made) {
   return image;
 }
 
+// The bytes the file's rows take before deflate: each row's samples at the
+// file's depth and its filter byte (an interlaced file takes a little more).
+int64_t StoredRowBytes(const PngReadSession& s) {
+  int64_t channels = 1;
+  switch (s.colorType) {
+    case PNG_COLOR_TYPE_GRAY_ALPHA: channels = 2; break;
+    case PNG_COLOR_TYPE_RGB: channels = 3; break;
+    case PNG_COLOR_TYPE_RGB_ALPHA: channels = 4; break;
+    default: break;
+  }
+  const int64_t rowBits = ZcSizeProduct(ZcSizeProduct(s.width, channels), s.bitDepth);
+  return rowBits < 0 ? -1 : ZcSizeProduct((rowBits + 7) / 8 + 1, s.height);
+}
+
 ZcPtr<ZcImage> CreatePngImage(const PngReadSession& s, PngRowLayout layout, bool tiled) {
   const int32_t width = static_cast<int32_t>(s.width);
   const int32_t height = static_cast<int32_t>(s.height);
@@ -262,7 +276,11 @@ ZcPtr<ZcImage> ReadPngImage(ZcStream& stream, bool tiled, bool& complete, PngRow
   // The transforms asked for give exactly this row; anything else would not
   // fit the image's rows.
   if (session.rowBytes != static_cast<size_t>(facts.bytesPerPixel) * session.width) return nullptr;
-  if (!ImageSizeAllowed(session.width, session.height, facts.imageBits)) return nullptr;
+  // The image data left must be able to inflate to a quarter of the rows.
+  if (!ImageDataWithinFile(StoredRowBytes(session), StreamBytesLeft(stream), kDeflateLargestRatio) ||
+      !ImageSizeAllowed(session.width, session.height, facts.imageBits)) {
+    return nullptr;
+  }
   ZcPtr<ZcImage> image = CreatePngImage(session, layout, tiled);
   if (!image) return nullptr;
 
