@@ -28,16 +28,53 @@ namespace {
 
 constexpr uint32_t kBlockSize = 4096;
 
-// The library's error manager followed by the place to jump back to: the
-// error exit finds the second behind the first.
+// The library's error manager followed by the place to jump back to (the
+// error exit finds it behind the manager), the library's own message
+// output, and whether a warning said the data were damaged or missing.
 struct JpegErrorRecord {
   jpeg_error_mgr manager;
   std::jmp_buf resume;
+  void (*libraryEmit)(j_common_ptr, int);
+  bool dataDamaged;
 };
 
 [[noreturn]] void JpegErrorExit(j_common_ptr cinfo) {
   (*cinfo->err->output_message)(cinfo);  // to standard error; nothing is shown
   std::longjmp(reinterpret_cast<JpegErrorRecord*>(cinfo->err)->resume, 1);
+}
+
+// The warnings after which the library goes on with a picture it could not
+// decode as the file meant it: data corrupt, cut or out of order. Others
+// (an unknown JFIF revision or colour transform) leave the pixels whole.
+bool WarnsOfDamagedData(int code) {
+  switch (code) {
+    case JWRN_ARITH_BAD_CODE:
+    case JWRN_BOGUS_PROGRESSION:
+    case JWRN_EXTRANEOUS_DATA:
+    case JWRN_HIT_MARKER:
+    case JWRN_HUFF_BAD_CODE:
+    case JWRN_JPEG_EOF:
+    case JWRN_MUST_RESYNC:
+    case JWRN_NOT_SEQUENTIAL:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Level -1 is a warning; the library's own output runs as before.
+void JpegEmitMessage(j_common_ptr cinfo, int level) {
+  JpegErrorRecord* record = reinterpret_cast<JpegErrorRecord*>(cinfo->err);
+  if (level == -1 && WarnsOfDamagedData(cinfo->err->msg_code)) record->dataDamaged = true;
+  (*record->libraryEmit)(cinfo, level);
+}
+
+void UseErrorRecord(j_common_ptr cinfo, JpegErrorRecord& record) {
+  cinfo->err = jpeg_std_error(&record.manager);
+  record.manager.error_exit = JpegErrorExit;
+  record.libraryEmit = record.manager.emit_message;
+  record.manager.emit_message = JpegEmitMessage;
+  record.dataDamaged = false;
 }
 
 // --- The data source and destination over the stream -------------------------
@@ -46,7 +83,6 @@ struct JpegStreamSource {
   jpeg_source_mgr manager;  // first: the library sees only this part
   ZcStream* stream;
   bool startOfFile;
-  bool dataEnded;  // the data ran out before the library's end-of-image marker
   JOCTET buffer[kBlockSize];
 };
 
@@ -61,7 +97,6 @@ boolean FillInputBuffer(j_decompress_ptr cinfo) {
   if (count == 0) {
     if (source->startOfFile) ERREXIT(cinfo, JERR_INPUT_EMPTY);
     WARNMS(cinfo, JWRN_JPEG_EOF);
-    source->dataEnded = true;
     source->buffer[0] = 0xFF;
     source->buffer[1] = JPEG_EOI;
     count = 2;
@@ -266,8 +301,7 @@ void ApplyDensity(ZcImage& image, const jpeg_decompress_struct& cinfo) {
 // here, so the error exit may jump back into it.
 bool RunDecoder(JpegParams& block, bool tiled, JpegDecodeState& state) {
   jpeg_decompress_struct& cinfo = state.cinfo;
-  cinfo.err = jpeg_std_error(&state.errors.manager);
-  state.errors.manager.error_exit = JpegErrorExit;
+  UseErrorRecord(reinterpret_cast<j_common_ptr>(&cinfo), state.errors);
   if (setjmp(state.errors.resume) != 0) {
     jpeg_destroy_decompress(&cinfo);
     return false;
@@ -347,8 +381,7 @@ void FetchRow(JpegParams& block, InputPath path, uint8_t* row, int32_t y) {
 // here, so the error exit may jump back into it.
 bool RunEncoder(JpegParams& block, int32_t quality, JpegEncodeState& state) {
   jpeg_compress_struct& cinfo = state.cinfo;
-  cinfo.err = jpeg_std_error(&state.errors.manager);
-  state.errors.manager.error_exit = JpegErrorExit;
+  UseErrorRecord(reinterpret_cast<j_common_ptr>(&cinfo), state.errors);
   if (setjmp(state.errors.resume) != 0) {
     jpeg_destroy_compress(&cinfo);
     return false;
@@ -404,7 +437,7 @@ bool JpegReadImage(JpegParams& block, bool tiled) {
   if (block.stream == nullptr) return false;
   JpegDecodeState* state = static_cast<JpegDecodeState*>(std::calloc(1, sizeof(JpegDecodeState)));
   if (state == nullptr) return false;
-  const bool complete = RunDecoder(block, tiled, *state) && !state->source.dataEnded;
+  const bool complete = RunDecoder(block, tiled, *state) && !state->errors.dataDamaged;
   std::free(state);
   return complete;
 }

@@ -172,6 +172,60 @@ TEST(JpegReaderTest, DataTheLibraryRefusesGivesNoImage) {
   EXPECT_TRUE(shell.Shown().empty());
 }
 
+// The library decodes damaged data as far as it can and says so only in a
+// warning: a warning of corrupt or missing data makes the read answer false,
+// while the image keeps what was decoded. A warning about anything else (an
+// unknown JFIF revision) leaves a whole read whole.
+TEST(JpegReaderTest, AWarningOfDamagedOrMissingDataAnswersFalseAndKeepsThePixels) {
+  CodecChoiceScope codecs;
+  const std::string endOfImage("\xFF\xD9", 2);
+  // Cut in the middle of the first scan's data, then the end marker.
+  const auto halfThenEnd = [&](const std::string& file) {
+    const size_t scan = file.find(std::string("\xFF\xDA", 2));
+    const size_t data = scan + 2 + (static_cast<uint8_t>(file[scan + 2]) << 8 | static_cast<uint8_t>(file[scan + 3]));
+    size_t end = data;
+    const auto isMarker = [&](size_t at) {
+      const uint8_t next = static_cast<uint8_t>(file[at + 1]);
+      return static_cast<uint8_t>(file[at]) == 0xFF && next != 0 && (next < 0xD0 || next > 0xD7);
+    };
+    while (end + 1 < file.size() && !isMarker(end)) ++end;
+    return file.substr(0, (data + end) / 2) + endOfImage;
+  };
+  const std::string whole = JpegCorpusFile("jpeg-rgb-257x5.jpg");
+  std::string laterRevision = JpegCorpusFile("jpeg-rgb-17x13.jpg");
+  laterRevision[laterRevision.find(std::string("JFIF\0", 5)) + 5] = '\x02';
+  const struct {
+    const char* what;
+    std::string bytes;
+    bool whole;
+  } cases[] = {
+      {"a baseline file cut in its scan, then its end marker", halfThenEnd(whole), false},
+      {"a progressive file cut in its first scan", halfThenEnd(JpegCorpusFile("jpeg-progressive.jpg")), false},
+      {"a file of restart markers cut in its scan", halfThenEnd(JpegCorpusFile("jpeg-restart.jpg")), false},
+      {"forty bytes between the data and the end marker",
+       whole.substr(0, whole.size() - 2) + std::string(40, '\x12') + endOfImage, false},
+      {"JFIF revision 2", laterRevision, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ZcShellCapture shell;
+    const JpegReadOutcome outcome = ReadFromMemory(c.bytes);
+    EXPECT_EQ(outcome.answer, c.whole);
+    ASSERT_NE(outcome.Image(), nullptr);
+    EXPECT_GT(outcome.Image()->GetSizePoint().x, 1);
+    EXPECT_TRUE(shell.Shown().empty());
+  }
+  // What the cut baseline file decoded is the whole file's top.
+  const JpegReadOutcome cut = ReadFromMemory(halfThenEnd(whole));
+  const JpegReadOutcome full = ReadFromMemory(whole);
+  ASSERT_NE(cut.Image(), nullptr);
+  ASSERT_NE(full.Image(), nullptr);
+  const ZcRgba32Pixel kept = cut.Image()->GetPixelRgba32(1, 1);
+  const ZcRgba32Pixel decoded = full.Image()->GetPixelRgba32(1, 1);
+  EXPECT_EQ(std::vector<int>({kept.red, kept.green, kept.blue}),
+            std::vector<int>({decoded.red, decoded.green, decoded.blue}));
+}
+
 TEST(JpegReaderTest, TheStreamIsLeftBigEndian) {
   CodecChoiceScope codecs;
   std::string bytes = JpegCorpusFile("jpeg-gray.jpg");
