@@ -209,12 +209,20 @@ bool CreatedImageType(J_COLOR_SPACE space, uint32_t& pixelType, int32_t& bits) {
 
 // Makes the image of `pixelType` and `bits` when the block holds none, and
 // checks the image. False (with the alert shown, the block's image cleared
-// when it is unusable) when there is no image to decode into.
+// when it is unusable) when there is no image to decode into. A Huffman-
+// coded file must hold enough data to fill a quarter of the image made for
+// it; an arithmetic-coded one can paint a flat picture of any size in a few
+// bytes, so only the size cap bounds it.
 bool PrepareImage(JpegParams& block, bool tiled, const jpeg_decompress_struct& cinfo, uint32_t pixelType,
                   int32_t bits) {
   if (!block.image) {
     const int32_t width = static_cast<int32_t>(cinfo.image_width);
     const int32_t height = static_cast<int32_t>(cinfo.image_height);
+    const int64_t dataLeft = StreamBytesLeft(*block.stream) + static_cast<int64_t>(cinfo.src->bytes_in_buffer);
+    if (!cinfo.arith_code &&
+        !ImageDataWithinFile(ZcSizeProduct(width, height, bits / 8), dataLeft, kJpegHuffmanLargestRatio)) {
+      return false;
+    }
     if (!ImageSizeAllowed(width, height, bits)) return false;
     block.image = ZcPtr<ZcImage>::Adopt(CreateImageOfType(width, height, bits, pixelType, tiled, 0, nullptr));
     if (!block.image) return false;

@@ -16,6 +16,7 @@
 #include "foundation/ZcFileStream.h"
 #include "foundation/ZcFourCC.h"
 #include "foundation/ZcMemoryStream.h"
+#include "foundation/ZcSizeGuard.h"
 #include "image/core/ZcImage.h"
 #include "image/core/ZcImageMakers.h"
 #include "tests/codecs/common/JpegTestFiles.h"
@@ -224,6 +225,45 @@ TEST(JpegReaderTest, AWarningOfDamagedOrMissingDataAnswersFalseAndKeepsThePixels
   const ZcRgba32Pixel decoded = full.Image()->GetPixelRgba32(1, 1);
   EXPECT_EQ(std::vector<int>({kept.red, kept.green, kept.blue}),
             std::vector<int>({decoded.red, decoded.green, decoded.blue}));
+}
+
+// Every 8 x 8 block of a Huffman-coded scan takes a code of at least a bit:
+// a file whose scan data could not fill a quarter of its image at that rate
+// gets no image. Arithmetic coding paints a flat picture of any size in a
+// few bytes, so such a file is bounded by the size cap alone.
+TEST(JpegReaderTest, AHuffmanCodedScanMustHoldDataForItsImage) {
+  CodecChoiceScope codecs;
+  const std::string huffman = JpegWithComponents(3, 2000, 1500);
+  const std::string arithmetic = JpegWithComponents(3, 2000, 1500, true);
+  ASSERT_LT(arithmetic.size(), 1000u);
+  const size_t scan = huffman.find(std::string("\xFF\xDA", 2));
+  const struct {
+    const char* what;
+    std::string bytes;
+    bool made;
+  } cases[] = {
+      {"flat, Huffman-coded", huffman, true},
+      {"flat, arithmetic-coded", arithmetic, true},
+      {"Huffman-coded, cut 100 bytes into its scan", huffman.substr(0, scan + 100) + std::string("\xFF\xD9", 2), false},
+      {"9800 x 9800 in 631 bytes", ZcReadTestFile(CorpusFolder() + "/regressions/jpeg/frame-9800x9800-in-631-bytes.jpg"),
+       false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ZcShellCapture shell;
+    const int64_t before = ZcAllowedAllocationTotal();
+    const JpegReadOutcome outcome = ReadFromMemory(c.bytes);
+    EXPECT_EQ(outcome.answer, c.made);
+    if (c.made) {
+      ASSERT_NE(outcome.Image(), nullptr);
+      EXPECT_EQ(outcome.Image()->GetSizePoint(), ZcPoint(2000, 1500));
+      continue;
+    }
+    EXPECT_EQ(outcome.object, nullptr);
+    EXPECT_LT(ZcAllowedAllocationTotal() - before, 64 * 1024);
+    ASSERT_EQ(shell.Shown().size(), 1u);
+    EXPECT_EQ(shell.Shown()[0].title.Std(), "Image allocation failure");
+  }
 }
 
 TEST(JpegReaderTest, TheStreamIsLeftBigEndian) {
