@@ -15,6 +15,7 @@
 #include "image/core/ZcGrayPixels.h"
 #include "image/core/ZcImageFactory.h"
 #include "image/core/ZcRgba32Pixel.h"
+#include "image/tiled/ZcImageTiled.h"
 #include "image/typed/ZcCmykPixels.h"
 #include "image/typed/ZcTypedImage.h"
 
@@ -172,7 +173,8 @@ void UseStreamDestination(jpeg_compress_struct& cinfo, JpegStreamDestination& de
 // --- Decoding ------------------------------------------------------------------
 
 // How decoded rows reach the image: through the row stores, or (for a typed
-// image whose layout the library can deliver) a whole row at a time.
+// or tiled image whose layout the library can deliver) a whole row at a
+// time.
 enum class RowPath { kGrayStore, kRgbStore, kCmykStore, kGrayRows, kBgrRows, kCmykRows };
 
 // Everything one decode needs, plain C data from the heap: the frame that
@@ -238,17 +240,23 @@ bool PrepareImage(JpegParams& block, bool tiled, const jpeg_decompress_struct& c
 
 // Picks the row path and, for a whole-row path, the output layout the
 // library should deliver (its colour conversion is the same either way).
+// Whether the image's own rows are pixels of P, typed or tiled.
+template <typename P>
+bool HoldsRowsOf(ZcImage& image) {
+  return dynamic_cast<ZcTypedImage<P>*>(&image) != nullptr || dynamic_cast<ZcImageTiled<P>*>(&image) != nullptr;
+}
+
 void ChooseRowPath(JpegDecodeState& state, ZcImage& image) {
   image.GetSize(state.imageWidth, state.imageHeight);
   switch (state.cinfo.out_color_space) {
     case JCS_GRAYSCALE:
-      state.path = dynamic_cast<ZcTypedImage<ZcGray8Pixel>*>(&image) ? RowPath::kGrayRows : RowPath::kGrayStore;
+      state.path = HoldsRowsOf<ZcGray8Pixel>(image) ? RowPath::kGrayRows : RowPath::kGrayStore;
       break;
     case JCS_CMYK:
-      state.path = dynamic_cast<ZcTypedImage<ZcCmyk32Pixel>*>(&image) ? RowPath::kCmykRows : RowPath::kCmykStore;
+      state.path = HoldsRowsOf<ZcCmyk32Pixel>(image) ? RowPath::kCmykRows : RowPath::kCmykStore;
       break;
     default:
-      if (dynamic_cast<ZcTypedImage<ZcRgb24Pixel>*>(&image)) {
+      if (HoldsRowsOf<ZcRgb24Pixel>(image)) {
         state.path = RowPath::kBgrRows;
         state.cinfo.out_color_space = JCS_EXT_BGR;
       } else {
@@ -263,13 +271,15 @@ bool IsWholeRowPath(RowPath path) {
 }
 
 // Where the library should put row y: straight into the image when the row
-// fits it whole, otherwise the scratch row.
+// fits it whole and the image's rows lie in memory, otherwise the scratch
+// row.
 uint8_t* DecodeTarget(JpegParams& block, const JpegDecodeState& state, uint8_t* scratch, int32_t y) {
   if (!IsWholeRowPath(state.path) || y >= state.imageHeight ||
       state.imageWidth != static_cast<int32_t>(state.cinfo.output_width)) {
     return scratch;
   }
-  return static_cast<uint8_t*>(block.image->GetRowPointer(y));
+  uint8_t* own = static_cast<uint8_t*>(block.image->GetRowPointer(y));
+  return own != nullptr ? own : scratch;
 }
 
 // Completes row y, which the library put at `row`.

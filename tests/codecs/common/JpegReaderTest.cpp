@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -67,13 +68,20 @@ PamImage Reference(const std::string& name) {
   return picture;
 }
 
-std::vector<uint8_t> PixelBytes(ZcImage& image) {
+// Every row in the image's own layout, read through GetRow, so that tiled
+// images compare as plain ones do.
+std::string NativeRows(ZcImage& image) {
   int32_t width = 0;
   int32_t height = 0;
   image.GetSize(width, height);
-  std::vector<uint8_t> bytes(static_cast<size_t>(image.GetRowBytes()) * static_cast<size_t>(height));
-  image.ExportToBuffer(bytes.data(), image.GetRowBytes());
-  return bytes;
+  const size_t rowSize = (static_cast<size_t>(width) * static_cast<size_t>(image.GetBitsPerPixel()) + 7) / 8;
+  std::unique_ptr<uint8_t[]> row = image.AllocRowBuffer(width);
+  std::string all;
+  for (int32_t y = 0; y < height; ++y) {
+    image.GetRow(row.get(), 0, y, width);
+    all.append(reinterpret_cast<const char*>(row.get()), rowSize);
+  }
+  return all;
 }
 
 TEST(JpegReaderTest, CorpusFilesMatchTheirReferenceDecodes) { RunCorpusTable("jpeg"); }
@@ -366,52 +374,62 @@ TEST(JpegReaderTest, ASuppliedImageIsFilledInPlaceWhereItMeetsTheFrame) {
   }
 }
 
-// The reader hands rows of typed images over whole; the row stores put the
-// same scanlines in pixel by pixel. Both must give the same bits.
+// The reader hands rows over whole to images of the decoded pixels (straight
+// into a typed image's rows, through PutRow into a tiled one); the row
+// stores put the same scanlines in pixel by pixel. Both must give the same
+// bits.
 TEST(JpegReaderTest, WholeRowsGiveTheBitsOfThePerPixelStores) {
   CodecChoiceScope codecs;
-  for (const char* file : {"jpeg-rgb-257x5.jpg", "jpeg-444.jpg", "jpeg-progressive.jpg", "jpeg-gray.jpg",
-                           "jpeg-cmyk.jpg", "jpeg-888x486.jpg"}) {
-    SCOPED_TRACE(file);
-    const std::string bytes = JpegCorpusFile(file);
-    const JpegReadOutcome outcome = ReadFromMemory(bytes);
-    ZcImage* rows = outcome.Image();
-    ASSERT_NE(rows, nullptr);
-    int32_t width = 0;
-    int32_t height = 0;
-    rows->GetSize(width, height);
+  for (const bool tiled : {false, true}) {
+    for (const char* file : {"jpeg-rgb-257x5.jpg", "jpeg-444.jpg", "jpeg-progressive.jpg", "jpeg-gray.jpg",
+                             "jpeg-cmyk.jpg", "jpeg-888x486.jpg"}) {
+      SCOPED_TRACE(std::string(file) + (tiled ? ", tiled" : ""));
+      std::string bytes = JpegCorpusFile(file);
+      ZcMemoryStream stream(bytes.data(), static_cast<uint32_t>(bytes.size()), false);
+      JpegParams whole;
+      JpegParamsInit(whole);
+      whole.stream = &stream;
+      EXPECT_TRUE(JpegReadImage(whole, tiled));
+      ZcImage* rows = whole.image.Get();
+      ASSERT_NE(rows, nullptr);
+      EXPECT_EQ(rows->IsTiled(), tiled);
+      int32_t width = 0;
+      int32_t height = 0;
+      rows->GetSize(width, height);
 
-    JpegParams block;
-    JpegParamsInit(block);
-    block.image = ZcPtr<ZcImage>::Adopt(MakeImage(rows->GetTypeName(), width, height));
-    jpeg_decompress_struct cinfo;
-    jpeg_error_mgr errors;
-    cinfo.err = jpeg_std_error(&errors);
-    jpeg_create_decompress(&cinfo);
-    jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
-    jpeg_read_header(&cinfo, TRUE);
-    jpeg_start_decompress(&cinfo);
-    std::vector<JSAMPLE> row(static_cast<size_t>(cinfo.output_width) * static_cast<size_t>(cinfo.output_components));
-    while (cinfo.output_scanline < cinfo.output_height) {
-      JSAMPROW rowPointers[1] = {row.data()};
-      jpeg_read_scanlines(&cinfo, rowPointers, 1);
-      const int32_t y = static_cast<int32_t>(cinfo.output_scanline) - 1;
-      switch (cinfo.out_color_space) {
-        case JCS_GRAYSCALE:
-          JpegStoreGrayRow(block, row.data(), width, y);
-          break;
-        case JCS_CMYK:
-          JpegStoreCmykRow(block, row.data(), width, y);
-          break;
-        default:
-          JpegStoreRgbRow(block, row.data(), width, y);
-          break;
+      JpegParams block;
+      JpegParamsInit(block);
+      block.image = ZcPtr<ZcImage>::Adopt(MakeImage(rows->GetTypeName(), width, height));
+      jpeg_decompress_struct cinfo;
+      jpeg_error_mgr errors;
+      cinfo.err = jpeg_std_error(&errors);
+      jpeg_create_decompress(&cinfo);
+      jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+      jpeg_read_header(&cinfo, TRUE);
+      jpeg_start_decompress(&cinfo);
+      std::vector<JSAMPLE> row(static_cast<size_t>(cinfo.output_width) * static_cast<size_t>(cinfo.output_components));
+      while (cinfo.output_scanline < cinfo.output_height) {
+        JSAMPROW rowPointers[1] = {row.data()};
+        jpeg_read_scanlines(&cinfo, rowPointers, 1);
+        const int32_t y = static_cast<int32_t>(cinfo.output_scanline) - 1;
+        switch (cinfo.out_color_space) {
+          case JCS_GRAYSCALE:
+            JpegStoreGrayRow(block, row.data(), width, y);
+            break;
+          case JCS_CMYK:
+            JpegStoreCmykRow(block, row.data(), width, y);
+            break;
+          default:
+            JpegStoreRgbRow(block, row.data(), width, y);
+            break;
+        }
       }
+      jpeg_finish_decompress(&cinfo);
+      jpeg_destroy_decompress(&cinfo);
+      EXPECT_TRUE(NativeRows(*rows) == NativeRows(*block.image));
+      JpegParamsFree(block);
+      JpegParamsFree(whole);
     }
-    jpeg_finish_decompress(&cinfo);
-    jpeg_destroy_decompress(&cinfo);
-    EXPECT_TRUE(PixelBytes(*rows) == PixelBytes(*block.image));
-    JpegParamsFree(block);
   }
 }
 
