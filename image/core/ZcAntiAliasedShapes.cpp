@@ -488,7 +488,14 @@ void ZcImage::DrawPolyPolygonAA(ZcPolyPolygon& shape, double outlineOpacity, con
   const double halfWidth = 0.5 * width;
   const ZcRgba32Pixel outlinePixel = TruncatedColour(outlineColour);
   const ZcRgba32Pixel fillPixel = TruncatedColour(fillColour);
-  PolyPolygonRows row(shape.Segments(), margin, box, cap);
+  // Without a mask, a pixel at least the softness and half the outline's
+  // width from every segment is wholly filled and clear of the outline, as
+  // one at the cap is: the rows need not search further (a hair more
+  // against rounding).
+  constexpr double kRoundingHair = 1e-9;
+  const double reach =
+      mask == nullptr ? std::min(cap, std::max(1.0 / invSoft, halfWidth) * (1.0 + kRoundingHair)) : cap;
+  PolyPolygonRows row(shape.Segments(), margin, box, reach);
   for (int32_t y = box.y0; y <= box.y1; ++y) {
     row.Measure(y);
     if (mask != nullptr) mask->SelectBand(y, softness);
