@@ -7,6 +7,7 @@
 #include "app/ZcQuitSequence.h"
 #include "foundation/ZcEventQue.h"
 #include "foundation/ZcValueEventData.h"
+#include "platform/win32/Kernel32.h"
 #include "platform/win32/User32.h"
 
 // Constant-initialised: valid before any static initialiser runs.
@@ -54,6 +55,13 @@ bool Drain() {
 
 bool Holding() { return (gUserPaused || gWaitPending) && !gCancelRequested && FrameWindowHandle != nullptr; }
 
+// When the pending timed wait is over by the clock. The frame's timer ends it
+// through OnWaitTimer; a frame window that keeps its timers to itself would
+// otherwise hold the wait while the clock runs on.
+DWORD g_WaitDeadline = 0;
+
+bool WaitOverByClock() { return static_cast<int32_t>(GetTickCount() - g_WaitDeadline) >= 0; }
+
 // Dispatches, blocking for each next message, while the pause or the wait
 // holds; false when WM_QUIT was met.
 bool PauseLoop() {
@@ -67,6 +75,9 @@ bool PauseLoop() {
       break;
     }
     if (next == NextMessage::None) {
+      // With nothing left to dispatch, not even the timer, a wait whose
+      // time is over ends.
+      if (gWaitPending && !gUserPaused && WaitOverByClock()) break;
       WaitMessage();
       continue;
     }
@@ -116,11 +127,16 @@ bool ZcWaitTimed(float seconds) {
   HWND frame = FrameWindowHandle;
   if (!frame) return false;
   // Without its timer nothing would end the wait.
-  if (SetTimer(frame, kWaitTimerId, WaitElapseMs(seconds), nullptr) == 0) return false;
+  const uint32_t elapse = WaitElapseMs(seconds);
+  if (SetTimer(frame, kWaitTimerId, elapse, nullptr) == 0) return false;
   FlushControlValues();
 
+  g_WaitDeadline = GetTickCount() + elapse;
   gWaitPending = true;
   const bool cancelled = PumpWaitMessages(true);
+  // Over by the clock with the timer kept from us: it ends as the timer
+  // would have ended it.
+  if (gWaitPending && WaitOverByClock()) OnWaitTimer(kWaitTimerId);
   KillTimer(frame, kWaitTimerId);
   // A wait that returned before its timer fired (inside another pump's pause
   // loop) leaves no wait behind: its timer is gone, so nothing would end it.

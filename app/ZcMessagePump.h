@@ -12,7 +12,7 @@
 // - A user pause holds the next pump that allows pausing in a message loop
 //   until the user resumes or cancels.
 // - A timed wait is a pause that a window timer (kWaitTimerId on the frame)
-//   ends.
+//   ends, or the clock (GetTickCount) when the frame keeps its timer.
 // - Only the first two nested pumps dispatch messages; a third one only
 //   reports a pending cancel.
 // - WM_QUIT is never taken: a pump that meets it leaves it pending for the

@@ -26,6 +26,10 @@ AesCfbRun::AesCfbRun(const uint8_t* key, uint32_t keyLength, Direction direction
 AesCfbRun::~AesCfbRun() {
   mbedtls_aes_free(&m_Context);  // clears the key schedule
   ZcSecureZero(m_Feedback, sizeof m_Feedback);
+  // The calls of the run reached below this frame: their locals held key
+  // stream and text, and the library's registers (round keys) may have been
+  // saved there.
+  ZcClearStackBelow();
 }
 
 void AesCfbRun::Process(const uint8_t* input, uint8_t* output, size_t length) {

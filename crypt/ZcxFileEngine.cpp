@@ -222,8 +222,9 @@ class Pass {
     if (report) ReportChunks(report);
     for (std::thread& worker : workers) worker.join();
     const ZcxStatus failure = m_Pipeline.Failure();
-    // The cause of a failed write was the writer thread's last error; the
-    // caller looks for it in its own.
+    // The cause of a failed read or write was the reader's or the writer's
+    // last error; the caller looks for it in its own.
+    if (failure == ZcxStatus::kReadError) SetLastError(m_ReadCause);
     if (failure == ZcxStatus::kWriteError) SetLastError(m_WriteCause);
     return failure;
   }
@@ -262,7 +263,10 @@ class Pass {
       uint8_t* slot = Slot(m_Input, i);
       const size_t length = ChunkLength(i);
       const ZcxStatus read = FromRead(m_Reader.Read(slot, length));
-      if (read != ZcxStatus::kDone) return m_Pipeline.Stop(read);
+      if (read != ZcxStatus::kDone) {
+        m_ReadCause = GetLastError();
+        return m_Pipeline.Stop(read);
+      }
       m_Previous[static_cast<size_t>(i % m_Depth)] = last;
       // Only the last chunk can be shorter than a block, and none follows it.
       if (length >= kAesCfbIvSize) std::memcpy(last.data(), slot + length - kAesCfbIvSize, last.size());
@@ -346,7 +350,9 @@ class Pass {
   ZcByteBuffer m_Input;
   ZcByteBuffer m_Processed;
   std::vector<Block> m_Previous;
-  // Written by the writer before it stops the run, read after the join.
+  // Written by the reader or the writer before it stops the run, read after
+  // the join.
+  DWORD m_ReadCause = 0;
   DWORD m_WriteCause = 0;
 };
 
@@ -432,7 +438,10 @@ ZcxStatus ZcxDecryptFile(const ZcString& inPath, const ZcString& outPath, const 
     uint8_t again[ZcxTrailer::kSize];
     const ZcxStatus reread = FromRead(reader.Read(again, sizeof again));
     if (reread != ZcxStatus::kDone) return reread;
-    if (std::memcmp(again, tail, sizeof tail) != 0) return ZcxStatus::kReadError;
+    if (std::memcmp(again, tail, sizeof tail) != 0) {
+      SetLastError(ERROR_FILE_INVALID);
+      return ZcxStatus::kReadError;
+    }
   }
   const ZcxStatus whole = FromRead(reader.ExpectEnd());
   if (whole != ZcxStatus::kDone) return whole;

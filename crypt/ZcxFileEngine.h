@@ -12,9 +12,10 @@
 //
 // The output is a new file (ZkNewFile): it gets its name only when complete
 // and flushed, and an existing name is never replaced. A failure or a cancel
-// leaves nothing at the name and no temporary file. After kWriteError the
-// calling thread's last error (GetLastError) holds the system's cause, so
-// the caller can name it. The bytes written are exactly those of the buffer
+// leaves nothing at the name and no temporary file. After kReadError and
+// kWriteError the calling thread's last error (GetLastError) holds the
+// cause (ERROR_FILE_INVALID: the input changed while it was read), so the
+// caller can name it. The bytes written are exactly those of the buffer
 // functions of ZcxFormat.h.
 
 #include <cstddef>

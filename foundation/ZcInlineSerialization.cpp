@@ -1,7 +1,9 @@
 #include "foundation/ZcInlineSerialization.h"
 
 #include <utility>
+#include <vector>
 
+#include "foundation/ZcBinaryBody.h"
 #include "foundation/ZcDebug.h"
 #include "foundation/ZcEventField.h"
 #include "foundation/ZcParser.h"
@@ -18,6 +20,18 @@ struct EntryNameSubstitution {
 constexpr EntryNameSubstitution kEntryNameSubstitutions[] = {
     {"ZcStringPref", "Path", "Val"},
 };
+
+// The fields of `object` that its class's older files named otherwise.
+std::vector<ZcFormerFieldName> FormerFieldNames(const ZcInlineSerialization& object) {
+  std::vector<ZcFormerFieldName> former;
+  const ZcString className = object.ClassName();
+  for (const EntryNameSubstitution& entry : kEntryNameSubstitutions) {
+    if (!className.EqualsText(entry.className)) continue;
+    if (ZcSerialField* field = object.FindField(ZcString(entry.readAs)))
+      former.push_back(ZcFormerFieldName{ZcString(entry.stored), field});
+  }
+  return former;
+}
 
 void SubstituteEntryName(const ZcString& className, ZcString& name) {
   for (const EntryNameSubstitution& entry : kEntryNameSubstitutions) {
@@ -127,6 +141,12 @@ void ZcInlineSerialization::Write(ZcStream& stream) {
 
 void ZcInlineSerialization::Read(ZcStream& stream) {
   if (stream.GetVersion() < 1.0f) return;
+  const ZcParser* parser = stream.GetParser();
+  if (parser && !parser->IsTextForm()) {
+    ReadBinaryBody(stream, m_Fields.Items(), FormerFieldNames(*this));
+    DoPostRead();
+    return;
+  }
   stream.ReadOpenBlock(nullptr);
   int32_t count = 0;
   while (!stream.ReadCloseBlock() && count < kMaxEntries) {

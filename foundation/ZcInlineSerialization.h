@@ -14,7 +14,8 @@
 //  - reads such a body back, handing each entry's value to the first field of
 //    the same name (exact, case-sensitive); unknown names are ignored, a
 //    braced block that no field reads is skipped whole, and stray separators
-//    are passed over;
+//    are passed over; a body of the binary form, which names its entries by
+//    tags or not at all, is read by ZcBinaryBody.h;
 //  - connects the event fields among its fields to the event table, resets
 //    them and sends their values.
 //

@@ -215,6 +215,26 @@ class ZcParser : public ZcReferenceCounted, public ZcSubstituteRTTI {
   // reader asks for a name.
   void ReadTag(const ZcString* name);
 
+  // --- Looking ahead in the binary form ------------------------------------------
+  // A binary body does not say what its entries are; a reader tells a tag
+  // from a list, a named block or the closing brace by the bytes ahead. The
+  // looks take nothing, and answer false on a stream that cannot seek back
+  // or when fewer bytes remain.
+  // The next `count` bytes (at most 8).
+  bool PeekRaw(void* bytes, uint32_t count);
+  // The tag a named value would begin with at the read position.
+  bool PeekTag(uint32_t& tag);
+  // Whether a list stands at the read position: '(', `itemCount` items (-1:
+  // any number, none included) of `itemBytes` bytes each (0: counted texts)
+  // separated by ',', and ')'.
+  bool ListAhead(uint32_t itemBytes, int32_t itemCount);
+  // Takes the next byte, which must be `marker`: false otherwise, with the
+  // stream's error set.
+  bool ReadMarker(char marker);
+  // Takes what follows a list's item: true for ',' (another item follows),
+  // false for ')' and for anything else (the stream's error then set).
+  bool ReadListSeparator();
+
  protected:
   // Raw access to the bound stream. Reads deliver nothing once the stream's
   // error is set; a short read zero-fills the rest and marks end of data.

@@ -9,6 +9,7 @@
 // as it is). A read past the end yields 0 and marks the stream's end of data.
 
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "foundation/ZcParser.h"
@@ -147,6 +148,83 @@ void ZcParser::ReadTag(const ZcString* name) {
   if (!name) return;
   uint32_t tag = 0;
   ReadOrdered(&tag, sizeof tag);
+}
+
+// --- Looking ahead ------------------------------------------------------------------
+
+bool ZcParser::PeekRaw(void* bytes, uint32_t count) {
+  if (!m_Stream || !bytes || count > 8 || m_Stream->HasError() || !m_Stream->IsRandomAccess()) return false;
+  const uint32_t position = m_Stream->Tell();
+  const uint32_t size = m_Stream->GetSize();
+  if (position > size || size - position < count) return false;
+  const bool complete = m_Stream->ReadRaw(bytes, count) == count;
+  m_Stream->Seek(position);
+  return complete;
+}
+
+bool ZcParser::PeekTag(uint32_t& tag) {
+  uint8_t bytes[4];
+  if (!PeekRaw(bytes, sizeof bytes)) return false;
+  if (m_StreamLittleEndian != m_HostLittleEndian) {
+    std::swap(bytes[0], bytes[3]);
+    std::swap(bytes[1], bytes[2]);
+  }
+  std::memcpy(&tag, bytes, sizeof tag);
+  return true;
+}
+
+bool ZcParser::ListAhead(uint32_t itemBytes, int32_t itemCount) {
+  if (!m_Stream || m_Stream->HasError() || !m_Stream->IsRandomAccess()) return false;
+  const uint32_t start = m_Stream->Tell();
+  const uint64_t size = m_Stream->GetSize();
+  uint64_t at = start;
+  // The `count` bytes at `at`, when the input holds them.
+  const auto byteAt = [this, &at, size](uint8_t* bytes, uint32_t count) {
+    if (at > size || size - at < count) return false;
+    m_Stream->Seek(static_cast<uint32_t>(at));
+    return m_Stream->ReadRaw(bytes, count) == count;
+  };
+  uint8_t c = 0;
+  bool fits = byteAt(&c, 1) && c == '(';
+  ++at;
+  int32_t items = 0;
+  if (fits && itemCount < 0 && byteAt(&c, 1) && c == ')') {
+    m_Stream->Seek(start);
+    return true;
+  }
+  while (fits) {
+    if (itemBytes == 0) {
+      uint16_t length = 0;
+      fits = byteAt(reinterpret_cast<uint8_t*>(&length), sizeof length);
+      SwapToHostOrder16(&length);
+      at += sizeof length + uint64_t{length};
+    } else {
+      at += itemBytes;
+    }
+    ++items;
+    fits = fits && byteAt(&c, 1) && (c == ',' || c == ')');
+    ++at;
+    if (!fits || c == ')') break;
+    // A comma after the last item of a fixed count ends no list of it.
+    fits = itemCount < 0 || items < itemCount;
+  }
+  m_Stream->Seek(start);
+  return fits && (itemCount < 0 || items == itemCount);
+}
+
+bool ZcParser::ReadMarker(char marker) {
+  char c = '\0';
+  if (ReadRawByte(c) && c == marker) return true;
+  if (m_Stream) m_Stream->SetError();
+  return false;
+}
+
+bool ZcParser::ReadListSeparator() {
+  char c = '\0';
+  if (!ReadRawByte(c)) return false;
+  if (c == ',') return true;
+  if (c != ')' && m_Stream) m_Stream->SetError();
+  return false;
 }
 
 // --- Writes -----------------------------------------------------------------------

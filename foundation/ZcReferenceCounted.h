@@ -7,6 +7,12 @@
 // a count above 100000 never belongs to a live object. ZcPtr checks this on
 // every access and drops a disposed target instead of using it.
 //
+// So a count never climbs past that mark: a holder that would take it there
+// leaves it standing at the mark for good (a failed assertion in a debug
+// build, a report in the product). The object is then never destroyed,
+// which leaks it, but every holder can still reach it and none finds it
+// destroyed while others hold it.
+//
 // Counts are plain integers: the framework runs on one thread.
 
 #include <cstdint>
@@ -28,10 +34,14 @@ class ZcReferenceCounted {
 
   void AddRef() {
     ZcCheck(m_RefCount != 0);
+    if (m_RefCount >= kMaxLiveCount - 1) {
+      PinCountAtMark();
+      return;
+    }
     ++m_RefCount;
   }
   void Release() {
-    if (m_RefCount == 0) return;
+    if (m_RefCount == 0 || m_RefCount >= kMaxLiveCount) return;
     if (--m_RefCount == 0) Destroy();
   }
   uint32_t RefCount() const { return m_RefCount; }
@@ -44,6 +54,8 @@ class ZcReferenceCounted {
   // Out of line: the compiler cannot tell a count that reaches 0 from one
   // that does not, and would warn about every holder of a member object.
   void Destroy();
+  // The count pinned at kMaxLiveCount, and said so.
+  void PinCountAtMark();
 };
 
 // The class-identity interface: the class's name in object streams and in

@@ -1,7 +1,22 @@
 #include "foundation/ZcSecureZero.h"
 
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <string>
+
+namespace {
+
+// How deep below its caller ZcClearStackBelow overwrites the stack: far
+// more than a cipher call and a dynamic symbol lookup use.
+constexpr size_t kClearedStackBytes = 16 * 1024;
+
+// In front of each clearing block: its size, in a head as large as malloc's
+// alignment, so the caller's part keeps that alignment.
+constexpr size_t kClearingHead = alignof(std::max_align_t);
+
+}  // namespace
 
 void ZcSecureZero(void* data, size_t size) {
   if (size == 0) return;
@@ -18,4 +33,27 @@ void ZcClearSecretText(ZcString& text) {
   bytes.resize(bytes.capacity());
   if (!bytes.empty()) ZcSecureZero(&bytes[0], bytes.size());
   bytes.clear();
+}
+
+void* ZcClearingAlloc(size_t size) {
+  if (size > SIZE_MAX - kClearingHead) return nullptr;
+  auto* block = static_cast<unsigned char*>(std::malloc(kClearingHead + size));
+  if (block == nullptr) return nullptr;
+  std::memcpy(block, &size, sizeof size);
+  return block + kClearingHead;
+}
+
+void ZcClearingFree(void* data) {
+  if (data == nullptr) return;
+  unsigned char* block = static_cast<unsigned char*>(data) - kClearingHead;
+  size_t size = 0;
+  std::memcpy(&size, block, sizeof size);
+  ZcSecureZero(block, kClearingHead + size);
+  std::free(block);
+}
+
+// Never inlined: its frame must lie below its caller's.
+__attribute__((noinline)) void ZcClearStackBelow() {
+  unsigned char area[kClearedStackBytes];
+  ZcSecureZero(area, sizeof area);
 }

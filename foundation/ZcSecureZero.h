@@ -14,6 +14,19 @@ void ZcSecureZero(void* data, size_t size);
 // (it may still hold a longer text stored there before), then empties it.
 void ZcClearSecretText(ZcString& text);
 
+// Overwrites the calling thread's stack below the caller's frame, as deep
+// as a cipher run and the libraries under it reach: what they left there in
+// their frames (a key stream block, plaintext) or in registers the system
+// saved there goes. Called when a run ends.
+void ZcClearStackBelow();
+
+// Memory for a C library that gives a block back by its address alone (the
+// PNG library's free hook): the size is kept in front of the block, so the
+// block can be overwritten when it goes. ZcClearingAlloc answers null when
+// no memory can be had; ZcClearingFree ignores null.
+void* ZcClearingAlloc(size_t size);
+void ZcClearingFree(void* block);
+
 // An allocator that overwrites every block before giving it back, for
 // containers of secret values: the old block of a container that grows, and
 // the block of one that ends, keep no copy. (What a container destroys while

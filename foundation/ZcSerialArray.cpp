@@ -18,6 +18,8 @@ struct ArrayTraits;
 template <>
 struct ArrayTraits<ZcPoint> {
   static constexpr int32_t kCount = 2;
+  using Element = int32_t;
+  static void ReadElement(ZcStream& stream, int32_t& e) { e = stream.ReadInt32(); }
   static void WriteElement(ZcStream& stream, int32_t e, int32_t) { stream.WriteInt32(e, nullptr, false); }
   static void ParseElement(ZcParser& parser, int32_t& e, const ZcString& item) { parser.ParseInt32(e, item); }
   static bool Same(const ZcPoint& a, const ZcPoint& b) { return a == b; }
@@ -26,6 +28,8 @@ struct ArrayTraits<ZcPoint> {
 template <>
 struct ArrayTraits<ZcRect> {
   static constexpr int32_t kCount = 4;
+  using Element = int32_t;
+  static void ReadElement(ZcStream& stream, int32_t& e) { e = stream.ReadInt32(); }
   static void WriteElement(ZcStream& stream, int32_t e, int32_t) { stream.WriteInt32(e, nullptr, false); }
   static void ParseElement(ZcParser& parser, int32_t& e, const ZcString& item) { parser.ParseInt32(e, item); }
   static bool Same(const ZcRect& a, const ZcRect& b) { return a == b; }
@@ -34,6 +38,8 @@ struct ArrayTraits<ZcRect> {
 template <>
 struct ArrayTraits<ZcDPoint2d> {
   static constexpr int32_t kCount = 2;
+  using Element = double;
+  static void ReadElement(ZcStream& stream, double& e) { e = stream.ReadDouble(); }
   static void WriteElement(ZcStream& stream, double e, int32_t) { stream.WriteDouble(e, nullptr, false); }
   static void ParseElement(ZcParser& parser, double& e, const ZcString& item) { parser.ParseDouble(e, item); }
   static bool Same(const ZcDPoint2d& a, const ZcDPoint2d& b) {
@@ -45,6 +51,8 @@ struct ArrayTraits<ZcDPoint2d> {
 template <>
 struct ArrayTraits<ZcDRect> {
   static constexpr int32_t kCount = 4;
+  using Element = double;
+  static void ReadElement(ZcStream& stream, double& e) { e = stream.ReadDouble(); }
   static void WriteElement(ZcStream& stream, double e, int32_t) { stream.WriteDouble(e, nullptr, false); }
   static void ParseElement(ZcParser& parser, double& e, const ZcString& item) { parser.ParseDouble(e, item); }
   static bool Same(const ZcDRect& a, const ZcDRect& b) { return a == b; }
@@ -53,6 +61,8 @@ struct ArrayTraits<ZcDRect> {
 template <>
 struct ArrayTraits<ZcTiling> {
   static constexpr int32_t kCount = 2;
+  using Element = char;
+  static void ReadElement(ZcStream& stream, char& e) { e = stream.ReadChar(); }
   static void WriteElement(ZcStream& stream, char e, int32_t) { stream.WriteChar(e, nullptr, false); }
   static void ParseElement(ZcParser& parser, char& e, const ZcString& item) { parser.ParseChar(e, item); }
   static bool Same(const ZcTiling& a, const ZcTiling& b) { return a == b; }
@@ -61,6 +71,8 @@ struct ArrayTraits<ZcTiling> {
 template <>
 struct ArrayTraits<ZcRgbaFloats> {
   static constexpr int32_t kCount = 4;
+  using Element = float;
+  static void ReadElement(ZcStream& stream, float& e) { e = stream.ReadFloat(); }
   static void WriteElement(ZcStream& stream, float e, int32_t decimals) {
     stream.WriteFloat(e, nullptr, false, decimals);
   }
@@ -104,6 +116,22 @@ void ZcSerialArray<T>::ReadBlock(ZcStream& stream) {
   ZcString token;
   stream.ReadNamedValue(token, nullptr);
   if (ZcParser* parser = stream.GetParser()) ReadItems(*parser, token, true);
+}
+
+template <typename T>
+ZcBinaryEntry ZcSerialArray<T>::BinaryEntry() const {
+  return ZcBinaryEntry{ZcBinaryEntry::kList, sizeof(typename ArrayTraits<T>::Element), ArrayTraits<T>::kCount};
+}
+
+template <typename T>
+void ZcSerialArray<T>::ReadBinary(ZcStream& stream) {
+  ZcParser* parser = stream.GetParser();
+  if (!parser || !parser->ReadMarker('(')) return;
+  for (int32_t i = 0; i < ArrayTraits<T>::kCount; ++i) {
+    if (i > 0 && !parser->ReadMarker(',')) return;
+    ArrayTraits<T>::ReadElement(stream, Value().Component(i));
+  }
+  parser->ReadMarker(')');
 }
 
 template <typename T>

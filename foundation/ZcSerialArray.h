@@ -46,6 +46,9 @@ class ZcSerialArray : public ZcSerialField, public T {
   // Reads the next entry of the stream and proceeds as Read.
   void ReadBlock(ZcStream& stream) override;
   bool IsDefault() const override { return !AlwaysWrite() && ValueIsDefault(); }
+  // The elements between parentheses, separated by commas.
+  ZcBinaryEntry BinaryEntry() const override;
+  void ReadBinary(ZcStream& stream) override;
 
   T& Value() { return *this; }
   const T& Value() const { return *this; }

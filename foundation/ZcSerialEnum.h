@@ -38,6 +38,8 @@ class ZcSerialEnum : public ZcSerialField {
     m_Value = static_cast<T>(static_cast<uint8_t>(code));
   }
   bool IsDefault() const override { return m_Value == m_Default && !AlwaysWrite(); }
+  ZcBinaryEntry BinaryEntry() const override { return ZcBinaryEntry{ZcBinaryEntry::kTagged}; }
+  void ReadBinary(ZcStream& stream) override { m_Value = static_cast<T>(static_cast<uint8_t>(stream.ReadChar())); }
 
   T Value() const { return m_Value; }
   void SetValue(T value) { m_Value = value; }

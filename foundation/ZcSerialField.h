@@ -11,11 +11,26 @@
 // Every kind keeps its value and, as a rule, a default after the base part;
 // IsDefault answers false while the always-write flag is set.
 
+#include <cstdint>
+
 #include "foundation/ZcString.h"
 
 class ZcInlineSerialization;
 class ZcParser;
 class ZcStream;
+
+// How a field's entry stands in the binary form, which keeps no names: a
+// single value after the tag of the field's name (HashTagName), a list of
+// numbers or texts without any name, a block after the field's name as a
+// counted text. A reader finds the field of an entry by these.
+struct ZcBinaryEntry {
+  enum Kind : uint8_t { kTagged, kList, kNamedBlock };
+  Kind kind = kNamedBlock;
+  // A list's items: the bytes of each (0: counted texts) and their number
+  // (-1: any).
+  uint32_t itemBytes = 0;
+  int32_t itemCount = -1;
+};
 
 class ZcSerialField {
  public:
@@ -38,6 +53,11 @@ class ZcSerialField {
   // reports "Trying to read a field as a list" and reads nothing.
   virtual void ReadBlock(ZcStream& stream);
   virtual bool IsDefault() const = 0;
+  // The form of the entry in the binary form; the base's is a named block.
+  virtual ZcBinaryEntry BinaryEntry() const { return ZcBinaryEntry{}; }
+  // Reads the value of a binary entry whose tag or name was taken (a list
+  // from its '('). The base reads a block (ReadBlock).
+  virtual void ReadBinary(ZcStream& stream) { ReadBlock(stream); }
   // Whether the entry fits on its object's line.
   virtual bool IsInline() const { return true; }
 

@@ -10,6 +10,8 @@ void ZcSerialInt32::Write(ZcStream& stream) {
 
 void ZcSerialInt32::Read(ZcParser& parser, const ZcString& token) { parser.ParseInt32(m_Value, token); }
 
+void ZcSerialInt32::ReadBinary(ZcStream& stream) { m_Value = stream.ReadInt32(); }
+
 ZcSerialInt32& ZcSerialInt32::Assign(const ZcSerialInt32& other) {
   ZcSerialField::Assign(other);
   m_Value = other.m_Value;
@@ -23,6 +25,8 @@ void ZcSerialID::Write(ZcStream& stream) {
 }
 
 void ZcSerialID::Read(ZcParser& parser, const ZcString& token) { parser.ParseFourCC(m_Value, token); }
+
+void ZcSerialID::ReadBinary(ZcStream& stream) { m_Value = stream.ReadFourCC(); }
 
 ZcSerialID& ZcSerialID::Assign(const ZcSerialID& other) {
   m_Value = other.m_Value;

@@ -25,6 +25,8 @@ class ZcSerialInt32 : public ZcSerialField {
   void Write(ZcStream& stream) override;
   void Read(ZcParser& parser, const ZcString& token) override;
   bool IsDefault() const override { return m_Value == m_Default && !AlwaysWrite(); }
+  ZcBinaryEntry BinaryEntry() const override { return ZcBinaryEntry{ZcBinaryEntry::kTagged}; }
+  void ReadBinary(ZcStream& stream) override;
   // Answers true: this field holds an integer (for callers that handle the
   // integer kinds alike).
   virtual bool IsInteger() const { return true; }
@@ -55,6 +57,8 @@ class ZcSerialID : public ZcSerialField {
   void Write(ZcStream& stream) override;
   void Read(ZcParser& parser, const ZcString& token) override;
   bool IsDefault() const override { return m_Value == m_Default && !AlwaysWrite(); }
+  ZcBinaryEntry BinaryEntry() const override { return ZcBinaryEntry{ZcBinaryEntry::kTagged}; }
+  void ReadBinary(ZcStream& stream) override;
 
   ZcID Value() const { return m_Value; }
   void SetValue(ZcID code) { m_Value = code; }

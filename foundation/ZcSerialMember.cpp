@@ -16,6 +16,12 @@ void ParseValue(ZcParser& parser, float& value, const ZcString& token) { parser.
 void ParseValue(ZcParser& parser, double& value, const ZcString& token) { parser.ParseDouble(value, token); }
 void ParseValue(ZcParser& parser, ZcString& value, const ZcString& token) { parser.ParseString(value, token); }
 
+// The binary reader of each value kind, the counterpart of WriteValue.
+void ReadValue(ZcStream& stream, bool& value) { value = stream.ReadBool(); }
+void ReadValue(ZcStream& stream, float& value) { value = stream.ReadFloat(); }
+void ReadValue(ZcStream& stream, double& value) { value = stream.ReadDouble(); }
+void ReadValue(ZcStream& stream, ZcString& value) { stream.ReadString(value); }
+
 }  // namespace
 
 template <typename T>
@@ -27,6 +33,11 @@ void ZcSerialMember<T>::Write(ZcStream& stream) {
 template <typename T>
 void ZcSerialMember<T>::Read(ZcParser& parser, const ZcString& token) {
   ParseValue(parser, m_Value, token);
+}
+
+template <typename T>
+void ZcSerialMember<T>::ReadBinary(ZcStream& stream) {
+  ReadValue(stream, m_Value);
 }
 
 template <typename T>

@@ -30,6 +30,8 @@ class ZcSerialMember : public ZcSerialField {
   // the stream. The other kinds keep the base's refusal.
   void ReadBlock(ZcStream& stream) override;
   bool IsDefault() const override { return m_Suppress || (!ValueDiffers(m_Default) && !AlwaysWrite()); }
+  ZcBinaryEntry BinaryEntry() const override { return ZcBinaryEntry{ZcBinaryEntry::kTagged}; }
+  void ReadBinary(ZcStream& stream) override;
 
   // Reads the next value token of the stream and converts it as Read does.
   void ReadToken(ZcStream& stream);

@@ -30,6 +30,17 @@ void WriteElement(ZcStream& stream, const ZcString& value) {
   stream.WriteString(escaped, nullptr, false);
 }
 
+// The binary reader of one element of each kind, and the bytes it takes
+// (0: a counted text).
+void ReadElement(ZcStream& stream, int32_t& value) { value = stream.ReadInt32(); }
+void ReadElement(ZcStream& stream, int16_t& value) { value = stream.ReadInt16(); }
+void ReadElement(ZcStream& stream, ZcID& value) { value = stream.ReadFourCC(); }
+void ReadElement(ZcStream& stream, ZcString& value) { stream.ReadString(value); }
+template <typename E>
+constexpr uint32_t kElementBytes = sizeof(E);
+template <>
+constexpr uint32_t kElementBytes<ZcString> = 0;
+
 void ParseElement(ZcParser& parser, int32_t& value, const ZcString& item) { parser.ParseInt32(value, item); }
 void ParseElement(ZcParser& parser, int16_t& value, const ZcString& item) { parser.ParseInt16(value, item); }
 void ParseElement(ZcParser& parser, ZcID& value, const ZcString& item) { parser.ParseFourCC(value, item); }
@@ -171,6 +182,31 @@ void ZcSerialVector<V, E>::ReadBlock(ZcStream& stream) {
     parser->SubstituteSymbol(item);
     if (!item.IsEmpty()) ParseElement(*parser, value[i], item);
   }
+}
+
+template <typename V, typename E>
+ZcBinaryEntry ZcSerialVector<V, E>::BinaryEntry() const {
+  return ZcBinaryEntry{ZcBinaryEntry::kList, kElementBytes<E>, -1};
+}
+
+template <typename V, typename E>
+void ZcSerialVector<V, E>::ReadBinary(ZcStream& stream) {
+  ZcParser* parser = stream.GetParser();
+  if (!parser || !parser->ReadMarker('(')) return;
+  V& value = Value();
+  value.clear();
+  char next = 0;
+  if (parser->PeekRaw(&next, 1) && next == ')') {
+    parser->ReadMarker(')');
+    return;
+  }
+  // Each element is taken from the bytes the input holds, so the list grows
+  // no faster than the input is read.
+  do {
+    E element{};
+    ReadElement(stream, element);
+    value.push_back(element);
+  } while (parser->ReadListSeparator());
 }
 
 template <typename V, typename E>

@@ -56,6 +56,10 @@ class ZcSerialVector : public ZcSerialField, public V {
   bool IsDefault() const override { return ValueEquals(m_Default) && !AlwaysWrite(); }
   // Fewer than 8 values share their object's line.
   bool IsInline() const override { return Value().size() < static_cast<size_t>(kMaxInlineCount); }
+  // The values between parentheses, separated by commas; a read replaces
+  // the list.
+  ZcBinaryEntry BinaryEntry() const override;
+  void ReadBinary(ZcStream& stream) override;
 
   // As many elements as `other`, each equal (strings exactly, case counting).
   bool ValueEquals(const V& other) const;

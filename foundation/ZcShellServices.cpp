@@ -7,6 +7,7 @@
 namespace {
 
 ZcShellServices* g_installedShellServices = nullptr;
+uint64_t g_ShownMessageCount = 0;
 
 }  // namespace
 
@@ -63,8 +64,10 @@ void AppendLogEntry(ZcString& log, const ZcString& text, bool lineBreak) {
 }
 
 bool ShowMessage(const ZcString& title, const ZcString& text, int32_t kind, int32_t historyNumber) {
+  if (historyNumber == 0 && (!title.IsEmpty() || !text.IsEmpty())) ++g_ShownMessageCount;
   return GetShellServices().ShowMessage(title, text, kind, historyNumber);
 }
+uint64_t ShownMessageCount() { return g_ShownMessageCount; }
 ZcString LookupMessageText(uint32_t id, const ZcString& fallback) {
   return GetShellServices().LookupMessageText(id, fallback);
 }

@@ -93,6 +93,10 @@ void AppendLogEntry(ZcString& log, const ZcString& text, bool lineBreak);
 
 // The calls the framework makes, forwarded to the installed services.
 bool ShowMessage(const ZcString& title, const ZcString& text, int32_t kind, int32_t historyNumber = 0);
+// How many new messages with a title or a text ShowMessage was asked to show
+// since the program started, so that a caller can tell whether a step it ran
+// said anything.
+uint64_t ShownMessageCount();
 ZcString LookupMessageText(uint32_t id, const ZcString& fallback);
 bool LogMessage(const ZcString& text, bool lineBreak, bool show);
 bool WaitTimed(float seconds);

@@ -8,7 +8,7 @@ namespace {
 
 // The detail line under the alert title: what was asked for and why it was
 // refused. Integers only, so no locale can change the text.
-ZcString RefusalText(ZcAllocationVerdict verdict, int64_t size, int64_t available) {
+ZcString RefusalText(ZcAllocationVerdict verdict, int64_t size, int64_t available, ZcAllocationKind kind) {
   const std::string asked = std::to_string(size);
   switch (verdict) {
     case ZcAllocationVerdict::kZero:
@@ -19,6 +19,10 @@ ZcString RefusalText(ZcAllocationVerdict verdict, int64_t size, int64_t availabl
       return ZcString("The data asks for " + asked + " bytes but holds only " +
                       std::to_string(available < 0 ? 0 : available) + ".");
     case ZcAllocationVerdict::kBeyondCap:
+      if (kind == ZcAllocationKind::kImage) {
+        return ZcString("The picture is too large: " + asked + " bytes asked, " + std::to_string(kZcAllocationCap) +
+                        " allowed.");
+      }
       return ZcString("The data asks for " + asked + " bytes; the limit is " + std::to_string(kZcAllocationCap) +
                       ".");
     case ZcAllocationVerdict::kAllowed:
@@ -45,7 +49,7 @@ bool ZcCheckAllocation(int64_t size, int64_t available, ZcAllocationKind kind) {
     g_allowedTotal += size;
     return true;
   }
-  ShowMessage(ZcAllocationFailureTitle(kind), RefusalText(verdict, size, available), kMessageAlert, 0);
+  ShowMessage(ZcAllocationFailureTitle(kind), RefusalText(verdict, size, available, kind), kMessageAlert, 0);
   return false;
 }
 

@@ -150,7 +150,8 @@ class ZcString {
   // and moves position past its delimiter; CR characters are dropped. False
   // at the end of the text, and for an empty text after the last delimiter.
   bool ReadLine(ZcString& out, uint32_t& position, bool commaSeparates, bool skipEmpty) const;
-  // Breaks lines longer than width columns (TAB = 4) at a blank with CR LF.
+  // Breaks lines longer than width columns at a blank with CR LF; a TAB
+  // reaches the next tab stop (platform/gdi/TabStops.h).
   bool WordWrap(int32_t width);
   // Replaces each TAB by spaces up to the next stop; stops count from the
   // start of the text, not of the line.

@@ -6,6 +6,7 @@
 
 #include "foundation/ZcNumeric.h"
 #include "foundation/ZcSecureZero.h"
+#include "platform/gdi/TabStops.h"
 #include "platform/win32/Kernel32.h"
 #include "platform/win32/WinClipboard.h"
 
@@ -54,7 +55,8 @@ bool ZcString::WordWrap(int32_t width) {
   bool changed = false;
   for (size_t i = 0; i < m_Text.size(); ++i) {
     const char c = m_Text[i];
-    column += c == '\t' ? 4 : 1;
+    // A TAB reaches the tab stop the editor draws it to.
+    column = c == '\t' ? ZgNextTabStop(column) : column + 1;
     if (c == '\n' || c == '\r') {
       column = 0;
       continue;
@@ -68,7 +70,8 @@ bool ZcString::WordWrap(int32_t width) {
       continue;
     }
     // Break at the last blank of this line; the current character moves on
-    // by one and is counted again at its new index.
+    // by one and is counted again at its new index. What follows that blank
+    // holds no TAB, so its columns are its characters.
     for (int64_t j = static_cast<int64_t>(i) - 1; j >= 0 && j > static_cast<int64_t>(i) - column; --j) {
       if (!IsBlank(m_Text[static_cast<size_t>(j)])) continue;
       m_Text[static_cast<size_t>(j)] = '\r';

@@ -1,6 +1,9 @@
 #include "foundation/ZcTextEventData.h"
 
+#include "foundation/ZcSecureZero.h"
+
 ZcString ZcStringEventData::GetClassName() const { return "ZcStringEventData"; }
+ZcSecretStringEventData::~ZcSecretStringEventData() { ZcClearSecretText(text); }
 ZcString ZcStringPointEventData::GetClassName() const { return "ZcStringPointEventData"; }
 ZcString ZcStringListEventData::GetClassName() const { return "ZcStringListEventData"; }
 ZcString ZcStringListPointEventData::GetClassName() const { return "ZcStringListPointEventData"; }

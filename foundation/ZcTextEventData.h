@@ -20,6 +20,16 @@ class ZcStringEventData : public ZcEventData {
   ZcString text;
 };
 
+// A text that may be a secret (a password, a decrypted note in a text box):
+// its copy, with its buffer's spare room, is overwritten when the payload
+// ends. Reads as a ZcStringEventData.
+class ZcSecretStringEventData : public ZcStringEventData {
+ public:
+  explicit ZcSecretStringEventData(const ZcString& t = ZcString(), bool finalValue = true)
+      : ZcStringEventData(t, finalValue) {}
+  ~ZcSecretStringEventData() override;
+};
+
 // A text with a position (text boxes); reads as a ZcStringEventData.
 class ZcStringPointEventData : public ZcStringEventData {
  public:

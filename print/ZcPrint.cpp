@@ -79,6 +79,11 @@ ZcPrint::~ZcPrint() {
   while (!PrintItems.empty()) PrintItems.pop_back();
 }
 
+void ZcPrint::ReleasePageImage() {
+  if (ZcImage* page = PageImage.Get()) page->Clear();
+  PageImage.Reset();
+}
+
 ZcPreviewCaptions& ZcPrint::PreviewCaptions() {
   if (!m_PreviewCaptions) m_PreviewCaptions = std::make_unique<ZcPreviewCaptions>();
   return *m_PreviewCaptions;

@@ -144,6 +144,12 @@ class ZcPrint : public ZcInlineSerialization, public ZcEventRecipient {
   // out; then the stored size made the page's.
   void ChooseFitToPage();
 
+  // The preview page image cleared in place (whoever was handed it shows an
+  // empty page from then on) and let go: it holds miniatures of pictures
+  // that may be decrypted. Run when a job ends, whatever its outcome, and
+  // when the print dialog is cancelled; the next layout makes it anew.
+  void ReleasePageImage();
+
   // A new printer device context for the kept printer choice, once the print
   // dialog has ever been confirmed; else (or when it cannot be made) null.
   HDC KeptChoiceDc() const;
@@ -200,7 +206,8 @@ class ZcPrint : public ZcInlineSerialization, public ZcEventRecipient {
   // choice made Fit to Page. The list lets its pictures go once printed.
   ZcPtr<ZcEventData> ImageRequestCase(ZcID, ZcEventRecipient*, ZcPtr<ZcEventData>&, bool);
   ZcPtr<ZcEventData> ImageListCase(ZcID, ZcEventRecipient*, ZcPtr<ZcEventData>&, bool);
-  // What the image requests do after the dialog step.
+  // What the image requests do after the dialog step: the list lets its
+  // pictures go, and the page image goes too.
   void ReleasePrintedImages();
 
   // The layout settings (ZcPrintSettings.cpp).

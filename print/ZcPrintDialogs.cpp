@@ -38,7 +38,11 @@ bool ZcPrint::RunPrintDialog() {
   const bool confirmed = PrintDialog->DoModal() == IDOK;
   DevMode = PrintDialog->m_pd.hDevMode;
   DevNames = PrintDialog->m_pd.hDevNames;
-  if (confirmed) m_PrintDialogConfirmed = true;
+  if (confirmed) {
+    m_PrintDialogConfirmed = true;
+  } else {
+    ReleasePageImage();
+  }
   return confirmed;
 }
 

@@ -102,8 +102,10 @@ ZcPtr<ZcEventData> ZcPrint::ImageListCase(ZcID, ZcEventRecipient*, ZcPtr<ZcEvent
 
 void ZcPrint::ReleasePrintedImages() {
   // A picture the sender held may be decrypted: once printed (or not), the
-  // list keeps no reference to it. A file's picture is read again if needed.
+  // list keeps no reference to it, and the preview no miniature of it. A
+  // file's picture is read again if needed.
   for (ZcPrintItem& item : PrintItems) item.Image.Reset();
+  ReleasePageImage();
 }
 
 bool ZcPrint::PrintImageJobA() {

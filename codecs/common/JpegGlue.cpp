@@ -6,8 +6,10 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "codecs/common/JpegMemory.h"
 #include "codecs/common/ZcCodecReading.h"
 #include "foundation/ZcFourCC.h"
+#include "foundation/ZcSecureZero.h"
 #include "foundation/ZcShellServices.h"
 #include "foundation/ZcSizeGuard.h"
 #include "foundation/ZcStream.h"
@@ -325,6 +327,7 @@ bool RunDecoder(JpegParams& block, bool tiled, JpegDecodeState& state) {
     return false;
   }
   jpeg_create_decompress(&cinfo);
+  JpegClearMemoryOnFree(reinterpret_cast<j_common_ptr>(&cinfo));
   cinfo.mem->max_memory_to_use = kJpegMemoryLimit;
   UseStreamSource(cinfo, state.source, *block.stream);
   jpeg_read_header(&cinfo, TRUE);
@@ -405,6 +408,7 @@ bool RunEncoder(JpegParams& block, int32_t quality, JpegEncodeState& state) {
     return false;
   }
   jpeg_create_compress(&cinfo);
+  JpegClearMemoryOnFree(reinterpret_cast<j_common_ptr>(&cinfo));
   cinfo.mem->max_memory_to_use = kJpegMemoryLimit;
   UseStreamDestination(cinfo, state.destination, *block.stream);
   cinfo.image_width = static_cast<JDIMENSION>(block.width);
@@ -456,6 +460,8 @@ bool JpegReadImage(JpegParams& block, bool tiled) {
   JpegDecodeState* state = static_cast<JpegDecodeState*>(std::calloc(1, sizeof(JpegDecodeState)));
   if (state == nullptr) return false;
   const bool complete = RunDecoder(block, tiled, *state) && !state->errors.dataDamaged;
+  // The source's buffer held the file's last bytes.
+  ZcSecureZero(state, sizeof(JpegDecodeState));
   std::free(state);
   return complete;
 }
@@ -472,6 +478,8 @@ bool JpegWriteImage(JpegParams& block, int32_t quality) {
   JpegEncodeState* state = static_cast<JpegEncodeState*>(std::calloc(1, sizeof(JpegEncodeState)));
   if (state == nullptr) return false;
   const bool complete = RunEncoder(block, quality, *state);
+  // The destination's buffer held the last compressed bytes.
+  ZcSecureZero(state, sizeof(JpegEncodeState));
   std::free(state);
   return complete;
 }

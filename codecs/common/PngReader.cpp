@@ -8,6 +8,7 @@
 #include <new>
 #include <vector>
 
+#include "codecs/common/PngMemory.h"
 #include "codecs/common/ZcCodecReading.h"
 #include "foundation/ZcFourCC.h"
 #include "foundation/ZcShellServices.h"
@@ -264,7 +265,7 @@ ZcPtr<ZcImage> ReadPngImage(ZcStream& stream, bool tiled, bool& complete, PngRow
   complete = false;
   stream.SetLittleEndian(false);
   PngReadSession session;
-  session.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  session.png = PngCreateClearingReadStruct();
   if (session.png == nullptr) return nullptr;
   PngReadStructs structs(session);
   session.info = png_create_info_struct(session.png);

@@ -9,6 +9,7 @@
 #include <new>
 
 #include "codecs/common/CodecProgress.h"
+#include "codecs/common/PngMemory.h"
 #include "foundation/ZcFourCC.h"
 #include "foundation/ZcStream.h"
 #include "foundation/ZcString.h"
@@ -240,7 +241,7 @@ bool WritePngImage(ZcStream& stream, ZcImage& image, ZcProgressMgr* progress) {
   CodecProgress report(progress, "Saving PNG", height);
   PngWriteSession session;
   session.buffer.stream = &stream;
-  session.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  session.png = PngCreateClearingWriteStruct();
   if (session.png == nullptr) return false;
   PngWriteStructs structs(session);
   session.info = png_create_info_struct(session.png);

@@ -106,6 +106,17 @@ void SettleRowsPerStrip(TiffDirectory& directory) {
   }
 }
 
+// Marks SamplesPerPixel while the entries are read until a tag gives it.
+constexpr int16_t kSamplesNotGiven = -1;
+
+// Without a SamplesPerPixel tag a pixel has one sample, or as many as
+// BitsPerSample lists.
+void SettleSamplesPerPixel(TiffDirectory& directory) {
+  if (directory.SamplesPerPixel != kSamplesNotGiven) return;
+  const uint32_t listed = std::max<uint32_t>(directory.BitsPerSampleEntry.Count, 1);
+  directory.SamplesPerPixel = static_cast<int16_t>(std::min<uint32_t>(listed, std::numeric_limits<int16_t>::max()));
+}
+
 // A rational outside the stream, or one with a zero denominator, keeps the
 // default of 200 over 1: the image's resolution must stay a finite number.
 void ReadRational(ZcStream& stream, const TiffDirectory& directory, uint32_t offset, uint32_t& numerator,
@@ -254,10 +265,10 @@ bool TiffApplyEntry(TiffDirectory& directory, const TiffDirectoryEntry& entry, Z
     case kTiffTagPhotometric: directory.Photometric = low; break;
     // Pixel data in tiles: only strips are read, and a tiled file read as
     // strips would be an empty image taken for the picture. It is refused
-    // as an unknown format is.
+    // with that reason.
     case kTiffTagTileWidth:
     case kTiffTagTileOffsets:
-      ShowCompressionAlert(*directory.Stream, directory.Compression);
+      ShowMessage(ZcString("tiled TIFF is not supported"), directory.Stream->PathRef(), kMessageAlert, 0);
       return false;
     case kTiffTagStripOffsets:
       directory.StripOffsetsType = entry.Type;
@@ -297,10 +308,12 @@ TiffDirectoryResult TiffReadFirstDirectory(ZcStream& stream, TiffDirectory& dire
   if (!ReadHeader(stream, directory)) return TiffDirectoryResult::kUnreadable;
   stream.ReadUInt16();  // the version: 42, but not tested
   const uint32_t directoryOffset = stream.ReadUInt32();
+  directory.SamplesPerPixel = kSamplesNotGiven;
   const TiffDirectoryResult entries = ReadEntries(
       stream, directory, directoryOffset,
       [&](const TiffDirectoryEntry& entry) { return TiffApplyEntry(directory, entry, info); },
       &directory.Cut);
+  SettleSamplesPerPixel(directory);
   if (entries != TiffDirectoryResult::kRead) return entries;
   if (directory.StripDataOffset != 0 && !TiffStripOffsetsInEntry(directory) &&
       !SeekWithin(stream, FilePosition(directory, directory.StripDataOffset), 1)) {

@@ -109,7 +109,8 @@ struct TiffDirectory {
   uint32_t StripDataOffset = 0;  // 0: the file has no pixel data
   // Count 0 when the file gives no StripByteCounts.
   TiffDirectoryEntry StripByteCountsEntry{0, 0, 0, 0};
-  int16_t SamplesPerPixel = 3;
+  // 1 when the file gives none and BitsPerSample lists one value (or none).
+  int16_t SamplesPerPixel = 1;
   // 0 until a StripOffsets or RowsPerStrip entry sets it; after the
   // directory 1 to ImageLength (the whole image when unset or too large).
   uint32_t RowsPerStrip = 0;

@@ -221,5 +221,10 @@ CineonHeaderResult ReadCineonHeader(ZcStream& stream, CineonHeader& header, cons
 bool CineonDataDecoded(const CineonHeader& header) {
   const CineonElement& first = header.elements[0];
   if (first.bitSize != kDecodedBits) return false;
-  return header.isCineon || first.packing == kFilledWords;
+  if (header.isCineon) return true;
+  return first.packing == kFilledWords && first.descriptor != kDescriptorAbgr;
+}
+
+bool CineonPixelsHaveAlpha(const CineonHeader& header) {
+  return !header.isCineon && header.channelCount == 4 && header.elements[0].descriptor == kDescriptorRgba;
 }

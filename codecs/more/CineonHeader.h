@@ -157,5 +157,10 @@ CineonHeaderResult ReadCineonHeader(ZcStream& stream, CineonHeader& header, cons
 
 // Whether the reader decodes the data the header describes: the first
 // element (or channel) holds 10-bit samples, and a DPX element packs them
-// three to a filled 32-bit word (packing 1).
+// three to a filled 32-bit word (packing 1) in an order the reader knows
+// (not alpha, blue, green, red: descriptor 52).
 bool CineonDataDecoded(const CineonHeader& header);
+
+// Whether a pixel is red, green, blue and alpha of one DPX element
+// (descriptor 51), whose samples run on three a word across the pixels.
+bool CineonPixelsHaveAlpha(const CineonHeader& header);

@@ -1,6 +1,7 @@
 #include "codecs/more/CineonRows.h"
 
 #include <algorithm>
+#include <cstddef>
 
 #include "codecs/common/ZcCodecReading.h"
 #include "foundation/ZcStream.h"
@@ -14,17 +15,21 @@ bool RowStored(CineonRowStatus status) {
   return status == CineonRowStatus::kWhole || status == CineonRowStatus::kCut;
 }
 
-// Reads a row and stores make(red, green, blue) of each pixel straight into
-// the row of a typed image.
+// An alpha code widened to a channel of `top` (255 or 65535), rounded.
+uint32_t CineonAlpha(uint32_t code, uint32_t top) { return (code * top + kCineonOpaqueCode / 2) / kCineonOpaqueCode; }
+
+// Reads a row and stores make(red, green, blue, alpha) of each pixel
+// straight into the row of a typed image.
 template <typename P, typename MakePixel>
 CineonRowStatus ReadTypedRow(ZcStream& stream, ZcTypedImage<P>& image, int32_t row, CineonHeader& header,
                              uint8_t* words, MakePixel make) {
   const CineonRowStatus status = ReadCineonRowWords(stream, header, row, words);
   if (!RowStored(status)) return status;
   auto* pixels = static_cast<uint8_t*>(image.GetRowPointer(row));
-  UnpackCineonRow(header, words, header.width, [pixels, &make](int32_t x, uint32_t red, uint32_t green, uint32_t blue) {
-    ZcPixelTraits<P>::Store(pixels, x, make(red, green, blue));
-  });
+  UnpackCineonRow(header, words, header.width,
+                  [pixels, &make](int32_t x, uint32_t red, uint32_t green, uint32_t blue, uint32_t alpha) {
+                    ZcPixelTraits<P>::Store(pixels, x, make(red, green, blue, alpha));
+                  });
   return status;
 }
 
@@ -32,8 +37,11 @@ CineonRowStatus ReadTypedRow(ZcStream& stream, ZcTypedImage<P>& image, int32_t r
 
 int64_t CineonWordsPerRow(const CineonHeader& header) {
   const int64_t width = header.width;
-  return header.channelCount == 1 ? (width + 2) / 3 : width;
+  if (header.channelCount == 1) return (width + 2) / 3;
+  return CineonPixelsHaveAlpha(header) ? (4 * width + 2) / 3 : width;
 }
+
+int32_t CineonCodesPerPixel(const CineonHeader& header) { return CineonPixelsHaveAlpha(header) ? 4 : 3; }
 
 CineonRowStatus ReadCineonRowWords(ZcStream& stream, CineonHeader& header, int32_t row, uint8_t* words) {
   const int64_t rowBytes = int64_t{header.wordsPerRow} * 4;
@@ -51,19 +59,25 @@ CineonRowStatus ReadCineonRowWords(ZcStream& stream, CineonHeader& header, int32
 }
 
 void UnpackCineonCodes(const CineonHeader& header, const uint8_t* words, int32_t width, uint16_t* codes) {
-  UnpackCineonRow(header, words, width, [codes](int32_t x, uint32_t red, uint32_t green, uint32_t blue) {
-    codes[3 * x] = static_cast<uint16_t>(red);
-    codes[3 * x + 1] = static_cast<uint16_t>(green);
-    codes[3 * x + 2] = static_cast<uint16_t>(blue);
-  });
+  const int32_t tuple = CineonCodesPerPixel(header);
+  UnpackCineonRow(header, words, width,
+                  [codes, tuple](int32_t x, uint32_t red, uint32_t green, uint32_t blue, uint32_t alpha) {
+                    uint16_t* out = codes + static_cast<size_t>(tuple) * static_cast<size_t>(x);
+                    out[0] = static_cast<uint16_t>(red);
+                    out[1] = static_cast<uint16_t>(green);
+                    out[2] = static_cast<uint16_t>(blue);
+                    if (tuple == 4) out[3] = static_cast<uint16_t>(alpha);
+                  });
 }
 
 CineonRowStatus ReadCineonRowRgbaFloats(ZcStream& stream, ZcTypedImage<ZcRgbaFloats>& image, int32_t row,
                                         CineonHeader& header, uint8_t* words) {
   const float* table = header.floatTable.data();
-  return ReadTypedRow(stream, image, row, header, words, [table](uint32_t red, uint32_t green, uint32_t blue) {
-    return ZcRgbaFloats(table[red], table[green], table[blue], 1.0f);
-  });
+  return ReadTypedRow(stream, image, row, header, words,
+                      [table](uint32_t red, uint32_t green, uint32_t blue, uint32_t alpha) {
+                        return ZcRgbaFloats(table[red], table[green], table[blue],
+                                            static_cast<float>(alpha) / static_cast<float>(kCineonOpaqueCode));
+                      });
 }
 
 CineonRowStatus ReadCineonRowRgba32(ZcStream& stream, ZcTypedImage<ZcRgba32Pixel>& image, int32_t row,
@@ -75,26 +89,28 @@ CineonRowStatus ReadCineonRowRgba32(ZcStream& stream, ZcTypedImage<ZcRgba32Pixel
   // one register, each pixel waiting for the one before.
   auto* pixels = static_cast<ZcRgba32Pixel*>(image.GetRowPointer(row));
   const uint16_t* table = header.linearTable.data();
-  UnpackCineonRow(header, words, header.width, [pixels, table](int32_t x, uint32_t red, uint32_t green, uint32_t blue) {
-    ZcRgba32Pixel& pixel = pixels[x];
-    pixel.red = static_cast<uint8_t>(table[red] >> 8);
-    pixel.green = static_cast<uint8_t>(table[green] >> 8);
-    pixel.blue = static_cast<uint8_t>(table[blue] >> 8);
-    pixel.alpha = 255;
-  });
+  UnpackCineonRow(header, words, header.width,
+                  [pixels, table](int32_t x, uint32_t red, uint32_t green, uint32_t blue, uint32_t alpha) {
+                    ZcRgba32Pixel& pixel = pixels[x];
+                    pixel.red = static_cast<uint8_t>(table[red] >> 8);
+                    pixel.green = static_cast<uint8_t>(table[green] >> 8);
+                    pixel.blue = static_cast<uint8_t>(table[blue] >> 8);
+                    pixel.alpha = static_cast<uint8_t>(CineonAlpha(alpha, 255));
+                  });
   return status;
 }
 
 CineonRowStatus ReadCineonRowRgb48(ZcStream& stream, ZcTypedImage<ZcRgb48Pixel>& image, int32_t row,
                                    CineonHeader& header, uint8_t* words) {
   const uint16_t* table = header.linearTable.data();
-  return ReadTypedRow(stream, image, row, header, words, [table](uint32_t red, uint32_t green, uint32_t blue) {
-    ZcRgb48Pixel pixel;
-    pixel.red = table[red];
-    pixel.green = table[green];
-    pixel.blue = table[blue];
-    return pixel;
-  });
+  return ReadTypedRow(stream, image, row, header, words,
+                      [table](uint32_t red, uint32_t green, uint32_t blue, uint32_t /*alpha*/) {
+                        ZcRgb48Pixel pixel;
+                        pixel.red = table[red];
+                        pixel.green = table[green];
+                        pixel.blue = table[blue];
+                        return pixel;
+                      });
 }
 
 CineonRowStatus ReadCineonRowGeneric(ZcStream& stream, ZcImage& image, int32_t row, CineonHeader& header,
@@ -106,12 +122,12 @@ CineonRowStatus ReadCineonRowGeneric(ZcStream& stream, ZcImage& image, int32_t r
   image.GetSize(width, height);
   const uint16_t* table = header.linearTable.data();
   UnpackCineonRow(header, words, std::min(width, header.width),
-                  [&image, row, table](int32_t x, uint32_t red, uint32_t green, uint32_t blue) {
+                  [&image, row, table](int32_t x, uint32_t red, uint32_t green, uint32_t blue, uint32_t alpha) {
                     ZcRgba64Pixel pixel;
                     pixel.red = table[red];
                     pixel.green = table[green];
                     pixel.blue = table[blue];
-                    pixel.alpha = 0xFFFF;
+                    pixel.alpha = static_cast<uint16_t>(CineonAlpha(alpha, 0xFFFF));
                     image.PutPixelRgba64(pixel, x, row);
                   });
   return status;

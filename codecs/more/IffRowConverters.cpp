@@ -58,7 +58,9 @@ void ZcCodecIff::ConvertPaletteRow(uint32_t& typeCode) {
   uint8_t* indices = m_IndexRow.data();
   IffGatherIndices(planes, m_Width, indices);
 
-  bool cookie = true;
+  // A row too narrow to hold the whole cookie is no cookie, whatever its
+  // first pixels.
+  bool cookie = m_Width >= static_cast<int32_t>(sizeof kHameCookie);
   bool nonZero = false;
   for (int32_t x = 0; x < m_Width; ++x) {
     if (indices[x] != 0) nonZero = true;

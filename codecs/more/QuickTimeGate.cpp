@@ -1,5 +1,7 @@
 #include "codecs/more/QuickTimeGate.h"
 
+#include "foundation/ZcShellServices.h"
+#include "foundation/ZcString.h"
 #include "platform/quicktime/MovieServices.h"
 
 namespace {
@@ -10,13 +12,29 @@ bool QuickTimeAvailable() {
   if (g_quickTimeGate.tried) return g_quickTimeGate.started;
   g_quickTimeGate.tried = true;
   ZbMovieServices& services = ZbCurrentMovieServices();
-  if (services.StartMediaLayer(0) != kZqNoErr) return false;
+  const OSErr layer = services.StartMediaLayer(0);
+  if (layer != kZqNoErr) {
+    g_quickTimeGate.notInstalled = layer == kZqNotInstalledErr;
+    return false;
+  }
   g_quickTimeGate.started = true;
-  if (services.InitializeMovieToolbox() != kZqNoErr) {
+  const OSErr toolbox = services.InitializeMovieToolbox();
+  if (toolbox != kZqNoErr) {
     g_quickTimeGate.started = false;
+    g_quickTimeGate.notInstalled = toolbox == kZqNotInstalledErr;
     services.EndMediaLayer();
   }
   return g_quickTimeGate.started;
+}
+
+bool QuickTimeNotInstalled() {
+  QuickTimeAvailable();
+  return g_quickTimeGate.notInstalled;
+}
+
+void ShowMediaLayerMissing() {
+  ShowMessage(ZcString("Movies need a media layer that is not installed on this system"), ZcString(), kMessageAlert,
+              0);
 }
 
 bool QuickTimeShutdownHook(bool starting) {

@@ -10,6 +10,15 @@
 // result without calling the services. Nothing is shown.
 bool QuickTimeAvailable();
 
+// Whether the gate stayed closed because the media layer or the movie
+// toolbox answered "not installed" (it tries first, as QuickTimeAvailable).
+bool QuickTimeNotInstalled();
+
+// Tells the user that the media layer is missing: the alert "Movies need a
+// media layer that is not installed on this system". For the codecs that
+// claim a movie or picture file they cannot read here.
+void ShowMediaLayerMissing();
+
 // Hook list 2's hook: with true it does nothing; with false (the quit query)
 // it ends the movie toolbox and the media layer when they are started, so
 // the gate answers false from then on. Always false: it never vetoes a quit.
@@ -19,6 +28,7 @@ bool QuickTimeShutdownHook(bool starting);
 struct QuickTimeGateFlags {
   bool tried = false;
   bool started = false;
+  bool notInstalled = false;
 };
 QuickTimeGateFlags GetQuickTimeGateFlags();
 void SetQuickTimeGateFlags(const QuickTimeGateFlags& flags);

@@ -4,11 +4,16 @@
 //
 // The chunks are walked from byte 12 until the RIFF size is reached or the
 // stream ends, counting in 64 bits. "fmt " (16 bytes or more) replaces the
-// format fields and draws their lines; "data" appends its whole frames (two
-// little-endian 16-bit values each, whatever the format says) and draws the
-// frame count, the plot and the period average; every other chunk is passed
-// over. A body is taken whole, with the pad byte after an odd size; a body
-// the stream cuts is taken as far as it goes and ends the walk.
+// format fields and draws their lines; "data" appends its whole frames as
+// the format fields declare them (8-bit unsigned, 16-, 24- or 32-bit signed
+// or 32-bit float samples, plain or extensible, any number of channels;
+// 16-bit stereo before any format chunk), the first two channels as 16-bit
+// values (one channel fills both); a format it does not decode is refused
+// with an alert that names it, once a read, and the read answers false.
+// Every other chunk is passed over. A body is taken whole, with the pad byte
+// after an odd size; a body the stream cuts is taken as far as it goes and
+// ends the walk. After the walk the frame count, the plot and the period
+// average are drawn once, when a data chunk was taken.
 
 #include <cstdint>
 

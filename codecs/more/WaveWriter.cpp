@@ -21,6 +21,11 @@ using wave_layout::kFramesPerStep;
 
 namespace {
 
+// The frames written: 16-bit PCM, two channels.
+constexpr int16_t kTagPcm = 1;
+constexpr int16_t kChannelsWritten = 2;
+constexpr int16_t kBitsWritten = 16;
+
 constexpr int32_t kHumPasses = 2;
 // The double nearest 1/60: one period of 60 Hz in seconds.
 constexpr double kHumPeriod = 1.0 / 60.0;
@@ -146,9 +151,13 @@ bool WriteWaveSound(ZcStream& stream, const ZcWaveData& sound, ZcProgressMgr* pr
     return false;
   }
   const uint32_t frames = sound.sampleCount;
-  // The format chunk's size counts the further bytes held, so that the
-  // chunk's size always matches what follows it.
-  const uint32_t extra = sound.formatExtra.Count();
+  // The frames written are 16-bit stereo whatever was read, and so is the
+  // header. The further bytes of the format chunk go with it only when the
+  // sound was read as 16-bit stereo PCM: they describe the samples read. The
+  // chunk's size counts them, so that it always matches what follows it.
+  const bool readAsWritten = sound.formatTag == kTagPcm && sound.channels == kChannelsWritten &&
+                             sound.bitsPerSample == kBitsWritten;
+  const uint32_t extra = readAsWritten ? sound.formatExtra.Count() : 0;
   const uint64_t formatSize = uint64_t{kFormatFieldBytes} + extra;
   const uint64_t pad = formatSize & 1;
   const uint64_t dataSize = uint64_t{kFrameBytes} * frames;
@@ -192,12 +201,12 @@ bool WriteWaveSound(ZcStream& stream, const ZcWaveData& sound, ZcProgressMgr* pr
   stream.WriteRaw("WAVE", 4);
   stream.WriteRaw(sound.formatChunkId, 4);
   stream.WriteUInt32(static_cast<uint32_t>(formatSize));
-  stream.WriteInt16(sound.formatTag);
-  stream.WriteInt16(sound.channels);
+  stream.WriteInt16(kTagPcm);
+  stream.WriteInt16(kChannelsWritten);
   stream.WriteUInt32(sound.sampleRate);
-  stream.WriteUInt32(sound.bytesPerSecond);
-  stream.WriteUInt16(sound.blockSize);
-  stream.WriteInt16(sound.bitsPerSample);
+  stream.WriteUInt32(static_cast<uint32_t>(std::min<uint64_t>(uint64_t{sound.sampleRate} * kFrameBytes, UINT32_MAX)));
+  stream.WriteUInt16(kFrameBytes);
+  stream.WriteInt16(kBitsWritten);
   if (extra != 0) stream.WriteRaw(sound.formatExtra.Data(), extra);
   if (pad != 0) stream.WriteUChar(0);
   stream.WriteRaw("data", 4);

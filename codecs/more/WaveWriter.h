@@ -1,12 +1,13 @@
 #pragma once
 // Writing a kept sound back as a RIFF WAVE file, with 60 Hz hum taken out.
 //
-// The file holds the RIFF header, the kept format chunk (its six fields and
-// its further bytes, padded to an even size) and one data chunk of the
-// sound's frames, two little-endian 16-bit values each, whatever the format
-// chunk says: the frames as the reader took them. Chunks of the file read
-// other than these two are not written. The sizes in the file count what is
-// written.
+// The file holds the RIFF header, a format chunk of 16-bit stereo PCM at
+// the kept rate (the kept chunk's id, and its further bytes, padded to an
+// even size, when the sound was read as 16-bit stereo PCM) and one data
+// chunk of the sound's frames, two little-endian 16-bit values each: the
+// preview's pairs the reader made of whatever samples it read, so the header
+// says what the data hold. Chunks of the file read other than these two are
+// not written. The sizes in the file count what is written.
 //
 // Hum removal, when the sound has a rate: two passes over the frames, each
 // estimating the hum at a frame from the frames one, two and three 1/60 s

@@ -92,7 +92,7 @@ bool ZcCodecCineon::Read(ZcStream& stream, ZcPtr<ZcStreamable>& result, ZcPtr<Zc
   const int64_t wordsPerRow = CineonWordsPerRow(*header);
   const int64_t stored = int64_t{stream.GetSize()} - header->dataOffset;
   if (!ImageDataWithinFile(ZcSizeProduct(wordsPerRow, header->height, 4), stored, kUncompressedRatio)) return false;
-  const int64_t bufferBytes = ZcSizeProduct(int64_t{header->width} + 8, 4);
+  const int64_t bufferBytes = ZcSizeProduct(wordsPerRow + 8, 4);
   if (!ZcCheckAllocation(bufferBytes, kZcUnknownInput, ZcAllocationKind::kMemory)) return false;
 
   ZcPtr<ZcImage> image = ZcPtr<ZcImage>::Adopt(

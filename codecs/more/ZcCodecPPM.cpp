@@ -23,6 +23,13 @@ constexpr int64_t kPpmLargestNumber = 0x7FFFFFFF;
 
 bool PpmTokenCharacter(uint8_t c) { return c >= 33 && c <= 127; }
 
+// Reads past a comment's text and the line end after it (CR or LF).
+void SkipPpmComment(ZcStream& stream) {
+  uint8_t c = 0;
+  while (stream.ReadBytes(&c, 1) == 1 && c != '\n' && c != '\r') {
+  }
+}
+
 // An optional sign and the digits after it, up to the first other
 // character; 0 without digits. Limited to 32 bits either way.
 int64_t PpmNumber(const std::string& token) {
@@ -81,7 +88,16 @@ std::string ZcCodecPPM::ReadToken(ZcStream& stream) {
   std::string token;
   while (token.size() < static_cast<size_t>(kTokenLimit)) {
     uint8_t c = 0;
-    if (stream.ReadBytes(&c, 1) != 1 || !PpmTokenCharacter(c)) break;
+    if (stream.ReadBytes(&c, 1) != 1) break;
+    if (c == '#') {
+      SkipPpmComment(stream);
+      if (token.empty()) continue;
+      break;
+    }
+    if (!PpmTokenCharacter(c)) {
+      if (token.empty()) continue;
+      break;
+    }
     token += static_cast<char>(c);
   }
   return token;

@@ -1,6 +1,7 @@
 #pragma once
 // ZcCodecPPM: the reader of binary PPM files ("P6"): a text header of width,
-// height and maxval, each ended by exactly one delimiter, then rows of red,
+// height and maxval, with whitespace and "#" comments between them, the
+// maxval ended by exactly one delimiter, then rows of red,
 // green and blue samples (one byte each, two big-endian bytes above a maxval
 // of 255), read into a 24-bit colour image. Opened only.
 
@@ -38,10 +39,10 @@ class ZcCodecPPM : public ZcCodec {
   bool Write(ZcStream& stream, ZcStreamable* object, ZcPtr<ZcStreamingInfo>& info,
              ZcProgressMgr* progress) override;
 
-  // One header token: up to kTokenLimit token characters (codes 33 to 127),
-  // ended by one delimiter (any other byte, or the end of the data), which
-  // is consumed. No delimiters are skipped first: one read first gives an
-  // empty token.
+  // One header token: delimiters (any byte but codes 33 to 127) and
+  // comments ("#" to the end of the line) skipped first, then up to
+  // kTokenLimit token characters, ended by one delimiter (consumed: the
+  // samples follow the maxval's), a comment or the end of the data.
   static std::string ReadToken(ZcStream& stream);
 
   static bool RegisterCreator(bool starting);

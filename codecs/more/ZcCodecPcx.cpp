@@ -64,26 +64,59 @@ PcxHeader ParsePcxHeader(const uint8_t* raw) {
   return header;
 }
 
-// Bits times planes, or the one that is not 0.
-int32_t PcxDepth(const PcxHeader& header) {
-  if (header.bits == 0 || header.planes == 0) return std::max(header.bits, header.planes);
-  return header.bits * header.planes;
+// The layouts the reader decodes, told by the bits of a plane and the
+// planes of a line (0 planes count as one).
+enum class PcxLayout {
+  kNotDecoded,
+  kTwoColours,  // 1 bit, 1 plane
+  kBitPlanes,   // 1 bit, 2 to 4 planes: palette indices, plane p weighing 1 << p
+  kPalette,     // 8 bits, 1 plane: 256 colours, the palette at the end
+  kRgb,         // 8 bits, 3 planes: red, green, blue
+  kRgba,        // 8 bits, 4 planes: red, green, blue, alpha
+};
+
+PcxLayout PcxLayoutOf(const PcxHeader& header) {
+  const int32_t planes = std::max<int32_t>(header.planes, 1);
+  if (header.bits == 1) {
+    if (planes == 1) return PcxLayout::kTwoColours;
+    return planes <= 4 ? PcxLayout::kBitPlanes : PcxLayout::kNotDecoded;
+  }
+  if (header.bits != 8) return PcxLayout::kNotDecoded;
+  switch (planes) {
+    case 1:
+      return PcxLayout::kPalette;
+    case 3:
+      return PcxLayout::kRgb;
+    case 4:
+      return PcxLayout::kRgba;
+    default:
+      return PcxLayout::kNotDecoded;
+  }
 }
 
-bool PcxDepthDecoded(int32_t depth) { return depth == 1 || depth == 4 || depth == 8 || depth == 24; }
+// The bits a pixel of the image made for a layout.
+int32_t PcxImageBits(PcxLayout layout) {
+  switch (layout) {
+    case PcxLayout::kRgb:
+      return 24;
+    case PcxLayout::kTwoColours:
+    case PcxLayout::kRgba:
+      return 32;
+    default:
+      return 8;
+  }
+}
 
-// The image of each depth, cleared; null (after the allocator's alert) when
-// it has no pixel memory.
-ZcPtr<ZcImage> MakePcxImage(int32_t depth, int32_t width, int32_t height) {
+// The image of each layout, cleared; null (after the allocator's alert)
+// when it has no pixel memory.
+ZcPtr<ZcImage> MakePcxImage(PcxLayout layout, int32_t width, int32_t height) {
   ZcPtr<ZcImage> image;
-  if (depth == 1) {
+  if (layout == PcxLayout::kTwoColours || layout == PcxLayout::kRgba) {
     image = ZcPtr<ZcImage>::Adopt(new (std::nothrow) ZcTypedImage<ZcRgba32Pixel>(width, height));
-  } else if (depth <= 8) {
-    image = ZcPtr<ZcImage>::Adopt(new (std::nothrow) ZcIndexedImage<ZcIndexed8Pixel>(width, height));
-  } else if (depth == 24) {
+  } else if (layout == PcxLayout::kRgb) {
     image = ZcPtr<ZcImage>::Adopt(new (std::nothrow) ZcTypedImage<ZcRgb24Pixel>(width, height));
   } else {
-    image = ZcPtr<ZcImage>::Adopt(CreateImageOfType(width, height, depth, ZcFourCC("Rgba"), false, 0, nullptr));
+    image = ZcPtr<ZcImage>::Adopt(new (std::nothrow) ZcIndexedImage<ZcIndexed8Pixel>(width, height));
   }
   if (!image || image->GetPixelBase() == nullptr) return nullptr;
   image->Clear();
@@ -126,11 +159,12 @@ void PcxTwoColours(const PcxHeader& header, ZcRgba32Pixel colours[2]) {
 // What one read decodes into: the line units and one row of the image's
 // own pixels.
 struct PcxRowDecoder {
-  int32_t depth = 0;
+  PcxLayout layout = PcxLayout::kNotDecoded;
+  size_t planes = 1;
   int32_t width = 0;
   size_t bytesPerLine = 0;
   size_t unitLength = 0;
-  PcxBuffer<uint8_t> units[3];
+  PcxBuffer<uint8_t> units[4];
   PcxBuffer<uint8_t> row;
   ZcRgba32Pixel colours[2];
 
@@ -141,28 +175,28 @@ struct PcxRowDecoder {
 bool PcxRowDecoder::DecodeRow(PcxByteSource& source, ZcImage& image, int32_t y) {
   bool whole = ReadPcxLine(units[0].data(), unitLength, source);
   const uint8_t* unit = units[0].data();
-  switch (depth) {
-    case 1: {
+  switch (layout) {
+    case PcxLayout::kTwoColours: {
       auto* out = reinterpret_cast<ZcRgba32Pixel*>(row.data());
       for (int32_t x = 0; x < width; ++x) out[x] = colours[(unit[x / 8] >> (7 - x % 8)) & 1];
       break;
     }
-    case 4:
-      // Four bit planes, weighted 1, 2, 4, 8; columns beyond a plane's bytes
-      // have no bits.
+    case PcxLayout::kBitPlanes:
+      // One unit of all the planes (a run may cross from one into the
+      // next); columns beyond a plane's bytes have no bits.
       for (int32_t x = 0; x < width; ++x) {
         const size_t byte = static_cast<size_t>(x / 8);
         uint8_t index = 0;
         if (byte < bytesPerLine) {
-          for (size_t p = 0; p < 4; ++p) index |= ((unit[p * bytesPerLine + byte] >> (7 - x % 8)) & 1) << p;
+          for (size_t p = 0; p < planes; ++p) index |= ((unit[p * bytesPerLine + byte] >> (7 - x % 8)) & 1) << p;
         }
         row[static_cast<size_t>(x)] = index;
       }
       break;
-    case 8:
+    case PcxLayout::kPalette:
       std::memcpy(row.data(), unit, static_cast<size_t>(width));
       break;
-    default: {  // 24: the red, green and blue units in turn
+    case PcxLayout::kRgb: {  // the red, green and blue units in turn
       whole = ReadPcxLine(units[1].data(), unitLength, source) && whole;
       whole = ReadPcxLine(units[2].data(), unitLength, source) && whole;
       uint8_t* out = row.data();
@@ -170,6 +204,17 @@ bool PcxRowDecoder::DecodeRow(PcxByteSource& source, ZcImage& image, int32_t y) 
         out[0] = units[2][static_cast<size_t>(x)];
         out[1] = units[1][static_cast<size_t>(x)];
         out[2] = unit[x];
+      }
+      break;
+    }
+    default: {  // colour with alpha: the red, green, blue and alpha units in turn
+      for (size_t p = 1; p < 4; ++p) whole = ReadPcxLine(units[p].data(), unitLength, source) && whole;
+      auto* out = reinterpret_cast<ZcRgba32Pixel*>(row.data());
+      for (size_t x = 0; x < static_cast<size_t>(width); ++x) {
+        out[x].red = unit[x];
+        out[x].green = units[1][x];
+        out[x].blue = units[2][x];
+        out[x].alpha = units[3][x];
       }
       break;
     }
@@ -215,21 +260,22 @@ bool ZcCodecPcx::Read(ZcStream& stream, ZcPtr<ZcStreamable>& result, ZcPtr<ZcStr
   if (header.type != kPcxMark) return false;
 
   PcxRowDecoder decoder;
-  decoder.depth = PcxDepth(header);
+  decoder.layout = PcxLayoutOf(header);
+  // A layout the reader does not decode is no picture of it: nothing is
+  // stored, and another codec may try.
+  if (decoder.layout == PcxLayout::kNotDecoded) return false;
+  decoder.planes = std::max<size_t>(header.planes, 1);
   decoder.width = header.xMax - header.xMin + 1;
   const int32_t height = header.yMax - header.yMin + 1;
   decoder.bytesPerLine = static_cast<size_t>(header.bytesPerLine);
-  decoder.unitLength = decoder.bytesPerLine * (decoder.depth == 4 ? 4 : 1);
-  const bool decoded = PcxDepthDecoded(decoder.depth);
-  const int32_t imageBits = decoder.depth == 1 ? 32 : decoder.depth <= 8 ? 8 : decoder.depth;
+  const bool onePlaneAUnit = decoder.layout == PcxLayout::kRgb || decoder.layout == PcxLayout::kRgba;
+  decoder.unitLength = decoder.bytesPerLine * (onePlaneAUnit ? 1 : decoder.planes);
   // A window turned inside out, or larger than the program takes, is
   // refused (with the size check's alert) before anything is allocated; so
   // is a header that asks for far more rows than its file can hold.
-  if (!ImageSizeAllowed(decoder.width, height, imageBits)) return false;
-  // Depths that are not decoded still have their planes stored: a small
-  // file does not get a large image of them either.
-  const int64_t linesOfPlanes = decoded ? (decoder.depth == 24 ? 3 : 1) : std::max<int64_t>(header.planes, 1);
-  const int64_t codedBytes = ZcSizeProduct(static_cast<int64_t>(decoder.unitLength) * linesOfPlanes, height);
+  if (!ImageSizeAllowed(decoder.width, height, PcxImageBits(decoder.layout))) return false;
+  const int64_t unitsALine = onePlaneAUnit ? static_cast<int64_t>(decoder.planes) : 1;
+  const int64_t codedBytes = ZcSizeProduct(static_cast<int64_t>(decoder.unitLength) * unitsALine, height);
   if (!ImageDataWithinFile(std::max(codedBytes, ZcSizeProduct(decoder.width, height)), StreamBytesLeft(stream),
                            kRunLengthLargestRatio)) {
     return false;
@@ -238,26 +284,29 @@ bool ZcCodecPcx::Read(ZcStream& stream, ZcPtr<ZcStreamable>& result, ZcPtr<ZcStr
   // The units cover the width too: columns beyond what a line holds read 0,
   // never bytes outside the buffers.
   const auto width = static_cast<size_t>(decoder.width);
-  const size_t covered = decoder.depth == 1 ? (width + 7) / 8 : decoder.depth == 4 ? 0 : width;
+  const size_t covered = decoder.layout == PcxLayout::kTwoColours ? (width + 7) / 8
+                         : decoder.layout == PcxLayout::kBitPlanes ? 0
+                                                                   : width;
   for (PcxBuffer<uint8_t>& unit : decoder.units) unit.assign(std::max(decoder.unitLength, covered) + 4, 0);
   decoder.row.assign(width * 4, 0);
   PcxTwoColours(header, decoder.colours);
 
-  ZcPtr<ZcImage> image = MakePcxImage(decoder.depth, decoder.width, height);
+  ZcPtr<ZcImage> image = MakePcxImage(decoder.layout, decoder.width, height);
   if (!image) return false;
   SetPcxPalette(*image, header.colourMap, kPcxMapColours);
   result = image;
 
   bool whole = true;
   {
-    CodecProgress report(progress, "Reading PCX", decoder.depth == 8 ? 2 * height : height);
+    const bool endPalette = decoder.layout == PcxLayout::kPalette;
+    CodecProgress report(progress, "Reading PCX", endPalette ? 2 * height : height);
     PcxByteSource source(stream);
     // Rows stop where the data end; the rows not reached stay cleared.
-    for (int32_t y = 0; y < height && decoded && whole; ++y) {
+    for (int32_t y = 0; y < height && whole; ++y) {
       if (y % kPcxRowsPerStep == 0) report.Step(y);
       whole = decoder.DecodeRow(source, *image, y);
     }
-    if (decoder.depth == 8) {
+    if (endPalette) {
       // The lead-in byte (12) and 256 colours; what the file lacks reads 0.
       uint8_t leadIn = 0;
       PcxBuffer<uint8_t> colours(kPcxEndPaletteBytes);

@@ -1,9 +1,11 @@
 #pragma once
 // ZcCodecPcx: the codec of PCX ("Paint", ".pcx") images: a 128-byte
 // little-endian header, run-length coded scan lines and, for 256 colours, a
-// palette at the end. Two-colour files read as 32-bit colour, 16- and
-// 256-colour files as palette images, 24-bit files (three planes) as 24-bit
-// colour. Offered for opening only; its writer, reached through the codec
+// palette at the end. Two-colour files read as 32-bit colour, files of two
+// to four bit planes (4, 8 and 16 colours) and 256-colour files as palette
+// images, 24-bit files (three planes) as 24-bit colour and 32-bit files (a
+// fourth plane of alpha) as 32-bit colour with alpha; other layouts are
+// refused. Offered for opening only; its writer, reached through the codec
 // interface, writes every image of more than 8 bits a pixel as 24-bit colour.
 
 #include <cstdint>
@@ -28,7 +30,8 @@ class ZcCodecPcx : public ZcCodec {
 
   // True with the whole image in `result`; false with the image too when
   // the data ended early or the user cancelled (every row is still read);
-  // false with `result` untouched when the file is refused.
+  // false with `result` untouched when the file is refused (a layout not
+  // decoded among them, quietly).
   bool Read(ZcStream& stream, ZcPtr<ZcStreamable>& result, ZcPtr<ZcStreamingInfo>& info,
             ZcProgressMgr* progress) override;
   // True when the whole file was written; false for a refused object

@@ -68,7 +68,10 @@ CodecFileTypes ZcCodecPict::GetFileTypes(bool forSave) const {
 }
 
 bool ZcCodecPict::Identify(ZcStream& stream, ZcString& className, uint32_t& fileCode) {
-  if (!QuickTimeAvailable()) return false;
+  // Without the media layer only a file named as a picture is claimed, so
+  // that the read can say what is missing; a picture header is too weak a
+  // sign to take other files from the codecs after this one.
+  if (!QuickTimeAvailable() && !(QuickTimeNotInstalled() && NamedAsPict(stream.PathRef()))) return false;
   // Bytes past the end of the stream read as 0.
   const uint8_t* head = stream.Peek(kIdentifyBytes);
   if (!head) return false;
@@ -87,6 +90,14 @@ bool ZcCodecPict::Identify(ZcStream& stream, ZcString& className, uint32_t& file
   return true;
 }
 
+bool ZcCodecPict::NamedAsPict(const ZcString& path) const {
+  const ZcString extension = CodecExtension(path);
+  for (const CodecFileType& type : GetFileTypes(false)) {
+    if (type.extension == extension) return true;
+  }
+  return false;
+}
+
 bool ZcCodecPict::AcceptsClass(const ZcString& className, bool* canOpen, bool* canSave) const {
   return AcceptsImageClass(className, canOpen, canSave, true, false);
 }
@@ -99,6 +110,10 @@ bool ZcCodecPict::Read(ZcStream& stream, ZcPtr<ZcStreamable>& result, ZcPtr<ZcSt
   if (!dynamic_cast<ZcFileStream*>(&stream)) return false;
   const ZcString& path = stream.PathRef();
   if (path.Std().empty()) return false;
+  if (QuickTimeNotInstalled()) {
+    ShowMediaLayerMissing();
+    return false;
+  }
   ZbMovieServices& services = ZbCurrentMovieServices();
   PictReadingBlock block(services);
   if (!ZqFileSpecFromPath(path.Text(), block.spec)) return false;

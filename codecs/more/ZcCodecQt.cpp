@@ -86,7 +86,9 @@ CodecFileTypes ZcCodecQt::GetFileTypes(bool forSave) const {
 }
 
 bool ZcCodecQt::Identify(ZcStream& stream, ZcString& className, uint32_t& fileCode) {
-  if (!QuickTimeAvailable()) return false;
+  // Without the media layer a movie is still claimed, so that the read can
+  // say what is missing.
+  if (!QuickTimeAvailable() && !QuickTimeNotInstalled()) return false;
   // Bytes past the end of the stream read as 0.
   const uint8_t* head = stream.Peek(kQtIdentifyBytes);
   if (!head) return false;
@@ -108,6 +110,10 @@ bool ZcCodecQt::AcceptsClass(const ZcString& className, bool* canOpen, bool* can
 
 bool ZcCodecQt::OpenSequence(const ZcString& path) {
   if (m_SequenceOpen) return false;
+  if (QuickTimeNotInstalled()) {
+    ShowMediaLayerMissing();
+    return true;
+  }
   if (OpenMovieByPath(path.Text(), &m_Movie, &m_MovieFileRef, &m_MovieResId) != kZqNoErr) return true;
   TimeValue firstSample = -1;
   if (FirstVideoSampleTime(m_Movie, &firstSample) != kZqNoErr || firstSample < 0) {
@@ -221,6 +227,10 @@ int32_t ZcCodecQt::CloseSequence() {
 
 bool ZcCodecQt::Read(ZcStream& stream, ZcPtr<ZcStreamable>& result, ZcPtr<ZcStreamingInfo>& info,
                      ZcProgressMgr* /*progress*/) {
+  if (QuickTimeNotInstalled()) {
+    ShowMediaLayerMissing();
+    return false;
+  }
   // The services open the file by its path: only a file stream's bytes are
   // the file's (a movie decrypted into memory never reaches them).
   if (!dynamic_cast<ZcFileStream*>(&stream)) return false;
@@ -248,7 +258,10 @@ bool ZcCodecQt::Read(ZcStream& stream, ZcPtr<ZcStreamable>& result, ZcPtr<ZcStre
 // --- Writing ----------------------------------------------------------------------------
 
 bool ZcCodecQt::BeginSequenceWrite(const ZcString& path, ZcStreamingInfo* settings) {
-  if (!QuickTimeAvailable()) return true;
+  if (!QuickTimeAvailable()) {
+    if (QuickTimeNotInstalled()) ShowMediaLayerMissing();
+    return true;
+  }
   int32_t plannedFrames = kQtDefaultFrames;
   ZcPoint size(kQtDefaultWidth, kQtDefaultHeight);
   double framesPerSecond = kQtDefaultRate;
@@ -294,7 +307,11 @@ bool ZcCodecQt::WriteFrame(ZcImage* frame, int32_t /*frameNumber*/, int32_t /*fr
 bool ZcCodecQt::Write(ZcStream& stream, ZcStreamable* /*object*/, ZcPtr<ZcStreamingInfo>& /*info*/,
                       ZcProgressMgr* /*progress*/) {
   if (!QuickTimeAvailable()) {
-    ShowMessage(LookupMessageText(kErrorTitleId, ZcString()), ZcString(), kMessageAlert, 0);
+    if (QuickTimeNotInstalled()) {
+      ShowMediaLayerMissing();
+    } else {
+      ShowMessage(LookupMessageText(kErrorTitleId, ZcString()), ZcString(), kMessageAlert, 0);
+    }
     return false;
   }
   ZbMovieServices& services = ZbCurrentMovieServices();

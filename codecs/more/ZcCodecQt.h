@@ -37,8 +37,9 @@ class ZcCodecQt : public ZcCodec {
   // "Quicktime" as "mov" ('MOV ') and "qt" for opening; "mov" alone for
   // saving, and only while the movie services are available.
   CodecFileTypes GetFileTypes(bool forSave) const override;
-  // With the services available: a stream whose byte 0 is 0 and bytes 4-7
-  // "moov", or a path ending ".MOV" or ".QT" in any case.
+  // With the services available, or their media layer not installed (the
+  // read then says so): a stream whose byte 0 is 0 and bytes 4-7 "moov", or
+  // a path ending ".MOV" or ".QT" in any case.
   bool Identify(ZcStream& stream, ZcString& className, uint32_t& fileCode) override;
   // "ZcImage"; offered for opening always, for saving while the services
   // are available.
@@ -48,8 +49,10 @@ class ZcCodecQt : public ZcCodec {
 
   // --- Sequences (only this codec gives them meaning) ------------------------
   // Opens the movie at `path` for frame reading. A failure flag: true when
-  // nothing was opened (no movie, or no video sample in it); false when
-  // the movie is open, also when a sequence already was.
+  // nothing was opened (no movie, or no video sample in it; without the
+  // media layer after the alert "Movies need a media layer that is not
+  // installed on this system"); false when the movie is open, also when a
+  // sequence already was.
   bool OpenSequence(const ZcString& path) override;
   // The sample count of the first track's media.
   int32_t FrameCount() override;
@@ -64,7 +67,8 @@ class ZcCodecQt : public ZcCodec {
   double FrameRate() override;
   // Begins a movie at `path` from the settings (60 frames of 640 x 480 at
   // 30 a second without them), after the compression dialog. A failure
-  // flag: true when nothing was begun.
+  // flag: true when nothing was begun (without the media layer, after its
+  // alert).
   bool BeginSequenceWrite(const ZcString& path, ZcStreamingInfo* settings) override;
   // Adds `frame` as the next frame of the movie being written. Always
   // false, whether it was added or not.
@@ -72,11 +76,13 @@ class ZcCodecQt : public ZcCodec {
 
   // The current frame of the movie at the file stream's path as a new
   // 32-bit image, the info describing the movie; false, with nothing
-  // stored, when it cannot be opened or drawn.
+  // stored, when it cannot be opened or drawn (without the media layer,
+  // after its alert).
   bool Read(ZcStream& stream, ZcPtr<ZcStreamable>& result, ZcPtr<ZcStreamingInfo>& info,
             ZcProgressMgr* progress) override;
   // Writes the numbered clip (not the object) to the stream's path. True
-  // only for a whole movie; each failure shown.
+  // only for a whole movie; each failure shown (a missing media layer as
+  // such).
   bool Write(ZcStream& stream, ZcStreamable* object, ZcPtr<ZcStreamingInfo>& info, ZcProgressMgr* progress) override;
 
   static bool RegisterCreator(bool starting);

@@ -27,12 +27,23 @@ bool ZcWaveArray<T>::Resize(uint32_t count) {
     Release();
     return true;
   }
-  T* block = new (std::nothrow) T[count]();
+  if (count > m_Capacity && !Reserve(count)) return false;
+  if (count > m_Count) std::memset(m_Block + m_Count, 0, sizeof(T) * (count - m_Count));
+  m_Count = count;
+  return true;
+}
+
+template <typename T>
+bool ZcWaveArray<T>::Reserve(uint32_t capacity) {
+  if (capacity <= m_Capacity || capacity == 0) return true;
+  T* block = new (std::nothrow) T[capacity]();
   if (block == nullptr) return false;
-  if (m_Block != nullptr) std::memcpy(block, m_Block, sizeof(T) * std::min(count, m_Count));
+  const uint32_t count = m_Count;
+  if (m_Block != nullptr) std::memcpy(block, m_Block, sizeof(T) * count);
   Release();
   m_Block = block;
   m_Count = count;
+  m_Capacity = capacity;
   return true;
 }
 
@@ -48,16 +59,18 @@ bool ZcWaveArray<T>::CopyFrom(const ZcWaveArray& other) {
   Release();
   m_Block = block;
   m_Count = other.m_Count;
+  m_Capacity = other.m_Count;
   return true;
 }
 
 template <typename T>
 void ZcWaveArray<T>::Release() {
   if (m_Block == nullptr) return;
-  ClearSoundBlock(m_Block, sizeof(T) * m_Count);
+  ClearSoundBlock(m_Block, sizeof(T) * m_Capacity);
   delete[] m_Block;
   m_Block = nullptr;
   m_Count = 0;
+  m_Capacity = 0;
 }
 
 template class ZcWaveArray<uint8_t>;

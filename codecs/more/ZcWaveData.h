@@ -17,6 +17,8 @@ void ClearSoundBlock(void* block, size_t bytes);
 uint64_t SoundBytesCleared();
 
 // An owned array with a 32-bit element count; an empty one has no block.
+// Its block may hold room for more elements than it counts (Reserve), so
+// that an array grown a little at a time is not copied at every step.
 template <typename T>
 class ZcWaveArray {
  public:
@@ -26,23 +28,29 @@ class ZcWaveArray {
   ZcWaveArray& operator=(const ZcWaveArray&) = delete;
 
   uint32_t Count() const { return m_Count; }
+  uint32_t Capacity() const { return m_Capacity; }
   T* Data() { return m_Block; }
   const T* Data() const { return m_Block; }
   T& operator[](uint32_t index) { return m_Block[index]; }
   const T& operator[](uint32_t index) const { return m_Block[index]; }
 
   // `count` elements: the first ones kept as far as they fit, the new ones
-  // zero. False, with nothing changed, when the block cannot be had.
+  // zero; the block is kept when it has room. False, with nothing changed,
+  // when the block cannot be had.
   bool Resize(uint32_t count);
+  // Room for `capacity` elements (never less than the count), the elements
+  // kept. False, with nothing changed, when the block cannot be had.
+  bool Reserve(uint32_t capacity);
   // A copy of another array's elements in a new block; false, with nothing
   // changed, when the block cannot be had.
   bool CopyFrom(const ZcWaveArray& other);
-  // Clears the elements and gives the block back.
+  // Clears the whole block and gives it back.
   void Release();
 
  private:
   T* m_Block = nullptr;
   uint32_t m_Count = 0;
+  uint32_t m_Capacity = 0;
 };
 
 extern template class ZcWaveArray<uint8_t>;

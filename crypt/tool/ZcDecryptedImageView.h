@@ -10,7 +10,9 @@
 // It then gives back the picture's pixel-type name ("?" for a type without
 // one), its size and its two resolutions. It answers false when the picture
 // is shown, true when the bytes are not a picture it can read (nothing is
-// shown then).
+// shown then). `recognised` tells, whatever the answer, whether a codec
+// recognised the bytes: one that recognised and refused them has said why
+// through the message path where it had a reason.
 
 #include <cstdint>
 
@@ -19,7 +21,8 @@
 #include "foundation/ZcString.h"
 
 using ZcDecryptedImageShower = bool (*)(ZcStream& plaintext, ZcEventRecipient* component, ZcString& depthText,
-                                        int32_t& width, int32_t& height, float& xRes, float& yRes);
+                                        int32_t& width, int32_t& height, float& xRes, float& yRes,
+                                        bool& recognised);
 
 // The installed shower; null while none is.
 ZcDecryptedImageShower InstalledDecryptedImageShower();

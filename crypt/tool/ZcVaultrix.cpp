@@ -39,12 +39,6 @@ ZcString CodeText(ZcID code) {
 
 ZcPtr<ZcEventData> TextReply(const ZcString& text) { return ZcMake<ZcStringEventData>(text); }
 
-class SecretTextEventData : public ZcStringEventData {
- public:
-  explicit SecretTextEventData(const ZcString& secret) : ZcStringEventData(secret) {}
-  ~SecretTextEventData() override;
-};
-
 ZcPtr<ZcEventData> BoolReply(bool value) { return ZcMake<ZcBoolEventData>(value); }
 
 // The columns an answer of the editor pane gives: those it measured, else
@@ -76,9 +70,7 @@ void RegisterBoolSetting(const BoolSetting& setting) {
 
 }  // namespace
 
-SecretTextEventData::~SecretTextEventData() { ZcClearSecretText(text); }
-
-ZcPtr<ZcEventData> ZcSecretTextReply(const ZcString& secret) { return ZcMake<SecretTextEventData>(secret); }
+ZcPtr<ZcEventData> ZcSecretTextReply(const ZcString& secret) { return ZcMake<ZcSecretStringEventData>(secret); }
 
 ZcString ZcVaultrix::Message(ZcID id) { return LookupMessageText(id, ZcString()); }
 
@@ -223,6 +215,7 @@ bool ZcVaultrix::RegisterPrefs(bool starting) {
 }
 
 void ZcVaultrix::StartUp() {
+  SweepKnownFolders();
   ShowBanner(false);
   if (SaltGeneratedThisRun()) ShowMessage(Message(kSaltReminder), ZcString(), kMessageInfo);
 }
@@ -240,7 +233,7 @@ bool ZcVaultrix::QuitStep() {
 bool ZcVaultrix::CheckUnsavedText() { return AskUnsavedText(false); }
 
 bool ZcVaultrix::AskUnsavedText(bool saveRefused) {
-  if (!m_TextChanged) return false;
+  if (!m_TextChanged || EditorIsEmpty()) return false;
   const int32_t answer = AskYesNoCancel(Message(kUnsavedQuestion), Message(kUnsavedSecondLine));
   switch (answer) {
     case IDYES:
@@ -281,6 +274,14 @@ ZcPtr<ZcEventData> ZcVaultrix::AskEditorSize() {
   ZcEventQue* table = ZcEventQue::Get();
   if (table == nullptr) return ZcPtr<ZcEventData>();
   return table->Send(kEditorSize, AsRecipient(), ZcPtr<ZcEventData>(), true);
+}
+
+bool ZcVaultrix::EditorIsEmpty() {
+  ZcString text;
+  const bool answered = QueryEditorText(text);
+  const bool empty = answered && text.IsEmpty();
+  ZcClearSecretText(text);
+  return empty;
 }
 
 bool ZcVaultrix::QueryEditorText(ZcString& text) {

@@ -71,8 +71,9 @@ class ZcVaultrix : public ZcInlineSerialization, public ZcEventRecipient {
   // defaults and codes, so they exist before the check boxes query them.
   static bool RegisterPrefs(bool starting);
 
-  // The late start-up step: the banner (when the setting "Banner" is on),
-  // then the reminder to keep a salt made in this run.
+  // The late start-up step: the sweep of the known folders, the banner (when
+  // the setting "Banner" is on), then the reminder to keep a salt made in
+  // this run.
   void StartUp();
   // The quit step: sets the quitting flag and asks the unsaved-text question;
   // true refuses the quit.
@@ -259,6 +260,11 @@ class ZcVaultrix : public ZcInlineSerialization, public ZcEventRecipient {
   // Sends a digest's text to the digest box.
   static void ShowDigest(const uint8_t* digest);
 
+  // A write killed where the file system has no unnamed files leaves a
+  // named temporary file that may hold decrypted bytes: the folders of the
+  // settings file and of the stored original and encrypted files are swept
+  // of those (ZkSweepAbandonedWrites).
+  static void SweepKnownFolders();
   // The working copy of a file name from its preference ("FileA" for 'FilA',
   // "FileB" for 'FilB'), which the first call creates empty.
   ZcString& RefreshPath(ZcID code);
@@ -277,6 +283,9 @@ class ZcVaultrix : public ZcInlineSerialization, public ZcEventRecipient {
   bool ChooseEncryptedName(bool deriveOriginal);
   // The pass over the file and its ending, once every check passed.
   bool WriteEncryptedFile(ZcxFlags flags, bool deleteOriginal);
+  // Deletes the original once the encrypted file's folder is synced; false,
+  // the reason shown as an alert, when either fails.
+  static bool DeleteOriginal(const ZcString& original, const ZcString& target);
   // The alerts the file streams show when a file cannot be opened or made,
   // with the path as the second text.
   static void ShowOpenAlert(const ZcString& path);
@@ -305,8 +314,11 @@ class ZcVaultrix : public ZcInlineSerialization, public ZcEventRecipient {
   void KeepSaltInPrefs();
 
   // The question itself. `saveRefused`: the save that Yes asks for would run
-  // inside another operation, so it is refused (and the caller stops).
+  // inside another operation, so it is refused (and the caller stops). An
+  // empty editor has nothing to save and is not asked about.
   bool AskUnsavedText(bool saveRefused);
+  // Whether the editor answered that it holds no text.
+  bool EditorIsEmpty();
   // The one answer of every command whose part is not built yet.
   void ShowNotBuiltYet(ZcID code);
   void ShowBusy(ZcID code);

@@ -25,6 +25,7 @@ using namespace vaultrix_message;
 constexpr ZcID kEncryptTargetExists = ZcFourCC("Ms07");
 constexpr ZcID kDeleteError = ZcFourCC("Ms24");
 constexpr ZcID kDeleteQuestion = ZcFourCC("FIdo");
+constexpr ZcID kOriginalDeleted = ZcFourCC("VxOd");
 constexpr ZcID kTooLarge = ZcFourCC("VxTL");
 
 // The report's six steps (the sixth is never reached) and its start value.
@@ -101,25 +102,29 @@ bool ZcVaultrix::WriteEncryptedFile(ZcxFlags flags, bool deleteOriginal) {
   }
   // The encrypted file is complete, flushed and in place: a cancel heard
   // now cannot undo it, so the run completes, but without the deletion.
-  if (!progress.Step(5) && deleteOriginal) {
-    if (AskYesNoCancel(Message(kDeleteQuestion), original) == IDYES) {
-      // The encrypted file's name must be on the disk before the original
-      // goes: a power cut between the two then leaves at least one of them.
-      ZcString reason;
-      bool failed = !ZkSyncFolderOf(target.Std());
-      if (failed) {
-        reason = ZcString(ZkErrorText(GetLastError()).c_str());
-      } else {
-        failed = DeleteFileWithError(original, reason);
-      }
-      if (failed) {
-        ZcString text = Message(kDeleteError);
-        text.Append(reason);
-        ShowMessage(text, ZcString(), kMessageAlert);
-      }
-    }
+  // The deletion cannot be undone: only Yes deletes, No is the default.
+  bool deleted = false;
+  if (!progress.Step(5) && deleteOriginal && AskYesNo(Message(kDeleteQuestion), original) == IDYES) {
+    deleted = DeleteOriginal(original, target);
   }
   progress.End();
-  ShowMessage(Message(kEncryptionComplete), ZcString(), kMessageOk);
+  ShowMessage(Message(kEncryptionComplete), deleted ? Message(kOriginalDeleted) : ZcString(), kMessageOk);
+  return false;
+}
+
+bool ZcVaultrix::DeleteOriginal(const ZcString& original, const ZcString& target) {
+  // The encrypted file's name must be on the disk before the original goes:
+  // a power cut between the two then leaves at least one of them.
+  ZcString reason;
+  bool failed = !ZkSyncFolderOf(target.Std());
+  if (failed) {
+    reason = ZcString(ZkErrorText(GetLastError()).c_str());
+  } else {
+    failed = DeleteFileWithError(original, reason);
+  }
+  if (!failed) return true;
+  ZcString text = Message(kDeleteError);
+  text.Append(reason);
+  ShowMessage(text, ZcString(), kMessageAlert);
   return false;
 }

@@ -1,15 +1,23 @@
 // The original and encrypted file names of ZcVaultrix: their boxes, their
 // dialogs and the rules that derive one from the other.
 
+#include <vector>
+
 #include "app/ZcPrefAccess.h"
+#include "app/ZcPrefs.h"
+#include "app/ZcPrefsFile.h"
+#include "app/ZcTextPrefs.h"
 #include "crypt/ZcxTrailer.h"
 #include "crypt/tool/ZcVaultrix.h"
 #include "crypt/tool/ZcVaultrixMessages.h"
 #include "filetools/ZcFileChoosers.h"
 #include "foundation/ZcEventQue.h"
+#include "foundation/ZcPaths.h"
 #include "foundation/ZcShellServices.h"
 #include "foundation/ZcTextEventData.h"
 #include "platform/kernel/Errors.h"
+#include "platform/kernel/FileIo.h"
+#include "platform/kernel/Files.h"
 
 namespace {
 
@@ -36,6 +44,22 @@ bool ZcVaultrix::OriginalPathFor(const ZcString& encryptedPath, ZcString& origin
   originalPath = encryptedPath;
   originalPath.Truncate(encryptedPath.Length() - suffix.Length());
   return true;
+}
+
+void ZcVaultrix::SweepKnownFolders() {
+  std::vector<ZcString> files(1);
+  GetPrefsFilePath(files[0]);
+  // Read without creating the preferences: a start changes no setting.
+  ZcPtr<ZcPrefs>& store = GetPrefList();
+  for (const char* key : {"FileA", "FileB"}) {
+    const auto* stored = store ? ZcPrefCast<ZcStringPref>(store->FindPref(ZcString(key))) : nullptr;
+    if (stored != nullptr) files.push_back(stored->Value());
+  }
+  for (const ZcString& file : files) {
+    ZcString folder;
+    if (!file.IsEmpty()) PathFolder(folder, file, false);
+    if (!folder.IsEmpty()) ZkSweepAbandonedWrites(ZkNativePath(folder.Text()));
+  }
 }
 
 ZcString& ZcVaultrix::RefreshPath(ZcID code) {

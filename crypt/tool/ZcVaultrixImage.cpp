@@ -14,6 +14,7 @@
 namespace {
 
 constexpr ZcID kCannotRecognize = ZcFourCC("Ms38");
+constexpr ZcID kCouldNotLoad = ZcFourCC("IMim");
 
 void SendText(ZcID code, ZcEventRecipient* sender, const ZcString& text) {
   if (ZcEventQue* table = ZcEventQue::Get()) table->Send(code, sender, ZcMake<ZcStringEventData>(text), false);
@@ -44,6 +45,8 @@ bool ZcVaultrix::ViewEncryptedImage() {
   float xRes = 0.0F;
   float yRes = 0.0F;
   bool refused = true;
+  bool recognised = false;
+  const uint64_t messagesBefore = ShownMessageCount();
   {
     // Read in place: the plaintext and the zero bytes every block holds
     // after it, so a reader that looks a little past the end finds zeros.
@@ -51,12 +54,18 @@ bool ZcVaultrix::ViewEncryptedImage() {
     ZcMemoryStream plaintext(m_ByteBuffer.Data(), size, false);
     plaintext.SetName(fileName);
     plaintext.SetPath(m_FileB);
-    refused = shower(plaintext, AsRecipient(), depth, width, height, xRes, yRes);
+    refused = shower(plaintext, AsRecipient(), depth, width, height, xRes, yRes, recognised);
   }
   // Nothing reads the decrypted bytes again.
   m_ByteBuffer.Free();
   if (refused) {
-    ShowMessage(Message(kCannotRecognize), ZcString(), kMessageAlert);
+    // A codec that recognised the picture and refused it has said why; its
+    // reason stays the message. Only one that said nothing gets a word here.
+    if (!recognised) {
+      ShowMessage(Message(kCannotRecognize), ZcString(), kMessageAlert);
+    } else if (ShownMessageCount() == messagesBefore) {
+      ShowMessage(Message(kCouldNotLoad), ZcString(), kMessageAlert);
+    }
     return true;
   }
   SendText(ZcFourCC("FTex"), AsRecipient(), folder);

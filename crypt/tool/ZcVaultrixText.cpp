@@ -15,6 +15,7 @@
 #include "foundation/ZcPaths.h"
 #include "foundation/ZcSecureZero.h"
 #include "foundation/ZcShellServices.h"
+#include "platform/gdi/TabStops.h"
 #include "platform/kernel/FileIo.h"
 #include "platform/win32/Kernel32.h"
 #include "platform/win32/User32.h"
@@ -193,7 +194,8 @@ bool ZcVaultrix::PrintText() {
   // The file name of the path the tool holds, extension kept.
   ZcString title;
   PathFileName(title, m_FileB, false);
-  const bool notPrinted = GetTextPrintLink().PrintText(text, title, true, true, 8);
+  // Tabs print where the editor shows them.
+  const bool notPrinted = GetTextPrintLink().PrintText(text, title, true, true, kZgTabStopColumns);
   ZcClearSecretText(text);
   // A cancel shows nothing; a failure has shown its own alert.
   if (!notPrinted) ShowMessage(Message(vaultrix_message::kTextPrinted), ZcString(), kMessageOk);

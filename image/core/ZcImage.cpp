@@ -130,6 +130,17 @@ bool PixelTypeDisplayName(ZcImage& image, ZcString& name) {
   return false;
 }
 
+ZcString ZcImageRequestText(int32_t bitsPerPixel, int32_t width, int32_t height) {
+  ZcString text("for ");
+  text.AppendInt(bitsPerPixel, 1, false, true);
+  text.AppendText(" bit Image - ");
+  text.AppendInt(width, 1, false, true);
+  text.AppendText(" by ");
+  text.AppendInt(height, 1, false, true);
+  text.AppendText(" pixels");
+  return text;
+}
+
 void ZcImage::GetSize(int32_t& width, int32_t& height) const {
   width = m_Width;
   height = m_Height;

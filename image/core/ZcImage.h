@@ -248,7 +248,8 @@ class ZcImage : public ZcStreamable {
                                             ZcTransform* transform, float opacity, const ZcRect* clip,
                                             ZcPolyPolygon* softClip, float softness, int16_t factor);
   // Mixes the pixels of the common top-left area towards those of `from` by
-  // the amount (0 keeps this image, 1 copies; not limited to 0..1).
+  // the amount (0 keeps this image, 1 copies; held to 0..1, not a number
+  // counting as 0).
   virtual void CopyPixelsFrom(ZcImage& from, float amount) = 0;
   // Every channel becomes its maximum minus its value.
   virtual void Invert() = 0;
@@ -264,8 +265,10 @@ class ZcImage : public ZcStreamable {
 
   // Changes the size (each side at least 1; the same size does nothing);
   // with keepContent the old pixels come back copied (mode 9) or resampled
-  // over the fill colour.
-  virtual void Resize(int32_t width, int32_t height, bool keepContent, uint8_t mode, const ZcRgbaFloats& fill) = 0;
+  // over the fill colour. A size the image cannot hold, or a working copy
+  // that cannot be had, leaves the image as it was (after an alert) and
+  // answers false.
+  virtual bool Resize(int32_t width, int32_t height, bool keepContent, uint8_t mode, const ZcRgbaFloats& fill) = 0;
   // The rectangle that region-limited operations are confined to.
   virtual void SetRegion(const ZcRect& region);  // limited to the image
   virtual ZcRect GetRegion() const;
@@ -657,6 +660,10 @@ ZcDrawTextInImage InstallDrawTextInImage(ZcDrawTextInImage renderer);
 // Deletes an offscreen device context and then its bitmap, when set, and
 // clears both handles.
 void ReleaseOffscreen(HBITMAP& bitmap, HDC& dc);
+
+// "for 8 bit Image - 0 by 480 pixels": what an image of that size asked for,
+// the detail of the alert when it cannot be had.
+ZcString ZcImageRequestText(int32_t bitsPerPixel, int32_t width, int32_t height);
 
 // The user's name of the image's pixel type ("RGB 24 bit", "Depth float",
 // ...) into `name`, replacing what it held; "?" and false for a type without

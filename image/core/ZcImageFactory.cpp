@@ -42,23 +42,7 @@ constexpr struct {
     {"ZcImageIndexedColor", {"ZcTiledIndexedImage<ZcIndexed8Pixel>", 8, true}},
 };
 
-// The largest width and height of a tiled image: its tiles hold positions
-// below 262144 on each axis.
-constexpr int32_t kTiledSideLimit = 262144;
-
 void ShowFailure(const ZcString& text) { ShowMessage(ZcAllocationFailureTitle(ZcAllocationKind::kImage), text, 1); }
-
-// "for 8 bit Image - 0 by 480 pixels", the typed images' validity text.
-ZcString RequestText(int32_t bitsPerPixel, int32_t width, int32_t height) {
-  ZcString text("for ");
-  text.AppendInt(bitsPerPixel, 1, false, true);
-  text.AppendText(" bit Image - ");
-  text.AppendInt(width, 1, false, true);
-  text.AppendText(" by ");
-  text.AppendInt(height, 1, false, true);
-  text.AppendText(" pixels");
-  return text;
-}
 
 }  // namespace
 
@@ -102,13 +86,6 @@ ZcImageClassChoice ChooseTypedClass(int32_t bitsPerPixel, uint32_t pixelType, in
   }
 }
 
-bool IsTiledClassChoice(const ZcImageClassChoice& choice) {
-  for (const auto& entry : kTiledClasses) {
-    if (std::strcmp(entry.tiled.typeName, choice.typeName) == 0) return true;
-  }
-  return false;
-}
-
 }  // namespace
 
 ZcImageClassChoice ChooseImageClass(int32_t bitsPerPixel, uint32_t pixelType, bool tiled, int32_t paletteCount,
@@ -127,9 +104,8 @@ ZcImage* CreateImageOfType(int32_t width, int32_t height, int32_t bitsPerPixel, 
   // A palette that is not there counts as none: nothing can be read from it.
   const int32_t count = palette != nullptr ? paletteCount : 0;
   const ZcImageClassChoice choice = ChooseImageClass(bitsPerPixel, pixelType, tiled, count, palette);
-  const bool tooLarge = IsTiledClassChoice(choice) && (width > kTiledSideLimit || height > kTiledSideLimit);
-  if (width < 1 || height < 1 || tooLarge) {
-    ShowFailure(RequestText(choice.bitsPerPixel, width, height));
+  if (width < 1 || height < 1) {
+    ShowFailure(ZcImageRequestText(choice.bitsPerPixel, width, height));
     return nullptr;
   }
   ZcPtr<ZcImage> image = ZcPtr<ZcImage>::Adopt(MakeImage(ZcString(choice.typeName), width, height));
@@ -147,6 +123,8 @@ ZcImage* CreateImageOfType(int32_t width, int32_t height, int32_t bitsPerPixel, 
       own->count = ZcPalette::kEntries;
     }
   }
+  // A size the image cannot hold (the picture cap; for a tiled image also
+  // the side its tiles reach) fails its validity check.
   ZcString message;
   if (!image->CheckValid(message)) {
     ShowFailure(message);

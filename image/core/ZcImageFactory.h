@@ -12,10 +12,12 @@ class ZcImage;
 
 // A new image (count 1, the caller's) or null. A failure has been shown as
 // the alert "Image allocation failure" with the text of the image's
-// validity check; a class not available in this build, a width or height
-// below 1, or a tiled image wider or taller than 262144 pixels (beyond what
-// its tiles can hold) is a failure too. A palette image takes the first min(count, 256)
-// entries of `palette`; its other entries are cleared.
+// validity check: a picture beyond the program's cap (for a tiled image its
+// whole width x height x pixel size, though its tiles are made as it is
+// painted), or a tiled image wider or taller than 262144 pixels (beyond what
+// its tiles can hold). A class not available in this build, or a width or
+// height below 1, is a failure too. A palette image takes the first
+// min(count, 256) entries of `palette`; its other entries are cleared.
 ZcImage* CreateImageOfType(int32_t width, int32_t height, int32_t bitsPerPixel, uint32_t pixelType, bool tiled,
                            int32_t paletteCount, const ZcPalette* palette);
 

@@ -68,13 +68,17 @@ struct ZcXyFixed {
     const ZcXyFloats b = other.Vector();
     FromXyFloats(ZcXyFloats(a.x + b.x, a.y + b.y));
   }
-  // This plus the other scaled by the opacity.
+  // This plus the other scaled by the opacity. Opacity 0 keeps this pixel:
+  // the way through floats may lose a fraction step.
   void CompositeOverOpacity(const ZcXyFixed& other, float opacity) {
+    if (opacity == 0.0f) return;
     const ZcXyFloats a = Vector();
     const ZcXyFloats b = other.Vector();
     FromXyFloats(ZcXyFloats(a.x + opacity * b.x, a.y + opacity * b.y));
   }
+  // t = 0 keeps this pixel, as opacity 0 does.
   void Lerp(const ZcXyFixed& other, float t) {
+    if (t == 0.0f) return;
     const ZcXyFloats a = Vector();
     const ZcXyFloats b = other.Vector();
     FromXyFloats(ZcXyFloats(t * b.x + (1.0f - t) * a.x, t * b.y + (1.0f - t) * a.y));

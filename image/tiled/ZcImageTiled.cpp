@@ -235,20 +235,49 @@ void ZcImageTiled<P>::CopyRect(ZcImage& source, const ZcRect& sourceRect, const 
 }
 
 template <typename P>
+bool ZcImageTiled<P>::CheckValid(ZcString& message) {
+  if (SizeAllowed(m_Width, m_Height)) return true;
+  message = ZcImageRequestText(GetBitsPerPixel(), m_Width, m_Height);
+  return false;
+}
+
+template <typename P>
+bool ZcImageTiled<P>::TakesSize(int32_t width, int32_t height) const {
+  if (SizeAllowed(width, height)) return true;
+  ShowMessage(ZcAllocationFailureTitle(ZcAllocationKind::kImage),
+              ZcImageRequestText(Traits::kBitsPerPixel, width, height), 1);
+  return false;
+}
+
+template <typename P>
 ZcImage* ZcImageTiled<P>::CloneImage(bool withPixels, int32_t width, int32_t height) {
   auto* clone = new ZcImageTiled<P>(width == 0 ? m_Width : width, height == 0 ? m_Height : height);
-  CloneInto(*clone, withPixels);
+  if (!CloneInto(*clone, withPixels)) {
+    clone->Release();
+    return nullptr;
+  }
   return clone;
 }
 
 template <typename P>
-void ZcImageTiled<P>::CloneInto(ZcImageTiled<P>& clone, bool withPixels) {
-  if (withPixels) clone.CopyContentsFrom(*this);
+bool ZcImageTiled<P>::CloneInto(ZcImageTiled<P>& clone, bool withPixels) {
+  if (!TakesSize(clone.m_Width, clone.m_Height)) return false;
+  if (withPixels && !clone.CopyTilesOf(*this)) return false;
   clone.SetResolution(m_XRes, m_YRes);
   clone.SetDescription(m_Description);
   clone.SetAuthor(m_Author);
   clone.alphaInUse = alphaInUse;
   clone.InitRegion();
+  return true;
+}
+
+template <typename P>
+bool ZcImageTiled<P>::CopyTilesOf(const ZcImageTiled<P>& same) {
+  const bool copied = m_Tiles.CopyFrom(same.m_Tiles);
+  m_Background = same.m_Background;
+  MarkPixelsChanged();
+  CopyAttributes(same);
+  return copied;
 }
 
 template <typename P>
@@ -439,11 +468,9 @@ void ZcImageTiled<P>::CopyContentsFrom(ZcImage& from) {
   }
   if (same == this) return;
   // Every tile, those outside the extent too; tiles the source lacks go.
-  // This image keeps its size.
-  m_Tiles.CopyFrom(same->m_Tiles);
-  m_Background = same->m_Background;
-  MarkPixelsChanged();
-  CopyAttributes(from);
+  // This image keeps its size. A copy that cannot be had leaves no tile
+  // (the store has said why).
+  CopyTilesOf(*same);
 }
 
 template <typename P>
@@ -527,23 +554,28 @@ bool IsTiledNoFillColour(const ZcRgbaFloats& colour) {
 }  // namespace
 
 template <typename P>
-void ZcImageTiled<P>::Resize(int32_t width, int32_t height, bool keepContent, uint8_t mode, const ZcRgbaFloats& fill) {
+bool ZcImageTiled<P>::Resize(int32_t width, int32_t height, bool keepContent, uint8_t mode, const ZcRgbaFloats& fill) {
   const int32_t w = std::max(width, 1);
   const int32_t h = std::max(height, 1);
   const int32_t oldWidth = m_Width;
   const int32_t oldHeight = m_Height;
-  if (w == oldWidth && h == oldHeight) return;
+  if (w == oldWidth && h == oldHeight) return true;
+  if (!TakesSize(w, h)) return false;
   // Absent tiles read as the background: growing without a fill needs no
   // memory, and the region stays where it was.
   if (w >= oldWidth && h >= oldHeight && keepContent && mode == 9 && IsTiledNoFillColour(fill)) {
     m_Width = w;
     m_Height = h;
     MarkPixelsChanged();
-    return;
+    return true;
   }
-  // The old content, for scaling; without it the content stays in place.
+  // The old content, for scaling; without it the image stays as it was (the
+  // clone has said why).
   ZcPtr<ZcImage> copy;
-  if (keepContent && mode != 9) copy = ZcPtr<ZcImage>::Adopt(CloneImage(true, 0, 0));
+  if (keepContent && mode != 9) {
+    copy = ZcPtr<ZcImage>::Adopt(CloneImage(true, 0, 0));
+    if (copy == nullptr) return false;
+  }
   m_Width = w;
   m_Height = h;
   CarryRegion(oldWidth, oldHeight);
@@ -554,6 +586,7 @@ void ZcImageTiled<P>::Resize(int32_t width, int32_t height, bool keepContent, ui
   } else if (keepContent) {
     FillUncovered(oldWidth, oldHeight, fill);
   }
+  return true;
 }
 
 template <typename P>

@@ -28,6 +28,7 @@
 
 #include "foundation/ZcDebug.h"
 #include "foundation/ZcMemory.h"
+#include "foundation/ZcSizeGuard.h"
 #include "foundation/ZcStreamingCopy.h"
 #include "image/core/ZcImage.h"
 #include "image/tiled/ZcIndexed8Pixel.h"
@@ -125,8 +126,19 @@ class ZcImageTiled : public ZcImage {
   // column and row are their own right and lower neighbours.
   void SampleBilinear(P& out, float x, float y) const;
 
-  // Always true: the memory is taken tile by tile on demand.
-  bool CheckValid(ZcString& /*message*/) override { return true; }
+  // Whether a tiled image of this type may have the size: each side within
+  // the positions the tiles hold, and the whole picture (width x height x
+  // pixel size) within the program's cap, as a typed image's memory is,
+  // though the tiles are made only where it is painted.
+  static bool SizeAllowed(int32_t width, int32_t height) {
+    return width <= ZcTileStore::kPositionLimit && height <= ZcTileStore::kPositionLimit &&
+           ZcJudgeAllocation(ZcSizeProduct(width, height, Traits::kBytesPerPixel), kZcUnknownInput) ==
+               ZcAllocationVerdict::kAllowed;
+  }
+
+  // The memory is taken tile by tile on demand: true unless the size is not
+  // allowed (SizeAllowed), with the typed images' text of the size asked for.
+  bool CheckValid(ZcString& message) override;
   int32_t GetBitsPerPixel() const override { return Traits::kBitsPerPixel; }
   int32_t GetBytesPerPixel() const override { return Traits::kBytesPerPixel; }
   int32_t GetBitsPerChannel() const override { return Traits::kBitsPerChannel; }
@@ -209,7 +221,8 @@ class ZcImageTiled : public ZcImage {
   void CopyRect(ZcImage& source, const ZcRect& sourceRect, const ZcPoint& destination,
                 const ZcRect* clip) override;
 
-  // A new tiled image of this class; see ZcImage::CloneImage.
+  // A new tiled image of this class; see ZcImage::CloneImage. A size not
+  // allowed, or tiles that cannot be copied, give null after the alert.
   ZcImage* CloneImage(bool withPixels, int32_t width, int32_t height) override;
   // A new image with copies of the tiles, the background pixel and every
   // attribute; this image keeps its own. Null (after the alert) when the
@@ -298,12 +311,21 @@ class ZcImageTiled : public ZcImage {
   // carries the region (see ZcImage::CarryRegion), then fills the uncovered
   // strips (content kept, mode 9) or fills the region and scales the old
   // content over the new extent (content kept, other modes). Shrinking keeps
-  // the tiles, so growing back shows the old pixels.
-  void Resize(int32_t width, int32_t height, bool keepContent, uint8_t mode, const ZcRgbaFloats& fill) override;
+  // the tiles, so growing back shows the old pixels. A size not allowed, or
+  // a scaling without its working copy, changes nothing and answers false.
+  bool Resize(int32_t width, int32_t height, bool keepContent, uint8_t mode, const ZcRgbaFloats& fill) override;
 
  protected:
+  // Whether the size is allowed; otherwise shows the factory's alert,
+  // "Image allocation failure" with the size asked for.
+  bool TakesSize(int32_t width, int32_t height) const;
   // The clone's pixels (with `withPixels`) and attributes from this image.
-  void CloneInto(ZcImageTiled<P>& clone, bool withPixels);
+  // False, with nothing copied, when the clone's size is not allowed or
+  // the tiles cannot be copied (both shown).
+  bool CloneInto(ZcImageTiled<P>& clone, bool withPixels);
+  // This image takes a copy of every tile of `same`, its background pixel
+  // and its attributes; false, with no tile, when the copy cannot be had.
+  bool CopyTilesOf(const ZcImageTiled<P>& same);
   // A new 1 x 1 image becomes this image's duplicate: copies of the tiles,
   // the background pixel and every attribute. False when the copies cannot
   // be had.

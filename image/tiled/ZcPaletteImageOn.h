@@ -18,6 +18,7 @@
 #include "image/core/ZcImage.h"
 #include "image/core/ZcPalette.h"
 #include "image/core/ZcRgba32Pixel.h"
+#include "image/typed/ZcPixelRelease.h"
 
 template <typename Storage, typename Access>
 class ZcPaletteImageOn : public Storage {
@@ -25,6 +26,11 @@ class ZcPaletteImageOn : public Storage {
   // The storage's constructors; the palette's 256 entries are zero until
   // the creator fills them.
   using Storage::Storage;
+  // The entries may be a decrypted picture's colours: they are cleared with
+  // the image, as its pixels are.
+  ~ZcPaletteImageOn() override {
+    zc_typed::ClearPictureBytes(reinterpret_cast<uint8_t*>(m_Palette.entries), sizeof m_Palette.entries);
+  }
 
   // Whether an entry below the count has an alpha other than 255.
   bool HasAlphaChannel() const override;
@@ -55,7 +61,7 @@ class ZcPaletteImageOn : public Storage {
                     const ZcRect* clip) override;
   void SwapRect(ZcImage& other, const ZcPoint& otherPoint, const ZcRect& rect) override;
   // Each index moves toward the source colour's nearest index by the mask's
-  // alpha times opacity / 255, as index numbers.
+  // alpha times opacity / 255, as index numbers; the opacity held to 0..1.
   void CompositeImageMasked(ZcImage* source, ZcImage* mask, const ZcRect& sourceRect, const ZcPoint& destination,
                             float opacity, const ZcRect* clip) override;
   // An index source of the same storage is copied by index whatever the

@@ -278,7 +278,7 @@ void SwapRect(const Access& self, ZcImage& other, const ZcPoint& otherPoint, con
 }
 
 // Each index moves toward the source colour's nearest index by the mask's
-// alpha times opacity / 255, as index numbers.
+// alpha times opacity / 255, as index numbers; the opacity held to 0..1.
 template <typename Access>
 void CompositeImageMasked(const Access& self, ZcImage* source, ZcImage* mask, const ZcRect& sourceRect,
                           const ZcPoint& destination, float opacity, const ZcRect* clip) {
@@ -287,6 +287,8 @@ void CompositeImageMasked(const Access& self, ZcImage* source, ZcImage* mask, co
     return;
   }
   if (source == nullptr || !self.HasPixels()) return;
+  // Beyond 1 the index weight would wrap: 10 toward 200 at 1.5 gives 39.
+  opacity = zc_pixel::UnitWeight(opacity);
   const zc_typed::Placement place =
       zc_typed::PlaceCopy(*source, sourceRect, destination, self.Width(), self.Height(), clip);
   const zc_typed::CopyArea& area = place.area;
@@ -443,12 +445,13 @@ void CopyPixelsFrom(const Access& self, ZcImage& from, float amount) {
   const int32_t height = std::min(self.Height(), fromHeight);
   const Access indexed = self.Same(from);
   const NearestEntry nearest(self.Image());
+  const float weight = zc_pixel::UnitWeight(amount);
   for (int32_t y = 0; y < height; ++y) {
     for (int32_t x = 0; x < width; ++x) {
       const ZcIndexed8Pixel target{
           static_cast<uint8_t>(indexed ? IndexAt(indexed, x, y) : nearest(from.GetPixelRgba32(x, y)))};
       ZcIndexed8Pixel pixel = self.Load(x, y);
-      pixel.Lerp(target, amount);
+      pixel.Lerp(target, weight);
       self.Store(x, y, pixel);
     }
   }

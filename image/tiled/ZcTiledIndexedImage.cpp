@@ -11,7 +11,10 @@ ZcTiledIndexedImage<ZcIndexed8Pixel>::ZcTiledIndexedImage(int32_t width, int32_t
 ZcImage* ZcTiledIndexedImage<ZcIndexed8Pixel>::CloneImage(bool withPixels, int32_t width, int32_t height) {
   auto* clone = new ZcTiledPaletteImage(width == 0 ? m_Width : width, height == 0 ? m_Height : height);
   clone->m_Palette.CopyAll(m_Palette);
-  CloneInto(*clone, withPixels);
+  if (!CloneInto(*clone, withPixels)) {
+    clone->Release();
+    return nullptr;
+  }
   return clone;
 }
 

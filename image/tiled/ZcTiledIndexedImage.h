@@ -36,7 +36,7 @@ class ZcTiledIndexedImage<ZcIndexed8Pixel>
 
   // A tiled palette image of the size (0: this image's) with the whole
   // palette, and with `withPixels` copies of this image's tiles and its
-  // attributes.
+  // attributes; null after the alert as for every tiled image's clone.
   ZcImage* CloneImage(bool withPixels, int32_t width, int32_t height) override;
   // A new image with copies of the tiles, the whole palette and every
   // attribute; this image keeps its own. Null (after the alert) when the

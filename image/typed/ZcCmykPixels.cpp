@@ -29,6 +29,51 @@ constexpr std::array<uint8_t, 256> Interpolate(const Knot (&knots)[N]) {
   return table;
 }
 
+// The smallest index of the largest value not above each removal 0..255 in
+// a non-decreasing table that starts at 0.
+constexpr std::array<uint8_t, 256> LargestNotAbove(const std::array<uint8_t, 256>& table) {
+  std::array<uint8_t, 256> out{};
+  for (int v = 0; v < 256; ++v) {
+    int best = 0;
+    for (int i = 1; i < 256 && table[static_cast<size_t>(i)] <= v; ++i) {
+      if (table[static_cast<size_t>(i)] > table[static_cast<size_t>(best)]) best = i;
+    }
+    out[static_cast<size_t>(v)] = static_cast<uint8_t>(best);
+  }
+  return out;
+}
+
+// The smallest index whose value comes nearest each removal 0..255; a
+// removal beyond the table's last value takes the last index, full ink.
+constexpr std::array<uint8_t, 256> Nearest(const std::array<uint8_t, 256>& table) {
+  std::array<uint8_t, 256> out{};
+  for (int v = 0; v < 256; ++v) {
+    int best = 255;
+    if (v <= table[255]) {
+      int bestDistance = 256;
+      for (int i = 0; i < 256; ++i) {
+        const int distance = table[static_cast<size_t>(i)] > v ? table[static_cast<size_t>(i)] - v
+                                                               : v - table[static_cast<size_t>(i)];
+        if (distance < bestDistance) {
+          best = i;
+          bestDistance = distance;
+        }
+      }
+    }
+    out[static_cast<size_t>(v)] = static_cast<uint8_t>(best);
+  }
+  return out;
+}
+
+// Whether each removal 0..255 up to the table's last value is a value the
+// non-decreasing table skips.
+constexpr std::array<bool, 256> Skipped(const std::array<uint8_t, 256>& table) {
+  std::array<bool, 256> out{};
+  for (int v = 0; v <= table[255]; ++v) out[static_cast<size_t>(v)] = true;
+  for (const uint8_t value : table) out[value] = false;
+  return out;
+}
+
 // Every sixteenth entry and the last, with the fixed runs (black 0 up to
 // 12, cyan equal to its index up to 25) and their first steps.
 constexpr Knot kBlack[] = {{0, 0},     {12, 0},    {13, 1},    {16, 1},    {32, 2},    {48, 3},
@@ -45,8 +90,16 @@ constexpr Knot kYellow[] = {{0, 0},     {16, 11},   {32, 22},   {48, 34},   {64,
                             {96, 67},   {112, 76},  {128, 84},  {144, 91},  {160, 99},  {176, 108},
                             {192, 116}, {208, 123}, {224, 130}, {240, 131}, {255, 132}};
 
+constexpr std::array<uint8_t, 256> kBlackTable = Interpolate(kBlack);
+constexpr std::array<uint8_t, 256> kCyanTable = Interpolate(kCyan);
+constexpr std::array<uint8_t, 256> kMagentaTable = Interpolate(kMagenta);
+constexpr std::array<uint8_t, 256> kYellowTable = Interpolate(kYellow);
+
 }  // namespace
 
-extern const std::array<uint8_t, 256> CmykBlackTable = Interpolate(kBlack);
-extern const std::array<std::array<uint8_t, 256>, 3> CmykInkTables = {Interpolate(kCyan), Interpolate(kMagenta),
-                                                                      Interpolate(kYellow)};
+extern const std::array<uint8_t, 256> CmykBlackTable = kBlackTable;
+extern const std::array<std::array<uint8_t, 256>, 3> CmykInkTables = {kCyanTable, kMagentaTable, kYellowTable};
+extern const std::array<uint8_t, 256> CmykBlackForRemoval = LargestNotAbove(kBlackTable);
+extern const std::array<std::array<uint8_t, 256>, 3> CmykInkForRemoval = {Nearest(kCyanTable), Nearest(kMagentaTable),
+                                                                          Nearest(kYellowTable)};
+extern const std::array<bool, 256> CmykCyanSkips = Skipped(kCyanTable);

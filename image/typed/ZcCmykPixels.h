@@ -9,7 +9,14 @@
 // - plain: 255 - ink - black[K], the ink amount itself; only the 32-bit
 //   pixel's Rgba32 and Rgba64 reads (the JPEG reader's conversion);
 // - corrected: 255 - table[ink] - black[K]; every other read.
-// Light to ink inverts the colour and moves the common grey into K.
+// Light to ink is the inverse of the read of the same exchange form (plain
+// or corrected), so a colour written and read back is the colour, within a
+// level where the cyan table skips one: the light each channel lacks, its
+// removal, is shared between black, which takes as much of the common
+// removal as its table gives without passing it, and the colour ink, which
+// takes the rest through its table. Where the plain inversion with the
+// whole common grey in K already reads back exactly (white, black, any
+// colour with a full channel), it gives the same inks.
 //
 // Float writes limit each channel to 0..1 first: a red of 1.01 gives no
 // cyan, not a wrapped, nearly full amount.
@@ -28,6 +35,16 @@ extern const std::array<uint8_t, 256> CmykBlackTable;
 // [0] the red light that cyan takes, [1] the green of magenta, [2] the blue
 // of yellow.
 extern const std::array<std::array<uint8_t, 256>, 3> CmykInkTables;
+// The black value for a removal of light: the smallest whose black table
+// value is the largest not above it.
+extern const std::array<uint8_t, 256> CmykBlackForRemoval;
+// The ink amount for a removal of light: the smallest whose table value
+// comes nearest it; full ink beyond the table's last value. [0] cyan,
+// [1] magenta, [2] yellow.
+extern const std::array<std::array<uint8_t, 256>, 3> CmykInkForRemoval;
+// Whether the cyan table skips a removal below its last value, so that no
+// cyan ink meets it exactly.
+extern const std::array<bool, 256> CmykCyanSkips;
 
 namespace zc_cmyk {
 
@@ -40,18 +57,54 @@ inline uint8_t Light(int32_t ink, int32_t black) {
 inline uint8_t TableLight(int table, uint8_t ink, uint8_t black) {
   return Light(CmykInkTables[table][ink], CmykBlackTable[black]);
 }
-// The common part of the three inks moves into black.
-template <typename T>
-void SeparateBlack(T& c, T& m, T& y, T& k) {
-  k = std::min(std::min(c, m), y);
-  c = static_cast<T>(c - k);
-  m = static_cast<T>(m - k);
-  y = static_cast<T>(y - k);
+// C, M, Y and K bytes.
+struct Inks {
+  uint8_t c;
+  uint8_t m;
+  uint8_t y;
+  uint8_t k;
+};
+
+// The inks over black k for the removals of red, green and blue light: the
+// rest of each removal after black's share, through the ink's table.
+inline Inks InksOverBlack(uint8_t k, uint32_t red, uint32_t green, uint32_t blue) {
+  const uint32_t black = CmykBlackTable[k];
+  return {CmykInkForRemoval[0][red - black], CmykInkForRemoval[1][green - black], CmykInkForRemoval[2][blue - black],
+          k};
 }
-// The ink of a float colour channel limited to 0..1: 255 - trunc(255 v).
-inline uint8_t Ink8(float v) { return static_cast<uint8_t>(255u - zc_pixel::Trunc8(static_cast<double>(v) * 255.0)); }
-// trunc(65535 - 65535 v), limited to 0..65535.
-inline uint16_t Ink16(float v) { return zc_pixel::Trunc16(65535.0 - 65535.0 * static_cast<double>(v)); }
+// Whether the inks' corrected removals are exactly the given ones.
+inline bool RemovesExactly(const Inks& inks, uint32_t red, uint32_t green, uint32_t blue) {
+  const uint32_t black = CmykBlackTable[inks.k];
+  return CmykInkTables[0][inks.c] + black == red && CmykInkTables[1][inks.m] + black == green &&
+         CmykInkTables[2][inks.y] + black == blue;
+}
+
+// The inks whose plain light is exactly (red, green, blue).
+inline Inks PlainInks(uint8_t red, uint8_t green, uint8_t blue) {
+  const uint32_t r = 255u - red;
+  const uint32_t g = 255u - green;
+  const uint32_t b = 255u - blue;
+  const uint8_t k = CmykBlackForRemoval[std::min(std::min(r, g), b)];
+  const uint32_t black = CmykBlackTable[k];
+  return {static_cast<uint8_t>(r - black), static_cast<uint8_t>(g - black), static_cast<uint8_t>(b - black), k};
+}
+// The inks whose corrected light is (red, green, blue) as nearly as the
+// tables give it. Of the ink tables only cyan's skips values (it rises by
+// up to 2 a step, the others by 1): where cyan's rest falls on one, the
+// next smaller black may meet every removal exactly.
+inline Inks CorrectedInks(uint8_t red, uint8_t green, uint8_t blue) {
+  const uint32_t r = 255u - red;
+  const uint32_t g = 255u - green;
+  const uint32_t b = 255u - blue;
+  const Inks inks = InksOverBlack(CmykBlackForRemoval[std::min(std::min(r, g), b)], r, g, b);
+  const uint32_t black = CmykBlackTable[inks.k];
+  if (black == 0 || !CmykCyanSkips[r - black]) return inks;
+  const Inks lighter = InksOverBlack(CmykBlackForRemoval[black - 1], r, g, b);
+  return RemovesExactly(lighter, r, g, b) ? lighter : inks;
+}
+// The light byte of a float channel: trunc(255 v + 0.5), limited to 0..255,
+// so that a read's v = light / 255 comes back as that light.
+inline uint8_t LightOf(float v) { return zc_pixel::To8(v); }
 
 // The address of ink n of a pixel: 0 C, 1 M, 2 Y, 3 K; any other n C.
 template <typename P>
@@ -90,15 +143,17 @@ struct ZcCmyk32Pixel {
   zc_cmyk::Light3 CorrectedLight() const {
     return {zc_cmyk::TableLight(0, c, k), zc_cmyk::TableLight(1, m, k), zc_cmyk::TableLight(2, y, k)};
   }
-  void SetInks(uint8_t red, uint8_t green, uint8_t blue) {
-    c = static_cast<uint8_t>(255 - red);
-    m = static_cast<uint8_t>(255 - green);
-    y = static_cast<uint8_t>(255 - blue);
-    zc_cmyk::SeparateBlack(c, m, y, k);
+  void SetInks(const zc_cmyk::Inks& inks) {
+    c = inks.c;
+    m = inks.m;
+    y = inks.y;
+    k = inks.k;
   }
   // min(C, M, Y) + K, limited to full ink.
   uint32_t Darkness() const { return std::min<uint32_t>(255u, std::min(std::min(c, m), y) + k); }
 
+  // The Rgba32 and Rgba64 forms read and write plain light, the others
+  // corrected light.
   void ToRgba32(ZcRgba32Pixel& out) const {
     const zc_cmyk::Light3 light = PlainLight();
     out.red = light.red;
@@ -106,7 +161,7 @@ struct ZcCmyk32Pixel {
     out.blue = light.blue;
     out.alpha = 255;
   }
-  void FromRgba32(const ZcRgba32Pixel& in) { SetInks(in.red, in.green, in.blue); }
+  void FromRgba32(const ZcRgba32Pixel& in) { SetInks(zc_cmyk::PlainInks(in.red, in.green, in.blue)); }
   void ToRgba64(ZcRgba64Pixel& out) const {
     const zc_cmyk::Light3 light = PlainLight();
     out.red = zc_pixel::Widen(light.red);
@@ -115,7 +170,7 @@ struct ZcCmyk32Pixel {
     out.alpha = 65535;
   }
   void FromRgba64(const ZcRgba64Pixel& in) {
-    SetInks(zc_pixel::Hi(in.red), zc_pixel::Hi(in.green), zc_pixel::Hi(in.blue));
+    SetInks(zc_cmyk::PlainInks(zc_pixel::Hi(in.red), zc_pixel::Hi(in.green), zc_pixel::Hi(in.blue)));
   }
   void ToRgb24(ZcRgb24Pixel& out) const {
     const zc_cmyk::Light3 light = CorrectedLight();
@@ -123,17 +178,14 @@ struct ZcCmyk32Pixel {
     out.green = light.green;
     out.blue = light.blue;
   }
-  void FromRgb24(const ZcRgb24Pixel& in) { SetInks(in.red, in.green, in.blue); }
+  void FromRgb24(const ZcRgb24Pixel& in) { SetInks(zc_cmyk::CorrectedInks(in.red, in.green, in.blue)); }
   void ToRgbaFloats(ZcRgbaFloats& out) const {
     const zc_cmyk::Light3 light = CorrectedLight();
     out = ZcRgbaFloats(zc_pixel::Scaled(light.red, kInv255), zc_pixel::Scaled(light.green, kInv255),
                        zc_pixel::Scaled(light.blue, kInv255), 1.0f);
   }
   void FromRgbaFloats(const ZcRgbaFloats& in) {
-    c = zc_cmyk::Ink8(in.red);
-    m = zc_cmyk::Ink8(in.green);
-    y = zc_cmyk::Ink8(in.blue);
-    zc_cmyk::SeparateBlack(c, m, y, k);
+    SetInks(zc_cmyk::CorrectedInks(zc_cmyk::LightOf(in.red), zc_cmyk::LightOf(in.green), zc_cmyk::LightOf(in.blue)));
   }
   uint8_t ToGray8() const { return static_cast<uint8_t>(255u - Darkness()); }
   void FromGray8(uint8_t v) {
@@ -182,11 +234,13 @@ struct ZcCmykaBytes {
   zc_cmyk::Light3 CorrectedLight() const {
     return {zc_cmyk::TableLight(0, c, k), zc_cmyk::TableLight(1, m, k), zc_cmyk::TableLight(2, y, k)};
   }
+  // The inks of corrected light (red, green, blue); the alpha stays.
   void SetInks(uint8_t red, uint8_t green, uint8_t blue) {
-    c = static_cast<uint8_t>(255 - red);
-    m = static_cast<uint8_t>(255 - green);
-    y = static_cast<uint8_t>(255 - blue);
-    zc_cmyk::SeparateBlack(c, m, y, k);
+    const zc_cmyk::Inks inks = zc_cmyk::CorrectedInks(red, green, blue);
+    c = inks.c;
+    m = inks.m;
+    y = inks.y;
+    k = inks.k;
   }
   uint32_t Darkness() const { return std::min<uint32_t>(255u, std::min(std::min(c, m), y) + k); }
 
@@ -228,10 +282,7 @@ struct ZcCmykaBytes {
                        zc_pixel::Scaled(light.blue, kInv255), zc_pixel::Scaled(a, kInv255));
   }
   void FromRgbaFloats(const ZcRgbaFloats& in) {
-    c = zc_cmyk::Ink8(in.red);
-    m = zc_cmyk::Ink8(in.green);
-    y = zc_cmyk::Ink8(in.blue);
-    zc_cmyk::SeparateBlack(c, m, y, k);
+    SetInks(zc_cmyk::LightOf(in.red), zc_cmyk::LightOf(in.green), zc_cmyk::LightOf(in.blue));
     a = zc_pixel::Trunc8(static_cast<double>(in.alpha) * 255.0);
   }
   uint8_t ToGray8() const { return static_cast<uint8_t>(255u - Darkness()); }
@@ -300,11 +351,14 @@ struct ZcCmyk64 {
     return {zc_cmyk::TableLight(0, zc_pixel::Hi(c), black), zc_cmyk::TableLight(1, zc_pixel::Hi(m), black),
             zc_cmyk::TableLight(2, zc_pixel::Hi(y), black)};
   }
-  void SetInks(uint32_t red, uint32_t green, uint32_t blue) {
-    c = static_cast<uint16_t>(65535u - red);
-    m = static_cast<uint16_t>(65535u - green);
-    y = static_cast<uint16_t>(65535u - blue);
-    zc_cmyk::SeparateBlack(c, m, y, k);
+  // The inks of corrected light (red, green, blue bytes), each widened: the
+  // reads look at the high bytes only.
+  void SetInks(uint8_t red, uint8_t green, uint8_t blue) {
+    const zc_cmyk::Inks inks = zc_cmyk::CorrectedInks(red, green, blue);
+    c = zc_pixel::Widen(inks.c);
+    m = zc_pixel::Widen(inks.m);
+    y = zc_pixel::Widen(inks.y);
+    k = zc_pixel::Widen(inks.k);
   }
   uint32_t Darkness() const { return std::min<uint32_t>(65535u, std::min(std::min(c, m), y) + k); }
 
@@ -315,9 +369,7 @@ struct ZcCmyk64 {
     out.blue = light.blue;
     out.alpha = 255;
   }
-  void FromRgba32(const ZcRgba32Pixel& in) {
-    SetInks(zc_pixel::Widen(in.red), zc_pixel::Widen(in.green), zc_pixel::Widen(in.blue));
-  }
+  void FromRgba32(const ZcRgba32Pixel& in) { SetInks(in.red, in.green, in.blue); }
   void ToRgba64(ZcRgba64Pixel& out) const {
     const zc_cmyk::Light3 light = CorrectedLight();
     out.red = zc_pixel::Widen(light.red);
@@ -325,16 +377,16 @@ struct ZcCmyk64 {
     out.blue = zc_pixel::Widen(light.blue);
     out.alpha = 65535;
   }
-  void FromRgba64(const ZcRgba64Pixel& in) { SetInks(in.red, in.green, in.blue); }
+  void FromRgba64(const ZcRgba64Pixel& in) {
+    SetInks(zc_pixel::Hi(in.red), zc_pixel::Hi(in.green), zc_pixel::Hi(in.blue));
+  }
   void ToRgb24(ZcRgb24Pixel& out) const {
     const zc_cmyk::Light3 light = CorrectedLight();
     out.red = light.red;
     out.green = light.green;
     out.blue = light.blue;
   }
-  void FromRgb24(const ZcRgb24Pixel& in) {
-    SetInks(zc_pixel::Widen(in.red), zc_pixel::Widen(in.green), zc_pixel::Widen(in.blue));
-  }
+  void FromRgb24(const ZcRgb24Pixel& in) { SetInks(in.red, in.green, in.blue); }
   void ToRgbaFloats(ZcRgbaFloats& out) const {
     const zc_cmyk::Light3 light = CorrectedLight();
     out = ZcRgbaFloats(zc_pixel::Scaled(zc_pixel::Widen(light.red), kInv65535),
@@ -342,10 +394,7 @@ struct ZcCmyk64 {
                        zc_pixel::Scaled(zc_pixel::Widen(light.blue), kInv65535), 1.0f);
   }
   void FromRgbaFloats(const ZcRgbaFloats& in) {
-    c = zc_cmyk::Ink16(in.red);
-    m = zc_cmyk::Ink16(in.green);
-    y = zc_cmyk::Ink16(in.blue);
-    zc_cmyk::SeparateBlack(c, m, y, k);
+    SetInks(zc_cmyk::LightOf(in.red), zc_cmyk::LightOf(in.green), zc_cmyk::LightOf(in.blue));
   }
   uint8_t ToGray8() const { return static_cast<uint8_t>((65535u - Darkness()) >> 8); }
   void FromGray8(uint8_t v) {
@@ -374,8 +423,10 @@ struct ZcCmyk64 {
     y = mix(y, other.y);
     k = mix(k, other.k);
   }
-  // In 65536 steps of weight trunc(65535 t + 1): t = 0 still moves by 1/65536.
+  // In 65536 steps of weight trunc(65535 t + 1); t = 0 (or below, or not a
+  // number) keeps this pixel, where the weight 1 would move an ink a step.
   void Lerp(const ZcCmyk64& other, float t) {
+    if (!(t > 0.0f)) return;
     const uint32_t w = zc_pixel::Weight65536(t);
     c = zc_pixel::Lerp65536(c, other.c, w);
     m = zc_pixel::Lerp65536(m, other.m, w);

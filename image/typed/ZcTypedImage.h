@@ -214,8 +214,9 @@ class ZcTypedImage : public ZcImage {
   ZcImage* CloneImage(bool withPixels, int32_t width, int32_t height) override;
   // (ZcTypedImageResize.h) The new memory or bitmap section is had before the
   // old is given back; when it, or the working copy of the pixels, cannot be
-  // had, the image keeps its size, pixels and region.
-  void Resize(int32_t width, int32_t height, bool keepContent, uint8_t mode, const ZcRgbaFloats& fill) override;
+  // had, the image keeps its size, pixels and region and the answer is
+  // false; an image without pixels is not resized.
+  bool Resize(int32_t width, int32_t height, bool keepContent, uint8_t mode, const ZcRgbaFloats& fill) override;
   // The aliased drawing (ZcTypedImageAliased.h) writes the buffer directly,
   // limited to the region; the colour becomes the native pixel once per call.
   // A painted-once mask is read and marked through its 8-bit alpha; pixels
@@ -424,13 +425,7 @@ template <typename P>
 bool ZcTypedImage<P>::CheckValid(ZcString& message) {
   const bool valid = !(ownsPixels && bufferSize == 0) && pixels != nullptr && rowBytes > 0;
   if (valid) return true;
-  message = ZcString("for ");
-  message.AppendInt(GetBitsPerPixel(), 1, false, true);
-  message.AppendText(" bit Image - ");
-  message.AppendInt(m_Width, 1, false, true);
-  message.AppendText(" by ");
-  message.AppendInt(m_Height, 1, false, true);
-  message.AppendText(" pixels");
+  message = ZcImageRequestText(GetBitsPerPixel(), m_Width, m_Height);
   return false;
 }
 

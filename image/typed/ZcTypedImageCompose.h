@@ -32,6 +32,14 @@ constexpr float kFullOpacity = 0.99f;
 
 inline bool IsFull(float opacity) { return opacity >= kFullOpacity; }
 
+// Whether the type's opacity composite weighs the opacity, so that opacity 0
+// leaves a pixel as it was. The grey and index types take a source pixel of
+// their class whatever the opacity, the 1-bit type ORs it and the depth
+// type keeps the nearer depth.
+template <typename P>
+constexpr bool kWeighsOpacity = zc_aliased::HasCompositeOverOpacity<P>::value &&
+                                !std::is_same<P, ZcGray1Pixel>::value && !std::is_same<P, ZcDepthFloat>::value;
+
 // s over d by the pixel type's own rule (the alpha-only union included); a
 // grey type takes the source pixel.
 template <typename P>
@@ -167,6 +175,11 @@ void CompositeImage(const Access& self, ZcImage* source, const ZcRect& sourceRec
       zc_typed::PlaceCopy(*source, sourceRect, destination, self.Width(), self.Height(), clip);
   const zc_typed::CopyArea& area = place.area;
   if (area.IsEmpty()) return;
+  const Access same = self.Same(*source);
+  // Opacity 0 lays nothing over the pixels but where the type takes a
+  // source of its class whatever the opacity: nothing is read or written
+  // then, so a tiled image makes no tile, as under an empty mask.
+  if (opacity == 0.0f && (!same || zc_compose::kWeighsOpacity<P>)) return;
   const int32_t ox = static_cast<int32_t>(place.dx);
   const int32_t oy = static_cast<int32_t>(place.dy);
   const zc_typed::ColourSteps<P> steps(self.Image());
@@ -185,7 +198,7 @@ void CompositeImage(const Access& self, ZcImage* source, const ZcRect& sourceRec
     self.Changed();
   };
 
-  if (const Access same = self.Same(*source)) {
+  if (same) {
     // Rows of the source are read in the same forward order as the
     // destination's, so a source that is this image sees earlier writes.
     // The rows are walked in runs that lie together in memory on both

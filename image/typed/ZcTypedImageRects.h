@@ -23,6 +23,7 @@
 #include "foundation/ZcSizeGuard.h"
 #include "image/core/ZcBoxMean.h"
 #include "image/typed/ZcPixelAccess.h"
+#include "image/typed/ZcPixelRelease.h"
 #include "image/typed/ZcTypedImage.h"
 
 namespace zc_typed {
@@ -257,8 +258,8 @@ bool BoxMeansOfRgb24Rows(const ZcTypedImage<ZcRgb24Pixel>& source, int32_t left,
                          int32_t bottom, const ColumnBox& columnBox, const RowBox& rowBox, const Mean& mean,
                          const Store& store) {
   const auto columns = static_cast<size_t>(right - left + 1);
-  std::unique_ptr<int32_t[]> boxes(new (std::nothrow) int32_t[columns * 2]);
-  if (boxes == nullptr) return false;
+  PixelWork<int32_t> boxes(static_cast<int64_t>(columns) * 2);
+  if (boxes.Data() == nullptr) return false;
   int32_t low = std::numeric_limits<int32_t>::max();
   int32_t high = 0;
   for (size_t c = 0; c < columns; ++c) {
@@ -271,8 +272,9 @@ bool BoxMeansOfRgb24Rows(const ZcTypedImage<ZcRgb24Pixel>& source, int32_t left,
     }
   }
   if (high <= low) return true;
-  std::unique_ptr<uint32_t[]> sums(new (std::nothrow) uint32_t[static_cast<size_t>(high - low) * 3]);
-  if (sums == nullptr) return false;
+  // The sums are the picture's pixels added up: cleared like its pixels.
+  PixelWork<uint32_t> sums(static_cast<int64_t>(high - low) * 3);
+  if (sums.Data() == nullptr) return false;
   // The rows the sums hold; an enlarged image's rows share them.
   int32_t summedFirst = 0;
   int32_t summedEnd = 0;
@@ -282,7 +284,7 @@ bool BoxMeansOfRgb24Rows(const ZcTypedImage<ZcRgb24Pixel>& source, int32_t left,
     rowBox(y, y0, y1);
     if (y0 >= y1) continue;
     if (y0 != summedFirst || y1 != summedEnd) {
-      SumRgb24Rows(source, low, high, y0, y1, sums.get());
+      SumRgb24Rows(source, low, high, y0, y1, sums.Data());
       summedFirst = y0;
       summedEnd = y1;
     }
@@ -292,7 +294,7 @@ bool BoxMeansOfRgb24Rows(const ZcTypedImage<ZcRgb24Pixel>& source, int32_t left,
       if (x0 >= x1) continue;
       const int64_t pixels = static_cast<int64_t>(x1 - x0) * (y1 - y0);
       store(left + static_cast<int32_t>(c), y,
-            pixels <= kExactBoxPixels ? MeanOfRgb24Sums(sums.get(), low, x0, x1, y1 - y0) : mean(x0, x1, y0, y1));
+            pixels <= kExactBoxPixels ? MeanOfRgb24Sums(sums.Data(), low, x0, x1, y1 - y0) : mean(x0, x1, y0, y1));
     }
   }
   return true;

@@ -8,14 +8,14 @@
 #include "image/typed/ZcTypedImage.h"
 
 template <typename P>
-void ZcTypedImage<P>::Resize(int32_t width, int32_t height, bool keepContent, uint8_t mode,
+bool ZcTypedImage<P>::Resize(int32_t width, int32_t height, bool keepContent, uint8_t mode,
                              const ZcRgbaFloats& fill) {
-  if (pixels == nullptr) return;
+  if (pixels == nullptr) return false;
   const int32_t w = width < 1 ? 1 : width;
   const int32_t h = height < 1 ? 1 : height;
   const int32_t oldWidth = m_Width;
   const int32_t oldHeight = m_Height;
-  if (w == oldWidth && h == oldHeight) return;
+  if (w == oldWidth && h == oldHeight) return true;
   const bool offscreen = m_OffscreenBitmap != nullptr;
   const bool grows = w > oldWidth || h > oldHeight;
   if (!ownsPixels && keepContent && mode != 9 && grows)
@@ -37,7 +37,7 @@ void ZcTypedImage<P>::Resize(int32_t width, int32_t height, bool keepContent, ui
   ZcPtr<ZcImage> copy;
   if (keepContent && (!inPlace || (!ownsPixels && mode != 9))) {
     copy = ZcPtr<ZcImage>::Adopt(CloneImage(true, 0, 0));
-    if (copy == nullptr) return;
+    if (copy == nullptr) return false;
   }
 
   if (inPlace) {
@@ -46,11 +46,11 @@ void ZcTypedImage<P>::Resize(int32_t width, int32_t height, bool keepContent, ui
     // 10 % more than needed, so that later growth may stay in place.
     const double margin = static_cast<double>(h) * 1.1 * static_cast<double>(newRowBytes);
     const int64_t size = newBytes < 0 || margin >= 9.0e18 ? -1 : static_cast<int64_t>(margin);
-    if (!ZcCheckAllocation(size, kZcUnknownInput, ZcAllocationKind::kMemory)) return;
+    if (!ZcCheckAllocation(size, kZcUnknownInput, ZcAllocationKind::kMemory)) return false;
     auto* block = static_cast<uint8_t*>(ZcMemory::Alloc(size));
     if (block == nullptr) {
       ShowMessage(ZcAllocationFailureTitle(ZcAllocationKind::kMemory), ZcString(), 1);
-      return;
+      return false;
     }
     zc_typed::ReleasePixelMemory(pixels, bufferSize, ownsPixels, m_OffscreenBitmap, m_OffscreenDc);
     pixels = block;
@@ -61,7 +61,7 @@ void ZcTypedImage<P>::Resize(int32_t width, int32_t height, bool keepContent, ui
     HBITMAP bitmap = nullptr;
     HDC dc = nullptr;
     void* sectionBits = NewOffscreenSection(w, h, bitmap, dc);
-    if (sectionBits == nullptr) return;
+    if (sectionBits == nullptr) return false;
     zc_typed::ReleasePixelMemory(pixels, bufferSize, ownsPixels, m_OffscreenBitmap, m_OffscreenDc);
     m_OffscreenBitmap = bitmap;
     m_OffscreenDc = dc;
@@ -86,6 +86,7 @@ void ZcTypedImage<P>::Resize(int32_t width, int32_t height, bool keepContent, ui
     FillUncovered(oldWidth, oldHeight, fill);
   }
   ResetRegion();
+  return true;
 }
 
 template <typename P>

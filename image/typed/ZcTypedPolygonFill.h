@@ -15,15 +15,12 @@ namespace zc_polyfill {
 // the float grey composite the native colour at the opacity (the alpha-only
 // image by its union; 48 bits trunc(t c + (1 - t) p), the float grey by
 // mixing); Gray8, Gray16 and the 1-bit image take it whole, so their soft
-// fill is flat. kBuilt false: the type has no polygon drawing.
+// fill is flat. Every pixel type names its rule: drawing a polygon on a type
+// without one does not compile.
 template <typename P>
-struct PolygonRule {
-  static constexpr bool kBuilt = false;
-  static constexpr bool kBlends = false;
-};
+struct PolygonRule;
 template <typename P>
 struct BlendingRule {
-  static constexpr bool kBuilt = true;
   static constexpr bool kBlends = true;
   static void Blend(P& pixel, const P& colour, float opacity) {
     zc_typed::CompositeOverOpacity(pixel, colour, opacity);
@@ -31,7 +28,6 @@ struct BlendingRule {
 };
 template <typename P>
 struct SettingRule {
-  static constexpr bool kBuilt = true;
   static constexpr bool kBlends = false;
 };
 template <>
@@ -120,22 +116,18 @@ void FillPolygon(const Access& self, uint32_t count, const ZcPoint* points, cons
                  bool xorMode, bool continueLine, bool clampToImage, bool closed, int16_t dashLength, float softness,
                  ZcImage* mask, const ZcRect* clip) {
   using P = typename Access::Pixel;
-  if constexpr (!PolygonRule<P>::kBuilt) {
-    ZcNotImplemented();
-  } else {
-    if (count == 0 || points == nullptr || !self.HasPixels()) return;
-    // The native colour is the type's own conversion: Rgba32 rounds, Rgb24
-    // truncates ((1.0, 0.5, 0.0) gives green 127), the greys take the sum
-    // of the channels times a third of their range.
-    NativePainter<Access> painter(self, zc_aliased::NativeColor<P>(self.Image(), colour), xorMode);
-    const zc_polygon::OutlineOptions options{continueLine, clampToImage, closed, dashLength};
-    auto makeCounts = [](int32_t width, int32_t height) -> ZcImage* {
-      return new ZcTypedImage<ZcAlpha8Pixel>(width, height);
-    };
-    zc_polygon::DrawPolygon(zc_polygon::IntegerPoints{points, count}, zc_polygon::DrawingWindow(self.Image(), clip),
-                            self.Width(), self.Height(), fill, options, softness, mask, makeCounts, painter);
-    self.Changed();
-  }
+  if (count == 0 || points == nullptr || !self.HasPixels()) return;
+  // The native colour is the type's own conversion: Rgba32 rounds, Rgb24
+  // truncates ((1.0, 0.5, 0.0) gives green 127), the greys take the sum
+  // of the channels times a third of their range.
+  NativePainter<Access> painter(self, zc_aliased::NativeColor<P>(self.Image(), colour), xorMode);
+  const zc_polygon::OutlineOptions options{continueLine, clampToImage, closed, dashLength};
+  auto makeCounts = [](int32_t width, int32_t height) -> ZcImage* {
+    return new ZcTypedImage<ZcAlpha8Pixel>(width, height);
+  };
+  zc_polygon::DrawPolygon(zc_polygon::IntegerPoints{points, count}, zc_polygon::DrawingWindow(self.Image(), clip),
+                          self.Width(), self.Height(), fill, options, softness, mask, makeCounts, painter);
+  self.Changed();
 }
 
 }  // namespace zc_polyfill

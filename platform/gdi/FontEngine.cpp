@@ -4,6 +4,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_ADVANCES_H
+#include FT_OUTLINE_H
 #include FT_TRUETYPE_TABLES_H
 #include FT_SIZES_H
 
@@ -11,9 +12,11 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <list>
 #include <map>
 #include <set>
 #include <tuple>
+#include <utility>
 
 namespace {
 
@@ -93,6 +96,21 @@ const std::vector<std::string>& InstalledFamilies() {
 
 // Rounds half up, as GDI rounds its metrics.
 int32_t RoundHalfUp(double value) { return static_cast<int32_t>(std::floor(value + 0.5)); }
+
+// A signed height or width held to the largest size a font is made at.
+LONG HeldSize(LONG size) { return std::clamp<LONG>(size, -kZgMaxFontPixels, kZgMaxFontPixels); }
+
+// Whether the bitmap of a loaded glyph stays within kZgMaxGlyphBytes; its
+// outline's box is known before the bitmap is made.
+bool BitmapWithinLimit(FT_GlyphSlot slot) {
+  if (slot->format != FT_GLYPH_FORMAT_OUTLINE) return true;
+  FT_BBox box{};
+  FT_Outline_Get_CBox(&slot->outline, &box);
+  // In 26.6 units, with a pixel of room on each side for the rounding out.
+  const double width = static_cast<double>(box.xMax - box.xMin) / 64.0 + 2.0;
+  const double height = static_cast<double>(box.yMax - box.yMin) / 64.0 + 2.0;
+  return width * height <= static_cast<double>(kZgMaxGlyphBytes);
+}
 
 }  // namespace
 
@@ -275,6 +293,36 @@ std::string ReportedName(const std::string& face, const std::string& family) {
 
 namespace {
 
+// A cache that keeps the `capacity` entries used last: a look-up or an
+// addition makes the entry the newest, an addition beyond the capacity
+// drops the oldest.
+template <typename Key, typename Value, typename Hash>
+class RecentCache {
+ public:
+  explicit RecentCache(size_t capacity) : m_Capacity(capacity) {}
+
+  const Value* Find(const Key& key) {
+    const auto found = m_Index.find(key);
+    if (found == m_Index.end()) return nullptr;
+    m_Order.splice(m_Order.begin(), m_Order, found->second);
+    return &found->second->second;
+  }
+  void Add(const Key& key, Value value) {
+    m_Order.emplace_front(key, std::move(value));
+    m_Index[key] = m_Order.begin();
+    if (m_Order.size() <= m_Capacity) return;
+    m_Index.erase(m_Order.back().first);
+    m_Order.pop_back();
+  }
+  size_t Size() const { return m_Order.size(); }
+
+ private:
+  using Entries = std::list<std::pair<Key, Value>>;
+  size_t m_Capacity;
+  Entries m_Order;  // newest first
+  std::unordered_map<Key, typename Entries::iterator, Hash> m_Index;
+};
+
 // A font record as a key of the record cache: the face name's bytes past its
 // end are zeroed, so records that name the same face compare equal.
 struct RecordKey {
@@ -299,7 +347,66 @@ struct RecordKeyHash {
   }
 };
 
-std::shared_ptr<ZgSizedFont> ResolveFontUncached(const LOGFONTA& request);
+// What makes two records one sized font: the family, the reported name, the
+// weight and style, the size.
+struct SizedKey {
+  std::string family;
+  std::string reported;
+  LONG weight = 0;
+  bool italic = false;
+  LONG height = 0;
+  LONG width = 0;
+  bool underline = false;
+  bool strikeOut = false;
+  bool operator==(const SizedKey& other) const {
+    return std::tie(family, reported, weight, italic, height, width, underline, strikeOut) ==
+           std::tie(other.family, other.reported, other.weight, other.italic, other.height, other.width,
+                    other.underline, other.strikeOut);
+  }
+};
+
+struct SizedKeyHash {
+  size_t operator()(const SizedKey& key) const {
+    size_t hash = std::hash<std::string>()(key.family) ^ (std::hash<std::string>()(key.reported) << 1);
+    for (const LONG value : {key.weight, key.height, key.width}) hash = hash * 31 + static_cast<uint32_t>(value);
+    return hash * 8 + (key.italic ? 4 : 0) + (key.underline ? 2 : 0) + (key.strikeOut ? 1 : 0);
+  }
+};
+
+RecentCache<RecordKey, std::shared_ptr<ZgSizedFont>, RecordKeyHash>& RecordCache() {
+  static RecentCache<RecordKey, std::shared_ptr<ZgSizedFont>, RecordKeyHash> records(kZgFontCacheEntries);
+  return records;
+}
+
+RecentCache<SizedKey, std::shared_ptr<ZgSizedFont>, SizedKeyHash>& SizedCache() {
+  static RecentCache<SizedKey, std::shared_ptr<ZgSizedFont>, SizedKeyHash> sized(kZgFontCacheEntries);
+  return sized;
+}
+
+// A new sized font for a record, outside the caches.
+std::shared_ptr<ZgSizedFont> MakeSizedFont(const LOGFONTA& request, const std::string& family,
+                                           const std::string& reported) {
+  const bool bold = request.lfWeight >= FW_SEMIBOLD;
+  return std::make_shared<ZgSizedFont>(MatchFace(family, bold, request.lfItalic != 0), request, reported);
+}
+
+std::shared_ptr<ZgSizedFont> ResolveFontUncached(const LOGFONTA& request) {
+  const std::string face = FaceText(request);
+  const std::string family = ZgFamilyForFace(face, request.lfPitchAndFamily);
+  const std::string reported = ReportedName(face, family);
+  const SizedKey key{family,
+                     reported,
+                     request.lfWeight,
+                     request.lfItalic != 0,
+                     HeldSize(request.lfHeight),
+                     HeldSize(request.lfWidth),
+                     request.lfUnderline != 0,
+                     request.lfStrikeOut != 0};
+  if (const auto* found = SizedCache().Find(key)) return *found;
+  auto font = MakeSizedFont(request, family, reported);
+  SizedCache().Add(key, font);
+  return font;
+}
 
 }  // namespace
 
@@ -307,36 +414,14 @@ std::shared_ptr<ZgSizedFont> ResolveFontUncached(const LOGFONTA& request);
 // already resolved are answered from a cache of whole records, without the
 // face lookups and the keyed search below.
 std::shared_ptr<ZgSizedFont> ZgResolveFont(const LOGFONTA& request) {
-  static std::unordered_map<RecordKey, std::shared_ptr<ZgSizedFont>, RecordKeyHash> records;
   const RecordKey key(request);
-  const auto found = records.find(key);
-  if (found != records.end()) return found->second;
+  if (const auto* found = RecordCache().Find(key)) return *found;
   auto font = ResolveFontUncached(request);
-  records.emplace(key, font);
+  RecordCache().Add(key, font);
   return font;
 }
 
-namespace {
-
-std::shared_ptr<ZgSizedFont> ResolveFontUncached(const LOGFONTA& request) {
-  const std::string face = FaceText(request);
-  const std::string family = ZgFamilyForFace(face, request.lfPitchAndFamily);
-  const bool bold = request.lfWeight >= FW_SEMIBOLD;
-  const bool italic = request.lfItalic != 0;
-  const std::string reported = ReportedName(face, family);
-
-  using Key = std::tuple<std::string, std::string, LONG, bool, LONG, LONG, bool, bool>;
-  static std::map<Key, std::shared_ptr<ZgSizedFont>> sized;
-  const Key key{family, reported, request.lfWeight, italic, request.lfHeight, request.lfWidth, request.lfUnderline != 0,
-                request.lfStrikeOut != 0};
-  const auto found = sized.find(key);
-  if (found != sized.end()) return found->second;
-  auto font = std::make_shared<ZgSizedFont>(MatchFace(family, bold, italic), request, reported);
-  sized[key] = font;
-  return font;
-}
-
-}  // namespace
+ZgFontCacheCounts ZgFontCacheNow() { return ZgFontCacheCounts{RecordCache().Size(), SizedCache().Size()}; }
 
 // ---------------------------------------------------------------------------
 
@@ -348,7 +433,7 @@ ZgSizedFont::ZgSizedFont(std::shared_ptr<ZgFontFace> face, const LOGFONTA& reque
   underline = request.lfUnderline != 0;
   strikeOut = request.lfStrikeOut != 0;
   // A height of 0 asks for the default size: the System font's 16-pixel cell.
-  const LONG requested = request.lfHeight == 0 ? 16 : request.lfHeight;
+  const LONG requested = request.lfHeight == 0 ? 16 : HeldSize(request.lfHeight);
 
   if (!m_Face) {
     height = requested < 0 ? -requested : requested;
@@ -363,7 +448,8 @@ ZgSizedFont::ZgSizedFont(std::shared_ptr<ZgFontFace> face, const LOGFONTA& reque
                                     : (cellUnits > 0 ? requested * f.upem / cellUnits : requested);
   const double scale = ppem / f.upem;
   double xppem = ppem;
-  if (request.lfWidth > 0 && f.avgCharWidth > 0) xppem = ppem * request.lfWidth / (f.avgCharWidth * scale);
+  if (request.lfWidth > 0 && f.avgCharWidth > 0)
+    xppem = std::min(ppem * HeldSize(request.lfWidth) / (f.avgCharWidth * scale), double{kZgMaxFontPixels});
   const double xscale = xppem / f.upem;
   m_XScale = xscale;
   m_EmAcross = xppem;
@@ -424,14 +510,14 @@ ZgSizedFont* ZgSizedFont::Fallback(uint32_t codepoint) {
   if (m_Fallback && m_Fallback->Covers(codepoint)) return m_Fallback.get();
   const std::string family = FamilyCovering(codepoint);
   if (family.empty() || family.size() >= LF_FACESIZE) return nullptr;
-  ZgSizedFont*& covering = m_Covering[family];
-  if (covering == nullptr) {
+  std::shared_ptr<ZgSizedFont>& covering = m_Covering[family];
+  if (!covering) {
     LOGFONTA request = m_Request;
     std::memset(request.lfFaceName, 0, LF_FACESIZE);
     std::memcpy(request.lfFaceName, family.data(), family.size());
-    covering = ZgResolveFont(request).get();
+    covering = MakeSizedFont(request, family, family);
   }
-  return covering != this && covering->Covers(codepoint) ? covering : nullptr;
+  return covering->Covers(codepoint) ? covering.get() : nullptr;
 }
 
 void ZgSizedFont::Measure(ZgGlyph& glyph, uint32_t codepoint) {
@@ -464,6 +550,7 @@ void ZgSizedFont::Render(ZgGlyph& glyph, uint32_t codepoint) {
   FT_Face face = m_Face->face;
   const FT_UInt index = FT_Get_Char_Index(face, codepoint);
   if (FT_Load_Glyph(face, index, FT_LOAD_TARGET_LIGHT | FT_LOAD_NO_BITMAP) != 0) return;
+  if (!BitmapWithinLimit(face->glyph)) return;
   if (FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) != 0) return;
   const FT_Bitmap& bitmap = face->glyph->bitmap;
   if (bitmap.pixel_mode != FT_PIXEL_MODE_GRAY) return;

@@ -13,6 +13,10 @@
 //
 // Text is UTF-8: one UTF-8 sequence is one character; a byte that does not
 // start a valid sequence stands for itself (as a Latin-1 character).
+//
+// A height or width may be any 32-bit value: beyond kZgMaxFontPixels the
+// font is made at that size, so no metric overflows; and a glyph whose
+// bitmap would pass kZgMaxGlyphBytes is measured but drawn without ink.
 
 #include <cstdint>
 #include <memory>
@@ -21,6 +25,16 @@
 #include <vector>
 
 #include "platform/win32/Gdi32.h"
+
+// The largest em, cell height or character width a font is made at, in
+// pixels (FreeType keeps sizes in 16 bits).
+constexpr LONG kZgMaxFontPixels = 32767;
+// The largest glyph bitmap rendered (one byte a pixel).
+constexpr size_t kZgMaxGlyphBytes = size_t{64} << 20;
+// The font records, and the sized fonts they stand for, that the resolver
+// keeps: those used last. A font that leaves the cache lives on while
+// something (a font object, a device context) holds it.
+constexpr size_t kZgFontCacheEntries = 256;
 
 struct ZgGlyph {
   int32_t advance = 0;  // whole pixels
@@ -98,14 +112,21 @@ class ZgSizedFont {
   std::unordered_map<uint32_t, ZgGlyph> m_Others;
   std::shared_ptr<ZgSizedFont> m_Fallback;
   bool m_FallbackTried = false;
-  // Fonts of other families that cover what both lack, by family; kept
-  // alive by ZgResolveFont's cache.
-  std::unordered_map<std::string, ZgSizedFont*> m_Covering;
+  // Fonts of other families that cover what both lack, by family. Each is
+  // this font's own: it is asked only for characters it has, so it never
+  // falls back in turn, and no two fonts hold each other.
+  std::unordered_map<std::string, std::shared_ptr<ZgSizedFont>> m_Covering;
 };
 
 // The sized font for a font record; fonts with the same family, style and
-// size share one object and its glyph cache.
+// size share one object and its glyph cache while the resolver keeps it.
 std::shared_ptr<ZgSizedFont> ZgResolveFont(const LOGFONTA& request);
+// What the resolver keeps now: records, and sized fonts.
+struct ZgFontCacheCounts {
+  size_t records = 0;
+  size_t fonts = 0;
+};
+ZgFontCacheCounts ZgFontCacheNow();
 
 // The installed family that a face name stands for (after the alias table).
 std::string ZgFamilyForFace(const std::string& face, BYTE pitchAndFamily);

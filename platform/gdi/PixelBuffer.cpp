@@ -1,10 +1,29 @@
 #include "platform/gdi/PixelBuffer.h"
 
 #include <cstring>
+#include <mutex>
 #include <new>
+#include <unordered_set>
 
 #include "platform/kernel/GlobalMemory.h"
+#include "platform/kernel/SecureZero.h"
 #include "platform/kernel/ZeroedPool.h"
+
+namespace {
+
+// Every pixel buffer alive, for the tests' look at what pixel memory holds.
+// Made once and never destroyed: buffers end in other statics' destructors.
+struct LiveBuffers {
+  std::mutex mutex;
+  std::unordered_set<const ZgPixelBuffer*> buffers;
+};
+
+LiveBuffers& Live() {
+  static auto* live = new LiveBuffers();
+  return *live;
+}
+
+}  // namespace
 
 std::shared_ptr<ZgPixelBuffer> ZgPixelBuffer::Create(int32_t width, int32_t height, int32_t bitsPerPixel,
                                                      bool topDown) {
@@ -53,10 +72,33 @@ std::shared_ptr<ZgPixelBuffer> ZgPixelBuffer::Create(int32_t width, int32_t heig
       buffer->palette[i] = RGBQUAD{v, v, v, 0};
     }
   }
+  LiveBuffers& live = Live();
+  const std::lock_guard<std::mutex> lock(live.mutex);
+  live.buffers.insert(buffer.get());
   return buffer;
 }
 
 ZgPixelBuffer::~ZgPixelBuffer() {
+  {
+    LiveBuffers& live = Live();
+    const std::lock_guard<std::mutex> lock(live.mutex);
+    live.buffers.erase(this);
+  }
+  if (!palette.empty()) ZkSecureZero(palette.data(), palette.size() * sizeof(RGBQUAD));
+  // A mapping goes back to the system whole, and the pool clears what it is
+  // given back; the heap keeps freed bytes.
   if (mappedBytes != 0) ZkUnmapZeroed(base, mappedBytes);
   if (pooledBytes != 0) ZkGiveBackZeroed(base, pooledBytes);
+  if (storage) ZkSecureZero(storage.get(), byteSize);
+}
+
+void ZgPixelBuffer::Clear() {
+  if (base != nullptr) ZkSecureZero(base, byteSize);
+  if (!palette.empty()) ZkSecureZero(palette.data(), palette.size() * sizeof(RGBQUAD));
+}
+
+void ZgVisitLivePixelBuffers(const std::function<void(const ZgPixelBuffer&)>& visit) {
+  LiveBuffers& live = Live();
+  const std::lock_guard<std::mutex> lock(live.mutex);
+  for (const ZgPixelBuffer* buffer : live.buffers) visit(*buffer);
 }

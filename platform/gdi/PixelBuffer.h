@@ -3,9 +3,14 @@
 // the backing store of a top-level window. Rows may run top-down or
 // bottom-up; `top` always points at the first byte of the top row and
 // `stride` steps one row down (negative for bottom-up memory).
+//
+// The pixels may be decrypted content (a picture shown, a note's text
+// drawn): the memory is cleared before it goes, whichever allocator it
+// came from.
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -38,7 +43,14 @@ struct ZgPixelBuffer {
 
   uint8_t* Row(int32_t y) const { return top + stride * y; }
   RECT Bounds() const { return RECT{0, 0, width, height}; }
+  // Every byte of the memory, and the palette, become 0 at once: for a
+  // buffer let go while others may still hold it.
+  void Clear();
 };
+
+// For tests: calls `visit` with every pixel buffer alive now. Creation and
+// destruction wait while it runs, so it must make and end none.
+void ZgVisitLivePixelBuffers(const std::function<void(const ZgPixelBuffer&)>& visit);
 
 // Largest pixel memory the layer allocates for one bitmap (bytes).
 constexpr int64_t kZgMaxBitmapBytes = int64_t{1} << 31;

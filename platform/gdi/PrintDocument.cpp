@@ -1,12 +1,16 @@
 #include "platform/gdi/PrintDocument.h"
 
 #include <cairo-pdf.h>
+#include <cairo-ps.h>
+#include <cairo-svg.h>
 #include <cairo.h>
 
+#include <cmath>
 #include <vector>
 
 #include "platform/gdi/FontEngine.h"
 #include "platform/kernel/FileIo.h"
+#include "platform/kernel/MemoryFile.h"
 #include "platform/kernel/SecureZero.h"
 #include "platform/win32/Kernel32.h"
 
@@ -63,6 +67,76 @@ class PdfSink {
 
 cairo_status_t WriteToSink(void* closure, const unsigned char* data, unsigned int length) {
   return static_cast<PdfSink*>(closure)->Append(data, length) ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
+}
+
+cairo_status_t WriteToMemoryFile(void* closure, const unsigned char* data, unsigned int length) {
+  return static_cast<ZkMemoryFile*>(closure)->Write(data, length) ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
+}
+
+cairo_surface_t* StreamSurface(ZgPrintFormat format, cairo_write_func_t write, void* closure, double width,
+                               double height) {
+  switch (format) {
+    case ZgPrintFormat::kPostScript: return cairo_ps_surface_create_for_stream(write, closure, width, height);
+    case ZgPrintFormat::kSvg: return cairo_svg_surface_create_for_stream(write, closure, width, height);
+    case ZgPrintFormat::kPdf: break;
+  }
+  return cairo_pdf_surface_create_for_stream(write, closure, width, height);
+}
+
+// One page onto the document's surface. A PDF or PostScript sheet takes the
+// page's size; a landscape page goes onto portrait paper turned where the
+// layout asks for that (and always for PostScript, whose pages are portrait
+// paper with an orientation comment).
+void RenderPage(const ZgPrintDocument& document, size_t page, ZgPrintFormat format, const ZgSheetLayout& layout,
+                cairo_surface_t* surface, cairo_t* cr) {
+  const double width = document.PageWidth(page), height = document.PageHeight(page);
+  const bool landscape = width > height;
+  const bool turn = landscape && (format == ZgPrintFormat::kPostScript || layout.turnLandscape);
+  const double sheetWidth = turn ? height : width, sheetHeight = turn ? width : height;
+  if (format == ZgPrintFormat::kPdf) {
+    cairo_pdf_surface_set_size(surface, sheetWidth, sheetHeight);
+  } else if (format == ZgPrintFormat::kPostScript) {
+    cairo_ps_surface_set_size(surface, sheetWidth, sheetHeight);
+    cairo_ps_surface_dsc_begin_page_setup(surface);
+    cairo_ps_surface_dsc_comment(surface, landscape ? "%%PageOrientation: Landscape" : "%%PageOrientation: Portrait");
+  }
+  cairo_save(cr);
+  if (turn) {
+    cairo_translate(cr, 0, sheetHeight);
+    cairo_rotate(cr, -M_PI / 2);
+  }
+  if (layout.scale > 0 && layout.scale != 1.0) cairo_scale(cr, layout.scale, layout.scale);
+  document.ReplayPage(page, cr);
+  cairo_restore(cr);
+  cairo_show_page(cr);
+}
+
+// The pages of `order` as one `format` document written through `write`,
+// the document's name as its title; the first failure (a write refused, no
+// memory) ends it. cairo's status at the end.
+cairo_status_t RenderDocument(const ZgPrintDocument& document, ZgPrintFormat format, const std::vector<size_t>& order,
+                      const ZgSheetLayout& layout, cairo_write_func_t write, void* closure) {
+  const bool any = !order.empty() && order.front() < document.PageCount();
+  const double firstWidth = any ? document.PageWidth(order.front()) : 612;
+  const double firstHeight = any ? document.PageHeight(order.front()) : 792;
+  cairo_surface_t* surface = StreamSurface(format, write, closure, firstWidth, firstHeight);
+  if (format == ZgPrintFormat::kPdf) {
+    cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, document.Utf8Name().c_str());
+  }
+  cairo_t* cr = cairo_create(surface);
+  for (const size_t page : order) {
+    if (page >= document.PageCount() || cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) break;
+    RenderPage(document, page, format, layout, surface, cr);
+  }
+  cairo_destroy(cr);
+  cairo_surface_finish(surface);
+  const cairo_status_t status = cairo_surface_status(surface);
+  cairo_surface_destroy(surface);
+  return status;
+}
+
+DWORD ErrorOf(cairo_status_t status) {
+  return status == CAIRO_STATUS_NO_MEMORY ? ERROR_NOT_ENOUGH_MEMORY : ERROR_GEN_FAILURE;
 }
 
 }  // namespace
@@ -122,22 +196,11 @@ DWORD ZgPrintDocument::WritePdf(const std::string& path) const {
     sink.Failed();
     return sink.Error();
   }
-  const double firstWidth = m_Pages.empty() ? 612 : m_Pages.front().width;
-  const double firstHeight = m_Pages.empty() ? 792 : m_Pages.front().height;
-  cairo_surface_t* pdf = cairo_pdf_surface_create_for_stream(&WriteToSink, &sink, firstWidth, firstHeight);
-  cairo_pdf_surface_set_metadata(pdf, CAIRO_PDF_METADATA_TITLE, Utf8Name().c_str());
-  cairo_t* cr = cairo_create(pdf);
-  for (size_t i = 0; i < m_Pages.size() && !sink.HasFailed(); ++i) {
-    cairo_pdf_surface_set_size(pdf, m_Pages[i].width, m_Pages[i].height);
-    ReplayPage(i, cr);
-    cairo_show_page(cr);
-  }
-  cairo_destroy(cr);
-  cairo_surface_finish(pdf);
-  const cairo_status_t status = cairo_surface_status(pdf);
-  cairo_surface_destroy(pdf);
+  std::vector<size_t> every(m_Pages.size());
+  for (size_t i = 0; i < every.size(); ++i) every[i] = i;
+  const cairo_status_t status = RenderDocument(*this, ZgPrintFormat::kPdf, every, ZgSheetLayout(), &WriteToSink, &sink);
   if (!sink.HasFailed() && status != CAIRO_STATUS_SUCCESS) {
-    SetLastError(status == CAIRO_STATUS_NO_MEMORY ? ERROR_NOT_ENOUGH_MEMORY : ERROR_GEN_FAILURE);
+    SetLastError(ErrorOf(status));
     sink.Failed();
   }
   if (!sink.Flush()) {
@@ -146,4 +209,15 @@ DWORD ZgPrintDocument::WritePdf(const std::string& path) const {
   }
   if (sink.File().Commit() != ZkFileResult::kOk) sink.Failed();
   return sink.HasFailed() ? sink.Error() : ERROR_SUCCESS;
+}
+
+DWORD ZgPrintDocument::WriteToMemory(ZgPrintFormat format, const std::vector<size_t>& order,
+                                     const ZgSheetLayout& layout, ZkMemoryFile& file) const {
+  if (!file.Create("print job")) return ERROR_NOT_ENOUGH_MEMORY;
+  const cairo_status_t status = RenderDocument(*this, format, order, layout, &WriteToMemoryFile, &file);
+  if (status != CAIRO_STATUS_SUCCESS || !file.Seal()) {
+    file.Close();
+    return ErrorOf(status);
+  }
+  return ERROR_SUCCESS;
 }

@@ -2,8 +2,8 @@
 // A document as a printer device context recorded it: its name and its pages,
 // each a cairo recording of one sheet whose user space is the sheet in points
 // (1/72 inch, top-left origin). The display's print service prints it: as a
-// PDF file (the headless printer) or page by page onto the cairo context of a
-// print operation.
+// PDF file (the headless printer) or as a document in a memory file that a
+// print job sends.
 //
 // Printed text can be decrypted text, and printed pixels decrypted images:
 // the pixel copies the document holds are cleared when it goes, and cairo's
@@ -19,6 +19,17 @@
 
 typedef struct _cairo cairo_t;
 typedef struct _cairo_surface cairo_surface_t;
+class ZkMemoryFile;
+
+// The forms a document is written in for a printer.
+enum class ZgPrintFormat : int32_t { kPdf, kPostScript, kSvg };
+
+// How a print job lays the pages on its sheets: whether a landscape page goes
+// onto portrait paper turned (PostScript pages always are), and the scale.
+struct ZgSheetLayout {
+  bool turnLandscape = false;
+  double scale = 1.0;
+};
 
 class ZgPrintDocument {
  public:
@@ -42,6 +53,14 @@ class ZgPrintDocument {
   // ERROR_DISK_FULL when the disk is full and ERROR_GEN_FAILURE for any other
   // failure; nothing is then left at `path` (an older file there stays).
   DWORD WritePdf(const std::string& path) const;
+  // Writes the pages `order` names (a page may come more than once: copies)
+  // as one document in `format` into `file`, made here and sealed when
+  // complete, for a print job to send: nothing of it is written to a disk,
+  // but for PostScript, which cairo assembles in an unnamed temporary file
+  // in /tmp. 0, ERROR_NOT_ENOUGH_MEMORY or ERROR_GEN_FAILURE; on failure the
+  // file is closed (cleared).
+  DWORD WriteToMemory(ZgPrintFormat format, const std::vector<size_t>& order, const ZgSheetLayout& layout,
+                      ZkMemoryFile& file) const;
   // Draws one page onto `cr`, whose user space is the page's sheet in points.
   void ReplayPage(size_t page, cairo_t* cr) const;
 

@@ -50,6 +50,7 @@ constexpr ErrorRow kErrorRows[] = {
     {ERROR_WRITE_FAULT, EIO},
     {ERROR_GEN_FAILURE, EIO},
     {ERROR_FILE_TOO_LARGE, EFBIG},
+    {ERROR_DIRECTORY, EISDIR},
 };
 
 // The folder part of a native path ("." when it has none).
@@ -89,6 +90,9 @@ std::string ZkErrorText(uint32_t code) {
   if (code == ERROR_ENVVAR_NOT_FOUND) return "The environment variable was not found";
   if (code == ERROR_ALREADY_EXISTS) return "The file or folder already exists";
   if (code == ERROR_NEGATIVE_SEEK) return "The position would lie before the start of the file";
+  // A reader of whole files refuses these (FileIo.h).
+  if (code == ERROR_BAD_FILE_TYPE) return "Not a regular file";
+  if (code == ERROR_FILE_INVALID) return "The file changed while it was read";
   // The window layer's errors: its window-class registry.
   if (code == ERROR_CANNOT_FIND_WND_CLASS) return "Cannot find the window class";
   if (code == ERROR_CLASS_ALREADY_EXISTS) return "The window class already exists";

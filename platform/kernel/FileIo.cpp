@@ -1,15 +1,19 @@
 #include "platform/kernel/FileIo.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
 #include <condition_variable>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <new>
 #include <system_error>
@@ -18,6 +22,7 @@
 
 #include "platform/kernel/Errors.h"
 #include "platform/kernel/Files.h"
+#include "platform/win32/Kernel32.h"
 
 namespace {
 
@@ -40,13 +45,6 @@ class ScopedFd {
     m_Fd = -1;
     return fd;
   }
-  // Closes now and reports whether the close succeeded (a deferred write
-  // error can surface here).
-  bool Close() {
-    const int fd = m_Fd;
-    m_Fd = -1;
-    return ::close(fd) == 0;
-  }
 
  private:
   int m_Fd;
@@ -62,29 +60,40 @@ ZkFileResult ReadFailure(int errnoValue) {
   return Fail(missing ? ZkFileResult::kNotFound : ZkFileResult::kReadError, errnoValue);
 }
 
-bool ReadFully(int fd, uint8_t* buffer, uint64_t size) {
+// A file that ended before its size, or went on past it, changed while it
+// was read: what was read is not the file.
+ZkFileResult ChangedWhileRead() {
+  SetLastError(ERROR_FILE_INVALID);
+  return ZkFileResult::kReadError;
+}
+
+// What a read of `got` bytes (0: the end, -1: errno) that came short says.
+ZkFileResult ShortRead(int64_t got) {
+  return got == 0 ? ChangedWhileRead() : Fail(ZkFileResult::kReadError, errno);
+}
+
+// The read after the last byte of the file's size: the end, or a file that
+// grew (or a failure).
+ZkFileResult ExpectNothingMore(int fd) {
+  uint8_t extra;
+  int64_t more;
+  do {
+    more = ZkGetFileCalls().ReadSome(fd, &extra, 1);
+  } while (more < 0 && errno == EINTR);
+  if (more == 0) return ZkFileResult::kOk;
+  return more > 0 ? ChangedWhileRead() : Fail(ZkFileResult::kReadError, errno);
+}
+
+ZkFileResult ReadFully(int fd, uint8_t* buffer, uint64_t size) {
   uint64_t done = 0;
   while (done < size) {
     const uint64_t want = size - done < kChunk ? size - done : kChunk;
     const ssize_t got = ::read(fd, buffer + done, static_cast<size_t>(want));
     if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) {
-      if (got == 0) errno = EIO;  // the file shrank while it was read
-      return false;
-    }
+    if (got <= 0) return ShortRead(got);
     done += static_cast<uint64_t>(got);
   }
-  // One more byte means the file grew: what was read is not the whole file.
-  uint8_t extra;
-  ssize_t more;
-  do {
-    more = ::read(fd, &extra, 1);
-  } while (more < 0 && errno == EINTR);
-  if (more != 0) {
-    if (more > 0) errno = EIO;
-    return false;
-  }
-  return true;
+  return ExpectNothingMore(fd);
 }
 
 bool WriteFully(int fd, const uint8_t* data, uint64_t size) {
@@ -136,11 +145,101 @@ bool WriteAndSync(int fd, const void* data, uint64_t size) {
   return WriteFully(fd, static_cast<const uint8_t*>(data), size) && ::fsync(fd) == 0;
 }
 
+// How the names begin that writes give their temporary files in the
+// target's folder.
+constexpr char kTemporaryPrefix[] = ".zk-write-";
+
 // A name in `folder` for a finished file on its way to its own name. Each
 // call gives another; the caller handles a name that is taken.
 std::string TemporaryName(const std::string& folder) {
   static std::atomic<uint64_t> counter{0};
-  return folder + "/.zk-write-" + std::to_string(::getpid()) + "-" + std::to_string(++counter);
+  return folder + "/" + kTemporaryPrefix + std::to_string(::getpid()) + "-" + std::to_string(++counter);
+}
+
+// Locks the temporary file open at `fd` for its writer, as long as the file
+// is open: a sweep takes only the files it can lock, those whose writer
+// died. False when a sweep holds the lock (it took the new file for a dead
+// writer's and removes it). Where the file system has no locks, the sweep
+// can lock nothing either, so that is no failure of the write.
+bool LockForWriter(int fd) { return ::flock(fd, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK; }
+
+// A new named temporary file in `folder` (mode 0600), locked for its writer;
+// `name` receives its path. -1 with errno set on failure.
+int OpenNamedTemporary(const std::string& folder, std::string& name) {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::string pattern = folder + "/" + kTemporaryPrefix + "XXXXXX";
+    std::vector<char> chosen(pattern.begin(), pattern.end());
+    chosen.push_back('\0');
+    // mkstemp creates the file with mode 0600 and O_EXCL.
+    ScopedFd fd(::mkostemp(chosen.data(), O_CLOEXEC));
+    if (fd.Get() < 0) return -1;
+    // A sweep that opened the new file before the lock takes it for a dead
+    // writer's: another name then.
+    if (!LockForWriter(fd.Get())) continue;
+    struct stat info {};
+    if (::fstat(fd.Get(), &info) != 0) return -1;
+    if (info.st_nlink == 0) continue;  // it has been swept already
+    name = chosen.data();
+    return fd.Release();
+  }
+  errno = EEXIST;
+  return -1;
+}
+
+// Moves the finished named temporary file open at `fd` (and closes it) to
+// `path`. The descriptor is closed first, where a deferred write error
+// shows, while a second one keeps the lock until the file has its name. A
+// failure removes the temporary name.
+ZkFileResult MoveNamedTemporary(int fd, const std::string& temp, const std::string& path, bool replace) {
+  ScopedFd held(::dup(fd));
+  int cause = errno;
+  const bool closed = ::close(fd) == 0;
+  if (!closed) cause = errno;
+  if (!closed || held.Get() < 0) {
+    ::unlink(temp.c_str());
+    return Fail(ZkFileResult::kWriteError, cause);
+  }
+  if (replace ? ::rename(temp.c_str(), path.c_str()) == 0 : ZkRenameNoReplace(temp, path)) return ZkFileResult::kOk;
+  cause = errno;
+  ::unlink(temp.c_str());
+  return Fail(cause == EEXIST ? ZkFileResult::kExists : ZkFileResult::kWriteError, cause);
+}
+
+// Zeros over the first `size` bytes of the file open at `fd`, on the disk
+// before the file goes: otherwise the file system drops them unwritten and
+// the freed blocks keep what they held.
+void ClearToTheDisk(int fd, uint64_t size) {
+  static const uint8_t zeros[64 * 1024] = {};
+  for (uint64_t done = 0; done < size;) {
+    const size_t want = static_cast<size_t>(std::min<uint64_t>(size - done, sizeof zeros));
+    const ssize_t put = ::pwrite(fd, zeros, want, static_cast<off_t>(done));
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) return;
+    done += static_cast<uint64_t>(put);
+  }
+  static_cast<void>(::fdatasync(fd));
+}
+
+// Clears and removes the temporary file `name` in the folder open at
+// `folderFd` when its writer is gone: the file is one of this user's and its
+// lock can be taken.
+void SweepTemporary(int folderFd, const char* name) {
+  ScopedFd fd(::openat(folderFd, name, O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (fd.Get() < 0) return;
+  struct stat info {};
+  if (::fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid()) return;
+  if (::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0) return;  // its writer lives
+  // Since it was opened, its writer may have removed it and another taken
+  // the name.
+  struct stat named {};
+  if (::fstat(fd.Get(), &info) != 0 || ::fstatat(folderFd, name, &named, AT_SYMLINK_NOFOLLOW) != 0 ||
+      named.st_dev != info.st_dev || named.st_ino != info.st_ino) {
+    return;
+  }
+  // A file with another name is a finished one whose move was cut short
+  // after its link: only the temporary name goes.
+  if (info.st_nlink == 1) ClearToTheDisk(fd.Get(), static_cast<uint64_t>(info.st_size));
+  ::unlinkat(folderFd, name, 0);
 }
 
 // Gives the anonymous file open at `fd` the name `name`; fails with EEXIST
@@ -178,33 +277,27 @@ ZkFileResult NameAnonymous(int fd, const std::string& path, bool replace) {
 // where /proc, through which it is named, is missing.
 int OpenAnonymous(const std::string& folder) {
   if (!g_anonymousWrites || ::access("/proc/self/fd", X_OK) != 0) return -1;
-  return ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+  const int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+  // Locked before it can have a name (a replacing write links it to a
+  // temporary one on its way); nothing else can hold it yet.
+  if (fd >= 0) static_cast<void>(LockForWriter(fd));
+  return fd;
 }
 
 // Without anonymous files: a named temporary file, moved into place once
-// complete. A process killed meanwhile leaves it behind.
+// complete. A process killed meanwhile leaves it behind, for a later write
+// into the folder to sweep.
 ZkFileResult WriteThroughNamedFile(const std::string& path, const void* data, uint64_t size, bool replace) {
-  std::string pattern = FolderOf(path) + "/.zk-write-XXXXXX";
-  std::vector<char> name(pattern.begin(), pattern.end());
-  name.push_back('\0');
-  // mkstemp creates the file with mode 0600 and O_EXCL.
-  ScopedFd fd(::mkostemp(name.data(), O_CLOEXEC));
-  if (fd.Get() < 0) return Fail(ZkFileResult::kWriteError, errno);
-  const std::string temp(name.data());
-  const bool written = WriteAndSync(fd.Get(), data, size);
-  const int writeErrno = errno;
-  if (!fd.Close() || !written) {
-    const int cause = written ? errno : writeErrno;
-    ::unlink(temp.c_str());
-    return Fail(ZkFileResult::kWriteError, cause);
-  }
-  const bool moved = replace ? ::rename(temp.c_str(), path.c_str()) == 0 : ZkRenameNoReplace(temp, path);
-  if (!moved) {
+  std::string temp;
+  const int fd = OpenNamedTemporary(FolderOf(path), temp);
+  if (fd < 0) return Fail(ZkFileResult::kWriteError, errno);
+  if (!WriteAndSync(fd, data, size)) {
     const int cause = errno;
     ::unlink(temp.c_str());
-    return Fail(cause == EEXIST ? ZkFileResult::kExists : ZkFileResult::kWriteError, cause);
+    ::close(fd);
+    return Fail(ZkFileResult::kWriteError, cause);
   }
-  return ZkFileResult::kOk;
+  return MoveNamedTemporary(fd, temp, path, replace);
 }
 
 // Opens `path` for reading without waiting: a FIFO would otherwise hold the
@@ -223,7 +316,8 @@ int OpenRegularForReading(const std::string& path, uint64_t& size, ZkFileResult&
     return -1;
   }
   if (!S_ISREG(info.st_mode)) {
-    result = Fail(ZkFileResult::kReadError, S_ISDIR(info.st_mode) ? EISDIR : EINVAL);
+    SetLastError(S_ISDIR(info.st_mode) ? ERROR_DIRECTORY : ERROR_BAD_FILE_TYPE);
+    result = ZkFileResult::kReadError;
     return -1;
   }
   const int statusFlags = ::fcntl(fd.Get(), F_GETFL);
@@ -246,7 +340,28 @@ ZkFileResult ZkReadWholeFile(const std::string& path, const ZkBufferRequest& req
   if (fd.Get() < 0) return opened;
   uint8_t* buffer = request(size);
   if (buffer == nullptr) return Fail(ZkFileResult::kRefused, ENOMEM);
-  if (!ReadFully(fd.Get(), buffer, size)) return Fail(ZkFileResult::kReadError, errno);
+  return ReadFully(fd.Get(), buffer, size);
+}
+
+ZkFileResult ZkReadToEnd(const std::string& path, uint8_t* buffer, size_t capacity, size_t& length) {
+  length = 0;
+  ScopedFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+  if (fd.Get() < 0) return ReadFailure(errno);
+  struct stat info {};
+  if (::fstat(fd.Get(), &info) != 0) return ReadFailure(errno);
+  if (S_ISDIR(info.st_mode)) {
+    SetLastError(ERROR_DIRECTORY);
+    return ZkFileResult::kReadError;
+  }
+  const int statusFlags = ::fcntl(fd.Get(), F_GETFL);
+  if (statusFlags < 0 || ::fcntl(fd.Get(), F_SETFL, statusFlags & ~O_NONBLOCK) != 0) return ReadFailure(errno);
+  while (length < capacity) {
+    const ssize_t got = ::read(fd.Get(), buffer + length, capacity - length);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return Fail(ZkFileResult::kReadError, errno);
+    if (got == 0) break;
+    length += static_cast<size_t>(got);
+  }
   return ZkFileResult::kOk;
 }
 
@@ -271,7 +386,7 @@ ZkFileResult ZkFileReader::Read(void* buffer, size_t size) {
     const size_t want = size - done < kChunk ? size - done : static_cast<size_t>(kChunk);
     const int64_t got = ZkGetFileCalls().ReadSome(m_Fd, bytes + done, want);
     if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) return Fail(ZkFileResult::kReadError, got == 0 ? EIO : errno);  // 0: the file shrank
+    if (got <= 0) return ShortRead(got);
     done += static_cast<size_t>(got);
   }
   return ZkFileResult::kOk;
@@ -283,21 +398,13 @@ ZkFileResult ZkFileReader::ReadAt(uint64_t offset, void* buffer, size_t size) {
   while (done < size) {
     const ssize_t got = ::pread(m_Fd, bytes + done, size - done, static_cast<off_t>(offset + done));
     if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) return Fail(ZkFileResult::kReadError, got == 0 ? EIO : errno);
+    if (got <= 0) return ShortRead(got);
     done += static_cast<size_t>(got);
   }
   return ZkFileResult::kOk;
 }
 
-ZkFileResult ZkFileReader::ExpectEnd() {
-  uint8_t extra;
-  int64_t more;
-  do {
-    more = ZkGetFileCalls().ReadSome(m_Fd, &extra, 1);
-  } while (more < 0 && errno == EINTR);
-  if (more != 0) return Fail(ZkFileResult::kReadError, more > 0 ? EIO : errno);
-  return ZkFileResult::kOk;
-}
+ZkFileResult ZkFileReader::ExpectEnd() { return ExpectNothingMore(m_Fd); }
 
 // Written bytes between two flushes behind the writer: rarely enough that
 // the flushes (each a journal commit and a disk cache flush) stay few, often
@@ -393,15 +500,12 @@ ZkFileResult ZkNewFile::Open(const std::string& path, bool replace) {
   m_Path = path;
   if (replace && !FollowLinks(path, m_Path)) return Fail(ZkFileResult::kWriteError, errno);
   if (!replace && ZkPathExists(path)) return Fail(ZkFileResult::kExists, EEXIST);
-  m_Fd = OpenAnonymous(FolderOf(m_Path));
+  const std::string folder = FolderOf(m_Path);
+  ZkSweepAbandonedWrites(folder);
+  m_Fd = OpenAnonymous(folder);
   if (m_Fd >= 0) return ZkFileResult::kOk;
-  std::string pattern = FolderOf(m_Path) + "/.zk-write-XXXXXX";
-  std::vector<char> name(pattern.begin(), pattern.end());
-  name.push_back('\0');
-  // mkstemp creates the file with mode 0600 and O_EXCL.
-  m_Fd = ::mkostemp(name.data(), O_CLOEXEC);
+  m_Fd = OpenNamedTemporary(folder, m_Temporary);
   if (m_Fd < 0) return Fail(ZkFileResult::kWriteError, errno);
-  m_Temporary = name.data();
   return ZkFileResult::kOk;
 }
 
@@ -442,34 +546,26 @@ ZkFileResult ZkNewFile::Commit() {
   if (m_Temporary.empty()) {
     // The file stays open until it has its name: closed unnamed, it is gone.
     result = NameAnonymous(m_Fd, m_Path, m_Replace);
-  } else if (::close(m_Fd) != 0) {
-    m_Fd = -1;
-    result = Fail(ZkFileResult::kWriteError, errno);
   } else {
+    // Moved, or its temporary name removed.
+    result = MoveNamedTemporary(m_Fd, m_Temporary, m_Path, m_Replace);
     m_Fd = -1;
-    const bool moved = m_Replace ? ::rename(m_Temporary.c_str(), m_Path.c_str()) == 0
-                                 : ZkRenameNoReplace(m_Temporary, m_Path);
-    if (!moved) {
-      result = Fail(errno == EEXIST ? ZkFileResult::kExists : ZkFileResult::kWriteError, errno);
-    } else {
-      m_Temporary.clear();
-    }
+    m_Temporary.clear();
   }
-  const int cause = errno;
-  Abandon();  // closes; removes the temporary name when it was not moved
-  if (result != ZkFileResult::kOk) ZkSetLastErrorFromErrno(cause);
+  Abandon();  // closes what is still open; the last error stays
   return result;
 }
 
 void ZkNewFile::Abandon() {
   // The flusher uses the descriptor until it stops.
   static_cast<void>(StopFlushing());
+  // The name goes while the file is still locked.
+  if (!m_Temporary.empty()) ::unlink(m_Temporary.c_str());
+  m_Temporary.clear();
   if (m_Fd >= 0) ::close(m_Fd);
   m_Fd = -1;
   m_Size = 0;
   m_FlushAsked = 0;
-  if (!m_Temporary.empty()) ::unlink(m_Temporary.c_str());
-  m_Temporary.clear();
 }
 
 ZkFileResult ZkWriteFileReplacing(const std::string& path, const void* data, uint64_t size, bool replace,
@@ -479,11 +575,24 @@ ZkFileResult ZkWriteFileReplacing(const std::string& path, const void* data, uin
   if (replace && links == ZkLinkAtName::kFollow && !FollowLinks(path, target)) {
     return Fail(ZkFileResult::kWriteError, errno);
   }
+  ZkSweepAbandonedWrites(FolderOf(target));
   ScopedFd fd(OpenAnonymous(FolderOf(target)));
   if (fd.Get() < 0) return WriteThroughNamedFile(target, data, size, replace);
   if (!WriteAndSync(fd.Get(), data, size)) return Fail(ZkFileResult::kWriteError, errno);
   // The file stays open until it has its name: closed unnamed, it is gone.
   return NameAnonymous(fd.Get(), target, replace);
+}
+
+void ZkSweepAbandonedWrites(const std::string& folder) {
+  DIR* listing = ::opendir(folder.c_str());
+  if (listing == nullptr) return;
+  const int folderFd = ::dirfd(listing);
+  while (const dirent* entry = ::readdir(listing)) {
+    if (std::strncmp(entry->d_name, kTemporaryPrefix, sizeof kTemporaryPrefix - 1) == 0) {
+      SweepTemporary(folderFd, entry->d_name);
+    }
+  }
+  ::closedir(listing);
 }
 
 bool ZkSetAnonymousWrites(bool on) {

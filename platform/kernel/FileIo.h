@@ -37,6 +37,15 @@ using ZkBufferRequest = std::function<uint8_t*(uint64_t size)>;
 // (kReadError) without waiting on it.
 ZkFileResult ZkReadWholeFile(const std::string& path, const ZkBufferRequest& request, uint64_t& size);
 
+// Reads what `path` names up to its end, whatever it is: a regular file, a
+// pipe (/dev/fd/N), a FIFO, a terminal or a device, for a short text such as
+// a password. The open never waits (a FIFO without a writer reads as
+// empty); the reads wait for what a writer still sends. At most `capacity`
+// bytes go into `buffer` (ask for one more than wanted to learn whether
+// there were more); `length` receives how many. A folder is refused
+// (kReadError, ERROR_DIRECTORY).
+ZkFileResult ZkReadToEnd(const std::string& path, uint8_t* buffer, size_t capacity, size_t& length);
+
 // A regular file read in pieces, for files too large to hold whole. Reads go
 // through the installed file calls (Files.h), so a test can break them.
 class ZkFileReader {
@@ -67,7 +76,8 @@ class ZkFileReader {
 // and flushed. A failure, Abandon, the destructor or a killed process leaves
 // nothing at the name and no temporary file (but where the file system has
 // no unnamed files and the process is killed: then its named temporary file
-// stays). Unless opened to replace, an existing name, a link too, is never
+// stays until a later write into the folder sweeps it, as
+// ZkSweepAbandonedWrites says). Unless opened to replace, an existing name, a link too, is never
 // replaced. Writes go through the installed file calls (Files.h).
 //
 // A large file is flushed to the disk behind the writer, on a thread of its
@@ -125,6 +135,14 @@ enum class ZkLinkAtName : int32_t {
 // its place.
 ZkFileResult ZkWriteFileReplacing(const std::string& path, const void* data, uint64_t size, bool replace,
                                   ZkLinkAtName links = ZkLinkAtName::kFollow);
+
+// Where the file system has no unnamed files (or /proc is missing), a write
+// goes through a named temporary file, ".zk-write-" and more, that its
+// writer holds locked (flock) while it lives; a killed writer leaves it with
+// what it had written. Every write into a folder first sweeps it: each such
+// file of this user's whose lock can be taken is overwritten with zeros,
+// flushed and removed. The program sweeps its known folders as it starts.
+void ZkSweepAbandonedWrites(const std::string& folder);
 
 // For tests: false makes writes take the named temporary file, as on a file
 // system without unnamed files. Returns the previous setting.

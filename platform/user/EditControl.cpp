@@ -39,7 +39,12 @@ void Changed(HWND hwnd, ZuEdit& edit) {
 }
 
 void Replace(HWND hwnd, ZuEdit& edit, const char* bytes, size_t size, bool typing) {
+  // The lines the selection touched become the lines up to the caret.
+  const size_t first = edit.text.LineOf(edit.text.SelectionStart());
+  const size_t last = edit.text.LineOf(edit.text.SelectionEnd());
   edit.text.ReplaceSelection(bytes, size, typing);
+  const size_t end = edit.text.LineOf(edit.text.Caret());
+  ZuEditLinesReplaced(edit, first, last - first + 1, end >= first ? end - first + 1 : 0);
   Changed(hwnd, edit);
 }
 
@@ -109,7 +114,9 @@ void Clear(HWND hwnd, ZuEdit& edit) {
 
 void Undo(HWND hwnd, ZuEdit& edit) {
   if (HasStyle(hwnd, ES_READONLY)) return;
-  if (edit.text.Undo()) Changed(hwnd, edit);
+  if (!edit.text.Undo()) return;
+  ZuEditForgetWidths(edit);
+  Changed(hwnd, edit);
 }
 
 // ---------------------------------------------------------------------------
@@ -319,6 +326,20 @@ void OnVScroll(HWND hwnd, ZuEdit& edit, WORD code) {
   ZuEditScrollTo(hwnd, edit, static_cast<size_t>(to));
 }
 
+// Across in pixels: a line step is an average character, a page the text
+// area's width.
+void OnHScroll(HWND hwnd, ZuEdit& edit, WORD code) {
+  const RECT area = ZuEditTextArea(hwnd);
+  const int64_t step = std::max(1, ZuEditFont(edit).aveCharWidth);
+  int64_t to = 0;
+  if (!ZuScrollRequest(hwnd, SB_HORZ, code, edit.xOffset, std::max<LONG>(1, area.right - area.left),
+                       ZuEditWidestLine(hwnd, edit), to))
+    return;
+  if (code == SB_LINELEFT) to = edit.xOffset - step;
+  if (code == SB_LINERIGHT) to = edit.xOffset + step;
+  ZuEditScrollAcross(hwnd, edit, static_cast<int>(std::clamp<int64_t>(to, 0, INT32_MAX)));
+}
+
 LRESULT OnEditCreate(HWND hwnd, LPARAM lParam) {
   const auto* create = reinterpret_cast<const CREATESTRUCTA*>(lParam);
   if (create == nullptr) return FALSE;
@@ -394,6 +415,7 @@ LRESULT ZuEditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SETTEXT: {
       const char* text = reinterpret_cast<const char*>(lParam);
       edit->text.Assign(text ? text : "", text ? std::strlen(text) : 0);
+      ZuEditForgetWidths(*edit);
       edit->xOffset = 0;
       edit->firstLine = 0;
       Changed(hwnd, *edit);
@@ -404,8 +426,8 @@ LRESULT ZuEditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SETFONT:
       edit->font = reinterpret_cast<HFONT>(wParam);
       edit->sized.reset();
+      ZuEditForgetWidths(*edit);
       DefWindowProcA(hwnd, message, wParam, lParam);
-      edit->barMax = -1;
       ZuEditShowCaret(hwnd, *edit);
       if (LOWORD(static_cast<WPARAM>(lParam))) UpdateWindow(hwnd);
       return 0;
@@ -436,9 +458,11 @@ LRESULT ZuEditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_KEYDOWN: OnKeyDown(hwnd, *edit, static_cast<UINT>(wParam)); return 0;
     case WM_KEYUP: return 0;
     case WM_SETFOCUS:
+      // The view stays where the user scrolled it: a click into it places
+      // the caret where it lands.
       edit->focused = true;
       StartBlinking(hwnd, *edit);
-      ZuEditShowCaret(hwnd, *edit);
+      InvalidateRect(hwnd, nullptr, FALSE);
       return 0;
     case WM_KILLFOCUS:
       edit->focused = false;
@@ -473,12 +497,16 @@ LRESULT ZuEditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     }
     case WM_VSCROLL: OnVScroll(hwnd, *edit, LOWORD(wParam)); return 0;
+    case WM_HSCROLL:
+      if (!edit->text.MultiLine()) return DefWindowProcA(hwnd, message, wParam, lParam);
+      OnHScroll(hwnd, *edit, LOWORD(wParam));
+      return 0;
     case WM_SIZE:
-      edit->barMax = -1;
       // Across, the view starts again from the left and scrolls only as far
       // as the caret needs: a scroll kept from a narrower box would hide the
-      // start of every line of a wider one.
-      edit->xOffset = 0;
+      // start of every line of a wider one. Not while the control's own
+      // bars come or go: that resize keeps the view.
+      if (!edit->updatingBars) edit->xOffset = 0;
       ZuEditShowCaret(hwnd, *edit);
       return 0;
     case WM_ENABLE: InvalidateRect(hwnd, nullptr, FALSE); return 0;

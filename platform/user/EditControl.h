@@ -4,9 +4,14 @@
 // and paints it (EditView.cpp). Internal to platform/user.
 //
 // The control never wraps: a multi-line control scrolls across as a single
-// line does. Lines scroll vertically by whole lines.
+// line does. Lines scroll vertically by whole lines. A multi-line control
+// shows its standard vertical scroll bar while its lines are more than its
+// view holds and its horizontal one while a line is wider than the view,
+// and keeps both in step with the caret, the wheel and its size.
 
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "platform/user/EditText.h"
 #include "platform/win32/Gdi32.h"
@@ -36,10 +41,21 @@ struct ZuEdit {
   int pendingCount = 0;
   int pendingNeed = 0;
 
-  // What the vertical scroll bar was last told.
-  int barMax = -1;
-  UINT barPage = 0;
-  int barPos = -1;
+  // What each scroll bar was last told (SB_HORZ, SB_VERT); a max of -1
+  // tells it again.
+  struct BarTold {
+    int max = -1;
+    UINT page = 0;
+    int pos = -1;
+  };
+  BarTold told[2];
+  bool updatingBars = false;
+
+  // The drawn width of each line, -1 where not measured since it changed;
+  // empty when the lines are to be measured anew. The widest of them, -1
+  // while a line is not measured.
+  std::vector<int32_t> lineWidths;
+  int widest = -1;
 };
 
 // The edit control state of a window, null for other windows.
@@ -63,6 +79,19 @@ size_t ZuEditPositionInLine(HWND hwnd, ZuEdit& edit, size_t line, int x);
 int ZuEditCaretX(HWND hwnd, ZuEdit& edit);
 // Scrolls so the caret is in view, tells the scroll bar and repaints.
 void ZuEditShowCaret(HWND hwnd, ZuEdit& edit);
-// Scrolls to a top line (held within the text) and tells the scroll bar.
+// Scrolls to a top line (held within the text) and updates the scroll bars.
 void ZuEditScrollTo(HWND hwnd, ZuEdit& edit, size_t firstLine);
+// Scrolls across to `x` pixels (held within the widest line) and updates the
+// scroll bars.
+void ZuEditScrollAcross(HWND hwnd, ZuEdit& edit, int x);
+// The widest line's drawn width.
+int ZuEditWidestLine(HWND hwnd, ZuEdit& edit);
+// Shows or hides the scroll bars of a multi-line control as its text and
+// size need, holds the view within the text and tells both bars.
+void ZuEditUpdateBars(HWND hwnd, ZuEdit& edit);
+// The lines from `first` on, `removed` of them, were replaced by `added`
+// lines: their widths are measured again when needed.
+void ZuEditLinesReplaced(ZuEdit& edit, size_t first, size_t removed, size_t added);
+// Every line is measured again when needed (a new text or font).
+void ZuEditForgetWidths(ZuEdit& edit);
 void ZuEditPaint(HWND hwnd, ZuEdit& edit);

@@ -11,6 +11,26 @@ ZuWipedBlockHook g_WipedBlockHook = nullptr;
 
 bool Blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
+// A buffer that gets shorter keeps its block, and the bytes past its new end
+// stay in it: they are overwritten before they are dropped.
+void Shorten(ZuEditBytes& bytes, size_t size) {
+  if (size >= bytes.size()) return;
+  std::fill(bytes.begin() + static_cast<ptrdiff_t>(size), bytes.end(), 0);
+  bytes.resize(size);
+}
+
+// Bytes [from, to) taken out, the rest moving up.
+void Cut(ZuEditBytes& bytes, size_t from, size_t to) {
+  std::copy(bytes.begin() + static_cast<ptrdiff_t>(to), bytes.end(), bytes.begin() + static_cast<ptrdiff_t>(from));
+  Shorten(bytes, bytes.size() - (to - from));
+}
+
+// The buffer's bytes replaced by [first, last).
+void Replace(ZuEditBytes& bytes, const char* first, const char* last) {
+  Shorten(bytes, 0);
+  bytes.assign(first, last);
+}
+
 }  // namespace
 
 void ZuWipeAndFree(void* bytes, size_t size) {
@@ -29,10 +49,10 @@ ZuWipedBlockHook ZuSetWipedBlockHook(ZuWipedBlockHook hook) {
 }
 
 void ZuEditText::Assign(const char* text, size_t size) {
-  m_Text.assign(text, text + size);
+  Replace(m_Text, text, text + size);
   m_Anchor = m_Caret = 0;
   m_CanUndo = false;
-  m_UndoRemoved.clear();
+  Shorten(m_UndoRemoved, 0);
   Changed();
 }
 
@@ -177,13 +197,13 @@ void ZuEditText::ReplaceSelection(const char* bytes, size_t size, bool typing) {
     m_UndoTyping = typing;
     m_UndoAt = start;
     m_UndoInserted = size;
-    m_UndoRemoved.assign(m_Text.begin() + static_cast<ptrdiff_t>(start), m_Text.begin() + static_cast<ptrdiff_t>(end));
+    Replace(m_UndoRemoved, m_Text.data() + start, m_Text.data() + end);
   }
   // One move of the tail, whatever the sizes.
   const auto at = m_Text.begin() + static_cast<ptrdiff_t>(start);
   if (size <= end - start) {
     std::copy(bytes, bytes + size, at);
-    m_Text.erase(at + static_cast<ptrdiff_t>(size), m_Text.begin() + static_cast<ptrdiff_t>(end));
+    Cut(m_Text, start + size, end);
   } else {
     std::copy(bytes, bytes + (end - start), at);
     m_Text.insert(m_Text.begin() + static_cast<ptrdiff_t>(end), bytes + (end - start), bytes + size);
@@ -225,7 +245,7 @@ bool ZuEditText::Undo() {
   const size_t inserted = std::min(m_UndoInserted, m_Text.size() - at);
   ZuEditBytes removed(m_Text.begin() + static_cast<ptrdiff_t>(at),
                       m_Text.begin() + static_cast<ptrdiff_t>(at + inserted));
-  m_Text.erase(m_Text.begin() + static_cast<ptrdiff_t>(at), m_Text.begin() + static_cast<ptrdiff_t>(at + inserted));
+  Cut(m_Text, at, at + inserted);
   m_Text.insert(m_Text.begin() + static_cast<ptrdiff_t>(at), m_UndoRemoved.begin(), m_UndoRemoved.end());
   // The step is now its own inverse: undoing it again redoes the edit.
   m_UndoInserted = m_UndoRemoved.size();

@@ -9,7 +9,9 @@
 // whatever it holds.
 //
 // Every buffer that holds text (the text, the undo record) is overwritten
-// with zeros before its memory goes back to the heap: it may hold a password.
+// with zeros before its memory goes back to the heap, and the bytes a
+// shorter or replaced text leaves past its end are overwritten too: it may
+// hold a password or a decrypted note.
 
 #include <cstddef>
 #include <cstdint>

@@ -1,12 +1,14 @@
 // The edit control's view: where its characters stand, scrolling, the
-// vertical scroll bar, and painting in the system's edit colours. Only the
-// lines in view are measured or drawn, so a long text costs nothing to show.
+// scroll bars, and painting in the system's edit colours. Only the lines in
+// view are drawn; each line's width is measured once and again only after
+// it changed, so a long text costs little to show and to type in.
 
 #include <algorithm>
 #include <cstring>
 #include <string>
 
 #include "platform/gdi/FontEngine.h"
+#include "platform/gdi/TabStops.h"
 #include "platform/user/EditControl.h"
 #include "platform/user/ListControls.h"
 #include "platform/user/UserState.h"
@@ -37,8 +39,8 @@ size_t CharacterCount(const ZuEdit& edit, size_t from, size_t to) {
   return count;
 }
 
-// Tab stops every eight average characters, as the system's control has them.
-int TabWidth(ZuEdit& edit) { return std::max(1, 8 * ZuEditFont(edit).aveCharWidth); }
+// A column is an average character wide.
+int TabWidth(ZuEdit& edit) { return std::max(1, kZgTabStopColumns * ZuEditFont(edit).aveCharWidth); }
 
 // Where the text between two boundaries of one line ends when it starts at
 // `x` (from the line's start, before indenting): characters advance by their
@@ -74,15 +76,12 @@ int XInLine(HWND hwnd, ZuEdit& edit, size_t line, size_t at) {
   return LineIndent(hwnd, edit, line) + Span(hwnd, edit, edit.text.LineStart(line), at, 0);
 }
 
-void TellScrollBar(HWND hwnd, ZuEdit& edit) {
-  if (!edit.text.MultiLine()) return;
-  const int max = static_cast<int>(std::min<size_t>(edit.text.LineCount() - 1, INT32_MAX));
-  const UINT page = static_cast<UINT>(ZuEditVisibleLines(hwnd, edit));
-  const int pos = static_cast<int>(std::min<size_t>(edit.firstLine, INT32_MAX));
-  if (max == edit.barMax && page == edit.barPage && pos == edit.barPos) return;
-  edit.barMax = max;
-  edit.barPage = page;
-  edit.barPos = pos;
+// The bar's range 0 to `max`, its page and position, told only when they
+// changed.
+void TellBar(HWND hwnd, ZuEdit& edit, int bar, int max, UINT page, int pos) {
+  ZuEdit::BarTold& told = edit.told[bar];
+  if (max == told.max && page == told.page && pos == told.pos) return;
+  told = ZuEdit::BarTold{max, page, pos};
   SCROLLINFO info{};
   info.cbSize = sizeof info;
   info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
@@ -90,7 +89,42 @@ void TellScrollBar(HWND hwnd, ZuEdit& edit) {
   info.nMax = max;
   info.nPage = page;
   info.nPos = pos;
-  SetScrollInfo(hwnd, SB_VERT, &info, TRUE);
+  SetScrollInfo(hwnd, bar, &info, TRUE);
+}
+
+int TextRoom(HWND hwnd) {
+  const RECT area = TextArea(hwnd);
+  return std::max<int>(1, area.right - area.left);
+}
+
+// The furthest the view scrolls across: the caret after the widest line's
+// end just inside the text area.
+int LastXOffset(HWND hwnd, ZuEdit& edit) { return std::max(0, ZuEditWidestLine(hwnd, edit) + 1 - TextRoom(hwnd)); }
+
+bool HasBar(HWND hwnd, int bar) { return (EditViewStyleOf(hwnd) & (bar == SB_VERT ? WS_VSCROLL : WS_HSCROLL)) != 0; }
+
+// Which bars the text needs, from the size the client area has without
+// bars: the answer does not depend on the bars now shown, so showing them
+// settles at once. Each bar takes room from the other's direction.
+struct NeededBars {
+  bool vertical = false;
+  bool horizontal = false;
+};
+NeededBars BarsNeeded(HWND hwnd, ZuEdit& edit) {
+  const ZuWindow* w = ZuGet(hwnd);
+  if (w == nullptr) return NeededBars{};
+  const int barWidth = GetSystemMetrics(SM_CXVSCROLL), barHeight = GetSystemMetrics(SM_CYHSCROLL);
+  const int width = w->ClientWidth() + (HasBar(hwnd, SB_VERT) ? barWidth : 0);
+  const int height = w->ClientHeight() + (HasBar(hwnd, SB_HORZ) ? barHeight : 0);
+  const int64_t textHeight = static_cast<int64_t>(edit.text.LineCount()) * ZuEditLineHeight(edit);
+  const int textWidth = ZuEditWidestLine(hwnd, edit) + 1;  // the caret after the end
+  const auto taller = [&](bool horizontal) { return textHeight > height - (horizontal ? barHeight : 0) - kMarginY; };
+  const auto wider = [&](bool vertical) { return textWidth > width - (vertical ? barWidth : 0) - 2 * kMarginX; };
+  NeededBars needed;
+  needed.vertical = taller(false);
+  needed.horizontal = wider(needed.vertical);
+  if (needed.horizontal && !needed.vertical) needed.vertical = taller(true);
+  return needed;
 }
 
 // One run of a line from `x` (from the line's start), in the colours given:
@@ -184,10 +218,76 @@ void ZuEditScrollTo(HWND hwnd, ZuEdit& edit, size_t firstLine) {
     edit.firstLine = firstLine;
     InvalidateRect(hwnd, nullptr, FALSE);
   }
-  TellScrollBar(hwnd, edit);
+  ZuEditUpdateBars(hwnd, edit);
+}
+
+void ZuEditScrollAcross(HWND hwnd, ZuEdit& edit, int x) {
+  x = std::clamp(x, 0, LastXOffset(hwnd, edit));
+  if (x != edit.xOffset) {
+    edit.xOffset = x;
+    InvalidateRect(hwnd, nullptr, FALSE);
+  }
+  ZuEditUpdateBars(hwnd, edit);
+}
+
+int ZuEditWidestLine(HWND hwnd, ZuEdit& edit) {
+  if (edit.widest >= 0) return edit.widest;
+  const size_t lines = edit.text.LineCount();
+  if (edit.lineWidths.size() != lines) edit.lineWidths.assign(lines, -1);
+  int widest = 0;
+  for (size_t line = 0; line < lines; ++line) {
+    int32_t& width = edit.lineWidths[line];
+    if (width < 0) width = Span(hwnd, edit, edit.text.LineStart(line), edit.text.LineEnd(line), 0);
+    widest = std::max(widest, width);
+  }
+  edit.widest = widest;
+  return widest;
+}
+
+void ZuEditLinesReplaced(ZuEdit& edit, size_t first, size_t removed, size_t added) {
+  std::vector<int32_t>& widths = edit.lineWidths;
+  edit.widest = -1;
+  if (first + removed > widths.size()) {
+    widths.clear();
+    return;
+  }
+  const auto at = widths.begin() + static_cast<std::ptrdiff_t>(first);
+  widths.erase(at, at + static_cast<std::ptrdiff_t>(removed));
+  widths.insert(widths.begin() + static_cast<std::ptrdiff_t>(first), added, -1);
+}
+
+void ZuEditForgetWidths(ZuEdit& edit) {
+  edit.lineWidths.clear();
+  edit.widest = -1;
+}
+
+void ZuEditUpdateBars(HWND hwnd, ZuEdit& edit) {
+  if (!edit.text.MultiLine() || edit.updatingBars) return;
+  // Showing a bar resizes the client area, and the resize comes back here.
+  edit.updatingBars = true;
+  const NeededBars needed = BarsNeeded(hwnd, edit);
+  if (needed.vertical != HasBar(hwnd, SB_VERT)) ShowScrollBar(hwnd, SB_VERT, needed.vertical);
+  if (needed.horizontal != HasBar(hwnd, SB_HORZ)) ShowScrollBar(hwnd, SB_HORZ, needed.horizontal);
+  edit.updatingBars = false;
+  if (!IsWindow(hwnd)) return;
+
+  // The view within the text at the size the bars left.
+  const size_t lines = edit.text.LineCount(), visible = ZuEditVisibleLines(hwnd, edit);
+  const size_t firstLine = std::min(edit.firstLine, lines > visible ? lines - visible : 0);
+  const int xOffset = std::min(edit.xOffset, LastXOffset(hwnd, edit));
+  if (firstLine != edit.firstLine || xOffset != edit.xOffset) {
+    edit.firstLine = firstLine;
+    edit.xOffset = xOffset;
+    InvalidateRect(hwnd, nullptr, FALSE);
+  }
+  TellBar(hwnd, edit, SB_VERT, static_cast<int>(std::min<size_t>(lines - 1, INT32_MAX)), static_cast<UINT>(visible),
+          static_cast<int>(std::min<size_t>(edit.firstLine, INT32_MAX)));
+  TellBar(hwnd, edit, SB_HORZ, ZuEditWidestLine(hwnd, edit), static_cast<UINT>(TextRoom(hwnd)), edit.xOffset);
 }
 
 void ZuEditShowCaret(HWND hwnd, ZuEdit& edit) {
+  // The bars first: the view's size depends on them.
+  ZuEditUpdateBars(hwnd, edit);
   const size_t line = edit.text.LineOf(edit.text.Caret());
   const size_t visible = ZuEditVisibleLines(hwnd, edit);
   size_t first = edit.firstLine;

@@ -391,13 +391,18 @@ void ZuInputMouseButton(ZuMouseButton button, bool down, POINT screen) {
   state.lastDownPoint = screen;
 }
 
+// The wheel scrolls the window under the pointer (the one with the capture
+// while there is one), as the display's own toolkit does, wherever the
+// keyboard is; over its frame too, so a wheel over a scroll bar scrolls.
 void ZuInputMouseWheel(int delta, POINT screen) {
   ZuState& state = ZuGlobal();
   state.cursor = screen;
-  const HWND target = state.focus ? state.focus : state.active;
-  if (ZuGet(target) == nullptr) return;
+  POINT client{0, 0};
+  LRESULT hit = HTCLIENT;
+  const ZuWindow* w = MouseTarget(screen, client, hit);
+  if (w == nullptr) return;
   const WPARAM wParam = MAKEWPARAM(static_cast<WORD>(MouseKeyFlags()), static_cast<WORD>(static_cast<int16_t>(delta)));
-  ZuPostInput(target, WM_MOUSEWHEEL, wParam, PointParam(screen));
+  ZuPostInput(w->handle, WM_MOUSEWHEEL, wParam, PointParam(screen));
 }
 
 void ZuInputKey(UINT virtualKey, bool down, bool extended) {

@@ -197,7 +197,7 @@ void ZuSyncBacking(ZuWindow& w) {
   // whole: its store is let go and made again when first drawn, instead of
   // at every size step of its creation.
   if (width <= 0 || height <= 0 || !w.Visible()) {
-    w.backing.reset();
+    ZuDropBacking(w);
     return;
   }
   auto fresh = ZgPixelBuffer::Create(width, height, 32, true);
@@ -215,6 +215,12 @@ void ZuEnsureBacking(ZuWindow& w) {
   if (w.IsChild() || w.destroyed || w.backing) return;
   const LONG width = w.ClientWidth(), height = w.ClientHeight();
   if (width > 0 && height > 0) w.backing = ZgPixelBuffer::Create(width, height, 32, true);
+}
+
+void ZuDropBacking(ZuWindow& w) {
+  if (!w.backing) return;
+  w.backing->Clear();
+  w.backing.reset();
 }
 
 // ---------------------------------------------------------------------------

@@ -223,6 +223,11 @@ void ZuSyncBacking(ZuWindow& w);
 // A top-level window's backing store is made when first drawn into or asked
 // for, at the client area's size.
 void ZuEnsureBacking(ZuWindow& w);
+// A top-level window that is hidden or ends lets its backing store go,
+// cleared first: it may have shown decrypted pixels, and a context or the
+// display may still hold it for a moment. Showing the window repaints it
+// whole into a new one.
+void ZuDropBacking(ZuWindow& w);
 
 // Frames of child windows (NonClient.cpp): drawing, hit-testing (a screen
 // point), the default handling of a press on the frame and of SC_MOVE and

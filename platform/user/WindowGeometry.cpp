@@ -149,6 +149,7 @@ BOOL SetWindowPos(HWND hwnd, HWND after, int x, int y, int cx, int cy, UINT flag
   } else if ((flags & SWP_HIDEWINDOW) && w->Visible()) {
     if (w->IsChild()) ZuInvalidateParentArea(*w);
     w->style &= ~WS_VISIBLE;
+    ZuDropBacking(*w);
   }
   if (redraw && ZuReallyVisible(*w) && (moved || sized || shown || (flags & SWP_FRAMECHANGED)))
     ZuInvalidate(*w, nullptr, true, 1);
@@ -186,6 +187,7 @@ BOOL ShowWindow(HWND hwnd, int command) {
     if (w->destroyed) return TRUE;
     if (w->IsChild()) ZuInvalidateParentArea(*w);
     w->style &= ~WS_VISIBLE;
+    ZuDropBacking(*w);
     ZuForgetWindow(*w);
     if (!w->IsChild()) ZbCurrent().SurfaceChanged(hwnd);
     return TRUE;

@@ -92,7 +92,7 @@ void FreeWindow(HWND hwnd) {
     w->menu = nullptr;
     ZbCurrent().SurfaceDestroyed(hwnd);
   }
-  w->backing.reset();
+  ZuDropBacking(*w);
   w->control.reset();
   w->destroyed = true;
   if (w->cls) --w->cls->windows;

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-namespace {
+#include "foundation/ZcNumeric.h"
 
-int32_t Truncate(double value) { return static_cast<int32_t>(value); }
+namespace {
 
 // (a × b) / c in integers, truncated; 64 bits so that large pictures cannot
 // overflow the product.
@@ -18,7 +18,7 @@ ZcPoint FitPhotoCopy(ZcPoint display, const ZcDPoint2d& cell, bool rotate, bool 
     turned = true;
     display.SwapXY();
   }
-  ZcPoint box(Truncate(cell.x), Truncate(cell.y));
+  ZcPoint box(TruncToInt32(cell.x), TruncToInt32(cell.y));
   // A wide picture in a tall cell is fitted into the cell laid on its side.
   if (!rotate && display.x > display.y && cell.x < cell.y) box.SwapXY();
   if (turn) {
@@ -37,8 +37,8 @@ ZcPhotoFlow::ZcPhotoFlow(const ZcPoint& extent, const ZcDPoint2d& gaps, bool rot
 
 ZcPhotoFlow::Mark ZcPhotoFlow::Start() const {
   Mark start;
-  start.endX = Truncate(m_Gaps.x);
-  start.bottom = Truncate(m_Gaps.y);
+  start.endX = TruncToInt32(m_Gaps.x);
+  start.bottom = TruncToInt32(m_Gaps.y);
   return start;
 }
 
@@ -47,13 +47,14 @@ ZcRect ZcPhotoFlow::At(int32_t x, int32_t y, const ZcPoint& fit) const {
   const double top = y + GapY(y);
   // Each edge truncated by itself: right and bottom are not derived from the
   // truncated left and top.
-  return ZcRect(Truncate(left), Truncate(top), Truncate(left + fit.x - 1.0), Truncate(top + fit.y - 1.0));
+  return ZcRect(TruncToInt32(left), TruncToInt32(top), TruncToInt32(left + fit.x - 1.0),
+                TruncToInt32(top + fit.y - 1.0));
 }
 
 ZcRect ZcPhotoFlow::NewRow(const ZcPoint& fit) {
   older = previous;
   previous = current;
-  current.endX = Truncate(m_Gaps.x);
+  current.endX = TruncToInt32(m_Gaps.x);
   return At(current.endX, previous.bottom, fit);
 }
 

@@ -24,6 +24,9 @@ constexpr double kUnsetHeight = 3.0;
 constexpr double kLabelGapInches = 0.125;
 // Two cells that miss fitting by this much are squeezed to fit.
 constexpr double kSqueeze = 1.08;
+// As many copies as a print dialog offers. Every copy holds the picture,
+// and a count from a settings file can be anything.
+constexpr int32_t kMostCopies = 999;
 
 // Toward zero, held to the int32 range (a NaN gives 0): the geometry comes
 // from printer records a driver filled in.
@@ -35,6 +38,18 @@ int32_t TruncatePlace(double value) {
 }
 
 bool Landscape(double width, double height) { return width > height; }
+
+// The copies setting, or the default of one when it is out of range.
+int32_t HeldCopies(int32_t asked) { return asked >= 1 && asked <= kMostCopies ? asked : 1; }
+
+// A gap of `dots` held within the printable extent either way (a gap as
+// long as the area already leaves room for nothing beside a photo); 0 for
+// a gap that is no number.
+double HeldGap(double dots, int32_t extent) {
+  if (std::isnan(dots)) return 0.0;
+  const double most = std::max(extent, 0);
+  return std::clamp(dots, -most, most);
+}
 
 }  // namespace
 
@@ -61,7 +76,7 @@ double ZcPhotoJob::InchesPerUnit(int32_t units) {
 
 bool ZcPhotoJob::Run() {
   m_Run.labels = ObtainBoolPref(ZcString("PtLabel"));
-  m_Run.copies = std::max(ObtainIntPref(ZcString("PtCopies")), 1);
+  m_Run.copies = HeldCopies(ObtainIntPref(ZcString("PtCopies")));
   if (!PageGeometry()) {
     m_Run.stopped = true;
     return Finish();
@@ -77,7 +92,7 @@ bool ZcPhotoJob::Run() {
   PhotoCell();
   Separation();
   Sampling();
-  if (m_Run.print && !StartDocument()) return true;
+  if (m_Run.print && !StartDocument()) return Finish();
   Switches();
   Pass();
   Output();
@@ -149,8 +164,10 @@ void ZcPhotoJob::PhotoCell() {
   ZcDPoint2d size;
   size.x = ObtainFloatPref(ZcString("PtSizeX"));
   size.y = ObtainFloatPref(ZcString("PtSizeY"));
-  if (size.x < kSmallestSize) size.x = kUnsetWidth;
-  if (size.y < kSmallestSize) size.y = kUnsetHeight;
+  // A size that is no number is unset too; one too large is cut to the
+  // printable area by the fit.
+  if (!(size.x >= kSmallestSize)) size.x = kUnsetWidth;
+  if (!(size.y >= kSmallestSize)) size.y = kUnsetHeight;
   const double inches = InchesPerUnit(FindIntPref(ZcString("PtUnits")));
   size.x *= inches;
   size.y *= inches;
@@ -164,7 +181,8 @@ void ZcPhotoJob::Separation() {
   // A length in the print unit, like the photo size.
   const double inches = ObtainFloatPref(ZcString("PtSep")) * InchesPerUnit(FindIntPref(ZcString("PtUnits")));
   const ZcDPoint2d dpi = m_Module.PrinterDpi;
-  m_Run.separation = ZcDPoint2d(inches * dpi.x, inches * dpi.y);
+  m_Run.separation = ZcDPoint2d(HeldGap(inches * dpi.x, m_Run.printableSize.x),
+                                HeldGap(inches * dpi.y, m_Run.printableSize.y));
   if (m_Run.labels) m_Run.separation.y = std::max(m_Run.separation.y, kLabelGapInches * dpi.y);
 }
 
@@ -260,8 +278,9 @@ bool ZcPhotoJob::Finish() {
     m_Document.reset();
   }
   // The copies hold the pictures, which may be decrypted: none is kept
-  // beyond the run.
+  // beyond the run, nor, once printed, the preview's miniatures of them.
   std::vector<ZcPrintItem>().swap(m_Placed);
+  if (m_Run.print) m_Module.ReleasePageImage();
   return m_Run.stopped;
 }
 

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <utility>
 
+#include "foundation/ZcDebug.h"
+#include "foundation/ZcStream.h"
 #include "platform/win32/User32.h"
 #include "print/text/ZcRichTextModule.h"
 
@@ -25,9 +27,22 @@ int FindFontProc(const LOGFONTA* found, const TEXTMETRICA* /*metrics*/, DWORD /*
   return 0;
 }
 
+bool IsFileSize(int32_t size) { return size >= -ZcLogFont::kMaxFileSize && size <= ZcLogFont::kMaxFileSize; }
+
 }  // namespace
 
 ZcLogFont::ZcLogFont() = default;
+
+void ZcLogFont::Read(ZcStream& stream) {
+  const int32_t height = Hgt.Value();
+  const int32_t width = Wid.Value();
+  ZcInlineSerialization::Read(stream);
+  if (IsFileSize(Hgt.Value()) && IsFileSize(Wid.Value())) return;
+  Hgt.SetValue(height);
+  Wid.SetValue(width);
+  ZcAssert(false, "Font size out of range");
+  stream.SetError();
+}
 
 bool RegisterZcLogFont(bool starting) {
   if (starting) GetClassRegistry().Add(ZcString("ZcLogFont"), &CreateZcLogFont);

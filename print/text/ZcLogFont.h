@@ -6,6 +6,9 @@
 //
 // Heights are stored as minus their absolute value: the characters' height
 // without the internal leading; 0 leaves the height to the platform.
+//
+// A description read from an object file may ask for any size: a height or
+// width beyond kMaxFileSize pixels (either sign) is refused there.
 
 #include <cstdint>
 
@@ -28,7 +31,18 @@ class ZcLogFont : public ZcInlineSerialization {
   ZcLogFont& operator=(const ZcLogFont&) = delete;
   ~ZcLogFont() override = default;
 
+  // The largest height or width a file may give: 512 pixels, 384 points on
+  // a 96-dpi screen, beyond every size the program sets itself (its windows'
+  // texts are 12 to 22 pixels high, its printed texts 50 to 82 dots at 600
+  // dots per inch).
+  static constexpr int32_t kMaxFileSize = 512;
+
   ZcString ClassName() const override { return ZcString("ZcLogFont"); }
+
+  // Reads the description; a height or width beyond kMaxFileSize is refused:
+  // both keep the values they had, "Font size out of range" is reported and
+  // the stream's error is set, so the read ends there.
+  void Read(ZcStream& stream) override;
 
   // Every value of `source`, field by field.
   ZcLogFont& Assign(const ZcLogFont& source);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/ZcApp.h"
+#include "app/ZcMessagePump.h"
 #include "app/ZcPrefAccess.h"
 #include "app/ZcProgress.h"
 #include "app/ZcProgressMgr.h"
@@ -102,6 +103,24 @@ TEST_F(MessageLogTest, WithTheFrameTheWholeLogGoesToTheEditorAndTheLogWaits) {
             (std::vector<std::string>{"UTte=earlier\r\nFolder cancelled\r\n", "PGsh=-"}));
   EXPECT_EQ(editor.senders[0], nullptr);
   EXPECT_TRUE(HeadlessBoxes().empty());
+}
+
+// A class the registry does not know, met while a layout is read, is shown
+// in the log; under a frame that keeps its timers to itself the wait for it
+// never ended.
+TEST_F(MessageLogTest, TheWaitEndsByTheClockUnderAFrameThatKeepsItsTimer) {
+  HWND frame = CreateFrame();
+  constexpr UINT_PTR kSafetyTimer = 8;
+  SetFrameHandler([](UINT message, WPARAM wParam, LPARAM) {
+    if (message != WM_TIMER) return false;
+    if (wParam == kSafetyTimer) gWaitPending = false;
+    return true;
+  });
+  SetTimer(frame, kSafetyTimer, 10000, nullptr);
+  const uint64_t start = driver->Now();
+  EXPECT_FALSE(ZcLogMessage(ZcString("ZcMissingClass"), true, true));
+  EXPECT_EQ(driver->Now() - start, 50u);
+  KillTimer(frame, kSafetyTimer);
 }
 
 TEST_F(MessageLogTest, ACancelDuringTheWaitIsTheResult) {

@@ -170,6 +170,30 @@ TEST_F(PumpTest, TimedWaitRunsItsTimerOnTheFrame) {
   EXPECT_EQ(ZuNextTimerDue(), UINT64_MAX);  // killed
 }
 
+// A frame that does not hand its timer on (a window procedure of its own)
+// held the wait for ever while the clock ran on; the wait ends by the clock.
+TEST_F(PumpTest, TimedWaitEndsByTheClockWhenTheFrameKeepsItsTimer) {
+  // Should the wait not end, this timer ends it instead of letting the test
+  // hang.
+  constexpr UINT_PTR kSafetyTimer = 8;
+  int waitTimers = 0;
+  SetFrameHandler([&](UINT message, WPARAM wParam, LPARAM) {
+    if (message != WM_TIMER) return false;
+    if (wParam == kSafetyTimer) gWaitPending = false;
+    if (wParam == kWaitTimerId) ++waitTimers;
+    return true;
+  });
+  SetTimer(frame, kSafetyTimer, 10000, nullptr);
+  ProbeRecipient ended({"PGew"});
+  const uint64_t start = driver->Now();
+  EXPECT_FALSE(ZcWaitTimed(0.05f));
+  EXPECT_EQ(driver->Now() - start, 50u);
+  EXPECT_EQ(waitTimers, 1);
+  EXPECT_EQ(ended.received, std::vector<std::string>{"PGew=false"});
+  EXPECT_FALSE(gWaitPending);
+  KillTimer(frame, kSafetyTimer);
+}
+
 TEST_F(PumpTest, TimedWaitBeforeTheFrameReturnsAtOnce) {
   FrameWindowHandle = nullptr;
   gCancelRequested = true;

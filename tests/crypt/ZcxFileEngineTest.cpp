@@ -325,10 +325,9 @@ TEST_F(ZcxFileEngineTest, ReadAndWriteErrorsLeaveTheOriginalAndNoFile) {
     EXPECT_EQ(ZcxEncryptFile(ZcString(File("in")), ZcString(File("out.zcx")), kEnginePassword, kEngineSalt,
                              ZcxFlags::Defaults(), nullptr, kSmall),
               c.expected);
-    // The caller can name the cause of a failed write.
-    if (c.failingWrite != 0) {
-      EXPECT_EQ(GetLastError(), ZkWinErrorFromErrno(c.error));
-    }
+    // The caller can name the cause of a failed read or write, though the
+    // workers met it.
+    EXPECT_EQ(GetLastError(), ZkWinErrorFromErrno(c.error));
     ExpectFolderHolds({"in"});
   }
   EXPECT_EQ(ReadFileBytes(File("in")), plaintext);
@@ -426,37 +425,67 @@ TEST_F(ZcxFileEngineTest, ACancelOrAFailedTransferAtEveryPointEndsCleanly) {
   }
 }
 
-// A short read is an error, never zeros taken for the file's bytes.
-TEST_F(ZcxFileEngineTest, AFileThatShrinksOrGrowsWhileReadIsAReadError) {
-  class Resizing : public ZkFileCalls {
+// A short read is an error, never zeros taken for the file's bytes, and so
+// is a file that grows or whose trailer changes while it is read: the cause
+// says that the file changed.
+TEST_F(ZcxFileEngineTest, AFileThatChangesWhileReadIsAReadError) {
+  // At the second read, the file is cut to `size` bytes (or made longer),
+  // or its last byte but four (a trailer's flags) is changed.
+  class Changing : public ZkFileCalls {
    public:
-    Resizing(std::string path, off_t size) : m_Path(std::move(path)), m_Size(size) {
+    Changing(std::string path, off_t size) : m_Path(std::move(path)), m_Size(size) {
       m_Previous = ZkInstallFileCalls(this);
     }
-    ~Resizing() override { ZkInstallFileCalls(m_Previous); }
+    ~Changing() override { ZkInstallFileCalls(m_Previous); }
     int64_t ReadSome(int fd, void* buffer, size_t count) override {
-      if (++m_Reads == 2) {
-        EXPECT_EQ(::truncate(m_Path.c_str(), m_Size), 0);
-      }
+      if (++m_Reads == 2) Change();
       return ZkFileCalls::ReadSome(fd, buffer, count);
     }
 
    private:
+    void Change() {
+      if (m_Size >= 0) {
+        EXPECT_EQ(::truncate(m_Path.c_str(), m_Size), 0);
+        return;
+      }
+      Bytes bytes = ReadFileBytes(m_Path);
+      bytes[bytes.size() - 5] ^= 0x04;
+      FILE* file = std::fopen(m_Path.c_str(), "r+b");
+      ASSERT_NE(file, nullptr);
+      EXPECT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), file), bytes.size());
+      std::fclose(file);
+    }
+
     ZkFileCalls* m_Previous;
     std::string m_Path;
     off_t m_Size;
     int m_Reads = 0;
   };
-  for (off_t size : {off_t{100}, off_t{1000}}) {
-    SCOPED_TRACE(size);
+  WriteFileBytes(File("in"), Pattern(500));
+  ASSERT_EQ(ZcxEncryptFile(ZcString(File("in")), ZcString(File("in.zcx")), kEnginePassword, kEngineSalt,
+                           ZcxFlags::Defaults(), nullptr, kSmall),
+            ZcxStatus::kDone);
+  const Bytes sealed = ReadFileBytes(File("in.zcx"));
+  struct Case {
+    bool encrypt;
+    off_t size;  // -1: the trailer's flags change
+  };
+  for (const Case& c : {Case{true, 100}, Case{true, 1000}, Case{false, 100}, Case{false, 1000}, Case{false, -1}}) {
+    SCOPED_TRACE(testing::Message() << (c.encrypt ? "encrypting, " : "decrypting, ") << c.size);
     WriteFileBytes(File("in"), Pattern(500));
+    WriteFileBytes(File("in.zcx"), sealed);
+    SetLastError(ERROR_SUCCESS);
     {
-      Resizing resizing(File("in"), size);
-      EXPECT_EQ(ZcxEncryptFile(ZcString(File("in")), ZcString(File("out.zcx")), kEnginePassword, kEngineSalt,
-                               ZcxFlags::Defaults(), nullptr, kSmall),
-                ZcxStatus::kReadError);
+      Changing changing(File(c.encrypt ? "in" : "in.zcx"), c.size);
+      const ZcxStatus status =
+          c.encrypt ? ZcxEncryptFile(ZcString(File("in")), ZcString(File("out")), kEnginePassword, kEngineSalt,
+                                     ZcxFlags::Defaults(), nullptr, kSmall)
+                    : ZcxDecryptFile(ZcString(File("in.zcx")), ZcString(File("out")), kEnginePassword, kEngineSalt,
+                                     nullptr, nullptr, kSmall);
+      EXPECT_EQ(status, ZcxStatus::kReadError);
     }
-    ExpectFolderHolds({"in"});
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_INVALID));
+    ExpectFolderHolds({"in", "in.zcx"});
   }
 }
 

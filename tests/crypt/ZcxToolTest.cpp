@@ -146,6 +146,9 @@ TEST_F(ZcxToolTest, APasswordFromStandardInputLessOneLineEnd) {
       {"line end", password + "\n", 0, ""},
       {"CR LF", password + "\r\n", 0, ""},
       {"no line end", password, 0, ""},
+      {"byte-order mark", "\xEF\xBB\xBF" + password + "\n", 0, ""},
+      {"byte-order mark twice", "\xEF\xBB\xBF\xEF\xBB\xBF" + password, 1,
+       "digest mismatch: wrong password, salt or data\n"},
       {"two line ends", password + "\n\n", 1, "digest mismatch: wrong password, salt or data\n"},
       {"empty", "", 64, "empty password\n"},
       {"4096 bytes, another password", std::string(4096, 'p'), 1, "digest mismatch: wrong password, salt or data\n"},
@@ -173,6 +176,70 @@ TEST_F(ZcxToolTest, APasswordFromStandardInputLessOneLineEnd) {
   const ZkProcessResult help = ZkRunProcess({m_Tool, "--help"}, m_Folder.Path());
   EXPECT_NE(help.standardOutput.find("other users of this computer can read it"), std::string::npos);
   EXPECT_NE(help.standardOutput.find("F is - for standard input"), std::string::npos);
+  EXPECT_NE(help.standardOutput.find("byte-order mark"), std::string::npos);
+}
+
+// --password-file reads whatever it names to its end, at most 4096 bytes: a
+// file, a pipe (a shell's "<(...)"), a FIFO (never waiting for a writer), a
+// device. A UTF-8 byte-order mark at its start is no part of the password.
+TEST_F(ZcxToolTest, APasswordFileIsReadToItsEndWhateverItIs) {
+  WriteFile(File("plain"), TextBytes("text"));
+  ASSERT_EQ(Encrypt(File("plain"), File("a.zcx")).exitCode, 0);
+  const std::string password = kToolPassword;
+  WriteFile(File("pw"), TextBytes(password + "\n"));
+  WriteFile(File("pw-bom"), TextBytes("\xEF\xBB\xBF" + password + "\r\n"));
+  WriteFile(File("pw-long"), TextBytes(std::string(4097, 'p')));
+  fs::create_directory(File("folder"));
+  ASSERT_EQ(::mkfifo(File("fifo").c_str(), 0600), 0);
+  struct Case {
+    const char* name;
+    std::string file;  // empty: a pipe from the shell holding `piped`
+    std::string piped;
+    int exitCode;
+    std::string standardError;  // "F" stands for the file's name
+  };
+  const Case cases[] = {
+      {"a file", File("pw"), "", 0, ""},
+      {"a file with a byte-order mark", File("pw-bom"), "", 0, ""},
+      {"a pipe", "", password + "\n", 0, ""},
+      {"a pipe with a byte-order mark", "", "\xEF\xBB\xBF" + password, 0, ""},
+      {"a pipe of 4097 bytes", "", std::string(4097, 'p'), 64, "password too long: F\n"},
+      {"a file of 4097 bytes", File("pw-long"), "", 64, "password too long: F\n"},
+      {"an endless device", "/dev/zero", "", 64, "password too long: F\n"},
+      {"a FIFO without a writer", File("fifo"), "", 64, "empty password\n"},
+      {"a folder", File("folder"), "", 4, "read error: F: Is a directory\n"},
+      {"no file", File("missing"), "", 4, "read error: F: No such file or directory\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FifoWatchdog watchdog(File("fifo"));
+    const std::string out = File("out");
+    ZkProcessResult result;
+    std::string file = c.file;
+    if (file.empty()) {
+      // The shell names the pipe /dev/fd/N and hands it on to the tool.
+      result = ZkRunProcess({"/bin/bash", "-c",
+                             "exec \"$0\" decrypt --password-file <(printf '%s' \"$1\") \"$2\" \"$3\"", m_Tool,
+                             c.piped, File("a.zcx"), out},
+                            m_Folder.Path());
+    } else {
+      result = Run({"decrypt", "--password-file", file, File("a.zcx"), out});
+    }
+    EXPECT_FALSE(watchdog.Finish()) << "waited for a writer";
+    EXPECT_EQ(result.exitCode, c.exitCode) << result.standardError;
+    std::string expected = c.standardError;
+    if (const size_t at = expected.find(": F"); at != std::string::npos) expected.replace(at + 2, 1, file);
+    if (c.file.empty() && c.exitCode != 0) {
+      EXPECT_EQ(result.standardError.rfind("password too long: /dev/fd/", 0), 0u) << result.standardError;
+    } else {
+      EXPECT_EQ(result.standardError, expected);
+    }
+    EXPECT_EQ(fs::exists(out), c.exitCode == 0);
+    if (c.exitCode == 0) {
+      EXPECT_EQ(ReadFile(out), TextBytes("text"));
+    }
+    fs::remove(out);
+  }
 }
 
 TEST_F(ZcxToolTest, WrongPasswordOrDamageExitsOneAndWritesNothing) {
@@ -258,6 +325,22 @@ TEST_F(ZcxToolTest, SaltRequiredButNotGivenExitsThree) {
   EXPECT_EQ(missing.exitCode, 3);
   EXPECT_EQ(Decrypt(File("a.zcx"), File("out"), {"--salt", "0x0011"}).exitCode, 1);  // another salt
   EXPECT_EQ(Decrypt(File("a.zcx"), File("out"), {"--salt", kToolSalt}).exitCode, 0);
+  EXPECT_EQ(missing.standardError, "salt required: the flags of " + File("a.zcx") +
+                                       " ask for a salt: give its text with --salt (if the file was made without "
+                                       "one, it may be damaged)\n");
+
+  // Made without a salt, its flags byte damaged to ask for one: nothing
+  // tells this from a file made with a salt, so the message names both.
+  ASSERT_EQ(Encrypt(File("plain"), File("b.zcx")).exitCode, 0);
+  Bytes flipped = ReadFile(File("b.zcx"));
+  flipped[flipped.size() - 5] ^= 0x01;
+  WriteFile(File("flipped.zcx"), flipped);
+  const ZkProcessResult damaged = Decrypt(File("flipped.zcx"), File("out2"));
+  EXPECT_EQ(damaged.exitCode, 3);
+  EXPECT_NE(damaged.standardError.find("it may be damaged"), std::string::npos) << damaged.standardError;
+  EXPECT_EQ(Encrypt(File("plain"), File("c.zcx"), {"--use-salt"}).standardError,
+            "salt required: give the salt text with --salt\n");
+  EXPECT_FALSE(fs::exists(File("out2")));
 }
 
 TEST_F(ZcxToolTest, ReadAndWriteErrorsAndAnExistingOutputExitFour) {
@@ -305,16 +388,43 @@ TEST_F(ZcxToolTest, FifoInputsAreRefusedWithoutWaiting) {
   const std::vector<std::vector<std::string>> cases = {
       {"encrypt", "--password", kToolPassword, File("fifo"), File("out")},
       {"decrypt", "--password", kToolPassword, File("fifo"), File("out")},
-      {"decrypt", "--password-file", File("fifo"), File("a.zcx"), File("out")},
   };
   for (const auto& args : cases) {
     FifoWatchdog watchdog(File("fifo"));
     const ZkProcessResult result = Run(args);
     EXPECT_FALSE(watchdog.Finish()) << testing::PrintToString(args) << " waited for a writer";
     EXPECT_EQ(result.exitCode, 4) << testing::PrintToString(args);
-    EXPECT_EQ(result.standardError, "read error: " + File("fifo") + "\n");
+    EXPECT_EQ(result.standardError, "read error: " + File("fifo") + ": Not a regular file\n");
   }
   ExpectFolderHolds({"plain", "a.zcx", "fifo"});
+}
+
+// A read error names its cause, as a write error does: what the input is
+// (nothing, a folder, a device) or that it changed while it was read.
+TEST_F(ZcxToolTest, AReadErrorNamesItsCause) {
+  WriteFile(File("plain"), Pattern(10));
+  fs::create_directory(File("folder"));
+  struct Case {
+    std::string in;
+    const char* cause;
+  };
+  const Case cases[] = {
+      {File("missing"), "No such file or directory"},
+      {File("folder"), "Is a directory"},
+      {"/dev/zero", "Not a regular file"},
+      // The kernel gives this file the size of a page and fills far less of
+      // it: the file ends before its size, as one cut short while read.
+      {"/sys/devices/system/cpu/online", "The file changed while it was read"},
+  };
+  for (const char* command : {"encrypt", "decrypt"}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(command) + " " + c.in);
+      const ZkProcessResult result = Run({command, "--password", kToolPassword, c.in, File("out")});
+      EXPECT_EQ(result.exitCode, 4);
+      EXPECT_EQ(result.standardError, "read error: " + c.in + ": " + c.cause + "\n");
+    }
+  }
+  ExpectFolderHolds({"plain", "folder"});
 }
 
 TEST_F(ZcxToolTest, HelpPrintsTheUsageWithTheExitCodes) {

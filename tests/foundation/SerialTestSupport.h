@@ -98,6 +98,9 @@ class ScriptedParser : public ZcParser {
  public:
   ScriptedParser(ZcStream* stream, std::deque<ScriptItem>* script) : ZcParser(stream), m_Script(script) {}
 
+  // Its entries are the text tokenizer's.
+  bool IsTextForm() const override { return true; }
+
   void ReadOpenBlock(ZcString* /*name*/) override {
     ++opened;
     PushBlock('{');

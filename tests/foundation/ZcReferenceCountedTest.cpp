@@ -96,4 +96,32 @@ TEST(ZcReferenceCountedRules, DeadCountsAreNotDeletedTwice) {
   EXPECT_EQ(target.RefCount(), 1u);
 }
 
+TEST(ZcReferenceCountedRules, ACountNeverPassesTheMarkOfTheDestroyed) {
+  // A holder too many (99,999 print copies of one picture once did it)
+  // would take the count where every holder finds the object destroyed and
+  // drops it: the count stops at the mark instead and stays there, so the
+  // object is leaked whole rather than lost while held.
+  constexpr uint32_t kMark = ZcReferenceCounted::kMaxLiveCount;
+  g_destroyed = 0;
+  Counted target;
+  target.SetCount(kMark - 2);
+  target.AddRef();
+  EXPECT_EQ(target.RefCount(), kMark - 1);
+  EXPECT_DEBUG_DEATH(target.AddRef(), "reference count at its limit");
+  // Where a product build leaves it: at the mark, alive, and releases no
+  // longer count down to a destruction.
+  target.SetCount(kMark);
+  for (int i = 0; i < 3; ++i) target.Release();
+  EXPECT_EQ(target.RefCount(), kMark);
+  EXPECT_TRUE(target.IsAlive());
+  {
+    ZcDebugReportCapture reports;
+    ZcPtr<Counted> holder = ZcPtr<Counted>::Adopt(&target);
+    EXPECT_EQ(holder.Get(), &target);
+    EXPECT_FALSE(reports.Saw("Reset disposed Ptr"));
+    target.SetCount(2);  // the holder's release must not delete a stack object
+  }
+  EXPECT_EQ(g_destroyed, 0);
+}
+
 }  // namespace

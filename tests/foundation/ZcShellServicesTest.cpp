@@ -33,6 +33,26 @@ TEST(ZcShellServicesTest, InstalledServicesTakeOver) {
   EXPECT_EQ(&GetShellServices(), previous ? previous : &GetDefaultShellServices());
 }
 
+// Only a new message that says something counts: an empty one (which
+// clears the message line) and a replay of the history do not.
+TEST(ZcShellServicesTest, TheCountOfShownMessagesCountsWhatWasSaid) {
+  ZcShellCapture shell;
+  struct Case {
+    const char* title;
+    const char* text;
+    int32_t historyNumber;
+    uint64_t counted;
+  };
+  const Case cases[] = {
+      {"Title", "", 0, 1}, {"", "Text", 0, 1}, {"", "", 0, 0}, {"Title", "Text", 3, 0},
+  };
+  for (const Case& c : cases) {
+    const uint64_t before = ShownMessageCount();
+    ShowMessage(ZcString(c.title), ZcString(c.text), kMessageAlert, c.historyNumber);
+    EXPECT_EQ(ShownMessageCount() - before, c.counted) << c.title << "|" << c.text << "|" << c.historyNumber;
+  }
+}
+
 TEST(ZcShellServicesTest, LogEntriesBreakLinesOnlyWhereNeeded) {
   struct Case {
     const char* log;

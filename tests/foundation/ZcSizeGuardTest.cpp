@@ -48,6 +48,14 @@ TEST(ZcSizeGuard, RefusalsShowTheAlertOfTheirKind) {
   EXPECT_EQ(shell.Shown()[0].historyNumber, 0);
   EXPECT_EQ(shell.Shown()[0].text.Std(), "The data asks for 17 bytes but holds only 16.");
   EXPECT_EQ(shell.Shown()[1].title.Std(), "Image allocation failure");
+
+  // Past the cap a picture is said to be too large; other data keeps its
+  // plain account.
+  EXPECT_FALSE(ZcCheckAllocation(432000000, kZcUnknownInput, ZcAllocationKind::kImage));
+  EXPECT_FALSE(ZcCheckAllocation(432000000, kZcUnknownInput, ZcAllocationKind::kMemory));
+  ASSERT_EQ(shell.Shown().size(), 4u);
+  EXPECT_EQ(shell.Shown()[2].text.Std(), "The picture is too large: 432000000 bytes asked, 400000000 allowed.");
+  EXPECT_EQ(shell.Shown()[3].text.Std(), "The data asks for 432000000 bytes; the limit is 400000000.");
 }
 
 TEST(ZcSizeGuard, ProductsNeverOverflow) {

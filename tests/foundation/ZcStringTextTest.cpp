@@ -68,8 +68,15 @@ TEST(ZcStringText, WordWrap) {
       {"abcdefghijklmnop qr", 10, "abcdefghijklmnop\r\nqr", true},  // a long word stays whole
       {"short\nlines", 10, "short\nlines", false},
       {"aa bbbbbbbbb", 6, "aa\r\nbbbbbbbbb", true},  // broken at the last blank before
-      {"a\tb\tc", 6, "a\r\nb\r\nc", true},           // TAB counts 4 columns
+      {"a\tb\tc", 6, "a\r\nb\r\nc", true},           // a TAB reaches column 8
       {"", 10, "", false},
+      // A TAB moves on to the next multiple of eight columns, as the editor
+      // draws it: after "ab" it reaches column 8, so "cd" ends at 10; after
+      // "abcdefg" it moves on by one column only.
+      {"ab\tcd", 11, "ab\tcd", false},
+      {"ab\tcd", 10, "ab\r\ncd", true},
+      {"abcdefg\tx", 10, "abcdefg\tx", false},
+      {"ab\tcd efgh", 14, "ab\tcd\r\nefgh", true},
   };
   for (const Case& c : cases) {
     ZcString s(c.text);

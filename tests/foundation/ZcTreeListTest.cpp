@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "foundation/ZcCodecList.h"
+#include "foundation/ZcCodecZst.h"
 #include "foundation/ZcHookList.h"
 #include "foundation/ZcTableList.h"
 #include "foundation/ZcTreeList.h"
@@ -61,8 +63,7 @@ ZcPtr<ZcTreeList> ThreeLevels() {
 }
 
 // Writes `object` as a record of an object stream (text or binary) and
-// reads it back by its class name. The binary form keeps no field names
-// (only their hashes), so only a body without fields comes back from it.
+// reads it back by its class name.
 ZcPtr<ZcStreamable> ThroughStream(ZcStreamable& object, bool text, std::string* written = nullptr) {
   if (text) {
     TestTextStream out;
@@ -124,6 +125,36 @@ TEST_F(TreeListTest, ThreeLevelsRoundTripThroughTheTextForm) {
   auto* tree = dynamic_cast<ZcTreeList*>(text.Get());
   ASSERT_NE(tree, nullptr);
   EXPECT_EQ(Describe(*tree), expected);
+}
+
+TEST_F(TreeListTest, ThreeLevelsRoundTripThroughTheBinaryForm) {
+  ZcPtr<ZcTreeList> root = ThreeLevels();
+  ZcPtr<ZcStreamable> binary = ThroughStream(*root, false);
+  auto* tree = dynamic_cast<ZcTreeList*>(binary.Get());
+  ASSERT_NE(tree, nullptr);
+  EXPECT_EQ(Describe(*tree), "root+o[a[a1+s,a2[a2x]],b \"quoted\" (x)+o+s]");
+}
+
+// A binary object file of the three levels as the binary writer has always
+// written it (the writer is unchanged; the file is kept as written).
+TEST_F(TreeListTest, AStoredBinaryFileReads) {
+  std::string bytes = ZcReadTestFile(ZcTestSourceDir() + "/foundation/fixtures/tree.zstb");
+  ASSERT_FALSE(bytes.empty());
+  TestByteStream written;
+  written.WriteRaw("ZSTB", 4);
+  written.WriteString(ZcString(""));
+  written.WriteFloat(1.0f);
+  written.WriteObject(ThreeLevels().Get());
+  EXPECT_EQ(written.Text(), bytes);
+
+  TestByteStream file(bytes);
+  ZcCodecZst codec;
+  ZcPtr<ZcStreamable> read;
+  ASSERT_TRUE(codec.Read(file, read, NoStreamingInfo, nullptr));
+  auto* tree = dynamic_cast<ZcTreeList*>(read.Get());
+  ASSERT_NE(tree, nullptr);
+  EXPECT_EQ(Describe(*tree), "root+o[a[a1+s,a2[a2x]],b \"quoted\" (x)+o+s]");
+  EXPECT_FALSE(file.HasFailed());
 }
 
 TEST_F(TreeListTest, AReadReplacesTheChildrenWithThoseOfTheBlock) {

@@ -4,12 +4,15 @@
 // the caret's blinking.
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/kernel/GlobalMemory.h"
+#include "platform/kernel/SecureZero.h"
+#include "platform/testing/OwnMemory.h"
 #include "platform/user/Clipboard.h"
 #include "platform/user/EditText.h"
 #include "platform/win32/Kernel32.h"
@@ -325,6 +328,41 @@ TEST_F(EditTest, APasswordIsMaskedNeverCopiedAndWipedWhenFreed) {
   ZuSetWipedBlockHook(previous);
 }
 
+// A box may hold a decrypted note: a text replaced by a shorter one, cleared
+// after an edit or ended with its control leaves none of its bytes in the
+// buffers' spare room or in freed memory.
+TEST_F(EditTest, ATextReplacedClearedOrEndedLeavesNoBytesBehind) {
+  const struct {
+    const char* what;
+    std::function<void(HWND)> letGo;
+  } cases[] = {
+      {"replaced by a shorter text", [](HWND box) { SetWindowTextA(box, "short"); }},
+      {"cleared after an edit",
+       [this](HWND box) {
+         Focused(box);
+         Press(VK_END);
+         Type("!!");
+         Press(VK_BACK);
+         SetWindowTextA(box, "");
+       }},
+      {"ended with its control", [](HWND box) { DestroyWindow(box); }},
+  };
+  uint32_t seed = 7001;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ++seed;
+    const HWND box = CreateEdit(kMultiLine, "", 200);
+    std::string note = ZhMarkerText(seed, 64);
+    SetWindowTextA(box, note.c_str());
+    ZkSecureZero(&note[0], note.size());
+    const std::vector<uint8_t> looked = ZhMarkerComplements(seed, 40, 24);
+    ASSERT_EQ(ZhFindInOwnMemory(looked).size(), 1u) << "the box holds it once";
+    c.letGo(box);
+    EXPECT_TRUE(ZhFindInOwnMemory(looked).empty());
+    if (IsWindow(box)) DestroyWindow(box);
+  }
+}
+
 // The line index follows edits without scanning the whole text: after each
 // of many edits that make and break CR LF pairs it matches a fresh index.
 TEST(EditTextLines, FollowEditsThatMakeAndBreakLineBreaks) {
@@ -386,16 +424,16 @@ TEST_F(EditTest, AMultiLineBoxTakesEnterAndAMegabyteOfText) {
   EXPECT_EQ(info.nPos, lines - static_cast<int>(info.nPage));
 }
 
-TEST_F(EditTest, TheScrollBarScrollsWithoutMovingTheCaretAndCanBeShownFromOutside) {
+TEST_F(EditTest, TheScrollBarScrollsWithoutMovingTheCaret) {
   std::string text;
   for (int i = 0; i < 100; ++i) text += "row " + std::to_string(i) + "\r\n";
   const HWND edit = Focused(CreateEdit(kMultiLine, text.c_str(), 200, 300));
-  RECT before{};
-  GetClientRect(edit, &before);
-  ASSERT_TRUE(ShowScrollBar(edit, SB_VERT, TRUE));
-  RECT after{};
-  GetClientRect(edit, &after);
-  EXPECT_EQ(after.right, before.right - GetSystemMetrics(SM_CXVSCROLL));
+  // The text is taller than the box: the bar is there unasked and takes
+  // its width from the client area (inside the two-pixel edge).
+  EXPECT_NE(static_cast<DWORD>(GetWindowLongPtrA(edit, GWL_STYLE)) & WS_VSCROLL, 0u);
+  RECT client{};
+  GetClientRect(edit, &client);
+  EXPECT_EQ(client.right, 300 - 4 - GetSystemMetrics(SM_CXVSCROLL));
 
   SCROLLINFO info{};
   info.cbSize = sizeof info;
@@ -415,6 +453,102 @@ TEST_F(EditTest, TheScrollBarScrollsWithoutMovingTheCaretAndCanBeShownFromOutsid
   Type("x");
   GetScrollInfo(edit, SB_VERT, &info);
   EXPECT_EQ(info.nPos, 0);
+}
+
+// A text taller than the box shows a vertical bar and a line wider than it
+// a horizontal one, without the box asking for them; dragging the thumbs
+// and the wheel over the box (the keyboard elsewhere) move the view, so the
+// end of the long line and the last line can be reached and clicked. Both
+// bars follow a resize, and a text that fits shows none.
+TEST_F(EditTest, ALongTextShowsAndDrivesBothScrollBars) {
+  const HWND other = Focused(CreateEdit(ES_AUTOHSCROLL));
+  const HWND edit = CreateEdit(kMultiLine, "", 300, 380);
+  std::string text = "line 0\r\n" + std::string(549, 'w') + "\r\n";
+  for (int line = 2; line < 1999; ++line) text += "line " + std::to_string(line) + "\r\n";
+  text += "the last line";
+  ASSERT_TRUE(SetWindowTextA(edit, text.c_str()));
+  driver->RunUntilIdle();
+  const DWORD style = static_cast<DWORD>(GetWindowLongPtrA(edit, GWL_STYLE));
+  EXPECT_NE(style & WS_VSCROLL, 0u);
+  EXPECT_NE(style & WS_HSCROLL, 0u);
+
+  const HDC dc = GetDC(edit);
+  SelectObject(dc, GetStockObject(SYSTEM_FONT));
+  TEXTMETRICA metrics{};
+  GetTextMetricsA(dc, &metrics);
+  SIZE wide{};
+  GetTextExtentPoint32A(dc, text.c_str() + 8, 549, &wide);
+  ReleaseDC(edit, dc);
+  const int lineHeight = metrics.tmHeight;
+  RECT client{};
+  GetClientRect(edit, &client);
+  const auto bar = [edit](int which) {
+    SCROLLINFO info{};
+    info.cbSize = sizeof info;
+    info.fMask = SIF_ALL;
+    EXPECT_TRUE(GetScrollInfo(edit, which, &info));
+    return info;
+  };
+  // The text area keeps a margin of two pixels at the sides and one at the top.
+  const int rows = (client.bottom - 1) / lineHeight;
+  EXPECT_EQ(bar(SB_VERT).nMax, 1999);
+  EXPECT_EQ(bar(SB_VERT).nPage, static_cast<UINT>(rows));
+  EXPECT_EQ(bar(SB_HORZ).nMax, wide.cx);
+  EXPECT_EQ(bar(SB_HORZ).nPage, static_cast<UINT>(client.right - 4));
+
+  // The wheel scrolls the box under the pointer, not the one with the keyboard.
+  driver->Wheel(edit, 20, 20, -WHEEL_DELTA);
+  driver->RunUntilIdle();
+  EXPECT_EQ(bar(SB_VERT).nPos, 3);
+  EXPECT_EQ(GetFocus(), other);
+  driver->Wheel(edit, 20, 20, 2 * WHEEL_DELTA);
+  driver->RunUntilIdle();
+  EXPECT_EQ(bar(SB_VERT).nPos, 0);
+
+  // The horizontal thumb dragged to the right end: the long line's end shows.
+  const int across = GetSystemMetrics(SM_CXHSCROLL), high = GetSystemMetrics(SM_CYHSCROLL);
+  driver->MouseDown(edit, across + 2, client.bottom + high / 2);
+  driver->RunUntilIdle();
+  driver->MouseMove(edit, client.right + 200, client.bottom + high / 2);
+  driver->MouseUp(edit, client.right + 200, client.bottom + high / 2);
+  driver->RunUntilIdle();
+  EXPECT_EQ(bar(SB_HORZ).nPos, bar(SB_HORZ).nMax + 1 - static_cast<int>(bar(SB_HORZ).nPage));
+  driver->Advance(1000);
+  driver->Click(edit, client.right - 2, 1 + lineHeight + lineHeight / 2);
+  driver->RunUntilIdle();
+  EXPECT_EQ(Selection(edit), std::make_pair(DWORD{8 + 549}, DWORD{8 + 549}));
+  // The bar follows the caret back to the line's start, and out again.
+  Press(VK_HOME);
+  EXPECT_EQ(bar(SB_HORZ).nPos, 0);
+  Press(VK_END);
+  EXPECT_EQ(bar(SB_HORZ).nPos, bar(SB_HORZ).nMax + 1 - static_cast<int>(bar(SB_HORZ).nPage));
+
+  // The vertical thumb dragged to the bottom: the last line shows.
+  const int down = GetSystemMetrics(SM_CXVSCROLL), arrow = GetSystemMetrics(SM_CYVSCROLL);
+  driver->MouseDown(edit, client.right + down / 2, arrow + 2);
+  driver->RunUntilIdle();
+  driver->MouseMove(edit, client.right + down / 2, client.bottom + 200);
+  driver->MouseUp(edit, client.right + down / 2, client.bottom + 200);
+  driver->RunUntilIdle();
+  EXPECT_EQ(bar(SB_VERT).nPos, 2000 - rows);
+  driver->Advance(1000);
+  driver->Click(edit, 3, 1 + (rows - 1) * lineHeight + lineHeight / 2);
+  driver->RunUntilIdle();
+  const DWORD lastLine = static_cast<DWORD>(text.size() - std::string("the last line").size());
+  EXPECT_GE(Selection(edit).first, lastLine);
+
+  // A smaller box: both bars take its new size.
+  MoveWindow(edit, 6, 36, 200, 150, TRUE);
+  driver->RunUntilIdle();
+  GetClientRect(edit, &client);
+  EXPECT_EQ(bar(SB_VERT).nPage, static_cast<UINT>((client.bottom - 1) / lineHeight));
+  EXPECT_EQ(bar(SB_HORZ).nPage, static_cast<UINT>(client.right - 4));
+  EXPECT_LE(bar(SB_VERT).nPos, 2000 - static_cast<int>(bar(SB_VERT).nPage));
+
+  // A text that fits needs neither bar.
+  ASSERT_TRUE(SetWindowTextA(edit, "short"));
+  driver->RunUntilIdle();
+  EXPECT_EQ(static_cast<DWORD>(GetWindowLongPtrA(edit, GWL_STYLE)) & (WS_VSCROLL | WS_HSCROLL), 0u);
 }
 
 // ---------------------------------------------------------------------------

@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -70,12 +71,22 @@ TEST(KernelFileIo, ReadRefusesWhatIsNotARegularFileWithoutWaiting) {
     ADD_FAILURE() << "no buffer may be requested";
     return nullptr;
   };
-  for (const std::string& path : {folder.File("fifo"), std::string("/dev/null"), folder.Path()}) {
+  // Each with its cause, for a message that names it.
+  const std::pair<std::string, DWORD> cases[] = {
+      {folder.File("fifo"), ERROR_BAD_FILE_TYPE},
+      {"/dev/null", ERROR_BAD_FILE_TYPE},
+      {folder.Path(), ERROR_DIRECTORY},
+  };
+  for (const auto& [path, cause] : cases) {
     FifoWatchdog watchdog(folder.File("fifo"));
     uint64_t size = 0;
     EXPECT_EQ(ZkReadWholeFile(path, never, size), ZkFileResult::kReadError) << path;
+    EXPECT_EQ(GetLastError(), cause) << path;
     EXPECT_FALSE(watchdog.Finish()) << path << " waited for a writer";
   }
+  EXPECT_EQ(ZkErrorText(ERROR_BAD_FILE_TYPE), "Not a regular file");
+  EXPECT_EQ(ZkErrorText(ERROR_DIRECTORY), "Is a directory");
+  EXPECT_EQ(ZkErrorText(ERROR_FILE_INVALID), "The file changed while it was read");
 }
 
 // Every write behaves alike through an unnamed file and, where the file
@@ -318,9 +329,14 @@ TEST(KernelFileIo, ReaderReadsExactlyAndNoticesTheEnd) {
   ASSERT_EQ(reader.Read(head, 6), ZkFileResult::kOk);
   EXPECT_EQ(std::string(head, 6), "012345");
   EXPECT_EQ(reader.ExpectEnd(), ZkFileResult::kReadError);  // four bytes are left
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_INVALID));
   char rest[8] = {};
   EXPECT_EQ(reader.Read(rest, 3), ZkFileResult::kOk);
   EXPECT_EQ(reader.Read(rest, 8), ZkFileResult::kReadError);  // one byte, not eight
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_INVALID));
+  char beyond = 0;
+  EXPECT_EQ(reader.ReadAt(10, &beyond, 1), ZkFileResult::kReadError);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_INVALID));
   EXPECT_EQ(reader.ExpectEnd(), ZkFileResult::kOk);
   EXPECT_EQ(reader.Open(folder.File("missing"), size), ZkFileResult::kNotFound);
   EXPECT_EQ(reader.Open(folder.Path(), size), ZkFileResult::kReadError);
@@ -348,6 +364,120 @@ TEST(KernelFileIo, KilledNewFileInPiecesLeavesNothingBehind) {
   ASSERT_EQ(::waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFSIGNALED(status)) << "the write was not stopped";
   EXPECT_EQ(ZcFolderNames(folder.Path()), (std::vector<std::string>{"old"}));
+}
+
+// The names in `folder` that a write gave its temporary file.
+std::vector<std::string> TemporaryNames(const std::string& folder) {
+  std::vector<std::string> names = ZcFolderNames(folder);
+  names.erase(std::remove_if(names.begin(), names.end(),
+                             [](const std::string& name) { return name.rfind(".zk-write-", 0) != 0; }),
+              names.end());
+  return names;
+}
+
+// Where the file system has no unnamed files, a write killed in its middle
+// leaves its named temporary file with what it had written. The writer holds
+// it locked while it lives; a later write into the folder, or a sweep (the
+// program's start), clears and removes it once its writer is gone, and
+// leaves a living writer's file alone.
+TEST(KernelFileIo, AKilledWritersTemporaryFileIsClearedAndRemovedByTheNextWrite) {
+  const std::string secret(8192, 's');
+  enum class Writer { kPieces, kWhole };
+  enum class Next { kNewFile, kReplacingWrite, kSweep };
+  struct Case {
+    Writer writer;
+    Next next;
+  };
+  for (const Case& c : {Case{Writer::kPieces, Next::kNewFile}, Case{Writer::kPieces, Next::kReplacingWrite},
+                        Case{Writer::kPieces, Next::kSweep}, Case{Writer::kWhole, Next::kNewFile}}) {
+    SCOPED_TRACE(testing::Message() << "writer " << static_cast<int>(c.writer) << ", next "
+                                    << static_cast<int>(c.next));
+    ZcTempFolder folder;
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      ::close(ready[0]);
+      ZkSetAnonymousWrites(false);
+      // A replacing write of a whole file stops in its write; a file in
+      // pieces waits between two pieces.
+      if (c.writer == Writer::kWhole) {
+        class Stalling : public ZkFileCalls {
+         public:
+          explicit Stalling(int signal) : m_Signal(signal) {}
+          int64_t WriteSome(int fd, const void* buffer, size_t count) override {
+            const int64_t put = ZkFileCalls::WriteSome(fd, buffer, count);
+            static_cast<void>(::write(m_Signal, "w", 1));
+            for (;;) ::pause();
+            return put;
+          }
+
+         private:
+          int m_Signal;
+        };
+        static Stalling stalling(ready[1]);
+        ZkInstallFileCalls(&stalling);
+        static_cast<void>(ZkWriteFileReplacing(folder.File("whole"), secret.data(), secret.size(), true));
+        ::_exit(1);
+      }
+      ZkNewFile file;
+      if (file.Open(folder.File("pieces")) != ZkFileResult::kOk) ::_exit(1);
+      if (file.Write(secret.data(), secret.size()) != ZkFileResult::kOk) ::_exit(1);
+      static_cast<void>(::write(ready[1], "w", 1));
+      for (;;) ::pause();
+    }
+    ::close(ready[1]);
+    char written = 0;
+    ASSERT_EQ(::read(ready[0], &written, 1), 1) << "the writer did not write";
+    ::close(ready[0]);
+    const std::vector<std::string> left = TemporaryNames(folder.Path());
+    ASSERT_EQ(left.size(), 1u);
+    const std::string temporary = folder.File(left[0]);
+    EXPECT_EQ(ZcReadTestFile(temporary), secret);
+    // Kept open, the file shows what the sweep leaves in it once it has no
+    // name.
+    const int witness = ::open(temporary.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(witness, 0);
+
+    // While its writer lives, the file is left alone.
+    ASSERT_EQ(ZkWriteFileReplacing(folder.File("other"), "x", 1, false), ZkFileResult::kOk);
+    ZkSweepAbandonedWrites(folder.Path());
+    EXPECT_EQ(TemporaryNames(folder.Path()), left);
+
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(TemporaryNames(folder.Path()), left) << "nothing sweeps before the next write";
+    switch (c.next) {
+      case Next::kNewFile: {
+        ZkNewFile next;
+        ASSERT_EQ(next.Open(folder.File("next")), ZkFileResult::kOk);
+        ASSERT_EQ(next.Write("next", 4), ZkFileResult::kOk);
+        ASSERT_EQ(next.Commit(), ZkFileResult::kOk);
+        break;
+      }
+      case Next::kReplacingWrite:
+        ASSERT_EQ(ZkWriteFileReplacing(folder.File("other"), "y", 1, true), ZkFileResult::kOk);
+        break;
+      case Next::kSweep: ZkSweepAbandonedWrites(folder.Path()); break;
+    }
+    EXPECT_EQ(TemporaryNames(folder.Path()), std::vector<std::string>{});
+    std::string cleared(secret.size(), 's');
+    EXPECT_EQ(::pread(witness, cleared.data(), cleared.size(), 0), static_cast<ssize_t>(cleared.size()));
+    ::close(witness);
+    EXPECT_EQ(std::count(cleared.begin(), cleared.end(), '\0'), static_cast<long>(cleared.size())) << "not cleared";
+  }
+
+  // A temporary name that is a second name of a finished file (its move by
+  // a link, cut short before the old name went) loses the name alone.
+  ZcTempFolder folder;
+  ZcWriteTestFile(folder.File("finished"), "finished text");
+  ASSERT_EQ(::link(folder.File("finished").c_str(), folder.File(".zk-write-moved").c_str()), 0);
+  ZkSweepAbandonedWrites(folder.Path());
+  EXPECT_EQ(ZcFolderNames(folder.Path()), std::vector<std::string>{"finished"});
+  EXPECT_EQ(ZcReadTestFile(folder.File("finished")), "finished text");
 }
 
 }  // namespace

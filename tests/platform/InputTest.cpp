@@ -176,11 +176,13 @@ TEST_F(InputTest, CaptureGetsPointsOutsideTheWindow) {
   EXPECT_EQ(GetCapture(), nullptr);
 }
 
-TEST_F(InputTest, WheelGoesToTheFocusAndUpToTheParentAndLeavingIsTracked) {
+// The wheel goes to the window under the pointer, wherever the keyboard is.
+TEST_F(InputTest, WheelGoesToTheWindowUnderThePointerAndUpToTheParentAndLeavingIsTracked) {
   const HWND top = CreateTopLevel(400, 300);
   const HWND child = CreateChild(top, 50, 60, 100, 80);
+  const HWND focused = CreateChild(top, 200, 60, 100, 80);
   driver->RunUntilIdle();
-  SetFocus(child);
+  SetFocus(focused);
   Recorded().clear();
   driver->Wheel(child, 5, 5, -WHEEL_DELTA);
   driver->RunUntilIdle();

@@ -1,7 +1,10 @@
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 
 #include "platform/backend/DisplayInput.h"
+#include "platform/gdi/PixelBuffer.h"
 #include "tests/platform/WindowTestSupport.h"
 #include "tests/support/TestSupport.h"
 
@@ -224,6 +227,61 @@ TEST_F(PaintTest, AWindowResizedWhileHiddenShowsWholeInItsNewSizeAndAShownOneKee
   EXPECT_EQ(driver->PixelAt(top, 5, 5), RGB(0, 0, 255));
   GetClientRect(top, &client);
   EXPECT_EQ(ZuSurfaceOf(top)->width, client.right);
+}
+
+// The pixels of 32-bit colour `colour` (0x00BBGGRR) in every pixel buffer
+// alive: window stores and DIB sections alike.
+int64_t LivePixelsOf(COLORREF colour) {
+  const uint8_t red = GetRValue(colour), green = GetGValue(colour), blue = GetBValue(colour);
+  int64_t count = 0;
+  ZgVisitLivePixelBuffers([&](const ZgPixelBuffer& buffer) {
+    if (buffer.bitsPerPixel != 32) return;
+    for (int32_t y = 0; y < buffer.height; ++y) {
+      const uint8_t* row = buffer.Row(y);
+      for (int32_t x = 0; x < buffer.width; ++x)
+        count += row[4 * x] == blue && row[4 * x + 1] == green && row[4 * x + 2] == red;
+    }
+  });
+  return count;
+}
+
+TEST_F(PaintTest, AWindowHiddenOrEndedKeepsNoPixelOfWhatItShowed) {
+  // A window may show decrypted pixels: hidden, or ended while a context
+  // still holds its store, none of them is left in any pixel memory.
+  constexpr COLORREF kShown = RGB(23, 201, 87);
+  SetHandler(&PaintInColour);
+  const struct {
+    const char* what;
+    std::function<void(HWND)> end;
+  } cases[] = {
+      {"ShowWindow hides it", [](HWND hwnd) { ShowWindow(hwnd, SW_HIDE); }},
+      {"SetWindowPos hides it",
+       [](HWND hwnd) { SetWindowPos(hwnd, nullptr, 0, 0, 0, 0, SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE); }},
+      {"it ends while a context holds its store",
+       [](HWND hwnd) {
+         HDC dc = GetDC(hwnd);
+         DestroyWindow(hwnd);
+         EXPECT_EQ(LivePixelsOf(kShown), 0);
+         ReleaseDC(hwnd, dc);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const HWND top = CreateTopLevel(120, 80);
+    SetWindowLongPtrA(top, GWLP_USERDATA, kShown);
+    InvalidateRect(top, nullptr, FALSE);
+    driver->RunUntilIdle();
+    ASSERT_EQ(driver->PixelAt(top, 5, 5), kShown);
+    ASSERT_GT(LivePixelsOf(kShown), 0);
+    c.end(top);
+    EXPECT_EQ(LivePixelsOf(kShown), 0);
+    if (!IsWindow(top)) continue;
+    // Shown again, it is painted whole into a store of its own.
+    ShowWindow(top, SW_SHOW);
+    driver->RunUntilIdle();
+    EXPECT_EQ(driver->PixelAt(top, 5, 5), kShown);
+    DestroyWindow(top);
+  }
 }
 
 TEST_F(PaintTest, FramedChildrenDrawTheirFrameAndScrollBars) {

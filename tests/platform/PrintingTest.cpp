@@ -3,17 +3,23 @@
 // library's dialog objects, printer device contexts and the PDF files they
 // write, read back with poppler's and qpdf's tools.
 
+#include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "platform/gdi/PrinterDc.h"
 #include "platform/kernel/FileIo.h"
 #include "platform/kernel/Files.h"
 #include "platform/kernel/GlobalMemory.h"
+#include "platform/kernel/MemoryFile.h"
 #include "platform/mfc/PrintDialogs.h"
 #include "platform/testing/PrinterTesting.h"
 #include "platform/win32/CommDlg.h"
@@ -23,6 +29,8 @@
 #include "tests/support/TestSupport.h"
 
 namespace {
+
+namespace fs = std::filesystem;
 
 class PrintingTest : public WindowTest {
  protected:
@@ -425,6 +433,105 @@ TEST_F(PrintingTest, ThePrintedFileIsOwnerOnlyAndReplacesAnOlderOne) {
   EXPECT_EQ(status.st_mode & 0777, 0600u);
   EXPECT_EQ(ZcReadTestFile(output).rfind("%PDF-", 0), 0u);
   EXPECT_EQ(ZcFolderNames(folder.Path()), std::vector<std::string>{"out.pdf"}) << "no temporary file is left";
+}
+
+// ---------------------------------------------------------------------------
+// A print job's document, written into memory.
+
+// The open descriptors of the process and what each names, but the one
+// that lists them.
+std::map<int, std::string> OpenFiles() {
+  const std::string listing = "/proc/" + std::to_string(getpid()) + "/fd";
+  std::map<int, std::string> files;
+  for (const fs::directory_entry& entry : fs::directory_iterator(listing)) {
+    std::error_code ignored;
+    const std::string name = fs::read_symlink(entry.path(), ignored).string();
+    if (name != listing) files[std::stoi(entry.path().filename().string())] = name;
+  }
+  return files;
+}
+
+// The document a print job sends is written into a sealed memory file: the
+// pages in the job's order (copies, reversal), landscape pages turned where
+// the job asks. Nothing else is opened on the way and left open, nothing is
+// written under the temporary folder, and the file reads back whole; when
+// it goes, its pages hold zeros.
+TEST_F(PrintingTest, APrintJobsDocumentIsWrittenIntoAMemoryFileAndClearedWhenItGoes) {
+  ZcTempFolder folder;
+  struct Case {
+    const char* name;
+    SIZE sheet;  // dots
+    std::vector<size_t> order;
+    bool turn;
+    std::vector<std::string> texts;  // of the pages, in order
+    double width;                    // of the first page, in points
+  };
+  const Case cases[] = {
+      {"two pages", {5100, 6600}, {0, 1}, false, {"First page", "Second page"}, 612},
+      {"reversed, the second twice", {5100, 6600}, {1, 1, 0}, false, {"Second page", "Second page", "First page"}, 612},
+      {"landscape", {6600, 5100}, {0, 1}, false, {"First page", "Second page"}, 792},
+      {"landscape turned", {6600, 5100}, {0}, true, {"First page"}, 612},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ZkMemoryFile memory;
+    std::map<int, std::string> left;
+    const ZgPrintSubmit submit = [&](const ZgPrintDocument& document, const std::string&, const std::string&) {
+      const std::map<int, std::string> before = OpenFiles();
+      const DWORD made = document.WriteToMemory(ZgPrintFormat::kPdf, c.order, ZgSheetLayout{c.turn, 1.0}, memory);
+      for (const auto& [fd, name] : OpenFiles()) {
+        const auto was = before.find(fd);
+        if (was == before.end() || was->second != name) left[fd] = name;
+      }
+      return made;
+    };
+    const HDC printer = ZgCreatePrinterDC(ZgPrinterSetup{"memory", "", c.sheet, RECT{150, 150, 150, 150}}, submit);
+    ASSERT_NE(printer, nullptr);
+    const HFONT font = CourierNew(-82);
+    SelectObject(printer, font);
+    const DOCINFOA info = Document("In memory");
+    ASSERT_GT(StartDocA(printer, &info), 0);
+    for (const char* text : {"First page", "Second page"}) {
+      ASSERT_GT(StartPage(printer), 0);
+      EXPECT_TRUE(TextOutA(printer, 300, 300, text, static_cast<int>(std::strlen(text))));
+      ASSERT_GT(EndPage(printer), 0);
+    }
+    EXPECT_GT(EndDoc(printer), 0);
+    DeleteDC(printer);
+    DeleteObject(font);
+
+    ASSERT_GE(memory.Fd(), 0);
+    EXPECT_EQ(left, (std::map<int, std::string>{{memory.Fd(), "/memfd:print job (deleted)"}}));
+    // Sealed: its size and bytes are fixed, and it is read from the start.
+    const int seals = fcntl(memory.Fd(), F_GET_SEALS);
+    EXPECT_EQ(seals & (F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_FUTURE_WRITE), F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_FUTURE_WRITE);
+    EXPECT_EQ(lseek(memory.Fd(), 0, SEEK_CUR), 0);
+    EXPECT_EQ(write(memory.Fd(), "x", 1), -1);
+    std::string bytes(static_cast<size_t>(memory.Size()), '\0');
+    ASSERT_EQ(pread(memory.Fd(), bytes.data(), bytes.size(), 0), static_cast<ssize_t>(bytes.size()));
+    const std::string pdf = folder.File("read back.pdf");
+    ZcWriteTestFile(pdf, bytes);
+    ZcPdfInfo read;
+    ASSERT_TRUE(ZcReadPdfInfo(pdf, read));
+    EXPECT_EQ(read.pages, static_cast<int>(c.texts.size()));
+    EXPECT_EQ(read.title, "In memory");
+    EXPECT_EQ(read.width, c.width);
+    std::vector<std::string> texts;
+    std::string all = ZcPdfText(pdf, false);
+    for (size_t at; (at = all.find('\f')) != std::string::npos; all.erase(0, at + 1)) {
+      std::string page = all.substr(0, at);
+      while (!page.empty() && (page.back() == '\n' || page.back() == ' ')) page.pop_back();
+      texts.push_back(page);
+    }
+    EXPECT_EQ(texts, c.texts);
+
+    void* pages = mmap(nullptr, bytes.size(), PROT_READ, MAP_SHARED, memory.Fd(), 0);
+    ASSERT_NE(pages, MAP_FAILED);
+    memory.Close();
+    EXPECT_EQ(std::string(static_cast<const char*>(pages), bytes.size()), std::string(bytes.size(), '\0'))
+        << "the pages were not cleared";
+    munmap(pages, bytes.size());
+  }
 }
 
 // ---------------------------------------------------------------------------

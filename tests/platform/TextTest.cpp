@@ -301,3 +301,96 @@ TEST(Text, AFontRecordIsFoundAgainByWhatItSays) {
   EXPECT_EQ(ZgResolveFont(taller)->height, 19);
   EXPECT_EQ(font->height, 17);
 }
+
+// A height or width from outside (an object file, an event) may be any 32-bit
+// value: beyond the largest size the font is made at that size, so its
+// metrics, its text's extent and its drawing are those of the largest font.
+TEST(Text, SizesBeyondTheLargestAreHeldToIt) {
+  struct Case {
+    LONG height;
+    LONG width;
+    LONG heldHeight;  // the record that gives the same font
+    LONG heldWidth;
+  };
+  const Case cases[] = {
+      {INT32_MIN, 0, -kZgMaxFontPixels, 0},
+      {-INT32_MAX, 0, -kZgMaxFontPixels, 0},
+      {INT32_MAX, 0, kZgMaxFontPixels, 0},
+      {-kZgMaxFontPixels - 1, 0, -kZgMaxFontPixels, 0},
+      {-16, INT32_MAX, -16, kZgMaxFontPixels},
+  };
+  // The metrics and extent of a record in Arial, and whether drawing a text
+  // in it into a small picture came back.
+  const auto measure = [](LONG height, LONG width) {
+    TextCanvas canvas("Arial", -16, FW_NORMAL, 64, 32);
+    LOGFONTA lf{};
+    lf.lfHeight = height;
+    lf.lfWidth = width;
+    lstrcpyA(lf.lfFaceName, "Arial");
+    HFONT font = CreateFontIndirectA(&lf);
+    HGDIOBJ previous = SelectObject(canvas.dc(), font);
+    TEXTMETRICA tm{};
+    GetTextMetricsA(canvas.dc(), &tm);
+    const SIZE extent = canvas.Extent("Wg");
+    const bool drawn = TextOutA(canvas.dc(), -500, -900, "W", 1) != FALSE;
+    SelectObject(canvas.dc(), previous);
+    DeleteObject(font);
+    return std::vector<LONG>{tm.tmHeight, tm.tmAscent, tm.tmAveCharWidth, tm.tmMaxCharWidth, extent.cx, extent.cy,
+                             drawn ? 1 : 0};
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.height << " x " << c.width);
+    const std::vector<LONG> held = measure(c.heldHeight, c.heldWidth);
+    EXPECT_EQ(measure(c.height, c.width), held);
+    EXPECT_LE(held[0], kZgMaxFontPixels * 2);
+    EXPECT_LE(held[3], kZgMaxFontPixels * 3);
+  }
+}
+
+// Every size asked for once would otherwise stay for the process's life.
+TEST(Text, TheResolverKeepsOnlyTheFontsUsedLast) {
+  LOGFONTA kept{};
+  kept.lfHeight = -21;
+  lstrcpyA(kept.lfFaceName, "Arial");
+  const std::shared_ptr<ZgSizedFont> keptFont = ZgResolveFont(kept);
+  LOGFONTA dropped = kept;
+  dropped.lfHeight = -22;
+  const ZgSizedFont* droppedFont = ZgResolveFont(dropped).get();
+  const std::shared_ptr<ZgSizedFont> heldElsewhere = ZgResolveFont(dropped);
+
+  LOGFONTA other = kept;
+  for (LONG height = 1; height <= static_cast<LONG>(2 * kZgFontCacheEntries); ++height) {
+    other.lfHeight = -1000 - height;
+    ZgResolveFont(other);
+    if (height % 16 == 0) {
+      EXPECT_EQ(ZgResolveFont(kept), keptFont);  // used lately: kept
+    }
+    const ZgFontCacheCounts now = ZgFontCacheNow();
+    ASSERT_LE(now.records, kZgFontCacheEntries);
+    ASSERT_LE(now.fonts, kZgFontCacheEntries);
+  }
+  EXPECT_EQ(ZgFontCacheNow().records, kZgFontCacheEntries);
+  EXPECT_EQ(ZgResolveFont(kept), keptFont);
+  // Left by the cache, the font lives on with whoever holds it; the record
+  // now makes a new one.
+  EXPECT_EQ(heldElsewhere.get(), droppedFont);
+  EXPECT_EQ(heldElsewhere->height, ZgResolveFont(dropped)->height);
+  EXPECT_NE(ZgResolveFont(dropped), heldElsewhere);
+}
+
+// At 12,000 pixels a "W" would take a bitmap of about 94 MB.
+TEST(Text, AGlyphWhoseBitmapWouldPassTheLimitIsMeasuredButNotDrawn) {
+  LOGFONTA lf{};
+  lstrcpyA(lf.lfFaceName, "Arial");
+  for (const LONG height : {-1000, -12000}) {
+    SCOPED_TRACE(height);
+    lf.lfHeight = height;
+    const std::shared_ptr<ZgSizedFont> font = ZgResolveFont(lf);
+    const ZgGlyph& glyph = font->Glyph('W');
+    EXPECT_NEAR(glyph.advance, -height * 0.944, 2.0);
+    const bool drawn = height == -1000;
+    EXPECT_EQ(!glyph.coverage.empty(), drawn);
+    EXPECT_EQ(glyph.width > 0, drawn);
+    EXPECT_LE(glyph.coverage.size(), kZgMaxGlyphBytes);
+  }
+}

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "platform/gdi/PixelBuffer.h"
 #include "platform/kernel/GlobalMemory.h"
 #include "platform/kernel/ZeroedPool.h"
+#include "platform/testing/OwnMemory.h"
 
 namespace {
 
@@ -122,6 +124,35 @@ TEST(ZeroedPool, ThreadsTakeAndGiveBackSideBySide) {
   }
   for (std::thread& thread : threads) thread.join();
   for (int t = 0; t < 4; ++t) EXPECT_EQ(dirty[t], 0) << "thread " << t;
+}
+
+// A pixel buffer's pixels may be decrypted: whichever memory it has (the
+// heap's for a few pixels, the pool's for a window's picture, a mapping of
+// its own for a whole picture), none of them is left once it goes.
+TEST(ZeroedPool, PixelBuffersOfEveryKindLeaveNoPixelWhenTheyGo) {
+  const std::pair<int32_t, int32_t> sizes[] = {{8, 8}, {344, 80}, {1048, 1024}};
+  for (const auto& [width, height] : sizes) {
+    SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
+    // A pattern only this buffer ever holds: the test keeps its complements.
+    uint32_t state = static_cast<uint32_t>(width * 7919 + height);
+    const auto next = [&state] {
+      state = state * 1103515245u + 12345u;
+      return static_cast<uint8_t>(state >> 16);
+    };
+    std::vector<uint8_t> complements;
+    {
+      std::shared_ptr<ZgPixelBuffer> buffer = ZgPixelBuffer::Create(width, height, 32, true);
+      ASSERT_NE(buffer, nullptr);
+      for (size_t i = 0; i < buffer->byteSize; ++i) buffer->base[i] = next();
+      // From byte 64 on: an allocator may write into the first bytes of a
+      // block it takes back.
+      state = static_cast<uint32_t>(width * 7919 + height);
+      for (int i = 0; i < 64; ++i) next();
+      for (int i = 0; i < 48; ++i) complements.push_back(static_cast<uint8_t>(~next()));
+      ASSERT_EQ(ZhFindInOwnMemory(complements).size(), 1u) << "the look finds the live buffer";
+    }
+    EXPECT_TRUE(ZhFindInOwnMemory(complements).empty());
+  }
 }
 
 // Pixel buffers from a few rows to a large window's picture come from the

@@ -5,6 +5,8 @@
 // out while the layout is held or a job runs.
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -146,20 +148,27 @@ TEST_F(ZcPhotoLayoutTest, ThePreviewImageIsKeptWhileItsSizeHolds) {
   Letter();
   Preview();
   ZcImage* first = module->PageImage.Get();
-  // A print run neither replaces the image nor paints its background.
   first->PutPixelRgba32(ZcRgba32Pixel(ZcRgb24Pixel{1, 2, 3}), 100, 100);
+  // A print run ends by letting the preview go, cleared also where it is
+  // still shown: its miniatures may be of decrypted pictures.
   ChooseThePrinter();
   Letter();
-  first = module->PageImage.Get();
-  first->PutPixelRgba32(ZcRgba32Pixel(ZcRgb24Pixel{1, 2, 3}), 100, 100);
+  const ZcPtr<ZcImage> shown = module->PageImage;
+  shown->PutPixelRgba32(ZcRgba32Pixel(ZcRgb24Pixel{1, 2, 3}), 100, 100);
   module->PrinterDpi = ZcDPoint2d(600.0, 600.0);
   module->PageDots = ZcPoint(5100, 6600);
   module->LayoutAndPrintPhotos(true, false);
-  EXPECT_EQ(module->PageImage.Get(), first);
-  EXPECT_EQ(module->PageImage->GetPixelRgba32(100, 100).blue, 1);
-  EXPECT_EQ(module->PageImage->GetXRes(), 600.0f);
-  EXPECT_EQ(module->PageImage->GetYRes(), 600.0f);
-  // A preview run of the same size paints the same image.
+  EXPECT_FALSE(module->PageImage);
+  EXPECT_EQ(shown->GetPixelRgba32(100, 100).blue, 0);
+  EXPECT_EQ(shown->GetPixelRgba32(0, 0).blue, 0) << "the whole page";
+  // The next preview makes it anew, at the printer's resolution; a run of
+  // the same size paints the same image.
+  Preview();
+  first = module->PageImage.Get();
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->GetXRes(), 600.0f);
+  EXPECT_EQ(first->GetYRes(), 600.0f);
+  first->PutPixelRgba32(ZcRgba32Pixel(ZcRgb24Pixel{1, 2, 3}), 100, 100);
   Preview();
   EXPECT_EQ(module->PageImage.Get(), first);
   EXPECT_EQ(module->PageImage->GetPixelRgba32(100, 100).blue, 255);
@@ -249,6 +258,8 @@ TEST_F(ZcPhotoLayoutTest, ThePhotoSizeBecomesACellOnTheLetterPage) {
       {"4 x 5.5 in, one photo thrice", 0, 4, 5.5f, 1, 3, 1200, 1575},
       {"4 x 5.5 in, two photos", 0, 4, 5.5f, 2, 1, 1200, 1650},
       {"a cell larger than the area", 0, 9, 12, 1, 1, 2401, 3151},
+      {"a cell of 1e30 inches", 0, 1e30f, 1e30f, 1, 1, 2401, 3151},
+      {"a cell without end", 0, INFINITY, INFINITY, 1, 1, 2401, 3151},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -282,6 +293,7 @@ TEST_F(ZcPhotoLayoutTest, ThePhotoSizeIsReadInItsUnitWithItsMinimum) {
       {"the float nearest 0.01 is unset", 0, 0.01f, -2, 300, 300, 1200, 900},
       {"an unknown unit is inches", 3, 2, 1, 300, 300, 600, 300},
       {"4 x 6 in at 600 x 300 dpi", 0, 4, 6, 600, 300, 2400, 1800},
+      {"sizes that are no number are unset", 0, std::nanf(""), -std::nanf(""), 300, 300, 1200, 900},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -317,6 +329,12 @@ TEST_F(ZcPhotoLayoutTest, TheSeparationIsALengthInTheUnitWithRoomForLabels) {
       {"3 mm", 1, 3, false, 300, 35.43307086614173, 35.43307086614173},
       {"0.3 cm", 2, 0.3f, false, 300, 35.43307227412547, 35.43307227412547},
       {"below zero", 0, -0.5f, false, 300, -150, -150},
+      // Held to the printable area (2401 x 3151) either way before the
+      // flow truncates them to whole dots.
+      {"1e30 inches", 0, 1e30f, false, 300, 2401, 3151},
+      {"-1e30 inches", 0, -1e30f, false, 300, -2401, -3151},
+      {"no number", 0, std::nanf(""), false, 300, 0, 0},
+      {"no number with labels", 0, std::nanf(""), true, 300, 0, 37.5},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -368,6 +386,23 @@ TEST_F(ZcPhotoLayoutTest, ARunReadsItsSettingsInOrderAndCreatesOnlyThoseItMay) {
     EXPECT_EQ(Preview().grey, c.grey);
     EXPECT_TRUE(module->PhotoRun().turn);
     EXPECT_EQ(module->PhotoRun().copies, 1);
+  }
+}
+
+TEST_F(ZcPhotoLayoutTest, CopiesAreHeldToWhatAPrintDialogOffers) {
+  // Every copy holds the picture: a count from a settings file that no
+  // dialog offers is the default of one.
+  struct Case {
+    int32_t stored;
+    int32_t copies;
+  };
+  const Case cases[] = {{1, 1}, {2, 2}, {999, 999}, {1000, 1}, {99999, 1},
+                        {0, 1}, {-3, 1}, {INT32_MAX, 1}, {INT32_MIN, 1}};
+  Letter();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored);
+    Held<ZcIntPref>("PtCopies", c.stored);
+    EXPECT_EQ(Preview().copies, c.copies);
   }
 }
 

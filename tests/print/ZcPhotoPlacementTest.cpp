@@ -3,12 +3,15 @@
 // list (copies, loads, progress steps and cancel, centring) in whole runs.
 
 #include <cmath>
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/ZcProgressMgr.h"
 #include "codecs/common/ZcCodecPng.h"
 #include "foundation/ZcCodecList.h"
+#include "image/typed/ZcPixelRelease.h"
 #include "image/typed/ZcTypedImage.h"
 #include "image/typed/ZcTypedImageRegistry.h"
 #include "print/photo/ZcPhotoFlow.h"
@@ -292,6 +295,53 @@ TEST_F(ZcPhotoPassTest, TheCountBoundsTheEntriesAndAnEmptyListHasOnePage) {
   module->LayoutAndPrintPhotos(false, false);
   EXPECT_TRUE(module->PhotoRun().placements.empty());
   EXPECT_EQ(module->PageCount, 1);
+}
+
+// Pixel memory the pictures gave back, with whether it was all zero then.
+std::vector<std::pair<const uint8_t*, bool>>& PassReleases() {
+  static std::vector<std::pair<const uint8_t*, bool>> releases;
+  return releases;
+}
+void NotePassRelease(const uint8_t* pixels, int64_t size) {
+  bool zero = true;
+  for (int64_t i = 0; i < size && zero; ++i) zero = pixels[i] == 0;
+  PassReleases().emplace_back(pixels, zero);
+}
+
+TEST_F(ZcPhotoPassTest, SettingsOutOfRangePrintBoundedAndThePictureStillGoesCleared) {
+  // Each copy holds the picture: 99,999 of them took its count past the
+  // mark of a destroyed object, and the picture was dropped uncleared.
+  struct Case {
+    const char* name;
+    int32_t copies;
+    float separation;
+    double across, down;
+  };
+  const Case cases[] = {
+      {"99,999 copies 1e30 inches apart", 99999, 1e30f, 2401, 3151},
+      {"99,999 copies no number apart", 99999, std::nanf(""), 0, 0},
+  };
+  const zc_typed::PixelReleaseWatcher previous = zc_typed::WatchPixelReleases(&NotePassRelease);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ForgetPrefs();
+    Held<ZcIntPref>("PtCopies", c.copies);
+    Held<ZcFloatPref>("PtSep", c.separation);
+    AddPicture(300, 200);
+    const uint8_t* pixels = static_cast<const uint8_t*>(module->PrintItems[0].Image->GetPixelBase());
+    module->PrintCount = 0;
+    EXPECT_FALSE(PrintRun());
+    const ZcPhotoRun& run = module->PhotoRun();
+    EXPECT_EQ(run.copies, 1);
+    EXPECT_EQ(run.separation, ZcDPoint2d(c.across, c.down)) << run.separation.x << " x " << run.separation.y;
+    EXPECT_EQ(run.placements.size(), 1u);
+    PassReleases().clear();
+    module->PrintItems.clear();
+    bool wiped = false;
+    for (const auto& [released, zero] : PassReleases()) wiped |= released == pixels && zero;
+    EXPECT_TRUE(wiped) << "the picture was not cleared when the list let it go";
+  }
+  zc_typed::WatchPixelReleases(previous);
 }
 
 TEST_F(ZcPhotoPassTest, FinishedPagesAreCentredAsTheyEnd) {

@@ -12,6 +12,7 @@
 #include "platform/testing/PrinterTesting.h"
 #include "print/ZcPrintBlocks.h"
 #include "print/text/ZcRichText.h"
+#include "tests/print/PhotoPixels.h"
 #include "tests/print/PhotoTestSupport.h"
 
 namespace {
@@ -265,6 +266,83 @@ TEST_F(ZcPrintImageJobsTest, PTsiReplacesTheListFitsTheSizeToThePageAndPrintsThe
   // A query does nothing.
   Send("PTsi", ZcMake<ZcImageEventData>(picture), true);
   EXPECT_EQ(driver.PrintDialogs().size(), 1u);
+}
+
+// Keeps every preview page a layout hands on, as a window showing it would,
+// with how many of its pixels had the colour when it came.
+class PreviewKeeper : public ZcEventRecipient {
+ public:
+  explicit PreviewKeeper(const ZcRgba32Pixel& colour) : m_Colour(colour) {
+    ZcEventQue::Get()->AddRecipient(Code("PRim"), this, 9);
+  }
+  ZcPtr<ZcEventData> HandleEvent(ZcID, ZcEventRecipient*, ZcPtr<ZcEventData>& payload, bool query) override {
+    const auto* page = ZcEventCast<ZcImageEventData>(payload);
+    if (query || page == nullptr || !page->image) return nullptr;
+    kept.push_back(page->image);
+    shown.push_back(Count(*page->image));
+    return nullptr;
+  }
+  int32_t Count(ZcImage& image) const {
+    int32_t count = 0;
+    const ZcPoint size = image.GetSizePoint();
+    for (int32_t y = 0; y < size.y; ++y) {
+      for (int32_t x = 0; x < size.x; ++x) {
+        const ZcRgba32Pixel p = image.GetPixelRgba32(x, y);
+        count += p.red == m_Colour.red && p.green == m_Colour.green && p.blue == m_Colour.blue;
+      }
+    }
+    return count;
+  }
+  std::vector<ZcPtr<ZcImage>> kept;
+  std::vector<int32_t> shown;
+
+ private:
+  ZcRgba32Pixel m_Colour;
+};
+
+TEST_F(ZcPrintImageJobsTest, APrintedOrCancelledPictureLeavesNoMiniatureInThePageImage) {
+  // The size choice lays the picture out on the preview page first; the
+  // page image, and every holder it was handed to, keeps none of its
+  // pixels once the request is done.
+  const ZcRgba32Pixel colour = PhotoPixel(87, 201, 23);
+  const auto coloured = [&colour](int32_t width, int32_t height) {
+    ZcPtr<ZcImage> picture = JobPicture(width, height);
+    for (int32_t y = 0; y < height; ++y) {
+      for (int32_t x = 0; x < width; ++x) picture->PutPixelRgba32(colour, x, y);
+    }
+    return picture;
+  };
+  for (const bool print : {true, false}) {
+    SCOPED_TRACE(print ? "printed" : "cancelled");
+    ZcPtr<ZcImage> picture = coloured(300, 200);
+    PreviewKeeper keeper(colour);
+    if (print) {
+      driver.ConfirmNextPrintDialog("/unused.pdf");
+    } else {
+      driver.CancelNextPrintDialog();
+    }
+    Send("PTsi", ZcMake<ZcImageEventData>(picture));
+    ASSERT_FALSE(keeper.shown.empty());
+    EXPECT_GT(keeper.shown.back(), 0) << "the miniature was on the page";
+    EXPECT_FALSE(module->PageImage);
+    for (const ZcPtr<ZcImage>& page : keeper.kept) EXPECT_EQ(keeper.Count(*page), 0);
+  }
+  // The print dialog of the picture commands, cancelled.
+  Add(coloured(300, 200));
+  module->LayoutAndPrintPhotos(false, false);
+  ASSERT_TRUE(module->PageImage);
+  driver.CancelNextPrintDialog();
+  module->PrintDialogForImages();
+  EXPECT_FALSE(module->PageImage);
+  // A photo print run, from the preview's print command.
+  ChoosePrinter();
+  PreviewKeeper keeper(colour);
+  module->LayoutAndPrintPhotos(false, false);
+  ASSERT_EQ(keeper.shown.size(), 1u);
+  EXPECT_GT(keeper.shown[0], 0);
+  EXPECT_FALSE(module->LayoutAndPrintPhotos(true, false));
+  EXPECT_FALSE(module->PageImage);
+  EXPECT_EQ(keeper.Count(*keeper.kept[0]), 0);
 }
 
 TEST_F(ZcPrintImageJobsTest, PTsiWithAPathIsLoadedByThePreviewItsSizeStarts) {

@@ -53,6 +53,37 @@ std::set<std::string> FilesUnder(const std::string& folder) {
   return files;
 }
 
+// A PNG header of a 12000 x 12000 colour picture, followed by as much
+// image data as deflate could need for it (stored blocks of zeros): a file
+// the PNG reader recognises, whose picture passes the image size limit.
+std::string HugePngFile() {
+  std::string file("\x89PNG\r\n\x1a\n", 8);
+  const auto chunk = [&file](const char* type, const std::string& data) {
+    std::string body(type, 4);
+    body += data;
+    std::string length(4, '\0');
+    for (int i = 0; i < 4; ++i) length[static_cast<size_t>(i)] = static_cast<char>(data.size() >> (24 - 8 * i));
+    uint32_t crc = 0xFFFFFFFFu;
+    for (const char c : body) {
+      crc ^= static_cast<uint8_t>(c);
+      for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    crc ^= 0xFFFFFFFFu;
+    std::string check(4, '\0');
+    for (int i = 0; i < 4; ++i) check[static_cast<size_t>(i)] = static_cast<char>(crc >> (24 - 8 * i));
+    file += length + body + check;
+  };
+  // 12000 wide and high, 8 bits, colour, no interlacing.
+  chunk("IHDR", std::string("\0\0\x2e\xe0\0\0\x2e\xe0\x08\x02\0\0\0", 13));
+  std::string data("\x78\x01", 2);
+  for (int block = 0; block < 7; ++block) {
+    data += std::string("\0\xff\xff\0\0", 5);  // a stored block of 65535 bytes
+    data += std::string(65535, '\0');
+  }
+  chunk("IDAT", data);
+  return file;
+}
+
 class ProductImageViewTest : public ProductTest {
  protected:
   void SetUp() override {
@@ -306,6 +337,37 @@ TEST_F(ProductImageViewTest, WhatCannotBeShownLeavesTheViewAsItWas) {
 
   EXPECT_EQ(Viewed(), first.Get());
   EXPECT_EQ(BoxTexts(), texts);
+}
+
+// A codec that recognised the file but refused it says why, and that stays
+// the message; "Cannot recognize image" is for bytes no codec recognised.
+TEST_F(ProductImageViewTest, ARefusedPictureShowsTheCodecsReason) {
+  Encrypted("huge.png.zcx", HugePngFile());
+  const size_t before = MessageHistory().size();
+  EXPECT_TRUE(View().empty());
+  std::vector<std::string> shown;
+  for (size_t i = before; i < MessageHistory().size(); ++i) {
+    shown.push_back(MessageHistory()[i].title.Std() + " | " + MessageHistory()[i].text.Std());
+  }
+  // Each codec of the choice that tried the file said so.
+  ASSERT_FALSE(shown.empty());
+  for (const std::string& line : shown) {
+    EXPECT_EQ(line, "Image allocation failure | The picture is too large: 432000000 bytes asked, 400000000 allowed.");
+  }
+  EXPECT_TRUE(VaultrixSingleton()->ByteBuffer().IsEmpty());
+
+  Encrypted("letter.txt.zcx", "Dear Ann, the crates go out on Friday.\n");
+  EXPECT_TRUE(View().empty());
+  EXPECT_EQ(LastMessage(), "Cannot recognize image");
+
+  // A picture cut short is recognised too: whatever its codec says, it is
+  // not that it was not recognised, and something is said.
+  const std::string png = ZcReadTestFile(CorpusFolder() + "/png-rgb8.png");
+  Encrypted("cut.png.zcx", png.substr(0, png.size() / 2));
+  const size_t beforeCut = MessageHistory().size();
+  EXPECT_TRUE(View().empty());
+  EXPECT_GT(MessageHistory().size(), beforeCut);
+  EXPECT_NE(LastMessage(), "Cannot recognize image");
 }
 
 // "Close" hides the view and lets the picture go; the next view shows it

@@ -21,7 +21,9 @@
 #include "app/ZcUserMessages.h"
 #include "foundation/ZcEventQue.h"
 #include "foundation/ZcSerialInt32.h"
+#include "foundation/ZcValueEventData.h"
 #include "platform/backend/DisplayInput.h"
+#include "print/text/ZcRichText.h"
 #include "tests/program/ProductTestSupport.h"
 #include "tests/ui/ImageCompare.h"
 #include "tests/ui/UiDriver.h"
@@ -261,12 +263,14 @@ TEST_F(ProductLayoutTest, TheStatusBarLiesWholeInsideTheClientAtEverySize) {
   ASSERT_NO_FATAL_FAILURE(Start());
   ZcWin* status = FindWindowByClass(*root, "ZcStatusBar");
   ASSERT_TRUE(status && status->NativeWindow());
+  // The smaller sizes asked for are held to the least size.
+  const int32_t leastWidth = root->LeastClientSize().x;
   for (const ZcPoint size : {ZcPoint(800, 600), ZcPoint(1016, 743), ZcPoint(1400, 1000), ZcPoint(600, 600)}) {
     SCOPED_TRACE(std::to_string(size.x) + " x " + std::to_string(size.y));
     ResizeClient(size.x, size.y);
     RECT client = {};
     GetClientRect(frame, &client);
-    ASSERT_EQ(client.right, size.x);
+    ASSERT_EQ(client.right, std::max(size.x, leastWidth));
     RECT bar = {};
     GetWindowRect(status->NativeWindow(), &bar);
     MapWindowPoints(nullptr, frame, reinterpret_cast<POINT*>(&bar), 2);
@@ -295,9 +299,11 @@ TEST_F(ProductLayoutTest, TheStatusBarLiesWholeInsideTheClientAtEverySize) {
 TEST_F(ProductLayoutTest, TheFrameKeepsEveryControlWholeAtItsLeastSize) {
   ASSERT_NO_FATAL_FAILURE(Start());
   const ZcPoint least = root->LeastClientSize();
-  EXPECT_LE(least.x, kLayoutWidth);
   EXPECT_EQ(least.y, kLayoutHeight);  // the sections of the left panel are fixed
-  EXPECT_GE(least.x, 408 + ZcWin::kLeastResizedControl);  // the left panel and the editor
+  // The left panel, and the editor's 40 columns of its font (10 pixels each),
+  // its margins, edge and bar in the view host.
+  EXPECT_GE(least.x, 408 + 40 * 10);
+  EXPECT_LE(least.x, 408 + 40 * 10 + 60);
   for (const ZcPoint asked : {ZcPoint(766, 558), ZcPoint(426, 263)}) {
     SCOPED_TRACE(std::to_string(asked.x) + " x " + std::to_string(asked.y));
     ResizeClient(asked.x, asked.y);
@@ -329,6 +335,57 @@ TEST_F(ProductLayoutTest, TheFrameKeepsEveryControlWholeAtItsLeastSize) {
     }
     EXPECT_GE(controls, 25);
   }
+}
+
+// At its least size the frame keeps 40 columns of the editor, whose texts
+// are wrapped to them (no line is wider than the editor shows), and the
+// whole of the first message in the status bar's message pane; no window's
+// own text (labels, buttons, the status panes) runs past its rectangle.
+TEST_F(ProductLayoutTest, AtTheLeastSizeTheEditorKeepsFortyColumnsAndNoTextIsCut) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  ResizeClient(100, 100);
+  RECT client = {};
+  GetClientRect(frame, &client);
+  EXPECT_EQ(ZcPoint(client.right, client.bottom), root->LeastClientSize());
+
+  const ZcPtr<ZcEventData> reply = ZcEventQue::Get()->Send(Code("UTsz"), nullptr, ZcPtr<ZcEventData>(), true);
+  const auto* grid = ZcEventCast<ZcTextGridEventData>(reply);
+  ASSERT_NE(grid, nullptr);
+  EXPECT_GE(grid->columns, 40);
+  auto* editor = dynamic_cast<ZcTextBox*>(FindWindowByEvent(*root, Code("UTte")));
+  ASSERT_NE(editor, nullptr);
+  EXPECT_NE(editor->Text().Value().Std().find("\r\n"), std::string::npos);  // the banner, wrapped
+  EXPECT_EQ(GetWindowLongPtrA(editor->NativeWindow(), GWL_STYLE) & WS_HSCROLL, 0);
+
+  ZcWin* messagePane = FindWindowBySetTextID(*root, Code("MeTE"));
+  ASSERT_NE(messagePane, nullptr);
+  EXPECT_EQ(messagePane->Text().Value().Std(), "Make sure to save Salt value");
+
+  int texts = 0;
+  std::vector<ZcWin*> pending = {root};
+  while (!pending.empty()) {
+    ZcWin* window = pending.back();
+    pending.pop_back();
+    for (const ZcPtr<ZcWin>& child : window->ChildWindows().List()) {
+      if (child->Shown().Value() && !child->IsFramed(true)) pending.push_back(child.Get());
+    }
+    if (window->Text().Value().IsEmpty() || dynamic_cast<ZcTextBox*>(window) || !window->NativeWindow()) continue;
+    ++texts;
+    // Measured as the window draws it.
+    ZcRichText layout;
+    layout.SetText(window->Text().Value(), window->Font().Value(), window->FontSize().Value(),
+                   window->TextColor().Value());
+    if (window->Bold().Value()) layout.SetBold(true);
+    const ZcDPoint2d size = layout.Measure(1.0, 1.0);
+    const ZcPoint inside = window->GetClientSize();
+    const auto width = static_cast<int32_t>(size.x);
+    int32_t left = window->TextInset().Value().x;
+    if (window->Justify().Value() == ZcJustification::kCenter) left += (inside.x - width) / 2;
+    if (window->Justify().Value() == ZcJustification::kRight) left += inside.x - width;
+    EXPECT_TRUE(left >= 0 && left + size.x <= inside.x)
+        << window->Text().Value().Std() << ": " << size.x << " wide from " << left << " in " << inside.x;
+  }
+  EXPECT_GE(texts, 20);
 }
 
 TEST_F(ProductLayoutTest, TheWindowUnderThePointerIsLetGoWithTheTree) {

@@ -10,7 +10,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "crypt/tool/ZcVaultrixModule.h"
@@ -200,6 +202,31 @@ TEST_F(ProductScenarioTest, AFileIsEncryptedAChoiceCancelledAndTheFileDecryptedB
   EXPECT_EQ(AlertsLine(), "Decryption complete");
   EXPECT_EQ(driver.Choosers().size(), 2u);
   EXPECT_TRUE(driver.Boxes().empty());
+}
+
+// With "Delete original after encryption" checked, Enter at the question
+// (the box's default button) keeps the original; a Yes deletes it and the
+// outcome says so.
+TEST_F(ProductScenarioTest, EnterAtTheDeleteQuestionKeepsTheOriginal) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  ClickOn(CheckBox("UTdo"));
+  ClickOn(Box("UTpw"));
+  TypeCharacters(kPassword);
+  driver.AnswerNextChooser(plainPath);
+  ClickOn(ByEvent("SFiA"));
+  ClickOn(ByEvent("UTec"));
+  ASSERT_EQ(driver.Boxes().size(), 1u);
+  EXPECT_EQ(driver.Boxes()[0].text, "Are you sure you want to delete the original file?\n" + plainPath);
+  EXPECT_EQ(ZcReadTestFile(plainPath), kPlainBytes);
+  EXPECT_EQ(AlertsLine(), "Encryption complete - file saved");
+
+  ASSERT_EQ(std::remove((plainPath + ".zcx").c_str()), 0);
+  driver.AnswerNextBox(IDYES);
+  ClickOn(ByEvent("UTec"));
+  ASSERT_EQ(driver.Boxes().size(), 2u);
+  EXPECT_FALSE(std::ifstream(plainPath).good());
+  EXPECT_EQ(ZcReadTestFile(plainPath + ".zcx").size(), sizeof kPlainBytes - 1 + 40);
+  EXPECT_EQ(AlertsLine(), "Encryption complete - file saved\r\nThe original file was deleted");
 }
 
 TEST_F(ProductScenarioTest, ShowUnmasksThePasswordInANewControlAndMasksItAgain) {
@@ -448,6 +475,84 @@ TEST_F(ProductScenarioTest, EditorTextsFitThePaneAtTwoSizes) {
   }
 }
 
+// A decrypted text of 2000 lines ended by bare line feeds, one of them 549
+// characters long, shows both scroll bars in the editor; the wheel over the
+// editor scrolls it while the keyboard stays in the password box, and the
+// thumbs reach the end of the long line and the last line.
+TEST_F(ProductScenarioTest, ALongDecryptedTextShowsScrollBarsThatReachItsEnds) {
+  std::string text = "line 0\n" + std::string(549, 'w') + "\n";
+  for (int line = 2; line < 1999; ++line) text += "line " + std::to_string(line) + "\n";
+  text += "the last line";
+  ZcWriteTestFile(plainPath, text);
+  ASSERT_NO_FATAL_FAILURE(Start());
+  ZcTextBox* password = Box("UTpw");
+  ClickOn(password);
+  TypeCharacters(kPassword);
+  driver.AnswerNextChooser(plainPath);
+  ClickOn(ByEvent("SFiA"));
+  ClickOn(ByEvent("UTec"));
+  ASSERT_EQ(AlertsLine(), "Encryption complete - file saved");
+  ASSERT_TRUE(driver.MenuCommand(frame, 32118));  // Edit encrypted text file
+  driver.RunUntilIdle();
+  const HWND editor = Box("UTte")->NativeWindow();
+  ASSERT_EQ(ControlText(editor), text);
+  EXPECT_NE(StyleOf(editor) & WS_VSCROLL, 0u);
+  EXPECT_NE(StyleOf(editor) & WS_HSCROLL, 0u);
+  const auto position = [editor](int bar) {
+    SCROLLINFO info{};
+    info.cbSize = sizeof info;
+    info.fMask = SIF_ALL;
+    EXPECT_TRUE(GetScrollInfo(editor, bar, &info));
+    return info;
+  };
+
+  ClickOn(password);
+  driver.Wheel(editor, 30, 30, -2 * WHEEL_DELTA);
+  driver.RunUntilIdle();
+  EXPECT_EQ(position(SB_VERT).nPos, 6);
+  EXPECT_EQ(GetFocus(), password->NativeWindow());
+
+  // Each thumb dragged to its far end, then a click on the line that shows.
+  RECT client = {};
+  GetClientRect(editor, &client);
+  const int barWidth = GetSystemMetrics(SM_CXVSCROLL), arrow = GetSystemMetrics(SM_CYVSCROLL);
+  const std::pair<POINT, POINT> drags[] = {
+      {{arrow + 2, client.bottom + barWidth / 2}, {client.right + 400, client.bottom + barWidth / 2}},
+      {{client.right + barWidth / 2, arrow + 2}, {client.right + barWidth / 2, client.bottom + 400}},
+  };
+  for (const auto& [from, to] : drags) {
+    driver.MouseDown(editor, from.x, from.y);
+    driver.RunUntilIdle();
+    driver.MouseMove(editor, to.x, to.y);
+    driver.MouseUp(editor, to.x, to.y);
+    driver.RunUntilIdle();
+  }
+  for (const int bar : {SB_HORZ, SB_VERT}) {
+    EXPECT_EQ(position(bar).nPos, position(bar).nMax + 1 - static_cast<int>(position(bar).nPage)) << bar;
+  }
+  driver.Advance(GetDoubleClickTime() + 1);
+  driver.Click(editor, 4, client.bottom - 8);
+  driver.RunUntilIdle();
+  DWORD start = 0;
+  SendMessageA(editor, EM_GETSEL, reinterpret_cast<WPARAM>(&start), 0);
+  EXPECT_GE(start, text.size() - std::string("the last line").size());
+  EXPECT_EQ(GetFocus(), editor);
+  // No answer at the end: the text was not changed.
+}
+
+// A text the program wraps for the editor holds its TABs where the editor
+// draws them: every wrapped line fits, so no horizontal bar is needed.
+TEST_F(ProductScenarioTest, AWrappedTextWithTabsFitsTheEditor) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  std::string text;
+  for (int word = 0; word < 60; ++word) text += "w" + std::to_string(word) + "\t";
+  VaultrixSingleton()->ShowEditorText(ZcString(text.c_str()));
+  driver.RunUntilIdle();
+  const HWND editor = Box("UTte")->NativeWindow();
+  EXPECT_NE(ControlText(editor).find("\r\n"), std::string::npos);
+  EXPECT_EQ(StyleOf(editor) & WS_HSCROLL, 0u);
+}
+
 // A name typed into the original file's box renames the encrypted file as
 // a chosen one does, so "Encrypt file" writes beside the typed original.
 TEST_F(ProductScenarioTest, ATypedOriginalNameRenamesTheEncryptedFile) {
@@ -560,14 +665,16 @@ TEST_F(ProductScenarioTest, TheMenuToggleTheResizeAndTheStoredPlacementHold) {
   ASSERT_TRUE(editor && status);
   RECT outer = {};
   GetWindowRect(frame, &outer);
+  RECT started = {};
+  GetClientRect(frame, &started);
   const ZcPoint editorBefore = editor->GetSize();
-  EXPECT_EQ(AreaIn(frame, status->NativeWindow()).bottom, kLayoutHeight - 1);
+  EXPECT_EQ(AreaIn(frame, status->NativeWindow()).bottom, started.bottom - 1);
   driver.UserResize(frame, outer.right - outer.left + 224, outer.bottom - outer.top + 168);
   driver.RunUntilIdle();
   RECT grown = {};
   GetClientRect(frame, &grown);
-  ASSERT_EQ(grown.right, kLayoutWidth + 224);
-  ASSERT_EQ(grown.bottom, kLayoutHeight + 168);
+  ASSERT_EQ(grown.right, started.right + 224);
+  ASSERT_EQ(grown.bottom, started.bottom + 168);
   EXPECT_EQ(root->GetSize(), ZcPoint(grown.right, grown.bottom));
   EXPECT_EQ(editor->GetSize(), ZcPoint(editorBefore.x + 224, editorBefore.y + 168));
   EXPECT_EQ(AreaIn(frame, status->NativeWindow()).bottom, grown.bottom - 1);

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -36,17 +37,20 @@ class ProductTest : public HostTest {
   // Starts the program as its entry point does (a run asks its late list
   // once, so each start takes fresh copies of the lists), then, unless told
   // otherwise (a restart that must show where the stored placement put the
-  // frame), sizes the frame so that its client is the layout's size.
+  // frame), sizes the frame so that its client is the layout's size, or the
+  // frame's least size where that is larger (the editor keeps its least
+  // columns across).
   void Start(bool toLayoutSize = true) {
     ASSERT_NO_FATAL_FAILURE(Initialise());
     driver.RunUntilIdle();
     ASSERT_NE(root, nullptr) << "the layout did not load";
     if (!toLayoutSize) return;
     ResizeClient(kLayoutWidth, kLayoutHeight);
+    const ZcPoint least = root->LeastClientSize();
     RECT client = {};
     GetClientRect(frame, &client);
-    ASSERT_EQ(client.right, kLayoutWidth);
-    ASSERT_EQ(client.bottom, kLayoutHeight);
+    ASSERT_EQ(client.right, std::max(kLayoutWidth, least.x));
+    ASSERT_EQ(client.bottom, std::max(kLayoutHeight, least.y));
   }
 
   // The start up to the end of the host's InitInstance, where the message

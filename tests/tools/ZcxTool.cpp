@@ -20,6 +20,7 @@
 // 3 salt required but not given; 4 read or write error, or OUT exists;
 // 5 no digest, refused; 64 bad arguments or an empty password.
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -27,8 +28,8 @@
 
 #include "crypt/ZcByteBuffer.h"
 #include "crypt/ZcxFileEngine.h"
-#include "crypt/ZcxFiles.h"
 #include "platform/kernel/Errors.h"
+#include "platform/kernel/FileIo.h"
 #include "platform/win32/Kernel32.h"
 
 namespace {
@@ -53,9 +54,10 @@ constexpr const char* kHelp =
     "\n"
     "  --password P         the password; other users of this computer can read it\n"
     "                       in the process list: prefer --password-file\n"
-    "  --password-file F    the password is the file's text, less one line end;\n"
+    "  --password-file F    the password is the text of F (a file, a pipe);\n"
     "                       F is - for standard input (a pipe, or the terminal\n"
-    "                       ended with Ctrl+D), at most 4096 bytes\n"
+    "                       ended with Ctrl+D). At most 4096 bytes; one line end\n"
+    "                       and a UTF-8 byte-order mark at its start are dropped\n"
     "  --salt TEXT          the salt text (hexadecimal digits, optionally after 0x)\n"
     "  --use-salt           encrypt with the salt\n"
     "  --no-added-salt      encrypt without the added salt\n"
@@ -79,10 +81,8 @@ constexpr const char* kHelp =
 // More threads than this only queue for the same few chunks in flight.
 constexpr size_t kWorkersLimit = 64;
 
-// A password file longer than this is surely not a password.
-constexpr uint64_t kPasswordFileLimit = 1 << 20;
-// The most a password from standard input may have, its line end included.
-constexpr size_t kPasswordInputLimit = 4096;
+// The most a password file may have, its line end included.
+constexpr size_t kPasswordFileLimit = 4096;
 // The password file's name for standard input.
 constexpr const char* kStandardInput = "-";
 
@@ -163,38 +163,48 @@ Parsed Parse(int argc, char** argv, Arguments& args) {
   return valid ? Parsed::kRun : Parsed::kBad;
 }
 
-// The first `size` bytes, less one line end (LF or CR LF) at their end.
-ZcString LessOneLineEnd(const uint8_t* bytes, size_t size) {
+// The password in the first `size` bytes of a password file: less a UTF-8
+// byte-order mark at their start (an editor's, not typed by the user) and
+// one line end (LF or CR LF) at their end.
+ZcString PasswordOf(const uint8_t* bytes, size_t size) {
+  static constexpr uint8_t kByteOrderMark[] = {0xEF, 0xBB, 0xBF};
+  if (size >= sizeof kByteOrderMark && std::memcmp(bytes, kByteOrderMark, sizeof kByteOrderMark) == 0) {
+    bytes += sizeof kByteOrderMark;
+    size -= sizeof kByteOrderMark;
+  }
   size_t length = size;
   if (length > 0 && bytes[length - 1] == '\n') --length;
   if (length > 0 && bytes[length - 1] == '\r' && length < size) --length;
   return ZcString(reinterpret_cast<const char*>(bytes), length);
 }
 
-// Standard input to its end, whatever it is (a pipe, a terminal, a file):
-// kTooLarge beyond the limit, kReadError when it cannot be read.
-ZcxStatus ReadPasswordInput(ZcString& password) {
-  ZcByteBuffer bytes;
-  if (!bytes.Allocate(kPasswordInputLimit + 1)) return ZcxStatus::kNoMemory;
-  size_t length = 0;
-  while (length < bytes.Size()) {
-    const size_t got = std::fread(bytes.Data() + length, 1, bytes.Size() - length, stdin);
+// Standard input to its end, whatever it is (a pipe, a terminal, a file),
+// at most `capacity` bytes; false when it cannot be read.
+bool ReadStandardInput(uint8_t* buffer, size_t capacity, size_t& length) {
+  length = 0;
+  while (length < capacity) {
+    const size_t got = std::fread(buffer + length, 1, capacity - length, stdin);
     if (got == 0) break;
     length += got;
   }
-  if (std::ferror(stdin)) return ZcxStatus::kReadError;
-  if (length > kPasswordInputLimit) return ZcxStatus::kTooLarge;
-  password = LessOneLineEnd(bytes.Data(), length);
-  return ZcxStatus::kDone;
+  if (!std::ferror(stdin)) return true;
+  ZkSetLastErrorFromErrno(errno);
+  return false;
 }
 
-// The password file's text (standard input for "-"), less one line end.
+// The password file's text (standard input for "-") to its end, whatever
+// the file is: kTooLarge beyond the limit, kReadError (the cause in the last
+// error) when it cannot be read.
 ZcxStatus ReadPasswordFile(const ZcString& path, ZcString& password) {
-  if (path == ZcString(kStandardInput)) return ReadPasswordInput(password);
   ZcByteBuffer bytes;
-  const ZcxStatus status = ZcxReadFile(path, kPasswordFileLimit, bytes);
-  if (status != ZcxStatus::kDone) return status;
-  password = LessOneLineEnd(bytes.Data(), bytes.Size());
+  if (!bytes.Allocate(kPasswordFileLimit + 1)) return ZcxStatus::kNoMemory;
+  size_t length = 0;
+  const bool read = path == ZcString(kStandardInput)
+                        ? ReadStandardInput(bytes.Data(), bytes.Size(), length)
+                        : ZkReadToEnd(path.Std(), bytes.Data(), bytes.Size(), length) == ZkFileResult::kOk;
+  if (!read) return ZcxStatus::kReadError;
+  if (length > kPasswordFileLimit) return ZcxStatus::kTooLarge;
+  password = PasswordOf(bytes.Data(), length);
   return ZcxStatus::kDone;
 }
 
@@ -218,9 +228,15 @@ int ExitFor(ZcxStatus status, const Arguments& args) {
     case ZcxStatus::kEmpty: return Fail(kExitDamaged, in + " is empty");
     case ZcxStatus::kDamaged: return Fail(kExitDamaged, "damaged: " + in + " is too short for its trailer");
     case ZcxStatus::kTooLarge: return Fail(kExitDamaged, "too large: " + in + " is beyond the format's 32-bit sizes");
-    case ZcxStatus::kSaltRequired: return Fail(kExitSalt, "salt required: give the salt text with --salt");
+    case ZcxStatus::kSaltRequired:
+      if (args.encrypt) return Fail(kExitSalt, "salt required: give the salt text with --salt");
+      // Nothing but the flags byte says that the file was made with a salt:
+      // one bit of it damaged reads the same.
+      return Fail(kExitSalt, "salt required: the flags of " + in +
+                                 " ask for a salt: give its text with --salt (if the file was made without one, it "
+                                 "may be damaged)");
     case ZcxStatus::kPasswordEmpty: return Fail(kExitUsage, "empty password");
-    case ZcxStatus::kReadError: return Fail(kExitIo, "read error: " + in);
+    case ZcxStatus::kReadError: return Fail(kExitIo, "read error: " + in + SystemReason());
     case ZcxStatus::kWriteError: return Fail(kExitIo, "write error: " + out + SystemReason());
     case ZcxStatus::kTargetExists: return Fail(kExitIo, "output exists: " + out);
     case ZcxStatus::kNoMemory: return Fail(kExitIo, "insufficient memory for " + in);
@@ -244,7 +260,7 @@ int main(int argc, char** argv) {
     const std::string source = input ? "standard input" : args.passwordFile.Std();
     const ZcxStatus read = ReadPasswordFile(args.passwordFile, args.password);
     if (read == ZcxStatus::kTooLarge) return Fail(kExitUsage, "password too long: " + source);
-    if (read != ZcxStatus::kDone) return Fail(kExitIo, "read error: " + source);
+    if (read != ZcxStatus::kDone) return Fail(kExitIo, "read error: " + source + SystemReason());
   }
   if (args.password.IsEmpty()) return Fail(kExitUsage, "empty password");
 

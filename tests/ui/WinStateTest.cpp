@@ -4,11 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "app/ZcKeyState.h"
 #include "foundation/ZcEventQue.h"
+#include "image/typed/ZcTypedImage.h"
+#include "platform/gdi/PixelBuffer.h"
 #include "tests/ui/WinHostTest.h"
 #include "ui/win/ZcWin.h"
 
@@ -227,6 +230,54 @@ TEST(WinStateRenderTest, RenderTreeRendersCaptionedChildrenAfterTheirParentAndSk
   root->Shown().SetValue(false);
   root->RenderTree();
   EXPECT_TRUE(log.empty());
+}
+
+// The pixels of the colour in every pixel buffer alive: the native windows'
+// stores and the windows' pictures (DIB sections) alike.
+int64_t LivePixelsOf(const ZcRgba32Pixel& colour) {
+  int64_t count = 0;
+  ZgVisitLivePixelBuffers([&](const ZgPixelBuffer& buffer) {
+    if (buffer.bitsPerPixel != 32) return;
+    for (int32_t y = 0; y < buffer.height; ++y) {
+      const uint8_t* row = buffer.Row(y);
+      for (int32_t x = 0; x < buffer.width; ++x)
+        count += row[4 * x] == colour.blue && row[4 * x + 1] == colour.green && row[4 * x + 2] == colour.red;
+    }
+  });
+  return count;
+}
+
+TEST_F(WinStateTest, AHiddenWindowKeepsNoPixelOfThePictureItShowed) {
+  // A pop-up like the Quick view with a picture in a child: its store, its
+  // own picture, the child's and the composite all held the picture's
+  // pixels after it was hidden.
+  ZcRgba32Pixel colour;
+  colour.blue = 87;
+  colour.green = 201;
+  colour.red = 23;
+  colour.alpha = 255;
+  ZcPtr<ZcImage> image = ZcPtr<ZcImage>::Adopt(new ZcTypedImage<ZcRgba32Pixel>(40, 30));
+  for (int32_t y = 0; y < 30; ++y) {
+    for (int32_t x = 0; x < 40; ++x) image->PutPixelRgba32(colour, x, y);
+  }
+  ZcWin* view = AddWindow(*host, ZcPoint(60, 60), ZcPoint(320, 240), ZcWindowFrameStyle::kPopup);
+  ZcWin* picture = AddWindow(*view, ZcPoint(10, 10), ZcPoint(200, 150));
+  picture->SetDisplayImage(image);
+  view->Create(true);
+  driver.RunUntilIdle();
+  ASSERT_GT(LivePixelsOf(colour), 0);
+
+  view->SetShown(false);
+  EXPECT_EQ(LivePixelsOf(colour), 0);
+  EXPECT_FALSE(picture->OpaqueCanvas() || picture->TransparentCanvas() || picture->Buffer());
+  EXPECT_FALSE(view->OpaqueCanvas() || view->TransparentCanvas() || view->Buffer());
+  // Shown again, it is drawn anew.
+  view->SetShown(true);
+  driver.RunUntilIdle();
+  EXPECT_GT(LivePixelsOf(colour), 0);
+  view->SetShown(false);
+  image.Reset();
+  picture->SetDisplayImage(ZcPtr<ZcImage>());
 }
 
 // The key state follows the key messages as they are handled; Caps Lock

@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "app/ZcControlRegistry.h"
 #include "app/ZcTextPrefs.h"
 #include "app/ZcUserMessages.h"
+#include "foundation/ZcSecureZero.h"
+#include "platform/testing/OwnMemory.h"
 #include "tests/ui/TextBoxTestSupport.h"
 #include "tests/ui/UiDriver.h"
 
@@ -147,24 +150,31 @@ TEST_F(ZcTextBoxTest, AnOwnerOfExposeEventDecidesTheMaskingAtCreation) {
   EXPECT_EQ(StyleOf(password->NativeWindow()) & ES_PASSWORD, 0u);
 }
 
-TEST_F(ZcTextBoxTest, TheEditorPaneShowsItsBarFromFourteenLines) {
+// The editor pane's control shows its bar when its lines do not fit (30
+// lines of its font fit in it), whatever breaks them; a count of carriage
+// returns would show one for 14 short lines and none for lines ended by
+// bare line feeds.
+TEST_F(ZcTextBoxTest, TheEditorPaneShowsItsBarWhenItsLinesDoNotFit) {
   ZcTextBox* pane = AddBox(kEditorPane);
-  auto lines = [](int count) {
+  auto lines = [](int count, const char* end) {
     std::string text;
-    for (int i = 0; i < count; ++i) text += "line\r\n";
+    for (int i = 0; i < count; ++i) text += std::string("line") + end;
     return ZcString(text.c_str());
   };
-  pane->SetText(lines(14));
-  EXPECT_TRUE(pane->ShowVScroll().Value());
-  EXPECT_NE(StyleOf(pane->NativeWindow()) & WS_VSCROLL, 0u);
-  pane->SetText(lines(13));
-  EXPECT_FALSE(pane->ShowVScroll().Value());
-  EXPECT_EQ(StyleOf(pane->NativeWindow()) & WS_VSCROLL, 0u);
-
-  // The rule divides by FontSize: 0 counts as 12, so 380 wide allows 15.
-  pane->FontSize().SetValue(0);
-  pane->SetText(lines(16));
-  EXPECT_TRUE(pane->ShowVScroll().Value());
+  struct Case {
+    int count;
+    const char* end;
+    bool bar;
+  };
+  // Each text has one more line after its last line end.
+  const Case cases[] = {
+      {14, "\r\n", false}, {40, "\r\n", true}, {13, "\r\n", false}, {40, "\n", true}, {29, "\n", false}, {30, "\n", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.count) + (c.end[0] == '\n' ? " LF" : " CR LF"));
+    pane->SetText(lines(c.count, c.end));
+    EXPECT_EQ((StyleOf(pane->NativeWindow()) & WS_VSCROLL) != 0, c.bar);
+  }
 
   UiEventTap tap({Code("UTte")});
   pane->SetText(ZcString());
@@ -174,6 +184,59 @@ TEST_F(ZcTextBoxTest, TheEditorPaneShowsItsBarFromFourteenLines) {
   driver.RunUntilIdle();
   ASSERT_FALSE(tap.Sends().empty());
   EXPECT_EQ(tap.Sends().back(), "UTte=x\r\n");
+}
+
+// The editor pane holds decrypted notes: once a note is cleared away (after
+// being typed into, as the user edits it) or the pane ends, none of its
+// bytes is left in the box's stored text, the control's buffers, the texts
+// the box handed on, their spare room or freed memory.
+// Counts the texts the editor pane hands on, keeping none of them.
+class PushCounter : public ZcEventRecipient {
+ public:
+  PushCounter() { ZcEventQue::Get()->AddRecipient(Code("UTte"), this, 9); }
+  ZcPtr<ZcEventData> HandleEvent(ZcID, ZcEventRecipient*, ZcPtr<ZcEventData>&, bool query) override {
+    if (!query) ++pushes;
+    return ZcPtr<ZcEventData>();
+  }
+  int pushes = 0;
+};
+
+TEST_F(ZcTextBoxTest, AClearedOrEndedNoteLeavesNoBytesBehind) {
+  PushCounter counter;
+  const struct {
+    const char* what;
+    bool typedInto;
+    bool ended;
+  } cases[] = {{"cleared", false, false}, {"typed into, then cleared", true, false}, {"ended", false, true}};
+  uint32_t seed = 9100;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ++seed;
+    ZcPtr<ZcTextBox> pane(AddBox(kEditorPane));
+    ASSERT_TRUE(pane);
+    {
+      ZcString note(ZhMarkerText(seed, 96));
+      pane->SetText(note);
+      ZcClearSecretText(note);
+    }
+    const std::vector<uint8_t> looked = ZhMarkerComplements(seed, 64, 24);
+    ASSERT_FALSE(ZhFindInOwnMemory(looked).empty()) << "the pane holds the note";
+    if (c.typedInto) {
+      SetFocus(pane->NativeWindow());
+      driver.Type("ab");
+      driver.Press(VK_BACK);
+      driver.RunUntilIdle();
+      ASSERT_GT(counter.pushes, 0) << "the edits were pushed";
+    }
+    if (c.ended) {
+      host->RemoveChild(pane.Get());
+      pane.Reset();
+    } else {
+      pane->SetText(ZcString());
+    }
+    EXPECT_TRUE(ZhFindInOwnMemory(looked).empty());
+    if (pane) host->RemoveChild(pane.Get());
+  }
 }
 
 TEST_F(ZcTextBoxTest, TextSentBeforeTheControlExistsIsShownWhenItIsMade) {

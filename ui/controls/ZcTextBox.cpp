@@ -1,5 +1,6 @@
 #include "ui/controls/ZcTextBox.h"
 
+#include <algorithm>
 #include <string>
 
 #include "app/ZcControlRegistry.h"
@@ -38,7 +39,7 @@ ZcPtr<ZcEventData> Query(ZcEventRecipient* sender, ZcID code) {
 ZcTextBox::~ZcTextBox() {
   ZcTextBox::DisconnectEvents();
   DestroyControl();
-  if (m_Password.Value()) ZcClearSecretText(Text().EditValue());
+  ZcClearSecretText(Text().EditValue());
 }
 
 void ZcTextBox::DestroyControl() {
@@ -156,15 +157,18 @@ void ZcTextBox::Create(bool withChildren) {
 
 void ZcTextBox::StoreText(const ZcString& text) {
   if (&text == &Text().Value()) return;
-  if (m_Password.Value()) ZcClearSecretText(Text().EditValue());
+  ZcClearSecretText(Text().EditValue());
   Text().SetValue(text);
 }
 
 void ZcTextBox::SetText(const ZcString& text) {
   if (HWND window = NativeWindow()) {
     SetWindowTextA(window, text.Text());
+    // A multi-line control shows its bars itself, whenever its lines need
+    // them; a count of carriage returns cannot tell (a text with bare line
+    // feeds has none).
     const bool needsBar = TextNeedsVScroll(text);
-    if (needsBar != ShowVScroll().Value()) {
+    if ((ControlStyle() & ES_MULTILINE) == 0 && needsBar != ShowVScroll().Value()) {
       ShowVScroll() = needsBar;
       ShowScrollBar(window, SB_VERT, needsBar);
     }
@@ -184,7 +188,7 @@ void ZcTextBox::PushValue() {
     ZcPreferenceObj* found = GetPrefList()->AddPref(m_PrefID.Value(), ZcStringPref::StaticClassName(), kNilID);
     if (auto* pref = dynamic_cast<ZcStringPref*>(found)) pref->StoreValue(Text().Value());
   }
-  RaiseControlEvent(*this, Event().Value(), ZcPtr<ZcEventData>::Adopt(new ZcStringEventData(Text().Value())));
+  RaiseControlEvent(*this, Event().Value(), ZcPtr<ZcEventData>::Adopt(new ZcSecretStringEventData(Text().Value())));
 }
 
 void ZcTextBox::SendEnterEvent() {
@@ -210,20 +214,40 @@ void ZcTextBox::SetShown(bool shown) {
   ShowWindow(NativeWindow(), shown ? SW_SHOW : SW_HIDE);
 }
 
-int32_t ZcTextBox::TextColumns() const {
+bool ZcTextBox::ColumnRoom(int32_t& room, int32_t& columnWidth) const {
   HWND window = NativeWindow();
-  if (!window) return 0;
+  if (!window) return false;
   RECT area{};
   SendMessageA(window, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&area));
-  int32_t room = area.right - area.left;
-  if ((ControlStyle() & ES_MULTILINE) != 0 && !ShowVScroll().Value()) room -= GetSystemMetrics(SM_CXVSCROLL);
+  room = area.right - area.left;
+  // Columns as if the vertical bar were shown: a text wrapped to them still
+  // fits once it is.
+  const bool barShown = (GetWindowLongPtrA(window, GWL_STYLE) & WS_VSCROLL) != 0;
+  if ((ControlStyle() & ES_MULTILINE) != 0 && !barShown) room -= GetSystemMetrics(SM_CXVSCROLL);
   HDC dc = GetDC(window);
   const HGDIOBJ previous = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageA(window, WM_GETFONT, 0, 0)));
   SIZE widest{};
   GetTextExtentPoint32A(dc, "M", 1, &widest);
   SelectObject(dc, previous);
   ReleaseDC(window, dc);
-  return widest.cx > 0 && room > 0 ? room / widest.cx : 0;
+  columnWidth = widest.cx;
+  return true;
+}
+
+int32_t ZcTextBox::TextColumns() const {
+  int32_t room = 0;
+  int32_t columnWidth = 0;
+  if (!ColumnRoom(room, columnWidth)) return 0;
+  return columnWidth > 0 && room > 0 ? room / columnWidth : 0;
+}
+
+int32_t ZcTextBox::LeastResizedLength(bool vertical) const {
+  const int32_t least = ZcWin::LeastResizedLength(vertical);
+  int32_t room = 0;
+  int32_t columnWidth = 0;
+  if (vertical || (ControlStyle() & ES_MULTILINE) == 0 || !ColumnRoom(room, columnWidth)) return least;
+  // The box's width less the room its columns have now, plus the columns.
+  return std::max(least, Size().Value().x - room + kLeastColumns * columnWidth);
 }
 
 ZcPtr<ZcEventData> ZcTextBox::HandleEvent(ZcID code, ZcEventRecipient* sender, ZcPtr<ZcEventData>& payload,
@@ -232,7 +256,7 @@ ZcPtr<ZcEventData> ZcTextBox::HandleEvent(ZcID code, ZcEventRecipient* sender, Z
     return ZcPtr<ZcEventData>::Adopt(new ZcTextGridEventData(Size().Value(), TextColumns()));
   }
   if (code == Event().Value() || code == SetTextID().Value()) {
-    if (query) return ZcPtr<ZcEventData>::Adopt(new ZcStringEventData(Text().Value()));
+    if (query) return ZcPtr<ZcEventData>::Adopt(new ZcSecretStringEventData(Text().Value()));
     if (const auto* text = ZcEventCast<ZcStringEventData>(payload)) SetText(text->text);
     return ZcPtr<ZcEventData>();
   }

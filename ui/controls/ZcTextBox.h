@@ -23,8 +23,12 @@
 //
 // With Password the control shows mask characters. A boolean on ExposeEvent
 // switches the masking off (true) or on (false) by making the control anew.
-// A password box never writes its preference, and its text is overwritten
-// in memory before it is released or replaced.
+// A password box never writes its preference.
+//
+// A box's text may be a password or a decrypted note: its stored text is
+// overwritten in memory (the buffer's spare room included) before it is
+// replaced or the box ends, as the control's own buffers are, and the copies
+// it hands on (pushed or asked for) are overwritten when their payload ends.
 
 #include <cstddef>
 #include <cstdint>
@@ -63,8 +67,9 @@ class ZcTextBox : public ZcWin {
   // (as itself) what it now holds: its size and columns.
   void OnSize(uint32_t sizeType, int32_t width, int32_t height, int32_t oldWidth, int32_t oldHeight) override;
 
-  // Shows the text in the control (and its vertical bar when the text needs
-  // one) and stores it.
+  // Shows the text in the control and stores it. A single-line control is
+  // given a vertical bar by the count of carriage returns; a multi-line one
+  // shows its bars itself as its lines need.
   virtual void SetText(const ZcString& text);
   // Stores a text read from the control when it differs; pushes it when asked.
   virtual void UpdateText(const ZcString& text, bool push);
@@ -91,6 +96,10 @@ class ZcTextBox : public ZcWin {
   // measured on the widest letter and leaving room for a vertical bar that
   // a longer text would show; 0 without the control.
   int32_t TextColumns() const;
+  // A multi-line box keeps kLeastColumns columns across: narrower, the texts
+  // wrapped for it would break every few words and cut longer ones.
+  int32_t LeastResizedLength(bool vertical) const override;
+  static constexpr int32_t kLeastColumns = 40;
 
   // The styles the control is made with, from Size, ReadOnly, Password,
   // Justify and ShowEdge.
@@ -100,7 +109,7 @@ class ZcTextBox : public ZcWin {
   static bool RegisterClass(bool starting);
 
  protected:
-  // Text replaced; a password's old bytes are overwritten first.
+  // Text replaced; the old bytes are overwritten first.
   void StoreText(const ZcString& text);
 
  private:
@@ -108,6 +117,9 @@ class ZcTextBox : public ZcWin {
   void DestroyControl();
   // The masking from the answer on ExposeEvent, when there is one.
   void AskExposeEvent();
+  // The pixels across the text area that columns may take (leaving room for
+  // a vertical bar) and the width of a column; false without the control.
+  bool ColumnRoom(int32_t& room, int32_t& columnWidth) const;
 
   ZcSerialID m_EnterEvent{kNilID, ZcString("EnterEvent"), this};
   ZcSerialID m_ExposeEvent{kNilID, ZcString("ExposeEvent"), this};

@@ -16,8 +16,8 @@ constexpr int32_t kLargestClient = 16384;
 // Whether the children of `window`, now `now` large instead of its present
 // size, still show whole along one axis inside [low, high) of its client
 // area (what its ancestors leave visible). A window that keeps its length
-// must lie inside whole, one that shrank with its parent keeps at least the
-// least length of a resized control; within them, their children again.
+// must lie inside whole, one that shrank with its parent keeps at least its
+// least resized length; within them, their children again.
 bool ChildrenFit(const ZcWin& window, const ZcPoint& now, bool vertical, int32_t low, int32_t high) {
   const ZcPoint before = window.Size().Value();
   for (const ZcPtr<ZcWin>& entry : window.ChildWindows().List()) {
@@ -31,7 +31,7 @@ bool ChildrenFit(const ZcWin& window, const ZcPoint& now, bool vertical, int32_t
     const int32_t present = vertical ? child->Size().Value().y : child->Size().Value().x;
     if (length == present) {
       if (start < low || start + length > high) return false;
-    } else if (length < std::min(present, ZcWin::kLeastResizedControl)) {
+    } else if (length < child->LeastResizedLength(vertical)) {
       return false;
     }
     if (!ChildrenFit(*child, extent, vertical, std::max(low - start, 0), std::min(high - start, length))) return false;
@@ -45,6 +45,11 @@ bool Fits(const ZcWin& window, const ZcPoint& client, bool vertical) {
 }
 
 }  // namespace
+
+int32_t ZcWin::LeastResizedLength(bool vertical) const {
+  const ZcPoint present = m_Size.Value();
+  return std::min(vertical ? present.y : present.x, kLeastResizedControl);
+}
 
 ZcPoint ZcWin::LeastClientSize() {
   const ZcPoint present = m_Size.Value();

@@ -30,6 +30,7 @@ void ZcWin::MarkEmbedded() {
 
 void ZcWin::SetShown(bool shown) {
   m_Shown.SetValue(shown);
+  if (!shown) LetPicturesGo();
   InvalidateAll(false);
   // A maximised placement restored while hidden waits for this show.
   const bool maximise = shown && m_MaximiseWhenShown;
@@ -69,6 +70,18 @@ void ZcWin::RenderTree() {
   Render(true);
   for (const ZcPtr<ZcWin>& entry : children) {
     if (ZcWin* child = entry.Get(); child && RendersAfterParent(child->m_FrameStyle.Value())) child->RenderTree();
+  }
+}
+
+void ZcWin::LetPicturesGo() {
+  m_TransparentCanvas = nullptr;
+  m_OpaqueCanvas = nullptr;
+  m_Buffer = nullptr;
+  // Whoever asks for this window's picture next has it rendered first.
+  m_Rendered = false;
+  const std::vector<ZcPtr<ZcWin>> children = m_ChildWindows.List();
+  for (const ZcPtr<ZcWin>& entry : children) {
+    if (ZcWin* child = entry.Get()) child->LetPicturesGo();
   }
 }
 

@@ -246,10 +246,13 @@ class ZcWin : public ZcInlineSerialization, public ZcEventRecipient {
   // (WinExtent.cpp): once the windows have followed the smaller size, each
   // shown window that kept its length along an axis lies whole inside all
   // its ancestors, and each that grows and shrinks with them keeps at least
-  // kLeastResizedControl pixels (or its length, when smaller). Framed and
-  // hidden windows below do not count.
+  // its LeastResizedLength. Framed and hidden windows below do not count.
   ZcPoint LeastClientSize();
   static constexpr int32_t kLeastResizedControl = 100;
+  // The least length along an axis a window that grows and shrinks with its
+  // parent keeps: kLeastResizedControl pixels, or its length when smaller.
+  // A control whose content needs more says so.
+  virtual int32_t LeastResizedLength(bool vertical) const;
   // Writes the native placement into the WindowPref preference.
   void StorePlacement();
   // The whole window dirty, and the native client area invalidated.
@@ -388,6 +391,11 @@ class ZcWin : public ZcInlineSerialization, public ZcEventRecipient {
   // The shown part of the tree rendered anew: the children first, then this
   // window whole, then its 'c' and 'w' children, which lie over it.
   void RenderTree();
+  // The pictures of this window and of every window inside it let go (its
+  // layer, window and composite buffers, which image memory clears as it
+  // goes): a hidden window may have shown decrypted pixels, and keeps none
+  // until it is shown and rendered again.
+  void LetPicturesGo();
   // Disconnects, hides and unlinks the child and drops it from the list.
   // True when it was not a child (nothing changed).
   bool RemoveChild(ZcWin* child);

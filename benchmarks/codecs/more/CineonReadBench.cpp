@@ -158,7 +158,7 @@ void UnpackPictureRows(const CineonHeader& header, const uint8_t* words, Sample*
     if constexpr (std::is_same_v<Sample, float>) {
       const float* table = header.floatTable.data();
       UnpackCineonRow(header, words + rowBytes * static_cast<size_t>(y), header.width,
-                      [out, table](int32_t x, uint32_t red, uint32_t green, uint32_t blue) {
+                      [out, table](int32_t x, uint32_t red, uint32_t green, uint32_t blue, uint32_t) {
                         out[4 * x] = table[red];
                         out[4 * x + 1] = table[green];
                         out[4 * x + 2] = table[blue];
@@ -167,7 +167,7 @@ void UnpackPictureRows(const CineonHeader& header, const uint8_t* words, Sample*
     } else {
       const uint16_t* table = header.linearTable.data();
       UnpackCineonRow(header, words + rowBytes * static_cast<size_t>(y), header.width,
-                      [out, table](int32_t x, uint32_t red, uint32_t green, uint32_t blue) {
+                      [out, table](int32_t x, uint32_t red, uint32_t green, uint32_t blue, uint32_t) {
                         out[4 * x] = static_cast<uint8_t>(table[blue] >> 8);
                         out[4 * x + 1] = static_cast<uint8_t>(table[green] >> 8);
                         out[4 * x + 2] = static_cast<uint8_t>(table[red] >> 8);

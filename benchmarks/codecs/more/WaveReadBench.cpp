@@ -1,7 +1,9 @@
 // Reading a minute of 16-bit stereo sound at 44.1 kHz from memory: the WAVE
 // codec's whole read beside libsndfile reading the same bytes into two
 // channel arrays, a bare split of the data chunk into two arrays as the
-// floor, and the picture's drawing alone.
+// floor, and the picture's drawing alone. Then a file of 1 MB in one data
+// chunk beside one of 1 MB in data chunks of one frame each: the reading time
+// follows the file's size, not its number of chunks.
 
 #include <benchmark/benchmark.h>
 #include <sndfile.h>
@@ -183,9 +185,63 @@ void BM_WavePictureOnly(benchmark::State& state) {
   }
 }
 
+// A file of about `fileBytes` bytes: the format chunk, then data chunks of
+// `framesPerChunk` frames of a 440 Hz tone.
+std::string ChunkedFile(size_t fileBytes, uint32_t framesPerChunk) {
+  std::string chunks = "fmt ";
+  PutLe(chunks, 16, 4);
+  for (const uint32_t field : {1u, 2u}) PutLe(chunks, field, 2);
+  PutLe(chunks, kRate, 4);
+  PutLe(chunks, kRate * 4, 4);
+  PutLe(chunks, 4, 2);
+  PutLe(chunks, 16, 2);
+  uint32_t frame = 0;
+  while (chunks.size() + 12 < fileBytes) {
+    chunks += "data";
+    const size_t room = (fileBytes - chunks.size() - 16) / 4 + 1;
+    const auto frames = static_cast<uint32_t>(std::min<size_t>(framesPerChunk, room));
+    PutLe(chunks, frames * 4, 4);
+    for (uint32_t i = 0; i < frames; ++i, ++frame) {
+      const auto value = static_cast<int16_t>(9000.0 * std::sin(2 * M_PI * 440 * frame / kRate));
+      PutLe(chunks, static_cast<uint16_t>(value), 2);
+      PutLe(chunks, static_cast<uint16_t>(value), 2);
+    }
+  }
+  std::string out = "RIFF";
+  PutLe(out, static_cast<uint32_t>(4 + chunks.size()), 4);
+  return out + "WAVE" + chunks;
+}
+
+void ReadChunkedFile(benchmark::State& state, const std::string& file) {
+  UsePinnedFonts();
+  ZcCodecWave codec;
+  for (auto _ : state) {
+    ZcMemoryStream stream(const_cast<char*>(file.data()), static_cast<uint32_t>(file.size()), false);
+    ZcPtr<ZcStreamable> result;
+    ZcPtr<ZcStreamingInfo> info;
+    if (!codec.Read(stream, result, info, nullptr)) state.SkipWithError("the sound was not read whole");
+    benchmark::DoNotOptimize(result.Get());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(file.size()));
+}
+
+constexpr size_t kChunkedFileBytes = 1 << 20;
+
+void BM_WaveReadOneMegabyteInOneChunk(benchmark::State& state) {
+  static const std::string file = ChunkedFile(kChunkedFileBytes, UINT32_MAX / 4);
+  ReadChunkedFile(state, file);
+}
+
+void BM_WaveReadOneMegabyteInChunksOfOneFrame(benchmark::State& state) {
+  static const std::string file = ChunkedFile(kChunkedFileBytes, 1);
+  ReadChunkedFile(state, file);
+}
+
 BENCHMARK(BM_WaveReadOurs)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WaveReadLibsndfileBaseline)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WaveSplitFloor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WavePictureOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WaveReadOneMegabyteInOneChunk)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WaveReadOneMegabyteInChunksOfOneFrame)->Unit(benchmark::kMillisecond);
 
 }  // namespace wave_read_bench

@@ -1,8 +1,9 @@
 // The 32-bit CMYK image where the codecs use it: whole rows of a large image
 // written in (the JPEG and PSD readers' CMYK scanlines), beside memcpy of the
-// same bytes; and every pixel read as Rgba32 through the black table (the
+// same bytes; every pixel read as Rgba32 through the black table (the
 // display of a CMYK picture), beside a plain loop with the same arithmetic
-// over a plain array.
+// over a plain array; and colours written into CMYK pixels, alone and
+// composited (drawing on a CMYK picture).
 
 #include <benchmark/benchmark.h>
 
@@ -138,6 +139,64 @@ void BM_Cmyk32SumGetPixelRgba32(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(kPixelsWidth) * kPixelsHeight);
 }
 BENCHMARK(BM_Cmyk32SumGetPixelRgba32)->Unit(benchmark::kMillisecond);
+
+// Colours written into CMYK pixels one at a time through the Rgba32 write,
+// as the template's exchange paths store them: the 32-bit image inverts
+// its plain read, the image with alpha its corrected read.
+std::vector<ZcRgba32Pixel> ColourArray() {
+  std::vector<ZcRgba32Pixel> colours(static_cast<size_t>(kPixelsWidth) * kPixelsHeight);
+  for (int32_t y = 0; y < kPixelsHeight; ++y) {
+    for (int32_t x = 0; x < kPixelsWidth; ++x) {
+      ZcRgba32Pixel& c = colours[static_cast<size_t>(y) * kPixelsWidth + x];
+      c.red = InkAt(x, y, 0);
+      c.green = InkAt(x, y, 1);
+      c.blue = InkAt(x, y, 2);
+      c.alpha = InkAt(x, y, 3);
+    }
+  }
+  return colours;
+}
+
+template <typename P>
+void BenchmarkPutPixelRgba32(benchmark::State& state) {
+  ZcTypedImage<P> image(kPixelsWidth, kPixelsHeight);
+  const std::vector<ZcRgba32Pixel> colours = ColourArray();
+  for (auto _ : state) {
+    const ZcRgba32Pixel* in = colours.data();
+    for (int32_t y = 0; y < kPixelsHeight; ++y) {
+      for (int32_t x = 0; x < kPixelsWidth; ++x) image.ZcTypedImage<P>::PutPixelRgba32(*in++, x, y);
+    }
+    benchmark::DoNotOptimize(image.pixels);
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(kPixelsWidth) * kPixelsHeight);
+}
+
+void BM_Cmyk32PutPixelRgba32(benchmark::State& state) { BenchmarkPutPixelRgba32<ZcCmyk32Pixel>(state); }
+BENCHMARK(BM_Cmyk32PutPixelRgba32)->Unit(benchmark::kMillisecond);
+
+void BM_CmykaPutPixelRgba32(benchmark::State& state) { BenchmarkPutPixelRgba32<ZcCmykaBytes>(state); }
+BENCHMARK(BM_CmykaPutPixelRgba32)->Unit(benchmark::kMillisecond);
+
+// A colour picture with varied alpha composited over a CMYK picture: each
+// pixel read as Rgba32, laid over and written back.
+void BM_CompositeRgba32IntoCmyk32(benchmark::State& state) {
+  ZcTypedImage<ZcCmyk32Pixel> image(kPixelsWidth, kPixelsHeight);
+  FillWithInks(image);
+  ZcTypedImage<ZcRgba32Pixel> source(kPixelsWidth, kPixelsHeight);
+  const std::vector<ZcRgba32Pixel> colours = ColourArray();
+  for (int32_t y = 0; y < kPixelsHeight; ++y) {
+    for (int32_t x = 0; x < kPixelsWidth; ++x) source.PutPixel(colours[static_cast<size_t>(y) * kPixelsWidth + x], x, y);
+  }
+  const ZcRect all(0, 0, kPixelsWidth - 1, kPixelsHeight - 1);
+  for (auto _ : state) {
+    image.CompositeImage(&source, all, ZcPoint(0, 0), 1.0f, nullptr);
+    benchmark::DoNotOptimize(image.pixels);
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(kPixelsWidth) * kPixelsHeight);
+}
+BENCHMARK(BM_CompositeRgba32IntoCmyk32)->Unit(benchmark::kMillisecond);
 
 // The viewer's zoom of a CMYK picture: a bilinear resample of a 4096 x 3072
 // image into a 1280 x 720 colour image, beside the same from a colour image.

@@ -149,8 +149,11 @@ GtkPrinter* ZxFindPrinter(const std::string& name);
 // they are for that printer, else fresh ones naming it. The caller unrefs them.
 GtkPrintSettings* ZxSettingsFor(const std::string& printer);
 // Points the settings at a file (an absolute path), the file format
-// following its extension (".ps", ".svg"; anything else PDF).
+// following its extension (".svg"; anything else PDF).
 void ZxSetOutputFile(GtkPrintSettings* settings, const std::string& path);
+// The file a printer that writes files is told to write by `settings`; empty
+// for other printers.
+std::string ZxOutputFileOf(GtkPrinter* printer, GtkPrintSettings* settings);
 // GTK's paper for a sheet given in millimetres (portrait): a named paper of
 // that size where GTK knows one, else a custom one. The caller frees it.
 GtkPaperSize* ZxPaperOfSize(double widthMm, double heightMm);

@@ -1,8 +1,11 @@
 // A finished document printed on the GTK display: a GTK print job on the
-// chosen printer, with the settings its print dialog confirmed, each recorded
-// page replayed onto the job's cairo surface, then sent (to CUPS, or written
-// to the file Print to File names) while the layer's modal loop runs, until
-// GTK says it is sent or a time limit passes.
+// chosen printer, with the settings its print dialog confirmed. The recorded
+// pages are written as one document (PDF where the printer takes it) into a
+// sealed memory file that the job sends (to CUPS, or into the file Print to
+// File names) while the layer's modal loop runs, until GTK says it is sent
+// or a time limit passes. GTK's own way, a cairo surface the job hands out,
+// spools the document to a file in the temporary folder: printed text can be
+// decrypted text, which must reach no disk on the way.
 //
 // The job goes through GtkPrintJob rather than GtkPrintOperation: the
 // operation, run without its own dialog, looks its printer up again by name
@@ -11,17 +14,19 @@
 // program does the copies, collation, reversal, page set and scale that the
 // printer leaves to it.
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <vector>
 
 #include "platform/backend/gtk/GtkInternal.h"
-
-#include <cairo-pdf.h>
-#include <cairo-ps.h>
-
 #include "platform/gdi/PrintDocument.h"
+#include "platform/kernel/MemoryFile.h"
 
 namespace {
 
@@ -30,7 +35,12 @@ constexpr guint kSendingLimitMs = 120000;
 
 constexpr double kMmPerPoint = 25.4 / 72.0;
 
+// One job on its way: the document it sends, and GTK's answer. GTK reads the
+// document until it answers, maybe after the wait gave up: the document is
+// cleared at the answer, or else with the last of GTK's and the program's
+// holds.
 struct Sending {
+  ZkMemoryFile document;
   bool sent = false;
   DWORD result = ERROR_GEN_FAILURE;
 };
@@ -46,6 +56,8 @@ void OnSent(GtkPrintJob*, gpointer data, const GError* error) {
   Sending& sending = **static_cast<std::shared_ptr<Sending>*>(data);
   sending.result = CodeOf(error);
   sending.sent = true;
+  // GTK has read what it sends; the descriptor stays the program's.
+  sending.document.Close();
 }
 
 void FreeSending(gpointer data) { delete static_cast<std::shared_ptr<Sending>*>(data); }
@@ -96,34 +108,57 @@ std::vector<size_t> PageOrder(GtkPrintJob* job, size_t pages) {
   return order;
 }
 
-// One page onto the job's surface. A PDF or PostScript sheet takes the page's
-// size; a landscape page goes onto portrait paper turned, as GTK turns it,
-// where the job asks for that (and always for PostScript, whose pages are
-// portrait paper with an orientation comment).
-void DrawPage(const ZgPrintDocument& document, size_t page, GtkPrintJob* job, cairo_surface_t* surface, cairo_t* cr) {
-  const double width = document.PageWidth(page), height = document.PageHeight(page);
-  const bool landscape = width > height;
-  const cairo_surface_type_t type = cairo_surface_get_type(surface);
-  const bool turn = landscape && (type == CAIRO_SURFACE_TYPE_PS || gtk_print_job_get_rotate(job));
-  const double sheetWidth = turn ? height : width, sheetHeight = turn ? width : height;
-  if (type == CAIRO_SURFACE_TYPE_PDF) {
-    cairo_pdf_surface_set_size(surface, sheetWidth, sheetHeight);
-  } else if (type == CAIRO_SURFACE_TYPE_PS) {
-    cairo_ps_surface_set_size(surface, sheetWidth, sheetHeight);
-    cairo_ps_surface_dsc_begin_page_setup(surface);
-    cairo_ps_surface_dsc_comment(surface, landscape ? "%%PageOrientation: Landscape" : "%%PageOrientation: Portrait");
+// The form the printer takes the document in. A printer that writes files
+// writes what its settings name: SVG, else PDF (its PostScript, assembled by
+// cairo in a temporary file in /tmp, is not offered). Others: PDF where they
+// take it, else PostScript. False when the printer takes neither.
+bool FormatFor(GtkPrinter* printer, GtkPrintSettings* settings, ZgPrintFormat& format) {
+  if (!ZxOutputFileOf(printer, settings).empty()) {
+    const char* named = gtk_print_settings_get(settings, GTK_PRINT_SETTINGS_OUTPUT_FILE_FORMAT);
+    format = named != nullptr && std::strcmp(named, "svg") == 0 ? ZgPrintFormat::kSvg : ZgPrintFormat::kPdf;
+    return true;
   }
-  cairo_save(cr);
-  if (turn) {
-    cairo_translate(cr, 0, sheetHeight);
-    cairo_rotate(cr, -M_PI / 2);
+  if (gtk_printer_accepts_pdf(printer)) {
+    format = ZgPrintFormat::kPdf;
+    return true;
   }
-  const double scale = gtk_print_job_get_scale(job);
-  if (scale > 0 && scale != 1.0) cairo_scale(cr, scale, scale);
-  document.ReplayPage(page, cr);
-  cairo_restore(cr);
-  cairo_show_page(cr);
+  format = ZgPrintFormat::kPostScript;
+  return gtk_printer_accepts_ps(printer) != FALSE;
 }
+
+// The file a printer that writes files is to write, made owner-only before
+// the job writes into it (GTK's own file keeps the mode of the file it
+// replaces, and would otherwise be readable by all). A file made here that
+// the job never wrote goes again.
+class PrivateOutput {
+ public:
+  explicit PrivateOutput(std::string path) : m_Path(std::move(path)) {
+    if (m_Path.empty()) return;
+    const int fd = ::open(m_Path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+      struct stat info {};
+      if (::fstat(fd, &info) == 0) m_Made = info.st_ino;
+      ::close(fd);
+      return;
+    }
+    // The file the user chose to replace.
+    struct stat info {};
+    if (::lstat(m_Path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) ::chmod(m_Path.c_str(), 0600);
+  }
+  PrivateOutput(const PrivateOutput&) = delete;
+  PrivateOutput& operator=(const PrivateOutput&) = delete;
+
+  void Failed() {
+    struct stat info {};
+    if (m_Made != 0 && ::lstat(m_Path.c_str(), &info) == 0 && info.st_ino == m_Made && info.st_size == 0) {
+      ::unlink(m_Path.c_str());
+    }
+  }
+
+ private:
+  std::string m_Path;
+  ino_t m_Made = 0;  // the empty file made here
+};
 
 }  // namespace
 
@@ -139,29 +174,25 @@ DWORD ZxGtkBackend::PrintDocument(const ZgPrintDocument& document, const std::st
   GtkPrintJob* job = gtk_print_job_new(title.c_str(), printer, settings, setup);
   g_object_unref(settings);
   g_object_unref(setup);
-
-  GError* error = nullptr;
-  cairo_surface_t* surface = gtk_print_job_get_surface(job, &error);  // the job's
-  if (surface == nullptr) {
-    const DWORD code = error ? CodeOf(error) : ERROR_GEN_FAILURE;
-    g_clear_error(&error);
+  const auto fail = [job](DWORD code) {
     g_object_unref(job);
     return code;
-  }
-  if (cairo_surface_get_type(surface) == CAIRO_SURFACE_TYPE_PDF)
-    cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, title.c_str());
-  cairo_t* cr = cairo_create(surface);
-  for (const size_t page : PageOrder(job, document.PageCount())) DrawPage(document, page, job, surface, cr);
-  cairo_destroy(cr);
-  cairo_surface_finish(surface);
-  if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
-    g_object_unref(job);
-    return ERROR_GEN_FAILURE;
+  };
+
+  GtkPrintSettings* jobSettings = gtk_print_job_get_settings(job);  // the job's
+  ZgPrintFormat format = ZgPrintFormat::kPdf;
+  if (!FormatFor(printer, jobSettings, format)) return fail(ERROR_GEN_FAILURE);
+  const ZgSheetLayout layout{gtk_print_job_get_rotate(job) != FALSE, gtk_print_job_get_scale(job)};
+  auto sending = std::make_shared<Sending>();
+  const DWORD made = document.WriteToMemory(format, PageOrder(job, document.PageCount()), layout, sending->document);
+  if (made != ERROR_SUCCESS) return fail(made);
+  GError* error = nullptr;
+  if (!gtk_print_job_set_source_fd(job, sending->document.Fd(), &error)) {
+    g_clear_error(&error);
+    return fail(ERROR_GEN_FAILURE);
   }
 
-  // GTK may answer after the wait gave up: the answer's place lives as long
-  // as GTK holds it.
-  auto sending = std::make_shared<Sending>();
+  PrivateOutput file(ZxOutputFileOf(printer, jobSettings));
   gtk_print_job_send(job, &OnSent, new std::shared_ptr<Sending>(sending), &FreeSending);
   bool late = false;
   const guint timer = ZxRaiseAfter(kSendingLimitMs, late);
@@ -173,5 +204,7 @@ DWORD ZxGtkBackend::PrintDocument(const ZgPrintDocument& document, const std::st
   }
   if (!late) g_source_remove(timer);
   g_object_unref(job);
-  return sending->sent ? sending->result : ERROR_GEN_FAILURE;
+  const DWORD result = sending->sent ? sending->result : ERROR_GEN_FAILURE;
+  if (result != ERROR_SUCCESS) file.Failed();
+  return result;
 }

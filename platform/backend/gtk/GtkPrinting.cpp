@@ -162,16 +162,6 @@ void ReadPageSetup(GtkPageSetup* setup, ZbPrintChoice& choice) {
   choice.orientation = IsLandscape(gtk_page_setup_get_orientation(setup)) ? DMORIENT_LANDSCAPE : DMORIENT_PORTRAIT;
 }
 
-// The file a printer that writes files was told to write; empty for others.
-std::string OutputFileOf(GtkPrinter* printer, GtkPrintSettings* settings) {
-  if (!gtk_printer_is_virtual(printer)) return std::string();
-  const char* uri = gtk_print_settings_get(settings, GTK_PRINT_SETTINGS_OUTPUT_URI);
-  gchar* path = uri ? g_filename_from_uri(uri, nullptr, nullptr) : nullptr;
-  const std::string file = path ? path : "";
-  g_free(path);
-  return file;
-}
-
 void Keep(GtkPrintSettings*& kept, GtkPrintSettings* settings) {
   if (kept != nullptr) g_object_unref(kept);
   kept = settings;
@@ -240,6 +230,15 @@ GtkPrintSettings* ZxSettingsFor(const std::string& printer) {
   return settings;
 }
 
+std::string ZxOutputFileOf(GtkPrinter* printer, GtkPrintSettings* settings) {
+  if (!gtk_printer_is_virtual(printer)) return std::string();
+  const char* uri = gtk_print_settings_get(settings, GTK_PRINT_SETTINGS_OUTPUT_URI);
+  gchar* path = uri ? g_filename_from_uri(uri, nullptr, nullptr) : nullptr;
+  const std::string file = path ? path : "";
+  g_free(path);
+  return file;
+}
+
 void ZxSetOutputFile(GtkPrintSettings* settings, const std::string& path) {
   gchar* uri = g_filename_to_uri(path.c_str(), nullptr, nullptr);
   if (uri == nullptr) return;  // not an absolute path
@@ -247,8 +246,7 @@ void ZxSetOutputFile(GtkPrintSettings* settings, const std::string& path) {
   g_free(uri);
   const size_t dot = path.rfind('.');
   const std::string extension = dot == std::string::npos ? "" : path.substr(dot + 1);
-  const char* format = extension == "ps" || extension == "svg" ? extension.c_str() : "pdf";
-  gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_FILE_FORMAT, format);
+  gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_FILE_FORMAT, extension == "svg" ? "svg" : "pdf");
 }
 
 GtkPaperSize* ZxPaperOfSize(double widthMm, double heightMm) {
@@ -297,12 +295,12 @@ bool ZxGtkBackend::ShowPrintDialog(HWND owner, uint32_t /*flags*/, ZbPrintChoice
   g_object_unref(setup);
   gtk_print_unix_dialog_set_embed_page_setup(print, TRUE);
   // What the jobs do themselves where a printer does not; GTK offers the
-  // rest only where the printer does it.
+  // rest only where the printer does it. Print to File writes PDF or SVG:
+  // cairo assembles PostScript in a temporary file in /tmp.
   gtk_print_unix_dialog_set_manual_capabilities(
       print, static_cast<GtkPrintCapabilities>(GTK_PRINT_CAPABILITY_COPIES | GTK_PRINT_CAPABILITY_COLLATE |
                                                GTK_PRINT_CAPABILITY_REVERSE | GTK_PRINT_CAPABILITY_PAGE_SET |
-                                               GTK_PRINT_CAPABILITY_SCALE | GTK_PRINT_CAPABILITY_GENERATE_PDF |
-                                               GTK_PRINT_CAPABILITY_GENERATE_PS));
+                                               GTK_PRINT_CAPABILITY_SCALE | GTK_PRINT_CAPABILITY_GENERATE_PDF));
   gtk_print_unix_dialog_set_support_selection(print, FALSE);
   gtk_print_unix_dialog_set_has_selection(print, FALSE);
   HidePageRanges(dialog);
@@ -314,7 +312,7 @@ bool ZxGtkBackend::ShowPrintDialog(HWND owner, uint32_t /*flags*/, ZbPrintChoice
     GtkPrintSettings* settings = gtk_print_unix_dialog_get_settings(print);
     Remember(printer);
     choice.printer = gtk_printer_get_name(printer);
-    choice.output = OutputFileOf(printer, settings);
+    choice.output = ZxOutputFileOf(printer, settings);
     ReadPageSetup(gtk_print_unix_dialog_get_page_setup(print), choice);
     choice.copies = static_cast<SHORT>(std::clamp(gtk_print_settings_get_n_copies(settings), 1, SHRT_MAX));
     choice.collate = gtk_print_settings_get_collate(settings) != FALSE;

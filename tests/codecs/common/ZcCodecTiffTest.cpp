@@ -206,7 +206,7 @@ TEST(TiffDirectoryTest, AnEmptyDirectoryKeepsTheDefaultsAndGivesNoImage) {
   DirectoryRead read(file);
   ASSERT_EQ(read.result, TiffDirectoryResult::kRead);
   EXPECT_EQ(read.directory.BitsPerPixel, 24);
-  EXPECT_EQ(read.directory.SamplesPerPixel, 3);
+  EXPECT_EQ(read.directory.SamplesPerPixel, 1);
   EXPECT_EQ(read.directory.Compression, 1u);
   EXPECT_EQ(read.directory.XResolutionNumerator, 200u);
   EXPECT_EQ(read.directory.YResolutionDenominator, 1u);
@@ -399,6 +399,7 @@ TEST(TiffDirectoryTest, TheTargetImageFollowsTheBitsPerPixel) {
       {"20000 twice does not wrap", {{258, 3, 2, {20000, 20000}}}, 40000, "Rg64"},
       {"16 with one sample", {TiffShort(258, 16), TiffShort(277, 1)}, 16, "Gr16"},
       {"16 with three samples", {TiffShort(258, 16), TiffShort(277, 3)}, 16, "Rgba"},
+      {"16 without SamplesPerPixel: one sample", {TiffShort(258, 16)}, 16, "Gr16"},
       {"no BitsPerSample", {}, 24, "RG24"},
       {"8 without a map", {TiffShort(258, 8), TiffShort(277, 1)}, 8, "GraB"},
       {"4 without a map", {TiffShort(258, 4), TiffShort(277, 1)}, 4, "Rgba"},
@@ -553,7 +554,6 @@ struct LibTiffView {
   uint16_t bitsPerSample = 1, samples = 1, compression = 1, photometric = 0, planar = 1;
   float xResolution = 0, yResolution = 0;
   bool hasResolution = false;
-  bool hasSamples = false;
 };
 
 bool ReadWithLibTiff(const std::string& path, LibTiffView& view) {
@@ -563,7 +563,7 @@ bool ReadWithLibTiff(const std::string& path, LibTiffView& view) {
   TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &view.width);
   TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &view.length);
   TIFFGetFieldDefaulted(tiff, TIFFTAG_BITSPERSAMPLE, &view.bitsPerSample);
-  view.hasSamples = TIFFGetField(tiff, TIFFTAG_SAMPLESPERPIXEL, &view.samples) == 1;
+  TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLESPERPIXEL, &view.samples);
   TIFFGetFieldDefaulted(tiff, TIFFTAG_COMPRESSION, &view.compression);
   TIFFGetField(tiff, TIFFTAG_PHOTOMETRIC, &view.photometric);
   TIFFGetFieldDefaulted(tiff, TIFFTAG_PLANARCONFIG, &view.planar);
@@ -591,8 +591,8 @@ TEST(TiffCorpusTest, TheFirstDirectoryAgreesWithLibTiff) {
     EXPECT_EQ(directory.ImageWidth, view.width);
     EXPECT_EQ(directory.ImageLength, view.length);
     EXPECT_EQ(directory.BitsPerPixel, view.bitsPerSample * view.samples);
-    // Without the tag our record keeps 3 samples where libtiff assumes 1.
-    EXPECT_EQ(directory.SamplesPerPixel, view.hasSamples ? view.samples : 3);
+    // Without the tag both take one sample (these files list one bit count).
+    EXPECT_EQ(directory.SamplesPerPixel, view.samples);
     EXPECT_EQ(directory.Compression, view.compression);
     EXPECT_EQ(directory.Photometric, view.photometric);
     EXPECT_EQ(directory.PlanarConfiguration, view.planar);
@@ -654,14 +654,14 @@ TEST(TiffFaxPageTest, Group3AndGroup4PagesAreRefusedQuietly) {
   }
 }
 
-// Pixel data in tiles (tiffcp -t) is refused with the alert of an unknown
-// format: it never reads as an empty image.
-TEST(TiffCorpusTest, TiledFilesAreRefusedWithTheUnknownFormatAlert) {
+// Pixel data in tiles (tiffcp -t) is refused with an alert that says so:
+// it never reads as an empty image, and no compression is blamed.
+TEST(TiffCorpusTest, TiledFilesAreRefusedWithTheirReason) {
   CodecRead codec(ZcReadTestFile(CorpusFolder() + "/tiff-cp-tiled.tif"));
   EXPECT_FALSE(codec.answer);
   EXPECT_EQ(codec.result, nullptr);
   ASSERT_EQ(codec.shell.Shown().size(), 1u);
-  EXPECT_EQ(codec.shell.Shown()[0].title.Std(), "TIFF file has an unknown compression format - 1");
+  EXPECT_EQ(codec.shell.Shown()[0].title.Std(), "tiled TIFF is not supported");
   EXPECT_EQ(codec.shell.Shown()[0].kind, 1);
 }
 

@@ -33,12 +33,13 @@ std::vector<CorpusEntry> FramesOfTheCorpus() {
   return frames;
 }
 
-// The reference's codes: MAXVAL 1023, three samples a pixel.
+// The reference's codes: MAXVAL 1023, three samples a pixel, or four with
+// alpha.
 std::vector<uint16_t> ReferenceCodes(const std::string& bytes, PamHeader& header) {
   std::string error;
   EXPECT_TRUE(ReadPamHeader(bytes, header, error)) << error;
   EXPECT_EQ(header.maxval, 1023u);
-  EXPECT_EQ(header.depth, 3);
+  EXPECT_TRUE(header.depth == 3 || header.depth == 4) << header.depth;
   std::vector<uint16_t> codes;
   for (size_t at = header.dataOffset; at + 1 < bytes.size(); at += 2) {
     codes.push_back(static_cast<uint16_t>(static_cast<uint8_t>(bytes[at]) << 8 | static_cast<uint8_t>(bytes[at + 1])));
@@ -55,11 +56,12 @@ std::vector<uint16_t> ReaderCodes(const std::string& bytes, CineonHeader& header
   EXPECT_TRUE(CineonDataDecoded(header));
   header.wordsPerRow = static_cast<int32_t>(CineonWordsPerRow(header));
   header.nextRow = -1;
-  std::vector<uint8_t> words(4 * (static_cast<size_t>(header.width) + 8));
-  std::vector<uint16_t> codes(3 * static_cast<size_t>(header.width) * static_cast<size_t>(header.height));
+  std::vector<uint8_t> words(4 * static_cast<size_t>(header.wordsPerRow));
+  const size_t rowCodes = static_cast<size_t>(CineonCodesPerPixel(header)) * static_cast<size_t>(header.width);
+  std::vector<uint16_t> codes(rowCodes * static_cast<size_t>(header.height));
   for (int32_t y = 0; y < header.height; ++y) {
     EXPECT_EQ(ReadCineonRowWords(stream, header, y, words.data()), CineonRowStatus::kWhole) << "row " << y;
-    UnpackCineonCodes(header, words.data(), header.width, codes.data() + 3 * static_cast<size_t>(header.width) * y);
+    UnpackCineonCodes(header, words.data(), header.width, codes.data() + rowCodes * static_cast<size_t>(y));
   }
   return codes;
 }
@@ -125,13 +127,14 @@ TEST(CineonCorpusTest, ThePixelsAreTheTablesAppliedToTheCodes) {
     MendCineonReference(*tables);
     BuildCineonTables(*tables, kCineonBlackMargin, kCineonWhiteMargin);
     size_t at = 0;
+    const auto tuple = static_cast<size_t>(reference.depth);
     for (int32_t y = 0; y < reference.height; ++y) {
-      for (int32_t x = 0; x < reference.width; ++x, at += 3) {
+      for (int32_t x = 0; x < reference.width; ++x, at += tuple) {
         const ZcRgbaFloats pixel = image->GetPixelRgbaFloats(x, y);
         ASSERT_EQ(pixel.red, tables->floatTable[codes[at]]) << x << "," << y;
         ASSERT_EQ(pixel.green, tables->floatTable[codes[at + 1]]) << x << "," << y;
         ASSERT_EQ(pixel.blue, tables->floatTable[codes[at + 2]]) << x << "," << y;
-        ASSERT_EQ(pixel.alpha, 1.0f);
+        ASSERT_EQ(pixel.alpha, tuple == 4 ? static_cast<float>(codes[at + 3]) / 1023.0f : 1.0f) << x << "," << y;
       }
     }
   }

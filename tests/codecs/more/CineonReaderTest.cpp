@@ -195,6 +195,87 @@ TEST(CineonReaderTest, OneComponentRowsHoldThreePixelsAWordFromTheLowBits) {
   }
 }
 
+TEST(CineonReaderTest, DpxRgbaRowsRunThreeSamplesAWordAcrossThePixels) {
+  // Width 5: twenty samples, seven words a row, the last holding two. A
+  // solid colour must come out solid, whatever word a pixel starts in.
+  const uint32_t pixel[2][4] = {{1023, 300, 0, 512}, {600, 40, 900, 0}};
+  const int32_t width = 5;
+  for (const bool littleEndian : {false, true}) {
+    SCOPED_TRACE(littleEndian ? "little-endian" : "big-endian");
+    std::vector<uint32_t> words;
+    for (const auto& colour : pixel) {
+      std::vector<uint32_t> samples;
+      for (int32_t x = 0; x < width; ++x) samples.insert(samples.end(), colour, colour + 4);
+      samples.resize(21, 0);
+      for (size_t j = 0; j < 7; ++j) words.push_back(RgbWord(samples[3 * j], samples[3 * j + 1], samples[3 * j + 2]));
+    }
+    CineonFrameSpec spec;
+    spec.dpx = true;
+    spec.littleEndian = littleEndian;
+    spec.components = 1;
+    spec.descriptor = 51;
+    spec.width = width;
+    spec.height = 2;
+    const std::string frame = CineonFrame(spec, FrameWords(words, littleEndian));
+    const CineonHeader& tables = UsualTables();
+    for (const char* code : {"RgaF", "Rgba", "Rg64"}) {
+      SCOPED_TRACE(code);
+      const FrameRead read = ReadFrame(frame, Code(code));
+      EXPECT_TRUE(read.answer);
+      ASSERT_NE(read.Image(), nullptr);
+      for (int32_t y = 0; y < 2; ++y) {
+        const uint32_t* want = pixel[y];
+        for (int32_t x = 0; x < width; ++x) {
+          if (std::string(code) == "RgaF") {
+            const ZcRgbaFloats got = read.Image()->GetPixelRgbaFloats(x, y);
+            ASSERT_EQ(got.red, tables.floatTable[want[0]]) << x << "," << y;
+            ASSERT_EQ(got.green, tables.floatTable[want[1]]) << x << "," << y;
+            ASSERT_EQ(got.blue, tables.floatTable[want[2]]) << x << "," << y;
+            ASSERT_EQ(got.alpha, static_cast<float>(want[3]) / 1023.0f) << x << "," << y;
+          } else {
+            const bool bytes = std::string(code) == "Rgba";
+            const auto wide = [bytes](uint16_t value) {
+              return bytes ? static_cast<uint16_t>((value >> 8) * 257) : value;
+            };
+            const ZcRgba64Pixel got = read.Image()->GetPixelRgba64(x, y);
+            ASSERT_EQ(got.red, wide(tables.linearTable[want[0]])) << x << "," << y;
+            ASSERT_EQ(got.green, wide(tables.linearTable[want[1]])) << x << "," << y;
+            ASSERT_EQ(got.blue, wide(tables.linearTable[want[2]])) << x << "," << y;
+            const uint32_t alpha = bytes ? (want[3] * 255 + 511) / 1023 * 257 : (want[3] * 65535 + 511) / 1023;
+            ASSERT_EQ(got.alpha, alpha) << x << "," << y;
+          }
+        }
+      }
+    }
+  }
+}
+
+TEST(CineonReaderTest, WideDpxRgbaRowsStayInTheirBuffer) {
+  // 4 x 40 samples take 54 words a row: more than one word a pixel.
+  CineonFrameSpec spec;
+  spec.dpx = true;
+  spec.components = 1;
+  spec.descriptor = 51;
+  spec.width = 40;
+  spec.height = 3;
+  const std::vector<uint32_t> words(54 * 3, RgbWord(1023, 1023, 1023));
+  const FrameRead read = ReadFrame(CineonFrame(spec, FrameWords(words, false)), Code("RgaF"));
+  EXPECT_TRUE(read.answer);
+  ASSERT_NE(read.Image(), nullptr);
+  EXPECT_EQ(read.Image()->GetPixelRgbaFloats(39, 2).alpha, 1.0f);
+}
+
+TEST(CineonReaderTest, DpxAbgrPixelsAreRefused) {
+  CineonFrameSpec spec;
+  spec.dpx = true;
+  spec.components = 1;
+  spec.descriptor = 52;
+  spec.width = 3;
+  const FrameRead read = ReadFrame(CineonFrame(spec, FrameWords({0, 0, 0, 0}, false)));
+  EXPECT_FALSE(read.answer);
+  EXPECT_EQ(read.object, nullptr);
+}
+
 TEST(CineonReaderTest, WithoutAnInfoTheImageIsFloatAndNothingIsReported) {
   CineonFrameSpec spec;
   spec.width = 3;

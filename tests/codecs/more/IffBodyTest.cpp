@@ -352,6 +352,20 @@ TEST(IffBodyTest, HameRowsThatAreNotCookiesAndRowsThatSwitchHameOff) {
   EXPECT_TRUE(PixelIs(*read.Image(), 1, 3, DistinctEntry(4)));
 }
 
+TEST(IffBodyTest, RowsNarrowerThanTheCookieArePaletteRows) {
+  ZcShellCapture shell;
+  for (const int32_t width : {1, 2, 14}) {
+    SCOPED_TRACE(width);
+    const std::vector<uint32_t> start(kCookie, kCookie + width);  // the cookie's first pixels, no more
+    const IffRead read = ReadHame({start, start});
+    ASSERT_NE(read.Image(), nullptr);
+    for (int32_t y = 0; y < 2; ++y) {
+      for (int32_t x = 0; x < width; ++x) EXPECT_TRUE(PixelIs(*read.Image(), x, y, DistinctEntry(kCookie[x]))) << x;
+    }
+    EXPECT_NE(read.info->detectedCode, ZcCodecIff::kHameCode);
+  }
+}
+
 TEST(IffBodyTest, AFilesHameColoursDoNotDependOnTheFileReadBefore) {
   ZcShellCapture shell;
   const IffPixelRows hold = {CookieRow(8, Other), PairRow({0x9F, 0x9F})};

@@ -262,35 +262,72 @@ TEST(PcxReadTest, EachDepthGivesItsImage) {
   for (int32_t x = 0; x < 8; ++x) EXPECT_TRUE(PixelIs(*bits.Image(), x, 0, expected[x])) << x;
 }
 
-TEST(PcxReadTest, DepthsWithoutDecodingGiveClearedImagesOfTheWindow) {
-  PcxSpec threePlanes;  // bits 1, planes 3: palette image of index 0
-  threePlanes.bits = 1;
-  threePlanes.planes = 3;
-  threePlanes.xMin = 10;
-  threePlanes.xMax = 19;
-  threePlanes.yMax = 1;
-  threePlanes.colourMap = PcxRampMap();
-  const PcxRead indexed = ReadPcx(PcxHeader(threePlanes) + "\xC5\x77");
-  ASSERT_TRUE(indexed.answer);
-  EXPECT_EQ(indexed.Image()->GetTypeName().Std(), "ZcImageIndexedColor");
-  EXPECT_EQ(PcxIndices(*indexed.Image()), std::vector<int>(20, 0));
-  const ZcPalette& palette = *indexed.Image()->GetPalette();
-  EXPECT_EQ(palette.entries[15].red, 25);
-  EXPECT_EQ(palette.entries[16].red, 0);  // not given by the file: opaque black
-  EXPECT_EQ(palette.entries[16].alpha, 255);
-  EXPECT_EQ(indexed.info->imageSize, ZcPoint(10, 2));
+TEST(PcxReadTest, TwoAndThreeBitPlanesGivePaletteIndices) {
+  // 8 x 1 (shown at Xmin 10); plane 0 A0, plane 1 60, plane 2 F0 (a run of one).
+  const struct {
+    int planes;
+    std::string data;
+    std::vector<int> indices;
+  } cases[] = {
+      {2, PcxBytes({0xA0, 0x60}), {1, 2, 3, 0, 0, 0, 0, 0}},
+      {3, PcxBytes({0xA0, 0x60, 0xC1, 0xF0}), {5, 6, 7, 4, 0, 0, 0, 0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.planes);
+    PcxSpec spec;
+    spec.bits = 1;
+    spec.planes = c.planes;
+    spec.xMin = 10;
+    spec.xMax = 17;
+    spec.colourMap = PcxRampMap();
+    const PcxRead read = ReadPcx(PcxHeader(spec) + c.data);
+    ASSERT_TRUE(read.answer);
+    ASSERT_NE(read.Image(), nullptr);
+    EXPECT_EQ(read.Image()->GetTypeName().Std(), "ZcImageIndexedColor");
+    EXPECT_EQ(PcxIndices(*read.Image()), c.indices);
+    EXPECT_TRUE(PixelIs(*read.Image(), 1, 0, c.planes == 2 ? Bgra{36, 24, 12, 255} : Bgra{48, 32, 16, 255}));
+    const ZcPalette& palette = *read.Image()->GetPalette();
+    EXPECT_EQ(palette.entries[15].red, 25);
+    EXPECT_EQ(palette.entries[16].red, 0);  // not given by the file: opaque black
+    EXPECT_EQ(palette.entries[16].alpha, 255);
+    EXPECT_EQ(read.info->imageSize, ZcPoint(8, 1));
+  }
+}
 
-  PcxSpec deep;  // bits 8, planes 4: a cleared 32-bit image
-  deep.planes = 4;
-  deep.xMax = 2;
-  const PcxRead cleared = ReadPcx(PcxHeader(deep) + "\xC5\x77");
-  ASSERT_TRUE(cleared.answer);
-  EXPECT_EQ(cleared.Image()->GetBitsPerPixel(), 32);
-  EXPECT_TRUE(PixelIs(*cleared.Image(), 2, 0, {0, 0, 0, 0}));
-  EXPECT_FALSE(cleared.info->isSequence);
-  EXPECT_EQ(cleared.info->frameCount, 1);
-  EXPECT_EQ(cleared.info->frameRate, 30.0);
-  EXPECT_EQ(cleared.info->duration, 0.0);
+TEST(PcxReadTest, EightBitsInFourPlanesGiveColourWithAlpha) {
+  PcxSpec spec;  // 2 x 1: red, green, blue and alpha planes in turn
+  spec.planes = 4;
+  spec.xMax = 1;
+  spec.bytesPerLine = 2;
+  const PcxRead read = ReadPcx(PcxHeader(spec) + PcxBytes({10, 20, 30, 40, 50, 60, 0xC1, 0xFF, 0}));
+  ASSERT_TRUE(read.answer);
+  ASSERT_NE(read.Image(), nullptr);
+  EXPECT_EQ(read.Image()->GetTypeName().Std(), "ZcImageRgba32");
+  EXPECT_TRUE(PixelIs(*read.Image(), 0, 0, {50, 30, 10, 255}));
+  EXPECT_TRUE(PixelIs(*read.Image(), 1, 0, {60, 40, 20, 0}));
+  EXPECT_FALSE(read.info->isSequence);
+  EXPECT_EQ(read.info->frameCount, 1);
+  EXPECT_EQ(read.info->imageSize, ZcPoint(2, 1));
+}
+
+TEST(PcxReadTest, LayoutsNotDecodedAnswerFalseWithNothingStored) {
+  const struct {
+    int bits;
+    int planes;
+  } layouts[] = {{1, 5}, {1, 8}, {2, 1}, {4, 1}, {8, 2}, {8, 5}, {0, 3}};
+  for (const auto& layout : layouts) {
+    SCOPED_TRACE(std::to_string(layout.bits) + " bits x " + std::to_string(layout.planes) + " planes");
+    PcxSpec spec;
+    spec.bits = layout.bits;
+    spec.planes = layout.planes;
+    spec.xMax = 7;
+    spec.bytesPerLine = 8;
+    ZcShellCapture shell;
+    const PcxRead read = ReadPcx(PcxHeader(spec) + std::string(64, '\x01'));
+    EXPECT_FALSE(read.answer);
+    EXPECT_EQ(read.object, nullptr);
+    EXPECT_TRUE(shell.Shown().empty());
+  }
 }
 
 TEST(PcxReadTest, TwoEqualMapColoursReadAsBlackAndWhite) {
@@ -311,7 +348,7 @@ TEST(PcxReadTest, RefusedHeadersStoreNothing) {
   PcxSpec tall;
   tall.yMax = 65535;
   tall.xMax = 65535;
-  PcxSpec deep;  // 32 bits, not decoded, 4000 x 4000
+  PcxSpec deep;  // 32 bits, 4000 x 4000
   deep.planes = 4;
   deep.xMax = 3999;
   deep.yMax = 3999;
@@ -330,7 +367,7 @@ TEST(PcxReadTest, RefusedHeadersStoreNothing) {
        nullptr},
       {"Xmax below Xmin", PcxHeader(inverted) + "xx", "Image allocation failure"},
       {"65536 square from two bytes", PcxHeader(tall) + "xx", "Image allocation failure"},
-      {"a large image of a depth not decoded", PcxHeader(deep) + "xx", "Image allocation failure"},
+      {"a large colour and alpha image from two bytes", PcxHeader(deep) + "xx", "Image allocation failure"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -610,8 +647,9 @@ TEST(PcxCorpusTest, EveryFileReadsToPcxtoppmsDecode) {
 // One file of each writer and layout: cuts through the header and into the
 // rows, and seeded changes anywhere (the end palettes included).
 TEST(PcxCorpusTest, DamagedFilesEndCleanly) {
-  for (const char* kind : {"ppmtopcx-8bit", "ppmtopcx-24bit", "ppmtopcx-planes4", "ppmtopcx-1bit", "im-24bit",
-                           "im-palette", "pil-1", "pil-l", "pil-p", "pil-rgb"}) {
+  for (const char* kind : {"ppmtopcx-8bit", "ppmtopcx-24bit", "ppmtopcx-planes4", "ppmtopcx-planes3",
+                           "ppmtopcx-planes2", "ppmtopcx-1bit", "im-24bit", "im-palette", "im-rgba", "pil-1", "pil-l",
+                           "pil-p", "pil-rgb"}) {
     const std::string name = std::string("pcx-") + kind + "-17x13.pcx";
     SCOPED_TRACE(name);
     RunDamageTest(name, ZcReadTestFile(CorpusFolder("more") + "/" + name), DamageSpan{400, 150});

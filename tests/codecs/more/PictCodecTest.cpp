@@ -70,8 +70,9 @@ struct Identified {
   int peeks = 0;
 };
 
-Identified IdentifyPict(std::string bytes) {
+Identified IdentifyPict(std::string bytes, const std::string& path = std::string()) {
   PeekCountingStream stream(bytes);
+  stream.SetPath(ZcString(path.c_str()));
   stream.Open();
   ZcCodecPict codec;
   Identified result;
@@ -93,14 +94,30 @@ TEST(QuickTimeGateTest, WithoutTheMediaLayerTheGateTriesOnceAndStaysClosed) {
   EXPECT_FALSE(QuickTimeAvailable());
   EXPECT_FALSE(QuickTimeShutdownHook(false));
 
-  // Valid headers are refused without a look at them.
+  // Valid headers are refused without a look at them, unless the file is
+  // named as a picture: that one is claimed, and its read says what is
+  // missing.
   for (const char* name : kPictCorpusFiles) {
     const Identified result = IdentifyPict(ZcReadTestFile(MoreCorpusFolder() + "/" + name));
     EXPECT_FALSE(result.answer) << name;
     EXPECT_EQ(result.peeks, 0) << name;
     EXPECT_EQ(result.className.Std(), "unchanged") << name;
     EXPECT_EQ(result.fileCode, 7u) << name;
+    EXPECT_TRUE(IdentifyPict(ZcReadTestFile(MoreCorpusFolder() + "/" + name), "/pictures/picture.pct").answer) << name;
   }
+  EXPECT_FALSE(IdentifyPict(PictBytes(PictHeader()), "/pictures/picture.png").answer);
+  EXPECT_FALSE(IdentifyPict("too short", "/pictures/picture.pict").answer);
+  ZcShellCapture shell;
+  ZcFileStream stream{ZcString((MoreCorpusFolder() + "/" + kPictCorpusFiles[0]).c_str())};
+  ASSERT_FALSE(stream.Open(ZcFileStream::kModeRead, true));
+  ZcCodecPict codec;
+  ZcPtr<ZcStreamable> object;
+  ZcPtr<ZcStreamingInfo> info;
+  EXPECT_FALSE(codec.Read(stream, object, info, nullptr));
+  EXPECT_EQ(object, nullptr);
+  ASSERT_EQ(shell.Shown().size(), 1u);
+  EXPECT_EQ(shell.Shown()[0].title.Std(), "Movies need a media layer that is not installed on this system");
+  EXPECT_EQ(shell.Shown()[0].kind, kMessageAlert);
 }
 
 // --- The gate over the double -----------------------------------------------------

@@ -108,15 +108,19 @@ TEST(PpmReadTest, TheTwoPixelFileInBothHeaderForms) {
   }
 }
 
-TEST(PpmReadTest, HeaderTokensTakeExactlyOneDelimiter) {
+TEST(PpmReadTest, HeaderTokensSkipCommentsAndWhitespaceAndTheMaxvalTakesOneDelimiter) {
   const struct {
     const char* what;
     std::string bytes;
     bool read;
     std::vector<int> reds;  // row 0 when read
   } cases[] = {
-      {"a comment is a token", "P6\n# c\n2 1\n255\n" + std::string(6, 'a'), false, {}},
-      {"two blanks give an empty height", "P6\n2  1\n255\n" + std::string(6, 'a'), false, {}},
+      {"a comment line before the width",
+       "P6\n# CREATOR: GIMP PNM Filter Version 1.1\n2 1\n255\n" + std::string(6, 'a'), true, {97, 97}},
+      {"comments between every field", "P6 #a\n#b\r2 #c\n1\n# d\n255\n" + std::string(6, 'a'), true, {97, 97}},
+      {"a comment right after a token ends it", "P6\n2#c\n1\n255\n" + std::string(6, 'a'), true, {97, 97}},
+      {"blanks, tabs and line ends between fields", "P6\n\r\n 2 \t 1\r\n\n255\n" + std::string(6, 'a'), true, {97, 97}},
+      {"a comment that never ends: no height", "P6\n2 # to the end", false, {}},
       {"negative width", "P6\n-4 1\n255\n" + std::string(6, 'a'), false, {}},
       {"no header at all", "P6\n", false, {}},
       {"CR LF after the maxval: LF is the first sample", "P6\n1 1\n255\r\n\x05\x06", true, {10}},

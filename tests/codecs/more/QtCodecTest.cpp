@@ -68,13 +68,30 @@ std::vector<int64_t> TimesSet(const ZqMovieServicesDouble& services) {
   return times;
 }
 
-TEST(QtCodecTest, WithoutTheMediaLayerNothingIsIdentifiedOrOfferedForSaving) {
+TEST(QtCodecTest, WithoutTheMediaLayerAMovieIsClaimedToSaySoAndNothingIsOfferedForSaving) {
   QuickTimeGateGuard gate;
   const QtIdentified result = IdentifyQt(MovieAtom('\0'), "/movies/clip.mov");
-  EXPECT_FALSE(result.answer);
-  EXPECT_EQ(result.className.Std(), "unchanged");
-  EXPECT_EQ(result.fileCode, 7u);
+  EXPECT_TRUE(result.answer);
+  EXPECT_EQ(result.className.Std(), "ZcImage");
+  EXPECT_EQ(result.fileCode, ZcCodecQt::kTypeCode);
+  EXPECT_FALSE(IdentifyQt("not a movie at all", "/movies/clip.dat").answer);
   ZcCodecQt codec;
+  {
+    ZcShellCapture shell;
+    std::string bytes = MovieAtom('\0');
+    ZcMemoryStream stream(bytes.data(), static_cast<uint32_t>(bytes.size()), false);
+    stream.Open();
+    ZcPtr<ZcStreamable> object;
+    ZcPtr<ZcStreamingInfo> info;
+    EXPECT_FALSE(codec.Read(stream, object, info, nullptr));
+    EXPECT_EQ(object, nullptr);
+    EXPECT_TRUE(codec.OpenSequence(ZcString("/movies/clip.mov")));
+    ASSERT_EQ(shell.Shown().size(), 2u);
+    for (const auto& shown : shell.Shown()) {
+      EXPECT_EQ(shown.title.Std(), "Movies need a media layer that is not installed on this system");
+      EXPECT_EQ(shown.kind, kMessageAlert);
+    }
+  }
   EXPECT_TRUE(codec.GetFileTypes(true).empty());
   bool canOpen = false;
   bool canSave = true;

@@ -80,11 +80,13 @@ TEST(QtWriterTest, WithoutTheMediaLayerNothingIsWrittenAndTheSaveSaysSo) {
   ZcPtr<ZcStreamingInfo> info;
   EXPECT_FALSE(codec.Write(stream, nullptr, info, nullptr));
   ASSERT_EQ(shell.ShownMessages().size(), 1u);
-  EXPECT_EQ(shell.ShownMessages()[0].title.Std(), "There was an error creating the Quicktime file");
+  EXPECT_EQ(shell.ShownMessages()[0].title.Std(), "Movies need a media layer that is not installed on this system");
   EXPECT_EQ(shell.ShownMessages()[0].kind, kMessageAlert);
   EXPECT_EQ(ZcReadTestFile(path), "kept");
 
   EXPECT_TRUE(codec.BeginSequenceWrite(ZcString(path.c_str()), nullptr));
+  ASSERT_EQ(shell.ShownMessages().size(), 2u);
+  EXPECT_EQ(shell.ShownMessages()[1].title.Std(), "Movies need a media layer that is not installed on this system");
   EXPECT_FALSE(codec.SequenceOpen());
   EXPECT_FALSE(codec.Writing());
   EXPECT_FALSE(codec.WriteFrame(FilledImage(4, 4, kQtRed).Get(), 0, 1, nullptr));

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -20,10 +22,6 @@
 
 namespace {
 
-int16_t LittleInt16(const std::string& bytes, size_t at) {
-  return static_cast<int16_t>(static_cast<uint8_t>(bytes[at]) | static_cast<uint8_t>(bytes[at + 1]) << 8);
-}
-
 const ZcCodecWave* ListedWaveCodec() {
   for (uint32_t i = 0; i < GetCodecList().Count(); ++i) {
     if (auto* wave = dynamic_cast<const ZcCodecWave*>(GetCodecList().At(i).Get())) return wave;
@@ -33,7 +31,7 @@ const ZcCodecWave* ListedWaveCodec() {
 
 TEST(WaveCorpusTest, TheCorpusListsEverySoundWithItsRawSamples) {
   const std::vector<SoundEntry> sounds = ReadSoundTable();
-  ASSERT_EQ(sounds.size(), 4u);
+  ASSERT_EQ(sounds.size(), 7u);
   for (const SoundEntry& entry : sounds) {
     SCOPED_TRACE(entry.file);
     EXPECT_EQ(CorpusFormat(entry.file), "wave");
@@ -45,7 +43,23 @@ TEST(WaveCorpusTest, TheCorpusListsEverySoundWithItsRawSamples) {
   for (const CorpusEntry& entry : ReadCorpusManifest(MoreCorpusFolder())) EXPECT_NE(CorpusFormat(entry.file), "wave");
 }
 
-TEST(WaveCorpusTest, SoxFilesKeepTheirFieldsAndTheirDataBytesAsFrames) {
+// Sample `index` of the raw data as the preview's 16-bit value: the top
+// sixteen bits of an integer sample (8-bit samples centred on 128), a float
+// scaled by 32768 to the nearest value within 16 bits.
+int16_t PreviewValue(const std::string& raw, const SoundEntry& entry, size_t index) {
+  const size_t bytes = static_cast<size_t>(entry.bits / 8);
+  const auto byte = [&](size_t k) { return static_cast<uint8_t>(raw[index * bytes + k]); };
+  if (entry.encoding == "Floating Point PCM") {
+    float value = 0;
+    const uint32_t bits = byte(0) | byte(1) << 8 | byte(2) << 16 | static_cast<uint32_t>(byte(3)) << 24;
+    std::memcpy(&value, &bits, 4);
+    return static_cast<int16_t>(std::clamp(std::floor(value * 32768.0 + 0.5), -32768.0, 32767.0));
+  }
+  if (bytes == 1) return static_cast<int16_t>((byte(0) - 128) * 256);
+  return static_cast<int16_t>(byte(bytes - 2) | byte(bytes - 1) << 8);
+}
+
+TEST(WaveCorpusTest, SoxFilesKeepTheirFieldsAndTheirSamplesInThePreviewPairs) {
   CodecChoiceScope codecs;
   const ZcCodecWave* codec = ListedWaveCodec();
   ASSERT_NE(codec, nullptr);
@@ -64,20 +78,26 @@ TEST(WaveCorpusTest, SoxFilesKeepTheirFieldsAndTheirDataBytesAsFrames) {
     EXPECT_EQ(height, 200);
 
     const ZcWaveData& sound = codec->Sound();
+    // sox writes floats in an 18-byte chunk of tag 3, integers beyond 16
+    // bits or two channels in the 40-byte extensible one.
+    const bool floating = entry.encoding == "Floating Point PCM";
+    const bool extensible = !floating && (entry.bits > 16 || entry.channels > 2);
     EXPECT_EQ(sound.channels, entry.channels);
     EXPECT_EQ(sound.sampleRate, entry.rate);
     EXPECT_EQ(sound.bitsPerSample, entry.bits);
     EXPECT_EQ(sound.blockSize, entry.channels * entry.bits / 8);
     EXPECT_EQ(sound.bytesPerSecond, entry.rate * sound.blockSize);
-    EXPECT_EQ(sound.formatChunkSize, entry.bits > 16 ? 40u : 16u);
-    EXPECT_EQ(sound.formatTag, entry.bits > 16 ? -2 : 1);  // 0xFFFE, the extensible format
+    EXPECT_EQ(sound.formatChunkSize, extensible ? 40u : floating ? 18u : 16u);
+    EXPECT_EQ(sound.formatTag, extensible ? -2 : floating ? 3 : 1);  // -2: 0xFFFE
     EXPECT_EQ(sound.dataChunkSize, entry.dataSize);
-    EXPECT_EQ(sound.sampleCount, entry.dataSize / 4);
-    // Whatever the format, the data bytes are read as pairs of 16-bit values.
+    EXPECT_EQ(sound.sampleCount, entry.frames);
+    // The first two channels (a mono sound in both) as 16-bit values.
     const std::string raw = ZcReadTestFile(MoreCorpusFolder() + "/" + entry.raw);
+    const auto channels = static_cast<size_t>(entry.channels);
     for (uint32_t i = 0; i < sound.sampleCount; ++i) {
-      ASSERT_EQ(sound.firstChannel[i], LittleInt16(raw, 4 * i)) << "frame " << i;
-      ASSERT_EQ(sound.secondChannel[i], LittleInt16(raw, 4 * i + 2)) << "frame " << i;
+      ASSERT_EQ(sound.firstChannel[i], PreviewValue(raw, entry, channels * i)) << "frame " << i;
+      ASSERT_EQ(sound.secondChannel[i], PreviewValue(raw, entry, channels * i + (channels > 1 ? 1 : 0)))
+          << "frame " << i;
     }
     EXPECT_TRUE(shell.Shown().empty());
   }

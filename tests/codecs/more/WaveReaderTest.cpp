@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -101,30 +103,43 @@ TEST(WaveReaderTest, TheWalkTakesEveryChunkWholeWithItsPadByte) {
 }
 
 TEST(WaveReaderTest, TheFormatChunkFillsTheFieldsAndDataChunksAppend) {
-  ZcShellCapture shell;
   ZcCodecWave codec;
+  const ZcWaveData& sound = codec.Sound();
+  {
+    // The fields are kept as they stand, whatever they say; data of a
+    // format that is not decoded are refused (its own test has the alerts).
+    ZcShellCapture shell;
+    const std::string odd = RiffWave(
+        // "fmt ", 18 bytes: tag 3, 0 channels, 11025 Hz, 0xFFFFFFFF B/s, block 65535, bits -1, two further bytes
+        Chunk("fmt ", FormatFields(3, 0, 11025, 0xFFFFFFFF, 0xFFFF, -1) + "\x01\x02") +
+        Chunk("data", Frames({{-32768, 32767}, {-1, 4660}})));
+    EXPECT_FALSE(ReadWave(codec, odd).answer);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(sound.riffId), 4), "RIFF");
+    EXPECT_EQ(sound.riffSize, odd.size() - 8);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(sound.formType), 4), "WAVE");
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(sound.formatChunkId), 4), "fmt ");
+    EXPECT_EQ(sound.formatChunkSize, 18u);
+    EXPECT_EQ(sound.formatTag, 3);
+    EXPECT_EQ(sound.channels, 0);
+    EXPECT_EQ(sound.sampleRate, 11025u);
+    EXPECT_EQ(sound.bytesPerSecond, 0xFFFFFFFFu);
+    EXPECT_EQ(sound.blockSize, 65535);
+    EXPECT_EQ(sound.bitsPerSample, -1);
+    ASSERT_EQ(sound.formatExtra.Count(), 2u);
+    EXPECT_EQ(sound.formatExtra[0], 1);
+    EXPECT_EQ(sound.formatExtra[1], 2);
+    EXPECT_EQ(sound.sampleCount, 0u);
+    EXPECT_EQ(shell.Shown().size(), 1u);
+  }
+
+  ZcShellCapture shell;
   const std::string file = RiffWave(
-      // "fmt ", 18 bytes: tag 3, 0 channels, 11025 Hz, 0xFFFFFFFF B/s, block 65535, bits -1, two further bytes
-      Chunk("fmt ", FormatFields(3, 0, 11025, 0xFFFFFFFF, 0xFFFF, -1) + "\x01\x02") +
+      // "fmt ", 18 bytes: 16-bit stereo at 11025 Hz, two further bytes
+      Chunk("fmt ", FormatFields(1, 2, 11025, 44100, 4, 16) + "\x01\x02") +
       Chunk("data", Frames({{-32768, 32767}, {-1, 4660}})) +  // 8 bytes: 2 frames
       Chunk("data", Frames({{5, 6}, {7, 8}, {9, 10}})));      // 12 bytes: 3 more
-  const WaveRead read = ReadWave(codec, file);
-  EXPECT_TRUE(read.answer);
-  const ZcWaveData& sound = codec.Sound();
-  EXPECT_EQ(std::string(reinterpret_cast<const char*>(sound.riffId), 4), "RIFF");
-  EXPECT_EQ(sound.riffSize, file.size() - 8);
-  EXPECT_EQ(std::string(reinterpret_cast<const char*>(sound.formType), 4), "WAVE");
-  EXPECT_EQ(std::string(reinterpret_cast<const char*>(sound.formatChunkId), 4), "fmt ");
+  EXPECT_TRUE(ReadWave(codec, file).answer);
   EXPECT_EQ(sound.formatChunkSize, 18u);
-  EXPECT_EQ(sound.formatTag, 3);
-  EXPECT_EQ(sound.channels, 0);
-  EXPECT_EQ(sound.sampleRate, 11025u);
-  EXPECT_EQ(sound.bytesPerSecond, 0xFFFFFFFFu);
-  EXPECT_EQ(sound.blockSize, 65535);
-  EXPECT_EQ(sound.bitsPerSample, -1);
-  ASSERT_EQ(sound.formatExtra.Count(), 2u);
-  EXPECT_EQ(sound.formatExtra[0], 1);
-  EXPECT_EQ(sound.formatExtra[1], 2);
   EXPECT_EQ(sound.dataChunkSize, 12u);
   EXPECT_EQ(sound.sampleCount, 5u);
   EXPECT_TRUE(ChannelsHold(sound, 0, {{-32768, 32767}, {-1, 4660}, {5, 6}, {7, 8}, {9, 10}}));
@@ -187,6 +202,129 @@ TEST(WaveReaderTest, AFileEndingInsideAChunkKeepsItsWholeFramesAndAnswersFalse) 
     }
   }
   EXPECT_TRUE(shell.Shown().empty());
+}
+
+// --- Sample formats ----------------------------------------------------------------
+
+// Bytes of 32-bit floats, little-endian.
+std::string Floats(std::initializer_list<float> values) {
+  std::string bytes;
+  for (const float value : values) {
+    uint32_t bits = 0;
+    std::memcpy(&bits, &value, 4);
+    bytes += Le32(bits);
+  }
+  return bytes;
+}
+
+// The 24 bytes after the fields of an extensible format chunk: 22 further
+// bytes, the valid bits, a channel mask and the sub-format (1 PCM, 3 float)
+// with the rest of its GUID.
+std::string ExtensibleTail(int32_t validBits, int32_t subFormat) {
+  return Le16(22) + Le16(validBits) + Le32(3) + Le16(subFormat) +
+         std::string("\x00\x00\x00\x00\x10\x00\x80\x00\x00\xAA\x00\x38\x9B\x71", 14);
+}
+
+TEST(WaveReaderTest, EverySampleFormatTheFormatChunkDeclaresFillsThePreviewPairs) {
+  ZcShellCapture shell;
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  struct Case {
+    const char* name;
+    std::string format;  // the fmt chunk's body
+    std::string data;
+    std::vector<std::pair<int16_t, int16_t>> frames;  // the first two channels; mono in both
+  };
+  const Case cases[] = {
+      {"8-bit unsigned mono", FormatFields(1, 1, 8000, 8000, 1, 8), std::string("\x00\x80\xFF\x01", 4),
+       {{-32768, -32768}, {0, 0}, {32512, 32512}, {-32512, -32512}}},
+      {"16-bit mono", FormatFields(1, 1, 8000, 16000, 2, 16), Le16(-5) + Le16(300), {{-5, -5}, {300, 300}}},
+      {"24-bit stereo: the top sixteen bits", FormatFields(1, 2, 8000, 48000, 6, 24),
+       std::string("\x56\x34\x12\xFF\xFF\xFF\x00\x00\x80\xFF\xFF\x7F", 12), {{0x1234, -1}, {-32768, 32767}}},
+      {"32-bit stereo", FormatFields(1, 2, 8000, 64000, 8, 32),
+       std::string("\x00\x00\xFF\x7F\x00\x00\x00\x80\xFF\xFF\x34\x12\x00\x00\x00\x00", 16),
+       {{32767, -32768}, {0x1234, 0}}},
+      {"32-bit float mono: scaled, clamped, NaN silent", FormatFields(3, 1, 8000, 32000, 4, 32),
+       Floats({0.5f, -1.0f, 2.0f, -3.0f, nan, 0.25f}),
+       {{16384, 16384}, {-32768, -32768}, {32767, 32767}, {-32768, -32768}, {0, 0}, {8192, 8192}}},
+      {"six channels: the first two", FormatFields(1, 6, 8000, 96000, 12, 16),
+       Le16(1) + Le16(2) + Le16(3) + Le16(4) + Le16(5) + Le16(6) + Le16(-1) + Le16(-2) + Le16(9) + Le16(9) +
+           Le16(9) + Le16(9),
+       {{1, 2}, {-1, -2}}},
+      {"extensible 24-bit PCM", FormatFields(0xFFFE, 2, 8000, 48000, 6, 24) + ExtensibleTail(24, 1),
+       std::string("\x00\x01\x02\x00\x03\x04", 6), {{0x0201, 0x0403}}},
+      {"extensible float", FormatFields(0xFFFE, 1, 8000, 32000, 4, 32) + ExtensibleTail(32, 3), Floats({-0.5f}),
+       {{-16384, -16384}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ZcCodecWave codec;
+    const WaveRead read = ReadWave(codec, RiffWave(Chunk("fmt ", c.format) + Chunk("data", c.data)));
+    EXPECT_TRUE(read.answer);
+    ASSERT_NE(read.Picture(), nullptr);
+    EXPECT_EQ(codec.Sound().sampleCount, c.frames.size());
+    EXPECT_TRUE(ChannelsHold(codec.Sound(), 0, c.frames));
+  }
+  EXPECT_TRUE(shell.Shown().empty());
+}
+
+TEST(WaveReaderTest, SampleFormatsThatAreNotDecodedAreRefusedWithTheirReason) {
+  struct Case {
+    const char* name;
+    std::string format;
+    const char* alert;
+  };
+  const Case cases[] = {
+      {"ADPCM", FormatFields(2, 1, 8000, 4000, 256, 4), "WAVE samples of format 2 are not decoded"},
+      {"12-bit PCM", FormatFields(1, 1, 8000, 16000, 2, 12), "WAVE samples of 12 bits are not decoded"},
+      {"64-bit float", FormatFields(3, 1, 8000, 64000, 8, 64), "WAVE samples of 64 bits are not decoded"},
+      {"no channels", FormatFields(1, 0, 8000, 0, 0, 16), "WAVE sound of 0 channels is not decoded"},
+      {"extensible, another sub-format", FormatFields(0xFFFE, 1, 8000, 16000, 2, 16) + ExtensibleTail(16, 2),
+       "WAVE samples of format 2 are not decoded"},
+      {"extensible without its sub-format", FormatFields(0xFFFE, 1, 8000, 16000, 2, 16) + Le16(0),
+       "WAVE samples of format 65534 are not decoded"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ZcShellCapture shell;
+    ZcCodecWave codec;
+    // Two data chunks: one alert for the read.
+    const WaveRead read = ReadWave(codec, RiffWave(Chunk("fmt ", c.format) + Chunk("data", std::string(16, '\x11')) +
+                                                   Chunk("data", std::string(16, '\x22'))));
+    EXPECT_FALSE(read.answer);
+    ASSERT_NE(read.Picture(), nullptr);
+    EXPECT_EQ(codec.Sound().sampleCount, 0u);
+    ASSERT_EQ(shell.Shown().size(), 1u);
+    EXPECT_EQ(shell.Shown()[0].title.Std(), c.alert);
+    EXPECT_EQ(shell.Shown()[0].text.Std(), "test.wav");
+    EXPECT_EQ(shell.Shown()[0].kind, kMessageAlert);
+  }
+}
+
+TEST(WaveReaderTest, ManyDataChunksGiveThePictureOfOne) {
+  ZcShellCapture shell;
+  const auto frames = Ramp(1500);
+  std::string chunks;
+  for (size_t at = 0; at < frames.size(); at += 7) {
+    chunks += Chunk("data", Frames({frames.begin() + static_cast<std::ptrdiff_t>(at),
+                                    frames.begin() + static_cast<std::ptrdiff_t>(std::min(at + 7, frames.size()))}));
+  }
+  ZcCodecWave many;
+  const WaveRead split = ReadWave(many, RiffWave(PcmFormatChunk(8000) + chunks));
+  ZcCodecWave one;
+  const WaveRead whole = ReadWave(one, RiffWave(PcmFormatChunk(8000) + Chunk("data", Frames(frames))));
+  EXPECT_TRUE(split.answer);
+  ASSERT_NE(split.Picture(), nullptr);
+  ASSERT_NE(whole.Picture(), nullptr);
+  EXPECT_EQ(many.Sound().sampleCount, 1500u);
+  EXPECT_TRUE(ChannelsHold(many.Sound(), 0, frames));
+  EXPECT_EQ(many.Sound().firstChannel.Count(), 1500u + 256);
+  for (int32_t y = 0; y < 200; ++y) {
+    for (int32_t x = 0; x < 600; ++x) {
+      const ZcRgba32Pixel a = split.Picture()->GetPixelRgba32(x, y);
+      const ZcRgba32Pixel b = whole.Picture()->GetPixelRgba32(x, y);
+      ASSERT_TRUE(a.red == b.red && a.green == b.green && a.blue == b.blue) << x << "," << y;
+    }
+  }
 }
 
 // --- Progress, cancel and re-entry -------------------------------------------------

@@ -87,6 +87,7 @@ std::vector<SoundEntry> ReadSoundTable() {
     std::getline(fields, channels, '\t');
     std::getline(fields, rate, '\t');
     std::getline(fields, bits, '\t');
+    std::getline(fields, entry.encoding, '\t');
     std::getline(fields, frames, '\t');
     std::getline(fields, dataSize, '\t');
     std::getline(fields, entry.raw, '\t');

@@ -73,6 +73,7 @@ struct SoundEntry {
   int32_t channels = 0;
   uint32_t rate = 0;
   int32_t bits = 0;
+  std::string encoding;  // as sox names it: "Signed Integer PCM", "Floating Point PCM", ...
   uint32_t frames = 0;
   uint32_t dataSize = 0;
   std::string raw;  // the data chunk's bytes

@@ -145,15 +145,24 @@ TEST(WaveWriterTest, TheKeptSoundGoesOutWithHumRemovedUnderSizesThatMatchIt) {
        Head(pcm8000 + Chunk("data", 4, ""), 1),
        1,
        {{0, {1, 1}}}},
-      // Mono, 8 bits, block 1: 5 data bytes are one frame of two 16-bit
-      // values (0x8180, 0x8382: -32384, -31870) and a spare byte; the header
-      // stays as read.
+      // Mono, 8 bits, block 1: 5 frames of 0, 256, 512, 768 and 1024 in
+      // both channels, written as 16-bit stereo under a header that says so
+      // (trunc(0.9 x sample / 5), as above).
       {"mono 8-bit",
        RiffWave(Chunk("fmt ", FormatFields(1, 1, 8000, 8000, 1, 8)) + Chunk("data", "\x80\x81\x82\x83\x84") +
                 std::string(1, '\0')),
-       Head(Chunk("fmt ", FormatFields(1, 1, 8000, 8000, 1, 8)) + Chunk("data", 4, ""), 1),
+       Head(pcm8000 + Chunk("data", 20, ""), 5),
+       5,
+       {{0, {0, 0}}, {1, {46, 46}}, {2, {92, 92}}, {3, {138, 138}}, {4, {184, 184}}}},
+      // 24 bits in the 40-byte extensible chunk: its further bytes describe
+      // the samples read, not the ones written, and are left out.
+      {"24-bit extensible",
+       RiffWave(Chunk("fmt ", FormatFields(0xFFFE, 2, 8000, 48000, 6, 24) + Le16(22) + Le16(24) + Le32(3) + Le16(1) +
+                                  std::string("\x00\x00\x00\x00\x10\x00\x80\x00\x00\xAA\x00\x38\x9B\x71", 14)) +
+                Chunk("data", std::string("\x00\x01\x02\x00\x03\x04", 6))),
+       Head(pcm8000 + Chunk("data", 4, ""), 1),
        1,
-       {{0, {-5829, -5736}}}},
+       {{0, {92, 184}}}},
       // A rate of 0 runs no hum removal: the frames go out as read.
       {"rate 0",
        RiffWave(Chunk("fmt ", FormatFields(1, 2, 0, 0, 4, 16)) + Chunk("data", Frames({{1001, -32768}}))),

@@ -99,6 +99,7 @@ class FileNamesTest : public VaultrixTest {
         {"Ms24", "Error deleting file: "},
         {"Ms39", "Could not save file"},
         {"FIdo", "Are you sure you want to delete the original file?"},
+        {"VxOd", "The original file was deleted"},
         {"VxTL", "File is too large to encrypt"},
         {"VxUv", "Decryption complete, but the file holds no digest: the result could not be verified"},
         {"VxRp", "This encrypted file already exists. Replace it?"},

@@ -86,6 +86,18 @@ TEST(UiScriptRun, TheToolAnswersTheUserThroughTheRunningProgram) {
   EXPECT_EQ(rest, expected);
 }
 
+// "Clear text" leaves nothing to save: the quit that follows, answered by
+// its defaults, ends the program without a question.
+TEST(UiScriptRun, AQuitAfterClearTextEnds) {
+  ZcTestHome home;
+  const ScriptRun run = RunScript("send ClTx\n"
+                                  "quit\n");
+  ASSERT_EQ(run.status, 0);
+  ASSERT_FALSE(run.lines.empty());
+  EXPECT_EQ(run.lines.back(), "exit 0");
+  for (const std::string& line : run.lines) EXPECT_EQ(line.rfind("BOX: ", 0), std::string::npos) << line;
+}
+
 // The lines that start with one of `prefixes`.
 std::vector<std::string> Only(const ScriptRun& run, std::initializer_list<const char*> prefixes) {
   std::vector<std::string> kept;
@@ -286,7 +298,7 @@ TEST(UiScriptRun, EncryptFileWithProgressCancelAndDeletion) {
       "PROGRESS: Encryption 5/6",
       "BOX: Are you sure you want to delete the original file? | " + original + " -> yes",
       "PROGRESS: end",
-      "ok: Encryption complete - file saved | ",
+      "ok: Encryption complete - file saved | The original file was deleted",
       "exit 0",
   };
   ASSERT_GE(completed.lines.size(), tail.size());
@@ -320,7 +332,7 @@ TEST(UiScriptRun, EachLineStartsWhenTheOperationBeforeItHasEnded) {
             (std::vector<std::string>{
                 "BOX: Are you sure you want to delete the original file? | " + original + " -> yes",
                 "PROGRESS: end",
-                "ok: Encryption complete - file saved | ",
+                "ok: Encryption complete - file saved | The original file was deleted",
                 "exit 0",
             }));
   // The banner at the start, then the help text of the line after the encryption.

@@ -229,12 +229,16 @@ TEST_F(EncryptTest, ACancelAtEachStep) {
   }
 }
 
+// The deletion cannot be undone: the question offers Yes and No with No
+// the default, so a quick Enter keeps the original; only Yes deletes it,
+// and then the outcome says so.
 TEST_F(EncryptTest, TheOriginalIsDeletedOnlyWhenConfirmed) {
   bool deleteOriginal = true;
   SyncBoolPref(deleteOriginal, ZcString("DelOrig"), false, Code("UTdo"));
   Send("UTdo", ZcMake<ZcBoolEventData>(true));
   TypePassword(kStrongPassword);
-  for (const int32_t answer : {IDNO, IDCANCEL, IDYES}) {
+  // 0: no answer scripted, the box closed without a choice.
+  for (const int32_t answer : {IDNO, 0, IDYES}) {
     SCOPED_TRACE(answer);
     fs::remove(File("a.zcx"));
     WriteFileBytes(File("a.txt"), Pattern(77));
@@ -242,12 +246,14 @@ TEST_F(EncryptTest, TheOriginalIsDeletedOnlyWhenConfirmed) {
     SetPath("FilB", File("a.zcx"));
     services.Forget();
     GetSystemUiDouble().Forget();
-    GetSystemUiDouble().ScriptAnswer(answer);
+    if (answer != 0) GetSystemUiDouble().ScriptAnswer(answer);
     EXPECT_FALSE(Tool().EncryptFile());
     ASSERT_EQ(Boxes().size(), 1u);
     EXPECT_NE(Boxes()[0].find("Are you sure you want to delete the original file?"), std::string::npos);
     EXPECT_NE(Boxes()[0].find(File("a.txt")), std::string::npos);
-    EXPECT_EQ(Messages(), std::vector<std::string>{"4: Encryption complete - file saved | "});
+    EXPECT_EQ(GetSystemUiDouble().Boxes()[0].style, static_cast<uint32_t>(MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2));
+    const std::string outcome = answer == IDYES ? "The original file was deleted" : "";
+    EXPECT_EQ(Messages(), std::vector<std::string>{"4: Encryption complete - file saved | " + outcome});
     EXPECT_EQ(fs::exists(File("a.txt")), answer != IDYES);
     EXPECT_EQ(ReadFileBytes(File("a.zcx")).size(), 117u);
   }
@@ -300,8 +306,8 @@ TEST_F(EncryptTest, TheEncryptedFilesFolderIsSyncedBeforeTheOriginalIsDeleted) {
     EXPECT_EQ(watch.synced, std::vector<std::string>{File("sub") + " with the original"});
     EXPECT_EQ(fs::exists(File("a.txt")), failing);
     EXPECT_EQ(ReadFileBytes(File("sub/a.zcx")).size(), 117u);
-    std::vector<std::string> messages = {"4: Encryption complete - file saved | "};
-    if (failing) messages.insert(messages.begin(), "1: Error deleting file: Input/output error | ");
+    std::vector<std::string> messages = {"4: Encryption complete - file saved | The original file was deleted"};
+    if (failing) messages = {"1: Error deleting file: Input/output error | ", "4: Encryption complete - file saved | "};
     EXPECT_EQ(Messages(), messages);
   }
 }

@@ -19,6 +19,8 @@ namespace {
 // What the test's shower saw and what it answers.
 struct ShowerScript {
   bool refuse = false;
+  bool recognised = true;
+  const char* reason = nullptr;  // what a refusing codec says, if anything
   const char* depth = "RGB 24 bit";
   int32_t width = 640;
   int32_t height = 480;
@@ -36,7 +38,7 @@ ShowerScript& Script() {
 }
 
 bool TestShower(ZcStream& plaintext, ZcEventRecipient* component, ZcString& depthText, int32_t& width,
-                int32_t& height, float& xRes, float& yRes) {
+                int32_t& height, float& xRes, float& yRes, bool& recognised) {
   ShowerScript& script = Script();
   ++script.calls;
   script.bytes.assign(plaintext.GetSize(), '\0');
@@ -44,6 +46,10 @@ bool TestShower(ZcStream& plaintext, ZcEventRecipient* component, ZcString& dept
   script.name = plaintext.NameRef().Std();
   script.path = plaintext.PathRef().Std();
   script.component = component;
+  recognised = script.recognised;
+  if (script.reason != nullptr) {
+    ShowMessage(ZcString("Image allocation failure"), ZcString(script.reason), kMessageAlert);
+  }
   if (script.refuse) return true;
   depthText = ZcString(script.depth);
   width = script.width;
@@ -77,6 +83,7 @@ class ImageViewTest : public FileNamesTest {
   void SetUp() override {
     FileNamesTest::SetUp();
     services.table[Code("Ms38")] = "Cannot recognize image";
+    services.table[Code("IMim")] = "Could not load image";
     Script() = ShowerScript();
     m_Previous = InstallDecryptedImageShower(&TestShower);
     TypePassword(kStrongPassword);
@@ -145,15 +152,34 @@ TEST_F(ImageViewTest, TheResolutionIsTheLargerOneTruncatedAndHeldToTheRange) {
   }
 }
 
+// "Cannot recognize image" is for bytes no codec recognised; a codec that
+// recognised them and refused says why itself, and only a refusal without
+// a word gets the view's own "Could not load image".
 TEST_F(ImageViewTest, BytesThatAreNoPictureAreRefusedAndNothingIsShown) {
-  Encrypted("notes.txt.zcx", "just some text");
-  Script().refuse = true;
-  ViewTexts texts;
-  Send("UTei");
-  EXPECT_EQ(Script().calls, 1);
-  EXPECT_TRUE(texts.seen.empty());
-  EXPECT_EQ(Messages(), std::vector<std::string>{"1: Cannot recognize image | "});
-  EXPECT_TRUE(Tool().ByteBuffer().IsEmpty());
+  struct Case {
+    bool recognised;
+    const char* reason;
+    std::vector<std::string> messages;
+  };
+  const Case cases[] = {
+      {false, nullptr, {"1: Cannot recognize image | "}},
+      {true, "The picture is too large", {"1: Image allocation failure | The picture is too large"}},
+      {true, nullptr, {"1: Could not load image | "}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.messages.front());
+    Encrypted("notes.txt.zcx", "just some text");
+    Script() = ShowerScript();
+    Script().refuse = true;
+    Script().recognised = c.recognised;
+    Script().reason = c.reason;
+    ViewTexts texts;
+    Send("UTei");
+    EXPECT_EQ(Script().calls, 1);
+    EXPECT_TRUE(texts.seen.empty());
+    EXPECT_EQ(Messages(), c.messages);
+    EXPECT_TRUE(Tool().ByteBuffer().IsEmpty());
+  }
 }
 
 TEST_F(ImageViewTest, AWrongPasswordStopsBeforeAnyDecoding) {

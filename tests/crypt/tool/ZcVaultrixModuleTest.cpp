@@ -1,9 +1,17 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "foundation/ZcHookList.h"
+#include "foundation/ZcPaths.h"
 #include "foundation/ZcStreamable.h"
+#include "platform/kernel/FileIo.h"
+#include "platform/kernel/Folders.h"
 #include "platform/win32/User32.h"
 #include "tests/crypt/tool/VaultrixTestSupport.h"
 
@@ -95,6 +103,40 @@ TEST_F(VaultrixTest, LateStartupWithTheBannerOffShowsNothing) {
   EXPECT_TRUE(editor.taken.empty());
   EXPECT_FALSE(Tool().TextChanged());
   EXPECT_TRUE(Messages().empty());
+}
+
+// As the program starts, the folders it writes into (the settings', the
+// stored original's and encrypted file's) lose the temporary files of
+// writes killed on a file system without unnamed files; a file whose writer
+// holds it locked stays, and so do the other files there.
+TEST_F(VaultrixTest, LateStartupSweepsTheKnownFoldersOfDeadWritersFiles) {
+  ZcTempFolder originals, sealed;
+  ZcString settingsFile;
+  GetPrefsFilePath(settingsFile);
+  ZcString settings;
+  PathFolder(settings, settingsFile, false);
+  ASSERT_TRUE(ZkCreateFolders(settings.Std(), 0700));
+  SetStringPrefValue(ZcString(originals.File("notes.txt").c_str()), ZcString("FileA"));
+  SetStringPrefValue(ZcString(sealed.File("notes.txt.zcx").c_str()), ZcString("FileB"));
+  const std::vector<std::string> folders = {settings.Std(), originals.Path(), sealed.Path()};
+  for (const std::string& folder : folders) {
+    ZcWriteTestFile(folder + "/.zk-write-dead01", "decrypted words");
+    ZcWriteTestFile(folder + "/kept.txt", "kept");
+  }
+  ZcWriteTestFile(sealed.File(".zk-write-alive"), "being written");
+  const int alive = ::open(sealed.File(".zk-write-alive").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(alive, 0);
+  ASSERT_EQ(::flock(alive, LOCK_EX), 0);
+
+  EditorStandIn editor(380);
+  VaultrixStartStopHook(true);
+  ::close(alive);
+  for (const std::string& folder : folders) {
+    SCOPED_TRACE(folder);
+    EXPECT_FALSE(ZkPathExists(folder + "/.zk-write-dead01"));
+    EXPECT_EQ(ZcReadTestFile(folder + "/kept.txt"), "kept");
+  }
+  EXPECT_EQ(ZcReadTestFile(sealed.File(".zk-write-alive")), "being written");
 }
 
 // The quit step through the shell's link, for each answer to the question.

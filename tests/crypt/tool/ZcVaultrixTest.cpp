@@ -232,16 +232,24 @@ TEST_F(VaultrixTest, HowToTextAfterAnEditAsksFirst) {
   EXPECT_EQ(Boxes().size(), 3u);
 }
 
-TEST_F(VaultrixTest, ClearTextEmptiesTheEditorAndCountsAsAChange) {
+// Clear text counts as a change, but an empty editor has nothing to save:
+// neither a quit nor the next how-to text asks about it. A text typed
+// after it is asked about again.
+TEST_F(VaultrixTest, ClearTextEmptiesTheEditorWhichThenHasNothingToSave) {
   EditorStandIn editor(380);
-  editor.text = "something";
+  editor.KeyRelease("something");
   Send("ClTx");
   EXPECT_EQ(editor.text, "");
   EXPECT_TRUE(Tool().TextChanged());
-  // So the next how-to text asks.
-  GetSystemUiDouble().ScriptAnswer(IDCANCEL);
+  EXPECT_FALSE(GetEncryptionToolLink().RefusesQuit());
   Send("UTh1");
-  EXPECT_EQ(Boxes().size(), 1u);
+  EXPECT_EQ(editor.text, "Getting started");
+  EXPECT_TRUE(Boxes().empty());
+
+  editor.KeyRelease("new notes");
+  GetSystemUiDouble().ScriptAnswer(IDCANCEL);
+  EXPECT_TRUE(GetEncryptionToolLink().RefusesQuit());
+  EXPECT_EQ(Boxes(), std::vector<std::string>{"The text has changed.\nWould you like to save your changes?"});
 }
 
 TEST_F(VaultrixTest, BannerSettingFlipsAndFollowsTheMenuState) {

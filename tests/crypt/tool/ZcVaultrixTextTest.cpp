@@ -84,10 +84,12 @@ TEST_F(TextTest, AnEmptyTextIsNeverSaved) {
   EXPECT_TRUE(TypeAndSave(""));
   EXPECT_EQ(Messages(), std::vector<std::string>{"1: File was empty | "});
   EXPECT_TRUE(Tool().TextChanged());
-  GetSystemUiDouble().ScriptAnswer(IDYES);
+  // Nor is it asked about at the end: the quit goes on without a word.
   services.Forget();
-  EXPECT_TRUE(GetEncryptionToolLink().RefusesQuit());
-  EXPECT_EQ(Messages(), std::vector<std::string>{"1: File was empty | "});
+  GetSystemUiDouble().Forget();
+  EXPECT_FALSE(GetEncryptionToolLink().RefusesQuit());
+  EXPECT_TRUE(Messages().empty());
+  EXPECT_TRUE(Boxes().empty());
   EXPECT_EQ(ReadFileBytes(File("notes.zcx")), kept);
 
   const Bytes empty = EncryptedText("", kStrongPassword, ZcxFlags::Defaults());

@@ -107,7 +107,7 @@ class TestImage : public ZcImage {
   void CopyPixelsFrom(ZcImage&, float) override {}
   void Invert() override {}
   void Scroll(const ZcPoint&) override {}
-  void Resize(int32_t, int32_t, bool, uint8_t, const ZcRgbaFloats&) override {}
+  bool Resize(int32_t, int32_t, bool, uint8_t, const ZcRgbaFloats&) override { return true; }
   void FillRegion(const ZcRgbaFloats&) override {}
   void FillRectAliased(const ZcRect&, const ZcRgbaFloats&, int32_t, uint8_t, ZcImage*) override {}
   void DrawLineAliased(const ZcPoint&, const ZcPoint&, const ZcRgbaFloats&, int32_t, bool, ZcImage*, int32_t) override {}

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <utility>
 #include <vector>
 
 #include "foundation/ZcFourCC.h"
@@ -15,6 +19,8 @@
 #include "image/core/ZcImageFactory.h"
 #include "image/tiled/ZcIndexedImage.h"
 #include "image/tiled/ZcTiledImageStartup.h"
+#include "image/tiled/ZcTiledIndexedImage.h"
+#include "image/typed/ZcPixelRelease.h"
 #include "image/typed/ZcTypedImageRegistry.h"
 #include "tests/image/tiled/IndexedTestSupport.h"
 #include "tests/support/TestSupport.h"
@@ -332,6 +338,40 @@ TEST(PaletteImageTest, ACloneWithoutMemoryIsRefused) {
   EXPECT_EQ(image->CloneImage(true, 100000, 100000), nullptr);
   ASSERT_FALSE(shell.Shown().empty());
   EXPECT_EQ(shell.Shown().back().title.Std(), "Image allocation failure");
+}
+
+// The blocks the release step cleared, by address and size.
+std::vector<std::pair<const uint8_t*, int64_t>>& ClearedPaletteBlocks() {
+  static std::vector<std::pair<const uint8_t*, int64_t>> blocks;
+  return blocks;
+}
+void NoteClearedPaletteBlock(const uint8_t* data, int64_t size) {
+  bool zero = true;
+  for (int64_t i = 0; i < size && zero; ++i) zero = data[i] == 0;
+  if (zero) ClearedPaletteBlocks().emplace_back(data, size);
+}
+
+TEST(PaletteImageTest, TheColoursAreClearedWithTheImage) {
+  // A decrypted GIF's colour map ends in the palette: it goes cleared, with
+  // the one-block image and the tiled one alike.
+  const std::function<ZcImage*()> makers[] = {[] { return new ZcPaletteImage(4, 2); },
+                                              [] { return new ZcTiledIndexedImage<ZcIndexed8Pixel>(4, 2); }};
+  const zc_typed::PixelReleaseWatcher previous = zc_typed::WatchPixelReleases(&NoteClearedPaletteBlock);
+  for (const auto& make : makers) {
+    ClearedPaletteBlocks().clear();
+    const uint8_t* entries = nullptr;
+    {
+      ZcPtr<ZcImage> image = ZcPtr<ZcImage>::Adopt(make());
+      ZcPalette* palette = image->GetPalette();
+      ASSERT_NE(palette, nullptr);
+      *palette = SmallPalette();
+      entries = reinterpret_cast<const uint8_t*>(palette->entries);
+    }
+    const std::pair<const uint8_t*, int64_t> block(entries, int64_t{ZcPalette::kEntries} * 4);
+    EXPECT_NE(std::find(ClearedPaletteBlocks().begin(), ClearedPaletteBlocks().end(), block),
+              ClearedPaletteBlocks().end());
+  }
+  zc_typed::WatchPixelReleases(previous);
 }
 
 TEST(PaletteImageTest, CopyPixelsFromMixesIndexNumbers) {

@@ -104,6 +104,137 @@ TEST_F(TiledFactoryTest, TiledRequestsBeyondTheTilesAreRefused) {
   }
 }
 
+// A tiled image is bounded as a whole as a typed one is: width x height x
+// pixel size within the picture cap, besides each side within the positions
+// its tiles hold. A picture the cap refuses is refused by the typed factory
+// too, with the same last alert; one it allows is made without a tile.
+TEST_F(TiledFactoryTest, TheWholePictureKeepsToTheTypedImagesCap) {
+  const struct {
+    int32_t width, height, bits;
+    uint32_t code;
+    bool made;
+    const char* text;
+  } cases[] = {
+      {11000, 11000, 32, ZcFourCC("Rgba"), false, "for 32 bit Image - 11000 by 11000 pixels"},
+      {12000, 12000, 24, ZcFourCC("RG24"), false, "for 24 bit Image - 12000 by 12000 pixels"},
+      {6000, 6000, 128, ZcFourCC("Rgba"), false, "for 128 bit Image - 6000 by 6000 pixels"},
+      {10000, 10000, 32, ZcFourCC("Rgba"), true, ""},
+      {200000, 2000, 8, ZcFourCC("AlpB"), true, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+    ZcShellCapture shell;
+    ZcPtr<ZcImage> tiled =
+        ZcPtr<ZcImage>::Adopt(CreateImageOfType(c.width, c.height, c.bits, c.code, true, 0, nullptr));
+    ASSERT_EQ(tiled.Get() != nullptr, c.made);
+    if (c.made) {
+      EXPECT_TRUE(shell.Shown().empty());
+      EXPECT_EQ(tiled->GetContentBounds(), ZcRect(0, 0, -1, -1));
+      continue;
+    }
+    ASSERT_EQ(shell.Shown().size(), 1u);
+    EXPECT_EQ(shell.Shown()[0].title.Std(), "Image allocation failure");
+    EXPECT_EQ(shell.Shown()[0].text.Std(), c.text);
+    ZcPtr<ZcImage> typed =
+        ZcPtr<ZcImage>::Adopt(CreateImageOfType(c.width, c.height, c.bits, c.code, false, 0, nullptr));
+    EXPECT_EQ(typed.Get(), nullptr);
+    // The typed image's memory alert, then the factory's.
+    ASSERT_EQ(shell.Shown().size(), 3u);
+    EXPECT_EQ(shell.Shown()[2].title.Std(), "Image allocation failure");
+    EXPECT_EQ(shell.Shown()[2].text.Std(), c.text);
+  }
+}
+
+// Resizing and cloning keep to the bounds of making: a size beyond the cap
+// or beyond the tiles' side is refused with the factory's alert, and the
+// image stays as it was (Resize answers false, CloneImage null). Beyond the
+// cap the typed image answers alike.
+TEST_F(TiledFactoryTest, ResizesAndClonesKeepToTheBoundsOfMaking) {
+  const ZcRgbaFloats red(1.0f, 0.0f, 0.0f, 1.0f);
+  const struct {
+    const char* what;
+    int32_t width, height;
+    bool typedRefuses;
+  } cases[] = {
+      {"beyond the cap", 11000, 11000, true},
+      {"beyond the tiles' side", 300000, 10, false},
+      {"beyond the tiles' side, downwards", 10, 262145, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const bool keep : {false, true}) {
+      for (const uint8_t mode : {9, 1}) {
+        ZcImageTiled<ZcRgba32Pixel> tiled(100, 100);
+        tiled.PutPixelRgba32(ZcRgba32Pixel(ZcRgb24Pixel{1, 2, 3}), 50, 50);
+        ZcShellCapture shell;
+        EXPECT_FALSE(tiled.Resize(c.width, c.height, keep, mode, red));
+        EXPECT_EQ(tiled.GetSizePoint(), ZcPoint(100, 100));
+        EXPECT_EQ(tiled.GetRegion(), ZcRect(0, 0, 99, 99));
+        EXPECT_EQ(tiled.GetPixelRgba32(50, 50).blue, 1);
+        EXPECT_EQ(tiled.GetContentBounds(), ZcRect(0, 0, 127, 127));
+        ASSERT_EQ(shell.Shown().size(), 1u);
+        EXPECT_EQ(shell.Shown()[0].title.Std(), "Image allocation failure");
+        EXPECT_EQ(shell.Shown()[0].text.Std(), "for 32 bit Image - " + std::to_string(c.width) + " by " +
+                                                   std::to_string(c.height) + " pixels");
+      }
+    }
+    ZcImageTiled<ZcRgba32Pixel> tiled(100, 100);
+    ZcShellCapture shell;
+    for (const bool withPixels : {false, true}) {
+      EXPECT_EQ(tiled.CloneImage(withPixels, c.width, c.height), nullptr);
+    }
+    EXPECT_EQ(shell.Shown().size(), 2u);
+    if (c.typedRefuses) {
+      ZcTypedImage<ZcRgba32Pixel> typed(100, 100);
+      EXPECT_FALSE(typed.Resize(c.width, c.height, true, 9, red));
+      EXPECT_EQ(typed.GetSizePoint(), ZcPoint(100, 100));
+      EXPECT_EQ(typed.CloneImage(false, c.width, c.height), nullptr);
+    }
+  }
+  // The largest sizes the tiles hold are taken.
+  ZcImageTiled<ZcRgba32Pixel> wide(100, 100);
+  EXPECT_TRUE(wide.Resize(262144, 1, false, 9, red));
+  EXPECT_EQ(wide.GetSizePoint(), ZcPoint(262144, 1));
+  ZcPtr<ZcImage> tall = ZcPtr<ZcImage>::Adopt(wide.CloneImage(true, 1, 262144));
+  ASSERT_NE(tall.Get(), nullptr);
+  EXPECT_EQ(tall->GetSizePoint(), ZcPoint(1, 262144));
+}
+
+// Without its working copy a scaling Resize changes nothing and answers
+// false, as on a typed image: here the copy of a picture made beyond the cap
+// (no factory makes one) is refused.
+TEST_F(TiledFactoryTest, AResizeWithoutItsWorkingCopyChangesNothing) {
+  const ZcRgbaFloats red(1.0f, 0.0f, 0.0f, 1.0f);
+  ZcShellCapture shell;
+  ZcImageTiled<ZcRgba32Pixel> tiled(20000, 20000);
+  ZcString message;
+  EXPECT_FALSE(tiled.CheckValid(message));
+  EXPECT_EQ(message.Std(), "for 32 bit Image - 20000 by 20000 pixels");
+  tiled.PutPixelRgba32(ZcRgba32Pixel(ZcRgb24Pixel{1, 2, 3}), 5, 5);
+  EXPECT_FALSE(tiled.Resize(100, 100, true, 1, red));
+  EXPECT_EQ(tiled.GetSizePoint(), ZcPoint(20000, 20000));
+  EXPECT_EQ(tiled.GetRegion(), ZcRect(0, 0, 19999, 19999));
+  EXPECT_EQ(tiled.GetPixelRgba32(5, 5).blue, 1);
+  ZcTypedImage<ZcRgba32Pixel> typed(20000, 20000);
+  EXPECT_FALSE(typed.Resize(100, 100, true, 1, red));
+  EXPECT_EQ(typed.GetSizePoint(), ZcPoint(20000, 20000));
+  // Without scaling no copy is needed: the size is taken.
+  EXPECT_TRUE(tiled.Resize(100, 100, true, 9, red));
+  EXPECT_EQ(tiled.GetSizePoint(), ZcPoint(100, 100));
+  EXPECT_TRUE(tiled.CheckValid(message));
+}
+
+// Images of different sizes differ, whatever their common part holds.
+TEST_F(TiledFactoryTest, ComparisonsTellSizesApart) {
+  ZcTypedImage<ZcRgba32Pixel> typed(10, 5);
+  typed.Clear();
+  ZcImageTiled<ZcRgba32Pixel> tiled(12, 5);
+  EXPECT_EQ(tiled_test::FirstDifference(typed, tiled), "size 10 x 5 against 12 x 5");
+  EXPECT_EQ(tiled_test::FirstDifference(tiled, typed), "size 12 x 5 against 10 x 5");
+  ZcImageTiled<ZcRgba32Pixel> same(10, 5);
+  EXPECT_EQ(tiled_test::FirstDifference(typed, same), "");
+}
+
 TEST_F(TiledFactoryTest, ClonesStayTiled) {
   ZcImageTiled<ZcRgb48Pixel> image(300, 20);
   image.SetDescription(ZcString("described"));

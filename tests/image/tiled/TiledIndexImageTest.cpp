@@ -348,6 +348,86 @@ TEST(TiledIndexImageTest, BlendingAndFilling) {
   }
 }
 
+// Index 10 mixed toward 200 answers alike on the four index images: a weight
+// or opacity outside 0..1 counts as the nearer bound, as on the plain
+// one-block image. Each image takes 200 from a palette image of its own
+// storage over the grey ramp: the numbers in the pixel mix, its colours in
+// the palette images' masked composite.
+TEST(TiledIndexImageTest, MixesHoldTheirWeightsToZeroToOne) {
+  const ZcPalette ramp = indexed_test::GreyRamp();
+  // The image of each kind filled with `index`, over the ramp when it has a
+  // palette.
+  const struct {
+    const char* name;
+    std::function<ZcPtr<ZcImage>(uint8_t index)> make;
+  } kinds[] = {
+      {"plain one-block",
+       [](uint8_t index) {
+         ZcPtr<ZcImage> image = ZcPtr<ZcImage>::Adopt(new ZcTypedIndexedImage(4, 1));
+         for (int32_t x = 0; x < 4; ++x) static_cast<ZcTypedIndexedImage&>(*image).PutPixel(ZcIndexed8Pixel{index}, x, 0);
+         return image;
+       }},
+      {"palette one-block",
+       [&ramp](uint8_t index) {
+         ZcPtr<ZcImage> image = ZcPtr<ZcImage>::Adopt(new ZcPaletteImage(4, 1));
+         image->GetPalette()->CopyAll(ramp);
+         for (int32_t x = 0; x < 4; ++x) static_cast<ZcPaletteImage&>(*image).PutPixel(ZcIndexed8Pixel{index}, x, 0);
+         return image;
+       }},
+      {"plain tiled",
+       [](uint8_t index) {
+         ZcPtr<ZcImage> image = ZcPtr<ZcImage>::Adopt(new TiledIndex(4, 1));
+         for (int32_t x = 0; x < 4; ++x) Put(static_cast<TiledIndex&>(*image), x, 0, index);
+         return image;
+       }},
+      {"palette tiled",
+       [&ramp](uint8_t index) {
+         ZcPtr<ZcImage> image = NewPaletteImage(4, 1, ramp);
+         for (int32_t x = 0; x < 4; ++x) Put(static_cast<TiledIndex&>(*image), x, 0, index);
+         return image;
+       }},
+  };
+  // The ramped palette image of the kind's storage, holding 200.
+  const auto sourceFor = [&](size_t kind) { return kinds[kind < 2 ? 1 : 3].make(200); };
+  const auto indexAt = [](ZcImage& image) {
+    uint8_t index = 0;
+    image.GetChannelValue(&index, 2, 0, 0);
+    return index;
+  };
+  ZcTypedImage<ZcAlpha8Pixel> fullMask(4, 1);
+  for (int32_t x = 0; x < 4; ++x) fullMask.PutPixelAlpha8(255, x, 0);
+  const ZcRect all(0, 0, 3, 0);
+  const float weights[] = {-1.0f, 0.0f, 0.5f, 1.0f, 1.5f, 2.0f};
+  for (const float weight : weights) {
+    SCOPED_TRACE(weight);
+    const uint8_t bound = weight <= 0.0f ? 10 : 200;
+    for (size_t kind = 0; kind < 4; ++kind) {
+      SCOPED_TRACE(kinds[kind].name);
+      ZcPtr<ZcImage> source = sourceFor(kind);
+      ZcPtr<ZcImage> mixed = kinds[kind].make(10);
+      mixed->CopyPixelsFrom(*source, weight);
+      if (weight == 0.5f) {
+        EXPECT_EQ(indexAt(*mixed), 105);
+      } else {
+        EXPECT_EQ(indexAt(*mixed), bound);
+      }
+      // The palette images' masked composite moves toward the nearest entry
+      // of the source's colour by coverage times opacity; a colour blended
+      // through the mask is composited at coverage times opacity.
+      if (kind % 2 == 1 && weight != 0.5f) {
+        ZcPtr<ZcImage> masked = kinds[kind].make(10);
+        masked->CompositeImageMasked(source.Get(), &fullMask, all, ZcPoint(0, 0), weight, nullptr);
+        EXPECT_EQ(indexAt(*masked), bound);
+        ZcPtr<ZcImage> blended = kinds[kind].make(10);
+        const float level = 200.0f / 255.0f;
+        blended->BlendAtPoint(ZcRgbaFloats(level, level, level, 1.0f), &fullMask, all, ZcPoint(0, 0), weight,
+                              nullptr);
+        EXPECT_EQ(indexAt(*blended), bound);
+      }
+    }
+  }
+}
+
 // Polygons and the aliased shapes paint whole indices, as on the one-block
 // palette image: each call on a tiled and a one-block image over the grey
 // ramp, the indices and the painted-once masks compared.

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <random>
+#include <type_traits>
 #include <vector>
 
 #include "foundation/ZcReferenceCounted.h"
@@ -157,6 +159,31 @@ TYPED_TEST(TiledCompositeOverAbsentTest, EveryPixelIsLaidOverTheBackground) {
     typed.CompositeImage(&typedSource, area, ZcPoint(0, 0), opacity, nullptr);
     EXPECT_EQ(tiled_test::FirstDifference(typed, tiled), "") << opacity;
     EXPECT_EQ(PresentTiles(tiled), 3u) << opacity;
+  }
+}
+
+// Opacity 0 (a negative one or one that is not a number counting as 0) lays
+// nothing over the pixels, so a source of the image's own class touches no
+// tile, as an empty mask does; only the grey image, which takes the source
+// pixel whatever the opacity, writes the area.
+TYPED_TEST(TiledCompositeOverAbsentTest, OpacityZeroTouchesNoTile) {
+  using P = TypeParam;
+  std::mt19937 random(175);
+  // Every 16th row painted: each of the source's nine tiles present.
+  ZcImageTiled<P> source(300, 300);
+  for (int32_t y = 5; y < 300; y += 16) {
+    for (int32_t x = 0; x < 300; ++x) source.SetTiledPixel(tiled_test::RandomPixel<P>(random), x, y);
+  }
+  const P kept = tiled_test::RandomPixel<P>(random);
+  const bool takesTheSource = std::is_same<P, ZcGray8Pixel>::value;
+  for (const float opacity : {0.0f, -0.5f, std::nanf("")}) {
+    SCOPED_TRACE(opacity);
+    ZcImageTiled<P> image(300, 300);
+    image.SetTiledPixel(kept, 130, 5);
+    image.CompositeImage(&source, ZcRect(0, 0, 299, 299), ZcPoint(0, 0), opacity, nullptr);
+    EXPECT_EQ(PresentTiles(image), takesTheSource ? 9u : 1u);
+    const P after = image.GetTiledPixel(130, 5);
+    EXPECT_EQ(StoredBytes(after), StoredBytes(takesTheSource ? source.GetTiledPixel(130, 5) : kept));
   }
 }
 

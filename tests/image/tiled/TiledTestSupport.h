@@ -48,15 +48,20 @@ inline std::vector<uint8_t> Channels(ZcImage& image, int32_t x, int32_t y) {
   return out;
 }
 
-// The first pixel inside the image where the two images' channel values
-// differ, as text; empty when none does.
+// Where the two images differ, as text: their sizes when those differ,
+// else the first pixel whose channel values do; empty when neither does.
 inline std::string FirstDifference(ZcImage& expected, ZcImage& actual) {
   int32_t width = 0;
   int32_t height = 0;
   expected.GetSize(width, height);
+  const ZcPoint other = actual.GetSizePoint();
+  if (other != ZcPoint(width, height)) {
+    return "size " + std::to_string(width) + " x " + std::to_string(height) + " against " + std::to_string(other.x) +
+           " x " + std::to_string(other.y);
+  }
   // Images of one pixel layout are compared whole first: equal rows are
   // equal channel values.
-  if (expected.GetPixelType() == actual.GetPixelType() && expected.GetSizePoint() == actual.GetSizePoint()) {
+  if (expected.GetPixelType() == actual.GetPixelType()) {
     const size_t bytes = static_cast<size_t>((static_cast<int64_t>(width) * expected.GetBitsPerPixel() + 31) / 32 * 4) *
                          static_cast<size_t>(height);
     std::vector<uint8_t> first(bytes);

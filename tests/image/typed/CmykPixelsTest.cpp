@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -139,33 +143,51 @@ TEST(CmykPixelsTest, PlainAndCorrectedLight) {
 // ---------------------------------------------------------------------------
 // Light to ink
 
-TEST(CmykPixelsTest, LightToInkMovesTheCommonGreyIntoBlack) {
+// Light to ink inverts the read of the same form: the plain light of the
+// 32-bit pixel's Rgba32 form, the corrected light of its Rgb24 form and of
+// every form of the other two types. Black takes the largest share of the
+// common removal its table gives without passing it (grey 129 is black
+// 200), the colour inks the rest; white, black and a colour with a full
+// channel keep the inks of the whole common grey in black. A colour the
+// tables cannot give takes the nearest inks (a removal beyond a table's
+// end full ink).
+TEST(CmykPixelsTest, LightToInkInvertsTheRead) {
   const struct {
     ZcRgba32Pixel colour;
-    std::vector<int> inks;
+    std::vector<int> plain;
+    std::vector<int> corrected;
+    bool readable;  // a corrected read gives the colour
   } cases[] = {
-      {Colour(255, 255, 255, 255), {0, 0, 0, 0}},
-      {Colour(0, 0, 0, 255), {0, 0, 0, 255}},
-      {Colour(255, 0, 0, 255), {0, 255, 255, 0}},
-      {Colour(128, 128, 128, 255), {0, 0, 0, 127}},
-      {Colour(200, 100, 50, 9), {0, 100, 150, 55}},
+      {Colour(255, 255, 255, 255), {0, 0, 0, 0}, {0, 0, 0, 0}, true},
+      {Colour(0, 0, 0, 255), {0, 0, 0, 255}, {0, 0, 0, 255}, true},
+      {Colour(255, 0, 0, 255), {0, 255, 255, 0}, {0, 255, 255, 0}, false},
+      {Colour(255, 155, 55, 255), {0, 100, 200, 0}, {0, 155, 255, 0}, false},
+      {Colour(129, 129, 129, 255), {0, 0, 0, 200}, {0, 0, 0, 200}, true},
+      {Colour(128, 128, 128, 255), {1, 1, 1, 200}, {1, 1, 1, 200}, true},
+      {Colour(200, 100, 50, 9), {0, 100, 150, 158}, {0, 155, 255, 158}, false},
+      // Over black 13 (table value 1) cyan would owe 26, a value its table
+      // skips: without black every removal is met.
+      {Colour(228, 254, 254, 255), {26, 0, 0, 13}, {26, 1, 1, 0}, true},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(::testing::PrintToString(c.inks));
+    SCOPED_TRACE(::testing::PrintToString(c.plain));
     ZcCmyk32Pixel p = Cmyk(9, 9, 9, 9);
     p.FromRgba32(c.colour);
-    EXPECT_EQ(Inks(p), c.inks);
+    EXPECT_EQ(Inks(p), c.plain);
     ZcRgb24Pixel rgb;
     rgb.red = c.colour.red;
     rgb.green = c.colour.green;
     rgb.blue = c.colour.blue;
     p = Cmyk(9, 9, 9, 9);
     p.FromRgb24(rgb);
-    EXPECT_EQ(Inks(p), c.inks);
+    EXPECT_EQ(Inks(p), c.corrected);
+    if (c.readable) {
+      EXPECT_EQ(Rgb(p), (std::vector<int>{c.colour.red, c.colour.green, c.colour.blue}));
+    }
 
     ZcCmykaBytes a;
     a.FromRgba32(c.colour);
-    std::vector<int> withAlpha = c.inks;
+    std::vector<int> withAlpha = c.corrected;
     withAlpha.push_back(c.colour.alpha);
     EXPECT_EQ(Inks(a), withAlpha);
     a.FromRgb24(rgb);
@@ -175,9 +197,10 @@ TEST(CmykPixelsTest, LightToInkMovesTheCommonGreyIntoBlack) {
     ZcCmyk64 w;
     w.FromRgba32(c.colour);
     std::vector<int> wide;
-    for (int ink : c.inks) wide.push_back(ink * 257);
+    for (int ink : c.corrected) wide.push_back(ink * 257);
     EXPECT_EQ(Inks(w), wide);
   }
+  // The 16-bit forms write the high bytes' light: 255, 0, 3.
   ZcRgba64Pixel deep;
   deep.red = 65535;
   deep.green = 0;
@@ -185,29 +208,147 @@ TEST(CmykPixelsTest, LightToInkMovesTheCommonGreyIntoBlack) {
   deep.alpha = 0x12FF;
   ZcCmyk64 w;
   w.FromRgba64(deep);
-  EXPECT_EQ(Inks(w), (std::vector<int>{0, 65535, 64535, 0}));
+  EXPECT_EQ(Inks(w), (std::vector<int>{0, 65535, 65535, 0}));
   ZcCmykaBytes a;
-  a.FromRgba64(deep);  // the high bytes: 255, 0, 3
-  EXPECT_EQ(Inks(a), (std::vector<int>{0, 255, 252, 0, 0x12}));
+  a.FromRgba64(deep);
+  EXPECT_EQ(Inks(a), (std::vector<int>{0, 255, 255, 0, 0x12}));
+  ZcCmyk32Pixel p;
+  p.FromRgba64(deep);
+  EXPECT_EQ(Inks(p), (std::vector<int>{0, 255, 252, 0}));
+}
+
+// Opaque inks of 0..255 in each type (the 64-bit inks widened).
+template <typename P>
+P OpaqueInks(int c, int m, int y, int k);
+template <>
+ZcCmyk32Pixel OpaqueInks(int c, int m, int y, int k) {
+  return Cmyk(static_cast<uint8_t>(c), static_cast<uint8_t>(m), static_cast<uint8_t>(y), static_cast<uint8_t>(k));
+}
+template <>
+ZcCmykaBytes OpaqueInks(int c, int m, int y, int k) {
+  return Cmyka(static_cast<uint8_t>(c), static_cast<uint8_t>(m), static_cast<uint8_t>(y), static_cast<uint8_t>(k),
+               255);
+}
+template <>
+ZcCmyk64 OpaqueInks(int c, int m, int y, int k) {
+  return Cm64(static_cast<uint16_t>(c * 257), static_cast<uint16_t>(m * 257), static_cast<uint16_t>(y * 257),
+              static_cast<uint16_t>(k * 257));
+}
+
+// Each write is the inverse of the read of its exchange form: a colour the
+// read gives comes back through the write and the read within 2 levels.
+// The colours: every grey, and the reads of a grid of inks. Each form
+// reads and writes its own channels (the 32-bit pixel's Rgba32 and Rgba64
+// forms in the plain form, every other in the corrected one).
+using Light = std::array<int, 3>;
+template <typename P>
+struct LightForm {
+  const char* name;
+  Light (*read)(const P&);
+  void (*write)(P&, const Light&);
+};
+template <typename P>
+void ExpectWritesInvertReads(const char* type) {
+  const LightForm<P> forms[] = {
+      {"Rgba32",
+       [](const P& p) {
+         ZcRgba32Pixel out;
+         p.ToRgba32(out);
+         return Light{out.red, out.green, out.blue};
+       },
+       [](P& p, const Light& c) {
+         p.FromRgba32(Colour(static_cast<uint8_t>(c[0]), static_cast<uint8_t>(c[1]), static_cast<uint8_t>(c[2]), 255));
+       }},
+      {"Rgb24",
+       [](const P& p) {
+         ZcRgb24Pixel out;
+         p.ToRgb24(out);
+         return Light{out.red, out.green, out.blue};
+       },
+       [](P& p, const Light& c) {
+         ZcRgb24Pixel rgb;
+         rgb.red = static_cast<uint8_t>(c[0]);
+         rgb.green = static_cast<uint8_t>(c[1]);
+         rgb.blue = static_cast<uint8_t>(c[2]);
+         p.FromRgb24(rgb);
+       }},
+      {"Rgba64",
+       [](const P& p) {
+         ZcRgba64Pixel out;
+         p.ToRgba64(out);
+         return Light{out.red / 257, out.green / 257, out.blue / 257};
+       },
+       [](P& p, const Light& c) {
+         ZcRgba64Pixel wide;
+         wide.red = static_cast<uint16_t>(c[0] * 257);
+         wide.green = static_cast<uint16_t>(c[1] * 257);
+         wide.blue = static_cast<uint16_t>(c[2] * 257);
+         wide.alpha = 65535;
+         p.FromRgba64(wide);
+       }},
+      {"RgbaFloats",
+       [](const P& p) {
+         ZcRgbaFloats out;
+         p.ToRgbaFloats(out);
+         return Light{static_cast<int>(std::lround(out.red * 255.0f)), static_cast<int>(std::lround(out.green * 255.0f)),
+                      static_cast<int>(std::lround(out.blue * 255.0f))};
+       },
+       [](P& p, const Light& c) {
+         p.FromRgbaFloats(ZcRgbaFloats(static_cast<float>(c[0]) * (1.0f / 255.0f),
+                                       static_cast<float>(c[1]) * (1.0f / 255.0f),
+                                       static_cast<float>(c[2]) * (1.0f / 255.0f), 1.0f));
+       }},
+  };
+  const int steps[] = {0, 26, 64, 100, 128, 160, 200, 255};
+  for (const LightForm<P>& form : forms) {
+    SCOPED_TRACE(std::string(type) + " " + form.name);
+    std::vector<Light> colours;
+    for (int g = 0; g < 256; ++g) colours.push_back({g, g, g});
+    for (const int c : steps) {
+      for (const int m : steps) {
+        for (const int y : steps) {
+          for (const int k : steps) colours.push_back(form.read(OpaqueInks<P>(c, m, y, k)));
+        }
+      }
+    }
+    int worst = 0;
+    for (const Light& colour : colours) {
+      P p;
+      form.write(p, colour);
+      const Light back = form.read(p);
+      for (int i = 0; i < 3; ++i) worst = std::max(worst, std::abs(back[i] - colour[i]));
+      ASSERT_LE(worst, 2) << colour[0] << " " << colour[1] << " " << colour[2] << " reads back " << back[0] << " "
+                          << back[1] << " " << back[2];
+    }
+  }
+}
+
+TEST(CmykPixelsTest, WritesInvertTheReads) {
+  ExpectWritesInvertReads<ZcCmyk32Pixel>("Cmyk32");
+  ExpectWritesInvertReads<ZcCmykaBytes>("CmykaBytes");
+  ExpectWritesInvertReads<ZcCmyk64>("Cmyk64");
 }
 
 // A float channel above 1 gives no ink and one below 0 full ink, not a
-// wrapped amount; channels inside 0..1 keep their truncation.
+// wrapped amount; channels inside 0..1 are rounded to the light byte they
+// read back as (0.5: 128).
 TEST(CmykPixelsTest, FloatWritesLimitEachChannel) {
   const ZcRgbaFloats colour(1.01f, 0.5f, -0.2f, 1.7f);
   ZcCmyk32Pixel p;
   p.FromRgbaFloats(colour);
-  EXPECT_EQ(Inks(p), (std::vector<int>{0, 128, 255, 0}));
+  EXPECT_EQ(Inks(p), (std::vector<int>{0, 210, 255, 0}));
+  EXPECT_EQ(Rgb(p), (std::vector<int>{255, 128, 123}));
   ZcCmykaBytes a;
   a.FromRgbaFloats(colour);
-  EXPECT_EQ(Inks(a), (std::vector<int>{0, 128, 255, 0, 255}));
+  EXPECT_EQ(Inks(a), (std::vector<int>{0, 210, 255, 0, 255}));
   a.FromRgbaFloats(ZcRgbaFloats(0.5f, 0.5f, 0.5f, -1.0f));
-  EXPECT_EQ(Inks(a), (std::vector<int>{0, 0, 0, 128, 0}));
+  EXPECT_EQ(Inks(a), (std::vector<int>{1, 1, 1, 200, 0}));
+  EXPECT_EQ(Rgba(a), (std::vector<int>{128, 128, 128, 0}));
   ZcCmyk64 w;
   w.FromRgbaFloats(colour);
-  EXPECT_EQ(Inks(w), (std::vector<int>{0, 32767, 65535, 0}));
+  EXPECT_EQ(Inks(w), (std::vector<int>{0, 210 * 257, 65535, 0}));
   w.FromRgbaFloats(ZcRgbaFloats(0.25f, 0.25f, 1.0f, 1.0f));
-  EXPECT_EQ(Inks(w), (std::vector<int>{49151, 49151, 0, 0}));
+  EXPECT_EQ(Inks(w), (std::vector<int>{65535, 65535, 0, 0}));
 }
 
 // ---------------------------------------------------------------------------
@@ -312,9 +453,11 @@ TEST(CmykPixelsTest, MixingSteps) {
   a.Lerp(Cmyka(0, 0, 0, 0, 0), 0.25f);  // the alpha mixes too
   EXPECT_EQ(a.a, 191);
 
-  ZcCmyk64 w = Cm64(65535, 65535, 0, 100);
-  w.Lerp(Cm64(0, 65535, 0, 100), 0.0f);  // t = 0 still moves by 1/65536
-  EXPECT_EQ(Inks(w), (std::vector<int>{65534, 65535, 0, 100}));
+  ZcCmyk64 w = Cm64(65535, 65535, 1000, 100);
+  w.Lerp(Cm64(0, 65535, 0, 100), 0.0f);  // t = 0 keeps every ink
+  EXPECT_EQ(Inks(w), (std::vector<int>{65535, 65535, 1000, 100}));
+  w.Lerp(Cm64(0, 65535, 0, 100), 1.0f / 65536.0f);  // the smallest weight moves a step
+  EXPECT_EQ(Inks(w), (std::vector<int>{65534, 65535, 999, 100}));
   w.Lerp(Cm64(1, 2, 3, 4), 1.0f);
   EXPECT_EQ(Inks(w), (std::vector<int>{1, 2, 3, 4}));
 }

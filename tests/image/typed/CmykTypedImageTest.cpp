@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -19,6 +20,7 @@
 #include "image/typed/ZcTypedImage.h"
 #include "image/typed/ZcTypedImageRegistry.h"
 #include "tests/image/typed/CmykTestPixels.h"
+#include "tests/image/typed/TypedImageTestSupport.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -123,11 +125,12 @@ TEST(CmykTypedImageTest, ExchangeFormsPerType) {
   ZcRgba32Pixel grey;
   grey.red = grey.green = grey.blue = 128;
   cmyk.PutPixelRgba32(grey, 1, 0);
-  EXPECT_EQ(InksAt(cmyk, 1, 0), (std::vector<int>{0, 0, 0, 127}));
+  EXPECT_EQ(InksAt(cmyk, 1, 0), (std::vector<int>{1, 1, 1, 200}));
+  EXPECT_EQ(Rgba(cmyk.GetPixelRgba32(1, 0)), (std::vector<int>{128, 128, 128, 255}));
   cmyk.PutPixelAlpha8(200, 1, 0);
   EXPECT_EQ(InksAt(cmyk, 1, 0), (std::vector<int>{0, 0, 0, 0}));
   cmyk.PutPixelRgbaFloats(ZcRgbaFloats(1.01f, 0.5f, -0.2f, 1.0f), 1, 0);
-  EXPECT_EQ(InksAt(cmyk, 1, 0), (std::vector<int>{0, 128, 255, 0}));
+  EXPECT_EQ(InksAt(cmyk, 1, 0), (std::vector<int>{0, 210, 255, 0}));
 
   CmykaImage cmyka(2, 1);
   cmyka.PutPixelAlpha8(200, 0, 0);
@@ -149,7 +152,66 @@ TEST(CmykTypedImageTest, ExchangeFormsPerType) {
   deep.green = 1000;
   deep.blue = 2000;
   cm64.PutPixelRgba64(deep, 0, 0);
-  EXPECT_EQ(InksAt(cm64, 0, 0), (std::vector<int>{0, 64535, 63535, 0}));
+  // Light 255, 3 and 7 in the high bytes: beyond what magenta and yellow
+  // take, full ink.
+  EXPECT_EQ(InksAt(cm64, 0, 0), (std::vector<int>{0, 65535, 65535, 0}));
+}
+
+template <typename Image>
+class CmykCompositeTest : public testing::Test {};
+using CmykImages = testing::Types<CmykImage, CmykaImage, Cm64Image>;
+TYPED_TEST_SUITE(CmykCompositeTest, CmykImages);
+
+// A colour composited into a CMYK image is written back as the colour the
+// read gives: black or white at alpha 1/255 moves no pixel of a grid of
+// opaque inks by more than a level. (Grey 129, black 200 alone, read 227
+// after black at 1/255 when the write put the whole grey into black.)
+TYPED_TEST(CmykCompositeTest, AFaintSourceMovesAPixelAtMostALevel) {
+  using P = typed_image_test::PixelOf<TypeParam>;
+  const int levels[] = {0, 40, 100, 160, 200, 255};
+  constexpr int32_t kSide = 36;
+  TypeParam before(kSide, kSide);
+  for (int32_t i = 0; i < kSide * kSide; ++i) {
+    P p;
+    const int c = levels[i % 6];
+    const int m = levels[i / 6 % 6];
+    const int y = levels[i / 36 % 6];
+    const int k = levels[i / 216];
+    p.c = static_cast<decltype(p.c)>(sizeof(p.c) == 1 ? c : c * 257);
+    p.m = static_cast<decltype(p.m)>(sizeof(p.m) == 1 ? m : m * 257);
+    p.y = static_cast<decltype(p.y)>(sizeof(p.y) == 1 ? y : y * 257);
+    p.k = static_cast<decltype(p.k)>(sizeof(p.k) == 1 ? k : k * 257);
+    if constexpr (std::is_same<P, ZcCmykaBytes>::value) p.a = 255;
+    before.PutPixel(p, i % kSide, i / kSide);
+  }
+  for (const uint8_t level : {0, 255}) {
+    SCOPED_TRACE(static_cast<int>(level));
+    ZcTypedImage<ZcRgba32Pixel> faint(kSide, kSide);
+    typed_image_test::Fill(faint, typed_image_test::Bgra(level, level, level, 1));
+    TypeParam image(kSide, kSide);
+    image.CopyContentsFrom(before);
+    image.CompositeImage(&faint, ZcRect(0, 0, kSide - 1, kSide - 1), ZcPoint(0, 0), 1.0f, nullptr);
+    for (int32_t y = 0; y < kSide; ++y) {
+      for (int32_t x = 0; x < kSide; ++x) {
+        const std::vector<int> was = Rgba(before.GetPixelRgba32(x, y));
+        const std::vector<int> now = Rgba(image.GetPixelRgba32(x, y));
+        for (int i = 0; i < 3; ++i) ASSERT_LE(std::abs(now[i] - was[i]), 1) << x << ", " << y << " channel " << i;
+      }
+    }
+  }
+  // The grey of black 200 alone, 129, darkens by the one level black at
+  // 1/255 gives it.
+  TypeParam grey(1, 1);
+  P p;
+  p.c = p.m = p.y = 0;
+  p.k = static_cast<decltype(p.k)>(sizeof(p.k) == 1 ? 200 : 200 * 257);
+  if constexpr (std::is_same<P, ZcCmykaBytes>::value) p.a = 255;
+  grey.PutPixel(p, 0, 0);
+  EXPECT_EQ(grey.GetPixelRgba32(0, 0).red, 129);
+  ZcTypedImage<ZcRgba32Pixel> black(1, 1);
+  black.PutPixelRgba32(typed_image_test::Bgra(0, 0, 0, 1), 0, 0);
+  grey.CompositeImage(&black, ZcRect(0, 0, 0, 0), ZcPoint(0, 0), 1.0f, nullptr);
+  EXPECT_EQ(Rgba(grey.GetPixelRgba32(0, 0)), (std::vector<int>{128, 128, 128, 255}));
 }
 
 TEST(CmykTypedImageTest, GreyReadersMeanOfColourOrAlphaAndZeroOutside) {
@@ -245,13 +307,16 @@ TEST(CmykTypedImageTest, NativeSamplerMixesByTheTypesLerp) {
   single.SampleBilinear(one, 0.7f, 0.3f);
   EXPECT_EQ(Inks(one), (std::vector<int>{9, 8, 7, 6, 5}));
 
-  // The 64-bit mix gives the neighbour 1/65536 even at a whole position.
+  // The 64-bit mix keeps the pixel at a whole position and gives the
+  // neighbour its share between.
   Cm64Image cm64(2, 1);
   cm64.PutPixel(Cm64(65535, 0, 0, 0), 0, 0);
   cm64.PutPixel(Cm64(0, 0, 0, 0), 1, 0);
   ZcCmyk64 deep;
   cm64.SampleBilinear(deep, 0.0f, 0.0f);
-  EXPECT_EQ(deep.c, 65534);
+  EXPECT_EQ(deep.c, 65535);
+  cm64.SampleBilinear(deep, 0.5f, 0.0f);
+  EXPECT_EQ(deep.c, 32767);
   EXPECT_EQ(cm64.SampleAlpha16(0.5f, 0.0f), 65535);
 }
 

@@ -151,11 +151,12 @@ TEST(CmykXyDepthBlendTest, NearestColumnsAndTheSameClass) {
   EXPECT_EQ(Vector(sum, 3, 3).y, 18.0f);
 
   // CMYK of one class: copied at full opacity; below it through 8 bits, a
-  // white source at alpha 249 over full black ink.
+  // white source at alpha 249 over full black ink: grey 249, the black
+  // value 66 whose table takes 6 of the light.
   const struct {
     float opacity;
     std::vector<int> inks;
-  } cmykCases[] = {{1.0f, {0, 0, 0, 0}}, {0.98f, {0, 0, 0, 6}}};
+  } cmykCases[] = {{1.0f, {0, 0, 0, 0}}, {0.98f, {0, 0, 0, 66}}};
   for (const auto& c : cmykCases) {
     CmykImage white(2, 2);
     for (int32_t i = 0; i < 4; ++i) white.PutPixel(Cmyk(0, 0, 0, 0), i % 2, i / 2);
@@ -198,9 +199,13 @@ TEST(CmykXyDepthBlendTest, BilinearPositions) {
   CmykaImage inks(4, 4);
   for (int32_t i = 0; i < 16; ++i) inks.PutPixel(Cmyka(0, 0, 0, 0, 255), i % 4, i / 4);
   inks.BlendRect(&red, ZcRect(0, 0, 1, 1), ZcRect(0, 0, 3, 3), 0.5f, 1, nullptr);
+  // Red at half strength over white is (255, 128, 128), stored as the inks
+  // of that corrected light.
   ZcCmykaBytes p;
   inks.GetPixel(p, 2, 1);
-  EXPECT_EQ(Inks(p), (std::vector<int>{0, 128, 128, 0, 255}));
+  EXPECT_EQ(Inks(p), (std::vector<int>{0, 210, 216, 0, 255}));
+  ZcRgba32Pixel light = inks.GetPixelRgba32(2, 1);
+  EXPECT_EQ((std::vector<int>{light.red, light.green, light.blue}), (std::vector<int>{255, 128, 128}));
 }
 
 // Mode 5 averages boxes of source pixels through 8-bit values, so XY
@@ -237,18 +242,21 @@ TEST(CmykXyDepthBlendTest, BoxMeans) {
 }
 
 // Colour through a coverage image onto CMYK: the 8-bit path, the colour's
-// alpha replaced by coverage x opacity.
+// alpha replaced by coverage x opacity. Half-covered red over white is
+// (255, 127, 127): the plain inks 0, 128, 128, and on the image with alpha
+// the inks of that corrected light.
 TEST(CmykXyDepthBlendTest, ColourThroughCoverageOntoInks) {
   const struct {
     uint8_t coverage;
     float opacity;
     float colourAlpha;
     std::vector<int> inks;  // of the covered pixels; empty: untouched
+    std::vector<int> correctedInks;
   } cases[] = {
-      {255, 1.0f, 1.0f, {0, 255, 255, 0}},
-      {128, 1.0f, 1.0f, {0, 128, 128, 0}},
-      {255, 1.0f, 0.0f, {0, 255, 255, 0}},
-      {255, 0.003f, 1.0f, {}},
+      {255, 1.0f, 1.0f, {0, 255, 255, 0}, {0, 255, 255, 0}},
+      {128, 1.0f, 1.0f, {0, 128, 128, 0}, {0, 212, 219, 0}},
+      {255, 1.0f, 0.0f, {0, 255, 255, 0}, {0, 255, 255, 0}},
+      {255, 0.003f, 1.0f, {}, {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << static_cast<int>(c.coverage) << " " << c.opacity << " " << c.colourAlpha);
@@ -272,7 +280,7 @@ TEST(CmykXyDepthBlendTest, ColourThroughCoverageOntoInks) {
         EXPECT_EQ(Inks(p), covered ? c.inks : clean) << x << ", " << y;
         ZcCmykaBytes q;
         inks.GetPixel(q, x, y);
-        std::vector<int> withAlpha = covered ? c.inks : clean;
+        std::vector<int> withAlpha = covered ? c.correctedInks : clean;
         withAlpha.push_back(255);
         EXPECT_EQ(Inks(q), withAlpha) << x << ", " << y;
       }

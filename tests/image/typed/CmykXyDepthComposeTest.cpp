@@ -397,11 +397,11 @@ TEST(CmykXyDepthComposeTest, SwapAcrossClassesAndWithinOneImage) {
 
 template <typename Image>
 class CmykXyDepthMaskedTest : public testing::Test {};
-TYPED_TEST_SUITE(CmykXyDepthMaskedTest, typed_image_test::CmykXyDepthImages);
+TYPED_TEST_SUITE(CmykXyDepthMaskedTest, typed_image_test::CmykXyDepthAndWideCmykImages);
 
 // Without a mask the masked form is CompositeImage; a mask of 0 or an
-// opacity of 0 leaves every pixel as it was, but for the XY fixed pair,
-// whose way through floats may lose a fraction step each time.
+// opacity of 0 leaves every pixel exactly as it was: the 16-bit inks do
+// not move a step, nor the XY fixed pair a fraction step through floats.
 TYPED_TEST(CmykXyDepthMaskedTest, NoMaskAndNoWeight) {
   Rgba32Image source(4, 4);
   typed_image_test::Fill(source, Bgra(40, 80, 200, 128));
@@ -422,8 +422,6 @@ TYPED_TEST(CmykXyDepthMaskedTest, NoMaskAndNoWeight) {
   TypeParam same(4, 4);
   typed_image_test::Fill(same, Bgra(255, 255, 255, 255));
   const auto before = typed_image_test::NativePixels(masked);
-  std::vector<ZcRgbaFloats> floatsBefore;
-  for (int32_t i = 0; i < 16; ++i) floatsBefore.push_back(masked.GetPixelRgbaFloats(i % 4, i / 4));
   const std::function<void()> steps[] = {
       [&] { masked.CompositeImageMasked(&source, &none, ZcRect(0, 0, 3, 3), ZcPoint(0, 0), 1.0f, nullptr); },
       [&] { masked.CompositeImageMasked(&source, &full, ZcRect(0, 0, 3, 3), ZcPoint(0, 0), 0.0f, nullptr); },
@@ -431,15 +429,7 @@ TYPED_TEST(CmykXyDepthMaskedTest, NoMaskAndNoWeight) {
   };
   for (size_t n = 0; n < 3; ++n) {
     steps[n]();
-    if constexpr (std::is_same<typed_image_test::PixelOf<TypeParam>, ZcXyFixed>::value) {
-      for (int32_t i = 0; i < 16; ++i) {
-        const ZcRgbaFloats now = masked.GetPixelRgbaFloats(i % 4, i / 4);
-        EXPECT_NEAR(now.red, floatsBefore[i].red, (n + 1) * 1.01 / 127.0) << n;
-        EXPECT_NEAR(now.blue, floatsBefore[i].blue, (n + 1) * 1.01 / 127.0) << n;
-      }
-    } else {
-      EXPECT_EQ(typed_image_test::NativePixels(masked), before) << n;
-    }
+    EXPECT_EQ(typed_image_test::NativePixels(masked), before) << n;
   }
 }
 

@@ -141,8 +141,9 @@ TEST(CmykXyDepthCopyTest, CrossClassPaths) {
   cmyk.CopyRect(colour, ZcRect(0, 0, 1, 0), ZcPoint(0, 0), nullptr);
   EXPECT_EQ(PixelBytes(cmyka, 0, 0), (std::vector<uint8_t>{0, 255, 255, 0, 128}));
   EXPECT_EQ(PixelBytes(cmyk, 0, 0), (std::vector<uint8_t>{0, 255, 255, 0}));
-  // Grey 100 is black ink 155 alone.
-  EXPECT_EQ(PixelBytes(cmyk, 1, 0), (std::vector<uint8_t>{0, 0, 0, 155}));
+  // Grey 100 is black alone: 213, whose table takes 155 of the light.
+  EXPECT_EQ(PixelBytes(cmyk, 1, 0), (std::vector<uint8_t>{0, 0, 0, 213}));
+  EXPECT_EQ(CmykBlackTable[213], 155);
 
   // CMYKA into CMYK: re-derived through the colour, black the least ink.
   ZcCmykaBytes ink;

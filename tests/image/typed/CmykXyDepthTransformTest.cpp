@@ -148,7 +148,7 @@ TEST(CmykXyDepthTransformTest, TurnBackgrounds) {
   const struct {
     ZcRgbaFloats colour;
     std::vector<int> inks;
-  } cmykaCases[] = {{grey, {0, 0, 0, 128, 255}}, {red, {0, 255, 255, 0, 255}}};
+  } cmykaCases[] = {{grey, {1, 1, 1, 200, 255}}, {red, {0, 255, 255, 0, 255}}};
   for (const auto& c : cmykaCases) {
     CmykaImage image(8, 8);
     image.RotateByAngle(M_PI / 6, false, false, c.colour);

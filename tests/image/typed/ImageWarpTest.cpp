@@ -186,7 +186,7 @@ class NoCopyImage : public Rgba32Image {
 class FixedSizeImage : public Rgba32Image {
  public:
   using Rgba32Image::Rgba32Image;
-  void Resize(int32_t, int32_t, bool, uint8_t, const ZcRgbaFloats&) override {}
+  bool Resize(int32_t, int32_t, bool, uint8_t, const ZcRgbaFloats&) override { return true; }
 };
 
 // Without its working copy, or without the new size, the image stays as it

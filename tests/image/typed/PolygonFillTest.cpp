@@ -10,12 +10,14 @@
 #include <limits>
 #include <set>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
 #include "foundation/ZcReferenceCounted.h"
 #include "image/typed/ZcTypedImage.h"
 #include "image/typed/ZcTypedImageRegistry.h"
+#include "image/typed/ZcTypedPolygonFill.h"
 #include "tests/image/typed/TypedImageTestSupport.h"
 
 namespace {
@@ -313,6 +315,24 @@ INSTANTIATE_TEST_SUITE_P(GenericAndTyped, PolygonFillTest, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& info) {
                            return std::string(info.param ? "Typed" : "Generic");
                          });
+
+// Whether the polygon drawing names a soft-fill rule for the pixel type.
+template <typename P, typename = void>
+struct HasPolygonRule : std::false_type {};
+template <typename P>
+struct HasPolygonRule<P, std::void_t<decltype(sizeof(zc_polyfill::PolygonRule<P>))>> : std::true_type {};
+
+template <typename... P>
+constexpr bool kEveryTypeHasARule = (HasPolygonRule<P>::value && ...);
+
+// A type without a rule once drew nothing at run time, through an empty
+// fallback; now drawing on it does not compile.
+static_assert(kEveryTypeHasARule<ZcRgba32Pixel, ZcRgb24Pixel, ZcGray8Pixel, ZcGray16Pixel, ZcGrayA16Pixel,
+                                 ZcAlpha8Pixel, ZcGray1Pixel, ZcRgba64Pixel, ZcRgb48Pixel, ZcRgbaFloats, ZcGray32Pixel,
+                                 ZcGrayA64Pixel, ZcGrayA32Pixel, ZcCmyk32Pixel, ZcCmykaBytes, ZcCmyk64, ZcXyFixed,
+                                 ZcXyFloats, ZcDepthFloat>,
+              "every typed image draws polygons");
+static_assert(!HasPolygonRule<int32_t>::value, "no rule, and no drawing, for what is no pixel type");
 
 TEST(TypedPolygonFillTest, NativeColoursAndSoftRulesPerType) {
   const ZcRgbaFloats colour{1.0f, 0.5f, 0.0f, 1.0f};

@@ -421,6 +421,17 @@ TEST_F(PixelReleaseTest, OwnedMemoryIsClearedWhenGivenUp) {
          ASSERT_EQ(ReleasedBlocks().size(), 1u);
        },
        32},
+      // The box mean of a photograph adds its rows up column by column: the
+      // sums (10 columns of three channels) go first, then the columns' boxes.
+      {"box-mean row sums",
+       [] {
+         ZcPtr<ZcImage> source = ZcPtr<ZcImage>::Adopt(Painted<ZcRgb24Pixel>(10, 4));
+         ZcTypedImage<ZcRgba32Pixel> target(5, 2);
+         target.ResampleRect(*source, ZcRect(0, 0, 9, 3), ZcRect(0, 0, 4, 1), 5, nullptr);
+         ASSERT_EQ(ReleasedBlocks().size(), 2u);
+         EXPECT_EQ(ReleasedBlocks()[1].size, 5 * 2 * 4);
+       },
+       10 * 3 * 4},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

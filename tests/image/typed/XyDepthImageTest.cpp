@@ -311,8 +311,9 @@ TEST(XyDepthImageTest, SamplerKeepsToTheImage) {
   EXPECT_EQ(v.y, 3.0f);
   EXPECT_EQ(floats.SampleGrayFloat(0.25f, 0.0f), 2.0f);
 
-  // Every mix of the fixed form truncates: fraction 50 at whole 0 loses
-  // two steps even at an integral point, at whole 3 none.
+  // A mix of the fixed form goes through floats and truncates: between
+  // pixels, fraction 50 at whole 0 loses two steps, at whole 3 none. At an
+  // integral point every weight is 0 and the pixel comes back as it is.
   XyFixedImage fixed(2, 2);
   fixed.PutPixel(Fixed(0, 50, 3, 50), 0, 0);
   fixed.PutPixel(Fixed(0, 50, 3, 50), 1, 0);
@@ -320,6 +321,8 @@ TEST(XyDepthImageTest, SamplerKeepsToTheImage) {
   fixed.PutPixel(Fixed(0, 50, 3, 50), 1, 1);
   ZcXyFixed f;
   fixed.SampleBilinear(f, 0.0f, 0.0f);
+  EXPECT_EQ(Bytes(f), (std::vector<int>{0, 50, 3, 50}));
+  fixed.SampleBilinear(f, 0.5f, 0.5f);
   EXPECT_EQ(Bytes(f), (std::vector<int>{0, 48, 3, 50}));
 }
 

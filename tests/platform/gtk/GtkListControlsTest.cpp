@@ -200,6 +200,31 @@ TEST_F(GtkListControlsTest, WithoutAWindowManagerTheListStaysOpenWhileItHoldsThe
   EXPECT_TRUE(PumpUntil([this] { return GetActiveWindow() == host && GetFocus() == combo; }));
 }
 
+// Opened by the keyboard under a pointer resting where the list drops: the
+// keyboard follows the pointer into the list as the list is mapped, before
+// the list holds the pointer. The list never becomes the active window.
+TEST_F(GtkListControlsTest, WithoutAWindowManagerAListOpenedUnderThePointerStaysOpen) {
+  SetFocus(combo);
+  ZxProbe::FocusFollowsPointer();
+  RECT face{};
+  GetClientRect(combo, &face);
+  const POINT below = InHost(combo, face.right / 2, face.bottom + 2 * ItemHeight());
+  ASSERT_TRUE(ZxProbe::MovePointer(host, below.x, below.y));
+  ASSERT_TRUE(PumpUntil([this] { return GetActiveWindow() == host; }));
+  ASSERT_TRUE(ZxProbe::PressKey("F4"));
+  HWND dropped = nullptr;
+  ASSERT_TRUE(PumpUntil([&] {
+    dropped = OpenList();
+    return dropped != nullptr;
+  }));
+  // Time for the focus changes the mapping brings to arrive and be handled.
+  ZxProbe::Flush();
+  PumpUntil([] { return false; }, 300);
+  EXPECT_EQ(OpenList(), dropped);
+  EXPECT_EQ(GetActiveWindow(), host);
+  EXPECT_EQ(GetFocus(), combo);
+}
+
 // The list's hold on the pointer ended by someone else (the list unmapped by
 // another client): the list closes unchanged, and the next one holds again.
 TEST_F(GtkListControlsTest, AListWhoseGrabIsBrokenClosesAndTheNextOneHoldsAgain) {

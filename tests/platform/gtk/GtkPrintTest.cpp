@@ -404,6 +404,32 @@ TEST_F(GtkPrintTest, ADocumentPrintedToAFileReadsAsTheHeadlessPrinterWritesIt) {
   GlobalFree(blocks.names);
 }
 
+// Print to File writes a file only its owner may read, a new one or one it
+// replaces: PDF, or SVG for a name ending in ".svg". Nothing passes through
+// a file in the temporary folder.
+TEST_F(GtkPrintTest, PrintToFileWritesAnOwnerOnlyPdfOrSvg) {
+  struct Case {
+    const char* name;
+    bool older;  // replaces a file readable by all
+    const char* start;
+  };
+  for (const Case& c : {Case{"new.pdf", false, "%PDF-"}, Case{"older.pdf", true, "%PDF-"},
+                        Case{"drawing.svg", false, "<?xml"}}) {
+    SCOPED_TRACE(c.name);
+    const std::string path = m_Folder.File(c.name);
+    if (c.older) {
+      ZcWriteTestFile(path, "older");
+      ASSERT_EQ(chmod(path.c_str(), 0644), 0);
+    }
+    EXPECT_EQ(PrintTwoPages(CreateDCA("winspool", kFilePrinter, path.c_str(), nullptr)), 0u);
+    struct stat info {};
+    ASSERT_EQ(stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    EXPECT_EQ(ZcReadTestFile(path).rfind(c.start, 0), 0u);
+  }
+  EXPECT_EQ(ZcFolderNames(m_Folder.Path()), (std::vector<std::string>{"drawing.svg", "new.pdf", "older.pdf"}));
+}
+
 TEST_F(GtkPrintTest, AFileInAMissingFolderFailsTheDocumentAndTheNextOnePrints) {
   const std::string missing = m_Folder.File("no such folder/printed.pdf");
   const HDC first = CreateDCA("winspool", kFilePrinter, missing.c_str(), nullptr);

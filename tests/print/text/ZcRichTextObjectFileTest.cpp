@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <sstream>
 #include <string>
 
+#include "foundation/ZcCodecList.h"
 #include "foundation/ZcMemoryStream.h"
 #include "tests/print/text/RichTextTestSupport.h"
 
@@ -282,6 +284,120 @@ TEST_F(RichTextObjectFileTest, AFontClassTheRegistryDoesNotKnowIsReportedAndPass
   ASSERT_NE(text.Characters()[0].Font.Get(), nullptr);
   EXPECT_EQ(text.Characters()[0].Font->Hgt.Value(), -4);
   EXPECT_EQ(text.Characters()[0].Pos.Value(), ZcRect(1, 2, 3, 4));
+}
+
+}  // namespace
+
+namespace {
+
+// The rich text of a fuzz seed, read through the codec; the stream's error
+// after the read in `failed`.
+ZcPtr<ZcRichText> ReadSeed(const char* seed, bool& failed) {
+  const std::string bytes =
+      ZcReadTestFile(ZcTestSourceDir() + "/../fuzz/print/text/corpus/RichTextObjectFile/" + seed);
+  std::vector<uint8_t> block(bytes.begin(), bytes.end());
+  ZcMemoryStream stream(block.data(), static_cast<uint32_t>(block.size()), false);
+  ZcCodecZst codec;
+  ZcPtr<ZcStreamable> object;
+  const bool read = codec.Read(stream, object, NoStreamingInfo, nullptr);
+  failed = stream.HasError();
+  auto* text = read ? dynamic_cast<ZcRichText*>(object.Get()) : nullptr;
+  return text ? ZcPtr<ZcRichText>(text) : ZcPtr<ZcRichText>();
+}
+
+// A font height from a file overflowed the font's metrics or asked for a
+// glyph of gigabytes when the text was measured or drawn.
+TEST_F(RichTextObjectFileTest, AFontSizeFromAFileBeyondTheLimitIsRefusedAndTheRestDraws) {
+  struct Case {
+    const char* seed;
+    int32_t height;  // of the first character's font afterwards
+    bool refused;
+    const char* codes;
+  };
+  const Case cases[] = {
+      {"height-zero", 0, false, "Hi"},
+      {"height-minus-one", -1, false, "Hi"},
+      // The read ends with the refused font, which keeps its default.
+      {"height-max", 0, true, "H"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.seed);
+    ZcDebugReportCapture reports;
+    bool failed = false;
+    ZcPtr<ZcRichText> text = ReadSeed(c.seed, failed);
+    ASSERT_TRUE(text);
+    EXPECT_EQ(failed, c.refused);
+    EXPECT_EQ(reports.Saw("Font size out of range"), c.refused);
+    std::string codes;
+    for (const ZcCharFontPair& character : text->Characters()) codes += static_cast<char>(character.Char.Value());
+    EXPECT_EQ(codes, c.codes);
+    ASSERT_NE(text->Characters()[0].Font.Get(), nullptr);
+    EXPECT_EQ(text->Characters()[0].Font->Hgt.Value(), c.height);
+
+    const ZcDPoint2d extent = text->Measure(1.0, 1.0);
+    EXPECT_GT(extent.x, 0.0);
+    EXPECT_LT(extent.y, 40.0);
+    ZcTypedImage<ZcRgb24Pixel> page(64, 32);
+    text->Draw(page, ZcDPoint2d(2, 2), ZcDPoint2d(1, 1), true, nullptr, 0, nullptr, 1, 0, INT32_MAX);
+  }
+}
+
+// The binary seed was written by the binary writer before its bodies could
+// be read back: every character, font and place comes back from it.
+TEST_F(RichTextObjectFileTest, TheBinarySeedReadsWhole) {
+  bool failed = true;
+  ZcPtr<ZcRichText> text = ReadSeed("binary", failed);
+  ASSERT_TRUE(text);
+  EXPECT_FALSE(failed);
+  std::string described;
+  for (const ZcCharFontPair& character : text->Characters()) {
+    described += static_cast<char>(character.Char.Value());
+    if (const ZcLogFont* font = character.Font.Get()) described += " [" + ValuesOf(*font) + "] ";
+    if (character.Pos.Value() != kEmptyRect) described += "@" + std::to_string(character.Pos.Value().right);
+  }
+  const std::string shared = " [Color(1,0,0,1) Hgt(-14) Wid(0) Esc(0) Or(0) Wgt(400) It(0) Und(0) Strike(0) "
+                             "Set(0) Out(3) Clip(2) Qul(1) Fam(34) Face(Arial)] ";
+  EXPECT_EQ(described, "H" + shared + "i@3\ny" + shared +
+                           "o [Color(0,0,0,1) Hgt(-12) Wid(0) Esc(0) Or(0) Wgt(0) It(0) Und(0) Strike(0) Set(0) "
+                           "Out(0) Clip(0) Qul(0) Fam(0) Face()] u");
+  ASSERT_EQ(text->Characters().size(), 6u);
+  EXPECT_EQ(text->Characters()[3].Font.Get(), text->Characters()[0].Font.Get());  // one font, numbered once
+}
+
+TEST_F(RichTextObjectFileTest, AFontsHeightAndWidthAreReadUpToTheLimitEitherWay) {
+  const int32_t limit = ZcLogFont::kMaxFileSize;
+  struct Case {
+    std::string body;
+    bool refused;
+  };
+  const auto entry = [](const char* name, int64_t value) {
+    return "{ " + std::string(name) + "(" + std::to_string(value) + ") }";
+  };
+  const Case cases[] = {
+      {entry("Hgt", -limit), false},      {entry("Hgt", limit), false},
+      {entry("Hgt", -limit - 1), true},   {entry("Hgt", limit + 1), true},
+      {entry("Hgt", INT32_MIN), true},    {entry("Wid", limit), false},
+      {entry("Wid", limit + 1), true},    {entry("Wid", INT32_MAX), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.body);
+    ZcDebugReportCapture reports;
+    ZcLogFont font;
+    font.Hgt.SetValue(-12);
+    font.Wid.SetValue(3);
+    std::string bytes = c.body;
+    ZcMemoryStream stream(bytes.data(), static_cast<uint32_t>(bytes.size()), false);
+    ZcStream::UseTextParser(&stream);
+    font.Read(stream);
+    EXPECT_EQ(stream.HasError(), c.refused);
+    EXPECT_EQ(reports.Saw("Font size out of range"), c.refused);
+    if (c.refused) {
+      EXPECT_EQ(font.Hgt.Value(), -12);
+      EXPECT_EQ(font.Wid.Value(), 3);
+    } else {
+      EXPECT_TRUE(std::abs(font.Hgt.Value()) == limit || std::abs(font.Wid.Value()) == limit);
+    }
+  }
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -38,7 +39,7 @@ constexpr char kPasswordAscii[] = "Tr0ub4dor&3-";
 constexpr char kPasswordUtf8[] = "Tr0ub4dor&3-\xC3\xA9\xE2\x82\xAC";
 constexpr size_t kPasswordCharacters = 14;
 constexpr char kCaption[] = "PellorySafe - Simple Encryption";
-// The size of the window the layout is drawn for, and its pictures.
+// The size of the window the layout is drawn for.
 constexpr int kLayoutWidth = 800;
 constexpr int kLayoutHeight = 600;
 // The pictures of the layout the captures are held against.
@@ -69,18 +70,20 @@ class ProgramEndToEndTest : public ProgramScenarioTest {
     EXPECT_EQ(Ask<std::vector<std::string>>([&] { return ZxProbe::MenuBarLabels(m_Frame); }),
               (std::vector<std::string>{"_File", "_Settings", "_Help"}));
     // The frame opens at its default place and size; the user drags its
-    // border until the drawing area has the layout's size, which the
+    // border until the drawing area has the layout's size held to the
+    // frame's least size (the editor keeps its least columns), which the
     // pictures are of.
     const int menuBar = Ask<int>([&] {
       return static_cast<int>(ZxProbe::ClientOriginOnX(m_Frame).y - ZxProbe::GeometryOnX(m_Frame).top);
     });
-    ASSERT_TRUE(Ask<bool>([&] { return ZxProbe::ResizeFromDisplay(m_Frame, kLayoutWidth, kLayoutHeight + menuBar); }));
+    const SIZE least = Ask<SIZE>([&] { return ZxProbe::MinimumClientSize(m_Frame); });
+    const int width = std::max<int>(kLayoutWidth, least.cx), height = std::max<int>(kLayoutHeight, least.cy);
+    ASSERT_TRUE(Ask<bool>([&] { return ZxProbe::ResizeFromDisplay(m_Frame, width, height + menuBar); }));
     ASSERT_TRUE(WaitUntil([&] {
       const SIZE shown = ZxProbe::ClientSizeShown(m_Frame);
       RECT client{};
       GetClientRect(m_Frame, &client);
-      return shown.cx == kLayoutWidth && shown.cy == kLayoutHeight && client.right == kLayoutWidth &&
-             client.bottom == kLayoutHeight;
+      return shown.cx == width && shown.cy == height && client.right == width && client.bottom == height;
     }, 5000)) << "the frame did not take the layout's size";
     ZcPtr<ZcImage> start = CaptureAndSave("e2e-start.png");
     ASSERT_TRUE(start);

@@ -6,7 +6,8 @@
 // with exit code 0 and the preferences file written; so does Ctrl+Q, also
 // after an Alt shortcut opened a menu and Escape closed it. Settings that
 // cannot be written at exit are an alert and fail the run; a frame started
-// maximised returns to its stored place. Skipped, with a message, where no X
+// maximised returns to its stored place; the editor's scroll bars follow
+// the wheel and a dragged thumb (with a picture of it). Skipped, with a message, where no X
 // server could be started; failed instead when CI is set.
 
 #include <gtest/gtest.h>
@@ -41,6 +42,7 @@
 #include "platform/mfc/AfxWin.h"
 #include "platform/win32/Kernel32.h"
 #include "resources/EmbeddedResources.h"
+#include "ui/win/ZcWin.h"
 #include "tests/program/gtk/GtkDisplayChosen.h"
 #include "tests/program/ProgramTestSupport.h"
 #include "tests/support/TestSupport.h"
@@ -138,6 +140,85 @@ TEST_F(ProgramOnScreenTest, TheFrameAppearsWithItsCaptionMenuBarAndADrawnClientA
   EXPECT_EQ(ZcReadTestFile(prefs.Std()).substr(0, 4), "ZSTT");
 }
 
+// The window of the layout that raises `code`, null when none does.
+ZcWin* WindowRaising(ZcWin& window, ZcID code) {
+  if (window.Event().Value() == code) return &window;
+  for (const ZcPtr<ZcWin>& child : window.ChildWindows().List()) {
+    if (ZcWin* found = child ? WindowRaising(*child, code) : nullptr) return found;
+  }
+  return nullptr;
+}
+
+// A point of a window's client area (or its frame) in the top-level
+// window's client coordinates, where the display takes it.
+POINT InFrame(HWND frame, HWND window, int x, int y) {
+  POINT point{x, y};
+  ClientToScreen(window, &point);
+  ScreenToClient(frame, &point);
+  return point;
+}
+
+// The editor on the display with a text of 2000 lines and a line of 549
+// characters: both scroll bars drawn; the wheel over it (the keyboard in the
+// password box) and a drag of the vertical thumb move its view. The picture
+// is left beside the test output.
+TEST_F(ProgramOnScreenTest, TheEditorShowsScrollBarsThatTheWheelAndTheThumbMove) {
+  CMainApp app(hooks);
+  HWND frame = Start(app);
+  ASSERT_NE(frame, nullptr);
+  auto* root = dynamic_cast<ZcWin*>(app.App().mainWindow.Get());
+  ASSERT_NE(root, nullptr);
+  ZcWin* editorWindow = WindowRaising(*root, ZcFourCC("UTte"));
+  ZcWin* passwordWindow = WindowRaising(*root, ZcFourCC("UTpw"));
+  ASSERT_TRUE(editorWindow && passwordWindow);
+  const HWND editor = editorWindow->NativeWindow();
+  std::string text = "line 0\n" + std::string(549, 'w') + "\n";
+  for (int line = 2; line < 1999; ++line) text += "line " + std::to_string(line) + "\n";
+  text += "the last line";
+  // The control alone is given the text: the tool holds no changed text
+  // to ask about at the end.
+  ASSERT_TRUE(SetWindowTextA(editor, text.c_str()));
+  SetFocus(passwordWindow->NativeWindow());
+  const DWORD style = static_cast<DWORD>(GetWindowLongPtrA(editor, GWL_STYLE));
+  EXPECT_NE(style & WS_VSCROLL, 0u);
+  EXPECT_NE(style & WS_HSCROLL, 0u);
+  const auto position = [editor] {
+    SCROLLINFO info{};
+    info.cbSize = sizeof info;
+    info.fMask = SIF_ALL;
+    GetScrollInfo(editor, SB_VERT, &info);
+    return info;
+  };
+  PumpUntil([] { return false; }, 300);
+
+  RECT client = {};
+  GetClientRect(editor, &client);
+  const POINT middle = InFrame(frame, editor, client.right / 2, client.bottom / 2);
+  for (int notch = 0; notch < 2; ++notch) ASSERT_TRUE(ZxProbe::SimulateClick(frame, middle.x, middle.y, 5));
+  EXPECT_TRUE(PumpUntil([&] { return position().nPos >= 6; }, 3000)) << position().nPos;
+  EXPECT_EQ(GetFocus(), passwordWindow->NativeWindow());
+
+  // The vertical thumb held and pulled down to the end of its track.
+  const int barWidth = GetSystemMetrics(SM_CXVSCROLL), arrow = GetSystemMetrics(SM_CYVSCROLL);
+  const SCROLLINFO before = position();
+  const int thumbTop = arrow + static_cast<int>((client.bottom - 2 * arrow) * int64_t{before.nPos} / (before.nMax + 1));
+  const POINT thumb = InFrame(frame, editor, client.right + barWidth / 2, thumbTop + 2);
+  const POINT end = InFrame(frame, editor, client.right + barWidth / 2, client.bottom + 40);
+  ASSERT_TRUE(ZxProbe::SimulateButton(frame, thumb.x, thumb.y, 1, true));
+  PumpUntil([] { return false; }, 200);
+  ASSERT_TRUE(ZxProbe::MovePointer(frame, end.x, end.y));
+  PumpUntil([] { return false; }, 200);
+  ASSERT_TRUE(ZxProbe::SimulateButton(frame, end.x, end.y, 1, false));
+  EXPECT_TRUE(PumpUntil([&] { return position().nPos == position().nMax + 1 - static_cast<int>(position().nPage); },
+                        3000))
+      << position().nPos;
+
+  ZxProbe::Flush();
+  EXPECT_TRUE(ZxProbe::SaveScreenshot(ZcTestOutputPath("editor-scroll-bars.png")));
+  ASSERT_TRUE(ZxProbe::CloseFromDisplay(frame));
+  EXPECT_EQ(app.Run(), 0);
+}
+
 TEST_F(ProgramOnScreenTest, ATerminationSignalEndsTheRunInOrder) {
   CMainApp app(hooks);
   HWND frame = Start(app);
@@ -188,7 +269,7 @@ TEST_F(ProgramOnScreenTest, AFrameStartedMaximisedReturnsToItsStoredPlace) {
   GetPrefsFilePath(prefs);
   std::ofstream(prefs.Std(), std::ios::binary)
       << "ZSTT Contents(Prefs) Version(1.0)\r\nZcPrefs\r\n{\r\n\tItems\r\n\t{\r\n"
-         "\t\tZcWindowPref { Obj(MWin) Pos(100,50,899,749) Max(Y) }\r\n\t}\r\n}\r\nEND\r\n";
+         "\t\tZcWindowPref { Obj(MWin) Pos(100,50,999,749) Max(Y) }\r\n\t}\r\n}\r\nEND\r\n";
   ForgetPrefsFolder();
   CMainApp app(hooks);
   HWND frame = Start(app);
@@ -199,7 +280,7 @@ TEST_F(ProgramOnScreenTest, AFrameStartedMaximisedReturnsToItsStoredPlace) {
   ShowWindow(frame, SW_RESTORE);
   // Long enough for the display's own reports of the window to come back.
   PumpUntil([] { return false; }, 1500);
-  EXPECT_TRUE(ZcWindowRectIs(frame, {100, 50, 900, 750}));
+  EXPECT_TRUE(ZcWindowRectIs(frame, {100, 50, 1000, 750}));
   RECT client = {};
   GetClientRect(frame, &client);
   const SIZE shown = ZxProbe::ClientSizeShown(frame);
@@ -208,7 +289,7 @@ TEST_F(ProgramOnScreenTest, AFrameStartedMaximisedReturnsToItsStoredPlace) {
   ASSERT_TRUE(ZxProbe::CloseFromDisplay(frame));
   EXPECT_EQ(app.Run(), 0);
   const std::string saved = ZcReadTestFile(prefs.Std());
-  EXPECT_NE(saved.find("Pos(100,50,899,749)"), std::string::npos) << saved;
+  EXPECT_NE(saved.find("Pos(100,50,999,749)"), std::string::npos) << saved;
   EXPECT_EQ(saved.find("Max("), std::string::npos) << saved;
 }
 

@@ -5,8 +5,10 @@
 // the file chosen in GTK's chooser); only the print dialog's printer list and
 // its file name are set through the probe, where keys cannot reach. The
 // printed file is read back as a person would see it: every page's header,
-// then the editor's lines in order, each once. Printing again and pressing
-// Escape prints nothing.
+// then the editor's lines in order, each once, in a file only its owner may
+// read. The program's temporary folder (TMPDIR) is an empty folder of the
+// test's own, watched all along: the decrypted text never passes through a
+// file there. Printing again and pressing Escape prints nothing.
 //
 // Beside the test output it leaves print-dialog.png (the screen with the
 // dialog open) and printed-page1.png (page 1 at 100 dots per inch).
@@ -14,10 +16,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <map>
 #include <regex>
 #include <string>
@@ -133,6 +138,61 @@ std::vector<std::vector<std::string>> PrintedPages(const std::string& text) {
   return pages;
 }
 
+// A folder made the program's temporary folder (TMPDIR) before the program
+// starts, watched for anything made or written in it until the watch is
+// read.
+class WatchedTemporaryFolder {
+ public:
+  WatchedTemporaryFolder() {
+    const char* previous = std::getenv("TMPDIR");
+    m_Previous = previous != nullptr ? previous : "";
+    m_HadPrevious = previous != nullptr;
+    m_Watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    EXPECT_GE(m_Watch, 0);
+    EXPECT_GE(inotify_add_watch(m_Watch, m_Folder.Path().c_str(),
+                                IN_CREATE | IN_MODIFY | IN_MOVED_TO | IN_CLOSE_WRITE | IN_ATTRIB),
+              0);
+    setenv("TMPDIR", m_Folder.Path().c_str(), 1);
+  }
+  ~WatchedTemporaryFolder() {
+    if (m_HadPrevious) {
+      setenv("TMPDIR", m_Previous.c_str(), 1);
+    } else {
+      unsetenv("TMPDIR");
+    }
+    if (m_Watch >= 0) close(m_Watch);
+  }
+  WatchedTemporaryFolder(const WatchedTemporaryFolder&) = delete;
+  WatchedTemporaryFolder& operator=(const WatchedTemporaryFolder&) = delete;
+
+  // The names of everything made or written in the folder since the watch
+  // began (a file made and unlinked at once among them), and what it holds.
+  // The test's own folders (ZcTempFolder's, made where it reads the printed
+  // file back) are no concern.
+  std::vector<std::string> Touched() const {
+    std::vector<std::string> names;
+    const auto add = [&names](const std::string& name) {
+      if (name.rfind("zctest-", 0) != 0) names.push_back(name);
+    };
+    alignas(inotify_event) char buffer[4096];
+    for (ssize_t got; (got = read(m_Watch, buffer, sizeof buffer)) > 0;) {
+      for (char* at = buffer; at < buffer + got;) {
+        const auto* event = reinterpret_cast<const inotify_event*>(at);
+        add(event->len > 0 ? event->name : "(the folder)");
+        at += sizeof(inotify_event) + event->len;
+      }
+    }
+    for (const std::string& name : ZcFolderNames(m_Folder.Path())) add(name);
+    return names;
+  }
+
+ private:
+  ZcTempFolder m_Folder;
+  int m_Watch = -1;
+  std::string m_Previous;
+  bool m_HadPrevious = false;
+};
+
 size_t TextPrintedCount() {
   return static_cast<size_t>(std::count_if(MessageHistory().begin(), MessageHistory().end(),
                                            [](const ZcMessageHistoryEntry& entry) {
@@ -197,6 +257,10 @@ class ProgramPrintEndToEndTest : public ProgramScenarioTest {
         << "nothing printed within 20 s";
     EXPECT_TRUE(WaitUntil([&] { return TextOf("MeTe") == "Text printed"; }, 5000)) << TextOf("MeTe");
     EXPECT_EQ(Ask<size_t>([] { return TextPrintedCount(); }), 1u);
+    struct stat printed {};
+    ASSERT_EQ(stat(m_PrintedPath.c_str(), &printed), 0);
+    EXPECT_EQ(printed.st_mode & 0777, 0600u) << "the printed text is readable by others";
+    EXPECT_EQ(m_Temporary->Touched(), std::vector<std::string>{}) << "the print passed through the temporary folder";
   }
 
   void ThePrintedPagesHoldTheText() {
@@ -300,6 +364,7 @@ class ProgramPrintEndToEndTest : public ProgramScenarioTest {
 
   std::string m_SealedPath;
   std::string m_PrintedPath;
+  WatchedTemporaryFolder* m_Temporary = nullptr;
 };
 
 TEST_F(ProgramPrintEndToEndTest, PrintsTheDecryptedTextToAFileThroughTheDialog) {
@@ -317,7 +382,11 @@ TEST_F(ProgramPrintEndToEndTest, PrintsTheDecryptedTextToAFileThroughTheDialog) 
   ASSERT_EQ(std::remove(passwordFile.c_str()), 0);
   m_PrintedPath = m_Files.File("printed.pdf");
 
+  WatchedTemporaryFolder temporary;
+  m_Temporary = &temporary;
   EXPECT_EQ(RunProgramWith(Scenario()), 0);
+  EXPECT_EQ(temporary.Touched(), std::vector<std::string>{}) << "the program wrote into the temporary folder";
+  m_Temporary = nullptr;
 }
 
 }  // namespace

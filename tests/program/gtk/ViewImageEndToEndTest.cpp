@@ -9,6 +9,9 @@
 // descriptor of the process names a file in those places.
 // (How the program and the scenario run side by side: ProgramScenario.h.)
 //
+// Once the JPEG's view is closed, no pixel buffer of the window layer may
+// hold its pixels any more.
+//
 // Beside the test output it leaves view-png.png, view-zoomed.png and
 // view-jpeg.png, captures of the Quick view's drawing area from the X server.
 
@@ -18,6 +21,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -36,6 +40,7 @@
 #include "image/core/ZcImage.h"
 #include "image/typed/ZcPixelRelease.h"
 #include "platform/backend/gtk/testing/GtkProbe.h"
+#include "platform/gdi/PixelBuffer.h"
 #include "tests/codecs/common/support/CodecCorpus.h"
 #include "tests/codecs/common/support/CodecWriting.h"
 #include "tests/codecs/common/support/PamImage.h"
@@ -531,6 +536,43 @@ class ViewImageEndToEndTest : public ProgramScenarioTest {
     }
   }
 
+  // Runs of eight pixels or more (32-bit B, G, R, X) of the JPEG's most
+  // telling block colours, as decoded, in every pixel buffer of the layer:
+  // the windows' stores, their pictures, composites and zoomed copies.
+  int64_t JpegRunsInTheLayer() {
+    std::vector<const uint8_t*> colours;
+    for (const int block : {0, 1, 2, 5, 9}) {
+      colours.push_back(m_JpegPixels.At((block % 4) * kBlock + kBlock / 2, (block / 4) * kBlock + kBlock / 2));
+    }
+    return Ask<int64_t>([&] {
+      int64_t runs = 0;
+      ZgVisitLivePixelBuffers([&](const ZgPixelBuffer& buffer) {
+        if (buffer.bitsPerPixel != 32) return;
+        for (int32_t y = 0; y < buffer.height; ++y) {
+          const uint8_t* row = buffer.Row(y);
+          for (const uint8_t* colour : colours) {
+            int32_t length = 0;
+            for (int32_t x = 0; x < buffer.width; ++x) {
+              const uint8_t* pixel = row + 4 * x;
+              length = pixel[2] == colour[0] && pixel[1] == colour[1] && pixel[0] == colour[2] ? length + 1 : 0;
+              runs += length == 8;
+            }
+          }
+        }
+      });
+      return runs;
+    });
+  }
+
+  void CloseTheJpeg() {
+    ASSERT_GT(JpegRunsInTheLayer(), 0) << "the shown JPEG's blocks are not where the look searches";
+    ASSERT_TRUE(Click(InView("QVeC")));
+    EXPECT_TRUE(WaitUntil([&] { return !ZxProbe::IsShown(m_View); }, 3000)) << "the view stayed mapped";
+    EXPECT_TRUE(WaitUntil([] { return !TheImageViewer() || !TheImageViewer()->Image(); }, 3000))
+        << "the viewer kept the picture";
+    EXPECT_EQ(JpegRunsInTheLayer(), 0) << "the closed view's buffers keep the picture's pixels";
+  }
+
   std::vector<Step> Scenario() {
     const auto step = [this](void (ViewImageEndToEndTest::*run)()) { return [this, run] { (this->*run)(); }; };
     return {
@@ -541,6 +583,7 @@ class ViewImageEndToEndTest : public ProgramScenarioTest {
         {"zoom, drag and fit", step(&ViewImageEndToEndTest::ZoomDragAndFit)},
         {"turned and closed", step(&ViewImageEndToEndTest::TurnRightAndClose)},
         {"the JPEG viewed", step(&ViewImageEndToEndTest::ViewTheJpeg)},
+        {"the JPEG closed, no pixel of it left in the layer", step(&ViewImageEndToEndTest::CloseTheJpeg)},
     };
   }
 

@@ -165,6 +165,27 @@ bool ParseValue(Words& words, ScriptValue& value, std::string& error) {
   return false;
 }
 
+// Pairs of hexadecimal digits, at least one pair.
+bool ParseHexBytes(const std::string& word, std::vector<uint8_t>& bytes, std::string& error) {
+  bytes.clear();
+  const auto digit = [](char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+  };
+  for (size_t i = 0; i + 1 < word.size(); i += 2) {
+    const int high = digit(word[i]), low = digit(word[i + 1]);
+    if (high < 0 || low < 0) break;
+    bytes.push_back(static_cast<uint8_t>(high * 16 + low));
+  }
+  if (word.empty() || word.size() % 2 != 0 || bytes.size() * 2 != word.size()) {
+    error = "not pairs of hexadecimal digits: " + word;
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool ParseScriptLine(const std::string& text, ScriptLine& line, bool& skip, std::string& error) {
@@ -225,6 +246,10 @@ bool ParseScriptLine(const std::string& text, ScriptLine& line, bool& skip, std:
       error = "a negative number: " + word;
       ok = false;
     }
+  } else if (verb == "memory" || verb == "memory-at-exit") {
+    line.verb = verb == "memory" ? Verb::Memory : Verb::MemoryAtExit;
+    ok = words.Next(line.text, quoted, error) && words.Next(word, quoted, error) &&
+         ParseHexBytes(word, line.complements, error);
   } else if (verb == "clipboard" || verb == "quit" || verb == "close") {
     line.verb = verb == "clipboard" ? Verb::Clipboard : verb == "quit" ? Verb::Quit : Verb::Close;
   } else {

@@ -18,6 +18,7 @@
 #include "platform/backend/DisplayInput.h"
 #include "platform/backend/headless/HeadlessBackend.h"
 #include "platform/testing/HeadlessDriver.h"
+#include "platform/testing/OwnMemory.h"
 #include "platform/user/Clipboard.h"
 #include "program/ProgramStart.h"
 #include "tests/ui/UiDriver.h"
@@ -83,6 +84,16 @@ void PrintLine(const std::string& line) {
   std::fflush(stdout);
 }
 
+void PrintMemoryCheck(const ScriptLine& line) {
+  const std::vector<ZhMemoryFinding> found = ZhFindInOwnMemory(line.complements);
+  if (found.empty()) PrintLine("MEMORY " + line.text + ": none");
+  for (const ZhMemoryFinding& place : found) {
+    char address[32];
+    std::snprintf(address, sizeof address, "%#llx", static_cast<unsigned long long>(place.address));
+    PrintLine("MEMORY " + line.text + ": " + address + " in " + place.mapping);
+  }
+}
+
 // Sends the script's events (as a window would: in its own name), prints the
 // watched notifications and follows the top-level progress report.
 class ScriptRunner::Listener : public ZcEventRecipient {
@@ -137,19 +148,33 @@ class ScriptRunner::Listener : public ZcEventRecipient {
 // the components hear it.
 class ScriptRunner::EditorPane : public ZcEventRecipient {
  public:
-  EditorPane() { ZcEventQue::Get()->AddRecipient(kEditorText, this, kEditorPriority); }
+  explicit EditorPane(bool showTexts) : m_ShowTexts(showTexts) {
+    ZcEventQue::Get()->AddRecipient(kEditorText, this, kEditorPriority);
+  }
   ZcPtr<ZcEventData> HandleEvent(ZcID /*code*/, ZcEventRecipient* /*sender*/, ZcPtr<ZcEventData>& payload,
                                  bool query) override {
     if (query) return ZcPtr<ZcEventData>();
-    if (auto* text = ZcEventCast<ZcStringEventData>(payload)) PrintLine("EDITOR: " + QuoteText(text->text.Std()));
+    auto* text = ZcEventCast<ZcStringEventData>(payload);
+    if (text == nullptr) return ZcPtr<ZcEventData>();
+    if (m_ShowTexts) {
+      PrintLine("EDITOR: " + QuoteText(text->text.Std()));
+    } else {
+      PrintLine("EDITOR: " + std::to_string(text->text.Std().size()) + " bytes");
+    }
     return ZcPtr<ZcEventData>();
   }
   void KeyRelease(const std::string& text) {
     ZcEventQue::Get()->Send(kEditorText, this, ZcMake<ZcStringEventData>(ZcString(text)));
   }
+
+ private:
+  bool m_ShowTexts;
 };
 
-ScriptRunner::ScriptRunner(std::vector<ScriptLine> lines) : m_Lines(std::move(lines)) { g_Runner = this; }
+ScriptRunner::ScriptRunner(std::vector<ScriptLine> lines, bool showTexts)
+    : m_Lines(std::move(lines)), m_ShowTexts(showTexts) {
+  g_Runner = this;
+}
 
 ScriptRunner::~ScriptRunner() {
   delete m_Listener;
@@ -171,7 +196,7 @@ int ScriptRunner::Run(const std::vector<std::string>& words) {
     services = std::make_unique<PrintingServices>(GetShellServices());
     shell = InstallShellServices(services.get());
     m_Listener = new Listener(*this);
-    m_Editor = new EditorPane();
+    m_Editor = new EditorPane(m_ShowTexts);
   };
 
   std::vector<std::string> arguments = {"pellorysafe"};
@@ -286,6 +311,7 @@ void ScriptRunner::Execute(const ScriptLine& line) {
     case ScriptLine::Verb::Type: m_Driver->Type(line.text); break;
     case ScriptLine::Verb::Click: Click(line); break;
     case ScriptLine::Verb::Wait: Headless().SetNow(Headless().NowMs() + static_cast<uint64_t>(line.number)); break;
+    case ScriptLine::Verb::Memory: PrintMemoryCheck(line); break;
     case ScriptLine::Verb::Quit: events->Send(kExitCode, m_Listener); break;
     case ScriptLine::Verb::Close:
       if (FrameWindowHandle) ZuInputCloseRequest(FrameWindowHandle);

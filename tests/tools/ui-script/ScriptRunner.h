@@ -16,6 +16,9 @@ class ZhDriver;
 
 // Prints one line of the run's output at once (stdout, flushed).
 void PrintLine(const std::string& line);
+// Looks through this process's memory for the line's bytes and prints
+// "MEMORY NAME: none", or a line for each place found.
+void PrintMemoryCheck(const ScriptLine& line);
 
 // The display: the headless backend, with the script's lines run at the
 // waits for input between operations and every box and chooser printed.
@@ -51,7 +54,9 @@ class ScriptBackend : public ZbBackend {
 
 class ScriptRunner {
  public:
-  explicit ScriptRunner(std::vector<ScriptLine> lines);
+  // Without `showTexts` the texts put into the editor are printed as their
+  // length only, so that the tool keeps no copy of them.
+  ScriptRunner(std::vector<ScriptLine> lines, bool showTexts);
   ~ScriptRunner();
   ScriptRunner(const ScriptRunner&) = delete;
   ScriptRunner& operator=(const ScriptRunner&) = delete;
@@ -88,6 +93,7 @@ class ScriptRunner {
   void ApplyQueued(const ScriptLine& line);
 
   std::vector<ScriptLine> m_Lines;
+  bool m_ShowTexts;
   size_t m_Next = 0;
   bool m_CloseRequested = false;
   std::vector<int32_t> m_CancelAt;

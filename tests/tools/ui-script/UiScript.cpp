@@ -1,6 +1,7 @@
 // ui-script: runs the program in this process on the headless display and
 // drives it from a script read on standard input. See kUsage.
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
@@ -44,6 +45,14 @@ constexpr char kUsage[] =
     "                       CODE (a button, check box or text box)\n"
     "  wait MS              moves the clock on\n"
     "  quit                 the Exit command; close: closes the frame\n"
+    "  memory NAME HEX      looks through this process's memory for the bytes\n"
+    "                       whose complements HEX gives (so the script holds no\n"
+    "                       copy of them); prints where (MEMORY NAME: ADDRESS in\n"
+    "                       MAPPING, eight at most), or MEMORY NAME: none\n"
+    "  memory-at-exit NAME HEX\n"
+    "                       the same once the program has ended\n"
+    "A script that looks through memory prints the texts put into the editor\n"
+    "as their length only (EDITOR: N bytes).\n"
     "Texts are in double quotes with the escapes \\\" \\\\ \\n \\r \\t \\xNN. Blank lines\n"
     "and lines starting with # are skipped. When the script ends the frame is\n"
     "closed.\n"
@@ -54,8 +63,8 @@ constexpr char kUsage[] =
     "or cancel), print dialogs (PRINT: printer -> path or cancel, PAGE-SETUP:\n"
     "printer -> ok or cancel), progress (PROGRESS: title n/count, PROGRESS: end),\n"
     "replies and watched events (CODE: VALUE), texts put into the editor\n"
-    "(EDITOR: \"TEXT\"), the clipboard (CLIPBOARD: \"TEXT\") and last \"exit N\",\n"
-    "the program's code.\n"
+    "(EDITOR: \"TEXT\"), the clipboard (CLIPBOARD: \"TEXT\"), \"exit N\" with the\n"
+    "program's code, and last the checks made at exit.\n"
     "\n"
     "Exit status: 0 after a run; 2 when a line cannot be read or carried out\n"
     "(ERROR: line N: ...), or the program does not end after the script.\n";
@@ -77,6 +86,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::vector<ScriptLine> lines;
+  std::vector<ScriptLine> memoryChecks;
   std::string text;
   for (int number = 1; std::getline(std::cin, text); ++number) {
     ScriptLine line;
@@ -87,9 +97,18 @@ int main(int argc, char** argv) {
       return 2;
     }
     line.lineNumber = number;
-    if (!skip) lines.push_back(line);
+    if (skip) continue;
+    if (line.verb == ScriptLine::Verb::MemoryAtExit) {
+      memoryChecks.push_back(line);
+    } else {
+      lines.push_back(line);
+    }
   }
-  ScriptRunner runner(std::move(lines));
+  const bool showTexts = std::none_of(lines.begin(), lines.end(),
+                                      [](const ScriptLine& line) { return line.verb == ScriptLine::Verb::Memory; }) &&
+                         memoryChecks.empty();
+  ScriptRunner runner(std::move(lines), showTexts);
   runner.Run(words);
+  for (const ScriptLine& check : memoryChecks) PrintMemoryCheck(check);
   return 0;
 }

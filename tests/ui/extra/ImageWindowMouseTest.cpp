@@ -329,6 +329,31 @@ TEST_F(ImageWindowMouseTest, ReportsCarryTheActionTheButtonsHeldAndTheWindow) {
   EXPECT_TRUE(listener.seen.empty());
 }
 
+// A subscriber may keep a report beyond its send: each one is an object of
+// its own, whole after the window has moved on.
+TEST_F(ImageWindowMouseTest, ASubscriberThatKeepsTheReportsFindsThemWhole) {
+  auto* view = MainView(400, 300, "MouseMoveEvent(IWmm)");
+  MouseListener listener(Code("IWmm"));
+  listener.keep = true;
+  Press(*view, 20, 20);
+  Move(*view, 30, 40);
+  Release(*view, 30, 40);
+  view->Paint(true);
+  ASSERT_EQ(listener.kept.size(), listener.seen.size());
+  ASSERT_GE(listener.kept.size(), 4u);
+  for (size_t i = 0; i < listener.kept.size(); ++i) {
+    SCOPED_TRACE(i);
+    const auto* report = ZcEventCast<ZcMouseEventData>(listener.kept[i]);
+    ASSERT_NE(report, nullptr);
+    EXPECT_EQ(report->RefCount(), 1u);  // the subscriber's alone
+    EXPECT_EQ(report->Action, listener.seen[i].action);
+    EXPECT_EQ(report->WindowPoint, listener.seen[i].windowPoint);
+    EXPECT_EQ(report->WindowTag, Code("Qviw"));
+    for (size_t j = 0; j < i; ++j) EXPECT_NE(listener.kept[j].Get(), listener.kept[i].Get());
+  }
+  listener.kept.clear();
+}
+
 // Answers the no-image size queries.
 class SizeAnswerer : public ZcEventRecipient {
  public:

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/ZcPrefsFile.h"
 #include "tests/ui/extra/ImageWindowTestSupport.h"
 
 namespace {
@@ -179,6 +180,22 @@ TEST_F(ImageWindowOverlayTest, VideoMarksFollowTheSwitchesOnTheImagesFourToThree
     MarkSwitches switches(c.on);
     auto* view = Shown(c.keywords, c.width, c.height);
     ExpectPixels(*view, c.probes);
+    host->ChildWindows().List().clear();
+  }
+}
+
+// The marks need the preference store, taken through its accessor: with
+// none in place yet, the accessor loads one, and the marks are drawn.
+TEST_F(ImageWindowOverlayTest, VideoMarksTakeThePreferenceStoreThroughItsAccessor) {
+  MarkSwitches switches({"SEas"});
+  for (const bool storeInPlace : {true, false}) {
+    SCOPED_TRACE(storeInPlace ? "a store in place" : "no store yet");
+    ZcPtr<ZcPrefs> store = ZcPtr<ZcPrefs>::Adopt(new ZcPrefs());
+    PrefStoreSlot() = storeInPlace ? store : ZcPtr<ZcPrefs>();
+    auto* view = Shown("Size(800,600) Fit(F) ShowVideoMarks(y)", 80, 60);
+    ExpectPixels(*view, {{40, 100, kWhite}, {39, 100, kImage}});
+    ASSERT_TRUE(PrefStoreSlot());
+    EXPECT_EQ(PrefStoreSlot().Get() == store.Get(), storeInPlace);
     host->ChildWindows().List().clear();
   }
 }

@@ -121,6 +121,7 @@ class MouseListener : public ZcEventRecipient {
     copy.shift = data->Shift;
     copy.alt = data->Alt;
     seen.push_back(copy);
+    if (keep) kept.push_back(payload);
     if (data->Action == kMouseLeftDrag && !repaint.IsEmpty() && data->Surface) {
       data->Surface->FillRectAliased(ZcRect(0, 0, 19, 19), ZcRgbaFloats(0, 0, 0, 1), 1, 0, nullptr);
       data->Redraw = true;
@@ -140,6 +141,9 @@ class MouseListener : public ZcEventRecipient {
   }
 
   std::vector<MouseSeen> seen;
+  // With `keep`, every payload, held beyond its send.
+  bool keep = false;
+  std::vector<ZcPtr<ZcEventData>> kept;
   Reply reply = Reply::kNone;
   // Asked for on every left drag when not empty.
   ZcRect repaint = kEmptyRect;

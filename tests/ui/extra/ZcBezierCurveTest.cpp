@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "foundation/ZcCodecList.h"
+#include "foundation/ZcCodecZst.h"
 #include "foundation/ZcHookList.h"
 #include "foundation/ZcTreeList.h"
 #include "tests/foundation/TextStreamSupport.h"
@@ -194,6 +196,70 @@ TEST_F(BezierCurveTest, EveryFieldAfterThePointsSurvivesAReadBack) {
   EXPECT_EQ(Describe(*back), Describe(*curve));
   ASSERT_TRUE(back->SubCurve.Get());
   EXPECT_EQ(Describe(*back->SubCurve), "inner: (-1.250000,0.000000) active -1 handle 0 id 0");
+}
+
+// Every value of the curve of the stored binary file below.
+ZcPtr<ZcBezierCurve> FullCurve() {
+  ZcPtr<ZcBezierCurve> curve = ZcMake<ZcBezierCurve>(ZcFourCC("crv1"));
+  curve->Points.List().push_back(Point({10.5, 20}, {8, 20}, {13, 20}, ZcFourCC("abcd")));
+  curve->Points.List().push_back(Point({30, 40}));
+  curve->Points.List().push_back(Point({-2.25, 1e-3}, {-4, 0.5}, kUnsetDPoint2d, ZcFourCC("end ")));
+  curve->Closed = true;
+  curve->ActivePoint = 2;
+  curve->Handle = ZcBezierHandleChoice{1};
+  curve->Name = ZcString("outline (main)");
+  ZcPtr<ZcBezierCurve> sub = ZcMake<ZcBezierCurve>(0);
+  sub->Points.List().push_back(Point({1, 2}));
+  sub->Finalized = true;
+  sub->Name = ZcString("inner");
+  curve->SubCurve = sub;
+  return curve;
+}
+
+// `object` as the root of a binary stream, numbered as the object files are.
+std::string WrittenBinary(ZcStreamable& object) {
+  TestByteStream out;
+  out.WriteObject(&object);
+  return out.Text();
+}
+
+ZcPtr<ZcBezierCurve> ReadBinaryCurve(const std::string& bytes) {
+  TestByteStream in(bytes);
+  ZcPtr<ZcStreamable> object = ZcPtr<ZcStreamable>::Adopt(in.ReadObject());
+  EXPECT_FALSE(in.HasFailed());
+  auto* curve = dynamic_cast<ZcBezierCurve*>(object.Get());
+  return curve ? ZcPtr<ZcBezierCurve>(curve) : ZcPtr<ZcBezierCurve>();
+}
+
+TEST_F(BezierCurveTest, CurvesRoundTripThroughTheBinaryForm) {
+  for (const ZcPtr<ZcBezierCurve>& curve : {WorkedExample(), FullCurve()}) {
+    ZcPtr<ZcBezierCurve> back = ReadBinaryCurve(WrittenBinary(*curve));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(Written(*back, true), Written(*curve, true));
+  }
+}
+
+// A binary object file of FullCurve as the binary writer has always written
+// it (the writer is unchanged; the file is kept as written).
+TEST_F(BezierCurveTest, AStoredBinaryFileReads) {
+  const std::string bytes = ZcReadTestFile(ZcTestSourceDir() + "/ui/extra/fixtures/curve.zstb");
+  ASSERT_FALSE(bytes.empty());
+  ZcPtr<ZcBezierCurve> curve = FullCurve();
+  TestByteStream written;
+  written.WriteRaw("ZSTB", 4);
+  written.WriteString(ZcString(""));
+  written.WriteFloat(1.0f);
+  written.WriteObject(curve.Get());
+  EXPECT_EQ(written.Text(), bytes);
+
+  TestByteStream file(bytes);
+  ZcCodecZst codec;
+  ZcPtr<ZcStreamable> read;
+  ASSERT_TRUE(codec.Read(file, read, NoStreamingInfo, nullptr));
+  auto* back = dynamic_cast<ZcBezierCurve*>(read.Get());
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(Written(*back, true), Written(*curve, true));
+  EXPECT_FALSE(file.HasFailed());
 }
 
 TEST_F(BezierCurveTest, ReadingPointsReplacesTheListAndACutBlockKeepsWhatWasRead) {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "foundation/ZcEventQue.h"
@@ -65,7 +66,8 @@ class DecryptedImageViewTest : public ::testing::Test {
     ZcMemoryStream stream(block.data(), static_cast<uint32_t>(block.size()), false);
     stream.SetName(ZcString("holiday.jpg.zcx"));
     stream.SetPath(ZcString("/home/user/Pictures/holiday.jpg.zcx"));
-    return ShowDecryptedImage(stream, &component, shown.depth, shown.width, shown.height, shown.xRes, shown.yRes);
+    return ShowDecryptedImage(stream, &component, shown.depth, shown.width, shown.height, shown.xRes, shown.yRes,
+                              recognised);
   }
   void AddPicture(const std::string& name, ZcPtr<ZcImage> picture) {
     codecs.documents->Add(name, [picture] { return ZcPtr<ZcStreamable>(picture.Get()); });
@@ -75,6 +77,7 @@ class DecryptedImageViewTest : public ::testing::Test {
   ZcEventRecipient component;
   ViewTap tap;
   ShowerOutputs shown;
+  bool recognised = false;
 };
 
 TEST_F(DecryptedImageViewTest, ShowsTheViewThenHandsItThePictureAndGivesBackItsFacts) {
@@ -83,6 +86,7 @@ TEST_F(DecryptedImageViewTest, ShowsTheViewThenHandsItThePictureAndGivesBackItsF
   AddPicture("photo", picture);
 
   EXPECT_FALSE(Show(DocumentCodec::File("photo")));
+  EXPECT_TRUE(recognised);
 
   ASSERT_EQ(tap.seen.size(), 2u);
   EXPECT_EQ(tap.seen[0].code, "QVes");
@@ -144,14 +148,22 @@ TEST_F(DecryptedImageViewTest, DepthTextAndLayeredDocuments) {
   }
 }
 
-// Bytes no codec takes, a read that fails and a read of something that is
-// no picture: refused, nothing sent, the outputs as they were.
+// Bytes no codec takes are not recognised; a read that fails and a read of
+// something that is no picture are a codec's refusal of bytes it
+// recognised. Either way nothing is sent and the outputs stay as they were.
 TEST_F(DecryptedImageViewTest, BytesThatAreNoPictureAreRefusedAndNothingIsShown) {
   codecs.documents->Add("empty-list", [] { return ZcPtr<ZcStreamable>(ZcMake<ZcImageList>().Get()); });
-  for (const std::string& bytes : {std::string("Dear diary, today I encrypted a letter.\n"), std::string(),
-                                   DocumentCodec::File("unknown"), DocumentCodec::File("empty-list")}) {
+  const std::pair<std::string, bool> cases[] = {
+      {"Dear diary, today I encrypted a letter.\n", false},
+      {"", false},
+      {DocumentCodec::File("unknown"), true},
+      {DocumentCodec::File("empty-list"), true},
+  };
+  for (const auto& [bytes, known] : cases) {
     SCOPED_TRACE(bytes);
+    recognised = !known;
     EXPECT_TRUE(Show(bytes));
+    EXPECT_EQ(recognised, known);
     EXPECT_TRUE(tap.seen.empty());
     EXPECT_EQ(shown.depth.Std(), "unset");
     EXPECT_EQ(shown.width, -5);

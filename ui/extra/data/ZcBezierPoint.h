@@ -21,7 +21,8 @@ class ZcBezierPoint {
   // One block into this record: a later entry wins, an entry the block does
   // not name keeps its value, unknown names are passed over. At most 99999
   // entries; the end of the data inside the block is reported and keeps
-  // what was read.
+  // what was read. A binary block names no entries: they go to the fields
+  // that wrote them (ZcBinaryBody.h).
   void Read(ZcStream& stream);
 
   // The class word the point list writes before each record.

@@ -79,8 +79,10 @@ void ZcImageWindow::FillMouseEventData(ZcMouseEventData& data) {
 bool ZcImageWindow::ReportMouse(uint8_t action, const ZcPoint* point, bool repaint) {
   const ZcID code = m_MouseMoveEvent.Value();
   if (code == kNilID) return false;
-  // A local payload: a move costs no allocation.
-  ZcMouseEventData data;
+  // An object of its own, held by the send like any payload, so that a
+  // subscriber may keep it beyond the call.
+  const ZcPtr<ZcMouseEventData> report = ZcMake<ZcMouseEventData>();
+  ZcMouseEventData& data = *report;
   if (point) {
     data.point = WindowToImagePoint(*point);
     data.WindowPoint = ZcDPoint2d(point->x, point->y);
@@ -88,7 +90,7 @@ bool ZcImageWindow::ReportMouse(uint8_t action, const ZcPoint* point, bool repai
   data.Action = action;
   data.WindowTag = WindowID().Value();
   FillMouseEventData(data);
-  const ZcPtr<ZcEventData> reply = ZcEventQue::Get()->Send(code, this, ZcPtr<ZcEventData>(&data), false);
+  const ZcPtr<ZcEventData> reply = ZcEventQue::Get()->Send(code, this, ZcPtr<ZcEventData>(report.Get()), false);
   const auto* answer = ZcEventCast<ZcBoolEventData>(reply);
   if (answer && !answer->value) return false;
   if (repaint && data.Redraw) {

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "app/ZcPrefAccess.h"
+#include "app/ZcPrefs.h"
 #include "foundation/ZcNumeric.h"
 #include "ui/extra/view/ZcImageWindow.h"
 
@@ -64,7 +65,9 @@ void ZcImageWindow::DrawOverlay(ZcImage* image) {
     frame.Inflate(1);
     Outline(*image, frame, kBlack);
   }
-  if (image && m_ShowVideoMarks.Value() && DisplayImage()) DrawVideoMarks(*image);
+  // The marks' switches are settings: they are asked for only with the
+  // preference store in place (its accessor loads it when it is not yet).
+  if (image && m_ShowVideoMarks.Value() && DisplayImage() && GetPrefList()) DrawVideoMarks(*image);
   ReportMouse(kMouseOverlay, nullptr, false);
 }
 

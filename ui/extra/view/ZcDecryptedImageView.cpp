@@ -1,6 +1,8 @@
 #include "ui/extra/view/ZcDecryptedImageView.h"
 
+#include "foundation/ZcCodec.h"
 #include "foundation/ZcEventQue.h"
+#include "foundation/ZcImageServices.h"
 #include "foundation/ZcStreamingInfo.h"
 #include "foundation/ZcValueEventData.h"
 #include "image/core/ZcImageEventData.h"
@@ -15,7 +17,12 @@ void SendDecryptedView(ZcID code, ZcEventRecipient* sender, ZcPtr<ZcEventData> p
 }  // namespace
 
 bool ShowDecryptedImage(ZcStream& plaintext, ZcEventRecipient* component, ZcString& depthText, int32_t& width,
-                        int32_t& height, float& xRes, float& yRes) {
+                        int32_t& height, float& xRes, float& yRes, bool& recognised) {
+  // The choice only peeks; the read starts where it began.
+  const uint32_t start = plaintext.Tell();
+  recognised = static_cast<bool>(ZcCodec::FindCodec(plaintext, ImageClassName()));
+  if (!recognised) return true;
+  plaintext.Seek(start);
   ZcPtr<ZcImage> image;
   ZcPtr<ZcStreamingInfo> info;
   // The load answers true for a whole picture; a partial one is refused.

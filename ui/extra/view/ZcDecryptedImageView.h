@@ -16,7 +16,8 @@
 // ('VWiM' from `component`, an empty name, fitted), and gives back its
 // pixel-type name ("?" for a type without one), size and resolutions; answers
 // false. Answers true, sending nothing and leaving the outputs alone, when
-// no codec reads the bytes or the read fails. The picture stays only with the
-// windows that took it.
+// no codec reads the bytes or the read fails. `recognised` is whether a
+// codec recognised the bytes (true whenever a picture is shown). The picture
+// stays only with the windows that took it.
 bool ShowDecryptedImage(ZcStream& plaintext, ZcEventRecipient* component, ZcString& depthText, int32_t& width,
-                        int32_t& height, float& xRes, float& yRes);
+                        int32_t& height, float& xRes, float& yRes, bool& recognised);

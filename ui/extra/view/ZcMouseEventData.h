@@ -8,9 +8,9 @@
 // with DirtyRect (window coordinates), and RenderFirst as well when the
 // window is to render that area before showing it.
 //
-// The sender builds the payload as a local object, so a move costs no
-// allocation; a subscriber must not keep it beyond the call. Surface and
-// Window are borrowed, neither held nor released.
+// The sender makes a new payload for every report, so a subscriber may keep
+// it beyond the call. Surface and Window are borrowed, neither held nor
+// released: a kept payload's may be gone.
 
 #include <cstdint>
 

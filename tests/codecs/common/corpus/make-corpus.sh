@@ -847,6 +847,12 @@ pil "Image.open(sys.argv[1]).convert('P', palette=Image.ADAPTIVE, colors=14).sav
   "$s/rgb8.ppm" "$here/tiff-pil-palette.tif"
 tiff_ref "$here/tiff-pil-palette.tif"
 entry tiff-pil-palette.tif ZcImageRgb24 0 "8-bit palette of 14, PIL"
+# PIL's 16-bit grey gives no SamplesPerPixel tag: one sample, the default.
+pamtopnm < "$s/gray16.pam" > "$work/gray16.pgm"
+pil "Image.open(sys.argv[1]).convert('I;16').save(sys.argv[2], compression=None)" \
+  "$work/gray16.pgm" "$here/tiff-pil-gray16.tif"
+tiff_ref16 "$here/tiff-pil-gray16.tif"
+entry tiff-pil-gray16.tif ZcImageGray16 0 "16-bit grey, PIL: no SamplesPerPixel tag"
 
 # tiffcp variants of the netpbm RGB file and the bilevel file.
 rgb="$here/tiff-rgb8-17x13.tif"

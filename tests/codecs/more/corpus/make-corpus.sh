@@ -23,39 +23,45 @@ manifest="$here/MANIFEST.tsv"
 printf 'file\tpixel type\treference\ttolerance\tnote\n' > "$manifest"
 
 # --- WAVE ---------------------------------------------------------------------
-# wave NAME RATE CHANNELS BITS SECONDS NOTE: 60 Hz hum (left) and 440 Hz
-# (right; a mono file has the hum alone) with 663 Hz mixed into both, written
-# by sox, with its facts and its samples as raw bytes (sox -t raw: the data
-# chunk's bytes in the file's own encoding).
+# wave NAME RATE CHANNELS BITS SECONDS NOTE [ENCODING]: 60 Hz hum (left) and
+# 440 Hz (right; a mono file has the hum alone; further channels repeat the
+# two) with 663 Hz mixed into all, written by sox (integer samples unless
+# ENCODING names another), with its facts and its samples as raw bytes (sox
+# -t raw: the data chunk's bytes in the file's own encoding).
 sounds="$here/SOUNDS.tsv"
-printf 'file\tchannels\trate\tbits\tframes\tdata size\traw\tnote\n' > "$sounds"
+printf 'file\tchannels\trate\tbits\tencoding\tframes\tdata size\traw\tnote\n' > "$sounds"
 wave() {
-  local name=$1 rate=$2 channels=$3 bits=$4 seconds=$5 note=$6
-  sox -R -D -n -r "$rate" -c "$channels" -b "$bits" "$here/$name.wav" \
+  local name=$1 rate=$2 channels=$3 bits=$4 seconds=$5 note=$6 encoding=${7:-}
+  sox -R -D -n -r "$rate" -c "$channels" -b "$bits" ${encoding:+-e "$encoding"} "$here/$name.wav" \
     synth "$seconds" sine 60 sine 440 synth sine mix 663 gain -6
   sox -R -D "$here/$name.wav" -t raw "$here/$name.raw"
   local frames
   frames=$(sox --i -s "$here/$name.wav")
-  printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$name.wav" "$(sox --i -c "$here/$name.wav")" \
-    "$(sox --i -r "$here/$name.wav")" "$(sox --i -b "$here/$name.wav")" "$frames" \
+  printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$name.wav" "$(sox --i -c "$here/$name.wav")" \
+    "$(sox --i -r "$here/$name.wav")" "$(sox --i -b "$here/$name.wav")" "$(sox --i -e "$here/$name.wav")" "$frames" \
     "$(stat -c %s "$here/$name.raw")" "$name.raw" "$note" >> "$sounds"
 }
 wave wave-s16-stereo-44100 44100 2 16 0.1 "16 bits, stereo, 44.1 kHz, 16-byte format chunk"
 wave wave-s16-mono-22050 22050 1 16 0.2 "16 bits, mono, 22.05 kHz: samples read in pairs"
 wave wave-u8-mono-odd 8000 1 8 0.125125 "8 bits, mono, odd data size and its pad byte"
 wave wave-s24-stereo-48000 48000 2 24 0.05 "24 bits, stereo, 48 kHz, 40-byte extensible format chunk"
+wave wave-s32-stereo-8000 8000 2 32 0.05 "32 bits, stereo: the top sixteen bits drawn"
+wave wave-f32-mono-16000 16000 1 32 0.05 "32-bit float, mono" floating-point
+wave wave-s16-6ch-8000 8000 6 16 0.05 "16 bits, six channels: the first two drawn"
 
 # --- Cineon and DPX -----------------------------------------------------------
 # 10-bit sources (a PPM and a PGM of maxval 1023, every code reached across
-# the sizes), written as Cineon and DPX by ImageMagick at -depth 10 and as DPX
-# by ffmpeg in both byte orders. The reference of each file is its 10-bit
-# codes (PAM, maxval 1023, grey repeated in three channels), unpacked from
-# the published layout by the script below, which stops unless a second
-# opinion agrees: for DPX the source within 2 codes, for Cineon
-# ImageMagick's own decode (it keeps the log-space codes).
+# the sizes, and a PAM of the colours with alpha), written as Cineon and DPX
+# by ImageMagick at -depth 10 and as DPX by ffmpeg in both byte orders. The
+# reference of each file is its 10-bit codes (PAM, maxval 1023, grey repeated
+# in three channels, alpha as a fourth), unpacked from the published layout
+# by the script below, which stops unless a second opinion agrees: for DPX
+# the source within 2 codes, for Cineon and DPX with alpha ImageMagick's own
+# decode (it keeps the log-space codes, and it leaves the samples of a row's
+# last, partly filled word of alpha files 0).
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
-source_picture() {  # WIDTH HEIGHT KIND(ppm|pgm) OUT
+source_picture() {  # WIDTH HEIGHT KIND(ppm|pgm|pam) OUT
   python3 - "$@" <<'PY'
 import sys
 width, height, kind, out = int(sys.argv[1]), int(sys.argv[2]), sys.argv[3], sys.argv[4]
@@ -65,10 +71,13 @@ for y in range(height):
         red = (x * 61 + y * 7) % 1024
         green = (x * 13 + y * 131 + 5) % 1024
         blue = (1023 - x * 29 - y * 3) % 1024
-        samples += [red, green, blue] if kind == "ppm" else [(red + green) // 2]
-magic = b"P6" if kind == "ppm" else b"P5"
+        alpha = (x * 37 + y * 301 + 200) % 1024
+        samples += {"ppm": [red, green, blue], "pgm": [(red + green) // 2], "pam": [red, green, blue, alpha]}[kind]
 with open(out, "wb") as f:
-    f.write(magic + b"\n%d %d\n1023\n" % (width, height))
+    if kind == "pam":
+        f.write(b"P7\nWIDTH %d\nHEIGHT %d\nDEPTH 4\nMAXVAL 1023\nTUPLTYPE RGB_ALPHA\nENDHDR\n" % (width, height))
+    else:
+        f.write((b"P6" if kind == "ppm" else b"P5") + b"\n%d %d\n1023\n" % (width, height))
     f.write(b"".join(v.to_bytes(2, "big") for v in samples))
 PY
 }
@@ -84,7 +93,7 @@ if data[:4] in (b"SDPX", b"XPDS"):
     width, height = struct.unpack(order + "II", data[772:780])
     descriptor, bits = data[800], data[803]
     packing, = struct.unpack(order + "H", data[804:806])
-    components = {50: 3, 6: 1}[descriptor]
+    components = {50: 3, 51: 4, 6: 1}[descriptor]
     assert bits == 10 and packing == 1, (bits, packing)
 else:
     order = ">" if data[:4] == b"\x80\x2a\x5f\xd7" else "<"
@@ -94,7 +103,7 @@ else:
     width, height = struct.unpack(order + "II", data[200:208])
     assert data[198] == 10
     components = 3 if channels == 3 else 1
-words_per_row = width if components == 3 else (width + 2) // 3
+words_per_row = {3: width, 1: (width + 2) // 3, 4: (4 * width + 2) // 3}[components]
 codes = []
 for y in range(height):
     row = offset + 4 * words_per_row * y
@@ -102,6 +111,12 @@ for y in range(height):
     if components == 3:
         for w in words:
             codes += [w >> 22 & 1023, w >> 12 & 1023, w >> 2 & 1023]
+    elif components == 4:
+        # Red, green, blue and alpha run on three a word across the pixels.
+        samples = []
+        for w in words:
+            samples += [w >> 22 & 1023, w >> 12 & 1023, w >> 2 & 1023]
+        codes += samples[:4 * width]
     else:
         grey = []
         for w in words:
@@ -121,21 +136,27 @@ def pnm_samples(blob):
     at += 1
     values = struct.unpack(">%dH" % ((len(blob) - at) // 2), blob[at:])
     return fields, values
-if dpx:
+def magick_decode():
+    pam = subprocess.run(["convert-im6.q16", path, "-depth", "16", "pam:-"],
+                         check=True, capture_output=True).stdout
+    header_end = pam.index(b"ENDHDR\n") + 7
+    return struct.unpack(">%dH" % ((len(pam) - header_end) // 2), pam[header_end:])
+if dpx and components == 4:
+    # ImageMagick's DPX reader puts a code in the top ten bits.
+    theirs = [v >> 6 for v in magick_decode()]
+    assert theirs == codes, "ImageMagick reads other codes"
+elif dpx:
     fields, values = pnm_samples(open(source, "rb").read())
     if fields[0] == b"P5":
         values = [v for v in values for _ in range(3)]
     worst = max(abs(a - b) for a, b in zip(codes, values))
     assert len(values) == len(codes) and worst <= 2, ("source differs", worst)
 else:
-    pam = subprocess.run(["convert-im6.q16", path, "-depth", "16", "pam:-"],
-                         check=True, capture_output=True).stdout
-    header_end = pam.index(b"ENDHDR\n") + 7
-    values = struct.unpack(">%dH" % ((len(pam) - header_end) // 2), pam[header_end:])
-    theirs = [round(v * 1023 / 65535) for v in values]
+    theirs = [round(v * 1023 / 65535) for v in magick_decode()]
     assert theirs == codes, "ImageMagick reads other codes"
 with open(out, "wb") as f:
-    f.write(b"P7\nWIDTH %d\nHEIGHT %d\nDEPTH 3\nMAXVAL 1023\nTUPLTYPE RGB\nENDHDR\n" % (width, height))
+    tuple_type = b"4\nMAXVAL 1023\nTUPLTYPE RGB_ALPHA" if components == 4 else b"3\nMAXVAL 1023\nTUPLTYPE RGB"
+    f.write(b"P7\nWIDTH %d\nHEIGHT %d\nDEPTH %s\nENDHDR\n" % (width, height, tuple_type))
     f.write(b"".join(v.to_bytes(2, "big") for v in codes))
 PY
 }
@@ -163,7 +184,9 @@ for size in 1x1 17x13 33x7 257x2; do
   height=${size#*x}
   source_picture "$width" "$height" ppm "$scratch/$size.ppm"
   source_picture "$width" "$height" pgm "$scratch/$size.pgm"
-  convert-im6.q16 "$scratch/$size.ppm" -depth 10 "$here/cin-rgb-$size.cin"
+  source_picture "$width" "$height" pam "$scratch/$size.pam"
+  # Cineon keeps the file name as it was given: a bare name, wherever the corpus is.
+  (cd "$here" && convert-im6.q16 "$scratch/$size.ppm" -depth 10 "cin-rgb-$size.cin")
   fixed_times "$here/cin-rgb-$size.cin"
   frame "cin-rgb-$size.cin" "$scratch/$size.ppm" "ImageMagick, three channels, log codes"
   convert-im6.q16 "$scratch/$size.ppm" -depth 10 "$here/dpx-rgb-$size.dpx"
@@ -172,6 +195,9 @@ for size in 1x1 17x13 33x7 257x2; do
   convert-im6.q16 "$scratch/$size.pgm" -depth 10 "$here/dpx-luminance-$size.dpx"
   fixed_times "$here/dpx-luminance-$size.dpx"
   frame "dpx-luminance-$size.dpx" "$scratch/$size.pgm" "ImageMagick, luminance, three pixels a word"
+  convert-im6.q16 "$scratch/$size.pam" -depth 10 "$here/dpx-rgba-$size.dpx"
+  fixed_times "$here/dpx-rgba-$size.dpx"
+  frame "dpx-rgba-$size.dpx" "$scratch/$size.pam" "ImageMagick, RGBA: samples run on three a word across pixels"
   for format in gbrp10be gbrp10le; do
     ffmpeg -v error -y -i "$scratch/$size.ppm" -pix_fmt "$format" -c:v dpx -bitexact \
       -sws_flags +accurate_rnd+full_chroma_int+bitexact "$here/dpx-ffmpeg-$format-$size.dpx"
@@ -285,6 +311,18 @@ for size in 1x1 33x7 257x5; do
   iff_file "iff-pal8-packed-$size" "$scratch/iff-8-$size.ppm" 0 "ppmtoilbm, 8 planes, ByteRun1" -fixplanes 8
   iff_file "iff-pal1-plain-$size" "$scratch/iff-1-$size.ppm" 0 "ppmtoilbm, 1 plane, plain" -fixplanes 1 -nocompress
 done
+# One pixel wide, colours 10, 2 and 15 of a 16-colour map (ppmtoilbm keeps
+# the map's order): the first pixels of the HAME cookie, which a row that
+# narrow cannot hold, so the rows are palette rows.
+/usr/bin/python3 - "$scratch/iff-map.ppm" "$scratch/iff-cookie-start.ppm" <<'PY'
+import sys
+colours = [((i * 53) % 256, (i * 97 + 30) % 256, (255 - i * 15) % 256) for i in range(16)]
+open(sys.argv[1], "wb").write(b"P6\n16 1\n255\n" + bytes(sum(colours, ())))
+open(sys.argv[2], "wb").write(b"P6\n1 3\n255\n" + bytes(sum([colours[10], colours[2], colours[15]], ())))
+PY
+iff_file "iff-pal4-cookie-start-1x3" "$scratch/iff-cookie-start.ppm" 0 \
+  "ppmtoilbm -map, 4 planes: colours 10, 2 and 15, the cookie's start in a row one pixel wide" \
+  -map "$scratch/iff-map.ppm" -fixplanes 4
 for size in 17x13 33x7; do
   width=${size%x*}
   height=${size#*x}
@@ -304,13 +342,6 @@ done
 convert-im6.q16 -size 512x768 gradient:'#203040-#c0e0a0' -fill '#e02020' -draw 'rectangle 0,0 63,63' \
   -fill '#2040e0' -draw 'circle 256,400 256,300' "$scratch/pcd-source.ppm"
 convert-im6.q16 "$scratch/pcd-source.ppm" "pcd:$here/pcd-base-portrait.pcd"
-
-mkdir -p "$here/regressions"
-{
-  echo "Tool versions that made this corpus:"
-  dpkg-query -W -f='${Package} ${Version}\n' sox imagemagick-6.q16 ffmpeg python3 python3-pil
-
-  dpkg-query -W -f='${Package} ${Version}\n' sox imagemagick-6.q16 ffmpeg netpbm python3
 
 # --- Filmstrips ---------------------------------------------------------------
 # No packaged tool writes filmstrips: this script writes them. A filmstrip is
@@ -344,10 +375,13 @@ PY
 
 # --- PCX ----------------------------------------------------------------------
 # PCX files of netpbm's ppmtopcx (256 colours, 24-bit, 16 colours in four
-# planes, two colours), ImageMagick (24-bit and palette) and Pillow (modes
-# 1, L, P and RGB), from one 8-bit picture at each size (gradients, a
-# hard-edged block and seeded noise). The reference of each is pcxtoppm's
-# decode as PAM; every file reads to it exactly.
+# planes, 4 and 8 colours in two and three planes, two colours), ImageMagick
+# (24-bit, palette, and colour with alpha in four planes of 8 bits) and
+# Pillow (modes 1, L, P and RGB), from one 8-bit picture at each size
+# (gradients, a hard-edged block and seeded noise). The reference of each is
+# pcxtoppm's decode as PAM, and every file reads to it exactly; pcxtoppm
+# knows no alpha, so the reference of ImageMagick's files with alpha is
+# their source picture, which ImageMagick's own decode must give back.
 rgb8_source() {  # WIDTH HEIGHT OUT.ppm
   /usr/bin/python3 - "$@" <<'PY'
 import sys
@@ -369,6 +403,23 @@ pcx() {  # NAME TYPE NOTE (the file exists)
   pcxtoppm "$here/$1" | pamtopam > "$here/${1%.*}.pam"
   printf '%s\t%s\t%s\t0\t%s\n' "$1" "$2" "${1%.*}.pam" "$3" >> "$manifest"
 }
+with_alpha() {  # IN.ppm OUT.pam: the picture with an alpha ramp
+  /usr/bin/python3 - "$@" <<'PY'
+import sys
+data = open(sys.argv[1], "rb").read()
+fields = data.split(b"\n", 3)
+width, height = map(int, fields[1].split())
+pixels = fields[3]
+samples = bytearray()
+for y in range(height):
+    for x in range(width):
+        at = 3 * (y * width + x)
+        samples += pixels[at:at + 3] + bytes([(x * 23 + y * 41 + 100) % 256])
+with open(sys.argv[2], "wb") as f:
+    f.write(b"P7\nWIDTH %d\nHEIGHT %d\nDEPTH 4\nMAXVAL 255\nTUPLTYPE RGB_ALPHA\nENDHDR\n" % (width, height))
+    f.write(bytes(samples))
+PY
+}
 for size in 1x1 17x13 33x7 257x3; do
   width=${size%x*}
   height=${size#*x}
@@ -380,8 +431,23 @@ for size in 1x1 17x13 33x7 257x3; do
   pcx "pcx-ppmtopcx-24bit-$size.pcx" ZcImageRgb24 "ppmtopcx -24bit: three planes"
   pnmquant 16 "$src" 2>/dev/null | ppmtopcx -planes 4 > "$here/pcx-ppmtopcx-planes4-$size.pcx" 2>/dev/null
   pcx "pcx-ppmtopcx-planes4-$size.pcx" ZcImageIndexedColor "ppmtopcx -planes 4: 16 colours in four bit planes"
-  ppmtopgm "$src" | pamditherbw | pamtopnm | ppmtopcx > "$here/pcx-ppmtopcx-1bit-$size.pcx" 2>/dev/null
+  ppmtopgm "$src" | pamditherbw -randomseed=1 | pamtopnm | ppmtopcx > "$here/pcx-ppmtopcx-1bit-$size.pcx" 2>/dev/null
   pcx "pcx-ppmtopcx-1bit-$size.pcx" ZcImageRgba32 "ppmtopcx of a PBM: two colours"
+  # A picture of one pixel has one colour, which ppmtopcx writes in one plane.
+  if [ "$size" != 1x1 ]; then
+    for colours in 4 8; do
+      planes=$((colours == 4 ? 2 : 3))
+      pnmquant "$colours" "$src" 2>/dev/null | ppmtopcx > "$here/pcx-ppmtopcx-planes$planes-$size.pcx" 2>/dev/null
+      pcx "pcx-ppmtopcx-planes$planes-$size.pcx" ZcImageIndexedColor "ppmtopcx of $colours colours: $planes bit planes"
+    done
+  fi
+  with_alpha "$src" "$scratch/pcx-rgba-$size.pam"
+  convert-im6.q16 "$scratch/pcx-rgba-$size.pam" "$here/pcx-im-rgba-$size.pcx"
+  pamtopam < "$scratch/pcx-rgba-$size.pam" > "$here/pcx-im-rgba-$size.pam"
+  convert-im6.q16 "$here/pcx-im-rgba-$size.pcx" pam:- | pamtopam | cmp -s - "$here/pcx-im-rgba-$size.pam" ||
+    { echo "ImageMagick does not read pcx-im-rgba-$size.pcx back as its source" >&2; exit 1; }
+  printf '%s\tZcImageRgba32\t%s\t0\t%s\n' "pcx-im-rgba-$size.pcx" "pcx-im-rgba-$size.pam" \
+    "ImageMagick of a picture with alpha: four planes of 8 bits" >> "$manifest"
   convert-im6.q16 "$src" -type TrueColor "$here/pcx-im-24bit-$size.pcx"
   pcx "pcx-im-24bit-$size.pcx" ZcImageRgb24 "ImageMagick: 24-bit"
   convert-im6.q16 "$src" -colors 64 -type Palette "$here/pcx-im-palette-$size.pcx"
@@ -413,6 +479,17 @@ for size in 1x1 17x13 33x7 257x3; do
   convert-im6.q16 "$src" "$here/ppm-im-$size.ppm"
   ppm "ppm-im-$size.ppm" 0 "ImageMagick, maxval 255"
 done
+# Header comments: ImageMagick's "#" line (-set comment, as GIMP writes its
+# CREATOR line), and a header of comments, blanks, tabs and CR LF between
+# every field (the script writes it around pnmtopnm's samples).
+convert-im6.q16 "$scratch/pcx-17x13.ppm" -set comment "made for the corpus" "$here/ppm-im-comment-17x13.ppm"
+ppm "ppm-im-comment-17x13.ppm" 0 "ImageMagick -set comment: a comment line before the width"
+pnmtopnm "$scratch/pcx-17x13.ppm" | /usr/bin/python3 -c '
+import sys
+data = sys.stdin.buffer.read()
+samples = data[data.index(b"255\n") + 4:]
+sys.stdout.buffer.write(b"P6 # width\r\n\t17 #height\n\n 13\r\n# maxval\n255\n" + samples)' > "$here/ppm-spaced-comments-17x13.ppm"
+ppm "ppm-spaced-comments-17x13.ppm" 0 "comments, blanks, tabs and CR LF between the fields"
 for maxval in 1 15 100 254 65535; do
   pamdepth "$maxval" "$scratch/pcx-17x13.ppm" | pnmtopnm > "$here/ppm-maxval-$maxval-17x13.ppm"
   ppm "ppm-maxval-$maxval-17x13.ppm" 1 "pamdepth $maxval"
@@ -498,6 +575,66 @@ for size in 1x1 17x13 33x7 257x3; do
   rle_fixed_date "$here/rle-pnmtorle-grey-$size.rle"
   rle "rle-pnmtorle-grey-$size.rle" "pnmtorle of a PGM: one channel, grey"
 done
+
+# --- Raw ----------------------------------------------------------------------
+# ImageMagick's raw files ("rgb:", "rgba:" and "gray:" at 8 and 16 bits, low
+# byte first, by pixel, line and plane) of 17 x 13 pictures made below at the
+# file's own depth, so that no sample is rescaled: each file's reference is
+# its source picture. A row's note holds the record the raw codec reads the
+# file by (Type 0 RGB, 1 RGBA, 2 grey; Order 0 by pixel, 1 by line, 2 by plane).
+raw_source() {  # CHANNELS(1|3|4) MAXVAL OUT.pam
+  /usr/bin/python3 - "$@" <<'PY'
+import sys
+channels, maxval, out = int(sys.argv[1]), int(sys.argv[2]), sys.argv[3]
+width, height, state, samples = 17, 13, 2024, []
+for y in range(height):
+    for x in range(width):
+        state = state * 16807 % 2147483647
+        noise = state / 2147483647 - 0.5
+        colour = [x / 16, y / 12, (x + y) / 28, 1 - (x * 3 + y) / 72]
+        if 4 <= x < 9 and 3 <= y < 7:
+            colour[:3] = [1.0, 0.0, 1.0]
+        values = [min(1.0, max(0.0, v + noise / 8)) for v in colour]
+        if channels == 1:
+            values = [values[0] * 0.3 + values[1] * 0.6 + values[2] * 0.1]
+        samples += [int(v * maxval + 0.5) for v in values[:channels]]
+tuple_type = {1: b"GRAYSCALE", 3: b"RGB", 4: b"RGB_ALPHA"}[channels]
+size = 1 if maxval < 256 else 2
+with open(out, "wb") as f:
+    f.write(b"P7\nWIDTH %d\nHEIGHT %d\nDEPTH %d\nMAXVAL %d\nTUPLTYPE %s\nENDHDR\n"
+            % (width, height, channels, maxval, tuple_type))
+    f.write(b"".join(v.to_bytes(size, "big") for v in samples))
+PY
+}
+raw() {  # KIND(rgb|rgba|gray) DEPTH(8|16) INTERLACE(none|line|plane) PIXELTYPE
+  local kind=$1 depth=$2 interlace=$3 reference="raw-$1$2-17x13.pam"
+  local name="raw-$kind$depth-$interlace-17x13.raw"
+  local channels type order
+  case $kind in rgb) channels=3 type=0 ;; rgba) channels=4 type=1 ;; gray) channels=1 type=2 ;; esac
+  case $interlace in none) order=0 ;; line) order=1 ;; plane) order=2 ;; esac
+  [ -f "$here/$reference" ] || raw_source "$channels" $(((1 << depth) - 1)) "$here/$reference"
+  convert-im6.q16 "$here/$reference" -depth "$depth" -endian LSB -interlace "$interlace" "$kind:$here/$name"
+  printf '%s\t%s\t%s\t0\tImageMagick %s: -depth %s -endian LSB -interlace %s; record Type=%s Order=%s Depth=%s Wid=17 Hgt=13\n' \
+    "$name" "$4" "$reference" "$kind" "$depth" "$interlace" "$type" "$order" "$depth" >> "$manifest"
+}
+rm -f "$here"/raw-*-17x13.pam
+raw rgb 8 none ZcImageRgb24
+raw rgb 16 none ZcImageRgb48
+raw rgb 8 line ZcImageRgb24
+raw rgb 16 line ZcImageRgb48
+raw rgb 8 plane ZcImageRgb24
+raw rgb 16 plane ZcImageRgb48
+raw gray 8 none ZcImageGray8
+raw gray 16 none ZcImageGray16
+raw rgba 8 none ZcImageRgba32
+raw rgba 16 plane ZcImageRgba64
+
+# --- PICT ---------------------------------------------------------------------
+# Two PICT files of the 17 x 13 picture of the PCX files, by netpbm's
+# ppmtopict (at most 256 colours) and ImageMagick. No references: nothing
+# here reads PICT pictures; the tests identify the files.
+pnmquant 256 "$scratch/pcx-17x13.ppm" 2>/dev/null | ppmtopict > "$here/pict-netpbm-17x13.pict" 2>/dev/null
+convert-im6.q16 "$scratch/pcx-17x13.ppm" "pict:$here/pict-imagemagick-17x13.pict"
 
 mkdir -p "$here/regressions"
 {
