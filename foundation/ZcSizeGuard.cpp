@@ -56,7 +56,7 @@ bool ZcCheckAllocation(int64_t size, int64_t available, ZcAllocationKind kind) {
 bool ZcCheckHeldTogether(int64_t total, ZcAllocationKind kind) {
   const ZcAllocationVerdict verdict = ZcJudgeAllocation(total, kZcUnknownInput);
   if (verdict == ZcAllocationVerdict::kAllowed) return true;
-  ShowMessage(ZcAllocationFailureTitle(kind), RefusalText(verdict, total, kZcUnknownInput), kMessageAlert, 0);
+  ShowMessage(ZcAllocationFailureTitle(kind), RefusalText(verdict, total, kZcUnknownInput, kind), kMessageAlert, 0);
   return false;
 }
 
