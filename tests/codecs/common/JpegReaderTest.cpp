@@ -201,6 +201,10 @@ TEST(JpegReaderTest, AWarningOfDamagedOrMissingDataAnswersFalseAndKeepsThePixels
     return file.substr(0, (data + end) / 2) + endOfImage;
   };
   const std::string whole = JpegCorpusFile("jpeg-rgb-257x5.jpg");
+  // That file cut so, kept as a regression case that the damage test reads too.
+  const std::string cutWhole =
+      ZcReadTestFile(CorpusFolder() + "/regressions/jpeg/scan-cut-in-half-then-end-marker.jpg");
+  ASSERT_FALSE(cutWhole.empty());
   std::string laterRevision = JpegCorpusFile("jpeg-rgb-17x13.jpg");
   laterRevision[laterRevision.find(std::string("JFIF\0", 5)) + 5] = '\x02';
   const struct {
@@ -208,7 +212,7 @@ TEST(JpegReaderTest, AWarningOfDamagedOrMissingDataAnswersFalseAndKeepsThePixels
     std::string bytes;
     bool whole;
   } cases[] = {
-      {"a baseline file cut in its scan, then its end marker", halfThenEnd(whole), false},
+      {"a baseline file cut in its scan, then its end marker", cutWhole, false},
       {"a progressive file cut in its first scan", halfThenEnd(JpegCorpusFile("jpeg-progressive.jpg")), false},
       {"a file of restart markers cut in its scan", halfThenEnd(JpegCorpusFile("jpeg-restart.jpg")), false},
       {"forty bytes between the data and the end marker",
@@ -225,7 +229,7 @@ TEST(JpegReaderTest, AWarningOfDamagedOrMissingDataAnswersFalseAndKeepsThePixels
     EXPECT_TRUE(shell.Shown().empty());
   }
   // What the cut baseline file decoded is the whole file's top.
-  const JpegReadOutcome cut = ReadFromMemory(halfThenEnd(whole));
+  const JpegReadOutcome cut = ReadFromMemory(cutWhole);
   const JpegReadOutcome full = ReadFromMemory(whole);
   ASSERT_NE(cut.Image(), nullptr);
   ASSERT_NE(full.Image(), nullptr);
