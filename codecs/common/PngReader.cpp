@@ -84,6 +84,10 @@ bool PngReadHeader(PngReadSession* s, ZcStream* stream, bool hostLittleEndian) {
   png_set_read_fn(s->png, stream, PngStreamRead);
   png_set_user_limits(s->png, static_cast<png_uint_32>(kMaxImageSide), static_cast<png_uint_32>(kMaxImageSide));
   png_set_chunk_malloc_max(s->png, kLargestChunk);
+  // Only IHDR, PLTE, tRNS and the image data are used: every other chunk is
+  // skipped as it is read, never held (the library allocates a text chunk
+  // whole at the length its header claims, whatever the file holds).
+  png_set_keep_unknown_chunks(s->png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
   png_read_info(s->png, s->info);
   int interlace = 0;
   png_get_IHDR(s->png, s->info, &s->width, &s->height, &s->bitDepth, &s->colorType, &interlace, nullptr, nullptr);
