@@ -53,6 +53,13 @@ bool ZcCheckAllocation(int64_t size, int64_t available, ZcAllocationKind kind) {
   return false;
 }
 
+bool ZcCheckHeldTogether(int64_t total, ZcAllocationKind kind) {
+  const ZcAllocationVerdict verdict = ZcJudgeAllocation(total, kZcUnknownInput);
+  if (verdict == ZcAllocationVerdict::kAllowed) return true;
+  ShowMessage(ZcAllocationFailureTitle(kind), RefusalText(verdict, total, kZcUnknownInput, kind), kMessageAlert, 0);
+  return false;
+}
+
 int64_t ZcAllowedAllocationTotal() { return g_allowedTotal; }
 
 const ZcString& ZcAllocationFailureTitle(ZcAllocationKind kind) {

@@ -57,6 +57,13 @@ ZcAllocationVerdict ZcJudgeAllocation(int64_t size, int64_t available);
 // `kind` and returns false.
 bool ZcCheckAllocation(int64_t size, int64_t available, ZcAllocationKind kind);
 
+// The same check for blocks a reader holds at once (a frame buffer beside
+// the picture made from it, a picture beside the one it is copied into):
+// their sum within the cap, or the alert of `kind` and false. Each block
+// still asks ZcCheckAllocation when it is made, so the sum is not added to
+// the allowed total.
+bool ZcCheckHeldTogether(int64_t total, ZcAllocationKind kind);
+
 // The bytes of every request ZcCheckAllocation has allowed since the
 // program started: what a reader may allocate for its input, so that a
 // test can bound it without timing the read.

@@ -41,6 +41,11 @@ shift || true
 
 "$root/tools/install-packages.sh" "$root/tools/debian-packages.txt" "$root/tools/debian-packages-fuzz.txt"
 
+# The font configuration the tests use: only the pinned fonts, and none of
+# the system's own files (Debian 12's 70-no-bitmaps.conf makes fontconfig
+# leak, which the leak checker would stop the text targets at).
+export FONTCONFIG_FILE="$root/tests/platform/fonts.conf"
+
 build="$root/build-fuzz"
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
   -DZC_BUILD_FUZZERS=ON -DZC_BUILD_TESTS=OFF -DZC_BUILD_BENCHMARKS=OFF >/dev/null

@@ -17,6 +17,7 @@
 #include "image/core/ZcGrayPixels.h"
 #include "image/core/ZcImageFactory.h"
 #include "image/core/ZcRgba32Pixel.h"
+#include "image/tiled/ZcImageTiled.h"
 #include "image/typed/ZcCmykPixels.h"
 #include "image/typed/ZcTypedImage.h"
 
@@ -30,16 +31,53 @@ namespace {
 
 constexpr uint32_t kBlockSize = 4096;
 
-// The library's error manager followed by the place to jump back to: the
-// error exit finds the second behind the first.
+// The library's error manager followed by the place to jump back to (the
+// error exit finds it behind the manager), the library's own message
+// output, and whether a warning said the data were damaged or missing.
 struct JpegErrorRecord {
   jpeg_error_mgr manager;
   std::jmp_buf resume;
+  void (*libraryEmit)(j_common_ptr, int);
+  bool dataDamaged;
 };
 
 [[noreturn]] void JpegErrorExit(j_common_ptr cinfo) {
   (*cinfo->err->output_message)(cinfo);  // to standard error; nothing is shown
   std::longjmp(reinterpret_cast<JpegErrorRecord*>(cinfo->err)->resume, 1);
+}
+
+// The warnings after which the library goes on with a picture it could not
+// decode as the file meant it: data corrupt, cut or out of order. Others
+// (an unknown JFIF revision or colour transform) leave the pixels whole.
+bool WarnsOfDamagedData(int code) {
+  switch (code) {
+    case JWRN_ARITH_BAD_CODE:
+    case JWRN_BOGUS_PROGRESSION:
+    case JWRN_EXTRANEOUS_DATA:
+    case JWRN_HIT_MARKER:
+    case JWRN_HUFF_BAD_CODE:
+    case JWRN_JPEG_EOF:
+    case JWRN_MUST_RESYNC:
+    case JWRN_NOT_SEQUENTIAL:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Level -1 is a warning; the library's own output runs as before.
+void JpegEmitMessage(j_common_ptr cinfo, int level) {
+  JpegErrorRecord* record = reinterpret_cast<JpegErrorRecord*>(cinfo->err);
+  if (level == -1 && WarnsOfDamagedData(cinfo->err->msg_code)) record->dataDamaged = true;
+  (*record->libraryEmit)(cinfo, level);
+}
+
+void UseErrorRecord(j_common_ptr cinfo, JpegErrorRecord& record) {
+  cinfo->err = jpeg_std_error(&record.manager);
+  record.manager.error_exit = JpegErrorExit;
+  record.libraryEmit = record.manager.emit_message;
+  record.manager.emit_message = JpegEmitMessage;
+  record.dataDamaged = false;
 }
 
 // --- The data source and destination over the stream -------------------------
@@ -48,7 +86,6 @@ struct JpegStreamSource {
   jpeg_source_mgr manager;  // first: the library sees only this part
   ZcStream* stream;
   bool startOfFile;
-  bool dataEnded;  // the data ran out before the library's end-of-image marker
   JOCTET buffer[kBlockSize];
 };
 
@@ -63,7 +100,6 @@ boolean FillInputBuffer(j_decompress_ptr cinfo) {
   if (count == 0) {
     if (source->startOfFile) ERREXIT(cinfo, JERR_INPUT_EMPTY);
     WARNMS(cinfo, JWRN_JPEG_EOF);
-    source->dataEnded = true;
     source->buffer[0] = 0xFF;
     source->buffer[1] = JPEG_EOI;
     count = 2;
@@ -139,7 +175,8 @@ void UseStreamDestination(jpeg_compress_struct& cinfo, JpegStreamDestination& de
 // --- Decoding ------------------------------------------------------------------
 
 // How decoded rows reach the image: through the row stores, or (for a typed
-// image whose layout the library can deliver) a whole row at a time.
+// or tiled image whose layout the library can deliver) a whole row at a
+// time.
 enum class RowPath { kGrayStore, kRgbStore, kCmykStore, kGrayRows, kBgrRows, kCmykRows };
 
 // Everything one decode needs, plain C data from the heap: the frame that
@@ -176,12 +213,20 @@ bool CreatedImageType(J_COLOR_SPACE space, uint32_t& pixelType, int32_t& bits) {
 
 // Makes the image of `pixelType` and `bits` when the block holds none, and
 // checks the image. False (with the alert shown, the block's image cleared
-// when it is unusable) when there is no image to decode into.
+// when it is unusable) when there is no image to decode into. A Huffman-
+// coded file must hold enough data to fill a quarter of the image made for
+// it; an arithmetic-coded one can paint a flat picture of any size in a few
+// bytes, so only the size cap bounds it.
 bool PrepareImage(JpegParams& block, bool tiled, const jpeg_decompress_struct& cinfo, uint32_t pixelType,
                   int32_t bits) {
   if (!block.image) {
     const int32_t width = static_cast<int32_t>(cinfo.image_width);
     const int32_t height = static_cast<int32_t>(cinfo.image_height);
+    const int64_t dataLeft = StreamBytesLeft(*block.stream) + static_cast<int64_t>(cinfo.src->bytes_in_buffer);
+    if (!cinfo.arith_code &&
+        !ImageDataWithinFile(ZcSizeProduct(width, height, bits / 8), dataLeft, kJpegHuffmanLargestRatio)) {
+      return false;
+    }
     if (!ImageSizeAllowed(width, height, bits)) return false;
     block.image = ZcPtr<ZcImage>::Adopt(CreateImageOfType(width, height, bits, pixelType, tiled, 0, nullptr));
     if (!block.image) return false;
@@ -197,17 +242,23 @@ bool PrepareImage(JpegParams& block, bool tiled, const jpeg_decompress_struct& c
 
 // Picks the row path and, for a whole-row path, the output layout the
 // library should deliver (its colour conversion is the same either way).
+// Whether the image's own rows are pixels of P, typed or tiled.
+template <typename P>
+bool HoldsRowsOf(ZcImage& image) {
+  return dynamic_cast<ZcTypedImage<P>*>(&image) != nullptr || dynamic_cast<ZcImageTiled<P>*>(&image) != nullptr;
+}
+
 void ChooseRowPath(JpegDecodeState& state, ZcImage& image) {
   image.GetSize(state.imageWidth, state.imageHeight);
   switch (state.cinfo.out_color_space) {
     case JCS_GRAYSCALE:
-      state.path = dynamic_cast<ZcTypedImage<ZcGray8Pixel>*>(&image) ? RowPath::kGrayRows : RowPath::kGrayStore;
+      state.path = HoldsRowsOf<ZcGray8Pixel>(image) ? RowPath::kGrayRows : RowPath::kGrayStore;
       break;
     case JCS_CMYK:
-      state.path = dynamic_cast<ZcTypedImage<ZcCmyk32Pixel>*>(&image) ? RowPath::kCmykRows : RowPath::kCmykStore;
+      state.path = HoldsRowsOf<ZcCmyk32Pixel>(image) ? RowPath::kCmykRows : RowPath::kCmykStore;
       break;
     default:
-      if (dynamic_cast<ZcTypedImage<ZcRgb24Pixel>*>(&image)) {
+      if (HoldsRowsOf<ZcRgb24Pixel>(image)) {
         state.path = RowPath::kBgrRows;
         state.cinfo.out_color_space = JCS_EXT_BGR;
       } else {
@@ -222,13 +273,15 @@ bool IsWholeRowPath(RowPath path) {
 }
 
 // Where the library should put row y: straight into the image when the row
-// fits it whole, otherwise the scratch row.
+// fits it whole and the image's rows lie in memory, otherwise the scratch
+// row.
 uint8_t* DecodeTarget(JpegParams& block, const JpegDecodeState& state, uint8_t* scratch, int32_t y) {
   if (!IsWholeRowPath(state.path) || y >= state.imageHeight ||
       state.imageWidth != static_cast<int32_t>(state.cinfo.output_width)) {
     return scratch;
   }
-  return static_cast<uint8_t*>(block.image->GetRowPointer(y));
+  uint8_t* own = static_cast<uint8_t*>(block.image->GetRowPointer(y));
+  return own != nullptr ? own : scratch;
 }
 
 // Completes row y, which the library put at `row`.
@@ -268,8 +321,7 @@ void ApplyDensity(ZcImage& image, const jpeg_decompress_struct& cinfo) {
 // here, so the error exit may jump back into it.
 bool RunDecoder(JpegParams& block, bool tiled, JpegDecodeState& state) {
   jpeg_decompress_struct& cinfo = state.cinfo;
-  cinfo.err = jpeg_std_error(&state.errors.manager);
-  state.errors.manager.error_exit = JpegErrorExit;
+  UseErrorRecord(reinterpret_cast<j_common_ptr>(&cinfo), state.errors);
   if (setjmp(state.errors.resume) != 0) {
     jpeg_destroy_decompress(&cinfo);
     return false;
@@ -350,8 +402,7 @@ void FetchRow(JpegParams& block, InputPath path, uint8_t* row, int32_t y) {
 // here, so the error exit may jump back into it.
 bool RunEncoder(JpegParams& block, int32_t quality, JpegEncodeState& state) {
   jpeg_compress_struct& cinfo = state.cinfo;
-  cinfo.err = jpeg_std_error(&state.errors.manager);
-  state.errors.manager.error_exit = JpegErrorExit;
+  UseErrorRecord(reinterpret_cast<j_common_ptr>(&cinfo), state.errors);
   if (setjmp(state.errors.resume) != 0) {
     jpeg_destroy_compress(&cinfo);
     return false;
@@ -408,7 +459,7 @@ bool JpegReadImage(JpegParams& block, bool tiled) {
   if (block.stream == nullptr) return false;
   JpegDecodeState* state = static_cast<JpegDecodeState*>(std::calloc(1, sizeof(JpegDecodeState)));
   if (state == nullptr) return false;
-  const bool complete = RunDecoder(block, tiled, *state) && !state->source.dataEnded;
+  const bool complete = RunDecoder(block, tiled, *state) && !state->errors.dataDamaged;
   // The source's buffer held the file's last bytes.
   ZcSecureZero(state, sizeof(JpegDecodeState));
   std::free(state);

@@ -65,7 +65,12 @@ void JpegParamsFree(JpegParams& block);
 // it was at the failure: null when none was made, otherwise with the rows
 // stored so far. Data that ends early is decoded to the full size (the
 // library ends it with an end-of-image marker and a warning) but counts as
-// incomplete: the rows past the data's end hold no picture.
+// incomplete: the rows past the data's end hold no picture. So does data
+// the library warns is corrupt (bad codes, an end marker inside the scan,
+// bytes where none belong, an inconsistent progression): it decodes what it
+// can, and the image keeps that. An image is made only when a Huffman-coded
+// file holds enough data to fill a quarter of it ("Image allocation
+// failure" otherwise).
 bool JpegReadImage(JpegParams& block, bool tiled);
 
 // Encodes the block's image, block.width x block.height pixels from its top

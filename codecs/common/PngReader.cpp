@@ -84,6 +84,10 @@ bool PngReadHeader(PngReadSession* s, ZcStream* stream, bool hostLittleEndian) {
   png_set_read_fn(s->png, stream, PngStreamRead);
   png_set_user_limits(s->png, static_cast<png_uint_32>(kMaxImageSide), static_cast<png_uint_32>(kMaxImageSide));
   png_set_chunk_malloc_max(s->png, kLargestChunk);
+  // Only IHDR, PLTE, tRNS and the image data are used: every other chunk is
+  // skipped as it is read, never held (the library allocates a text chunk
+  // whole at the length its header claims, whatever the file holds).
+  png_set_keep_unknown_chunks(s->png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
   png_read_info(s->png, s->info);
   int interlace = 0;
   png_get_IHDR(s->png, s->info, &s->width, &s->height, &s->bitDepth, &s->colorType, &interlace, nullptr, nullptr);
@@ -147,6 +151,20 @@ ZcPtr<ZcImage> CheckedImage(ZcImage* made) {
     return nullptr;
   }
   return image;
+}
+
+// The bytes the file's rows take before deflate: each row's samples at the
+// file's depth and its filter byte (an interlaced file takes a little more).
+int64_t StoredRowBytes(const PngReadSession& s) {
+  int64_t channels = 1;
+  switch (s.colorType) {
+    case PNG_COLOR_TYPE_GRAY_ALPHA: channels = 2; break;
+    case PNG_COLOR_TYPE_RGB: channels = 3; break;
+    case PNG_COLOR_TYPE_RGB_ALPHA: channels = 4; break;
+    default: break;
+  }
+  const int64_t rowBits = ZcSizeProduct(ZcSizeProduct(s.width, channels), s.bitDepth);
+  return rowBits < 0 ? -1 : ZcSizeProduct((rowBits + 7) / 8 + 1, s.height);
 }
 
 ZcPtr<ZcImage> CreatePngImage(const PngReadSession& s, PngRowLayout layout, bool tiled) {
@@ -263,7 +281,11 @@ ZcPtr<ZcImage> ReadPngImage(ZcStream& stream, bool tiled, bool& complete, PngRow
   // The transforms asked for give exactly this row; anything else would not
   // fit the image's rows.
   if (session.rowBytes != static_cast<size_t>(facts.bytesPerPixel) * session.width) return nullptr;
-  if (!ImageSizeAllowed(session.width, session.height, facts.imageBits)) return nullptr;
+  // The image data left must be able to inflate to a quarter of the rows.
+  if (!ImageDataWithinFile(StoredRowBytes(session), StreamBytesLeft(stream), kDeflateLargestRatio) ||
+      !ImageSizeAllowed(session.width, session.height, facts.imageBits)) {
+    return nullptr;
+  }
   ZcPtr<ZcImage> image = CreatePngImage(session, layout, tiled);
   if (!image) return nullptr;
 

@@ -40,7 +40,8 @@ enum class PngRowTransfer { kDirectWhereLaidOut, kThroughPutRow };
 
 // The image of the PNG file at the stream's position, or null when the file
 // gives none (not a PNG, a bad header, a size refused as "Image allocation
-// failure", no memory). `complete` tells whether every row and the rest of
+// failure", image data that could not inflate to a quarter of its rows (the
+// same alert), no memory). `complete` tells whether every row and the rest of
 // the file after them were read; when it is false the image holds the rows
 // read before the damage, the others as a new image has them. The stream is
 // left big-endian.

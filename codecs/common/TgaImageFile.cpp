@@ -16,6 +16,7 @@
 #include "foundation/ZcDebug.h"
 #include "foundation/ZcFourCC.h"
 #include "foundation/ZcShellServices.h"
+#include "foundation/ZcSizeGuard.h"
 #include "foundation/ZcStream.h"
 #include "image/core/ZcImage.h"
 #include "image/core/ZcImageFactory.h"
@@ -283,7 +284,13 @@ ZcPtr<ZcImage> ReadTgaImage(ZcStream& stream, bool tiled, ZcProgressMgr* progres
   }
   const uint8_t depth = header.pixelDepth;
   const int32_t imageBits = ImageBitsForDepth(depth);
-  if (!ImageSizeAllowed(header.width, header.height, imageBits)) return nullptr;
+  const bool runLength = header.imageType >= TgaFileHeader::kMappedRle;
+  const int64_t stored = static_cast<int64_t>(stream.GetSize()) - header.ImageDataOffset();
+  if (!ImageDataWithinFile(ZcSizeProduct(header.width, header.height, BytesOfBits(depth)), stored,
+                           runLength ? kRunLengthLargestRatio : kUncompressedRatio) ||
+      !ImageSizeAllowed(header.width, header.height, imageBits)) {
+    return nullptr;
+  }
   const int32_t width = header.width;
   const int32_t height = header.height;
   ZcPalette palette;
@@ -304,7 +311,6 @@ ZcPtr<ZcImage> ReadTgaImage(ZcStream& stream, bool tiled, ZcProgressMgr* progres
 
   CodecProgress scope(progress, "Reading TGA", height);
   stream.Seek(header.ImageDataOffset());
-  const bool runLength = header.imageType >= TgaFileHeader::kMappedRle;
   TgaRleDecoder decoder(stream, bytesPerPixel);
   const bool bottomUp = (header.descriptor & TgaFileHeader::kTopRowFirst) == 0;
   bool anyAlpha = false;

@@ -14,8 +14,9 @@ class ZcStream;
 // 24 or 32 bits, an 8-bit grey file (types 3, 11), or an 8-bit colour-mapped
 // file (types 1, 9) through its map (as grey levels when it has none); null
 // when the header gives no image, after an alert for a layout the reader
-// does not decode. Short data leaves the rest of the image zero; `complete`,
-// when given, tells whether the data filled every row.
+// does not decode, or for an image its data could not fill a quarter of
+// ("Image allocation failure"). Short data leaves the rest of the image
+// zero; `complete`, when given, tells whether the data filled every row.
 ZcPtr<ZcImage> ReadTgaImage(ZcStream& stream, bool tiled, ZcProgressMgr* progress, bool* complete = nullptr);
 
 // A run-length file of `image` with its postage stamp, extension area and

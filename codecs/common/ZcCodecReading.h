@@ -42,12 +42,20 @@ constexpr int64_t kMaxImageSide = 1000000;
 bool ImageSizeAllowed(int64_t width, int64_t height, int32_t bitsPerPixel);
 
 // The largest number of pixel bytes one stored byte can give: uncompressed
-// data, run-length codes (a run of 128 bytes in two: PackBits, bitmap runs
-// of up to 255 pixels counted at 128), and LZW (a code of at least 3 bits
-// gives at most 4096 bytes).
+// data; run-length codes (a run of 128 bytes in two: PackBits, bitmap runs
+// of up to 255 pixels counted at 128, a Targa packet of 128 pixels in one
+// pixel's bytes and a header byte); LZW (a code of at least 3 bits gives at
+// most 4096 bytes); deflate (at most 1032 bytes for one); Huffman-coded JPEG
+// (every 8 x 8 block of a scan takes a code of at least one bit: 64 pixels
+// of at most 4 bytes for a bit); and the long run of Utah RLE (65536
+// samples of a channel in six bytes, counted per pixel). Arithmetic-coded
+// JPEG has no such bound: a flat block costs a small fraction of a bit.
 constexpr int64_t kUncompressedRatio = 1;
 constexpr int64_t kRunLengthLargestRatio = 128;
 constexpr int64_t kLzwLargestRatio = 4096 * 8 / 3;
+constexpr int64_t kDeflateLargestRatio = 1032;
+constexpr int64_t kJpegHuffmanLargestRatio = 64 * 4 * 8;
+constexpr int64_t kUtahRunLargestRatio = 65536 / 6;
 
 // Whether a file may fill an image whose pixel data takes `dataBytes`
 // bytes unpacked, when `bytesLeft` stored bytes remain and each gives at

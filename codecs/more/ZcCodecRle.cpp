@@ -9,6 +9,7 @@
 #include "codecs/common/ZcImageCodecUnit.h"
 #include "foundation/ZcCodecList.h"
 #include "foundation/ZcSecureZero.h"
+#include "foundation/ZcSizeGuard.h"
 #include "foundation/ZcStream.h"
 #include "image/typed/ZcTypedImage.h"
 
@@ -96,7 +97,8 @@ class RleDecoder {
       : m_Stream(stream), m_Header(header), m_Image(std::move(image)), m_Gamma(gamma) {}
 
   // Carries out the instructions; true when the end-of-image instruction
-  // was reached, false when the data ended first.
+  // was reached, false when the data ended first or the picture could not
+  // take an alpha channel.
   bool Run() {
     for (;;) {
       uint8_t head[2];
@@ -115,7 +117,7 @@ class RleDecoder {
           if (m_Line >= m_Header.height) m_Line = 0;
           break;
         case kRleSetChannel:
-          SetChannel(operand);
+          if (!SetChannel(operand)) return false;
           break;
         case kRleSkipPixels:
           // Any column at or past the width acts alike: kept there, it cannot overflow.
@@ -139,16 +141,20 @@ class RleDecoder {
   const ZcPtr<ZcImage>& Image() const { return m_Image; }
 
  private:
-  void SetChannel(uint32_t number) {
+  bool SetChannel(uint32_t number) {
     m_Channel = number == kRleAlphaChannelNumber ? kRleAlphaChannel : static_cast<int16_t>(number);
     m_Column = 0;
-    if (number != kRleAlphaChannelNumber || m_Image->HasAlphaChannel()) return;
-    // The first alpha line of an image read as colour only: its colours go
+    if (number != kRleAlphaChannelNumber || m_Image->HasAlphaChannel()) return true;
+    // The first alpha line of a header that declared none: the colours go
     // over to an image with alpha, opaque until alpha samples say otherwise.
+    // Both pictures are held while one is copied into the other.
+    const int64_t pixels = ZcSizeProduct(m_Header.width, m_Header.height);
+    if (!ZcCheckHeldTogether(ZcSizeProduct(pixels, 3 + 4), ZcAllocationKind::kImage)) return false;
     ZcPtr<ZcImage> withAlpha = ZcMake<ZcTypedImage<ZcRgba32Pixel>>(m_Header.width, m_Header.height);
-    if (withAlpha->GetPixelBase() == nullptr) return;
+    if (withAlpha->GetPixelBase() == nullptr) return false;
     withAlpha->CopyContentsFrom(*m_Image);
     m_Image = withAlpha;
+    return true;
   }
 
   bool ByteData(uint32_t count) {
@@ -170,9 +176,15 @@ class RleDecoder {
   uint8_t Gamma(uint8_t sample) const { return m_Gamma != nullptr ? m_Gamma[sample] : sample; }
   void Put(uint8_t sample) { PutAsIs(Gamma(sample)); }
   // A column at or past the width writes nothing; the next goes to column 0.
+  // The one channel of a grey file is red, green and blue alike.
   void PutAsIs(uint8_t sample) {
     if (m_Column < m_Header.width) {
-      m_Image->PutChannelValue(&sample, m_Column, m_Header.height - 1 - m_Line, m_Channel);
+      const int32_t row = m_Header.height - 1 - m_Line;
+      m_Image->PutChannelValue(&sample, m_Column, row, m_Channel);
+      if (m_Header.colours == 1 && m_Channel == 0) {
+        m_Image->PutChannelValue(&sample, m_Column, row, 1);
+        m_Image->PutChannelValue(&sample, m_Column, row, 2);
+      }
     }
     if (++m_Column >= m_Header.width) m_Column = 0;
   }
@@ -255,18 +267,30 @@ bool ZcCodecRle::Read(ZcStream& stream, ZcPtr<ZcStreamable>& result, ZcPtr<ZcStr
   uint8_t gamma[256];
   if (gammaInUse) RleGammaTable(gamma);
 
-  // Alpha from the start for a file without background and for the flags
-  // byte 0x0D exactly; otherwise colour, switched to alpha by the first
-  // alpha line. A file that declares no alpha channel reads opaque.
-  const bool withAlpha = !background || header.flags == (kClearFirst | kAlpha | kComment);
+  // Alpha from the start for a file without background and for a header
+  // that declares alpha; otherwise colour, switched to alpha by an alpha
+  // line. Transparent from the start without a background and for the
+  // flags byte 0x0D exactly; opaque until alpha samples say otherwise for
+  // every other header.
   const bool clearFirst = (header.flags & kClearFirst) != 0;
+  const bool alphaDeclared = (header.flags & kAlpha) != 0;
+  const bool withAlpha = !background || alphaDeclared;
+  const bool transparent =
+      alphaDeclared && (!background || header.flags == (kClearFirst | kAlpha | kComment));
+  // Without clear first every pixel comes from the instructions; cleared,
+  // the background paints a picture of any size.
+  if (!clearFirst &&
+      !ImageDataWithinFile(ZcSizeProduct(header.width, header.height), StreamBytesLeft(stream),
+                           kUtahRunLargestRatio)) {
+    return false;
+  }
   if (!ImageSizeAllowed(header.width, header.height, withAlpha ? 32 : 24)) return false;
   ZcPtr<ZcImage> image;
   if (withAlpha) {
     ZcPtr<ZcTypedImage<ZcRgba32Pixel>> rgba = ZcMake<ZcTypedImage<ZcRgba32Pixel>>(header.width, header.height);
     if (rgba->GetPixelBase() == nullptr) return false;
-    ZcRgba32Pixel start(fill);
-    start.alpha = (header.flags & kAlpha) != 0 ? 0 : 255;
+    ZcRgba32Pixel start(clearFirst ? fill : ZcRgb24Pixel());
+    start.alpha = transparent ? 0 : 255;
     if (clearFirst || start.alpha != 0) RleFill(*rgba, start, header.width, header.height);
     image = rgba;
   } else {

@@ -4,8 +4,9 @@
 // comment block (whose "display_gamma=1" switches a gamma table on), then
 // scan-line instructions from the bottom line up: skip lines, set channel,
 // skip pixels, byte data, run data and end of image, each in a short and a
-// long form. Read into a 24-bit colour image, or a 32-bit one with alpha.
-// Opened only.
+// long form. Read into a 24-bit colour image, or a 32-bit one with alpha
+// (from the start when the header declares alpha); the one channel of a
+// grey file is red, green and blue alike. Opened only.
 
 #include <cstdint>
 
@@ -38,7 +39,9 @@ class ZcCodecRle : public ZcCodec {
   // decoded kept); false with `result` untouched, and no message but the
   // size check's, when the header, background, colour map or comment is cut
   // or cannot be used (a side below 1, bits per sample 0 or above 31, a
-  // negative comment length).
+  // negative comment length). A header without clear first whose data could
+  // not reach a quarter of its pixels even in the longest runs is refused
+  // before its image is made, with the size check's alert.
   bool Read(ZcStream& stream, ZcPtr<ZcStreamable>& result, ZcPtr<ZcStreamingInfo>& info,
             ZcProgressMgr* progress) override;
   // Utah RLE files are not written: false, nothing touched.

@@ -27,6 +27,10 @@ constexpr double kFarEdge = 0.9999999;
 constexpr double kCrossingOffset = 0.0001;
 // An opacity of DrawPolyPolygonAA within this of 0 turns its part off.
 constexpr double kLeastOpacity = 0.001;
+// Up to this size a segment's distance rounds far below a pixel, so the
+// columns it can reach follow from its ends; a segment reaching beyond it
+// (or not a number) is measured at every pixel of the row.
+constexpr double kReachableCoordinate = 67108864.0;  // 2^26
 
 using zc_polygon::PixelCoordinate;
 
@@ -136,6 +140,181 @@ bool BuildRowLists(const std::vector<ZcDPoint2d>& path, double margin, int32_t r
   }
   return true;
 }
+
+bool Reachable(const ZcDPoint2d& p) {
+  return std::fabs(p.x) <= kReachableCoordinate && std::fabs(p.y) <= kReachableCoordinate;
+}
+
+// The columns x0 to x1 where the segment can pass within `cap` of a pixel
+// of row y: its part within the cap of the row, widened by the cap to each
+// side; and, unless it runs nearly along the row, where the row crosses the
+// strip within the cap of its line (no point of the segment is nearer than
+// its line). A little more each way against rounding, far more than the
+// rounding of coordinates within kReachableCoordinate can come to. False
+// when there are none.
+bool ReachedColumns(const ZcDSegment& segment, int32_t y, double cap, int32_t x0, int32_t x1, int32_t& first,
+                    int32_t& last) {
+  constexpr double kSlack = 1.0 / 64.0;
+  // A direction this steep or steeper keeps the strip's columns exact.
+  constexpr double kSteepEnough = 1.0 / 1024.0;
+  const double reach = cap + kSlack;
+  const ZcDPoint2d& a = segment.Start();
+  const ZcDPoint2d& b = segment.End();
+  double t0 = 0.0;
+  double t1 = 1.0;
+  const double dy = b.y - a.y;
+  if (dy != 0.0) {
+    const double below = (y - reach - a.y) / dy;
+    const double above = (y + reach - a.y) / dy;
+    t0 = std::max(0.0, std::min(below, above));
+    t1 = std::min(1.0, std::max(below, above));
+    if (t0 > t1) return false;
+  } else if (std::fabs(a.y - y) > reach) {
+    return false;
+  }
+  const double xa = a.x + (b.x - a.x) * t0;
+  const double xb = a.x + (b.x - a.x) * t1;
+  double lo = std::min(xa, xb) - reach;
+  double hi = std::max(xa, xb) + reach;
+  const ZcDPoint2d& u = segment.Direction();
+  if (std::fabs(u.y) >= kSteepEnough) {
+    const double along = (y - a.y) * u.x;
+    const double s0 = a.x + (along - cap) / u.y;
+    const double s1 = a.x + (along + cap) / u.y;
+    lo = std::max(lo, std::min(s0, s1) - kSlack);
+    hi = std::min(hi, std::max(s0, s1) + kSlack);
+  }
+  if (hi < x0 || lo > x1 || lo > hi) return false;
+  first = lo <= x0 ? x0 : static_cast<int32_t>(std::ceil(lo));
+  last = hi >= x1 ? x1 : static_cast<int32_t>(std::floor(hi));
+  return first <= last;
+}
+
+// The rows from `from` to `to` whose band holds the segment, by
+// SelectBand's rule: the segment's y-span reaches within `margin` of the
+// row (top <= y + margin, bottom >= y - margin, in doubles). The first row
+// past the top and the last before the bottom are estimated, then settled
+// by the rule itself. False when no row holds it.
+bool BandRows(const ZcDSegment& segment, double margin, int32_t from, int32_t to, int32_t& first, int32_t& last) {
+  const double top = std::min(segment.Start().y, segment.End().y);
+  const double bottom = std::max(segment.Start().y, segment.End().y);
+  if (std::isnan(top) || std::isnan(bottom)) return false;
+  const auto reachedTop = [&](int32_t y) { return top <= y + margin; };
+  const auto beforeBottom = [&](int32_t y) { return bottom >= y - margin; };
+  const auto clamped = [&](double row) { return static_cast<int32_t>(std::max(from - 1.0, std::min(row, to + 1.0))); };
+  first = clamped(std::ceil(top - margin));
+  while (first > from && reachedTop(first - 1)) --first;
+  while (first <= to && !reachedTop(first)) ++first;
+  last = clamped(std::floor(bottom + margin));
+  while (last < to && beforeBottom(last + 1)) ++last;
+  while (last >= from && !beforeBottom(last)) --last;
+  first = std::max(first, from);
+  last = std::min(last, to);
+  return first <= last;
+}
+
+// The rows of a polygon list's drawing, one after another down the box:
+// for the pixels x0 to x1 of a row, the nearest distance to the segments of
+// its band (SelectBand's choice), searched from the cap, and the even-odd
+// count of their crossings left of each pixel's sample point. The rows are
+// swept: a segment joins at the first row of its band and leaves after the
+// last, and the segments at hand are kept together, so a row costs its own
+// band. A segment is measured only at the columns where it can pass within
+// the cap of a pixel of the row, and each crossing flips the count from the
+// first pixel whose sample point lies right of it. So a row costs the pixels
+// its segments can reach rather than every segment at every pixel; the
+// values are the same.
+class PolyPolygonRows {
+ public:
+  PolyPolygonRows(const std::vector<ZcDSegment>& segments, double margin, const DrawingBox& box, double cap)
+      : m_Box(box), m_Cap(cap) {
+    m_Starting.assign(static_cast<size_t>(box.y1 - box.y0 + 1), {});
+    for (const ZcDSegment& segment : segments) {
+      int32_t first = 0;
+      int32_t last = 0;
+      if (!BandRows(segment, margin, box.y0, box.y1, first, last)) continue;
+      m_Starting[static_cast<size_t>(first - box.y0)].push_back(Start{&segment, last});
+    }
+  }
+
+  // Row y; the rows must come one after another from the box's top.
+  void Measure(int32_t y) {
+    const int32_t x0 = m_Box.x0;
+    const int32_t x1 = m_Box.x1;
+    const size_t pixels = static_cast<size_t>(x1 - x0 + 1);
+    m_Nearest.assign(pixels, m_Cap);
+    m_Inside.assign(pixels + 1, 0);
+    for (const Start& start : m_Starting[static_cast<size_t>(y - m_Box.y0)]) {
+      m_Active.push_back(Entry{*start.segment, start.last});
+    }
+    const double sampleY = y + kCrossingOffset;
+    for (size_t k = 0; k < m_Active.size();) {
+      if (m_Active[k].last < y) {
+        m_Active[k] = m_Active.back();
+        m_Active.pop_back();
+        continue;
+      }
+      MeasureSegment(m_Active[k++].segment, y, sampleY);
+    }
+    for (size_t i = 1; i < pixels; ++i) m_Inside[i] ^= m_Inside[i - 1];
+  }
+
+  double Nearest(int32_t x) const { return m_Nearest[static_cast<size_t>(x - m_Box.x0)]; }
+  // InsideAt's even-odd test at pixel x.
+  bool Inside(int32_t x) const { return m_Inside[static_cast<size_t>(x - m_Box.x0)] != 0; }
+
+ private:
+  // A segment whose band starts at a row, and the band's last row.
+  struct Start {
+    const ZcDSegment* segment;
+    int32_t last;
+  };
+  // A segment at hand, copied so that the row's segments lie together.
+  struct Entry {
+    ZcDSegment segment;
+    int32_t last;
+  };
+
+  void MeasureSegment(const ZcDSegment& segment, int32_t y, double sampleY) {
+    const int32_t x0 = m_Box.x0;
+    const int32_t x1 = m_Box.x1;
+    double crossing = 0.0;
+    if (segment.RowCrossing(sampleY, crossing)) Flip(crossing);
+    int32_t first = x0;
+    int32_t last = x1;
+    if (Reachable(segment.Start()) && Reachable(segment.End()) &&
+        !ReachedColumns(segment, y, m_Cap, x0, x1, first, last)) {
+      return;
+    }
+    for (int32_t x = first; x <= last; ++x) {
+      const double d = SegmentDistance(segment, ZcDPoint2d(x, y));
+      double& nearest = m_Nearest[static_cast<size_t>(x - x0)];
+      if (d < nearest) nearest = d;
+    }
+  }
+
+  // A crossing counts for the pixels x whose sample point x + the offset
+  // lies right of it: from the first such pixel on. One that is not a
+  // number counts for none.
+  void Flip(double crossing) {
+    if (std::isnan(crossing)) return;
+    const int32_t x0 = m_Box.x0;
+    const int32_t x1 = m_Box.x1;
+    const auto counts = [&](int32_t x) { return crossing < x + kCrossingOffset; };
+    int32_t first =
+        static_cast<int32_t>(std::max(x0 - 1.0, std::min(std::floor(crossing - kCrossingOffset) + 1.0, x1 + 1.0)));
+    while (first > x0 && counts(first - 1)) --first;
+    while (first <= x1 && !counts(first)) ++first;
+    m_Inside[static_cast<size_t>(std::max(first, x0) - x0)] ^= 1;
+  }
+
+  DrawingBox m_Box;
+  double m_Cap;
+  std::vector<std::vector<Start>> m_Starting;
+  std::vector<Entry> m_Active;
+  std::vector<double> m_Nearest;
+  std::vector<uint8_t> m_Inside;
+};
 
 // The path's bounds: every further point moves a side only when strictly
 // beyond it.
@@ -304,12 +483,21 @@ void ZcImage::DrawPolyPolygonAA(ZcPolyPolygon& shape, double outlineOpacity, con
       MakeBox(*this, bounds.left, bounds.top, kExtraFar + bounds.right, kExtraFar + bounds.bottom, margin, clip);
   shape.BuildSegments();
   if (mask != nullptr) mask->BuildSegments();
+  if (box.Empty()) return;
   const double cap = 2.0 * margin;
   const double halfWidth = 0.5 * width;
   const ZcRgba32Pixel outlinePixel = TruncatedColour(outlineColour);
   const ZcRgba32Pixel fillPixel = TruncatedColour(fillColour);
+  // Without a mask, a pixel at least the softness and half the outline's
+  // width from every segment is wholly filled and clear of the outline, as
+  // one at the cap is: the rows need not search further (a hair more
+  // against rounding).
+  constexpr double kRoundingHair = 1e-9;
+  const double reach =
+      mask == nullptr ? std::min(cap, std::max(1.0 / invSoft, halfWidth) * (1.0 + kRoundingHair)) : cap;
+  PolyPolygonRows row(shape.Segments(), margin, box, reach);
   for (int32_t y = box.y0; y <= box.y1; ++y) {
-    const std::vector<ZcDSegment>& band = shape.SelectBand(y, margin);
+    row.Measure(y);
     if (mask != nullptr) mask->SelectBand(y, softness);
     for (int32_t x = box.x0; x <= box.x1; ++x) {
       double m = 1.0;
@@ -318,8 +506,8 @@ void ZcImage::DrawPolyPolygonAA(ZcPolyPolygon& shape, double outlineOpacity, con
         m = mask->DistanceAndInside(ZcDPoint2d(x, y), distance) ? std::min(distance * invSoft, 1.0) : 0.0;
       }
       if (!(m > 0.0)) continue;
-      const double d = NearestDistance(band, ZcDPoint2d(x, y), cap);
-      const double f = fillOn && InsideAt(band, x, y) ? fillOpacity * std::min(d * invSoft * m, 1.0) : 0.0;
+      const double d = row.Nearest(x);
+      const double f = fillOn && row.Inside(x) ? fillOpacity * std::min(d * invSoft * m, 1.0) : 0.0;
       const double o =
           outlineOn && d < halfWidth ? outlineOpacity * std::min((halfWidth - d) * invSoft * m, 1.0) : 0.0;
       if (!(f > 0.0) && !(o > 0.0)) continue;

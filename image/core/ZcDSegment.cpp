@@ -50,26 +50,16 @@ ZcDPoint2d ZcDSegment::GetDirection() const {
 }
 
 bool ZcDSegment::CrossesLeftOf(const ZcDPoint2d& p) const {
-  const double y0 = m_Start.y;
-  const double y1 = m_End.y;
-  const bool inSpan = (y0 <= p.y && p.y < y1) || (y1 <= p.y && p.y < y0);
-  if (!inSpan) return false;
-  const double d = AwayFromZero(y1 - y0, kDivisorEpsilon);
-  const double xi = m_Start.x + (m_End.x - m_Start.x) * (p.y - y0) / d;
-  return xi < p.x;
+  double xi = 0.0;
+  return RowCrossing(p.y, xi) && xi < p.x;
 }
 
-double SegmentDistance(const ZcDSegment& segment, const ZcDPoint2d& p) {
-  const ZcDPoint2d& start = segment.Start();
-  const ZcDPoint2d& u = segment.Direction();
-  const double vx = p.x - start.x;
-  const double vy = p.y - start.y;
-  const double t = vx * u.x + vy * u.y;
-  if (t < 0.0) return std::sqrt(vx * vx + vy * vy);
-  if (t > segment.Length()) {
-    const double ex = p.x - segment.End().x;
-    const double ey = p.y - segment.End().y;
-    return std::sqrt(ex * ex + ey * ey);
-  }
-  return std::fabs(vy * u.x - vx * u.y);
+bool ZcDSegment::RowCrossing(double y, double& x) const {
+  const double y0 = m_Start.y;
+  const double y1 = m_End.y;
+  const bool inSpan = (y0 <= y && y < y1) || (y1 <= y && y < y0);
+  if (!inSpan) return false;
+  const double d = AwayFromZero(y1 - y0, kDivisorEpsilon);
+  x = m_Start.x + (m_End.x - m_Start.x) * (y - y0) / d;
+  return true;
 }

@@ -4,6 +4,8 @@
 // inside tests of anti-aliased drawing. Coordinates are pixel coordinates,
 // y growing downward. Segments are values, copied into plain lists.
 
+#include <cmath>
+
 #include "foundation/ZcDPoint2d.h"
 
 class ZcDSegment {
@@ -36,6 +38,9 @@ class ZcDSegment {
   // y-span (the lower end counts, the upper does not), so horizontal
   // segments never count.
   bool CrossesLeftOf(const ZcDPoint2d& p) const;
+  // Where the segment crosses the row y, by the same rule: false when the
+  // row is outside its half-open y-span.
+  bool RowCrossing(double y, double& x) const;
 
   const ZcDPoint2d& Start() const { return m_Start; }
   const ZcDPoint2d& End() const { return m_End; }
@@ -55,5 +60,19 @@ class ZcDSegment {
 
 // The Euclidean distance from p to the closed segment: to the start point
 // before it, to the end point beyond it, to the line in between. A segment of
-// length 0 gives the distance to its one point.
-double SegmentDistance(const ZcDSegment& segment, const ZcDPoint2d& p);
+// length 0 gives the distance to its one point. Inline: the anti-aliased
+// drawing asks it at every pixel near every segment.
+inline double SegmentDistance(const ZcDSegment& segment, const ZcDPoint2d& p) {
+  const ZcDPoint2d& start = segment.Start();
+  const ZcDPoint2d& u = segment.Direction();
+  const double vx = p.x - start.x;
+  const double vy = p.y - start.y;
+  const double t = vx * u.x + vy * u.y;
+  if (t < 0.0) return std::sqrt(vx * vx + vy * vy);
+  if (t > segment.Length()) {
+    const double ex = p.x - segment.End().x;
+    const double ey = p.y - segment.End().y;
+    return std::sqrt(ex * ex + ey * ey);
+  }
+  return std::fabs(vy * u.x - vx * u.y);
+}

@@ -11,6 +11,7 @@
 #include "foundation/ZcDebug.h"
 #include "foundation/ZcFourCC.h"
 #include "foundation/ZcShellServices.h"
+#include "foundation/ZcSizeGuard.h"
 #include "foundation/ZcStream.h"
 #include "image/core/ZcImage.h"
 #include "image/core/ZcImageFactory.h"
@@ -60,10 +61,18 @@ bool ReadFlicFrames(ZcStream& stream, const FlicHeader& header, ZcPtr<ZcStreamab
     target = info->frameTarget;
   }
   if (last < 0) return false;
-  if (header.Width == 0 || header.Height == 0 ||
-      !ImageSizeAllowed(header.Width, header.Height, std::max<int32_t>(8, header.BitPlanes))) {
-    return false;
-  }
+  if (header.Width == 0 || header.Height == 0) return false;
+  // The frame buffer, a byte a pixel, is held beside the picture made from
+  // it: a black frame takes a few bytes however large, so the two together
+  // are all that bounds a read.
+  const int32_t bits = std::max<int32_t>(8, header.BitPlanes);
+  const int64_t pixels = static_cast<int64_t>(header.Width) * header.Height;
+  const int64_t pictureBytes = ZcSizeProduct((int64_t{header.Width} * bits + 7) / 8, header.Height);
+  if (!ZcCheckHeldTogether(pixels + pictureBytes, ZcAllocationKind::kImage)) return false;
+  // The read stops at the end of the data: frames declared where the file
+  // holds not one frame header give no picture.
+  if (header.NFrames > 0 && StreamBytesLeft(stream) < kFlicFrameHeaderSize) return false;
+  if (!ImageSizeAllowed(header.Width, header.Height, bits)) return false;
   FlicDecodeState state;
   if (!state.SetUp(header)) return false;
   const int32_t frames = header.NFrames;

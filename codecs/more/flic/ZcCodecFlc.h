@@ -40,7 +40,9 @@ class ZcCodecFlc : public ZcCodec {
   // for was decoded and nobody cancelled; false with the image stored after
   // a frame failed (the frames before it and what it decoded) or a cancel;
   // false with `result` untouched for a negative frame number, a header
-  // that is not a FLIC header, a size of 0 or one too large to allocate.
+  // that is not a FLIC header, frames declared where the data ends before
+  // the first of them, a size of 0, or a frame buffer and picture too large
+  // to hold together.
   bool Read(ZcStream& stream, ZcPtr<ZcStreamable>& result, ZcPtr<ZcStreamingInfo>& info,
             ZcProgressMgr* progress) override;
   bool Write(ZcStream& stream, ZcStreamable* object, ZcPtr<ZcStreamingInfo>& info, ZcProgressMgr* progress) override;

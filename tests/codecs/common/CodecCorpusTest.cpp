@@ -261,18 +261,34 @@ TEST(CodecCorpusTest, TheComparisonNamesTheFirstDifferenceAndAcceptsEquivalentFo
 
 // Headers of a few dozen bytes that declare images of hundreds of
 // megabytes: each reader refuses them before it allocates what its file
-// could never fill, counted by the size guard rather than timed.
+// could never fill (or, where a few bytes may paint a whole picture, what
+// the read would hold beyond the program's cap), counted by the size guard
+// rather than timed.
 TEST(CodecCorpusTest, TinyHeadersOfHugeImagesAllocateLittle) {
   CodecChoiceScope codecs;
   constexpr int64_t kMostAllowed = 4 * 1024 * 1024;
-  for (const char* file : {"bmp/header-11500x11500-in-70-bytes.bmp", "gif/screen-65535x6000-in-29-bytes.gif",
-                           "gif/screen-23316x4096-three-small-frames.gif",
-                           "ico/array-header-65535x6000-without-pixels.ico",
-                           "psd/composite-11500x11500-without-pixels.psd",
-                           "tiff/strip-20000x20000-without-pixels.tif"}) {
+  const struct {
+    const char* codecFolder;
+    const char* file;
+  } files[] = {
+      {"common", "bmp/header-11500x11500-in-70-bytes.bmp"},
+      {"common", "gif/screen-65535x6000-in-29-bytes.gif"},
+      {"common", "gif/screen-23316x4096-three-small-frames.gif"},
+      {"common", "ico/array-header-65535x6000-without-pixels.ico"},
+      {"common", "psd/composite-11500x11500-without-pixels.psd"},
+      {"common", "tiff/strip-20000x20000-without-pixels.tif"},
+      {"common", "png/ihdr-9800x9800-in-57-bytes.png"},
+      {"common", "tga/runs-9800x9800-in-58-bytes.tga"},
+      {"common", "jpeg/frame-9800x9800-in-631-bytes.jpg"},
+      {"more", "rle/runs-4000x3000-in-32-bytes.rle"},
+      {"more", "flic/header-20000x20000-without-its-frame.flc"},
+      {"more", "flic/header-2364x11264-cut-at-15-bytes.flc"},
+  };
+  for (const auto& entry : files) {
+    const std::string file = entry.file;
     SCOPED_TRACE(file);
     ZcShellCapture shell;
-    const std::string bytes = ZcReadTestFile(CorpusFolder() + "/regressions/" + file);
+    const std::string bytes = ZcReadTestFile(CorpusFolder(entry.codecFolder) + "/regressions/" + file);
     ASSERT_FALSE(bytes.empty());
     const int64_t before = ZcAllowedAllocationTotal();
     const CodecReadResult read = ReadThroughCodecChoice(bytes, file);

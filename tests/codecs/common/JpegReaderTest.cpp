@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "foundation/ZcFileStream.h"
 #include "foundation/ZcFourCC.h"
 #include "foundation/ZcMemoryStream.h"
+#include "foundation/ZcSizeGuard.h"
 #include "image/core/ZcImage.h"
 #include "image/core/ZcImageMakers.h"
 #include "tests/codecs/common/JpegTestFiles.h"
@@ -66,13 +68,20 @@ PamImage Reference(const std::string& name) {
   return picture;
 }
 
-std::vector<uint8_t> PixelBytes(ZcImage& image) {
+// Every row in the image's own layout, read through GetRow, so that tiled
+// images compare as plain ones do.
+std::string NativeRows(ZcImage& image) {
   int32_t width = 0;
   int32_t height = 0;
   image.GetSize(width, height);
-  std::vector<uint8_t> bytes(static_cast<size_t>(image.GetRowBytes()) * static_cast<size_t>(height));
-  image.ExportToBuffer(bytes.data(), image.GetRowBytes());
-  return bytes;
+  const size_t rowSize = (static_cast<size_t>(width) * static_cast<size_t>(image.GetBitsPerPixel()) + 7) / 8;
+  std::unique_ptr<uint8_t[]> row = image.AllocRowBuffer(width);
+  std::string all;
+  for (int32_t y = 0; y < height; ++y) {
+    image.GetRow(row.get(), 0, y, width);
+    all.append(reinterpret_cast<const char*>(row.get()), rowSize);
+  }
+  return all;
 }
 
 TEST(JpegReaderTest, CorpusFilesMatchTheirReferenceDecodes) { RunCorpusTable("jpeg"); }
@@ -170,6 +179,103 @@ TEST(JpegReaderTest, DataTheLibraryRefusesGivesNoImage) {
     EXPECT_FALSE(outcome.object);
   }
   EXPECT_TRUE(shell.Shown().empty());
+}
+
+// The library decodes damaged data as far as it can and says so only in a
+// warning: a warning of corrupt or missing data makes the read answer false,
+// while the image keeps what was decoded. A warning about anything else (an
+// unknown JFIF revision) leaves a whole read whole.
+TEST(JpegReaderTest, AWarningOfDamagedOrMissingDataAnswersFalseAndKeepsThePixels) {
+  CodecChoiceScope codecs;
+  const std::string endOfImage("\xFF\xD9", 2);
+  // Cut in the middle of the first scan's data, then the end marker.
+  const auto halfThenEnd = [&](const std::string& file) {
+    const size_t scan = file.find(std::string("\xFF\xDA", 2));
+    const size_t data = scan + 2 + (static_cast<uint8_t>(file[scan + 2]) << 8 | static_cast<uint8_t>(file[scan + 3]));
+    size_t end = data;
+    const auto isMarker = [&](size_t at) {
+      const uint8_t next = static_cast<uint8_t>(file[at + 1]);
+      return static_cast<uint8_t>(file[at]) == 0xFF && next != 0 && (next < 0xD0 || next > 0xD7);
+    };
+    while (end + 1 < file.size() && !isMarker(end)) ++end;
+    return file.substr(0, (data + end) / 2) + endOfImage;
+  };
+  const std::string whole = JpegCorpusFile("jpeg-rgb-257x5.jpg");
+  // That file cut so, kept as a regression case that the damage test reads too.
+  const std::string cutWhole =
+      ZcReadTestFile(CorpusFolder() + "/regressions/jpeg/scan-cut-in-half-then-end-marker.jpg");
+  ASSERT_FALSE(cutWhole.empty());
+  std::string laterRevision = JpegCorpusFile("jpeg-rgb-17x13.jpg");
+  laterRevision[laterRevision.find(std::string("JFIF\0", 5)) + 5] = '\x02';
+  const struct {
+    const char* what;
+    std::string bytes;
+    bool whole;
+  } cases[] = {
+      {"a baseline file cut in its scan, then its end marker", cutWhole, false},
+      {"a progressive file cut in its first scan", halfThenEnd(JpegCorpusFile("jpeg-progressive.jpg")), false},
+      {"a file of restart markers cut in its scan", halfThenEnd(JpegCorpusFile("jpeg-restart.jpg")), false},
+      {"forty bytes between the data and the end marker",
+       whole.substr(0, whole.size() - 2) + std::string(40, '\x12') + endOfImage, false},
+      {"JFIF revision 2", laterRevision, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ZcShellCapture shell;
+    const JpegReadOutcome outcome = ReadFromMemory(c.bytes);
+    EXPECT_EQ(outcome.answer, c.whole);
+    ASSERT_NE(outcome.Image(), nullptr);
+    EXPECT_GT(outcome.Image()->GetSizePoint().x, 1);
+    EXPECT_TRUE(shell.Shown().empty());
+  }
+  // What the cut baseline file decoded is the whole file's top.
+  const JpegReadOutcome cut = ReadFromMemory(cutWhole);
+  const JpegReadOutcome full = ReadFromMemory(whole);
+  ASSERT_NE(cut.Image(), nullptr);
+  ASSERT_NE(full.Image(), nullptr);
+  const ZcRgba32Pixel kept = cut.Image()->GetPixelRgba32(1, 1);
+  const ZcRgba32Pixel decoded = full.Image()->GetPixelRgba32(1, 1);
+  EXPECT_EQ(std::vector<int>({kept.red, kept.green, kept.blue}),
+            std::vector<int>({decoded.red, decoded.green, decoded.blue}));
+}
+
+// Every 8 x 8 block of a Huffman-coded scan takes a code of at least a bit:
+// a file whose scan data could not fill a quarter of its image at that rate
+// gets no image. Arithmetic coding paints a flat picture of any size in a
+// few bytes, so such a file is bounded by the size cap alone.
+TEST(JpegReaderTest, AHuffmanCodedScanMustHoldDataForItsImage) {
+  CodecChoiceScope codecs;
+  const std::string huffman = JpegWithComponents(3, 2000, 1500);
+  const std::string arithmetic = JpegWithComponents(3, 2000, 1500, true);
+  ASSERT_LT(arithmetic.size(), 1000u);
+  const size_t scan = huffman.find(std::string("\xFF\xDA", 2));
+  const struct {
+    const char* what;
+    std::string bytes;
+    bool made;
+  } cases[] = {
+      {"flat, Huffman-coded", huffman, true},
+      {"flat, arithmetic-coded", arithmetic, true},
+      {"Huffman-coded, cut 100 bytes into its scan", huffman.substr(0, scan + 100) + std::string("\xFF\xD9", 2), false},
+      {"9800 x 9800 in 631 bytes", ZcReadTestFile(CorpusFolder() + "/regressions/jpeg/frame-9800x9800-in-631-bytes.jpg"),
+       false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ZcShellCapture shell;
+    const int64_t before = ZcAllowedAllocationTotal();
+    const JpegReadOutcome outcome = ReadFromMemory(c.bytes);
+    EXPECT_EQ(outcome.answer, c.made);
+    if (c.made) {
+      ASSERT_NE(outcome.Image(), nullptr);
+      EXPECT_EQ(outcome.Image()->GetSizePoint(), ZcPoint(2000, 1500));
+      continue;
+    }
+    EXPECT_EQ(outcome.object, nullptr);
+    EXPECT_LT(ZcAllowedAllocationTotal() - before, 64 * 1024);
+    ASSERT_EQ(shell.Shown().size(), 1u);
+    EXPECT_EQ(shell.Shown()[0].title.Std(), "Image allocation failure");
+  }
 }
 
 TEST(JpegReaderTest, TheStreamIsLeftBigEndian) {
@@ -272,52 +378,62 @@ TEST(JpegReaderTest, ASuppliedImageIsFilledInPlaceWhereItMeetsTheFrame) {
   }
 }
 
-// The reader hands rows of typed images over whole; the row stores put the
-// same scanlines in pixel by pixel. Both must give the same bits.
+// The reader hands rows over whole to images of the decoded pixels (straight
+// into a typed image's rows, through PutRow into a tiled one); the row
+// stores put the same scanlines in pixel by pixel. Both must give the same
+// bits.
 TEST(JpegReaderTest, WholeRowsGiveTheBitsOfThePerPixelStores) {
   CodecChoiceScope codecs;
-  for (const char* file : {"jpeg-rgb-257x5.jpg", "jpeg-444.jpg", "jpeg-progressive.jpg", "jpeg-gray.jpg",
-                           "jpeg-cmyk.jpg", "jpeg-888x486.jpg"}) {
-    SCOPED_TRACE(file);
-    const std::string bytes = JpegCorpusFile(file);
-    const JpegReadOutcome outcome = ReadFromMemory(bytes);
-    ZcImage* rows = outcome.Image();
-    ASSERT_NE(rows, nullptr);
-    int32_t width = 0;
-    int32_t height = 0;
-    rows->GetSize(width, height);
+  for (const bool tiled : {false, true}) {
+    for (const char* file : {"jpeg-rgb-257x5.jpg", "jpeg-444.jpg", "jpeg-progressive.jpg", "jpeg-gray.jpg",
+                             "jpeg-cmyk.jpg", "jpeg-888x486.jpg"}) {
+      SCOPED_TRACE(std::string(file) + (tiled ? ", tiled" : ""));
+      std::string bytes = JpegCorpusFile(file);
+      ZcMemoryStream stream(bytes.data(), static_cast<uint32_t>(bytes.size()), false);
+      JpegParams whole;
+      JpegParamsInit(whole);
+      whole.stream = &stream;
+      EXPECT_TRUE(JpegReadImage(whole, tiled));
+      ZcImage* rows = whole.image.Get();
+      ASSERT_NE(rows, nullptr);
+      EXPECT_EQ(rows->IsTiled(), tiled);
+      int32_t width = 0;
+      int32_t height = 0;
+      rows->GetSize(width, height);
 
-    JpegParams block;
-    JpegParamsInit(block);
-    block.image = ZcPtr<ZcImage>::Adopt(MakeImage(rows->GetTypeName(), width, height));
-    jpeg_decompress_struct cinfo;
-    jpeg_error_mgr errors;
-    cinfo.err = jpeg_std_error(&errors);
-    jpeg_create_decompress(&cinfo);
-    jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
-    jpeg_read_header(&cinfo, TRUE);
-    jpeg_start_decompress(&cinfo);
-    std::vector<JSAMPLE> row(static_cast<size_t>(cinfo.output_width) * static_cast<size_t>(cinfo.output_components));
-    while (cinfo.output_scanline < cinfo.output_height) {
-      JSAMPROW rowPointers[1] = {row.data()};
-      jpeg_read_scanlines(&cinfo, rowPointers, 1);
-      const int32_t y = static_cast<int32_t>(cinfo.output_scanline) - 1;
-      switch (cinfo.out_color_space) {
-        case JCS_GRAYSCALE:
-          JpegStoreGrayRow(block, row.data(), width, y);
-          break;
-        case JCS_CMYK:
-          JpegStoreCmykRow(block, row.data(), width, y);
-          break;
-        default:
-          JpegStoreRgbRow(block, row.data(), width, y);
-          break;
+      JpegParams block;
+      JpegParamsInit(block);
+      block.image = ZcPtr<ZcImage>::Adopt(MakeImage(rows->GetTypeName(), width, height));
+      jpeg_decompress_struct cinfo;
+      jpeg_error_mgr errors;
+      cinfo.err = jpeg_std_error(&errors);
+      jpeg_create_decompress(&cinfo);
+      jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+      jpeg_read_header(&cinfo, TRUE);
+      jpeg_start_decompress(&cinfo);
+      std::vector<JSAMPLE> row(static_cast<size_t>(cinfo.output_width) * static_cast<size_t>(cinfo.output_components));
+      while (cinfo.output_scanline < cinfo.output_height) {
+        JSAMPROW rowPointers[1] = {row.data()};
+        jpeg_read_scanlines(&cinfo, rowPointers, 1);
+        const int32_t y = static_cast<int32_t>(cinfo.output_scanline) - 1;
+        switch (cinfo.out_color_space) {
+          case JCS_GRAYSCALE:
+            JpegStoreGrayRow(block, row.data(), width, y);
+            break;
+          case JCS_CMYK:
+            JpegStoreCmykRow(block, row.data(), width, y);
+            break;
+          default:
+            JpegStoreRgbRow(block, row.data(), width, y);
+            break;
+        }
       }
+      jpeg_finish_decompress(&cinfo);
+      jpeg_destroy_decompress(&cinfo);
+      EXPECT_TRUE(NativeRows(*rows) == NativeRows(*block.image));
+      JpegParamsFree(block);
+      JpegParamsFree(whole);
     }
-    jpeg_finish_decompress(&cinfo);
-    jpeg_destroy_decompress(&cinfo);
-    EXPECT_TRUE(PixelBytes(*rows) == PixelBytes(*block.image));
-    JpegParamsFree(block);
   }
 }
 

@@ -40,7 +40,7 @@ JpegSegment JpegComment(const std::string& text) {
   return JpegSegment{0xFFFE, bytes + text};
 }
 
-std::string JpegWithComponents(int32_t components, int32_t width, int32_t height) {
+std::string JpegWithComponents(int32_t components, int32_t width, int32_t height, bool arithmetic) {
   jpeg_compress_struct cinfo;
   jpeg_error_mgr errors;
   cinfo.err = jpeg_std_error(&errors);
@@ -54,6 +54,7 @@ std::string JpegWithComponents(int32_t components, int32_t width, int32_t height
   cinfo.in_color_space = JCS_UNKNOWN;
   jpeg_set_defaults(&cinfo);
   cinfo.write_JFIF_header = TRUE;  // so that the signature search finds it
+  cinfo.arith_code = arithmetic ? TRUE : FALSE;
   jpeg_start_compress(&cinfo, TRUE);
   std::vector<JSAMPLE> row(static_cast<size_t>(width * components));
   for (size_t i = 0; i < row.size(); ++i) row[i] = static_cast<JSAMPLE>(40 * (i % components) + 10);

@@ -24,8 +24,9 @@ std::string JoinJpeg(const std::vector<JpegSegment>& segments, const std::string
 JpegSegment JpegComment(const std::string& text);
 
 // A baseline JFIF file of `components` components (no colour transform), every
-// sample of component c equal to 40 * c + 10, written by libjpeg itself.
-std::string JpegWithComponents(int32_t components, int32_t width, int32_t height);
+// sample of component c equal to 40 * c + 10, written by libjpeg itself;
+// arithmetic-coded when `arithmetic` asks for it.
+std::string JpegWithComponents(int32_t components, int32_t width, int32_t height, bool arithmetic = false);
 
 // The bytes of the corpus file `name`.
 std::string JpegCorpusFile(const std::string& name);

@@ -16,6 +16,7 @@
 #include "foundation/ZcFourCC.h"
 #include "foundation/ZcImageStreamInfo.h"
 #include "foundation/ZcMemoryStream.h"
+#include "foundation/ZcSizeGuard.h"
 #include "image/core/ZcImage.h"
 #include "image/core/ZcImageMakers.h"
 #include "image/core/ZcPalette.h"
@@ -379,6 +380,42 @@ TEST(PngReaderTest, HeadersThatGiveNoImageLeaveTheResultAlone) {
     } else {
       EXPECT_TRUE(capture.Shown().empty());
     }
+  }
+}
+
+// Deflate gives at most 1032 bytes for one: a header whose image data could
+// not fill a quarter of its rows even at that rate is refused before the
+// image is made, while a flat picture deflated well still reads whole.
+TEST(PngReaderTest, AHeaderItsDataCannotFillIsRefusedBeforeTheImageIsMade) {
+  CodecChoiceScope codecs;
+  PngTestPicture flat = Picture(3000, 2000, 0, 8);
+  flat.rows.assign(flat.height, std::vector<uint8_t>(flat.width, 0x80));
+  const struct {
+    const char* what;
+    std::string bytes;
+    bool made;
+  } cases[] = {
+      {"4 x 4 pixels of noise under a header of 3000 x 2000",
+       WithHeaderSize(MakePngFile(NoisePicture(4, 4, false)), 3000, 2000), false},
+      {"the 57-byte file of 9800 x 9800", CorpusFile("regressions/png/ihdr-9800x9800-in-57-bytes.png"), false},
+      {"3000 x 2000 of one grey", MakePngFile(flat), true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ZcShellCapture capture;
+    ZcPtr<ZcStreamable> earlier = ZcMake<ZcMemoryStream>();
+    const int64_t before = ZcAllowedAllocationTotal();
+    PngDirectRead read = ReadDirectly(c.bytes, nullptr, earlier);
+    EXPECT_EQ(read.answer, c.made);
+    if (c.made) {
+      ASSERT_NE(read.Image(), nullptr);
+      EXPECT_EQ(read.Image()->GetPixelRgba32(2999, 1999).green, 0x80);
+      continue;
+    }
+    EXPECT_EQ(read.result, earlier);
+    EXPECT_LT(ZcAllowedAllocationTotal() - before, 64 * 1024);
+    ASSERT_EQ(capture.Shown().size(), 1u);
+    EXPECT_EQ(capture.Shown()[0].title, ZcString("Image allocation failure"));
   }
 }
 

@@ -14,6 +14,7 @@
 #include "foundation/ZcFourCC.h"
 #include "foundation/ZcMemoryStream.h"
 #include "foundation/ZcShellServices.h"
+#include "foundation/ZcSizeGuard.h"
 #include "foundation/ZcTextEventData.h"
 #include "foundation/ZcValueEventData.h"
 #include "image/core/ZcImage.h"
@@ -383,6 +384,48 @@ TEST(TgaReaderTest, ShortDataLeavesTheRestOfTheImageZero) {
     ASSERT_NE(read.Image(), nullptr);
     EXPECT_EQ(read.Image()->GetPixelRgba32(0, 0).red, c.depth == 32 ? 3 : 3);
     EXPECT_TRUE(PixelIs(*read.Image(), 1, 1, c.last));
+  }
+}
+
+// A packet of one pixel's bytes and its header gives at most 128 pixels:
+// a header whose data could not fill a quarter of its image at that rate
+// (or, uncompressed, byte for byte) is refused before the image is made. A
+// run-length file of one colour fills any image.
+TEST(TgaReaderTest, AHeaderItsDataCannotFillIsRefusedBeforeTheImageIsMade) {
+  CodecChoiceScope codecs;
+  std::string runs;
+  for (int k = 0; k < 2000 * 1000 / 128; ++k) runs += TgaBytes({0xFF, 7, 8, 9});
+  const struct {
+    const char* what;
+    int type;
+    std::string data;
+    bool made;
+  } cases[] = {
+      {"uncompressed, a hundred pixels", 2, std::string(300, '\x40'), false},
+      {"run-length, eight packets", 10, TgaBytes({0xFF, 7, 8, 9}) + std::string(28, '\x7F'), false},
+      {"run-length packets of one colour over the whole image", 10, runs, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ZcShellCapture shell;
+    TgaSpec spec;
+    spec.imageType = c.type;
+    spec.depth = 24;
+    spec.width = 2000;
+    spec.height = 1000;
+    spec.data = c.data;
+    const int64_t before = ZcAllowedAllocationTotal();
+    const CodecReadResult read = ReadTga(MakeTga(spec));
+    EXPECT_EQ(read.answer, c.made);
+    if (c.made) {
+      ASSERT_NE(read.Image(), nullptr);
+      EXPECT_TRUE(PixelIs(*read.Image(), 1999, 999, Bgra{7, 8, 9, 255}));
+      continue;
+    }
+    EXPECT_EQ(read.object, nullptr);
+    EXPECT_LT(ZcAllowedAllocationTotal() - before, 64 * 1024);
+    ASSERT_EQ(shell.Shown().size(), 1u);
+    EXPECT_EQ(shell.Shown()[0].title.Std(), "Image allocation failure");
   }
 }
 

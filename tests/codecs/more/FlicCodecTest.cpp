@@ -11,6 +11,7 @@
 #include "foundation/ZcCodecList.h"
 #include "foundation/ZcMemoryStream.h"
 #include "foundation/ZcShellServices.h"
+#include "foundation/ZcSizeGuard.h"
 #include "image/core/ZcImage.h"
 #include "image/tiled/ZcIndexedImage.h"
 #include "platform/kernel/Clock.h"
@@ -310,6 +311,57 @@ TEST(FlicReadTest, HeadersThatCannotBeReadStoreNothing) {
   ASSERT_EQ(shell.Shown().size(), 2u);
   EXPECT_EQ(shell.Shown()[0].title.Std(), "Image allocation failure");
   EXPECT_EQ(shell.Shown()[1].title.Std(), "File is not recognized as a .FLI or .FLC image.");
+}
+
+// A read stops at the end of the data: frames declared where the file ends
+// at or inside the main header give no picture, and nothing is made for one.
+TEST(FlicReadTest, DeclaredFramesWithoutTheirDataStoreNothing) {
+  FlicHeaderSpec spec;
+  spec.frames = 4;
+  spec.width = 2364;
+  spec.height = 1264;
+  const struct {
+    const char* what;
+    std::string bytes;
+  } cases[] = {
+      {"the main header alone", FlicMainHeader(spec)},
+      {"half a frame header after it", FlicMainHeader(spec) + FlicFrameHead(16, kFlicFrameMagic, 0).substr(0, 8)},
+      {"the main header cut after 15 bytes",
+       ZcReadTestFile(MoreCorpusFolder() + "/regressions/flic/header-2364x11264-cut-at-15-bytes.flc")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ZcShellCapture shell;
+    const int64_t before = ZcAllowedAllocationTotal();
+    ZcCodecFlc codec;
+    const FlicRead read = ReadFlic(codec, c.bytes);
+    EXPECT_FALSE(read.answer);
+    EXPECT_EQ(read.object, nullptr);
+    EXPECT_LT(ZcAllowedAllocationTotal() - before, 64 * 1024);
+    EXPECT_TRUE(shell.Shown().empty());
+  }
+}
+
+// The frame buffer and the picture made from it are held together: a black
+// frame whose buffer and picture pass the cap each alone but not both is
+// refused before either is made.
+TEST(FlicReadTest, TheFrameBufferAndItsPictureStayWithinTheCapTogether) {
+  FlicHeaderSpec spec;
+  spec.width = 20000;
+  spec.height = 20000;
+  for (const std::string& bytes :
+       {FlicFile(spec, {{FlicChunk(kFlicClear, "")}}),
+        ZcReadTestFile(MoreCorpusFolder() + "/regressions/flic/header-20000x20000-without-its-frame.flc")}) {
+    ZcShellCapture shell;
+    const int64_t before = ZcAllowedAllocationTotal();
+    ZcCodecFlc codec;
+    const FlicRead read = ReadFlic(codec, bytes);
+    EXPECT_FALSE(read.answer);
+    EXPECT_EQ(read.object, nullptr);
+    EXPECT_LT(ZcAllowedAllocationTotal() - before, 64 * 1024);
+    ASSERT_EQ(shell.Shown().size(), 1u);
+    EXPECT_EQ(shell.Shown()[0].title.Std(), "Image allocation failure");
+  }
 }
 
 TEST(FlicReadTest, ACancelInTheConversionStillConvertsEveryRow) {

@@ -11,6 +11,7 @@
 #include "codecs/more/ZcCodecRle.h"
 #include "foundation/ZcMemoryStream.h"
 #include "foundation/ZcShellServices.h"
+#include "foundation/ZcSizeGuard.h"
 #include "image/core/ZcImage.h"
 #include "image/core/ZcImageList.h"
 #include "tests/codecs/common/support/CodecCorpus.h"
@@ -186,11 +187,18 @@ TEST(RleReadTest, FlagsChooseTheImageAndItsStart) {
       {"0x0D: alpha from the start, cleared to the background at alpha 0",
        RleHeader(2, 1, clear | alpha | comment, 3) + "\x0A\x14\x1E" + RleComment("") + pixel + kRleEnd,
        "ZcImageRgba32", {{9, 20, 30, 0}, {10, 20, 30, 0}}},
-      {"0x05: colour, opaque, until channel 255 switches to alpha",
+      {"0x05: alpha from the start, opaque until alpha samples say otherwise",
        RleHeader(2, 1, clear | alpha, 3) + "\x0A\x14\x1E" + pixel + RleChannel(255) + RleBytes({0}) + kRleEnd,
        "ZcImageRgba32", {{9, 20, 30, 0}, {10, 20, 30, 255}}},
-      {"0x05 without an alpha line stays colour", RleHeader(2, 1, clear | alpha, 3) + "\x0A\x14\x1E" + pixel + kRleEnd,
-       "ZcImageRgb24", {{9, 20, 30, 255}, {10, 20, 30, 255}}},
+      {"no alpha flag: colour until channel 255 switches to alpha",
+       RleHeader(2, 1, clear, 3) + "\x0A\x14\x1E" + pixel + RleChannel(255) + RleBytes({0}) + kRleEnd,
+       "ZcImageRgba32", {{9, 20, 30, 0}, {10, 20, 30, 255}}},
+      {"0x05 without an alpha line: alpha from the start, opaque",
+       RleHeader(2, 1, clear | alpha, 3) + "\x0A\x14\x1E" + pixel + kRleEnd, "ZcImageRgba32",
+       {{9, 20, 30, 255}, {10, 20, 30, 255}}},
+      {"alpha without clear first: opaque black",
+       RleHeader(2, 1, alpha, 3) + "\x0A\x14\x1E" + pixel + kRleEnd, "ZcImageRgba32",
+       {{9, 0, 0, 255}, {0, 0, 0, 255}}},
       {"no background, cleared: black, opaque without an alpha channel",
        RleHeader(2, 1, clear | noBackground, 3) + std::string(1, '\0') + pixel + kRleEnd, "ZcImageRgba32",
        {{9, 0, 0, 255}, {0, 0, 0, 255}}},
@@ -199,8 +207,8 @@ TEST(RleReadTest, FlagsChooseTheImageAndItsStart) {
        {{9, 0, 0, 0}, {0, 0, 0, 0}}},
       {"not cleared: the new image's black", RleHeader(2, 1, 0, 3) + "\x0A\x14\x1E" + pixel + kRleEnd, "ZcImageRgb24",
        {{9, 0, 0, 255}, {0, 0, 0, 255}}},
-      {"one channel of 100 at 8 bits: grey; its samples in red only",
-       RleHeader(2, 1, clear, 1) + "\x64" + pixel + kRleEnd, "ZcImageRgb24", {{9, 100, 100, 255}, {100, 100, 100, 255}}},
+      {"one channel of 100 at 8 bits: grey, and so are its samples",
+       RleHeader(2, 1, clear, 1) + "\x64" + pixel + kRleEnd, "ZcImageRgb24", {{9, 9, 9, 255}, {100, 100, 100, 255}}},
       {"15 and 7 at 4 bits: 255 and 119, an even count with its filler",
        RleHeader(2, 1, clear, 2, 4) + std::string("\x0F\x07\x00", 3) + pixel + kRleEnd, "ZcImageRgb24",
        {{9, 119, 0, 255}, {255, 119, 0, 255}}},
@@ -337,15 +345,71 @@ TEST(RleReadTest, HeadersItCannotUseStoreNothing) {
   EXPECT_EQ(shell.Shown().size(), 1u);
 }
 
+// The first alpha line of a header that declares alpha finds the picture
+// with alpha already made: it does not make a second one beside the first.
+TEST(RleReadTest, AHeaderWithAlphaMakesOnePicture) {
+  const std::string head = RleHeader(300, 200, ZcCodecRle::kClearFirst | ZcCodecRle::kAlpha, 3) + "\x0A\x14\x1E";
+  const std::string colour = RleChannel(0) + RleRun(200, 9);
+  const auto allocated = [](const std::string& file) {
+    const int64_t before = ZcAllowedAllocationTotal();
+    const RleRead read = ReadRle(file);
+    EXPECT_TRUE(read.answer);
+    EXPECT_EQ(read.Image()->GetTypeName().Std(), "ZcImageRgba32");
+    return ZcAllowedAllocationTotal() - before;
+  };
+  EXPECT_EQ(allocated(head + colour + RleChannel(255) + RleRun(200, 0) + kRleEnd), allocated(head + colour + kRleEnd));
+}
+
+// Without the clear-first flag every pixel comes from the instructions: a
+// picture that the data left could not reach even at the longest run's
+// rate (65536 samples in six bytes) is refused before it is made. A header
+// that clears the picture to its background paints it whatever its size.
+TEST(RleReadTest, APictureItsDataCannotFillIsRefusedBeforeItIsMade) {
+  const std::string run("\x46\x00\xFF\xFF\x21\x00", 6);
+  std::string runs;
+  for (int i = 0; i < 20; ++i) runs += run;
+  const std::string background("\x0A\x14\x1E", 3);
+  const struct {
+    const char* what;
+    std::string file;
+    bool made;
+  } cases[] = {
+      {"two runs for 2000 x 2000", RleHeader(2000, 2000, 0, 3) + background + run + RleChannel(1) + run + kRleEnd, false},
+      {"no background, one run", RleHeader(2000, 2000, ZcCodecRle::kNoBackground, 3) + std::string(1, '\0') + run,
+       false},
+      {"cleared to the background", RleHeader(2000, 2000, ZcCodecRle::kClearFirst, 3) + background + kRleEnd, true},
+      {"twenty runs: a quarter of the picture", RleHeader(2000, 2000, 0, 3) + background + runs + kRleEnd, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ZcShellCapture shell;
+    const int64_t before = ZcAllowedAllocationTotal();
+    const RleRead read = ReadRle(c.file);
+    EXPECT_EQ(read.object != nullptr, c.made);
+    EXPECT_EQ(read.answer, c.made);
+    if (!c.made) {
+      EXPECT_LT(ZcAllowedAllocationTotal() - before, 64 * 1024);
+      ASSERT_EQ(shell.Shown().size(), 1u);
+      EXPECT_EQ(shell.Shown()[0].title.Std(), "Image allocation failure");
+    }
+  }
+}
+
 TEST(RleCorpusTest, EveryFileReadsToRletopnmsDecode) {
   const std::string folder = CorpusFolder("more");
   RunCorpusTable("rle", ReadCorpusManifest(folder), folder);
 }
 
 TEST(RleCorpusTest, DamagedFilesEndCleanly) {
-  for (const char* name : {"rle-pnmtorle-17x13.rle", "rle-pnmtorle-alpha-33x7.rle"}) {
-    SCOPED_TRACE(name);
-    RunDamageTest(name, ZcReadTestFile(CorpusFolder("more") + "/" + name), DamageSpan{1300, 200});
+  std::vector<std::string> paths;
+  for (const char* name : {"rle-pnmtorle-17x13.rle", "rle-pnmtorle-alpha-33x7.rle", "rle-pnmtorle-grey-17x13.rle"}) {
+    paths.push_back(CorpusFolder("more") + "/" + name);
+  }
+  for (const std::string& path : CorpusRegressionFiles("rle", CorpusFolder("more"))) paths.push_back(path);
+  for (const std::string& path : paths) {
+    SCOPED_TRACE(path);
+    const std::string name = path.substr(path.rfind('/') + 1);
+    RunDamageTest(name, ZcReadTestFile(path), DamageSpan{1300, 200});
   }
 }
 

@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <limits>
+#include <random>
 #include <utility>
 #include <vector>
 
@@ -182,6 +184,77 @@ TEST(AntiAliasedShapesTest, PolyPolygonOpacitiesColoursAndMask) {
   image = Black();
   image->DrawPolyPolygonAA(square, 0.0, kWhite, 4.0, 1.0, kWhite, 1.0f, &mask, nullptr);
   ExpectLevels(*image, {{12, 20, 0}, {16, 20, 127}, {20, 20, 255}, {27, 20, 0}}, "mask");
+}
+
+// Seeded polygons of many long segments crossing one another and the
+// image's edges; on the grid, every point lies on a pixel or on a pixel's
+// sample point for the even-odd test, where a crossing is a near thing.
+ZcPolyPolygon RandomPolygons(uint32_t seed, int32_t polygons, int32_t points, bool onTheGrid = false) {
+  constexpr double kSampleOffset = 0.0001;
+  std::mt19937 random(seed);
+  ZcPolyPolygon shape;
+  for (int32_t k = 0; k < polygons; ++k) {
+    ZcPolygon outline;
+    for (int32_t i = 0; i < points; ++i) {
+      double x = static_cast<double>(random() % 14000) / 100.0 - 10.0;
+      double y = static_cast<double>(random() % 11000) / 100.0 - 10.0;
+      if (onTheGrid) {
+        x = std::floor(x) + (random() % 2) * kSampleOffset;
+        y = std::floor(y) + (random() % 2) * kSampleOffset;
+      }
+      outline.emplace_back(x, y, 0.0);
+    }
+    shape.AddPolygon(outline);
+  }
+  return shape;
+}
+
+uint64_t PixelDigest(ZcImage& image) {
+  int32_t width = 0;
+  int32_t height = 0;
+  image.GetSize(width, height);
+  uint64_t digest = 14695981039346656037ull;
+  for (int32_t y = 0; y < height; ++y) {
+    for (int32_t x = 0; x < width; ++x) {
+      const ZcRgba32Pixel p = image.GetPixelRgba32(x, y);
+      for (const uint8_t byte : {p.red, p.green, p.blue, p.alpha}) digest = (digest ^ byte) * 1099511628211ull;
+    }
+  }
+  return digest;
+}
+
+// Hundreds of segments over every row: each pixel takes the nearest segment
+// and the even-odd count of all of them. The digests were taken from a
+// drawing that measured every segment of a row's band at every pixel; the
+// drawing must give the same bytes however it finds them.
+TEST(AntiAliasedShapesTest, PolyPolygonsOfManyCrossingSegmentsDrawTheirPinnedPixels) {
+  ZcPolyPolygon mask = RandomPolygons(3, 1, 12);
+  const ZcRect clip{17, 9, 101, 70};
+  const struct {
+    const char* what;
+    double outlineOpacity;
+    double width;
+    double fillOpacity;
+    float softness;
+    ZcPolyPolygon* mask;
+    const ZcRect* clip;
+    bool onTheGrid;
+    uint64_t digest;
+  } cases[] = {
+      {"outline 2, fill, softness 1", 1.0, 2.0, 1.0, 1.0f, nullptr, nullptr, false, 15448396890658548620ull},
+      {"wide translucent outline, sharp fill", 0.7, 5.0, 0.4, 0.3f, nullptr, nullptr, false, 11739356209966295639ull},
+      {"fill only, soft", 0.0, 2.0, 1.0, 3.0f, nullptr, nullptr, false, 5665706793434708819ull},
+      {"within a mask", 1.0, 2.0, 1.0, 1.0f, &mask, nullptr, false, 15217610623838878350ull},
+      {"within a clip", 1.0, 3.0, 0.8, 1.5f, nullptr, &clip, false, 17741083444542420728ull},
+      {"points on pixels and sample points", 1.0, 2.0, 1.0, 1.0f, nullptr, nullptr, true, 1189135936395170290ull},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ZcPolyPolygon shape = RandomPolygons(11, 2, 150, c.onTheGrid);
+    auto image = Black(120, 90);
+    image->DrawPolyPolygonAA(shape, c.outlineOpacity, kRed, c.width, c.fillOpacity, kBlue, c.softness, c.mask, c.clip);
+    EXPECT_EQ(PixelDigest(*image), c.digest);
+  }
 }
 
 // Answers a fixed colour and records where it was asked.

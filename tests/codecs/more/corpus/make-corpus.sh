@@ -570,6 +570,10 @@ for size in 1x1 17x13 33x7 257x3; do
   pnmtorle -alpha < "$scratch/rle-black-$size.ppm" > "$here/rle-pnmtorle-alpha-$size.rle" 2>/dev/null
   rle_fixed_date "$here/rle-pnmtorle-alpha-$size.rle"
   rle "rle-pnmtorle-alpha-$size.rle" "pnmtorle -alpha: alpha 0 where the source is black"
+  # The picture's grey form: a file of one channel.
+  ppmtopgm "$src" | pnmtorle > "$here/rle-pnmtorle-grey-$size.rle" 2>/dev/null
+  rle_fixed_date "$here/rle-pnmtorle-grey-$size.rle"
+  rle "rle-pnmtorle-grey-$size.rle" "pnmtorle of a PGM: one channel, grey"
 done
 
 # --- Raw ----------------------------------------------------------------------
