@@ -18,7 +18,34 @@
 
 namespace {
 
-class WinStateTest : public WinHostTest {};
+class WinStateTest : public WinHostTest {
+ protected:
+  // A pop-up like the Quick view, made and painted, with a 40 x 30 picture
+  // of one colour in a child window.
+  struct ShownPicture {
+    ZcRgba32Pixel colour;
+    ZcPtr<ZcImage> image;
+    ZcWin* view;
+    ZcWin* picture;
+  };
+  ShownPicture ShowFlatPicture(uint8_t red, uint8_t green, uint8_t blue) {
+    ShownPicture shown;
+    shown.colour.red = red;
+    shown.colour.green = green;
+    shown.colour.blue = blue;
+    shown.colour.alpha = 255;
+    shown.image = ZcPtr<ZcImage>::Adopt(new ZcTypedImage<ZcRgba32Pixel>(40, 30));
+    for (int32_t y = 0; y < 30; ++y) {
+      for (int32_t x = 0; x < 40; ++x) shown.image->PutPixelRgba32(shown.colour, x, y);
+    }
+    shown.view = AddWindow(*host, ZcPoint(60, 60), ZcPoint(320, 240), ZcWindowFrameStyle::kPopup);
+    shown.picture = AddWindow(*shown.view, ZcPoint(10, 10), ZcPoint(200, 150));
+    shown.picture->SetDisplayImage(shown.image);
+    shown.view->Create(true);
+    driver.RunUntilIdle();
+    return shown;
+  }
+};
 
 TEST_F(WinStateTest, SetShownHidesAndShowsWithoutActivating) {
   ZcWin* tool = AddWindow(*host, ZcPoint(40, 50), ZcPoint(300, 200), ZcWindowFrameStyle::kTool);
@@ -248,30 +275,15 @@ int64_t LivePixelsOf(const ZcRgba32Pixel& colour) {
   return count;
 }
 
-// A 40 x 30 picture of one colour.
-ZcPtr<ZcImage> FlatPicture(const ZcRgba32Pixel& colour) {
-  ZcPtr<ZcImage> image = ZcPtr<ZcImage>::Adopt(new ZcTypedImage<ZcRgba32Pixel>(40, 30));
-  for (int32_t y = 0; y < 30; ++y) {
-    for (int32_t x = 0; x < 40; ++x) image->PutPixelRgba32(colour, x, y);
-  }
-  return image;
-}
-
 TEST_F(WinStateTest, AHiddenWindowKeepsNoPixelOfThePictureItShowed) {
   // A pop-up like the Quick view with a picture in a child: its store, its
   // own picture, the child's and the composite all held the picture's
   // pixels after it was hidden.
-  ZcRgba32Pixel colour;
-  colour.blue = 87;
-  colour.green = 201;
-  colour.red = 23;
-  colour.alpha = 255;
-  ZcPtr<ZcImage> image = FlatPicture(colour);
-  ZcWin* view = AddWindow(*host, ZcPoint(60, 60), ZcPoint(320, 240), ZcWindowFrameStyle::kPopup);
-  ZcWin* picture = AddWindow(*view, ZcPoint(10, 10), ZcPoint(200, 150));
-  picture->SetDisplayImage(image);
-  view->Create(true);
-  driver.RunUntilIdle();
+  ShownPicture shown = ShowFlatPicture(23, 201, 87);
+  const ZcRgba32Pixel colour = shown.colour;
+  ZcPtr<ZcImage>& image = shown.image;
+  ZcWin* view = shown.view;
+  ZcWin* picture = shown.picture;
   ASSERT_GT(LivePixelsOf(colour), 0);
 
   view->SetShown(false);
@@ -291,17 +303,11 @@ TEST_F(WinStateTest, AHiddenWindowKeepsNoPixelOfThePictureItShowed) {
 // hiding the window only lets its references go, and the last holder, the
 // clone, clears the pixels when it lets them go.
 TEST_F(WinStateTest, PicturesSharedWithACloneAreClearedByTheirLastHolder) {
-  ZcRgba32Pixel colour;
-  colour.blue = 33;
-  colour.green = 144;
-  colour.red = 219;
-  colour.alpha = 255;
-  ZcPtr<ZcImage> image = FlatPicture(colour);
-  ZcWin* view = AddWindow(*host, ZcPoint(60, 60), ZcPoint(320, 240), ZcWindowFrameStyle::kPopup);
-  ZcWin* picture = AddWindow(*view, ZcPoint(10, 10), ZcPoint(200, 150));
-  picture->SetDisplayImage(image);
-  view->Create(true);
-  driver.RunUntilIdle();
+  ShownPicture shown = ShowFlatPicture(219, 144, 33);
+  const ZcRgba32Pixel colour = shown.colour;
+  ZcPtr<ZcImage>& image = shown.image;
+  ZcWin* view = shown.view;
+  ZcWin* picture = shown.picture;
   std::vector<const void*> shared;
   for (ZcImage* canvas : {view->OpaqueCanvas().Get(), view->TransparentCanvas().Get(), view->Buffer().Get()}) {
     if (canvas != nullptr) shared.push_back(canvas->GetPixelBase());

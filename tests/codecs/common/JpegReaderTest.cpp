@@ -75,7 +75,7 @@ std::string NativeRows(ZcImage& image) {
   int32_t height = 0;
   image.GetSize(width, height);
   const size_t rowSize = (static_cast<size_t>(width) * static_cast<size_t>(image.GetBitsPerPixel()) + 7) / 8;
-  std::unique_ptr<uint8_t[]> row = image.AllocRowBuffer(width);
+  ZcPictureBlock row = image.AllocRowBuffer(width);
   std::string all;
   for (int32_t y = 0; y < height; ++y) {
     image.GetRow(row.get(), 0, y, width);
