@@ -4,7 +4,8 @@
 // order (little-endian), and the run-length packets of the image data.
 
 #include <cstdint>
-#include <vector>
+
+#include "image/core/ZcPictureMemory.h"
 
 class ZcStream;
 
@@ -123,7 +124,7 @@ class TgaRleDecoder {
 
   ZcStream& m_Stream;
   uint32_t m_BytesPerPixel;
-  std::vector<uint8_t> m_Block;
+  ZcPictureVector<uint8_t> m_Block;
   uint32_t m_Position = 0;
   uint32_t m_End = 0;
   bool m_DataEnded = false;

@@ -5,8 +5,6 @@
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
-#include <memory>
-#include <new>
 #include <vector>
 
 #include "codecs/common/CodecProgress.h"
@@ -21,6 +19,7 @@
 #include "image/core/ZcImage.h"
 #include "image/core/ZcImageFactory.h"
 #include "image/core/ZcPalette.h"
+#include "image/core/ZcPictureMemory.h"
 #include "image/core/ZcRgba32Pixel.h"
 #include "image/typed/ZcTypedImage.h"
 
@@ -115,7 +114,7 @@ void ReadColourMap(ZcStream& stream, const TgaFileHeader& header, ZcPalette& pal
   palette.count = ZcPalette::kEntries;
   stream.Seek(TgaFileHeader::kSize + header.idLength);
   const uint32_t entryBytes = BytesOfBits(header.colourMapEntrySize);
-  std::vector<uint8_t> map(static_cast<size_t>(header.colourMapLength) * entryBytes);
+  ZcPictureVector<uint8_t> map(static_cast<size_t>(header.colourMapLength) * entryBytes);
   if (!map.empty()) ReadBlockZeroFilled(stream, map.data(), static_cast<uint32_t>(map.size()));
   for (uint32_t k = 0; k < header.colourMapLength; ++k) {
     const uint32_t index = header.colourMapFirstIndex + k;
@@ -211,7 +210,7 @@ void TgaWriteExtensionArea(ZcStream& stream, ZcImage& image, uint32_t bytesPerPi
   int32_t height = 0;
   image.GetSize(width, height);
   const TgaStampSize stamp = TgaStampSizeFor(width, height, image.GetXRes(), image.GetYRes());
-  std::vector<uint8_t> stampBytes(2 + static_cast<size_t>(stamp.width) * stamp.height * bytesPerPixel);
+  ZcPictureVector<uint8_t> stampBytes(2 + static_cast<size_t>(stamp.width) * stamp.height * bytesPerPixel);
   stampBytes[0] = static_cast<uint8_t>(stamp.width);
   stampBytes[1] = static_cast<uint8_t>(stamp.height);
   uint8_t* out = stampBytes.data() + 2;
@@ -305,8 +304,8 @@ ZcPtr<ZcImage> ReadTgaImage(ZcStream& stream, bool tiled, ZcProgressMgr* progres
   const uint32_t rowSize = bytesPerPixel * static_cast<uint32_t>(width);
   // The file row, and the image row made from it (with room for a whole
   // 32-bit row when the alpha is set at the end).
-  std::unique_ptr<uint8_t[]> fileRow(new (std::nothrow) uint8_t[rowSize]);
-  std::unique_ptr<uint8_t[]> imageRow(new (std::nothrow) uint8_t[4u * static_cast<uint32_t>(width)]);
+  ZcPictureBlock fileRow = NewPictureBlock(rowSize);
+  ZcPictureBlock imageRow = NewPictureBlock(4u * static_cast<uint32_t>(width));
   if (!fileRow || !imageRow) return nullptr;
 
   CodecProgress scope(progress, "Reading TGA", height);
@@ -346,8 +345,8 @@ bool WriteTgaImage(ZcStream& stream, ZcImage& image, ZcProgressMgr* progress) {
   const bool withAlpha = image.HasAlphaChannel();
   const uint32_t bytesPerPixel = withAlpha ? 4 : 3;
   const uint32_t bufferSize = 4u * static_cast<uint32_t>(width) + kEncodedRowSlack;
-  std::unique_ptr<uint8_t[]> pixelRow(new (std::nothrow) uint8_t[bufferSize]);
-  std::unique_ptr<uint8_t[]> encodedRow(new (std::nothrow) uint8_t[bufferSize]);
+  ZcPictureBlock pixelRow = NewPictureBlock(bufferSize);
+  ZcPictureBlock encodedRow = NewPictureBlock(bufferSize);
   if (!pixelRow || !encodedRow) return false;
 
   stream.SetLittleEndian(true);

@@ -175,7 +175,7 @@ TEST(CodecCorpusTest, EveryImageWriterAnswersFalseWhenTheDiskRefusesItsLastBytes
 TEST(CodecCorpusTest, TheCodecsOwnRowsAndBlocksAreClearedAsTheyGo) {
   CodecChoiceScope codecs;
   for (const char* file : {"bmp-rle8.bmp", "bmp-rgb24-17x13.bmp", "gif-pal-17x13.gif", "ico-24bit-48.ico",
-                           "psd-rgb-17x13.psd", "tiff-cmyk.tif"}) {
+                           "psd-rgb-17x13.psd", "tga-pil-mapped-rle.tga", "tga-rle32.tga", "tiff-cmyk.tif"}) {
     SCOPED_TRACE(file);
     const PictureClearLog log;
     const CodecReadResult read = ReadThroughCodecChoice(ZcReadTestFile(CorpusFolder() + "/" + file), file);
@@ -187,7 +187,7 @@ TEST(CodecCorpusTest, TheCodecsOwnRowsAndBlocksAreClearedAsTheyGo) {
   ASSERT_NE(image, nullptr);
   image->FillRegion(ZcRgbaFloats{0.2f, 0.5f, 0.7f, 1.0f});
   ZcTempFolder folder;
-  for (const char* name : {"ZcCodecBmp", "ZcCodecGif", "ZcCodecPng", "ZcCodecPsd", "ZcCodecTiff"}) {
+  for (const char* name : {"ZcCodecBmp", "ZcCodecGif", "ZcCodecPng", "ZcCodecPsd", "ZcCodecTga", "ZcCodecTiff"}) {
     SCOPED_TRACE(name);
     ZcPtr<ZcCodec> codec;
     for (uint32_t i = 0; i < GetCodecList().Count() && !codec; ++i) {
