@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "foundation/ZcSizeGuard.h"
+#include "image/core/ZcPictureMemory.h"
 #include "platform/win32/WinTypes.h"
 
 namespace zc_typed {
@@ -21,34 +22,26 @@ namespace zc_typed {
 // nothing.
 void ReleasePixelMemory(uint8_t* pixels, int64_t size, bool owned, HBITMAP& bitmap, HDC& dc);
 
-// A zero-filled block of `bytes` for PixelWork, had through the program's
-// size check without an alert; null when the check or the memory refuses.
-uint8_t* TakePixelWorkMemory(int64_t bytes);
-// Gives a block of TakePixelWorkMemory back through the release step.
-void GivePixelWorkMemoryBack(uint8_t* data, int64_t bytes);
-
 // Working memory of `count` values of T that a pixel operation fills from a
-// picture (the row sums of a box mean): zero-filled, and cleared like an
-// image's own pixels when it goes. Holds nothing (Data() null) when it
-// cannot be had; the caller then takes a way that needs none.
+// picture (the row sums of a box mean): zero-filled, had through the
+// program's size check without an alert, and cleared like an image's own
+// pixels when it goes. Holds nothing (Data() null) when it cannot be had;
+// the caller then takes a way that needs none.
 template <typename T>
 class PixelWork {
  public:
   explicit PixelWork(int64_t count) {
     const int64_t bytes = ZcSizeProduct(count, static_cast<int64_t>(sizeof(T)));
-    m_Data = reinterpret_cast<T*>(TakePixelWorkMemory(bytes));
-    if (m_Data != nullptr) m_Bytes = bytes;
+    if (ZcJudgeAllocation(bytes, kZcUnknownInput) == ZcAllocationVerdict::kAllowed) {
+      m_Block = NewPictureBlock(static_cast<size_t>(bytes));
+    }
   }
-  ~PixelWork() { GivePixelWorkMemoryBack(reinterpret_cast<uint8_t*>(m_Data), m_Bytes); }
-  PixelWork(const PixelWork&) = delete;
-  PixelWork& operator=(const PixelWork&) = delete;
 
-  T* Data() const { return m_Data; }
-  T& operator[](size_t index) const { return m_Data[index]; }
+  T* Data() const { return reinterpret_cast<T*>(m_Block.get()); }
+  T& operator[](size_t index) const { return Data()[index]; }
 
  private:
-  T* m_Data = nullptr;
-  int64_t m_Bytes = 0;
+  ZcPictureBlock m_Block;
 };
 
 }  // namespace zc_typed
