@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "platform/kernel/Errors.h"
+#include "platform/kernel/SecureZero.h"
 #include "platform/kernel/Files.h"
 #include "platform/win32/Kernel32.h"
 
@@ -209,14 +210,7 @@ ZkFileResult MoveNamedTemporary(int fd, const std::string& temp, const std::stri
 // before the file goes: otherwise the file system drops them unwritten and
 // the freed blocks keep what they held.
 void ClearToTheDisk(int fd, uint64_t size) {
-  static const uint8_t zeros[64 * 1024] = {};
-  for (uint64_t done = 0; done < size;) {
-    const size_t want = static_cast<size_t>(std::min<uint64_t>(size - done, sizeof zeros));
-    const ssize_t put = ::pwrite(fd, zeros, want, static_cast<off_t>(done));
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) return;
-    done += static_cast<uint64_t>(put);
-  }
+  ZkZeroFileBytes(fd, size);
   static_cast<void>(::fdatasync(fd));
 }
 

@@ -4,7 +4,6 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 
 #include "platform/kernel/Errors.h"
@@ -64,14 +63,7 @@ void ZkMemoryFile::Close() {
     m_Pages = nullptr;
   } else {
     // Not sealed: the zeros go over the bytes as they came.
-    static const uint8_t zeros[4096] = {};
-    for (uint64_t done = 0; done < m_Size;) {
-      const size_t want = static_cast<size_t>(std::min<uint64_t>(m_Size - done, sizeof zeros));
-      const ssize_t put = ::pwrite(m_Fd, zeros, want, static_cast<off_t>(done));
-      if (put < 0 && errno == EINTR) continue;
-      if (put <= 0) break;
-      done += static_cast<uint64_t>(put);
-    }
+    ZkZeroFileBytes(m_Fd, m_Size);
   }
   ::close(m_Fd);
   m_Fd = -1;
