@@ -193,7 +193,7 @@ int OpenNamedTemporary(const std::string& folder, std::string& name) {
 // sweep finds and for a write that is abandoned (DropWritten).
 void ClearToTheDisk(int fd) {
   struct stat info {};
-  if (::fstat(fd, &info) != 0) return;
+  if (::fstat(fd, &info) != 0 || info.st_size == 0) return;
   ZkZeroFileBytes(fd, static_cast<uint64_t>(info.st_size));
   static_cast<void>(ZkGetFileCalls().FlushData(fd));
 }
@@ -212,7 +212,7 @@ void DropWritten(int fd, const std::string& temporary) {
 // Moves the finished named temporary file open at `fd` (and closes it) to
 // `path`. The descriptor is closed first, where a deferred write error
 // shows, while a second one keeps the lock until the file has its name. A
-// failure removes the temporary name.
+// failure drops the file (DropWritten).
 ZkFileResult MoveNamedTemporary(int fd, const std::string& temp, const std::string& path, bool replace) {
   ScopedFd held(::dup(fd));
   if (held.Get() < 0) {
