@@ -578,6 +578,8 @@ import sys
 from PIL import Image
 image = Image.open(sys.argv[1])
 image.load()
+if image.mode == "P":
+    image = image.convert("RGB")
 bands = {"L": "GRAYSCALE", "LA": "GRAYSCALE_ALPHA", "RGB": "RGB", "RGBA": "RGB_ALPHA", "CMYK": "CMYK"}[image.mode]
 with open(sys.argv[2], "wb") as out:
     out.write(b"P7\nWIDTH %d\nHEIGHT %d\nDEPTH %d\nMAXVAL 255\nTUPLTYPE %s\nENDHDR\n"
@@ -598,6 +600,14 @@ entry psd-raw.psd ZcImageRgb24 0 "8-bit RGB, uncompressed"
 "$im" "$s/rgb8.pam" -colorspace CMYK "$here/psd-cmyk.psd"
 "$im" "$here/psd-cmyk.psd[0]" pam:"$work/ref.pam"
 entry psd-cmyk.psd ZcImageCmykBytes 0 "CMYK"
+# Indexed colour: the colour-mode data holds 256 reds, then 256 greens, then
+# 256 blues; PIL applies the table.
+"$im" -size 8x8 gradient:red-blue -colors 4 -type palette "$here/psd-indexed-4.psd"
+psd_composite "$here/psd-indexed-4.psd"
+entry psd-indexed-4.psd ZcImageIndexedColor 0 "indexed, a gradient in 4 colours"
+"$im" "$s/rgb8.pam" -colors 9 -type palette "$here/psd-indexed-9.psd"
+psd_composite "$here/psd-indexed-9.psd"
+entry psd-indexed-9.psd ZcImageIndexedColor 0 "indexed, 9 colours"
 "$im" "$s/rgba8.pam" \( "$s/rgba8.pam" \) \( "$s/rgb8-14.ppm" -alpha set \) "$here/psd-layers.psd"
 # ImageMagick's own decode of this composite differs from the pixels it was
 # written from; PIL's gives them back.
