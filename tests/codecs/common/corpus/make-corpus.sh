@@ -846,6 +846,15 @@ entry tiff-gray16.tif ZcImageGray16 0 "16-bit grey, ImageMagick"
 "$im" "$s/rgb8.pam" -colorspace CMYK -compress None TIFF:"$here/tiff-cmyk.tif"
 tiff_ref "$here/tiff-cmyk.tif"
 entry tiff-cmyk.tif ZcImageRgba32 1 "8-bit CMYK, ImageMagick; the strip issue settles the decoding"
+# 16-bit CMYK of an orange that needs no black ink, where the reader's rule
+# and PIL's conversion agree: the reference is PIL's reading at 8 bits.
+for compression in None LZW; do
+  file=tiff-cmyk16-$(echo "$compression" | tr 'A-Z' 'a-z').tif
+  "$im" -size 2x1 xc:'#FF8040' -depth 16 -colorspace CMYK -compress "$compression" TIFF:"$here/$file"
+  pil "Image.open(sys.argv[1]).convert('RGB').save(sys.argv[2])" "$here/$file" "$work/cmyk16.ppm"
+  pamtopam < "$work/cmyk16.ppm" > "$work/ref.pam"
+  entry "$file" ZcImageRgb48 1 "16-bit CMYK, $compression, ImageMagick; compared with PIL at 8 bits"
+done
 pil "Image.open(sys.argv[1]).save(sys.argv[2], compression=None)" "$s/rgb8.ppm" "$here/tiff-pil-rgb8.tif"
 tiff_ref "$here/tiff-pil-rgb8.tif"
 entry tiff-pil-rgb8.tif ZcImageRgb24 0 "8-bit RGB, PIL"
