@@ -178,7 +178,7 @@ TEST_F(PsdImageDataTest, BlocksGiveTheirImageTypeChannelOrderAndLength) {
        "221144336655", 8},
       {"16-bit layer -1 0 1 2", 3, 16, 4, 1, 1, {{-1, 4}, {0, 4}, {1, 4}, {2, 4}},
        "0000aabb" "00001122" "00003344" "00005566", "ZcImageRgba64", "221144336655bbaa", 16},
-      {"indexed: the indices as grey", 2, 8, 1, 2, 1, {}, "0000" "0507", "ZcImageGray8", "0507", 4},
+      {"indexed: the indices into the colour table", 2, 8, 1, 2, 1, {}, "0000" "0507", "ZcImageIndexedColor", "0507", 4},
       {"a ZIP channel stays white, the next is found by the lengths", 3, 8, 4, 1, 1,
        {{-1, 3}, {0, 7}, {1, 3}, {2, 3}}, "000080" "00021122334455" "000020" "000030", "ZcImageRgba32", "3020ff80",
        16},
