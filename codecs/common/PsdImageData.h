@@ -20,8 +20,8 @@ class ZcStream;
 // read) and the colour mode: 8-bit grey, grey with alpha, RGB, RGBA, CMYK
 // and CMYK with alpha, and their 16-bit forms; an 8-bit block of an indexed
 // document is a palette image of its colour table, holding the indices of
-// its colour channel; other depths give a white image. The image starts opaque white, so whatever no channel reaches stays
-// white.
+// its colour channel; other depths give a white image. The image starts
+// opaque white, so whatever no channel reaches stays white.
 //
 // A composite block is one compression word, for PackBits the row lengths of
 // all its channels, then the rows; the stream is left after the last bytes

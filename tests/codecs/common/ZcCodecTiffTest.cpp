@@ -681,7 +681,8 @@ TEST(TiffReadTest, CmykFormsWithoutAnInkRuleAreRefusedWithTheirReason) {
     SCOPED_TRACE(c.reason);
     const auto samples = static_cast<uint32_t>(c.bits.size());
     TiffTestFile file;
-    file.entries = TiffSized({TiffTestEntry{258, 3, samples, c.bits}, TiffShort(262, 5), TiffShort(277, samples)}, 2, 1);
+    file.entries =
+        TiffSized({TiffTestEntry{258, 3, samples, c.bits}, TiffShort(262, 5), TiffShort(277, samples)}, 2, 1);
     CodecRead codec(TiffBuildWithStrip(file, std::string(20, '\x40')));
     EXPECT_FALSE(codec.answer);
     EXPECT_EQ(codec.result, nullptr);
