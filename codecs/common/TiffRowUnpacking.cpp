@@ -12,7 +12,6 @@ namespace {
 
 constexpr uint16_t kWhiteIsZero = 0;
 constexpr uint16_t kBlackIsZero = 1;
-constexpr uint16_t kSeparated = kPhotometricSeparated;
 
 // Separated ink to light: each colour is what the paper keeps after its own
 // ink and the black ink, never below 0. The black goes in unchanged, through
@@ -35,7 +34,7 @@ ZcRgba32Pixel Colour(uint8_t red, uint8_t green, uint8_t blue, uint8_t alpha) {
 // black, so each colour is the complement of its ink, as under WhiteIsZero;
 // uncompressed rows of three samples read as RGB there.
 uint32_t ThreeSampleMask(uint16_t photometric, int32_t bits, TiffRowSource rows) {
-  const bool inks = photometric == kSeparated && rows == TiffRowSource::kDecodedStrips;
+  const bool inks = photometric == kPhotometricSeparated && rows == TiffRowSource::kDecodedStrips;
   return TiffWhiteIsZeroMask(inks ? kWhiteIsZero : photometric, bits);
 }
 
@@ -177,7 +176,7 @@ void TiffRowUnpacker::UnpackRgb24(const uint8_t* row, int32_t y) {
 // four samples keep the fourth as alpha in decoded strips, and in
 // uncompressed ones when ExtraSamples names it alpha.
 void TiffRowUnpacker::UnpackFourOrFive(const uint8_t* row, int32_t samples, int32_t y) {
-  if (m_Directory.Photometric == kSeparated) {
+  if (m_Directory.Photometric == kPhotometricSeparated) {
     for (int32_t x = 0; x < m_Width; ++x, row += samples) {
       const uint8_t black = row[3];
       const uint8_t alpha = samples == 5 ? row[4] : 255;
@@ -213,7 +212,7 @@ void TiffRowUnpacker::UnpackWide(const uint8_t* row, int32_t samples, int32_t y)
     m_Image.PutRow(m_Native.data(), 0, y, m_Width);
     return;
   }
-  if (samples == 4 && m_Directory.Photometric == kSeparated) {
+  if (samples == 4 && m_Directory.Photometric == kPhotometricSeparated) {
     for (int32_t x = 0; x < m_Width; ++x, row += step) {
       ZcRgba64Pixel& pixel = m_Wide[x];
       const uint16_t black = Sample16(row + 6);
