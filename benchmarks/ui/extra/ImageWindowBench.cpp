@@ -105,6 +105,8 @@ void BM_WheelNotchOnMainView(benchmark::State& state) {
     view.UpdateScrollBars();
     state.ResumeTiming();
     view.OnMouseWheel(0, kNotch, ZcPoint(500, 347));
+    // The notch is drawn by the paint that follows it.
+    main.driver.RunUntilIdle();
   }
   state.counters["zoom"] = view.Zoom();
 }

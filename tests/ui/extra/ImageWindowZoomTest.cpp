@@ -149,6 +149,16 @@ TEST_F(ImageWindowZoomTest, TheWheelMultipliesByNotchesAndNeverGoesBelowOneOnThe
       EXPECT_TRUE(Covers(view->renders[0], view->GetLocalRect())) << RectText(view->renders[0]);
     }
   }
+  // Notches that arrive together, as a fast turn sends them, are drawn
+  // once, at the last zoom.
+  view->Zoom() = 1.0;
+  view->UpdateScrollBars();
+  view->renders.clear();
+  SetFocus(view->NativeWindow());
+  for (int notch = 0; notch < 3; ++notch) driver.Wheel(view->NativeWindow(), 500, 300, 120);
+  driver.RunUntilIdle();
+  EXPECT_NEAR(view->Zoom(), 1.06 * 1.06 * 1.06, 1e-5);
+  EXPECT_EQ(view->renders.size(), 1u);
 }
 
 TEST_F(ImageWindowZoomTest, TheWheelStopsWhereTheZoomedImageWouldLeaveAnyRealSizeAndComesBack) {
@@ -164,8 +174,9 @@ TEST_F(ImageWindowZoomTest, TheWheelStopsWhereTheZoomedImageWouldLeaveAnyRealSiz
   EXPECT_EQ(Bars(*view), "HV");
   EXPECT_LE(view->HPos().Value(), view->HExtent().Value() - view->HSpan().Value());
   // A notch in at the bound changes and draws nothing.
+  driver.RunUntilIdle();
   view->renders.clear();
-  view->OnMouseWheel(0, 120, ZcPoint(500, 300));
+  Wheel(*view, 120);
   EXPECT_DOUBLE_EQ(view->Zoom(), 16777216.0 / 1000);
   EXPECT_TRUE(view->renders.empty());
 

@@ -158,14 +158,17 @@ void ZcImageWindow::SetZoom(double zoom, bool redraw) {
 
 // The image grows about the centre of its fitted rectangle, not about the
 // pointer; the wheel neither reaches a child nor scrolls. At the bound a
-// notch in does nothing at all.
+// notch in does nothing at all. The new zoom is drawn by the next paint,
+// not at once: the notches of a fast turn arrive together and only the last
+// placement is drawn.
 void ZcImageWindow::OnMouseWheel(uint32_t /*keys*/, int32_t delta, const ZcPoint& /*point*/) {
   const double zoom = Zoom();
   double next = (delta + kWheelBase) * zoom * kWheelPerDelta;
   if (delta < 0 && next < 1.0) next = 1.0;
   if (DisplayImage()) next = std::min(next, ZoomBound());
   if (next >= zoom - kUnchangedZoom && next <= zoom + kUnchangedZoom) return;
-  SetZoom(static_cast<float>(next), true);
+  SetZoom(static_cast<float>(next), false);
+  InvalidateAll(false);
 }
 
 void ZcImageWindow::ZoomToRect(const ZcRect& rect, bool /*redraw*/) {
