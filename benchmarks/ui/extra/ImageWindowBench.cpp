@@ -12,6 +12,8 @@
 //     and the new placement marked, the view rendered, handed up to the host
 //     and painted), with the host's composite buffer it leaves behind: the
 //     window's area is what is drawn and kept, whatever the zoom;
+//   - a slow turn of the wheel, 80 notches from the fitted picture, each
+//     drawn, with the host's composite buffer it leaves;
 // and, in the same run, the baseline every zoom or pan step contains and no
 // image window can skip: the picture resampled into the same rectangle,
 // clipped to the same area, alone.
@@ -165,6 +167,29 @@ void BM_RedrawAtZoom(benchmark::State& state) {
   state.counters["host_buffer_MB"] = static_cast<double>(kept.x) * kept.y * 4 / 1e6;
 }
 BENCHMARK(BM_RedrawAtZoom)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
+
+// A slow turn of the wheel from the fitted picture: 80 notches (to about
+// 105 times), each drawn before the next, on a host with no composite buffer
+// yet, as a view newly opened.
+void BM_SlowWheelTurnFromFit(benchmark::State& state) {
+  MainView main;
+  ZcImageWindow& view = *main.view;
+  for (auto _ : state) {
+    state.PauseTiming();
+    view.SetZoom(1.0, true);
+    main.host->Buffer() = nullptr;
+    state.ResumeTiming();
+    for (int notch = 0; notch < 80; ++notch) {
+      view.OnMouseWheel(0, kNotch, ZcPoint(500, 347));
+      main.driver.RunUntilIdle();
+    }
+  }
+  state.counters["zoom"] = view.Zoom();
+  ZcImage* composite = main.host->Buffer().Get();
+  const ZcPoint kept = composite ? composite->GetSizePoint() : ZcPoint(0, 0);
+  state.counters["host_buffer_MB"] = static_cast<double>(kept.x) * kept.y * 4 / 1e6;
+}
+BENCHMARK(BM_SlowWheelTurnFromFit)->Unit(benchmark::kMillisecond);
 
 // The render's resampling step alone: the picture into the rectangle where
 // the view places it, clipped to its client area, into a buffer of the
