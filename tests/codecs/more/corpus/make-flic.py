@@ -265,6 +265,15 @@ notes = {
     "flic-flc-prefix-12x6.flc": "FLC with a 0xF100 prefix header holding a chunk (indices of the script)",
     "flic-flc-cut-16x8.flc": "FLC cut 40 bytes into frame 3 of 6",
 }
+# A regression case, not in the manifest: one frame of a 256-colour palette
+# and a byte-run chunk of 4 bytes for a 9800 x 9800 picture, which needs at
+# least three bytes a row; a reader that made the frame buffer and the
+# picture before finding the data short took 192 MB for a file of 932 bytes.
+regressions = os.path.join(out, "regressions", "flic")
+os.makedirs(regressions, exist_ok=True)
+short = main_header(0xAF12, 1, 9800, 9800, 5) + frame([palette_chunk(colors(256, 0, 1), 0), chunk(15, bytes([1, 2, 0, 1]))])
+open(os.path.join(regressions, "byte-run-9800x9800-in-4-bytes.flc"), "wb").write(le32(len(short)) + short[4:])
+
 scratch = tempfile.mkdtemp()
 for name in sorted(files):
     info = files[name]
