@@ -65,18 +65,18 @@ int64_t FlicFillingChunkLeast(uint16_t kind, int64_t width, int64_t height) {
 // Whether the first frame's first chunk that paints pixels can paint every
 // row from the bytes it holds (its size, within the stream). A byte run or
 // a raw copy that cannot is refused here, with what it needs and holds,
-// before the frame buffer and the picture are made for it; a frame that
-// starts black (a clear chunk, a delta, no picture chunk) is flat and
-// costs its file nothing, so it is taken at any size the cap allows. A
-// frame whose head cannot be read is left to the frame read. The stream is
-// left where it was.
+// before the frame buffer and the picture are made for it; so is, quietly
+// as any cut file, a frame whose chunks are cut or malformed before one
+// that paints or clears. A frame that starts black (a clear chunk, a delta, no
+// picture chunk) is flat and costs its file nothing, so it is taken at any
+// size the cap allows. A frame whose head cannot be read is left to the
+// frame read. The stream is left where it was.
 bool FlicFirstFrameFillable(ZcStream& stream, const FlicHeader& header) {
   const int64_t start = stream.Tell();
   const int64_t size = stream.GetSize();
   int64_t at = start;
   uint8_t head[kFlicFrameHeaderSize];
   uint16_t chunks = 0;
-  bool fillable = true;
   for (;;) {
     SeekWithinStream(stream, at);
     if (stream.ReadBytes(head, sizeof head) != sizeof head) break;
@@ -90,13 +90,14 @@ bool FlicFirstFrameFillable(ZcStream& stream, const FlicHeader& header) {
     }
     at += frameSize;
   }
+  bool fillable = true;
   int64_t chunkAt = at + kFlicFrameHeaderSize;
   for (uint32_t k = 0; k < chunks; ++k) {
     uint8_t chunkHead[kFlicChunkHeaderSize];
     SeekWithinStream(stream, chunkAt);
-    if (stream.ReadBytes(chunkHead, sizeof chunkHead) != sizeof chunkHead) break;
-    const int64_t chunkSize = FlicLongAt(chunkHead);
-    const uint16_t kind = FlicWordAt(chunkHead + 4);
+    const int64_t chunkSize =
+        stream.ReadBytes(chunkHead, sizeof chunkHead) == sizeof chunkHead ? FlicLongAt(chunkHead) : -1;
+    const uint16_t kind = chunkSize < 0 ? 0 : FlicWordAt(chunkHead + 4);
     if (kind == kFlicByteRun || kind == kFlicRaw) {
       const int64_t least = FlicFillingChunkLeast(kind, header.Width, header.Height);
       const int64_t held = std::min(chunkSize - kFlicChunkHeaderSize, size - chunkAt - kFlicChunkHeaderSize);
@@ -104,7 +105,10 @@ bool FlicFirstFrameFillable(ZcStream& stream, const FlicHeader& header) {
       break;
     }
     if (kind == kFlicClear || kind == kFlicWordDelta || kind == kFlicLineDelta) break;
-    if (chunkSize < kFlicChunkHeaderSize) break;
+    if (chunkSize < kFlicChunkHeaderSize || chunkAt + chunkSize > size) {
+      fillable = false;
+      break;
+    }
     chunkAt += chunkSize;
   }
   SeekWithinStream(stream, start);

@@ -285,7 +285,7 @@ TEST(CodecCorpusTest, TinyHeadersOfHugeImagesAllocateLittle) {
       {"more", "rle/runs-4000x3000-in-32-bytes.rle"},
       {"more", "flic/header-20000x20000-without-its-frame.flc"},
       {"more", "flic/header-2364x11264-cut-at-15-bytes.flc"},
-      {"more", "flic/byte-run-9800x9800-in-4-bytes.flc"},
+      {"more", "flic/byte-run-3000x3000-in-4-bytes.flc"},
   };
   for (const auto& entry : files) {
     const std::string file = entry.file;
