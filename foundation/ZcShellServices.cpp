@@ -14,7 +14,11 @@ uint64_t g_ShownMessageCount = 0;
 bool ZcDefaultShellServices::ShowMessage(const ZcString& title, const ZcString& text, int32_t kind,
                                          int32_t historyNumber) {
   m_Shown.push_back({title, text, kind, historyNumber});
-  if (m_Echo) std::fprintf(stderr, "[%d] %s: %s\n", static_cast<int>(kind), title.Text(), text.Text());
+  // A title that ends in a colon leads into its text already.
+  const bool leadsIn = !title.IsEmpty() && title[title.Length() - 1] == ':';
+  if (m_Echo) {
+    std::fprintf(stderr, "[%d] %s%s %s\n", static_cast<int>(kind), title.Text(), leadsIn ? "" : ":", text.Text());
+  }
   return false;
 }
 

@@ -21,6 +21,10 @@
 // A refusal is shown to the user as the alert "Memory allocation failure" or
 // "Image allocation failure" (by kind), with a short detail text, and the
 // caller returns its own failure: nothing is thrown and nothing is allocated.
+// A picture past the cap is a limit of the picture rather than a failure:
+// its alert is "The picture is too large to show:" with the detail, e.g.
+// "12000 × 12000 pixels: 432 MB, limit 400 MB." (megabytes of a million
+// bytes, rounded up; long numbers grouped by commas).
 // ZcJudgeAllocation gives the same verdict without showing anything, for
 // callers that report through a message of their own.
 
@@ -56,6 +60,11 @@ ZcAllocationVerdict ZcJudgeAllocation(int64_t size, int64_t available);
 // True when the request may be allocated; otherwise shows the alert of
 // `kind` and returns false.
 bool ZcCheckAllocation(int64_t size, int64_t available, ZcAllocationKind kind);
+
+// ZcCheckAllocation of the `bytes` of a width x height picture's pixels
+// (kImage, an input that does not bound them); a refusal past the cap names
+// the picture's size.
+bool ZcCheckPictureAllocation(int64_t width, int64_t height, int64_t bytes);
 
 // The same check for blocks a reader holds at once (a frame buffer beside
 // the picture made from it, a picture beside the one it is copied into):

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <limits>
+#include <string>
 
 #include "foundation/ZcNumeric.h"
 #include "foundation/ZcShellServices.h"
@@ -70,12 +71,6 @@ TiffDirectoryEntry ReadEntry(ZcStream& stream) {
   return entry;
 }
 
-void ShowCompressionAlert(ZcStream& stream, uint16_t compression) {
-  char text[64];
-  std::snprintf(text, sizeof text, "TIFF file has an unknown compression format - %u",
-                static_cast<unsigned>(compression));
-  ShowMessage(ZcString(text), stream.PathRef(), kMessageAlert, 0);
-}
 
 // Hands every entry of the directory at `directoryOffset` to `apply`, in
 // file order, until it answers false; the count is bounded by the whole
@@ -259,6 +254,29 @@ bool TiffStripOffsetsInEntry(const TiffDirectory& directory) {
   return count > 1 && count * static_cast<uint64_t>(TiffFieldTypeBits(directory.StripOffsetsType)) <= 32;
 }
 
+void TiffShowCompressionRefusal(ZcStream& stream, uint16_t compression) {
+  // The compressions other programs write, by the names their users know.
+  static const struct {
+    uint16_t compression;
+    const char* name;
+  } kNamed[] = {
+      {3, "Fax-compressed TIFF (Group 3)"}, {4, "Fax-compressed TIFF (Group 4)"}, {6, "JPEG-compressed TIFF"},
+      {7, "JPEG-compressed TIFF"},          {8, "Deflate-compressed TIFF"},       {32946, "Deflate-compressed TIFF"},
+      {34712, "JPEG 2000-compressed TIFF"}, {34925, "LZMA-compressed TIFF"},     {50000, "Zstandard-compressed TIFF"},
+      {50001, "WebP-compressed TIFF"},
+  };
+  for (const auto& named : kNamed) {
+    if (named.compression == compression) {
+      ShowMessage(ZcString(std::string(named.name) + " is not supported"), stream.PathRef(), kMessageAlert, 0);
+      return;
+    }
+  }
+  char text[64];
+  std::snprintf(text, sizeof text, "TIFF file has an unknown compression format - %u",
+                static_cast<unsigned>(compression));
+  ShowMessage(ZcString(text), stream.PathRef(), kMessageAlert, 0);
+}
+
 bool TiffCompressionAccepted(uint16_t compression) {
   return compression == 1 || static_cast<uint16_t>(compression - 2) <= 4 || compression == kCompressionPackBits;
 }
@@ -275,7 +293,7 @@ bool TiffApplyEntry(TiffDirectory& directory, const TiffDirectoryEntry& entry, Z
     case kTiffTagCompression:
       directory.Compression = low;
       if (!TiffCompressionAccepted(low)) {
-        ShowCompressionAlert(*directory.Stream, low);
+        TiffShowCompressionRefusal(*directory.Stream, low);
         return false;
       }
       break;

@@ -180,10 +180,15 @@ bool TiffStripOffsetsInEntry(const TiffDirectory& directory);
 // Whether the reader accepts a Compression value: 1 to 6 and 32773.
 bool TiffCompressionAccepted(uint16_t compression);
 
+// Shows why a file of this Compression is refused, over the stream's path:
+// "<name> is not supported" for the compressions other programs write (e.g.
+// "Deflate-compressed TIFF is not supported"), "TIFF file has an unknown
+// compression format - N" for any other.
+void TiffShowCompressionRefusal(ZcStream& stream, uint16_t compression);
+
 // Stores one entry into the record by the tag table; a TIFF/EP marker also
-// sets the file code of a live `info`. Answers false, after showing the alert
-// "TIFF file has an unknown compression format - N", for a Compression value
-// the reader does not accept.
+// sets the file code of a live `info`. Answers false, after showing the
+// compression's refusal, for a Compression value the reader does not accept.
 bool TiffApplyEntry(TiffDirectory& directory, const TiffDirectoryEntry& entry, ZcPtr<ZcStreamingInfo>& info);
 
 // The whole directory stage on `stream`: the header (byte order, header base

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "codecs/common/BmpPixelDecoding.h"
@@ -14,6 +15,7 @@
 #include "codecs/common/ZcImageCodecUnit.h"
 #include "foundation/ZcCodecList.h"
 #include "foundation/ZcDebug.h"
+#include "foundation/ZcShellServices.h"
 #include "foundation/ZcSizeGuard.h"
 #include "foundation/ZcStream.h"
 #include "image/core/ZcImage.h"
@@ -146,6 +148,23 @@ void ApplyMask(const uint8_t* mask, int64_t maskStride, int32_t width, int32_t h
   }
 }
 
+// Whether a bitmap entry's picture may be made, as ImageSizeAllowed judges
+// an Rgba32 one, its sides also within the icon's own limit. An entry past
+// that limit is refused with its reason: the size guard's when the picture
+// would be past the program's cap, the icon's limit otherwise. Nothing is
+// counted as allowed for a picture that is not made.
+bool IconSizeAllowed(ZcStream& stream, int64_t width, int64_t height) {
+  if (width <= kIcoLargestSide && height <= kIcoLargestSide) return ImageSizeAllowed(width, height, 32);
+  const int64_t bytes = ZcSizeProduct(width, height, 4);
+  if (ZcJudgeAllocation(bytes, kZcUnknownInput) != ZcAllocationVerdict::kAllowed) {
+    return ImageSizeAllowed(width, height, 32);
+  }
+  const std::string side = std::to_string(kIcoLargestSide);
+  ShowMessage(ZcString("An icon larger than " + side + " \u00d7 " + side + " pixels is not supported"),
+              stream.PathRef(), kMessageAlert, 0);
+  return false;
+}
+
 ZcPtr<ZcImage> NewRgbaImage(int32_t width, int32_t height) {
   return ZcPtr<ZcImage>::Adopt(CreateImageOfType(width, height, 32, ZcFourCC("Rgba"), false, 0, nullptr));
 }
@@ -159,7 +178,7 @@ ZcPtr<ZcImage> ReadBitmapEntry(ZcStream& stream, bool& complete) {
   ReadImageHeader(stream, header);
   const int64_t width = header.width;
   const int64_t height = RowCount(header);
-  if (width < 1 || height < 1 || width > kIcoLargestSide || height > kIcoLargestSide) return nullptr;
+  if (!IconSizeAllowed(stream, width, height)) return nullptr;
   const int64_t rowStride = ((header.bitCount * width + 31) & ~int64_t{31}) / 8;
   const int64_t maskStride = ((width + 31) & ~int64_t{31}) / 8;
   const int64_t xorBytes = rowStride * height;
@@ -173,7 +192,6 @@ ZcPtr<ZcImage> ReadBitmapEntry(ZcStream& stream, bool& complete) {
   ZcPalette colours;
   ReadColourTable(stream, colourCount, colours);
 
-  if (!ImageSizeAllowed(width, height, 32)) return nullptr;
   const int32_t w = static_cast<int32_t>(width);
   const int32_t h = static_cast<int32_t>(height);
   ZcPtr<ZcImage> image = NewRgbaImage(w, h);

@@ -54,7 +54,7 @@ bool ImageSizeAllowed(int64_t width, int64_t height, int32_t bitsPerPixel) {
   }
   const int64_t rowBits = ZcSizeProduct(width, bitsPerPixel < 1 ? 1 : bitsPerPixel);
   const int64_t rowBytes = rowBits < 0 ? -1 : (rowBits + 7) / 8;
-  return ZcCheckAllocation(ZcSizeProduct(rowBytes, height), kZcUnknownInput, ZcAllocationKind::kImage);
+  return ZcCheckPictureAllocation(width, height, ZcSizeProduct(rowBytes, height));
 }
 
 bool ImageDataWithinFile(int64_t dataBytes, int64_t bytesLeft, int64_t largestRatio) {

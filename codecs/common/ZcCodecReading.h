@@ -37,7 +37,8 @@ constexpr int64_t kMaxImageSide = 1000000;
 // Whether an image of width x height at `bitsPerPixel` may be allocated:
 // both sides 1 to kMaxImageSide, and the pixel bytes (rows rounded up to
 // whole bytes, counted in 64 bits) within the program's allocation cap.
-// Otherwise shows "Image allocation failure" with what was asked and answers
+// Otherwise shows "Image allocation failure" with the sides asked for, or
+// the size guard's sentence of a picture too large to show, and answers
 // false. Readers ask before they create an image from header values.
 bool ImageSizeAllowed(int64_t width, int64_t height, int32_t bitsPerPixel);
 

@@ -112,12 +112,15 @@ bool ZcCodecTiff::Read(ZcStream& stream, ZcPtr<ZcStreamable>& result, ZcPtr<ZcSt
                        ZcProgressMgr* /*progress*/) {
   TiffDirectory directory;
   if (TiffReadFirstDirectory(stream, directory, info) != TiffDirectoryResult::kRead) return false;
+  // Group 3 and Group 4 fax strips and old-style JPEG ones (Compressions 3,
+  // 4 and 6) hold codes no decoder here reads: the file is refused with that
+  // reason before any image is made, rather than shown as noise.
+  if (!TiffCompressionDecoded(directory.Compression) && directory.StripDataOffset != 0) {
+    TiffShowCompressionRefusal(stream, directory.Compression);
+    return false;
+  }
   ZcPtr<ZcImage> image = ZcPtr<ZcImage>::Adopt(TiffCreateTargetImage(directory, ImageTiledFlag(info)));
   if (!image) return false;
-  // Group 3 and Group 4 fax strips (Compressions 3, 4 and 6) hold codes no
-  // decoder here reads; the file is refused quietly, the image dropped,
-  // rather than shown as noise.
-  if (!TiffCompressionDecoded(directory.Compression) && directory.StripDataOffset != 0) return false;
 
   const bool complete = directory.Compression == 1 ? TiffReadUncompressedStrips(directory, *image)
                                                    : TiffReadCompressedStrips(directory, *image);

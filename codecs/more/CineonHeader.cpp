@@ -1,6 +1,7 @@
 #include "codecs/more/CineonHeader.h"
 
 #include <cstddef>
+#include <string>
 
 #include "foundation/ZcStream.h"
 
@@ -15,6 +16,7 @@ constexpr uint8_t kDescriptorRgba = 51;
 constexpr uint8_t kDescriptorAbgr = 52;
 
 constexpr uint8_t kDecodedBits = 10;
+constexpr uint16_t kPackedWords = 0;
 constexpr uint16_t kFilledWords = 1;
 
 template <size_t N>
@@ -218,11 +220,19 @@ CineonHeaderResult ReadCineonHeader(ZcStream& stream, CineonHeader& header, cons
   return CineonHeaderResult::kRead;
 }
 
-bool CineonDataDecoded(const CineonHeader& header) {
+ZcString CineonUndecodedReason(const CineonHeader& header) {
   const CineonElement& first = header.elements[0];
-  if (first.bitSize != kDecodedBits) return false;
-  if (header.isCineon) return true;
-  return first.packing == kFilledWords && first.descriptor != kDescriptorAbgr;
+  const std::string format = header.isCineon ? "Cineon" : "DPX";
+  if (first.bitSize != kDecodedBits) {
+    return ZcString(format + " with " + std::to_string(first.bitSize) + " bits a sample is not supported");
+  }
+  if (header.isCineon) return ZcString();
+  if (first.packing == kPackedWords) return ZcString("DPX with packed 10-bit samples is not supported");
+  if (first.packing != kFilledWords) {
+    return ZcString("DPX with 10-bit samples in packing " + std::to_string(first.packing) + " is not supported");
+  }
+  if (first.descriptor == kDescriptorAbgr) return ZcString("DPX in alpha, blue, green, red order is not supported");
+  return ZcString();
 }
 
 bool CineonPixelsHaveAlpha(const CineonHeader& header) {

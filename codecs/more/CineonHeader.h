@@ -17,6 +17,7 @@
 #include "foundation/ZcFourCC.h"
 #include "foundation/ZcReferenceCounted.h"
 #include "foundation/ZcStreamingInfo.h"
+#include "foundation/ZcString.h"
 
 class ZcStream;
 
@@ -155,11 +156,12 @@ enum class CineonHeaderResult : int32_t {
 // they are stored; CineonUsableReference (CineonTables.h) judges them.
 CineonHeaderResult ReadCineonHeader(ZcStream& stream, CineonHeader& header, const ZcPtr<ZcStreamingInfo>& info);
 
-// Whether the reader decodes the data the header describes: the first
-// element (or channel) holds 10-bit samples, and a DPX element packs them
-// three to a filled 32-bit word (packing 1) in an order the reader knows
-// (not alpha, blue, green, red: descriptor 52).
-bool CineonDataDecoded(const CineonHeader& header);
+// Why the reader does not decode the data the header describes, as the user
+// is told (e.g. "DPX with 16 bits a sample is not supported"); empty when it
+// does: the first element (or channel) holds 10-bit samples, and a DPX
+// element packs them three to a filled 32-bit word (packing 1) in an order
+// the reader knows (not alpha, blue, green, red: descriptor 52).
+ZcString CineonUndecodedReason(const CineonHeader& header);
 
 // Whether a pixel is red, green, blue and alpha of one DPX element
 // (descriptor 51), whose samples run on three a word across the pixels.

@@ -13,6 +13,7 @@
 #include "foundation/ZcCodecList.h"
 #include "foundation/ZcDebug.h"
 #include "foundation/ZcSecureZero.h"
+#include "foundation/ZcShellServices.h"
 #include "foundation/ZcSizeGuard.h"
 #include "foundation/ZcStream.h"
 #include "image/core/ZcImage.h"
@@ -81,7 +82,11 @@ bool ZcCodecCineon::Read(ZcStream& stream, ZcPtr<ZcStreamable>& result, ZcPtr<Zc
   // The tables make the record large; it lives for this call only.
   auto header = std::make_unique<CineonHeader>();
   if (ReadCineonHeader(stream, *header, info) != CineonHeaderResult::kRead) return false;
-  if (!CineonDataDecoded(*header)) return false;
+  const ZcString undecoded = CineonUndecodedReason(*header);
+  if (!undecoded.IsEmpty()) {
+    ShowMessage(undecoded, stream.PathRef(), kMessageAlert, 0);
+    return false;
+  }
 
   const uint32_t pixelType = info ? info->pixelType : ZcStreamingInfo::kDefaultPixelType;
   const bool tiled = ImageTiledFlag(info);

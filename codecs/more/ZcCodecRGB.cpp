@@ -120,7 +120,12 @@ bool ZcCodecRGB::Read(ZcStream& stream, ZcPtr<ZcStreamable>& result, ZcPtr<ZcStr
   reader.width = SgiBig16(fields + 6);
   reader.height = SgiBig16(fields + 8);
   const uint32_t channelCount = SgiBig16(fields + 10);
-  // Samples of two bytes are not read as bytes: refused.
+  // Samples of two bytes are not read as bytes: refused, saying so; any
+  // other size is no SGI file.
+  if (bytesPerSample == 2) {
+    ShowMessage(ZcString("SGI with 16 bits a sample is not supported"), stream.PathRef(), kMessageAlert, 0);
+    return false;
+  }
   if (bytesPerSample != 1) {
     ShowSgiProblem(stream);
     return false;

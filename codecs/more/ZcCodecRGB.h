@@ -31,7 +31,8 @@ class ZcCodecRGB : public ZcCodec {
   // True with the whole image in `result`; false with the image when a row
   // failed or the data ended early (the rows not read stay black); false
   // with `result` untouched when the header is refused. Failures show
-  // "Problem reading file" with the stream's path.
+  // "Problem reading file" with the stream's path; a file of 16-bit
+  // samples, "SGI with 16 bits a sample is not supported".
   bool Read(ZcStream& stream, ZcPtr<ZcStreamable>& result, ZcPtr<ZcStreamingInfo>& info,
             ZcProgressMgr* progress) override;
   // SGI files are not written: false, nothing touched.

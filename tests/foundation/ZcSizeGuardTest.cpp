@@ -49,13 +49,49 @@ TEST(ZcSizeGuard, RefusalsShowTheAlertOfTheirKind) {
   EXPECT_EQ(shell.Shown()[0].text.Std(), "The data asks for 17 bytes but holds only 16.");
   EXPECT_EQ(shell.Shown()[1].title.Std(), "Image allocation failure");
 
-  // Past the cap a picture is said to be too large; other data keeps its
-  // plain account.
+  // Past the cap a picture is a limit of the picture, not a failure; other
+  // data keeps its plain account.
   EXPECT_FALSE(ZcCheckAllocation(432000000, kZcUnknownInput, ZcAllocationKind::kImage));
   EXPECT_FALSE(ZcCheckAllocation(432000000, kZcUnknownInput, ZcAllocationKind::kMemory));
   ASSERT_EQ(shell.Shown().size(), 4u);
-  EXPECT_EQ(shell.Shown()[2].text.Std(), "The picture is too large: 432000000 bytes asked, 400000000 allowed.");
+  EXPECT_EQ(shell.Shown()[2].title.Std(), "The picture is too large to show:");
+  EXPECT_EQ(shell.Shown()[2].text.Std(), "432 MB needed, limit 400 MB.");
+  EXPECT_EQ(shell.Shown()[3].title.Std(), "Memory allocation failure");
   EXPECT_EQ(shell.Shown()[3].text.Std(), "The data asks for 432000000 bytes; the limit is 400000000.");
+}
+
+// A picture's refusal names its size, what it needs (megabytes rounded up,
+// so that just past the cap never reads as the cap) and the limit; long
+// numbers are grouped. Within the cap it is allowed and counted; its other
+// refusals keep the image alert.
+TEST(ZcSizeGuard, APictureTooLargeNamesItsSizeAndTheLimit) {
+  const struct {
+    int64_t width, height, bytes;
+    const char* text;
+  } cases[] = {
+      {12000, 12000, 432000000, "12000 \u00d7 12000 pixels: 432 MB, limit 400 MB."},
+      {20000, 20001, kZcAllocationCap + 1, "20000 \u00d7 20001 pixels: 401 MB, limit 400 MB."},
+      {1000000, 250000, int64_t{1000000} * 250000 * 4, "1,000,000 \u00d7 250,000 pixels: 1000 GB, limit 400 MB."},
+      {99999, 33333, int64_t{9999} * 1000000, "99999 \u00d7 33333 pixels: 9999 MB, limit 400 MB."},
+      {100000, 100000, int64_t{10000} * 1000000, "100,000 \u00d7 100,000 pixels: 10 GB, limit 400 MB."},
+  };
+  for (const auto& c : cases) {
+    ZcShellCapture shell;
+    EXPECT_FALSE(ZcCheckPictureAllocation(c.width, c.height, c.bytes));
+    ASSERT_EQ(shell.Shown().size(), 1u);
+    EXPECT_EQ(shell.Shown()[0].title.Std(), "The picture is too large to show:");
+    EXPECT_EQ(shell.Shown()[0].text.Std(), c.text);
+    EXPECT_EQ(shell.Shown()[0].kind, kMessageAlert);
+  }
+
+  ZcShellCapture shell;
+  const int64_t before = ZcAllowedAllocationTotal();
+  EXPECT_TRUE(ZcCheckPictureAllocation(10000, 10000, kZcAllocationCap));
+  EXPECT_EQ(ZcAllowedAllocationTotal() - before, kZcAllocationCap);
+  EXPECT_FALSE(ZcCheckPictureAllocation(10, 10, -1));
+  ASSERT_EQ(shell.Shown().size(), 1u);
+  EXPECT_EQ(shell.Shown()[0].title.Std(), "Image allocation failure");
+  EXPECT_EQ(shell.Shown()[0].text.Std(), "The data gives a size that is negative or too large to compute.");
 }
 
 TEST(ZcSizeGuard, ProductsNeverOverflow) {

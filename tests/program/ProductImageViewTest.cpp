@@ -349,11 +349,18 @@ TEST_F(ProductImageViewTest, ARefusedPictureShowsTheCodecsReason) {
   for (size_t i = before; i < MessageHistory().size(); ++i) {
     shown.push_back(MessageHistory()[i].title.Std() + " | " + MessageHistory()[i].text.Std());
   }
-  // Each codec of the choice that tried the file said so.
+  // Each codec of the choice that tried the file said so: one sentence that
+  // names the picture's size, what it needs and the limit.
   ASSERT_FALSE(shown.empty());
   for (const std::string& line : shown) {
-    EXPECT_EQ(line, "Image allocation failure | The picture is too large: 432000000 bytes asked, 400000000 allowed.");
+    EXPECT_EQ(line, "The picture is too large to show: | 12000 \u00d7 12000 pixels: 432 MB, limit 400 MB.");
   }
+  // Each of its two lines fits across the alerts line, which does not wrap;
+  // the status line starts with what matters, so a cut still reads.
+  ZcWin* alerts = FindWindowBySetTextID(*root, Code("MeTe"));
+  ASSERT_TRUE(alerts && alerts->NativeWindow());
+  EXPECT_EQ(GetWindowLongPtrA(alerts->NativeWindow(), GWL_STYLE) & WS_HSCROLL, 0);
+  EXPECT_EQ(BoxText("MeTE"), "The picture is too large to show: 12000 \u00d7 12000 pixels: 432 MB, limit 400 MB.");
   EXPECT_TRUE(VaultrixSingleton()->ByteBuffer().IsEmpty());
 
   Encrypted("letter.txt.zcx", "Dear Ann, the crates go out on Friday.\n");

@@ -51,6 +51,70 @@ void StoreFlicRows(const FlicDecodeState& state, ZcImage& image, int32_t first, 
   }
 }
 
+// The fewest bytes a chunk that paints every pixel takes for the frame: a
+// byte run gives each row its packet count and packets of at most 127
+// pixels of two bytes or more; a raw copy, a byte a pixel. 0 for a chunk of
+// any other kind.
+int64_t FlicFillingChunkLeast(uint16_t kind, int64_t width, int64_t height) {
+  constexpr int64_t kLongestRun = 127;
+  if (kind == kFlicByteRun) return ZcSizeProduct(height, 1 + 2 * ((width + kLongestRun - 1) / kLongestRun));
+  if (kind == kFlicRaw) return ZcSizeProduct(width, height);
+  return 0;
+}
+
+// Whether the first frame's first chunk that paints pixels can paint every
+// row from the bytes it holds (its size, within the stream). A byte run or
+// a raw copy that cannot is refused here, with what it needs and holds,
+// before the frame buffer and the picture are made for it; so is, quietly
+// as any cut file, a frame whose chunks are cut or malformed before one
+// that paints or clears. A frame that starts black (a clear chunk, a delta, no
+// picture chunk) is flat and costs its file nothing, so it is taken at any
+// size the cap allows. A frame whose head cannot be read is left to the
+// frame read. The stream is left where it was.
+bool FlicFirstFrameFillable(ZcStream& stream, const FlicHeader& header) {
+  const int64_t start = stream.Tell();
+  const int64_t size = stream.GetSize();
+  int64_t at = start;
+  uint8_t head[kFlicFrameHeaderSize];
+  uint16_t chunks = 0;
+  for (;;) {
+    SeekWithinStream(stream, at);
+    if (stream.ReadBytes(head, sizeof head) != sizeof head) break;
+    const int64_t frameSize = FlicLongAt(head);
+    chunks = FlicWordAt(head + 6);
+    if (FlicWordAt(head + 4) == kFlicFrameMagic || chunks == 0) break;
+    // Headers of other kinds are passed over as the frame read does.
+    if (frameSize < kFlicFrameHeaderSize || at + frameSize > size) {
+      chunks = 0;
+      break;
+    }
+    at += frameSize;
+  }
+  bool fillable = true;
+  int64_t chunkAt = at + kFlicFrameHeaderSize;
+  for (uint32_t k = 0; k < chunks; ++k) {
+    uint8_t chunkHead[kFlicChunkHeaderSize];
+    SeekWithinStream(stream, chunkAt);
+    const int64_t chunkSize =
+        stream.ReadBytes(chunkHead, sizeof chunkHead) == sizeof chunkHead ? FlicLongAt(chunkHead) : -1;
+    const uint16_t kind = chunkSize < 0 ? 0 : FlicWordAt(chunkHead + 4);
+    if (kind == kFlicByteRun || kind == kFlicRaw) {
+      const int64_t least = FlicFillingChunkLeast(kind, header.Width, header.Height);
+      const int64_t held = std::min(chunkSize - kFlicChunkHeaderSize, size - chunkAt - kFlicChunkHeaderSize);
+      if (least > held) fillable = ZcCheckAllocation(least, held, ZcAllocationKind::kImage);
+      break;
+    }
+    if (kind == kFlicClear || kind == kFlicWordDelta || kind == kFlicLineDelta) break;
+    if (chunkSize < kFlicChunkHeaderSize || chunkAt + chunkSize > size) {
+      fillable = false;
+      break;
+    }
+    chunkAt += chunkSize;
+  }
+  SeekWithinStream(stream, start);
+  return fillable;
+}
+
 // Everything of a read after its header was accepted.
 bool ReadFlicFrames(ZcStream& stream, const FlicHeader& header, ZcPtr<ZcStreamable>& result,
                     ZcPtr<ZcStreamingInfo>& info, ZcProgressMgr* progress) {
@@ -72,6 +136,7 @@ bool ReadFlicFrames(ZcStream& stream, const FlicHeader& header, ZcPtr<ZcStreamab
   // The read stops at the end of the data: frames declared where the file
   // holds not one frame header give no picture.
   if (header.NFrames > 0 && StreamBytesLeft(stream) < kFlicFrameHeaderSize) return false;
+  if (header.NFrames > 0 && !FlicFirstFrameFillable(stream, header)) return false;
   if (!ImageSizeAllowed(header.Width, header.Height, bits)) return false;
   FlicDecodeState state;
   if (!state.SetUp(header)) return false;

@@ -41,8 +41,9 @@ class ZcCodecFlc : public ZcCodec {
   // a frame failed (the frames before it and what it decoded) or a cancel;
   // false with `result` untouched for a negative frame number, a header
   // that is not a FLIC header, frames declared where the data ends before
-  // the first of them, a size of 0, or a frame buffer and picture too large
-  // to hold together.
+  // the first of them, a size of 0, a frame buffer and picture too large
+  // to hold together, or a first frame whose byte-run or raw chunk holds
+  // fewer bytes than painting its rows takes (refused before either is made).
   bool Read(ZcStream& stream, ZcPtr<ZcStreamable>& result, ZcPtr<ZcStreamingInfo>& info,
             ZcProgressMgr* progress) override;
   bool Write(ZcStream& stream, ZcStreamable* object, ZcPtr<ZcStreamingInfo>& info, ZcProgressMgr* progress) override;

@@ -285,6 +285,7 @@ TEST(CodecCorpusTest, TinyHeadersOfHugeImagesAllocateLittle) {
       {"more", "rle/runs-4000x3000-in-32-bytes.rle"},
       {"more", "flic/header-20000x20000-without-its-frame.flc"},
       {"more", "flic/header-2364x11264-cut-at-15-bytes.flc"},
+      {"more", "flic/byte-run-3000x3000-in-4-bytes.flc"},
   };
   for (const auto& entry : files) {
     const std::string file = entry.file;
@@ -296,6 +297,39 @@ TEST(CodecCorpusTest, TinyHeadersOfHugeImagesAllocateLittle) {
     const CodecReadResult read = ReadThroughCodecChoice(bytes, file);
     EXPECT_LT(ZcAllowedAllocationTotal() - before, kMostAllowed);
     EXPECT_FALSE(read.answer);
+  }
+}
+
+// Files other programs write that a reader does not take: each refusal
+// names what is not taken, in the user's words, over the file's name, so
+// that the view shows it as the reason.
+TEST(CodecCorpusTest, RefusedFilesSayWhatIsNotTaken) {
+  CodecChoiceScope codecs;
+  const struct {
+    const char* codecFolder;
+    const char* file;
+    const char* title;
+  } files[] = {
+      {"common", "tiff-cp-g3.tif", "Fax-compressed TIFF (Group 3) is not supported"},
+      {"common", "tiff-cp-g4.tif", "Fax-compressed TIFF (Group 4) is not supported"},
+      {"common", "tiff-pil-group4.tif", "Fax-compressed TIFF (Group 4) is not supported"},
+      {"common", "tiff-im-deflate.tif", "Deflate-compressed TIFF is not supported"},
+      {"common", "regressions/ico/entry-20000x20000-without-pixels.ico", "The picture is too large to show:"},
+      {"more", "dpx-ffmpeg-rgb48le-17x13.dpx", "DPX with 16 bits a sample is not supported"},
+      {"more", "dpx-ffmpeg-rgb24-17x13.dpx", "DPX with 8 bits a sample is not supported"},
+      {"more", "cin-rgb8-17x13.cin", "Cineon with 8 bits a sample is not supported"},
+      {"more", "sgi-pnmtosgi-16bit-17x13.sgi", "SGI with 16 bits a sample is not supported"},
+  };
+  for (const auto& entry : files) {
+    const std::string file = entry.file;
+    SCOPED_TRACE(file);
+    ZcShellCapture shell;
+    const CodecReadResult read = ReadThroughCodecChoice(ZcReadTestFile(CorpusFolder(entry.codecFolder) + "/" + file), file);
+    EXPECT_FALSE(read.answer);
+    EXPECT_EQ(read.Image(), nullptr);
+    ASSERT_EQ(shell.Shown().size(), 1u);
+    EXPECT_EQ(shell.Shown()[0].title.Std(), entry.title);
+    EXPECT_EQ(shell.Shown()[0].kind, kMessageAlert);
   }
 }
 

@@ -79,31 +79,37 @@ TEST(CodecReadingTest, TheSizeGuardRefusesBadSidesAndTooManyBytesWithAnAlert) {
     int64_t height;
     int32_t bits;
     bool allowed;
+    const char* title;  // of the alert of a refusal
   };
   const Case cases[] = {
-      {1, 1, 1, true},
-      {17, 13, 24, true},
-      {1000000, 1, 32, true},
-      {1, 1000000, 8, true},
-      {10000, 10000, 32, true},      // exactly the cap
-      {10000, 10001, 32, false},     // one row beyond it
-      {0, 10, 8, false},
-      {10, 0, 8, false},
-      {-5, 10, 8, false},
-      {1000001, 1, 8, false},
-      {1, 1000001, 8, false},
-      {1000000, 1000000, 128, false},  // far beyond the cap, no overflow
-      {1000000, 1000000, 1, false},
-      {7, 1, 1, true},                 // part of a byte still takes a byte
+      {1, 1, 1, true, nullptr},
+      {17, 13, 24, true, nullptr},
+      {1000000, 1, 32, true, nullptr},
+      {1, 1000000, 8, true, nullptr},
+      {10000, 10000, 32, true, nullptr},                                // exactly the cap
+      {10000, 10001, 32, false, "The picture is too large to show:"},  // one row beyond it
+      {0, 10, 8, false, "Image allocation failure"},
+      {10, 0, 8, false, "Image allocation failure"},
+      {-5, 10, 8, false, "Image allocation failure"},
+      {1000001, 1, 8, false, "Image allocation failure"},
+      {1, 1000001, 8, false, "Image allocation failure"},
+      {1000000, 1000000, 128, false, "The picture is too large to show:"},  // far beyond the cap, no overflow
+      {1000000, 1000000, 1, false, "The picture is too large to show:"},
+      {7, 1, 1, true, nullptr},  // part of a byte still takes a byte
   };
   for (const Case& c : cases) {
     ZcShellCapture shell;
     EXPECT_EQ(ImageSizeAllowed(c.width, c.height, c.bits), c.allowed) << c.width << " x " << c.height << " x " << c.bits;
     ASSERT_EQ(shell.Shown().size(), c.allowed ? 0u : 1u);
     if (!c.allowed) {
-      EXPECT_EQ(shell.Shown()[0].title.Std(), "Image allocation failure");
+      EXPECT_EQ(shell.Shown()[0].title.Std(), c.title);
     }
   }
+  // Past the cap the alert names the picture's sides.
+  ZcShellCapture shell;
+  EXPECT_FALSE(ImageSizeAllowed(10000, 10001, 32));
+  ASSERT_EQ(shell.Shown().size(), 1u);
+  EXPECT_EQ(shell.Shown()[0].text.Std(), "10000 \u00d7 10001 pixels: 401 MB, limit 400 MB.");
 }
 
 }  // namespace

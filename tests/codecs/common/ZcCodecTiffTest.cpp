@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "codecs/common/TiffDirectory.h"
@@ -240,7 +241,18 @@ TEST(TiffDirectoryTest, HeaderAfterA128BytePrefixShiftsEveryOffset) {
 }
 
 TEST(TiffDirectoryTest, UnknownCompressionsAreRefusedWithTheAlertAndStopTheEntries) {
-  for (uint32_t compression : {7u, 0u, 65535u, 65543u, 32772u}) {
+  // The compressions other programs write are named as their users know
+  // them; any other value by its number.
+  const std::pair<uint32_t, std::string> refused[] = {
+      {7u, "JPEG-compressed TIFF is not supported"},
+      {8u, "Deflate-compressed TIFF is not supported"},
+      {32946u, "Deflate-compressed TIFF is not supported"},
+      {0u, "TIFF file has an unknown compression format - 0"},
+      {65535u, "TIFF file has an unknown compression format - 65535"},
+      {65543u, "JPEG-compressed TIFF is not supported"},  // 7 in the low half
+      {32772u, "TIFF file has an unknown compression format - 32772"},
+  };
+  for (const auto& [compression, title] : refused) {
     SCOPED_TRACE(compression);
     TiffTestFile file;
     file.entries = {{37398, 1, 4, {1, 0, 0, 0}}, TiffLong(259, compression), TiffLong(256, 17), TiffLong(257, 13)};
@@ -253,8 +265,7 @@ TEST(TiffDirectoryTest, UnknownCompressionsAreRefusedWithTheAlertAndStopTheEntri
     EXPECT_FALSE(codec.answer);
     EXPECT_EQ(codec.result, nullptr);
     ASSERT_EQ(codec.shell.Shown().size(), 1u);
-    EXPECT_EQ(codec.shell.Shown()[0].title.Std(),
-              "TIFF file has an unknown compression format - " + std::to_string(compression & 0xFFFF));
+    EXPECT_EQ(codec.shell.Shown()[0].title.Std(), title);
     EXPECT_EQ(codec.shell.Shown()[0].text.Std(), "/pictures/scan.tif");
     EXPECT_EQ(codec.shell.Shown()[0].kind, 1);
   }
@@ -633,8 +644,9 @@ TEST(TiffCorpusTest, EveryFileGivesAnImageOfItsTypeAndSize) {
 }
 
 // Group 3 and Group 4 strips hold codes that no decoder here reads: the
-// read ends with no image and no message, and the caller's object stays.
-TEST(TiffFaxPageTest, Group3AndGroup4PagesAreRefusedQuietly) {
+// read ends with no image and the alert that says so, and the caller's
+// object stays.
+TEST(TiffFaxPageTest, Group3AndGroup4PagesAreRefusedWithTheirReason) {
   // The program's start-up gives the factory its image classes: without
   // them the read would fail at the image, not at the strips.
   CodecChoiceScope program;
@@ -650,7 +662,9 @@ TEST(TiffFaxPageTest, Group3AndGroup4PagesAreRefusedQuietly) {
     EXPECT_FALSE(codec.Read(*input.stream, result, info, nullptr));
     EXPECT_EQ(result.Get(), before);
     EXPECT_EQ(before->RefCount(), references);
-    EXPECT_TRUE(shell.Shown().empty());
+    ASSERT_EQ(shell.Shown().size(), 1u);
+    EXPECT_EQ(shell.Shown()[0].title.Std().rfind("Fax-compressed TIFF (Group ", 0), 0u);
+    EXPECT_EQ(shell.Shown()[0].text.Std(), input.stream->PathRef().Std());
   }
 }
 

@@ -53,7 +53,7 @@ std::vector<uint16_t> ReaderCodes(const std::string& bytes, CineonHeader& header
   ZcMemoryStream stream(copy.data(), static_cast<uint32_t>(copy.size()), false);
   stream.Open();
   EXPECT_EQ(ReadCineonHeader(stream, header, ZcPtr<ZcStreamingInfo>()), CineonHeaderResult::kRead);
-  EXPECT_TRUE(CineonDataDecoded(header));
+  EXPECT_TRUE(CineonUndecodedReason(header).IsEmpty());
   header.wordsPerRow = static_cast<int32_t>(CineonWordsPerRow(header));
   header.nextRow = -1;
   std::vector<uint8_t> words(4 * static_cast<size_t>(header.wordsPerRow));

@@ -200,16 +200,24 @@ TEST(CineonHeaderTest, TheCineonSizeIsTheLargestOverAllEightChannelRecords) {
   EXPECT_EQ(header.height, 0);
 }
 
+// Only 10-bit filled words are decoded; every other layout is refused with
+// what is not taken, in the user's words.
 TEST(CineonHeaderTest, OnlyTenBitFilledWordsAreDecoded) {
   struct Case {
     bool dpx;
     uint8_t bits;
     uint16_t packing;
-    bool decoded;
+    const char* reason;  // empty: decoded
   } const cases[] = {
-      {false, 10, 0, true}, {false, 8, 0, false}, {false, 12, 0, false}, {true, 10, 1, true},
-      {true, 10, 0, false}, {true, 10, 2, false}, {true, 8, 1, false},   {true, 12, 1, false},
-      {true, 16, 0, false},
+      {false, 10, 0, ""},
+      {false, 8, 0, "Cineon with 8 bits a sample is not supported"},
+      {false, 12, 0, "Cineon with 12 bits a sample is not supported"},
+      {true, 10, 1, ""},
+      {true, 10, 0, "DPX with packed 10-bit samples is not supported"},
+      {true, 10, 2, "DPX with 10-bit samples in packing 2 is not supported"},
+      {true, 8, 1, "DPX with 8 bits a sample is not supported"},
+      {true, 12, 1, "DPX with 12 bits a sample is not supported"},
+      {true, 16, 0, "DPX with 16 bits a sample is not supported"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.dpx ? "DPX " : "Cineon ") + std::to_string(c.bits) + " bits, packing " +
@@ -220,7 +228,7 @@ TEST(CineonHeaderTest, OnlyTenBitFilledWordsAreDecoded) {
     spec.packing = c.packing;
     CineonHeader header;
     ASSERT_EQ(ReadHeader(Frame(spec), header), CineonHeaderResult::kRead);
-    EXPECT_EQ(CineonDataDecoded(header), c.decoded);
+    EXPECT_EQ(CineonUndecodedReason(header).Std(), c.reason);
   }
 }
 

@@ -371,37 +371,38 @@ TEST(CineonReaderTest, RefusedFramesStoreNothing) {
   struct Case {
     const char* name;
     CineonFrameSpec spec;
-    bool alert;
+    const char* alert;  // the first alert's title
   };
   std::vector<Case> cases;
   CineonFrameSpec spec;
   spec.dpx = true;
   spec.bits = 8;
-  cases.push_back({"8-bit DPX", spec, false});
+  cases.push_back({"8-bit DPX", spec, "DPX with 8 bits a sample is not supported"});
   spec.bits = 12;
-  cases.push_back({"12-bit DPX", spec, false});
+  cases.push_back({"12-bit DPX", spec, "DPX with 12 bits a sample is not supported"});
   spec.bits = 10;
   spec.packing = 0;
-  cases.push_back({"packed DPX", spec, false});
+  cases.push_back({"packed DPX", spec, "DPX with packed 10-bit samples is not supported"});
   CineonFrameSpec cineon;
   cineon.bits = 8;
-  cases.push_back({"8-bit Cineon", cineon, false});
+  cases.push_back({"8-bit Cineon", cineon, "Cineon with 8 bits a sample is not supported"});
   cineon.bits = 10;
   cineon.width = 0;
-  cases.push_back({"no width", cineon, true});
+  cases.push_back({"no width", cineon, "Image allocation failure"});
   cineon.width = 1000000;
   cineon.height = 1000000;
-  cases.push_back({"a huge size in a small file", cineon, true});
+  cases.push_back({"a huge size in a small file", cineon, "The picture is too large to show:"});
   cineon.width = 2000000;
   cineon.height = 1;
-  cases.push_back({"a width beyond the limit", cineon, true});
+  cases.push_back({"a width beyond the limit", cineon, "Image allocation failure"});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ZcShellCapture shell;
     const FrameRead read = ReadFrame(CineonFrame(c.spec, FrameWords({0, 0, 0, 0}, false)));
     EXPECT_FALSE(read.answer);
     EXPECT_EQ(read.object, nullptr);
-    EXPECT_EQ(!shell.Shown().empty(), c.alert);
+    ASSERT_FALSE(shell.Shown().empty());
+    EXPECT_EQ(shell.Shown()[0].title.Std(), c.alert);
     EXPECT_EQ(read.info->frameCount, 9) << "the results were written";
   }
   // The header ending early.

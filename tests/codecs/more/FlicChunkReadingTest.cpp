@@ -333,7 +333,7 @@ TEST(FlicDecodeStateTest, AFrameTooLargeIsRefused) {
   EXPECT_FALSE(state.SetUp(header));
   EXPECT_TRUE(state.frame.empty());
   ASSERT_EQ(shell.Shown().size(), 1u);
-  EXPECT_EQ(shell.Shown()[0].title.Std(), "Image allocation failure");
+  EXPECT_EQ(shell.Shown()[0].title.Std(), "The picture is too large to show:");
 }
 
 }  // namespace

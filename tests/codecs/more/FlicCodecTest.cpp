@@ -309,7 +309,7 @@ TEST(FlicReadTest, HeadersThatCannotBeReadStoreNothing) {
   }
   // The refused size and the refused magic each said why.
   ASSERT_EQ(shell.Shown().size(), 2u);
-  EXPECT_EQ(shell.Shown()[0].title.Std(), "Image allocation failure");
+  EXPECT_EQ(shell.Shown()[0].title.Std(), "The picture is too large to show:");
   EXPECT_EQ(shell.Shown()[1].title.Std(), "File is not recognized as a .FLI or .FLC image.");
 }
 
@@ -360,7 +360,7 @@ TEST(FlicReadTest, TheFrameBufferAndItsPictureStayWithinTheCapTogether) {
     EXPECT_EQ(read.object, nullptr);
     EXPECT_LT(ZcAllowedAllocationTotal() - before, 64 * 1024);
     ASSERT_EQ(shell.Shown().size(), 1u);
-    EXPECT_EQ(shell.Shown()[0].title.Std(), "Image allocation failure");
+    EXPECT_EQ(shell.Shown()[0].title.Std(), "The picture is too large to show:");
   }
 }
 

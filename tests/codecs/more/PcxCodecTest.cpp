@@ -366,7 +366,7 @@ TEST(PcxReadTest, RefusedHeadersStoreNothing) {
        }()) + "xx",
        nullptr},
       {"Xmax below Xmin", PcxHeader(inverted) + "xx", "Image allocation failure"},
-      {"65536 square from two bytes", PcxHeader(tall) + "xx", "Image allocation failure"},
+      {"65536 square from two bytes", PcxHeader(tall) + "xx", "The picture is too large to show:"},
       {"a large colour and alpha image from two bytes", PcxHeader(deep) + "xx", "Image allocation failure"},
   };
   for (const auto& c : cases) {

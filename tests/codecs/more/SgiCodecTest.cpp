@@ -189,7 +189,9 @@ TEST(SgiReadTest, RefusedHeadersShowTheirAlertsAndStoreNothing) {
   } cases[] = {
       {"width 0", SgiHeader(0, 0, 1, 3) + "xyz", {"Out of memory.", "Problem reading file"}},
       {"run-length, no channels", SgiHeader(1, 1, 1, 0) + "xyz", {"Out of memory.", "Problem reading file"}},
-      {"two bytes a sample", SgiHeader(0, 1, 1, 3, 2) + std::string(6, '\1'), {"Problem reading file"}},
+      {"two bytes a sample", SgiHeader(0, 1, 1, 3, 2) + std::string(6, '\1'),
+       {"SGI with 16 bits a sample is not supported"}},
+      {"three bytes a sample", SgiHeader(0, 1, 1, 3, 3) + std::string(6, '\1'), {"Problem reading file"}},
       {"tables beyond the file", SgiHeader(1, 100, 60000, 3) + "xyz",
        {"Memory allocation failure", "Problem reading file"}},
   };

@@ -890,6 +890,8 @@ done
 # Pixel data in 16 x 16 tiles, which the reader refuses: not in the
 # manifest, whose files all give their picture.
 tiffcp -t -w 16 -l 16 "$rgb" "$here/tiff-cp-tiled.tif"
+# Deflate strips (ImageMagick's choice for a PNG source), refused by name.
+"$im" "$rgb" -compress Zip TIFF:"$here/tiff-im-deflate.tif"
 { head -c 128 /dev/zero; cat "$rgb"; } > "$here/tiff-at128.tif"
 tiff_ref "$rgb"
 entry tiff-at128.tif ZcImageRgb24 0 "the TIFF after 128 zero bytes"

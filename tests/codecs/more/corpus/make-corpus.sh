@@ -204,6 +204,15 @@ for size in 1x1 17x13 33x7 257x2; do
     frame "dpx-ffmpeg-$format-$size.dpx" "$scratch/$size.ppm" "ffmpeg $format, data at 1664"
   done
 done
+# Layouts the reader refuses, saying which (no manifest rows): 16- and 8-bit
+# DPX from ffmpeg (of its own test picture: from the 10-bit source it would
+# keep 10 bits), 8-bit Cineon from ImageMagick.
+for format in rgb48le rgb24; do
+  ffmpeg -v error -y -f lavfi -i testsrc=s=17x13 -frames:v 1 -pix_fmt "$format" -c:v dpx -bitexact \
+    "$here/dpx-ffmpeg-$format-17x13.dpx"
+done
+(cd "$here" && convert-im6.q16 "$scratch/17x13.ppm" -depth 8 "cin-rgb8-17x13.cin")
+fixed_times "$here/cin-rgb8-17x13.cin"
 
 # --- FLIC ---------------------------------------------------------------------
 # No Debian tool writes FLIC: make-flic.py writes the files field by field and

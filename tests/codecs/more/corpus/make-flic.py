@@ -265,6 +265,18 @@ notes = {
     "flic-flc-prefix-12x6.flc": "FLC with a 0xF100 prefix header holding a chunk (indices of the script)",
     "flic-flc-cut-16x8.flc": "FLC cut 40 bytes into frame 3 of 6",
 }
+# A regression case, not in the manifest: one frame of a 256-colour palette
+# and a byte-run chunk of 4 bytes for a 3000 x 3000 picture, which needs at
+# least 49 bytes a row; a reader that made the frame buffer and the picture
+# before finding the data short took 18 MB for a file of 932 bytes (192 MB
+# at 9800 x 9800). The size is kept small: the damage test reads this file's
+# variants, and one that turns the byte run into a clear chunk is a flat
+# frame of that size, which is taken.
+regressions = os.path.join(out, "regressions", "flic")
+os.makedirs(regressions, exist_ok=True)
+short = main_header(0xAF12, 1, 3000, 3000, 5) + frame([palette_chunk(colors(256, 0, 1), 0), chunk(15, bytes([1, 2, 0, 1]))])
+open(os.path.join(regressions, "byte-run-3000x3000-in-4-bytes.flc"), "wb").write(le32(len(short)) + short[4:])
+
 scratch = tempfile.mkdtemp()
 for name in sorted(files):
     info = files[name]
