@@ -11,7 +11,7 @@
 #include "print/ZcPrint.h"
 #include "print/ZcPrintJob.h"
 #include "print/photo/ZcPhotoImages.h"
-#include "print/text/ZcRichText.h"
+#include "text/ZcRichText.h"
 
 namespace {
 

@@ -30,7 +30,7 @@
 #include "image/tiled/ZcTiledImageStartup.h"
 #include "image/typed/ZcTypedImageRegistry.h"
 #include "print/ZcPrint.h"
-#include "print/text/ZcRichText.h"
+#include "text/ZcRichText.h"
 #include "program/CodecStartups.h"
 #include "ui/ZcMainWindow.h"
 #include "ui/extra/controls/ZcColorSwatch.h"

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <limits>
 
 #include "codecs/common/BmpPixelDecoding.h"
 #include "codecs/common/ZcCodecReading.h"
 #include "foundation/ZcFourCC.h"
+#include "foundation/ZcShellServices.h"
 #include "foundation/ZcSizeGuard.h"
 #include "foundation/ZcStream.h"
 #include "image/core/ZcColorPixels.h"
@@ -28,6 +30,9 @@ constexpr uint32_t kInfoHeaderSize = 40;
 constexpr uint32_t kHeaderWithMasks = 52;
 constexpr uint32_t kHeaderWithAlphaMask = 56;
 constexpr uint32_t kBitFields = 3;
+// Compressions whose pixel data is a whole JPEG or PNG file.
+constexpr uint32_t kEmbeddedJpeg = 4;
+constexpr uint32_t kEmbeddedPng = 5;
 constexpr uint32_t kCorePixelsPerMetre = 1000;
 constexpr double kInchesPerMetre = 0.0254;
 constexpr double kMetresPerInch = 39.37007874015748;
@@ -95,6 +100,26 @@ void ReadHeader(ZcStream& stream, BmpHeader& header) {
   if (header.imageSize == 0) header.imageSize = ZcSizeProduct(rowSize, header.height);
   header.colourCount = coloursUsed;
   if (coloursUsed == 0 && header.bitCount < 16) header.colourCount = int64_t{1} << header.bitCount;
+}
+
+// Whether the reader takes the file's pixel data: rows of a bit count the
+// format defines for them. The format gives 0 bits only to embedded JPEG or
+// PNG data, which is not decoded here. Anything else is refused with its
+// reason before a picture is made (0 bits would take no bytes a row, and
+// any file would seem to hold its picture).
+bool PixelDataTaken(ZcStream& stream, const BmpHeader& header) {
+  if (!header.core && (header.compression == kEmbeddedJpeg || header.compression == kEmbeddedPng)) {
+    ShowMessage(ZcString("BMP with embedded JPEG or PNG data is not supported"), stream.PathRef(), kMessageAlert, 0);
+    return false;
+  }
+  switch (header.bitCount) {
+    case 1: case 4: case 8: case 16: case 24: case 32: return true;
+    default: break;
+  }
+  char text[64];
+  std::snprintf(text, sizeof text, "BMP with %d bits a pixel is not supported", header.bitCount);
+  ShowMessage(ZcString(text), stream.PathRef(), kMessageAlert, 0);
+  return false;
 }
 
 bool UsesMasks(const BmpHeader& header) {
@@ -176,6 +201,7 @@ ZcPtr<ZcImage> ReadBmpImage(ZcStream& stream, bool tiled, bool* complete) {
   const bool positioning = stream.IsReadable();
   BmpHeader header;
   ReadHeader(stream, header);
+  if (!PixelDataTaken(stream, header)) return nullptr;
   if (positioning) SeekWithinStream(stream, int64_t{kFileHeaderSize} + header.headerSize);
   if (!header.core && (header.bitCount == 16 || header.bitCount == 32)) {
     BmpMasks after;
@@ -196,6 +222,8 @@ ZcPtr<ZcImage> ReadBmpImage(ZcStream& stream, bool tiled, bool* complete) {
   // The image is made only when the file can fill it: uncompressed rows
   // take their stored size, run-length codes expand at most by a run.
   const bool runLengthCoded = header.compression == 1 || header.compression == 2;
+  // At least 4 bytes a row for a width of 1 or more: the bit count is one
+  // the format defines for rows.
   const int64_t rowBytes = ((static_cast<int64_t>(header.bitCount) * header.width + 31) / 32) * 4;
   const int64_t stored = positioning ? int64_t{stream.GetSize()} - header.dataOffset : StreamBytesLeft(stream);
   if (!ImageDataWithinFile(ZcSizeProduct(rowBytes, header.height), stored,

@@ -7,6 +7,7 @@
 #include "codecs/common/PsdImageData.h"
 #include "codecs/common/ZcCodecReading.h"
 #include "foundation/ZcFourCC.h"
+#include "foundation/ZcShellServices.h"
 #include "foundation/ZcStream.h"
 #include "image/core/ZcImage.h"
 #include "image/core/ZcImageList.h"
@@ -15,6 +16,7 @@
 namespace {
 
 constexpr int32_t kColourTableEntries = 256;
+constexpr uint32_t kColourTableBytes = 3 * kColourTableEntries;
 constexpr uint32_t kBlockSignature = ZcFourCC("8BIM");
 // The two composite grey ranges before the per-channel pairs.
 constexpr uint32_t kGreyRangeBytes = 8;
@@ -40,22 +42,28 @@ void ReadHeaderFields(ZcStream& stream, ZcPsdHeader& header) {
   header.colourMode = stream.ReadUInt16();
 }
 
-// Colour mode 2 keeps whole entries of its table (the file's triples
-// reversed) and reads no further byte of the section; every other mode
-// passes over it.
-void ReadColourModeData(ZcStream& stream, ZcPsdHeader& header) {
+// Colour mode 2 keeps its table: 256 reds, then 256 greens, then 256
+// blues. Every mode passes over the section by its length. Answers false,
+// after the alert, for an indexed document whose table is missing or short:
+// its pixels are indices that nothing else gives a colour.
+bool ReadColourModeData(ZcStream& stream, ZcPsdHeader& header) {
   header.colourDataLength = stream.ReadUInt32();
-  if (header.colourMode != ZcPsdHeader::kModeIndexed) {
-    PassOver(stream, header.colourDataLength);
-    return;
+  const int64_t end = int64_t{stream.Tell()} + header.colourDataLength;
+  if (header.colourMode == ZcPsdHeader::kModeIndexed) {
+    if (header.colourDataLength < kColourTableBytes) {
+      ShowMessage(ZcString(header.colourDataLength == 0 ? "Photoshop file in indexed colour has no colour table"
+                                                        : "Photoshop file in indexed colour has a short colour table"),
+                  stream.PathRef(), kMessageAlert, 0);
+      return false;
+    }
+    std::array<uint8_t, kColourTableBytes> planes{};
+    ReadBlockZeroFilled(stream, planes.data(), kColourTableBytes);
+    for (int32_t i = 0; i < kColourTableEntries; ++i) {
+      header.colourTable[i] = {planes[i], planes[kColourTableEntries + i], planes[2 * kColourTableEntries + i]};
+    }
   }
-  const uint32_t entries = std::min<uint32_t>(header.colourDataLength / 3, kColourTableEntries);
-  for (uint32_t i = 0; i < entries; ++i) {
-    std::array<uint8_t, 3> triple{};
-    ReadBlockZeroFilled(stream, triple.data(), 3);
-    header.colourTable[i] = {triple[2], triple[1], triple[0]};
-  }
-  for (uint32_t i = entries; i < kColourTableEntries; ++i) header.colourTable[i] = {};
+  SeekWithinStream(stream, end);
+  return true;
 }
 
 // The mask block's 20 bytes of fields, whatever its size says; then the
@@ -187,7 +195,7 @@ void ReadLayerSection(ZcStream& stream, ZcPsdHeader& header, bool tiled) {
 ZcPtr<ZcImage> ReadPsdDocument(ZcStream& stream, bool tiled, ZcPsdHeader& header, bool* complete) {
   stream.SetLittleEndian(false);
   ReadHeaderFields(stream, header);
-  ReadColourModeData(stream, header);
+  if (!ReadColourModeData(stream, header)) return nullptr;
   header.imageResourcesLength = stream.ReadUInt32();
   PassOver(stream, header.imageResourcesLength);
   ReadLayerSection(stream, header, tiled);

@@ -15,6 +15,7 @@
 #include "foundation/ZcStream.h"
 #include "image/core/ZcImage.h"
 #include "image/core/ZcImageFactory.h"
+#include "image/core/ZcPalette.h"
 #include "image/core/ZcPictureMemory.h"
 #include "image/typed/ZcTypedImage.h"
 
@@ -85,6 +86,21 @@ bool FirstIdsAre(const ZcPsdLayerRecord* record, std::initializer_list<int16_t> 
 // alpha); the 16-bit ones hold red, green, blue, alpha.
 int32_t WidePosition(int32_t position) { return position < 3 ? 2 - position : position; }
 
+// Whether a block is palette indices: an 8-bit block of an indexed
+// document.
+bool IsIndexBlock(uint16_t colourMode, int32_t depth) { return colourMode == ZcPsdHeader::kModeIndexed && depth == 8; }
+
+// The channel of a block that holds the indices: a layer's with id 0 among
+// those read, the composite's first.
+int32_t IndexChannel(const ZcPsdLayerRecord* record) {
+  if (record == nullptr) return 0;
+  const size_t read = std::min<size_t>(record->channels.size(), kChannelsRead);
+  for (size_t i = 0; i < read; ++i) {
+    if (record->channels[i].id == 0) return static_cast<int32_t>(i);
+  }
+  return 0;
+}
+
 Placement ChoosePlacement(uint16_t colourMode, int32_t depth, int32_t channelCount, const ZcPsdLayerRecord* record,
                           int32_t bitsPerPixel) {
   Placement placement;
@@ -95,6 +111,11 @@ Placement ChoosePlacement(uint16_t colourMode, int32_t depth, int32_t channelCou
   const auto place = [&](int32_t channel, int32_t position) {
     placement.positions[channel][placement.positionCount[channel]++] = position;
   };
+  if (IsIndexBlock(colourMode, depth)) {
+    // The indices alone: a palette image has no other sample.
+    place(IndexChannel(record), 0);
+    return placement;
+  }
   if (channelCount == 2) {
     // Grey and alpha; a layer keeps its alpha first unless its ids say
     // otherwise, as with four channels.
@@ -145,10 +166,32 @@ ZcImage* MakeDirect(int32_t width, int32_t height) {
   return result;
 }
 
+// The document's colour table as a palette of 256 opaque entries.
+ZcPalette TablePalette(const ZcPsdHeader& header) {
+  ZcPalette palette;
+  palette.count = ZcPalette::kEntries;
+  for (int32_t i = 0; i < ZcPalette::kEntries; ++i) {
+    ZcRgba32Pixel& entry = palette.entries[i];
+    entry.red = header.colourTable[i][0];
+    entry.green = header.colourTable[i][1];
+    entry.blue = header.colourTable[i][2];
+    entry.alpha = 255;
+  }
+  return palette;
+}
+
 // 8-bit two-channel blocks are grey with alpha, 16-bit ones 64-bit colour;
-// 16-bit CMYK keeps its inks; five-channel 8-bit CMYK gets an alpha.
-ZcImage* CreateBlockImage(uint16_t colourMode, int32_t depth, int32_t channelCount, int64_t width, int64_t height,
-                          bool tiled) {
+// 16-bit CMYK keeps its inks; five-channel 8-bit CMYK gets an alpha; an
+// indexed document's blocks are palette images of its colour table.
+ZcImage* CreateBlockImage(const ZcPsdHeader& header, int32_t depth, int32_t channelCount, int64_t width,
+                          int64_t height, bool tiled) {
+  const uint16_t colourMode = header.colourMode;
+  if (IsIndexBlock(colourMode, depth)) {
+    if (!ImageSizeAllowed(width, height, 8)) return nullptr;
+    const ZcPalette palette = TablePalette(header);
+    return CreateImageOfType(static_cast<int32_t>(width), static_cast<int32_t>(height), 8, ZcFourCC("GraB"), tiled,
+                             ZcPalette::kEntries, &palette);
+  }
   const bool cmyk = colourMode == ZcPsdHeader::kModeCmyk;
   int32_t bits = depth * std::min(channelCount, kChannelsRead);
   if (depth == 16 && channelCount == 2) bits = 64;
@@ -339,7 +382,7 @@ ZcPtr<ZcImage> ReadPsdImageData(ZcStream& stream, const ZcPsdHeader& header, int
     return nullptr;
   }
   ZcPtr<ZcImage> image =
-      ZcPtr<ZcImage>::Adopt(CreateBlockImage(header.colourMode, depth, channelCount, width, height, tiled));
+      ZcPtr<ZcImage>::Adopt(CreateBlockImage(header, depth, channelCount, width, height, tiled));
   if (image == nullptr || (depth != 8 && depth != 16)) {
     if (record != nullptr) SeekWithinStream(stream, layerStart + record->ChannelDataLength());
     if (image != nullptr) image->FillRegion(ZcRgbaFloats(1.0f, 1.0f, 1.0f, 1.0f));

@@ -13,13 +13,15 @@ class ZcStream;
 // Decodes the block at the stream's position into a new image of width x
 // height, or answers null when no image can be made for it (the size guard
 // or the image classes have shown why). `record` is the layer's record, null
-// for the composite. Of the header only the colour mode is used.
+// for the composite. Of the header only the colour mode is used, and the
+// colour table of an indexed document.
 //
 // The image type follows the depth, the channel count (at most four are
 // read) and the colour mode: 8-bit grey, grey with alpha, RGB, RGBA, CMYK
-// and CMYK with alpha, and their 16-bit forms; other depths give a white
-// image. The image starts opaque white, so whatever no channel reaches stays
-// white.
+// and CMYK with alpha, and their 16-bit forms; an 8-bit block of an indexed
+// document is a palette image of its colour table, holding the indices of
+// its colour channel; other depths give a white image. The image starts
+// opaque white, so whatever no channel reaches stays white.
 //
 // A composite block is one compression word, for PackBits the row lengths of
 // all its channels, then the rows; the stream is left after the last bytes

@@ -113,8 +113,7 @@ struct ZcPsdHeader {
   uint16_t depth = 8;
   uint16_t colourMode = kModeRgb;
   uint32_t colourDataLength = 0;
-  // Colour mode 2's table; each entry holds the file's three bytes in
-  // reverse order.
+  // Colour mode 2's table: red, green and blue of each entry.
   std::array<std::array<uint8_t, 3>, 256> colourTable{};
   uint32_t imageResourcesLength = 0;
   ZcPsdLayerInfo layers;

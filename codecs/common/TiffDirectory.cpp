@@ -200,6 +200,23 @@ bool ReadColorMap(ZcStream& stream, TiffDirectory& directory) {
   return true;
 }
 
+// Separated (CMYK) samples are read only at the depths with an ink rule:
+// 24 and 48 bits (three inks, or red, green and blue uncompressed), 32 and
+// 64 bits (four inks) and 40 bits (four inks and alpha). Any other depth is
+// refused with the form named, rather than unpacked as red, green, blue and
+// alpha.
+bool SeparatedDepthTaken(const TiffDirectory& directory) {
+  if (directory.Photometric != kPhotometricSeparated) return true;
+  switch (directory.BitsPerPixel) {
+    case 24: case 32: case 40: case 48: case 64: return true;
+    default: break;
+  }
+  char text[64];
+  std::snprintf(text, sizeof text, "CMYK TIFF of %d bits a pixel is not supported", directory.BitsPerPixel);
+  ShowMessage(ZcString(text), directory.Stream->PathRef(), kMessageAlert, 0);
+  return false;
+}
+
 bool BuildPalette(ZcStream& stream, TiffDirectory& directory) {
   if (directory.ColorMapOffset != 0) return ReadColorMap(stream, directory);
   if (directory.BitsPerPixel <= kMaxPaletteBits) BuildGrayRamp(directory);
@@ -322,6 +339,7 @@ TiffDirectoryResult TiffReadFirstDirectory(ZcStream& stream, TiffDirectory& dire
   SettleRowsPerStrip(directory);
   ReadResolution(stream, directory);
   SumBitsPerSample(stream, directory);
+  if (!SeparatedDepthTaken(directory)) return TiffDirectoryResult::kRefused;
   if (!BuildPalette(stream, directory)) return TiffDirectoryResult::kUnreadable;
   return TiffDirectoryResult::kRead;
 }

@@ -50,6 +50,9 @@ constexpr uint16_t kTiffTagSubIfds = 330;
 constexpr uint16_t kTiffTagExtraSamples = 338;
 constexpr uint16_t kTiffTagTiffEpStandardId = 37398;
 
+// PhotometricInterpretation 5: the samples are inks.
+constexpr uint16_t kPhotometricSeparated = 5;
+
 // The file code a TIFF/EP file (a camera raw file) reports: "NEF" and a zero
 // byte.
 constexpr uint32_t kTiffEpFileCode = 0x4E454600;
@@ -151,7 +154,9 @@ enum class TiffDirectoryResult {
   // No byte-order mark at 0 or 128, or a directory, colour map or strip
   // offset outside the stream.
   kUnreadable,
-  kRefused,  // the alert for an unknown compression (or for tiles) has been shown
+  // The alert for an unknown compression, for tiles or for CMYK samples of a
+  // depth without an ink rule has been shown.
+  kRefused,
 };
 
 // The size in bits of one value of `type`: BYTE and ASCII 8, SHORT 16, LONG

@@ -12,12 +12,14 @@ namespace {
 
 constexpr uint16_t kWhiteIsZero = 0;
 constexpr uint16_t kBlackIsZero = 1;
-constexpr uint16_t kSeparated = 5;
 
 // Separated ink to light: each colour is what the paper keeps after its own
 // ink and the black ink, never below 0. The black goes in unchanged, through
 // no curve or table.
 uint8_t InkToLight(uint8_t ink, uint8_t black) { return static_cast<uint8_t>(std::max(0, 255 - ink - black)); }
+uint16_t InkToLight16(uint16_t ink, uint16_t black) {
+  return static_cast<uint16_t>(std::max(0, 65535 - ink - black));
+}
 
 ZcRgba32Pixel Colour(uint8_t red, uint8_t green, uint8_t blue, uint8_t alpha) {
   ZcRgba32Pixel colour;
@@ -32,7 +34,7 @@ ZcRgba32Pixel Colour(uint8_t red, uint8_t green, uint8_t blue, uint8_t alpha) {
 // black, so each colour is the complement of its ink, as under WhiteIsZero;
 // uncompressed rows of three samples read as RGB there.
 uint32_t ThreeSampleMask(uint16_t photometric, int32_t bits, TiffRowSource rows) {
-  const bool inks = photometric == kSeparated && rows == TiffRowSource::kDecodedStrips;
+  const bool inks = photometric == kPhotometricSeparated && rows == TiffRowSource::kDecodedStrips;
   return TiffWhiteIsZeroMask(inks ? kWhiteIsZero : photometric, bits);
 }
 
@@ -174,7 +176,7 @@ void TiffRowUnpacker::UnpackRgb24(const uint8_t* row, int32_t y) {
 // four samples keep the fourth as alpha in decoded strips, and in
 // uncompressed ones when ExtraSamples names it alpha.
 void TiffRowUnpacker::UnpackFourOrFive(const uint8_t* row, int32_t samples, int32_t y) {
-  if (m_Directory.Photometric == kSeparated) {
+  if (m_Directory.Photometric == kPhotometricSeparated) {
     for (int32_t x = 0; x < m_Width; ++x, row += samples) {
       const uint8_t black = row[3];
       const uint8_t alpha = samples == 5 ? row[4] : 255;
@@ -193,7 +195,8 @@ void TiffRowUnpacker::UnpackFourOrFive(const uint8_t* row, int32_t samples, int3
 }
 
 // Three or four 16-bit samples: red, green, blue and, with four, alpha.
-// WhiteIsZero complements the colours, never the alpha.
+// WhiteIsZero complements the colours, never the alpha. Four samples under
+// Separated are inks, through the rule of 8-bit inks at full depth: opaque.
 void TiffRowUnpacker::UnpackWide(const uint8_t* row, int32_t samples, int32_t y) {
   const uint16_t flip = static_cast<uint16_t>(
       samples == 3 ? ThreeSampleMask(m_Directory.Photometric, 16, m_Rows) : TiffWhiteIsZeroMask(m_Directory.Photometric, 16));
@@ -207,6 +210,18 @@ void TiffRowUnpacker::UnpackWide(const uint8_t* row, int32_t samples, int32_t y)
       out[2] = static_cast<uint16_t>(Sample16(row + 4) ^ flip);
     }
     m_Image.PutRow(m_Native.data(), 0, y, m_Width);
+    return;
+  }
+  if (samples == 4 && m_Directory.Photometric == kPhotometricSeparated) {
+    for (int32_t x = 0; x < m_Width; ++x, row += step) {
+      ZcRgba64Pixel& pixel = m_Wide[x];
+      const uint16_t black = Sample16(row + 6);
+      pixel.red = InkToLight16(Sample16(row), black);
+      pixel.green = InkToLight16(Sample16(row + 2), black);
+      pixel.blue = InkToLight16(Sample16(row + 4), black);
+      pixel.alpha = 65535;
+    }
+    StoreWide(y);
     return;
   }
   for (int32_t x = 0; x < m_Width; ++x, row += step) {

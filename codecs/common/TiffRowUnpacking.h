@@ -14,7 +14,7 @@
 //   32, 40    red, green, blue, or inks (cyan, magenta, yellow, black) under
 //             Separated, where a fifth sample is alpha
 //   48        16-bit red, green, blue
-//   64        16-bit red, green, blue, alpha
+//   64        16-bit red, green, blue, alpha, or inks under Separated (opaque)
 // Samples of 16 bits are in the file's byte order. Every other depth has no
 // unpacking, and its rows leave the image as it was.
 

@@ -29,7 +29,8 @@ struct TargetChoice {
 
 TargetChoice ChooseTarget(const TiffDirectory& directory) {
   const int32_t bits = directory.BitsPerPixel;
-  if (bits == 48) return {48, ZcFourCC("RG48")};
+  // 16-bit inks give opaque colour.
+  if (bits == 48 || (bits == 64 && directory.Photometric == kPhotometricSeparated)) return {48, ZcFourCC("RG48")};
   if (bits > 32) return {64, ZcFourCC("Rg64")};
   if (bits == 24) return {24, ZcFourCC("RG24")};
   if (bits == 16 && directory.SamplesPerPixel == 1) return {16, ZcFourCC("Gr16")};

@@ -10,7 +10,7 @@
 #include "foundation/ZcShellServices.h"
 #include "image/core/ZcImage.h"
 #include "image/core/ZcNamedColors.h"
-#include "print/text/ZcRichText.h"
+#include "text/ZcRichText.h"
 
 namespace {
 

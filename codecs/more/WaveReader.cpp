@@ -16,7 +16,7 @@
 #include "foundation/ZcSizeGuard.h"
 #include "foundation/ZcStream.h"
 #include "image/core/ZcImage.h"
-#include "print/text/ZcRichText.h"
+#include "text/ZcRichText.h"
 
 using wave_layout::kChunkHeadBytes;
 using wave_layout::kFormatFieldBytes;

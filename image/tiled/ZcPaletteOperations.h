@@ -279,6 +279,8 @@ void SwapRect(const Access& self, ZcImage& other, const ZcPoint& otherPoint, con
 
 // Each index moves toward the source colour's nearest index by the mask's
 // alpha times opacity / 255, as index numbers; the opacity held to 0..1.
+// Only an index that moves is stored: a tiled image makes no tile for a
+// mask of zeros or opacity 0.
 template <typename Access>
 void CompositeImageMasked(const Access& self, ZcImage* source, ZcImage* mask, const ZcRect& sourceRect,
                           const ZcPoint& destination, float opacity, const ZcRect* clip) {
@@ -308,8 +310,9 @@ void CompositeImageMasked(const Access& self, ZcImage* source, ZcImage* mask, co
       const float w = static_cast<float>(mask->GetPixelAlpha8(sx, sy)) * k;
       const ZcIndexed8Pixel target{static_cast<uint8_t>(palette.ColorToIndex(source->GetPixelRgba64(sx, sy)))};
       ZcIndexed8Pixel pixel = self.Load(x, y);
+      const uint8_t before = pixel.index;
       pixel.Lerp(target, w);
-      self.Store(x, y, pixel);
+      if (pixel.index != before) self.Store(x, y, pixel);
     }
   }
   self.Changed();

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <type_traits>
@@ -39,6 +40,15 @@ inline bool IsFull(float opacity) { return opacity >= kFullOpacity; }
 template <typename P>
 constexpr bool kWeighsOpacity = zc_aliased::HasCompositeOverOpacity<P>::value &&
                                 !std::is_same<P, ZcGray1Pixel>::value && !std::is_same<P, ZcDepthFloat>::value;
+
+// Whether an operation changed a pixel's stored bytes. The masked
+// composite writes back only such pixels, so that a tiled image makes a
+// tile only where a pixel changes (not under a mask of zeros, nor at
+// opacity 0, nor over absent tiles a mix leaves at their background).
+template <typename P>
+inline bool Differs(const P& before, const P& after) {
+  return std::memcmp(&before, &after, sizeof(P)) != 0;
+}
 
 // s over d by the pixel type's own rule (the alpha-only union included); a
 // grey type takes the source pixel.
@@ -316,7 +326,8 @@ void CompositeImageMasked(const Access& self, ZcImage* source, ZcImage* mask, co
           if (!covered(sx, sy)) continue;
           uint32_t m = mask->GetPixelAlpha8(sx, sy);
           const P s = from.Load(sx);
-          P d = to.Load(x);
+          const P before = to.Load(x);
+          P d = before;
           if (full && m == 255) {
             d = s;
           } else {
@@ -325,7 +336,7 @@ void CompositeImageMasked(const Access& self, ZcImage* source, ZcImage* mask, co
             d.green = mix(s.green, d.green, m);
             d.red = mix(s.red, d.red, m);
           }
-          to.Store(x, d);
+          if (zc_compose::Differs(before, d)) to.Store(x, d);
         }
       }
       self.Changed();
@@ -343,9 +354,10 @@ void CompositeImageMasked(const Access& self, ZcImage* source, ZcImage* mask, co
       const float w = static_cast<float>(mask->GetPixelAlpha8(sx, sy)) * k;
       P s = Traits::ClearValue();
       steps.FromRgbaFloats(s, source->GetPixelRgbaFloats(sx, sy));
-      P d = to.Load(x);
+      const P before = to.Load(x);
+      P d = before;
       zc_typed::Lerp(d, s, w);
-      to.Store(x, d);
+      if (zc_compose::Differs(before, d)) to.Store(x, d);
     }
   }
   self.Changed();

@@ -407,6 +407,12 @@ constexpr uint64_t kFlushBehind = uint64_t{16} << 20;
 
 // A thread that flushes the file whenever asked, until stopped. Asks that
 // come while a flush runs make one more flush, not one each.
+//
+// What a flush made durable then leaves the page cache: the file's pages stay
+// few and are used again for the next bytes, instead of a whole file's worth
+// of memory that has not been used for a while (on a virtual machine that
+// hands its free memory back to the host, each page of it costs a fault in
+// the host) and that other programs' files are pushed out for.
 class ZkNewFile::FlushBehind {
  public:
   explicit FlushBehind(int fd) : m_Fd(fd), m_Thread([this] { Run(); }) {}
@@ -414,10 +420,12 @@ class ZkNewFile::FlushBehind {
   FlushBehind(const FlushBehind&) = delete;
   FlushBehind& operator=(const FlushBehind&) = delete;
 
-  void Ask() {
+  // `written`: the bytes written so far, which the flush makes durable.
+  void Ask(uint64_t written) {
     {
       std::lock_guard<std::mutex> lock(m_Mutex);
       m_Asked = true;
+      m_Written = written;
     }
     m_Wake.notify_one();
   }
@@ -440,9 +448,16 @@ class ZkNewFile::FlushBehind {
       m_Wake.wait(lock, [&] { return m_Stopped || m_Asked; });
       if (m_Stopped) return;
       m_Asked = false;
+      const uint64_t written = m_Written;
       lock.unlock();
       const int flushed = ZkGetFileCalls().FlushData(m_Fd);
       const int cause = errno;
+      // Only a hint; pages not yet clean stay.
+      if (flushed == 0 && written > m_Dropped) {
+        static_cast<void>(::posix_fadvise(m_Fd, static_cast<off_t>(m_Dropped),
+                                          static_cast<off_t>(written - m_Dropped), POSIX_FADV_DONTNEED));
+        m_Dropped = written;
+      }
       lock.lock();
       // After a failure the final flush may find nothing wrong (the kernel
       // reports a write-back error once): the first cause is kept for Commit.
@@ -454,6 +469,8 @@ class ZkNewFile::FlushBehind {
   std::mutex m_Mutex;
   std::condition_variable m_Wake;
   bool m_Asked = false;
+  uint64_t m_Written = 0;  // as the last ask said
+  uint64_t m_Dropped = 0;  // the bytes before it have left the page cache (the thread's own)
   bool m_Stopped = false;
   int m_Failure = 0;
   std::thread m_Thread;  // last: it starts once the rest is ready
@@ -478,7 +495,7 @@ void ZkNewFile::FlushBehindWhenDue() {
       return;
     }
   }
-  m_Flusher->Ask();
+  m_Flusher->Ask(m_Size);
 }
 
 int ZkNewFile::StopFlushing() {

@@ -84,6 +84,8 @@ class ZkFileReader {
 // own, as it grows: a disk whose flush costs in proportion to what it holds
 // unflushed (a virtual machine's disk above all) would otherwise keep Commit
 // waiting for the whole file at the end. A failed flush fails the Commit.
+// What a flush made durable leaves the page cache: a file being written
+// holds in memory what was written since the last flush, not its whole size.
 class ZkNewFile {
  public:
   ZkNewFile();

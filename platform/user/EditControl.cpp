@@ -501,14 +501,21 @@ LRESULT ZuEditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       if (!edit->text.MultiLine()) return DefWindowProcA(hwnd, message, wParam, lParam);
       OnHScroll(hwnd, *edit, LOWORD(wParam));
       return 0;
-    case WM_SIZE:
-      // Across, the view starts again from the left and scrolls only as far
-      // as the caret needs: a scroll kept from a narrower box would hide the
-      // start of every line of a wider one. Not while the control's own
-      // bars come or go: that resize keeps the view.
+    case WM_SIZE: {
+      // Down, the view keeps its top line, where the user was reading: it
+      // follows the caret only where the caret was in view before and the
+      // new size would hide it. Across, the view starts again from the left
+      // and scrolls only as far as the caret needs: a scroll kept from a
+      // narrower box would hide the start of every line of a wider one. Not
+      // while the control's own bars come or go: that resize keeps the view.
+      const size_t line = edit->text.LineOf(edit->text.Caret());
+      const bool caretShown =
+          line >= edit->firstLine && line < edit->firstLine + ZuEditLinesIn(*edit, edit->viewHeight);
+      if (const ZuWindow* w = ZuGet(hwnd)) edit->viewHeight = w->ClientHeight();
       if (!edit->updatingBars) edit->xOffset = 0;
-      ZuEditShowCaret(hwnd, *edit);
+      ZuEditShowCaret(hwnd, *edit, caretShown);
       return 0;
+    }
     case WM_ENABLE: InvalidateRect(hwnd, nullptr, FALSE); return 0;
     case WM_ERASEBKGND: return 1;  // painting fills the whole client area
     case WM_PAINT: ZuEditPaint(hwnd, *edit); return 0;

@@ -30,6 +30,7 @@ struct ZuEdit {
   std::shared_ptr<ZgSizedFont> sized;
 
   size_t firstLine = 0;  // the top line shown
+  int viewHeight = 0;    // the client height at the last WM_SIZE
   int xOffset = 0;       // pixels scrolled to the left
   bool focused = false;
   bool caretOn = true;   // the blink phase
@@ -64,8 +65,10 @@ ZuEdit* ZuEditOf(HWND hwnd);
 // View (EditView.cpp).
 ZgSizedFont& ZuEditFont(ZuEdit& edit);
 int ZuEditLineHeight(ZuEdit& edit);
-// The lines that fit in the client area (at least one).
+// The lines that fit in the client area (at least one), and in a client
+// area of that height.
 size_t ZuEditVisibleLines(HWND hwnd, ZuEdit& edit);
+size_t ZuEditLinesIn(ZuEdit& edit, int clientHeight);
 // The caret's rectangle in client coordinates.
 RECT ZuEditCaretRect(HWND hwnd, ZuEdit& edit);
 // The formatting rectangle: the client area less the margins the text keeps.
@@ -77,8 +80,9 @@ size_t ZuEditPositionAt(HWND hwnd, ZuEdit& edit, POINT point);
 size_t ZuEditPositionInLine(HWND hwnd, ZuEdit& edit, size_t line, int x);
 // The caret's x in text coordinates.
 int ZuEditCaretX(HWND hwnd, ZuEdit& edit);
-// Scrolls so the caret is in view, tells the scroll bar and repaints.
-void ZuEditShowCaret(HWND hwnd, ZuEdit& edit);
+// Scrolls so the caret is in view, tells the scroll bar and repaints;
+// without `down` only across, the top line kept.
+void ZuEditShowCaret(HWND hwnd, ZuEdit& edit, bool down = true);
 // Scrolls to a top line (held within the text) and updates the scroll bars.
 void ZuEditScrollTo(HWND hwnd, ZuEdit& edit, size_t firstLine);
 // Scrolls across to `x` pixels (held within the widest line) and updates the

@@ -165,9 +165,14 @@ ZgSizedFont& ZuEditFont(ZuEdit& edit) {
 
 int ZuEditLineHeight(ZuEdit& edit) { return std::max(1, ZuEditFont(edit).height); }
 
+size_t ZuEditLinesIn(ZuEdit& edit, int clientHeight) {
+  const int room = std::max(kMarginY, clientHeight) - kMarginY;
+  return std::max<size_t>(1, static_cast<size_t>(room) / static_cast<size_t>(ZuEditLineHeight(edit)));
+}
+
 size_t ZuEditVisibleLines(HWND hwnd, ZuEdit& edit) {
-  const RECT area = TextArea(hwnd);
-  return std::max<size_t>(1, static_cast<size_t>(area.bottom - area.top) / static_cast<size_t>(ZuEditLineHeight(edit)));
+  const ZuWindow* w = ZuGet(hwnd);
+  return ZuEditLinesIn(edit, w ? w->ClientHeight() : 0);
 }
 
 int ZuEditCaretX(HWND hwnd, ZuEdit& edit) {
@@ -285,14 +290,14 @@ void ZuEditUpdateBars(HWND hwnd, ZuEdit& edit) {
   TellBar(hwnd, edit, SB_HORZ, ZuEditWidestLine(hwnd, edit), static_cast<UINT>(TextRoom(hwnd)), edit.xOffset);
 }
 
-void ZuEditShowCaret(HWND hwnd, ZuEdit& edit) {
+void ZuEditShowCaret(HWND hwnd, ZuEdit& edit, bool down) {
   // The bars first: the view's size depends on them.
   ZuEditUpdateBars(hwnd, edit);
   const size_t line = edit.text.LineOf(edit.text.Caret());
   const size_t visible = ZuEditVisibleLines(hwnd, edit);
   size_t first = edit.firstLine;
-  if (line < first) first = line;
-  if (line >= first + visible) first = line - visible + 1;
+  if (down && line < first) first = line;
+  if (down && line >= first + visible) first = line - visible + 1;
   // Across by a quarter of the width at a time, as the system's control does.
   const RECT area = TextArea(hwnd);
   const int room = std::max<int>(1, area.right - area.left);

@@ -120,9 +120,13 @@ MSG MakeMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   return msg;
 }
 
-void Purge(ZuMessageRing& ring, HWND hwnd) {
+// Removes the window's messages. Input that goes unread still moves the key
+// state: a key released while its release waited for a window now gone is
+// up for GetKeyState too, not held down until it is pressed again.
+void Purge(ZuMessageRing& ring, HWND hwnd, bool input) {
   for (size_t i = 0; i < ring.Count();) {
     if (ring.At(i).hwnd == hwnd) {
+      if (input) ZuUpdateKeyState(ring.At(i));
       ring.RemoveAt(i);
     } else {
       ++i;
@@ -141,8 +145,8 @@ void ZuPostInput(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void ZuPurgeMessages(HWND hwnd) {
-  Purge(ZuGlobal().posted, hwnd);
-  Purge(ZuGlobal().input, hwnd);
+  Purge(ZuGlobal().posted, hwnd, false);
+  Purge(ZuGlobal().input, hwnd, true);
 }
 
 // ---------------------------------------------------------------------------

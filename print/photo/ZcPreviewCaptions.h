@@ -13,7 +13,7 @@
 
 #include "foundation/ZcDPoint2d.h"
 #include "foundation/ZcString.h"
-#include "print/text/ZcRichText.h"
+#include "text/ZcRichText.h"
 
 class ZcImage;
 

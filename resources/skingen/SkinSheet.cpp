@@ -5,7 +5,7 @@
 #include "image/core/ZcImage.h"
 #include "image/core/ZcImageList.h"
 #include "image/typed/ZcTypedImage.h"
-#include "print/text/ZcRichText.h"
+#include "text/ZcRichText.h"
 #include "resources/skingen/SkinImages.h"
 #include "resources/skingen/SkinLook.h"
 

@@ -455,6 +455,69 @@ TEST_F(EditTest, TheScrollBarScrollsWithoutMovingTheCaret) {
   EXPECT_EQ(info.nPos, 0);
 }
 
+// A resize keeps the line the user scrolled to at the top: a caret out of
+// view (in the line the box started with, or one scrolled past) does not
+// pull the view to it; a caret in view that the new size would hide stays
+// in view.
+TEST_F(EditTest, AResizeKeepsTheTopLineAndACaretInViewInView) {
+  std::string text;
+  std::vector<DWORD> starts;
+  for (int i = 0; i < 2000; ++i) {
+    starts.push_back(static_cast<DWORD>(text.size()));
+    text += "row " + std::to_string(i) + "\r\n";
+  }
+  const HWND edit = Focused(CreateEdit(kMultiLine, text.c_str(), 400, 300));
+  const auto view = [edit] {
+    SCROLLINFO info{};
+    info.cbSize = sizeof info;
+    info.fMask = SIF_POS | SIF_PAGE;
+    EXPECT_TRUE(GetScrollInfo(edit, SB_VERT, &info));
+    return info;
+  };
+  const auto resize = [this, edit](int height) {
+    MoveWindow(edit, 6, 6, 300, height, TRUE);
+    driver->RunUntilIdle();
+  };
+  const auto scroll = [this, edit](int lines) {  // three lines a notch
+    driver->Wheel(edit, 20, 20, -lines / 3 * WHEEL_DELTA);
+    driver->RunUntilIdle();
+  };
+
+  // The caret on the first line, the view on line 120: smaller and larger.
+  scroll(120);
+  ASSERT_EQ(view().nPos, 120);
+  for (int height : {250, 500}) {
+    resize(height);
+    EXPECT_EQ(view().nPos, 120) << "at height " << height;
+  }
+  EXPECT_EQ(Selection(edit), std::make_pair(DWORD{0}, DWORD{0}));
+
+  // The caret clicked on line 135, in view: a box too short to show it
+  // from line 120 scrolls only as far as it needs.
+  const HDC dc = GetDC(edit);
+  SelectObject(dc, GetStockObject(SYSTEM_FONT));
+  TEXTMETRICA metrics{};
+  GetTextMetricsA(dc, &metrics);
+  ReleaseDC(edit, dc);
+  const int lineHeight = metrics.tmHeight;
+  driver->Click(edit, 3, 1 + 15 * lineHeight + lineHeight / 2);
+  driver->RunUntilIdle();
+  ASSERT_EQ(Selection(edit), std::make_pair(starts[135], starts[135]));
+  resize(150);
+  const SCROLLINFO shown = view();
+  EXPECT_LE(shown.nPos, 135);
+  EXPECT_GT(shown.nPos + static_cast<int>(shown.nPage), 135);
+  EXPECT_EQ(shown.nPos + static_cast<int>(shown.nPage), 136) << "scrolled further than the caret needs";
+
+  // Scrolled on past the caret: the view stays there.
+  scroll(45);
+  const int past = view().nPos;
+  ASSERT_GT(past, 135);
+  resize(300);
+  EXPECT_EQ(view().nPos, past);
+  EXPECT_EQ(Selection(edit), std::make_pair(starts[135], starts[135]));
+}
+
 // A text taller than the box shows a vertical bar and a line wider than it
 // a horizontal one, without the box asking for them; dragging the thumbs
 // and the wheel over the box (the keyboard elsewhere) move the view, so the

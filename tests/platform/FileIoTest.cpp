@@ -1,8 +1,10 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -313,6 +315,79 @@ TEST(KernelFileIo, LargeNewFileIsFlushedBehindTheWriterAndAFailedFlushFailsTheCo
     EXPECT_EQ(ZcFolderNames(folder.Path()), (std::vector<std::string>{"large"}));
     ZkSetAnonymousWrites(previous);
   }
+}
+
+// Opens for reading the file that a new file written in pieces flushes, so
+// that a test can look at its pages while it is written.
+class WatchedFlushes : public ZkFileCalls {
+ public:
+  WatchedFlushes() : m_Previous(ZkInstallFileCalls(this)) {}
+  ~WatchedFlushes() override {
+    ZkInstallFileCalls(m_Previous);
+    if (m_Fd >= 0) ::close(m_Fd);
+  }
+  WatchedFlushes(const WatchedFlushes&) = delete;
+  WatchedFlushes& operator=(const WatchedFlushes&) = delete;
+
+  // The flushes come from one thread at a time.
+  int FlushData(int fd) override {
+    if (m_Fd < 0) m_Fd = ::open(("/proc/self/fd/" + std::to_string(fd)).c_str(), O_RDONLY | O_CLOEXEC);
+    return ZkFileCalls::FlushData(fd);
+  }
+  // -1 until the first flush.
+  int Fd() const { return m_Fd; }
+
+ private:
+  ZkFileCalls* m_Previous;
+  std::atomic<int> m_Fd{-1};
+};
+
+// How many pages of the bytes [offset, offset + size) of the file open at
+// `fd` are in the page cache.
+size_t CachedPages(int fd, size_t offset, size_t size) {
+  const size_t page = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+  void* map = ::mmap(nullptr, size, PROT_READ, MAP_SHARED, fd, static_cast<off_t>(offset));
+  if (map == MAP_FAILED) return SIZE_MAX;
+  std::vector<unsigned char> pages((size + page - 1) / page);
+  const bool known = ::mincore(map, size, pages.data()) == 0;
+  ::munmap(map, size);
+  if (!known) return SIZE_MAX;
+  return static_cast<size_t>(std::count_if(pages.begin(), pages.end(), [](unsigned char p) { return p & 1; }));
+}
+
+// What the flushes behind the writer made durable leaves the page cache, so
+// a large file holds a few MiB of memory while it is written, not its size;
+// what is not flushed yet stays, and the file is whole.
+TEST(KernelFileIo, WhatTheFlushBehindMadeDurableLeavesThePageCache) {
+  ZcTempFolder folder;
+  struct statfs where {};
+  ASSERT_EQ(::statfs(folder.Path().c_str(), &where), 0);
+  // Memory file systems keep their pages: they are the file.
+  if (where.f_type == 0x01021994 /* tmpfs */) GTEST_SKIP() << "the temporary folder is in memory";
+  // One piece more than the flush behind the writer is asked for after.
+  constexpr size_t kPiece = size_t{1} << 20;
+  constexpr int kPieces = 17;
+  std::vector<char> piece(kPiece);
+  WatchedFlushes watched;
+  ZkNewFile file;
+  ASSERT_EQ(file.Open(folder.File("large")), ZkFileResult::kOk);
+  for (int i = 0; i < kPieces; ++i) {
+    std::fill(piece.begin(), piece.end(), static_cast<char>('a' + i % 26));
+    ASSERT_EQ(file.Write(piece.data(), piece.size()), ZkFileResult::kOk);
+  }
+  ASSERT_TRUE(Eventually([&] { return watched.Fd() >= 0; }));
+  // The first flush is asked for at 16 MiB.
+  EXPECT_TRUE(Eventually([&] { return CachedPages(watched.Fd(), 0, 16 * kPiece) == 0; }))
+      << CachedPages(watched.Fd(), 0, 16 * kPiece) << " pages of the first 16 MiB are cached";
+  EXPECT_GT(CachedPages(watched.Fd(), (kPieces - 1) * kPiece, kPiece), 0u);
+  ASSERT_EQ(file.Commit(), ZkFileResult::kOk);
+  std::ifstream written(folder.File("large"), std::ios::binary);
+  for (int i = 0; i < kPieces; ++i) {
+    ASSERT_TRUE(written.read(piece.data(), static_cast<std::streamsize>(piece.size())));
+    EXPECT_EQ(std::count(piece.begin(), piece.end(), static_cast<char>('a' + i % 26)),
+              static_cast<std::ptrdiff_t>(kPiece)) << "piece " << i;
+  }
+  EXPECT_EQ(written.peek(), EOF);
 }
 
 TEST(KernelFileIo, ReaderReadsExactlyAndNoticesTheEnd) {

@@ -96,6 +96,23 @@ TEST_F(InputTest, KeyStateFollowsTheMessagesReadAndBothSidesCount) {
   EXPECT_EQ(GetKeyState(VK_CAPITAL) & 1, 1);
 }
 
+// Ctrl released while its release waited for a window that then went
+// (the run it ended closed it): the key is up for GetKeyState too, so Escape
+// and Tab mean themselves in the next window, not Ctrl+Escape.
+TEST_F(InputTest, AKeyReleasedForAWindowThatWentIsUpAfterwards) {
+  const HWND gone = CreateTopLevel();
+  driver->RunUntilIdle();
+  driver->KeyDown(VK_LCONTROL);
+  driver->RunUntilIdle();
+  ASSERT_NE(GetKeyState(VK_CONTROL) & 0x8000, 0);
+  driver->KeyUp(VK_LCONTROL);
+  DestroyWindow(gone);
+  CreateTopLevel();
+  driver->RunUntilIdle();
+  EXPECT_EQ(GetKeyState(VK_CONTROL) & 0x8000, 0);
+  EXPECT_EQ(GetKeyState(VK_LCONTROL) & 0x8000, 0);
+}
+
 TEST(Keyboard, ToAsciiForAUsLayout) {
   struct Case {
     UINT vk;

@@ -12,7 +12,7 @@
 #include "platform/testing/PrinterTesting.h"
 #include "print/ZcPrintBlocks.h"
 #include "print/photo/ZcPreviewCaptions.h"
-#include "print/text/ZcRichText.h"
+#include "text/ZcRichText.h"
 #include "tests/print/PhotoPixels.h"
 #include "tests/print/PhotoTestSupport.h"
 #include "tests/support/PdfTools.h"

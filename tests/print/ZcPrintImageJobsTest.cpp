@@ -11,7 +11,7 @@
 #include "image/core/ZcImageList.h"
 #include "platform/testing/PrinterTesting.h"
 #include "print/ZcPrintBlocks.h"
-#include "print/text/ZcRichText.h"
+#include "text/ZcRichText.h"
 #include "tests/print/PhotoPixels.h"
 #include "tests/print/PhotoTestSupport.h"
 

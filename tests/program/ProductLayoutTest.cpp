@@ -23,7 +23,7 @@
 #include "foundation/ZcSerialInt32.h"
 #include "foundation/ZcValueEventData.h"
 #include "platform/backend/DisplayInput.h"
-#include "print/text/ZcRichText.h"
+#include "text/ZcRichText.h"
 #include "tests/program/ProductTestSupport.h"
 #include "tests/ui/ImageCompare.h"
 #include "tests/ui/UiDriver.h"

@@ -13,7 +13,7 @@
 #include "foundation/ZcNumeric.h"
 #include "foundation/ZcTextEventData.h"
 #include "foundation/ZcValueEventData.h"
-#include "print/text/ZcRichText.h"
+#include "text/ZcRichText.h"
 #include "tests/ui/SkinTestSupport.h"
 #include "tests/ui/UiDriver.h"
 #include "tests/ui/WinHostTest.h"

@@ -11,7 +11,7 @@
 #include "image/typed/ZcTypedImage.h"
 #include "platform/win32/Gdi32.h"
 #include "platform/win32/User32.h"
-#include "print/text/ZcRichText.h"
+#include "text/ZcRichText.h"
 #include "tests/foundation/SerialObjectClasses.h"
 #include "tests/ui/UiTestSupport.h"
 #include "ui/win/WinControlFont.h"

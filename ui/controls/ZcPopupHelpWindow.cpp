@@ -6,7 +6,7 @@
 #include "foundation/ZcHookList.h"
 #include "foundation/ZcNumeric.h"
 #include "foundation/ZcTextEventData.h"
-#include "print/text/ZcRichText.h"
+#include "text/ZcRichText.h"
 
 namespace {
 

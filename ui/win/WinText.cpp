@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "foundation/ZcNumeric.h"
-#include "print/text/ZcRichText.h"
+#include "text/ZcRichText.h"
 #include "ui/win/FrameStyleTraits.h"
 #include "ui/win/ZcWin.h"
 

@@ -36,7 +36,7 @@
 #include "foundation/ZcSerialVector.h"
 #include "image/core/ZcImage.h"
 #include "platform/win32/WinTypes.h"
-#include "print/text/ZcRichText.h"
+#include "text/ZcRichText.h"
 #include "ui/skin/ZcUiTiles.h"
 #include "ui/win/FrameStyleTraits.h"
 #include "ui/win/WinTextFields.h"

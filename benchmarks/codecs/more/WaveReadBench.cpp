@@ -23,7 +23,7 @@
 #include "foundation/ZcStreamingInfo.h"
 #include "image/core/ZcImage.h"
 #include "image/typed/ZcTypedImage.h"
-#include "print/text/ZcRichText.h"
+#include "text/ZcRichText.h"
 
 namespace wave_read_bench {
 

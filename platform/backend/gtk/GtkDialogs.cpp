@@ -1,6 +1,7 @@
 // Message boxes as GTK dialogs, and the one way every GTK dialog of the
 // display is run: without GTK's own loop, the layer's modal loop running
-// meanwhile (timers fire, windows paint), until the user has answered it.
+// meanwhile (timers fire, windows paint), until the user has answered it;
+// once it closes, the window that was active takes the keyboard back.
 // (Dialogs built from descriptors are windows of the layer, drawn by its own
 // controls, shown like any other window.)
 
@@ -13,6 +14,10 @@
 namespace {
 
 constexpr int kPending = -1;
+
+// The dialog's data: the window that was active when it opened, which takes
+// the keyboard back when it closes.
+constexpr const char* kReturnToKey = "zc-return-to";
 
 struct BoxButton {
   int id;
@@ -76,6 +81,7 @@ GtkWindow* ZxOwnerWindow(HWND owner) {
 
 std::optional<gint> ZxRunDialog(GtkWidget* dialog, bool showAll, const std::function<bool(gint)>& answers) {
   ZxGtkState& state = ZxState();
+  g_object_set_data(G_OBJECT(dialog), kReturnToKey, GetActiveWindow());
   Running running{answers, std::nullopt};
   g_signal_connect(dialog, "response", G_CALLBACK(OnResponse), &running);
   const uintptr_t token = state.nextToken++;
@@ -94,8 +100,15 @@ std::optional<gint> ZxRunDialog(GtkWidget* dialog, bool showAll, const std::func
 }
 
 void ZxCloseDialog(GtkWidget* dialog) {
+  const auto returnTo = static_cast<HWND>(g_object_get_data(G_OBJECT(dialog), kReturnToKey));
   gtk_widget_destroy(dialog);
   g_object_unref(dialog);
+  // The desktop gives the keyboard to a window of its choice when the
+  // dialog goes, not always the one the user was in (a tool window such as
+  // Program Update is never its choice): that window asks for it back, after
+  // the dialog is gone, so the desktop's choice comes first and is undone.
+  if (returnTo != nullptr && IsWindowVisible(returnTo) && IsWindowEnabled(returnTo))
+    ZxGtkBackend::Instance().SurfaceActivated(returnTo);
 }
 
 int ZxGtkBackend::ShowMessageBox(HWND owner, const char* text, const char* caption, UINT style) {

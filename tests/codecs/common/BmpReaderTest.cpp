@@ -409,6 +409,40 @@ TEST(BmpReaderTest, SizesWithoutAnImageEndTheReadWithNoObject) {
   }
 }
 
+// A bit count the format does not define, and the embedded JPEG or PNG
+// data that alone may give 0 (which this reader does not decode), are
+// refused with a reason before a picture is made.
+TEST(BmpReaderTest, BitCountsTheFormatDoesNotDefineAreRefusedWithAReason) {
+  const struct {
+    uint16_t bitCount;
+    uint32_t compression;
+    const char* reason;
+  } cases[] = {
+      {0, 0, "BMP with 0 bits a pixel is not supported"},
+      {0, 4, "BMP with embedded JPEG or PNG data is not supported"},
+      {0, 5, "BMP with embedded JPEG or PNG data is not supported"},
+      {24, 4, "BMP with embedded JPEG or PNG data is not supported"},
+      {2, 0, "BMP with 2 bits a pixel is not supported"},
+      {64, 0, "BMP with 64 bits a pixel is not supported"},
+  };
+  CodecChoiceScope codecs;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.bitCount << " bits, compression " << c.compression);
+    ZcShellCapture capture;
+    BmpSpec spec;
+    spec.width = 4;
+    spec.height = 2;
+    spec.bitCount = c.bitCount;
+    spec.compression = c.compression;
+    spec.pixels = std::string(64, '\x11');
+    const BmpReadOutcome out = ReadBmp(MakeBmp(spec));
+    EXPECT_FALSE(out.read.object);
+    EXPECT_FALSE(out.read.answer);
+    ASSERT_EQ(capture.Shown().size(), 1u);
+    EXPECT_EQ(capture.Shown()[0].title.Std(), c.reason);
+  }
+}
+
 // The row path into contiguous images, and rows read from the stream
 // without a block, store the same bits as the per-pixel interface from a
 // block, at every depth.

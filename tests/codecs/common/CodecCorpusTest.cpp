@@ -272,6 +272,8 @@ TEST(CodecCorpusTest, TinyHeadersOfHugeImagesAllocateLittle) {
     const char* file;
   } files[] = {
       {"common", "bmp/header-11500x11500-in-70-bytes.bmp"},
+      {"common", "bmp/bit-count-0-20000x19999-in-54-bytes.bmp"},
+      {"common", "bmp/bit-count-0-512x589312-top-down-in-104-bytes.bmp"},
       {"common", "gif/screen-65535x6000-in-29-bytes.gif"},
       {"common", "gif/screen-23316x4096-three-small-frames.gif"},
       {"common", "ico/array-header-65535x6000-without-pixels.ico"},

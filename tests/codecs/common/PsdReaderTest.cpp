@@ -199,30 +199,55 @@ TEST_F(PsdReaderTest, NamesMasksAndBlendingRanges) {
   EXPECT_EQ(Grey(read.composite.Get()), 7);
 }
 
-TEST_F(PsdReaderTest, IndexedColourDataKeepsWholeEntries) {
-  struct Case {
-    uint32_t length;
-    int32_t entries;
-    uint32_t resourcesLength;  // as read: shifted when whole entries leave bytes behind
-  };
-  for (const Case& c : std::vector<Case>{{768, 256, 0}, {770, 256, 0xABCD0000}, {302, 100, 0xABCD0000},
-                                         {300, 100, 0}}) {
-    SCOPED_TRACE(c.length);
+// The colour-mode data of an indexed document holds 256 reds, then 256
+// greens, then 256 blues; the composite and the layers are palette images
+// of that table. Bytes past the table are passed over by the section's
+// length; a table that is missing or short refuses the file with a reason.
+TEST_F(PsdReaderTest, IndexedDocumentsApplyTheirColourTable) {
+  for (const uint32_t extra : {0u, 2u}) {
+    SCOPED_TRACE(extra);
     PsdBytes colours;
-    for (uint32_t i = 0; i + 2 < c.length; i += 3) colours.U8(i / 3).U8(0x80).U8(0xF0);
-    if (c.length % 3 == 2) colours.U16(0xABCD);
+    for (int32_t plane = 0; plane < 3; ++plane) {
+      for (int32_t i = 0; i < 256; ++i) colours.U8(static_cast<uint8_t>(plane == 0 ? i : plane == 1 ? 255 - i : 7));
+    }
+    for (uint32_t i = 0; i < extra; ++i) colours.U8(0xAB);
     PsdTestDocument doc = GreyDocument(5);
     doc.mode = 2;
     doc.colourData = colours.bytes;
+    doc.layerSection = true;
+    doc.layers = {GreyLayer(200)};
     const Document read = ReadDocument(PsdLayOut(doc));
-    EXPECT_EQ(read.header.colourDataLength, c.length);
-    EXPECT_EQ(read.header.imageResourcesLength, c.resourcesLength);
-    const auto& table = read.header.colourTable;
-    EXPECT_EQ(table[c.entries - 1][0], 0xF0);
-    EXPECT_EQ(table[c.entries - 1][2], c.entries - 1);
-    if (c.entries < 256) {
-      EXPECT_EQ(table[c.entries][0], 0);
-    }
+    EXPECT_EQ(read.header.imageResourcesLength, 0u);
+    ASSERT_NE(read.composite, nullptr);
+    EXPECT_EQ(read.composite->GetTypeName().Std(), "ZcImageIndexedColor");
+    const ZcRgba32Pixel composite = read.composite->GetPixelRgba32(0, 0);
+    EXPECT_EQ(composite.red, 5);
+    EXPECT_EQ(composite.green, 250);
+    EXPECT_EQ(composite.blue, 7);
+    ASSERT_EQ(read.header.layers.records.size(), 1u);
+    ASSERT_NE(read.header.layers.records[0].image, nullptr);
+    const ZcRgba32Pixel layer = read.header.layers.records[0].image->GetPixelRgba32(0, 0);
+    EXPECT_EQ(layer.red, 200);
+    EXPECT_EQ(layer.green, 55);
+    EXPECT_EQ(layer.blue, 7);
+  }
+  const struct {
+    uint32_t length;
+    const char* reason;
+  } refused[] = {{0, "Photoshop file in indexed colour has no colour table"},
+                 {767, "Photoshop file in indexed colour has a short colour table"},
+                 {300, "Photoshop file in indexed colour has a short colour table"}};
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.length);
+    ZcShellCapture shell;
+    PsdTestDocument doc = GreyDocument(5);
+    doc.mode = 2;
+    doc.colourData = std::string(c.length, '\x40');
+    const ListRead read = ReadList(PsdLayOut(doc));
+    EXPECT_FALSE(read.answer);
+    EXPECT_EQ(read.object, nullptr);
+    ASSERT_EQ(shell.Shown().size(), 1u);
+    EXPECT_EQ(shell.Shown()[0].title.Std(), c.reason);
   }
 }
 

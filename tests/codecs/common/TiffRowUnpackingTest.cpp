@@ -284,6 +284,11 @@ TEST(TiffRowUnpackingTest, SixteenBitSamplesKeepTheirFullDepthInTheFilesByteOrde
        Wide(0x3412, 0x7856, 0xBC9A, 0x0180)},
       {"64 bits WhiteIsZero keeps the alpha", 64, false, 0, RowBytes({0, 0, 0xFF, 0xFF, 0x12, 0x34, 0x00, 0x10}),
        "ZcImageRgba64", Wide(65535, 0, 60875, 0x0010)},
+      // Inks: max(0, 65535 - ink - black) at full depth, opaque.
+      {"64 bits inks MM", 64, false, 5, RowBytes({0x10, 0x00, 0x80, 0x00, 0x00, 0x00, 0x20, 0x00}), "ZcImageRgb48",
+       Wide(0xCFFF, 0x5FFF, 0xDFFF, 65535)},
+      {"64 bits inks II, black past the light", 64, true, 5, RowBytes({0x00, 0xC0, 0x00, 0x10, 0xFF, 0xFF, 0x00, 0x50}),
+       "ZcImageRgb48", Wide(0, 40959, 0, 65535)},
   };
   CodecChoiceScope scope;
   for (const WideCase& c : cases) {

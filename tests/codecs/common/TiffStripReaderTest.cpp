@@ -352,4 +352,36 @@ TEST(TiffStripCorpusTest, FourSampleFilesFollowTheirRuleOnTheRawSamples) {
   }
 }
 
+// ImageMagick's 16-bit CMYK files (uncompressed and LZW) of an orange that
+// needs no black ink: opaque colours within one step of PIL's reading at 8
+// bits, which the ink rule and PIL's conversion share where black is 0.
+TEST(TiffStripCorpusTest, SixteenBitCmykFilesReadAsPilReadsThem) {
+  CodecChoiceScope scope;
+  int compared = 0;
+  for (const CorpusEntry& entry : ReadCorpusManifest()) {
+    if (entry.file.rfind("tiff-cmyk16-", 0) != 0) continue;
+    SCOPED_TRACE(entry.file);
+    PamImage pil;
+    std::string error;
+    ASSERT_TRUE(ReadPam(ZcReadTestFile(CorpusFolder() + "/" + entry.reference), pil, error)) << error;
+    const CodecReadResult read = ReadThroughCodecChoice(ZcReadTestFile(CorpusFolder() + "/" + entry.file), entry.file);
+    EXPECT_TRUE(read.answer);
+    ZcImage* image = read.Image();
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->GetTypeName().Std(), "ZcImageRgb48");
+    ASSERT_EQ(image->GetSizePoint(), ZcPoint(pil.width, pil.height));
+    for (int32_t y = 0; y < pil.height; ++y) {
+      for (int32_t x = 0; x < pil.width; ++x) {
+        const ZcRgba64Pixel p = image->GetPixelRgba64(x, y);
+        EXPECT_NEAR(p.red >> 8, pil.At(x, y, 0), 1) << x << ", " << y;
+        EXPECT_NEAR(p.green >> 8, pil.At(x, y, 1), 1) << x << ", " << y;
+        EXPECT_NEAR(p.blue >> 8, pil.At(x, y, 2), 1) << x << ", " << y;
+        EXPECT_EQ(p.alpha, 65535);
+      }
+    }
+    ++compared;
+  }
+  EXPECT_EQ(compared, 2);
+}
+
 }  // namespace

@@ -100,5 +100,5 @@ TiffDirectory TiffCorpusDirectory(const std::string& path) {
 
 bool TiffCorpusReadsItsOwnSamples(const std::string& file) {
   return file == "tiff-rgba8.tif" || file == "tiff-pil-rgba8.tif" || file == "tiff-cmyk.tif" ||
-         file == "tiff-cp-cmyk-lzw.tif";
+         file == "tiff-cp-cmyk-lzw.tif" || file.rfind("tiff-cmyk16-", 0) == 0;
 }

@@ -53,5 +53,6 @@ TiffDirectory TiffCorpusDirectory(const std::string& path);
 
 // The corpus files whose references went through libtiff's own conversions
 // (premultiplied alpha, multiplied inks): they are tested against their raw
-// samples instead.
+// samples instead. The 16-bit CMYK files have PIL's 8-bit reading as their
+// reference, compared within a step.
 bool TiffCorpusReadsItsOwnSamples(const std::string& file);

@@ -665,6 +665,33 @@ TEST(TiffCorpusTest, TiledFilesAreRefusedWithTheirReason) {
   EXPECT_EQ(codec.shell.Shown()[0].kind, 1);
 }
 
+// Separated samples of a depth without an ink rule (16-bit inks with an
+// alpha, four inks of 4 bits, one ink alone) are refused with their form
+// named: never unpacked as red, green, blue and alpha.
+TEST(TiffReadTest, CmykFormsWithoutAnInkRuleAreRefusedWithTheirReason) {
+  const struct {
+    std::vector<uint32_t> bits;
+    const char* reason;
+  } cases[] = {
+      {{16, 16, 16, 16, 16}, "CMYK TIFF of 80 bits a pixel is not supported"},
+      {{4, 4, 4, 4}, "CMYK TIFF of 16 bits a pixel is not supported"},
+      {{8}, "CMYK TIFF of 8 bits a pixel is not supported"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.reason);
+    const auto samples = static_cast<uint32_t>(c.bits.size());
+    TiffTestFile file;
+    file.entries =
+        TiffSized({TiffTestEntry{258, 3, samples, c.bits}, TiffShort(262, 5), TiffShort(277, samples)}, 2, 1);
+    CodecRead codec(TiffBuildWithStrip(file, std::string(20, '\x40')));
+    EXPECT_FALSE(codec.answer);
+    EXPECT_EQ(codec.result, nullptr);
+    ASSERT_EQ(codec.shell.Shown().size(), 1u);
+    EXPECT_EQ(codec.shell.Shown()[0].title.Std(), c.reason);
+    EXPECT_EQ(codec.shell.Shown()[0].kind, 1);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Tiff, CorpusDamageTest, testing::ValuesIn(DamageTestFiles("tiff")), DamageTestName);
 
 }  // namespace

@@ -13,7 +13,7 @@
 #include "codecs/more/ZcWaveData.h"
 #include "image/core/ZcImage.h"
 #include "image/typed/ZcTypedImage.h"
-#include "print/text/ZcRichText.h"
+#include "text/ZcRichText.h"
 #include "tests/support/TestSupport.h"
 
 namespace {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "foundation/ZcReferenceCounted.h"
+#include "image/tiled/ZcTiledIndexedImage.h"
 #include "tests/image/tiled/IndexedTestSupport.h"
 #include "tests/image/tiled/TiledTestSupport.h"
 #include "tests/support/TestSupport.h"
@@ -184,6 +185,79 @@ TYPED_TEST(TiledCompositeOverAbsentTest, OpacityZeroTouchesNoTile) {
     EXPECT_EQ(PresentTiles(image), takesTheSource ? 9u : 1u);
     const P after = image.GetTiledPixel(130, 5);
     EXPECT_EQ(StoredBytes(after), StoredBytes(takesTheSource ? source.GetTiledPixel(130, 5) : kept));
+  }
+}
+
+// The masked composite under a mask of zeros, or a full mask at opacity 0
+// (a negative one or one that is not a number counting as 0), stores only
+// the pixels it changes: the typed image's result, and no tile made over
+// the absent ones, which read as the background and stay so.
+TYPED_TEST(TiledCompositeOverAbsentTest, AMaskedCompositeMakesATileOnlyWhereAPixelChanges) {
+  using P = TypeParam;
+  std::mt19937 random(181);
+  // Every 16th row painted: each of the source's nine tiles present.
+  ZcImageTiled<P> tiledSource(300, 300);
+  for (int32_t y = 5; y < 300; y += 16) {
+    for (int32_t x = 0; x < 300; ++x) tiledSource.SetTiledPixel(tiled_test::RandomPixel<P>(random), x, y);
+  }
+  ZcTypedImage<P> typedSource(300, 300);
+  for (int32_t y = 0; y < 300; ++y) {
+    for (int32_t x = 0; x < 300; ++x) typedSource.PutPixel(tiledSource.GetTiledPixel(x, y), x, y);
+  }
+  ZcTypedImage<ZcAlpha8Pixel> zeros(300, 300);
+  zeros.Clear();
+  ZcTypedImage<ZcAlpha8Pixel> full(300, 300);
+  for (int32_t y = 0; y < 300; ++y) {
+    for (int32_t x = 0; x < 300; ++x) full.PutPixel(ZcAlpha8Pixel{255}, x, y);
+  }
+  const P kept = tiled_test::RandomPixel<P>(random);
+  const struct {
+    ZcImage* mask;
+    float opacity;
+  } cases[] = {{&zeros, 1.0f}, {&full, 0.0f}, {&full, -0.5f}, {&full, std::nanf("")}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << (c.mask == &zeros ? "zeros" : "full") << " at " << c.opacity);
+    // The typed twin holds what the tiled image reads: the background, and
+    // the kept pixel's tile as its write made it.
+    ZcImageTiled<P> image(300, 300);
+    image.SetTiledPixel(kept, 130, 5);
+    ZcTypedImage<P> typed(300, 300);
+    for (int32_t y = 0; y < 300; ++y) {
+      for (int32_t x = 0; x < 300; ++x) typed.PutPixel(image.GetTiledPixel(x, y), x, y);
+    }
+    const ZcRect all(0, 0, 299, 299);
+    image.CompositeImageMasked(&tiledSource, c.mask, all, ZcPoint(0, 0), c.opacity, nullptr);
+    typed.CompositeImageMasked(&typedSource, c.mask, all, ZcPoint(0, 0), c.opacity, nullptr);
+    EXPECT_EQ(PresentTiles(image), 1u);
+    EXPECT_EQ(tiled_test::FirstDifference(typed, image), "");
+  }
+}
+
+// The tiled palette image alike: its indices move toward the source's by
+// the mask times the opacity, so a mask of zeros or opacity 0 moves none and
+// makes no tile.
+TEST(TiledOperationsTest, AMaskedCompositeOfNothingMakesNoPaletteTile) {
+  ZcTypedImage<ZcRgba32Pixel> source(300, 300);
+  source.FillRegion(ZcRgbaFloats(1.0f, 0.0f, 0.0f, 1.0f));
+  ZcTypedImage<ZcAlpha8Pixel> zeros(300, 300);
+  zeros.Clear();
+  ZcTypedImage<ZcAlpha8Pixel> full(300, 300);
+  for (int32_t y = 0; y < 300; ++y) {
+    for (int32_t x = 0; x < 300; ++x) full.PutPixel(ZcAlpha8Pixel{255}, x, y);
+  }
+  const struct {
+    ZcImage* mask;
+    float opacity;
+  } cases[] = {{&zeros, 1.0f}, {&full, 0.0f}, {&full, std::nanf("")}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.opacity);
+    ZcPtr<ZcTiledPaletteImage> image = ZcPtr<ZcTiledPaletteImage>::Adopt(new ZcTiledPaletteImage(300, 300));
+    image->GetPalette()->CopyAll(indexed_test::GreyRamp());
+    image->SetTiledPixel(ZcIndexed8Pixel{9}, 130, 5);
+    image->CompositeImageMasked(&source, c.mask, ZcRect(0, 0, 299, 299), ZcPoint(0, 0), c.opacity, nullptr);
+    EXPECT_EQ(PresentTiles(*image), 1u);
+    EXPECT_EQ(image->GetTiledPixel(130, 5).index, 9);
+    EXPECT_EQ(image->GetTiledPixel(0, 0).index, 0);
   }
 }
 

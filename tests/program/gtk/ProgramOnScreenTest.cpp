@@ -10,7 +10,8 @@
 // cannot be written at exit are an alert and fail the run; a frame started
 // maximised returns to its stored place; the editor's scroll bars follow
 // the wheel and a dragged thumb (with a picture of it); a notice raised from
-// the Program Update window is a box over it that Enter closes; a file
+// the Program Update window is a box over it that Enter closes, the keyboard
+// back in that window after it (under a window manager); a file
 // dragged from a GTK drag source reaches the Quick view's picture, and the
 // frame refuses it. Skipped, with a message, where no X
 // server could be started; failed instead when CI is set.
@@ -484,8 +485,10 @@ INSTANTIATE_TEST_SUITE_P(States, ProgramSignalTest,
 
 // The notice of "Update Program" (no newer update in this run) is raised from
 // the Program Update window: a box over that window (GTK's transient for it,
-// above it), which Enter closes; the window stays. Answered by a timer in
-// the box's own loop; a picture of it lands beside the test output.
+// above it), which Enter closes; the window stays, and the keyboard and the
+// window manager's activation go back to it, so Escape then closes it.
+// Answered by a timer in the box's own loop; a picture of it lands beside
+// the test output.
 struct NoticeSeen {
   HWND owner = nullptr;
   std::string title;
@@ -505,6 +508,15 @@ void CALLBACK AnswerTheNoticeByEnter(HWND, UINT, UINT_PTR, DWORD) {
 }
 
 TEST_F(ProgramOnScreenTest, TheUpdateNoticeIsABoxOverTheProgramUpdateWindowThatEnterCloses) {
+  // A desktop's window manager chooses a window to activate when the box goes.
+  ZcTempFolder managerHome;
+  ASSERT_TRUE(ZxProbe::StartWindowManager(managerHome.Path()));
+  struct ManagerStopped {
+    ~ManagerStopped() {
+      ZxProbe::StopWindowManager();
+      ZxProbe::FocusFollowsPointer();
+    }
+  } stopped;
   hooks.classRegistration.Add(&ZcProgramUpdate::RegisterClass);
   hooks.startup.Add(&ZcProgramUpdate::Install);
   CMainApp app(hooks);
@@ -521,6 +533,8 @@ TEST_F(ProgramOnScreenTest, TheUpdateNoticeIsABoxOverTheProgramUpdateWindowThatE
   RECT at{};
   GetWindowRect(button->NativeWindow(), &at);
   MapWindowPoints(nullptr, update, reinterpret_cast<POINT*>(&at), 2);
+  const HWND focused = GetFocus();
+  ASSERT_TRUE(focused != nullptr && GetAncestor(focused, GA_ROOT) == update);
   s_notice = NoticeSeen{};
   const UINT_PTR timer = SetTimer(nullptr, 0, 50, &AnswerTheNoticeByEnter);
   ASSERT_TRUE(ZxProbe::ClickAtCentre(update, at));
@@ -530,6 +544,17 @@ TEST_F(ProgramOnScreenTest, TheUpdateNoticeIsABoxOverTheProgramUpdateWindowThatE
   EXPECT_EQ(s_notice.title, "Note");
   EXPECT_EQ(s_notice.text.rfind("Update file ", 0), 0u) << s_notice.text;
   EXPECT_TRUE(ZxProbe::IsShown(update));
+  EXPECT_TRUE(PumpUntil(
+      [&] {
+        return GetActiveWindow() == update && ZxProbe::ActiveWindowOfManager() == update &&
+               ZxProbe::KeyboardFocusOnX() == update;
+      },
+      3000))
+      << "active " << GetActiveWindow() << ", the manager's " << ZxProbe::ActiveWindowOfManager() << ", the keyboard's "
+      << ZxProbe::KeyboardFocusOnX() << "; the frame " << frame << ", Program Update " << update;
+  EXPECT_EQ(GetFocus(), focused) << "the control with the keyboard before the click has it no more";
+  ASSERT_TRUE(ZxProbe::PressKey("Escape"));
+  EXPECT_TRUE(PumpUntil([&] { return !ZxProbe::IsShown(update); }, 3000)) << "Escape did not close Program Update";
   ASSERT_TRUE(ZxProbe::CloseFromDisplay(frame));
   EXPECT_EQ(app.Run(), 0);
 }

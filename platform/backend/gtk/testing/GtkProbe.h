@@ -157,6 +157,9 @@ bool PointerGrabbed();
 // before. Stopping it waits for it to end.
 bool StartWindowManager(const std::string& home);
 void StopWindowManager();
+// The top-level window the window manager holds active (its title bar drawn
+// active); null when it is none of ours.
+HWND ActiveWindowOfManager();
 // What the title bar's buttons ask of the window manager for a top-level
 // window: to maximise it, and to close it (the manager then asks the window
 // to close, as its own close box does).

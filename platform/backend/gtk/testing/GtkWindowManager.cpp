@@ -33,25 +33,27 @@ pid_t g_Manager = 0;
 Display* g_OtherDisplay = nullptr;
 Window g_OtherWindow = 0;
 
+// The window a window property of that name holds; 0 when none.
+Window WindowProperty(Display* display, Window window, const char* name) {
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  Window found = 0;
+  if (XGetWindowProperty(display, window, XInternAtom(display, name, False), 0, 1, False, XA_WINDOW, &type, &format,
+                         &count, &after, &data) == Success &&
+      data != nullptr && count == 1)
+    found = *reinterpret_cast<Window*>(data);
+  if (data) XFree(data);
+  return found;
+}
+
 // The screen is managed when the root names a supporting window that names
 // itself in turn (a manager that left would leave a stale one behind).
 bool ScreenManaged(Display* display) {
-  const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
-  const auto supporting = [&](Window window, Window& found) {
-    Atom type = 0;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    found = 0;
-    if (XGetWindowProperty(display, window, check, 0, 1, False, XA_WINDOW, &type, &format, &count, &after, &data) ==
-            Success &&
-        data != nullptr && count == 1)
-      found = *reinterpret_cast<Window*>(data);
-    if (data) XFree(data);
-    return found != 0;
-  };
-  Window named = 0, again = 0;
-  return supporting(DefaultRootWindow(display), named) && supporting(named, again) && again == named;
+  const char* check = "_NET_SUPPORTING_WM_CHECK";
+  const Window named = WindowProperty(display, DefaultRootWindow(display), check);
+  return named != 0 && WindowProperty(display, named, check) == named;
 }
 
 // What a pager or a title-bar button sends the manager about a window
@@ -116,6 +118,17 @@ void StopWindowManager() {
   kill(g_Manager, SIGTERM);
   waitpid(g_Manager, nullptr, 0);
   g_Manager = 0;
+}
+
+HWND ActiveWindowOfManager() {
+  if (!ZxState().started) return nullptr;
+  Display* display = GDK_DISPLAY_XDISPLAY(gdk_display_get_default());
+  const Window active = WindowProperty(display, DefaultRootWindow(display), "_NET_ACTIVE_WINDOW");
+  for (const auto& entry : ZxState().surfaces) {
+    GdkWindow* window = gtk_widget_get_window(entry.second->window);
+    if (active != 0 && window != nullptr && GDK_WINDOW_XID(window) == active) return entry.first;
+  }
+  return nullptr;
 }
 
 bool MaximiseThroughWindowManager(HWND topLevel) {

@@ -578,6 +578,8 @@ import sys
 from PIL import Image
 image = Image.open(sys.argv[1])
 image.load()
+if image.mode == "P":
+    image = image.convert("RGB")
 bands = {"L": "GRAYSCALE", "LA": "GRAYSCALE_ALPHA", "RGB": "RGB", "RGBA": "RGB_ALPHA", "CMYK": "CMYK"}[image.mode]
 with open(sys.argv[2], "wb") as out:
     out.write(b"P7\nWIDTH %d\nHEIGHT %d\nDEPTH %d\nMAXVAL 255\nTUPLTYPE %s\nENDHDR\n"
@@ -598,6 +600,14 @@ entry psd-raw.psd ZcImageRgb24 0 "8-bit RGB, uncompressed"
 "$im" "$s/rgb8.pam" -colorspace CMYK "$here/psd-cmyk.psd"
 "$im" "$here/psd-cmyk.psd[0]" pam:"$work/ref.pam"
 entry psd-cmyk.psd ZcImageCmykBytes 0 "CMYK"
+# Indexed colour: the colour-mode data holds 256 reds, then 256 greens, then
+# 256 blues; PIL applies the table.
+"$im" -size 8x8 gradient:red-blue -colors 4 -type palette "$here/psd-indexed-4.psd"
+psd_composite "$here/psd-indexed-4.psd"
+entry psd-indexed-4.psd ZcImageIndexedColor 0 "indexed, a gradient in 4 colours"
+"$im" "$s/rgb8.pam" -colors 9 -type palette "$here/psd-indexed-9.psd"
+psd_composite "$here/psd-indexed-9.psd"
+entry psd-indexed-9.psd ZcImageIndexedColor 0 "indexed, 9 colours"
 "$im" "$s/rgba8.pam" \( "$s/rgba8.pam" \) \( "$s/rgb8-14.ppm" -alpha set \) "$here/psd-layers.psd"
 # ImageMagick's own decode of this composite differs from the pixels it was
 # written from; PIL's gives them back.
@@ -836,6 +846,15 @@ entry tiff-gray16.tif ZcImageGray16 0 "16-bit grey, ImageMagick"
 "$im" "$s/rgb8.pam" -colorspace CMYK -compress None TIFF:"$here/tiff-cmyk.tif"
 tiff_ref "$here/tiff-cmyk.tif"
 entry tiff-cmyk.tif ZcImageRgba32 1 "8-bit CMYK, ImageMagick; the strip issue settles the decoding"
+# 16-bit CMYK of an orange that needs no black ink, where the reader's rule
+# and PIL's conversion agree: the reference is PIL's reading at 8 bits.
+for compression in None LZW; do
+  file=tiff-cmyk16-$(echo "$compression" | tr 'A-Z' 'a-z').tif
+  "$im" -size 2x1 xc:'#FF8040' -depth 16 -colorspace CMYK -compress "$compression" TIFF:"$here/$file"
+  pil "Image.open(sys.argv[1]).convert('RGB').save(sys.argv[2])" "$here/$file" "$work/cmyk16.ppm"
+  pamtopam < "$work/cmyk16.ppm" > "$work/ref.pam"
+  entry "$file" ZcImageRgb48 1 "16-bit CMYK, $compression, ImageMagick; compared with PIL at 8 bits"
+done
 pil "Image.open(sys.argv[1]).save(sys.argv[2], compression=None)" "$s/rgb8.ppm" "$here/tiff-pil-rgb8.tif"
 tiff_ref "$here/tiff-pil-rgb8.tif"
 entry tiff-pil-rgb8.tif ZcImageRgb24 0 "8-bit RGB, PIL"

@@ -24,8 +24,8 @@
 #include "foundation/ZcSerialStructList.h"
 #include "image/core/ZcImage.h"
 #include "platform/win32/WinTypes.h"
-#include "print/text/ZcCharFontPair.h"
-#include "print/text/ZcLogFont.h"
+#include "text/ZcCharFontPair.h"
+#include "text/ZcLogFont.h"
 
 class ZcPolyPolygon;
 class ZcTransform;

@@ -1,9 +1,9 @@
-#include "print/text/ZcScratchImageCache.h"
+#include "text/ZcScratchImageCache.h"
 
 #include <utility>
 
 #include "image/typed/ZcOffscreenImage.h"
-#include "print/text/ZcRichTextModule.h"
+#include "text/ZcRichTextModule.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "print/text/ZcRichText.h"
+#include "text/ZcRichText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,8 +13,8 @@
 #include "image/typed/ZcOffscreenImage.h"
 #include "image/typed/ZcTypedImage.h"
 #include "platform/win32/Gdi32.h"
-#include "print/text/ZcRichTextModule.h"
-#include "print/text/ZcScratchImageCache.h"
+#include "text/ZcRichTextModule.h"
+#include "text/ZcScratchImageCache.h"
 
 namespace {
 

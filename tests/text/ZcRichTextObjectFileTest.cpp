@@ -12,7 +12,7 @@
 
 #include "foundation/ZcCodecList.h"
 #include "foundation/ZcMemoryStream.h"
-#include "tests/print/text/RichTextTestSupport.h"
+#include "tests/text/RichTextTestSupport.h"
 
 namespace {
 
@@ -294,7 +294,7 @@ namespace {
 // after the read in `failed`.
 ZcPtr<ZcRichText> ReadSeed(const char* seed, bool& failed) {
   const std::string bytes =
-      ZcReadTestFile(ZcTestSourceDir() + "/../fuzz/print/text/corpus/RichTextObjectFile/" + seed);
+      ZcReadTestFile(ZcTestSourceDir() + "/../fuzz/text/corpus/RichTextObjectFile/" + seed);
   std::vector<uint8_t> block(bytes.begin(), bytes.end());
   ZcMemoryStream stream(block.data(), static_cast<uint32_t>(block.size()), false);
   ZcCodecZst codec;

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "print/text/ZcScratchImageCache.h"
-#include "tests/print/text/RichTextTestSupport.h"
+#include "text/ZcScratchImageCache.h"
+#include "tests/text/RichTextTestSupport.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "image/core/ZcPolyPolygon.h"
 #include "platform/win32/Gdi32.h"
 #include "app/testing/ZcSystemUiDouble.h"
-#include "tests/print/text/RichTextTestSupport.h"
+#include "tests/text/RichTextTestSupport.h"
 
 namespace {
 

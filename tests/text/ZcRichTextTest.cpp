@@ -10,8 +10,8 @@
 
 #include "image/typed/ZcTypedImage.h"
 #include "platform/win32/Gdi32.h"
-#include "print/text/ZcRichText.h"
-#include "tests/print/text/RichTextTestSupport.h"
+#include "text/ZcRichText.h"
+#include "tests/text/RichTextTestSupport.h"
 
 namespace {
 

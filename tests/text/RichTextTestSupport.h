@@ -17,8 +17,8 @@
 #include "image/core/ZcOffscreen.h"
 #include "image/core/ZcTransform.h"
 #include "image/typed/ZcTypedImage.h"
-#include "print/text/ZcRichText.h"
-#include "print/text/ZcRichTextModule.h"
+#include "text/ZcRichText.h"
+#include "text/ZcRichTextModule.h"
 #include "tests/support/TestSupport.h"
 
 // The text and page colours the tests draw with.

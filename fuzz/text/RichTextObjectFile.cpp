@@ -10,9 +10,9 @@
 #include "foundation/ZcMemoryStream.h"
 #include "foundation/ZcShellServices.h"
 #include "foundation/ZcStreamingInfo.h"
-#include "print/text/ZcCharFontPair.h"
-#include "print/text/ZcLogFont.h"
-#include "print/text/ZcRichText.h"
+#include "text/ZcCharFontPair.h"
+#include "text/ZcLogFont.h"
+#include "text/ZcRichText.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "tests/print/text/RichTextTestSupport.h"
+#include "tests/text/RichTextTestSupport.h"
 
 namespace {
 

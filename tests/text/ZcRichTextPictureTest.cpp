@@ -1,5 +1,5 @@
 // Rich text as it looks: each way of drawing compared with a reference
-// picture under tests/print/text/references/ (ZC_UPDATE_REFERENCES=1 makes
+// picture under tests/text/references/ (ZC_UPDATE_REFERENCES=1 makes
 // them anew; look at them before committing).
 
 #include <gtest/gtest.h>
@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "tests/print/text/RichTextTestSupport.h"
+#include "tests/text/RichTextTestSupport.h"
 #include "tests/ui/ImageCompare.h"
 
 namespace {
@@ -61,6 +61,6 @@ TEST(RichTextPictureTest, EachWayOfDrawingLooksAsItsReference) {
     ZcPtr<ZcImage> image = RecordingRgba(120, 70, kPaper);
     text.Draw(*image, ZcDPoint2d(c.angle == 0 ? 8 : 20, c.angle == 0 ? 8 : 50), ZcDPoint2d(1, 1), c.supersample,
               nullptr, c.angle, nullptr, 1.0, 0, INT32_MAX);
-    EXPECT_TRUE(MatchesReference(*image, c.name, ZcImageTolerance(), "print/text/references")) << c.name;
+    EXPECT_TRUE(MatchesReference(*image, c.name, ZcImageTolerance(), "text/references")) << c.name;
   }
 }

@@ -1,9 +1,9 @@
-#include "print/text/ZcRichTextModule.h"
+#include "text/ZcRichTextModule.h"
 
 #include "image/typed/ZcOffscreenImage.h"
-#include "print/text/ZcCharFontPair.h"
-#include "print/text/ZcLogFont.h"
-#include "print/text/ZcRichText.h"
+#include "text/ZcCharFontPair.h"
+#include "text/ZcLogFont.h"
+#include "text/ZcRichText.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "print/text/ZcLogFont.h"
+#include "text/ZcLogFont.h"
 
 #include <algorithm>
 #include <cstring>
@@ -7,7 +7,7 @@
 #include "foundation/ZcDebug.h"
 #include "foundation/ZcStream.h"
 #include "platform/win32/User32.h"
-#include "print/text/ZcRichTextModule.h"
+#include "text/ZcRichTextModule.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/win32/Gdi32.h"
-#include "tests/print/text/RichTextTestSupport.h"
+#include "tests/text/RichTextTestSupport.h"
 
 namespace {
 

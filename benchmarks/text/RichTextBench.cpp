@@ -19,7 +19,7 @@
 #include "image/typed/ZcOffscreenImage.h"
 #include "image/typed/ZcTypedImage.h"
 #include "platform/win32/Gdi32.h"
-#include "print/text/ZcRichText.h"
+#include "text/ZcRichText.h"
 
 namespace rich_text_bench {
 

@@ -18,7 +18,7 @@
 #include "foundation/ZcReferenceCounted.h"
 #include "image/core/ZcImage.h"
 #include "platform/win32/Gdi32.h"
-#include "print/text/ZcScratchImageCache.h"
+#include "text/ZcScratchImageCache.h"
 
 class ZcRichTextModule {
  public:

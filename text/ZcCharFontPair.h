@@ -11,7 +11,7 @@
 #include "foundation/ZcSerialArray.h"
 #include "foundation/ZcSerialInt32.h"
 #include "foundation/ZcSerialPtr.h"
-#include "print/text/ZcLogFont.h"
+#include "text/ZcLogFont.h"
 
 class ZcCharFontPair : public ZcInlineSerialization {
  public:

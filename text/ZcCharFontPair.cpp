@@ -1,4 +1,4 @@
-#include "print/text/ZcCharFontPair.h"
+#include "text/ZcCharFontPair.h"
 
 ZcCharFontPair::ZcCharFontPair(int32_t code, ZcLogFont* font) {
   Char.SetValue(code);
