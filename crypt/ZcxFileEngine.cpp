@@ -368,7 +368,7 @@ ZcxStatus ZcxEncryptFile(const ZcString& inPath, const ZcString& outPath, const 
                          const ZcxEngineOptions& options) {
   if (password.IsEmpty()) return ZcxStatus::kPasswordEmpty;
   if (flags.useSalt && saltText.IsEmpty()) return ZcxStatus::kSaltRequired;
-  if (ZkPathExists(outPath.Std())) return ZcxStatus::kTargetExists;
+  if (ZkNameTaken(outPath.Std())) return ZcxStatus::kTargetExists;
 
   ZkFileReader reader;
   uint64_t size = 0;
@@ -405,7 +405,7 @@ ZcxStatus ZcxDecryptFile(const ZcString& inPath, const ZcString& outPath, const 
                          const ZcxEngineOptions& options) {
   if (info != nullptr) *info = ZcxDecryptInfo();
   if (password.IsEmpty()) return ZcxStatus::kPasswordEmpty;
-  if (ZkPathExists(outPath.Std())) return ZcxStatus::kTargetExists;
+  if (ZkNameTaken(outPath.Std())) return ZcxStatus::kTargetExists;
 
   ZkFileReader reader;
   uint64_t size = 0;

@@ -7,6 +7,7 @@
 #include "foundation/ZcNumeric.h"
 #include "foundation/ZcSecureZero.h"
 #include "platform/gdi/TabStops.h"
+#include "platform/gdi/TextMemory.h"
 #include "platform/win32/Kernel32.h"
 #include "platform/win32/WinClipboard.h"
 
@@ -23,10 +24,25 @@ bool TakeCollapsed(char c, bool& lastWasSpace, char& shown) {
   return !repeat;
 }
 
+// A text built from a string's text, which may be a secret (an editor's
+// decrypted note on its way to print): every block it outgrows, and the one
+// it ends with, is cleared before it is freed.
+using SecretBuild = std::basic_string<char, std::char_traits<char>, ZcSecureAllocator<char, &ZgClearTextBytes>>;
+
+// Hands a built text to `to` in a block of its own; the block `to` held
+// before is cleared before it is freed. The built text is overwritten too:
+// a short one lies inside the object itself, where no allocator clears it.
+void TakeBuilt(SecretBuild& built, std::string& to) {
+  std::string taken(built.data(), built.size());
+  to.swap(taken);
+  ZgClearTextBytes(&taken[0], taken.capacity());
+  ZcSecureZero(&built[0], built.capacity());
+}
+
 }  // namespace
 
 bool ZcString::ReadLine(ZcString& out, uint32_t& position, bool commaSeparates, bool skipEmpty) const {
-  std::string line;  // built apart, so out may be this string
+  SecretBuild line;  // built apart, so out may be this string
   const size_t length = m_Text.size();
   bool ok = position < length;
   bool done = false;
@@ -43,10 +59,7 @@ bool ZcString::ReadLine(ZcString& out, uint32_t& position, bool commaSeparates, 
       ok = !line.empty();
     }
   }
-  out.m_Text.swap(line);
-  // The line before may be a secret (an editor's decrypted text): the
-  // buffer it leaves is cleared before it is freed.
-  ZcSecureZero(&line[0], line.capacity());
+  TakeBuilt(line, out.m_Text);
   return ok;
 }
 
@@ -86,7 +99,7 @@ bool ZcString::WordWrap(int32_t width) {
 
 bool ZcString::ExpandTabs(int32_t tabWidth) {
   if (tabWidth <= 0 || m_Text.find('\t') == std::string::npos) return false;
-  std::string expanded;
+  SecretBuild expanded;
   for (char c : m_Text) {
     if (c != '\t') {
       expanded.push_back(c);
@@ -95,8 +108,7 @@ bool ZcString::ExpandTabs(int32_t tabWidth) {
     const size_t column = expanded.size() % static_cast<size_t>(tabWidth);
     expanded.append(static_cast<size_t>(tabWidth) - column, ' ');
   }
-  m_Text.swap(expanded);
-  ZcSecureZero(&expanded[0], expanded.capacity());
+  TakeBuilt(expanded, m_Text);
   return true;
 }
 

@@ -21,6 +21,7 @@
 #include "crypt/Sha256.h"
 #include "crypt/ZcxFileEngine.h"
 #include "crypt/ZcxFormat.h"
+#include "crypt/ZcxTrailer.h"
 
 namespace crypt_bench {
 
@@ -209,6 +210,46 @@ BENCHMARK(ZcxFileEngineDecrypt)
     ->Args({0, 16})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+// A decryption that fails at its end: 256 MiB whose last ciphertext byte is
+// flipped, so that every byte is decrypted and written before the digest
+// refuses the file and the output is dropped (cleared to the disk first).
+void ZcxFileEngineDecryptFailed(benchmark::State& state) {
+  const FileInput& files = Files();
+  const ZcString password("benchmark password");
+  const std::string large = files.folder + "/large.bin";
+  const std::string encrypted = files.folder + "/damaged.zcx";
+  const std::string out = files.folder + "/failed.bin";
+  constexpr int kCopies = 4;
+  std::FILE* file = std::fopen(large.c_str(), "wb");
+  for (int i = 0; file != nullptr && i < kCopies; ++i) std::fwrite(Input().data(), 1, Input().size(), file);
+  if (file != nullptr) std::fclose(file);
+  std::remove(encrypted.c_str());
+  const bool made = ZcxEncryptFile(ZcString(large), ZcString(encrypted), password, ZcString(),
+                                   ZcxFlags::Defaults()) == ZcxStatus::kDone;
+  std::remove(large.c_str());
+  std::FILE* damaged = made ? std::fopen(encrypted.c_str(), "r+b") : nullptr;
+  if (damaged == nullptr || std::fseek(damaged, -static_cast<long>(ZcxTrailer::kSize) - 1, SEEK_END) != 0) {
+    if (damaged != nullptr) std::fclose(damaged);
+    std::remove(encrypted.c_str());
+    state.SkipWithError("encryption failed");
+    return;
+  }
+  const int last = std::fgetc(damaged);
+  std::fseek(damaged, -1, SEEK_CUR);
+  std::fputc(last ^ 1, damaged);
+  std::fclose(damaged);
+  for (auto _ : state) {
+    if (ZcxDecryptFile(ZcString(encrypted), ZcString(out), password, ZcString(), nullptr, nullptr) !=
+        ZcxStatus::kDigestMismatch) {
+      state.SkipWithError("the damage was not found");
+      break;
+    }
+  }
+  std::remove(encrypted.c_str());
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * Input().size() * kCopies));
+}
+BENCHMARK(ZcxFileEngineDecryptFailed)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The baseline of the aims: what `openssl enc -d -aes-256-cfb` does with a
 // file, in this process: 8 KiB reads through OpenSSL's CFB-128 into 8 KiB

@@ -137,7 +137,10 @@ const std::vector<std::string>& ZgEnumerableFaces();
 
 // Decodes the next character of UTF-8 text, advancing `p`.
 uint32_t ZgNextCodepoint(const char*& p, const char* end);
-// Appends the UTF-8 form of a character.
+// Appends the UTF-8 form of a character: as many bytes as ZgNextCodepoint
+// read it from, two for a stray byte it read as a character of its own. `out`
+// grows as a string does, freeing the block it outgrows as it is: a caller
+// that appends a secret text reserves room for it first.
 void ZgAppendUtf8(std::string& out, uint32_t codepoint);
 
 // Another library of the process (the GTK display, through Pango) uses

@@ -17,6 +17,7 @@
 #include "platform/gdi/FontEngine.h"
 #include "platform/gdi/PixelBuffer.h"
 #include "platform/gdi/PixelOps.h"
+#include "platform/gdi/TextMemory.h"
 #include "platform/kernel/SecureZero.h"
 #include "platform/win32/Kernel32.h"
 
@@ -131,21 +132,39 @@ cairo_font_face_t* CairoFace(const ZgSizedFont& font) {
   return face;
 }
 
-// A run of characters drawn from one font: the characters as UTF-8, one
-// glyph and one cluster each. Scratch memory, cleared after every text.
-struct GlyphRun {
-  std::string utf8;
-  std::vector<cairo_glyph_t> glyphs;
-  std::vector<cairo_text_cluster_t> clusters;
+// The runs of characters of one text, each drawn from one font: the
+// characters as UTF-8, one glyph and one cluster each. Room for the whole
+// text is reserved before any character goes in, so no block that held a
+// part of it is outgrown and freed as it was; the room is cleared when the
+// text is drawn.
+class GlyphRun {
+ public:
+  // A byte of the text becomes at most two bytes of UTF-8 (a stray byte is
+  // read as a character of its own), one glyph and one cluster.
+  explicit GlyphRun(size_t textBytes) {
+    utf8.reserve(2 * textBytes);
+    glyphs.reserve(textBytes);
+    clusters.reserve(textBytes);
+  }
+  ~GlyphRun() {
+    ZgClearTextBytes(&utf8[0], utf8.capacity());
+    ZgClearTextBytes(glyphs.data(), glyphs.capacity() * sizeof(cairo_glyph_t));
+    ZgClearTextBytes(clusters.data(), clusters.capacity() * sizeof(cairo_text_cluster_t));
+  }
+  GlyphRun(const GlyphRun&) = delete;
+  GlyphRun& operator=(const GlyphRun&) = delete;
 
-  void Clear() {
-    ZkSecureZero(&utf8[0], utf8.capacity());
-    ZkSecureZero(glyphs.data(), glyphs.capacity() * sizeof(cairo_glyph_t));
-    ZkSecureZero(clusters.data(), clusters.capacity() * sizeof(cairo_text_cluster_t));
+  // The next run starts in the same room; what the one before left there
+  // goes with the rest when the text is drawn.
+  void Restart() {
     utf8.clear();
     glyphs.clear();
     clusters.clear();
   }
+
+  std::string utf8;
+  std::vector<cairo_glyph_t> glyphs;
+  std::vector<cairo_text_cluster_t> clusters;
 };
 
 void ShowRun(cairo_t* cr, const ZgSizedFont* source, GlyphRun& run) {
@@ -158,14 +177,14 @@ void ShowRun(cairo_t* cr, const ZgSizedFont* source, GlyphRun& run) {
                            static_cast<int>(run.glyphs.size()), run.clusters.data(),
                            static_cast<int>(run.clusters.size()), static_cast<cairo_text_cluster_flags_t>(0));
   }
-  run.Clear();
+  run.Restart();
 }
 
 // The text's glyphs from the pen position at `left` on `baseline`, each
 // font's characters as one run.
 void ShowText(cairo_t* cr, ZgSizedFont& font, LONG left, LONG baseline, const char* text, UINT count,
               const INT* dx) {
-  static thread_local GlyphRun run;
+  GlyphRun run(count);
   const ZgSizedFont* runSource = nullptr;
   double pen = left;
   const char* p = text;

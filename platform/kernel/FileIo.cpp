@@ -187,31 +187,49 @@ int OpenNamedTemporary(const std::string& folder, std::string& name) {
   return -1;
 }
 
+// Zeros over every byte of the file open at `fd`, on the disk before the
+// file goes: otherwise the file system drops them unwritten and the freed
+// blocks keep what they held. The one rule for a dead writer's file that a
+// sweep finds and for a write that is abandoned (DropWritten).
+void ClearToTheDisk(int fd) {
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || info.st_size == 0) return;
+  ZkZeroFileBytes(fd, static_cast<uint64_t>(info.st_size));
+  static_cast<void>(ZkGetFileCalls().FlushData(fd));
+}
+
+// Drops a write that will not be named: the file open at `fd` is cleared to
+// the disk, loses its temporary name (none for an unnamed file) while still
+// open and locked, and is closed. errno stays as it was.
+void DropWritten(int fd, const std::string& temporary) {
+  const int cause = errno;
+  ClearToTheDisk(fd);
+  if (!temporary.empty()) ::unlink(temporary.c_str());
+  ::close(fd);
+  errno = cause;
+}
+
 // Moves the finished named temporary file open at `fd` (and closes it) to
 // `path`. The descriptor is closed first, where a deferred write error
 // shows, while a second one keeps the lock until the file has its name. A
-// failure removes the temporary name.
+// failure drops the file (DropWritten).
 ZkFileResult MoveNamedTemporary(int fd, const std::string& temp, const std::string& path, bool replace) {
   ScopedFd held(::dup(fd));
-  int cause = errno;
-  const bool closed = ::close(fd) == 0;
-  if (!closed) cause = errno;
-  if (!closed || held.Get() < 0) {
-    ::unlink(temp.c_str());
+  if (held.Get() < 0) {
+    const int cause = errno;
+    DropWritten(fd, temp);
     return Fail(ZkFileResult::kWriteError, cause);
   }
-  if (replace ? ::rename(temp.c_str(), path.c_str()) == 0 : ZkRenameNoReplace(temp, path)) return ZkFileResult::kOk;
-  cause = errno;
-  ::unlink(temp.c_str());
-  return Fail(cause == EEXIST ? ZkFileResult::kExists : ZkFileResult::kWriteError, cause);
-}
-
-// Zeros over the first `size` bytes of the file open at `fd`, on the disk
-// before the file goes: otherwise the file system drops them unwritten and
-// the freed blocks keep what they held.
-void ClearToTheDisk(int fd, uint64_t size) {
-  ZkZeroFileBytes(fd, size);
-  static_cast<void>(::fdatasync(fd));
+  if (::close(fd) != 0) {
+    const int cause = errno;
+    DropWritten(held.Release(), temp);
+    return Fail(ZkFileResult::kWriteError, cause);
+  }
+  if (replace ? ZkGetFileCalls().Rename(temp, path) == 0 : ZkRenameNoReplace(temp, path)) return ZkFileResult::kOk;
+  const int cause = errno;
+  DropWritten(held.Release(), temp);
+  SetLastError(ZkNamingError(cause, path));
+  return cause == EEXIST ? ZkFileResult::kExists : ZkFileResult::kWriteError;
 }
 
 // Clears and removes the temporary file `name` in the folder open at
@@ -232,7 +250,7 @@ void SweepTemporary(int folderFd, const char* name) {
   }
   // A file with another name is a finished one whose move was cut short
   // after its link: only the temporary name goes.
-  if (info.st_nlink == 1) ClearToTheDisk(fd.Get(), static_cast<uint64_t>(info.st_size));
+  if (info.st_nlink == 1) ClearToTheDisk(fd.Get());
   ::unlinkat(folderFd, name, 0);
 }
 
@@ -258,7 +276,7 @@ ZkFileResult NameAnonymous(int fd, const std::string& path, bool replace) {
       if (errno == EEXIST) continue;
       return Fail(ZkFileResult::kWriteError, errno);
     }
-    if (::rename(temp.c_str(), path.c_str()) == 0) return ZkFileResult::kOk;
+    if (ZkGetFileCalls().Rename(temp, path) == 0) return ZkFileResult::kOk;
     const int cause = errno;
     ::unlink(temp.c_str());
     return Fail(ZkFileResult::kWriteError, cause);
@@ -286,12 +304,56 @@ ZkFileResult WriteThroughNamedFile(const std::string& path, const void* data, ui
   const int fd = OpenNamedTemporary(FolderOf(path), temp);
   if (fd < 0) return Fail(ZkFileResult::kWriteError, errno);
   if (!WriteAndSync(fd, data, size)) {
-    const int cause = errno;
-    ::unlink(temp.c_str());
-    ::close(fd);
-    return Fail(ZkFileResult::kWriteError, cause);
+    DropWritten(fd, temp);
+    return Fail(ZkFileResult::kWriteError, errno);
   }
   return MoveNamedTemporary(fd, temp, path, replace);
+}
+
+// True when `path` names, unfollowed, the empty file `placeholder` was.
+bool StillPlaceholder(const std::string& path, const struct stat& placeholder) {
+  struct stat now {};
+  return ::lstat(path.c_str(), &now) == 0 && now.st_dev == placeholder.st_dev &&
+         now.st_ino == placeholder.st_ino && S_ISREG(now.st_mode) && now.st_size == 0;
+}
+
+// The last way to name the regular file `from` as `to` without replacing,
+// where the file system has neither RENAME_NOREPLACE nor hard links: an
+// empty file created at `to` with O_EXCL holds the name, and a plain rename
+// moves `from` over it once it is found unchanged. Something else at `to`,
+// or a placeholder changed meanwhile, is refused (EEXIST) and left alone. A
+// file system that refuses the rename too, or a `from` that is no regular
+// file, fails with EOPNOTSUPP: no way is left.
+bool RenameOverPlaceholder(const std::string& from, const std::string& to) {
+  struct stat source {};
+  if (::lstat(from.c_str(), &source) != 0) return false;
+  if (!S_ISREG(source.st_mode)) {
+    errno = EOPNOTSUPP;
+    return false;
+  }
+  ZkFileCalls& calls = ZkGetFileCalls();
+  struct stat placeholder {};
+  {
+    ScopedFd fd(calls.CreatePlaceholder(to));
+    if (fd.Get() < 0) return false;
+    if (::fstat(fd.Get(), &placeholder) != 0) {
+      const int cause = errno;
+      ::unlink(to.c_str());
+      errno = cause;
+      return false;
+    }
+  }
+  // Just before the move: another file at the name now is not replaced.
+  if (!StillPlaceholder(to, placeholder)) {
+    errno = EEXIST;
+    return false;
+  }
+  if (calls.Rename(from, to) == 0) return true;
+  const int cause = errno;
+  if (StillPlaceholder(to, placeholder)) ::unlink(to.c_str());
+  const bool refused = cause == EINVAL || cause == EPERM || cause == ENOSYS || cause == EOPNOTSUPP;
+  errno = refused ? EOPNOTSUPP : cause;
+  return false;
 }
 
 // Opens `path` for reading without waiting: a FIFO would otherwise hold the
@@ -510,9 +572,10 @@ ZkFileResult ZkNewFile::Open(const std::string& path, bool replace) {
   m_Replace = replace;
   m_Path = path;
   if (replace && !FollowLinks(path, m_Path)) return Fail(ZkFileResult::kWriteError, errno);
-  if (!replace && ZkPathExists(path)) return Fail(ZkFileResult::kExists, EEXIST);
   const std::string folder = FolderOf(m_Path);
+  // Whatever becomes of this write, a dead writer's file beside it goes.
   ZkSweepAbandonedWrites(folder);
+  if (!replace && ZkPathExists(path)) return Fail(ZkFileResult::kExists, EEXIST);
   m_Fd = OpenAnonymous(folder);
   if (m_Fd >= 0) return ZkFileResult::kOk;
   m_Fd = OpenNamedTemporary(folder, m_Temporary);
@@ -557,23 +620,27 @@ ZkFileResult ZkNewFile::Commit() {
   if (m_Temporary.empty()) {
     // The file stays open until it has its name: closed unnamed, it is gone.
     result = NameAnonymous(m_Fd, m_Path, m_Replace);
+    if (result == ZkFileResult::kOk) {
+      ::close(m_Fd);
+      m_Fd = -1;
+    }
   } else {
     // Moved, or its temporary name removed.
     result = MoveNamedTemporary(m_Fd, m_Temporary, m_Path, m_Replace);
     m_Fd = -1;
     m_Temporary.clear();
   }
-  Abandon();  // closes what is still open; the last error stays
+  Abandon();  // drops a file that did not get its name; the last error stays
   return result;
 }
 
 void ZkNewFile::Abandon() {
   // The flusher uses the descriptor until it stops.
   static_cast<void>(StopFlushing());
-  // The name goes while the file is still locked.
-  if (!m_Temporary.empty()) ::unlink(m_Temporary.c_str());
+  // What was written is cleared before the file goes, whatever ended the
+  // write: a failure, a wrong digest, a refused name, Cancel.
+  if (m_Fd >= 0) DropWritten(m_Fd, m_Temporary);
   m_Temporary.clear();
-  if (m_Fd >= 0) ::close(m_Fd);
   m_Fd = -1;
   m_Size = 0;
   m_FlushAsked = 0;
@@ -581,17 +648,23 @@ void ZkNewFile::Abandon() {
 
 ZkFileResult ZkWriteFileReplacing(const std::string& path, const void* data, uint64_t size, bool replace,
                                   ZkLinkAtName links) {
-  if (!replace && ZkPathExists(path)) return Fail(ZkFileResult::kExists, EEXIST);
   std::string target = path;
   if (replace && links == ZkLinkAtName::kFollow && !FollowLinks(path, target)) {
     return Fail(ZkFileResult::kWriteError, errno);
   }
+  // Whatever becomes of this write, a dead writer's file beside it goes.
   ZkSweepAbandonedWrites(FolderOf(target));
+  if (!replace && ZkPathExists(path)) return Fail(ZkFileResult::kExists, EEXIST);
   ScopedFd fd(OpenAnonymous(FolderOf(target)));
   if (fd.Get() < 0) return WriteThroughNamedFile(target, data, size, replace);
-  if (!WriteAndSync(fd.Get(), data, size)) return Fail(ZkFileResult::kWriteError, errno);
+  if (!WriteAndSync(fd.Get(), data, size)) {
+    DropWritten(fd.Release(), std::string());
+    return Fail(ZkFileResult::kWriteError, errno);
+  }
   // The file stays open until it has its name: closed unnamed, it is gone.
-  return NameAnonymous(fd.Get(), target, replace);
+  const ZkFileResult named = NameAnonymous(fd.Get(), target, replace);
+  if (named != ZkFileResult::kOk) DropWritten(fd.Release(), std::string());
+  return named;
 }
 
 void ZkSweepAbandonedWrites(const std::string& folder) {
@@ -610,15 +683,28 @@ bool ZkSetAnonymousWrites(bool on) {
   return g_anonymousWrites.exchange(on);
 }
 
+bool ZkNameTaken(const std::string& path) {
+  ZkSweepAbandonedWrites(FolderOf(path));
+  return ZkPathExists(path);
+}
+
 bool ZkPathExists(const std::string& path) {
   struct stat info {};
   return ::lstat(path.c_str(), &info) == 0;
 }
 
 bool ZkRenameNoReplace(const std::string& from, const std::string& to) {
-  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+  ZkFileCalls& calls = ZkGetFileCalls();
+  if (calls.RenameExclusive(from, to) == 0) return true;
   if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return false;
-  if (::link(from.c_str(), to.c_str()) != 0) return false;
-  ::unlink(from.c_str());
-  return true;
+  if (calls.Link(from, to) == 0) {
+    ::unlink(from.c_str());
+    return true;
+  }
+  if (errno != EPERM && errno != ENOSYS && errno != EOPNOTSUPP) return false;
+  return RenameOverPlaceholder(from, to);
+}
+
+uint32_t ZkNamingError(int errnoValue, const std::string& path) {
+  return errnoValue == EOPNOTSUPP ? ERROR_CANNOT_MAKE : ZkPathError(errnoValue, path);
 }

@@ -7,6 +7,10 @@
 // target's folder (mode 0600) that receives its name only after every byte
 // was written and flushed, so a failure never leaves a half-written file in
 // place of a good one, and a process killed meanwhile leaves nothing behind.
+// A write that ends without its name overwrites what it wrote with zeros, on
+// the disk, before the file goes, as the sweep of a dead writer's file does
+// (ZkSweepAbandonedWrites): the freed blocks keep nothing of it, where the
+// file system writes in place.
 //
 // Failures set the last error (GetLastError) to the Win32 code of the cause.
 
@@ -77,8 +81,10 @@ class ZkFileReader {
 // nothing at the name and no temporary file (but where the file system has
 // no unnamed files and the process is killed: then its named temporary file
 // stays until a later write into the folder sweeps it, as
-// ZkSweepAbandonedWrites says). Unless opened to replace, an existing name, a link too, is never
-// replaced. Writes go through the installed file calls (Files.h).
+// ZkSweepAbandonedWrites says). Every way but the killed process clears
+// what was written to the disk first. Unless opened to replace, an existing
+// name, a link too, is never replaced. Writes go through the installed file
+// calls (Files.h).
 //
 // A large file is flushed to the disk behind the writer, on a thread of its
 // own, as it grows: a disk whose flush costs in proportion to what it holds
@@ -93,7 +99,8 @@ class ZkNewFile {
   ZkNewFile(const ZkNewFile&) = delete;
   ZkNewFile& operator=(const ZkNewFile&) = delete;
 
-  // kExists when something is at `path` already. With `replace`, what is at
+  // kExists when something is at `path` already (the folder is swept of dead
+  // writers' files all the same). With `replace`, what is at
   // `path` is replaced by Commit, as ZkWriteFileReplacing replaces it
   // (following links); until then it stays as it was.
   ZkFileResult Open(const std::string& path, bool replace = false);
@@ -101,7 +108,8 @@ class ZkNewFile {
   // Flushes and names the file; kExists when the name was taken meanwhile
   // (the file is then abandoned). After any result the writer is closed.
   ZkFileResult Commit();
-  // Drops what was written. Harmless when nothing is open.
+  // Drops what was written, overwritten with zeros and flushed. Harmless
+  // when nothing is open.
   void Abandon();
 
  private:
@@ -128,7 +136,8 @@ enum class ZkLinkAtName : int32_t {
   kReplace,  // the link itself is replaced; what it points to is left alone
 };
 
-// Writes `size` bytes as the file at `path` through an unnamed file. With
+// Writes `size` bytes as the file at `path` through an unnamed file, swept
+// folder first (ZkSweepAbandonedWrites), whatever comes of it. With
 // `replace` false an existing file at `path` (a link too) is never replaced
 // (kExists), even when it appears while the data is being written. A
 // replacing write names the finished file with a temporary name and renames
@@ -150,12 +159,27 @@ void ZkSweepAbandonedWrites(const std::string& folder);
 // system without unnamed files. Returns the previous setting.
 bool ZkSetAnonymousWrites(bool on);
 
+// True when something exists at `path`, after the folder of `path` was
+// swept of dead writers' files: a write refused because its name is taken
+// still sweeps, as every write does.
+[[nodiscard]] bool ZkNameTaken(const std::string& path);
+
 // Renames `from` to `to` without ever replacing an existing `to`: renameat2
-// with RENAME_NOREPLACE, or on file systems without it a hard link (which
-// fails on an existing name just the same) and the old name removed. False
-// with errno set on failure (EEXIST when `to` exists, EXDEV across file
-// systems).
+// with RENAME_NOREPLACE; on file systems without it a hard link (which
+// fails on an existing name just the same) and the old name removed; on
+// file systems without hard links either (FAT, several FUSE and network
+// file systems), for a regular file, an empty placeholder created at `to`
+// (O_EXCL), which a plain rename replaces once it is found unchanged. A
+// process killed between the two leaves that empty file at `to`. False with
+// errno set on failure (EEXIST when `to` exists or the placeholder changed,
+// EXDEV across file systems, EOPNOTSUPP when the file system refuses every
+// way). The calls go through the installed file calls (Files.h).
 [[nodiscard]] bool ZkRenameNoReplace(const std::string& from, const std::string& to);
+
+// The Win32 code for the errno of a failed ZkRenameNoReplace to `path`:
+// ERROR_CANNOT_MAKE ("The file system cannot give the file its name without
+// replacing") when every way was refused, as ZkPathError says otherwise.
+uint32_t ZkNamingError(int errnoValue, const std::string& path);
 
 // True when something (a file, a folder) exists at `path`.
 [[nodiscard]] bool ZkPathExists(const std::string& path);

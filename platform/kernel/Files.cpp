@@ -1,6 +1,7 @@
 #include "platform/kernel/Files.h"
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -189,6 +190,22 @@ int64_t ZkFileCalls::WriteSome(int fd, const void* buffer, size_t count) {
 
 int ZkFileCalls::FlushData(int fd) {
   return ::fdatasync(fd);
+}
+
+int ZkFileCalls::RenameExclusive(const std::string& from, const std::string& to) {
+  return ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE);
+}
+
+int ZkFileCalls::Link(const std::string& from, const std::string& to) {
+  return ::link(from.c_str(), to.c_str());
+}
+
+int ZkFileCalls::Rename(const std::string& from, const std::string& to) {
+  return ::rename(from.c_str(), to.c_str());
+}
+
+int ZkFileCalls::CreatePlaceholder(const std::string& path) {
+  return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600);
 }
 
 BOOL ZkFileCalls::Write(HANDLE file, const void* buffer, DWORD count, DWORD& written) {

@@ -36,6 +36,15 @@ class ZkFileCalls {
   // The streaming writer's flush of what it wrote so far, as fdatasync(2):
   // 0, or -1 with errno.
   [[nodiscard]] virtual int FlushData(int fd);
+  // The calls that give a finished file its name (ZkRenameNoReplace in
+  // FileIo.h), as renameat2(2) with RENAME_NOREPLACE, link(2) and rename(2):
+  // 0, or -1 with errno; and the empty placeholder at a name that only a
+  // plain rename can give, as open(2) with O_CREAT | O_EXCL: the
+  // descriptor, or -1 with errno.
+  [[nodiscard]] virtual int RenameExclusive(const std::string& from, const std::string& to);
+  [[nodiscard]] virtual int Link(const std::string& from, const std::string& to);
+  [[nodiscard]] virtual int Rename(const std::string& from, const std::string& to);
+  [[nodiscard]] virtual int CreatePlaceholder(const std::string& path);
 };
 
 // The installed calls (the real ones until a test installs a double).

@@ -101,5 +101,6 @@ ZkFileResult ZkMoveFileNoReplace(const std::string& from, const std::string& to)
   if (error == EXDEV) return CopyThenDelete(from, to);
   // The old entry was there a moment ago: a missing entry now is the new
   // path's folder.
-  return FailOn(ZkFileResult::kWriteError, error, to);
+  SetLastError(ZkNamingError(error, to));
+  return ZkFileResult::kWriteError;
 }

@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -422,6 +423,60 @@ TEST_F(ZcxFileEngineTest, ACancelOrAFailedTransferAtEveryPointEndsCleanly) {
     EXPECT_TRUE(finished);
     // Every chunk is a point of each kind at least.
     EXPECT_GE(failedRuns, c.fault == kWrite ? 3 : 21);
+  }
+}
+
+// A decryption that ends without its output, with a wrong digest or by
+// Cancel, leaves zeros where the plaintext it had written was: its file is
+// opened again through /proc at the first write, a witness that still reads
+// it once it has gone.
+TEST_F(ZcxFileEngineTest, AWrongDigestOrACancelLeavesZerosWhereThePlaintextWas) {
+  class Witness : public ZkFileCalls {
+   public:
+    Witness() : m_Previous(ZkInstallFileCalls(this)) {}
+    ~Witness() override {
+      ZkInstallFileCalls(m_Previous);
+      if (m_Fd >= 0) ::close(m_Fd);
+    }
+    int64_t WriteSome(int fd, const void* buffer, size_t count) override {
+      if (m_Fd < 0) m_Fd = ::open(("/proc/self/fd/" + std::to_string(fd)).c_str(), O_RDONLY | O_CLOEXEC);
+      return ZkFileCalls::WriteSome(fd, buffer, count);
+    }
+    // The witnessed file's bytes; empty when nothing was written.
+    Bytes Seen() const {
+      struct stat info {};
+      if (m_Fd < 0 || ::fstat(m_Fd, &info) != 0) return {};
+      Bytes seen(static_cast<size_t>(info.st_size));
+      if (::pread(m_Fd, seen.data(), seen.size(), 0) != static_cast<ssize_t>(seen.size())) return {};
+      return seen;
+    }
+
+   private:
+    ZkFileCalls* m_Previous;
+    int m_Fd = -1;
+  };
+  const Bytes plaintext = Pattern(64 * 20 + 5);
+  WriteFileBytes(File("in"), plaintext);
+  ASSERT_EQ(ZcxEncryptFile(ZcString(File("in")), ZcString(File("in.zcx")), kEnginePassword, kEngineSalt,
+                           ZcxFlags::Defaults(), nullptr, kSmall),
+            ZcxStatus::kDone);
+  Bytes flipped = ReadFileBytes(File("in.zcx"));
+  flipped[flipped.size() - ZcxTrailer::kSize - 1] ^= 1;  // the last ciphertext byte
+  WriteFileBytes(File("flipped.zcx"), flipped);
+  for (const bool cancel : {false, true}) {
+    SCOPED_TRACE(cancel ? "cancelled" : "wrong digest");
+    int chunks = 0;
+    const ZcxChunkReport report = [&](const ZcxProgressPoint& point) {
+      return cancel && point.phase == ZcxPhase::kChunk && ++chunks == 10;
+    };
+    Witness witness;
+    EXPECT_EQ(ZcxDecryptFile(ZcString(File(cancel ? "in.zcx" : "flipped.zcx")), ZcString(File("out")),
+                             kEnginePassword, kEngineSalt, nullptr, report, kSmall),
+              cancel ? ZcxStatus::kCancelled : ZcxStatus::kDigestMismatch);
+    const Bytes seen = witness.Seen();
+    ASSERT_FALSE(seen.empty()) << "nothing was written";
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), 0), static_cast<long>(seen.size())) << "plaintext left";
+    ExpectFolderHolds({"in", "in.zcx", "flipped.zcx"});
   }
 }
 

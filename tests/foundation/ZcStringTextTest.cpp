@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "platform/backend/headless/HeadlessBackend.h"
 #include "platform/user/Clipboard.h"
 #include "platform/win32/WinClipboard.h"
+#include "tests/support/TextClearLog.h"
 
 namespace {
 
@@ -54,6 +56,64 @@ TEST(ZcStringText, ReadLine) {
   ZcString line;
   ASSERT_TRUE(source.ReadLine(line, position, false, false));
   EXPECT_EQ(position, 3u);
+}
+
+// A line read out of a text, and a text whose tabs are expanded, may be an
+// editor's decrypted note on its way to print: every block the new text is
+// built in as it grows, the one it ends with and the one the string held
+// before are cleared before they are freed.
+TEST(ZcStringText, ReadLineAndExpandTabsClearTheBlocksTheyLetGo) {
+  const std::string line(300, 'q');
+  std::string tabbed;
+  for (int i = 0; i < 60; ++i) tabbed += "ab\t";
+  struct Case {
+    const char* what;
+    std::string before;  // what the string held before
+    std::function<void(ZcString&)> run;
+    std::string after;
+  };
+  const Case cases[] = {
+      {"a line into another string", std::string(200, 'p'),
+       [&](ZcString& s) {
+         uint32_t position = 0;
+         const ZcString source(line + "\nrest");
+         EXPECT_TRUE(source.ReadLine(s, position, false, false));
+       },
+       line},
+      {"a line into its own text", line + "\nrest",
+       [](ZcString& s) {
+         uint32_t position = 0;
+         EXPECT_TRUE(s.ReadLine(s, position, false, false));
+       },
+       line},
+      {"tabs expanded", tabbed,
+       [](ZcString& s) { EXPECT_TRUE(s.ExpandTabs(4)); },
+       [&] {
+         std::string expanded;
+         for (int i = 0; i < 60; ++i) expanded += "ab  ";
+         return expanded;
+       }()},
+  };
+  for (const Case& c : cases) {
+    const TextClearLog log;
+    ZcString s(c.before);
+    const char* held = s.Std().data();
+    c.run(s);
+    EXPECT_EQ(s.Std(), c.after) << c.what;
+    EXPECT_TRUE(log.ClearedAt(held)) << c.what << ": the block the string held before";
+    int32_t built = 0;
+    int64_t largest = 0;
+    for (const TextClearLog::Block& block : log.Cleared()) {
+      EXPECT_TRUE(block.zero) << c.what;
+      if (block.data == reinterpret_cast<const uint8_t*>(held)) continue;
+      ++built;
+      largest = std::max(largest, block.size);
+    }
+    // The text grew from nothing: it outgrew a block or more, then ended
+    // with one that held all of it.
+    EXPECT_GE(built, 2) << c.what;
+    EXPECT_GT(largest, static_cast<int64_t>(c.after.size())) << c.what;
+  }
 }
 
 TEST(ZcStringText, WordWrap) {

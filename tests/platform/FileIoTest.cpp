@@ -555,4 +555,242 @@ TEST(KernelFileIo, AKilledWritersTemporaryFileIsClearedAndRemovedByTheNextWrite)
   EXPECT_EQ(ZcReadTestFile(folder.File("finished")), "finished text");
 }
 
+// Watches the file a write makes through its transfers: the first write
+// opens it again through /proc, a witness that still reads the file once it
+// has gone; writes pass at most 4 KiB at a time, and the one numbered
+// `failAt` fails as on a full disk; each flush notes whether every byte
+// written so far read as zero at that moment.
+class WrittenBytesWatch : public ZkFileCalls {
+ public:
+  explicit WrittenBytesWatch(int failAt) : m_FailAt(failAt), m_Previous(ZkInstallFileCalls(this)) {}
+  ~WrittenBytesWatch() override {
+    ZkInstallFileCalls(m_Previous);
+    if (m_Witness >= 0) ::close(m_Witness);
+  }
+  WrittenBytesWatch(const WrittenBytesWatch&) = delete;
+  WrittenBytesWatch& operator=(const WrittenBytesWatch&) = delete;
+
+  int64_t WriteSome(int fd, const void* buffer, size_t count) override {
+    if (m_Witness < 0) m_Witness = ::open(("/proc/self/fd/" + std::to_string(fd)).c_str(), O_RDONLY | O_CLOEXEC);
+    if (++m_Writes == m_FailAt) {
+      errno = ENOSPC;
+      return -1;
+    }
+    const int64_t put = ZkFileCalls::WriteSome(fd, buffer, std::min<size_t>(count, 4096));
+    if (put > 0) m_Written += static_cast<uint64_t>(put);
+    return put;
+  }
+  int FlushData(int fd) override {
+    m_ZerosFlushed = m_Written > 0 && WrittenBytesAreZeros();
+    return ZkFileCalls::FlushData(fd);
+  }
+
+  // What the witness reads where the writes went: all zeros, or not.
+  bool WrittenBytesAreZeros() const {
+    std::string seen(static_cast<size_t>(m_Written), 'u');
+    if (::pread(m_Witness, seen.data(), seen.size(), 0) != static_cast<ssize_t>(seen.size())) return false;
+    return std::count(seen.begin(), seen.end(), '\0') == static_cast<long>(seen.size());
+  }
+  uint64_t Written() const { return m_Written; }
+  bool ZerosFlushed() const { return m_ZerosFlushed; }
+
+ private:
+  const int m_FailAt;
+  ZkFileCalls* m_Previous;
+  int m_Witness = -1;
+  int m_Writes = 0;
+  uint64_t m_Written = 0;
+  bool m_ZerosFlushed = false;
+};
+
+// A write that ends without its name, whatever ends it, overwrites with
+// zeros the bytes it wrote and flushes them before the file goes: the
+// file system's freed blocks keep nothing of it. The same for the unnamed
+// file and the named temporary file.
+TEST(KernelFileIo, AnAbandonedWriteClearsWhatItWroteToTheDisk) {
+  const std::string secret(3 * 4096, 's');
+  enum class End { kFailedWrite, kAbandoned, kDropped, kNameTaken, kFailedWholeWrite, kWholeNameTaken };
+  for (const bool anonymous : {true, false}) {
+    for (const End end : {End::kFailedWrite, End::kAbandoned, End::kDropped, End::kNameTaken,
+                          End::kFailedWholeWrite, End::kWholeNameTaken}) {
+      SCOPED_TRACE(testing::Message() << (anonymous ? "unnamed file" : "named temporary file") << ", end "
+                                      << static_cast<int>(end));
+      const bool previous = ZkSetAnonymousWrites(anonymous);
+      ZcTempFolder folder;
+      const std::string out = folder.File("out");
+      {
+        const bool failing = end == End::kFailedWrite || end == End::kFailedWholeWrite;
+        WrittenBytesWatch watch(failing ? 3 : 0);
+        if (end == End::kFailedWholeWrite || end == End::kWholeNameTaken) {
+          // A replacing write loses its name to a folder made meanwhile.
+          if (end == End::kWholeNameTaken) fs::create_directory(folder.File("taken"));
+          const std::string target = end == End::kWholeNameTaken ? folder.File("taken") : out;
+          EXPECT_NE(ZkWriteFileReplacing(target, secret.data(), secret.size(), true), ZkFileResult::kOk);
+        } else {
+          ZkNewFile file;
+          ASSERT_EQ(file.Open(out), ZkFileResult::kOk);
+          ASSERT_EQ(file.Write(secret.data(), 4096), ZkFileResult::kOk);
+          const ZkFileResult last = file.Write(secret.data(), 8192);
+          EXPECT_EQ(last, failing ? ZkFileResult::kWriteError : ZkFileResult::kOk);
+          if (end == End::kAbandoned) file.Abandon();
+          if (end == End::kNameTaken) {
+            ZcWriteTestFile(out, "theirs");
+            EXPECT_EQ(file.Commit(), ZkFileResult::kExists);
+          }
+        }
+        ASSERT_GT(watch.Written(), 0u);
+        EXPECT_TRUE(watch.WrittenBytesAreZeros()) << "the written bytes stayed in the file";
+        EXPECT_TRUE(watch.ZerosFlushed()) << "the zeros were not flushed";
+      }
+      for (const std::string& name : ZcFolderNames(folder.Path())) {
+        EXPECT_TRUE(name == "out" || name == "taken") << name << " left behind";
+      }
+      ZkSetAnonymousWrites(previous);
+    }
+  }
+}
+
+// Refuses the ways of naming a finished file, the first `refused` of them
+// (renameat2 with RENAME_NOREPLACE, link, rename), as a file system that has
+// them not; `changePlaceholder` puts another file at the name just after
+// the placeholder was made there.
+class NamingRefusals : public ZkFileCalls {
+ public:
+  NamingRefusals(int refused, bool changePlaceholder)
+      : m_Refused(refused), m_ChangePlaceholder(changePlaceholder), m_Previous(ZkInstallFileCalls(this)) {}
+  ~NamingRefusals() override { ZkInstallFileCalls(m_Previous); }
+  NamingRefusals(const NamingRefusals&) = delete;
+  NamingRefusals& operator=(const NamingRefusals&) = delete;
+
+  int RenameExclusive(const std::string& from, const std::string& to) override {
+    if (m_Refused >= 1) return Refuse(EINVAL);
+    return ZkFileCalls::RenameExclusive(from, to);
+  }
+  int Link(const std::string& from, const std::string& to) override {
+    if (m_Refused >= 2) return Refuse(EPERM);
+    return ZkFileCalls::Link(from, to);
+  }
+  int Rename(const std::string& from, const std::string& to) override {
+    if (m_Refused >= 3) return Refuse(EPERM);
+    return ZkFileCalls::Rename(from, to);
+  }
+  int CreatePlaceholder(const std::string& path) override {
+    ++placeholders;
+    const int fd = ZkFileCalls::CreatePlaceholder(path);
+    if (fd >= 0 && m_ChangePlaceholder) {
+      ::unlink(path.c_str());
+      ZcWriteTestFile(path, "theirs");
+    }
+    return fd;
+  }
+
+  int placeholders = 0;
+
+ private:
+  static int Refuse(int cause) {
+    errno = cause;
+    return -1;
+  }
+
+  const int m_Refused;
+  const bool m_ChangePlaceholder;
+  ZkFileCalls* m_Previous;
+};
+
+// Where the file system has neither unnamed files, nor RENAME_NOREPLACE, nor
+// hard links, a new file still gets its name, through a placeholder that
+// holds it: never over an existing file, nor over a placeholder changed
+// meanwhile. Where no way is left the cause says so. Nothing is left behind
+// but the file, when it was named.
+TEST(KernelFileIo, AFileGetsItsNameWhereTheFileSystemRefusesTheWaysBeforeTheLast) {
+  const bool previous = ZkSetAnonymousWrites(false);
+  enum class Out { kNew, kTakenMeanwhile };
+  struct Case {
+    int refused;
+    bool changePlaceholder;
+    Out out;
+    ZkFileResult expected;
+    std::string content;  // at the name afterwards; empty: nothing there
+    int placeholders;
+  };
+  const Case cases[] = {
+      {0, false, Out::kNew, ZkFileResult::kOk, "mine", 0},
+      {1, false, Out::kNew, ZkFileResult::kOk, "mine", 0},
+      {1, false, Out::kTakenMeanwhile, ZkFileResult::kExists, "theirs", 0},
+      {2, false, Out::kNew, ZkFileResult::kOk, "mine", 1},
+      {2, false, Out::kTakenMeanwhile, ZkFileResult::kExists, "theirs", 1},
+      {2, true, Out::kNew, ZkFileResult::kExists, "theirs", 1},
+      {3, false, Out::kNew, ZkFileResult::kWriteError, "", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "refused " << c.refused << (c.changePlaceholder ? ", changed" : "")
+                                    << (c.out == Out::kNew ? ", new" : ", taken"));
+    ZcTempFolder folder;
+    const std::string out = folder.File("out");
+    NamingRefusals refusals(c.refused, c.changePlaceholder);
+    ZkNewFile file;
+    ASSERT_EQ(file.Open(out), ZkFileResult::kOk);
+    ASSERT_EQ(file.Write("mine", 4), ZkFileResult::kOk);
+    if (c.out == Out::kTakenMeanwhile) ZcWriteTestFile(out, "theirs");
+    SetLastError(ERROR_SUCCESS);
+    EXPECT_EQ(file.Commit(), c.expected);
+    if (c.expected == ZkFileResult::kWriteError) {
+      EXPECT_EQ(GetLastError(), ERROR_CANNOT_MAKE);
+      EXPECT_EQ(ZkErrorText(GetLastError()), "The file system cannot give the file its name without replacing");
+    }
+    EXPECT_EQ(refusals.placeholders, c.placeholders);
+    if (c.content.empty()) {
+      EXPECT_EQ(ZcFolderNames(folder.Path()), std::vector<std::string>{});
+    } else {
+      EXPECT_EQ(ZcFolderNames(folder.Path()), std::vector<std::string>{"out"});
+      EXPECT_EQ(ZcReadTestFile(out), c.content);
+    }
+  }
+  {
+    // A whole file written at once takes the same last way.
+    ZcTempFolder folder;
+    NamingRefusals refusals(2, false);
+    ASSERT_EQ(ZkWriteFileReplacing(folder.File("whole"), "whole", 5, false), ZkFileResult::kOk);
+    EXPECT_EQ(refusals.placeholders, 1);
+    EXPECT_EQ(ZcFolderNames(folder.Path()), std::vector<std::string>{"whole"});
+    EXPECT_EQ(ZcReadTestFile(folder.File("whole")), "whole");
+  }
+  {
+    // The last way names only a regular file: not a folder.
+    ZcTempFolder folder;
+    fs::create_directory(folder.File("sub"));
+    NamingRefusals refusals(2, false);
+    EXPECT_FALSE(ZkRenameNoReplace(folder.File("sub"), folder.File("moved")));
+    EXPECT_EQ(errno, EOPNOTSUPP);
+    EXPECT_EQ(refusals.placeholders, 0);
+    EXPECT_EQ(ZcFolderNames(folder.Path()), std::vector<std::string>{"sub"});
+  }
+  ZkSetAnonymousWrites(previous);
+}
+
+// A write refused because its name is taken sweeps its folder all the
+// same: a dead writer's file beside the name goes.
+TEST(KernelFileIo, AWriteRefusedForATakenNameStillSweepsItsFolder) {
+  enum class Write { kNewFile, kWholeFile, kNameTaken };
+  for (const Write write : {Write::kNewFile, Write::kWholeFile, Write::kNameTaken}) {
+    SCOPED_TRACE(static_cast<int>(write));
+    ZcTempFolder folder;
+    ZcWriteTestFile(folder.File("out"), "old");
+    ZcWriteTestFile(folder.File(".zk-write-dead"), "a dead writer's plaintext");
+    switch (write) {
+      case Write::kNewFile: {
+        ZkNewFile file;
+        EXPECT_EQ(file.Open(folder.File("out")), ZkFileResult::kExists);
+        break;
+      }
+      case Write::kWholeFile:
+        EXPECT_EQ(ZkWriteFileReplacing(folder.File("out"), "new", 3, false), ZkFileResult::kExists);
+        break;
+      case Write::kNameTaken: EXPECT_TRUE(ZkNameTaken(folder.File("out"))); break;
+    }
+    EXPECT_EQ(ZcFolderNames(folder.Path()), std::vector<std::string>{"out"});
+    EXPECT_EQ(ZcReadTestFile(folder.File("out")), "old");
+  }
+}
+
 }  // namespace

@@ -26,6 +26,7 @@
 #include "platform/win32/Kernel32.h"
 #include "tests/platform/WindowTestSupport.h"
 #include "tests/support/PdfTools.h"
+#include "tests/support/TextClearLog.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -433,6 +434,43 @@ TEST_F(PrintingTest, ThePrintedFileIsOwnerOnlyAndReplacesAnOlderOne) {
   EXPECT_EQ(status.st_mode & 0777, 0600u);
   EXPECT_EQ(ZcReadTestFile(output).rfind("%PDF-", 0), 0u);
   EXPECT_EQ(ZcFolderNames(folder.Path()), std::vector<std::string>{"out.pdf"}) << "no temporary file is left";
+}
+
+// A printed text may be a decrypted note. The runs of characters and glyphs
+// it reaches cairo in have room for all of it before any of it goes in (a
+// stray byte becomes two bytes of UTF-8), so no block holding a part of it
+// is outgrown and freed as it was; once the text is drawn, the characters',
+// the glyphs' and the clusters' blocks are cleared.
+TEST_F(PrintingTest, TheRunsATextIsDrawnThroughHoldItWholeAndAreClearedOnceItIsDrawn) {
+  ZcTempFolder folder;
+  const HDC printer = PrinterTo(folder.File("runs.pdf"));
+  ASSERT_NE(printer, nullptr);
+  const HFONT font = CourierNew(-82);
+  const DOCINFOA info = Document("Runs");
+  ASSERT_GT(StartDocA(printer, &info), 0);
+  ASSERT_GT(StartPage(printer), 0);
+  SelectObject(printer, font);
+  struct Case {
+    const char* what;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"a short text", "Hello"},
+      {"a long line", std::string(300, 'q')},
+      {"characters of two to four bytes", "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80 na\xC3\xAFve"},
+      {"stray bytes", std::string(100, '\xFF')},
+  };
+  for (const Case& c : cases) {
+    const TextClearLog log;
+    EXPECT_TRUE(TextOutA(printer, 150, 150, c.text.data(), static_cast<int>(c.text.size()))) << c.what;
+    ASSERT_EQ(log.Cleared().size(), 3u) << c.what;
+    for (const TextClearLog::Block& block : log.Cleared()) EXPECT_TRUE(block.zero) << c.what;
+    EXPECT_GE(log.Cleared()[0].size, static_cast<int64_t>(2 * c.text.size())) << c.what << ": the characters";
+  }
+  EXPECT_GT(EndPage(printer), 0);
+  EXPECT_GT(EndDoc(printer), 0);
+  DeleteDC(printer);
+  DeleteObject(font);
 }
 
 // ---------------------------------------------------------------------------

@@ -108,36 +108,48 @@ TEST_F(WinRenderTest, FramedChildrenNeverHandTheirPictureToTheParent) {
   }
 }
 
-TEST_F(WinRenderTest, TheCompositeBufferGetsAMarginAndMultiplesOf4) {
+TEST_F(WinRenderTest, TheCompositeBufferIsTheWindowsBufferSizeWhateverItIsHanded) {
   struct Case {
     const char* name;
-    ZcPoint parentBuffer;  // 0 x 0: none
+    ZcPoint window;  // with a window buffer unless the pref is MWin
     const char* pref;
+    ZcPoint held;  // a composite there already; 0 x 0: none
     ZcRect area;
     ZcPoint expected;
   };
+  // The window plus a margin of 32, rounded up to multiples of 4.
   const Case cases[] = {
-      {"inside 400 x 300", {400, 300}, "", {0, 0, 49, 39}, {432, 332}},
-      {"inside 401 x 301", {401, 301}, "", {0, 0, 49, 39}, {436, 336}},
-      {"past the window buffer", {100, 80}, "", {0, 0, 149, 39}, {152, 112}},
-      {"main window, small area", {0, 0}, "MWin", {0, 0, 9, 9}, {800, 600}},
+      {"inside 400 x 300", {400, 300}, "", {0, 0}, {0, 0, 49, 39}, {432, 332}},
+      {"inside 401 x 301", {401, 301}, "", {0, 0}, {0, 0, 49, 39}, {436, 336}},
+      {"past the window buffer", {100, 80}, "", {0, 0}, {0, 0, 149, 39}, {132, 112}},
+      {"far past the window, as a zoomed child marks", {400, 300}, "", {0, 0}, {-9000, -50, 124967, 831}, {432, 332}},
+      {"main window, small area", {0, 0}, "MWin", {0, 0}, {0, 0, 9, 9}, {832, 632}},
+      {"grown far past the window before: given back", {400, 300}, "", {5000, 332}, {0, 0, 49, 39}, {432, 332}},
+      {"larger by what a resize keeps: kept", {400, 300}, "", {1400, 1300}, {0, 0, 49, 39}, {1400, 1300}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ZcPtr<ZcWin> parent = NewWin(c.parentBuffer);
+    ZcPtr<ZcWin> parent = NewWin(c.window);
     parent->WindowPref().SetValue(ZcString(c.pref));
-    if (c.parentBuffer.x > 0) parent->GetWindowBuffer();
+    if (c.window.x > 0) parent->GetWindowBuffer();
+    if (c.held.x > 0) parent->Buffer() = SolidPicture(c.held.x, c.held.y, kBlue);
     ZcPtr<ZcImage> picture = SolidPicture(50, 40, kRed);
     parent->BlitToBuffer(c.area, ZcPoint(0, 0), picture.Get());
     ASSERT_TRUE(parent->Buffer());
     EXPECT_EQ(parent->Buffer()->GetSizePoint(), c.expected);
+    EXPECT_TRUE(SamePixel(parent->Buffer()->GetPixelRgba32(5, 5), kRed));
   }
-  // Growth keeps the pixels in place and greys the new area.
+  // Growth with the window keeps the pixels in place and greys the new area.
   ZcPtr<ZcWin> parent = NewWin(ZcPoint(40, 30));
   FillImage(*parent->GetWindowBuffer(), kBlue);
   ZcPtr<ZcImage> picture = SolidPicture(200, 100, kRed);
   parent->BlitToBuffer(ZcRect(0, 0, 9, 9), ZcPoint(0, 0), picture.Get());
   ASSERT_EQ(parent->Buffer()->GetSizePoint(), ZcPoint(72, 64));
+  // Past the window nothing is laid.
+  parent->BlitToBuffer(ZcRect(90, 70, 99, 79), ZcPoint(0, 0), picture.Get());
+  ASSERT_EQ(parent->Buffer()->GetSizePoint(), ZcPoint(72, 64));
+  EXPECT_FALSE(SamePixel(parent->Buffer()->GetPixelRgba32(60, 50), kRed));
+  parent->Size().Value() = ZcPoint(100, 80);
   parent->BlitToBuffer(ZcRect(90, 70, 99, 79), ZcPoint(0, 0), picture.Get());
   ZcImage& grown = *parent->Buffer();
   ASSERT_EQ(grown.GetSizePoint(), ZcPoint(132, 112));
@@ -145,6 +157,27 @@ TEST_F(WinRenderTest, TheCompositeBufferGetsAMarginAndMultiplesOf4) {
   EXPECT_TRUE(SamePixel(grown.GetPixelRgba32(5, 5), kRed));
   EXPECT_TRUE(SamePixel(grown.GetPixelRgba32(95, 75), kRed));
   EXPECT_EQ(PixelText(grown.GetPixelRgba32(120, 100)), "204,204,204,255");
+}
+
+// A zoomed image marks its whole placement, far past its window: the render
+// draws and hands up only the window's own area, at the child's place.
+TEST_F(WinRenderTest, AChildsMarkPastItsWindowIsCutToTheWindowBeforeItIsHandedUp) {
+  ZcPtr<ZcWin> parent = NewWin(ZcPoint(400, 300));
+  FillImage(*parent->GetWindowBuffer(), kBlue);
+  ZcPtr<ZcWin> child = NewWin(ZcPoint(50, 40), ZcPoint(10, 10));
+  Adopt(*parent, child);
+  FillImage(*child->GetWindowBuffer(), kRed);
+  child->DirtyRect() = ZcRect(-9000, -50, 4999, 831);
+  child->Render(false);
+  EXPECT_TRUE(child->DirtyRect().IsEmpty());
+  EXPECT_EQ(child->OpaqueCanvas()->GetSizePoint(), ZcPoint(50, 40));
+  ASSERT_TRUE(parent->Buffer());
+  EXPECT_EQ(parent->Buffer()->GetSizePoint(), ZcPoint(432, 332));
+  ZcImage& composite = *parent->Buffer();
+  EXPECT_TRUE(SamePixel(composite.GetPixelRgba32(10, 10), kRed));
+  EXPECT_TRUE(SamePixel(composite.GetPixelRgba32(59, 49), kRed));
+  EXPECT_TRUE(SamePixel(composite.GetPixelRgba32(60, 49), kBlue));
+  EXPECT_TRUE(SamePixel(composite.GetPixelRgba32(9, 9), kBlue));
 }
 
 TEST_F(WinRenderTest, APictureWithTransparencyIsCompositedIntoTheParentAndAnOpaqueOneCopied) {

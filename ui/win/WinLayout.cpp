@@ -18,21 +18,16 @@ constexpr ZcID kMarginLayoutID = ZcFourCC("Qviw");
 // (minimised or not yet laid out).
 constexpr int32_t kMainWindowNoLayout = 40;
 constexpr int32_t kMarginLayoutGap = 10;
-// A buffer is kept while the window is at most this much smaller than it,
-// and a new one gets the margin, rounded up to a multiple of 4, so dragging
-// an edge reallocates rarely.
-constexpr int32_t kBufferTolerance = 1024;
+// A new buffer's margin past its window.
 constexpr int32_t kBufferMargin = 32;
 // Resize's content-keeping mode: the old pixels copied at the top left.
 constexpr uint8_t kResizeCopyMode = 9;
-
-int32_t BufferSide(int32_t side) { return (side + kBufferMargin + 3) / 4 * 4; }
 
 bool BufferFits(const ZcImage& image, int32_t width, int32_t height) {
   const ZcPoint size = image.GetSizePoint();
   const int32_t w = size.x;
   const int32_t h = size.y;
-  return width >= w - kBufferTolerance && width <= w && height >= h - kBufferTolerance && height <= h;
+  return width >= w - ZcWin::kBufferKeptExcess && width <= w && height >= h - ZcWin::kBufferKeptExcess && height <= h;
 }
 
 // A window buffer's successor holding the old pixels; a failed allocation
@@ -46,6 +41,8 @@ void ReplaceBuffer(ZcPtr<ZcImage>& buffer, int32_t width, int32_t height) {
 }
 
 }  // namespace
+
+int32_t ZcWin::BufferSide(int32_t side) { return (side + kBufferMargin + 3) / 4 * 4; }
 
 void ZcWin::ResizeTo(const ZcPoint& size) { SetSize(size.x, size.y, false); }
 

@@ -17,9 +17,6 @@
 
 namespace {
 
-// The composite buffer grows with this margin and to multiples of 4, so a
-// run of small hand-ups does not reallocate it each time.
-constexpr int32_t kCompositeMargin = 32;
 constexpr uint8_t kKeepPixelsMode = 9;
 // The colour of the area a composite buffer gains when it grows.
 const ZcRgbaFloats kGrownAreaColor(0.8f, 0.8f, 0.8f, 1.0f);
@@ -136,47 +133,49 @@ ZcImage* ZcWin::EnsureComposite(int32_t width, int32_t height) {
   ZcImage* composite = m_Buffer.Get();
   if (!composite) return nullptr;
   const ZcPoint size = composite->GetSizePoint();
-  if (size.x >= width && size.y >= height) return composite;
-  const int32_t grownWidth = RoundUp4(std::max(size.x, width + kCompositeMargin));
-  const int32_t grownHeight = RoundUp4(std::max(size.y, height + kCompositeMargin));
+  // A side longer than the size by more than a resize keeps held something
+  // that is no longer there: it is given back.
+  const bool wideOver = size.x > width + kBufferKeptExcess;
+  const bool tallOver = size.y > height + kBufferKeptExcess;
+  if (size.x >= width && size.y >= height && !wideOver && !tallOver) return composite;
+  const int32_t grownWidth = wideOver ? BufferSide(width) : std::max(size.x, BufferSide(width));
+  const int32_t grownHeight = tallOver ? BufferSide(height) : std::max(size.y, BufferSide(height));
   composite->Resize(grownWidth, grownHeight, true, kKeepPixelsMode, kGrownAreaColor);
-  // A resize that could not be had leaves the buffer smaller; the lay steps
-  // keep to both images' bounds, so it is still safe to use.
+  // A resize that could not be had leaves the buffer as it was; the lay
+  // steps keep to both images' bounds, so it is still safe to use.
   return composite;
 }
 
 void ZcWin::BlitToBuffer(const ZcRect& area, const ZcPoint& at, ZcImage* picture) {
   if (!picture) return;
-  const ZcPoint needed = WithMainWindowFloor(area.right + 1, area.bottom + 1);
-  int32_t width = needed.x;
-  int32_t height = needed.y;
-  ZcImage* window = m_OpaqueCanvas.Get();
-  ZcImage* layer = m_TransparentCanvas.Get();
+  // The composite holds this window's area and no more: what a child hands
+  // up is cut to it, however far the child's mark reached (a zoomed image
+  // marks its whole placement).
+  const ZcPoint size = m_Size.Value();
+  const ZcPoint own = WithMainWindowFloor(std::max(size.x, 1), std::max(size.y, 1));
+  ZcRect destination(at.x + area.left, at.y + area.top, at.x + area.right, at.y + area.bottom);
+  destination.IntersectWith(ZcRect(0, 0, own.x - 1, own.y - 1));
   if (!m_Buffer.Get()) {
-    ZcImage* base = window ? window : layer ? layer : picture;
-    const ZcPoint baseSize = base->GetSizePoint();
-    ZcPtr<ZcImage> created = CreateOffscreenImage(RoundUp4(std::max(width, baseSize.x + kCompositeMargin)),
-                                                  RoundUp4(std::max(height, baseSize.y + kCompositeMargin)), 32);
+    // Made at the window's buffer size, as the window's own buffers are.
+    ZcPtr<ZcImage> created = CreateOffscreenImage(BufferSide(own.x), BufferSide(own.y), 32);
     if (!created) return;
-    created->CopyContentsFrom(*base);
+    ZcImage* window = m_OpaqueCanvas.Get();
+    ZcImage* layer = m_TransparentCanvas.Get();
+    created->CopyContentsFrom(window ? *window : layer ? *layer : *picture);
     // The copy took the base's region; the buffer's is its whole area, so
     // that growth greys all of the new part.
     created->ResetRegion();
     m_Buffer = created;
   }
-  for (ZcImage* own : {window, layer}) {
-    if (!own) continue;
-    const ZcPoint ownSize = own->GetSizePoint();
-    width = std::max(width, ownSize.x);
-    height = std::max(height, ownSize.y);
-  }
-  ZcImage* composite = EnsureComposite(width, height);
-  if (area.IsEmpty()) return;
-  const ZcPoint destination(at.x + area.left, at.y + area.top);
-  if (AreaHasTransparency(*picture, area)) {
-    composite->CompositeImage(picture, area, destination, 1.0f, nullptr);
+  ZcImage* composite = EnsureComposite(own.x, own.y);
+  if (destination.IsEmpty()) return;
+  const ZcRect source(destination.left - at.x, destination.top - at.y, destination.right - at.x,
+                      destination.bottom - at.y);
+  const ZcPoint corner(destination.left, destination.top);
+  if (AreaHasTransparency(*picture, source)) {
+    composite->CompositeImage(picture, source, corner, 1.0f, nullptr);
   } else {
-    composite->CopyRect(*picture, area, destination, nullptr);
+    composite->CopyRect(*picture, source, corner, nullptr);
   }
 }
 

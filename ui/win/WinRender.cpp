@@ -53,7 +53,11 @@ void ZcWin::Render(bool invalidateNative) {
   }
   AfterRender();
 
-  const ZcRect rendered = m_DirtyRect;
+  // Only the window's own area was drawn and is handed on: a mark may reach
+  // far past it (a zoomed image marks its whole placement), and the
+  // parent's composite buffer is sized by what it is handed.
+  ZcRect rendered = m_DirtyRect;
+  rendered.IntersectWith(GetLocalRect());
   m_DirtyRect = kEmptyRect;
   if (invalidateNative && m_NativeWindow && !rendered.IsEmpty()) {
     const RECT area{rendered.left, rendered.top, rendered.right + 1, rendered.bottom + 1};
@@ -122,6 +126,8 @@ void ZcWin::ClampDirtyToBands() {
   const int32_t base = std::max(m_HideBase.Value(), 0);
   m_DirtyRect.top = std::max(m_DirtyRect.top, top);
   m_DirtyRect.bottom = std::min(m_DirtyRect.bottom, m_Size.Value().y - 1 - base);
+  m_DirtyRect.left = std::max(m_DirtyRect.left, 0);
+  m_DirtyRect.right = std::min(m_DirtyRect.right, m_Size.Value().x - 1);
 }
 
 void ZcWin::RenderStandard() {

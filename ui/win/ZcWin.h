@@ -523,7 +523,9 @@ class ZcWin : public ZcInlineSerialization, public ZcEventRecipient {
   // picture PaintRect chooses.
   void PaintRect(const ZcRect& area);
   // Run on a parent: lays `area` of a child's picture into the composite
-  // buffer, the child's top-left corner at `at`. Nothing for a null picture.
+  // buffer, the child's top-left corner at `at`, cut to this window's area;
+  // the buffer is made, grown or given back to this window's buffer size.
+  // Nothing for a null picture.
   void BlitToBuffer(const ZcRect& area, const ZcPoint& at, ZcImage* picture);
   // The composite buffer becomes a copy of the window's own picture again.
   void RefreshBuffer();
@@ -536,6 +538,12 @@ class ZcWin : public ZcInlineSerialization, public ZcEventRecipient {
   // A transparent window's picture made anew within the dirty rectangle:
   // the parent's pixels under it, its layer composed over them.
   void ComposeOverParent();
+  // A buffer made for a window's side has this side: a margin added and
+  // rounded up to a multiple of 4. It is kept while its window is at most
+  // kBufferKeptExcess smaller than it, so dragging an edge reallocates
+  // rarely; one larger still is given back.
+  static int32_t BufferSide(int32_t side);
+  static constexpr int32_t kBufferKeptExcess = 1024;
   // The buffers made, or grown to the window's size keeping their pixels;
   // null only when one cannot be allocated (the old one is kept then).
   ZcPtr<ZcImage> GetLayerBuffer();
@@ -555,13 +563,15 @@ class ZcWin : public ZcInlineSerialization, public ZcEventRecipient {
   // window; unchanged on any other.
   ZcPoint WithMainWindowFloor(int32_t width, int32_t height) const;
   ZcPtr<ZcImage> FetchBuffer(ZcPtr<ZcImage>& buffer);
+  // The dirty rectangle cut to the window, less the hidden bands at its top
+  // and bottom.
   void ClampDirtyToBands();
   void RenderDisplayImage(ZcImage& target);
   // The parent's window pixels under this window into the target, within
   // the dirty rectangle; the parent renders first while it has not.
   void CopyParentPixels(ZcImage& target);
-  // The composite buffer made or grown to at least the size; null when it
-  // cannot be allocated.
+  // The composite buffer made or grown to at least the size, or given back
+  // to it when larger than a resize keeps; null when there is none.
   ZcImage* EnsureComposite(int32_t width, int32_t height);
   void DrawBetweenBands(ZcImage& picture, HDC dc, int32_t width, int32_t height);
 

@@ -8,6 +8,12 @@
 //   - a move that nothing follows (no mouse report code, no button held),
 //     with the allocations it makes (the counter sees every operator new of
 //     the process);
+//   - a redraw at zoom 1, 10 and 100, as each wheel notch makes it (the old
+//     and the new placement marked, the view rendered, handed up to the host
+//     and painted), with the host's composite buffer it leaves behind: the
+//     window's area is what is drawn and kept, whatever the zoom;
+//   - a slow turn of the wheel, 80 notches from the fitted picture, each
+//     drawn, with the host's composite buffer it leaves;
 // and, in the same run, the baseline every zoom or pan step contains and no
 // image window can skip: the picture resampled into the same rectangle,
 // clipped to the same area, alone.
@@ -101,6 +107,8 @@ void BM_WheelNotchOnMainView(benchmark::State& state) {
     view.UpdateScrollBars();
     state.ResumeTiming();
     view.OnMouseWheel(0, kNotch, ZcPoint(500, 347));
+    // The notch is drawn by the paint that follows it.
+    main.driver.RunUntilIdle();
   }
   state.counters["zoom"] = view.Zoom();
 }
@@ -144,6 +152,44 @@ void BM_MoveWithoutReport(benchmark::State& state) {
   state.counters["allocs_per_move"] = moves ? static_cast<double>(allocations) / moves : 0.0;
 }
 BENCHMARK(BM_MoveWithoutReport);
+
+// A redraw at zoom state.range(0): the zoom set again to the same factor,
+// which marks the zoomed placement and draws the view anew.
+void BM_RedrawAtZoom(benchmark::State& state) {
+  MainView main;
+  ZcImageWindow& view = *main.view;
+  const auto zoom = static_cast<double>(state.range(0));
+  view.SetZoom(zoom, true);
+  for (auto _ : state) view.SetZoom(zoom, true);
+  state.counters["zoom"] = view.Zoom();
+  ZcImage* composite = main.host->Buffer().Get();
+  const ZcPoint kept = composite ? composite->GetSizePoint() : ZcPoint(0, 0);
+  state.counters["host_buffer_MB"] = static_cast<double>(kept.x) * kept.y * 4 / 1e6;
+}
+BENCHMARK(BM_RedrawAtZoom)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
+
+// A slow turn of the wheel from the fitted picture: 80 notches (to about
+// 105 times), each drawn before the next, on a host with no composite buffer
+// yet, as a view newly opened.
+void BM_SlowWheelTurnFromFit(benchmark::State& state) {
+  MainView main;
+  ZcImageWindow& view = *main.view;
+  for (auto _ : state) {
+    state.PauseTiming();
+    view.SetZoom(1.0, true);
+    main.host->Buffer() = nullptr;
+    state.ResumeTiming();
+    for (int notch = 0; notch < 80; ++notch) {
+      view.OnMouseWheel(0, kNotch, ZcPoint(500, 347));
+      main.driver.RunUntilIdle();
+    }
+  }
+  state.counters["zoom"] = view.Zoom();
+  ZcImage* composite = main.host->Buffer().Get();
+  const ZcPoint kept = composite ? composite->GetSizePoint() : ZcPoint(0, 0);
+  state.counters["host_buffer_MB"] = static_cast<double>(kept.x) * kept.y * 4 / 1e6;
+}
+BENCHMARK(BM_SlowWheelTurnFromFit)->Unit(benchmark::kMillisecond);
 
 // The render's resampling step alone: the picture into the rectangle where
 // the view places it, clipped to its client area, into a buffer of the

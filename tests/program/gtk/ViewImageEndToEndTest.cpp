@@ -18,9 +18,13 @@
 // Once the JPEG's view is closed, no pixel buffer of the window layer may
 // hold its pixels any more.
 //
+// A long turn of the wheel over the picture (110 notches) and Fit raise no
+// alert, keep every buffer of the view and its parent to its window and
+// leave the resident size near where it was.
+//
 // Beside the test output it leaves view-start.png, view-png.png,
-// view-zoomed.png, view-jpeg.png and view-keys.png, captures of the Quick
-// view's drawing area from the X server.
+// view-zoomed.png, view-deep-zoom.png, view-jpeg.png and view-keys.png,
+// captures of the Quick view's drawing area from the X server.
 
 #include <gtest/gtest.h>
 
@@ -85,6 +89,13 @@ const std::pair<int32_t, int32_t> kPngProbes[] = {{2, 2}, {14, 3}, {8, 6}, {3, 1
 // Twelve notches away from the user: 1.06^12 is above 2.
 constexpr int kWheelNotches = 12;
 constexpr int kDragPixels = 40;
+// A long turn of the wheel: 1.06^110 is about 600.
+constexpr int kDeepNotches = 110;
+// What the resident size may grow by over the long zoom and Fit. (The
+// first zoom's one-time work and, in the sanitizer build, its quarantine of
+// freed memory come before it: about 35 MB there between the view's opening
+// and the long zoom.)
+constexpr int64_t kResidentGrowthLimit = 50000000;
 
 // An RGB picture: a PAM reference or djpeg's decode.
 struct RgbPicture {
@@ -122,6 +133,17 @@ bool RgbFromPpm(const std::string& bytes, RgbPicture& picture) {
   picture.rgb.assign(bytes.begin() + static_cast<std::ptrdiff_t>(start),
                      bytes.begin() + static_cast<std::ptrdiff_t>(start + size));
   return true;
+}
+
+// The process's resident size.
+int64_t ResidentBytes() {
+  long long pages = 0;
+  long long resident = 0;
+  FILE* statm = std::fopen("/proc/self/statm", "r");
+  if (statm == nullptr) return 0;
+  const int read = std::fscanf(statm, "%lld %lld", &pages, &resident);
+  std::fclose(statm);
+  return read == 2 ? static_cast<int64_t>(resident) * sysconf(_SC_PAGESIZE) : 0;
 }
 
 // 32-byte windows of a file at five offsets spread over it.
@@ -541,6 +563,97 @@ class ViewImageEndToEndTest : public ProgramScenarioTest {
         << "the scroll bars stayed";
   }
 
+  // The buffers of the image window and of its parent, each against its
+  // window: "name WxH in a window of WxH" for every one larger than the
+  // window's own buffer size.
+  std::string BuffersPastTheirWindows(ZcWin* window) {
+    return Ask<std::string>([&] {
+      std::string found;
+      for (ZcWin* owner : {window, window->Parent()}) {
+        if (owner == nullptr) continue;
+        const ZcPoint size = owner->Size().Value();
+        const std::pair<const char*, ZcImage*> buffers[] = {{"window buffer", owner->OpaqueCanvas().Get()},
+                                                            {"layer", owner->TransparentCanvas().Get()},
+                                                            {"composite buffer", owner->Buffer().Get()}};
+        for (const auto& [name, buffer] : buffers) {
+          if (buffer == nullptr) continue;
+          const ZcPoint held = buffer->GetSizePoint();
+          if (held.x <= ZcWin::BufferSide(size.x) && held.y <= ZcWin::BufferSide(size.y)) continue;
+          found += std::string(found.empty() ? "" : "; ") + (owner == window ? "view's " : "parent's ") + name + " " +
+                   std::to_string(held.x) + "x" + std::to_string(held.y) + " in a window of " +
+                   std::to_string(size.x) + "x" + std::to_string(size.y);
+        }
+      }
+      return found;
+    });
+  }
+  // The title and text of a box open over the program, which is closed;
+  // empty when none is open.
+  static std::string ClosedOpenBox() {
+    return Ask<std::string>([] {
+      if (ZxProbe::OpenBoxCount() == 0) return std::string();
+      const std::string seen = "\"" + ZxProbe::OpenBoxTitle() + "\": " + ZxProbe::OpenBoxText();
+      ZxProbe::PressBoxButton(IDOK);
+      return seen;
+    });
+  }
+
+  // 110 notches over the fitted picture (1.06 each, about 600 times), then
+  // Fit: no alert on the way, the buffers of the view and of its parent no
+  // larger than their windows at the high zoom and after Fit, the picture's
+  // own pixel under the window's points, and the resident size near where
+  // it was when the long zoom began, the view open and fitted.
+  void DeepZoomAndFit() {
+    const Placed before = PlacedPicture();
+    ASSERT_NE(before.window.window, nullptr) << "no image window";
+    ZcWin* window = before.window.window;
+    ASSERT_EQ(Ask<double>([&] { return window->Zoom(); }), 1.0);
+    const int64_t resident = ResidentBytes();
+    const POINT centre{(before.picture.left + before.picture.right) / 2, (before.picture.top + before.picture.bottom) / 2};
+    // As the wheel computes it, in 32-bit reals.
+    double expected = 1.0;
+    for (int notch = 0; notch < kDeepNotches; ++notch)
+      expected = static_cast<float>((120 + 2000.0) * expected * 0.0005);
+    // The notches go to the X server at once, as a fast turn of the wheel.
+    ASSERT_TRUE(Ask<bool>([&] {
+      bool sent = true;
+      for (int notch = 0; notch < kDeepNotches; ++notch)
+        sent = sent && ZxProbe::SimulateClick(m_View, centre.x, centre.y, 4);
+      return sent;
+    }));
+    EXPECT_TRUE(WaitUntil([&] { return window->Zoom() == expected; }, 20000))
+        << Ask<double>([&] { return window->Zoom(); }) << " for " << expected;
+    EXPECT_EQ(ClosedOpenBox(), "") << "an alert opened while zooming";
+    EXPECT_EQ(BuffersPastTheirWindows(window), "") << "at zoom " << expected;
+
+    // Each point shows the picture's pixel the window maps it to (here the
+    // window spans a small part of one pixel).
+    ZcPtr<ZcImage> deep = CaptureAndSave("view-deep-zoom.png", m_View);
+    ASSERT_TRUE(deep);
+    const Found area = before.window;
+    const LONG midX = (area.rect.left + area.rect.right) / 2;
+    const LONG midY = (area.rect.top + area.rect.bottom) / 2;
+    const POINT probes[] = {{midX, midY}, {midX - 300, midY - 200}, {midX + 300, midY - 200},
+                            {midX - 300, midY + 200}, {midX + 300, midY + 200}};
+    for (const POINT& at : probes) {
+      const ZcPoint pixel = Ask<ZcPoint>([&] {
+        const ZcDPoint2d point = window->WindowToImagePoint(ZcPoint(at.x - area.rect.left, at.y - area.rect.top));
+        return ZcPoint(static_cast<int32_t>(point.x), static_cast<int32_t>(point.y));
+      });
+      ASSERT_TRUE(pixel.x >= 0 && pixel.y >= 0 && pixel.x < m_PngPixels.width && pixel.y < m_PngPixels.height)
+          << "(" << at.x << "," << at.y << ") maps to (" << pixel.x << "," << pixel.y << ")";
+      EXPECT_TRUE(ColourIs(*deep, at, m_PngPixels.At(pixel.x, pixel.y), kPngProbeTolerance));
+    }
+
+    ASSERT_TRUE(Click(InView("IMzn")));
+    EXPECT_TRUE(WaitUntil([&] { return window->Zoom() == 1.0; }, 3000)) << Ask<double>([&] { return window->Zoom(); });
+    Pause(200);
+    EXPECT_EQ(ClosedOpenBox(), "") << "an alert opened at Fit";
+    EXPECT_EQ(BuffersPastTheirWindows(window), "") << "after Fit";
+    const int64_t grown = ResidentBytes() - resident;
+    EXPECT_LT(grown, kResidentGrowthLimit) << "resident size grew by " << grown / 1000000 << " MB";
+  }
+
   void TurnRightAndClose() {
     ASSERT_TRUE(Click(InView("QVrR")));
     EXPECT_TRUE(WaitUntil(
@@ -761,6 +874,7 @@ class ViewImageEndToEndTest : public ProgramScenarioTest {
         {"the PNG's texts", step(&ViewImageEndToEndTest::ThePngTexts)},
         {"the PNG as drawn", step(&ViewImageEndToEndTest::ThePngAsDrawn)},
         {"zoom, drag and fit", step(&ViewImageEndToEndTest::ZoomDragAndFit)},
+        {"a long zoom by the wheel, then fit", step(&ViewImageEndToEndTest::DeepZoomAndFit)},
         {"turned and closed", step(&ViewImageEndToEndTest::TurnRightAndClose)},
         {"the JPEG viewed", step(&ViewImageEndToEndTest::ViewTheJpeg)},
         {"the JPEG closed, no pixel of it left in the layer", step(&ViewImageEndToEndTest::CloseTheJpeg)},

@@ -149,6 +149,16 @@ TEST_F(ImageWindowZoomTest, TheWheelMultipliesByNotchesAndNeverGoesBelowOneOnThe
       EXPECT_TRUE(Covers(view->renders[0], view->GetLocalRect())) << RectText(view->renders[0]);
     }
   }
+  // Notches that arrive together, as a fast turn sends them, are drawn
+  // once, at the last zoom.
+  view->Zoom() = 1.0;
+  view->UpdateScrollBars();
+  view->renders.clear();
+  SetFocus(view->NativeWindow());
+  for (int notch = 0; notch < 3; ++notch) driver.Wheel(view->NativeWindow(), 500, 300, 120);
+  driver.RunUntilIdle();
+  EXPECT_NEAR(view->Zoom(), 1.06 * 1.06 * 1.06, 1e-5);
+  EXPECT_EQ(view->renders.size(), 1u);
 }
 
 TEST_F(ImageWindowZoomTest, TheWheelStopsWhereTheZoomedImageWouldLeaveAnyRealSizeAndComesBack) {
@@ -163,6 +173,12 @@ TEST_F(ImageWindowZoomTest, TheWheelStopsWhereTheZoomedImageWouldLeaveAnyRealSiz
   EXPECT_GE(width, 16777216 - 2);
   EXPECT_EQ(Bars(*view), "HV");
   EXPECT_LE(view->HPos().Value(), view->HExtent().Value() - view->HSpan().Value());
+  // A notch in at the bound changes and draws nothing.
+  driver.RunUntilIdle();
+  view->renders.clear();
+  Wheel(*view, 120);
+  EXPECT_DOUBLE_EQ(view->Zoom(), 16777216.0 / 1000);
+  EXPECT_TRUE(view->renders.empty());
 
   // Drawn at the bound, a scroll position away from the middle.
   view->draw = true;
@@ -174,6 +190,23 @@ TEST_F(ImageWindowZoomTest, TheWheelStopsWhereTheZoomedImageWouldLeaveAnyRealSiz
   for (int notch = 0; notch < 400; ++notch) view->OnMouseWheel(0, -120, ZcPoint(500, 300));
   EXPECT_EQ(view->Zoom(), 1.0);
   EXPECT_EQ(Bars(*view), "-");
+}
+
+// A zoom marks the old and the new placement, far past the window; the
+// host's composite buffer still holds only the host's window, at every zoom
+// and back at 1.0.
+TEST_F(ImageWindowZoomTest, TheHostsCompositeBufferStaysAtItsWindowAtAnyZoom) {
+  auto* view = MainView(2000, 1000);
+  ZcWin& host = *view->Parent();
+  const ZcPoint most(ZcWin::BufferSide(host.Size().Value().x), ZcWin::BufferSide(host.Size().Value().y));
+  for (const double zoom : {10.0, 20.0, 1.0}) {
+    SCOPED_TRACE(zoom);
+    view->SetZoom(zoom, true);
+    ASSERT_TRUE(host.Buffer());
+    const ZcPoint held = host.Buffer()->GetSizePoint();
+    EXPECT_LE(held.x, most.x);
+    EXPECT_LE(held.y, most.y);
+  }
 }
 
 TEST_F(ImageWindowZoomTest, ANewImageKeepsTheZoomOnlyWhenItHasTheSameSize) {

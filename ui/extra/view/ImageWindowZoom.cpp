@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 
 #include "foundation/ZcNumeric.h"
 #include "platform/win32/User32.h"
@@ -80,15 +81,19 @@ ZcRect ZcImageWindow::ImageRectForSize(const ZcPoint& imageSize) const {
   return rect;
 }
 
-void ZcImageWindow::HoldZoomWithinBound() {
+double ZcImageWindow::ZoomBound() {
   const double zoom = Zoom();
   Zoom() = 1.0;
   const ZcRect fitted = ImageRect();
   Zoom() = zoom;
   const int64_t longest = std::max(Length(fitted.left, fitted.right), Length(fitted.top, fitted.bottom));
-  if (longest <= 0) return;
-  const double bound = kLongestZoomedSide / static_cast<double>(longest);
-  if (zoom > bound) Zoom() = std::max(bound, 1.0);
+  if (longest <= 0) return std::numeric_limits<double>::infinity();
+  return std::max(kLongestZoomedSide / static_cast<double>(longest), 1.0);
+}
+
+void ZcImageWindow::HoldZoomWithinBound() {
+  const double bound = ZoomBound();
+  if (Zoom() > bound) Zoom() = bound;
 }
 
 void ZcImageWindow::UpdateScrollBars() {
@@ -152,13 +157,18 @@ void ZcImageWindow::SetZoom(double zoom, bool redraw) {
 }
 
 // The image grows about the centre of its fitted rectangle, not about the
-// pointer; the wheel neither reaches a child nor scrolls.
+// pointer; the wheel neither reaches a child nor scrolls. At the bound a
+// notch in does nothing at all. The new zoom is drawn by the next paint,
+// not at once: the notches of a fast turn arrive together and only the last
+// placement is drawn.
 void ZcImageWindow::OnMouseWheel(uint32_t /*keys*/, int32_t delta, const ZcPoint& /*point*/) {
   const double zoom = Zoom();
   double next = (delta + kWheelBase) * zoom * kWheelPerDelta;
   if (delta < 0 && next < 1.0) next = 1.0;
+  if (DisplayImage()) next = std::min(next, ZoomBound());
   if (next >= zoom - kUnchangedZoom && next <= zoom + kUnchangedZoom) return;
-  SetZoom(static_cast<float>(next), true);
+  SetZoom(static_cast<float>(next), false);
+  InvalidateAll(false);
 }
 
 void ZcImageWindow::ZoomToRect(const ZcRect& rect, bool /*redraw*/) {

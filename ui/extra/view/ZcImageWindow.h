@@ -112,6 +112,9 @@ class ZcImageWindow : public ZcWin {
   // LockEvent: true saves HResize, VResize and ZoomEvent and clears them;
   // false puts the saved values back. Locks are not counted.
   void SetLocked(bool locked);
+  // The largest factor that keeps the zoomed image rectangle within the
+  // bound on either side (at least 1.0); none without a fitted rectangle.
+  double ZoomBound();
   // Keeps the zoomed image rectangle within the bound on either side.
   void HoldZoomWithinBound();
   // The whole window marked, invalidated without erasing and painted.
