@@ -58,13 +58,29 @@ endfunction()
 # A test program that needs a display (made by its folder, which picks its
 # sources): run on a private Xvfb server, its environment compiled in as
 # above.
-#   zc_display_test(<target> [ENVIRONMENT VAR=value...])
+#   zc_display_test(<target> TIMEOUT seconds [SHARDS n] [ENVIRONMENT VAR=value...])
+# TIMEOUT bounds one entry's run. SHARDS runs the program as n ctest entries
+# side by side, each a GoogleTest shard of its tests on an Xvfb server of its
+# own (with-xvfb.sh starts one per run).
 function(zc_display_test target)
-  cmake_parse_arguments(ARG "" "" "ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(ARG "" "TIMEOUT;SHARDS" "ENVIRONMENT" ${ARGN})
+  if(NOT ARG_TIMEOUT)
+    message(FATAL_ERROR "zc_display_test(${target}): TIMEOUT is needed")
+  endif()
   zc_test_environment(${target} ${ARG_ENVIRONMENT})
-  add_test(NAME ${target} COMMAND sh ${PROJECT_SOURCE_DIR}/tests/platform/gtk/with-xvfb.sh $<TARGET_FILE:${target}>)
-  set_tests_properties(${target} PROPERTIES TIMEOUT 120)
   set_property(GLOBAL APPEND PROPERTY ZC_DISPLAY_TEST_PROGRAMS ${target})
+  set(command sh ${PROJECT_SOURCE_DIR}/tests/platform/gtk/with-xvfb.sh $<TARGET_FILE:${target}>)
+  if(NOT ARG_SHARDS)
+    add_test(NAME ${target} COMMAND ${command})
+    set_tests_properties(${target} PROPERTIES TIMEOUT ${ARG_TIMEOUT})
+    return()
+  endif()
+  math(EXPR last "${ARG_SHARDS} - 1")
+  foreach(shard RANGE ${last})
+    add_test(NAME ${target}.${shard} COMMAND ${command})
+    set_tests_properties(${target}.${shard} PROPERTIES TIMEOUT ${ARG_TIMEOUT}
+      ENVIRONMENT "GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${shard}")
+  endforeach()
 endfunction()
 
 # One test program per source folder: tests/<folder>/*.cpp.
