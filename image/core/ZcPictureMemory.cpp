@@ -2,28 +2,19 @@
 
 #include <new>
 
-#include "foundation/ZcSecureZero.h"
 
 namespace {
 
-PictureClearWatcher& Watcher() {
-  static PictureClearWatcher watcher = nullptr;
-  return watcher;
+ZkWatchedClear& PictureClears() {
+  static ZkWatchedClear clears;
+  return clears;
 }
 
 }  // namespace
 
-void ClearPictureBytes(void* data, size_t size) {
-  if (data == nullptr || size == 0) return;
-  ZcSecureZero(data, size);
-  if (Watcher() != nullptr) Watcher()(static_cast<const uint8_t*>(data), static_cast<int64_t>(size));
-}
+void ClearPictureBytes(void* data, size_t size) { PictureClears().Clear(data, size); }
 
-PictureClearWatcher WatchPictureClears(PictureClearWatcher watcher) {
-  const PictureClearWatcher previous = Watcher();
-  Watcher() = watcher;
-  return previous;
-}
+PictureClearWatcher WatchPictureClears(PictureClearWatcher watcher) { return PictureClears().Watch(watcher); }
 
 void ZcPictureBlockRelease::operator()(uint8_t* block) const {
   ClearPictureBytes(block, bytes);

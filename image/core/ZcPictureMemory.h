@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "foundation/ZcSecureZero.h"
+#include "platform/kernel/SecureZero.h"
 
 // Clears `size` bytes that hold values of a picture (its pixels, its
 // colours, values made from them) and tells the watcher below; frees
@@ -22,7 +23,7 @@ void ClearPictureBytes(void* data, size_t size);
 // For tests: called with every block ClearPictureBytes cleared, just before
 // it is freed (or, for an image's adopted bitmap section, deleted).
 // Installs `watcher` (null for none) and answers the previous one.
-using PictureClearWatcher = void (*)(const uint8_t* data, int64_t size);
+using PictureClearWatcher = ZkWatchedClear::Watcher;
 PictureClearWatcher WatchPictureClears(PictureClearWatcher watcher);
 
 // A container of a picture's values: every block it gives up, as it grows

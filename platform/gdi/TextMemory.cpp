@@ -1,24 +1,14 @@
 #include "platform/gdi/TextMemory.h"
 
-#include "platform/kernel/SecureZero.h"
-
 namespace {
 
-ZgTextClearWatcher& Watcher() {
-  static ZgTextClearWatcher watcher = nullptr;
-  return watcher;
+ZkWatchedClear& TextClears() {
+  static ZkWatchedClear clears;
+  return clears;
 }
 
 }  // namespace
 
-void ZgClearTextBytes(void* data, size_t size) {
-  if (data == nullptr || size == 0) return;
-  ZkSecureZero(data, size);
-  if (Watcher() != nullptr) Watcher()(static_cast<const uint8_t*>(data), static_cast<int64_t>(size));
-}
+void ZgClearTextBytes(void* data, size_t size) { TextClears().Clear(data, size); }
 
-ZgTextClearWatcher ZgWatchTextClears(ZgTextClearWatcher watcher) {
-  const ZgTextClearWatcher previous = Watcher();
-  Watcher() = watcher;
-  return previous;
-}
+ZgTextClearWatcher ZgWatchTextClears(ZgTextClearWatcher watcher) { return TextClears().Watch(watcher); }

@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/kernel/SecureZero.h"
+
 // Clears `size` bytes that held a document's text (or glyphs made from it)
 // and tells the watcher below; frees nothing. Null or a size of 0 clears
 // nothing.
@@ -15,5 +17,5 @@ void ZgClearTextBytes(void* data, size_t size);
 // For tests: called with every block ZgClearTextBytes cleared, just before
 // it is freed or reused. Installs `watcher` (null for none) and answers the
 // previous one.
-using ZgTextClearWatcher = void (*)(const uint8_t* data, int64_t size);
+using ZgTextClearWatcher = ZkWatchedClear::Watcher;
 ZgTextClearWatcher ZgWatchTextClears(ZgTextClearWatcher watcher);

@@ -7,6 +7,23 @@
 
 void ZkSecureZero(void* data, size_t size);
 
+// The clearing step of one kind of memory that held decrypted content (a
+// picture's values, a document's text on its way to print), which tests can
+// watch: each kind has its own, so a test sees only the blocks it checks.
+class ZkWatchedClear {
+ public:
+  using Watcher = void (*)(const uint8_t* data, int64_t size);
+
+  // Clears `size` bytes and tells the watcher, just before the caller frees
+  // or reuses them; frees nothing. Null or a size of 0 clears nothing.
+  void Clear(void* data, size_t size) const;
+  // Installs `watcher` (null for none) and answers the previous one.
+  Watcher Watch(Watcher watcher);
+
+ private:
+  Watcher m_Watcher = nullptr;
+};
+
 // Writes zeros over the first `size` bytes of the file open at `fd`, from its
 // start; stops at the first write the file refuses.
 void ZkZeroFileBytes(int fd, uint64_t size);

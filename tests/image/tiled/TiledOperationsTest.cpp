@@ -33,6 +33,15 @@ uint32_t PresentTiles(const ZcImageTiled<P>& image) {
   return count;
 }
 
+// Paints every 16th row of a 300 × 300 source in random pixels: each of its
+// nine tiles present.
+template <typename P>
+void PaintEverySixteenthRow(ZcImageTiled<P>& source, std::mt19937& random) {
+  for (int32_t y = 5; y < 300; y += 16) {
+    for (int32_t x = 0; x < 300; ++x) source.SetTiledPixel(tiled_test::RandomPixel<P>(random), x, y);
+  }
+}
+
 TEST(TiledOperationsTest, OperationsThatWriteNothingMakeNoTile) {
   ZcImageTiled<ZcRgba32Pixel> image(300, 300);
   ZcTypedImage<ZcRgba32Pixel> clear(100, 100);
@@ -170,11 +179,8 @@ TYPED_TEST(TiledCompositeOverAbsentTest, EveryPixelIsLaidOverTheBackground) {
 TYPED_TEST(TiledCompositeOverAbsentTest, OpacityZeroTouchesNoTile) {
   using P = TypeParam;
   std::mt19937 random(175);
-  // Every 16th row painted: each of the source's nine tiles present.
   ZcImageTiled<P> source(300, 300);
-  for (int32_t y = 5; y < 300; y += 16) {
-    for (int32_t x = 0; x < 300; ++x) source.SetTiledPixel(tiled_test::RandomPixel<P>(random), x, y);
-  }
+  PaintEverySixteenthRow(source, random);
   const P kept = tiled_test::RandomPixel<P>(random);
   const bool takesTheSource = std::is_same<P, ZcGray8Pixel>::value;
   for (const float opacity : {0.0f, -0.5f, std::nanf("")}) {
@@ -195,11 +201,8 @@ TYPED_TEST(TiledCompositeOverAbsentTest, OpacityZeroTouchesNoTile) {
 TYPED_TEST(TiledCompositeOverAbsentTest, AMaskedCompositeMakesATileOnlyWhereAPixelChanges) {
   using P = TypeParam;
   std::mt19937 random(181);
-  // Every 16th row painted: each of the source's nine tiles present.
   ZcImageTiled<P> tiledSource(300, 300);
-  for (int32_t y = 5; y < 300; y += 16) {
-    for (int32_t x = 0; x < 300; ++x) tiledSource.SetTiledPixel(tiled_test::RandomPixel<P>(random), x, y);
-  }
+  PaintEverySixteenthRow(tiledSource, random);
   ZcTypedImage<P> typedSource(300, 300);
   for (int32_t y = 0; y < 300; ++y) {
     for (int32_t x = 0; x < 300; ++x) typedSource.PutPixel(tiledSource.GetTiledPixel(x, y), x, y);
