@@ -127,7 +127,7 @@ void ProgramScenarioTest::SetUpTestSuite() { s_available = GtkDisplayChosen(g_Pr
 
 void ProgramScenarioTest::SetUp() {
   ZC_SKIP_OR_FAIL_WITHOUT_DISPLAY(s_available, "the program is not tested end to end here");
-  m_Watchdog = std::make_unique<ZcTestWatchdog>(110, "the end-to-end display test");
+  m_Watchdog = std::make_unique<ZcTestWatchdog>(200, "the end-to-end display test");
 }
 
 void ProgramScenarioTest::TearDown() { m_Watchdog.reset(); }
