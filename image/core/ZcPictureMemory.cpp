@@ -2,19 +2,16 @@
 
 #include <new>
 
-
 namespace {
 
-ZkWatchedClear& PictureClears() {
-  static ZkWatchedClear clears;
-  return clears;
-}
+// Constant-initialised: ready before any static object's pixels are let go.
+ZkWatchedClear g_PictureClears;
 
 }  // namespace
 
-void ClearPictureBytes(void* data, size_t size) { PictureClears().Clear(data, size); }
+void ClearPictureBytes(void* data, size_t size) { g_PictureClears.Clear(data, size); }
 
-PictureClearWatcher WatchPictureClears(PictureClearWatcher watcher) { return PictureClears().Watch(watcher); }
+PictureClearWatcher WatchPictureClears(PictureClearWatcher watcher) { return g_PictureClears.Watch(watcher); }
 
 void ZcPictureBlockRelease::operator()(uint8_t* block) const {
   ClearPictureBytes(block, bytes);

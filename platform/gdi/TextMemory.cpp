@@ -2,13 +2,11 @@
 
 namespace {
 
-ZkWatchedClear& TextClears() {
-  static ZkWatchedClear clears;
-  return clears;
-}
+// Constant-initialised: ready before any static object's text is let go.
+ZkWatchedClear g_TextClears;
 
 }  // namespace
 
-void ZgClearTextBytes(void* data, size_t size) { TextClears().Clear(data, size); }
+void ZgClearTextBytes(void* data, size_t size) { g_TextClears.Clear(data, size); }
 
-ZgTextClearWatcher ZgWatchTextClears(ZgTextClearWatcher watcher) { return TextClears().Watch(watcher); }
+ZgTextClearWatcher ZgWatchTextClears(ZgTextClearWatcher watcher) { return g_TextClears.Watch(watcher); }

@@ -14,6 +14,10 @@ class ZkWatchedClear {
  public:
   using Watcher = void (*)(const uint8_t* data, int64_t size);
 
+  // constexpr, so that a clearing step at namespace scope is ready before
+  // any other static object uses it.
+  constexpr ZkWatchedClear() = default;
+
   // Clears `size` bytes and tells the watcher, just before the caller frees
   // or reuses them; frees nothing. Null or a size of 0 clears nothing.
   void Clear(void* data, size_t size) const;
