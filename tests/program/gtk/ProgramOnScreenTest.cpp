@@ -9,7 +9,9 @@
 // after an Alt shortcut opened a menu and Escape closed it. Settings that
 // cannot be written at exit are an alert and fail the run; a frame started
 // maximised returns to its stored place; the editor's scroll bars follow
-// the wheel and a dragged thumb (with a picture of it); a notice raised from
+// the wheel and a dragged thumb (with a picture of it); Escape at the
+// question whether to delete the original answers it, and the encryption
+// ends in order; a notice raised from
 // the Program Update window is a box over it that Enter closes, the keyboard
 // back in that window after it (under a window manager); a file
 // dragged from a GTK drag source reaches the Quick view's picture, and the
@@ -482,6 +484,96 @@ INSTANTIATE_TEST_SUITE_P(States, ProgramSignalTest,
                              default: return std::string("AnotherProgramActive");
                            }
                          });
+
+// "Delete original after encryption" ticked: once the file is encrypted,
+// the question whether to delete the original is a box of the desktop, and
+// Escape on it answers No: the original stays, the run ends with its
+// message and the next command runs. A question still open a while after
+// Escape is ended by a quit (which answers it too), so the test fails
+// rather than waits.
+struct QuestionSeen {
+  std::string text;
+  bool escaped = false;
+  int ticksAfterEscape = 0;
+  bool endedByQuit = false;
+};
+QuestionSeen s_question;
+
+void CALLBACK AnswerTheQuestionByEscape(HWND, UINT, UINT_PTR, DWORD) {
+  QuestionSeen& q = s_question;
+  if (ZxProbe::OpenBoxCount() == 0 || q.endedByQuit) return;
+  if (q.escaped) {
+    if (++q.ticksAfterEscape < 40) return;
+    q.endedByQuit = true;
+    PostQuitMessage(0);
+    return;
+  }
+  if (!ZxProbe::FocusOpenDialog()) return;
+  q.text = ZxProbe::OpenBoxText();
+  q.escaped = ZxProbe::PressKey("Escape");
+}
+
+TEST_F(ProgramOnScreenTest, EscapeAtTheDeleteQuestionKeepsTheOriginalAndTheNextCommandRuns) {
+  hooks.classRegistration.Add(&VaultrixInstall);
+  hooks.startup.Add(&ZcVaultrix::RegisterPrefs);
+  hooks.lateStartup.Add(&VaultrixStartStopHook);
+  const std::string original = home.Path() + "/orig.txt";
+  ZcWriteTestFile(original, "a few plain words\n");
+  CMainApp app(hooks);
+  HWND frame = Start(app);
+  ASSERT_NE(frame, nullptr);
+  auto* root = dynamic_cast<ZcWin*>(app.App().mainWindow.Get());
+  ASSERT_NE(root, nullptr);
+  ZcWin* password = WindowRaising(*root, ZcFourCC("UTpw"));
+  ZcWin* name = WindowRaising(*root, ZcFourCC("FilA"));
+  ZcWin* deleteOriginal = WindowRaising(*root, ZcFourCC("UTdo"));
+  ZcWin* encrypt = WindowRaising(*root, ZcFourCC("UTec"));
+  ZcWin* alerts = FindWindowBySetTextID(*root, ZcFourCC("MeTe"));
+  ASSERT_TRUE(password && name && deleteOriginal && encrypt && alerts);
+  const auto click = [frame](ZcWin* window) {
+    RECT at{};
+    GetWindowRect(window->NativeWindow(), &at);
+    MapWindowPoints(nullptr, frame, reinterpret_cast<POINT*>(&at), 2);
+    return ZxProbe::ClickAtCentre(frame, at);
+  };
+  const auto textOf = [](ZcWin* window) {
+    char text[256] = {};
+    GetWindowTextA(window->NativeWindow(), text, sizeof text);
+    return std::string(text);
+  };
+  // Typed as the user types them; the boxes hand each key's text on.
+  ASSERT_TRUE(ZxProbe::FocusFromDisplay(frame));
+  ASSERT_TRUE(click(password));
+  ASSERT_TRUE(PumpUntil([&] { return GetFocus() == password->NativeWindow(); }, 3000));
+  ASSERT_TRUE(ZxProbe::TypeText("Tr0ub4dor&3-"));
+  ASSERT_TRUE(PumpUntil([&] { return textOf(password).size() == 12; }, 3000));
+  ASSERT_TRUE(click(name));
+  ASSERT_TRUE(PumpUntil([&] { return GetFocus() == name->NativeWindow(); }, 3000));
+  ASSERT_TRUE(ZxProbe::TypeText(original));
+  ASSERT_TRUE(PumpUntil([&] { return textOf(name) == original; }, 3000)) << textOf(name);
+  ASSERT_TRUE(click(deleteOriginal));
+  PumpUntil([] { return false; }, 200);
+
+  s_question = QuestionSeen{};
+  const UINT_PTR timer = SetTimer(nullptr, 0, 50, &AnswerTheQuestionByEscape);
+  ASSERT_TRUE(click(encrypt));
+  EXPECT_TRUE(PumpUntil([] { return s_question.escaped && ZxProbe::OpenBoxCount() == 0; }, 10000));
+  KillTimer(nullptr, timer);
+  EXPECT_EQ(s_question.text.rfind("Are you sure you want to delete the original file?\n" + original, 0), 0u)
+      << s_question.text;
+  EXPECT_FALSE(s_question.endedByQuit) << "the question closed by Escape never answered";
+  EXPECT_TRUE(PumpUntil([&] { return textOf(alerts) == "Encryption complete - file saved"; }, 3000))
+      << textOf(alerts);
+  EXPECT_EQ(ZcReadTestFile(original), "a few plain words\n");
+  EXPECT_TRUE(std::ifstream(original + ".zcx").good());
+  // The operation has ended: the next command is no longer refused as one
+  // that waits for it.
+  ASSERT_TRUE(click(encrypt));
+  EXPECT_TRUE(PumpUntil([&] { return textOf(alerts) == "Encrypted file already exists"; }, 3000))
+      << textOf(alerts);
+  ASSERT_TRUE(ZxProbe::CloseFromDisplay(frame));
+  EXPECT_EQ(app.Run(), 0);
+}
 
 // The notice of "Update Program" (no newer update in this run) is raised from
 // the Program Update window: a box over that window (GTK's transient for it,

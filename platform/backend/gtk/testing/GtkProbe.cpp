@@ -246,6 +246,13 @@ bool PressBoxButton(int id) {
   return true;
 }
 
+bool CloseBoxFromDisplay() {
+  GtkWidget* dialog = InnermostDialog();
+  if (dialog == nullptr) return false;
+  gtk_window_close(GTK_WINDOW(dialog));
+  return true;
+}
+
 bool SimulateKey(HWND topLevel, const char* gdkKeyName, bool press) {
   ZxSurface* s = ZxFindSurface(topLevel);
   const guint keyval = gdkKeyName ? gdk_keyval_from_name(gdkKeyName) : GDK_KEY_VoidSymbol;

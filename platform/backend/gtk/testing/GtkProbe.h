@@ -71,11 +71,13 @@ int GtkDragSourceOutcome();
 void CloseGtkDragSource();
 
 // The innermost open box or dialog: how many are open, its title and text,
-// and pressing one of its buttons (by the id it answers with).
+// pressing one of its buttons (by the id it answers with), and asking it to
+// close as the window manager's close button (or Alt+F4) does.
 int OpenBoxCount();
 std::string OpenBoxTitle();
 std::string OpenBoxText();
 bool PressBoxButton(int id);
+bool CloseBoxFromDisplay();
 
 // Real input through the X server's test extension, as a user's: a key by
 // its GDK name ("KP_Enter", "Control_R", "q") going down or up, and a click
