@@ -12,8 +12,9 @@
 // the wheel and a dragged thumb (with a picture of it); Escape at the
 // question whether to delete the original answers it, and the encryption
 // ends in order; a notice raised from
-// the Program Update window is a box over it that Enter closes, the keyboard
-// back in that window after it (under a window manager); a file
+// the Program Update window is a box over it that Enter or Escape closes,
+// the keyboard back in that window after it (under a window manager) and
+// Escape's release leaving it open; a file
 // dragged from a GTK drag source reaches the Quick view's picture, and the
 // frame refuses it. Skipped, with a message, where no X
 // server could be started; failed instead when CI is set.
@@ -578,10 +579,13 @@ TEST_F(ProgramOnScreenTest, EscapeAtTheDeleteQuestionKeepsTheOriginalAndTheNextC
 // The notice of "Update Program" (no newer update in this run) is raised from
 // the Program Update window: a box over that window (GTK's transient for it,
 // above it), which Enter closes; the window stays, and the keyboard and the
-// window manager's activation go back to it, so Escape then closes it.
+// window manager's activation go back to it. Escape closes the notice too,
+// and its release, which comes to Program Update once that has the
+// keyboard back, leaves Program Update open; a whole Escape then closes it.
 // Answered by a timer in the box's own loop; a picture of it lands beside
 // the test output.
 struct NoticeSeen {
+  bool byEscape = false;  // only the press of Escape, else Enter
   HWND owner = nullptr;
   std::string title;
   std::string text;
@@ -589,11 +593,15 @@ struct NoticeSeen {
 };
 NoticeSeen s_notice;
 
-void CALLBACK AnswerTheNoticeByEnter(HWND, UINT, UINT_PTR, DWORD) {
+void CALLBACK AnswerTheNotice(HWND, UINT, UINT_PTR, DWORD) {
   if (s_notice.pressed || ZxProbe::OpenBoxCount() == 0 || !ZxProbe::FocusOpenDialog()) return;
   s_notice.owner = ZxProbe::OpenDialogOwner();
   s_notice.title = ZxProbe::OpenBoxTitle();
   s_notice.text = ZxProbe::OpenBoxText();
+  if (s_notice.byEscape) {
+    s_notice.pressed = ZxProbe::KeyAtFocus("Escape", true);
+    return;
+  }
   ZxProbe::Flush();
   ZxProbe::SaveScreenshot(ZcTestOutputPath("update-notice.png"));
   s_notice.pressed = ZxProbe::PressKey("Return");
@@ -627,24 +635,36 @@ TEST_F(ProgramOnScreenTest, TheUpdateNoticeIsABoxOverTheProgramUpdateWindowThatE
   MapWindowPoints(nullptr, update, reinterpret_cast<POINT*>(&at), 2);
   const HWND focused = GetFocus();
   ASSERT_TRUE(focused != nullptr && GetAncestor(focused, GA_ROOT) == update);
-  s_notice = NoticeSeen{};
-  const UINT_PTR timer = SetTimer(nullptr, 0, 50, &AnswerTheNoticeByEnter);
-  ASSERT_TRUE(ZxProbe::ClickAtCentre(update, at));
-  EXPECT_TRUE(PumpUntil([] { return s_notice.pressed && ZxProbe::OpenBoxCount() == 0; }, 10000));
-  KillTimer(nullptr, timer);
-  EXPECT_EQ(s_notice.owner, update);
-  EXPECT_EQ(s_notice.title, "Note");
-  EXPECT_EQ(s_notice.text.rfind("Update file ", 0), 0u) << s_notice.text;
-  EXPECT_TRUE(ZxProbe::IsShown(update));
-  EXPECT_TRUE(PumpUntil(
-      [&] {
-        return GetActiveWindow() == update && ZxProbe::ActiveWindowOfManager() == update &&
-               ZxProbe::KeyboardFocusOnX() == update;
-      },
-      3000))
-      << "active " << GetActiveWindow() << ", the manager's " << ZxProbe::ActiveWindowOfManager() << ", the keyboard's "
-      << ZxProbe::KeyboardFocusOnX() << "; the frame " << frame << ", Program Update " << update;
-  EXPECT_EQ(GetFocus(), focused) << "the control with the keyboard before the click has it no more";
+  for (const bool byEscape : {false, true}) {
+    SCOPED_TRACE(byEscape ? "the notice closed by Escape" : "the notice closed by Enter");
+    s_notice = NoticeSeen{};
+    s_notice.byEscape = byEscape;
+    const UINT_PTR timer = SetTimer(nullptr, 0, 50, &AnswerTheNotice);
+    ASSERT_TRUE(ZxProbe::ClickAtCentre(update, at));
+    EXPECT_TRUE(PumpUntil([] { return s_notice.pressed && ZxProbe::OpenBoxCount() == 0; }, 10000));
+    KillTimer(nullptr, timer);
+    EXPECT_EQ(s_notice.owner, update);
+    EXPECT_EQ(s_notice.title, "Note");
+    EXPECT_EQ(s_notice.text.rfind("Update file ", 0), 0u) << s_notice.text;
+    EXPECT_TRUE(ZxProbe::IsShown(update));
+    EXPECT_TRUE(PumpUntil(
+        [&] {
+          return GetActiveWindow() == update && ZxProbe::ActiveWindowOfManager() == update &&
+                 ZxProbe::KeyboardFocusOnX() == update;
+        },
+        3000))
+        << "active " << GetActiveWindow() << ", the manager's " << ZxProbe::ActiveWindowOfManager()
+        << ", the keyboard's " << ZxProbe::KeyboardFocusOnX() << "; the frame " << frame << ", Program Update "
+        << update;
+    EXPECT_EQ(GetFocus(), focused) << "the control with the keyboard before the click has it no more";
+  }
+  // Escape's release, now at Program Update, then Tab, which moves the
+  // keyboard on once the release has been handled.
+  ASSERT_TRUE(ZxProbe::KeyAtFocus("Escape", false));
+  ASSERT_TRUE(ZxProbe::PressKey("Tab"));
+  EXPECT_TRUE(PumpUntil([&] { return GetFocus() != focused || !ZxProbe::IsShown(update); }, 3000));
+  EXPECT_TRUE(ZxProbe::IsShown(update)) << "the release of the notice's Escape closed Program Update";
+  EXPECT_EQ(GetActiveWindow(), update);
   ASSERT_TRUE(ZxProbe::PressKey("Escape"));
   EXPECT_TRUE(PumpUntil([&] { return !ZxProbe::IsShown(update); }, 3000)) << "Escape did not close Program Update";
   ASSERT_TRUE(ZxProbe::CloseFromDisplay(frame));

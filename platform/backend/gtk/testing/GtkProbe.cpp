@@ -340,6 +340,17 @@ bool PressKey(const char* gdkKeyName, bool withControl, bool withShift) {
   return sent;
 }
 
+bool KeyAtFocus(const char* gdkKeyName, bool press) {
+  const guint keyval = gdkKeyName ? gdk_keyval_from_name(gdkKeyName) : GDK_KEY_VoidSymbol;
+  if (!ZxState().started || keyval == GDK_KEY_VoidSymbol) return false;
+  Display* display = DefaultXDisplay();
+  const KeyCode code = XKeysymToKeycode(display, static_cast<KeySym>(keyval));
+  if (code == 0) return false;
+  FakeKey(display, code, press);
+  XSync(display, 0);
+  return true;
+}
+
 bool TypeText(const std::string& utf8) {
   std::vector<uint32_t> codePoints;
   if (!ZxState().started || !CodePoints(utf8, codePoints)) return false;

@@ -109,6 +109,9 @@ bool ButtonOnScreen(int x, int y, int button, bool press);
 // missing from the keyboard (nothing after it is typed).
 bool PressKey(const char* gdkKeyName, bool withControl = false, bool withShift = false);
 bool TypeText(const std::string& utf8);
+// Only the press, or only the release, of one key by its GDK name, to the
+// window that holds the X keyboard focus: a key held while the focus moves.
+bool KeyAtFocus(const char* gdkKeyName, bool press);
 
 // The frame's drawing area as the X server shows it now (whatever covers
 // it included): RGBA bytes, row after row. Empty when it is not on screen.
