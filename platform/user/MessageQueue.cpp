@@ -32,9 +32,13 @@ bool WindowMatches(HWND hwnd, HWND filter) {
   return hwnd == filter;
 }
 
+// The first message of the ring that matches; in the input, an entry
+// without a window (a window that went) is never one.
 bool TakeFrom(ZuMessageRing& ring, HWND filter, UINT low, UINT high, bool remove, MSG& msg) {
+  const bool input = &ring == &ZuGlobal().input;
   for (size_t i = 0; i < ring.Count(); ++i) {
     const MSG& candidate = ring.At(i);
+    if (input && candidate.hwnd == nullptr) continue;
     if (!WindowMatches(candidate.hwnd, filter) || !InRange(candidate.message, low, high)) continue;
     msg = candidate;
     if (remove) ring.RemoveAt(i);
@@ -63,9 +67,14 @@ bool TakeQuit(bool remove, MSG& msg) {
 bool TakeMessage(HWND filter, UINT low, UINT high, bool remove, MSG& msg) {
   ZuState& state = ZuGlobal();
   bool found = TakeFrom(state.posted, filter, low, high, remove, msg) || TakeQuit(remove, msg);
-  if (!found && TakeFrom(state.input, filter, low, high, remove, msg)) {
-    found = true;
-    if (remove) ZuUpdateKeyState(msg);
+  if (!found) {
+    // The input read before now has been handled: what windows that went
+    // had after it counts from here on.
+    ZuApplyInputOfGoneWindows();
+    if (TakeFrom(state.input, filter, low, high, remove, msg)) {
+      found = true;
+      if (remove) ZuUpdateKeyState(msg);
+    }
   }
   if (!found && InRange(WM_PAINT, low, high)) found = ZuTakePaint(filter, msg);
   if (!found && InRange(WM_TIMER, low, high)) found = ZuTakeTimer(filter, remove, msg);

@@ -120,20 +120,6 @@ MSG MakeMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   return msg;
 }
 
-// Removes the window's messages. Input that goes unread still moves the key
-// state: a key released while its release waited for a window now gone is
-// up for GetKeyState too, not held down until it is pressed again.
-void Purge(ZuMessageRing& ring, HWND hwnd, bool input) {
-  for (size_t i = 0; i < ring.Count();) {
-    if (ring.At(i).hwnd == hwnd) {
-      if (input) ZuUpdateKeyState(ring.At(i));
-      ring.RemoveAt(i);
-    } else {
-      ++i;
-    }
-  }
-}
-
 }  // namespace
 
 void ZuPost(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -144,9 +130,32 @@ void ZuPostInput(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   ZuGlobal().input.Push(MakeMessage(hwnd, message, wParam, lParam));
 }
 
+// Removes the window's messages. Its input goes unread but still moves the
+// key state, in the order it came: a key released while its release waited
+// for the window is up for GetKeyState too, not held down until it is
+// pressed again, and a press still waiting for another window before it
+// cannot hold it down after that release. So the input stays in its place,
+// without a window.
 void ZuPurgeMessages(HWND hwnd) {
-  Purge(ZuGlobal().posted, hwnd, false);
-  Purge(ZuGlobal().input, hwnd, true);
+  ZuState& state = ZuGlobal();
+  for (size_t i = 0; i < state.posted.Count();) {
+    if (state.posted.At(i).hwnd == hwnd) {
+      state.posted.RemoveAt(i);
+    } else {
+      ++i;
+    }
+  }
+  for (size_t i = 0; i < state.input.Count(); ++i)
+    if (state.input.At(i).hwnd == hwnd) state.input.At(i).hwnd = nullptr;
+  ZuApplyInputOfGoneWindows();
+}
+
+void ZuApplyInputOfGoneWindows() {
+  ZuMessageRing& input = ZuGlobal().input;
+  while (!input.Empty() && input.At(0).hwnd == nullptr) {
+    ZuUpdateKeyState(input.At(0));
+    input.RemoveAt(0);
+  }
 }
 
 // ---------------------------------------------------------------------------

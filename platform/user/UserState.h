@@ -151,6 +151,9 @@ struct ZuState {
   ATOM nextAtom = 0xC000;
 
   ZuMessageRing posted;
+  // Input in the order it came. An entry without a window is input of a
+  // window that went (ZuPurgeMessages): never handed out, it moves the key
+  // state once the input before it has been read (ZuApplyInputOfGoneWindows).
   ZuMessageRing input;
   bool quitPending = false;
   int quitCode = 0;
@@ -208,6 +211,9 @@ LRESULT ZuCallProc(ZuWindow& w, UINT message, WPARAM wParam, LPARAM lParam);
 void ZuPost(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 void ZuPostInput(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 void ZuPurgeMessages(HWND hwnd);
+// The key state moved by the input of windows that went which no unread
+// input comes before, in order; their entries leave the input.
+void ZuApplyInputOfGoneWindows();
 
 // Non-client insets of a window of this style.
 RECT ZuFrameInsets(DWORD style, DWORD exStyle, bool hasMenu);

@@ -113,6 +113,28 @@ TEST_F(InputTest, AKeyReleasedForAWindowThatWentIsUpAfterwards) {
   EXPECT_EQ(GetKeyState(VK_LCONTROL) & 0x8000, 0);
 }
 
+// Ctrl pressed for one window and, before that press was read, released for
+// another window that then went: the key state takes the two in the order
+// they were made, so Ctrl ends up, not held by the press read last.
+TEST_F(InputTest, KeyTransitionsCountInInputOrderWhenALaterWindowWent) {
+  const HWND first = CreateTopLevel();
+  const HWND second = CreateTopLevel();
+  SetActiveWindow(first);
+  SetFocus(first);
+  driver->RunUntilIdle();
+  Recorded().clear();
+  driver->KeyDown(VK_LCONTROL);
+  SetActiveWindow(second);
+  SetFocus(second);
+  driver->KeyUp(VK_LCONTROL);
+  DestroyWindow(second);
+  driver->RunUntilIdle();
+  const std::vector<UINT> firstGot = RecordedMessages(first);
+  EXPECT_NE(std::find(firstGot.begin(), firstGot.end(), static_cast<UINT>(WM_KEYDOWN)), firstGot.end());
+  EXPECT_EQ(GetKeyState(VK_CONTROL) & 0x8000, 0);
+  EXPECT_EQ(GetKeyState(VK_LCONTROL) & 0x8000, 0);
+}
+
 TEST(Keyboard, ToAsciiForAUsLayout) {
   struct Case {
     UINT vk;

@@ -155,4 +155,22 @@ TEST_F(WinFocusTest, EscapeClosesTheFramedWindowThatHasTheKeyboard) {
   EXPECT_TRUE(host->Shown().Value());
 }
 
+// A release of Escape whose press went to another window (a box over this
+// one that the press closed) closes nothing: the window acts only on a
+// press and release of its own, and the release goes on as any other.
+TEST_F(WinFocusTest, AnEscapeReleaseWithoutItsPressClosesNothing) {
+  ZcWin* framed = g->Parent();
+  SetFocus(a->NativeWindow());
+  driver.KeyDown(VK_ESCAPE);
+  driver.RunUntilIdle();
+  SetFocus(g->NativeWindow());
+  driver.KeyUp(VK_ESCAPE);
+  driver.RunUntilIdle();
+  EXPECT_TRUE(framed->Shown().Value());
+  EXPECT_EQ(GetKeyState(VK_ESCAPE) & 0x8000, 0);
+  driver.Press(VK_ESCAPE);
+  driver.RunUntilIdle();
+  EXPECT_FALSE(framed->Shown().Value());
+}
+
 }  // namespace

@@ -31,6 +31,10 @@ ZcWin& FrameHolding(ZcWin& window) {
   return *top;
 }
 
+// The window with a frame of its own that took the last press of Escape;
+// null when the last press went elsewhere or its release has come.
+HWND g_EscapePressedIn = nullptr;
+
 }  // namespace
 
 std::vector<ZcWin*> ZcWin::FocusOrder() {
@@ -71,12 +75,22 @@ bool ZcWin::OnControlKey(uint32_t key, bool up) {
 }
 
 bool ZcWin::CloseFrameOnEscape(uint32_t key, bool up) {
-  if (key != VK_ESCAPE || IsControlDown() || IsAltDown() || IsShiftDown()) return false;
+  if (key != VK_ESCAPE) return false;
+  const HWND pressedIn = g_EscapePressedIn;
+  g_EscapePressedIn = nullptr;
+  if (IsControlDown() || IsAltDown() || IsShiftDown()) return false;
   ZcWin& frame = FrameHolding(*this);
   if (!frame.IsFramed(false) || !frame.m_NativeWindow) return false;
   // Closed on the release, so the window that gets the keyboard next never
-  // sees a release without its press.
-  if (up) PostMessageA(frame.m_NativeWindow, WM_SYSCOMMAND, SC_CLOSE, 0);
+  // sees a release without its press; and only on the release of a press
+  // it took: a box over the window closes on the press, and the release
+  // then comes here, where it goes on as any other.
+  if (!up) {
+    g_EscapePressedIn = frame.m_NativeWindow;
+    return true;
+  }
+  if (pressedIn != frame.m_NativeWindow) return false;
+  PostMessageA(frame.m_NativeWindow, WM_SYSCOMMAND, SC_CLOSE, 0);
   return true;
 }
 

@@ -176,7 +176,8 @@ class ZcWin : public ZcInlineSerialization, public ZcEventRecipient {
   virtual bool OnControlKey(uint32_t key, bool up);
   // Escape pressed in the window: closes the window with a frame of its own
   // that holds it, unless that is the main window; true when it did (on the
-  // release, where the press was taken too).
+  // release, where the press was taken too). A release whose press that
+  // window did not take is left alone (false).
   bool CloseFrameOnEscape(uint32_t key, bool up);
   virtual void OnVScroll(int32_t request, int32_t position, intptr_t extra);
   virtual void OnHScroll(int32_t request, int32_t position, intptr_t extra);

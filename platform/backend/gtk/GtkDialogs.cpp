@@ -45,20 +45,14 @@ GtkMessageType MessageTypeOf(UINT style) {
   }
 }
 
-// What closing the box (Escape, the close box) answers: Cancel where the box
-// has it, Ok for a box with Ok alone; other boxes cannot be closed that way.
-int CloseAnswerOf(UINT style) {
-  const std::vector<BoxButton> buttons = ButtonsOf(style);
-  for (const BoxButton& b : buttons)
-    if (b.id == IDCANCEL) return IDCANCEL;
-  return buttons.size() == 1 ? IDOK : kPending;
-}
-
 // What the box answers for a response, `kPending` for one that does not
-// answer it (Help explains; a box without Cancel cannot be closed).
+// answer it (Help explains). GTK closes every box on Escape, Alt+F4 and the
+// window manager's close, a box without Cancel too (Yes/No): closed, it
+// answers as a box nobody answered does (No for Yes/No), since a box that
+// is gone can be answered no more.
 int AnswerOf(UINT style, gint response) {
   if (response == IDHELP) return kPending;
-  if (response == GTK_RESPONSE_DELETE_EVENT) return CloseAnswerOf(style);
+  if (response == GTK_RESPONSE_DELETE_EVENT) return ZuUnansweredBoxResult(style);
   return response;
 }
 
@@ -127,6 +121,6 @@ int ZxGtkBackend::ShowMessageBox(HWND owner, const char* text, const char* capti
   const std::optional<gint> response =
       ZxRunDialog(dialog, true, [style](gint r) { return AnswerOf(style, r) != kPending; });
   ZxCloseDialog(dialog);
-  // A quit ends the box as closing it would.
+  // A quit ends the box as closing it does.
   return response ? AnswerOf(style, *response) : ZuUnansweredBoxResult(style);
 }

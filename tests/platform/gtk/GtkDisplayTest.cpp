@@ -2,7 +2,8 @@
 // library (a fixture, not the product) appears with its caption and menu
 // bar, takes menu commands, keys and clicks as a user gives them, keeps its
 // check marks in step with the model, shows a message box whose answer
-// returns to its caller while a timer keeps firing, and ends the message
+// returns to its caller while a timer keeps firing (a Yes/No box closed by
+// Escape or the window manager answers No), and ends the message
 // loop when the display asks it to close. Screenshots land beside the test
 // output for people to look at.
 
@@ -81,6 +82,7 @@ class FixtureFrame : public CFrameWnd {
   std::vector<CPoint> clicks;
   int ticks = 0;
   int boxAnswer = 0;
+  UINT boxStyle = MB_YESNOCANCEL | MB_ICONQUESTION;
   std::function<void()> onTick;
 
  protected:
@@ -123,7 +125,7 @@ class FixtureFrame : public CFrameWnd {
       ::CheckMenuItem(GetMenuHandle(), id, checked ? MF_UNCHECKED : MF_CHECKED);
     }
     if (id == kCmdAsk)
-      boxAnswer = MessageBoxA(m_hWnd, "Keep the changes?", "Fixture question", MB_YESNOCANCEL | MB_ICONQUESTION);
+      boxAnswer = MessageBoxA(m_hWnd, "Keep the changes?", "Fixture question", boxStyle);
     return TRUE;  // the stubborn item changes nothing
   }
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
@@ -344,6 +346,46 @@ TEST_F(GtkDisplayTest, AMessageBoxAnswerReturnsToItsCallerWhileATimerKeepsFiring
   EXPECT_NE(text.find("Keep the changes?"), std::string::npos);
   EXPECT_GE(frame->ticks, ticksAtOpen + 6);  // the timer went on while the box was open
   EXPECT_EQ(ZxProbe::OpenBoxCount(), 0);
+}
+
+// A Yes/No box has no Cancel, yet Escape and the window manager close it
+// all the same: closed, it answers as a box nobody answered does (No), and
+// the caller goes on. A box that stays unanswered for long after it went is
+// ended by a quit (which answers it too), so the test fails rather than
+// waits for good.
+TEST_F(GtkDisplayTest, AYesNoBoxClosedByEscapeOrTheWindowManagerAnswersNo) {
+  struct Case {
+    const char* how;
+    std::function<bool()> close;
+  };
+  const Case cases[] = {
+      {"Escape", [] { return ZxProbe::FocusOpenDialog() && ZxProbe::PressKey("Escape"); }},
+      {"the window manager's close", [] { return ZxProbe::CloseBoxFromDisplay(); }},
+  };
+  frame->boxStyle = MB_YESNO | MB_ICONQUESTION;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    int ticksAtClose = -1;
+    bool endedByQuit = false;
+    frame->boxAnswer = 0;
+    frame->onTick = [&] {
+      if (ZxProbe::OpenBoxCount() == 0) return;
+      if (ticksAtClose < 0) {
+        if (c.close()) ticksAtClose = frame->ticks;
+      } else if (!endedByQuit && frame->ticks > ticksAtClose + 40) {
+        endedByQuit = true;
+        PostQuitMessage(0);
+      }
+    };
+    frame->PostMessage(WM_COMMAND, kCmdAsk);
+    ASSERT_TRUE(PumpUntil([this] { return frame->boxAnswer != 0; }, 10000));
+    EXPECT_GE(ticksAtClose, 0) << "the box was not closed";
+    EXPECT_FALSE(endedByQuit) << "the closed box never answered";
+    EXPECT_EQ(frame->boxAnswer, IDNO);
+    EXPECT_EQ(ZxProbe::OpenBoxCount(), 0);
+    frame->onTick = nullptr;
+    quitSeen = false;
+  }
 }
 
 // The colours of a window's client area that differ from `background`, read

@@ -9,9 +9,12 @@
 // after an Alt shortcut opened a menu and Escape closed it. Settings that
 // cannot be written at exit are an alert and fail the run; a frame started
 // maximised returns to its stored place; the editor's scroll bars follow
-// the wheel and a dragged thumb (with a picture of it); a notice raised from
-// the Program Update window is a box over it that Enter closes, the keyboard
-// back in that window after it (under a window manager); a file
+// the wheel and a dragged thumb (with a picture of it); Escape at the
+// question whether to delete the original answers it, and the encryption
+// ends in order; a notice raised from
+// the Program Update window is a box over it that Enter or Escape closes,
+// the keyboard back in that window after it (under a window manager) and
+// Escape's release leaving it open; a file
 // dragged from a GTK drag source reaches the Quick view's picture, and the
 // frame refuses it. Skipped, with a message, where no X
 // server could be started; failed instead when CI is set.
@@ -483,13 +486,106 @@ INSTANTIATE_TEST_SUITE_P(States, ProgramSignalTest,
                            }
                          });
 
+// "Delete original after encryption" ticked: once the file is encrypted,
+// the question whether to delete the original is a box of the desktop, and
+// Escape on it answers No: the original stays, the run ends with its
+// message and the next command runs. A question still open a while after
+// Escape is ended by a quit (which answers it too), so the test fails
+// rather than waits.
+struct QuestionSeen {
+  std::string text;
+  bool escaped = false;
+  int ticksAfterEscape = 0;
+  bool endedByQuit = false;
+};
+QuestionSeen s_question;
+
+void CALLBACK AnswerTheQuestionByEscape(HWND, UINT, UINT_PTR, DWORD) {
+  QuestionSeen& q = s_question;
+  if (ZxProbe::OpenBoxCount() == 0 || q.endedByQuit) return;
+  if (q.escaped) {
+    if (++q.ticksAfterEscape < 40) return;
+    q.endedByQuit = true;
+    PostQuitMessage(0);
+    return;
+  }
+  if (!ZxProbe::FocusOpenDialog()) return;
+  q.text = ZxProbe::OpenBoxText();
+  q.escaped = ZxProbe::PressKey("Escape");
+}
+
+TEST_F(ProgramOnScreenTest, EscapeAtTheDeleteQuestionKeepsTheOriginalAndTheNextCommandRuns) {
+  hooks.classRegistration.Add(&VaultrixInstall);
+  hooks.startup.Add(&ZcVaultrix::RegisterPrefs);
+  hooks.lateStartup.Add(&VaultrixStartStopHook);
+  const std::string original = home.Path() + "/orig.txt";
+  ZcWriteTestFile(original, "a few plain words\n");
+  CMainApp app(hooks);
+  HWND frame = Start(app);
+  ASSERT_NE(frame, nullptr);
+  auto* root = dynamic_cast<ZcWin*>(app.App().mainWindow.Get());
+  ASSERT_NE(root, nullptr);
+  ZcWin* password = WindowRaising(*root, ZcFourCC("UTpw"));
+  ZcWin* name = WindowRaising(*root, ZcFourCC("FilA"));
+  ZcWin* deleteOriginal = WindowRaising(*root, ZcFourCC("UTdo"));
+  ZcWin* encrypt = WindowRaising(*root, ZcFourCC("UTec"));
+  ZcWin* alerts = FindWindowBySetTextID(*root, ZcFourCC("MeTe"));
+  ASSERT_TRUE(password && name && deleteOriginal && encrypt && alerts);
+  const auto click = [frame](ZcWin* window) {
+    RECT at{};
+    GetWindowRect(window->NativeWindow(), &at);
+    MapWindowPoints(nullptr, frame, reinterpret_cast<POINT*>(&at), 2);
+    return ZxProbe::ClickAtCentre(frame, at);
+  };
+  const auto textOf = [](ZcWin* window) {
+    char text[256] = {};
+    GetWindowTextA(window->NativeWindow(), text, sizeof text);
+    return std::string(text);
+  };
+  // Typed as the user types them; the boxes hand each key's text on.
+  ASSERT_TRUE(ZxProbe::FocusFromDisplay(frame));
+  ASSERT_TRUE(click(password));
+  ASSERT_TRUE(PumpUntil([&] { return GetFocus() == password->NativeWindow(); }, 3000));
+  ASSERT_TRUE(ZxProbe::TypeText("Tr0ub4dor&3-"));
+  ASSERT_TRUE(PumpUntil([&] { return textOf(password).size() == 12; }, 3000));
+  ASSERT_TRUE(click(name));
+  ASSERT_TRUE(PumpUntil([&] { return GetFocus() == name->NativeWindow(); }, 3000));
+  ASSERT_TRUE(ZxProbe::TypeText(original));
+  ASSERT_TRUE(PumpUntil([&] { return textOf(name) == original; }, 3000)) << textOf(name);
+  ASSERT_TRUE(click(deleteOriginal));
+  PumpUntil([] { return false; }, 200);
+
+  s_question = QuestionSeen{};
+  const UINT_PTR timer = SetTimer(nullptr, 0, 50, &AnswerTheQuestionByEscape);
+  ASSERT_TRUE(click(encrypt));
+  EXPECT_TRUE(PumpUntil([] { return s_question.escaped && ZxProbe::OpenBoxCount() == 0; }, 10000));
+  KillTimer(nullptr, timer);
+  EXPECT_EQ(s_question.text.rfind("Are you sure you want to delete the original file?\n" + original, 0), 0u)
+      << s_question.text;
+  EXPECT_FALSE(s_question.endedByQuit) << "the question closed by Escape never answered";
+  EXPECT_TRUE(PumpUntil([&] { return textOf(alerts) == "Encryption complete - file saved"; }, 3000))
+      << textOf(alerts);
+  EXPECT_EQ(ZcReadTestFile(original), "a few plain words\n");
+  EXPECT_TRUE(std::ifstream(original + ".zcx").good());
+  // The operation has ended: the next command is no longer refused as one
+  // that waits for it.
+  ASSERT_TRUE(click(encrypt));
+  EXPECT_TRUE(PumpUntil([&] { return textOf(alerts) == "Encrypted file already exists"; }, 3000))
+      << textOf(alerts);
+  ASSERT_TRUE(ZxProbe::CloseFromDisplay(frame));
+  EXPECT_EQ(app.Run(), 0);
+}
+
 // The notice of "Update Program" (no newer update in this run) is raised from
 // the Program Update window: a box over that window (GTK's transient for it,
 // above it), which Enter closes; the window stays, and the keyboard and the
-// window manager's activation go back to it, so Escape then closes it.
+// window manager's activation go back to it. Escape closes the notice too,
+// and its release, which comes to Program Update once that has the
+// keyboard back, leaves Program Update open; a whole Escape then closes it.
 // Answered by a timer in the box's own loop; a picture of it lands beside
 // the test output.
 struct NoticeSeen {
+  bool byEscape = false;  // only the press of Escape, else Enter
   HWND owner = nullptr;
   std::string title;
   std::string text;
@@ -497,11 +593,15 @@ struct NoticeSeen {
 };
 NoticeSeen s_notice;
 
-void CALLBACK AnswerTheNoticeByEnter(HWND, UINT, UINT_PTR, DWORD) {
+void CALLBACK AnswerTheNotice(HWND, UINT, UINT_PTR, DWORD) {
   if (s_notice.pressed || ZxProbe::OpenBoxCount() == 0 || !ZxProbe::FocusOpenDialog()) return;
   s_notice.owner = ZxProbe::OpenDialogOwner();
   s_notice.title = ZxProbe::OpenBoxTitle();
   s_notice.text = ZxProbe::OpenBoxText();
+  if (s_notice.byEscape) {
+    s_notice.pressed = ZxProbe::KeyAtFocus("Escape", true);
+    return;
+  }
   ZxProbe::Flush();
   ZxProbe::SaveScreenshot(ZcTestOutputPath("update-notice.png"));
   s_notice.pressed = ZxProbe::PressKey("Return");
@@ -535,24 +635,36 @@ TEST_F(ProgramOnScreenTest, TheUpdateNoticeIsABoxOverTheProgramUpdateWindowThatE
   MapWindowPoints(nullptr, update, reinterpret_cast<POINT*>(&at), 2);
   const HWND focused = GetFocus();
   ASSERT_TRUE(focused != nullptr && GetAncestor(focused, GA_ROOT) == update);
-  s_notice = NoticeSeen{};
-  const UINT_PTR timer = SetTimer(nullptr, 0, 50, &AnswerTheNoticeByEnter);
-  ASSERT_TRUE(ZxProbe::ClickAtCentre(update, at));
-  EXPECT_TRUE(PumpUntil([] { return s_notice.pressed && ZxProbe::OpenBoxCount() == 0; }, 10000));
-  KillTimer(nullptr, timer);
-  EXPECT_EQ(s_notice.owner, update);
-  EXPECT_EQ(s_notice.title, "Note");
-  EXPECT_EQ(s_notice.text.rfind("Update file ", 0), 0u) << s_notice.text;
-  EXPECT_TRUE(ZxProbe::IsShown(update));
-  EXPECT_TRUE(PumpUntil(
-      [&] {
-        return GetActiveWindow() == update && ZxProbe::ActiveWindowOfManager() == update &&
-               ZxProbe::KeyboardFocusOnX() == update;
-      },
-      3000))
-      << "active " << GetActiveWindow() << ", the manager's " << ZxProbe::ActiveWindowOfManager() << ", the keyboard's "
-      << ZxProbe::KeyboardFocusOnX() << "; the frame " << frame << ", Program Update " << update;
-  EXPECT_EQ(GetFocus(), focused) << "the control with the keyboard before the click has it no more";
+  for (const bool byEscape : {false, true}) {
+    SCOPED_TRACE(byEscape ? "the notice closed by Escape" : "the notice closed by Enter");
+    s_notice = NoticeSeen{};
+    s_notice.byEscape = byEscape;
+    const UINT_PTR timer = SetTimer(nullptr, 0, 50, &AnswerTheNotice);
+    ASSERT_TRUE(ZxProbe::ClickAtCentre(update, at));
+    EXPECT_TRUE(PumpUntil([] { return s_notice.pressed && ZxProbe::OpenBoxCount() == 0; }, 10000));
+    KillTimer(nullptr, timer);
+    EXPECT_EQ(s_notice.owner, update);
+    EXPECT_EQ(s_notice.title, "Note");
+    EXPECT_EQ(s_notice.text.rfind("Update file ", 0), 0u) << s_notice.text;
+    EXPECT_TRUE(ZxProbe::IsShown(update));
+    EXPECT_TRUE(PumpUntil(
+        [&] {
+          return GetActiveWindow() == update && ZxProbe::ActiveWindowOfManager() == update &&
+                 ZxProbe::KeyboardFocusOnX() == update;
+        },
+        3000))
+        << "active " << GetActiveWindow() << ", the manager's " << ZxProbe::ActiveWindowOfManager()
+        << ", the keyboard's " << ZxProbe::KeyboardFocusOnX() << "; the frame " << frame << ", Program Update "
+        << update;
+    EXPECT_EQ(GetFocus(), focused) << "the control with the keyboard before the click has it no more";
+  }
+  // Escape's release, now at Program Update, then Tab, which moves the
+  // keyboard on once the release has been handled.
+  ASSERT_TRUE(ZxProbe::KeyAtFocus("Escape", false));
+  ASSERT_TRUE(ZxProbe::PressKey("Tab"));
+  EXPECT_TRUE(PumpUntil([&] { return GetFocus() != focused || !ZxProbe::IsShown(update); }, 3000));
+  EXPECT_TRUE(ZxProbe::IsShown(update)) << "the release of the notice's Escape closed Program Update";
+  EXPECT_EQ(GetActiveWindow(), update);
   ASSERT_TRUE(ZxProbe::PressKey("Escape"));
   EXPECT_TRUE(PumpUntil([&] { return !ZxProbe::IsShown(update); }, 3000)) << "Escape did not close Program Update";
   ASSERT_TRUE(ZxProbe::CloseFromDisplay(frame));

@@ -246,6 +246,13 @@ bool PressBoxButton(int id) {
   return true;
 }
 
+bool CloseBoxFromDisplay() {
+  GtkWidget* dialog = InnermostDialog();
+  if (dialog == nullptr) return false;
+  gtk_window_close(GTK_WINDOW(dialog));
+  return true;
+}
+
 bool SimulateKey(HWND topLevel, const char* gdkKeyName, bool press) {
   ZxSurface* s = ZxFindSurface(topLevel);
   const guint keyval = gdkKeyName ? gdk_keyval_from_name(gdkKeyName) : GDK_KEY_VoidSymbol;
@@ -331,6 +338,17 @@ bool PressKey(const char* gdkKeyName, bool withControl, bool withShift) {
   const bool sent = Stroke(display, static_cast<KeySym>(keyval), withControl, withShift);
   XSync(display, 0);
   return sent;
+}
+
+bool KeyAtFocus(const char* gdkKeyName, bool press) {
+  const guint keyval = gdkKeyName ? gdk_keyval_from_name(gdkKeyName) : GDK_KEY_VoidSymbol;
+  if (!ZxState().started || keyval == GDK_KEY_VoidSymbol) return false;
+  Display* display = DefaultXDisplay();
+  const KeyCode code = XKeysymToKeycode(display, static_cast<KeySym>(keyval));
+  if (code == 0) return false;
+  FakeKey(display, code, press);
+  XSync(display, 0);
+  return true;
 }
 
 bool TypeText(const std::string& utf8) {

@@ -71,11 +71,13 @@ int GtkDragSourceOutcome();
 void CloseGtkDragSource();
 
 // The innermost open box or dialog: how many are open, its title and text,
-// and pressing one of its buttons (by the id it answers with).
+// pressing one of its buttons (by the id it answers with), and asking it to
+// close as the window manager's close button (or Alt+F4) does.
 int OpenBoxCount();
 std::string OpenBoxTitle();
 std::string OpenBoxText();
 bool PressBoxButton(int id);
+bool CloseBoxFromDisplay();
 
 // Real input through the X server's test extension, as a user's: a key by
 // its GDK name ("KP_Enter", "Control_R", "q") going down or up, and a click
@@ -107,6 +109,9 @@ bool ButtonOnScreen(int x, int y, int button, bool press);
 // missing from the keyboard (nothing after it is typed).
 bool PressKey(const char* gdkKeyName, bool withControl = false, bool withShift = false);
 bool TypeText(const std::string& utf8);
+// Only the press, or only the release, of one key by its GDK name, to the
+// window that holds the X keyboard focus: a key held while the focus moves.
+bool KeyAtFocus(const char* gdkKeyName, bool press);
 
 // The frame's drawing area as the X server shows it now (whatever covers
 // it included): RGBA bytes, row after row. Empty when it is not on screen.
