@@ -95,5 +95,6 @@ ZcPrefs* ZcPrefs::Duplicate() const {
   copy->m_Changed = m_Changed;
   copy->m_FilePath = m_FilePath;
   copy->m_Snapshot = m_Snapshot;
+  copy->m_Shared = m_Shared;
   return copy;
 }

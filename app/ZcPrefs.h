@@ -103,17 +103,31 @@ class ZcPrefs : public ZcInlineSerialization, public ZcEventRecipient {
   const ZcString& UnreadFileProblem() const { return m_UnreadFileProblem; }
 
   // A new store (count 1) holding the same preference objects, with the same
-  // field settings, changed flag, file path and panel snapshot. The instance
-  // name is not copied.
+  // field settings, changed flag, file path, panel snapshot and shared
+  // preferences. The instance name is not copied.
   virtual ZcPrefs* Duplicate() const;
+
+  // Names a text preference that another copy of the program, running at
+  // the same time, may write to the file (the salt, which the copy that
+  // asks first makes): `seen` is the value the file held when this copy
+  // read it, empty for none. A key named before keeps what it had.
+  void ShareWithOtherCopies(const ZcString& key, const ZcString& seen);
+  // Takes into the store each shared preference that another copy wrote to
+  // the file since this one last read or wrote it (the file holds a value
+  // other than the one seen), so that it is kept, not written over. A file
+  // that is missing or cannot be read whole gives nothing. Run with the
+  // settings folder locked (ZcPrefsFileLock, ZcPrefsFile.h).
+  void TakeSharedFromFile();
 
   // Writes the store to its file at exit (ZcPrefsFile.h): resolves the path
   // (creating its folder), re-syncs the folder preferences to their form
-  // relative to the resources folder, and when IsChanged answers true moves
-  // a file that could not be read aside and writes the file as
-  // "Preferences" with every preference off its default; then clears every
-  // changed flag. False when the file could not be written (the
-  // user has been told); true when it was written or nothing had changed.
+  // relative to the resources folder, and when IsChanged answers true, with
+  // the settings folder locked, takes what other copies wrote of the shared
+  // preferences (TakeSharedFromFile), moves a file that could not be read
+  // aside and writes the file as "Preferences" with every preference off
+  // its default; then clears every changed flag. False when the file could
+  // not be written (the user has been told); true when it was written or
+  // nothing had changed.
   bool SavePrefs();
 
   ZcSerialGlobalList& Items() { return m_Items; }
@@ -132,11 +146,21 @@ class ZcPrefs : public ZcInlineSerialization, public ZcEventRecipient {
   // Sends `showCode` with false, in the store's name: the panel closes.
   void SendCloseRequest(ZcID showCode);
 
+  // A shared preference's key and the value the file held when this copy
+  // last read or wrote it.
+  struct SharedPref {
+    ZcString key;
+    ZcString seen;
+  };
+  // What the file was written with: each shared preference's value now.
+  void NoteSharedWritten();
+
   ZcSerialGlobalList m_Items{ZcString("Items"), this};
   bool m_Changed = false;
   ZcString m_FilePath;
   ZcString m_UnreadFileProblem;
   ZcPrefsPanelSnapshot m_Snapshot;
+  std::vector<SharedPref> m_Shared;
 };
 
 // The global store reference. When it is empty the preferences file is

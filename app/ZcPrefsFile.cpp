@@ -3,6 +3,7 @@
 #include "app/ZcDefaultPrefs.h"
 #include "app/ZcPrefAccess.h"
 #include "app/ZcProfilePaths.h"
+#include "app/ZcTextPrefs.h"
 #include "foundation/ZcCodecList.h"
 #include "foundation/ZcCodecZst.h"
 #include "foundation/ZcFileHelpers.h"
@@ -30,6 +31,20 @@ ZcString& CachedPrefsFolder() {
 bool& Loading() {
   static bool loading = false;
   return loading;
+}
+
+// The longest a copy waits for another to let the settings folder go. A
+// copy holds it for a read and a write of a small file; one that holds it
+// longer shows an alert (its save failed) or waits on a stuck disk, and the
+// waiting copy, which may be ending on SIGTERM, goes on without the lock.
+constexpr uint32_t kPrefsLockWaitMilliseconds = 1000;
+
+// How many ZcPrefsFileLock objects of this process live: the first takes
+// the folder's lock, which a second descriptor of the same process would
+// wait for in vain.
+int32_t& PrefsLockDepth() {
+  static int32_t depth = 0;
+  return depth;
 }
 
 // The settings folder, found and made once per process. A failure is told
@@ -153,6 +168,12 @@ ZcPtr<ZcPrefs>& PrefStoreSlot() {
 
 void ForgetPrefsFolder() { CachedPrefsFolder().Clear(); }
 
+ZcPrefsFileLock::ZcPrefsFileLock() {
+  if (PrefsLockDepth()++ == 0) m_Lock.emplace(ZkNativePath(PrefsFolder().Text()), kPrefsLockWaitMilliseconds);
+}
+
+ZcPrefsFileLock::~ZcPrefsFileLock() { --PrefsLockDepth(); }
+
 void GetPrefsFilePath(ZcString& path) {
   const ZcString& folder = PrefsFolder();
   path = folder;
@@ -188,11 +209,43 @@ ZcPtr<ZcPrefs>& GetPrefList() {
   return slot;
 }
 
+void ZcPrefs::ShareWithOtherCopies(const ZcString& key, const ZcString& seen) {
+  for (const SharedPref& shared : m_Shared) {
+    if (shared.key.Equals(key)) return;
+  }
+  m_Shared.push_back(SharedPref{key, seen});
+}
+
+void ZcPrefs::TakeSharedFromFile() {
+  if (m_Shared.empty()) return;
+  if (m_FilePath.IsEmpty()) GetPrefsFilePath(m_FilePath);
+  const PrefsFileContents contents = ReadPrefsFile(m_FilePath);
+  if (!contents.store || !contents.problem.IsEmpty()) return;
+  for (SharedPref& shared : m_Shared) {
+    const auto* written = ZcPrefCast<ZcStringPref>(contents.store->FindPref(shared.key));
+    if (!written || written->Value().IsEmpty() || written->Value().Equals(shared.seen)) continue;
+    shared.seen = written->Value();
+    SetStringPref(*this, shared.seen, shared.key, ZcString(), kNilID);
+  }
+}
+
+void ZcPrefs::NoteSharedWritten() {
+  for (SharedPref& shared : m_Shared) {
+    const auto* pref = ZcPrefCast<ZcStringPref>(FindPref(shared.key));
+    shared.seen = pref ? pref->Value() : ZcString();
+  }
+}
+
 bool ZcPrefs::SavePrefs() {
   if (m_FilePath.IsEmpty()) GetPrefsFilePath(m_FilePath);
   ResolvePath(m_FilePath, true);
   ResyncFolderPrefs(*this);
   if (!IsChanged()) return true;
+  // Another copy may have written a shared preference since this one read
+  // the file: it is taken first, and the lock keeps every other copy from
+  // writing between that read and this write.
+  const ZcPrefsFileLock lock;
+  TakeSharedFromFile();
   // The file as it was on disk is the user's only copy of what could not be
   // read: it is kept beside, never written over.
   if (!m_UnreadFileProblem.IsEmpty()) {
@@ -206,5 +259,6 @@ bool ZcPrefs::SavePrefs() {
   const bool failed = SaveZstFile(m_FilePath, this, false);
   if (failed) return false;
   ClearChanged();
+  NoteSharedWritten();
   return true;
 }

@@ -11,8 +11,11 @@
 // temporary file that replaces the old one only when complete, so a failed
 // save leaves the old file and tells the user.
 
+#include <optional>
+
 #include "app/ZcPrefs.h"
 #include "foundation/ZcString.h"
+#include "platform/kernel/FolderLock.h"
 
 // "PellorySafePrefs.zst", and the name an older version used.
 const ZcString& PrefsFileName();
@@ -37,3 +40,19 @@ ZcPtr<ZcPrefs>& PrefStoreSlot();
 // Forgets the settings folder found by the first GetPrefsFilePath (for
 // tests that move HOME between runs).
 void ForgetPrefsFolder();
+
+// Holds the settings folder locked (ZkFolderLock) against the other copies
+// of the program while it lives, so that reading the file again and writing
+// it is one step of one copy; a copy waits a second at most for another to
+// let it go, then goes on without. A lock made while another of this
+// process lives goes through that one's.
+class ZcPrefsFileLock {
+ public:
+  ZcPrefsFileLock();
+  ~ZcPrefsFileLock();
+  ZcPrefsFileLock(const ZcPrefsFileLock&) = delete;
+  ZcPrefsFileLock& operator=(const ZcPrefsFileLock&) = delete;
+
+ private:
+  std::optional<ZkFolderLock> m_Lock;  // the outermost lock's only
+};

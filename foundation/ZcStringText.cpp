@@ -36,7 +36,7 @@ void TakeBuilt(SecretBuild& built, std::string& to) {
   std::string taken(built.data(), built.size());
   to.swap(taken);
   ZgClearTextBytes(&taken[0], taken.capacity());
-  ZcSecureZero(&built[0], built.capacity());
+  ZgClearTextBytes(&built[0], built.capacity());
 }
 
 }  // namespace

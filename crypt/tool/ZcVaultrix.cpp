@@ -208,8 +208,7 @@ ZcPtr<ZcEventData> ZcVaultrix::HandleEvent(ZcID code, ZcEventRecipient* sender, 
 bool ZcVaultrix::RegisterPrefs(bool starting) {
   if (!starting) return false;
   for (const BoolSetting& setting : kBoolSettingsBeforeSalt) RegisterBoolSetting(setting);
-  ZcString storedSalt;
-  GetStringPref(storedSalt, ZcString("Salt"), ZcString(), ZcFourCC("UTsa"), false);
+  RegisterSaltPref();
   for (const BoolSetting& setting : kBoolSettingsAfterSalt) RegisterBoolSetting(setting);
   return false;
 }

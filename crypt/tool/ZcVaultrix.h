@@ -310,9 +310,15 @@ class ZcVaultrix : public ZcInlineSerialization, public ZcEventRecipient {
 
   // The strength message of a password just typed.
   void ShowStrength(int16_t score);
+  // The preference "Salt", registered at start-up with the value read from
+  // the file, as one that other copies of the program may write meanwhile.
+  static void RegisterSaltPref();
   // The salt box's first question of a run: an empty salt text is loaded
   // from the preference "Salt", or, when that holds nothing, a new salt is
-  // made, stored in it and the preferences saved at once.
+  // made, stored in it and the preferences saved at once. The preference is
+  // first taken again from the file, which another copy started at the
+  // same time may have written since, and the settings folder stays locked
+  // until the new salt is saved.
   void FillSalt();
   // The salt text's stored form into the stored salt and the preference.
   void KeepSaltInPrefs();

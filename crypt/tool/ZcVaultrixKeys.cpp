@@ -189,8 +189,23 @@ void ZcVaultrix::KeepSaltInPrefs() {
   SetStringPref(m_StoredSalt, ZcString(kSaltKey), ZcString(), kSaltPrefCode);
 }
 
+void ZcVaultrix::RegisterSaltPref() {
+  ZcString stored;
+  GetStringPref(stored, ZcString(kSaltKey), ZcString(), kSaltPrefCode, false);
+  // Another copy of the program, started with this one, may make the salt
+  // (or have one typed into it) and write it while this one runs.
+  if (ZcPrefs* store = GetPrefList().Get()) store->ShareWithOtherCopies(ZcString(kSaltKey), stored);
+  ZcClearSecretText(stored);
+}
+
 void ZcVaultrix::FillSalt() {
   if (!m_SaltText.IsEmpty()) return;
+  // Copies started at once each read a file without a salt at their start:
+  // the file is read again, with the settings folder locked until the new
+  // salt is saved, so the copy that asks first makes the salt that every
+  // other one then finds.
+  const ZcPrefsFileLock lock;
+  if (ZcPrefs* store = GetPrefList().Get()) store->TakeSharedFromFile();
   GetStringPref(m_StoredSalt, ZcString(kSaltKey), ZcString(), kSaltPrefCode, false);
   if (!m_StoredSalt.IsEmpty()) {
     LoadSalt();

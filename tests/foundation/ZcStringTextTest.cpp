@@ -61,9 +61,12 @@ TEST(ZcStringText, ReadLine) {
 // A line read out of a text, and a text whose tabs are expanded, may be an
 // editor's decrypted note on its way to print: every block the new text is
 // built in as it grows, the one it ends with and the one the string held
-// before are cleared before they are freed.
+// before are cleared before they are freed. A text short enough is built
+// inside the string object itself, whose bytes are cleared too.
 TEST(ZcStringText, ReadLineAndExpandTabsClearTheBlocksTheyLetGo) {
   const std::string line(300, 'q');
+  const std::string shortLine = "a short line";
+  const int64_t inlineBytes = static_cast<int64_t>(std::string().capacity());
   std::string tabbed;
   for (int i = 0; i < 60; ++i) tabbed += "ab\t";
   struct Case {
@@ -86,6 +89,19 @@ TEST(ZcStringText, ReadLineAndExpandTabsClearTheBlocksTheyLetGo) {
          EXPECT_TRUE(s.ReadLine(s, position, false, false));
        },
        line},
+      {"a short line into another string", std::string(200, 'p'),
+       [&](ZcString& s) {
+         uint32_t position = 0;
+         const ZcString source(shortLine + "\nrest");
+         EXPECT_TRUE(source.ReadLine(s, position, false, false));
+       },
+       shortLine},
+      {"a short line into its own text", shortLine + "\n" + std::string(200, 'r'),
+       [](ZcString& s) {
+         uint32_t position = 0;
+         EXPECT_TRUE(s.ReadLine(s, position, false, false));
+       },
+       shortLine},
       {"tabs expanded", tabbed,
        [](ZcString& s) { EXPECT_TRUE(s.ExpandTabs(4)); },
        [&] {
@@ -101,6 +117,10 @@ TEST(ZcStringText, ReadLineAndExpandTabsClearTheBlocksTheyLetGo) {
     c.run(s);
     EXPECT_EQ(s.Std(), c.after) << c.what;
     EXPECT_TRUE(log.ClearedAt(held)) << c.what << ": the block the string held before";
+    if (static_cast<int64_t>(c.after.size()) <= inlineBytes) {
+      EXPECT_EQ(log.ClearedOfSize(inlineBytes), 1) << c.what << ": the string object it was built in";
+      continue;
+    }
     int32_t built = 0;
     int64_t largest = 0;
     for (const TextClearLog::Block& block : log.Cleared()) {

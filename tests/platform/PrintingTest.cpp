@@ -450,6 +450,10 @@ TEST_F(PrintingTest, TheRunsATextIsDrawnThroughHoldItWholeAndAreClearedOnceItIsD
   ASSERT_GT(StartDocA(printer, &info), 0);
   ASSERT_GT(StartPage(printer), 0);
   SelectObject(printer, font);
+  // cairo's glyph is an index and a position (three 8-byte fields), its
+  // cluster two counts (two ints): room for one of each a byte of the text.
+  constexpr size_t kGlyphBytes = 24;
+  constexpr size_t kClusterBytes = 8;
   struct Case {
     const char* what;
     std::string text;
@@ -459,6 +463,11 @@ TEST_F(PrintingTest, TheRunsATextIsDrawnThroughHoldItWholeAndAreClearedOnceItIsD
       {"a long line", std::string(300, 'q')},
       {"characters of two to four bytes", "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80 na\xC3\xAFve"},
       {"stray bytes", std::string(100, '\xFF')},
+      {"a long line of two-byte characters", [] {
+         std::string text;
+         for (int i = 0; i < 150; ++i) text += "\xC3\xA9";
+         return text;
+       }()},
   };
   for (const Case& c : cases) {
     const TextClearLog log;
@@ -466,6 +475,9 @@ TEST_F(PrintingTest, TheRunsATextIsDrawnThroughHoldItWholeAndAreClearedOnceItIsD
     ASSERT_EQ(log.Cleared().size(), 3u) << c.what;
     for (const TextClearLog::Block& block : log.Cleared()) EXPECT_TRUE(block.zero) << c.what;
     EXPECT_GE(log.Cleared()[0].size, static_cast<int64_t>(2 * c.text.size())) << c.what << ": the characters";
+    EXPECT_GE(log.Cleared()[1].size, static_cast<int64_t>(kGlyphBytes * c.text.size())) << c.what << ": the glyphs";
+    EXPECT_GE(log.Cleared()[2].size, static_cast<int64_t>(kClusterBytes * c.text.size()))
+        << c.what << ": the clusters";
   }
   EXPECT_GT(EndPage(printer), 0);
   EXPECT_GT(EndDoc(printer), 0);

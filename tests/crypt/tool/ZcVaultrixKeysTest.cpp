@@ -293,6 +293,67 @@ TEST_F(VaultrixTest, ANewSaltThatCannotBeSavedAtOnceIsSavedAtExit) {
   EXPECT_NE(PrefsFileContent().find(Tool().StoredSalt().Std()), std::string::npos);
 }
 
+// Another copy of the program, started at the same time as this one, writes
+// the settings file with the salt `stored` (its stored form) and ends.
+void SaveAsAnotherCopy(const ZcString& stored) {
+  ZcString path;
+  GetPrefsFilePath(path);
+  ZcPtr<ZcPrefs> other = ZcPtr<ZcPrefs>::Adopt(new ZcPrefs());
+  ASSERT_TRUE(SetStringPref(*other, stored, ZcString("Salt"), ZcString(), kNilID));
+  other->SetFileName(path);
+  ASSERT_TRUE(other->SavePrefs());
+}
+
+// Two copies started at once on a first start both read a file without a
+// salt. The one that asks first makes the salt; the other, asking later,
+// finds it in the file and uses it, and at its exit the salt a copy wrote
+// meanwhile (made, or typed there) is kept, never written over with the
+// one this copy read at its start.
+TEST_F(VaultrixTest, ASaltAnotherCopyWroteMeanwhileIsUsedAndKept) {
+  ASSERT_EQ(PrefsFileContent(), "<no file>");
+  LoadPrefs();
+  ASSERT_FALSE(ZcVaultrix::RegisterPrefs(true));
+  const ZcString made = ZcxProtectStoredSalt(ZcString("0x00112233445566778899aabbccddeeff"));
+  SaveAsAnotherCopy(made);
+  EXPECT_EQ(TextOf(Query("UTso")), "0x00112233445566778899aabbccddeeff");
+  EXPECT_FALSE(ZcVaultrix::SaltGeneratedThisRun());
+  EXPECT_EQ(StoredSaltPref().Std(), made.Std());
+  EXPECT_EQ(Tool().StoredSalt().Std(), made.Std());
+
+  // The other copy, started again, takes a typed salt; this one chooses a
+  // file, and ends.
+  const ZcString typed = ZcxProtectStoredSalt(ZcString("0xfeedfacefeedface"));
+  SaveAsAnotherCopy(typed);
+  ASSERT_TRUE(SetStringPrefValue(ZcString("/home/a/notes.txt"), ZcString("FileA")));
+  EXPECT_TRUE(SaveHostPreferences());
+  std::string file = PrefsFileContent();
+  EXPECT_NE(file.find(typed.Std()), std::string::npos) << file;
+  EXPECT_EQ(file.find(made.Std()), std::string::npos) << file;
+  EXPECT_NE(file.find("/home/a/notes.txt"), std::string::npos) << file;
+
+  // A salt typed in this copy is its own: the file, unchanged since, takes it.
+  Send("UTso", Text("0x0123456789abcdef"));
+  EXPECT_TRUE(SaveHostPreferences());
+  file = PrefsFileContent();
+  EXPECT_NE(file.find(ZcxProtectStoredSalt(ZcString("0x0123456789abcdef")).Std()), std::string::npos) << file;
+  EXPECT_EQ(file.find(typed.Std()), std::string::npos) << file;
+  EXPECT_TRUE(Messages().empty());
+}
+
+// A copy whose salt box never asked ends after another copy made the salt:
+// its save keeps that salt.
+TEST_F(VaultrixTest, ACopyThatNeverAskedForTheSaltKeepsTheOneAnotherMade) {
+  LoadPrefs();
+  ASSERT_FALSE(ZcVaultrix::RegisterPrefs(true));
+  const ZcString made = ZcxProtectStoredSalt(ZcString("0x00112233445566778899aabbccddeeff"));
+  SaveAsAnotherCopy(made);
+  ASSERT_TRUE(SetStringPrefValue(ZcString("/home/a/notes.txt"), ZcString("FileA")));
+  EXPECT_TRUE(SaveHostPreferences());
+  const std::string file = PrefsFileContent();
+  EXPECT_NE(file.find(made.Std()), std::string::npos) << file;
+  EXPECT_NE(file.find("/home/a/notes.txt"), std::string::npos) << file;
+}
+
 TEST_F(VaultrixTest, AStoredSaltIsLoadedWithoutWritingAnything) {
   const ZcString stored = ZcxProtectStoredSalt(ZcString("0xA1B2C3D4E5F60718"));
   ASSERT_TRUE(SetStringPrefValue(stored, ZcString("Salt")));
