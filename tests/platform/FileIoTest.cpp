@@ -650,15 +650,25 @@ TEST(KernelFileIo, AnAbandonedWriteClearsWhatItWroteToTheDisk) {
   }
 }
 
+// What NamingRefusals puts at the name just after the placeholder was made
+// there.
+enum class Placeholder {
+  kKept,        // nothing: the placeholder stays
+  kTheirs,      // another program's file with something in it
+  kTheirsEmpty  // another program's empty file: only its device and inode tell
+};
+
 // Refuses the ways of naming a finished file, the first `refused` of them
 // (renameat2 with RENAME_NOREPLACE, link, rename), as a file system that has
-// them not; `changePlaceholder` puts another file at the name just after
-// the placeholder was made there.
+// them not; `placeholder` says what becomes of the placeholder.
 class NamingRefusals : public ZkFileCalls {
  public:
-  NamingRefusals(int refused, bool changePlaceholder)
-      : m_Refused(refused), m_ChangePlaceholder(changePlaceholder), m_Previous(ZkInstallFileCalls(this)) {}
-  ~NamingRefusals() override { ZkInstallFileCalls(m_Previous); }
+  NamingRefusals(int refused, Placeholder placeholder)
+      : m_Refused(refused), m_Placeholder(placeholder), m_Previous(ZkInstallFileCalls(this)) {}
+  ~NamingRefusals() override {
+    ZkInstallFileCalls(m_Previous);
+    if (m_Replaced >= 0) ::close(m_Replaced);
+  }
   NamingRefusals(const NamingRefusals&) = delete;
   NamingRefusals& operator=(const NamingRefusals&) = delete;
 
@@ -677,9 +687,12 @@ class NamingRefusals : public ZkFileCalls {
   int CreatePlaceholder(const std::string& path) override {
     ++placeholders;
     const int fd = ZkFileCalls::CreatePlaceholder(path);
-    if (fd >= 0 && m_ChangePlaceholder) {
+    if (fd >= 0 && m_Placeholder != Placeholder::kKept) {
+      // Held open, the placeholder keeps its inode number from the file
+      // that takes its place.
+      m_Replaced = ::dup(fd);
       ::unlink(path.c_str());
-      ZcWriteTestFile(path, "theirs");
+      ZcWriteTestFile(path, m_Placeholder == Placeholder::kTheirs ? "theirs" : "");
     }
     return fd;
   }
@@ -693,41 +706,43 @@ class NamingRefusals : public ZkFileCalls {
   }
 
   const int m_Refused;
-  const bool m_ChangePlaceholder;
+  const Placeholder m_Placeholder;
   ZkFileCalls* m_Previous;
+  int m_Replaced = -1;
 };
 
 // Where the file system has neither unnamed files, nor RENAME_NOREPLACE, nor
 // hard links, a new file still gets its name, through a placeholder that
 // holds it: never over an existing file, nor over a placeholder changed
-// meanwhile. Where no way is left the cause says so. Nothing is left behind
-// but the file, when it was named.
+// meanwhile, even for another empty file. Where no way is left the cause
+// says so. Nothing is left behind but the file, when it was named.
 TEST(KernelFileIo, AFileGetsItsNameWhereTheFileSystemRefusesTheWaysBeforeTheLast) {
   const bool previous = ZkSetAnonymousWrites(false);
   enum class Out { kNew, kTakenMeanwhile };
   struct Case {
     int refused;
-    bool changePlaceholder;
+    Placeholder placeholder;
     Out out;
     ZkFileResult expected;
-    std::string content;  // at the name afterwards; empty: nothing there
+    const char* content;  // at the name afterwards; null: nothing there
     int placeholders;
   };
   const Case cases[] = {
-      {0, false, Out::kNew, ZkFileResult::kOk, "mine", 0},
-      {1, false, Out::kNew, ZkFileResult::kOk, "mine", 0},
-      {1, false, Out::kTakenMeanwhile, ZkFileResult::kExists, "theirs", 0},
-      {2, false, Out::kNew, ZkFileResult::kOk, "mine", 1},
-      {2, false, Out::kTakenMeanwhile, ZkFileResult::kExists, "theirs", 1},
-      {2, true, Out::kNew, ZkFileResult::kExists, "theirs", 1},
-      {3, false, Out::kNew, ZkFileResult::kWriteError, "", 1},
+      {0, Placeholder::kKept, Out::kNew, ZkFileResult::kOk, "mine", 0},
+      {1, Placeholder::kKept, Out::kNew, ZkFileResult::kOk, "mine", 0},
+      {1, Placeholder::kKept, Out::kTakenMeanwhile, ZkFileResult::kExists, "theirs", 0},
+      {2, Placeholder::kKept, Out::kNew, ZkFileResult::kOk, "mine", 1},
+      {2, Placeholder::kKept, Out::kTakenMeanwhile, ZkFileResult::kExists, "theirs", 1},
+      {2, Placeholder::kTheirs, Out::kNew, ZkFileResult::kExists, "theirs", 1},
+      {2, Placeholder::kTheirsEmpty, Out::kNew, ZkFileResult::kExists, "", 1},
+      {3, Placeholder::kKept, Out::kNew, ZkFileResult::kWriteError, nullptr, 1},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "refused " << c.refused << (c.changePlaceholder ? ", changed" : "")
-                                    << (c.out == Out::kNew ? ", new" : ", taken"));
+    SCOPED_TRACE(testing::Message() << "refused " << c.refused << ", placeholder "
+                                    << static_cast<int>(c.placeholder) << (c.out == Out::kNew ? ", new" : ", taken"));
     ZcTempFolder folder;
     const std::string out = folder.File("out");
-    NamingRefusals refusals(c.refused, c.changePlaceholder);
+    NamingRefusals refusals(c.refused, c.placeholder);
     ZkNewFile file;
     ASSERT_EQ(file.Open(out), ZkFileResult::kOk);
     ASSERT_EQ(file.Write("mine", 4), ZkFileResult::kOk);
@@ -739,7 +754,7 @@ TEST(KernelFileIo, AFileGetsItsNameWhereTheFileSystemRefusesTheWaysBeforeTheLast
       EXPECT_EQ(ZkErrorText(GetLastError()), "The file system cannot give the file its name without replacing");
     }
     EXPECT_EQ(refusals.placeholders, c.placeholders);
-    if (c.content.empty()) {
+    if (c.content == nullptr) {
       EXPECT_EQ(ZcFolderNames(folder.Path()), std::vector<std::string>{});
     } else {
       EXPECT_EQ(ZcFolderNames(folder.Path()), std::vector<std::string>{"out"});
@@ -749,7 +764,7 @@ TEST(KernelFileIo, AFileGetsItsNameWhereTheFileSystemRefusesTheWaysBeforeTheLast
   {
     // A whole file written at once takes the same last way.
     ZcTempFolder folder;
-    NamingRefusals refusals(2, false);
+    NamingRefusals refusals(2, Placeholder::kKept);
     ASSERT_EQ(ZkWriteFileReplacing(folder.File("whole"), "whole", 5, false), ZkFileResult::kOk);
     EXPECT_EQ(refusals.placeholders, 1);
     EXPECT_EQ(ZcFolderNames(folder.Path()), std::vector<std::string>{"whole"});
@@ -759,7 +774,7 @@ TEST(KernelFileIo, AFileGetsItsNameWhereTheFileSystemRefusesTheWaysBeforeTheLast
     // The last way names only a regular file: not a folder.
     ZcTempFolder folder;
     fs::create_directory(folder.File("sub"));
-    NamingRefusals refusals(2, false);
+    NamingRefusals refusals(2, Placeholder::kKept);
     EXPECT_FALSE(ZkRenameNoReplace(folder.File("sub"), folder.File("moved")));
     EXPECT_EQ(errno, EOPNOTSUPP);
     EXPECT_EQ(refusals.placeholders, 0);
