@@ -10,7 +10,11 @@
 // A write that ends without its name overwrites what it wrote with zeros, on
 // the disk, before the file goes, as the sweep of a dead writer's file does
 // (ZkSweepAbandonedWrites): the freed blocks keep nothing of it, where the
-// file system writes in place.
+// file system writes in place. Both clear only a file that no name but its
+// temporary one reaches: a naming call that answered a failure but took
+// effect (over a network file system a lost reply makes the call's retry
+// answer EEXIST, or the client EIO) gave the file its name, and the write is
+// done.
 //
 // Failures set the last error (GetLastError) to the Win32 code of the cause.
 
@@ -102,7 +106,8 @@ class ZkNewFile {
   // kExists when something is at `path` already (the folder is swept of dead
   // writers' files all the same). With `replace`, what is at
   // `path` is replaced by Commit, as ZkWriteFileReplacing replaces it
-  // (following links); until then it stays as it was.
+  // (following links, and refusing what is no regular file); until then it
+  // stays as it was.
   ZkFileResult Open(const std::string& path, bool replace = false);
   ZkFileResult Write(const void* data, uint64_t size);
   // Flushes and names the file; kExists when the name was taken meanwhile
@@ -141,9 +146,13 @@ enum class ZkLinkAtName : int32_t {
 // `replace` false an existing file at `path` (a link too) is never replaced
 // (kExists), even when it appears while the data is being written. A
 // replacing write names the finished file with a temporary name and renames
-// that over the old file, in the folder of the file it replaces. Where the
-// file system has no unnamed files (O_TMPFILE), a named temporary file takes
-// its place.
+// that over the old file, in the folder of the file it replaces. What it
+// replaces must be a regular file (or, with ZkLinkAtName::kReplace, a link):
+// a FIFO, a socket or a device there is refused (kWriteError,
+// ERROR_BAD_FILE_TYPE, "Not a regular file") and stays, looked at before the
+// write and again just before the rename; a folder the rename refuses. Where
+// the file system has no unnamed files (O_TMPFILE), a named temporary file
+// takes its place.
 ZkFileResult ZkWriteFileReplacing(const std::string& path, const void* data, uint64_t size, bool replace,
                                   ZkLinkAtName links = ZkLinkAtName::kFollow);
 
@@ -152,7 +161,8 @@ ZkFileResult ZkWriteFileReplacing(const std::string& path, const void* data, uin
 // writer holds locked (flock) while it lives; a killed writer leaves it with
 // what it had written. Every write into a folder first sweeps it: each such
 // file of this user's whose lock can be taken is overwritten with zeros,
-// flushed and removed. The program sweeps its known folders as it starts.
+// flushed and removed (one that is a finished file's second name loses that
+// name alone). The program sweeps its known folders as it starts.
 void ZkSweepAbandonedWrites(const std::string& folder);
 
 // For tests: false makes writes take the named temporary file, as on a file
@@ -164,13 +174,14 @@ bool ZkSetAnonymousWrites(bool on);
 // still sweeps, as every write does.
 [[nodiscard]] bool ZkNameTaken(const std::string& path);
 
-// Renames `from` to `to` without ever replacing an existing `to`: renameat2
-// with RENAME_NOREPLACE; on file systems without it a hard link (which
-// fails on an existing name just the same) and the old name removed; on
-// file systems without hard links either (FAT, several FUSE and network
-// file systems), for a regular file, an empty placeholder created at `to`
-// (O_EXCL), which a plain rename replaces once it is found unchanged. A
-// process killed between the two leaves that empty file at `to`. False with
+// Renames `from` to `to` without replacing an existing `to`: renameat2 with
+// RENAME_NOREPLACE; on file systems without it a hard link (which fails on
+// an existing name just the same) and the old name removed; on file systems
+// without hard links either (FAT, several FUSE and network file systems),
+// for a regular file, an empty placeholder created at `to` (O_EXCL), which a
+// plain rename replaces once it is found unchanged. A process killed
+// between the two leaves that empty file at `to`. A call that answered a failure but
+// took effect (`to` names what `from` named) counts as done. False with
 // errno set on failure (EEXIST when `to` exists or the placeholder changed,
 // EXDEV across file systems, EOPNOTSUPP when the file system refuses every
 // way). The calls go through the installed file calls (Files.h).

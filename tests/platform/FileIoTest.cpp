@@ -3,6 +3,8 @@
 #include <signal.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
 #include <sys/wait.h>
@@ -646,6 +648,174 @@ TEST(KernelFileIo, AnAbandonedWriteClearsWhatItWroteToTheDisk) {
         EXPECT_TRUE(name == "out" || name == "taken") << name << " left behind";
       }
       ZkSetAnonymousWrites(previous);
+    }
+  }
+}
+
+// Gives a finished file its name as a network file system may when a reply
+// is lost and the call sent again: the link or the rename takes effect, and
+// the retry answers a failure all the same (`answer`: EEXIST or EIO). It has
+// no RENAME_NOREPLACE, as such file systems have not.
+class NamingThatFailsOnceDone : public ZkFileCalls {
+ public:
+  explicit NamingThatFailsOnceDone(int answer) : m_Answer(answer), m_Previous(ZkInstallFileCalls(this)) {}
+  ~NamingThatFailsOnceDone() override { ZkInstallFileCalls(m_Previous); }
+  NamingThatFailsOnceDone(const NamingThatFailsOnceDone&) = delete;
+  NamingThatFailsOnceDone& operator=(const NamingThatFailsOnceDone&) = delete;
+
+  int RenameExclusive(const std::string&, const std::string&) override {
+    errno = EINVAL;
+    return -1;
+  }
+  int Link(const std::string& from, const std::string& to) override { return Answer(ZkFileCalls::Link(from, to)); }
+  int Rename(const std::string& from, const std::string& to) override {
+    return Answer(ZkFileCalls::Rename(from, to));
+  }
+
+  int answered = 0;  // the calls that took effect and answered a failure
+
+ private:
+  int Answer(int result) {
+    if (result != 0) return result;
+    ++answered;
+    errno = m_Answer;
+    return -1;
+  }
+
+  const int m_Answer;
+  ZkFileCalls* m_Previous;
+};
+
+// A naming call that took effect though it answered a failure gave the file
+// its name: the write is done, and what it wrote is never cleared, for a new
+// file and for one that replaces another, whole or in pieces, through an
+// unnamed file and through a named temporary file.
+TEST(KernelFileIo, ANamingCallThatTookEffectButAnsweredAFailureNamedTheFile) {
+  const std::string written = "the finished file, named though the call said no";
+  enum class Write { kNewWhole, kNewPieces, kReplacingWhole, kReplacingPieces };
+  for (const bool anonymous : {true, false}) {
+    for (const int answer : {EEXIST, EIO}) {
+      for (const Write write : {Write::kNewWhole, Write::kNewPieces, Write::kReplacingWhole, Write::kReplacingPieces}) {
+        SCOPED_TRACE(testing::Message() << (anonymous ? "unnamed file" : "named temporary file") << ", answer "
+                                        << answer << ", write " << static_cast<int>(write));
+        const bool previous = ZkSetAnonymousWrites(anonymous);
+        ZcTempFolder folder;
+        const std::string out = folder.File("out");
+        const bool replace = write == Write::kReplacingWhole || write == Write::kReplacingPieces;
+        if (replace) ZcWriteTestFile(out, "old");
+        ZkFileResult result = ZkFileResult::kReadError;
+        NamingThatFailsOnceDone naming(answer);
+        if (write == Write::kNewWhole || write == Write::kReplacingWhole) {
+          result = ZkWriteFileReplacing(out, written.data(), written.size(), replace);
+        } else {
+          ZkNewFile file;
+          ASSERT_EQ(file.Open(out, replace), ZkFileResult::kOk);
+          ASSERT_EQ(file.Write(written.data(), written.size()), ZkFileResult::kOk);
+          result = file.Commit();
+        }
+        // An unnamed new file takes its name by a call of its own.
+        if (!anonymous || replace) {
+          EXPECT_GE(naming.answered, 1);
+        }
+        EXPECT_EQ(result, ZkFileResult::kOk);
+        EXPECT_EQ(ZcFolderNames(folder.Path()), std::vector<std::string>{"out"});
+        EXPECT_EQ(ZcReadTestFile(out), written);
+        ZkSetAnonymousWrites(previous);
+      }
+    }
+  }
+}
+
+// What a replacing write must not turn into a regular file at its name.
+enum class Special { kFifo, kSocket };
+
+// Makes a FIFO or a Unix socket at `path`; the socket's descriptor (which
+// the caller closes), -1 for a FIFO or on failure.
+int MakeSpecial(Special special, const std::string& path) {
+  if (special == Special::kFifo) {
+    EXPECT_EQ(::mkfifo(path.c_str(), 0600), 0) << path;
+    return -1;
+  }
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_un address {};
+  address.sun_family = AF_UNIX;
+  EXPECT_LT(path.size(), sizeof address.sun_path) << path;
+  path.copy(address.sun_path, sizeof address.sun_path - 1);
+  EXPECT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0) << path;
+  return fd;
+}
+
+bool IsStill(Special special, const std::string& path) {
+  return special == Special::kFifo ? fs::is_fifo(fs::symlink_status(path)) : fs::is_socket(fs::symlink_status(path));
+}
+
+// A replacing write never replaces a FIFO or a socket with a regular file,
+// at its name or at the end of a link it follows, found there before the
+// write (which then writes nothing) or made there while it was written: it
+// is refused as "Not a regular file", and what is there stays. A link itself stays replaceable where the
+// write replaces links.
+TEST(KernelFileIo, AReplacingWriteRefusesWhatIsNotARegularFile) {
+  enum class Write { kWhole, kWholeThroughLink, kWholeReplacingLinks, kPieces, kPiecesMadeMeanwhile };
+  for (const bool anonymous : {true, false}) {
+    for (const Special special : {Special::kFifo, Special::kSocket}) {
+      for (const Write write : {Write::kWhole, Write::kWholeThroughLink, Write::kWholeReplacingLinks, Write::kPieces,
+                                Write::kPiecesMadeMeanwhile}) {
+        SCOPED_TRACE(testing::Message() << (anonymous ? "unnamed file" : "named temporary file") << ", "
+                                        << (special == Special::kFifo ? "FIFO" : "socket") << ", write "
+                                        << static_cast<int>(write));
+        const bool previous = ZkSetAnonymousWrites(anonymous);
+        ZcTempFolder folder;
+        const std::string out = folder.File("out");
+        const int socket = write == Write::kPiecesMadeMeanwhile ? -1 : MakeSpecial(special, out);
+        std::vector<std::string> names{"out"};
+        SetLastError(ERROR_SUCCESS);
+        ZkFileResult result = ZkFileResult::kOk;
+        const WrittenBytesWatch watch(0);
+        switch (write) {
+          case Write::kWhole: result = ZkWriteFileReplacing(out, "new", 3, true); break;
+          case Write::kWholeThroughLink:
+          case Write::kWholeReplacingLinks: {
+            fs::create_symlink("out", folder.File("link"));
+            names = {"link", "out"};
+            const ZkLinkAtName links =
+                write == Write::kWholeThroughLink ? ZkLinkAtName::kFollow : ZkLinkAtName::kReplace;
+            result = ZkWriteFileReplacing(folder.File("link"), "new", 3, true, links);
+            break;
+          }
+          case Write::kPieces: {
+            ZkNewFile file;
+            result = file.Open(out, true);
+            break;
+          }
+          case Write::kPiecesMadeMeanwhile: {
+            ZkNewFile file;
+            ASSERT_EQ(file.Open(out, true), ZkFileResult::kOk);
+            ASSERT_EQ(file.Write("new", 3), ZkFileResult::kOk);
+            const int made = MakeSpecial(special, out);
+            result = file.Commit();
+            if (made >= 0) ::close(made);
+            break;
+          }
+        }
+        if (socket >= 0) ::close(socket);
+        EXPECT_EQ(ZcFolderNames(folder.Path()), names);
+        if (write == Write::kWholeReplacingLinks) {
+          EXPECT_EQ(result, ZkFileResult::kOk);
+          EXPECT_EQ(ZcReadTestFile(folder.File("link")), "new");
+        } else {
+          EXPECT_EQ(result, ZkFileResult::kWriteError);
+          EXPECT_EQ(GetLastError(), ERROR_BAD_FILE_TYPE);
+          // Found before the write, it is refused before a byte is written.
+          if (write != Write::kPiecesMadeMeanwhile) {
+            EXPECT_EQ(watch.Written(), 0u);
+          }
+          if (write == Write::kWholeThroughLink) {
+            EXPECT_TRUE(fs::is_symlink(folder.File("link")));
+          }
+        }
+        EXPECT_TRUE(IsStill(special, out));
+        ZkSetAnonymousWrites(previous);
+      }
     }
   }
 }
