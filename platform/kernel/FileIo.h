@@ -114,7 +114,9 @@ class ZkNewFile {
   // (the file is then abandoned). After any result the writer is closed.
   ZkFileResult Commit();
   // Drops what was written, overwritten with zeros and flushed. Harmless
-  // when nothing is open.
+  // when nothing is open. It takes as long as the disk takes to write that
+  // many bytes: 1.1-1.2 s a GiB on a virtual machine's disk (the
+  // benchmark AbandonedWriteIsCleared), far longer on a slow USB stick.
   void Abandon();
 
  private:
@@ -180,7 +182,11 @@ bool ZkSetAnonymousWrites(bool on);
 // without hard links either (FAT, several FUSE and network file systems),
 // for a regular file, an empty placeholder created at `to` (O_EXCL), which a
 // plain rename replaces once it is found unchanged. A process killed
-// between the two leaves that empty file at `to`. A call that answered a failure but
+// between the two leaves that empty file at `to`. That last way leaves a
+// window two system calls wide (the look at the placeholder, the rename): a
+// file another program puts at `to` just then is replaced, where it does
+// not create it with O_EXCL (which the placeholder refuses) but renames it
+// there or first removes the placeholder. A call that answered a failure but
 // took effect (`to` names what `from` named) counts as done. False with
 // errno set on failure (EEXIST when `to` exists or the placeholder changed,
 // EXDEV across file systems, EOPNOTSUPP when the file system refuses every
