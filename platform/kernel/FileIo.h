@@ -87,8 +87,9 @@ class ZkFileReader {
 // stays until a later write into the folder sweeps it, as
 // ZkSweepAbandonedWrites says). Every way but the killed process clears
 // what was written to the disk first. Unless opened to replace, an existing
-// name, a link too, is never replaced. Writes go through the installed file
-// calls (Files.h).
+// name, a link too, is never replaced (but in the window that
+// ZkRenameNoReplace leaves on some file systems). Writes go through the
+// installed file calls (Files.h).
 //
 // A large file is flushed to the disk behind the writer, on a thread of its
 // own, as it grows: a disk whose flush costs in proportion to what it holds
@@ -146,7 +147,8 @@ enum class ZkLinkAtName : int32_t {
 // Writes `size` bytes as the file at `path` through an unnamed file, swept
 // folder first (ZkSweepAbandonedWrites), whatever comes of it. With
 // `replace` false an existing file at `path` (a link too) is never replaced
-// (kExists), even when it appears while the data is being written. A
+// (kExists), even when it appears while the data is being written (but in
+// the window that ZkRenameNoReplace leaves on some file systems). A
 // replacing write names the finished file with a temporary name and renames
 // that over the old file, in the folder of the file it replaces. What it
 // replaces must be a regular file (or, with ZkLinkAtName::kReplace, a link):
