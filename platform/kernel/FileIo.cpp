@@ -187,26 +187,87 @@ int OpenNamedTemporary(const std::string& folder, std::string& name) {
   return -1;
 }
 
-// Zeros over every byte of the file open at `fd`, on the disk before the
-// file goes: otherwise the file system drops them unwritten and the freed
-// blocks keep what they held. The one rule for a dead writer's file that a
-// sweep finds and for a write that is abandoned (DropWritten).
-void ClearToTheDisk(int fd) {
-  struct stat info {};
-  if (::fstat(fd, &info) != 0 || info.st_size == 0) return;
-  ZkZeroFileBytes(fd, static_cast<uint64_t>(info.st_size));
-  static_cast<void>(ZkGetFileCalls().FlushData(fd));
+// True when `path`, unfollowed, names the file `file` describes.
+bool NamesFile(const std::string& path, const struct stat& file) {
+  struct stat named {};
+  return ::lstat(path.c_str(), &named) == 0 && named.st_dev == file.st_dev && named.st_ino == file.st_ino;
 }
 
-// Drops a write that will not be named: the file open at `fd` is cleared to
-// the disk, loses its temporary name (none for an unnamed file) while still
-// open and locked, and is closed. errno stays as it was.
+// A call that gives a file its name can take effect and still answer a
+// failure: over a network file system a reply that was lost makes the client
+// send the call again, and the second answers EEXIST (or the client EIO) for
+// what the first did. Such a call is done when `to` names the file `file`
+// describes (as it was before the call); a name `from` that still names it
+// goes then, as the move would have taken it. False with errno kept
+// otherwise.
+bool TookEffect(const struct stat& file, const std::string& from, const std::string& to) {
+  const int cause = errno;
+  if (!NamesFile(to, file)) {
+    errno = cause;
+    return false;
+  }
+  if (!from.empty() && NamesFile(from, file)) ::unlink(from.c_str());
+  return true;
+}
+
+// True when the file `file` describes can be reached by no name but
+// `temporary` (by none at all for an unnamed file, `temporary` empty): what
+// it holds may be cleared. A file with another name is a finished one whose
+// naming took effect, by a move cut short after its link or by a naming
+// call that answered a failure all the same: that is the user's file.
+bool HasNoOtherName(const struct stat& file, const std::string& temporary) {
+  if (temporary.empty()) return file.st_nlink == 0;
+  return file.st_nlink == 1 && NamesFile(temporary, file);
+}
+
+// Drops a write that will not be named, and a dead writer's file that a
+// sweep found, by one rule: the file open at `fd` is cleared to the disk
+// where it has no other name (HasNoOtherName), loses its temporary name
+// where that still names it, while still open and locked, and is closed.
+// errno stays as it was.
+//
+// The clearing writes zeros over every byte and flushes them before the file
+// goes: otherwise the file system drops them unwritten and the freed blocks
+// keep what they held.
 void DropWritten(int fd, const std::string& temporary) {
   const int cause = errno;
-  ClearToTheDisk(fd);
-  if (!temporary.empty()) ::unlink(temporary.c_str());
+  struct stat info {};
+  if (::fstat(fd, &info) == 0) {
+    if (HasNoOtherName(info, temporary) && info.st_size > 0) {
+      ZkZeroFileBytes(fd, static_cast<uint64_t>(info.st_size));
+      static_cast<void>(ZkGetFileCalls().FlushData(fd));
+    }
+    if (!temporary.empty() && NamesFile(temporary, info)) ::unlink(temporary.c_str());
+  }
   ::close(fd);
   errno = cause;
+}
+
+// kOk unless something is at `path` that a replacing write must not turn
+// into a regular file: a FIFO, a socket or a device is refused (kWriteError,
+// ERROR_BAD_FILE_TYPE, "Not a regular file"). A regular file, a link (which
+// is there only where the write replaces links) and a folder (which the
+// rename refuses by itself) pass.
+ZkFileResult ReplaceableAt(const std::string& path) {
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) != 0 || S_ISREG(info.st_mode) || S_ISDIR(info.st_mode) ||
+      S_ISLNK(info.st_mode)) {
+    return ZkFileResult::kOk;
+  }
+  SetLastError(ERROR_BAD_FILE_TYPE);
+  return ZkFileResult::kWriteError;
+}
+
+// Renames the finished file `temp` (`file` describes it) over `path` for a
+// replacing write: kOk, or kWriteError with the last error set. What is at
+// `path` is looked at just before (ReplaceableAt); a rename that answered a
+// failure but took effect named the file (TookEffect).
+ZkFileResult RenameOver(const struct stat& file, const std::string& temp, const std::string& path) {
+  const ZkFileResult replaceable = ReplaceableAt(path);
+  if (replaceable != ZkFileResult::kOk) return replaceable;
+  if (ZkGetFileCalls().Rename(temp, path) == 0 || TookEffect(file, temp, path)) return ZkFileResult::kOk;
+  SetLastError(ZkPathError(errno, path));
+  return ZkFileResult::kWriteError;
 }
 
 // Moves the finished named temporary file open at `fd` (and closes it) to
@@ -220,66 +281,68 @@ ZkFileResult MoveNamedTemporary(int fd, const std::string& temp, const std::stri
     DropWritten(fd, temp);
     return Fail(ZkFileResult::kWriteError, cause);
   }
-  if (::close(fd) != 0) {
+  struct stat file {};
+  if (::close(fd) != 0 || ::fstat(held.Get(), &file) != 0) {
     const int cause = errno;
     DropWritten(held.Release(), temp);
     return Fail(ZkFileResult::kWriteError, cause);
   }
-  if (replace ? ZkGetFileCalls().Rename(temp, path) == 0 : ZkRenameNoReplace(temp, path)) return ZkFileResult::kOk;
+  if (replace) {
+    const ZkFileResult replaced = RenameOver(file, temp, path);
+    if (replaced != ZkFileResult::kOk) DropWritten(held.Release(), temp);
+    return replaced;
+  }
+  if (ZkRenameNoReplace(temp, path)) return ZkFileResult::kOk;
   const int cause = errno;
   DropWritten(held.Release(), temp);
   SetLastError(ZkNamingError(cause, path));
   return cause == EEXIST ? ZkFileResult::kExists : ZkFileResult::kWriteError;
 }
 
-// Clears and removes the temporary file `name` in the folder open at
-// `folderFd` when its writer is gone: the file is one of this user's and its
-// lock can be taken.
-void SweepTemporary(int folderFd, const char* name) {
-  ScopedFd fd(::openat(folderFd, name, O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+// Clears and removes the temporary file `name` in `folder` when its writer
+// is gone: the file is one of this user's and its lock can be taken. Since it
+// was opened, its writer may have removed it and another taken the name, or
+// it may have become a finished file's second name: DropWritten's rule
+// decides.
+void SweepTemporary(const std::string& folder, const char* name) {
+  const std::string path = folder + "/" + name;
+  ScopedFd fd(::open(path.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
   if (fd.Get() < 0) return;
   struct stat info {};
   if (::fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid()) return;
   if (::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0) return;  // its writer lives
-  // Since it was opened, its writer may have removed it and another taken
-  // the name.
-  struct stat named {};
-  if (::fstat(fd.Get(), &info) != 0 || ::fstatat(folderFd, name, &named, AT_SYMLINK_NOFOLLOW) != 0 ||
-      named.st_dev != info.st_dev || named.st_ino != info.st_ino) {
-    return;
-  }
-  // A file with another name is a finished one whose move was cut short
-  // after its link: only the temporary name goes.
-  if (info.st_nlink == 1) ClearToTheDisk(fd.Get());
-  ::unlinkat(folderFd, name, 0);
+  DropWritten(fd.Release(), path);
 }
 
-// Gives the anonymous file open at `fd` the name `name`; fails with EEXIST
-// when the name is taken, whatever is there.
-bool LinkAnonymous(int fd, const std::string& name) {
+// Gives the anonymous file open at `fd` (`file` describes it) the name
+// `name`; fails with EEXIST when the name is taken, whatever is there, but
+// by this file (TookEffect).
+bool LinkAnonymous(int fd, const struct stat& file, const std::string& name) {
   const std::string self = "/proc/self/fd/" + std::to_string(fd);
-  return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
+  return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0 ||
+         TookEffect(file, std::string(), name);
 }
 
 // Names the finished anonymous file: a new file links straight to its name,
 // which refuses an existing one; a replacing write links to a temporary name
-// and renames that over the old file.
+// and renames that over the old file (RenameOver).
 ZkFileResult NameAnonymous(int fd, const std::string& path, bool replace) {
+  struct stat file {};
+  if (::fstat(fd, &file) != 0) return Fail(ZkFileResult::kWriteError, errno);
   if (!replace) {
-    if (LinkAnonymous(fd, path)) return ZkFileResult::kOk;
+    if (LinkAnonymous(fd, file, path)) return ZkFileResult::kOk;
     return Fail(errno == EEXIST ? ZkFileResult::kExists : ZkFileResult::kWriteError, errno);
   }
   const std::string folder = FolderOf(path);
   for (int attempt = 0; attempt < 100; ++attempt) {
     const std::string temp = TemporaryName(folder);
-    if (!LinkAnonymous(fd, temp)) {
+    if (!LinkAnonymous(fd, file, temp)) {
       if (errno == EEXIST) continue;
       return Fail(ZkFileResult::kWriteError, errno);
     }
-    if (ZkGetFileCalls().Rename(temp, path) == 0) return ZkFileResult::kOk;
-    const int cause = errno;
-    ::unlink(temp.c_str());
-    return Fail(ZkFileResult::kWriteError, cause);
+    const ZkFileResult replaced = RenameOver(file, temp, path);
+    if (replaced != ZkFileResult::kOk && NamesFile(temp, file)) ::unlink(temp.c_str());
+    return replaced;
   }
   return Fail(ZkFileResult::kWriteError, EEXIST);
 }
@@ -317,16 +380,14 @@ bool StillPlaceholder(const std::string& path, const struct stat& placeholder) {
          now.st_ino == placeholder.st_ino && S_ISREG(now.st_mode) && now.st_size == 0;
 }
 
-// The last way to name the regular file `from` as `to` without replacing,
-// where the file system has neither RENAME_NOREPLACE nor hard links: an
-// empty file created at `to` with O_EXCL holds the name, and a plain rename
-// moves `from` over it once it is found unchanged. Something else at `to`,
-// or a placeholder changed meanwhile, is refused (EEXIST) and left alone. A
-// file system that refuses the rename too, or a `from` that is no regular
-// file, fails with EOPNOTSUPP: no way is left.
-bool RenameOverPlaceholder(const std::string& from, const std::string& to) {
-  struct stat source {};
-  if (::lstat(from.c_str(), &source) != 0) return false;
+// The last way to name the regular file `from` (`source` describes it) as
+// `to` without replacing, where the file system has neither RENAME_NOREPLACE
+// nor hard links: an empty file created at `to` with O_EXCL holds the name,
+// and a plain rename moves `from` over it once it is found unchanged.
+// Something else at `to`, or a placeholder changed meanwhile, is refused
+// (EEXIST) and left alone. A file system that refuses the rename too, or a
+// `from` that is no regular file, fails with EOPNOTSUPP: no way is left.
+bool RenameOverPlaceholder(const struct stat& source, const std::string& from, const std::string& to) {
   if (!S_ISREG(source.st_mode)) {
     errno = EOPNOTSUPP;
     return false;
@@ -348,7 +409,7 @@ bool RenameOverPlaceholder(const std::string& from, const std::string& to) {
     errno = EEXIST;
     return false;
   }
-  if (calls.Rename(from, to) == 0) return true;
+  if (calls.Rename(from, to) == 0 || TookEffect(source, from, to)) return true;
   const int cause = errno;
   if (StillPlaceholder(to, placeholder)) ::unlink(to.c_str());
   const bool refused = cause == EINVAL || cause == EPERM || cause == ENOSYS || cause == EOPNOTSUPP;
@@ -576,6 +637,7 @@ ZkFileResult ZkNewFile::Open(const std::string& path, bool replace) {
   // Whatever becomes of this write, a dead writer's file beside it goes.
   ZkSweepAbandonedWrites(folder);
   if (!replace && ZkPathExists(path)) return Fail(ZkFileResult::kExists, EEXIST);
+  if (replace && ReplaceableAt(m_Path) != ZkFileResult::kOk) return ZkFileResult::kWriteError;
   m_Fd = OpenAnonymous(folder);
   if (m_Fd >= 0) return ZkFileResult::kOk;
   m_Fd = OpenNamedTemporary(folder, m_Temporary);
@@ -655,6 +717,7 @@ ZkFileResult ZkWriteFileReplacing(const std::string& path, const void* data, uin
   // Whatever becomes of this write, a dead writer's file beside it goes.
   ZkSweepAbandonedWrites(FolderOf(target));
   if (!replace && ZkPathExists(path)) return Fail(ZkFileResult::kExists, EEXIST);
+  if (replace && ReplaceableAt(target) != ZkFileResult::kOk) return ZkFileResult::kWriteError;
   ScopedFd fd(OpenAnonymous(FolderOf(target)));
   if (fd.Get() < 0) return WriteThroughNamedFile(target, data, size, replace);
   if (!WriteAndSync(fd.Get(), data, size)) {
@@ -670,10 +733,9 @@ ZkFileResult ZkWriteFileReplacing(const std::string& path, const void* data, uin
 void ZkSweepAbandonedWrites(const std::string& folder) {
   DIR* listing = ::opendir(folder.c_str());
   if (listing == nullptr) return;
-  const int folderFd = ::dirfd(listing);
   while (const dirent* entry = ::readdir(listing)) {
     if (std::strncmp(entry->d_name, kTemporaryPrefix, sizeof kTemporaryPrefix - 1) == 0) {
-      SweepTemporary(folderFd, entry->d_name);
+      SweepTemporary(folder, entry->d_name);
     }
   }
   ::closedir(listing);
@@ -694,15 +756,25 @@ bool ZkPathExists(const std::string& path) {
 }
 
 bool ZkRenameNoReplace(const std::string& from, const std::string& to) {
+  // What `from` is, for a call that answers a failure but takes effect
+  // (TookEffect). A `to` that names it already, as a second name, is taken,
+  // as RENAME_NOREPLACE says.
+  struct stat moved {};
+  if (::lstat(from.c_str(), &moved) != 0) return false;
+  if (NamesFile(to, moved)) {
+    errno = EEXIST;
+    return false;
+  }
   ZkFileCalls& calls = ZkGetFileCalls();
-  if (calls.RenameExclusive(from, to) == 0) return true;
+  if (calls.RenameExclusive(from, to) == 0 || TookEffect(moved, from, to)) return true;
   if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return false;
   if (calls.Link(from, to) == 0) {
     ::unlink(from.c_str());
     return true;
   }
+  if (TookEffect(moved, from, to)) return true;
   if (errno != EPERM && errno != ENOSYS && errno != EOPNOTSUPP) return false;
-  return RenameOverPlaceholder(from, to);
+  return RenameOverPlaceholder(moved, from, to);
 }
 
 uint32_t ZkNamingError(int errnoValue, const std::string& path) {

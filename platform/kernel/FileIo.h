@@ -10,7 +10,11 @@
 // A write that ends without its name overwrites what it wrote with zeros, on
 // the disk, before the file goes, as the sweep of a dead writer's file does
 // (ZkSweepAbandonedWrites): the freed blocks keep nothing of it, where the
-// file system writes in place.
+// file system writes in place. Both clear only a file that no name but its
+// temporary one reaches: a naming call that answered a failure but took
+// effect (over a network file system a lost reply makes the call's retry
+// answer EEXIST, or the client EIO) gave the file its name, and the write is
+// done.
 //
 // Failures set the last error (GetLastError) to the Win32 code of the cause.
 
@@ -83,8 +87,9 @@ class ZkFileReader {
 // stays until a later write into the folder sweeps it, as
 // ZkSweepAbandonedWrites says). Every way but the killed process clears
 // what was written to the disk first. Unless opened to replace, an existing
-// name, a link too, is never replaced. Writes go through the installed file
-// calls (Files.h).
+// name, a link too, is never replaced (but in the window that
+// ZkRenameNoReplace leaves on some file systems). Writes go through the
+// installed file calls (Files.h).
 //
 // A large file is flushed to the disk behind the writer, on a thread of its
 // own, as it grows: a disk whose flush costs in proportion to what it holds
@@ -102,14 +107,17 @@ class ZkNewFile {
   // kExists when something is at `path` already (the folder is swept of dead
   // writers' files all the same). With `replace`, what is at
   // `path` is replaced by Commit, as ZkWriteFileReplacing replaces it
-  // (following links); until then it stays as it was.
+  // (following links, and refusing what is no regular file); until then it
+  // stays as it was.
   ZkFileResult Open(const std::string& path, bool replace = false);
   ZkFileResult Write(const void* data, uint64_t size);
   // Flushes and names the file; kExists when the name was taken meanwhile
   // (the file is then abandoned). After any result the writer is closed.
   ZkFileResult Commit();
   // Drops what was written, overwritten with zeros and flushed. Harmless
-  // when nothing is open.
+  // when nothing is open. It takes as long as the disk takes to write that
+  // many bytes: 1.1-1.2 s a GiB on a virtual machine's disk (the
+  // benchmark AbandonedWriteIsCleared), far longer on a slow USB stick.
   void Abandon();
 
  private:
@@ -139,11 +147,16 @@ enum class ZkLinkAtName : int32_t {
 // Writes `size` bytes as the file at `path` through an unnamed file, swept
 // folder first (ZkSweepAbandonedWrites), whatever comes of it. With
 // `replace` false an existing file at `path` (a link too) is never replaced
-// (kExists), even when it appears while the data is being written. A
+// (kExists), even when it appears while the data is being written (but in
+// the window that ZkRenameNoReplace leaves on some file systems). A
 // replacing write names the finished file with a temporary name and renames
-// that over the old file, in the folder of the file it replaces. Where the
-// file system has no unnamed files (O_TMPFILE), a named temporary file takes
-// its place.
+// that over the old file, in the folder of the file it replaces. What it
+// replaces must be a regular file (or, with ZkLinkAtName::kReplace, a link):
+// a FIFO, a socket or a device there is refused (kWriteError,
+// ERROR_BAD_FILE_TYPE, "Not a regular file") and stays, looked at before the
+// write and again just before the rename; a folder the rename refuses. Where
+// the file system has no unnamed files (O_TMPFILE), a named temporary file
+// takes its place.
 ZkFileResult ZkWriteFileReplacing(const std::string& path, const void* data, uint64_t size, bool replace,
                                   ZkLinkAtName links = ZkLinkAtName::kFollow);
 
@@ -152,7 +165,8 @@ ZkFileResult ZkWriteFileReplacing(const std::string& path, const void* data, uin
 // writer holds locked (flock) while it lives; a killed writer leaves it with
 // what it had written. Every write into a folder first sweeps it: each such
 // file of this user's whose lock can be taken is overwritten with zeros,
-// flushed and removed. The program sweeps its known folders as it starts.
+// flushed and removed (one that is a finished file's second name loses that
+// name alone). The program sweeps its known folders as it starts.
 void ZkSweepAbandonedWrites(const std::string& folder);
 
 // For tests: false makes writes take the named temporary file, as on a file
@@ -164,13 +178,18 @@ bool ZkSetAnonymousWrites(bool on);
 // still sweeps, as every write does.
 [[nodiscard]] bool ZkNameTaken(const std::string& path);
 
-// Renames `from` to `to` without ever replacing an existing `to`: renameat2
-// with RENAME_NOREPLACE; on file systems without it a hard link (which
-// fails on an existing name just the same) and the old name removed; on
-// file systems without hard links either (FAT, several FUSE and network
-// file systems), for a regular file, an empty placeholder created at `to`
-// (O_EXCL), which a plain rename replaces once it is found unchanged. A
-// process killed between the two leaves that empty file at `to`. False with
+// Renames `from` to `to` without replacing an existing `to`: renameat2 with
+// RENAME_NOREPLACE; on file systems without it a hard link (which fails on
+// an existing name just the same) and the old name removed; on file systems
+// without hard links either (FAT, several FUSE and network file systems),
+// for a regular file, an empty placeholder created at `to` (O_EXCL), which a
+// plain rename replaces once it is found unchanged. A process killed
+// between the two leaves that empty file at `to`. That last way leaves a
+// window two system calls wide (the look at the placeholder, the rename): a
+// file another program puts at `to` just then is replaced, where it does
+// not create it with O_EXCL (which the placeholder refuses) but renames it
+// there or first removes the placeholder. A call that answered a failure but
+// took effect (`to` names what `from` named) counts as done. False with
 // errno set on failure (EEXIST when `to` exists or the placeholder changed,
 // EXDEV across file systems, EOPNOTSUPP when the file system refuses every
 // way). The calls go through the installed file calls (Files.h).

@@ -3,6 +3,8 @@
 #include <signal.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
 #include <sys/wait.h>
@@ -650,15 +652,193 @@ TEST(KernelFileIo, AnAbandonedWriteClearsWhatItWroteToTheDisk) {
   }
 }
 
+// Gives a finished file its name as a network file system may when a reply
+// is lost and the call sent again: the link or the rename takes effect, and
+// the retry answers a failure all the same (`answer`: EEXIST or EIO). It has
+// no RENAME_NOREPLACE, as such file systems have not.
+class NamingThatFailsOnceDone : public ZkFileCalls {
+ public:
+  explicit NamingThatFailsOnceDone(int answer) : m_Answer(answer), m_Previous(ZkInstallFileCalls(this)) {}
+  ~NamingThatFailsOnceDone() override { ZkInstallFileCalls(m_Previous); }
+  NamingThatFailsOnceDone(const NamingThatFailsOnceDone&) = delete;
+  NamingThatFailsOnceDone& operator=(const NamingThatFailsOnceDone&) = delete;
+
+  int RenameExclusive(const std::string&, const std::string&) override {
+    errno = EINVAL;
+    return -1;
+  }
+  int Link(const std::string& from, const std::string& to) override { return Answer(ZkFileCalls::Link(from, to)); }
+  int Rename(const std::string& from, const std::string& to) override {
+    return Answer(ZkFileCalls::Rename(from, to));
+  }
+
+  int answered = 0;  // the calls that took effect and answered a failure
+
+ private:
+  int Answer(int result) {
+    if (result != 0) return result;
+    ++answered;
+    errno = m_Answer;
+    return -1;
+  }
+
+  const int m_Answer;
+  ZkFileCalls* m_Previous;
+};
+
+// A naming call that took effect though it answered a failure gave the file
+// its name: the write is done, and what it wrote is never cleared, for a new
+// file and for one that replaces another, whole or in pieces, through an
+// unnamed file and through a named temporary file.
+TEST(KernelFileIo, ANamingCallThatTookEffectButAnsweredAFailureNamedTheFile) {
+  const std::string written = "the finished file, named though the call said no";
+  enum class Write { kNewWhole, kNewPieces, kReplacingWhole, kReplacingPieces };
+  for (const bool anonymous : {true, false}) {
+    for (const int answer : {EEXIST, EIO}) {
+      for (const Write write : {Write::kNewWhole, Write::kNewPieces, Write::kReplacingWhole, Write::kReplacingPieces}) {
+        SCOPED_TRACE(testing::Message() << (anonymous ? "unnamed file" : "named temporary file") << ", answer "
+                                        << answer << ", write " << static_cast<int>(write));
+        const bool previous = ZkSetAnonymousWrites(anonymous);
+        ZcTempFolder folder;
+        const std::string out = folder.File("out");
+        const bool replace = write == Write::kReplacingWhole || write == Write::kReplacingPieces;
+        if (replace) ZcWriteTestFile(out, "old");
+        ZkFileResult result = ZkFileResult::kReadError;
+        NamingThatFailsOnceDone naming(answer);
+        if (write == Write::kNewWhole || write == Write::kReplacingWhole) {
+          result = ZkWriteFileReplacing(out, written.data(), written.size(), replace);
+        } else {
+          ZkNewFile file;
+          ASSERT_EQ(file.Open(out, replace), ZkFileResult::kOk);
+          ASSERT_EQ(file.Write(written.data(), written.size()), ZkFileResult::kOk);
+          result = file.Commit();
+        }
+        // An unnamed new file takes its name by a call of its own.
+        if (!anonymous || replace) {
+          EXPECT_GE(naming.answered, 1);
+        }
+        EXPECT_EQ(result, ZkFileResult::kOk);
+        EXPECT_EQ(ZcFolderNames(folder.Path()), std::vector<std::string>{"out"});
+        EXPECT_EQ(ZcReadTestFile(out), written);
+        ZkSetAnonymousWrites(previous);
+      }
+    }
+  }
+}
+
+// What a replacing write must not turn into a regular file at its name.
+enum class Special { kFifo, kSocket };
+
+// Makes a FIFO or a Unix socket at `path`; the socket's descriptor (which
+// the caller closes), -1 for a FIFO or on failure.
+int MakeSpecial(Special special, const std::string& path) {
+  if (special == Special::kFifo) {
+    EXPECT_EQ(::mkfifo(path.c_str(), 0600), 0) << path;
+    return -1;
+  }
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_un address {};
+  address.sun_family = AF_UNIX;
+  EXPECT_LT(path.size(), sizeof address.sun_path) << path;
+  path.copy(address.sun_path, sizeof address.sun_path - 1);
+  EXPECT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0) << path;
+  return fd;
+}
+
+bool IsStill(Special special, const std::string& path) {
+  return special == Special::kFifo ? fs::is_fifo(fs::symlink_status(path)) : fs::is_socket(fs::symlink_status(path));
+}
+
+// A replacing write never replaces a FIFO or a socket with a regular file,
+// at its name or at the end of a link it follows, found there before the
+// write (which then writes nothing) or made there while it was written: it
+// is refused as "Not a regular file", and what is there stays. A link itself stays replaceable where the
+// write replaces links.
+TEST(KernelFileIo, AReplacingWriteRefusesWhatIsNotARegularFile) {
+  enum class Write { kWhole, kWholeThroughLink, kWholeReplacingLinks, kPieces, kPiecesMadeMeanwhile };
+  for (const bool anonymous : {true, false}) {
+    for (const Special special : {Special::kFifo, Special::kSocket}) {
+      for (const Write write : {Write::kWhole, Write::kWholeThroughLink, Write::kWholeReplacingLinks, Write::kPieces,
+                                Write::kPiecesMadeMeanwhile}) {
+        SCOPED_TRACE(testing::Message() << (anonymous ? "unnamed file" : "named temporary file") << ", "
+                                        << (special == Special::kFifo ? "FIFO" : "socket") << ", write "
+                                        << static_cast<int>(write));
+        const bool previous = ZkSetAnonymousWrites(anonymous);
+        ZcTempFolder folder;
+        const std::string out = folder.File("out");
+        const int socket = write == Write::kPiecesMadeMeanwhile ? -1 : MakeSpecial(special, out);
+        std::vector<std::string> names{"out"};
+        SetLastError(ERROR_SUCCESS);
+        ZkFileResult result = ZkFileResult::kOk;
+        const WrittenBytesWatch watch(0);
+        switch (write) {
+          case Write::kWhole: result = ZkWriteFileReplacing(out, "new", 3, true); break;
+          case Write::kWholeThroughLink:
+          case Write::kWholeReplacingLinks: {
+            fs::create_symlink("out", folder.File("link"));
+            names = {"link", "out"};
+            const ZkLinkAtName links =
+                write == Write::kWholeThroughLink ? ZkLinkAtName::kFollow : ZkLinkAtName::kReplace;
+            result = ZkWriteFileReplacing(folder.File("link"), "new", 3, true, links);
+            break;
+          }
+          case Write::kPieces: {
+            ZkNewFile file;
+            result = file.Open(out, true);
+            break;
+          }
+          case Write::kPiecesMadeMeanwhile: {
+            ZkNewFile file;
+            ASSERT_EQ(file.Open(out, true), ZkFileResult::kOk);
+            ASSERT_EQ(file.Write("new", 3), ZkFileResult::kOk);
+            const int made = MakeSpecial(special, out);
+            result = file.Commit();
+            if (made >= 0) ::close(made);
+            break;
+          }
+        }
+        if (socket >= 0) ::close(socket);
+        EXPECT_EQ(ZcFolderNames(folder.Path()), names);
+        if (write == Write::kWholeReplacingLinks) {
+          EXPECT_EQ(result, ZkFileResult::kOk);
+          EXPECT_EQ(ZcReadTestFile(folder.File("link")), "new");
+        } else {
+          EXPECT_EQ(result, ZkFileResult::kWriteError);
+          EXPECT_EQ(GetLastError(), ERROR_BAD_FILE_TYPE);
+          // Found before the write, it is refused before a byte is written.
+          if (write != Write::kPiecesMadeMeanwhile) {
+            EXPECT_EQ(watch.Written(), 0u);
+          }
+          if (write == Write::kWholeThroughLink) {
+            EXPECT_TRUE(fs::is_symlink(folder.File("link")));
+          }
+        }
+        EXPECT_TRUE(IsStill(special, out));
+        ZkSetAnonymousWrites(previous);
+      }
+    }
+  }
+}
+
+// What NamingRefusals puts at the name just after the placeholder was made
+// there.
+enum class Placeholder {
+  kKept,        // nothing: the placeholder stays
+  kTheirs,      // another program's file with something in it
+  kTheirsEmpty  // another program's empty file: only its device and inode tell
+};
+
 // Refuses the ways of naming a finished file, the first `refused` of them
 // (renameat2 with RENAME_NOREPLACE, link, rename), as a file system that has
-// them not; `changePlaceholder` puts another file at the name just after
-// the placeholder was made there.
+// them not; `placeholder` says what becomes of the placeholder.
 class NamingRefusals : public ZkFileCalls {
  public:
-  NamingRefusals(int refused, bool changePlaceholder)
-      : m_Refused(refused), m_ChangePlaceholder(changePlaceholder), m_Previous(ZkInstallFileCalls(this)) {}
-  ~NamingRefusals() override { ZkInstallFileCalls(m_Previous); }
+  NamingRefusals(int refused, Placeholder placeholder)
+      : m_Refused(refused), m_Placeholder(placeholder), m_Previous(ZkInstallFileCalls(this)) {}
+  ~NamingRefusals() override {
+    ZkInstallFileCalls(m_Previous);
+    if (m_Replaced >= 0) ::close(m_Replaced);
+  }
   NamingRefusals(const NamingRefusals&) = delete;
   NamingRefusals& operator=(const NamingRefusals&) = delete;
 
@@ -677,9 +857,12 @@ class NamingRefusals : public ZkFileCalls {
   int CreatePlaceholder(const std::string& path) override {
     ++placeholders;
     const int fd = ZkFileCalls::CreatePlaceholder(path);
-    if (fd >= 0 && m_ChangePlaceholder) {
+    if (fd >= 0 && m_Placeholder != Placeholder::kKept) {
+      // Held open, the placeholder keeps its inode number from the file
+      // that takes its place.
+      m_Replaced = ::dup(fd);
       ::unlink(path.c_str());
-      ZcWriteTestFile(path, "theirs");
+      ZcWriteTestFile(path, m_Placeholder == Placeholder::kTheirs ? "theirs" : "");
     }
     return fd;
   }
@@ -693,41 +876,43 @@ class NamingRefusals : public ZkFileCalls {
   }
 
   const int m_Refused;
-  const bool m_ChangePlaceholder;
+  const Placeholder m_Placeholder;
   ZkFileCalls* m_Previous;
+  int m_Replaced = -1;
 };
 
 // Where the file system has neither unnamed files, nor RENAME_NOREPLACE, nor
 // hard links, a new file still gets its name, through a placeholder that
 // holds it: never over an existing file, nor over a placeholder changed
-// meanwhile. Where no way is left the cause says so. Nothing is left behind
-// but the file, when it was named.
+// meanwhile, even for another empty file. Where no way is left the cause
+// says so. Nothing is left behind but the file, when it was named.
 TEST(KernelFileIo, AFileGetsItsNameWhereTheFileSystemRefusesTheWaysBeforeTheLast) {
   const bool previous = ZkSetAnonymousWrites(false);
   enum class Out { kNew, kTakenMeanwhile };
   struct Case {
     int refused;
-    bool changePlaceholder;
+    Placeholder placeholder;
     Out out;
     ZkFileResult expected;
-    std::string content;  // at the name afterwards; empty: nothing there
+    const char* content;  // at the name afterwards; null: nothing there
     int placeholders;
   };
   const Case cases[] = {
-      {0, false, Out::kNew, ZkFileResult::kOk, "mine", 0},
-      {1, false, Out::kNew, ZkFileResult::kOk, "mine", 0},
-      {1, false, Out::kTakenMeanwhile, ZkFileResult::kExists, "theirs", 0},
-      {2, false, Out::kNew, ZkFileResult::kOk, "mine", 1},
-      {2, false, Out::kTakenMeanwhile, ZkFileResult::kExists, "theirs", 1},
-      {2, true, Out::kNew, ZkFileResult::kExists, "theirs", 1},
-      {3, false, Out::kNew, ZkFileResult::kWriteError, "", 1},
+      {0, Placeholder::kKept, Out::kNew, ZkFileResult::kOk, "mine", 0},
+      {1, Placeholder::kKept, Out::kNew, ZkFileResult::kOk, "mine", 0},
+      {1, Placeholder::kKept, Out::kTakenMeanwhile, ZkFileResult::kExists, "theirs", 0},
+      {2, Placeholder::kKept, Out::kNew, ZkFileResult::kOk, "mine", 1},
+      {2, Placeholder::kKept, Out::kTakenMeanwhile, ZkFileResult::kExists, "theirs", 1},
+      {2, Placeholder::kTheirs, Out::kNew, ZkFileResult::kExists, "theirs", 1},
+      {2, Placeholder::kTheirsEmpty, Out::kNew, ZkFileResult::kExists, "", 1},
+      {3, Placeholder::kKept, Out::kNew, ZkFileResult::kWriteError, nullptr, 1},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "refused " << c.refused << (c.changePlaceholder ? ", changed" : "")
-                                    << (c.out == Out::kNew ? ", new" : ", taken"));
+    SCOPED_TRACE(testing::Message() << "refused " << c.refused << ", placeholder "
+                                    << static_cast<int>(c.placeholder) << (c.out == Out::kNew ? ", new" : ", taken"));
     ZcTempFolder folder;
     const std::string out = folder.File("out");
-    NamingRefusals refusals(c.refused, c.changePlaceholder);
+    NamingRefusals refusals(c.refused, c.placeholder);
     ZkNewFile file;
     ASSERT_EQ(file.Open(out), ZkFileResult::kOk);
     ASSERT_EQ(file.Write("mine", 4), ZkFileResult::kOk);
@@ -739,7 +924,7 @@ TEST(KernelFileIo, AFileGetsItsNameWhereTheFileSystemRefusesTheWaysBeforeTheLast
       EXPECT_EQ(ZkErrorText(GetLastError()), "The file system cannot give the file its name without replacing");
     }
     EXPECT_EQ(refusals.placeholders, c.placeholders);
-    if (c.content.empty()) {
+    if (c.content == nullptr) {
       EXPECT_EQ(ZcFolderNames(folder.Path()), std::vector<std::string>{});
     } else {
       EXPECT_EQ(ZcFolderNames(folder.Path()), std::vector<std::string>{"out"});
@@ -749,7 +934,7 @@ TEST(KernelFileIo, AFileGetsItsNameWhereTheFileSystemRefusesTheWaysBeforeTheLast
   {
     // A whole file written at once takes the same last way.
     ZcTempFolder folder;
-    NamingRefusals refusals(2, false);
+    NamingRefusals refusals(2, Placeholder::kKept);
     ASSERT_EQ(ZkWriteFileReplacing(folder.File("whole"), "whole", 5, false), ZkFileResult::kOk);
     EXPECT_EQ(refusals.placeholders, 1);
     EXPECT_EQ(ZcFolderNames(folder.Path()), std::vector<std::string>{"whole"});
@@ -759,7 +944,7 @@ TEST(KernelFileIo, AFileGetsItsNameWhereTheFileSystemRefusesTheWaysBeforeTheLast
     // The last way names only a regular file: not a folder.
     ZcTempFolder folder;
     fs::create_directory(folder.File("sub"));
-    NamingRefusals refusals(2, false);
+    NamingRefusals refusals(2, Placeholder::kKept);
     EXPECT_FALSE(ZkRenameNoReplace(folder.File("sub"), folder.File("moved")));
     EXPECT_EQ(errno, EOPNOTSUPP);
     EXPECT_EQ(refusals.placeholders, 0);

@@ -15,7 +15,9 @@
 //
 // A decode that the codec reports as failed but that left an image still
 // writes that image. OUT is named only once it is complete, so a failure
-// leaves no OUT and never half a file over an old one.
+// leaves no OUT and never half a file over an old one. An OUT that is no
+// regular file (a FIFO, a socket, a device) is refused ("Not a regular
+// file") and stays what it is.
 //
 // Files take the program's own path: IN is read through a file stream, as
 // the program opens a user's picture, and OUT written through one. Pixels
@@ -38,6 +40,8 @@
 #include "foundation/ZcMemoryStream.h"
 #include "image/core/ZcImage.h"
 #include "image/core/ZcImageList.h"
+#include "platform/kernel/Errors.h"
+#include "platform/win32/Kernel32.h"
 #include "program/ModuleStartups.h"
 #include "tests/codecs/common/support/PamConversion.h"
 #include "tests/codecs/common/support/PamImage.h"
@@ -98,23 +102,42 @@ bool ReadWholeFile(const std::string& path, std::string& bytes) {
          !stream->HasError();
 }
 
+// True when something is at `path` that renaming a file over it would turn
+// into a regular file: a FIFO, a socket or a device. A regular file, a link
+// (the rename replaces the link itself) and a folder (which the rename
+// refuses) are not.
+bool NoRegularFileAt(const std::string& path) {
+  std::error_code error;
+  return std::filesystem::is_other(std::filesystem::symlink_status(path, error));
+}
+
 // Writes `path` through `body` under a scratch name beside it, and names it
-// only when the stream took every byte.
+// only when the stream took every byte: kExitDone, or the failure said. What
+// is at `path` and is no regular file stays what it is: it is refused before
+// the write and again just before the rename.
 template <typename Body>
-bool WriteWholeFile(const std::string& path, Body body) {
+int WriteWholeFile(const std::string& path, Body body) {
+  const std::string cannot = "cannot write " + path;
+  const std::string notRegular = cannot + ": " + ZkErrorText(ERROR_BAD_FILE_TYPE);
+  if (NoRegularFileAt(path)) return Fail(kExitIo, notRegular);
   const std::string scratch = path + ".image-tool-part";
   bool written = false;
   {
     ZcPtr<ZcFileStream> stream = ZcMake<ZcFileStream>(ZcString(scratch));
-    if (stream->Open(ZcFileStream::kModeCreate, true)) return false;
+    if (stream->Open(ZcFileStream::kModeCreate, true)) return Fail(kExitIo, cannot);
     body(*stream);
     written = !stream->HasError();
     stream->Close();
   }
   std::error_code error;
-  if (written) std::filesystem::rename(scratch, path, error);
-  if (!written || error) std::filesystem::remove(scratch, error);
-  return written && !error;
+  const auto drop = [&](const std::string& message) {
+    std::filesystem::remove(scratch, error);
+    return Fail(kExitIo, message);
+  };
+  if (!written) return drop(cannot);
+  if (NoRegularFileAt(path)) return drop(notRegular);  // put there meanwhile
+  std::filesystem::rename(scratch, path, error);
+  return error ? drop(cannot) : kExitDone;
 }
 
 struct Decoded {
@@ -174,7 +197,7 @@ int DecodeToPam(const std::string& in, const std::string& out, bool tiled) {
   PamRows rows;
   std::string error;
   if (!rows.Attach(*decoded.image, error)) return Fail(kExitDamaged, error);
-  const bool written = WriteWholeFile(out, [&rows](ZcFileStream& file) {
+  const int written = WriteWholeFile(out, [&rows](ZcFileStream& file) {
     const std::string header = PamHeaderText(rows.Width(), rows.Height(), rows.Depth(), rows.Bits(), rows.TupleType());
     file.WriteRaw(header.data(), static_cast<uint32_t>(header.size()));
     const size_t count = static_cast<size_t>(rows.Width()) * static_cast<size_t>(rows.Depth());
@@ -193,8 +216,7 @@ int DecodeToPam(const std::string& in, const std::string& out, bool tiled) {
       file.WriteRaw(bytes.data(), static_cast<uint32_t>(bytes.size()));
     }
   });
-  if (!written) return Fail(kExitIo, "cannot write " + out);
-  return decoded.code;
+  return written != kExitDone ? written : decoded.code;
 }
 
 // The first codec in list order whose file types for opening hold the
@@ -257,9 +279,7 @@ int EncodeFromPam(const std::string& in, const std::string& out, bool tiled) {
   if (!codec->Write(*stream, image.Get(), info, nullptr)) {
     return Fail(kExitDamaged, codec->GetClassName().Std() + " refused or failed to write " + out);
   }
-  const bool written = WriteWholeFile(out, [&stream](ZcFileStream& file) { file.WriteRaw(stream->Block(), stream->GetSize()); });
-  if (!written) return Fail(kExitIo, "cannot write " + out);
-  return kExitDone;
+  return WriteWholeFile(out, [&stream](ZcFileStream& file) { file.WriteRaw(stream->Block(), stream->GetSize()); });
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 // the files it leaves.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <filesystem>
 #include <string>
 
 #include "tests/codecs/common/support/CodecCorpus.h"
@@ -51,6 +53,19 @@ TEST(ImageToolTest, FailuresGiveTheirExitCodesAndLeaveNoOutput) {
     EXPECT_EQ(result.standardError.rfind("image-tool: ", 0), 0u) << shown << ": " << result.standardError;
   }
   EXPECT_EQ(ZcFolderNames(folder.Path()), (std::vector<std::string>{"cut.pam", "notes.txt"}));
+}
+
+// An OUT that is no regular file is refused and stays what it was: a rename
+// would have put a regular file in its place.
+TEST(ImageToolTest, AnOutThatIsNoRegularFileIsRefusedAndStays) {
+  ZcTempFolder folder;
+  const std::string out = folder.File("out.pam");
+  ASSERT_EQ(::mkfifo(out.c_str(), 0600), 0);
+  const ZkProcessResult result = RunTool(ImageToolPath(), {"decode", CorpusFolder() + "/png-rgb8.png", out});
+  EXPECT_EQ(result.exitCode, 4);
+  EXPECT_EQ(result.standardError, "image-tool: cannot write " + out + ": Not a regular file\n");
+  EXPECT_TRUE(std::filesystem::is_fifo(std::filesystem::symlink_status(out)));
+  EXPECT_EQ(ZcFolderNames(folder.Path()), std::vector<std::string>{"out.pam"});
 }
 
 }  // namespace
