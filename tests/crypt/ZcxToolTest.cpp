@@ -26,6 +26,7 @@
 #include "platform/kernel/ProcessRun.h"
 #include "tests/crypt/CryptTestSupport.h"
 #include "tests/platform/FifoWatchdog.h"
+#include "tests/support/CoreDumpCheck.h"
 #include "tests/support/TestSupport.h"
 
 extern char** environ;
@@ -433,7 +434,8 @@ TEST_F(ZcxToolTest, ReadAndWriteErrorsAndAnExistingOutputExitFour) {
 // cancel it: what was written is cleared, nothing is left at OUT, the tool
 // says "cancelled" and exits 6. A signal that came before the run began
 // cancels it before anything is written; a second signal ends the tool at
-// once, by that signal.
+// once, by that signal. While it runs its core-file limit is 0, though it
+// was given one: the password and the plaintext pass through it.
 TEST_F(ZcxToolTest, ASignalCancelsTheRunAndASecondEndsTheToolAtOnce) {
   WriteFile(File("plain"), Pattern(size_t{64} << 20));
   ASSERT_EQ(Encrypt(File("plain"), File("a.zcx")).exitCode, 0);
@@ -454,13 +456,18 @@ TEST_F(ZcxToolTest, ASignalCancelsTheRunAndASecondEndsTheToolAtOnce) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const bool encrypt = std::string(c.command) == "encrypt";
-    const ToolRun run = Start({c.command, "--password", kToolPassword, in[encrypt ? 0 : 1], File("out")}, c.early);
+    ToolRun run;
+    {
+      ZcDumpsAllowedForChildren allowed;
+      run = Start({c.command, "--password", kToolPassword, in[encrypt ? 0 : 1], File("out")}, c.early);
+    }
     ASSERT_NE(run.pid, 0);
     if (c.late != 0) {
       const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
       while (!Writing(run.pid) && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
       }
+      EXPECT_EQ(ZcCoreLimitOf(run.pid), "0");
       kill(run.pid, c.late);
     }
     const int status = EndOf(run);

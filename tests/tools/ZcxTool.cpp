@@ -34,6 +34,7 @@
 
 #include "crypt/ZcByteBuffer.h"
 #include "crypt/ZcxFileEngine.h"
+#include "platform/kernel/CoreDumps.h"
 #include "platform/kernel/Errors.h"
 #include "platform/kernel/FileIo.h"
 #include "platform/kernel/StopSignals.h"
@@ -265,6 +266,9 @@ int ExitFor(ZcxStatus status, const Arguments& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The password and the plaintext pass through this process: no core file
+  // may keep them.
+  ZkRefuseCoreDumps();
   Arguments args;
   const Parsed parsed = Parse(argc, argv, args);
   if (parsed == Parsed::kHelp) {
