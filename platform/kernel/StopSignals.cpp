@@ -28,7 +28,7 @@ sigset_t StopSignals() {
 // The watch's thread: takes the first signal, then lets the next one reach
 // the process with its own action (this thread is then the only one that
 // does not block it), and waits for that.
-void Watch(sigset_t signals, bool signalled) {
+void WatchForStop(sigset_t signals, bool signalled) {
   for (int signal = 0; !signalled;) signalled = sigwait(&signals, &signal) == 0;
   g_stopSignalled.store(true);
   pthread_sigmask(SIG_UNBLOCK, &signals, nullptr);
@@ -45,7 +45,7 @@ void ZkWatchStopSignals() {
   const bool waiting = sigtimedwait(&signals, nullptr, &now) > 0;
   if (waiting) g_stopSignalled.store(true);
   try {
-    std::thread(&Watch, signals, waiting).detach();
+    std::thread(&WatchForStop, signals, waiting).detach();
   } catch (const std::system_error&) {
     pthread_sigmask(SIG_SETMASK, &before, nullptr);
   }
