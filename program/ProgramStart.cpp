@@ -7,6 +7,7 @@
 #include "app/CMainAppResources.h"
 #include "app/ZcAppShellServices.h"
 #include "platform/backend/Backend.h"
+#include "platform/kernel/CoreDumps.h"
 #include "platform/mfc/AfxWin.h"
 #include "program/DisplayChoice.h"
 #include "program/ModuleStartups.h"
@@ -36,6 +37,9 @@ bool HasWord(int argc, char** argv, const char* word) {
 }  // namespace
 
 int RunPellorySafe(int argc, char** argv, const PellorySafeStart& start) {
+  // Keys and decrypted content are held in memory from the first file on:
+  // no core file may keep them.
+  ZkRefuseCoreDumps();
   if (HasWord(argc, argv, "--help")) {
     std::fputs(kUsage, stdout);
     return 0;

@@ -1,11 +1,12 @@
 #pragma once
 // The program's start-up, apart from main() so that every driver starts the
 // program exactly as the binary does (the scripted driver, the end-to-end
-// display test, the tests of start-up): installs the built-in resources,
-// chooses the display, starts the modules and hands over to the host
-// application, which starts the framework, runs the message loop and saves
-// the preferences at exit. Its result is the program's exit code (the
-// message loop's). "--help" prints the usage and starts nothing.
+// display test, the tests of start-up): refuses core dumps of the process,
+// installs the built-in resources, chooses the display, starts the modules
+// and hands over to the host application, which starts the framework, runs
+// the message loop and saves the preferences at exit. Its result is the
+// program's exit code (the message loop's). "--help" prints the usage and
+// starts nothing.
 
 #include <functional>
 

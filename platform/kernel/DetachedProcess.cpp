@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <thread>
 
+#include "platform/kernel/CoreDumps.h"
 #include "platform/kernel/Errors.h"
 #include "platform/win32/Kernel32.h"
 
@@ -58,6 +59,8 @@ bool ZkProcessCalls::StartDetached(const std::vector<std::string>& argv, const s
     ZkSetLastErrorFromErrno(spawned);
     return false;
   }
+  // Before it is reaped, so that its number is still its own.
+  ZkGiveCoreLimitBack(child);
   ReapWhenItEnds(child);
   SetLastError(ERROR_SUCCESS);
   return true;

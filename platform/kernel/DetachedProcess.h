@@ -19,7 +19,8 @@ class ZkProcessCalls {
   // input, output and error on /dev/null. Returns once it has started; the
   // program is reaped when it ends, so no zombie stays behind. False with the
   // last error set when it could not be started (a missing program or
-  // folder, no permission).
+  // folder, no permission). It gets the core-file limit this process had
+  // before it refused core dumps (CoreDumps.h).
   virtual bool StartDetached(const std::vector<std::string>& argv, const std::string& folder);
 };
 

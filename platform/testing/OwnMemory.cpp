@@ -2,6 +2,8 @@
 
 #include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -57,6 +59,22 @@ bool MatchesAt(const uint8_t* at, const std::vector<uint8_t>& complements) {
   return true;
 }
 
+// Dumpable while it lives; back to not dumpable after if it was not.
+class DumpableWhileLooking {
+ public:
+  DumpableWhileLooking() : m_Was(prctl(PR_GET_DUMPABLE, 0, 0, 0, 0)) {
+    if (m_Was != 1) prctl(PR_SET_DUMPABLE, 1, 0, 0, 0);
+  }
+  ~DumpableWhileLooking() {
+    if (m_Was != 1) prctl(PR_SET_DUMPABLE, 0, 0, 0, 0);
+  }
+  DumpableWhileLooking(const DumpableWhileLooking&) = delete;
+  DumpableWhileLooking& operator=(const DumpableWhileLooking&) = delete;
+
+ private:
+  const int m_Was;
+};
+
 class Scan {
  public:
   Scan(const std::vector<uint8_t>& complements, size_t most) : m_Complements(complements), m_Most(most) {}
@@ -106,6 +124,8 @@ class Scan {
   }
 
   std::vector<ZhMemoryFinding> Found() const { return m_Found; }
+  // Whether anything at all was read: a process always has its stack.
+  bool ReadAny() const { return m_ReadAny; }
 
  private:
   // The bytes from `start` to `end`, a chunk at a time.
@@ -116,6 +136,7 @@ class Scan {
       const uint64_t wanted = std::min<uint64_t>(end - at, kChunkPages * kPageBytes + length - 1);
       const ssize_t got = pread(m_Memory, buffer, wanted, static_cast<off_t>(at));
       if (got <= 0) return;
+      m_ReadAny = true;
       const auto read = static_cast<size_t>(got);
       if (read < length) return;
       const auto first = static_cast<uint8_t>(~m_Complements[0]);
@@ -139,17 +160,35 @@ class Scan {
   int m_PageMap = -1;
   void* m_Buffer = MAP_FAILED;
   size_t m_BufferBytes = 0;
+  bool m_ReadAny = false;
   std::vector<ZhMemoryFinding> m_Found;
 };
 
 }  // namespace
 
-std::vector<ZhMemoryFinding> ZhFindInOwnMemory(const std::vector<uint8_t>& complements, size_t most) {
-  if (complements.empty() || most == 0) return {};
+ZhMemoryLook ZhFindInOwnMemory(const std::vector<uint8_t>& complements, size_t most) {
+  ZhMemoryLook look;
+  if (complements.empty() || most == 0) {
+    look.readable = true;
+    return look;
+  }
+  const DumpableWhileLooking dumpable;
   Scan scan(complements, most);
-  if (!scan.Open()) return {};
+  if (!scan.Open()) return look;
   for (const Mapping& mapping : WritablePrivateMappings()) scan.Look(mapping);
-  return scan.Found();
+  look.readable = scan.ReadAny();
+  look.found = scan.Found();
+  return look;
+}
+
+ZhDumpState ZhOwnDumpState() {
+  ZhDumpState state;
+  state.dumpable = prctl(PR_GET_DUMPABLE, 0, 0, 0, 0);
+  rlimit limit = {};
+  if (getrlimit(RLIMIT_CORE, &limit) == 0) {
+    state.coreLimit = limit.rlim_cur == RLIM_INFINITY ? "unlimited" : std::to_string(limit.rlim_cur);
+  }
+  return state;
 }
 
 std::string ZhMarkerText(uint32_t seed, size_t length) {

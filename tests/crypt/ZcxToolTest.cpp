@@ -1,16 +1,22 @@
 // The command-line tool, run as a separate program on real files.
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <thread>
 #include <utility>
 
 #include "crypt/AesCfb.h"
@@ -20,7 +26,10 @@
 #include "platform/kernel/ProcessRun.h"
 #include "tests/crypt/CryptTestSupport.h"
 #include "tests/platform/FifoWatchdog.h"
+#include "tests/support/CoreDumpCheck.h"
 #include "tests/support/TestSupport.h"
+
+extern char** environ;
 
 namespace fs = std::filesystem;
 
@@ -37,6 +46,37 @@ void WriteFile(const std::string& path, const Bytes& bytes) {
 Bytes ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A run of the tool that the test can reach while it lasts.
+struct ToolRun {
+  pid_t pid = 0;
+  std::string standardError;  // the file its standard error goes to
+};
+
+// Whether the run has begun writing: its output bytes in /proc/PID/io. A
+// process that is not dumpable (as the tool asks to be) keeps that file
+// from other users than root; for them, the run's own threads at work (more
+// than the main thread and the one watching for signals) stand in.
+bool Writing(pid_t pid) {
+  const std::string process = "/proc/" + std::to_string(pid);
+  std::ifstream io(process + "/io");
+  std::ifstream status(process + "/status");
+  const std::string key = io ? "wchar:" : "Threads:";
+  const long long beyond = io ? 0 : 2;
+  std::istream& in = io ? static_cast<std::istream&>(io) : status;
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind(key, 0) == 0) return std::stoll(line.substr(key.size())) > beyond;
+  }
+  return false;
+}
+
+// The exit status of the run once it has ended.
+int EndOf(const ToolRun& run) {
+  int status = 0;
+  while (waitpid(run.pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  return status;
 }
 
 class ZcxToolTest : public testing::Test {
@@ -72,6 +112,38 @@ class ZcxToolTest : public testing::Test {
     args.push_back(in);
     args.push_back(out);
     return Run(args);
+  }
+
+  // Starts the tool with `args`, its standard error going to a file. The
+  // signals of `early` reach it before it runs: they are blocked in it from
+  // its start, so they wait until it watches for them.
+  ToolRun Start(const std::vector<std::string>& args, const std::vector<int>& early = {}) const {
+    ToolRun run;
+    run.standardError = File("stderr");
+    std::vector<std::string> words = args;
+    words.insert(words.begin(), m_Tool);
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(&word[0]);
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 2, run.standardError.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t blocked;
+    sigemptyset(&blocked);
+    for (int signal : early) sigaddset(&blocked, signal);
+    posix_spawnattr_setsigmask(&attributes, &blocked);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
+    const int failed = posix_spawn(&run.pid, m_Tool.c_str(), &actions, &attributes, argv.data(), environ);
+    posix_spawnattr_destroy(&attributes);
+    posix_spawn_file_actions_destroy(&actions);
+    EXPECT_EQ(failed, 0);
+    if (failed != 0) run.pid = 0;
+    for (int signal : early) {
+      if (run.pid > 0) kill(run.pid, signal);
+    }
+    return run;
   }
 
   // The folder holds exactly these names (no temporary file left behind).
@@ -358,6 +430,60 @@ TEST_F(ZcxToolTest, ReadAndWriteErrorsAndAnExistingOutputExitFour) {
   ExpectFolderHolds({"plain", "taken", "a.zcx"});
 }
 
+// Ctrl+C, kill or a closed terminal (SIGINT, SIGTERM, SIGHUP) during a run
+// cancel it: what was written is cleared, nothing is left at OUT, the tool
+// says "cancelled" and exits 6. A signal that came before the run began
+// cancels it before anything is written; a second signal ends the tool at
+// once, by that signal. While it runs its core-file limit is 0, though it
+// was given one: the password and the plaintext pass through it.
+TEST_F(ZcxToolTest, ASignalCancelsTheRunAndASecondEndsTheToolAtOnce) {
+  WriteFile(File("plain"), Pattern(size_t{64} << 20));
+  ASSERT_EQ(Encrypt(File("plain"), File("a.zcx")).exitCode, 0);
+  struct Case {
+    const char* name;
+    const char* command;
+    std::vector<int> early;  // before the run begins
+    int late;                // once it writes (0: none)
+    bool ends;               // ended at once by a signal
+  };
+  const Case cases[] = {
+      {"decrypt, SIGTERM before any write", "decrypt", {SIGTERM}, 0, false},
+      {"decrypt, SIGINT once written", "decrypt", {}, SIGINT, false},
+      {"encrypt, SIGHUP once written", "encrypt", {}, SIGHUP, false},
+      {"decrypt, SIGTERM and SIGINT", "decrypt", {SIGTERM, SIGINT}, 0, true},
+  };
+  const std::string in[] = {File("plain"), File("a.zcx")};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const bool encrypt = std::string(c.command) == "encrypt";
+    ToolRun run;
+    {
+      ZcDumpsAllowedForChildren allowed;
+      run = Start({c.command, "--password", kToolPassword, in[encrypt ? 0 : 1], File("out")}, c.early);
+    }
+    ASSERT_NE(run.pid, 0);
+    if (c.late != 0) {
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+      while (!Writing(run.pid) && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+      EXPECT_EQ(ZcCoreLimitOf(run.pid), "0");
+      kill(run.pid, c.late);
+    }
+    const int status = EndOf(run);
+    const Bytes said = ReadFile(run.standardError);
+    fs::remove(run.standardError);
+    if (c.ends) {
+      EXPECT_TRUE(WIFSIGNALED(status)) << status;
+    } else {
+      ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+      EXPECT_EQ(WEXITSTATUS(status), 6);
+      EXPECT_EQ(said, TextBytes("cancelled\n"));
+    }
+    ExpectFolderHolds({"plain", "a.zcx"});
+  }
+}
+
 // A failed write names the system's reason; an empty input is just empty.
 // The disk is "full" through a file-size limit of 64 KiB set for the tool
 // alone by a shell, which also ignores the signal the limit raises.
@@ -437,7 +563,7 @@ TEST_F(ZcxToolTest, HelpPrintsTheUsageWithTheExitCodes) {
     EXPECT_EQ(result.exitCode, 0) << testing::PrintToString(args);
     EXPECT_EQ(result.standardError, "");
     EXPECT_EQ(result.standardOutput.rfind("usage: zcx-tool encrypt|decrypt", 0), 0u) << result.standardOutput;
-    for (const char* code : {"\n  0 ", "\n  1 ", "\n  2 ", "\n  3 ", "\n  4 ", "\n  5 ", "\n  64 "}) {
+    for (const char* code : {"\n  0 ", "\n  1 ", "\n  2 ", "\n  3 ", "\n  4 ", "\n  5 ", "\n  6 ", "\n  64 "}) {
       EXPECT_NE(result.standardOutput.find(code), std::string::npos) << code;
     }
   }

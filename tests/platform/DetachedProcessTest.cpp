@@ -3,8 +3,12 @@
 #include "platform/kernel/DetachedProcess.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -13,7 +17,9 @@
 #include <thread>
 #include <vector>
 
+#include "platform/kernel/CoreDumps.h"
 #include "platform/win32/Kernel32.h"
+#include "tests/support/CoreDumpCheck.h"
 #include "tests/support/TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -48,6 +54,37 @@ TEST(KernelDetachedProcess, RunsInItsFolderAndSessionWithNullStreamsAndIsReaped)
 
   const std::string process = "/proc/" + lines[4];
   EXPECT_TRUE(ZcWaitFor([&] { return !fs::exists(process); })) << "reaped, no zombie left";
+}
+
+// A process that refused core dumps for itself (keys and decrypted content
+// pass through it) gives the programs it starts for the user (an update
+// script, the program that opens a file) their limit back: the limit would
+// pass on through exec, and they hold none of its secrets.
+TEST(KernelDetachedProcess, AProgramStartedGetsTheCoreLimitThatTheProcessRefusedItself) {
+  rlimit before = {};
+  ASSERT_EQ(getrlimit(RLIMIT_CORE, &before), 0);
+  rlimit given = before;
+  given.rlim_cur = std::min<rlim_t>(before.rlim_max, rlim_t{4} << 20);
+  ASSERT_NE(given.rlim_cur, 0u) << "the hard core-file limit is 0 here";
+  ASSERT_EQ(setrlimit(RLIMIT_CORE, &given), 0);
+  ZkRefuseCoreDumps();
+  const std::string ownLimit = ZcCoreLimitOf(getpid());
+  const int dumpable = prctl(PR_GET_DUMPABLE, 0, 0, 0, 0);
+  ZcTempFolder folder;
+  const bool started =
+      ZkGetProcessCalls().StartDetached({"sh", "-c", "echo $$ > part; mv part done; exec sleep 60"}, folder.Path());
+  // This process as it was, for the tests after this one.
+  prctl(PR_SET_DUMPABLE, 1, 0, 0, 0);
+  setrlimit(RLIMIT_CORE, &before);
+  EXPECT_EQ(ownLimit, "0");
+  EXPECT_EQ(dumpable, 0);
+  ASSERT_TRUE(started);
+  ASSERT_TRUE(ZcWaitFor([&] { return fs::exists(folder.File("done")); }));
+  const std::vector<std::string> lines = Lines(folder.File("done"));
+  ASSERT_EQ(lines.size(), 1u);
+  const pid_t child = std::stoi(lines[0]);
+  EXPECT_EQ(ZcCoreLimitOf(child), std::to_string(given.rlim_cur));
+  kill(child, SIGTERM);
 }
 
 TEST(KernelDetachedProcess, WhatCannotStartFailsWithTheReason) {

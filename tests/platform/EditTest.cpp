@@ -356,9 +356,9 @@ TEST_F(EditTest, ATextReplacedClearedOrEndedLeavesNoBytesBehind) {
     SetWindowTextA(box, note.c_str());
     ZkSecureZero(&note[0], note.size());
     const std::vector<uint8_t> looked = ZhMarkerComplements(seed, 40, 24);
-    ASSERT_EQ(ZhFindInOwnMemory(looked).size(), 1u) << "the box holds it once";
+    ASSERT_EQ(ZhFindInOwnMemory(looked).found.size(), 1u) << "the box holds it once";
     c.letGo(box);
-    EXPECT_TRUE(ZhFindInOwnMemory(looked).empty());
+    EXPECT_TRUE(ZhFindInOwnMemory(looked).found.empty());
     if (IsWindow(box)) DestroyWindow(box);
   }
 }

@@ -149,9 +149,9 @@ TEST(ZeroedPool, PixelBuffersOfEveryKindLeaveNoPixelWhenTheyGo) {
       state = static_cast<uint32_t>(width * 7919 + height);
       for (int i = 0; i < 64; ++i) next();
       for (int i = 0; i < 48; ++i) complements.push_back(static_cast<uint8_t>(~next()));
-      ASSERT_EQ(ZhFindInOwnMemory(complements).size(), 1u) << "the look finds the live buffer";
+      ASSERT_EQ(ZhFindInOwnMemory(complements).found.size(), 1u) << "the look finds the live buffer";
     }
-    EXPECT_TRUE(ZhFindInOwnMemory(complements).empty());
+    EXPECT_TRUE(ZhFindInOwnMemory(complements).found.empty());
   }
 }
 

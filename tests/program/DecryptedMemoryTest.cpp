@@ -6,7 +6,10 @@
 // several chunks on its worker threads. When the program has ended, the tool
 // reads its own memory (heap, mappings, thread stacks, freed blocks that the
 // sanitizer keeps) for a piece of the note, a row of each picture as decoded
-// and the cipher's last round key: none may be found.
+// and the cipher's last round key: none may be found. It must find a marker
+// that the tool itself keeps to its end (the name of a look), so that
+// "none" means a look that read the memory. The program is not dumpable
+// (against core dumps), which the look works around for its reading.
 //
 // The tool only ever holds the note and the pictures enciphered, and is
 // given the bytes it looks for as their complements, so every copy it finds
@@ -31,6 +34,7 @@
 #include "foundation/ZcStreamingInfo.h"
 #include "image/core/ZcImage.h"
 #include "tests/codecs/common/support/CodecWriting.h"
+#include "tests/support/CoreDumpCheck.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -50,6 +54,8 @@ const uint8_t kRowPattern[16] = {0x13, 0xC7, 0x5E, 0x91, 0x2A, 0xF0, 0x6D, 0xB4,
                                  0x38, 0x8F, 0xE2, 0x07, 0x74, 0xAB, 0x4D, 0xD9};
 // Three chunks of the file engine.
 constexpr size_t kPlainBytes = size_t{3} << 20;
+// The positive control: the name of a look, which the tool keeps.
+constexpr char kKeptMarker[] = "KeptByTheTool-Wq7Rv2";
 
 std::string Complements(const std::string& bytes) {
   static const char kDigits[] = "0123456789abcdef";
@@ -198,7 +204,8 @@ TEST(DecryptedMemory, NothingDecryptedOrKeyedIsLeftInMemoryOnceLetGo) {
       "memory-at-exit note " + noteLooked + "\n"
       "memory-at-exit row " + Complements(row.substr(0, 48)) + "\n"
       "memory-at-exit jpeg-row " + Complements(jpegRow.substr(0, 48)) + "\n"
-      "memory-at-exit round-key " + Complements(roundKey) + "\n");
+      "memory-at-exit round-key " + Complements(roundKey) + "\n"
+      "memory-at-exit " + kKeptMarker + " " + Complements(kKeptMarker) + "\n");
   std::string all;
   for (const std::string& line : lines) all += line + "\n";
   // The steps took place.
@@ -206,11 +213,33 @@ TEST(DecryptedMemory, NothingDecryptedOrKeyedIsLeftInMemoryOnceLetGo) {
   EXPECT_NE(all.find("ok: Encryption complete - file saved"), std::string::npos) << all;
   EXPECT_NE(all.find("exit 0"), std::string::npos) << all;
   std::vector<std::string> memory;
-  for (const std::string& line : lines)
-    if (line.rfind("MEMORY ", 0) == 0) memory.push_back(line);
+  bool markerFound = false;
+  const std::string marker = std::string("MEMORY ") + kKeptMarker + ": 0x";
+  for (const std::string& line : lines) {
+    if (line.rfind(marker, 0) == 0) {
+      markerFound = true;
+    } else if (line.rfind("MEMORY ", 0) == 0) {
+      memory.push_back(line);
+    }
+  }
+  EXPECT_TRUE(markerFound) << all;
   EXPECT_EQ(memory, (std::vector<std::string>{"MEMORY cleared-note: none", "MEMORY note: none", "MEMORY row: none",
                                               "MEMORY jpeg-row: none", "MEMORY round-key: none"}))
       << all;
+}
+
+// The program holds keys and decrypted content: as it starts it asks not to
+// be dumped (not dumpable, core-file limit 0) whatever limit it was given.
+TEST(DecryptedMemory, TheProgramAsksNotToBeDumped) {
+  ZcTestHome home;
+  std::vector<std::string> lines;
+  {
+    ZcDumpsAllowedForChildren allowed;
+    lines = RunScript("dumps\n");
+  }
+  std::string all;
+  for (const std::string& line : lines) all += line + "\n";
+  EXPECT_NE(all.find("DUMPS: dumpable 0, core limit 0\n"), std::string::npos) << all;
 }
 
 }  // namespace

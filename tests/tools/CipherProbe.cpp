@@ -7,8 +7,9 @@
 //
 // Each COMPLEMENTS is the hexadecimal of the bytes looked for, each byte
 // complemented, so the probe never holds them itself. One line a pattern:
-// "none", or "found N". Exit code 0 after a run, 1 when the encryption
-// failed, 64 for bad arguments.
+// "none", "found N", or "unreadable" when its memory could not be read.
+// Exit code 0 after a run, 1 when the encryption failed, 64 for bad
+// arguments.
 
 #include <cstdio>
 #include <string>
@@ -51,8 +52,11 @@ int main(int argc, char** argv) {
     return 1;
   }
   for (const std::vector<uint8_t>& pattern : patterns) {
-    const size_t found = ZhFindInOwnMemory(pattern).size();
-    if (found == 0) {
+    const ZhMemoryLook look = ZhFindInOwnMemory(pattern);
+    const size_t found = look.found.size();
+    if (!look.readable) {
+      std::puts("unreadable");
+    } else if (found == 0) {
       std::puts("none");
     } else {
       std::printf("found %zu\n", found);

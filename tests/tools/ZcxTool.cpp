@@ -16,9 +16,15 @@
 // standard output (the usage with the exit codes); a failure or a warning is
 // one line on standard error.
 //
+// SIGINT (Ctrl+C), SIGTERM and SIGHUP during a run cancel it: what was
+// written is cleared and flushed as after any failure, no OUT is left, and
+// the tool says "cancelled". A second signal ends it at once, without
+// clearing.
+//
 // Exit codes: 0 done; 1 digest mismatch; 2 damaged, too short or too large;
 // 3 salt required but not given; 4 read or write error, or OUT exists;
-// 5 no digest, refused; 64 bad arguments or an empty password.
+// 5 no digest, refused; 6 cancelled by a signal; 64 bad arguments or an
+// empty password.
 
 #include <cerrno>
 #include <cstdio>
@@ -28,8 +34,10 @@
 
 #include "crypt/ZcByteBuffer.h"
 #include "crypt/ZcxFileEngine.h"
+#include "platform/kernel/CoreDumps.h"
 #include "platform/kernel/Errors.h"
 #include "platform/kernel/FileIo.h"
+#include "platform/kernel/StopSignals.h"
 #include "platform/win32/Kernel32.h"
 
 namespace {
@@ -40,6 +48,7 @@ constexpr int kExitDamaged = 2;
 constexpr int kExitSalt = 3;
 constexpr int kExitIo = 4;
 constexpr int kExitUnverified = 5;
+constexpr int kExitCancelled = 6;
 constexpr int kExitUsage = 64;
 
 constexpr const char* kUsage =
@@ -69,6 +78,10 @@ constexpr const char* kHelp =
     "                       0 to 64 (0: as many as suit the machine)\n"
     "  --help               print this text and exit 0\n"
     "\n"
+    "SIGINT (Ctrl+C), SIGTERM or SIGHUP during the run cancel it: what was\n"
+    "written is cleared and no OUT is left. A second signal ends the tool at\n"
+    "once, without clearing.\n"
+    "\n"
     "exit codes:\n"
     "  0   done\n"
     "  1   digest mismatch: wrong password, salt or data\n"
@@ -76,6 +89,7 @@ constexpr const char* kHelp =
     "  3   salt required but not given\n"
     "  4   read or write error, or OUT exists\n"
     "  5   IN holds no digest and --allow-unverified was not given\n"
+    "  6   cancelled by a signal\n"
     "  64  bad arguments or an empty password\n";
 
 // More threads than this only queue for the same few chunks in flight.
@@ -244,7 +258,7 @@ int ExitFor(ZcxStatus status, const Arguments& args) {
     case ZcxStatus::kWriteError: return Fail(kExitIo, "write error: " + out + SystemReason());
     case ZcxStatus::kTargetExists: return Fail(kExitIo, "output exists: " + out);
     case ZcxStatus::kNoMemory: return Fail(kExitIo, "insufficient memory for " + in);
-    case ZcxStatus::kCancelled: break;  // the tool never stops a run
+    case ZcxStatus::kCancelled: return Fail(kExitCancelled, "cancelled");
   }
   return Fail(kExitIo, ZcxStatusText(status));
 }
@@ -252,6 +266,9 @@ int ExitFor(ZcxStatus status, const Arguments& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The password and the plaintext pass through this process: no core file
+  // may keep them.
+  ZkRefuseCoreDumps();
   Arguments args;
   const Parsed parsed = Parse(argc, argv, args);
   if (parsed == Parsed::kHelp) {
@@ -268,14 +285,18 @@ int main(int argc, char** argv) {
   }
   if (args.password.IsEmpty()) return Fail(kExitUsage, "empty password");
 
+  // From here a signal cancels the run at its next step, and the engine
+  // clears what it had written; until here there is nothing to clear.
+  ZkWatchStopSignals();
+  const ZcxChunkReport stopped = [](const ZcxProgressPoint&) { return ZkStopSignalled(); };
   if (args.encrypt) {
     return ExitFor(
-        ZcxEncryptFile(args.paths[0], args.paths[1], args.password, args.salt, args.flags, nullptr, args.engine),
+        ZcxEncryptFile(args.paths[0], args.paths[1], args.password, args.salt, args.flags, stopped, args.engine),
         args);
   }
   ZcxDecryptInfo info;
   const ZcxStatus status =
-      ZcxDecryptFile(args.paths[0], args.paths[1], args.password, args.salt, &info, nullptr, args.engine);
+      ZcxDecryptFile(args.paths[0], args.paths[1], args.password, args.salt, &info, stopped, args.engine);
   if (status == ZcxStatus::kDone && !info.verified) {
     std::fprintf(stderr, "unverified: %s holds no digest: the result could not be checked\n", args.paths[0].Text());
   }

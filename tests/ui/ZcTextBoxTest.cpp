@@ -220,7 +220,7 @@ TEST_F(ZcTextBoxTest, AClearedOrEndedNoteLeavesNoBytesBehind) {
       ZcClearSecretText(note);
     }
     const std::vector<uint8_t> looked = ZhMarkerComplements(seed, 64, 24);
-    ASSERT_FALSE(ZhFindInOwnMemory(looked).empty()) << "the pane holds the note";
+    ASSERT_FALSE(ZhFindInOwnMemory(looked).found.empty()) << "the pane holds the note";
     if (c.typedInto) {
       SetFocus(pane->NativeWindow());
       driver.Type("ab");
@@ -234,7 +234,7 @@ TEST_F(ZcTextBoxTest, AClearedOrEndedNoteLeavesNoBytesBehind) {
     } else {
       pane->SetText(ZcString());
     }
-    EXPECT_TRUE(ZhFindInOwnMemory(looked).empty());
+    EXPECT_TRUE(ZhFindInOwnMemory(looked).found.empty());
     if (pane) host->RemoveChild(pane.Get());
   }
 }

@@ -250,8 +250,11 @@ bool ParseScriptLine(const std::string& text, ScriptLine& line, bool& skip, std:
     line.verb = verb == "memory" ? Verb::Memory : Verb::MemoryAtExit;
     ok = words.Next(line.text, quoted, error) && words.Next(word, quoted, error) &&
          ParseHexBytes(word, line.complements, error);
-  } else if (verb == "clipboard" || verb == "quit" || verb == "close") {
-    line.verb = verb == "clipboard" ? Verb::Clipboard : verb == "quit" ? Verb::Quit : Verb::Close;
+  } else if (verb == "clipboard" || verb == "quit" || verb == "close" || verb == "dumps") {
+    line.verb = verb == "clipboard" ? Verb::Clipboard
+                : verb == "quit"    ? Verb::Quit
+                : verb == "close"   ? Verb::Close
+                                    : Verb::Dumps;
   } else {
     error = "unknown action: " + verb;
     return false;

@@ -85,9 +85,10 @@ void PrintLine(const std::string& line) {
 }
 
 void PrintMemoryCheck(const ScriptLine& line) {
-  const std::vector<ZhMemoryFinding> found = ZhFindInOwnMemory(line.complements);
-  if (found.empty()) PrintLine("MEMORY " + line.text + ": none");
-  for (const ZhMemoryFinding& place : found) {
+  const ZhMemoryLook look = ZhFindInOwnMemory(line.complements);
+  if (!look.readable) PrintLine("MEMORY " + line.text + ": unreadable");
+  if (look.readable && look.found.empty()) PrintLine("MEMORY " + line.text + ": none");
+  for (const ZhMemoryFinding& place : look.found) {
     char address[32];
     std::snprintf(address, sizeof address, "%#llx", static_cast<unsigned long long>(place.address));
     PrintLine("MEMORY " + line.text + ": " + address + " in " + place.mapping);
@@ -312,6 +313,11 @@ void ScriptRunner::Execute(const ScriptLine& line) {
     case ScriptLine::Verb::Click: Click(line); break;
     case ScriptLine::Verb::Wait: Headless().SetNow(Headless().NowMs() + static_cast<uint64_t>(line.number)); break;
     case ScriptLine::Verb::Memory: PrintMemoryCheck(line); break;
+    case ScriptLine::Verb::Dumps: {
+      const ZhDumpState state = ZhOwnDumpState();
+      PrintLine("DUMPS: dumpable " + std::to_string(state.dumpable) + ", core limit " + state.coreLimit);
+      break;
+    }
     case ScriptLine::Verb::Quit: events->Send(kExitCode, m_Listener); break;
     case ScriptLine::Verb::Close:
       if (FrameWindowHandle) ZuInputCloseRequest(FrameWindowHandle);

@@ -17,7 +17,8 @@ class ZhDriver;
 // Prints one line of the run's output at once (stdout, flushed).
 void PrintLine(const std::string& line);
 // Looks through this process's memory for the line's bytes and prints
-// "MEMORY NAME: none", or a line for each place found.
+// "MEMORY NAME: none", a line for each place found, or "MEMORY NAME:
+// unreadable" when the memory could not be read.
 void PrintMemoryCheck(const ScriptLine& line);
 
 // The display: the headless backend, with the script's lines run at the

@@ -1,0 +1,54 @@
+#include "platform/kernel/StopSignals.h"
+
+#include <pthread.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <ctime>
+#include <system_error>
+#include <thread>
+
+namespace {
+
+std::atomic<bool> g_stopSignalled{false};
+
+// The three, less those the process ignores: a blocked signal is kept
+// waiting even when ignored, and the watch would take it.
+sigset_t StopSignals() {
+  sigset_t signals;
+  sigemptyset(&signals);
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    struct sigaction action = {};
+    if (sigaction(signal, nullptr, &action) == 0 && action.sa_handler != SIG_IGN) sigaddset(&signals, signal);
+  }
+  return signals;
+}
+
+// The watch's thread: takes the first signal, then lets the next one reach
+// the process with its own action (this thread is then the only one that
+// does not block it), and waits for that.
+void WatchForStop(sigset_t signals, bool signalled) {
+  for (int signal = 0; !signalled;) signalled = sigwait(&signals, &signal) == 0;
+  g_stopSignalled.store(true);
+  pthread_sigmask(SIG_UNBLOCK, &signals, nullptr);
+  for (;;) pause();
+}
+
+}  // namespace
+
+void ZkWatchStopSignals() {
+  const sigset_t signals = StopSignals();
+  sigset_t before;
+  pthread_sigmask(SIG_BLOCK, &signals, &before);
+  const timespec now = {0, 0};
+  const bool waiting = sigtimedwait(&signals, nullptr, &now) > 0;
+  if (waiting) g_stopSignalled.store(true);
+  try {
+    std::thread(&WatchForStop, signals, waiting).detach();
+  } catch (const std::system_error&) {
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  }
+}
+
+bool ZkStopSignalled() { return g_stopSignalled.load(); }
