@@ -3,6 +3,8 @@
 // private Xvfb server, a PNG and then a JPEG file, encrypted here, viewed in
 // the Quick view (a top-level window of its own) through the main window with
 // real X input only, zoomed by the wheel, dragged, fitted, turned and closed.
+// The wheel keeps the picture's centre at the view's centre, for the JPEG
+// (wider than the view's shape) and for it turned (taller).
 // Nothing decrypted may reach a file: every writable place is listed before
 // and after, every new or changed file is searched for pieces of the
 // plaintexts and of the decoded pixels, and while a picture is shown no open
@@ -37,6 +39,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -69,15 +72,18 @@ constexpr char kViewPassword[] = "Lantern-Quay-58";
 // The layout's caption " Image View", without its leading blank.
 constexpr char kViewTitle[] = "Image View";
 constexpr char kPngName[] = "png-rgb8.png";
-constexpr char kJpegName[] = "blocks-640x480.jpg";
-// The JPEG: flat blocks of 160 x 160 pixels, four across and three down,
-// on the 16-pixel grid of its colour blocks, written at 72 dpi.
-constexpr int32_t kJpegWidth = 640;
+constexpr char kJpegName[] = "blocks-800x480.jpg";
+// The JPEG: flat blocks of 160 x 160 pixels, five across and three down,
+// on the 16-pixel grid of its colour blocks, written at 72 dpi. Wider than
+// the view's shape; turned, taller. Its centre lies in the middle block.
+constexpr int32_t kJpegWidth = 800;
 constexpr int32_t kJpegHeight = 480;
 constexpr int32_t kBlock = 160;
-const uint8_t kBlockColours[12][3] = {
-    {200, 30, 30},  {30, 160, 40},  {40, 60, 210},  {230, 200, 40}, {20, 180, 190}, {190, 40, 170},
-    {250, 250, 250}, {15, 15, 15}, {120, 120, 120}, {240, 130, 20}, {90, 50, 20},   {150, 200, 250},
+constexpr int32_t kBlocksAcross = kJpegWidth / kBlock;
+const uint8_t kBlockColours[15][3] = {
+    {200, 30, 30},  {30, 160, 40},   {40, 60, 210},  {230, 200, 40},  {20, 180, 190},
+    {190, 40, 170}, {250, 250, 250}, {15, 15, 15},   {120, 120, 120}, {240, 130, 20},
+    {90, 50, 20},   {150, 200, 250}, {170, 90, 130}, {60, 130, 120},  {210, 180, 140},
 };
 // Scaled up smoothly, a probe of the PNG at a pixel's centre reads that
 // pixel blended with its neighbours, within this; the JPEG's flat blocks
@@ -91,6 +97,10 @@ constexpr int kWheelNotches = 12;
 constexpr int kDragPixels = 40;
 // A long turn of the wheel: 1.06^110 is about 600.
 constexpr int kDeepNotches = 110;
+// The wheel's totals from Fit after which the view's centre is looked at,
+// and how near the source centre its picture point must lie there.
+constexpr int kCentreNotches[] = {0, 5, 20, 60};
+constexpr double kCentreTolerance = 2.0;
 // What the resident size may grow by over the long zoom and Fit. (The
 // first zoom's one-time work and, in the sanitizer build, its quarantine of
 // freed memory come before it: about 35 MB there between the view's opening
@@ -288,7 +298,7 @@ class ViewImageEndToEndTest : public ProgramScenarioTest {
     ASSERT_TRUE(blocks);
     for (int32_t y = 0; y < kJpegHeight; ++y) {
       for (int32_t x = 0; x < kJpegWidth; ++x) {
-        const uint8_t* colour = kBlockColours[(y / kBlock) * (kJpegWidth / kBlock) + x / kBlock];
+        const uint8_t* colour = kBlockColours[(y / kBlock) * kBlocksAcross + x / kBlock];
         ZcRgba32Pixel pixel;
         pixel.red = colour[0];
         pixel.green = colour[1];
@@ -695,7 +705,7 @@ class ViewImageEndToEndTest : public ProgramScenarioTest {
     if (HasFatalFailure()) return;
     m_JpegTexts = ViewTexts();
     EXPECT_EQ(m_JpegTexts, (std::vector<std::string>{Places().sealed + "/", std::string(kJpegName) + ".zcx",
-                                                     "RGB 24 bit", "640 x 480 pixels", "72 DPI"}));
+                                                     "RGB 24 bit", "800 x 480 pixels", "72 DPI"}));
     ZcPtr<ZcImage> drawn = CaptureAndSave("view-jpeg.png", m_View);
     ASSERT_TRUE(drawn);
     const Placed placed = PlacedPicture();
@@ -706,13 +716,98 @@ class ViewImageEndToEndTest : public ProgramScenarioTest {
     }
   }
 
+  // Until the view has drawn all it was asked to: its count of draws the
+  // same at two looks in a row.
+  void WaitForTheViewToSettle() {
+    int draws = -1;
+    WaitUntil(
+        [&] {
+          const int now = ZxProbe::DrawCount(m_View);
+          const bool settled = now == draws;
+          draws = now;
+          return settled;
+        },
+        3000);
+  }
+
+  // The JPEG as shown, fitted: the wheel over the view's middle, up to each
+  // total of kCentreNotches, leaves the picture's centre at the centre of
+  // the image window's client area (the scroll bars take their room from
+  // it): the window maps that point to the source centre within two source
+  // pixels, and at the last total the screen shows the colour of the pixel
+  // mapped there. Then Fit.
+  void TheWheelKeepsTheJpegsCentre(bool turned) {
+    const Placed fitted = PlacedPicture();
+    ZcWin* window = fitted.window.window;
+    ASSERT_NE(window, nullptr) << "no image window";
+    ASSERT_EQ(fitted.size, turned ? ZcPoint(kJpegHeight, kJpegWidth) : ZcPoint(kJpegWidth, kJpegHeight));
+    ASSERT_EQ(Ask<double>([&] { return window->Zoom(); }), 1.0);
+    const RECT area = fitted.window.rect;
+    const POINT over{(area.left + area.right) / 2, (area.top + area.bottom) / 2};
+    const ZcDPoint2d centre((fitted.size.x - 1) * 0.5, (fitted.size.y - 1) * 0.5);
+    double expected = 1.0;
+    int given = 0;
+    for (const int notches : kCentreNotches) {
+      SCOPED_TRACE(std::to_string(notches) + " notches" + (turned ? ", turned" : ""));
+      // As the wheel computes it, in 32-bit reals; sent at once.
+      const int more = notches - given;
+      for (; given < notches; ++given) expected = static_cast<float>((120 + 2000.0) * expected * 0.0005);
+      ASSERT_TRUE(Ask<bool>([&] {
+        bool sent = true;
+        for (int notch = 0; notch < more; ++notch) sent = sent && ZxProbe::SimulateClick(m_View, over.x, over.y, 4);
+        return sent;
+      }));
+      EXPECT_TRUE(WaitUntil([&] { return window->Zoom() == expected; }, 10000))
+          << Ask<double>([&] { return window->Zoom(); }) << " for " << expected;
+      ZcPoint middle;
+      const ZcDPoint2d mapped = Ask<ZcDPoint2d>([&] {
+        const ZcPoint client = window->GetClientSize();
+        middle = ZcPoint((client.x - 1) / 2, (client.y - 1) / 2);
+        return window->WindowToImagePoint(middle);
+      });
+      EXPECT_NEAR(mapped.x, centre.x, kCentreTolerance) << "zoom " << expected;
+      EXPECT_NEAR(mapped.y, centre.y, kCentreTolerance) << "zoom " << expected;
+      // One capture a shape: each costs about as much as the rest of a look.
+      if (notches != kCentreNotches[std::size(kCentreNotches) - 1]) continue;
+      WaitForTheViewToSettle();
+      const ZcPtr<ZcImage> shown = CaptureArea(m_View);
+      ASSERT_TRUE(shown);
+      // A right turn shows pixel (x, y) of the JPEG at (h - 1 - y, x).
+      const auto u = static_cast<int32_t>(mapped.x);
+      const auto v = static_cast<int32_t>(mapped.y);
+      ASSERT_TRUE(u >= 0 && v >= 0 && u < fitted.size.x && v < fitted.size.y) << u << "," << v;
+      const uint8_t* colour = turned ? m_JpegPixels.At(v, kJpegHeight - 1 - u) : m_JpegPixels.At(u, v);
+      EXPECT_TRUE(ColourIs(*shown, POINT{area.left + middle.x, area.top + middle.y}, colour, kJpegProbeTolerance));
+    }
+    ASSERT_TRUE(Click(InView("IMzn")));
+    EXPECT_TRUE(WaitUntil([&] { return window->Zoom() == 1.0; }, 3000)) << Ask<double>([&] { return window->Zoom(); });
+  }
+
+  // The JPEG is wider than the view's shape: its horizontal bar comes
+  // first. Turned, it is taller: its vertical bar comes first.
+  void TheWheelKeepsTheCentreWideAndTall() {
+    TheWheelKeepsTheJpegsCentre(false);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(Click(InView("QVrR")));
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+          ZcWin* window = InView("Qviw").window;
+          return window && window->DisplayImage() &&
+                 window->DisplayImage()->GetDisplaySize() == ZcPoint(kJpegHeight, kJpegWidth);
+        },
+        3000))
+        << "the JPEG did not turn";
+    TheWheelKeepsTheJpegsCentre(true);
+  }
+
   // Runs of eight pixels or more (32-bit B, G, R, X) of the JPEG's most
   // telling block colours, as decoded, in every pixel buffer of the layer:
   // the windows' stores, their pictures, composites and zoomed copies.
   int64_t JpegRunsInTheLayer() {
     std::vector<const uint8_t*> colours;
     for (const int block : {0, 1, 2, 5, 9}) {
-      colours.push_back(m_JpegPixels.At((block % 4) * kBlock + kBlock / 2, (block / 4) * kBlock + kBlock / 2));
+      colours.push_back(m_JpegPixels.At((block % kBlocksAcross) * kBlock + kBlock / 2,
+                                        (block / kBlocksAcross) * kBlock + kBlock / 2));
     }
     return Ask<int64_t>([&] {
       int64_t runs = 0;
@@ -877,6 +972,8 @@ class ViewImageEndToEndTest : public ProgramScenarioTest {
         {"a long zoom by the wheel, then fit", step(&ViewImageEndToEndTest::DeepZoomAndFit)},
         {"turned and closed", step(&ViewImageEndToEndTest::TurnRightAndClose)},
         {"the JPEG viewed", step(&ViewImageEndToEndTest::ViewTheJpeg)},
+        {"the wheel keeps the JPEG's centre, wide and turned tall",
+         step(&ViewImageEndToEndTest::TheWheelKeepsTheCentreWideAndTall)},
         {"the JPEG closed, no pixel of it left in the layer", step(&ViewImageEndToEndTest::CloseTheJpeg)},
         {"viewed again, maximised, closed by its button",
          step(&ViewImageEndToEndTest::ViewedAgainMaximisedClosedByItsButton)},

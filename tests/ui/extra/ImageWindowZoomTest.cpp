@@ -75,46 +75,48 @@ TEST_F(ImageWindowZoomTest, AtExactlyOneNoBarIsShownAndTheImageIsNotShifted) {
 }
 
 TEST_F(ImageWindowZoomTest, TheFirstZoomPastAViewAsWideAsTheDefaultExtentCentresIt) {
-  // The default extent, 1000, equals the view's client width: the kept
-  // proportion would divide 0 by 0.
+  // The default extent, 1000, equals the view's client width: a bar that
+  // was not shown has no position to keep.
   auto* view = MainView(2000, 1000);
   SendZoom(25);
   EXPECT_EQ(view->Zoom(), 2.0);
   EXPECT_EQ(Bars(*view), "HV");
   // At 2.0 the picture covers (-499,-152)-(1499,846): 1999 x 999. The bars
-  // start in the middle of the room the client area had before them.
-  EXPECT_EQ(view->HPos().Value(), (1999 - 1000) * 0.5);
-  EXPECT_EQ(view->VPos().Value(), (999 - 694) * 0.5);
+  // take 16 pixels of the client area each and start in the middle of
+  // their range: the picture's centre at the client area's.
+  EXPECT_EQ(view->HPos().Value(), (1999 - 984) * 0.5);
+  EXPECT_EQ(view->VPos().Value(), (999 - 678) * 0.5);
   EXPECT_EQ(view->HExtent().Value(), 1999.0);
   EXPECT_EQ(view->VExtent().Value(), 999.0);
-  // The bars take 16 pixels of the client area each.
   EXPECT_EQ(view->HSpan().Value(), 984.0);
   EXPECT_EQ(view->VSpan().Value(), 678.0);
   for (double value : {view->HPos().Value(), view->VPos().Value()}) EXPECT_TRUE(std::isfinite(value));
-  EXPECT_EQ(ReadNativeBar(view->NativeWindow(), SB_HORZ).pos, 499);
-  EXPECT_EQ(ReadNativeBar(view->NativeWindow(), SB_VERT).pos, 152);
-  // Shifted by the position less the middle of the bar's range.
-  EXPECT_EQ(RectText(view->ImageRect()), "(-491,-144)-(1507,854)");
+  EXPECT_EQ(ReadNativeBar(view->NativeWindow(), SB_HORZ).pos, 507);
+  EXPECT_EQ(ReadNativeBar(view->NativeWindow(), SB_VERT).pos, 160);
+  // Starting the whole position before the client area.
+  EXPECT_EQ(RectText(view->ImageRect()), "(-507,-160)-(1491,838)");
 }
 
-TEST_F(ImageWindowZoomTest, AWideZoomShowsOnlyTheHorizontalBarAndKeepsItsRelativePlace) {
+TEST_F(ImageWindowZoomTest, AWideZoomShowsOnlyTheHorizontalBarAndKeepsThePointAtTheViewsCentre) {
   // A 2000 x 500 picture fits at (0,222)-(999,471).
   auto* view = MainView(2000, 500);
   SendZoom(12.5);
   EXPECT_EQ(view->Zoom(), 1.5);
   EXPECT_EQ(Bars(*view), "H");
-  // At 1.5 the picture covers (-249,159)-(1249,533): 1499 wide.
+  // At 1.5 the picture covers (-249,159)-(1249,533): 1499 wide, centred in
+  // the 1000 x 678 client area (8 pixels higher than in the window).
   EXPECT_EQ(view->HExtent().Value(), 1499.0);
   EXPECT_EQ(view->HPos().Value(), 249.5);
-  EXPECT_EQ(RectText(view->ImageRect()), "(-249,159)-(1249,533)");
+  EXPECT_EQ(RectText(view->ImageRect()), "(-249,151)-(1249,525)");
 
-  // A fifth of the way along the range of 499 stays a fifth of the next one.
+  // Scrolled to 99.8, the view's centre shows 599.8 of 1499: the same
+  // share of 1999 at 2.0.
   view->HPos().SetValue(99.8);
   SendZoom(25);
   EXPECT_EQ(Bars(*view), "H");
   EXPECT_EQ(view->HExtent().Value(), 1999.0);
-  EXPECT_DOUBLE_EQ(view->HPos().Value(), 999 * 0.2);
-  EXPECT_EQ(ReadNativeBar(view->NativeWindow(), SB_HORZ).pos, 199);
+  EXPECT_DOUBLE_EQ(view->HPos().Value(), 599.8 * 1999 / 1499 - 500);
+  EXPECT_EQ(ReadNativeBar(view->NativeWindow(), SB_HORZ).pos, 299);
 
   SendZoom(-99);
   EXPECT_EQ(Bars(*view), "-");
@@ -159,6 +161,106 @@ TEST_F(ImageWindowZoomTest, TheWheelMultipliesByNotchesAndNeverGoesBelowOneOnThe
   driver.RunUntilIdle();
   EXPECT_NEAR(view->Zoom(), 1.06 * 1.06 * 1.06, 1e-5);
   EXPECT_EQ(view->renders.size(), 1u);
+}
+
+// A picture whose every pixel tells where it is: red and green the low bits
+// of x and y, blue their high bits.
+ZcPtr<ZcImage> PositionPicture(int32_t width, int32_t height) {
+  ZcPtr<ZcImage> picture = Picture(width, height);
+  for (int32_t y = 0; y < height; ++y) {
+    for (int32_t x = 0; x < width; ++x) {
+      picture->PutPixelRgba32(Pixel(static_cast<uint8_t>(x & 255), static_cast<uint8_t>(y & 255),
+                                    static_cast<uint8_t>((x >> 8) << 4 | (y >> 8)), 255),
+                              x, y);
+    }
+  }
+  return picture;
+}
+
+ZcPoint PositionOf(const ZcRgba32Pixel& pixel) {
+  return ZcPoint(pixel.red | (pixel.blue >> 4) << 8, pixel.green | (pixel.blue & 15) << 8);
+}
+
+// The picture point under the middle pixel of the view's client area, as
+// the window maps it and as the window draws it (nearest pixel, so the
+// drawing shows the mapped point's pixel), and how many picture pixels a
+// view pixel spans there.
+struct CentreSeen {
+  ZcDPoint2d mapped;
+  ZcPoint drawn;
+  ZcDPoint2d perViewPixel;
+};
+
+CentreSeen SeenAtTheCentre(CountingImageWindow& view) {
+  view.draw = true;
+  view.Paint(true);
+  view.draw = false;
+  const ZcPoint client = view.GetClientSize();
+  const ZcPoint middle((client.x - 1) / 2, (client.y - 1) / 2);
+  CentreSeen seen;
+  seen.mapped = view.WindowToImagePoint(middle);
+  seen.drawn = PositionOf(view.GetSurface()->GetPixelRgba32(middle.x, middle.y));
+  const ZcRect placed = view.ImageRect();
+  const ZcPoint pixels = view.DisplayImage()->GetSizePoint();
+  seen.perViewPixel = ZcDPoint2d((pixels.x - 1.0) / (int64_t{placed.right} - placed.left),
+                                 (pixels.y - 1.0) / (int64_t{placed.bottom} - placed.top));
+  return seen;
+}
+
+// The picture point under the view's centre stays there while the wheel
+// zooms in and out, the view's centre being its client area's (the bars
+// take their room from it), and the drawing shows the point the window
+// maps there. Within a view pixel and a half: the middle pixel stands half
+// a pixel off an even length's centre, and the placement is in whole pixels.
+TEST_F(ImageWindowZoomTest, TheWheelKeepsThePicturePointAtTheViewsCentreThereAndTheDrawingShowsIt) {
+  struct Case {
+    const char* name;
+    ZcPoint size;
+  };
+  // The view is 1000 x 694: 600 x 400 is wider than its shape, so it gets
+  // its horizontal bar first; 320 x 240 is taller.
+  const Case cases[] = {{"wider than the view", ZcPoint(600, 400)}, {"taller than the view", ZcPoint(320, 240)}};
+  // Notches in, then out, from Fit: 5, 20 and 60 in all, then back.
+  const int steps[] = {5, 15, 40, -40, -15, -5};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto* view = Place<CountingImageWindow>(kMainViewBlock + " Interp(0)");
+    ShowPicture("VWiM", PositionPicture(c.size.x, c.size.y));
+    view->draw = false;
+    const ZcDPoint2d centre((c.size.x - 1) * 0.5, (c.size.y - 1) * 0.5);
+    int notches = 0;
+    const auto turn = [&](int step) {
+      for (int notch = 0; notch < std::abs(step); ++notch) view->OnMouseWheel(0, step > 0 ? 120 : -120, ZcPoint());
+      notches += step;
+    };
+    const auto expectTheCentre = [&](const ZcDPoint2d& wanted) {
+      SCOPED_TRACE(std::to_string(notches) + " notches, zoom " + std::to_string(view->Zoom()));
+      const CentreSeen seen = SeenAtTheCentre(*view);
+      EXPECT_LE(std::abs(seen.mapped.x - wanted.x), 1.5 * seen.perViewPixel.x) << seen.mapped.x << " for " << wanted.x;
+      EXPECT_LE(std::abs(seen.mapped.y - wanted.y), 1.5 * seen.perViewPixel.y) << seen.mapped.y << " for " << wanted.y;
+      EXPECT_EQ(seen.drawn, ZcPoint(TruncToInt32(seen.mapped.x), TruncToInt32(seen.mapped.y)));
+    };
+    expectTheCentre(centre);
+    for (const int step : steps) {
+      turn(step);
+      expectTheCentre(centre);
+    }
+    EXPECT_EQ(view->Zoom(), 1.0);
+
+    // Scrolled off the picture's centre (by the bars or a drag), the view
+    // keeps the point it was scrolled to at its centre.
+    turn(20);
+    view->HPos().SetValue(view->HPos().Value() - 300);
+    view->VPos().SetValue(view->VPos().Value() + 200);
+    const ZcDPoint2d moved = SeenAtTheCentre(*view).mapped;
+    ASSERT_LT(moved.x, centre.x - 10);
+    ASSERT_GT(moved.y, centre.y + 10);
+    for (const int step : {10, -10, -5}) {
+      turn(step);
+      expectTheCentre(moved);
+    }
+    host->ChildWindows().List().clear();
+  }
 }
 
 TEST_F(ImageWindowZoomTest, TheWheelStopsWhereTheZoomedImageWouldLeaveAnyRealSizeAndComesBack) {

@@ -1,8 +1,10 @@
 // The image window's zoom and scrolling. The zoom factor scales the fitted
 // image about its centre (the base's placement); above 1.0 each axis on
-// which the zoomed image is longer than the window gets a scroll bar, and the
-// image rectangle follows that bar's position: at the middle of the range
-// the image stays where the base centred it.
+// which the zoomed image is longer than the window gets a scroll bar, and on
+// that axis the image rectangle starts its position before the client
+// area's edge. The view's centre is its client area's: an axis without a
+// bar centres the image there, so the bars' room is taken from both sides,
+// and a zoom keeps the image point under that centre where it was.
 
 #include <algorithm>
 #include <cstdint>
@@ -34,23 +36,39 @@ struct BarAxis {
   ZcSerialMember<double>& pos;
   int bar;
   void (ZcWin::*setRange)(double);
-  // The zoomed image, the window (Size) and the client area before any bar
-  // was shown.
+  // The zoomed image and the window (Size).
   int64_t image;
   int32_t window;
-  int32_t client;
   bool needed = false;
 };
 
-// The position that keeps the view's relative place when the extent becomes
-// `image`. An old extent no longer than the client area has no place to
-// keep (the proportion would divide by zero or turn it over): the view is
-// centred, as a new bar starts.
-double KeptPosition(const BarAxis& axis) {
-  const double room = static_cast<double>(axis.image - axis.client);
-  const double oldRoom = axis.extent.Value() - axis.client;
-  const double pos = oldRoom > 0.0 ? room * axis.pos.Value() / oldRoom : room * 0.5;
-  return ClampDouble(pos, 0.0, room);
+// The share of the zoomed image's length that lies at the middle of a
+// client area `client` long: read from the position while the axis has its
+// bar, else the middle, where the image is centred.
+double CentreShare(const BarAxis& axis, int32_t client) {
+  const double extent = axis.extent.Value();
+  if (!axis.shown.Value() || !(extent > 0.0)) return 0.5;
+  return (axis.pos.Value() + client * 0.5) / extent;
+}
+
+// The position that brings that share of the zoomed image to the middle of
+// the client area, within the bar's range.
+double PositionForShare(const BarAxis& axis, double share, int32_t client) {
+  const double room = static_cast<double>(axis.image - client);
+  return ClampDouble(share * static_cast<double>(axis.image) - client * 0.5, 0.0, std::max(room, 0.0));
+}
+
+// How far one axis of the placed rectangle moves: with its bar shown and the
+// client area overflowed, so that it starts `pos` whole pixels before the
+// client area; otherwise from the middle of the window to the middle of the
+// client area, which a bar across the axis has shortened.
+int64_t AxisShift(bool bar, double pos, int32_t from, int32_t to, int32_t client, int32_t window) {
+  if (bar && Length(from, to) > client) return -int64_t{TruncToInt32(pos)} - from;
+  return (int64_t{client} - window) / 2;
+}
+
+int32_t ShiftedEdge(int32_t edge, int64_t shift) {
+  return static_cast<int32_t>(std::clamp<int64_t>(edge + shift, INT32_MIN, INT32_MAX));
 }
 
 void ShowBar(HWND window, int bar, bool show) {
@@ -66,19 +84,15 @@ void ZcImageWindow::SetDisplayImage(const ZcPtr<ZcImage>& image) {
 
 ZcRect ZcImageWindow::ImageRectForSize(const ZcPoint& imageSize) const {
   ZcRect rect = ZcWin::ImageRectForSize(imageSize);
-  if (!(Zoom() > 1.0)) return rect;
+  if (!(Zoom() > 1.0) || rect.IsEmpty()) return rect;
   const ZcPoint client = GetClientSize();
-  if (ShowHScroll().Value() && Length(rect.left, rect.right) > client.x) {
-    const double shift = HPos().Value() - (HExtent().Value() - HSpan().Value()) * 0.5;
-    rect.left = TruncToInt32(rect.left - shift);
-    rect.right = TruncToInt32(rect.right - shift);
-  }
-  if (ShowVScroll().Value() && Length(rect.top, rect.bottom) > client.y) {
-    const double shift = VPos().Value() - (VExtent().Value() - VSpan().Value()) * 0.5;
-    rect.top = TruncToInt32(rect.top - shift);
-    rect.bottom = TruncToInt32(rect.bottom - shift);
-  }
-  return rect;
+  const ZcPoint size = Size().Value();
+  // One whole shift an axis: the rectangle keeps its length, so the extent
+  // that the bars were given still describes it.
+  const int64_t across = AxisShift(ShowHScroll().Value(), HPos().Value(), rect.left, rect.right, client.x, size.x);
+  const int64_t down = AxisShift(ShowVScroll().Value(), VPos().Value(), rect.top, rect.bottom, client.y, size.y);
+  return ZcRect(ShiftedEdge(rect.left, across), ShiftedEdge(rect.top, down), ShiftedEdge(rect.right, across),
+                ShiftedEdge(rect.bottom, down));
 }
 
 double ZcImageWindow::ZoomBound() {
@@ -99,47 +113,49 @@ void ZcImageWindow::HoldZoomWithinBound() {
 void ZcImageWindow::UpdateScrollBars() {
   HWND window = NativeWindow();
   BarAxis axes[] = {
-      {ShowHScroll(), HExtent(), HPos(), SB_HORZ, &ZcWin::SetHScrollRange, 0, 0, 0},
-      {ShowVScroll(), VExtent(), VPos(), SB_VERT, &ZcWin::SetVScrollRange, 0, 0, 0},
+      {ShowHScroll(), HExtent(), HPos(), SB_HORZ, &ZcWin::SetHScrollRange, 0, 0},
+      {ShowVScroll(), VExtent(), VPos(), SB_VERT, &ZcWin::SetVScrollRange, 0, 0},
   };
   // Exactly 1.0 counts as not zoomed.
-  if (DisplayImage() && Zoom() > 1.0) {
+  const bool zoomed = DisplayImage() && Zoom() > 1.0;
+  // The image point at the view's centre, as placed before this change
+  // (the client area as the bars shown until now leave it).
+  const ZcPoint before = GetClientSize();
+  const double shares[] = {CentreShare(axes[0], before.x), CentreShare(axes[1], before.y)};
+  if (zoomed) {
     HoldZoomWithinBound();
-    // Measured unshifted: each shifted edge is truncated on its own, so the
-    // shifted length can lose a pixel with the scroll position, and the
-    // extent would then move the view of an unchanged image.
+    // Measured unshifted: the extent is the zoomed image's own length.
     const ZcRect placed = ZcWin::ImageRectForSize(DisplayImage()->GetDisplaySize());
     const ZcPoint size = Size().Value();
-    const ZcPoint client = GetClientSize();
     axes[0].image = Length(placed.left, placed.right);
     axes[0].window = size.x;
-    axes[0].client = client.x;
     axes[1].image = Length(placed.top, placed.bottom);
     axes[1].window = size.y;
-    axes[1].client = client.y;
-    // The window size decides; a new bar starts in the middle of the old
-    // extent.
-    for (BarAxis& axis : axes) {
-      if (axis.image <= axis.window) continue;
-      axis.needed = true;
-      if (axis.shown.Value()) continue;
-      axis.shown.SetValue(true);
-      axis.pos.SetValue((axis.extent.Value() - axis.client) * 0.5);
-      ShowBar(window, axis.bar, true);
-    }
-    for (BarAxis& axis : axes) {
-      if (!axis.shown.Value()) continue;
-      if (axis.image != TruncToInt32(axis.extent.Value())) {
-        axis.pos.SetValue(KeptPosition(axis));
-        (this->*axis.setRange)(static_cast<double>(axis.image));
-      }
-      if (axis.needed && window) SetScrollPos(window, axis.bar, TruncToInt32(axis.pos.Value()), TRUE);
-    }
+    // The window size decides.
+    for (BarAxis& axis : axes) axis.needed = axis.image > axis.window;
   }
-  for (BarAxis& axis : axes) {
-    if (axis.needed || !axis.shown.Value()) continue;
-    axis.shown.SetValue(false);
-    ShowBar(window, axis.bar, false);
+  bool changed[] = {false, false};
+  for (int i = 0; i < 2; ++i) {
+    BarAxis& axis = axes[i];
+    if (axis.needed == axis.shown.Value()) continue;
+    changed[i] = true;
+    axis.shown.SetValue(axis.needed);
+    ShowBar(window, axis.bar, axis.needed);
+  }
+  if (!zoomed) return;
+  // The bars that came or went have changed the client area: each position
+  // brings the same image point to its middle again.
+  const ZcPoint after = GetClientSize();
+  const int32_t clients[][2] = {{before.x, after.x}, {before.y, after.y}};
+  for (int i = 0; i < 2; ++i) {
+    BarAxis& axis = axes[i];
+    if (!axis.needed) continue;
+    const int32_t client = clients[i][1];
+    if (changed[i] || client != clients[i][0] || axis.image != TruncToInt32(axis.extent.Value())) {
+      axis.pos.SetValue(PositionForShare(axis, shares[i], client));
+      (this->*axis.setRange)(static_cast<double>(axis.image));
+    }
+    if (window) SetScrollPos(window, axis.bar, TruncToInt32(axis.pos.Value()), TRUE);
   }
 }
 
@@ -156,8 +172,9 @@ void ZcImageWindow::SetZoom(double zoom, bool redraw) {
   if (redraw) Paint(true);
 }
 
-// The image grows about the centre of its fitted rectangle, not about the
-// pointer; the wheel neither reaches a child nor scrolls. At the bound a
+// The image grows about the point at the view's centre (the centre of its
+// fitted rectangle until it is scrolled), not about the pointer; the wheel
+// neither reaches a child nor scrolls. At the bound a
 // notch in does nothing at all. The new zoom is drawn by the next paint,
 // not at once: the notches of a fast turn arrive together and only the last
 // placement is drawn.

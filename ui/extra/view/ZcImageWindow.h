@@ -42,10 +42,14 @@ class ZcImageWindow : public ZcWin {
   // --- Zoom and scrolling (ImageWindowZoom.cpp) ------------------------------
   // The base's display change, then the scroll bars.
   void SetDisplayImage(const ZcPtr<ZcImage>& image) override;
-  // The base placement, shifted along each axis whose bar is shown while
-  // the zoom is above 1.0 and the rectangle is longer than the client area.
+  // The base placement; above 1.0 shifted on each axis: where the axis's
+  // bar is shown and the rectangle is longer than the client area, to start
+  // the scroll position before the client area's edge, else to centre it in
+  // the client area.
   ZcRect ImageRectForSize(const ZcPoint& imageSize) const override;
-  // Which bars are shown, their ranges and positions; does not repaint.
+  // Which bars are shown, their ranges and positions; the image point at
+  // the client area's centre stays there through a zoom and through bars
+  // that come or go. Does not repaint.
   void UpdateScrollBars() override;
   // The factor as a 32-bit real; without an image 1.0 and nothing else.
   void SetZoom(double zoom, bool redraw) override;
