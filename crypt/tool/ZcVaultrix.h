@@ -294,10 +294,10 @@ class ZcVaultrix : public ZcInlineSerialization, public ZcEventRecipient {
   // with the path as the second text.
   static void ShowOpenAlert(const ZcString& path);
   static void ShowCreateAlert(const ZcString& path);
-  // The alert "Could not save file" names no cause: the message log keeps
-  // it beside the alert, with the path and the system's reason for `error`
-  // (a full disk, a folder without write permission).
-  static void LogWriteFailure(const ZcString& path, uint32_t error);
+  // The alert "Could not save file" with the path and the system's reason
+  // for `error` (a full disk, a folder without write permission) as its
+  // detail; the message log keeps the same line.
+  static void ShowWriteFailure(const ZcString& path, uint32_t error);
 
   // The checks every decryption makes first; true (a message shown) when
   // the operation must stop.

@@ -142,8 +142,11 @@ bool ZcVaultrix::WriteDecryptedFile() {
         if (!progress.Created()) ShowCreateAlert(target);
         break;
     }
-    Alert(message);
-    if (status == ZcxStatus::kWriteError) LogWriteFailure(target, cause);
+    if (status == ZcxStatus::kWriteError) {
+      ShowWriteFailure(target, cause);
+    } else {
+      Alert(message);
+    }
     progress.End();
     return true;
   }

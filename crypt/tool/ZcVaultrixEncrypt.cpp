@@ -95,8 +95,11 @@ bool ZcVaultrix::WriteEncryptedFile(ZcxFlags flags, bool deleteOriginal) {
         if (!progress.Created()) ShowCreateAlert(target);
         break;
     }
-    ShowMessage(Message(message), ZcString(), kMessageAlert);
-    if (status == ZcxStatus::kWriteError) LogWriteFailure(target, cause);
+    if (status == ZcxStatus::kWriteError) {
+      ShowWriteFailure(target, cause);
+    } else {
+      ShowMessage(Message(message), ZcString(), kMessageAlert);
+    }
     progress.End();
     return true;
   }

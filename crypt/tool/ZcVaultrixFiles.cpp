@@ -121,14 +121,17 @@ void ZcVaultrix::ShowCreateAlert(const ZcString& path) {
   ShowMessage(ZcString("Could not create file. It may be locked."), path, kMessageAlert, 0);
 }
 
-void ZcVaultrix::LogWriteFailure(const ZcString& path, uint32_t error) {
-  ZcString line = Message(vaultrix_message::kCouldNotSave);
-  line.AppendText(": ");
-  line.Append(path);
+void ZcVaultrix::ShowWriteFailure(const ZcString& path, uint32_t error) {
+  ZcString detail(path);
   const std::string reason = ZkErrorText(error);
   if (!reason.empty()) {
-    line.AppendText(": ");
-    line.AppendText(reason.c_str());
+    detail.AppendText(": ");
+    detail.AppendText(reason.c_str());
   }
+  const ZcString title = Message(vaultrix_message::kCouldNotSave);
+  ShowMessage(title, detail, kMessageAlert);
+  ZcString line(title);
+  line.AppendText(": ");
+  line.Append(detail);
   LogMessage(line, true, false);
 }

@@ -141,8 +141,7 @@ bool ZcVaultrix::SaveEncryptedText() {
   if (ZkWriteFileReplacing(target.Std(), file.Data(), file.Size(), true) != ZkFileResult::kOk) {
     const DWORD cause = GetLastError();
     if (CouldNotCreate()) ShowCreateAlert(target);
-    ShowTextAlert(kCouldNotSave);
-    LogWriteFailure(target, cause);
+    ShowWriteFailure(target, cause);
     progress.End();
     return true;
   }

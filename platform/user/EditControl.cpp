@@ -329,7 +329,7 @@ void OnVScroll(HWND hwnd, ZuEdit& edit, WORD code) {
 // Across in pixels: a line step is an average character, a page the text
 // area's width.
 void OnHScroll(HWND hwnd, ZuEdit& edit, WORD code) {
-  const RECT area = ZuEditTextArea(hwnd);
+  const RECT area = ZuEditTextArea(hwnd, edit);
   const int64_t step = std::max(1, ZuEditFont(edit).aveCharWidth);
   int64_t to = 0;
   if (!ZuScrollRequest(hwnd, SB_HORZ, code, edit.xOffset, std::max<LONG>(1, area.right - area.left),
@@ -442,7 +442,7 @@ LRESULT ZuEditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case EM_SETSEL: SetSelection(hwnd, *edit, wParam, lParam); return 0;
     case EM_GETRECT:
-      if (lParam != 0) *reinterpret_cast<RECT*>(lParam) = ZuEditTextArea(hwnd);
+      if (lParam != 0) *reinterpret_cast<RECT*>(lParam) = ZuEditTextArea(hwnd, *edit);
       return 0;
     case EM_LIMITTEXT: return 0;  // no limit: a text may be as long as memory allows
     case EM_SETREADONLY:

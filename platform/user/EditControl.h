@@ -6,8 +6,9 @@
 // The control never wraps: a multi-line control scrolls across as a single
 // line does. Lines scroll vertically by whole lines. A multi-line control
 // shows its standard vertical scroll bar while its lines are more than its
-// view holds and its horizontal one while a line is wider than the view,
-// and keeps both in step with the caret, the wheel and its size.
+// view holds and, unless it is read-only, its horizontal one while a line
+// is wider than the view, and keeps both in step with the caret, the wheel
+// and its size.
 
 #include <cstdint>
 #include <memory>
@@ -71,8 +72,10 @@ size_t ZuEditVisibleLines(HWND hwnd, ZuEdit& edit);
 size_t ZuEditLinesIn(ZuEdit& edit, int clientHeight);
 // The caret's rectangle in client coordinates.
 RECT ZuEditCaretRect(HWND hwnd, ZuEdit& edit);
-// The formatting rectangle: the client area less the margins the text keeps.
-RECT ZuEditTextArea(HWND hwnd);
+// The formatting rectangle: the client area less the margins the text keeps
+// (two pixels at the sides; one above the first line where the client area
+// has it to spare after the whole lines it holds).
+RECT ZuEditTextArea(HWND hwnd, ZuEdit& edit);
 // The character boundary nearest a point of the client area.
 size_t ZuEditPositionAt(HWND hwnd, ZuEdit& edit, POINT point);
 // The boundary on line `line` nearest to `x` (text coordinates, before

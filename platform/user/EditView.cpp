@@ -15,7 +15,9 @@
 
 namespace {
 
-// Space between the client edges and the text.
+// Space between the client edges and the text: kMarginX at the sides, and
+// above the first line kMarginY where the client area has it to spare (see
+// TopMargin).
 constexpr int kMarginX = 2;
 constexpr int kMarginY = 1;
 constexpr char kMask = '*';
@@ -25,10 +27,20 @@ DWORD EditViewStyleOf(HWND hwnd) {
   return w ? w->style : 0;
 }
 
-RECT TextArea(HWND hwnd) {
+// The margin above the first line in a client area `height` high: kept
+// where the whole lines that fit leave a row for it, none where it would
+// cost a line (two lines in a box two lines high would need a bar) or cut
+// the bottom of the only one.
+int TopMargin(int height, int lineHeight) {
+  const int lines = std::max(1, height / lineHeight);
+  return height - lines * lineHeight >= kMarginY ? kMarginY : 0;
+}
+
+RECT TextArea(HWND hwnd, ZuEdit& edit) {
   const ZuWindow* w = ZuGet(hwnd);
   const LONG width = w ? w->ClientWidth() : 0, height = w ? w->ClientHeight() : 0;
-  return RECT{kMarginX, kMarginY, std::max<LONG>(kMarginX, width - kMarginX), std::max<LONG>(kMarginY, height)};
+  const int top = TopMargin(height, ZuEditLineHeight(edit));
+  return RECT{kMarginX, top, std::max<LONG>(kMarginX, width - kMarginX), std::max<LONG>(top, height)};
 }
 
 bool Masked(HWND hwnd) { return (EditViewStyleOf(hwnd) & ES_PASSWORD) != 0; }
@@ -65,7 +77,7 @@ int Span(HWND hwnd, ZuEdit& edit, size_t from, size_t to, int x) {
 int LineIndent(HWND hwnd, ZuEdit& edit, size_t line) {
   const DWORD style = EditViewStyleOf(hwnd);
   if (!(style & (ES_CENTER | ES_RIGHT))) return 0;
-  const RECT area = TextArea(hwnd);
+  const RECT area = TextArea(hwnd, edit);
   const int room = area.right - area.left;
   const int width = Span(hwnd, edit, edit.text.LineStart(line), edit.text.LineEnd(line), 0);
   if (width >= room) return 0;
@@ -92,20 +104,23 @@ void TellBar(HWND hwnd, ZuEdit& edit, int bar, int max, UINT page, int pos) {
   SetScrollInfo(hwnd, bar, &info, TRUE);
 }
 
-int TextRoom(HWND hwnd) {
-  const RECT area = TextArea(hwnd);
+int TextRoom(HWND hwnd, ZuEdit& edit) {
+  const RECT area = TextArea(hwnd, edit);
   return std::max<int>(1, area.right - area.left);
 }
 
 // The furthest the view scrolls across: the caret after the widest line's
 // end just inside the text area.
-int LastXOffset(HWND hwnd, ZuEdit& edit) { return std::max(0, ZuEditWidestLine(hwnd, edit) + 1 - TextRoom(hwnd)); }
+int LastXOffset(HWND hwnd, ZuEdit& edit) { return std::max(0, ZuEditWidestLine(hwnd, edit) + 1 - TextRoom(hwnd, edit)); }
 
 bool HasBar(HWND hwnd, int bar) { return (EditViewStyleOf(hwnd) & (bar == SB_VERT ? WS_VSCROLL : WS_HSCROLL)) != 0; }
 
 // Which bars the text needs, from the size the client area has without
 // bars: the answer does not depend on the bars now shown, so showing them
-// settles at once. Each bar takes room from the other's direction.
+// settles at once. Each bar takes room from the other's direction. A
+// read-only control (a message line) gets no horizontal bar: it would take
+// the room of a line, and hide the line it was for; a longer line scrolls
+// across with the caret, as a single-line control's does.
 struct NeededBars {
   bool vertical = false;
   bool horizontal = false;
@@ -116,13 +131,17 @@ NeededBars BarsNeeded(HWND hwnd, ZuEdit& edit) {
   const int barWidth = GetSystemMetrics(SM_CXVSCROLL), barHeight = GetSystemMetrics(SM_CYHSCROLL);
   const int width = w->ClientWidth() + (HasBar(hwnd, SB_VERT) ? barWidth : 0);
   const int height = w->ClientHeight() + (HasBar(hwnd, SB_HORZ) ? barHeight : 0);
-  const int64_t textHeight = static_cast<int64_t>(edit.text.LineCount()) * ZuEditLineHeight(edit);
+  const int lineHeight = ZuEditLineHeight(edit);
+  const int64_t textHeight = static_cast<int64_t>(edit.text.LineCount()) * lineHeight;
   const int textWidth = ZuEditWidestLine(hwnd, edit) + 1;  // the caret after the end
-  const auto taller = [&](bool horizontal) { return textHeight > height - (horizontal ? barHeight : 0) - kMarginY; };
+  const auto taller = [&](bool horizontal) {
+    const int room = height - (horizontal ? barHeight : 0);
+    return textHeight > room - TopMargin(room, lineHeight);
+  };
   const auto wider = [&](bool vertical) { return textWidth > width - (vertical ? barWidth : 0) - 2 * kMarginX; };
   NeededBars needed;
   needed.vertical = taller(false);
-  needed.horizontal = wider(needed.vertical);
+  needed.horizontal = (w->style & ES_READONLY) == 0 && wider(needed.vertical);
   if (needed.horizontal && !needed.vertical) needed.vertical = taller(true);
   return needed;
 }
@@ -166,8 +185,9 @@ ZgSizedFont& ZuEditFont(ZuEdit& edit) {
 int ZuEditLineHeight(ZuEdit& edit) { return std::max(1, ZuEditFont(edit).height); }
 
 size_t ZuEditLinesIn(ZuEdit& edit, int clientHeight) {
-  const int room = std::max(kMarginY, clientHeight) - kMarginY;
-  return std::max<size_t>(1, static_cast<size_t>(room) / static_cast<size_t>(ZuEditLineHeight(edit)));
+  const int lineHeight = ZuEditLineHeight(edit);
+  const int room = std::max(0, clientHeight - TopMargin(clientHeight, lineHeight));
+  return std::max<size_t>(1, static_cast<size_t>(room) / static_cast<size_t>(lineHeight));
 }
 
 size_t ZuEditVisibleLines(HWND hwnd, ZuEdit& edit) {
@@ -181,7 +201,7 @@ int ZuEditCaretX(HWND hwnd, ZuEdit& edit) {
 }
 
 RECT ZuEditCaretRect(HWND hwnd, ZuEdit& edit) {
-  const RECT area = TextArea(hwnd);
+  const RECT area = TextArea(hwnd, edit);
   const size_t line = edit.text.LineOf(edit.text.Caret());
   const int height = ZuEditLineHeight(edit);
   const int x = area.left + ZuEditCaretX(hwnd, edit) - edit.xOffset;
@@ -205,7 +225,7 @@ size_t ZuEditPositionInLine(HWND hwnd, ZuEdit& edit, size_t line, int x) {
 }
 
 size_t ZuEditPositionAt(HWND hwnd, ZuEdit& edit, POINT point) {
-  const RECT area = TextArea(hwnd);
+  const RECT area = TextArea(hwnd, edit);
   const int height = ZuEditLineHeight(edit);
   const long row = point.y < area.top ? -1 : (point.y - area.top) / height;
   const long line = std::clamp<long>(static_cast<long>(edit.firstLine) + row, 0,
@@ -213,7 +233,7 @@ size_t ZuEditPositionAt(HWND hwnd, ZuEdit& edit, POINT point) {
   return ZuEditPositionInLine(hwnd, edit, static_cast<size_t>(line), point.x - area.left + edit.xOffset);
 }
 
-RECT ZuEditTextArea(HWND hwnd) { return TextArea(hwnd); }
+RECT ZuEditTextArea(HWND hwnd, ZuEdit& edit) { return TextArea(hwnd, edit); }
 
 void ZuEditScrollTo(HWND hwnd, ZuEdit& edit, size_t firstLine) {
   const size_t lines = edit.text.LineCount(), visible = ZuEditVisibleLines(hwnd, edit);
@@ -287,7 +307,7 @@ void ZuEditUpdateBars(HWND hwnd, ZuEdit& edit) {
   }
   TellBar(hwnd, edit, SB_VERT, static_cast<int>(std::min<size_t>(lines - 1, INT32_MAX)), static_cast<UINT>(visible),
           static_cast<int>(std::min<size_t>(edit.firstLine, INT32_MAX)));
-  TellBar(hwnd, edit, SB_HORZ, ZuEditWidestLine(hwnd, edit), static_cast<UINT>(TextRoom(hwnd)), edit.xOffset);
+  TellBar(hwnd, edit, SB_HORZ, ZuEditWidestLine(hwnd, edit), static_cast<UINT>(TextRoom(hwnd, edit)), edit.xOffset);
 }
 
 void ZuEditShowCaret(HWND hwnd, ZuEdit& edit, bool down) {
@@ -299,7 +319,7 @@ void ZuEditShowCaret(HWND hwnd, ZuEdit& edit, bool down) {
   if (down && line < first) first = line;
   if (down && line >= first + visible) first = line - visible + 1;
   // Across by a quarter of the width at a time, as the system's control does.
-  const RECT area = TextArea(hwnd);
+  const RECT area = TextArea(hwnd, edit);
   const int room = std::max<int>(1, area.right - area.left);
   const int x = ZuEditCaretX(hwnd, edit);
   if (x < edit.xOffset) edit.xOffset = std::max(0, x - room / 4);
@@ -339,7 +359,7 @@ void ZuEditPaint(HWND hwnd, ZuEdit& edit) {
 
   const HGDIOBJ previousFont = SelectObject(dc, edit.font ? edit.font : GetStockObject(SYSTEM_FONT));
   SetBkMode(dc, TRANSPARENT);
-  const RECT area = TextArea(hwnd);
+  const RECT area = TextArea(hwnd, edit);
   const int height = ZuEditLineHeight(edit);
   const size_t lines = edit.text.LineCount();
   const size_t last = std::min(lines, edit.firstLine + ZuEditVisibleLines(hwnd, edit) + 1);

@@ -614,6 +614,52 @@ TEST_F(EditTest, ALongTextShowsAndDrivesBothScrollBars) {
   EXPECT_EQ(static_cast<DWORD>(GetWindowLongPtrA(edit, GWL_STYLE)) & (WS_VSCROLL | WS_HSCROLL), 0u);
 }
 
+// The row of margin above the first line is kept only where the client area
+// has it to spare after the whole lines it holds: two lines in a box exactly
+// two lines high show whole and need no bar, and a box shorter than its one
+// line shows the line from its top. A read-only box (a message line) takes
+// no horizontal bar for a line wider than it, which would hide that line.
+TEST_F(EditTest, TheTopMarginGivesWayToWholeLines) {
+  const HDC dc = GetDC(top);
+  SelectObject(dc, GetStockObject(SYSTEM_FONT));
+  TEXTMETRICA metrics{};
+  GetTextMetricsA(dc, &metrics);
+  ReleaseDC(top, dc);
+  const int line = metrics.tmHeight;
+  ASSERT_GT(line, 2);
+  const std::string wide = "Could not save file\r\n/home/someone/Documents/" + std::string(40, 'w') + ".zcx";
+  struct Case {
+    DWORD style;
+    int client;  // the client area's height
+    const char* text;
+    LONG top;  // the text area's
+    DWORD bars;
+  };
+  const Case cases[] = {
+      {kMultiLine, 2 * line, "Could not save file\r\n/tmp/a.zcx", 0, 0},
+      {kMultiLine, 2 * line + 1, "Could not save file\r\n/tmp/a.zcx", 1, 0},
+      {kMultiLine, 2 * line - 1, "Could not save file\r\n/tmp/a.zcx", 1, WS_VSCROLL},
+      {kMultiLine | ES_READONLY, 2 * line, wide.c_str(), 0, 0},
+      {ES_AUTOHSCROLL, line - 1, "gjp", 0, 0},
+      {ES_AUTOHSCROLL, line, "gjp", 0, 0},
+      {ES_AUTOHSCROLL, line + 1, "gjp", 1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.text) + " in " + std::to_string(c.client));
+    const HWND edit = CreateEdit(c.style, c.text, c.client + 4, 300);
+    driver->RunUntilIdle();
+    RECT client{};
+    GetClientRect(edit, &client);
+    ASSERT_EQ(client.bottom, c.client);
+    RECT area{};
+    SendMessageA(edit, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&area));
+    EXPECT_EQ(area.top, c.top);
+    EXPECT_EQ(area.bottom, c.client);
+    EXPECT_EQ(static_cast<DWORD>(GetWindowLongPtrA(edit, GWL_STYLE)) & (WS_HSCROLL | WS_VSCROLL), c.bars);
+    DestroyWindow(edit);
+  }
+}
+
 // ---------------------------------------------------------------------------
 // Mouse, caret and keys the input method took.
 

@@ -31,6 +31,7 @@
 #include "tests/program/ProductTestSupport.h"
 #include "tests/ui/ImageCompare.h"
 #include "tests/ui/UiDriver.h"
+#include "ui/extra/controls/ZcSlider.h"
 #include "ui/extra/view/ZcImageViewer.h"
 
 namespace {
@@ -180,6 +181,46 @@ class ProductImageViewTest : public ProductTest {
   std::string m_Tmp;
 };
 
+// The view's controls each lie whole inside the band above the picture and
+// none lies over another (a caption over the slider's track, a box over a
+// button); the zoom slider's knob stays whole inside the slider at both ends
+// of its track, where the window's edge would cut it.
+void ExpectControlsApartAndTheZoomKnobWhole(ZcWin& view) {
+  const ZcWin* picture = FindWindowByClass(view, "ZcImageWindow");
+  ASSERT_NE(picture, nullptr);
+  const int32_t band = picture->Pos().Value().y;
+  const int32_t width = view.GetClientSize().x;
+  std::vector<std::pair<std::string, ZcRect>> controls;
+  ZcSlider* slider = nullptr;
+  for (const ZcPtr<ZcWin>& entry : view.ChildWindows().List()) {
+    ZcWin* child = entry.Get();
+    if (child == picture || !child->Shown().Value()) continue;
+    if (auto* found = dynamic_cast<ZcSlider*>(child)) slider = found;
+    const ZcPoint at = child->Pos().Value();
+    const ZcPoint size = child->Size().Value();
+    const ZcRect rect(at.x, at.y, at.x + size.x - 1, at.y + size.y - 1);
+    const std::string name = child->ClassName().Std() + " \"" + child->Text().Value().Std() + "\" " +
+                             CodeChars(child->Event().Value() != kNilID ? child->Event().Value()
+                                                                        : child->SetTextID().Value());
+    EXPECT_TRUE(rect.left >= 0 && rect.top >= 0 && rect.right < width && rect.bottom < band)
+        << name << " at " << rect.left << "," << rect.top << " to " << rect.right << "," << rect.bottom;
+    for (const auto& [other, placed] : controls) EXPECT_FALSE(rect.Overlaps(placed)) << name << " over " << other;
+    controls.emplace_back(name, rect);
+  }
+  ASSERT_NE(slider, nullptr);
+  const ZcPtr<ZcImage> knob = slider->Tiles().iconMember.GetImage();
+  ASSERT_TRUE(knob);
+  for (const double value : {slider->VMin().Value(), slider->VMax().Value()}) {
+    slider->Value().SetValue(value);
+    slider->PlaceKnob(false);
+    const int32_t left = slider->Tiles().IconPos.Value().x;
+    EXPECT_GE(left, 0) << "at " << value;
+    EXPECT_LE(left + knob->GetSizePoint().x, slider->Size().Value().x) << "at " << value;
+  }
+  slider->Value().SetValue(0.0);
+  slider->PlaceKnob(false);
+}
+
 // The view's texts after the picture, the picture itself and the window.
 TEST_F(ProductImageViewTest, ACorpusPictureIsShownWithItsTextsAndNothingReachesAFile) {
   const std::string path = Encrypted("png-rgb8.png.zcx", ZcReadTestFile(CorpusFolder() + "/png-rgb8.png"));
@@ -230,6 +271,7 @@ TEST_F(ProductImageViewTest, ACorpusPictureIsShownWithItsTextsAndNothingReachesA
   ZcPtr<ZcImage> drawn = ClientAreaImage(quickView->NativeWindow());
   ASSERT_TRUE(drawn);
   EXPECT_TRUE(MatchesReference(*drawn, "quick-view-png", tolerance));
+  ExpectControlsApartAndTheZoomKnobWhole(*quickView);
   // The view's placement setting holds it as shown.
   ASSERT_TRUE(GetPrefList());
   const auto* placement = dynamic_cast<ZcWindowPref*>(GetPrefList()->FindPref(ZcString("RWin")));

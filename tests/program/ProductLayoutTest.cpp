@@ -240,6 +240,49 @@ TEST_F(ProductLayoutTest, TheFrameAtStartMatchesItsReferencePicture) {
   EXPECT_TRUE(MatchesReference(*picture, "product-at-start"));
 }
 
+// The text area of every text box of the layout, the Quick view's and the
+// hidden windows' included, holds the lines the box shows whole, below its
+// top margin and with no bar: one line of its font in a single-line box,
+// and in the alerts line a message's title and its detail, also a detail
+// wider than the line. (The editor pane scrolls its text, and is left out.)
+TEST_F(ProductLayoutTest, EveryTextBoxHoldsTheLinesItShowsWhole) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  ShowMessage(ZcString("Could not save file"),
+              ZcString("/home/someone/Documents/Private/orig.txt.zcx: Operation not permitted"), kMessageAlert);
+  driver.RunUntilIdle();
+  int probed = 0;
+  std::vector<ZcWin*> pending = {root};
+  while (!pending.empty()) {
+    ZcWin* window = pending.back();
+    pending.pop_back();
+    for (const ZcPtr<ZcWin>& child : window->ChildWindows().List()) pending.push_back(child.Get());
+    auto* box = dynamic_cast<ZcTextBox*>(window);
+    if (box == nullptr) continue;
+    const ZcID code = box->Event().Value() != kNilID ? box->Event().Value() : box->SetTextID().Value();
+    const std::string name = CodeChars(code);
+    const HWND control = box->NativeWindow();
+    ASSERT_NE(control, nullptr) << name;
+    const bool multiLine = (box->ControlStyle() & ES_MULTILINE) != 0;
+    if (multiLine && box->TakesTyping()) continue;
+    const int lines = multiLine ? 2 : 1;
+    RECT area{};
+    SendMessageA(control, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&area));
+    RECT client{};
+    GetClientRect(control, &client);
+    const HDC dc = GetDC(control);
+    const HGDIOBJ previous = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageA(control, WM_GETFONT, 0, 0)));
+    TEXTMETRICA metrics{};
+    GetTextMetricsA(dc, &metrics);
+    SelectObject(dc, previous);
+    ReleaseDC(control, dc);
+    EXPECT_LE(area.top + lines * metrics.tmHeight, client.bottom)
+        << name << ": " << lines << " lines of " << metrics.tmHeight << " from " << area.top;
+    EXPECT_EQ(GetWindowLongPtrA(control, GWL_STYLE) & (WS_VSCROLL | WS_HSCROLL), 0) << name;
+    ++probed;
+  }
+  EXPECT_EQ(probed, 12);
+}
+
 // The alerts panel's icon window.
 ZcWin* MessageIcon(ZcWin& root) {
   std::vector<ZcWin*> pending{&root};

@@ -290,11 +290,13 @@ TEST_F(DecryptTest, ReadAndWriteErrorsLeaveNoOutput) {
     int failingWrite;
     std::vector<std::string> messages;
   };
+  // A failed write (ENOSPC) names the file and the reason, as the log does.
+  const std::string full = "1: Could not save file | " + File("out.txt") + ": No space left on device";
   const Case cases[] = {
       {"first read", 1, 0, {"1: Could not open file | "}},
       {"read in the middle", 2, 0, {"1: Could not open file | "}},
-      {"first write", 0, 1, {"1: Could not save file | "}},  // ENOSPC, kept in the log
-      {"write in the middle", 0, 2, {"1: Could not save file | "}},
+      {"first write", 0, 1, {full}},
+      {"write in the middle", 0, 2, {full}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -313,9 +315,10 @@ TEST_F(DecryptTest, ReadAndWriteErrorsLeaveNoOutput) {
   SetPath("FilA", File("no/such/folder/out.txt"));
   services.Forget();
   EXPECT_TRUE(Tool().DecryptFile());
-  EXPECT_EQ(Messages(), (std::vector<std::string>{"1: Could not create file. It may be locked. | " +
-                                                      File("no/such/folder/out.txt"),
-                                                  "1: Could not save file | "}));
+  EXPECT_EQ(Messages(),
+            (std::vector<std::string>{
+                "1: Could not create file. It may be locked. | " + File("no/such/folder/out.txt"),
+                "1: Could not save file | " + File("no/such/folder/out.txt") + ": No such file or directory"}));
 }
 
 TEST_F(DecryptTest, DecryptsIntoTheByteBufferWithSpareZeros) {

@@ -320,7 +320,8 @@ TEST_F(EncryptTest, ReadAndWriteErrorsLeaveTheOriginalAndNoFileBehind) {
   Send("UTdo", ZcMake<ZcBoolEventData>(true));
   TypePassword(kStrongPassword);
   SetPath("FilA", File("a.txt"));
-  // The message log keeps the cause of a failed write beside the alert.
+  // A failed write's alert names the file and the system's reason, and the
+  // message log keeps the same.
   struct Case {
     int failingRead;
     int failingWrite;
@@ -330,10 +331,11 @@ TEST_F(EncryptTest, ReadAndWriteErrorsLeaveTheOriginalAndNoFileBehind) {
   };
   const Case cases[] = {
       {2, 0, File("a.zcx"), {"1: Could not open file | "}, ""},
-      {0, 2, File("a.zcx"), {"1: Could not save file | "},
+      {0, 2, File("a.zcx"), {"1: Could not save file | " + File("a.zcx") + ": No space left on device"},
        "Could not save file: " + File("a.zcx") + ": No space left on device\r\n"},
       {0, 0, File("no-folder/a.zcx"),
-       {"1: Could not create file. It may be locked. | " + File("no-folder/a.zcx"), "1: Could not save file | "},
+       {"1: Could not create file. It may be locked. | " + File("no-folder/a.zcx"),
+        "1: Could not save file | " + File("no-folder/a.zcx") + ": No such file or directory"},
        "Could not save file: " + File("no-folder/a.zcx") + ": No such file or directory\r\n"},
   };
   for (const Case& c : cases) {

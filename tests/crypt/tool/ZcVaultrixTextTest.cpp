@@ -153,7 +153,8 @@ TEST_F(TextTest, AFailedSaveKeepsTheOldFile) {
     BrokenTransfers broken(0, 1);
     EXPECT_TRUE(TypeAndSave("a newer text that is never saved"));
   }
-  EXPECT_EQ(Messages(), std::vector<std::string>{"1: Could not save file | "});
+  EXPECT_EQ(Messages(),
+            std::vector<std::string>{"1: Could not save file | " + File("notes.zcx") + ": No space left on device"});
   EXPECT_EQ(services.LogText().Std(), "Could not save file: " + File("notes.zcx") + ": No space left on device\r\n");
   EXPECT_EQ(ReadFileBytes(File("notes.zcx")), saved);
   EXPECT_EQ(Names(), std::vector<std::string>{"notes.zcx"});
@@ -162,9 +163,9 @@ TEST_F(TextTest, AFailedSaveKeepsTheOldFile) {
   // A target whose folder is missing cannot be made at all.
   SetPath("FilB", File("no/such/notes.zcx"));
   EXPECT_TRUE(TypeAndSave("text"));
-  EXPECT_EQ(Messages(), (std::vector<std::string>{"1: Could not create file. It may be locked. | " +
-                                                      File("no/such/notes.zcx"),
-                                                  "1: Could not save file | "}));
+  EXPECT_EQ(Messages(), (std::vector<std::string>{
+                            "1: Could not create file. It may be locked. | " + File("no/such/notes.zcx"),
+                            "1: Could not save file | " + File("no/such/notes.zcx") + ": No such file or directory"}));
 }
 
 TEST_F(TextTest, TheBannerGuardRefusesTheBannerAndWhatBeginsWithIt) {
