@@ -87,7 +87,7 @@ void DecodeStrip(const TiffDirectory& directory, const StripTable& table, uint64
   // A strip without a byte count runs to the stream's end at most.
   const uint64_t count = s < table.counts.size() ? table.counts[s] : streamSize - table.offsets[s];
   const TiffStrip strip{&stream, static_cast<uint32_t>(table.offsets[s]),
-                        static_cast<uint32_t>(std::min<uint64_t>(count, UINT32_MAX))};
+                        static_cast<uint32_t>(std::min<uint64_t>(count, UINT32_MAX)), TiffBitsReversed(directory)};
   switch (directory.Compression) {
     case kTiffCompressionLzw: TiffLzwDecode(strip, out, rows * rowBytes, lzw); break;
     case kTiffCompressionPackBits: TiffPackBitsDecode(strip, out, static_cast<int32_t>(rows), rowBytes, rowBytes); break;
@@ -103,6 +103,11 @@ void DecodeStrip(const TiffDirectory& directory, const StripTable& table, uint64
 bool TiffCompressionDecoded(uint16_t compression) {
   return compression == 1 || compression == kTiffCompressionModifiedHuffman || compression == kTiffCompressionLzw ||
          compression == kTiffCompressionPackBits;
+}
+
+bool TiffCompressedPixelsRead(const TiffDirectory& directory) {
+  if (directory.Compression == kTiffCompressionModifiedHuffman && directory.BitsPerPixel != 1) return false;
+  return TiffRowsUnpacked(directory);
 }
 
 void TiffUndoPredictor(uint8_t* row, int32_t width, int32_t samples, int32_t sampleBytes, bool littleEndian) {

@@ -27,6 +27,10 @@ constexpr uint16_t kTiffCompressionPackBits = 32773;
 // Whether the reader decodes strips of this Compression (1 included).
 bool TiffCompressionDecoded(uint16_t compression);
 
+// Whether the directory's compressed strips fill its image: rows the row
+// unpacking reads, and modified Huffman strips of one bit a pixel only.
+bool TiffCompressedPixelsRead(const TiffDirectory& directory);
+
 // Undoes Predictor 2 on one row of `width` pixels of `samples` samples, each
 // `sampleBytes` bytes (1, or 2 in the file's byte order): every sample after
 // a row's first pixel is the sum, modulo its range, of the stored value and

@@ -18,6 +18,7 @@ constexpr uint32_t kEntryCountBytes = 2;
 constexpr uint32_t kRationalBytes = 8;
 constexpr uint16_t kCompressionPackBits = 32773;
 constexpr int32_t kMaxPaletteBits = 8;
+constexpr uint16_t kSampleFormatFloat = 3;
 
 // Seeks to `position` when `bytes` bytes from there lie inside the stream;
 // otherwise leaves the stream alone and answers false. Positions are
@@ -114,48 +115,70 @@ void SettleSamplesPerPixel(TiffDirectory& directory) {
 
 // A rational outside the stream, or one with a zero denominator, keeps the
 // default of 200 over 1: the image's resolution must stay a finite number.
-void ReadRational(ZcStream& stream, const TiffDirectory& directory, uint32_t offset, uint32_t& numerator,
+// False for one that is not all inside the stream.
+bool ReadRational(ZcStream& stream, const TiffDirectory& directory, uint32_t offset, uint32_t& numerator,
                   uint32_t& denominator) {
-  if (offset == 0 || !SeekWithin(stream, FilePosition(directory, offset), kRationalBytes)) return;
+  if (offset == 0) return true;
+  if (!SeekWithin(stream, FilePosition(directory, offset), kRationalBytes)) return false;
   const uint32_t top = stream.ReadUInt32();
   const uint32_t bottom = stream.ReadUInt32();
-  if (bottom == 0) return;
+  if (bottom == 0) return true;
   numerator = top;
   denominator = bottom;
+  return true;
 }
 
+// A resolution the stream does not hold makes the file a cut one.
 void ReadResolution(ZcStream& stream, TiffDirectory& directory) {
-  ReadRational(stream, directory, directory.XResolutionOffset, directory.XResolutionNumerator,
-               directory.XResolutionDenominator);
-  ReadRational(stream, directory, directory.YResolutionOffset, directory.YResolutionNumerator,
-               directory.YResolutionDenominator);
+  const bool x = ReadRational(stream, directory, directory.XResolutionOffset, directory.XResolutionNumerator,
+                              directory.XResolutionDenominator);
+  const bool y = ReadRational(stream, directory, directory.YResolutionOffset, directory.YResolutionNumerator,
+                              directory.YResolutionDenominator);
+  if (!x || !y) directory.Cut = true;
 }
 
 // The sum of a BitsPerSample entry with several values, each value taking
-// part with its low 16 bits. The sum is held in a 32-bit int, never wrapped.
-void SumBitsPerSample(ZcStream& stream, TiffDirectory& directory) {
+// part with its low 16 bits, and the size the samples share. The sum is held
+// in a 32-bit int, never wrapped. False for a list that runs past the end of
+// the stream: the pixels' layout is not known.
+bool SumBitsPerSample(ZcStream& stream, TiffDirectory& directory) {
   const TiffDirectoryEntry& entry = directory.BitsPerSampleEntry;
-  if (entry.Count <= 1) return;
-  const int32_t bits = TiffFieldTypeBits(entry.Type);
+  if (entry.Count <= 1) return true;
+  TiffEntryValues values(stream, directory, entry);
+  if (!values.Whole()) return false;
   int64_t sum = 0;
-  if (static_cast<uint64_t>(entry.Count) * bits > 32) {
-    const uint64_t start = FilePosition(directory, entry.Value);
-    if (SeekWithin(stream, start, 0)) {
-      const uint64_t readable = (stream.GetSize() - start) * 8 / bits;
-      const uint64_t count = std::min<uint64_t>(entry.Count, readable);
-      for (uint64_t i = 0; i < count; ++i) sum += TiffReadTypedValue(stream, bits) & 0xFFFF;
-    }
-  } else if (bits == 16) {
-    sum = (entry.Value >> 16) + (entry.Value & 0xFFFF);
-  } else {
-    // Bytes in file order: the low bytes of the value come first in an "II"
-    // file, the high bytes in an "MM" file.
-    for (uint32_t k = 0; k < entry.Count; ++k) {
-      const uint32_t shift = directory.FileLittleEndian ? 8 * k : 24 - 8 * k;
-      sum += (entry.Value >> shift) & 0xFF;
-    }
+  for (uint64_t i = 0; i < values.Readable(); ++i) {
+    const int32_t bits = static_cast<int32_t>(values.Next() & 0xFFFF);
+    if (i > 0 && bits != directory.SampleBits) directory.SampleBitsDiffer = true;
+    directory.SampleBits = bits;
+    sum += bits;
   }
+  if (directory.SampleBitsDiffer) directory.SampleBits = 0;
   directory.BitsPerPixel = static_cast<int32_t>(std::min<int64_t>(sum, std::numeric_limits<int32_t>::max()));
+  return true;
+}
+
+// The first ExtraSamples value, and whether SampleFormat names a
+// floating-point sample. False when either list runs past the end of the
+// stream.
+bool ReadSampleLists(ZcStream& stream, TiffDirectory& directory) {
+  TiffEntryValues extra(stream, directory, directory.ExtraSamplesEntry);
+  if (!extra.Whole()) return false;
+  if (extra.Readable() > 0) directory.ExtraSample = static_cast<uint16_t>(extra.Next());
+  TiffEntryValues formats(stream, directory, directory.SampleFormatEntry);
+  if (!formats.Whole()) return false;
+  for (uint64_t i = 0; i < formats.Readable(); ++i) {
+    if (static_cast<uint16_t>(formats.Next()) == kSampleFormatFloat) directory.FloatSamples = true;
+  }
+  return true;
+}
+
+// A strip table that runs past the end of the stream: the strips it cannot
+// name make the file a cut one.
+void MarkCutStripTables(ZcStream& stream, TiffDirectory& directory) {
+  for (const TiffDirectoryEntry& entry : {TiffStripOffsetsEntry(directory), directory.StripByteCountsEntry}) {
+    if (!TiffEntryValues(stream, directory, entry).Whole()) directory.Cut = true;
+  }
 }
 
 // 2 to the power of the bits, or the largest count for depths that have no
@@ -193,23 +216,6 @@ bool ReadColorMap(ZcStream& stream, TiffDirectory& directory) {
   }
   directory.ColorMapEntries = AddressableColors(directory.BitsPerPixel);
   return true;
-}
-
-// Separated (CMYK) samples are read only at the depths with an ink rule:
-// 24 and 48 bits (three inks, or red, green and blue uncompressed), 32 and
-// 64 bits (four inks) and 40 bits (four inks and alpha). Any other depth is
-// refused with the form named, rather than unpacked as red, green, blue and
-// alpha.
-bool SeparatedDepthTaken(const TiffDirectory& directory) {
-  if (directory.Photometric != kPhotometricSeparated) return true;
-  switch (directory.BitsPerPixel) {
-    case 24: case 32: case 40: case 48: case 64: return true;
-    default: break;
-  }
-  char text[64];
-  std::snprintf(text, sizeof text, "CMYK TIFF of %d bits a pixel is not supported", directory.BitsPerPixel);
-  ShowMessage(ZcString(text), directory.Stream->PathRef(), kMessageAlert, 0);
-  return false;
 }
 
 bool BuildPalette(ZcStream& stream, TiffDirectory& directory) {
@@ -252,6 +258,46 @@ float TiffResolution(uint32_t numerator, uint32_t denominator) {
 bool TiffStripOffsetsInEntry(const TiffDirectory& directory) {
   const uint64_t count = directory.StripOffsetsCount;
   return count > 1 && count * static_cast<uint64_t>(TiffFieldTypeBits(directory.StripOffsetsType)) <= 32;
+}
+
+TiffDirectoryEntry TiffStripOffsetsEntry(const TiffDirectory& directory) {
+  return TiffDirectoryEntry{kTiffTagStripOffsets, directory.StripOffsetsType, directory.StripOffsetsCount,
+                            directory.StripOffsetsValue};
+}
+
+bool TiffBitsReversed(const TiffDirectory& directory) { return directory.FillOrder == kTiffFillOrderReversed; }
+
+int32_t TiffEightBitSamplesWithExtras(const TiffDirectory& directory) {
+  constexpr int32_t kFewestSamples = 6;
+  if (directory.SampleBits != 8 || directory.BitsPerPixel < 8 * kFewestSamples) return 0;
+  if (directory.Photometric != kPhotometricRgb && directory.Photometric != kPhotometricSeparated) return 0;
+  return directory.BitsPerPixel / 8;
+}
+
+TiffEntryValues::TiffEntryValues(ZcStream& stream, const TiffDirectory& directory, const TiffDirectoryEntry& entry)
+    : m_Stream(stream), m_Entry(entry), m_LittleEndian(directory.FileLittleEndian) {
+  m_Bits = TiffFieldTypeBits(entry.Type);
+  // A single value is the entry loop's; several fit in the field when they
+  // fill at most its four bytes.
+  m_InField = entry.Count <= 1 || uint64_t{entry.Count} * m_Bits <= 32;
+  if (m_InField) {
+    m_Readable = entry.Count;
+    return;
+  }
+  const uint64_t start = FilePosition(directory, entry.Value);
+  const uint64_t size = stream.GetSize();
+  if (start >= size) return;
+  m_Readable = std::min<uint64_t>(entry.Count, (size - start) * 8 / m_Bits);
+  stream.Seek(static_cast<uint32_t>(start));
+}
+
+uint32_t TiffEntryValues::Next() {
+  if (!m_InField) return TiffReadTypedValue(m_Stream, m_Bits);
+  const uint32_t k = m_Index++;
+  if (m_Entry.Count == 1) return m_Entry.Value;
+  // Items fill the field from its first byte, in file order.
+  const uint32_t shift = m_LittleEndian ? k * m_Bits : 32 - (k + 1) * m_Bits;
+  return (m_Entry.Value >> shift) & ((uint32_t{1} << m_Bits) - 1);
 }
 
 void TiffShowCompressionRefusal(ZcStream& stream, uint16_t compression) {
@@ -298,6 +344,7 @@ bool TiffApplyEntry(TiffDirectory& directory, const TiffDirectoryEntry& entry, Z
       }
       break;
     case kTiffTagPhotometric: directory.Photometric = low; break;
+    case kTiffTagFillOrder: directory.FillOrder = low; break;
     // Pixel data in tiles: only strips are read, and a tiled file read as
     // strips would be an empty image taken for the picture. It is refused
     // with that reason.
@@ -327,7 +374,8 @@ bool TiffApplyEntry(TiffDirectory& directory, const TiffDirectoryEntry& entry, Z
       directory.ColorMapEntries = entry.Count / 3;
       break;
     case kTiffTagSubIfds: directory.SubIfdOffset = entry.Value; break;
-    case kTiffTagExtraSamples: directory.ExtraSample = low; break;
+    case kTiffTagExtraSamples: directory.ExtraSamplesEntry = entry; break;
+    case kTiffTagSampleFormat: directory.SampleFormatEntry = entry; break;
     case kTiffTagTiffEpStandardId:
       directory.IsTiffEp = true;
       if (info) info->detectedCode = kTiffEpFileCode;
@@ -356,8 +404,10 @@ TiffDirectoryResult TiffReadFirstDirectory(ZcStream& stream, TiffDirectory& dire
   }
   SettleRowsPerStrip(directory);
   ReadResolution(stream, directory);
-  SumBitsPerSample(stream, directory);
-  if (!SeparatedDepthTaken(directory)) return TiffDirectoryResult::kRefused;
+  if (!SumBitsPerSample(stream, directory) || !ReadSampleLists(stream, directory)) {
+    return TiffDirectoryResult::kUnreadable;
+  }
+  MarkCutStripTables(stream, directory);
   if (!BuildPalette(stream, directory)) return TiffDirectoryResult::kUnreadable;
   return TiffDirectoryResult::kRead;
 }

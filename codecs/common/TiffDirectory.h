@@ -11,7 +11,10 @@
 // A file's offsets are never trusted: a directory or colour map that lies
 // outside the stream refuses the file, and every count from the file is
 // bounded by the bytes the stream still holds, so no seek or loop reaches
-// past its end.
+// past its end. A value list that runs past the end is a cut file: the
+// lists that tell the pixels' form (BitsPerSample, ExtraSamples,
+// SampleFormat) make it unreadable, a cut strip table, colour map or
+// resolution marks it `Cut`.
 
 #include <cstdint>
 
@@ -35,6 +38,7 @@ constexpr uint16_t kTiffTagImageLength = 257;
 constexpr uint16_t kTiffTagBitsPerSample = 258;
 constexpr uint16_t kTiffTagCompression = 259;
 constexpr uint16_t kTiffTagPhotometric = 262;
+constexpr uint16_t kTiffTagFillOrder = 266;
 constexpr uint16_t kTiffTagStripOffsets = 273;
 constexpr uint16_t kTiffTagSamplesPerPixel = 277;
 constexpr uint16_t kTiffTagRowsPerStrip = 278;
@@ -48,10 +52,15 @@ constexpr uint16_t kTiffTagTileOffsets = 324;
 constexpr uint16_t kTiffTagColorMap = 320;
 constexpr uint16_t kTiffTagSubIfds = 330;
 constexpr uint16_t kTiffTagExtraSamples = 338;
+constexpr uint16_t kTiffTagSampleFormat = 339;
 constexpr uint16_t kTiffTagTiffEpStandardId = 37398;
 
-// PhotometricInterpretation 5: the samples are inks.
+// PhotometricInterpretation 2: red, green, blue; 5: the samples are inks.
+constexpr uint16_t kPhotometricRgb = 2;
 constexpr uint16_t kPhotometricSeparated = 5;
+
+// FillOrder 2: each byte's bits are stored least significant first.
+constexpr uint16_t kTiffFillOrderReversed = 2;
 
 // The file code a TIFF/EP file (a camera raw file) reports: "NEF" and a zero
 // byte.
@@ -104,8 +113,14 @@ struct TiffDirectory {
   uint32_t ImageLength = 0;
   TiffDirectoryEntry BitsPerSampleEntry{0, 0, 1, 0};
   int32_t BitsPerPixel = 24;  // the sum over the samples of one pixel
+  // The size every sample of a BitsPerSample list of several values shares;
+  // 0 for a single value or none (BitsPerPixel alone tells the layout then),
+  // and for a list whose sizes differ, which sets SampleBitsDiffer.
+  int32_t SampleBits = 0;
+  bool SampleBitsDiffer = false;
   uint16_t Compression = 1;
   uint16_t Photometric = 1;
+  uint16_t FillOrder = 1;
   uint16_t StripOffsetsType = 0;
   uint32_t StripOffsetsCount = 1;
   uint32_t StripOffsetsValue = 0;
@@ -133,10 +148,15 @@ struct TiffDirectory {
   uint32_t SubIfdOffset = 0;
   // The first ExtraSamples value: 1 (associated) and 2 (unassociated) make
   // the sample after the colours alpha; 0 (unspecified) when none is given.
+  // Read from its entry once the entries are read.
   uint16_t ExtraSample = 0;
+  TiffDirectoryEntry ExtraSamplesEntry{0, 0, 0, 0};
+  // SampleFormat names floating-point samples (3) for some sample.
+  bool FloatSamples = false;
+  TiffDirectoryEntry SampleFormatEntry{0, 0, 0, 0};
   bool IsTiffEp = false;
-  // The directory declares more entries, or a longer colour map, than the
-  // stream holds: a cut file.
+  // The directory declares more entries, or a longer colour map or strip
+  // table, or a resolution, than the stream holds: a cut file.
   bool Cut = false;
   // Filled by TiffReadNefRawSubIfd once the first directory's image is read.
   NefRawSubIfd RawSubIfd;
@@ -151,11 +171,11 @@ struct TiffDirectory {
 // How a directory read ended.
 enum class TiffDirectoryResult {
   kRead,     // the record is complete
-  // No byte-order mark at 0 or 128, or a directory, colour map or strip
-  // offset outside the stream.
+  // No byte-order mark at 0 or 128; a directory, colour map or strip
+  // offset outside the stream; a BitsPerSample, ExtraSamples or SampleFormat
+  // list that runs past its end.
   kUnreadable,
-  // The alert for an unknown compression, for tiles or for CMYK samples of a
-  // depth without an ink rule has been shown.
+  // The alert for an unknown compression or for tiles has been shown.
   kRefused,
 };
 
@@ -177,6 +197,46 @@ float TiffResolution(uint32_t numerator, uint32_t denominator);
 // field (they fit in its four bytes) rather than the position of a table.
 bool TiffStripOffsetsInEntry(const TiffDirectory& directory);
 
+// The StripOffsets entry as the directory keeps it.
+TiffDirectoryEntry TiffStripOffsetsEntry(const TiffDirectory& directory);
+
+// Whether the strips' bytes have their bits reversed (FillOrder 2): every
+// byte is turned round before it is decoded or unpacked, as libtiff does.
+bool TiffBitsReversed(const TiffDirectory& directory);
+
+// The number of samples of a pixel of six or more 8-bit samples (a
+// BitsPerSample list of 8s) under RGB or Separated: RGB or inks with extra
+// channels, of which the first three or four and the alpha ExtraSamples
+// names are read. 0 for every other form.
+int32_t TiffEightBitSamplesWithExtras(const TiffDirectory& directory);
+
+// The values of one directory entry, in file order, each at its field
+// type's width: a single value as the entry loop took it, several packed
+// into the value field when they fit in its four bytes (the first in its
+// first bytes), otherwise read one after another from the position the
+// field names. A list that runs past the end of the stream is not whole (a
+// cut file); only the values inside the stream are readable.
+class TiffEntryValues {
+ public:
+  // Stands the stream at the first value of a list read from the stream.
+  TiffEntryValues(ZcStream& stream, const TiffDirectory& directory, const TiffDirectoryEntry& entry);
+
+  bool Whole() const { return m_Readable == m_Entry.Count; }
+  uint64_t Readable() const { return m_Readable; }
+  // The next value: at most Readable() calls, with nothing else moving the
+  // stream in between.
+  uint32_t Next();
+
+ private:
+  ZcStream& m_Stream;
+  TiffDirectoryEntry m_Entry;
+  int32_t m_Bits = 32;
+  bool m_InField = true;
+  bool m_LittleEndian = true;
+  uint64_t m_Readable = 0;
+  uint32_t m_Index = 0;
+};
+
 // Whether the reader accepts a Compression value: 1 to 6 and 32773.
 bool TiffCompressionAccepted(uint16_t compression);
 
@@ -193,7 +253,8 @@ bool TiffApplyEntry(TiffDirectory& directory, const TiffDirectoryEntry& entry, Z
 
 // The whole directory stage on `stream`: the header (byte order, header base
 // 0 or 128), the first directory's entries, then rows per strip, the
-// resolution rationals, the bits per pixel of several samples and the
+// resolution rationals, the bits per pixel of several samples, the
+// ExtraSamples and SampleFormat lists, the strip tables' extent and the
 // palette. Only the first directory is read. A file whose strip offset (or
 // table of strip offsets) lies outside the stream is unreadable too.
 TiffDirectoryResult TiffReadFirstDirectory(ZcStream& stream, TiffDirectory& directory, ZcPtr<ZcStreamingInfo>& info);

@@ -5,6 +5,27 @@
 
 #include "foundation/ZcStream.h"
 
+namespace {
+
+// Each byte with its bits turned round, made once.
+struct ReversedBytes {
+  uint8_t of[256];
+  ReversedBytes() : of() {
+    for (uint32_t value = 0; value < 256; ++value) {
+      uint32_t reversed = 0;
+      for (uint32_t bit = 0; bit < 8; ++bit) reversed |= ((value >> bit) & 1u) << (7 - bit);
+      of[value] = static_cast<uint8_t>(reversed);
+    }
+  }
+};
+
+}  // namespace
+
+void TiffReverseBits(uint8_t* bytes, size_t count) {
+  static const ReversedBytes table;
+  for (size_t i = 0; i < count; ++i) bytes[i] = table.of[bytes[i]];
+}
+
 bool TiffInputBuffer::Start() {
   m_Position = m_Fill = 0;
   m_Left = m_Strip.byteCount;
@@ -22,6 +43,7 @@ bool TiffInputBuffer::Refill() {
   const uint32_t want = static_cast<uint32_t>(std::min<uint64_t>(kSize, m_Left));
   const uint32_t got = m_Strip.stream->ReadBytes(m_Bytes, want);
   if (got < want) m_Ended = true;
+  if (m_Strip.reverseBits) TiffReverseBits(m_Bytes, got);
   m_Left -= got;
   m_Position = 0;
   m_Fill = got;

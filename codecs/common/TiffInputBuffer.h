@@ -6,7 +6,9 @@
 // StripByteCounts value) or the end of the stream. Past it the decoders get
 // no bytes, so a cut or lying strip stops them instead of feeding them old or
 // invented data. Each decoder call owns its buffer; nothing carries over from
-// one strip to the next.
+// one strip to the next. A strip stored under FillOrder 2 reaches the
+// decoders with every byte's bits turned round, as if stored under
+// FillOrder 1.
 
 #include <cstddef>
 #include <cstdint>
@@ -18,7 +20,11 @@ struct TiffStrip {
   ZcStream* stream = nullptr;
   uint32_t offset = 0;     // absolute position in the stream
   uint32_t byteCount = 0;  // the most bytes the strip may hold
+  bool reverseBits = false;  // FillOrder 2: each byte's least significant bit first
 };
+
+// Turns round the bits of each of `count` bytes: bit 0 becomes bit 7.
+void TiffReverseBits(uint8_t* bytes, size_t count);
 
 // What a strip decoder did: the bytes it put into the output, and whether it
 // met data that is no valid strip (a code the table cannot hold, more data

@@ -45,18 +45,30 @@ uint32_t TiffWhiteIsZeroMask(uint16_t photometric, int32_t bits) {
   return bits >= 32 ? 0xFFFFFFFFu : (uint32_t{1} << bits) - 1;
 }
 
+bool TiffRowsUnpacked(const TiffDirectory& directory) {
+  if (TiffEightBitSamplesWithExtras(directory) > 0) return true;
+  if (directory.SampleBitsDiffer) return false;
+  const int32_t sample = directory.SampleBits;  // 0: one BitsPerSample value or none
+  const bool inks = directory.Photometric == kPhotometricSeparated;
+  switch (directory.BitsPerPixel) {
+    case 1: case 2: case 4: case 8: return sample == 0 && !inks;
+    case 16: return (sample == 0 || sample == 8) && !inks;
+    case 24: case 32: case 40: return sample == 0 || sample == 8;
+    case 48: case 64: return sample == 0 || sample == 16;
+    default: return false;
+  }
+}
+
 TiffRowUnpacker::TiffRowUnpacker(const TiffDirectory& directory, ZcImage& image, TiffWritePath path,
                                  TiffRowSource rows)
     : m_Image(image), m_Directory(directory), m_Rows(rows) {
   int32_t height = 0;
   image.GetSize(m_Width, height);
   m_Bits = directory.BitsPerPixel;
+  m_SamplesWithExtras = TiffEightBitSamplesWithExtras(directory);
   m_RowBytes = (static_cast<int64_t>(m_Bits) * m_Width + 7) / 8;
   m_Gray16 = dynamic_cast<ZcTypedImage<ZcGray16Pixel>*>(&image);
-  switch (m_Bits) {
-    case 1: case 2: case 4: case 8: case 16: case 24: case 32: case 40: case 48: case 64: m_Unpacks = true; break;
-    default: m_Unpacks = false; break;
-  }
+  m_Unpacks = TiffRowsUnpacked(directory);
   if (path == TiffWritePath::kAllowRows) {
     if (dynamic_cast<ZcTypedImage<ZcRgba32Pixel>*>(&image) != nullptr) m_Target = Target::kRgba32;
     if (dynamic_cast<ZcTypedImage<ZcRgb24Pixel>*>(&image) != nullptr) m_Target = Target::kRgb24;
@@ -73,6 +85,10 @@ TiffRowUnpacker::TiffRowUnpacker(const TiffDirectory& directory, ZcImage& image,
 }
 
 void TiffRowUnpacker::UnpackRow(const uint8_t* row, int32_t y) {
+  if (m_SamplesWithExtras > 0) {
+    UnpackFourOrMore(row, m_SamplesWithExtras, y);
+    return;
+  }
   switch (m_Bits) {
     case 1: UnpackBilevel(row, y); break;
     case 2: case 4: case 8: UnpackIndices(row, y); break;
@@ -84,8 +100,8 @@ void TiffRowUnpacker::UnpackRow(const uint8_t* row, int32_t y) {
       }
       break;
     case 24: UnpackRgb24(row, y); break;
-    case 32: UnpackFourOrFive(row, 4, y); break;
-    case 40: UnpackFourOrFive(row, 5, y); break;
+    case 32: UnpackFourOrMore(row, 4, y); break;
+    case 40: UnpackFourOrMore(row, 5, y); break;
     case 48: UnpackWide(row, 3, y); break;
     case 64: UnpackWide(row, 4, y); break;
     default: break;
@@ -170,22 +186,27 @@ void TiffRowUnpacker::UnpackRgb24(const uint8_t* row, int32_t y) {
   StoreColours(y);
 }
 
-// Four or five 8-bit samples: inks under Separated, with a fifth sample as
+// Four or more 8-bit samples: inks under Separated, with a fifth sample as
 // alpha; under any other interpretation the first three are red, green and
 // blue (complemented under WhiteIsZero) and the rest are passed over, but
 // four samples keep the fourth as alpha in decoded strips, and in
-// uncompressed ones when ExtraSamples names it alpha.
-void TiffRowUnpacker::UnpackFourOrFive(const uint8_t* row, int32_t samples, int32_t y) {
+// uncompressed ones when ExtraSamples names it alpha. Of six samples or
+// more, the one after the colours or inks is alpha only where ExtraSamples
+// names it so, from either source.
+void TiffRowUnpacker::UnpackFourOrMore(const uint8_t* row, int32_t samples, int32_t y) {
+  const bool namedAlpha = m_Directory.ExtraSample == 1 || m_Directory.ExtraSample == 2;
+  const bool extras = samples >= 6;
   if (m_Directory.Photometric == kPhotometricSeparated) {
+    const bool alpha = samples == 5 || (extras && namedAlpha);
     for (int32_t x = 0; x < m_Width; ++x, row += samples) {
       const uint8_t black = row[3];
-      const uint8_t alpha = samples == 5 ? row[4] : 255;
-      m_Colours[x] = Colour(InkToLight(row[0], black), InkToLight(row[1], black), InkToLight(row[2], black), alpha);
+      m_Colours[x] = Colour(InkToLight(row[0], black), InkToLight(row[1], black), InkToLight(row[2], black),
+                            alpha ? row[4] : 255);
     }
   } else {
     const uint8_t flip = static_cast<uint8_t>(TiffWhiteIsZeroMask(m_Directory.Photometric, 8));
-    const bool namedAlpha = m_Directory.ExtraSample == 1 || m_Directory.ExtraSample == 2;
-    const bool alpha = samples == 4 && (m_Rows == TiffRowSource::kDecodedStrips || namedAlpha);
+    const bool alpha =
+        (samples == 4 && (m_Rows == TiffRowSource::kDecodedStrips || namedAlpha)) || (extras && namedAlpha);
     for (int32_t x = 0; x < m_Width; ++x, row += samples) {
       m_Colours[x] = Colour(static_cast<uint8_t>(row[0] ^ flip), static_cast<uint8_t>(row[1] ^ flip),
                             static_cast<uint8_t>(row[2] ^ flip), alpha ? row[3] : 255);

@@ -15,8 +15,13 @@
 //             Separated, where a fifth sample is alpha
 //   48        16-bit red, green, blue
 //   64        16-bit red, green, blue, alpha, or inks under Separated (opaque)
-// Samples of 16 bits are in the file's byte order. Every other depth has no
-// unpacking, and its rows leave the image as it was.
+//   6 or more 8-bit samples (a BitsPerSample list of 8s), under RGB or
+//             Separated: red, green, blue or the four inks, then the alpha
+//             ExtraSamples names; the other samples are passed over
+// Samples of 16 bits are in the file's byte order. Where BitsPerSample lists
+// several sizes, each must be the one its depth is unpacked at (8 bits up to
+// 40 bits a pixel, 16 bits at 48 and 64). Every other form has no unpacking:
+// the reader refuses it before any row is read.
 
 #include <cstdint>
 #include <vector>
@@ -36,6 +41,10 @@ class ZcTypedImage;
 // complement of a grey level or palette index within its depth, and any
 // other interpretation stores the value itself.
 uint32_t TiffWhiteIsZeroMask(uint16_t photometric, int32_t bits);
+
+// Whether rows of the directory's pixels have an unpacking (the forms above;
+// under Separated only 24 bits and more, the depths with an ink rule).
+bool TiffRowsUnpacked(const TiffDirectory& directory);
 
 // Whether rows go into the image's own memory in one copy where the image
 // allows it (the contiguous typed images), or always pixel by pixel through
@@ -58,14 +67,14 @@ class TiffRowUnpacker {
   TiffRowUnpacker(const TiffDirectory& directory, ZcImage& image, TiffWritePath path = TiffWritePath::kAllowRows,
                   TiffRowSource rows = TiffRowSource::kUncompressed);
 
-  // Whether the bits per pixel have an unpacking.
+  // Whether the directory's pixels have an unpacking (TiffRowsUnpacked).
   bool Unpacks() const { return m_Unpacks; }
   // The bytes of one row in the file: bits per pixel x width, rounded up to
   // whole bytes.
   int64_t RowBytes() const { return m_RowBytes; }
 
   // Writes pixels 0 to width - 1 of image row `y` from the RowBytes() bytes
-  // at `row`. Nothing happens for a depth without an unpacking.
+  // at `row`. Nothing happens for a form without an unpacking.
   void UnpackRow(const uint8_t* row, int32_t y);
 
   // Writes image row `y` from one palette index per pixel, each of
@@ -81,7 +90,7 @@ class TiffRowUnpacker {
   void UnpackGreyAlpha(const uint8_t* row, int32_t y);
   void UnpackGrey16(const uint8_t* row, int32_t y);
   void UnpackRgb24(const uint8_t* row, int32_t y);
-  void UnpackFourOrFive(const uint8_t* row, int32_t samples, int32_t y);
+  void UnpackFourOrMore(const uint8_t* row, int32_t samples, int32_t y);
   void UnpackWide(const uint8_t* row, int32_t samples, int32_t y);
   uint16_t Sample16(const uint8_t* bytes) const;
 
@@ -97,6 +106,7 @@ class TiffRowUnpacker {
   TiffRowSource m_Rows = TiffRowSource::kUncompressed;
   int32_t m_Width = 0;
   int32_t m_Bits = 0;
+  int32_t m_SamplesWithExtras = 0;  // TiffEightBitSamplesWithExtras
   int64_t m_RowBytes = 0;
   bool m_Unpacks = false;
   int32_t m_IndexBits = -1;  // the depth m_IndexColours was built for

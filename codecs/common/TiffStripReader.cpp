@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "codecs/common/TiffDirectory.h"
+#include "codecs/common/TiffInputBuffer.h"
 #include "codecs/common/ZcCodecReading.h"
 #include "foundation/ZcStream.h"
 #include "foundation/ZcString.h"
@@ -55,27 +56,41 @@ class StripRows {
   std::vector<uint64_t> m_Starts;
 };
 
-// `count` bytes at `position` into `buffer`; what lies past the stream's
-// end reads as 0, and the answer is false then. A position past the end is never sought, as a memory
-// stream would grow to reach it.
-bool ReadAt(ZcStream& stream, uint64_t streamSize, uint64_t position, uint8_t* buffer, size_t count) {
-  if (position >= streamSize) {
-    std::memset(buffer, 0, count);
-    return count == 0;
+// Where the strips lie and how their bytes are read.
+struct StripSource {
+  ZcStream& stream;
+  uint64_t size;      // the stream's
+  bool reverseBits;   // FillOrder 2
+
+  // `count` bytes at `position` into `buffer`, their bits turned round under
+  // FillOrder 2; what lies past the stream's end reads as 0, and the answer
+  // is false then. A position past the end is never sought, as a memory
+  // stream would grow to reach it.
+  bool ReadAt(uint64_t position, uint8_t* buffer, size_t count) const {
+    if (position >= size) {
+      std::memset(buffer, 0, count);
+      return count == 0;
+    }
+    stream.Seek(static_cast<uint32_t>(position));
+    const bool whole = ReadBlockZeroFilled(stream, buffer, static_cast<uint32_t>(count)) == 0;
+    if (reverseBits) TiffReverseBits(buffer, count);
+    return whole;
   }
-  stream.Seek(static_cast<uint32_t>(position));
-  return ReadBlockZeroFilled(stream, buffer, static_cast<uint32_t>(count)) == 0;
+};
+
+StripSource SourceOf(ZcStream& stream, const TiffDirectory& directory) {
+  return StripSource{stream, stream.GetSize(), TiffBitsReversed(directory)};
 }
 
 // Each reader answers false when a row's bytes were not all in the stream.
 bool ReadChunkyRows(ZcStream& stream, const TiffDirectory& directory, int32_t height, TiffRowUnpacker& unpacker) {
   if (!unpacker.Unpacks()) return true;
-  const uint64_t size = stream.GetSize();
+  const StripSource source = SourceOf(stream, directory);
   const StripRows strips(stream, directory, height, unpacker.RowBytes(), 1);
   ZcPictureVector<uint8_t> row(static_cast<size_t>(unpacker.RowBytes()));
   bool whole = true;
   for (int32_t y = 0; y < height; ++y) {
-    whole = ReadAt(stream, size, strips.RowPosition(0, y), row.data(), row.size()) && whole;
+    whole = source.ReadAt(strips.RowPosition(0, y), row.data(), row.size()) && whole;
     unpacker.UnpackRow(row.data(), y);
   }
   return whole;
@@ -87,7 +102,7 @@ bool ReadBitPlanes(ZcStream& stream, const TiffDirectory& directory, int32_t wid
                    TiffRowUnpacker& unpacker) {
   const int32_t bits = directory.BitsPerPixel;
   if (bits < 1) return true;
-  const uint64_t size = stream.GetSize();
+  const StripSource source = SourceOf(stream, directory);
   const size_t planeRowBytes = (static_cast<size_t>(width) + 7) / 8;
   const StripRows strips(stream, directory, height, static_cast<int64_t>(planeRowBytes) * bits, 1);
   ZcPictureVector<uint8_t> plane(planeRowBytes);
@@ -97,7 +112,7 @@ bool ReadBitPlanes(ZcStream& stream, const TiffDirectory& directory, int32_t wid
     std::fill(indices.begin(), indices.end(), 0);
     const uint64_t rowStart = strips.RowPosition(0, y);
     for (int32_t p = 0; p < bits; ++p) {
-      whole = ReadAt(stream, size, rowStart + p * planeRowBytes, plane.data(), plane.size()) && whole;
+      whole = source.ReadAt(rowStart + p * planeRowBytes, plane.data(), plane.size()) && whole;
       for (int32_t x = 0; x < width; ++x) {
         if ((plane[x >> 3] >> (7 - (x & 7)) & 1) != 0) indices[x] |= static_cast<uint8_t>(1u << p);
       }
@@ -111,7 +126,7 @@ bool ReadBitPlanes(ZcStream& stream, const TiffDirectory& directory, int32_t wid
 bool ReadSamplePlanes(ZcStream& stream, const TiffDirectory& directory, int32_t width, int32_t height,
                       int32_t sampleBytes, TiffRowUnpacker& unpacker) {
   const int32_t samples = directory.SamplesPerPixel;
-  const uint64_t size = stream.GetSize();
+  const StripSource source = SourceOf(stream, directory);
   const size_t planeRowBytes = static_cast<size_t>(width) * sampleBytes;
   const StripRows strips(stream, directory, height, static_cast<int64_t>(planeRowBytes), samples);
   ZcPictureVector<uint8_t> plane(planeRowBytes);
@@ -119,7 +134,7 @@ bool ReadSamplePlanes(ZcStream& stream, const TiffDirectory& directory, int32_t 
   bool whole = true;
   for (int32_t y = 0; y < height; ++y) {
     for (int32_t s = 0; s < samples; ++s) {
-      whole = ReadAt(stream, size, strips.RowPosition(s, y), plane.data(), plane.size()) && whole;
+      whole = source.ReadAt(strips.RowPosition(s, y), plane.data(), plane.size()) && whole;
       TiffInterleavePlaneRow(plane.data(), s, samples, sampleBytes, width, row.data());
     }
     unpacker.UnpackRow(row.data(), y);
@@ -142,34 +157,17 @@ std::vector<uint64_t> ReadStripTable(ZcStream& stream, const TiffDirectory& dire
     values.push_back(base + entry.Value);
     return values;
   }
-  const int32_t bits = TiffFieldTypeBits(entry.Type);
-  uint64_t count = std::min<uint64_t>(entry.Count, wanted);
-  if (static_cast<uint64_t>(entry.Count) * bits <= 32) {
-    // Items fill the value field from its first byte, in file order.
-    const uint32_t mask = (uint32_t{1} << bits) - 1;
-    for (uint64_t k = 0; k < count; ++k) {
-      const uint32_t shift = directory.FileLittleEndian ? static_cast<uint32_t>(k * bits)
-                                                        : static_cast<uint32_t>(32 - (k + 1) * bits);
-      values.push_back(base + ((entry.Value >> shift) & mask));
-    }
-    return values;
-  }
-  const uint64_t table = directory.HeaderOffset + static_cast<uint64_t>(entry.Value);
-  const uint64_t size = stream.GetSize();
-  if (table >= size) return values;
-  count = std::min<uint64_t>(count, (size - table) * 8 / static_cast<uint64_t>(bits));
-  stream.Seek(static_cast<uint32_t>(table));
+  TiffEntryValues table(stream, directory, entry);
+  const uint64_t count = std::min(table.Readable(), wanted);
   values.reserve(static_cast<size_t>(count));
-  for (uint64_t k = 0; k < count; ++k) values.push_back(base + TiffReadTypedValue(stream, bits));
+  for (uint64_t k = 0; k < count; ++k) values.push_back(base + table.Next());
   return values;
 }
 
 }  // namespace
 
 std::vector<uint64_t> TiffReadStripOffsets(ZcStream& stream, const TiffDirectory& directory, uint64_t wanted) {
-  const TiffDirectoryEntry entry{kTiffTagStripOffsets, directory.StripOffsetsType, directory.StripOffsetsCount,
-                                 directory.StripOffsetsValue};
-  return ReadStripTable(stream, directory, entry, directory.HeaderOffset, wanted);
+  return ReadStripTable(stream, directory, TiffStripOffsetsEntry(directory), directory.HeaderOffset, wanted);
 }
 
 std::vector<uint64_t> TiffReadStripByteCounts(ZcStream& stream, const TiffDirectory& directory, uint64_t wanted) {
@@ -193,6 +191,12 @@ int32_t TiffSampleBytesOfPlanes(const TiffDirectory& directory) {
     if (directory.BitsPerPixel == samples * 8 * bytes) return bytes;
   }
   return 0;
+}
+
+bool TiffUncompressedPixelsRead(const TiffDirectory& directory) {
+  if (directory.PlanarConfiguration == 1) return TiffRowsUnpacked(directory);
+  if (directory.BitsPerPixel <= kMaxBitPlanes) return directory.BitsPerPixel >= 1;
+  return TiffSampleBytesOfPlanes(directory) > 0 && TiffRowsUnpacked(directory);
 }
 
 bool TiffReadUncompressedStrips(const TiffDirectory& directory, ZcImage& image, TiffWritePath path) {

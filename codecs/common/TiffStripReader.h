@@ -11,7 +11,8 @@
 //  - sample planes (any other PlanarConfiguration, several samples of 8 or
 //    16 bits each): one plane of strips per sample, all of the first
 //    sample's strips first, as TIFF stores separate planes.
-// Planar files of any other kind are not read; their image stays as created.
+// Planar files of any other kind are not read, and the reader refuses them
+// (TiffUncompressedPixelsRead).
 //
 // Row y lies in strip y / RowsPerStrip, (y mod RowsPerStrip) rows after the
 // strip's start. A strip whose offset the file does not give follows on
@@ -47,6 +48,10 @@ int32_t TiffSampleBytesOfPlanes(const TiffDirectory& directory);
 // into its place in the chunky row `row` of `width` pixels.
 void TiffInterleavePlaneRow(const uint8_t* plane, int32_t sample, int32_t samples, int32_t sampleBytes,
                             int32_t width, uint8_t* row);
+
+// Whether the directory's uncompressed strips fill its image: chunky rows and
+// sample planes that the row unpacking reads, or 1 to 8 bit planes.
+bool TiffUncompressedPixelsRead(const TiffDirectory& directory);
 
 // Fills `image`, made for `directory` by the directory stage, from the
 // directory's uncompressed strips. Does nothing without strips, or when the

@@ -1,13 +1,16 @@
 #include "codecs/common/ZcCodecTiff.h"
 
 #include <algorithm>
+#include <string>
 
 #include "codecs/common/TiffCompressedStrips.h"
 #include "codecs/common/TiffDirectory.h"
 #include "codecs/common/TiffStripReader.h"
 #include "codecs/common/ZcCodecReading.h"
 #include "codecs/common/ZcImageCodecUnit.h"
+#include "codecs/common/TiffRowUnpacking.h"
 #include "foundation/ZcCodecList.h"
+#include "foundation/ZcShellServices.h"
 #include "foundation/ZcSizeGuard.h"
 #include "foundation/ZcStream.h"
 #include "image/core/ZcGrayPixels.h"
@@ -29,6 +32,8 @@ struct TargetChoice {
 
 TargetChoice ChooseTarget(const TiffDirectory& directory) {
   const int32_t bits = directory.BitsPerPixel;
+  // 8-bit samples stay 8-bit, however many a pixel has.
+  if (TiffEightBitSamplesWithExtras(directory) > 0) return {32, ZcFourCC("Rgba")};
   // 16-bit inks give opaque colour.
   if (bits == 48 || (bits == 64 && directory.Photometric == kPhotometricSeparated)) return {48, ZcFourCC("RG48")};
   if (bits > 32) return {64, ZcFourCC("Rg64")};
@@ -40,6 +45,31 @@ TargetChoice ChooseTarget(const TiffDirectory& directory) {
     return palette.IsGrayRamp() ? TargetChoice{8, ZcFourCC("GraB")} : TargetChoice{24, ZcFourCC("RG24")};
   }
   return {32, ZcFourCC("Rgba")};
+}
+
+// The reader takes only the pixels its stages fill, judged by the size and
+// the format of each sample as well as by their sum; any other form is
+// refused with its reason, never left as the image was made.
+bool PixelFormTaken(const TiffDirectory& directory) {
+  const bool oneSample = directory.BitsPerSampleEntry.Count == 1 && directory.SamplesPerPixel <= 1;
+  const bool inks = directory.Photometric == kPhotometricSeparated;
+  const bool filled = directory.Compression == 1 ? TiffUncompressedPixelsRead(directory)
+                                                 : TiffCompressedPixelsRead(directory);
+  std::string reason;
+  if (directory.FloatSamples) {
+    reason = "floating-point TIFF is not supported";
+  } else if (directory.SampleBits == 32 || (oneSample && directory.BitsPerPixel == 32)) {
+    reason = "TIFF with 32-bit samples is not supported";
+  } else if (directory.SampleBitsDiffer) {
+    reason = "TIFF with samples of different sizes is not supported";
+  } else if ((inks && !TiffRowsUnpacked(directory)) || !filled) {
+    reason = std::string(inks ? "CMYK " : "") + "TIFF of " + std::to_string(directory.BitsPerPixel) +
+             " bits a pixel is not supported";
+  } else {
+    return true;
+  }
+  ShowMessage(ZcString(reason), directory.Stream->PathRef(), kMessageAlert, 0);
+  return false;
 }
 
 ZcImage* CreateGray16(int32_t width, int32_t height) {
@@ -56,9 +86,12 @@ ZcImage* TiffCreateTargetImage(const TiffDirectory& directory, bool tiled) {
   const TargetChoice choice = ChooseTarget(directory);
   // The image is made only when the file can fill it: uncompressed rows take
   // their stored size, LZW (the largest ratio of the decoders) bounds the
-  // compressed ones. Samples wider than the image keeps count as the image.
+  // compressed ones. Samples wider than the image keeps count as the image,
+  // but for extra channels, which are read and passed over.
   if (directory.Stream != nullptr) {
-    const int32_t bits = std::max(std::min(directory.BitsPerPixel, choice.bits), 1);
+    const int32_t bits = TiffEightBitSamplesWithExtras(directory) > 0
+                             ? directory.BitsPerPixel
+                             : std::max(std::min(directory.BitsPerPixel, choice.bits), 1);
     const int64_t rowBytes = (ZcSizeProduct(directory.ImageWidth, bits) + 7) / 8;
     const int64_t stored = int64_t{directory.Stream->GetSize()} - directory.HeaderOffset;
     if (!ImageDataWithinFile(ZcSizeProduct(rowBytes, directory.ImageLength), stored,
@@ -119,6 +152,7 @@ bool ZcCodecTiff::Read(ZcStream& stream, ZcPtr<ZcStreamable>& result, ZcPtr<ZcSt
     TiffShowCompressionRefusal(stream, directory.Compression);
     return false;
   }
+  if (!PixelFormTaken(directory)) return false;
   ZcPtr<ZcImage> image = ZcPtr<ZcImage>::Adopt(TiffCreateTargetImage(directory, ImageTiledFlag(info)));
   if (!image) return false;
 

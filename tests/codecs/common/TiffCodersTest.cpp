@@ -489,12 +489,14 @@ TEST(TiffStripCodersCorpusTest, EveryCompressedStripDecodesAsLibTiffDecodesIt) {
     if (tiff == nullptr && entry.file == "tiff-at128.tif") continue;  // libtiff wants the header at 0
     ASSERT_NE(tiff, nullptr) << entry.file;
     uint16_t compression = 1, predictor = 1, photometric = 0, samples = 1, planar = 1, bitsPerSample = 8;
+    uint16_t fillOrder = FILLORDER_MSB2LSB;
     uint32_t width = 0, length = 0, rowsPerStrip = 0;
     TIFFGetFieldDefaulted(tiff, TIFFTAG_COMPRESSION, &compression);
     TIFFGetFieldDefaulted(tiff, TIFFTAG_PREDICTOR, &predictor);
     TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLESPERPIXEL, &samples);
     TIFFGetFieldDefaulted(tiff, TIFFTAG_PLANARCONFIG, &planar);
     TIFFGetFieldDefaulted(tiff, TIFFTAG_BITSPERSAMPLE, &bitsPerSample);
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_FILLORDER, &fillOrder);
     TIFFGetField(tiff, TIFFTAG_PHOTOMETRIC, &photometric);
     TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width);
     TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &length);
@@ -523,7 +525,8 @@ TEST(TiffStripCodersCorpusTest, EveryCompressedStripDecodesAsLibTiffDecodesIt) {
       Bytes expected(size);
       ASSERT_EQ(TIFFReadEncodedStrip(tiff, strip, expected.data(), static_cast<tmsize_t>(size)),
                 static_cast<tmsize_t>(size));
-      const TiffStrip where{file.stream.Get(), static_cast<uint32_t>(offsets[strip]), static_cast<uint32_t>(counts[strip])};
+      const TiffStrip where{file.stream.Get(), static_cast<uint32_t>(offsets[strip]),
+                            static_cast<uint32_t>(counts[strip]), fillOrder == FILLORDER_LSB2MSB};
       Bytes ours(size, 0xEE);
       TiffStripResult result;
       if (kind == 0) result = TiffLzwDecode(where, ours.data(), size, state);

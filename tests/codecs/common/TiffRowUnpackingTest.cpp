@@ -205,7 +205,7 @@ struct ColourCase {
   std::string pixel;
   const char* type;
   int red, green, blue, alpha;  // 8-bit values, as GetPixelRgba32 reads them
-  int extraSamples = -1;        // the ExtraSamples entry's value; none when negative
+  std::vector<uint32_t> extraSamples = {};  // the ExtraSamples entry's values; none when empty
 };
 
 TEST(TiffRowUnpackingTest, ColourRowsOfEightBitSamplesAndInks) {
@@ -215,9 +215,10 @@ TEST(TiffRowUnpackingTest, ColourRowsOfEightBitSamplesAndInks) {
       {"24 bits Separated stays RGB", 24, 5, RowBytes({0x10, 0x20, 0x30}), "ZcImageRgb24", 16, 32, 48, 255},
       {"32 bits RGB, the fourth sample passed over", 32, 2, RowBytes({100, 50, 0, 200}), "ZcImageRgba32", 100, 50, 0,
        255},
-      {"32 bits RGB, ExtraSamples unspecified", 32, 2, RowBytes({100, 50, 0, 200}), "ZcImageRgba32", 100, 50, 0, 255, 0},
-      {"32 bits RGB, associated alpha", 32, 2, RowBytes({100, 50, 0, 200}), "ZcImageRgba32", 100, 50, 0, 200, 1},
-      {"32 bits RGB, unassociated alpha", 32, 2, RowBytes({100, 50, 0, 200}), "ZcImageRgba32", 100, 50, 0, 200, 2},
+      {"32 bits RGB, ExtraSamples unspecified", 32, 2, RowBytes({100, 50, 0, 200}), "ZcImageRgba32", 100, 50, 0, 255,
+       {0}},
+      {"32 bits RGB, associated alpha", 32, 2, RowBytes({100, 50, 0, 200}), "ZcImageRgba32", 100, 50, 0, 200, {1}},
+      {"32 bits RGB, unassociated alpha", 32, 2, RowBytes({100, 50, 0, 200}), "ZcImageRgba32", 100, 50, 0, 200, {2}},
       {"32 bits BlackIsZero reads as RGB", 32, 1, RowBytes({10, 20, 30, 0}), "ZcImageRgba32", 10, 20, 30, 255},
       {"32 bits WhiteIsZero", 32, 0, RowBytes({10, 20, 30, 40}), "ZcImageRgba32", 245, 235, 225, 255},
       // max(0, 255 - ink - black): 255-100-200 < 0, 255-50-200 = 5, 255-0-200 = 55.
@@ -228,26 +229,52 @@ TEST(TiffRowUnpackingTest, ColourRowsOfEightBitSamplesAndInks) {
        128},
       {"40 bits inks, alpha 0", 40, 5, RowBytes({0, 0, 0, 0, 0}), "ZcImageRgba64", 255, 255, 255, 0},
       {"40 bits RGB", 40, 2, RowBytes({10, 20, 30, 40, 50}), "ZcImageRgba64", 10, 20, 30, 255},
+      // Six or more 8-bit samples: the first three (RGB) or four (inks) and
+      // the alpha ExtraSamples names; the rest are passed over. 8-bit samples
+      // stay 8-bit.
+      {"48 bits inks and two spots", 48, 5, RowBytes({0, 100, 200, 0, 7, 9}), "ZcImageRgba32", 255, 155, 55, 255,
+       {0, 0}},
+      {"48 bits inks, the first extra sample alpha", 48, 5, RowBytes({0, 100, 200, 0, 7, 9}), "ZcImageRgba32", 255,
+       155, 55, 7, {2, 0}},
+      {"64 bits inks and four spots", 64, 5, RowBytes({0, 100, 200, 50, 1, 2, 3, 4}), "ZcImageRgba32", 205, 105, 5,
+       255, {0, 0, 0, 0}},
+      {"48 bits RGB, unassociated alpha and two more", 48, 2, RowBytes({200, 100, 50, 128, 7, 9}), "ZcImageRgba32",
+       200, 100, 50, 128, {2, 0, 0}},
+      {"48 bits RGB and three unspecified samples", 48, 2, RowBytes({200, 100, 50, 128, 7, 9}), "ZcImageRgba32", 200,
+       100, 50, 255, {0, 0, 0}},
+      {"64 bits RGB, associated alpha and four more", 64, 2, RowBytes({1, 2, 3, 4, 5, 6, 7, 8}), "ZcImageRgba32", 1,
+       2, 3, 4, {1, 0, 0, 0, 0}},
+      {"56 bits RGB without ExtraSamples", 56, 2, RowBytes({1, 2, 3, 4, 5, 6, 7}), "ZcImageRgba32", 1, 2, 3, 255},
   };
   CodecChoiceScope scope;
-  for (const ColourCase& c : cases) {
-    SCOPED_TRACE(c.what);
-    std::vector<TiffTestEntry> more;
-    if (c.extraSamples >= 0) more.push_back(TiffShort(338, static_cast<uint16_t>(c.extraSamples)));
-    const CodecReadResult read =
-        ReadThroughCodecChoice(OneStripFile(c.bits, 1, 1, c.photometric, c.pixel, more), "c.tif");
-    ZcImage* image = read.Image();
-    ASSERT_EQ(TypeOf(image), c.type);
-    const ZcRgba32Pixel p = image->GetPixelRgba32(0, 0);
-    EXPECT_EQ(p.red, c.red);
-    EXPECT_EQ(p.green, c.green);
-    EXPECT_EQ(p.blue, c.blue);
-    EXPECT_EQ(p.alpha, c.alpha);
-    if (c.bits == 40) {
-      // Each 8-bit channel widened by 257.
-      const ZcRgba64Pixel wide = image->GetPixelRgba64(0, 0);
-      EXPECT_EQ(wide.red, c.red * 257);
-      EXPECT_EQ(wide.alpha, c.alpha * 257);
+  for (bool little : {true, false}) {
+    for (const ColourCase& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.what << (little ? " II" : " MM"));
+      // One 8-bit size for each sample, as writers list them.
+      const uint32_t samples = static_cast<uint32_t>(c.bits / 8);
+      TiffTestFile file;
+      file.littleEndian = little;
+      file.entries = TiffSized({{258, 3, samples, std::vector<uint32_t>(samples, 8)}, TiffShort(259, 1),
+                                TiffShort(262, c.photometric), TiffShort(277, samples)},
+                               1, 1);
+      if (!c.extraSamples.empty()) {
+        file.entries.push_back({338, 3, static_cast<uint32_t>(c.extraSamples.size()), c.extraSamples});
+      }
+      const CodecReadResult read = ReadThroughCodecChoice(TiffBuildWithStrip(file, c.pixel), "c.tif");
+      EXPECT_TRUE(read.answer);
+      ZcImage* image = read.Image();
+      ASSERT_EQ(TypeOf(image), c.type);
+      const ZcRgba32Pixel p = image->GetPixelRgba32(0, 0);
+      EXPECT_EQ(p.red, c.red);
+      EXPECT_EQ(p.green, c.green);
+      EXPECT_EQ(p.blue, c.blue);
+      EXPECT_EQ(p.alpha, c.alpha);
+      if (c.bits == 40) {
+        // Each 8-bit channel widened by 257.
+        const ZcRgba64Pixel wide = image->GetPixelRgba64(0, 0);
+        EXPECT_EQ(wide.red, c.red * 257);
+        EXPECT_EQ(wide.alpha, c.alpha * 257);
+      }
     }
   }
 }
@@ -305,20 +332,6 @@ TEST(TiffRowUnpackingTest, SixteenBitSamplesKeepTheirFullDepthInTheFilesByteOrde
   }
 }
 
-TEST(TiffRowUnpackingTest, DepthsWithoutAnUnpackingLeaveTheImageAsCreated) {
-  CodecChoiceScope scope;
-  for (int32_t bits : {3, 12, 56}) {
-    SCOPED_TRACE(bits);
-    const std::string file = OneStripFile(bits, 2, 2, 2, std::string(64, '\xFF'));
-    const CodecReadResult read = ReadThroughCodecChoice(file, "odd.tif");
-    ZcImage* image = read.Image();
-    ASSERT_NE(image, nullptr);
-    for (int32_t y = 0; y < 2; ++y) {
-      for (int32_t x = 0; x < 2; ++x) EXPECT_EQ(image->GetPixelRgba64(x, y).red, 0);
-    }
-  }
-}
-
 TEST(TiffRowUnpackingTest, WhiteIsZeroComplementsWithinTheDepth) {
   EXPECT_EQ(TiffWhiteIsZeroMask(0, 1), 1u);
   EXPECT_EQ(TiffWhiteIsZeroMask(0, 4), 15u);
@@ -373,6 +386,8 @@ TEST(TiffRowUnpackingTest, RowsIntoTheImagesMemoryStoreWhatPixelWritesStore) {
       {8, 3, 1, colours},             {16, 1, 1, {}}, {16, 0, 2, {}}, {24, 2, 3, {}},
       {24, 0, 3, {}}, {32, 2, 4, {}}, {32, 5, 4, {}}, {40, 5, 5, {}}, {40, 0, 5, {}},
       {48, 2, 3, {}}, {48, 0, 3, {}}, {64, 2, 4, {}}, {64, 0, 4, {}},
+      // Six and eight 8-bit samples, listed one size each.
+      {48, 5, 6, {}}, {64, 2, 8, {}},
   };
   CodecChoiceScope scope;
   std::mt19937 random(68);
@@ -384,7 +399,18 @@ TEST(TiffRowUnpackingTest, RowsIntoTheImagesMemoryStoreWhatPixelWritesStore) {
     for (char& b : pixels) b = static_cast<char>(random());
     std::vector<TiffTestEntry> more{TiffShort(277, c.samples)};
     if (!c.colorMap.empty()) more.push_back(ColorMap(c.colorMap));
-    const TwoPathRead read(OneStripFile(c.bits, width, height, c.photometric, pixels, more, c.bits % 16 == 0));
+    std::string file;
+    if (c.samples < 6) {
+      file = OneStripFile(c.bits, width, height, c.photometric, pixels, more, c.bits % 16 == 0);
+    } else {
+      TiffTestFile listed;
+      listed.entries = TiffSized({{258, 3, c.samples, std::vector<uint32_t>(c.samples, 8)}, TiffShort(259, 1),
+                                  TiffShort(262, c.photometric), {338, 3, 1, {2}}},
+                                 width, height);
+      listed.entries.insert(listed.entries.end(), more.begin(), more.end());
+      file = TiffBuildWithStrip(listed, pixels);
+    }
+    const TwoPathRead read(file);
     ASSERT_TRUE(read.ok);
     ASSERT_TRUE(read.rows && read.pixels);
     EXPECT_EQ(NativeBytes(*read.rows), NativeBytes(*read.pixels));

@@ -272,7 +272,8 @@ TEST(TiffDirectoryTest, UnknownCompressionsAreRefusedWithTheAlertAndStopTheEntri
   for (uint32_t compression : {1u, 2u, 3u, 4u, 5u, 6u, 32773u, 65537u}) {
     SCOPED_TRACE(compression);
     TiffTestFile file;
-    file.entries = TiffSized({TiffLong(259, compression)});
+    // One bit a pixel, the depth modified Huffman strips hold.
+    file.entries = TiffSized({TiffLong(259, compression), TiffShort(258, 1)});
     CodecRead codec(file.Build());
     EXPECT_TRUE(codec.shell.Shown().empty());
     EXPECT_NE(codec.Image(), nullptr);
@@ -405,9 +406,11 @@ TEST(TiffDirectoryTest, TheTargetImageFollowsTheBitsPerPixel) {
       {"8,8 in the value field", {{258, 3, 2, {8, 8}}, TiffShort(277, 2)}, 16, "Rgba"},
       {"BYTE 8,8,8 in the value field", {{258, 1, 3, {8, 8, 8}}}, 24, "RG24"},
       {"BYTE 8 x 5 at an offset", {{258, 1, 5, {8, 8, 8, 8, 8}}}, 40, "Rg64"},
+      // Six or eight 8-bit samples stay 8-bit, whatever their sum.
+      {"8 x 6, RGB", {{258, 3, 6, std::vector<uint32_t>(6, 8)}, TiffShort(262, 2), TiffShort(277, 6)}, 48, "Rgba"},
+      {"8 x 8, inks", {{258, 3, 8, std::vector<uint32_t>(8, 8)}, TiffShort(262, 5), TiffShort(277, 8)}, 64, "Rgba"},
       {"LONG 8,8,8", {{258, 4, 3, {8, 8, 8}}}, 24, "RG24"},
       {"RATIONAL 16/2 twice", {{258, 5, 2, {16, 2, 16, 2}}}, 16, "Rgba"},
-      {"20000 twice does not wrap", {{258, 3, 2, {20000, 20000}}}, 40000, "Rg64"},
       {"16 with one sample", {TiffShort(258, 16), TiffShort(277, 1)}, 16, "Gr16"},
       {"16 with three samples", {TiffShort(258, 16), TiffShort(277, 3)}, 16, "Rgba"},
       {"16 without SamplesPerPixel: one sample", {TiffShort(258, 16)}, 16, "Gr16"},
@@ -415,7 +418,6 @@ TEST(TiffDirectoryTest, TheTargetImageFollowsTheBitsPerPixel) {
       {"8 without a map", {TiffShort(258, 8), TiffShort(277, 1)}, 8, "GraB"},
       {"4 without a map", {TiffShort(258, 4), TiffShort(277, 1)}, 4, "Rgba"},
       {"1 bit", {TiffShort(258, 1), TiffShort(277, 1)}, 1, "Rgba"},
-      {"0 bits", {TiffShort(258, 0)}, 0, "Rgba"},
       {"8 with the identity map", IdentityColorMap(), 8, "GraB"},
       {"8 with a short map", {TiffShort(258, 8), {320, 3, 48, std::vector<uint32_t>(48, 0)}}, 8, "RG24"},
   };
@@ -703,6 +705,123 @@ TEST(TiffReadTest, CmykFormsWithoutAnInkRuleAreRefusedWithTheirReason) {
     ASSERT_EQ(codec.shell.Shown().size(), 1u);
     EXPECT_EQ(codec.shell.Shown()[0].title.Std(), c.reason);
     EXPECT_EQ(codec.shell.Shown()[0].kind, 1);
+  }
+}
+
+// Pixels of a form no unpacking reads are refused with the form named, as
+// the CMYK ones are: never an image left as it was made. The size of each
+// sample decides, not their sum alone.
+TEST(TiffReadTest, SampleFormsWithoutAnUnpackingAreRefusedWithTheirReason) {
+  const std::vector<uint32_t> eights6(6, 8);
+  const struct {
+    const char* what;
+    std::vector<TiffTestEntry> entries;
+    const char* reason;
+  } cases[] = {
+      {"one 32-bit float, as PIL writes it", {TiffShort(258, 32), TiffShort(339, 3)},
+       "floating-point TIFF is not supported"},
+      {"16-bit float RGB, SampleFormat listed",
+       {{258, 3, 3, {16, 16, 16}}, TiffShort(262, 2), TiffShort(277, 3), {339, 3, 3, {3, 3, 3}}},
+       "floating-point TIFF is not supported"},
+      {"32-bit RGB", {{258, 3, 3, {32, 32, 32}}, TiffShort(262, 2), TiffShort(277, 3)},
+       "TIFF with 32-bit samples is not supported"},
+      {"one 32-bit sample", {TiffShort(258, 32), TiffShort(277, 1)}, "TIFF with 32-bit samples is not supported"},
+      {"one 32-bit signed sample, as PIL writes it", {TiffShort(258, 32), TiffShort(339, 2)},
+       "TIFF with 32-bit samples is not supported"},
+      {"samples of 8 and 16 bits", {{258, 3, 4, {8, 8, 8, 16}}, TiffShort(262, 2), TiffShort(277, 4)},
+       "TIFF with samples of different sizes is not supported"},
+      {"16-bit grey and alpha", {{258, 3, 2, {16, 16}}, TiffShort(277, 2)}, "TIFF of 32 bits a pixel is not supported"},
+      {"two 4-bit samples", {{258, 3, 2, {4, 4}}, TiffShort(277, 2)}, "TIFF of 8 bits a pixel is not supported"},
+      {"16-bit RGB, alpha and one more", {{258, 3, 5, {16, 16, 16, 16, 16}}, TiffShort(262, 2), TiffShort(277, 5)},
+       "TIFF of 80 bits a pixel is not supported"},
+      {"six 8-bit grey samples", {{258, 3, 6, eights6}, TiffShort(262, 1), TiffShort(277, 6)},
+       "TIFF of 48 bits a pixel is not supported"},
+      {"3 bits", {TiffShort(258, 3)}, "TIFF of 3 bits a pixel is not supported"},
+      {"12 bits", {TiffShort(258, 12)}, "TIFF of 12 bits a pixel is not supported"},
+      {"56 bits", {TiffShort(258, 56)}, "TIFF of 56 bits a pixel is not supported"},
+      {"0 bits", {TiffShort(258, 0)}, "TIFF of 0 bits a pixel is not supported"},
+      {"20000 twice, a sum that does not wrap", {{258, 3, 2, {20000, 20000}}},
+       "TIFF of 40000 bits a pixel is not supported"},
+  };
+  for (bool little : {true, false}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (little ? " II" : " MM"));
+      TiffTestFile file = TiffFile(little, TiffSized(c.entries, 2, 1));
+      CodecRead codec(TiffBuildWithStrip(file, std::string(64, '\x40')));
+      EXPECT_FALSE(codec.answer);
+      EXPECT_EQ(codec.result, nullptr);
+      ASSERT_EQ(codec.shell.Shown().size(), 1u);
+      EXPECT_EQ(codec.shell.Shown()[0].title.Std(), c.reason);
+      EXPECT_EQ(codec.shell.Shown()[0].kind, 1);
+    }
+  }
+}
+
+// A value list that runs past the end of the file is a cut file: the read
+// never goes on with the values that were there (a smaller depth, another
+// alpha), and never reports itself whole.
+TEST(TiffReadTest, ValueListsCutByTheEndOfTheFileMakeACutFile) {
+  // PIL stores the BitsPerSample list last: cut inside it, the files lost a
+  // sample's size and read as another layout.
+  for (const char* name : {"tiff-pil-rgb-lzw.tif", "tiff-pil-cmyk-lzw.tif"}) {
+    const std::string whole = ZcReadTestFile(CorpusFolder() + "/" + name);
+    for (size_t cut : {1u, 2u, 3u}) {
+      SCOPED_TRACE(testing::Message() << name << " cut by " << cut);
+      CodecRead codec(whole.substr(0, whole.size() - cut));
+      EXPECT_FALSE(codec.answer);
+      EXPECT_EQ(codec.result, nullptr);
+    }
+  }
+  // Each list of a hand-built RGB file of 1 x 2 pixels (a strip a row) stored
+  // last, after the pixels: cut by one byte, the lists that name the pixels'
+  // form refuse the file, the strip tables and a resolution leave a partial
+  // image.
+  const struct {
+    const char* what;
+    uint16_t tag;
+    uint16_t type;
+    std::vector<uint32_t> values;  // 32-bit numbers for LONG and RATIONAL; strip offsets from the pixels
+    bool image;
+  } cases[] = {
+      {"BitsPerSample", 258, 3, {8, 8, 8}, false},
+      {"ExtraSamples", 338, 3, {2, 0, 0}, false},
+      {"SampleFormat", 339, 3, {1, 1, 1}, false},
+      {"StripOffsets", 273, 4, {0, 3}, true},
+      {"StripByteCounts", 279, 4, {3, 3}, true},
+      {"XResolution", 282, 5, {300, 1}, true},
+  };
+  const std::string pixels = std::string(3, '\x10') + std::string(3, '\x20');
+  for (bool little : {true, false}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (little ? " II" : " MM"));
+      const auto count = static_cast<uint32_t>(c.type == 5 ? c.values.size() / 2 : c.values.size());
+      const TiffTestEntry list{c.tag, c.type, count, {}, 0};
+      TiffTestFile file = TiffFile(little, TiffSized({TiffShort(262, 2), TiffShort(277, 3), TiffShort(278, 1), list}, 1, 2));
+      if (c.tag != 258) file.entries.push_back({258, 3, 3, {8, 8, 8}});
+      if (c.tag != 273) file.entries.push_back({273, 4, 1, {}, 0});
+      // Field-only entries put nothing in the data area: the size stays.
+      const auto pixelsAt = static_cast<uint32_t>(file.Build().size());
+      const auto listAt = static_cast<uint32_t>(pixelsAt + pixels.size());
+      std::string values;
+      const uint32_t itemBytes = c.type == 3 ? 2 : 4;
+      for (uint32_t v : c.values) {
+        const uint32_t value = c.tag == 273 ? pixelsAt + v : v;
+        for (uint32_t k = 0; k < itemBytes; ++k) {
+          values.push_back(static_cast<char>(value >> (little ? 8 * k : 8 * (itemBytes - 1 - k))));
+        }
+      }
+      for (TiffTestEntry& entry : file.entries) {
+        if (entry.tag == c.tag) entry.field = listAt;
+        if (entry.tag == 273 && c.tag != 273) entry.field = pixelsAt;
+      }
+      file.trailer = pixels + values;
+      const std::string bytes = file.Build();
+      CodecRead whole(bytes);
+      EXPECT_TRUE(whole.answer);
+      CodecRead cut(bytes.substr(0, bytes.size() - 1));
+      EXPECT_FALSE(cut.answer);
+      EXPECT_EQ(cut.result != nullptr, c.image);
+    }
   }
 }
 

@@ -992,6 +992,78 @@ pil "Image.open(sys.argv[1]).convert('1').save(sys.argv[2], compression='group4'
   "$here/tiff-bilevel.tif" "$here/tiff-pil-group4.tif"
 tiff_ref "$here/tiff-pil-group4.tif"
 entry tiff-pil-group4.tif ZcImageRgba32 0 "bilevel, PIL group4 (refused)"
+
+# 8-bit samples with extra channels, as libtiff's raw2tiff writes them: CMYK
+# with two and with four spot channels (inks of the RGB picture, no black,
+# where every reading of inks agrees) and RGB with alpha and two more. raw2tiff
+# writes FillOrder 2; tiffcp -f msb2lsb turns the bits round and tiffset names
+# the extra samples. The RGB file's reference is ImageMagick's (tiff2rgba
+# would multiply the alpha in).
+# raw_of PAM RAW: the samples of a PAM picture without its header.
+raw_of() { /usr/bin/python3 -c "import sys; d = open(sys.argv[1], 'rb').read(); \
+open(sys.argv[2], 'wb').write(d[d.index(b'ENDHDR\n') + 7:])" "$1" "$2"; }
+pnminvert < "$s/rgb8.ppm" | pamtopam > "$work/inks.pam"
+pgmmake 0 17 13 | pamtopam > "$work/black.pam"
+for spots in 2 4; do
+  planes=("$work/inks.pam" "$work/black.pam" "$s/gray8.pam" "$s/alpha8.pam")
+  [ "$spots" = 4 ] && planes+=("$s/alpha8.pam" "$s/gray8.pam")
+  pamstack -quiet "${planes[@]}" > "$work/cmyk-spots.pam"
+  raw_of "$work/cmyk-spots.pam" "$work/cmyk-spots.raw"
+  raw2tiff -w 17 -l 13 -b $((4 + spots)) -d byte -p cmyk -c none "$work/cmyk-spots.raw" "$work/cmyk-spots.tif"
+  tiffcp -f msb2lsb "$work/cmyk-spots.tif" "$here/tiff-raw-cmyk-spots$spots.tif"
+  # ExtraSamples: the spots, each 0 (unspecified); libtiff warns while the tag is missing.
+  tiffset -s 338 "$spots" $(seq "$spots" | sed 's/.*/0/') "$here/tiff-raw-cmyk-spots$spots.tif" 2>/dev/null
+  tiff_ref "$here/tiff-raw-cmyk-spots$spots.tif"
+  entry "tiff-raw-cmyk-spots$spots.tif" ZcImageRgba32 0 "8-bit CMYK and $spots unspecified samples, raw2tiff"
+done
+tiffcp -c lzw:2 "$here/tiff-raw-cmyk-spots2.tif" "$here/tiff-cp-cmyk-spots2-lzw.tif"
+tiff_ref "$here/tiff-cp-cmyk-spots2-lzw.tif"
+entry tiff-cp-cmyk-spots2-lzw.tif ZcImageRgba32 0 "8-bit CMYK and 2 unspecified samples, tiffcp -c lzw:2"
+pamstack -quiet "$s/rgb8.pam" "$s/alpha8.pam" "$s/gray8.pam" "$s/gray8.pam" > "$work/rgba-extra.pam"
+raw_of "$work/rgba-extra.pam" "$work/rgba-extra.raw"
+raw2tiff -w 17 -l 13 -b 6 -d byte -p rgb -c none "$work/rgba-extra.raw" "$work/rgba-extra.tif"
+tiffcp -f msb2lsb "$work/rgba-extra.tif" "$here/tiff-raw-rgba-extra2.tif"
+tiffset -s 338 3 2 0 0 "$here/tiff-raw-rgba-extra2.tif" 2>/dev/null  # unassociated alpha, then 2 unspecified
+"$im" "$here/tiff-raw-rgba-extra2.tif" pam:"$work/ref.pam" 2>/dev/null
+entry tiff-raw-rgba-extra2.tif ZcImageRgba32 0 "8-bit RGB, unassociated alpha and 2 unspecified samples, raw2tiff"
+
+# FillOrder 2 (each byte's bits stored last bit first), as raw2tiff writes by
+# default, uncompressed and PackBits, and as tiffcp -f lsb2msb writes LZW,
+# bilevel and modified Huffman strips.
+raw_of "$s/rgb8.pam" "$work/rgb8.raw"
+for compression in none packbits; do
+  raw2tiff -w 17 -l 13 -b 3 -d byte -p rgb -c "$compression" "$work/rgb8.raw" "$here/tiff-raw-fill2-$compression.tif"
+  tiff_ref "$here/tiff-raw-fill2-$compression.tif"
+  entry "tiff-raw-fill2-$compression.tif" ZcImageRgb24 0 "8-bit RGB, FillOrder 2, raw2tiff -c $compression"
+done
+for variant in "lzw:$rgb:ZcImageRgb24:8-bit RGB" "bilevel:$here/tiff-bilevel.tif:ZcImageRgba32:bilevel" \
+  "ccitt:$here/tiff-pil-ccitt.tif:ZcImageRgba32:bilevel modified Huffman"; do
+  IFS=: read -r name source type what <<< "$variant"
+  options=(-f lsb2msb)
+  [ "$name" = lzw ] && options+=(-c lzw)
+  tiffcp "${options[@]}" "$source" "$here/tiff-cp-fill2-$name.tif"
+  tiff_ref "$here/tiff-cp-fill2-$name.tif"
+  entry "tiff-cp-fill2-$name.tif" "$type" 0 "$what, FillOrder 2, tiffcp ${options[*]}"
+done
+
+# PIL keeps the BitsPerSample list at the end of its LZW files: a cut there
+# loses a sample's size (tested by cutting them).
+for mode in RGB CMYK; do
+  file=tiff-pil-$(echo "$mode" | tr 'A-Z' 'a-z')-lzw.tif
+  pil "Image.open(sys.argv[1]).convert('$mode').save(sys.argv[2], compression='tiff_lzw')" "$s/rgb8.ppm" \
+    "$here/$file"
+  tiff_ref "$here/$file"
+  entry "$file" "$([ "$mode" = RGB ] && echo ZcImageRgb24 || echo ZcImageRgba32)" 0 "8-bit $mode, LZW, PIL"
+done
+
+# Samples the reader refuses by their size or format: 32-bit RGB from
+# ImageMagick, PIL's 32-bit integer and floating-point grey. Not in the
+# manifest, whose files all give their picture.
+"$im" "$s/rgb8.pam" -depth 32 -compress None TIFF:"$here/tiff-im-rgb32.tif"
+pil "Image.open(sys.argv[1]).convert('I').save(sys.argv[2], compression=None)" "$s/gray8.pgm" \
+  "$here/tiff-pil-int32.tif"
+pil "Image.open(sys.argv[1]).convert('F').save(sys.argv[2], compression=None)" "$s/gray8.pgm" \
+  "$here/tiff-pil-float.tif"
 # --- Windows icons --------------------------------------------------------------
 # icoutils' icotool writes icons from PNGs (PIL lowers the colours first, as
 # icotool will not lower a depth) and stores PNG entries (-r); ImageMagick
