@@ -27,11 +27,13 @@ sigset_t StopSignals() {
 
 // The watch's thread: takes the first signal, then lets the next one reach
 // the process with its own action (this thread is then the only one that
-// does not block it), and waits for that.
+// does not block it), and waits for that. The run is told only once they
+// are let through: a second signal that came meanwhile ends the process
+// before the run could answer the first as if it were alone.
 void WatchForStop(sigset_t signals, bool signalled) {
   for (int signal = 0; !signalled;) signalled = sigwait(&signals, &signal) == 0;
-  g_stopSignalled.store(true);
   pthread_sigmask(SIG_UNBLOCK, &signals, nullptr);
+  g_stopSignalled.store(true);
   for (;;) pause();
 }
 
@@ -41,9 +43,21 @@ void ZkWatchStopSignals() {
   const sigset_t signals = StopSignals();
   sigset_t before;
   pthread_sigmask(SIG_BLOCK, &signals, &before);
+  // A signal already waiting is the first, and the run is told before it
+  // begins; a second one waiting too ends the process here, as it would
+  // have had it come later.
   const timespec now = {0, 0};
   const bool waiting = sigtimedwait(&signals, nullptr, &now) > 0;
-  if (waiting) g_stopSignalled.store(true);
+  if (waiting) {
+    sigset_t pending;
+    sigpending(&pending);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+      if (sigismember(&signals, signal) == 1 && sigismember(&pending, signal) == 1) {
+        pthread_sigmask(SIG_UNBLOCK, &signals, nullptr);
+      }
+    }
+    g_stopSignalled.store(true);
+  }
   try {
     std::thread(&WatchForStop, signals, waiting).detach();
   } catch (const std::system_error&) {

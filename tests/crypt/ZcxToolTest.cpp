@@ -116,18 +116,30 @@ class ZcxToolTest : public testing::Test {
 
   // Starts the tool with `args`, its standard error going to a file. The
   // signals of `early` reach it before it runs: they are blocked in it from
-  // its start, so they wait until it watches for them.
+  // its start, so they wait until it watches for them; its password then
+  // comes on its standard input (`args` say "--password-file -").
   ToolRun Start(const std::vector<std::string>& args, const std::vector<int>& early = {}) const {
     ToolRun run;
     run.standardError = File("stderr");
     std::vector<std::string> words = args;
     words.insert(words.begin(), m_Tool);
+    // Signals sent before the run begins must be waiting when the tool
+    // starts to watch for them, which it does once it has its password: it
+    // reads that from its standard input ("--password-file -"), written
+    // only after them.
+    int password[2] = {-1, -1};
+    if (!early.empty()) {
+      EXPECT_EQ(pipe2(password, O_CLOEXEC), 0);
+    }
     std::vector<char*> argv;
     for (std::string& word : words) argv.push_back(&word[0]);
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 2, run.standardError.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (!early.empty()) {
+      posix_spawn_file_actions_adddup2(&actions, password[0], 0);
+    }
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
     sigset_t blocked;
@@ -142,6 +154,12 @@ class ZcxToolTest : public testing::Test {
     if (failed != 0) run.pid = 0;
     for (int signal : early) {
       if (run.pid > 0) kill(run.pid, signal);
+    }
+    if (!early.empty()) {
+      close(password[0]);
+      const std::string line = std::string(kToolPassword) + "\n";
+      EXPECT_EQ(write(password[1], line.data(), line.size()), static_cast<ssize_t>(line.size()));
+      close(password[1]);
     }
     return run;
   }
@@ -459,7 +477,13 @@ TEST_F(ZcxToolTest, ASignalCancelsTheRunAndASecondEndsTheToolAtOnce) {
     ToolRun run;
     {
       ZcDumpsAllowedForChildren allowed;
-      run = Start({c.command, "--password", kToolPassword, in[encrypt ? 0 : 1], File("out")}, c.early);
+      const std::vector<std::string> password =
+          c.early.empty() ? std::vector<std::string>{"--password", kToolPassword}
+                          : std::vector<std::string>{"--password-file", "-"};
+      std::vector<std::string> args = {c.command};
+      args.insert(args.end(), password.begin(), password.end());
+      args.insert(args.end(), {in[encrypt ? 0 : 1], File("out")});
+      run = Start(args, c.early);
     }
     ASSERT_NE(run.pid, 0);
     if (c.late != 0) {
