@@ -52,6 +52,17 @@ std::pair<DWORD, DWORD> Selection(HWND edit) {
   return {start, end};
 }
 
+// The height of a line of the box's font (the system font, as a box
+// without one of its own draws with).
+int SystemFontLineHeight(HWND window) {
+  const HDC dc = GetDC(window);
+  SelectObject(dc, GetStockObject(SYSTEM_FONT));
+  TEXTMETRICA metrics{};
+  GetTextMetricsA(dc, &metrics);
+  ReleaseDC(window, dc);
+  return metrics.tmHeight;
+}
+
 class EditTest : public WindowTest {
  protected:
   void SetUp() override {
@@ -494,12 +505,7 @@ TEST_F(EditTest, AResizeKeepsTheTopLineAndACaretInViewInView) {
 
   // The caret clicked on line 135, in view: a box too short to show it
   // from line 120 scrolls only as far as it needs.
-  const HDC dc = GetDC(edit);
-  SelectObject(dc, GetStockObject(SYSTEM_FONT));
-  TEXTMETRICA metrics{};
-  GetTextMetricsA(dc, &metrics);
-  ReleaseDC(edit, dc);
-  const int lineHeight = metrics.tmHeight;
+  const int lineHeight = SystemFontLineHeight(edit);
   driver->Click(edit, 3, 1 + 15 * lineHeight + lineHeight / 2);
   driver->RunUntilIdle();
   ASSERT_EQ(Selection(edit), std::make_pair(starts[135], starts[135]));
@@ -620,12 +626,7 @@ TEST_F(EditTest, ALongTextShowsAndDrivesBothScrollBars) {
 // line shows the line from its top. A read-only box (a message line) takes
 // no horizontal bar for a line wider than it, which would hide that line.
 TEST_F(EditTest, TheTopMarginGivesWayToWholeLines) {
-  const HDC dc = GetDC(top);
-  SelectObject(dc, GetStockObject(SYSTEM_FONT));
-  TEXTMETRICA metrics{};
-  GetTextMetricsA(dc, &metrics);
-  ReleaseDC(top, dc);
-  const int line = metrics.tmHeight;
+  const int line = SystemFontLineHeight(top);
   ASSERT_GT(line, 2);
   const std::string wide = "Could not save file\r\n/home/someone/Documents/" + std::string(40, 'w') + ".zcx";
   struct Case {

@@ -72,6 +72,15 @@ struct CodecRead {
   bool answer = false;
 };
 
+// The read made nothing and said why in one alert, an error.
+void ExpectRefusedWith(const CodecRead& codec, const std::string& reason) {
+  EXPECT_FALSE(codec.answer);
+  EXPECT_EQ(codec.result, nullptr);
+  ASSERT_EQ(codec.shell.Shown().size(), 1u);
+  EXPECT_EQ(codec.shell.Shown()[0].title.Std(), reason);
+  EXPECT_EQ(codec.shell.Shown()[0].kind, 1);
+}
+
 TiffTestFile TiffFile(std::vector<TiffTestEntry> entries) {
   TiffTestFile file;
   file.entries = std::move(entries);
@@ -674,11 +683,7 @@ TEST(TiffFaxPageTest, Group3AndGroup4PagesAreRefusedWithTheirReason) {
 // it never reads as an empty image, and no compression is blamed.
 TEST(TiffCorpusTest, TiledFilesAreRefusedWithTheirReason) {
   CodecRead codec(ZcReadTestFile(CorpusFolder() + "/tiff-cp-tiled.tif"));
-  EXPECT_FALSE(codec.answer);
-  EXPECT_EQ(codec.result, nullptr);
-  ASSERT_EQ(codec.shell.Shown().size(), 1u);
-  EXPECT_EQ(codec.shell.Shown()[0].title.Std(), "tiled TIFF is not supported");
-  EXPECT_EQ(codec.shell.Shown()[0].kind, 1);
+  ExpectRefusedWith(codec, "tiled TIFF is not supported");
 }
 
 // Separated samples of a depth without an ink rule (16-bit inks with an
@@ -700,11 +705,7 @@ TEST(TiffReadTest, CmykFormsWithoutAnInkRuleAreRefusedWithTheirReason) {
     file.entries =
         TiffSized({TiffTestEntry{258, 3, samples, c.bits}, TiffShort(262, 5), TiffShort(277, samples)}, 2, 1);
     CodecRead codec(TiffBuildWithStrip(file, std::string(20, '\x40')));
-    EXPECT_FALSE(codec.answer);
-    EXPECT_EQ(codec.result, nullptr);
-    ASSERT_EQ(codec.shell.Shown().size(), 1u);
-    EXPECT_EQ(codec.shell.Shown()[0].title.Std(), c.reason);
-    EXPECT_EQ(codec.shell.Shown()[0].kind, 1);
+    ExpectRefusedWith(codec, c.reason);
   }
 }
 
@@ -748,11 +749,7 @@ TEST(TiffReadTest, SampleFormsWithoutAnUnpackingAreRefusedWithTheirReason) {
       SCOPED_TRACE(std::string(c.what) + (little ? " II" : " MM"));
       TiffTestFile file = TiffFile(little, TiffSized(c.entries, 2, 1));
       CodecRead codec(TiffBuildWithStrip(file, std::string(64, '\x40')));
-      EXPECT_FALSE(codec.answer);
-      EXPECT_EQ(codec.result, nullptr);
-      ASSERT_EQ(codec.shell.Shown().size(), 1u);
-      EXPECT_EQ(codec.shell.Shown()[0].title.Std(), c.reason);
-      EXPECT_EQ(codec.shell.Shown()[0].kind, 1);
+      ExpectRefusedWith(codec, c.reason);
     }
   }
 }
