@@ -202,7 +202,7 @@ void CompositeImage(const Access& self, ZcImage* source, const ZcRect& sourceRec
       const auto to = self.RowAt(y);
       for (int32_t x = area.left; x <= area.right; ++x) {
         P d = to.Load(x);
-        if (change(d, x, y)) to.Store(x, d);
+        if (change(d, x, y)) to.Update(x, d);
       }
     }
     self.Changed();
@@ -336,7 +336,7 @@ void CompositeImageMasked(const Access& self, ZcImage* source, ZcImage* mask, co
             d.green = mix(s.green, d.green, m);
             d.red = mix(s.red, d.red, m);
           }
-          if (zc_compose::Differs(before, d)) to.Store(x, d);
+          if (zc_compose::Differs(before, d)) to.Update(x, d);
         }
       }
       self.Changed();
@@ -357,7 +357,7 @@ void CompositeImageMasked(const Access& self, ZcImage* source, ZcImage* mask, co
       const P before = to.Load(x);
       P d = before;
       zc_typed::Lerp(d, s, w);
-      if (zc_compose::Differs(before, d)) to.Store(x, d);
+      if (zc_compose::Differs(before, d)) to.Update(x, d);
     }
   }
   self.Changed();
