@@ -101,9 +101,11 @@ bool FlicFirstFrameFillable(ZcStream& stream, const FlicHeader& header) {
       if (least > held) fillable = ZcCheckAllocation(least, held, ZcAllocationKind::kImage);
       break;
     }
-    // The decoder takes the size as the frame read gives it, signed.
+    // A word delta cut by the end of the stream is a cut chunk; the decoder
+    // takes the size of one within it as the frame read gives it, signed.
     if (kind == kFlicWordDelta) {
-      fillable = FlicWordDeltaDecodes(stream, header, static_cast<int32_t>(static_cast<uint32_t>(chunkSize)));
+      fillable = chunkAt + chunkSize <= size &&
+                 FlicWordDeltaDecodes(stream, header, static_cast<int32_t>(static_cast<uint32_t>(chunkSize)));
       break;
     }
     if (kind == kFlicClear || kind == kFlicLineDelta) break;

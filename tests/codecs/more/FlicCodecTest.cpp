@@ -316,7 +316,8 @@ TEST(FlicReadTest, HeadersThatCannotBeReadStoreNothing) {
 // A read stops at the end of the data: frames declared where the file ends
 // at or inside the main header give no picture, and nothing is made for one;
 // nor for a main header cut short of its 128 bytes that declares no frames,
-// nor for a first frame the frame search cannot reach.
+// a first frame the frame search cannot reach, or a first word delta cut by
+// the end of the file.
 TEST(FlicReadTest, DeclaredFramesWithoutTheirDataStoreNothing) {
   FlicHeaderSpec spec;
   spec.frames = 4;
@@ -337,6 +338,9 @@ TEST(FlicReadTest, DeclaredFramesWithoutTheirDataStoreNothing) {
        ZcReadTestFile(MoreCorpusFolder() + "/regressions/flic/header-10000x10000-cut-at-14-bytes.flc")},
       {"a prefix header whose size passes the end",
        FlicMainHeader(spec) + FlicFrameHead(1000, 0xF100, 1) + FlicFrame({FlicChunk(kFlicClear, "")})},
+      {"a first word delta whose size passes the end",
+       FlicMainHeader(spec) + FlicFrameHead(16 + 100, kFlicFrameMagic, 1) +
+           FlicChunk(100, kFlicWordDelta, FlicBytesOf({1, 0, 0, 0}))},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
