@@ -237,12 +237,12 @@ TYPED_TEST(TiledCompositeOverAbsentTest, AMaskedCompositeMakesATileOnlyWhereAPix
   }
 }
 
-// A composite that makes a tile over an absent one makes it as the
+// A composite or blend that makes a tile over an absent one makes it as the
 // background every pixel of it read as (K 255 for the CMYK types), whether
 // the tile is made by its first changed pixel (under a mask, or from a
 // source of another class) or readied for an area that covers part of it:
-// the one pixel changed, every other pixel of the tile the background, and
-// no other tile made.
+// the pixels changed as on the typed image holding the background, every
+// other pixel of the tile the background, and no other tile made.
 TYPED_TEST(TiledCompositeOverAbsentTest, ATileItMakesStartsAsTheBackground) {
   using P = TypeParam;
   std::mt19937 random(193);
@@ -276,19 +276,30 @@ TYPED_TEST(TiledCompositeOverAbsentTest, ATileItMakesStartsAsTheBackground) {
        [&](ZcImage& image, ZcImage& source) {
          image.CompositeImage(&source, ZcRect(200, 21, 200, 21), ZcPoint(200, 21), 0.5f, nullptr);
        }},
+      {"a blend scaled onto part of the tile, nearest",
+       [&](ZcImage& image, ZcImage& source) {
+         image.BlendRect(&source, ZcRect(195, 18, 204, 23), ZcRect(196, 16, 215, 27), 0.5f, 0, nullptr);
+       }},
+      {"a blend scaled from a source of another class, bilinear",
+       [&](ZcImage& image, ZcImage&) {
+         image.BlendRect(&otherClass, ZcRect(195, 18, 204, 23), ZcRect(196, 16, 215, 27), 1.0f, 1, nullptr);
+       }},
   };
+  const ZcImageTiled<P> untouched(300, 300);
+  ZcTypedImage<P> background(300, 300);
+  for (int32_t y = 0; y < 300; ++y) {
+    for (int32_t x = 0; x < 300; ++x) background.PutPixel(untouched.Background(), x, y);
+  }
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     ZcImageTiled<P> image(300, 300);
     ZcTypedImage<P> typed(300, 300);
-    for (int32_t y = 0; y < 300; ++y) {
-      for (int32_t x = 0; x < 300; ++x) typed.PutPixel(image.Background(), x, y);
-    }
+    typed.CopyImage(&background);
     c.compose(image, tiledSource);
     c.compose(typed, typedSource);
     EXPECT_EQ(PresentTiles(image), 1u);
     EXPECT_NE(image.TileIndex(200, 21), nullptr);
-    EXPECT_NE(StoredBytes(image.GetTiledPixel(200, 21)), StoredBytes(image.Background()));
+    EXPECT_NE(tiled_test::FirstDifference(background, typed), "");
     EXPECT_EQ(tiled_test::FirstDifference(typed, image), "");
   }
 }
