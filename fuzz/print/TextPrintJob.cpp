@@ -34,5 +34,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int32_t tabWidth = 1 + data[0] % 64;
   const ZcString text(reinterpret_cast<const char*>(data + 1), size - 1);
   Module().PrintTextWithDialog(text, true, ZcString("fuzz"), true, true, tabWidth);
+  // The printer keeps a record of every document it printed: one kept from
+  // each input to the next makes libFuzzer turn its leak check off after
+  // every input. The records go, and the printer keeps writing nothing.
+  ZhHeadlessBackend& backend = ZhHeadlessBackend::Instance();
+  backend.Reset();
+  backend.SetWritePdf(false);
   return 0;
 }

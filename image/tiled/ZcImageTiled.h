@@ -112,6 +112,15 @@ class ZcImageTiled : public ZcImage {
   // absent tile; SetTiledPixel drops a write the store cannot hold.
   const uint8_t* TileIndex(int32_t x, int32_t y) const { return m_Tiles.Find(x, y); }
   uint8_t* GetTileForWrite(int32_t x, int32_t y) { return m_Tiles.ForWrite(x, y); }
+  // The same for a walk that mixes pixels with what they read and reads the
+  // tile's other pixels afterwards (the composites): a tile made here starts
+  // as the background every pixel of it read as, not as zero bytes.
+  uint8_t* GetTileForUpdate(int32_t x, int32_t y) {
+    if (uint8_t* tile = m_Tiles.Find(x, y)) return tile;
+    uint8_t* tile = m_Tiles.ForWrite(x, y);
+    if (tile != nullptr) FillRun(tile, 0, kTileSize * kTileSize, m_Background);
+    return tile;
+  }
   P GetTiledPixel(int32_t x, int32_t y) const {
     const uint8_t* tile = m_Tiles.Find(x, y);
     return tile != nullptr ? Traits::Load(tile, ZcTileStore::InTileIndex(x, y)) : m_Background;

@@ -39,6 +39,17 @@ class TiledRow {
     }
     if (m_Tile != nullptr) Traits::Store(m_Tile, Index(x), pixel);
   }
+  // Store for a walk that loads pixels and stores back those it changes:
+  // a tile the store makes starts as the background, so the tile's other
+  // pixels read after it as they did before (GetTileForUpdate).
+  void Update(int32_t x, const P& pixel) const {
+    const int32_t column = x >> ZcTileStore::kTileShift;
+    if (m_Tile == nullptr || column != m_Column) {
+      m_Tile = m_Image->GetTileForUpdate(x, m_Y);
+      m_Column = column;
+    }
+    if (m_Tile != nullptr) Traits::Store(m_Tile, Index(x), pixel);
+  }
   // Columns `from` to `to` (inclusive) all take `pixel`: one tile look-up
   // per tile the run crosses, then the tile's memory directly.
   void StoreRun(int32_t from, int32_t to, const P& pixel) const {
@@ -158,23 +169,16 @@ class TiledAccess {
   // Tiles are had on demand: every position the store holds has a pixel.
   bool HasPixels() const { return true; }
   // Ready for a walk that loads and stores every pixel of `area` (inside
-  // the store's range): each absent tile of the area is made and the area's
-  // pixels in it take the background they read as. The walk then lays its
-  // pixels over what they read at its start, where a tile made by its own
-  // first store would show zero bytes to its later pixels.
+  // the store's range): each absent tile of the area is made as the
+  // background its pixels read as (GetTileForUpdate), those outside the
+  // area included. The walk then lays its pixels over what they read at its
+  // start, where a tile made by its own first store would show zero bytes
+  // to its later pixels.
   void PrepareUpdate(const ZcRect& area) const {
     constexpr int32_t kMask = ZcTileStore::kTileSize - 1;
-    const P& background = m_Image->Background();
     for (int32_t ty = area.top & ~kMask; ty <= area.bottom; ty += ZcTileStore::kTileSize) {
       for (int32_t tx = area.left & ~kMask; tx <= area.right; tx += ZcTileStore::kTileSize) {
-        if (m_Image->TileIndex(tx, ty) != nullptr) continue;
-        uint8_t* tile = m_Image->GetTileForWrite(tx, ty);
-        if (tile == nullptr) continue;
-        for (int32_t y = std::max(area.top, ty); y <= std::min(area.bottom, ty + kMask); ++y) {
-          for (int32_t x = std::max(area.left, tx); x <= std::min(area.right, tx + kMask); ++x) {
-            Traits::Store(tile, ZcTileStore::InTileIndex(x, y), background);
-          }
-        }
+        m_Image->GetTileForUpdate(tx, ty);
       }
     }
   }

@@ -46,6 +46,9 @@ class BlockRow {
   explicit BlockRow(uint8_t* row) : m_Row(row) {}
   P Load(int32_t x) const { return Traits::Load(m_Row, x); }
   void Store(int32_t x, const P& pixel) const { Traits::Store(m_Row, x, pixel); }
+  // Store for a walk that stores back only the pixels it changes: every
+  // pixel of the block has its memory, so the same as Store.
+  void Update(int32_t x, const P& pixel) const { Traits::Store(m_Row, x, pixel); }
   // Columns `from` to `to` (inclusive) all take `pixel`.
   void StoreRun(int32_t from, int32_t to, const P& pixel) const {
     if constexpr (Traits::kRowCopy) {

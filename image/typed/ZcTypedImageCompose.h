@@ -202,7 +202,7 @@ void CompositeImage(const Access& self, ZcImage* source, const ZcRect& sourceRec
       const auto to = self.RowAt(y);
       for (int32_t x = area.left; x <= area.right; ++x) {
         P d = to.Load(x);
-        if (change(d, x, y)) to.Store(x, d);
+        if (change(d, x, y)) to.Update(x, d);
       }
     }
     self.Changed();
@@ -336,7 +336,7 @@ void CompositeImageMasked(const Access& self, ZcImage* source, ZcImage* mask, co
             d.green = mix(s.green, d.green, m);
             d.red = mix(s.red, d.red, m);
           }
-          if (zc_compose::Differs(before, d)) to.Store(x, d);
+          if (zc_compose::Differs(before, d)) to.Update(x, d);
         }
       }
       self.Changed();
@@ -357,7 +357,7 @@ void CompositeImageMasked(const Access& self, ZcImage* source, ZcImage* mask, co
       const P before = to.Load(x);
       P d = before;
       zc_typed::Lerp(d, s, w);
-      if (zc_compose::Differs(before, d)) to.Store(x, d);
+      if (zc_compose::Differs(before, d)) to.Update(x, d);
     }
   }
   self.Changed();
@@ -407,7 +407,7 @@ void BlendRect(const Access& self, ZcImage* source, const ZcRect& sourceRect, co
     if (!zc_compose::Over8(view, s, opacity)) return;
     P d = row.Load(x);
     steps.FromRgba32(d, view);
-    row.Store(x, d);
+    row.Update(x, d);
   };
   auto composeFloat = [&](int32_t x, int32_t y, const ZcRgbaFloats& s) {
     const auto row = self.RowAt(y);
@@ -415,7 +415,7 @@ void BlendRect(const Access& self, ZcImage* source, const ZcRect& sourceRect, co
     ZcRgbaFloats view = steps.ToRgbaFloats(d);
     if (!zc_compose::OverFloat(view, s, opacity)) return;
     steps.FromRgbaFloats(d, view);
-    row.Store(x, d);
+    row.Update(x, d);
   };
 
   if (mode == 0) {
@@ -448,7 +448,7 @@ void BlendRect(const Access& self, ZcImage* source, const ZcRect& sourceRect, co
           if (table[c] < 0) continue;
           P d = to.Load(left + c);
           zc_compose::Over(d, from.Load(table[c]));
-          to.Store(left + c, d);
+          to.Update(left + c, d);
         }
       } else if (Traits::kBitsPerChannel <= 8) {
         for (int32_t c = 0; c < columns; ++c) {
@@ -522,7 +522,7 @@ void BlendRect(const Access& self, ZcImage* source, const ZcRect& sourceRect, co
           P d = row.Load(x);
           const uint32_t c = steps.ToAlpha8(d);
           steps.FromAlpha8(d, static_cast<uint8_t>(c + a * (255u - c) / 255u));
-          row.Store(x, d);
+          row.Update(x, d);
         } else if (Traits::kBitsPerPixel <= 32) {
           ZcRgba32Pixel s;
           if (rgba != nullptr) {

@@ -22,28 +22,10 @@ bool FlicDecodeState::SetUp(const FlicHeader& fileHeader) {
 }
 
 int32_t FlicDecodeState::ReadFlicFrame(ZcStream& stream) {
-  const int64_t streamSize = stream.GetSize();
-  int64_t start = stream.Tell();
-  int64_t frameSize = 0;
-  uint16_t chunks = 0;
-  for (;;) {
-    SeekWithinStream(stream, start + frameSize);
-    start = stream.Tell();
-    uint8_t head[kFlicFrameHeaderSize];
-    if (stream.ReadBytes(head, sizeof head) != sizeof head) return 0;
-    frameSize = FlicLongAt(head);
-    const uint16_t magic = FlicWordAt(head + 4);
-    chunks = FlicWordAt(head + 6);
-    if (magic == kFlicFrameMagic || chunks == 0) break;
-    // A header of another kind is passed over by its size, which must lead
-    // forward and stay inside the stream, or the search could go on forever.
-    if (frameSize < kFlicFrameHeaderSize || start + frameSize > streamSize) {
-      SeekWithinStream(stream, streamSize);
-      return 0;
-    }
-  }
+  FlicFrameHead head;
+  if (!FindFlicFrame(stream, head)) return 0;
   int32_t result = 1;
-  for (uint32_t k = 0; k < chunks; ++k) {
+  for (uint32_t k = 0; k < head.chunks; ++k) {
     if (ReadFlicChunk(stream) == 0) {
       result = 0;
       break;
@@ -52,8 +34,8 @@ int32_t FlicDecodeState::ReadFlicFrame(ZcStream& stream) {
   // A frame shorter than its own header would lead the next frame back into
   // this one: a file of one such frame declaring 65535 frames of 65535
   // empty chunks would take billions of steps.
-  if (frameSize < kFlicFrameHeaderSize) result = 0;
-  SeekWithinStream(stream, start + frameSize);
+  if (head.size < kFlicFrameHeaderSize) result = 0;
+  SeekWithinStream(stream, head.start + head.size);
   return result;
 }
 

@@ -34,11 +34,11 @@ class FlicDecodeState {
   bool SetUp(const FlicHeader& fileHeader);
 
   // The frame at the stream's position: headers of other kinds that hold
-  // chunks are passed over, then the frame's `NChunks` chunks are read; the
-  // stream ends at the frame's start + its `FRM Size`. 0 when a chunk
-  // failed, when a frame head is cut, when the search meets a `FRM Size`
-  // below 16 or past the stream's end, or when the frame's own `FRM Size`
-  // is below 16 (it would lead back into itself).
+  // chunks are passed over (FindFlicFrame), then the frame's `NChunks`
+  // chunks are read; the stream ends at the frame's start + its `FRM Size`.
+  // 0 when a chunk failed, when a frame head is cut, when the search meets a
+  // `FRM Size` below 16 or past the stream's end, or when the frame's own
+  // `FRM Size` is below 16 (it would lead back into itself).
   int32_t ReadFlicFrame(ZcStream& stream);
   // One chunk: its decoder by chunk id (unknown ids and postage stamps are
   // passed over); afterwards the stream stands at the chunk's start + `Size`.

@@ -45,3 +45,25 @@ int32_t ReadFlicHeader(FlicHeader& header, ZcStream& stream) {
   header = read;
   return 0;
 }
+
+bool FindFlicFrame(ZcStream& stream, FlicFrameHead& found) {
+  const int64_t streamSize = stream.GetSize();
+  int64_t start = stream.Tell();
+  int64_t size = 0;
+  for (;;) {
+    SeekWithinStream(stream, start + size);
+    start = stream.Tell();
+    uint8_t head[kFlicFrameHeaderSize];
+    if (stream.ReadBytes(head, sizeof head) != sizeof head) return false;
+    size = FlicLongAt(head);
+    const uint16_t chunks = FlicWordAt(head + 6);
+    if (FlicWordAt(head + 4) == kFlicFrameMagic || chunks == 0) {
+      found = FlicFrameHead{start, size, chunks};
+      return true;
+    }
+    if (size < kFlicFrameHeaderSize || start + size > streamSize) {
+      SeekWithinStream(stream, streamSize);
+      return false;
+    }
+  }
+}

@@ -58,6 +58,24 @@ struct FlicHeader {
 // position 128 (or at its end, when it is shorter; missing bytes read as 0).
 int32_t ReadFlicHeader(FlicHeader& header, ZcStream& stream);
 
+// A frame's head, as the frame search finds it.
+struct FlicFrameHead {
+  int64_t start = 0;  // where its 16-byte header begins
+  int64_t size = 0;   // its FRM Size
+  uint16_t chunks = 0;
+};
+
+// The frame at the stream's position: headers of other kinds that hold
+// chunks are passed over by their size, which must lead forward and stay
+// inside the stream, or the search could go on forever; the first frame
+// header, or a header of no chunks, is the frame. True with its head and
+// the stream at its first chunk; false when a head is cut (the stream where
+// that read stopped) or a size passed over is below 16 or leads past the
+// stream's end (the stream at its end). The reader's check of the first
+// frame and the frame read both search through here, so they judge the
+// same frame.
+bool FindFlicFrame(ZcStream& stream, FlicFrameHead& found);
+
 // Little-endian numbers put together from bytes, for bodies read as blocks.
 inline uint16_t FlicWordAt(const uint8_t* bytes) {
   return static_cast<uint16_t>(bytes[0] | bytes[1] << 8);

@@ -62,37 +62,34 @@ int64_t FlicFillingChunkLeast(uint16_t kind, int64_t width, int64_t height) {
   return 0;
 }
 
+// Whether a word-delta chunk, its body at the stream's position, decodes:
+// the decoder itself walks its lines over a state without a frame buffer,
+// whose stores are dropped, and leaves an overrun it meets to the read to
+// report.
+bool FlicWordDeltaDecodes(ZcStream& stream, const FlicHeader& header, int32_t size) {
+  FlicDecodeState walk;
+  walk.header = header;
+  walk.overrunReported = true;
+  return walk.DecodeFlicWordDelta(stream, size) != 0;
+}
+
 // Whether the first frame's first chunk that paints pixels can paint every
 // row from the bytes it holds (its size, within the stream). A byte run or
 // a raw copy that cannot is refused here, with what it needs and holds,
 // before the frame buffer and the picture are made for it; so is, quietly
-// as any cut file, a frame whose chunks are cut or malformed before one
-// that paints or clears. A frame that starts black (a clear chunk, a delta, no
-// picture chunk) is flat and costs its file nothing, so it is taken at any
-// size the cap allows. A frame whose head cannot be read is left to the
-// frame read. The stream is left where it was.
+// as any cut file, a word delta whose lines need more bytes than it holds
+// (or are malformed), a first frame the frame search cannot find, and a
+// frame whose chunks are cut or malformed before one that paints or clears.
+// A frame that starts black (a clear chunk, a line delta, no picture chunk)
+// is flat and costs its file nothing, so it is taken at any size the cap
+// allows. The stream is left where it was.
 bool FlicFirstFrameFillable(ZcStream& stream, const FlicHeader& header) {
   const int64_t start = stream.Tell();
   const int64_t size = stream.GetSize();
-  int64_t at = start;
-  uint8_t head[kFlicFrameHeaderSize];
-  uint16_t chunks = 0;
-  for (;;) {
-    SeekWithinStream(stream, at);
-    if (stream.ReadBytes(head, sizeof head) != sizeof head) break;
-    const int64_t frameSize = FlicLongAt(head);
-    chunks = FlicWordAt(head + 6);
-    if (FlicWordAt(head + 4) == kFlicFrameMagic || chunks == 0) break;
-    // Headers of other kinds are passed over as the frame read does.
-    if (frameSize < kFlicFrameHeaderSize || at + frameSize > size) {
-      chunks = 0;
-      break;
-    }
-    at += frameSize;
-  }
-  bool fillable = true;
-  int64_t chunkAt = at + kFlicFrameHeaderSize;
-  for (uint32_t k = 0; k < chunks; ++k) {
+  FlicFrameHead frame;
+  bool fillable = FindFlicFrame(stream, frame);
+  int64_t chunkAt = frame.start + kFlicFrameHeaderSize;
+  for (uint32_t k = 0; fillable && k < frame.chunks; ++k) {
     uint8_t chunkHead[kFlicChunkHeaderSize];
     SeekWithinStream(stream, chunkAt);
     const int64_t chunkSize =
@@ -104,7 +101,14 @@ bool FlicFirstFrameFillable(ZcStream& stream, const FlicHeader& header) {
       if (least > held) fillable = ZcCheckAllocation(least, held, ZcAllocationKind::kImage);
       break;
     }
-    if (kind == kFlicClear || kind == kFlicWordDelta || kind == kFlicLineDelta) break;
+    // A word delta cut by the end of the stream is a cut chunk; the decoder
+    // takes the size of one within it as the frame read gives it, signed.
+    if (kind == kFlicWordDelta) {
+      fillable = chunkAt + chunkSize <= size &&
+                 FlicWordDeltaDecodes(stream, header, static_cast<int32_t>(static_cast<uint32_t>(chunkSize)));
+      break;
+    }
+    if (kind == kFlicClear || kind == kFlicLineDelta) break;
     if (chunkSize < kFlicChunkHeaderSize || chunkAt + chunkSize > size) {
       fillable = false;
       break;
@@ -113,6 +117,14 @@ bool FlicFirstFrameFillable(ZcStream& stream, const FlicHeader& header) {
   }
   SeekWithinStream(stream, start);
   return fillable;
+}
+
+// The bits a pixel of the picture the image factory makes for the file's
+// depth: 8 for depths 4 and 8 (indices or grey); 16, 24, 32, 48, 64 and 128
+// as they are; 32, an RGBA picture, for every other depth (1, 2, 3, 5, 7,
+// 9, 15 and 40 among them).
+int32_t FlicPictureBits(const FlicHeader& header) {
+  return ChooseImageClass(header.BitPlanes, ZcFourCC("GraB"), false, ZcPalette::kEntries, nullptr).bitsPerPixel;
 }
 
 // Everything of a read after its header was accepted.
@@ -125,11 +137,14 @@ bool ReadFlicFrames(ZcStream& stream, const FlicHeader& header, ZcPtr<ZcStreamab
     target = info->frameTarget;
   }
   if (last < 0) return false;
+  // A main header cut short of its 128 bytes is a cut file, whatever it
+  // declares (a frame count of 0 included): no picture.
+  if (stream.GetSize() < kFlicHeaderSize) return false;
   if (header.Width == 0 || header.Height == 0) return false;
   // The frame buffer, a byte a pixel, is held beside the picture made from
   // it: a black frame takes a few bytes however large, so the two together
   // are all that bounds a read.
-  const int32_t bits = std::max<int32_t>(8, header.BitPlanes);
+  const int32_t bits = FlicPictureBits(header);
   const int64_t pixels = static_cast<int64_t>(header.Width) * header.Height;
   const int64_t pictureBytes = ZcSizeProduct((int64_t{header.Width} * bits + 7) / 8, header.Height);
   if (!ZcCheckHeldTogether(pixels + pictureBytes, ZcAllocationKind::kImage)) return false;

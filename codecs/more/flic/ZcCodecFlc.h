@@ -40,10 +40,14 @@ class ZcCodecFlc : public ZcCodec {
   // for was decoded and nobody cancelled; false with the image stored after
   // a frame failed (the frames before it and what it decoded) or a cancel;
   // false with `result` untouched for a negative frame number, a header
-  // that is not a FLIC header, frames declared where the data ends before
-  // the first of them, a size of 0, a frame buffer and picture too large
-  // to hold together, or a first frame whose byte-run or raw chunk holds
-  // fewer bytes than painting its rows takes (refused before either is made).
+  // that is not a FLIC header, a main header cut short of its 128 bytes,
+  // frames declared where the data ends before the first of them, a size
+  // of 0, a frame buffer and picture too large to hold together (the
+  // picture of the class the image factory makes for the depth), or a first
+  // frame whose byte-run or raw chunk holds fewer bytes than painting its
+  // rows takes, or whose word-delta chunk does not decode (refused before
+  // either is made). A whole header of no frames gives the flat picture of
+  // index 0.
   bool Read(ZcStream& stream, ZcPtr<ZcStreamable>& result, ZcPtr<ZcStreamingInfo>& info,
             ZcProgressMgr* progress) override;
   bool Write(ZcStream& stream, ZcStreamable* object, ZcPtr<ZcStreamingInfo>& info, ZcProgressMgr* progress) override;

@@ -1,7 +1,7 @@
 #pragma once
 // What the codec fuzz targets share: the program's own start-up (image
-// classes, image services, every codec in its order), messages kept quiet,
-// and one read of any bytes, which must end cleanly and leave either nothing
+// classes, image services, every codec in its order), messages kept quiet
+// and kept nowhere, and one read of any bytes, which must end cleanly and leave either nothing
 // or an image of at least one pixel. The first byte of an input picks the
 // storage the readers fill (odd: tiled images, even: images of one pixel
 // block), so both storages meet every reader; the file is the rest.
@@ -21,10 +21,19 @@
 #include "image/core/ZcImageList.h"
 #include "program/ModuleStartups.h"
 
+// The default services keep every message shown and every log entry: memory
+// kept from one input to the next makes libFuzzer turn its leak check off
+// after every input. These show nothing and keep nothing.
+class FuzzDiscardingShellServices : public ZcDefaultShellServices {
+ public:
+  bool ShowMessage(const ZcString&, const ZcString&, int32_t, int32_t) override { return false; }
+  bool LogMessage(const ZcString&, bool, bool) override { return false; }
+};
+
 inline void StartCodecsForFuzzing() {
   static const bool done = [] {
-    InstallShellServices(nullptr);
-    GetDefaultShellServices().SetEcho(false);
+    static FuzzDiscardingShellServices discarding;
+    InstallShellServices(&discarding);
     RunModuleStartups();
     RunClassRegistrationHooks();
     return true;

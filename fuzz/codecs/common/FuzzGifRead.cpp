@@ -35,6 +35,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   stream->Open();
   uint32_t sum = 0;
   (void)AnimLoadFile(*stream, nullptr, &CheckFrame, &sum);
-  GetDefaultShellServices().Forget();
   return 0;
 }

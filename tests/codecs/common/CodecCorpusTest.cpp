@@ -286,6 +286,9 @@ TEST(CodecCorpusTest, TinyHeadersOfHugeImagesAllocateLittle) {
       {"more", "flic/header-20000x20000-without-its-frame.flc"},
       {"more", "flic/header-2364x11264-cut-at-15-bytes.flc"},
       {"more", "flic/byte-run-3000x3000-in-4-bytes.flc"},
+      {"more", "flic/header-10000x10000-cut-at-14-bytes.flc"},
+      {"more", "flic/depth-2-10000x10000-one-black-frame.flc"},
+      {"more", "flic/word-delta-3000x3000-one-line-only-a-skip.flc"},
   };
   for (const auto& entry : files) {
     const std::string file = entry.file;

@@ -314,12 +314,17 @@ TEST(FlicReadTest, HeadersThatCannotBeReadStoreNothing) {
 }
 
 // A read stops at the end of the data: frames declared where the file ends
-// at or inside the main header give no picture, and nothing is made for one.
+// at or inside the main header give no picture, and nothing is made for one;
+// nor for a main header cut short of its 128 bytes that declares no frames,
+// a first frame the frame search cannot reach, or a first word delta cut by
+// the end of the file.
 TEST(FlicReadTest, DeclaredFramesWithoutTheirDataStoreNothing) {
   FlicHeaderSpec spec;
   spec.frames = 4;
   spec.width = 2364;
   spec.height = 1264;
+  FlicHeaderSpec none = spec;
+  none.frames = 0;
   const struct {
     const char* what;
     std::string bytes;
@@ -328,6 +333,14 @@ TEST(FlicReadTest, DeclaredFramesWithoutTheirDataStoreNothing) {
       {"half a frame header after it", FlicMainHeader(spec) + FlicFrameHead(16, kFlicFrameMagic, 0).substr(0, 8)},
       {"the main header cut after 15 bytes",
        ZcReadTestFile(MoreCorpusFolder() + "/regressions/flic/header-2364x11264-cut-at-15-bytes.flc")},
+      {"no frames, the main header cut after 127 bytes", FlicMainHeader(none).substr(0, 127)},
+      {"no frames, the main header cut after 14 bytes",
+       ZcReadTestFile(MoreCorpusFolder() + "/regressions/flic/header-10000x10000-cut-at-14-bytes.flc")},
+      {"a prefix header whose size passes the end",
+       FlicMainHeader(spec) + FlicFrameHead(1000, 0xF100, 1) + FlicFrame({FlicChunk(kFlicClear, "")})},
+      {"a first word delta whose size passes the end",
+       FlicMainHeader(spec) + FlicFrameHead(16 + 100, kFlicFrameMagic, 1) +
+           FlicChunk(100, kFlicWordDelta, FlicBytesOf({1, 0, 0, 0}))},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -344,14 +357,24 @@ TEST(FlicReadTest, DeclaredFramesWithoutTheirDataStoreNothing) {
 
 // The frame buffer and the picture made from it are held together: a black
 // frame whose buffer and picture pass the cap each alone but not both is
-// refused before either is made.
+// refused before either is made. The picture counts the bytes of the class
+// the factory makes for the depth: 4 a pixel (RGBA) for a depth of 2, so
+// 10000 x 10000 takes 400 MB beside the frame buffer's 100 MB, with one
+// black frame or none.
 TEST(FlicReadTest, TheFrameBufferAndItsPictureStayWithinTheCapTogether) {
   FlicHeaderSpec spec;
   spec.width = 20000;
   spec.height = 20000;
+  FlicHeaderSpec deep;
+  deep.width = 10000;
+  deep.height = 10000;
+  deep.bitPlanes = 2;
+  deep.frames = 0;
   for (const std::string& bytes :
        {FlicFile(spec, {{FlicChunk(kFlicClear, "")}}),
-        ZcReadTestFile(MoreCorpusFolder() + "/regressions/flic/header-20000x20000-without-its-frame.flc")}) {
+        ZcReadTestFile(MoreCorpusFolder() + "/regressions/flic/header-20000x20000-without-its-frame.flc"),
+        ZcReadTestFile(MoreCorpusFolder() + "/regressions/flic/depth-2-10000x10000-one-black-frame.flc"),
+        FlicFile(deep, {})}) {
     ZcShellCapture shell;
     const int64_t before = ZcAllowedAllocationTotal();
     ZcCodecFlc codec;

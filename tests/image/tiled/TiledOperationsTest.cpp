@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <random>
 #include <type_traits>
 #include <vector>
@@ -232,6 +233,73 @@ TYPED_TEST(TiledCompositeOverAbsentTest, AMaskedCompositeMakesATileOnlyWhereAPix
     image.CompositeImageMasked(&tiledSource, c.mask, all, ZcPoint(0, 0), c.opacity, nullptr);
     typed.CompositeImageMasked(&typedSource, c.mask, all, ZcPoint(0, 0), c.opacity, nullptr);
     EXPECT_EQ(PresentTiles(image), 1u);
+    EXPECT_EQ(tiled_test::FirstDifference(typed, image), "");
+  }
+}
+
+// A composite or blend that makes a tile over an absent one makes it as the
+// background every pixel of it read as (K 255 for the CMYK types), whether
+// the tile is made by its first changed pixel (under a mask, or from a
+// source of another class) or readied for an area that covers part of it:
+// the pixels changed as on the typed image holding the background, every
+// other pixel of the tile the background, and no other tile made.
+TYPED_TEST(TiledCompositeOverAbsentTest, ATileItMakesStartsAsTheBackground) {
+  using P = TypeParam;
+  std::mt19937 random(193);
+  ZcImageTiled<P> tiledSource(300, 300);
+  PaintEverySixteenthRow(tiledSource, random);
+  ZcTypedImage<P> typedSource(300, 300);
+  for (int32_t y = 0; y < 300; ++y) {
+    for (int32_t x = 0; x < 300; ++x) typedSource.PutPixel(tiledSource.GetTiledPixel(x, y), x, y);
+  }
+  // Pixel (200, 21) of the absent tile at column 128, row 0.
+  ZcTypedImage<ZcAlpha8Pixel> onePixel(300, 300);
+  onePixel.Clear();
+  onePixel.PutPixel(ZcAlpha8Pixel{128}, 200, 21);
+  // A 16-bit source, which no type takes by a path of its own: its pixels
+  // of alpha 0 store nothing.
+  ZcTypedImage<ZcRgba64Pixel> otherClass(300, 300);
+  otherClass.Clear();
+  otherClass.PutPixel(ZcRgba64Pixel{10000, 20000, 50000, 40000}, 200, 21);
+  const ZcRect all(0, 0, 299, 299);
+  const struct {
+    const char* what;
+    std::function<void(ZcImage&, ZcImage&)> compose;
+  } cases[] = {
+      {"masked",
+       [&](ZcImage& image, ZcImage& source) {
+         image.CompositeImageMasked(&source, &onePixel, all, ZcPoint(0, 0), 1.0f, nullptr);
+       }},
+      {"a source of another class",
+       [&](ZcImage& image, ZcImage&) { image.CompositeImage(&otherClass, all, ZcPoint(0, 0), 1.0f, nullptr); }},
+      {"an area of one pixel",
+       [&](ZcImage& image, ZcImage& source) {
+         image.CompositeImage(&source, ZcRect(200, 21, 200, 21), ZcPoint(200, 21), 0.5f, nullptr);
+       }},
+      {"a blend scaled onto part of the tile, nearest",
+       [&](ZcImage& image, ZcImage& source) {
+         image.BlendRect(&source, ZcRect(195, 18, 204, 23), ZcRect(196, 16, 215, 27), 0.5f, 0, nullptr);
+       }},
+      {"a blend scaled from a source of another class, bilinear",
+       [&](ZcImage& image, ZcImage&) {
+         image.BlendRect(&otherClass, ZcRect(195, 18, 204, 23), ZcRect(196, 16, 215, 27), 1.0f, 1, nullptr);
+       }},
+  };
+  const ZcImageTiled<P> untouched(300, 300);
+  ZcTypedImage<P> background(300, 300);
+  for (int32_t y = 0; y < 300; ++y) {
+    for (int32_t x = 0; x < 300; ++x) background.PutPixel(untouched.Background(), x, y);
+  }
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ZcImageTiled<P> image(300, 300);
+    ZcTypedImage<P> typed(300, 300);
+    typed.CopyImage(&background);
+    c.compose(image, tiledSource);
+    c.compose(typed, typedSource);
+    EXPECT_EQ(PresentTiles(image), 1u);
+    EXPECT_NE(image.TileIndex(200, 21), nullptr);
+    EXPECT_NE(tiled_test::FirstDifference(background, typed), "");
     EXPECT_EQ(tiled_test::FirstDifference(typed, image), "");
   }
 }

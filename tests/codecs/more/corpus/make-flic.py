@@ -276,6 +276,22 @@ regressions = os.path.join(out, "regressions", "flic")
 os.makedirs(regressions, exist_ok=True)
 short = main_header(0xAF12, 1, 3000, 3000, 5) + frame([palette_chunk(colors(256, 0, 1), 0), chunk(15, bytes([1, 2, 0, 1]))])
 open(os.path.join(regressions, "byte-run-3000x3000-in-4-bytes.flc"), "wb").write(le32(len(short)) + short[4:])
+# Regression cases, not in the manifest, of a few bytes declaring a large
+# picture, each refused before the frame buffer and the picture are made: a
+# main header cut at 14 bytes declaring no frames (once read whole as a
+# 10000 x 10000 picture of 498 MB); one BLACK frame at depth 2, for which
+# the factory makes a 4-byte RGBA picture (400 MB) beside the 100 MB frame
+# buffer; a first frame whose word delta declares one line holding only a
+# skip of 8000 lines (at 9000 x 9000 it made 164 MB before the decoder found
+# the line's packet count missing; kept at 3000 x 3000, 18 MB, for the damage
+# test, whose variants that decode are flat frames of that size).
+open(os.path.join(regressions, "header-10000x10000-cut-at-14-bytes.flc"), "wb").write(
+    struct.pack("<IHHHHH", 2000, 0xAF12, 0, 10000, 10000, 2))
+deep = main_header(0xAF12, 1, 10000, 10000, 5) + frame([chunk(13, b"")])
+deep = le32(len(deep)) + deep[4:12] + le16(2) + deep[14:]
+open(os.path.join(regressions, "depth-2-10000x10000-one-black-frame.flc"), "wb").write(deep)
+skip = main_header(0xAF12, 1, 3000, 3000, 5) + frame([chunk(7, le16(1) + le16(0x10000 - 8000))])
+open(os.path.join(regressions, "word-delta-3000x3000-one-line-only-a-skip.flc"), "wb").write(le32(len(skip)) + skip[4:])
 
 scratch = tempfile.mkdtemp()
 for name in sorted(files):
