@@ -5,10 +5,10 @@
 
 #include "codecs/common/TiffCompressedStrips.h"
 #include "codecs/common/TiffDirectory.h"
+#include "codecs/common/TiffRowUnpacking.h"
 #include "codecs/common/TiffStripReader.h"
 #include "codecs/common/ZcCodecReading.h"
 #include "codecs/common/ZcImageCodecUnit.h"
-#include "codecs/common/TiffRowUnpacking.h"
 #include "foundation/ZcCodecList.h"
 #include "foundation/ZcShellServices.h"
 #include "foundation/ZcSizeGuard.h"

@@ -31,25 +31,11 @@ class TiledRow {
     const uint8_t* tile = Present(x);
     return tile != nullptr ? Traits::Load(tile, Index(x)) : m_Image->Background();
   }
-  void Store(int32_t x, const P& pixel) const {
-    const int32_t column = x >> ZcTileStore::kTileShift;
-    if (m_Tile == nullptr || column != m_Column) {
-      m_Tile = m_Image->GetTileForWrite(x, m_Y);
-      m_Column = column;
-    }
-    if (m_Tile != nullptr) Traits::Store(m_Tile, Index(x), pixel);
-  }
+  void Store(int32_t x, const P& pixel) const { StoreThrough<&ZcImageTiled<P>::GetTileForWrite>(x, pixel); }
   // Store for a walk that loads pixels and stores back those it changes:
   // a tile the store makes starts as the background, so the tile's other
   // pixels read after it as they did before (GetTileForUpdate).
-  void Update(int32_t x, const P& pixel) const {
-    const int32_t column = x >> ZcTileStore::kTileShift;
-    if (m_Tile == nullptr || column != m_Column) {
-      m_Tile = m_Image->GetTileForUpdate(x, m_Y);
-      m_Column = column;
-    }
-    if (m_Tile != nullptr) Traits::Store(m_Tile, Index(x), pixel);
-  }
+  void Update(int32_t x, const P& pixel) const { StoreThrough<&ZcImageTiled<P>::GetTileForUpdate>(x, pixel); }
   // Columns `from` to `to` (inclusive) all take `pixel`: one tile look-up
   // per tile the run crosses, then the tile's memory directly.
   void StoreRun(int32_t from, int32_t to, const P& pixel) const {
@@ -116,6 +102,17 @@ class TiledRow {
       m_Column = column;
     }
     return m_Tile;
+  }
+  // A store through the tile `GetTile` hands out for column x, looked up
+  // once per tile a walk crosses; dropped where the store cannot hold it.
+  template <uint8_t* (ZcImageTiled<P>::*GetTile)(int32_t, int32_t)>
+  void StoreThrough(int32_t x, const P& pixel) const {
+    const int32_t column = x >> ZcTileStore::kTileShift;
+    if (m_Tile == nullptr || column != m_Column) {
+      m_Tile = (m_Image->*GetTile)(x, m_Y);
+      m_Column = column;
+    }
+    if (m_Tile != nullptr) Traits::Store(m_Tile, Index(x), pixel);
   }
 
   ZcImageTiled<P>* m_Image;

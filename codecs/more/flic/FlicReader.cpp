@@ -19,6 +19,10 @@
 
 namespace {
 
+// The pixel type the image factory is asked for with the file's depth: the
+// picture is made, and counted before it is made, as the same class.
+constexpr uint32_t kFlicPixelType = ZcFourCC("GraB");
+
 // The animation has no transparency: every entry of the image's palette is
 // opaque, the entries no palette chunk has set included.
 ZcPtr<ZcImage> MakeFlicImage(const FlicDecodeState& state) {
@@ -26,7 +30,7 @@ ZcPtr<ZcImage> MakeFlicImage(const FlicDecodeState& state) {
   opaque.CopyAll(state.palette);
   for (ZcRgba32Pixel& entry : opaque.entries) entry.alpha = 255;
   return ZcPtr<ZcImage>::Adopt(CreateImageOfType(state.Width(), state.Height(), state.Header().BitPlanes,
-                                                 ZcFourCC("GraB"), false, ZcPalette::kEntries, &opaque));
+                                                 kFlicPixelType, false, ZcPalette::kEntries, &opaque));
 }
 
 ZcRgba32Pixel FlicColour(const FlicDecodeState& state, uint8_t index) {
@@ -124,7 +128,7 @@ bool FlicFirstFrameFillable(ZcStream& stream, const FlicHeader& header) {
 // as they are; 32, an RGBA picture, for every other depth (1, 2, 3, 5, 7,
 // 9, 15 and 40 among them).
 int32_t FlicPictureBits(const FlicHeader& header) {
-  return ChooseImageClass(header.BitPlanes, ZcFourCC("GraB"), false, ZcPalette::kEntries, nullptr).bitsPerPixel;
+  return ChooseImageClass(header.BitPlanes, kFlicPixelType, false, ZcPalette::kEntries, nullptr).bitsPerPixel;
 }
 
 // Everything of a read after its header was accepted.

@@ -1,10 +1,11 @@
 #pragma once
 // What the codec fuzz targets share: the program's own start-up (image
 // classes, image services, every codec in its order), messages kept quiet
-// and kept nowhere, and one read of any bytes, which must end cleanly and leave either nothing
-// or an image of at least one pixel. The first byte of an input picks the
-// storage the readers fill (odd: tiled images, even: images of one pixel
-// block), so both storages meet every reader; the file is the rest.
+// and kept nowhere, and one read of any bytes, which must end cleanly and
+// leave either nothing or an image of at least one pixel. The first byte of
+// an input picks the storage the readers fill (odd: tiled images, even:
+// images of one pixel block), so both storages meet every reader; the file
+// is the rest.
 
 #include <cstddef>
 #include <cstdint>
