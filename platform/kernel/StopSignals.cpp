@@ -13,12 +13,14 @@ namespace {
 
 std::atomic<bool> g_stopSignalled{false};
 
+constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
 // The three, less those the process ignores: a blocked signal is kept
 // waiting even when ignored, and the watch would take it.
 sigset_t StopSignals() {
   sigset_t signals;
   sigemptyset(&signals);
-  for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+  for (int signal : kStopSignals) {
     struct sigaction action = {};
     if (sigaction(signal, nullptr, &action) == 0 && action.sa_handler != SIG_IGN) sigaddset(&signals, signal);
   }
@@ -51,7 +53,7 @@ void ZkWatchStopSignals() {
   if (waiting) {
     sigset_t pending;
     sigpending(&pending);
-    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    for (int signal : kStopSignals) {
       if (sigismember(&signals, signal) == 1 && sigismember(&pending, signal) == 1) {
         pthread_sigmask(SIG_UNBLOCK, &signals, nullptr);
       }
