@@ -33,12 +33,6 @@ bool& Loading() {
   return loading;
 }
 
-// The longest a copy waits for another to let the settings folder go. A
-// copy holds it for a read and a write of a small file; one that holds it
-// longer shows an alert (its save failed) or waits on a stuck disk, and the
-// waiting copy, which may be ending on SIGTERM, goes on without the lock.
-constexpr uint32_t kPrefsLockWaitMilliseconds = 1000;
-
 // How many ZcPrefsFileLock objects of this process live: the first takes
 // the folder's lock, which a second descriptor of the same process would
 // wait for in vain.
@@ -168,11 +162,23 @@ ZcPtr<ZcPrefs>& PrefStoreSlot() {
 
 void ForgetPrefsFolder() { CachedPrefsFolder().Clear(); }
 
-ZcPrefsFileLock::ZcPrefsFileLock() {
-  if (PrefsLockDepth()++ == 0) m_Lock.emplace(ZkNativePath(PrefsFolder().Text()), kPrefsLockWaitMilliseconds);
+const ZcString& PrefsLockFileName() {
+  static const ZcString name("PellorySafePrefs.lock");
+  return name;
 }
 
-ZcPrefsFileLock::~ZcPrefsFileLock() { --PrefsLockDepth(); }
+ZcPrefsFileLock::ZcPrefsFileLock() {
+  if (PrefsLockDepth()++ > 0) return;
+  m_Held.emplace();
+  m_Lock.emplace(ZkNativePath(PrefsFolder().Text()), PrefsLockFileName().Std());
+}
+
+ZcPrefsFileLock::~ZcPrefsFileLock() {
+  --PrefsLockDepth();
+  // The lock goes first: what the copy had to say waits for no other.
+  m_Lock.reset();
+  m_Held.reset();
+}
 
 void GetPrefsFilePath(ZcString& path) {
   const ZcString& folder = PrefsFolder();

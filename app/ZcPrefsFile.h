@@ -4,7 +4,8 @@
 // is the ZcPrefs store. It is read once at start-up, between the class
 // registrations (hook list 2) and the modules' start-up hooks (list 3), so
 // every stored preference exists and listens to its code before anything
-// registers it; it is written once at exit, only when something changed.
+// registers it; it is written at exit, only when something changed, and at
+// once when a salt is made or typed.
 //
 // The file holds paths and key material: the folders made for it are the
 // user's only (0700) and the file is written with mode 0600, through a
@@ -14,12 +15,16 @@
 #include <optional>
 
 #include "app/ZcPrefs.h"
+#include "foundation/ZcShellServices.h"
 #include "foundation/ZcString.h"
 #include "platform/kernel/FolderLock.h"
 
 // "PellorySafePrefs.zst", and the name an older version used.
 const ZcString& PrefsFileName();
 const ZcString& LegacyPrefsFileName();
+// "PellorySafePrefs.lock": the empty file beside it that ZcPrefsFileLock
+// locks.
+const ZcString& PrefsLockFileName();
 
 // The full path of the preferences file. The first call of the process
 // creates the settings folder when it is missing (an alert when that fails)
@@ -41,11 +46,18 @@ ZcPtr<ZcPrefs>& PrefStoreSlot();
 // tests that move HOME between runs).
 void ForgetPrefsFolder();
 
-// Holds the settings folder locked (ZkFolderLock) against the other copies
-// of the program while it lives, so that reading the file again and writing
-// it is one step of one copy; a copy waits a second at most for another to
-// let it go, then goes on without. A lock made while another of this
-// process lives goes through that one's.
+// Holds the settings folder locked (ZkFolderLock, through the file
+// PrefsLockFileName) against the other copies of the program while it
+// lives, so that reading the file again and writing it is one step of one
+// copy, and making or typing the salt is one step of the copy that does it.
+// A copy waits for as long as another holds the lock; a copy that ends lets
+// it go. Where the settings folder's file system has no locks, a copy goes
+// on without. A lock made while another of this process lives goes through
+// that one's.
+//
+// A copy never makes another wait on its user: the messages asked for while
+// the lock is held (a failed save's alert above all) wait until it is let
+// go (ZcHeldMessages).
 class ZcPrefsFileLock {
  public:
   ZcPrefsFileLock();
@@ -54,5 +66,7 @@ class ZcPrefsFileLock {
   ZcPrefsFileLock& operator=(const ZcPrefsFileLock&) = delete;
 
  private:
-  std::optional<ZkFolderLock> m_Lock;  // the outermost lock's only
+  // The outermost lock's only.
+  std::optional<ZcHeldMessages> m_Held;
+  std::optional<ZkFolderLock> m_Lock;
 };

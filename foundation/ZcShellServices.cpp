@@ -1,6 +1,8 @@
 #include "foundation/ZcShellServices.h"
 
 #include <cstdio>
+#include <functional>
+#include <vector>
 
 #include "platform/kernel/Environment.h"
 
@@ -8,6 +10,13 @@ namespace {
 
 ZcShellServices* g_installedShellServices = nullptr;
 uint64_t g_ShownMessageCount = 0;
+
+// The ZcHeldMessages that live, and the calls they hold back, oldest first.
+int32_t g_HoldDepth = 0;
+std::vector<std::function<void()>>& HeldCalls() {
+  static std::vector<std::function<void()>> calls;
+  return calls;
+}
 
 }  // namespace
 
@@ -67,8 +76,21 @@ void AppendLogEntry(ZcString& log, const ZcString& text, bool lineBreak) {
   log.Append(text, lineBreak);
 }
 
+ZcHeldMessages::ZcHeldMessages() { ++g_HoldDepth; }
+
+ZcHeldMessages::~ZcHeldMessages() {
+  if (--g_HoldDepth > 0) return;
+  std::vector<std::function<void()>> calls;
+  calls.swap(HeldCalls());
+  for (const std::function<void()>& call : calls) call();
+}
+
 bool ShowMessage(const ZcString& title, const ZcString& text, int32_t kind, int32_t historyNumber) {
   if (historyNumber == 0 && (!title.IsEmpty() || !text.IsEmpty())) ++g_ShownMessageCount;
+  if (g_HoldDepth > 0) {
+    HeldCalls().push_back([=] { GetShellServices().ShowMessage(title, text, kind, historyNumber); });
+    return false;
+  }
   return GetShellServices().ShowMessage(title, text, kind, historyNumber);
 }
 uint64_t ShownMessageCount() { return g_ShownMessageCount; }
@@ -76,6 +98,10 @@ ZcString LookupMessageText(uint32_t id, const ZcString& fallback) {
   return GetShellServices().LookupMessageText(id, fallback);
 }
 bool LogMessage(const ZcString& text, bool lineBreak, bool show) {
+  if (g_HoldDepth > 0) {
+    HeldCalls().push_back([=] { GetShellServices().LogMessage(text, lineBreak, show); });
+    return false;
+  }
   return GetShellServices().LogMessage(text, lineBreak, show);
 }
 bool WaitTimed(float seconds) { return GetShellServices().WaitTimed(seconds); }

@@ -91,6 +91,19 @@ ZcShellServices* InstallShellServices(ZcShellServices* services);
 // when lineBreak is set.
 void AppendLogEntry(ZcString& log, const ZcString& text, bool lineBreak);
 
+// While one lives, the messages that ShowMessage and LogMessage are asked for
+// wait, and go to the installed services in order when the last one ends: a
+// caller that holds what other copies of the program wait for (the settings
+// lock) shows no box meanwhile, which would keep them waiting on the user.
+// Such a message counts as shown (ShownMessageCount) when it is asked for.
+class ZcHeldMessages {
+ public:
+  ZcHeldMessages();
+  ~ZcHeldMessages();
+  ZcHeldMessages(const ZcHeldMessages&) = delete;
+  ZcHeldMessages& operator=(const ZcHeldMessages&) = delete;
+};
+
 // The calls the framework makes, forwarded to the installed services.
 bool ShowMessage(const ZcString& title, const ZcString& text, int32_t kind, int32_t historyNumber = 0);
 // How many new messages with a title or a text ShowMessage was asked to show

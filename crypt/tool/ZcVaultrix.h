@@ -315,11 +315,17 @@ class ZcVaultrix : public ZcInlineSerialization, public ZcEventRecipient {
   static void RegisterSaltPref();
   // The salt box's first question of a run: an empty salt text is loaded
   // from the preference "Salt", or, when that holds nothing, a new salt is
-  // made, stored in it and the preferences saved at once. The preference is
-  // first taken again from the file, which another copy started at the
-  // same time may have written since, and the settings folder stays locked
-  // until the new salt is saved.
+  // made and saved (SaveSalt). The preference is first taken again from the
+  // file, which another copy started at the same time may have written
+  // since, and the settings folder stays locked (ZcPrefsFileLock, waiting
+  // for as long as another copy holds it) until the new salt is saved.
   void FillSalt();
+  // A salt typed into the box: the salt text, saved at once (SaveSalt) with
+  // the settings folder locked as FillSalt locks it, so that of the salts
+  // typed or made in copies running together the last one is kept.
+  void TakeTypedSalt(const ZcString& typed);
+  // The salt text kept (KeepSaltInPrefs) and the preferences saved at once.
+  void SaveSalt();
   // The salt text's stored form into the stored salt and the preference.
   void KeepSaltInPrefs();
 

@@ -198,12 +198,21 @@ void ZcVaultrix::RegisterSaltPref() {
   ZcClearSecretText(stored);
 }
 
+void ZcVaultrix::SaveSalt() {
+  KeepSaltInPrefs();
+  // Files may be encrypted with the salt before the program ends: the
+  // preferences file holds it from now on, whatever happens to this run.
+  // A failed save has told the user, as the save at exit does, and leaves
+  // the store changed, so that the save at exit tries once more.
+  SaveHostPreferences();
+}
+
 void ZcVaultrix::FillSalt() {
   if (!m_SaltText.IsEmpty()) return;
   // Copies started at once each read a file without a salt at their start:
   // the file is read again, with the settings folder locked until the new
   // salt is saved, so the copy that asks first makes the salt that every
-  // other one then finds.
+  // other one then finds, however long its disk takes to write it.
   const ZcPrefsFileLock lock;
   if (ZcPrefs* store = GetPrefList().Get()) store->TakeSharedFromFile();
   GetStringPref(m_StoredSalt, ZcString(kSaltKey), ZcString(), kSaltPrefCode, false);
@@ -214,13 +223,19 @@ void ZcVaultrix::FillSalt() {
   // Without random bytes there is no salt to keep: the box stays empty, and
   // its next question tries again.
   if (!GenerateSalt()) return;
-  KeepSaltInPrefs();
   SaltGeneratedThisRun() = true;
-  // Files may be encrypted with the new salt before the program ends: the
-  // preferences file holds it from now on, whatever happens to this run.
-  // A failed save has told the user, as the save at exit does, and leaves
-  // the store changed, so that the save at exit tries once more.
-  SaveHostPreferences();
+  SaveSalt();
+}
+
+void ZcVaultrix::TakeTypedSalt(const ZcString& typed) {
+  // With the settings folder locked from the read to the write: a salt that
+  // another copy wrote before is read first, as seen, so the save keeps this
+  // one, typed after it, and a copy that writes later finds it.
+  const ZcPrefsFileLock lock;
+  if (ZcPrefs* store = GetPrefList().Get()) store->TakeSharedFromFile();
+  ZcClearSecretText(m_SaltText);
+  m_SaltText = typed;
+  SaveSalt();
 }
 
 ZcPtr<ZcEventData> ZcVaultrix::SaltCase(ZcID /*code*/, ZcPtr<ZcEventData>& payload, bool query) {
@@ -230,9 +245,7 @@ ZcPtr<ZcEventData> ZcVaultrix::SaltCase(ZcID /*code*/, ZcPtr<ZcEventData>& paylo
   }
   auto* typed = ZcEventCast<ZcStringEventData>(payload);
   if (typed == nullptr) return ZcPtr<ZcEventData>();
-  ZcClearSecretText(m_SaltText);
-  m_SaltText = typed->text;
-  KeepSaltInPrefs();
+  TakeTypedSalt(typed->text);
   return ZcPtr<ZcEventData>();
 }
 

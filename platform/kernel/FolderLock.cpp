@@ -5,28 +5,18 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <ctime>
 
-#include "platform/kernel/Clock.h"
-
-namespace {
-
-// How often a waiting lock asks again.
-constexpr long kFolderLockPollNanoseconds = 5'000'000;
-
-}  // namespace
-
-ZkFolderLock::ZkFolderLock(const std::string& path, uint32_t waitMilliseconds) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+ZkFolderLock::ZkFolderLock(const std::string& folder, const std::string& lockFileName) {
+  const std::string path = folder + "/" + lockFileName;
+  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY, 0600);
   if (fd < 0) return;
-  const uint32_t start = ZkSystemTickCount();
-  while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    if ((errno != EWOULDBLOCK && errno != EINTR) || ZkSystemTickCount() - start >= waitMilliseconds) {
-      ::close(fd);
-      return;
-    }
-    const timespec pause{0, kFolderLockPollNanoseconds};
-    ::nanosleep(&pause, nullptr);
+  int locked;
+  do {
+    locked = ::flock(fd, LOCK_EX);
+  } while (locked != 0 && errno == EINTR);
+  if (locked != 0) {
+    ::close(fd);
+    return;
   }
   m_Fd = fd;
 }

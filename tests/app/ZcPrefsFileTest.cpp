@@ -3,7 +3,10 @@
 // registers, the older file name, failed saves and file modes. HOME and
 // XDG_CONFIG_HOME point at a temporary folder.
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -228,7 +231,8 @@ TEST_F(PrefsFileTest, AFailedSaveKeepsTheOldFileAndTellsTheUser) {
 
   EXPECT_FALSE(store.SavePrefs());
   EXPECT_EQ(ZcReadTestFile(File()), old);
-  EXPECT_EQ(std::distance(fs::directory_iterator(Folder()), fs::directory_iterator()), 1);  // no temporary left
+  // No temporary left; the lock's file stays for the next save.
+  EXPECT_EQ(ZcFolderNames(Folder()), (std::vector<std::string>{"PellorySafePrefs.lock", "PellorySafePrefs.zst"}));
   ASSERT_EQ(m_Shell.Shown().size(), 1u);
   EXPECT_EQ(m_Shell.Shown()[0].text.Std(), File());
   EXPECT_EQ(m_Shell.Shown()[0].kind, kMessageAlert);
@@ -240,6 +244,48 @@ TEST_F(PrefsFileTest, AFailedSaveKeepsTheOldFileAndTellsTheUser) {
   EXPECT_TRUE(store.SavePrefs());
   EXPECT_NE(ZcReadTestFile(File()).find("Obj(Broken)"), std::string::npos);
   EXPECT_FALSE(store.IsChanged());
+}
+
+// Shell services that note, with each message they show, whether another
+// copy of the program could take the settings lock at that moment.
+class LockWatchingServices : public ZcDefaultShellServices {
+ public:
+  explicit LockWatchingServices(std::string lockFile) : m_LockFile(std::move(lockFile)) { SetEcho(false); }
+  bool ShowMessage(const ZcString& title, const ZcString& text, int32_t kind, int32_t historyNumber) override {
+    const int fd = ::open(m_LockFile.c_str(), O_RDONLY | O_CLOEXEC);
+    lockFree.push_back(fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0);
+    if (fd >= 0) ::close(fd);
+    return ZcDefaultShellServices::ShowMessage(title, text, kind, historyNumber);
+  }
+  std::vector<bool> lockFree;  // one for each message shown
+
+ private:
+  const std::string m_LockFile;
+};
+
+// A copy never makes the others wait on its user: the alerts of a save (a
+// file moved aside, a failed write) are shown once the settings lock is let
+// go; inside a longer lock (the salt's), once that one is.
+TEST_F(PrefsFileTest, TheAlertsOfASaveAreShownOnceTheLockIsLetGo) {
+  WriteFile(File(), "garbage");
+  LoadPrefs();
+  ZcPrefs& store = *GetPrefList();
+  auto* failing = new FailingPref();
+  failing->SetKey(ZcString("Broken"));
+  store.List().push_back(ZcPtr<ZcPreferenceObj>::Adopt(failing));
+  store.MarkChanged();
+  LockWatchingServices services(Folder() + "/" + PrefsLockFileName().Std());
+  ZcShellServices* previous = InstallShellServices(&services);
+  {
+    const ZcPrefsFileLock outer;
+    EXPECT_FALSE(store.SavePrefs());
+    EXPECT_TRUE(services.lockFree.empty()) << "an alert was shown with the lock held";
+  }
+  InstallShellServices(previous);
+  ASSERT_EQ(services.ShownMessages().size(), 2u);
+  EXPECT_EQ(services.ShownMessages()[0].title.Std(), "Could not read the preferences file");
+  EXPECT_EQ(services.ShownMessages()[1].text.Std(), File());
+  EXPECT_EQ(services.lockFree, (std::vector<bool>{true, true}));
 }
 
 TEST_F(PrefsFileTest, UnreadableContentGivesAnEmptyStore) {

@@ -5,20 +5,28 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <filesystem>
+#include <fstream>
 #include <optional>
+#include <set>
+#include <string>
 
 #include "platform/kernel/FolderLock.h"
+#include "tests/support/LockingChild.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
 
-// The folder opened as another holder (another process) opens it.
+constexpr const char* kLockFile = "folder.lock";
+
+// The lock file opened as another holder (another process) opens it.
 class OtherHolder {
  public:
-  explicit OtherHolder(const std::string& folder) : m_Fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {}
+  explicit OtherHolder(const std::string& file) : m_Fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC)) {}
   ~OtherHolder() {
     if (m_Fd >= 0) ::close(m_Fd);
   }
@@ -37,23 +45,65 @@ class OtherHolder {
   int m_Fd;
 };
 
-TEST(KernelFolderLock, OthersWaitWhileItLivesAndItWaitsForOthersOnlySoLong) {
+// How this process's descriptors open on `file` may use it (O_RDONLY,
+// O_WRONLY, O_RDWR), as /proc/self/fdinfo says.
+std::set<int> AccessModesOn(const std::string& file) {
+  std::set<int> modes;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    std::error_code error;
+    if (std::filesystem::read_symlink(entry.path(), error) != file) continue;
+    std::ifstream info("/proc/self/fdinfo/" + entry.path().filename().string());
+    std::string field;
+    while (info >> field) {
+      if (field != "flags:") continue;
+      int flags = 0;
+      info >> std::oct >> flags;
+      modes.insert(flags & O_ACCMODE);
+      break;
+    }
+  }
+  return modes;
+}
+
+// The lock is taken on a file in the folder, made the owner's only and open
+// for writing (NFS's flock needs that for an exclusive lock), and holds
+// every other holder back while it lives.
+TEST(KernelFolderLock, LocksAFileOfTheFolderOpenForWritingWhileItLives) {
   ZcTempFolder folder;
-  OtherHolder other(folder.Path());
+  const std::string file = folder.File(kLockFile);
   std::optional<ZkFolderLock> lock;
-  lock.emplace(folder.Path(), 1000);
+  lock.emplace(folder.Path(), kLockFile);
+  struct stat info {};
+  ASSERT_EQ(::stat(file.c_str(), &info), 0);
+  EXPECT_TRUE(S_ISREG(info.st_mode));
+  EXPECT_EQ(info.st_mode & 07777, 0600u);
+  EXPECT_EQ(AccessModesOn(file), std::set<int>{O_RDWR});
+  OtherHolder other(file);
   EXPECT_FALSE(other.TryLock());
   lock.reset();
-  ASSERT_TRUE(other.TryLock());
-  // Held by the other: the lock gives up waiting and holds nothing.
-  lock.emplace(folder.Path(), 20);
-  other.Unlock();
   EXPECT_TRUE(other.TryLock());
   other.Unlock();
-  lock.reset();
-  // Nothing to lock: the caller goes on at once.
-  const ZkFolderLock missing(folder.File("gone"), 1000);
-  EXPECT_TRUE(other.TryLock());
+  // The file stays for the next lock: a second file of the same name would
+  // be a second lock.
+  EXPECT_TRUE(std::filesystem::exists(file));
+  // Nothing to lock: the caller goes on at once, and makes nothing.
+  const ZkFolderLock missing(folder.File("gone"), kLockFile);
+  EXPECT_FALSE(std::filesystem::exists(folder.File("gone")));
+}
+
+// A lock held by another process is waited for however long it is held,
+// and one whose holder ended goes with it.
+TEST(KernelFolderLock, WaitsForAsLongAsTheHolderLives) {
+  ZcTempFolder folder;
+  ZcLockingChild holder([&folder](const ZcLockingChild::HeldUntilWaited& heldUntilWaited) -> bool {
+    const ZkFolderLock lock(folder.Path(), kLockFile);
+    // Ends holding it: only its end lets it go.
+    ::_exit(heldUntilWaited() ? 0 : 1);
+  });
+  const ZkFolderLock lock(folder.Path(), kLockFile);
+  EXPECT_TRUE(holder.Finish()) << "the lock did not wait for its holder";
+  OtherHolder other(folder.File(kLockFile));
+  EXPECT_FALSE(other.TryLock());
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -17,6 +18,7 @@
 #include "platform/win32/Kernel32.h"
 #include "platform/win32/WinClipboard.h"
 #include "tests/crypt/tool/VaultrixTestSupport.h"
+#include "tests/support/LockingChild.h"
 
 namespace {
 
@@ -294,15 +296,19 @@ TEST_F(VaultrixTest, ANewSaltThatCannotBeSavedAtOnceIsSavedAtExit) {
 }
 
 // Another copy of the program, started at the same time as this one, writes
-// the settings file with the salt `stored` (its stored form) and ends.
-void SaveAsAnotherCopy(const ZcString& stored) {
+// the settings file with the salt `stored` (its stored form): false when it
+// could not.
+bool WriteSaltAsAnotherCopy(const ZcString& stored) {
   ZcString path;
   GetPrefsFilePath(path);
   ZcPtr<ZcPrefs> other = ZcPtr<ZcPrefs>::Adopt(new ZcPrefs());
-  ASSERT_TRUE(SetStringPref(*other, stored, ZcString("Salt"), ZcString(), kNilID));
+  if (!SetStringPref(*other, stored, ZcString("Salt"), ZcString(), kNilID)) return false;
   other->SetFileName(path);
-  ASSERT_TRUE(other->SavePrefs());
+  return other->SavePrefs();
 }
+
+// The same, and that copy ends.
+void SaveAsAnotherCopy(const ZcString& stored) { ASSERT_TRUE(WriteSaltAsAnotherCopy(stored)); }
 
 // Two copies started at once on a first start both read a file without a
 // salt. The one that asks first makes the salt; the other, asking later,
@@ -337,6 +343,50 @@ TEST_F(VaultrixTest, ASaltAnotherCopyWroteMeanwhileIsUsedAndKept) {
   file = PrefsFileContent();
   EXPECT_NE(file.find(ZcxProtectStoredSalt(ZcString("0x0123456789abcdef")).Std()), std::string::npos) << file;
   EXPECT_EQ(file.find(typed.Std()), std::string::npos) << file;
+  EXPECT_TRUE(Messages().empty());
+}
+
+// Two copies on one settings folder, the other a process of its own: it
+// holds the settings lock while its disk takes as long as it takes to write
+// the salt it made (a busy stick, a network home). This copy's first salt
+// question, and a salt typed into it, wait for as long as the other holds
+// the lock: the question then takes the other's salt and makes none, and
+// the typed salt reaches the file at once, after the other's, so the salt
+// typed last is the one kept.
+TEST_F(VaultrixTest, ASaltMadeOrTypedWaitsForTheOneAnotherCopyIsWriting) {
+  enum class Ask { kQuestion, kTyped };
+  const ZcString made = ZcxProtectStoredSalt(ZcString("0x00112233445566778899aabbccddeeff"));
+  const ZcString typed = ZcxProtectStoredSalt(ZcString("0x0123456789abcdef"));
+  for (const Ask ask : {Ask::kQuestion, Ask::kTyped}) {
+    SCOPED_TRACE(ask == Ask::kQuestion ? "salt question" : "typed salt");
+    // A first start: no settings file yet.
+    VaultrixInstall(false);
+    ZcString path;
+    GetPrefsFilePath(path);
+    std::remove(path.Text());
+    LoadPrefs();
+    ASSERT_FALSE(ZcVaultrix::RegisterPrefs(true));
+    VaultrixInstall(true);
+
+    ZcLockingChild other([&made](const ZcLockingChild::HeldUntilWaited& heldUntilWaited) {
+      const ZcPrefsFileLock lock;
+      return heldUntilWaited() && WriteSaltAsAnotherCopy(made);
+    });
+    if (ask == Ask::kQuestion) {
+      EXPECT_EQ(TextOf(Query("UTso")), "0x00112233445566778899aabbccddeeff");
+      EXPECT_FALSE(ZcVaultrix::SaltGeneratedThisRun());
+    } else {
+      Send("UTso", Text("0x0123456789abcdef"));
+    }
+    EXPECT_TRUE(other.Finish()) << "the other copy never saw this one wait for its lock";
+    const std::string file = PrefsFileContent();
+    const ZcString& kept = ask == Ask::kQuestion ? made : typed;
+    EXPECT_EQ(StoredSaltPref().Std(), kept.Std());
+    EXPECT_NE(file.find(kept.Std()), std::string::npos) << file;
+    if (ask == Ask::kTyped) {
+      EXPECT_EQ(file.find(made.Std()), std::string::npos) << file;
+    }
+  }
   EXPECT_TRUE(Messages().empty());
 }
 
