@@ -211,13 +211,14 @@ bool TookEffect(const struct stat& file, const std::string& from, const std::str
 }
 
 // True when the file `file` describes can be reached by no name but
-// `temporary` (by none at all for an unnamed file, `temporary` empty): what
-// it holds may be cleared. A file with another name is a finished one whose
-// naming took effect, by a move cut short after its link or by a naming
-// call that answered a failure all the same: that is the user's file.
+// `temporary` (by none at all for an unnamed file, `temporary` empty, or for
+// a named one whose temporary name another removed): what it holds may be
+// cleared. A file with another name is a finished one whose naming took
+// effect, by a move cut short after its link or by a naming call that
+// answered a failure all the same: that is the user's file.
 bool HasNoOtherName(const struct stat& file, const std::string& temporary) {
-  if (temporary.empty()) return file.st_nlink == 0;
-  return file.st_nlink == 1 && NamesFile(temporary, file);
+  if (file.st_nlink == 0) return true;
+  return !temporary.empty() && file.st_nlink == 1 && NamesFile(temporary, file);
 }
 
 // Drops a write that will not be named, and a dead writer's file that a
@@ -318,9 +319,7 @@ void SweepTemporary(const std::string& folder, const char* name) {
 // `name`; fails with EEXIST when the name is taken, whatever is there, but
 // by this file (TookEffect).
 bool LinkAnonymous(int fd, const struct stat& file, const std::string& name) {
-  const std::string self = "/proc/self/fd/" + std::to_string(fd);
-  return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0 ||
-         TookEffect(file, std::string(), name);
+  return ZkGetFileCalls().LinkUnnamed(fd, name) == 0 || TookEffect(file, std::string(), name);
 }
 
 // Names the finished anonymous file: a new file links straight to its name,

@@ -200,6 +200,11 @@ int ZkFileCalls::Link(const std::string& from, const std::string& to) {
   return ::link(from.c_str(), to.c_str());
 }
 
+int ZkFileCalls::LinkUnnamed(int fd, const std::string& to) {
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, to.c_str(), AT_SYMLINK_FOLLOW);
+}
+
 int ZkFileCalls::Rename(const std::string& from, const std::string& to) {
   return ::rename(from.c_str(), to.c_str());
 }

@@ -37,12 +37,14 @@ class ZkFileCalls {
   // 0, or -1 with errno.
   [[nodiscard]] virtual int FlushData(int fd);
   // The calls that give a finished file its name (ZkRenameNoReplace in
-  // FileIo.h), as renameat2(2) with RENAME_NOREPLACE, link(2) and rename(2):
-  // 0, or -1 with errno; and the empty placeholder at a name that only a
-  // plain rename can give, as open(2) with O_CREAT | O_EXCL: the
-  // descriptor, or -1 with errno.
+  // FileIo.h), as renameat2(2) with RENAME_NOREPLACE, link(2) and rename(2),
+  // and the unnamed file's (O_TMPFILE) open at `fd`, as linkat(2) of
+  // /proc/self/fd/`fd` with AT_SYMLINK_FOLLOW: 0, or -1 with errno; and the
+  // empty placeholder at a name that only a plain rename can give, as
+  // open(2) with O_CREAT | O_EXCL: the descriptor, or -1 with errno.
   [[nodiscard]] virtual int RenameExclusive(const std::string& from, const std::string& to);
   [[nodiscard]] virtual int Link(const std::string& from, const std::string& to);
+  [[nodiscard]] virtual int LinkUnnamed(int fd, const std::string& to);
   [[nodiscard]] virtual int Rename(const std::string& from, const std::string& to);
   [[nodiscard]] virtual int CreatePlaceholder(const std::string& path);
 };

@@ -652,13 +652,65 @@ TEST(KernelFileIo, AnAbandonedWriteClearsWhatItWroteToTheDisk) {
   }
 }
 
+// A WrittenBytesWatch whose failing write comes after another program took
+// the write's temporary name: it removed the file there and made its own,
+// "theirs", under the same name.
+class TemporaryNameTaken : public WrittenBytesWatch {
+ public:
+  explicit TemporaryNameTaken(std::string folder) : WrittenBytesWatch(kFailAt), m_Folder(std::move(folder)) {}
+
+  int64_t WriteSome(int fd, const void* buffer, size_t count) override {
+    if (++m_Writes == kFailAt) {
+      for (const std::string& name : ZcFolderNames(m_Folder)) {
+        if (name.rfind(".zk-write-", 0) != 0) continue;
+        taken = m_Folder + "/" + name;
+        ::unlink(taken.c_str());
+        ZcWriteTestFile(taken, "theirs");
+      }
+    }
+    return WrittenBytesWatch::WriteSome(fd, buffer, count);
+  }
+
+  std::string taken;  // the temporary name the other program took
+
+ private:
+  static constexpr int kFailAt = 3;
+  const std::string m_Folder;
+  int m_Writes = 0;
+};
+
+// A failed write whose temporary name another program took meanwhile leaves
+// that program's file alone, and still clears what it wrote into its own,
+// which no name reaches any more.
+TEST(KernelFileIo, AWriteWhoseTemporaryNameWasTakenLeavesThatFileAndClearsItsOwn) {
+  const bool previous = ZkSetAnonymousWrites(false);
+  const std::string secret(3 * 4096, 's');
+  ZcTempFolder folder;
+  {
+    TemporaryNameTaken watch(folder.Path());
+    ZkNewFile file;
+    ASSERT_EQ(file.Open(folder.File("out")), ZkFileResult::kOk);
+    ASSERT_EQ(file.Write(secret.data(), 4096), ZkFileResult::kOk);
+    EXPECT_EQ(file.Write(secret.data(), 8192), ZkFileResult::kWriteError);
+    ASSERT_FALSE(watch.taken.empty());
+    EXPECT_EQ(ZcReadTestFile(watch.taken), "theirs");
+    EXPECT_EQ(ZcFolderNames(folder.Path()), std::vector<std::string>{watch.taken.substr(folder.Path().size() + 1)});
+    EXPECT_TRUE(watch.WrittenBytesAreZeros()) << "the written bytes stayed in the file";
+    EXPECT_TRUE(watch.ZerosFlushed()) << "the zeros were not flushed";
+  }
+  ZkSetAnonymousWrites(previous);
+}
+
 // Gives a finished file its name as a network file system may when a reply
-// is lost and the call sent again: the link or the rename takes effect, and
-// the retry answers a failure all the same (`answer`: EEXIST or EIO). It has
-// no RENAME_NOREPLACE, as such file systems have not.
+// is lost and the call sent again: the link (of a named file or of the
+// unnamed one) or the rename takes effect, and the retry answers a failure
+// all the same (`answer`: EEXIST or EIO). It has no RENAME_NOREPLACE, as
+// such file systems have not; without `hardLinks` it refuses to link a named
+// file, so that a new file takes its name by a rename over a placeholder.
 class NamingThatFailsOnceDone : public ZkFileCalls {
  public:
-  explicit NamingThatFailsOnceDone(int answer) : m_Answer(answer), m_Previous(ZkInstallFileCalls(this)) {}
+  NamingThatFailsOnceDone(int answer, bool hardLinks)
+      : m_Answer(answer), m_HardLinks(hardLinks), m_Previous(ZkInstallFileCalls(this)) {}
   ~NamingThatFailsOnceDone() override { ZkInstallFileCalls(m_Previous); }
   NamingThatFailsOnceDone(const NamingThatFailsOnceDone&) = delete;
   NamingThatFailsOnceDone& operator=(const NamingThatFailsOnceDone&) = delete;
@@ -667,7 +719,14 @@ class NamingThatFailsOnceDone : public ZkFileCalls {
     errno = EINVAL;
     return -1;
   }
-  int Link(const std::string& from, const std::string& to) override { return Answer(ZkFileCalls::Link(from, to)); }
+  int Link(const std::string& from, const std::string& to) override {
+    if (!m_HardLinks) {
+      errno = EPERM;
+      return -1;
+    }
+    return Answer(ZkFileCalls::Link(from, to));
+  }
+  int LinkUnnamed(int fd, const std::string& to) override { return Answer(ZkFileCalls::LinkUnnamed(fd, to)); }
   int Rename(const std::string& from, const std::string& to) override {
     return Answer(ZkFileCalls::Rename(from, to));
   }
@@ -683,28 +742,36 @@ class NamingThatFailsOnceDone : public ZkFileCalls {
   }
 
   const int m_Answer;
+  const bool m_HardLinks;
   ZkFileCalls* m_Previous;
 };
 
 // A naming call that took effect though it answered a failure gave the file
 // its name: the write is done, and what it wrote is never cleared, for a new
 // file and for one that replaces another, whole or in pieces, through an
-// unnamed file and through a named temporary file.
+// unnamed file (linked to its name) and through a named temporary file
+// (linked, or moved over a placeholder where the file system has no hard
+// links).
 TEST(KernelFileIo, ANamingCallThatTookEffectButAnsweredAFailureNamedTheFile) {
   const std::string written = "the finished file, named though the call said no";
   enum class Write { kNewWhole, kNewPieces, kReplacingWhole, kReplacingPieces };
-  for (const bool anonymous : {true, false}) {
+  struct Way {
+    bool anonymous;
+    bool hardLinks;  // a file system without them has no unnamed files either
+  };
+  for (const Way way : {Way{true, true}, Way{false, true}, Way{false, false}}) {
     for (const int answer : {EEXIST, EIO}) {
       for (const Write write : {Write::kNewWhole, Write::kNewPieces, Write::kReplacingWhole, Write::kReplacingPieces}) {
-        SCOPED_TRACE(testing::Message() << (anonymous ? "unnamed file" : "named temporary file") << ", answer "
-                                        << answer << ", write " << static_cast<int>(write));
-        const bool previous = ZkSetAnonymousWrites(anonymous);
+        SCOPED_TRACE(testing::Message() << (way.anonymous ? "unnamed file" : "named temporary file")
+                                        << (way.hardLinks ? "" : " without hard links") << ", answer " << answer
+                                        << ", write " << static_cast<int>(write));
+        const bool previous = ZkSetAnonymousWrites(way.anonymous);
         ZcTempFolder folder;
         const std::string out = folder.File("out");
         const bool replace = write == Write::kReplacingWhole || write == Write::kReplacingPieces;
         if (replace) ZcWriteTestFile(out, "old");
         ZkFileResult result = ZkFileResult::kReadError;
-        NamingThatFailsOnceDone naming(answer);
+        NamingThatFailsOnceDone naming(answer, way.hardLinks);
         if (write == Write::kNewWhole || write == Write::kReplacingWhole) {
           result = ZkWriteFileReplacing(out, written.data(), written.size(), replace);
         } else {
@@ -713,10 +780,7 @@ TEST(KernelFileIo, ANamingCallThatTookEffectButAnsweredAFailureNamedTheFile) {
           ASSERT_EQ(file.Write(written.data(), written.size()), ZkFileResult::kOk);
           result = file.Commit();
         }
-        // An unnamed new file takes its name by a call of its own.
-        if (!anonymous || replace) {
-          EXPECT_GE(naming.answered, 1);
-        }
+        EXPECT_GE(naming.answered, 1);
         EXPECT_EQ(result, ZkFileResult::kOk);
         EXPECT_EQ(ZcFolderNames(folder.Path()), std::vector<std::string>{"out"});
         EXPECT_EQ(ZcReadTestFile(out), written);
