@@ -2,10 +2,17 @@
 // the files it leaves.
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <stdlib.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <filesystem>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "tests/codecs/common/support/CodecCorpus.h"
 #include "tests/codecs/common/support/ToolRunner.h"
@@ -62,6 +69,46 @@ TEST(ImageToolTest, AnOutThatIsNoRegularFileIsRefusedAndStays) {
   const std::string out = folder.File("out.pam");
   ASSERT_EQ(::mkfifo(out.c_str(), 0600), 0);
   const ZkProcessResult result = RunTool(ImageToolPath(), {"decode", CorpusFolder() + "/png-rgb8.png", out});
+  EXPECT_EQ(result.exitCode, 4);
+  EXPECT_EQ(result.standardError, "image-tool: cannot write " + out + ": Not a regular file\n");
+  EXPECT_TRUE(std::filesystem::is_fifo(std::filesystem::symlink_status(out)));
+  EXPECT_EQ(ZcFolderNames(folder.Path()), std::vector<std::string>{"out.pam"});
+}
+
+// One put at OUT while the tool writes is refused as well: OUT is looked at
+// again just before the rename. The tool's scratch name leads to a terminal
+// that this test reads; the picture is more than a terminal holds, so the
+// tool, which looked at OUT before it opened its scratch file, waits in its
+// writes until the FIFO is there.
+TEST(ImageToolTest, AnOutMadeNoRegularFileWhileTheToolWritesIsRefusedAndStays) {
+  ZcTempFolder folder;
+  const std::string out = folder.File("out.pam");
+  const int terminal = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  ASSERT_GE(terminal, 0);
+  ASSERT_EQ(::grantpt(terminal), 0);
+  ASSERT_EQ(::unlockpt(terminal), 0);
+  const std::string terminalName = ::ptsname(terminal);
+  // Held here as well, so that the terminal never reads as hung up.
+  const int held = ::open(terminalName.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  std::filesystem::create_symlink(terminalName, out + ".image-tool-part");
+  ZkProcessResult result;
+  std::atomic<bool> ended{false};
+  std::thread run([&] {
+    result = RunTool(ImageToolPath(), {"decode", CorpusFolder() + "/jpeg-888x486.jpg", out});
+    ended = true;
+  });
+  bool fifoMade = false;
+  std::vector<char> bytes(64 * 1024);
+  while (!ended) {
+    pollfd readable{terminal, POLLIN, 0};
+    if (::poll(&readable, 1, 10) <= 0 || ::read(terminal, bytes.data(), bytes.size()) <= 0) continue;
+    if (!fifoMade) fifoMade = ::mkfifo(out.c_str(), 0600) == 0;
+  }
+  run.join();
+  ::close(held);
+  ::close(terminal);
+  EXPECT_TRUE(fifoMade);
   EXPECT_EQ(result.exitCode, 4);
   EXPECT_EQ(result.standardError, "image-tool: cannot write " + out + ": Not a regular file\n");
   EXPECT_TRUE(std::filesystem::is_fifo(std::filesystem::symlink_status(out)));
