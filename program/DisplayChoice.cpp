@@ -54,6 +54,9 @@ ZbBackend& ChooseDisplay(int& argc, char** argv) {
     std::fprintf(stderr, "pellorysafe: cannot open display %s; running without windows\n", displays.c_str());
   }
   ZhHeadlessBackend& memory = ZhHeadlessBackend::Instance();
+  // A user's run, not a test's: its timers wait for real time rather than
+  // fire one after the other as fast as the processor allows.
+  memory.KeepRealTime();
   ZbInstall(&memory);
   return memory;
 }

@@ -12,11 +12,14 @@ ZkWallClockSource g_wallClock = nullptr;
 void ZkSetTickSource(ZkTickSource source) { g_tickSource = source; }
 void ZkSetWallClockSource(ZkWallClockSource source) { g_wallClock = source; }
 
-uint32_t ZkSystemTickCount() {
+uint64_t ZkMonotonicMilliseconds() {
   timespec now{};
   clock_gettime(CLOCK_MONOTONIC, &now);
-  const uint64_t ms = static_cast<uint64_t>(now.tv_sec) * 1000u + static_cast<uint64_t>(now.tv_nsec) / 1000000u;
-  return static_cast<uint32_t>(ms);  // wraps like the Windows tick count
+  return static_cast<uint64_t>(now.tv_sec) * 1000u + static_cast<uint64_t>(now.tv_nsec) / 1000000u;
+}
+
+uint32_t ZkSystemTickCount() {
+  return static_cast<uint32_t>(ZkMonotonicMilliseconds());  // wraps like the Windows tick count
 }
 
 DWORD GetTickCount() { return g_tickSource ? g_tickSource() : ZkSystemTickCount(); }

@@ -10,7 +10,9 @@ using ZkTickSource = uint32_t (*)();
 
 // Installs `source` as the origin of GetTickCount; null restores the system clock.
 void ZkSetTickSource(ZkTickSource source);
-// The system's monotonic clock in milliseconds, truncated to 32 bits.
+// The system's monotonic clock in milliseconds.
+uint64_t ZkMonotonicMilliseconds();
+// The same truncated to 32 bits.
 uint32_t ZkSystemTickCount();
 
 // The wall clock GetLocalTime reads, in seconds since 1970-01-01 00:00 UTC:

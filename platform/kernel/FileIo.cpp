@@ -459,28 +459,6 @@ ZkFileResult ZkReadWholeFile(const std::string& path, const ZkBufferRequest& req
   return ReadFully(fd.Get(), buffer, size);
 }
 
-ZkFileResult ZkReadToEnd(const std::string& path, uint8_t* buffer, size_t capacity, size_t& length) {
-  length = 0;
-  ScopedFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-  if (fd.Get() < 0) return ReadFailure(errno);
-  struct stat info {};
-  if (::fstat(fd.Get(), &info) != 0) return ReadFailure(errno);
-  if (S_ISDIR(info.st_mode)) {
-    SetLastError(ERROR_DIRECTORY);
-    return ZkFileResult::kReadError;
-  }
-  const int statusFlags = ::fcntl(fd.Get(), F_GETFL);
-  if (statusFlags < 0 || ::fcntl(fd.Get(), F_SETFL, statusFlags & ~O_NONBLOCK) != 0) return ReadFailure(errno);
-  while (length < capacity) {
-    const ssize_t got = ::read(fd.Get(), buffer + length, capacity - length);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return Fail(ZkFileResult::kReadError, errno);
-    if (got == 0) break;
-    length += static_cast<size_t>(got);
-  }
-  return ZkFileResult::kOk;
-}
-
 ZkFileReader::~ZkFileReader() {
   if (m_Fd >= 0) ::close(m_Fd);
 }

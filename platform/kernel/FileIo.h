@@ -45,15 +45,6 @@ using ZkBufferRequest = std::function<uint8_t*(uint64_t size)>;
 // (kReadError) without waiting on it.
 ZkFileResult ZkReadWholeFile(const std::string& path, const ZkBufferRequest& request, uint64_t& size);
 
-// Reads what `path` names up to its end, whatever it is: a regular file, a
-// pipe (/dev/fd/N), a FIFO, a terminal or a device, for a short text such as
-// a password. The open never waits (a FIFO without a writer reads as
-// empty); the reads wait for what a writer still sends. At most `capacity`
-// bytes go into `buffer` (ask for one more than wanted to learn whether
-// there were more); `length` receives how many. A folder is refused
-// (kReadError, ERROR_DIRECTORY).
-ZkFileResult ZkReadToEnd(const std::string& path, uint8_t* buffer, size_t capacity, size_t& length);
-
 // A regular file read in pieces, for files too large to hold whole. Reads go
 // through the installed file calls (Files.h), so a test can break them.
 class ZkFileReader {

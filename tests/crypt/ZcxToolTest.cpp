@@ -4,8 +4,11 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -270,8 +273,8 @@ TEST_F(ZcxToolTest, APasswordFromStandardInputLessOneLineEnd) {
 }
 
 // --password-file reads whatever it names to its end, at most 4096 bytes: a
-// file, a pipe (a shell's "<(...)"), a FIFO (never waiting for a writer), a
-// device. A UTF-8 byte-order mark at its start is no part of the password.
+// file, a pipe (a shell's "<(...)"), a device. A UTF-8 byte-order mark at
+// its start is no part of the password.
 TEST_F(ZcxToolTest, APasswordFileIsReadToItsEndWhateverItIs) {
   WriteFile(File("plain"), TextBytes("text"));
   ASSERT_EQ(Encrypt(File("plain"), File("a.zcx")).exitCode, 0);
@@ -280,7 +283,6 @@ TEST_F(ZcxToolTest, APasswordFileIsReadToItsEndWhateverItIs) {
   WriteFile(File("pw-bom"), TextBytes("\xEF\xBB\xBF" + password + "\r\n"));
   WriteFile(File("pw-long"), TextBytes(std::string(4097, 'p')));
   fs::create_directory(File("folder"));
-  ASSERT_EQ(::mkfifo(File("fifo").c_str(), 0600), 0);
   struct Case {
     const char* name;
     std::string file;  // empty: a pipe from the shell holding `piped`
@@ -296,13 +298,11 @@ TEST_F(ZcxToolTest, APasswordFileIsReadToItsEndWhateverItIs) {
       {"a pipe of 4097 bytes", "", std::string(4097, 'p'), 64, "password too long: F\n"},
       {"a file of 4097 bytes", File("pw-long"), "", 64, "password too long: F\n"},
       {"an endless device", "/dev/zero", "", 64, "password too long: F\n"},
-      {"a FIFO without a writer", File("fifo"), "", 64, "empty password\n"},
       {"a folder", File("folder"), "", 4, "read error: F: Is a directory\n"},
       {"no file", File("missing"), "", 4, "read error: F: No such file or directory\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    FifoWatchdog watchdog(File("fifo"));
     const std::string out = File("out");
     ZkProcessResult result;
     std::string file = c.file;
@@ -315,7 +315,6 @@ TEST_F(ZcxToolTest, APasswordFileIsReadToItsEndWhateverItIs) {
     } else {
       result = Run({"decrypt", "--password-file", file, File("a.zcx"), out});
     }
-    EXPECT_FALSE(watchdog.Finish()) << "waited for a writer";
     EXPECT_EQ(result.exitCode, c.exitCode) << result.standardError;
     std::string expected = c.standardError;
     if (const size_t at = expected.find(": F"); at != std::string::npos) expected.replace(at + 2, 1, file);
@@ -330,6 +329,184 @@ TEST_F(ZcxToolTest, APasswordFileIsReadToItsEndWhateverItIs) {
     }
     fs::remove(out);
   }
+}
+
+// A terminal on the tool's standard input, as a user typing the password
+// sees it: the tool started with its standard input on the terminal's
+// device and its standard error in a file.
+class TypedPassword {
+ public:
+  TypedPassword(const std::string& tool, const std::vector<std::string>& args, const std::string& standardError) {
+    m_Master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    EXPECT_GE(m_Master, 0);
+    if (m_Master < 0 || ::grantpt(m_Master) != 0 || ::unlockpt(m_Master) != 0) return;
+    const std::string device = ::ptsname(m_Master);
+    // The test's own hold of the terminal, to look at its modes.
+    m_Terminal = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    std::vector<std::string> words = args;
+    words.insert(words.begin(), tool);
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(&word[0]);
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, device.c_str(), O_RDWR | O_NOCTTY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, standardError.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    EXPECT_EQ(posix_spawn(&m_Pid, tool.c_str(), &actions, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+  }
+  ~TypedPassword() {
+    if (m_Pid > 0 && !m_Ended) {
+      kill(m_Pid, SIGKILL);
+      waitpid(m_Pid, nullptr, 0);
+    }
+    if (m_Terminal >= 0) ::close(m_Terminal);
+    if (m_Master >= 0) ::close(m_Master);
+  }
+  TypedPassword(const TypedPassword&) = delete;
+  TypedPassword& operator=(const TypedPassword&) = delete;
+
+  pid_t Pid() const { return m_Pid; }
+  // Whether the terminal echoes what is typed.
+  bool Echoes() const {
+    termios modes{};
+    return ::tcgetattr(m_Terminal, &modes) == 0 && (modes.c_lflag & ECHO) != 0;
+  }
+  // Waits up to 30 s for the terminal to echo (or not).
+  bool AwaitEcho(bool echoes) const {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (Echoes() != echoes && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return Echoes() == echoes;
+  }
+  void Type(const std::string& keys) const {
+    EXPECT_EQ(::write(m_Master, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
+  }
+  // The run's wait status once it ends, or -1 when it has not within 30 s.
+  int End() {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    int status = 0;
+    while (std::chrono::steady_clock::now() < deadline) {
+      if (waitpid(m_Pid, &status, WNOHANG) == m_Pid) {
+        m_Ended = true;
+        return status;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return -1;
+  }
+  // What the terminal showed.
+  std::string Shown() const {
+    std::string shown;
+    pollfd entry{m_Master, POLLIN, 0};
+    char chunk[256];
+    while (::poll(&entry, 1, 0) > 0 && (entry.revents & POLLIN) != 0) {
+      const ssize_t got = ::read(m_Master, chunk, sizeof chunk);
+      if (got <= 0) break;
+      shown.append(chunk, static_cast<size_t>(got));
+    }
+    return shown;
+  }
+
+ private:
+  int m_Master = -1;
+  int m_Terminal = -1;
+  pid_t m_Pid = 0;
+  bool m_Ended = false;
+};
+
+// Typed at a terminal ("--password-file -"), the password is not shown
+// while it is read, and the terminal echoes again afterwards; Enter and one
+// Ctrl+D end the input. A signal during the read (Ctrl+C, a closed
+// terminal) ends the tool by that signal, with the terminal echoing again.
+TEST_F(ZcxToolTest, APasswordTypedAtATerminalIsNotShownAndOneEndOfInputEndsIt) {
+  WriteFile(File("plain"), TextBytes("text"));
+  ASSERT_EQ(Encrypt(File("plain"), File("a.zcx")).exitCode, 0);
+  const std::vector<std::string> decrypt = {"decrypt", "--password-file", "-", File("a.zcx"), File("out")};
+  {
+    TypedPassword typed(m_Tool, decrypt, File("stderr"));
+    ASSERT_GT(typed.Pid(), 0);
+    ASSERT_TRUE(typed.AwaitEcho(false)) << "the terminal echoes while the password is read";
+    typed.Type(std::string(kToolPassword) + "\n\x04");  // Enter, then Ctrl+D once
+    const int status = typed.End();
+    ASSERT_NE(status, -1) << "one end of input did not end the read";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadFile(File("stderr")).size();
+    EXPECT_EQ(typed.Shown().find(kToolPassword), std::string::npos);
+    EXPECT_TRUE(typed.Echoes());
+    EXPECT_EQ(ReadFile(File("out")), TextBytes("text"));
+  }
+  for (const int signal : {SIGINT, SIGHUP, SIGTERM, SIGQUIT}) {
+    SCOPED_TRACE(strsignal(signal));
+    fs::remove(File("out"));
+    TypedPassword typed(m_Tool, decrypt, File("stderr"));
+    ASSERT_GT(typed.Pid(), 0);
+    ASSERT_TRUE(typed.AwaitEcho(false));
+    typed.Type("half a pass");
+    kill(typed.Pid(), signal);
+    const int status = typed.End();
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
+    EXPECT_TRUE(typed.Echoes());
+    EXPECT_FALSE(fs::exists(File("out")));
+  }
+}
+
+// A FIFO named as the password file is the one FIFO the tool waits on: the
+// user means to write the password into it, maybe only once the tool runs.
+// A writer that comes late is waited for; one that comes and goes without a
+// word leaves an empty password.
+TEST_F(ZcxToolTest, APasswordFifoIsWaitedOnUntilItsWriterHasCome) {
+  WriteFile(File("plain"), TextBytes("text"));
+  ASSERT_EQ(Encrypt(File("plain"), File("a.zcx")).exitCode, 0);
+  ASSERT_EQ(::mkfifo(File("fifo").c_str(), 0600), 0);
+  struct Case {
+    const char* name;
+    std::string written;
+    int exitCode;
+    std::string standardError;
+  };
+  const Case cases[] = {
+      {"the password", std::string(kToolPassword) + "\n", 0, ""},
+      {"nothing", "", 64, "empty password\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // The writer comes a while after the tool started: its open succeeds
+    // only once the tool has the FIFO open for reading.
+    std::thread writer([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+      int fd = -1;
+      while (fd < 0 && std::chrono::steady_clock::now() < deadline) {
+        fd = ::open(File("fifo").c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
+      ASSERT_GE(fd, 0) << "the tool never opened the FIFO";
+      EXPECT_EQ(::write(fd, c.written.data(), c.written.size()), static_cast<ssize_t>(c.written.size()));
+      ::close(fd);
+    });
+    const ZkProcessResult result = Run({"decrypt", "--password-file", File("fifo"), File("a.zcx"), File("out")});
+    writer.join();
+    EXPECT_EQ(result.exitCode, c.exitCode) << result.standardError;
+    EXPECT_EQ(result.standardError, c.standardError);
+    EXPECT_EQ(fs::exists(File("out")), c.exitCode == 0);
+    fs::remove(File("out"));
+  }
+}
+
+// A file name in a message shows its control characters (a line end, an
+// escape sequence, C1's CSI), its bytes that are no UTF-8 and '\' escaped,
+// so that it cannot forge a line or act on the terminal: each message stays
+// one line, as the tool wrote it.
+TEST_F(ZcxToolTest, FileNamesInMessagesShowTheirControlCharactersEscaped) {
+  const std::string name = File("a\nfake: line \x1b[31mred\xc2\x9b \xff\\ \xc3\xa9\t.zcx");
+  const std::string shown = File("a\\nfake: line \\x1b[31mred\\xc2\\x9b \\xff\\\\ \xc3\xa9\\t.zcx");
+  const ZkProcessResult result = Run({"decrypt", "--password", kToolPassword, name, File("out")});
+  EXPECT_EQ(result.exitCode, 4);
+  EXPECT_EQ(result.standardError, "read error: " + shown + ": No such file or directory\n");
+  const ZkProcessResult password = Run({"decrypt", "--password-file", name, File("missing"), File("out")});
+  EXPECT_EQ(password.exitCode, 4);
+  EXPECT_EQ(password.standardError, "read error: " + shown + ": No such file or directory\n");
 }
 
 TEST_F(ZcxToolTest, WrongPasswordOrDamageExitsOneAndWritesNothing) {
@@ -529,8 +706,8 @@ TEST_F(ZcxToolTest, AWriteErrorNamesItsCauseAndAnEmptyInputIsNotDamaged) {
   ExpectFolderHolds({"plain", "empty.bin"});
 }
 
-// A FIFO named as the input or as the password file is refused at once: the
-// tool never waits for a writer.
+// A FIFO named as the input is refused at once: the tool never waits for a
+// writer there.
 TEST_F(ZcxToolTest, FifoInputsAreRefusedWithoutWaiting) {
   WriteFile(File("plain"), Pattern(10));
   ASSERT_EQ(Encrypt(File("plain"), File("a.zcx")).exitCode, 0);

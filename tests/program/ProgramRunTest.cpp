@@ -5,7 +5,8 @@
 // that is named but cannot be opened is reported before it runs without
 // windows; "--help" prints the usage and starts nothing. Settings that cannot
 // be written are told on standard error and fail the run; a settings file
-// that cannot be read is kept beside and told.
+// that cannot be read is kept beside and told. Idle without a display, it
+// leaves the processor alone.
 
 #include <gtest/gtest.h>
 
@@ -16,9 +17,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <initializer_list>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -93,19 +96,39 @@ pid_t StartProgram(const std::vector<std::string>& words, const std::vector<std:
   return failed ? 0 : pid;
 }
 
-// Once the program listens for the signal, a request is never lost: one
-// that comes before the frame exists waits for it. Returns the exit code.
-int EndWithSignal(pid_t pid, int signal) {
+// Waits until the program listens for the signal (30 s at most).
+bool WaitUntilListening(pid_t pid, int signal) {
   const auto deadline = Clock::now() + std::chrono::seconds(30);
   while (!CatchesSignal(pid, signal) && Clock::now() < deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
-  if (!CatchesSignal(pid, signal)) {
+  return CatchesSignal(pid, signal);
+}
+
+// Once the program listens for the signal, a request is never lost: one
+// that comes before the frame exists waits for it. Returns the exit code.
+int EndWithSignal(pid_t pid, int signal) {
+  if (!WaitUntilListening(pid, signal)) {
     ADD_FAILURE() << "the program never listened for signal " << signal;
     return WaitForExit(pid, std::chrono::seconds(0));
   }
   kill(pid, signal);
   return WaitForExit(pid, std::chrono::seconds(60));
+}
+
+// The processor time the process has used so far, user and system (the
+// 14th and 15th fields of /proc/<pid>/stat), in seconds.
+double ProcessorSeconds(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  // The command name may hold spaces: the fields are counted after its ')'.
+  std::istringstream fields(text.substr(text.rfind(')') + 2));
+  std::string field;
+  double ticks = 0;
+  for (int number = 3; number <= 15 && fields >> field; ++number) {
+    if (number >= 14) ticks += std::stod(field);
+  }
+  return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
 std::string PrefsFileIn(const ZcTestHome& home) {
@@ -148,6 +171,29 @@ class ProgramStartTest : public testing::Test {
   ZcTestHome home;
   const std::string output = home.Path() + "/output.txt";
 };
+
+// Without a display the program waits for its timers in real time, as it
+// does on one: idle, it uses almost no processor time. Its start-up costs
+// more, and a busy machine may lend its first seconds to others, so the
+// three-second spans are taken one after another until one is quiet; a
+// program that spins never has one.
+TEST_F(ProgramStartTest, WithoutADisplayTheIdleProgramLeavesTheProcessorAlone) {
+  const pid_t pid = StartProgram({"--headless"}, EnvironmentWithout({"DISPLAY", "WAYLAND_DISPLAY"}), output);
+  ASSERT_NE(pid, 0);
+  ASSERT_TRUE(WaitUntilListening(pid, SIGTERM)) << ZcReadTestFile(output);
+  constexpr double kQuietShare = 0.05;
+  constexpr auto kSpan = std::chrono::seconds(3);
+  double leastShare = 1e9;
+  for (int span = 0; span < 6 && leastShare >= kQuietShare; ++span) {
+    const double before = ProcessorSeconds(pid);
+    const auto start = Clock::now();
+    std::this_thread::sleep_for(kSpan);
+    const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+    leastShare = std::min(leastShare, (ProcessorSeconds(pid) - before) / elapsed);
+  }
+  EXPECT_LT(leastShare, kQuietShare) << "of a core, in its quietest span of three seconds";
+  EXPECT_EQ(EndWithSignal(pid, SIGTERM), 0) << ZcReadTestFile(output);
+}
 
 TEST_F(ProgramStartTest, ADisplayThatCannotBeOpenedIsNamedBeforeTheProgramRunsWithoutWindows) {
   const std::string display = FreeDisplayName();

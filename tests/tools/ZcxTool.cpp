@@ -34,9 +34,11 @@
 
 #include "crypt/ZcByteBuffer.h"
 #include "crypt/ZcxFileEngine.h"
+#include "platform/gdi/FontEngine.h"
 #include "platform/kernel/CoreDumps.h"
 #include "platform/kernel/Errors.h"
 #include "platform/kernel/FileIo.h"
+#include "platform/kernel/SecretInput.h"
 #include "platform/kernel/StopSignals.h"
 #include "platform/win32/Kernel32.h"
 
@@ -63,10 +65,12 @@ constexpr const char* kHelp =
     "\n"
     "  --password P         the password; other users of this computer can read it\n"
     "                       in the process list: prefer --password-file\n"
-    "  --password-file F    the password is the text of F (a file, a pipe);\n"
-    "                       F is - for standard input (a pipe, or the terminal\n"
-    "                       ended with Ctrl+D). At most 4096 bytes; one line end\n"
-    "                       and a UTF-8 byte-order mark at its start are dropped\n"
+    "  --password-file F    the password is the text of F (a file, a pipe, or a\n"
+    "                       FIFO, waited on until its writer has come);\n"
+    "                       F is - for standard input (a pipe, or the terminal,\n"
+    "                       not shown as typed, ended with Ctrl+D). At most 4096\n"
+    "                       bytes; one line end and a UTF-8 byte-order mark at\n"
+    "                       its start are dropped\n"
     "  --salt TEXT          the salt text (hexadecimal digits, optionally after 0x)\n"
     "  --use-salt           encrypt with the salt\n"
     "  --no-added-salt      encrypt without the added salt\n"
@@ -192,24 +196,6 @@ ZcString PasswordOf(const uint8_t* bytes, size_t size) {
   return ZcString(reinterpret_cast<const char*>(bytes), length);
 }
 
-// Standard input to its end, whatever it is (a pipe, a terminal, a file),
-// at most `capacity` bytes; false when it cannot be read. Unbuffered: what
-// came in pieces (a pipe written twice, a terminal) would otherwise pass
-// through the stream's own buffer, which nothing clears, and the password
-// would stay there; this way every byte lands in the caller's buffer only.
-bool ReadStandardInput(uint8_t* buffer, size_t capacity, size_t& length) {
-  length = 0;
-  std::setvbuf(stdin, nullptr, _IONBF, 0);
-  while (length < capacity) {
-    const size_t got = std::fread(buffer + length, 1, capacity - length, stdin);
-    if (got == 0) break;
-    length += got;
-  }
-  if (!std::ferror(stdin)) return true;
-  ZkSetLastErrorFromErrno(errno);
-  return false;
-}
-
 // The password file's text (standard input for "-") to its end, whatever
 // the file is: kTooLarge beyond the limit, kReadError (the cause in the last
 // error) when it cannot be read.
@@ -217,13 +203,45 @@ ZcxStatus ReadPasswordFile(const ZcString& path, ZcString& password) {
   ZcByteBuffer bytes;
   if (!bytes.Allocate(kPasswordFileLimit + 1)) return ZcxStatus::kNoMemory;
   size_t length = 0;
-  const bool read = path == ZcString(kStandardInput)
-                        ? ReadStandardInput(bytes.Data(), bytes.Size(), length)
-                        : ZkReadToEnd(path.Std(), bytes.Data(), bytes.Size(), length) == ZkFileResult::kOk;
-  if (!read) return ZcxStatus::kReadError;
+  const ZkFileResult read = path == ZcString(kStandardInput)
+                        ? ZkReadStandardInputToEnd(bytes.Data(), bytes.Size(), length)
+                        : ZkReadToEnd(path.Std(), bytes.Data(), bytes.Size(), length);
+  if (read != ZkFileResult::kOk) return ZcxStatus::kReadError;
   if (length > kPasswordFileLimit) return ZcxStatus::kTooLarge;
   password = PasswordOf(bytes.Data(), length);
   return ZcxStatus::kDone;
+}
+
+// A file name as the tool's messages show it. A name may hold any byte but
+// NUL, and control characters reaching the terminal would move its cursor,
+// change its colours or, a line end, start a line that the tool never
+// wrote: they (C0, DEL and C1), the bytes that are no UTF-8, and '\' itself
+// are shown escaped (\n, \t, \r, \\, \xNN); the rest as it is.
+std::string Shown(const std::string& name) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string shown;
+  const char* end = name.data() + name.size();
+  for (const char* p = name.data(); p < end;) {
+    const char* start = p;
+    const uint32_t character = ZgNextCodepoint(p, end);
+    const bool stray = p - start == 1 && static_cast<uint8_t>(*start) >= 0x80;
+    const bool control = character < 0x20 || (character >= 0x7F && character < 0xA0);
+    if (!stray && !control && character != '\\') {
+      shown.append(start, p);
+      continue;
+    }
+    for (const char* byte = start; byte < p; ++byte) {
+      const auto value = static_cast<uint8_t>(*byte);
+      switch (value) {
+        case '\n': shown += "\\n"; break;
+        case '\t': shown += "\\t"; break;
+        case '\r': shown += "\\r"; break;
+        case '\\': shown += "\\\\"; break;
+        default: shown += std::string("\\x") + kDigits[value >> 4] + kDigits[value & 15];
+      }
+    }
+  }
+  return shown;
 }
 
 // ": " and the system's text for the last error (a full disk, a refused
@@ -234,8 +252,8 @@ std::string SystemReason() {
 }
 
 int ExitFor(ZcxStatus status, const Arguments& args) {
-  const std::string in = args.paths[0].Std();
-  const std::string out = args.paths[1].Std();
+  const std::string in = Shown(args.paths[0].Std());
+  const std::string out = Shown(args.paths[1].Std());
   switch (status) {
     case ZcxStatus::kDone: return kExitDone;
     case ZcxStatus::kDigestMismatch: return Fail(kExitDigest, "digest mismatch: wrong password, salt or data");
@@ -278,7 +296,7 @@ int main(int argc, char** argv) {
   if (parsed == Parsed::kBad) return Fail(kExitUsage, args.problem.empty() ? kUsage : args.problem);
   if (args.havePasswordFile) {
     const bool input = args.passwordFile == ZcString(kStandardInput);
-    const std::string source = input ? "standard input" : args.passwordFile.Std();
+    const std::string source = input ? "standard input" : Shown(args.passwordFile.Std());
     const ZcxStatus read = ReadPasswordFile(args.passwordFile, args.password);
     if (read == ZcxStatus::kTooLarge) return Fail(kExitUsage, "password too long: " + source);
     if (read != ZcxStatus::kDone) return Fail(kExitIo, "read error: " + source + SystemReason());
@@ -298,7 +316,8 @@ int main(int argc, char** argv) {
   const ZcxStatus status =
       ZcxDecryptFile(args.paths[0], args.paths[1], args.password, args.salt, &info, stopped, args.engine);
   if (status == ZcxStatus::kDone && !info.verified) {
-    std::fprintf(stderr, "unverified: %s holds no digest: the result could not be checked\n", args.paths[0].Text());
+    std::fprintf(stderr, "unverified: %s holds no digest: the result could not be checked\n",
+                 Shown(args.paths[0].Std()).c_str());
   }
   return ExitFor(status, args);
 }

@@ -4,6 +4,7 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
@@ -45,6 +46,7 @@ ZhHeadlessBackend::ZhHeadlessBackend() {
 
 void ZhHeadlessBackend::Reset() {
   m_Now = 0;
+  m_RealTime = false;
   m_Screen = SIZE{1920, 1080};
   m_PointerHolder = nullptr;
   m_Answers.clear();
@@ -143,6 +145,8 @@ void ZhHeadlessBackend::PumpEvents() {
   ZuInputEndSession();
 }
 
+uint64_t ZhHeadlessBackend::NowMs() { return m_RealTime ? ZkMonotonicMilliseconds() : m_Now; }
+
 void ZhHeadlessBackend::WaitForEvents(uint64_t deadline) {
   bool pending = g_endRequested != 0;
   {
@@ -150,13 +154,19 @@ void ZhHeadlessBackend::WaitForEvents(uint64_t deadline) {
     pending = pending || !m_Tasks.empty();
   }
   if (pending) return;
+  int timeout = -1;
   if (deadline != UINT64_MAX) {
-    if (deadline > m_Now) m_Now = deadline;
-    return;
+    if (!m_RealTime) {
+      if (deadline > m_Now) m_Now = deadline;
+      return;
+    }
+    const uint64_t now = NowMs();
+    if (deadline <= now) return;
+    timeout = static_cast<int>(std::min<uint64_t>(deadline - now, INT32_MAX));
   }
   if (m_WakeFd < 0) return;
   pollfd entry{m_WakeFd, POLLIN, 0};
-  if (poll(&entry, 1, -1) > 0) {
+  if (poll(&entry, 1, timeout) > 0) {
     uint64_t count = 0;
     [[maybe_unused]] const ssize_t got = read(m_WakeFd, &count, sizeof count);
   }

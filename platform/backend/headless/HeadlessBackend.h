@@ -8,7 +8,9 @@
 // The virtual clock stands still while there is work; a wait that would
 // block moves it straight to the next timer, so timed waits take no real
 // time. With no timer at all a wait blocks until another thread posts a task
-// or a signal handler calls WakeFromSignal.
+// or a signal handler calls WakeFromSignal. The program itself, run without
+// a display, keeps real time instead (KeepRealTime): its waits block until
+// the next timer is due, so a repeating timer costs no more than its ticks.
 
 #include <functional>
 #include <mutex>
@@ -90,7 +92,7 @@ class ZhHeadlessBackend : public ZbBackend {
   static ZhHeadlessBackend& Instance();
 
   const char* Name() const override { return "headless"; }
-  uint64_t NowMs() override { return m_Now; }
+  uint64_t NowMs() override;
   void PumpEvents() override;
   void WaitForEvents(uint64_t deadline) override;
   SIZE ScreenSize() override { return m_Screen; }
@@ -126,6 +128,10 @@ class ZhHeadlessBackend : public ZbBackend {
   void Reset();
 
   void SetNow(uint64_t now) { m_Now = now; }
+  // The system's monotonic clock from now on, instead of the virtual one
+  // (until Reset): for a user's run without a display, where time must pass
+  // as it does for the user.
+  void KeepRealTime() { m_RealTime = true; }
   void SetScreenSize(SIZE size) { m_Screen = size; }
 
   // Answers for the next boxes, in order; a box without a queued answer gets
@@ -169,6 +175,7 @@ class ZhHeadlessBackend : public ZbBackend {
   void Wake();
 
   uint64_t m_Now = 0;
+  bool m_RealTime = false;
   SIZE m_Screen{1920, 1080};
   HWND m_PointerHolder = nullptr;
   std::vector<int> m_Answers;

@@ -1,0 +1,32 @@
+#pragma once
+// Reading a short secret, a password, from wherever the user hands it over:
+// a file, a pipe, a FIFO, a device, or standard input, which may be a
+// terminal the user types at.
+//
+// What is read goes straight into the caller's buffer, with no stream
+// buffer between that nothing would clear. Failures set the last error
+// (GetLastError) to the Win32 code of the cause.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "platform/kernel/FileIo.h"
+
+// Reads what `path` names up to its end, whatever it is: a regular file, a
+// pipe (/dev/fd/N), a FIFO, a terminal or a device. A FIFO is waited on
+// until a writer has come and gone: the user who names one as the secret's
+// file means to write the secret into it, maybe only after the reader has
+// started (the one place where the program waits on a FIFO it did not
+// make). The reads wait for what a writer still sends. At most `capacity`
+// bytes go into `buffer` (ask for one more than wanted to learn whether
+// there were more); `length` receives how many. A folder is refused
+// (kReadError, ERROR_DIRECTORY).
+ZkFileResult ZkReadToEnd(const std::string& path, uint8_t* buffer, size_t capacity, size_t& length);
+
+// The same for standard input. When it is a terminal, what is typed is not
+// shown while it is read (the line end still is), and the terminal is put
+// back as it was after the read, also when a termination signal (SIGINT,
+// SIGTERM, SIGHUP, SIGQUIT) ends the process during it. The first end of
+// input (Ctrl+D at the start of a line) ends the read.
+ZkFileResult ZkReadStandardInputToEnd(uint8_t* buffer, size_t capacity, size_t& length);
