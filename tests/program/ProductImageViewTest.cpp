@@ -441,4 +441,45 @@ TEST_F(ProductImageViewTest, ASecondViewAfterCloseShowsTheWindowAgain) {
                                                   "17 x 13 pixels", "200 DPI"}));
 }
 
+// The zoom slider shows the zoom however it came: the wheel over the
+// picture moves it (to its right end once the zoom passes what it reaches),
+// Fit brings it back, and a drag of its knob zooms from where it stands.
+TEST_F(ProductImageViewTest, TheZoomSliderFollowsTheWheelAndFit) {
+  Encrypted("png-rgb8.png.zcx", ZcReadTestFile(CorpusFolder() + "/png-rgb8.png"));
+  ASSERT_EQ(View().size(), 7u);
+  ZcWin* quickView = QuickView();
+  ASSERT_NE(quickView, nullptr);
+  auto* slider = dynamic_cast<ZcSlider*>(FindWindowByClass(*quickView, "ZcSlider"));
+  auto* picture = FindWindowByClass(*quickView, "ZcImageWindow");
+  ASSERT_TRUE(slider && picture && picture->NativeWindow());
+  const ZcPoint size = picture->GetClientSize();
+  const int32_t knobAtStart = slider->Tiles().IconPos.Value().x;
+  for (const int notches : {5, 10, 60}) {
+    SCOPED_TRACE(std::to_string(notches) + " notches");
+    for (int i = 0; i < notches; ++i) driver.Wheel(picture->NativeWindow(), size.x / 2, size.y / 2, 120);
+    driver.RunUntilIdle();
+    const double zoom = picture->Zoom();
+    EXPECT_GT(zoom, 1.2);
+    // The slider's 0 to 100 stand for 1 to 5 times the fitted picture.
+    EXPECT_NEAR(slider->Value().Value(), (zoom - 1.0) * 25.0, 1e-3);
+    EXPECT_GT(slider->Tiles().IconPos.Value().x, knobAtStart);
+  }
+  ClickOn(FindWindowByEvent(*quickView, Code("IMzn")));  // Fit
+  EXPECT_EQ(picture->Zoom(), 1.0);
+  EXPECT_EQ(slider->Value().Value(), 0.0);
+  EXPECT_EQ(slider->Tiles().IconPos.Value().x, knobAtStart);
+  for (int i = 0; i < 5; ++i) driver.Wheel(picture->NativeWindow(), size.x / 2, size.y / 2, 120);
+  driver.RunUntilIdle();
+  const double turned = picture->Zoom();
+  // A touch of the knob's middle sends the value it shows, to the slider's
+  // whole steps: the zoom stays within one step (1/25) of where it was.
+  const ZcPtr<ZcImage> knob = slider->Tiles().iconMember.GetImage();
+  ASSERT_TRUE(knob);
+  const int32_t middle = slider->Tiles().IconPos.Value().x + knob->GetSizePoint().x / 2;
+  driver.Advance(GetDoubleClickTime() + 1);
+  driver.Click(slider->NativeWindow(), middle, slider->GetClientSize().y / 2);
+  driver.RunUntilIdle();
+  EXPECT_NEAR(picture->Zoom(), turned, 0.04);
+}
+
 }  // namespace

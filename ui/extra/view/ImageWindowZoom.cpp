@@ -12,6 +12,7 @@
 
 #include "foundation/ZcNumeric.h"
 #include "platform/win32/User32.h"
+#include "ui/extra/view/ZcImageViewer.h"
 #include "ui/extra/view/ZcImageWindow.h"
 
 namespace {
@@ -186,6 +187,13 @@ void ZcImageWindow::OnMouseWheel(uint32_t /*keys*/, int32_t delta, const ZcPoint
   if (next >= zoom - kUnchangedZoom && next <= zoom + kUnchangedZoom) return;
   SetZoom(static_cast<float>(next), false);
   InvalidateAll(false);
+  ReportZoom();
+}
+
+void ZcImageWindow::ReportZoom() {
+  // Only a window that takes the view's zoom requests has the view's slider.
+  if (ZoomEvent().Value() == kNilID || !DisplayImage() || !TheImageViewer()) return;
+  TheImageViewer()->FollowZoom(Zoom());
 }
 
 void ZcImageWindow::ZoomToRect(const ZcRect& rect, bool /*redraw*/) {
@@ -196,6 +204,7 @@ void ZcImageWindow::ZoomToRect(const ZcRect& rect, bool /*redraw*/) {
   const double last = HExtent().Value() - HSpan().Value();
   if (HPos().Value() > last) HPos().SetValue(last > 0.0 ? last : 0.0);
   SetShown(true);
+  ReportZoom();
 }
 
 void ZcImageWindow::UpdateZoom(bool /*redraw*/) {
@@ -205,6 +214,7 @@ void ZcImageWindow::UpdateZoom(bool /*redraw*/) {
   if (ShowHScroll().Value()) ShowBar(NativeWindow(), SB_HORZ, true);
   if (ShowVScroll().Value()) ShowBar(NativeWindow(), SB_VERT, true);
   SetShown(true);
+  ReportZoom();
 }
 
 void ZcImageWindow::OnVScroll(int32_t request, int32_t position, intptr_t extra) {

@@ -8,7 +8,8 @@
 //
 // Every zoom change made through this class (the wheel, SetZoom, the steps,
 // a zoom onto a rectangle and the base's ZoomEvent branch, which calls the
-// virtual SetZoom) ends by bringing the scroll bars in line.
+// virtual SetZoom) ends by bringing the scroll bars in line; those the
+// window makes by itself move the view's zoom slider too.
 
 #include <cstdint>
 #include <vector>
@@ -123,6 +124,9 @@ class ZcImageWindow : public ZcWin {
   void HoldZoomWithinBound();
   // The whole window marked, invalidated without erasing and painted.
   void RepaintScrolled();
+  // A zoom the window made by itself (the wheel, a zoom box, a step) told to
+  // the view's zoom slider, which follows it.
+  void ReportZoom();
   // Sends the action under MouseMoveEvent (nothing when it is 0, which
   // counts as not handled) and tells whether the reply lets it count as
   // handled. A point of null is the overlay's (0, 0) in both coordinates.
