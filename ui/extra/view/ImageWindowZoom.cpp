@@ -7,6 +7,7 @@
 // and a zoom keeps the image point under that centre where it was.
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 
@@ -180,6 +181,10 @@ void ZcImageWindow::SetZoom(double zoom, bool redraw) {
 // not at once: the notches of a fast turn arrive together and only the last
 // placement is drawn.
 void ZcImageWindow::OnMouseWheel(uint32_t /*keys*/, int32_t delta, const ZcPoint& /*point*/) {
+  // A picture area of no height or width places no picture, so no picture
+  // point could stay at its centre: a turn there changes nothing, and the
+  // picture is where it was once the area has room again.
+  if (DisplayImage() && std::isinf(ZoomBound())) return;
   const double zoom = Zoom();
   double next = (delta + kWheelBase) * zoom * kWheelPerDelta;
   if (delta < 0 && next < 1.0) next = 1.0;

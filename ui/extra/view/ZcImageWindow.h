@@ -54,7 +54,8 @@ class ZcImageWindow : public ZcWin {
   void UpdateScrollBars() override;
   // The factor as a 32-bit real; without an image 1.0 and nothing else.
   void SetZoom(double zoom, bool redraw) override;
-  // z × (1 + delta / 2000), never below 1.0 on a turn toward the user.
+  // z × (1 + delta / 2000), never below 1.0 on a turn toward the user;
+  // nothing while the window has no room to place the picture.
   void OnMouseWheel(uint32_t keys, int32_t delta, const ZcPoint& point) override;
   // The base zoom without its repaint, the bars, then shown and marked whole.
   void ZoomToRect(const ZcRect& rect, bool redraw) override;
@@ -118,7 +119,8 @@ class ZcImageWindow : public ZcWin {
   // false puts the saved values back. Locks are not counted.
   void SetLocked(bool locked);
   // The largest factor that keeps the zoomed image rectangle within the
-  // bound on either side (at least 1.0); none without a fitted rectangle.
+  // bound on either side (at least 1.0); infinity without a fitted
+  // rectangle (a window of no height or width).
   double ZoomBound();
   // Keeps the zoomed image rectangle within the bound on either side.
   void HoldZoomWithinBound();
