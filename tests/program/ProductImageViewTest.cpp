@@ -441,4 +441,111 @@ TEST_F(ProductImageViewTest, ASecondViewAfterCloseShowsTheWindowAgain) {
                                                   "17 x 13 pixels", "200 DPI"}));
 }
 
+// The zoom slider shows the zoom however it came: the wheel over the
+// picture moves it (to its right end once the zoom passes what it reaches),
+// Fit brings it back, and a drag of its knob zooms from where it stands.
+TEST_F(ProductImageViewTest, TheZoomSliderFollowsTheWheelAndFit) {
+  Encrypted("png-rgb8.png.zcx", ZcReadTestFile(CorpusFolder() + "/png-rgb8.png"));
+  ASSERT_EQ(View().size(), 7u);
+  ZcWin* quickView = QuickView();
+  ASSERT_NE(quickView, nullptr);
+  auto* slider = dynamic_cast<ZcSlider*>(FindWindowByClass(*quickView, "ZcSlider"));
+  auto* picture = FindWindowByClass(*quickView, "ZcImageWindow");
+  ASSERT_TRUE(slider && picture && picture->NativeWindow());
+  const ZcPoint size = picture->GetClientSize();
+  const int32_t knobAtStart = slider->Tiles().IconPos.Value().x;
+  for (const int notches : {5, 10, 60}) {
+    SCOPED_TRACE(std::to_string(notches) + " notches");
+    for (int i = 0; i < notches; ++i) driver.Wheel(picture->NativeWindow(), size.x / 2, size.y / 2, 120);
+    driver.RunUntilIdle();
+    const double zoom = picture->Zoom();
+    EXPECT_GT(zoom, 1.2);
+    // The slider's 0 to 100 stand for 1 to 5 times the fitted picture.
+    EXPECT_NEAR(slider->Value().Value(), (zoom - 1.0) * 25.0, 1e-3);
+    EXPECT_GT(slider->Tiles().IconPos.Value().x, knobAtStart);
+  }
+  ClickOn(FindWindowByEvent(*quickView, Code("IMzn")));  // Fit
+  EXPECT_EQ(picture->Zoom(), 1.0);
+  EXPECT_EQ(slider->Value().Value(), 0.0);
+  EXPECT_EQ(slider->Tiles().IconPos.Value().x, knobAtStart);
+  for (int i = 0; i < 5; ++i) driver.Wheel(picture->NativeWindow(), size.x / 2, size.y / 2, 120);
+  driver.RunUntilIdle();
+  const double turned = picture->Zoom();
+  // A touch of the knob's middle sends the value it shows, to the slider's
+  // whole steps: the zoom stays within one step (1/25) of where it was.
+  const ZcPtr<ZcImage> knob = slider->Tiles().iconMember.GetImage();
+  ASSERT_TRUE(knob);
+  const int32_t middle = slider->Tiles().IconPos.Value().x + knob->GetSizePoint().x / 2;
+  driver.Advance(GetDoubleClickTime() + 1);
+  driver.Click(slider->NativeWindow(), middle, slider->GetClientSize().y / 2);
+  driver.RunUntilIdle();
+  EXPECT_NEAR(picture->Zoom(), turned, 0.04);
+}
+
+// The view cannot be made smaller than what keeps its controls and its five
+// texts whole. A view given a picture area of no height all the same (a
+// placement set in code, or kept from an older run) keeps the picture
+// centred through a turn of the wheel there, which has no placed picture to
+// zoom: made large again, the picture point at the view's centre is the
+// picture's centre, and what the view shows is whole.
+TEST_F(ProductImageViewTest, TheViewKeepsItsControlsWholeAndThePictureCentredAtAnySize) {
+  Encrypted("png-rgb8.png.zcx", ZcReadTestFile(CorpusFolder() + "/png-rgb8.png"));
+  ASSERT_EQ(View().size(), 7u);
+  ZcWin* quickView = QuickView();
+  ASSERT_NE(quickView, nullptr);
+  ZcWin* picture = FindWindowByClass(*quickView, "ZcImageWindow");
+  ASSERT_TRUE(picture && picture->NativeWindow());
+  const HWND view = quickView->NativeWindow();
+  RECT large{};
+  GetWindowRect(view, &large);
+  const ZcPoint shown = picture->GetClientSize();
+  const ZcDPoint2d centred = picture->WindowToImagePoint(ZcPoint(shown.x / 2, shown.y / 2));
+
+  driver.UserResize(view, 104, 1);
+  driver.RunUntilIdle();
+  ExpectControlsApartAndTheZoomKnobWhole(*quickView);
+  EXPECT_GT(picture->GetClientSize().y, 0);
+  for (const char* code : {"FTex", "ITex", "QVcd", "QVis", "QVir"}) {
+    ZcWin* box = FindWindowBySetTextID(*quickView, Code(code));
+    ASSERT_NE(box, nullptr) << code;
+    EXPECT_LE(box->Pos().Value().x + box->Size().Value().x, quickView->GetClientSize().x) << code;
+  }
+
+  SetWindowPos(view, nullptr, 0, 0, 104, 1, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  driver.RunUntilIdle();
+  // No pointer can be over an area of no height: the turns reach the
+  // picture window as they would on a display that hands them on to it.
+  ASSERT_EQ(picture->GetClientSize().y, 0);
+  for (int i = 0; i < 10; ++i) picture->OnMouseWheel(0, 120, ZcPoint(picture->GetClientSize().x / 2, 0));
+  driver.RunUntilIdle();
+  SetWindowPos(view, nullptr, 0, 0, large.right - large.left, large.bottom - large.top,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  driver.RunUntilIdle();
+  const ZcPoint client = picture->GetClientSize();
+  const ZcDPoint2d centre = picture->WindowToImagePoint(ZcPoint(client.x / 2, client.y / 2));
+  EXPECT_NEAR(centre.x, centred.x, 0.25);
+  EXPECT_NEAR(centre.y, centred.y, 0.25);
+  // A picture placed larger than the view has the scroll bars to reach it.
+  const ZcRect placed = picture->ImageRect();
+  EXPECT_TRUE(placed.right - placed.left < client.x || picture->ShowHScroll().Value()) << picture->Zoom();
+  EXPECT_TRUE(placed.bottom - placed.top < client.y || picture->ShowVScroll().Value()) << picture->Zoom();
+  // Every pixel of the picture area was painted: a whole redraw changes
+  // none of them.
+  ZcPtr<ZcImage> drawn = ClientAreaImage(picture->NativeWindow());
+  ASSERT_TRUE(drawn);
+  InvalidateRect(picture->NativeWindow(), nullptr, TRUE);
+  driver.RunUntilIdle();
+  ZcPtr<ZcImage> redrawn = ClientAreaImage(picture->NativeWindow());
+  ASSERT_TRUE(redrawn);
+  int32_t differing = 0;
+  for (int32_t y = 0; y < client.y; ++y) {
+    for (int32_t x = 0; x < client.x; ++x) {
+      const ZcRgba32Pixel a = drawn->GetPixelRgba32(x, y);
+      const ZcRgba32Pixel b = redrawn->GetPixelRgba32(x, y);
+      differing += a.red != b.red || a.green != b.green || a.blue != b.blue;
+    }
+  }
+  EXPECT_EQ(differing, 0) << "pixels left unpainted";
+}
+
 }  // namespace

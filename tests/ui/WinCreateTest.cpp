@@ -386,23 +386,42 @@ TEST_F(WinCreateTest, ClosingHidesThroughShowEventAndKeepsTheNativeWindow) {
   EXPECT_EQ(ControlRegistryFind(child->NativeWindow()), child);
 }
 
-TEST_F(WinCreateTest, MinimumSizeAnswersMinThenTheMainMinimumThenTheDefault) {
+// A window the user sizes (a sizable frame) without a Min of its own keeps
+// the least client area that shows its controls whole, with its frame: a
+// control of 60 x 40 at 10,10 here.
+TEST_F(WinCreateTest, MinimumSizeAnswersMinThenTheMainMinimumThenTheLeastSizeThenTheDefault) {
   const struct {
     char letter;
     ZcPoint min;
     bool answered;
-    ZcPoint track;
+    ZcPoint track;  // for the least size: the least client area
+    bool framed;    // `track` is a client area: the frame comes on top
   } cases[] = {
-      {'r', ZcPoint(300, 0), true, ZcPoint(300, 0)},  {'M', ZcPoint(0, 0), true, ZcPoint(802, 288)},
-      {'M', ZcPoint(300, 200), true, ZcPoint(300, 200)}, {'r', ZcPoint(0, 0), false, ZcPoint(7, 7)},
-      {0, ZcPoint(0, 0), false, ZcPoint(7, 7)},
+      {'r', ZcPoint(300, 0), true, ZcPoint(300, 0), false},
+      {'M', ZcPoint(0, 0), true, ZcPoint(802, 288), false},
+      {'M', ZcPoint(300, 200), true, ZcPoint(300, 200), false},
+      {'r', ZcPoint(0, 0), false, ZcPoint(70, 50), true},
+      {0, ZcPoint(0, 0), false, ZcPoint(7, 7), false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(1, c.letter ? c.letter : '0'));
     ProbeWin* child = AddChild(*host);
     child->FrameStyle().SetValue(static_cast<ZcWindowFrameStyle>(c.letter));
     child->Min().Value() = c.min;
-    child->Create(false);
+    child->Size().Value() = ZcPoint(400, 300);
+    ProbeWin* control = AddChild(*child);
+    control->Pos().Value() = ZcPoint(10, 10);
+    control->Size().Value() = ZcPoint(60, 40);
+    child->Create(true);
+    ZcPoint track = c.track;
+    if (c.framed) {
+      RECT outer{};
+      RECT client{};
+      GetWindowRect(child->NativeWindow(), &outer);
+      GetClientRect(child->NativeWindow(), &client);
+      track.x += (outer.right - outer.left) - client.right;
+      track.y += (outer.bottom - outer.top) - client.bottom;
+    }
     MINMAXINFO info{};
     info.ptMinTrackSize = POINT{7, 7};
     info.ptMaxTrackSize = POINT{9, 9};
@@ -411,8 +430,8 @@ TEST_F(WinCreateTest, MinimumSizeAnswersMinThenTheMainMinimumThenTheDefault) {
     if (c.answered) {
       EXPECT_EQ(result, 0);
     }
-    EXPECT_EQ(info.ptMinTrackSize.x, c.track.x);
-    EXPECT_EQ(info.ptMinTrackSize.y, c.track.y);
+    EXPECT_EQ(info.ptMinTrackSize.x, track.x);
+    EXPECT_EQ(info.ptMinTrackSize.y, track.y);
     EXPECT_EQ(info.ptMaxTrackSize.x, 9);
   }
 }

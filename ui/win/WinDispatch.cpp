@@ -2,6 +2,7 @@
 // the framework takes into a call of the window's own operation; every other
 // message, and those a rule leaves alone, get the default handling.
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -82,6 +83,9 @@ LRESULT OnClose(ZcWin& win, const Message& /*m*/) {
   return 0;
 }
 
+// A window the user sizes is never made so small that a control of its
+// layout is cut off or hidden: its least client area, with the frame's
+// borders and caption, unless the layout sets a smallest size of its own.
 LRESULT OnGetMinMaxInfo(ZcWin& win, const Message& m) {
   auto* info = reinterpret_cast<MINMAXINFO*>(m.lParam);
   const ZcPoint min = win.Min().Value();
@@ -90,6 +94,17 @@ LRESULT OnGetMinMaxInfo(ZcWin& win, const Message& m) {
     answer = min;
   } else if (win.FrameStyle().Value() == ZcWindowFrameStyle::kMain) {
     answer = kMainMinimum;
+  } else if ((GetWindowLongA(m.window, GWL_STYLE) & WS_THICKFRAME) != 0) {
+    const LRESULT result = m.Default();
+    RECT outer{};
+    RECT client{};
+    GetWindowRect(m.window, &outer);
+    GetClientRect(m.window, &client);
+    const ZcPoint least = win.LeastClientSize();
+    info->ptMinTrackSize.x = std::max<LONG>(info->ptMinTrackSize.x, least.x + (outer.right - outer.left) - client.right);
+    info->ptMinTrackSize.y =
+        std::max<LONG>(info->ptMinTrackSize.y, least.y + (outer.bottom - outer.top) - client.bottom);
+    return result;
   } else {
     return m.Default();
   }

@@ -1,7 +1,8 @@
 // Message boxes as GTK dialogs, and the one way every GTK dialog of the
 // display is run: without GTK's own loop, the layer's modal loop running
-// meanwhile (timers fire, windows paint), until the user has answered it;
-// once it closes, the window that was active takes the keyboard back.
+// meanwhile (timers fire, windows paint), until the user has answered it or
+// it is gone; once it closes, the window that was active takes the keyboard
+// back.
 // (Dialogs built from descriptors are windows of the layer, drawn by its own
 // controls, shown like any other window.)
 
@@ -66,6 +67,15 @@ void OnResponse(GtkDialog*, gint response, gpointer data) {
   if (running->answers(response)) running->response = response;
 }
 
+// GTK destroys a dialog whose X window went from outside (another client's
+// XDestroyWindow, a window manager that crashed holding it) without a
+// response: the dialog ends as closed, which a box answers as unanswered
+// and a chooser or print dialog as a cancel. Nobody can answer it any more.
+void OnDestroyed(GtkWidget*, gpointer data) {
+  auto* running = static_cast<Running*>(data);
+  if (!running->response) running->response = GTK_RESPONSE_DELETE_EVENT;
+}
+
 }  // namespace
 
 GtkWindow* ZxOwnerWindow(HWND owner) {
@@ -78,6 +88,7 @@ std::optional<gint> ZxRunDialog(GtkWidget* dialog, bool showAll, const std::func
   g_object_set_data(G_OBJECT(dialog), kReturnToKey, GetActiveWindow());
   Running running{answers, std::nullopt};
   g_signal_connect(dialog, "response", G_CALLBACK(OnResponse), &running);
+  g_signal_connect(dialog, "destroy", G_CALLBACK(OnDestroyed), &running);
   const uintptr_t token = state.nextToken++;
   state.dialogs.push_back(ZxOpenDialog{token, GTK_WIDGET(g_object_ref(dialog))});
   if (showAll)

@@ -349,8 +349,8 @@ TEST_F(GtkDisplayTest, AMessageBoxAnswerReturnsToItsCallerWhileATimerKeepsFiring
 }
 
 // A Yes/No box has no Cancel, yet Escape and the window manager close it
-// all the same: closed, it answers as a box nobody answered does (No), and
-// the caller goes on. A box that stays unanswered for long after it went is
+// all the same, and another program may destroy its window: closed or gone,
+// it answers as a box nobody answered does (No), and the caller goes on. A box that stays unanswered for long after it went is
 // ended by a quit (which answers it too), so the test fails rather than
 // waits for good.
 TEST_F(GtkDisplayTest, AYesNoBoxClosedByEscapeOrTheWindowManagerAnswersNo) {
@@ -361,6 +361,7 @@ TEST_F(GtkDisplayTest, AYesNoBoxClosedByEscapeOrTheWindowManagerAnswersNo) {
   const Case cases[] = {
       {"Escape", [] { return ZxProbe::FocusOpenDialog() && ZxProbe::PressKey("Escape"); }},
       {"the window manager's close", [] { return ZxProbe::CloseBoxFromDisplay(); }},
+      {"its window destroyed by another program", [] { return ZxProbe::DestroyOpenDialogFromAnotherClient(); }},
   };
   frame->boxStyle = MB_YESNO | MB_ICONQUESTION;
   for (const Case& c : cases) {

@@ -7,11 +7,13 @@
 // and a zoom keeps the image point under that centre where it was.
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 
 #include "foundation/ZcNumeric.h"
 #include "platform/win32/User32.h"
+#include "ui/extra/view/ZcImageViewer.h"
 #include "ui/extra/view/ZcImageWindow.h"
 
 namespace {
@@ -179,6 +181,10 @@ void ZcImageWindow::SetZoom(double zoom, bool redraw) {
 // not at once: the notches of a fast turn arrive together and only the last
 // placement is drawn.
 void ZcImageWindow::OnMouseWheel(uint32_t /*keys*/, int32_t delta, const ZcPoint& /*point*/) {
+  // A picture area of no height or width places no picture, so no picture
+  // point could stay at its centre: a turn there changes nothing, and the
+  // picture is where it was once the area has room again.
+  if (DisplayImage() && std::isinf(ZoomBound())) return;
   const double zoom = Zoom();
   double next = (delta + kWheelBase) * zoom * kWheelPerDelta;
   if (delta < 0 && next < 1.0) next = 1.0;
@@ -186,6 +192,13 @@ void ZcImageWindow::OnMouseWheel(uint32_t /*keys*/, int32_t delta, const ZcPoint
   if (next >= zoom - kUnchangedZoom && next <= zoom + kUnchangedZoom) return;
   SetZoom(static_cast<float>(next), false);
   InvalidateAll(false);
+  ReportZoom();
+}
+
+void ZcImageWindow::ReportZoom() {
+  // Only a window that takes the view's zoom requests has the view's slider.
+  if (ZoomEvent().Value() == kNilID || !DisplayImage() || !TheImageViewer()) return;
+  TheImageViewer()->FollowZoom(Zoom());
 }
 
 void ZcImageWindow::ZoomToRect(const ZcRect& rect, bool /*redraw*/) {
@@ -196,6 +209,7 @@ void ZcImageWindow::ZoomToRect(const ZcRect& rect, bool /*redraw*/) {
   const double last = HExtent().Value() - HSpan().Value();
   if (HPos().Value() > last) HPos().SetValue(last > 0.0 ? last : 0.0);
   SetShown(true);
+  ReportZoom();
 }
 
 void ZcImageWindow::UpdateZoom(bool /*redraw*/) {
@@ -205,6 +219,7 @@ void ZcImageWindow::UpdateZoom(bool /*redraw*/) {
   if (ShowHScroll().Value()) ShowBar(NativeWindow(), SB_HORZ, true);
   if (ShowVScroll().Value()) ShowBar(NativeWindow(), SB_VERT, true);
   SetShown(true);
+  ReportZoom();
 }
 
 void ZcImageWindow::OnVScroll(int32_t request, int32_t position, intptr_t extra) {

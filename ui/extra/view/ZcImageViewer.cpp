@@ -34,6 +34,10 @@ ZcPtr<ZcEventData> FloatReply(double value) {
   return ZcPtr<ZcEventData>::Adopt(new (std::nothrow) ZcFloatEventData(value));
 }
 
+// The slider value of a zoom factor over the fitted picture: the slider's
+// 0 to 100 stand for 1 to 5 times the fitted size.
+double SliderValueOf(double zoom) { return (zoom - 1.0) * 100.0 * 0.25; }
+
 }  // namespace
 
 ZcPtr<ZcImageViewer>& TheImageViewer() {
@@ -180,6 +184,11 @@ void ZcImageViewer::ActualSize() {
   // An image far taller than wide fits to no width at all: there is no
   // slider value for it.
   if (fitted.x == 0) return;
-  const double value = (static_cast<double>(image.x) / static_cast<double>(fitted.x) - 1.0) * 100.0 * 0.25;
+  const double value = SliderValueOf(static_cast<double>(image.x) / static_cast<double>(fitted.x));
   Notify(ZcFourCC("IMzo"), nullptr, new ZcFloatEventData(value));
+}
+
+void ZcImageViewer::FollowZoom(double zoom) {
+  // Sent as the viewer's own, so the viewer does not hand it on as a zoom.
+  Notify(ZcFourCC("IMzo"), this, new ZcFloatEventData(SliderValueOf(zoom)));
 }

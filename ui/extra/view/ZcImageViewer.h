@@ -37,6 +37,11 @@ class ZcImageViewer : public ZcInlineSerialization, public ZcEventRecipient {
 
   const ZcPtr<ZcImage>& Image() const { return m_Image; }
 
+  // Moves the zoom slider to a factor the image window took by itself (the
+  // wheel, a zoom box, a step), without the slider's value coming back as a
+  // zoom request. Past the slider's end the knob stays at its end.
+  void FollowZoom(double zoom);
+
   static ZcStreamable* Factory();
   // Hook of hook list 2: registers "ZcImageViewer" when starting; never vetoes.
   static bool RegisterClass(bool starting);

@@ -8,7 +8,8 @@
 //
 // Every zoom change made through this class (the wheel, SetZoom, the steps,
 // a zoom onto a rectangle and the base's ZoomEvent branch, which calls the
-// virtual SetZoom) ends by bringing the scroll bars in line.
+// virtual SetZoom) ends by bringing the scroll bars in line; those the
+// window makes by itself move the view's zoom slider too.
 
 #include <cstdint>
 #include <vector>
@@ -53,7 +54,8 @@ class ZcImageWindow : public ZcWin {
   void UpdateScrollBars() override;
   // The factor as a 32-bit real; without an image 1.0 and nothing else.
   void SetZoom(double zoom, bool redraw) override;
-  // z × (1 + delta / 2000), never below 1.0 on a turn toward the user.
+  // z × (1 + delta / 2000), never below 1.0 on a turn toward the user;
+  // nothing while the window has no room to place the picture.
   void OnMouseWheel(uint32_t keys, int32_t delta, const ZcPoint& point) override;
   // The base zoom without its repaint, the bars, then shown and marked whole.
   void ZoomToRect(const ZcRect& rect, bool redraw) override;
@@ -117,12 +119,16 @@ class ZcImageWindow : public ZcWin {
   // false puts the saved values back. Locks are not counted.
   void SetLocked(bool locked);
   // The largest factor that keeps the zoomed image rectangle within the
-  // bound on either side (at least 1.0); none without a fitted rectangle.
+  // bound on either side (at least 1.0); infinity without a fitted
+  // rectangle (a window of no height or width).
   double ZoomBound();
   // Keeps the zoomed image rectangle within the bound on either side.
   void HoldZoomWithinBound();
   // The whole window marked, invalidated without erasing and painted.
   void RepaintScrolled();
+  // A zoom the window made by itself (the wheel, a zoom box, a step) told to
+  // the view's zoom slider, which follows it.
+  void ReportZoom();
   // Sends the action under MouseMoveEvent (nothing when it is 0, which
   // counts as not handled) and tells whether the reply lets it count as
   // handled. A point of null is the overlay's (0, 0) in both coordinates.

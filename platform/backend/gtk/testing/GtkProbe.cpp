@@ -253,6 +253,18 @@ bool CloseBoxFromDisplay() {
   return true;
 }
 
+bool DestroyOpenDialogFromAnotherClient() {
+  GtkWidget* dialog = InnermostDialog();
+  GdkWindow* window = dialog ? gtk_widget_get_window(dialog) : nullptr;
+  if (window == nullptr || !gtk_widget_get_mapped(dialog)) return false;
+  Display* other = XOpenDisplay(DisplayString(GDK_DISPLAY_XDISPLAY(gtk_widget_get_display(dialog))));
+  if (other == nullptr) return false;
+  XDestroyWindow(other, GDK_WINDOW_XID(window));
+  XSync(other, False);
+  XCloseDisplay(other);
+  return true;
+}
+
 bool SimulateKey(HWND topLevel, const char* gdkKeyName, bool press) {
   ZxSurface* s = ZxFindSurface(topLevel);
   const guint keyval = gdkKeyName ? gdk_keyval_from_name(gdkKeyName) : GDK_KEY_VoidSymbol;

@@ -78,6 +78,10 @@ std::string OpenBoxTitle();
 std::string OpenBoxText();
 bool PressBoxButton(int id);
 bool CloseBoxFromDisplay();
+// Destroys the innermost open box or dialog's X window through a connection
+// of its own to the X server, as another program (or a window manager that
+// crashed) can; false while there is none or it has no X window yet.
+bool DestroyOpenDialogFromAnotherClient();
 
 // Real input through the X server's test extension, as a user's: a key by
 // its GDK name ("KP_Enter", "Control_R", "q") going down or up, and a click
