@@ -1,6 +1,7 @@
 // The animation loader and its GIF reader on files written by giflib: the
 // canvas, mask and palette of each frame, controls, disposal, interlacing,
-// the switch to 32 bits, damaged files and the loader's reports.
+// the switch to 32 bits, damaged files, image data that ends before its
+// image does and the loader's reports.
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 #include "foundation/ZcMemoryStream.h"
 #include "tests/codecs/common/support/GifTestFiles.h"
 #include "tests/support/PictureClearLog.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
@@ -396,6 +398,98 @@ TEST(AnimGifReader, FileEndsWithoutTrailerOrInsideABlock) {
   EXPECT_EQ(Load(MakeGifFile(file), withTrailer), 1);
   EXPECT_EQ(withTrailer.frames.size(), 2u);
 }
+
+// Image data whose codes end (with the end code or without) before the
+// image's pixels do: the image is delivered as far as its data went, the
+// rest of its rectangle as the canvas had it, and the read ends there, not
+// a success. Codes that fill the image and then end without the end code
+// are whole, with the warning in the message log. Nothing reaches the
+// standard output.
+struct CutDataCase {
+  std::string name;
+  GifTestFile file;
+  std::vector<std::vector<uint8_t>> data;  // each image's data, by hand
+  int32_t result;
+  size_t frames;
+  std::vector<uint8_t> mask;           // of the last frame delivered
+  std::vector<GifTestColour> colours;  // of its drawn pixels, row by row
+  std::string logged;
+};
+
+std::vector<CutDataCase> CutDataCases() {
+  const std::vector<GifTestColour> global = DistinctColours(4, 10);
+  const std::vector<uint8_t> still = {1, 2, 3, 1, 2, 3};
+  const auto stillFile = [&](bool interlaced) {
+    GifTestFile file;
+    file.width = interlaced ? 1 : 3;
+    file.height = interlaced ? 6 : 2;
+    file.globalTable = global;
+    GifTestFrame f = Image(0, 0, file.width, file.height, 0);
+    f.indices = still;
+    f.interlaced = interlaced;
+    file.frames = {f};
+    return file;
+  };
+  const std::vector<uint8_t> firstFour(still.begin(), still.begin() + 4);
+  // Two frames on a 2 x 1 canvas: the second, with colours of its own, ends
+  // after its left pixel; its right pixel still shows the first frame's
+  // colour, whose palette entry the second frame's colours must not take.
+  GifTestFile over;
+  over.width = 2;
+  over.height = 1;
+  over.globalTable = global;
+  GifTestFrame second = Image(0, 0, 2, 1, 0);
+  second.localTable = DistinctColours(2, 100);
+  over.frames = {Image(0, 0, 2, 1, 1), second};
+  const std::string noEnd = "Warning: last code wasn't EOI\r\n";
+  return {
+      {"NoEndCodeBeforeTheLastPixel", stillFile(false), {GifLiteralImageData(firstFour, 7, false)}, 0, 1,
+       {1, 1, 1, 1, 0, 0}, {global[1], global[2], global[3], global[1]}, noEnd},
+      {"EndCodeBeforeTheLastPixel", stillFile(false), {GifLiteralImageData(firstFour, 2)}, 0, 1,
+       {1, 1, 1, 1, 0, 0}, {global[1], global[2], global[3], global[1]}, ""},
+      {"NoCodeAfterTheClearCode", stillFile(false), {GifLiteralImageData({}, 7, false)}, 0, 1,
+       {0, 0, 0, 0, 0, 0}, {}, noEnd},
+      // Stream rows 0, 1 and 2 are rows 0, 4 and 2.
+      {"InterlacedRowsInTheirPasses", stillFile(true), {GifLiteralImageData({1, 2, 3}, 7, false)}, 0, 1,
+       {1, 0, 1, 0, 1, 0}, {global[1], global[3], global[2]}, noEnd},
+      {"OverAnEarlierFrame", over, {GifLiteralImageData({1, 1}, 2), GifLiteralImageData({0}, 2)}, 0, 2, {1, 1},
+       {second.localTable[0], global[1]}, ""},
+      {"NoEndCodeAfterTheLastPixel", stillFile(false), {GifLiteralImageData(still, 7, false)}, 1, 1,
+       {1, 1, 1, 1, 1, 1}, {global[1], global[2], global[3], global[1], global[2], global[3]}, noEnd},
+  };
+}
+
+class CutData : public testing::TestWithParam<CutDataCase> {};
+
+TEST_P(CutData, TheImageIsDeliveredAsFarAsItsDataWent) {
+  const CutDataCase& c = GetParam();
+  ZcShellCapture shell;
+  std::vector<uint8_t> bytes = MakeGifFile(c.file);
+  for (size_t k = 0; k < c.data.size(); ++k) bytes = WithGifImageData(bytes, static_cast<int32_t>(k), c.data[k]);
+  Recording r;
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(Load(bytes, r), c.result);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  ASSERT_EQ(r.frames.size(), c.frames);
+  const Frame& f = r.frames.back();
+  EXPECT_EQ(f.mask, c.mask);
+  std::vector<uint32_t> colours;
+  for (int32_t y = 0; y < f.height; ++y) {
+    for (int32_t x = 0; x < f.width; ++x) {
+      if (f.mask[static_cast<size_t>(y * f.width + x)]) colours.push_back(f.Colour(x, y));
+    }
+  }
+  std::vector<uint32_t> expected;
+  for (const GifTestColour& colour : c.colours) expected.push_back(Word(colour));
+  EXPECT_EQ(colours, expected);
+  EXPECT_EQ(shell.Log().Std(), c.logged);
+  if (c.result == 0) {
+    EXPECT_STREQ(AnimLastError(), "Compressed data ends before the image is complete");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Images, CutData, testing::ValuesIn(CutDataCases()),
+                         [](const testing::TestParamInfo<CutDataCase>& info) { return info.param.name; });
 
 TEST(AnimGifReader, AStartCallbackAnsweringZeroStopsBeforeAnyFrame) {
   GifTestFile file;
