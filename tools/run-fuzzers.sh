@@ -17,7 +17,9 @@
 # corpus (tests/codecs/<folder>/corpus/) and its regressions (FuzzWaveRead:
 # the wave-* files of tests/codecs/more/corpus/; FuzzCineonRead: its cin-*
 # and dpx-* files; FuzzPcdRead: its pcd-* pack and cuts of it inside the
-# header, the Base/4 and the Base levels; FuzzFlicDecode, FuzzFlicRead and FuzzFlicAppend: its flic-* files); CodecChoice with every
+# header, the Base/4 and the Base levels; FuzzFlicDecode, FuzzFlicRead and FuzzFlicAppend: its flic-* files,
+# FuzzFlicAppend also with its own seed in fuzz/codecs/more/corpus/FuzzFlicAppend/, a
+# one-frame 8 x 8 file of depth 8, the only kind it appends to); CodecChoice with every
 # format's of the common corpus; FuzzExifRead with the Exif corpus
 # (corpus/exif/); FuzzTiffStrips with the compressed strips of the
 # TIFF files; FuzzAnimLoad with the GIF files and its own seeds in
