@@ -71,8 +71,13 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
     // SGI: our reader reads three channels (the picture's colours); a
     // fourth, which MagickCore takes as alpha, is not read (SgiCodecTest's
     // "a fourth channel is not read").
-    {"sgi", "magick", {"sgi-im-rgba-17x13.sgi", "sgi-im-rgba-1x1.sgi", "sgi-im-rgba-257x3.sgi", "sgi-im-rgba-33x7.sgi"},
+    {"sgi", "magick", {"sgi-im-rgba-17x13.sgi", "sgi-im-rgba-1x1.sgi", "sgi-im-rgba-257x3.sgi", "sgi-im-rgba-33x7.sgi",
+      "four channels"},
      DifferenceKind::kAlphaIgnored, 0, "our SGI reader reads three channels: a fourth channel is not read"},
+    // SGI: any storage but 0 is run-length to our reader (SgiCodecTest's
+    // "storage 2 is run-length too"); MagickCore calls the header improper.
+    {"sgi", "magick", {"storage 2"}, DifferenceKind::kOursWholeWhereReferenceDamaged, 0,
+     "our SGI reader takes every storage value but 0 as run-length"},
     // Utah RLE: MagickCore stops with "unable to read image data" on
     // pnmtorle's files with an alpha channel and on its one-pixel file;
     // rletopnm (the corpus' reference decodes) reads them whole, as ours.
