@@ -83,7 +83,10 @@ int32_t lzwd(const uint8_t* stream, int32_t length, uint8_t* out, int32_t capaci
   const int32_t endCode = clear + 1;
   const int32_t firstFree = clear + 2;
   for (int32_t c = 0; c < clear; ++c) suffix[c] = static_cast<uint8_t>(c);
-  s.nextFree = firstFree;
+  // Until the first literal the codes stand as after a clear code, which
+  // makes no entry: at a minimum code size of 1 the first free code is past
+  // the first width's codes, and only the code after that literal is wider.
+  s.nextFree = firstFree - 1;
 
   const auto finish = [](int32_t produced) {
     AnimScratchPut();
@@ -101,7 +104,9 @@ int32_t lzwd(const uint8_t* stream, int32_t length, uint8_t* out, int32_t capaci
   };
 
   // The first string is a literal; clear codes before it find the table as
-  // it starts, and an end code there ends an image of no pixels.
+  // it starts, and an end code there ends an image of no pixels. A literal
+  // is a palette index: above 255 (minimum code sizes 9 to 11 have such
+  // codes) it is damage.
   int32_t previous = AnimLzwGetCode(s);
   while (previous == clear) previous = AnimLzwGetCode(s);
   if (previous == endCode) return finish(0);
@@ -109,7 +114,8 @@ int32_t lzwd(const uint8_t* stream, int32_t length, uint8_t* out, int32_t capaci
     AnimGifLzwWarning("Warning: last code wasn't EOI");
     return finish(0);
   }
-  if (previous > clear) return fail();
+  if (previous > clear || previous > 255) return fail();
+  s.nextFree = firstFree;
   int32_t firstByte = previous;
   if (capacity < 1) return tooMuch(1);
   int32_t produced = 0;
@@ -153,6 +159,7 @@ int32_t lzwd(const uint8_t* stream, int32_t length, uint8_t* out, int32_t capaci
       if (prefix[walk] >= walk) return fail();
       walk = prefix[walk];
     }
+    if (walk > 255) return fail();
     firstByte = suffix[walk];
     stack[--top] = static_cast<uint8_t>(firstByte);
 

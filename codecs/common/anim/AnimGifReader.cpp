@@ -50,6 +50,8 @@ struct AnimGifState {
   // next small frame starts again.
   int64_t visible[256] = {};
   bool counted = true;
+  // An image had pixels whose index lies beyond its colour table.
+  bool damaged = false;
 };
 
 int32_t Le16(const uint8_t* p) { return p[0] | (p[1] << 8); }
@@ -75,7 +77,8 @@ bool AnimGifSkipBlocks(const uint8_t*& position, int64_t n, const uint8_t* end) 
 }
 
 // The parts of an image block: its colour table and where its data starts;
-// `next` is behind the block. False when the block does not fit in the data.
+// `next` is behind the block, or the end of the data when the data ends
+// inside the block's codes (`cut`). False when the data ends before them.
 struct AnimGifImageBlock {
   AnimGifRect rect;
   bool interlaced = false;
@@ -83,6 +86,7 @@ struct AnimGifImageBlock {
   int32_t tableCount = 0;
   const uint8_t* data = nullptr;
   const uint8_t* next = nullptr;
+  bool cut = false;
 };
 
 bool AnimGifParseImage(const uint8_t* block, const AnimGifState& state, AnimGifImageBlock& image) {
@@ -101,8 +105,9 @@ bool AnimGifParseImage(const uint8_t* block, const AnimGifState& state, AnimGifI
     image.tableCount = state.globalCount;
   }
   image.data = p;
-  if (!AnimGifSkipBlocks(p, 1, state.end)) return false;
-  image.next = p;
+  if (p >= state.end) return false;
+  image.cut = !AnimGifSkipBlocks(p, 1, state.end);
+  image.next = image.cut ? state.end : p;
   return true;
 }
 
@@ -346,6 +351,22 @@ bool AnimGifGoWide(AnimGifState& state) {
   return true;
 }
 
+// Pixels whose index lies beyond the image's colour table (`used` marks
+// the indices its drawn pixels hold) have no colour in the file: they are
+// left out as transparent ones are, the canvas keeping what it had there.
+// Their index becomes the frame's transparent one (an index beyond the
+// table), and the answer says that the image had such pixels.
+bool AnimGifLeaveOutIndicesBeyondTable(AnimGifState& state, int32_t tableCount, const uint8_t* used, AnimGifFrame& f) {
+  if (tableCount >= 256 || std::none_of(used + tableCount, used + 256, [](uint8_t u) { return u != 0; })) return false;
+  const bool ownHole = f.transparent >= 0 && f.transparent < tableCount;
+  const uint8_t hole = static_cast<uint8_t>(ownHole ? f.transparent : tableCount);
+  for (int64_t i = 0; i < f.given; ++i) {
+    if (state.indices[i] >= tableCount) state.indices[i] = hole;
+  }
+  f.transparent = hole;
+  return true;
+}
+
 // kCut: the image was delivered, but its data ended before its pixels did.
 enum class ImageOutcome { kGoOn, kStop, kDataEnds, kCut };
 
@@ -359,15 +380,17 @@ ImageOutcome gifimage32(AnimFrameCallback frame, void* userData, const uint8_t*&
   f.rect = r;
   f.interlaced = image.interlaced;
   f.transparent = control != nullptr && (control[3] & 1) ? control[6] : -1;
-  const int32_t transparent = f.transparent;
 
   // Before the first frame the canvas and mask are as allocated: zero.
+  // Disposal 2 (to the background) and 3 (to the picture before) clear the
+  // previous image's rectangle, with a transparent colour or without:
+  // restoring is taken as clearing, no earlier canvas being kept. The
+  // reserved methods 4 to 7 leave the image in place, as 0 and 1 do.
   bool disposed = false;
   AnimGifRect cleared;
-  if (state.frames > 0 && state.previousControl != nullptr && (state.previousControl[3] & 1)) {
-    // Disposal 3 (restore) is taken as 2 (clear): no earlier canvas is kept.
+  if (state.frames > 0 && state.previousControl != nullptr) {
     const int32_t disposal = (state.previousControl[3] >> 2) & 7;
-    if (disposal >= 2) {
+    if (disposal == 2 || disposal == 3) {
       cleared = AnimGifReadRect(state.previousDescriptor + 1);
       AnimGifDispose(state, cleared);
       disposed = true;
@@ -378,10 +401,15 @@ ImageOutcome gifimage32(AnimFrameCallback frame, void* userData, const uint8_t*&
   const int32_t given = gifdecodeframe(image.data, state.end, state.indices, pixels);
   if (given < 0) return ImageOutcome::kStop;
   f.given = given;
+  uint8_t used[256] = {};
+  for (int32_t i = 0; i < given; ++i) {
+    if (state.indices[i] != f.transparent) used[state.indices[i]] = 1;
+  }
+  if (AnimGifLeaveOutIndicesBeyondTable(state, image.tableCount, used, f)) state.damaged = true;
+  const int32_t transparent = f.transparent;
 
   if (!state.wide) {
     uint8_t kept[256] = {};
-    uint8_t used[256] = {};
     uint8_t map[256];
     for (int32_t i = 0; i < 256; ++i) map[i] = static_cast<uint8_t>(i);
     const bool small = int64_t{pixels} * 2 < static_cast<int64_t>(state.canvasWidth) * state.canvasHeight;
@@ -390,9 +418,6 @@ ImageOutcome gifimage32(AnimFrameCallback frame, void* userData, const uint8_t*&
       AnimGifPaint8(state, f, kept, 0);
     }
     if (!small) state.counted = false;
-    for (int32_t i = 0; i < given; ++i) {
-      if (state.indices[i] != transparent) used[state.indices[i]] = 1;
-    }
     if (AnimGifMergePalette(state.palette, kept, image.table, used, image.tableCount, map)) {
       AnimGifPaint8(state, f, map, 1);
     } else if (!AnimGifGoWide(state)) {
@@ -400,7 +425,6 @@ ImageOutcome gifimage32(AnimFrameCallback frame, void* userData, const uint8_t*&
     }
   }
   if (state.wide) {
-    // Indices beyond the frame's colour table show black.
     uint32_t words[256] = {};
     if (image.table != nullptr) AnimGifPaletteWords(words, image.table, image.tableCount);
     AnimGifPaint32(state, f, words);
@@ -437,7 +461,7 @@ ImageOutcome gifimage32(AnimFrameCallback frame, void* userData, const uint8_t*&
     AnimErrorText("Compressed data ends before the image is complete");
     return ImageOutcome::kCut;
   }
-  return ImageOutcome::kGoOn;
+  return image.cut ? ImageOutcome::kDataEnds : ImageOutcome::kGoOn;
 }
 
 void FreeCanvases(AnimGifState& state) {
@@ -524,5 +548,9 @@ int32_t animfromgif(const uint8_t* data, int32_t size, AnimStartCallback start, 
 
   if (scratchTaken) AnimScratchPut();
   FreeCanvases(state);
+  if (success && state.damaged) {
+    AnimErrorText("Image data uses colours its colour table does not have");
+    return 0;
+  }
   return success && trailerSeen ? 1 : 0;
 }

@@ -121,6 +121,13 @@ std::vector<LzwCase> LzwCases() {
       {"StringCodeFirst", At(3, {4, 6, 5}), 3, 16, -1, {}, "", "Bad compressed data"},
       {"ClearCodesInARow", At(3, {4, 4, 1, 4, 4, 2, 5}), 3, 16, 2, {1, 2}, "", ""},
       {"ClearThenEnd", At(3, {4, 1, 4, 5, 2}), 3, 16, 1, {1}, "", ""},
+      // Size 1: clear 2, end 3, first free 4; each code after a literal that
+      // follows a clear is 3 bits wide.
+      {"Size1LiteralsBetweenClears", Join(Join(At(2, {2, 1}), At(3, {2})), Join(At(2, {0}), At(3, {3}))), 2, 2, 2,
+       {1, 0}, "", ""},
+      // Minimum code size 9: a literal above 255 is no palette index.
+      {"LiteralAbove255First", At(10, {512, 300, 513}), 10, 16, -1, {}, "", "Bad compressed data"},
+      {"LiteralAbove255Later", At(10, {512, 7, 300, 513}), 10, 16, -1, {7}, "", "Bad compressed data"},
   };
 }
 

@@ -216,8 +216,10 @@ TEST(AnimGifReader, InterlacedRowsGoInTheInterlaceOrder) {
   }
 }
 
-// Frame 1 paints the left pixel, frame 2 (with the control below) the right
-// one; frame 3 covers neither. What frame 3 shows of the earlier pixels.
+// Frame 1 (with the control below) paints the left pixel, frame 2 the right
+// one: what frame 2 shows of the left pixel. Disposal 2 and 3 clear it,
+// with a transparent colour or without; the others, the reserved 4 to 7
+// among them, keep it.
 struct DisposalCase {
   std::string name;
   int32_t disposal;
@@ -227,7 +229,7 @@ struct DisposalCase {
 
 class Disposal : public testing::TestWithParam<DisposalCase> {};
 
-TEST_P(Disposal, ThePreviousRectangleIsClearedOnlyWithATransparentColour) {
+TEST_P(Disposal, TwoAndThreeClearThePreviousRectangle) {
   const DisposalCase& c = GetParam();
   GifTestFile file;
   file.width = 3;
@@ -251,8 +253,11 @@ TEST_P(Disposal, ThePreviousRectangleIsClearedOnlyWithATransparentColour) {
 INSTANTIATE_TEST_SUITE_P(Methods, Disposal,
                          testing::Values(DisposalCase{"None", 0, true, true}, DisposalCase{"Keep", 1, true, true},
                                          DisposalCase{"Clear", 2, true, false},
-                                         DisposalCase{"ClearWithoutTransparency", 2, false, true},
-                                         DisposalCase{"RestoreActsAsClear", 3, true, false}),
+                                         DisposalCase{"ClearWithoutTransparency", 2, false, false},
+                                         DisposalCase{"RestoreActsAsClear", 3, true, false},
+                                         DisposalCase{"RestoreWithoutTransparency", 3, false, false},
+                                         DisposalCase{"Reserved4Keeps", 4, true, true},
+                                         DisposalCase{"Reserved7Keeps", 7, true, true}),
                          [](const testing::TestParamInfo<DisposalCase>& info) { return info.param.name; });
 
 TEST(AnimGifReader, TransparentPixelsKeepTheColoursUnderThem) {
@@ -373,8 +378,9 @@ TEST(AnimGifReader, MoreThan256ColoursSwitchTo32BitsForTheRestOfTheFile) {
   EXPECT_EQ(r.frames[2].mask[256 + 2], 0);
 }
 
-// Data that ends before the trailer delivers the frames it holds, but the
-// load is not a success: what followed is lost.
+// Data that ends before the trailer delivers the frames it holds, the last
+// as far as its codes went, but the load is not a success: what followed is
+// lost.
 TEST(AnimGifReader, FileEndsWithoutTrailerOrInsideABlock) {
   GifTestFile file;
   file.width = 2;
@@ -387,11 +393,23 @@ TEST(AnimGifReader, FileEndsWithoutTrailerOrInsideABlock) {
   EXPECT_EQ(Load(bytes, whole), 0);
   EXPECT_EQ(whole.frames.size(), 2u);
 
-  // Cut inside the second image's data: the first frame only.
-  bytes.resize(bytes.size() - 3);
+  // Cut inside the second image's codes (its 2-byte sub-block and the
+  // block that ends the chain are missing a byte each): the first frame,
+  // and the second as far as its data went.
+  bytes.resize(bytes.size() - 2);
   Recording cut;
   EXPECT_EQ(Load(bytes, cut), 0);
-  EXPECT_EQ(cut.frames.size(), 1u);
+  ASSERT_EQ(cut.frames.size(), 2u);
+  EXPECT_EQ(cut.frames[1].Colour(0, 0), Word(file.globalTable[1]));
+  EXPECT_STREQ(AnimLastError(), "Compressed data ends before the image is complete");
+
+  // Cut right behind the second image's descriptor: the first frame only.
+  size_t descriptor = bytes.size() - 1;
+  while (bytes[descriptor] != 0x2C) --descriptor;
+  bytes.resize(descriptor + 10);
+  Recording noData;
+  EXPECT_EQ(Load(bytes, noData), 0);
+  EXPECT_EQ(noData.frames.size(), 1u);
 
   file.trailer = true;
   Recording withTrailer;
@@ -490,6 +508,63 @@ TEST_P(CutData, TheImageIsDeliveredAsFarAsItsDataWent) {
 
 INSTANTIATE_TEST_SUITE_P(Images, CutData, testing::ValuesIn(CutDataCases()),
                          [](const testing::TestParamInfo<CutDataCase>& info) { return info.param.name; });
+
+// Indices beyond an image's colour table have no colour in the file: those
+// pixels are left out as transparent ones (the canvas keeps what it had),
+// the frame's transparent index standing for them, and the read goes on to
+// the end but is not a success. A transparent index beyond the table is no
+// such damage.
+TEST(AnimGifReader, IndicesBeyondTheColourTableAreLeftOut) {
+  const std::vector<GifTestColour> two = DistinctColours(2, 10);
+  GifTestFile still;
+  still.width = 4;
+  still.height = 1;
+  still.globalTable = two;
+  still.frames = {Image(0, 0, 4, 1, 0)};
+  GifTestFile over = still;
+  GifTestFrame second = Image(0, 0, 4, 1, 0);
+  second.localTable = DistinctColours(2, 100);
+  over.frames.push_back(second);
+  GifTestFile hole = still;
+  hole.frames[0].control = true;
+  hole.frames[0].transparent = 3;
+  const struct {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    int32_t result;
+    int32_t transparentIndex;
+    std::vector<uint8_t> mask;
+    std::vector<GifTestColour> colours;  // of the drawn pixels
+  } cases[] = {
+      {"a still", WithGifImageData(MakeGifFile(still), 0, GifLiteralImageData({1, 2, 0, 3}, 2)), 0, 2,
+       {1, 0, 1, 0}, {two[1], two[0]}},
+      {"over an earlier image",
+       WithGifImageData(MakeGifFile(over), 1, GifLiteralImageData({3, 1, 2, 0}, 2)), 0, 2, {1, 1, 1, 1},
+       {two[0], second.localTable[1], two[0], second.localTable[0]}},
+      {"a transparent index beyond the table",
+       WithGifImageData(MakeGifFile(hole), 0, GifLiteralImageData({1, 3, 0, 3}, 2)), 1, 3, {1, 0, 1, 0},
+       {two[1], two[0]}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Recording r;
+    EXPECT_EQ(Load(c.bytes, r), c.result);
+    ASSERT_FALSE(r.frames.empty());
+    const Frame& f = r.frames.back();
+    EXPECT_EQ(f.transparentIndex, c.transparentIndex);
+    EXPECT_EQ(f.mask, c.mask);
+    std::vector<uint32_t> colours;
+    for (int32_t x = 0; x < f.width; ++x) {
+      if (f.mask[static_cast<size_t>(x)]) colours.push_back(f.Colour(x, 0));
+    }
+    std::vector<uint32_t> expected;
+    for (const GifTestColour& colour : c.colours) expected.push_back(Word(colour));
+    EXPECT_EQ(colours, expected);
+    if (c.result == 0) {
+      EXPECT_STREQ(AnimLastError(), "Image data uses colours its colour table does not have");
+    }
+  }
+}
 
 TEST(AnimGifReader, AStartCallbackAnsweringZeroStopsBeforeAnyFrame) {
   GifTestFile file;

@@ -216,6 +216,39 @@ TEST(GifCodecRead, MoreThan256ColoursGiveA32BitImage) {
   EXPECT_EQ(image->GetPixelRgba32(200, 0).red, 200);
 }
 
+// The reader knows the versions 87a and 89a; any other is refused with its
+// name, before anything is read.
+TEST(GifCodecRead, AVersionOtherThan87aOr89aIsRefused) {
+  const std::vector<uint8_t> gif = MakeGifFile(Still(3, 2));
+  const struct {
+    const char* version;
+    const char* title;  // empty: read
+  } cases[] = {
+      {"87a", ""},
+      {"89a", ""},
+      {"88a", "GIF version 88a is not supported"},
+      {"90b", "GIF version 90b is not supported"},
+      {"8\x01" "a", "GIF version 8?a is not supported"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.version);
+    ZcShellCapture shell;
+    std::vector<uint8_t> bytes = gif;
+    std::copy(c.version, c.version + 3, bytes.begin() + 3);
+    bool answer = false;
+    const ZcPtr<ZcImage> image = ReadGif(bytes, nullptr, &answer);
+    const bool read = *c.title == '\0';
+    EXPECT_EQ(answer, read);
+    EXPECT_EQ(static_cast<bool>(image), read);
+    if (read) {
+      EXPECT_TRUE(shell.Shown().empty());
+      continue;
+    }
+    ASSERT_EQ(shell.Shown().size(), 1u);
+    EXPECT_EQ(shell.Shown()[0].title.Std(), c.title);
+  }
+}
+
 TEST(GifCodecRead, NoGifDataGivesNothing) {
   ZcPtr<ZcStreamingInfo> info = ZcMake<ZcStreamingInfo>();
   info->frameCount = 7;

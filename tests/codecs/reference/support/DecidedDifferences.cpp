@@ -43,6 +43,66 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
      DifferenceKind::kCodeTable, 90,
      "ours turns the 10-bit codes into linear light through the printing-density table (reference black 95, "
      "white 835); MagickCore shows the codes as they are"},
+    // GIF: ours shows a file as its last frame composited on a screen grown
+    // to hold every image (AnimGifReader.h); a palette picture (palette
+    // frames without a transparent colour) cannot show the pixels no image
+    // drew, or a disposal cleared, as transparent, so they are the reader's
+    // own. The comparison's composite marks them.
+    {"gif", "giflib", {"gif-anim-gifsicle-beyond.gif", "an image past the screen's right edge",
+      "an image across the screen's bottom edge"},
+     DifferenceKind::kUncoveredScreen, 0,
+     "the screen no image covers, shown by ours through its palette picture"},
+    // GIF: the reserved disposal methods 4 to 7 leave the image in place in
+    // ours, stb_image and MagickCore; the comparison's composite clears for
+    // every method from 2 up, and marks what it clears.
+    {"gif", "giflib", {"disposal 4", "disposal 5", "disposal 6", "disposal 7"}, DifferenceKind::kUncoveredScreen, 0,
+     "reserved disposal methods: ours keeps the image, the composite clears it"},
+    // GIF: giflib refuses minimum code sizes above 8; stb_image and
+    // MagickCore read them, and so does ours while every literal is a
+    // palette index (one above 255 is refused).
+    {"gif", "giflib", {"LZW minimum code size 9", "LZW minimum code size 10", "LZW minimum code size 11"},
+     DifferenceKind::kOursWholeWhereReferenceDamaged, 0,
+     "giflib refuses LZW minimum code sizes 9 to 11, whose literals below 256 are palette indices"},
+    // GIF: a byte that starts no block is passed over, as stb_image and
+    // MagickCore pass it; giflib stops at the record type.
+    {"gif", "giflib", {"a stray byte before the image"}, DifferenceKind::kOursWholeWhereReferenceDamaged, 0,
+     "a byte between blocks that starts none is passed over (ours, stb_image, MagickCore)"},
+    // GIF: MagickCore and stb_image cut images off at the logical screen;
+    // ours grows the screen to hold them, so the sizes differ by design.
+    {"gif", "magick", {"gif-anim-gifsicle-beyond.gif", "an image past the screen's right edge",
+      "an image across the screen's bottom edge"},
+     DifferenceKind::kReferenceMisreads, 0,
+     "MagickCore cuts images off at the logical screen, which ours grows to hold them (sizes differ)"},
+    // GIF: MagickCore's coder refuses GIF data behind another program's
+    // 128-byte header, which ours finds (GifFindSignature).
+    {"gif", "magick", {"gif-at128.gif"}, DifferenceKind::kOursWholeWhereReferenceDamaged, 0,
+     "the GIF behind another program's 128-byte header, found by ours"},
+    // GIF: MagickCore takes a transparent index beyond the colour table as
+    // an invalid colour map index and shows its pixels in colour 0; they
+    // show nothing and need no colour (giflib and stb_image read the file
+    // whole, those pixels transparent, as ours).
+    {"gif", "magick", {"a transparent index past the table in the image"},
+     DifferenceKind::kOursWholeWhereReferenceDamaged, 0,
+     "a transparent index beyond the colour table needs no colour"},
+    {"gif", "magick", {"a transparent index past the table in the image"}, DifferenceKind::kReferenceMisreads, 0,
+     "MagickCore shows the pixels of a transparent index beyond the colour table in colour 0"},
+    // GIF: MagickCore refuses a file with an image block of width or height
+    // 0; ours, giflib and stb_image pass it over (it covers no pixel).
+    {"gif", "magick", {"an image of no pixels"}, DifferenceKind::kOursWholeWhereReferenceDamaged, 0,
+     "an image block of no pixels covers nothing"},
+    // GIF: at a minimum code size of 1 MagickCore widens its codes at
+    // another code than giflib, stb_image and ours, which agree.
+    {"gif", "magick", {"LZW minimum code size 1"}, DifferenceKind::kReferenceMisreads, 0,
+     "MagickCore decodes codes of minimum size 1 otherwise than giflib, stb_image and ours"},
+    {"gif", "stb", {"an image past the screen's right edge", "an image across the screen's bottom edge"},
+     DifferenceKind::kReferenceMisreads, 0,
+     "stb_image cuts images off at the logical screen, which ours grows to hold them (sizes differ)"},
+    // GIF: stb_image restores the area of an image disposed of to the
+    // background to what the screen showed before that image; ours, giflib
+    // and MagickCore clear it.
+    {"gif", "stb", {"gif-anim-gifsicle-transparent.gif", "gif-anim-im-dispose.gif"},
+     DifferenceKind::kReferenceMisreads, 0,
+     "stb_image restores disposal to the background as disposal to the picture before"},
     // Icons: ours lays the AND mask over a 32-bit entry's alpha, as icotool
     // does (the corpus' reference decodes); MagickCore takes the alpha alone.
     {"ico", "magick", {"ico-32bit-32.ico", "ico-multi.ico"}, DifferenceKind::kAlphaIgnored, 0,
