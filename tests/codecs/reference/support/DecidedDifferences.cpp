@@ -111,15 +111,18 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
     // run-length coded entries come out as noise.
     {"ico", "magick", {"ico-rle4.ico", "ico-rle8.ico"}, DifferenceKind::kReferenceMisreads, 0,
      "MagickCore ignores the compression of a bitmap entry (BI_RLE4, BI_RLE8)"},
-    // PCX of one bit: the header's 16-colour palette is all black in these
-    // files; pcxtoppm and ours show 0 black and 1 white, MagickCore the
-    // other way round.
+    // PCX of one bit in one plane: ours shows the header's first two
+    // colours (black and white where the two are alike, as writers that
+    // leave the map black mean), as pcxtoppm does; MagickCore shows bit 0
+    // as white and bit 1 as black whatever the header holds.
     {"pcx", "magick",
      {"pcx-pil-1-17x13.pcx", "pcx-pil-1-1x1.pcx", "pcx-pil-1-257x3.pcx", "pcx-pil-1-33x7.pcx",
       "pcx-ppmtopcx-1bit-17x13.pcx", "pcx-ppmtopcx-1bit-1x1.pcx", "pcx-ppmtopcx-1bit-257x3.pcx",
-      "pcx-ppmtopcx-1bit-33x7.pcx"},
+      "pcx-ppmtopcx-1bit-33x7.pcx", "1 bit", "width 8, 1 bit"},
      DifferenceKind::kReferenceMisreads, 0,
-     "one-bit PCX: MagickCore shows bit 0 as white where the writers (Pillow, ppmtopcx) and pcxtoppm mean black"},
+     "one-bit PCX: MagickCore shows bit 0 as white and bit 1 as black, whatever the header's two colours; ours "
+     "takes those colours, as pcxtoppm does (black and white where the writers, Pillow and ppmtopcx, leave them "
+     "alike)"},
     // PNG: MagickCore's coder takes the text chunk's claimed 2 GB at its
     // word (30 s and 2 GB of memory), whatever its resource limits.
     {"png", "magick", {"regressions/png/text-chunk-claiming-2-gb.png"}, DifferenceKind::kNotReadByReference, 0,
