@@ -4,19 +4,11 @@
 // interlacing, transparency, disposal, images reaching past the screen,
 // LZW minimum code sizes, codes cut with and without their end code, a file
 // cut inside an image, several images, extensions), each with what our
-// reader must answer. The reference checks hold every case against giflib,
-// stb_image and MagickCore.
+// reader must answer. The reference tests hold every case against giflib,
+// stb_image and MagickCore (RunFieldWalk).
 
-#include <cstdint>
-#include <string>
 #include <vector>
 
-struct GifWalkCase {
-  std::string name;
-  std::string bytes;
-  // What our reader must answer: "whole", "partial" or "refused" (the
-  // reference check's outcome names).
-  std::string ours;
-};
+#include "tests/codecs/reference/support/ReferenceAssertions.h"
 
-std::vector<GifWalkCase> GifFieldWalkCases();
+std::vector<FieldWalkCase> GifFieldWalkCases();
