@@ -370,7 +370,7 @@ TEST(FlicReadTest, AFirstFrameWithoutChunksIsFlatUnlessShorterThanItsHeader) {
       {"FRM Size 0", FlicMainHeader(spec) + FlicFrameHead(0, kFlicFrameMagic, 0), false},
       {"FRM Size 15", FlicMainHeader(spec) + FlicFrameHead(15, kFlicFrameMagic, 0), false},
       {"the regression case, FRM Size 0",
-       ZcReadTestFile(MoreCorpusFolder() + "/regressions/flic/first-frame-of-0-bytes-3000x3000-without-chunks.flc"),
+       ZcReadTestFile(MoreCorpusFolder() + "/regressions/flic/first-frame-of-0-bytes-1000x1000-without-chunks.flc"),
        false},
       {"FRM Size 16", FlicMainHeader(spec) + FlicFrameHead(16, kFlicFrameMagic, 0), true},
       {"FRM Size 20 with 4 bytes after the header",

@@ -298,12 +298,12 @@ skip = main_header(0xAF12, 1, 3000, 3000, 5) + frame([chunk(7, le16(1) + le16(0x
 open(os.path.join(regressions, "word-delta-3000x3000-one-line-only-a-skip.flc"), "wb").write(le32(len(skip)) + skip[4:])
 # A regression case, not in the manifest: a first frame header of no chunks
 # whose FRM Size, 0, is below its own 16 bytes, refused before anything is
-# made (at 20000 x 9999, 144 bytes made a black picture of 400 MB beside its
-# frame buffer before the frame read refused the frame). Kept at 3000 x
-# 3000 for the damage test, whose variants with a FRM Size of 16 or more
+# made (at 20000 x 10000, 144 bytes made a black picture of 200 MB beside
+# its frame buffer before the frame read refused the frame). Kept at 1000 x
+# 1000 for the damage test, whose variants with a FRM Size of 16 or more
 # are flat frames of that size.
-short_frame = main_header(0xAF12, 1, 3000, 3000, 5) + le32(0) + le16(0xF1FA) + le16(0) + bytes(8)
-open(os.path.join(regressions, "first-frame-of-0-bytes-3000x3000-without-chunks.flc"), "wb").write(
+short_frame = main_header(0xAF12, 1, 1000, 1000, 5) + le32(0) + le16(0xF1FA) + le16(0) + bytes(8)
+open(os.path.join(regressions, "first-frame-of-0-bytes-1000x1000-without-chunks.flc"), "wb").write(
     le32(len(short_frame)) + short_frame[4:])
 
 scratch = tempfile.mkdtemp()
