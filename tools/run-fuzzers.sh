@@ -17,7 +17,9 @@
 # corpus (tests/codecs/<folder>/corpus/) and its regressions (FuzzWaveRead:
 # the wave-* files of tests/codecs/more/corpus/; FuzzCineonRead: its cin-*
 # and dpx-* files; FuzzPcdRead: its pcd-* pack and cuts of it inside the
-# header, the Base/4 and the Base levels; FuzzFlicDecode, FuzzFlicRead and FuzzFlicAppend: its flic-* files); CodecChoice with every
+# header, the Base/4 and the Base levels; FuzzFlicDecode, FuzzFlicRead and FuzzFlicAppend: its flic-* files,
+# FuzzFlicAppend also with its own seed in fuzz/codecs/more/corpus/FuzzFlicAppend/, a
+# one-frame 8 x 8 file of depth 8, the only kind it appends to); CodecChoice with every
 # format's of the common corpus; FuzzExifRead with the Exif corpus
 # (corpus/exif/); FuzzTiffStrips with the compressed strips of the
 # TIFF files; FuzzAnimLoad with the GIF files and its own seeds in
@@ -27,6 +29,12 @@
 # fuzz/codecs/common/corpus/FuzzTiffNefRaw/ (a raw directory and its frame
 # each, behind the storage byte below and the byte that picks the byte
 # order).
+#
+# The differential targets (fuzz/codecs/reference/Diff<Reference>.cpp) read
+# each input with our codec choice and with one reference reader (libtiff,
+# giflib, stb_image, MagickCore) and abort where the tests' reference check
+# calls it a fault; they are seeded with the corpus files of the formats
+# their reference reads, and run only here, never in ./test.sh.
 #
 # The targets that read through FuzzOneRead (fuzz/codecs/common/
 # CodecFuzzSupport.h) take a first byte that picks the images' storage
@@ -65,6 +73,24 @@ for name in "${targets[@]}"; do
   done
   seeds=$(dirname "$source")/corpus/$name
   case "$source" in
+    "$root"/fuzz/codecs/reference/*)
+      # The differential targets: seeded with every file of both codec
+      # corpora (and their regressions) of the formats their reference
+      # reads, which the target itself lists.
+      seeds="$build/seeds/$name"
+      rm -rf "$seeds"
+      mkdir -p "$seeds"
+      for format in $("$build/fuzz/fuzz_$name" -list_formats); do
+        for corpus in "$root"/tests/codecs/common/corpus "$root"/tests/codecs/more/corpus; do
+          for file in "$corpus/$format"-* "$corpus/regressions/$format"/*; do
+            case "$file" in
+              *.pam | *.raw | *.json | *.sh | *"*"*) ;;
+              *) [ -f "$file" ] && cp "$file" "$seeds/" ;;
+            esac
+          done
+        done
+      done
+      ;;
     "$root"/fuzz/codecs/*)
       seeds="$build/seeds/$name"
       rm -rf "$seeds"

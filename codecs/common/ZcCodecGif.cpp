@@ -1,6 +1,7 @@
 #include "codecs/common/ZcCodecGif.h"
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "codecs/common/GifEncoder.h"
@@ -47,6 +48,22 @@ struct GifReadState {
 };
 
 int32_t GifBeginAnimation(void* /*userData*/, int32_t /*width*/, int32_t /*height*/, int32_t /*loops*/) { return 1; }
+
+// Whether the version behind the signature at `offset` is one the reader
+// knows, 87a or 89a; any other is refused with its name (bytes that are no
+// printable letter shown as "?").
+bool GifVersionTaken(ZcStream& stream, int32_t offset) {
+  // A file cut before its version is the loader's to judge.
+  if (stream.GetSize() < static_cast<uint32_t>(offset) + 6) return true;
+  const uint8_t* head = stream.Peek(static_cast<uint32_t>(offset) + 6);
+  if (head == nullptr) return true;
+  const std::string version(reinterpret_cast<const char*>(head) + offset + 3, 3);
+  if (version == "87a" || version == "89a") return true;
+  std::string shown;
+  for (const char c : version) shown += c >= 0x20 && c < 0x7F ? c : '?';
+  ShowMessage(ZcString("GIF version " + shown + " is not supported"), ZcString(), kMessageAlert, 0);
+  return false;
+}
 
 // More areas missed than this and the image is stored whole.
 constexpr size_t kMostMissedAreas = 16;
@@ -277,6 +294,7 @@ bool ZcCodecGif::Read(ZcStream& stream, ZcPtr<ZcStreamable>& result, ZcPtr<ZcStr
   }
   int32_t offset = 0;
   GifFindSignature(stream, offset);
+  if (!GifVersionTaken(stream, offset)) return false;
   ZcPoint screen;
   GifReadScreenSize(stream, screen, offset);
   stream.Seek(static_cast<uint32_t>(offset));

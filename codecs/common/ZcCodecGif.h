@@ -30,7 +30,9 @@ class ZcCodecGif : public ZcCodec {
   // frames without a transparent colour, else a 32-bit image whose alpha
   // shows which pixels the frames drew. With an info whose frameTarget is
   // set, every frame goes there, no earlier than its delay plus 0.08 s
-  // after the one before. Answers whether an image was read.
+  // after the one before. Answers true for a whole read; a partial one
+  // leaves what it read in `result` and answers false. A version other
+  // than 87a and 89a is refused ("GIF version 88a is not supported").
   bool Read(ZcStream& stream, ZcPtr<ZcStreamable>& result, ZcPtr<ZcStreamingInfo>& info,
             ZcProgressMgr* progress) override;
   // Writes the image as a single-image GIF87a file through a palette of at

@@ -1,10 +1,12 @@
 #include "codecs/common/anim/AnimGifLzw.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "codecs/common/anim/AnimLoader.h"
+#include "foundation/ZcShellServices.h"
+#include "foundation/ZcString.h"
 
 namespace {
 
@@ -52,20 +54,23 @@ int32_t AnimLzwGetCode(LzwState& s) {
   return code;
 }
 
+// The decoder's warnings go to the program's message log: a caller reading
+// the standard output (a tool printing what it identified) never sees them.
+void AnimGifLzwWarning(const std::string& text) { LogMessage(ZcString(text), true, false); }
+
 }  // namespace
 
 int32_t lzwd(const uint8_t* stream, int32_t length, uint8_t* out, int32_t capacity, int32_t w0) {
   uint8_t* scratch = static_cast<uint8_t*>(AnimScratchGet(kScratchBytes));
   if (scratch == nullptr) {
     AnimOutOfMemory("lzwd");
-    return 0;
+    return -1;
   }
   uint16_t* prefix = reinterpret_cast<uint16_t*>(scratch);
   uint8_t* suffix = scratch + kSuffixOffset;
   uint8_t* stack = scratch + kStackOffset;
   // Entries are written before a valid stream looks them up; clearing them
-  // keeps damaged streams (a clear code walked as a string, codes beyond the
-  // table made so far) from reading leftovers of an earlier image.
+  // keeps a damaged stream from ever reading leftovers of an earlier image.
   std::memset(scratch, 0, kStackOffset);
 
   LzwState s;
@@ -78,19 +83,43 @@ int32_t lzwd(const uint8_t* stream, int32_t length, uint8_t* out, int32_t capaci
   const int32_t endCode = clear + 1;
   const int32_t firstFree = clear + 2;
   for (int32_t c = 0; c < clear; ++c) suffix[c] = static_cast<uint8_t>(c);
-  s.nextFree = firstFree;
+  // Until the first literal the codes stand as after a clear code, which
+  // makes no entry: at a minimum code size of 1 the first free code is past
+  // the first width's codes, and only the code after that literal is wider.
+  s.nextFree = firstFree - 1;
 
-  int32_t previous = AnimLzwGetCode(s);
-  if (previous == clear) previous = AnimLzwGetCode(s);
-  int32_t firstByte = previous;
-  int32_t produced = 0;
-  if (capacity > 0) out[produced++] = static_cast<uint8_t>(firstByte);
-
-  auto fail = [] {
+  const auto finish = [](int32_t produced) {
+    AnimScratchPut();
+    return produced;
+  };
+  const auto fail = [] {
     AnimErrorText("Bad compressed data");
     AnimScratchPut();
-    return 0;
+    return -1;
   };
+  const auto tooMuch = [&](int64_t wanted) {
+    AnimGifLzwWarning("Warning: too much compressed data (" + std::to_string(wanted) + ">" +
+                      std::to_string(capacity) + ")");
+    return finish(capacity);
+  };
+
+  // The first string is a literal; clear codes before it find the table as
+  // it starts, and an end code there ends an image of no pixels. A literal
+  // is a palette index: above 255 (minimum code sizes 9 to 11 have such
+  // codes) it is damage.
+  int32_t previous = AnimLzwGetCode(s);
+  while (previous == clear) previous = AnimLzwGetCode(s);
+  if (previous == endCode) return finish(0);
+  if (previous == -1) {
+    AnimGifLzwWarning("Warning: last code wasn't EOI");
+    return finish(0);
+  }
+  if (previous > clear || previous > 255) return fail();
+  s.nextFree = firstFree;
+  int32_t firstByte = previous;
+  if (capacity < 1) return tooMuch(1);
+  int32_t produced = 0;
+  out[produced++] = static_cast<uint8_t>(firstByte);
 
   bool sawEnd = false;
   int32_t code;
@@ -101,18 +130,25 @@ int32_t lzwd(const uint8_t* stream, int32_t length, uint8_t* out, int32_t capaci
     }
     if (code == clear) {
       for (int32_t c = 0; c < clear; ++c) prefix[c] = 0;
-      s.reset = true;
       // The entry made for the code after the clear lands on the end code's
-      // entry, which no string looks up; the next one gets the first free code.
-      s.nextFree = firstFree - 1;
-      code = AnimLzwGetCode(s);
+      // entry, which no string looks up; the next one gets the first free
+      // code. Clear codes in a row clear once; an end code after them ends.
+      do {
+        s.reset = true;
+        s.nextFree = firstFree - 1;
+        code = AnimLzwGetCode(s);
+      } while (code == clear);
       if (code == -1) break;
+      if (code == endCode) {
+        sawEnd = true;
+        break;
+      }
     }
     uint32_t top = kStackBytes;
     int32_t walk;
     if (code < s.nextFree) {
       walk = code;
-    } else if (code == s.nextFree && code < kTableEntries && previous >= 0) {
+    } else if (code == s.nextFree && code < kTableEntries) {
       stack[--top] = static_cast<uint8_t>(firstByte);
       walk = previous;
     } else {
@@ -123,15 +159,14 @@ int32_t lzwd(const uint8_t* stream, int32_t length, uint8_t* out, int32_t capaci
       if (prefix[walk] >= walk) return fail();
       walk = prefix[walk];
     }
+    if (walk > 255) return fail();
     firstByte = suffix[walk];
     stack[--top] = static_cast<uint8_t>(firstByte);
 
     const int32_t stringLength = static_cast<int32_t>(kStackBytes - top);
     if (static_cast<int64_t>(produced) + stringLength > capacity) {
-      std::printf("Warning: too much compressed data (%d>%d)\n", produced + stringLength, capacity);
       std::memcpy(out + produced, stack + top, static_cast<size_t>(capacity - produced));
-      AnimScratchPut();
-      return 1;
+      return tooMuch(static_cast<int64_t>(produced) + stringLength);
     }
     std::memcpy(out + produced, stack + top, static_cast<size_t>(stringLength));
     produced += stringLength;
@@ -143,20 +178,19 @@ int32_t lzwd(const uint8_t* stream, int32_t length, uint8_t* out, int32_t capaci
     }
     previous = code;
   }
-  if (!sawEnd) std::printf("Warning: last code wasn't EOI\n");
-  AnimScratchPut();
-  return 1;
+  if (!sawEnd) AnimGifLzwWarning("Warning: last code wasn't EOI");
+  return finish(produced);
 }
 
 int32_t gifdecodeframe(const uint8_t* data, const uint8_t* end, uint8_t* out, int32_t capacity) {
   if (data >= end) {
     AnimErrorText("Bad compressed data");
-    return 0;
+    return -1;
   }
   const int32_t minimumCodeSize = data[0];
   if (minimumCodeSize < 1 || minimumCodeSize > 11) {
     AnimErrorText("Bad compressed data");
-    return 0;
+    return -1;
   }
   int64_t total = 0;
   for (const uint8_t* p = data + 1; p < end && *p != 0; p += *p + 1) {
@@ -165,7 +199,7 @@ int32_t gifdecodeframe(const uint8_t* data, const uint8_t* end, uint8_t* out, in
   uint8_t* joined = static_cast<uint8_t*>(AnimAlloc(total));
   if (joined == nullptr) {
     AnimOutOfMemory("gifdecodeframe");
-    return 0;
+    return -1;
   }
   uint8_t* to = joined;
   for (const uint8_t* p = data + 1; p < end && *p != 0; p += *p + 1) {

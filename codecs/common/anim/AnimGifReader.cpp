@@ -6,6 +6,7 @@
 
 #include "codecs/common/ZcCodecReading.h"
 #include "codecs/common/anim/AnimGifLzw.h"
+#include "foundation/ZcSizeGuard.h"
 
 namespace {
 
@@ -49,6 +50,8 @@ struct AnimGifState {
   // next small frame starts again.
   int64_t visible[256] = {};
   bool counted = true;
+  // An image had pixels whose index lies beyond its colour table.
+  bool damaged = false;
 };
 
 int32_t Le16(const uint8_t* p) { return p[0] | (p[1] << 8); }
@@ -74,7 +77,8 @@ bool AnimGifSkipBlocks(const uint8_t*& position, int64_t n, const uint8_t* end) 
 }
 
 // The parts of an image block: its colour table and where its data starts;
-// `next` is behind the block. False when the block does not fit in the data.
+// `next` is behind the block, or the end of the data when the data ends
+// inside the block's codes (`cut`). False when the data ends before them.
 struct AnimGifImageBlock {
   AnimGifRect rect;
   bool interlaced = false;
@@ -82,6 +86,7 @@ struct AnimGifImageBlock {
   int32_t tableCount = 0;
   const uint8_t* data = nullptr;
   const uint8_t* next = nullptr;
+  bool cut = false;
 };
 
 bool AnimGifParseImage(const uint8_t* block, const AnimGifState& state, AnimGifImageBlock& image) {
@@ -100,8 +105,9 @@ bool AnimGifParseImage(const uint8_t* block, const AnimGifState& state, AnimGifI
     image.tableCount = state.globalCount;
   }
   image.data = p;
-  if (!AnimGifSkipBlocks(p, 1, state.end)) return false;
-  image.next = p;
+  if (p >= state.end) return false;
+  image.cut = !AnimGifSkipBlocks(p, 1, state.end);
+  image.next = image.cut ? state.end : p;
   return true;
 }
 
@@ -115,23 +121,52 @@ bool AnimGifStepOver(const uint8_t*& position, const uint8_t* end) {
   return AnimGifSkipBlocks(position, 2, end);
 }
 
+// What the blocks of a file say before any is decoded: the canvas that
+// covers every image, and what the read will hold beside it.
+struct AnimGifScan {
+  uint32_t width = 0;
+  uint32_t height = 0;
+  bool transparency = false;  // a control block gives a transparent colour
+  int64_t tableEntries = 0;   // the entries of every colour table
+};
+
 // Every image enlarges the canvas to cover its rectangle, so no image is
 // ever placed outside it. An image without pixels covers nothing: its
 // offsets and its one non-zero side must not grow the canvas.
-void AnimGifScanExtent(const uint8_t* position, const AnimGifState& state, uint32_t& width, uint32_t& height) {
+void AnimGifScanBlocks(const uint8_t* position, const AnimGifState& state, AnimGifScan& scan) {
+  scan.tableEntries = state.globalCount;
   while (position < state.end && *position != kTrailer) {
     if (*position == kImage) {
       AnimGifImageBlock image;
       if (!AnimGifParseImage(position, state, image)) return;
       if (image.rect.width > 0 && image.rect.height > 0) {
-        width = std::max(width, static_cast<uint32_t>(image.rect.left + image.rect.width));
-        height = std::max(height, static_cast<uint32_t>(image.rect.top + image.rect.height));
+        scan.width = std::max(scan.width, static_cast<uint32_t>(image.rect.left + image.rect.width));
+        scan.height = std::max(scan.height, static_cast<uint32_t>(image.rect.top + image.rect.height));
       }
+      if (image.table != state.globalTable) scan.tableEntries += image.tableCount;
       position = image.next;
-    } else if (!AnimGifStepOver(position, state.end)) {
-      return;
+      continue;
     }
+    if (*position == kExtension && state.end - position >= 8 && position[1] == kControlLabel && (position[3] & 1)) {
+      scan.transparency = true;
+    }
+    if (!AnimGifStepOver(position, state.end)) return;
   }
+}
+
+// The bytes a read of the file holds at once, in bytes a canvas pixel: the
+// 8-bit canvas, its mask and the index buffer; the pictures the frames are
+// stored into, one of a byte a pixel for palette frames and, when a frame
+// has a transparent colour or the frames go to 32 bits, one of four; and
+// the 32-bit canvas. Only colour tables of more than 256 entries together
+// can bring more colours than the running palette holds, and so the switch
+// to 32 bits.
+int64_t AnimGifHeldPerPixel(const AnimGifScan& scan) {
+  constexpr int64_t kScreenBuffers = 3;
+  constexpr int64_t kPalettePicture = 1;
+  constexpr int64_t kTrueColour = 4;
+  const bool wide = scan.tableEntries > 256;
+  return kScreenBuffers + kPalettePicture + (scan.transparency || wide ? kTrueColour : 0) + (wide ? kTrueColour : 0);
 }
 
 void AnimGifExtension(const uint8_t* block, AnimGifState& state) {
@@ -150,32 +185,53 @@ void AnimGifPaletteWords(uint32_t* words, const uint8_t* table, int32_t count) {
   }
 }
 
-// Calls place(bufferRow, imageRow) for the image's rows in stream order:
-// top to bottom, or in the four interlace passes.
+// The frame being composed: its rectangle, interlacing and transparent
+// index, and how many of its pixels, in stream order, the data gave (all of
+// them but in a frame whose data ended early).
+struct AnimGifFrame {
+  AnimGifRect rect;
+  bool interlaced = false;
+  int32_t transparent = -1;
+  int64_t given = 0;
+};
+
+// Calls place(bufferRow, imageRow, count) for the frame's rows in stream
+// order (top to bottom, or in the four interlace passes), with the count of
+// the row's pixels the data gave.
 template <typename Place>
-void ForEachImageRow(const AnimGifRect& r, bool interlaced, Place place) {
-  if (!interlaced) {
-    for (int32_t y = 0; y < r.height; ++y) place(y, y);
+void ForEachImageRow(const AnimGifFrame& f, Place place) {
+  const AnimGifRect& r = f.rect;
+  const auto given = [&](int32_t bufferRow) {
+    const int64_t left = f.given - static_cast<int64_t>(bufferRow) * r.width;
+    return static_cast<int32_t>(std::clamp<int64_t>(left, 0, r.width));
+  };
+  if (!f.interlaced) {
+    for (int32_t y = 0; y < r.height; ++y) place(y, y, given(y));
     return;
   }
   static constexpr int32_t kFirst[] = {0, 4, 2, 1};
   static constexpr int32_t kStep[] = {8, 8, 4, 2};
   int32_t row = 0;
   for (int pass = 0; pass < 4; ++pass) {
-    for (int32_t y = kFirst[pass]; y < r.height; y += kStep[pass]) place(row++, y);
+    for (int32_t y = kFirst[pass]; y < r.height; y += kStep[pass], ++row) place(row, y, given(row));
   }
 }
 
 // Mode 0 marks as kept the canvas colours under the frame's transparent
-// pixels; mode 1 paints the mapped indices and marks them drawn.
-void AnimGifPaint8(AnimGifState& state, const AnimGifRect& r, int32_t transparent, bool interlaced,
-                   uint8_t* table, int mode) {
-  ForEachImageRow(r, interlaced, [&](int32_t bufferRow, int32_t imageRow) {
+// pixels and those its data did not reach; mode 1 paints the mapped indices
+// the data gave and marks them drawn.
+void AnimGifPaint8(AnimGifState& state, const AnimGifFrame& f, uint8_t* table, int mode) {
+  const AnimGifRect& r = f.rect;
+  const int32_t transparent = f.transparent;
+  ForEachImageRow(f, [&](int32_t bufferRow, int32_t imageRow, int32_t count) {
     const uint8_t* from = state.indices + static_cast<int64_t>(bufferRow) * r.width;
     const int64_t at = static_cast<int64_t>(r.top + imageRow) * state.canvasWidth + r.left;
     uint8_t* canvas = state.canvas8 + at;
     uint8_t* mask = state.mask + at;
-    for (int32_t k = 0; k < r.width; ++k) {
+    if (mode == 0) {
+      for (int32_t k = count; k < r.width; ++k) table[canvas[k]] = 1;
+    }
+    for (int32_t k = 0; k < count; ++k) {
       if (from[k] == transparent) {
         if (mode == 0) table[canvas[k]] = 1;
       } else if (mode == 1) {
@@ -190,13 +246,13 @@ void AnimGifPaint8(AnimGifState& state, const AnimGifRect& r, int32_t transparen
   });
 }
 
-void AnimGifPaint32(AnimGifState& state, const AnimGifRect& r, int32_t transparent, bool interlaced,
-                    const uint32_t* words) {
-  ForEachImageRow(r, interlaced, [&](int32_t bufferRow, int32_t imageRow) {
+void AnimGifPaint32(AnimGifState& state, const AnimGifFrame& f, const uint32_t* words) {
+  const AnimGifRect& r = f.rect;
+  ForEachImageRow(f, [&](int32_t bufferRow, int32_t imageRow, int32_t count) {
     const uint8_t* from = state.indices + static_cast<int64_t>(bufferRow) * r.width;
     const int64_t at = static_cast<int64_t>(r.top + imageRow) * state.canvasWidth + r.left;
-    for (int32_t k = 0; k < r.width; ++k) {
-      if (from[k] == transparent) continue;
+    for (int32_t k = 0; k < count; ++k) {
+      if (from[k] == f.transparent) continue;
       state.canvas32[at + k] = words[from[k]] >> 8;
       state.mask[at + k] = 1;
     }
@@ -295,7 +351,24 @@ bool AnimGifGoWide(AnimGifState& state) {
   return true;
 }
 
-enum class ImageOutcome { kGoOn, kStop, kDataEnds };
+// Pixels whose index lies beyond the image's colour table (`used` marks
+// the indices its drawn pixels hold) have no colour in the file: they are
+// left out as transparent ones are, the canvas keeping what it had there.
+// Their index becomes the frame's transparent one (an index beyond the
+// table), and the answer says that the image had such pixels.
+bool AnimGifLeaveOutIndicesBeyondTable(AnimGifState& state, int32_t tableCount, const uint8_t* used, AnimGifFrame& f) {
+  if (tableCount >= 256 || std::none_of(used + tableCount, used + 256, [](uint8_t u) { return u != 0; })) return false;
+  const bool ownHole = f.transparent >= 0 && f.transparent < tableCount;
+  const uint8_t hole = static_cast<uint8_t>(ownHole ? f.transparent : tableCount);
+  for (int64_t i = 0; i < f.given; ++i) {
+    if (state.indices[i] >= tableCount) state.indices[i] = hole;
+  }
+  f.transparent = hole;
+  return true;
+}
+
+// kCut: the image was delivered, but its data ended before its pixels did.
+enum class ImageOutcome { kGoOn, kStop, kDataEnds, kCut };
 
 // Composes and delivers the image whose block starts at `position`.
 ImageOutcome gifimage32(AnimFrameCallback frame, void* userData, const uint8_t*& position, AnimGifState& state) {
@@ -303,15 +376,21 @@ ImageOutcome gifimage32(AnimFrameCallback frame, void* userData, const uint8_t*&
   if (!AnimGifParseImage(position, state, image)) return ImageOutcome::kDataEnds;
   const AnimGifRect& r = image.rect;
   const uint8_t* control = state.pendingControl;
-  const int32_t transparent = control != nullptr && (control[3] & 1) ? control[6] : -1;
+  AnimGifFrame f;
+  f.rect = r;
+  f.interlaced = image.interlaced;
+  f.transparent = control != nullptr && (control[3] & 1) ? control[6] : -1;
 
   // Before the first frame the canvas and mask are as allocated: zero.
+  // Disposal 2 (to the background) and 3 (to the picture before) clear the
+  // previous image's rectangle, with a transparent colour or without:
+  // restoring is taken as clearing, no earlier canvas being kept. The
+  // reserved methods 4 to 7 leave the image in place, as 0 and 1 do.
   bool disposed = false;
   AnimGifRect cleared;
-  if (state.frames > 0 && state.previousControl != nullptr && (state.previousControl[3] & 1)) {
-    // Disposal 3 (restore) is taken as 2 (clear): no earlier canvas is kept.
+  if (state.frames > 0 && state.previousControl != nullptr) {
     const int32_t disposal = (state.previousControl[3] >> 2) & 7;
-    if (disposal >= 2) {
+    if (disposal == 2 || disposal == 3) {
       cleared = AnimGifReadRect(state.previousDescriptor + 1);
       AnimGifDispose(state, cleared);
       disposed = true;
@@ -319,33 +398,36 @@ ImageOutcome gifimage32(AnimFrameCallback frame, void* userData, const uint8_t*&
   }
 
   const int32_t pixels = r.width * r.height;
-  if (gifdecodeframe(image.data, state.end, state.indices, pixels) == 0) return ImageOutcome::kStop;
+  const int32_t given = gifdecodeframe(image.data, state.end, state.indices, pixels);
+  if (given < 0) return ImageOutcome::kStop;
+  f.given = given;
+  uint8_t used[256] = {};
+  for (int32_t i = 0; i < given; ++i) {
+    if (state.indices[i] != f.transparent) used[state.indices[i]] = 1;
+  }
+  if (AnimGifLeaveOutIndicesBeyondTable(state, image.tableCount, used, f)) state.damaged = true;
+  const int32_t transparent = f.transparent;
 
   if (!state.wide) {
     uint8_t kept[256] = {};
-    uint8_t used[256] = {};
     uint8_t map[256];
     for (int32_t i = 0; i < 256; ++i) map[i] = static_cast<uint8_t>(i);
     const bool small = int64_t{pixels} * 2 < static_cast<int64_t>(state.canvasWidth) * state.canvasHeight;
     if (state.frames > 0) {
       AnimGifKeepOutside(state, r, small, kept);
-      AnimGifPaint8(state, r, transparent, image.interlaced, kept, 0);
+      AnimGifPaint8(state, f, kept, 0);
     }
     if (!small) state.counted = false;
-    for (int32_t i = 0; i < pixels; ++i) {
-      if (state.indices[i] != transparent) used[state.indices[i]] = 1;
-    }
     if (AnimGifMergePalette(state.palette, kept, image.table, used, image.tableCount, map)) {
-      AnimGifPaint8(state, r, transparent, image.interlaced, map, 1);
+      AnimGifPaint8(state, f, map, 1);
     } else if (!AnimGifGoWide(state)) {
       return ImageOutcome::kStop;
     }
   }
   if (state.wide) {
-    // Indices beyond the frame's colour table show black.
     uint32_t words[256] = {};
     if (image.table != nullptr) AnimGifPaletteWords(words, image.table, image.tableCount);
-    AnimGifPaint32(state, r, transparent, image.interlaced, words);
+    AnimGifPaint32(state, f, words);
   }
 
   AnimImage record;
@@ -375,7 +457,11 @@ ImageOutcome gifimage32(AnimFrameCallback frame, void* userData, const uint8_t*&
   state.previousDescriptor = position;
   ++state.frames;
   position = image.next;
-  return ImageOutcome::kGoOn;
+  if (given < pixels) {
+    AnimErrorText("Compressed data ends before the image is complete");
+    return ImageOutcome::kCut;
+  }
+  return image.cut ? ImageOutcome::kDataEnds : ImageOutcome::kGoOn;
 }
 
 void FreeCanvases(AnimGifState& state) {
@@ -405,12 +491,20 @@ int32_t animfromgif(const uint8_t* data, int32_t size, AnimStartCallback start, 
     state.globalTable = position;
     position += state.globalCount * 3;
   }
-  AnimGifScanExtent(position, state, state.canvasWidth, state.canvasHeight);
+  AnimGifScan scan;
+  scan.width = state.canvasWidth;
+  scan.height = state.canvasHeight;
+  AnimGifScanBlocks(position, state, scan);
+  state.canvasWidth = scan.width;
+  state.canvasHeight = scan.height;
 
   // The canvas is at most what the file's LZW data could fill: a tiny file
-  // never asks for a screen of hundreds of megabytes.
+  // never asks for a screen of hundreds of megabytes. Its buffers and the
+  // pictures made from it stay within the cap together, counted before any
+  // is made.
   const int64_t pixels = static_cast<int64_t>(state.canvasWidth) * state.canvasHeight;
   if (pixels == 0 || !ImageDataWithinFile(pixels, state.end - position, kLzwLargestRatio) ||
+      !ZcCheckHeldTogether(ZcSizeProduct(pixels, AnimGifHeldPerPixel(scan)), ZcAllocationKind::kImage) ||
       !ImageSizeAllowed(state.canvasWidth, state.canvasHeight, 8)) {
     AnimOutOfMemory("animfromgif");
     return 0;
@@ -444,7 +538,7 @@ int32_t animfromgif(const uint8_t* data, int32_t size, AnimStartCallback start, 
       }
       started = true;
       const ImageOutcome outcome = gifimage32(frame, userData, position, state);
-      if (outcome == ImageOutcome::kStop) success = false;
+      if (outcome == ImageOutcome::kStop || outcome == ImageOutcome::kCut) success = false;
       if (outcome != ImageOutcome::kGoOn) break;
       continue;
     }
@@ -454,5 +548,9 @@ int32_t animfromgif(const uint8_t* data, int32_t size, AnimStartCallback start, 
 
   if (scratchTaken) AnimScratchPut();
   FreeCanvases(state);
+  if (success && state.damaged) {
+    AnimErrorText("Image data uses colours its colour table does not have");
+    return 0;
+  }
   return success && trailerSeen ? 1 : 0;
 }

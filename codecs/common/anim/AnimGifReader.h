@@ -13,7 +13,17 @@
 
 // The reader entry: 0 without a report when the data does not begin with
 // "GIF" or a callback answered 0; 0 after a report when the file cannot be
-// decoded; 1 when every image was delivered. A file that ends inside a block
-// ends after the images before it, with 1.
+// decoded, or when its canvas buffers and the pictures made from them would
+// pass the program's cap together ("The picture is too large to show");
+// 1 when every image was delivered up to the trailer. Data that ends before
+// the trailer ends after the images before it, with 0; an image whose
+// codes end (or whose file ends) before its pixels do is delivered as far
+// as its data went (the rest of its rectangle as it was), and the read
+// ends there with 0 after the report "Compressed data ends before the image
+// is complete". Pixels whose index lies beyond their image's colour table
+// are left out as transparent ones are; the read goes on, and ends with 0
+// after the report "Image data uses colours its colour table does not
+// have". Disposal 2 and 3 clear the image's rectangle before the next one;
+// the reserved methods 4 to 7 leave it, as 0 and 1 do.
 int32_t animfromgif(const uint8_t* data, int32_t size, AnimStartCallback start, AnimFrameCallback frame,
                     void* userData);

@@ -56,9 +56,8 @@ bool FindFlicFrame(ZcStream& stream, FlicFrameHead& found) {
     uint8_t head[kFlicFrameHeaderSize];
     if (stream.ReadBytes(head, sizeof head) != sizeof head) return false;
     size = FlicLongAt(head);
-    const uint16_t chunks = FlicWordAt(head + 6);
-    if (FlicWordAt(head + 4) == kFlicFrameMagic || chunks == 0) {
-      found = FlicFrameHead{start, size, chunks};
+    if (FlicWordAt(head + 4) == kFlicFrameMagic) {
+      found = FlicFrameHead{start, size, FlicWordAt(head + 6)};
       return true;
     }
     if (size < kFlicFrameHeaderSize || start + size > streamSize) {

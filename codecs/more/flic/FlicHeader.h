@@ -65,15 +65,15 @@ struct FlicFrameHead {
   uint16_t chunks = 0;
 };
 
-// The frame at the stream's position: headers of other kinds that hold
-// chunks are passed over by their size, which must lead forward and stay
-// inside the stream, or the search could go on forever; the first frame
-// header, or a header of no chunks, is the frame. True with its head and
-// the stream at its first chunk; false when a head is cut (the stream where
-// that read stopped) or a size passed over is below 16 or leads past the
-// stream's end (the stream at its end). The reader's check of the first
-// frame and the frame read both search through here, so they judge the
-// same frame.
+// The frame at the stream's position: the first header of the frame kind
+// (0xF1FA). Headers of other kinds (a prefix 0xF100 among them), whatever
+// their chunk count, are passed over by their size, which must lead forward
+// and stay inside the stream, or the search could go on forever. True with
+// its head and the stream at its first chunk; false when a head is cut (the
+// stream where that read stopped) or a size passed over is below 16 or
+// leads past the stream's end (the stream at its end). The reader's check
+// of the first frame and the frame read both search through here, so they
+// judge the same frame.
 bool FindFlicFrame(ZcStream& stream, FlicFrameHead& found);
 
 // Little-endian numbers put together from bytes, for bodies read as blocks.

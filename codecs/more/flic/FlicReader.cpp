@@ -82,7 +82,8 @@ bool FlicWordDeltaDecodes(ZcStream& stream, const FlicHeader& header, int32_t si
 // a raw copy that cannot is refused here, with what it needs and holds,
 // before the frame buffer and the picture are made for it; so is, quietly
 // as any cut file, a word delta whose lines need more bytes than it holds
-// (or are malformed), a first frame the frame search cannot find, and a
+// (or are malformed), a first frame the frame search cannot find, one
+// shorter than its own 16-byte header (the frame read refuses it), and a
 // frame whose chunks are cut or malformed before one that paints or clears.
 // A frame that starts black (a clear chunk, a line delta, no picture chunk)
 // is flat and costs its file nothing, so it is taken at any size the cap
@@ -91,7 +92,7 @@ bool FlicFirstFrameFillable(ZcStream& stream, const FlicHeader& header) {
   const int64_t start = stream.Tell();
   const int64_t size = stream.GetSize();
   FlicFrameHead frame;
-  bool fillable = FindFlicFrame(stream, frame);
+  bool fillable = FindFlicFrame(stream, frame) && frame.size >= kFlicFrameHeaderSize;
   int64_t chunkAt = frame.start + kFlicFrameHeaderSize;
   for (uint32_t k = 0; fillable && k < frame.chunks; ++k) {
     uint8_t chunkHead[kFlicChunkHeaderSize];

@@ -1,6 +1,7 @@
 // The GIF LZW decoder on hand-packed code streams: code widths, the clear
-// and end codes, the code equal to the next free entry, damage, a missing
-// end code and output beyond the capacity.
+// and end codes, the code equal to the next free entry, damage, codes that
+// end before the output is filled, a missing end code and output beyond the
+// capacity.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 
 #include "codecs/common/anim/AnimGifLzw.h"
 #include "codecs/common/anim/AnimLoader.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
@@ -89,24 +91,43 @@ struct LzwCase {
   std::vector<Code> codes;
   int32_t w0;
   int32_t capacity;
-  int32_t result;
+  int32_t result;  // the bytes decoded, or -1 after an error report
   std::vector<uint8_t> output;
-  std::string printed;
-  std::string error;  // the last error after a failure
+  std::string logged;  // the warnings in the program's message log
+  std::string error;   // the last error after a failure
 };
 
+const std::string kNoEndCode = "Warning: last code wasn't EOI\r\n";
+
+// Codes that end before the capacity (with the end code or without) decode
+// fewer bytes than it: the caller's image is not filled. At width 3 the
+// clear code is 4, the end code 5, the first free entry 6.
 std::vector<LzwCase> LzwCases() {
   return {
-      {"Size8ClearLiteralsEnd", At(9, {256, 65, 66, 258, 257}), 9, 16, 1, {65, 66, 65, 66}, "", ""},
-      {"Size8GrowsTo10BitsAfter511", GrowthTo10Bits(), 9, 300, 1, GrowthOutput(), "", ""},
-      {"Size2ClearIs4EndIs5", Join(At(3, {4, 1, 2, 6}), At(4, {5})), 3, 16, 1, {1, 2, 1, 2}, "", ""},
-      {"CodeEqualToNextFree", At(3, {1, 6, 5}), 3, 16, 1, {1, 1, 1}, "", ""},
-      {"CodeAboveNextFree", At(3, {1, 7, 5}), 3, 16, 0, {1}, "", "Bad compressed data"},
-      {"TwelveBitsHeldUntilClear", FullTableThenClear(), 9, 8192, 1, FullTableOutput(), "", ""},
-      {"NoEndCode", At(8, {1, 2, 3}), 8, 16, 1, {1, 2, 3}, "Warning: last code wasn't EOI\n", ""},
-      {"OutputCutAtCapacity", At(3, {1, 2, 6, 5}), 3, 3, 1, {1, 2, 1},
-       "Warning: too much compressed data (4>3)\n", ""},
-      {"ShorterThanOneCode", At(8, {1}), 9, 16, 1, {255}, "Warning: last code wasn't EOI\n", ""},
+      {"Size8ClearLiteralsEnd", At(9, {256, 65, 66, 258, 257}), 9, 4, 4, {65, 66, 65, 66}, "", ""},
+      {"Size8GrowsTo10BitsAfter511", GrowthTo10Bits(), 9, 256, 256, GrowthOutput(), "", ""},
+      {"Size2ClearIs4EndIs5", Join(At(3, {4, 1, 2, 6}), At(4, {5})), 3, 4, 4, {1, 2, 1, 2}, "", ""},
+      {"CodeEqualToNextFree", At(3, {1, 6, 5}), 3, 3, 3, {1, 1, 1}, "", ""},
+      {"CodeAboveNextFree", At(3, {1, 7, 5}), 3, 16, -1, {1}, "", "Bad compressed data"},
+      {"TwelveBitsHeldUntilClear", FullTableThenClear(), 9, static_cast<int32_t>(FullTableOutput().size()),
+       static_cast<int32_t>(FullTableOutput().size()), FullTableOutput(), "", ""},
+      {"OutputCutAtCapacity", At(3, {1, 2, 6, 5}), 3, 3, 3, {1, 2, 1}, "Warning: too much compressed data (4>3)\r\n",
+       ""},
+      {"NoEndCodeAfterTheLastByte", At(8, {1, 2, 3}), 8, 3, 3, {1, 2, 3}, kNoEndCode, ""},
+      {"NoEndCodeBeforeTheLastByte", At(8, {1, 2, 3}), 8, 16, 3, {1, 2, 3}, kNoEndCode, ""},
+      {"EndCodeBeforeTheLastByte", At(3, {4, 1, 2, 5}), 3, 16, 2, {1, 2}, "", ""},
+      {"ShorterThanOneCode", At(8, {1}), 9, 16, 0, {}, kNoEndCode, ""},
+      {"EndCodeFirst", At(3, {4, 5, 1}), 3, 16, 0, {}, "", ""},
+      {"StringCodeFirst", At(3, {4, 6, 5}), 3, 16, -1, {}, "", "Bad compressed data"},
+      {"ClearCodesInARow", At(3, {4, 4, 1, 4, 4, 2, 5}), 3, 16, 2, {1, 2}, "", ""},
+      {"ClearThenEnd", At(3, {4, 1, 4, 5, 2}), 3, 16, 1, {1}, "", ""},
+      // Size 1: clear 2, end 3, first free 4; each code after a literal that
+      // follows a clear is 3 bits wide.
+      {"Size1LiteralsBetweenClears", Join(Join(At(2, {2, 1}), At(3, {2})), Join(At(2, {0}), At(3, {3}))), 2, 2, 2,
+       {1, 0}, "", ""},
+      // Minimum code size 9: a literal above 255 is no palette index.
+      {"LiteralAbove255First", At(10, {512, 300, 513}), 10, 16, -1, {}, "", "Bad compressed data"},
+      {"LiteralAbove255Later", At(10, {512, 7, 300, 513}), 10, 16, -1, {7}, "", "Bad compressed data"},
   };
 }
 
@@ -114,16 +135,18 @@ class LzwTable : public testing::TestWithParam<LzwCase> {};
 
 TEST_P(LzwTable, DecodesAsTheCodesSay) {
   const LzwCase& c = GetParam();
+  ZcShellCapture shell;
   const std::vector<uint8_t> stream = Pack(c.codes);
   std::vector<uint8_t> out(static_cast<size_t>(c.capacity) + 32, 0xEE);
   testing::internal::CaptureStdout();
   const int32_t result =
       lzwd(stream.data(), static_cast<int32_t>(stream.size()), out.data(), c.capacity, c.w0);
-  const std::string printed = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << "nothing goes to the standard output";
   EXPECT_EQ(result, c.result);
   EXPECT_EQ(std::vector<uint8_t>(out.begin(), out.begin() + static_cast<long>(c.output.size())), c.output);
   EXPECT_EQ(out[c.output.size()], 0xEE) << "nothing written past the output";
-  EXPECT_EQ(printed, c.printed);
+  EXPECT_EQ(shell.Log().Std(), c.logged);
+  EXPECT_TRUE(shell.Shown().empty());
   if (!c.error.empty()) {
     ASSERT_NE(AnimLastError(), nullptr);
     EXPECT_STREQ(AnimLastError(), c.error.c_str());
@@ -138,7 +161,7 @@ TEST(GifDecodeFrame, RefusesMinimumCodeSizesOutsideOneToEleven) {
     const uint8_t data[] = {size, 1, 0x00, 0};
     uint8_t out[40] = {};
     AnimErrorText("before");
-    EXPECT_EQ(gifdecodeframe(data, data + sizeof data, out, 4), 0) << int(size);
+    EXPECT_EQ(gifdecodeframe(data, data + sizeof data, out, 4), -1) << int(size);
     EXPECT_STREQ(AnimLastError(), "Bad compressed data");
   }
 }
@@ -146,7 +169,7 @@ TEST(GifDecodeFrame, RefusesMinimumCodeSizesOutsideOneToEleven) {
 TEST(GifDecodeFrame, AnImageWithoutDataBytesIsOutOfMemory) {
   const uint8_t data[] = {2, 0};
   uint8_t out[40] = {};
-  EXPECT_EQ(gifdecodeframe(data, data + sizeof data, out, 4), 0);
+  EXPECT_EQ(gifdecodeframe(data, data + sizeof data, out, 4), -1);
   EXPECT_STREQ(AnimLastError(), "Out of memory (gifdecodeframe)");
 }
 
@@ -157,16 +180,18 @@ TEST(GifDecodeFrame, JoinsSubBlocksAndStopsAtTheEndOfTheData) {
   data.insert(data.end(), packed.begin() + 1, packed.end());
   data.push_back(0);
   uint8_t out[40] = {};
-  ASSERT_EQ(gifdecodeframe(data.data(), data.data() + data.size(), out, 4), 1);
+  ASSERT_EQ(gifdecodeframe(data.data(), data.data() + data.size(), out, 4), 4);
   EXPECT_EQ(std::vector<uint8_t>(out, out + 4), (std::vector<uint8_t>{1, 2, 1, 2}));
 
   // The same chain cut inside its second sub-block: only what is there is
-  // decoded, and nothing past the end is read (ASan watches the copy).
+  // decoded (codes 4 and 1 of its first byte), and nothing past the end is
+  // read (ASan watches the copy).
+  ZcShellCapture shell;
   std::vector<uint8_t> cut(data.begin(), data.begin() + 4);
   uint8_t out2[40] = {};
-  testing::internal::CaptureStdout();
   EXPECT_EQ(gifdecodeframe(cut.data(), cut.data() + cut.size(), out2, 4), 1);
-  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(out2[0], 1);
+  EXPECT_EQ(shell.Log().Std(), "Warning: last code wasn't EOI\r\n");
 }
 
 }  // namespace

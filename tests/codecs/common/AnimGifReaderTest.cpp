@@ -1,6 +1,7 @@
 // The animation loader and its GIF reader on files written by giflib: the
 // canvas, mask and palette of each frame, controls, disposal, interlacing,
-// the switch to 32 bits, damaged files and the loader's reports.
+// the switch to 32 bits, damaged files, image data that ends before its
+// image does and the loader's reports.
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 #include "foundation/ZcMemoryStream.h"
 #include "tests/codecs/common/support/GifTestFiles.h"
 #include "tests/support/PictureClearLog.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
@@ -214,8 +216,10 @@ TEST(AnimGifReader, InterlacedRowsGoInTheInterlaceOrder) {
   }
 }
 
-// Frame 1 paints the left pixel, frame 2 (with the control below) the right
-// one; frame 3 covers neither. What frame 3 shows of the earlier pixels.
+// Frame 1 (with the control below) paints the left pixel, frame 2 the right
+// one: what frame 2 shows of the left pixel. Disposal 2 and 3 clear it,
+// with a transparent colour or without; the others, the reserved 4 to 7
+// among them, keep it.
 struct DisposalCase {
   std::string name;
   int32_t disposal;
@@ -225,7 +229,7 @@ struct DisposalCase {
 
 class Disposal : public testing::TestWithParam<DisposalCase> {};
 
-TEST_P(Disposal, ThePreviousRectangleIsClearedOnlyWithATransparentColour) {
+TEST_P(Disposal, TwoAndThreeClearThePreviousRectangle) {
   const DisposalCase& c = GetParam();
   GifTestFile file;
   file.width = 3;
@@ -249,8 +253,11 @@ TEST_P(Disposal, ThePreviousRectangleIsClearedOnlyWithATransparentColour) {
 INSTANTIATE_TEST_SUITE_P(Methods, Disposal,
                          testing::Values(DisposalCase{"None", 0, true, true}, DisposalCase{"Keep", 1, true, true},
                                          DisposalCase{"Clear", 2, true, false},
-                                         DisposalCase{"ClearWithoutTransparency", 2, false, true},
-                                         DisposalCase{"RestoreActsAsClear", 3, true, false}),
+                                         DisposalCase{"ClearWithoutTransparency", 2, false, false},
+                                         DisposalCase{"RestoreActsAsClear", 3, true, false},
+                                         DisposalCase{"RestoreWithoutTransparency", 3, false, false},
+                                         DisposalCase{"Reserved4Keeps", 4, true, true},
+                                         DisposalCase{"Reserved7Keeps", 7, true, true}),
                          [](const testing::TestParamInfo<DisposalCase>& info) { return info.param.name; });
 
 TEST(AnimGifReader, TransparentPixelsKeepTheColoursUnderThem) {
@@ -371,8 +378,9 @@ TEST(AnimGifReader, MoreThan256ColoursSwitchTo32BitsForTheRestOfTheFile) {
   EXPECT_EQ(r.frames[2].mask[256 + 2], 0);
 }
 
-// Data that ends before the trailer delivers the frames it holds, but the
-// load is not a success: what followed is lost.
+// Data that ends before the trailer delivers the frames it holds, the last
+// as far as its codes went, but the load is not a success: what followed is
+// lost.
 TEST(AnimGifReader, FileEndsWithoutTrailerOrInsideABlock) {
   GifTestFile file;
   file.width = 2;
@@ -385,16 +393,177 @@ TEST(AnimGifReader, FileEndsWithoutTrailerOrInsideABlock) {
   EXPECT_EQ(Load(bytes, whole), 0);
   EXPECT_EQ(whole.frames.size(), 2u);
 
-  // Cut inside the second image's data: the first frame only.
-  bytes.resize(bytes.size() - 3);
+  // Cut inside the second image's codes (its 2-byte sub-block and the
+  // block that ends the chain are missing a byte each): the first frame,
+  // and the second as far as its data went.
+  bytes.resize(bytes.size() - 2);
   Recording cut;
   EXPECT_EQ(Load(bytes, cut), 0);
-  EXPECT_EQ(cut.frames.size(), 1u);
+  ASSERT_EQ(cut.frames.size(), 2u);
+  EXPECT_EQ(cut.frames[1].Colour(0, 0), Word(file.globalTable[1]));
+  EXPECT_STREQ(AnimLastError(), "Compressed data ends before the image is complete");
+
+  // Cut right behind the second image's descriptor: the first frame only.
+  size_t descriptor = bytes.size() - 1;
+  while (bytes[descriptor] != 0x2C) --descriptor;
+  bytes.resize(descriptor + 10);
+  Recording noData;
+  EXPECT_EQ(Load(bytes, noData), 0);
+  EXPECT_EQ(noData.frames.size(), 1u);
 
   file.trailer = true;
   Recording withTrailer;
   EXPECT_EQ(Load(MakeGifFile(file), withTrailer), 1);
   EXPECT_EQ(withTrailer.frames.size(), 2u);
+}
+
+// Image data whose codes end (with the end code or without) before the
+// image's pixels do: the image is delivered as far as its data went, the
+// rest of its rectangle as the canvas had it, and the read ends there, not
+// a success. Codes that fill the image and then end without the end code
+// are whole, with the warning in the message log. Nothing reaches the
+// standard output.
+struct CutDataCase {
+  std::string name;
+  GifTestFile file;
+  std::vector<std::vector<uint8_t>> data;  // each image's data, by hand
+  int32_t result;
+  size_t frames;
+  std::vector<uint8_t> mask;           // of the last frame delivered
+  std::vector<GifTestColour> colours;  // of its drawn pixels, row by row
+  std::string logged;
+};
+
+std::vector<CutDataCase> CutDataCases() {
+  const std::vector<GifTestColour> global = DistinctColours(4, 10);
+  const std::vector<uint8_t> still = {1, 2, 3, 1, 2, 3};
+  const auto stillFile = [&](bool interlaced) {
+    GifTestFile file;
+    file.width = interlaced ? 1 : 3;
+    file.height = interlaced ? 6 : 2;
+    file.globalTable = global;
+    GifTestFrame f = Image(0, 0, file.width, file.height, 0);
+    f.indices = still;
+    f.interlaced = interlaced;
+    file.frames = {f};
+    return file;
+  };
+  const std::vector<uint8_t> firstFour(still.begin(), still.begin() + 4);
+  // Two frames on a 2 x 1 canvas: the second, with colours of its own, ends
+  // after its left pixel; its right pixel still shows the first frame's
+  // colour, whose palette entry the second frame's colours must not take.
+  GifTestFile over;
+  over.width = 2;
+  over.height = 1;
+  over.globalTable = global;
+  GifTestFrame second = Image(0, 0, 2, 1, 0);
+  second.localTable = DistinctColours(2, 100);
+  over.frames = {Image(0, 0, 2, 1, 1), second};
+  const std::string noEnd = "Warning: last code wasn't EOI\r\n";
+  return {
+      {"NoEndCodeBeforeTheLastPixel", stillFile(false), {GifLiteralImageData(firstFour, 7, false)}, 0, 1,
+       {1, 1, 1, 1, 0, 0}, {global[1], global[2], global[3], global[1]}, noEnd},
+      {"EndCodeBeforeTheLastPixel", stillFile(false), {GifLiteralImageData(firstFour, 2)}, 0, 1,
+       {1, 1, 1, 1, 0, 0}, {global[1], global[2], global[3], global[1]}, ""},
+      {"NoCodeAfterTheClearCode", stillFile(false), {GifLiteralImageData({}, 7, false)}, 0, 1,
+       {0, 0, 0, 0, 0, 0}, {}, noEnd},
+      // Stream rows 0, 1 and 2 are rows 0, 4 and 2.
+      {"InterlacedRowsInTheirPasses", stillFile(true), {GifLiteralImageData({1, 2, 3}, 7, false)}, 0, 1,
+       {1, 0, 1, 0, 1, 0}, {global[1], global[3], global[2]}, noEnd},
+      {"OverAnEarlierFrame", over, {GifLiteralImageData({1, 1}, 2), GifLiteralImageData({0}, 2)}, 0, 2, {1, 1},
+       {second.localTable[0], global[1]}, ""},
+      {"NoEndCodeAfterTheLastPixel", stillFile(false), {GifLiteralImageData(still, 7, false)}, 1, 1,
+       {1, 1, 1, 1, 1, 1}, {global[1], global[2], global[3], global[1], global[2], global[3]}, noEnd},
+  };
+}
+
+class CutData : public testing::TestWithParam<CutDataCase> {};
+
+TEST_P(CutData, TheImageIsDeliveredAsFarAsItsDataWent) {
+  const CutDataCase& c = GetParam();
+  ZcShellCapture shell;
+  std::vector<uint8_t> bytes = MakeGifFile(c.file);
+  for (size_t k = 0; k < c.data.size(); ++k) bytes = WithGifImageData(bytes, static_cast<int32_t>(k), c.data[k]);
+  Recording r;
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(Load(bytes, r), c.result);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  ASSERT_EQ(r.frames.size(), c.frames);
+  const Frame& f = r.frames.back();
+  EXPECT_EQ(f.mask, c.mask);
+  std::vector<uint32_t> colours;
+  for (int32_t y = 0; y < f.height; ++y) {
+    for (int32_t x = 0; x < f.width; ++x) {
+      if (f.mask[static_cast<size_t>(y * f.width + x)]) colours.push_back(f.Colour(x, y));
+    }
+  }
+  std::vector<uint32_t> expected;
+  for (const GifTestColour& colour : c.colours) expected.push_back(Word(colour));
+  EXPECT_EQ(colours, expected);
+  EXPECT_EQ(shell.Log().Std(), c.logged);
+  if (c.result == 0) {
+    EXPECT_STREQ(AnimLastError(), "Compressed data ends before the image is complete");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Images, CutData, testing::ValuesIn(CutDataCases()),
+                         [](const testing::TestParamInfo<CutDataCase>& info) { return info.param.name; });
+
+// Indices beyond an image's colour table have no colour in the file: those
+// pixels are left out as transparent ones (the canvas keeps what it had),
+// the frame's transparent index standing for them, and the read goes on to
+// the end but is not a success. A transparent index beyond the table is no
+// such damage.
+TEST(AnimGifReader, IndicesBeyondTheColourTableAreLeftOut) {
+  const std::vector<GifTestColour> two = DistinctColours(2, 10);
+  GifTestFile still;
+  still.width = 4;
+  still.height = 1;
+  still.globalTable = two;
+  still.frames = {Image(0, 0, 4, 1, 0)};
+  GifTestFile over = still;
+  GifTestFrame second = Image(0, 0, 4, 1, 0);
+  second.localTable = DistinctColours(2, 100);
+  over.frames.push_back(second);
+  GifTestFile hole = still;
+  hole.frames[0].control = true;
+  hole.frames[0].transparent = 3;
+  const struct {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    int32_t result;
+    int32_t transparentIndex;
+    std::vector<uint8_t> mask;
+    std::vector<GifTestColour> colours;  // of the drawn pixels
+  } cases[] = {
+      {"a still", WithGifImageData(MakeGifFile(still), 0, GifLiteralImageData({1, 2, 0, 3}, 2)), 0, 2,
+       {1, 0, 1, 0}, {two[1], two[0]}},
+      {"over an earlier image",
+       WithGifImageData(MakeGifFile(over), 1, GifLiteralImageData({3, 1, 2, 0}, 2)), 0, 2, {1, 1, 1, 1},
+       {two[0], second.localTable[1], two[0], second.localTable[0]}},
+      {"a transparent index beyond the table",
+       WithGifImageData(MakeGifFile(hole), 0, GifLiteralImageData({1, 3, 0, 3}, 2)), 1, 3, {1, 0, 1, 0},
+       {two[1], two[0]}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Recording r;
+    EXPECT_EQ(Load(c.bytes, r), c.result);
+    ASSERT_FALSE(r.frames.empty());
+    const Frame& f = r.frames.back();
+    EXPECT_EQ(f.transparentIndex, c.transparentIndex);
+    EXPECT_EQ(f.mask, c.mask);
+    std::vector<uint32_t> colours;
+    for (int32_t x = 0; x < f.width; ++x) {
+      if (f.mask[static_cast<size_t>(x)]) colours.push_back(f.Colour(x, 0));
+    }
+    std::vector<uint32_t> expected;
+    for (const GifTestColour& colour : c.colours) expected.push_back(Word(colour));
+    EXPECT_EQ(colours, expected);
+    if (c.result == 0) {
+      EXPECT_STREQ(AnimLastError(), "Image data uses colours its colour table does not have");
+    }
+  }
 }
 
 TEST(AnimGifReader, AStartCallbackAnsweringZeroStopsBeforeAnyFrame) {

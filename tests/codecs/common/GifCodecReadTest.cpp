@@ -1,5 +1,6 @@
 // The GIF codec's reader: the corpus, the signature offsets, the kind of
-// image each file gives, the results in the info and the frame display.
+// image each file gives, the results in the info, the frame display, data
+// that ends before the picture does and the memory a read holds.
 
 #include <gtest/gtest.h>
 
@@ -11,13 +12,16 @@
 #include "codecs/common/ZcCodecGif.h"
 #include "foundation/ZcMemoryStream.h"
 #include "foundation/ZcShellServices.h"
+#include "foundation/ZcSizeGuard.h"
 #include "image/core/ZcImage.h"
 #include "image/core/ZcPalette.h"
 #include "tests/codecs/common/support/CodecCorpus.h"
 #include "tests/codecs/common/support/GifTestFiles.h"
 #include "tests/codecs/common/support/PamConversion.h"
 #include "tests/codecs/common/support/PamImage.h"
+#include "tests/codecs/common/support/ToolRunner.h"
 #include "tests/codecs/common/support/VirtualClock.h"
+#include "tests/support/PictureClearLog.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -212,6 +216,39 @@ TEST(GifCodecRead, MoreThan256ColoursGiveA32BitImage) {
   EXPECT_EQ(image->GetPixelRgba32(200, 0).red, 200);
 }
 
+// The reader knows the versions 87a and 89a; any other is refused with its
+// name, before anything is read.
+TEST(GifCodecRead, AVersionOtherThan87aOr89aIsRefused) {
+  const std::vector<uint8_t> gif = MakeGifFile(Still(3, 2));
+  const struct {
+    const char* version;
+    const char* title;  // empty: read
+  } cases[] = {
+      {"87a", ""},
+      {"89a", ""},
+      {"88a", "GIF version 88a is not supported"},
+      {"90b", "GIF version 90b is not supported"},
+      {"8\x01" "a", "GIF version 8?a is not supported"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.version);
+    ZcShellCapture shell;
+    std::vector<uint8_t> bytes = gif;
+    std::copy(c.version, c.version + 3, bytes.begin() + 3);
+    bool answer = false;
+    const ZcPtr<ZcImage> image = ReadGif(bytes, nullptr, &answer);
+    const bool read = *c.title == '\0';
+    EXPECT_EQ(answer, read);
+    EXPECT_EQ(static_cast<bool>(image), read);
+    if (read) {
+      EXPECT_TRUE(shell.Shown().empty());
+      continue;
+    }
+    ASSERT_EQ(shell.Shown().size(), 1u);
+    EXPECT_EQ(shell.Shown()[0].title.Std(), c.title);
+  }
+}
+
 TEST(GifCodecRead, NoGifDataGivesNothing) {
   ZcPtr<ZcStreamingInfo> info = ZcMake<ZcStreamingInfo>();
   info->frameCount = 7;
@@ -219,6 +256,104 @@ TEST(GifCodecRead, NoGifDataGivesNothing) {
   EXPECT_FALSE(ReadGif({'G', 'I', 'X', '8', '9', 'a', 1, 0, 1, 0, 0, 0, 0}, info, &answer));
   EXPECT_FALSE(answer);
   EXPECT_EQ(info->frameCount, 7);
+}
+
+// Image data that ends before the image's pixels do gives a partial
+// picture: the read answers false with what the data gave, and the image
+// tool exits 2. Data that gives every pixel and then ends without the end
+// code is whole. The decoder's warning goes to the message log: the image
+// tool's standard output holds its answer alone.
+TEST(GifCodecRead, DataEndingBeforeThePixelsGivesAPartialPicture) {
+  const GifTestFile still = Still(3, 2);
+  const std::vector<uint8_t> indices = {0, 1, 2, 3, 0, 1};
+  const struct {
+    const char* name;
+    std::vector<uint8_t> data;
+    bool whole;
+  } cases[] = {
+      {"no end code, four pixels", GifLiteralImageData({0, 1, 2, 3}, 7, false), false},
+      {"the end code after four pixels", GifLiteralImageData({0, 1, 2, 3}, 2), false},
+      {"no end code, every pixel", GifLiteralImageData(indices, 7, false), true},
+  };
+  ZcTempFolder folder;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ZcShellCapture shell;
+    const std::vector<uint8_t> bytes = WithGifImageData(MakeGifFile(still), 0, c.data);
+    bool answer = !c.whole;
+    ZcPtr<ZcImage> image = ReadGif(bytes, nullptr, &answer);
+    EXPECT_EQ(answer, c.whole);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->GetPixelRgba32(1, 0).red, still.globalTable[1][0]);
+    if (c.whole) {
+      EXPECT_EQ(image->GetPixelRgba32(0, 1).red, still.globalTable[3][0]);
+    }
+    EXPECT_TRUE(shell.Shown().empty());
+
+    const std::string path = folder.File("cut.gif");
+    ZcWriteTestFile(path, std::string(bytes.begin(), bytes.end()));
+    const ZkProcessResult identified = RunTool(ImageToolPath(), {"identify", path});
+    EXPECT_EQ(identified.exitCode, c.whole ? 0 : 2) << identified.standardError;
+    EXPECT_EQ(identified.standardOutput, "GIF ZcImageIndexedColor 3 2\n");
+  }
+}
+
+// A screen of 65535 x 6000 pixels (393 million) with one 1 x 1 image: a
+// file of 9 KB can fill it as far as LZW goes, but the reader holds the
+// canvas, its mask and the index buffer beside the picture made from them,
+// a byte a pixel each, and four more for a picture with a transparent
+// colour; tables of more than 256 colours together may switch the frames
+// to 32 bits, adding a 32-bit canvas and picture. Counted together before
+// any is made, each is refused with the size guard's alert.
+TEST(GifCodecRead, TheScreenBuffersAndThePicturesStayWithinTheCapTogether) {
+  const auto largeScreen = [](int32_t height, int32_t transparent, bool secondPalette, size_t fileSize) {
+    GifTestFile file;
+    file.width = 65535;
+    file.height = height;
+    file.globalTable = DistinctColours(2);
+    GifTestFrame frame;
+    frame.indices = {1};
+    frame.control = transparent >= 0;
+    frame.transparent = transparent;
+    file.frames = {frame};
+    if (secondPalette) {
+      frame.localTable = DistinctColours(256, 50);
+      file.frames.push_back(frame);
+    }
+    std::vector<uint8_t> bytes = MakeGifFile(file);
+    // A comment before the trailer brings the file to about `fileSize`.
+    std::vector<uint8_t> comment{0x21, 0xFE};
+    for (size_t left = fileSize - std::min(fileSize, bytes.size() + 3); left > 0;) {
+      const size_t length = std::min<size_t>(255, left - 1);
+      comment.push_back(static_cast<uint8_t>(length));
+      comment.insert(comment.end(), length, 'x');
+      left -= std::min(left, length + 1);
+    }
+    comment.push_back(0);
+    bytes.insert(bytes.end() - 1, comment.begin(), comment.end());
+    return bytes;
+  };
+  const struct {
+    const char* name;
+    std::vector<uint8_t> bytes;
+  } cases[] = {
+      {"palette frames, 9074 bytes", largeScreen(6000, -1, false, 9074)},
+      {"a transparent colour, 9082 bytes", largeScreen(6000, 0, false, 9082)},
+      {"a second palette, 2266 bytes", largeScreen(1460, -1, true, 2266)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ZcShellCapture shell;
+    const PictureClearLog log;
+    const int64_t before = ZcAllowedAllocationTotal();
+    bool answer = true;
+    EXPECT_FALSE(ReadGif(c.bytes, nullptr, &answer));
+    EXPECT_FALSE(answer);
+    EXPECT_LT(ZcAllowedAllocationTotal() - before, 64 * 1024);
+    for (const PictureClearLog::Block& block : log.Cleared()) EXPECT_LT(block.size, 1 << 20);
+    ASSERT_EQ(shell.Shown().size(), 1u);
+    EXPECT_EQ(shell.Shown()[0].title.Std(), "The picture is too large to show:");
+  }
 }
 
 class FrameTimes : public ZcFrameReceiver {

@@ -120,7 +120,12 @@ TEST(FlicFrameTest, TheSearchPassesHeadersOfOtherKinds) {
   const std::vector<SearchCase> cases = {
       {"0xF100 header with 2 chunks before the frame", prefix + clearFrame, 1, true,
        static_cast<uint32_t>(prefix.size() + clearFrame.size())},
-      {"a header of another kind without chunks", FlicFrameHead(20, 0x1234, 0) + "yyyy" + clearFrame, 1, false, 20},
+      {"a header of another kind without chunks", FlicFrameHead(20, 0x1234, 0) + "yyyy" + clearFrame, 1, true,
+       static_cast<uint32_t>(20 + clearFrame.size())},
+      {"an empty 0xF100 prefix before the frame", FlicFrameHead(16, 0xF100, 0) + clearFrame, 1, true,
+       static_cast<uint32_t>(16 + clearFrame.size())},
+      {"a header of another kind without chunks, FRM Size 8", FlicFrameHead(8, 0xF100, 0) + clearFrame, 0, false,
+       16 + 22},
       {"a frame without chunks", FlicFrameHead(16, kFlicFrameMagic, 0) + clearFrame, 1, false, 16},
       {"FRM Size 0 in the search", FlicFrameHead(0, 0x1234, 1) + clearFrame, 0, false, 16 + 22},
       {"FRM Size 8 in the search", FlicFrameHead(8, 0x1234, 1) + clearFrame, 0, false, 16 + 22},

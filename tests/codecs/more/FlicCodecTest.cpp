@@ -355,6 +355,45 @@ TEST(FlicReadTest, DeclaredFramesWithoutTheirDataStoreNothing) {
   }
 }
 
+// A first frame of no chunks is a flat black frame when its FRM Size covers
+// its own 16-byte header; shorter, the frame read would refuse it, so it is
+// refused quietly before the frame buffer and the picture are made.
+TEST(FlicReadTest, AFirstFrameWithoutChunksIsFlatUnlessShorterThanItsHeader) {
+  FlicHeaderSpec spec;
+  spec.width = 300;
+  spec.height = 300;
+  const struct {
+    const char* what;
+    std::string bytes;
+    bool read;
+  } cases[] = {
+      {"FRM Size 0", FlicMainHeader(spec) + FlicFrameHead(0, kFlicFrameMagic, 0), false},
+      {"FRM Size 15", FlicMainHeader(spec) + FlicFrameHead(15, kFlicFrameMagic, 0), false},
+      {"the regression case, FRM Size 0",
+       ZcReadTestFile(MoreCorpusFolder() + "/regressions/flic/first-frame-of-0-bytes-1000x1000-without-chunks.flc"),
+       false},
+      {"FRM Size 16", FlicMainHeader(spec) + FlicFrameHead(16, kFlicFrameMagic, 0), true},
+      {"FRM Size 20 with 4 bytes after the header",
+       FlicMainHeader(spec) + FlicFrameHead(20, kFlicFrameMagic, 0) + "abcd", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ZcShellCapture shell;
+    const int64_t before = ZcAllowedAllocationTotal();
+    ZcCodecFlc codec;
+    const FlicRead read = ReadFlic(codec, c.bytes);
+    EXPECT_EQ(read.answer, c.read);
+    EXPECT_TRUE(shell.Shown().empty());
+    if (!c.read) {
+      EXPECT_EQ(read.object, nullptr);
+      EXPECT_LT(ZcAllowedAllocationTotal() - before, 64 * 1024);
+      continue;
+    }
+    ASSERT_NE(read.Image(), nullptr);
+    EXPECT_TRUE(PixelIs(*read.Image(), 299, 299, Bgra{0, 0, 0, 255}));
+  }
+}
+
 // The frame buffer and the picture made from it are held together: a black
 // frame whose buffer and picture pass the cap each alone but not both is
 // refused before either is made. The picture counts the bytes of the class

@@ -280,6 +280,11 @@ TYPED_TEST(TiledCompositeOverAbsentTest, ATileItMakesStartsAsTheBackground) {
        [&](ZcImage& image, ZcImage& source) {
          image.BlendRect(&source, ZcRect(195, 18, 204, 23), ZcRect(196, 16, 215, 27), 0.5f, 0, nullptr);
        }},
+      // Only full opacity takes the path of a source of the same class.
+      {"a blend scaled onto part of the tile, nearest, full opacity",
+       [&](ZcImage& image, ZcImage& source) {
+         image.BlendRect(&source, ZcRect(195, 18, 204, 23), ZcRect(196, 16, 215, 27), 1.0f, 0, nullptr);
+       }},
       {"a blend scaled from a source of another class, bilinear",
        [&](ZcImage& image, ZcImage&) {
          image.BlendRect(&otherClass, ZcRect(195, 18, 204, 23), ZcRect(196, 16, 215, 27), 1.0f, 1, nullptr);

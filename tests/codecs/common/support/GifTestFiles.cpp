@@ -117,3 +117,78 @@ std::vector<GifTestRect> GifImageRectangles(const std::string& bytes) {
   DGifCloseFile(gif, &error);
   return rects;
 }
+
+std::vector<uint8_t> GifLiteralImageData(const std::vector<uint8_t>& indices, int32_t minimumCodeSize, bool endCode) {
+  const int32_t clear = 1 << minimumCodeSize;
+  // A decoder widens its codes once the literals after a clear code pass
+  // clear - 2 (at a minimum code size of 1, after the first).
+  const int32_t perClear = std::max(1, clear - 2);
+  std::vector<uint8_t> codes;
+  uint32_t bits = 0;
+  int32_t width = minimumCodeSize + 1;
+  int32_t next = clear + 2;  // the entry a decoder makes next
+  const auto put = [&](int32_t code) {
+    for (int32_t i = 0; i < width; ++i, ++bits) {
+      if (bits % 8 == 0) codes.push_back(0);
+      if ((code >> i) & 1) codes.back() = static_cast<uint8_t>(codes.back() | (1 << (bits % 8)));
+    }
+    if (code == clear) {
+      width = minimumCodeSize + 1;
+      next = clear + 2;
+    } else if (++next > (1 << width) && width < 12) {
+      ++width;
+    }
+  };
+  put(clear);
+  int32_t sinceClear = 0;
+  for (const uint8_t index : indices) {
+    if (sinceClear == perClear) {
+      put(clear);
+      sinceClear = 0;
+    }
+    put(index);
+    ++sinceClear;
+  }
+  if (endCode) put(clear + 1);
+  std::vector<uint8_t> data{static_cast<uint8_t>(minimumCodeSize)};
+  for (size_t at = 0; at < codes.size(); at += 255) {
+    const size_t length = std::min<size_t>(255, codes.size() - at);
+    data.push_back(static_cast<uint8_t>(length));
+    data.insert(data.end(), codes.begin() + static_cast<long>(at), codes.begin() + static_cast<long>(at + length));
+  }
+  data.push_back(0);
+  return data;
+}
+
+std::vector<uint8_t> WithGifImageData(const std::vector<uint8_t>& bytes, int32_t image,
+                                      const std::vector<uint8_t>& data) {
+  // Past the end of a chain of sub-blocks starting at `at`.
+  const auto skipBlocks = [&](size_t at) {
+    while (at < bytes.size() && bytes[at] != 0) at += bytes[at] + 1u;
+    return at + 1;
+  };
+  const auto tableBytes = [](uint8_t flags) { return flags & 0x80 ? 3u << ((flags & 7) + 1) : 0u; };
+  if (bytes.size() < 13) {
+    ADD_FAILURE() << "no GIF header";
+    return bytes;
+  }
+  size_t at = 13 + tableBytes(bytes[10]);
+  for (int32_t seen = 0; at < bytes.size() && bytes[at] != 0x3B;) {
+    if (bytes[at] == 0x21) {
+      at = skipBlocks(at + 2);
+      continue;
+    }
+    if (bytes[at] != 0x2C || at + 10 > bytes.size()) break;
+    const size_t start = at + 10 + tableBytes(bytes[at + 9]);
+    const size_t end = skipBlocks(start + 1);
+    if (seen++ == image && end <= bytes.size()) {
+      std::vector<uint8_t> out(bytes.begin(), bytes.begin() + static_cast<long>(start));
+      out.insert(out.end(), data.begin(), data.end());
+      out.insert(out.end(), bytes.begin() + static_cast<long>(end), bytes.end());
+      return out;
+    }
+    at = end;
+  }
+  ADD_FAILURE() << "no image " << image << " in the file";
+  return bytes;
+}

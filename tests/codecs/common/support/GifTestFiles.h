@@ -1,7 +1,8 @@
 #pragma once
 // GIF files for the GIF tests and benchmarks, written by giflib's encoder
 // from a plain description: the logical screen, a global colour table and
-// frames with their rectangles, local tables, controls and interlacing; and
+// frames with their rectangles, local tables, controls and interlacing; image
+// data written by hand where a test needs codes giflib never writes; and
 // the image rectangles of a file, read back by giflib's decoder.
 
 #include <array>
@@ -52,3 +53,18 @@ struct GifTestRect {
 // The rectangles of every image of a whole GIF file, as giflib reads them;
 // fails the test when giflib cannot read the file.
 std::vector<GifTestRect> GifImageRectangles(const std::string& bytes);
+
+// Image data written by hand: the minimum code size byte, the codes in
+// sub-blocks of at most 255 bytes, and the empty block. The codes are a
+// clear code, then every index as a literal with a clear code again before
+// the table would widen them, then the end code unless `endCode` is false.
+// Every decoder takes such codes: each string is one index. Without the
+// end code a decoder reads the bits that fill the last byte as codes too:
+// a minimum code size of 7 (codes of a byte) leaves none.
+std::vector<uint8_t> GifLiteralImageData(const std::vector<uint8_t>& indices, int32_t minimumCodeSize,
+                                         bool endCode = true);
+// `bytes`, a whole GIF file, with the data of its image `image` (0 the
+// first; from the minimum code size byte to the empty block) replaced by
+// `data`; fails the test when the file has no such image.
+std::vector<uint8_t> WithGifImageData(const std::vector<uint8_t>& bytes, int32_t image,
+                                      const std::vector<uint8_t>& data);

@@ -1,7 +1,8 @@
 # Writes the FLI and FLC animations of the corpus field by field (called by
-# make-corpus.sh with the corpus folder): every chunk kind the format has, a
-# 0xF100 prefix header, odd widths and odd chunk sizes, frames shorter than
-# their FRM Size, later palette chunks and a file cut inside a frame.
+# make-corpus.sh with the corpus folder): every chunk kind the format has,
+# 0xF100 prefix headers with a chunk and with none, odd widths and odd chunk
+# sizes, frames shorter than their FRM Size, later palette chunks and a file
+# cut inside a frame.
 #
 # The reference of every frame is a PAM of its colours: the palette indices
 # as Pillow decodes them (they must equal the frame the script encoded),
@@ -239,6 +240,8 @@ make("flic-fli-lc-13x7.fli", 0xAF11, 13, 7, [[("pal", 14, 0, 256), ("brun", 14)]
 make("flic-fli-lc-wide-290x4.fli", 0xAF11, 290, 4, [[("pal", 20, 0, 256), ("brun", 20)], [("lc", 21)], [("lc", 22)]], 2)
 make("flic-flc-prefix-12x6.flc", 0xAF12, 12, 6, [[("pal", 23, 0, 256), ("brun", 23)], [("ss2", 24)]], 0,
      prefix=le32(16 + 10) + le16(0xF100) + le16(1) + bytes(8) + chunk(99, b"pref"))
+make("flic-flc-prefix-empty-12x6.flc", 0xAF12, 12, 6, [[("pal", 26, 0, 256), ("brun", 26)], [("ss2", 27)]], 0,
+     prefix=le32(16) + le16(0xF100) + le16(0) + bytes(8))
 make("flic-flc-cut-16x8.flc", 0xAF12, 16, 8, ss2_frames, 0, cut=3)
 
 def ppm_pixels(path):
@@ -263,6 +266,7 @@ notes = {
     "flic-fli-lc-13x7.fli": "FLI: 64-colour palette, line delta, later palette, clear, postage stamp, padding",
     "flic-fli-lc-wide-290x4.fli": "FLI 290 wide: line-delta skips over 255 columns",
     "flic-flc-prefix-12x6.flc": "FLC with a 0xF100 prefix header holding a chunk (indices of the script)",
+    "flic-flc-prefix-empty-12x6.flc": "FLC with an empty 0xF100 prefix header (indices of the script)",
     "flic-flc-cut-16x8.flc": "FLC cut 40 bytes into frame 3 of 6",
 }
 # A regression case, not in the manifest: one frame of a 256-colour palette
@@ -292,6 +296,15 @@ deep = le32(len(deep)) + deep[4:12] + le16(2) + deep[14:]
 open(os.path.join(regressions, "depth-2-10000x10000-one-black-frame.flc"), "wb").write(deep)
 skip = main_header(0xAF12, 1, 3000, 3000, 5) + frame([chunk(7, le16(1) + le16(0x10000 - 8000))])
 open(os.path.join(regressions, "word-delta-3000x3000-one-line-only-a-skip.flc"), "wb").write(le32(len(skip)) + skip[4:])
+# A regression case, not in the manifest: a first frame header of no chunks
+# whose FRM Size, 0, is below its own 16 bytes, refused before anything is
+# made (at 20000 x 10000, 144 bytes made a black picture of 200 MB beside
+# its frame buffer before the frame read refused the frame). Kept at 1000 x
+# 1000 for the damage test, whose variants with a FRM Size of 16 or more
+# are flat frames of that size.
+short_frame = main_header(0xAF12, 1, 1000, 1000, 5) + le32(0) + le16(0xF1FA) + le16(0) + bytes(8)
+open(os.path.join(regressions, "first-frame-of-0-bytes-1000x1000-without-chunks.flc"), "wb").write(
+    le32(len(short_frame)) + short_frame[4:])
 
 scratch = tempfile.mkdtemp()
 for name in sorted(files):

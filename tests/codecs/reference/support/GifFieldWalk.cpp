@@ -1,0 +1,245 @@
+#include "tests/codecs/reference/support/GifFieldWalk.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/codecs/common/support/GifTestFiles.h"
+
+namespace {
+
+std::vector<uint8_t> WalkIndices(int32_t width, int32_t height, int32_t colours) {
+  std::vector<uint8_t> indices;
+  for (int32_t y = 0; y < height; ++y) {
+    for (int32_t x = 0; x < width; ++x) indices.push_back(static_cast<uint8_t>((x + 3 * y) % colours));
+  }
+  return indices;
+}
+
+GifTestFrame WalkFrame(int32_t left, int32_t top, int32_t width, int32_t height, int32_t colours) {
+  GifTestFrame frame;
+  frame.left = left;
+  frame.top = top;
+  frame.width = width;
+  frame.height = height;
+  frame.indices = WalkIndices(width, height, colours);
+  return frame;
+}
+
+// One image over the whole screen and a global table of `colours`.
+GifTestFile WalkStill(int32_t width = 6, int32_t height = 4, int32_t colours = 4) {
+  GifTestFile file;
+  file.width = width;
+  file.height = height;
+  file.globalTable = DistinctColours(colours, 20);
+  file.frames = {WalkFrame(0, 0, width, height, colours)};
+  return file;
+}
+
+// A full first image whose control asks for `disposal`, then a 2 x 2 image
+// at (1, 1) with a transparent colour it does not use: the picture shows
+// what no image drew as transparent.
+GifTestFile WalkTwoImages(int32_t disposal, int32_t transparent) {
+  GifTestFile file = WalkStill();
+  file.frames[0].control = true;
+  file.frames[0].disposal = disposal;
+  file.frames[0].transparent = transparent;
+  GifTestFrame second = WalkFrame(1, 1, 2, 2, 4);
+  second.control = true;
+  second.transparent = 2;
+  file.frames.push_back(second);
+  return file;
+}
+
+std::string Text(const std::vector<uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+// Where image `image` (0 the first) starts: its separator byte, or where
+// its data starts; the file's size when it has no such image.
+size_t ImageAt(const std::vector<uint8_t>& bytes, int32_t image, bool data) {
+  const auto tableBytes = [](uint8_t flags) { return flags & 0x80 ? 3u << ((flags & 7) + 1) : 0u; };
+  size_t at = 13 + tableBytes(bytes[10]);
+  for (int32_t seen = 0; at < bytes.size() && bytes[at] != 0x3B;) {
+    if (bytes[at] == 0x2C) {
+      const size_t start = at + 10 + tableBytes(bytes[at + 9]);
+      if (seen++ == image) return data ? start : at;
+      at = start + 1;
+    } else {
+      at += 2;
+    }
+    while (at < bytes.size() && bytes[at] != 0) at += bytes[at] + 1u;
+    ++at;
+  }
+  ADD_FAILURE() << "no image " << image;
+  return bytes.size();
+}
+
+std::vector<uint8_t> Inserted(std::vector<uint8_t> bytes, size_t at, const std::vector<uint8_t>& more) {
+  bytes.insert(bytes.begin() + static_cast<long>(at), more.begin(), more.end());
+  return bytes;
+}
+
+}  // namespace
+
+std::vector<FieldWalkCase> GifFieldWalkCases() {
+  std::vector<FieldWalkCase> cases;
+  const auto add = [&cases](const std::string& name, const std::vector<uint8_t>& bytes, ReadOutcome ours,
+                            const std::string& reason = "") {
+    cases.push_back(FieldWalkCase{name, Text(bytes), ours, reason});
+  };
+  constexpr ReadOutcome kWhole = ReadOutcome::kWhole;
+  constexpr ReadOutcome kPartial = ReadOutcome::kPartial;
+  constexpr ReadOutcome kRefused = ReadOutcome::kRefused;
+  const std::vector<uint8_t> still = MakeGifFile(WalkStill());
+
+  // The version: the reader looks for "GIF" alone.
+  add("GIF89a", still, kWhole);
+  std::vector<uint8_t> version = still;
+  version[4] = '7';
+  add("GIF87a", version, kWhole);
+  version[4] = '8';
+  add("version 88a", version, kRefused, "GIF version 88a is not supported");
+
+  // Colour tables of every size, global and local, and none.
+  for (int32_t bits = 1; bits <= 8; ++bits) {
+    const int32_t colours = 1 << bits;
+    add("global table of " + std::to_string(colours), MakeGifFile(WalkStill(16, 16, colours)), kWhole);
+    GifTestFile local = WalkStill(16, 16, colours);
+    local.frames[0].localTable = DistinctColours(colours, 60);
+    local.globalTable.clear();
+    add("local table of " + std::to_string(colours), MakeGifFile(local), kWhole);
+  }
+  GifTestFile both = WalkStill(16, 16, 4);
+  both.globalTable = DistinctColours(256, 0);
+  both.frames[0].localTable = DistinctColours(4, 60);
+  add("local table of 4 over a global table of 256", MakeGifFile(both), kWhole);
+  // Indices beyond the colour table, or without one, have no colour in the
+  // file.
+  std::vector<uint8_t> none = still;
+  none[10] = static_cast<uint8_t>(none[10] & 0x7F);
+  none.erase(none.begin() + 13, none.begin() + 13 + 12);
+  add("no colour table", none, kPartial);
+  GifTestFile small = WalkStill(6, 4, 2);
+  add("indices past the global table",
+      WithGifImageData(MakeGifFile(small), 0, GifLiteralImageData(WalkIndices(6, 4, 4), 2)), kPartial);
+  GifTestFile hole = WalkStill(6, 4, 2);
+  hole.frames[0].control = true;
+  hole.frames[0].transparent = 3;
+  std::vector<uint8_t> holes = WalkIndices(6, 4, 2);
+  holes[2] = holes[9] = 3;
+  add("a transparent index past the table in the image",
+      WithGifImageData(MakeGifFile(hole), 0, GifLiteralImageData(holes, 2)), kWhole);
+  std::vector<uint8_t> background = still;
+  background[11] = 200;
+  add("background index past the table", background, kWhole);
+
+  // Interlacing, over the four passes.
+  for (const int32_t height : {1, 5, 9}) {
+    GifTestFile interlaced = WalkStill(6, height, 4);
+    interlaced.frames[0].interlaced = true;
+    add("interlaced, " + std::to_string(height) + " rows", MakeGifFile(interlaced), kWhole);
+  }
+
+  // Transparency.
+  GifTestFile transparent = WalkStill();
+  transparent.frames[0].control = true;
+  transparent.frames[0].transparent = 2;
+  add("transparent index 2", MakeGifFile(transparent), kWhole);
+  transparent.frames[0].transparent = 9;
+  add("transparent index past the table", MakeGifFile(transparent), kWhole);
+  GifTestFile over = WalkStill();
+  GifTestFrame second = WalkFrame(0, 0, 6, 4, 4);
+  second.control = true;
+  second.transparent = 1;
+  over.frames.push_back(second);
+  add("a transparent colour over an earlier image", MakeGifFile(over), kWhole);
+
+  // Disposal methods, the defined four and the reserved ones, with a
+  // transparent colour, and clearing without one.
+  for (int32_t disposal = 0; disposal <= 7; ++disposal) {
+    add("disposal " + std::to_string(disposal), MakeGifFile(WalkTwoImages(disposal, 3)), kWhole);
+  }
+  add("disposal 2 without a transparent colour", MakeGifFile(WalkTwoImages(2, -1)), kWhole);
+
+  // Images reaching past the logical screen, a screen of 0 x 0 and an
+  // image of no pixels.
+  GifTestFile right = WalkStill();
+  right.frames.push_back(WalkFrame(7, 1, 2, 2, 4));
+  add("an image past the screen's right edge", MakeGifFile(right), kWhole);
+  GifTestFile bottom = WalkStill();
+  bottom.frames.push_back(WalkFrame(2, 3, 3, 3, 4));
+  add("an image across the screen's bottom edge", MakeGifFile(bottom), kWhole);
+  std::vector<uint8_t> noScreen = still;
+  std::fill(noScreen.begin() + 6, noScreen.begin() + 10, 0);
+  add("screen of 0 x 0", noScreen, kWhole);
+  GifTestFile empty = WalkStill();
+  empty.frames.push_back(WalkFrame(1, 1, 1, 1, 4));
+  std::vector<uint8_t> emptyBytes = WithGifImageData(MakeGifFile(empty), 1, GifLiteralImageData({}, 2));
+  emptyBytes[ImageAt(emptyBytes, 1, false) + 5] = 0;  // width 0
+  add("an image of no pixels", emptyBytes, kWhole);
+
+  // LZW minimum code sizes, as literal codes.
+  for (int32_t size = 0; size <= 12; ++size) {
+    const int32_t colours = size == 1 ? 2 : 4;
+    const std::vector<uint8_t> base = MakeGifFile(WalkStill(6, 4, colours));
+    const bool valid = size >= 1 && size <= 11;
+    add("LZW minimum code size " + std::to_string(size),
+        WithGifImageData(base, 0, GifLiteralImageData(WalkIndices(6, 4, colours), size)), valid ? kWhole : kRefused);
+  }
+  // At size 9 the codes are 10 bits: clear (512), the literal 300, end.
+  add("LZW literal 300 at minimum code size 9", WithGifImageData(still, 0, {9, 4, 0x00, 0xB2, 0x14, 0x20, 0}),
+      kRefused);
+
+  // LZW codes that end before the image does, or go on past it; a file
+  // cut inside an image; no trailer.
+  const std::vector<uint8_t> indices = WalkIndices(6, 4, 4);
+  const std::vector<uint8_t> most(indices.begin(), indices.end() - 4);
+  add("LZW codes without the end code, cut before the last pixel",
+      WithGifImageData(still, 0, GifLiteralImageData(most, 7, false)), kPartial);
+  add("LZW codes without the end code after the last pixel",
+      WithGifImageData(still, 0, GifLiteralImageData(indices, 7, false)), kWhole);
+  add("LZW end code before the last pixel", WithGifImageData(still, 0, GifLiteralImageData(most, 7)), kPartial);
+  std::vector<uint8_t> longer = indices;
+  longer.insert(longer.end(), {1, 2, 3});
+  add("LZW codes past the last pixel", WithGifImageData(still, 0, GifLiteralImageData(longer, 7)), kWhole);
+  const std::vector<uint8_t> literal = WithGifImageData(still, 0, GifLiteralImageData(indices, 7));
+  add("file cut inside the image data",
+      std::vector<uint8_t>(literal.begin(), literal.begin() + static_cast<long>(ImageAt(literal, 0, true) + 12)),
+      kPartial);
+  const std::vector<uint8_t> two = MakeGifFile(WalkTwoImages(1, -1));
+  add("file cut inside the second image",
+      std::vector<uint8_t>(two.begin(), two.begin() + static_cast<long>(ImageAt(two, 1, true) + 3)), kPartial);
+  add("no trailer", std::vector<uint8_t>(still.begin(), still.end() - 1), kPartial);
+  std::vector<uint8_t> after = still;
+  after.insert(after.end(), {'x', 'y', 'z'});
+  add("bytes after the trailer", after, kWhole);
+
+  // Several images: local tables of their own, a transparent colour, and
+  // more colours together than a palette of 256 holds.
+  GifTestFile three = WalkStill();
+  GifTestFrame b = WalkFrame(2, 0, 3, 2, 8);
+  b.localTable = DistinctColours(8, 100);
+  GifTestFrame c = WalkFrame(0, 2, 4, 2, 4);
+  c.localTable = DistinctColours(4, 150);
+  c.control = true;
+  c.transparent = 0;
+  three.frames.push_back(b);
+  three.frames.push_back(c);
+  add("three images with tables of their own", MakeGifFile(three), kWhole);
+  GifTestFile many = WalkStill(16, 16, 256);
+  GifTestFrame newColours = WalkFrame(0, 0, 16, 8, 256);
+  newColours.localTable = DistinctColours(256, 1);
+  for (GifTestColour& colour : newColours.localTable) colour[2] = static_cast<uint8_t>(colour[2] ^ 0x55);
+  many.frames.push_back(newColours);
+  add("more colours than one palette holds", MakeGifFile(many), kWhole);
+
+  // Extensions and bytes between blocks.
+  GifTestFile looping = WalkStill();
+  looping.loop = true;
+  const std::vector<uint8_t> loop = MakeGifFile(looping);
+  const std::vector<uint8_t> extensions = {
+      0x21, 0xFE, 5, 'n', 'o', 't', 'e', 's', 0,                           // a comment
+      0x21, 0x01, 12, 0, 0, 0, 0, 6, 0, 4, 0, 1, 1, 0, 1, 2, 'h', 'i', 0,  // plain text
+      0x21, 0x99, 3, 1, 2, 3, 0};                                          // an unknown label
+  add("comment, plain text, loop and unknown extensions", Inserted(loop, ImageAt(loop, 0, false), extensions),
+      kWhole);
+  add("a stray byte before the image", Inserted(still, ImageAt(still, 0, false), {0x00}), kWhole);
+  return cases;
+}
