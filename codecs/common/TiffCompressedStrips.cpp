@@ -77,25 +77,33 @@ bool StripInStream(const StripTable& table, uint64_t s, uint64_t streamSize) {
 }
 
 // Decodes strip `s` (of `rows` rows) into `out`, which holds exactly those
-// rows; a strip the file does not name, or that lies past the stream, leaves
-// them as they are.
-void DecodeStrip(const TiffDirectory& directory, const StripTable& table, uint64_t s, uint32_t rows, int32_t width,
+// rows, and answers whether it filled them all; a strip the file does not
+// name, or that lies past the stream, leaves them as they are. A strip
+// whose codes end before its rows are filled is a damaged strip (its data
+// past them is none).
+bool DecodeStrip(const TiffDirectory& directory, const StripTable& table, uint64_t s, uint32_t rows, int32_t width,
                  size_t rowBytes, uint8_t* out, TiffLzwState& lzw) {
   ZcStream& stream = *directory.Stream;
   const uint64_t streamSize = stream.GetSize();
-  if (s >= table.offsets.size() || table.offsets[s] >= streamSize) return;
+  if (s >= table.offsets.size() || table.offsets[s] >= streamSize) return false;
   // A strip without a byte count runs to the stream's end at most.
   const uint64_t count = s < table.counts.size() ? table.counts[s] : streamSize - table.offsets[s];
   const TiffStrip strip{&stream, static_cast<uint32_t>(table.offsets[s]),
                         static_cast<uint32_t>(std::min<uint64_t>(count, UINT32_MAX)), TiffBitsReversed(directory)};
+  const size_t wanted = rows * rowBytes;
+  TiffStripResult result;
   switch (directory.Compression) {
-    case kTiffCompressionLzw: TiffLzwDecode(strip, out, rows * rowBytes, lzw); break;
-    case kTiffCompressionPackBits: TiffPackBitsDecode(strip, out, static_cast<int32_t>(rows), rowBytes, rowBytes); break;
-    case kTiffCompressionModifiedHuffman:
-      if (directory.BitsPerPixel == 1) TiffModifiedHuffmanDecode(strip, out, static_cast<int32_t>(rows), rowBytes, width);
+    case kTiffCompressionLzw: result = TiffLzwDecode(strip, out, wanted, lzw); break;
+    case kTiffCompressionPackBits:
+      result = TiffPackBitsDecode(strip, out, static_cast<int32_t>(rows), rowBytes, rowBytes);
       break;
-    default: break;
+    case kTiffCompressionModifiedHuffman:
+      if (directory.BitsPerPixel != 1) return false;
+      result = TiffModifiedHuffmanDecode(strip, out, static_cast<int32_t>(rows), rowBytes, width);
+      break;
+    default: return false;
   }
+  return result.written >= wanted;
 }
 
 }  // namespace
@@ -163,8 +171,9 @@ bool TiffReadCompressedStrips(const TiffDirectory& directory, ZcImage& image, Ti
     std::fill(band.begin(), band.begin() + static_cast<std::ptrdiff_t>(planeBytes * layout.planes), 0);
     for (int32_t p = 0; p < layout.planes; ++p) {
       const uint64_t s = static_cast<uint64_t>(p) * table.stripsPerPlane + k;
-      whole = whole && StripInStream(table, s, streamSize);
-      DecodeStrip(directory, table, s, rows, width, layout.rowBytes, band.data() + p * planeBytes, lzw);
+      const bool filled =
+          DecodeStrip(directory, table, s, rows, width, layout.rowBytes, band.data() + p * planeBytes, lzw);
+      whole = whole && filled && StripInStream(table, s, streamSize);
     }
     for (uint32_t r = 0; r < rows; ++r) {
       for (int32_t p = 0; p < layout.planes; ++p) {

@@ -8,8 +8,9 @@
 // needs no second copy of itself.
 //
 // Each strip decodes only into its own rows: strip k of a plane fills
-// min(RowsPerStrip, rows left) rows from row k × RowsPerStrip. A strip that is missing, short or damaged leaves its rows
-// (or their rest) zero; strips past the image's rows are not read.
+// min(RowsPerStrip, rows left) rows from row k × RowsPerStrip. A strip that
+// is missing, short or damaged leaves its rows (or their rest) zero, and
+// the picture partial; strips past the image's rows are not read.
 // PlanarConfiguration 2 with several 8- or 16-bit samples is decoded plane
 // by plane, one plane of strips per sample, and interleaved before placing.
 
@@ -41,6 +42,7 @@ void TiffUndoPredictor(uint8_t* row, int32_t width, int32_t samples, int32_t sam
 // directory's compressed strips. Does nothing without strips, for a
 // Compression it does not decode, or when the image has no pixel memory.
 // False when a strip the image needs does not lie whole in the stream (a
-// cut file), true otherwise.
+// cut file) or decodes to fewer bytes than its rows hold (a damaged strip),
+// true otherwise.
 bool TiffReadCompressedStrips(const TiffDirectory& directory, ZcImage& image,
                               TiffWritePath path = TiffWritePath::kAllowRows);

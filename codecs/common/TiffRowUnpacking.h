@@ -15,13 +15,14 @@
 //             Separated, where a fifth sample is alpha
 //   48        16-bit red, green, blue
 //   64        16-bit red, green, blue, alpha, or inks under Separated (opaque)
-//   6 or more 8-bit samples (a BitsPerSample list of 8s), under RGB or
-//             Separated: red, green, blue or the four inks, then the alpha
-//             ExtraSamples names; the other samples are passed over
-// Samples of 16 bits are in the file's byte order. Where BitsPerSample lists
-// several sizes, each must be the one its depth is unpacked at (8 bits up to
-// 40 bits a pixel, 16 bits at 48 and 64). Every other form has no unpacking:
-// the reader refuses it before any row is read.
+//   6 or more 8-bit samples, under RGB or Separated: red, green, blue or
+//             the four inks, then the alpha ExtraSamples names; the other
+//             samples are passed over
+// Samples of 16 bits are in the file's byte order. An alpha ExtraSamples
+// names associated (premultiplied) is divided out of the colours. Where a
+// pixel has several samples, each must be of the size its depth is unpacked
+// at (8 bits up to 40 bits a pixel, 16 bits at 48 and 64). Every other form
+// has no unpacking: the reader refuses it before any row is read.
 
 #include <cstdint>
 #include <vector>
@@ -92,6 +93,7 @@ class TiffRowUnpacker {
   void UnpackRgb24(const uint8_t* row, int32_t y);
   void UnpackFourOrMore(const uint8_t* row, int32_t samples, int32_t y);
   void UnpackWide(const uint8_t* row, int32_t samples, int32_t y);
+  const uint8_t* Unassociated(const uint8_t* row, int32_t samples, int32_t colours);
   uint16_t Sample16(const uint8_t* bytes) const;
 
   // The colour of every palette index of a `bits`-bit row, as written.
@@ -116,4 +118,5 @@ class TiffRowUnpacker {
   ZcPictureVector<ZcRgba32Pixel> m_Colours;
   ZcPictureVector<ZcRgba64Pixel> m_Wide;
   ZcPictureVector<uint8_t> m_Native;  // a row in the image's own layout
+  ZcPictureVector<uint8_t> m_Unassociated;  // a row of 8-bit samples, associated alpha divided out
 };

@@ -244,11 +244,33 @@ TEST(TiffStripReaderTest, SamplePlanesAreReadOnePlaneOfStripsPerSample) {
   EXPECT_EQ(p.blue, 0x9ABC);
 }
 
-TEST(TiffStripReaderTest, ADirectoryWithoutStripsLeavesTheImageAsCreated) {
+// A directory that names no strip has no picture: never a blank image of
+// its size taken for one.
+TEST(TiffStripReaderTest, ADirectoryWithoutStripsIsRefused) {
   CodecChoiceScope scope;
-  TiffTestFile file = Rgb8(2, 2, 2);
-  const CodecReadResult read = ReadThroughCodecChoice(file.Build(), "none.tif");
-  EXPECT_EQ(Reds(read.Image()), (std::vector<int>{0, 0, 0, 0}));
+  const struct {
+    const char* what;
+    std::vector<TiffTestEntry> entries;
+  } cases[] = {
+      {"no StripOffsets", {}},
+      {"no StripOffsets, StripByteCounts given", {TiffLong(279, 12)}},
+      {"StripOffsets of count 0", {{273, 4, 0, {}, 0}}},
+      {"StripOffsets of count 0 with a value", {{273, 4, 0, {}, 8}}},
+  };
+  for (const auto& c : cases) {
+    for (uint16_t compression : {1, 5, 32773}) {
+      SCOPED_TRACE(testing::Message() << c.what << ", compression " << compression);
+      TiffTestFile file = Rgb8(2, 2, 2);
+      file.entries[3] = TiffShort(259, compression);
+      file.entries.insert(file.entries.end(), c.entries.begin(), c.entries.end());
+      file.trailer = std::string(12, '\x40');
+      ZcShellCapture shell;
+      const CodecReadResult read = ReadThroughCodecChoice(file.Build(), "none.tif");
+      EXPECT_FALSE(read.answer);
+      EXPECT_EQ(read.Image(), nullptr);
+      EXPECT_TRUE(shell.Shown().empty());
+    }
+  }
 }
 
 
@@ -308,7 +330,8 @@ TEST(TiffStripCorpusTest, FilesOfOneTo24BitsReadAsPilReadsThem) {
 // premultiplied, inks multiplied) differ.
 TEST(TiffStripCorpusTest, FourSampleFilesFollowTheirRuleOnTheRawSamples) {
   CodecChoiceScope scope;
-  for (const char* name : {"tiff-rgba8.tif", "tiff-pil-rgba8.tif", "tiff-cmyk.tif", "tiff-cp-cmyk-lzw.tif"}) {
+  for (const char* name :
+       {"tiff-rgba8.tif", "tiff-pil-rgba8.tif", "tiff-cmyk.tif", "tiff-cp-cmyk-lzw.tif", "tiff-one-bps-cmyk.tif"}) {
     SCOPED_TRACE(name);
     const std::string path = CorpusFolder() + "/" + name;
     TIFF* tiff = TIFFOpen(path.c_str(), "r");
