@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr uint32_t kPredictorHorizontal = 2;
+constexpr uint16_t kPredictorHorizontal = 2;
 
 // How the decoded buffer is laid out: `planes` planes (1 for chunky data) of
 // `height` rows of `rowBytes` bytes, each row `samples` samples a pixel of
@@ -113,6 +113,17 @@ bool TiffCompressionDecoded(uint16_t compression) {
          compression == kTiffCompressionPackBits;
 }
 
+uint16_t TiffPredictorOf(const TiffDirectory& directory) {
+  return directory.Compression == kTiffCompressionLzw ? static_cast<uint16_t>(directory.Predictor) : 1;
+}
+
+bool TiffPredictorUndone(const TiffDirectory& directory) {
+  const uint16_t predictor = TiffPredictorOf(directory);
+  if (predictor != kPredictorHorizontal) return predictor == 1;
+  const int32_t sampleBits = directory.SamplesPerPixel > 1 ? directory.SampleBits : directory.BitsPerPixel;
+  return sampleBits == 8 || sampleBits == 16;
+}
+
 bool TiffCompressedPixelsRead(const TiffDirectory& directory) {
   if (directory.Compression == kTiffCompressionModifiedHuffman && directory.BitsPerPixel != 1) return false;
   return TiffRowsUnpacked(directory);
@@ -159,7 +170,7 @@ bool TiffReadCompressedStrips(const TiffDirectory& directory, ZcImage& image, Ti
   } catch (const std::bad_alloc&) {
     return true;  // the image stays as created
   }
-  const bool predictor = (directory.Predictor & 0xFFFF) == kPredictorHorizontal && layout.sampleBytes > 0;
+  const bool predictor = TiffPredictorOf(directory) == kPredictorHorizontal && layout.sampleBytes > 0;
   const int32_t rowSamples = layout.planes > 1 ? 1 : layout.samples;
   ZcPictureVector<uint8_t> chunky(layout.planes > 1 ? static_cast<size_t>(unpacker.RowBytes()) : 0);
   TiffLzwState lzw;

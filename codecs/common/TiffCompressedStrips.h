@@ -1,11 +1,11 @@
 #pragma once
 // The TIFF reader's stage for compressed pixel data: LZW (5), PackBits
 // (32773) and modified Huffman (2) strips are decoded, horizontal
-// differencing (Predictor 2) is undone, and the rows are placed by the row
-// unpacking. Strips are decoded one band at a time (strip k of every plane),
-// into a buffer of one band that starts zeroed for each, rather than into a
-// buffer for the whole image: the results are the same, and a large picture
-// needs no second copy of itself.
+// differencing (Predictor 2, of LZW strips) is undone, and the rows are
+// placed by the row unpacking. Strips are decoded one band at a time (strip
+// k of every plane), into a buffer of one band that starts zeroed for each,
+// rather than into a buffer for the whole image: the results are the same,
+// and a large picture needs no second copy of itself.
 //
 // Each strip decodes only into its own rows: strip k of a plane fills
 // min(RowsPerStrip, rows left) rows from row k × RowsPerStrip. A strip that
@@ -27,6 +27,15 @@ constexpr uint16_t kTiffCompressionPackBits = 32773;
 
 // Whether the reader decodes strips of this Compression (1 included).
 bool TiffCompressionDecoded(uint16_t compression);
+
+// The Predictor the strips were coded with: the directory's (its low 16
+// bits) for LZW, the one compression it is defined for here; 1 (none) for
+// every other.
+uint16_t TiffPredictorOf(const TiffDirectory& directory);
+
+// Whether the strips' Predictor is one the reader undoes: none, or
+// horizontal differencing (2) of 8- or 16-bit samples.
+bool TiffPredictorUndone(const TiffDirectory& directory);
 
 // Whether the directory's compressed strips fill its image: rows the row
 // unpacking reads, and modified Huffman strips of one bit a pixel only.

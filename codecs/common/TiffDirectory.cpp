@@ -108,11 +108,15 @@ void SettleRowsPerStrip(TiffDirectory& directory) {
 constexpr int16_t kSamplesNotGiven = -1;
 
 // Without a SamplesPerPixel tag a pixel has one sample, or as many as
-// BitsPerSample lists.
+// BitsPerSample lists. A pixel of one sample is stored the same in planes
+// as in chunky rows, whatever PlanarConfiguration says and wherever the
+// directory gives it.
 void SettleSamplesPerPixel(TiffDirectory& directory) {
-  if (directory.SamplesPerPixel != kSamplesNotGiven) return;
-  const uint32_t listed = std::max<uint32_t>(directory.BitsPerSampleEntry.Count, 1);
-  directory.SamplesPerPixel = static_cast<int16_t>(std::min<uint32_t>(listed, std::numeric_limits<int16_t>::max()));
+  if (directory.SamplesPerPixel == kSamplesNotGiven) {
+    const uint32_t listed = std::max<uint32_t>(directory.BitsPerSampleEntry.Count, 1);
+    directory.SamplesPerPixel = static_cast<int16_t>(std::min<uint32_t>(listed, std::numeric_limits<int16_t>::max()));
+  }
+  if (directory.SamplesPerPixel == 1) directory.PlanarConfiguration = 1;
 }
 
 // A rational outside the stream, or one with a zero denominator, keeps the
@@ -148,7 +152,7 @@ void ReadResolution(ZcStream& stream, TiffDirectory& directory) {
 bool SumBitsPerSample(ZcStream& stream, TiffDirectory& directory) {
   const TiffDirectoryEntry& entry = directory.BitsPerSampleEntry;
   if (entry.Count == 1 && directory.SamplesPerPixel > 1) {
-    const int32_t bits = static_cast<int32_t>(entry.Value & 0xFFFF);
+    const int32_t bits = entry.Tag == 0 ? 1 : static_cast<int32_t>(entry.Value & 0xFFFF);
     directory.SampleBits = bits;
     directory.BitsPerPixel = static_cast<int32_t>(std::min<int64_t>(int64_t{bits} * directory.SamplesPerPixel,
                                                                     std::numeric_limits<int32_t>::max()));
@@ -377,9 +381,7 @@ bool TiffApplyEntry(TiffDirectory& directory, const TiffDirectoryEntry& entry, Z
     case kTiffTagStripByteCounts: directory.StripByteCountsEntry = entry; break;
     case kTiffTagXResolution: directory.XResolutionOffset = entry.Value; break;
     case kTiffTagYResolution: directory.YResolutionOffset = entry.Value; break;
-    case kTiffTagPlanarConfiguration:
-      directory.PlanarConfiguration = directory.SamplesPerPixel == 1 ? 1 : low;
-      break;
+    case kTiffTagPlanarConfiguration: directory.PlanarConfiguration = low; break;
     case kTiffTagPredictor: directory.Predictor = entry.Value; break;
     case kTiffTagColorMap:
       directory.ColorMapType = entry.Type;

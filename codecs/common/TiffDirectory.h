@@ -115,10 +115,12 @@ struct TiffDirectory {
   // accepts.
   uint32_t ImageWidth = 0;
   uint32_t ImageLength = 0;
+  // Tag 0 while the directory gives no BitsPerSample.
   TiffDirectoryEntry BitsPerSampleEntry{0, 0, 1, 0};
   // The sum over the samples of one pixel: a single BitsPerSample value
-  // holds for every sample SamplesPerPixel gives.
-  int32_t BitsPerPixel = 24;
+  // holds for every sample SamplesPerPixel gives, and without the entry a
+  // sample has one bit (a bilevel page need not give it).
+  int32_t BitsPerPixel = 1;
   // The size every sample of a pixel of several samples shares (listed, or
   // one value for all); 0 for a pixel of one sample or no BitsPerSample
   // (BitsPerPixel alone tells the layout then), and for a list whose sizes
@@ -148,6 +150,8 @@ struct TiffDirectory {
   uint32_t XResolutionDenominator = 1;
   uint32_t YResolutionNumerator = 200;
   uint32_t YResolutionDenominator = 1;
+  // 1 whenever a pixel has one sample: its planes and its chunky rows are
+  // the same bytes.
   uint16_t PlanarConfiguration = 1;
   uint32_t Predictor = 1;
   uint16_t ColorMapType = 0;

@@ -22,6 +22,7 @@ uint16_t InkToLight16(uint16_t ink, uint16_t black) {
 }
 
 constexpr uint16_t kAssociatedAlpha = 1;
+constexpr uint16_t kUnassociatedAlpha = 2;
 
 // A colour sample stored multiplied by its alpha (associated alpha), divided
 // again: rounded, and at most the largest value, which a damaged pixel
@@ -156,13 +157,19 @@ void TiffRowUnpacker::UnpackBilevel(const uint8_t* row, int32_t y) {
   StoreColours(y);
 }
 
+bool TiffRowUnpacker::AlphaSample(bool unstated) const {
+  if (m_Directory.ExtraSamplesEntry.Count == 0) return unstated;
+  return m_Directory.ExtraSample == kAssociatedAlpha || m_Directory.ExtraSample == kUnassociatedAlpha;
+}
+
 // Two 8-bit samples: the grey level, then its alpha (divided out of the
-// grey when associated).
+// grey when associated), or an unspecified sample passed over.
 void TiffRowUnpacker::UnpackGreyAlpha(const uint8_t* row, int32_t y) {
   const uint32_t flip = TiffWhiteIsZeroMask(m_Directory.Photometric, 8);
   const bool associated = m_Directory.ExtraSample == kAssociatedAlpha;
+  const bool opaque = !AlphaSample(true);
   for (int32_t x = 0; x < m_Width; ++x) {
-    const uint8_t alpha = row[2 * x + 1];
+    const uint8_t alpha = opaque ? 255 : row[2 * x + 1];
     const uint8_t stored = associated ? Unassociate(row[2 * x], alpha) : row[2 * x];
     const uint8_t grey = static_cast<uint8_t>(stored ^ flip);
     m_Colours[x] = Colour(grey, grey, grey, alpha);
@@ -208,16 +215,17 @@ void TiffRowUnpacker::UnpackRgb24(const uint8_t* row, int32_t y) {
 // Four or more 8-bit samples: inks under Separated, with a fifth sample as
 // alpha; under any other interpretation the first three are red, green and
 // blue (complemented under WhiteIsZero) and the rest are passed over, but
-// four samples keep the fourth as alpha in decoded strips, and in
-// uncompressed ones when ExtraSamples names it alpha. Of six samples or
-// more, the one after the colours or inks is alpha only where ExtraSamples
-// names it so, from either source. An alpha ExtraSamples names associated
-// is divided out of the colours or inks first.
+// four samples keep the fourth as alpha where ExtraSamples names it so, or
+// in decoded strips where the directory gives no ExtraSamples. Of six
+// samples or more, the one after the colours or inks is alpha only where
+// ExtraSamples names it so, from either source. An alpha ExtraSamples names
+// associated is divided out of the colours or inks first; a sample it calls
+// unspecified is never alpha.
 void TiffRowUnpacker::UnpackFourOrMore(const uint8_t* row, int32_t samples, int32_t y) {
-  const bool namedAlpha = m_Directory.ExtraSample == 1 || m_Directory.ExtraSample == 2;
+  const bool namedAlpha = AlphaSample(false);
   const bool extras = samples >= 6;
   if (m_Directory.Photometric == kPhotometricSeparated) {
-    const bool alpha = samples == 5 || (extras && namedAlpha);
+    const bool alpha = (samples == 5 && AlphaSample(true)) || (extras && namedAlpha);
     if (alpha) row = Unassociated(row, samples, 4);
     for (int32_t x = 0; x < m_Width; ++x, row += samples) {
       const uint8_t black = row[3];
@@ -227,7 +235,7 @@ void TiffRowUnpacker::UnpackFourOrMore(const uint8_t* row, int32_t samples, int3
   } else {
     const uint8_t flip = static_cast<uint8_t>(TiffWhiteIsZeroMask(m_Directory.Photometric, 8));
     const bool alpha =
-        (samples == 4 && (m_Rows == TiffRowSource::kDecodedStrips || namedAlpha)) || (extras && namedAlpha);
+        (samples == 4 && AlphaSample(m_Rows == TiffRowSource::kDecodedStrips)) || (extras && namedAlpha);
     if (alpha) row = Unassociated(row, samples, 3);
     for (int32_t x = 0; x < m_Width; ++x, row += samples) {
       m_Colours[x] = Colour(static_cast<uint8_t>(row[0] ^ flip), static_cast<uint8_t>(row[1] ^ flip),
@@ -252,9 +260,10 @@ const uint8_t* TiffRowUnpacker::Unassociated(const uint8_t* row, int32_t samples
 }
 
 // Three or four 16-bit samples: red, green, blue and, with four, alpha
-// (divided out of the colours when associated). WhiteIsZero complements
-// the colours, never the alpha. Four samples under
-// Separated are inks, through the rule of 8-bit inks at full depth: opaque.
+// (divided out of the colours when associated; passed over where
+// ExtraSamples calls it unspecified). WhiteIsZero complements the colours,
+// never the alpha. Four samples under Separated are inks, through the rule
+// of 8-bit inks at full depth: opaque.
 void TiffRowUnpacker::UnpackWide(const uint8_t* row, int32_t samples, int32_t y) {
   const uint16_t flip = static_cast<uint16_t>(
       samples == 3 ? ThreeSampleMask(m_Directory.Photometric, 16, m_Rows) : TiffWhiteIsZeroMask(m_Directory.Photometric, 16));
@@ -282,10 +291,11 @@ void TiffRowUnpacker::UnpackWide(const uint8_t* row, int32_t samples, int32_t y)
     StoreWide(y);
     return;
   }
-  const bool associated = samples == 4 && m_Directory.ExtraSample == kAssociatedAlpha;
+  const bool alpha = samples == 4 && AlphaSample(true);
+  const bool associated = alpha && m_Directory.ExtraSample == kAssociatedAlpha;
   for (int32_t x = 0; x < m_Width; ++x, row += step) {
     ZcRgba64Pixel& pixel = m_Wide[x];
-    pixel.alpha = samples == 4 ? Sample16(row + 6) : 65535;
+    pixel.alpha = alpha ? Sample16(row + 6) : 65535;
     uint16_t colour[3] = {Sample16(row), Sample16(row + 2), Sample16(row + 4)};
     if (associated) {
       for (uint16_t& c : colour) c = Unassociate16(c, pixel.alpha);

@@ -18,8 +18,10 @@
 //   6 or more 8-bit samples, under RGB or Separated: red, green, blue or
 //             the four inks, then the alpha ExtraSamples names; the other
 //             samples are passed over
-// Samples of 16 bits are in the file's byte order. An alpha ExtraSamples
-// names associated (premultiplied) is divided out of the colours. Where a
+// The alpha sample of the forms that have one is alpha unless ExtraSamples
+// calls it unspecified (0). Samples of 16 bits are in the file's byte order.
+// An alpha ExtraSamples names associated (premultiplied) is divided out of
+// the colours. Where a
 // pixel has several samples, each must be of the size its depth is unpacked
 // at (8 bits up to 40 bits a pixel, 16 bits at 48 and 64). Every other form
 // has no unpacking: the reader refuses it before any row is read.
@@ -94,6 +96,11 @@ class TiffRowUnpacker {
   void UnpackFourOrMore(const uint8_t* row, int32_t samples, int32_t y);
   void UnpackWide(const uint8_t* row, int32_t samples, int32_t y);
   const uint8_t* Unassociated(const uint8_t* row, int32_t samples, int32_t colours);
+  // Whether the sample after the colours is alpha: where ExtraSamples names
+  // it so (associated or unassociated); where the directory gives no
+  // ExtraSamples, `unstated` (the form's own default); never where it calls
+  // the sample unspecified.
+  bool AlphaSample(bool unstated) const;
   uint16_t Sample16(const uint8_t* bytes) const;
 
   // The colour of every palette index of a `bits`-bit row, as written.

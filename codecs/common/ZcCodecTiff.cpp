@@ -94,6 +94,11 @@ bool PixelFormTaken(const TiffDirectory& directory) {
   } else if ((inks && !TiffRowsUnpacked(directory)) || !filled) {
     reason = std::string(inks ? "CMYK " : "") + "TIFF of " + std::to_string(directory.BitsPerPixel) +
              " bits a pixel is not supported";
+  } else if (!TiffPredictorUndone(directory)) {
+    const int32_t sampleBits = directory.SamplesPerPixel > 1 ? directory.SampleBits : directory.BitsPerPixel;
+    reason = TiffPredictorOf(directory) == 2
+                 ? "TIFF with predictor 2 on " + std::to_string(sampleBits) + "-bit samples is not supported"
+                 : "TIFF with predictor " + std::to_string(TiffPredictorOf(directory)) + " is not supported";
   } else {
     return true;
   }

@@ -45,7 +45,8 @@ class ZcCodecTiff : public ZcCodec {
   // answers false; so do a BigTIFF file, a Group 3 or Group 4 fax or JPEG
   // file (Compression 3, 4 or 6) and a file whose pixels no stage fills
   // (floating-point, signed or 32-bit samples, samples of different sizes,
-  // other depths, a colour space other than grey, RGB, palette and inks),
+  // other depths, a colour space other than grey, RGB, palette and inks, an
+  // LZW predictor other than horizontal differencing of 8 or 16 bits),
   // each with an alert that names the compression or the form. A file cut
   // inside its strips or strip tables, or whose compressed strips decode to
   // fewer bytes than their rows hold, answers false with the rows it held.

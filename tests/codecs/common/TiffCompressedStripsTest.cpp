@@ -118,7 +118,7 @@ Bytes Words(std::initializer_list<int> values, bool littleEndian) {
 
 // Each decoded row goes through its conversion exactly; every case is read
 // from a PackBits and from an LZW strip, so the placement is the same after
-// either coder.
+// either coder (but for Predictor 2, which only LZW strips have).
 TEST(TiffCompressedStripsTest, ConversionsGiveTheirExactPixels) {
   CodecChoiceScope scope;
   const Rgba white{255, 255, 255, 255};
@@ -169,6 +169,7 @@ TEST(TiffCompressedStripsTest, ConversionsGiveTheirExactPixels) {
   };
   for (const Case& c : cases) {
     for (uint16_t compression : {kPackBits, kLzw}) {
+      if (compression == kPackBits && c.entries[5].values[0] == 2) continue;
       SCOPED_TRACE(testing::Message() << c.what << ", compression " << compression);
       std::vector<TiffTestEntry> entries = c.entries;
       entries[1] = TiffShort(259, compression);

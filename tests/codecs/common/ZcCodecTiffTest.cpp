@@ -228,7 +228,7 @@ TEST(TiffDirectoryTest, AnEmptyDirectoryKeepsTheDefaultsAndGivesNoImage) {
   TiffTestFile file;
   DirectoryRead read(file);
   EXPECT_EQ(read.result, TiffDirectoryResult::kUnreadable);  // it names no strip
-  EXPECT_EQ(read.directory.BitsPerPixel, 24);
+  EXPECT_EQ(read.directory.BitsPerPixel, 1);  // a bilevel page need not give BitsPerSample
   EXPECT_EQ(read.directory.SamplesPerPixel, 1);
   EXPECT_EQ(read.directory.Compression, 1u);
   EXPECT_EQ(read.directory.XResolutionNumerator, 200u);
@@ -324,7 +324,9 @@ TEST(TiffDirectoryTest, ResolutionsRowsPerStripAndPlanarConfiguration) {
       {"rows per strip 16", {TiffLong(273, 8), TiffLong(278, 16)}, 200, 1, 200, 16, 1},
       {"rows per strip 0", {TiffLong(278, 0)}, 200, 1, 200, 100, 1},
       {"planar 2 after one sample", {TiffShort(277, 1), TiffShort(284, 2)}, 200, 1, 200, 100, 1},
-      {"planar 2 before one sample", {TiffShort(284, 2), TiffShort(277, 1)}, 200, 1, 200, 100, 2},
+      // A pixel of one sample lies the same in planes as in chunky rows.
+      {"planar 2 before one sample", {TiffShort(284, 2), TiffShort(277, 1)}, 200, 1, 200, 100, 1},
+      {"planar 2 of three samples", {TiffShort(277, 3), TiffShort(284, 2)}, 200, 1, 200, 100, 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -445,7 +447,7 @@ TEST(TiffDirectoryTest, TheTargetImageFollowsTheBitsPerPixel) {
       {"8 with four samples, inks", {TiffShort(258, 8), TiffShort(262, 5), TiffShort(277, 4)}, 32, "Rgba"},
       {"LONG 8 with three samples", {TiffLong(258, 8), TiffShort(277, 3)}, 24, "RG24"},
       {"16 without SamplesPerPixel: one sample", {TiffShort(258, 16)}, 16, "Gr16"},
-      {"no BitsPerSample", {}, 24, "RG24"},
+      {"no BitsPerSample: one bit", {}, 1, "Rgba"},
       {"8 without a map", {TiffShort(258, 8), TiffShort(277, 1)}, 8, "GraB"},
       {"4 without a map", {TiffShort(258, 4), TiffShort(277, 1)}, 4, "Rgba"},
       {"1 bit", {TiffShort(258, 1), TiffShort(277, 1)}, 1, "Rgba"},
@@ -783,6 +785,7 @@ TEST(TiffReadTest, SampleFormsWithoutAnUnpackingAreRefusedWithTheirReason) {
       {"six 8-bit grey samples", {{258, 3, 6, eights6}, TiffShort(262, 1), TiffShort(277, 6)},
        "TIFF of 48 bits a pixel is not supported"},
       {"3 bits", {TiffShort(258, 3)}, "TIFF of 3 bits a pixel is not supported"},
+      {"no BitsPerSample, three samples: one bit each", {TiffShort(277, 3)}, "TIFF of 3 bits a pixel is not supported"},
       {"12 bits", {TiffShort(258, 12)}, "TIFF of 12 bits a pixel is not supported"},
       {"56 bits", {TiffShort(258, 56)}, "TIFF of 56 bits a pixel is not supported"},
       {"0 bits", {TiffShort(258, 0)}, "TIFF of 0 bits a pixel is not supported"},
@@ -864,7 +867,8 @@ TEST(TiffReadTest, ValueListsCutByTheEndOfTheFileMakeACutFile) {
       const TiffTestEntry list{c.tag, c.type, count, {}, 0};
       TiffTestFile file = TiffFile(little, TiffSized({TiffShort(262, 2), TiffShort(277, 3), TiffShort(278, 1), list}, 1, 2));
       if (c.tag != 258) file.entries.push_back({258, 3, 3, {8, 8, 8}});
-      if (c.tag != 273) file.entries.push_back({273, 4, 1, {}, 0});
+      // Two SHORT offsets packed into the field.
+      if (c.tag != 273) file.entries.push_back({273, 3, 2, {}, 0});
       // Field-only entries put nothing in the data area: the size stays.
       const auto pixelsAt = static_cast<uint32_t>(file.Build().size());
       const auto listAt = static_cast<uint32_t>(pixelsAt + pixels.size());
@@ -878,7 +882,9 @@ TEST(TiffReadTest, ValueListsCutByTheEndOfTheFileMakeACutFile) {
       }
       for (TiffTestEntry& entry : file.entries) {
         if (entry.tag == c.tag) entry.field = listAt;
-        if (entry.tag == 273 && c.tag != 273) entry.field = pixelsAt;
+        if (entry.tag == 273 && c.tag != 273) {
+          entry.field = little ? pixelsAt | (pixelsAt + 3) << 16 : pixelsAt << 16 | (pixelsAt + 3);
+        }
       }
       file.trailer = pixels + values;
       const std::string bytes = file.Build();
