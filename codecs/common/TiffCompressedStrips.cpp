@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr uint32_t kPredictorHorizontal = 2;
+constexpr uint16_t kPredictorHorizontal = 2;
 
 // How the decoded buffer is laid out: `planes` planes (1 for chunky data) of
 // `height` rows of `rowBytes` bytes, each row `samples` samples a pixel of
@@ -77,25 +77,33 @@ bool StripInStream(const StripTable& table, uint64_t s, uint64_t streamSize) {
 }
 
 // Decodes strip `s` (of `rows` rows) into `out`, which holds exactly those
-// rows; a strip the file does not name, or that lies past the stream, leaves
-// them as they are.
-void DecodeStrip(const TiffDirectory& directory, const StripTable& table, uint64_t s, uint32_t rows, int32_t width,
+// rows, and answers whether it filled them all; a strip the file does not
+// name, or that lies past the stream, leaves them as they are. A strip
+// whose codes end before its rows are filled is a damaged strip (its data
+// past them is none).
+bool DecodeStrip(const TiffDirectory& directory, const StripTable& table, uint64_t s, uint32_t rows, int32_t width,
                  size_t rowBytes, uint8_t* out, TiffLzwState& lzw) {
   ZcStream& stream = *directory.Stream;
   const uint64_t streamSize = stream.GetSize();
-  if (s >= table.offsets.size() || table.offsets[s] >= streamSize) return;
+  if (s >= table.offsets.size() || table.offsets[s] >= streamSize) return false;
   // A strip without a byte count runs to the stream's end at most.
   const uint64_t count = s < table.counts.size() ? table.counts[s] : streamSize - table.offsets[s];
   const TiffStrip strip{&stream, static_cast<uint32_t>(table.offsets[s]),
                         static_cast<uint32_t>(std::min<uint64_t>(count, UINT32_MAX)), TiffBitsReversed(directory)};
+  const size_t wanted = rows * rowBytes;
+  TiffStripResult result;
   switch (directory.Compression) {
-    case kTiffCompressionLzw: TiffLzwDecode(strip, out, rows * rowBytes, lzw); break;
-    case kTiffCompressionPackBits: TiffPackBitsDecode(strip, out, static_cast<int32_t>(rows), rowBytes, rowBytes); break;
-    case kTiffCompressionModifiedHuffman:
-      if (directory.BitsPerPixel == 1) TiffModifiedHuffmanDecode(strip, out, static_cast<int32_t>(rows), rowBytes, width);
+    case kTiffCompressionLzw: result = TiffLzwDecode(strip, out, wanted, lzw); break;
+    case kTiffCompressionPackBits:
+      result = TiffPackBitsDecode(strip, out, static_cast<int32_t>(rows), rowBytes, rowBytes);
       break;
-    default: break;
+    case kTiffCompressionModifiedHuffman:
+      if (directory.BitsPerPixel != 1) return false;
+      result = TiffModifiedHuffmanDecode(strip, out, static_cast<int32_t>(rows), rowBytes, width);
+      break;
+    default: return false;
   }
+  return result.written >= wanted;
 }
 
 }  // namespace
@@ -103,6 +111,17 @@ void DecodeStrip(const TiffDirectory& directory, const StripTable& table, uint64
 bool TiffCompressionDecoded(uint16_t compression) {
   return compression == 1 || compression == kTiffCompressionModifiedHuffman || compression == kTiffCompressionLzw ||
          compression == kTiffCompressionPackBits;
+}
+
+uint16_t TiffPredictorOf(const TiffDirectory& directory) {
+  return directory.Compression == kTiffCompressionLzw ? static_cast<uint16_t>(directory.Predictor) : 1;
+}
+
+bool TiffPredictorUndone(const TiffDirectory& directory) {
+  const uint16_t predictor = TiffPredictorOf(directory);
+  if (predictor != kPredictorHorizontal) return predictor == 1;
+  const int32_t sampleBits = directory.SamplesPerPixel > 1 ? directory.SampleBits : directory.BitsPerPixel;
+  return sampleBits == 8 || sampleBits == 16;
 }
 
 bool TiffCompressedPixelsRead(const TiffDirectory& directory) {
@@ -151,7 +170,7 @@ bool TiffReadCompressedStrips(const TiffDirectory& directory, ZcImage& image, Ti
   } catch (const std::bad_alloc&) {
     return true;  // the image stays as created
   }
-  const bool predictor = (directory.Predictor & 0xFFFF) == kPredictorHorizontal && layout.sampleBytes > 0;
+  const bool predictor = TiffPredictorOf(directory) == kPredictorHorizontal && layout.sampleBytes > 0;
   const int32_t rowSamples = layout.planes > 1 ? 1 : layout.samples;
   ZcPictureVector<uint8_t> chunky(layout.planes > 1 ? static_cast<size_t>(unpacker.RowBytes()) : 0);
   TiffLzwState lzw;
@@ -163,8 +182,9 @@ bool TiffReadCompressedStrips(const TiffDirectory& directory, ZcImage& image, Ti
     std::fill(band.begin(), band.begin() + static_cast<std::ptrdiff_t>(planeBytes * layout.planes), 0);
     for (int32_t p = 0; p < layout.planes; ++p) {
       const uint64_t s = static_cast<uint64_t>(p) * table.stripsPerPlane + k;
-      whole = whole && StripInStream(table, s, streamSize);
-      DecodeStrip(directory, table, s, rows, width, layout.rowBytes, band.data() + p * planeBytes, lzw);
+      const bool filled =
+          DecodeStrip(directory, table, s, rows, width, layout.rowBytes, band.data() + p * planeBytes, lzw);
+      whole = whole && filled && StripInStream(table, s, streamSize);
     }
     for (uint32_t r = 0; r < rows; ++r) {
       for (int32_t p = 0; p < layout.planes; ++p) {

@@ -1,15 +1,16 @@
 #pragma once
 // The TIFF reader's stage for compressed pixel data: LZW (5), PackBits
 // (32773) and modified Huffman (2) strips are decoded, horizontal
-// differencing (Predictor 2) is undone, and the rows are placed by the row
-// unpacking. Strips are decoded one band at a time (strip k of every plane),
-// into a buffer of one band that starts zeroed for each, rather than into a
-// buffer for the whole image: the results are the same, and a large picture
-// needs no second copy of itself.
+// differencing (Predictor 2, of LZW strips) is undone, and the rows are
+// placed by the row unpacking. Strips are decoded one band at a time (strip
+// k of every plane), into a buffer of one band that starts zeroed for each,
+// rather than into a buffer for the whole image: the results are the same,
+// and a large picture needs no second copy of itself.
 //
 // Each strip decodes only into its own rows: strip k of a plane fills
-// min(RowsPerStrip, rows left) rows from row k × RowsPerStrip. A strip that is missing, short or damaged leaves its rows
-// (or their rest) zero; strips past the image's rows are not read.
+// min(RowsPerStrip, rows left) rows from row k × RowsPerStrip. A strip that
+// is missing, short or damaged leaves its rows (or their rest) zero, and
+// the picture partial; strips past the image's rows are not read.
 // PlanarConfiguration 2 with several 8- or 16-bit samples is decoded plane
 // by plane, one plane of strips per sample, and interleaved before placing.
 
@@ -27,6 +28,15 @@ constexpr uint16_t kTiffCompressionPackBits = 32773;
 // Whether the reader decodes strips of this Compression (1 included).
 bool TiffCompressionDecoded(uint16_t compression);
 
+// The Predictor the strips were coded with: the directory's (its low 16
+// bits) for LZW, the one compression it is defined for here; 1 (none) for
+// every other.
+uint16_t TiffPredictorOf(const TiffDirectory& directory);
+
+// Whether the strips' Predictor is one the reader undoes: none, or
+// horizontal differencing (2) of 8- or 16-bit samples.
+bool TiffPredictorUndone(const TiffDirectory& directory);
+
 // Whether the directory's compressed strips fill its image: rows the row
 // unpacking reads, and modified Huffman strips of one bit a pixel only.
 bool TiffCompressedPixelsRead(const TiffDirectory& directory);
@@ -41,6 +51,7 @@ void TiffUndoPredictor(uint8_t* row, int32_t width, int32_t samples, int32_t sam
 // directory's compressed strips. Does nothing without strips, for a
 // Compression it does not decode, or when the image has no pixel memory.
 // False when a strip the image needs does not lie whole in the stream (a
-// cut file), true otherwise.
+// cut file) or decodes to fewer bytes than its rows hold (a damaged strip),
+// true otherwise.
 bool TiffReadCompressedStrips(const TiffDirectory& directory, ZcImage& image,
                               TiffWritePath path = TiffWritePath::kAllowRows);

@@ -18,7 +18,9 @@ constexpr uint32_t kEntryCountBytes = 2;
 constexpr uint32_t kRationalBytes = 8;
 constexpr uint16_t kCompressionPackBits = 32773;
 constexpr int32_t kMaxPaletteBits = 8;
-constexpr uint16_t kSampleFormatFloat = 3;
+constexpr uint16_t kSampleFormatUnsigned = 1;
+constexpr uint16_t kSampleFormatUndefined = 4;
+constexpr uint16_t kBigTiffVersion = 43;
 
 // Seeks to `position` when `bytes` bytes from there lie inside the stream;
 // otherwise leaves the stream alone and answers false. Positions are
@@ -106,11 +108,15 @@ void SettleRowsPerStrip(TiffDirectory& directory) {
 constexpr int16_t kSamplesNotGiven = -1;
 
 // Without a SamplesPerPixel tag a pixel has one sample, or as many as
-// BitsPerSample lists.
+// BitsPerSample lists. A pixel of one sample is stored the same in planes
+// as in chunky rows, whatever PlanarConfiguration says and wherever the
+// directory gives it.
 void SettleSamplesPerPixel(TiffDirectory& directory) {
-  if (directory.SamplesPerPixel != kSamplesNotGiven) return;
-  const uint32_t listed = std::max<uint32_t>(directory.BitsPerSampleEntry.Count, 1);
-  directory.SamplesPerPixel = static_cast<int16_t>(std::min<uint32_t>(listed, std::numeric_limits<int16_t>::max()));
+  if (directory.SamplesPerPixel == kSamplesNotGiven) {
+    const uint32_t listed = std::max<uint32_t>(directory.BitsPerSampleEntry.Count, 1);
+    directory.SamplesPerPixel = static_cast<int16_t>(std::min<uint32_t>(listed, std::numeric_limits<int16_t>::max()));
+  }
+  if (directory.SamplesPerPixel == 1) directory.PlanarConfiguration = 1;
 }
 
 // A rational outside the stream, or one with a zero denominator, keeps the
@@ -137,12 +143,21 @@ void ReadResolution(ZcStream& stream, TiffDirectory& directory) {
   if (!x || !y) directory.Cut = true;
 }
 
-// The sum of a BitsPerSample entry with several values, each value taking
-// part with its low 16 bits, and the size the samples share. The sum is held
-// in a 32-bit int, never wrapped. False for a list that runs past the end of
-// the stream: the pixels' layout is not known.
+// The sum of a BitsPerSample entry over the samples of a pixel, each value
+// taking part with its low 16 bits, and the size the samples share. A single
+// value holds for every sample, as for a list of that value repeated (the
+// form libtiff's tools rewrite such files to). The sum is held in a 32-bit
+// int, never wrapped. False for a list that runs past the end of the stream:
+// the pixels' layout is not known.
 bool SumBitsPerSample(ZcStream& stream, TiffDirectory& directory) {
   const TiffDirectoryEntry& entry = directory.BitsPerSampleEntry;
+  if (entry.Count == 1 && directory.SamplesPerPixel > 1) {
+    const int32_t bits = entry.Tag == 0 ? 1 : static_cast<int32_t>(entry.Value & 0xFFFF);
+    directory.SampleBits = bits;
+    directory.BitsPerPixel = static_cast<int32_t>(std::min<int64_t>(int64_t{bits} * directory.SamplesPerPixel,
+                                                                    std::numeric_limits<int32_t>::max()));
+    return true;
+  }
   if (entry.Count <= 1) return true;
   TiffEntryValues values(stream, directory, entry);
   if (!values.Whole()) return false;
@@ -158,8 +173,8 @@ bool SumBitsPerSample(ZcStream& stream, TiffDirectory& directory) {
   return true;
 }
 
-// The first ExtraSamples value, and whether SampleFormat names a
-// floating-point sample. False when either list runs past the end of the
+// The first ExtraSamples value, and the first SampleFormat value that is not
+// read as unsigned integers. False when either list runs past the end of the
 // stream.
 bool ReadSampleLists(ZcStream& stream, TiffDirectory& directory) {
   TiffEntryValues extra(stream, directory, directory.ExtraSamplesEntry);
@@ -167,8 +182,9 @@ bool ReadSampleLists(ZcStream& stream, TiffDirectory& directory) {
   if (extra.Readable() > 0) directory.ExtraSample = static_cast<uint16_t>(extra.Next());
   TiffEntryValues formats(stream, directory, directory.SampleFormatEntry);
   if (!formats.Whole()) return false;
-  for (uint64_t i = 0; i < formats.Readable(); ++i) {
-    if (static_cast<uint16_t>(formats.Next()) == kSampleFormatFloat) directory.FloatSamples = true;
+  for (uint64_t i = 0; i < formats.Readable() && directory.SampleFormat == kSampleFormatUnsigned; ++i) {
+    const uint16_t format = static_cast<uint16_t>(formats.Next());
+    if (format != kSampleFormatUndefined) directory.SampleFormat = format;
   }
   return true;
 }
@@ -353,6 +369,7 @@ bool TiffApplyEntry(TiffDirectory& directory, const TiffDirectoryEntry& entry, Z
       ShowMessage(ZcString("tiled TIFF is not supported"), directory.Stream->PathRef(), kMessageAlert, 0);
       return false;
     case kTiffTagStripOffsets:
+      directory.StripOffsetsGiven = true;
       directory.StripOffsetsType = entry.Type;
       directory.StripOffsetsCount = entry.Count;
       directory.StripOffsetsValue = entry.Value;
@@ -364,9 +381,7 @@ bool TiffApplyEntry(TiffDirectory& directory, const TiffDirectoryEntry& entry, Z
     case kTiffTagStripByteCounts: directory.StripByteCountsEntry = entry; break;
     case kTiffTagXResolution: directory.XResolutionOffset = entry.Value; break;
     case kTiffTagYResolution: directory.YResolutionOffset = entry.Value; break;
-    case kTiffTagPlanarConfiguration:
-      directory.PlanarConfiguration = directory.SamplesPerPixel == 1 ? 1 : low;
-      break;
+    case kTiffTagPlanarConfiguration: directory.PlanarConfiguration = low; break;
     case kTiffTagPredictor: directory.Predictor = entry.Value; break;
     case kTiffTagColorMap:
       directory.ColorMapType = entry.Type;
@@ -389,7 +404,12 @@ TiffDirectoryResult TiffReadFirstDirectory(ZcStream& stream, TiffDirectory& dire
   directory.Stream = &stream;
   directory.HostLittleEndian = stream.HostIsLittleEndian();
   if (!ReadHeader(stream, directory)) return TiffDirectoryResult::kUnreadable;
-  stream.ReadUInt16();  // the version: 42, but not tested
+  // 42, but not tested, for every TIFF but BigTIFF, whose offsets are 64-bit
+  // and whose directories are laid out otherwise.
+  if (stream.ReadUInt16() == kBigTiffVersion) {
+    ShowMessage(ZcString("BigTIFF is not supported"), stream.PathRef(), kMessageAlert, 0);
+    return TiffDirectoryResult::kRefused;
+  }
   const uint32_t directoryOffset = stream.ReadUInt32();
   directory.SamplesPerPixel = kSamplesNotGiven;
   const TiffDirectoryResult entries = ReadEntries(
@@ -398,7 +418,13 @@ TiffDirectoryResult TiffReadFirstDirectory(ZcStream& stream, TiffDirectory& dire
       &directory.Cut);
   SettleSamplesPerPixel(directory);
   if (entries != TiffDirectoryResult::kRead) return entries;
-  if (directory.StripDataOffset != 0 && !TiffStripOffsetsInEntry(directory) &&
+  // A directory that names no strip has no picture to give, never a blank
+  // one of its size.
+  if (!directory.StripOffsetsGiven || directory.StripOffsetsCount == 0 ||
+      (directory.StripOffsetsCount == 1 && directory.StripDataOffset == 0)) {
+    return TiffDirectoryResult::kUnreadable;
+  }
+  if (!TiffStripOffsetsInEntry(directory) &&
       !SeekWithin(stream, FilePosition(directory, directory.StripDataOffset), 1)) {
     return TiffDirectoryResult::kUnreadable;
   }

@@ -59,6 +59,10 @@ constexpr uint16_t kTiffTagTiffEpStandardId = 37398;
 constexpr uint16_t kPhotometricRgb = 2;
 constexpr uint16_t kPhotometricSeparated = 5;
 
+// SampleFormat 2: signed integers; 3: floating point.
+constexpr uint16_t kTiffSampleFormatSigned = 2;
+constexpr uint16_t kTiffSampleFormatFloat = 3;
+
 // FillOrder 2: each byte's bits are stored least significant first.
 constexpr uint16_t kTiffFillOrderReversed = 2;
 
@@ -111,20 +115,28 @@ struct TiffDirectory {
   // accepts.
   uint32_t ImageWidth = 0;
   uint32_t ImageLength = 0;
+  // Tag 0 while the directory gives no BitsPerSample.
   TiffDirectoryEntry BitsPerSampleEntry{0, 0, 1, 0};
-  int32_t BitsPerPixel = 24;  // the sum over the samples of one pixel
-  // The size every sample of a BitsPerSample list of several values shares;
-  // 0 for a single value or none (BitsPerPixel alone tells the layout then),
-  // and for a list whose sizes differ, which sets SampleBitsDiffer.
+  // The sum over the samples of one pixel: a single BitsPerSample value
+  // holds for every sample SamplesPerPixel gives, and without the entry a
+  // sample has one bit (a bilevel page need not give it).
+  int32_t BitsPerPixel = 1;
+  // The size every sample of a pixel of several samples shares (listed, or
+  // one value for all); 0 for a pixel of one sample or no BitsPerSample
+  // (BitsPerPixel alone tells the layout then), and for a list whose sizes
+  // differ, which sets SampleBitsDiffer.
   int32_t SampleBits = 0;
   bool SampleBitsDiffer = false;
   uint16_t Compression = 1;
   uint16_t Photometric = 1;
   uint16_t FillOrder = 1;
+  // Whether the directory has a StripOffsets entry: without one (or with
+  // one that names no strip) the file has no pixel data and is refused.
+  bool StripOffsetsGiven = false;
   uint16_t StripOffsetsType = 0;
   uint32_t StripOffsetsCount = 1;
   uint32_t StripOffsetsValue = 0;
-  uint32_t StripDataOffset = 0;  // 0: the file has no pixel data
+  uint32_t StripDataOffset = 0;
   // Count 0 when the file gives no StripByteCounts.
   TiffDirectoryEntry StripByteCountsEntry{0, 0, 0, 0};
   // 1 when the file gives none and BitsPerSample lists one value (or none).
@@ -138,6 +150,8 @@ struct TiffDirectory {
   uint32_t XResolutionDenominator = 1;
   uint32_t YResolutionNumerator = 200;
   uint32_t YResolutionDenominator = 1;
+  // 1 whenever a pixel has one sample: its planes and its chunky rows are
+  // the same bytes.
   uint16_t PlanarConfiguration = 1;
   uint32_t Predictor = 1;
   uint16_t ColorMapType = 0;
@@ -151,8 +165,10 @@ struct TiffDirectory {
   // Read from its entry once the entries are read.
   uint16_t ExtraSample = 0;
   TiffDirectoryEntry ExtraSamplesEntry{0, 0, 0, 0};
-  // SampleFormat names floating-point samples (3) for some sample.
-  bool FloatSamples = false;
+  // The first SampleFormat value that is neither unsigned integers (1) nor
+  // undefined data (4, which readers take as unsigned): 2 signed integers,
+  // 3 floating point, or any other. 1 when every sample is unsigned.
+  uint16_t SampleFormat = 1;
   TiffDirectoryEntry SampleFormatEntry{0, 0, 0, 0};
   bool IsTiffEp = false;
   // The directory declares more entries, or a longer colour map or strip
@@ -172,10 +188,10 @@ struct TiffDirectory {
 enum class TiffDirectoryResult {
   kRead,     // the record is complete
   // No byte-order mark at 0 or 128; a directory, colour map or strip
-  // offset outside the stream; a BitsPerSample, ExtraSamples or SampleFormat
-  // list that runs past its end.
+  // offset outside the stream; no strip at all; a BitsPerSample,
+  // ExtraSamples or SampleFormat list that runs past its end.
   kUnreadable,
-  // The alert for an unknown compression or for tiles has been shown.
+  // The alert for BigTIFF, an unknown compression or tiles has been shown.
   kRefused,
 };
 
@@ -252,11 +268,14 @@ void TiffShowCompressionRefusal(ZcStream& stream, uint16_t compression);
 bool TiffApplyEntry(TiffDirectory& directory, const TiffDirectoryEntry& entry, ZcPtr<ZcStreamingInfo>& info);
 
 // The whole directory stage on `stream`: the header (byte order, header base
-// 0 or 128), the first directory's entries, then rows per strip, the
-// resolution rationals, the bits per pixel of several samples, the
-// ExtraSamples and SampleFormat lists, the strip tables' extent and the
-// palette. Only the first directory is read. A file whose strip offset (or
-// table of strip offsets) lies outside the stream is unreadable too.
+// 0 or 128, BigTIFF's version 43 refused with "BigTIFF is not supported",
+// any other version not looked at), the first directory's entries, then
+// rows per strip, the resolution rationals, the bits per pixel of several
+// samples, the ExtraSamples and SampleFormat lists, the strip tables' extent
+// and the palette. Only the first directory is read. A file that names no
+// strip (no StripOffsets, a count of 0, or a single offset of 0), or whose
+// strip offset (or table of strip offsets) lies outside the stream, is
+// unreadable too.
 TiffDirectoryResult TiffReadFirstDirectory(ZcStream& stream, TiffDirectory& directory, ZcPtr<ZcStreamingInfo>& info);
 
 // Reads the raw frame's directory of a TIFF/EP file (IsTiffEp with a

@@ -176,7 +176,6 @@ TiffStripResult TiffModifiedHuffmanDecode(const TiffStrip& strip, uint8_t* outpu
   for (int32_t r = 0; r < rows && bits.HasBits(); ++r) {
     uint8_t* row = output + static_cast<size_t>(r) * stride;
     std::memset(row, 0, rowBytes);
-    written += rowBytes;
     int32_t pixels = 0;
     bool isWhite = true;
     for (;;) {
@@ -191,6 +190,10 @@ TiffStripResult TiffModifiedHuffmanDecode(const TiffStrip& strip, uint8_t* outpu
       if (pixels >= width) break;
       isWhite = !isWhite;
     }
+    // The codes stopped before the row was full: the data is damaged here,
+    // and what follows cannot be placed.
+    if (pixels < width) return TiffStripResult{written, true};
+    written += rowBytes;
     bits.AlignToByte();
   }
   return TiffStripResult{written, false};

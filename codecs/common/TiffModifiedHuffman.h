@@ -15,9 +15,11 @@
 // PhotometricInterpretation, as the files' writers code them: a BlackIsZero
 // page stores its light pixels as set bits, which the coder's black runs
 // carry, and the placement shows set bits white there. A row is
-// cleared before it is decoded; runs that pass the width are cut there; a
-// bit pattern that is no code ends the row, the rest of it white. Rows the
-// strip does not reach are left as they are. Fails only when the strip
-// cannot be reached.
+// cleared before it is decoded; runs that pass the width are cut there. A
+// bit pattern that is no code, or the strip's end, before a row is full
+// ends the decoding with a failure: that row keeps the runs it had (the
+// rest of it white), the rows after it are left as they are, and `written`
+// counts the whole rows only. Rows the strip does not reach are left as
+// they are. Fails also when the strip cannot be reached.
 TiffStripResult TiffModifiedHuffmanDecode(const TiffStrip& strip, uint8_t* output, int32_t rows, size_t stride,
                                           int32_t width);

@@ -21,6 +21,22 @@ uint16_t InkToLight16(uint16_t ink, uint16_t black) {
   return static_cast<uint16_t>(std::max(0, 65535 - ink - black));
 }
 
+constexpr uint16_t kAssociatedAlpha = 1;
+constexpr uint16_t kUnassociatedAlpha = 2;
+
+// A colour sample stored multiplied by its alpha (associated alpha), divided
+// again: rounded, and at most the largest value, which a damaged pixel
+// whose colour passes its alpha would exceed. Under alpha 0 nothing was
+// kept to divide, and the sample stays as stored.
+uint8_t Unassociate(uint8_t sample, uint8_t alpha) {
+  if (alpha == 0) return sample;
+  return static_cast<uint8_t>(std::min<uint32_t>(255, (sample * 255u + alpha / 2u) / alpha));
+}
+uint16_t Unassociate16(uint16_t sample, uint16_t alpha) {
+  if (alpha == 0) return sample;
+  return static_cast<uint16_t>(std::min<uint32_t>(65535, (sample * 65535u + alpha / 2u) / alpha));
+}
+
 ZcRgba32Pixel Colour(uint8_t red, uint8_t green, uint8_t blue, uint8_t alpha) {
   ZcRgba32Pixel colour;
   colour.blue = blue;
@@ -141,12 +157,22 @@ void TiffRowUnpacker::UnpackBilevel(const uint8_t* row, int32_t y) {
   StoreColours(y);
 }
 
-// Two 8-bit samples: the grey level, then its alpha.
+bool TiffRowUnpacker::AlphaSample(bool unstated) const {
+  if (m_Directory.ExtraSamplesEntry.Count == 0) return unstated;
+  return m_Directory.ExtraSample == kAssociatedAlpha || m_Directory.ExtraSample == kUnassociatedAlpha;
+}
+
+// Two 8-bit samples: the grey level, then its alpha (divided out of the
+// grey when associated), or an unspecified sample passed over.
 void TiffRowUnpacker::UnpackGreyAlpha(const uint8_t* row, int32_t y) {
   const uint32_t flip = TiffWhiteIsZeroMask(m_Directory.Photometric, 8);
+  const bool associated = m_Directory.ExtraSample == kAssociatedAlpha;
+  const bool opaque = !AlphaSample(true);
   for (int32_t x = 0; x < m_Width; ++x) {
-    const uint8_t grey = static_cast<uint8_t>(row[2 * x] ^ flip);
-    m_Colours[x] = Colour(grey, grey, grey, row[2 * x + 1]);
+    const uint8_t alpha = opaque ? 255 : row[2 * x + 1];
+    const uint8_t stored = associated ? Unassociate(row[2 * x], alpha) : row[2 * x];
+    const uint8_t grey = static_cast<uint8_t>(stored ^ flip);
+    m_Colours[x] = Colour(grey, grey, grey, alpha);
   }
   StoreColours(y);
 }
@@ -189,15 +215,18 @@ void TiffRowUnpacker::UnpackRgb24(const uint8_t* row, int32_t y) {
 // Four or more 8-bit samples: inks under Separated, with a fifth sample as
 // alpha; under any other interpretation the first three are red, green and
 // blue (complemented under WhiteIsZero) and the rest are passed over, but
-// four samples keep the fourth as alpha in decoded strips, and in
-// uncompressed ones when ExtraSamples names it alpha. Of six samples or
-// more, the one after the colours or inks is alpha only where ExtraSamples
-// names it so, from either source.
+// four samples keep the fourth as alpha where ExtraSamples names it so, or
+// in decoded strips where the directory gives no ExtraSamples. Of six
+// samples or more, the one after the colours or inks is alpha only where
+// ExtraSamples names it so, from either source. An alpha ExtraSamples names
+// associated is divided out of the colours or inks first; a sample it calls
+// unspecified is never alpha.
 void TiffRowUnpacker::UnpackFourOrMore(const uint8_t* row, int32_t samples, int32_t y) {
-  const bool namedAlpha = m_Directory.ExtraSample == 1 || m_Directory.ExtraSample == 2;
+  const bool namedAlpha = AlphaSample(false);
   const bool extras = samples >= 6;
   if (m_Directory.Photometric == kPhotometricSeparated) {
-    const bool alpha = samples == 5 || (extras && namedAlpha);
+    const bool alpha = (samples == 5 && AlphaSample(true)) || (extras && namedAlpha);
+    if (alpha) row = Unassociated(row, samples, 4);
     for (int32_t x = 0; x < m_Width; ++x, row += samples) {
       const uint8_t black = row[3];
       m_Colours[x] = Colour(InkToLight(row[0], black), InkToLight(row[1], black), InkToLight(row[2], black),
@@ -206,7 +235,8 @@ void TiffRowUnpacker::UnpackFourOrMore(const uint8_t* row, int32_t samples, int3
   } else {
     const uint8_t flip = static_cast<uint8_t>(TiffWhiteIsZeroMask(m_Directory.Photometric, 8));
     const bool alpha =
-        (samples == 4 && (m_Rows == TiffRowSource::kDecodedStrips || namedAlpha)) || (extras && namedAlpha);
+        (samples == 4 && AlphaSample(m_Rows == TiffRowSource::kDecodedStrips)) || (extras && namedAlpha);
+    if (alpha) row = Unassociated(row, samples, 3);
     for (int32_t x = 0; x < m_Width; ++x, row += samples) {
       m_Colours[x] = Colour(static_cast<uint8_t>(row[0] ^ flip), static_cast<uint8_t>(row[1] ^ flip),
                             static_cast<uint8_t>(row[2] ^ flip), alpha ? row[3] : 255);
@@ -215,9 +245,25 @@ void TiffRowUnpacker::UnpackFourOrMore(const uint8_t* row, int32_t samples, int3
   StoreColours(y);
 }
 
-// Three or four 16-bit samples: red, green, blue and, with four, alpha.
-// WhiteIsZero complements the colours, never the alpha. Four samples under
-// Separated are inks, through the rule of 8-bit inks at full depth: opaque.
+// The row itself, or under associated alpha a copy whose first `colours`
+// samples of each pixel are divided by the alpha that follows them.
+const uint8_t* TiffRowUnpacker::Unassociated(const uint8_t* row, int32_t samples, int32_t colours) {
+  if (m_Directory.ExtraSample != kAssociatedAlpha) return row;
+  const size_t bytes = static_cast<size_t>(m_Width) * samples;
+  if (m_Unassociated.size() < bytes) m_Unassociated.resize(bytes);
+  uint8_t* out = m_Unassociated.data();
+  std::copy(row, row + bytes, out);
+  for (int32_t x = 0; x < m_Width; ++x, out += samples) {
+    for (int32_t c = 0; c < colours; ++c) out[c] = Unassociate(out[c], out[colours]);
+  }
+  return m_Unassociated.data();
+}
+
+// Three or four 16-bit samples: red, green, blue and, with four, alpha
+// (divided out of the colours when associated; passed over where
+// ExtraSamples calls it unspecified). WhiteIsZero complements the colours,
+// never the alpha. Four samples under Separated are inks, through the rule
+// of 8-bit inks at full depth: opaque.
 void TiffRowUnpacker::UnpackWide(const uint8_t* row, int32_t samples, int32_t y) {
   const uint16_t flip = static_cast<uint16_t>(
       samples == 3 ? ThreeSampleMask(m_Directory.Photometric, 16, m_Rows) : TiffWhiteIsZeroMask(m_Directory.Photometric, 16));
@@ -245,12 +291,18 @@ void TiffRowUnpacker::UnpackWide(const uint8_t* row, int32_t samples, int32_t y)
     StoreWide(y);
     return;
   }
+  const bool alpha = samples == 4 && AlphaSample(true);
+  const bool associated = alpha && m_Directory.ExtraSample == kAssociatedAlpha;
   for (int32_t x = 0; x < m_Width; ++x, row += step) {
     ZcRgba64Pixel& pixel = m_Wide[x];
-    pixel.red = static_cast<uint16_t>(Sample16(row) ^ flip);
-    pixel.green = static_cast<uint16_t>(Sample16(row + 2) ^ flip);
-    pixel.blue = static_cast<uint16_t>(Sample16(row + 4) ^ flip);
-    pixel.alpha = samples == 4 ? Sample16(row + 6) : 65535;
+    pixel.alpha = alpha ? Sample16(row + 6) : 65535;
+    uint16_t colour[3] = {Sample16(row), Sample16(row + 2), Sample16(row + 4)};
+    if (associated) {
+      for (uint16_t& c : colour) c = Unassociate16(c, pixel.alpha);
+    }
+    pixel.red = static_cast<uint16_t>(colour[0] ^ flip);
+    pixel.green = static_cast<uint16_t>(colour[1] ^ flip);
+    pixel.blue = static_cast<uint16_t>(colour[2] ^ flip);
   }
   StoreWide(y);
 }

@@ -15,13 +15,16 @@
 //             Separated, where a fifth sample is alpha
 //   48        16-bit red, green, blue
 //   64        16-bit red, green, blue, alpha, or inks under Separated (opaque)
-//   6 or more 8-bit samples (a BitsPerSample list of 8s), under RGB or
-//             Separated: red, green, blue or the four inks, then the alpha
-//             ExtraSamples names; the other samples are passed over
-// Samples of 16 bits are in the file's byte order. Where BitsPerSample lists
-// several sizes, each must be the one its depth is unpacked at (8 bits up to
-// 40 bits a pixel, 16 bits at 48 and 64). Every other form has no unpacking:
-// the reader refuses it before any row is read.
+//   6 or more 8-bit samples, under RGB or Separated: red, green, blue or
+//             the four inks, then the alpha ExtraSamples names; the other
+//             samples are passed over
+// The alpha sample of the forms that have one is alpha unless ExtraSamples
+// calls it unspecified (0). Samples of 16 bits are in the file's byte order.
+// An alpha ExtraSamples names associated (premultiplied) is divided out of
+// the colours. Where a
+// pixel has several samples, each must be of the size its depth is unpacked
+// at (8 bits up to 40 bits a pixel, 16 bits at 48 and 64). Every other form
+// has no unpacking: the reader refuses it before any row is read.
 
 #include <cstdint>
 #include <vector>
@@ -92,6 +95,12 @@ class TiffRowUnpacker {
   void UnpackRgb24(const uint8_t* row, int32_t y);
   void UnpackFourOrMore(const uint8_t* row, int32_t samples, int32_t y);
   void UnpackWide(const uint8_t* row, int32_t samples, int32_t y);
+  const uint8_t* Unassociated(const uint8_t* row, int32_t samples, int32_t colours);
+  // Whether the sample after the colours is alpha: where ExtraSamples names
+  // it so (associated or unassociated); where the directory gives no
+  // ExtraSamples, `unstated` (the form's own default); never where it calls
+  // the sample unspecified.
+  bool AlphaSample(bool unstated) const;
   uint16_t Sample16(const uint8_t* bytes) const;
 
   // The colour of every palette index of a `bits`-bit row, as written.
@@ -116,4 +125,5 @@ class TiffRowUnpacker {
   ZcPictureVector<ZcRgba32Pixel> m_Colours;
   ZcPictureVector<ZcRgba64Pixel> m_Wide;
   ZcPictureVector<uint8_t> m_Native;  // a row in the image's own layout
+  ZcPictureVector<uint8_t> m_Unassociated;  // a row of 8-bit samples, associated alpha divided out
 };

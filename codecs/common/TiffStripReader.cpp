@@ -25,15 +25,26 @@ class StripRows {
     m_RowsPerStrip = std::clamp<uint32_t>(directory.RowsPerStrip, 1, static_cast<uint32_t>(height));
     m_StripsPerPlane = (static_cast<uint32_t>(height) + m_RowsPerStrip - 1) / m_RowsPerStrip;
     m_LastStripRows = static_cast<uint32_t>(height) - (m_StripsPerPlane - 1) * m_RowsPerStrip;
-    m_Starts = TiffReadStripOffsets(stream, directory, static_cast<uint64_t>(m_StripsPerPlane) * planes);
+    const uint64_t strips = static_cast<uint64_t>(m_StripsPerPlane) * planes;
+    m_Starts = TiffReadStripOffsets(stream, directory, strips);
+    m_CountsGiven = directory.StripByteCountsEntry.Count != 0;
+    m_Counts = TiffReadStripByteCounts(stream, directory, strips);
   }
 
   // The stream position of row y of plane `plane`; past any stream when the
   // file gives no strip at all.
   uint64_t RowPosition(int32_t plane, int32_t y) const {
-    const uint64_t strip =
-        static_cast<uint64_t>(plane) * m_StripsPerPlane + static_cast<uint32_t>(y) / m_RowsPerStrip;
-    return StripStart(strip) + (static_cast<uint32_t>(y) % m_RowsPerStrip) * m_RowBytes;
+    return StripStart(StripOf(plane, y)) + RowInStrip(y) * m_RowBytes;
+  }
+
+  // Whether row y of plane `plane` lies in a strip the file names, and
+  // within that strip's byte count where the file gives the counts: rows
+  // read from past them are a guess, never a whole picture.
+  bool RowNamed(int32_t plane, int32_t y) const {
+    const uint64_t strip = StripOf(plane, y);
+    if (strip >= m_Starts.size()) return false;
+    if (!m_CountsGiven) return true;
+    return strip < m_Counts.size() && (RowInStrip(y) + 1) * m_RowBytes <= m_Counts[strip];
   }
 
  private:
@@ -49,11 +60,18 @@ class StripRows {
     return m_Starts[last] + rows * m_RowBytes;
   }
 
+  uint64_t StripOf(int32_t plane, int32_t y) const {
+    return static_cast<uint64_t>(plane) * m_StripsPerPlane + static_cast<uint32_t>(y) / m_RowsPerStrip;
+  }
+  uint64_t RowInStrip(int32_t y) const { return static_cast<uint32_t>(y) % m_RowsPerStrip; }
+
   uint64_t m_RowBytes = 0;
   uint32_t m_RowsPerStrip = 1;
   uint32_t m_StripsPerPlane = 1;
   uint32_t m_LastStripRows = 1;
   std::vector<uint64_t> m_Starts;
+  bool m_CountsGiven = false;
+  std::vector<uint64_t> m_Counts;
 };
 
 // Where the strips lie and how their bytes are read.
@@ -90,7 +108,7 @@ bool ReadChunkyRows(ZcStream& stream, const TiffDirectory& directory, int32_t he
   ZcPictureVector<uint8_t> row(static_cast<size_t>(unpacker.RowBytes()));
   bool whole = true;
   for (int32_t y = 0; y < height; ++y) {
-    whole = source.ReadAt(strips.RowPosition(0, y), row.data(), row.size()) && whole;
+    whole = source.ReadAt(strips.RowPosition(0, y), row.data(), row.size()) && strips.RowNamed(0, y) && whole;
     unpacker.UnpackRow(row.data(), y);
   }
   return whole;
@@ -111,6 +129,7 @@ bool ReadBitPlanes(ZcStream& stream, const TiffDirectory& directory, int32_t wid
   for (int32_t y = 0; y < height; ++y) {
     std::fill(indices.begin(), indices.end(), 0);
     const uint64_t rowStart = strips.RowPosition(0, y);
+    whole = strips.RowNamed(0, y) && whole;
     for (int32_t p = 0; p < bits; ++p) {
       whole = source.ReadAt(rowStart + p * planeRowBytes, plane.data(), plane.size()) && whole;
       for (int32_t x = 0; x < width; ++x) {
@@ -134,7 +153,7 @@ bool ReadSamplePlanes(ZcStream& stream, const TiffDirectory& directory, int32_t 
   bool whole = true;
   for (int32_t y = 0; y < height; ++y) {
     for (int32_t s = 0; s < samples; ++s) {
-      whole = source.ReadAt(strips.RowPosition(s, y), plane.data(), plane.size()) && whole;
+      whole = source.ReadAt(strips.RowPosition(s, y), plane.data(), plane.size()) && strips.RowNamed(s, y) && whole;
       TiffInterleavePlaneRow(plane.data(), s, samples, sampleBytes, width, row.data());
     }
     unpacker.UnpackRow(row.data(), y);

@@ -17,8 +17,10 @@
 // Row y lies in strip y / RowsPerStrip, (y mod RowsPerStrip) rows after the
 // strip's start. A strip whose offset the file does not give follows on
 // from the strip before it, so a file with one offset for several strips
-// reads as one contiguous block. Bytes the stream cannot supply read as 0,
-// and nothing is sought outside the stream.
+// reads as one contiguous block, but the picture is partial: its rows lie
+// where the file does not say. So is a row that passes its strip's byte
+// count. Bytes the stream cannot supply read as 0, and nothing is sought
+// outside the stream.
 
 #include <cstdint>
 #include <vector>
@@ -56,6 +58,7 @@ bool TiffUncompressedPixelsRead(const TiffDirectory& directory);
 // Fills `image`, made for `directory` by the directory stage, from the
 // directory's uncompressed strips. Does nothing without strips, or when the
 // image has no pixel memory. False when the stream did not hold every
-// row's bytes (a cut file), true otherwise.
+// row's bytes (a cut file) or a row lies outside the strips the file names
+// and their byte counts, true otherwise.
 bool TiffReadUncompressedStrips(const TiffDirectory& directory, ZcImage& image,
                                 TiffWritePath path = TiffWritePath::kAllowRows);

@@ -47,24 +47,58 @@ TargetChoice ChooseTarget(const TiffDirectory& directory) {
   return {32, ZcFourCC("Rgba")};
 }
 
+// Why a PhotometricInterpretation other than the five the stages read
+// (WhiteIsZero, BlackIsZero, RGB, palette, inks) is refused: the colour
+// spaces other programs write, by the names their users know, any other
+// value by its number. Such samples are never read as RGB.
+std::string PhotometricRefusal(uint16_t photometric) {
+  static const struct {
+    uint16_t photometric;
+    const char* reason;
+  } kNamed[] = {
+      {4, "TIFF transparency mask is not supported"}, {6, "TIFF in YCbCr is not supported"},
+      {8, "TIFF in CIELab is not supported"},         {9, "TIFF in ICCLab is not supported"},
+      {10, "TIFF in ITULab is not supported"},        {32844, "TIFF in LogL is not supported"},
+      {32845, "TIFF in LogLuv is not supported"},
+  };
+  for (const auto& named : kNamed) {
+    if (named.photometric == photometric) return named.reason;
+  }
+  return "TIFF with photometric interpretation " + std::to_string(photometric) + " is not supported";
+}
+
+bool PhotometricRead(uint16_t photometric) { return photometric <= 3 || photometric == kPhotometricSeparated; }
+
 // The reader takes only the pixels its stages fill, judged by the size and
-// the format of each sample as well as by their sum; any other form is
-// refused with its reason, never left as the image was made.
+// the format of each sample as well as by their sum, and by the colour
+// space; any other form is refused with its reason, never left as the image
+// was made or read as another form.
 bool PixelFormTaken(const TiffDirectory& directory) {
   const bool oneSample = directory.BitsPerSampleEntry.Count == 1 && directory.SamplesPerPixel <= 1;
   const bool inks = directory.Photometric == kPhotometricSeparated;
   const bool filled = directory.Compression == 1 ? TiffUncompressedPixelsRead(directory)
                                                  : TiffCompressedPixelsRead(directory);
   std::string reason;
-  if (directory.FloatSamples) {
+  if (directory.SampleFormat == kTiffSampleFormatFloat) {
     reason = "floating-point TIFF is not supported";
   } else if (directory.SampleBits == 32 || (oneSample && directory.BitsPerPixel == 32)) {
     reason = "TIFF with 32-bit samples is not supported";
+  } else if (directory.SampleFormat == kTiffSampleFormatSigned) {
+    reason = "TIFF with signed samples is not supported";
+  } else if (directory.SampleFormat != 1) {
+    reason = "TIFF with samples of format " + std::to_string(directory.SampleFormat) + " is not supported";
+  } else if (!PhotometricRead(directory.Photometric)) {
+    reason = PhotometricRefusal(directory.Photometric);
   } else if (directory.SampleBitsDiffer) {
     reason = "TIFF with samples of different sizes is not supported";
   } else if ((inks && !TiffRowsUnpacked(directory)) || !filled) {
     reason = std::string(inks ? "CMYK " : "") + "TIFF of " + std::to_string(directory.BitsPerPixel) +
              " bits a pixel is not supported";
+  } else if (!TiffPredictorUndone(directory)) {
+    const int32_t sampleBits = directory.SamplesPerPixel > 1 ? directory.SampleBits : directory.BitsPerPixel;
+    reason = TiffPredictorOf(directory) == 2
+                 ? "TIFF with predictor 2 on " + std::to_string(sampleBits) + "-bit samples is not supported"
+                 : "TIFF with predictor " + std::to_string(TiffPredictorOf(directory)) + " is not supported";
   } else {
     return true;
   }
@@ -84,17 +118,21 @@ ZcImage* CreateGray16(int32_t width, int32_t height) {
 
 ZcImage* TiffCreateTargetImage(const TiffDirectory& directory, bool tiled) {
   const TargetChoice choice = ChooseTarget(directory);
-  // The image is made only when the file can fill it: uncompressed rows take
-  // their stored size, LZW (the largest ratio of the decoders) bounds the
-  // compressed ones. Samples wider than the image keeps count as the image,
-  // but for extra channels, which are read and passed over.
+  // The image is made only when the file can fill it. Uncompressed rows
+  // take their stored size, which the file must hold (samples wider than the
+  // image keeps count as the image, but for extra channels, which are read
+  // and passed over). Compressed strips count the picture as it is made
+  // (a bilevel page at the 4 bytes a pixel of its colours), against LZW's
+  // ratio, the largest of the decoders: a few bytes of codes never make a
+  // picture of hundreds of megabytes.
   if (directory.Stream != nullptr) {
-    const int32_t bits = TiffEightBitSamplesWithExtras(directory) > 0
-                             ? directory.BitsPerPixel
-                             : std::max(std::min(directory.BitsPerPixel, choice.bits), 1);
+    const int32_t stored = TiffEightBitSamplesWithExtras(directory) > 0
+                               ? directory.BitsPerPixel
+                               : std::max(std::min(directory.BitsPerPixel, choice.bits), 1);
+    const int32_t bits = directory.Compression == 1 ? stored : choice.bits;
     const int64_t rowBytes = (ZcSizeProduct(directory.ImageWidth, bits) + 7) / 8;
-    const int64_t stored = int64_t{directory.Stream->GetSize()} - directory.HeaderOffset;
-    if (!ImageDataWithinFile(ZcSizeProduct(rowBytes, directory.ImageLength), stored,
+    const int64_t fileBytes = int64_t{directory.Stream->GetSize()} - directory.HeaderOffset;
+    if (!ImageDataWithinFile(ZcSizeProduct(rowBytes, directory.ImageLength), fileBytes,
                              directory.Compression == 1 ? kUncompressedRatio : kLzwLargestRatio)) {
       return nullptr;
     }
@@ -148,7 +186,7 @@ bool ZcCodecTiff::Read(ZcStream& stream, ZcPtr<ZcStreamable>& result, ZcPtr<ZcSt
   // Group 3 and Group 4 fax strips and old-style JPEG ones (Compressions 3,
   // 4 and 6) hold codes no decoder here reads: the file is refused with that
   // reason before any image is made, rather than shown as noise.
-  if (!TiffCompressionDecoded(directory.Compression) && directory.StripDataOffset != 0) {
+  if (!TiffCompressionDecoded(directory.Compression)) {
     TiffShowCompressionRefusal(stream, directory.Compression);
     return false;
   }

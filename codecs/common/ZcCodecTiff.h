@@ -40,16 +40,19 @@ class ZcCodecTiff : public ZcCodec {
 
   // Reads the first image of the file into `result` and answers true after
   // a whole read. A file without a byte-order mark, with an unknown
-  // compression (shown as an alert), with offsets outside the stream or with
-  // no size the image can take leaves `result` alone and answers false; so
-  // do a Group 3 or Group 4 fax or JPEG file (Compression 3, 4 or 6) and a
-  // file whose pixels no stage fills (floating-point or 32-bit samples,
-  // samples of different sizes, other depths), each with an alert that
-  // names the compression or the form. A file cut inside its strips or
-  // strip tables answers false with the rows it held. For a TIFF/EP camera
-  // file whose raw directory describes an uncompressed 12-bit frame, the
-  // developed frame takes the first image's place (ReadNefRaw); the still
-  // results keep the first image's size.
+  // compression (shown as an alert), with offsets outside the stream, with
+  // no strip or with no size the image can take leaves `result` alone and
+  // answers false; so do a BigTIFF file, a Group 3 or Group 4 fax or JPEG
+  // file (Compression 3, 4 or 6) and a file whose pixels no stage fills
+  // (floating-point, signed or 32-bit samples, samples of different sizes,
+  // other depths, a colour space other than grey, RGB, palette and inks, an
+  // LZW predictor other than horizontal differencing of 8 or 16 bits),
+  // each with an alert that names the compression or the form. A file cut
+  // inside its strips or strip tables, or whose compressed strips decode to
+  // fewer bytes than their rows hold, answers false with the rows it held.
+  // For a TIFF/EP camera file whose raw directory describes an uncompressed
+  // 12-bit frame, the developed frame takes the first image's place
+  // (ReadNefRaw); the still results keep the first image's size.
   bool Read(ZcStream& stream, ZcPtr<ZcStreamable>& result, ZcPtr<ZcStreamingInfo>& info,
             ZcProgressMgr* progress) override;
   // Writes an image as a TIFF file from the stream's start (TiffWriter.h);

@@ -279,6 +279,10 @@ TEST(CodecCorpusTest, TinyHeadersOfHugeImagesAllocateLittle) {
       {"common", "ico/array-header-65535x6000-without-pixels.ico"},
       {"common", "psd/composite-11500x11500-without-pixels.psd"},
       {"common", "tiff/strip-20000x20000-without-pixels.tif"},
+      // Bilevel fax pictures counted at the 4 bytes a pixel they are made
+      // with: a few rows of codes, and none at all.
+      {"common", "tiff/fax-10000x10000-strip-of-200-bytes.tif"},
+      {"common", "tiff/fax-9000x9000-strip-of-no-codes.tif"},
       {"common", "png/ihdr-9800x9800-in-57-bytes.png"},
       {"common", "tga/runs-9800x9800-in-58-bytes.tga"},
       {"common", "jpeg/frame-9800x9800-in-631-bytes.jpg"},

@@ -378,11 +378,13 @@ TEST(TiffPackBitsTest, EndlessAndLongStripsEnd) {
 
 // --- Modified Huffman ---------------------------------------------------------
 
-Bytes HuffmanRows(const Bytes& coded, int32_t rows, int32_t width, uint32_t byteCount = 0xFFFFFFFF) {
+Bytes HuffmanRows(const Bytes& coded, int32_t rows, int32_t width, uint32_t byteCount = 0xFFFFFFFF,
+                  TiffStripResult* result = nullptr) {
   StripStream input(coded);
   const size_t rowBytes = (static_cast<size_t>(width) + 7) / 8;
   Bytes out(rows * rowBytes, 0xEE);
-  TiffModifiedHuffmanDecode(input.Strip(0, byteCount), out.data(), rows, rowBytes, width);
+  const TiffStripResult decoded = TiffModifiedHuffmanDecode(input.Strip(0, byteCount), out.data(), rows, rowBytes, width);
+  if (result != nullptr) *result = decoded;
   return out;
 }
 
@@ -427,13 +429,32 @@ TEST(TiffModifiedHuffmanTest, KnownRows) {
   }
 }
 
+// Only whole rows count as written: a strip that ends between rows leaves
+// the rest alone, and one whose codes stop inside a row ends there, failed
+// (its rows are damaged, never taken for whole white rows).
 TEST(TiffModifiedHuffmanTest, RowsTheStripDoesNotReachAreLeftAlone) {
-  // One white row of width 8 (10011), then the strip ends.
-  EXPECT_EQ(HuffmanRows({0x98}, 3, 8), (Bytes{0x00, 0xEE, 0xEE}));
-  // The byte count ends the strip before the second row.
-  EXPECT_EQ(HuffmanRows({0x98, 0x98}, 2, 8, 1), (Bytes{0x00, 0xEE}));
-  // Zero bytes only: no code, each row white, and the strip ends.
-  EXPECT_EQ(HuffmanRows(Bytes(100000, 0), 2, 8), (Bytes{0x00, 0x00}));
+  const struct {
+    const char* what;
+    Bytes coded;
+    int32_t rows;
+    uint32_t byteCount;
+    Bytes expected;
+    size_t written;
+    bool failed;
+  } cases[] = {
+      {"one white row of width 8 (10011), then the strip ends", {0x98}, 3, 0xFFFFFFFF, {0x00, 0xEE, 0xEE}, 1, false},
+      {"the byte count ends the strip before the second row", {0x98, 0x98}, 2, 1, {0x00, 0xEE}, 1, false},
+      {"zero bytes only: no code, the first row cleared", Bytes(100000, 0), 2, 0xFFFFFFFF, {0x00, 0xEE}, 0, true},
+      // 1000 (white 3), then the strip ends before the row's 8 pixels.
+      {"a row cut after its first run", {0x98, 0x80}, 3, 0xFFFFFFFF, {0x00, 0x00, 0xEE}, 1, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TiffStripResult result;
+    EXPECT_EQ(HuffmanRows(c.coded, c.rows, 8, c.byteCount, &result), c.expected);
+    EXPECT_EQ(result.written, c.written);
+    EXPECT_EQ(result.failed, c.failed);
+  }
 }
 
 // Bilevel rows of runs drawn from lengths around every kind of code.

@@ -5,6 +5,7 @@
 #include <tiffio.h>
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "image/core/ZcImage.h"
 #include "tests/codecs/common/TiffTestFile.h"
 #include "tests/codecs/common/support/CodecCorpus.h"
+#include "tests/codecs/common/support/PamImage.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -116,7 +118,7 @@ Bytes Words(std::initializer_list<int> values, bool littleEndian) {
 
 // Each decoded row goes through its conversion exactly; every case is read
 // from a PackBits and from an LZW strip, so the placement is the same after
-// either coder.
+// either coder (but for Predictor 2, which only LZW strips have).
 TEST(TiffCompressedStripsTest, ConversionsGiveTheirExactPixels) {
   CodecChoiceScope scope;
   const Rgba white{255, 255, 255, 255};
@@ -167,6 +169,7 @@ TEST(TiffCompressedStripsTest, ConversionsGiveTheirExactPixels) {
   };
   for (const Case& c : cases) {
     for (uint16_t compression : {kPackBits, kLzw}) {
+      if (compression == kPackBits && c.entries[5].values[0] == 2) continue;
       SCOPED_TRACE(testing::Message() << c.what << ", compression " << compression);
       std::vector<TiffTestEntry> entries = c.entries;
       entries[1] = TiffShort(259, compression);
@@ -203,7 +206,9 @@ TEST(TiffCompressedStripsTest, SeparatePlanesAreInterleaved) {
 }
 
 // Damaged strip layouts keep the rows that decode; other rows stay black
-// (zero), and no strip writes outside its own rows (ASan watches).
+// (zero), and no strip writes outside its own rows (ASan watches). The
+// picture is whole only when every strip filled its rows: data past them
+// is no damage.
 TEST(TiffCompressedStripsTest, DamagedLayoutsKeepTheDecodedRows) {
   CodecChoiceScope scope;
   auto grey = [](std::initializer_list<uint8_t> rows) { return Bytes(rows); };
@@ -214,16 +219,18 @@ TEST(TiffCompressedStripsTest, DamagedLayoutsKeepTheDecodedRows) {
     std::vector<Bytes> strips;
     std::vector<uint32_t> counts;
     std::vector<int> expected;
+    bool whole;
   };
   const Case cases[] = {
-      {"more strips than rows", 2, 1, {grey({10}), grey({20}), grey({30}), grey({40})}, {}, {10, 20}},
-      {"a short last strip", 3, 2, {grey({10, 20}), grey({})}, {}, {10, 20, 0}},
+      {"more strips than rows", 2, 1, {grey({10}), grey({20}), grey({30}), grey({40})}, {}, {10, 20}, true},
+      {"a short last strip", 3, 2, {grey({10, 20}), grey({})}, {}, {10, 20, 0}, false},
       {"a strip with more rows than it holds", 3, 1, {grey({10, 11, 12, 13}), grey({20}), grey({30})}, {},
-       {10, 20, 30}},
+       {10, 20, 30}, true},
       {"RowsPerStrip equal to the length, with several strips", 2, 2, {grey({10, 20}), grey({30, 40})}, {},
-       {10, 20}},
-      {"byte counts larger than the file", 2, 1, {grey({10}), grey({20})}, {5, 1000000}, {10, 20}},
-      {"a byte count cutting the strip", 2, 2, {grey({10, 20})}, {2}, {10, 0}},
+       {10, 20}, true},
+      {"byte counts larger than the file", 2, 1, {grey({10}), grey({20})}, {5, 1000000}, {10, 20}, false},
+      {"a byte count cutting the strip", 2, 2, {grey({10, 20})}, {2}, {10, 0}, false},
+      {"a strip that decodes to half its rows", 4, 4, {grey({10, 20})}, {}, {10, 20, 0, 0}, false},
   };
   for (const Case& c : cases) {
     for (uint16_t compression : {kPackBits, kLzw}) {
@@ -240,7 +247,66 @@ TEST(TiffCompressedStripsTest, DamagedLayoutsKeepTheDecodedRows) {
       std::vector<int> greys;
       for (const Rgba& p : Pixels(read.Image())) greys.push_back(p.r);
       EXPECT_EQ(greys, c.expected);
+      EXPECT_EQ(read.answer, c.whole);
     }
+  }
+}
+
+// Files other programs wrote, whose strips end before their rows are
+// filled: the rows decoded before the end are the picture's, the rest stay
+// black, and the picture is partial (never whole with black rows).
+TEST(TiffCompressedStripsTest, StripsThatDecodeShortMakeThePicturePartial) {
+  CodecChoiceScope scope;
+  const auto halveByteCounts = [](std::string& file) {
+    const TiffValueSlots counts = TiffFindValues(file, 279);
+    for (size_t k = 0; k < counts.positions.size(); ++k) counts.Set(file, k, counts.Get(file, k) / 2);
+  };
+  // A literal of 128 bytes where the last row but one of the green plane
+  // begins (each row coded on its own, 17 bytes): that row takes the last
+  // row's codes with it, and the strip ends before the last row.
+  const auto raiseACountOfTheSecondStrip = [](std::string& file) {
+    const TiffValueSlots offsets = TiffFindValues(file, 273);
+    size_t at = offsets.Get(file, 1);
+    for (int row = 0; row < 11; ++row) {
+      for (size_t filled = 0; filled < 17;) {
+        const uint8_t header = static_cast<uint8_t>(file.at(at));
+        filled += header < 128 ? header + 1u : header > 128 ? 257u - header : 0u;
+        at += header < 128 ? header + 2u : header > 128 ? 2u : 1u;
+      }
+    }
+    file.at(at) = 0x7F;
+  };
+  const struct {
+    const char* file;
+    const char* damage;
+    void (*change)(std::string&);
+  } cases[] = {
+      {"tiff-pil-rgb-packbits.tif", "StripByteCounts halved", halveByteCounts},
+      {"tiff-pil-rgb-lzw.tif", "StripByteCounts halved", halveByteCounts},
+      {"tiff-cp-lzw-separate.tif", "StripByteCounts halved", halveByteCounts},
+      {"tiff-cp-packbits-separate.tif", "a PackBits count of the green plane raised", raiseACountOfTheSecondStrip},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.file << ", " << c.damage);
+    std::string bytes = ZcReadTestFile(CorpusFolder() + "/" + c.file);
+    c.change(bytes);
+    const CodecReadResult read = ReadThroughCodecChoice(bytes, c.file);
+    EXPECT_FALSE(read.answer);
+    ASSERT_NE(read.Image(), nullptr);
+    PamImage reference;
+    std::string error;
+    ASSERT_TRUE(ReadPam(ZcReadTestFile(CorpusFolder() + "/" + std::string(c.file, std::strlen(c.file) - 3) + "pam"),
+                        reference, error)) << error;
+    // The first row's red and blue came whole from the file; the last
+    // pixel's green is missing in every case.
+    const ZcPoint size = read.Image()->GetSizePoint();
+    for (int32_t x = 0; x < size.x; ++x) {
+      const ZcRgba32Pixel first = read.Image()->GetPixelRgba32(x, 0);
+      EXPECT_EQ(first.red, reference.At(x, 0, 0)) << x;
+      EXPECT_EQ(first.blue, reference.At(x, 0, 2)) << x;
+    }
+    EXPECT_EQ(read.Image()->GetPixelRgba32(size.x - 1, size.y - 1).green, 0);
+    EXPECT_NE(reference.At(size.x - 1, size.y - 1, 1), 0);
   }
 }
 

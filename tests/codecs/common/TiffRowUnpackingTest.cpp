@@ -183,7 +183,7 @@ TEST(TiffRowUnpackingTest, SixteenBitsAreGreyAtFullDepthOrGreyWithAlpha) {
 
   // Two 8-bit samples: grey, then alpha; WhiteIsZero turns the grey only.
   for (uint32_t photometric : {1u, 0u}) {
-    const std::string file = OneStripFile(16, 2, 1, photometric, RowBytes({40, 200, 255, 0}),
+    const std::string file = OneStripFile(8, 2, 1, photometric, RowBytes({40, 200, 255, 0}),
                                           {TiffShort(277, 2), TiffShort(338, 2)});
     const CodecReadResult read = ReadThroughCodecChoice(file, "ga.tif");
     ASSERT_EQ(TypeOf(read.Image()), "ZcImageRgba32");
@@ -217,7 +217,14 @@ TEST(TiffRowUnpackingTest, ColourRowsOfEightBitSamplesAndInks) {
        255},
       {"32 bits RGB, ExtraSamples unspecified", 32, 2, RowBytes({100, 50, 0, 200}), "ZcImageRgba32", 100, 50, 0, 255,
        {0}},
-      {"32 bits RGB, associated alpha", 32, 2, RowBytes({100, 50, 0, 200}), "ZcImageRgba32", 100, 50, 0, 200, {1}},
+      // Associated alpha: the colours were stored multiplied by it, and are
+      // divided again (rounded, at most 255); under alpha 0 they stay.
+      {"32 bits RGB, associated alpha", 32, 2, RowBytes({100, 50, 0, 200}), "ZcImageRgba32", 128, 64, 0, 200, {1}},
+      {"32 bits RGB, (250, 229, 227) associated with alpha 100", 32, 2, RowBytes({98, 90, 89, 100}),
+       "ZcImageRgba32", 250, 230, 227, 100, {1}},
+      {"32 bits RGB, associated alpha below a colour", 32, 2, RowBytes({200, 10, 0, 100}), "ZcImageRgba32", 255, 26,
+       0, 100, {1}},
+      {"32 bits RGB, associated alpha 0", 32, 2, RowBytes({7, 0, 0, 0}), "ZcImageRgba32", 7, 0, 0, 0, {1}},
       {"32 bits RGB, unassociated alpha", 32, 2, RowBytes({100, 50, 0, 200}), "ZcImageRgba32", 100, 50, 0, 200, {2}},
       {"32 bits BlackIsZero reads as RGB", 32, 1, RowBytes({10, 20, 30, 0}), "ZcImageRgba32", 10, 20, 30, 255},
       {"32 bits WhiteIsZero", 32, 0, RowBytes({10, 20, 30, 40}), "ZcImageRgba32", 245, 235, 225, 255},
@@ -242,8 +249,8 @@ TEST(TiffRowUnpackingTest, ColourRowsOfEightBitSamplesAndInks) {
        200, 100, 50, 128, {2, 0, 0}},
       {"48 bits RGB and three unspecified samples", 48, 2, RowBytes({200, 100, 50, 128, 7, 9}), "ZcImageRgba32", 200,
        100, 50, 255, {0, 0, 0}},
-      {"64 bits RGB, associated alpha and four more", 64, 2, RowBytes({1, 2, 3, 4, 5, 6, 7, 8}), "ZcImageRgba32", 1,
-       2, 3, 4, {1, 0, 0, 0, 0}},
+      {"64 bits RGB, associated alpha and four more", 64, 2, RowBytes({1, 2, 3, 4, 5, 6, 7, 8}), "ZcImageRgba32", 64,
+       128, 191, 4, {1, 0, 0, 0, 0}},
       {"56 bits RGB without ExtraSamples", 56, 2, RowBytes({1, 2, 3, 4, 5, 6, 7}), "ZcImageRgba32", 1, 2, 3, 255},
   };
   CodecChoiceScope scope;
@@ -401,7 +408,9 @@ TEST(TiffRowUnpackingTest, RowsIntoTheImagesMemoryStoreWhatPixelWritesStore) {
     if (!c.colorMap.empty()) more.push_back(ColorMap(c.colorMap));
     std::string file;
     if (c.samples < 6) {
-      file = OneStripFile(c.bits, width, height, c.photometric, pixels, more, c.bits % 16 == 0);
+      // One BitsPerSample value, which holds for every sample.
+      file = OneStripFile(c.bits / static_cast<int32_t>(c.samples), width, height, c.photometric, pixels, more,
+                          c.bits % 16 == 0);
     } else {
       TiffTestFile listed;
       listed.entries = TiffSized({{258, 3, c.samples, std::vector<uint32_t>(c.samples, 8)}, TiffShort(259, 1),

@@ -106,18 +106,40 @@ TEST(TiffStripReaderTest, EachRowComesFromTheStripThatHoldsIt) {
   EXPECT_EQ(Reds(ReadThroughCodecChoice(rows, "r.tif").Image()), (std::vector<int>{10, 20, 30, 40}));
 }
 
-TEST(TiffStripReaderTest, StripsTheFileDoesNotNameFollowOnFromTheLastOneItNames) {
+// Rows the strip tables do not place are read where they would follow on,
+// but the picture is partial: the file does not say they lie there.
+TEST(TiffStripReaderTest, RowsOutsideTheNamedStripsAreReadButThePictureIsPartial) {
   CodecChoiceScope scope;
-  // One offset for four rows of one row per strip: the rows lie one after
-  // another, as in a file of one strip.
-  TiffTestFile file = Rgb8(1, 4, 1);
-  const std::string one = TiffBuildWithStrip(file, StripBytes({10, 0, 0, 20, 0, 0, 30, 0, 0, 40, 0, 0}));
-  EXPECT_EQ(Reds(ReadThroughCodecChoice(one, "one.tif").Image()), (std::vector<int>{10, 20, 30, 40}));
-
-  // A table of two offsets for four strips: strips 2 and 3 follow strip 1.
-  const std::string two = WithStrips(Rgb8(1, 4, 1), 4, {StripBytes({10, 0, 0}), StripBytes({20, 0, 0, 30, 0, 0, 40, 0, 0})},
-                                     {1, 0});
-  EXPECT_EQ(Reds(ReadThroughCodecChoice(two, "two.tif").Image()), (std::vector<int>{10, 20, 30, 40}));
+  const std::string rows = StripBytes({10, 0, 0, 20, 0, 0, 30, 0, 0, 40, 0, 0});
+  // Four rows, one a strip, with StripByteCounts as given.
+  const auto counted = [&rows](std::vector<uint32_t> counts) {
+    TiffTestFile file = Rgb8(1, 4, 1);
+    file.entries.push_back({279, 4, static_cast<uint32_t>(counts.size()), counts});
+    std::vector<std::string> strips;
+    for (size_t k = 0; k < 4; ++k) strips.push_back(rows.substr(3 * k, 3));
+    return WithStrips(file, 4, strips, {0, 1, 2, 3});
+  };
+  const struct {
+    const char* what;
+    std::string file;
+    bool whole;
+  } cases[] = {
+      // The rows lie one after another, as in a file of one strip.
+      {"one offset for four strips", TiffBuildWithStrip(Rgb8(1, 4, 1), rows), false},
+      {"two offsets for four strips: strips 2 and 3 follow strip 1",
+       WithStrips(Rgb8(1, 4, 1), 4, {StripBytes({10, 0, 0}), StripBytes({20, 0, 0, 30, 0, 0, 40, 0, 0})}, {1, 0}),
+       false},
+      {"byte counts of each strip", counted({3, 3, 3, 3}), true},
+      {"byte counts past each strip", counted({3, 3, 3, 1000}), true},
+      {"a byte count short of its row", counted({3, 3, 2, 3}), false},
+      {"byte counts for three strips of four", counted({3, 3, 3}), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const CodecReadResult read = ReadThroughCodecChoice(c.file, "s.tif");
+    EXPECT_EQ(Reds(read.Image()), (std::vector<int>{10, 20, 30, 40}));
+    EXPECT_EQ(read.answer, c.whole);
+  }
 }
 
 TEST(TiffStripReaderTest, RowsTheStreamCannotSupplyReadAsZeroBytes) {
@@ -138,12 +160,13 @@ TEST(TiffStripReaderTest, RowsTheStreamCannotSupplyReadAsZeroBytes) {
   EXPECT_EQ(Reds(ReadThroughCodecChoice(withoutLast, "t.tif").Image()), (std::vector<int>{10, 20, 0}));
 }
 
-// A bit-plane file: PlanarConfiguration 2 with one BitsPerSample value (the
-// default three samples keep the configuration), one strip.
+// A bit-plane file: PlanarConfiguration 2 with `bits` samples of one bit,
+// one strip. (One sample of one bit has no planes: its chunky row is the
+// same plane row.)
 TiffTestFile BitPlanes(uint32_t bits, uint32_t width, uint32_t height, uint32_t photometric) {
   TiffTestFile file;
-  file.entries = TiffSized({TiffShort(258, bits), TiffShort(259, 1), TiffShort(262, photometric),
-                            TiffShort(284, 2)},
+  file.entries = TiffSized({{258, 3, bits, std::vector<uint32_t>(bits, 1)}, TiffShort(259, 1),
+                            TiffShort(262, photometric), TiffShort(277, bits), TiffShort(284, 2)},
                            width, height);
   return file;
 }
@@ -244,11 +267,33 @@ TEST(TiffStripReaderTest, SamplePlanesAreReadOnePlaneOfStripsPerSample) {
   EXPECT_EQ(p.blue, 0x9ABC);
 }
 
-TEST(TiffStripReaderTest, ADirectoryWithoutStripsLeavesTheImageAsCreated) {
+// A directory that names no strip has no picture: never a blank image of
+// its size taken for one.
+TEST(TiffStripReaderTest, ADirectoryWithoutStripsIsRefused) {
   CodecChoiceScope scope;
-  TiffTestFile file = Rgb8(2, 2, 2);
-  const CodecReadResult read = ReadThroughCodecChoice(file.Build(), "none.tif");
-  EXPECT_EQ(Reds(read.Image()), (std::vector<int>{0, 0, 0, 0}));
+  const struct {
+    const char* what;
+    std::vector<TiffTestEntry> entries;
+  } cases[] = {
+      {"no StripOffsets", {}},
+      {"no StripOffsets, StripByteCounts given", {TiffLong(279, 12)}},
+      {"StripOffsets of count 0", {{273, 4, 0, {}, 0}}},
+      {"StripOffsets of count 0 with a value", {{273, 4, 0, {}, 8}}},
+  };
+  for (const auto& c : cases) {
+    for (uint16_t compression : {1, 5, 32773}) {
+      SCOPED_TRACE(testing::Message() << c.what << ", compression " << compression);
+      TiffTestFile file = Rgb8(2, 2, 2);
+      file.entries[3] = TiffShort(259, compression);
+      file.entries.insert(file.entries.end(), c.entries.begin(), c.entries.end());
+      file.trailer = std::string(12, '\x40');
+      ZcShellCapture shell;
+      const CodecReadResult read = ReadThroughCodecChoice(file.Build(), "none.tif");
+      EXPECT_FALSE(read.answer);
+      EXPECT_EQ(read.Image(), nullptr);
+      EXPECT_TRUE(shell.Shown().empty());
+    }
+  }
 }
 
 
@@ -308,7 +353,8 @@ TEST(TiffStripCorpusTest, FilesOfOneTo24BitsReadAsPilReadsThem) {
 // premultiplied, inks multiplied) differ.
 TEST(TiffStripCorpusTest, FourSampleFilesFollowTheirRuleOnTheRawSamples) {
   CodecChoiceScope scope;
-  for (const char* name : {"tiff-rgba8.tif", "tiff-pil-rgba8.tif", "tiff-cmyk.tif", "tiff-cp-cmyk-lzw.tif"}) {
+  for (const char* name :
+       {"tiff-rgba8.tif", "tiff-pil-rgba8.tif", "tiff-cmyk.tif", "tiff-cp-cmyk-lzw.tif", "tiff-one-bps-cmyk.tif"}) {
     SCOPED_TRACE(name);
     const std::string path = CorpusFolder() + "/" + name;
     TIFF* tiff = TIFFOpen(path.c_str(), "r");

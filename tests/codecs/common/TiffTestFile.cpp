@@ -87,6 +87,42 @@ std::vector<TiffTestEntry> TiffSized(std::vector<TiffTestEntry> more, uint32_t w
   return entries;
 }
 
+uint32_t TiffValueSlots::Get(const std::string& file, size_t k) const {
+  uint32_t value = 0;
+  for (uint32_t i = 0; i < bytes; ++i) {
+    const uint32_t shift = littleEndian ? 8 * i : 8 * (bytes - 1 - i);
+    value |= static_cast<uint32_t>(static_cast<uint8_t>(file.at(positions.at(k) + i))) << shift;
+  }
+  return value;
+}
+
+void TiffValueSlots::Set(std::string& file, size_t k, uint32_t value) const {
+  for (uint32_t i = 0; i < bytes; ++i) {
+    const uint32_t shift = littleEndian ? 8 * i : 8 * (bytes - 1 - i);
+    file.at(positions.at(k) + i) = static_cast<char>((value >> shift) & 0xFF);
+  }
+}
+
+TiffValueSlots TiffFindValues(const std::string& file, uint16_t tag) {
+  TiffValueSlots slots;
+  slots.littleEndian = file.rfind("II", 0) == 0;
+  const auto number = [&](size_t at, uint32_t width) {
+    TiffValueSlots one{{at}, width, slots.littleEndian};
+    return one.Get(file, 0);
+  };
+  const size_t directory = number(4, 4);
+  const uint32_t entries = number(directory, 2);
+  for (uint32_t i = 0; i < entries; ++i) {
+    const size_t at = directory + 2 + 12 * i;
+    if (number(at, 2) != tag) continue;
+    slots.bytes = number(at + 2, 2) == kTiffTypeShort ? 2 : 4;
+    const uint32_t count = number(at + 4, 4);
+    const size_t first = count * slots.bytes <= 4 ? at + 8 : number(at + 8, 4);
+    for (uint32_t k = 0; k < count; ++k) slots.positions.push_back(first + k * slots.bytes);
+  }
+  return slots;
+}
+
 TiffDirectory TiffCorpusDirectory(const std::string& path) {
   std::string bytes = ZcReadTestFile(path);
   ZcMemoryStream stream(bytes.data(), static_cast<uint32_t>(bytes.size()), false);
@@ -100,5 +136,5 @@ TiffDirectory TiffCorpusDirectory(const std::string& path) {
 
 bool TiffCorpusReadsItsOwnSamples(const std::string& file) {
   return file == "tiff-rgba8.tif" || file == "tiff-pil-rgba8.tif" || file == "tiff-cmyk.tif" ||
-         file == "tiff-cp-cmyk-lzw.tif" || file.rfind("tiff-cmyk16-", 0) == 0;
+         file == "tiff-cp-cmyk-lzw.tif" || file == "tiff-one-bps-cmyk.tif" || file.rfind("tiff-cmyk16-", 0) == 0;
 }

@@ -47,6 +47,20 @@ TiffTestEntry TiffRational(uint16_t tag, uint32_t numerator, uint32_t denominato
 // A 17 x 13 directory: width, length, and the given entries after them.
 std::vector<TiffTestEntry> TiffSized(std::vector<TiffTestEntry> more, uint32_t width = 17, uint32_t length = 13);
 
+// Where the values of the first directory's entry `tag` lie in `file`, so
+// that a test can change them in place: one position per value, each
+// `bytes` wide (SHORT or LONG), in the file's byte order. None when the
+// directory has no such entry.
+struct TiffValueSlots {
+  std::vector<size_t> positions;
+  uint32_t bytes = 0;
+  bool littleEndian = true;
+
+  uint32_t Get(const std::string& file, size_t k) const;
+  void Set(std::string& file, size_t k, uint32_t value) const;
+};
+TiffValueSlots TiffFindValues(const std::string& file, uint16_t tag);
+
 // A corpus file's directory, as the reader's directory stage takes it (its
 // stream left unset).
 TiffDirectory TiffCorpusDirectory(const std::string& path);

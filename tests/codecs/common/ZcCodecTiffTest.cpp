@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "codecs/common/TiffCompressedStrips.h"
 #include "codecs/common/TiffDirectory.h"
 #include "foundation/ZcStreamable.h"
 #include "foundation/ZcCodecList.h"
@@ -42,9 +43,21 @@ uint32_t CodeOf(const std::string& four) {
   return code;
 }
 
-// The directory stage alone, on `file`.
+// `file` with one strip of zero bytes after everything else, as many as its
+// picture takes at 8 bytes a pixel (at least 1, at most 64 KB): a directory
+// that names pixel data, which every picture needs.
+std::string Pictured(TiffTestFile file) {
+  uint64_t pixels = 1;
+  for (const TiffTestEntry& entry : file.entries) {
+    if ((entry.tag == 256 || entry.tag == 257) && !entry.values.empty()) pixels *= entry.values[0];
+  }
+  return TiffBuildWithStrip(std::move(file), std::string(std::clamp<uint64_t>(pixels * 8, 1, 65536), '\0'));
+}
+
+// The directory stage alone, on `bytes` or on `file` as it is built.
 struct DirectoryRead {
-  explicit DirectoryRead(const TiffTestFile& file) : input(file.Build()), info(ZcMake<ZcStreamingInfo>()) {
+  explicit DirectoryRead(const TiffTestFile& file) : DirectoryRead(file.Build()) {}
+  explicit DirectoryRead(std::string bytes) : input(std::move(bytes)), info(ZcMake<ZcStreamingInfo>()) {
     info->detectedCode = ZcCodecTiff::kFileCode;
     result = TiffReadFirstDirectory(*input.stream, directory, info);
   }
@@ -214,8 +227,8 @@ TEST(TiffDirectoryTest, EntriesReadAlikeInBothByteOrders) {
 TEST(TiffDirectoryTest, AnEmptyDirectoryKeepsTheDefaultsAndGivesNoImage) {
   TiffTestFile file;
   DirectoryRead read(file);
-  ASSERT_EQ(read.result, TiffDirectoryResult::kRead);
-  EXPECT_EQ(read.directory.BitsPerPixel, 24);
+  EXPECT_EQ(read.result, TiffDirectoryResult::kUnreadable);  // it names no strip
+  EXPECT_EQ(read.directory.BitsPerPixel, 1);  // a bilevel page need not give BitsPerSample
   EXPECT_EQ(read.directory.SamplesPerPixel, 1);
   EXPECT_EQ(read.directory.Compression, 1u);
   EXPECT_EQ(read.directory.XResolutionNumerator, 200u);
@@ -231,10 +244,10 @@ TEST(TiffDirectoryTest, HeaderAfterA128BytePrefixShiftsEveryOffset) {
   TiffTestFile file;
   file.littleEndian = false;
   file.prefix = TiffZeros(128);
-  file.version = 43;  // not tested
+  file.version = 7;  // not tested, but for BigTIFF's 43
   file.entries = TiffSized({TiffRational(282, 300, 1), TiffRational(283, 150, 1), {258, 3, 3, {16, 16, 16}}});
   file.nextDirectory = 4000;  // never visited
-  DirectoryRead read(file);
+  DirectoryRead read(Pictured(file));
   ASSERT_EQ(read.result, TiffDirectoryResult::kRead);
   EXPECT_EQ(read.directory.HeaderOffset, 128u);
   EXPECT_FALSE(read.directory.FileLittleEndian);
@@ -242,7 +255,7 @@ TEST(TiffDirectoryTest, HeaderAfterA128BytePrefixShiftsEveryOffset) {
   EXPECT_EQ(read.directory.YResolutionNumerator, 150u);
   EXPECT_EQ(read.directory.BitsPerPixel, 48);
 
-  CodecRead codec(file.Build());
+  CodecRead codec(Pictured(file));
   ASSERT_NE(codec.Image(), nullptr);
   EXPECT_EQ(codec.Image()->GetPixelType(), ZcFourCC("RG48"));
   EXPECT_FLOAT_EQ(codec.Image()->GetXRes(), 300.0f);
@@ -278,12 +291,17 @@ TEST(TiffDirectoryTest, UnknownCompressionsAreRefusedWithTheAlertAndStopTheEntri
     EXPECT_EQ(codec.shell.Shown()[0].text.Std(), "/pictures/scan.tif");
     EXPECT_EQ(codec.shell.Shown()[0].kind, 1);
   }
+  // The directory stage takes the rest (fax and JPEG strips are refused
+  // after it, TiffFaxPageTest); the decoded ones give their picture (zero
+  // bytes: whole where they are no codes to decode, partial else).
   for (uint32_t compression : {1u, 2u, 3u, 4u, 5u, 6u, 32773u, 65537u}) {
     SCOPED_TRACE(compression);
     TiffTestFile file;
     // One bit a pixel, the depth modified Huffman strips hold.
     file.entries = TiffSized({TiffLong(259, compression), TiffShort(258, 1)});
-    CodecRead codec(file.Build());
+    EXPECT_EQ(DirectoryRead(Pictured(file)).result, TiffDirectoryResult::kRead);
+    if (!TiffCompressionDecoded(static_cast<uint16_t>(compression))) continue;
+    CodecRead codec(Pictured(file));
     EXPECT_TRUE(codec.shell.Shown().empty());
     EXPECT_NE(codec.Image(), nullptr);
   }
@@ -306,13 +324,15 @@ TEST(TiffDirectoryTest, ResolutionsRowsPerStripAndPlanarConfiguration) {
       {"rows per strip 16", {TiffLong(273, 8), TiffLong(278, 16)}, 200, 1, 200, 16, 1},
       {"rows per strip 0", {TiffLong(278, 0)}, 200, 1, 200, 100, 1},
       {"planar 2 after one sample", {TiffShort(277, 1), TiffShort(284, 2)}, 200, 1, 200, 100, 1},
-      {"planar 2 before one sample", {TiffShort(284, 2), TiffShort(277, 1)}, 200, 1, 200, 100, 2},
+      // A pixel of one sample lies the same in planes as in chunky rows.
+      {"planar 2 before one sample", {TiffShort(284, 2), TiffShort(277, 1)}, 200, 1, 200, 100, 1},
+      {"planar 2 of three samples", {TiffShort(277, 3), TiffShort(284, 2)}, 200, 1, 200, 100, 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TiffTestFile file;
     file.entries = TiffSized(c.entries, 17, 100);
-    DirectoryRead read(file);
+    DirectoryRead read(Pictured(file));
     ASSERT_EQ(read.result, TiffDirectoryResult::kRead);
     EXPECT_EQ(read.directory.XResolutionNumerator, c.xNumerator);
     EXPECT_EQ(read.directory.XResolutionDenominator, c.xDenominator);
@@ -325,14 +345,14 @@ TEST(TiffDirectoryTest, ResolutionsRowsPerStripAndPlanarConfiguration) {
 TEST(TiffDirectoryTest, TheTiffEpMarkerSetsTheDetectedType) {
   TiffTestFile file;
   file.entries = TiffSized({{37398, 1, 4, {1, 0, 0, 0}}});
-  CodecRead codec(file.Build());
+  CodecRead codec(Pictured(file));
   EXPECT_TRUE(codec.answer);
   ASSERT_NE(codec.Image(), nullptr);
   EXPECT_EQ(codec.info->detectedCode, 0x4E454600u);
-  DirectoryRead read(file);
+  DirectoryRead read(Pictured(file));
   EXPECT_TRUE(read.directory.IsTiffEp);
 
-  CodecRead plain(TiffFile(TiffSized({})).Build());
+  CodecRead plain(Pictured(TiffFile(TiffSized({}))));
   EXPECT_EQ(plain.info->detectedCode, ZcCodecTiff::kFileCode);
 }
 
@@ -345,7 +365,7 @@ TEST(TiffDirectoryTest, OffsetsOutsideTheStreamRefuseTheFileQuietly) {
   directoryOutside.entries = TiffSized({});
   std::string bytes = directoryOutside.Build();
   const std::vector<Case> cases = {
-      {"colour map", TiffFile(TiffSized({TiffShort(258, 8), {320, 3, 768, {}, 1000000}}))},
+      {"colour map", TiffFile(TiffSized({TiffShort(258, 8), {320, 3, 768, {}, 1000000}, TiffLong(273, 8)}))},
       {"strip", TiffFile(TiffSized({TiffLong(273, 0xFFFFFFF0u)}))},
   };
   for (const Case& c : cases) {
@@ -366,7 +386,7 @@ TEST(TiffDirectoryTest, OffsetsOutsideTheStreamRefuseTheFileQuietly) {
 
 TEST(TiffDirectoryTest, AnEntryCountPastTheStreamReadsTheWholeEntriesThere) {
   TiffTestFile file;
-  file.entries = TiffSized({});
+  file.entries = TiffSized({TiffLong(273, 8)});
   file.entryCount = 65535;
   DirectoryRead read(file);
   ASSERT_EQ(read.result, TiffDirectoryResult::kRead);
@@ -421,9 +441,13 @@ TEST(TiffDirectoryTest, TheTargetImageFollowsTheBitsPerPixel) {
       {"LONG 8,8,8", {{258, 4, 3, {8, 8, 8}}}, 24, "RG24"},
       {"RATIONAL 16/2 twice", {{258, 5, 2, {16, 2, 16, 2}}}, 16, "Rgba"},
       {"16 with one sample", {TiffShort(258, 16), TiffShort(277, 1)}, 16, "Gr16"},
-      {"16 with three samples", {TiffShort(258, 16), TiffShort(277, 3)}, 16, "Rgba"},
+      // One value holds for every sample.
+      {"16 with three samples", {TiffShort(258, 16), TiffShort(277, 3)}, 48, "RG48"},
+      {"8 with three samples", {TiffShort(258, 8), TiffShort(277, 3)}, 24, "RG24"},
+      {"8 with four samples, inks", {TiffShort(258, 8), TiffShort(262, 5), TiffShort(277, 4)}, 32, "Rgba"},
+      {"LONG 8 with three samples", {TiffLong(258, 8), TiffShort(277, 3)}, 24, "RG24"},
       {"16 without SamplesPerPixel: one sample", {TiffShort(258, 16)}, 16, "Gr16"},
-      {"no BitsPerSample", {}, 24, "RG24"},
+      {"no BitsPerSample: one bit", {}, 1, "Rgba"},
       {"8 without a map", {TiffShort(258, 8), TiffShort(277, 1)}, 8, "GraB"},
       {"4 without a map", {TiffShort(258, 4), TiffShort(277, 1)}, 4, "Rgba"},
       {"1 bit", {TiffShort(258, 1), TiffShort(277, 1)}, 1, "Rgba"},
@@ -436,9 +460,9 @@ TEST(TiffDirectoryTest, TheTargetImageFollowsTheBitsPerPixel) {
       TiffTestFile file;
       file.littleEndian = little;
       file.entries = TiffSized(c.entries);
-      DirectoryRead read(file);
+      DirectoryRead read(Pictured(file));
       EXPECT_EQ(read.directory.BitsPerPixel, c.bitsPerPixel);
-      CodecRead codec(file.Build());
+      CodecRead codec(Pictured(file));
       EXPECT_TRUE(codec.answer);
       ASSERT_NE(codec.Image(), nullptr);
       EXPECT_EQ(codec.Image()->GetPixelType(), CodeOf(c.pixelType));
@@ -450,20 +474,20 @@ TEST(TiffDirectoryTest, TheTargetImageFollowsTheBitsPerPixel) {
 TEST(TiffDirectoryTest, GreyRampsAndColourMaps) {
   {
     SCOPED_TRACE("4 bits without a map");
-    DirectoryRead read(TiffFile(TiffSized({TiffShort(258, 4)})));
+    DirectoryRead read(Pictured(TiffFile(TiffSized({TiffShort(258, 4)}))));
     EXPECT_EQ(read.directory.PaletteSize(), 16u);
     for (int i = 0; i < 16; ++i) EXPECT_EQ(read.directory.Palette[i].green, 17 * i) << i;
     EXPECT_EQ(read.directory.Palette[16].green, 0);
   }
   {
     SCOPED_TRACE("3 bits truncate");
-    DirectoryRead read(TiffFile(TiffSized({TiffShort(258, 3)})));
+    DirectoryRead read(Pictured(TiffFile(TiffSized({TiffShort(258, 3)}))));
     EXPECT_EQ(read.directory.Palette[3].red, 109);
   }
   {
     SCOPED_TRACE("16-bit map keeps high bytes");
     TiffTestEntry map{320, 3, 6, {65535, 256, 511, 255, 0, 0x1200}};
-    DirectoryRead read(TiffFile(false, TiffSized({TiffShort(258, 1), map})));
+    DirectoryRead read(Pictured(TiffFile(false, TiffSized({TiffShort(258, 1), map}))));
     EXPECT_EQ(read.directory.Palette[0].red, 255);
     EXPECT_EQ(read.directory.Palette[1].red, 1);
     EXPECT_EQ(read.directory.Palette[0].green, 1);
@@ -475,7 +499,7 @@ TEST(TiffDirectoryTest, GreyRampsAndColourMaps) {
     SCOPED_TRACE("3 x 300 values: the channels start at 0, 300 and 600");
     TiffTestEntry map{320, 1, 900, {}};
     for (uint32_t i = 0; i < 900; ++i) map.values.push_back(i % 300 < 256 ? (i / 300) * 50 + i % 3 : 9);
-    DirectoryRead read(TiffFile(TiffSized({TiffShort(258, 8), map})));
+    DirectoryRead read(Pictured(TiffFile(TiffSized({TiffShort(258, 8), map}))));
     EXPECT_EQ(read.directory.Palette[0].red, 0);
     EXPECT_EQ(read.directory.Palette[255].green, 50);
     EXPECT_EQ(read.directory.Palette[1].blue, 101);
@@ -483,7 +507,7 @@ TEST(TiffDirectoryTest, GreyRampsAndColourMaps) {
   }
   {
     SCOPED_TRACE("a map cut by the end of the stream");
-    TiffTestFile file = TiffFile(TiffSized({TiffShort(258, 8), {320, 3, 768, {}, 0}}));
+    TiffTestFile file = TiffFile(TiffSized({TiffShort(258, 8), {320, 3, 768, {}, 0}, TiffLong(273, 8)}));
     std::string bytes = file.Build();
     const uint32_t mapAt = static_cast<uint32_t>(bytes.size());
     file.entries[3].field = mapAt;
@@ -503,7 +527,7 @@ TEST(TiffDirectoryTest, GreyRampsAndColourMaps) {
 TEST(TiffReadTest, AWholeReadHandsOverTheImageWithStillResults) {
   TiffTestFile file;
   file.entries = TiffSized({TiffRational(282, 72, 2)}, 33, 7);
-  CodecRead codec(file.Build());
+  CodecRead codec(Pictured(file));
   EXPECT_TRUE(codec.answer);
   ASSERT_NE(codec.Image(), nullptr);
   EXPECT_EQ(codec.Image()->GetSizePoint(), ZcPoint(33, 7));
@@ -516,7 +540,7 @@ TEST(TiffReadTest, AWholeReadHandsOverTheImageWithStillResults) {
   EXPECT_FALSE(codec.info->isSequence);
   EXPECT_EQ(codec.result->RefCount(), 1u);  // the reader kept no reference
 
-  CodecRead withoutInfo(file.Build(), nullptr);
+  CodecRead withoutInfo(Pictured(file), nullptr);
   EXPECT_TRUE(withoutInfo.answer);
   EXPECT_NE(withoutInfo.Image(), nullptr);
 }
@@ -528,7 +552,7 @@ TEST(TiffReadTest, SixteenBitGreyIsNeverTiled) {
   tiled->tiled = true;
   TiffTestFile file;
   file.entries = TiffSized({TiffShort(258, 16), TiffShort(277, 1)});
-  CodecRead codec(file.Build(), tiled);
+  CodecRead codec(Pictured(file), tiled);
   ASSERT_NE(codec.Image(), nullptr);
   EXPECT_EQ(codec.Image()->GetPixelType(), ZcFourCC("Gr16"));
   EXPECT_FALSE(codec.Image()->IsTiled());
@@ -537,7 +561,7 @@ TEST(TiffReadTest, SixteenBitGreyIsNeverTiled) {
 TEST(TiffReadTest, SizesTheImageCannotTakeAreRefused) {
   for (uint32_t width : {0u, 2000000u, 4294967295u}) {
     SCOPED_TRACE(width);
-    CodecRead codec(TiffFile(TiffSized({}, width, 13)).Build());
+    CodecRead codec(Pictured(TiffFile(TiffSized({}, width, 13))));
     EXPECT_FALSE(codec.answer);
     EXPECT_EQ(codec.result, nullptr);
     ASSERT_FALSE(codec.shell.Shown().empty());
@@ -552,7 +576,7 @@ TEST(TiffReadTest, TheCodecChoiceReadsTifAndTiffNames) {
   for (const char* name : {"scan.tif", "scan.TIFF", "scan.bin"}) {
     SCOPED_TRACE(name);
     ZcShellCapture shell;
-    const CodecReadResult read = ReadThroughCodecChoice(file.Build(), name);
+    const CodecReadResult read = ReadThroughCodecChoice(Pictured(file), name);
     EXPECT_TRUE(read.answer);
     ASSERT_NE(read.Image(), nullptr);
     EXPECT_EQ(read.Image()->GetSizePoint(), ZcPoint(17, 13));
@@ -686,6 +710,29 @@ TEST(TiffCorpusTest, TiledFilesAreRefusedWithTheirReason) {
   ExpectRefusedWith(codec, "tiled TIFF is not supported");
 }
 
+// Files other programs write in forms no stage of the reader unpacks:
+// signed samples, colour spaces other than grey, RGB, palette and inks,
+// and BigTIFF's header. Each is refused with its form named, never read as
+// another form (signed as unsigned, YCbCr or L*a*b* as RGB).
+TEST(TiffCorpusTest, FormsNotTakenAreRefusedWithTheirReason) {
+  const struct {
+    const char* file;
+    const char* reason;
+  } files[] = {
+      {"tiff-raw-sbyte-gray8.tif", "TIFF with signed samples is not supported"},
+      {"tiff-raw-sshort-gray16-lzw.tif", "TIFF with signed samples is not supported"},
+      {"tiff-cp-sbyte-rgb8-lzw-predictor.tif", "TIFF with signed samples is not supported"},
+      {"tiff-im-ycbcr.tif", "TIFF in YCbCr is not supported"},
+      {"tiff-im-lab.tif", "TIFF in CIELab is not supported"},
+      {"tiff-im-bigtiff.tif", "BigTIFF is not supported"},
+  };
+  for (const auto& f : files) {
+    SCOPED_TRACE(f.file);
+    CodecRead codec(ZcReadTestFile(CorpusFolder() + "/" + f.file));
+    ExpectRefusedWith(codec, f.reason);
+  }
+}
+
 // Separated samples of a depth without an ink rule (16-bit inks with an
 // alpha, four inks of 4 bits, one ink alone) are refused with their form
 // named: never unpacked as red, green, blue and alpha.
@@ -738,11 +785,36 @@ TEST(TiffReadTest, SampleFormsWithoutAnUnpackingAreRefusedWithTheirReason) {
       {"six 8-bit grey samples", {{258, 3, 6, eights6}, TiffShort(262, 1), TiffShort(277, 6)},
        "TIFF of 48 bits a pixel is not supported"},
       {"3 bits", {TiffShort(258, 3)}, "TIFF of 3 bits a pixel is not supported"},
+      {"no BitsPerSample, three samples: one bit each", {TiffShort(277, 3)}, "TIFF of 3 bits a pixel is not supported"},
       {"12 bits", {TiffShort(258, 12)}, "TIFF of 12 bits a pixel is not supported"},
       {"56 bits", {TiffShort(258, 56)}, "TIFF of 56 bits a pixel is not supported"},
       {"0 bits", {TiffShort(258, 0)}, "TIFF of 0 bits a pixel is not supported"},
       {"20000 twice, a sum that does not wrap", {{258, 3, 2, {20000, 20000}}},
        "TIFF of 40000 bits a pixel is not supported"},
+      // Signed samples never read as unsigned ones (-1 white beside 0 black).
+      {"signed 8-bit grey", {TiffShort(258, 8), TiffShort(277, 1), TiffShort(339, 2)},
+       "TIFF with signed samples is not supported"},
+      {"signed 16-bit grey", {TiffShort(258, 16), TiffShort(339, 2)}, "TIFF with signed samples is not supported"},
+      {"8-bit RGB, the last sample signed",
+       {{258, 3, 3, {8, 8, 8}}, TiffShort(262, 2), TiffShort(277, 3), {339, 3, 3, {1, 1, 2}}},
+       "TIFF with signed samples is not supported"},
+      {"SampleFormat 5 (complex numbers)", {TiffShort(258, 8), TiffShort(339, 5)},
+       "TIFF with samples of format 5 is not supported"},
+      {"SampleFormat 0", {TiffShort(258, 8), TiffShort(339, 0)}, "TIFF with samples of format 0 is not supported"},
+      // Colour spaces other than grey, RGB, palette and inks, each named:
+      // never read as RGB.
+      {"YCbCr", {{258, 3, 3, {8, 8, 8}}, TiffShort(262, 6), TiffShort(277, 3)}, "TIFF in YCbCr is not supported"},
+      {"CIE L*a*b*", {{258, 3, 3, {8, 8, 8}}, TiffShort(262, 8), TiffShort(277, 3)}, "TIFF in CIELab is not supported"},
+      {"ICC L*a*b*", {{258, 3, 3, {8, 8, 8}}, TiffShort(262, 9), TiffShort(277, 3)}, "TIFF in ICCLab is not supported"},
+      {"ITU L*a*b*", {{258, 3, 3, {8, 8, 8}}, TiffShort(262, 10), TiffShort(277, 3)}, "TIFF in ITULab is not supported"},
+      {"a transparency mask", {TiffShort(258, 1), TiffShort(262, 4)}, "TIFF transparency mask is not supported"},
+      {"LogL", {TiffShort(258, 16), TiffShort(262, 32844)}, "TIFF in LogL is not supported"},
+      {"LogLuv", {{258, 3, 3, {16, 16, 16}}, TiffShort(262, 32845), TiffShort(277, 3)},
+       "TIFF in LogLuv is not supported"},
+      {"Photometric 7, which no one defines", {TiffShort(258, 8), TiffShort(262, 7)},
+       "TIFF with photometric interpretation 7 is not supported"},
+      {"Photometric 65535", {{258, 3, 3, {8, 8, 8}}, TiffShort(262, 65535), TiffShort(277, 3)},
+       "TIFF with photometric interpretation 65535 is not supported"},
   };
   for (bool little : {true, false}) {
     for (const auto& c : cases) {
@@ -795,7 +867,8 @@ TEST(TiffReadTest, ValueListsCutByTheEndOfTheFileMakeACutFile) {
       const TiffTestEntry list{c.tag, c.type, count, {}, 0};
       TiffTestFile file = TiffFile(little, TiffSized({TiffShort(262, 2), TiffShort(277, 3), TiffShort(278, 1), list}, 1, 2));
       if (c.tag != 258) file.entries.push_back({258, 3, 3, {8, 8, 8}});
-      if (c.tag != 273) file.entries.push_back({273, 4, 1, {}, 0});
+      // Two SHORT offsets packed into the field.
+      if (c.tag != 273) file.entries.push_back({273, 3, 2, {}, 0});
       // Field-only entries put nothing in the data area: the size stays.
       const auto pixelsAt = static_cast<uint32_t>(file.Build().size());
       const auto listAt = static_cast<uint32_t>(pixelsAt + pixels.size());
@@ -809,7 +882,9 @@ TEST(TiffReadTest, ValueListsCutByTheEndOfTheFileMakeACutFile) {
       }
       for (TiffTestEntry& entry : file.entries) {
         if (entry.tag == c.tag) entry.field = listAt;
-        if (entry.tag == 273 && c.tag != 273) entry.field = pixelsAt;
+        if (entry.tag == 273 && c.tag != 273) {
+          entry.field = little ? pixelsAt | (pixelsAt + 3) << 16 : pixelsAt << 16 | (pixelsAt + 3);
+        }
       }
       file.trailer = pixels + values;
       const std::string bytes = file.Build();

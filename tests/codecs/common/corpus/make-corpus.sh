@@ -1064,6 +1064,79 @@ pil "Image.open(sys.argv[1]).convert('I').save(sys.argv[2], compression=None)" "
   "$here/tiff-pil-int32.tif"
 pil "Image.open(sys.argv[1]).convert('F').save(sys.argv[2], compression=None)" "$s/gray8.pgm" \
   "$here/tiff-pil-float.tif"
+
+# PackBits from PIL and planar PackBits from tiffcp: whole here, cut or
+# changed inside their strips by the tests.
+pil "Image.open(sys.argv[1]).save(sys.argv[2], compression='packbits')" "$s/rgb8.ppm" "$here/tiff-pil-rgb-packbits.tif"
+tiff_ref "$here/tiff-pil-rgb-packbits.tif"
+entry tiff-pil-rgb-packbits.tif ZcImageRgb24 0 "8-bit RGB, PackBits, PIL"
+tiffcp -c packbits -p separate "$rgb" "$here/tiff-cp-packbits-separate.tif"
+tiff_ref "$here/tiff-cp-packbits-separate.tif"
+entry tiff-cp-packbits-separate.tif ZcImageRgb24 0 "8-bit RGB, tiffcp -c packbits -p separate"
+
+# One BitsPerSample value for a pixel of several samples: the value holds
+# for every sample. libtiff's tools write one value a sample, so the entry of
+# a tiffcp or ImageMagick file is rewritten here to count 1 (SHORT, the
+# first value); the list it named stays unreferenced.
+one_bits_per_sample() {
+  /usr/bin/python3 - "$1" "$2" <<'PY'
+import struct, sys
+data = bytearray(open(sys.argv[1], "rb").read())
+order = "<" if data[:2] == b"II" else ">"
+ifd = struct.unpack_from(order + "I", data, 4)[0]
+for i in range(struct.unpack_from(order + "H", data, ifd)[0]):
+    at = ifd + 2 + 12 * i
+    tag, kind, n, value = struct.unpack_from(order + "HHII", data, at)
+    if tag != 258:
+        continue
+    assert kind == 3 and n > 2
+    first = struct.unpack_from(order + "H", data, value)[0]
+    struct.pack_into(order + "HHIHH", data, at, 258, 3, 1, first, 0)
+open(sys.argv[2], "wb").write(data)
+PY
+}
+one_bits_per_sample "$rgb" "$here/tiff-one-bps-rgb8.tif"
+tiff_ref "$here/tiff-one-bps-rgb8.tif"
+entry tiff-one-bps-rgb8.tif ZcImageRgb24 0 "8-bit RGB, one BitsPerSample value, netpbm rewritten"
+one_bits_per_sample "$here/tiff-rgb16.tif" "$here/tiff-one-bps-rgb16.tif"
+tiff_ref16 "$here/tiff-one-bps-rgb16.tif"
+entry tiff-one-bps-rgb16.tif ZcImageRgb48 0 "16-bit RGB, one BitsPerSample value, ImageMagick rewritten"
+one_bits_per_sample "$here/tiff-cmyk.tif" "$here/tiff-one-bps-cmyk.tif"
+tiff_ref "$here/tiff-one-bps-cmyk.tif"
+entry tiff-one-bps-cmyk.tif ZcImageRgba32 1 "8-bit CMYK, one BitsPerSample value, ImageMagick rewritten"
+
+# Associated (premultiplied) alpha, ExtraSamples 1, as ImageMagick writes it
+# with -define tiff:alpha=associated: 8-bit RGB, 16-bit RGB and 8-bit grey.
+# The references un-premultiply: ImageMagick's own reading of the 16-bit
+# file, and of tiff2rgba's output (which keeps the alpha associated) for the
+# others, so within a step of the reader's rounding.
+for variant in "rgba8:rgba8.pam:8:ZcImageRgba32:8-bit RGB" "rgba16:rgba16.pam:16:ZcImageRgba64:16-bit RGB" \
+  "graya8:graya8.pam:8:ZcImageRgba32:8-bit grey"; do
+  IFS=: read -r name source depth type what <<< "$variant"
+  "$im" "$s/$source" -depth "$depth" -define tiff:alpha=associated -compress None \
+    TIFF:"$here/tiff-im-$name-associated.tif"
+  if [ "$depth" = 16 ]; then tiff_ref16 "$here/tiff-im-$name-associated.tif"; else tiff_ref "$here/tiff-im-$name-associated.tif"; fi
+  entry "tiff-im-$name-associated.tif" "$type" 1 "$what with associated alpha, ImageMagick"
+done
+
+# Forms the reader refuses, each named in its alert: signed samples
+# (SampleFormat 2) from raw2tiff (a ramp of -128 to 127 as 8-bit grey and
+# RGB, 16-bit grey LZW) and tiffcp (the RGB one, LZW with the predictor);
+# YCbCr and CIE L*a*b* from ImageMagick; BigTIFF (ImageMagick's TIFF64).
+# Not in the manifest.
+/usr/bin/python3 - "$work/sbyte-ramp.raw" "$work/sshort-ramp.raw" <<'PY'
+import struct, sys
+open(sys.argv[1], "wb").write(bytes(range(128, 256)) + bytes(range(128)))
+open(sys.argv[2], "wb").write(b"".join(struct.pack("<h", v) for v in range(-32768, 32768, 256)))
+PY
+raw2tiff -w 16 -l 16 -d sbyte -c none "$work/sbyte-ramp.raw" "$here/tiff-raw-sbyte-gray8.tif"
+raw2tiff -w 16 -l 16 -d sshort -c lzw "$work/sshort-ramp.raw" "$here/tiff-raw-sshort-gray16-lzw.tif"
+head -c 255 "$work/sbyte-ramp.raw" > "$work/sbyte-rgb.raw"
+raw2tiff -w 17 -l 5 -b 3 -p rgb -d sbyte -c none "$work/sbyte-rgb.raw" "$work/sbyte-rgb.tif"
+tiffcp -c lzw:2 "$work/sbyte-rgb.tif" "$here/tiff-cp-sbyte-rgb8-lzw-predictor.tif"
+"$im" "$s/rgb8.pam" -colorspace YCbCr -compress None TIFF:"$here/tiff-im-ycbcr.tif"
+"$im" "$s/rgb8.pam" -colorspace Lab -compress None TIFF:"$here/tiff-im-lab.tif"
+"$im" "$s/rgb8.pam" -compress None TIFF64:"$here/tiff-im-bigtiff.tif"
 # --- Windows icons --------------------------------------------------------------
 # icoutils' icotool writes icons from PNGs (PIL lowers the colours first, as
 # icotool will not lower a depth) and stores PNG entries (-r); ImageMagick

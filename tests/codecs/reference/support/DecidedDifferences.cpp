@@ -149,6 +149,46 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
       "rle-pnmtorle-alpha-257x3.rle", "rle-pnmtorle-alpha-33x7.rle"},
      DifferenceKind::kOursWholeWhereReferenceDamaged, 0,
      "MagickCore refuses pnmtorle's alpha and one-pixel files that rletopnm reads whole"},
+    // TIFF inks to light: max(0, 255 - ink - black) for each colour (ours,
+    // TiffRowUnpacking's ink rule) against libtiff's (255 - ink)(255 - black)
+    // / 255. The two meet where the ink or the black is 0.
+    {"tiff", "libtiff",
+     {"tiff-cmyk.tif", "tiff-cp-cmyk-lzw.tif", "tiff-one-bps-cmyk.tif", "Photometric 5, 8-bit CMYK",
+      "BitsPerSample per sample, 8-bit CMYK", "BitsPerSample once, 8-bit CMYK", "8-bit CMYK, ExtraSamples 0"},
+     DifferenceKind::kColourModel, 61, "CMYK inks subtracted from white with the black (ours) or multiplied (libtiff)"},
+    {"tiff", "magick", {"tiff-cmyk.tif", "tiff-cp-cmyk-lzw.tif", "tiff-one-bps-cmyk.tif"},
+     DifferenceKind::kColourModel, 62, "CMYK inks subtracted from white with the black (ours) or multiplied (MagickCore)"},
+    // TIFF inks with unspecified extra samples (ExtraSamples 0, spot
+    // colours): no alpha to ours, by the definition; MagickCore takes the
+    // first as alpha. The inks agree in these files.
+    {"tiff", "magick", {"tiff-raw-cmyk-spots2.tif", "tiff-raw-cmyk-spots4.tif", "tiff-cp-cmyk-spots2-lzw.tif"},
+     DifferenceKind::kAlphaIgnored, 0, "MagickCore takes an unspecified extra sample of CMYK as alpha"},
+    // TIFF: libtiff's RGBA interface shows inks opaque, whatever alpha
+    // ExtraSamples names.
+    {"tiff", "libtiff", {"8-bit CMYK, ExtraSamples 1", "8-bit CMYK, ExtraSamples 2"},
+     DifferenceKind::kReferenceMisreads, 0, "libtiff drops the alpha sample of CMYK inks"},
+    // TIFF: libtiff's RGBA interface multiplies colours by an unassociated
+    // alpha (the check multiplies ours likewise), but leaves grey as it is.
+    {"tiff", "libtiff",
+     {"BitsPerSample per sample, 8-bit grey, unassociated alpha", "BitsPerSample once, 8-bit grey, unassociated alpha",
+      "8-bit grey, ExtraSamples 2"},
+     DifferenceKind::kReferenceMisreads, 0, "libtiff leaves grey under an unassociated alpha unmultiplied"},
+    // TIFF: an extra sample ExtraSamples calls unspecified (0) is no alpha
+    // to ours, by its definition; libtiff takes a fourth sample so as
+    // associated alpha. The colours agree.
+    {"tiff", "libtiff", {"8-bit RGB, ExtraSamples 0", "16-bit RGB, ExtraSamples 0", "8-bit RGB in LZW, ExtraSamples 0"},
+     DifferenceKind::kAlphaIgnored, 0, "an unspecified extra sample: no alpha (ours) or associated alpha (libtiff)"},
+    // TIFF without PhotometricInterpretation: ours reads three samples as
+    // RGB; libtiff's directory reader takes the missing tag as one colour
+    // channel, makes the other two samples extra, and shows the first grey.
+    {"tiff", "libtiff", {"Photometric absent, 8-bit RGB"}, DifferenceKind::kReferenceMisreads, 0,
+     "libtiff shows the first of three samples as grey when PhotometricInterpretation is missing"},
+    // TIFF without StripByteCounts: ours finds uncompressed rows by their
+    // size and LZW strips by their end code, as the offsets allow; libtiff
+    // refuses a file of several strips without the counts.
+    {"tiff", "libtiff", {"8-bit RGB, StripByteCounts missing", "8-bit RGB in LZW, StripByteCounts missing"},
+     DifferenceKind::kOursWholeWhereReferenceDamaged, 0,
+     "libtiff refuses a file of several strips without StripByteCounts, which ours reads by the offsets"},
 };
 
 std::vector<const DecidedDifference*> DecidedDifferencesFor(const std::string& format, const std::string& reference,

@@ -1,0 +1,697 @@
+// The TIFF header fields of the public definition walked one at a time, each
+// file built here from a small picture and held against libtiff by the
+// reference check: every PhotometricInterpretation the definition lists,
+// SampleFormat at every depth, BitsPerSample given once and per sample,
+// ExtraSamples, FillOrder, PlanarConfiguration, Predictor, each compression
+// the reader knows, both byte orders, and strip tables missing, short or
+// past the end. Each case also says what our reader must answer: a form it
+// does not unpack is refused with its reason, data that ends before the
+// picture is filled gives a partial picture.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "codecs/common/TiffLzw.h"
+#include "tests/codecs/common/support/CodecCorpus.h"
+#include "tests/codecs/reference/support/ReferenceAssertions.h"
+
+namespace {
+
+constexpr uint32_t kWalkWidth = 5;
+constexpr uint32_t kWalkHeight = 4;
+
+// How the strip tables of a case are written.
+enum class WalkStrips {
+  kWhole,
+  kOffsetsMissing,     // no StripOffsets entry
+  kOffsetsCountZero,   // StripOffsets of count 0
+  kOffsetsShort,       // the first strip's offset only
+  kOffsetPastTheEnd,   // the last strip's offset past the end of the file
+  kOffsetsTablePastTheEnd,
+  kCountsMissing,      // no StripByteCounts entry
+  kCountsHalved,       // every byte count half what the strip holds
+  kCountPastTheEnd,    // the last strip's byte count past the end of the file
+};
+
+// The fields a case sets; the defaults make an 8-bit RGB picture of
+// 5 x 4 pixels, uncompressed, two rows a strip, little-endian.
+struct WalkFields {
+  bool littleEndian = true;
+  uint16_t version = 42;
+  std::vector<uint32_t> bitsPerSample = {8, 8, 8};  // as the entry lists them; empty: no entry
+  int32_t samples = 3;                              // SamplesPerPixel; 0: no entry
+  uint16_t compression = 1;
+  int32_t photometric = 2;  // -1: no entry
+  uint16_t fillOrder = 0;   // 0: no entry
+  uint16_t planar = 0;      // 0: no entry
+  uint16_t predictor = 0;   // 0: no entry
+  std::vector<uint32_t> extraSamples;
+  std::vector<uint32_t> sampleFormat;
+  bool colourMap = false;
+  WalkStrips strips = WalkStrips::kWhole;
+  size_t cut = 0;  // bytes taken off the end
+};
+
+// The bits of sample `s` of every pixel: the listed value, or the one value
+// for all.
+uint32_t WalkSampleBits(const WalkFields& f, int32_t s) {
+  if (f.bitsPerSample.empty()) return 1;
+  return f.bitsPerSample[std::min<size_t>(static_cast<size_t>(s), f.bitsPerSample.size() - 1)];
+}
+
+int32_t WalkSampleCount(const WalkFields& f) { return f.samples > 0 ? f.samples : 1; }
+
+// The sample of the extra channel ExtraSamples names alpha (1 associated, 2
+// unassociated), or -1.
+int32_t WalkAlphaSample(const WalkFields& f) {
+  if (f.extraSamples.empty() || (f.extraSamples[0] != 1 && f.extraSamples[0] != 2)) return -1;
+  return WalkSampleCount(f) - static_cast<int32_t>(f.extraSamples.size());
+}
+
+// Sample `s` of pixel (x, y) at its bits: ramps that differ by sample, an
+// alpha that passes through 0 and 255, colours multiplied by it under
+// associated alpha.
+uint32_t WalkSample(const WalkFields& f, uint32_t x, uint32_t y, int32_t s) {
+  const uint32_t bits = WalkSampleBits(f, s);
+  const uint32_t alphaLevels[] = {255, 200, 128, 60, 0};
+  const int32_t alphaSample = WalkAlphaSample(f);
+  uint32_t v8 = (37 * x + 71 * y + 97 * static_cast<uint32_t>(s) + 20) % 256;
+  if (s == alphaSample) v8 = alphaLevels[(x + y) % 5];
+  if (bits < 8) return (x + 2 * y + static_cast<uint32_t>(s)) % (1u << bits);
+  uint32_t value = bits == 8 ? v8 : bits == 16 ? v8 * 257 ^ ((x * 13 + y * 7) & 0xFF) : v8 * 0x01010101u;
+  if (bits == 16 && s == alphaSample) value = v8 * 257;
+  if (alphaSample >= 0 && s < alphaSample && f.extraSamples[0] == 1 && bits <= 16) {
+    const uint32_t top = bits == 8 ? 255 : 65535;
+    const uint32_t alpha = WalkSample(f, x, y, alphaSample);
+    value = (value * alpha + top / 2) / top;
+  }
+  return value;
+}
+
+// Packs samples of `bits` each, the first in the most significant bits,
+// into whole bytes; 16-bit samples in the file's byte order.
+class WalkBitWriter {
+ public:
+  WalkBitWriter(std::string& out, bool littleEndian) : m_Out(out), m_LittleEndian(littleEndian) {}
+  void Put(uint32_t value, uint32_t bits) {
+    if (bits == 16 || bits == 32) {
+      for (uint32_t k = 0; k < bits / 8; ++k) {
+        const uint32_t shift = m_LittleEndian ? 8 * k : bits - 8 - 8 * k;
+        Bits((value >> shift) & 0xFF, 8);
+      }
+      return;
+    }
+    Bits(value, bits);
+  }
+  void Bits(uint32_t value, uint32_t bits) {
+    for (uint32_t k = bits; k-- > 0;) {
+      m_Byte = static_cast<uint8_t>(m_Byte << 1 | ((value >> k) & 1));
+      if (++m_Filled == 8) Flush();
+    }
+  }
+  // Ends a row on a byte boundary.
+  void EndRow() {
+    if (m_Filled == 0) return;
+    m_Byte = static_cast<uint8_t>(m_Byte << (8 - m_Filled));
+    Flush();
+  }
+
+ private:
+  void Flush() {
+    m_Out.push_back(static_cast<char>(m_Byte));
+    m_Byte = 0;
+    m_Filled = 0;
+  }
+  std::string& m_Out;
+  bool m_LittleEndian;
+  uint8_t m_Byte = 0;
+  uint32_t m_Filled = 0;
+};
+
+// Row y of plane `plane` (every sample of a chunky row when `plane` is
+// -1), horizontally differenced under Predictor 2.
+std::string WalkRow(const WalkFields& f, uint32_t y, int32_t plane) {
+  std::string out;
+  WalkBitWriter writer(out, f.littleEndian);
+  const int32_t first = plane < 0 ? 0 : plane;
+  const int32_t last = plane < 0 ? WalkSampleCount(f) : plane + 1;
+  for (uint32_t x = 0; x < kWalkWidth; ++x) {
+    for (int32_t s = first; s < last; ++s) {
+      const uint32_t bits = WalkSampleBits(f, s);
+      uint32_t value = WalkSample(f, x, y, s);
+      if (f.predictor == 2 && x > 0 && (bits == 8 || bits == 16)) {
+        value = (value - WalkSample(f, x - 1, y, s)) & ((1u << bits) - 1);
+      }
+      writer.Put(value, bits);
+    }
+  }
+  writer.EndRow();
+  return out;
+}
+
+// One-dimensional modified Huffman codes of the runs a row of at most
+// eight pixels has: white (0 bits) first, then black and white in turn.
+std::string WalkHuffmanRow(const std::string& row) {
+  static const char* const kWhite[] = {"00110101", "000111", "0111", "1000", "1011", "1100", "1110", "1111", "10011"};
+  static const char* const kBlack[] = {"0000110111", "010", "11", "10", "011", "0011", "0010", "00011", "000101"};
+  std::string out;
+  WalkBitWriter writer(out, true);
+  bool black = false;
+  uint32_t x = 0;
+  while (x < kWalkWidth) {
+    uint32_t run = 0;
+    while (x < kWalkWidth && ((static_cast<uint8_t>(row[x / 8]) >> (7 - x % 8)) & 1) == (black ? 1u : 0u)) {
+      ++run;
+      ++x;
+    }
+    for (const char* bit = (black ? kBlack : kWhite)[run]; *bit != '\0'; ++bit) writer.Bits(*bit == '1' ? 1 : 0, 1);
+    black = !black;
+  }
+  writer.EndRow();
+  return out;
+}
+
+// The rows of one strip, coded by the compression.
+std::string WalkEncode(const WalkFields& f, const std::vector<std::string>& rows) {
+  std::string raw;
+  for (const std::string& row : rows) raw += row;
+  std::string coded;
+  switch (f.compression) {
+    case 2:
+      for (const std::string& row : rows) coded += WalkHuffmanRow(row);
+      break;
+    case 5: {
+      TiffLzwState state;
+      coded.assign(TiffLzwEncodedBound(raw.size()), '\0');
+      coded.resize(TiffLzwEncode(reinterpret_cast<uint8_t*>(coded.data()),
+                                 reinterpret_cast<const uint8_t*>(raw.data()), raw.size(), state));
+      break;
+    }
+    case 32773:
+      // Each row in literals of at most 128 bytes.
+      for (const std::string& row : rows) {
+        for (size_t at = 0; at < row.size(); at += 128) {
+          const size_t n = std::min<size_t>(128, row.size() - at);
+          coded += static_cast<char>(n - 1);
+          coded += row.substr(at, n);
+        }
+      }
+      break;
+    default:
+      coded = raw;
+      break;
+  }
+  if (f.fillOrder == 2) {
+    for (char& c : coded) {
+      uint8_t b = static_cast<uint8_t>(c);
+      uint8_t r = 0;
+      for (int k = 0; k < 8; ++k) r = static_cast<uint8_t>(r << 1 | ((b >> k) & 1));
+      c = static_cast<char>(r);
+    }
+  }
+  return coded;
+}
+
+struct WalkEntry {
+  uint16_t tag;
+  uint16_t type;
+  std::vector<uint32_t> values;
+  bool fieldGiven = false;  // `field` is the value field as it stands
+  uint32_t field = 0;
+};
+
+uint32_t WalkItemBytes(uint16_t type) { return type == 1 || type == 2 ? 1 : type == 3 ? 2 : 4; }
+
+void WalkPut(std::string& out, uint32_t value, uint32_t bytes, bool littleEndian) {
+  for (uint32_t i = 0; i < bytes; ++i) {
+    const uint32_t shift = littleEndian ? 8 * i : 8 * (bytes - 1 - i);
+    out.push_back(static_cast<char>((value >> shift) & 0xFF));
+  }
+}
+
+std::string WalkFile(const WalkFields& f) {
+  const int32_t samples = WalkSampleCount(f);
+  const int32_t planes = f.planar == 2 ? samples : 1;
+  constexpr uint32_t kRowsPerStrip = 2;
+  std::vector<std::string> strips;
+  for (int32_t p = 0; p < planes; ++p) {
+    for (uint32_t top = 0; top < kWalkHeight; top += kRowsPerStrip) {
+      std::vector<std::string> rows;
+      for (uint32_t y = top; y < std::min(top + kRowsPerStrip, kWalkHeight); ++y) {
+        rows.push_back(WalkRow(f, y, planes > 1 ? p : -1));
+      }
+      strips.push_back(WalkEncode(f, rows));
+    }
+  }
+
+  std::vector<WalkEntry> entries = {{256, 4, {kWalkWidth}}, {257, 4, {kWalkHeight}}, {259, 3, {f.compression}},
+                                    {278, 4, {kRowsPerStrip}}};
+  if (!f.bitsPerSample.empty()) entries.push_back({258, 3, f.bitsPerSample});
+  if (f.photometric >= 0) entries.push_back({262, 3, {static_cast<uint32_t>(f.photometric)}});
+  if (f.fillOrder != 0) entries.push_back({266, 3, {f.fillOrder}});
+  if (f.samples > 0) entries.push_back({277, 3, {static_cast<uint32_t>(f.samples)}});
+  if (f.planar != 0) entries.push_back({284, 3, {f.planar}});
+  if (f.predictor != 0) entries.push_back({317, 3, {f.predictor}});
+  if (!f.extraSamples.empty()) entries.push_back({338, 3, f.extraSamples});
+  if (!f.sampleFormat.empty()) entries.push_back({339, 3, f.sampleFormat});
+  if (f.photometric == 6) entries.push_back({530, 3, {1, 1}});  // YCbCrSubSampling: none
+  if (f.colourMap) {
+    WalkEntry map{320, 3, {}};
+    const uint32_t colours = 1u << WalkSampleBits(f, 0);
+    for (uint32_t i = 0; i < colours; ++i) map.values.push_back((i * 53 % 256) * 257);
+    for (uint32_t i = 0; i < colours; ++i) map.values.push_back((i * 101 % 256) * 257);
+    for (uint32_t i = 0; i < colours; ++i) map.values.push_back((255 - i % 256) * 257);
+    entries.push_back(map);
+  }
+  const auto count = static_cast<uint32_t>(strips.size());
+  const bool offsets = f.strips != WalkStrips::kOffsetsMissing;
+  const bool counts = f.strips != WalkStrips::kCountsMissing;
+  if (offsets) {
+    const uint32_t named = f.strips == WalkStrips::kOffsetsCountZero ? 0 : f.strips == WalkStrips::kOffsetsShort ? 1 : count;
+    entries.push_back({273, 4, std::vector<uint32_t>(named, 0)});
+  }
+  if (counts) entries.push_back({279, 4, std::vector<uint32_t>(count, 0)});
+  std::sort(entries.begin(), entries.end(), [](const WalkEntry& a, const WalkEntry& b) { return a.tag < b.tag; });
+
+  // Where every value list that does not fit its field goes, then the
+  // strips.
+  const uint32_t directoryEnd = 8 + 2 + 12 * static_cast<uint32_t>(entries.size()) + 4;
+  uint32_t next = directoryEnd;
+  std::vector<uint32_t> placed(entries.size(), 0);
+  for (size_t i = 0; i < entries.size(); ++i) {
+    const uint32_t bytes = static_cast<uint32_t>(entries[i].values.size()) * WalkItemBytes(entries[i].type);
+    if (bytes > 4) {
+      placed[i] = next;
+      next += (bytes + 1) & ~1u;
+    }
+  }
+  std::vector<uint32_t> stripAt;
+  for (const std::string& strip : strips) {
+    stripAt.push_back(next);
+    next += static_cast<uint32_t>(strip.size());
+  }
+  const uint32_t fileSize = next;
+  for (size_t i = 0; i < entries.size(); ++i) {
+    WalkEntry& e = entries[i];
+    if (e.tag == 273) {
+      for (size_t k = 0; k < e.values.size(); ++k) e.values[k] = stripAt[k];
+      if (f.strips == WalkStrips::kOffsetPastTheEnd) e.values.back() = fileSize + 1000;
+      if (f.strips == WalkStrips::kOffsetsTablePastTheEnd) {
+        e.fieldGiven = true;
+        e.field = fileSize + 1000;
+      }
+    }
+    if (e.tag == 279) {
+      for (size_t k = 0; k < e.values.size(); ++k) e.values[k] = static_cast<uint32_t>(strips[k].size());
+      if (f.strips == WalkStrips::kCountsHalved) {
+        for (uint32_t& v : e.values) v /= 2;
+      }
+      if (f.strips == WalkStrips::kCountPastTheEnd) e.values.back() = fileSize;
+    }
+  }
+
+  std::string file = f.littleEndian ? "II" : "MM";
+  WalkPut(file, f.version, 2, f.littleEndian);
+  WalkPut(file, 8, 4, f.littleEndian);
+  WalkPut(file, static_cast<uint32_t>(entries.size()), 2, f.littleEndian);
+  std::string data;
+  for (size_t i = 0; i < entries.size(); ++i) {
+    const WalkEntry& e = entries[i];
+    WalkPut(file, e.tag, 2, f.littleEndian);
+    WalkPut(file, e.type, 2, f.littleEndian);
+    WalkPut(file, static_cast<uint32_t>(e.values.size()), 4, f.littleEndian);
+    std::string items;
+    for (uint32_t v : e.values) WalkPut(items, v, WalkItemBytes(e.type), f.littleEndian);
+    if (e.fieldGiven) {
+      WalkPut(file, e.field, 4, f.littleEndian);
+    } else if (items.size() <= 4) {
+      items.resize(4, '\0');
+      file += items;
+    } else {
+      WalkPut(file, placed[i], 4, f.littleEndian);
+    }
+    if (items.size() > 4) {
+      data.resize(placed[i] - directoryEnd, '\0');
+      data += items;
+    }
+  }
+  WalkPut(file, 0, 4, f.littleEndian);
+  data.resize(stripAt.empty() ? data.size() : stripAt.front() - directoryEnd, '\0');
+  file += data;
+  for (const std::string& strip : strips) file += strip;
+  return file.substr(0, file.size() - std::min(f.cut, file.size()));
+}
+
+struct WalkCase {
+  std::string name;
+  WalkFields fields;
+  ReadOutcome ours;    // what our reader must answer
+  std::string reason;  // the start of the alert it shows when it refuses with one, or ""
+};
+
+// The fields of the default picture changed by `change`.
+template <typename Change>
+WalkFields Walk(Change change) {
+  WalkFields f;
+  change(f);
+  return f;
+}
+
+WalkFields Grey(uint32_t bits) {
+  return Walk([bits](WalkFields& f) {
+    f.bitsPerSample = {bits};
+    f.samples = 1;
+    f.photometric = 1;
+  });
+}
+
+WalkFields Rgb(uint32_t bits) { return Walk([bits](WalkFields& f) { f.bitsPerSample = {bits, bits, bits}; }); }
+
+WalkFields WithExtra(WalkFields f, uint32_t bits, uint32_t extra) {
+  f.bitsPerSample.push_back(bits);
+  ++f.samples;
+  f.extraSamples = {extra};
+  return f;
+}
+
+template <typename Change>
+WalkFields With(WalkFields f, Change change) {
+  change(f);
+  return f;
+}
+
+const ReadOutcome kWhole = ReadOutcome::kWhole;
+const ReadOutcome kPartial = ReadOutcome::kPartial;
+const ReadOutcome kRefused = ReadOutcome::kRefused;
+
+std::vector<WalkCase> PhotometricCases() {
+  std::vector<WalkCase> cases = {
+      {"Photometric 0, 8-bit grey", With(Grey(8), [](WalkFields& f) { f.photometric = 0; }), kWhole, ""},
+      {"Photometric 1, 8-bit grey", Grey(8), kWhole, ""},
+      {"Photometric 2, 8-bit RGB", Rgb(8), kWhole, ""},
+      {"Photometric 3, 8-bit palette", With(Grey(8), [](WalkFields& f) { f.photometric = 3, f.colourMap = true; }),
+       kWhole, ""},
+      {"Photometric 3, 4-bit palette", With(Grey(4), [](WalkFields& f) { f.photometric = 3, f.colourMap = true; }),
+       kWhole, ""},
+      {"Photometric 4, 1-bit mask", With(Grey(1), [](WalkFields& f) { f.photometric = 4; }), kRefused,
+       "TIFF transparency mask is not supported"},
+      {"Photometric 5, 8-bit CMYK",
+       Walk([](WalkFields& f) { f.bitsPerSample = {8, 8, 8, 8}, f.samples = 4, f.photometric = 5; }), kWhole, ""},
+      {"Photometric 6, 8-bit YCbCr", With(Rgb(8), [](WalkFields& f) { f.photometric = 6; }), kRefused,
+       "TIFF in YCbCr is not supported"},
+      {"Photometric 8, 8-bit CIELab", With(Rgb(8), [](WalkFields& f) { f.photometric = 8; }), kRefused,
+       "TIFF in CIELab is not supported"},
+      {"Photometric 9, 8-bit ICCLab", With(Rgb(8), [](WalkFields& f) { f.photometric = 9; }), kRefused,
+       "TIFF in ICCLab is not supported"},
+      {"Photometric 10, 8-bit ITULab", With(Rgb(8), [](WalkFields& f) { f.photometric = 10; }), kRefused,
+       "TIFF in ITULab is not supported"},
+      {"Photometric 32844, 16-bit LogL", With(Grey(16), [](WalkFields& f) { f.photometric = 32844; }), kRefused,
+       "TIFF in LogL is not supported"},
+      {"Photometric 32845, 16-bit LogLuv", With(Rgb(16), [](WalkFields& f) { f.photometric = 32845; }), kRefused,
+       "TIFF in LogLuv is not supported"},
+      {"Photometric absent, 8-bit grey", With(Grey(8), [](WalkFields& f) { f.photometric = -1; }), kWhole, ""},
+      {"Photometric absent, 8-bit RGB", With(Rgb(8), [](WalkFields& f) { f.photometric = -1; }), kWhole, ""},
+  };
+  return cases;
+}
+
+std::vector<WalkCase> SampleFormatCases() {
+  std::vector<WalkCase> cases;
+  for (uint32_t bits : {1u, 2u, 4u, 8u, 16u, 32u}) {
+    for (uint32_t format : {1u, 2u, 3u}) {
+      const std::string name = std::to_string(bits) + "-bit grey, SampleFormat " + std::to_string(format);
+      const WalkFields fields = With(Grey(bits), [format](WalkFields& f) { f.sampleFormat = {format}; });
+      if (format == 3) {
+        cases.push_back({name, fields, kRefused, "floating-point TIFF is not supported"});
+      } else if (bits == 32) {
+        cases.push_back({name, fields, kRefused, "TIFF with 32-bit samples is not supported"});
+      } else if (format == 2) {
+        cases.push_back({name, fields, kRefused, "TIFF with signed samples is not supported"});
+      } else {
+        cases.push_back({name, fields, kWhole, ""});
+      }
+    }
+  }
+  for (uint32_t bits : {8u, 16u}) {
+    for (uint32_t format : {1u, 2u, 3u}) {
+      const std::string name = std::to_string(bits) + "-bit RGB, SampleFormat " + std::to_string(format);
+      const WalkFields fields = With(Rgb(bits), [format](WalkFields& f) { f.sampleFormat = {format, format, format}; });
+      cases.push_back({name, fields, format == 1 ? kWhole : kRefused,
+                       format == 1   ? ""
+                       : format == 2 ? "TIFF with signed samples is not supported"
+                                     : "floating-point TIFF is not supported"});
+    }
+  }
+  cases.push_back({"8-bit grey, SampleFormat 4 (undefined: unsigned)",
+                   With(Grey(8), [](WalkFields& f) { f.sampleFormat = {4}; }), kWhole, ""});
+  return cases;
+}
+
+std::vector<WalkCase> BitsPerSampleCases() {
+  const WalkFields cmyk = Walk([](WalkFields& f) { f.bitsPerSample = {8, 8, 8, 8}, f.samples = 4, f.photometric = 5; });
+  const struct {
+    const char* what;
+    WalkFields fields;
+  } forms[] = {
+      {"8-bit RGB", Rgb(8)},
+      {"16-bit RGB", Rgb(16)},
+      {"8-bit RGB, unassociated alpha", WithExtra(Rgb(8), 8, 2)},
+      {"16-bit RGB, unassociated alpha", WithExtra(Rgb(16), 16, 2)},
+      {"8-bit CMYK", cmyk},
+      {"8-bit grey, unassociated alpha", WithExtra(Grey(8), 8, 2)},
+  };
+  std::vector<WalkCase> cases;
+  for (const auto& form : forms) {
+    cases.push_back({std::string("BitsPerSample per sample, ") + form.what, form.fields, kWhole, ""});
+    cases.push_back({std::string("BitsPerSample once, ") + form.what,
+                     With(form.fields, [](WalkFields& f) { f.bitsPerSample.resize(1); }), kWhole, ""});
+  }
+  // Without the entry a sample has one bit.
+  cases.push_back({"BitsPerSample absent, bilevel", With(Grey(1), [](WalkFields& f) { f.bitsPerSample.clear(); }),
+                   kWhole, ""});
+  return cases;
+}
+
+std::vector<WalkCase> ExtraSamplesCases() {
+  std::vector<WalkCase> cases;
+  const struct {
+    const char* what;
+    WalkFields base;
+    uint32_t bits;
+  } forms[] = {
+      {"8-bit RGB", Rgb(8), 8},
+      {"16-bit RGB", Rgb(16), 16},
+      {"8-bit grey", Grey(8), 8},
+      {"8-bit RGB in LZW", With(Rgb(8), [](WalkFields& f) { f.compression = 5; }), 8},
+      {"8-bit CMYK", Walk([](WalkFields& f) { f.bitsPerSample = {8, 8, 8, 8}, f.samples = 4, f.photometric = 5; }), 8},
+  };
+  for (const auto& form : forms) {
+    for (uint32_t extra : {0u, 1u, 2u}) {
+      cases.push_back({std::string(form.what) + ", ExtraSamples " + std::to_string(extra),
+                       WithExtra(form.base, form.bits, extra), kWhole, ""});
+    }
+  }
+  return cases;
+}
+
+std::vector<WalkCase> FillOrderCases() {
+  std::vector<WalkCase> cases;
+  const struct {
+    const char* what;
+    WalkFields fields;
+  } forms[] = {
+      {"bilevel", Grey(1)},
+      {"8-bit grey", Grey(8)},
+      {"8-bit RGB in LZW", With(Rgb(8), [](WalkFields& f) { f.compression = 5; })},
+      {"8-bit RGB in PackBits", With(Rgb(8), [](WalkFields& f) { f.compression = 32773; })},
+      {"bilevel in modified Huffman", With(Grey(1), [](WalkFields& f) { f.compression = 2; })},
+  };
+  for (const auto& form : forms) {
+    for (uint16_t order : {1, 2}) {
+      cases.push_back({std::string(form.what) + ", FillOrder " + std::to_string(order),
+                       With(form.fields, [order](WalkFields& f) { f.fillOrder = order; }), kWhole, ""});
+    }
+  }
+  return cases;
+}
+
+std::vector<WalkCase> PlanarCases() {
+  std::vector<WalkCase> cases;
+  const struct {
+    const char* what;
+    WalkFields fields;
+  } forms[] = {
+      {"8-bit RGB", Rgb(8)},
+      {"8-bit RGB in LZW", With(Rgb(8), [](WalkFields& f) { f.compression = 5; })},
+      {"16-bit RGB", Rgb(16)},
+      {"16-bit RGB in LZW", With(Rgb(16), [](WalkFields& f) { f.compression = 5; })},
+      {"8-bit RGB, unassociated alpha", WithExtra(Rgb(8), 8, 2)},
+      {"8-bit grey", Grey(8)},
+      {"8-bit grey without SamplesPerPixel", With(Grey(8), [](WalkFields& f) { f.samples = 0; })},
+      {"4-bit grey without SamplesPerPixel", With(Grey(4), [](WalkFields& f) { f.samples = 0; })},
+  };
+  for (const auto& form : forms) {
+    for (uint16_t planar : {1, 2}) {
+      cases.push_back({std::string(form.what) + ", PlanarConfiguration " + std::to_string(planar),
+                       With(form.fields, [planar](WalkFields& f) { f.planar = planar; }), kWhole, ""});
+    }
+  }
+  return cases;
+}
+
+std::vector<WalkCase> PredictorCases() {
+  std::vector<WalkCase> cases;
+  const struct {
+    const char* what;
+    WalkFields fields;
+  } forms[] = {
+      {"8-bit RGB in LZW", With(Rgb(8), [](WalkFields& f) { f.compression = 5; })},
+      {"8-bit grey in LZW", With(Grey(8), [](WalkFields& f) { f.compression = 5; })},
+      {"16-bit RGB in LZW", With(Rgb(16), [](WalkFields& f) { f.compression = 5; })},
+      {"16-bit RGB in LZW, big-endian", With(Rgb(16), [](WalkFields& f) { f.compression = 5, f.littleEndian = false; })},
+      {"8-bit RGB in PackBits", With(Rgb(8), [](WalkFields& f) { f.compression = 32773; })},
+      {"8-bit RGB uncompressed", Rgb(8)},
+  };
+  // Only LZW strips have a predictor: the floating-point one (3) is refused
+  // there, and passed over elsewhere as the tag is.
+  for (const auto& form : forms) {
+    for (uint16_t predictor : {1, 2, 3}) {
+      const bool refused = predictor == 3 && form.fields.compression == 5;
+      cases.push_back({std::string(form.what) + ", Predictor " + std::to_string(predictor),
+                       With(form.fields, [predictor](WalkFields& f) { f.predictor = predictor; }),
+                       refused ? kRefused : kWhole, refused ? "TIFF with predictor 3 is not supported" : ""});
+    }
+  }
+  for (uint32_t bits : {1u, 4u}) {
+    cases.push_back({std::to_string(bits) + "-bit grey in LZW, Predictor 2",
+                     With(Grey(bits), [](WalkFields& f) { f.compression = 5, f.predictor = 2; }), kRefused,
+                     "TIFF with predictor 2 on " + std::to_string(bits) + "-bit samples is not supported"});
+  }
+  return cases;
+}
+
+std::vector<WalkCase> CompressionCases() {
+  std::vector<WalkCase> cases;
+  const struct {
+    const char* what;
+    WalkFields fields;
+  } forms[] = {{"bilevel", Grey(1)}, {"8-bit grey", Grey(8)}, {"8-bit RGB", Rgb(8)}};
+  for (const auto& form : forms) {
+    for (uint16_t compression : {1, 5, 32773}) {
+      cases.push_back({std::string(form.what) + ", Compression " + std::to_string(compression),
+                       With(form.fields, [compression](WalkFields& f) { f.compression = compression; }), kWhole, ""});
+    }
+  }
+  cases.push_back({"bilevel, Compression 2", With(Grey(1), [](WalkFields& f) { f.compression = 2; }), kWhole, ""});
+  cases.push_back({"bilevel, Compression 2, WhiteIsZero",
+                   With(Grey(1), [](WalkFields& f) { f.compression = 2, f.photometric = 0; }), kWhole, ""});
+  cases.push_back({"8-bit grey, Compression 2", With(Grey(8), [](WalkFields& f) { f.compression = 2; }), kRefused,
+                   "TIFF of 8 bits a pixel is not supported"});
+  const struct {
+    uint16_t compression;
+    const char* reason;
+  } refused[] = {
+      {3, "Fax-compressed TIFF (Group 3) is not supported"}, {4, "Fax-compressed TIFF (Group 4) is not supported"},
+      {6, "JPEG-compressed TIFF is not supported"},          {7, "JPEG-compressed TIFF is not supported"},
+      {8, "Deflate-compressed TIFF is not supported"},       {32946, "Deflate-compressed TIFF is not supported"},
+  };
+  for (const auto& r : refused) {
+    cases.push_back({"bilevel, Compression " + std::to_string(r.compression),
+                     With(Grey(1), [&r](WalkFields& f) { f.compression = r.compression; }), kRefused, r.reason});
+  }
+  return cases;
+}
+
+std::vector<WalkCase> ByteOrderCases() {
+  std::vector<WalkCase> cases;
+  const struct {
+    const char* what;
+    WalkFields fields;
+  } forms[] = {
+      {"16-bit grey", Grey(16)},
+      {"16-bit RGB", Rgb(16)},
+      {"16-bit RGB in LZW, Predictor 2", With(Rgb(16), [](WalkFields& f) { f.compression = 5, f.predictor = 2; })},
+      {"8-bit palette", With(Grey(8), [](WalkFields& f) { f.photometric = 3, f.colourMap = true; })},
+      {"16-bit RGB, unassociated alpha", WithExtra(Rgb(16), 16, 2)},
+  };
+  for (const auto& form : forms) {
+    for (bool little : {true, false}) {
+      cases.push_back({std::string(form.what) + (little ? ", little-endian" : ", big-endian"),
+                       With(form.fields, [little](WalkFields& f) { f.littleEndian = little; }), kWhole, ""});
+    }
+  }
+  cases.push_back({"BigTIFF's version 43", With(Rgb(8), [](WalkFields& f) { f.version = 43; }), kRefused,
+                   "BigTIFF is not supported"});
+  return cases;
+}
+
+std::vector<WalkCase> StripTableCases() {
+  std::vector<WalkCase> cases;
+  const struct {
+    const char* what;
+    WalkStrips strips;
+    ReadOutcome uncompressed;
+    ReadOutcome lzw;
+  } tables[] = {
+      {"StripOffsets missing", WalkStrips::kOffsetsMissing, kRefused, kRefused},
+      {"StripOffsets of count 0", WalkStrips::kOffsetsCountZero, kRefused, kRefused},
+      {"StripOffsets naming the first strip only", WalkStrips::kOffsetsShort, kPartial, kPartial},
+      {"the last strip's offset past the end", WalkStrips::kOffsetPastTheEnd, kPartial, kPartial},
+      {"StripOffsets table past the end", WalkStrips::kOffsetsTablePastTheEnd, kRefused, kRefused},
+      {"StripByteCounts missing", WalkStrips::kCountsMissing, kWhole, kWhole},
+      {"StripByteCounts halved", WalkStrips::kCountsHalved, kPartial, kPartial},
+      {"the last strip's byte count past the end", WalkStrips::kCountPastTheEnd, kWhole, kPartial},
+  };
+  for (const auto& table : tables) {
+    for (uint16_t compression : {1, 5}) {
+      cases.push_back({std::string("8-bit RGB") + (compression == 5 ? " in LZW" : "") + ", " + table.what,
+                       With(Rgb(8), [&table, compression](WalkFields& f) { f.strips = table.strips, f.compression = compression; }),
+                       compression == 5 ? table.lzw : table.uncompressed, ""});
+    }
+  }
+  for (uint16_t compression : {1, 5, 32773}) {
+    cases.push_back({"8-bit RGB, Compression " + std::to_string(compression) + ", cut in the last strip",
+                     With(Rgb(8), [compression](WalkFields& f) { f.compression = compression, f.cut = 3; }), kPartial,
+                     ""});
+  }
+  return cases;
+}
+
+class TiffFieldWalk : public testing::TestWithParam<std::vector<WalkCase> (*)()> {};
+
+TEST_P(TiffFieldWalk, EachFieldValueAgreesWithLibtiff) {
+  CodecChoiceScope codecs;
+  ReferenceTally tally;
+  for (const WalkCase& c : GetParam()()) {
+    SCOPED_TRACE(c.name);
+    const std::string bytes = WalkFile(c.fields);
+    DifferentialVerdict verdict;
+    EXPECT_TRUE(AgreesWithReference("tiff", c.name, bytes, "walk.tif", kLibtiff, &verdict));
+    tally.Add(verdict);
+    const DecodedPicture ours = ReadWithOurs(bytes, "walk.tif");
+    EXPECT_EQ(OutcomeName(ours.outcome), std::string(OutcomeName(c.ours))) << ours.reason;
+    if (!c.reason.empty()) {
+      EXPECT_EQ(ours.reason.rfind(c.reason, 0), 0u) << ours.reason;
+    }
+  }
+  RecordProperty("tally", tally.Summary());
+  EXPECT_GT(tally.agreed, 0) << tally.Summary();
+}
+
+std::string WalkGroupName(const testing::TestParamInfo<std::vector<WalkCase> (*)()>& info) {
+  static const char* const kNames[] = {"Photometric", "SampleFormat", "BitsPerSample", "ExtraSamples", "FillOrder",
+                                       "PlanarConfiguration", "Predictor", "Compression", "ByteOrder", "StripTables"};
+  return kNames[info.index];
+}
+
+INSTANTIATE_TEST_SUITE_P(Fields, TiffFieldWalk,
+                         testing::Values(PhotometricCases, SampleFormatCases, BitsPerSampleCases, ExtraSamplesCases,
+                                         FillOrderCases, PlanarCases, PredictorCases, CompressionCases,
+                                         ByteOrderCases, StripTableCases),
+                         WalkGroupName);
+
+}  // namespace
