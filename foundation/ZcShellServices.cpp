@@ -1,8 +1,11 @@
 #include "foundation/ZcShellServices.h"
 
 #include <cstdio>
+#include <string>
 
 #include "platform/kernel/Environment.h"
+#include "platform/kernel/Errors.h"
+#include "platform/win32/WinErrors.h"
 
 namespace {
 
@@ -65,6 +68,15 @@ void AppendLogEntry(ZcString& log, const ZcString& text, bool lineBreak) {
     if (last != '\r' && last != '\n') log.Append(ZcString::LineEnd());
   }
   log.Append(text, lineBreak);
+}
+
+ZcString FileFailureDetail(uint32_t error, const ZcString& path) {
+  const std::string reason = error == ERROR_SUCCESS || error == ERROR_GEN_FAILURE ? std::string() : ZkErrorText(error);
+  if (reason.empty()) return path;
+  ZcString detail(reason);
+  detail.AppendText(": ");
+  detail.Append(path);
+  return detail;
 }
 
 bool ShowMessage(const ZcString& title, const ZcString& text, int32_t kind, int32_t historyNumber) {
