@@ -1,5 +1,8 @@
 #include "app/ZcUserMessages.h"
 
+#include <string>
+#include <vector>
+
 #include "app/ZcNotices.h"
 #include "app/ZcSystemUi.h"
 #include "app/ZcShellLinks.h"
@@ -17,7 +20,13 @@ const ZcMessageKindInfo kMessageKinds[kMessageKindCount] = {
 
 namespace {
 
-constexpr int32_t kPanelDetailLength = 62;
+// The most characters of a detail the alerts line shows: with the ".." of a
+// shortened one, what its 328 pixels of text hold of ordinary text (a path,
+// a reason) in its font. A longer detail keeps its first kPanelDetailStart
+// characters, which hold the reasons a failure gives first ("No space left
+// on device:"), and its last ones, where a path ends in the file's name.
+constexpr int32_t kPanelDetailLength = 46;
+constexpr int32_t kPanelDetailStart = 24;
 
 bool g_ShowingMessage = false;
 
@@ -30,15 +39,23 @@ class ShowingScope {
   ShowingScope& operator=(const ShowingScope&) = delete;
 };
 
-// The first `length` bytes and "..", for a longer text. The cut moves back to
-// the start of a UTF-8 sequence rather than split a character.
-ZcString ShortenKeepingStart(const ZcString& text, int32_t length) {
-  if (text.Length() <= length) return text;
-  int32_t cut = length;
-  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
-  ZcString shortened(text);
-  shortened.Shorten(cut, false);
-  return shortened;
+bool StartsCharacter(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) != 0x80; }
+
+// `text` with its middle replaced by "..", when it has more than
+// kPanelDetailLength characters: its first kPanelDetailStart characters and
+// its last ones, kPanelDetailLength in all. Characters are counted and cut
+// as UTF-8 sequences, never inside one.
+ZcString ShortenInTheMiddle(const ZcString& text) {
+  const std::string& bytes = text.Std();
+  std::vector<size_t> starts;  // the byte where each character starts
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    if (i == 0 || StartsCharacter(bytes[i])) starts.push_back(i);
+  }
+  const size_t count = starts.size();
+  if (count <= static_cast<size_t>(kPanelDetailLength)) return text;
+  const size_t headEnd = starts[kPanelDetailStart];
+  const size_t tailStart = starts[count - (kPanelDetailLength - kPanelDetailStart)];
+  return ZcString(bytes.substr(0, headEnd) + ".." + bytes.substr(tailStart));
 }
 
 void RecordNewMessage(const ZcString& title, const ZcString& text, int32_t kind) {
@@ -83,7 +100,7 @@ ZcString MessagePanelText(const ZcString& title, const ZcString& text, int32_t h
   panel.Append(title);
   if (!text.IsEmpty()) {
     panel.Append(ZcString::LineEnd());
-    panel.Append(ShortenKeepingStart(text, kPanelDetailLength));
+    panel.Append(ShortenInTheMiddle(text));
   }
   return panel;
 }

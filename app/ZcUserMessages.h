@@ -52,7 +52,10 @@ bool IsShowingMessage();
 bool ZcShowMessage(const ZcString& title, const ZcString& text, int32_t kind, int32_t historyNumber);
 
 // The alerts panel's text: "N. " for a replay, the title, and when the text is
-// not empty CR LF and the text cut to 62 characters followed by "..".
+// not empty CR LF and the text, a long one shortened in its middle to what the
+// alerts line holds (its start and its end kept, ".." between), so that a
+// failure's reason, which comes first, and the file it names, at the end of a
+// path, both show.
 ZcString MessagePanelText(const ZcString& title, const ZcString& text, int32_t historyNumber);
 // The status bar's one-line copy: every CR LF pair of `panelText` becomes one space.
 ZcString MessageStatusLine(const ZcString& panelText);

@@ -14,6 +14,7 @@
 #include "foundation/ZcStream.h"
 #include "platform/kernel/FileIo.h"
 #include "platform/kernel/Files.h"
+#include "platform/win32/Kernel32.h"
 
 namespace {
 
@@ -147,6 +148,6 @@ bool SaveZstFile(const ZcString& path, ZcStreamable* object, bool indexMode) {
   const bool written = codec.Write(*text, object, NoStreamingInfo, nullptr);
   const bool stored = written && ZkWriteFileReplacing(ZkNativePath(resolved.Text()), text->Block(), text->GetSize(),
                                                       true) == ZkFileResult::kOk;
-  if (!stored) ShowFileCreateAlert(resolved);
+  if (!stored) ShowFileCreateAlert(resolved, written ? GetLastError() : 0);
   return !stored;
 }

@@ -93,8 +93,8 @@ bool ZcFileStream::Open(uint8_t mode, bool quiet) {
   return false;
 }
 
-void ShowFileCreateAlert(const ZcString& path) {
-  ShowMessage(ZcString("Could not create file. It may be locked."), path, kMessageAlert, 0);
+void ShowFileCreateAlert(const ZcString& path, uint32_t error) {
+  ShowMessage(ZcString("Could not create file. It may be locked."), FileFailureDetail(error, path), kMessageAlert, 0);
 }
 
 bool ZcFileStream::OpenForWrite() {

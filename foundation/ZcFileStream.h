@@ -153,8 +153,9 @@ class ZcFileStream : public ZcStream {
 };
 
 // The alert for a file that could not be created or written: "Could not
-// create file. It may be locked." with the path.
-void ShowFileCreateAlert(const ZcString& path);
+// create file. It may be locked." with the system's reason for `error`, when
+// it names one, and then the path (FileFailureDetail).
+void ShowFileCreateAlert(const ZcString& path, uint32_t error = 0);
 
 // The file-stream module's start-up step: appends ZcFileStream::RegisterClass
 // to hook list 2.

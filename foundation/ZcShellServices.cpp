@@ -2,9 +2,12 @@
 
 #include <cstdio>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "platform/kernel/Environment.h"
+#include "platform/kernel/Errors.h"
+#include "platform/win32/WinErrors.h"
 
 namespace {
 
@@ -83,6 +86,15 @@ ZcHeldMessages::~ZcHeldMessages() {
   std::vector<std::function<void()>> calls;
   calls.swap(HeldCalls());
   for (const std::function<void()>& call : calls) call();
+}
+
+ZcString FileFailureDetail(uint32_t error, const ZcString& path) {
+  const std::string reason = error == ERROR_SUCCESS || error == ERROR_GEN_FAILURE ? std::string() : ZkErrorText(error);
+  if (reason.empty()) return path;
+  ZcString detail(reason);
+  detail.AppendText(": ");
+  detail.Append(path);
+  return detail;
 }
 
 bool ShowMessage(const ZcString& title, const ZcString& text, int32_t kind, int32_t historyNumber) {

@@ -104,6 +104,12 @@ class ZcHeldMessages {
   ZcHeldMessages& operator=(const ZcHeldMessages&) = delete;
 };
 
+// The detail of an alert about a file the system refused: the system's
+// reason for `error` first, then the path ("Permission denied: /home/u/a.zcx"),
+// so that the alerts line, which shortens a long detail in its middle, shows
+// both. The path alone for a code that names no cause (0, ERROR_GEN_FAILURE).
+ZcString FileFailureDetail(uint32_t error, const ZcString& path);
+
 // The calls the framework makes, forwarded to the installed services.
 bool ShowMessage(const ZcString& title, const ZcString& text, int32_t kind, int32_t historyNumber = 0);
 // How many new messages with a title or a text ShowMessage was asked to show

@@ -3,6 +3,7 @@
 #include "app/ZcProgress.h"
 #include "app/ZcProgressMgr.h"
 #include "foundation/ZcShellServices.h"
+#include "platform/gdi/PrinterDc.h"
 #include "platform/mfc/PrintDialogs.h"
 #include "platform/win32/Gdi32.h"
 #include "platform/win32/Kernel32.h"
@@ -51,6 +52,7 @@ bool ZcPrintJob::Start() {
     m_Finished = true;
     return false;
   }
+  m_Output = ZcString(ZgPrinterOutput(m_Dc));
   DOCINFOA info{};
   info.cbSize = kDocInfoFullSize;
   info.lpszDocName = m_DocumentName.Std().c_str();
@@ -117,5 +119,5 @@ void ZcPrintJob::Report(DWORD error, bool zeroShows) {
   } else if (error != ERROR_SUCCESS || zeroShows) {
     text = "Could not print because of an error";
   }
-  if (text != nullptr) ShowMessage(ZcString(text), ZcString(), kMessageAlert, 0);
+  if (text != nullptr) ShowMessage(ZcString(text), FileFailureDetail(error, m_Output), kMessageAlert, 0);
 }

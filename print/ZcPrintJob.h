@@ -8,7 +8,9 @@
 // failed checked call shows at most one alert: "Could not print because the
 // print cache disk is full" for error 112, "Could not print because of an
 // error" for any other (for StartDoc, StartPage, the last EndPage and EndDoc
-// error 0 shows nothing, for a blit it shows the general one).
+// error 0 shows nothing, for a blit it shows the general one). Its detail is
+// the system's reason and then the file, for a printer that writes one (a
+// FIFO at the PDF's name: "Not a regular file: /home/u/out.pdf").
 //
 // The module's PrintBusy is set while the frame lives and cleared on every
 // way out, so no other job or preview layout starts meanwhile (a job's
@@ -60,6 +62,7 @@ class ZcPrintJob {
   ZcPrint& m_Module;
   ZcString m_DocumentName;
   int32_t m_StepCount;
+  ZcString m_Output;  // the file the printer writes, empty for a real printer
   ZcProgress* m_Progress = nullptr;
   HDC m_Dc = nullptr;
   bool m_Failed = false;

@@ -194,7 +194,7 @@ ZcPtr<ZcEventData> ZcVaultrix::HandleEvent(ZcID code, ZcEventRecipient* sender, 
   // A command asked as a query does nothing.
   if (query) return ZcPtr<ZcEventData>();
   if (m_RunningOperation != kNilID) {
-    ShowBusy(code);
+    ShowBusy();
     return ZcPtr<ZcEventData>();
   }
   // An operation pumps messages, and a quit carried out from the pump
@@ -237,7 +237,7 @@ bool ZcVaultrix::AskUnsavedText(bool saveRefused) {
   switch (answer) {
     case IDYES:
       if (saveRefused) {
-        ShowBusy(ZcFourCC("UTes"));
+        ShowBusy();
         return true;
       }
       if (SaveEncryptedText()) return true;
@@ -259,7 +259,7 @@ void ZcVaultrix::ShowNotBuiltYet(ZcID code) {
 
 void ZcVaultrix::ClearMessage() { ShowMessage(ZcString(), ZcString(), kMessagePlain); }
 
-void ZcVaultrix::ShowBusy(ZcID code) { ShowMessage(Message(kBusyMessage), CodeText(code), kMessageAlert); }
+void ZcVaultrix::ShowBusy() { ShowMessage(Message(kBusyMessage), ZcString(), kMessageAlert); }
 
 int32_t ZcVaultrix::GetEditorColumns() { return EditorColumnsIn(AskEditorSize()); }
 

@@ -294,8 +294,8 @@ class ZcVaultrix : public ZcInlineSerialization, public ZcEventRecipient {
   // with the path as the second text.
   static void ShowOpenAlert(const ZcString& path);
   static void ShowCreateAlert(const ZcString& path);
-  // The alert "Could not save file" with the path and the system's reason
-  // for `error` (a full disk, a folder without write permission) as its
+  // The alert "Could not save file" with the system's reason for `error` (a
+  // full disk, a folder without write permission) and then the path as its
   // detail; the message log keeps the same line.
   static void ShowWriteFailure(const ZcString& path, uint32_t error);
 
@@ -337,7 +337,9 @@ class ZcVaultrix : public ZcInlineSerialization, public ZcEventRecipient {
   bool EditorIsEmpty();
   // The one answer of every command whose part is not built yet.
   void ShowNotBuiltYet(ZcID code);
-  void ShowBusy(ZcID code);
+  // The refusal of a command while another operation runs: the message
+  // alone, with no second line (the command's code means nothing to a user).
+  static void ShowBusy();
   // Empties the message lines as a command starts: its own message, if any,
   // follows, and one of an earlier command is never taken for it.
   static void ClearMessage();

@@ -15,7 +15,6 @@
 #include "foundation/ZcPaths.h"
 #include "foundation/ZcShellServices.h"
 #include "foundation/ZcTextEventData.h"
-#include "platform/kernel/Errors.h"
 #include "platform/kernel/FileIo.h"
 #include "platform/kernel/Files.h"
 
@@ -122,12 +121,7 @@ void ZcVaultrix::ShowCreateAlert(const ZcString& path) {
 }
 
 void ZcVaultrix::ShowWriteFailure(const ZcString& path, uint32_t error) {
-  ZcString detail(path);
-  const std::string reason = ZkErrorText(error);
-  if (!reason.empty()) {
-    detail.AppendText(": ");
-    detail.AppendText(reason.c_str());
-  }
+  const ZcString detail = FileFailureDetail(error, path);
   const ZcString title = Message(vaultrix_message::kCouldNotSave);
   ShowMessage(title, detail, kMessageAlert);
   ZcString line(title);

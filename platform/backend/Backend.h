@@ -174,7 +174,8 @@ class ZbBackend {
   virtual bool ShowPrintDialog(HWND /*owner*/, uint32_t /*flags*/, ZbPrintChoice& /*choice*/) { return false; }
   virtual bool ShowPageSetupDialog(HWND /*owner*/, uint32_t /*flags*/, ZbPrintChoice& /*choice*/) { return false; }
   // Prints a finished document on `printer` to `output`: 0, or the Win32 code
-  // of the failure (ERROR_DISK_FULL for a full disk, ERROR_GEN_FAILURE else).
+  // of the failure (ERROR_DISK_FULL for a full disk, the system's code where
+  // the output file could not be written, ERROR_GEN_FAILURE else).
   virtual DWORD PrintDocument(const ZgPrintDocument& /*document*/, const std::string& /*printer*/,
                               const std::string& /*output*/) {
     return ERROR_GEN_FAILURE;

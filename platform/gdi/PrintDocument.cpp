@@ -30,10 +30,14 @@ class PdfSink {
   bool HasFailed() const { return m_Failed; }
   DWORD Error() const { return m_Error; }
 
+  // Keeps the system's code of the first failure (a FIFO at the name, a
+  // folder without write permission, a full disk), so that the alert can
+  // give its reason.
   void Failed() {
     if (m_Failed) return;
     m_Failed = true;
-    m_Error = GetLastError() == ERROR_DISK_FULL ? ERROR_DISK_FULL : ERROR_GEN_FAILURE;
+    const DWORD cause = GetLastError();
+    m_Error = cause != ERROR_SUCCESS ? cause : ERROR_GEN_FAILURE;
   }
   bool Append(const unsigned char* data, size_t length) {
     if (m_Failed) return false;
@@ -191,8 +195,9 @@ void ZgPrintDocument::ReplayPage(size_t page, cairo_t* cr) const {
 }
 
 DWORD ZgPrintDocument::WritePdf(const std::string& path) const {
+  if (path.empty()) return ERROR_GEN_FAILURE;
   PdfSink sink;
-  if (path.empty() || sink.File().Open(path, true) != ZkFileResult::kOk) {
+  if (sink.File().Open(path, true) != ZkFileResult::kOk) {
     sink.Failed();
     return sink.Error();
   }

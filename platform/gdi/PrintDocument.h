@@ -49,9 +49,12 @@ class ZgPrintDocument {
 
   // Writes the document as a PDF file at `path`, its name as the file's
   // title: into a new owner-only file in the same folder that replaces
-  // whatever is at `path` only once it is complete and flushed. 0, or
-  // ERROR_DISK_FULL when the disk is full and ERROR_GEN_FAILURE for any other
-  // failure; nothing is then left at `path` (an older file there stays).
+  // whatever is at `path` only once it is complete and flushed. 0, or the
+  // system's code of the failure (ERROR_DISK_FULL for a full disk,
+  // ERROR_BAD_FILE_TYPE for a FIFO, a socket or a device at `path`,
+  // ERROR_ACCESS_DENIED for a folder that may not be written, ...;
+  // ERROR_GEN_FAILURE when it gave none); nothing is then left at `path` (an
+  // older file there stays).
   DWORD WritePdf(const std::string& path) const;
   // Writes the pages `order` names (a page may come more than once: copies)
   // as one document in `format` into `file`, made here and sealed when

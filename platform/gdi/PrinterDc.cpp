@@ -265,6 +265,12 @@ bool ZgIsPrinterDC(HDC handle) {
   return dc != nullptr && dc->kind == ZgDCKind::Printer && dc->printer;
 }
 
+std::string ZgPrinterOutput(HDC handle) {
+  if (!ZgIsPrinterDC(handle)) return std::string();
+  const ZgPrinterState& printer = *ZgFindDC(handle)->printer;
+  return printer.document ? printer.output : printer.setup.output;
+}
+
 int StartDocA(HDC handle, const DOCINFOA* info) {
   ZgPrinterState* printer = PrinterOf(handle);
   if (printer == nullptr) return SP_ERROR;

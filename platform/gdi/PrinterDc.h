@@ -44,7 +44,8 @@ struct ZgPrinterSetup {
 
 // Hands a finished document over for printing on `printer` (its output
 // `output`): 0, or the Win32 code of the failure (ERROR_DISK_FULL for a full
-// disk, ERROR_GEN_FAILURE otherwise).
+// disk, the system's code where the output file could not be written,
+// ERROR_GEN_FAILURE for a failure without a cause).
 using ZgPrintSubmit =
     std::function<DWORD(const ZgPrintDocument& document, const std::string& printer, const std::string& output)>;
 
@@ -52,6 +53,10 @@ using ZgPrintSubmit =
 HDC ZgCreatePrinterDC(const ZgPrinterSetup& setup, ZgPrintSubmit submit);
 // True for a live printer context.
 bool ZgIsPrinterDC(HDC dc);
+// The file a printer context's documents go to (the open document's output,
+// else its setup's), so that a failure can name it; empty for a printer's
+// own output and for a handle that is no printer context. Sets no error.
+std::string ZgPrinterOutput(HDC dc);
 
 // The text and blit calls hand a printer context's drawing here. `origin` is
 // the top-left of the text's cell in logical units, `width` its width.

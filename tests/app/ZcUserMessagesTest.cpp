@@ -82,8 +82,6 @@ TEST_F(ShowMessageTest, EachKindAsksForItsIconAndPrefix) {
 }
 
 TEST_F(ShowMessageTest, PanelTextsOfTitleTextAndNumber) {
-  const std::string seventy(70, 'x');
-  const std::string sixtyTwo(62, 'y');
   struct Case {
     std::string title;
     std::string text;
@@ -92,8 +90,7 @@ TEST_F(ShowMessageTest, PanelTextsOfTitleTextAndNumber) {
     std::string status;
   };
   const Case cases[] = {
-      {"T", seventy, 0, "T\r\n" + std::string(62, 'x') + "..", "T " + std::string(62, 'x') + ".."},
-      {"T", sixtyTwo, 0, "T\r\n" + sixtyTwo, "T " + sixtyTwo},
+      {"T", "z", 0, "T\r\nz", "T z"},
       {"", "z", 0, "\r\nz", " z"},
       {"Title", "", 3, "3. Title", "3. Title"},
       {"Title", "t", 12, "12. Title\r\nt", "12. Title t"},
@@ -101,9 +98,6 @@ TEST_F(ShowMessageTest, PanelTextsOfTitleTextAndNumber) {
       {"a\nb", "", 0, "a\nb", "a\nb"},
       {"a\r\r\nb", "", 0, "a\r\r\nb", "a\r b"},
       {"", "", 0, "", ""},
-      // The cut never splits a UTF-8 character: "é" spans bytes 61 and 62.
-      {"T", std::string(61, 'x') + "\xC3\xA9" + "tail", 0, "T\r\n" + std::string(61, 'x') + "..",
-       "T " + std::string(61, 'x') + ".."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.title + "|" + c.text);
@@ -113,13 +107,49 @@ TEST_F(ShowMessageTest, PanelTextsOfTitleTextAndNumber) {
   }
 }
 
+// A detail longer than the alerts line holds (46 characters) keeps its first
+// 24 and its last 22 characters, ".." between: a failure's reason, which
+// comes first, and the file's name at the end of its path both show. The
+// status line follows the panel. Characters are counted and cut whole, so a
+// name with accents is neither cut shorter nor split inside a character.
+TEST_F(ShowMessageTest, ALongDetailIsShortenedInItsMiddle) {
+  const std::string e = "\xC3\xA9";  // é, two bytes
+  const std::string u = "\xC3\xBC";  // ü
+  std::string accents;
+  for (int i = 0; i < 50; ++i) accents += e;
+  struct Case {
+    const char* what;
+    std::string text;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"short", "Permission denied: /tmp/a.zcx", "Permission denied: /tmp/a.zcx"},
+      {"exactly at the limit", std::string(24, 'a') + std::string(22, 'b'), std::string(24, 'a') + std::string(22, 'b')},
+      {"at the limit in characters, beyond it in bytes", std::string(45, 'a') + e, std::string(45, 'a') + e},
+      {"one beyond the limit", std::string(24, 'a') + "-" + std::string(22, 'b'),
+       std::string(24, 'a') + ".." + std::string(22, 'b')},
+      {"a reason and a long path", "No space left on device: /home/someone/Documents/Projects/2024/budget.txt.zcx",
+       "No space left on device:..ts/2024/budget.txt.zcx"},
+      {"multi-byte characters at both cuts", std::string(23, 'x') + e + "middle" + u + std::string(21, 'y'),
+       std::string(23, 'x') + e + ".." + u + std::string(21, 'y')},
+      {"multi-byte characters only", accents, accents.substr(0, 48) + ".." + accents.substr(56)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const ZcString panel = MessagePanelText(ZcString("Could not save file"), ZcString(c.text), 0);
+    EXPECT_EQ(panel.Std(), "Could not save file\r\n" + c.shown);
+    EXPECT_EQ(MessageStatusLine(panel).Std(), "Could not save file " + c.shown);
+  }
+}
+
 TEST_F(ShowMessageTest, HistoryKeepsTheWholeText) {
   FrameWindowHandle = FakeFrame();
   ProbeRecipient panel({"MeTe"});
-  const std::string seventy(70, 'x');
+  const std::string seventy = std::string(35, 'x') + std::string(35, 'y');
   ShowMessage(ZcString("Long"), ZcString(seventy), kMessageAlert, 0);
   EXPECT_EQ(MessageHistory().back().text.Std(), seventy);
-  EXPECT_EQ(panel.received, std::vector<std::string>{"MeTe=Long\r\n" + std::string(62, 'x') + ".."});
+  EXPECT_EQ(panel.received,
+            std::vector<std::string>{"MeTe=Long\r\n" + std::string(24, 'x') + ".." + std::string(22, 'y')});
 }
 
 TEST_F(ShowMessageTest, ReplayLeavesHistoryAndPositionAlone) {

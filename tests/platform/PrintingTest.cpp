@@ -607,9 +607,10 @@ TEST_F(PrintingTest, AFailedPrintLeavesNoFileAndSaysWhy) {
   ZcWriteTestFile(aFile, "x");
   std::string readOnly = folder.File("read-only");
   ASSERT_EQ(mkdir(readOnly.c_str(), 0500), 0);
-  // Permissions bind no superuser: a folder of the process file system is
-  // read-only for everyone.
-  if (geteuid() == 0) readOnly = "/proc";
+  // Permissions bind no superuser: nobody makes a file in the root of sysfs.
+  if (geteuid() == 0) readOnly = "/sys";
+  const std::string fifo = folder.File("a fifo");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   const std::string older = folder.File("older.pdf");
   ZcWriteTestFile(older, "older");
 
@@ -621,9 +622,11 @@ TEST_F(PrintingTest, AFailedPrintLeavesNoFileAndSaysWhy) {
     bool injected;
   };
   const Case cases[] = {
-      {"a missing folder", folder.File("missing/out.pdf"), ERROR_GEN_FAILURE, false, false},
-      {"a file for a folder", aFile + "/out.pdf", ERROR_GEN_FAILURE, false, false},
-      {"a read-only folder", readOnly + "/out.pdf", ERROR_GEN_FAILURE, false, false},
+      // The system's code, so that the alert can give its reason.
+      {"a missing folder", folder.File("missing/out.pdf"), ERROR_FILE_NOT_FOUND, false, false},
+      {"a file for a folder", aFile + "/out.pdf", ERROR_PATH_NOT_FOUND, false, false},
+      {"a read-only folder", readOnly + "/out.pdf", ERROR_ACCESS_DENIED, false, false},
+      {"a FIFO at the name", fifo, ERROR_BAD_FILE_TYPE, false, false},
       {"no output named", "", ERROR_GEN_FAILURE, false, false},
       {"a full disk", older, ERROR_DISK_FULL, true, false},
       {"a failure the test injects", older, ERROR_DISK_FULL, false, true},
@@ -645,14 +648,17 @@ TEST_F(PrintingTest, AFailedPrintLeavesNoFileAndSaysWhy) {
     EXPECT_EQ(GetLastError(), c.error);
     full.reset();
     EXPECT_TRUE(DeleteDC(printer));
-    if (c.output != older) {
+    if (c.output != older && c.output != fifo) {
       EXPECT_FALSE(!c.output.empty() && ZkPathExists(c.output));
     }
   }
   EXPECT_EQ(ZcReadTestFile(older), "older") << "a failed print never touches an older file";
-  EXPECT_EQ(ZcFolderNames(folder.Path()), (std::vector<std::string>{"a file", "older.pdf", "read-only"}));
-  ASSERT_EQ(driver->Printed().size(), 5u) << "the injected failure hands nothing over";
-  EXPECT_EQ(driver->Printed()[0].result, ERROR_GEN_FAILURE);
+  EXPECT_EQ(ZcFolderNames(folder.Path()), (std::vector<std::string>{"a fifo", "a file", "older.pdf", "read-only"}));
+  struct stat info {};
+  ASSERT_EQ(lstat(fifo.c_str(), &info), 0);
+  EXPECT_TRUE(S_ISFIFO(info.st_mode));
+  ASSERT_EQ(driver->Printed().size(), 6u) << "the injected failure hands nothing over";
+  EXPECT_EQ(driver->Printed()[0].result, ERROR_FILE_NOT_FOUND);
 }
 
 TEST_F(PrintingTest, AbortedDeletedAndOutOfOrderCallsPrintNothing) {

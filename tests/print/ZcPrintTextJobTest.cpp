@@ -2,6 +2,8 @@
 // the headless printer (the call log, and the PDF read back), long lines
 // continued on the next line, and the job frame's failures and messages.
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -243,6 +245,36 @@ TEST_F(ZcPrintTextJobTest, FailuresShowTheirAlertsAndTheDocumentIsAborted) {
     EXPECT_FALSE(module->PrintBusy);
   }
   EXPECT_TRUE(driver.Printed().empty());
+}
+
+// A PDF that cannot be written gives the system's reason and then the file
+// (the alerts line keeps a long detail's start and its end); a FIFO at the
+// name stays as it was.
+TEST_F(ZcPrintTextJobTest, APdfThatCannotBeWrittenGivesTheReasonAndTheFile) {
+  ZcTempFolder folder;
+  const std::string fifo = folder.File("a fifo.pdf");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  struct Case {
+    const char* what;
+    std::string output;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {"a FIFO at the name", fifo, "Not a regular file"},
+      {"a missing folder", folder.File("missing/out.pdf"), "No such file or directory"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    alerts.Forget();
+    EXPECT_TRUE(PrintThroughDialog("one\ntwo\n", "", false, c.output));
+    ASSERT_EQ(alerts.ShownMessages().size(), 1u);
+    EXPECT_EQ(alerts.ShownMessages()[0].title.Std(), "Could not print because of an error");
+    EXPECT_EQ(alerts.ShownMessages()[0].text.Std(), c.reason + ": " + c.output);
+  }
+  struct stat info {};
+  ASSERT_EQ(lstat(fifo.c_str(), &info), 0);
+  EXPECT_TRUE(S_ISFIFO(info.st_mode));
+  EXPECT_EQ(ZcFolderNames(folder.Path()), std::vector<std::string>{"a fifo.pdf"});
 }
 
 TEST_F(ZcPrintTextJobTest, WithoutAContextOrWhileBusyNothingIsPrinted) {

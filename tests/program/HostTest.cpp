@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -165,19 +167,46 @@ TEST_F(HostTest, AnUnreadablePreferencesFileIsKeptBesideAndTold) {
   EXPECT_TRUE(told) << testing::PrintToString(Titles(before));
 }
 
+// The box gives the system's reason and then the settings file: a file
+// stands where the settings folder belongs, or the folder may not be
+// written (the superuser may write into any folder of the disk: his
+// settings folder is then the root of sysfs, where nobody makes a file).
 TEST_F(HostTest, ASaveThatFailsAtExitIsToldOnABoxAndFailsTheRun) {
-  ASSERT_NO_FATAL_FAILURE(BlockTheSettingsFolder(home.Path()));
-  CMainApp app(hooks);
-  ASSERT_TRUE(app.InitInstance());
-  HWND frame = Frame(app);
-  driver.Backend().ClearBoxes();
-  driver.RequestClose(frame);
-  EXPECT_EQ(Finish(app), kSettingsNotSavedExitCode);
-  ASSERT_EQ(driver.Boxes().size(), 1u);
-  const ZhMessageBoxRecord& box = driver.Boxes()[0];
-  EXPECT_EQ(box.caption, "Alert: ");
-  EXPECT_EQ(box.text, "Could not create file. It may be locked.\n" + home.Path() + "/.config/Pellory/PellorySafePrefs.zst");
-  EXPECT_EQ(box.owner, nullptr);
+  const std::string folder = home.Path() + "/.config/Pellory";
+  const auto readOnly = [&] {
+    ASSERT_EQ(std::remove(folder.c_str()), 0);
+    if (geteuid() == 0) {
+      ASSERT_EQ(symlink("/sys", folder.c_str()), 0);
+    } else {
+      ASSERT_EQ(mkdir(folder.c_str(), 0500), 0);
+    }
+    ForgetPrefsFolder();
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> block;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {"a file for the folder", [&] { BlockTheSettingsFolder(home.Path()); }, "A folder of the path does not exist"},
+      {"a read-only folder", readOnly, "Permission denied"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_NO_FATAL_FAILURE(c.block());
+    CMainApp app(hooks);
+    ASSERT_TRUE(app.InitInstance());
+    HWND frame = Frame(app);
+    driver.Backend().ClearBoxes();
+    driver.RequestClose(frame);
+    EXPECT_EQ(Finish(app), kSettingsNotSavedExitCode);
+    ASSERT_EQ(driver.Boxes().size(), 1u);
+    const ZhMessageBoxRecord& box = driver.Boxes()[0];
+    EXPECT_EQ(box.caption, "Alert: ");
+    EXPECT_EQ(box.text,
+              "Could not create file. It may be locked.\n" + c.reason + ": " + folder + "/PellorySafePrefs.zst");
+    EXPECT_EQ(box.owner, nullptr);
+  }
 }
 
 // The session's end (a logout's SIGTERM) while the encryption tool would
@@ -219,7 +248,8 @@ TEST_P(HostSessionEndTest, TheRunEndsInOrderWithoutAskingAnything) {
   if (writable) {
     EXPECT_EQ(ReadText(PrefsFilePath()).substr(0, 4), "ZSTT");
   } else {
-    EXPECT_NE(said.find("Could not create file. It may be locked.\n" + home.Path() + "/.config/Pellory/PellorySafePrefs.zst"),
+    EXPECT_NE(said.find("Could not create file. It may be locked.\nA folder of the path does not exist: " +
+                        home.Path() + "/.config/Pellory/PellorySafePrefs.zst"),
               std::string::npos)
         << said;
   }

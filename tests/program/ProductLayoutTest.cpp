@@ -240,15 +240,33 @@ TEST_F(ProductLayoutTest, TheFrameAtStartMatchesItsReferencePicture) {
   EXPECT_TRUE(MatchesReference(*picture, "product-at-start"));
 }
 
+// The width of `text` in the font of the text box `control`.
+int TextWidthIn(HWND control, const std::string& text) {
+  const HDC dc = GetDC(control);
+  const HGDIOBJ previous = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageA(control, WM_GETFONT, 0, 0)));
+  SIZE size{};
+  GetTextExtentPoint32A(dc, text.data(), static_cast<int>(text.size()), &size);
+  SelectObject(dc, previous);
+  ReleaseDC(control, dc);
+  return size.cx;
+}
+
 // The text area of every text box of the layout, the Quick view's and the
 // hidden windows' included, holds the lines the box shows whole, below its
 // top margin and with no bar: one line of its font in a single-line box,
-// and in the alerts line a message's title and its detail, also a detail
-// wider than the line. (The editor pane scrolls its text, and is left out.)
+// and in the alerts line a message's title and its detail. A save that
+// failed in a folder of a long path shows the system's reason and the
+// file's name inside the alerts line, where a line wider than the box would
+// run past its right edge. (The editor pane scrolls its text, and is left
+// out.)
 TEST_F(ProductLayoutTest, EveryTextBoxHoldsTheLinesItShowsWhole) {
   ASSERT_NO_FATAL_FAILURE(Start());
-  ShowMessage(ZcString("Could not save file"),
-              ZcString("/home/someone/Documents/Private/orig.txt.zcx: Operation not permitted"), kMessageAlert);
+  const std::string reason = "Permission denied";
+  const std::string fileName = "minutes-march.txt.zcx";
+  const std::string path =
+      "/home/someone/Documents/Neighbourhood associations/Board meetings and minutes/Archive of 2019-2020/" + fileName;
+  ASSERT_EQ(path.size(), 120u);
+  ShowMessage(ZcString("Could not save file"), FileFailureDetail(ERROR_ACCESS_DENIED, ZcString(path)), kMessageAlert);
   driver.RunUntilIdle();
   int probed = 0;
   std::vector<ZcWin*> pending = {root};
@@ -279,8 +297,32 @@ TEST_F(ProductLayoutTest, EveryTextBoxHoldsTheLinesItShowsWhole) {
         << name << ": " << lines << " lines of " << metrics.tmHeight << " from " << area.top;
     EXPECT_EQ(GetWindowLongPtrA(control, GWL_STYLE) & (WS_VSCROLL | WS_HSCROLL), 0) << name;
     ++probed;
+    if (code != Code("MeTe")) continue;
+    char shown[256] = {};
+    GetWindowTextA(control, shown, sizeof shown);
+    const std::string text(shown);
+    const size_t lineEnd = text.find("\r\n");
+    ASSERT_NE(lineEnd, std::string::npos) << text;
+    const std::string detail = text.substr(lineEnd + 2);
+    EXPECT_EQ(detail.rfind(reason + ": ", 0), 0u) << detail;
+    EXPECT_EQ(detail.size() - detail.rfind("/" + fileName), fileName.size() + 1) << detail;
+    for (const std::string& line : {text.substr(0, lineEnd), detail})
+      EXPECT_LE(TextWidthIn(control, line), area.right - area.left) << line;
   }
   EXPECT_EQ(probed, 12);
+
+  // The status line holds the same, title and detail on one line, at the
+  // size a first start opens the frame at.
+  ResizeClient(1016, 743);
+  ZcWin* status = FindWindowBySetTextID(*root, Code("MeTE"));
+  ASSERT_NE(status, nullptr);
+  const std::string line = status->Text().Value().Std();
+  EXPECT_EQ(line.rfind("Could not save file " + reason + ": ", 0), 0u) << line;
+  EXPECT_EQ(line.size() - line.rfind("/" + fileName), fileName.size() + 1) << line;
+  ZcRichText layout;
+  layout.SetText(status->Text().Value(), status->Font().Value(), status->FontSize().Value(),
+                 status->TextColor().Value());
+  EXPECT_LE(status->TextInset().Value().x + layout.Measure(1.0, 1.0).x, status->GetClientSize().x) << line;
 }
 
 // The alerts panel's icon window.

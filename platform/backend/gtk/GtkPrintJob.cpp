@@ -45,11 +45,30 @@ struct Sending {
   DWORD result = ERROR_GEN_FAILURE;
 };
 
+// The Win32 codes of the errors a job that writes a file answers (GIO's
+// for the system's errno, GLib's for a full disk), so that the alert gives
+// the system's reason; any other is ERROR_GEN_FAILURE.
+struct SendingErrorRow {
+  bool io;  // G_IO_ERROR, else G_FILE_ERROR
+  int code;
+  DWORD win32;
+};
+constexpr SendingErrorRow kSendingErrors[] = {
+    {true, G_IO_ERROR_NO_SPACE, ERROR_DISK_FULL},
+    {false, G_FILE_ERROR_NOSPC, ERROR_DISK_FULL},
+    {true, G_IO_ERROR_PERMISSION_DENIED, ERROR_ACCESS_DENIED},
+    {true, G_IO_ERROR_NOT_FOUND, ERROR_PATH_NOT_FOUND},
+    {true, G_IO_ERROR_NOT_DIRECTORY, ERROR_PATH_NOT_FOUND},
+    {true, G_IO_ERROR_IS_DIRECTORY, ERROR_DIRECTORY},
+    {true, G_IO_ERROR_READ_ONLY, ERROR_WRITE_PROTECT},
+};
+
 DWORD CodeOf(const GError* error) {
   if (error == nullptr) return ERROR_SUCCESS;
-  const bool full = (error->domain == G_IO_ERROR && error->code == G_IO_ERROR_NO_SPACE) ||
-                    (error->domain == G_FILE_ERROR && error->code == G_FILE_ERROR_NOSPC);
-  return full ? ERROR_DISK_FULL : ERROR_GEN_FAILURE;
+  for (const SendingErrorRow& row : kSendingErrors) {
+    if (error->domain == (row.io ? G_IO_ERROR : G_FILE_ERROR) && error->code == row.code) return row.win32;
+  }
+  return ERROR_GEN_FAILURE;
 }
 
 void OnSent(GtkPrintJob*, gpointer data, const GError* error) {
@@ -126,6 +145,15 @@ bool FormatFor(GtkPrinter* printer, GtkPrintSettings* settings, ZgPrintFormat& f
   return gtk_printer_accepts_ps(printer) != FALSE;
 }
 
+// True when something is at `path` that a printer writing files must not
+// write into: a FIFO, a socket or a device (the end of a link's chain
+// counts). The program's every replacing writer keeps these as they are,
+// and GIO would open a FIFO and wait, with the whole program, for a reader.
+bool NoFileToReplace(const std::string& path) {
+  struct stat info {};
+  return !path.empty() && ::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode);
+}
+
 // The file a printer that writes files is to write, made owner-only before
 // the job writes into it (GTK's own file keeps the mode of the file it
 // replaces, and would otherwise be readable by all). A file made here that
@@ -180,6 +208,8 @@ DWORD ZxGtkBackend::PrintDocument(const ZgPrintDocument& document, const std::st
   };
 
   GtkPrintSettings* jobSettings = gtk_print_job_get_settings(job);  // the job's
+  const std::string outputFile = ZxOutputFileOf(printer, jobSettings);
+  if (NoFileToReplace(outputFile)) return fail(ERROR_BAD_FILE_TYPE);
   ZgPrintFormat format = ZgPrintFormat::kPdf;
   if (!FormatFor(printer, jobSettings, format)) return fail(ERROR_GEN_FAILURE);
   const ZgSheetLayout layout{gtk_print_job_get_rotate(job) != FALSE, gtk_print_job_get_scale(job)};
@@ -192,7 +222,7 @@ DWORD ZxGtkBackend::PrintDocument(const ZgPrintDocument& document, const std::st
     return fail(ERROR_GEN_FAILURE);
   }
 
-  PrivateOutput file(ZxOutputFileOf(printer, jobSettings));
+  PrivateOutput file(outputFile);
   gtk_print_job_send(job, &OnSent, new std::shared_ptr<Sending>(sending), &FreeSending);
   bool late = false;
   const guint timer = ZxRaiseAfter(kSendingLimitMs, late);

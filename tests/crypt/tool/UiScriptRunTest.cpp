@@ -227,7 +227,8 @@ TEST(UiScriptRun, PrintTextWritesTheEditorsTextOrSaysWhyNot) {
   EXPECT_EQ(Only(run, {"PRINT: ", "alert: ", "ok: "}),
             (std::vector<std::string>{"alert: Text is blank | ", "PRINT: PDF -> " + printed, "ok: Text printed | ",
                                       "PRINT: PDF -> cancel", "PRINT: PDF -> " + nowhere,
-                                      "alert: Could not print because of an error | "}));
+                                      "alert: Could not print because of an error | No such file or directory: " +
+                                          nowhere}));
   const std::string text = ZcPdfText(printed, false);
   EXPECT_NE(text.find("First line\nSecond line"), std::string::npos) << text;
   EXPECT_EQ(ZcFolderNames(folder.Path()), std::vector<std::string>{"printed.pdf"});

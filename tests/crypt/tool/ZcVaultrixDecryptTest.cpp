@@ -290,8 +290,8 @@ TEST_F(DecryptTest, ReadAndWriteErrorsLeaveNoOutput) {
     int failingWrite;
     std::vector<std::string> messages;
   };
-  // A failed write (ENOSPC) names the file and the reason, as the log does.
-  const std::string full = "1: Could not save file | " + File("out.txt") + ": No space left on device";
+  // A failed write (ENOSPC) gives the reason and then the file, as the log does.
+  const std::string full = "1: Could not save file | No space left on device: " + File("out.txt");
   const Case cases[] = {
       {"first read", 1, 0, {"1: Could not open file | "}},
       {"read in the middle", 2, 0, {"1: Could not open file | "}},
@@ -307,8 +307,8 @@ TEST_F(DecryptTest, ReadAndWriteErrorsLeaveNoOutput) {
     }
     EXPECT_EQ(Messages(), c.messages);
     EXPECT_EQ(services.LogText().Std(), c.failingWrite == 0 ? std::string()
-                                                            : "Could not save file: " + File("out.txt") +
-                                                                  ": No space left on device\r\n");
+                                                            : "Could not save file: No space left on device: " +
+                                                                  File("out.txt") + "\r\n");
     EXPECT_EQ(Names(), std::vector<std::string>{"in.zcx"});
   }
   // A target whose folder is missing cannot be made.
@@ -318,7 +318,7 @@ TEST_F(DecryptTest, ReadAndWriteErrorsLeaveNoOutput) {
   EXPECT_EQ(Messages(),
             (std::vector<std::string>{
                 "1: Could not create file. It may be locked. | " + File("no/such/folder/out.txt"),
-                "1: Could not save file | " + File("no/such/folder/out.txt") + ": No such file or directory"}));
+                "1: Could not save file | No such file or directory: " + File("no/such/folder/out.txt")}));
 }
 
 TEST_F(DecryptTest, DecryptsIntoTheByteBufferWithSpareZeros) {

@@ -320,8 +320,9 @@ TEST_F(EncryptTest, ReadAndWriteErrorsLeaveTheOriginalAndNoFileBehind) {
   Send("UTdo", ZcMake<ZcBoolEventData>(true));
   TypePassword(kStrongPassword);
   SetPath("FilA", File("a.txt"));
-  // A failed write's alert names the file and the system's reason, and the
-  // message log keeps the same.
+  // A failed write's alert gives the system's reason and then the file (the
+  // alerts line keeps a long detail's start and end), and the message log
+  // keeps the same.
   struct Case {
     int failingRead;
     int failingWrite;
@@ -331,12 +332,12 @@ TEST_F(EncryptTest, ReadAndWriteErrorsLeaveTheOriginalAndNoFileBehind) {
   };
   const Case cases[] = {
       {2, 0, File("a.zcx"), {"1: Could not open file | "}, ""},
-      {0, 2, File("a.zcx"), {"1: Could not save file | " + File("a.zcx") + ": No space left on device"},
-       "Could not save file: " + File("a.zcx") + ": No space left on device\r\n"},
+      {0, 2, File("a.zcx"), {"1: Could not save file | No space left on device: " + File("a.zcx")},
+       "Could not save file: No space left on device: " + File("a.zcx") + "\r\n"},
       {0, 0, File("no-folder/a.zcx"),
        {"1: Could not create file. It may be locked. | " + File("no-folder/a.zcx"),
-        "1: Could not save file | " + File("no-folder/a.zcx") + ": No such file or directory"},
-       "Could not save file: " + File("no-folder/a.zcx") + ": No such file or directory\r\n"},
+        "1: Could not save file | No such file or directory: " + File("no-folder/a.zcx")},
+       "Could not save file: No such file or directory: " + File("no-folder/a.zcx") + "\r\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.target);

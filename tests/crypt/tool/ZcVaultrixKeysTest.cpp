@@ -282,13 +282,16 @@ TEST_F(VaultrixTest, TheFirstQueryMakesASaltKeepsItEncryptedAndSavesItAtOnce) {
 }
 
 TEST_F(VaultrixTest, ANewSaltThatCannotBeSavedAtOnceIsSavedAtExit) {
-  // A folder where the settings file belongs: the write fails.
+  // A folder where the settings file belongs: the write fails, and the alert
+  // gives the system's reason (the rename over a folder is refused as a
+  // write without permission) and then the file.
   ZcString path;
   GetPrefsFilePath(path);
   ASSERT_EQ(mkdir(path.Text(), 0700), 0);
   const std::string salt = TextOf(Query("UTso"));
   EXPECT_TRUE(IsCanonicalSalt(salt, 32)) << salt;
-  EXPECT_EQ(Messages(), std::vector<std::string>{"1: Could not create file. It may be locked. | " + path.Std()});
+  EXPECT_EQ(Messages(),
+            std::vector<std::string>{"1: Could not create file. It may be locked. | Permission denied: " + path.Std()});
   // The save at exit still has the salt to write.
   ASSERT_EQ(rmdir(path.Text()), 0);
   EXPECT_TRUE(SaveHostPreferences());

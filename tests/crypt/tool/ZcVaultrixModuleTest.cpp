@@ -260,11 +260,13 @@ TEST_F(VaultrixTest, OperationsAreRefusedWhileOneRuns) {
   };
   Send("UTh1");
   InstallSystemUi(previous);
-  EXPECT_EQ(Messages(), (std::vector<std::string>{"1: Wait until the running operation has ended | UTh2",
-                                                  "1: Wait until the running operation has ended | UTec",
-                                                  "1: Wait until the running operation has ended | SFiB",
+  // A refusal has no second line: the refused command's code means nothing
+  // to the user.
+  EXPECT_EQ(Messages(), (std::vector<std::string>{"1: Wait until the running operation has ended | ",
+                                                  "1: Wait until the running operation has ended | ",
+                                                  "1: Wait until the running operation has ended | ",
                                                   "1: Password strength: Very Weak | ",
-                                                  "1: Wait until the running operation has ended | UTes"}));
+                                                  "1: Wait until the running operation has ended | "}));
   auto* password = ZcEventCast<ZcStringEventData>(passwordReply);
   ASSERT_NE(password, nullptr);
   EXPECT_EQ(password->text.Std(), "secret");

@@ -154,8 +154,8 @@ TEST_F(TextTest, AFailedSaveKeepsTheOldFile) {
     EXPECT_TRUE(TypeAndSave("a newer text that is never saved"));
   }
   EXPECT_EQ(Messages(),
-            std::vector<std::string>{"1: Could not save file | " + File("notes.zcx") + ": No space left on device"});
-  EXPECT_EQ(services.LogText().Std(), "Could not save file: " + File("notes.zcx") + ": No space left on device\r\n");
+            std::vector<std::string>{"1: Could not save file | No space left on device: " + File("notes.zcx")});
+  EXPECT_EQ(services.LogText().Std(), "Could not save file: No space left on device: " + File("notes.zcx") + "\r\n");
   EXPECT_EQ(ReadFileBytes(File("notes.zcx")), saved);
   EXPECT_EQ(Names(), std::vector<std::string>{"notes.zcx"});
   EXPECT_TRUE(Tool().TextChanged());
@@ -165,7 +165,7 @@ TEST_F(TextTest, AFailedSaveKeepsTheOldFile) {
   EXPECT_TRUE(TypeAndSave("text"));
   EXPECT_EQ(Messages(), (std::vector<std::string>{
                             "1: Could not create file. It may be locked. | " + File("no/such/notes.zcx"),
-                            "1: Could not save file | " + File("no/such/notes.zcx") + ": No such file or directory"}));
+                            "1: Could not save file | No such file or directory: " + File("no/such/notes.zcx")}));
 }
 
 TEST_F(TextTest, TheBannerGuardRefusesTheBannerAndWhatBeginsWithIt) {

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -16,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/backend/Backend.h"
@@ -430,12 +432,31 @@ TEST_F(GtkPrintTest, PrintToFileWritesAnOwnerOnlyPdfOrSvg) {
   EXPECT_EQ(ZcFolderNames(m_Folder.Path()), (std::vector<std::string>{"drawing.svg", "new.pdf", "older.pdf"}));
 }
 
-TEST_F(GtkPrintTest, AFileInAMissingFolderFailsTheDocumentAndTheNextOnePrints) {
-  const std::string missing = m_Folder.File("no such folder/printed.pdf");
-  const HDC first = CreateDCA("winspool", kFilePrinter, missing.c_str(), nullptr);
-  ASSERT_NE(first, nullptr);
-  EXPECT_EQ(PrintTwoPages(first), static_cast<DWORD>(ERROR_GEN_FAILURE));
-  EXPECT_FALSE(fs::exists(m_Folder.File("no such folder")));
+// A file that cannot be written fails the document with the system's code,
+// so that the alert can give its reason: a missing folder, a folder that
+// may not be written, a FIFO at the name (which stays as it was).
+TEST_F(GtkPrintTest, AFileThatCannotBeWrittenFailsTheDocumentWithItsCauseAndTheNextOnePrints) {
+  std::string readOnly = m_Folder.File("read-only");
+  ASSERT_EQ(mkdir(readOnly.c_str(), 0500), 0);
+  // Permissions bind no superuser: nobody makes a file in the root of sysfs.
+  if (geteuid() == 0) readOnly = "/sys";
+  const std::string fifo = m_Folder.File("a fifo.pdf");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::pair<std::string, DWORD> cases[] = {
+      {m_Folder.File("no such folder/printed.pdf"), ERROR_PATH_NOT_FOUND},
+      {readOnly + "/printed.pdf", ERROR_ACCESS_DENIED},
+      {fifo, ERROR_BAD_FILE_TYPE},
+  };
+  for (const auto& [path, code] : cases) {
+    SCOPED_TRACE(path);
+    const HDC printer = CreateDCA("winspool", kFilePrinter, path.c_str(), nullptr);
+    ASSERT_NE(printer, nullptr);
+    EXPECT_EQ(PrintTwoPages(printer), code);
+  }
+  EXPECT_EQ(ZcFolderNames(m_Folder.Path()), (std::vector<std::string>{"a fifo.pdf", "read-only"}));
+  struct stat info {};
+  ASSERT_EQ(lstat(fifo.c_str(), &info), 0);
+  EXPECT_TRUE(S_ISFIFO(info.st_mode));
 
   const std::string good = m_Folder.File("printed.pdf");
   EXPECT_EQ(PrintTwoPages(CreateDCA("winspool", kFilePrinter, good.c_str(), nullptr)), 0u);
