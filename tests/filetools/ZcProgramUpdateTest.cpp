@@ -454,18 +454,19 @@ class WaitedProcess {
 };
 
 // A "sleep" first in PATH that returns at once and counts its calls; from
-// the 40th on (beyond the 30 seconds an older script waited) it sends
-// SIGTERM to `victim`, a process id or "$PPID" (the script that called it),
-// which may take a poll or two to end; from the 100th on to the script, so
-// that one that waits for ever ends.
+// call `endAt` on it sends SIGTERM to `victim`, a process id or "$PPID" (the
+// script that called it), which may take a poll or two to end; from
+// kEndedScriptPolls on to the script, so that one that waits for ever ends.
+constexpr int kEndedScriptPolls = 60;
 class FakeSleep {
  public:
-  FakeSleep(const std::string& folder, const std::string& victim) : m_Count(folder + "/polls") {
+  FakeSleep(const std::string& folder, const std::string& victim, int endAt) : m_Count(folder + "/polls") {
     fs::create_directories(folder);
     const std::string sleep = folder + "/sleep";
     ZcWriteTestFile(m_Count, "0\n");
     ZcWriteTestFile(sleep, "#!/bin/sh\nread n < '" + m_Count + "'\nn=$((n + 1))\necho $n > '" + m_Count +
-                               "'\n[ $n -lt 40 ] || kill " + victim + "\n[ $n -lt 100 ] || kill $PPID\n");
+                               "'\n[ $n -lt " + std::to_string(endAt) + " ] || kill " + victim + "\n[ $n -lt " +
+                               std::to_string(kEndedScriptPolls) + " ] || kill $PPID\n");
     fs::permissions(sleep, fs::perms::owner_all);
     const char* path = std::getenv("PATH");
     m_Path = path ? path : "";
@@ -504,15 +505,16 @@ TEST_F(ProgramUpdateTest, TheScriptWaitsAsLongAsTheProgramRunsThenReplacesAndSta
   struct Case {
     const char* name;
     Waited waited;
-    bool waits;  // until the 40th poll ends what it waits for
+    int endAt;  // the poll that ends what the script waits for; 0: it must not wait
     bool replaced;
   };
   const Case cases[] = {
-      {"a program that runs on past 30 polls", Waited::kProgramOutlivingThePolls, true, true},
-      {"the id of an ended program given to another process", Waited::kAnotherProcessWithTheId, false, true},
+      // Past the 30 polls (seconds) an older script gave up after.
+      {"a program that runs on past 30 polls", Waited::kProgramOutlivingThePolls, 32, true},
+      {"the id of an ended program given to another process", Waited::kAnotherProcessWithTheId, 0, true},
       // The run's own id and start time: the script waits until it is
       // ended itself.
-      {"the process that started it, still running", Waited::kThisProcess, true, false},
+      {"the process that started it, still running", Waited::kThisProcess, 3, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -525,11 +527,12 @@ TEST_F(ProgramUpdateTest, TheScriptWaitsAsLongAsTheProgramRunsThenReplacesAndSta
       argv[4] = other.Id();
       argv[5] = c.waited == Waited::kAnotherProcessWithTheId ? "1" : other.StartTime();
     }
-    const FakeSleep sleep(m_Folder.File("bin"), c.waited == Waited::kThisProcess ? "$PPID" : other.Id());
+    const FakeSleep sleep(m_Folder.File("bin"), c.waited == Waited::kThisProcess ? "$PPID" : other.Id(),
+                          c.endAt > 0 ? c.endAt : kEndedScriptPolls);
     const ZkProcessResult run = ZkRunProcess(argv, m_Folder.Path());
     ASSERT_TRUE(run.started);
-    if (c.waits) {
-      EXPECT_TRUE(sleep.Polls() >= 40 && sleep.Polls() < 100) << sleep.Polls();
+    if (c.endAt > 0) {
+      EXPECT_TRUE(sleep.Polls() >= c.endAt && sleep.Polls() < kEndedScriptPolls) << sleep.Polls();
     } else {
       EXPECT_EQ(sleep.Polls(), 0);
     }
