@@ -11,6 +11,9 @@ ZcIDStringList* MessageTable = nullptr;
 
 namespace {
 
+// The window of the innermost living ZcBoxOwnerScope.
+HWND g_ScopedOwner = nullptr;
+
 // `first`, then a line feed and `second` when `second` is not empty.
 ZcString JoinLines(const ZcString& first, const ZcString& second) {
   ZcString text(first);
@@ -26,7 +29,7 @@ void SendNoticeCode(const char (&code)[5], ZcEventData* created) {
 }
 
 int32_t ShowSystemBox(const ZcString& text, const ZcString& caption, uint32_t style) {
-  return GetSystemUi().ShowBox(LiveFrameWindow(), text, caption, style);
+  return GetSystemUi().ShowBox(CurrentBoxOwner(), text, caption, style);
 }
 
 }  // namespace
@@ -36,15 +39,26 @@ ZcString ZcLookupMessageText(ZcID id, const ZcString& fallback) {
   return fallback;
 }
 
+HWND CurrentBoxOwner() {
+  if (!FrameWindowLives()) return nullptr;
+  if (g_ScopedOwner != nullptr && GetSystemUi().IsLiveWindow(g_ScopedOwner)) return g_ScopedOwner;
+  const HWND active = GetActiveWindow();
+  if (active != nullptr && GetSystemUi().IsLiveWindow(active)) return active;
+  return LiveFrameWindow();
+}
+
+ZcBoxOwnerScope::ZcBoxOwnerScope(HWND window) : m_Previous(g_ScopedOwner) {
+  if (window != nullptr) g_ScopedOwner = window;
+}
+
+ZcBoxOwnerScope::~ZcBoxOwnerScope() { g_ScopedOwner = m_Previous; }
+
 int32_t ShowNotice(const ZcString& title, const ZcString& text) {
   // The message window lies inside the frame, under every window the frame
   // owns: a notice raised from one of those (the Program Update window) is
   // a box over it instead, as one raised without the layout is.
-  const HWND raiser = GetActiveWindow();
-  const bool fromAnotherWindow = raiser != nullptr && FrameWindowLives() && raiser != LiveFrameWindow();
-  if (fromAnotherWindow)
-    return GetSystemUi().ShowBox(raiser, JoinLines(title, text), ZcString("Note"), kNoticeBoxStyle);
-  if (!ZcApp::Get()->mainWindow || !FrameWindowLives()) return ShowSystemBox(JoinLines(title, text), ZcString("Note"), kNoticeBoxStyle);
+  if (!FrameWindowLives() || !ZcApp::Get()->mainWindow || CurrentBoxOwner() != LiveFrameWindow())
+    return ShowSystemBox(JoinLines(title, text), ZcString("Note"), kNoticeBoxStyle);
 
   SendNoticeCode("MEt1", new ZcStringEventData(title));
   SendNoticeCode("MEt2", new ZcStringEventData(text));

@@ -8,7 +8,8 @@
 // and Escape close it), else to a system box; one raised while another
 // window of the program is active goes to a box over that window, as the
 // message window would lie under it. The boxes are the platform's modal
-// message box, owned by the frame window while it lives.
+// message box, owned by the window they are raised from (CurrentBoxOwner),
+// so that they show above it.
 
 #include <cstdint>
 
@@ -39,6 +40,27 @@ int32_t AskYesNoCancel(const ZcString& question, const ZcString& secondLine);
 int32_t AskYesNo(const ZcString& question, const ZcString& secondLine);
 // A warning box with an Ok button and the caller's caption (may be empty).
 int32_t ShowWarningBox(const ZcString& caption, const ZcString& text, const ZcString& secondLine);
+
+// The window boxes and notices are raised from: the one the innermost
+// living ZcBoxOwnerScope names, while it lives; else, while the frame lives,
+// the program's active window, or the frame when none is active; else none.
+HWND CurrentBoxOwner();
+
+// While one lives, boxes and notices are raised from `window` (while that
+// lives), whatever window is active meanwhile: an operation started from a
+// window that asks several questions keeps them all above that window,
+// although the desktop gives it the keyboard back only a while after an
+// earlier box has closed. Null changes nothing.
+class ZcBoxOwnerScope {
+ public:
+  explicit ZcBoxOwnerScope(HWND window);
+  ~ZcBoxOwnerScope();
+  ZcBoxOwnerScope(const ZcBoxOwnerScope&) = delete;
+  ZcBoxOwnerScope& operator=(const ZcBoxOwnerScope&) = delete;
+
+ private:
+  HWND m_Previous;
+};
 
 // Box styles of the four boxes.
 constexpr uint32_t kNoticeBoxStyle = MB_OK | MB_ICONINFORMATION | MB_HELP;

@@ -42,14 +42,25 @@ void ZcProgramUpdate::DisconnectEvents() {
 }
 
 ZcPtr<ZcEventData> ZcProgramUpdate::HandleEvent(ZcID code, ZcEventRecipient* /*sender*/,
-                                               ZcPtr<ZcEventData>& /*payload*/, bool query) {
+                                               ZcPtr<ZcEventData>& payload, bool query) {
   if (query) {
     if (code == kUpdateVersionCode) return ZcPtr<ZcEventData>::Adopt(new ZcStringEventData(UpdateVersionText()));
     return ZcPtr<ZcEventData>();
   }
   switch (code) {
     case kUpdateShowCode:
+      // The label tells of the update folder as it is when the window shows,
+      // not as it was when the window was made: the file may have come or
+      // changed meanwhile.
+      ShowVersionText(UpdateVersionText());
       Announce(kUpdateWindowCode, nullptr, new ZcBoolPairEventData(true, true));
+      break;
+    case kUpdateFolderCode:
+      // A folder typed into the box. Taken from the payload: the preference
+      // may hear it after this component.
+      if (const auto* folder = ZcEventCast<ZcStringEventData>(payload)) {
+        ShowVersionText(UpdateVersionText(folder->text));
+      }
       break;
     case kUpdateOkCode:
       Announce(kUpdateWindowCode, this, new ZcBoolEventData(false));
@@ -76,6 +87,11 @@ void ZcProgramUpdate::ChooseUpdateFolder() {
   if (!GetFileDialogLink().BrowseForFolder(ZcString("Set Update Folder"), folder)) return;
   SetStringPref(folder, key, ZcString(), kUpdateFolderCode);
   Announce(kUpdateFolderCode, this, new ZcStringEventData(folder));
+  ShowVersionText(UpdateVersionText(folder));
+}
+
+void ZcProgramUpdate::ShowVersionText(const ZcString& text) {
+  Announce(kUpdateVersionCode, this, new ZcStringEventData(text));
 }
 
 void ZcProgramUpdate::ChooseLogFolder() {
@@ -99,6 +115,7 @@ bool ZcProgramUpdate::Install(bool starting) {
   ZcPtr<ZcProgramUpdate>& component = Component();
   component.Reset(Create());
   component->ConnectEvents();
+  ShowUpdateNote();
   return false;
 }
 

@@ -3,9 +3,13 @@
 // "UpdateFolder") holding a newer copy of the program file under the same
 // name. One ZcProgramUpdate, created at start-up, serves the Program Update
 // window through its eight codes, in subscription order:
-//   'PPss' shows the window, 'PPok' hides it (both through 'PPsh');
-//   'PPsh' and 'SCuf' are only subscribed (the window and the folder box);
-//   'SCsu' picks the update folder and tells the folder box ('SCuf');
+//   'PPss' tells the version label the version text ('SCut') and shows the
+//     window, 'PPok' hides it (both through 'PPsh');
+//   'PPsh' is only subscribed (the window);
+//   'SCuf', a folder typed into the folder box, tells the version label the
+//     version text of that folder;
+//   'SCsu' picks the update folder and tells the folder box ('SCuf') and
+//     the version label;
 //   'SCuu' runs the update (ZcUpdateRun.h);
 //   'SCut' answers the version label's query with the version text;
 //   'LGsf' picks the message log's folder and announces it on 'LGfl'.
@@ -50,17 +54,22 @@ class ZcProgramUpdate : public ZcInlineSerialization, public ZcEventRecipient {
   // Hook of list 2: with true adds "ZcProgramUpdate" to the class registry.
   static bool RegisterClass(bool starting);
   // Hook of list 3: with true replaces the module's component by a new,
-  // connected one. Never vetoes; with false the component stays subscribed.
+  // connected one, and shows the note of a failed update (ShowUpdateNote).
+  // Never vetoes; with false the component stays subscribed.
   static bool Install(bool starting);
 
  private:
+  // Tells the version label `text` ('SCut').
+  void ShowVersionText(const ZcString& text);
   void ChooseUpdateFolder();
   void ChooseLogFolder();
 };
 
-// The version label's text: whether the update folder holds the program
-// file, and whether it is older, the same or newer.
+// The version label's text: whether the update folder (the preference
+// "UpdateFolder", or `folder`) holds the program file, and whether it is
+// older, the same or newer.
 ZcString UpdateVersionText();
+ZcString UpdateVersionText(const ZcString& folder);
 
 // The program update's start-up step: its start-up and class-registration
 // hooks.

@@ -5,6 +5,7 @@
 #include "app/ZcApp.h"
 #include "app/ZcNotices.h"
 #include "app/ZcPrefAccess.h"
+#include "app/ZcPrefsFile.h"
 #include "app/ZcQuitSequence.h"
 #include "filetools/ZcFileInfo.h"
 #include "filetools/ZcFileOperations.h"
@@ -13,21 +14,30 @@
 #include "foundation/ZcFileHelpers.h"
 #include "foundation/ZcFileStream.h"
 #include "foundation/ZcPaths.h"
+#include "foundation/ZcShellServices.h"
 #include "foundation/ZcTextEventData.h"
 #include "foundation/ZcValueEventData.h"
 #include "platform/kernel/FileIo.h"
 #include "platform/kernel/Files.h"
+#include "platform/kernel/ProcessIdentity.h"
 #include "platform/win32/Kernel32.h"
 
 const char* const kUpdateScriptLines[] = {
     "#!/bin/sh",
-    "n=0",
-    "while kill -0 \"$3\" 2>/dev/null; do",
-    "  n=$((n+1)); [ \"$n\" -le 30 ] || exit 1; sleep 1",
-    "done",
-    "t=$(mktemp \"$2.XXXXXX\") || exit 1",
-    "cp -- \"$1\" \"$t\" && chmod 755 \"$t\" && mv -f -- \"$t\" \"$2\" && exec \"$2\"",
-    "rm -f -- \"$t\"; exit 1",
+    "runs() {",
+    "  read -r s 2>/dev/null < \"/proc/$1/stat\" || return 1",
+    "  set -- \"$2\" ${s##*) }",
+    "  [ \"$2\" != Z ] && [ \"$2\" != X ] && [ \"${21}\" = \"$1\" ]",
+    "}",
+    "while runs \"$3\" \"$4\"; do sleep 1; done",
+    "if t=$(mktemp \"$2.XXXXXX\" 2>&1); then",
+    "  e=$( { cp -- \"$1\" \"$t\" && chmod 755 \"$t\" && mv -f -- \"$t\" \"$2\"; } 2>&1 ) && exec \"$2\"",
+    "  rm -f -- \"$t\"",
+    "else",
+    "  e=$t",
+    "fi",
+    "printf '%s\\n' \"$e\" > \"$5\"",
+    "exit 1",
 };
 const int32_t kUpdateScriptLineCount = sizeof(kUpdateScriptLines) / sizeof(kUpdateScriptLines[0]);
 
@@ -70,11 +80,47 @@ ZcString LastWriteText(const ZcString& path) {
   return record.GetDateTimeText(true, false);
 }
 
+// The version label's text for a judgement.
+ZcString VersionTextOf(const ZcUpdateCheck& check) {
+  ZcString text;
+  switch (check.state) {
+    case ZcUpdateState::kNotFound:
+      text.AppendText("Update file not found -  ");
+      text.Append(check.updateFile);
+      break;
+    case ZcUpdateState::kOlder:
+      text.AppendText("Update file is older -  ");
+      text.Append(check.updateFile);
+      break;
+    case ZcUpdateState::kSame:
+      text.AppendText("Update file is the same version as this one.");
+      break;
+    case ZcUpdateState::kNewer:
+      text.AppendText("Newer update is available.");
+      break;
+  }
+  return text;
+}
+
+// "UpdateNote.txt" in the settings folder; empty when that has no path.
+ZcString UpdateNotePath() {
+  ZcString prefsFile;
+  GetPrefsFilePath(prefsFile);
+  ZcString folder;
+  PathFolder(folder, prefsFile, false);
+  if (folder.IsEmpty()) return ZcString();
+  return FileInFolder(folder, ZcString(kUpdateNoteName));
+}
+
 }  // namespace
 
 ZcUpdateCheck CheckForUpdate() {
   ZcString folder;
   GetStringPref(folder, UpdateFolderKey(), ZcString(), kUpdateFolderCode, false);
+  return CheckForUpdate(folder);
+}
+
+ZcUpdateCheck CheckForUpdate(ZcString folder) {
   ZcApp* app = ZcApp::Get();
   const ZcString name = UpdateFileName(app->programFileName);
 
@@ -100,29 +146,15 @@ ZcUpdateCheck CheckForUpdate() {
   return check;
 }
 
-ZcString UpdateVersionText() {
-  const ZcUpdateCheck check = CheckForUpdate();
-  ZcString text;
-  switch (check.state) {
-    case ZcUpdateState::kNotFound:
-      text.AppendText("Update file not found -  ");
-      text.Append(check.updateFile);
-      break;
-    case ZcUpdateState::kOlder:
-      text.AppendText("Update file is older -  ");
-      text.Append(check.updateFile);
-      break;
-    case ZcUpdateState::kSame:
-      text.AppendText("Update file is the same version as this one.");
-      break;
-    case ZcUpdateState::kNewer:
-      text.AppendText("Newer update is available.");
-      break;
-  }
-  return text;
-}
+ZcString UpdateVersionText() { return VersionTextOf(CheckForUpdate()); }
+
+ZcString UpdateVersionText(const ZcString& folder) { return VersionTextOf(CheckForUpdate(folder)); }
 
 void ZcProgramUpdate::RunUpdate() {
+  // The run's boxes stand over the window it was asked from (Program
+  // Update), all of them: after the first box that window has the keyboard
+  // back only a while later.
+  const ZcBoxOwnerScope owner(CurrentBoxOwner());
   const ZcUpdateCheck check = CheckForUpdate();
   switch (check.state) {
     case ZcUpdateState::kNotFound:
@@ -153,11 +185,21 @@ void ZcProgramUpdate::RunUpdate() {
     return;
   }
 
+  // Every question the quit would ask (unsaved editor text) comes now,
+  // before the script starts: once it runs, a Cancel could no longer take
+  // the update back. A Cancel here cancels the update; the quit below then
+  // finds nothing left to ask.
+  if (!ZcApp::Get()->ConfirmQuit()) return;
+
+  // The script tells this process from a later one of the same id by its
+  // start time: without it nothing could say when this one has ended.
+  const std::string startTime = ZkOwnStartTime();
   ZcString processId;
   processId.AppendInt(static_cast<int32_t>(GetCurrentProcessId()), 0, false, false);
   const ZcStringList arguments{ZcString(ZkNativePath(check.updateFile.Text())),
-                               ZcString(ZkNativePath(check.programFile.Text())), processId};
-  if (RunCommandScript(scriptPath, arguments)) {
+                               ZcString(ZkNativePath(check.programFile.Text())), processId, ZcString(startTime),
+                               ZcString(ZkNativePath(UpdateNotePath().Text()))};
+  if (startTime.empty() || RunCommandScript(scriptPath, arguments)) {
     ShowNotice(ZcString("Could not launch update script!"), scriptPath);
     return;
   }
@@ -166,6 +208,29 @@ void ZcProgramUpdate::RunUpdate() {
   ZcEventQue::Get()->Send(kHideAllCode, nullptr, ZcPtr<ZcEventData>::Adopt(new ZcBoolPairEventData(false, false)),
                           false);
   QuitApplication();
+}
+
+void ShowUpdateNote() {
+  const ZcString notePath = UpdateNotePath();
+  if (notePath.IsEmpty()) return;
+  const std::string path = ZkNativePath(notePath.Text());
+  std::string note;
+  uint64_t size = 0;
+  const ZkFileResult read = ZkReadWholeFile(
+      path,
+      [&note](uint64_t wanted) -> uint8_t* {
+        if (wanted > kUpdateNoteLimit) return nullptr;
+        note.resize(static_cast<size_t>(wanted));
+        return reinterpret_cast<uint8_t*>(&note[0]);
+      },
+      size);
+  // Only a regular file is a note; one too long to be the script's is
+  // shown without its text.
+  if (read != ZkFileResult::kOk && read != ZkFileResult::kRefused) return;
+  if (read == ZkFileResult::kRefused) note.clear();
+  // Once shown, it is said.
+  static_cast<void>(DeleteFileA(path.c_str()));
+  ShowMessage(ZcString("Could not install update!"), ZcString(note.substr(0, note.find('\n'))), kMessageAlert);
 }
 
 bool WriteTextLines(const ZcString& path, const ZcStringList& lines, const char* lineEnd) {

@@ -13,18 +13,28 @@
 // its path shown as built. A folder beginning with '.' lies in the program
 // folder. Only a regular file counts as found.
 //
-// The run writes the script "Update.sh" into the program folder and starts
-// it with the shell: it holds no path; the update file, the program file and
-// this process's id reach it as arguments. It waits for this process to end
-// (at most 30 s), copies the update file beside the program, renames the
-// complete copy over it and starts it; on any failure the program stays as
-// it was and is not started.
+// The run asks over the window it was asked from whether to install, writes
+// the script "Update.sh" into the program folder, and asks every question
+// the quit would ask (unsaved editor text): a Cancel at either question
+// leaves the program running and starts nothing. Then it starts the script
+// with the shell: it holds no path; the update file, the program file, this
+// process's id and start time and the path of the note reach it as
+// arguments. It waits as long as this process runs (its id with that start
+// time, so an id the system gives again to another process does not keep
+// it waiting), copies the update file beside the program, renames the
+// complete copy over it and starts it. When the program cannot be replaced
+// it stays as it was and is not started, and the script leaves what the
+// failing command said in the note "UpdateNote.txt" in the settings folder,
+// which the next start shows as an alert and removes (ShowUpdateNote).
 
 #include <cstdint>
 
 #include "foundation/ZcString.h"
 
 inline constexpr const char* kUpdateScriptName = "Update.sh";
+inline constexpr const char* kUpdateNoteName = "UpdateNote.txt";
+// The longest note whose text is shown: the script writes one line.
+inline constexpr uint64_t kUpdateNoteLimit = 4096;
 // The script's lines, ended by LF.
 extern const char* const kUpdateScriptLines[];
 extern const int32_t kUpdateScriptLineCount;
@@ -46,6 +56,8 @@ struct ZcUpdateCheck {
 // Reads "UpdateFolder" and the application object and judges the update
 // file by its last write against the program file's.
 ZcUpdateCheck CheckForUpdate();
+// The same for the update folder `folder` (as the preference would hold it).
+ZcUpdateCheck CheckForUpdate(ZcString folder);
 
 // Writes the lines, each followed by `lineEnd`, as the whole new file at
 // `path`: through a temporary file in the folder that replaces the name only
@@ -54,6 +66,12 @@ ZcUpdateCheck CheckForUpdate();
 // create file" and answers true; the file at the path is then unchanged.
 [[nodiscard]] bool WriteTextLines(const ZcString& path, const ZcStringList& lines,
                                   const char* lineEnd = "\r\n");
+
+// The note a failed update left in the settings folder, if any: shown as
+// the alert "Could not install update!" with its first line as the detail
+// (none for a note longer than kUpdateNoteLimit), and removed. Anything but
+// a regular file at its name is left alone.
+void ShowUpdateNote();
 
 // out = "2024-03-05_09-07-02": the local time of the program file's last
 // write, or of its creation when that is later; "" when it cannot be read.

@@ -125,6 +125,35 @@ TEST_F(NoticesTest, QuestionAndWarningBoxes) {
   }
 }
 
+// An operation started from another window of the program keeps its boxes
+// over that window while its scope lives, notices included (not the
+// message window inside the frame); nested scopes give way in order, and a
+// window that has gone gives the frame back.
+TEST_F(NoticeWindowTest, BoxesStayOverTheWindowTheirScopeNames) {
+  const HWND update = reinterpret_cast<HWND>(uintptr_t{0x7001});
+  const HWND inner = reinterpret_cast<HWND>(uintptr_t{0x7002});
+  ProbeRecipient window({"MEsh"});
+  {
+    const ZcBoxOwnerScope owner(update);
+    AskYesNoCancel(ZcString("Install this update and restart the program?"), ZcString());
+    ShowNotice(ZcString("Could not launch update script!"), ZcString("/opt/Update.sh"));
+    {
+      const ZcBoxOwnerScope nested(inner);
+      const ZcBoxOwnerScope none(nullptr);
+      AskYesNo(ZcString("Delete?"), ZcString());
+    }
+    ShowWarningBox(ZcString("Error"), ZcString("x"), ZcString());
+    GetSystemUiDouble().DestroyFrame(update);
+    AskYesNoCancel(ZcString("The text has changed."), ZcString());
+  }
+  AskYesNoCancel(ZcString("The text has changed."), ZcString());
+  const std::vector<HWND> owners = {update, update, inner, update, FakeFrame(), FakeFrame()};
+  ASSERT_EQ(Boxes().size(), owners.size());
+  for (size_t i = 0; i < owners.size(); ++i) EXPECT_EQ(Boxes()[i].owner, owners[i]) << i;
+  EXPECT_EQ(Boxes()[1].caption.Std(), "Note");
+  EXPECT_TRUE(window.received.empty()) << "the message window took a notice";
+}
+
 TEST_F(NoticesTest, UnscriptedBoxesAnswerTheHarmlessButton) {
   EXPECT_EQ(AskYesNoCancel(ZcString("Delete?"), ZcString()), IDCANCEL);
   EXPECT_EQ(ShowWarningBox(ZcString("Error"), ZcString("x"), ZcString()), IDOK);

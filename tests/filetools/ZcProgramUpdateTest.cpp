@@ -1,8 +1,11 @@
 // The program update: the version label and the update run judging the
-// update file, the question before anything is written, the script written
-// over a planted link and started with its arguments, the script run for
-// real against hostile folder names, the text-file writer, the window's
-// codes, the program date text and the module's start-up hooks.
+// update file, the questions before anything is started (the update's,
+// then the quit's), the script written over a planted link and started
+// with its arguments, the script run for real (waiting as long as the
+// program runs, against hostile folder names, leaving a note when it cannot
+// replace the program, which the next start shows), the text-file writer,
+// the window's codes, the program date text and the module's start-up
+// hooks.
 
 #include "filetools/ZcProgramUpdate.h"
 
@@ -14,6 +17,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <csignal>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -51,13 +55,20 @@ constexpr int64_t kProgramWritten = 1709629622;
 
 constexpr const char* kScriptText =
     "#!/bin/sh\n"
-    "n=0\n"
-    "while kill -0 \"$3\" 2>/dev/null; do\n"
-    "  n=$((n+1)); [ \"$n\" -le 30 ] || exit 1; sleep 1\n"
-    "done\n"
-    "t=$(mktemp \"$2.XXXXXX\") || exit 1\n"
-    "cp -- \"$1\" \"$t\" && chmod 755 \"$t\" && mv -f -- \"$t\" \"$2\" && exec \"$2\"\n"
-    "rm -f -- \"$t\"; exit 1\n";
+    "runs() {\n"
+    "  read -r s 2>/dev/null < \"/proc/$1/stat\" || return 1\n"
+    "  set -- \"$2\" ${s##*) }\n"
+    "  [ \"$2\" != Z ] && [ \"$2\" != X ] && [ \"${21}\" = \"$1\" ]\n"
+    "}\n"
+    "while runs \"$3\" \"$4\"; do sleep 1; done\n"
+    "if t=$(mktemp \"$2.XXXXXX\" 2>&1); then\n"
+    "  e=$( { cp -- \"$1\" \"$t\" && chmod 755 \"$t\" && mv -f -- \"$t\" \"$2\"; } 2>&1 ) && exec \"$2\"\n"
+    "  rm -f -- \"$t\"\n"
+    "else\n"
+    "  e=$t\n"
+    "fi\n"
+    "printf '%s\\n' \"$e\" > \"$5\"\n"
+    "exit 1\n";
 
 void SetProgramWriteTime(const std::string& path, int64_t seconds) {
   const timespec times[2] = {{static_cast<time_t>(seconds), 0}, {static_cast<time_t>(seconds), 0}};
@@ -95,18 +106,28 @@ class ScriptStarts : public ZkProcessCalls {
   ZkProcessCalls* m_Previous;
 };
 
-// Counts the quit questions and refuses them, so no test ends the run.
+// Counts the quit questions and answers the first `allowed` of them (the
+// user's Yes or No), then refuses (Cancel), so no test ends the run; keeps
+// how many scripts had been started when the first was asked.
 class QuitProbe : public ZcEncryptionToolLink {
  public:
-  QuitProbe() { m_Previous = InstallEncryptionToolLink(this); }
+  explicit QuitProbe(const ScriptStarts& starts) : m_Starts(starts) { m_Previous = InstallEncryptionToolLink(this); }
   ~QuitProbe() override { InstallEncryptionToolLink(m_Previous); }
   bool RefusesQuit() override {
-    ++questions;
-    return true;
+    if (questions++ == 0) startsAtFirstQuestion = m_Starts.started.size();
+    return questions > allowed;
   }
+  void Expect(int answered) {
+    allowed = answered;
+    questions = 0;
+    startsAtFirstQuestion = 0;
+  }
+  int allowed = 0;
   int questions = 0;
+  size_t startsAtFirstQuestion = 0;
 
  private:
+  const ScriptStarts& m_Starts;
   ZcEncryptionToolLink* m_Previous;
 };
 
@@ -139,6 +160,8 @@ class ProgramUpdateTest : public ChooserTest {
  protected:
   void SetUp() override {
     ChooserTest::SetUp();
+    // The settings folder of this test's home.
+    ForgetPrefsFolder();
     const char* zone = std::getenv("TZ");
     m_HadZone = zone != nullptr;
     if (m_HadZone) m_OldZone = zone;
@@ -167,6 +190,7 @@ class ProgramUpdateTest : public ChooserTest {
       unsetenv("TZ");
     }
     tzset();
+    ForgetPrefsFolder();
     ChooserTest::TearDown();
   }
 
@@ -187,6 +211,12 @@ class ProgramUpdateTest : public ChooserTest {
   std::string ProgramFile() const { return m_ProgramFolder + "/Tool.exe"; }
   std::string UpdateFile() const { return m_UpdateFolder + "/Tool.exe"; }
   std::string ScriptFile() const { return m_ProgramFolder + "/Update.sh"; }
+  // The note of a failed update, in the settings folder.
+  static std::string NoteFile() {
+    ZcString prefs;
+    GetPrefsFilePath(prefs);
+    return fs::path(prefs.Std()).parent_path().string() + "/UpdateNote.txt";
+  }
   void WriteProgram(const std::string& text = "old program") {
     ZcWriteTestFile(ProgramFile(), text);
     SetProgramWriteTime(ProgramFile(), kProgramWritten);
@@ -207,8 +237,8 @@ class ProgramUpdateTest : public ChooserTest {
   std::string m_ProgramFolder;
   std::string m_UpdateFolder;
   ZcSystemUiDouble m_Ui;
-  QuitProbe m_Quit;
   ScriptStarts m_Starts;
+  QuitProbe m_Quit{m_Starts};
   ZcPtr<ZcProgramUpdate> m_Component;
 
  private:
@@ -277,32 +307,64 @@ TEST_F(ProgramUpdateTest, TheLabelAndTheRunJudgeTheUpdateFileAlike) {
   }
 }
 
-TEST_F(ProgramUpdateTest, AnAcceptedUpdateReplacesAPlantedLinkStartsTheScriptAndQuits) {
-  WriteProgram();
-  WriteUpdate(kProgramWritten + 60);
-  const std::string target = m_Folder.File("target");
-  ZcWriteTestFile(target, "kept");
-  fs::create_symlink(target, ScriptFile());
-  ShowListener listener;
-  m_Ui.ScriptAnswer(IDYES);
+// Yes to the update: the script replaces a link planted at its name; then
+// come the quit's questions (unsaved editor text), before anything starts.
+// Answered, the script starts with its arguments and the program quits
+// (whose own questions then find nothing to ask); cancelled, the program
+// stays and nothing starts.
+TEST_F(ProgramUpdateTest, AnAcceptedUpdateAsksTheQuitsQuestionsBeforeTheScriptStarts) {
+  struct Case {
+    const char* name;
+    int allowed;  // quit questions answered before a Cancel
+    size_t starts;
+    int questions;
+    std::vector<std::string> shows;
+  };
+  const Case cases[] = {
+      {"answered", 1, 1, 2, {"PEsh hide"}},
+      {"cancelled", 0, 0, 1, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(ScriptFile());
+    WriteProgram();
+    WriteUpdate(kProgramWritten + 60);
+    const std::string target = m_Folder.File("target");
+    ZcWriteTestFile(target, "kept");
+    fs::create_symlink(target, ScriptFile());
+    ShowListener listener;
+    m_Ui.Forget();
+    m_Ui.ScriptAnswer(IDYES);
+    m_Starts.started.clear();
+    m_Quit.Expect(c.allowed);
 
-  SendEvent("SCuu", ZcPtr<ZcEventData>());
+    SendEvent("SCuu", ZcPtr<ZcEventData>());
 
-  ASSERT_EQ(m_Ui.Boxes().size(), 1u) << "the question only";
-  EXPECT_EQ(m_Ui.Boxes()[0].style, kQuestionBoxStyle);
-  EXPECT_FALSE(fs::is_symlink(ScriptFile()));
-  EXPECT_EQ(ZcReadTestFile(ScriptFile()), kScriptText);
-  EXPECT_EQ(fs::status(ScriptFile()).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write)
-      << "read by sh, never made executable";
-  EXPECT_EQ(ZcReadTestFile(target), "kept");
+    ASSERT_EQ(m_Ui.Boxes().size(), 1u) << "the update's question only";
+    EXPECT_EQ(m_Ui.Boxes()[0].style, kQuestionBoxStyle);
+    EXPECT_FALSE(fs::is_symlink(ScriptFile()));
+    EXPECT_EQ(ZcReadTestFile(ScriptFile()), kScriptText);
+    EXPECT_EQ(fs::status(ScriptFile()).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write)
+        << "read by sh, never made executable";
+    EXPECT_EQ(ZcReadTestFile(target), "kept");
 
-  ASSERT_EQ(m_Starts.started.size(), 1u);
-  EXPECT_EQ(m_Starts.started[0],
-            (std::vector<std::string>{"/bin/sh", "./Update.sh", UpdateFile(), ProgramFile(), OwnProcessId()}));
-  EXPECT_EQ(m_Starts.folders[0], m_ProgramFolder);
-  EXPECT_EQ(listener.heard, std::vector<std::string>{"PEsh hide"});
-  EXPECT_EQ(m_Quit.questions, 1) << "the quit was asked for";
-  EXPECT_EQ(ZcReadTestFile(ProgramFile()), "old program");
+    EXPECT_EQ(m_Quit.questions, c.questions);
+    EXPECT_EQ(m_Quit.startsAtFirstQuestion, 0u) << "the script started before the quit's questions";
+    ASSERT_EQ(m_Starts.started.size(), c.starts);
+    if (c.starts == 1) {
+      std::vector<std::string> argv = m_Starts.started[0];
+      ASSERT_EQ(argv.size(), 7u);
+      const std::string startTime = argv[5];
+      EXPECT_TRUE(!startTime.empty() && startTime.find_first_not_of("0123456789") == std::string::npos)
+          << startTime;
+      argv[5] = "T";
+      EXPECT_EQ(argv, (std::vector<std::string>{"/bin/sh", "./Update.sh", UpdateFile(), ProgramFile(), OwnProcessId(),
+                                                "T", NoteFile()}));
+      EXPECT_EQ(m_Starts.folders[0], m_ProgramFolder);
+    }
+    EXPECT_EQ(listener.heard, c.shows);
+    EXPECT_EQ(ZcReadTestFile(ProgramFile()), "old program");
+  }
 }
 
 TEST_F(ProgramUpdateTest, AScriptThatCannotBeWrittenOrStartedIsReportedAndTheProgramRuns) {
@@ -327,6 +389,7 @@ TEST_F(ProgramUpdateTest, AScriptThatCannotBeWrittenOrStartedIsReportedAndThePro
     m_Services.Forget();
     m_Ui.Forget();
     m_Ui.ScriptAnswer(IDYES);
+    m_Quit.Expect(1);
     PrefListener listener({"MeTe"});
     ShowListener shows;
 
@@ -344,21 +407,21 @@ TEST_F(ProgramUpdateTest, AScriptThatCannotBeWrittenOrStartedIsReportedAndThePro
       EXPECT_TRUE(listener.heard.empty());
     }
     EXPECT_TRUE(shows.heard.empty());
-    EXPECT_EQ(m_Quit.questions, 0);
+    EXPECT_EQ(m_Quit.questions, c.blockScript ? 0 : 1);
   }
 }
 
-// Starts "sleep 1" and reaps it on a thread of its own, so that its id stops
-// answering once it has ended.
-class SleepingChild {
+// A process for the script to wait for: "sleep 600", reaped on a thread of
+// its own, so that its id stops answering once it has ended; ended at the
+// latest when the test is done with it.
+class WaitedProcess {
  public:
-  SleepingChild() {
+  WaitedProcess() {
     char sleepName[] = "sleep";
-    char second[] = "1";
-    char* argv[] = {sleepName, second, nullptr};
+    char seconds[] = "600";
+    char* argv[] = {sleepName, seconds, nullptr};
     if (posix_spawnp(&m_Pid, "sleep", nullptr, nullptr, argv, environ) != 0) {
       ADD_FAILURE() << "cannot start sleep";
-      ended = true;
       return;
     }
     m_Reaper = std::thread([this] {
@@ -367,10 +430,21 @@ class SleepingChild {
       ended = true;
     });
   }
-  ~SleepingChild() {
-    if (m_Reaper.joinable()) m_Reaper.join();
+  ~WaitedProcess() {
+    if (!m_Reaper.joinable()) return;
+    if (!ended) kill(m_Pid, SIGKILL);
+    m_Reaper.join();
   }
   std::string Id() const { return std::to_string(m_Pid); }
+  // Its start time as /proc/<id>/stat gives it: the 20th field after the
+  // command's name in parentheses.
+  std::string StartTime() const {
+    const std::string stat = ZcReadTestFile("/proc/" + Id() + "/stat");
+    std::istringstream fields(stat.substr(stat.rfind(')') + 1));
+    std::string field;
+    for (int i = 0; i < 20; ++i) fields >> field;
+    return field;
+  }
 
   std::atomic<bool> ended{false};
 
@@ -379,49 +453,145 @@ class SleepingChild {
   std::thread m_Reaper;
 };
 
-TEST_F(ProgramUpdateTest, TheScriptReplacesAndStartsTheProgramOnlyAfterTheOldProcessEnded) {
+// A "sleep" first in PATH that returns at once and counts its calls; from
+// call `endAt` on it sends SIGTERM to `victim`, a process id or "$PPID" (the
+// script that called it), which may take a poll or two to end; from
+// kEndedScriptPolls on to the script, so that one that waits for ever ends.
+constexpr int kEndedScriptPolls = 60;
+class FakeSleep {
+ public:
+  FakeSleep(const std::string& folder, const std::string& victim, int endAt) : m_Count(folder + "/polls") {
+    fs::create_directories(folder);
+    const std::string sleep = folder + "/sleep";
+    ZcWriteTestFile(m_Count, "0\n");
+    ZcWriteTestFile(sleep, "#!/bin/sh\nread n < '" + m_Count + "'\nn=$((n + 1))\necho $n > '" + m_Count +
+                               "'\n[ $n -lt " + std::to_string(endAt) + " ] || kill " + victim + "\n[ $n -lt " +
+                               std::to_string(kEndedScriptPolls) + " ] || kill $PPID\n");
+    fs::permissions(sleep, fs::perms::owner_all);
+    const char* path = std::getenv("PATH");
+    m_Path = path ? path : "";
+    setenv("PATH", (folder + ":" + m_Path).c_str(), 1);
+  }
+  ~FakeSleep() { setenv("PATH", m_Path.c_str(), 1); }
+  int Polls() const { return std::stoi(ZcReadTestFile(m_Count)); }
+
+ private:
+  std::string m_Count;
+  std::string m_Path;
+};
+
+// The script as the run starts it, run for real: it waits as long as the
+// program's process runs, however long (past 30 polls), known by its id and
+// its start time, so that another process given the id once the program
+// has ended keeps it waiting no more; then replaces the program and starts
+// it. Hostile folder names pass through untouched.
+TEST_F(ProgramUpdateTest, TheScriptWaitsAsLongAsTheProgramRunsThenReplacesAndStartsIt) {
   const std::string hostile = "with blanks \"double\" 'single' $(touch X) `touch X`";
   UseFolders("prog " + hostile, "up " + hostile);
   const std::string marker = m_ProgramFolder + "/started";
   // The new program leaves a marker beside itself when it starts.
   const std::string newProgram = "#!/bin/sh\nprintf started > \"${0%/*}/started\"\n";
-  WriteProgram("#!/bin/sh\nexit 3\n");
+  const std::string oldProgram = "#!/bin/sh\nexit 3\n";
+  WriteProgram(oldProgram);
   WriteUpdate(kProgramWritten + 1, newProgram);
   m_Ui.ScriptAnswer(IDYES);
+  m_Quit.Expect(1);
+  SendEvent("SCuu", ZcPtr<ZcEventData>());
+  ASSERT_EQ(m_Starts.started.size(), 1u);
+  const std::vector<std::string> started = m_Starts.started[0];
+  ASSERT_EQ(started.size(), 7u);
+
+  enum class Waited { kProgramOutlivingThePolls, kAnotherProcessWithTheId, kThisProcess };
+  struct Case {
+    const char* name;
+    Waited waited;
+    int endAt;  // the poll that ends what the script waits for; 0: it must not wait
+    bool replaced;
+  };
+  const Case cases[] = {
+      // Past the 30 polls (seconds) an older script gave up after.
+      {"a program that runs on past 30 polls", Waited::kProgramOutlivingThePolls, 32, true},
+      {"the id of an ended program given to another process", Waited::kAnotherProcessWithTheId, 0, true},
+      // The run's own id and start time: the script waits until it is
+      // ended itself.
+      {"the process that started it, still running", Waited::kThisProcess, 3, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(marker);
+    WriteProgram(oldProgram);
+    WaitedProcess other;
+    std::vector<std::string> argv = started;
+    argv[1] = ScriptFile();
+    if (c.waited != Waited::kThisProcess) {
+      argv[4] = other.Id();
+      argv[5] = c.waited == Waited::kAnotherProcessWithTheId ? "1" : other.StartTime();
+    }
+    const FakeSleep sleep(m_Folder.File("bin"), c.waited == Waited::kThisProcess ? "$PPID" : other.Id(),
+                          c.endAt > 0 ? c.endAt : kEndedScriptPolls);
+    const ZkProcessResult run = ZkRunProcess(argv, m_Folder.Path());
+    ASSERT_TRUE(run.started);
+    if (c.endAt > 0) {
+      EXPECT_TRUE(sleep.Polls() >= c.endAt && sleep.Polls() < kEndedScriptPolls) << sleep.Polls();
+    } else {
+      EXPECT_EQ(sleep.Polls(), 0);
+    }
+    if (c.replaced) {
+      EXPECT_EQ(run.exitCode, 0) << run.standardError;
+      EXPECT_EQ(ZcReadTestFile(ProgramFile()), newProgram);
+      EXPECT_EQ(ZcReadTestFile(marker), "started");
+    } else {
+      EXPECT_EQ(ZcReadTestFile(ProgramFile()), oldProgram);
+      EXPECT_FALSE(fs::exists(marker));
+    }
+  }
+  const std::string planted[] = {"X", m_Folder.File("X"), m_ProgramFolder + "/X", m_UpdateFolder + "/X"};
+  for (const std::string& path : planted) EXPECT_FALSE(fs::exists(path)) << path;
+}
+
+// An update file gone by copy time: the program stays and is not started,
+// no copy is left, and the note in the settings folder holds what the copy
+// said; the next start shows it as an alert and removes it.
+TEST_F(ProgramUpdateTest, AFailedReplacementLeavesANoteThatTheNextStartShows) {
+  WriteProgram("#!/bin/sh\nexit 3\n");
+  WriteUpdate(kProgramWritten + 1);
+  m_Ui.ScriptAnswer(IDYES);
+  m_Quit.Expect(1);
   SendEvent("SCuu", ZcPtr<ZcEventData>());
   ASSERT_EQ(m_Starts.started.size(), 1u);
   std::vector<std::string> argv = m_Starts.started[0];
-  ASSERT_EQ(argv.size(), 5u);
+  ASSERT_EQ(argv.size(), 7u);
   argv[1] = ScriptFile();
-
-  {
-    SleepingChild child;
-    argv[4] = child.Id();
-    const ZkProcessResult run = ZkRunProcess(argv, m_Folder.Path());
-    ASSERT_TRUE(run.started);
-    EXPECT_EQ(run.exitCode, 0) << run.standardError;
-    EXPECT_TRUE(child.ended) << "the script went on while the old process ran";
-  }
-  EXPECT_EQ(ZcReadTestFile(ProgramFile()), newProgram);
-  EXPECT_EQ(ZcReadTestFile(marker), "started");
-  const std::string planted[] = {"X", m_Folder.File("X"), m_ProgramFolder + "/X", m_UpdateFolder + "/X"};
-  for (const std::string& path : planted) EXPECT_FALSE(fs::exists(path)) << path;
-
-  // An update file gone by copy time: the program stays and is not started.
-  fs::remove(marker);
+  argv[5] = "1";  // the program has ended: its id is another process's now
   fs::remove(UpdateFile());
-  WriteProgram("#!/bin/sh\nexit 3\n");
+
   const ZkProcessResult failed = ZkRunProcess(argv, m_Folder.Path());
   ASSERT_TRUE(failed.started);
   EXPECT_EQ(failed.exitCode, 1);
   EXPECT_EQ(ZcReadTestFile(ProgramFile()), "#!/bin/sh\nexit 3\n");
-  EXPECT_FALSE(fs::exists(marker));
-  std::vector<std::string> left;
-  for (const fs::directory_entry& entry : fs::directory_iterator(m_ProgramFolder)) {
-    left.push_back(entry.path().filename().string());
-  }
-  std::sort(left.begin(), left.end());
-  EXPECT_EQ(left, (std::vector<std::string>{"Tool.exe", "Update.sh"})) << "no copy is left behind";
+  EXPECT_FALSE(fs::exists(m_ProgramFolder + "/started"));
+  EXPECT_EQ(ZcFolderNames(m_ProgramFolder), (std::vector<std::string>{"Tool.exe", "Update.sh"}))
+      << "no copy is left behind";
+  const std::string note = ZcReadTestFile(NoteFile());
+  EXPECT_EQ(note.rfind("cp: ", 0), 0u) << note;
+  EXPECT_NE(note.find(UpdateFile()), std::string::npos) << note;
+  ASSERT_EQ(note.back(), '\n');
+
+  ShowUpdateNote();
+  ASSERT_EQ(Shown().size(), 1u);
+  EXPECT_EQ(Shown()[0].title.Std(), "Could not install update!");
+  EXPECT_EQ(Shown()[0].text.Std(), note.substr(0, note.size() - 1));
+  EXPECT_EQ(Shown()[0].kind, kMessageAlert);
+  EXPECT_FALSE(fs::exists(NoteFile()));
+  ShowUpdateNote();
+  EXPECT_EQ(Shown().size(), 1u) << "shown once";
+
+  // Only a regular file at the note's name is a note: a FIFO is neither
+  // waited on nor removed.
+  ASSERT_EQ(mkfifo(NoteFile().c_str(), 0600), 0);
+  ShowUpdateNote();
+  EXPECT_EQ(Shown().size(), 1u);
+  EXPECT_TRUE(fs::is_fifo(NoteFile()));
 }
 
 TEST_F(ProgramUpdateTest, TheUpdateFileNameAndFolderRules) {

@@ -14,13 +14,16 @@
 // ends in order; a notice raised from
 // the Program Update window is a box over it that Enter or Escape closes,
 // the keyboard back in that window after it (under a window manager) and
-// Escape's release leaving it open; a file
+// Escape's release leaving it open; the unsaved-text question of "Install
+// this update" is a box over that window too, and its Cancel starts no
+// update; a file
 // dragged from a GTK drag source reaches the Quick view's picture, and the
 // frame refuses it. Skipped, with a message, where no X
 // server could be started; failed instead when CI is set.
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <chrono>
@@ -42,6 +45,7 @@
 #include "app/CMyFrame.h"
 #include "app/ZcAppShellServices.h"
 #include "app/ZcDefaultPrefs.h"
+#include "app/ZcPrefAccess.h"
 #include "app/ZcPrefsFile.h"
 #include "app/ZcProcessHandles.h"
 #include "app/ZcResourceImages.h"
@@ -52,6 +56,7 @@
 #include "foundation/ZcValueEventData.h"
 #include "platform/backend/gtk/GtkBackend.h"
 #include "platform/backend/gtk/testing/GtkProbe.h"
+#include "platform/kernel/DetachedProcess.h"
 #include "platform/kernel/Resources.h"
 #include "platform/mfc/AfxWin.h"
 #include "platform/user/Session.h"
@@ -669,6 +674,101 @@ TEST_F(ProgramOnScreenTest, TheUpdateNoticeIsABoxOverTheProgramUpdateWindowThatE
   EXPECT_TRUE(PumpUntil([&] { return !ZxProbe::IsShown(update); }, 3000)) << "Escape did not close Program Update";
   ASSERT_TRUE(ZxProbe::CloseFromDisplay(frame));
   EXPECT_EQ(app.Run(), 0);
+}
+
+// Each new box pressed with the next of the answers, its owner and text
+// kept; the boxes of one run tell apart by their texts.
+struct BoxAnswers {
+  std::vector<int> answers;
+  std::vector<HWND> owners;
+  std::vector<std::string> texts;
+};
+BoxAnswers s_boxAnswers;
+
+void CALLBACK AnswerEachNewBox(HWND, UINT, UINT_PTR, DWORD) {
+  BoxAnswers& a = s_boxAnswers;
+  if (ZxProbe::OpenBoxCount() == 0 || a.texts.size() >= a.answers.size()) return;
+  const std::string text = ZxProbe::OpenBoxText();
+  if (!a.texts.empty() && a.texts.back() == text) return;  // pressed, not yet gone
+  a.owners.push_back(ZxProbe::OpenDialogOwner());
+  a.texts.push_back(text);
+  ZxProbe::PressBoxButton(a.answers[a.texts.size() - 1]);
+}
+
+// Starts nothing, and counts what it was asked to start.
+class UpdateScriptCounter : public ZkProcessCalls {
+ public:
+  UpdateScriptCounter() { m_Previous = ZkInstallProcessCalls(this); }
+  ~UpdateScriptCounter() override { ZkInstallProcessCalls(m_Previous); }
+  bool StartDetached(const std::vector<std::string>& /*argv*/, const std::string& /*folder*/) override {
+    ++started;
+    return true;
+  }
+  int started = 0;
+
+ private:
+  ZkProcessCalls* m_Previous = nullptr;
+};
+
+// "Install this update" Yes with unsaved editor text: the quit's question
+// comes before anything starts, and is a box over Program Update as the
+// first was (GTK's transient for it), although the window has the keyboard
+// back from the first only a while later. Cancel there starts nothing, and
+// the program runs on with its text.
+TEST_F(ProgramOnScreenTest, TheUpdatesQuitQuestionIsABoxOverProgramUpdateAndCancelStartsNothing) {
+  hooks.classRegistration.Add(&VaultrixInstall);
+  hooks.startup.Add(&ZcVaultrix::RegisterPrefs);
+  hooks.lateStartup.Add(&VaultrixStartStopHook);
+  hooks.classRegistration.Add(&ZcProgramUpdate::RegisterClass);
+  hooks.startup.Add(&ZcProgramUpdate::Install);
+  CMainApp app(hooks);
+  HWND frame = Start(app);
+  ASSERT_NE(frame, nullptr);
+  // The program as "Tool.exe" in a folder of the home, a newer copy in the
+  // update folder.
+  const std::string program = home.Path() + "/Tool.exe";
+  const std::string updates = home.Path() + "/up";
+  ZcWriteTestFile(program, "old program");
+  ASSERT_EQ(mkdir(updates.c_str(), 0700), 0);
+  ZcWriteTestFile(updates + "/Tool.exe", "new program");
+  const timespec older[2] = {{1709629622, 0}, {1709629622, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, program.c_str(), older, 0), 0);
+  app.App().programFolder = ZcString(home.Path());
+  app.App().programFileName = ZcString("Tool.exe");
+  SetStringPref(ZcString(updates), ZcString("UpdateFolder"), ZcString(), kUpdateFolderCode);
+  UpdateScriptCounter scripts;
+  ZcEventQue::Get()->Send(ZcFourCC("UTte"), nullptr, ZcMake<ZcStringEventData>(ZcString("notes not saved")), false);
+
+  ZcWin* root = dynamic_cast<ZcWin*>(app.App().mainWindow.Get());
+  ASSERT_NE(root, nullptr);
+  ZcWin* button = FindWindowByEvent(*root, kUpdateRunCode);
+  ASSERT_TRUE(button && button->NativeWindow());
+  const HWND update = GetAncestor(button->NativeWindow(), GA_ROOT);
+  ASSERT_TRUE(ZxProbe::ChooseMenuItem(frame, 32150));  // Help, "Update program..."
+  ASSERT_TRUE(PumpUntil([&] { return ZxProbe::IsShown(update) && ZxProbe::DrawCount(update) > 0; }));
+  RECT at{};
+  GetWindowRect(button->NativeWindow(), &at);
+  MapWindowPoints(nullptr, update, reinterpret_cast<POINT*>(&at), 2);
+  s_boxAnswers = BoxAnswers{{IDYES, IDCANCEL}, {}, {}};
+  UINT_PTR timer = SetTimer(nullptr, 0, 50, &AnswerEachNewBox);
+  ASSERT_TRUE(ZxProbe::ClickAtCentre(update, at));
+  EXPECT_TRUE(PumpUntil([] { return s_boxAnswers.texts.size() == 2 && ZxProbe::OpenBoxCount() == 0; }, 10000));
+  KillTimer(nullptr, timer);
+  ASSERT_EQ(s_boxAnswers.texts.size(), 2u);
+  EXPECT_EQ(s_boxAnswers.texts[0].rfind("Install this update", 0), 0u) << s_boxAnswers.texts[0];
+  EXPECT_EQ(s_boxAnswers.texts[1].rfind("The text has changed.", 0), 0u) << s_boxAnswers.texts[1];
+  EXPECT_EQ(s_boxAnswers.owners, (std::vector<HWND>{update, update})) << "the frame " << frame;
+  EXPECT_EQ(scripts.started, 0);
+  EXPECT_TRUE(IsWindow(frame));
+  EXPECT_TRUE(ZxProbe::IsShown(update));
+
+  // The text is still unsaved: the close asks again, answered No.
+  s_boxAnswers = BoxAnswers{{IDNO}, {}, {}};
+  timer = SetTimer(nullptr, 0, 50, &AnswerEachNewBox);
+  ASSERT_TRUE(ZxProbe::CloseFromDisplay(frame));
+  EXPECT_EQ(app.Run(), 0);
+  KillTimer(nullptr, timer);
+  EXPECT_EQ(s_boxAnswers.texts.size(), 1u);
 }
 
 // Files dragged from a file manager, here a GTK drag source with a local

@@ -1,0 +1,26 @@
+#include "platform/kernel/ProcessIdentity.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+// The fields after the command's name, which stands in parentheses and may
+// hold blanks and parentheses of its own: the start time is the 20th.
+constexpr int kStartTimeAfterName = 20;
+
+}  // namespace
+
+std::string ZkOwnStartTime() {
+  std::ifstream file("/proc/self/stat");
+  std::string stat;
+  std::getline(file, stat);
+  const size_t nameEnd = stat.rfind(')');
+  if (nameEnd == std::string::npos) return std::string();
+  std::istringstream fields(stat.substr(nameEnd + 1));
+  std::string field;
+  for (int i = 0; i < kStartTimeAfterName; ++i) {
+    if (!(fields >> field)) return std::string();
+  }
+  return field.find_first_not_of("0123456789") == std::string::npos ? field : std::string();
+}
