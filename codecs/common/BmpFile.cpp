@@ -249,13 +249,13 @@ ZcPtr<ZcImage> ReadBmpImage(ZcStream& stream, bool tiled, bool* complete) {
 
   if (positioning) SeekWithinStream(stream, header.dataOffset);
   const int64_t available = StreamBytesLeft(stream);
-  const int64_t blockSize = std::max<int64_t>(0, std::min(header.imageSize < 0 ? available : header.imageSize, available));
-  // The pixel data is whole when the file holds the size its header gives;
-  // run-length data without a size given ends where its codes end.
-  const bool runLength = header.compression == 1 || header.compression == 2;
-  if (complete != nullptr) {
-    *complete = header.imageSize >= 0 && (available >= header.imageSize || (runLength && !header.imageSizeGiven));
-  }
+  // Run-length data without a size given runs to the end of the stream: its
+  // codes, not the rows' uncompressed size, say where it ends.
+  const int64_t blockLimit = runLengthCoded && !header.imageSizeGiven ? available : header.imageSize;
+  const int64_t blockSize = std::max<int64_t>(0, std::min(blockLimit < 0 ? available : blockLimit, available));
+  // Uncompressed data is whole when the file holds the size its header
+  // gives.
+  if (complete != nullptr) *complete = header.imageSize >= 0 && available >= header.imageSize;
   // Plain rows go from the stream into the image one by one; the other
   // kinds need the whole block at hand.
   if (DecodesRowsFromStream(layout)) {
@@ -269,7 +269,11 @@ ZcPtr<ZcImage> ReadBmpImage(ZcStream& stream, bool tiled, bool* complete) {
     if (!block) return nullptr;
     ReadBlockZeroFilled(stream, block.get(), static_cast<uint32_t>(blockSize));
   }
-  DecodeBmpPixels(block.get(), static_cast<size_t>(blockSize), layout, palette, *image);
+  // Run-length data is whole when its codes came to their end.
+  bool codesEnded = false;
+  DecodeBmpPixels(block.get(), static_cast<size_t>(blockSize), layout, palette, *image, BmpWritePath::kAllowRows,
+                  &codesEnded);
+  if (complete != nullptr && runLengthCoded) *complete = codesEnded;
   return image;
 }
 

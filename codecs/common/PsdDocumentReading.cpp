@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 
 #include "codecs/common/PsdImageData.h"
@@ -40,6 +41,21 @@ void ReadHeaderFields(ZcStream& stream, ZcPsdHeader& header) {
   header.columns = stream.ReadUInt32();
   header.depth = stream.ReadUInt16();
   header.colourMode = stream.ReadUInt16();
+}
+
+// Only version 1 is read: the Large Document Format (version 2) widens the
+// section lengths and row counts, and no other version is defined. Answers
+// false, after the alert, for any other.
+bool VersionRead(ZcStream& stream, const ZcPsdHeader& header) {
+  if (header.version == 1) return true;
+  if (header.version == 2) {
+    ShowMessage(ZcString("Large Document Format (PSB) is not supported"), stream.PathRef(), kMessageAlert, 0);
+    return false;
+  }
+  char text[64];
+  std::snprintf(text, sizeof text, "Photoshop file of version %u is not supported", unsigned{header.version});
+  ShowMessage(ZcString(text), stream.PathRef(), kMessageAlert, 0);
+  return false;
 }
 
 // Colour mode 2 keeps its table: 256 reds, then 256 greens, then 256
@@ -195,7 +211,7 @@ void ReadLayerSection(ZcStream& stream, ZcPsdHeader& header, bool tiled) {
 ZcPtr<ZcImage> ReadPsdDocument(ZcStream& stream, bool tiled, ZcPsdHeader& header, bool* complete) {
   stream.SetLittleEndian(false);
   ReadHeaderFields(stream, header);
-  if (!ReadColourModeData(stream, header)) return nullptr;
+  if (!VersionRead(stream, header) || !ReadColourModeData(stream, header)) return nullptr;
   header.imageResourcesLength = stream.ReadUInt32();
   PassOver(stream, header.imageResourcesLength);
   ReadLayerSection(stream, header, tiled);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <random>
@@ -133,6 +134,55 @@ TEST(BmpReaderTest, RunLengthCodesFillRowsFromTheBottom) {
     BmpReadOutcome out = ReadBmp(MakeBmp(spec));
     ASSERT_NE(out.image, nullptr);
     EXPECT_EQ(out.image->GetTypeName(), ZcString("ZcImageIndexedColor"));
+    EXPECT_EQ(Indices(*out.image), c.rowsTopFirst);
+  }
+}
+
+// Run-length data is whole only when its codes come to their end (the
+// end-of-bitmap code, or the end of the last row); without an image size in
+// the header the codes run to the end of the file, however many bytes they
+// take beside the uncompressed rows.
+TEST(BmpReaderTest, RunLengthDataIsWholeOnlyWhenItsCodesComeToTheirEnd) {
+  struct Case {
+    const char* name;
+    uint16_t bitCount;
+    bool sizeGiven;
+    std::string codes;
+    bool whole;
+    std::vector<std::vector<int>> rowsTopFirst;  // 3 x 2
+  };
+  // One run a pixel and an end of line a row: 16 bytes of codes for rows of
+  // 4 bytes uncompressed.
+  const std::string onePixelRuns = ByteText({0x01, 1, 0x01, 2, 0x01, 3, 0x00, 0x00,  //
+                                             0x01, 4, 0x01, 5, 0x01, 6, 0x00, 0x00, 0x00, 0x01});
+  const std::vector<Case> cases = {
+      {"no codes at all, no size", 8, false, "", false, {{0, 0, 0}, {0, 0, 0}}},
+      {"no codes at all, a size", 8, true, "", false, {{0, 0, 0}, {0, 0, 0}}},
+      {"codes that stop in the first row, no size", 8, false, ByteText({0x02, 5}), false, {{0, 0, 0}, {5, 5, 0}}},
+      {"codes that stop in the first row, their size", 8, true, ByteText({0x02, 5}), false, {{0, 0, 0}, {5, 5, 0}}},
+      {"4-bit codes that stop in the first row, no size", 4, false, ByteText({0x02, 0x57}), false,
+       {{0, 0, 0}, {5, 7, 0}}},
+      {"an end of bitmap before the last row", 8, false, ByteText({0x02, 5, 0x00, 0x01}), true, {{0, 0, 0}, {5, 5, 0}}},
+      {"the last row filled without an end code", 8, false, ByteText({0x03, 5, 0x00, 0x00, 0x03, 6}), true,
+       {{6, 6, 6}, {5, 5, 5}}},
+      {"the last row ended by an end of line", 8, false, ByteText({0x00, 0x00, 0x01, 6, 0x00, 0x00}), true,
+       {{6, 0, 0}, {0, 0, 0}}},
+      {"codes longer than the uncompressed rows, no size", 8, false, onePixelRuns, true, {{4, 5, 6}, {1, 2, 3}}},
+  };
+  CodecChoiceScope codecs;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    BmpSpec spec;
+    spec.width = 3;
+    spec.height = 2;
+    spec.bitCount = c.bitCount;
+    spec.compression = c.bitCount == 8 ? 1 : 2;
+    spec.imageSize = c.sizeGiven ? static_cast<uint32_t>(std::max<size_t>(c.codes.size(), 2)) : 0;
+    spec.palette = EightColours();
+    spec.pixels = c.codes;
+    BmpReadOutcome out = ReadBmp(MakeBmp(spec));
+    ASSERT_NE(out.image, nullptr);
+    EXPECT_EQ(out.read.answer, c.whole);
     EXPECT_EQ(Indices(*out.image), c.rowsTopFirst);
   }
 }
