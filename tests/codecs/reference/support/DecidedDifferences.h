@@ -1,0 +1,51 @@
+#pragma once
+// The one table of differences between our readers and the reference
+// readers that this project has decided on, each with its reason. The
+// differential check (ReferenceCheck.h) lets a difference pass only where a
+// row names its format, its reference and its case exactly: nothing else can
+// hide one.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+enum class DifferenceKind {
+  // Every sample within `amount` steps of 8 bits (rounding in a colour
+  // conversion, a code table).
+  kSampleTolerance,
+  // Only the top `amount` bits of each colour sample compare: channels of 5
+  // or 6 bits widened by repeating their high bits in one reader, by zeros
+  // in the other; HAM's low bits.
+  kSignificantBits,
+  // The pixels no frame covers are the reader's own (the reference marks
+  // them unspecified): a GIF shown as its last frame composited.
+  kUncoveredScreen,
+  // Alpha is not compared (a reference that drops or makes up the mask).
+  kAlphaIgnored,
+  // The reference calls the file corrupt or cut where ours reads it whole,
+  // and ours is right to.
+  kOursWholeWhereReferenceDamaged,
+  // The reference reads the case wrong; the pixels are not compared (the
+  // reason says how it errs).
+  kReferenceMisreads,
+};
+
+const char* DifferenceKindName(DifferenceKind kind);
+
+struct DecidedDifference {
+  std::string format;     // the corpus format name: "bmp", "dpx", ...
+  std::string reference;  // "libtiff", "giflib", "stb", "magick"
+  // The cases it covers, each by its full name (a corpus file name, a field
+  // walk's case name); never a pattern.
+  std::vector<std::string> cases;
+  DifferenceKind kind;
+  int32_t amount;  // per kind: steps of tolerance, bits compared; else 0
+  std::string reason;
+};
+
+// The table.
+extern const std::vector<DecidedDifference> kDecidedDifferences;
+
+// The rows that name this case.
+std::vector<const DecidedDifference*> DecidedDifferencesFor(const std::string& format, const std::string& reference,
+                                                            const std::string& caseName);

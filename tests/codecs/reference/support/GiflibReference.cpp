@@ -1,0 +1,131 @@
+// ReadWithGiflib: giflib's DGifSlurp over a file in memory, the frames
+// composited as our reader shows a GIF.
+
+#include <gif_lib.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "tests/codecs/reference/support/ReferenceCheck.h"
+
+namespace {
+
+struct GifMemory {
+  const std::string* bytes;
+  size_t position = 0;
+};
+
+int GifMemoryRead(GifFileType* gif, GifByteType* buffer, int size) {
+  auto* memory = static_cast<GifMemory*>(gif->UserData);
+  const size_t left = memory->bytes->size() - memory->position;
+  const size_t count = std::min(static_cast<size_t>(std::max(size, 0)), left);
+  std::memcpy(buffer, memory->bytes->data() + memory->position, count);
+  memory->position += count;
+  return static_cast<int>(count);
+}
+
+// giflib's errors that say the data is cut or wrong, as against a file
+// that is no GIF or memory it could not have.
+bool GifErrorIsDamage(int error) {
+  return error != D_GIF_ERR_NOT_GIF_FILE && error != D_GIF_ERR_NOT_ENOUGH_MEM && error != D_GIF_ERR_OPEN_FAILED &&
+         error != D_GIF_SUCCEEDED;
+}
+
+std::string GifErrorText(int error) {
+  const char* text = GifErrorString(error);
+  return std::string("giflib: ") + (text != nullptr ? text : "error " + std::to_string(error));
+}
+
+// Paints the frames onto the screen: each frame's opaque pixels over what
+// is there; a frame whose control asks to dispose of it to the background
+// or to the previous picture leaves its rectangle cleared for the next
+// (our reader keeps no earlier picture, so restoring is clearing). Cleared
+// and never painted pixels are transparent and unspecified.
+void Composite(const GifFileType* gif, DecodedPicture& decoded) {
+  const int32_t width = decoded.width;
+  const int32_t height = decoded.height;
+  decoded.rgba.assign(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, 0);
+  decoded.unspecified.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 1);
+  const auto forRect = [&](const GifImageDesc& desc, auto visit) {
+    for (int32_t y = std::max(desc.Top, 0); y < std::min(desc.Top + desc.Height, height); ++y) {
+      for (int32_t x = std::max(desc.Left, 0); x < std::min(desc.Left + desc.Width, width); ++x) visit(x, y);
+    }
+  };
+  int previousDisposal = DISPOSAL_UNSPECIFIED;
+  for (int i = 0; i < gif->ImageCount; ++i) {
+    const SavedImage& image = gif->SavedImages[i];
+    if (i > 0 && previousDisposal >= DISPOSE_BACKGROUND) {
+      forRect(gif->SavedImages[i - 1].ImageDesc, [&](int32_t x, int32_t y) {
+        const size_t p = static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x);
+        std::fill_n(decoded.rgba.begin() + static_cast<std::ptrdiff_t>(4 * p), 4, uint16_t{0});
+        decoded.unspecified[p] = 1;
+      });
+    }
+    GraphicsControlBlock control;
+    control.TransparentColor = NO_TRANSPARENT_COLOR;
+    control.DisposalMode = DISPOSAL_UNSPECIFIED;
+    DGifSavedExtensionToGCB(const_cast<GifFileType*>(gif), i, &control);
+    previousDisposal = control.DisposalMode;
+    const ColorMapObject* map = image.ImageDesc.ColorMap != nullptr ? image.ImageDesc.ColorMap : gif->SColorMap;
+    if (image.RasterBits == nullptr) continue;
+    const GifImageDesc& desc = image.ImageDesc;
+    forRect(desc, [&](int32_t x, int32_t y) {
+      const int index = image.RasterBits[static_cast<size_t>(y - desc.Top) * static_cast<size_t>(desc.Width) +
+                                         static_cast<size_t>(x - desc.Left)];
+      if (index == control.TransparentColor) return;
+      const size_t p = static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x);
+      // Indices beyond the colour table (or without one) show black.
+      GifColorType colour{0, 0, 0};
+      if (map != nullptr && index < map->ColorCount) colour = map->Colors[index];
+      decoded.rgba[4 * p] = static_cast<uint16_t>(colour.Red * 257);
+      decoded.rgba[4 * p + 1] = static_cast<uint16_t>(colour.Green * 257);
+      decoded.rgba[4 * p + 2] = static_cast<uint16_t>(colour.Blue * 257);
+      decoded.rgba[4 * p + 3] = 65535;
+      decoded.unspecified[p] = 0;
+    });
+  }
+  // A screen every frame covers leaves nothing to the reader.
+  if (std::none_of(decoded.unspecified.begin(), decoded.unspecified.end(), [](uint8_t u) { return u != 0; })) {
+    decoded.unspecified.clear();
+  }
+}
+
+}  // namespace
+
+DecodedPicture ReadWithGiflib(const std::string& bytes) {
+  DecodedPicture decoded;
+  GifMemory memory{&bytes};
+  int error = D_GIF_SUCCEEDED;
+  GifFileType* gif = DGifOpen(&memory, GifMemoryRead, &error);
+  if (gif == nullptr) {
+    decoded.reason = GifErrorText(error);
+    decoded.damaged = GifErrorIsDamage(error);
+    return decoded;
+  }
+  const bool slurped = DGifSlurp(gif) == GIF_OK;
+  if (!slurped) {
+    decoded.reason = GifErrorText(gif->Error);
+    decoded.damaged = GifErrorIsDamage(gif->Error);
+  }
+  // Screens past this are not the tests' small ones: left unread.
+  constexpr int64_t kMostPixels = int64_t{1} << 26;
+  const int64_t pixels = int64_t{gif->SWidth} * gif->SHeight;
+  if (gif->ImageCount > 0 && pixels > 0 && pixels <= kMostPixels) {
+    decoded.outcome = slurped ? ReadOutcome::kWhole : ReadOutcome::kPartial;
+    decoded.width = gif->SWidth;
+    decoded.height = gif->SHeight;
+    Composite(gif, decoded);
+  } else if (slurped) {
+    decoded.reason = gif->ImageCount == 0 ? "giflib: no image in the file" : "giflib: screen too large to compare";
+  }
+  int closeError = 0;
+  DGifCloseFile(gif, &closeError);
+  return decoded;
+}
+
+namespace {
+DecodedPicture GiflibReader(const std::string& bytes, const std::string&) { return ReadWithGiflib(bytes); }
+}  // namespace
+
+const ReferenceReader kGiflib{"giflib", GiflibReader, {"gif"}};

@@ -1,0 +1,156 @@
+// ReadWithLibtiff: libtiff's RGBA interface over a file in memory.
+
+#include <tiffio.h>
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "tests/codecs/reference/support/ReferenceCheck.h"
+
+namespace {
+
+struct MemoryFile {
+  const std::string* bytes;
+  toff_t position = 0;
+};
+
+tsize_t MemoryRead(thandle_t handle, tdata_t buffer, tsize_t size) {
+  auto* file = static_cast<MemoryFile*>(handle);
+  const toff_t left = file->position < file->bytes->size() ? file->bytes->size() - file->position : 0;
+  const auto count = static_cast<toff_t>(std::min<toff_t>(static_cast<toff_t>(size), left));
+  std::memcpy(buffer, file->bytes->data() + file->position, count);
+  file->position += count;
+  return static_cast<tsize_t>(count);
+}
+
+tsize_t MemoryWrite(thandle_t, tdata_t, tsize_t) { return -1; }
+
+toff_t MemorySeek(thandle_t handle, toff_t offset, int whence) {
+  auto* file = static_cast<MemoryFile*>(handle);
+  if (whence == SEEK_CUR) offset += file->position;
+  if (whence == SEEK_END) offset += file->bytes->size();
+  file->position = offset;
+  return offset;
+}
+
+int MemoryClose(thandle_t) { return 0; }
+toff_t MemorySize(thandle_t handle) { return static_cast<MemoryFile*>(handle)->bytes->size(); }
+int MemoryMap(thandle_t, tdata_t*, toff_t*) { return 0; }
+void MemoryUnmap(thandle_t, tdata_t, toff_t) {}
+
+// What libtiff said while reading one file.
+struct Said {
+  std::string text;
+  bool damaged = false;  // an error or warning that speaks of damage
+};
+
+// libtiff's words for a form it does not read, as against data it finds
+// wrong.
+bool SpeaksOfAForm(const std::string& message) {
+  for (const char* words : {"Sorry", "not supported", "not implemented", "Cannot handle", "can not handle",
+                            "unsupported", "Unsupported", "Can not handle"}) {
+    if (message.find(words) != std::string::npos) return true;
+  }
+  return false;
+}
+
+// libtiff's warnings that say the data is cut or wrong (its errors all do,
+// but for the forms above).
+bool WarnsOfDamage(const std::string& message) {
+  for (const char* words : {"Premature", "premature", "corrupt", "Corrupt", "truncat", "Truncat", "Read error",
+                            "Not enough data", "Bad code", "Incorrect count", "Line length mismatch",
+                            "Invalid", "Bogus"}) {
+    if (message.find(words) != std::string::npos) return true;
+  }
+  return false;
+}
+
+int CaptureError(TIFF*, void* user, const char* module, const char* format, va_list args) {
+  auto* said = static_cast<Said*>(user);
+  char text[1024];
+  std::vsnprintf(text, sizeof text, format, args);
+  const std::string message = std::string(module != nullptr ? module : "") + ": " + text;
+  said->text += (said->text.empty() ? "" : "\n") + ("error " + message);
+  if (!SpeaksOfAForm(message)) said->damaged = true;
+  return 1;
+}
+
+int CaptureWarning(TIFF*, void* user, const char* module, const char* format, va_list args) {
+  auto* said = static_cast<Said*>(user);
+  char text[1024];
+  std::vsnprintf(text, sizeof text, format, args);
+  const std::string message = std::string(module != nullptr ? module : "") + ": " + text;
+  said->text += (said->text.empty() ? "" : "\n") + ("warning " + message);
+  if (WarnsOfDamage(message)) said->damaged = true;
+  return 1;
+}
+
+// libtiff prints what reaches its global handlers; the captured handlers
+// above take every message of an open made with them, and these take the
+// rest silently.
+void Silence(const char*, const char*, va_list) {}
+
+}  // namespace
+
+DecodedPicture ReadWithLibtiff(const std::string& bytes) {
+  static const bool silenced = [] {
+    TIFFSetErrorHandler(Silence);
+    TIFFSetWarningHandler(Silence);
+    return true;
+  }();
+  (void)silenced;
+  DecodedPicture decoded;
+  Said said;
+  MemoryFile file{&bytes};
+  TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
+  TIFFOpenOptionsSetErrorHandlerExtR(options, CaptureError, &said);
+  TIFFOpenOptionsSetWarningHandlerExtR(options, CaptureWarning, &said);
+  TIFF* tiff = TIFFClientOpenExt("memory", "rm", &file, MemoryRead, MemoryWrite, MemorySeek, MemoryClose, MemorySize,
+                                 MemoryMap, MemoryUnmap, options);
+  TIFFOpenOptionsFree(options);
+  if (tiff == nullptr) {
+    decoded.reason = said.text;
+    decoded.damaged = said.damaged;
+    return decoded;
+  }
+  uint32_t width = 0;
+  uint32_t height = 0;
+  TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width);
+  TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height);
+  char why[1024] = "";
+  // Pictures past this are not the tests' small ones: left unread.
+  constexpr uint64_t kMostPixels = uint64_t{1} << 26;
+  if (width == 0 || height == 0 || uint64_t{width} * height > kMostPixels || !TIFFRGBAImageOK(tiff, why)) {
+    decoded.reason = said.text + (said.text.empty() ? "" : "\n") + why;
+    decoded.damaged = said.damaged;
+    TIFFClose(tiff);
+    return decoded;
+  }
+  std::vector<uint32_t> raster(static_cast<size_t>(width) * height);
+  const int read = TIFFReadRGBAImageOriented(tiff, width, height, raster.data(), ORIENTATION_TOPLEFT, 1);
+  TIFFClose(tiff);
+  decoded.reason = said.text;
+  decoded.damaged = said.damaged;
+  if (read == 0 && said.text.empty()) return decoded;  // nothing read, nothing said: refused
+  decoded.outcome = read != 0 && !said.damaged ? ReadOutcome::kWhole : ReadOutcome::kPartial;
+  decoded.width = static_cast<int32_t>(width);
+  decoded.height = static_cast<int32_t>(height);
+  decoded.rgba.resize(raster.size() * 4);
+  for (size_t p = 0; p < raster.size(); ++p) {
+    const uint32_t v = raster[p];
+    decoded.rgba[4 * p] = static_cast<uint16_t>(TIFFGetR(v) * 257);
+    decoded.rgba[4 * p + 1] = static_cast<uint16_t>(TIFFGetG(v) * 257);
+    decoded.rgba[4 * p + 2] = static_cast<uint16_t>(TIFFGetB(v) * 257);
+    decoded.rgba[4 * p + 3] = static_cast<uint16_t>(TIFFGetA(v) * 257);
+  }
+  return decoded;
+}
+
+namespace {
+DecodedPicture LibtiffReader(const std::string& bytes, const std::string&) { return ReadWithLibtiff(bytes); }
+}  // namespace
+
+const ReferenceReader kLibtiff{"libtiff", LibtiffReader, {"tiff"}};

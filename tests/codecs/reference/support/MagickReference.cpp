@@ -1,0 +1,142 @@
+// ReadWithMagick: MagickCore's BlobToImage over a file in memory.
+
+#include <magick/MagickCore.h>
+
+#include <cstring>
+#include <string>
+
+#include "tests/codecs/reference/support/ReferenceCheck.h"
+
+namespace {
+
+void StartMagick() {
+  static const bool started = [] {
+    MagickCoreGenesis(nullptr, MagickFalse);
+    // One thread, as our readers run; and no warning or error printed.
+    SetMagickResourceLimit(ThreadResource, 1);
+    SetWarningHandler(nullptr);
+    SetErrorHandler(nullptr);
+    SetFatalErrorHandler(nullptr);
+    return true;
+  }();
+  (void)started;
+}
+
+// MagickCore's exceptions that say the file is corrupt or cut, as against a
+// form or a delegate it does not have.
+bool MagickCallsItDamaged(const ExceptionInfo* exception) {
+  if (exception->severity == CorruptImageWarning || exception->severity == CorruptImageError) return true;
+  const std::string reason = exception->reason != nullptr ? exception->reason : "";
+  for (const char* words : {"UnexpectedEndOfFile", "InsufficientImageData", "ImproperImageHeader",
+                            "NegativeOrZeroImageSize", "CorruptImage", "unexpected end", "Premature",
+                            "premature", "truncat", "Truncat", "Corrupt"}) {
+    if (reason.find(words) != std::string::npos) return true;
+  }
+  return false;
+}
+
+std::string MagickReason(const ExceptionInfo* exception) {
+  if (exception->severity == UndefinedException) return std::string();
+  std::string text = "MagickCore " + std::to_string(static_cast<int>(exception->severity)) + ": ";
+  if (exception->reason != nullptr) text += exception->reason;
+  if (exception->description != nullptr) text += std::string(" (") + exception->description + ")";
+  return text;
+}
+
+const Image* PickFrame(const Image* list, MagickFrame frame) {
+  const Image* picked = list;
+  for (const Image* image = list; image != nullptr; image = image->next) {
+    if (frame == MagickFrame::kLast || frame == MagickFrame::kLastComposited) picked = image;
+    if (frame == MagickFrame::kLargest && image->columns * image->rows > picked->columns * picked->rows) {
+      picked = image;
+    }
+  }
+  return picked;
+}
+
+// Pictures past this are not the tests' small ones: left unread.
+constexpr size_t kMagickMostPixels = size_t{1} << 26;
+
+}  // namespace
+
+DecodedPicture ReadWithMagick(const std::string& bytes, const std::string& magick, MagickFrame frame) {
+  StartMagick();
+  DecodedPicture decoded;
+  ExceptionInfo* exception = AcquireExceptionInfo();
+  ImageInfo* info = AcquireImageInfo();
+  if (!magick.empty()) std::strncpy(info->magick, magick.c_str(), sizeof info->magick - 1);
+  // The coder named, not one guessed from the bytes.
+  if (!magick.empty()) info->affirm = MagickTrue;
+  Image* list = BlobToImage(info, bytes.data(), bytes.size(), exception);
+  decoded.reason = MagickReason(exception);
+  decoded.damaged = exception->severity != UndefinedException && MagickCallsItDamaged(exception);
+  if (list != nullptr) {
+    // A GIF's frames composited, as ours shows the last of them.
+    if (frame == MagickFrame::kLastComposited) {
+      Image* composited = CoalesceImages(list, exception);
+      if (composited != nullptr) {
+        DestroyImageList(list);
+        list = composited;
+      }
+    }
+    const Image* picked = PickFrame(list, frame);
+    const size_t pixels = picked->columns * picked->rows;
+    if (pixels > 0 && pixels <= kMagickMostPixels) {
+      Image* image = CloneImage(picked, 0, 0, MagickTrue, exception);
+      if (image != nullptr) {
+        // Inks and other models shown as sRGB, as every reader shows them.
+        if (image->colorspace != sRGBColorspace && image->colorspace != GRAYColorspace &&
+            image->colorspace != RGBColorspace) {
+          TransformImageColorspace(image, sRGBColorspace);
+        }
+        decoded.width = static_cast<int32_t>(image->columns);
+        decoded.height = static_cast<int32_t>(image->rows);
+        decoded.rgba.resize(pixels * 4);
+        ExceptionInfo* exportException = AcquireExceptionInfo();
+        const bool exported = ExportImagePixels(image, 0, 0, image->columns, image->rows, "RGBA", ShortPixel,
+                                                decoded.rgba.data(), exportException) != MagickFalse;
+        DestroyExceptionInfo(exportException);
+        DestroyImage(image);
+        if (exported) decoded.outcome = decoded.damaged ? ReadOutcome::kPartial : ReadOutcome::kWhole;
+      }
+    }
+    DestroyImageList(list);
+  }
+  if (decoded.outcome == ReadOutcome::kRefused) {
+    decoded.width = 0;
+    decoded.height = 0;
+    decoded.rgba.clear();
+  }
+  DestroyImageInfo(info);
+  DestroyExceptionInfo(exception);
+  return decoded;
+}
+
+namespace {
+
+// The MagickCore coder of each corpus format; the frame of files of several
+// pictures that ours shows.
+DecodedPicture MagickReader(const std::string& bytes, const std::string& format) {
+  static const struct {
+    const char* format;
+    const char* coder;
+  } kCoders[] = {{"pcx", "PCX"}, {"sgi", "SGI"},   {"dpx", "DPX"}, {"cin", "CIN"},   {"rle", "RLE"},
+                 {"ico", "ICO"}, {"png", "PNG"},   {"jpeg", "JPEG"}, {"pcd", "PCD"}, {"pict", "PICT"},
+                 {"tiff", "TIFF"}, {"gif", "GIF"}, {"bmp", "BMP"}, {"tga", "TGA"},  {"psd", "PSD"},
+                 {"ppm", "PNM"}, {"pnm", "PNM"}};
+  std::string coder;
+  for (const auto& row : kCoders) {
+    if (format == row.format) coder = row.coder;
+  }
+  MagickFrame frame = MagickFrame::kFirst;
+  if (format == "gif") frame = MagickFrame::kLastComposited;
+  if (format == "ico") frame = MagickFrame::kLargest;
+  return ReadWithMagick(bytes, coder, frame);
+}
+
+}  // namespace
+
+const ReferenceReader kMagick{"magick",
+                              MagickReader,
+                              {"pcx", "sgi", "dpx", "cin", "rle", "ico", "png", "jpeg", "pcd", "pict", "tiff", "gif",
+                               "bmp", "tga", "psd", "ppm"}};

@@ -1,0 +1,97 @@
+// ReadWithOurs: our codec choice on one file, its result in the common form.
+
+#include <string>
+
+#include "foundation/ZcShellServices.h"
+#include "image/core/ZcImage.h"
+#include "tests/codecs/common/support/CodecCorpus.h"
+#include "tests/codecs/common/support/PamConversion.h"
+#include "tests/codecs/reference/support/ReferenceCheck.h"
+
+namespace {
+
+// Keeps what the codec shows and logs during one read, one line each, and
+// puts the services before it back when it ends; nothing reaches standard
+// error.
+class ReasonCapture : public ZcDefaultShellServices {
+ public:
+  ReasonCapture() : m_Previous(InstallShellServices(this)) {}
+  ~ReasonCapture() override { InstallShellServices(m_Previous); }
+  ReasonCapture(const ReasonCapture&) = delete;
+  ReasonCapture& operator=(const ReasonCapture&) = delete;
+
+  bool ShowMessage(const ZcString& title, const ZcString& text, int32_t, int32_t) override {
+    Add(title.Std() + (text.IsEmpty() ? "" : ": " + text.Std()));
+    return false;
+  }
+  bool LogMessage(const ZcString& text, bool, bool) override {
+    Add(text.Std());
+    return false;
+  }
+  const std::string& Text() const { return m_Text; }
+
+ private:
+  void Add(const std::string& line) {
+    if (line.empty()) return;
+    if (!m_Text.empty()) m_Text += '\n';
+    m_Text += line;
+  }
+
+  ZcShellServices* m_Previous;
+  std::string m_Text;
+};
+
+// The PAM picture in the common form: RGBA of 16 bits; CMYK as the
+// complement of each ink under the complement of black, as the references
+// show inks without a colour profile.
+void ToCommonForm(const PamImage& picture, DecodedPicture& decoded) {
+  decoded.width = picture.width;
+  decoded.height = picture.height;
+  const size_t pixels = static_cast<size_t>(picture.width) * static_cast<size_t>(picture.height);
+  decoded.rgba.resize(pixels * 4);
+  const bool grey = picture.tupleType.rfind("GRAYSCALE", 0) == 0;
+  const bool cmyk = picture.tupleType.rfind("CMYK", 0) == 0;
+  const bool alpha = picture.tupleType.find("ALPHA") != std::string::npos;
+  const uint32_t widen = picture.bits == 16 ? 1 : 257;
+  const size_t depth = static_cast<size_t>(picture.depth);
+  const uint16_t* s = picture.samples.data();
+  uint16_t* out = decoded.rgba.data();
+  for (size_t p = 0; p < pixels; ++p, s += depth, out += 4) {
+    uint32_t value[4];
+    for (size_t k = 0; k < depth && k < 4; ++k) value[k] = s[k] * widen;
+    if (cmyk) {
+      const uint32_t white = 65535 - s[3] * widen;
+      for (int k = 0; k < 3; ++k) out[k] = static_cast<uint16_t>((65535 - value[k]) * white / 65535);
+      out[3] = static_cast<uint16_t>(alpha ? s[4] * widen : 65535);
+    } else if (grey) {
+      out[0] = out[1] = out[2] = static_cast<uint16_t>(value[0]);
+      out[3] = static_cast<uint16_t>(alpha ? value[1] : 65535);
+    } else {
+      for (int k = 0; k < 3; ++k) out[k] = static_cast<uint16_t>(value[k]);
+      out[3] = static_cast<uint16_t>(alpha ? value[3] : 65535);
+    }
+  }
+}
+
+}  // namespace
+
+DecodedPicture ReadWithOurs(const std::string& bytes, const std::string& name) {
+  DecodedPicture decoded;
+  ReasonCapture capture;
+  const CodecReadResult result = ReadThroughCodecChoice(bytes, name);
+  ZcImage* image = result.Image();
+  decoded.outcome = image == nullptr ? ReadOutcome::kRefused
+                                     : (result.answer ? ReadOutcome::kWhole : ReadOutcome::kPartial);
+  decoded.reason = capture.Text();
+  if (image == nullptr) return decoded;
+  PamImage picture;
+  std::string error;
+  if (!PamFromImage(*image, picture, error)) {
+    // A kind the common form cannot hold: no picture to compare.
+    decoded.outcome = ReadOutcome::kRefused;
+    decoded.reason += (decoded.reason.empty() ? "" : "\n") + ("no picture to compare: " + error);
+    return decoded;
+  }
+  ToCommonForm(picture, decoded);
+  return decoded;
+}

@@ -1,0 +1,245 @@
+#include "tests/codecs/reference/support/ReferenceCheck.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <sstream>
+
+#include "tests/codecs/reference/support/DecidedDifferences.h"
+
+namespace {
+
+// What the decided rows allow for one case.
+struct Allowance {
+  int32_t tolerance = 0;      // in 16-bit units
+  int32_t significantBits = 16;
+  bool uncoveredSkipped = false;
+  bool alphaIgnored = false;
+  bool oursWholeWhereDamaged = false;
+  bool referenceMisreads = false;
+  const DecidedDifference* tolerantRow = nullptr;  // the row that made pixels pass, if one did
+};
+
+Allowance AllowanceOf(const std::vector<const DecidedDifference*>& rows) {
+  Allowance allowance;
+  for (const DecidedDifference* row : rows) {
+    switch (row->kind) {
+      case DifferenceKind::kSampleTolerance:
+        allowance.tolerance = std::max(allowance.tolerance, row->amount * 257);
+        break;
+      case DifferenceKind::kSignificantBits:
+        allowance.significantBits = std::min(allowance.significantBits, row->amount);
+        break;
+      case DifferenceKind::kUncoveredScreen:
+        allowance.uncoveredSkipped = true;
+        break;
+      case DifferenceKind::kAlphaIgnored:
+        allowance.alphaIgnored = true;
+        break;
+      case DifferenceKind::kOursWholeWhereReferenceDamaged:
+        allowance.oursWholeWhereDamaged = true;
+        break;
+      case DifferenceKind::kReferenceMisreads:
+        allowance.referenceMisreads = true;
+        break;
+    }
+  }
+  return allowance;
+}
+
+bool SamplesAgree(uint16_t ours, uint16_t reference, int32_t tolerance, int32_t significantBits) {
+  if (std::abs(static_cast<int32_t>(ours) - static_cast<int32_t>(reference)) <= tolerance) return true;
+  const int shift = 16 - significantBits;
+  return shift > 0 && (ours >> shift) == (reference >> shift);
+}
+
+// Empty when every compared pixel agrees within the allowance, else the
+// first one that does not.
+std::string FirstDifference(const DecodedPicture& ours, const DecodedPicture& reference, const Allowance& allowance,
+                            bool* withinStrictly) {
+  *withinStrictly = true;
+  const int32_t samples = allowance.alphaIgnored ? 3 : 4;
+  for (int32_t y = 0; y < ours.height; ++y) {
+    for (int32_t x = 0; x < ours.width; ++x) {
+      const size_t p = static_cast<size_t>(y) * static_cast<size_t>(ours.width) + static_cast<size_t>(x);
+      const bool uncovered = !reference.unspecified.empty() && reference.unspecified[p] != 0;
+      for (int32_t s = 0; s < 4; ++s) {
+        const uint16_t a = ours.At(x, y, s);
+        const uint16_t b = reference.At(x, y, s);
+        if (a == b) continue;
+        *withinStrictly = false;
+        if (uncovered && allowance.uncoveredSkipped) continue;
+        if (s >= samples) continue;
+        // Colours under a transparent pixel are nobody's.
+        if (s < 3 && ours.At(x, y, 3) == 0 && reference.At(x, y, 3) == 0) continue;
+        // Alpha is a sample like the colours; the widening of few-bit
+        // channels does not touch it.
+        const int32_t bits = s == 3 ? 16 : allowance.significantBits;
+        if (SamplesAgree(a, b, allowance.tolerance, bits)) continue;
+        std::ostringstream text;
+        text << "pixel (" << x << ", " << y << ") sample " << s << ": ours " << a << ", reference " << b
+             << " (of 65535)";
+        return text.str();
+      }
+    }
+  }
+  return std::string();
+}
+
+}  // namespace
+
+const char* OutcomeName(ReadOutcome outcome) {
+  switch (outcome) {
+    case ReadOutcome::kRefused:
+      return "refused";
+    case ReadOutcome::kPartial:
+      return "partial";
+    case ReadOutcome::kWhole:
+      return "whole";
+  }
+  return "?";
+}
+
+const char* VerdictKindName(VerdictKind kind) {
+  switch (kind) {
+    case VerdictKind::kAgree:
+      return "agree";
+    case VerdictKind::kOursRefused:
+      return "ours refused";
+    case VerdictKind::kOursPartial:
+      return "ours partial";
+    case VerdictKind::kReferenceRefused:
+      return "reference refused";
+    case VerdictKind::kReferencePartial:
+      return "reference partial";
+    case VerdictKind::kOursWholeWhereDamaged:
+      return "ours whole where the reference calls the file damaged";
+    case VerdictKind::kSizeDiffers:
+      return "sizes differ";
+    case VerdictKind::kPixelsDiffer:
+      return "pixels differ";
+  }
+  return "?";
+}
+
+DifferentialVerdict CompareWithReference(const std::string& format, const std::string& referenceName,
+                                         const std::string& caseName, const DecodedPicture& ours,
+                                         const DecodedPicture& reference) {
+  DifferentialVerdict verdict;
+  if (ours.outcome == ReadOutcome::kRefused) {
+    verdict.kind = VerdictKind::kOursRefused;
+    verdict.message = ours.reason;
+    return verdict;
+  }
+  if (ours.outcome == ReadOutcome::kPartial) {
+    verdict.kind = VerdictKind::kOursPartial;
+    verdict.message = ours.reason;
+    return verdict;
+  }
+  const std::vector<const DecidedDifference*> rows = DecidedDifferencesFor(format, referenceName, caseName);
+  const Allowance allowance = AllowanceOf(rows);
+  const auto rowOf = [&rows](DifferenceKind kind) -> const DecidedDifference* {
+    for (const DecidedDifference* row : rows) {
+      if (row->kind == kind) return row;
+    }
+    return nullptr;
+  };
+
+  if (reference.damaged) {
+    verdict.kind = VerdictKind::kOursWholeWhereDamaged;
+    verdict.message = "the reference calls the file damaged: " + reference.reason;
+    verdict.decided = rowOf(DifferenceKind::kOursWholeWhereReferenceDamaged);
+    verdict.fault = verdict.decided == nullptr;
+    if (verdict.fault || !reference.HasPicture()) return verdict;
+  }
+  if (allowance.referenceMisreads) {
+    verdict.kind = VerdictKind::kAgree;
+    verdict.decided = rowOf(DifferenceKind::kReferenceMisreads);
+    return verdict;
+  }
+  if (reference.outcome == ReadOutcome::kRefused) {
+    verdict.kind = VerdictKind::kReferenceRefused;
+    verdict.message = reference.reason;
+    return verdict;
+  }
+  if (reference.outcome == ReadOutcome::kPartial && !reference.damaged) {
+    verdict.kind = VerdictKind::kReferencePartial;
+    verdict.message = reference.reason;
+    return verdict;
+  }
+  if (ours.width != reference.width || ours.height != reference.height) {
+    std::ostringstream text;
+    text << "ours " << ours.width << " x " << ours.height << ", reference " << reference.width << " x "
+         << reference.height;
+    verdict.kind = VerdictKind::kSizeDiffers;
+    verdict.message = text.str();
+    verdict.fault = true;
+    return verdict;
+  }
+  bool strict = true;
+  const std::string difference = FirstDifference(ours, reference, allowance, &strict);
+  if (!difference.empty()) {
+    verdict.kind = VerdictKind::kPixelsDiffer;
+    verdict.message = difference;
+    verdict.fault = true;
+    return verdict;
+  }
+  if (verdict.kind != VerdictKind::kOursWholeWhereDamaged) verdict.kind = VerdictKind::kAgree;
+  if (!strict && verdict.decided == nullptr && !rows.empty()) verdict.decided = rows.front();
+  return verdict;
+}
+
+void ReferenceTally::Add(const DifferentialVerdict& verdict) {
+  ++cases;
+  if (verdict.fault) {
+    ++faults;
+    return;
+  }
+  switch (verdict.kind) {
+    case VerdictKind::kOursRefused:
+      ++oursRefused;
+      break;
+    case VerdictKind::kOursPartial:
+      ++oursPartial;
+      break;
+    case VerdictKind::kReferenceRefused:
+    case VerdictKind::kReferencePartial:
+      ++referenceRefused;
+      break;
+    default:
+      ++agreed;
+      if (verdict.decided != nullptr) ++agreedByDecision;
+      break;
+  }
+}
+
+std::string ReferenceTally::Summary() const {
+  std::ostringstream text;
+  text << cases << " cases: " << agreed << " agreed (" << agreedByDecision << " through the table), " << oursRefused
+       << " refused by ours, " << oursPartial << " partial in ours, " << referenceRefused
+       << " not read whole by the reference, " << faults << " faults";
+  return text.str();
+}
+
+std::vector<std::string> ReferenceReader::Formats() const {
+  std::vector<std::string> names;
+  for (const char* format : formats) {
+    if (format == nullptr) break;
+    names.push_back(format);
+  }
+  return names;
+}
+
+DifferentialVerdict CheckAgainstReference(const std::string& format, const std::string& caseName,
+                                          const std::string& bytes, const std::string& name,
+                                          const ReferenceReader& reference) {
+  const DecodedPicture ours = ReadWithOurs(bytes, name);
+  const DecodedPicture theirs = reference.read(bytes, format);
+  DifferentialVerdict verdict = CompareWithReference(format, reference.name, caseName, ours, theirs);
+  if (verdict.fault) {
+    verdict.message += "\n  ours: " + std::string(OutcomeName(ours.outcome)) +
+                       (ours.reason.empty() ? "" : " (" + ours.reason + ")") +
+                       "\n  " + reference.name + ": " + OutcomeName(theirs.outcome) +
+                       (theirs.reason.empty() ? "" : " (" + theirs.reason + ")");
+  }
+  return verdict;
+}

@@ -1,0 +1,157 @@
+#pragma once
+// The differential check: one file decoded by our codec choice and by an
+// independent reader (libtiff, giflib, stb_image, MagickCore), and the two
+// results held against each other.
+//
+//  - Where both read a picture and ours reports it whole, the pixels agree,
+//    save for the differences named in the one table of decided differences
+//    (DecidedDifferences.h).
+//  - Where the reference calls the file corrupt or cut and ours reports it
+//    whole, the check fails unless that table names the case.
+//  - Where ours refuses the file or reports it partial, the check passes: a
+//    refusal with its reason is the sound answer for a form we do not
+//    unpack. The verdict says which it was, so a test can count.
+//
+// Nothing here depends on GoogleTest, so the differential fuzz targets use
+// it as the tests do (ReferenceAssertions.h holds the tests' wrapper).
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+enum class ReadOutcome {
+  kRefused,  // no picture
+  kPartial,  // a picture, but the reader says part of it is missing
+  kWhole,    // a picture, every pixel from the file
+};
+
+const char* OutcomeName(ReadOutcome outcome);
+
+// One reader's result, in one form for every reader: RGBA, 16 bits a
+// sample (8-bit values widened by 257), grey spread over the three
+// colours, opaque alpha where the picture has none.
+struct DecodedPicture {
+  ReadOutcome outcome = ReadOutcome::kRefused;
+  // What the reader said: our codec's alerts and log, a library's errors
+  // and warnings, one a line.
+  std::string reason;
+  // For a reference: the reader called the file corrupt or cut (its
+  // refusal or its partial picture comes from damage, not from a form it
+  // does not read).
+  bool damaged = false;
+  int32_t width = 0;
+  int32_t height = 0;
+  std::vector<uint16_t> rgba;  // 4 samples a pixel, row by row from the top
+  // Pixels the file leaves to the reader (a GIF screen no frame covers);
+  // empty when the file gives every pixel. The comparison skips them.
+  std::vector<uint8_t> unspecified;
+
+  bool HasPicture() const { return outcome != ReadOutcome::kRefused; }
+  uint16_t At(int32_t x, int32_t y, int32_t sample) const {
+    return rgba[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4 +
+                static_cast<size_t>(sample)];
+  }
+};
+
+// How the two results stand.
+enum class VerdictKind {
+  kAgree,                 // both whole, pixels within the decided differences
+  kOursRefused,           // ours gave no picture: passes
+  kOursPartial,           // ours gave a partial picture: passes
+  kReferenceRefused,      // ours whole, the reference read nothing and calls nothing damaged
+  kReferencePartial,      // ours whole, the reference partial without calling it damaged
+  kOursWholeWhereDamaged, // fault unless decided: the reference calls the file corrupt or cut
+  kSizeDiffers,           // fault unless decided
+  kPixelsDiffer,          // fault unless decided
+};
+
+const char* VerdictKindName(VerdictKind kind);
+
+struct DecidedDifference;
+
+struct DifferentialVerdict {
+  VerdictKind kind = VerdictKind::kAgree;
+  // True when the check fails: ours reports whole a picture the reference
+  // reads otherwise, and no decided difference covers it.
+  bool fault = false;
+  // The row of the table that covered a difference, if one did.
+  const DecidedDifference* decided = nullptr;
+  // What differed: the size, the first pixel and sample, the reference's
+  // reason.
+  std::string message;
+};
+
+// Holds `ours` against `reference` for the case `caseName` of `format` (the
+// corpus' format names: "tiff", "gif", "bmp", "pcx", ...); `referenceName`
+// names the reference ("libtiff", "giflib", "stb", "magick") for the table.
+DifferentialVerdict CompareWithReference(const std::string& format, const std::string& referenceName,
+                                         const std::string& caseName, const DecodedPicture& ours,
+                                         const DecodedPicture& reference);
+
+// Counts of verdicts over a run of cases, for tests that assert how many
+// were compared and how many ours refused.
+struct ReferenceTally {
+  int32_t cases = 0;
+  int32_t agreed = 0;
+  int32_t agreedByDecision = 0;  // agreed only through a row of the table
+  int32_t oursRefused = 0;
+  int32_t oursPartial = 0;
+  int32_t referenceRefused = 0;
+  int32_t faults = 0;
+
+  void Add(const DifferentialVerdict& verdict);
+  std::string Summary() const;
+};
+
+// The reference readers: each decodes a file's bytes into the common form.
+// A reader that cannot be had on this machine fails the build, never the
+// run.
+
+// libtiff: TIFFClientOpen over memory, TIFFReadRGBAImageOriented top-left,
+// its errors and warnings captured, not printed.
+DecodedPicture ReadWithLibtiff(const std::string& bytes);
+// giflib: DGifSlurp from memory, the frames composited onto the logical
+// screen as our reader shows a GIF: the last frame over the frames before,
+// each disposed of as its control says (restoring taken as clearing). The
+// pixels no frame covers are marked unspecified.
+DecodedPicture ReadWithGiflib(const std::string& bytes);
+// stb_image from memory (BMP, TGA, PSD, PNM, GIF, PNG, JPEG): 16 bits a
+// sample where the file has them.
+DecodedPicture ReadWithStb(const std::string& bytes);
+// MagickCore's BlobToImage, the coder named by `magick` ("PCX", "SGI",
+// "DPX", ...; empty lets MagickCore choose by the bytes). Of a file of
+// several pictures, the one `frame` picks (the last of a GIF's frames
+// composited, as ours shows it).
+enum class MagickFrame { kFirst, kLargest, kLast, kLastComposited };
+DecodedPicture ReadWithMagick(const std::string& bytes, const std::string& magick = "",
+                              MagickFrame frame = MagickFrame::kFirst);
+
+// Our codec choice on `bytes` as a stream named `name` (its extension takes
+// part in the choice): answer true is whole, false with an image partial,
+// no image refused; the reason is what the codec showed and logged. Reads
+// through the codec list in place (a CodecChoiceScope in a test, the
+// program's start-up in a fuzz target).
+DecodedPicture ReadWithOurs(const std::string& bytes, const std::string& name);
+
+// A reference reader by name, as the table, the runners and the fuzz
+// targets take it: `read` decodes a file of the corpus format `format`
+// ("tiff", "pcx", "dpx", ...).
+struct ReferenceReader {
+  const char* name;  // "libtiff", "giflib", "stb", "magick"
+  DecodedPicture (*read)(const std::string& bytes, const std::string& format);
+  // The corpus formats it reads, for the corpus-wide runs; a null ends
+  // them. (Constants only, so that the readers are there before any test
+  // program's static start-up asks for them.)
+  const char* formats[20];
+
+  std::vector<std::string> Formats() const;
+};
+extern const ReferenceReader kLibtiff;
+extern const ReferenceReader kGiflib;
+extern const ReferenceReader kStb;
+extern const ReferenceReader kMagick;
+
+// One file through both readers, and the verdict.
+DifferentialVerdict CheckAgainstReference(const std::string& format, const std::string& caseName,
+                                          const std::string& bytes, const std::string& name,
+                                          const ReferenceReader& reference);
