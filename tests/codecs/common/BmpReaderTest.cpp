@@ -474,6 +474,10 @@ TEST(BmpReaderTest, BitCountsTheFormatDoesNotDefineAreRefusedWithAReason) {
       {24, 4, "BMP with embedded JPEG or PNG data is not supported"},
       {2, 0, "BMP with 2 bits a pixel is not supported"},
       {64, 0, "BMP with 64 bits a pixel is not supported"},
+      {24, 6, "BMP with compression 6 is not supported"},
+      {8, 3, "BMP with compression 3 at 8 bits a pixel is not supported"},
+      {24, 1, "BMP with compression 1 at 24 bits a pixel is not supported"},
+      {8, 2, "BMP with compression 2 at 8 bits a pixel is not supported"},
   };
   CodecChoiceScope codecs;
   for (const auto& c : cases) {
@@ -490,6 +494,64 @@ TEST(BmpReaderTest, BitCountsTheFormatDoesNotDefineAreRefusedWithAReason) {
     EXPECT_FALSE(out.read.answer);
     ASSERT_EQ(capture.Shown().size(), 1u);
     EXPECT_EQ(capture.Shown()[0].title.Std(), c.reason);
+  }
+}
+
+// Headers of other sizes than the format's, the second-version header's
+// own compressions, and bit fields whose masks the file leaves out (the
+// pixels begin where they would be: ImageMagick's version 3 writer) are
+// refused with their reason.
+TEST(BmpReaderTest, HeadersAndMasksTheReaderCannotTakeAreRefusedWithAReason) {
+  const auto made = [](uint32_t headerSize, uint16_t bitCount, uint32_t compression) {
+    BmpSpec spec;
+    spec.headerSize = headerSize;
+    spec.bitCount = bitCount;
+    spec.compression = compression;
+    spec.pixels = std::string(16, '\x11');
+    return MakeBmp(spec);
+  };
+  const struct {
+    const char* name;
+    std::string bytes;
+    const char* reason;
+  } cases[] = {
+      {"a 16-byte header", made(16, 24, 0), "BMP with a header of 16 bytes is not supported"},
+      {"a 48-byte header", made(48, 24, 0), "BMP with a header of 48 bytes is not supported"},
+      {"Huffman codes in a 64-byte header", made(64, 1, 3),
+       "BMP with compression 3 in a header of 64 bytes is not supported"},
+      {"bit fields without masks", made(40, 16, 3), "BMP with bit fields has no masks"},
+      {"ImageMagick's version 3 bit fields", ZcReadTestFile(CorpusFolder() + "/bmp-im-bitfields-nomasks.bmp"),
+       "BMP with bit fields has no masks"},
+  };
+  CodecChoiceScope codecs;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ZcShellCapture capture;
+    const BmpReadOutcome out = ReadBmp(c.bytes);
+    EXPECT_FALSE(out.read.object);
+    EXPECT_FALSE(out.read.answer);
+    ASSERT_EQ(capture.Shown().size(), 1u);
+    EXPECT_EQ(capture.Shown()[0].title.Std(), c.reason);
+  }
+}
+
+// Uncompressed rows are read by their own size: an image size in the header
+// that is smaller or larger than the rows neither cuts them nor makes them
+// partial.
+TEST(BmpReaderTest, TheImageSizeOfUncompressedRowsIsNotTheirs) {
+  CodecChoiceScope codecs;
+  for (const uint32_t imageSize : {4u, 4000u}) {
+    SCOPED_TRACE(imageSize);
+    BmpSpec spec;
+    spec.width = 2;
+    spec.height = 2;
+    spec.imageSize = imageSize;
+    spec.pixels = ByteText({1, 2, 3, 4, 5, 6, 0, 0, 7, 8, 9, 10, 11, 12, 0, 0});
+    const BmpReadOutcome out = ReadBmp(MakeBmp(spec));
+    ASSERT_NE(out.image, nullptr);
+    EXPECT_TRUE(out.read.answer);
+    EXPECT_TRUE(ColourIs(*out.image, 1, 0, Entry(10, 11, 12, 255)));
+    EXPECT_TRUE(ColourIs(*out.image, 0, 1, Entry(1, 2, 3, 255)));
   }
 }
 

@@ -165,9 +165,15 @@ entry bmp-rle8.bmp ZcImageIndexedColor 0 "8 bits, run-length coded"
 "$im" "$s/rgba8.pam" BMP:"$here/bmp-rgba32.bmp"
 "$im" "$here/bmp-rgba32.bmp" pam:"$work/ref.pam"
 entry bmp-rgba32.bmp ZcImageRgba32 0 "32 bits with alpha, version 5 header"
-"$im" "$s/rgb8.pam" -define bmp:subtype=RGB555 BMP3:"$here/bmp-rgb555.bmp"
+# ImageMagick's version 3 files of bit fields give compression 3 but leave
+# the masks out (the pixels start at once): the reader refuses such a file,
+# kept out of the manifest. The version 5 header holds the masks.
+"$im" "$s/rgb8.pam" -define bmp:subtype=RGB555 BMP3:"$here/bmp-im-bitfields-nomasks.bmp"
+"$im" "$s/rgb8.pam" -define bmp:subtype=RGB555 BMP:"$here/bmp-rgb555.bmp"
 "$im" "$here/bmp-rgb555.bmp" pam:"$work/ref.pam"
-entry bmp-rgb555.bmp ZcImageRgb24 0 "16 bits, 5-5-5 bit fields"
+# 5-bit channels differ by the way each reader widens them: the top five
+# bits are compared (green has six).
+entry bmp-rgb555.bmp ZcImageRgb24 7 "16 bits, 5-5-5 bit fields in a version 5 header"
 for bpp in 1 4 8; do
   source_file=$([ $bpp = 1 ] && echo bit.pbm || ([ $bpp = 4 ] && echo rgb8-14.ppm || echo rgb8-40.ppm))
   ppmtobmp -os2 -bpp $bpp < "$s/$source_file" > "$here/bmp-core$bpp.bmp" 2>/dev/null
@@ -177,11 +183,9 @@ done
 "$im" "$s/rgb8.pam" BMP3:"$here/bmp-im-rgb24.bmp"
 "$im" "$here/bmp-im-rgb24.bmp" pam:"$work/ref.pam"
 entry bmp-im-rgb24.bmp ZcImageRgb24 0 "24 bits, ImageMagick's 40-byte header"
-# 5-bit channels differ by the way each reader widens them: the top five
-# bits are compared (green has six).
-"$im" "$s/rgb8.pam" -define bmp:subtype=RGB565 BMP3:"$here/bmp-rgb565.bmp"
+"$im" "$s/rgb8.pam" -define bmp:subtype=RGB565 BMP:"$here/bmp-rgb565.bmp"
 "$im" "$here/bmp-rgb565.bmp" pam:"$work/ref.pam"
-entry bmp-rgb565.bmp ZcImageRgb24 7 "16 bits, 5-6-5 bit fields"
+entry bmp-rgb565.bmp ZcImageRgb24 7 "16 bits, 5-6-5 bit fields in a version 5 header"
 # A top-down copy of netpbm's file: the rows in the other order and the
 # height negated.
 python3 - "$here/bmp-rgb24-17x13.bmp" "$here/bmp-topdown.bmp" <<'PYTHON'

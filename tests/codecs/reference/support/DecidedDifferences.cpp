@@ -22,6 +22,115 @@ const char* DifferenceKindName(DifferenceKind kind) {
 
 // Rows by format, then reference. Each names its cases in full.
 const std::vector<DecidedDifference> kDecidedDifferences = {
+    // --- BMP -------------------------------------------------------------------
+    {"bmp", "magick",
+     {"header 40, 16 bits", "header 40, 16 bits, top-down", "header 56, 16 bits", "header 56, 16 bits, top-down",
+      "header 108, 16 bits", "header 108, 16 bits, top-down", "header 124, 16 bits", "header 124, 16 bits, top-down",
+      "header 40, 16 bits, bit fields 5-6-5", "header 56, 16 bits, bit fields 5-6-5",
+      "header 108, 16 bits, bit fields 5-6-5", "header 124, 16 bits, bit fields 5-6-5", "bmp-rgb555.bmp",
+      "bmp-rgb565.bmp"},
+     DifferenceKind::kSignificantBits, 5,
+     "5- and 6-bit channels are widened by a shift (x 8, x 4), MagickCore repeats their high bits"},
+    {"bmp", "magick", {"header 64, 1 bits", "header 64, 4 bits", "header 64, 8 bits"},
+     DifferenceKind::kReferenceMisreads, 0,
+     "MagickCore reads the palette after a 64-byte second-version header as 3-byte entries; the format gives it "
+     "4-byte entries, as after every header but the 12-byte one"},
+    {"bmp", "magick", {"header 52, 16 bits, bit fields 5-6-5", "header 52, 32 bits, bit fields 8-8-8, top-down"},
+     DifferenceKind::kReferenceMisreads, 0,
+     "MagickCore reads an alpha mask after a 52-byte header's three masks, where the 52-byte header has none (it "
+     "takes the next four bytes)"},
+    {"bmp", "magick", {"8 bits, a palette of 300 entries"}, DifferenceKind::kOursWholeWhereReferenceDamaged, 0,
+     "a colour count past 256: the reader takes the first 256 entries and finds the pixels by the offset, where "
+     "they all are; MagickCore refuses the count"},
+    {"bmp", "magick", {"RLE4, no end code", "RLE8, no end code"}, DifferenceKind::kOursWholeWhereReferenceDamaged, 0,
+     "run-length codes that fill the last row have given every pixel: whole without the end-of-bitmap code, "
+     "which MagickCore reads on for"},
+    {"bmp", "stb",
+     {"header 40, 16 bits", "header 40, 16 bits, top-down", "header 56, 16 bits", "header 56, 16 bits, top-down",
+      "header 108, 16 bits", "header 108, 16 bits, top-down", "header 124, 16 bits", "header 124, 16 bits, top-down",
+      "header 40, 16 bits, bit fields 5-6-5", "header 108, 16 bits, bit fields 5-6-5",
+      "header 124, 16 bits, bit fields 5-6-5", "bmp-rgb555.bmp", "bmp-rgb565.bmp"},
+     DifferenceKind::kSignificantBits, 5,
+     "5- and 6-bit channels are widened by a shift (x 8, x 4), stb_image repeats their high bits"},
+    {"bmp", "stb", {"header 56, 16 bits, bit fields 5-6-5", "header 56, 32 bits, bit fields 8-8-8-8, top-down"},
+     DifferenceKind::kOursWholeWhereReferenceDamaged, 0,
+     "stb_image looks for a 56-byte header's masks after it, where the header holds them, and so calls the "
+     "pixels' offset bad"},
+    {"bmp", "stb", {"bmp-core1.bmp", "bmp-core4.bmp", "header 12, 1 bits", "header 12, 4 bits"},
+     DifferenceKind::kReferenceMisreads, 0,
+     "stb_image counts a 12-byte header's palette as if the header had 24 bytes, so it reads fewer entries than "
+     "the file holds and leaves the others unset"},
+    // --- TGA -------------------------------------------------------------------
+    {"tga", "magick",
+     {
+      "type 2, 15 bits, 0 alpha bits, bottom left", "type 10, 15 bits, 0 alpha bits, bottom left",
+      "type 2, 15 bits, 0 alpha bits, top right", "type 10, 15 bits, 0 alpha bits, top right",
+      "type 2, 16 bits, 0 alpha bits, bottom left", "type 10, 16 bits, 0 alpha bits, bottom left",
+      "type 2, 16 bits, 0 alpha bits, top right", "type 10, 16 bits, 0 alpha bits, top right",
+      "type 2, 16 bits, 1 alpha bits, bottom left", "type 10, 16 bits, 1 alpha bits, bottom left",
+      "type 2, 16 bits, 1 alpha bits, top right", "type 10, 16 bits, 1 alpha bits, top right",
+      "type 1, map of 7 15-bit entries from 0", "type 9, map of 7 15-bit entries from 0",
+      "type 1, map of 7 15-bit entries from 3", "type 9, map of 7 15-bit entries from 3",
+      "type 1, map of 7 16-bit entries from 0", "type 9, map of 7 16-bit entries from 0",
+      "type 1, map of 7 16-bit entries from 3", "type 9, map of 7 16-bit entries from 3"},
+     DifferenceKind::kSignificantBits, 5,
+     "5-bit channels are widened by repeating their high bits (x 8 + x / 4); MagickCore scales them"},
+    {"tga", "magick",
+     {
+      "type 2, 16 bits, 1 alpha bits, bottom left", "type 10, 16 bits, 1 alpha bits, bottom left",
+      "type 2, 16 bits, 1 alpha bits, top right", "type 10, 16 bits, 1 alpha bits, top right"},
+     DifferenceKind::kAlphaIgnored, 0,
+     "16-bit pixels are read into a 24-bit picture without their attribute bit, as the reader has always read "
+     "them; MagickCore takes the bit as alpha"},
+    {"tga", "magick",
+     {
+      "type 2, 32 bits, 0 alpha bits, bottom left", "type 10, 32 bits, 0 alpha bits, bottom left",
+      "type 2, 32 bits, 0 alpha bits, top right", "type 10, 32 bits, 0 alpha bits, top right"},
+     DifferenceKind::kAlphaIgnored, 0,
+     "a 32-bit file whose fourth bytes are 0 everywhere (and whose descriptor gives no alpha bits) is opaque"},
+    {"tga", "stb",
+     {
+      "type 2, 15 bits, 0 alpha bits, bottom left", "type 10, 15 bits, 0 alpha bits, bottom left",
+      "type 2, 15 bits, 0 alpha bits, top right", "type 10, 15 bits, 0 alpha bits, top right",
+      "type 2, 16 bits, 0 alpha bits, bottom left", "type 10, 16 bits, 0 alpha bits, bottom left",
+      "type 2, 16 bits, 0 alpha bits, top right", "type 10, 16 bits, 0 alpha bits, top right",
+      "type 2, 16 bits, 1 alpha bits, bottom left", "type 10, 16 bits, 1 alpha bits, bottom left",
+      "type 2, 16 bits, 1 alpha bits, top right", "type 10, 16 bits, 1 alpha bits, top right",
+      "type 1, map of 7 15-bit entries from 0", "type 9, map of 7 15-bit entries from 0",
+      "type 1, map of 7 15-bit entries from 3", "type 9, map of 7 15-bit entries from 3",
+      "type 1, map of 7 16-bit entries from 0", "type 9, map of 7 16-bit entries from 0",
+      "type 1, map of 7 16-bit entries from 3", "type 9, map of 7 16-bit entries from 3"},
+     DifferenceKind::kSignificantBits, 5,
+     "5-bit channels are widened by repeating their high bits (x 8 + x / 4); stb_image scales them (x 255 / 31)"},
+    {"tga", "stb",
+     {
+      "type 2, 32 bits, 0 alpha bits, bottom left", "type 10, 32 bits, 0 alpha bits, bottom left",
+      "type 2, 32 bits, 0 alpha bits, top right", "type 10, 32 bits, 0 alpha bits, top right"},
+     DifferenceKind::kAlphaIgnored, 0,
+     "a 32-bit file whose fourth bytes are 0 everywhere (and whose descriptor gives no alpha bits) is opaque"},
+    {"tga", "stb",
+     {
+      "type 2, 24 bits, 0 alpha bits, bottom right", "type 10, 24 bits, 0 alpha bits, bottom right",
+      "type 2, 24 bits, 0 alpha bits, top right", "type 10, 24 bits, 0 alpha bits, top right",
+      "type 2, 32 bits, 8 alpha bits, top right", "type 10, 32 bits, 8 alpha bits, top right",
+      "type 2, 32 bits, 0 alpha bits, top right", "type 10, 32 bits, 0 alpha bits, top right",
+      "type 2, 15 bits, 0 alpha bits, top right", "type 10, 15 bits, 0 alpha bits, top right",
+      "type 2, 16 bits, 0 alpha bits, top right", "type 10, 16 bits, 0 alpha bits, top right",
+      "type 2, 16 bits, 1 alpha bits, top right", "type 10, 16 bits, 1 alpha bits, top right",
+      "type 2, 8 bits, top right", "type 3, 8 bits, top right", "type 10, 8 bits, top right",
+      "type 11, 8 bits, top right", "tga-hand-right-bottom.tga", "tga-hand-right-top.tga",
+      "tga-hand-right-bottom-rle.tga", "tga-hand-right-top-rle32.tga"},
+     DifferenceKind::kReferenceMisreads, 0,
+     "stb_image does not look at descriptor bit 4 and shows rows stored right to left mirrored; PIL and "
+     "MagickCore mirror them"},
+    {"tga", "stb",
+     {
+      "type 1, map of 7 15-bit entries from 3", "type 9, map of 7 15-bit entries from 3",
+      "type 1, map of 7 16-bit entries from 3", "type 9, map of 7 16-bit entries from 3",
+      "type 1, map of 7 24-bit entries from 3", "type 9, map of 7 24-bit entries from 3",
+      "type 1, map of 7 32-bit entries from 3", "type 9, map of 7 32-bit entries from 3"},
+     DifferenceKind::kReferenceMisreads, 0,
+     "stb_image indexes a colour map from its first entry whatever the header's first index says"},
 };
 
 std::vector<const DecidedDifference*> DecidedDifferencesFor(const std::string& format, const std::string& reference,

@@ -1,5 +1,6 @@
 // ReadWithStb: stb_image over a file in memory.
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -43,13 +44,15 @@ DecodedPicture ReadWithStb(const std::string& bytes) {
     decoded.damaged = StbCallsItDamaged(decoded.reason);
     return decoded;
   }
-  if (int64_t{width} * height > kStbMostPixels) {
+  if (int64_t{width} * std::abs(int64_t{height}) > kStbMostPixels) {
     decoded.reason = "stb_image: picture too large to compare";
     return decoded;
   }
   const bool gif = bytes.size() >= 4 && std::memcmp(bytes.data(), "GIF8", 4) == 0;
   const bool sixteen = !gif && stbi_is_16_bit_from_memory(data, size) != 0;
-  const size_t pixels = static_cast<size_t>(width) * static_cast<size_t>(height);
+  // stbi_info gives a top-down bitmap's height negative: the size is the
+  // one the load gives.
+  size_t pixels = 0;
   if (sixteen) {
     stbi_us* samples = stbi_load_16_from_memory(data, size, &width, &height, &components, 4);
     if (samples == nullptr) {
@@ -57,6 +60,7 @@ DecodedPicture ReadWithStb(const std::string& bytes) {
       decoded.damaged = StbCallsItDamaged(decoded.reason);
       return decoded;
     }
+    pixels = static_cast<size_t>(width) * static_cast<size_t>(height);
     decoded.rgba.assign(samples, samples + pixels * 4);
     stbi_image_free(samples);
   } else {
@@ -70,6 +74,7 @@ DecodedPicture ReadWithStb(const std::string& bytes) {
       decoded.damaged = StbCallsItDamaged(decoded.reason);
       return decoded;
     }
+    pixels = static_cast<size_t>(width) * static_cast<size_t>(height);
     const stbi_uc* last = samples + pixels * 4 * static_cast<size_t>(frames > 0 ? frames - 1 : 0);
     decoded.rgba.resize(pixels * 4);
     for (size_t i = 0; i < pixels * 4; ++i) decoded.rgba[i] = static_cast<uint16_t>(last[i] * 257);

@@ -1,0 +1,11 @@
+// The bitmap field walk held against stb_image.
+
+#include <gtest/gtest.h>
+
+#include "tests/codecs/reference/walks/BmpFieldWalk.h"
+
+namespace {
+
+TEST(BmpFieldWalkTest, EveryHeaderFieldAgreesWithStb) { RunFieldWalk("bmp", "walk.bmp", bmpwalk::Cases(), kStb, 40); }
+
+}  // namespace
