@@ -131,6 +131,44 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
       "type 1, map of 7 32-bit entries from 3", "type 9, map of 7 32-bit entries from 3"},
      DifferenceKind::kReferenceMisreads, 0,
      "stb_image indexes a colour map from its first entry whatever the header's first index says"},
+    // --- PSD -------------------------------------------------------------------
+    {"psd", "magick",
+     {"CMYK, 8 bits, raw", "CMYK, 8 bits, PackBits", "CMYK, 16 bits, raw", "CMYK, 16 bits, PackBits",
+      "CMYK and alpha, 8 bits, raw", "CMYK and alpha, 8 bits, PackBits", "CMYK and alpha, 16 bits, raw",
+      "CMYK and alpha, 16 bits, PackBits", "psd-cmyk.psd", "psd-layered-cmyk.psd"},
+     DifferenceKind::kSampleTolerance, 1,
+     "the CMYK model (each ink's complement under black's): MagickCore's conversion rounds a step of 65535 "
+     "apart"},
+    {"psd", "magick",
+     {"grey and alpha, 8 bits, raw", "grey and alpha, 8 bits, PackBits", "grey and alpha, 16 bits, raw",
+      "grey and alpha, 16 bits, PackBits", "RGB and alpha, 8 bits, raw", "RGB and alpha, 8 bits, PackBits",
+      "RGB and alpha, 16 bits, raw", "RGB and alpha, 16 bits, PackBits"},
+     DifferenceKind::kAlphaIgnored, 0,
+     "the composite's channel after its colours is its alpha, as stb_image and PIL read it; MagickCore takes it "
+     "as alpha only when a layer section with a negative count says so"},
+    {"psd", "magick", {"indexed, 8 bits, raw", "indexed, 8 bits, PackBits", "psd-indexed-4.psd", "psd-indexed-9.psd"},
+     DifferenceKind::kOursWholeWhereReferenceDamaged, 0,
+     "MagickCore 6.9.11 refuses indexed documents ('improper image header'), its own writer's among them; PIL "
+     "reads them, and its decodes are the corpus references"},
+    {"psd", "magick", {"psd-layered-edited.psd", "psd-layered-rgba-rle.psd", "psd-layered-rgba16.psd", "psd-layers.psd"},
+     DifferenceKind::kReferenceMisreads, 0,
+     "MagickCore takes a white matte off the composite of these ImageMagick-written files, which hold none: the "
+     "colours the files were written from (PIL's and psd-tools' decodes) are the corpus references"},
+    {"psd", "stb",
+     {"RGB and alpha, 8 bits, raw", "RGB and alpha, 8 bits, PackBits", "RGB and alpha, 16 bits, raw",
+      "psd-layered-edited.psd",
+      "psd-layered-rgba-rle.psd", "psd-layered-rgba16.psd", "psd-layers.psd"},
+     DifferenceKind::kReferenceMisreads, 0,
+     "stb_image takes a white matte off every composite with alpha; these files hold none, and their colours "
+     "are read as stored, as PIL and psd-tools read them"},
+    {"psd", "stb", {"RGB, 16 bits, raw"}, DifferenceKind::kSignificantBits, 8,
+     "stb_image hands a 16-bit document over in 8 bits"},
+    {"psd", "stb", {"psd-rgb16.psd"}, DifferenceKind::kReferenceMisreads, 0,
+     "stb_image unpacks a 16-bit document's PackBits rows as 8-bit samples"},
+    {"psd", "stb", {"RGB, 16 bits, PackBits", "RGB and alpha, 16 bits, PackBits"},
+     DifferenceKind::kOursWholeWhereReferenceDamaged, 0,
+     "stb_image unpacks a 16-bit document's PackBits rows as 8-bit samples, runs out of data and calls the file "
+     "corrupt"},
 };
 
 std::vector<const DecidedDifference*> DecidedDifferencesFor(const std::string& format, const std::string& reference,
