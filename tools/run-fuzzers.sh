@@ -28,6 +28,12 @@
 # each, behind the storage byte below and the byte that picks the byte
 # order).
 #
+# The differential targets (fuzz/codecs/reference/Diff<Reference>.cpp) read
+# each input with our codec choice and with one reference reader (libtiff,
+# giflib, stb_image, MagickCore) and abort where the tests' reference check
+# calls it a fault; they are seeded with the corpus files of the formats
+# their reference reads, and run only here, never in ./test.sh.
+#
 # The targets that read through FuzzOneRead (fuzz/codecs/common/
 # CodecFuzzSupport.h) take a first byte that picks the images' storage
 # (odd: tiled): their committed seeds carry it (0), the corpus copies get it
@@ -65,6 +71,24 @@ for name in "${targets[@]}"; do
   done
   seeds=$(dirname "$source")/corpus/$name
   case "$source" in
+    "$root"/fuzz/codecs/reference/*)
+      # The differential targets: seeded with every file of both codec
+      # corpora (and their regressions) of the formats their reference
+      # reads, which the target itself lists.
+      seeds="$build/seeds/$name"
+      rm -rf "$seeds"
+      mkdir -p "$seeds"
+      for format in $("$build/fuzz/fuzz_$name" -list_formats); do
+        for corpus in "$root"/tests/codecs/common/corpus "$root"/tests/codecs/more/corpus; do
+          for file in "$corpus/$format"-* "$corpus/regressions/$format"/*; do
+            case "$file" in
+              *.pam | *.raw | *.json | *.sh | *"*"*) ;;
+              *) [ -f "$file" ] && cp "$file" "$seeds/" ;;
+            esac
+          done
+        done
+      done
+      ;;
     "$root"/fuzz/codecs/*)
       seeds="$build/seeds/$name"
       rm -rf "$seeds"

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "codecs/common/CodecProgress.h"
@@ -39,8 +40,16 @@ constexpr int32_t kPcxTallestWrite = 65536;
 template <typename T>
 using PcxBuffer = std::vector<T, ZcSecureAllocator<T>>;
 
+// The versions whose colours the reader knows: 2 (the header's 16 colours)
+// and 5 (and the 256 at the end).
+constexpr uint8_t kPcxVersionWithPalette = 2;
+constexpr uint8_t kPcxVersionCurrent = 5;
+constexpr uint8_t kPcxRunLengthCoded = 1;
+
 struct PcxHeader {
   uint8_t type = 0;
+  uint8_t version = 0;
+  uint8_t encoding = 0;
   uint8_t bits = 0;
   int32_t xMin = 0, yMin = 0, xMax = 0, yMax = 0;
   uint8_t colourMap[3 * kPcxMapColours] = {};
@@ -53,6 +62,8 @@ int32_t PcxLe16(const uint8_t* bytes) { return bytes[0] | bytes[1] << 8; }
 PcxHeader ParsePcxHeader(const uint8_t* raw) {
   PcxHeader header;
   header.type = raw[0];
+  header.version = raw[1];
+  header.encoding = raw[2];
   header.bits = raw[3];
   header.xMin = PcxLe16(raw + 4);
   header.yMin = PcxLe16(raw + 6);
@@ -92,6 +103,35 @@ PcxLayout PcxLayoutOf(const PcxHeader& header) {
     default:
       return PcxLayout::kNotDecoded;
   }
+}
+
+// The bytes a plane's line must hold for `width` pixels.
+int64_t PcxBytesNeeded(PcxLayout layout, int32_t width) {
+  const bool oneBit = layout == PcxLayout::kTwoColours || layout == PcxLayout::kBitPlanes;
+  return oneBit ? (int64_t{width} + 7) / 8 : width;
+}
+
+std::string PcxCount(int32_t count, const char* one, const char* many) {
+  return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+// Why the reader does not unpack the file the header describes, as the
+// user is told; empty when it does. Versions other than 2 and 5 give their
+// colours otherwise (a fixed palette, none at all); 256 colours have their
+// palette at the end from version 5 on only.
+std::string PcxUndecodedReason(const PcxHeader& header, PcxLayout layout) {
+  if (header.version != kPcxVersionWithPalette && header.version != kPcxVersionCurrent) {
+    return "PCX version " + std::to_string(header.version) + " is not supported";
+  }
+  if (header.encoding != kPcxRunLengthCoded) return "PCX without run-length coding is not supported";
+  if (layout == PcxLayout::kNotDecoded) {
+    return "PCX of " + PcxCount(header.planes, "plane", "planes") + " of " + PcxCount(header.bits, "bit", "bits") +
+           " is not supported";
+  }
+  if (layout == PcxLayout::kPalette && header.version != kPcxVersionCurrent) {
+    return "PCX of 256 colours before version 5 is not supported";
+  }
+  return std::string();
 }
 
 // The bits a pixel of the image made for a layout.
@@ -183,13 +223,11 @@ bool PcxRowDecoder::DecodeRow(PcxByteSource& source, ZcImage& image, int32_t y) 
     }
     case PcxLayout::kBitPlanes:
       // One unit of all the planes (a run may cross from one into the
-      // next); columns beyond a plane's bytes have no bits.
+      // next).
       for (int32_t x = 0; x < width; ++x) {
         const size_t byte = static_cast<size_t>(x / 8);
         uint8_t index = 0;
-        if (byte < bytesPerLine) {
-          for (size_t p = 0; p < planes; ++p) index |= ((unit[p * bytesPerLine + byte] >> (7 - x % 8)) & 1) << p;
-        }
+        for (size_t p = 0; p < planes; ++p) index |= ((unit[p * bytesPerLine + byte] >> (7 - x % 8)) & 1) << p;
         row[static_cast<size_t>(x)] = index;
       }
       break;
@@ -225,6 +263,10 @@ bool PcxRowDecoder::DecodeRow(PcxByteSource& source, ZcImage& image, int32_t y) 
 
 void ShowPcxAlert(const char* title) { ShowMessage(ZcString(title), ZcString(), kMessageAlert, 0); }
 
+void ShowPcxRefusal(ZcStream& stream, const std::string& reason) {
+  ShowMessage(ZcString(reason), stream.PathRef(), kMessageAlert, 0);
+}
+
 }  // namespace
 
 CodecFileTypes ZcCodecPcx::GetFileTypes(bool forSave) const {
@@ -233,9 +275,12 @@ CodecFileTypes ZcCodecPcx::GetFileTypes(bool forSave) const {
 }
 
 bool ZcCodecPcx::Identify(ZcStream& stream, ZcString& className, uint32_t& fileCode) {
+  // Every version, encoding and depth of a plane the format defines is the
+  // reader's, so that the forms it does not unpack are refused with their
+  // reason.
   const uint8_t* head = stream.Peek(kPcxIdentifyBytes);
-  if (head == nullptr || head[0] != kPcxMark || (head[1] != 5 && head[1] != 2) || head[2] != 1 ||
-      (head[3] != 1 && head[3] != 8)) {
+  if (head == nullptr || head[0] != kPcxMark || head[1] > kPcxVersionCurrent || head[1] == 1 || head[2] > 1 ||
+      (head[3] != 1 && head[3] != 2 && head[3] != 4 && head[3] != 8)) {
     return false;
   }
   className = ImageClassName();
@@ -261,12 +306,15 @@ bool ZcCodecPcx::Read(ZcStream& stream, ZcPtr<ZcStreamable>& result, ZcPtr<ZcStr
 
   PcxRowDecoder decoder;
   decoder.layout = PcxLayoutOf(header);
-  // A layout the reader does not decode is no picture of it: nothing is
-  // stored, and another codec may try.
-  if (decoder.layout == PcxLayout::kNotDecoded) return false;
-  decoder.planes = std::max<size_t>(header.planes, 1);
   decoder.width = header.xMax - header.xMin + 1;
   const int32_t height = header.yMax - header.yMin + 1;
+  // A form the reader does not unpack is refused with its reason.
+  const std::string undecoded = PcxUndecodedReason(header, decoder.layout);
+  if (!undecoded.empty()) {
+    ShowPcxRefusal(stream, undecoded);
+    return false;
+  }
+  decoder.planes = std::max<size_t>(header.planes, 1);
   decoder.bytesPerLine = static_cast<size_t>(header.bytesPerLine);
   const bool onePlaneAUnit = decoder.layout == PcxLayout::kRgb || decoder.layout == PcxLayout::kRgba;
   decoder.unitLength = decoder.bytesPerLine * (onePlaneAUnit ? 1 : decoder.planes);
@@ -274,6 +322,12 @@ bool ZcCodecPcx::Read(ZcStream& stream, ZcPtr<ZcStreamable>& result, ZcPtr<ZcStr
   // refused (with the size check's alert) before anything is allocated; so
   // is a header that asks for far more rows than its file can hold.
   if (!ImageSizeAllowed(decoder.width, height, PcxImageBits(decoder.layout))) return false;
+  // Lines shorter than the width would leave columns that no byte of the
+  // file gives.
+  if (header.bytesPerLine < PcxBytesNeeded(decoder.layout, decoder.width)) {
+    ShowPcxRefusal(stream, "PCX whose lines are shorter than its width is not supported");
+    return false;
+  }
   const int64_t unitsALine = onePlaneAUnit ? static_cast<int64_t>(decoder.planes) : 1;
   const int64_t codedBytes = ZcSizeProduct(static_cast<int64_t>(decoder.unitLength) * unitsALine, height);
   if (!ImageDataWithinFile(std::max(codedBytes, ZcSizeProduct(decoder.width, height)), StreamBytesLeft(stream),
@@ -281,13 +335,9 @@ bool ZcCodecPcx::Read(ZcStream& stream, ZcPtr<ZcStreamable>& result, ZcPtr<ZcStr
     return false;
   }
 
-  // The units cover the width too: columns beyond what a line holds read 0,
-  // never bytes outside the buffers.
+  // A line holds the width (judged above).
   const auto width = static_cast<size_t>(decoder.width);
-  const size_t covered = decoder.layout == PcxLayout::kTwoColours ? (width + 7) / 8
-                         : decoder.layout == PcxLayout::kBitPlanes ? 0
-                                                                   : width;
-  for (PcxBuffer<uint8_t>& unit : decoder.units) unit.assign(std::max(decoder.unitLength, covered) + 4, 0);
+  for (PcxBuffer<uint8_t>& unit : decoder.units) unit.assign(decoder.unitLength + 4, 0);
   decoder.row.assign(width * 4, 0);
   PcxTwoColours(header, decoder.colours);
 

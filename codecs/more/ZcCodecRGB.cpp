@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "codecs/common/ZcCodecReading.h"
@@ -19,8 +20,9 @@ namespace {
 constexpr uint32_t kSgiIdentifyBytes = 40;
 constexpr uint32_t kSgiHeaderBytes = 512;
 // The part of the header the reader looks at: magic to bytes per sample,
-// then width, height and channel count.
-constexpr uint32_t kSgiFieldBytes = 12;
+// then width, height and channel count, and the colour map kind at 104.
+constexpr uint32_t kSgiFieldBytes = 108;
+constexpr uint32_t kSgiColourMapAt = 104;
 // A compressed row never holds more than this many bytes per pixel.
 constexpr size_t kSgiScratchPerPixel = 256;
 
@@ -28,6 +30,7 @@ template <typename T>
 using SgiBuffer = std::vector<T, ZcSecureAllocator<T>>;
 
 uint32_t SgiBig16(const uint8_t* b) { return uint32_t{b[0]} << 8 | b[1]; }
+uint32_t SgiBig32(const uint8_t* b) { return SgiBig16(b) << 16 | SgiBig16(b + 2); }
 
 void ShowSgiProblem(ZcStream& stream) {
   ShowMessage(ZcString("Problem reading file"), stream.PathRef(), kMessageAlert, 0);
@@ -128,6 +131,15 @@ bool ZcCodecRGB::Read(ZcStream& stream, ZcPtr<ZcStreamable>& result, ZcPtr<ZcStr
   }
   if (bytesPerSample != 1) {
     ShowSgiProblem(stream);
+    return false;
+  }
+  // A colour map kind other than normal (dithered 3-3-2 bytes, screen, or
+  // a colour map of its own) is a form this reader does not unpack:
+  // refused, never read as samples. (Any storage but 0 is run-length.)
+  const uint32_t colourMap = SgiBig32(fields + kSgiColourMapAt);
+  if (colourMap != 0) {
+    const std::string form = "colour map type " + std::to_string(colourMap);
+    ShowMessage(ZcString("SGI with " + form + " is not supported"), stream.PathRef(), kMessageAlert, 0);
     return false;
   }
   if (reader.width == 0 || reader.height == 0 || (reader.runLength && channelCount == 0)) {

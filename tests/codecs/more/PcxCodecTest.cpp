@@ -41,6 +41,7 @@ std::string PcxLe16(int value) { return PcxBytes({value & 0xFF, (value >> 8) & 0
 struct PcxSpec {
   int mark = 10;
   int version = 5;
+  int encoding = 1;
   int bits = 8;
   int xMin = 0, yMin = 0, xMax = 0, yMax = 0;
   int planes = 1;
@@ -50,7 +51,7 @@ struct PcxSpec {
 
 // The 128-byte header of `spec`.
 std::string PcxHeader(const PcxSpec& spec) {
-  std::string bytes = PcxBytes({spec.mark, spec.version, 1, spec.bits});
+  std::string bytes = PcxBytes({spec.mark, spec.version, spec.encoding, spec.bits});
   bytes += PcxLe16(spec.xMin) + PcxLe16(spec.yMin) + PcxLe16(spec.xMax) + PcxLe16(spec.yMax);
   bytes += PcxLe16(300) + PcxLe16(300);  // resolution, never read
   bytes += spec.colourMap;
@@ -104,15 +105,28 @@ std::vector<int> PcxIndices(ZcImage& image) {
 
 // --- Identification and the codec object ---------------------------------------------------
 
-TEST(PcxCodecTest, IdentifiesTheFourLeadingBytesOnly) {
+TEST(PcxCodecTest, IdentifiesTheFourLeadingBytesOfEveryFormTheFormatDefines) {
   const struct {
     std::string bytes;
     bool identified;
   } cases[] = {
-      {PcxBytes({0x0A, 0x05, 0x01, 0x08}), true}, {PcxBytes({0x0A, 0x02, 0x01, 0x01}), true},
-      {PcxBytes({0x0A, 0x03, 0x01, 0x08}), false}, {PcxBytes({0x0A, 0x05, 0x00, 0x08}), false},
-      {PcxBytes({0x0A, 0x05, 0x01, 0x04}), false}, {PcxBytes({0x0B, 0x05, 0x01, 0x08}), false},
-      {PcxBytes({0x0A, 0x05, 0x01}), false},       {"", false},
+      {PcxBytes({0x0A, 0x05, 0x01, 0x08}), true},
+      {PcxBytes({0x0A, 0x02, 0x01, 0x01}), true},
+      // Versions, encodings and depths the reader refuses with their reason.
+      {PcxBytes({0x0A, 0x00, 0x01, 0x02}), true},
+      {PcxBytes({0x0A, 0x03, 0x01, 0x08}), true},
+      {PcxBytes({0x0A, 0x04, 0x01, 0x08}), true},
+      {PcxBytes({0x0A, 0x05, 0x00, 0x08}), true},
+      {PcxBytes({0x0A, 0x05, 0x01, 0x04}), true},
+      // Nothing the format defines.
+      {PcxBytes({0x0A, 0x01, 0x01, 0x08}), false},
+      {PcxBytes({0x0A, 0x06, 0x01, 0x08}), false},
+      {PcxBytes({0x0A, 0x05, 0x02, 0x08}), false},
+      {PcxBytes({0x0A, 0x05, 0x01, 0x03}), false},
+      {PcxBytes({0x0A, 0x05, 0x01, 0x10}), false},
+      {PcxBytes({0x0B, 0x05, 0x01, 0x08}), false},
+      {PcxBytes({0x0A, 0x05, 0x01}), false},
+      {"", false},
   };
   for (const auto& c : cases) {
     std::string copy = c.bytes;
@@ -310,23 +324,64 @@ TEST(PcxReadTest, EightBitsInFourPlanesGiveColourWithAlpha) {
   EXPECT_EQ(read.info->imageSize, ZcPoint(2, 1));
 }
 
-TEST(PcxReadTest, LayoutsNotDecodedAnswerFalseWithNothingStored) {
-  const struct {
-    int bits;
-    int planes;
-  } layouts[] = {{1, 5}, {1, 8}, {2, 1}, {4, 1}, {8, 2}, {8, 5}, {0, 3}};
-  for (const auto& layout : layouts) {
-    SCOPED_TRACE(std::to_string(layout.bits) + " bits x " + std::to_string(layout.planes) + " planes");
-    PcxSpec spec;
-    spec.bits = layout.bits;
-    spec.planes = layout.planes;
+// Forms the reader does not unpack: refused with their reason, nothing
+// stored, never read as another form.
+TEST(PcxReadTest, FormsNotUnpackedAreRefusedWithTheirReason) {
+  const auto with = [](auto change) {
+    PcxSpec spec;  // 8 x 1
     spec.xMax = 7;
     spec.bytesPerLine = 8;
+    change(spec);
+    return spec;
+  };
+  const struct {
+    const char* what;
+    PcxSpec spec;
+    const char* alert;
+  } cases[] = {
+      {"1 bit in 5 planes", with([](PcxSpec& s) { s.bits = 1, s.planes = 5; }),
+       "PCX of 5 planes of 1 bit is not supported"},
+      {"1 bit in 8 planes", with([](PcxSpec& s) { s.bits = 1, s.planes = 8; }),
+       "PCX of 8 planes of 1 bit is not supported"},
+      {"2 bits", with([](PcxSpec& s) { s.bits = 2; }), "PCX of 1 plane of 2 bits is not supported"},
+      {"4 bits", with([](PcxSpec& s) { s.bits = 4; }), "PCX of 1 plane of 4 bits is not supported"},
+      {"8 bits in 2 planes", with([](PcxSpec& s) { s.planes = 2; }), "PCX of 2 planes of 8 bits is not supported"},
+      {"8 bits in 5 planes", with([](PcxSpec& s) { s.planes = 5; }), "PCX of 5 planes of 8 bits is not supported"},
+      {"0 bits", with([](PcxSpec& s) { s.bits = 0, s.planes = 3; }), "PCX of 3 planes of 0 bits is not supported"},
+      // Versions that give their colours otherwise: a fixed palette, none.
+      {"version 0", with([](PcxSpec& s) { s.version = 0, s.bits = 1, s.planes = 4; }),
+       "PCX version 0 is not supported"},
+      {"version 3", with([](PcxSpec& s) { s.version = 3, s.planes = 3; }), "PCX version 3 is not supported"},
+      {"version 4", with([](PcxSpec& s) { s.version = 4; }), "PCX version 4 is not supported"},
+      // 256 colours have their palette at the end from version 5 on: a
+      // version 2 file was read through the end palette, which MagickCore
+      // does not take for it.
+      {"256 colours in version 2", with([](PcxSpec& s) { s.version = 2; }),
+       "PCX of 256 colours before version 5 is not supported"},
+      {"stored lines", with([](PcxSpec& s) { s.encoding = 0; }), "PCX without run-length coding is not supported"},
+      // Lines shorter than the width: the columns past them came from no
+      // byte of the file, and the picture was reported whole.
+      {"two colours, 20 wide in lines of 1 byte", with([](PcxSpec& s) { s.bits = 1, s.xMax = 19, s.bytesPerLine = 1; }),
+       "PCX whose lines are shorter than its width is not supported"},
+      {"four planes, 20 wide in lines of 2 bytes",
+       with([](PcxSpec& s) { s.bits = 1, s.planes = 4, s.xMax = 19, s.bytesPerLine = 2; }),
+       "PCX whose lines are shorter than its width is not supported"},
+      {"256 colours, 8 wide in lines of 2 bytes", with([](PcxSpec& s) { s.bytesPerLine = 2; }),
+       "PCX whose lines are shorter than its width is not supported"},
+      {"24 bits, 8 wide in lines of 7 bytes", with([](PcxSpec& s) { s.planes = 3, s.bytesPerLine = 7; }),
+       "PCX whose lines are shorter than its width is not supported"},
+      {"lines of 0 bytes", with([](PcxSpec& s) { s.bytesPerLine = 0; }),
+       "PCX whose lines are shorter than its width is not supported"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
     ZcShellCapture shell;
-    const PcxRead read = ReadPcx(PcxHeader(spec) + std::string(64, '\x01'));
+    const PcxRead read = ReadPcx(PcxHeader(c.spec) + std::string(64, '\x01') + PcxEndPalette());
     EXPECT_FALSE(read.answer);
     EXPECT_EQ(read.object, nullptr);
-    EXPECT_TRUE(shell.Shown().empty());
+    ASSERT_EQ(shell.Shown().size(), 1u);
+    EXPECT_EQ(shell.Shown()[0].title.Std(), c.alert);
+    EXPECT_EQ(shell.Shown()[0].kind, kMessageAlert);
   }
 }
 
@@ -405,26 +460,6 @@ TEST(PcxReadTest, DataThatEndEarlyKeepTheRowsTheyGave) {
     EXPECT_FALSE(read.answer);
     ASSERT_NE(read.Image(), nullptr);
     EXPECT_EQ(PcxIndices(*read.Image()), std::vector<int>(12, 0));
-  }
-  {
-    SCOPED_TRACE("a line shorter than the width");
-    PcxSpec narrow;
-    narrow.bits = 1;
-    narrow.xMax = 19;
-    narrow.yMax = 1;
-    narrow.colourMap = PcxRampMap();
-    const PcxRead read = ReadPcx(PcxHeader(narrow) + PcxBytes({0xBF, 0xC1, 0xFF}));
-    EXPECT_TRUE(read.answer);
-    ASSERT_NE(read.Image(), nullptr);
-    for (int32_t x = 0; x < 20; ++x) {
-      EXPECT_TRUE(PixelIs(*read.Image(), x, 1, x < 8 ? Bgra{33, 22, 11, 255} : Bgra{30, 20, 10, 255})) << x;
-    }
-    PcxSpec narrowBytes = narrow;
-    narrowBytes.bits = 8;
-    const PcxRead bytes = ReadPcx(PcxHeader(narrowBytes) + PcxBytes({7, 8}) + PcxEndPalette());
-    EXPECT_TRUE(bytes.answer);
-    EXPECT_EQ(PcxIndices(*bytes.Image()), (std::vector<int>{7, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                                                            8, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
   }
 }
 

@@ -182,6 +182,12 @@ TEST(SgiReadTest, RowsOfMoreThan100000BytesEndTheRead) {
 }
 
 TEST(SgiReadTest, RefusedHeadersShowTheirAlertsAndStoreNothing) {
+  // The colour map kind (offset 104): 1 dithered, 2 screen, 3 a map.
+  const auto withColourMap = [](uint8_t kind) {
+    std::string header = SgiHeader(0, 2, 1, 1);
+    header[107] = static_cast<char>(kind);
+    return header + "\x10\x20";
+  };
   const struct {
     const char* what;
     std::string file;
@@ -194,6 +200,10 @@ TEST(SgiReadTest, RefusedHeadersShowTheirAlertsAndStoreNothing) {
       {"three bytes a sample", SgiHeader(0, 1, 1, 3, 3) + std::string(6, '\1'), {"Problem reading file"}},
       {"tables beyond the file", SgiHeader(1, 100, 60000, 3) + "xyz",
        {"Memory allocation failure", "Problem reading file"}},
+      // Forms the reader does not unpack: never read as samples.
+      {"dithered", withColourMap(1), {"SGI with colour map type 1 is not supported"}},
+      {"screen", withColourMap(2), {"SGI with colour map type 2 is not supported"}},
+      {"a colour map", withColourMap(3), {"SGI with colour map type 3 is not supported"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

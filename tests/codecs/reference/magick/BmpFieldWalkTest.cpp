@@ -7,7 +7,7 @@
 namespace {
 
 TEST(BmpFieldWalkTest, EveryHeaderFieldAgreesWithMagick) {
-  RunFieldWalk("bmp", "walk.bmp", bmpwalk::Cases(), kMagick, 60);
+  ExpectFieldWalkAgrees("bmp", "bmp", bmpwalk::Cases(), kMagick, 60);
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 namespace {
 
 TEST(PsdFieldWalkTest, EveryHeaderFieldAgreesWithMagick) {
-  RunFieldWalk("psd", "walk.psd", psdwalk::Cases(), kMagick, 12);
+  ExpectFieldWalkAgrees("psd", "psd", psdwalk::Cases(), kMagick, 12);
 }
 
 }  // namespace

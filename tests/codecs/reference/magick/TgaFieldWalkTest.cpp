@@ -6,6 +6,8 @@
 
 namespace {
 
-TEST(TgaFieldWalkTest, EveryHeaderFieldAgreesWithMagick) { RunFieldWalk("tga", "walk.tga", tgawalk::Cases(), kMagick, 40); }
+TEST(TgaFieldWalkTest, EveryHeaderFieldAgreesWithMagick) {
+  ExpectFieldWalkAgrees("tga", "tga", tgawalk::Cases(), kMagick, 40);
+}
 
 }  // namespace

@@ -6,6 +6,8 @@
 
 namespace {
 
-TEST(BmpFieldWalkTest, EveryHeaderFieldAgreesWithStb) { RunFieldWalk("bmp", "walk.bmp", bmpwalk::Cases(), kStb, 40); }
+TEST(BmpFieldWalkTest, EveryHeaderFieldAgreesWithStb) {
+  ExpectFieldWalkAgrees("bmp", "bmp", bmpwalk::Cases(), kStb, 40);
+}
 
 }  // namespace

@@ -7,7 +7,7 @@
 namespace {
 
 TEST(PsdFieldWalkTest, EveryHeaderFieldAgreesWithStb) {
-  RunFieldWalk("psd", "walk.psd", psdwalk::Cases(), kStb, 2);
+  ExpectFieldWalkAgrees("psd", "psd", psdwalk::Cases(), kStb, 2);
 }
 
 }  // namespace

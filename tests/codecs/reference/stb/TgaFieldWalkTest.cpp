@@ -6,6 +6,8 @@
 
 namespace {
 
-TEST(TgaFieldWalkTest, EveryHeaderFieldAgreesWithStb) { RunFieldWalk("tga", "walk.tga", tgawalk::Cases(), kStb, 40); }
+TEST(TgaFieldWalkTest, EveryHeaderFieldAgreesWithStb) {
+  ExpectFieldWalkAgrees("tga", "tga", tgawalk::Cases(), kStb, 40);
+}
 
 }  // namespace

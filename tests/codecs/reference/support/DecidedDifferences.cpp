@@ -8,12 +8,18 @@ const char* DifferenceKindName(DifferenceKind kind) {
       return "tolerance per sample";
     case DifferenceKind::kSignificantBits:
       return "low bits widened";
+    case DifferenceKind::kCodeTable:
+      return "code table";
+    case DifferenceKind::kColourModel:
+      return "colour model";
     case DifferenceKind::kUncoveredScreen:
       return "screen no frame covers";
     case DifferenceKind::kAlphaIgnored:
       return "alpha not compared";
     case DifferenceKind::kOursWholeWhereReferenceDamaged:
       return "ours whole where the reference calls the file damaged";
+    case DifferenceKind::kNotReadByReference:
+      return "not read by the reference";
     case DifferenceKind::kReferenceMisreads:
       return "the reference misreads";
   }
@@ -169,6 +175,67 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
      DifferenceKind::kOursWholeWhereReferenceDamaged, 0,
      "stb_image unpacks a 16-bit document's PackBits rows as 8-bit samples, runs out of data and calls the file "
      "corrupt"},
+    // Cineon and DPX: ours turns logarithmic (printing density) codes into
+    // linear light through the header's reference codes; MagickCore shows the
+    // codes as they are. Linear files agree exactly.
+    {"cin", "magick", {"cin-rgb-17x13.cin", "cin-rgb-1x1.cin", "cin-rgb-257x2.cin", "cin-rgb-33x7.cin"},
+     DifferenceKind::kCodeTable, 40,
+     "log codes through the printing-density table (ours) against the codes themselves (MagickCore)"},
+    {"dpx", "magick",
+     {"dpx-ffmpeg-gbrp10be-17x13.dpx", "dpx-ffmpeg-gbrp10be-1x1.dpx", "dpx-ffmpeg-gbrp10be-257x2.dpx",
+      "dpx-ffmpeg-gbrp10be-33x7.dpx", "dpx-ffmpeg-gbrp10le-17x13.dpx", "dpx-ffmpeg-gbrp10le-1x1.dpx",
+      "dpx-ffmpeg-gbrp10le-257x2.dpx", "dpx-ffmpeg-gbrp10le-33x7.dpx", "dpx-luminance-17x13.dpx",
+      "dpx-luminance-257x2.dpx", "dpx-luminance-33x7.dpx", "dpx-rgb-17x13.dpx", "dpx-rgb-1x1.dpx",
+      "dpx-rgb-257x2.dpx", "dpx-rgb-33x7.dpx", "dpx-rgba-17x13.dpx", "dpx-rgba-257x2.dpx", "dpx-rgba-33x7.dpx"},
+     DifferenceKind::kCodeTable, 90,
+     "ours turns the 10-bit codes into linear light through the printing-density table (reference black 95, "
+     "white 835); MagickCore shows the codes as they are"},
+    // Icons: ours lays the AND mask over a 32-bit entry's alpha, as icotool
+    // does (the corpus' reference decodes); MagickCore takes the alpha alone.
+    {"ico", "magick", {"ico-32bit-32.ico", "ico-multi.ico"}, DifferenceKind::kAlphaIgnored, 0,
+     "the AND mask laid over the alpha channel (ours, icotool) or not (MagickCore)"},
+    // MagickCore's icon coder reads the bitmap of an entry as uncompressed:
+    // run-length coded entries come out as noise.
+    {"ico", "magick", {"ico-rle4.ico", "ico-rle8.ico"}, DifferenceKind::kReferenceMisreads, 0,
+     "MagickCore ignores the compression of a bitmap entry (BI_RLE4, BI_RLE8)"},
+    // PCX of one bit in one plane: ours shows the header's first two
+    // colours (black and white where the two are alike, as writers that
+    // leave the map black mean), as pcxtoppm does; MagickCore shows bit 0
+    // as white and bit 1 as black whatever the header holds.
+    {"pcx", "magick",
+     {"pcx-pil-1-17x13.pcx", "pcx-pil-1-1x1.pcx", "pcx-pil-1-257x3.pcx", "pcx-pil-1-33x7.pcx",
+      "pcx-ppmtopcx-1bit-17x13.pcx", "pcx-ppmtopcx-1bit-1x1.pcx", "pcx-ppmtopcx-1bit-257x3.pcx",
+      "pcx-ppmtopcx-1bit-33x7.pcx", "1 bit", "width 8, 1 bit"},
+     DifferenceKind::kReferenceMisreads, 0,
+     "one-bit PCX: MagickCore shows bit 0 as white and bit 1 as black, whatever the header's two colours; ours "
+     "takes those colours, as pcxtoppm does (black and white where the writers, Pillow and ppmtopcx, leave them "
+     "alike)"},
+    // PNG: MagickCore's coder takes the text chunk's claimed 2 GB at its
+    // word (30 s and 2 GB of memory), whatever its resource limits.
+    {"png", "magick", {"regressions/png/text-chunk-claiming-2-gb.png"}, DifferenceKind::kNotReadByReference, 0,
+     "MagickCore spends 30 s and 2 GB on the text chunk that claims 2 GB"},
+    // Photo CD: YCC to RGB through Kodak's matrix and tables (ours) or
+    // MagickCore's own.
+    {"pcd", "magick", {"pcd-base-portrait.pcd"}, DifferenceKind::kColourModel, 115,
+     "Photo CD YCC converted by Kodak's tables (ours) against MagickCore's conversion"},
+    // SGI: our reader reads three channels (the picture's colours); a
+    // fourth, which MagickCore takes as alpha, is not read (SgiCodecTest's
+    // "a fourth channel is not read").
+    {"sgi", "magick", {"sgi-im-rgba-17x13.sgi", "sgi-im-rgba-1x1.sgi", "sgi-im-rgba-257x3.sgi", "sgi-im-rgba-33x7.sgi",
+      "four channels"},
+     DifferenceKind::kAlphaIgnored, 0, "our SGI reader reads three channels: a fourth channel is not read"},
+    // SGI: any storage but 0 is run-length to our reader (SgiCodecTest's
+    // "storage 2 is run-length too"); MagickCore calls the header improper.
+    {"sgi", "magick", {"storage 2"}, DifferenceKind::kOursWholeWhereReferenceDamaged, 0,
+     "our SGI reader takes every storage value but 0 as run-length"},
+    // Utah RLE: MagickCore stops with "unable to read image data" on
+    // pnmtorle's files with an alpha channel and on its one-pixel file;
+    // rletopnm (the corpus' reference decodes) reads them whole, as ours.
+    {"rle", "magick",
+     {"rle-pnmtorle-1x1.rle", "rle-pnmtorle-alpha-17x13.rle", "rle-pnmtorle-alpha-1x1.rle",
+      "rle-pnmtorle-alpha-257x3.rle", "rle-pnmtorle-alpha-33x7.rle"},
+     DifferenceKind::kOursWholeWhereReferenceDamaged, 0,
+     "MagickCore refuses pnmtorle's alpha and one-pixel files that rletopnm reads whole"},
 };
 
 std::vector<const DecidedDifference*> DecidedDifferencesFor(const std::string& format, const std::string& reference,

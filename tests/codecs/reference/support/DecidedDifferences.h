@@ -20,11 +20,21 @@ enum class DifferenceKind {
   // The pixels no frame covers are the reader's own (the reference marks
   // them unspecified): a GIF shown as its last frame composited.
   kUncoveredScreen,
+  // Colours within `amount` steps of 8 bits, for a reader that turns codes
+  // into colours through a table of its own (Cineon and DPX printing
+  // density to linear light).
+  kCodeTable,
+  // Colours within `amount` steps of 8 bits, for readers whose colour
+  // models differ (CMYK inks without a profile, Photo CD's YCC).
+  kColourModel,
   // Alpha is not compared (a reference that drops or makes up the mask).
   kAlphaIgnored,
   // The reference calls the file corrupt or cut where ours reads it whole,
   // and ours is right to.
   kOursWholeWhereReferenceDamaged,
+  // The reference is not asked: it cannot read the case in bounded time
+  // or memory (the reason says what it spends). Ours is still read.
+  kNotReadByReference,
   // The reference reads the case wrong; the pixels are not compared (the
   // reason says how it errs).
   kReferenceMisreads,

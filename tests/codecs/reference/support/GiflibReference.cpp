@@ -108,13 +108,23 @@ DecodedPicture ReadWithGiflib(const std::string& bytes) {
     decoded.reason = GifErrorText(gif->Error);
     decoded.damaged = GifErrorIsDamage(gif->Error);
   }
+  // Our reader grows the screen to hold every frame that has pixels, so
+  // that none is cut off.
+  int32_t width = gif->SWidth;
+  int32_t height = gif->SHeight;
+  for (int i = 0; i < gif->ImageCount; ++i) {
+    const GifImageDesc& desc = gif->SavedImages[i].ImageDesc;
+    if (desc.Width <= 0 || desc.Height <= 0) continue;
+    width = std::max(width, desc.Left + desc.Width);
+    height = std::max(height, desc.Top + desc.Height);
+  }
   // Screens past this are not the tests' small ones: left unread.
   constexpr int64_t kMostPixels = int64_t{1} << 26;
-  const int64_t pixels = int64_t{gif->SWidth} * gif->SHeight;
+  const int64_t pixels = int64_t{width} * height;
   if (gif->ImageCount > 0 && pixels > 0 && pixels <= kMostPixels) {
     decoded.outcome = slurped ? ReadOutcome::kWhole : ReadOutcome::kPartial;
-    decoded.width = gif->SWidth;
-    decoded.height = gif->SHeight;
+    decoded.width = width;
+    decoded.height = height;
     Composite(gif, decoded);
   } else if (slurped) {
     decoded.reason = gif->ImageCount == 0 ? "giflib: no image in the file" : "giflib: screen too large to compare";

@@ -50,7 +50,7 @@ struct Said {
 // libtiff's words for a form it does not read, as against data it finds
 // wrong.
 bool SpeaksOfAForm(const std::string& message) {
-  for (const char* words : {"Sorry", "not supported", "not implemented", "Cannot handle", "can not handle",
+  for (const char* words : {"Sorry", "not supported", "Not a TIFF", "Cannot read TIFF header", "not implemented", "Cannot handle", "can not handle",
                             "unsupported", "Unsupported", "Can not handle"}) {
     if (message.find(words) != std::string::npos) return true;
   }
@@ -138,6 +138,7 @@ DecodedPicture ReadWithLibtiff(const std::string& bytes) {
   decoded.outcome = read != 0 && !said.damaged ? ReadOutcome::kWhole : ReadOutcome::kPartial;
   decoded.width = static_cast<int32_t>(width);
   decoded.height = static_cast<int32_t>(height);
+  decoded.premultiplied = true;
   decoded.rgba.resize(raster.size() * 4);
   for (size_t p = 0; p < raster.size(); ++p) {
     const uint32_t v = raster[p];

@@ -103,6 +103,7 @@ DecodedPicture ReadWithMagick(const std::string& bytes, const std::string& magic
         decoded.height = static_cast<int32_t>(image->rows);
         decoded.rgba.resize(pixels * 4);
         ExceptionInfo* exportException = AcquireExceptionInfo();
+        const bool opaque = image->matte == MagickFalse;
         const bool exported = ExportImagePixels(image, 0, 0, image->columns, image->rows, "RGBA", ShortPixel,
                                                 decoded.rgba.data(), exportException) != MagickFalse;
         DestroyExceptionInfo(exportException);
@@ -112,6 +113,12 @@ DecodedPicture ReadWithMagick(const std::string& bytes, const std::string& magic
           for (size_t p = 0; p < pixels; ++p) decoded.rgba[p * 4 + 3] = 65535;
         }
         DestroyImage(image);
+        // Without a matte channel the picture is opaque, whatever the
+        // opacity samples hold.
+        if (exported && opaque) {
+          for (size_t p = 0; p < pixels; ++p) decoded.rgba[4 * p + 3] = 65535;
+        }
+        decoded.bits = 16;
         if (exported) decoded.outcome = decoded.damaged ? ReadOutcome::kPartial : ReadOutcome::kWhole;
       }
     }

@@ -47,6 +47,7 @@ class ReasonCapture : public ZcDefaultShellServices {
 void ToCommonForm(const PamImage& picture, DecodedPicture& decoded) {
   decoded.width = picture.width;
   decoded.height = picture.height;
+  decoded.bits = picture.bits;
   const size_t pixels = static_cast<size_t>(picture.width) * static_cast<size_t>(picture.height);
   decoded.rgba.resize(pixels * 4);
   const bool grey = picture.tupleType.rfind("GRAYSCALE", 0) == 0;

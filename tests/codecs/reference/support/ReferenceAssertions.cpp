@@ -16,6 +16,25 @@ testing::AssertionResult AgreesWithReference(const std::string& format, const st
                                      << VerdictKindName(found.kind) << ": " << found.message;
 }
 
+ReferenceTally RunFieldWalk(const std::string& format, const std::string& extension,
+                            const std::vector<FieldWalkCase>& cases, const ReferenceReader& reference) {
+  CodecChoiceScope codecs;
+  ReferenceTally tally;
+  const std::string name = "walk." + extension;
+  for (const FieldWalkCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    DifferentialVerdict verdict;
+    EXPECT_TRUE(AgreesWithReference(format, c.name, c.bytes, name, reference, &verdict));
+    tally.Add(verdict);
+    const DecodedPicture ours = ReadWithOurs(c.bytes, name);
+    EXPECT_STREQ(OutcomeName(ours.outcome), OutcomeName(c.ours)) << ours.reason;
+    if (!c.reason.empty()) {
+      EXPECT_EQ(ours.reason.rfind(c.reason, 0), 0u) << ours.reason;
+    }
+  }
+  return tally;
+}
+
 std::vector<std::string> ReferenceCorpusFiles(const std::string& format) {
   std::vector<std::string> paths;
   for (const char* codecFolder : {"common", "more"}) {

@@ -16,6 +16,24 @@ testing::AssertionResult AgreesWithReference(const std::string& format, const st
                                              const std::string& bytes, const std::string& name,
                                              const ReferenceReader& reference, DifferentialVerdict* verdict = nullptr);
 
+// One case of a field walk: a file the test built, what our reader must
+// answer, and the start of the alert it shows when it refuses ("" when it
+// does not refuse, or when the refusal has no reason of the reader's own).
+struct FieldWalkCase {
+  std::string name;
+  std::string bytes;
+  ReadOutcome ours;
+  std::string reason;
+};
+
+// Every case of a walk through the check against `reference` (inside the
+// program's codec choice, each file named "walk.<extension>"), and our
+// outcome and reason as the case says; each disagreement fails the running
+// test with the case named. Answers the tally, so that a walk can say how
+// many cases the reference read alike.
+ReferenceTally RunFieldWalk(const std::string& format, const std::string& extension,
+                            const std::vector<FieldWalkCase>& cases, const ReferenceReader& reference);
+
 // The corpus files (tests/codecs/common/corpus and tests/codecs/more/corpus,
 // their regressions too) of `format`, as paths; decodes, scripts and notes
 // left out.

@@ -24,6 +24,8 @@ Allowance AllowanceOf(const std::vector<const DecidedDifference*>& rows) {
   for (const DecidedDifference* row : rows) {
     switch (row->kind) {
       case DifferenceKind::kSampleTolerance:
+      case DifferenceKind::kCodeTable:
+      case DifferenceKind::kColourModel:
         allowance.tolerance = std::max(allowance.tolerance, row->amount * 257);
         break;
       case DifferenceKind::kSignificantBits:
@@ -39,11 +41,20 @@ Allowance AllowanceOf(const std::vector<const DecidedDifference*>& rows) {
         allowance.oursWholeWhereDamaged = true;
         break;
       case DifferenceKind::kReferenceMisreads:
+      case DifferenceKind::kNotReadByReference:
         allowance.referenceMisreads = true;
         break;
     }
   }
   return allowance;
+}
+
+// A colour sample multiplied by alpha, rounded to 8 bits and widened again,
+// as libtiff's RGBA interface gives an unassociated alpha's colours.
+uint16_t Premultiplied(uint16_t colour, uint16_t alpha) {
+  const uint32_t c = (colour + 128u) / 257u;
+  const uint32_t a = (alpha + 128u) / 257u;
+  return static_cast<uint16_t>((c * a + 127u) / 255u * 257u);
 }
 
 bool SamplesAgree(uint16_t ours, uint16_t reference, int32_t tolerance, int32_t significantBits) {
@@ -53,18 +64,26 @@ bool SamplesAgree(uint16_t ours, uint16_t reference, int32_t tolerance, int32_t 
 }
 
 // Empty when every compared pixel agrees within the allowance, else the
-// first one that does not.
+// first one that does not, with how many differ and by how much at most.
 std::string FirstDifference(const DecodedPicture& ours, const DecodedPicture& reference, const Allowance& allowance,
                             bool* withinStrictly) {
   *withinStrictly = true;
   const int32_t samples = allowance.alphaIgnored ? 3 : 4;
+  // A reader that gives 8 bits can be held to within one step of them:
+  // whether a 16-bit sample was cut or rounded to 8 is its own choice.
+  const int32_t precision = std::min(ours.bits, reference.bits) >= 16 ? 0 : 257;
+  const int32_t tolerance = std::max(allowance.tolerance, precision);
+  std::string first;
+  int64_t differing = 0;
+  int32_t largest = 0;
   for (int32_t y = 0; y < ours.height; ++y) {
     for (int32_t x = 0; x < ours.width; ++x) {
       const size_t p = static_cast<size_t>(y) * static_cast<size_t>(ours.width) + static_cast<size_t>(x);
       const bool uncovered = !reference.unspecified.empty() && reference.unspecified[p] != 0;
       for (int32_t s = 0; s < 4; ++s) {
-        const uint16_t a = ours.At(x, y, s);
+        uint16_t a = ours.At(x, y, s);
         const uint16_t b = reference.At(x, y, s);
+        if (reference.premultiplied && !ours.premultiplied && s < 3) a = Premultiplied(a, ours.At(x, y, 3));
         if (a == b) continue;
         *withinStrictly = false;
         if (uncovered && allowance.uncoveredSkipped) continue;
@@ -74,15 +93,22 @@ std::string FirstDifference(const DecodedPicture& ours, const DecodedPicture& re
         // Alpha is a sample like the colours; the widening of few-bit
         // channels does not touch it.
         const int32_t bits = s == 3 ? 16 : allowance.significantBits;
-        if (SamplesAgree(a, b, allowance.tolerance, bits)) continue;
+        if (SamplesAgree(a, b, tolerance, bits)) continue;
+        ++differing;
+        largest = std::max(largest, std::abs(static_cast<int32_t>(a) - static_cast<int32_t>(b)));
+        if (!first.empty()) continue;
         std::ostringstream text;
         text << "pixel (" << x << ", " << y << ") sample " << s << ": ours " << a << ", reference " << b
              << " (of 65535)";
-        return text.str();
+        first = text.str();
       }
     }
   }
-  return std::string();
+  if (first.empty()) return first;
+  std::ostringstream text;
+  text << first << "; " << differing << " samples differ, by up to " << largest << " (" << (largest + 128) / 257
+       << " steps of 8 bits)";
+  return text.str();
 }
 
 }  // namespace
@@ -233,6 +259,16 @@ DifferentialVerdict CheckAgainstReference(const std::string& format, const std::
                                           const std::string& bytes, const std::string& name,
                                           const ReferenceReader& reference) {
   const DecodedPicture ours = ReadWithOurs(bytes, name);
+  for (const DecidedDifference* row : DecidedDifferencesFor(format, reference.name, caseName)) {
+    if (row->kind != DifferenceKind::kNotReadByReference) continue;
+    DifferentialVerdict verdict;
+    verdict.kind = ours.outcome == ReadOutcome::kRefused   ? VerdictKind::kOursRefused
+                   : ours.outcome == ReadOutcome::kPartial ? VerdictKind::kOursPartial
+                                                           : VerdictKind::kReferenceRefused;
+    verdict.decided = row;
+    verdict.message = row->reason;
+    return verdict;
+  }
   const DecodedPicture theirs = reference.read(bytes, format);
   DifferentialVerdict verdict = CompareWithReference(format, reference.name, caseName, ours, theirs);
   if (verdict.fault) {

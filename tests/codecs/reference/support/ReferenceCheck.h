@@ -42,6 +42,12 @@ struct DecodedPicture {
   int32_t width = 0;
   int32_t height = 0;
   std::vector<uint16_t> rgba;  // 4 samples a pixel, row by row from the top
+  // The bits a sample the reader gave (8 or 16) before widening: two
+  // pictures compare at the fewer of their two, to within one step of it.
+  int32_t bits = 8;
+  // The colours are multiplied by alpha (libtiff's RGBA interface gives
+  // them so): the other picture's are multiplied likewise to compare.
+  bool premultiplied = false;
   // Pixels the file leaves to the reader (a GIF screen no frame covers);
   // empty when the file gives every pixel. The comparison skips them.
   std::vector<uint8_t> unspecified;

@@ -20,7 +20,7 @@ namespace {
 // stb_image's reasons that speak of damaged data, as against a form it does
 // not read ("unknown image type", "not supported", "bad bpp", ...).
 bool StbCallsItDamaged(const std::string& reason) {
-  for (const char* words : {"corrupt", "truncat", "premature", "no clear code", "bad offset", "bad code lengths",
+  for (const char* words : {"corrupt", "truncat", "premature", "no clear code", "bad code lengths",
                             "bad huffman", "bad codelengths", "illegal code"}) {
     if (reason.find(words) != std::string::npos) return true;
   }
@@ -62,6 +62,7 @@ DecodedPicture ReadWithStb(const std::string& bytes) {
     }
     pixels = static_cast<size_t>(width) * static_cast<size_t>(height);
     decoded.rgba.assign(samples, samples + pixels * 4);
+    decoded.bits = 16;
     stbi_image_free(samples);
   } else {
     // A GIF shows its last frame, as ours does; stb composites the frames.
@@ -91,4 +92,4 @@ namespace {
 DecodedPicture StbReader(const std::string& bytes, const std::string&) { return ReadWithStb(bytes); }
 }  // namespace
 
-const ReferenceReader kStb{"stb", StbReader, {"bmp", "tga", "psd", "pnm", "ppm", "gif"}};
+const ReferenceReader kStb{"stb", StbReader, {"bmp", "tga", "psd", "ppm", "gif"}};

@@ -1,0 +1,74 @@
+#pragma once
+// What the differential fuzz targets share: any bytes read by our codec
+// choice and by one reference reader, held against each other by the
+// tests' reference check (tests/codecs/reference/support). A file ours
+// reports whole where the reference reads another picture, or calls the
+// file corrupt or cut, and no decided difference covers it, aborts the
+// input, so that libFuzzer keeps it. The case name of every input is
+// "fuzz input": a row of the table of decided differences covers fuzzed
+// files of a format only when it names that case.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "fuzz/codecs/common/CodecFuzzSupport.h"
+#include "tests/codecs/reference/support/ReferenceCheck.h"
+
+// The corpus format the bytes' signature names among those the reference
+// reads; empty for none. A Targa file has no signature: it is what is left
+// when the reference reads Targa files.
+inline std::string FuzzFormatOf(const std::string& bytes, const ReferenceReader& reference) {
+  const auto starts = [&bytes](const char* signature, size_t length) {
+    return bytes.size() >= length && std::memcmp(bytes.data(), signature, length) == 0;
+  };
+  const auto at = [&bytes](size_t i) { return i < bytes.size() ? static_cast<uint8_t>(bytes[i]) : 0; };
+  std::string guessed;
+  if (starts("II*\0", 4) || starts("MM\0*", 4)) guessed = "tiff";
+  else if (starts("GIF8", 4)) guessed = "gif";
+  else if (starts("BM", 2)) guessed = "bmp";
+  else if (starts("8BPS", 4)) guessed = "psd";
+  else if (starts("\x89PNG", 4)) guessed = "png";
+  else if (starts("\xFF\xD8", 2)) guessed = "jpeg";
+  else if (starts("SDPX", 4) || starts("XPDS", 4)) guessed = "dpx";
+  else if (starts("\x80\x2A\x5F\xD7", 4) || starts("\xD7\x5F\x2A\x80", 4)) guessed = "cin";
+  else if (starts("\x52\xCC", 2)) guessed = "rle";
+  else if (starts("\x01\xDA", 2)) guessed = "sgi";
+  else if (starts("\0\0\1\0", 4)) guessed = "ico";
+  else if (at(0) == 'P' && at(1) >= '1' && at(1) <= '6') guessed = "ppm";
+  else if (at(0) == 0x0A && at(1) <= 5 && at(2) == 1) guessed = "pcx";
+  else guessed = "tga";
+  for (const std::string& format : reference.Formats()) {
+    if (format == guessed) return format;
+  }
+  return std::string();
+}
+
+inline void FuzzAgainstReference(const uint8_t* data, size_t size, const ReferenceReader& reference) {
+  StartCodecsForFuzzing();
+  const std::string bytes(reinterpret_cast<const char*>(data), size);
+  const std::string format = FuzzFormatOf(bytes, reference);
+  if (format.empty()) return;
+  const std::string extension = format == "tiff" ? "tif" : format == "jpeg" ? "jpg" : format;
+  const DifferentialVerdict verdict =
+      CheckAgainstReference(format, "fuzz input", bytes, "fuzz-input." + extension, reference);
+  if (!verdict.fault) return;
+  std::fprintf(stderr, "%s against %s: %s: %s\n", format.c_str(), reference.name, VerdictKindName(verdict.kind),
+               verdict.message.c_str());
+  std::abort();
+}
+
+// Called from a target's LLVMFuzzerInitialize: with the argument
+// "-list_formats" the target prints the corpus formats its reference reads,
+// one a line, and ends (tools/run-fuzzers.sh seeds it with their files).
+inline int FuzzReferenceStart(int* argc, char*** argv, const ReferenceReader& reference) {
+  for (int i = 1; i < *argc; ++i) {
+    if (std::strcmp((*argv)[i], "-list_formats") != 0) continue;
+    for (const std::string& format : reference.Formats()) std::printf("%s\n", format.c_str());
+    std::exit(0);
+  }
+  return 0;
+}

@@ -1,0 +1,137 @@
+// The SGI header walked one field at a time, each file built here from a
+// small picture and held against MagickCore by the reference check: storage,
+// bytes a sample, dimension, channel count, colour map kind, sizes given and
+// 0, and data cut short.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tests/codecs/common/support/CodecCorpus.h"
+#include "tests/codecs/reference/support/ReferenceAssertions.h"
+
+namespace {
+
+std::string SgiWalkBig(uint32_t value, int bytes) {
+  std::string out;
+  for (int i = bytes - 1; i >= 0; --i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
+  return out;
+}
+
+// The fields a case sets; the picture is a 3 x 2 ramp per channel.
+struct SgiFields {
+  int storage = 0;  // 0 verbatim, 1 run-length
+  int bytesPerSample = 1;
+  int dimension = 3;
+  int width = 3;
+  int height = 2;
+  int channels = 3;
+  uint32_t colourMap = 0;  // 0 normal, 1 dithered, 2 screen, 3 colour map
+  size_t cut = 0;          // bytes taken off the end
+};
+
+uint8_t SgiWalkSample(int x, int y, int c) { return static_cast<uint8_t>(40 * x + 90 * y + 60 * c + 7); }
+
+std::string SgiWalkFile(const SgiFields& f) {
+  std::string header = "\x01\xDA" + SgiWalkBig(static_cast<uint32_t>(f.storage), 1) +
+                       SgiWalkBig(static_cast<uint32_t>(f.bytesPerSample), 1) +
+                       SgiWalkBig(static_cast<uint32_t>(f.dimension), 2) + SgiWalkBig(static_cast<uint32_t>(f.width), 2) +
+                       SgiWalkBig(static_cast<uint32_t>(f.height), 2) + SgiWalkBig(static_cast<uint32_t>(f.channels), 2) +
+                       SgiWalkBig(0, 4) + SgiWalkBig(255, 4);  // PIXMIN, PIXMAX
+  header.resize(104, '\0');
+  header += SgiWalkBig(f.colourMap, 4);
+  header.resize(512, '\0');
+  // Rows bottom first, a channel's rows together; samples of two bytes big
+  // end first.
+  std::vector<std::string> rows;
+  for (int c = 0; c < std::max(f.channels, 1); ++c) {
+    for (int y = 0; y < f.height; ++y) {
+      std::string row;
+      for (int x = 0; x < f.width; ++x) {
+        const uint8_t sample = SgiWalkSample(x, f.height - 1 - y, c);
+        if (f.bytesPerSample == 2) row += static_cast<char>(sample);
+        row += static_cast<char>(sample);
+      }
+      rows.push_back(row);
+    }
+  }
+  std::string file = header;
+  if (f.storage == 0) {
+    for (const std::string& row : rows) file += row;
+  } else {
+    // One literal packet a row (count with the high bit set), then the
+    // packet of count 0 that ends it.
+    std::string offsets, lengths, data;
+    uint32_t at = static_cast<uint32_t>(512 + 8 * rows.size());
+    for (const std::string& row : rows) {
+      std::string packed;
+      const int step = f.bytesPerSample;
+      const std::string count = f.bytesPerSample == 2 ? std::string("\0", 1) + static_cast<char>(0x80 | f.width)
+                                                      : std::string(1, static_cast<char>(0x80 | f.width));
+      packed = count + row + std::string(static_cast<size_t>(step), '\0');
+      offsets += SgiWalkBig(at, 4);
+      lengths += SgiWalkBig(static_cast<uint32_t>(packed.size()), 4);
+      data += packed;
+      at += static_cast<uint32_t>(packed.size());
+    }
+    file += offsets + lengths + data;
+  }
+  return file.substr(0, file.size() - std::min(f.cut, file.size()));
+}
+
+struct SgiWalkCase {
+  const char* name;
+  SgiFields fields;
+  ReadOutcome ours;       // what our reader must answer
+  const char* reason;     // the alert it shows when it refuses, or ""
+};
+
+TEST(SgiFieldWalk, EachFieldValueAgreesWithMagickCore) {
+  SgiFields verbatim;
+  SgiFields runLength;
+  runLength.storage = 1;
+  const auto with = [](SgiFields f, auto change) {
+    change(f);
+    return f;
+  };
+  const SgiWalkCase cases[] = {
+      {"verbatim RGB", verbatim, ReadOutcome::kWhole, ""},
+      {"run-length RGB", runLength, ReadOutcome::kWhole, ""},
+      {"verbatim grey", with(verbatim, [](SgiFields& f) { f.channels = 1; }), ReadOutcome::kWhole, ""},
+      {"run-length grey", with(runLength, [](SgiFields& f) { f.channels = 1; }), ReadOutcome::kWhole, ""},
+      {"dimension 2", with(verbatim, [](SgiFields& f) { f.dimension = 2, f.channels = 1; }), ReadOutcome::kWhole, ""},
+      {"two channels", with(verbatim, [](SgiFields& f) { f.channels = 2; }), ReadOutcome::kWhole, ""},
+      {"four channels", with(runLength, [](SgiFields& f) { f.channels = 4; }), ReadOutcome::kWhole, ""},
+      {"two bytes a sample", with(verbatim, [](SgiFields& f) { f.bytesPerSample = 2; }), ReadOutcome::kRefused,
+       "SGI with 16 bits a sample is not supported"},
+      {"width 0", with(verbatim, [](SgiFields& f) { f.width = 0; }), ReadOutcome::kRefused, "Out of memory."},
+      {"height 0", with(verbatim, [](SgiFields& f) { f.height = 0; }), ReadOutcome::kRefused, "Out of memory."},
+      {"dithered", with(verbatim, [](SgiFields& f) { f.colourMap = 1, f.channels = 1; }), ReadOutcome::kRefused,
+       "SGI with colour map type 1 is not supported"},
+      {"screen", with(verbatim, [](SgiFields& f) { f.colourMap = 2, f.channels = 1; }), ReadOutcome::kRefused,
+       "SGI with colour map type 2 is not supported"},
+      {"colour map", with(verbatim, [](SgiFields& f) { f.colourMap = 3, f.channels = 3; }), ReadOutcome::kRefused,
+       "SGI with colour map type 3 is not supported"},
+      {"storage 2", with(runLength, [](SgiFields& f) { f.storage = 2; }), ReadOutcome::kWhole, ""},
+      {"verbatim cut by a row", with(verbatim, [](SgiFields& f) { f.cut = 3; }), ReadOutcome::kPartial, ""},
+      {"run-length cut in the last row", with(runLength, [](SgiFields& f) { f.cut = 2; }), ReadOutcome::kPartial, ""},
+  };
+  CodecChoiceScope codecs;
+  ReferenceTally tally;
+  for (const SgiWalkCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    DifferentialVerdict verdict;
+    EXPECT_TRUE(AgreesWithReference("sgi", c.name, SgiWalkFile(c.fields), "walk.sgi", kMagick, &verdict));
+    tally.Add(verdict);
+    const DecodedPicture ours = ReadWithOurs(SgiWalkFile(c.fields), "walk.sgi");
+    EXPECT_EQ(OutcomeName(ours.outcome), std::string(OutcomeName(c.ours))) << ours.reason;
+    if (*c.reason != '\0') {
+      EXPECT_EQ(ours.reason.rfind(c.reason, 0), 0u) << ours.reason;
+    }
+  }
+  EXPECT_GE(tally.agreed, 6) << tally.Summary();
+}
+
+}  // namespace
