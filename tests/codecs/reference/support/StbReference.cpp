@@ -54,14 +54,25 @@ DecodedPicture ReadWithStb(const std::string& bytes) {
   // one the load gives.
   size_t pixels = 0;
   if (sixteen) {
-    stbi_us* samples = stbi_load_16_from_memory(data, size, &width, &height, &components, 4);
+    // The file's own channels, spread to RGBA here: stb_image converts a
+    // 16-bit PNM's channels as if they were bytes, into a buffer of half the
+    // size its caller reads.
+    stbi_us* samples = stbi_load_16_from_memory(data, size, &width, &height, &components, 0);
     if (samples == nullptr) {
       decoded.reason = std::string("stb_image: ") + stbi_failure_reason();
       decoded.damaged = StbCallsItDamaged(decoded.reason);
       return decoded;
     }
     pixels = static_cast<size_t>(width) * static_cast<size_t>(height);
-    decoded.rgba.assign(samples, samples + pixels * 4);
+    decoded.rgba.resize(pixels * 4);
+    const size_t channels = static_cast<size_t>(components);
+    for (size_t p = 0; p < pixels; ++p) {
+      const stbi_us* in = samples + p * channels;
+      uint16_t* out = &decoded.rgba[p * 4];
+      const bool grey = channels < 3;
+      for (size_t k = 0; k < 3; ++k) out[k] = in[grey ? 0 : k];
+      out[3] = channels == 2 || channels == 4 ? in[channels - 1] : 65535;
+    }
     decoded.bits = 16;
     stbi_image_free(samples);
   } else {

@@ -211,7 +211,8 @@ inline std::vector<FieldWalkCase> Cases() {
     BmpSpec eight = Spec(40, 8, 3, false);
     eight.palette = Palette(256);
     eight.pixels = IndexRows(8, 256, false);
-    cases.push_back(Case("8 bits, bit fields", eight, kRefused, "is not supported"));
+    cases.push_back(
+        Case("8 bits, bit fields", eight, kRefused, "BMP with compression 3 at 8 bits a pixel is not supported"));
   }
   // Run-length codes, with the image size given and 0, and top-down; codes
   // without their end code; codes of another bit count than theirs.
@@ -239,12 +240,14 @@ inline std::vector<FieldWalkCase> Cases() {
     other.pixels = RunLengthCodes(bits, 16, false);
     cases.push_back(Case("RLE" + std::to_string(bits) + " codes in a file of " + std::to_string(bits == 8 ? 4 : 8) +
                              " bits",
-                         other, kRefused, "is not supported"));
+                         other, kRefused,
+                         "BMP with compression " + std::to_string(compression) + " at " +
+                             std::to_string(bits == 8 ? 4 : 8) + " bits a pixel is not supported"));
   }
   {
     BmpSpec spec = Spec(40, 24, 1, false);
     spec.pixels = ColourRows(24, false);
-    cases.push_back(Case("24 bits, RLE8", spec, kRefused, "is not supported"));
+    cases.push_back(Case("24 bits, RLE8", spec, kRefused, "BMP with compression 1 at 24 bits a pixel is not supported"));
   }
   // Compressions whose data this reader does not decode, and values the
   // format does not define.

@@ -131,7 +131,9 @@ inline std::vector<FieldWalkCase> Cases() {
   for (const uint16_t version : {0, 2, 3}) {
     std::string bytes = PsdLayOut(Document(3, 3, 8, false));
     bytes[5] = static_cast<char>(version);
-    add("version " + std::to_string(version), bytes, ReadOutcome::kRefused, "is not supported");
+    add("version " + std::to_string(version), bytes, ReadOutcome::kRefused,
+        version == 2 ? "Large Document Format (PSB) is not supported"
+                     : "Photoshop file of version " + std::to_string(version) + " is not supported");
   }
   // Cut in the composite's rows.
   for (const bool packBits : {false, true}) {
