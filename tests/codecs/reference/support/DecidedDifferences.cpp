@@ -58,29 +58,11 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
       "header 124, 16 bits, bit fields 5-6-5", "bmp-rgb555.bmp", "bmp-rgb565.bmp"},
      DifferenceKind::kSignificantBits, 5,
      "5- and 6-bit channels are widened by a shift (x 8, x 4), stb_image repeats their high bits"},
-    {"bmp", "stb", {"header 56, 16 bits, bit fields 5-6-5", "header 56, 32 bits, bit fields 8-8-8-8, top-down"},
-     DifferenceKind::kOursWholeWhereReferenceDamaged, 0,
-     "stb_image looks for a 56-byte header's masks after it, where the header holds them, and so calls the "
-     "pixels' offset bad"},
     {"bmp", "stb", {"bmp-core1.bmp", "bmp-core4.bmp", "header 12, 1 bits", "header 12, 4 bits"},
      DifferenceKind::kReferenceMisreads, 0,
      "stb_image counts a 12-byte header's palette as if the header had 24 bytes, so it reads fewer entries than "
      "the file holds and leaves the others unset"},
     // --- TGA -------------------------------------------------------------------
-    {"tga", "magick",
-     {
-      "type 2, 15 bits, 0 alpha bits, bottom left", "type 10, 15 bits, 0 alpha bits, bottom left",
-      "type 2, 15 bits, 0 alpha bits, top right", "type 10, 15 bits, 0 alpha bits, top right",
-      "type 2, 16 bits, 0 alpha bits, bottom left", "type 10, 16 bits, 0 alpha bits, bottom left",
-      "type 2, 16 bits, 0 alpha bits, top right", "type 10, 16 bits, 0 alpha bits, top right",
-      "type 2, 16 bits, 1 alpha bits, bottom left", "type 10, 16 bits, 1 alpha bits, bottom left",
-      "type 2, 16 bits, 1 alpha bits, top right", "type 10, 16 bits, 1 alpha bits, top right",
-      "type 1, map of 7 15-bit entries from 0", "type 9, map of 7 15-bit entries from 0",
-      "type 1, map of 7 15-bit entries from 3", "type 9, map of 7 15-bit entries from 3",
-      "type 1, map of 7 16-bit entries from 0", "type 9, map of 7 16-bit entries from 0",
-      "type 1, map of 7 16-bit entries from 3", "type 9, map of 7 16-bit entries from 3"},
-     DifferenceKind::kSignificantBits, 5,
-     "5-bit channels are widened by repeating their high bits (x 8 + x / 4); MagickCore scales them"},
     {"tga", "magick",
      {
       "type 2, 16 bits, 1 alpha bits, bottom left", "type 10, 16 bits, 1 alpha bits, bottom left",
@@ -94,24 +76,7 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
       "type 2, 32 bits, 0 alpha bits, top right", "type 10, 32 bits, 0 alpha bits, top right"},
      DifferenceKind::kAlphaIgnored, 0,
      "a 32-bit file whose fourth bytes are 0 everywhere (and whose descriptor gives no alpha bits) is opaque"},
-    {"tga", "stb",
-     {
-      "type 2, 15 bits, 0 alpha bits, bottom left", "type 10, 15 bits, 0 alpha bits, bottom left",
-      "type 2, 15 bits, 0 alpha bits, top right", "type 10, 15 bits, 0 alpha bits, top right",
-      "type 2, 16 bits, 0 alpha bits, bottom left", "type 10, 16 bits, 0 alpha bits, bottom left",
-      "type 2, 16 bits, 0 alpha bits, top right", "type 10, 16 bits, 0 alpha bits, top right",
-      "type 2, 16 bits, 1 alpha bits, bottom left", "type 10, 16 bits, 1 alpha bits, bottom left",
-      "type 2, 16 bits, 1 alpha bits, top right", "type 10, 16 bits, 1 alpha bits, top right",
-      "type 1, map of 7 15-bit entries from 0", "type 9, map of 7 15-bit entries from 0",
-      "type 1, map of 7 15-bit entries from 3", "type 9, map of 7 15-bit entries from 3",
-      "type 1, map of 7 16-bit entries from 0", "type 9, map of 7 16-bit entries from 0",
-      "type 1, map of 7 16-bit entries from 3", "type 9, map of 7 16-bit entries from 3"},
-     DifferenceKind::kSignificantBits, 5,
-     "5-bit channels are widened by repeating their high bits (x 8 + x / 4); stb_image scales them (x 255 / 31)"},
-    {"tga", "stb",
-     {
-      "type 2, 32 bits, 0 alpha bits, bottom left", "type 10, 32 bits, 0 alpha bits, bottom left",
-      "type 2, 32 bits, 0 alpha bits, top right", "type 10, 32 bits, 0 alpha bits, top right"},
+    {"tga", "stb", {"type 2, 32 bits, 0 alpha bits, bottom left", "type 10, 32 bits, 0 alpha bits, bottom left"},
      DifferenceKind::kAlphaIgnored, 0,
      "a 32-bit file whose fourth bytes are 0 everywhere (and whose descriptor gives no alpha bits) is opaque"},
     {"tga", "stb",
@@ -139,12 +104,11 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
      "stb_image indexes a colour map from its first entry whatever the header's first index says"},
     // --- PSD -------------------------------------------------------------------
     {"psd", "magick",
-     {"CMYK, 8 bits, raw", "CMYK, 8 bits, PackBits", "CMYK, 16 bits, raw", "CMYK, 16 bits, PackBits",
-      "CMYK and alpha, 8 bits, raw", "CMYK and alpha, 8 bits, PackBits", "CMYK and alpha, 16 bits, raw",
-      "CMYK and alpha, 16 bits, PackBits", "psd-cmyk.psd", "psd-layered-cmyk.psd"},
+     {"CMYK, 16 bits, raw", "CMYK, 16 bits, PackBits", "CMYK and alpha, 16 bits, raw",
+      "CMYK and alpha, 16 bits, PackBits"},
      DifferenceKind::kSampleTolerance, 1,
-     "the CMYK model (each ink's complement under black's): MagickCore's conversion rounds a step of 65535 "
-     "apart"},
+     "the CMYK model (each ink's complement under black's) on 16-bit inks: MagickCore's conversion rounds a step "
+     "of 65535 apart (at 8 bits the comparison's step holds it)"},
     {"psd", "magick",
      {"grey and alpha, 8 bits, raw", "grey and alpha, 8 bits, PackBits", "grey and alpha, 16 bits, raw",
       "grey and alpha, 16 bits, PackBits", "RGB and alpha, 8 bits, raw", "RGB and alpha, 8 bits, PackBits",
@@ -167,14 +131,26 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
      DifferenceKind::kReferenceMisreads, 0,
      "stb_image takes a white matte off every composite with alpha; these files hold none, and their colours "
      "are read as stored, as PIL and psd-tools read them"},
-    {"psd", "stb", {"RGB, 16 bits, raw"}, DifferenceKind::kSignificantBits, 8,
-     "stb_image hands a 16-bit document over in 8 bits"},
-    {"psd", "stb", {"psd-rgb16.psd"}, DifferenceKind::kReferenceMisreads, 0,
-     "stb_image unpacks a 16-bit document's PackBits rows as 8-bit samples"},
     {"psd", "stb", {"RGB, 16 bits, PackBits", "RGB and alpha, 16 bits, PackBits"},
      DifferenceKind::kOursWholeWhereReferenceDamaged, 0,
      "stb_image unpacks a 16-bit document's PackBits rows as 8-bit samples, runs out of data and calls the file "
      "corrupt"},
+    // --- PNM -------------------------------------------------------------------
+    {"ppm", "stb",
+     {"maxval 1", "maxval 2", "maxval 100", "maxval 100, a sample above it", "ppm-maxval-1-17x13.ppm",
+      "ppm-maxval-15-17x13.ppm", "ppm-maxval-100-17x13.ppm"},
+     DifferenceKind::kReferenceMisreads, 0,
+     "stb_image hands one-byte samples over as stored, never scaled from the file's maxval to 255 (at maxval 254 "
+     "that is within the step the comparison at 8 bits allows)"},
+    {"ppm", "stb", {"maxval 256", "maxval 1000", "maxval 65535"}, DifferenceKind::kReferenceMisreads, 0,
+     "stb_image hands two-byte samples over as stored, never scaled from the file's maxval to 65535, and in the "
+     "machine's byte order where the format puts the high byte first (the corpus' 65535 file agrees only because "
+     "each of its samples has two like bytes)"},
+    {"ppm", "stb", {"a comment right after the maxval"}, DifferenceKind::kReferenceMisreads, 0,
+     "stb_image takes the '#' of a comment after the maxval as the one delimiter before the raster, and the "
+     "comment's text as samples; the raster follows the comment's line end"},
+    {"ppm", "stb", {"letters after the width"}, DifferenceKind::kReferenceMisreads, 0,
+     "stb_image stops at letters after the width and reads the height as 0; ours skips them, as MagickCore does"},
     // Cineon and DPX: ours turns logarithmic (printing density) codes into
     // linear light through the header's reference codes; MagickCore shows the
     // codes as they are. Linear files agree exactly.
