@@ -43,6 +43,27 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
      DifferenceKind::kCodeTable, 90,
      "ours turns the 10-bit codes into linear light through the printing-density table (reference black 95, "
      "white 835); MagickCore shows the codes as they are"},
+    // Cineon: the magic number tells the byte order of the numbers; ours
+    // reads the byte-swapped one (D7 5F 2A 80) as the same layout in
+    // little-endian numbers, MagickCore takes the big-endian one only.
+    {"cin", "magick", {"RGB, little-endian", "grey, little-endian"},
+     DifferenceKind::kOursWholeWhereReferenceDamaged, 0,
+     "MagickCore calls a little-endian Cineon header improper; ours reads it as the magic number says"},
+    // One-channel rows hold three pixels a word from the low bits up (ours,
+    // and MagickCore in a big-endian DPX file and in a Cineon row's full
+    // words); MagickCore takes them from the high bits down in a
+    // little-endian DPX file and in a Cineon row's last, part-filled word.
+    {"cin", "magick", {"grey 4 wide"}, DifferenceKind::kReferenceMisreads, 0,
+     "MagickCore takes the pixels of a Cineon grey row's last, part-filled word from the high bits down, those of "
+     "its full words from the low bits up"},
+    {"dpx", "magick", {"luminance, little-endian"}, DifferenceKind::kReferenceMisreads, 0,
+     "MagickCore takes the three pixels of a luminance word from the high bits down in a little-endian DPX file, "
+     "from the low bits up in a big-endian one"},
+    // 10-bit codes widened to 16 bits: ours scales (1023 gives 65535), as
+    // MagickCore does for RGB; for an RGBA element MagickCore shifts (1023
+    // gives 65472), less than a step of 8 bits apart.
+    {"dpx", "magick", {"RGBA"}, DifferenceKind::kSampleTolerance, 1,
+     "MagickCore widens an RGBA element's 10-bit codes by shifting them, ours by scaling"},
     // Icons: ours lays the AND mask over a 32-bit entry's alpha, as icotool
     // does (the corpus' reference decodes); MagickCore takes the alpha alone.
     {"ico", "magick", {"ico-32bit-32.ico", "ico-multi.ico"}, DifferenceKind::kAlphaIgnored, 0,
