@@ -103,13 +103,20 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
     {"sgi", "magick", {"storage 2"}, DifferenceKind::kOursWholeWhereReferenceDamaged, 0,
      "our SGI reader takes every storage value but 0 as run-length"},
     // Utah RLE: MagickCore stops with "unable to read image data" on
-    // pnmtorle's files with an alpha channel and on its one-pixel file;
-    // rletopnm (the corpus' reference decodes) reads them whole, as ours.
+    // pnmtorle's files with an alpha channel and on its one-pixel file, and
+    // on every file whose header declares alpha; rletopnm (the corpus'
+    // reference decodes) reads them whole, as ours.
     {"rle", "magick",
      {"rle-pnmtorle-1x1.rle", "rle-pnmtorle-alpha-17x13.rle", "rle-pnmtorle-alpha-1x1.rle",
-      "rle-pnmtorle-alpha-257x3.rle", "rle-pnmtorle-alpha-33x7.rle"},
+      "rle-pnmtorle-alpha-257x3.rle", "rle-pnmtorle-alpha-33x7.rle", "alpha", "alpha, cleared", "every flag"},
      DifferenceKind::kOursWholeWhereReferenceDamaged, 0,
-     "MagickCore refuses pnmtorle's alpha and one-pixel files that rletopnm reads whole"},
+     "MagickCore refuses pnmtorle's alpha and one-pixel files, and any whose header declares alpha, that "
+     "rletopnm reads whole"},
+    // A line of channel 255, the alpha channel's number, in a file whose
+    // header does not declare alpha: ours takes it as alpha (the picture
+    // gains an alpha channel); MagickCore writes it over the last colour.
+    {"rle", "magick", {"alpha line without the flag"}, DifferenceKind::kReferenceMisreads, 0,
+     "MagickCore writes the samples of channel 255 (alpha) over blue when the header declares no alpha"},
 };
 
 std::vector<const DecidedDifference*> DecidedDifferencesFor(const std::string& format, const std::string& reference,
