@@ -22,6 +22,8 @@ const char* DifferenceKindName(DifferenceKind kind) {
       return "not read by the reference";
     case DifferenceKind::kReferenceMisreads:
       return "the reference misreads";
+    case DifferenceKind::kOtherPictureShown:
+      return "another of the file's pictures shown";
   }
   return "?";
 }
@@ -69,9 +71,31 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
     {"ico", "magick", {"ico-32bit-32.ico", "ico-multi.ico"}, DifferenceKind::kAlphaIgnored, 0,
      "the AND mask laid over the alpha channel (ours, icotool) or not (MagickCore)"},
     // MagickCore's icon coder reads the bitmap of an entry as uncompressed:
-    // run-length coded entries come out as noise.
-    {"ico", "magick", {"ico-rle4.ico", "ico-rle8.ico"}, DifferenceKind::kReferenceMisreads, 0,
-     "MagickCore ignores the compression of a bitmap entry (BI_RLE4, BI_RLE8)"},
+    // run-length coded entries come out as noise, and one whose codes are
+    // shorter than its rows as cut.
+    {"ico", "magick", {"ico-rle4.ico", "ico-rle8.ico", "run-length, 8 bits", "run-length, 4 bits", "run-length, 8 bits, flat"},
+     DifferenceKind::kReferenceMisreads, 0, "MagickCore ignores the compression of a bitmap entry (BI_RLE4, BI_RLE8)"},
+    {"ico", "magick", {"run-length, 8 bits, flat"}, DifferenceKind::kOursWholeWhereReferenceDamaged, 0,
+     "MagickCore reads run-length codes as stored rows, and finds an entry whose codes are shorter than its rows cut"},
+    // 16-bit entries: MagickCore finds their rows short ("insufficient image
+    // data"); ours reads them as bitmaps lay them out, 5-5-5 or by the
+    // colour masks given.
+    {"ico", "magick", {"16 bits", "bit fields 5-5-5", "bit fields 5-6-5"},
+     DifferenceKind::kOursWholeWhereReferenceDamaged, 0,
+     "MagickCore calls an icon's 16-bit entry short; ours reads its rows of two bytes a pixel"},
+    // A bitmap header longer than 40 bytes (the 108-byte one): ours takes
+    // the colour table after it, MagickCore at byte 40.
+    {"ico", "magick", {"header of 108 bytes"}, DifferenceKind::kReferenceMisreads, 0,
+     "MagickCore takes an entry's colour table from byte 40 of its header, whatever the header's length"},
+    // An entry whose height field is not doubled: ours takes a square
+    // entry's height as its own (its XOR rows, then as many AND rows),
+    // MagickCore halves every entry's height.
+    {"ico", "magick", {"height not doubled"}, DifferenceKind::kReferenceMisreads, 0,
+     "MagickCore halves the height of an entry whose height field equals its width"},
+    // Among entries of the largest size ours shows the one of most colours
+    // or bits; the check's MagickCore picture is the first of them.
+    {"ico", "magick", {"more bits after fewer"}, DifferenceKind::kOtherPictureShown, 0,
+     "ours shows the entry of most bits among those of the largest size, the check's MagickCore picture the first"},
     // PCX of one bit in one plane: ours shows the header's first two
     // colours (black and white where the two are alike, as writers that
     // leave the map black mean), as pcxtoppm does; MagickCore shows bit 0
