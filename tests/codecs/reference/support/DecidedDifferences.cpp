@@ -22,6 +22,8 @@ const char* DifferenceKindName(DifferenceKind kind) {
       return "not read by the reference";
     case DifferenceKind::kReferenceMisreads:
       return "the reference misreads";
+    case DifferenceKind::kOtherPictureShown:
+      return "another of the file's pictures shown";
   }
   return "?";
 }
@@ -166,14 +168,57 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
      DifferenceKind::kCodeTable, 90,
      "ours turns the 10-bit codes into linear light through the printing-density table (reference black 95, "
      "white 835); MagickCore shows the codes as they are"},
+    // Cineon: the magic number tells the byte order of the numbers; ours
+    // reads the byte-swapped one (D7 5F 2A 80) as the same layout in
+    // little-endian numbers, MagickCore takes the big-endian one only.
+    {"cin", "magick", {"RGB, little-endian", "grey, little-endian"},
+     DifferenceKind::kOursWholeWhereReferenceDamaged, 0,
+     "MagickCore calls a little-endian Cineon header improper; ours reads it as the magic number says"},
+    // One-channel rows hold three pixels a word from the low bits up (ours,
+    // and MagickCore in a big-endian DPX file and in a Cineon row's full
+    // words); MagickCore takes them from the high bits down in a
+    // little-endian DPX file and in a Cineon row's last, part-filled word.
+    {"cin", "magick", {"grey 4 wide"}, DifferenceKind::kReferenceMisreads, 0,
+     "MagickCore takes the pixels of a Cineon grey row's last, part-filled word from the high bits down, those of "
+     "its full words from the low bits up"},
+    {"dpx", "magick", {"luminance, little-endian"}, DifferenceKind::kReferenceMisreads, 0,
+     "MagickCore takes the three pixels of a luminance word from the high bits down in a little-endian DPX file, "
+     "from the low bits up in a big-endian one"},
+    // 10-bit codes widened to 16 bits: ours scales (1023 gives 65535), as
+    // MagickCore does for RGB; for an RGBA element MagickCore shifts (1023
+    // gives 65472), less than a step of 8 bits apart.
+    {"dpx", "magick", {"RGBA"}, DifferenceKind::kSampleTolerance, 1,
+     "MagickCore widens an RGBA element's 10-bit codes by shifting them, ours by scaling"},
     // Icons: ours lays the AND mask over a 32-bit entry's alpha, as icotool
     // does (the corpus' reference decodes); MagickCore takes the alpha alone.
     {"ico", "magick", {"ico-32bit-32.ico", "ico-multi.ico"}, DifferenceKind::kAlphaIgnored, 0,
      "the AND mask laid over the alpha channel (ours, icotool) or not (MagickCore)"},
     // MagickCore's icon coder reads the bitmap of an entry as uncompressed:
-    // run-length coded entries come out as noise.
-    {"ico", "magick", {"ico-rle4.ico", "ico-rle8.ico"}, DifferenceKind::kReferenceMisreads, 0,
-     "MagickCore ignores the compression of a bitmap entry (BI_RLE4, BI_RLE8)"},
+    // run-length coded entries come out as noise, and one whose codes are
+    // shorter than its rows as cut.
+    {"ico", "magick", {"ico-rle4.ico", "ico-rle8.ico", "run-length, 8 bits", "run-length, 4 bits", "run-length, 8 bits, flat"},
+     DifferenceKind::kReferenceMisreads, 0, "MagickCore ignores the compression of a bitmap entry (BI_RLE4, BI_RLE8)"},
+    {"ico", "magick", {"run-length, 8 bits, flat"}, DifferenceKind::kOursWholeWhereReferenceDamaged, 0,
+     "MagickCore reads run-length codes as stored rows, and finds an entry whose codes are shorter than its rows cut"},
+    // 16-bit entries: MagickCore finds their rows short ("insufficient image
+    // data"); ours reads them as bitmaps lay them out, 5-5-5 or by the
+    // colour masks given.
+    {"ico", "magick", {"16 bits", "bit fields 5-5-5", "bit fields 5-6-5"},
+     DifferenceKind::kOursWholeWhereReferenceDamaged, 0,
+     "MagickCore calls an icon's 16-bit entry short; ours reads its rows of two bytes a pixel"},
+    // A bitmap header longer than 40 bytes (the 108-byte one): ours takes
+    // the colour table after it, MagickCore at byte 40.
+    {"ico", "magick", {"header of 108 bytes"}, DifferenceKind::kReferenceMisreads, 0,
+     "MagickCore takes an entry's colour table from byte 40 of its header, whatever the header's length"},
+    // An entry whose height field is not doubled: ours takes a square
+    // entry's height as its own (its XOR rows, then as many AND rows),
+    // MagickCore halves every entry's height.
+    {"ico", "magick", {"height not doubled"}, DifferenceKind::kReferenceMisreads, 0,
+     "MagickCore halves the height of an entry whose height field equals its width"},
+    // Among entries of the largest size ours shows the one of most colours
+    // or bits; the check's MagickCore picture is the first of them.
+    {"ico", "magick", {"more bits after fewer"}, DifferenceKind::kOtherPictureShown, 0,
+     "ours shows the entry of most bits among those of the largest size, the check's MagickCore picture the first"},
     // PCX of one bit in one plane: ours shows the header's first two
     // colours (black and white where the two are alike, as writers that
     // leave the map black mean), as pcxtoppm does; MagickCore shows bit 0
@@ -205,13 +250,20 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
     {"sgi", "magick", {"storage 2"}, DifferenceKind::kOursWholeWhereReferenceDamaged, 0,
      "our SGI reader takes every storage value but 0 as run-length"},
     // Utah RLE: MagickCore stops with "unable to read image data" on
-    // pnmtorle's files with an alpha channel and on its one-pixel file;
-    // rletopnm (the corpus' reference decodes) reads them whole, as ours.
+    // pnmtorle's files with an alpha channel and on its one-pixel file, and
+    // on every file whose header declares alpha; rletopnm (the corpus'
+    // reference decodes) reads them whole, as ours.
     {"rle", "magick",
      {"rle-pnmtorle-1x1.rle", "rle-pnmtorle-alpha-17x13.rle", "rle-pnmtorle-alpha-1x1.rle",
-      "rle-pnmtorle-alpha-257x3.rle", "rle-pnmtorle-alpha-33x7.rle"},
+      "rle-pnmtorle-alpha-257x3.rle", "rle-pnmtorle-alpha-33x7.rle", "alpha", "alpha, cleared", "every flag"},
      DifferenceKind::kOursWholeWhereReferenceDamaged, 0,
-     "MagickCore refuses pnmtorle's alpha and one-pixel files that rletopnm reads whole"},
+     "MagickCore refuses pnmtorle's alpha and one-pixel files, and any whose header declares alpha, that "
+     "rletopnm reads whole"},
+    // A line of channel 255, the alpha channel's number, in a file whose
+    // header does not declare alpha: ours takes it as alpha (the picture
+    // gains an alpha channel); MagickCore writes it over the last colour.
+    {"rle", "magick", {"alpha line without the flag"}, DifferenceKind::kReferenceMisreads, 0,
+     "MagickCore writes the samples of channel 255 (alpha) over blue when the header declares no alpha"},
 };
 
 std::vector<const DecidedDifference*> DecidedDifferencesFor(const std::string& format, const std::string& reference,
