@@ -20,7 +20,6 @@ constexpr uint32_t kPpmIdentifyBytes = 40;
 constexpr int32_t kPpmRowsPerStep = 32;
 constexpr int32_t kPpmLargestOneByteMaxval = 255;
 constexpr int64_t kPpmLargestNumber = 0x7FFFFFFF;
-
 constexpr int64_t kPpmLargestMaxval = 65535;
 
 bool PpmTokenCharacter(uint8_t c) { return c >= 33 && c <= 127; }
@@ -153,8 +152,8 @@ bool ZcCodecPPM::Read(ZcStream& stream, ZcPtr<ZcStreamable>& result, ZcPtr<ZcStr
     ShowMessage(ZcString("Problem reading file"), stream.PathRef(), kMessageAlert, 0);
     return false;
   }
-  // A maxval lies from 1 to 65535: outside, the samples have no scale (0
-  // was once read as 255) nor a size (past 65535 netpbm has none).
+  // A maxval lies from 1 to 65535: below, the samples have no scale to
+  // take them to 255; past it, the format gives them no size.
   if (maxval < 1 || maxval > kPpmLargestMaxval) {
     ShowMessage(ZcString("PPM with a maxval of " + std::to_string(maxval) + " is not supported"), stream.PathRef(),
                 kMessageAlert, 0);
