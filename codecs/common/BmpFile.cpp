@@ -29,7 +29,17 @@ constexpr uint32_t kInfoHeaderSize = 40;
 // first 40 bytes, and from kHeaderWithAlphaMask on the alpha mask too.
 constexpr uint32_t kHeaderWithMasks = 52;
 constexpr uint32_t kHeaderWithAlphaMask = 56;
+// The second-version header of 64 bytes: its first 40 bytes as the
+// information header's, then fields of its own, no masks.
+constexpr uint32_t kSecondVersionHeaderSize = 64;
+constexpr uint32_t kVersion4HeaderSize = 108;
+constexpr uint32_t kVersion5HeaderSize = 124;
+constexpr uint32_t kNoCompression = 0;
+constexpr uint32_t kRunLength8 = 1;
+constexpr uint32_t kRunLength4 = 2;
 constexpr uint32_t kBitFields = 3;
+// The red, green and blue masks after a 40-byte header.
+constexpr uint32_t kMaskBytes = 12;
 // Compressions whose pixel data is a whole JPEG or PNG file.
 constexpr uint32_t kEmbeddedJpeg = 4;
 constexpr uint32_t kEmbeddedPng = 5;
@@ -47,8 +57,8 @@ struct BmpHeader {
   bool topDown = false;
   int32_t bitCount = 0;
   uint32_t compression = 0;
-  int64_t imageSize = 0;
-  bool imageSizeGiven = false;  // the header gives the pixel data's size
+  int64_t imageSize = 0;         // of run-length data; 0 when the header gives none
+  bool imageSizeGiven = false;
   uint32_t xPerMetre = 0;
   uint32_t yPerMetre = 0;
   int64_t colourCount = 0;
@@ -83,7 +93,7 @@ void ReadHeader(ZcStream& stream, BmpHeader& header) {
     header.yPerMetre = stream.ReadUInt32();
     coloursUsed = stream.ReadUInt32();
     stream.ReadUInt32();  // colours important
-    if (header.headerSize >= kHeaderWithMasks) {
+    if (header.headerSize >= kHeaderWithMasks && header.headerSize != kSecondVersionHeaderSize) {
       header.masks.red = stream.ReadUInt32();
       header.masks.green = stream.ReadUInt32();
       header.masks.blue = stream.ReadUInt32();
@@ -95,31 +105,76 @@ void ReadHeader(ZcStream& stream, BmpHeader& header) {
     header.topDown = true;
     header.height = -header.height;
   }
-  const int64_t rowSize = ((static_cast<int64_t>(header.bitCount) * header.width + 31) / 32) * 4;
   header.imageSizeGiven = header.imageSize != 0;
-  if (header.imageSize == 0) header.imageSize = ZcSizeProduct(rowSize, header.height);
   header.colourCount = coloursUsed;
   if (coloursUsed == 0 && header.bitCount < 16) header.colourCount = int64_t{1} << header.bitCount;
 }
 
+void ShowRefusal(ZcStream& stream, const char* text) { ShowMessage(ZcString(text), stream.PathRef(), kMessageAlert, 0); }
+
+// Whether the reader takes the header: one of the sizes the format defines
+// that this reader knows (the core header, the second-version header of 64
+// bytes, the information header and its longer versions).
+bool HeaderSizeTaken(ZcStream& stream, const BmpHeader& header) {
+  switch (header.headerSize) {
+    case kCoreHeaderSize: case kInfoHeaderSize: case kHeaderWithMasks: case kHeaderWithAlphaMask:
+    case kSecondVersionHeaderSize: case kVersion4HeaderSize: case kVersion5HeaderSize: return true;
+    default: break;
+  }
+  char text[80];
+  std::snprintf(text, sizeof text, "BMP with a header of %u bytes is not supported", header.headerSize);
+  ShowRefusal(stream, text);
+  return false;
+}
+
 // Whether the reader takes the file's pixel data: rows of a bit count the
-// format defines for them. The format gives 0 bits only to embedded JPEG or
-// PNG data, which is not decoded here. Anything else is refused with its
-// reason before a picture is made (0 bits would take no bytes a row, and
-// any file would seem to hold its picture).
+// format defines for them, uncompressed, run-length coded at the bit count
+// of their codes (8 or 4), or bit fields of 16 or 32 bits. The format gives
+// 0 bits only to embedded JPEG or PNG data, which is not decoded here; the
+// second-version header gives compressions 3 and 4 to Huffman and 24-bit
+// run-length codes. Anything else is refused with its reason before a
+// picture is made (0 bits would take no bytes a row, and any file would
+// seem to hold its picture).
 bool PixelDataTaken(ZcStream& stream, const BmpHeader& header) {
-  if (!header.core && (header.compression == kEmbeddedJpeg || header.compression == kEmbeddedPng)) {
-    ShowMessage(ZcString("BMP with embedded JPEG or PNG data is not supported"), stream.PathRef(), kMessageAlert, 0);
+  if (!HeaderSizeTaken(stream, header)) return false;
+  char text[96];
+  if (header.headerSize == kSecondVersionHeaderSize && header.compression >= kBitFields) {
+    std::snprintf(text, sizeof text, "BMP with compression %u in a header of %u bytes is not supported",
+                  header.compression, header.headerSize);
+    ShowRefusal(stream, text);
+    return false;
+  }
+  if (header.compression == kEmbeddedJpeg || header.compression == kEmbeddedPng) {
+    ShowRefusal(stream, "BMP with embedded JPEG or PNG data is not supported");
+    return false;
+  }
+  if (header.compression > kEmbeddedPng) {
+    std::snprintf(text, sizeof text, "BMP with compression %u is not supported", header.compression);
+    ShowRefusal(stream, text);
     return false;
   }
   switch (header.bitCount) {
-    case 1: case 4: case 8: case 16: case 24: case 32: return true;
-    default: break;
+    case 1: case 4: case 8: case 16: case 24: case 32: break;
+    default:
+      std::snprintf(text, sizeof text, "BMP with %d bits a pixel is not supported", header.bitCount);
+      ShowRefusal(stream, text);
+      return false;
   }
-  char text[64];
-  std::snprintf(text, sizeof text, "BMP with %d bits a pixel is not supported", header.bitCount);
-  ShowMessage(ZcString(text), stream.PathRef(), kMessageAlert, 0);
-  return false;
+  const bool fitting = header.compression == kNoCompression ||
+                       (header.compression == kRunLength8 && header.bitCount == 8) ||
+                       (header.compression == kRunLength4 && header.bitCount == 4) ||
+                       (header.compression == kBitFields && (header.bitCount == 16 || header.bitCount == 32));
+  if (!fitting) {
+    std::snprintf(text, sizeof text, "BMP with compression %u at %d bits a pixel is not supported",
+                  header.compression, header.bitCount);
+    ShowRefusal(stream, text);
+    return false;
+  }
+  return true;
+}
+
+bool IsRunLengthCoded(const BmpHeader& header) {
+  return header.compression == kRunLength8 || header.compression == kRunLength4;
 }
 
 bool UsesMasks(const BmpHeader& header) {
@@ -203,12 +258,16 @@ ZcPtr<ZcImage> ReadBmpImage(ZcStream& stream, bool tiled, bool* complete) {
   ReadHeader(stream, header);
   if (!PixelDataTaken(stream, header)) return nullptr;
   if (positioning) SeekWithinStream(stream, int64_t{kFileHeaderSize} + header.headerSize);
-  if (!header.core && (header.bitCount == 16 || header.bitCount == 32)) {
-    BmpMasks after;
-    after.red = stream.ReadUInt32();
-    after.green = stream.ReadUInt32();
-    after.blue = stream.ReadUInt32();
-    if (header.headerSize < kHeaderWithMasks) header.masks = after;
+  // A 40-byte header's bit fields follow it. A file whose pixels begin
+  // where they would be has none: its masks would be pixels.
+  if (header.compression == kBitFields && header.headerSize < kHeaderWithMasks) {
+    if (header.dataOffset < kFileHeaderSize + header.headerSize + kMaskBytes) {
+      ShowRefusal(stream, "BMP with bit fields has no masks");
+      return nullptr;
+    }
+    header.masks.red = stream.ReadUInt32();
+    header.masks.green = stream.ReadUInt32();
+    header.masks.blue = stream.ReadUInt32();
   }
   ZcPalette palette;
   ReadPalette(stream, header, positioning, palette);
@@ -221,7 +280,7 @@ ZcPtr<ZcImage> ReadBmpImage(ZcStream& stream, bool tiled, bool* complete) {
   const ZcImageClassChoice choice = ChooseImageClass(factoryBits, greyType, tiled, paletteCount, &palette);
   // The image is made only when the file can fill it: uncompressed rows
   // take their stored size, run-length codes expand at most by a run.
-  const bool runLengthCoded = header.compression == 1 || header.compression == 2;
+  const bool runLengthCoded = IsRunLengthCoded(header);
   // At least 4 bytes a row for a width of 1 or more: the bit count is one
   // the format defines for rows.
   const int64_t rowBytes = ((static_cast<int64_t>(header.bitCount) * header.width + 31) / 32) * 4;
@@ -249,13 +308,14 @@ ZcPtr<ZcImage> ReadBmpImage(ZcStream& stream, bool tiled, bool* complete) {
 
   if (positioning) SeekWithinStream(stream, header.dataOffset);
   const int64_t available = StreamBytesLeft(stream);
-  const int64_t blockSize = std::max<int64_t>(0, std::min(header.imageSize < 0 ? available : header.imageSize, available));
-  // The pixel data is whole when the file holds the size its header gives;
-  // run-length data without a size given ends where its codes end.
-  const bool runLength = header.compression == 1 || header.compression == 2;
-  if (complete != nullptr) {
-    *complete = header.imageSize >= 0 && (available >= header.imageSize || (runLength && !header.imageSizeGiven));
-  }
+  // Uncompressed rows take their own size, whatever the header's image size
+  // says. Run-length data takes the size the header gives, or without one
+  // runs to the end of the stream: its codes say where it ends.
+  const int64_t rowsSize = ZcSizeProduct(rowBytes, header.height);
+  const int64_t blockLimit = !runLengthCoded ? rowsSize : header.imageSizeGiven ? header.imageSize : available;
+  const int64_t blockSize = std::max<int64_t>(0, std::min(blockLimit < 0 ? available : blockLimit, available));
+  // Uncompressed data is whole when the file holds all its rows.
+  if (complete != nullptr) *complete = rowsSize >= 0 && available >= rowsSize;
   // Plain rows go from the stream into the image one by one; the other
   // kinds need the whole block at hand.
   if (DecodesRowsFromStream(layout)) {
@@ -269,7 +329,11 @@ ZcPtr<ZcImage> ReadBmpImage(ZcStream& stream, bool tiled, bool* complete) {
     if (!block) return nullptr;
     ReadBlockZeroFilled(stream, block.get(), static_cast<uint32_t>(blockSize));
   }
-  DecodeBmpPixels(block.get(), static_cast<size_t>(blockSize), layout, palette, *image);
+  // Run-length data is whole when its codes came to their end.
+  bool codesEnded = false;
+  DecodeBmpPixels(block.get(), static_cast<size_t>(blockSize), layout, palette, *image, BmpWritePath::kAllowRows,
+                  &codesEnded);
+  if (complete != nullptr && runLengthCoded) *complete = codesEnded;
   return image;
 }
 

@@ -345,7 +345,11 @@ class RunCursor {
 
   // Beyond the last stored row: nothing more can be written.
   bool Done() const { return m_Row >= m_Layout.height; }
+  // Whether the codes have come to the end of the picture: past the last
+  // stored row, or through the whole of it.
+  bool ReachedEnd() const { return Done() || m_LastRowEnded; }
   void EndOfLine() {
+    if (m_Row == m_Layout.height - 1) m_LastRowEnded = true;
     m_X = 0;
     NextRow();
   }
@@ -371,15 +375,19 @@ class RunCursor {
     const int64_t y = m_Layout.topDown ? m_Row : static_cast<int64_t>(m_Layout.height) - 1 - m_Row;
     m_Sink.PutEntry(m_X, y, entry);
     ++m_X;
+    if (m_Row == m_Layout.height - 1 && m_X >= m_Layout.width) m_LastRowEnded = true;
   }
 
   const BmpPixelLayout& m_Layout;
   PixelSink& m_Sink;
   int64_t m_X = 0;
   int64_t m_Row = 0;
+  bool m_LastRowEnded = false;
 };
 
-void DecodeRunLength(const uint8_t* block, size_t size, const BmpPixelLayout& layout, const ZcPalette& palette,
+// True when the codes came to their end: the end-of-bitmap code, or the end
+// of the last row. Codes that stop before either leave the picture short.
+bool DecodeRunLength(const uint8_t* block, size_t size, const BmpPixelLayout& layout, const ZcPalette& palette,
                      ZcImage& image, PixelSink& sink) {
   // Pixels no code reaches show palette entry 0, opaque.
   const ZcRgba32Pixel& first = palette.entries[0];
@@ -406,15 +414,15 @@ void DecodeRunLength(const uint8_t* block, size_t size, const BmpPixelLayout& la
     if (value == 0) {
       cursor.EndOfLine();
     } else if (value == 1) {
-      return;
+      return true;
     } else if (value == 2) {
-      if (p + 2 > size) return;
+      if (p + 2 > size) return cursor.ReachedEnd();
       cursor.Move(block[p], block[p + 1]);
       p += 2;
     } else {
       const size_t held = fourBits ? (value + 1u) / 2 : value;
       const size_t occupied = fourBits ? ((value + 3u) / 4) * 2 : (value + 1u) & ~size_t{1};
-      if (p + held > size) return;
+      if (p + held > size) return cursor.ReachedEnd();
       for (int32_t i = 0; i < value; ++i) {
         const uint8_t entry = fourBits ? (i % 2 == 0 ? block[p + i / 2] >> 4 : block[p + i / 2] & 15) : block[p + i];
         cursor.PutWrapping(entry);
@@ -422,20 +430,24 @@ void DecodeRunLength(const uint8_t* block, size_t size, const BmpPixelLayout& la
       p += occupied;
     }
   }
+  return cursor.ReachedEnd();
 }
 
 }  // namespace
 
 void DecodeBmpPixels(const uint8_t* block, size_t size, const BmpPixelLayout& layout, const ZcPalette& palette,
-                     ZcImage& image, BmpWritePath path) {
+                     ZcImage& image, BmpWritePath path, bool* codesEnded) {
+  if (codesEnded != nullptr) *codesEnded = false;
   PixelSink sink(image, palette, path);
   if (sink.Width() != layout.width || sink.Height() != layout.height) return;
   const bool runLength =
       (layout.bitCount == 4 || layout.bitCount == 8) && layout.compression != kRunLengthCompressionNone;
   if (runLength) {
-    DecodeRunLength(block, size, layout, palette, image, sink);
+    const bool ended = DecodeRunLength(block, size, layout, palette, image, sink);
+    if (codesEnded != nullptr) *codesEnded = ended;
     return;
   }
+  if (codesEnded != nullptr) *codesEnded = true;
   const size_t pixelBytes = static_cast<size_t>(layout.width) * 4 * static_cast<size_t>(layout.height);
   const bool opaque32 = layout.bitCount == 32 && !layout.hasMasks && layout.zeroAlphaIsOpaque &&
                         FourthBytesAllZero(block, std::min(size, pixelBytes));

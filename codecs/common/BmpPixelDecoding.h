@@ -46,9 +46,12 @@ bool BmpPaletteHasAlpha(const ZcPalette& palette, int32_t count);
 enum class BmpWritePath : int32_t { kAllowRows, kPixelsOnly };
 
 // Decodes `size` bytes at `block` into `image` (made at the layout's width
-// and height) with the working `palette`.
+// and height) with the working `palette`. `codesEnded`, when given, tells
+// whether run-length codes came to their end (the end-of-bitmap code, or
+// the end of the last row) within the block; it is always true for
+// uncompressed rows, whose size alone says whether they are all there.
 void DecodeBmpPixels(const uint8_t* block, size_t size, const BmpPixelLayout& layout, const ZcPalette& palette,
-                     ZcImage& image, BmpWritePath path = BmpWritePath::kAllowRows);
+                     ZcImage& image, BmpWritePath path = BmpWritePath::kAllowRows, bool* codesEnded = nullptr);
 
 // Whether DecodeBmpRowsFromStream can decode the layout: uncompressed data,
 // except 32-bit data without masks, whose alpha depends on every row.

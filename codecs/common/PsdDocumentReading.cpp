@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 
 #include "codecs/common/PsdImageData.h"
@@ -40,6 +41,58 @@ void ReadHeaderFields(ZcStream& stream, ZcPsdHeader& header) {
   header.columns = stream.ReadUInt32();
   header.depth = stream.ReadUInt16();
   header.colourMode = stream.ReadUInt16();
+}
+
+// Only version 1 is read: the Large Document Format (version 2) widens the
+// section lengths and row counts, and no other version is defined. Answers
+// false, after the alert, for any other.
+bool VersionRead(ZcStream& stream, const ZcPsdHeader& header) {
+  if (header.version == 1) return true;
+  if (header.version == 2) {
+    ShowMessage(ZcString("Large Document Format (PSB) is not supported"), stream.PathRef(), kMessageAlert, 0);
+    return false;
+  }
+  char text[64];
+  std::snprintf(text, sizeof text, "Photoshop file of version %u is not supported", unsigned{header.version});
+  ShowMessage(ZcString(text), stream.PathRef(), kMessageAlert, 0);
+  return false;
+}
+
+// The samples the reader unpacks: 8 or 16 bits of grey (or a duotone's
+// grey), indexed colour, RGB or CMYK. Answers false, after the alert, for
+// any other depth or colour mode: a 1-bit bitmap, 32-bit floats,
+// multichannel and Lab samples would read as noise or white.
+bool SampleFormTaken(ZcStream& stream, const ZcPsdHeader& header) {
+  char text[80];
+  if (header.depth != 8 && header.depth != 16) {
+    std::snprintf(text, sizeof text, "Photoshop file of %u bits a sample is not supported", unsigned{header.depth});
+  } else if (header.colourMode == ZcPsdHeader::kModeBitmap) {
+    std::snprintf(text, sizeof text, "Photoshop file in bitmap mode is not supported");
+  } else if (header.colourMode == ZcPsdHeader::kModeMultichannel) {
+    std::snprintf(text, sizeof text, "Photoshop file in multichannel mode is not supported");
+  } else if (header.colourMode == ZcPsdHeader::kModeLab) {
+    std::snprintf(text, sizeof text, "Photoshop file in Lab colour is not supported");
+  } else if (header.colourMode > ZcPsdHeader::kModeCmyk && header.colourMode != ZcPsdHeader::kModeDuotone) {
+    std::snprintf(text, sizeof text, "Photoshop file in colour mode %u is not supported", unsigned{header.colourMode});
+  } else {
+    return true;
+  }
+  ShowMessage(ZcString(text), stream.PathRef(), kMessageAlert, 0);
+  return false;
+}
+
+// The composite's compression word, looked at (the stream left where it
+// was) before its picture is made: raw or PackBits; ZIP data is not
+// unpacked. Answers false, after the alert, for any other.
+bool CompositeCompressionTaken(ZcStream& stream) {
+  const int64_t start = stream.Tell();
+  const uint16_t compression = stream.ReadUInt16();
+  SeekWithinStream(stream, start);
+  if (compression <= 1) return true;
+  char text[64];
+  std::snprintf(text, sizeof text, "Photoshop file with compression %u is not supported", unsigned{compression});
+  ShowMessage(ZcString(text), stream.PathRef(), kMessageAlert, 0);
+  return false;
 }
 
 // Colour mode 2 keeps its table: 256 reds, then 256 greens, then 256
@@ -195,10 +248,13 @@ void ReadLayerSection(ZcStream& stream, ZcPsdHeader& header, bool tiled) {
 ZcPtr<ZcImage> ReadPsdDocument(ZcStream& stream, bool tiled, ZcPsdHeader& header, bool* complete) {
   stream.SetLittleEndian(false);
   ReadHeaderFields(stream, header);
-  if (!ReadColourModeData(stream, header)) return nullptr;
+  if (!VersionRead(stream, header) || !SampleFormTaken(stream, header) || !ReadColourModeData(stream, header)) {
+    return nullptr;
+  }
   header.imageResourcesLength = stream.ReadUInt32();
   PassOver(stream, header.imageResourcesLength);
   ReadLayerSection(stream, header, tiled);
+  if (!CompositeCompressionTaken(stream)) return nullptr;
   return ReadPsdImageData(stream, header, header.depth, header.channelCount, header.columns, header.rows, nullptr,
                           tiled, complete);
 }

@@ -141,9 +141,10 @@ Placement ChoosePlacement(uint16_t colourMode, int32_t depth, int32_t channelCou
 
 uint32_t PixelTypeOfMode(uint16_t colourMode) {
   switch (colourMode) {
-    case 0:
+    case ZcPsdHeader::kModeBitmap:
       return ZcFourCC("GrBt");
-    case 1:
+    case ZcPsdHeader::kModeGrey:
+    case ZcPsdHeader::kModeDuotone:
       return ZcFourCC("GraB");
     case ZcPsdHeader::kModeCmyk:
       return ZcFourCC("Cmyk");

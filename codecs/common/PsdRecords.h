@@ -99,9 +99,16 @@ struct ZcPsdLayerInfo {
 };
 
 struct ZcPsdHeader {
+  static constexpr uint16_t kModeBitmap = 0;
+  static constexpr uint16_t kModeGrey = 1;
   static constexpr uint16_t kModeIndexed = 2;
   static constexpr uint16_t kModeRgb = 3;
   static constexpr uint16_t kModeCmyk = 4;
+  static constexpr uint16_t kModeMultichannel = 7;
+  // Grey samples, with a duotone's inks in the colour-mode data: shown as
+  // their grey, as the format asks of readers without duotone inks.
+  static constexpr uint16_t kModeDuotone = 8;
+  static constexpr uint16_t kModeLab = 9;
 
   uint32_t signature = ZcFourCC("8BPS");
   uint16_t version = 1;

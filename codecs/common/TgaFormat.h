@@ -19,8 +19,10 @@ struct TgaFileHeader {
   static constexpr uint8_t kMappedRle = 9;
   static constexpr uint8_t kTrueColourRle = 10;
   static constexpr uint8_t kGreyRle = 11;
-  // Descriptor bit: set when the first row in the file is the top row.
+  // Descriptor bits: set when the first row in the file is the top row, and
+  // when the first pixel of a row is its rightmost.
   static constexpr uint8_t kTopRowFirst = 0x20;
+  static constexpr uint8_t kRightPixelFirst = 0x10;
 
   uint8_t idLength = 0;
   uint8_t colourMapType = 0;

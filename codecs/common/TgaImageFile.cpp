@@ -72,6 +72,14 @@ void Expand555Row(const uint8_t* in, uint8_t* out, int32_t width) {
   }
 }
 
+// A row stored right to left, put in the order of the picture.
+void MirrorRow(uint8_t* row, int32_t width, uint32_t bytesPerPixel) {
+  for (int32_t left = 0, right = width - 1; left < right; ++left, --right) {
+    std::swap_ranges(row + static_cast<size_t>(left) * bytesPerPixel, row + static_cast<size_t>(left + 1) * bytesPerPixel,
+                     row + static_cast<size_t>(right) * bytesPerPixel);
+  }
+}
+
 bool AnyAlpha(const uint8_t* row, int32_t width) {
   for (int32_t x = 0; x < width; ++x)
     if (row[x * 4 + 3] != 0) return true;
@@ -312,6 +320,7 @@ ZcPtr<ZcImage> ReadTgaImage(ZcStream& stream, bool tiled, ZcProgressMgr* progres
   stream.Seek(header.ImageDataOffset());
   TgaRleDecoder decoder(stream, bytesPerPixel);
   const bool bottomUp = (header.descriptor & TgaFileHeader::kTopRowFirst) == 0;
+  const bool rightToLeft = (header.descriptor & TgaFileHeader::kRightPixelFirst) != 0;
   bool anyAlpha = false;
   int32_t rowsWhole = 0;
   for (int32_t r = 0; r < height; ++r) {
@@ -322,6 +331,7 @@ ZcPtr<ZcImage> ReadTgaImage(ZcStream& stream, bool tiled, ZcProgressMgr* progres
     if (delivered == 0) break;
     if (delivered == rowSize) ++rowsWhole;
     const int32_t y = bottomUp ? height - 1 - r : r;
+    if (rightToLeft) MirrorRow(fileRow.get(), width, bytesPerPixel);
     if (bytesPerPixel == 2) {
       Expand555Row(fileRow.get(), imageRow.get(), width);
       image->PutRow(imageRow.get(), 0, y, width);

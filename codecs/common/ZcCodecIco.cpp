@@ -34,7 +34,16 @@ constexpr uint32_t kIcoIdentifyBytes = 256;
 constexpr uint8_t kMostEntriesIdentified = 12;
 // The reserved field of a bitmap array: the bytes "BA" read little-endian.
 constexpr uint16_t kBitmapArrayTag = 0x4142;
+// The compressions of a bitmap entry: run-length codes of 8 and 4 bits,
+// colour masks of 16 and 32 bits.
+constexpr uint32_t kIcoRunLength8 = 1;
+constexpr uint32_t kIcoRunLength4 = 2;
 constexpr uint32_t kIcoBitFields = 3;
+// The bitmap headers of an entry: from the 40-byte one to the 124-byte one
+// of the latest bitmaps, whose colour masks lie at the same place inside
+// it; the colour table follows the header (and a 40-byte header's masks).
+constexpr uint32_t kIcoSmallestHeader = 40;
+constexpr uint32_t kIcoLargestHeader = 124;
 constexpr int64_t kIcoLargestSide = 1024;
 constexpr size_t kPngSignatureBytes = 8;
 constexpr double kIcoInchesPerMetre = 0.0254;
@@ -53,6 +62,7 @@ bool IsColourIconArray(const uint8_t* head) {
 }
 
 struct IcoImageHeader {
+  uint32_t size = 0;
   int32_t width = 0;
   int32_t height = 0;
   uint16_t bitCount = 0;
@@ -64,7 +74,7 @@ struct IcoImageHeader {
 };
 
 void ReadImageHeader(ZcStream& stream, IcoImageHeader& header) {
-  stream.ReadUInt32();  // header size: the header is always taken as 40 bytes
+  header.size = stream.ReadUInt32();
   header.width = stream.ReadInt32();
   header.height = stream.ReadInt32();
   stream.ReadUInt16();  // planes
@@ -134,6 +144,34 @@ bool IsDecodedBitCount(uint16_t bitCount) {
   return bitCount == 1 || bitCount == 4 || bitCount == 8 || bitCount == 16 || bitCount == 24 || bitCount == 32;
 }
 
+bool IsRunLength(const IcoImageHeader& header) {
+  return (header.bitCount == 8 && header.compression == kIcoRunLength8) ||
+         (header.bitCount == 4 && header.compression == kIcoRunLength4);
+}
+
+// Why the reader does not decode a bitmap entry, as the user is told; empty
+// when it does: a header of 40 to 124 bytes, 1, 4, 8, 16, 24 or 32 bits a
+// pixel in stored rows, in
+// run-length codes of 8 or 4 bits whose length the header gives (the AND
+// mask follows them), or with colour masks at 16 and 32 bits. Every other
+// form would be read as another picture, or leave it blank.
+std::string BitmapUndecodedReason(const IcoImageHeader& header) {
+  if (header.size < kIcoSmallestHeader || header.size > kIcoLargestHeader) {
+    return "Icon with a bitmap header of " + std::to_string(header.size) + " bytes is not supported";
+  }
+  const std::string bits = std::to_string(header.bitCount);
+  if (!IsDecodedBitCount(header.bitCount)) return "Icon with " + bits + " bits a pixel is not supported";
+  const bool masked = header.compression == kIcoBitFields && (header.bitCount == 16 || header.bitCount == 32);
+  if (header.compression != 0 && !masked && !IsRunLength(header)) {
+    return "Icon with compression " + std::to_string(header.compression) + " at " + bits +
+           " bits a pixel is not supported";
+  }
+  if (IsRunLength(header) && header.imageSize == 0) {
+    return "Icon of run-length codes without their length is not supported";
+  }
+  return std::string();
+}
+
 // The AND mask: a set bit makes its pixel transparent, colour kept.
 void ApplyMask(const uint8_t* mask, int64_t maskStride, int32_t width, int32_t height, ZcImage& image) {
   for (int32_t r = 0; r < height; ++r) {
@@ -174,21 +212,31 @@ ZcPtr<ZcImage> NewRgbaImage(int32_t width, int32_t height) {
 // tells whether the file held the whole bitmap and mask.
 ZcPtr<ZcImage> ReadBitmapEntry(ZcStream& stream, bool& complete) {
   complete = false;
+  const int64_t start = stream.Tell();
   IcoImageHeader header;
   ReadImageHeader(stream, header);
+  const std::string undecoded = BitmapUndecodedReason(header);
+  if (!undecoded.empty()) {
+    ShowMessage(ZcString(undecoded), stream.PathRef(), kMessageAlert, 0);
+    return nullptr;
+  }
   const int64_t width = header.width;
   const int64_t height = RowCount(header);
   if (!IconSizeAllowed(stream, width, height)) return nullptr;
   const int64_t rowStride = ((header.bitCount * width + 31) & ~int64_t{31}) / 8;
   const int64_t maskStride = ((width + 31) & ~int64_t{31}) / 8;
-  const int64_t xorBytes = rowStride * height;
-  const int64_t dataSize = header.imageSize != 0 ? header.imageSize : xorBytes;
   int64_t colourCount = header.coloursUsed;
   if (colourCount == 0) colourCount = header.bitCount < 16 ? int64_t{1} << header.bitCount : 0;
 
-  if (header.compression == kIcoBitFields && (header.bitCount == 16 || header.bitCount == 32)) {
-    for (int i = 0; i < 3; ++i) stream.ReadUInt32();  // colour masks, not used: 16 bits are always 5-5-5
+  BmpMasks masks;
+  int64_t tableAt = start + header.size;
+  if (header.compression == kIcoBitFields) {
+    masks.red = stream.ReadUInt32();
+    masks.green = stream.ReadUInt32();
+    masks.blue = stream.ReadUInt32();
+    tableAt = std::max<int64_t>(tableAt, stream.Tell());
   }
+  SeekWithinStream(stream, tableAt);
   ZcPalette colours;
   ReadColourTable(stream, colourCount, colours);
 
@@ -198,28 +246,21 @@ ZcPtr<ZcImage> ReadBitmapEntry(ZcStream& stream, bool& complete) {
   if (!image) return nullptr;
   SetResolution(*image, header, width, height);
 
-  // The stored rows take their uncompressed size, or the run-length data
-  // where that is longer (as it is for noisy pictures), so every code is
-  // read from the file; the AND mask follows them.
-  const bool runLength = (header.bitCount == 4 || header.bitCount == 8) && header.compression != 0;
-  int64_t storedBytes = xorBytes;
-  if (runLength && dataSize > xorBytes) storedBytes = std::min(dataSize, xorBytes + StreamBytesLeft(stream));
-  // One buffer takes the XOR bitmap and then the AND mask. Bit counts that
-  // are not decoded leave the new image's transparent black, so their
-  // bitmap is only passed over.
-  const bool decoded = IsDecodedBitCount(header.bitCount);
-  const int64_t bufferBytes = std::max(decoded ? storedBytes : 0, maskStride * height);
+  // Stored rows take row stride x height bytes; run-length codes the length
+  // the header gives, as far as the file holds it. The AND mask follows.
+  uint32_t missing = 0;
+  int64_t storedBytes = rowStride * height;
+  if (IsRunLength(header)) {
+    storedBytes = std::min<int64_t>(header.imageSize, StreamBytesLeft(stream));
+    if (storedBytes < header.imageSize) ++missing;
+  }
+  // One buffer takes the XOR bitmap and then the AND mask.
+  const int64_t bufferBytes = std::max(storedBytes, maskStride * height);
   if (!ZcCheckAllocation(bufferBytes, kZcUnknownInput, ZcAllocationKind::kMemory)) return nullptr;
   ZcPictureVector<uint8_t> buffer(static_cast<size_t>(bufferBytes));
-  uint32_t missing = 0;
-  if (decoded) {
-    missing += ReadBlockZeroFilled(stream, buffer.data(), static_cast<uint32_t>(storedBytes));
-    const uint32_t codedBytes = static_cast<uint32_t>(std::min(dataSize, storedBytes));
-    ZcCodecIco::DecodeXorBitmap(w, h, header.bitCount, header.compression, codedBytes, buffer.data(),
-                                static_cast<size_t>(storedBytes), colours, *image);
-  } else {
-    SeekWithinStream(stream, stream.Tell() + xorBytes);
-  }
+  missing += ReadBlockZeroFilled(stream, buffer.data(), static_cast<uint32_t>(storedBytes));
+  ZcCodecIco::DecodeXorBitmap(w, h, header.bitCount, header.compression, masks, buffer.data(),
+                              static_cast<size_t>(storedBytes), colours, *image);
   std::fill(buffer.begin(), buffer.end(), 0);
   missing += ReadBlockZeroFilled(stream, buffer.data(), static_cast<uint32_t>(maskStride * height));
   ApplyMask(buffer.data(), maskStride, w, h, *image);
@@ -358,7 +399,7 @@ bool ZcCodecIco::ReadBitmapArray(ZcStream& stream, ZcPtr<ZcStreamable>& result, 
 }
 
 void ZcCodecIco::DecodeXorBitmap(int32_t width, int32_t height, uint16_t bitCount, uint32_t compression,
-                                 uint32_t dataSize, const uint8_t* xorBuffer, size_t bufferSize,
+                                 const BmpMasks& masks, const uint8_t* xorBuffer, size_t bufferSize,
                                  const ZcPalette& colours, ZcImage& target) {
   BmpPixelLayout layout;
   layout.width = width;
@@ -366,9 +407,15 @@ void ZcCodecIco::DecodeXorBitmap(int32_t width, int32_t height, uint16_t bitCoun
   layout.bitCount = bitCount;
   layout.compression = bitCount == 4 || bitCount == 8 ? compression : 0;
   layout.zeroAlphaIsOpaque = false;
-  const bool runLength = layout.compression != 0;
-  DecodeBmpPixels(xorBuffer, runLength ? std::min<size_t>(dataSize, bufferSize) : bufferSize, layout, colours,
-                  target);
+  // Masks given and other than the depth's own (5-5-5 at 16 bits; bytes
+  // with the fourth as alpha at 32) place the colours; none, or the depth's
+  // own, leave the rows as the depth stores them.
+  const bool none = masks.red == 0 && masks.green == 0 && masks.blue == 0;
+  const bool own = bitCount == 16 ? masks.red == 0x7C00 && masks.green == 0x03E0 && masks.blue == 0x001F
+                                  : masks.red == 0xFF0000 && masks.green == 0xFF00 && masks.blue == 0xFF;
+  layout.hasMasks = (bitCount == 16 || bitCount == 32) && !none && !own;
+  layout.masks = masks;
+  DecodeBmpPixels(xorBuffer, bufferSize, layout, colours, target);
 }
 
 bool ZcCodecIco::RegisterCreator(bool starting) {

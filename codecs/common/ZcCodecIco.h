@@ -13,6 +13,7 @@
 #include "foundation/ZcString.h"
 
 class ZcImage;
+struct BmpMasks;
 struct ZcPalette;
 
 class ZcCodecIco : public ZcCodec {
@@ -32,8 +33,10 @@ class ZcCodecIco : public ZcCodec {
   ZcString TypeDescription() const override { return DescriptionFromMessageTable(kTypeCode); }
 
   // True with the new image in `result`. False with `result` untouched when
-  // the file has no readable entry or no image can be made; false with the
-  // partial image when a PNG entry is damaged. A file beginning "BA" goes to
+  // the file has no readable entry, the chosen entry is of a form the reader
+  // does not decode (the alert names it: "Icon with 2 bits a pixel is not
+  // supported") or no image can be made; false with the partial image when
+  // the entry is cut or a PNG entry is damaged. A file beginning "BA" goes to
   // ReadBitmapArray with the stream after those two bytes.
   bool Read(ZcStream& stream, ZcPtr<ZcStreamable>& result, ZcPtr<ZcStreamingInfo>& info,
             ZcProgressMgr* progress) override;
@@ -50,13 +53,13 @@ class ZcCodecIco : public ZcCodec {
   virtual bool ReadBitmapArray(ZcStream& stream, ZcPtr<ZcStreamable>& result, ZcPtr<ZcStreamingInfo>& info,
                                ZcProgressMgr* progress);
 
-  // The XOR bitmap of an icon image in `xorBuffer` (stored rows bottom-up, or
-  // run-length codes within the first `dataSize` bytes at 4 and 8 bits with
-  // a non-zero compression) decoded into `target`, an Rgba32 image of
-  // width x height. Indexed pixels take `colours`' entries; no store leaves
-  // the target.
+  // The XOR bitmap of an icon image in `xorBuffer` (stored rows bottom-up,
+  // or run-length codes at 4 and 8 bits with a non-zero compression)
+  // decoded into `target`, an Rgba32 image of width x height. Indexed
+  // pixels take `colours`' entries; at 16 and 32 bits, `masks` other than
+  // none or the depth's own place the colours. No store leaves the target.
   static void DecodeXorBitmap(int32_t width, int32_t height, uint16_t bitCount, uint32_t compression,
-                              uint32_t dataSize, const uint8_t* xorBuffer, size_t bufferSize,
+                              const BmpMasks& masks, const uint8_t* xorBuffer, size_t bufferSize,
                               const ZcPalette& colours, ZcImage& target);
 
   static bool RegisterCreator(bool starting);

@@ -11,6 +11,7 @@ constexpr uint32_t kDpxBigEndianMagic = 0x58504453;     // "SDPX" taken little-e
 constexpr uint32_t kCineonBigEndianMagic = 0xD75F2A80;  // 80 2A 5F D7
 constexpr uint32_t kCineonLittleEndianMagic = 0x802A5FD7;
 
+constexpr uint8_t kDescriptorLuminance = 6;
 constexpr uint8_t kDescriptorRgb = 50;
 constexpr uint8_t kDescriptorRgba = 51;
 constexpr uint8_t kDescriptorAbgr = 52;
@@ -18,6 +19,9 @@ constexpr uint8_t kDescriptorAbgr = 52;
 constexpr uint8_t kDecodedBits = 10;
 constexpr uint16_t kPackedWords = 0;
 constexpr uint16_t kFilledWords = 1;
+constexpr uint8_t kCineonLeftJustifiedWords = 5;
+// All bits set marks a number the writer left undefined.
+constexpr uint32_t kUndefined = 0xFFFFFFFF;
 
 template <size_t N>
 void ReadBlock(ZcStream& stream, std::array<uint8_t, N>& block) {
@@ -81,6 +85,7 @@ void ReadDpxElement(ZcStream& stream, CineonElement& element) {
 void ReadDpxImageInformation(ZcStream& stream, CineonHeader& header) {
   header.dpxOrientation = stream.ReadUInt16();
   header.elementCount = stream.ReadUInt16();
+  header.storedElementCount = header.elementCount;
   header.width = static_cast<int32_t>(stream.ReadUInt32());
   header.height = static_cast<int32_t>(stream.ReadUInt32());
   for (CineonElement& element : header.elements) ReadDpxElement(stream, element);
@@ -220,19 +225,63 @@ CineonHeaderResult ReadCineonHeader(ZcStream& stream, CineonHeader& header, cons
   return CineonHeaderResult::kRead;
 }
 
-ZcString CineonUndecodedReason(const CineonHeader& header) {
+namespace {
+
+ZcString NotSupported(const std::string& form) { return ZcString(form + " is not supported"); }
+
+// A line padding or an offset that says something: neither 0 nor undefined.
+bool Given(uint32_t value) { return value != 0 && value != kUndefined; }
+
+ZcString DpxUndecodedReason(const CineonHeader& header) {
   const CineonElement& first = header.elements[0];
-  const std::string format = header.isCineon ? "Cineon" : "DPX";
-  if (first.bitSize != kDecodedBits) {
-    return ZcString(format + " with " + std::to_string(first.bitSize) + " bits a sample is not supported");
+  if (header.storedElementCount != 1) {
+    return NotSupported("DPX with " + std::to_string(header.storedElementCount) + " image elements");
   }
-  if (header.isCineon) return ZcString();
-  if (first.packing == kPackedWords) return ZcString("DPX with packed 10-bit samples is not supported");
+  if (first.bitSize != kDecodedBits) return NotSupported("DPX with " + std::to_string(first.bitSize) + " bits a sample");
+  if (first.packing == kPackedWords) return NotSupported("DPX with packed 10-bit samples");
   if (first.packing != kFilledWords) {
-    return ZcString("DPX with 10-bit samples in packing " + std::to_string(first.packing) + " is not supported");
+    return NotSupported("DPX with 10-bit samples in packing " + std::to_string(first.packing));
   }
-  if (first.descriptor == kDescriptorAbgr) return ZcString("DPX in alpha, blue, green, red order is not supported");
+  if (first.descriptor == kDescriptorAbgr) return NotSupported("DPX in alpha, blue, green, red order");
+  if (first.descriptor != kDescriptorLuminance && first.descriptor != kDescriptorRgb &&
+      first.descriptor != kDescriptorRgba) {
+    return NotSupported("DPX with image descriptor " + std::to_string(first.descriptor));
+  }
+  if (first.encoding != 0) return NotSupported("Run-length coded DPX");
+  if (first.dataSign != 0) return NotSupported("DPX with signed samples");
+  if (header.dpxOrientation != 0) return NotSupported("DPX with orientation " + std::to_string(header.dpxOrientation));
+  if (Given(first.endOfLinePadding)) return NotSupported("DPX with padded lines");
+  if (Given(first.dataOffset) && first.dataOffset != header.dataOffset) {
+    return NotSupported("DPX whose image element starts elsewhere than its image data");
+  }
   return ZcString();
+}
+
+ZcString CineonChannelsUndecodedReason(const CineonHeader& header) {
+  if (header.channelCount != 1 && header.channelCount != 3) {
+    return NotSupported("Cineon with " + std::to_string(header.channelCount) + " channels");
+  }
+  for (uint8_t c = 0; c < header.channelCount; ++c) {
+    const uint8_t bits = header.elements[c].bitSize;
+    if (bits != kDecodedBits) return NotSupported("Cineon with " + std::to_string(bits) + " bits a sample");
+  }
+  if (header.packing != kCineonLeftJustifiedWords) {
+    return NotSupported("Cineon with packing " + std::to_string(header.packing));
+  }
+  if (header.interleave != 0) return NotSupported("Cineon with interleave " + std::to_string(header.interleave));
+  if (header.dataSign != 0) return NotSupported("Cineon with signed samples");
+  if (header.imageSense != 0) return NotSupported("Cineon of a negative image");
+  if (header.cineonOrientation != 0) {
+    return NotSupported("Cineon with orientation " + std::to_string(header.cineonOrientation));
+  }
+  if (Given(header.lineEndPadding)) return NotSupported("Cineon with padded lines");
+  return ZcString();
+}
+
+}  // namespace
+
+ZcString CineonUndecodedReason(const CineonHeader& header) {
+  return header.isCineon ? CineonChannelsUndecodedReason(header) : DpxUndecodedReason(header);
 }
 
 bool CineonPixelsHaveAlpha(const CineonHeader& header) {

@@ -75,6 +75,7 @@ struct CineonHeader {
   // RGB element and 4 for one RGBA or ABGR element; Cineon, the channels.
   uint16_t elementCount = 0;
   uint8_t channelCount = 0;  // the low byte of `elementCount`
+  uint16_t storedElementCount = 0;  // DPX: the element count as the file gives it
   uint16_t cineonAlignment = 0;
   int32_t width = 0;
   int32_t height = 0;
@@ -158,9 +159,14 @@ CineonHeaderResult ReadCineonHeader(ZcStream& stream, CineonHeader& header, cons
 
 // Why the reader does not decode the data the header describes, as the user
 // is told (e.g. "DPX with 16 bits a sample is not supported"); empty when it
-// does: the first element (or channel) holds 10-bit samples, and a DPX
-// element packs them three to a filled 32-bit word (packing 1) in an order
-// the reader knows (not alpha, blue, green, red: descriptor 52).
+// does. Decoded: 10-bit samples in every channel; a DPX file of one image
+// element of luminance, RGB or RGBA (descriptor 6, 50 or 51) packed three
+// to a filled 32-bit word (packing 1), unsigned, not run-length coded, its
+// data where the file's data offset says and its lines unpadded; a Cineon
+// file of one or three channels packed three to a left-justified 32-bit
+// word (packing 5), pixel-interleaved, unsigned and positive, its lines
+// unpadded. Both only left to right, top to bottom (orientation 0): every
+// other form would be read as another picture.
 ZcString CineonUndecodedReason(const CineonHeader& header);
 
 // Whether a pixel is red, green, blue and alpha of one DPX element

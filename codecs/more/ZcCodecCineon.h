@@ -31,11 +31,11 @@ class ZcCodecCineon : public ZcCodec {
 
   // True with the new image in `result` when every row was read whole;
   // false with the image stored when rows were cut, missing or out of reach;
-  // false with `result` untouched when the header ends early, its data are
-  // not 10-bit filled words (the alert names what is not taken, e.g. "DPX
-  // with 16 bits a sample is not supported"), or the image would be too
-  // large. A file that
-  // begins "SDPX" leaves the info's detected code 'DPX\0'.
+  // false with `result` untouched when the header ends early, it describes
+  // a form the reader does not decode (CineonUndecodedReason: the alert
+  // names what is not taken, e.g. "DPX with 16 bits a sample is not
+  // supported"), or the image would be too large. A file that begins "SDPX"
+  // leaves the info's detected code 'DPX\0'.
   bool Read(ZcStream& stream, ZcPtr<ZcStreamable>& result, ZcPtr<ZcStreamingInfo>& info,
             ZcProgressMgr* progress) override;
   // Writes an image as a Cineon file (CineonWriter.h), whatever the

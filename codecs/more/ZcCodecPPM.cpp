@@ -20,6 +20,7 @@ constexpr uint32_t kPpmIdentifyBytes = 40;
 constexpr int32_t kPpmRowsPerStep = 32;
 constexpr int32_t kPpmLargestOneByteMaxval = 255;
 constexpr int64_t kPpmLargestNumber = 0x7FFFFFFF;
+constexpr int64_t kPpmLargestMaxval = 65535;
 
 bool PpmTokenCharacter(uint8_t c) { return c >= 33 && c <= 127; }
 
@@ -30,18 +31,65 @@ void SkipPpmComment(ZcStream& stream) {
   }
 }
 
-// An optional sign and the digits after it, up to the first other
-// character; 0 without digits. Limited to 32 bits either way.
-int64_t PpmNumber(const std::string& token) {
-  size_t at = 0;
-  const bool negative = !token.empty() && token[0] == '-';
-  if (!token.empty() && (token[0] == '-' || token[0] == '+')) at = 1;
-  int64_t value = 0;
-  for (; at < token.size() && token[at] >= '0' && token[at] <= '9'; ++at) {
-    value = value * 10 + (token[at] - '0');
-    if (value > kPpmLargestNumber) value = kPpmLargestNumber;
+// The forms of the netpbm family by the digit of their magic number; the
+// reader unpacks binary PPM and refuses the others by name.
+const char* PpmFormName(uint8_t digit) {
+  switch (digit) {
+    case '1':
+      return "Plain PBM (P1)";
+    case '2':
+      return "Plain PGM (P2)";
+    case '3':
+      return "Plain PPM (P3)";
+    case '4':
+      return "PBM (P4)";
+    case '5':
+      return "PGM (P5)";
+    case '6':
+      return "PPM (P6)";
+    case '7':
+      return "PAM (P7)";
+    default:
+      return nullptr;
   }
-  return negative ? -value : value;
+}
+
+// One header number: delimiters (any byte but codes 33 to 127) and
+// comments ("#" to the end of the line) skipped first, then an optional
+// sign and every digit after it, however many (a value past 32 bits stays
+// at the largest), and whatever other token characters follow them; ended
+// by one delimiter (consumed: the samples follow the maxval's), a comment
+// or the end of the data. False when the token holds no digit.
+bool ReadPpmNumber(ZcStream& stream, int64_t& value) {
+  value = 0;
+  bool negative = false;
+  bool digits = false;
+  bool numberEnded = false;
+  bool started = false;
+  uint8_t c = 0;
+  while (stream.ReadBytes(&c, 1) == 1) {
+    if (c == '#') {
+      SkipPpmComment(stream);
+      if (!started) continue;
+      break;
+    }
+    if (!PpmTokenCharacter(c)) {
+      if (!started) continue;
+      break;
+    }
+    const bool sign = !started && (c == '-' || c == '+');
+    started = true;
+    if (sign) {
+      negative = c == '-';
+    } else if (!numberEnded && c >= '0' && c <= '9') {
+      digits = true;
+      value = std::min(value * 10 + (c - '0'), kPpmLargestNumber);
+    } else {
+      numberEnded = true;
+    }
+  }
+  if (negative) value = -value;
+  return digits;
 }
 
 // Samples as 8-bit values: maxval 1 to 254 through the mapping table
@@ -51,7 +99,7 @@ struct PpmSampleMap {
   bool twoBytes = false;
   uint8_t table[256] = {};
 
-  explicit PpmSampleMap(int64_t fileMaxval) : maxval(fileMaxval < 1 ? kPpmLargestOneByteMaxval : fileMaxval) {
+  explicit PpmSampleMap(int64_t fileMaxval) : maxval(fileMaxval) {
     twoBytes = maxval > kPpmLargestOneByteMaxval;
     for (int64_t i = 0; i < 256; ++i) {
       table[i] = static_cast<uint8_t>(maxval >= kPpmLargestOneByteMaxval ? i : std::min<int64_t>(255, i * 255 / maxval));
@@ -74,7 +122,9 @@ CodecFileTypes ZcCodecPPM::GetFileTypes(bool forSave) const {
 
 bool ZcCodecPPM::Identify(ZcStream& stream, ZcString& className, uint32_t& fileCode) {
   const uint8_t* head = stream.Peek(kPpmIdentifyBytes);
-  if (head == nullptr || head[0] != 'P' || head[1] != '6' || (head[2] != ' ' && head[2] != '\n')) return false;
+  if (head == nullptr || head[0] != 'P' || PpmFormName(head[1]) == nullptr || (head[2] != ' ' && head[2] != '\n')) {
+    return false;
+  }
   className = ImageClassName();
   fileCode = kTypeCode;
   return true;
@@ -84,37 +134,32 @@ bool ZcCodecPPM::AcceptsClass(const ZcString& className, bool* canOpen, bool* ca
   return AcceptsImageClass(className, canOpen, canSave, true, false);
 }
 
-std::string ZcCodecPPM::ReadToken(ZcStream& stream) {
-  std::string token;
-  while (token.size() < static_cast<size_t>(kTokenLimit)) {
-    uint8_t c = 0;
-    if (stream.ReadBytes(&c, 1) != 1) break;
-    if (c == '#') {
-      SkipPpmComment(stream);
-      if (token.empty()) continue;
-      break;
-    }
-    if (!PpmTokenCharacter(c)) {
-      if (token.empty()) continue;
-      break;
-    }
-    token += static_cast<char>(c);
-  }
-  return token;
-}
-
 bool ZcCodecPPM::Read(ZcStream& stream, ZcPtr<ZcStreamable>& result, ZcPtr<ZcStreamingInfo>& info,
                       ZcProgressMgr* progress) {
   stream.SetLittleEndian(true);
   uint8_t magic[3];
   ReadBlockZeroFilled(stream, magic, sizeof magic);
-  const int64_t width = PpmNumber(ReadToken(stream));
-  const int64_t height = PpmNumber(ReadToken(stream));
-  const PpmSampleMap samples(PpmNumber(ReadToken(stream)));
-  if (width < 1 || height < 1) {
+  const char* form = magic[0] == 'P' ? PpmFormName(magic[1]) : nullptr;
+  if (form != nullptr && magic[1] != '6') {
+    ShowMessage(ZcString(std::string(form) + " is not supported"), stream.PathRef(), kMessageAlert, 0);
+    return false;
+  }
+  int64_t width = 0;
+  int64_t height = 0;
+  int64_t maxval = 0;
+  const bool numbers = ReadPpmNumber(stream, width) && ReadPpmNumber(stream, height) && ReadPpmNumber(stream, maxval);
+  if (form == nullptr || !numbers || width < 1 || height < 1) {
     ShowMessage(ZcString("Problem reading file"), stream.PathRef(), kMessageAlert, 0);
     return false;
   }
+  // A maxval lies from 1 to 65535: below, the samples have no scale to
+  // take them to 255; past it, the format gives them no size.
+  if (maxval < 1 || maxval > kPpmLargestMaxval) {
+    ShowMessage(ZcString("PPM with a maxval of " + std::to_string(maxval) + " is not supported"), stream.PathRef(),
+                kMessageAlert, 0);
+    return false;
+  }
+  const PpmSampleMap samples(maxval);
   const int64_t rowBytes = ZcSizeProduct(width, 3 * samples.SampleBytes());
   // The rows are stored plainly: a header that asks for far more than its
   // file holds is refused before the image exists.

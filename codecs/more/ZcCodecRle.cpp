@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "codecs/common/ZcCodecReading.h"
 #include "codecs/common/ZcImageCodecUnit.h"
 #include "foundation/ZcCodecList.h"
 #include "foundation/ZcSecureZero.h"
+#include "foundation/ZcShellServices.h"
 #include "foundation/ZcSizeGuard.h"
 #include "foundation/ZcStream.h"
 #include "image/typed/ZcTypedImage.h"
@@ -19,7 +21,8 @@ constexpr uint32_t kRleIdentifyBytes = 40;
 constexpr uint32_t kRleHeaderBytes = 15;
 constexpr int32_t kRleAlphaChannelNumber = 255;
 constexpr int16_t kRleAlphaChannel = 3;
-constexpr int32_t kRleLargestBits = 31;
+// The one sample size the reader unpacks: a byte.
+constexpr uint8_t kRleSampleBits = 8;
 constexpr char kRleGammaText[] = "display_gamma=1";
 constexpr size_t kRleGammaTextLength = sizeof kRleGammaText - 1;
 
@@ -45,25 +48,31 @@ struct RleHeader {
   uint8_t colours = 0;
   uint8_t bits = 0;
   uint8_t mapChannels = 0;
-  uint8_t mapLengthExponent = 0;
 };
 
 int32_t RleInt16(const uint8_t* bytes) { return static_cast<int16_t>(bytes[0] | bytes[1] << 8); }
 
-// The background values scaled from `bits` bits to 8 (v x 255 / (2^bits - 1),
-// low 8 bits kept); one value is grey. Values past the third are red's.
-ZcRgb24Pixel RleBackground(const uint8_t* values, uint8_t count, uint8_t bits) {
-  const int64_t largest = (int64_t{1} << bits) - 1;
-  uint8_t channels[3] = {0, 0, 0};
-  for (uint8_t k = 0; k < count; ++k) {
-    channels[k < 3 ? k : 0] = static_cast<uint8_t>(values[k] * int64_t{255} / largest);
-  }
-  if (count == 1) channels[1] = channels[2] = channels[0];
+// The background values; one value is grey.
+ZcRgb24Pixel RleBackground(const uint8_t* values, uint8_t count) {
   ZcRgb24Pixel pixel;
-  pixel.red = channels[0];
-  pixel.green = channels[1];
-  pixel.blue = channels[2];
+  pixel.red = values[0];
+  pixel.green = count == 1 ? values[0] : values[1];
+  pixel.blue = count == 1 ? values[0] : values[2];
   return pixel;
+}
+
+// Why the reader does not unpack the file the header describes, as the
+// user is told; empty when it does: one channel (grey) or three, of 8-bit
+// samples, without a colour map (whose entries the samples would index).
+std::string RleUndecodedReason(const RleHeader& header) {
+  if (header.colours != 1 && header.colours != 3) {
+    return "Utah RLE with " + std::to_string(header.colours) + " colour channels is not supported";
+  }
+  if (header.bits != kRleSampleBits) {
+    return "Utah RLE with " + std::to_string(header.bits) + " bits a sample is not supported";
+  }
+  if (header.mapChannels != 0) return "Utah RLE with a colour map is not supported";
+  return std::string();
 }
 
 // Whether the comment holds "display_gamma=1" with at least one byte after it.
@@ -224,7 +233,8 @@ bool ZcCodecRle::Read(ZcStream& stream, ZcPtr<ZcStreamable>& result, ZcPtr<ZcStr
   uint8_t fixed[kRleHeaderBytes];
   if (stream.ReadRaw(fixed, sizeof fixed) != sizeof fixed) return false;
   // The magic number, left and bottom are not used: the picture starts at
-  // the bottom left whatever they say.
+  // the bottom left whatever they say. Nor is the colour map's length: a
+  // file with a colour map is refused.
   RleHeader header;
   header.width = RleInt16(fixed + 6);
   header.height = RleInt16(fixed + 8);
@@ -232,8 +242,12 @@ bool ZcCodecRle::Read(ZcStream& stream, ZcPtr<ZcStreamable>& result, ZcPtr<ZcStr
   header.colours = fixed[11];
   header.bits = fixed[12];
   header.mapChannels = fixed[13];
-  header.mapLengthExponent = fixed[14];
-  if (header.width < 1 || header.height < 1 || header.bits < 1 || header.bits > kRleLargestBits) return false;
+  if (header.width < 1 || header.height < 1) return false;
+  const std::string undecoded = RleUndecodedReason(header);
+  if (!undecoded.empty()) {
+    ShowMessage(ZcString(undecoded), stream.PathRef(), kMessageAlert, 0);
+    return false;
+  }
 
   // The background values and their filler byte (one filler byte alone
   // without a background).
@@ -241,16 +255,7 @@ bool ZcCodecRle::Read(ZcStream& stream, ZcPtr<ZcStreamable>& result, ZcPtr<ZcStr
   const uint32_t backgroundBytes = background ? header.colours + (header.colours % 2 == 0 ? 1u : 0u) : 1u;
   uint8_t backgroundValues[256] = {};
   if (stream.ReadRaw(backgroundValues, backgroundBytes) != backgroundBytes) return false;
-  const ZcRgb24Pixel fill = background ? RleBackground(backgroundValues, header.colours, header.bits) : ZcRgb24Pixel();
-
-  // The colour map is read past; decoded samples are not looked up in it.
-  if (header.mapChannels != 0) {
-    const int64_t mapBytes = header.mapLengthExponent < 32
-                                 ? (int64_t{1} << header.mapLengthExponent) * header.mapChannels * 2
-                                 : kZcUnknownInput;
-    if (mapBytes > StreamBytesLeft(stream)) return false;
-    stream.Skip(static_cast<uint32_t>(mapBytes));
-  }
+  const ZcRgb24Pixel fill = background ? RleBackground(backgroundValues, header.colours) : ZcRgb24Pixel();
 
   bool gammaInUse = false;
   if ((header.flags & kComment) != 0) {

@@ -1,12 +1,13 @@
 #pragma once
 // ZcCodecRle: the reader of Utah RLE files ("rle"): a 15-byte little-endian
-// header, the background colour, a colour map (read past, not applied), a
-// comment block (whose "display_gamma=1" switches a gamma table on), then
+// header, the background colour, a comment block (whose "display_gamma=1" switches a gamma table on), then
 // scan-line instructions from the bottom line up: skip lines, set channel,
 // skip pixels, byte data, run data and end of image, each in a short and a
 // long form. Read into a 24-bit colour image, or a 32-bit one with alpha
 // (from the start when the header declares alpha); the one channel of a
-// grey file is red, green and blue alike. Opened only.
+// grey file is red, green and blue alike. Files of other channel counts,
+// of samples not of 8 bits, or with a colour map, are refused with their
+// reason. Opened only.
 
 #include <cstdint>
 
@@ -36,10 +37,12 @@ class ZcCodecRle : public ZcCodec {
 
   // True with the whole image in `result` (its end-of-image instruction
   // reached); false with the image when the data end first (what was
-  // decoded kept); false with `result` untouched, and no message but the
-  // size check's, when the header, background, colour map or comment is cut
-  // or cannot be used (a side below 1, bits per sample 0 or above 31, a
-  // negative comment length). A header without clear first whose data could
+  // decoded kept); false with `result` untouched when the header describes
+  // a form the reader does not unpack (the alert says which: "Utah RLE with
+  // a colour map is not supported"), and with no message but the size
+  // check's when the header, background or comment is cut or cannot be used
+  // (a side below 1, a negative comment length). A header without clear
+  // first whose data could
   // not reach a quarter of its pixels even in the longest runs is refused
   // before its image is made, with the size check's alert.
   bool Read(ZcStream& stream, ZcPtr<ZcStreamable>& result, ZcPtr<ZcStreamingInfo>& info,

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <random>
@@ -133,6 +134,55 @@ TEST(BmpReaderTest, RunLengthCodesFillRowsFromTheBottom) {
     BmpReadOutcome out = ReadBmp(MakeBmp(spec));
     ASSERT_NE(out.image, nullptr);
     EXPECT_EQ(out.image->GetTypeName(), ZcString("ZcImageIndexedColor"));
+    EXPECT_EQ(Indices(*out.image), c.rowsTopFirst);
+  }
+}
+
+// Run-length data is whole only when its codes come to their end (the
+// end-of-bitmap code, or the end of the last row); without an image size in
+// the header the codes run to the end of the file, however many bytes they
+// take beside the uncompressed rows.
+TEST(BmpReaderTest, RunLengthDataIsWholeOnlyWhenItsCodesComeToTheirEnd) {
+  struct Case {
+    const char* name;
+    uint16_t bitCount;
+    bool sizeGiven;
+    std::string codes;
+    bool whole;
+    std::vector<std::vector<int>> rowsTopFirst;  // 3 x 2
+  };
+  // One run a pixel and an end of line a row: 16 bytes of codes for rows of
+  // 4 bytes uncompressed.
+  const std::string onePixelRuns = ByteText({0x01, 1, 0x01, 2, 0x01, 3, 0x00, 0x00,  //
+                                             0x01, 4, 0x01, 5, 0x01, 6, 0x00, 0x00, 0x00, 0x01});
+  const std::vector<Case> cases = {
+      {"no codes at all, no size", 8, false, "", false, {{0, 0, 0}, {0, 0, 0}}},
+      {"no codes at all, a size", 8, true, "", false, {{0, 0, 0}, {0, 0, 0}}},
+      {"codes that stop in the first row, no size", 8, false, ByteText({0x02, 5}), false, {{0, 0, 0}, {5, 5, 0}}},
+      {"codes that stop in the first row, their size", 8, true, ByteText({0x02, 5}), false, {{0, 0, 0}, {5, 5, 0}}},
+      {"4-bit codes that stop in the first row, no size", 4, false, ByteText({0x02, 0x57}), false,
+       {{0, 0, 0}, {5, 7, 0}}},
+      {"an end of bitmap before the last row", 8, false, ByteText({0x02, 5, 0x00, 0x01}), true, {{0, 0, 0}, {5, 5, 0}}},
+      {"the last row filled without an end code", 8, false, ByteText({0x03, 5, 0x00, 0x00, 0x03, 6}), true,
+       {{6, 6, 6}, {5, 5, 5}}},
+      {"the last row ended by an end of line", 8, false, ByteText({0x00, 0x00, 0x01, 6, 0x00, 0x00}), true,
+       {{6, 0, 0}, {0, 0, 0}}},
+      {"codes longer than the uncompressed rows, no size", 8, false, onePixelRuns, true, {{4, 5, 6}, {1, 2, 3}}},
+  };
+  CodecChoiceScope codecs;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    BmpSpec spec;
+    spec.width = 3;
+    spec.height = 2;
+    spec.bitCount = c.bitCount;
+    spec.compression = c.bitCount == 8 ? 1 : 2;
+    spec.imageSize = c.sizeGiven ? static_cast<uint32_t>(std::max<size_t>(c.codes.size(), 2)) : 0;
+    spec.palette = EightColours();
+    spec.pixels = c.codes;
+    BmpReadOutcome out = ReadBmp(MakeBmp(spec));
+    ASSERT_NE(out.image, nullptr);
+    EXPECT_EQ(out.read.answer, c.whole);
     EXPECT_EQ(Indices(*out.image), c.rowsTopFirst);
   }
 }
@@ -424,6 +474,10 @@ TEST(BmpReaderTest, BitCountsTheFormatDoesNotDefineAreRefusedWithAReason) {
       {24, 4, "BMP with embedded JPEG or PNG data is not supported"},
       {2, 0, "BMP with 2 bits a pixel is not supported"},
       {64, 0, "BMP with 64 bits a pixel is not supported"},
+      {24, 6, "BMP with compression 6 is not supported"},
+      {8, 3, "BMP with compression 3 at 8 bits a pixel is not supported"},
+      {24, 1, "BMP with compression 1 at 24 bits a pixel is not supported"},
+      {8, 2, "BMP with compression 2 at 8 bits a pixel is not supported"},
   };
   CodecChoiceScope codecs;
   for (const auto& c : cases) {
@@ -440,6 +494,64 @@ TEST(BmpReaderTest, BitCountsTheFormatDoesNotDefineAreRefusedWithAReason) {
     EXPECT_FALSE(out.read.answer);
     ASSERT_EQ(capture.Shown().size(), 1u);
     EXPECT_EQ(capture.Shown()[0].title.Std(), c.reason);
+  }
+}
+
+// Headers of other sizes than the format's, the second-version header's
+// own compressions, and bit fields whose masks the file leaves out (the
+// pixels begin where they would be: ImageMagick's version 3 writer) are
+// refused with their reason.
+TEST(BmpReaderTest, HeadersAndMasksTheReaderCannotTakeAreRefusedWithAReason) {
+  const auto made = [](uint32_t headerSize, uint16_t bitCount, uint32_t compression) {
+    BmpSpec spec;
+    spec.headerSize = headerSize;
+    spec.bitCount = bitCount;
+    spec.compression = compression;
+    spec.pixels = std::string(16, '\x11');
+    return MakeBmp(spec);
+  };
+  const struct {
+    const char* name;
+    std::string bytes;
+    const char* reason;
+  } cases[] = {
+      {"a 16-byte header", made(16, 24, 0), "BMP with a header of 16 bytes is not supported"},
+      {"a 48-byte header", made(48, 24, 0), "BMP with a header of 48 bytes is not supported"},
+      {"Huffman codes in a 64-byte header", made(64, 1, 3),
+       "BMP with compression 3 in a header of 64 bytes is not supported"},
+      {"bit fields without masks", made(40, 16, 3), "BMP with bit fields has no masks"},
+      {"ImageMagick's version 3 bit fields", ZcReadTestFile(CorpusFolder() + "/bmp-im-bitfields-nomasks.bmp"),
+       "BMP with bit fields has no masks"},
+  };
+  CodecChoiceScope codecs;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ZcShellCapture capture;
+    const BmpReadOutcome out = ReadBmp(c.bytes);
+    EXPECT_FALSE(out.read.object);
+    EXPECT_FALSE(out.read.answer);
+    ASSERT_EQ(capture.Shown().size(), 1u);
+    EXPECT_EQ(capture.Shown()[0].title.Std(), c.reason);
+  }
+}
+
+// Uncompressed rows are read by their own size: an image size in the header
+// that is smaller or larger than the rows neither cuts them nor makes them
+// partial.
+TEST(BmpReaderTest, TheImageSizeOfUncompressedRowsIsNotTheirs) {
+  CodecChoiceScope codecs;
+  for (const uint32_t imageSize : {4u, 4000u}) {
+    SCOPED_TRACE(imageSize);
+    BmpSpec spec;
+    spec.width = 2;
+    spec.height = 2;
+    spec.imageSize = imageSize;
+    spec.pixels = ByteText({1, 2, 3, 4, 5, 6, 0, 0, 7, 8, 9, 10, 11, 12, 0, 0});
+    const BmpReadOutcome out = ReadBmp(MakeBmp(spec));
+    ASSERT_NE(out.image, nullptr);
+    EXPECT_TRUE(out.read.answer);
+    EXPECT_TRUE(ColourIs(*out.image, 1, 0, Entry(10, 11, 12, 255)));
+    EXPECT_TRUE(ColourIs(*out.image, 0, 1, Entry(1, 2, 3, 255)));
   }
 }
 

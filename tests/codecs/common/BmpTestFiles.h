@@ -27,7 +27,7 @@ struct BmpSpec {
   uint32_t imageSize = 0;
   uint32_t xPerMetre = 2835;
   uint32_t yPerMetre = 2835;
-  uint32_t headerSize = 40;       // 12 makes the core header
+  uint32_t headerSize = 40;       // 12 makes the core header, 16 to 39 the short second-version one
   int64_t coloursUsed = -1;       // -1: the palette's length
   std::vector<ZcRgba32Pixel> palette;
   std::string afterHeader;        // masks of a 40-byte header
@@ -45,6 +45,13 @@ inline std::string MakeBmp(const BmpSpec& s) {
     PutLe(header, static_cast<uint32_t>(s.height), 2);
     PutLe(header, 1, 2);
     PutLe(header, s.bitCount, 2);
+  } else if (s.headerSize < 40) {
+    // The shortest second-version header: the sizes, planes and bit count.
+    PutLe(header, static_cast<uint32_t>(s.width), 4);
+    PutLe(header, static_cast<uint32_t>(s.height), 4);
+    PutLe(header, 1, 2);
+    PutLe(header, s.bitCount, 2);
+    header.resize(s.headerSize, '\0');
   } else {
     PutLe(header, static_cast<uint32_t>(s.width), 4);
     PutLe(header, static_cast<uint32_t>(s.height), 4);

@@ -289,8 +289,12 @@ TEST(IcoReaderTest, DecodesEveryDepthBottomRowFirst) {
        {0, 0, 255, 255}},
       {"16 bits, bits 0-14 and bit 15", 16, 0, "", {}, ByteText({0xFF, 0x7F, 0x00, 0x80, 0x1F, 0, 0xE0, 0x03}),
        {248, 248, 248, 255}, {0, 0, 0, 255}, {248, 0, 0, 255}},
-      {"16 bits with compression 3: masks passed over, still 5-5-5", 16, 3, IcoZeros(12), {},
+      {"16 bits with compression 3 and no masks: 5-5-5", 16, 3, IcoZeros(12), {},
        ByteText({0x00, 0x7C, 0, 0, 0, 0, 0, 0}), {0, 0, 248, 255}, {0, 0, 0, 255}, {0, 0, 0, 255}},
+      // The masks place the colours: 0x7C00 is half of 5-6-5's red and all
+      // of its green but the top bit (read as 5-5-5 before: all red).
+      {"16 bits with masks of 5-6-5", 16, 3, ByteText({0, 0xF8, 0, 0, 0xE0, 0x07, 0, 0, 0x1F, 0, 0, 0}), {},
+       ByteText({0x00, 0x7C, 0, 0, 0x1F, 0, 0, 0}), {0, 128, 120, 255}, {0, 0, 0, 255}, {248, 0, 0, 255}},
       {"24 bits", 24, 0, "", {}, ByteText({1, 2, 3, 4, 5, 6, 0, 0, 7, 8, 9, 0, 0, 0, 0, 0}), {1, 2, 3, 255},
        {4, 5, 6, 255}, {7, 8, 9, 255}},
       {"32 bits keep their fourth bytes", 32, 0, "", {}, ByteText({1, 2, 3, 200, 4, 5, 6, 0, 7, 8, 9, 128, 0, 0, 0, 0}),
@@ -298,8 +302,6 @@ TEST(IcoReaderTest, DecodesEveryDepthBottomRowFirst) {
       {"32 bits with compression 3: bitmap 12 bytes later", 32, 3, ByteText({0, 0, 255, 0, 0, 255, 0, 0, 255, 0, 0, 0}),
        {}, ByteText({1, 2, 3, 200, 4, 5, 6, 0, 7, 8, 9, 128, 0, 0, 0, 0}), {1, 2, 3, 200}, {4, 5, 6, 0},
        {7, 8, 9, 128}},
-      {"2 bits: nothing decoded, transparent black", 2, 0, "", {}, IcoZeros(8), {0, 0, 0, 0}, {0, 0, 0, 0},
-       {0, 0, 0, 0}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -321,7 +323,7 @@ TEST(IcoReaderTest, DecodesEveryDepthBottomRowFirst) {
   }
 }
 
-TEST(IcoReaderTest, RunLengthBitmapsFillFromTheBottomAndTheMaskFollowsTheStoredRows) {
+TEST(IcoReaderTest, RunLengthBitmapsFillFromTheBottomAndTheMaskFollowsTheCodes) {
   const std::vector<ZcRgba32Pixel> colours = {IcoColour(9, 9, 9, 0), IcoColour(0, 0, 255, 0), IcoColour(0, 255, 0, 0)};
   struct Case {
     const char* name;
@@ -348,11 +350,13 @@ TEST(IcoReaderTest, RunLengthBitmapsFillFromTheBottomAndTheMaskFollowsTheStoredR
     s.colours = colours;
     s.coloursUsed = 3;
     s.imageSize = static_cast<uint32_t>(c.codes.size());
-    // The stored rows take row stride x H bytes whatever the codes need;
-    // the bytes after the codes must not be decoded.
-    s.xorBitmap = c.codes + std::string(16 - c.codes.size(), '\x11');
+    // The codes take the length the header gives, shorter than the rows
+    // (16 bytes); the mask follows them (it was looked for 16 bytes on, the
+    // entry read as cut and its mask from other bytes).
+    s.xorBitmap = c.codes;
     s.andMask = ByteText({0x10, 0, 0, 0}) + IcoZeros(12);  // column 3 of the bottom row
     const DirectRead read = ReadIco(Icon(s));
+    EXPECT_TRUE(read.answer);
     ASSERT_NE(read.Image(), nullptr);
     for (int x = 0; x < 4; ++x) {
       Bgra bottom = c.bottom[x];
@@ -382,6 +386,77 @@ TEST(IcoReaderTest, RunLengthDataLongerThanTheUncompressedRowsIsReadWholeBeforeT
   EXPECT_TRUE(PixelIs(*read.Image(), 1, 0, {0, 255, 0, 255}));
   EXPECT_TRUE(PixelIs(*read.Image(), 2, 0, {0, 0, 255, 255}));
   EXPECT_TRUE(PixelIs(*read.Image(), 3, 0, {0, 255, 0, 0}));
+}
+
+// Forms of a bitmap entry the reader does not decode, refused with their
+// reason: they were read as a blank picture (bit counts not decoded), as
+// stored rows (a compression that does not belong to the depth), with
+// their mask and colours from the wrong bytes (codes of no given length, a
+// header other than 40 bytes).
+TEST(IcoReaderTest, FormsNotDecodedAreRefusedWithTheirReason) {
+  const auto bitmap = [](uint16_t bitCount, uint32_t compression) {
+    IcoBitmapSpec s;  // 2 x 2
+    s.width = 2;
+    s.height = 4;
+    s.bitCount = bitCount;
+    s.compression = compression;
+    s.coloursUsed = 0;
+    s.xorBitmap = IcoZeros(16);
+    s.andMask = IcoZeros(8);
+    return MakeIcoBitmap(s);
+  };
+  const auto withHeaderSize = [](std::string entry, uint32_t size) {
+    entry[0] = static_cast<char>(size);
+    return entry;
+  };
+  const struct {
+    const char* what;
+    std::string entry;
+    const char* alert;
+  } cases[] = {
+      {"0 bits", bitmap(0, 0), "Icon with 0 bits a pixel is not supported"},
+      {"2 bits", bitmap(2, 0), "Icon with 2 bits a pixel is not supported"},
+      {"64 bits", bitmap(64, 0), "Icon with 64 bits a pixel is not supported"},
+      {"run-length codes of 8 bits at 4", bitmap(4, 1), "Icon with compression 1 at 4 bits a pixel is not supported"},
+      {"run-length codes at 24 bits", bitmap(24, 1), "Icon with compression 1 at 24 bits a pixel is not supported"},
+      {"masks at 8 bits", bitmap(8, 3), "Icon with compression 3 at 8 bits a pixel is not supported"},
+      {"JPEG data", bitmap(24, 4), "Icon with compression 4 at 24 bits a pixel is not supported"},
+      {"PNG data", bitmap(32, 5), "Icon with compression 5 at 32 bits a pixel is not supported"},
+      {"run-length codes of no length", bitmap(8, 1), "Icon of run-length codes without their length is not supported"},
+      {"a header of 12 bytes", withHeaderSize(bitmap(24, 0), 12), "Icon with a bitmap header of 12 bytes is not supported"},
+      {"a header of 200 bytes", withHeaderSize(bitmap(24, 0), 200),
+       "Icon with a bitmap header of 200 bytes is not supported"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ZcShellCapture shell;
+    const DirectRead read = ReadIco(MakeIco({IcoEntrySpec{2, 2, 0, 1, 24, c.entry}}));
+    EXPECT_FALSE(read.answer);
+    EXPECT_EQ(read.object, nullptr);
+    ASSERT_EQ(shell.Shown().size(), 1u);
+    EXPECT_EQ(shell.Shown()[0].title.Std(), c.alert);
+  }
+}
+
+// A header longer than 40 bytes (the 108-byte one of later bitmaps): its
+// colour table follows it (it was read from inside the header).
+TEST(IcoReaderTest, TheColourTableFollowsAHeaderOfAnyLength) {
+  IcoBitmapSpec s;  // 2 x 2 at 8 bits
+  s.width = 2;
+  s.height = 4;
+  s.bitCount = 8;
+  s.colours = {IcoColour(10, 20, 30, 0), IcoColour(40, 50, 60, 0)};
+  s.xorBitmap = ByteText({1, 0, 0, 0, 0, 1, 0, 0});
+  s.andMask = IcoZeros(8);
+  std::string entry = MakeIcoBitmap(s);
+  entry[0] = 108;
+  entry.insert(40, IcoZeros(68));
+  const DirectRead read = ReadIco(MakeIco({IcoEntrySpec{2, 2, 0, 1, 8, entry}}));
+  EXPECT_TRUE(read.answer);
+  ASSERT_NE(read.Image(), nullptr);
+  EXPECT_TRUE(PixelIs(*read.Image(), 0, 0, {10, 20, 30, 255}));
+  EXPECT_TRUE(PixelIs(*read.Image(), 1, 0, {40, 50, 60, 255}));
+  EXPECT_TRUE(PixelIs(*read.Image(), 0, 1, {40, 50, 60, 255}));
 }
 
 TEST(IcoReaderTest, AndMaskMakesSetPixelsTransparentAndKeepsTheirColour) {

@@ -365,6 +365,39 @@ TEST_F(PsdReaderTest, NoCompositeImageReadsNothing) {
 
 TEST(PsdCorpusTest, CompositesMatchTheirReferences) { RunCorpusTable("psd"); }
 
+// Only version 1 is read: the Large Document Format (version 2) has 8-byte
+// section lengths and 4-byte row counts, and would read as noise.
+TEST(PsdCorpusTest, DocumentsOfOtherVersionsAreRefusedWithTheirReason) {
+  const auto ofVersion = [](uint16_t version) {
+    std::string bytes = PsdLayOut(GreyDocument(0x42));
+    bytes[4] = static_cast<char>(version >> 8);
+    bytes[5] = static_cast<char>(version & 0xFF);
+    return bytes;
+  };
+  const struct {
+    const char* name;
+    std::string bytes;
+    const char* reason;
+  } cases[] = {
+      {"ImageMagick's PSB", ZcReadTestFile(CorpusFolder() + "/psd-im-large.psb"),
+       "Large Document Format (PSB) is not supported"},
+      {"version 2, hand-made", ofVersion(2), "Large Document Format (PSB) is not supported"},
+      {"version 0", ofVersion(0), "Photoshop file of version 0 is not supported"},
+      {"version 3", ofVersion(3), "Photoshop file of version 3 is not supported"},
+  };
+  CodecChoiceScope codecs;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_FALSE(c.bytes.empty());
+    ZcShellCapture shell;
+    const CodecReadResult read = ReadThroughCodecChoice(c.bytes, "test.psd");
+    EXPECT_FALSE(read.answer);
+    EXPECT_EQ(read.object, nullptr);
+    ASSERT_EQ(shell.Shown().size(), 1u);
+    EXPECT_EQ(shell.Shown()[0].title.Std(), c.reason);
+  }
+}
+
 // Every layer of the layered files, against what an independent reader
 // gives: its pixels, offset, name, opacity byte and visibility
 // (corpus/LAYERS.tsv).

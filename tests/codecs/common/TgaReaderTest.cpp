@@ -139,29 +139,43 @@ TEST(TgaReaderTest, CorpusFilesOfOtherProgramsMatchTheirReferences) { RunCorpusT
 
 INSTANTIATE_TEST_SUITE_P(Tga, CorpusDamageTest, testing::ValuesIn(DamageTestFiles("tga")), DamageTestName);
 
-TEST(TgaReaderTest, DescriptorBit5SetsTheRowOrderAndBit4IsIgnored) {
+// Descriptor bit 5 puts the first stored row at the top, bit 4 the first
+// stored pixel of a row at the right; run-length packets follow the stored
+// order across rows.
+TEST(TgaReaderTest, TheDescriptorsOriginBitsSetTheRowOrderAndTheDirection) {
   CodecChoiceScope codecs;
-  // Two rows of two pixels: file row 0 is (1, 2), file row 1 is (3, 4).
-  const std::string data = TgaRgb(1, 0, 0) + TgaRgb(2, 0, 0) + TgaRgb(3, 0, 0) + TgaRgb(4, 0, 0);
+  // Two rows of two pixels, stored 1, 2, 3, 4; in a run-length file the
+  // last two as one packet that runs across the row end.
+  const std::string raw = TgaRgb(1, 0, 0) + TgaRgb(2, 0, 0) + TgaRgb(3, 0, 0) + TgaRgb(4, 0, 0);
+  const std::string packets = TgaBytes({0x01}) + TgaRgb(1, 0, 0) + TgaRgb(2, 0, 0) + TgaBytes({0x01}) +
+                              TgaRgb(3, 0, 0) + TgaRgb(3, 0, 0);
   struct Case {
+    const char* name;
     int descriptor;
-    int topLeft;
+    int imageType;
+    std::vector<std::vector<int>> rowsTopFirst;  // the blue bytes
   };
-  for (const Case c : {Case{0x00, 3}, Case{0x10, 3}, Case{0x20, 1}, Case{0x30, 1}}) {
-    SCOPED_TRACE(c.descriptor);
+  const Case cases[] = {
+      {"bottom left", 0x00, 2, {{3, 4}, {1, 2}}},       {"bottom right", 0x10, 2, {{4, 3}, {2, 1}}},
+      {"top left", 0x20, 2, {{1, 2}, {3, 4}}},          {"top right", 0x30, 2, {{2, 1}, {4, 3}}},
+      {"bottom right, packets", 0x10, 10, {{3, 3}, {2, 1}}}, {"top right, packets", 0x30, 10, {{2, 1}, {3, 3}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     TgaSpec spec;
     spec.width = 2;
     spec.height = 2;
+    spec.imageType = c.imageType;
     spec.descriptor = c.descriptor;
-    spec.data = data;
+    spec.data = c.imageType == 2 ? raw : packets;
     CodecReadResult read = ReadTga(MakeTga(spec));
     ASSERT_TRUE(read.answer);
     ZcImage* image = read.Image();
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(image->GetTypeName().Std(), "ZcImageRgb24");
-    EXPECT_TRUE(PixelIs(*image, 0, 0, {c.topLeft, 0, 0, 255}));
-    EXPECT_TRUE(PixelIs(*image, 1, 0, {c.topLeft + 1, 0, 0, 255}));
-    EXPECT_TRUE(PixelIs(*image, 0, 1, {4 - c.topLeft, 0, 0, 255}));
+    for (int32_t y = 0; y < 2; ++y) {
+      for (int32_t x = 0; x < 2; ++x) EXPECT_TRUE(PixelIs(*image, x, y, {c.rowsTopFirst[y][x], 0, 0, 255}));
+    }
   }
 }
 

@@ -162,7 +162,7 @@ TEST(CineonHeaderTest, OneDpxElementCountsTheComponentsItsDescriptorNames) {
     SCOPED_TRACE(std::to_string(c.elements) + " elements, descriptor " + std::to_string(c.descriptor));
     CineonFrameSpec spec;
     spec.dpx = true;
-    spec.components = c.elements;
+    spec.dpxElements = c.elements;
     spec.descriptor = c.descriptor;
     CineonHeader header;
     ASSERT_EQ(ReadHeader(Frame(spec), header), CineonHeaderResult::kRead);

@@ -212,7 +212,6 @@ TEST(CineonReaderTest, DpxRgbaRowsRunThreeSamplesAWordAcrossThePixels) {
     CineonFrameSpec spec;
     spec.dpx = true;
     spec.littleEndian = littleEndian;
-    spec.components = 1;
     spec.descriptor = 51;
     spec.width = width;
     spec.height = 2;
@@ -254,7 +253,6 @@ TEST(CineonReaderTest, WideDpxRgbaRowsStayInTheirBuffer) {
   // 4 x 40 samples take 54 words a row: more than one word a pixel.
   CineonFrameSpec spec;
   spec.dpx = true;
-  spec.components = 1;
   spec.descriptor = 51;
   spec.width = 40;
   spec.height = 3;
@@ -268,7 +266,6 @@ TEST(CineonReaderTest, WideDpxRgbaRowsStayInTheirBuffer) {
 TEST(CineonReaderTest, DpxAbgrPixelsAreRefused) {
   CineonFrameSpec spec;
   spec.dpx = true;
-  spec.components = 1;
   spec.descriptor = 52;
   spec.width = 3;
   const FrameRead read = ReadFrame(CineonFrame(spec, FrameWords({0, 0, 0, 0}, false)));
@@ -367,43 +364,111 @@ TEST(CineonReaderTest, DataAreFoundThroughTheOffsetAlone) {
   EXPECT_EQ(past.Image()->GetPixelRgbaFloats(0, 0).red, 0.0f);
 }
 
+// A frame of `spec` with four data words, its header changed by `change`.
+template <typename Change>
+std::string ChangedFrame(const CineonFrameSpec& spec, Change change) {
+  FrameBytes frame(0, spec.littleEndian);
+  frame.bytes = CineonFrame(spec, FrameWords({0, 0, 0, 0}, spec.littleEndian));
+  change(frame);
+  return frame.bytes;
+}
+
 TEST(CineonReaderTest, RefusedFramesStoreNothing) {
   struct Case {
     const char* name;
-    CineonFrameSpec spec;
+    std::string frame;
     const char* alert;  // the first alert's title
   };
+  const auto unchanged = [](FrameBytes&) {};
   std::vector<Case> cases;
   CineonFrameSpec spec;
   spec.dpx = true;
   spec.bits = 8;
-  cases.push_back({"8-bit DPX", spec, "DPX with 8 bits a sample is not supported"});
+  cases.push_back({"8-bit DPX", ChangedFrame(spec, unchanged), "DPX with 8 bits a sample is not supported"});
   spec.bits = 12;
-  cases.push_back({"12-bit DPX", spec, "DPX with 12 bits a sample is not supported"});
+  cases.push_back({"12-bit DPX", ChangedFrame(spec, unchanged), "DPX with 12 bits a sample is not supported"});
   spec.bits = 10;
   spec.packing = 0;
-  cases.push_back({"packed DPX", spec, "DPX with packed 10-bit samples is not supported"});
+  cases.push_back({"packed DPX", ChangedFrame(spec, unchanged), "DPX with packed 10-bit samples is not supported"});
   CineonFrameSpec cineon;
   cineon.bits = 8;
-  cases.push_back({"8-bit Cineon", cineon, "Cineon with 8 bits a sample is not supported"});
+  cases.push_back({"8-bit Cineon", ChangedFrame(cineon, unchanged), "Cineon with 8 bits a sample is not supported"});
   cineon.bits = 10;
   cineon.width = 0;
-  cases.push_back({"no width", cineon, "Image allocation failure"});
+  cases.push_back({"no width", ChangedFrame(cineon, unchanged), "Image allocation failure"});
   cineon.width = 1000000;
   cineon.height = 1000000;
-  cases.push_back({"a huge size in a small file", cineon, "The picture is too large to show:"});
+  cases.push_back({"a huge size in a small file", ChangedFrame(cineon, unchanged), "The picture is too large to show:"});
   cineon.width = 2000000;
   cineon.height = 1;
-  cases.push_back({"a width beyond the limit", cineon, "Image allocation failure"});
+  cases.push_back({"a width beyond the limit", ChangedFrame(cineon, unchanged), "Image allocation failure"});
+
+  // Forms read as another picture before: each field that says so, in a
+  // frame that is otherwise read whole.
+  const CineonFrameSpec dpx = [] {
+    CineonFrameSpec s;
+    s.dpx = true;
+    return s;
+  }();
+  const struct {
+    const char* name;
+    bool dpx;
+    size_t at;
+    int size;  // bytes of the field
+    uint32_t value;
+    const char* alert;
+  } fields[] = {
+      {"DPX of three elements", true, 770, 2, 3, "DPX with 3 image elements is not supported"},
+      {"DPX of no element", true, 770, 2, 0, "DPX with 0 image elements is not supported"},
+      {"DPX of red alone", true, 800, 1, 1, "DPX with image descriptor 1 is not supported"},
+      {"DPX of a user-defined descriptor", true, 800, 1, 0, "DPX with image descriptor 0 is not supported"},
+      {"DPX in CbYCrY", true, 800, 1, 100, "DPX with image descriptor 100 is not supported"},
+      {"DPX in CbYCrA", true, 800, 1, 103, "DPX with image descriptor 103 is not supported"},
+      {"DPX run-length coded", true, 806, 2, 1, "Run-length coded DPX is not supported"},
+      {"DPX of signed samples", true, 780, 4, 1, "DPX with signed samples is not supported"},
+      {"DPX bottom to top", true, 768, 2, 2, "DPX with orientation 2 is not supported"},
+      {"DPX right to left", true, 768, 2, 1, "DPX with orientation 1 is not supported"},
+      {"DPX of padded lines", true, 812, 4, 8, "DPX with padded lines is not supported"},
+      {"DPX whose element lies elsewhere", true, 808, 4, 2560,
+       "DPX whose image element starts elsewhere than its image data is not supported"},
+      {"Cineon of two channels", false, 193, 1, 2, "Cineon with 2 channels is not supported"},
+      {"Cineon of four channels", false, 193, 1, 4, "Cineon with 4 channels is not supported"},
+      {"Cineon of no channel", false, 193, 1, 0, "Cineon with 0 channels is not supported"},
+      {"Cineon whose third channel has 8 bits", false, 196 + 2 * 28 + 2, 1, 8,
+       "Cineon with 8 bits a sample is not supported"},
+      {"Cineon packed in all bits", false, 681, 1, 0, "Cineon with packing 0 is not supported"},
+      {"Cineon right-justified in words", false, 681, 1, 6, "Cineon with packing 6 is not supported"},
+      {"Cineon line-interleaved", false, 680, 1, 1, "Cineon with interleave 1 is not supported"},
+      {"Cineon of signed samples", false, 682, 1, 1, "Cineon with signed samples is not supported"},
+      {"Cineon of a negative", false, 683, 1, 1, "Cineon of a negative image is not supported"},
+      {"Cineon bottom to top", false, 192, 1, 2, "Cineon with orientation 2 is not supported"},
+      {"Cineon of padded lines", false, 684, 4, 8, "Cineon with padded lines is not supported"},
+  };
+  for (const auto& f : fields) {
+    cases.push_back({f.name, ChangedFrame(f.dpx ? dpx : CineonFrameSpec(), [&f](FrameBytes& frame) {
+                       if (f.size == 1) frame.U8(f.at, static_cast<uint8_t>(f.value));
+                       if (f.size == 2) frame.U16(f.at, static_cast<uint16_t>(f.value));
+                       if (f.size == 4) frame.U32(f.at, f.value);
+                     }),
+                     f.alert});
+  }
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ZcShellCapture shell;
-    const FrameRead read = ReadFrame(CineonFrame(c.spec, FrameWords({0, 0, 0, 0}, false)));
+    const FrameRead read = ReadFrame(c.frame);
     EXPECT_FALSE(read.answer);
     EXPECT_EQ(read.object, nullptr);
     ASSERT_FALSE(shell.Shown().empty());
     EXPECT_EQ(shell.Shown()[0].title.Std(), c.alert);
     EXPECT_EQ(read.info->frameCount, 9) << "the results were written";
+  }
+  // The same frames unchanged are read whole, in both byte orders.
+  for (const Layout& layout : kLayouts) {
+    SCOPED_TRACE(layout.name);
+    CineonFrameSpec plain;
+    plain.dpx = layout.dpx;
+    plain.littleEndian = layout.littleEndian;
+    EXPECT_TRUE(ReadFrame(ChangedFrame(plain, unchanged)).answer);
   }
   // The header ending early.
   const FrameRead ended = ReadFrame(CineonFrame(CineonFrameSpec()).substr(0, 1000));

@@ -36,7 +36,7 @@ std::string CineonFrame(const CineonFrameSpec& spec, const std::string& data) {
     header.Text(36, "frame.dpx");
     header.Text(160, "tests");
     header.U16(768, 0);
-    header.U16(770, spec.components);
+    header.U16(770, spec.dpxElements);
     header.U32(772, spec.width);
     header.U32(776, spec.height);
     header.U32(784, static_cast<uint32_t>(spec.lowCode));

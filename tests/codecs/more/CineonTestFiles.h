@@ -27,9 +27,8 @@ struct CineonFrameSpec {
   bool littleEndian = false;
   uint32_t width = 1;
   uint32_t height = 1;
-  // Cineon: the number of channels. DPX: the element count, with
-  // `descriptor` in element 0.
-  uint16_t components = 3;
+  uint16_t components = 3;  // Cineon: the number of channels
+  uint16_t dpxElements = 1;  // DPX: the element count, with `descriptor` in element 0
   uint8_t descriptor = 50;
   uint8_t bits = 10;
   uint16_t packing = 1;  // DPX only

@@ -1,6 +1,8 @@
 // The PPM reader: identification and the codec object, the header tokens
-// (one delimiter each, no comments), the maxval mappings, short data,
-// progress, and the corpus of netpbm and ImageMagick files.
+// (comments and whitespace between them, one delimiter after the maxval),
+// the maxval mappings and the maxvals refused, the other netpbm forms
+// refused by name, short data, progress, and the corpus of netpbm and
+// ImageMagick files with its regressions.
 
 #include <gtest/gtest.h>
 
@@ -51,13 +53,14 @@ std::vector<int> PpmReds(ZcImage& image) {
   return reds;
 }
 
-TEST(PpmCodecTest, IdentifiesP6AndABlankOrLineFeed) {
+TEST(PpmCodecTest, IdentifiesTheNetpbmMagicNumbersAndABlankOrLineFeed) {
   const struct {
     std::string bytes;
     bool identified;
   } cases[] = {
       {"P6 2 1 255 ", true}, {"P6\n2 1\n255\n", true}, {"P6\r2 1 255 ", false}, {"P6\t2 1 255 ", false},
-      {"P6", false},         {"P5 2 1 255 ", false},   {"P3\n", false},         {"p6 ", false},
+      {"P6", false},         {"P5 2 1 255 ", true},    {"P1\n", true},          {"P7\nWIDTH 2\n", true},
+      {"P0 ", false},        {"P8 ", false},           {"p6 ", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.bytes);
@@ -109,46 +112,80 @@ TEST(PpmReadTest, TheTwoPixelFileInBothHeaderForms) {
 }
 
 TEST(PpmReadTest, HeaderTokensSkipCommentsAndWhitespaceAndTheMaxvalTakesOneDelimiter) {
+  // Read: whole or partial, and row 0's reds; refused: the alert's title.
   const struct {
     const char* what;
     std::string bytes;
-    bool read;
-    std::vector<int> reds;  // row 0 when read
+    std::string refusal;
+    bool whole;
+    std::vector<int> reds;
   } cases[] = {
       {"a comment line before the width",
-       "P6\n# CREATOR: GIMP PNM Filter Version 1.1\n2 1\n255\n" + std::string(6, 'a'), true, {97, 97}},
-      {"comments between every field", "P6 #a\n#b\r2 #c\n1\n# d\n255\n" + std::string(6, 'a'), true, {97, 97}},
-      {"a comment right after a token ends it", "P6\n2#c\n1\n255\n" + std::string(6, 'a'), true, {97, 97}},
-      {"blanks, tabs and line ends between fields", "P6\n\r\n 2 \t 1\r\n\n255\n" + std::string(6, 'a'), true, {97, 97}},
-      {"a comment that never ends: no height", "P6\n2 # to the end", false, {}},
-      {"negative width", "P6\n-4 1\n255\n" + std::string(6, 'a'), false, {}},
-      {"no header at all", "P6\n", false, {}},
-      {"CR LF after the maxval: LF is the first sample", "P6\n1 1\n255\r\n\x05\x06", true, {10}},
-      {"maxval 0", "P6 1 1 0 \x07\x01\x01", true, {7}},
-      {"maxval -3", "P6 1 1 -3 \x07\x01\x01", true, {7}},
-      {"maxval x", "P6 1 1 x \x07\x01\x01", true, {7}},
-      {"digits then letters", "P6 2abc 1 255 " + std::string("\x01\x02\x03\x04\x05\x06", 6), true, {1, 4}},
-      // Nineteen zeros and 1 2: the width is the first twenty characters,
-      // the height the 2, the maxval the 3, and the samples begin "255"
-      // (each above the maxval: 255).
-      {"a token of twenty characters", "P6\n000000000000000000012 3\n255\nabc", true, {255}},
+       "P6\n# CREATOR: GIMP PNM Filter Version 1.1\n2 1\n255\n" + std::string(6, 'a'), "", true, {97, 97}},
+      {"comments between every field", "P6 #a\n#b\r2 #c\n1\n# d\n255\n" + std::string(6, 'a'), "", true, {97, 97}},
+      {"a comment right after a token ends it", "P6\n2#c\n1\n255\n" + std::string(6, 'a'), "", true, {97, 97}},
+      {"blanks, tabs and line ends between fields", "P6\n\r\n 2 \t 1\r\n\n255\n" + std::string(6, 'a'), "", true,
+       {97, 97}},
+      {"CR LF after the maxval: LF is the first sample", "P6\n1 1\n255\r\n\x05\x06", "", true, {10}},
+      {"digits then letters", "P6 2abc 1 255 " + std::string("\x01\x02\x03\x04\x05\x06", 6), "", true, {1, 4}},
+      // A number is all its digits, however many: the width is 12, and the
+      // three samples fill one pixel of 36.
+      {"a width of 21 characters", "P6\n000000000000000000012 3\n255\nabc", "", false,
+       {97, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+      {"a comment that never ends: no height", "P6\n2 # to the end", "Problem reading file", false, {}},
+      {"negative width", "P6\n-4 1\n255\n" + std::string(6, 'a'), "Problem reading file", false, {}},
+      {"no header at all", "P6\n", "Problem reading file", false, {}},
+      {"no maxval", "P6 1 1", "Problem reading file", false, {}},
+      {"maxval x", "P6 1 1 x \x07\x01\x01", "Problem reading file", false, {}},
+      // Maxvals lie from 1 to 65535.
+      {"maxval 0", "P6 1 1 0 \x07\x01\x01", "PPM with a maxval of 0 is not supported", false, {}},
+      {"maxval -3", "P6 1 1 -3 \x07\x01\x01", "PPM with a maxval of -3 is not supported", false, {}},
+      {"maxval 65536", "P6 1 1 65536 " + std::string(12, '\x01'), "PPM with a maxval of 65536 is not supported", false,
+       {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     ZcShellCapture shell;
     ZcPtr<ZcStreamable> before = ZcMake<ZcCodecPPM>();
     const PpmRead read = ReadPpm(c.bytes, nullptr, before);
-    if (!c.read) {
+    if (!c.refusal.empty()) {
       EXPECT_FALSE(read.answer);
       EXPECT_EQ(read.object, before);
       ASSERT_EQ(shell.Shown().size(), 1u);
-      EXPECT_EQ(shell.Shown()[0].title.Std(), "Problem reading file");
+      EXPECT_EQ(shell.Shown()[0].title.Std(), c.refusal);
       EXPECT_EQ(shell.Shown()[0].text.Std(), "picture.ppm");
       continue;
     }
+    EXPECT_EQ(read.answer, c.whole);
     ASSERT_NE(read.Image(), nullptr);
     EXPECT_EQ(PpmReds(*read.Image()), c.reds);
     EXPECT_TRUE(shell.Shown().empty());
+  }
+}
+
+TEST(PpmReadTest, TheOtherNetpbmFormsAreRefusedByName) {
+  const struct {
+    std::string bytes;
+    const char* refusal;
+  } cases[] = {
+      {"P1\n2 1\n0 1\n", "Plain PBM (P1) is not supported"},
+      {"P2\n2 1\n255\n7 9\n", "Plain PGM (P2) is not supported"},
+      {"P3\n2 1\n255\n1 2 3 4 5 6\n", "Plain PPM (P3) is not supported"},
+      {"P4\n2 1\n\x40", "PBM (P4) is not supported"},
+      {"P5\n2 1\n255\n\x07\x09", "PGM (P5) is not supported"},
+      {"P7\nWIDTH 2\nHEIGHT 1\nDEPTH 3\nMAXVAL 255\nTUPLTYPE RGB\nENDHDR\n" + std::string(6, 'a'),
+       "PAM (P7) is not supported"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.refusal);
+    ZcShellCapture shell;
+    ZcPtr<ZcStreamable> before = ZcMake<ZcCodecPPM>();
+    const PpmRead read = ReadPpm(c.bytes, nullptr, before);
+    EXPECT_FALSE(read.answer);
+    EXPECT_EQ(read.object, before);
+    ASSERT_EQ(shell.Shown().size(), 1u);
+    EXPECT_EQ(shell.Shown()[0].title.Std(), c.refusal);
+    EXPECT_EQ(shell.Shown()[0].text.Std(), "picture.ppm");
   }
 }
 
@@ -228,6 +265,47 @@ TEST(PpmCorpusTest, DamagedFilesEndCleanly) {
     SCOPED_TRACE(name);
     RunDamageTest(name, ZcReadTestFile(CorpusFolder("more") + "/" + name), DamageSpan{200, 150});
   }
+}
+
+// Files the differential check against MagickCore found read wrong, kept in
+// corpus/regressions/ppm (where the corpus-wide reference runs read them too).
+TEST(PpmCorpusTest, RegressionsAreRefusedOrPartial) {
+  const struct {
+    const char* file;
+    const char* refusal;  // empty: a partial picture of this size
+    int32_t width;
+    int32_t height;
+  } cases[] = {
+      {"maxval-0.ppm", "PPM with a maxval of 0 is not supported", 0, 0},
+      {"maxval-65536.ppm", "PPM with a maxval of 65536 is not supported", 0, 0},
+      {"maxval-letters.ppm", "Problem reading file", 0, 0},
+      {"width-of-21-digits-cut.ppm", "", 15, 3},
+  };
+  CodecChoiceScope codecs;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    ZcShellCapture shell;
+    const CodecReadResult read =
+        ReadThroughCodecChoice(ZcReadTestFile(CorpusFolder("more") + "/regressions/ppm/" + c.file), c.file);
+    EXPECT_FALSE(read.answer);
+    if (*c.refusal != '\0') {
+      EXPECT_EQ(read.Image(), nullptr);
+      ASSERT_EQ(shell.Shown().size(), 1u);
+      EXPECT_EQ(shell.Shown()[0].title.Std(), c.refusal);
+      continue;
+    }
+    ASSERT_NE(read.Image(), nullptr);
+    int32_t width = 0, height = 0;
+    read.Image()->GetSize(width, height);
+    EXPECT_EQ(width, c.width);
+    EXPECT_EQ(height, c.height);
+  }
+  // A partial picture is exit 2 in the image tool.
+  ZcTempFolder folder;
+  const ZkProcessResult decoded =
+      RunTool(ImageToolPath(), {"decode", CorpusFolder("more") + "/regressions/ppm/width-of-21-digits-cut.ppm",
+                                folder.File("decoded.pam")});
+  EXPECT_EQ(decoded.exitCode, 2) << decoded.standardError;
 }
 
 TEST(PpmCorpusTest, TheImageToolDecodesAFile) {

@@ -209,13 +209,7 @@ TEST(RleReadTest, FlagsChooseTheImageAndItsStart) {
        {{9, 0, 0, 255}, {0, 0, 0, 255}}},
       {"one channel of 100 at 8 bits: grey, and so are its samples",
        RleHeader(2, 1, clear, 1) + "\x64" + pixel + kRleEnd, "ZcImageRgb24", {{9, 9, 9, 255}, {100, 100, 100, 255}}},
-      {"15 and 7 at 4 bits: 255 and 119, an even count with its filler",
-       RleHeader(2, 1, clear, 2, 4) + std::string("\x0F\x07\x00", 3) + pixel + kRleEnd, "ZcImageRgb24",
-       {{9, 119, 0, 255}, {255, 119, 0, 255}}},
       {"left 100 and bottom 50 move nothing", RleHeader(2, 1, 0, 3, 8, 0, 0, 100, 50) + "\x0A\x14\x1E" + pixel + kRleEnd,
-       "ZcImageRgb24", {{9, 0, 0, 255}, {0, 0, 0, 255}}},
-      {"a 3 x 256 colour map read past and not applied",
-       RleHeader(2, 1, 0, 3, 8, 3, 8) + "\x0A\x14\x1E" + std::string(3 * 256 * 2, '\x55') + pixel + kRleEnd,
        "ZcImageRgb24", {{9, 0, 0, 255}, {0, 0, 0, 255}}},
   };
   for (const auto& c : cases) {
@@ -322,11 +316,7 @@ TEST(RleReadTest, HeadersItCannotUseStoreNothing) {
       {"a cut header", RleHeader(2, 2, 0, 3).substr(0, 14)},
       {"width 0", RleHeader(0, 2, 0, 3) + rest},
       {"height -1", RleHeader(2, -1, 0, 3) + rest},
-      {"0 bits per sample", RleHeader(2, 2, 0, 3, 0) + rest},
-      {"32 bits per sample", RleHeader(2, 2, 0, 3, 32) + rest},
       {"a cut background", RleHeader(2, 2, 0, 3) + "\x0A"},
-      {"a colour map past the end", RleHeader(2, 2, 0, 3, 8, 3, 8) + rest},
-      {"a colour map of 2^40 entries", RleHeader(2, 2, 0, 3, 8, 1, 40) + rest},
       {"a negative comment length", RleHeader(2, 2, ZcCodecRle::kComment, 3) + "\x0A\x14\x1E" + RleWord(-2) + rest},
       {"a comment past the end", RleHeader(2, 2, ZcCodecRle::kComment, 3) + "\x0A\x14\x1E" + RleWord(400) + rest},
   };
@@ -343,6 +333,43 @@ TEST(RleReadTest, HeadersItCannotUseStoreNothing) {
   const RleRead huge = ReadRle(RleHeader(32767, 32767, 0, 3) + rest);
   EXPECT_EQ(huge.object, nullptr);
   EXPECT_EQ(shell.Shown().size(), 1u);
+}
+
+// Forms the reader does not unpack, refused with their reason: they were
+// read as another picture (two channels as red and green, samples of 4
+// bits as bytes, the indices of a colour map as colours).
+TEST(RleReadTest, FormsItDoesNotUnpackAreRefusedWithTheirReason) {
+  const std::string rest = std::string("\x0A\x14\x1E\x00", 4) + RleChannel(0) + RleBytes({1}) + kRleEnd;
+  const struct {
+    const char* what;
+    std::string file;
+    const char* alert;
+  } cases[] = {
+      {"two channels", RleHeader(2, 1, 0, 2) + rest, "Utah RLE with 2 colour channels is not supported"},
+      {"four channels", RleHeader(2, 1, 0, 4) + rest, "Utah RLE with 4 colour channels is not supported"},
+      {"no channel", RleHeader(2, 1, ZcCodecRle::kNoBackground, 0) + rest,
+       "Utah RLE with 0 colour channels is not supported"},
+      {"0 bits a sample", RleHeader(2, 1, 0, 3, 0) + rest, "Utah RLE with 0 bits a sample is not supported"},
+      {"4 bits a sample", RleHeader(2, 1, 0, 3, 4) + rest, "Utah RLE with 4 bits a sample is not supported"},
+      {"16 bits a sample", RleHeader(2, 1, 0, 3, 16) + rest, "Utah RLE with 16 bits a sample is not supported"},
+      {"32 bits a sample", RleHeader(2, 1, 0, 1, 32) + rest, "Utah RLE with 32 bits a sample is not supported"},
+      {"a colour map of three channels", RleHeader(2, 1, 0, 3, 8, 3, 8) + rest,
+       "Utah RLE with a colour map is not supported"},
+      {"a colour map for one channel", RleHeader(2, 1, 0, 1, 8, 3, 8) + rest,
+       "Utah RLE with a colour map is not supported"},
+      {"a colour map of 2^40 entries", RleHeader(2, 1, 0, 3, 8, 1, 40) + rest,
+       "Utah RLE with a colour map is not supported"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ZcShellCapture shell;
+    const RleRead read = ReadRle(c.file);
+    EXPECT_FALSE(read.answer);
+    EXPECT_EQ(read.object, nullptr);
+    ASSERT_EQ(shell.Shown().size(), 1u);
+    EXPECT_EQ(shell.Shown()[0].title.Std(), c.alert);
+    EXPECT_EQ(shell.Shown()[0].kind, kMessageAlert);
+  }
 }
 
 // The first alpha line of a header that declares alpha finds the picture

@@ -165,9 +165,15 @@ entry bmp-rle8.bmp ZcImageIndexedColor 0 "8 bits, run-length coded"
 "$im" "$s/rgba8.pam" BMP:"$here/bmp-rgba32.bmp"
 "$im" "$here/bmp-rgba32.bmp" pam:"$work/ref.pam"
 entry bmp-rgba32.bmp ZcImageRgba32 0 "32 bits with alpha, version 5 header"
-"$im" "$s/rgb8.pam" -define bmp:subtype=RGB555 BMP3:"$here/bmp-rgb555.bmp"
+# ImageMagick's version 3 files of bit fields give compression 3 but leave
+# the masks out (the pixels start at once): the reader refuses such a file,
+# kept out of the manifest. The version 5 header holds the masks.
+"$im" "$s/rgb8.pam" -define bmp:subtype=RGB555 BMP3:"$here/bmp-im-bitfields-nomasks.bmp"
+"$im" "$s/rgb8.pam" -define bmp:subtype=RGB555 BMP:"$here/bmp-rgb555.bmp"
 "$im" "$here/bmp-rgb555.bmp" pam:"$work/ref.pam"
-entry bmp-rgb555.bmp ZcImageRgb24 0 "16 bits, 5-5-5 bit fields"
+# 5-bit channels differ by the way each reader widens them: the top five
+# bits are compared (green has six).
+entry bmp-rgb555.bmp ZcImageRgb24 7 "16 bits, 5-5-5 bit fields in a version 5 header"
 for bpp in 1 4 8; do
   source_file=$([ $bpp = 1 ] && echo bit.pbm || ([ $bpp = 4 ] && echo rgb8-14.ppm || echo rgb8-40.ppm))
   ppmtobmp -os2 -bpp $bpp < "$s/$source_file" > "$here/bmp-core$bpp.bmp" 2>/dev/null
@@ -177,11 +183,9 @@ done
 "$im" "$s/rgb8.pam" BMP3:"$here/bmp-im-rgb24.bmp"
 "$im" "$here/bmp-im-rgb24.bmp" pam:"$work/ref.pam"
 entry bmp-im-rgb24.bmp ZcImageRgb24 0 "24 bits, ImageMagick's 40-byte header"
-# 5-bit channels differ by the way each reader widens them: the top five
-# bits are compared (green has six).
-"$im" "$s/rgb8.pam" -define bmp:subtype=RGB565 BMP3:"$here/bmp-rgb565.bmp"
+"$im" "$s/rgb8.pam" -define bmp:subtype=RGB565 BMP:"$here/bmp-rgb565.bmp"
 "$im" "$here/bmp-rgb565.bmp" pam:"$work/ref.pam"
-entry bmp-rgb565.bmp ZcImageRgb24 7 "16 bits, 5-6-5 bit fields"
+entry bmp-rgb565.bmp ZcImageRgb24 7 "16 bits, 5-6-5 bit fields in a version 5 header"
 # A top-down copy of netpbm's file: the rows in the other order and the
 # height negated.
 python3 - "$here/bmp-rgb24-17x13.bmp" "$here/bmp-topdown.bmp" <<'PYTHON'
@@ -197,6 +201,33 @@ open(sys.argv[2], 'wb').write(out)
 PYTHON
 bmptopnm < "$here/bmp-rgb24-17x13.bmp" > "$work/ref.pam" 2>/dev/null
 entry bmp-topdown.bmp ZcImageRgb24 0 "24 bits, rows stored top-down"
+# Run-length data without an image size (the header's field 0): a copy of
+# ImageMagick's RLE8 file with the field cleared, and netpbm's 8-bit file
+# coded again by the script as one run a pixel, codes that take more bytes
+# than the uncompressed rows would. ImageMagick decodes the references.
+python3 - "$here/bmp-rle8.bmp" "$here/bmp-rle8-nosize.bmp" "$here/bmp-pal8-17x13.bmp" "$here/bmp-rle8-onerun.bmp" \
+  <<'PYTHON'
+import struct, sys
+data = bytearray(open(sys.argv[1], 'rb').read())
+struct.pack_into('<I', data, 34, 0)
+open(sys.argv[2], 'wb').write(data)
+data = open(sys.argv[3], 'rb').read()
+offset, = struct.unpack_from('<I', data, 10)
+width, height = struct.unpack_from('<ii', data, 18)
+row = (width + 3) // 4 * 4
+codes = b''
+for r in range(height):
+    codes += b''.join(bytes([1, v]) for v in data[offset + r * row:offset + r * row + width]) + b'\x00\x00'
+codes += b'\x00\x01'
+out = bytearray(data[:offset]) + codes
+struct.pack_into('<I', out, 2, len(out))
+struct.pack_into('<II', out, 30, 1, 0)
+open(sys.argv[4], 'wb').write(out)
+PYTHON
+"$im" "$here/bmp-rle8-nosize.bmp" pam:"$work/ref.pam"
+entry bmp-rle8-nosize.bmp ZcImageIndexedColor 0 "8 bits, run-length coded, no image size (ImageMagick's, the size cleared)"
+"$im" "$here/bmp-rle8-onerun.bmp" pam:"$work/ref.pam"
+entry bmp-rle8-onerun.bmp ZcImageIndexedColor 0 "8 bits, a run a pixel: codes longer than the rows, no image size"
 
 ppmtogif -interlace < "$s/rgb8-40.ppm" > "$here/gif-interlaced.gif" 2>/dev/null
 giftopnm < "$here/gif-interlaced.gif" > "$work/ref.pam" 2>/dev/null
@@ -613,6 +644,9 @@ entry psd-indexed-9.psd ZcImageIndexedColor 0 "indexed, 9 colours"
 # written from; PIL's gives them back.
 psd_composite "$here/psd-layers.psd"
 entry psd-layers.psd ZcImageRgba32 0 "composite with two layers"
+# The Large Document Format (version 2), which the reader refuses: not in
+# the manifest; the reader's tests name it.
+"$im" "$s/rgb8.pam" PSB:"$here/psd-im-large.psb"
 
 # TGA: ImageMagick, PIL and netpbm writers; the references are tgatoppm's
 # decodes, with its alpha output stacked on for 32-bit files.
@@ -691,6 +725,70 @@ entry tga-aspect.tga ZcImageRgb24 0 "24 bits, extension area with aspect 3:2"
 tga_extension "$here/tga-rle32.tga" "$here/tga-aspect32.tga" 72 72
 tga_reference "$here/tga-aspect32.tga"
 entry tga-aspect32.tga ZcImageRgba32 0 "32 bits, run-length, extension area with aspect 72:72"
+# Rows stored right to left (descriptor bit 4), which no writer at hand
+# makes: the script lays the source picture out in the order of each
+# origin, uncompressed or in run-length packets that run across rows. PIL's
+# decodes are the references.
+# tga_origin SOURCE OUT TYPE DEPTH DESCRIPTOR: SOURCE a PAM of RGB or RGB_ALPHA.
+tga_origin() {
+  "$py" - "$@" <<'PYTHON'
+import struct, sys
+source, out, kind, depth, descriptor = sys.argv[1], sys.argv[2], int(sys.argv[3]), int(sys.argv[4]), int(sys.argv[5])
+data = open(source, 'rb').read()
+head, pixels = data.split(b'ENDHDR\n', 1)
+fields = dict(line.split(' ', 1) for line in head.decode().splitlines()[1:])
+width, height, planes = int(fields['WIDTH']), int(fields['HEIGHT']), int(fields['DEPTH'])
+def pixel(x, y):
+    at = (y * width + x) * planes
+    p = pixels[at:at + planes]
+    return bytes([p[2], p[1], p[0]] + ([p[3]] if depth == 32 else []))
+stored = []
+for r in range(height):
+    y = r if descriptor & 0x20 else height - 1 - r
+    for c in range(width):
+        stored.append(pixel(width - 1 - c if descriptor & 0x10 else c, y))
+body = b''
+if kind == 2:
+    body = b''.join(stored)
+else:
+    i = 0
+    while i < len(stored):
+        n = 1
+        while i + n < len(stored) and n < 128 and stored[i + n] == stored[i]:
+            n += 1
+        if n > 1:
+            body += bytes([0x80 | (n - 1)]) + stored[i]
+        else:
+            while i + n < len(stored) and n < 128 and stored[i + n] != stored[i + n - 1]:
+                n += 1
+            body += bytes([n - 1]) + b''.join(stored[i:i + n])
+        i += n
+header = struct.pack('<BBBHHBHHHHBB', 0, 0, kind, 0, 0, 0, 0, 0, width, height, depth, descriptor)
+open(out, 'wb').write(header + body)
+PYTHON
+}
+# pil_reference FILE: PIL's decode of FILE as PAM, into ref.pam.
+pil_reference() {
+  "$py" - "$1" "$work/ref.pam" <<'PYTHON'
+import sys
+from PIL import Image
+image = Image.open(sys.argv[1])
+image.load()
+bands = {"L": "GRAYSCALE", "RGB": "RGB", "RGBA": "RGB_ALPHA"}[image.mode]
+with open(sys.argv[2], "wb") as out:
+    out.write(b"P7\nWIDTH %d\nHEIGHT %d\nDEPTH %d\nMAXVAL 255\nTUPLTYPE %s\nENDHDR\n"
+              % (image.width, image.height, len(image.mode), bands.encode()))
+    out.write(image.tobytes())
+PYTHON
+}
+for origin in "right-bottom 2 24 16 ZcImageRgb24" "right-top 2 24 48 ZcImageRgb24" \
+              "right-bottom-rle 10 24 16 ZcImageRgb24" "right-top-rle32 10 32 56 ZcImageRgba32"; do
+  read -r name kind depth descriptor type <<< "$origin"
+  tga_origin "$s/$([ "$depth" = 32 ] && echo rgba8 || echo rgb8).pam" "$here/tga-hand-$name.tga" "$kind" "$depth" \
+    "$descriptor"
+  pil_reference "$here/tga-hand-$name.tga"
+  entry "tga-hand-$name.tga" "$type" 0 "$depth bits, $([ "$kind" = 10 ] && echo run-length || echo uncompressed), rows right to left from the $(echo "${name#right-}" | cut -d- -f1) (the script's)"
+done
 
 # --- PSD with layers ------------------------------------------------------------
 # ImageMagick writes a composite and its layers at -repage offsets; psd-tools

@@ -22,12 +22,137 @@ const char* DifferenceKindName(DifferenceKind kind) {
       return "not read by the reference";
     case DifferenceKind::kReferenceMisreads:
       return "the reference misreads";
+    case DifferenceKind::kOtherPictureShown:
+      return "another of the file's pictures shown";
   }
   return "?";
 }
 
 // Rows by format, then reference. Each names its cases in full.
 const std::vector<DecidedDifference> kDecidedDifferences = {
+    // --- BMP -------------------------------------------------------------------
+    {"bmp", "magick",
+     {"header 40, 16 bits", "header 40, 16 bits, top-down", "header 56, 16 bits", "header 56, 16 bits, top-down",
+      "header 108, 16 bits", "header 108, 16 bits, top-down", "header 124, 16 bits", "header 124, 16 bits, top-down",
+      "header 40, 16 bits, bit fields 5-6-5", "header 56, 16 bits, bit fields 5-6-5",
+      "header 108, 16 bits, bit fields 5-6-5", "header 124, 16 bits, bit fields 5-6-5", "bmp-rgb555.bmp",
+      "bmp-rgb565.bmp"},
+     DifferenceKind::kSignificantBits, 5,
+     "5- and 6-bit channels are widened by a shift (x 8, x 4), MagickCore repeats their high bits"},
+    {"bmp", "magick", {"header 64, 1 bits", "header 64, 4 bits", "header 64, 8 bits"},
+     DifferenceKind::kReferenceMisreads, 0,
+     "MagickCore reads the palette after a 64-byte second-version header as 3-byte entries; the format gives it "
+     "4-byte entries, as after every header but the 12-byte one"},
+    {"bmp", "magick", {"header 52, 16 bits, bit fields 5-6-5", "header 52, 32 bits, bit fields 8-8-8, top-down"},
+     DifferenceKind::kReferenceMisreads, 0,
+     "MagickCore reads an alpha mask after a 52-byte header's three masks, where the 52-byte header has none (it "
+     "takes the next four bytes)"},
+    {"bmp", "magick", {"8 bits, a palette of 300 entries"}, DifferenceKind::kOursWholeWhereReferenceDamaged, 0,
+     "a colour count past 256: the reader takes the first 256 entries and finds the pixels by the offset, where "
+     "they all are; MagickCore refuses the count"},
+    {"bmp", "magick", {"RLE4, no end code", "RLE8, no end code"}, DifferenceKind::kOursWholeWhereReferenceDamaged, 0,
+     "run-length codes that fill the last row have given every pixel: whole without the end-of-bitmap code, "
+     "which MagickCore reads on for"},
+    {"bmp", "stb",
+     {"header 40, 16 bits", "header 40, 16 bits, top-down", "header 56, 16 bits", "header 56, 16 bits, top-down",
+      "header 108, 16 bits", "header 108, 16 bits, top-down", "header 124, 16 bits", "header 124, 16 bits, top-down",
+      "header 40, 16 bits, bit fields 5-6-5", "header 108, 16 bits, bit fields 5-6-5",
+      "header 124, 16 bits, bit fields 5-6-5", "bmp-rgb555.bmp", "bmp-rgb565.bmp"},
+     DifferenceKind::kSignificantBits, 5,
+     "5- and 6-bit channels are widened by a shift (x 8, x 4), stb_image repeats their high bits"},
+    {"bmp", "stb", {"bmp-core1.bmp", "bmp-core4.bmp", "header 12, 1 bits", "header 12, 4 bits"},
+     DifferenceKind::kReferenceMisreads, 0,
+     "stb_image counts a 12-byte header's palette as if the header had 24 bytes, so it reads fewer entries than "
+     "the file holds and leaves the others unset"},
+    // --- TGA -------------------------------------------------------------------
+    {"tga", "magick",
+     {
+      "type 2, 16 bits, 1 alpha bits, bottom left", "type 10, 16 bits, 1 alpha bits, bottom left",
+      "type 2, 16 bits, 1 alpha bits, top right", "type 10, 16 bits, 1 alpha bits, top right"},
+     DifferenceKind::kAlphaIgnored, 0,
+     "16-bit pixels are read into a 24-bit picture without their attribute bit, as the reader has always read "
+     "them; MagickCore takes the bit as alpha"},
+    {"tga", "magick",
+     {
+      "type 2, 32 bits, 0 alpha bits, bottom left", "type 10, 32 bits, 0 alpha bits, bottom left",
+      "type 2, 32 bits, 0 alpha bits, top right", "type 10, 32 bits, 0 alpha bits, top right"},
+     DifferenceKind::kAlphaIgnored, 0,
+     "a 32-bit file whose fourth bytes are 0 everywhere (and whose descriptor gives no alpha bits) is opaque"},
+    {"tga", "stb", {"type 2, 32 bits, 0 alpha bits, bottom left", "type 10, 32 bits, 0 alpha bits, bottom left"},
+     DifferenceKind::kAlphaIgnored, 0,
+     "a 32-bit file whose fourth bytes are 0 everywhere (and whose descriptor gives no alpha bits) is opaque"},
+    {"tga", "stb",
+     {
+      "type 2, 24 bits, 0 alpha bits, bottom right", "type 10, 24 bits, 0 alpha bits, bottom right",
+      "type 2, 24 bits, 0 alpha bits, top right", "type 10, 24 bits, 0 alpha bits, top right",
+      "type 2, 32 bits, 8 alpha bits, top right", "type 10, 32 bits, 8 alpha bits, top right",
+      "type 2, 32 bits, 0 alpha bits, top right", "type 10, 32 bits, 0 alpha bits, top right",
+      "type 2, 15 bits, 0 alpha bits, top right", "type 10, 15 bits, 0 alpha bits, top right",
+      "type 2, 16 bits, 0 alpha bits, top right", "type 10, 16 bits, 0 alpha bits, top right",
+      "type 2, 16 bits, 1 alpha bits, top right", "type 10, 16 bits, 1 alpha bits, top right",
+      "type 2, 8 bits, top right", "type 3, 8 bits, top right", "type 10, 8 bits, top right",
+      "type 11, 8 bits, top right", "tga-hand-right-bottom.tga", "tga-hand-right-top.tga",
+      "tga-hand-right-bottom-rle.tga", "tga-hand-right-top-rle32.tga"},
+     DifferenceKind::kReferenceMisreads, 0,
+     "stb_image does not look at descriptor bit 4 and shows rows stored right to left mirrored; PIL and "
+     "MagickCore mirror them"},
+    {"tga", "stb",
+     {
+      "type 1, map of 7 15-bit entries from 3", "type 9, map of 7 15-bit entries from 3",
+      "type 1, map of 7 16-bit entries from 3", "type 9, map of 7 16-bit entries from 3",
+      "type 1, map of 7 24-bit entries from 3", "type 9, map of 7 24-bit entries from 3",
+      "type 1, map of 7 32-bit entries from 3", "type 9, map of 7 32-bit entries from 3"},
+     DifferenceKind::kReferenceMisreads, 0,
+     "stb_image indexes a colour map from its first entry whatever the header's first index says"},
+    // --- PSD -------------------------------------------------------------------
+    {"psd", "magick",
+     {"CMYK, 16 bits, raw", "CMYK, 16 bits, PackBits", "CMYK and alpha, 16 bits, raw",
+      "CMYK and alpha, 16 bits, PackBits"},
+     DifferenceKind::kSampleTolerance, 1,
+     "the CMYK model (each ink's complement under black's) on 16-bit inks: MagickCore's conversion rounds a step "
+     "of 65535 apart (at 8 bits the comparison's step holds it)"},
+    {"psd", "magick",
+     {"grey and alpha, 8 bits, raw", "grey and alpha, 8 bits, PackBits", "grey and alpha, 16 bits, raw",
+      "grey and alpha, 16 bits, PackBits", "RGB and alpha, 8 bits, raw", "RGB and alpha, 8 bits, PackBits",
+      "RGB and alpha, 16 bits, raw", "RGB and alpha, 16 bits, PackBits"},
+     DifferenceKind::kAlphaIgnored, 0,
+     "the composite's channel after its colours is its alpha, as stb_image and PIL read it; MagickCore takes it "
+     "as alpha only when a layer section with a negative count says so"},
+    {"psd", "magick", {"indexed, 8 bits, raw", "indexed, 8 bits, PackBits", "psd-indexed-4.psd", "psd-indexed-9.psd"},
+     DifferenceKind::kOursWholeWhereReferenceDamaged, 0,
+     "MagickCore 6.9.11 refuses indexed documents ('improper image header'), its own writer's among them; PIL "
+     "reads them, and its decodes are the corpus references"},
+    {"psd", "magick", {"psd-layered-edited.psd", "psd-layered-rgba-rle.psd", "psd-layered-rgba16.psd", "psd-layers.psd"},
+     DifferenceKind::kReferenceMisreads, 0,
+     "MagickCore takes a white matte off the composite of these ImageMagick-written files, which hold none: the "
+     "colours the files were written from (PIL's and psd-tools' decodes) are the corpus references"},
+    {"psd", "stb",
+     {"RGB and alpha, 8 bits, raw", "RGB and alpha, 8 bits, PackBits", "RGB and alpha, 16 bits, raw",
+      "psd-layered-edited.psd",
+      "psd-layered-rgba-rle.psd", "psd-layered-rgba16.psd", "psd-layers.psd"},
+     DifferenceKind::kReferenceMisreads, 0,
+     "stb_image takes a white matte off every composite with alpha; these files hold none, and their colours "
+     "are read as stored, as PIL and psd-tools read them"},
+    {"psd", "stb", {"RGB, 16 bits, PackBits", "RGB and alpha, 16 bits, PackBits"},
+     DifferenceKind::kOursWholeWhereReferenceDamaged, 0,
+     "stb_image unpacks a 16-bit document's PackBits rows as 8-bit samples, runs out of data and calls the file "
+     "corrupt"},
+    // --- PNM -------------------------------------------------------------------
+    {"ppm", "stb",
+     {"maxval 1", "maxval 2", "maxval 100", "maxval 100, a sample above it", "ppm-maxval-1-17x13.ppm",
+      "ppm-maxval-15-17x13.ppm", "ppm-maxval-100-17x13.ppm"},
+     DifferenceKind::kReferenceMisreads, 0,
+     "stb_image hands one-byte samples over as stored, never scaled from the file's maxval to 255 (at maxval 254 "
+     "that is within the step the comparison at 8 bits allows)"},
+    {"ppm", "stb", {"maxval 256", "maxval 1000", "maxval 65535"}, DifferenceKind::kReferenceMisreads, 0,
+     "stb_image hands two-byte samples over as stored, never scaled from the file's maxval to 65535, and in the "
+     "machine's byte order where the format puts the high byte first (the corpus' 65535 file agrees only because "
+     "each of its samples has two like bytes)"},
+    {"ppm", "stb", {"a comment right after the maxval"}, DifferenceKind::kReferenceMisreads, 0,
+     "stb_image takes the '#' of a comment after the maxval as the one delimiter before the raster, and the "
+     "comment's text as samples; the raster follows the comment's line end"},
+    {"ppm", "stb", {"letters after the width"}, DifferenceKind::kReferenceMisreads, 0,
+     "stb_image stops at letters after the width and reads the height as 0; ours skips them, as MagickCore does"},
     // Cineon and DPX: ours turns logarithmic (printing density) codes into
     // linear light through the header's reference codes; MagickCore shows the
     // codes as they are. Linear files agree exactly.
@@ -43,6 +168,27 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
      DifferenceKind::kCodeTable, 90,
      "ours turns the 10-bit codes into linear light through the printing-density table (reference black 95, "
      "white 835); MagickCore shows the codes as they are"},
+    // Cineon: the magic number tells the byte order of the numbers; ours
+    // reads the byte-swapped one (D7 5F 2A 80) as the same layout in
+    // little-endian numbers, MagickCore takes the big-endian one only.
+    {"cin", "magick", {"RGB, little-endian", "grey, little-endian"},
+     DifferenceKind::kOursWholeWhereReferenceDamaged, 0,
+     "MagickCore calls a little-endian Cineon header improper; ours reads it as the magic number says"},
+    // One-channel rows hold three pixels a word from the low bits up (ours,
+    // and MagickCore in a big-endian DPX file and in a Cineon row's full
+    // words); MagickCore takes them from the high bits down in a
+    // little-endian DPX file and in a Cineon row's last, part-filled word.
+    {"cin", "magick", {"grey 4 wide"}, DifferenceKind::kReferenceMisreads, 0,
+     "MagickCore takes the pixels of a Cineon grey row's last, part-filled word from the high bits down, those of "
+     "its full words from the low bits up"},
+    {"dpx", "magick", {"luminance, little-endian"}, DifferenceKind::kReferenceMisreads, 0,
+     "MagickCore takes the three pixels of a luminance word from the high bits down in a little-endian DPX file, "
+     "from the low bits up in a big-endian one"},
+    // 10-bit codes widened to 16 bits: ours scales (1023 gives 65535), as
+    // MagickCore does for RGB; for an RGBA element MagickCore shifts (1023
+    // gives 65472), less than a step of 8 bits apart.
+    {"dpx", "magick", {"RGBA"}, DifferenceKind::kSampleTolerance, 1,
+     "MagickCore widens an RGBA element's 10-bit codes by shifting them, ours by scaling"},
     // GIF: ours shows a file as its last frame composited on a screen grown
     // to hold every image (AnimGifReader.h); a palette picture (palette
     // frames without a transparent colour) cannot show the pixels no image
@@ -108,9 +254,31 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
     {"ico", "magick", {"ico-32bit-32.ico", "ico-multi.ico"}, DifferenceKind::kAlphaIgnored, 0,
      "the AND mask laid over the alpha channel (ours, icotool) or not (MagickCore)"},
     // MagickCore's icon coder reads the bitmap of an entry as uncompressed:
-    // run-length coded entries come out as noise.
-    {"ico", "magick", {"ico-rle4.ico", "ico-rle8.ico"}, DifferenceKind::kReferenceMisreads, 0,
-     "MagickCore ignores the compression of a bitmap entry (BI_RLE4, BI_RLE8)"},
+    // run-length coded entries come out as noise, and one whose codes are
+    // shorter than its rows as cut.
+    {"ico", "magick", {"ico-rle4.ico", "ico-rle8.ico", "run-length, 8 bits", "run-length, 4 bits", "run-length, 8 bits, flat"},
+     DifferenceKind::kReferenceMisreads, 0, "MagickCore ignores the compression of a bitmap entry (BI_RLE4, BI_RLE8)"},
+    {"ico", "magick", {"run-length, 8 bits, flat"}, DifferenceKind::kOursWholeWhereReferenceDamaged, 0,
+     "MagickCore reads run-length codes as stored rows, and finds an entry whose codes are shorter than its rows cut"},
+    // 16-bit entries: MagickCore finds their rows short ("insufficient image
+    // data"); ours reads them as bitmaps lay them out, 5-5-5 or by the
+    // colour masks given.
+    {"ico", "magick", {"16 bits", "bit fields 5-5-5", "bit fields 5-6-5"},
+     DifferenceKind::kOursWholeWhereReferenceDamaged, 0,
+     "MagickCore calls an icon's 16-bit entry short; ours reads its rows of two bytes a pixel"},
+    // A bitmap header longer than 40 bytes (the 108-byte one): ours takes
+    // the colour table after it, MagickCore at byte 40.
+    {"ico", "magick", {"header of 108 bytes"}, DifferenceKind::kReferenceMisreads, 0,
+     "MagickCore takes an entry's colour table from byte 40 of its header, whatever the header's length"},
+    // An entry whose height field is not doubled: ours takes a square
+    // entry's height as its own (its XOR rows, then as many AND rows),
+    // MagickCore halves every entry's height.
+    {"ico", "magick", {"height not doubled"}, DifferenceKind::kReferenceMisreads, 0,
+     "MagickCore halves the height of an entry whose height field equals its width"},
+    // Among entries of the largest size ours shows the one of most colours
+    // or bits; the check's MagickCore picture is the first of them.
+    {"ico", "magick", {"more bits after fewer"}, DifferenceKind::kOtherPictureShown, 0,
+     "ours shows the entry of most bits among those of the largest size, the check's MagickCore picture the first"},
     // PCX of one bit in one plane: ours shows the header's first two
     // colours (black and white where the two are alike, as writers that
     // leave the map black mean), as pcxtoppm does; MagickCore shows bit 0
@@ -142,13 +310,20 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
     {"sgi", "magick", {"storage 2"}, DifferenceKind::kOursWholeWhereReferenceDamaged, 0,
      "our SGI reader takes every storage value but 0 as run-length"},
     // Utah RLE: MagickCore stops with "unable to read image data" on
-    // pnmtorle's files with an alpha channel and on its one-pixel file;
-    // rletopnm (the corpus' reference decodes) reads them whole, as ours.
+    // pnmtorle's files with an alpha channel and on its one-pixel file, and
+    // on every file whose header declares alpha; rletopnm (the corpus'
+    // reference decodes) reads them whole, as ours.
     {"rle", "magick",
      {"rle-pnmtorle-1x1.rle", "rle-pnmtorle-alpha-17x13.rle", "rle-pnmtorle-alpha-1x1.rle",
-      "rle-pnmtorle-alpha-257x3.rle", "rle-pnmtorle-alpha-33x7.rle"},
+      "rle-pnmtorle-alpha-257x3.rle", "rle-pnmtorle-alpha-33x7.rle", "alpha", "alpha, cleared", "every flag"},
      DifferenceKind::kOursWholeWhereReferenceDamaged, 0,
-     "MagickCore refuses pnmtorle's alpha and one-pixel files that rletopnm reads whole"},
+     "MagickCore refuses pnmtorle's alpha and one-pixel files, and any whose header declares alpha, that "
+     "rletopnm reads whole"},
+    // A line of channel 255, the alpha channel's number, in a file whose
+    // header does not declare alpha: ours takes it as alpha (the picture
+    // gains an alpha channel); MagickCore writes it over the last colour.
+    {"rle", "magick", {"alpha line without the flag"}, DifferenceKind::kReferenceMisreads, 0,
+     "MagickCore writes the samples of channel 255 (alpha) over blue when the header declares no alpha"},
     // TIFF inks to light: max(0, 255 - ink - black) for each colour (ours,
     // TiffRowUnpacking's ink rule) against libtiff's (255 - ink)(255 - black)
     // / 255. The two meet where the ink or the black is 0.

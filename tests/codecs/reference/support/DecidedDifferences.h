@@ -38,6 +38,10 @@ enum class DifferenceKind {
   // The reference reads the case wrong; the pixels are not compared (the
   // reason says how it errs).
   kReferenceMisreads,
+  // The reference shows another of the file's pictures than ours (an
+  // icon's entry among several of one size); the pixels are not compared
+  // (the reason says which each shows).
+  kOtherPictureShown,
 };
 
 const char* DifferenceKindName(DifferenceKind kind);

@@ -83,6 +83,16 @@ DecodedPicture ReadWithMagick(const std::string& bytes, const std::string& magic
     const size_t pixels = picked->columns * picked->rows;
     if (pixels > 0 && pixels <= kMagickMostPixels) {
       Image* image = CloneImage(picked, 0, 0, MagickTrue, exception);
+      // Some coders (TGA) keep the rows in file order and say where the
+      // first one belongs; every other reader puts them in place.
+      if (image != nullptr && image->orientation != UndefinedOrientation &&
+          image->orientation != TopLeftOrientation) {
+        Image* oriented = AutoOrientImage(image, image->orientation, exception);
+        if (oriented != nullptr) {
+          DestroyImage(image);
+          image = oriented;
+        }
+      }
       if (image != nullptr) {
         // Inks and other models shown as sRGB, as every reader shows them.
         if (image->colorspace != sRGBColorspace && image->colorspace != GRAYColorspace &&
@@ -97,6 +107,11 @@ DecodedPicture ReadWithMagick(const std::string& bytes, const std::string& magic
         const bool exported = ExportImagePixels(image, 0, 0, image->columns, image->rows, "RGBA", ShortPixel,
                                                 decoded.rgba.data(), exportException) != MagickFalse;
         DestroyExceptionInfo(exportException);
+        // A picture without a matte exports whatever its opacity holds as
+        // alpha: it is opaque.
+        if (image->matte == MagickFalse) {
+          for (size_t p = 0; p < pixels; ++p) decoded.rgba[p * 4 + 3] = 65535;
+        }
         DestroyImage(image);
         // Without a matte channel the picture is opaque, whatever the
         // opacity samples hold.

@@ -41,6 +41,7 @@ Allowance AllowanceOf(const std::vector<const DecidedDifference*>& rows) {
         allowance.oursWholeWhereDamaged = true;
         break;
       case DifferenceKind::kReferenceMisreads:
+      case DifferenceKind::kOtherPictureShown:
       case DifferenceKind::kNotReadByReference:
         allowance.referenceMisreads = true;
         break;
@@ -180,6 +181,7 @@ DifferentialVerdict CompareWithReference(const std::string& format, const std::s
   if (allowance.referenceMisreads) {
     verdict.kind = VerdictKind::kAgree;
     verdict.decided = rowOf(DifferenceKind::kReferenceMisreads);
+    if (verdict.decided == nullptr) verdict.decided = rowOf(DifferenceKind::kOtherPictureShown);
     return verdict;
   }
   if (reference.outcome == ReadOutcome::kRefused) {

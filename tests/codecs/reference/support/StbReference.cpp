@@ -1,5 +1,6 @@
 // ReadWithStb: stb_image over a file in memory.
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -43,21 +44,35 @@ DecodedPicture ReadWithStb(const std::string& bytes) {
     decoded.damaged = StbCallsItDamaged(decoded.reason);
     return decoded;
   }
-  if (int64_t{width} * height > kStbMostPixels) {
+  if (int64_t{width} * std::abs(int64_t{height}) > kStbMostPixels) {
     decoded.reason = "stb_image: picture too large to compare";
     return decoded;
   }
   const bool gif = bytes.size() >= 4 && std::memcmp(bytes.data(), "GIF8", 4) == 0;
   const bool sixteen = !gif && stbi_is_16_bit_from_memory(data, size) != 0;
-  const size_t pixels = static_cast<size_t>(width) * static_cast<size_t>(height);
+  // stbi_info gives a top-down bitmap's height negative: the size is the
+  // one the load gives.
+  size_t pixels = 0;
   if (sixteen) {
-    stbi_us* samples = stbi_load_16_from_memory(data, size, &width, &height, &components, 4);
+    // The file's own channels, spread to RGBA here: stb_image converts a
+    // 16-bit PNM's channels as if they were bytes, into a buffer of half the
+    // size its caller reads.
+    stbi_us* samples = stbi_load_16_from_memory(data, size, &width, &height, &components, 0);
     if (samples == nullptr) {
       decoded.reason = std::string("stb_image: ") + stbi_failure_reason();
       decoded.damaged = StbCallsItDamaged(decoded.reason);
       return decoded;
     }
-    decoded.rgba.assign(samples, samples + pixels * 4);
+    pixels = static_cast<size_t>(width) * static_cast<size_t>(height);
+    decoded.rgba.resize(pixels * 4);
+    const size_t channels = static_cast<size_t>(components);
+    for (size_t p = 0; p < pixels; ++p) {
+      const stbi_us* in = samples + p * channels;
+      uint16_t* out = &decoded.rgba[p * 4];
+      const bool grey = channels < 3;
+      for (size_t k = 0; k < 3; ++k) out[k] = in[grey ? 0 : k];
+      out[3] = channels == 2 || channels == 4 ? in[channels - 1] : 65535;
+    }
     decoded.bits = 16;
     stbi_image_free(samples);
   } else {
@@ -71,6 +86,7 @@ DecodedPicture ReadWithStb(const std::string& bytes) {
       decoded.damaged = StbCallsItDamaged(decoded.reason);
       return decoded;
     }
+    pixels = static_cast<size_t>(width) * static_cast<size_t>(height);
     const stbi_uc* last = samples + pixels * 4 * static_cast<size_t>(frames > 0 ? frames - 1 : 0);
     decoded.rgba.resize(pixels * 4);
     for (size_t i = 0; i < pixels * 4; ++i) decoded.rgba[i] = static_cast<uint16_t>(last[i] * 257);

@@ -1,0 +1,147 @@
+#pragma once
+// The Photoshop field walk: one 5 x 3 composite in every version (0 to 3),
+// depth (1, 8, 16, 32) and colour mode (bitmap, grey, indexed, RGB, CMYK,
+// multichannel, duotone, Lab), with and without alpha, raw and PackBits,
+// and cut short.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tests/codecs/common/PsdTestFiles.h"
+#include "tests/codecs/reference/walks/FieldWalk.h"
+
+namespace psdwalk {
+
+constexpr int kWidth = 5;
+constexpr int kHeight = 3;
+
+// Channel c's sample at (x, y), of `depth` bits (16 bits: a high and a
+// low byte that differ, so that a reader that drops the low one is seen).
+inline uint32_t Sample(int c, int x, int y, int depth) {
+  const uint32_t value = static_cast<uint32_t>((x * 50 + y * 80 + c * 60 + 10) % 256);
+  return depth == 16 ? value << 8 | (value ^ 0x5A) : value;
+}
+
+// One row of channel c as stored.
+inline std::string Row(int c, int y, int depth, bool alphaChannel) {
+  PsdBytes row;
+  for (int x = 0; x < kWidth; ++x) {
+    // Alpha: opaque but for one transparent and one half-covered pixel.
+    uint32_t value = Sample(c, x, y, depth);
+    if (alphaChannel) value = x == 1 && y == 1 ? 0 : x == 3 ? 128 : 255;
+    if (alphaChannel && depth == 16) value = value * 257;
+    if (depth == 16) {
+      row.U16(value);
+    } else {
+      row.U8(value);
+    }
+  }
+  return row.bytes;
+}
+
+// The composite block: compression 0 and the channels' rows, or
+// compression 1, every row's length, then the rows as literal PackBits runs.
+inline std::string Composite(int channels, int depth, bool packBits, bool lastIsAlpha) {
+  PsdBytes out;
+  out.U16(packBits ? 1 : 0);
+  std::vector<std::string> rows;
+  for (int c = 0; c < channels; ++c) {
+    for (int y = 0; y < kHeight; ++y) {
+      const std::string row = Row(c, y, depth, lastIsAlpha && c == channels - 1);
+      rows.push_back(packBits ? PsdBytes().U8(static_cast<uint32_t>(row.size() - 1)).Text(row).bytes : row);
+    }
+  }
+  if (packBits) {
+    for (const std::string& row : rows) out.U16(static_cast<uint32_t>(row.size()));
+  }
+  for (const std::string& row : rows) out.Text(row);
+  return out.bytes;
+}
+
+inline PsdTestDocument Document(uint16_t mode, int channels, int depth, bool packBits, bool lastIsAlpha = false) {
+  PsdTestDocument doc;
+  doc.channels = static_cast<uint16_t>(channels);
+  doc.rows = kHeight;
+  doc.columns = kWidth;
+  doc.depth = static_cast<uint16_t>(depth);
+  doc.mode = mode;
+  if (mode == 2) {
+    // 256 reds, greens, blues.
+    for (int plane = 0; plane < 3; ++plane) {
+      for (int i = 0; i < 256; ++i) doc.colourData.push_back(static_cast<char>((i * (37 + plane * 22) + plane) % 256));
+    }
+  }
+  if (mode == 8) doc.colourData = std::string(40, '\x01');  // a duotone's ink data, not read
+  doc.composite = Composite(channels, depth, packBits, lastIsAlpha);
+  return doc;
+}
+
+inline std::vector<FieldWalkCase> Cases() {
+  std::vector<FieldWalkCase> cases;
+  const auto add = [&cases](const std::string& name, const std::string& bytes,
+                            ReadOutcome ours = ReadOutcome::kWhole, const std::string& reason = "") {
+    cases.push_back(FieldWalkCase{name, bytes, ours, reason});
+  };
+  const struct {
+    const char* name;
+    uint16_t mode;
+    int channels;
+    bool alpha;
+  } forms[] = {
+      {"grey", 1, 1, false}, {"grey and alpha", 1, 2, true}, {"indexed", 2, 1, false}, {"RGB", 3, 3, false},
+      {"RGB and alpha", 3, 4, true}, {"CMYK", 4, 4, false}, {"CMYK and alpha", 4, 5, true}, {"duotone", 8, 1, false},
+  };
+  for (const auto& form : forms) {
+    for (const int depth : {8, 16}) {
+      if (form.mode == 2 && depth == 16) continue;  // indexed colour has 8 bits
+      for (const bool packBits : {false, true}) {
+        add(std::string(form.name) + ", " + std::to_string(depth) + " bits, " + (packBits ? "PackBits" : "raw"),
+            PsdLayOut(Document(form.mode, form.channels, depth, packBits, form.alpha)));
+      }
+    }
+  }
+  // Forms the reader does not unpack.
+  const struct {
+    const char* name;
+    uint16_t mode;
+    int channels;
+    int depth;
+    const char* reason;
+  } refused[] = {
+      {"bitmap, 1 bit", 0, 1, 1, "Photoshop file of 1 bits a sample is not supported"},
+      {"bitmap, 8 bits", 0, 1, 8, "Photoshop file in bitmap mode is not supported"},
+      {"RGB, 32 bits", 3, 3, 32, "Photoshop file of 32 bits a sample is not supported"},
+      {"grey, 32 bits", 1, 1, 32, "Photoshop file of 32 bits a sample is not supported"},
+      {"multichannel", 7, 3, 8, "Photoshop file in multichannel mode is not supported"},
+      {"Lab", 9, 3, 8, "Photoshop file in Lab colour is not supported"},
+      {"Lab, 16 bits", 9, 3, 16, "Photoshop file in Lab colour is not supported"},
+      {"colour mode 5", 5, 3, 8, "Photoshop file in colour mode 5 is not supported"},
+  };
+  for (const auto& r : refused) {
+    PsdTestDocument doc = Document(r.mode, r.channels, r.depth == 1 ? 8 : r.depth, false);
+    doc.depth = static_cast<uint16_t>(r.depth);
+    add(r.name, PsdLayOut(doc), ReadOutcome::kRefused, r.reason);
+  }
+  {
+    PsdTestDocument doc = Document(3, 3, 8, false);
+    doc.composite[1] = 2;  // ZIP
+    add("RGB, ZIP", PsdLayOut(doc), ReadOutcome::kRefused, "Photoshop file with compression 2 is not supported");
+  }
+  for (const uint16_t version : {0, 2, 3}) {
+    std::string bytes = PsdLayOut(Document(3, 3, 8, false));
+    bytes[5] = static_cast<char>(version);
+    add("version " + std::to_string(version), bytes, ReadOutcome::kRefused,
+        version == 2 ? "Large Document Format (PSB) is not supported"
+                     : "Photoshop file of version " + std::to_string(version) + " is not supported");
+  }
+  // Cut in the composite's rows.
+  for (const bool packBits : {false, true}) {
+    std::string bytes = PsdLayOut(Document(3, 3, 8, packBits));
+    bytes.resize(bytes.size() - 12);
+    add(std::string("RGB, cut, ") + (packBits ? "PackBits" : "raw"), bytes, ReadOutcome::kPartial);
+  }
+  return cases;
+}
+
+}  // namespace psdwalk

@@ -1,0 +1,204 @@
+#pragma once
+// The Targa field walk: one 5 x 3 picture in every image type (1, 2, 3, 9,
+// 10, 11), every origin, alpha-bit counts, colour maps of 15-, 16-, 24- and
+// 32-bit entries with first indices and lengths, pixel depths 8, 15, 16, 24
+// and 32, and data cut short.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tests/codecs/common/TgaTestFiles.h"
+#include "tests/codecs/reference/walks/FieldWalk.h"
+
+namespace tgawalk {
+
+constexpr int kWidth = 5;
+constexpr int kHeight = 3;
+
+// The first two pixels of a row alike, so that run-length packets of both
+// kinds occur.
+inline int Level(int x, int y) { return ((x < 2 ? 0 : x) * 40 + y * 70 + 15) % 256; }
+inline int Index(int x, int y) { return ((x < 2 ? 0 : x) + y * 2) % 7; }
+
+// One pixel's stored bytes.
+inline std::string Pixel(int depth, int x, int y, int alphaBits) {
+  const int blue = Level(x, y);
+  const int green = (Level(x, y) * 3 + 20) % 256;
+  const int red = 255 - Level(x, y);
+  switch (depth) {
+    case 8:
+      return TgaBytes({Level(x, y)});
+    case 15:
+    case 16: {
+      // Bit 15 is the attribute bit: clear only at (3, 1) when it is alpha.
+      const int attribute = alphaBits == 1 && !(x == 3 && y == 1) ? 0x8000 : 0;
+      const int value = (red >> 3) << 10 | (green >> 3) << 5 | blue >> 3 | attribute;
+      return TgaBytes({value & 0xFF, value >> 8});
+    }
+    case 24:
+      return TgaBytes({blue, green, red});
+    default:
+      return TgaBytes({blue, green, red, alphaBits == 0 ? 0 : 255 - 30 * x - 20 * y});
+  }
+}
+
+// The pixels in stored order: rows from the bottom unless descriptor bit 5,
+// each from the left unless bit 4.
+template <typename PixelBytes>
+std::vector<std::string> Stored(int descriptor, PixelBytes pixel) {
+  std::vector<std::string> out;
+  for (int r = 0; r < kHeight; ++r) {
+    const int y = descriptor & 0x20 ? r : kHeight - 1 - r;
+    for (int c = 0; c < kWidth; ++c) out.push_back(pixel(descriptor & 0x10 ? kWidth - 1 - c : c, y));
+  }
+  return out;
+}
+
+// Raw bytes, or run-length packets over the whole stored order (a packet may
+// run across rows).
+inline std::string Encode(const std::vector<std::string>& pixels, bool runLength) {
+  std::string out;
+  if (!runLength) {
+    for (const std::string& p : pixels) out += p;
+    return out;
+  }
+  size_t i = 0;
+  while (i < pixels.size()) {
+    size_t n = 1;
+    while (i + n < pixels.size() && n < 128 && pixels[i + n] == pixels[i]) ++n;
+    if (n > 1) {
+      out += TgaBytes({static_cast<int>(0x80 | (n - 1))}) + pixels[i];
+    } else {
+      while (i + n < pixels.size() && n < 128 && pixels[i + n] != pixels[i + n - 1]) ++n;
+      out += TgaBytes({static_cast<int>(n - 1)});
+      for (size_t k = i; k < i + n; ++k) out += pixels[k];
+    }
+    i += n;
+  }
+  return out;
+}
+
+// A colour map of `length` entries of `entryBits` bits.
+inline std::string Map(int entryBits, int length) {
+  std::string out;
+  for (int i = 0; i < length; ++i) {
+    const int blue = (i * 37 + 10) % 256;
+    const int green = (i * 71 + 90) % 256;
+    const int red = (i * 113 + 200) % 256;
+    if (entryBits == 15 || entryBits == 16) {
+      const int value = (red >> 3) << 10 | (green >> 3) << 5 | blue >> 3 | (entryBits == 16 ? 0x8000 : 0);
+      out += TgaBytes({value & 0xFF, value >> 8});
+    } else {
+      out += TgaBytes({blue, green, red});
+      if (entryBits == 32) out += TgaBytes({255 - i * 20});
+    }
+  }
+  return out;
+}
+
+inline std::string OriginName(int descriptor) {
+  return std::string(descriptor & 0x20 ? "top" : "bottom") + (descriptor & 0x10 ? " right" : " left");
+}
+
+inline std::vector<FieldWalkCase> Cases() {
+  std::vector<FieldWalkCase> cases;
+  const auto add = [&cases](const std::string& name, const TgaSpec& spec, ReadOutcome ours = ReadOutcome::kWhole,
+                            const std::string& reason = "") {
+    cases.push_back(FieldWalkCase{name, MakeTga(spec), ours, reason});
+  };
+  // True colour at every depth and alpha-bit count, raw and run-length.
+  const struct {
+    int depth;
+    int alphaBits;
+  } colours[] = {{15, 0}, {16, 0}, {16, 1}, {24, 0}, {32, 0}, {32, 8}};
+  for (const auto& colour : colours) {
+    for (const int origin : {0x00, 0x10, 0x20, 0x30}) {
+      // Every origin at 24 bits; bottom left and top right at the others.
+      if (colour.depth != 24 && (origin == 0x10 || origin == 0x20)) continue;
+      for (const bool runLength : {false, true}) {
+        TgaSpec spec;
+        spec.imageType = runLength ? 10 : 2;
+        spec.width = kWidth;
+        spec.height = kHeight;
+        spec.depth = colour.depth;
+        spec.descriptor = origin | colour.alphaBits;
+        spec.data = Encode(Stored(origin, [&](int x, int y) { return Pixel(colour.depth, x, y, colour.alphaBits); }),
+                           runLength);
+        add("type " + std::to_string(spec.imageType) + ", " + std::to_string(colour.depth) + " bits, " +
+                std::to_string(colour.alphaBits) + " alpha bits, " + OriginName(origin),
+            spec);
+      }
+    }
+  }
+  // Grey, and 8-bit true colour (grey levels too), at two origins.
+  for (const int type : {2, 3, 10, 11}) {
+    for (const int origin : {0x00, 0x30}) {
+      TgaSpec spec;
+      spec.imageType = type;
+      spec.width = kWidth;
+      spec.height = kHeight;
+      spec.depth = 8;
+      spec.descriptor = origin;
+      spec.data = Encode(Stored(origin, [](int x, int y) { return Pixel(8, x, y, 0); }), type > 8);
+      add("type " + std::to_string(type) + ", 8 bits, " + OriginName(origin), spec);
+    }
+  }
+  // Colour maps of every entry size, from index 0 and from a later first
+  // index, raw and run-length.
+  for (const int entryBits : {15, 16, 24, 32}) {
+    for (const int firstIndex : {0, 3}) {
+      for (const int type : {1, 9}) {
+        TgaSpec spec;
+        spec.colourMapType = 1;
+        spec.imageType = type;
+        spec.firstIndex = firstIndex;
+        spec.mapLength = 7;
+        spec.mapEntrySize = entryBits;
+        spec.width = kWidth;
+        spec.height = kHeight;
+        spec.depth = 8;
+        spec.descriptor = type == 9 ? 0x20 : 0x00;
+        spec.data = Map(entryBits, 7) + Encode(Stored(spec.descriptor, [&](int x, int y) {
+                                                 return TgaBytes({Index(x, y) + firstIndex});
+                                               }),
+                                               type == 9);
+        add("type " + std::to_string(type) + ", map of 7 " + std::to_string(entryBits) + "-bit entries from " +
+                std::to_string(firstIndex),
+            spec);
+      }
+    }
+  }
+  // Forms the reader does not decode, and data cut short.
+  const struct {
+    const char* name;
+    int type;
+    int depth;
+    const char* reason;
+  } refused[] = {
+      {"type 3, 16 bits", 3, 16, "Targa file has an unsupported image type - 3, 16 bits"},
+      {"type 2, 12 bits", 2, 12, ""},
+      {"type 32", 32, 8, ""},
+  };
+  for (const auto& r : refused) {
+    TgaSpec spec;
+    spec.imageType = r.type;
+    spec.width = kWidth;
+    spec.height = kHeight;
+    spec.depth = r.depth;
+    spec.data = std::string(60, '\x41');
+    add(r.name, spec, ReadOutcome::kRefused, r.reason);
+  }
+  for (const bool runLength : {false, true}) {
+    TgaSpec spec;
+    spec.imageType = runLength ? 10 : 2;
+    spec.width = kWidth;
+    spec.height = kHeight;
+    spec.data = Encode(Stored(0, [](int x, int y) { return Pixel(24, x, y, 0); }), runLength);
+    spec.data.resize(spec.data.size() * 2 / 3);
+    add(std::string("type ") + (runLength ? "10" : "2") + ", cut", spec, ReadOutcome::kPartial);
+  }
+  return cases;
+}
+
+}  // namespace tgawalk
