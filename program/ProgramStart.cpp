@@ -8,6 +8,7 @@
 #include "app/ZcAppShellServices.h"
 #include "platform/backend/Backend.h"
 #include "platform/kernel/CoreDumps.h"
+#include "platform/kernel/StopSignals.h"
 #include "platform/mfc/AfxWin.h"
 #include "program/DisplayChoice.h"
 #include "program/ModuleStartups.h"
@@ -25,8 +26,8 @@ constexpr char kUsage[] =
     "\n"
     "The window opens on the display that DISPLAY or WAYLAND_DISPLAY names;\n"
     "without one the program runs without windows. Closing the window,\n"
-    "Ctrl+Q, Ctrl+C or SIGTERM end it, saving the settings; Ctrl+C and\n"
-    "SIGTERM do not wait for any answer and drop unsaved editor text.\n";
+    "Ctrl+Q, Ctrl+C, Ctrl+\\, SIGTERM or SIGHUP end it, saving the settings;\n"
+    "the signals do not wait for any answer and drop unsaved editor text.\n";
 
 bool HasWord(int argc, char** argv, const char* word) {
   for (int i = 1; i < argc; ++i)
@@ -38,8 +39,11 @@ bool HasWord(int argc, char** argv, const char* word) {
 
 int RunPellorySafe(int argc, char** argv, const PellorySafeStart& start) {
   // Keys and decrypted content are held in memory from the first file on:
-  // no core file may keep them.
+  // no core file may keep them. A decryption that meets the file-size limit
+  // fails and clears what it wrote, as on a full disk, instead of being
+  // killed with it left on the disk.
   ZkRefuseCoreDumps();
+  ZkFailWritesPastTheFileSizeLimit();
   if (HasWord(argc, argv, "--help")) {
     std::fputs(kUsage, stdout);
     return 0;
@@ -58,8 +62,9 @@ int RunPellorySafe(int argc, char** argv, const PellorySafeStart& start) {
   } else {
     display = &ChooseDisplay(argc, argv);
   }
-  // SIGINT and SIGTERM (Ctrl+C, a desktop logout) end the run in order
-  // whatever is open, so the preferences are saved on the way out.
+  // The stop signals (Ctrl+C, a desktop logout, a closed terminal, Ctrl+\)
+  // end the run in order whatever is open: what is under way is cancelled
+  // and cleared, and the preferences are saved on the way out.
   display->EndOnTerminationSignals();
   InstallAppShellServices();
   RunModuleStartups();

@@ -142,10 +142,12 @@ class ZbBackend {
   // text (the layer's own clipboard then stands).
   virtual bool DesktopClipboardText(std::string& /*text*/) { return false; }
 
-  // From now on SIGINT and SIGTERM (Ctrl+C, a desktop logout) end the
+  // From now on the stop signals (SIGINT, SIGTERM, SIGHUP, SIGQUIT: Ctrl+C,
+  // a desktop logout, a closed terminal, Ctrl+\; see StopSignals.h) end the
   // session (ZuInputEndSession) the next time the layer looks for messages,
-  // whatever windows there are, instead of ending the process at once. The
-  // program calls it once its display is chosen.
+  // whatever windows there are, instead of ending the process at once. One
+  // the process ignored from its start stays ignored. The program calls it
+  // once its display is chosen.
   virtual void EndOnTerminationSignals() = 0;
 
   // The system's modal file and folder choosers. True with `chosen` set to

@@ -31,8 +31,9 @@ void ZuInputKey(UINT virtualKey, bool down, bool extended = false);
 void ZuInputText(const char* utf8, size_t size);
 // The user asked to close a top-level window (its close box).
 void ZuInputCloseRequest(HWND topLevel);
-// The desktop session ends (a logout's SIGTERM, Ctrl+C's SIGINT): the program
-// is to end at once, in order, whatever it is doing. Every top-level window
+// The desktop session ends (a logout's SIGTERM, Ctrl+C's SIGINT, a closed
+// terminal's SIGHUP): the program is to end at once, in order, whatever it
+// is doing. Every top-level window
 // hears WM_ENDSESSION (TRUE) at once, which is its last chance to keep what
 // it must (it may not ask the user anything), and a WM_QUIT is posted that
 // every message loop, modal or not, nested or not, sees from then on, so

@@ -1,6 +1,7 @@
 #include "platform/kernel/DetachedProcess.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -10,6 +11,7 @@
 
 #include "platform/kernel/CoreDumps.h"
 #include "platform/kernel/Errors.h"
+#include "platform/kernel/StopSignals.h"
 #include "platform/win32/Kernel32.h"
 
 extern char** environ;
@@ -43,7 +45,17 @@ bool ZkProcessCalls::StartDetached(const std::vector<std::string>& argv, const s
   if (!folder.empty()) posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
+  short flags = POSIX_SPAWN_SETSID;
+  // An ignored signal stays ignored through exec: the one this process
+  // ignores for itself goes back to its default action.
+  if (ZkFileSizeSignalTakenOver()) {
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGXFSZ);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    flags |= POSIX_SPAWN_SETSIGDEF;
+  }
+  posix_spawnattr_setflags(&attributes, flags);
 
   std::vector<char*> args;
   for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));

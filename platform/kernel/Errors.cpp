@@ -38,8 +38,10 @@ constexpr ErrorRow kErrorRows[] = {
     {ERROR_FILE_EXISTS, EEXIST},
     {ERROR_INVALID_PARAMETER, EINVAL},
     {ERROR_DISK_FULL, ENOSPC},
-    {ERROR_DISK_FULL, EDQUOT},
-    {ERROR_DISK_FULL, EFBIG},
+    // A quota and the file-size limit are named as such, not as a full disk:
+    // the user's remedy differs.
+    {ERROR_DISK_QUOTA_EXCEEDED, EDQUOT},
+    {ERROR_FILE_TOO_LARGE, EFBIG},
     {ERROR_INVALID_NAME, EILSEQ},
     {ERROR_DIR_NOT_EMPTY, ENOTEMPTY},
     {ERROR_ALREADY_EXISTS, EEXIST},
@@ -49,7 +51,6 @@ constexpr ErrorRow kErrorRows[] = {
     {ERROR_READ_FAULT, EIO},
     {ERROR_WRITE_FAULT, EIO},
     {ERROR_GEN_FAILURE, EIO},
-    {ERROR_FILE_TOO_LARGE, EFBIG},
     {ERROR_DIRECTORY, EISDIR},
 };
 

@@ -2,69 +2,77 @@
 
 #include <pthread.h>
 #include <signal.h>
-#include <unistd.h>
 
 #include <atomic>
-#include <ctime>
-#include <system_error>
-#include <thread>
+#include <cerrno>
 
 namespace {
 
+constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+
 std::atomic<bool> g_stopSignalled{false};
+std::atomic<bool> g_endAtOnce{false};
+std::atomic<void (*)()> g_heard{nullptr};
+bool g_fileSizeSignalTakenOver = false;
 
-constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
+static_assert(std::atomic<bool>::is_always_lock_free && std::atomic<void (*)()>::is_always_lock_free,
+              "the signal handler reads them");
 
-// The three, less those the process ignores: a blocked signal is kept
-// waiting even when ignored, and the watch would take it.
-sigset_t StopSignals() {
-  sigset_t signals;
-  sigemptyset(&signals);
-  for (int signal : kStopSignals) {
-    struct sigaction action = {};
-    if (sigaction(signal, nullptr, &action) == 0 && action.sa_handler != SIG_IGN) sigaddset(&signals, signal);
+void OnStopSignal(int signal);
+
+// Every stop signal the watch catches gets its own action back: the next
+// one ends the process. Those the process ignores stay ignored.
+void LetTheNextStopSignalThrough() {
+  struct sigaction own = {};
+  own.sa_handler = SIG_DFL;
+  sigemptyset(&own.sa_mask);
+  for (const int signal : kStopSignals) {
+    struct sigaction now = {};
+    if (sigaction(signal, nullptr, &now) == 0 && now.sa_handler == &OnStopSignal) sigaction(signal, &own, nullptr);
   }
-  return signals;
 }
 
-// The watch's thread: takes the first signal, then lets the next one reach
-// the process with its own action (this thread is then the only one that
-// does not block it), and waits for that. The run is told only once they
-// are let through: a second signal that came meanwhile ends the process
-// before the run could answer the first as if it were alone.
-void WatchForStop(sigset_t signals, bool signalled) {
-  for (int signal = 0; !signalled;) signalled = sigwait(&signals, &signal) == 0;
-  pthread_sigmask(SIG_UNBLOCK, &signals, nullptr);
+// The others are blocked while it runs (the action's mask): one that comes
+// meanwhile waits, and finds their own action once the first is noted.
+void OnStopSignal(int /*signal*/) {
+  const int savedErrno = errno;
+  if (g_endAtOnce.load()) LetTheNextStopSignalThrough();
   g_stopSignalled.store(true);
-  for (;;) pause();
+  if (void (*heard)() = g_heard.load()) heard();
+  errno = savedErrno;
 }
 
 }  // namespace
 
-void ZkWatchStopSignals() {
-  const sigset_t signals = StopSignals();
-  sigset_t before;
-  pthread_sigmask(SIG_BLOCK, &signals, &before);
-  // A signal already waiting is the first, and the run is told before it
-  // begins; a second one waiting too ends the process here, as it would
-  // have had it come later.
-  const timespec now = {0, 0};
-  const bool waiting = sigtimedwait(&signals, nullptr, &now) > 0;
-  if (waiting) {
-    sigset_t pending;
-    sigpending(&pending);
-    for (int signal : kStopSignals) {
-      if (sigismember(&signals, signal) == 1 && sigismember(&pending, signal) == 1) {
-        pthread_sigmask(SIG_UNBLOCK, &signals, nullptr);
-      }
-    }
-    g_stopSignalled.store(true);
+void ZkWatchStopSignals(ZkLaterStops later, void (*heard)()) {
+  g_endAtOnce.store(later == ZkLaterStops::kEndTheProcess);
+  g_heard.store(heard);
+  struct sigaction action = {};
+  action.sa_handler = &OnStopSignal;
+  action.sa_flags = SA_RESTART;
+  sigemptyset(&action.sa_mask);
+  for (const int signal : kStopSignals) sigaddset(&action.sa_mask, signal);
+  sigset_t watched;
+  sigemptyset(&watched);
+  for (const int signal : kStopSignals) {
+    // Looked at first: one ignored since the process started stays so.
+    struct sigaction before = {};
+    if (sigaction(signal, nullptr, &before) != 0 || before.sa_handler == SIG_IGN) continue;
+    sigaction(signal, &action, nullptr);
+    sigaddset(&watched, signal);
   }
-  try {
-    std::thread(&WatchForStop, signals, waiting).detach();
-  } catch (const std::system_error&) {
-    pthread_sigmask(SIG_SETMASK, &before, nullptr);
-  }
+  pthread_sigmask(SIG_UNBLOCK, &watched, nullptr);
 }
 
 bool ZkStopSignalled() { return g_stopSignalled.load(); }
+
+void ZkFailWritesPastTheFileSizeLimit() {
+  struct sigaction before = {};
+  if (sigaction(SIGXFSZ, nullptr, &before) != 0 || before.sa_handler == SIG_IGN) return;
+  struct sigaction ignore = {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  if (sigaction(SIGXFSZ, &ignore, nullptr) == 0) g_fileSizeSignalTakenOver = true;
+}
+
+bool ZkFileSizeSignalTakenOver() { return g_fileSizeSignalTakenOver; }

@@ -1,21 +1,47 @@
 #pragma once
-// A command-line run that stops in order when asked to by a signal: SIGINT
-// (Ctrl+C), SIGTERM (kill, a logout) or SIGHUP (its terminal closed).
+// The signals that would end a run in its middle, with the plaintext it had
+// written left on the disk, taken over so that the run ends in order.
 //
-// Once the watch begins, the first of them no longer ends the process: it
-// asks the run to stop, which the run sees in ZkStopSignalled at its next
-// step and answers by cleaning up after itself. The second ends the process
-// at once, with the signal's own action, for a user who will not wait. A
-// signal the process ignores (nohup's SIGHUP) stays ignored.
+// The stop signals: SIGINT (Ctrl+C), SIGTERM (kill, a logout), SIGHUP (its
+// terminal closed, an SSH connection dropped) and SIGQUIT (Ctrl+\). Once
+// they are watched, the first of them no longer ends the process: it asks
+// the run to stop, and the run answers by cleaning up after itself (the
+// command-line tool cancels and clears what it wrote; the program ends its
+// session, which cancels what is under way and saves its settings). A
+// signal the process ignores when the watch begins (nohup's SIGHUP) stays
+// ignored.
 //
-// No handler runs: the signals are blocked in every thread and one thread of
-// the watch's own takes them, so no system call of the run is interrupted.
+// SIGXFSZ (a write past the file-size limit, `ulimit -f`) kills by default
+// with no word. Ignored, the write fails with EFBIG instead, and the writer
+// clears what it wrote and reports it, as after any failed write.
+//
+// A handler catches the stop signals (SA_RESTART, so that the calls of the
+// run carry on), whatever threads the process has or starts later (GTK's
+// among them).
 
-// Begins the watch; once a process, before the run starts its threads (they
-// take the blocked signals over from the calling thread). A signal already
-// waiting for the process (sent while it had them blocked) counts as the
-// first. Without a thread to spare the signals keep their own action.
-void ZkWatchStopSignals();
+// What the stop signals after the first do.
+enum class ZkLaterStops {
+  // End the process at once, with the signal's own action: for a user who
+  // will not wait for the cleaning up (a second Ctrl+C).
+  kEndTheProcess,
+  // Ask to stop again, as the first did (a run that ends its session once).
+  kAskAgain,
+};
 
-// Whether a signal asked the run to stop.
+// Begins the watch, or renews it with new `later` and `heard`. `heard`,
+// when given, is called for each stop signal, inside the signal handler: it
+// may only do what a handler may (set a flag, write to a descriptor). The
+// stop signals are unblocked in the calling thread, so that one sent while
+// the process had them blocked (from its start) is heard now.
+void ZkWatchStopSignals(ZkLaterStops later, void (*heard)() = nullptr);
+
+// Whether a stop signal came since the watch began.
 bool ZkStopSignalled();
+
+// Ignores SIGXFSZ from now on (see above); once a process, before it writes.
+void ZkFailWritesPastTheFileSizeLimit();
+
+// Whether SIGXFSZ is ignored only because this process asked it to be: the
+// programs it starts for the user then get the signal's default action
+// back, which they would otherwise inherit ignored.
+bool ZkFileSizeSignalTakenOver();

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <poll.h>
+#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -18,7 +18,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <thread>
 #include <utility>
 
@@ -29,10 +28,9 @@
 #include "platform/kernel/ProcessRun.h"
 #include "tests/crypt/CryptTestSupport.h"
 #include "tests/platform/FifoWatchdog.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/CoreDumpCheck.h"
 #include "tests/support/TestSupport.h"
-
-extern char** environ;
 
 namespace fs = std::filesystem;
 
@@ -46,9 +44,17 @@ void WriteFile(const std::string& path, const Bytes& bytes) {
   out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
+// In one read: a stream iterator takes seconds over a file of 64 MiB in the
+// sanitizers' build.
 Bytes ReadFile(const std::string& path) {
+  std::error_code error;
+  const uintmax_t size = fs::file_size(path, error);
+  if (error) return Bytes();
+  Bytes bytes(static_cast<size_t>(size));
   std::ifstream in(path, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  bytes.resize(static_cast<size_t>(in.gcount()));
+  return bytes;
 }
 
 // A run of the tool that the test can reach while it lasts.
@@ -60,13 +66,13 @@ struct ToolRun {
 // Whether the run has begun writing: its output bytes in /proc/PID/io. A
 // process that is not dumpable (as the tool asks to be) keeps that file
 // from other users than root; for them, the run's own threads at work (more
-// than the main thread and the one watching for signals) stand in.
+// than the main thread) stand in.
 bool Writing(pid_t pid) {
   const std::string process = "/proc/" + std::to_string(pid);
   std::ifstream io(process + "/io");
   std::ifstream status(process + "/status");
   const std::string key = io ? "wchar:" : "Threads:";
-  const long long beyond = io ? 0 : 2;
+  const long long beyond = io ? 0 : 1;
   std::istream& in = io ? static_cast<std::istream&>(io) : status;
   for (std::string line; std::getline(in, line);) {
     if (line.rfind(key, 0) == 0) return std::stoll(line.substr(key.size())) > beyond;
@@ -81,6 +87,17 @@ int EndOf(const ToolRun& run) {
   }
   return status;
 }
+
+// How the tool is started besides its arguments: signals that reach it
+// before it runs (`early`), signals it is started ignoring (as nohup starts
+// it), its file-size limit, and a descriptor its standard error goes to
+// (-1: the file "stderr" of the test's folder).
+struct StartAs {
+  std::vector<int> early;
+  std::vector<int> ignored;
+  rlim_t fileSizeLimit = RLIM_INFINITY;
+  int standardError = -1;
+};
 
 class ZcxToolTest : public testing::Test {
  protected:
@@ -117,48 +134,35 @@ class ZcxToolTest : public testing::Test {
     return Run(args);
   }
 
-  // Starts the tool with `args`, its standard error going to a file. The
-  // signals of `early` reach it before it runs: they are blocked in it from
-  // its start, so they wait until it watches for them; its password then
-  // comes on its standard input (`args` say "--password-file -").
-  ToolRun Start(const std::vector<std::string>& args, const std::vector<int>& early = {}) const {
+  // Starts the tool with `args`. Signals sent before the run begins must be
+  // waiting when the tool starts to watch for them, which it does once it
+  // has its password: they are blocked in it from its start, and its
+  // password comes on its standard input ("--password-file -" in `args`),
+  // written only after them.
+  ToolRun Start(const std::vector<std::string>& args, const StartAs& as = {}) const {
     ToolRun run;
     run.standardError = File("stderr");
-    std::vector<std::string> words = args;
-    words.insert(words.begin(), m_Tool);
-    // Signals sent before the run begins must be waiting when the tool
-    // starts to watch for them, which it does once it has its password: it
-    // reads that from its standard input ("--password-file -"), written
-    // only after them.
     int password[2] = {-1, -1};
-    if (!early.empty()) {
+    if (!as.early.empty()) {
       EXPECT_EQ(pipe2(password, O_CLOEXEC), 0);
     }
-    std::vector<char*> argv;
-    for (std::string& word : words) argv.push_back(&word[0]);
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 2, run.standardError.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (!early.empty()) {
-      posix_spawn_file_actions_adddup2(&actions, password[0], 0);
-    }
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t blocked;
-    sigemptyset(&blocked);
-    for (int signal : early) sigaddset(&blocked, signal);
-    posix_spawnattr_setsigmask(&attributes, &blocked);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
-    const int failed = posix_spawn(&run.pid, m_Tool.c_str(), &actions, &attributes, argv.data(), environ);
-    posix_spawnattr_destroy(&attributes);
-    posix_spawn_file_actions_destroy(&actions);
-    EXPECT_EQ(failed, 0);
-    if (failed != 0) run.pid = 0;
-    for (int signal : early) {
+    const int errorFile =
+        as.standardError >= 0 ? -1 : open(run.standardError.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    ZcChildStart start;
+    start.argv = args;
+    start.argv.insert(start.argv.begin(), m_Tool);
+    start.streams[0] = password[0];
+    start.streams[2] = as.standardError >= 0 ? as.standardError : errorFile;
+    start.blocked = as.early;
+    start.ignored = as.ignored;
+    start.fileSizeLimit = as.fileSizeLimit;
+    run.pid = ZcStartChild(start);
+    EXPECT_NE(run.pid, 0);
+    if (errorFile >= 0) close(errorFile);
+    for (int signal : as.early) {
       if (run.pid > 0) kill(run.pid, signal);
     }
-    if (!early.empty()) {
+    if (!as.early.empty()) {
       close(password[0]);
       const std::string line = std::string(kToolPassword) + "\n";
       EXPECT_EQ(write(password[1], line.data(), line.size()), static_cast<ssize_t>(line.size()));
@@ -625,32 +629,59 @@ TEST_F(ZcxToolTest, ReadAndWriteErrorsAndAnExistingOutputExitFour) {
   ExpectFolderHolds({"plain", "taken", "a.zcx"});
 }
 
-// Ctrl+C, kill or a closed terminal (SIGINT, SIGTERM, SIGHUP) during a run
-// cancel it: what was written is cleared, nothing is left at OUT, the tool
-// says "cancelled" and exits 6. A signal that came before the run began
-// cancels it before anything is written; a second signal ends the tool at
-// once, by that signal. While it runs its core-file limit is 0, though it
+// Fills the pipe that `writeEnd` writes to: a process that writes to it
+// next waits until the test reads or closes the other end.
+void FillPipe(int writeEnd) {
+  const int flags = fcntl(writeEnd, F_GETFL);
+  fcntl(writeEnd, F_SETFL, flags | O_NONBLOCK);
+  const std::string block(4096, 'f');
+  while (write(writeEnd, block.data(), block.size()) > 0) {
+  }
+  fcntl(writeEnd, F_SETFL, flags);
+}
+
+// Ctrl+C, kill, a closed terminal or Ctrl+\ (SIGINT, SIGTERM, SIGHUP,
+// SIGQUIT) during a run cancel it: what was written is cleared, nothing is
+// left at OUT, the tool says "cancelled" and exits 6. A signal that came
+// before the run began cancels it before anything is written; a second
+// signal ends the tool at once, by that signal, whether both came before
+// the run or while it writes; one the tool was started ignoring (nohup's
+// SIGHUP) stays ignored. While it runs its core-file limit is 0, though it
 // was given one: the password and the plaintext pass through it.
 TEST_F(ZcxToolTest, ASignalCancelsTheRunAndASecondEndsTheToolAtOnce) {
-  WriteFile(File("plain"), Pattern(size_t{64} << 20));
+  const Bytes plaintext = Pattern(size_t{64} << 20);
+  WriteFile(File("plain"), plaintext);
   ASSERT_EQ(Encrypt(File("plain"), File("a.zcx")).exitCode, 0);
+  enum class End { kCancelled, kBySignal, kDone };
   struct Case {
     const char* name;
     const char* command;
-    std::vector<int> early;  // before the run begins
-    int late;                // once it writes (0: none)
-    bool ends;               // ended at once by a signal
+    std::vector<int> early;    // before the run begins
+    std::vector<int> late;     // once it writes, each once the one before was taken
+    std::vector<int> ignored;  // from its start
+    End end;
   };
   const Case cases[] = {
-      {"decrypt, SIGTERM before any write", "decrypt", {SIGTERM}, 0, false},
-      {"decrypt, SIGINT once written", "decrypt", {}, SIGINT, false},
-      {"encrypt, SIGHUP once written", "encrypt", {}, SIGHUP, false},
-      {"decrypt, SIGTERM and SIGINT", "decrypt", {SIGTERM, SIGINT}, 0, true},
+      {"decrypt, SIGTERM before any write", "decrypt", {SIGTERM}, {}, {}, End::kCancelled},
+      {"decrypt, SIGINT once written", "decrypt", {}, {SIGINT}, {}, End::kCancelled},
+      {"encrypt, SIGHUP once written", "encrypt", {}, {SIGHUP}, {}, End::kCancelled},
+      {"decrypt, SIGQUIT once written", "decrypt", {}, {SIGQUIT}, {}, End::kCancelled},
+      {"decrypt, SIGTERM and SIGINT", "decrypt", {SIGTERM, SIGINT}, {}, {}, End::kBySignal},
+      {"decrypt, SIGINT twice once written", "decrypt", {}, {SIGINT, SIGINT}, {}, End::kBySignal},
+      {"decrypt, SIGHUP ignored from the start", "decrypt", {}, {SIGHUP}, {SIGHUP}, End::kDone},
   };
   const std::string in[] = {File("plain"), File("a.zcx")};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const bool encrypt = std::string(c.command) == "encrypt";
+    // Two signals while it writes: its standard error is a full pipe, so
+    // that the tool, cancelled by the first, cannot end before the second
+    // comes: it waits to say "cancelled".
+    int errorPipe[2] = {-1, -1};
+    if (c.late.size() > 1) {
+      ASSERT_EQ(pipe2(errorPipe, O_CLOEXEC), 0);
+      FillPipe(errorPipe[1]);
+    }
     ToolRun run;
     {
       ZcDumpsAllowedForChildren allowed;
@@ -660,42 +691,106 @@ TEST_F(ZcxToolTest, ASignalCancelsTheRunAndASecondEndsTheToolAtOnce) {
       std::vector<std::string> args = {c.command};
       args.insert(args.end(), password.begin(), password.end());
       args.insert(args.end(), {in[encrypt ? 0 : 1], File("out")});
-      run = Start(args, c.early);
+      StartAs as;
+      as.early = c.early;
+      as.ignored = c.ignored;
+      as.standardError = errorPipe[1];
+      run = Start(args, as);
     }
+    if (errorPipe[1] >= 0) close(errorPipe[1]);
     ASSERT_NE(run.pid, 0);
-    if (c.late != 0) {
+    if (!c.late.empty()) {
       const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
       while (!Writing(run.pid) && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
       }
       EXPECT_EQ(ZcCoreLimitOf(run.pid), "0");
-      kill(run.pid, c.late);
+    }
+    for (size_t i = 0; i < c.late.size(); ++i) {
+      // The same signal sent again while the first still waits would be
+      // merged with it.
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+      while (i > 0 && ZcSignalPending(run.pid, c.late[i - 1]) && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+      }
+      kill(run.pid, c.late[i]);
+    }
+    if (errorPipe[0] >= 0) {
+      // A tool that the second signal did not end stays waiting to write:
+      // it is let go after a while (SIGPIPE ends it).
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+      siginfo_t ended = {};
+      while (waitid(P_PID, static_cast<id_t>(run.pid), &ended, WEXITED | WNOHANG | WNOWAIT) == 0 && ended.si_pid == 0 &&
+             std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      }
+      close(errorPipe[0]);
     }
     const int status = EndOf(run);
     const Bytes said = ReadFile(run.standardError);
     fs::remove(run.standardError);
-    if (c.ends) {
-      EXPECT_TRUE(WIFSIGNALED(status)) << status;
-    } else {
-      ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
-      EXPECT_EQ(WEXITSTATUS(status), 6);
-      EXPECT_EQ(said, TextBytes("cancelled\n"));
+    switch (c.end) {
+      case End::kBySignal:
+        ASSERT_TRUE(WIFSIGNALED(status)) << "exit code " << WEXITSTATUS(status);
+        if (!c.late.empty()) {
+          EXPECT_EQ(WTERMSIG(status), c.late.back());
+        }
+        break;
+      case End::kCancelled:
+        ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+        EXPECT_EQ(WEXITSTATUS(status), 6);
+        EXPECT_EQ(said, TextBytes("cancelled\n"));
+        break;
+      case End::kDone:
+        ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+        EXPECT_EQ(said, Bytes());
+        EXPECT_TRUE(ReadFile(File("out")) == plaintext) << "the run did not complete";
+        fs::remove(File("out"));
+        break;
     }
     ExpectFolderHolds({"plain", "a.zcx"});
   }
 }
 
 // A failed write names the system's reason; an empty input is just empty.
-// The disk is "full" through a file-size limit of 64 KiB set for the tool
-// alone by a shell, which also ignores the signal the limit raises.
+// A write past the file-size limit (`ulimit -f`, here 128 KiB) fails as one
+// on a full disk does, and is named so: the signal that the limit raises
+// would otherwise kill the tool with what it wrote left on the disk, so the
+// tool ignores it, whether or not its parent (a shell with `trap '' XFSZ`)
+// did already.
 TEST_F(ZcxToolTest, AWriteErrorNamesItsCauseAndAnEmptyInputIsNotDamaged) {
   WriteFile(File("plain"), Pattern(256 * 1024));
-  const ZkProcessResult full =
-      ZkRunProcess({"/bin/sh", "-c", "trap '' XFSZ; ulimit -f 128; exec \"$0\" \"$@\"", m_Tool, "encrypt",
-                    "--password", kToolPassword, File("plain"), File("out.zcx")},
-                   m_Folder.Path());
-  EXPECT_EQ(full.exitCode, 4);
-  EXPECT_EQ(full.standardError, "write error: " + File("out.zcx") + ": No space left on device\n");
+  ASSERT_EQ(Encrypt(File("plain"), File("a.zcx")).exitCode, 0);
+  for (const char* command : {"encrypt", "decrypt"}) {
+    for (const bool shellIgnores : {true, false}) {
+      SCOPED_TRACE(testing::Message() << command << (shellIgnores ? ", the shell ignores SIGXFSZ" : ""));
+      const std::string in = File(std::string(command) == "encrypt" ? "plain" : "a.zcx");
+      const std::string out = File("out");
+      int exitCode = -1;
+      std::string said;
+      if (shellIgnores) {
+        const ZkProcessResult run =
+            ZkRunProcess({"/bin/sh", "-c", "trap '' XFSZ; ulimit -f 128; exec \"$0\" \"$@\"", m_Tool, command,
+                          "--password", kToolPassword, in, out},
+                         m_Folder.Path());
+        exitCode = run.exitCode;
+        said = run.standardError;
+      } else {
+        StartAs as;
+        as.fileSizeLimit = 128 * 1024;
+        const ToolRun run = Start({command, "--password", kToolPassword, in, out}, as);
+        const int status = EndOf(run);
+        ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+        exitCode = WEXITSTATUS(status);
+        said = ZcReadTestFile(run.standardError);
+        fs::remove(run.standardError);
+      }
+      EXPECT_EQ(exitCode, 4);
+      EXPECT_EQ(said, "write error: " + out + ": File too large\n");
+      ExpectFolderHolds({"plain", "a.zcx"});
+    }
+  }
 
   WriteFile(File("empty.bin"), Bytes());
   for (const char* command : {"encrypt", "decrypt"}) {
@@ -703,7 +798,7 @@ TEST_F(ZcxToolTest, AWriteErrorNamesItsCauseAndAnEmptyInputIsNotDamaged) {
     EXPECT_EQ(empty.exitCode, 2) << command;
     EXPECT_EQ(empty.standardError, File("empty.bin") + " is empty\n") << command;
   }
-  ExpectFolderHolds({"plain", "empty.bin"});
+  ExpectFolderHolds({"plain", "a.zcx", "empty.bin"});
 }
 
 // A FIFO named as the input is refused at once: the tool never waits for a

@@ -12,12 +12,14 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/kernel/CoreDumps.h"
+#include "platform/kernel/StopSignals.h"
 #include "platform/win32/Kernel32.h"
 #include "tests/support/CoreDumpCheck.h"
 #include "tests/support/TestSupport.h"
@@ -56,34 +58,52 @@ TEST(KernelDetachedProcess, RunsInItsFolderAndSessionWithNullStreamsAndIsReaped)
   EXPECT_TRUE(ZcWaitFor([&] { return !fs::exists(process); })) << "reaped, no zombie left";
 }
 
+// Whether process `pid` ignores `signal` (the "SigIgn" mask of
+// /proc/PID/status); nullopt when that cannot be read.
+std::optional<bool> IgnoresSignal(pid_t pid, int signal) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("SigIgn:", 0) == 0) return ((std::stoull(line.substr(7), nullptr, 16) >> (signal - 1)) & 1u) != 0;
+  }
+  return std::nullopt;
+}
+
 // A process that refused core dumps for itself (keys and decrypted content
 // pass through it) gives the programs it starts for the user (an update
 // script, the program that opens a file) their limit back: the limit would
-// pass on through exec, and they hold none of its secrets.
-TEST(KernelDetachedProcess, AProgramStartedGetsTheCoreLimitThatTheProcessRefusedItself) {
+// pass on through exec, and they hold none of its secrets. So with SIGXFSZ,
+// which it ignores so that a write past the file-size limit fails instead
+// of killing it: ignored, it would stay ignored through exec.
+TEST(KernelDetachedProcess, AProgramStartedGetsBackTheCoreLimitAndTheFileSizeSignalTheProcessTookFromItself) {
   rlimit before = {};
   ASSERT_EQ(getrlimit(RLIMIT_CORE, &before), 0);
   rlimit given = before;
   given.rlim_cur = std::min<rlim_t>(before.rlim_max, rlim_t{4} << 20);
   ASSERT_NE(given.rlim_cur, 0u) << "the hard core-file limit is 0 here";
   ASSERT_EQ(setrlimit(RLIMIT_CORE, &given), 0);
+  ASSERT_EQ(IgnoresSignal(getpid(), SIGXFSZ), false);
   ZkRefuseCoreDumps();
+  ZkFailWritesPastTheFileSizeLimit();
   const std::string ownLimit = ZcCoreLimitOf(getpid());
   const int dumpable = prctl(PR_GET_DUMPABLE, 0, 0, 0, 0);
+  const std::optional<bool> ignoresFileSizeSignal = IgnoresSignal(getpid(), SIGXFSZ);
   ZcTempFolder folder;
   const bool started =
       ZkGetProcessCalls().StartDetached({"sh", "-c", "echo $$ > part; mv part done; exec sleep 60"}, folder.Path());
   // This process as it was, for the tests after this one.
   prctl(PR_SET_DUMPABLE, 1, 0, 0, 0);
   setrlimit(RLIMIT_CORE, &before);
+  signal(SIGXFSZ, SIG_DFL);
   EXPECT_EQ(ownLimit, "0");
   EXPECT_EQ(dumpable, 0);
+  EXPECT_EQ(ignoresFileSizeSignal, true);
   ASSERT_TRUE(started);
   ASSERT_TRUE(ZcWaitFor([&] { return fs::exists(folder.File("done")); }));
   const std::vector<std::string> lines = Lines(folder.File("done"));
   ASSERT_EQ(lines.size(), 1u);
   const pid_t child = std::stoi(lines[0]);
   EXPECT_EQ(ZcCoreLimitOf(child), std::to_string(given.rlim_cur));
+  EXPECT_EQ(IgnoresSignal(child, SIGXFSZ), false);
   kill(child, SIGTERM);
 }
 

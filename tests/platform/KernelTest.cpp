@@ -25,6 +25,15 @@ TEST(KernelErrors, ErrnoMapsToTheWindowsCodes) {
   EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
 }
 
+// A write refused by the file-size limit or a quota is not told as a full
+// disk: the user would free space that is not lacking.
+TEST(KernelErrors, AFullDiskAQuotaAndTheFileSizeLimitAreToldApart) {
+  const std::pair<int, const char*> cases[] = {
+      {ENOSPC, "No space left on device"}, {EDQUOT, "Disk quota exceeded"}, {EFBIG, "File too large"}};
+  for (const auto& [errnoValue, text] : cases) EXPECT_EQ(ZkErrorText(ZkWinErrorFromErrno(errnoValue)), text);
+  EXPECT_EQ(ZkWinErrorFromErrno(EFBIG), ERROR_FILE_TOO_LARGE);
+}
+
 TEST(KernelErrors, FormatMessageGivesTheSystemTextWithoutLineEnd) {
   char buffer[120];
   for (DWORD code : {2u, 3u, 5u, 32u, 80u, 112u, 123u, 183u, 1407u, 1410u, 1411u, 1412u}) {

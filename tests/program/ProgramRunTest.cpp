@@ -1,7 +1,9 @@
 // The program as a whole, started as a process of its own without a display
 // and with its home folder in a temporary folder: a termination signal (a
-// desktop logout, Ctrl+C) reaches it as a close request of its frame, so it
-// ends in order, writing its preferences file, with exit code 0. A display
+// desktop logout, Ctrl+C, a closed terminal, Ctrl+\ in a terminal) reaches
+// it as a close request of its frame, so it ends in order, writing its
+// preferences file, with exit code 0; one under way, a decryption is
+// cancelled first. A display
 // that is named but cannot be opened is reported before it runs without
 // windows; "--help" prints the usage and starts nothing. Settings that cannot
 // be written are told on standard error and fail the run; a settings file
@@ -19,6 +21,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <initializer_list>
 #include <iterator>
@@ -27,9 +30,13 @@
 #include <thread>
 #include <vector>
 
+#include "crypt/ZcxFileEngine.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/TestSupport.h"
 
 extern char** environ;
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -90,8 +97,19 @@ pid_t StartProgram(const std::vector<std::string>& words, const std::vector<std:
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   posix_spawn_file_actions_adddup2(&actions, 1, 2);
+  // The signals it is to hear get their default action, even where this
+  // test was started with them ignored (a script's background job ignores
+  // SIGINT and SIGQUIT), which the program would keep.
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) sigaddset(&defaults, signal);
+  posix_spawnattr_setsigdefault(&attributes, &defaults);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
   pid_t pid = 0;
-  const int failed = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+  const int failed = posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), envp.data());
+  posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   return failed ? 0 : pid;
 }
@@ -161,10 +179,114 @@ TEST_P(ProgramRunTest, ATerminationSignalClosesTheFrameAndTheProgramSavesItsPref
   EXPECT_NE(prefs.find("ZcPrefs"), std::string::npos);
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, ProgramRunTest, testing::Values(SIGTERM, SIGINT),
+// A logout, Ctrl+C, a closed terminal (or a dropped SSH connection), Ctrl+\ in a terminal.
+INSTANTIATE_TEST_SUITE_P(Signals, ProgramRunTest, testing::Values(SIGTERM, SIGINT, SIGHUP, SIGQUIT),
                          [](const testing::TestParamInfo<int>& info) {
-                           return std::string(info.param == SIGTERM ? "Term" : "Interrupt");
+                           switch (info.param) {
+                             case SIGTERM: return std::string("Term");
+                             case SIGINT: return std::string("Interrupt");
+                             case SIGHUP: return std::string("Hangup");
+                             default: return std::string("Quit");
+                           }
                          });
+
+// Bytes the process has sent towards the disk (write_bytes of /proc/PID/io);
+// -1 where that cannot be read (the program asks not to be dumpable, which
+// keeps the file from other users than root).
+long long BytesWritten(pid_t pid) {
+  std::ifstream io("/proc/" + std::to_string(pid) + "/io");
+  for (std::string line; std::getline(io, line);) {
+    if (line.rfind("write_bytes:", 0) == 0) return std::stoll(line.substr(12));
+  }
+  return -1;
+}
+
+// "Decrypt file" under way in the program, run whole by ui-script, and
+// ended from outside: a signal (a closed terminal's SIGHUP) cancels it as
+// SIGTERM does, and the run ends in order; started ignoring SIGHUP (nohup),
+// the program stays deaf to it; under a file-size limit smaller than the
+// plaintext the write fails as on a full disk and says so, where the
+// limit's signal would kill it. Where the decryption does not complete,
+// nothing is left at its target (the plaintext written before is cleared
+// on the way, as for any failed write), and the settings are saved at the
+// exit: they hold the file names of the run.
+TEST(ProgramDecryptionEnd, ASignalOrTheFileSizeLimitEndsTheDecryptionInOrder) {
+  ZcTestHome home;
+  ZcTempFolder files;
+  ZcTempFolder run;
+  const std::string password = "Tr0ub4dor&3-Horse!";
+  const std::string target = files.File("secret.bin");
+  const std::string source = target + ".zcx";
+  constexpr size_t kPlainBytes = size_t{32} << 20;
+  {
+    std::string plain(kPlainBytes, '\0');
+    for (size_t i = 0; i < plain.size(); ++i) plain[i] = static_cast<char>(i * 131 >> 7);
+    ZcWriteTestFile(target, plain);
+    ASSERT_EQ(ZcxEncryptFile(ZcString(target.c_str()), ZcString(source.c_str()), ZcString(password.c_str()), ZcString(),
+                             ZcxFlags::Defaults()),
+              ZcxStatus::kDone);
+    ASSERT_EQ(unlink(target.c_str()), 0);
+  }
+  const std::string script = run.File("script.txt");
+  ZcWriteTestFile(script, "send UTpw string \"" + password + "\"\n"
+                          "send FilA string \"" + target + "\"\n"
+                          "send FilB string \"" + source + "\"\n"
+                          "send UTdc\n");
+  struct Case {
+    const char* name;
+    int signal;             // sent once the plaintext is being written (0: none)
+    std::vector<int> ignored;
+    rlim_t fileSizeLimit;
+    std::string told;       // what a message of the run says
+    bool completes;
+  };
+  const Case cases[] = {
+      {"SIGHUP", SIGHUP, {}, RLIM_INFINITY, "\nalert: Cancelled |", false},
+      {"SIGHUP ignored from the start", SIGHUP, {SIGHUP}, RLIM_INFINITY, "\nok: Decryption complete |", true},
+      {"a file-size limit of 4 MiB", 0, {}, rlim_t{4} << 20, " | " + target + ": File too large\n", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(home.Path() + "/.config");
+    const std::string output = run.File("output.txt");
+    const int input = open(script.c_str(), O_RDONLY | O_CLOEXEC);
+    const int lines = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    const int errors = open(run.File("errors.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    ZcChildStart start;
+    start.argv = {UI_SCRIPT_PATH};
+    start.streams[0] = input;
+    start.streams[1] = lines;
+    start.streams[2] = errors;
+    start.ignored = c.ignored;
+    start.fileSizeLimit = c.fileSizeLimit;
+    const pid_t pid = ZcStartChild(start);
+    close(input);
+    close(lines);
+    close(errors);
+    ASSERT_NE(pid, 0);
+    if (c.signal != 0) {
+      // The decrypted file is made (the report's step 4), and a few MiB of
+      // it written where that can be seen.
+      const auto deadline = Clock::now() + std::chrono::seconds(60);
+      const auto made = [&] { return ZcReadTestFile(output).find("PROGRESS: Decryption 4/8") != std::string::npos; };
+      while (!made() && Clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      while (BytesWritten(pid) >= 0 && BytesWritten(pid) < (4 << 20) && Clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+      kill(pid, c.signal);
+    }
+    EXPECT_EQ(WaitForExit(pid, std::chrono::seconds(60)), 0) << ZcReadTestFile(output);
+    const std::string said = ZcReadTestFile(output);
+    EXPECT_NE(said.find(c.told), std::string::npos) << said;
+    EXPECT_NE(said.find("\nexit 0\n"), std::string::npos) << said;
+    if (c.completes) {
+      EXPECT_EQ(fs::file_size(target), kPlainBytes);
+      fs::remove(target);
+    }
+    EXPECT_EQ(ZcFolderNames(files.Path()), std::vector<std::string>{"secret.bin.zcx"});
+    EXPECT_NE(PrefsFileIn(home).find(source), std::string::npos) << "the settings were not saved at the exit";
+  }
+}
 
 class ProgramStartTest : public testing::Test {
  protected:

@@ -16,10 +16,11 @@
 // standard output (the usage with the exit codes); a failure or a warning is
 // one line on standard error.
 //
-// SIGINT (Ctrl+C), SIGTERM and SIGHUP during a run cancel it: what was
-// written is cleared and flushed as after any failure, no OUT is left, and
-// the tool says "cancelled". A second signal ends it at once, without
-// clearing.
+// SIGINT (Ctrl+C), SIGTERM, SIGHUP and SIGQUIT (Ctrl+\) during a run cancel
+// it: what was written is cleared and flushed as after any failure, no OUT
+// is left, and the tool says "cancelled". A second signal ends it at once,
+// without clearing. A write past the file-size limit (ulimit -f) is a write
+// error like any other.
 //
 // Exit codes: 0 done; 1 digest mismatch; 2 damaged, too short or too large;
 // 3 salt required but not given; 4 read or write error, or OUT exists;
@@ -82,9 +83,9 @@ constexpr const char* kHelp =
     "                       0 to 64 (0: as many as suit the machine)\n"
     "  --help               print this text and exit 0\n"
     "\n"
-    "SIGINT (Ctrl+C), SIGTERM or SIGHUP during the run cancel it: what was\n"
-    "written is cleared and no OUT is left. A second signal ends the tool at\n"
-    "once, without clearing.\n"
+    "SIGINT (Ctrl+C), SIGTERM, SIGHUP or SIGQUIT (Ctrl+\\) during the run\n"
+    "cancel it: what was written is cleared and no OUT is left. A second\n"
+    "signal ends the tool at once, without clearing.\n"
     "\n"
     "exit codes:\n"
     "  0   done\n"
@@ -285,8 +286,10 @@ int ExitFor(ZcxStatus status, const Arguments& args) {
 
 int main(int argc, char** argv) {
   // The password and the plaintext pass through this process: no core file
-  // may keep them.
+  // may keep them, and a write past the file-size limit is cleared as a
+  // failed one, not left on the disk by the signal that kills.
   ZkRefuseCoreDumps();
+  ZkFailWritesPastTheFileSizeLimit();
   Arguments args;
   const Parsed parsed = Parse(argc, argv, args);
   if (parsed == Parsed::kHelp) {
@@ -305,7 +308,7 @@ int main(int argc, char** argv) {
 
   // From here a signal cancels the run at its next step, and the engine
   // clears what it had written; until here there is nothing to clear.
-  ZkWatchStopSignals();
+  ZkWatchStopSignals(ZkLaterStops::kEndTheProcess);
   const ZcxChunkReport stopped = [](const ZcxProgressPoint&) { return ZkStopSignalled(); };
   if (args.encrypt) {
     return ExitFor(

@@ -1,6 +1,9 @@
 #include "platform/backend/gtk/GtkBackend.h"
 
-#include <csignal>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <cstdint>
 #include <cstdlib>
 
 #include "platform/backend/gtk/GtkInternal.h"
@@ -9,6 +12,7 @@
 
 #include "platform/gdi/FontEngine.h"
 #include "platform/kernel/Clock.h"
+#include "platform/kernel/StopSignals.h"
 #include "platform/win32/Kernel32.h"
 
 namespace {
@@ -94,9 +98,21 @@ void RunDeferred() {
 
 gboolean WakeUp(gpointer) { return G_SOURCE_REMOVE; }
 
-// GLib delivers the signal from its loop, which may run inside a GTK call;
-// the layer hears of it when it next looks for messages.
-gboolean OnTerminationSignal(gpointer) {
+// Written by the stop signals' handler, watched by GLib's loop. GLib's own
+// signal sources cannot serve: they would catch a signal the process was
+// started ignoring (nohup's SIGHUP), and they refuse SIGQUIT.
+int g_stopSignalFd = -1;
+
+void WakeForStopSignal() {
+  const uint64_t one = 1;
+  [[maybe_unused]] const ssize_t written = write(g_stopSignalFd, &one, sizeof one);
+}
+
+// GLib hands the signal over from its loop, which may run inside a GTK
+// call; the layer hears of it when it next looks for messages.
+gboolean TakeStopSignal(gint fd, GIOCondition, gpointer) {
+  uint64_t count = 0;
+  [[maybe_unused]] const ssize_t got = read(fd, &count, sizeof count);
   ZxState().endRequested = true;
   return G_SOURCE_CONTINUE;
 }
@@ -180,8 +196,10 @@ void ZxGtkBackend::Install() {
 void ZxGtkBackend::EndOnTerminationSignals() {
   if (!m_State->started || m_State->signalsWatched) return;
   m_State->signalsWatched = true;
-  g_unix_signal_add(SIGINT, &OnTerminationSignal, nullptr);
-  g_unix_signal_add(SIGTERM, &OnTerminationSignal, nullptr);
+  g_stopSignalFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+  if (g_stopSignalFd < 0) return;  // the signals keep their own action
+  g_unix_fd_add(g_stopSignalFd, G_IO_IN, &TakeStopSignal, nullptr);
+  ZkWatchStopSignals(ZkLaterStops::kAskAgain, &WakeForStopSignal);
 }
 
 uint64_t ZxGtkBackend::NowMs() { return ZxNowMs(); }

@@ -90,7 +90,7 @@ struct ZxGtkState {
   std::vector<ZxOpenDialog> dialogs;  // message boxes and choosers, innermost last
   uintptr_t nextToken = 1;
   bool syncing = false;  // GTK signals caused by our own changes are ignored
-  bool signalsWatched = false;  // SIGINT and SIGTERM end the session
+  bool signalsWatched = false;  // the stop signals end the session
   bool endRequested = false;    // a termination signal came that the layer has not heard of yet
   HCURSOR cursor = nullptr;
   // The pop-up that holds the pointer (HoldPointer), and whether the seat

@@ -11,6 +11,7 @@
 
 #include "platform/backend/DisplayInput.h"
 #include "platform/kernel/Clock.h"
+#include "platform/kernel/StopSignals.h"
 
 namespace {
 
@@ -118,19 +119,8 @@ void ZhHeadlessBackend::WakeFromSignal() {
   [[maybe_unused]] const ssize_t written = write(g_signalWakeFd, &one, sizeof one);
 }
 
-namespace {
-
-void OnTerminationSignal(int /*signal*/) { ZhHeadlessBackend::WakeFromSignal(); }
-
-}  // namespace
-
 void ZhHeadlessBackend::EndOnTerminationSignals() {
-  struct sigaction action = {};
-  action.sa_handler = &OnTerminationSignal;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESTART;
-  sigaction(SIGINT, &action, nullptr);
-  sigaction(SIGTERM, &action, nullptr);
+  ZkWatchStopSignals(ZkLaterStops::kAskAgain, &ZhHeadlessBackend::WakeFromSignal);
 }
 
 void ZhHeadlessBackend::PumpEvents() {

@@ -459,14 +459,22 @@ TEST_F(GtkDisplayTest, ACloseRequestFromTheDisplayEndsTheMessageLoop) {
 }
 
 // The window hears of the session's end, the loop ends, and the main
-// window goes before the exit.
-TEST_F(GtkDisplayTest, ATerminationSignalEndsTheSessionAndTheLoop) {
+// window goes before the exit: for a logout's SIGTERM, a closed terminal's
+// SIGHUP and Ctrl+\'s SIGQUIT, which GLib's own signal sources cannot watch.
+class GtkSignalTest : public GtkDisplayTest, public testing::WithParamInterface<int> {};
+
+TEST_P(GtkSignalTest, ATerminationSignalEndsTheSessionAndTheLoop) {
   ZxGtkBackend::Instance().EndOnTerminationSignals();
-  std::raise(SIGTERM);
+  std::raise(GetParam());
   EXPECT_EQ(App().Run(), 0);
   EXPECT_TRUE(App().exited);
   EXPECT_FALSE(IsWindow(hwnd));
 }
+
+INSTANTIATE_TEST_SUITE_P(Signals, GtkSignalTest, testing::Values(SIGTERM, SIGHUP, SIGQUIT),
+                         [](const testing::TestParamInfo<int>& info) {
+                           return std::string(info.param == SIGTERM ? "Term" : info.param == SIGHUP ? "Hangup" : "Quit");
+                         });
 
 // An edit control whose class copies "EDIT", as the framework's text box
 // does, recording the keys and characters that reach it.

@@ -1,0 +1,58 @@
+#include "tests/support/ChildProcess.h"
+
+#include <pthread.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <fstream>
+
+extern char** environ;
+
+pid_t ZcStartChild(const ZcChildStart& start) {
+  if (start.argv.empty()) return 0;
+  // Everything the child needs is made before the fork: after it, in a
+  // process with threads, only async-signal-safe calls are safe.
+  std::vector<char*> argv;
+  for (const std::string& word : start.argv) argv.push_back(const_cast<char*>(word.c_str()));
+  argv.push_back(nullptr);
+  sigset_t blocked;
+  sigemptyset(&blocked);
+  for (const int signal : start.blocked) sigaddset(&blocked, signal);
+  const rlimit fileSize = {start.fileSizeLimit, start.fileSizeLimit};
+  const bool limited = start.fileSizeLimit != RLIM_INFINITY;
+  // Every signal waits from the fork until the child's mask is set: one the
+  // test sends at once must find it as set up, and no handler of the
+  // test's may run in the child.
+  sigset_t all;
+  sigset_t before;
+  sigfillset(&all);
+  pthread_sigmask(SIG_SETMASK, &all, &before);
+  const pid_t pid = fork();
+  if (pid != 0) {
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    return pid < 0 ? 0 : pid;
+  }
+  for (int stream = 0; stream < 3; ++stream) {
+    if (start.streams[stream] >= 0 && dup2(start.streams[stream], stream) < 0) _exit(127);
+  }
+  for (int signal = 1; signal < 32; ++signal) {
+    const bool ignore = std::find(start.ignored.begin(), start.ignored.end(), signal) != start.ignored.end();
+    if (signal != SIGKILL && signal != SIGSTOP) ::signal(signal, ignore ? SIG_IGN : SIG_DFL);
+  }
+  if (limited && setrlimit(RLIMIT_FSIZE, &fileSize) != 0) _exit(127);
+  sigprocmask(SIG_SETMASK, &blocked, nullptr);
+  execve(argv[0], argv.data(), environ);
+  _exit(127);
+}
+
+bool ZcSignalPending(pid_t pid, int signal) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  const unsigned long long bit = 1ull << (signal - 1);
+  for (std::string line; std::getline(status, line);) {
+    // Sent to the process (ShdPnd), or to its main thread (SigPnd).
+    if (line.rfind("ShdPnd:", 0) != 0 && line.rfind("SigPnd:", 0) != 0) continue;
+    if (std::stoull(line.substr(7), nullptr, 16) & bit) return true;
+  }
+  return false;
+}

@@ -1,0 +1,32 @@
+#pragma once
+// A program a test starts as a process of its own, set up as a shell, a
+// parent or nohup would set it up before it runs.
+
+#include <sys/resource.h>
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+struct ZcChildStart {
+  std::vector<std::string> argv;  // argv[0]: the program's path
+  // Descriptors that become its standard input, output and error (-1: the
+  // test's own).
+  int streams[3] = {-1, -1, -1};
+  // Signals blocked from its start: sent early, they wait until it unblocks
+  // them. All others are unblocked.
+  std::vector<int> blocked;
+  // Signals ignored from its start, as nohup leaves SIGHUP. All others have
+  // their default action.
+  std::vector<int> ignored;
+  // Its file-size limit in bytes (ulimit -f).
+  rlim_t fileSizeLimit = RLIM_INFINITY;
+};
+
+// Starts it with this process's environment; its process id, or 0 when it
+// could not be started.
+pid_t ZcStartChild(const ZcChildStart& start);
+
+// Whether `signal` was sent to process `pid` and waits for it there (the
+// process's pending signals in /proc/PID/status).
+bool ZcSignalPending(pid_t pid, int signal);
