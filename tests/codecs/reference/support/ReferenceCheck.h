@@ -161,3 +161,8 @@ extern const ReferenceReader kMagick;
 DifferentialVerdict CheckAgainstReference(const std::string& format, const std::string& caseName,
                                           const std::string& bytes, const std::string& name,
                                           const ReferenceReader& reference);
+// The same with the rows of every case in `caseNames` taken together: a
+// fuzzed file is "fuzz input" and the cases of the forms it falls in.
+DifferentialVerdict CheckAgainstReference(const std::string& format, const std::vector<std::string>& caseNames,
+                                          const std::string& bytes, const std::string& name,
+                                          const ReferenceReader& reference);
