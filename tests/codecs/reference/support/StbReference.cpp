@@ -26,8 +26,6 @@ bool StbCallsItDamaged(const std::string& reason) {
   return false;
 }
 
-// Pictures past this are not the tests' small ones: left unread.
-constexpr int64_t kStbMostPixels = int64_t{1} << 26;
 
 }  // namespace
 
@@ -43,18 +41,27 @@ DecodedPicture ReadWithStb(const std::string& bytes) {
     decoded.damaged = StbCallsItDamaged(decoded.reason);
     return decoded;
   }
-  if (int64_t{width} * height > kStbMostPixels) {
-    decoded.reason = "stb_image: picture too large to compare";
+  if (width <= 0 || height <= 0 || int64_t{width} * height > kReferenceMostPixels) {
+    decoded.reason = "stb_image: no picture of a size to compare";
     return decoded;
   }
   const bool gif = bytes.size() >= 4 && std::memcmp(bytes.data(), "GIF8", 4) == 0;
   const bool sixteen = !gif && stbi_is_16_bit_from_memory(data, size) != 0;
+  const int32_t infoWidth = width;
+  const int32_t infoHeight = height;
   const size_t pixels = static_cast<size_t>(width) * static_cast<size_t>(height);
+  // The picture loaded is taken only at the size its information gave.
+  const auto sizeChanged = [&] { return width != infoWidth || height != infoHeight; };
   if (sixteen) {
     stbi_us* samples = stbi_load_16_from_memory(data, size, &width, &height, &components, 4);
     if (samples == nullptr) {
       decoded.reason = std::string("stb_image: ") + stbi_failure_reason();
       decoded.damaged = StbCallsItDamaged(decoded.reason);
+      return decoded;
+    }
+    if (sizeChanged()) {
+      stbi_image_free(samples);
+      decoded.reason = "stb_image: loaded at another size than its information gave";
       return decoded;
     }
     decoded.rgba.assign(samples, samples + pixels * 4);
@@ -69,6 +76,12 @@ DecodedPicture ReadWithStb(const std::string& bytes) {
     if (samples == nullptr) {
       decoded.reason = std::string("stb_image: ") + stbi_failure_reason();
       decoded.damaged = StbCallsItDamaged(decoded.reason);
+      return decoded;
+    }
+    if (sizeChanged()) {
+      stbi_image_free(samples);
+      stbi_image_free(delays);
+      decoded.reason = "stb_image: loaded at another size than its information gave";
       return decoded;
     }
     const stbi_uc* last = samples + pixels * 4 * static_cast<size_t>(frames > 0 ? frames - 1 : 0);
