@@ -53,18 +53,29 @@ DecodedPicture ReadWithStb(const std::string& bytes) {
   // The picture loaded is taken only at the size its information gave.
   const auto sizeChanged = [&] { return width != infoWidth || height != infoHeight; };
   if (sixteen) {
-    stbi_us* samples = stbi_load_16_from_memory(data, size, &width, &height, &components, 4);
+    // Loaded in the file's own channels: this stb_image widens a 16-bit PNM
+    // to four channels with its 8-bit conversion, overrunning its buffer.
+    stbi_us* samples = stbi_load_16_from_memory(data, size, &width, &height, &components, 0);
     if (samples == nullptr) {
       decoded.reason = std::string("stb_image: ") + stbi_failure_reason();
       decoded.damaged = StbCallsItDamaged(decoded.reason);
       return decoded;
     }
-    if (sizeChanged()) {
+    if (sizeChanged() || components < 1 || components > 4) {
       stbi_image_free(samples);
       decoded.reason = "stb_image: loaded at another size than its information gave";
       return decoded;
     }
-    decoded.rgba.assign(samples, samples + pixels * 4);
+    decoded.rgba.resize(pixels * 4);
+    for (size_t i = 0; i < pixels; ++i) {
+      const stbi_us* pixel = samples + i * static_cast<size_t>(components);
+      uint16_t* rgba = &decoded.rgba[i * 4];
+      const bool colour = components >= 3;
+      rgba[0] = pixel[0];
+      rgba[1] = colour ? pixel[1] : pixel[0];
+      rgba[2] = colour ? pixel[2] : pixel[0];
+      rgba[3] = components == 2 || components == 4 ? pixel[components - 1] : 65535;
+    }
     decoded.bits = 16;
     stbi_image_free(samples);
   } else {
