@@ -32,9 +32,11 @@
 #
 # The differential targets (fuzz/codecs/reference/Diff<Reference>.cpp) read
 # each input with our codec choice and with one reference reader (libtiff,
-# giflib, stb_image, MagickCore) and abort where the tests' reference check
-# calls it a fault; they are seeded with the corpus files of the formats
-# their reference reads, and run only here, never in ./test.sh.
+# giflib, stb_image, MagickCore) and keep the first input of each kind of
+# finding of the tests' reference check as build-fuzz/crashes/<target>/
+# diff-<hash> (a run's findings replace the last run's), going on after it;
+# a run that keeps one fails. They are seeded with the corpus files of the
+# formats their reference reads, and run only here, never in ./test.sh.
 #
 # The targets that read through FuzzOneRead (fuzz/codecs/common/
 # CodecFuzzSupport.h) take a first byte that picks the images' storage
@@ -168,11 +170,22 @@ PY
   maxlen=()
   if [ "$name" = FuzzPcdRead ]; then maxlen=(-max_len=8388608); fi
   mkdir -p "$build/corpus/$name" "$build/crashes/$name"
+  findings=""
+  case "$source" in
+    "$root"/fuzz/codecs/reference/*)
+      findings="$build/crashes/$name"
+      rm -f "$findings"/diff-*
+      ;;
+  esac
   echo "== fuzz_$name for ${seconds}s"
-  if ! ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  if ! ZC_DIFF_FINDINGS="$findings" ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
       "$build/fuzz/fuzz_$name" ${maxlen[@]+"${maxlen[@]}"} -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
       -artifact_prefix="$build/crashes/$name/" "$build/corpus/$name" "$seeds"; then
     echo "fuzz_$name found a fault: see $build/crashes/$name/" >&2
+    status=1
+  fi
+  if [ -n "$findings" ] && compgen -G "$findings/diff-*" > /dev/null; then
+    echo "fuzz_$name found $(ls "$findings"/diff-* | wc -l) kinds of difference: see $findings/diff-*" >&2
     status=1
   fi
 done

@@ -22,6 +22,11 @@ constexpr uint16_t kFilledWords = 1;
 constexpr uint8_t kCineonLeftJustifiedWords = 5;
 // All bits set marks a number the writer left undefined.
 constexpr uint32_t kUndefined = 0xFFFFFFFF;
+// The generic headers every file holds in full (DPX: file, image and
+// orientation information; Cineon: its 1024 bytes): data that begin inside
+// them would be read from the header's own bytes.
+constexpr uint32_t kDpxGenericHeaderBytes = 1664;
+constexpr uint32_t kCineonGenericHeaderBytes = 1024;
 
 template <size_t N>
 void ReadBlock(ZcStream& stream, std::array<uint8_t, N>& block) {
@@ -251,6 +256,7 @@ ZcString DpxUndecodedReason(const CineonHeader& header) {
   if (first.dataSign != 0) return NotSupported("DPX with signed samples");
   if (header.dpxOrientation != 0) return NotSupported("DPX with orientation " + std::to_string(header.dpxOrientation));
   if (Given(first.endOfLinePadding)) return NotSupported("DPX with padded lines");
+  if (header.dataOffset < kDpxGenericHeaderBytes) return NotSupported("DPX with its image data inside its header");
   if (Given(first.dataOffset) && first.dataOffset != header.dataOffset) {
     return NotSupported("DPX whose image element starts elsewhere than its image data");
   }
@@ -275,6 +281,9 @@ ZcString CineonChannelsUndecodedReason(const CineonHeader& header) {
     return NotSupported("Cineon with orientation " + std::to_string(header.cineonOrientation));
   }
   if (Given(header.lineEndPadding)) return NotSupported("Cineon with padded lines");
+  if (header.dataOffset < kCineonGenericHeaderBytes) {
+    return NotSupported("Cineon with its image data inside its header");
+  }
   return ZcString();
 }
 

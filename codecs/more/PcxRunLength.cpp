@@ -38,8 +38,10 @@ bool PcxByteSource::Take(uint8_t* out, size_t count) {
   return true;
 }
 
-bool ReadPcxLine(uint8_t* unit, size_t length, PcxByteSource& source) {
-  size_t n = 0;
+bool ReadPcxLine(uint8_t* unit, size_t length, PcxByteSource& source, PcxRunCarry& carry) {
+  size_t n = std::min(carry.count, length);
+  std::memset(unit, carry.value, n);
+  carry.count -= n;
   while (n < length) {
     uint8_t code = 0;
     if (!source.Next(code)) break;
@@ -50,8 +52,11 @@ bool ReadPcxLine(uint8_t* unit, size_t length, PcxByteSource& source) {
     uint8_t value = 0;
     if (!source.Next(value)) break;
     const size_t count = code & kPcxCountMask;
-    std::memset(unit + n, value, std::min(count, length - n));
-    n += count;
+    const size_t fits = std::min(count, length - n);
+    std::memset(unit + n, value, fits);
+    n += fits;
+    carry.count = count - fits;
+    carry.value = value;
   }
   if (n >= length) return true;
   std::memset(unit + n, 0, length - n);

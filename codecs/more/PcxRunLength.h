@@ -1,8 +1,10 @@
 #pragma once
 // The run-length code of PCX image data: a byte with both top bits set is a
 // run of its low six bits' count (0 to 63) of the byte after it; any other
-// byte stands for itself. Runs never cross from one decoding unit (a plane,
-// or the four planes of a 16-colour line) into the next.
+// byte stands for itself. A line of every plane is one decoding unit: a run
+// may cross from one plane into the next, and a run that passes the line's
+// end (which the format does not allow, but writers do) goes on at the start
+// of the next line, as other readers take it.
 
 #include <cstddef>
 #include <cstdint>
@@ -42,11 +44,17 @@ class PcxByteSource {
   size_t m_Filled = 0;
 };
 
-// Decodes one unit of `length` bytes into `unit`. The part of a run that
-// passes the unit's end is dropped; a run of count 0 consumes its two bytes
-// and gives none. When the data end first, the rest of the unit is set to 0
-// and the answer is false.
-bool ReadPcxLine(uint8_t* unit, size_t length, PcxByteSource& source);
+// The part of a run that passed the end of a line: it begins the next.
+struct PcxRunCarry {
+  size_t count = 0;
+  uint8_t value = 0;
+};
+
+// Decodes one unit of `length` bytes into `unit`, beginning with what
+// `carry` holds; the part of a run that passes the unit's end goes into
+// `carry`. A run of count 0 consumes its two bytes and gives none. When the
+// data end first, the rest of the unit is set to 0 and the answer is false.
+bool ReadPcxLine(uint8_t* unit, size_t length, PcxByteSource& source, PcxRunCarry& carry);
 
 // Encodes `count` bytes of one plane into `out`, which holds at least
 // 2 x count bytes; answers the encoded length. Runs are at most 63 long; a

@@ -76,7 +76,7 @@ PcxHeader ParsePcxHeader(const uint8_t* raw) {
 }
 
 // The layouts the reader decodes, told by the bits of a plane and the
-// planes of a line (0 planes count as one).
+// planes of a line.
 enum class PcxLayout {
   kNotDecoded,
   kTwoColours,  // 1 bit, 1 plane
@@ -87,10 +87,10 @@ enum class PcxLayout {
 };
 
 PcxLayout PcxLayoutOf(const PcxHeader& header) {
-  const int32_t planes = std::max<int32_t>(header.planes, 1);
+  const int32_t planes = header.planes;
   if (header.bits == 1) {
     if (planes == 1) return PcxLayout::kTwoColours;
-    return planes <= 4 ? PcxLayout::kBitPlanes : PcxLayout::kNotDecoded;
+    return planes >= 2 && planes <= 4 ? PcxLayout::kBitPlanes : PcxLayout::kNotDecoded;
   }
   if (header.bits != 8) return PcxLayout::kNotDecoded;
   switch (planes) {
@@ -196,15 +196,16 @@ void PcxTwoColours(const PcxHeader& header, ZcRgba32Pixel colours[2]) {
   }
 }
 
-// What one read decodes into: the line units and one row of the image's
-// own pixels.
+// What one read decodes into: a line of every plane and one row of the
+// image's own pixels.
 struct PcxRowDecoder {
   PcxLayout layout = PcxLayout::kNotDecoded;
   size_t planes = 1;
   int32_t width = 0;
   size_t bytesPerLine = 0;
-  size_t unitLength = 0;
-  PcxBuffer<uint8_t> units[4];
+  size_t lineLength = 0;  // bytes a line of every plane
+  PcxBuffer<uint8_t> line;
+  PcxRunCarry carry;
   PcxBuffer<uint8_t> row;
   ZcRgba32Pixel colours[2];
 
@@ -213,46 +214,44 @@ struct PcxRowDecoder {
 };
 
 bool PcxRowDecoder::DecodeRow(PcxByteSource& source, ZcImage& image, int32_t y) {
-  bool whole = ReadPcxLine(units[0].data(), unitLength, source);
-  const uint8_t* unit = units[0].data();
+  // The planes of a line are decoded as one: a run may cross from one
+  // plane into the next.
+  const bool whole = ReadPcxLine(line.data(), lineLength, source, carry);
+  const uint8_t* plane[4] = {line.data(), line.data() + bytesPerLine, line.data() + 2 * bytesPerLine,
+                             line.data() + 3 * bytesPerLine};
   switch (layout) {
     case PcxLayout::kTwoColours: {
       auto* out = reinterpret_cast<ZcRgba32Pixel*>(row.data());
-      for (int32_t x = 0; x < width; ++x) out[x] = colours[(unit[x / 8] >> (7 - x % 8)) & 1];
+      for (int32_t x = 0; x < width; ++x) out[x] = colours[(plane[0][x / 8] >> (7 - x % 8)) & 1];
       break;
     }
     case PcxLayout::kBitPlanes:
-      // One unit of all the planes (a run may cross from one into the
-      // next).
       for (int32_t x = 0; x < width; ++x) {
         const size_t byte = static_cast<size_t>(x / 8);
         uint8_t index = 0;
-        for (size_t p = 0; p < planes; ++p) index |= ((unit[p * bytesPerLine + byte] >> (7 - x % 8)) & 1) << p;
+        for (size_t p = 0; p < planes; ++p) index |= ((plane[p][byte] >> (7 - x % 8)) & 1) << p;
         row[static_cast<size_t>(x)] = index;
       }
       break;
     case PcxLayout::kPalette:
-      std::memcpy(row.data(), unit, static_cast<size_t>(width));
+      std::memcpy(row.data(), plane[0], static_cast<size_t>(width));
       break;
-    case PcxLayout::kRgb: {  // the red, green and blue units in turn
-      whole = ReadPcxLine(units[1].data(), unitLength, source) && whole;
-      whole = ReadPcxLine(units[2].data(), unitLength, source) && whole;
+    case PcxLayout::kRgb: {  // the red, green and blue planes
       uint8_t* out = row.data();
       for (int32_t x = 0; x < width; ++x, out += 3) {
-        out[0] = units[2][static_cast<size_t>(x)];
-        out[1] = units[1][static_cast<size_t>(x)];
-        out[2] = unit[x];
+        out[0] = plane[2][x];
+        out[1] = plane[1][x];
+        out[2] = plane[0][x];
       }
       break;
     }
-    default: {  // colour with alpha: the red, green, blue and alpha units in turn
-      for (size_t p = 1; p < 4; ++p) whole = ReadPcxLine(units[p].data(), unitLength, source) && whole;
+    default: {  // colour with alpha: the red, green, blue and alpha planes
       auto* out = reinterpret_cast<ZcRgba32Pixel*>(row.data());
-      for (size_t x = 0; x < static_cast<size_t>(width); ++x) {
-        out[x].red = unit[x];
-        out[x].green = units[1][x];
-        out[x].blue = units[2][x];
-        out[x].alpha = units[3][x];
+      for (int32_t x = 0; x < width; ++x) {
+        out[x].red = plane[0][x];
+        out[x].green = plane[1][x];
+        out[x].blue = plane[2][x];
+        out[x].alpha = plane[3][x];
       }
       break;
     }
@@ -314,10 +313,9 @@ bool ZcCodecPcx::Read(ZcStream& stream, ZcPtr<ZcStreamable>& result, ZcPtr<ZcStr
     ShowPcxRefusal(stream, undecoded);
     return false;
   }
-  decoder.planes = std::max<size_t>(header.planes, 1);
+  decoder.planes = header.planes;
   decoder.bytesPerLine = static_cast<size_t>(header.bytesPerLine);
-  const bool onePlaneAUnit = decoder.layout == PcxLayout::kRgb || decoder.layout == PcxLayout::kRgba;
-  decoder.unitLength = decoder.bytesPerLine * (onePlaneAUnit ? 1 : decoder.planes);
+  decoder.lineLength = decoder.bytesPerLine * decoder.planes;
   // A window turned inside out, or larger than the program takes, is
   // refused (with the size check's alert) before anything is allocated; so
   // is a header that asks for far more rows than its file can hold.
@@ -328,16 +326,16 @@ bool ZcCodecPcx::Read(ZcStream& stream, ZcPtr<ZcStreamable>& result, ZcPtr<ZcStr
     ShowPcxRefusal(stream, "PCX whose lines are shorter than its width is not supported");
     return false;
   }
-  const int64_t unitsALine = onePlaneAUnit ? static_cast<int64_t>(decoder.planes) : 1;
-  const int64_t codedBytes = ZcSizeProduct(static_cast<int64_t>(decoder.unitLength) * unitsALine, height);
+  const int64_t codedBytes = ZcSizeProduct(static_cast<int64_t>(decoder.lineLength), height);
   if (!ImageDataWithinFile(std::max(codedBytes, ZcSizeProduct(decoder.width, height)), StreamBytesLeft(stream),
                            kRunLengthLargestRatio)) {
     return false;
   }
 
-  // A line holds the width (judged above).
+  // A plane's line holds the width (judged above); the four plane pointers
+  // stay inside the line whatever the planes.
   const auto width = static_cast<size_t>(decoder.width);
-  for (PcxBuffer<uint8_t>& unit : decoder.units) unit.assign(decoder.unitLength + 4, 0);
+  decoder.line.assign(decoder.bytesPerLine * 4 + 4, 0);
   decoder.row.assign(width * 4, 0);
   PcxTwoColours(header, decoder.colours);
 

@@ -36,6 +36,9 @@ void ShowSgiProblem(ZcStream& stream) {
   ShowMessage(ZcString("Problem reading file"), stream.PathRef(), kMessageAlert, 0);
 }
 
+// A row read whole; short (its data end, or its packets do not give the
+// width exactly: the picture is partial); or broken (its length is past any
+// row's: the read ends).
 enum class SgiRow { kWhole, kShort, kBroken };
 
 // The state of one read: the header's sizes, the tables and buffers.
@@ -71,25 +74,38 @@ SgiRow SgiReader::ReadRow(uint8_t* out, uint32_t y, uint32_t c) {
   // What does not fit the scratch block is not needed by any row of this
   // width; what the file does not hold reads as an end of the row.
   const auto taken = static_cast<uint32_t>(std::min<size_t>(length, scratch.size()));
-  const bool whole = ReadBlockZeroFilled(stream, scratch.data(), taken) == 0;
+  const bool held = ReadBlockZeroFilled(stream, scratch.data(), taken) == 0;
+  // The packets are whole when they give the width exactly and end there,
+  // at a packet of count 0 or at the row's length: a row that ends sooner,
+  // a packet cut by the length, or pixels past the width are damage.
   size_t at = 0;
   size_t x = 0;
-  while (at < taken) {
-    const uint8_t count = scratch[at++] & 0x7F;
-    if (count == 0) break;
-    if (scratch[at - 1] & 0x80) {
-      const size_t n = std::min<size_t>({count, taken - at, width - std::min<size_t>(x, width)});
-      if (n > 0) std::memcpy(out + x, scratch.data() + at, n);
-      at += count;
-      x += count;
-    } else {
-      if (at >= taken) break;
-      const uint8_t value = scratch[at++];
-      if (x < width) std::memset(out + x, value, std::min<size_t>(count, width - x));
-      x += count;
+  bool exact = false;
+  for (;;) {
+    if (at >= taken) {
+      exact = x == width && taken == length;
+      break;
     }
+    const uint8_t count = scratch[at++] & 0x7F;
+    if (count == 0) {
+      exact = x == width;
+      break;
+    }
+    const bool literal = (scratch[at - 1] & 0x80) != 0;
+    const size_t bytes = literal ? count : 1;
+    if (bytes > taken - at) break;
+    // What fits the width is kept, past it the row is damaged.
+    const size_t kept = std::min<size_t>(count, width - x);
+    if (literal) {
+      std::memcpy(out + x, scratch.data() + at, kept);
+    } else {
+      std::memset(out + x, scratch[at], kept);
+    }
+    if (kept < count) break;
+    at += bytes;
+    x += count;
   }
-  return whole ? SgiRow::kWhole : SgiRow::kShort;
+  return held && exact ? SgiRow::kWhole : SgiRow::kShort;
 }
 
 }  // namespace
@@ -131,6 +147,14 @@ bool ZcCodecRGB::Read(ZcStream& stream, ZcPtr<ZcStreamable>& result, ZcPtr<ZcStr
   }
   if (bytesPerSample != 1) {
     ShowSgiProblem(stream);
+    return false;
+  }
+  // One row, one channel, or channels of rows: any other dimension is no
+  // layout the format defines.
+  const uint32_t dimension = SgiBig16(fields + 4);
+  if (dimension < 1 || dimension > 3) {
+    ShowMessage(ZcString("SGI with dimension " + std::to_string(dimension) + " is not supported"), stream.PathRef(),
+                kMessageAlert, 0);
     return false;
   }
   // A colour map kind other than normal (dithered 3-3-2 bytes, screen, or

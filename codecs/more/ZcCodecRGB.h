@@ -29,7 +29,8 @@ class ZcCodecRGB : public ZcCodec {
   ZcString TypeDescription() const override { return DescriptionFromMessageTable(kTypeCode); }
 
   // True with the whole image in `result`; false with the image when a row
-  // failed or the data ended early (the rows not read stay black); false
+  // failed or the data ended early (the rows not read stay black), or a
+  // run-length row's packets do not give the width exactly; false
   // with `result` untouched when the header is refused. Failures show
   // "Problem reading file" with the stream's path; a file of 16-bit
   // samples, "SGI with 16 bits a sample is not supported".

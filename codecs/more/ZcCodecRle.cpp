@@ -106,8 +106,9 @@ class RleDecoder {
       : m_Stream(stream), m_Header(header), m_Image(std::move(image)), m_Gamma(gamma) {}
 
   // Carries out the instructions; true when the end-of-image instruction
-  // was reached, false when the data ended first or the picture could not
-  // take an alpha channel.
+  // was reached, false when the data ended first, an operation the format
+  // does not define came first, or the picture could not take an alpha
+  // channel.
   bool Run() {
     for (;;) {
       uint8_t head[2];
@@ -141,7 +142,7 @@ class RleDecoder {
         case kRleEndOfImage:
           return true;
         default:
-          break;  // other operations are read past
+          return false;  // an operation the format does not define: the data are damaged
       }
       if (m_Stream.AtEnd()) return false;
     }

@@ -3,24 +3,34 @@
 // choice and by one reference reader, held against each other by the
 // tests' reference check (tests/codecs/reference/support). A file ours
 // reports whole where the reference reads another picture, or calls the
-// file corrupt or cut, and no decided difference covers it, aborts the
-// input, so that libFuzzer keeps it. The case name of every input is
-// "fuzz input": a row of the table of decided differences covers fuzzed
-// files of a format only when it names that case.
+// file corrupt or cut, and no decided difference covers it, is a finding.
+// A fuzzed file is "fuzz input" and the cases of the decided forms its
+// header falls in (FuzzCaseClasses.h): a row of the table of decided
+// differences covers it only when it names one of them.
+//
+// With ZC_DIFF_FINDINGS naming a folder (tools/run-fuzzers.sh gives
+// build-fuzz/crashes/<target>/), the first file of each kind of finding (its
+// format, verdict and the reference's words) is written there as
+// "diff-<hash>" and the run goes on, so that one known finding does not end
+// it; without it, a finding aborts the input, as a crash does (a single
+// file replayed by hand).
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <set>
 #include <string>
 
 #include "fuzz/codecs/common/CodecFuzzSupport.h"
+#include "fuzz/codecs/reference/FuzzCaseClasses.h"
 #include "tests/codecs/reference/support/ReferenceCheck.h"
 
 // The corpus format the bytes' signature names among those the reference
 // reads; empty for none. A Targa file has no signature: it is what is left
-// when the reference reads Targa files.
+// whose second and third bytes are a Targa colour map and image type.
 inline std::string FuzzFormatOf(const std::string& bytes, const ReferenceReader& reference) {
   const auto starts = [&bytes](const char* signature, size_t length) {
     return bytes.size() >= length && std::memcmp(bytes.data(), signature, length) == 0;
@@ -40,11 +50,33 @@ inline std::string FuzzFormatOf(const std::string& bytes, const ReferenceReader&
   else if (starts("\0\0\1\0", 4)) guessed = "ico";
   else if (at(0) == 'P' && at(1) >= '1' && at(1) <= '6') guessed = "ppm";
   else if (at(0) == 0x0A && at(1) <= 5 && at(2) == 1) guessed = "pcx";
-  else guessed = "tga";
+  // A colour map type of 0 or 1 and an image type Targa defines.
+  else if (at(1) <= 1 && (at(2) == 1 || at(2) == 2 || at(2) == 3 || at(2) == 9 || at(2) == 10 || at(2) == 11))
+    guessed = "tga";
   for (const std::string& format : reference.Formats()) {
     if (format == guessed) return format;
   }
   return std::string();
+}
+
+// What tells one kind of finding from another: the format, the verdict and
+// the reference's first words (a pixel's place and values are left out).
+inline std::string FuzzFindingKind(const std::string& format, const DifferentialVerdict& verdict) {
+  std::string words = verdict.message.substr(0, verdict.message.find_first_of("(`0123456789\n"));
+  return format + " " + VerdictKindName(verdict.kind) + " " + words;
+}
+
+// Writes the first file of each kind of finding into `folder`; false when
+// it could not be written.
+inline bool FuzzKeepFinding(const char* folder, const std::string& kind, const std::string& bytes) {
+  static std::set<std::string> kept;
+  if (!kept.insert(kind).second) return true;
+  char name[64];
+  std::snprintf(name, sizeof name, "/diff-%016zx", std::hash<std::string>()(bytes));
+  FILE* out = std::fopen((std::string(folder) + name).c_str(), "wb");
+  if (out == nullptr) return false;
+  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+  return std::fclose(out) == 0 && written;
 }
 
 inline void FuzzAgainstReference(const uint8_t* data, size_t size, const ReferenceReader& reference) {
@@ -53,9 +85,19 @@ inline void FuzzAgainstReference(const uint8_t* data, size_t size, const Referen
   const std::string format = FuzzFormatOf(bytes, reference);
   if (format.empty()) return;
   const std::string extension = format == "tiff" ? "tif" : format == "jpeg" ? "jpg" : format;
-  const DifferentialVerdict verdict =
-      CheckAgainstReference(format, "fuzz input", bytes, "fuzz-input." + extension, reference);
+  const DifferentialVerdict verdict = CheckAgainstReference(format, FuzzCaseClasses(format, bytes), bytes,
+                                                            "fuzz-input." + extension, reference);
   if (!verdict.fault) return;
+  const std::string kind = FuzzFindingKind(format, verdict);
+  const char* folder = std::getenv("ZC_DIFF_FINDINGS");
+  if (folder != nullptr && *folder != '\0') {
+    static std::set<std::string> told;
+    if (told.insert(kind).second) {
+      std::fprintf(stderr, "%s against %s: %s: %s\n", format.c_str(), reference.name, VerdictKindName(verdict.kind),
+                   verdict.message.c_str());
+    }
+    if (FuzzKeepFinding(folder, kind, bytes)) return;
+  }
   std::fprintf(stderr, "%s against %s: %s: %s\n", format.c_str(), reference.name, VerdictKindName(verdict.kind),
                verdict.message.c_str());
   std::abort();

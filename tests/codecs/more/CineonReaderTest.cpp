@@ -350,12 +350,6 @@ TEST(CineonReaderTest, DataAreFoundThroughTheOffsetAlone) {
   ASSERT_NE(read.Image(), nullptr);
   EXPECT_EQ(read.Image()->GetPixelRgbaFloats(0, 0).red, value);
 
-  // An offset into the header is taken as it is.
-  spec.dataOffset = 8;
-  const FrameRead early = ReadFrame(CineonFrame(spec));
-  EXPECT_TRUE(early.answer);
-  ASSERT_NE(early.Image(), nullptr);
-
   // An offset past the end: the image as made, the read incomplete.
   spec.dataOffset = 5000;
   const FrameRead past = ReadFrame(CineonFrame(spec, FrameWords({RgbWord(600, 600, 600)}, false)));
@@ -431,6 +425,11 @@ TEST(CineonReaderTest, RefusedFramesStoreNothing) {
       {"DPX of padded lines", true, 812, 4, 8, "DPX with padded lines is not supported"},
       {"DPX whose element lies elsewhere", true, 808, 4, 2560,
        "DPX whose image element starts elsewhere than its image data is not supported"},
+      // Data inside the header: its own bytes were read as pixels.
+      {"DPX whose data lie in its header", true, 4, 4, 1408,
+       "DPX with its image data inside its header is not supported"},
+      {"Cineon whose data lie in its header", false, 4, 4, 0,
+       "Cineon with its image data inside its header is not supported"},
       {"Cineon of two channels", false, 193, 1, 2, "Cineon with 2 channels is not supported"},
       {"Cineon of four channels", false, 193, 1, 4, "Cineon with 4 channels is not supported"},
       {"Cineon of no channel", false, 193, 1, 0, "Cineon with 0 channels is not supported"},

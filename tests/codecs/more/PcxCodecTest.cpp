@@ -202,27 +202,32 @@ TEST(PcxRunLengthTest, PlanesEncodeToRunsOfAtMost63AndDecodeBack) {
     ZcMemoryStream stream(copy.data(), static_cast<uint32_t>(copy.size()), false);
     stream.Open();
     PcxByteSource source(stream);
+    PcxRunCarry carry;
     std::string decoded(c.plane.size(), '\x55');
-    EXPECT_TRUE(ReadPcxLine(reinterpret_cast<uint8_t*>(&decoded[0]), decoded.size(), source));
+    EXPECT_TRUE(ReadPcxLine(reinterpret_cast<uint8_t*>(&decoded[0]), decoded.size(), source, carry));
     EXPECT_EQ(decoded, c.plane);
   }
 }
 
-TEST(PcxRunLengthTest, ARunEndsAtItsUnitAndZeroRunsGiveNothing) {
-  // C3 FF into a unit of 2 drops the third FF; C0 xx gives nothing; the data
-  // end inside the last unit, whose rest reads 0.
-  std::string data = PcxBytes({0xC3, 0xFF, 0xC0, 0x33, 0x01, 0x02, 0xC0, 0x44, 0x09});
+TEST(PcxRunLengthTest, ARunPastItsUnitGoesOnInTheNextAndZeroRunsGiveNothing) {
+  // C3 FF into units of 2: the third FF begins the next unit (it was
+  // dropped); C0 xx gives nothing; the data end inside the last unit, whose
+  // rest reads 0.
+  std::string data = PcxBytes({0xC3, 0xFF, 0xC0, 0x33, 0x01, 0x02, 0xC0, 0x44, 0x09, 0x0A});
   ZcMemoryStream stream(&data[0], static_cast<uint32_t>(data.size()), false);
   stream.Open();
   PcxByteSource source(stream);
+  PcxRunCarry carry;
   uint8_t unit[2] = {9, 9};
-  EXPECT_TRUE(ReadPcxLine(unit, 2, source));
+  EXPECT_TRUE(ReadPcxLine(unit, 2, source, carry));
   EXPECT_EQ(std::vector<int>(unit, unit + 2), (std::vector<int>{0xFF, 0xFF}));
-  EXPECT_TRUE(ReadPcxLine(unit, 2, source));
-  EXPECT_EQ(std::vector<int>(unit, unit + 2), (std::vector<int>{1, 2}));
-  EXPECT_FALSE(ReadPcxLine(unit, 2, source));
-  EXPECT_EQ(std::vector<int>(unit, unit + 2), (std::vector<int>{9, 0}));
-  EXPECT_FALSE(ReadPcxLine(unit, 2, source));
+  EXPECT_TRUE(ReadPcxLine(unit, 2, source, carry));
+  EXPECT_EQ(std::vector<int>(unit, unit + 2), (std::vector<int>{0xFF, 1}));
+  EXPECT_TRUE(ReadPcxLine(unit, 2, source, carry));
+  EXPECT_EQ(std::vector<int>(unit, unit + 2), (std::vector<int>{2, 9}));
+  EXPECT_FALSE(ReadPcxLine(unit, 2, source, carry));
+  EXPECT_EQ(std::vector<int>(unit, unit + 2), (std::vector<int>{0x0A, 0}));
+  EXPECT_FALSE(ReadPcxLine(unit, 2, source, carry));
 }
 
 // --- Reading ----------------------------------------------------------------------------------
@@ -240,16 +245,31 @@ TEST(PcxReadTest, EachDepthGivesItsImage) {
     EXPECT_EQ(PcxIndices(*read.Image()), (std::vector<int>{5, 5}));
     EXPECT_TRUE(PixelIs(*read.Image(), 1, 0, {2, 250, 5, 255}));
   }
+  // A run past the end of a line goes on in the next (as MagickCore and
+  // pcxtoppm read it; it was cut, and the lines after it read from the
+  // wrong bytes).
+  PcxSpec twoLines = eight;  // 2 x 2
+  twoLines.yMax = 1;
+  const PcxRead across = ReadPcx(PcxHeader(twoLines) + PcxBytes({0xC3, 0x05, 0x07}) + PcxEndPalette());
+  ASSERT_TRUE(across.answer);
+  EXPECT_EQ(PcxIndices(*across.Image()), (std::vector<int>{5, 5, 5, 7}));
 
   PcxSpec colour;  // 2 x 1, 24 bits in three planes
   colour.xMax = 1;
   colour.planes = 3;
   colour.bytesPerLine = 2;
-  const PcxRead rgb = ReadPcx(PcxHeader(colour) + PcxBytes({0xC3, 0xFF, 0x00, 0x00, 0xC2, 0x80}));
+  const PcxRead rgb = ReadPcx(PcxHeader(colour) + PcxBytes({0xC2, 0xFF, 0x00, 0x00, 0xC2, 0x80}));
   ASSERT_TRUE(rgb.answer);
   EXPECT_EQ(rgb.Image()->GetTypeName().Std(), "ZcImageRgb24");
   EXPECT_TRUE(PixelIs(*rgb.Image(), 0, 0, {128, 0, 255, 255}));
   EXPECT_TRUE(PixelIs(*rgb.Image(), 1, 0, {128, 0, 255, 255}));
+  // A run goes on from one plane into the next (three FF: both reds and the
+  // first green), never into the next line (the run of 80s is cut at the
+  // line's end); it was cut at the end of the red plane.
+  const PcxRead crossing = ReadPcx(PcxHeader(colour) + PcxBytes({0xC3, 0xFF, 0x00, 0x00, 0xC3, 0x80}));
+  ASSERT_TRUE(crossing.answer);
+  EXPECT_TRUE(PixelIs(*crossing.Image(), 0, 0, {0, 255, 255, 255}));
+  EXPECT_TRUE(PixelIs(*crossing.Image(), 1, 0, {128, 0, 255, 255}));
 
   PcxSpec sixteen;  // 8 x 1, four bit planes
   sixteen.bits = 1;
@@ -348,6 +368,10 @@ TEST(PcxReadTest, FormsNotUnpackedAreRefusedWithTheirReason) {
       {"8 bits in 2 planes", with([](PcxSpec& s) { s.planes = 2; }), "PCX of 2 planes of 8 bits is not supported"},
       {"8 bits in 5 planes", with([](PcxSpec& s) { s.planes = 5; }), "PCX of 5 planes of 8 bits is not supported"},
       {"0 bits", with([](PcxSpec& s) { s.bits = 0, s.planes = 3; }), "PCX of 3 planes of 0 bits is not supported"},
+      // No planes: it was read as one.
+      {"8 bits in no plane", with([](PcxSpec& s) { s.planes = 0; }), "PCX of 0 planes of 8 bits is not supported"},
+      {"1 bit in no plane", with([](PcxSpec& s) { s.bits = 1, s.planes = 0; }),
+       "PCX of 0 planes of 1 bit is not supported"},
       // Versions that give their colours otherwise: a fixed palette, none.
       {"version 0", with([](PcxSpec& s) { s.version = 0, s.bits = 1, s.planes = 4; }),
        "PCX version 0 is not supported"},

@@ -256,6 +256,7 @@ TEST(RleReadTest, InstructionsMoveAndWriteAsTheFormatSays) {
     const char* what;
     std::string instructions;
     std::vector<RleRgba> pixels;  // of the 3 x 3 image, top row first
+    bool whole = true;
   } cases[] = {
       {"skip lines past the top: back to the bottom line", RleSkipLines(3) + RleBytes({5}) + kRleEnd,
        {k, k, k, k, k, k, {5, 0, 0, 255}, k, k}},
@@ -265,23 +266,31 @@ TEST(RleReadTest, InstructionsMoveAndWriteAsTheFormatSays) {
        RleSkipPixels(5) + RleBytes({7, 8}) + kRleEnd, {k, k, k, k, k, k, {8, 0, 0, 255}, k, k}},
       {"set channel goes back to column 0", RleBytes({1, 2}) + RleChannel(2) + RleBytes({3}) + kRleEnd,
        {k, k, k, k, k, k, {1, 0, 3, 255}, {2, 0, 0, 255}, k}},
-      {"opcodes 0x00, 0x04, 0x81 and the long 0x44 are read past",
-       std::string("\x00\x09\x04\x09\x81\x09\x44\x09\x01\x00", 10) + RleBytes({6}) + kRleEnd,
-       {k, k, k, k, k, k, {6, 0, 0, 255}, k, k}},
+      // An operation the format does not define is damage: the read ends
+      // there, the picture partial (they were read past, and a file whose
+      // instructions had turned to noise read whole).
+      {"opcode 0x00 ends the read", RleBytes({6}) + std::string("\x00\x09", 2) + RleBytes({7}) + kRleEnd,
+       {k, k, k, k, k, k, {6, 0, 0, 255}, k, k}, false},
+      {"opcode 0x04 ends the read", RleBytes({6}) + std::string("\x04\x09", 2) + RleBytes({7}) + kRleEnd,
+       {k, k, k, k, k, k, {6, 0, 0, 255}, k, k}, false},
+      {"opcode 0x81 ends the read", RleBytes({6}) + std::string("\x81\x09", 2) + RleBytes({7}) + kRleEnd,
+       {k, k, k, k, k, k, {6, 0, 0, 255}, k, k}, false},
+      {"the long opcode 0x44 ends the read",
+       RleBytes({6}) + std::string("\x44\x09\x00\x00", 4) + RleBytes({7}) + kRleEnd,
+       {k, k, k, k, k, k, {6, 0, 0, 255}, k, k}, false},
       {"channel 3 of a colour image is red", RleChannel(3) + RleBytes({9}) + kRleEnd,
        {k, k, k, k, k, k, {9, 0, 0, 255}, k, k}},
       {"no end of image: decoded up to the last instruction", RleBytes({1, 2, 3}),
-       {k, k, k, k, k, k, {1, 0, 0, 255}, {2, 0, 0, 255}, {3, 0, 0, 255}}},
+       {k, k, k, k, k, k, {1, 0, 0, 255}, {2, 0, 0, 255}, {3, 0, 0, 255}}, false},
       {"byte data cut: the samples there are written",
-       std::string("\x05\x02\x0B\x0C", 4), {k, k, k, k, k, k, {11, 0, 0, 255}, {12, 0, 0, 255}, k}},
+       std::string("\x05\x02\x0B\x0C", 4), {k, k, k, k, k, k, {11, 0, 0, 255}, {12, 0, 0, 255}, k}, false},
       {"nothing after the end of image is read", RleBytes({1}) + kRleEnd + RleBytes({2, 2, 2}),
        {k, k, k, k, k, k, {1, 0, 0, 255}, k, k}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     const RleRead read = ReadRle(header + c.instructions);
-    const bool ended = c.instructions.size() >= 2 && c.instructions.find(kRleEnd) != std::string::npos;
-    EXPECT_EQ(read.answer, ended);
+    EXPECT_EQ(read.answer, c.whole);
     ASSERT_NE(read.Image(), nullptr);
     EXPECT_EQ(RlePixels(*read.Image()), c.pixels);
   }

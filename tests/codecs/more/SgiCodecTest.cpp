@@ -144,7 +144,19 @@ TEST(SgiReadTest, RunLengthPacketsAndTheirLimits) {
        {0x50, 0x40, 1, 255}, {0x50, 0x41, 3, 255}},
       {"two channels: grey from channel 0", SgiRunLength(3, 1, 2, {red, "\x03\x77"}), true, {1, 1, 1, 255},
        {3, 3, 3, 255}},
-      {"packets past the width are dropped", SgiRunLength(3, 1, 1, {"\x85\x01\x02\x03\x04\x05\x7F\x09"}), true,
+      // Packets that do not give the width exactly are damage: the row
+      // keeps what fits, the picture is partial (it was read whole).
+      {"packets past the width", SgiRunLength(3, 1, 1, {"\x85\x01\x02\x03\x04\x05\x7F\x09"}), false,
+       {1, 1, 1, 255}, {3, 3, 3, 255}},
+      {"a run past the width", SgiRunLength(3, 1, 1, {"\x83\x01\x02\x03\x01\x09"}), false, {1, 1, 1, 255},
+       {3, 3, 3, 255}},
+      {"a row that ends before the width", SgiRunLength(3, 1, 1, {std::string("\x02\x05\x00", 3)}), false,
+       {5, 5, 5, 255}, {0, 0, 0, 255}},
+      {"a row whose length ends before the width", SgiRunLength(3, 1, 1, {"\x02\x05"}), false, {5, 5, 5, 255},
+       {0, 0, 0, 255}},
+      {"a literal packet cut by the row's length", SgiRunLength(3, 1, 1, {"\x83\x01\x02\x03"}, {3}), false,
+       {0, 0, 0, 255}, {0, 0, 0, 255}},
+      {"a row given whole by its length, without an end packet", SgiRunLength(3, 1, 1, {"\x83\x01\x02\x03"}), true,
        {1, 1, 1, 255}, {3, 3, 3, 255}},
       {"a row length past the file", SgiRunLength(3, 1, 1, {red}, {1000}), false, {1, 1, 1, 255}, {3, 3, 3, 255}},
   };
@@ -188,6 +200,12 @@ TEST(SgiReadTest, RefusedHeadersShowTheirAlertsAndStoreNothing) {
     header[107] = static_cast<char>(kind);
     return header + "\x10\x20";
   };
+  // The dimension (offset 4): 1 a row, 2 a channel, 3 channels.
+  const auto withDimension = [](uint8_t dimension) {
+    std::string header = SgiHeader(0, 2, 1, 1);
+    header[5] = static_cast<char>(dimension);
+    return header + "\x10\x20";
+  };
   const struct {
     const char* what;
     std::string file;
@@ -204,6 +222,9 @@ TEST(SgiReadTest, RefusedHeadersShowTheirAlertsAndStoreNothing) {
       {"dithered", withColourMap(1), {"SGI with colour map type 1 is not supported"}},
       {"screen", withColourMap(2), {"SGI with colour map type 2 is not supported"}},
       {"a colour map", withColourMap(3), {"SGI with colour map type 3 is not supported"}},
+      // Dimensions the format does not define (they were not looked at).
+      {"dimension 0", withDimension(0), {"SGI with dimension 0 is not supported"}},
+      {"dimension 4", withDimension(4), {"SGI with dimension 4 is not supported"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -58,6 +58,7 @@ struct CineonWalkFields {
   int imageSense = 0;  // Cineon only
   uint32_t linePadding = 0;
   uint32_t elementOffset = 0;  // DPX: where element 0 says its data are; 0 where the file says
+  uint32_t fileOffset = 0;     // where the file says its data are; 0 after the header
   size_t cut = 0;              // bytes taken off the end
 };
 
@@ -109,7 +110,7 @@ std::string DpxWalkFile(const CineonWalkFields& f) {
   CineonWalkBytes header(2048, f.littleEndian);
   const std::string data = CineonWalkData(f);
   header.Text(0, f.littleEndian ? "XPDS" : "SDPX");
-  header.U32(4, 2048);
+  header.U32(4, f.fileOffset != 0 ? f.fileOffset : 2048);
   header.Text(8, "V2.0");
   header.U32(16, static_cast<uint32_t>(2048 + data.size()));
   header.U32(24, 1664);
@@ -143,7 +144,7 @@ std::string CinWalkFile(const CineonWalkFields& f) {
   CineonWalkBytes header(1024, f.littleEndian);
   const std::string data = CineonWalkData(f);
   header.U32(0, 0x802A5FD7);
-  header.U32(4, 1024);
+  header.U32(4, f.fileOffset != 0 ? f.fileOffset : 1024);
   header.U32(8, 1024);
   header.U32(20, static_cast<uint32_t>(1024 + data.size()));
   header.Text(24, "V4.5");
@@ -243,6 +244,9 @@ TEST(DpxFieldWalk, EachFieldValueAgreesWithMagickCore) {
            "DPX with padded lines is not supported"),
       walk("element data further on", CineonWith(rgb, [](CineonWalkFields& f) { f.elementOffset = 2560; }),
            ReadOutcome::kRefused, "DPX whose image element starts elsewhere than its image data is not supported"),
+      walk("data inside the header",
+           CineonWith(rgb, [](CineonWalkFields& f) { f.fileOffset = 1408, f.elementOffset = 1408; }),
+           ReadOutcome::kRefused, "DPX with its image data inside its header is not supported"),
       // Sizes.
       walk("1 x 1", CineonWith(rgb, [](CineonWalkFields& f) { f.width = 1, f.height = 1; }), ReadOutcome::kWhole),
       walk("luminance 4 wide", CineonWith(luma, [](CineonWalkFields& f) { f.width = 4; }), ReadOutcome::kWhole),
@@ -308,6 +312,8 @@ TEST(CineonFieldWalk, EachFieldValueAgreesWithMagickCore) {
            "Cineon with orientation 2 is not supported"),
       walk("orientation 4", CineonWith(rgb, [](CineonWalkFields& f) { f.orientation = 4; }), ReadOutcome::kRefused,
            "Cineon with orientation 4 is not supported"),
+      walk("data inside the header", CineonWith(rgb, [](CineonWalkFields& f) { f.fileOffset = 512; }),
+           ReadOutcome::kRefused, "Cineon with its image data inside its header is not supported"),
       // Line padding and sizes.
       walk("line padding", CineonWith(rgb, [](CineonWalkFields& f) { f.linePadding = 8; }), ReadOutcome::kRefused,
            "Cineon with padded lines is not supported"),

@@ -58,7 +58,8 @@ std::string PcxWalkFile(const PcxFields& f) {
   file += PcxWalkLe16(bytesPerLine) + PcxWalkLe16(f.paletteInfo);
   file.resize(128, '\0');
   for (int y = 0; y < f.height; ++y) {
-    for (int p = 0; p < f.planes; ++p) {
+    // A header of no planes still has the data of one behind it.
+    for (int p = 0; p < std::max(f.planes, 1); ++p) {
       std::string line(static_cast<size_t>(bytesPerLine), '\0');
       for (int x = 0; x < f.width; ++x) {
         const int bit = x * f.bits;
@@ -74,7 +75,7 @@ std::string PcxWalkFile(const PcxFields& f) {
       }
     }
   }
-  if (f.bits == 8 && f.planes == 1 && f.endPalette) {
+  if (f.bits == 8 && f.planes <= 1 && f.endPalette) {
     file += static_cast<char>(f.leadIn);
     for (int i = 0; i < 256; ++i) {
       file += {static_cast<char>(i), static_cast<char>(255 - i), static_cast<char>((7 * i) & 0xFF)};
@@ -109,6 +110,8 @@ TEST(PcxFieldWalk, EachFieldValueAgreesWithMagickCore) {
       walk("1 bit, 2 planes", PcxWith(ega, [](PcxFields& f) { f.planes = 2; }), ReadOutcome::kWhole),
       walk("1 bit, 3 planes", PcxWith(ega, [](PcxFields& f) { f.planes = 3; }), ReadOutcome::kWhole),
       walk("1 bit, 4 planes, EGA palette", ega, ReadOutcome::kWhole),
+      walk("no planes", PcxWith(vga, [](PcxFields& f) { f.planes = 0; }), ReadOutcome::kRefused,
+           "PCX of 0 planes of 8 bits is not supported"),
       walk("2 bits", PcxWith(vga, [](PcxFields& f) { f.bits = 2; }), ReadOutcome::kRefused,
            "PCX of 1 plane of 2 bits is not supported"),
       walk("4 bits", PcxWith(vga, [](PcxFields& f) { f.bits = 4; }), ReadOutcome::kRefused,

@@ -102,6 +102,8 @@ TEST(SgiFieldWalk, EachFieldValueAgreesWithMagickCore) {
       {"verbatim grey", with(verbatim, [](SgiFields& f) { f.channels = 1; }), ReadOutcome::kWhole, ""},
       {"run-length grey", with(runLength, [](SgiFields& f) { f.channels = 1; }), ReadOutcome::kWhole, ""},
       {"dimension 2", with(verbatim, [](SgiFields& f) { f.dimension = 2, f.channels = 1; }), ReadOutcome::kWhole, ""},
+      {"dimension 4", with(verbatim, [](SgiFields& f) { f.dimension = 4; }), ReadOutcome::kRefused,
+       "SGI with dimension 4 is not supported"},
       {"two channels", with(verbatim, [](SgiFields& f) { f.channels = 2; }), ReadOutcome::kWhole, ""},
       {"four channels", with(runLength, [](SgiFields& f) { f.channels = 4; }), ReadOutcome::kWhole, ""},
       {"two bytes a sample", with(verbatim, [](SgiFields& f) { f.bytesPerSample = 2; }), ReadOutcome::kRefused,

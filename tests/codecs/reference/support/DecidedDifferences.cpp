@@ -156,7 +156,8 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
     // Cineon and DPX: ours turns logarithmic (printing density) codes into
     // linear light through the header's reference codes; MagickCore shows the
     // codes as they are. Linear files agree exactly.
-    {"cin", "magick", {"cin-rgb-17x13.cin", "cin-rgb-1x1.cin", "cin-rgb-257x2.cin", "cin-rgb-33x7.cin"},
+    {"cin", "magick",
+     {"cin-rgb-17x13.cin", "cin-rgb-1x1.cin", "cin-rgb-257x2.cin", "cin-rgb-33x7.cin", "fuzz input"},
      DifferenceKind::kCodeTable, 40,
      "log codes through the printing-density table (ours) against the codes themselves (MagickCore)"},
     {"dpx", "magick",
@@ -164,7 +165,7 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
       "dpx-ffmpeg-gbrp10be-33x7.dpx", "dpx-ffmpeg-gbrp10le-17x13.dpx", "dpx-ffmpeg-gbrp10le-1x1.dpx",
       "dpx-ffmpeg-gbrp10le-257x2.dpx", "dpx-ffmpeg-gbrp10le-33x7.dpx", "dpx-luminance-17x13.dpx",
       "dpx-luminance-257x2.dpx", "dpx-luminance-33x7.dpx", "dpx-rgb-17x13.dpx", "dpx-rgb-1x1.dpx",
-      "dpx-rgb-257x2.dpx", "dpx-rgb-33x7.dpx", "dpx-rgba-17x13.dpx", "dpx-rgba-257x2.dpx", "dpx-rgba-33x7.dpx"},
+      "dpx-rgb-257x2.dpx", "dpx-rgb-33x7.dpx", "dpx-rgba-17x13.dpx", "dpx-rgba-257x2.dpx", "dpx-rgba-33x7.dpx", "fuzz input"},
      DifferenceKind::kCodeTable, 90,
      "ours turns the 10-bit codes into linear light through the printing-density table (reference black 95, "
      "white 835); MagickCore shows the codes as they are"},
@@ -251,7 +252,8 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
      "stb_image restores disposal to the background as disposal to the picture before"},
     // Icons: ours lays the AND mask over a 32-bit entry's alpha, as icotool
     // does (the corpus' reference decodes); MagickCore takes the alpha alone.
-    {"ico", "magick", {"ico-32bit-32.ico", "ico-multi.ico"}, DifferenceKind::kAlphaIgnored, 0,
+    {"ico", "magick", {"ico-32bit-32.ico", "ico-multi.ico", "32 bits, AND mask set"},
+     DifferenceKind::kAlphaIgnored, 0,
      "the AND mask laid over the alpha channel (ours, icotool) or not (MagickCore)"},
     // MagickCore's icon coder reads the bitmap of an entry as uncompressed:
     // run-length coded entries come out as noise, and one whose codes are
@@ -276,9 +278,18 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
     {"ico", "magick", {"height not doubled"}, DifferenceKind::kReferenceMisreads, 0,
      "MagickCore halves the height of an entry whose height field equals its width"},
     // Among entries of the largest size ours shows the one of most colours
-    // or bits; the check's MagickCore picture is the first of them.
-    {"ico", "magick", {"more bits after fewer"}, DifferenceKind::kOtherPictureShown, 0,
+    // or bits; the check's MagickCore picture is the first of them. Ours
+    // reads only the entry it shows; MagickCore reads every entry and calls
+    // the file damaged for damage in any of them.
+    {"ico", "magick", {"more bits after fewer", "several entries"}, DifferenceKind::kOtherPictureShown, 0,
      "ours shows the entry of most bits among those of the largest size, the check's MagickCore picture the first"},
+    {"ico", "magick", {"several entries"}, DifferenceKind::kOursWholeWhereReferenceDamaged, 0,
+     "MagickCore calls an icon damaged for damage in any entry; ours reads the one entry it shows"},
+    // A colour table whose fourth bytes are alpha (one of them past the
+    // reserved values and below 255: BmpPaletteHasAlpha): ours keeps them,
+    // MagickCore shows every entry opaque.
+    {"ico", "magick", {"palette with alpha"}, DifferenceKind::kAlphaIgnored, 0,
+     "ours takes a colour table's fourth bytes as alpha when one lies between 5 and 255, MagickCore never"},
     // PCX of one bit in one plane: ours shows the header's first two
     // colours (black and white where the two are alike, as writers that
     // leave the map black mean), as pcxtoppm does; MagickCore shows bit 0
@@ -295,6 +306,11 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
     // word (30 s and 2 GB of memory), whatever its resource limits.
     {"png", "magick", {"regressions/png/text-chunk-claiming-2-gb.png"}, DifferenceKind::kNotReadByReference, 0,
      "MagickCore spends 30 s and 2 GB on the text chunk that claims 2 GB"},
+    // Fuzzed PNG files: any chunk may claim such a length, and MagickCore
+    // reads PNG through the libpng that ours uses; the differential fuzz
+    // target does not give them to it (the corpus-wide run does).
+    {"png", "magick", {"fuzz input"}, DifferenceKind::kNotReadByReference, 0,
+     "MagickCore may spend 30 s on a chunk's claimed length, past the fuzz target's time for an input"},
     // Photo CD: YCC to RGB through Kodak's matrix and tables (ours) or
     // MagickCore's own.
     {"pcd", "magick", {"pcd-base-portrait.pcd"}, DifferenceKind::kColourModel, 115,
@@ -315,9 +331,11 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
     // reference decodes) reads them whole, as ours.
     {"rle", "magick",
      {"rle-pnmtorle-1x1.rle", "rle-pnmtorle-alpha-17x13.rle", "rle-pnmtorle-alpha-1x1.rle",
-      "rle-pnmtorle-alpha-257x3.rle", "rle-pnmtorle-alpha-33x7.rle", "alpha", "alpha, cleared", "every flag"},
+      "rle-pnmtorle-alpha-257x3.rle", "rle-pnmtorle-alpha-33x7.rle", "alpha", "alpha, cleared", "every flag",
+      "one pixel"},
      DifferenceKind::kOursWholeWhereReferenceDamaged, 0,
-     "MagickCore refuses pnmtorle's alpha and one-pixel files, and any whose header declares alpha, that "
+     "MagickCore refuses pnmtorle's alpha and one-pixel files, and any one-pixel file or any whose header declares "
+     "alpha, that "
      "rletopnm reads whole"},
     // A line of channel 255, the alpha channel's number, in a file whose
     // header does not declare alpha: ours takes it as alpha (the picture

@@ -119,9 +119,8 @@ DecodedPicture ReadWithGiflib(const std::string& bytes) {
     height = std::max(height, desc.Top + desc.Height);
   }
   // Screens past this are not the tests' small ones: left unread.
-  constexpr int64_t kMostPixels = int64_t{1} << 26;
   const int64_t pixels = int64_t{width} * height;
-  if (gif->ImageCount > 0 && pixels > 0 && pixels <= kMostPixels) {
+  if (gif->ImageCount > 0 && pixels > 0 && pixels <= kReferenceMostPixels) {
     decoded.outcome = slurped ? ReadOutcome::kWhole : ReadOutcome::kPartial;
     decoded.width = width;
     decoded.height = height;

@@ -58,8 +58,10 @@ bool SpeaksOfAForm(const std::string& message) {
 }
 
 // libtiff's warnings that say the data is cut or wrong (its errors all do,
-// but for the forms above).
+// but for the forms above). A directory whose tags are out of order is read
+// in full all the same: no damage to the picture.
 bool WarnsOfDamage(const std::string& message) {
+  if (message.find("tags are not sorted") != std::string::npos) return false;
   for (const char* words : {"Premature", "premature", "corrupt", "Corrupt", "truncat", "Truncat", "Read error",
                             "Not enough data", "Bad code", "Incorrect count", "Line length mismatch",
                             "Invalid", "Bogus"}) {
@@ -122,8 +124,8 @@ DecodedPicture ReadWithLibtiff(const std::string& bytes) {
   TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height);
   char why[1024] = "";
   // Pictures past this are not the tests' small ones: left unread.
-  constexpr uint64_t kMostPixels = uint64_t{1} << 26;
-  if (width == 0 || height == 0 || uint64_t{width} * height > kMostPixels || !TIFFRGBAImageOK(tiff, why)) {
+  if (width == 0 || height == 0 || uint64_t{width} * height > static_cast<uint64_t>(kReferenceMostPixels) ||
+      !TIFFRGBAImageOK(tiff, why)) {
     decoded.reason = said.text + (said.text.empty() ? "" : "\n") + why;
     decoded.damaged = said.damaged;
     TIFFClose(tiff);

@@ -54,8 +54,6 @@ const Image* PickFrame(const Image* list, MagickFrame frame) {
   return picked;
 }
 
-// Pictures past this are not the tests' small ones: left unread.
-constexpr size_t kMagickMostPixels = size_t{1} << 26;
 
 }  // namespace
 
@@ -81,7 +79,7 @@ DecodedPicture ReadWithMagick(const std::string& bytes, const std::string& magic
     }
     const Image* picked = PickFrame(list, frame);
     const size_t pixels = picked->columns * picked->rows;
-    if (pixels > 0 && pixels <= kMagickMostPixels) {
+    if (pixels > 0 && pixels <= static_cast<size_t>(kReferenceMostPixels)) {
       Image* image = CloneImage(picked, 0, 0, MagickTrue, exception);
       // Some coders (TGA) keep the rows in file order and say where the
       // first one belongs; every other reader puts them in place.

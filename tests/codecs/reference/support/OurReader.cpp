@@ -85,6 +85,10 @@ DecodedPicture ReadWithOurs(const std::string& bytes, const std::string& name) {
                                      : (result.answer ? ReadOutcome::kWhole : ReadOutcome::kPartial);
   decoded.reason = capture.Text();
   if (image == nullptr) return decoded;
+  // A picture past the references' size is not converted: its size alone
+  // is held against theirs (no reference reads one so large).
+  image->GetSize(decoded.width, decoded.height);
+  if (int64_t{decoded.width} * decoded.height > kReferenceMostPixels) return decoded;
   PamImage picture;
   std::string error;
   if (!PamFromImage(*image, picture, error)) {

@@ -148,9 +148,22 @@ const char* VerdictKindName(VerdictKind kind) {
   return "?";
 }
 
-DifferentialVerdict CompareWithReference(const std::string& format, const std::string& referenceName,
-                                         const std::string& caseName, const DecodedPicture& ours,
-                                         const DecodedPicture& reference) {
+namespace {
+
+// The rows that name any of `caseNames`.
+std::vector<const DecidedDifference*> RowsForCases(const std::string& format, const std::string& referenceName,
+                                                   const std::vector<std::string>& caseNames) {
+  std::vector<const DecidedDifference*> rows;
+  for (const std::string& caseName : caseNames) {
+    for (const DecidedDifference* row : DecidedDifferencesFor(format, referenceName, caseName)) {
+      if (std::find(rows.begin(), rows.end(), row) == rows.end()) rows.push_back(row);
+    }
+  }
+  return rows;
+}
+
+DifferentialVerdict CompareWithRows(const std::vector<const DecidedDifference*>& rows, const DecodedPicture& ours,
+                                    const DecodedPicture& reference) {
   DifferentialVerdict verdict;
   if (ours.outcome == ReadOutcome::kRefused) {
     verdict.kind = VerdictKind::kOursRefused;
@@ -162,7 +175,6 @@ DifferentialVerdict CompareWithReference(const std::string& format, const std::s
     verdict.message = ours.reason;
     return verdict;
   }
-  const std::vector<const DecidedDifference*> rows = DecidedDifferencesFor(format, referenceName, caseName);
   const Allowance allowance = AllowanceOf(rows);
   const auto rowOf = [&rows](DifferenceKind kind) -> const DecidedDifference* {
     for (const DecidedDifference* row : rows) {
@@ -216,6 +228,14 @@ DifferentialVerdict CompareWithReference(const std::string& format, const std::s
   return verdict;
 }
 
+}  // namespace
+
+DifferentialVerdict CompareWithReference(const std::string& format, const std::string& referenceName,
+                                         const std::string& caseName, const DecodedPicture& ours,
+                                         const DecodedPicture& reference) {
+  return CompareWithRows(DecidedDifferencesFor(format, referenceName, caseName), ours, reference);
+}
+
 void ReferenceTally::Add(const DifferentialVerdict& verdict) {
   ++cases;
   if (verdict.fault) {
@@ -260,8 +280,15 @@ std::vector<std::string> ReferenceReader::Formats() const {
 DifferentialVerdict CheckAgainstReference(const std::string& format, const std::string& caseName,
                                           const std::string& bytes, const std::string& name,
                                           const ReferenceReader& reference) {
+  return CheckAgainstReference(format, std::vector<std::string>{caseName}, bytes, name, reference);
+}
+
+DifferentialVerdict CheckAgainstReference(const std::string& format, const std::vector<std::string>& caseNames,
+                                          const std::string& bytes, const std::string& name,
+                                          const ReferenceReader& reference) {
   const DecodedPicture ours = ReadWithOurs(bytes, name);
-  for (const DecidedDifference* row : DecidedDifferencesFor(format, reference.name, caseName)) {
+  const std::vector<const DecidedDifference*> rows = RowsForCases(format, reference.name, caseNames);
+  for (const DecidedDifference* row : rows) {
     if (row->kind != DifferenceKind::kNotReadByReference) continue;
     DifferentialVerdict verdict;
     verdict.kind = ours.outcome == ReadOutcome::kRefused   ? VerdictKind::kOursRefused
@@ -272,7 +299,7 @@ DifferentialVerdict CheckAgainstReference(const std::string& format, const std::
     return verdict;
   }
   const DecodedPicture theirs = reference.read(bytes, format);
-  DifferentialVerdict verdict = CompareWithReference(format, reference.name, caseName, ours, theirs);
+  DifferentialVerdict verdict = CompareWithRows(rows, ours, theirs);
   if (verdict.fault) {
     verdict.message += "\n  ours: " + std::string(OutcomeName(ours.outcome)) +
                        (ours.reason.empty() ? "" : " (" + ours.reason + ")") +

@@ -111,7 +111,10 @@ struct ReferenceTally {
 
 // The reference readers: each decodes a file's bytes into the common form.
 // A reader that cannot be had on this machine fails the build, never the
-// run.
+// run. A picture of more than kReferenceMostPixels pixels is not read (the
+// tests' pictures are far smaller, and a fuzzed file's screen of millions
+// of pixels would take the comparison past a fuzz input's time).
+constexpr int64_t kReferenceMostPixels = int64_t{1} << 22;
 
 // libtiff: TIFFClientOpen over memory, TIFFReadRGBAImageOriented top-left,
 // its errors and warnings captured, not printed.
@@ -159,5 +162,10 @@ extern const ReferenceReader kMagick;
 
 // One file through both readers, and the verdict.
 DifferentialVerdict CheckAgainstReference(const std::string& format, const std::string& caseName,
+                                          const std::string& bytes, const std::string& name,
+                                          const ReferenceReader& reference);
+// The same with the rows of every case in `caseNames` taken together: a
+// fuzzed file is "fuzz input" and the cases of the forms it falls in.
+DifferentialVerdict CheckAgainstReference(const std::string& format, const std::vector<std::string>& caseNames,
                                           const std::string& bytes, const std::string& name,
                                           const ReferenceReader& reference);

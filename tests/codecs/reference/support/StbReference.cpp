@@ -27,9 +27,6 @@ bool StbCallsItDamaged(const std::string& reason) {
   return false;
 }
 
-// Pictures past this are not the tests' small ones: left unread.
-constexpr int64_t kStbMostPixels = int64_t{1} << 26;
-
 }  // namespace
 
 DecodedPicture ReadWithStb(const std::string& bytes) {
@@ -44,7 +41,7 @@ DecodedPicture ReadWithStb(const std::string& bytes) {
     decoded.damaged = StbCallsItDamaged(decoded.reason);
     return decoded;
   }
-  if (int64_t{width} * std::abs(int64_t{height}) > kStbMostPixels) {
+  if (int64_t{width} * std::abs(int64_t{height}) > kReferenceMostPixels) {
     decoded.reason = "stb_image: picture too large to compare";
     return decoded;
   }
