@@ -11,6 +11,7 @@
 #include <iterator>
 
 #include "platform/kernel/Errors.h"
+#include "platform/kernel/StopSignals.h"
 #include "platform/win32/Kernel32.h"
 
 namespace {
@@ -54,10 +55,6 @@ ZkFileResult ReadDescriptorToEnd(int fd, uint8_t* buffer, size_t capacity, size_
   return ZkFileResult::kOk;
 }
 
-// The signals that end a run from a terminal or a logout: while the
-// terminal does not echo, each puts it back before it takes its course.
-constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-
 termios g_shownTerminal{};
 
 // Async-signal-safe: tcsetattr and raise are. The handler was installed to
@@ -71,15 +68,16 @@ void RestoreTerminalAndEnd(int signal) {
 }
 
 // While it lives, the terminal on standard input does not echo what is
-// typed; a line end still shows, so the user sees that Enter was taken.
+// typed; a line end still shows, so the user sees that Enter was taken. A
+// stop signal puts the terminal back before it takes its course.
 class QuietTerminal {
  public:
   QuietTerminal() {
     if (!::isatty(STDIN_FILENO) || ::tcgetattr(STDIN_FILENO, &g_shownTerminal) != 0) return;
     m_Quiet = true;
-    for (size_t i = 0; i < std::size(kEndingSignals); ++i) {
+    for (size_t i = 0; i < std::size(kZkStopSignals); ++i) {
       struct sigaction current {};
-      ::sigaction(kEndingSignals[i], nullptr, &current);
+      ::sigaction(kZkStopSignals[i], nullptr, &current);
       m_Before[i] = current;
       // A signal ignored at start (nohup) stays ignored.
       if (current.sa_handler == SIG_IGN) continue;
@@ -87,7 +85,7 @@ class QuietTerminal {
       restoring.sa_handler = &RestoreTerminalAndEnd;
       sigemptyset(&restoring.sa_mask);
       restoring.sa_flags = SA_RESETHAND | SA_RESTART;
-      ::sigaction(kEndingSignals[i], &restoring, nullptr);
+      ::sigaction(kZkStopSignals[i], &restoring, nullptr);
     }
     termios quiet = g_shownTerminal;
     quiet.c_lflag &= static_cast<tcflag_t>(~ECHO);
@@ -97,14 +95,14 @@ class QuietTerminal {
   ~QuietTerminal() {
     if (!m_Quiet) return;
     ::tcsetattr(STDIN_FILENO, TCSANOW, &g_shownTerminal);
-    for (size_t i = 0; i < std::size(kEndingSignals); ++i) ::sigaction(kEndingSignals[i], &m_Before[i], nullptr);
+    for (size_t i = 0; i < std::size(kZkStopSignals); ++i) ::sigaction(kZkStopSignals[i], &m_Before[i], nullptr);
   }
   QuietTerminal(const QuietTerminal&) = delete;
   QuietTerminal& operator=(const QuietTerminal&) = delete;
 
  private:
   bool m_Quiet = false;
-  struct sigaction m_Before[std::size(kEndingSignals)] {};
+  struct sigaction m_Before[std::size(kZkStopSignals)] {};
 };
 
 }  // namespace

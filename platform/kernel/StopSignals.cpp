@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-
 std::atomic<bool> g_stopSignalled{false};
 std::atomic<bool> g_endAtOnce{false};
 std::atomic<void (*)()> g_heard{nullptr};
@@ -26,7 +24,7 @@ void LetTheNextStopSignalThrough() {
   struct sigaction own = {};
   own.sa_handler = SIG_DFL;
   sigemptyset(&own.sa_mask);
-  for (const int signal : kStopSignals) {
+  for (const int signal : kZkStopSignals) {
     struct sigaction now = {};
     if (sigaction(signal, nullptr, &now) == 0 && now.sa_handler == &OnStopSignal) sigaction(signal, &own, nullptr);
   }
@@ -51,10 +49,10 @@ void ZkWatchStopSignals(ZkLaterStops later, void (*heard)()) {
   action.sa_handler = &OnStopSignal;
   action.sa_flags = SA_RESTART;
   sigemptyset(&action.sa_mask);
-  for (const int signal : kStopSignals) sigaddset(&action.sa_mask, signal);
+  for (const int signal : kZkStopSignals) sigaddset(&action.sa_mask, signal);
   sigset_t watched;
   sigemptyset(&watched);
-  for (const int signal : kStopSignals) {
+  for (const int signal : kZkStopSignals) {
     // Looked at first: one ignored since the process started stays so.
     struct sigaction before = {};
     if (sigaction(signal, nullptr, &before) != 0 || before.sa_handler == SIG_IGN) continue;

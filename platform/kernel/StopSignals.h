@@ -19,6 +19,11 @@
 // run carry on), whatever threads the process has or starts later (GTK's
 // among them).
 
+#include <csignal>
+
+// The stop signals named above.
+inline constexpr int kZkStopSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+
 // What the stop signals after the first do.
 enum class ZkLaterStops {
   // End the process at once, with the signal's own action: for a user who
