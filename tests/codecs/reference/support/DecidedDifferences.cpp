@@ -196,7 +196,8 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
     // drew, or a disposal cleared, as transparent, so they are the reader's
     // own. The comparison's composite marks them.
     {"gif", "giflib", {"gif-anim-gifsicle-beyond.gif", "an image past the screen's right edge",
-      "an image across the screen's bottom edge"},
+      "an image across the screen's bottom edge", "a screen its images do not cover",
+      "disposal 2 or 3 before a later image"},
      DifferenceKind::kUncoveredScreen, 0,
      "the screen no image covers, shown by ours through its palette picture"},
     // GIF: the reserved disposal methods 4 to 7 leave the image in place in
@@ -244,10 +245,22 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
     {"gif", "stb", {"an image past the screen's right edge", "an image across the screen's bottom edge"},
      DifferenceKind::kReferenceMisreads, 0,
      "stb_image cuts images off at the logical screen, which ours grows to hold them (sizes differ)"},
+    // GIF: the screen no image covers (the palette picture's own pixels,
+    // as against giflib above): stb_image leaves it transparent, or fills it
+    // with the background colour when the background index is above 0;
+    // MagickCore leaves it transparent, and shows a file of one image at
+    // the image's own size, without its screen.
+    {"gif", "stb", {"a screen its images do not cover"}, DifferenceKind::kReferenceMisreads, 0,
+     "stb_image shows the screen no image covers transparent or in the background colour, ours through its palette "
+     "picture"},
+    {"gif", "magick", {"a screen its images do not cover"}, DifferenceKind::kReferenceMisreads, 0,
+     "MagickCore shows the screen no image covers transparent, and a file of one image without its screen; ours "
+     "shows the screen, through its palette picture"},
     // GIF: stb_image restores the area of an image disposed of to the
     // background to what the screen showed before that image; ours, giflib
     // and MagickCore clear it.
-    {"gif", "stb", {"gif-anim-gifsicle-transparent.gif", "gif-anim-im-dispose.gif"},
+    {"gif", "stb",
+     {"gif-anim-gifsicle-transparent.gif", "gif-anim-im-dispose.gif", "disposal 2 or 3 before a later image"},
      DifferenceKind::kReferenceMisreads, 0,
      "stb_image restores disposal to the background as disposal to the picture before"},
     // Icons: ours lays the AND mask over a 32-bit entry's alpha, as icotool
