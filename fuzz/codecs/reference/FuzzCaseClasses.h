@@ -142,11 +142,13 @@ inline void GifClasses(const std::string& b, std::vector<std::string>& classes) 
       add("a transparent index past the table in the image");
     }
     if (disposedBefore) add("disposal 2 or 3 before a later image");
+    // An image reaching past the screen, with pixels or without (its
+    // rectangle is what stb_image judges).
+    if (left + w > screenWidth) add("an image past the screen's right edge");
+    if (top + h > screenHeight) add("an image across the screen's bottom edge");
     if (w == 0 || h == 0) {
       add("an image of no pixels");
     } else {
-      if (left + w > screenWidth) add("an image past the screen's right edge");
-      if (top + h > screenHeight) add("an image across the screen's bottom edge");
       width = std::max(width, left + w);
       height = std::max(height, top + h);
       if (rects.size() < 32) rects.push_back({left, top, left + w, top + h});
