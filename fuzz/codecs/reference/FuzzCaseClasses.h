@@ -91,11 +91,61 @@ inline bool ScreenUncovered(uint32_t width, uint32_t height, const std::vector<s
   return false;
 }
 
+// Whether an image's LZW codes (the sub-blocks from `at`, minimum code size
+// `codeSize`) hold a code no decoder can take (one past the next free
+// entry) only after they have given the image's `pixels`: string lengths
+// are followed, not the strings.
+inline bool GifIllegalCodeAfterLastPixel(const std::string& b, size_t at, uint32_t codeSize, uint64_t pixels) {
+  if (codeSize < 1 || codeSize > 11) return false;
+  std::string data;
+  while (at < b.size() && Byte(b, at) != 0) {
+    data.append(b, at + 1, Byte(b, at));
+    at += Byte(b, at) + 1u;
+  }
+  const uint32_t clear = 1u << codeSize;
+  std::vector<uint32_t> length(4096, 1);  // of each entry's string
+  uint32_t width = codeSize + 1;
+  uint32_t next = clear + 2;
+  bool first = true;  // the code after a clear code: a literal, making no entry
+  uint32_t previous = 0;
+  uint64_t given = 0;
+  for (uint64_t bit = 0; bit + width <= 8 * data.size();) {
+    uint32_t code = 0;
+    for (uint32_t i = 0; i < width; ++i, ++bit) code |= ((Byte(data, bit / 8) >> (bit % 8)) & 1u) << i;
+    if (code == clear) {
+      width = codeSize + 1;
+      next = clear + 2;
+      first = true;
+      continue;
+    }
+    if (code == clear + 1) return false;
+    uint32_t current = 0;
+    if (first) {
+      if (code > clear) return given >= pixels;
+      current = 1;
+    } else if (code < next) {
+      current = length[code];
+    } else if (code == next && next < 4096) {
+      current = length[previous] + 1;
+    } else {
+      return given >= pixels;
+    }
+    if (!first && next < 4096) {
+      length[next] = length[previous] + 1;
+      if (++next == 1u << width && width < 12) ++width;
+    }
+    given += current;
+    previous = code;
+    first = false;
+  }
+  return false;
+}
+
 // The GIF's blocks, walked as our reader walks them (a byte that starts no
 // block is passed over): images past the screen or of no pixels, a screen
 // the images leave uncovered, disposal methods before a later image, LZW
-// minimum code sizes, transparent indices past the colour table, stray
-// bytes.
+// minimum code sizes, codes past the last pixel that no decoder can take,
+// transparent indices past the colour table, stray bytes.
 inline void GifClasses(const std::string& b, std::vector<std::string>& classes) {
   const auto add = [&classes](const std::string& name) {
     if (std::find(classes.begin(), classes.end(), name) == classes.end()) classes.push_back(name);
@@ -138,6 +188,9 @@ inline void GifClasses(const std::string& b, std::vector<std::string>& classes) 
     at += 10 + (flags & 0x80 ? 3 * count : 0);
     const uint32_t codeSize = Byte(b, at);
     if (codeSize == 1 || (codeSize >= 9 && codeSize <= 11)) add("LZW minimum code size " + std::to_string(codeSize));
+    if (GifIllegalCodeAfterLastPixel(b, at + 1, codeSize, uint64_t{w} * h)) {
+      add("an illegal LZW code after the last pixel");
+    }
     if (transparent >= 0 && static_cast<uint32_t>(transparent) >= count) {
       add("a transparent index past the table in the image");
     }

@@ -252,6 +252,11 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
     {"gif", "stb", {"an image past the screen's right edge", "an image across the screen's bottom edge"},
      DifferenceKind::kReferenceMisreads, 0,
      "stb_image ends the file at an image reaching past the logical screen, which ours grows to hold it"},
+    // GIF: ours, giflib and MagickCore stop decoding an image's codes at
+    // its last pixel; stb_image decodes them to the end code, and calls one
+    // past the entries made damage.
+    {"gif", "stb", {"an illegal LZW code after the last pixel"}, DifferenceKind::kOursWholeWhereReferenceDamaged, 0,
+     "stb_image judges an image's codes after its last pixel, which ours, giflib and MagickCore do not read"},
     {"gif", "stb", {"a stray byte before the image"}, DifferenceKind::kReferenceMisreads, 0,
      "stb_image ends the file at a byte between blocks that starts none, leaving out the images behind it"},
     // GIF: the screen no image covers (the palette picture's own pixels,
