@@ -188,8 +188,11 @@ inline void GifClasses(const std::string& b, std::vector<std::string>& classes) 
     at += 10 + (flags & 0x80 ? 3 * count : 0);
     const uint32_t codeSize = Byte(b, at);
     if (codeSize == 1 || (codeSize >= 9 && codeSize <= 11)) add("LZW minimum code size " + std::to_string(codeSize));
+    // The form the field walk makes twice: behind a string that reaches
+    // past the last pixel, and right after a string that ends on it.
     if (GifIllegalCodeAfterLastPixel(b, at + 1, codeSize, uint64_t{w} * h)) {
       add("an illegal LZW code after the last pixel");
+      add("an illegal LZW code right after the last pixel");
     }
     if (transparent >= 0 && static_cast<uint32_t>(transparent) >= count) {
       add("a transparent index past the table in the image");

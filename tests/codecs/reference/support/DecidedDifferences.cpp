@@ -255,7 +255,8 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
     // GIF: ours, giflib and MagickCore stop decoding an image's codes at
     // its last pixel; stb_image decodes them to the end code, and calls one
     // past the entries made damage.
-    {"gif", "stb", {"an illegal LZW code after the last pixel"}, DifferenceKind::kOursWholeWhereReferenceDamaged, 0,
+    {"gif", "stb", {"an illegal LZW code after the last pixel", "an illegal LZW code right after the last pixel"},
+     DifferenceKind::kOursWholeWhereReferenceDamaged, 0,
      "stb_image judges an image's codes after its last pixel, which ours, giflib and MagickCore do not read"},
     {"gif", "stb", {"a stray byte before the image"}, DifferenceKind::kReferenceMisreads, 0,
      "stb_image ends the file at a byte between blocks that starts none, leaving out the images behind it"},
