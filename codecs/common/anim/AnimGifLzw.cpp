@@ -120,6 +120,10 @@ int32_t lzwd(const uint8_t* stream, int32_t length, uint8_t* out, int32_t capaci
   if (capacity < 1) return tooMuch(1);
   int32_t produced = 0;
   out[produced++] = static_cast<uint8_t>(firstByte);
+  // Codes after the last byte are not read, whole or damaged, as giflib and
+  // MagickCore leave them: a string reaching past the last byte, or one no
+  // code can give, is too much data, not damage.
+  const auto damaged = [&] { return produced == capacity ? tooMuch(int64_t{capacity} + 1) : fail(); };
 
   bool sawEnd = false;
   int32_t code;
@@ -152,14 +156,14 @@ int32_t lzwd(const uint8_t* stream, int32_t length, uint8_t* out, int32_t capaci
       stack[--top] = static_cast<uint8_t>(firstByte);
       walk = previous;
     } else {
-      return fail();
+      return damaged();
     }
     while (walk > clear) {
       stack[--top] = suffix[walk];
-      if (prefix[walk] >= walk) return fail();
+      if (prefix[walk] >= walk) return damaged();
       walk = prefix[walk];
     }
-    if (walk > 255) return fail();
+    if (walk > 255) return damaged();
     firstByte = suffix[walk];
     stack[--top] = static_cast<uint8_t>(firstByte);
 

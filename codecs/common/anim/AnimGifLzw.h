@@ -18,5 +18,6 @@ int32_t gifdecodeframe(const uint8_t* data, const uint8_t* end, uint8_t* out, in
 // Decodes `length` joined code bytes with initial code width `w0` (2 to 12)
 // into at most `capacity` bytes of `out`: the number of bytes decoded, or
 // -1 after an error report. Output cut at the capacity and a missing end
-// code are warnings, written to the program's message log.
+// code are warnings, written to the program's message log; codes after the
+// last byte are not read, so damage there is output cut at the capacity.
 int32_t lzwd(const uint8_t* stream, int32_t length, uint8_t* out, int32_t capacity, int32_t w0);

@@ -17,6 +17,8 @@ constexpr uint8_t kControlLabel = 0xF9;
 constexpr uint8_t kApplicationLabel = 0xFF;
 constexpr int32_t kDefaultDelay = 8;
 constexpr uint32_t kScratchForFile = 30018;
+// Bytes the index buffer keeps beyond the largest image.
+constexpr int64_t kIndexSlack = 32;
 
 struct AnimGifRect {
   int32_t left = 0;
@@ -122,10 +124,12 @@ bool AnimGifStepOver(const uint8_t*& position, const uint8_t* end) {
 }
 
 // What the blocks of a file say before any is decoded: the canvas that
-// covers every image, and what the read will hold beside it.
+// covers every image, and what the read will hold beside it. The read walks
+// the blocks as the scan does, so it decodes no image the scan did not see.
 struct AnimGifScan {
   uint32_t width = 0;
   uint32_t height = 0;
+  int64_t largestImage = 0;   // the pixels of the largest image: the index buffer's size
   bool transparency = false;  // a control block gives a transparent colour
   int64_t tableEntries = 0;   // the entries of every colour table
 };
@@ -142,6 +146,7 @@ void AnimGifScanBlocks(const uint8_t* position, const AnimGifState& state, AnimG
       if (image.rect.width > 0 && image.rect.height > 0) {
         scan.width = std::max(scan.width, static_cast<uint32_t>(image.rect.left + image.rect.width));
         scan.height = std::max(scan.height, static_cast<uint32_t>(image.rect.top + image.rect.height));
+        scan.largestImage = std::max(scan.largestImage, int64_t{image.rect.width} * image.rect.height);
       }
       if (image.table != state.globalTable) scan.tableEntries += image.tableCount;
       position = image.next;
@@ -155,14 +160,14 @@ void AnimGifScanBlocks(const uint8_t* position, const AnimGifState& state, AnimG
 }
 
 // The bytes a read of the file holds at once, in bytes a canvas pixel: the
-// 8-bit canvas, its mask and the index buffer; the pictures the frames are
-// stored into, one of a byte a pixel for palette frames and, when a frame
-// has a transparent colour or the frames go to 32 bits, one of four; and
-// the 32-bit canvas. Only colour tables of more than 256 entries together
-// can bring more colours than the running palette holds, and so the switch
-// to 32 bits.
+// 8-bit canvas and its mask; the pictures the frames are stored into, one
+// of a byte a pixel for palette frames and, when a frame has a transparent
+// colour or the frames go to 32 bits, one of four; and the 32-bit canvas.
+// Only colour tables of more than 256 entries together can bring more
+// colours than the running palette holds, and so the switch to 32 bits.
+// (The index buffer holds one image, the largest: counted beside these.)
 int64_t AnimGifHeldPerPixel(const AnimGifScan& scan) {
-  constexpr int64_t kScreenBuffers = 3;
+  constexpr int64_t kScreenBuffers = 2;
   constexpr int64_t kPalettePicture = 1;
   constexpr int64_t kTrueColour = 4;
   const bool wide = scan.tableEntries > 256;
@@ -503,15 +508,17 @@ int32_t animfromgif(const uint8_t* data, int32_t size, AnimStartCallback start, 
   // pictures made from it stay within the cap together, counted before any
   // is made.
   const int64_t pixels = static_cast<int64_t>(state.canvasWidth) * state.canvasHeight;
+  const int64_t indexBytes = scan.largestImage + kIndexSlack;
+  const int64_t screenBytes = ZcSizeProduct(pixels, AnimGifHeldPerPixel(scan));
   if (pixels == 0 || !ImageDataWithinFile(pixels, state.end - position, kLzwLargestRatio) ||
-      !ZcCheckHeldTogether(ZcSizeProduct(pixels, AnimGifHeldPerPixel(scan)), ZcAllocationKind::kImage) ||
+      !ZcCheckHeldTogether(screenBytes < 0 ? -1 : screenBytes + indexBytes, ZcAllocationKind::kImage) ||
       !ImageSizeAllowed(state.canvasWidth, state.canvasHeight, 8)) {
     AnimOutOfMemory("animfromgif");
     return 0;
   }
   state.canvas8 = static_cast<uint8_t*>(AnimAllocZeroed(pixels));
   state.mask = static_cast<uint8_t*>(AnimAllocZeroed(pixels));
-  state.indices = static_cast<uint8_t*>(AnimAllocZeroed(pixels + 32));
+  state.indices = static_cast<uint8_t*>(AnimAllocZeroed(indexBytes));
   if (state.canvas8 == nullptr || state.mask == nullptr || state.indices == nullptr) {
     AnimOutOfMemory("animfromgif");
     FreeCanvases(state);

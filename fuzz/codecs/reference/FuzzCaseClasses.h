@@ -7,6 +7,8 @@
 // Every file is also "fuzz input", the class of differences that hold for
 // every file of a format (the Cineon and DPX code table).
 
+#include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -65,6 +67,157 @@ inline void CineonClasses(const std::string& format, const std::string& b, std::
   if (Byte(b, 800) == 51) classes.push_back("RGBA");
 }
 
+// Whether the rectangles (left, top, right, bottom) leave a pixel of the
+// width x height screen uncovered: each cell between their edges is tested.
+inline bool ScreenUncovered(uint32_t width, uint32_t height, const std::vector<std::array<uint32_t, 4>>& rects) {
+  std::vector<uint32_t> xs = {0, width};
+  std::vector<uint32_t> ys = {0, height};
+  for (const auto& r : rects) {
+    xs.insert(xs.end(), {r[0], r[2]});
+    ys.insert(ys.end(), {r[1], r[3]});
+  }
+  std::sort(xs.begin(), xs.end());
+  std::sort(ys.begin(), ys.end());
+  for (size_t j = 0; j + 1 < ys.size(); ++j) {
+    if (ys[j] == ys[j + 1] || ys[j] >= height) continue;
+    for (size_t i = 0; i + 1 < xs.size(); ++i) {
+      if (xs[i] == xs[i + 1] || xs[i] >= width) continue;
+      const bool covered = std::any_of(rects.begin(), rects.end(), [&](const std::array<uint32_t, 4>& r) {
+        return r[0] <= xs[i] && xs[i] < r[2] && r[1] <= ys[j] && ys[j] < r[3];
+      });
+      if (!covered) return true;
+    }
+  }
+  return false;
+}
+
+// Whether an image's LZW codes (the sub-blocks from `at`, minimum code size
+// `codeSize`) hold a code no decoder can take (one past the next free
+// entry) only after they have given the image's `pixels`: string lengths
+// are followed, not the strings.
+inline bool GifIllegalCodeAfterLastPixel(const std::string& b, size_t at, uint32_t codeSize, uint64_t pixels) {
+  if (codeSize < 1 || codeSize > 11) return false;
+  std::string data;
+  while (at < b.size() && Byte(b, at) != 0) {
+    data.append(b, at + 1, Byte(b, at));
+    at += Byte(b, at) + 1u;
+  }
+  const uint32_t clear = 1u << codeSize;
+  std::vector<uint32_t> length(4096, 1);  // of each entry's string
+  uint32_t width = codeSize + 1;
+  uint32_t next = clear + 2;
+  bool first = true;  // the code after a clear code: a literal, making no entry
+  uint32_t previous = 0;
+  uint64_t given = 0;
+  for (uint64_t bit = 0; bit + width <= 8 * data.size();) {
+    uint32_t code = 0;
+    for (uint32_t i = 0; i < width; ++i, ++bit) code |= ((Byte(data, bit / 8) >> (bit % 8)) & 1u) << i;
+    if (code == clear) {
+      width = codeSize + 1;
+      next = clear + 2;
+      first = true;
+      continue;
+    }
+    if (code == clear + 1) return false;
+    uint32_t current = 0;
+    if (first) {
+      if (code > clear) return given >= pixels;
+      current = 1;
+    } else if (code < next) {
+      current = length[code];
+    } else if (code == next && next < 4096) {
+      current = length[previous] + 1;
+    } else {
+      return given >= pixels;
+    }
+    if (!first && next < 4096) {
+      length[next] = length[previous] + 1;
+      if (++next == 1u << width && width < 12) ++width;
+    }
+    given += current;
+    previous = code;
+    first = false;
+  }
+  return false;
+}
+
+// The GIF's blocks, walked as our reader walks them (a byte that starts no
+// block is passed over): images past the screen or of no pixels, a screen
+// the images leave uncovered, disposal methods before a later image, LZW
+// minimum code sizes, codes past the last pixel that no decoder can take,
+// transparent indices past the colour table, stray bytes.
+inline void GifClasses(const std::string& b, std::vector<std::string>& classes) {
+  const auto add = [&classes](const std::string& name) {
+    if (std::find(classes.begin(), classes.end(), name) == classes.end()) classes.push_back(name);
+  };
+  const uint32_t screenWidth = Le16(b, 6);
+  const uint32_t screenHeight = Le16(b, 8);
+  const uint32_t globalCount = Byte(b, 10) & 0x80 ? 2u << (Byte(b, 10) & 7) : 0;
+  size_t at = 13 + 3 * globalCount;
+  std::vector<std::array<uint32_t, 4>> rects;
+  uint32_t width = screenWidth;
+  uint32_t height = screenHeight;
+  int32_t transparent = -1;
+  uint32_t disposal = 0;
+  bool disposedBefore = false;  // a disposal method asked of an image before this one
+  const auto skipChain = [&b](size_t p) {
+    while (p < b.size() && Byte(b, p) != 0) p += Byte(b, p) + 1u;
+    return p + 1;
+  };
+  while (at < b.size() && Byte(b, at) != 0x3B) {
+    if (Byte(b, at) == 0x21) {
+      if (Byte(b, at + 1) == 0xF9 && Byte(b, at + 2) >= 4) {
+        const uint32_t flags = Byte(b, at + 3);
+        disposal = (flags >> 2) & 7;
+        transparent = flags & 1 ? static_cast<int32_t>(Byte(b, at + 6)) : -1;
+      }
+      at = skipChain(at + 2);
+      continue;
+    }
+    if (Byte(b, at) != 0x2C) {
+      add("a stray byte before the image");
+      ++at;
+      continue;
+    }
+    const uint32_t left = Le16(b, at + 1);
+    const uint32_t top = Le16(b, at + 3);
+    const uint32_t w = Le16(b, at + 5);
+    const uint32_t h = Le16(b, at + 7);
+    const uint32_t flags = Byte(b, at + 9);
+    const uint32_t count = flags & 0x80 ? 2u << (flags & 7) : globalCount;
+    at += 10 + (flags & 0x80 ? 3 * count : 0);
+    const uint32_t codeSize = Byte(b, at);
+    if (codeSize == 1 || (codeSize >= 9 && codeSize <= 11)) add("LZW minimum code size " + std::to_string(codeSize));
+    // The form the field walk makes twice: behind a string that reaches
+    // past the last pixel, and right after a string that ends on it.
+    if (GifIllegalCodeAfterLastPixel(b, at + 1, codeSize, uint64_t{w} * h)) {
+      add("an illegal LZW code after the last pixel");
+      add("an illegal LZW code right after the last pixel");
+    }
+    if (transparent >= 0 && static_cast<uint32_t>(transparent) >= count) {
+      add("a transparent index past the table in the image");
+    }
+    if (disposedBefore) add("disposal 2 or 3 before a later image");
+    // An image reaching past the screen, with pixels or without (its
+    // rectangle is what stb_image judges).
+    if (left + w > screenWidth) add("an image past the screen's right edge");
+    if (top + h > screenHeight) add("an image across the screen's bottom edge");
+    if (w == 0 || h == 0) {
+      add("an image of no pixels");
+    } else {
+      width = std::max(width, left + w);
+      height = std::max(height, top + h);
+      if (rects.size() < 32) rects.push_back({left, top, left + w, top + h});
+    }
+    if (disposal >= 4) add("disposal " + std::to_string(disposal));
+    if (disposal == 2 || disposal == 3) disposedBefore = true;
+    transparent = -1;
+    disposal = 0;
+    at = skipChain(at + 1);
+  }
+  if (rects.size() < 32 && ScreenUncovered(width, height, rects)) add("a screen its images do not cover");
+}
+
 }  // namespace fuzz_classes
 
 // "fuzz input" and the classes of the file's form, for `format` ("pcx",
@@ -78,6 +231,7 @@ inline std::vector<std::string> FuzzCaseClasses(const std::string& format, const
   if (format == "sgi" && Be16(bytes, 10) == 4) classes.push_back("four channels");
   if (format == "sgi" && Byte(bytes, 2) > 1) classes.push_back("storage 2");
   if (format == "ico") IcoClasses(bytes, classes);
+  if (format == "gif") GifClasses(bytes, classes);
   if (format == "cin" || format == "dpx") CineonClasses(format, bytes, classes);
   return classes;
 }

@@ -109,6 +109,10 @@ std::vector<LzwCase> LzwCases() {
       {"Size2ClearIs4EndIs5", Join(At(3, {4, 1, 2, 6}), At(4, {5})), 3, 4, 4, {1, 2, 1, 2}, "", ""},
       {"CodeEqualToNextFree", At(3, {1, 6, 5}), 3, 3, 3, {1, 1, 1}, "", ""},
       {"CodeAboveNextFree", At(3, {1, 7, 5}), 3, 16, -1, {1}, "", "Bad compressed data"},
+      // Codes after the last byte are not read: damage there is passed over,
+      // as codes that go on past it are.
+      {"CodeAboveNextFreeAfterTheLastByte", At(3, {1, 7, 5}), 3, 1, 1, {1},
+       "Warning: too much compressed data (2>1)\r\n", ""},
       {"TwelveBitsHeldUntilClear", FullTableThenClear(), 9, static_cast<int32_t>(FullTableOutput().size()),
        static_cast<int32_t>(FullTableOutput().size()), FullTableOutput(), "", ""},
       {"OutputCutAtCapacity", At(3, {1, 2, 6, 5}), 3, 3, 3, {1, 2, 1}, "Warning: too much compressed data (4>3)\r\n",

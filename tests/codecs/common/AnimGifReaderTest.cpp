@@ -121,19 +121,33 @@ TEST(AnimGifReader, ASmallImageIsPlacedOnTheWholeCanvasWithItsMask) {
 
 // The canvas, the mask and the index buffer hold the decoded frames (of a
 // decrypted picture, when one is viewed): each is cleared as it is freed.
+// The canvas and the mask cover the screen; the index buffer holds one
+// image, the largest, with 32 bytes of room: an image placed far down a
+// small screen (as a fuzzed 798-byte file put a 257 x 5 image 65532 rows
+// down) grows the screen, not the index buffer.
 TEST(AnimGifReader, TheFrameBuffersAreClearedAsTheyAreFreed) {
-  GifTestFile file;
-  file.width = 4;
-  file.height = 3;
-  file.globalTable = DistinctColours(4, 10);
-  file.frames = {Image(0, 0, 4, 3, 3)};
-  const PictureClearLog log;
-  Recording r;
-  ASSERT_EQ(Load(MakeGifFile(file), r), 1);
-  // 4 x 3 pixels: the canvas and the mask, and the indices with their 32
-  // bytes of room.
-  EXPECT_GE(log.ClearedOfSize(12), 2);
-  EXPECT_EQ(log.ClearedOfSize(12 + 32), 1);
+  const struct {
+    const char* name;
+    int32_t top;
+    int64_t canvas;  // pixels of the screen
+  } cases[] = {
+      {"an image filling the screen", 0, 4 * 3},
+      {"an image 100 rows down", 100, 4 * 103},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    GifTestFile file;
+    file.width = 4;
+    file.height = 3;
+    file.globalTable = DistinctColours(4, 10);
+    file.frames = {Image(0, c.top, 4, 3, 3)};
+    const PictureClearLog log;
+    Recording r;
+    ASSERT_EQ(Load(MakeGifFile(file), r), 1);
+    EXPECT_GE(log.ClearedOfSize(c.canvas), 2);
+    EXPECT_EQ(log.ClearedOfSize(12 + 32), 1);
+    EXPECT_EQ(log.ClearedOfSize(c.canvas + 32), c.canvas == 12 ? 1 : 0);
+  }
 }
 
 TEST(AnimGifReader, AnImageBeyondTheScreenEnlargesEveryFrame) {

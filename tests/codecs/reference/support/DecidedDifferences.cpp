@@ -196,7 +196,8 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
     // drew, or a disposal cleared, as transparent, so they are the reader's
     // own. The comparison's composite marks them.
     {"gif", "giflib", {"gif-anim-gifsicle-beyond.gif", "an image past the screen's right edge",
-      "an image across the screen's bottom edge"},
+      "an image across the screen's bottom edge", "a screen its images do not cover",
+      "disposal 2 or 3 before a later image"},
      DifferenceKind::kUncoveredScreen, 0,
      "the screen no image covers, shown by ours through its palette picture"},
     // GIF: the reserved disposal methods 4 to 7 leave the image in place in
@@ -210,12 +211,16 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
     {"gif", "giflib", {"LZW minimum code size 9", "LZW minimum code size 10", "LZW minimum code size 11"},
      DifferenceKind::kOursWholeWhereReferenceDamaged, 0,
      "giflib refuses LZW minimum code sizes 9 to 11, whose literals below 256 are palette indices"},
-    // GIF: a byte that starts no block is passed over, as stb_image and
-    // MagickCore pass it; giflib stops at the record type.
+    // GIF: a byte that starts no block is passed over, as MagickCore passes
+    // it; giflib stops at the record type, calling the file damaged, and
+    // shows the images before it.
     {"gif", "giflib", {"a stray byte before the image"}, DifferenceKind::kOursWholeWhereReferenceDamaged, 0,
-     "a byte between blocks that starts none is passed over (ours, stb_image, MagickCore)"},
-    // GIF: MagickCore and stb_image cut images off at the logical screen;
-    // ours grows the screen to hold them, so the sizes differ by design.
+     "a byte between blocks that starts none is passed over (ours, MagickCore)"},
+    {"gif", "giflib", {"a stray byte before the image"}, DifferenceKind::kReferenceMisreads, 0,
+     "giflib ends the file at a byte between blocks that starts none, leaving out the images behind it"},
+    // GIF: MagickCore cuts images off at the logical screen (stb_image ends
+    // the file at them, below); ours grows the screen to hold them, so the
+    // sizes differ by design.
     {"gif", "magick", {"gif-anim-gifsicle-beyond.gif", "an image past the screen's right edge",
       "an image across the screen's bottom edge"},
      DifferenceKind::kReferenceMisreads, 0,
@@ -241,13 +246,36 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
     // another code than giflib, stb_image and ours, which agree.
     {"gif", "magick", {"LZW minimum code size 1"}, DifferenceKind::kReferenceMisreads, 0,
      "MagickCore decodes codes of minimum size 1 otherwise than giflib, stb_image and ours"},
+    // stb_image ends the file at an image that reaches past the screen (of
+    // pixels or of none), or at a byte that starts no block, without a word:
+    // the images before it are its whole picture.
     {"gif", "stb", {"an image past the screen's right edge", "an image across the screen's bottom edge"},
      DifferenceKind::kReferenceMisreads, 0,
-     "stb_image cuts images off at the logical screen, which ours grows to hold them (sizes differ)"},
+     "stb_image ends the file at an image reaching past the logical screen, which ours grows to hold it"},
+    // GIF: ours, giflib and MagickCore stop decoding an image's codes at
+    // its last pixel; stb_image decodes them to the end code, and calls one
+    // past the entries made damage.
+    {"gif", "stb", {"an illegal LZW code after the last pixel", "an illegal LZW code right after the last pixel"},
+     DifferenceKind::kOursWholeWhereReferenceDamaged, 0,
+     "stb_image judges an image's codes after its last pixel, which ours, giflib and MagickCore do not read"},
+    {"gif", "stb", {"a stray byte before the image"}, DifferenceKind::kReferenceMisreads, 0,
+     "stb_image ends the file at a byte between blocks that starts none, leaving out the images behind it"},
+    // GIF: the screen no image covers (the palette picture's own pixels,
+    // as against giflib above): stb_image leaves it transparent, or fills it
+    // with the background colour when the background index is above 0;
+    // MagickCore leaves it transparent, and shows a file of one image at
+    // the image's own size, without its screen.
+    {"gif", "stb", {"a screen its images do not cover"}, DifferenceKind::kReferenceMisreads, 0,
+     "stb_image shows the screen no image covers transparent or in the background colour, ours through its palette "
+     "picture"},
+    {"gif", "magick", {"a screen its images do not cover"}, DifferenceKind::kReferenceMisreads, 0,
+     "MagickCore shows the screen no image covers transparent, and a file of one image without its screen; ours "
+     "shows the screen, through its palette picture"},
     // GIF: stb_image restores the area of an image disposed of to the
     // background to what the screen showed before that image; ours, giflib
     // and MagickCore clear it.
-    {"gif", "stb", {"gif-anim-gifsicle-transparent.gif", "gif-anim-im-dispose.gif"},
+    {"gif", "stb",
+     {"gif-anim-gifsicle-transparent.gif", "gif-anim-im-dispose.gif", "disposal 2 or 3 before a later image"},
      DifferenceKind::kReferenceMisreads, 0,
      "stb_image restores disposal to the background as disposal to the picture before"},
     // Icons: ours lays the AND mask over a 32-bit entry's alpha, as icotool

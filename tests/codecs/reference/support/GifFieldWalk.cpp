@@ -199,6 +199,18 @@ std::vector<FieldWalkCase> GifFieldWalkCases() {
   std::vector<uint8_t> longer = indices;
   longer.insert(longer.end(), {1, 2, 3});
   add("LZW codes past the last pixel", WithGifImageData(still, 0, GifLiteralImageData(longer, 7)), kWhole);
+  // At size 7 the codes are 8 bits: the last literal but one, then code 130
+  // (the first two pixels again) reaching one pixel past the image, then
+  // 255, past the entries made: the image was given before it. Then 255
+  // right after the last literal.
+  std::vector<uint8_t> illegal(indices.begin(), indices.end() - 1);
+  illegal.insert(illegal.end(), {130, 255});
+  add("an illegal LZW code after the last pixel", WithGifImageData(still, 0, GifLiteralImageData(illegal, 7)),
+      kWhole);
+  std::vector<uint8_t> illegalNext = indices;
+  illegalNext.push_back(255);
+  add("an illegal LZW code right after the last pixel",
+      WithGifImageData(still, 0, GifLiteralImageData(illegalNext, 7)), kWhole);
   const std::vector<uint8_t> literal = WithGifImageData(still, 0, GifLiteralImageData(indices, 7));
   add("file cut inside the image data",
       std::vector<uint8_t>(literal.begin(), literal.begin() + static_cast<long>(ImageAt(literal, 0, true) + 12)),
