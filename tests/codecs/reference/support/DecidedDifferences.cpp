@@ -53,6 +53,12 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
     {"bmp", "magick", {"RLE4, no end code", "RLE8, no end code"}, DifferenceKind::kOursWholeWhereReferenceDamaged, 0,
      "run-length codes that fill the last row have given every pixel: whole without the end-of-bitmap code, "
      "which MagickCore reads on for"},
+    {"bmp", "magick", {"24 bits, a colour count past the file"}, DifferenceKind::kOursWholeWhereReferenceDamaged, 0,
+     "the colour count of a picture of 16 bits or more names a palette its pixels do not use: the reader finds "
+     "them by the offset, whole; MagickCore refuses a count the file cannot hold"},
+    {"bmp", "magick", {"24 bits, a file size past the file"}, DifferenceKind::kOursWholeWhereReferenceDamaged, 0,
+     "the file header's size says nothing of the pixels, which the reader finds by the offset, whole; MagickCore "
+     "refuses a size past the file"},
     {"bmp", "stb",
      {"header 40, 16 bits", "header 40, 16 bits, top-down", "header 56, 16 bits", "header 56, 16 bits, top-down",
       "header 108, 16 bits", "header 108, 16 bits, top-down", "header 124, 16 bits", "header 124, 16 bits, top-down",
@@ -126,8 +132,16 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
      DifferenceKind::kReferenceMisreads, 0,
      "MagickCore takes a white matte off the composite of these ImageMagick-written files, which hold none: the "
      "colours the files were written from (PIL's and psd-tools' decodes) are the corpus references"},
+    {"psd", "magick", {"grey, a layer count past its records", "grey, a layer's PackBits rows cut"},
+     DifferenceKind::kOursWholeWhereReferenceDamaged, 0,
+     "the picture is the composite, read whole after the layer section; MagickCore reads every layer as well and "
+     "refuses the file for damage in one"},
+    {"psd", "magick", {"RGB and alpha, 8 bits, a layer count below 0"}, DifferenceKind::kReferenceMisreads, 0,
+     "a layer count below 0 makes MagickCore take a white matte off the composite's colours; the document holds "
+     "none, and ours shows the colours as stored, as PIL and psd-tools read them"},
     {"psd", "stb",
      {"RGB and alpha, 8 bits, raw", "RGB and alpha, 8 bits, PackBits", "RGB and alpha, 16 bits, raw",
+      "RGB and alpha, 8 bits, a layer count below 0",
       "psd-layered-edited.psd",
       "psd-layered-rgba-rle.psd", "psd-layered-rgba16.psd", "psd-layers.psd"},
      DifferenceKind::kReferenceMisreads, 0,
@@ -151,6 +165,9 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
     {"ppm", "stb", {"a comment right after the maxval"}, DifferenceKind::kReferenceMisreads, 0,
      "stb_image takes the '#' of a comment after the maxval as the one delimiter before the raster, and the "
      "comment's text as samples; the raster follows the comment's line end"},
+    {"ppm", "magick", {"control characters between fields"}, DifferenceKind::kOursWholeWhereReferenceDamaged, 0,
+     "the reader's header takes every byte but codes 33 to 127 as a delimiter, as it always has; MagickCore takes "
+     "whitespace only and calls the header improper"},
     {"ppm", "stb", {"letters after the width"}, DifferenceKind::kReferenceMisreads, 0,
      "stb_image stops at letters after the width and reads the height as 0; ours skips them, as MagickCore does"},
     // Cineon and DPX: ours turns logarithmic (printing density) codes into

@@ -282,6 +282,21 @@ inline std::vector<FieldWalkCase> Cases() {
     spec.imageSize = 4000;
     cases.push_back(Case("24 bits, an image size past the file", spec));
   }
+  // Fields the pixels do not depend on, holding more than the file: the
+  // colour count of a picture of no palette, the file's own size.
+  {
+    BmpSpec spec = Spec(40, 24, 0, false);
+    spec.pixels = ColourRows(24, false);
+    spec.coloursUsed = 0xFFFFFFFF;
+    cases.push_back(Case("24 bits, a colour count past the file", spec));
+    spec.coloursUsed = -1;
+    std::string bytes = MakeBmp(spec);
+    const std::string fileSize = ByteText({0x00, 0x10, 0x00, 0x00});
+    bytes.replace(2, 4, fileSize);
+    cases.push_back(FieldWalkCase{"24 bits, a file size past the file", bytes, ReadOutcome::kWhole, ""});
+    bytes.replace(2, 4, ByteText({0, 0, 0, 0}));
+    cases.push_back(FieldWalkCase{"24 bits, a file size of 0", bytes, ReadOutcome::kWhole, ""});
+  }
   return cases;
 }
 
