@@ -87,6 +87,16 @@ inline void BmpClasses(const std::string& b, std::vector<std::string>& classes) 
   if (bits == 8 && colours > 256) classes.push_back("8 bits, a palette of 300 entries");
   if (bits >= 16 && uint64_t{colours} * 4 > b.size()) classes.push_back("24 bits, a colour count past the file");
   if (Le32(b, 2) > b.size()) classes.push_back("24 bits, a file size past the file");
+  // A colour table whose fourth bytes are alpha (one of them past the
+  // reserved values 0 to 5 and below 255, as the bitmap reader judges).
+  const uint32_t entries = bits <= 8 && header != 12 ? (colours != 0 ? colours : 1u << bits) : 0;
+  for (uint32_t i = 0; i < entries && i < 256; ++i) {
+    const uint32_t fourth = Byte(b, 14 + header + 4 * i + 3);
+    if (fourth > 5 && fourth < 255) {
+      classes.push_back("8 bits, a palette with alpha");
+      break;
+    }
+  }
 }
 
 // Targa: the descriptor's alpha bits at 16 and 32 bits, rows stored right
@@ -110,6 +120,7 @@ inline void PsdClasses(const std::string& b, std::vector<std::string>& classes) 
   if ((mode == 1 || mode == 3 || mode == 4) && channels > colourChannels) {
     classes.push_back("RGB and alpha, 8 bits, raw");
   }
+  if (mode == 2) classes.push_back("indexed, 8 bits, raw");
   uint64_t at = 26 + 4 + uint64_t{Be32(b, 26)};
   at += 4 + uint64_t{Be32(b, static_cast<size_t>(at))};
   if (at + 10 > b.size() || Be32(b, static_cast<size_t>(at)) == 0) return;

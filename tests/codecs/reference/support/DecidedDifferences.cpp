@@ -59,6 +59,12 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
     {"bmp", "magick", {"24 bits, a file size past the file"}, DifferenceKind::kOursWholeWhereReferenceDamaged, 0,
      "the file header's size says nothing of the pixels, which the reader finds by the offset, whole; MagickCore "
      "refuses a size past the file"},
+    {"bmp", "magick", {"8 bits, a palette with alpha"}, DifferenceKind::kAlphaIgnored, 0,
+     "ours takes a colour table's fourth bytes as alpha when one lies between 5 and 255 (as an icon's), MagickCore "
+     "never"},
+    {"bmp", "stb", {"8 bits, a palette with alpha"}, DifferenceKind::kAlphaIgnored, 0,
+     "ours takes a colour table's fourth bytes as alpha when one lies between 5 and 255 (as an icon's), stb_image "
+     "never"},
     {"bmp", "stb",
      {"header 40, 16 bits", "header 40, 16 bits, top-down", "header 56, 16 bits", "header 56, 16 bits, top-down",
       "header 108, 16 bits", "header 108, 16 bits, top-down", "header 124, 16 bits", "header 124, 16 bits, top-down",
@@ -168,6 +174,9 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
     {"ppm", "magick", {"control characters between fields"}, DifferenceKind::kOursWholeWhereReferenceDamaged, 0,
      "the reader's header takes every byte but codes 33 to 127 as a delimiter, as it always has; MagickCore takes "
      "whitespace only and calls the header improper"},
+    {"ppm", "stb", {"control characters between fields"}, DifferenceKind::kReferenceMisreads, 0,
+     "stb_image ends the header at a byte that is neither whitespace nor a digit, with a field of 0, and takes the "
+     "bytes from there as samples"},
     {"ppm", "stb", {"letters after the width"}, DifferenceKind::kReferenceMisreads, 0,
      "stb_image stops at letters after the width and reads the height as 0; ours skips them, as MagickCore does"},
     // Cineon and DPX: ours turns logarithmic (printing density) codes into

@@ -179,6 +179,12 @@ inline std::vector<FieldWalkCase> Cases() {
     cases.push_back(Case("8 bits, a palette of 11", spec));
     spec.palette = Palette(300);
     cases.push_back(Case("8 bits, a palette of 300 entries", spec));
+    // Fourth bytes of the colour table past the reserved values: alpha.
+    BmpSpec alpha = Spec(40, 8, 0, false);
+    alpha.palette = Palette(256);
+    for (size_t i = 0; i < alpha.palette.size(); ++i) alpha.palette[i].alpha = i % 2 == 0 ? 255 : 100;
+    alpha.pixels = IndexRows(8, 256, false);
+    cases.push_back(Case("8 bits, a palette with alpha", alpha));
   }
   // Bit fields: the masks after a 40-byte header, inside the longer ones.
   for (const uint32_t header : {40u, 52u, 56u, 108u, 124u}) {
