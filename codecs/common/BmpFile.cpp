@@ -257,6 +257,12 @@ ZcPtr<ZcImage> ReadBmpImage(ZcStream& stream, bool tiled, bool* complete) {
   BmpHeader header;
   ReadHeader(stream, header);
   if (!PixelDataTaken(stream, header)) return nullptr;
+  // The pixels follow the headers: an offset inside them (0 in some damaged
+  // files) would show the headers as pixels.
+  if (header.dataOffset < kFileHeaderSize + header.headerSize) {
+    ShowRefusal(stream, "BMP whose pixel data starts inside its header");
+    return nullptr;
+  }
   if (positioning) SeekWithinStream(stream, int64_t{kFileHeaderSize} + header.headerSize);
   // A 40-byte header's bit fields follow it. A file whose pixels begin
   // where they would be has none: its masks would be pixels.

@@ -510,6 +510,12 @@ TEST(BmpReaderTest, HeadersAndMasksTheReaderCannotTakeAreRefusedWithAReason) {
     spec.pixels = std::string(16, '\x11');
     return MakeBmp(spec);
   };
+  // The pixel data's offset (bytes 10 to 13) set to `offset`.
+  const auto offsetAt = [&made](uint32_t headerSize, uint32_t offset) {
+    std::string bytes = made(headerSize, 24, 0);
+    for (int i = 0; i < 4; ++i) bytes[10 + i] = static_cast<char>(offset >> (8 * i));
+    return bytes;
+  };
   const struct {
     const char* name;
     std::string bytes;
@@ -522,6 +528,12 @@ TEST(BmpReaderTest, HeadersAndMasksTheReaderCannotTakeAreRefusedWithAReason) {
       {"bit fields without masks", made(40, 16, 3), "BMP with bit fields has no masks"},
       {"ImageMagick's version 3 bit fields", ZcReadTestFile(CorpusFolder() + "/bmp-im-bitfields-nomasks.bmp"),
        "BMP with bit fields has no masks"},
+      // An offset inside the headers would show them as pixels.
+      {"pixel data at offset 0", offsetAt(40, 0), "BMP whose pixel data starts inside its header"},
+      {"pixel data inside the header", offsetAt(40, 53), "BMP whose pixel data starts inside its header"},
+      {"pixel data inside a core header", offsetAt(12, 25), "BMP whose pixel data starts inside its header"},
+      {"the differential fuzzing's file", ZcReadTestFile(CorpusFolder() + "/regressions/bmp/pixel-data-offset-0-core-header.bmp"),
+       "BMP whose pixel data starts inside its header"},
   };
   CodecChoiceScope codecs;
   for (const auto& c : cases) {
