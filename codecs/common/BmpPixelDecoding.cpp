@@ -338,7 +338,9 @@ void DecodeUncompressed(BlockRows& rows, bool opaque32, const BmpPixelLayout& la
 
 // The cursor of the run-length decoders. Rows are counted from the first
 // row of the file (the bottom row, or the top one for a top-down file), so
-// an end of line moves to the next stored row.
+// an end of line moves to the next stored row; past the last one the
+// picture is complete, and codes after it (rows the picture does not have)
+// are not decoded.
 class RunCursor {
  public:
   RunCursor(const BmpPixelLayout& layout, PixelSink& sink) : m_Layout(layout), m_Sink(sink) {}
@@ -351,7 +353,7 @@ class RunCursor {
   void EndOfLine() {
     if (m_Row == m_Layout.height - 1) m_LastRowEnded = true;
     m_X = 0;
-    NextRow();
+    ++m_Row;
   }
   void Move(uint8_t dx, uint8_t dy) {
     m_X += dx;
@@ -360,7 +362,7 @@ class RunCursor {
   // A pixel that wraps to the next row when the cursor stands at the width.
   void PutWrapping(uint8_t entry) {
     if (m_X == m_Layout.width) EndOfLine();
-    Put(entry);
+    if (!Done()) Put(entry);
   }
   // A pixel of an 8-bit run: dropped at and past the width.
   void PutClipped(uint8_t entry) {
@@ -368,9 +370,6 @@ class RunCursor {
   }
 
  private:
-  void NextRow() {
-    if (m_Row != m_Layout.height - 1) ++m_Row;
-  }
   void Put(uint8_t entry) {
     const int64_t y = m_Layout.topDown ? m_Row : static_cast<int64_t>(m_Layout.height) - 1 - m_Row;
     m_Sink.PutEntry(m_X, y, entry);

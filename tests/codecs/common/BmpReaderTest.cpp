@@ -99,12 +99,16 @@ TEST(BmpReaderTest, RunLengthCodesFillRowsFromTheBottom) {
        ByteText({0x00, 0x05, 0x34, 0x56, 0x70, 0x00,  // entries 3, 4, 5, 6, 7, padded to whole words
               0x01, 0x01}),                        // one pixel of entry 0 ... then the data ends
        {{7, 0, 0, 0}, {3, 4, 5, 6}}},
-      {"end of line on the top row stays there", 8, 2, 1,
+      {"codes after the top row's end of line are past the picture", 8, 2, 1,
        ByteText({0x01, 0x03,   // entry 3 at x 0
-              0x00, 0x00,   // end of line: still row 0, x 0
-              0x01, 0x04,   // entry 4 over it
+              0x00, 0x00,   // end of line: past the top row
+              0x01, 0x04,   // never decoded
               0x00, 0x01}),
-       {{4, 0}}},
+       {{3, 0}}},
+      {"a 4-bit literal past the top row's end", 4, 2, 1,
+       ByteText({0x00, 0x03, 0x34, 0x50,  // entries 3, 4, then 5 past the row
+              0x00, 0x01}),
+       {{3, 4}}},
       {"a move above the top row ends decoding", 8, 2, 2,
        ByteText({0x01, 0x02,           // entry 2 at the bottom left
               0x00, 0x02, 0x01, 0x05,  // move right 1, up 5: past the top
