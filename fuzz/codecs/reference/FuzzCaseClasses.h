@@ -111,6 +111,33 @@ inline void TgaClasses(const std::string& b, std::vector<std::string>& classes) 
   if ((type == 1 || type == 9) && Le16(b, 3) != 0) classes.push_back("type 1, map of 7 24-bit entries from 3");
 }
 
+// Whether a PackBits composite starting at `at` (its compression word) has
+// a row whose codes give more bytes than the row holds.
+inline bool PsdRunsPastARow(const std::string& b, uint64_t at) {
+  const uint64_t channels = Be16(b, 12);
+  const uint64_t rows = Be32(b, 14);
+  const uint64_t rowBytes = uint64_t{Be32(b, 18)} * (Be16(b, 22) / 8);
+  if (Be16(b, static_cast<size_t>(at)) != 1 || channels * rows > b.size()) return false;
+  uint64_t codes = at + 2 + 2 * channels * rows;
+  for (uint64_t row = 0; row < channels * rows && codes < b.size(); ++row) {
+    const uint64_t end = codes + Be16(b, static_cast<size_t>(at + 2 + 2 * row));
+    uint64_t given = 0;
+    while (codes < end && codes < b.size()) {
+      const uint32_t header = Byte(b, static_cast<size_t>(codes++));
+      if (header < 128) {
+        given += header + 1;
+        codes += header + 1;
+      } else if (header > 128) {
+        given += 257 - header;
+        ++codes;
+      }
+    }
+    if (given > rowBytes) return true;
+    codes = end;
+  }
+  return false;
+}
+
 // Photoshop: a composite channel after the colours, and a layer section
 // (its count below 0 tells the composite's alpha channel).
 inline void PsdClasses(const std::string& b, std::vector<std::string>& classes) {
@@ -123,6 +150,9 @@ inline void PsdClasses(const std::string& b, std::vector<std::string>& classes) 
   if (mode == 2) classes.push_back("indexed, 8 bits, raw");
   uint64_t at = 26 + 4 + uint64_t{Be32(b, 26)};
   at += 4 + uint64_t{Be32(b, static_cast<size_t>(at))};
+  if (PsdRunsPastARow(b, at + 4 + uint64_t{Be32(b, static_cast<size_t>(at))})) {
+    classes.push_back("RGB, 8 bits, PackBits, a run past its row");
+  }
   if (at + 10 > b.size() || Be32(b, static_cast<size_t>(at)) == 0) return;
   const auto count = static_cast<int16_t>(Be16(b, static_cast<size_t>(at + 8)));
   if (count == 0) return;

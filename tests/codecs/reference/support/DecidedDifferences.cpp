@@ -153,6 +153,15 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
      DifferenceKind::kReferenceMisreads, 0,
      "stb_image takes a white matte off every composite with alpha; these files hold none, and their colours "
      "are read as stored, as PIL and psd-tools read them"},
+    // A PackBits row whose codes give more bytes than the row: ours fills
+    // each row from its own codes and passes over the rest, as MagickCore
+    // does; stb_image decodes a channel's rows as one stream.
+    {"psd", "stb", {"RGB, 8 bits, PackBits, a run past its row"}, DifferenceKind::kReferenceMisreads, 0,
+     "stb_image decodes a channel's PackBits rows as one stream, not row by row: a run past its row spills into "
+     "the next rows"},
+    {"psd", "stb", {"RGB, 8 bits, PackBits, a run past its row"}, DifferenceKind::kOursWholeWhereReferenceDamaged, 0,
+     "stb_image decodes a channel's PackBits rows as one stream and calls the file corrupt when a run past its row "
+     "spills past the channel; ours fills each row from its own codes, every pixel from the file"},
     {"psd", "stb", {"RGB, 16 bits, PackBits", "RGB and alpha, 16 bits, PackBits"},
      DifferenceKind::kOursWholeWhereReferenceDamaged, 0,
      "stb_image unpacks a 16-bit document's PackBits rows as 8-bit samples, runs out of data and calls the file "

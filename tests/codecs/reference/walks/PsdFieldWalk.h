@@ -141,6 +141,17 @@ inline std::vector<FieldWalkCase> Cases() {
     bytes.resize(bytes.size() - 12);
     add(std::string("RGB, cut, ") + (packBits ? "PackBits" : "raw"), bytes, ReadOutcome::kPartial);
   }
+  // A run whose codes give more than its row: the row takes what it holds.
+  {
+    PsdTestDocument doc = Document(3, 3, 8, true);
+    PsdBytes composite;
+    composite.U16(1);
+    for (int row = 0; row < 3 * kHeight; ++row) composite.U16(row == 0 ? 2 : kWidth + 1);
+    composite.U8(257 - 2 * kWidth).U8(0x42);
+    for (int row = 1; row < 3 * kHeight; ++row) composite.Text(PsdBytes().U8(kWidth - 1).bytes + Row(row / kHeight, row % kHeight, 8, false));
+    doc.composite = composite.bytes;
+    add("RGB, 8 bits, PackBits, a run past its row", PsdLayOut(doc));
+  }
   // A layer section before the composite: the picture is the composite,
   // whole whatever the layers hold.
   {
