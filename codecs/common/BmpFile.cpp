@@ -238,7 +238,12 @@ void SetResolution(ZcImage& image, const BmpHeader& header) {
 }
 
 // 16-bit files decode to colour, so they are read into a 24-bit image.
-int32_t FactoryBitCount(int32_t bitCount) { return bitCount == 16 ? 24 : bitCount; }
+// 16-bit pixels go into a 24-bit picture, or a 32-bit one when an alpha
+// mask gives them alpha.
+int32_t FactoryBitCount(const BmpHeader& header) {
+  if (header.bitCount != 16) return header.bitCount;
+  return UsesMasks(header) && header.masks.alpha != 0 ? 32 : 24;
+}
 
 // Dots per inch to whole pixels per metre, truncated; values no 32-bit field
 // can hold become 0.
@@ -278,7 +283,7 @@ ZcPtr<ZcImage> ReadBmpImage(ZcStream& stream, bool tiled, bool* complete) {
   ZcPalette palette;
   ReadPalette(stream, header, positioning, palette);
 
-  const int32_t factoryBits = FactoryBitCount(header.bitCount);
+  const int32_t factoryBits = FactoryBitCount(header);
   // The whole working palette goes to the factory: a palette image keeps the
   // grey ramp after the file's entries.
   const int32_t paletteCount = header.colourCount > 0 ? ZcPalette::kEntries : 0;

@@ -178,6 +178,14 @@ class MaskChannel {
     const uint32_t v = (pixel & m_Mask) >> m_Shift;
     return static_cast<uint8_t>(m_Bits >= 8 ? v >> (m_Bits - 8) : v << (8 - m_Bits));
   }
+  // Alpha is scaled to the full range, so that a few-bit mask's largest
+  // value is opaque (a shift would make a 1-bit alpha half covered).
+  uint8_t Scaled(uint32_t pixel) const {
+    if (m_Bits >= 8) return Value(pixel);
+    const uint32_t v = (pixel & m_Mask) >> m_Shift;
+    const uint32_t largest = (1u << m_Bits) - 1;
+    return static_cast<uint8_t>(std::min<uint32_t>(255, (v * 255 + largest / 2) / largest));
+  }
 
  private:
   uint32_t m_Mask = 0;
@@ -295,7 +303,7 @@ void DecodeUncompressed(BlockRows& rows, bool opaque32, const BmpPixelLayout& la
             c.blue = blue.Value(w);
             c.green = green.Value(w);
             c.red = red.Value(w);
-            c.alpha = alpha.Present() ? alpha.Value(w) : 255;
+            c.alpha = alpha.Present() ? alpha.Scaled(w) : 255;
           } else {
             c.blue = static_cast<uint8_t>((w & 31) * 8);
             c.green = static_cast<uint8_t>(((w >> 5) & 31) * 8);
@@ -316,7 +324,7 @@ void DecodeUncompressed(BlockRows& rows, bool opaque32, const BmpPixelLayout& la
             c.blue = blue.Value(w);
             c.green = green.Value(w);
             c.red = red.Value(w);
-            c.alpha = alpha.Present() ? alpha.Value(w) : 255;
+            c.alpha = alpha.Present() ? alpha.Scaled(w) : 255;
           }
         } else {
           std::memcpy(colours, row, 4 * static_cast<size_t>(width));

@@ -84,6 +84,9 @@ inline void BmpClasses(const std::string& b, std::vector<std::string>& classes) 
   }
   if (bits == 16 && compression == 0) classes.push_back("header 40, 16 bits");
   if (bits == 16 && compression == 3) classes.push_back("header 40, 16 bits, bit fields 5-6-5");
+  if (bits == 16 && compression == 3 && header >= 56 && header != 64 && Le32(b, 14 + 52) != 0) {
+    classes.push_back("header 124, 16 bits, bit fields 1-5-5-5");
+  }
   if (bits == 8 && colours > 256) classes.push_back("8 bits, a palette of 300 entries");
   if (bits >= 16 && uint64_t{colours} * 4 > b.size()) classes.push_back("24 bits, a colour count past the file");
   if (Le32(b, 2) > b.size()) classes.push_back("24 bits, a file size past the file");

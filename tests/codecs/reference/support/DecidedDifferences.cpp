@@ -36,7 +36,8 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
       "header 108, 16 bits", "header 108, 16 bits, top-down", "header 124, 16 bits", "header 124, 16 bits, top-down",
       "header 40, 16 bits, bit fields 5-6-5", "header 56, 16 bits, bit fields 5-6-5",
       "header 108, 16 bits, bit fields 5-6-5", "header 124, 16 bits, bit fields 5-6-5", "bmp-rgb555.bmp",
-      "bmp-rgb565.bmp"},
+      "bmp-rgb565.bmp", "header 56, 16 bits, bit fields 1-5-5-5", "header 108, 16 bits, bit fields 1-5-5-5",
+      "header 124, 16 bits, bit fields 1-5-5-5"},
      DifferenceKind::kSignificantBits, 5,
      "5- and 6-bit channels are widened by a shift (x 8, x 4), MagickCore repeats their high bits"},
     {"bmp", "magick", {"header 64, 1 bits", "header 64, 4 bits", "header 64, 8 bits"},
@@ -59,6 +60,12 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
     {"bmp", "magick", {"24 bits, a file size past the file"}, DifferenceKind::kOursWholeWhereReferenceDamaged, 0,
      "the file header's size says nothing of the pixels, which the reader finds by the offset, whole; MagickCore "
      "refuses a size past the file"},
+    {"bmp", "magick",
+     {"header 56, 16 bits, bit fields 1-5-5-5", "header 108, 16 bits, bit fields 1-5-5-5",
+      "header 124, 16 bits, bit fields 1-5-5-5"},
+     DifferenceKind::kAlphaIgnored, 0,
+     "MagickCore widens a 1-bit alpha mask's value by a shift (128, half covered); ours scales it to opaque, as "
+     "stb_image does"},
     {"bmp", "magick", {"8 bits, a palette with alpha"}, DifferenceKind::kAlphaIgnored, 0,
      "ours takes a colour table's fourth bytes as alpha when one lies between 5 and 255 (as an icon's), MagickCore "
      "never"},
@@ -69,7 +76,9 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
      {"header 40, 16 bits", "header 40, 16 bits, top-down", "header 56, 16 bits", "header 56, 16 bits, top-down",
       "header 108, 16 bits", "header 108, 16 bits, top-down", "header 124, 16 bits", "header 124, 16 bits, top-down",
       "header 40, 16 bits, bit fields 5-6-5", "header 108, 16 bits, bit fields 5-6-5",
-      "header 124, 16 bits, bit fields 5-6-5", "bmp-rgb555.bmp", "bmp-rgb565.bmp"},
+      "header 124, 16 bits, bit fields 5-6-5", "bmp-rgb555.bmp", "bmp-rgb565.bmp",
+      "header 56, 16 bits, bit fields 1-5-5-5", "header 108, 16 bits, bit fields 1-5-5-5",
+      "header 124, 16 bits, bit fields 1-5-5-5"},
      DifferenceKind::kSignificantBits, 5,
      "5- and 6-bit channels are widened by a shift (x 8, x 4), stb_image repeats their high bits"},
     {"bmp", "stb", {"bmp-core1.bmp", "bmp-core4.bmp", "header 12, 1 bits", "header 12, 4 bits"},

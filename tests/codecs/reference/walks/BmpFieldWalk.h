@@ -201,6 +201,20 @@ inline std::vector<FieldWalkCase> Cases() {
                              (header >= 56 ? "-8" : "") + ", top-down",
                          wide));
   }
+  // 16 bits of 1-5-5-5 with the alpha mask of a longer header.
+  for (const uint32_t header : {56u, 108u, 124u}) {
+    BmpSpec spec = Spec(header, 16, 3, false);
+    spec.headerTail = Masks(0x7C00, 0x03E0, 0x001F, 4, 0x8000);
+    spec.pixels = Rows(false, [](int32_t y) {
+      std::string row;
+      for (int32_t x = 0; x < kWidth; ++x) {
+        const ZcRgba32Pixel c = Colour(x, y);
+        PutLe(row, ((x + y) % 2 == 0 ? 0x8000u : 0u) | (c.red >> 3) << 10 | (c.green >> 3) << 5 | c.blue >> 3, 2);
+      }
+      return row;
+    });
+    cases.push_back(Case("header " + std::to_string(header) + ", 16 bits, bit fields 1-5-5-5", spec));
+  }
   {
     BmpSpec spec = Spec(40, 32, 6, false);
     spec.afterHeader = Masks(0xFF0000, 0xFF00, 0xFF, 4, 0xFF000000);
