@@ -199,7 +199,10 @@ void ReadPalette(ZcStream& stream, const BmpHeader& header, bool positioning, Zc
     entry.red = stream.ReadUChar();
     entry.alpha = header.core ? 255 : stream.ReadUChar();
   }
-  if (!BmpPaletteHasAlpha(palette, read)) {
+  // Only the entries a pixel can name decide whether the fourth bytes are
+  // alpha (a count past them reaches into other data).
+  const int32_t named = header.bitCount <= 8 ? std::min(read, int32_t{1} << header.bitCount) : read;
+  if (!BmpPaletteHasAlpha(palette, named)) {
     for (int32_t i = 0; i < read; ++i) palette.entries[i].alpha = 255;
   }
   if (!positioning && header.colourCount > read) {

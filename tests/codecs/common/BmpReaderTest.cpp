@@ -341,6 +341,24 @@ TEST(BmpReaderTest, PalettesChooseTheImageAndTheirFourthBytesTheAlpha) {
   }
 }
 
+// A colour count past what the bit count can index: the entries no pixel
+// can name (or the pixel data a count past the file reaches into) do not
+// make the table's fourth bytes alpha.
+TEST(BmpReaderTest, EntriesNoPixelCanNameDoNotMakeTheFourthBytesAlpha) {
+  CodecChoiceScope codecs;
+  std::vector<ZcRgba32Pixel> palette = {Entry(10, 20, 30), Entry(40, 50, 60), Entry(1, 2, 3, 100), Entry(4, 5, 6, 7)};
+  BmpSpec spec;
+  spec.width = 2;
+  spec.bitCount = 1;
+  spec.palette = palette;
+  spec.pixels = ByteText({0x40, 0, 0, 0});  // entries 0 and 1
+  BmpReadOutcome out = ReadBmp(MakeBmp(spec));
+  ASSERT_NE(out.image, nullptr);
+  EXPECT_TRUE(out.read.answer);
+  EXPECT_TRUE(ColourIs(*out.image, 0, 0, Entry(10, 20, 30, 255)));
+  EXPECT_TRUE(ColourIs(*out.image, 1, 0, Entry(40, 50, 60, 255)));
+}
+
 TEST(BmpReaderTest, CoreHeadersHaveThreeByteEntriesAnd254DotsPerInch) {
   CodecChoiceScope codecs;
   BmpSpec spec;
