@@ -89,10 +89,15 @@ inline void BmpClasses(const std::string& b, std::vector<std::string>& classes) 
   }
   if (bits == 8 && colours > 256) classes.push_back("8 bits, a palette of 300 entries");
   if (bits >= 16 && uint64_t{colours} * 4 > b.size()) classes.push_back("24 bits, a colour count past the file");
+  if (bits <= 8 && colours > (1u << bits) && uint64_t{colours} * 4 > b.size()) {
+    classes.push_back("1 bit, a colour count past the file");
+  }
   if (Le32(b, 2) > b.size()) classes.push_back("24 bits, a file size past the file");
+  if (bits == 8 && compression == 1 && BmpRunPastARow(b)) classes.push_back("RLE8, a run of 200 past its row's end");
   // A colour table whose fourth bytes are alpha (one of them past the
   // reserved values 0 to 5 and below 255, as the bitmap reader judges).
-  const uint32_t entries = bits <= 8 && header != 12 ? (colours != 0 ? colours : 1u << bits) : 0;
+  const uint32_t entries =
+      bits <= 8 && header != 12 ? std::min<uint32_t>(colours != 0 ? colours : 1u << bits, 1u << bits) : 0;
   for (uint32_t i = 0; i < entries && i < 256; ++i) {
     const uint32_t fourth = Byte(b, 14 + header + 4 * i + 3);
     if (fourth > 5 && fourth < 255) {
@@ -100,6 +105,32 @@ inline void BmpClasses(const std::string& b, std::vector<std::string>& classes) 
       break;
     }
   }
+}
+
+// Whether 8-bit run-length codes hold a run past its row's end.
+inline bool BmpRunPastARow(const std::string& b) {
+  const uint64_t width = Le32(b, 18);
+  uint64_t x = 0;
+  for (size_t p = Le32(b, 10); p + 2 <= b.size();) {
+    const uint32_t count = Byte(b, p);
+    const uint32_t value = Byte(b, p + 1);
+    p += 2;
+    if (count > 0) {
+      if (x + count > width) return true;
+      x += count;
+    } else if (value == 0) {
+      x = 0;
+    } else if (value == 1) {
+      return false;
+    } else if (value == 2) {
+      x += Byte(b, p);
+      p += 2;
+    } else {
+      x += value;
+      p += (value + 1u) & ~1u;
+    }
+  }
+  return false;
 }
 
 // Targa: the descriptor's alpha bits at 16 and 32 bits, rows stored right

@@ -51,12 +51,18 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
     {"bmp", "magick", {"8 bits, a palette of 300 entries"}, DifferenceKind::kOursWholeWhereReferenceDamaged, 0,
      "a colour count past 256: the reader takes the first 256 entries and finds the pixels by the offset, where "
      "they all are; MagickCore refuses the count"},
+    {"bmp", "magick", {"RLE8, a run of 200 past its row's end"}, DifferenceKind::kReferenceMisreads, 0,
+     "MagickCore carries an 8-bit run past its row's end on into the rows after it, where their codes do not "
+     "write over it; ours drops what passes the row's end, as stb_image does"},
     {"bmp", "magick", {"RLE4, no end code", "RLE8, no end code"}, DifferenceKind::kOursWholeWhereReferenceDamaged, 0,
      "run-length codes that fill the last row have given every pixel: whole without the end-of-bitmap code, "
      "which MagickCore reads on for"},
     {"bmp", "magick", {"24 bits, a colour count past the file"}, DifferenceKind::kOursWholeWhereReferenceDamaged, 0,
      "the colour count of a picture of 16 bits or more names a palette its pixels do not use: the reader finds "
      "them by the offset, whole; MagickCore refuses a count the file cannot hold"},
+    {"bmp", "magick", {"1 bit, a colour count past the file"}, DifferenceKind::kOursWholeWhereReferenceDamaged, 0,
+     "a colour count past the entries the bit count can index: the reader takes the table's first entries, and "
+     "finds the pixels by the offset, whole; MagickCore refuses a count the file cannot hold"},
     {"bmp", "magick", {"24 bits, a file size past the file"}, DifferenceKind::kOursWholeWhereReferenceDamaged, 0,
      "the file header's size says nothing of the pixels, which the reader finds by the offset, whole; MagickCore "
      "refuses a size past the file"},

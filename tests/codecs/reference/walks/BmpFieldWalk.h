@@ -253,6 +253,15 @@ inline std::vector<FieldWalkCase> Cases() {
     open.palette = Palette(1 << bits);
     open.pixels = RunLengthCodes(bits, 1 << bits, false, false);
     cases.push_back(Case("RLE" + std::to_string(bits) + ", no end code", open));
+    if (bits == 8) {
+      // A run past its row's end: the row takes what it holds.
+      BmpSpec past = open;
+      past.pixels = ByteText({9, 3, 0, 0, 2, 4, 0, 3, 5, 6, 7, 0, 0, 0, 7, 8, 0, 1});
+      cases.push_back(Case("RLE8, a run past its row's end", past));
+      // ... far past it, the rows after it given in part.
+      past.pixels = ByteText({200, 3, 0, 0, 2, 4, 0, 0, 1, 7, 0, 1});
+      cases.push_back(Case("RLE8, a run of 200 past its row's end", past));
+    }
     open.pixels = RunLengthCodes(bits, 1 << bits, false).substr(0, 10);
     cases.push_back(Case("RLE" + std::to_string(bits) + ", cut in the second row", open, kPartial));
     BmpSpec other = Spec(40, bits == 8 ? 4 : 8, compression, false);
@@ -309,6 +318,11 @@ inline std::vector<FieldWalkCase> Cases() {
     spec.pixels = ColourRows(24, false);
     spec.coloursUsed = 0xFFFFFFFF;
     cases.push_back(Case("24 bits, a colour count past the file", spec));
+    BmpSpec bit = Spec(40, 1, 0, false);
+    bit.palette = Palette(2);
+    bit.pixels = IndexRows(1, 2, false);
+    bit.coloursUsed = 0xEFEFEFEF;
+    cases.push_back(Case("1 bit, a colour count past the file", bit));
     spec.coloursUsed = -1;
     std::string bytes = MakeBmp(spec);
     const std::string fileSize = ByteText({0x00, 0x10, 0x00, 0x00});
