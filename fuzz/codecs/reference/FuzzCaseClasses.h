@@ -66,6 +66,32 @@ inline void CineonClasses(const std::string& format, const std::string& b, std::
   if (Byte(b, 800) == 51) classes.push_back("RGBA");
 }
 
+// Whether 8-bit run-length codes hold a run past its row's end.
+inline bool BmpRunPastARow(const std::string& b) {
+  const uint64_t width = Le32(b, 18);
+  uint64_t x = 0;
+  for (size_t p = Le32(b, 10); p + 2 <= b.size();) {
+    const uint32_t count = Byte(b, p);
+    const uint32_t value = Byte(b, p + 1);
+    p += 2;
+    if (count > 0) {
+      if (x + count > width) return true;
+      x += count;
+    } else if (value == 0) {
+      x = 0;
+    } else if (value == 1) {
+      return false;
+    } else if (value == 2) {
+      x += Byte(b, p);
+      p += 2;
+    } else {
+      x += value;
+      p += (value + 1u) & ~1u;
+    }
+  }
+  return false;
+}
+
 // Bitmaps: the core header's palette, 16-bit colours, the 52- and 64-byte
 // headers, a long palette, and fields past the file that the pixels do not
 // depend on.
@@ -105,32 +131,6 @@ inline void BmpClasses(const std::string& b, std::vector<std::string>& classes) 
       break;
     }
   }
-}
-
-// Whether 8-bit run-length codes hold a run past its row's end.
-inline bool BmpRunPastARow(const std::string& b) {
-  const uint64_t width = Le32(b, 18);
-  uint64_t x = 0;
-  for (size_t p = Le32(b, 10); p + 2 <= b.size();) {
-    const uint32_t count = Byte(b, p);
-    const uint32_t value = Byte(b, p + 1);
-    p += 2;
-    if (count > 0) {
-      if (x + count > width) return true;
-      x += count;
-    } else if (value == 0) {
-      x = 0;
-    } else if (value == 1) {
-      return false;
-    } else if (value == 2) {
-      x += Byte(b, p);
-      p += 2;
-    } else {
-      x += value;
-      p += (value + 1u) & ~1u;
-    }
-  }
-  return false;
 }
 
 // Targa: the descriptor's alpha bits at 16 and 32 bits, rows stored right
