@@ -181,6 +181,26 @@ bool UsesMasks(const BmpHeader& header) {
   return !header.core && header.compression == kBitFields && (header.bitCount == 16 || header.bitCount == 32);
 }
 
+// Whether each colour mask is one run of bits and no two share a bit: a
+// pixel's channels are then what the masks give, and nothing else is.
+bool MasksTaken(ZcStream& stream, const BmpMasks& masks) {
+  const uint32_t all[] = {masks.red, masks.green, masks.blue, masks.alpha};
+  uint32_t taken = 0;
+  for (const uint32_t mask : all) {
+    const uint32_t run = mask == 0 ? 0 : mask >> __builtin_ctz(mask);
+    if ((run & (run + 1)) != 0) {
+      ShowRefusal(stream, "BMP with a colour mask of separate bits is not supported");
+      return false;
+    }
+    if ((taken & mask) != 0) {
+      ShowRefusal(stream, "BMP with colour masks that overlap is not supported");
+      return false;
+    }
+    taken |= mask;
+  }
+  return true;
+}
+
 // Entries beyond the working palette's 256 are passed over.
 void ReadPalette(ZcStream& stream, const BmpHeader& header, bool positioning, ZcPalette& palette) {
   for (int32_t i = 0; i < ZcPalette::kEntries; ++i) {
@@ -283,6 +303,7 @@ ZcPtr<ZcImage> ReadBmpImage(ZcStream& stream, bool tiled, bool* complete) {
     header.masks.green = stream.ReadUInt32();
     header.masks.blue = stream.ReadUInt32();
   }
+  if (UsesMasks(header) && !MasksTaken(stream, header.masks)) return nullptr;
   ZcPalette palette;
   ReadPalette(stream, header, positioning, palette);
 

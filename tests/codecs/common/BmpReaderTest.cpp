@@ -532,6 +532,16 @@ TEST(BmpReaderTest, HeadersAndMasksTheReaderCannotTakeAreRefusedWithAReason) {
     spec.pixels = std::string(16, '\x11');
     return MakeBmp(spec);
   };
+  // 16-bit bit fields in a 124-byte header.
+  const auto masked = [](uint32_t red, uint32_t green, uint32_t blue, uint32_t alpha) {
+    BmpSpec spec;
+    spec.headerSize = 124;
+    spec.bitCount = 16;
+    spec.compression = 3;
+    for (const uint32_t mask : {red, green, blue, alpha}) PutLe(spec.headerTail, mask, 4);
+    spec.pixels = std::string(4, '\x11');
+    return MakeBmp(spec);
+  };
   // The pixel data's offset (bytes 10 to 13) set to `offset`.
   const auto offsetAt = [&made](uint32_t headerSize, uint32_t offset) {
     std::string bytes = made(headerSize, 24, 0);
@@ -550,6 +560,15 @@ TEST(BmpReaderTest, HeadersAndMasksTheReaderCannotTakeAreRefusedWithAReason) {
       {"bit fields without masks", made(40, 16, 3), "BMP with bit fields has no masks"},
       {"ImageMagick's version 3 bit fields", ZcReadTestFile(CorpusFolder() + "/bmp-im-bitfields-nomasks.bmp"),
        "BMP with bit fields has no masks"},
+      // Masks that give a channel separate bits, or one bit to two channels.
+      {"a mask of separate bits", masked(0x7C00, 0x03E0, 0x001F, 0x8001),
+       "BMP with a colour mask of separate bits is not supported"},
+      {"an alpha mask over green's bits", masked(0xF800, 0x07E0, 0x001F, 0x0040),
+       "BMP with colour masks that overlap is not supported"},
+      {"red and green overlapping", masked(0xFC00, 0x07E0, 0x001F, 0),
+       "BMP with colour masks that overlap is not supported"},
+      {"the differential fuzzing's mask file", ZcReadTestFile(CorpusFolder() + "/regressions/bmp/alpha-mask-over-green-bits.bmp"),
+       "BMP with a colour mask of separate bits is not supported"},
       // An offset inside the headers would show them as pixels.
       {"pixel data at offset 0", offsetAt(40, 0), "BMP whose pixel data starts inside its header"},
       {"pixel data inside the header", offsetAt(40, 53), "BMP whose pixel data starts inside its header"},
