@@ -195,6 +195,11 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
     {"ppm", "stb", {"a comment right after the maxval"}, DifferenceKind::kReferenceMisreads, 0,
      "stb_image takes the '#' of a comment after the maxval as the one delimiter before the raster, and the "
      "comment's text as samples; the raster follows the comment's line end"},
+    {"ppm", "magick", {"letters after the width", "letters after the width, then a form feed"},
+     DifferenceKind::kOursWholeWhereReferenceDamaged, 0,
+     "a token's characters after its digits are passed over to the delimiter that ends it, in the reader's rules "
+     "of the header; MagickCore takes the one character after the digits as the delimiter and reads the next field "
+     "from there, finding a height of 0 in more than one letter (or a letter and a form feed)"},
     {"ppm", "magick", {"control characters between fields"}, DifferenceKind::kOursWholeWhereReferenceDamaged, 0,
      "the reader's header takes every byte but codes 33 to 127 as a delimiter, as it always has; MagickCore takes "
      "whitespace only and calls the header improper"},
