@@ -207,7 +207,8 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
      "stb_image ends the header at a byte that is neither whitespace nor a digit, with a field of 0, and takes the "
      "bytes from there as samples"},
     {"ppm", "stb", {"letters after the width"}, DifferenceKind::kReferenceMisreads, 0,
-     "stb_image stops at letters after the width and reads the height as 0; ours skips them, as MagickCore does"},
+     "stb_image stops at letters after the width and reads the height as 0; ours passes them over to the "
+     "delimiter that ends the width's token"},
     // Cineon and DPX: ours turns logarithmic (printing density) codes into
     // linear light through the header's reference codes; MagickCore shows the
     // codes as they are. Linear files agree exactly.
