@@ -100,7 +100,9 @@ inline void BmpClasses(const std::string& b, std::vector<std::string>& classes) 
   const uint32_t bits = header == 12 ? Le16(b, 24) : Le16(b, 28);
   const uint32_t compression = header >= 40 ? Le32(b, 30) : 0;
   const uint32_t colours = header >= 40 ? Le32(b, 46) : 0;
-  if (header == 12 && (bits == 1 || bits == 4)) classes.push_back("header 12, " + std::to_string(bits) + " bits");
+  if (header == 12 && (bits == 1 || bits == 4 || bits == 8)) {
+    classes.push_back("header 12, " + std::to_string(bits) + " bits");
+  }
   if (header == 64 && (bits == 1 || bits == 4 || bits == 8)) {
     classes.push_back("header 64, " + std::to_string(bits) + " bits");
   }

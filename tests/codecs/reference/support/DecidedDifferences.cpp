@@ -87,7 +87,7 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
       "header 124, 16 bits, bit fields 1-5-5-5"},
      DifferenceKind::kSignificantBits, 5,
      "5- and 6-bit channels are widened by a shift (x 8, x 4), stb_image repeats their high bits"},
-    {"bmp", "stb", {"bmp-core1.bmp", "bmp-core4.bmp", "header 12, 1 bits", "header 12, 4 bits"},
+    {"bmp", "stb", {"bmp-core1.bmp", "bmp-core4.bmp", "header 12, 1 bits", "header 12, 4 bits", "header 12, 8 bits"},
      DifferenceKind::kReferenceMisreads, 0,
      "stb_image counts a 12-byte header's palette as if the header had 24 bytes, so it reads fewer entries than "
      "the file holds and leaves the others unset"},
