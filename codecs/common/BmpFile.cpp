@@ -181,6 +181,26 @@ bool UsesMasks(const BmpHeader& header) {
   return !header.core && header.compression == kBitFields && (header.bitCount == 16 || header.bitCount == 32);
 }
 
+// Whether each colour mask is one run of bits and no two share a bit: a
+// pixel's channels are then what the masks give, and nothing else is.
+bool MasksTaken(ZcStream& stream, const BmpMasks& masks) {
+  const uint32_t all[] = {masks.red, masks.green, masks.blue, masks.alpha};
+  uint32_t taken = 0;
+  for (const uint32_t mask : all) {
+    const uint32_t run = mask == 0 ? 0 : mask >> __builtin_ctz(mask);
+    if ((run & (run + 1)) != 0) {
+      ShowRefusal(stream, "BMP with a colour mask of separate bits is not supported");
+      return false;
+    }
+    if ((taken & mask) != 0) {
+      ShowRefusal(stream, "BMP with colour masks that overlap is not supported");
+      return false;
+    }
+    taken |= mask;
+  }
+  return true;
+}
+
 // Entries beyond the working palette's 256 are passed over.
 void ReadPalette(ZcStream& stream, const BmpHeader& header, bool positioning, ZcPalette& palette) {
   for (int32_t i = 0; i < ZcPalette::kEntries; ++i) {
@@ -199,7 +219,10 @@ void ReadPalette(ZcStream& stream, const BmpHeader& header, bool positioning, Zc
     entry.red = stream.ReadUChar();
     entry.alpha = header.core ? 255 : stream.ReadUChar();
   }
-  if (!BmpPaletteHasAlpha(palette, read)) {
+  // Only the entries a pixel can name decide whether the fourth bytes are
+  // alpha (a count past them reaches into other data).
+  const int32_t named = header.bitCount <= 8 ? std::min(read, int32_t{1} << header.bitCount) : read;
+  if (!BmpPaletteHasAlpha(palette, named)) {
     for (int32_t i = 0; i < read; ++i) palette.entries[i].alpha = 255;
   }
   if (!positioning && header.colourCount > read) {
@@ -238,7 +261,12 @@ void SetResolution(ZcImage& image, const BmpHeader& header) {
 }
 
 // 16-bit files decode to colour, so they are read into a 24-bit image.
-int32_t FactoryBitCount(int32_t bitCount) { return bitCount == 16 ? 24 : bitCount; }
+// 16-bit pixels go into a 24-bit picture, or a 32-bit one when an alpha
+// mask gives them alpha.
+int32_t FactoryBitCount(const BmpHeader& header) {
+  if (header.bitCount != 16) return header.bitCount;
+  return UsesMasks(header) && header.masks.alpha != 0 ? 32 : 24;
+}
 
 // Dots per inch to whole pixels per metre, truncated; values no 32-bit field
 // can hold become 0.
@@ -257,6 +285,12 @@ ZcPtr<ZcImage> ReadBmpImage(ZcStream& stream, bool tiled, bool* complete) {
   BmpHeader header;
   ReadHeader(stream, header);
   if (!PixelDataTaken(stream, header)) return nullptr;
+  // The pixels follow the headers: an offset inside them (0 in some damaged
+  // files) would show the headers as pixels.
+  if (header.dataOffset < kFileHeaderSize + header.headerSize) {
+    ShowRefusal(stream, "BMP whose pixel data starts inside its header");
+    return nullptr;
+  }
   if (positioning) SeekWithinStream(stream, int64_t{kFileHeaderSize} + header.headerSize);
   // A 40-byte header's bit fields follow it. A file whose pixels begin
   // where they would be has none: its masks would be pixels.
@@ -269,10 +303,11 @@ ZcPtr<ZcImage> ReadBmpImage(ZcStream& stream, bool tiled, bool* complete) {
     header.masks.green = stream.ReadUInt32();
     header.masks.blue = stream.ReadUInt32();
   }
+  if (UsesMasks(header) && !MasksTaken(stream, header.masks)) return nullptr;
   ZcPalette palette;
   ReadPalette(stream, header, positioning, palette);
 
-  const int32_t factoryBits = FactoryBitCount(header.bitCount);
+  const int32_t factoryBits = FactoryBitCount(header);
   // The whole working palette goes to the factory: a palette image keeps the
   // grey ramp after the file's entries.
   const int32_t paletteCount = header.colourCount > 0 ? ZcPalette::kEntries : 0;

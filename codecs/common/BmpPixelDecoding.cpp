@@ -178,6 +178,14 @@ class MaskChannel {
     const uint32_t v = (pixel & m_Mask) >> m_Shift;
     return static_cast<uint8_t>(m_Bits >= 8 ? v >> (m_Bits - 8) : v << (8 - m_Bits));
   }
+  // Alpha is scaled to the full range, so that a few-bit mask's largest
+  // value is opaque (a shift would make a 1-bit alpha half covered).
+  uint8_t Scaled(uint32_t pixel) const {
+    if (m_Bits >= 8) return Value(pixel);
+    const uint32_t v = (pixel & m_Mask) >> m_Shift;
+    const uint32_t largest = (1u << m_Bits) - 1;
+    return static_cast<uint8_t>(std::min<uint32_t>(255, (v * 255 + largest / 2) / largest));
+  }
 
  private:
   uint32_t m_Mask = 0;
@@ -295,7 +303,7 @@ void DecodeUncompressed(BlockRows& rows, bool opaque32, const BmpPixelLayout& la
             c.blue = blue.Value(w);
             c.green = green.Value(w);
             c.red = red.Value(w);
-            c.alpha = alpha.Present() ? alpha.Value(w) : 255;
+            c.alpha = alpha.Present() ? alpha.Scaled(w) : 255;
           } else {
             c.blue = static_cast<uint8_t>((w & 31) * 8);
             c.green = static_cast<uint8_t>(((w >> 5) & 31) * 8);
@@ -316,7 +324,7 @@ void DecodeUncompressed(BlockRows& rows, bool opaque32, const BmpPixelLayout& la
             c.blue = blue.Value(w);
             c.green = green.Value(w);
             c.red = red.Value(w);
-            c.alpha = alpha.Present() ? alpha.Value(w) : 255;
+            c.alpha = alpha.Present() ? alpha.Scaled(w) : 255;
           }
         } else {
           std::memcpy(colours, row, 4 * static_cast<size_t>(width));
@@ -338,7 +346,9 @@ void DecodeUncompressed(BlockRows& rows, bool opaque32, const BmpPixelLayout& la
 
 // The cursor of the run-length decoders. Rows are counted from the first
 // row of the file (the bottom row, or the top one for a top-down file), so
-// an end of line moves to the next stored row.
+// an end of line moves to the next stored row; past the last one the
+// picture is complete, and codes after it (rows the picture does not have)
+// are not decoded.
 class RunCursor {
  public:
   RunCursor(const BmpPixelLayout& layout, PixelSink& sink) : m_Layout(layout), m_Sink(sink) {}
@@ -351,7 +361,7 @@ class RunCursor {
   void EndOfLine() {
     if (m_Row == m_Layout.height - 1) m_LastRowEnded = true;
     m_X = 0;
-    NextRow();
+    ++m_Row;
   }
   void Move(uint8_t dx, uint8_t dy) {
     m_X += dx;
@@ -360,7 +370,7 @@ class RunCursor {
   // A pixel that wraps to the next row when the cursor stands at the width.
   void PutWrapping(uint8_t entry) {
     if (m_X == m_Layout.width) EndOfLine();
-    Put(entry);
+    if (!Done()) Put(entry);
   }
   // A pixel of an 8-bit run: dropped at and past the width.
   void PutClipped(uint8_t entry) {
@@ -368,9 +378,6 @@ class RunCursor {
   }
 
  private:
-  void NextRow() {
-    if (m_Row != m_Layout.height - 1) ++m_Row;
-  }
   void Put(uint8_t entry) {
     const int64_t y = m_Layout.topDown ? m_Row : static_cast<int64_t>(m_Layout.height) - 1 - m_Row;
     m_Sink.PutEntry(m_X, y, entry);

@@ -237,10 +237,13 @@ class BlockDecoder {
   }
 
   // The rows of `channel`, raw when `lengths` is null. Rows the block does
-  // not reach keep what the image holds; true when it reached them all.
+  // not reach keep what the image holds, and a packed row whose codes give
+  // fewer bytes than the row ends in zeros; true when every row was filled
+  // from the block.
   bool DecodeChannel(BlockSource& source, int32_t channel, const uint16_t* lengths) {
     if (m_Decoded.empty()) m_Decoded.resize(static_cast<size_t>(m_RowBytes));
     if (lengths != nullptr && m_Packed.empty()) m_Packed.resize(kLargestRow);
+    bool filled = true;
     int32_t row = 0;
     for (; row < m_Height && !source.Exhausted(); ++row) {
       if (lengths == nullptr) {
@@ -250,11 +253,12 @@ class BlockDecoder {
         const int32_t produced = PsdUnpackBits(m_Decoded.data(), m_Packed.data(), static_cast<int32_t>(m_RowBytes),
                                                static_cast<int32_t>(got));
         std::memset(m_Decoded.data() + produced, 0, static_cast<size_t>(m_RowBytes - produced));
+        filled = filled && produced == m_RowBytes;
       }
       PlaceRow(channel, row);
     }
     m_Image.MarkPixelsChanged();
-    return row == m_Height && !source.CameShort();
+    return filled && row == m_Height && !source.CameShort();
   }
 
  private:

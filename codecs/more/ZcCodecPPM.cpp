@@ -60,7 +60,9 @@ const char* PpmFormName(uint8_t digit) {
 // at the largest), and whatever other token characters follow them; ended
 // by one delimiter (consumed: the samples follow the maxval's), a comment
 // or the end of the data. False when the token holds no digit.
-bool ReadPpmNumber(ZcStream& stream, int64_t& value) {
+// `otherCharacters` (if given) tells whether token characters followed the
+// digits.
+bool ReadPpmNumber(ZcStream& stream, int64_t& value, bool* otherCharacters = nullptr) {
   value = 0;
   bool negative = false;
   bool digits = false;
@@ -89,6 +91,7 @@ bool ReadPpmNumber(ZcStream& stream, int64_t& value) {
     }
   }
   if (negative) value = -value;
+  if (otherCharacters != nullptr) *otherCharacters = numberEnded;
   return digits;
 }
 
@@ -147,9 +150,19 @@ bool ZcCodecPPM::Read(ZcStream& stream, ZcPtr<ZcStreamable>& result, ZcPtr<ZcStr
   int64_t width = 0;
   int64_t height = 0;
   int64_t maxval = 0;
-  const bool numbers = ReadPpmNumber(stream, width) && ReadPpmNumber(stream, height) && ReadPpmNumber(stream, maxval);
+  bool afterMaxval = false;
+  const bool numbers = ReadPpmNumber(stream, width) && ReadPpmNumber(stream, height) &&
+                       ReadPpmNumber(stream, maxval, &afterMaxval);
   if (form == nullptr || !numbers || width < 1 || height < 1) {
     ShowMessage(ZcString("Problem reading file"), stream.PathRef(), kMessageAlert, 0);
+    return false;
+  }
+  // The raster follows the delimiter that ends the maxval's token: with
+  // other characters after its digits ("255x"), where it starts is not
+  // sure (other readers start it after the first of them).
+  if (afterMaxval) {
+    ShowMessage(ZcString("PPM with other characters after the maxval is not supported"), stream.PathRef(),
+                kMessageAlert, 0);
     return false;
   }
   // A maxval lies from 1 to 65535: below, the samples have no scale to

@@ -141,6 +141,32 @@ inline bool GifIllegalCodeAfterLastPixel(const std::string& b, size_t at, uint32
   return false;
 }
 
+// Whether 8-bit run-length codes hold a run past its row's end.
+inline bool BmpRunPastARow(const std::string& b) {
+  const uint64_t width = Le32(b, 18);
+  uint64_t x = 0;
+  for (size_t p = Le32(b, 10); p + 2 <= b.size();) {
+    const uint32_t count = Byte(b, p);
+    const uint32_t value = Byte(b, p + 1);
+    p += 2;
+    if (count > 0) {
+      if (x + count > width) return true;
+      x += count;
+    } else if (value == 0) {
+      x = 0;
+    } else if (value == 1) {
+      return false;
+    } else if (value == 2) {
+      x += Byte(b, p);
+      p += 2;
+    } else {
+      x += value;
+      p += (value + 1u) & ~1u;
+    }
+  }
+  return false;
+}
+
 // The GIF's blocks, walked as our reader walks them (a byte that starts no
 // block is passed over): images past the screen or of no pixels, a screen
 // the images leave uncovered, disposal methods before a later image, LZW
@@ -218,6 +244,155 @@ inline void GifClasses(const std::string& b, std::vector<std::string>& classes) 
   if (rects.size() < 32 && ScreenUncovered(width, height, rects)) add("a screen its images do not cover");
 }
 
+// Bitmaps: the core header's palette, 16-bit colours, the 52- and 64-byte
+// headers, a long palette, and fields past the file that the pixels do not
+// depend on.
+inline void BmpClasses(const std::string& b, std::vector<std::string>& classes) {
+  const uint32_t header = Le32(b, 14);
+  const uint32_t bits = header == 12 ? Le16(b, 24) : Le16(b, 28);
+  const uint32_t compression = header >= 40 ? Le32(b, 30) : 0;
+  const uint32_t colours = header >= 40 ? Le32(b, 46) : 0;
+  if (header == 12 && (bits == 1 || bits == 4 || bits == 8)) {
+    classes.push_back("header 12, " + std::to_string(bits) + " bits");
+  }
+  if (header == 64 && (bits == 1 || bits == 4 || bits == 8)) {
+    classes.push_back("header 64, " + std::to_string(bits) + " bits");
+  }
+  if (header == 52 && compression == 3) {
+    classes.push_back("header 52, 16 bits, bit fields 5-6-5");
+    classes.push_back("header 52, 32 bits, bit fields 8-8-8, top-down");
+  }
+  if (bits == 16 && compression == 0) classes.push_back("header 40, 16 bits");
+  if (bits == 16 && compression == 3) classes.push_back("header 40, 16 bits, bit fields 5-6-5");
+  if (bits == 16 && compression == 3 && header >= 56 && header != 64 && Le32(b, 14 + 52) != 0) {
+    classes.push_back("header 124, 16 bits, bit fields 1-5-5-5");
+  }
+  if (bits == 8 && colours > 256) classes.push_back("8 bits, a palette of 300 entries");
+  if (bits >= 16 && uint64_t{colours} * 4 > b.size()) classes.push_back("24 bits, a colour count past the file");
+  if (bits <= 8 && colours > (1u << bits) && uint64_t{colours} * 4 > b.size()) {
+    classes.push_back("1 bit, a colour count past the file");
+  }
+  if (Le32(b, 2) > b.size()) classes.push_back("24 bits, a file size past the file");
+  if (bits == 8 && compression == 1 && BmpRunPastARow(b)) classes.push_back("RLE8, a run of 200 past its row's end");
+  // A colour table whose fourth bytes are alpha (one of them past the
+  // reserved values 0 to 5 and below 255, as the bitmap reader judges).
+  const uint32_t entries =
+      bits <= 8 && header != 12 ? std::min<uint32_t>(colours != 0 ? colours : 1u << bits, 1u << bits) : 0;
+  for (uint32_t i = 0; i < entries && i < 256; ++i) {
+    const uint32_t fourth = Byte(b, 14 + header + 4 * i + 3);
+    if (fourth > 5 && fourth < 255) {
+      classes.push_back("8 bits, a palette with alpha");
+      break;
+    }
+  }
+}
+
+// Targa: the descriptor's alpha bits at 16 and 32 bits, rows stored right
+// to left, a colour map from an index past 0.
+inline void TgaClasses(const std::string& b, std::vector<std::string>& classes) {
+  const uint32_t type = Byte(b, 2);
+  const uint32_t bits = Byte(b, 16);
+  const uint32_t alphaBits = Byte(b, 17) & 15;
+  if (bits == 16 && alphaBits == 1) classes.push_back("type 2, 16 bits, 1 alpha bits, bottom left");
+  if (bits == 32 && alphaBits == 0) classes.push_back("type 2, 32 bits, 0 alpha bits, bottom left");
+  if ((Byte(b, 17) & 16) != 0) classes.push_back("type 2, 24 bits, 0 alpha bits, bottom right");
+  if ((type == 1 || type == 9) && Le16(b, 3) != 0) classes.push_back("type 1, map of 7 24-bit entries from 3");
+}
+
+// Whether a PackBits composite starting at `at` (its compression word) has
+// a row whose codes give more bytes than the row holds.
+inline bool PsdRunsPastARow(const std::string& b, uint64_t at) {
+  const uint64_t channels = Be16(b, 12);
+  const uint64_t rows = Be32(b, 14);
+  const uint64_t rowBytes = uint64_t{Be32(b, 18)} * (Be16(b, 22) / 8);
+  if (Be16(b, static_cast<size_t>(at)) != 1 || channels * rows > b.size()) return false;
+  uint64_t codes = at + 2 + 2 * channels * rows;
+  for (uint64_t row = 0; row < channels * rows && codes < b.size(); ++row) {
+    const uint64_t end = codes + Be16(b, static_cast<size_t>(at + 2 + 2 * row));
+    uint64_t given = 0;
+    while (codes < end && codes < b.size()) {
+      const uint32_t header = Byte(b, static_cast<size_t>(codes++));
+      if (header < 128) {
+        given += header + 1;
+        codes += header + 1;
+      } else if (header > 128) {
+        given += 257 - header;
+        ++codes;
+      }
+    }
+    if (given > rowBytes) return true;
+    codes = end;
+  }
+  return false;
+}
+
+// Photoshop: a composite channel after the colours, and a layer section
+// (its count below 0 tells the composite's alpha channel).
+inline void PsdClasses(const std::string& b, std::vector<std::string>& classes) {
+  const uint32_t channels = Be16(b, 12);
+  const uint32_t mode = Be16(b, 24);
+  const uint32_t colourChannels = mode == 3 ? 3 : mode == 4 ? 4 : 1;
+  if ((mode == 1 || mode == 3 || mode == 4) && channels > colourChannels) {
+    classes.push_back("RGB and alpha, 8 bits, raw");
+  }
+  if (mode == 2) classes.push_back("indexed, 8 bits, raw");
+  uint64_t at = 26 + 4 + uint64_t{Be32(b, 26)};
+  at += 4 + uint64_t{Be32(b, static_cast<size_t>(at))};
+  if (PsdRunsPastARow(b, at + 4 + uint64_t{Be32(b, static_cast<size_t>(at))})) {
+    classes.push_back("RGB, 8 bits, PackBits, a run past its row");
+  }
+  if (at + 10 > b.size() || Be32(b, static_cast<size_t>(at)) == 0) return;
+  const auto count = static_cast<int16_t>(Be16(b, static_cast<size_t>(at + 8)));
+  if (count == 0) return;
+  classes.push_back("grey, a layer count past its records");
+  classes.push_back("grey, a layer's PackBits rows cut");
+  if (count < 0) classes.push_back("RGB and alpha, 8 bits, a layer count below 0");
+}
+
+// Binary PPM, its header read as our reader reads it: the maxval's range,
+// letters after the width, a comment right after the maxval, and bytes
+// other than whitespace delimiting the fields.
+inline void PnmClasses(const std::string& b, std::vector<std::string>& classes) {
+  const auto whitespace = [](uint32_t c) { return c == ' ' || (c >= 9 && c <= 13); };
+  const auto token = [](uint32_t c) { return c >= 33 && c <= 127 && c != '#'; };
+  size_t at = 2;
+  int fields = 0;
+  bool otherDelimiters = false;
+  while (fields < 3 && at < b.size()) {
+    const uint32_t c = Byte(b, at);
+    if (c == '#') {
+      while (at < b.size() && Byte(b, at) != '\n' && Byte(b, at) != '\r') ++at;
+      ++at;
+      continue;
+    }
+    if (!token(c)) {
+      otherDelimiters = otherDelimiters || !whitespace(c);
+      ++at;
+      continue;
+    }
+    uint64_t value = 0;
+    bool digitsEnded = false;
+    bool letters = false;
+    for (; at < b.size() && token(Byte(b, at)); ++at) {
+      const uint32_t d = Byte(b, at);
+      if (!digitsEnded && d >= '0' && d <= '9') {
+        value = std::min<uint64_t>(value * 10 + (d - '0'), 1u << 20);
+      } else {
+        digitsEnded = true;
+        letters = true;
+      }
+    }
+    ++fields;
+    if (fields == 1 && letters) classes.push_back("letters after the width");
+    if (fields < 3) continue;
+    if (value >= 1 && value <= 254) classes.push_back("maxval 100");
+    if (value >= 256 && value <= 65535) classes.push_back("maxval 1000");
+    if (Byte(b, at) == '#') classes.push_back("a comment right after the maxval");
+    if (at < b.size() && Byte(b, at) != '#' && !whitespace(Byte(b, at))) otherDelimiters = true;
+  }
+  if (otherDelimiters) classes.push_back("control characters between fields");
+}
+
 }  // namespace fuzz_classes
 
 // "fuzz input" and the classes of the file's form, for `format` ("pcx",
@@ -233,5 +408,9 @@ inline std::vector<std::string> FuzzCaseClasses(const std::string& format, const
   if (format == "ico") IcoClasses(bytes, classes);
   if (format == "gif") GifClasses(bytes, classes);
   if (format == "cin" || format == "dpx") CineonClasses(format, bytes, classes);
+  if (format == "bmp") BmpClasses(bytes, classes);
+  if (format == "tga") TgaClasses(bytes, classes);
+  if (format == "psd") PsdClasses(bytes, classes);
+  if (format == "ppm") PnmClasses(bytes, classes);
   return classes;
 }

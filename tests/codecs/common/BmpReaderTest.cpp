@@ -99,12 +99,16 @@ TEST(BmpReaderTest, RunLengthCodesFillRowsFromTheBottom) {
        ByteText({0x00, 0x05, 0x34, 0x56, 0x70, 0x00,  // entries 3, 4, 5, 6, 7, padded to whole words
               0x01, 0x01}),                        // one pixel of entry 0 ... then the data ends
        {{7, 0, 0, 0}, {3, 4, 5, 6}}},
-      {"end of line on the top row stays there", 8, 2, 1,
+      {"codes after the top row's end of line are past the picture", 8, 2, 1,
        ByteText({0x01, 0x03,   // entry 3 at x 0
-              0x00, 0x00,   // end of line: still row 0, x 0
-              0x01, 0x04,   // entry 4 over it
+              0x00, 0x00,   // end of line: past the top row
+              0x01, 0x04,   // never decoded
               0x00, 0x01}),
-       {{4, 0}}},
+       {{3, 0}}},
+      {"a 4-bit literal past the top row's end", 4, 2, 1,
+       ByteText({0x00, 0x03, 0x34, 0x50,  // entries 3, 4, then 5 past the row
+              0x00, 0x01}),
+       {{3, 4}}},
       {"a move above the top row ends decoding", 8, 2, 2,
        ByteText({0x01, 0x02,           // entry 2 at the bottom left
               0x00, 0x02, 0x01, 0x05,  // move right 1, up 5: past the top
@@ -337,6 +341,24 @@ TEST(BmpReaderTest, PalettesChooseTheImageAndTheirFourthBytesTheAlpha) {
   }
 }
 
+// A colour count past what the bit count can index: the entries no pixel
+// can name (or the pixel data a count past the file reaches into) do not
+// make the table's fourth bytes alpha.
+TEST(BmpReaderTest, EntriesNoPixelCanNameDoNotMakeTheFourthBytesAlpha) {
+  CodecChoiceScope codecs;
+  std::vector<ZcRgba32Pixel> palette = {Entry(10, 20, 30), Entry(40, 50, 60), Entry(1, 2, 3, 100), Entry(4, 5, 6, 7)};
+  BmpSpec spec;
+  spec.width = 2;
+  spec.bitCount = 1;
+  spec.palette = palette;
+  spec.pixels = ByteText({0x40, 0, 0, 0});  // entries 0 and 1
+  BmpReadOutcome out = ReadBmp(MakeBmp(spec));
+  ASSERT_NE(out.image, nullptr);
+  EXPECT_TRUE(out.read.answer);
+  EXPECT_TRUE(ColourIs(*out.image, 0, 0, Entry(10, 20, 30, 255)));
+  EXPECT_TRUE(ColourIs(*out.image, 1, 0, Entry(40, 50, 60, 255)));
+}
+
 TEST(BmpReaderTest, CoreHeadersHaveThreeByteEntriesAnd254DotsPerInch) {
   CodecChoiceScope codecs;
   BmpSpec spec;
@@ -510,6 +532,22 @@ TEST(BmpReaderTest, HeadersAndMasksTheReaderCannotTakeAreRefusedWithAReason) {
     spec.pixels = std::string(16, '\x11');
     return MakeBmp(spec);
   };
+  // 16-bit bit fields in a 124-byte header.
+  const auto masked = [](uint32_t red, uint32_t green, uint32_t blue, uint32_t alpha) {
+    BmpSpec spec;
+    spec.headerSize = 124;
+    spec.bitCount = 16;
+    spec.compression = 3;
+    for (const uint32_t mask : {red, green, blue, alpha}) PutLe(spec.headerTail, mask, 4);
+    spec.pixels = std::string(4, '\x11');
+    return MakeBmp(spec);
+  };
+  // The pixel data's offset (bytes 10 to 13) set to `offset`.
+  const auto offsetAt = [&made](uint32_t headerSize, uint32_t offset) {
+    std::string bytes = made(headerSize, 24, 0);
+    for (int i = 0; i < 4; ++i) bytes[10 + i] = static_cast<char>(offset >> (8 * i));
+    return bytes;
+  };
   const struct {
     const char* name;
     std::string bytes;
@@ -522,6 +560,21 @@ TEST(BmpReaderTest, HeadersAndMasksTheReaderCannotTakeAreRefusedWithAReason) {
       {"bit fields without masks", made(40, 16, 3), "BMP with bit fields has no masks"},
       {"ImageMagick's version 3 bit fields", ZcReadTestFile(CorpusFolder() + "/bmp-im-bitfields-nomasks.bmp"),
        "BMP with bit fields has no masks"},
+      // Masks that give a channel separate bits, or one bit to two channels.
+      {"a mask of separate bits", masked(0x7C00, 0x03E0, 0x001F, 0x8001),
+       "BMP with a colour mask of separate bits is not supported"},
+      {"an alpha mask over green's bits", masked(0xF800, 0x07E0, 0x001F, 0x0040),
+       "BMP with colour masks that overlap is not supported"},
+      {"red and green overlapping", masked(0xFC00, 0x07E0, 0x001F, 0),
+       "BMP with colour masks that overlap is not supported"},
+      {"the differential fuzzing's mask file", ZcReadTestFile(CorpusFolder() + "/regressions/bmp/alpha-mask-over-green-bits.bmp"),
+       "BMP with a colour mask of separate bits is not supported"},
+      // An offset inside the headers would show them as pixels.
+      {"pixel data at offset 0", offsetAt(40, 0), "BMP whose pixel data starts inside its header"},
+      {"pixel data inside the header", offsetAt(40, 53), "BMP whose pixel data starts inside its header"},
+      {"pixel data inside a core header", offsetAt(12, 25), "BMP whose pixel data starts inside its header"},
+      {"the differential fuzzing's file", ZcReadTestFile(CorpusFolder() + "/regressions/bmp/pixel-data-offset-0-core-header.bmp"),
+       "BMP whose pixel data starts inside its header"},
   };
   CodecChoiceScope codecs;
   for (const auto& c : cases) {

@@ -216,6 +216,37 @@ TEST_F(PsdImageDataTest, RawRowsOfMoreThan65535BytesStopTheBlock) {
   EXPECT_EQ(narrower.image->GetPixelRgba32(width - 2, 0).red, 0x11);
 }
 
+// A composite is whole only when every row's PackBits codes fill the row:
+// a row whose codes give fewer bytes is damage, whatever follows it. Codes
+// past the row's end are passed over (every pixel came from the file).
+TEST_F(PsdImageDataTest, APackBitsCompositeIsWholeOnlyWhenItsCodesFillEveryRow) {
+  const struct {
+    const char* name;
+    std::string lengthsAndRows;  // hex: a 4 x 2 grey composite's row lengths, then its rows
+    bool whole;
+  } cases[] = {
+      {"rows of four bytes", "00050005" "0311223344" "0355667788", true},
+      {"the first row three bytes", "00040005" "02112233" "0355667788", false},
+      {"the last row three bytes", "00050004" "0311223344" "02556677", false},
+      {"a row of no codes", "00050000" "0311223344", false},
+      {"a row of six bytes", "00070005" "05112233445566" "0355667788", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string bytes = Data("0001" + c.lengthsAndRows);
+    ZcMemoryStream stream(bytes.data(), static_cast<uint32_t>(bytes.size()), false);
+    stream.Open();
+    stream.SetLittleEndian(false);
+    ZcPsdHeader header;
+    header.colourMode = 1;
+    bool complete = !c.whole;
+    const ZcPtr<ZcImage> image = ReadPsdImageData(stream, header, 8, 1, 4, 2, nullptr, false, &complete);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(complete, c.whole);
+    EXPECT_EQ(image->GetPixelRgba32(0, 0).red, 0x11);
+  }
+}
+
 TEST_F(PsdImageDataTest, SizesTheGuardRefusesGiveNoImage) {
   const ZcPsdLayerRecord record = RecordOf({{0, 2}});
   for (const std::pair<int64_t, int64_t>& size :

@@ -398,6 +398,24 @@ TEST(PsdCorpusTest, DocumentsOfOtherVersionsAreRefusedWithTheirReason) {
   }
 }
 
+// A composite whose PackBits rows give fewer bytes than their width (the
+// differential fuzzing's file, which stb_image calls corrupt) is a partial
+// picture, never whole with the rest of its rows black.
+TEST(PsdCorpusTest, PackBitsRowsShortOfTheirWidthArePartial) {
+  CodecChoiceScope codecs;
+  ZcShellCapture shell;
+  const std::string bytes =
+      ZcReadTestFile(CorpusFolder() + "/regressions/psd/packbits-rows-short-of-their-width.psd");
+  ASSERT_FALSE(bytes.empty());
+  const CodecReadResult read = ReadThroughCodecChoice(bytes, "test.psd");
+  EXPECT_FALSE(read.answer);
+  ASSERT_NE(read.Image(), nullptr);
+  int32_t width = 0, height = 0;
+  read.Image()->GetSize(width, height);
+  EXPECT_EQ(width, 17);
+  EXPECT_EQ(height, 13);
+}
+
 // Every layer of the layered files, against what an independent reader
 // gives: its pixels, offset, name, opacity byte and visibility
 // (corpus/LAYERS.tsv).

@@ -95,8 +95,9 @@ inline std::string PsdLayOut(const PsdTestDocument& doc) {
   if (!doc.layerSection) {
     out.U32(0);
   } else {
+    // The layer info (the count, the records, their channels' data), behind
+    // its length, which our reader passes over and other readers follow.
     PsdBytes section;
-    section.U32(0);  // layer-info length, not used
     section.U16(static_cast<uint32_t>(doc.layerCount == 0x10000 ? static_cast<int32_t>(doc.layers.size())
                                                                  : doc.layerCount));
     for (const PsdTestLayer& layer : doc.layers) {
@@ -113,8 +114,9 @@ inline std::string PsdLayOut(const PsdTestDocument& doc) {
     }
     for (const PsdTestLayer& layer : doc.layers)
       for (const PsdTestChannel& channel : layer.channels) section.Text(channel.data);
-    section.Text(doc.sectionTail);
-    out.U32(static_cast<uint32_t>(section.bytes.size())).Text(section.bytes);
+    PsdBytes info;
+    info.U32(static_cast<uint32_t>(section.bytes.size())).Text(section.bytes).Text(doc.sectionTail);
+    out.U32(static_cast<uint32_t>(info.bytes.size())).Text(info.bytes);
   }
   out.Text(doc.composite);
   return out.bytes;

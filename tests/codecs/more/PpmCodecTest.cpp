@@ -279,6 +279,9 @@ TEST(PpmCorpusTest, RegressionsAreRefusedOrPartial) {
       {"maxval-0.ppm", "PPM with a maxval of 0 is not supported", 0, 0},
       {"maxval-65536.ppm", "PPM with a maxval of 65536 is not supported", 0, 0},
       {"maxval-letters.ppm", "Problem reading file", 0, 0},
+      // "25/": where the raster starts is not sure (MagickCore takes the
+      // slash as the delimiter, the rules of the header the next one).
+      {"maxval-followed-by-a-slash.ppm", "PPM with other characters after the maxval is not supported", 0, 0},
       {"width-of-21-digits-cut.ppm", "", 15, 3},
   };
   CodecChoiceScope codecs;

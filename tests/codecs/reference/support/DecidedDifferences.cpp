@@ -36,7 +36,8 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
       "header 108, 16 bits", "header 108, 16 bits, top-down", "header 124, 16 bits", "header 124, 16 bits, top-down",
       "header 40, 16 bits, bit fields 5-6-5", "header 56, 16 bits, bit fields 5-6-5",
       "header 108, 16 bits, bit fields 5-6-5", "header 124, 16 bits, bit fields 5-6-5", "bmp-rgb555.bmp",
-      "bmp-rgb565.bmp"},
+      "bmp-rgb565.bmp", "header 56, 16 bits, bit fields 1-5-5-5", "header 108, 16 bits, bit fields 1-5-5-5",
+      "header 124, 16 bits, bit fields 1-5-5-5"},
      DifferenceKind::kSignificantBits, 5,
      "5- and 6-bit channels are widened by a shift (x 8, x 4), MagickCore repeats their high bits"},
     {"bmp", "magick", {"header 64, 1 bits", "header 64, 4 bits", "header 64, 8 bits"},
@@ -50,17 +51,43 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
     {"bmp", "magick", {"8 bits, a palette of 300 entries"}, DifferenceKind::kOursWholeWhereReferenceDamaged, 0,
      "a colour count past 256: the reader takes the first 256 entries and finds the pixels by the offset, where "
      "they all are; MagickCore refuses the count"},
+    {"bmp", "magick", {"RLE8, a run of 200 past its row's end"}, DifferenceKind::kReferenceMisreads, 0,
+     "MagickCore carries an 8-bit run past its row's end on into the rows after it, where their codes do not "
+     "write over it; ours drops what passes the row's end, as stb_image does"},
     {"bmp", "magick", {"RLE4, no end code", "RLE8, no end code"}, DifferenceKind::kOursWholeWhereReferenceDamaged, 0,
      "run-length codes that fill the last row have given every pixel: whole without the end-of-bitmap code, "
      "which MagickCore reads on for"},
+    {"bmp", "magick", {"24 bits, a colour count past the file"}, DifferenceKind::kOursWholeWhereReferenceDamaged, 0,
+     "the colour count of a picture of 16 bits or more names a palette its pixels do not use: the reader finds "
+     "them by the offset, whole; MagickCore refuses a count the file cannot hold"},
+    {"bmp", "magick", {"1 bit, a colour count past the file"}, DifferenceKind::kOursWholeWhereReferenceDamaged, 0,
+     "a colour count past the entries the bit count can index: the reader takes the table's first entries, and "
+     "finds the pixels by the offset, whole; MagickCore refuses a count the file cannot hold"},
+    {"bmp", "magick", {"24 bits, a file size past the file"}, DifferenceKind::kOursWholeWhereReferenceDamaged, 0,
+     "the file header's size says nothing of the pixels, which the reader finds by the offset, whole; MagickCore "
+     "refuses a size past the file"},
+    {"bmp", "magick",
+     {"header 56, 16 bits, bit fields 1-5-5-5", "header 108, 16 bits, bit fields 1-5-5-5",
+      "header 124, 16 bits, bit fields 1-5-5-5"},
+     DifferenceKind::kAlphaIgnored, 0,
+     "MagickCore widens a 1-bit alpha mask's value by a shift (128, half covered); ours scales it to opaque, as "
+     "stb_image does"},
+    {"bmp", "magick", {"8 bits, a palette with alpha"}, DifferenceKind::kAlphaIgnored, 0,
+     "ours takes a colour table's fourth bytes as alpha when one lies between 5 and 255 (as an icon's), MagickCore "
+     "never"},
+    {"bmp", "stb", {"8 bits, a palette with alpha"}, DifferenceKind::kAlphaIgnored, 0,
+     "ours takes a colour table's fourth bytes as alpha when one lies between 5 and 255 (as an icon's), stb_image "
+     "never"},
     {"bmp", "stb",
      {"header 40, 16 bits", "header 40, 16 bits, top-down", "header 56, 16 bits", "header 56, 16 bits, top-down",
       "header 108, 16 bits", "header 108, 16 bits, top-down", "header 124, 16 bits", "header 124, 16 bits, top-down",
       "header 40, 16 bits, bit fields 5-6-5", "header 108, 16 bits, bit fields 5-6-5",
-      "header 124, 16 bits, bit fields 5-6-5", "bmp-rgb555.bmp", "bmp-rgb565.bmp"},
+      "header 124, 16 bits, bit fields 5-6-5", "bmp-rgb555.bmp", "bmp-rgb565.bmp",
+      "header 56, 16 bits, bit fields 1-5-5-5", "header 108, 16 bits, bit fields 1-5-5-5",
+      "header 124, 16 bits, bit fields 1-5-5-5"},
      DifferenceKind::kSignificantBits, 5,
      "5- and 6-bit channels are widened by a shift (x 8, x 4), stb_image repeats their high bits"},
-    {"bmp", "stb", {"bmp-core1.bmp", "bmp-core4.bmp", "header 12, 1 bits", "header 12, 4 bits"},
+    {"bmp", "stb", {"bmp-core1.bmp", "bmp-core4.bmp", "header 12, 1 bits", "header 12, 4 bits", "header 12, 8 bits"},
      DifferenceKind::kReferenceMisreads, 0,
      "stb_image counts a 12-byte header's palette as if the header had 24 bytes, so it reads fewer entries than "
      "the file holds and leaves the others unset"},
@@ -126,13 +153,30 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
      DifferenceKind::kReferenceMisreads, 0,
      "MagickCore takes a white matte off the composite of these ImageMagick-written files, which hold none: the "
      "colours the files were written from (PIL's and psd-tools' decodes) are the corpus references"},
+    {"psd", "magick", {"grey, a layer count past its records", "grey, a layer's PackBits rows cut"},
+     DifferenceKind::kOursWholeWhereReferenceDamaged, 0,
+     "the picture is the composite, read whole after the layer section; MagickCore reads every layer as well and "
+     "refuses the file for damage in one"},
+    {"psd", "magick", {"RGB and alpha, 8 bits, a layer count below 0"}, DifferenceKind::kReferenceMisreads, 0,
+     "a layer count below 0 makes MagickCore take a white matte off the composite's colours; the document holds "
+     "none, and ours shows the colours as stored, as PIL and psd-tools read them"},
     {"psd", "stb",
      {"RGB and alpha, 8 bits, raw", "RGB and alpha, 8 bits, PackBits", "RGB and alpha, 16 bits, raw",
+      "RGB and alpha, 8 bits, a layer count below 0",
       "psd-layered-edited.psd",
       "psd-layered-rgba-rle.psd", "psd-layered-rgba16.psd", "psd-layers.psd"},
      DifferenceKind::kReferenceMisreads, 0,
      "stb_image takes a white matte off every composite with alpha; these files hold none, and their colours "
      "are read as stored, as PIL and psd-tools read them"},
+    // A PackBits row whose codes give more bytes than the row: ours fills
+    // each row from its own codes and passes over the rest, as MagickCore
+    // does; stb_image decodes a channel's rows as one stream.
+    {"psd", "stb", {"RGB, 8 bits, PackBits, a run past its row"}, DifferenceKind::kReferenceMisreads, 0,
+     "stb_image decodes a channel's PackBits rows as one stream, not row by row: a run past its row spills into "
+     "the next rows"},
+    {"psd", "stb", {"RGB, 8 bits, PackBits, a run past its row"}, DifferenceKind::kOursWholeWhereReferenceDamaged, 0,
+     "stb_image decodes a channel's PackBits rows as one stream and calls the file corrupt when a run past its row "
+     "spills past the channel; ours fills each row from its own codes, every pixel from the file"},
     {"psd", "stb", {"RGB, 16 bits, PackBits", "RGB and alpha, 16 bits, PackBits"},
      DifferenceKind::kOursWholeWhereReferenceDamaged, 0,
      "stb_image unpacks a 16-bit document's PackBits rows as 8-bit samples, runs out of data and calls the file "
@@ -151,8 +195,20 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
     {"ppm", "stb", {"a comment right after the maxval"}, DifferenceKind::kReferenceMisreads, 0,
      "stb_image takes the '#' of a comment after the maxval as the one delimiter before the raster, and the "
      "comment's text as samples; the raster follows the comment's line end"},
+    {"ppm", "magick", {"letters after the width", "letters after the width, then a form feed"},
+     DifferenceKind::kOursWholeWhereReferenceDamaged, 0,
+     "a token's characters after its digits are passed over to the delimiter that ends it, in the reader's rules "
+     "of the header; MagickCore takes the one character after the digits as the delimiter and reads the next field "
+     "from there, finding a height of 0 in more than one letter (or a letter and a form feed)"},
+    {"ppm", "magick", {"control characters between fields"}, DifferenceKind::kOursWholeWhereReferenceDamaged, 0,
+     "the reader's header takes every byte but codes 33 to 127 as a delimiter, as it always has; MagickCore takes "
+     "whitespace only and calls the header improper"},
+    {"ppm", "stb", {"control characters between fields"}, DifferenceKind::kReferenceMisreads, 0,
+     "stb_image ends the header at a byte that is neither whitespace nor a digit, with a field of 0, and takes the "
+     "bytes from there as samples"},
     {"ppm", "stb", {"letters after the width"}, DifferenceKind::kReferenceMisreads, 0,
-     "stb_image stops at letters after the width and reads the height as 0; ours skips them, as MagickCore does"},
+     "stb_image stops at letters after the width and reads the height as 0; ours passes them over to the "
+     "delimiter that ends the width's token"},
     // Cineon and DPX: ours turns logarithmic (printing density) codes into
     // linear light through the header's reference codes; MagickCore shows the
     // codes as they are. Linear files agree exactly.

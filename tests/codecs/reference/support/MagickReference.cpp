@@ -25,8 +25,15 @@ void StartMagick() {
 // MagickCore's exceptions that say the file is corrupt or cut, as against a
 // form or a delegate it does not have.
 bool MagickCallsItDamaged(const ExceptionInfo* exception) {
-  if (exception->severity == CorruptImageWarning || exception->severity == CorruptImageError) return true;
   const std::string reason = exception->reason != nullptr ? exception->reason : "";
+  // A bitmap's file-size field that differs from the file (0, or short of
+  // trailing bytes) after a picture read whole: the field says nothing of
+  // the pixels, and a cut file gives its own error before this one.
+  if (reason.find("length and filesize do not match") != std::string::npos ||
+      reason.find("LengthAndFilesizeDoNotMatch") != std::string::npos) {
+    return false;
+  }
+  if (exception->severity == CorruptImageWarning || exception->severity == CorruptImageError) return true;
   for (const char* words : {"UnexpectedEndOfFile", "InsufficientImageData", "ImproperImageHeader",
                             "NegativeOrZeroImageSize", "CorruptImage", "unexpected end", "Premature",
                             "premature", "truncat", "Truncat", "Corrupt"}) {

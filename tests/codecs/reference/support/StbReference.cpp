@@ -90,6 +90,13 @@ DecodedPicture ReadWithStb(const std::string& bytes) {
     stbi_image_free(samples);
     stbi_image_free(delays);
   }
+  // A size of no pixels is no picture: stb_image loads a PNM header it
+  // cannot follow (no digits where the height stands) at a height of 0.
+  if (pixels == 0) {
+    decoded.rgba.clear();
+    decoded.reason = "stb_image: a picture of no pixels";
+    return decoded;
+  }
   decoded.outcome = ReadOutcome::kWhole;
   decoded.width = width;
   decoded.height = height;

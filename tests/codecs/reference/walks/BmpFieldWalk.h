@@ -179,6 +179,12 @@ inline std::vector<FieldWalkCase> Cases() {
     cases.push_back(Case("8 bits, a palette of 11", spec));
     spec.palette = Palette(300);
     cases.push_back(Case("8 bits, a palette of 300 entries", spec));
+    // Fourth bytes of the colour table past the reserved values: alpha.
+    BmpSpec alpha = Spec(40, 8, 0, false);
+    alpha.palette = Palette(256);
+    for (size_t i = 0; i < alpha.palette.size(); ++i) alpha.palette[i].alpha = i % 2 == 0 ? 255 : 100;
+    alpha.pixels = IndexRows(8, 256, false);
+    cases.push_back(Case("8 bits, a palette with alpha", alpha));
   }
   // Bit fields: the masks after a 40-byte header, inside the longer ones.
   for (const uint32_t header : {40u, 52u, 56u, 108u, 124u}) {
@@ -194,6 +200,20 @@ inline std::vector<FieldWalkCase> Cases() {
     cases.push_back(Case("header " + std::to_string(header) + ", 32 bits, bit fields 8-8-8" +
                              (header >= 56 ? "-8" : "") + ", top-down",
                          wide));
+  }
+  // 16 bits of 1-5-5-5 with the alpha mask of a longer header.
+  for (const uint32_t header : {56u, 108u, 124u}) {
+    BmpSpec spec = Spec(header, 16, 3, false);
+    spec.headerTail = Masks(0x7C00, 0x03E0, 0x001F, 4, 0x8000);
+    spec.pixels = Rows(false, [](int32_t y) {
+      std::string row;
+      for (int32_t x = 0; x < kWidth; ++x) {
+        const ZcRgba32Pixel c = Colour(x, y);
+        PutLe(row, ((x + y) % 2 == 0 ? 0x8000u : 0u) | (c.red >> 3) << 10 | (c.green >> 3) << 5 | c.blue >> 3, 2);
+      }
+      return row;
+    });
+    cases.push_back(Case("header " + std::to_string(header) + ", 16 bits, bit fields 1-5-5-5", spec));
   }
   {
     BmpSpec spec = Spec(40, 32, 6, false);
@@ -233,6 +253,15 @@ inline std::vector<FieldWalkCase> Cases() {
     open.palette = Palette(1 << bits);
     open.pixels = RunLengthCodes(bits, 1 << bits, false, false);
     cases.push_back(Case("RLE" + std::to_string(bits) + ", no end code", open));
+    if (bits == 8) {
+      // A run past its row's end: the row takes what it holds.
+      BmpSpec past = open;
+      past.pixels = ByteText({9, 3, 0, 0, 2, 4, 0, 3, 5, 6, 7, 0, 0, 0, 7, 8, 0, 1});
+      cases.push_back(Case("RLE8, a run past its row's end", past));
+      // ... far past it, the rows after it given in part.
+      past.pixels = ByteText({200, 3, 0, 0, 2, 4, 0, 0, 1, 7, 0, 1});
+      cases.push_back(Case("RLE8, a run of 200 past its row's end", past));
+    }
     open.pixels = RunLengthCodes(bits, 1 << bits, false).substr(0, 10);
     cases.push_back(Case("RLE" + std::to_string(bits) + ", cut in the second row", open, kPartial));
     BmpSpec other = Spec(40, bits == 8 ? 4 : 8, compression, false);
@@ -281,6 +310,26 @@ inline std::vector<FieldWalkCase> Cases() {
     cases.push_back(Case("24 bits, an image size of 4", spec));
     spec.imageSize = 4000;
     cases.push_back(Case("24 bits, an image size past the file", spec));
+  }
+  // Fields the pixels do not depend on, holding more than the file: the
+  // colour count of a picture of no palette, the file's own size.
+  {
+    BmpSpec spec = Spec(40, 24, 0, false);
+    spec.pixels = ColourRows(24, false);
+    spec.coloursUsed = 0xFFFFFFFF;
+    cases.push_back(Case("24 bits, a colour count past the file", spec));
+    BmpSpec bit = Spec(40, 1, 0, false);
+    bit.palette = Palette(2);
+    bit.pixels = IndexRows(1, 2, false);
+    bit.coloursUsed = 0xEFEFEFEF;
+    cases.push_back(Case("1 bit, a colour count past the file", bit));
+    spec.coloursUsed = -1;
+    std::string bytes = MakeBmp(spec);
+    const std::string fileSize = ByteText({0x00, 0x10, 0x00, 0x00});
+    bytes.replace(2, 4, fileSize);
+    cases.push_back(FieldWalkCase{"24 bits, a file size past the file", bytes, ReadOutcome::kWhole, ""});
+    bytes.replace(2, 4, ByteText({0, 0, 0, 0}));
+    cases.push_back(FieldWalkCase{"24 bits, a file size of 0", bytes, ReadOutcome::kWhole, ""});
   }
   return cases;
 }

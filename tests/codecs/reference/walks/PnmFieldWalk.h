@@ -164,7 +164,15 @@ inline std::vector<FieldWalkCase> Cases() {
   add("a width of 21 digits", Ppm("P6\n000000000000000000005 3\n255\n"));
   add("a width of 21 digits, 15", Ppm("P6\n000000000000000000015 3\n255\n"), kPartial);
   add("letters after the width", Ppm("P6\n5x 3\n255\n"));
+  add("letters after the width, then a form feed", Ppm("P6\n5CMYK\f3\n255\n"));
   add("letters for the maxval", Ppm("P6\n5 3\nff\n"), kRefused, "Problem reading file");
+  // Where the raster starts is not sure: after the letter (MagickCore) or
+  // after the delimiter that ends the token.
+  add("letters after the maxval", Ppm("P6\n5 3\n255x\n"), kRefused,
+      "PPM with other characters after the maxval is not supported");
+  // Control characters and bytes past 127 delimit the header's tokens as
+  // whitespace does.
+  add("control characters between fields", Ppm(std::string("P6\n5\x01\x02" "3\n\0\x80" "255\n", 14)));
 
   // Cut at every stage: in the magic number, after it, in each field, at
   // the raster's start, in a row, in a two-byte sample, a byte short.

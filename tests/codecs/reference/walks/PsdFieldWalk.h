@@ -141,6 +141,42 @@ inline std::vector<FieldWalkCase> Cases() {
     bytes.resize(bytes.size() - 12);
     add(std::string("RGB, cut, ") + (packBits ? "PackBits" : "raw"), bytes, ReadOutcome::kPartial);
   }
+  // A run whose codes give more than its row: the row takes what it holds.
+  {
+    PsdTestDocument doc = Document(3, 3, 8, true);
+    PsdBytes composite;
+    composite.U16(1);
+    for (int row = 0; row < 3 * kHeight; ++row) composite.U16(row == 0 ? 2 : kWidth + 1);
+    composite.U8(257 - 2 * kWidth).U8(0x42);
+    for (int row = 1; row < 3 * kHeight; ++row) composite.Text(PsdBytes().U8(kWidth - 1).bytes + Row(row / kHeight, row % kHeight, 8, false));
+    doc.composite = composite.bytes;
+    add("RGB, 8 bits, PackBits, a run past its row", PsdLayOut(doc));
+  }
+  // A layer section before the composite: the picture is the composite,
+  // whole whatever the layers hold.
+  {
+    PsdTestDocument doc = Document(1, 1, 8, false);
+    doc.layerSection = true;
+    PsdTestLayer layer;  // one pixel at the top left
+    layer.channels.push_back(PsdTestChannel{0, PsdRawChannel({7}), -1});
+    doc.layers = {layer};
+    add("grey, a layer", PsdLayOut(doc));
+    doc.layerCount = 2;
+    add("grey, a layer count past its records", PsdLayOut(doc));
+    doc.layerCount = 0x10000;
+    // PackBits: a row of 64 bytes given one.
+    doc.layers[0].channels[0].data = PsdBytes().U16(1).U16(64).U8(0).bytes;
+    add("grey, a layer's PackBits rows cut", PsdLayOut(doc));
+  }
+  {
+    PsdTestDocument doc = Document(3, 4, 8, false, true);
+    doc.layerSection = true;
+    doc.layerCount = -1;  // "the first alpha channel is the composite's transparency"
+    PsdTestLayer layer;
+    for (const int16_t id : {0, 1, 2, -1}) layer.channels.push_back(PsdTestChannel{id, PsdRawChannel({7}), -1});
+    doc.layers = {layer};
+    add("RGB and alpha, 8 bits, a layer count below 0", PsdLayOut(doc));
+  }
   return cases;
 }
 
