@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "foundation/ZcNumeric.h"
 #include "foundation/ZcShellServices.h"
@@ -78,8 +79,9 @@ TiffDirectoryEntry ReadEntry(ZcStream& stream) {
 // Hands every entry of the directory at `directoryOffset` to `apply`, in
 // file order, until it answers false; the count is bounded by the whole
 // entries the stream holds (`cut`, when given, tells whether it held fewer
-// than the directory declares). Each entry is sought afresh, so `apply` may
-// move the stream.
+// than the directory declares). A tag given again keeps its first entry, as
+// libtiff reads such a directory: the later ones are passed over. Each entry
+// is sought afresh, so `apply` may move the stream.
 template <typename Apply>
 TiffDirectoryResult ReadEntries(ZcStream& stream, const TiffDirectory& directory, uint32_t directoryOffset,
                                 Apply apply, bool* cut = nullptr) {
@@ -90,11 +92,33 @@ TiffDirectoryResult ReadEntries(ZcStream& stream, const TiffDirectory& directory
   const uint64_t whole = (stream.GetSize() - first) / kEntryBytes;
   const uint32_t count = static_cast<uint32_t>(std::min<uint64_t>(declared, whole));
   if (cut != nullptr) *cut = count < declared;
+  std::vector<bool> seen(size_t{std::numeric_limits<uint16_t>::max()} + 1);
   for (uint32_t i = 0; i < count; ++i) {
     stream.Seek(static_cast<uint32_t>(first + static_cast<uint64_t>(kEntryBytes) * i));
-    if (!apply(ReadEntry(stream))) return TiffDirectoryResult::kRefused;
+    const TiffDirectoryEntry entry = ReadEntry(stream);
+    if (seen[entry.Tag]) continue;
+    seen[entry.Tag] = true;
+    if (!apply(entry)) return TiffDirectoryResult::kRefused;
   }
   return TiffDirectoryResult::kRead;
+}
+
+// The fields of one value that shape the picture. Given with another count
+// their value is not known (a list's first item, or its second in a
+// big-endian file, is no better a guess): the directory is damaged.
+bool HoldsOneValue(uint16_t tag) {
+  switch (tag) {
+    case kTiffTagImageWidth:
+    case kTiffTagImageLength:
+    case kTiffTagCompression:
+    case kTiffTagPhotometric:
+    case kTiffTagFillOrder:
+    case kTiffTagSamplesPerPixel:
+    case kTiffTagRowsPerStrip:
+    case kTiffTagPlanarConfiguration:
+    case kTiffTagPredictor: return true;
+    default: return false;
+  }
 }
 
 // Unset, zero or more than the image's rows: the whole image is one strip.
@@ -412,12 +436,17 @@ TiffDirectoryResult TiffReadFirstDirectory(ZcStream& stream, TiffDirectory& dire
   }
   const uint32_t directoryOffset = stream.ReadUInt32();
   directory.SamplesPerPixel = kSamplesNotGiven;
+  bool miscounted = false;
   const TiffDirectoryResult entries = ReadEntries(
       stream, directory, directoryOffset,
-      [&](const TiffDirectoryEntry& entry) { return TiffApplyEntry(directory, entry, info); },
+      [&](const TiffDirectoryEntry& entry) {
+        if (HoldsOneValue(entry.Tag) && entry.Count != 1) miscounted = true;
+        return TiffApplyEntry(directory, entry, info);
+      },
       &directory.Cut);
   SettleSamplesPerPixel(directory);
   if (entries != TiffDirectoryResult::kRead) return entries;
+  if (miscounted) return TiffDirectoryResult::kUnreadable;
   // A directory that names no strip has no picture to give, never a blank
   // one of its size.
   if (!directory.StripOffsetsGiven || directory.StripOffsetsCount == 0 ||

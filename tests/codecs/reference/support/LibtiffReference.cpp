@@ -57,11 +57,17 @@ bool SpeaksOfAForm(const std::string& message) {
   return false;
 }
 
+}  // namespace
+
 // libtiff's warnings that say the data is cut or wrong (its errors all do,
-// but for the forms above). A directory whose tags are out of order is read
-// in full all the same: no damage to the picture.
-bool WarnsOfDamage(const std::string& message) {
-  if (message.find("tags are not sorted") != std::string::npos) return false;
+// but for the forms above). These are no damage to the picture: a directory
+// whose tags are out of order, read in full all the same; an ASCII value
+// with a zero byte inside it, which libtiff reads up to that byte (a text
+// tag, none of which shapes the picture).
+bool LibtiffWarnsOfDamage(const std::string& message) {
+  for (const char* harmless : {"tags are not sorted", "contains null byte in value"}) {
+    if (message.find(harmless) != std::string::npos) return false;
+  }
   for (const char* words : {"Premature", "premature", "corrupt", "Corrupt", "truncat", "Truncat", "Read error",
                             "Not enough data", "Bad code", "Incorrect count", "Line length mismatch",
                             "Invalid", "Bogus"}) {
@@ -69,6 +75,8 @@ bool WarnsOfDamage(const std::string& message) {
   }
   return false;
 }
+
+namespace {
 
 int CaptureError(TIFF*, void* user, const char* module, const char* format, va_list args) {
   auto* said = static_cast<Said*>(user);
@@ -86,7 +94,7 @@ int CaptureWarning(TIFF*, void* user, const char* module, const char* format, va
   std::vsnprintf(text, sizeof text, format, args);
   const std::string message = std::string(module != nullptr ? module : "") + ": " + text;
   said->text += (said->text.empty() ? "" : "\n") + ("warning " + message);
-  if (WarnsOfDamage(message)) said->damaged = true;
+  if (LibtiffWarnsOfDamage(message)) said->damaged = true;
   return 1;
 }
 

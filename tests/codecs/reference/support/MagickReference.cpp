@@ -23,10 +23,12 @@ void StartMagick() {
 }
 
 // MagickCore's exceptions that say the file is corrupt or cut, as against a
-// form or a delegate it does not have.
-bool MagickCallsItDamaged(const ExceptionInfo* exception) {
+// form or a delegate it does not have. The TIFF coder's warnings are
+// libtiff's, passed on: judged as libtiff's are.
+bool MagickCallsItDamaged(const ExceptionInfo* exception, const std::string& magick) {
   if (exception->severity == CorruptImageWarning || exception->severity == CorruptImageError) return true;
   const std::string reason = exception->reason != nullptr ? exception->reason : "";
+  if (magick == "TIFF" && exception->severity == CoderWarning) return LibtiffWarnsOfDamage(reason);
   for (const char* words : {"UnexpectedEndOfFile", "InsufficientImageData", "ImproperImageHeader",
                             "NegativeOrZeroImageSize", "CorruptImage", "unexpected end", "Premature",
                             "premature", "truncat", "Truncat", "Corrupt"}) {
@@ -67,7 +69,7 @@ DecodedPicture ReadWithMagick(const std::string& bytes, const std::string& magic
   if (!magick.empty()) info->affirm = MagickTrue;
   Image* list = BlobToImage(info, bytes.data(), bytes.size(), exception);
   decoded.reason = MagickReason(exception);
-  decoded.damaged = exception->severity != UndefinedException && MagickCallsItDamaged(exception);
+  decoded.damaged = exception->severity != UndefinedException && MagickCallsItDamaged(exception, magick);
   if (list != nullptr) {
     // A GIF's frames composited, as ours shows the last of them.
     if (frame == MagickFrame::kLastComposited) {
