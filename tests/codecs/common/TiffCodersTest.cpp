@@ -360,6 +360,33 @@ TEST(TiffPackBitsTest, HeadersRunsAndRowEnds) {
   }
 }
 
+// Rows are coded one by one: codes that run on past a row's end are damage
+// (libtiff, which decodes a strip as one run of bytes, reads such a strip
+// otherwise), and the strip says so; codes that end each row exactly do
+// not.
+TEST(TiffPackBitsTest, ARunOrLiteralPastItsRowsEndMarksTheStrip) {
+  const struct {
+    const char* what;
+    Bytes coded;
+    bool pastRowEnd;
+  } cases[] = {
+      {"rows ended exactly by a run and a literal", {0xFF, 0x11, 0x01, 0x22, 0x33}, false},
+      {"a run past the first row's end", {0xFD, 0x11, 0x01, 0x22, 0x22}, true},
+      {"a literal past the first row's end", {0x02, 1, 2, 3, 0x01, 0x22, 0x22}, true},
+      {"a run past the last row's end", {0xFF, 0x11, 0xFD, 0x22}, true},
+      {"no-operation headers between rows", {0xFF, 0x11, 0x80, 0xFF, 0x22}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    StripStream input(c.coded);
+    Bytes out(4, 0xEE);
+    const TiffStripResult result = TiffPackBitsDecode(input.Strip(0, 0xFFFFFFFF), out.data(), 2, 2, 2);
+    EXPECT_FALSE(result.failed);
+    EXPECT_EQ(result.written, 4u);
+    EXPECT_EQ(result.pastRowEnd, c.pastRowEnd);
+  }
+}
+
 TEST(TiffPackBitsTest, EndlessAndLongStripsEnd) {
   // Nothing but no-operation headers: the strip's end ends the call.
   EXPECT_EQ(PackBitsRows(Bytes(100000, 0x80), 2, 4), Bytes(9, 0xEE));
