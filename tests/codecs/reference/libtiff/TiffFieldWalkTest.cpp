@@ -709,6 +709,12 @@ std::vector<WalkCase> DirectoryEntryCases() {
       // A text no field of the picture reads: libtiff warns of the zero
       // byte inside it, and reads the picture whole.
       {"DocumentName with a zero byte inside", {269, 2, {'a', 0, 'b', 'c', 'd', 0}}},
+      // A tag no reader knows, of a field type TIFF does not define: passed
+      // over.
+      {"a private tag of field type 769", {5632, 769, {13, 1}}},
+      // Outside 1 to 8: libtiff takes the rows in their stored order, as
+      // ours takes every picture's.
+      {"Orientation 256", {274, 3, {256}}},
   };
   for (const auto& r : repeated) {
     cases.push_back({r.what, With(Rgb(8), [&r](WalkFields& f) { f.appended = {r.again}; }), kWhole, ""});

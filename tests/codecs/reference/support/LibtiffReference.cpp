@@ -48,11 +48,27 @@ struct Said {
 };
 
 // libtiff's words for a form it does not read, as against data it finds
-// wrong.
+// wrong. Among them its own limit: without StripByteCounts it guesses the
+// strips' sizes from where the directory's values lie, and gives up on an
+// entry of a field type TIFF does not define (which a reader passes over).
 bool SpeaksOfAForm(const std::string& message) {
   for (const char* words : {"Sorry", "not supported", "Not a TIFF", "Cannot read TIFF header", "not implemented", "Cannot handle", "can not handle",
-                            "unsupported", "Unsupported", "Can not handle"}) {
+                            "unsupported", "Unsupported", "Can not handle", "Cannot determine size of unknown tag type"}) {
     if (message.find(words) != std::string::npos) return true;
+  }
+  return false;
+}
+
+// What libtiff says of a field that does not shape the picture it gives: a
+// directory whose tags are out of order, read in full all the same; an
+// ASCII value with a zero byte inside it, read up to that byte (a text tag);
+// an unknown tag of a field type TIFF does not define, passed over; an
+// Orientation outside 1 to 8, taken as the rows' stored order (as ours
+// shows every picture).
+bool HarmlessToThePicture(const std::string& message) {
+  for (const char* harmless : {"tags are not sorted", "contains null byte in value", "is TIFF_SETGET_UNDEFINED",
+                               "for \"Orientation\" tag"}) {
+    if (message.find(harmless) != std::string::npos) return true;
   }
   return false;
 }
@@ -60,14 +76,9 @@ bool SpeaksOfAForm(const std::string& message) {
 }  // namespace
 
 // libtiff's warnings that say the data is cut or wrong (its errors all do,
-// but for the forms above). These are no damage to the picture: a directory
-// whose tags are out of order, read in full all the same; an ASCII value
-// with a zero byte inside it, which libtiff reads up to that byte (a text
-// tag, none of which shapes the picture).
+// but for the forms above and the fields that do not shape the picture).
 bool LibtiffWarnsOfDamage(const std::string& message) {
-  for (const char* harmless : {"tags are not sorted", "contains null byte in value"}) {
-    if (message.find(harmless) != std::string::npos) return false;
-  }
+  if (HarmlessToThePicture(message)) return false;
   for (const char* words : {"Premature", "premature", "corrupt", "Corrupt", "truncat", "Truncat", "Read error",
                             "Not enough data", "Bad code", "Incorrect count", "Line length mismatch",
                             "Invalid", "Bogus"}) {
@@ -84,7 +95,7 @@ int CaptureError(TIFF*, void* user, const char* module, const char* format, va_l
   std::vsnprintf(text, sizeof text, format, args);
   const std::string message = std::string(module != nullptr ? module : "") + ": " + text;
   said->text += (said->text.empty() ? "" : "\n") + ("error " + message);
-  if (!SpeaksOfAForm(message)) said->damaged = true;
+  if (!SpeaksOfAForm(message) && !HarmlessToThePicture(message)) said->damaged = true;
   return 1;
 }
 
