@@ -33,9 +33,10 @@ void TiffReverseBits(uint8_t* bytes, size_t count);
 struct TiffStripResult {
   size_t written = 0;
   bool failed = false;
-  // A PackBits run or literal went on past its row's end. Each row is coded
-  // on its own, so the strip's codes are damaged: what they held past the
-  // row was dropped, and the rows after it may not be what the writer meant.
+  // A run went on past its row's end (a PackBits run or literal, a modified
+  // Huffman run past the width). Each row is coded on its own, so the
+  // strip's codes are damaged: what they held past the row was dropped, and
+  // the rows after it may not be what the writer meant.
   bool pastRowEnd = false;
 };
 

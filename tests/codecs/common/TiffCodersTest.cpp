@@ -456,6 +456,32 @@ TEST(TiffModifiedHuffmanTest, KnownRows) {
   }
 }
 
+// A run past the width is cut there (KnownRows), and the strip says its
+// codes are damaged, as libtiff's "line length mismatch" does; rows whose
+// runs end at the width exactly do not.
+TEST(TiffModifiedHuffmanTest, ARunPastTheWidthMarksTheStrip) {
+  const struct {
+    const char* what;
+    Bytes coded;
+    int32_t rows;
+    int32_t width;
+    bool pastRowEnd;
+  } cases[] = {
+      {"runs that end at the width", {0x8D, 0x00, 0x35, 0x05, 0xC0}, 2, 16, false},
+      {"a make-up code at the width and its terminating code", {0x4D, 0x9A, 0x80}, 1, 1728, false},
+      {"a black run of 1,800 in a row of 1,795", {0x35, 0x01, 0x02, 0x80}, 1, 1795, true},
+      // White 10 (00111) in a row of 8.
+      {"a white run of 10 in a row of 8", {0x38}, 1, 8, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TiffStripResult result;
+    HuffmanRows(c.coded, c.rows, c.width, 0xFFFFFFFF, &result);
+    EXPECT_FALSE(result.failed);
+    EXPECT_EQ(result.pastRowEnd, c.pastRowEnd);
+  }
+}
+
 // Only whole rows count as written: a strip that ends between rows leaves
 // the rest alone, and one whose codes stop inside a row ends there, failed
 // (its rows are damaged, never taken for whole white rows).
