@@ -103,7 +103,7 @@ bool DecodeStrip(const TiffDirectory& directory, const StripTable& table, uint64
       break;
     default: return false;
   }
-  return result.written >= wanted && !result.pastRowEnd;
+  return result.written >= wanted && !result.codesDamaged;
 }
 
 }  // namespace

@@ -103,9 +103,10 @@ TiffDirectoryResult ReadEntries(ZcStream& stream, const TiffDirectory& directory
   return TiffDirectoryResult::kRead;
 }
 
-// The fields of one value that shape the picture. Given with another count
-// their value is not known (a list's first item, or its second in a
-// big-endian file, is no better a guess): the directory is damaged.
+// The fields of one value that shape the picture. Given with another count,
+// or in a type that is no unsigned integer (BYTE, SHORT or LONG), their
+// value is not known (a list's first item, or its second in a big-endian
+// file, is no better a guess): the directory is damaged.
 bool HoldsOneValue(uint16_t tag) {
   switch (tag) {
     case kTiffTagImageWidth:
@@ -436,17 +437,19 @@ TiffDirectoryResult TiffReadFirstDirectory(ZcStream& stream, TiffDirectory& dire
   }
   const uint32_t directoryOffset = stream.ReadUInt32();
   directory.SamplesPerPixel = kSamplesNotGiven;
-  bool miscounted = false;
+  bool unknownValue = false;
   const TiffDirectoryResult entries = ReadEntries(
       stream, directory, directoryOffset,
       [&](const TiffDirectoryEntry& entry) {
-        if (HoldsOneValue(entry.Tag) && entry.Count != 1) miscounted = true;
+        const bool integer =
+            entry.Type == kTiffTypeByte || entry.Type == kTiffTypeShort || entry.Type == kTiffTypeLong;
+        if (HoldsOneValue(entry.Tag) && (entry.Count != 1 || !integer)) unknownValue = true;
         return TiffApplyEntry(directory, entry, info);
       },
       &directory.Cut);
   SettleSamplesPerPixel(directory);
   if (entries != TiffDirectoryResult::kRead) return entries;
-  if (miscounted) return TiffDirectoryResult::kUnreadable;
+  if (unknownValue) return TiffDirectoryResult::kUnreadable;
   // A directory that names no strip has no picture to give, never a blank
   // one of its size.
   if (!directory.StripOffsetsGiven || directory.StripOffsetsCount == 0 ||

@@ -190,7 +190,7 @@ enum class TiffDirectoryResult {
   // No byte-order mark at 0 or 128; a directory, colour map or strip
   // offset outside the stream; no strip at all; a BitsPerSample,
   // ExtraSamples or SampleFormat list that runs past its end; a field of one
-  // value that shapes the picture given with another count.
+  // value that shapes the picture given with another count or type.
   kUnreadable,
   // The alert for BigTIFF, an unknown compression or tiles has been shown.
   kRefused,
@@ -278,7 +278,8 @@ bool TiffApplyEntry(TiffDirectory& directory, const TiffDirectoryEntry& entry, Z
 // strip offset (or table of strip offsets) lies outside the stream, is
 // unreadable too, as is one that gives ImageWidth, ImageLength,
 // Compression, PhotometricInterpretation, FillOrder, SamplesPerPixel,
-// RowsPerStrip, PlanarConfiguration or Predictor with a count other than 1.
+// RowsPerStrip, PlanarConfiguration or Predictor with a count other than 1
+// or in a type other than BYTE, SHORT and LONG.
 // A tag given again keeps its first entry.
 TiffDirectoryResult TiffReadFirstDirectory(ZcStream& stream, TiffDirectory& directory, ZcPtr<ZcStreamingInfo>& info);
 

@@ -10,7 +10,7 @@
 
 // Expands the strip into `rows` rows of `rowBytes` bytes, row r starting at
 // output + r × stride. Each row is coded on its own: a run that would pass
-// the row's end is cut there, the strip is marked `pastRowEnd`, and the next
+// the row's end is cut there, the strip is marked `codesDamaged`, and the next
 // row starts with the next header. Rows the strip does not reach are left as
 // they are; `written` counts the bytes stored. Fails only when the strip
 // cannot be reached.

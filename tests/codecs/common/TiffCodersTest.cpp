@@ -47,6 +47,7 @@ Bytes LzwEncode(const Bytes& input) {
 struct StripDecoded {
   Bytes bytes;
   bool failed = false;
+  bool codesDamaged = false;
 };
 
 StripDecoded LzwDecode(const Bytes& coded, size_t room, uint32_t byteCount = 0xFFFFFFFF) {
@@ -57,6 +58,7 @@ StripDecoded LzwDecode(const Bytes& coded, size_t room, uint32_t byteCount = 0xF
   const TiffStripResult result = TiffLzwDecode(input.Strip(0, byteCount), out.bytes.data(), room, state);
   out.bytes.resize(result.written);
   out.failed = result.failed;
+  out.codesDamaged = result.codesDamaged;
   return out;
 }
 
@@ -238,6 +240,17 @@ Bytes NineBitCodes(const std::vector<int>& codes) {
   return out;
 }
 
+// A code past the entry the table makes next is taken as that entry
+// (OddAndDamagedStripsDecodeAsFarAsTheyGo), but no encoder writes one: the
+// codes are damaged, as libtiff finds them ("using code not yet in table").
+// The entry made next itself is the encoder's own case, and no damage.
+TEST(TiffLzwTest, ACodePastTheNextEntryMarksTheCodesDamaged) {
+  EXPECT_TRUE(LzwDecode(NineBitCodes({256, 65, 300, 257}), 10).codesDamaged);
+  EXPECT_TRUE(LzwDecode(NineBitCodes({256, 65, 66, 260, 257}), 10).codesDamaged);
+  EXPECT_FALSE(LzwDecode(NineBitCodes({256, 65, 258, 257}), 10).codesDamaged);
+  EXPECT_FALSE(LzwDecode(NineBitCodes({256, 65, 66, 258, 259, 257}), 10).codesDamaged);
+}
+
 TEST(TiffLzwTest, OddAndDamagedStripsDecodeAsFarAsTheyGo) {
   struct Case {
     const char* what;
@@ -368,7 +381,7 @@ TEST(TiffPackBitsTest, ARunOrLiteralPastItsRowsEndMarksTheStrip) {
   const struct {
     const char* what;
     Bytes coded;
-    bool pastRowEnd;
+    bool codesDamaged;
   } cases[] = {
       {"rows ended exactly by a run and a literal", {0xFF, 0x11, 0x01, 0x22, 0x33}, false},
       {"a run past the first row's end", {0xFD, 0x11, 0x01, 0x22, 0x22}, true},
@@ -383,7 +396,7 @@ TEST(TiffPackBitsTest, ARunOrLiteralPastItsRowsEndMarksTheStrip) {
     const TiffStripResult result = TiffPackBitsDecode(input.Strip(0, 0xFFFFFFFF), out.data(), 2, 2, 2);
     EXPECT_FALSE(result.failed);
     EXPECT_EQ(result.written, 4u);
-    EXPECT_EQ(result.pastRowEnd, c.pastRowEnd);
+    EXPECT_EQ(result.codesDamaged, c.codesDamaged);
   }
 }
 
@@ -465,7 +478,7 @@ TEST(TiffModifiedHuffmanTest, ARunPastTheWidthMarksTheStrip) {
     Bytes coded;
     int32_t rows;
     int32_t width;
-    bool pastRowEnd;
+    bool codesDamaged;
   } cases[] = {
       {"runs that end at the width", {0x8D, 0x00, 0x35, 0x05, 0xC0}, 2, 16, false},
       {"a make-up code at the width and its terminating code", {0x4D, 0x9A, 0x80}, 1, 1728, false},
@@ -478,7 +491,7 @@ TEST(TiffModifiedHuffmanTest, ARunPastTheWidthMarksTheStrip) {
     TiffStripResult result;
     HuffmanRows(c.coded, c.rows, c.width, 0xFFFFFFFF, &result);
     EXPECT_FALSE(result.failed);
-    EXPECT_EQ(result.pastRowEnd, c.pastRowEnd);
+    EXPECT_EQ(result.codesDamaged, c.codesDamaged);
   }
 }
 

@@ -226,8 +226,9 @@ TEST(TiffDirectoryTest, EntriesReadAlikeInBothByteOrders) {
 
 // A field of one value that shapes the picture, given with no value or with
 // two, leaves its value unknown (of a packed pair the field's low half is
-// the first SHORT in one byte order, the second in the other): the
-// directory is unreadable, as libtiff finds it. Given once it reads.
+// the first SHORT in one byte order, the second in the other), as does one
+// of a type that is no unsigned integer: the directory is unreadable, as
+// libtiff finds it. Given once as a SHORT it reads.
 TEST(TiffDirectoryTest, AFieldOfOneValueGivenWithAnotherCountLeavesTheDirectoryUnreadable) {
   for (uint16_t tag : {256, 257, 259, 262, 266, 277, 278, 284, 317}) {
     for (uint32_t count : {0u, 1u, 2u}) {
@@ -247,6 +248,18 @@ TEST(TiffDirectoryTest, AFieldOfOneValueGivenWithAnotherCountLeavesTheDirectoryU
                   [](const TiffTestEntry& a, const TiffTestEntry& b) { return a.tag < b.tag; });
         EXPECT_EQ(DirectoryRead(Pictured(file)).result,
                   count == 1 ? TiffDirectoryResult::kRead : TiffDirectoryResult::kUnreadable);
+        // The same value in a type that is no unsigned integer (SSHORT, and
+        // one TIFF does not define).
+        for (uint16_t type : {8, 34307}) {
+          if (count != 1 || !little) continue;
+          SCOPED_TRACE(testing::Message() << "type " << type);
+          file.entries = {TiffShort(256, 4), TiffShort(257, 4), {258, 3, 1, {8}}};
+          for (TiffTestEntry& entry : file.entries) {
+            if (entry.tag == tag) entry.type = type;
+          }
+          if (tag > 258) file.entries.push_back({tag, type, 1, {}, value});
+          EXPECT_EQ(DirectoryRead(Pictured(file)).result, TiffDirectoryResult::kUnreadable);
+        }
       }
     }
   }
