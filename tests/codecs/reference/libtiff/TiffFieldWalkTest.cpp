@@ -719,6 +719,13 @@ std::vector<WalkCase> DirectoryEntryCases() {
   for (const auto& r : repeated) {
     cases.push_back({r.what, With(Rgb(8), [&r](WalkFields& f) { f.appended = {r.again}; }), kWhole, ""});
   }
+  // Every Orientation: ours places the rows as stored (libtiff mirrors them
+  // for 2 to 8, a decided difference).
+  for (uint32_t orientation = 1; orientation <= 8; ++orientation) {
+    cases.push_back({"Orientation " + std::to_string(orientation),
+                     With(Rgb(8), [orientation](WalkFields& f) { f.appended = {{274, 3, {orientation}}}; }), kWhole,
+                     ""});
+  }
   return cases;
 }
 

@@ -24,6 +24,8 @@ const char* DifferenceKindName(DifferenceKind kind) {
       return "the reference misreads";
     case DifferenceKind::kOtherPictureShown:
       return "another of the file's pictures shown";
+    case DifferenceKind::kOrientationApplied:
+      return "orientation applied by the reference";
   }
   return "?";
 }
@@ -354,8 +356,10 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
      DifferenceKind::kColourModel, 62, "CMYK inks subtracted from white with the black (ours) or multiplied (MagickCore)"},
     // TIFF inks with unspecified extra samples (ExtraSamples 0, spot
     // colours): no alpha to ours, by the definition; MagickCore takes the
-    // first as alpha. The inks agree in these files.
-    {"tiff", "magick", {"tiff-raw-cmyk-spots2.tif", "tiff-raw-cmyk-spots4.tif", "tiff-cp-cmyk-spots2-lzw.tif"},
+    // first as alpha. The inks agree in these files (a fuzzed file of such
+    // inks falls in the case "8-bit CMYK, ExtraSamples 0").
+    {"tiff", "magick",
+     {"tiff-raw-cmyk-spots2.tif", "tiff-raw-cmyk-spots4.tif", "tiff-cp-cmyk-spots2-lzw.tif", "8-bit CMYK, ExtraSamples 0"},
      DifferenceKind::kAlphaIgnored, 0, "MagickCore takes an unspecified extra sample of CMYK as alpha"},
     // TIFF: libtiff's RGBA interface shows inks opaque, whatever alpha
     // ExtraSamples names.
@@ -375,6 +379,21 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
     // TIFF without PhotometricInterpretation: ours reads three samples as
     // RGB; libtiff's directory reader takes the missing tag as one colour
     // channel, makes the other two samples extra, and shows the first grey.
+    // TIFF Orientation: ours places the rows as stored, whatever the field
+    // says (Baseline readers need not turn a picture); libtiff's RGBA
+    // interface mirrors it for 2 to 4 and takes 5 to 8 as 1 to 4 mirrored,
+    // and the check's MagickCore picture is turned by AutoOrientImage.
+    {"tiff", "libtiff",
+     {"Orientation 2", "Orientation 3", "Orientation 4", "Orientation 5", "Orientation 6", "Orientation 7",
+      "Orientation 8"},
+     DifferenceKind::kOrientationApplied, 0,
+     "libtiff mirrors the picture for Orientation 2 to 4 and 6 to 8 (5 to 8 as 1 to 4); ours places the rows as "
+     "stored"},
+    {"tiff", "magick",
+     {"Orientation 2", "Orientation 3", "Orientation 4", "Orientation 5", "Orientation 6", "Orientation 7",
+      "Orientation 8"},
+     DifferenceKind::kOrientationApplied, 0,
+     "MagickCore's picture is turned as the Orientation says (AutoOrientImage); ours places the rows as stored"},
     {"tiff", "libtiff", {"Photometric absent, 8-bit RGB"}, DifferenceKind::kReferenceMisreads, 0,
      "libtiff shows the first of three samples as grey when PhotometricInterpretation is missing"},
     // TIFF without StripByteCounts: ours finds uncompressed rows by their

@@ -63,11 +63,11 @@ bool SpeaksOfAForm(const std::string& message) {
 // directory whose tags are out of order, read in full all the same; an
 // ASCII value with a zero byte inside it, read up to that byte (a text tag);
 // an unknown tag of a field type TIFF does not define, passed over; an
-// Orientation outside 1 to 8, taken as the rows' stored order (as ours
-// shows every picture).
+// Orientation outside 1 to 8 or of a count but 1, ignored and the rows taken
+// in their stored order (as ours places every picture's).
 bool HarmlessToThePicture(const std::string& message) {
   for (const char* harmless : {"tags are not sorted", "contains null byte in value", "is TIFF_SETGET_UNDEFINED",
-                               "for \"Orientation\" tag"}) {
+                               "\"Orientation\""}) {
     if (message.find(harmless) != std::string::npos) return true;
   }
   return false;
