@@ -196,5 +196,5 @@ bool TiffReadCompressedStrips(const TiffDirectory& directory, ZcImage& image, Ti
       unpacker.UnpackRow(placed, static_cast<int32_t>(firstRow + r));
     }
   }
-  return whole;
+  return whole && unpacker.ColoursWithinAlpha();
 }
