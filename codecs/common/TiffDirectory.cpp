@@ -79,9 +79,8 @@ TiffDirectoryEntry ReadEntry(ZcStream& stream) {
 // Hands every entry of the directory at `directoryOffset` to `apply`, in
 // file order, until it answers false; the count is bounded by the whole
 // entries the stream holds (`cut`, when given, tells whether it held fewer
-// than the directory declares). A tag given again keeps its first entry, as
-// libtiff reads such a directory: the later ones are passed over. Each entry
-// is sought afresh, so `apply` may move the stream.
+// than the directory declares). Each entry is sought afresh, so `apply` may
+// move the stream.
 template <typename Apply>
 TiffDirectoryResult ReadEntries(ZcStream& stream, const TiffDirectory& directory, uint32_t directoryOffset,
                                 Apply apply, bool* cut = nullptr) {
@@ -92,13 +91,9 @@ TiffDirectoryResult ReadEntries(ZcStream& stream, const TiffDirectory& directory
   const uint64_t whole = (stream.GetSize() - first) / kEntryBytes;
   const uint32_t count = static_cast<uint32_t>(std::min<uint64_t>(declared, whole));
   if (cut != nullptr) *cut = count < declared;
-  std::vector<bool> seen(size_t{std::numeric_limits<uint16_t>::max()} + 1);
   for (uint32_t i = 0; i < count; ++i) {
     stream.Seek(static_cast<uint32_t>(first + static_cast<uint64_t>(kEntryBytes) * i));
-    const TiffDirectoryEntry entry = ReadEntry(stream);
-    if (seen[entry.Tag]) continue;
-    seen[entry.Tag] = true;
-    if (!apply(entry)) return TiffDirectoryResult::kRefused;
+    if (!apply(ReadEntry(stream))) return TiffDirectoryResult::kRefused;
   }
   return TiffDirectoryResult::kRead;
 }
@@ -438,9 +433,14 @@ TiffDirectoryResult TiffReadFirstDirectory(ZcStream& stream, TiffDirectory& dire
   const uint32_t directoryOffset = stream.ReadUInt32();
   directory.SamplesPerPixel = kSamplesNotGiven;
   bool unknownValue = false;
+  // A tag given again keeps its first entry, as libtiff reads such a
+  // directory: the later ones are passed over.
+  std::vector<bool> seen(size_t{std::numeric_limits<uint16_t>::max()} + 1);
   const TiffDirectoryResult entries = ReadEntries(
       stream, directory, directoryOffset,
       [&](const TiffDirectoryEntry& entry) {
+        if (seen[entry.Tag]) return true;
+        seen[entry.Tag] = true;
         const bool integer =
             entry.Type == kTiffTypeByte || entry.Type == kTiffTypeShort || entry.Type == kTiffTypeLong;
         if (HoldsOneValue(entry.Tag) && (entry.Count != 1 || !integer)) unknownValue = true;
