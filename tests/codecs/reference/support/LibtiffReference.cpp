@@ -61,13 +61,18 @@ bool SpeaksOfAForm(const std::string& message) {
 
 // What libtiff says of a field that does not shape the picture it gives: a
 // directory whose tags are out of order, read in full all the same; an
-// ASCII value with a zero byte inside it, read up to that byte (a text tag);
-// an unknown tag of a field type TIFF does not define, passed over; an
-// Orientation outside 1 to 8 or of a count but 1, ignored and the rows taken
-// in their stored order (as ours places every picture's).
+// ASCII value with a zero byte inside it or none at its end, read up to
+// that byte or given one (a text tag); an unknown tag of a field type TIFF
+// does not define, passed over; anything of the fields that only describe
+// the picture (texts, the resolution's unit), which it ignores when they
+// are malformed; an Orientation outside 1 to 8 or of a count but 1, ignored
+// and the rows taken in their stored order (as ours places every
+// picture's).
 bool HarmlessToThePicture(const std::string& message) {
-  for (const char* harmless : {"tags are not sorted", "contains null byte in value", "is TIFF_SETGET_UNDEFINED",
-                               "\"Orientation\""}) {
+  for (const char* harmless : {"tags are not sorted", "contains null byte in value", "does not end in null byte",
+                               "is TIFF_SETGET_UNDEFINED", "\"Orientation\"", "\"ResolutionUnit\"",
+                               "\"ImageDescription\"", "\"DocumentName\"", "\"Make\"", "\"Model\"",
+                               "\"Software\"", "\"DateTime\"", "\"Artist\"", "\"PageName\""}) {
     if (message.find(harmless) != std::string::npos) return true;
   }
   return false;
