@@ -396,7 +396,11 @@ bool TiffApplyEntry(TiffDirectory& directory, const TiffDirectoryEntry& entry, Z
       directory.StripDataOffset = entry.Value;
       if (directory.RowsPerStrip == 0) directory.RowsPerStrip = directory.ImageLength;
       break;
-    case kTiffTagSamplesPerPixel: directory.SamplesPerPixel = static_cast<int16_t>(low); break;
+    // Past the largest count the record holds it stays the largest, never
+    // wrapping to a negative count that would read as one sample.
+    case kTiffTagSamplesPerPixel:
+      directory.SamplesPerPixel = static_cast<int16_t>(std::min<uint16_t>(low, std::numeric_limits<int16_t>::max()));
+      break;
     case kTiffTagRowsPerStrip: directory.RowsPerStrip = entry.Value; break;
     case kTiffTagStripByteCounts: directory.StripByteCountsEntry = entry; break;
     case kTiffTagXResolution: directory.XResolutionOffset = entry.Value; break;
