@@ -448,6 +448,13 @@ TiffDirectoryResult TiffReadFirstDirectory(ZcStream& stream, TiffDirectory& dire
         const bool integer =
             entry.Type == kTiffTypeByte || entry.Type == kTiffTypeShort || entry.Type == kTiffTypeLong;
         if (HoldsOneValue(entry.Tag) && (entry.Count != 1 || !integer)) unknownValue = true;
+        // The sizes of the samples, likewise: at least one, in integers (or
+        // rationals, read as their quotients), never in a type TIFF does not
+        // define.
+        if (entry.Tag == kTiffTagBitsPerSample &&
+            (entry.Count == 0 || (!integer && entry.Type != kTiffTypeRational))) {
+          unknownValue = true;
+        }
         return TiffApplyEntry(directory, entry, info);
       },
       &directory.Cut);

@@ -279,7 +279,8 @@ bool TiffApplyEntry(TiffDirectory& directory, const TiffDirectoryEntry& entry, Z
 // unreadable too, as is one that gives ImageWidth, ImageLength,
 // Compression, PhotometricInterpretation, FillOrder, SamplesPerPixel,
 // RowsPerStrip, PlanarConfiguration or Predictor with a count other than 1
-// or in a type other than BYTE, SHORT and LONG.
+// or in a type other than BYTE, SHORT and LONG, or BitsPerSample with no
+// value or in a type other than those and RATIONAL.
 // A tag given again keeps its first entry.
 TiffDirectoryResult TiffReadFirstDirectory(ZcStream& stream, TiffDirectory& directory, ZcPtr<ZcStreamingInfo>& info);
 

@@ -346,12 +346,13 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
      "MagickCore writes the samples of channel 255 (alpha) over blue when the header declares no alpha"},
     // TIFF inks to light: max(0, 255 - ink - black) for each colour (ours,
     // TiffRowUnpacking's ink rule) against libtiff's (255 - ink)(255 - black)
-    // / 255. The two meet where the ink or the black is 0. A fuzzed file of
-    // 8-bit inks falls in the case "Photometric 5, 8-bit CMYK".
+    // / 255. The two meet where the ink or the black is 0, and are at most
+    // ink × black / 255 apart, 64 steps at ink and black 128. A fuzzed file
+    // of 8-bit inks falls in the case "Photometric 5, 8-bit CMYK".
     {"tiff", "libtiff",
      {"tiff-cmyk.tif", "tiff-cp-cmyk-lzw.tif", "tiff-one-bps-cmyk.tif", "Photometric 5, 8-bit CMYK",
       "BitsPerSample per sample, 8-bit CMYK", "BitsPerSample once, 8-bit CMYK", "8-bit CMYK, ExtraSamples 0"},
-     DifferenceKind::kColourModel, 61, "CMYK inks subtracted from white with the black (ours) or multiplied (libtiff)"},
+     DifferenceKind::kColourModel, 64, "CMYK inks subtracted from white with the black (ours) or multiplied (libtiff)"},
     {"tiff", "magick", {"tiff-cmyk.tif", "tiff-cp-cmyk-lzw.tif", "tiff-one-bps-cmyk.tif", "Photometric 5, 8-bit CMYK"},
      DifferenceKind::kColourModel, 62, "CMYK inks subtracted from white with the black (ours) or multiplied (MagickCore)"},
     // TIFF inks with unspecified extra samples (ExtraSamples 0, spot
