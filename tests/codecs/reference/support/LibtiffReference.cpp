@@ -67,12 +67,17 @@ bool SpeaksOfAForm(const std::string& message) {
 // the picture (texts, the resolution's unit), which it ignores when they
 // are malformed; an Orientation outside 1 to 8 or of a count but 1, ignored
 // and the rows taken in their stored order (as ours places every
-// picture's).
+// picture's); an InkSet of a count but 1, ignored and the inks taken as
+// CMYK (as ours takes them); a single strip's byte count past the file,
+// replaced by the rows' size (rows the file then lacks are an error of
+// their own).
 bool HarmlessToThePicture(const std::string& message) {
   for (const char* harmless : {"tags are not sorted", "contains null byte in value", "does not end in null byte",
                                "is TIFF_SETGET_UNDEFINED", "\"Orientation\"", "\"ResolutionUnit\"",
                                "\"ImageDescription\"", "\"DocumentName\"", "\"Make\"", "\"Model\"",
-                               "\"Software\"", "\"DateTime\"", "\"Artist\"", "\"PageName\""}) {
+                               "\"Software\"", "\"DateTime\"", "\"Artist\"", "\"PageName\"",
+                               "Incorrect count for \"InkSet\"; tag ignored",
+                               "Bogus \"StripByteCounts\" field, ignoring and calculating from imagelength"}) {
     if (message.find(harmless) != std::string::npos) return true;
   }
   return false;
