@@ -80,7 +80,7 @@ bool StripInStream(const StripTable& table, uint64_t s, uint64_t streamSize) {
 // rows, and answers whether it filled them all; a strip the file does not
 // name, or that lies past the stream, leaves them as they are. A strip
 // whose codes end before its rows are filled is a damaged strip (its data
-// past them is none).
+// past them is none), as is one whose runs pass their rows' ends.
 bool DecodeStrip(const TiffDirectory& directory, const StripTable& table, uint64_t s, uint32_t rows, int32_t width,
                  size_t rowBytes, uint8_t* out, TiffLzwState& lzw) {
   ZcStream& stream = *directory.Stream;
@@ -103,7 +103,7 @@ bool DecodeStrip(const TiffDirectory& directory, const StripTable& table, uint64
       break;
     default: return false;
   }
-  return result.written >= wanted;
+  return result.written >= wanted && !result.codesDamaged;
 }
 
 }  // namespace
@@ -196,5 +196,5 @@ bool TiffReadCompressedStrips(const TiffDirectory& directory, ZcImage& image, Ti
       unpacker.UnpackRow(placed, static_cast<int32_t>(firstRow + r));
     }
   }
-  return whole;
+  return whole && unpacker.ColoursWithinAlpha();
 }

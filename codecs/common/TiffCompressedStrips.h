@@ -51,7 +51,8 @@ void TiffUndoPredictor(uint8_t* row, int32_t width, int32_t samples, int32_t sam
 // directory's compressed strips. Does nothing without strips, for a
 // Compression it does not decode, or when the image has no pixel memory.
 // False when a strip the image needs does not lie whole in the stream (a
-// cut file) or decodes to fewer bytes than its rows hold (a damaged strip),
-// true otherwise.
+// cut file) or decodes to fewer bytes than its rows hold or from damaged
+// codes (a damaged strip), or a colour passes its associated alpha (a
+// damaged pixel); true otherwise.
 bool TiffReadCompressedStrips(const TiffDirectory& directory, ZcImage& image,
                               TiffWritePath path = TiffWritePath::kAllowRows);

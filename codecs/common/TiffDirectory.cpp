@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "foundation/ZcNumeric.h"
 #include "foundation/ZcShellServices.h"
@@ -95,6 +96,25 @@ TiffDirectoryResult ReadEntries(ZcStream& stream, const TiffDirectory& directory
     if (!apply(ReadEntry(stream))) return TiffDirectoryResult::kRefused;
   }
   return TiffDirectoryResult::kRead;
+}
+
+// The fields of one value that shape the picture. Given with another count,
+// or in a type that is no unsigned integer (BYTE, SHORT or LONG), their
+// value is not known (a list's first item, or its second in a big-endian
+// file, is no better a guess): the directory is damaged.
+bool HoldsOneValue(uint16_t tag) {
+  switch (tag) {
+    case kTiffTagImageWidth:
+    case kTiffTagImageLength:
+    case kTiffTagCompression:
+    case kTiffTagPhotometric:
+    case kTiffTagFillOrder:
+    case kTiffTagSamplesPerPixel:
+    case kTiffTagRowsPerStrip:
+    case kTiffTagPlanarConfiguration:
+    case kTiffTagPredictor: return true;
+    default: return false;
+  }
 }
 
 // Unset, zero or more than the image's rows: the whole image is one strip.
@@ -376,7 +396,11 @@ bool TiffApplyEntry(TiffDirectory& directory, const TiffDirectoryEntry& entry, Z
       directory.StripDataOffset = entry.Value;
       if (directory.RowsPerStrip == 0) directory.RowsPerStrip = directory.ImageLength;
       break;
-    case kTiffTagSamplesPerPixel: directory.SamplesPerPixel = static_cast<int16_t>(low); break;
+    // Past the largest count the record holds it stays the largest, never
+    // wrapping to a negative count that would read as one sample.
+    case kTiffTagSamplesPerPixel:
+      directory.SamplesPerPixel = static_cast<int16_t>(std::min<uint16_t>(low, std::numeric_limits<int16_t>::max()));
+      break;
     case kTiffTagRowsPerStrip: directory.RowsPerStrip = entry.Value; break;
     case kTiffTagStripByteCounts: directory.StripByteCountsEntry = entry; break;
     case kTiffTagXResolution: directory.XResolutionOffset = entry.Value; break;
@@ -412,12 +436,31 @@ TiffDirectoryResult TiffReadFirstDirectory(ZcStream& stream, TiffDirectory& dire
   }
   const uint32_t directoryOffset = stream.ReadUInt32();
   directory.SamplesPerPixel = kSamplesNotGiven;
+  bool unknownValue = false;
+  // A tag given again keeps its first entry, as libtiff reads such a
+  // directory: the later ones are passed over.
+  std::vector<bool> seen(size_t{std::numeric_limits<uint16_t>::max()} + 1);
   const TiffDirectoryResult entries = ReadEntries(
       stream, directory, directoryOffset,
-      [&](const TiffDirectoryEntry& entry) { return TiffApplyEntry(directory, entry, info); },
+      [&](const TiffDirectoryEntry& entry) {
+        if (seen[entry.Tag]) return true;
+        seen[entry.Tag] = true;
+        const bool integer =
+            entry.Type == kTiffTypeByte || entry.Type == kTiffTypeShort || entry.Type == kTiffTypeLong;
+        if (HoldsOneValue(entry.Tag) && (entry.Count != 1 || !integer)) unknownValue = true;
+        // The sizes of the samples, likewise: at least one, in integers (or
+        // rationals, read as their quotients), never in a type TIFF does not
+        // define.
+        if (entry.Tag == kTiffTagBitsPerSample &&
+            (entry.Count == 0 || (!integer && entry.Type != kTiffTypeRational))) {
+          unknownValue = true;
+        }
+        return TiffApplyEntry(directory, entry, info);
+      },
       &directory.Cut);
   SettleSamplesPerPixel(directory);
   if (entries != TiffDirectoryResult::kRead) return entries;
+  if (unknownValue) return TiffDirectoryResult::kUnreadable;
   // A directory that names no strip has no picture to give, never a blank
   // one of its size.
   if (!directory.StripOffsetsGiven || directory.StripOffsetsCount == 0 ||

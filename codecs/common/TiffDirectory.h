@@ -189,7 +189,8 @@ enum class TiffDirectoryResult {
   kRead,     // the record is complete
   // No byte-order mark at 0 or 128; a directory, colour map or strip
   // offset outside the stream; no strip at all; a BitsPerSample,
-  // ExtraSamples or SampleFormat list that runs past its end.
+  // ExtraSamples or SampleFormat list that runs past its end; a field of one
+  // value that shapes the picture given with another count or type.
   kUnreadable,
   // The alert for BigTIFF, an unknown compression or tiles has been shown.
   kRefused,
@@ -275,7 +276,12 @@ bool TiffApplyEntry(TiffDirectory& directory, const TiffDirectoryEntry& entry, Z
 // and the palette. Only the first directory is read. A file that names no
 // strip (no StripOffsets, a count of 0, or a single offset of 0), or whose
 // strip offset (or table of strip offsets) lies outside the stream, is
-// unreadable too.
+// unreadable too, as is one that gives ImageWidth, ImageLength,
+// Compression, PhotometricInterpretation, FillOrder, SamplesPerPixel,
+// RowsPerStrip, PlanarConfiguration or Predictor with a count other than 1
+// or in a type other than BYTE, SHORT and LONG, or BitsPerSample with no
+// value or in a type other than those and RATIONAL.
+// A tag given again keeps its first entry.
 TiffDirectoryResult TiffReadFirstDirectory(ZcStream& stream, TiffDirectory& directory, ZcPtr<ZcStreamingInfo>& info);
 
 // Reads the raw frame's directory of a TIFF/EP file (IsTiffEp with a

@@ -33,6 +33,12 @@ void TiffReverseBits(uint8_t* bytes, size_t count);
 struct TiffStripResult {
   size_t written = 0;
   bool failed = false;
+  // The codes were decoded on, but are damaged: a run went on past its
+  // row's end (a PackBits run or literal, a modified Huffman run past the
+  // width; each row is coded on its own, so what they held past the row was
+  // dropped, and the rows after it may not be what the writer meant), or an
+  // LZW code named an entry past the one the table makes next.
+  bool codesDamaged = false;
 };
 
 class TiffInputBuffer {

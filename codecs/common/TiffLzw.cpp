@@ -83,6 +83,7 @@ TiffStripResult DecodeStrip(const TiffStrip& strip, uint8_t* output, size_t room
   uint32_t bits = 0;
   int32_t bitCount = 0;
   bool failed = false;
+  bool codesDamaged = false;
 
   // Most significant bit first; false when the strip ends inside the code.
   const uint8_t* in = nullptr;
@@ -157,7 +158,9 @@ TiffStripResult DecodeStrip(const TiffStrip& strip, uint8_t* output, size_t room
     } else {
       // The encoder used the entry it had only just made: the previous
       // string followed by its own first byte. A code above that entry is
-      // taken as that entry.
+      // taken as that entry, and marks the codes damaged: no encoder wrote
+      // it.
+      codesDamaged = codesDamaged || code > nextFree;
       if (!add(table[previous], previousAt, table[previous].first)) {
         failed = true;
         break;
@@ -180,7 +183,7 @@ TiffStripResult DecodeStrip(const TiffStrip& strip, uint8_t* output, size_t room
     previousAt = at;
   }
   state.nextFreeCode = nextFree;
-  return TiffStripResult{written, failed};
+  return TiffStripResult{written, failed, codesDamaged};
 }
 
 size_t EncodeStrip(uint8_t* output, const uint8_t* input, size_t count, TiffLzwHash& hash, TiffLzwState& state) {

@@ -173,6 +173,7 @@ TiffStripResult TiffModifiedHuffmanDecode(const TiffStrip& strip, uint8_t* outpu
   const size_t rowBytes = (static_cast<size_t>(std::max(width, 0)) + 7) / 8;
   BitReader bits(input);
   size_t written = 0;
+  bool codesDamaged = false;
   for (int32_t r = 0; r < rows && bits.HasBits(); ++r) {
     uint8_t* row = output + static_cast<size_t>(r) * stride;
     std::memset(row, 0, rowBytes);
@@ -183,6 +184,7 @@ TiffStripResult TiffModifiedHuffmanDecode(const TiffStrip& strip, uint8_t* outpu
       if (code.length == 0 || !bits.Consume(code.length)) {
         break;
       }
+      codesDamaged = codesDamaged || pixels + code.run > width;
       const int32_t end = std::min(width, pixels + code.run);
       if (!isWhite) SetPixels(row, pixels, end);
       pixels = end;
@@ -192,9 +194,9 @@ TiffStripResult TiffModifiedHuffmanDecode(const TiffStrip& strip, uint8_t* outpu
     }
     // The codes stopped before the row was full: the data is damaged here,
     // and what follows cannot be placed.
-    if (pixels < width) return TiffStripResult{written, true};
+    if (pixels < width) return TiffStripResult{written, true, codesDamaged};
     written += rowBytes;
     bits.AlignToByte();
   }
-  return TiffStripResult{written, false};
+  return TiffStripResult{written, false, codesDamaged};
 }

@@ -15,7 +15,8 @@
 // PhotometricInterpretation, as the files' writers code them: a BlackIsZero
 // page stores its light pixels as set bits, which the coder's black runs
 // carry, and the placement shows set bits white there. A row is
-// cleared before it is decoded; runs that pass the width are cut there. A
+// cleared before it is decoded; runs that pass the width are cut there, and
+// mark the strip `codesDamaged` (its codes are damaged). A
 // bit pattern that is no code, or the strip's end, before a row is full
 // ends the decoding with a failure: that row keeps the runs it had (the
 // rest of it white), the rows after it are left as they are, and `written`

@@ -10,8 +10,9 @@
 
 // Expands the strip into `rows` rows of `rowBytes` bytes, row r starting at
 // output + r × stride. Each row is coded on its own: a run that would pass
-// the row's end is cut there and the next row starts with the next header.
-// Rows the strip does not reach are left as they are; `written` counts the
-// bytes stored. Fails only when the strip cannot be reached.
+// the row's end is cut there, the strip is marked `codesDamaged`, and the next
+// row starts with the next header. Rows the strip does not reach are left as
+// they are; `written` counts the bytes stored. Fails only when the strip
+// cannot be reached.
 TiffStripResult TiffPackBitsDecode(const TiffStrip& strip, uint8_t* output, int32_t rows, size_t rowBytes,
                                    size_t stride);

@@ -26,13 +26,16 @@ constexpr uint16_t kUnassociatedAlpha = 2;
 
 // A colour sample stored multiplied by its alpha (associated alpha), divided
 // again: rounded, and at most the largest value, which a damaged pixel
-// whose colour passes its alpha would exceed. Under alpha 0 nothing was
-// kept to divide, and the sample stays as stored.
-uint8_t Unassociate(uint8_t sample, uint8_t alpha) {
+// whose colour passes its alpha would exceed (`pastAlpha` is set then: no
+// premultiplied colour passes its alpha). Under alpha 0 nothing was kept to
+// divide, and the sample stays as stored.
+uint8_t Unassociate(uint8_t sample, uint8_t alpha, bool& pastAlpha) {
+  pastAlpha = pastAlpha || sample > alpha;
   if (alpha == 0) return sample;
   return static_cast<uint8_t>(std::min<uint32_t>(255, (sample * 255u + alpha / 2u) / alpha));
 }
-uint16_t Unassociate16(uint16_t sample, uint16_t alpha) {
+uint16_t Unassociate16(uint16_t sample, uint16_t alpha, bool& pastAlpha) {
+  pastAlpha = pastAlpha || sample > alpha;
   if (alpha == 0) return sample;
   return static_cast<uint16_t>(std::min<uint32_t>(65535, (sample * 65535u + alpha / 2u) / alpha));
 }
@@ -170,7 +173,7 @@ void TiffRowUnpacker::UnpackGreyAlpha(const uint8_t* row, int32_t y) {
   const bool opaque = !AlphaSample(true);
   for (int32_t x = 0; x < m_Width; ++x) {
     const uint8_t alpha = opaque ? 255 : row[2 * x + 1];
-    const uint8_t stored = associated ? Unassociate(row[2 * x], alpha) : row[2 * x];
+    const uint8_t stored = associated ? Unassociate(row[2 * x], alpha, m_ColourPastAlpha) : row[2 * x];
     const uint8_t grey = static_cast<uint8_t>(stored ^ flip);
     m_Colours[x] = Colour(grey, grey, grey, alpha);
   }
@@ -254,7 +257,7 @@ const uint8_t* TiffRowUnpacker::Unassociated(const uint8_t* row, int32_t samples
   uint8_t* out = m_Unassociated.data();
   std::copy(row, row + bytes, out);
   for (int32_t x = 0; x < m_Width; ++x, out += samples) {
-    for (int32_t c = 0; c < colours; ++c) out[c] = Unassociate(out[c], out[colours]);
+    for (int32_t c = 0; c < colours; ++c) out[c] = Unassociate(out[c], out[colours], m_ColourPastAlpha);
   }
   return m_Unassociated.data();
 }
@@ -298,7 +301,7 @@ void TiffRowUnpacker::UnpackWide(const uint8_t* row, int32_t samples, int32_t y)
     pixel.alpha = alpha ? Sample16(row + 6) : 65535;
     uint16_t colour[3] = {Sample16(row), Sample16(row + 2), Sample16(row + 4)};
     if (associated) {
-      for (uint16_t& c : colour) c = Unassociate16(c, pixel.alpha);
+      for (uint16_t& c : colour) c = Unassociate16(c, pixel.alpha, m_ColourPastAlpha);
     }
     pixel.red = static_cast<uint16_t>(colour[0] ^ flip);
     pixel.green = static_cast<uint16_t>(colour[1] ^ flip);

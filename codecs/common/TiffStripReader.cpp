@@ -227,10 +227,13 @@ bool TiffReadUncompressedStrips(const TiffDirectory& directory, ZcImage& image, 
   image.GetSize(width, height);
   ZcStream& stream = *directory.Stream;
   TiffRowUnpacker unpacker(directory, image, path);
-  if (directory.PlanarConfiguration == 1) return ReadChunkyRows(stream, directory, height, unpacker);
-  if (directory.BitsPerPixel <= kMaxBitPlanes) return ReadBitPlanes(stream, directory, width, height, unpacker);
-  if (const int32_t sampleBytes = TiffSampleBytesOfPlanes(directory); sampleBytes > 0 && unpacker.Unpacks()) {
-    return ReadSamplePlanes(stream, directory, width, height, sampleBytes, unpacker);
+  bool whole = true;
+  if (directory.PlanarConfiguration == 1) {
+    whole = ReadChunkyRows(stream, directory, height, unpacker);
+  } else if (directory.BitsPerPixel <= kMaxBitPlanes) {
+    whole = ReadBitPlanes(stream, directory, width, height, unpacker);
+  } else if (const int32_t sampleBytes = TiffSampleBytesOfPlanes(directory); sampleBytes > 0 && unpacker.Unpacks()) {
+    whole = ReadSamplePlanes(stream, directory, width, height, sampleBytes, unpacker);
   }
-  return true;
+  return whole && unpacker.ColoursWithinAlpha();
 }

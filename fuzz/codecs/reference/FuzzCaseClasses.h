@@ -393,6 +393,38 @@ inline void PnmClasses(const std::string& b, std::vector<std::string>& classes) 
   if (otherDelimiters) classes.push_back("control characters between fields");
 }
 
+// The first directory's value of `tag` (its first item, for a SHORT or
+// LONG entry), or `absent`.
+inline uint32_t TiffTagValue(const std::string& b, uint32_t tag, uint32_t absent) {
+  const bool little = Byte(b, 0) == 'I';
+  const auto u16 = [&](size_t at) { return little ? Le16(b, at) : Be16(b, at); };
+  const auto u32 = [&](size_t at) { return little ? Le32(b, at) : Be32(b, at); };
+  const uint32_t directory = u32(4);
+  const uint32_t entries = u16(directory);
+  for (uint32_t i = 0; i < entries && directory + 2 + 12 * size_t{i} + 12 <= b.size(); ++i) {
+    const size_t at = directory + 2 + 12 * size_t{i};
+    if (u16(at) != tag) continue;
+    const uint32_t type = u16(at + 2);
+    const uint32_t count = u32(at + 4);
+    const size_t bytes = (type == 3 ? 2 : 4) * size_t{count};
+    const size_t value = bytes <= 4 ? at + 8 : u32(at + 8);
+    return type == 3 ? u16(value) : u32(value);
+  }
+  return absent;
+}
+
+// A TIFF Orientation the references apply and ours does not; inks of 8
+// bits a sample, with extra samples or without: the colour model ours and
+// the references convert otherwise.
+inline void TiffClasses(const std::string& b, std::vector<std::string>& classes) {
+  const uint32_t orientation = TiffTagValue(b, 274, 1);
+  if (orientation >= 2 && orientation <= 8) classes.push_back("Orientation " + std::to_string(orientation));
+  if (TiffTagValue(b, 262, 0) != 5 || TiffTagValue(b, 258, 1) != 8) return;
+  classes.push_back("Photometric 5, 8-bit CMYK");
+  const uint32_t extra = TiffTagValue(b, 338, 3);
+  if (TiffTagValue(b, 277, 1) > 4 && extra <= 2) classes.push_back("8-bit CMYK, ExtraSamples " + std::to_string(extra));
+}
+
 }  // namespace fuzz_classes
 
 // "fuzz input" and the classes of the file's form, for `format` ("pcx",
@@ -412,5 +444,6 @@ inline std::vector<std::string> FuzzCaseClasses(const std::string& format, const
   if (format == "tga") TgaClasses(bytes, classes);
   if (format == "psd") PsdClasses(bytes, classes);
   if (format == "ppm") PnmClasses(bytes, classes);
+  if (format == "tiff") TiffClasses(bytes, classes);
   return classes;
 }

@@ -47,6 +47,7 @@ Bytes LzwEncode(const Bytes& input) {
 struct StripDecoded {
   Bytes bytes;
   bool failed = false;
+  bool codesDamaged = false;
 };
 
 StripDecoded LzwDecode(const Bytes& coded, size_t room, uint32_t byteCount = 0xFFFFFFFF) {
@@ -57,6 +58,7 @@ StripDecoded LzwDecode(const Bytes& coded, size_t room, uint32_t byteCount = 0xF
   const TiffStripResult result = TiffLzwDecode(input.Strip(0, byteCount), out.bytes.data(), room, state);
   out.bytes.resize(result.written);
   out.failed = result.failed;
+  out.codesDamaged = result.codesDamaged;
   return out;
 }
 
@@ -238,6 +240,17 @@ Bytes NineBitCodes(const std::vector<int>& codes) {
   return out;
 }
 
+// A code past the entry the table makes next is taken as that entry
+// (OddAndDamagedStripsDecodeAsFarAsTheyGo), but no encoder writes one: the
+// codes are damaged, as libtiff finds them ("using code not yet in table").
+// The entry made next itself is the encoder's own case, and no damage.
+TEST(TiffLzwTest, ACodePastTheNextEntryMarksTheCodesDamaged) {
+  EXPECT_TRUE(LzwDecode(NineBitCodes({256, 65, 300, 257}), 10).codesDamaged);
+  EXPECT_TRUE(LzwDecode(NineBitCodes({256, 65, 66, 260, 257}), 10).codesDamaged);
+  EXPECT_FALSE(LzwDecode(NineBitCodes({256, 65, 258, 257}), 10).codesDamaged);
+  EXPECT_FALSE(LzwDecode(NineBitCodes({256, 65, 66, 258, 259, 257}), 10).codesDamaged);
+}
+
 TEST(TiffLzwTest, OddAndDamagedStripsDecodeAsFarAsTheyGo) {
   struct Case {
     const char* what;
@@ -360,6 +373,33 @@ TEST(TiffPackBitsTest, HeadersRunsAndRowEnds) {
   }
 }
 
+// Rows are coded one by one: codes that run on past a row's end are damage
+// (libtiff, which decodes a strip as one run of bytes, reads such a strip
+// otherwise), and the strip says so; codes that end each row exactly do
+// not.
+TEST(TiffPackBitsTest, ARunOrLiteralPastItsRowsEndMarksTheStrip) {
+  const struct {
+    const char* what;
+    Bytes coded;
+    bool codesDamaged;
+  } cases[] = {
+      {"rows ended exactly by a run and a literal", {0xFF, 0x11, 0x01, 0x22, 0x33}, false},
+      {"a run past the first row's end", {0xFD, 0x11, 0x01, 0x22, 0x22}, true},
+      {"a literal past the first row's end", {0x02, 1, 2, 3, 0x01, 0x22, 0x22}, true},
+      {"a run past the last row's end", {0xFF, 0x11, 0xFD, 0x22}, true},
+      {"no-operation headers between rows", {0xFF, 0x11, 0x80, 0xFF, 0x22}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    StripStream input(c.coded);
+    Bytes out(4, 0xEE);
+    const TiffStripResult result = TiffPackBitsDecode(input.Strip(0, 0xFFFFFFFF), out.data(), 2, 2, 2);
+    EXPECT_FALSE(result.failed);
+    EXPECT_EQ(result.written, 4u);
+    EXPECT_EQ(result.codesDamaged, c.codesDamaged);
+  }
+}
+
 TEST(TiffPackBitsTest, EndlessAndLongStripsEnd) {
   // Nothing but no-operation headers: the strip's end ends the call.
   EXPECT_EQ(PackBitsRows(Bytes(100000, 0x80), 2, 4), Bytes(9, 0xEE));
@@ -426,6 +466,32 @@ TEST(TiffModifiedHuffmanTest, KnownRows) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(HuffmanRows(c.coded, c.rows, c.width), c.expected);
+  }
+}
+
+// A run past the width is cut there (KnownRows), and the strip says its
+// codes are damaged, as libtiff's "line length mismatch" does; rows whose
+// runs end at the width exactly do not.
+TEST(TiffModifiedHuffmanTest, ARunPastTheWidthMarksTheStrip) {
+  const struct {
+    const char* what;
+    Bytes coded;
+    int32_t rows;
+    int32_t width;
+    bool codesDamaged;
+  } cases[] = {
+      {"runs that end at the width", {0x8D, 0x00, 0x35, 0x05, 0xC0}, 2, 16, false},
+      {"a make-up code at the width and its terminating code", {0x4D, 0x9A, 0x80}, 1, 1728, false},
+      {"a black run of 1,800 in a row of 1,795", {0x35, 0x01, 0x02, 0x80}, 1, 1795, true},
+      // White 10 (00111) in a row of 8.
+      {"a white run of 10 in a row of 8", {0x38}, 1, 8, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TiffStripResult result;
+    HuffmanRows(c.coded, c.rows, c.width, 0xFFFFFFFF, &result);
+    EXPECT_FALSE(result.failed);
+    EXPECT_EQ(result.codesDamaged, c.codesDamaged);
   }
 }
 

@@ -207,7 +207,7 @@ TEST(TiffDirectoryTest, EntriesReadAlikeInBothByteOrders) {
                     {257, 1, 1, {7}},                  // a single BYTE
                     {258, 3, 2, {8, 16}},              // two SHORTs packed into the field
                     TiffLong(273, 256),
-                    {277, 3, 0, {}, 0x00030000u},      // count 0: the field as one number
+                    {338, 3, 0, {}, 0x00030000u},      // count 0: the field as one number
                     TiffShort(262, 2)};
     file.trailer = TiffZeros(300);
     DirectoryRead read(file);
@@ -219,9 +219,63 @@ TEST(TiffDirectoryTest, EntriesReadAlikeInBothByteOrders) {
     EXPECT_EQ(read.directory.BitsPerSampleEntry.Value, little ? 16u * 65536 + 8 : 8u * 65536 + 16);
     EXPECT_EQ(read.directory.BitsPerPixel, 24);  // the sum of the packed pair
     EXPECT_EQ(read.directory.StripDataOffset, 256u);
-    EXPECT_EQ(read.directory.SamplesPerPixel, 0);  // the low 16 bits of 0x00030000
+    EXPECT_EQ(read.directory.ExtraSamplesEntry.Value, 0x00030000u);
     EXPECT_EQ(read.directory.Photometric, 2u);
   }
+}
+
+// A field of one value that shapes the picture, given with no value or with
+// two, leaves its value unknown (of a packed pair the field's low half is
+// the first SHORT in one byte order, the second in the other), as does one
+// of a type that is no unsigned integer: the directory is unreadable, as
+// libtiff finds it. Given once as a SHORT it reads.
+TEST(TiffDirectoryTest, AFieldOfOneValueGivenWithAnotherCountLeavesTheDirectoryUnreadable) {
+  for (uint16_t tag : {256, 257, 259, 262, 266, 277, 278, 284, 317}) {
+    for (uint32_t count : {0u, 1u, 2u}) {
+      for (bool little : {true, false}) {
+        SCOPED_TRACE(testing::Message() << "tag " << tag << ", count " << count << (little ? ", II" : ", MM"));
+        TiffTestFile file;
+        file.littleEndian = little;
+        const uint32_t value = tag == 256 || tag == 257 ? 4 : 1;
+        file.entries = {TiffShort(256, 4), TiffShort(257, 4), {258, 3, 1, {8}}};
+        file.entries.erase(std::remove_if(file.entries.begin(), file.entries.end(),
+                                          [tag](const TiffTestEntry& e) { return e.tag == tag; }),
+                           file.entries.end());
+        file.entries.push_back({tag, 3, count, std::vector<uint32_t>(count, value)});
+        // No value: the field holds the one value all the same.
+        if (count == 0) file.entries.back().field = value;
+        std::sort(file.entries.begin(), file.entries.end(),
+                  [](const TiffTestEntry& a, const TiffTestEntry& b) { return a.tag < b.tag; });
+        EXPECT_EQ(DirectoryRead(Pictured(file)).result,
+                  count == 1 ? TiffDirectoryResult::kRead : TiffDirectoryResult::kUnreadable);
+        // The same value in a type that is no unsigned integer (SSHORT, and
+        // one TIFF does not define).
+        for (uint16_t type : {8, 34307}) {
+          if (count != 1 || !little) continue;
+          SCOPED_TRACE(testing::Message() << "type " << type);
+          file.entries = {TiffShort(256, 4), TiffShort(257, 4), {258, 3, 1, {8}}};
+          for (TiffTestEntry& entry : file.entries) {
+            if (entry.tag == tag) entry.type = type;
+          }
+          if (tag > 258) file.entries.push_back({tag, type, 1, {}, value});
+          EXPECT_EQ(DirectoryRead(Pictured(file)).result, TiffDirectoryResult::kUnreadable);
+        }
+      }
+    }
+  }
+}
+
+// A tag given again after the others keeps its first entry, as libtiff
+// reads it; the later one changes nothing.
+TEST(TiffDirectoryTest, ATagGivenAgainKeepsItsFirstEntry) {
+  TiffTestFile file;
+  file.entries = TiffSized({{258, 3, 1, {8}}, TiffShort(262, 1)});
+  file.entries.push_back(TiffShort(256, 1));
+  file.entries.push_back(TiffShort(258, 16));
+  const DirectoryRead read(Pictured(file));
+  ASSERT_EQ(read.result, TiffDirectoryResult::kRead);
+  EXPECT_EQ(read.directory.ImageWidth, 17u);
+  EXPECT_EQ(read.directory.BitsPerPixel, 8);
 }
 
 TEST(TiffDirectoryTest, AnEmptyDirectoryKeepsTheDefaultsAndGivesNoImage) {

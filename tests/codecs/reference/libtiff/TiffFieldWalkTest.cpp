@@ -37,6 +37,14 @@ enum class WalkStrips {
   kCountPastTheEnd,    // the last strip's byte count past the end of the file
 };
 
+struct WalkEntry {
+  uint16_t tag;
+  uint16_t type;
+  std::vector<uint32_t> values;
+  bool fieldGiven = false;  // `field` is the value field as it stands
+  uint32_t field = 0;
+};
+
 // The fields a case sets; the defaults make an 8-bit RGB picture of
 // 5 x 4 pixels, uncompressed, two rows a strip, little-endian.
 struct WalkFields {
@@ -54,6 +62,11 @@ struct WalkFields {
   bool colourMap = false;
   WalkStrips strips = WalkStrips::kWhole;
   size_t cut = 0;  // bytes taken off the end
+  // Tags whose entry gives its one value twice (a count of 2).
+  std::vector<uint16_t> doubled;
+  // Entries written after the sorted ones, as they stand (a tag given
+  // again).
+  std::vector<WalkEntry> appended;
 };
 
 // The bits of sample `s` of every pixel: the listed value, or the one value
@@ -216,14 +229,6 @@ std::string WalkEncode(const WalkFields& f, const std::vector<std::string>& rows
   return coded;
 }
 
-struct WalkEntry {
-  uint16_t tag;
-  uint16_t type;
-  std::vector<uint32_t> values;
-  bool fieldGiven = false;  // `field` is the value field as it stands
-  uint32_t field = 0;
-};
-
 uint32_t WalkItemBytes(uint16_t type) { return type == 1 || type == 2 ? 1 : type == 3 ? 2 : 4; }
 
 void WalkPut(std::string& out, uint32_t value, uint32_t bytes, bool littleEndian) {
@@ -275,7 +280,11 @@ std::string WalkFile(const WalkFields& f) {
     entries.push_back({273, 4, std::vector<uint32_t>(named, 0)});
   }
   if (counts) entries.push_back({279, 4, std::vector<uint32_t>(count, 0)});
+  for (WalkEntry& e : entries) {
+    if (std::find(f.doubled.begin(), f.doubled.end(), e.tag) != f.doubled.end()) e.values.push_back(e.values.back());
+  }
   std::sort(entries.begin(), entries.end(), [](const WalkEntry& a, const WalkEntry& b) { return a.tag < b.tag; });
+  entries.insert(entries.end(), f.appended.begin(), f.appended.end());
 
   // Where every value list that does not fit its field goes, then the
   // strips.
@@ -661,6 +670,65 @@ std::vector<WalkCase> StripTableCases() {
   return cases;
 }
 
+// Entries the directory gives in a form no field has: a field of one value
+// given with two, and a tag given again after the others (libtiff takes its
+// first entry and passes over the later ones), out of order.
+std::vector<WalkCase> DirectoryEntryCases() {
+  std::vector<WalkCase> cases;
+  const struct {
+    const char* what;
+    WalkFields fields;
+    uint16_t tag;
+  } miscounted[] = {
+      {"ImageWidth", Rgb(8), 256},
+      {"ImageLength", Rgb(8), 257},
+      {"Compression", Rgb(8), 259},
+      {"PhotometricInterpretation", Rgb(8), 262},
+      {"FillOrder", With(Grey(1), [](WalkFields& f) { f.fillOrder = 2; }), 266},
+      {"SamplesPerPixel", Rgb(8), 277},
+      {"RowsPerStrip", Rgb(8), 278},
+      {"PlanarConfiguration", With(Rgb(8), [](WalkFields& f) { f.planar = 1; }), 284},
+      {"PlanarConfiguration of one sample", With(Grey(1), [](WalkFields& f) { f.planar = 1; }), 284},
+      {"Predictor", With(Rgb(8), [](WalkFields& f) { f.compression = 5, f.predictor = 2; }), 317},
+  };
+  for (const auto& m : miscounted) {
+    for (bool little : {true, false}) {
+      cases.push_back({std::string(m.what) + " given twice in one entry" + (little ? "" : ", big-endian"),
+                       With(m.fields, [&m, little](WalkFields& f) { f.doubled = {m.tag}, f.littleEndian = little; }),
+                       kRefused, ""});
+    }
+  }
+  const struct {
+    const char* what;
+    WalkEntry again;
+  } repeated[] = {
+      {"ImageWidth given again as 1", {256, 4, {1}}},
+      {"ImageLength given again as 1", {257, 4, {1}}},
+      {"PhotometricInterpretation given again as grey", {262, 3, {1}}},
+      {"BitsPerSample given again as 16", {258, 3, {16}}},
+      // A text no field of the picture reads: libtiff warns of the zero
+      // byte inside it, and reads the picture whole.
+      {"DocumentName with a zero byte inside", {269, 2, {'a', 0, 'b', 'c', 'd', 0}}},
+      // A tag no reader knows, of a field type TIFF does not define: passed
+      // over.
+      {"a private tag of field type 769", {5632, 769, {13, 1}}},
+      // Outside 1 to 8: libtiff takes the rows in their stored order, as
+      // ours takes every picture's.
+      {"Orientation 256", {274, 3, {256}}},
+  };
+  for (const auto& r : repeated) {
+    cases.push_back({r.what, With(Rgb(8), [&r](WalkFields& f) { f.appended = {r.again}; }), kWhole, ""});
+  }
+  // Every Orientation: ours places the rows as stored (libtiff mirrors them
+  // for 2 to 8, a decided difference).
+  for (uint32_t orientation = 1; orientation <= 8; ++orientation) {
+    cases.push_back({"Orientation " + std::to_string(orientation),
+                     With(Rgb(8), [orientation](WalkFields& f) { f.appended = {{274, 3, {orientation}}}; }), kWhole,
+                     ""});
+  }
+  return cases;
+}
+
 class TiffFieldWalk : public testing::TestWithParam<std::vector<WalkCase> (*)()> {};
 
 TEST_P(TiffFieldWalk, EachFieldValueAgreesWithLibtiff) {
@@ -684,14 +752,15 @@ TEST_P(TiffFieldWalk, EachFieldValueAgreesWithLibtiff) {
 
 std::string WalkGroupName(const testing::TestParamInfo<std::vector<WalkCase> (*)()>& info) {
   static const char* const kNames[] = {"Photometric", "SampleFormat", "BitsPerSample", "ExtraSamples", "FillOrder",
-                                       "PlanarConfiguration", "Predictor", "Compression", "ByteOrder", "StripTables"};
+                                       "PlanarConfiguration", "Predictor", "Compression", "ByteOrder", "StripTables",
+                                       "DirectoryEntries"};
   return kNames[info.index];
 }
 
 INSTANTIATE_TEST_SUITE_P(Fields, TiffFieldWalk,
                          testing::Values(PhotometricCases, SampleFormatCases, BitsPerSampleCases, ExtraSamplesCases,
                                          FillOrderCases, PlanarCases, PredictorCases, CompressionCases,
-                                         ByteOrderCases, StripTableCases),
+                                         ByteOrderCases, StripTableCases, DirectoryEntryCases),
                          WalkGroupName);
 
 }  // namespace

@@ -24,6 +24,8 @@ const char* DifferenceKindName(DifferenceKind kind) {
       return "the reference misreads";
     case DifferenceKind::kOtherPictureShown:
       return "another of the file's pictures shown";
+    case DifferenceKind::kOrientationApplied:
+      return "orientation applied by the reference";
   }
   return "?";
 }
@@ -428,17 +430,21 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
      "MagickCore writes the samples of channel 255 (alpha) over blue when the header declares no alpha"},
     // TIFF inks to light: max(0, 255 - ink - black) for each colour (ours,
     // TiffRowUnpacking's ink rule) against libtiff's (255 - ink)(255 - black)
-    // / 255. The two meet where the ink or the black is 0.
+    // / 255. The two meet where the ink or the black is 0, and are at most
+    // ink × black / 255 apart, 64 steps at ink and black 128. A fuzzed file
+    // of 8-bit inks falls in the case "Photometric 5, 8-bit CMYK".
     {"tiff", "libtiff",
      {"tiff-cmyk.tif", "tiff-cp-cmyk-lzw.tif", "tiff-one-bps-cmyk.tif", "Photometric 5, 8-bit CMYK",
       "BitsPerSample per sample, 8-bit CMYK", "BitsPerSample once, 8-bit CMYK", "8-bit CMYK, ExtraSamples 0"},
-     DifferenceKind::kColourModel, 61, "CMYK inks subtracted from white with the black (ours) or multiplied (libtiff)"},
-    {"tiff", "magick", {"tiff-cmyk.tif", "tiff-cp-cmyk-lzw.tif", "tiff-one-bps-cmyk.tif"},
+     DifferenceKind::kColourModel, 64, "CMYK inks subtracted from white with the black (ours) or multiplied (libtiff)"},
+    {"tiff", "magick", {"tiff-cmyk.tif", "tiff-cp-cmyk-lzw.tif", "tiff-one-bps-cmyk.tif", "Photometric 5, 8-bit CMYK"},
      DifferenceKind::kColourModel, 62, "CMYK inks subtracted from white with the black (ours) or multiplied (MagickCore)"},
     // TIFF inks with unspecified extra samples (ExtraSamples 0, spot
     // colours): no alpha to ours, by the definition; MagickCore takes the
-    // first as alpha. The inks agree in these files.
-    {"tiff", "magick", {"tiff-raw-cmyk-spots2.tif", "tiff-raw-cmyk-spots4.tif", "tiff-cp-cmyk-spots2-lzw.tif"},
+    // first as alpha. The inks agree in these files (a fuzzed file of such
+    // inks falls in the case "8-bit CMYK, ExtraSamples 0").
+    {"tiff", "magick",
+     {"tiff-raw-cmyk-spots2.tif", "tiff-raw-cmyk-spots4.tif", "tiff-cp-cmyk-spots2-lzw.tif", "8-bit CMYK, ExtraSamples 0"},
      DifferenceKind::kAlphaIgnored, 0, "MagickCore takes an unspecified extra sample of CMYK as alpha"},
     // TIFF: libtiff's RGBA interface shows inks opaque, whatever alpha
     // ExtraSamples names.
@@ -458,6 +464,21 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
     // TIFF without PhotometricInterpretation: ours reads three samples as
     // RGB; libtiff's directory reader takes the missing tag as one colour
     // channel, makes the other two samples extra, and shows the first grey.
+    // TIFF Orientation: ours places the rows as stored, whatever the field
+    // says (Baseline readers need not turn a picture); libtiff's RGBA
+    // interface mirrors it for 2 to 4 and takes 5 to 8 as 1 to 4 mirrored,
+    // and the check's MagickCore picture is turned by AutoOrientImage.
+    {"tiff", "libtiff",
+     {"Orientation 2", "Orientation 3", "Orientation 4", "Orientation 5", "Orientation 6", "Orientation 7",
+      "Orientation 8"},
+     DifferenceKind::kOrientationApplied, 0,
+     "libtiff mirrors the picture for Orientation 2 to 4 and 6 to 8 (5 to 8 as 1 to 4); ours places the rows as "
+     "stored"},
+    {"tiff", "magick",
+     {"Orientation 2", "Orientation 3", "Orientation 4", "Orientation 5", "Orientation 6", "Orientation 7",
+      "Orientation 8"},
+     DifferenceKind::kOrientationApplied, 0,
+     "MagickCore's picture is turned as the Orientation says (AutoOrientImage); ours places the rows as stored"},
     {"tiff", "libtiff", {"Photometric absent, 8-bit RGB"}, DifferenceKind::kReferenceMisreads, 0,
      "libtiff shows the first of three samples as grey when PhotometricInterpretation is missing"},
     // TIFF without StripByteCounts: ours finds uncompressed rows by their

@@ -42,6 +42,10 @@ enum class DifferenceKind {
   // icon's entry among several of one size); the pixels are not compared
   // (the reason says which each shows).
   kOtherPictureShown,
+  // The reference turns or mirrors the picture as the file's orientation
+  // field says; ours places the rows as stored. The pixels are not compared
+  // (the reason says which orientations the reference applies).
+  kOrientationApplied,
 };
 
 const char* DifferenceKindName(DifferenceKind kind);

@@ -48,20 +48,47 @@ struct Said {
 };
 
 // libtiff's words for a form it does not read, as against data it finds
-// wrong.
+// wrong. Among them its own limit: without StripByteCounts it guesses the
+// strips' sizes from where the directory's values lie, and gives up on an
+// entry of a field type TIFF does not define (which a reader passes over).
 bool SpeaksOfAForm(const std::string& message) {
   for (const char* words : {"Sorry", "not supported", "Not a TIFF", "Cannot read TIFF header", "not implemented", "Cannot handle", "can not handle",
-                            "unsupported", "Unsupported", "Can not handle"}) {
+                            "unsupported", "Unsupported", "Can not handle", "Cannot determine size of unknown tag type"}) {
     if (message.find(words) != std::string::npos) return true;
   }
   return false;
 }
 
+// What libtiff says of a field that does not shape the picture it gives: a
+// directory whose tags are out of order, read in full all the same; an
+// ASCII value with a zero byte inside it or none at its end, read up to
+// that byte or given one (a text tag); an unknown tag of a field type TIFF
+// does not define, passed over; anything of the fields that only describe
+// the picture (texts, the resolution's unit), which it ignores when they
+// are malformed; an Orientation outside 1 to 8 or of a count but 1, ignored
+// and the rows taken in their stored order (as ours places every
+// picture's); an InkSet of a count but 1, ignored and the inks taken as
+// CMYK (as ours takes them); a single strip's byte count past the file,
+// replaced by the rows' size (rows the file then lacks are an error of
+// their own).
+bool HarmlessToThePicture(const std::string& message) {
+  for (const char* harmless : {"tags are not sorted", "contains null byte in value", "does not end in null byte",
+                               "is TIFF_SETGET_UNDEFINED", "\"Orientation\"", "\"ResolutionUnit\"",
+                               "\"ImageDescription\"", "\"DocumentName\"", "\"Make\"", "\"Model\"",
+                               "\"Software\"", "\"DateTime\"", "\"Artist\"", "\"PageName\"",
+                               "Incorrect count for \"InkSet\"; tag ignored",
+                               "Bogus \"StripByteCounts\" field, ignoring and calculating from imagelength"}) {
+    if (message.find(harmless) != std::string::npos) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 // libtiff's warnings that say the data is cut or wrong (its errors all do,
-// but for the forms above). A directory whose tags are out of order is read
-// in full all the same: no damage to the picture.
-bool WarnsOfDamage(const std::string& message) {
-  if (message.find("tags are not sorted") != std::string::npos) return false;
+// but for the forms above and the fields that do not shape the picture).
+bool LibtiffWarnsOfDamage(const std::string& message) {
+  if (HarmlessToThePicture(message)) return false;
   for (const char* words : {"Premature", "premature", "corrupt", "Corrupt", "truncat", "Truncat", "Read error",
                             "Not enough data", "Bad code", "Incorrect count", "Line length mismatch",
                             "Invalid", "Bogus"}) {
@@ -70,13 +97,15 @@ bool WarnsOfDamage(const std::string& message) {
   return false;
 }
 
+namespace {
+
 int CaptureError(TIFF*, void* user, const char* module, const char* format, va_list args) {
   auto* said = static_cast<Said*>(user);
   char text[1024];
   std::vsnprintf(text, sizeof text, format, args);
   const std::string message = std::string(module != nullptr ? module : "") + ": " + text;
   said->text += (said->text.empty() ? "" : "\n") + ("error " + message);
-  if (!SpeaksOfAForm(message)) said->damaged = true;
+  if (!SpeaksOfAForm(message) && !HarmlessToThePicture(message)) said->damaged = true;
   return 1;
 }
 
@@ -86,7 +115,7 @@ int CaptureWarning(TIFF*, void* user, const char* module, const char* format, va
   std::vsnprintf(text, sizeof text, format, args);
   const std::string message = std::string(module != nullptr ? module : "") + ": " + text;
   said->text += (said->text.empty() ? "" : "\n") + ("warning " + message);
-  if (WarnsOfDamage(message)) said->damaged = true;
+  if (LibtiffWarnsOfDamage(message)) said->damaged = true;
   return 1;
 }
 

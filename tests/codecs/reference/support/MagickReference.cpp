@@ -23,8 +23,9 @@ void StartMagick() {
 }
 
 // MagickCore's exceptions that say the file is corrupt or cut, as against a
-// form or a delegate it does not have.
-bool MagickCallsItDamaged(const ExceptionInfo* exception) {
+// form or a delegate it does not have. The TIFF coder's warnings are
+// libtiff's, passed on: judged as libtiff's are.
+bool MagickCallsItDamaged(const ExceptionInfo* exception, const std::string& magick) {
   const std::string reason = exception->reason != nullptr ? exception->reason : "";
   // A bitmap's file-size field that differs from the file (0, or short of
   // trailing bytes) after a picture read whole: the field says nothing of
@@ -34,6 +35,7 @@ bool MagickCallsItDamaged(const ExceptionInfo* exception) {
     return false;
   }
   if (exception->severity == CorruptImageWarning || exception->severity == CorruptImageError) return true;
+  if (magick == "TIFF" && exception->severity == CoderWarning) return LibtiffWarnsOfDamage(reason);
   for (const char* words : {"UnexpectedEndOfFile", "InsufficientImageData", "ImproperImageHeader",
                             "NegativeOrZeroImageSize", "CorruptImage", "unexpected end", "Premature",
                             "premature", "truncat", "Truncat", "Corrupt"}) {
@@ -74,7 +76,7 @@ DecodedPicture ReadWithMagick(const std::string& bytes, const std::string& magic
   if (!magick.empty()) info->affirm = MagickTrue;
   Image* list = BlobToImage(info, bytes.data(), bytes.size(), exception);
   decoded.reason = MagickReason(exception);
-  decoded.damaged = exception->severity != UndefinedException && MagickCallsItDamaged(exception);
+  decoded.damaged = exception->severity != UndefinedException && MagickCallsItDamaged(exception, magick);
   if (list != nullptr) {
     // A GIF's frames composited, as ours shows the last of them.
     if (frame == MagickFrame::kLastComposited) {

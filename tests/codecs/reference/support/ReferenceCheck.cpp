@@ -42,6 +42,7 @@ Allowance AllowanceOf(const std::vector<const DecidedDifference*>& rows) {
         break;
       case DifferenceKind::kReferenceMisreads:
       case DifferenceKind::kOtherPictureShown:
+      case DifferenceKind::kOrientationApplied:
       case DifferenceKind::kNotReadByReference:
         allowance.referenceMisreads = true;
         break;
@@ -194,6 +195,7 @@ DifferentialVerdict CompareWithRows(const std::vector<const DecidedDifference*>&
     verdict.kind = VerdictKind::kAgree;
     verdict.decided = rowOf(DifferenceKind::kReferenceMisreads);
     if (verdict.decided == nullptr) verdict.decided = rowOf(DifferenceKind::kOtherPictureShown);
+    if (verdict.decided == nullptr) verdict.decided = rowOf(DifferenceKind::kOrientationApplied);
     return verdict;
   }
   if (reference.outcome == ReadOutcome::kRefused) {

@@ -119,6 +119,10 @@ constexpr int64_t kReferenceMostPixels = int64_t{1} << 22;
 // libtiff: TIFFClientOpen over memory, TIFFReadRGBAImageOriented top-left,
 // its errors and warnings captured, not printed.
 DecodedPicture ReadWithLibtiff(const std::string& bytes);
+// Whether a warning of libtiff's says the picture's data is cut or wrong;
+// one about a tag that does not shape the picture is no damage (MagickCore's
+// TIFF coder passes libtiff's warnings on as its own, and asks this too).
+bool LibtiffWarnsOfDamage(const std::string& message);
 // giflib: DGifSlurp from memory, the frames composited onto the logical
 // screen as our reader shows a GIF: the last frame over the frames before,
 // each disposed of as its control says (restoring taken as clearing). The
