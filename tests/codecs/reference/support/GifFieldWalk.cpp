@@ -144,6 +144,12 @@ std::vector<FieldWalkCase> GifFieldWalkCases() {
   add("transparent index 2", MakeGifFile(transparent), kWhole);
   transparent.frames[0].transparent = 9;
   add("transparent index past the table", MakeGifFile(transparent), kWhole);
+  // Two control blocks before one image: the one nearest it holds (here
+  // transparent index 2, behind one without a transparent colour).
+  transparent.frames[0].transparent = 2;
+  const std::vector<uint8_t> oneControl = MakeGifFile(transparent);
+  add("two control blocks before an image",
+      Inserted(oneControl, ImageAt(oneControl, 0, false) - 8, {0x21, 0xF9, 4, 0, 0, 0, 0, 0}), kWhole);
   GifTestFile over = WalkStill();
   GifTestFrame second = WalkFrame(0, 0, 6, 4, 4);
   second.control = true;

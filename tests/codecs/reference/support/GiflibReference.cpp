@@ -65,7 +65,15 @@ void Composite(const GifFileType* gif, DecodedPicture& decoded) {
     GraphicsControlBlock control;
     control.TransparentColor = NO_TRANSPARENT_COLOR;
     control.DisposalMode = DISPOSAL_UNSPECIFIED;
-    DGifSavedExtensionToGCB(const_cast<GifFileType*>(gif), i, &control);
+    // The control block nearest the image is its own, as ours and
+    // MagickCore take it; giflib keeps every block before the image, and
+    // its DGifSavedExtensionToGCB would take the first.
+    for (int e = image.ExtensionBlockCount - 1; e >= 0; --e) {
+      const ExtensionBlock& block = image.ExtensionBlocks[e];
+      if (block.Function != GRAPHICS_EXT_FUNC_CODE) continue;
+      DGifExtensionToGCB(static_cast<size_t>(block.ByteCount), block.Bytes, &control);
+      break;
+    }
     previousDisposal = control.DisposalMode;
     const ColorMapObject* map = image.ImageDesc.ColorMap != nullptr ? image.ImageDesc.ColorMap : gif->SColorMap;
     if (image.RasterBits == nullptr) continue;
