@@ -169,7 +169,8 @@ inline bool BmpRunPastARow(const std::string& b) {
 
 // The GIF's blocks, walked as our reader walks them (a byte that starts no
 // block is passed over): images past the screen or of no pixels, a screen
-// the images leave uncovered, disposal methods before a later image, LZW
+// the images leave uncovered, disposal methods before a later image (and
+// before a last image of no transparent colour), LZW
 // minimum code sizes, codes past the last pixel that no decoder can take,
 // transparent indices past the colour table, stray bytes.
 inline void GifClasses(const std::string& b, std::vector<std::string>& classes) {
@@ -186,6 +187,7 @@ inline void GifClasses(const std::string& b, std::vector<std::string>& classes) 
   int32_t transparent = -1;
   uint32_t disposal = 0;
   bool disposedBefore = false;  // a disposal method asked of an image before this one
+  bool disposedUnderOpaque = false;  // ... and the last image with pixels has no transparent colour
   const auto skipChain = [&b](size_t p) {
     while (p < b.size() && Byte(b, p) != 0) p += Byte(b, p) + 1u;
     return p + 1;
@@ -231,6 +233,7 @@ inline void GifClasses(const std::string& b, std::vector<std::string>& classes) 
     if (w == 0 || h == 0) {
       add("an image of no pixels");
     } else {
+      disposedUnderOpaque = disposedBefore && transparent < 0;
       width = std::max(width, left + w);
       height = std::max(height, top + h);
       if (rects.size() < 32) rects.push_back({left, top, left + w, top + h});
@@ -242,6 +245,7 @@ inline void GifClasses(const std::string& b, std::vector<std::string>& classes) 
     at = skipChain(at + 1);
   }
   if (rects.size() < 32 && ScreenUncovered(width, height, rects)) add("a screen its images do not cover");
+  if (disposedUnderOpaque) add("a disposal before a last image of no transparent colour");
 }
 
 // Bitmaps: the core header's palette, 16-bit colours, the 52- and 64-byte

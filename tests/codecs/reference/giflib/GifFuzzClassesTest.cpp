@@ -52,6 +52,8 @@ TEST(GifFuzzClasses, FormsFoundBeyondTheWalkNames) {
       {"disposal 2", "disposal 2 or 3 before a later image", true},
       {"disposal 3", "disposal 2 or 3 before a later image", true},
       {"disposal 1", "disposal 2 or 3 before a later image", false},
+      // The later image has a transparent colour.
+      {"disposal 2", "a disposal before a last image of no transparent colour", false},
       // The grown screen's corner that neither image covers.
       {"an image across the screen's bottom edge", "a screen its images do not cover", true},
       {"three images with tables of their own", "a screen its images do not cover", false},

@@ -255,7 +255,7 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
     // own. The comparison's composite marks them.
     {"gif", "giflib", {"gif-anim-gifsicle-beyond.gif", "an image past the screen's right edge",
       "an image across the screen's bottom edge", "a screen its images do not cover",
-      "disposal 2 or 3 before a later image"},
+      "disposal 2 or 3 before a later image", "a disposal before a last image of no transparent colour"},
      DifferenceKind::kUncoveredScreen, 0,
      "the screen no image covers, shown by ours through its palette picture"},
     // GIF: the reserved disposal methods 4 to 7 leave the image in place in
@@ -329,11 +329,19 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
     {"gif", "magick", {"a screen its images do not cover"}, DifferenceKind::kReferenceMisreads, 0,
      "MagickCore shows the screen no image covers transparent, and a file of one image without its screen; ours "
      "shows the screen, through its palette picture"},
+    // GIF: an area a disposal cleared, where the last image has no
+    // transparent colour: MagickCore shows it transparent, ours through
+    // its palette picture (as against giflib above).
+    {"gif", "magick", {"a disposal before a last image of no transparent colour"}, DifferenceKind::kReferenceMisreads,
+     0,
+     "MagickCore shows an area a disposal cleared transparent; ours, whose last image has no transparent colour, "
+     "shows it through its palette picture"},
     // GIF: stb_image restores the area of an image disposed of to the
     // background to what the screen showed before that image; ours, giflib
     // and MagickCore clear it.
     {"gif", "stb",
-     {"gif-anim-gifsicle-transparent.gif", "gif-anim-im-dispose.gif", "disposal 2 or 3 before a later image"},
+     {"gif-anim-gifsicle-transparent.gif", "gif-anim-im-dispose.gif", "disposal 2 or 3 before a later image",
+      "a disposal before a last image of no transparent colour"},
      DifferenceKind::kReferenceMisreads, 0,
      "stb_image restores disposal to the background as disposal to the picture before"},
     // Icons: ours lays the AND mask over a 32-bit entry's alpha, as icotool

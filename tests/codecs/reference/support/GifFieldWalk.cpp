@@ -163,6 +163,11 @@ std::vector<FieldWalkCase> GifFieldWalkCases() {
     add("disposal " + std::to_string(disposal), MakeGifFile(WalkTwoImages(disposal, 3)), kWhole);
   }
   add("disposal 2 without a transparent colour", MakeGifFile(WalkTwoImages(2, -1)), kWhole);
+  // The last image without a transparent colour: ours gives a palette
+  // picture, which shows the cleared area through its palette.
+  GifTestFile opaqueLast = WalkTwoImages(2, -1);
+  opaqueLast.frames[1].transparent = -1;
+  add("a disposal before a last image of no transparent colour", MakeGifFile(opaqueLast), kWhole);
 
   // Images reaching past the logical screen, a screen of 0 x 0 and an
   // image of no pixels.
