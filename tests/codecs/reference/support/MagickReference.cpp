@@ -114,11 +114,6 @@ DecodedPicture ReadWithMagick(const std::string& bytes, const std::string& magic
         const bool exported = ExportImagePixels(image, 0, 0, image->columns, image->rows, "RGBA", ShortPixel,
                                                 decoded.rgba.data(), exportException) != MagickFalse;
         DestroyExceptionInfo(exportException);
-        // A picture without a matte exports whatever its opacity holds as
-        // alpha: it is opaque.
-        if (image->matte == MagickFalse) {
-          for (size_t p = 0; p < pixels; ++p) decoded.rgba[p * 4 + 3] = 65535;
-        }
         DestroyImage(image);
         // Without a matte channel the picture is opaque, whatever the
         // opacity samples hold.
