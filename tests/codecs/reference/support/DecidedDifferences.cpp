@@ -439,6 +439,13 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
      DifferenceKind::kColourModel, 64, "CMYK inks subtracted from white with the black (ours) or multiplied (libtiff)"},
     {"tiff", "magick", {"tiff-cmyk.tif", "tiff-cp-cmyk-lzw.tif", "tiff-one-bps-cmyk.tif", "Photometric 5, 8-bit CMYK"},
      DifferenceKind::kColourModel, 62, "CMYK inks subtracted from white with the black (ours) or multiplied (MagickCore)"},
+    // TIFF of three uncompressed 8-bit samples under Separated: ours reads
+    // them as RGB, as uncompressed 24-bit rows are read under any
+    // interpretation but WhiteIsZero; MagickCore takes them as four inks a
+    // pixel (a fuzzed file's first pixel had the second's first sample as
+    // its black).
+    {"tiff", "magick", {"Photometric 5, three uncompressed 8-bit samples"}, DifferenceKind::kReferenceMisreads, 0,
+     "MagickCore reads three 8-bit samples under Separated as four inks a pixel; ours reads them as RGB"},
     // TIFF inks with unspecified extra samples (ExtraSamples 0, spot
     // colours): no alpha to ours, by the definition; MagickCore takes the
     // first as alpha. The inks agree in these files (a fuzzed file of such
