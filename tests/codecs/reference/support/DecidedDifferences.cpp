@@ -488,6 +488,9 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
      "MagickCore's picture is turned as the Orientation says (AutoOrientImage); ours places the rows as stored"},
     {"tiff", "libtiff", {"Photometric absent, 8-bit RGB"}, DifferenceKind::kReferenceMisreads, 0,
      "libtiff shows the first of three samples as grey when PhotometricInterpretation is missing"},
+    // MagickCore refuses such a file ("improper image header").
+    {"tiff", "magick", {"Photometric absent, 8-bit RGB"}, DifferenceKind::kOursWholeWhereReferenceDamaged, 0,
+     "MagickCore refuses a TIFF without PhotometricInterpretation, whose three samples ours reads as RGB"},
     // TIFF without StripByteCounts: ours finds uncompressed rows by their
     // size and LZW strips by their end code, as the offsets allow; libtiff
     // refuses a file of several strips without the counts.
