@@ -129,14 +129,14 @@ constexpr int16_t kSamplesNotGiven = -1;
 
 // Without a SamplesPerPixel tag a pixel has one sample, or as many as
 // BitsPerSample lists. A pixel of one sample is stored the same in planes
-// as in chunky rows, whatever PlanarConfiguration says and wherever the
-// directory gives it.
+// as in chunky rows, wherever the directory gives PlanarConfiguration 2; a
+// value that names no layout stays as given, for the reader to refuse.
 void SettleSamplesPerPixel(TiffDirectory& directory) {
   if (directory.SamplesPerPixel == kSamplesNotGiven) {
     const uint32_t listed = std::max<uint32_t>(directory.BitsPerSampleEntry.Count, 1);
     directory.SamplesPerPixel = static_cast<int16_t>(std::min<uint32_t>(listed, std::numeric_limits<int16_t>::max()));
   }
-  if (directory.SamplesPerPixel == 1) directory.PlanarConfiguration = 1;
+  if (directory.SamplesPerPixel == 1 && directory.PlanarConfiguration == 2) directory.PlanarConfiguration = 1;
 }
 
 // A rational outside the stream, or one with a zero denominator, keeps the

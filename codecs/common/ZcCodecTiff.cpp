@@ -89,6 +89,9 @@ bool PixelFormTaken(const TiffDirectory& directory) {
     reason = "TIFF with samples of format " + std::to_string(directory.SampleFormat) + " is not supported";
   } else if (!PhotometricRead(directory.Photometric)) {
     reason = PhotometricRefusal(directory.Photometric);
+  } else if (directory.PlanarConfiguration != 1 && directory.PlanarConfiguration != 2) {
+    // Neither chunky rows nor planes: the samples' layout is not known.
+    reason = "TIFF with planar configuration " + std::to_string(directory.PlanarConfiguration) + " is not supported";
   } else if (directory.SampleBitsDiffer) {
     reason = "TIFF with samples of different sizes is not supported";
   } else if ((inks && !TiffRowsUnpacked(directory)) || !filled) {

@@ -417,13 +417,22 @@ inline uint32_t TiffTagValue(const std::string& b, uint32_t tag, uint32_t absent
   return absent;
 }
 
-// A TIFF Orientation the references apply and ours does not; inks of 8
-// bits a sample, with extra samples or without: the colour model ours and
-// the references convert otherwise.
+// A TIFF Orientation the references apply and ours does not; three 8-bit
+// samples without PhotometricInterpretation, which ours reads as RGB and
+// libtiff as grey; inks of 8 bits a sample, with extra samples or without:
+// the colour model ours and the references convert otherwise; three
+// uncompressed 8-bit samples under Separated, which ours reads as RGB.
 inline void TiffClasses(const std::string& b, std::vector<std::string>& classes) {
   const uint32_t orientation = TiffTagValue(b, 274, 1);
   if (orientation >= 2 && orientation <= 8) classes.push_back("Orientation " + std::to_string(orientation));
+  constexpr uint32_t kAbsent = 0xFFFFFFFFu;
+  if (TiffTagValue(b, 262, kAbsent) == kAbsent && TiffTagValue(b, 277, 1) == 3 && TiffTagValue(b, 258, 1) == 8) {
+    classes.push_back("Photometric absent, 8-bit RGB");
+  }
   if (TiffTagValue(b, 262, 0) != 5 || TiffTagValue(b, 258, 1) != 8) return;
+  if (TiffTagValue(b, 277, 1) == 3 && TiffTagValue(b, 259, 1) == 1) {
+    classes.push_back("Photometric 5, three uncompressed 8-bit samples");
+  }
   classes.push_back("Photometric 5, 8-bit CMYK");
   const uint32_t extra = TiffTagValue(b, 338, 3);
   if (TiffTagValue(b, 277, 1) > 4 && extra <= 2) classes.push_back("8-bit CMYK, ExtraSamples " + std::to_string(extra));

@@ -381,6 +381,8 @@ TEST(TiffDirectoryTest, ResolutionsRowsPerStripAndPlanarConfiguration) {
       // A pixel of one sample lies the same in planes as in chunky rows.
       {"planar 2 before one sample", {TiffShort(284, 2), TiffShort(277, 1)}, 200, 1, 200, 100, 1},
       {"planar 2 of three samples", {TiffShort(277, 3), TiffShort(284, 2)}, 200, 1, 200, 100, 2},
+      // A value that names no layout is kept, for the reader to refuse.
+      {"planar 0 of one sample", {TiffShort(277, 1), TiffShort(284, 0)}, 200, 1, 200, 100, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -543,10 +543,13 @@ std::vector<WalkCase> PlanarCases() {
       {"8-bit grey without SamplesPerPixel", With(Grey(8), [](WalkFields& f) { f.samples = 0; })},
       {"4-bit grey without SamplesPerPixel", With(Grey(4), [](WalkFields& f) { f.samples = 0; })},
   };
+  // 3 names no layout: refused, of one sample too, where the layouts meet.
   for (const auto& form : forms) {
-    for (uint16_t planar : {1, 2}) {
+    for (uint16_t planar : {1, 2, 3}) {
+      const bool named = planar != 3;
       cases.push_back({std::string(form.what) + ", PlanarConfiguration " + std::to_string(planar),
-                       With(form.fields, [planar](WalkFields& f) { f.planar = planar; }), kWhole, ""});
+                       With(form.fields, [planar](WalkFields& f) { f.planar = planar; }), named ? kWhole : kRefused,
+                       named ? "" : "TIFF with planar configuration 3 is not supported"});
     }
   }
   return cases;

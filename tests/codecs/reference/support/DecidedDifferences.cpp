@@ -447,6 +447,13 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
      DifferenceKind::kColourModel, 64, "CMYK inks subtracted from white with the black (ours) or multiplied (libtiff)"},
     {"tiff", "magick", {"tiff-cmyk.tif", "tiff-cp-cmyk-lzw.tif", "tiff-one-bps-cmyk.tif", "Photometric 5, 8-bit CMYK"},
      DifferenceKind::kColourModel, 62, "CMYK inks subtracted from white with the black (ours) or multiplied (MagickCore)"},
+    // TIFF of three uncompressed 8-bit samples under Separated: ours reads
+    // them as RGB, as uncompressed 24-bit rows are read under any
+    // interpretation but WhiteIsZero; MagickCore takes them as four inks a
+    // pixel (a fuzzed file's first pixel had the second's first sample as
+    // its black).
+    {"tiff", "magick", {"Photometric 5, three uncompressed 8-bit samples"}, DifferenceKind::kReferenceMisreads, 0,
+     "MagickCore reads three 8-bit samples under Separated as four inks a pixel; ours reads them as RGB"},
     // TIFF inks with unspecified extra samples (ExtraSamples 0, spot
     // colours): no alpha to ours, by the definition; MagickCore takes the
     // first as alpha. The inks agree in these files (a fuzzed file of such
@@ -489,6 +496,9 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
      "MagickCore's picture is turned as the Orientation says (AutoOrientImage); ours places the rows as stored"},
     {"tiff", "libtiff", {"Photometric absent, 8-bit RGB"}, DifferenceKind::kReferenceMisreads, 0,
      "libtiff shows the first of three samples as grey when PhotometricInterpretation is missing"},
+    // MagickCore refuses such a file ("improper image header").
+    {"tiff", "magick", {"Photometric absent, 8-bit RGB"}, DifferenceKind::kOursWholeWhereReferenceDamaged, 0,
+     "MagickCore refuses a TIFF without PhotometricInterpretation, whose three samples ours reads as RGB"},
     // TIFF without StripByteCounts: ours finds uncompressed rows by their
     // size and LZW strips by their end code, as the offsets allow; libtiff
     // refuses a file of several strips without the counts.
