@@ -234,6 +234,16 @@ inline std::vector<FieldWalkCase> Cases() {
     cases.push_back(
         Case("8 bits, bit fields", eight, kRefused, "BMP with compression 3 at 8 bits a pixel is not supported"));
   }
+  // A plane count but 1, in the core header and in the longer ones.
+  for (const uint32_t header : {12u, 40u}) {
+    for (const uint16_t planes : {0, 3328}) {
+      BmpSpec spec = Spec(header, 24, 0, false);
+      spec.planes = planes;
+      spec.pixels = ColourRows(24, false);
+      cases.push_back(Case("header " + std::to_string(header) + ", " + std::to_string(planes) + " planes", spec,
+                           kRefused, "BMP with " + std::to_string(planes) + " planes is not supported"));
+    }
+  }
   // Run-length codes, with the image size given and 0, and top-down; codes
   // without their end code; codes of another bit count than theirs.
   for (const int bits : {4, 8}) {
