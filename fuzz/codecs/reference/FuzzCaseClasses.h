@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bitset>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -266,6 +267,12 @@ inline void BmpClasses(const std::string& b, std::vector<std::string>& classes) 
   if (bits == 16 && compression == 3) classes.push_back("header 40, 16 bits, bit fields 5-6-5");
   if (bits == 16 && compression == 3 && header >= 56 && header != 64 && Le32(b, 14 + 52) != 0) {
     classes.push_back("header 124, 16 bits, bit fields 1-5-5-5");
+  }
+  // An alpha mask of fewer than 8 bits beside 32-bit pixels, which ours
+  // scales to the full range.
+  if (bits == 32 && compression == 3 && header >= 56 && header != 64 && Le32(b, 14 + 52) != 0 &&
+      std::bitset<32>(Le32(b, 14 + 52)).count() < 8) {
+    classes.push_back("header 124, 32 bits, bit fields 8-8-8-2");
   }
   if (bits == 8 && colours > 256) classes.push_back("8 bits, a palette of 300 entries");
   if (bits >= 16 && uint64_t{colours} * 4 > b.size()) classes.push_back("24 bits, a colour count past the file");

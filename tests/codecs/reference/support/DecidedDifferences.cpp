@@ -74,6 +74,12 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
      DifferenceKind::kAlphaIgnored, 0,
      "MagickCore widens a 1-bit alpha mask's value by a shift (128, half covered); ours scales it to opaque, as "
      "stb_image does"},
+    {"bmp", "magick",
+     {"header 56, 32 bits, bit fields 8-8-8-2", "header 108, 32 bits, bit fields 8-8-8-2",
+      "header 124, 32 bits, bit fields 8-8-8-2"},
+     DifferenceKind::kAlphaIgnored, 0,
+     "MagickCore widens a 2-bit alpha mask's values by a shift (64, 128 and 192, never opaque); ours scales them "
+     "to the full range (85, 170 and 255), as stb_image does"},
     {"bmp", "magick", {"8 bits, a palette with alpha"}, DifferenceKind::kAlphaIgnored, 0,
      "ours takes a colour table's fourth bytes as alpha when one lies between 5 and 255 (as an icon's), MagickCore "
      "never"},

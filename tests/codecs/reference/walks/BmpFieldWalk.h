@@ -215,6 +215,21 @@ inline std::vector<FieldWalkCase> Cases() {
     });
     cases.push_back(Case("header " + std::to_string(header) + ", 16 bits, bit fields 1-5-5-5", spec));
   }
+  // 32 bits of 8-8-8 with a 2-bit alpha mask, each of its four values.
+  for (const uint32_t header : {56u, 108u, 124u}) {
+    BmpSpec spec = Spec(header, 32, 3, false);
+    spec.headerTail = Masks(0xFF0000, 0xFF00, 0xFF, 4, 0xC0000000);
+    spec.pixels = Rows(false, [](int32_t y) {
+      std::string row;
+      for (int32_t x = 0; x < kWidth; ++x) {
+        const ZcRgba32Pixel c = Colour(x, y);
+        PutLe(row, static_cast<uint32_t>((x + y) % 4) << 30 | uint32_t{c.red} << 16 | uint32_t{c.green} << 8 | c.blue,
+              4);
+      }
+      return row;
+    });
+    cases.push_back(Case("header " + std::to_string(header) + ", 32 bits, bit fields 8-8-8-2", spec));
+  }
   {
     BmpSpec spec = Spec(40, 32, 6, false);
     spec.afterHeader = Masks(0xFF0000, 0xFF00, 0xFF, 4, 0xFF000000);
