@@ -357,8 +357,8 @@ inline void PsdClasses(const std::string& b, std::vector<std::string>& classes) 
 }
 
 // Binary PPM, its header read as our reader reads it: the maxval's range,
-// letters after the width, a comment right after the maxval, and bytes
-// other than whitespace delimiting the fields.
+// letters after the width or the height, a comment right after the maxval,
+// and bytes other than whitespace delimiting the fields.
 inline void PnmClasses(const std::string& b, std::vector<std::string>& classes) {
   const auto whitespace = [](uint32_t c) { return c == ' ' || (c >= 9 && c <= 13); };
   const auto token = [](uint32_t c) { return c >= 33 && c <= 127 && c != '#'; };
@@ -391,6 +391,7 @@ inline void PnmClasses(const std::string& b, std::vector<std::string>& classes) 
     }
     ++fields;
     if (fields == 1 && letters) classes.push_back("letters after the width");
+    if (fields == 2 && letters) classes.push_back("letters after the height");
     if (fields < 3) continue;
     if (value >= 1 && value <= 254) classes.push_back("maxval 100");
     if (value >= 256 && value <= 65535) classes.push_back("maxval 1000");

@@ -217,6 +217,9 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
     {"ppm", "stb", {"letters after the width"}, DifferenceKind::kReferenceMisreads, 0,
      "stb_image stops at letters after the width and reads the height as 0; ours passes them over to the "
      "delimiter that ends the width's token"},
+    {"ppm", "stb", {"letters after the height"}, DifferenceKind::kReferenceMisreads, 0,
+     "stb_image stops at letters after the height, reads the maxval from them as 0 and the samples from the byte "
+     "after the first letter; ours passes them over to the delimiter that ends the height's token"},
     // Cineon and DPX: ours turns logarithmic (printing density) codes into
     // linear light through the header's reference codes; MagickCore shows the
     // codes as they are. Linear files agree exactly.
