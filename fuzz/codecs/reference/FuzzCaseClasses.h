@@ -280,7 +280,10 @@ inline void BmpClasses(const std::string& b, std::vector<std::string>& classes) 
     classes.push_back("1 bit, a colour count past the file");
   }
   if (Le32(b, 2) > b.size()) classes.push_back("24 bits, a file size past the file");
-  if (bits == 8 && compression == 1 && BmpRunPastARow(b)) classes.push_back("RLE8, a run of 200 past its row's end");
+  if (bits == 8 && compression == 1 && BmpRunPastARow(b)) {
+    classes.push_back("RLE8, a run of 200 past its row's end");
+    classes.push_back("RLE8, runs of one pixel past their row's end");
+  }
   // A colour table whose fourth bytes are alpha (one of them past the
   // reserved values 0 to 5 and below 255, as the bitmap reader judges).
   const uint32_t entries =

@@ -53,9 +53,14 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
     {"bmp", "magick", {"8 bits, a palette of 300 entries"}, DifferenceKind::kOursWholeWhereReferenceDamaged, 0,
      "a colour count past 256: the reader takes the first 256 entries and finds the pixels by the offset, where "
      "they all are; MagickCore refuses the count"},
-    {"bmp", "magick", {"RLE8, a run of 200 past its row's end"}, DifferenceKind::kReferenceMisreads, 0,
+    {"bmp", "magick", {"RLE8, a run of 200 past its row's end", "RLE8, runs of one pixel past their row's end"},
+     DifferenceKind::kReferenceMisreads, 0,
      "MagickCore carries an 8-bit run past its row's end on into the rows after it, where their codes do not "
      "write over it; ours drops what passes the row's end, as stb_image does"},
+    {"bmp", "magick", {"RLE8, runs of one pixel past their row's end"},
+     DifferenceKind::kOursWholeWhereReferenceDamaged, 0,
+     "ours drops what passes a row's end and goes on with the next row at its end of line; MagickCore carries the "
+     "pixels on into the rows after it, so that its rows run out before the codes do, and calls the file cut"},
     {"bmp", "magick", {"RLE4, no end code", "RLE8, no end code"}, DifferenceKind::kOursWholeWhereReferenceDamaged, 0,
      "run-length codes that fill the last row have given every pixel: whole without the end-of-bitmap code, "
      "which MagickCore reads on for"},

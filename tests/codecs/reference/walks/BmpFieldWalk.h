@@ -286,6 +286,14 @@ inline std::vector<FieldWalkCase> Cases() {
       // ... far past it, the rows after it given in part.
       past.pixels = ByteText({200, 3, 0, 0, 2, 4, 0, 0, 1, 7, 0, 1});
       cases.push_back(Case("RLE8, a run of 200 past its row's end", past));
+      // ... in runs of one pixel, past a row and a pixel, each row closed
+      // by an end of line and the last left to the end code.
+      past.pixels.clear();
+      for (int i = 0; i < 2 * kWidth + 1; ++i) past.pixels += ByteText({1, i % 7});
+      past.pixels += ByteText({0, 0});
+      for (int i = 0; i < kWidth; ++i) past.pixels += ByteText({1, i % 7});
+      past.pixels += ByteText({0, 0, 0, 1});
+      cases.push_back(Case("RLE8, runs of one pixel past their row's end", past));
     }
     open.pixels = RunLengthCodes(bits, 1 << bits, false).substr(0, 10);
     cases.push_back(Case("RLE" + std::to_string(bits) + ", cut in the second row", open, kPartial));
