@@ -436,6 +436,30 @@ inline void TiffClasses(const std::string& b, std::vector<std::string>& classes)
   if (TiffTagValue(b, 277, 1) > 4 && extra <= 2) classes.push_back("8-bit CMYK, ExtraSamples " + std::to_string(extra));
 }
 
+// Whether a four-channel SGI file ends before its fourth channel's rows do
+// (a run-length row's start and length past the file, or verbatim rows the
+// file is too short to hold), its first three channels' rows not.
+inline bool SgiFourthChannelPastTheFile(const std::string& b) {
+  const uint64_t width = Be16(b, 6);
+  const uint64_t height = Be16(b, 8);
+  const uint64_t size = b.size();
+  if (Byte(b, 2) == 0) {
+    const uint64_t plane = width * height * std::max<uint32_t>(Byte(b, 3), 1);
+    return size >= 512 + 3 * plane && size < 512 + 4 * plane;
+  }
+  const auto past = [&](uint64_t row) {
+    const uint64_t start = Be32(b, static_cast<size_t>(512 + 4 * row));
+    const uint64_t length = Be32(b, static_cast<size_t>(512 + 4 * (4 * height + row)));
+    return start + length > size;
+  };
+  bool fourth = false;
+  for (uint64_t row = 0; row < 4 * height; ++row) {
+    if (row < 3 * height && past(row)) return false;
+    if (row >= 3 * height) fourth = fourth || past(row);
+  }
+  return fourth;
+}
+
 }  // namespace fuzz_classes
 
 // "fuzz input" and the classes of the file's form, for `format` ("pcx",
@@ -447,6 +471,9 @@ inline std::vector<std::string> FuzzCaseClasses(const std::string& format, const
   if (format == "rle" && (Byte(bytes, 10) & 4) != 0) classes.push_back("alpha");
   if (format == "rle" && Le16(bytes, 6) == 1 && Le16(bytes, 8) == 1) classes.push_back("one pixel");
   if (format == "sgi" && Be16(bytes, 10) == 4) classes.push_back("four channels");
+  if (format == "sgi" && Be16(bytes, 10) == 4 && SgiFourthChannelPastTheFile(bytes)) {
+    classes.push_back("four channels, the fourth cut off");
+  }
   if (format == "sgi" && Byte(bytes, 2) > 1) classes.push_back("storage 2");
   if (format == "ico") IcoClasses(bytes, classes);
   if (format == "gif") GifClasses(bytes, classes);

@@ -419,8 +419,11 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
     // fourth, which MagickCore takes as alpha, is not read (SgiCodecTest's
     // "a fourth channel is not read").
     {"sgi", "magick", {"sgi-im-rgba-17x13.sgi", "sgi-im-rgba-1x1.sgi", "sgi-im-rgba-257x3.sgi", "sgi-im-rgba-33x7.sgi",
-      "four channels"},
+      "four channels", "four channels, the fourth cut off"},
      DifferenceKind::kAlphaIgnored, 0, "our SGI reader reads three channels: a fourth channel is not read"},
+    {"sgi", "magick", {"four channels, the fourth cut off"}, DifferenceKind::kOursWholeWhereReferenceDamaged, 0,
+     "our SGI reader reads three channels: a fourth, not read, may end before its rows do, the colours whole; "
+     "MagickCore calls the file cut"},
     // SGI: any storage but 0 is run-length to our reader (SgiCodecTest's
     // "storage 2 is run-length too"); MagickCore calls the header improper.
     {"sgi", "magick", {"storage 2"}, DifferenceKind::kOursWholeWhereReferenceDamaged, 0,
