@@ -55,6 +55,7 @@ struct BmpHeader {
   int64_t width = 0;
   int64_t height = 0;
   bool topDown = false;
+  uint32_t planes = 0;
   int32_t bitCount = 0;
   uint32_t compression = 0;
   int64_t imageSize = 0;         // of run-length data; 0 when the header gives none
@@ -78,14 +79,14 @@ void ReadHeader(ZcStream& stream, BmpHeader& header) {
   if (header.core) {
     header.width = stream.ReadUInt16();
     header.height = stream.ReadUInt16();
-    stream.ReadUInt16();  // planes
+    header.planes = stream.ReadUInt16();
     header.bitCount = stream.ReadUInt16();
     header.xPerMetre = kCorePixelsPerMetre;
     header.yPerMetre = kCorePixelsPerMetre;
   } else {
     header.width = stream.ReadInt32();
     header.height = stream.ReadInt32();
-    stream.ReadUInt16();  // planes
+    header.planes = stream.ReadUInt16();
     header.bitCount = stream.ReadUInt16();
     header.compression = stream.ReadUInt32();
     header.imageSize = stream.ReadUInt32();
@@ -138,6 +139,13 @@ bool HeaderSizeTaken(ZcStream& stream, const BmpHeader& header) {
 bool PixelDataTaken(ZcStream& stream, const BmpHeader& header) {
   if (!HeaderSizeTaken(stream, header)) return false;
   char text[96];
+  // The format has one plane; a file that says otherwise is not one whose
+  // pixels this reader knows how to lay out.
+  if (header.planes != 1) {
+    std::snprintf(text, sizeof text, "BMP with %u planes is not supported", header.planes);
+    ShowRefusal(stream, text);
+    return false;
+  }
   if (header.headerSize == kSecondVersionHeaderSize && header.compression >= kBitFields) {
     std::snprintf(text, sizeof text, "BMP with compression %u in a header of %u bytes is not supported",
                   header.compression, header.headerSize);

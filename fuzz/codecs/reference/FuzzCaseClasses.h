@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bitset>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -271,13 +272,22 @@ inline void BmpClasses(const std::string& b, std::vector<std::string>& classes) 
   if (bits == 16 && compression == 3 && header >= 56 && header != 64 && Le32(b, 14 + 52) != 0) {
     classes.push_back("header 124, 16 bits, bit fields 1-5-5-5");
   }
+  // An alpha mask of fewer than 8 bits beside 32-bit pixels, which ours
+  // scales to the full range.
+  if (bits == 32 && compression == 3 && header >= 56 && header != 64 && Le32(b, 14 + 52) != 0 &&
+      std::bitset<32>(Le32(b, 14 + 52)).count() < 8) {
+    classes.push_back("header 124, 32 bits, bit fields 8-8-8-2");
+  }
   if (bits == 8 && colours > 256) classes.push_back("8 bits, a palette of 300 entries");
   if (bits >= 16 && uint64_t{colours} * 4 > b.size()) classes.push_back("24 bits, a colour count past the file");
   if (bits <= 8 && colours > (1u << bits) && uint64_t{colours} * 4 > b.size()) {
     classes.push_back("1 bit, a colour count past the file");
   }
   if (Le32(b, 2) > b.size()) classes.push_back("24 bits, a file size past the file");
-  if (bits == 8 && compression == 1 && BmpRunPastARow(b)) classes.push_back("RLE8, a run of 200 past its row's end");
+  if (bits == 8 && compression == 1 && BmpRunPastARow(b)) {
+    classes.push_back("RLE8, a run of 200 past its row's end");
+    classes.push_back("RLE8, runs of one pixel past their row's end");
+  }
   // A colour table whose fourth bytes are alpha (one of them past the
   // reserved values 0 to 5 and below 255, as the bitmap reader judges).
   const uint32_t entries =
@@ -354,8 +364,8 @@ inline void PsdClasses(const std::string& b, std::vector<std::string>& classes) 
 }
 
 // Binary PPM, its header read as our reader reads it: the maxval's range,
-// letters after the width, a comment right after the maxval, and bytes
-// other than whitespace delimiting the fields.
+// letters after the width or the height, a comment right after the maxval,
+// and bytes other than whitespace delimiting the fields.
 inline void PnmClasses(const std::string& b, std::vector<std::string>& classes) {
   const auto whitespace = [](uint32_t c) { return c == ' ' || (c >= 9 && c <= 13); };
   const auto token = [](uint32_t c) { return c >= 33 && c <= 127 && c != '#'; };
@@ -388,6 +398,7 @@ inline void PnmClasses(const std::string& b, std::vector<std::string>& classes) 
     }
     ++fields;
     if (fields == 1 && letters) classes.push_back("letters after the width");
+    if (fields == 2 && letters) classes.push_back("letters after the height");
     if (fields < 3) continue;
     if (value >= 1 && value <= 254) classes.push_back("maxval 100");
     if (value >= 256 && value <= 65535) classes.push_back("maxval 1000");
@@ -438,6 +449,30 @@ inline void TiffClasses(const std::string& b, std::vector<std::string>& classes)
   if (TiffTagValue(b, 277, 1) > 4 && extra <= 2) classes.push_back("8-bit CMYK, ExtraSamples " + std::to_string(extra));
 }
 
+// Whether a four-channel SGI file ends before its fourth channel's rows do
+// (a run-length row's start and length past the file, or verbatim rows the
+// file is too short to hold), its first three channels' rows not.
+inline bool SgiFourthChannelPastTheFile(const std::string& b) {
+  const uint64_t width = Be16(b, 6);
+  const uint64_t height = Be16(b, 8);
+  const uint64_t size = b.size();
+  if (Byte(b, 2) == 0) {
+    const uint64_t plane = width * height * std::max<uint32_t>(Byte(b, 3), 1);
+    return size >= 512 + 3 * plane && size < 512 + 4 * plane;
+  }
+  const auto past = [&](uint64_t row) {
+    const uint64_t start = Be32(b, static_cast<size_t>(512 + 4 * row));
+    const uint64_t length = Be32(b, static_cast<size_t>(512 + 4 * (4 * height + row)));
+    return start + length > size;
+  };
+  bool fourth = false;
+  for (uint64_t row = 0; row < 4 * height; ++row) {
+    if (row < 3 * height && past(row)) return false;
+    if (row >= 3 * height) fourth = fourth || past(row);
+  }
+  return fourth;
+}
+
 }  // namespace fuzz_classes
 
 // "fuzz input" and the classes of the file's form, for `format` ("pcx",
@@ -449,6 +484,9 @@ inline std::vector<std::string> FuzzCaseClasses(const std::string& format, const
   if (format == "rle" && (Byte(bytes, 10) & 4) != 0) classes.push_back("alpha");
   if (format == "rle" && Le16(bytes, 6) == 1 && Le16(bytes, 8) == 1) classes.push_back("one pixel");
   if (format == "sgi" && Be16(bytes, 10) == 4) classes.push_back("four channels");
+  if (format == "sgi" && Be16(bytes, 10) == 4 && SgiFourthChannelPastTheFile(bytes)) {
+    classes.push_back("four channels, the fourth cut off");
+  }
   if (format == "sgi" && Byte(bytes, 2) > 1) classes.push_back("storage 2");
   if (format == "ico") IcoClasses(bytes, classes);
   if (format == "gif") GifClasses(bytes, classes);

@@ -22,6 +22,7 @@ inline std::string ByteText(std::initializer_list<int> values) {
 struct BmpSpec {
   int32_t width = 1;
   int32_t height = 1;
+  uint16_t planes = 1;
   uint16_t bitCount = 24;
   uint32_t compression = 0;
   uint32_t imageSize = 0;
@@ -43,19 +44,19 @@ inline std::string MakeBmp(const BmpSpec& s) {
   if (s.headerSize == 12) {
     PutLe(header, static_cast<uint32_t>(s.width), 2);
     PutLe(header, static_cast<uint32_t>(s.height), 2);
-    PutLe(header, 1, 2);
+    PutLe(header, s.planes, 2);
     PutLe(header, s.bitCount, 2);
   } else if (s.headerSize < 40) {
     // The shortest second-version header: the sizes, planes and bit count.
     PutLe(header, static_cast<uint32_t>(s.width), 4);
     PutLe(header, static_cast<uint32_t>(s.height), 4);
-    PutLe(header, 1, 2);
+    PutLe(header, s.planes, 2);
     PutLe(header, s.bitCount, 2);
     header.resize(s.headerSize, '\0');
   } else {
     PutLe(header, static_cast<uint32_t>(s.width), 4);
     PutLe(header, static_cast<uint32_t>(s.height), 4);
-    PutLe(header, 1, 2);
+    PutLe(header, s.planes, 2);
     PutLe(header, s.bitCount, 2);
     PutLe(header, s.compression, 4);
     PutLe(header, s.imageSize, 4);

@@ -106,6 +106,10 @@ TEST(SgiFieldWalk, EachFieldValueAgreesWithMagickCore) {
        "SGI with dimension 4 is not supported"},
       {"two channels", with(verbatim, [](SgiFields& f) { f.channels = 2; }), ReadOutcome::kWhole, ""},
       {"four channels", with(runLength, [](SgiFields& f) { f.channels = 4; }), ReadOutcome::kWhole, ""},
+      // The fourth channel's rows (the last in the file) cut off: the
+      // colours are all there.
+      {"four channels, the fourth cut off", with(runLength, [](SgiFields& f) { f.channels = 4, f.cut = 10; }),
+       ReadOutcome::kWhole, ""},
       {"two bytes a sample", with(verbatim, [](SgiFields& f) { f.bytesPerSample = 2; }), ReadOutcome::kRefused,
        "SGI with 16 bits a sample is not supported"},
       {"width 0", with(verbatim, [](SgiFields& f) { f.width = 0; }), ReadOutcome::kRefused, "Out of memory."},

@@ -53,9 +53,14 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
     {"bmp", "magick", {"8 bits, a palette of 300 entries"}, DifferenceKind::kOursWholeWhereReferenceDamaged, 0,
      "a colour count past 256: the reader takes the first 256 entries and finds the pixels by the offset, where "
      "they all are; MagickCore refuses the count"},
-    {"bmp", "magick", {"RLE8, a run of 200 past its row's end"}, DifferenceKind::kReferenceMisreads, 0,
+    {"bmp", "magick", {"RLE8, a run of 200 past its row's end", "RLE8, runs of one pixel past their row's end"},
+     DifferenceKind::kReferenceMisreads, 0,
      "MagickCore carries an 8-bit run past its row's end on into the rows after it, where their codes do not "
      "write over it; ours drops what passes the row's end, as stb_image does"},
+    {"bmp", "magick", {"RLE8, runs of one pixel past their row's end"},
+     DifferenceKind::kOursWholeWhereReferenceDamaged, 0,
+     "ours drops what passes a row's end and goes on with the next row at its end of line; MagickCore carries the "
+     "pixels on into the rows after it, so that its rows run out before the codes do, and calls the file cut"},
     {"bmp", "magick", {"RLE4, no end code", "RLE8, no end code"}, DifferenceKind::kOursWholeWhereReferenceDamaged, 0,
      "run-length codes that fill the last row have given every pixel: whole without the end-of-bitmap code, "
      "which MagickCore reads on for"},
@@ -74,6 +79,12 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
      DifferenceKind::kAlphaIgnored, 0,
      "MagickCore widens a 1-bit alpha mask's value by a shift (128, half covered); ours scales it to opaque, as "
      "stb_image does"},
+    {"bmp", "magick",
+     {"header 56, 32 bits, bit fields 8-8-8-2", "header 108, 32 bits, bit fields 8-8-8-2",
+      "header 124, 32 bits, bit fields 8-8-8-2"},
+     DifferenceKind::kAlphaIgnored, 0,
+     "MagickCore widens a 2-bit alpha mask's values by a shift (64, 128 and 192, never opaque); ours scales them "
+     "to the full range (85, 170 and 255), as stb_image does"},
     {"bmp", "magick", {"8 bits, a palette with alpha"}, DifferenceKind::kAlphaIgnored, 0,
      "ours takes a colour table's fourth bytes as alpha when one lies between 5 and 255 (as an icon's), MagickCore "
      "never"},
@@ -211,6 +222,9 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
     {"ppm", "stb", {"letters after the width"}, DifferenceKind::kReferenceMisreads, 0,
      "stb_image stops at letters after the width and reads the height as 0; ours passes them over to the "
      "delimiter that ends the width's token"},
+    {"ppm", "stb", {"letters after the height"}, DifferenceKind::kReferenceMisreads, 0,
+     "stb_image stops at letters after the height, reads the maxval from them as 0 and the samples from the byte "
+     "after the first letter; ours passes them over to the delimiter that ends the height's token"},
     // Cineon and DPX: ours turns logarithmic (printing density) codes into
     // linear light through the header's reference codes; MagickCore shows the
     // codes as they are. Linear files agree exactly.
@@ -413,8 +427,11 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
     // fourth, which MagickCore takes as alpha, is not read (SgiCodecTest's
     // "a fourth channel is not read").
     {"sgi", "magick", {"sgi-im-rgba-17x13.sgi", "sgi-im-rgba-1x1.sgi", "sgi-im-rgba-257x3.sgi", "sgi-im-rgba-33x7.sgi",
-      "four channels"},
+      "four channels", "four channels, the fourth cut off"},
      DifferenceKind::kAlphaIgnored, 0, "our SGI reader reads three channels: a fourth channel is not read"},
+    {"sgi", "magick", {"four channels, the fourth cut off"}, DifferenceKind::kOursWholeWhereReferenceDamaged, 0,
+     "our SGI reader reads three channels: a fourth, not read, may end before its rows do, the colours whole; "
+     "MagickCore calls the file cut"},
     // SGI: any storage but 0 is run-length to our reader (SgiCodecTest's
     // "storage 2 is run-length too"); MagickCore calls the header improper.
     {"sgi", "magick", {"storage 2"}, DifferenceKind::kOursWholeWhereReferenceDamaged, 0,

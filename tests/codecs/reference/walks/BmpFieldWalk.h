@@ -215,6 +215,21 @@ inline std::vector<FieldWalkCase> Cases() {
     });
     cases.push_back(Case("header " + std::to_string(header) + ", 16 bits, bit fields 1-5-5-5", spec));
   }
+  // 32 bits of 8-8-8 with a 2-bit alpha mask, each of its four values.
+  for (const uint32_t header : {56u, 108u, 124u}) {
+    BmpSpec spec = Spec(header, 32, 3, false);
+    spec.headerTail = Masks(0xFF0000, 0xFF00, 0xFF, 4, 0xC0000000);
+    spec.pixels = Rows(false, [](int32_t y) {
+      std::string row;
+      for (int32_t x = 0; x < kWidth; ++x) {
+        const ZcRgba32Pixel c = Colour(x, y);
+        PutLe(row, static_cast<uint32_t>((x + y) % 4) << 30 | uint32_t{c.red} << 16 | uint32_t{c.green} << 8 | c.blue,
+              4);
+      }
+      return row;
+    });
+    cases.push_back(Case("header " + std::to_string(header) + ", 32 bits, bit fields 8-8-8-2", spec));
+  }
   {
     BmpSpec spec = Spec(40, 32, 6, false);
     spec.afterHeader = Masks(0xFF0000, 0xFF00, 0xFF, 4, 0xFF000000);
@@ -233,6 +248,16 @@ inline std::vector<FieldWalkCase> Cases() {
     eight.pixels = IndexRows(8, 256, false);
     cases.push_back(
         Case("8 bits, bit fields", eight, kRefused, "BMP with compression 3 at 8 bits a pixel is not supported"));
+  }
+  // A plane count but 1, in the core header and in the longer ones.
+  for (const uint32_t header : {12u, 40u}) {
+    for (const uint16_t planes : {0, 3328}) {
+      BmpSpec spec = Spec(header, 24, 0, false);
+      spec.planes = planes;
+      spec.pixels = ColourRows(24, false);
+      cases.push_back(Case("header " + std::to_string(header) + ", " + std::to_string(planes) + " planes", spec,
+                           kRefused, "BMP with " + std::to_string(planes) + " planes is not supported"));
+    }
   }
   // Run-length codes, with the image size given and 0, and top-down; codes
   // without their end code; codes of another bit count than theirs.
@@ -261,6 +286,14 @@ inline std::vector<FieldWalkCase> Cases() {
       // ... far past it, the rows after it given in part.
       past.pixels = ByteText({200, 3, 0, 0, 2, 4, 0, 0, 1, 7, 0, 1});
       cases.push_back(Case("RLE8, a run of 200 past its row's end", past));
+      // ... in runs of one pixel, past a row and a pixel, each row closed
+      // by an end of line and the last left to the end code.
+      past.pixels.clear();
+      for (int i = 0; i < 2 * kWidth + 1; ++i) past.pixels += ByteText({1, i % 7});
+      past.pixels += ByteText({0, 0});
+      for (int i = 0; i < kWidth; ++i) past.pixels += ByteText({1, i % 7});
+      past.pixels += ByteText({0, 0, 0, 1});
+      cases.push_back(Case("RLE8, runs of one pixel past their row's end", past));
     }
     open.pixels = RunLengthCodes(bits, 1 << bits, false).substr(0, 10);
     cases.push_back(Case("RLE" + std::to_string(bits) + ", cut in the second row", open, kPartial));
