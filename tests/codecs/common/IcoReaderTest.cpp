@@ -228,25 +228,17 @@ TEST(IcoReaderTest, RowCountIsHalfTheHeaderHeightOrTheWidthOfASquareIcon) {
   }
 }
 
-TEST(IcoReaderTest, ColourTableTakesUnusedEntriesFromTheGreyRampAndFourthBytesAsAlphaBetweenFiveAnd255) {
-  // 4 bits, 2 x 2, only the bottom row checked: colours used 2, so index 5
-  // is grey 5.
+TEST(IcoReaderTest, ColourTableFourthBytesAreAlphaBetweenFiveAnd255AndEntriesPast256ArePassedOver) {
+  // 4 bits, 2 x 2, only the bottom row checked. One fourth byte of 6: every
+  // entry keeps its fourth byte.
   IcoBitmapSpec s;
   s.width = 2;
   s.height = 4;
   s.bitCount = 4;
-  s.colours = {IcoColour(10, 20, 30, 0), IcoColour(40, 50, 60, 0)};
-  s.xorBitmap = ByteText({0x05, 0, 0, 0}) + IcoZeros(4);
   s.andMask = IcoZeros(8);
-  DirectRead read = ReadIco(Icon(s));
-  ASSERT_NE(read.Image(), nullptr);
-  EXPECT_TRUE(PixelIs(*read.Image(), 0, 1, {10, 20, 30, 255}));
-  EXPECT_TRUE(PixelIs(*read.Image(), 1, 1, {5, 5, 5, 255}));
-
-  // One fourth byte of 6: every entry keeps its fourth byte.
   s.colours = {IcoColour(10, 20, 30, 0), IcoColour(40, 50, 60, 6)};
   s.xorBitmap = ByteText({0x01, 0, 0, 0}) + IcoZeros(4);
-  read = ReadIco(Icon(s));
+  DirectRead read = ReadIco(Icon(s));
   ASSERT_NE(read.Image(), nullptr);
   EXPECT_TRUE(PixelIs(*read.Image(), 0, 1, {10, 20, 30, 0}));
   EXPECT_TRUE(PixelIs(*read.Image(), 1, 1, {40, 50, 60, 6}));
@@ -269,6 +261,50 @@ TEST(IcoReaderTest, ColourTableTakesUnusedEntriesFromTheGreyRampAndFourthBytesAs
   ASSERT_NE(read.Image(), nullptr);
   EXPECT_TRUE(PixelIs(*read.Image(), 0, 1, {70, 80, 90, 255}));
   EXPECT_TRUE(PixelIs(*read.Image(), 1, 1, {1, 2, 3, 255}));
+}
+
+// A pixel whose index lies past the colour table the header counts has no
+// colour in the file: it is left out (transparent, as the new picture is;
+// entry 0 where run-length codes fill first) and the entry is partial,
+// never the grey ramp's level reported whole.
+TEST(IcoReaderTest, IndicesPastTheColourTableAreLeftOutAndMakeThePicturePartial) {
+  struct Case {
+    const char* name;
+    uint16_t bitCount;
+    uint32_t compression;
+    std::string xorBitmap;  // 2 x 2, both rows alike
+    bool whole;
+    Bgra left, right;
+  };
+  const Bgra first{10, 20, 30, 255}, second{40, 50, 60, 255}, leftOut{0, 0, 0, 0};
+  const auto twice = [](const std::string& row) { return row + row; };
+  const std::vector<Case> cases = {
+      {"1 bit, index 1 of 1", 1, 0, twice(ByteText({0x40, 0, 0, 0})), false, first, leftOut},
+      {"4 bits, index 5 of 2", 4, 0, twice(ByteText({0x05, 0, 0, 0})), false, first, leftOut},
+      {"8 bits, index 200 of 2", 8, 0, twice(ByteText({200, 1, 0, 0})), false, leftOut, second},
+      {"8 bits, index 1 of 2", 8, 0, twice(ByteText({0, 1, 0, 0})), true, first, second},
+      {"8-bit runs, index 7 of 2", 8, 1, ByteText({1, 1, 1, 7, 0, 0, 1, 1, 1, 7, 0, 1}), false, second, first},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    IcoBitmapSpec s;
+    s.width = 2;
+    s.height = 4;
+    s.bitCount = c.bitCount;
+    s.compression = c.compression;
+    s.colours = {IcoColour(10, 20, 30, 0), IcoColour(40, 50, 60, 0)};
+    if (c.bitCount == 1) s.colours.resize(1);
+    if (c.compression != 0) s.imageSize = static_cast<uint32_t>(c.xorBitmap.size());
+    s.xorBitmap = c.xorBitmap;
+    s.andMask = IcoZeros(8);
+    const DirectRead read = ReadIco(Icon(s));
+    EXPECT_EQ(read.answer, c.whole);
+    ASSERT_NE(read.Image(), nullptr);
+    for (int32_t y = 0; y < 2; ++y) {
+      EXPECT_TRUE(PixelIs(*read.Image(), 0, y, c.left));
+      EXPECT_TRUE(PixelIs(*read.Image(), 1, y, c.right));
+    }
+  }
 }
 
 TEST(IcoReaderTest, DecodesEveryDepthBottomRowFirst) {
