@@ -166,7 +166,8 @@ bool ZcCodecRGB::Read(ZcStream& stream, ZcPtr<ZcStreamable>& result, ZcPtr<ZcStr
     ShowMessage(ZcString("SGI with " + form + " is not supported"), stream.PathRef(), kMessageAlert, 0);
     return false;
   }
-  if (reader.width == 0 || reader.height == 0 || (reader.runLength && channelCount == 0)) {
+  // An empty picture is refused below with the size check's alert.
+  if (reader.runLength && channelCount == 0) {
     ShowMessage(ZcString("Out of memory."), ZcString(), kMessageAlert, 0);
     ShowSgiProblem(stream);
     return false;

@@ -211,7 +211,7 @@ TEST(SgiReadTest, RefusedHeadersShowTheirAlertsAndStoreNothing) {
     std::string file;
     std::vector<std::string> alerts;
   } cases[] = {
-      {"width 0", SgiHeader(0, 0, 1, 3) + "xyz", {"Out of memory.", "Problem reading file"}},
+      {"width 0", SgiHeader(0, 0, 1, 3) + "xyz", {"Image allocation failure", "Problem reading file"}},
       {"run-length, no channels", SgiHeader(1, 1, 1, 0) + "xyz", {"Out of memory.", "Problem reading file"}},
       {"two bytes a sample", SgiHeader(0, 1, 1, 3, 2) + std::string(6, '\1'),
        {"SGI with 16 bits a sample is not supported"}},
