@@ -261,13 +261,13 @@ ZcPtr<ZcImage> ReadBitmapEntry(ZcStream& stream, bool& complete) {
   if (!ZcCheckAllocation(bufferBytes, kZcUnknownInput, ZcAllocationKind::kMemory)) return nullptr;
   ZcPictureVector<uint8_t> buffer(static_cast<size_t>(bufferBytes));
   missing += ReadBlockZeroFilled(stream, buffer.data(), static_cast<uint32_t>(storedBytes));
-  const bool indicesHeld =
+  const bool pixelsGiven =
       ZcCodecIco::DecodeXorBitmap(w, h, header.bitCount, header.compression, masks, buffer.data(),
                                   static_cast<size_t>(storedBytes), colours, colourCount, *image);
   std::fill(buffer.begin(), buffer.end(), 0);
   missing += ReadBlockZeroFilled(stream, buffer.data(), static_cast<uint32_t>(maskStride * height));
   ApplyMask(buffer.data(), maskStride, w, h, *image);
-  complete = missing == 0 && indicesHeld;
+  complete = missing == 0 && pixelsGiven;
   return image;
 }
 
@@ -422,7 +422,8 @@ bool ZcCodecIco::DecodeXorBitmap(int32_t width, int32_t height, uint16_t bitCoun
   layout.hasMasks = (bitCount == 16 || bitCount == 32) && !none && !own;
   layout.masks = masks;
   layout.colourCount = colourCount;
-  return !DecodeBmpPixels(xorBuffer, bufferSize, layout, colours, target).indicesLeftOut;
+  const BmpDecodeOutcome outcome = DecodeBmpPixels(xorBuffer, bufferSize, layout, colours, target);
+  return outcome.codesEnded && !outcome.indicesLeftOut;
 }
 
 bool ZcCodecIco::RegisterCreator(bool starting) {

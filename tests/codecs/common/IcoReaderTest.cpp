@@ -404,6 +404,38 @@ TEST(IcoReaderTest, RunLengthBitmapsFillFromTheBottomAndTheMaskFollowsTheCodes) 
   }
 }
 
+// Run-length codes that stop before the last row (no end code, the length
+// the header gives used up) leave rows the entry does not give: partial, as
+// a bitmap file's are. Codes that end every row need no end code.
+TEST(IcoReaderTest, RunLengthCodesThatStopBeforeTheLastRowMakeTheEntryPartial) {
+  const struct {
+    const char* name;
+    uint16_t bitCount;
+    std::string codes;  // of a 2 x 2 entry
+    bool whole;
+  } cases[] = {
+      {"8-bit codes that stop in the first row", 8, ByteText({2, 1}), false},
+      {"4-bit codes that stop in the first row", 4, ByteText({2, 0x12}), false},
+      {"8-bit codes that end each row", 8, ByteText({2, 1, 0, 0, 2, 2, 0, 0}), true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    IcoBitmapSpec s;
+    s.width = 2;
+    s.height = 4;
+    s.bitCount = c.bitCount;
+    s.compression = c.bitCount == 8 ? 1 : 2;
+    s.colours = {IcoColour(9, 9, 9, 0), IcoColour(0, 0, 255, 0), IcoColour(0, 255, 0, 0)};
+    s.imageSize = static_cast<uint32_t>(c.codes.size());
+    s.xorBitmap = c.codes;
+    s.andMask = IcoZeros(8);
+    const DirectRead read = ReadIco(Icon(s));
+    EXPECT_EQ(read.answer, c.whole);
+    ASSERT_NE(read.Image(), nullptr);
+    EXPECT_TRUE(PixelIs(*read.Image(), 0, 1, {0, 0, 255, 255}));
+  }
+}
+
 TEST(IcoReaderTest, RunLengthDataLongerThanTheUncompressedRowsIsReadWholeBeforeTheMask) {
   // 4 x 1 at 8 bits: the rows take 4 bytes, the codes 10 (four runs of one
   // pixel and the end of bitmap); the mask follows the codes.
