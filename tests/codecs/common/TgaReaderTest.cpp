@@ -353,6 +353,7 @@ TEST(TgaReaderTest, ValuesOutsideTheMapAreLeftOutAndMakeThePicturePartial) {
       {"past the map", 1, 0, TgaBytes({0, 1, 5, 1}), false, 0},
       {"past a map from 2", 1, 2, TgaBytes({2, 3, 4, 3}), false, 0},
       {"before a map from 2", 1, 2, TgaBytes({2, 3, 1, 3}), false, 0},
+      {"a map from 300, past every 8-bit value", 1, 300, TgaBytes({2, 3, 1, 3}), false, 0},
       {"run-length, a run past the map", 9, 0, TgaBytes({0x01, 0, 1, 0x81, 200}), false, 0},
       {"inside a map from 2", 1, 2, TgaBytes({2, 3, 3, 2}), true, 3},
   };
