@@ -53,6 +53,20 @@ std::string Icon(const IcoBitmapSpec& bitmap) {
 
 std::string IcoZeros(size_t n) { return std::string(n, '\0'); }
 
+// A 2 x 2 bitmap entry of `xorBitmap` (run-length codes of the length they
+// take at compressions 1 and 2), its AND mask clear.
+IcoBitmapSpec TwoByTwo(uint16_t bitCount, uint32_t compression, const std::string& xorBitmap) {
+  IcoBitmapSpec s;
+  s.width = 2;
+  s.height = 4;
+  s.bitCount = bitCount;
+  s.compression = compression;
+  if (compression == 1 || compression == 2) s.imageSize = static_cast<uint32_t>(xorBitmap.size());
+  s.xorBitmap = xorBitmap;
+  s.andMask = IcoZeros(8);
+  return s;
+}
+
 // --- The codec object --------------------------------------------------------
 
 TEST(IcoCodecTest, IdentifyTestsTheDirectoryOrTheColourIconArray) {
@@ -287,16 +301,9 @@ TEST(IcoReaderTest, IndicesPastTheColourTableAreLeftOutAndMakeThePicturePartial)
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    IcoBitmapSpec s;
-    s.width = 2;
-    s.height = 4;
-    s.bitCount = c.bitCount;
-    s.compression = c.compression;
+    IcoBitmapSpec s = TwoByTwo(c.bitCount, c.compression, c.xorBitmap);
     s.colours = {IcoColour(10, 20, 30, 0), IcoColour(40, 50, 60, 0)};
     if (c.bitCount == 1) s.colours.resize(1);
-    if (c.compression != 0) s.imageSize = static_cast<uint32_t>(c.xorBitmap.size());
-    s.xorBitmap = c.xorBitmap;
-    s.andMask = IcoZeros(8);
     const DirectRead read = ReadIco(Icon(s));
     EXPECT_EQ(read.answer, c.whole);
     ASSERT_NE(read.Image(), nullptr);
@@ -341,16 +348,10 @@ TEST(IcoReaderTest, DecodesEveryDepthBottomRowFirst) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    IcoBitmapSpec s;
-    s.width = 2;
-    s.height = 4;
-    s.bitCount = c.bitCount;
-    s.compression = c.compression;
+    IcoBitmapSpec s = TwoByTwo(c.bitCount, c.compression, c.xorBitmap);
     s.masks = c.masks;
     s.colours = c.colours;
     if (c.bitCount < 16) s.coloursUsed = static_cast<int64_t>(c.colours.size());
-    s.xorBitmap = c.xorBitmap;
-    s.andMask = IcoZeros(8);
     const DirectRead read = ReadIco(Icon(s));
     ASSERT_NE(read.Image(), nullptr);
     EXPECT_TRUE(PixelIs(*read.Image(), 0, 1, c.bottomLeft));
@@ -420,15 +421,8 @@ TEST(IcoReaderTest, RunLengthCodesThatStopBeforeTheLastRowMakeTheEntryPartial) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    IcoBitmapSpec s;
-    s.width = 2;
-    s.height = 4;
-    s.bitCount = c.bitCount;
-    s.compression = c.bitCount == 8 ? 1 : 2;
+    IcoBitmapSpec s = TwoByTwo(c.bitCount, c.bitCount == 8 ? 1 : 2, c.codes);
     s.colours = {IcoColour(9, 9, 9, 0), IcoColour(0, 0, 255, 0), IcoColour(0, 255, 0, 0)};
-    s.imageSize = static_cast<uint32_t>(c.codes.size());
-    s.xorBitmap = c.codes;
-    s.andMask = IcoZeros(8);
     const DirectRead read = ReadIco(Icon(s));
     EXPECT_EQ(read.answer, c.whole);
     ASSERT_NE(read.Image(), nullptr);
