@@ -253,6 +253,12 @@ TEST(DpxFieldWalk, EachFieldValueAgreesWithMagickCore) {
       // Sizes.
       walk("1 x 1", CineonWith(rgb, [](CineonWalkFields& f) { f.width = 1, f.height = 1; }), ReadOutcome::kWhole),
       walk("luminance 4 wide", CineonWith(luma, [](CineonWalkFields& f) { f.width = 4; }), ReadOutcome::kWhole),
+      // One pixel in its row's last word, every bit of the word set: ours
+      // reads it white from bits 11-2 (the fuzz targets' file).
+      FieldWalkCase{"luminance, one pixel in the last word",
+                    DpxWalkFile(CineonWith(luma, [](CineonWalkFields& f) { f.width = 1, f.height = 1; }))
+                        .replace(2048, 4, "\xFF\xFF\xFF\xFC"),
+                    ReadOutcome::kWhole, ""},
       walk("width 0", CineonWith(rgb, [](CineonWalkFields& f) { f.width = 0; }), ReadOutcome::kRefused,
            "Image allocation failure"),
       walk("height 0", CineonWith(rgb, [](CineonWalkFields& f) { f.height = 0; }), ReadOutcome::kRefused,
