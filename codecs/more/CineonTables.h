@@ -28,8 +28,8 @@ double CineonCodeToLinear(int32_t code, int32_t refCode, float densityScale);
 // the curve between the points a power of 0 or less (at or below -4/3:
 // falling instead of rising), becomes 0.0 or 2.046, and a pair whose power
 // grows so fast that the curve dips somewhere becomes 0.0 and 2.046 both.
-// The picture then takes
-// the codes in their order, darkest to lightest, as MagickCore shows them.
+// The picture then takes the codes in their order, darkest to lightest, as
+// MagickCore shows them.
 void MendCineonReference(CineonHeader& header, double blackMargin, double whiteMargin);
 
 // Fills `floatTable` and `linearTable` from element 0's codes (mended
