@@ -115,7 +115,9 @@ TEST_F(StatusBarTest, ABarOfHeightZeroSaysWhyItHasNoBuffer) {
   ZcSystemUiDouble ui;
   ui.SetEcho(false);
   ZcSystemUi* previous = InstallSystemUi(&ui);
-  bar->Size().Value() = ZcPoint(1024, 0);
+  host->RemoveChild(bar);
+  bar = AddWindow<ZcStatusBar>(*host);
+  ReadBodyFrom(*bar, "{ Pos(0,601) Size(1024,0) }");
   bar->Create(true);
   const std::vector<ZcShownBox> boxes = ui.Boxes();
   InstallSystemUi(previous);
