@@ -23,6 +23,7 @@ constexpr uint32_t kSgiHeaderBytes = 512;
 // then width, height and channel count, and the colour map kind at 104.
 constexpr uint32_t kSgiFieldBytes = 108;
 constexpr uint32_t kSgiColourMapAt = 104;
+constexpr uint32_t kSgiLargestChannelCount = 4;
 // A compressed row never holds more than this many bytes per pixel.
 constexpr size_t kSgiScratchPerPixel = 256;
 
@@ -155,6 +156,14 @@ bool ZcCodecRGB::Read(ZcStream& stream, ZcPtr<ZcStreamable>& result, ZcPtr<ZcStr
   if (dimension < 1 || dimension > 3) {
     ShowMessage(ZcString("SGI with dimension " + std::to_string(dimension) + " is not supported"), stream.PathRef(),
                 kMessageAlert, 0);
+    return false;
+  }
+  // Grey, grey and alpha, RGB, RGBA: a file of more channels holds samples
+  // of no kind the format names (MagickCore calls its header improper), so
+  // its first three are no RGB picture.
+  if (channelCount > kSgiLargestChannelCount) {
+    ShowMessage(ZcString("SGI with " + std::to_string(channelCount) + " channels is not supported"),
+                stream.PathRef(), kMessageAlert, 0);
     return false;
   }
   // A colour map kind other than normal (dithered 3-3-2 bytes, screen, or

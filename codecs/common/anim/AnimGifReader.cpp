@@ -511,8 +511,9 @@ int32_t animfromgif(const uint8_t* data, int32_t size, AnimStartCallback start, 
   const int64_t pixels = static_cast<int64_t>(state.canvasWidth) * state.canvasHeight;
   const int64_t indexBytes = scan.largestImage + kIndexSlack;
   const int64_t screenBytes = ZcSizeProduct(pixels, AnimGifHeldPerPixel(scan));
-  if (pixels == 0 || !ImageDataWithinFile(pixels, state.end - position, kLzwLargestRatio) ||
-      !ZcCheckHeldTogether(screenBytes < 0 ? -1 : screenBytes + indexBytes, ZcAllocationKind::kImage) ||
+  if (pixels == 0 ||
+      !PicturesOfOneFileAllowed(pixels, state.end - position, kLzwLargestRatio,
+                                screenBytes < 0 ? -1 : screenBytes + indexBytes) ||
       !ImageSizeAllowed(state.canvasWidth, state.canvasHeight, 8)) {
     AnimOutOfMemory("animfromgif");
     return 0;

@@ -65,6 +65,8 @@ inline void CineonClasses(const std::string& format, const std::string& b, std::
     return;
   }
   if (little && Byte(b, 800) == 6) classes.push_back("luminance, little-endian");
+  const uint32_t dpxWidth = little ? Le32(b, 772) : Be32(b, 772);
+  if (Byte(b, 800) == 6 && dpxWidth % 3 == 1) classes.push_back("luminance, one pixel in the last word");
   if (Byte(b, 800) == 51) classes.push_back("RGBA");
 }
 
@@ -387,6 +389,7 @@ inline void PnmClasses(const std::string& b, std::vector<std::string>& classes) 
     uint64_t value = 0;
     bool digitsEnded = false;
     bool letters = false;
+    int letterCount = 0;
     for (; at < b.size() && token(Byte(b, at)); ++at) {
       const uint32_t d = Byte(b, at);
       if (!digitsEnded && d >= '0' && d <= '9') {
@@ -394,11 +397,13 @@ inline void PnmClasses(const std::string& b, std::vector<std::string>& classes) 
       } else {
         digitsEnded = true;
         letters = true;
+        ++letterCount;
       }
     }
     ++fields;
     if (fields == 1 && letters) classes.push_back("letters after the width");
     if (fields == 2 && letters) classes.push_back("letters after the height");
+    if (fields == 2 && letterCount > 1) classes.push_back("several letters after the height");
     if (fields < 3) continue;
     if (value >= 1 && value <= 254) classes.push_back("maxval 100");
     if (value >= 256 && value <= 65535) classes.push_back("maxval 1000");

@@ -110,6 +110,8 @@ TEST(SgiFieldWalk, EachFieldValueAgreesWithMagickCore) {
       // colours are all there.
       {"four channels, the fourth cut off", with(runLength, [](SgiFields& f) { f.channels = 4, f.cut = 10; }),
        ReadOutcome::kWhole, ""},
+      {"259 channels", with(verbatim, [](SgiFields& f) { f.channels = 259; }), ReadOutcome::kRefused,
+       "SGI with 259 channels is not supported"},
       {"two bytes a sample", with(verbatim, [](SgiFields& f) { f.bytesPerSample = 2; }), ReadOutcome::kRefused,
        "SGI with 16 bits a sample is not supported"},
       {"width 0", with(verbatim, [](SgiFields& f) { f.width = 0; }), ReadOutcome::kRefused,

@@ -208,7 +208,8 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
     {"ppm", "stb", {"a comment right after the maxval"}, DifferenceKind::kReferenceMisreads, 0,
      "stb_image takes the '#' of a comment after the maxval as the one delimiter before the raster, and the "
      "comment's text as samples; the raster follows the comment's line end"},
-    {"ppm", "magick", {"letters after the width", "letters after the width, then a form feed"},
+    {"ppm", "magick",
+     {"letters after the width", "letters after the width, then a form feed", "several letters after the height"},
      DifferenceKind::kOursWholeWhereReferenceDamaged, 0,
      "a token's characters after its digits are passed over to the delimiter that ends it, in the reader's rules "
      "of the header; MagickCore takes the one character after the digits as the delimiter and reads the next field "
@@ -222,7 +223,8 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
     {"ppm", "stb", {"letters after the width"}, DifferenceKind::kReferenceMisreads, 0,
      "stb_image stops at letters after the width and reads the height as 0; ours passes them over to the "
      "delimiter that ends the width's token"},
-    {"ppm", "stb", {"letters after the height"}, DifferenceKind::kReferenceMisreads, 0,
+    {"ppm", "stb", {"letters after the height", "several letters after the height"},
+     DifferenceKind::kReferenceMisreads, 0,
      "stb_image stops at letters after the height, reads the maxval from them as 0 and the samples from the byte "
      "after the first letter; ours passes them over to the delimiter that ends the height's token"},
     // Cineon and DPX: ours turns logarithmic (printing density) codes into
@@ -257,6 +259,12 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
     {"dpx", "magick", {"luminance, little-endian"}, DifferenceKind::kReferenceMisreads, 0,
      "MagickCore takes the three pixels of a luminance word from the high bits down in a little-endian DPX file, "
      "from the low bits up in a big-endian one"},
+    // A luminance row whose last word holds one pixel (a width of 3n + 1):
+    // MagickCore reads two pixels of a last word from the low bits up, as
+    // ours reads every word, but sets nothing from a word of one pixel.
+    {"dpx", "magick", {"luminance, one pixel in the last word"}, DifferenceKind::kReferenceMisreads, 0,
+     "MagickCore sets no pixel from a luminance row's last word when it holds one pixel, leaving it black; ours "
+     "reads it from bits 11-2, where MagickCore reads the first pixel of every other word"},
     // 10-bit codes widened to 16 bits: ours scales (1023 gives 65535), as
     // MagickCore does for RGB; for an RGBA element MagickCore shifts (1023
     // gives 65472), less than a step of 8 bits apart.

@@ -168,6 +168,7 @@ inline std::vector<FieldWalkCase> Cases() {
   add("letters after the width", Ppm("P6\n5x 3\n255\n"));
   add("letters after the width, then a form feed", Ppm("P6\n5CMYK\f3\n255\n"));
   add("letters after the height", Ppm("P6\n5 3x\n255\n"));
+  add("several letters after the height", Ppm("P6\n5 3tif\n255\n"));
   add("letters for the maxval", Ppm("P6\n5 3\nff\n"), kRefused, "Problem reading file");
   // Where the raster starts is not sure: after the letter (MagickCore) or
   // after the delimiter that ends the token.
