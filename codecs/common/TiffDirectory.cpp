@@ -17,6 +17,7 @@ constexpr uint32_t kPrefixedHeaderOffset = 128;
 constexpr uint32_t kEntryBytes = 12;
 constexpr uint32_t kEntryCountBytes = 2;
 constexpr uint32_t kRationalBytes = 8;
+constexpr uint16_t kCompressionModifiedHuffman = 2;
 constexpr uint16_t kCompressionPackBits = 32773;
 constexpr int32_t kMaxPaletteBits = 8;
 constexpr uint16_t kSampleFormatUnsigned = 1;
@@ -493,6 +494,12 @@ TiffDirectoryResult TiffReadFirstDirectory(ZcStream& stream, TiffDirectory& dire
       },
       &directory.Cut);
   SettleSamplesPerPixel(directory);
+  // A fax page that gives no PhotometricInterpretation is WhiteIsZero, as
+  // fax codes are written and libtiff reads them: the runs its codes call
+  // black show black, never as white.
+  if (!seen[kTiffTagPhotometric] && directory.Compression == kCompressionModifiedHuffman) {
+    directory.Photometric = kPhotometricWhiteIsZero;
+  }
   if (entries != TiffDirectoryResult::kRead) return entries;
   if (unknownValue) return TiffDirectoryResult::kUnreadable;
   // A directory that names no strip has no picture to give, never a blank

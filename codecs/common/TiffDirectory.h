@@ -132,6 +132,8 @@ struct TiffDirectory {
   int32_t SampleBits = 0;
   bool SampleBitsDiffer = false;
   uint16_t Compression = 1;
+  // BlackIsZero when the directory gives none, but WhiteIsZero for a page
+  // of modified Huffman codes (fax).
   uint16_t Photometric = 1;
   uint16_t FillOrder = 1;
   // Whether the directory has a StripOffsets entry: without one (or with

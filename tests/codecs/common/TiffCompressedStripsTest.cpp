@@ -163,6 +163,34 @@ TEST(TiffCompressedStripsTest, ConversionsGiveTheirExactPixels) {
   }
 }
 
+// A modified Huffman page's codes carry its black runs as set bits: without
+// PhotometricInterpretation the page is WhiteIsZero, as fax pages are
+// written (and libtiff reads them), so the runs show black; a page that
+// says BlackIsZero shows them white.
+TEST(TiffCompressedStripsTest, AFaxPageWithoutPhotometricShowsItsBlackRunsBlack) {
+  CodecChoiceScope scope;
+  const Rgba w{255, 255, 255, 255};
+  const Rgba k{0, 0, 0, 255};
+  // Row 1: white 3, black 2, white 3; row 2: white 0, black 8.
+  const std::string strip{'\x8E', '\x00', '\x35', '\x14'};
+  const struct {
+    int32_t photometric;  // -1: no entry
+    std::vector<Rgba> expected;
+  } cases[] = {
+      {-1, {w, w, w, k, k, w, w, w, k, k, k, k, k, k, k, k}},
+      {0, {w, w, w, k, k, w, w, w, k, k, k, k, k, k, k, k}},
+      {1, {k, k, k, w, w, k, k, k, w, w, w, w, w, w, w, w}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.photometric);
+    std::vector<TiffTestEntry> entries{TiffShort(258, 1), TiffShort(259, 2), TiffShort(278, 2)};
+    if (c.photometric >= 0) entries.push_back(TiffShort(262, static_cast<uint32_t>(c.photometric)));
+    const CodecReadResult read = ReadThroughCodecChoice(WithStrips(8, 2, entries, {strip}), "fax.tif");
+    EXPECT_TRUE(read.answer);
+    EXPECT_EQ(Pixels(read.Image()), c.expected);
+  }
+}
+
 TEST(TiffCompressedStripsTest, UndoPredictorWorksOnSampleValues) {
   // 16-bit samples sum as values, whatever the byte order they are stored in.
   for (bool littleEndian : {true, false}) {
