@@ -490,6 +490,14 @@ TiffDirectoryResult TiffReadFirstDirectory(ZcStream& stream, TiffDirectory& dire
             (entry.Count == 0 || (!integer && entry.Type != kTiffTypeRational))) {
           unknownValue = true;
         }
+        // The lists that tell the samples' alpha and format, in integers;
+        // the strip tables in the SHORT or LONG offsets and counts they are
+        // defined in, and with a value.
+        if ((entry.Tag == kTiffTagExtraSamples || entry.Tag == kTiffTagSampleFormat) && !integer) unknownValue = true;
+        if ((entry.Tag == kTiffTagStripOffsets || entry.Tag == kTiffTagStripByteCounts) &&
+            ((entry.Type != kTiffTypeShort && entry.Type != kTiffTypeLong) || entry.Count == 0)) {
+          unknownValue = true;
+        }
         return TiffApplyEntry(directory, entry, info);
       },
       &directory.Cut);

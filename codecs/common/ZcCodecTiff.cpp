@@ -103,6 +103,9 @@ bool PixelFormTaken(const TiffDirectory& directory) {
   } else if (directory.PlanarConfiguration != 1 && directory.PlanarConfiguration != 2) {
     // Neither chunky rows nor planes: the samples' layout is not known.
     reason = "TIFF with planar configuration " + std::to_string(directory.PlanarConfiguration) + " is not supported";
+  } else if (directory.FillOrder != 1 && directory.FillOrder != kTiffFillOrderReversed) {
+    // Neither bit order: the bits' order within a byte is not known.
+    reason = "TIFF with fill order " + std::to_string(directory.FillOrder) + " is not supported";
   } else if (directory.SampleBitsDiffer) {
     reason = "TIFF with samples of different sizes is not supported";
   } else if (!filled) {

@@ -265,6 +265,66 @@ TEST(TiffDirectoryTest, AFieldOfOneValueGivenWithAnotherCountLeavesTheDirectoryU
   }
 }
 
+// The lists that place the strips or tell the samples' alpha and format,
+// given in a type they are not defined in (one TIFF does not define, a
+// signed or a 64-bit one), and strip byte counts with no value, leave their
+// values unknown: the directory is unreadable, as libtiff finds it
+// ("Invalid data type", "Incompatible type"). In their own types they read.
+TEST(TiffDirectoryTest, ListsThatPlaceTheStripsOrShapeTheSamplesInAnotherTypeLeaveTheDirectoryUnreadable) {
+  TiffTestFile file;
+  file.entries = TiffSized({{258, 3, 4, {8, 8, 8, 8}}, TiffShort(262, 2), TiffShort(277, 4), TiffShort(338, 2),
+                            {339, 3, 4, {1, 1, 1, 1}}, TiffLong(279, 17 * 13 * 4)});
+  const std::string pictured = Pictured(file);
+  // The entry of `tag` given in `type` with `count` values (its value field
+  // as it stands).
+  const auto retyped = [&pictured](uint16_t tag, uint16_t type, uint32_t count) {
+    std::string bytes = pictured;
+    const uint32_t entries = static_cast<uint8_t>(bytes[8]) | static_cast<uint8_t>(bytes[9]) << 8;
+    for (uint32_t i = 0; i < entries; ++i) {
+      const size_t at = 10 + 12 * size_t{i};
+      if ((static_cast<uint8_t>(bytes[at]) | static_cast<uint8_t>(bytes[at + 1]) << 8) != tag) continue;
+      bytes[at + 2] = static_cast<char>(type & 0xFF);
+      bytes[at + 3] = static_cast<char>(type >> 8);
+      for (int k = 0; k < 4; ++k) bytes[at + 4 + k] = static_cast<char>((count >> (8 * k)) & 0xFF);
+    }
+    return bytes;
+  };
+  const struct {
+    uint16_t tag;
+    uint16_t type;
+    uint32_t count;
+    TiffDirectoryResult result;
+  } cases[] = {
+      {273, 3, 1, TiffDirectoryResult::kRead},       {273, 1, 1, TiffDirectoryResult::kUnreadable},
+      {273, 8, 1, TiffDirectoryResult::kUnreadable}, {273, 16, 1, TiffDirectoryResult::kUnreadable},
+      {273, 65532, 1, TiffDirectoryResult::kUnreadable},
+      {279, 4, 1, TiffDirectoryResult::kRead},       {279, 9, 1, TiffDirectoryResult::kUnreadable},
+      {279, 36, 1, TiffDirectoryResult::kUnreadable}, {279, 4, 0, TiffDirectoryResult::kUnreadable},
+      {338, 1, 1, TiffDirectoryResult::kRead},       {338, 8, 1, TiffDirectoryResult::kUnreadable},
+      {338, 65026, 1, TiffDirectoryResult::kUnreadable},
+      {339, 5, 4, TiffDirectoryResult::kUnreadable}, {339, 8, 4, TiffDirectoryResult::kUnreadable},
+  };
+  EXPECT_EQ(DirectoryRead(pictured).result, TiffDirectoryResult::kRead);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "tag " << c.tag << ", type " << c.type << ", count " << c.count);
+    EXPECT_EQ(DirectoryRead(retyped(c.tag, c.type, c.count)).result, c.result);
+  }
+}
+
+// FillOrder names one of two bit orders; any other value leaves the order
+// of a byte's bits unknown, and the file is refused with its form named.
+TEST(TiffReadTest, AFillOrderOfNeitherOrderIsRefusedWithItsReason) {
+  for (uint32_t order : {0u, 3u, 9u}) {
+    SCOPED_TRACE(order);
+    CodecRead codec(Pictured(TiffFile(TiffSized({TiffShort(258, 1), TiffShort(266, order)}))));
+    ExpectRefusedWith(codec, "TIFF with fill order " + std::to_string(order) + " is not supported");
+  }
+  for (uint32_t order : {1u, 2u}) {
+    CodecRead codec(Pictured(TiffFile(TiffSized({TiffShort(258, 1), TiffShort(266, order)}))));
+    EXPECT_TRUE(codec.answer) << order;
+  }
+}
+
 // A tag given again after the others keeps its first entry, as libtiff
 // reads it; the later one changes nothing.
 TEST(TiffDirectoryTest, ATagGivenAgainKeepsItsFirstEntry) {

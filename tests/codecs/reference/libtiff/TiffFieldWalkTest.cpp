@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "codecs/common/TiffLzw.h"
@@ -73,6 +74,10 @@ struct WalkFields {
   size_t cut = 0;  // bytes taken off the end
   // Tags whose entry gives its one value twice (a count of 2).
   std::vector<uint16_t> doubled;
+  // Entries given in another field type (tag, type), and tags whose entry
+  // holds no value.
+  std::vector<std::pair<uint16_t, uint16_t>> retyped;
+  std::vector<uint16_t> emptied;
   // Entries written after the sorted ones, as they stand (a tag given
   // again).
   std::vector<WalkEntry> appended;
@@ -300,6 +305,10 @@ std::string WalkFile(const WalkFields& f) {
   if (counts) entries.push_back({279, 4, std::vector<uint32_t>(count, 0)});
   for (WalkEntry& e : entries) {
     if (std::find(f.doubled.begin(), f.doubled.end(), e.tag) != f.doubled.end()) e.values.push_back(e.values.back());
+    for (const auto& [tag, type] : f.retyped) {
+      if (e.tag == tag) e.type = type;
+    }
+    if (std::find(f.emptied.begin(), f.emptied.end(), e.tag) != f.emptied.end()) e.values.clear();
   }
   std::sort(entries.begin(), entries.end(), [](const WalkEntry& a, const WalkEntry& b) { return a.tag < b.tag; });
   entries.insert(entries.end(), f.appended.begin(), f.appended.end());
@@ -620,6 +629,12 @@ std::vector<WalkCase> FillOrderCases() {
                        With(form.fields, [order](WalkFields& f) { f.fillOrder = order; }), kWhole, ""});
     }
   }
+  // Neither bit order: refused with its value named.
+  for (uint16_t order : {3, 9}) {
+    cases.push_back({"bilevel, FillOrder " + std::to_string(order),
+                     With(Grey(1), [order](WalkFields& f) { f.fillOrder = order; }), kRefused,
+                     "TIFF with fill order " + std::to_string(order) + " is not supported"});
+  }
   return cases;
 }
 
@@ -799,6 +814,26 @@ std::vector<WalkCase> DirectoryEntryCases() {
                        kRefused, ""});
     }
   }
+  // The lists that place the strips or tell the samples' alpha and format,
+  // in a type they are not defined in, or strip byte counts of no value:
+  // their values are unknown.
+  const struct {
+    const char* what;
+    WalkFields fields;
+    uint16_t tag;
+    uint16_t type;
+  } retyped[] = {
+      {"StripOffsets of BYTE", Rgb(8), 273, 1},
+      {"StripOffsets of field type 65532", Rgb(8), 273, 65532},
+      {"StripByteCounts of SLONG", Rgb(8), 279, 9},
+      {"ExtraSamples of field type 65026", WithExtra(Rgb(8), 8, 2), 338, 65026},
+      {"SampleFormat of SSHORT", With(Rgb(8), [](WalkFields& f) { f.sampleFormat = {1, 1, 1}; }), 339, 8},
+  };
+  for (const auto& r : retyped) {
+    cases.push_back({r.what, With(r.fields, [&r](WalkFields& f) { f.retyped = {{r.tag, r.type}}; }), kRefused, ""});
+  }
+  cases.push_back({"StripByteCounts of no value", With(Rgb(8), [](WalkFields& f) { f.emptied = {279}; }), kRefused,
+                   ""});
   const struct {
     const char* what;
     WalkEntry again;
