@@ -22,9 +22,10 @@
 // Under RGB only the depths of three samples and more have an unpacking,
 // under Separated those of four inks and more, under palette colour one
 // sample of at most 8 bits. Of the samples after the colours or inks, one
-// alone is alpha unless ExtraSamples calls it something else (given without
-// ExtraSamples it is alpha, as other readers take it); of several, only the
-// one ExtraSamples names alpha is. Samples of 16 bits are in the file's
+// alone is alpha unless ExtraSamples calls it something else (with no
+// ExtraSamples it is unassociated alpha, from every source of rows, as
+// MagickCore takes it); of several, only the one ExtraSamples names alpha
+// is. Samples of 16 bits are in the file's
 // byte order. An alpha ExtraSamples names associated (premultiplied) is
 // divided out of the colours; a colour above its alpha is damage. Where a
 // pixel has several samples, each must be of the size its depth is unpacked

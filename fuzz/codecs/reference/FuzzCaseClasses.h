@@ -447,6 +447,9 @@ inline void TiffClasses(const std::string& b, std::vector<std::string>& classes)
     return depth == 1 ? std::string("bilevel") : std::to_string(depth) + "-bit grey";
   };
   if (photometric == kAbsent && samples == 3 && bits == 8) classes.push_back("Photometric absent, 8-bit RGB");
+  if (photometric == kAbsent && samples == 4 && bits == 8) {
+    classes.push_back("Photometric absent, 8-bit RGB and a fourth sample");
+  }
   if (photometric == kAbsent && samples == 1) classes.push_back("Photometric absent, " + grey(bits));
   if (photometric == 0 && samples == 1 && (bits == 2 || bits == 4)) classes.push_back("Photometric 0, " + grey(bits));
   if (TiffTagValue(b, 338, kAbsent) == kAbsent) {

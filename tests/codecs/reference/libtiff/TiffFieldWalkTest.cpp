@@ -463,6 +463,8 @@ std::vector<WalkCase> PhotometricCases() {
       {"Photometric 5, 16-bit CMYK",
        Walk([](WalkFields& f) { f.bitsPerSample = {16, 16, 16, 16}, f.samples = 4, f.photometric = 5; }), kWhole, ""},
       {"Photometric absent, 8-bit RGB", With(Rgb(8), [](WalkFields& f) { f.photometric = -1; }), kWhole, ""},
+      {"Photometric absent, 8-bit RGB and a fourth sample",
+       With(WithExtra(Rgb(8), 8, 2), [](WalkFields& f) { f.photometric = -1; }), kWhole, ""},
   };
   // Without the field a pixel of one sample is grey (BlackIsZero), whatever
   // its depth.

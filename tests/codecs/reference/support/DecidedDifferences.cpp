@@ -522,11 +522,13 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
       "Orientation 8"},
      DifferenceKind::kOrientationApplied, 0,
      "MagickCore's picture is turned as the Orientation says (AutoOrientImage); ours places the rows as stored"},
-    {"tiff", "libtiff", {"Photometric absent, 8-bit RGB"}, DifferenceKind::kReferenceMisreads, 0,
-     "libtiff shows the first of three samples as grey when PhotometricInterpretation is missing"},
+    {"tiff", "libtiff", {"Photometric absent, 8-bit RGB", "Photometric absent, 8-bit RGB and a fourth sample"},
+     DifferenceKind::kReferenceMisreads, 0,
+     "libtiff shows the first of three or four samples as grey when PhotometricInterpretation is missing"},
     // MagickCore refuses such a file ("improper image header").
-    {"tiff", "magick", {"Photometric absent, 8-bit RGB"}, DifferenceKind::kOursWholeWhereReferenceDamaged, 0,
-     "MagickCore refuses a TIFF without PhotometricInterpretation, whose three samples ours reads as RGB"},
+    {"tiff", "magick", {"Photometric absent, 8-bit RGB", "Photometric absent, 8-bit RGB and a fourth sample"},
+     DifferenceKind::kOursWholeWhereReferenceDamaged, 0,
+     "MagickCore refuses a TIFF without PhotometricInterpretation, whose first three samples ours reads as RGB"},
     // TIFF of one sample without PhotometricInterpretation: MagickCore
     // refuses every such file ("improper image header"); ours reads it as
     // BlackIsZero grey (a fax page as WhiteIsZero), as libtiff does.
