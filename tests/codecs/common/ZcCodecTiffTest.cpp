@@ -1023,9 +1023,9 @@ TEST(TiffReadTest, SampleFormsWithoutAnUnpackingAreRefusedWithTheirReason) {
       {"LogL", {TiffShort(258, 16), TiffShort(262, 32844)}, "TIFF in LogL is not supported"},
       {"LogLuv", {{258, 3, 3, {16, 16, 16}}, TiffShort(262, 32845), TiffShort(277, 3)},
        "TIFF in LogLuv is not supported"},
-      // A palette is indices of one sample, of at most 8 bits.
-      {"a palette of 16 bits",
-       {TiffShort(258, 16), TiffShort(262, 3), {320, 3, 3 * 65536, std::vector<uint32_t>(3 * 65536, 0)}},
+      // A palette is indices of one sample, of at most 8 bits. (The map of a
+      // deeper one, of the count its depth asks, is never read.)
+      {"a palette of 16 bits", {TiffShort(258, 16), TiffShort(262, 3), {320, 3, 3 * 65536, {}, 8}},
        "palette TIFF of 16 bits a pixel is not supported"},
       {"a palette in three 1-bit planes",
        {{258, 3, 3, {1, 1, 1}}, TiffShort(262, 3), TiffShort(277, 3), TiffShort(284, 2),

@@ -889,11 +889,12 @@ constexpr uint16_t kCrossedFillOrders[] = {0, 1, 2};
 constexpr int kCrossedAxes = 5;
 using CrossedIndices = std::array<int, kCrossedAxes>;
 
-// Every BitsPerSample, PhotometricInterpretation and ColorMap with each
-// other (the fields that make a palette), each of them given the
-// Compression and FillOrder that walk the most pairs not walked yet, and
-// then a case for each pair still missing: every two values of any two of
-// the five fields meet in some file.
+// Every BitsPerSample up to a palette's 8 bits, PhotometricInterpretation
+// and ColorMap with each other (the fields that make a palette), each of
+// them given the Compression and FillOrder that walk the most pairs not
+// walked yet, and then a case for each pair still missing (16-bit samples
+// among them, whose whole map of 3 x 65536 values is walked once): every
+// two values of any two of the five fields meet in some file.
 std::vector<CrossedIndices> CrossedIndicesOfTheWalk() {
   const int sizes[kCrossedAxes] = {5, 6, 3, 4, 3};
   std::set<std::array<int, 4>> walked;  // (axis, value, later axis, its value)
@@ -914,7 +915,7 @@ std::vector<CrossedIndices> CrossedIndicesOfTheWalk() {
     cases.push_back(c);
     for (const auto& pair : pairs(c)) walked.insert(pair);
   };
-  for (int b = 0; b < sizes[0]; ++b) {
+  for (int b = 0; b < sizes[0] - 1; ++b) {
     for (int p = 0; p < sizes[1]; ++p) {
       for (int m = 0; m < sizes[2]; ++m) {
         CrossedIndices best{b, p, m, 0, 0};
@@ -989,30 +990,42 @@ ReadOutcome CrossedOurs(const CrossedCase& c) {
 
 class TiffCrossedFieldWalk : public testing::TestWithParam<const ReferenceReader*> {};
 
+// The walk's files, built once for both references.
+struct CrossedFile {
+  CrossedCase fields;
+  std::string name;
+  std::string bytes;
+};
+const std::vector<CrossedFile>& CrossedFiles() {
+  static const std::vector<CrossedFile> files = [] {
+    std::vector<CrossedFile> built;
+    for (const CrossedCase& c : CrossedCases()) built.push_back({c, CrossedName(c), WalkFile(CrossedFields(c))});
+    return built;
+  }();
+  return files;
+}
+
 TEST_P(TiffCrossedFieldWalk, ShapingFieldsCrossedAgreeWithTheReference) {
   const ReferenceReader& reference = *GetParam();
   CodecChoiceScope codecs;
   ReferenceTally tally;
-  const std::vector<CrossedCase> cases = CrossedCases();
-  for (const CrossedCase& c : cases) {
-    const std::string name = CrossedName(c);
-    SCOPED_TRACE(name);
-    const std::string bytes = WalkFile(CrossedFields(c));
+  for (const CrossedFile& file : CrossedFiles()) {
+    SCOPED_TRACE(file.name);
     // Decided as a fuzzed file of its form is: by the classes its header
     // falls in, which name the walk's cases of the same form.
-    std::vector<std::string> classes = FuzzCaseClasses("tiff", bytes);
-    classes.push_back(name);
-    const DifferentialVerdict verdict = CheckAgainstReference("tiff", classes, bytes, "walk.tif", reference);
+    std::vector<std::string> classes = FuzzCaseClasses("tiff", file.bytes);
+    classes.push_back(file.name);
+    const DifferentialVerdict verdict = CheckAgainstReference("tiff", classes, file.bytes, "walk.tif", reference);
     EXPECT_FALSE(verdict.fault) << VerdictKindName(verdict.kind) << ": " << verdict.message;
     tally.Add(verdict);
     // The verdict tells ours: refused, partial, or whole beside the reference.
     const ReadOutcome ours = verdict.kind == VerdictKind::kOursRefused   ? kRefused
                              : verdict.kind == VerdictKind::kOursPartial ? kPartial
                                                                          : kWhole;
-    EXPECT_STREQ(OutcomeName(ours), OutcomeName(CrossedOurs(c)));
+    EXPECT_STREQ(OutcomeName(ours), OutcomeName(CrossedOurs(file.fields)));
   }
   RecordProperty("tally", tally.Summary());
-  RecordProperty("cases", static_cast<int>(cases.size()));
+  RecordProperty("cases", static_cast<int>(CrossedFiles().size()));
   EXPECT_GT(tally.agreed, 0) << tally.Summary();
 }
 
