@@ -201,10 +201,10 @@ enum class TiffDirectoryResult {
   // No byte-order mark at 0 or 128; a directory, colour map or strip
   // offset outside the stream; no strip at all; a BitsPerSample,
   // ExtraSamples or SampleFormat list that runs past its end; a field of one
-  // value that shapes the picture given with another count or type, a list
-  // that does given with no value or in another type; a
-  // ColorMap of another count than BitsPerSample asks, or of values that
-  // are no 16-bit numbers; a palette without its ColorMap.
+  // value that shapes the picture given with another count or type; a list
+  // that shapes it or places the strips given with no value or in a type it
+  // is not defined in; a ColorMap of another count than BitsPerSample asks,
+  // or of values that are no 16-bit numbers; a palette without its ColorMap.
   kUnreadable,
   // The alert for BigTIFF, an unknown compression or tiles has been shown.
   kRefused,
@@ -297,10 +297,9 @@ bool TiffApplyEntry(TiffDirectory& directory, const TiffDirectoryEntry& entry, Z
 // or in a type other than those and RATIONAL, ExtraSamples or SampleFormat
 // in a type other than BYTE, SHORT and LONG, or StripOffsets or
 // StripByteCounts with no value or in a type other than SHORT and LONG. A
-// ColorMap must hold
-// 3 x 2^BitsPerSample values under every interpretation (another count says
-// the map or the depth is wrong), and a palette (PhotometricInterpretation
-// 3) must have one; only a palette's is read.
+// ColorMap must hold 3 x 2^BitsPerSample values under every interpretation
+// (another count says the map or the depth is wrong), and a palette
+// (PhotometricInterpretation 3) must have one; only a palette's is read.
 // A tag given again keeps its first entry.
 TiffDirectoryResult TiffReadFirstDirectory(ZcStream& stream, TiffDirectory& directory, ZcPtr<ZcStreamingInfo>& info);
 

@@ -13,7 +13,7 @@
 //   16        one sample: 16-bit grey at full depth; several: grey, alpha
 //   24        red, green, blue
 //   32, 40    red, green, blue, or inks (cyan, magenta, yellow, black) under
-//             Separated, then alpha
+//             Separated, then the samples past them (alpha as below)
 //   48        16-bit red, green, blue
 //   64        16-bit red, green, blue, alpha, or inks under Separated (opaque)
 //   6 or more 8-bit samples, under RGB or Separated: red, green, blue or
@@ -25,9 +25,9 @@
 // alone is alpha unless ExtraSamples calls it something else (with no
 // ExtraSamples it is unassociated alpha, from every source of rows, as
 // MagickCore takes it); of several, only the one ExtraSamples names alpha
-// is. Samples of 16 bits are in the file's
-// byte order. An alpha ExtraSamples names associated (premultiplied) is
-// divided out of the colours; a colour above its alpha is damage. Where a
+// is. Samples of 16 bits are in the file's byte order. An alpha
+// ExtraSamples names associated (premultiplied) is divided out of the
+// colours; a colour above its alpha is damage. Where a
 // pixel has several samples, each must be of the size its depth is unpacked
 // at (8 bits up to 40 bits a pixel, 16 bits at 48 and 64). Every other form
 // has no unpacking: the reader refuses it before any row is read.
