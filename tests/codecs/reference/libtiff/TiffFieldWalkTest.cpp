@@ -4,9 +4,13 @@
 // SampleFormat at every depth, BitsPerSample given once and per sample,
 // ExtraSamples, FillOrder, PlanarConfiguration, Predictor, each compression
 // the reader knows, both byte orders, and strip tables missing, short or
-// past the end. Each case also says what our reader must answer: a form it
-// does not unpack is refused with its reason, data that ends before the
-// picture is filled gives a partial picture.
+// past the end; the ColorMap at every palette depth, of every type and
+// count. Each case also says what our reader must answer: a form it does
+// not unpack is refused with its reason, data that ends before the picture
+// is filled gives a partial picture. Then the fields that shape the picture
+// together (BitsPerSample, PhotometricInterpretation, ColorMap, Compression,
+// FillOrder) crossed, so that combinations nobody listed are walked too,
+// against libtiff and MagickCore.
 
 #include <gtest/gtest.h>
 
