@@ -435,16 +435,36 @@ inline uint32_t TiffTagValue(const std::string& b, uint32_t tag, uint32_t absent
 
 // A TIFF Orientation the references apply and ours does not; three 8-bit
 // samples without PhotometricInterpretation, which ours reads as RGB and
-// libtiff as grey; inks of 8 bits a sample, with extra samples or without:
-// the colour model ours and the references convert otherwise; three
-// uncompressed 8-bit samples under Separated, which ours reads as RGB.
+// libtiff as grey, and one sample without it, which MagickCore refuses;
+// 2- and 4-bit WhiteIsZero grey, which MagickCore reads as BlackIsZero; a
+// sample after the colours that no ExtraSamples names, which ours takes as
+// unassociated alpha; inks of 8 or 16 bits a sample, with extra samples or
+// without: the colour model ours and the references convert otherwise;
+// three uncompressed 8-bit samples under Separated, which ours reads as RGB.
 inline void TiffClasses(const std::string& b, std::vector<std::string>& classes) {
   const uint32_t orientation = TiffTagValue(b, 274, 1);
   if (orientation >= 2 && orientation <= 8) classes.push_back("Orientation " + std::to_string(orientation));
   constexpr uint32_t kAbsent = 0xFFFFFFFFu;
-  if (TiffTagValue(b, 262, kAbsent) == kAbsent && TiffTagValue(b, 277, 1) == 3 && TiffTagValue(b, 258, 1) == 8) {
-    classes.push_back("Photometric absent, 8-bit RGB");
+  const uint32_t photometric = TiffTagValue(b, 262, kAbsent);
+  const uint32_t samples = TiffTagValue(b, 277, 1);
+  const uint32_t bits = TiffTagValue(b, 258, 1);
+  const auto grey = [](uint32_t depth) {
+    return depth == 1 ? std::string("bilevel") : std::to_string(depth) + "-bit grey";
+  };
+  if (photometric == kAbsent && samples == 3 && bits == 8) classes.push_back("Photometric absent, 8-bit RGB");
+  if (photometric == kAbsent && samples == 4 && bits == 8) {
+    classes.push_back("Photometric absent, 8-bit RGB and a fourth sample");
   }
+  if (photometric == kAbsent && samples == 1) classes.push_back("Photometric absent, " + grey(bits));
+  if (photometric == 0 && samples == 1 && (bits == 2 || bits == 4)) classes.push_back("Photometric 0, " + grey(bits));
+  if (TiffTagValue(b, 338, kAbsent) == kAbsent) {
+    if (photometric == 2 && samples == 4 && (bits == 8 || bits == 16)) {
+      classes.push_back(std::to_string(bits) + "-bit RGB, ExtraSamples absent");
+    }
+    if (photometric <= 1 && samples == 2 && bits == 8) classes.push_back("8-bit grey, ExtraSamples absent");
+    if (photometric == 5 && samples == 5 && bits == 8) classes.push_back("8-bit CMYK, ExtraSamples absent");
+  }
+  if (photometric == 5 && bits == 16) classes.push_back("Photometric 5, 16-bit CMYK");
   if (TiffTagValue(b, 262, 0) != 5 || TiffTagValue(b, 258, 1) != 8) return;
   if (TiffTagValue(b, 277, 1) == 3 && TiffTagValue(b, 259, 1) == 1) {
     classes.push_back("Photometric 5, three uncompressed 8-bit samples");

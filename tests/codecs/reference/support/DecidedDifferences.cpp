@@ -488,7 +488,7 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
      DifferenceKind::kAlphaIgnored, 0, "MagickCore takes an unspecified extra sample of CMYK as alpha"},
     // TIFF: libtiff's RGBA interface shows inks opaque, whatever alpha
     // ExtraSamples names.
-    {"tiff", "libtiff", {"8-bit CMYK, ExtraSamples 1", "8-bit CMYK, ExtraSamples 2"},
+    {"tiff", "libtiff", {"8-bit CMYK, ExtraSamples 1", "8-bit CMYK, ExtraSamples 2", "8-bit CMYK, ExtraSamples absent"},
      DifferenceKind::kReferenceMisreads, 0, "libtiff drops the alpha sample of CMYK inks"},
     // TIFF: libtiff's RGBA interface multiplies colours by an unassociated
     // alpha (the check multiplies ours likewise), but leaves grey as it is.
@@ -496,6 +496,17 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
      {"BitsPerSample per sample, 8-bit grey, unassociated alpha", "BitsPerSample once, 8-bit grey, unassociated alpha",
       "8-bit grey, ExtraSamples 2"},
      DifferenceKind::kReferenceMisreads, 0, "libtiff leaves grey under an unassociated alpha unmultiplied"},
+    // TIFF: one sample after the colours that no ExtraSamples names is alpha
+    // to ours, unassociated, as MagickCore reads it; libtiff's directory
+    // reader calls it unspecified, and its RGBA interface takes an
+    // unspecified fourth sample as associated alpha (its colours as
+    // stored), a second sample of grey as nothing (opaque grey).
+    {"tiff", "libtiff",
+     {"8-bit RGB, ExtraSamples absent", "16-bit RGB, ExtraSamples absent", "8-bit RGB in LZW, ExtraSamples absent",
+      "8-bit grey, ExtraSamples absent"},
+     DifferenceKind::kReferenceMisreads, 0,
+     "libtiff takes a sample after the colours that no ExtraSamples names as associated alpha (a fourth) or as "
+     "nothing (a second of grey); ours takes it as unassociated alpha, as MagickCore does"},
     // TIFF: an extra sample ExtraSamples calls unspecified (0) is no alpha
     // to ours, by its definition; libtiff takes a fourth sample so as
     // associated alpha. The colours agree.
@@ -519,11 +530,32 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
       "Orientation 8"},
      DifferenceKind::kOrientationApplied, 0,
      "MagickCore's picture is turned as the Orientation says (AutoOrientImage); ours places the rows as stored"},
-    {"tiff", "libtiff", {"Photometric absent, 8-bit RGB"}, DifferenceKind::kReferenceMisreads, 0,
-     "libtiff shows the first of three samples as grey when PhotometricInterpretation is missing"},
+    {"tiff", "libtiff", {"Photometric absent, 8-bit RGB", "Photometric absent, 8-bit RGB and a fourth sample"},
+     DifferenceKind::kReferenceMisreads, 0,
+     "libtiff shows the first of three or four samples as grey when PhotometricInterpretation is missing"},
     // MagickCore refuses such a file ("improper image header").
-    {"tiff", "magick", {"Photometric absent, 8-bit RGB"}, DifferenceKind::kOursWholeWhereReferenceDamaged, 0,
-     "MagickCore refuses a TIFF without PhotometricInterpretation, whose three samples ours reads as RGB"},
+    {"tiff", "magick", {"Photometric absent, 8-bit RGB", "Photometric absent, 8-bit RGB and a fourth sample"},
+     DifferenceKind::kOursWholeWhereReferenceDamaged, 0,
+     "MagickCore refuses a TIFF without PhotometricInterpretation, whose first three samples ours reads as RGB"},
+    // TIFF of one sample without PhotometricInterpretation: MagickCore
+    // refuses every such file ("improper image header"); ours reads it as
+    // BlackIsZero grey (a fax page as WhiteIsZero), as libtiff does.
+    {"tiff", "magick",
+     {"Photometric absent, bilevel", "Photometric absent, 2-bit grey", "Photometric absent, 4-bit grey",
+      "Photometric absent, 8-bit grey", "Photometric absent, 16-bit grey"},
+     DifferenceKind::kOursWholeWhereReferenceDamaged, 0,
+     "MagickCore refuses a TIFF without PhotometricInterpretation, whose one sample ours reads as grey, as libtiff "
+     "does"},
+    // TIFF grey of 2 and 4 bits under WhiteIsZero: MagickCore shows level 0
+    // black, as under BlackIsZero; libtiff and ours show it white.
+    {"tiff", "magick", {"Photometric 0, 2-bit grey", "Photometric 0, 4-bit grey"}, DifferenceKind::kReferenceMisreads,
+     0, "MagickCore reads 2- and 4-bit WhiteIsZero grey as BlackIsZero"},
+    // TIFF 16-bit inks: the rule of 8-bit inks at full depth (ours) against
+    // MagickCore's multiplied inks; at most ink x black / 65535 apart, 64
+    // steps of 8 bits at ink and black half the range. libtiff's RGBA
+    // interface does not read 16-bit inks.
+    {"tiff", "magick", {"Photometric 5, 16-bit CMYK"}, DifferenceKind::kColourModel, 64,
+     "16-bit CMYK inks subtracted from white with the black (ours) or multiplied (MagickCore)"},
     // TIFF without StripByteCounts: ours finds uncompressed rows by their
     // size and LZW strips by their end code, as the offsets allow; libtiff
     // refuses a file of several strips without the counts.
