@@ -42,18 +42,20 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Whether the process has a handler of its own for `signal` (the "SigCgt"
-// mask of /proc/<pid>/status).
-bool CatchesSignal(pid_t pid, int signal) {
+// Whether `signal` is in the mask `field` of /proc/<pid>/status: "SigCgt",
+// the process has a handler of its own for it; "SigIgn", it ignores it.
+bool InSignalMask(pid_t pid, const std::string& field, int signal) {
   std::ifstream status("/proc/" + std::to_string(pid) + "/status");
   std::string line;
   while (std::getline(status, line)) {
-    if (line.rfind("SigCgt:", 0) != 0) continue;
-    const unsigned long long mask = std::stoull(line.substr(7), nullptr, 16);
+    if (line.rfind(field + ":", 0) != 0) continue;
+    const unsigned long long mask = std::stoull(line.substr(field.size() + 1), nullptr, 16);
     return (mask >> (signal - 1)) & 1u;
   }
   return false;
 }
+
+bool CatchesSignal(pid_t pid, int signal) { return InSignalMask(pid, "SigCgt", signal); }
 
 // Waits for the process to end; -1 (after killing it) when it does not
 // within the limit, -2 when a signal ended it.
@@ -202,11 +204,14 @@ long long BytesWritten(pid_t pid) {
 }
 
 // "Decrypt file" under way in the program, run whole by ui-script, and
-// ended from outside: a signal (a closed terminal's SIGHUP) cancels it as
+// ended from outside: a signal (a closed terminal's SIGHUP; SIGXCPU, which
+// the system sends past the soft processor-time limit) cancels it as
 // SIGTERM does, and the run ends in order; started ignoring SIGHUP (nohup),
 // the program stays deaf to it; under a file-size limit smaller than the
 // plaintext the write fails as on a full disk and says so, where the
-// limit's signal would kill it. Where the decryption does not complete,
+// limit's signal would kill it. SIGPIPE, which comes with a write to a pipe
+// without a reader, is ignored: such a write fails instead. Where the
+// decryption does not complete,
 // nothing is left at its target (the plaintext written before is cleared
 // on the way, as for any failed write), and the settings are saved at the
 // exit: they hold the file names of the run.
@@ -242,6 +247,7 @@ TEST(ProgramDecryptionEnd, ASignalOrTheFileSizeLimitEndsTheDecryptionInOrder) {
   };
   const Case cases[] = {
       {"SIGHUP", SIGHUP, {}, RLIM_INFINITY, "\nalert: Cancelled |", false},
+      {"SIGXCPU", SIGXCPU, {}, RLIM_INFINITY, "\nalert: Cancelled |", false},
       {"SIGHUP ignored from the start", SIGHUP, {SIGHUP}, RLIM_INFINITY, "\nok: Decryption complete |", true},
       {"a file-size limit of 4 MiB", 0, {}, rlim_t{4} << 20, " | File too large: " + target + "\n", false},
   };
@@ -273,6 +279,7 @@ TEST(ProgramDecryptionEnd, ASignalOrTheFileSizeLimitEndsTheDecryptionInOrder) {
       while (BytesWritten(pid) >= 0 && BytesWritten(pid) < (4 << 20) && Clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
       }
+      EXPECT_TRUE(InSignalMask(pid, "SigIgn", SIGPIPE));
       kill(pid, c.signal);
     }
     EXPECT_EQ(WaitForExit(pid, std::chrono::seconds(60)), 0) << ZcReadTestFile(output);

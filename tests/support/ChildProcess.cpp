@@ -21,6 +21,7 @@ pid_t ZcStartChild(const ZcChildStart& start) {
   for (const int signal : start.blocked) sigaddset(&blocked, signal);
   const rlimit fileSize = {start.fileSizeLimit, start.fileSizeLimit};
   const bool limited = start.fileSizeLimit != RLIM_INFINITY;
+  const int lastSignal = SIGRTMAX;
   // Every signal waits from the fork until the child's mask is set: one the
   // test sends at once must find it as set up, and no handler of the
   // test's may run in the child.
@@ -36,7 +37,7 @@ pid_t ZcStartChild(const ZcChildStart& start) {
   for (int stream = 0; stream < 3; ++stream) {
     if (start.streams[stream] >= 0 && dup2(start.streams[stream], stream) < 0) _exit(127);
   }
-  for (int signal = 1; signal < 32; ++signal) {
+  for (int signal = 1; signal <= lastSignal; ++signal) {
     const bool ignore = std::find(start.ignored.begin(), start.ignored.end(), signal) != start.ignored.end();
     if (signal != SIGKILL && signal != SIGSTOP) ::signal(signal, ignore ? SIG_IGN : SIG_DFL);
   }
