@@ -16,6 +16,16 @@ pid_t ZcStartChild(const ZcChildStart& start) {
   std::vector<char*> argv;
   for (const std::string& word : start.argv) argv.push_back(const_cast<char*>(word.c_str()));
   argv.push_back(nullptr);
+  std::vector<char*> envp;
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    const std::string text = *entry;
+    const std::string name = text.substr(0, text.find('=') + 1);
+    const bool replaced = std::any_of(start.environment.begin(), start.environment.end(),
+                                      [&name](const std::string& given) { return given.rfind(name, 0) == 0; });
+    if (!replaced) envp.push_back(*entry);
+  }
+  for (const std::string& given : start.environment) envp.push_back(const_cast<char*>(given.c_str()));
+  envp.push_back(nullptr);
   sigset_t blocked;
   sigemptyset(&blocked);
   for (const int signal : start.blocked) sigaddset(&blocked, signal);
@@ -43,7 +53,7 @@ pid_t ZcStartChild(const ZcChildStart& start) {
   }
   if (limited && setrlimit(RLIMIT_FSIZE, &fileSize) != 0) _exit(127);
   sigprocmask(SIG_SETMASK, &blocked, nullptr);
-  execve(argv[0], argv.data(), environ);
+  execve(argv[0], argv.data(), envp.data());
   _exit(127);
 }
 
