@@ -151,7 +151,8 @@ void ZxEndSessionFor(const std::string& reason) {
   state.endRequested = true;
   if (state.endReasonTold) return;
   state.endReasonTold = true;
-  std::fprintf(stderr, "%s: %s\n", g_get_prgname(), reason.c_str());
+  const gchar* program = g_get_prgname();
+  std::fprintf(stderr, "%s: %s\n", program != nullptr ? program : "", reason.c_str());
 }
 
 bool ZxDisplayUsable() { return ZxState().started && !ZxState().displayLost; }

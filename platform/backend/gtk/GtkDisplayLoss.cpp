@@ -41,9 +41,11 @@ gboolean PrepareLossWatch(GSource*, gint* timeout) {
 
 gboolean CheckLossWatch(GSource*) { return ConnectionEnded(); }
 
+// It stays: a loop that GTK runs of its own (waiting for the clipboard's
+// owner) keeps finding it ready, so GDK's sources never run again there.
 gboolean DispatchLossWatch(GSource*, GSourceFunc, gpointer) {
   ZxDisplayLost(g_name);
-  return G_SOURCE_REMOVE;
+  return G_SOURCE_CONTINUE;
 }
 
 GSourceFuncs g_lossWatch = {&PrepareLossWatch, &CheckLossWatch, &DispatchLossWatch, nullptr, nullptr, nullptr};
