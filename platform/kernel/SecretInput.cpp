@@ -106,32 +106,13 @@ class TerminalReader {
  public:
   TerminalReader() {
     ::tcgetattr(STDIN_FILENO, &g_shownTerminal);
-    for (const int signal : ZkStopSignals()) {
-      struct sigaction current {};
-      ::sigaction(signal, nullptr, &current);
-      m_Before.push_back({signal, current});
-      // A signal ignored at start (nohup) stays ignored.
-      if (current.sa_handler == SIG_IGN) continue;
-      struct sigaction restoring {};
-      restoring.sa_handler = &RestoreTerminalAndEnd;
-      sigemptyset(&restoring.sa_mask);
-      restoring.sa_flags = SA_RESETHAND | SA_RESTART;
-      ::sigaction(signal, &restoring, nullptr);
-    }
+    for (const int signal : ZkStopSignals()) TakeOver(signal, &RestoreTerminalAndEnd, SA_RESETHAND | SA_RESTART);
     sigset_t stops;
     sigemptyset(&stops);
     g_stopAsked = 0;
     for (const int signal : kJobStops) {
-      struct sigaction current {};
-      ::sigaction(signal, nullptr, &current);
-      m_Before.push_back({signal, current});
-      if (current.sa_handler == SIG_IGN) continue;
       // Not restarted: the wait or the setting of the terminal ends at once.
-      struct sigaction noting {};
-      noting.sa_handler = &NoteStop;
-      sigemptyset(&noting.sa_mask);
-      ::sigaction(signal, &noting, nullptr);
-      sigaddset(&stops, signal);
+      if (TakeOver(signal, &NoteStop, 0)) sigaddset(&stops, signal);
     }
     pthread_sigmask(SIG_BLOCK, &stops, &m_Mask);
     pthread_sigmask(SIG_SETMASK, nullptr, &m_Closed);
@@ -181,6 +162,22 @@ class TerminalReader {
   }
 
  private:
+  // Gives `signal` to `handler` for the read, unless it is ignored: one
+  // ignored at start (nohup's SIGHUP) stays ignored. Its action before is
+  // given back at the end.
+  bool TakeOver(int signal, void (*handler)(int), int flags) {
+    struct sigaction current {};
+    ::sigaction(signal, nullptr, &current);
+    m_Before.push_back({signal, current});
+    if (current.sa_handler == SIG_IGN) return false;
+    struct sigaction taken {};
+    taken.sa_handler = handler;
+    sigemptyset(&taken.sa_mask);
+    taken.sa_flags = flags;
+    ::sigaction(signal, &taken, nullptr);
+    return true;
+  }
+
   // Echo off; after a stop the lines typed meanwhile are dropped too, and
   // the terminal says that the read starts again. False when a job-control
   // stop came instead (the process is in the background).

@@ -30,7 +30,7 @@
 #include <thread>
 #include <vector>
 
-#include "crypt/ZcxFileEngine.h"
+#include "tests/program/EncryptedFixture.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TestSupport.h"
 
@@ -56,21 +56,6 @@ bool InSignalMask(pid_t pid, const std::string& field, int signal) {
 }
 
 bool CatchesSignal(pid_t pid, int signal) { return InSignalMask(pid, "SigCgt", signal); }
-
-// Waits for the process to end; -1 (after killing it) when it does not
-// within the limit, -2 when a signal ended it.
-int WaitForExit(pid_t pid, std::chrono::seconds limit) {
-  const auto deadline = Clock::now() + limit;
-  int status = 0;
-  while (Clock::now() < deadline) {
-    const pid_t done = waitpid(pid, &status, WNOHANG);
-    if (done == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -2;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  kill(pid, SIGKILL);
-  waitpid(pid, &status, 0);
-  return -1;
-}
 
 // The environment of this process without the variables named.
 std::vector<std::string> EnvironmentWithout(std::initializer_list<std::string> names) {
@@ -130,10 +115,10 @@ bool WaitUntilListening(pid_t pid, int signal) {
 int EndWithSignal(pid_t pid, int signal) {
   if (!WaitUntilListening(pid, signal)) {
     ADD_FAILURE() << "the program never listened for signal " << signal;
-    return WaitForExit(pid, std::chrono::seconds(0));
+    return ZcExitOf(pid, std::chrono::seconds(0));
   }
   kill(pid, signal);
-  return WaitForExit(pid, std::chrono::seconds(60));
+  return ZcExitOf(pid, std::chrono::seconds(60));
 }
 
 // The processor time the process has used so far, user and system (the
@@ -223,15 +208,7 @@ TEST(ProgramDecryptionEnd, ASignalOrTheFileSizeLimitEndsTheDecryptionInOrder) {
   const std::string target = files.File("secret.bin");
   const std::string source = target + ".zcx";
   constexpr size_t kPlainBytes = size_t{32} << 20;
-  {
-    std::string plain(kPlainBytes, '\0');
-    for (size_t i = 0; i < plain.size(); ++i) plain[i] = static_cast<char>(i * 131 >> 7);
-    ZcWriteTestFile(target, plain);
-    ASSERT_EQ(ZcxEncryptFile(ZcString(target.c_str()), ZcString(source.c_str()), ZcString(password.c_str()), ZcString(),
-                             ZcxFlags::Defaults()),
-              ZcxStatus::kDone);
-    ASSERT_EQ(unlink(target.c_str()), 0);
-  }
+  ASSERT_TRUE(MakeEncryptedFile(target, kPlainBytes, password));
   const std::string script = run.File("script.txt");
   ZcWriteTestFile(script, "send UTpw string \"" + password + "\"\n"
                           "send FilA string \"" + target + "\"\n"
@@ -282,7 +259,7 @@ TEST(ProgramDecryptionEnd, ASignalOrTheFileSizeLimitEndsTheDecryptionInOrder) {
       EXPECT_TRUE(InSignalMask(pid, "SigIgn", SIGPIPE));
       kill(pid, c.signal);
     }
-    EXPECT_EQ(WaitForExit(pid, std::chrono::seconds(60)), 0) << ZcReadTestFile(output);
+    EXPECT_EQ(ZcExitOf(pid, std::chrono::seconds(60)), 0) << ZcReadTestFile(output);
     const std::string said = ZcReadTestFile(output);
     EXPECT_NE(said.find(c.told), std::string::npos) << said;
     EXPECT_NE(said.find("\nexit 0\n"), std::string::npos) << said;
@@ -342,7 +319,7 @@ TEST_F(ProgramStartTest, AskedForHelpItPrintsItsUsageAndStartsNothing) {
     SCOPED_TRACE(words.front());
     const pid_t pid = StartProgram(words, EnvironmentWithout({"DISPLAY", "WAYLAND_DISPLAY"}), output);
     ASSERT_NE(pid, 0);
-    EXPECT_EQ(WaitForExit(pid, std::chrono::seconds(30)), 0);
+    EXPECT_EQ(ZcExitOf(pid, std::chrono::seconds(30)), 0);
     const std::string said = ZcReadTestFile(output);
     EXPECT_EQ(said.rfind("Usage: pellorysafe ", 0), 0u) << said;
     EXPECT_NE(said.find("--headless"), std::string::npos) << said;

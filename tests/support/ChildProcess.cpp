@@ -2,10 +2,12 @@
 
 #include <pthread.h>
 #include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <fstream>
+#include <thread>
 
 extern char** environ;
 
@@ -55,6 +57,18 @@ pid_t ZcStartChild(const ZcChildStart& start) {
   sigprocmask(SIG_SETMASK, &blocked, nullptr);
   execve(argv[0], argv.data(), envp.data());
   _exit(127);
+}
+
+int ZcExitOf(pid_t pid, std::chrono::seconds limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  int status = 0;
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -2;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  kill(pid, SIGKILL);
+  waitpid(pid, &status, 0);
+  return -1;
 }
 
 bool ZcSignalPending(pid_t pid, int signal) {

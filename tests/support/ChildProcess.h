@@ -5,6 +5,7 @@
 #include <sys/resource.h>
 #include <sys/types.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -33,3 +34,7 @@ pid_t ZcStartChild(const ZcChildStart& start);
 // Whether `signal` was sent to process `pid` and waits for it there (the
 // process's pending signals in /proc/PID/status).
 bool ZcSignalPending(pid_t pid, int signal);
+
+// Waits for the child `pid` to end: its exit code; -1 (after killing it)
+// when it has not ended within `limit`, -2 when a signal ended it.
+int ZcExitOf(pid_t pid, std::chrono::seconds limit);

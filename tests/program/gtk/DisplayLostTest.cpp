@@ -21,10 +21,9 @@
 
 #include <chrono>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "crypt/ZcxFileEngine.h"
+#include "tests/program/EncryptedFixture.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TestSupport.h"
 
@@ -89,20 +88,6 @@ class PrivateXServer {
   std::string m_Display;
 };
 
-// Its exit code; -1 (after killing it) when it has not ended within the
-// limit, -2 when a signal ended it.
-int ExitOf(pid_t pid, std::chrono::seconds limit) {
-  const auto deadline = Clock::now() + limit;
-  int status = 0;
-  while (Clock::now() < deadline) {
-    if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -2;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  kill(pid, SIGKILL);
-  waitpid(pid, &status, 0);
-  return -1;
-}
-
 TEST(ProgramDisplayLost, TheXServerGoneUnderADecryptionEndsTheRunInOrder) {
   ZcTestHome home;
   ZcTempFolder files;
@@ -110,15 +95,7 @@ TEST(ProgramDisplayLost, TheXServerGoneUnderADecryptionEndsTheRunInOrder) {
   const std::string password = "Tr0ub4dor&3-Horse!";
   const std::string target = files.File("secret.bin");
   const std::string source = target + ".zcx";
-  {
-    std::string plain(size_t{4} << 20, '\0');
-    for (size_t i = 0; i < plain.size(); ++i) plain[i] = static_cast<char>(i * 131 >> 7);
-    ZcWriteTestFile(target, plain);
-    ASSERT_EQ(ZcxEncryptFile(ZcString(target.c_str()), ZcString(source.c_str()), ZcString(password.c_str()), ZcString(),
-                             ZcxFlags::Defaults()),
-              ZcxStatus::kDone);
-    ASSERT_EQ(unlink(target.c_str()), 0);
-  }
+  ASSERT_TRUE(MakeEncryptedFile(target, size_t{4} << 20, password));
   PrivateXServer server;
   ZC_SKIP_OR_FAIL_WITHOUT_DISPLAY(!server.Display().empty(), "the loss of the display is not tested here");
 
@@ -146,7 +123,7 @@ TEST(ProgramDisplayLost, TheXServerGoneUnderADecryptionEndsTheRunInOrder) {
   server.End();
   close(hold[1]);  // the program goes on
 
-  EXPECT_EQ(ExitOf(pid, std::chrono::seconds(60)), 0) << ZcReadTestFile(errors);
+  EXPECT_EQ(ZcExitOf(pid, std::chrono::seconds(60)), 0) << ZcReadTestFile(errors);
   const std::string told = ZcReadTestFile(errors);
   EXPECT_NE(told.find("pellorysafe: lost the connection to the display " + server.Display() +
                       "; ending, the settings saved\n"),
