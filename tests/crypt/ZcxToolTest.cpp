@@ -871,9 +871,14 @@ TEST_F(ZcxToolTest, ASignalCancelsTheRunAndASecondEndsTheToolAtOnce) {
     const bool throughPipe = errorPipe[0] >= 0;
     if (throughPipe) {
       // Once the second was taken, a tool that it did not end may say what
-      // it says after the filling: all of it is read.
+      // it says after the filling: all of it is read. (The signal that
+      // ended a tool stays pending in what is left of it.)
+      const auto ended = [&run] {
+        siginfo_t info = {};
+        return waitid(P_PID, static_cast<id_t>(run.pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid != 0;
+      };
       const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-      while (ZcSignalPending(run.pid, c.late.back()) && std::chrono::steady_clock::now() < deadline) {
+      while (ZcSignalPending(run.pid, c.late.back()) && !ended() && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::microseconds(100));
       }
       Bytes piped;
