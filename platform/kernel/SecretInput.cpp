@@ -2,12 +2,11 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
-
-#include <pthread.h>
 
 #include <cerrno>
 #include <utility>
@@ -124,11 +123,13 @@ class TerminalReader {
     if (m_Input < 0) m_Input = STDIN_FILENO;
   }
 
+  // The actions go back before the mask does: a Ctrl+Z that came as the
+  // read ended then stops the process, the terminal put back.
   ~TerminalReader() {
     if (m_Input != STDIN_FILENO) ::close(m_Input);
     if (m_Quiet) ::tcsetattr(STDIN_FILENO, TCSANOW, &g_shownTerminal);
-    pthread_sigmask(SIG_SETMASK, &m_Mask, nullptr);
     for (const auto& before : m_Before) ::sigaction(before.first, &before.second, nullptr);
+    pthread_sigmask(SIG_SETMASK, &m_Mask, nullptr);
   }
 
   TerminalReader(const TerminalReader&) = delete;

@@ -44,7 +44,7 @@ const std::vector<int>& ZkStopSignals();
 enum class ZkLaterStops {
   // A later SIGINT, SIGQUIT, SIGTERM or SIGHUP ends the process at once,
   // with the signal's own action: the signals a person sends, and sends
-  // again when he will not wait for the cleaning up (a second Ctrl+C). The
+  // again when not willing to wait for the cleaning up (a second Ctrl+C). The
   // others ask to stop again, as the first did: the system repeats some of
   // them by itself (SIGXCPU every second of processor time past the soft
   // limit, an interval timer's SIGALRM), which must not end a cleaning up
