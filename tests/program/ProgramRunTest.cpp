@@ -30,7 +30,7 @@
 #include <thread>
 #include <vector>
 
-#include "crypt/ZcxFileEngine.h"
+#include "tests/program/EncryptedFixture.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TestSupport.h"
 
@@ -42,33 +42,20 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Whether the process has a handler of its own for `signal` (the "SigCgt"
-// mask of /proc/<pid>/status).
-bool CatchesSignal(pid_t pid, int signal) {
+// Whether `signal` is in the mask `field` of /proc/<pid>/status: "SigCgt",
+// the process has a handler of its own for it; "SigIgn", it ignores it.
+bool InSignalMask(pid_t pid, const std::string& field, int signal) {
   std::ifstream status("/proc/" + std::to_string(pid) + "/status");
   std::string line;
   while (std::getline(status, line)) {
-    if (line.rfind("SigCgt:", 0) != 0) continue;
-    const unsigned long long mask = std::stoull(line.substr(7), nullptr, 16);
+    if (line.rfind(field + ":", 0) != 0) continue;
+    const unsigned long long mask = std::stoull(line.substr(field.size() + 1), nullptr, 16);
     return (mask >> (signal - 1)) & 1u;
   }
   return false;
 }
 
-// Waits for the process to end; -1 (after killing it) when it does not
-// within the limit, -2 when a signal ended it.
-int WaitForExit(pid_t pid, std::chrono::seconds limit) {
-  const auto deadline = Clock::now() + limit;
-  int status = 0;
-  while (Clock::now() < deadline) {
-    const pid_t done = waitpid(pid, &status, WNOHANG);
-    if (done == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -2;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  kill(pid, SIGKILL);
-  waitpid(pid, &status, 0);
-  return -1;
-}
+bool CatchesSignal(pid_t pid, int signal) { return InSignalMask(pid, "SigCgt", signal); }
 
 // The environment of this process without the variables named.
 std::vector<std::string> EnvironmentWithout(std::initializer_list<std::string> names) {
@@ -128,10 +115,10 @@ bool WaitUntilListening(pid_t pid, int signal) {
 int EndWithSignal(pid_t pid, int signal) {
   if (!WaitUntilListening(pid, signal)) {
     ADD_FAILURE() << "the program never listened for signal " << signal;
-    return WaitForExit(pid, std::chrono::seconds(0));
+    return ZcExitOf(pid, std::chrono::seconds(0));
   }
   kill(pid, signal);
-  return WaitForExit(pid, std::chrono::seconds(60));
+  return ZcExitOf(pid, std::chrono::seconds(60));
 }
 
 // The processor time the process has used so far, user and system (the
@@ -202,11 +189,14 @@ long long BytesWritten(pid_t pid) {
 }
 
 // "Decrypt file" under way in the program, run whole by ui-script, and
-// ended from outside: a signal (a closed terminal's SIGHUP) cancels it as
+// ended from outside: a signal (a closed terminal's SIGHUP; SIGXCPU, which
+// the system sends past the soft processor-time limit) cancels it as
 // SIGTERM does, and the run ends in order; started ignoring SIGHUP (nohup),
 // the program stays deaf to it; under a file-size limit smaller than the
 // plaintext the write fails as on a full disk and says so, where the
-// limit's signal would kill it. Where the decryption does not complete,
+// limit's signal would kill it. SIGPIPE, which comes with a write to a pipe
+// without a reader, is ignored: such a write fails instead. Where the
+// decryption does not complete,
 // nothing is left at its target (the plaintext written before is cleared
 // on the way, as for any failed write), and the settings are saved at the
 // exit: they hold the file names of the run.
@@ -218,15 +208,7 @@ TEST(ProgramDecryptionEnd, ASignalOrTheFileSizeLimitEndsTheDecryptionInOrder) {
   const std::string target = files.File("secret.bin");
   const std::string source = target + ".zcx";
   constexpr size_t kPlainBytes = size_t{32} << 20;
-  {
-    std::string plain(kPlainBytes, '\0');
-    for (size_t i = 0; i < plain.size(); ++i) plain[i] = static_cast<char>(i * 131 >> 7);
-    ZcWriteTestFile(target, plain);
-    ASSERT_EQ(ZcxEncryptFile(ZcString(target.c_str()), ZcString(source.c_str()), ZcString(password.c_str()), ZcString(),
-                             ZcxFlags::Defaults()),
-              ZcxStatus::kDone);
-    ASSERT_EQ(unlink(target.c_str()), 0);
-  }
+  ASSERT_TRUE(MakeEncryptedFile(target, kPlainBytes, password));
   const std::string script = run.File("script.txt");
   ZcWriteTestFile(script, "send UTpw string \"" + password + "\"\n"
                           "send FilA string \"" + target + "\"\n"
@@ -242,6 +224,7 @@ TEST(ProgramDecryptionEnd, ASignalOrTheFileSizeLimitEndsTheDecryptionInOrder) {
   };
   const Case cases[] = {
       {"SIGHUP", SIGHUP, {}, RLIM_INFINITY, "\nalert: Cancelled |", false},
+      {"SIGXCPU", SIGXCPU, {}, RLIM_INFINITY, "\nalert: Cancelled |", false},
       {"SIGHUP ignored from the start", SIGHUP, {SIGHUP}, RLIM_INFINITY, "\nok: Decryption complete |", true},
       {"a file-size limit of 4 MiB", 0, {}, rlim_t{4} << 20, " | File too large: " + target + "\n", false},
   };
@@ -273,9 +256,10 @@ TEST(ProgramDecryptionEnd, ASignalOrTheFileSizeLimitEndsTheDecryptionInOrder) {
       while (BytesWritten(pid) >= 0 && BytesWritten(pid) < (4 << 20) && Clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
       }
+      EXPECT_TRUE(InSignalMask(pid, "SigIgn", SIGPIPE));
       kill(pid, c.signal);
     }
-    EXPECT_EQ(WaitForExit(pid, std::chrono::seconds(60)), 0) << ZcReadTestFile(output);
+    EXPECT_EQ(ZcExitOf(pid, std::chrono::seconds(60)), 0) << ZcReadTestFile(output);
     const std::string said = ZcReadTestFile(output);
     EXPECT_NE(said.find(c.told), std::string::npos) << said;
     EXPECT_NE(said.find("\nexit 0\n"), std::string::npos) << said;
@@ -335,7 +319,7 @@ TEST_F(ProgramStartTest, AskedForHelpItPrintsItsUsageAndStartsNothing) {
     SCOPED_TRACE(words.front());
     const pid_t pid = StartProgram(words, EnvironmentWithout({"DISPLAY", "WAYLAND_DISPLAY"}), output);
     ASSERT_NE(pid, 0);
-    EXPECT_EQ(WaitForExit(pid, std::chrono::seconds(30)), 0);
+    EXPECT_EQ(ZcExitOf(pid, std::chrono::seconds(30)), 0);
     const std::string said = ZcReadTestFile(output);
     EXPECT_EQ(said.rfind("Usage: pellorysafe ", 0), 0u) << said;
     EXPECT_NE(said.find("--headless"), std::string::npos) << said;

@@ -16,11 +16,14 @@
 // standard output (the usage with the exit codes); a failure or a warning is
 // one line on standard error.
 //
-// SIGINT (Ctrl+C), SIGTERM, SIGHUP and SIGQUIT (Ctrl+\) during a run cancel
-// it: what was written is cleared and flushed as after any failure, no OUT
-// is left, and the tool says "cancelled". A second signal ends it at once,
-// without clearing. A write past the file-size limit (ulimit -f) is a write
-// error like any other.
+// A signal from outside that would end the tool (SIGINT, Ctrl+C; SIGTERM;
+// SIGHUP; SIGQUIT, Ctrl+\; SIGUSR1, SIGALRM, SIGXCPU and the others of
+// platform/kernel/StopSignals.h) during a run cancels it: what was written
+// is cleared and flushed as after any failure, no OUT is left, and the tool
+// says "cancelled". A second SIGINT, SIGTERM, SIGHUP or SIGQUIT ends it at
+// once, without clearing. A write past the file-size limit (ulimit -f) is a
+// write error like any other, and a message to a closed pipe is lost
+// without ending the tool (SIGPIPE is ignored).
 //
 // Exit codes: 0 done; 1 digest mismatch; 2 damaged, too short or too large;
 // 3 salt required but not given; 4 read or write error, or OUT exists;
@@ -83,9 +86,11 @@ constexpr const char* kHelp =
     "                       0 to 64 (0: as many as suit the machine)\n"
     "  --help               print this text and exit 0\n"
     "\n"
-    "SIGINT (Ctrl+C), SIGTERM, SIGHUP or SIGQUIT (Ctrl+\\) during the run\n"
-    "cancel it: what was written is cleared and no OUT is left. A second\n"
-    "signal ends the tool at once, without clearing.\n"
+    "SIGINT (Ctrl+C), SIGTERM, SIGHUP, SIGQUIT (Ctrl+\\) or another signal\n"
+    "that would end the tool (SIGUSR1, SIGALRM, SIGXCPU ...) during the run\n"
+    "cancels it: what was written is cleared and no OUT is left. A second\n"
+    "SIGINT, SIGTERM, SIGHUP or SIGQUIT ends the tool at once, without\n"
+    "clearing.\n"
     "\n"
     "exit codes:\n"
     "  0   done\n"
@@ -289,7 +294,7 @@ int main(int argc, char** argv) {
   // may keep them, and a write past the file-size limit is cleared as a
   // failed one, not left on the disk by the signal that kills.
   ZkRefuseCoreDumps();
-  ZkFailWritesPastTheFileSizeLimit();
+  ZkFailWritesInsteadOfEnding();
   Arguments args;
   const Parsed parsed = Parse(argc, argv, args);
   if (parsed == Parsed::kHelp) {
