@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -130,6 +131,39 @@ TEST(FoldersTest, AcrossFileSystemsAFileIsCopiedInPiecesAndNeverOverAnother) {
   EXPECT_EQ(watch.written, bytes.size());
   EXPECT_LE(watch.largestWrite, bytes.size() / 4);
   EXPECT_LE(watch.aheadMost, bytes.size() / 4);
+}
+
+// A file written in place while it is copied across file systems, its size
+// kept, is not moved: the copy is no one version of it, and the newer file
+// keeps its name.
+class WrittenWhileCopied : public CrossDeviceCopyWatch {
+ public:
+  explicit WrittenWhileCopied(std::string path) : m_Path(std::move(path)) {}
+  int64_t WriteSome(int fd, const void* buffer, size_t count) override {
+    if (!m_Done) {
+      m_Done = true;
+      std::fstream file(m_Path, std::ios::in | std::ios::out | std::ios::binary);
+      file.write("NEWER", 5);
+    }
+    return CrossDeviceCopyWatch::WriteSome(fd, buffer, count);
+  }
+
+ private:
+  std::string m_Path;
+  bool m_Done = false;
+};
+
+TEST(FoldersTest, AFileWrittenWhileItIsCopiedAcrossFileSystemsStays) {
+  ZcTempFolder folder;
+  const std::string from = folder.File("note");
+  ZcWriteTestFile(from, std::string(3 * 1024 * 1024, 'o'));
+  const timespec times[2] = {{1000000000, 0}, {1000000000, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, from.c_str(), times, 0), 0);
+  WrittenWhileCopied watch(from);
+  EXPECT_NE(ZkMoveFileNoReplace(from, folder.File("moved")), ZkFileResult::kOk);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_INVALID));
+  EXPECT_EQ(ZcReadTestFile(from).substr(0, 6), "NEWERo");
+  EXPECT_EQ(ZcFolderNames(folder.Path()), std::vector<std::string>{"note"});
 }
 
 }  // namespace
