@@ -56,6 +56,13 @@ ZkFileResult Fail(ZkFileResult result, int errnoValue) {
   return result;
 }
 
+// A new file for `path` that could not be made: a missing folder is named
+// as such (ERROR_PATH_NOT_FOUND), not as a missing file.
+ZkFileResult CreateFailure(int errnoValue, const std::string& path) {
+  SetLastError(ZkPathError(errnoValue, path));
+  return ZkFileResult::kWriteError;
+}
+
 ZkFileResult ReadFailure(int errnoValue) {
   const bool missing = errnoValue == ENOENT || errnoValue == ENOTDIR;
   return Fail(missing ? ZkFileResult::kNotFound : ZkFileResult::kReadError, errnoValue);
@@ -379,7 +386,7 @@ ZkFileResult WriteThroughNamedFile(const std::string& path, const void* data, ui
                                    const ZkFileIdentity* expected, ZkFileIdentity* written) {
   std::string temp;
   const int fd = OpenNamedTemporary(FolderOf(path), temp);
-  if (fd < 0) return Fail(ZkFileResult::kWriteError, errno);
+  if (fd < 0) return CreateFailure(errno, path);
   if (!WriteAndSync(fd, data, size)) {
     DropWritten(fd, temp);
     return Fail(ZkFileResult::kWriteError, errno);
@@ -643,7 +650,7 @@ ZkFileResult ZkNewFile::Open(const std::string& path, bool replace) {
   m_Fd = OpenAnonymous(folder);
   if (m_Fd >= 0) return ZkFileResult::kOk;
   m_Fd = OpenNamedTemporary(folder, m_Temporary);
-  if (m_Fd < 0) return Fail(ZkFileResult::kWriteError, errno);
+  if (m_Fd < 0) return CreateFailure(errno, m_Path);
   return ZkFileResult::kOk;
 }
 
