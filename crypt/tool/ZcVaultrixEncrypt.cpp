@@ -139,7 +139,8 @@ bool ZcVaultrix::WriteEncryptedFile(ZcxFlags flags, bool deleteOriginal) {
     while (!failure.IsEmpty() && (failure.LastChar() == ' ' || failure.LastChar() == ':')) {
       failure.Truncate(failure.Length() - 1);
     }
-    ShowMessage(FileFailureTitle(failure, kept, ZcFileAction::kUsing), FileFailureDetail(kept, original), kMessageAlert);
+    ShowMessage(FileFailureTitle(failure, kept, ZcFileAction::kUsing), FileFailureDetail(kept, original),
+                kMessageAlert);
   }
   return false;
 }

@@ -123,8 +123,8 @@ bool ZcVaultrix::ChooseEncryptedName(bool deriveOriginal) {
 
 void ZcVaultrix::ShowReadFailure(const ZcString& path, uint32_t error, bool opened) {
   if (!opened) return ShowFileOpenAlert(path, error);
-  ShowMessage(FileFailureTitle(Message(vaultrix_message::kCouldNotOpen), error, ZcFileAction::kUsing), FileFailureDetail(error, path),
-              kMessageAlert);
+  ShowMessage(FileFailureTitle(Message(vaultrix_message::kCouldNotOpen), error, ZcFileAction::kUsing),
+              FileFailureDetail(error, path), kMessageAlert);
 }
 
 void ZcVaultrix::ShowWriteFailure(const ZcString& path, uint32_t error) {

@@ -48,9 +48,10 @@ ZkFileIdentity ZkIdentityAt(const std::string& path, bool followLinks) {
 
 std::string ZkIdentityText(const ZkFileIdentity& identity) {
   char text[160];
-  std::snprintf(text, sizeof text, "%" PRIu64 " %" PRIu64 " %" PRIu64 " %" PRId64 ".%09" PRId64 " %" PRId64 ".%09" PRId64,
-                identity.device, identity.inode, identity.size, identity.modifiedSeconds, identity.modifiedNanoseconds,
-                identity.changedSeconds, identity.changedNanoseconds);
+  std::snprintf(text, sizeof text,
+                "%" PRIu64 " %" PRIu64 " %" PRIu64 " %" PRId64 ".%09" PRId64 " %" PRId64 ".%09" PRId64,
+                identity.device, identity.inode, identity.size, identity.modifiedSeconds,
+                identity.modifiedNanoseconds, identity.changedSeconds, identity.changedNanoseconds);
   return text;
 }
 

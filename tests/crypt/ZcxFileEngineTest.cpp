@@ -23,6 +23,7 @@
 #include "platform/kernel/Files.h"
 #include "platform/win32/Kernel32.h"
 #include "tests/crypt/CryptTestSupport.h"
+#include "tests/support/ChangedFile.h"
 #include "tests/support/TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -486,11 +487,6 @@ TEST_F(ZcxFileEngineTest, AWrongDigestOrACancelLeavesZerosWhereThePlaintextWas) 
 // is read: the cause says that the file changed.
 constexpr off_t kInPlace = -2;
 
-void SetOldTimes(const std::string& path) {
-  const timespec times[2] = {{1000000000, 0}, {1000000000, 0}};
-  ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << path;
-}
-
 TEST_F(ZcxFileEngineTest, AFileThatChangesWhileReadIsAReadError) {
   // At the second read, the file is cut to `size` bytes (or made longer),
   // or its last byte but four (a trailer's flags) is changed, or its first
@@ -546,7 +542,7 @@ TEST_F(ZcxFileEngineTest, AFileThatChangesWhileReadIsAReadError) {
     WriteFileBytes(File("in.zcx"), sealed);
     // Written long ago: the change gives them other times, however coarse
     // the file system's clock.
-    for (const char* name : {"in", "in.zcx"}) SetOldTimes(File(name));
+    for (const char* name : {"in", "in.zcx"}) ZcAgeFile(File(name));
     SetLastError(ERROR_SUCCESS);
     {
       Changing changing(File(c.encrypt ? "in" : "in.zcx"), c.size);

@@ -3,7 +3,6 @@
 
 #include "platform/kernel/FileIdentity.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,6 +17,7 @@
 #include "platform/kernel/Files.h"
 #include "platform/kernel/ProcessRun.h"
 #include "platform/win32/Kernel32.h"
+#include "tests/support/ChangedFile.h"
 #include "tests/support/TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -28,16 +28,7 @@ namespace {
 // coarse the file system's clock.
 void WriteOldFile(const std::string& path, const std::string& bytes) {
   ZcWriteTestFile(path, bytes);
-  const timespec times[2] = {{1000000000, 0}, {1000000000, 0}};
-  ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << path;
-}
-
-// Writes `bytes` over the start of the file, in place: the size is kept.
-void WriteInPlace(const std::string& path, const std::string& bytes) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
-  ASSERT_GE(fd, 0) << path;
-  ASSERT_EQ(::pwrite(fd, bytes.data(), bytes.size(), 0), static_cast<ssize_t>(bytes.size()));
-  ::close(fd);
+  ZcAgeFile(path);
 }
 
 // What may become of a file between its read and an action on its name.
@@ -50,7 +41,7 @@ struct Change {
 std::vector<Change> Changes(const ZcTempFolder& folder) {
   return {
       {"unchanged", [](const std::string&) {}, ERROR_SUCCESS},
-      {"written in place, its size kept", [](const std::string& path) { WriteInPlace(path, "NEW"); },
+      {"written in place, its size kept", [](const std::string& path) { ZcWriteInPlace(path, "NEW"); },
        ERROR_FILE_CHANGED},
       {"another file renamed over it",
        [&folder](const std::string& path) {
@@ -107,26 +98,6 @@ TEST(KernelFileIdentity, TheTextIsTheFormStatPrints) {
   EXPECT_EQ(ZkIdentityText(ZkIdentityAt(path, true)) + "\n", stat.standardOutput);
 }
 
-// Breaks the n-th write of the file being saved by a change of the file it
-// is to replace, made just before.
-class ChangedDuringTheWrite : public ZkFileCalls {
- public:
-  explicit ChangedDuringTheWrite(std::string path) : m_Path(std::move(path)) { m_Previous = ZkInstallFileCalls(this); }
-  ~ChangedDuringTheWrite() override { ZkInstallFileCalls(m_Previous); }
-  int64_t WriteSome(int fd, const void* buffer, size_t count) override {
-    if (!m_Done) {
-      m_Done = true;
-      WriteInPlace(m_Path, "NEW");
-    }
-    return ZkFileCalls::WriteSome(fd, buffer, count);
-  }
-
- private:
-  std::string m_Path;
-  ZkFileCalls* m_Previous;
-  bool m_Done = false;
-};
-
 // The save over a file read earlier replaces it only while the name still
 // names it unchanged, looked at before the write and again before the
 // rename; a file gone meanwhile is written anew; the identity handed back
@@ -147,7 +118,7 @@ TEST(KernelFileIo, ASaveOverReplacesOnlyTheFileItRead) {
         ZkFileIdentity written;
         ZkFileResult result;
         if (duringTheWrite) {
-          ChangedDuringTheWrite changing(path);
+          const ZcChangeAtFileCall changing(ZcChangeAtFileCall::At::kWrite, 1, [&] { ZcWriteInPlace(path, "NEW"); });
           result = ZkWriteFileOver(path, "saved", 5, read, &written);
         } else {
           change.make(path);
@@ -187,32 +158,14 @@ TEST(KernelFileIo, ASaveOverReplacesOnlyTheFileItRead) {
   EXPECT_EQ(written, ZkIdentityAt(path, true));
 }
 
-// Writes over the file in place, its size kept, as the reader takes the
-// probe for its end: whatever was read before is then no one version.
-class WrittenBeforeTheEnd : public ZkFileCalls {
- public:
-  explicit WrittenBeforeTheEnd(std::string path) : m_Path(std::move(path)) { m_Previous = ZkInstallFileCalls(this); }
-  ~WrittenBeforeTheEnd() override { ZkInstallFileCalls(m_Previous); }
-  int64_t ReadSome(int fd, void* buffer, size_t count) override {
-    if (count == 1 && !m_Done) {
-      m_Done = true;
-      WriteInPlace(m_Path, "NEW");
-    }
-    return ZkFileCalls::ReadSome(fd, buffer, count);
-  }
-
- private:
-  std::string m_Path;
-  ZkFileCalls* m_Previous;
-  bool m_Done = false;
-};
-
+// Writes over the file in place, its size kept, as the reader looks for its
+// end: whatever was read before is then no one version.
 TEST(KernelFileIo, AFileWrittenInPlaceWhileItIsReadIsNotReadAsOne) {
   ZcTempFolder folder;
   const std::string path = folder.File("in");
   WriteOldFile(path, "0123456789");
   {
-    WrittenBeforeTheEnd writing(path);
+    const ZcChangeAtFileCall writing(ZcChangeAtFileCall::At::kReadAtEnd, 1, [&] { ZcWriteInPlace(path, "NEW"); });
     std::string bytes;
     uint64_t size = 0;
     const ZkFileResult read = ZkReadWholeFile(
@@ -232,7 +185,7 @@ TEST(KernelFileIo, AFileWrittenInPlaceWhileItIsReadIsNotReadAsOne) {
   EXPECT_EQ(reader.Identity(), ZkIdentityAt(path, true));
   char bytes[10];
   ASSERT_EQ(reader.Read(bytes, sizeof bytes), ZkFileResult::kOk);
-  WrittenBeforeTheEnd writing(path);
+  const ZcChangeAtFileCall writing(ZcChangeAtFileCall::At::kReadAtEnd, 1, [&] { ZcWriteInPlace(path, "NEW"); });
   EXPECT_EQ(reader.ExpectEnd(), ZkFileResult::kReadError);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_INVALID));
 }

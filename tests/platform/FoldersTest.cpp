@@ -1,4 +1,3 @@
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -14,6 +13,7 @@
 #include "platform/kernel/Folders.h"
 #include "platform/win32/Kernel32.h"
 #include "platform/win32/WinErrors.h"
+#include "tests/support/ChangedFile.h"
 #include "tests/support/TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -136,30 +136,13 @@ TEST(FoldersTest, AcrossFileSystemsAFileIsCopiedInPiecesAndNeverOverAnother) {
 // A file written in place while it is copied across file systems, its size
 // kept, is not moved: the copy is no one version of it, and the newer file
 // keeps its name.
-class WrittenWhileCopied : public CrossDeviceCopyWatch {
- public:
-  explicit WrittenWhileCopied(std::string path) : m_Path(std::move(path)) {}
-  int64_t WriteSome(int fd, const void* buffer, size_t count) override {
-    if (!m_Done) {
-      m_Done = true;
-      std::fstream file(m_Path, std::ios::in | std::ios::out | std::ios::binary);
-      file.write("NEWER", 5);
-    }
-    return CrossDeviceCopyWatch::WriteSome(fd, buffer, count);
-  }
-
- private:
-  std::string m_Path;
-  bool m_Done = false;
-};
-
 TEST(FoldersTest, AFileWrittenWhileItIsCopiedAcrossFileSystemsStays) {
   ZcTempFolder folder;
   const std::string from = folder.File("note");
   ZcWriteTestFile(from, std::string(3 * 1024 * 1024, 'o'));
-  const timespec times[2] = {{1000000000, 0}, {1000000000, 0}};
-  ASSERT_EQ(::utimensat(AT_FDCWD, from.c_str(), times, 0), 0);
-  WrittenWhileCopied watch(from);
+  ZcAgeFile(from);
+  CrossDeviceCopyWatch watch;
+  const ZcChangeAtFileCall writing(ZcChangeAtFileCall::At::kWrite, 1, [&] { ZcWriteInPlace(from, "NEWER"); });
   EXPECT_NE(ZkMoveFileNoReplace(from, folder.File("moved")), ZkFileResult::kOk);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_INVALID));
   EXPECT_EQ(ZcReadTestFile(from).substr(0, 6), "NEWERo");

@@ -3,9 +3,7 @@
 // folder, the message texts, the file choosers of the headless backend, and
 // watches of the name announcements and of the progress report.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -25,6 +23,7 @@
 #include "platform/kernel/Files.h"
 #include "tests/crypt/CryptTestSupport.h"
 #include "tests/crypt/tool/VaultrixTestSupport.h"
+#include "tests/support/ChangedFile.h"
 
 inline const char* const kStrongPassword = "Tr0ub4dor&3-Horse!";
 
@@ -169,13 +168,6 @@ class BrokenTransfers : public ZkFileCalls {
   int m_Reads = 0;
   int m_Writes = 0;
 };
-
-// A file last written long ago: a save now gives it other times, however
-// coarse the file system's clock.
-inline void AgeFile(const std::string& path) {
-  const timespec times[2] = {{1000000000, 0}, {1000000000, 0}};
-  ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << path;
-}
 
 // The system boxes of the double, with something done to the files while
 // one is shown, as another program may do while the user reads it.

@@ -1,12 +1,8 @@
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
-#include <utility>
 
 #include "crypt/ZcxFormat.h"
 #include "foundation/ZcSizeGuard.h"
@@ -177,8 +173,10 @@ TEST_F(DecryptTest, RefusalsBeforeTheReportTouchNoFile) {
   const Case cases[] = {
       {"blank password", "", File("out.txt"), "1: Password is blank | "},
       {"blank target", kStrongPassword, "", "1: Target file name is blank | "},
-      {"existing target", kStrongPassword, File("taken.txt"), "1: Unencrypted file already exists | " + File("taken.txt")},
-      {"target is the input", kStrongPassword, File("in.zcx"), "1: Unencrypted file already exists | " + File("in.zcx")},
+      {"existing target", kStrongPassword, File("taken.txt"),
+       "1: Unencrypted file already exists | " + File("taken.txt")},
+      {"target is the input", kStrongPassword, File("in.zcx"),
+       "1: Unencrypted file already exists | " + File("in.zcx")},
       {"folder as target", kStrongPassword, m_Folder.Path(),
        "1: Unencrypted file already exists | " + m_Folder.Path()},
   };
@@ -332,43 +330,23 @@ TEST_F(DecryptTest, ReadAndWriteErrorsLeaveNoOutput) {
                                                   "1: Could not save file. No such folder. | " + missing}));
 }
 
-// Writes over the encrypted file in place, its size kept, as the reader
-// looks for its end: the file read was no one version of it.
-class SavedBeforeTheEnd : public ZkFileCalls {
- public:
-  explicit SavedBeforeTheEnd(std::string path) : m_Path(std::move(path)) { m_Previous = ZkInstallFileCalls(this); }
-  ~SavedBeforeTheEnd() override { ZkInstallFileCalls(m_Previous); }
-  int64_t ReadSome(int fd, void* buffer, size_t count) override {
-    if (count == 1 && !m_Done) {
-      m_Done = true;
-      std::fstream file(m_Path, std::ios::in | std::ios::out | std::ios::binary);
-      file.write("SAVED", 5);
-    }
-    return ZkFileCalls::ReadSome(fd, buffer, count);
-  }
-
- private:
-  std::string m_Path;
-  ZkFileCalls* m_Previous;
-  bool m_Done = false;
-};
-
 // An encrypted file saved over while it is decrypted, to a file or into
 // memory, is said to have changed, not to have been opened with wrong
 // keys; nothing is written and the byte buffer stays as it was.
 TEST_F(DecryptTest, AnEncryptedFileSavedWhileItIsReadHasChanged) {
   Prepare(Encrypted(Pattern(700000), kStrongPassword, "", ZcxFlags::Defaults()), kStrongPassword);
-  const timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
   const std::string changed = "1: Could not open file. It changed while read. | The file changed while it was read: " +
                               File("in.zcx");
   ZcByteBuffer& buffer = Tool().ByteBuffer();
   ASSERT_TRUE(buffer.Allocate(2));
   for (const bool intoMemory : {false, true}) {
     SCOPED_TRACE(intoMemory ? "into memory" : "to a file");
-    ASSERT_EQ(::utimensat(AT_FDCWD, File("in.zcx").c_str(), old, 0), 0);
+    ZcAgeFile(File("in.zcx"));
     services.Forget();
     {
-      SavedBeforeTheEnd saving(File("in.zcx"));
+      // Saved over as the reader looks for the file's end.
+      const ZcChangeAtFileCall saving(ZcChangeAtFileCall::At::kReadAtEnd, 1,
+                                      [&] { ZcWriteInPlace(File("in.zcx"), "SAVED"); });
       EXPECT_TRUE(intoMemory ? Tool().DecryptToMemory() : Tool().DecryptFile());
     }
     EXPECT_EQ(Messages(), std::vector<std::string>{changed});

@@ -1,6 +1,4 @@
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -355,7 +353,7 @@ TEST_F(EncryptTest, TheOriginalIsDeletedOnlyWhileItIsTheFileThatWasEncrypted) {
     SCOPED_TRACE(c.name);
     fs::remove(File("a.zcx"));
     ZcWriteTestFile(original, "first text!!");
-    AgeFile(original);
+    ZcAgeFile(original);
     SetPath("FilA", original);
     SetPath("FilB", File("a.zcx"));
     services.Forget();
@@ -395,28 +393,6 @@ TEST_F(EncryptTest, TheOriginalIsDeletedOnlyWhileItIsTheFileThatWasEncrypted) {
   EXPECT_EQ(ZcReadTestFile(File("target.txt")), "behind a link");
 }
 
-// Writes over the original in place, its size kept, as the engine reads its
-// second chunk: a save in the middle of the encryption.
-class SavedWhileEncrypted : public ZkFileCalls {
- public:
-  explicit SavedWhileEncrypted(std::string path) : m_Path(std::move(path)) { m_Previous = ZkInstallFileCalls(this); }
-  ~SavedWhileEncrypted() override { ZkInstallFileCalls(m_Previous); }
-  int64_t ReadSome(int fd, void* buffer, size_t count) override {
-    if (++m_Reads == 2) {
-      std::fstream file(m_Path, std::ios::in | std::ios::out | std::ios::binary);
-      file.write("SAVED", 5);
-      file.seekp(3 * 1024 * 1024);
-      file.write("SAVED", 5);
-    }
-    return ZkFileCalls::ReadSome(fd, buffer, count);
-  }
-
- private:
-  std::string m_Path;
-  ZkFileCalls* m_Previous;
-  int m_Reads = 0;
-};
-
 // An original saved in place while it is encrypted, its size kept, is no one
 // version of the file: no encrypted file, the original kept, and the alert
 // says so.
@@ -426,12 +402,13 @@ TEST_F(EncryptTest, AnOriginalSavedWhileItIsEncryptedGivesNoEncryptedFile) {
   Send("UTdo", ZcMake<ZcBoolEventData>(true));
   TypePassword(kStrongPassword);
   WriteFileBytes(File("a.txt"), Pattern(4 * 1024 * 1024));
-  AgeFile(File("a.txt"));
+  ZcAgeFile(File("a.txt"));
   SetPath("FilA", File("a.txt"));
   SetPath("FilB", File("a.zcx"));
   GetSystemUiDouble().ScriptAnswer(IDYES);
   {
-    SavedWhileEncrypted saving(File("a.txt"));
+    // A save as the engine reads its second chunk.
+    const ZcChangeAtFileCall saving(ZcChangeAtFileCall::At::kRead, 2, [&] { ZcWriteInPlace(File("a.txt"), "SAVED"); });
     EXPECT_TRUE(Tool().EncryptFile());
   }
   EXPECT_EQ(Messages(), std::vector<std::string>{"1: Could not open file. It changed while read. | The file changed "

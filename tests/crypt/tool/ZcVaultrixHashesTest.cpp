@@ -122,7 +122,8 @@ TEST_F(HashesTest, RefusalsLeaveTheDigestBoxAsItWas) {
   for (const auto& [name, reason] : unopened) {
     SCOPED_TRACE(name);
     EXPECT_TRUE(HashOf(name));
-    EXPECT_EQ(Messages(), std::vector<std::string>{"1: Could not open file. " + std::string(reason) + ": " + File(name)});
+    EXPECT_EQ(Messages(),
+              std::vector<std::string>{"1: Could not open file. " + std::string(reason) + ": " + File(name)});
   }
   // A read that fails in the middle gives no digest.
   WriteFileBytes(File("large"), Pattern((size_t{2} << 20) + 5));

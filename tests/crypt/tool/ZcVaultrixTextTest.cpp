@@ -193,12 +193,13 @@ TEST_F(TextTest, TheTextsOwnFileChangedSinceIsReplacedOnlyOnYes) {
   // Saved over by another program while the question is shown.
   WriteFileBytes(File("other.zcx"), elsewhere);
   SetPath("FilB", File("other.zcx"));
-  ChangingWhileAsked ui([&] { WriteFileBytes(File("other.zcx"), EncryptedText("newest", kStrongPassword, ZcxFlags::Defaults())); });
+  const Bytes newest = EncryptedText("newest", kStrongPassword, ZcxFlags::Defaults());
+  ChangingWhileAsked ui([&] { WriteFileBytes(File("other.zcx"), newest); });
   ui.ScriptAnswer(IDYES);
   EXPECT_TRUE(TypeAndSave("my text"));
   EXPECT_EQ(Messages(), std::vector<std::string>{"1: Could not save file. It changed since read. | The file changed "
                                                  "after it was read: " + File("other.zcx")});
-  EXPECT_EQ(ReadFileBytes(File("other.zcx")), EncryptedText("newest", kStrongPassword, ZcxFlags::Defaults()));
+  EXPECT_EQ(ReadFileBytes(File("other.zcx")), newest);
   EXPECT_TRUE(Tool().TextChanged());
   EXPECT_EQ(Names(), (std::vector<std::string>{"notes.zcx", "other.zcx"}));
 }
@@ -212,8 +213,8 @@ TEST_F(TextTest, AFailedSaveKeepsTheOldFile) {
     BrokenTransfers broken(0, 1);
     EXPECT_TRUE(TypeAndSave("a newer text that is never saved"));
   }
-  EXPECT_EQ(Messages(), std::vector<std::string>{"1: Could not save file. The disk is full. | No space left on device: " +
-                                                 File("notes.zcx")});
+  EXPECT_EQ(Messages(), std::vector<std::string>{"1: Could not save file. The disk is full. | No space left on "
+                                                 "device: " + File("notes.zcx")});
   EXPECT_EQ(services.LogText().Std(), "Could not save file: No space left on device: " + File("notes.zcx") + "\r\n");
   EXPECT_EQ(ReadFileBytes(File("notes.zcx")), saved);
   EXPECT_EQ(Names(), std::vector<std::string>{"notes.zcx"});
