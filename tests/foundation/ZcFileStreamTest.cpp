@@ -666,6 +666,14 @@ TEST_F(ZcFileStreamTest, ReadFileToString) {
   ASSERT_EQ(Shown().size(), 1u);
   EXPECT_EQ(Shown()[0].title.Std(), kOpenAlert);
   EXPECT_EQ(Shown()[0].text.Std(), "No such file or directory: " + m_Folder.File("missing.txt"));
+
+  // A read that fails: empty, and the read alert titled by its reason.
+  m_Calls.failAt = 1;
+  ReadFileToString(text, ZcString(m_Folder.File("nul.bin")));
+  EXPECT_TRUE(text.IsEmpty());
+  ASSERT_EQ(Shown().size(), 2u);
+  EXPECT_EQ(Shown()[1].title.Std(), "Could not read file. Disk error.");
+  EXPECT_EQ(Shown()[1].text.Std(), "Input/output error: " + m_Folder.File("nul.bin"));
 }
 
 }  // namespace
