@@ -630,23 +630,20 @@ TEST_F(ProgramUpdateTest, TheScriptInstallsOnlyTheFilesItWasGivenUnchanged) {
     bool growingCopy;
     std::string note;
   };
+  // Another file, made beside `path` and renamed over it.
+  const auto replace = [](const std::string& path) {
+    ZcWriteTestFile(path + ".other", "another program");
+    fs::rename(path + ".other", path);
+  };
   const Case cases[] = {
       {"the update file gone", [&] { fs::remove(UpdateFile()); }, false,
        "The update file changed since it was chosen: " + UpdateFile()},
-      {"a newer update file arrived",
-       [&] {
-         ZcWriteTestFile(m_UpdateFolder + "/newer", "newer program");
-         fs::rename(m_UpdateFolder + "/newer", UpdateFile());
-       },
-       false, "The update file changed since it was chosen: " + UpdateFile()},
+      {"a newer update file arrived", [&] { replace(UpdateFile()); }, false,
+       "The update file changed since it was chosen: " + UpdateFile()},
       {"the update file grows while it is copied", [] {}, true,
        "The update file changed while it was copied: " + UpdateFile()},
-      {"the program replaced by another update",
-       [&] {
-         ZcWriteTestFile(m_ProgramFolder + "/other", "another program");
-         fs::rename(m_ProgramFolder + "/other", ProgramFile());
-       },
-       false, "The program file changed since the update was chosen: " + ProgramFile()},
+      {"the program replaced by another update", [&] { replace(ProgramFile()); }, false,
+       "The program file changed since the update was chosen: " + ProgramFile()},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
