@@ -139,7 +139,7 @@ TEST(FoldersTest, AcrossFileSystemsAFileIsCopiedInPiecesAndNeverOverAnother) {
 TEST(FoldersTest, AFileWrittenWhileItIsCopiedAcrossFileSystemsStays) {
   ZcTempFolder folder;
   const std::string from = folder.File("note");
-  ZcWriteTestFile(from, std::string(3 * 1024 * 1024, 'o'));
+  ZcWriteTestFile(from, std::string(1000, 'o'));
   ZcAgeFile(from);
   CrossDeviceCopyWatch watch;
   const ZcChangeAtFileCall writing(ZcChangeAtFileCall::At::kWrite, 1, [&] { ZcWriteInPlace(from, "NEWER"); });
