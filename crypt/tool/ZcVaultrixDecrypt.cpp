@@ -42,7 +42,6 @@ void Alert(ZcID message, const ZcString& file = ZcString()) {
   ShowMessage(LookupMessageText(message, ZcString()), file, kMessageAlert);
 }
 
-
 }  // namespace
 
 ZcPtr<ZcEventData> ZcVaultrix::DecryptCommand(ZcID /*code*/, ZcPtr<ZcEventData>& /*payload*/, bool query) {

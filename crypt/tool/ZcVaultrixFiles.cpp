@@ -122,7 +122,10 @@ bool ZcVaultrix::ChooseEncryptedName(bool deriveOriginal) {
 }
 
 void ZcVaultrix::ShowReadFailure(const ZcString& path, uint32_t error, bool opened) {
-  if (!opened) return ShowFileOpenAlert(path, error);
+  if (!opened) {
+    ShowFileOpenAlert(path, error);
+    return;
+  }
   ShowMessage(FileFailureTitle(Message(vaultrix_message::kCouldNotOpen), error, ZcFileAction::kUsing),
               FileFailureDetail(error, path), kMessageAlert);
 }
