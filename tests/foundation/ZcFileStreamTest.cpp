@@ -316,6 +316,7 @@ TEST_F(ZcFileStreamTest, AFailedDirectReadIsStickyToo) {
   EXPECT_TRUE(stream->AtEnd());
 }
 
+// The alert is titled by the read's reason and gives it with the file.
 TEST_F(ZcFileStreamTest, ReadFileToStringRefusesAFileItCannotReadWhole) {
   const std::string path = m_Folder.File("data.bin");
   WritePattern(path, 40000);
@@ -324,8 +325,8 @@ TEST_F(ZcFileStreamTest, ReadFileToStringRefusesAFileItCannotReadWhole) {
   ReadFileToString(text, ZcString(path));
   EXPECT_TRUE(text.IsEmpty());
   ASSERT_EQ(Shown().size(), 1u);
-  EXPECT_EQ(Shown()[0].title.Std(), "Could not read file");
-  EXPECT_EQ(Shown()[0].text.Std(), path);
+  EXPECT_EQ(Shown()[0].title.Std(), "Could not read file. Disk error.");
+  EXPECT_EQ(Shown()[0].text.Std(), "Input/output error: " + path);
   EXPECT_EQ(Shown()[0].kind, kMessageAlert);
 }
 
@@ -666,14 +667,6 @@ TEST_F(ZcFileStreamTest, ReadFileToString) {
   ASSERT_EQ(Shown().size(), 1u);
   EXPECT_EQ(Shown()[0].title.Std(), kOpenAlert);
   EXPECT_EQ(Shown()[0].text.Std(), "No such file or directory: " + m_Folder.File("missing.txt"));
-
-  // A read that fails: empty, and the read alert titled by its reason.
-  m_Calls.failAt = 1;
-  ReadFileToString(text, ZcString(m_Folder.File("nul.bin")));
-  EXPECT_TRUE(text.IsEmpty());
-  ASSERT_EQ(Shown().size(), 2u);
-  EXPECT_EQ(Shown()[1].title.Std(), "Could not read file. Disk error.");
-  EXPECT_EQ(Shown()[1].text.Std(), "Input/output error: " + m_Folder.File("nul.bin"));
 }
 
 }  // namespace
