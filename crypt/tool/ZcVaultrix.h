@@ -34,6 +34,7 @@
 #include "foundation/ZcFourCC.h"
 #include "foundation/ZcInlineSerialization.h"
 #include "foundation/ZcString.h"
+#include "platform/kernel/FileIdentity.h"
 
 class ZcVaultrix : public ZcInlineSerialization, public ZcEventRecipient {
  public:
@@ -159,8 +160,9 @@ class ZcVaultrix : public ZcInlineSerialization, public ZcEventRecipient {
   bool DecryptFile();
   // The encrypted file decrypted into the byte buffer (its plaintext, then
   // 64 zero bytes); a file without a digest only when the user says so.
-  // False on success, with no message shown; otherwise the message is shown
-  // and the byte buffer is left as it was.
+  // False on success, with no message shown and the file's identity as read
+  // kept (m_DecryptedFrom); otherwise the message is shown and the byte
+  // buffer is left as it was.
   bool DecryptToMemory();
   // The encrypted file and, when decrypting, the name of the original file
   // it is written back to, settled before any file is opened: from the
@@ -173,7 +175,8 @@ class ZcVaultrix : public ZcInlineSerialization, public ZcEventRecipient {
   // "Save encrypted text": the editor's text encrypted into the encrypted
   // file, which it replaces only once the new file is complete. An empty
   // text is refused; an existing file other than the one the text was
-  // loaded from or last saved to is replaced only when the user confirms.
+  // loaded from or last saved to, as it was then, is replaced only when the
+  // user confirms, and only while the name names what the user confirmed.
   // No report while the program quits. False when saved (the text-changed
   // flag then cleared).
   bool SaveEncryptedText();
@@ -281,22 +284,33 @@ class ZcVaultrix : public ZcInlineSerialization, public ZcEventRecipient {
   // the encrypted file's name follows it as it follows a chosen one, stored
   // and announced; an emptied name empties it.
   void OriginalNameTyped(const ZcPtr<ZcEventData>& payload);
+  // An encrypted file name typed or pasted into its box (a 'FilB' sent by
+  // the box): a ".zcx" name gives the original file's name as a chosen one
+  // does, stored and announced, so that a decryption never writes under a
+  // name left from earlier work; any other name leaves it.
+  void EncryptedNameTyped(const ZcPtr<ZcEventData>& payload);
   // The encrypted file chosen in the dialog, stored and announced; with
   // `deriveOriginal` the original file's name derived from a ".zcx" name and
   // announced too. True when the dialog was cancelled.
   bool ChooseEncryptedName(bool deriveOriginal);
   // The pass over the file and its ending, once every check passed.
   bool WriteEncryptedFile(ZcxFlags flags, bool deleteOriginal);
-  // Deletes the original once the encrypted file's folder is synced; false,
-  // the reason shown as an alert, when either fails.
-  static bool DeleteOriginal(const ZcString& original, const ZcString& target);
-  // The alerts the file streams show when a file cannot be opened or made,
-  // with the path as the second text.
-  static void ShowOpenAlert(const ZcString& path);
-  static void ShowCreateAlert(const ZcString& path);
-  // The alert "Could not save file" with the system's reason for `error` (a
-  // full disk, a folder without write permission) and then the path as its
-  // detail; the message log keeps the same line.
+  // Deletes the original once the encrypted file's folder is synced, and
+  // only while its name still names the file the encryption read, unchanged
+  // (`read`): ERROR_SUCCESS, or the cause that kept it (the sync's or the
+  // deletion's failure, ERROR_FILE_CHANGED, ERROR_BAD_FILE_TYPE for a link).
+  static uint32_t DeleteOriginal(const ZcString& original, const ZkFileIdentity& read, const ZcString& target);
+  // The one alert of a file that could not be read whole: one that did not
+  // open gets the open alert of the file streams (ShowFileOpenAlert), one
+  // that failed after its opening "Could not open file" titled by the
+  // reason `error` ("Could not open file. It changed while read.",
+  // FileFailureTitle); both with the system's reason and the path as their
+  // detail.
+  static void ShowReadFailure(const ZcString& path, uint32_t error, bool opened);
+  // The alert "Could not save file", titled by the reason `error`
+  // (FileFailureTitle), with the system's reason (a full disk, a folder
+  // without write permission) and then the path as its detail; the message
+  // log keeps the same line.
   static void ShowWriteFailure(const ZcString& path, uint32_t error);
 
   // The checks every decryption makes first; true (a message shown) when
@@ -348,8 +362,13 @@ class ZcVaultrix : public ZcInlineSerialization, public ZcEventRecipient {
   ZcString m_FileB;
   ZcString m_FileC;
   // The file the editor's text was loaded from or last saved to, which a
-  // save may replace without asking; empty when the text is no file's.
+  // save may replace without asking while its name names that file as it
+  // was read or written (`m_TextFileIdentity`); empty when the text is no
+  // file's.
   ZcString m_TextFile;
+  ZkFileIdentity m_TextFileIdentity;
+  // The file DecryptToMemory last decrypted, as it read it.
+  ZkFileIdentity m_DecryptedFrom;
   ZcString m_PlainText;
   ZcString m_Password;
   ZcString m_StrengthLabel;

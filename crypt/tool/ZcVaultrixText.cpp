@@ -13,6 +13,7 @@
 #include "crypt/tool/ZcVaultrixProgress.h"
 #include "foundation/ZcEventQue.h"
 #include "foundation/ZcFileHelpers.h"
+#include "foundation/ZcFileStream.h"
 #include "foundation/ZcPaths.h"
 #include "foundation/ZcSecureZero.h"
 #include "foundation/ZcShellServices.h"
@@ -29,6 +30,7 @@ using namespace vaultrix_message;
 constexpr ZcID kBannerRefused = ZcFourCC("Ms18");
 constexpr ZcID kBanner = ZcFourCC("BanT");
 constexpr ZcID kReplaceQuestion = ZcFourCC("VxRp");
+constexpr ZcID kChangedQuestion = ZcFourCC("VxCh");
 
 // The banner's beginning that marks a text as the banner.
 constexpr int32_t kBannerPrefix = 50;
@@ -115,10 +117,15 @@ bool ZcVaultrix::SaveEncryptedText() {
   }
   if (ChooseEncryptedFile(FileUse::kSaving)) return true;
   const ZcString target(m_FileB);
-  // Another file of that name is only replaced when the user says so; the
-  // text's own file is saved over without a word.
-  if (target != m_TextFile && FileExists(target) && AskYesNo(Message(kReplaceQuestion), target) != IDYES) {
-    return true;
+  // The save replaces only what is at the name now, unchanged until the
+  // rename. The text's own file, as it was read or last written, is saved
+  // over without a word; another file of that name, or the text's own
+  // changed since (saved by another copy, another program), only when the
+  // user says so.
+  const ZkFileIdentity present = ZkIdentityAt(target.Std(), true);
+  if (present.known && (target != m_TextFile || present != m_TextFileIdentity)) {
+    const ZcID question = target == m_TextFile ? kChangedQuestion : kReplaceQuestion;
+    if (AskYesNo(Message(question), target) != IDYES) return true;
   }
 
   ZcVaultrixProgress progress(Message(kEncryptionTitle), kTextStepCount, kTextStartValue, !m_Quitting);
@@ -138,9 +145,10 @@ bool ZcVaultrix::SaveEncryptedText() {
   if (progress.Step(3) || progress.Step(4)) return cancelled();
   // The old encrypted file is replaced only by a complete, flushed new one:
   // a failed save leaves it whole.
-  if (ZkWriteFileReplacing(target.Std(), file.Data(), file.Size(), true) != ZkFileResult::kOk) {
+  ZkFileIdentity written;
+  if (ZkWriteFileOver(target.Std(), file.Data(), file.Size(), present, &written) != ZkFileResult::kOk) {
     const DWORD cause = GetLastError();
-    if (CouldNotCreate()) ShowCreateAlert(target);
+    if (CouldNotCreate()) ShowFileCreateAlert(target, cause);
     ShowWriteFailure(target, cause);
     progress.End();
     return true;
@@ -149,9 +157,10 @@ bool ZcVaultrix::SaveEncryptedText() {
   // so the save completes and the text counts as saved.
   static_cast<void>(progress.Step(5));
   progress.End();
-  ShowMessage(Message(kEncryptionComplete), ZcString(), kMessageOk);
+  ShowMessage(Message(kEncryptionComplete), target, kMessageOk);
   m_TextChanged = false;
   m_TextFile = target;
+  m_TextFileIdentity = written;
   return false;
 }
 
@@ -174,10 +183,11 @@ bool ZcVaultrix::EditEncryptedText() {
     // that is undone below, once the editor holds the file's text.
     table->Send(kEditorText, nullptr, ZcSecretTextReply(text));
   }
-  ShowMessage(Message(kDecryptionComplete), ZcString(), kMessageOk);
+  ShowMessage(Message(kDecryptionComplete), source, kMessageOk);
   m_TextChanged = false;
   m_ShowsDecryptedText = true;
   m_TextFile = source;
+  m_TextFileIdentity = m_DecryptedFrom;
   return false;
 }
 

@@ -642,18 +642,39 @@ TEST_F(ZcxToolTest, APasswordFifoIsWaitedOnUntilItsWriterHasCome) {
 }
 
 // A file name in a message shows its control characters (a line end, an
-// escape sequence, C1's CSI), its bytes that are no UTF-8 and '\' escaped,
-// so that it cannot forge a line or act on the terminal: each message stays
-// one line, as the tool wrote it.
+// escape sequence, C1's CSI), the characters that reorder or break its line
+// (a right-to-left override that shows "txt.exe" as "exe.txt", an isolate, a
+// mark, a line separator), its bytes that are no UTF-8 and '\' escaped, so
+// that it cannot forge a line, a name, or act on the terminal: each message
+// stays one line, as the tool wrote it. Letters, and format characters that
+// move nothing (a zero-width space), stay as they are.
 TEST_F(ZcxToolTest, FileNamesInMessagesShowTheirControlCharactersEscaped) {
-  const std::string name = File("a\nfake: line \x1b[31mred\xc2\x9b \xff\\ \xc3\xa9\t.zcx");
-  const std::string shown = File("a\\nfake: line \\x1b[31mred\\xc2\\x9b \\xff\\\\ \xc3\xa9\\t.zcx");
-  const ZkProcessResult result = Run({"decrypt", "--password", kToolPassword, name, File("out")});
-  EXPECT_EQ(result.exitCode, 4);
-  EXPECT_EQ(result.standardError, "read error: " + shown + ": No such file or directory\n");
-  const ZkProcessResult password = Run({"decrypt", "--password-file", name, File("missing"), File("out")});
+  const std::pair<std::string, std::string> names[] = {
+      {"a\nfake: line \x1b[31mred\xc2\x9b \xff\\ \xc3\xa9\t.zcx",
+       "a\\nfake: line \\x1b[31mred\\xc2\\x9b \\xff\\\\ \xc3\xa9\\t.zcx"},
+      {"invoice\xe2\x80\xaetxt.exe", "invoice\\xe2\\x80\\xaetxt.exe"},
+      // The rest of the class, each between letters, and a zero-width space,
+      // a Hebrew word and a hyphenation point left as they are.
+      {"a\xe2\x80\xaa" "b\xe2\x80\xab" "c\xe2\x80\xac" "d\xe2\x80\xad" "e\xe2\x81\xa6" "f\xe2\x81\xa7"
+       "g\xe2\x81\xa8" "h\xe2\x81\xa9" "i\xe2\x80\x8e" "j\xe2\x80\x8f" "k\xd8\x9c" "l\xe2\x80\xa8" "m\xe2\x80\xa9"
+       "n\xe2\x80\x8bo \xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d \xe2\x80\xa7",
+       "a\\xe2\\x80\\xaa" "b\\xe2\\x80\\xab" "c\\xe2\\x80\\xac" "d\\xe2\\x80\\xad" "e\\xe2\\x81\\xa6"
+       "f\\xe2\\x81\\xa7" "g\\xe2\\x81\\xa8" "h\\xe2\\x81\\xa9" "i\\xe2\\x80\\x8e" "j\\xe2\\x80\\x8f"
+       "k\\xd8\\x9c" "l\\xe2\\x80\\xa8" "m\\xe2\\x80\\xa9" "n\xe2\x80\x8bo \xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d \xe2\x80\xa7"},
+  };
+  for (const auto& [raw, escaped] : names) {
+    SCOPED_TRACE(escaped);
+    const std::string name = File(raw);
+    const std::string shown = File(escaped);
+    const ZkProcessResult result = Run({"decrypt", "--password", kToolPassword, name, File("out")});
+    EXPECT_EQ(result.exitCode, 4);
+    EXPECT_EQ(result.standardError, "read error: " + shown + ": No such file or directory\n");
+  }
+  // A password file's name is shown by the same rule.
+  const ZkProcessResult password =
+      Run({"decrypt", "--password-file", File(names[1].first), File("missing"), File("out")});
   EXPECT_EQ(password.exitCode, 4);
-  EXPECT_EQ(password.standardError, "read error: " + shown + ": No such file or directory\n");
+  EXPECT_EQ(password.standardError, "read error: " + File(names[1].second) + ": No such file or directory\n");
 }
 
 TEST_F(ZcxToolTest, WrongPasswordOrDamageExitsOneAndWritesNothing) {

@@ -335,7 +335,7 @@ TEST_F(ProgramStartTest, SettingsThatCannotBeWrittenAreToldOnStandardErrorAndFai
   const pid_t pid = StartProgram({"--headless"}, EnvironmentWithout({}), output);
   ASSERT_NE(pid, 0);
   EXPECT_EQ(EndWithSignal(pid, SIGTERM), 1) << ZcReadTestFile(output);
-  const std::string told = "Could not create file. It may be locked.\nA folder of the path does not exist: " +
+  const std::string told = "Could not create file. No such folder.\nA folder of the path does not exist: " +
                            home.Path() + "/.config/Pellory/PellorySafePrefs.zst";
   EXPECT_NE(ZcReadTestFile(output).find(told), std::string::npos) << ZcReadTestFile(output);
 }

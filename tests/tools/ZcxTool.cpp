@@ -218,11 +218,22 @@ ZcxStatus ReadPasswordFile(const ZcString& path, ZcString& password) {
   return ZcxStatus::kDone;
 }
 
+// Characters that reorder the text around them or break its line where the
+// terminal shows it: the bidirectional marks (U+061C, U+200E, U+200F), the
+// embeddings and overrides (U+202A-U+202E), the isolates (U+2066-U+2069)
+// and the line and paragraph separators (U+2028, U+2029). A name holding one
+// could show another name, or a message the tool never wrote.
+bool ReordersOrBreaks(uint32_t character) {
+  return character == 0x061C || character == 0x200E || character == 0x200F ||
+         (character >= 0x2028 && character <= 0x202E) || (character >= 0x2066 && character <= 0x2069);
+}
+
 // A file name as the tool's messages show it. A name may hold any byte but
 // NUL, and control characters reaching the terminal would move its cursor,
 // change its colours or, a line end, start a line that the tool never
-// wrote: they (C0, DEL and C1), the bytes that are no UTF-8, and '\' itself
-// are shown escaped (\n, \t, \r, \\, \xNN); the rest as it is.
+// wrote: they (C0, DEL and C1), the characters that reorder or break a line
+// (ReordersOrBreaks), the bytes that are no UTF-8, and '\' itself are shown
+// escaped, byte by byte (\n, \t, \r, \\, \xNN); the rest as it is.
 std::string Shown(const std::string& name) {
   static constexpr char kDigits[] = "0123456789abcdef";
   std::string shown;
@@ -231,7 +242,7 @@ std::string Shown(const std::string& name) {
     const char* start = p;
     const uint32_t character = ZgNextCodepoint(p, end);
     const bool stray = p - start == 1 && static_cast<uint8_t>(*start) >= 0x80;
-    const bool control = character < 0x20 || (character >= 0x7F && character < 0xA0);
+    const bool control = character < 0x20 || (character >= 0x7F && character < 0xA0) || ReordersOrBreaks(character);
     if (!stray && !control && character != '\\') {
       shown.append(start, p);
       continue;

@@ -112,12 +112,18 @@ TEST_F(HashesTest, RefusalsLeaveTheDigestBoxAsItWas) {
   EXPECT_TRUE(Tool().HashFile());
   EXPECT_EQ(Messages(), std::vector<std::string>{"1: File open cancelled | "});
   EXPECT_TRUE(HashOf("empty"));
-  EXPECT_EQ(Messages(), std::vector<std::string>{"1: File was empty | "});
-  for (const char* name : {"missing", "fifo", "folder"}) {
+  EXPECT_EQ(Messages(), std::vector<std::string>{"1: File was empty | " + File("empty")});
+  // One alert, titled by its reason, with the system's reason and the file.
+  const std::pair<const char*, const char*> unopened[] = {
+      {"missing", "It may have been moved. | No such file or directory"},
+      {"fifo", "Not a regular file. | Not a regular file"},
+      {"folder", "It is a folder. | Is a directory"},
+  };
+  for (const auto& [name, reason] : unopened) {
     SCOPED_TRACE(name);
     EXPECT_TRUE(HashOf(name));
-    EXPECT_EQ(Messages(), (std::vector<std::string>{"1: Could not open file. It may have been moved. | " + File(name),
-                                                    "1: Could not open file | "}));
+    EXPECT_EQ(Messages(),
+              std::vector<std::string>{"1: Could not open file. " + std::string(reason) + ": " + File(name)});
   }
   // A read that fails in the middle gives no digest.
   WriteFileBytes(File("large"), Pattern((size_t{2} << 20) + 5));
@@ -125,7 +131,8 @@ TEST_F(HashesTest, RefusalsLeaveTheDigestBoxAsItWas) {
     BrokenTransfers broken(2, 0);
     EXPECT_TRUE(HashOf("large"));
   }
-  EXPECT_EQ(Messages(), std::vector<std::string>{"1: Could not open file | "});
+  EXPECT_EQ(Messages(), std::vector<std::string>{"1: Could not open file. Disk error. | Input/output error: " +
+                                                 File("large")});
 
   services.Forget();
   EXPECT_TRUE(Tool().HashText());  // no editor answers

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <filesystem>
+#include <functional>
 #include <memory>
 
 #include "crypt/ZcxFormat.h"
 #include "tests/crypt/tool/FileToolTestSupport.h"
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -48,7 +52,7 @@ class TextTest : public FileNamesTest {
 TEST_F(TextTest, SaveEditAndSaveAgainOverTheSameFile) {
   StepWatch watch;
   EXPECT_FALSE(TypeAndSave("first text\r\nline two"));
-  EXPECT_EQ(Messages(), std::vector<std::string>{"4: Encryption complete - file saved | "});
+  EXPECT_EQ(Messages(), std::vector<std::string>{"4: Encryption complete - file saved | " + File("notes.zcx")});
   EXPECT_FALSE(Tool().TextChanged());
   EXPECT_EQ(watch.title, "Encryption");
   EXPECT_EQ(watch.stepCount, 6);
@@ -62,7 +66,7 @@ TEST_F(TextTest, SaveEditAndSaveAgainOverTheSameFile) {
   services.Forget();
   EXPECT_FALSE(Tool().EditEncryptedText());
   EXPECT_EQ(editor->text, "first text\r\nline two");
-  EXPECT_EQ(Messages(), std::vector<std::string>{"4: Decryption complete | "});
+  EXPECT_EQ(Messages(), std::vector<std::string>{"4: Decryption complete | " + File("notes.zcx")});
   EXPECT_FALSE(Tool().TextChanged());
   EXPECT_TRUE(Tool().EditorHoldsProtectedText());
   EXPECT_TRUE(Tool().ByteBuffer().IsEmpty());
@@ -144,6 +148,62 @@ TEST_F(TextTest, SavingOverAnotherExistingFileAsksFirst) {
   EXPECT_EQ(GetSystemUiDouble().Boxes().size(), 1u);
 }
 
+// The text's own file is saved over without a word only while its name
+// names it as it was loaded or last saved: saved over by another program
+// (in place, or renamed over it) since, it is replaced only on Yes. And a
+// file is replaced only while it is the file the user said Yes to: one
+// saved over during the question stays, and the alert says why.
+TEST_F(TextTest, TheTextsOwnFileChangedSinceIsReplacedOnlyOnYes) {
+  const std::string notes = File("notes.zcx");
+  const Bytes elsewhere = EncryptedText("saved by another copy", kStrongPassword, ZcxFlags::Defaults());
+  const std::string question = "This encrypted file changed since its text was opened or saved. Replace it?\n" + notes;
+  struct Change {
+    const char* name;
+    std::function<void()> make;
+  };
+  const Change changes[] = {
+      {"saved over in place", [&] { WriteFileBytes(notes, elsewhere); }},
+      {"another file renamed over it",
+       [&] {
+         WriteFileBytes(File("new.zcx"), elsewhere);
+         fs::rename(File("new.zcx"), notes);
+       }},
+  };
+  for (const bool loaded : {false, true}) {
+    for (const Change& change : changes) {
+      SCOPED_TRACE(std::string(change.name) + (loaded ? ", after the text was loaded" : ", after a save"));
+      ASSERT_FALSE(TypeAndSave("my text"));
+      if (loaded) {
+        ASSERT_FALSE(Tool().EditEncryptedText());
+      }
+      change.make();
+      for (const int32_t answer : {IDNO, IDYES}) {
+        GetSystemUiDouble().Forget();
+        GetSystemUiDouble().ScriptAnswer(answer);
+        EXPECT_EQ(TypeAndSave("my text, edited"), answer == IDNO);
+        EXPECT_EQ(Boxes(), std::vector<std::string>{question});
+        const Bytes expected =
+            answer == IDNO ? elsewhere : EncryptedText("my text, edited", kStrongPassword, ZcxFlags::Defaults());
+        EXPECT_EQ(ReadFileBytes(notes), expected);
+        EXPECT_EQ(Tool().TextChanged(), answer == IDNO);
+      }
+    }
+  }
+
+  // Saved over by another program while the question is shown.
+  WriteFileBytes(File("other.zcx"), elsewhere);
+  SetPath("FilB", File("other.zcx"));
+  const Bytes newest = EncryptedText("newest", kStrongPassword, ZcxFlags::Defaults());
+  ChangingWhileAsked ui([&] { WriteFileBytes(File("other.zcx"), newest); });
+  ui.ScriptAnswer(IDYES);
+  EXPECT_TRUE(TypeAndSave("my text"));
+  EXPECT_EQ(Messages(), std::vector<std::string>{"1: Could not save file. It changed since read. | The file changed "
+                                                 "after it was read: " + File("other.zcx")});
+  EXPECT_EQ(ReadFileBytes(File("other.zcx")), newest);
+  EXPECT_TRUE(Tool().TextChanged());
+  EXPECT_EQ(Names(), (std::vector<std::string>{"notes.zcx", "other.zcx"}));
+}
+
 // A save that fails leaves the encrypted file it was to replace whole, and
 // the text still marked changed.
 TEST_F(TextTest, AFailedSaveKeepsTheOldFile) {
@@ -153,8 +213,8 @@ TEST_F(TextTest, AFailedSaveKeepsTheOldFile) {
     BrokenTransfers broken(0, 1);
     EXPECT_TRUE(TypeAndSave("a newer text that is never saved"));
   }
-  EXPECT_EQ(Messages(),
-            std::vector<std::string>{"1: Could not save file | No space left on device: " + File("notes.zcx")});
+  EXPECT_EQ(Messages(), std::vector<std::string>{"1: Could not save file. The disk is full. | No space left on "
+                                                 "device: " + File("notes.zcx")});
   EXPECT_EQ(services.LogText().Std(), "Could not save file: No space left on device: " + File("notes.zcx") + "\r\n");
   EXPECT_EQ(ReadFileBytes(File("notes.zcx")), saved);
   EXPECT_EQ(Names(), std::vector<std::string>{"notes.zcx"});
@@ -163,9 +223,9 @@ TEST_F(TextTest, AFailedSaveKeepsTheOldFile) {
   // A target whose folder is missing cannot be made at all.
   SetPath("FilB", File("no/such/notes.zcx"));
   EXPECT_TRUE(TypeAndSave("text"));
-  EXPECT_EQ(Messages(), (std::vector<std::string>{
-                            "1: Could not create file. It may be locked. | " + File("no/such/notes.zcx"),
-                            "1: Could not save file | No such file or directory: " + File("no/such/notes.zcx")}));
+  const std::string missing = "A folder of the path does not exist: " + File("no/such/notes.zcx");
+  EXPECT_EQ(Messages(), (std::vector<std::string>{"1: Could not create file. No such folder. | " + missing,
+                                                  "1: Could not save file. No such folder. | " + missing}));
 }
 
 TEST_F(TextTest, TheBannerGuardRefusesTheBannerAndWhatBeginsWithIt) {
@@ -259,7 +319,7 @@ TEST_F(TextTest, ACancelAtEachStep) {
       EXPECT_TRUE(Tool().TextChanged());
     } else {
       EXPECT_FALSE(stopped);
-      EXPECT_EQ(Messages(), std::vector<std::string>{"4: Encryption complete - file saved | "});
+      EXPECT_EQ(Messages(), std::vector<std::string>{"4: Encryption complete - file saved | " + File("notes.zcx")});
       EXPECT_EQ(ReadFileBytes(File("notes.zcx")), EncryptedText("new text", kStrongPassword, ZcxFlags::Defaults()));
       EXPECT_FALSE(Tool().TextChanged());
     }
@@ -273,7 +333,7 @@ TEST_F(TextTest, YesAtQuitSavesWithoutAReport) {
   StepWatch watch;
   EXPECT_FALSE(GetEncryptionToolLink().RefusesQuit());
   EXPECT_TRUE(watch.steps.empty());
-  EXPECT_EQ(Messages(), std::vector<std::string>{"4: Encryption complete - file saved | "});
+  EXPECT_EQ(Messages(), std::vector<std::string>{"4: Encryption complete - file saved | " + File("notes.zcx")});
   EXPECT_EQ(ReadFileBytes(File("notes.zcx")), EncryptedText("unsaved at quit", kStrongPassword, ZcxFlags::Defaults()));
   EXPECT_FALSE(Tool().TextChanged());
 }
@@ -341,7 +401,8 @@ TEST_F(TextTest, AWrongPasswordLeavesTheEditorAsItWas) {
   editor->KeyRelease("my draft");
   TypePassword("An0ther-Str0ng-Passw0rd!");
   EXPECT_TRUE(Tool().EditEncryptedText());
-  EXPECT_EQ(Messages(), std::vector<std::string>{"1: Decryption failed - incorrect keys | "});
+  EXPECT_EQ(Messages(),
+            std::vector<std::string>{"1: Decryption failed - incorrect keys or damaged file | " + File("notes.zcx")});
   EXPECT_EQ(editor->text, "my draft");
   EXPECT_TRUE(Tool().TextChanged());
 }
