@@ -150,6 +150,7 @@ ZcVaultrix* ZcVaultrix::Duplicate() const {
   copy->m_FileB = m_FileB;
   copy->m_FileC = m_FileC;
   copy->m_TextFile = m_TextFile;
+  copy->m_TextForm = m_TextForm;
   copy->m_PlainText = m_PlainText;
   copy->m_Password = m_Password;
   copy->m_StrengthLabel = m_StrengthLabel;
