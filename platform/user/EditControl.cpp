@@ -1,7 +1,8 @@
 // The system's edit control: typing, the caret and its blinking, selection
-// by keys and mouse, the clipboard keys over CF_TEXT, undo, scrolling, and
-// password boxes (ES_PASSWORD), which show one '*' per character and never
-// give their text to the clipboard.
+// by keys and mouse, the clipboard keys over CF_TEXT, undo, scrolling, the
+// modified flag (EM_GETMODIFY: set by every edit of the user's, cleared by
+// WM_SETTEXT), and password boxes (ES_PASSWORD), which show one '*' per
+// character and never give their text to the clipboard.
 //
 // Text arrives as WM_CHAR bytes: the bytes of one UTF-8 sequence are put
 // together before the character goes in, and a byte that cannot belong to
@@ -43,6 +44,7 @@ void Replace(HWND hwnd, ZuEdit& edit, const char* bytes, size_t size, bool typin
   const size_t first = edit.text.LineOf(edit.text.SelectionStart());
   const size_t last = edit.text.LineOf(edit.text.SelectionEnd());
   edit.text.ReplaceSelection(bytes, size, typing);
+  edit.modified = true;
   const size_t end = edit.text.LineOf(edit.text.Caret());
   ZuEditLinesReplaced(edit, first, last - first + 1, end >= first ? end - first + 1 : 0);
   Changed(hwnd, edit);
@@ -115,6 +117,7 @@ void Clear(HWND hwnd, ZuEdit& edit) {
 void Undo(HWND hwnd, ZuEdit& edit) {
   if (HasStyle(hwnd, ES_READONLY)) return;
   if (!edit.text.Undo()) return;
+  edit.modified = true;
   ZuEditForgetWidths(edit);
   Changed(hwnd, edit);
 }
@@ -415,6 +418,7 @@ LRESULT ZuEditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SETTEXT: {
       const char* text = reinterpret_cast<const char*>(lParam);
       edit->text.Assign(text ? text : "", text ? std::strlen(text) : 0);
+      edit->modified = false;
       ZuEditForgetWidths(*edit);
       edit->xOffset = 0;
       edit->firstLine = 0;
@@ -441,6 +445,8 @@ LRESULT ZuEditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
                                            static_cast<WORD>(std::min<DWORD>(end, 0xFFFF))));
     }
     case EM_SETSEL: SetSelection(hwnd, *edit, wParam, lParam); return 0;
+    case EM_GETMODIFY: return edit->modified ? TRUE : FALSE;
+    case EM_SETMODIFY: edit->modified = wParam != 0; return 0;
     case EM_GETRECT:
       if (lParam != 0) *reinterpret_cast<RECT*>(lParam) = ZuEditTextArea(hwnd, *edit);
       return 0;

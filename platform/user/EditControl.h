@@ -36,6 +36,7 @@ struct ZuEdit {
   bool focused = false;
   bool caretOn = true;   // the blink phase
   bool dragging = false;
+  bool modified = false;  // EM_GETMODIFY: an edit since the text was set or the flag cleared
   int goalX = -1;        // the column Up and Down keep, -1 when none
 
   // The bytes of a UTF-8 sequence whose WM_CHAR messages are still arriving.

@@ -221,6 +221,56 @@ TEST_F(EditTest, AReadOnlyBoxIgnoresTypingButCopiesAndShowsTheDialogFace) {
   EXPECT_EQ(TextOf(edit), "fixed!");
 }
 
+// EM_GETMODIFY says whether the user changed the text since it was set or
+// the flag cleared: every edit sets it, a key that only moves the caret, a
+// refused edit or the program's own text does not.
+TEST_F(EditTest, TheModifiedFlagFollowsTheUsersEditsOnly) {
+  struct Case {
+    const char* name;
+    DWORD style;
+    std::function<void(EditTest&, HWND)> act;
+    bool modified;
+  };
+  const Case cases[] = {
+      {"typed", ES_AUTOHSCROLL, [](EditTest& t, HWND) { t.Type("x"); }, true},
+      {"Backspace", ES_AUTOHSCROLL, [](EditTest& t, HWND) { t.Press(VK_BACK); }, true},
+      {"Delete at the end", ES_AUTOHSCROLL, [](EditTest& t, HWND) { t.Press(VK_DELETE); }, false},
+      {"pasted", ES_AUTOHSCROLL, [](EditTest& t, HWND) { t.Ctrl('V'); }, true},
+      {"cut", ES_AUTOHSCROLL, [](EditTest& t, HWND) {
+         t.Ctrl('A');
+         t.Ctrl('X');
+       }, true},
+      {"undone", ES_AUTOHSCROLL, [](EditTest& t, HWND box) {
+         t.Type("x");
+         SendMessageA(box, EM_SETMODIFY, FALSE, 0);
+         t.Ctrl('Z');
+       }, true},
+      {"caret moves, a page, a copy", kMultiLine, [](EditTest& t, HWND) {
+         t.Press(VK_HOME);
+         t.Press(VK_NEXT);
+         t.Press(VK_RIGHT, {VK_LSHIFT});
+         t.Ctrl('C');
+       }, false},
+      {"typed into a read-only box", ES_AUTOHSCROLL | ES_READONLY, [](EditTest& t, HWND) { t.Type("x"); }, false},
+      {"typed, then the program's text", ES_AUTOHSCROLL, [](EditTest& t, HWND box) {
+         t.Type("x");
+         SetWindowTextA(box, "new");
+       }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PutOnClipboard("pasted");
+    const HWND box = Focused(CreateEdit(c.style, "text", 60));
+    Press(VK_END);
+    EXPECT_EQ(SendMessageA(box, EM_GETMODIFY, 0, 0), FALSE);
+    c.act(*this, box);
+    EXPECT_EQ(SendMessageA(box, EM_GETMODIFY, 0, 0) != 0, c.modified);
+    SendMessageA(box, EM_SETMODIFY, FALSE, 0);
+    EXPECT_EQ(SendMessageA(box, EM_GETMODIFY, 0, 0), FALSE);
+    DestroyWindow(box);
+  }
+}
+
 // ---------------------------------------------------------------------------
 // UTF-8 from WM_CHAR bytes, and pasted text.
 
