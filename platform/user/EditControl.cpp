@@ -14,6 +14,7 @@
 
 #include "platform/backend/DisplayInput.h"
 #include "platform/gdi/FontEngine.h"
+#include "platform/kernel/SecureZero.h"
 #include "platform/user/EditControl.h"
 #include "platform/user/UserState.h"
 #include "platform/win32/Kernel32.h"
@@ -40,6 +41,8 @@ void Changed(HWND hwnd, ZuEdit& edit) {
 }
 
 void Replace(HWND hwnd, ZuEdit& edit, const char* bytes, size_t size, bool typing) {
+  // A password box keeps no undo step: it would hold what was deleted.
+  edit.text.SetUndoKept(!HasStyle(hwnd, ES_PASSWORD));
   // The lines the selection touched become the lines up to the caret.
   const size_t first = edit.text.LineOf(edit.text.SelectionStart());
   const size_t last = edit.text.LineOf(edit.text.SelectionEnd());
@@ -151,6 +154,13 @@ int SequenceLength(uint8_t lead) {
   return 0;
 }
 
+// The bytes of a character still arriving, dropped and overwritten: in a
+// password box they are part of the password.
+void DropPending(ZuEdit& edit) {
+  ZkSecureZero(edit.pending, sizeof edit.pending);
+  edit.pendingCount = edit.pendingNeed = 0;
+}
+
 // A byte of typed text; a character goes in once its last byte has come.
 void TypeByte(HWND hwnd, ZuEdit& edit, uint8_t byte) {
   if (byte >= 0x80 && byte <= 0xBF) {
@@ -158,14 +168,14 @@ void TypeByte(HWND hwnd, ZuEdit& edit, uint8_t byte) {
     edit.pending[edit.pendingCount++] = static_cast<char>(byte);
     if (edit.pendingCount < edit.pendingNeed) return;
     const int count = edit.pendingCount;
-    edit.pendingCount = edit.pendingNeed = 0;
     // Overlong forms and surrogates pass the byte ranges above: decode.
     const char* p = edit.pending;
     const uint32_t codepoint = ZgNextCodepoint(p, edit.pending + count);
     if (p == edit.pending + count && codepoint >= 0x80) TypeCharacter(hwnd, edit, edit.pending, static_cast<size_t>(count));
+    DropPending(edit);
     return;
   }
-  edit.pendingCount = edit.pendingNeed = 0;
+  DropPending(edit);
   if (byte < 0x80) {
     const char c = static_cast<char>(byte);
     TypeCharacter(hwnd, edit, &c, 1);
@@ -184,7 +194,7 @@ void OnChar(HWND hwnd, ZuEdit& edit, WPARAM wParam) {
     TypeByte(hwnd, edit, byte);
     return;
   }
-  edit.pendingCount = edit.pendingNeed = 0;
+  DropPending(edit);
   switch (byte) {
     case 0x01: edit.text.Select(0, edit.text.Size()); Changed(hwnd, edit); return;  // Ctrl+A
     case 0x03: Copy(hwnd, edit); return;                                           // Ctrl+C
@@ -410,6 +420,7 @@ LRESULT ZuEditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_NCDESTROY:
       edit->text.Wipe();
+      DropPending(*edit);
       if (ZuWindow* w = ZuGet(hwnd)) {
         w->editControl = false;
         w->control.reset();
@@ -472,7 +483,7 @@ LRESULT ZuEditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_KILLFOCUS:
       edit->focused = false;
-      edit->pendingCount = edit->pendingNeed = 0;
+      DropPending(*edit);
       KillTimer(hwnd, kEditCaretTimer);
       InvalidateRect(hwnd, nullptr, FALSE);
       return 0;

@@ -187,18 +187,28 @@ size_t ZuEditText::LineOf(size_t at) const {
   return static_cast<size_t>(after - m_LineStarts.begin()) - 1;
 }
 
+void ZuEditText::RecordStep(size_t start, size_t end, size_t size, bool typing) {
+  if (typing && m_CanUndo && m_UndoTyping && start == end && start == m_UndoAt + m_UndoInserted) {
+    m_UndoInserted += size;
+    return;
+  }
+  m_CanUndo = true;
+  m_UndoTyping = typing;
+  m_UndoAt = start;
+  m_UndoInserted = size;
+  Replace(m_UndoRemoved, m_Text.data() + start, m_Text.data() + end);
+}
+
+void ZuEditText::SetUndoKept(bool kept) {
+  m_UndoKept = kept;
+  if (kept) return;
+  m_CanUndo = false;
+  ZuEditBytes().swap(m_UndoRemoved);
+}
+
 void ZuEditText::ReplaceSelection(const char* bytes, size_t size, bool typing) {
   const size_t start = SelectionStart(), end = SelectionEnd();
-  const bool joins = typing && m_CanUndo && m_UndoTyping && start == end && start == m_UndoAt + m_UndoInserted;
-  if (joins) {
-    m_UndoInserted += size;
-  } else {
-    m_CanUndo = true;
-    m_UndoTyping = typing;
-    m_UndoAt = start;
-    m_UndoInserted = size;
-    Replace(m_UndoRemoved, m_Text.data() + start, m_Text.data() + end);
-  }
+  if (m_UndoKept) RecordStep(start, end, size, typing);
   // One move of the tail, whatever the sizes.
   const auto at = m_Text.begin() + static_cast<ptrdiff_t>(start);
   if (size <= end - start) {

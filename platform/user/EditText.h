@@ -91,9 +91,16 @@ class ZuEditText {
   // false when there is none.
   bool Undo();
   bool CanUndo() const { return m_CanUndo; }
+  // Whether edits record their undo step (on by default). A password box
+  // keeps none: the step would hold what was deleted or typed over. Turned
+  // off, the step held is cleared.
+  void SetUndoKept(bool kept);
 
  private:
   void Changed() { m_LinesKnown = false; }
+  // The undo step of bytes [start, end) about to be replaced by `size`
+  // bytes: a typed character right after the previous typed one joins it.
+  void RecordStep(size_t start, size_t end, size_t size, bool typing);
   void IndexLines() const;
   bool LineStartsAt(size_t at) const;
   void UpdateLines(size_t start, size_t end, size_t size);
@@ -104,6 +111,7 @@ class ZuEditText {
   size_t m_Caret = 0;
 
   // The last step: at `m_UndoAt`, `m_UndoInserted` bytes replaced `m_UndoRemoved`.
+  bool m_UndoKept = true;
   bool m_CanUndo = false;
   bool m_UndoTyping = false;
   size_t m_UndoAt = 0;

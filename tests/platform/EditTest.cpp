@@ -104,6 +104,14 @@ class EditTest : public WindowTest {
     driver->TypeText(utf8);
     driver->RunUntilIdle();
   }
+  // The left button held from one point of the box to another.
+  void Drag(HWND box, POINT from, POINT to) {
+    driver->MouseDown(box, from.x, from.y);
+    driver->MouseMove(box, (from.x + to.x) / 2, (from.y + to.y) / 2);
+    driver->MouseMove(box, to.x, to.y);
+    driver->MouseUp(box, to.x, to.y);
+    driver->RunUntilIdle();
+  }
 
   HWND top = nullptr;
   int next = 0;
@@ -387,6 +395,64 @@ TEST_F(EditTest, APasswordIsMaskedNeverCopiedAndWipedWhenFreed) {
   EXPECT_GE(FreedBlocks::largest, typed.size());
   EXPECT_FALSE(FreedBlocks::dirty);
   ZuSetWipedBlockHook(previous);
+}
+
+// A password box keeps no undo: a password deleted, typed or pasted over,
+// however it was selected (all, by keys, by dragging the mouse), is gone
+// from memory at once, and Ctrl+Z cannot bring it back.
+TEST_F(EditTest, APasswordLetGoLeavesNoCopyAndNoUndo) {
+  const struct {
+    const char* what;
+    std::function<void(EditTest&, HWND)> letGo;
+  } cases[] = {
+      {"all selected, deleted",
+       [](EditTest& t, HWND) {
+         t.Ctrl('A');
+         t.Press(VK_DELETE);
+       }},
+      {"all selected, typed over",
+       [](EditTest& t, HWND) {
+         t.Ctrl('A');
+         t.Type("x");
+       }},
+      {"all selected, pasted over",
+       [](EditTest& t, HWND) {
+         t.Ctrl('A');
+         t.Ctrl('V');
+       }},
+      {"selected by Shift+Home, cut off by Backspace",
+       [](EditTest& t, HWND) {
+         t.Press(VK_END);
+         t.Press(VK_HOME, {VK_LSHIFT});
+         t.Press(VK_BACK);
+       }},
+      {"selected by dragging the mouse, deleted",
+       [](EditTest& t, HWND box) {
+         RECT client{};
+         GetClientRect(box, &client);
+         t.Drag(box, POINT{client.right - 2, client.bottom / 2}, POINT{1, client.bottom / 2});
+         t.Press(VK_DELETE);
+       }},
+  };
+  uint32_t seed = 7101;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ++seed;
+    PutOnClipboard("pasted");
+    const HWND box = Focused(CreateEdit(ES_AUTOHSCROLL | ES_PASSWORD));
+    std::string password = ZhMarkerText(seed, 32);
+    SetWindowTextA(box, password.c_str());
+    ZkSecureZero(&password[0], password.size());
+    const std::vector<uint8_t> looked = ZhMarkerComplements(seed, 4, 24);
+    ASSERT_EQ(ZhFindInOwnMemory(looked).found.size(), 1u) << "the box holds it once";
+    c.letGo(*this, box);
+    const std::string left = TextOf(box);
+    EXPECT_LE(left.size(), 6u);
+    EXPECT_TRUE(ZhFindInOwnMemory(looked).found.empty());
+    Ctrl('Z');
+    EXPECT_EQ(TextOf(box), left);
+    DestroyWindow(box);
+  }
 }
 
 // A box may hold a decrypted note: a text replaced by a shorter one, cleared
