@@ -2,15 +2,15 @@
 // layout, its modules, the encryption tool listening on the pane's code) on
 // the headless display, with a text put there as "Edit encrypted text file"
 // puts a decrypted note:
-//   - one character typed at the caret (key down, the character, key up,
-//     the tool hearing of the change, the repaint of the lines in view);
+//   - one key that changes the text at the caret (key down, the character
+//     or Backspace, key up, the tool hearing of the change, the repaint of
+//     the lines in view): a character typed and taken back by turns;
 //   - ten Page Down (the caret and the view moving a page each, nothing
 //     typed);
 // each in a small note (30 lines, 1.6 KB) and in a 5 MB one, with the caret
 // at the start of the text, where the decrypted text puts it. The small
 // note is the baseline: a key in the large one should cost about as much.
-// The caret at the start means every character typed moves the whole text
-// after it.
+// With the caret at the start, every byte of the text is after it.
 
 #include <benchmark/benchmark.h>
 
@@ -61,8 +61,16 @@ void BM_EditorTypeKey(benchmark::State& state) {
   const HWND editor = EditorWithNote(product, state, static_cast<size_t>(state.range(0)));
   if (!editor) return;
   ZhDriver& driver = product.Driver();
+  // A character typed, then taken back by Backspace: one key an iteration,
+  // and the line typed into stays as long as it was.
+  bool typed = false;
   for (auto _ : state) {
-    driver.Type("x");
+    if (typed) {
+      driver.Press(VK_BACK);
+    } else {
+      driver.Type("x");
+    }
+    typed = !typed;
     driver.RunUntilIdle();
   }
   state.counters["text_bytes"] = static_cast<double>(GetWindowTextLengthA(editor));

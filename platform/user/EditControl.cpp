@@ -65,7 +65,7 @@ void Copy(HWND hwnd, ZuEdit& edit) {
     if (block) GlobalFree(block);
     return;
   }
-  std::memcpy(bytes, edit.text.Bytes().data() + start, size);
+  edit.text.CopyOut(start, size, bytes);
   bytes[size] = '\0';
   GlobalUnlock(block);
   if (!OpenClipboard(hwnd)) {
@@ -118,10 +118,13 @@ void Clear(HWND hwnd, ZuEdit& edit) {
 }
 
 void Undo(HWND hwnd, ZuEdit& edit) {
-  if (HasStyle(hwnd, ES_READONLY)) return;
-  if (!edit.text.Undo()) return;
+  if (HasStyle(hwnd, ES_READONLY) || !edit.text.CanUndo()) return;
+  // The lines of the bytes the step put in become the lines it puts back.
+  const size_t first = edit.text.LineOf(edit.text.UndoStart());
+  const size_t last = edit.text.LineOf(edit.text.UndoEnd());
+  edit.text.Undo();
   edit.modified = true;
-  ZuEditForgetWidths(edit);
+  ZuEditLinesReplaced(edit, first, last - first + 1, edit.text.LineOf(edit.text.Caret()) - first + 1);
   Changed(hwnd, edit);
 }
 
@@ -371,7 +374,7 @@ LRESULT GetText(ZuEdit& edit, WPARAM size, LPARAM buffer) {
   char* out = reinterpret_cast<char*>(buffer);
   if (out == nullptr || size == 0) return 0;
   const size_t count = std::min(edit.text.Size(), static_cast<size_t>(size) - 1);
-  if (count > 0) std::memcpy(out, edit.text.Bytes().data(), count);
+  edit.text.CopyOut(0, count, out);
   out[count] = '\0';
   return static_cast<LRESULT>(count);
 }

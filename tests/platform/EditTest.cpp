@@ -490,12 +490,17 @@ TEST_F(EditTest, ATextReplacedClearedOrEndedLeavesNoBytesBehind) {
   }
 }
 
-// The line index follows edits without scanning the whole text: after each
-// of many edits that make and break CR LF pairs it matches a fresh index.
+// The bytes and the line index follow edits and their undo without a pass
+// over the whole text: after each of many edits that make and break CR LF
+// pairs (some larger than the room the text keeps for edits) the text is
+// what the edits made and its index matches a fresh one.
 TEST(EditTextLines, FollowEditsThatMakeAndBreakLineBreaks) {
-  const char* pieces[] = {"\r", "\n", "\r\n", "ab", "\xC3\xA9", "", "x\ry", "\n\n"};
+  std::string block;  // more than the room an edited text keeps at the least
+  for (int line = 0; line < 60; ++line) block += std::string(98, 'z') + "\r\n";
+  const std::string pieces[] = {"\r", "\n", "\r\n", "ab", "\xC3\xA9", "", "x\ry", "\n\n", block};
   ZuEditText text(true);
-  text.Assign("start\r\nmiddle\rend\n", 19);
+  std::string model = "start\r\nmiddle\rend\n";
+  text.Assign(model.data(), model.size());
   uint32_t seed = 12345;
   const auto next = [&seed](uint32_t bound) {
     seed = seed * 1103515245u + 12345u;
@@ -506,10 +511,20 @@ TEST(EditTextLines, FollowEditsThatMakeAndBreakLineBreaks) {
     const size_t size = text.Size();
     const size_t a = next(static_cast<uint32_t>(size + 1)), b = next(static_cast<uint32_t>(size + 1));
     text.Select(a, std::min(size, a + (b % 3)));
-    const char* piece = pieces[next(8)];
-    text.ReplaceSelection(piece, std::strlen(piece), false);
+    const std::string& piece = pieces[next(step % 50 == 0 ? 9 : 8)];
+    const std::string before = model;
+    model.replace(text.SelectionStart(), text.SelectionEnd() - text.SelectionStart(), piece);
+    text.ReplaceSelection(piece.data(), piece.size(), false);
+    if (next(4) == 0) {  // the edit taken back
+      ASSERT_TRUE(text.Undo());
+      model = before;
+    }
+    // The bytes, read around the gap and then in one piece.
+    std::string read(text.Size(), '\0');
+    text.CopyOut(0, read.size(), read.data());
+    ASSERT_EQ(read, model);
     ZuEditText fresh(true);
-    fresh.Assign(text.Bytes().data(), text.Size());
+    fresh.Assign(text.Range(0, text.Size()), text.Size());
     ASSERT_EQ(text.LineCount(), fresh.LineCount());
     for (size_t line = 0; line < fresh.LineCount(); ++line) {
       ASSERT_EQ(text.LineStart(line), fresh.LineStart(line)) << "line " << line;
@@ -741,6 +756,57 @@ TEST_F(EditTest, ALongTextShowsAndDrivesBothScrollBars) {
 // two lines high show whole and need no bar, and a box shorter than its one
 // line shows the line from its top. A read-only box (a message line) takes
 // no horizontal bar for a line wider than it, which would hide that line.
+// The horizontal bar's range is the widest line's width, kept from edit to
+// edit without measuring every line again: after each step (a line made
+// wider or narrower than the widest, the widest shortened, split and joined
+// again, taken back by Ctrl+Z) it is what a box given the same text finds.
+TEST_F(EditTest, TheWidestLineFollowsEditsAndUndo) {
+  const HWND edit = Focused(CreateEdit(kMultiLine, "short\r\nthe longest line of them all\r\nmiddle line", 120, 200));
+  const auto range = [](HWND box) {
+    SCROLLINFO info{};
+    info.cbSize = sizeof info;
+    info.fMask = SIF_RANGE;
+    GetScrollInfo(box, SB_HORZ, &info);
+    return info.nMax;
+  };
+  struct Step {
+    const char* name;
+    std::function<void(EditTest&)> keys;
+  };
+  const Step steps[] = {
+      {"typed on a short line", [](EditTest& t) { t.Type("er"); }},
+      {"the widest shortened",
+       [](EditTest& t) {
+         t.Press(VK_DOWN);
+         t.Press(VK_END);
+         for (int i = 0; i < 8; ++i) t.Press(VK_BACK);
+       }},
+      {"the first line made the widest", [](EditTest& t) {
+         t.Press(VK_HOME, {VK_LCONTROL});
+         t.Type("a line now wider than every other one ");
+       }},
+      {"taken back", [](EditTest& t) { t.Ctrl('Z'); }},
+      {"put back", [](EditTest& t) { t.Ctrl('Z'); }},
+      {"split", [](EditTest& t) { t.Press(VK_RETURN); }},
+      {"split taken back", [](EditTest& t) { t.Ctrl('Z'); }},
+      {"two lines selected and deleted",
+       [](EditTest& t) {
+         t.Press(VK_HOME, {VK_LCONTROL});
+         t.Press(VK_DOWN, {VK_LSHIFT});
+         t.Press(VK_DOWN, {VK_LSHIFT});
+         t.Press(VK_DELETE);
+       }},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    step.keys(*this);
+    const HWND fresh = CreateEdit(kMultiLine, TextOf(edit).c_str(), 120, 200);
+    driver->RunUntilIdle();
+    EXPECT_EQ(range(edit), range(fresh)) << TextOf(edit);
+    DestroyWindow(fresh);
+  }
+}
+
 TEST_F(EditTest, TheTopMarginGivesWayToWholeLines) {
   const int line = SystemFontLineHeight(top);
   ASSERT_GT(line, 2);
