@@ -52,7 +52,7 @@ bool TabTypes(HWND window) {
 // here) and takes of it what it needs (ZcTextBox::ControlTextChanged). A key
 // that changed nothing (a modifier, a caret move, a page, a shortcut's
 // release) reads nothing and sends nothing, so no one takes unchanged text
-// for an edit; a number box announces its value again.
+// for an edit; a number box reads and announces its value again.
 LRESULT OnTextBoxKeyUp(HWND window, WPARAM key, LPARAM lParam) {
   const LRESULT result = EditDefault(window, WM_KEYUP, key, lParam);
   ZcTextBox* found = FindTextBox(window);
@@ -60,12 +60,8 @@ LRESULT OnTextBoxKeyUp(HWND window, WPARAM key, LPARAM lParam) {
   // Held while the box's receivers run: one of them may drop the box.
   const ZcPtr<ZcTextBox> box(found);
   const bool changed = SendMessageA(window, EM_GETMODIFY, 0, 0) != 0;
-  if (changed) {
-    SendMessageA(window, EM_SETMODIFY, FALSE, 0);
-    box->ControlTextChanged();
-  } else if (box->PushesOnEveryKey()) {
-    box->PushValue();
-  }
+  if (changed) SendMessageA(window, EM_SETMODIFY, FALSE, 0);
+  if (changed || box->PushesOnEveryKey()) box->ControlTextChanged();
   if (key == VK_RETURN) box->SendEnterEvent();
   return result;
 }

@@ -80,8 +80,9 @@ class ZcTextBox : public ZcWin {
   virtual void SetText(const ZcString& text);
   // Stores a text read from the control when it differs; pushes it when asked.
   virtual void UpdateText(const ZcString& text, bool push);
-  // A key released in the control changed its text: taken and pushed, or,
-  // in a multi-line box, announced on Event without it (see above).
+  // A key released in the control changed its text (or the box pushes on
+  // every key): taken and pushed, or, in a multi-line box, announced on
+  // Event without it (see above).
   void ControlTextChanged();
   // Writes Text into the string preference PrefID, then sends it on Event.
   virtual void PushValue();
