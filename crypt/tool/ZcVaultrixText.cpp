@@ -141,8 +141,9 @@ bool ZcVaultrix::SaveEncryptedText() {
     return true;
   };
   if (progress.Step(2)) return cancelled();
-  const auto* bytes = form == ZcTextFileForm::kBytes ? reinterpret_cast<const uint8_t*>(text.Std().data()) : formed.Data();
-  const size_t size = form == ZcTextFileForm::kBytes ? text.Std().size() : formed.Size();
+  const bool asItIs = form == ZcTextFileForm::kBytes;
+  const auto* bytes = asItIs ? reinterpret_cast<const uint8_t*>(text.Std().data()) : formed.Data();
+  const size_t size = asItIs ? text.Std().size() : formed.Size();
   ZcByteBuffer file;
   if (ZcxEncryptBuffer(bytes, size, m_Password, m_SaltText, flags, file) != ZcxStatus::kDone) {
     ShowTextAlert(kNoMemory);

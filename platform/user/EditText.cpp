@@ -84,7 +84,8 @@ void ZuEditText::MoveGap(size_t at) const {
 void ZuEditText::ReplaceBytes(size_t start, size_t end, const char* bytes, size_t size) {
   MoveGap(start);
   // The bytes replaced join the gap, overwritten.
-  std::fill(m_Bytes.begin() + static_cast<ptrdiff_t>(m_GapEnd), m_Bytes.begin() + static_cast<ptrdiff_t>(m_GapEnd + end - start), 0);
+  char* replaced = m_Bytes.data() + m_GapEnd;
+  std::fill(replaced, replaced + (end - start), 0);
   m_GapEnd += end - start;
   if (GapSize() < size) {
     // A larger block with room for many more edits; the old one is wiped

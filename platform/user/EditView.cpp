@@ -270,8 +270,10 @@ int ZuEditWidestLine(HWND hwnd, ZuEdit& edit) {
     const size_t end = std::min(lines, edit.unmeasuredFirst + edit.unmeasured);
     int widestNew = 0;
     for (size_t line = edit.unmeasuredFirst; line < end; ++line) widestNew = std::max(widestNew, measured(line));
+    const bool known = !edit.widestReplaced || widestNew >= edit.widest;
     edit.unmeasured = 0;
-    if (!edit.widestReplaced || widestNew >= edit.widest) {
+    edit.widestReplaced = false;
+    if (known) {
       edit.widest = std::max(edit.widest, widestNew);
       return edit.widest;
     }
@@ -281,6 +283,7 @@ int ZuEditWidestLine(HWND hwnd, ZuEdit& edit) {
   for (size_t line = 0; line < lines; ++line) widest = std::max(widest, measured(line));
   edit.widest = widest;
   edit.unmeasured = 0;
+  edit.widestReplaced = false;
   return widest;
 }
 
@@ -312,6 +315,7 @@ void ZuEditForgetWidths(ZuEdit& edit) {
   edit.lineWidths.clear();
   edit.widest = -1;
   edit.unmeasured = 0;
+  edit.widestReplaced = false;
 }
 
 void ZuEditUpdateBars(HWND hwnd, ZuEdit& edit) {

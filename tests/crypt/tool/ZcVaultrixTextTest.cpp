@@ -293,10 +293,12 @@ TEST_F(TextTest, ATextOpenedAndSavedComesBackByteForByte) {
     std::string savedAfterEdit;  // with "!" typed at the end
   };
   const std::string smile = "\xF0\x9F\x98\x80";  // U+1F600, a surrogate pair in UTF-16
+  // A lead without its continuation, a surrogate, an overlong '/', a lead
+  // of five bytes, a sequence cut by the end.
+  const std::string broken = "\xC3( \xED\xA0\x80 \xC0\xAF \xF8\x88\x80\x80\x80 \xE2\x82";
   const Case cases[] = {
       {"Latin-1", "caf\xE9 cr\xE8me\r\n", "caf\xE9 cr\xE8me\r\n", "caf\xE9 cr\xE8me\r\n!"},
-      {"broken UTF-8", "\xC3( \xED\xA0\x80 \xC0\xAF \xF8\x88\x80\x80\x80 \xE2\x82", "\xC3( \xED\xA0\x80 \xC0\xAF \xF8\x88\x80\x80\x80 \xE2\x82",
-       "\xC3( \xED\xA0\x80 \xC0\xAF \xF8\x88\x80\x80\x80 \xE2\x82!"},
+      {"broken UTF-8", broken, broken, broken + "!"},
       {"line ends", "one\r\ntwo\nthree\rfour\r\n", "one\r\ntwo\nthree\rfour\r\n", "one\r\ntwo\nthree\rfour\r\n!"},
       {"UTF-8 mark", "\xEF\xBB\xBFh\xC3\xA9llo", "h\xC3\xA9llo", "\xEF\xBB\xBFh\xC3\xA9llo!"},
       {"UTF-8 mark alone", "\xEF\xBB\xBF", "", "\xEF\xBB\xBF!"},
@@ -362,7 +364,8 @@ TEST_F(TextTest, ATextTheEditorCannotHoldWholeIsRefusedWithItsReason) {
     GetSystemUiDouble().Forget();
     GetSystemUiDouble().ScriptAnswer(IDNO);
     EXPECT_TRUE(Tool().SaveEncryptedText());
-    EXPECT_EQ(Boxes(), std::vector<std::string>{"This encrypted file already exists. Replace it?\n" + File("notes.zcx")});
+    const std::string question = "This encrypted file already exists. Replace it?\n" + File("notes.zcx");
+    EXPECT_EQ(Boxes(), std::vector<std::string>{question});
     EXPECT_EQ(ReadFileBytes(File("notes.zcx")), file);
   }
 }
