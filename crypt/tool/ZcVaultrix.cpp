@@ -152,6 +152,7 @@ ZcVaultrix* ZcVaultrix::Duplicate() const {
   copy->m_TextFile = m_TextFile;
   copy->m_TextFileIdentity = m_TextFileIdentity;
   copy->m_DecryptedFrom = m_DecryptedFrom;
+  copy->m_TextForm = m_TextForm;
   copy->m_PlainText = m_PlainText;
   copy->m_Password = m_Password;
   copy->m_StrengthLabel = m_StrengthLabel;

@@ -29,6 +29,7 @@
 
 #include "crypt/ZcByteBuffer.h"
 #include "crypt/ZcxKey.h"
+#include "crypt/tool/ZcTextFileForm.h"
 #include "foundation/ZcEventData.h"
 #include "foundation/ZcEventRecipient.h"
 #include "foundation/ZcFourCC.h"
@@ -173,16 +174,18 @@ class ZcVaultrix : public ZcInlineSerialization, public ZcEventRecipient {
   bool ChooseEncryptedFile(FileUse use);
 
   // "Save encrypted text": the editor's text encrypted into the encrypted
-  // file, which it replaces only once the new file is complete. An empty
-  // text is refused; an existing file other than the one the text was
-  // loaded from or last saved to, as it was then, is replaced only when the
-  // user confirms, and only while the name names what the user confirmed.
-  // No report while the program quits. False when saved (the text-changed
-  // flag then cleared).
+  // file, which it replaces only once the new file is complete, in the form
+  // of the file the text was loaded from (ZcTextFileForm.h). An empty text
+  // is refused, and so is a text that cannot take that form; an existing
+  // file other than the one the text was loaded from or last saved to, as it
+  // was then, is replaced only when the user confirms, and only while the
+  // name names what the user confirmed. No report while the program quits.
+  // False when saved (the text-changed flag then cleared).
   bool SaveEncryptedText();
   // "Edit encrypted text file": the encrypted file decrypted into memory and
-  // its text (less a UTF-8 byte-order mark, up to the first zero byte) put
-  // into the editor. False when the editor holds it.
+  // its text put into the editor (ZcReadTextFile). A file the editor cannot
+  // hold whole is refused with that reason, the editor left as it was, so
+  // no save puts a cut text over it. False when the editor holds it.
   bool EditEncryptedText();
   // "View encrypted image file": the encrypted file decrypted into memory,
   // decoded from there by the installed shower and shown in the image view
@@ -364,9 +367,11 @@ class ZcVaultrix : public ZcInlineSerialization, public ZcEventRecipient {
   // The file the editor's text was loaded from or last saved to, which a
   // save may replace without asking while its name names that file as it
   // was read or written (`m_TextFileIdentity`); empty when the text is no
-  // file's.
+  // file's. A save writes the text in that file's form (a text of no file
+  // as bytes).
   ZcString m_TextFile;
   ZkFileIdentity m_TextFileIdentity;
+  ZcTextFileForm m_TextForm = ZcTextFileForm::kBytes;
   // The file DecryptToMemory last decrypted, as it read it.
   ZkFileIdentity m_DecryptedFrom;
   ZcString m_PlainText;

@@ -31,6 +31,8 @@ constexpr ZcID kBannerRefused = ZcFourCC("Ms18");
 constexpr ZcID kBanner = ZcFourCC("BanT");
 constexpr ZcID kReplaceQuestion = ZcFourCC("VxRp");
 constexpr ZcID kChangedQuestion = ZcFourCC("VxCh");
+constexpr ZcID kCannotShow = ZcFourCC("VxBy");
+constexpr ZcID kCannotWriteForm = ZcFourCC("VxU6");
 
 // The banner's beginning that marks a text as the banner.
 constexpr int32_t kBannerPrefix = 50;
@@ -38,9 +40,6 @@ constexpr int32_t kBannerPrefix = 50;
 // The report of a save: six steps, of which 2 to 5 are reported.
 constexpr int32_t kTextStepCount = 6;
 constexpr int32_t kTextStartValue = 100;
-
-// The UTF-8 byte-order mark that a decrypted text may begin with.
-constexpr uint8_t kByteOrderMark[] = {0xEF, 0xBB, 0xBF};
 
 void ShowTextAlert(ZcID message) { ShowMessage(LookupMessageText(message, ZcString()), ZcString(), kMessageAlert); }
 
@@ -115,6 +114,20 @@ bool ZcVaultrix::SaveEncryptedText() {
     ShowTextAlert(kWeakSalt);
     return true;
   }
+  // The text in the form of its file: as it is, or in a block of its own.
+  const ZcTextFileForm form = m_TextFile.IsEmpty() ? ZcTextFileForm::kBytes : m_TextForm;
+  ZcByteBuffer formed;
+  if (form != ZcTextFileForm::kBytes) {
+    const ZcTextFormWrite written = ZcWriteTextFile(text, form, formed);
+    if (written == ZcTextFormWrite::kNotInForm) {
+      ShowMessage(Message(kCannotWriteForm), m_TextFile, kMessageAlert);
+      return true;
+    }
+    if (written != ZcTextFormWrite::kDone) {
+      ShowTextAlert(kNoMemory);
+      return true;
+    }
+  }
   if (ChooseEncryptedFile(FileUse::kSaving)) return true;
   const ZcString target(m_FileB);
   // The save replaces only what is at the name now, unchanged until the
@@ -135,9 +148,11 @@ bool ZcVaultrix::SaveEncryptedText() {
     return true;
   };
   if (progress.Step(2)) return cancelled();
+  const bool asItIs = form == ZcTextFileForm::kBytes;
+  const auto* bytes = asItIs ? reinterpret_cast<const uint8_t*>(text.Std().data()) : formed.Data();
+  const size_t size = asItIs ? text.Std().size() : formed.Size();
   ZcByteBuffer file;
-  const auto* bytes = reinterpret_cast<const uint8_t*>(text.Std().data());
-  if (ZcxEncryptBuffer(bytes, text.Length(), m_Password, m_SaltText, flags, file) != ZcxStatus::kDone) {
+  if (ZcxEncryptBuffer(bytes, size, m_Password, m_SaltText, flags, file) != ZcxStatus::kDone) {
     ShowTextAlert(kNoMemory);
     progress.End();
     return true;
@@ -161,23 +176,22 @@ bool ZcVaultrix::SaveEncryptedText() {
   m_TextChanged = false;
   m_TextFile = target;
   m_TextFileIdentity = written;
+  m_TextForm = form;
   return false;
 }
 
 bool ZcVaultrix::EditEncryptedText() {
   if (DecryptToMemory()) return true;
   const ZcString source(m_FileB);
-  const uint8_t* begin = m_ByteBuffer.Data();
-  const uint8_t* end = begin == nullptr ? nullptr : begin + m_ByteBuffer.Size();
-  if (end - begin >= static_cast<ptrdiff_t>(sizeof kByteOrderMark) &&
-      std::equal(std::begin(kByteOrderMark), std::end(kByteOrderMark), begin)) {
-    begin += sizeof kByteOrderMark;
-  }
-  // A zero byte ends the text; nothing after it reaches the editor.
-  end = std::find(begin, end, uint8_t{0});
-  ZcString text(reinterpret_cast<const char*>(begin), static_cast<size_t>(end - begin));
+  ZcString text;
   const ClearedOnExit clearText(text);
+  ZcTextFileForm form = ZcTextFileForm::kBytes;
+  const bool held = ZcReadTextFile(m_ByteBuffer.Data(), m_ByteBuffer.Size(), text, form);
   m_ByteBuffer.Free();
+  if (!held) {
+    ShowMessage(Message(kCannotShow), source, kMessageAlert);
+    return true;
+  }
   if (ZcEventQue* table = ZcEventQue::Get()) {
     // Without a sender, so this component's own case marks the text changed;
     // that is undone below, once the editor holds the file's text.
@@ -188,6 +202,7 @@ bool ZcVaultrix::EditEncryptedText() {
   m_ShowsDecryptedText = true;
   m_TextFile = source;
   m_TextFileIdentity = m_DecryptedFrom;
+  m_TextForm = form;
   return false;
 }
 

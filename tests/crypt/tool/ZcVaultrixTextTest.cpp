@@ -29,6 +29,8 @@ class TextTest : public FileNamesTest {
     FileNamesTest::SetUp();
     services.table[Code("Ms18")] = "You are trying to save the banner text";
     services.table[Code("Ms19")] = "Error: Could not get the edited text. Try pasting it to another program.";
+    services.table[Code("VxBy")] = "This file holds bytes the editor cannot show";
+    services.table[Code("VxU6")] = "The text holds bytes that cannot be saved as UTF-16, the form of its file";
     editor = std::make_unique<EditorStandIn>(380);
     SetPath("FilB", File("notes.zcx"));
     TypePassword(kStrongPassword);
@@ -338,19 +340,36 @@ TEST_F(TextTest, YesAtQuitSavesWithoutAReport) {
   EXPECT_FALSE(Tool().TextChanged());
 }
 
-TEST_F(TextTest, TheEditorGetsTheTextAfterAByteOrderMarkAndBeforeAZero) {
+// A text goes into the editor whole and, saved without an edit, comes back
+// as the file it was, byte for byte: bytes that are no UTF-8 (Latin-1,
+// broken or overlong sequences) and every kind of line end as they are, a
+// UTF-8 byte-order mark put back, UTF-16 with its mark shown as UTF-8 and
+// written back as UTF-16. An edit keeps the form.
+TEST_F(TextTest, ATextOpenedAndSavedComesBackByteForByte) {
   struct Case {
     const char* name;
     std::string plaintext;
     std::string shown;
+    std::string savedAfterEdit;  // with "!" typed at the end
   };
+  const std::string smile = "\xF0\x9F\x98\x80";  // U+1F600, a surrogate pair in UTF-16
+  // A lead without its continuation, a surrogate, an overlong '/', a lead
+  // of five bytes, a sequence cut by the end.
+  const std::string broken = "\xC3( \xED\xA0\x80 \xC0\xAF \xF8\x88\x80\x80\x80 \xE2\x82";
   const Case cases[] = {
-      {"mark", "\xEF\xBB\xBFhello", "hello"},
-      {"mark alone", "\xEF\xBB\xBF", ""},
-      {"mark inside", "a\xEF\xBB\xBF", "a\xEF\xBB\xBF"},
-      {"zero inside", std::string("before\0after", 12), "before"},
-      {"UTF-16", std::string("h\0i\0", 4), "h"},
-      {"line ends", "one\ntwo\r\nthree", "one\ntwo\r\nthree"},
+      {"Latin-1", "caf\xE9 cr\xE8me\r\n", "caf\xE9 cr\xE8me\r\n", "caf\xE9 cr\xE8me\r\n!"},
+      {"broken UTF-8", broken, broken, broken + "!"},
+      {"line ends", "one\r\ntwo\nthree\rfour\r\n", "one\r\ntwo\nthree\rfour\r\n", "one\r\ntwo\nthree\rfour\r\n!"},
+      {"UTF-8 mark", "\xEF\xBB\xBFh\xC3\xA9llo", "h\xC3\xA9llo", "\xEF\xBB\xBFh\xC3\xA9llo!"},
+      {"UTF-8 mark alone", "\xEF\xBB\xBF", "", "\xEF\xBB\xBF!"},
+      {"UTF-8 mark inside", "a\xEF\xBB\xBF", "a\xEF\xBB\xBF", "a\xEF\xBB\xBF!"},
+      {"UTF-16 little-endian", std::string("\xFF\xFEh\0\xE9\0\r\0\n\0\x3D\xD8\x00\xDE", 14), "h\xC3\xA9\r\n" + smile,
+       std::string("\xFF\xFEh\0\xE9\0\r\0\n\0\x3D\xD8\x00\xDE!\0", 16)},
+      {"UTF-16 big-endian", std::string("\xFE\xFF\0h\x20\xAC\xD8\x3D\xDE\x00", 10), "h\xE2\x82\xAC" + smile,
+       std::string("\xFE\xFF\0h\x20\xAC\xD8\x3D\xDE\x00\0!", 12)},
+      // The marks of UTF-16 are Latin-1 "\xFF\xFE" too: what is no UTF-16
+      // stays bytes.
+      {"Latin-1 after a mark", "\xFF\xFEodd", "\xFF\xFEodd", "\xFF\xFEodd!"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -359,9 +378,78 @@ TEST_F(TextTest, TheEditorGetsTheTextAfterAByteOrderMarkAndBeforeAZero) {
     services.Forget();
     EXPECT_FALSE(Tool().EditEncryptedText());
     EXPECT_EQ(editor->text, c.shown);
+    EXPECT_EQ(Messages(), std::vector<std::string>{"4: Decryption complete | "});
     EXPECT_FALSE(Tool().TextChanged());
     EXPECT_TRUE(Boxes().empty());  // the method asks nothing: its command asks first
+    if (!c.shown.empty()) {  // an empty editor is never saved
+      EXPECT_FALSE(Tool().SaveEncryptedText());
+      EXPECT_EQ(ReadFileBytes(File("notes.zcx")), EncryptedText(c.plaintext, kStrongPassword, ZcxFlags::Defaults()));
+    }
+    EXPECT_FALSE(TypeAndSave(c.shown + "!"));
+    EXPECT_EQ(ReadFileBytes(File("notes.zcx")), EncryptedText(c.savedAfterEdit, kStrongPassword, ZcxFlags::Defaults()));
+    EXPECT_TRUE(GetSystemUiDouble().Boxes().empty());
   }
+}
+
+// A text the editor cannot hold whole is not opened: a zero byte would cut
+// it there, and a save would put the cut text over the file. The editor
+// keeps what it held, and a save of that asks before it replaces the file.
+TEST_F(TextTest, ATextTheEditorCannotHoldWholeIsRefusedWithItsReason) {
+  struct Case {
+    const char* name;
+    std::string plaintext;
+  };
+  const Case cases[] = {
+      {"zero inside", std::string("before\0after", 12)},
+      {"zero at the end", std::string("text\0", 5)},
+      {"UTF-16 without its mark", std::string("h\0i\0", 4)},
+      {"UTF-16 of an odd length", std::string("\xFF\xFEh\0i", 5)},
+      {"UTF-16 with half a pair", std::string("\xFF\xFE\x3D\xD8h\0", 6)},
+      {"UTF-16 with a zero", std::string("\xFF\xFEh\0\0\0", 6)},
+      {"UTF-32", std::string("\xFF\xFE\0\0h\0\0\0", 8)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Bytes file = EncryptedText(c.plaintext, kStrongPassword, ZcxFlags::Defaults());
+    WriteFileBytes(File("notes.zcx"), file);
+    editor->KeyRelease("unsaved changes");
+    services.Forget();
+    EXPECT_TRUE(Tool().EditEncryptedText());
+    EXPECT_EQ(Messages(), std::vector<std::string>{"1: This file holds bytes the editor cannot show | " +
+                                                   File("notes.zcx")});
+    EXPECT_EQ(editor->text, "unsaved changes");
+    EXPECT_TRUE(Tool().TextChanged());
+    EXPECT_TRUE(Tool().ByteBuffer().IsEmpty());
+
+    GetSystemUiDouble().Forget();
+    GetSystemUiDouble().ScriptAnswer(IDNO);
+    EXPECT_TRUE(Tool().SaveEncryptedText());
+    const std::string question = "This encrypted file already exists. Replace it?\n" + File("notes.zcx");
+    EXPECT_EQ(Boxes(), std::vector<std::string>{question});
+    EXPECT_EQ(ReadFileBytes(File("notes.zcx")), file);
+  }
+}
+
+// A UTF-16 file's text saved with bytes that have no UTF-16 form (no UTF-8)
+// is refused, and the file stays as it was.
+TEST_F(TextTest, ATextWithoutTheFormOfItsFileIsNotSaved) {
+  const Bytes file = EncryptedText(std::string("\xFF\xFEh\0i\0", 6), kStrongPassword, ZcxFlags::Defaults());
+  WriteFileBytes(File("notes.zcx"), file);
+  ASSERT_FALSE(Tool().EditEncryptedText());
+  ASSERT_EQ(editor->text, "hi");
+  EXPECT_TRUE(TypeAndSave("hi \xE9t\xE9"));
+  EXPECT_EQ(Messages(), std::vector<std::string>{
+                            "1: The text holds bytes that cannot be saved as UTF-16, the form of its file | " +
+                            File("notes.zcx")});
+  EXPECT_EQ(ReadFileBytes(File("notes.zcx")), file);
+  EXPECT_TRUE(Tool().TextChanged());
+  // A text of no file is saved as it is (once the unsaved text is given up
+  // for a help text, and the file's replacing confirmed).
+  GetSystemUiDouble().ScriptAnswer(IDNO);
+  Send("UTh1");
+  GetSystemUiDouble().ScriptAnswer(IDYES);
+  EXPECT_FALSE(TypeAndSave("hi \xE9t\xE9"));
+  EXPECT_EQ(ReadFileBytes(File("notes.zcx")), EncryptedText("hi \xE9t\xE9", kStrongPassword, ZcxFlags::Defaults()));
 }
 
 // "Edit text file" over unsaved edits asks first, as the end of the program
