@@ -320,6 +320,13 @@ class ZcVaultrix : public ZcInlineSerialization, public ZcEventRecipient {
   // since, and the settings folder stays locked (ZcPrefsFileLock, waiting
   // for as long as another copy holds it) until the new salt is saved.
   void FillSalt();
+  // Before the salt is used (to encrypt or decrypt, or by Copy salt): the
+  // stored salt is read again with the settings folder locked, and when
+  // another copy of the program stored another since this one last read or
+  // wrote it, this copy takes it, shows it in the salt box and says so on
+  // the status line. So a file is never encrypted with a salt that is not
+  // the stored one.
+  void TakeStoredSalt();
   // A salt typed into the box: the salt text, saved at once (SaveSalt) with
   // the settings folder locked as FillSalt locks it, so that of the salts
   // typed or made in copies running together the last one is kept.

@@ -10,6 +10,7 @@
 #include "crypt/ZcxKey.h"
 #include "crypt/tool/ZcVaultrix.h"
 #include "crypt/tool/ZcVaultrixMessages.h"
+#include "foundation/ZcEventQue.h"
 #include "foundation/ZcShellServices.h"
 #include "foundation/ZcTextEventData.h"
 #include "platform/kernel/Random.h"
@@ -23,6 +24,8 @@ constexpr ZcID kBlankLabel = ZcFourCC("Ms35");
 
 constexpr const char* kSaltKey = "Salt";
 constexpr ZcID kSaltPrefCode = ZcFourCC("UTsa");
+constexpr ZcID kSaltBoxCode = ZcFourCC("UTso");
+constexpr ZcID kSaltTaken = ZcFourCC("VxSt");
 // A new salt: 32 random bytes, shown as "0x" and 64 hex digits.
 constexpr uint32_t kNewSaltBytes = 32;
 
@@ -238,6 +241,16 @@ void ZcVaultrix::TakeTypedSalt(const ZcString& typed) {
   SaveSalt();
 }
 
+void ZcVaultrix::TakeStoredSalt() {
+  const ZcPrefsFileLock lock;
+  ZcPrefs* store = GetPrefList().Get();
+  if (!store || !store->TakeSharedFromFile()) return;
+  GetStringPref(m_StoredSalt, ZcString(kSaltKey), ZcString(), kSaltPrefCode, false);
+  LoadSalt();
+  if (ZcEventQue* table = ZcEventQue::Get()) table->Send(kSaltBoxCode, AsRecipient(), ZcSecretTextReply(m_SaltText), false);
+  ShowMessage(Message(kSaltTaken), ZcString(), kMessageInfo);
+}
+
 ZcPtr<ZcEventData> ZcVaultrix::SaltCase(ZcID /*code*/, ZcPtr<ZcEventData>& payload, bool query) {
   if (query) {
     FillSalt();
@@ -252,6 +265,7 @@ ZcPtr<ZcEventData> ZcVaultrix::SaltCase(ZcID /*code*/, ZcPtr<ZcEventData>& paylo
 ZcPtr<ZcEventData> ZcVaultrix::CopySalt(ZcID /*code*/, ZcPtr<ZcEventData>& /*payload*/, bool query) {
   if (query) return ZcPtr<ZcEventData>();
   ClearMessage();
+  TakeStoredSalt();
   if (!IsSaltAcceptable()) {
     ShowMessage(Message(kWeakSalt), ZcString(), kMessageAlert);
     return ZcPtr<ZcEventData>();
