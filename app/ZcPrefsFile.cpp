@@ -1,6 +1,7 @@
 #include "app/ZcPrefsFile.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <set>
 #include <string_view>
@@ -202,6 +203,14 @@ ZcPrefsFileLock::ZcPrefsFileLock() {
   if (PrefsLockDepth()++ > 0) return;
   m_Held.emplace();
   m_Lock.emplace(ZkNativePath(PrefsFolder().Text()), PrefsLockFileName().Std());
+  // Given up only once the run was asked to end (a stop signal): said where
+  // the end's own reasons go, once.
+  static bool told = false;
+  if (m_Lock->Outcome() != ZkLockOutcome::kGaveUp || told) return;
+  told = true;
+  std::fputs("PellorySafe: another copy of the program holds the settings lock: the settings are read and written "
+             "without it, since the program was asked to end\n",
+             stderr);
 }
 
 ZcPrefsFileLock::~ZcPrefsFileLock() {

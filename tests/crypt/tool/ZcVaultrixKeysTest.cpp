@@ -17,6 +17,7 @@
 #include "crypt/ZcxFileEngine.h"
 #include "crypt/ZcxFiles.h"
 #include "crypt/ZcxKey.h"
+#include "platform/testing/HeadlessDriver.h"
 #include "platform/win32/Kernel32.h"
 #include "platform/win32/WinClipboard.h"
 #include "tests/crypt/tool/FileToolTestSupport.h"
@@ -301,6 +302,36 @@ TEST_F(VaultrixTest, ANewSaltThatCannotBeSavedAtOnceIsSavedAtExit) {
   EXPECT_NE(PrefsFileContent().find(Tool().StoredSalt().Std()), std::string::npos);
 }
 
+// A salt typed into the box is the salt from its first key on, and the
+// store holds it (the save at exit writes it whatever comes first), but it
+// reaches the file only once the typing pauses, in one write, not in one a
+// key (each waits for the settings lock and the disk); a use of the salt
+// before the pause writes it first.
+TEST_F(VaultrixTest, ATypedSaltReachesTheFileOnceTheTypingPauses) {
+  ZhDriver driver;
+  static_cast<void>(Query("UTso"));  // made and written
+  const std::string before = PrefsFileContent();
+  ASSERT_NE(before, "<no file>");
+  const std::string typed = "0x0123456789abcdef01";
+  for (size_t length = 1; length <= typed.size(); ++length) {
+    Send("UTso", Text(typed.substr(0, length)));
+    driver.Advance(ZcVaultrix::kSaltTypingPauseMs / 3);  // the next key
+    ASSERT_EQ(PrefsFileContent(), before) << "written after key " << length;
+  }
+  const ZcString stored = ZcxProtectStoredSalt(ZcString(typed.c_str()));
+  EXPECT_EQ(Tool().SaltText().Std(), typed);
+  EXPECT_EQ(StoredSaltPref(), stored);
+  driver.Advance(ZcVaultrix::kSaltTypingPauseMs);
+  EXPECT_NE(PrefsFileContent().find(stored.Std()), std::string::npos) << PrefsFileContent();
+
+  const std::string again = "0xfedcba98765432100123";
+  Send("UTso", Text(again));
+  Send("UTcs");
+  EXPECT_EQ(ClipboardText(), again);
+  EXPECT_NE(PrefsFileContent().find(ZcxProtectStoredSalt(ZcString(again.c_str())).Std()), std::string::npos);
+  EXPECT_TRUE(Messages().empty());
+}
+
 // Another copy of the program, started at the same time as this one, writes
 // the settings file with the salt `stored` (its stored form): false when it
 // could not.
@@ -357,9 +388,10 @@ TEST_F(VaultrixTest, ASaltAnotherCopyWroteMeanwhileIsUsedAndKept) {
 // the salt it made (a busy stick, a network home). This copy's first salt
 // question, and a salt typed into it, wait for as long as the other holds
 // the lock: the question then takes the other's salt and makes none, and
-// the typed salt reaches the file at once, after the other's, so the salt
-// typed last is the one kept.
+// the typed salt reaches the file once the typing pauses, after the
+// other's, so the salt typed last is the one kept.
 TEST_F(VaultrixTest, ASaltMadeOrTypedWaitsForTheOneAnotherCopyIsWriting) {
+  ZhDriver driver;
   enum class Ask { kQuestion, kTyped };
   const ZcString made = ZcxProtectStoredSalt(ZcString("0x00112233445566778899aabbccddeeff"));
   const ZcString typed = ZcxProtectStoredSalt(ZcString("0x0123456789abcdef"));
@@ -383,6 +415,7 @@ TEST_F(VaultrixTest, ASaltMadeOrTypedWaitsForTheOneAnotherCopyIsWriting) {
       EXPECT_FALSE(ZcVaultrix::SaltGeneratedThisRun());
     } else {
       Send("UTso", Text("0x0123456789abcdef"));
+      driver.Advance(ZcVaultrix::kSaltTypingPauseMs);
     }
     EXPECT_TRUE(other.Finish()) << "the other copy never saw this one wait for its lock";
     const std::string file = PrefsFileContent();
