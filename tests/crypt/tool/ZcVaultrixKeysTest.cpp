@@ -429,18 +429,6 @@ TEST_F(VaultrixTest, ASaltMadeOrTypedWaitsForTheOneAnotherCopyIsWriting) {
   EXPECT_TRUE(Messages().empty());
 }
 
-// Every notification of the salt box's code, as the box would take it.
-class SaltBoxWatch : public ZcEventRecipient {
- public:
-  SaltBoxWatch() { ZcEventQue::Get()->AddRecipient(Code("UTso"), this, 5); }
-  ~SaltBoxWatch() override { ZcEventQue::Get()->RemoveRecipient(Code("UTso"), this); }
-  ZcPtr<ZcEventData> HandleEvent(ZcID, ZcEventRecipient*, ZcPtr<ZcEventData>& payload, bool query) override {
-    if (!query) shown.push_back(TextOf(payload));
-    return nullptr;
-  }
-  std::vector<std::string> shown;
-};
-
 class SaltInUseTest : public FileNamesTest {
  protected:
   void SetUp() override {
@@ -531,7 +519,7 @@ TEST_F(SaltInUseTest, EveryUseOfTheSaltTakesTheOneAnotherCopyStoredMeanwhile) {
     // The other copy stores theirs.
     SaveAsAnotherCopy(ZcxProtectStoredSalt(ZcString(theirs.c_str())));
 
-    SaltBoxWatch box;
+    TextBoxStandIn box("UTso");
     services.Forget();
     EXPECT_FALSE(use.run()) << ::testing::PrintToString(Messages());
     EXPECT_EQ(Tool().SaltText().Std(), theirs);
