@@ -269,7 +269,10 @@ void ZcVaultrix::TakeStoredSalt() {
   if (!store || !store->TakeSharedFromFile()) return;
   GetStringPref(m_StoredSalt, ZcString(kSaltKey), ZcString(), kSaltPrefCode, false);
   LoadSalt();
-  if (ZcEventQue* table = ZcEventQue::Get()) table->Send(kSaltBoxCode, AsRecipient(), ZcSecretTextReply(m_SaltText), false);
+  // Sent as this component's: its own case does not take it for a typed one.
+  if (ZcEventQue* table = ZcEventQue::Get()) {
+    table->Send(kSaltBoxCode, AsRecipient(), ZcSecretTextReply(m_SaltText), false);
+  }
   ShowMessage(Message(kSaltTaken), ZcString(), kMessageInfo);
 }
 
