@@ -136,6 +136,7 @@ const ZcVaultrix::CodeCase ZcVaultrix::kCases[kCodeCount] = {
 };
 
 ZcVaultrix::~ZcVaultrix() {
+  if (m_SaltPauseTimer != 0) KillTimer(nullptr, m_SaltPauseTimer);
   ZcClearSecretText(m_Password);
   ZcClearSecretText(m_SaltText);
   ZcClearSecretText(m_StoredSalt);

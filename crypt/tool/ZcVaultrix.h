@@ -36,6 +36,7 @@
 #include "foundation/ZcInlineSerialization.h"
 #include "foundation/ZcString.h"
 #include "platform/kernel/FileIdentity.h"
+#include "platform/win32/WinTypes.h"
 
 class ZcVaultrix : public ZcInlineSerialization, public ZcEventRecipient {
  public:
@@ -49,6 +50,10 @@ class ZcVaultrix : public ZcInlineSerialization, public ZcEventRecipient {
   // operation refused because another one runs.
   static constexpr ZcID kNotBuiltYetMessage = ZcFourCC("VxNB");
   static constexpr ZcID kBusyMessage = ZcFourCC("VxBs");
+  // How long the typing in the salt box pauses before the typed salt is
+  // saved: each key sends the whole text, and a save waits for the settings
+  // lock and the disk.
+  static constexpr UINT kSaltTypingPauseMs = 1000;
 
   // Every member empty or false; reads no preference, subscribes to nothing.
   ZcVaultrix() = default;
@@ -337,10 +342,25 @@ class ZcVaultrix : public ZcInlineSerialization, public ZcEventRecipient {
   // since, and the settings folder stays locked (ZcPrefsFileLock, waiting
   // for as long as another copy holds it) until the new salt is saved.
   void FillSalt();
-  // A salt typed into the box: the salt text, saved at once (SaveSalt) with
-  // the settings folder locked as FillSalt locks it, so that of the salts
-  // typed or made in copies running together the last one is kept.
+  // Before the salt is used (to encrypt or decrypt, or by Copy salt): the
+  // stored salt is read again with the settings folder locked, and when
+  // another copy of the program stored another since this one last read or
+  // wrote it, this copy takes it, shows it in the salt box and says so on
+  // the status line. So a file is never encrypted with a salt that is not
+  // the stored one.
+  void TakeStoredSalt();
+  // A salt typed into the box (each key sends the whole text): the salt
+  // text from now on, its stored form kept in the preferences at once (so
+  // the save at exit writes it whatever comes first), and the preferences
+  // saved once the typing pauses for kSaltTypingPauseMs, not at every key
+  // (StoreTypedSalt). A use of the salt before that saves it first.
   void TakeTypedSalt(const ZcString& typed);
+  // The typed salt saved (SaveSalt), when one waits, with the settings
+  // folder locked as SavePrefs locks it, so that of the salts typed or made
+  // in copies running together the last one is kept.
+  void StoreTypedSalt();
+  // The pause timer's procedure: the component's typed salt is saved.
+  static void OnSaltTypingPause(HWND window, UINT message, UINT_PTR timer, DWORD time);
   // The salt text kept (KeepSaltInPrefs) and the preferences saved at once.
   void SaveSalt();
   // The salt text's stored form into the stored salt and the preference.
@@ -379,6 +399,10 @@ class ZcVaultrix : public ZcInlineSerialization, public ZcEventRecipient {
   ZcString m_StrengthLabel;
   ZcString m_SaltText;
   ZcString m_StoredSalt;
+  // A salt typed into the box that the file does not hold yet, and the
+  // timer that saves it once the typing pauses (0: none runs).
+  bool m_SaltTyped = false;
+  UINT_PTR m_SaltPauseTimer = 0;
   bool m_AllowWeak = false;
   bool m_TextChanged = false;
   bool m_Quitting = false;

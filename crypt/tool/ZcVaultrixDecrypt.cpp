@@ -58,8 +58,10 @@ bool ZcVaultrix::RefuseDecryption() {
     Alert(kWeakPassword);
     return true;
   }
-  // The settings are kept in step; the file's own flags decide the key.
+  // The settings are kept in step; the file's own flags decide the key, and
+  // with it whether the salt is used.
   static_cast<void>(SyncKeyOptions());
+  TakeStoredSalt();
   return false;
 }
 

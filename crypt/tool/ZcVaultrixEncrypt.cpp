@@ -54,6 +54,7 @@ bool ZcVaultrix::EncryptFile() {
   bool deleteOriginal = false;
   SyncBoolPref(deleteOriginal, ZcString("DelOrig"), false, ZcFourCC("UTdo"));
   const ZcxFlags flags = SyncKeyOptions();
+  if (flags.useSalt) TakeStoredSalt();
   if (flags.useSalt && !IsSaltAcceptable()) return refuse(kWeakSalt, kMessageAlert);
 
   RefreshPath(ZcFourCC("FilB"));

@@ -110,6 +110,7 @@ bool ZcVaultrix::SaveEncryptedText() {
     return true;
   }
   const ZcxFlags flags = SyncKeyOptions();
+  if (flags.useSalt) TakeStoredSalt();
   if (flags.useSalt && !IsSaltAcceptable()) {
     ShowTextAlert(kWeakSalt);
     return true;

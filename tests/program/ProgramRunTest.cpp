@@ -15,6 +15,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -32,6 +33,7 @@
 
 #include "tests/program/EncryptedFixture.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/LockingChild.h"
 #include "tests/support/TestSupport.h"
 
 extern char** environ;
@@ -338,6 +340,30 @@ TEST_F(ProgramStartTest, SettingsThatCannotBeWrittenAreToldOnStandardErrorAndFai
   const std::string told = "Could not create file. No such folder.\nA folder of the path does not exist: " +
                            home.Path() + "/.config/Pellory/PellorySafePrefs.zst";
   EXPECT_NE(ZcReadTestFile(output).find(told), std::string::npos) << ZcReadTestFile(output);
+}
+
+// Another copy holds the settings lock for ever (stopped by Ctrl+Z in the
+// middle of its save) while the program starts and waits for it. Asked to
+// end, the program ends as on any stop signal, after a short grace for a
+// holder about to let go: it reads and saves its settings without the lock
+// and says so on standard error.
+TEST_F(ProgramStartTest, AStopSignalEndsTheWaitForTheSettingsLock) {
+  const std::string folder = home.Path() + "/.config/Pellory";
+  ASSERT_EQ(mkdir((home.Path() + "/.config").c_str(), 0700), 0);
+  ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+  const int holder = open((folder + "/PellorySafePrefs.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  ASSERT_GE(holder, 0);
+  ASSERT_EQ(flock(holder, LOCK_EX), 0);
+  const pid_t pid = StartProgram({"--headless"}, EnvironmentWithout({}), output);
+  ASSERT_NE(pid, 0);
+  const auto deadline = Clock::now() + std::chrono::seconds(30);
+  while (!ZcWaitsForALock(pid) && Clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_TRUE(ZcWaitsForALock(pid)) << ZcReadTestFile(output);
+  EXPECT_EQ(EndWithSignal(pid, SIGTERM), 0) << ZcReadTestFile(output);
+  close(holder);
+  const std::string said = ZcReadTestFile(output);
+  EXPECT_NE(said.find("the settings are read and written without it"), std::string::npos) << said;
+  EXPECT_NE(PrefsFileIn(home).find("ZcPrefs"), std::string::npos);
 }
 
 // The message that tells of it goes to the alerts line once the frame is up

@@ -9,19 +9,6 @@ namespace {
 
 const char* const kAbcDigest = "0xba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad";
 
-// The digest box: every text sent to it.
-class DigestBox : public ZcEventRecipient {
- public:
-  DigestBox() { ZcEventQue::Get()->AddRecipient(Code("UTha"), this, 5); }
-  ZcPtr<ZcEventData> HandleEvent(ZcID, ZcEventRecipient*, ZcPtr<ZcEventData>& payload, bool query) override {
-    if (query) return nullptr;
-    auto* text = ZcEventCast<ZcStringEventData>(payload);
-    shown.push_back(text ? text->text.Std() : "?");
-    return nullptr;
-  }
-  std::vector<std::string> shown;
-};
-
 class HashesTest : public FileNamesTest {
  protected:
   void SetUp() override {
@@ -29,7 +16,7 @@ class HashesTest : public FileNamesTest {
     services.table[Code("Ms19")] = "Error: Could not get the edited text. Try pasting it to another program.";
     services.table[Code("Ms40")] = "Text is blank";
     services.table[Code("FInf")] = "Could not open file. It may have been moved.";
-    box = std::make_unique<DigestBox>();
+    box = std::make_unique<TextBoxStandIn>("UTha");  // the digest box
   }
   void TearDown() override {
     box.reset();
@@ -42,7 +29,7 @@ class HashesTest : public FileNamesTest {
     return Tool().HashFile();
   }
 
-  std::unique_ptr<DigestBox> box;
+  std::unique_ptr<TextBoxStandIn> box;
 };
 
 TEST_F(HashesTest, PasswordDigestCoversThePasswordAloneWhateverTheOptions) {
