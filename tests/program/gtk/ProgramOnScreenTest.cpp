@@ -639,8 +639,9 @@ TEST_F(ProgramOnScreenTest, TheUpdateNoticeIsABoxOverTheProgramUpdateWindowThatE
   RECT at{};
   GetWindowRect(button->NativeWindow(), &at);
   MapWindowPoints(nullptr, update, reinterpret_cast<POINT*>(&at), 2);
+  // The window manager gives the shown window the focus in its own time.
+  ASSERT_TRUE(PumpUntil([&] { return GetFocus() != nullptr && GetAncestor(GetFocus(), GA_ROOT) == update; }));
   const HWND focused = GetFocus();
-  ASSERT_TRUE(focused != nullptr && GetAncestor(focused, GA_ROOT) == update);
   for (const bool byEscape : {false, true}) {
     SCOPED_TRACE(byEscape ? "the notice closed by Escape" : "the notice closed by Enter");
     s_notice = NoticeSeen{};
