@@ -378,7 +378,7 @@ TEST_F(TextTest, ATextOpenedAndSavedComesBackByteForByte) {
     services.Forget();
     EXPECT_FALSE(Tool().EditEncryptedText());
     EXPECT_EQ(editor->text, c.shown);
-    EXPECT_EQ(Messages(), std::vector<std::string>{"4: Decryption complete | "});
+    EXPECT_EQ(Messages(), std::vector<std::string>{"4: Decryption complete | " + File("notes.zcx")});
     EXPECT_FALSE(Tool().TextChanged());
     EXPECT_TRUE(Boxes().empty());  // the method asks nothing: its command asks first
     if (!c.shown.empty()) {  // an empty editor is never saved
