@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -37,6 +38,29 @@ constexpr int32_t kLargePictureShare = 4;
 // GIF screen of 5889 x 55297 around one pixel); making and filling it under
 // the sanitizers on a busy machine takes seconds, not minutes.
 constexpr std::chrono::seconds kReadTimeBound(30);
+
+// The libraries under the readers report each damaged read on standard
+// error, which is unbuffered: a table of damaged reads made thousands of
+// small writes, a fifth of its time. While a table runs they are gathered
+// and written when the buffer fills and at the table's end. The sanitizers
+// write their reports to the descriptor itself, so a fault's report is never
+// held back; only the libraries' lines of a read that ends the program are.
+class GatheredStandardError {
+ public:
+  GatheredStandardError() {
+    std::fflush(stderr);
+    std::setvbuf(stderr, m_Buffer, _IOFBF, sizeof m_Buffer);
+  }
+  ~GatheredStandardError() {
+    std::fflush(stderr);
+    std::setvbuf(stderr, nullptr, _IONBF, 0);
+  }
+  GatheredStandardError(const GatheredStandardError&) = delete;
+  GatheredStandardError& operator=(const GatheredStandardError&) = delete;
+
+ private:
+  char m_Buffer[64 * 1024];
+};
 
 // What the program's own start-up made, taken once: its codec prototypes and
 // the classes it registered.
@@ -241,6 +265,7 @@ void RunDamageTest(const std::string& name, const std::string& whole, const Dama
   CodecChoiceScope codecs;
   SCOPED_TRACE(name);
   ZcShellCapture shell;  // refusals may show alerts; they must not crash
+  GatheredStandardError gathered;
   std::seed_seq seed(name.begin(), name.end());
   std::mt19937 random(seed);
 
