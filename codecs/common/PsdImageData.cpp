@@ -255,14 +255,19 @@ class BlockDecoder {
   // from the block.
   bool DecodeChannel(BlockSource& source, int32_t channel, const uint16_t* lengths) {
     if (m_Decoded.empty()) m_Decoded.resize(static_cast<size_t>(m_RowBytes));
-    if (lengths != nullptr && m_Packed.empty()) m_Packed.resize(kLargestRow);
+    // A valid packed row is at most four bytes a pixel: the buffer takes
+    // that, not the largest length the field can hold.
+    if (lengths != nullptr && m_Packed.empty()) {
+      m_Packed.resize(static_cast<size_t>(std::min(kLargestRow, kRowLengthFactor * m_Width)));
+    }
     bool filled = true;
     int32_t row = 0;
     for (; row < m_Height && !source.Exhausted(); ++row) {
       if (lengths == nullptr) {
         source.Read(m_Decoded.data(), static_cast<uint32_t>(m_RowBytes));
       } else {
-        const uint32_t got = source.Read(m_Packed.data(), lengths[row]);
+        const uint32_t got =
+            source.Read(m_Packed.data(), std::min<uint32_t>(lengths[row], static_cast<uint32_t>(m_Packed.size())));
         const int32_t produced = PsdUnpackBits(m_Decoded.data(), m_Packed.data(), static_cast<int32_t>(m_RowBytes),
                                                static_cast<int32_t>(got));
         std::memset(m_Decoded.data() + produced, 0, static_cast<size_t>(m_RowBytes - produced));

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "codecs/common/ZcCodecReading.h"
 #include "foundation/ZcStream.h"
 
 namespace {
@@ -14,7 +15,8 @@ constexpr int kLongestPacket = 128;
 // A raw packet is closed at this many pixels while the row goes on, so that
 // only the row's last packet may take the 128th pixel.
 constexpr int kLongestOpenPacket = 127;
-// Run-length data is read from the stream in blocks of this size.
+// Run-length data is read from the stream in blocks of at most this size,
+// and never larger than what the stream holds past the header.
 constexpr uint32_t kRleBlockSize = 64 * 1024;
 
 template <int N>
@@ -189,16 +191,22 @@ int TgaEncodeRow24(uint8_t* out, const uint8_t* pixels, int count) { return Enco
 int TgaEncodeRow32(uint8_t* out, const uint8_t* pixels, int count) { return EncodeRow<4>(out, pixels, count); }
 
 TgaRleDecoder::TgaRleDecoder(ZcStream& stream, uint32_t bytesPerPixel)
-    : m_Stream(stream), m_BytesPerPixel(std::clamp<uint32_t>(bytesPerPixel, 1, 4)), m_Block(kRleBlockSize) {}
+    : m_Stream(stream), m_BytesPerPixel(std::clamp<uint32_t>(bytesPerPixel, 1, 4)) {}
 
 uint32_t TgaRleDecoder::Take(uint8_t* out, uint32_t count) {
   uint32_t taken = 0;
   while (taken < count) {
     if (m_Position == m_End) {
       if (m_DataEnded) break;
+      // The block is made at the first packet, no larger than the data left:
+      // a file of a few hundred bytes reads through a block of that size.
+      if (m_Block.empty()) {
+        m_Block.resize(static_cast<size_t>(std::clamp<int64_t>(StreamBytesLeft(m_Stream), 1, kRleBlockSize)));
+      }
+      const auto blockSize = static_cast<uint32_t>(m_Block.size());
       m_Position = 0;
-      m_End = std::min(m_Stream.ReadBytes(m_Block.data(), kRleBlockSize), kRleBlockSize);
-      if (m_End < kRleBlockSize) m_DataEnded = true;
+      m_End = std::min(m_Stream.ReadBytes(m_Block.data(), blockSize), blockSize);
+      if (m_End < blockSize) m_DataEnded = true;
       if (m_End == 0) break;
     }
     const uint32_t part = std::min(count - taken, m_End - m_Position);

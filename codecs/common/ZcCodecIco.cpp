@@ -191,10 +191,18 @@ void ApplyMask(const uint8_t* mask, int64_t maskStride, int32_t width, int32_t h
 // Whether a bitmap entry's picture may be made, as ImageSizeAllowed judges
 // an Rgba32 one, its sides also within the icon's own limit. An entry past
 // that limit is refused with its reason: the size guard's when the picture
-// would be past the program's cap, the icon's limit otherwise. Nothing is
-// counted as allowed for a picture that is not made.
-bool IconSizeAllowed(ZcStream& stream, int64_t width, int64_t height) {
-  if (width <= kIcoLargestSide && height <= kIcoLargestSide) return ImageSizeAllowed(width, height, 32);
+// would be past the program's cap, the icon's limit otherwise. Within it,
+// the picture is made only when the rest of the stream can fill its
+// `dataBytes` of stored rows (ImageDataWithinFile, at `largestRatio`), as
+// for the bitmap array's entries. Nothing is counted as allowed for a
+// picture that is not made.
+bool IconSizeAllowed(ZcStream& stream, int64_t width, int64_t height, int64_t dataBytes, int64_t largestRatio) {
+  if (width <= kIcoLargestSide && height <= kIcoLargestSide) {
+    // Sides below 1 are refused by ImageSizeAllowed, which names them.
+    const bool fillable =
+        width < 1 || height < 1 || ImageDataWithinFile(dataBytes, StreamBytesLeft(stream), largestRatio);
+    return fillable && ImageSizeAllowed(width, height, 32);
+  }
   const int64_t bytes = ZcSizeProduct(width, height, 4);
   if (ZcJudgeAllocation(bytes, kZcUnknownInput) != ZcAllocationVerdict::kAllowed) {
     return ImageSizeAllowed(width, height, 32);
@@ -224,7 +232,6 @@ ZcPtr<ZcImage> ReadBitmapEntry(ZcStream& stream, bool& complete) {
   }
   const int64_t width = header.width;
   const int64_t height = RowCount(header);
-  if (!IconSizeAllowed(stream, width, height)) return nullptr;
   const int64_t rowStride = ((header.bitCount * width + 31) & ~int64_t{31}) / 8;
   const int64_t maskStride = ((width + 31) & ~int64_t{31}) / 8;
   int64_t colourCount = header.coloursUsed;
@@ -241,6 +248,11 @@ ZcPtr<ZcImage> ReadBitmapEntry(ZcStream& stream, bool& complete) {
   SeekWithinStream(stream, tableAt);
   ZcPalette colours;
   ReadColourTable(stream, colourCount, colours);
+  // Stored rows take their size; run-length codes expand at most by a run.
+  if (!IconSizeAllowed(stream, width, height, ZcSizeProduct(rowStride, height),
+                       IsRunLength(header) ? kRunLengthLargestRatio : kUncompressedRatio)) {
+    return nullptr;
+  }
 
   const int32_t w = static_cast<int32_t>(width);
   const int32_t h = static_cast<int32_t>(height);

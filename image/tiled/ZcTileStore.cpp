@@ -1,5 +1,6 @@
 #include "image/tiled/ZcTileStore.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -109,12 +110,24 @@ void ZcTileStore::FreeAll() {
 }
 
 bool ZcTileStore::CopyFrom(const ZcTileStore& other) {
-  FreeAll();
+  if (&other == this) return true;
+  // A tile both stores hold is written over where it lies; only the tiles
+  // the other lacks go, and only those this one lacks are made.
+  for (uint32_t i = 0; i < m_Count; ++i) {
+    if (i < other.m_Count && other.m_Slots[i] != nullptr) continue;
+    FreeTile(m_Slots[i]);
+    m_Slots[i] = nullptr;
+  }
+  m_Count = std::min(m_Count, other.m_Count);
+  m_FailureShown = false;
   if (other.m_Count == 0) return true;
-  if (!Reach(other.m_Count - 1)) return false;
+  if (!Reach(other.m_Count - 1)) {
+    FreeAll();
+    return false;
+  }
   for (uint32_t i = 0; i < other.m_Count; ++i) {
     if (other.m_Slots[i] == nullptr) continue;
-    m_Slots[i] = NewTile();
+    if (m_Slots[i] == nullptr) m_Slots[i] = NewTile();
     if (m_Slots[i] == nullptr) {
       FreeAll();
       return false;

@@ -167,6 +167,7 @@ ZcTestWatchdog::ZcTestWatchdog(int seconds, std::string what)
         std::unique_lock<std::mutex> lock(m_Mutex);
         if (!m_Done.wait_for(lock, std::chrono::seconds(seconds), [this] { return m_Stop; })) {
           std::fprintf(stderr, "%s hung for %d s; giving up\n", what.c_str(), seconds);
+          std::fflush(stderr);  // a test may have made it buffered; _Exit writes nothing out
           std::_Exit(3);
         }
       }) {}

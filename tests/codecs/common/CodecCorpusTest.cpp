@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <string>
@@ -277,6 +278,7 @@ TEST(CodecCorpusTest, TinyHeadersOfHugeImagesAllocateLittle) {
       {"common", "gif/screen-65535x6000-in-29-bytes.gif"},
       {"common", "gif/screen-23316x4096-three-small-frames.gif"},
       {"common", "ico/array-header-65535x6000-without-pixels.ico"},
+      {"common", "ico/entry-1024x1024-without-pixels.ico"},
       {"common", "psd/composite-11500x11500-without-pixels.psd"},
       {"common", "tiff/strip-20000x20000-without-pixels.tif"},
       // Bilevel fax pictures counted at the 4 bytes a pixel they are made
@@ -304,6 +306,43 @@ TEST(CodecCorpusTest, TinyHeadersOfHugeImagesAllocateLittle) {
     const CodecReadResult read = ReadThroughCodecChoice(bytes, file);
     EXPECT_LT(ZcAllowedAllocationTotal() - before, kMostAllowed);
     EXPECT_FALSE(read.answer);
+  }
+}
+
+// A reader's working blocks (rows, run-length and packed-row buffers) and
+// the image it makes stay in proportion to what its file holds: every
+// corpus file is read and the largest block cleared must fit four times the
+// file's bytes or the image's, beside the fixed tables a decoder keeps
+// whatever its input (GIF's LZW tables for 4096 codes take 30 KB). The
+// damage tests read each file thousands of times, so a reader that zero-fills
+// a block of its own size for a file of a few hundred bytes costs them most
+// of their time.
+TEST(CodecCorpusTest, EveryReadersBlocksStayInProportionToItsFile) {
+  CodecChoiceScope codecs;
+  constexpr int64_t kFixedTables = 32 * 1024;
+  constexpr int64_t kShare = 4;
+  for (const char* codecFolder : {"common", "more"}) {
+    for (const CorpusEntry& entry : ReadCorpusManifest(CorpusFolder(codecFolder))) {
+      SCOPED_TRACE(entry.file);
+      ZcShellCapture shell;
+      const std::string bytes = ZcReadTestFile(CorpusFolder(codecFolder) + "/" + entry.file);
+      const PictureClearLog log;
+      int64_t imageBytes = 0;
+      {
+        // A file the reader refuses (a compression it does not take) counts
+        // its bytes alone.
+        const CodecReadResult read = ReadThroughCodecChoice(bytes, entry.file);
+        if (read.Image() != nullptr) {
+          const ZcPoint size = read.Image()->GetSizePoint();
+          imageBytes = int64_t{size.x} * size.y * ((read.Image()->GetBitsPerPixel() + 7) / 8);
+        }
+      }
+      const int64_t bound = kFixedTables + kShare * std::max<int64_t>(static_cast<int64_t>(bytes.size()), imageBytes);
+      for (const PictureClearLog::Block& block : log.Cleared()) {
+        EXPECT_LE(block.size, bound) << "a block of " << block.size << " bytes for a file of " << bytes.size()
+                                     << " bytes and an image of " << imageBytes;
+      }
+    }
   }
 }
 

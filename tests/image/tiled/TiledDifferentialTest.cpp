@@ -428,6 +428,20 @@ std::vector<Operation> Operations() {
   return out;
 }
 
+// The images a row runs on are made once and brought back to the seed
+// before each row: a copy restores their pixels, tiles, background and
+// attributes (the region among them). A copy keeps an image's size, so
+// images a row resized or turned are made afresh. Making four images a row
+// cost most of the table's time under the sanitizers, which map and unmap
+// every block of a tile's or an image's size.
+template <typename Image>
+Image& Reseeded(std::unique_ptr<Image>& image, Image& seed, const std::function<void(ZcImage&)>& prepare = {}) {
+  if (!image || image->GetSizePoint() != seed.GetSizePoint()) image = std::make_unique<Image>(kWidth, kHeight);
+  if (prepare) prepare(*image);
+  image->CopyContentsFrom(seed);
+  return *image;
+}
+
 template <typename P>
 class TiledDifferentialTest : public testing::Test {};
 TYPED_TEST_SUITE(TiledDifferentialTest, tiled_test::TiledPixelTypes);
@@ -465,16 +479,16 @@ TYPED_TEST(TiledDifferentialTest, EveryOperationMatchesTheTypedImage) {
   ZcTypedImage<P> typedSecondSeed(kWidth, kHeight);
   Fill(tiledFirst, typedFirst, 126);
   Fill(tiledSecondSeed, typedSecondSeed, 127);
+  std::unique_ptr<ZcImageTiled<P>> tiledHeld;
+  std::unique_ptr<ZcTypedImage<P>> typedHeld;
+  std::unique_ptr<ZcImageTiled<P>> tiledSecondHeld;
+  std::unique_ptr<ZcTypedImage<P>> typedSecondHeld;
   for (const Operation& operation : Operations()) {
     SCOPED_TRACE(operation.name);
-    ZcImageTiled<P> tiled(kWidth, kHeight);
-    ZcTypedImage<P> typed(kWidth, kHeight);
-    ZcImageTiled<P> tiledSecond(kWidth, kHeight);
-    ZcTypedImage<P> typedSecond(kWidth, kHeight);
-    tiled.CopyContentsFrom(tiledFirst);
-    typed.CopyContentsFrom(typedFirst);
-    tiledSecond.CopyContentsFrom(tiledSecondSeed);
-    typedSecond.CopyContentsFrom(typedSecondSeed);
+    ZcImageTiled<P>& tiled = Reseeded(tiledHeld, tiledFirst);
+    ZcTypedImage<P>& typed = Reseeded(typedHeld, typedFirst);
+    ZcImageTiled<P>& tiledSecond = Reseeded(tiledSecondHeld, tiledSecondSeed);
+    ZcTypedImage<P>& typedSecond = Reseeded(typedSecondHeld, typedSecondSeed);
     operation.run(typed, typedSecond, *foreign);
     operation.run(tiled, tiledSecond, *foreign);
     if (std::is_same<P, ZcCmykaBytes>::value && operation.name == "FillRegion zero region 0") {
@@ -539,20 +553,16 @@ void RunIndexTable(const ZcPalette* palette) {
   Typed typedSecondSeed(kWidth, kHeight);
   seed(tiledFirst, typedFirst, 126);
   seed(tiledSecondSeed, typedSecondSeed, 127);
+  std::unique_ptr<Tiled> tiledHeld;
+  std::unique_ptr<Typed> typedHeld;
+  std::unique_ptr<Tiled> tiledSecondHeld;
+  std::unique_ptr<Typed> typedSecondHeld;
   for (const Operation& operation : Operations()) {
     SCOPED_TRACE(operation.name);
-    Tiled tiled(kWidth, kHeight);
-    Typed typed(kWidth, kHeight);
-    Tiled tiledSecond(kWidth, kHeight);
-    Typed typedSecond(kWidth, kHeight);
-    for (ZcImage* image : {static_cast<ZcImage*>(&tiled), static_cast<ZcImage*>(&typed),
-                           static_cast<ZcImage*>(&tiledSecond), static_cast<ZcImage*>(&typedSecond)}) {
-      withPalette(*image);
-    }
-    tiled.CopyContentsFrom(tiledFirst);
-    typed.CopyContentsFrom(typedFirst);
-    tiledSecond.CopyContentsFrom(tiledSecondSeed);
-    typedSecond.CopyContentsFrom(typedSecondSeed);
+    Tiled& tiled = Reseeded(tiledHeld, tiledFirst, withPalette);
+    Typed& typed = Reseeded(typedHeld, typedFirst, withPalette);
+    Tiled& tiledSecond = Reseeded(tiledSecondHeld, tiledSecondSeed, withPalette);
+    Typed& typedSecond = Reseeded(typedSecondHeld, typedSecondSeed, withPalette);
     operation.run(typed, typedSecond, foreign);
     operation.run(tiled, tiledSecond, foreign);
     EXPECT_EQ(tiled_test::FirstDifference(typed, tiled), "");

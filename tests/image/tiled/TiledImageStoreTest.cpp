@@ -188,6 +188,47 @@ TEST(TileStoreTest, DuplicatesCopyTheTilesAndLeaveTheSourceWhole) {
   EXPECT_EQ(copy->GetPixelRgba64(150, 140).red, 1000);
 }
 
+// A copy over a store that holds tiles of its own: a tile both hold is
+// written over, the copy's others go (those past the source's slots too)
+// and the source's others are made, so the copy holds the source's tiles
+// and bytes alone; copying back and forth keeps it so.
+TEST(TileStoreTest, ACopyOverTilesHoldsTheSourcesTilesAlone) {
+  const int64_t tileBytes = 128 * 128;
+  ZcTileStore source(tileBytes);
+  ZcTileStore copy(tileBytes);
+  const auto fill = [tileBytes](ZcTileStore& store, int32_t x, int32_t y, uint8_t value) {
+    uint8_t* tile = store.ForWrite(x, y);
+    ASSERT_NE(tile, nullptr);
+    std::memset(tile, value, static_cast<size_t>(tileBytes));
+  };
+  fill(source, 0, 0, 1);       // in both
+  fill(source, -200, 40, 2);   // in the source alone
+  fill(copy, 0, 0, 9);
+  fill(copy, 300, 5, 9);       // in the copy alone, within the source's slots
+  fill(copy, 1000, 1000, 9);   // past them
+  const ZcPoint places[] = {ZcPoint(0, 0), ZcPoint(-200, 40), ZcPoint(300, 5), ZcPoint(1000, 1000)};
+  for (int32_t round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    ASSERT_TRUE(copy.CopyFrom(source));
+    EXPECT_EQ(copy.SlotCount(), source.SlotCount());
+    EXPECT_EQ(copy.AllocatedBounds(), source.AllocatedBounds());
+    for (const ZcPoint& at : places) {
+      const uint8_t* expected = source.Find(at.x, at.y);
+      const uint8_t* actual = copy.Find(at.x, at.y);
+      ASSERT_EQ(actual != nullptr, expected != nullptr) << at.x << ", " << at.y;
+      if (expected != nullptr) {
+        EXPECT_NE(actual, expected);
+        EXPECT_EQ(std::memcmp(actual, expected, static_cast<size_t>(tileBytes)), 0) << at.x << ", " << at.y;
+      }
+    }
+    // The source gets a tile of its own; the next round copies over it.
+    fill(source, 300, 5, 3);
+    fill(copy, -200, 40, 7);
+  }
+  EXPECT_TRUE(copy.CopyFrom(copy));
+  EXPECT_EQ(copy.SlotCount(), source.SlotCount());
+}
+
 TEST(TileStoreTest, Rgb48TilesHoldRedGreenBlueWords) {
   ZcImageTiled<ZcRgb48Pixel> image(4, 4);
   ZcRgb48Pixel value;

@@ -59,16 +59,22 @@ inline std::string FirstDifference(ZcImage& expected, ZcImage& actual) {
     return "size " + std::to_string(width) + " x " + std::to_string(height) + " against " + std::to_string(other.x) +
            " x " + std::to_string(other.y);
   }
-  // Images of one pixel layout are compared whole first: equal rows are
-  // equal channel values.
+  // Images of one pixel layout are compared row by row first: equal rows
+  // are equal channel values. A row at a time, so that a comparison makes
+  // no block of the image's size (the differential tables compare a few
+  // thousand times, and under the sanitizers every large block is memory
+  // mapped and unmapped).
   if (expected.GetPixelType() == actual.GetPixelType()) {
-    const size_t bytes = static_cast<size_t>((static_cast<int64_t>(width) * expected.GetBitsPerPixel() + 31) / 32 * 4) *
-                         static_cast<size_t>(height);
-    std::vector<uint8_t> first(bytes);
-    std::vector<uint8_t> second(bytes);
-    expected.ExportToBuffer(first.data(), 0);
-    actual.ExportToBuffer(second.data(), 0);
-    if (first == second) return std::string();
+    const size_t rowBytes = static_cast<size_t>((static_cast<int64_t>(width) * expected.GetBitsPerPixel() + 31) / 32 * 4);
+    const ZcPictureBlock first = expected.AllocRowBuffer(width);
+    const ZcPictureBlock second = actual.AllocRowBuffer(width);
+    bool equal = first && second;
+    for (int32_t y = 0; y < height && equal; ++y) {
+      expected.GetRow(first.get(), 0, y, width);
+      actual.GetRow(second.get(), 0, y, width);
+      equal = std::memcmp(first.get(), second.get(), rowBytes) == 0;
+    }
+    if (equal) return std::string();
   }
   for (int32_t y = 0; y < height; ++y) {
     for (int32_t x = 0; x < width; ++x) {

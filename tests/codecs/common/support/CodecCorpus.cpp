@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <memory>
 #include <random>
 #include <sstream>
 #include <utility>
@@ -35,6 +38,29 @@ constexpr int32_t kLargePictureShare = 4;
 // GIF screen of 5889 x 55297 around one pixel); making and filling it under
 // the sanitizers on a busy machine takes seconds, not minutes.
 constexpr std::chrono::seconds kReadTimeBound(30);
+
+// The libraries under the readers report each damaged read on standard
+// error, which is unbuffered: a table of damaged reads made thousands of
+// small writes, a fifth of its time. While a table runs they are gathered
+// and written when the buffer fills and at the table's end. The sanitizers
+// write their reports to the descriptor itself, so a fault's report is never
+// held back; only the libraries' lines of a read that ends the program are.
+class GatheredStandardError {
+ public:
+  GatheredStandardError() {
+    std::fflush(stderr);
+    std::setvbuf(stderr, m_Buffer, _IOFBF, sizeof m_Buffer);
+  }
+  ~GatheredStandardError() {
+    std::fflush(stderr);
+    std::setvbuf(stderr, nullptr, _IONBF, 0);
+  }
+  GatheredStandardError(const GatheredStandardError&) = delete;
+  GatheredStandardError& operator=(const GatheredStandardError&) = delete;
+
+ private:
+  char m_Buffer[64 * 1024];
+};
 
 // What the program's own start-up made, taken once: its codec prototypes and
 // the classes it registered.
@@ -74,14 +100,37 @@ std::vector<std::string> FilesOf(const std::string& format, const std::string& f
   return paths;
 }
 
-// One read of a damaged copy: within the time bound, and what it leaves is
-// nothing or an image of at least one pixel.
+// One read through the codec choice of the `size` bytes at `data`, which
+// the stream borrows: the caller holds them in a block of exactly that size,
+// so that a read past the end is the sanitizers' to see.
+CodecReadResult ReadHeldBytes(char* data, size_t size, const std::string& name, bool tiled,
+                              const std::string& className) {
+  CodecReadResult result;
+  ZcPtr<ZcMemoryStream> stream = ZcMake<ZcMemoryStream>(data, static_cast<uint32_t>(size), false);
+  stream->SetPath(ZcString(name));
+  ZcPtr<ZcImageStreamInfo> info = ZcMake<ZcImageStreamInfo>();
+  info->tiled = tiled;
+  result.info = info;
+  result.info->quiet = true;
+  result.answer = ZcCodec::ReadAny(*stream, result.object, ZcString(className.c_str()), result.info);
+  return result;
+}
+
+// A block of exactly `size` bytes holding the first `size` of `bytes`.
+std::unique_ptr<char[]> HeldCopy(const std::string& bytes, size_t size) {
+  std::unique_ptr<char[]> block(new char[size]);
+  std::memcpy(block.get(), bytes.data(), size);
+  return block;
+}
+
+// One read of a damaged copy, the `size` bytes at `data`: within the time
+// bound, and what it leaves is nothing or an image of at least one pixel.
 // The pixels of the image read go to `pixels` when given (0 for none).
-void ExpectCleanRead(const std::string& bytes, const std::string& name, const std::string& what,
+void ExpectCleanRead(char* data, size_t size, const std::string& name, const std::string& what,
                      const std::string& className, int64_t* pixels = nullptr) {
   if (pixels != nullptr) *pixels = 0;
   const auto start = std::chrono::steady_clock::now();
-  const CodecReadResult result = ReadThroughCodecChoice(bytes, name, false, className);
+  const CodecReadResult result = ReadHeldBytes(data, size, name, false, className);
   const auto spent = std::chrono::steady_clock::now() - start;
   EXPECT_LT(spent, kReadTimeBound) << what;
   if (!result.object) return;
@@ -173,16 +222,8 @@ ZcImage* CodecReadResult::Image() const {
 
 CodecReadResult ReadThroughCodecChoice(const std::string& bytes, const std::string& name, bool tiled,
                                        const std::string& className) {
-  CodecReadResult result;
-  std::string copy = bytes;  // the stream borrows it for the read
-  ZcPtr<ZcMemoryStream> stream = ZcMake<ZcMemoryStream>(copy.data(), static_cast<uint32_t>(copy.size()), false);
-  stream->SetPath(ZcString(name));
-  ZcPtr<ZcImageStreamInfo> info = ZcMake<ZcImageStreamInfo>();
-  info->tiled = tiled;
-  result.info = info;
-  result.info->quiet = true;
-  result.answer = ZcCodec::ReadAny(*stream, result.object, ZcString(className.c_str()), result.info);
-  return result;
+  const std::unique_ptr<char[]> copy = HeldCopy(bytes, bytes.size());  // the stream borrows it for the read
+  return ReadHeldBytes(copy.get(), bytes.size(), name, tiled, className);
 }
 
 void RunCorpusTable(const std::string& format, const std::vector<CorpusEntry>& entries, const std::string& folder,
@@ -224,11 +265,12 @@ void RunDamageTest(const std::string& name, const std::string& whole, const Dama
   CodecChoiceScope codecs;
   SCOPED_TRACE(name);
   ZcShellCapture shell;  // refusals may show alerts; they must not crash
+  GatheredStandardError gathered;
   std::seed_seq seed(name.begin(), name.end());
   std::mt19937 random(seed);
 
   int64_t pixels = 0;
-  ExpectCleanRead(whole, name, "the whole file", span.className, &pixels);
+  ExpectCleanRead(HeldCopy(whole, whole.size()).get(), whole.size(), name, "the whole file", span.className, &pixels);
   if (!span.prefixesAreFiles) ExpectCutNotReportedWhole(whole, name, span.className);
   if (testing::Test::HasFatalFailure()) return;
   const int32_t share = pixels > kLargePicturePixels ? kLargePictureShare : 1;
@@ -240,7 +282,7 @@ void RunDamageTest(const std::string& name, const std::string& whole, const Dama
     for (int32_t i = 0; i < kSampledCuts / share; ++i) cuts.push_back(anywhere(random));
   }
   for (const size_t n : cuts) {
-    ExpectCleanRead(whole.substr(0, n), name, "cut at " + std::to_string(n), span.className);
+    ExpectCleanRead(HeldCopy(whole, n).get(), n, name, "cut at " + std::to_string(n), span.className);
     if (testing::Test::HasFatalFailure()) return;
   }
   if (whole.empty()) return;
@@ -248,17 +290,22 @@ void RunDamageTest(const std::string& name, const std::string& whole, const Dama
   std::uniform_int_distribution<size_t> anywhere(0, whole.size() - 1);
   std::uniform_int_distribution<int32_t> byteValue(0, 255);
   std::uniform_int_distribution<int32_t> howMany(1, kMostBytesChanged);
+  // One copy takes every change in turn: the bytes a change set are put
+  // back after its read (a reader never writes to the stream it reads).
+  const std::unique_ptr<char[]> damaged = HeldCopy(whole, whole.size());
   for (int32_t change = 0; change < span.changes / share; ++change) {
-    std::string damaged = whole;
     std::ostringstream what;
     what << "change " << change << ":";
     const int32_t count = howMany(random);
+    size_t changed[kMostBytesChanged];
     for (int32_t i = 0; i < count; ++i) {
       const size_t at = (change % 2 == 0) ? inHead(random) : anywhere(random);
       damaged[at] = static_cast<char>(byteValue(random));
+      changed[i] = at;
       what << " byte " << at << " = " << static_cast<int32_t>(static_cast<uint8_t>(damaged[at]));
     }
-    ExpectCleanRead(damaged, name, what.str(), span.className);
+    ExpectCleanRead(damaged.get(), whole.size(), name, what.str(), span.className);
+    for (int32_t i = 0; i < count; ++i) damaged[changed[i]] = whole[changed[i]];
     if (testing::Test::HasFatalFailure()) return;
   }
 }
