@@ -23,7 +23,6 @@ cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZC_SANITIZE=ON -DZC
 cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DZC_WERROR=ON \
   -DZC_BUILD_TESTS=ON -DZC_BUILD_BENCHMARKS=ON "${launcher[@]}"
 cmake --build build-test
-cmake --build build-release
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
@@ -33,7 +32,32 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 # that every test program also runs when started by hand, from another
 # folder, is the same for both builds: it runs in the Release one.
 # Both passes run, so that one run shows the failures of both.
+#
+# The sanitizer tests run while the Release tree builds: a test pass ends
+# with a few long entries side by side with idle cores, and the Release
+# build, at the lowest priority, takes what the tests leave. Their output
+# goes to a log, shown when they end. Job control gives them a process
+# group of their own (an interrupted run ends them all) and keeps the
+# signals a background job would otherwise start with ignored, which the
+# tests that signal the program need.
+sanitizer_log=build-test/Testing/sanitizer-tests.log
+mkdir -p build-test/Testing
+set -m
+(cd build-test && GTEST_SHUFFLE=1 exec ctest --output-on-failure -j "$(nproc)" -E '^test_programs_run_alone$') \
+  </dev/null >"$sanitizer_log" 2>&1 &
+sanitizer_tests=$!
+set +m
+trap 'kill -TERM -- -"$sanitizer_tests" 2>/dev/null || true' EXIT
+echo "The sanitizer tests run in the background (their output: $sanitizer_log)."
+
 status=0
-(cd build-test && GTEST_SHUFFLE=1 ctest --output-on-failure -j "$(nproc)" -E '^test_programs_run_alone$') || status=1
-(cd build-release && GTEST_SHUFFLE=1 GTEST_REPEAT=2 ctest --output-on-failure -j "$(nproc)") || status=1
+if nice -n 19 cmake --build build-release; then
+  (cd build-release && GTEST_SHUFFLE=1 GTEST_REPEAT=2 ctest --output-on-failure -j "$(nproc)") || status=1
+else
+  status=1
+fi
+wait "$sanitizer_tests" || status=1
+trap - EXIT
+echo "The sanitizer tests ($sanitizer_log):"
+cat "$sanitizer_log"
 exit $status

@@ -55,6 +55,20 @@ ${lines}  return true;
   target_sources(${target} PRIVATE ${out})
 endfunction()
 
+# The cost tests/costs.txt gives the test program <target>, shared between
+# its ctest entries: ctest starts the costliest entries first.
+#   zc_test_cost(<target> entry...)
+function(zc_test_cost target)
+  list(LENGTH ARGN entries)
+  foreach(line IN LISTS ZC_TEST_COSTS)
+    if(line MATCHES "^${target} ([0-9]+)$")
+      math(EXPR cost "${CMAKE_MATCH_1} / ${entries}")
+      set_tests_properties(${ARGN} PROPERTIES COST ${cost})
+      return()
+    endif()
+  endforeach()
+endfunction()
+
 # A test program that needs a display (made by its folder, which picks its
 # sources): run on a private Xvfb server, its environment compiled in as
 # above.
@@ -73,14 +87,18 @@ function(zc_display_test target)
   if(NOT ARG_SHARDS)
     add_test(NAME ${target} COMMAND ${command})
     set_tests_properties(${target} PROPERTIES TIMEOUT ${ARG_TIMEOUT})
+    zc_test_cost(${target} ${target})
     return()
   endif()
+  set(entries "")
   math(EXPR last "${ARG_SHARDS} - 1")
   foreach(shard RANGE ${last})
     add_test(NAME ${target}.${shard} COMMAND ${command})
     set_tests_properties(${target}.${shard} PROPERTIES TIMEOUT ${ARG_TIMEOUT}
       ENVIRONMENT "GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${shard}")
+    list(APPEND entries ${target}.${shard})
   endforeach()
+  zc_test_cost(${target} ${entries})
 endfunction()
 
 # One test program per source folder: tests/<folder>/*.cpp.
@@ -101,14 +119,16 @@ function(zc_test name)
   set_property(GLOBAL APPEND PROPERTY ZC_TEST_PROGRAMS ${name})
   if(NOT ARG_SHARDS)
     add_test(NAME ${name} COMMAND ${name})
+    zc_test_cost(${name} ${name})
     return()
   endif()
+  set(entries "")
   math(EXPR last "${ARG_SHARDS} - 1")
   foreach(shard RANGE ${last})
     add_test(NAME ${name}.${shard} COMMAND ${name})
-    # A high cost starts the shards first when ctest has no timings yet (a
-    # clean clone), so that they do not run last, side by side with nothing.
     set_tests_properties(${name}.${shard} PROPERTIES
-      ENVIRONMENT "GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${shard}" COST 100)
+      ENVIRONMENT "GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${shard}")
+    list(APPEND entries ${name}.${shard})
   endforeach()
+  zc_test_cost(${name} ${entries})
 endfunction()
