@@ -398,11 +398,16 @@ TEST_F(ProductImageViewTest, ARefusedPictureShowsTheCodecsReason) {
     EXPECT_EQ(line, "The picture is too large to show: | 12000 \u00d7 12000 pixels: 432 MB, limit 400 MB.");
   }
   // Each of its two lines fits across the alerts line, which does not wrap;
-  // the status line starts with what matters, so a cut still reads.
+  // the status line, too narrow for both, keeps their start and their end.
   ZcWin* alerts = FindWindowBySetTextID(*root, Code("MeTe"));
   ASSERT_TRUE(alerts && alerts->NativeWindow());
   EXPECT_EQ(GetWindowLongPtrA(alerts->NativeWindow(), GWL_STYLE) & WS_HSCROLL, 0);
-  EXPECT_EQ(BoxText("MeTE"), "The picture is too large to show: 12000 \u00d7 12000 pixels: 432 MB, limit 400 MB.");
+  ZcWin* status = FindWindowBySetTextID(*root, Code("MeTE"));
+  ASSERT_NE(status, nullptr);
+  const std::string line = BoxText("MeTE");
+  EXPECT_EQ(line.rfind("The picture is too large to show: 12", 0), 0u) << line;
+  EXPECT_EQ(line.substr(line.size() - 13), "limit 400 MB.") << line;
+  EXPECT_LE(DrawnTextWidth(*status, line), status->GetClientSize().x - 2 * status->TextInset().Value().x) << line;
   EXPECT_TRUE(VaultrixSingleton()->ByteBuffer().IsEmpty());
 
   Encrypted("letter.txt.zcx", "Dear Ann, the crates go out on Friday.\n");
