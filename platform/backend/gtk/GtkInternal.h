@@ -57,6 +57,14 @@ struct ZxSurface {
 
   int draws = 0;  // "draw" signals handled (tests wait for the first)
 
+  // The window on the X server as its map and unmap events tell, and an
+  // unmap of our own still to come (hidden while mapped): an unmap that is
+  // none of ours is another program's. A window another program took off
+  // the screen comes back when it is put back.
+  bool xMapped = false;
+  bool ownUnmapDue = false;
+  bool unmappedFromOutside = false;
+
   // The input method that keys go through while an edit control of the
   // window has the focus, and the caret it was last told (GtkTextInput.cpp).
   GtkIMContext* im = nullptr;

@@ -14,6 +14,9 @@
 #include "platform/backend/gtk/GtkInternal.h"
 #include "platform/win32/Kernel32.h"
 
+// X11 last: its macros (None, True, Bool ...) would clash with names above.
+#include <gdk/gdkx.h>
+
 namespace {
 
 constexpr uint64_t kAwaitMs = 500;  // how long our own move or resize may take to arrive
@@ -89,25 +92,102 @@ void OnAllocate(GtkWidget*, GdkRectangle* allocation, gpointer data) {
   ZxDefer([hwnd, width, height] { OnSizedByUser(hwnd, width, height); });
 }
 
+// Whether a window manager tells a minimised window by its state
+// (_NET_WM_STATE_HIDDEN). Without one that does (without any), GDK takes
+// every unmap of a shown window for a minimise, another program's included.
+bool ManagerTellsMinimised(GdkWindow* window) {
+  GdkDisplay* display = gdk_window_get_display(window);
+  if (!GDK_IS_X11_DISPLAY(display)) return true;
+  return gdk_x11_screen_supports_net_wm_hint(gdk_window_get_screen(window),
+                                             gdk_atom_intern_static_string("_NET_WM_STATE_HIDDEN")) != FALSE;
+}
+
 gboolean OnWindowState(GtkWidget*, GdkEventWindowState* event, gpointer data) {
   const HWND hwnd = SurfaceHwnd(data);
   ZxSurface* surface = ZxFindSurface(hwnd);
   if (surface == nullptr) return FALSE;
-  surface->gtkIconic = (event->new_window_state & GDK_WINDOW_STATE_ICONIFIED) != 0;
+  bool iconic = (event->new_window_state & GDK_WINDOW_STATE_ICONIFIED) != 0;
+  // GDK's reading of another program's unmap where no window manager tells
+  // a minimise: the unmap itself reaches the layer (OnUnmapped).
+  if (iconic && !surface->gtkIconic && !IsIconic(hwnd) && !ManagerTellsMinimised(event->window)) iconic = false;
+  surface->gtkIconic = iconic;
   // A full-screen window is the layer's maximised one.
   surface->gtkMaximized =
       (event->new_window_state & (GDK_WINDOW_STATE_MAXIMIZED | GDK_WINDOW_STATE_FULLSCREEN)) != 0;
-  const bool iconic = surface->gtkIconic, maximized = surface->gtkMaximized;
+  const bool maximized = surface->gtkMaximized;
   ZxDefer([hwnd, iconic, maximized] { ZuInputWindowState(hwnd, iconic, maximized); });
   return FALSE;
 }
 
+// Another program put back a window it had taken off the screen: the layer
+// shows it again, unless it holds it hidden by now (then it goes off again).
+void ReportMappedAgain(HWND hwnd) {
+  ZuInputSurfaceMapped(hwnd, true);
+  ZxSurface* surface = ZxFindSurface(hwnd);
+  if (surface == nullptr || IsWindowVisible(hwnd)) return;  // the next sync shows it
+  if (GdkWindow* window = gtk_widget_get_window(surface->window)) gdk_window_hide(window);
+}
+
 gboolean OnMapped(GtkWidget* widget, GdkEvent*, gpointer data) {
-  ZxSurface* surface = ZxFindSurface(SurfaceHwnd(data));
-  if (surface == nullptr || !surface->focusOnMap) return FALSE;
+  const HWND hwnd = SurfaceHwnd(data);
+  ZxSurface* surface = ZxFindSurface(hwnd);
+  if (surface == nullptr || surface->window != widget) return FALSE;
+  surface->xMapped = true;
+  surface->ownUnmapDue = false;
+  if (!surface->shown) {
+    // GTK takes any other window it holds hidden off the screen again.
+    if (!surface->unmappedFromOutside) return FALSE;
+    ZxDefer([hwnd] { ReportMappedAgain(hwnd); });
+    return TRUE;
+  }
+  if (!surface->focusOnMap) return FALSE;
   surface->focusOnMap = false;
   gdk_window_focus(gtk_widget_get_window(widget), GDK_CURRENT_TIME);
   return FALSE;
+}
+
+// Another program's unmap reaches the layer, unless the window is on the
+// screen again by now (a window manager took it into its frame), the window
+// manager minimised it, or the layer has hidden it meanwhile.
+void ReportUnmapped(HWND hwnd) {
+  ZxSurface* surface = ZxFindSurface(hwnd);
+  if (surface == nullptr || surface->xMapped || !surface->shown) return;
+  GdkWindow* window = gtk_widget_get_window(surface->window);
+  if (window && (gdk_window_get_state(window) & GDK_WINDOW_STATE_ICONIFIED) && ManagerTellsMinimised(window)) return;
+  surface->unmappedFromOutside = true;
+  ZuInputSurfaceMapped(hwnd, false);
+}
+
+gboolean OnUnmapped(GtkWidget* widget, GdkEvent*, gpointer data) {
+  const HWND hwnd = SurfaceHwnd(data);
+  ZxSurface* surface = ZxFindSurface(hwnd);
+  if (surface == nullptr || surface->window != widget) return FALSE;
+  surface->xMapped = false;
+  if (surface->ownUnmapDue) {
+    surface->ownUnmapDue = false;
+    return FALSE;
+  }
+  if (surface->shown) ZxDefer([hwnd] { ReportUnmapped(hwnd); });
+  return FALSE;
+}
+
+// GTK destroys a top-level window whose X window another program destroyed.
+// The layer's window gets a new surface at once (not on the screen: the
+// next sync shows it if the window stays), then hears that it lost its
+// place, as a window manager's close. (When the layer ends a window, its
+// surface is gone before GTK's window, and this finds none.)
+void OnDestroyed(GtkWidget* widget, gpointer data) {
+  const HWND hwnd = SurfaceHwnd(data);
+  auto& surfaces = ZxState().surfaces;
+  const auto found = surfaces.find(hwnd);
+  if (found == surfaces.end() || found->second->window != widget) return;
+  ZxPointerGrabBroken(hwnd);
+  ZxDestroyTextInput(*found->second);
+  found->second = ZxCreateSurface(hwnd);
+  ZxDefer([hwnd, widget] {
+    g_object_unref(widget);
+    ZuInputSurfaceDestroyed(hwnd);
+  });
 }
 
 gboolean OnFocus(GtkWidget*, GdkEventFocus* event, gpointer data) {
@@ -358,6 +438,8 @@ std::unique_ptr<ZxSurface> ZxCreateSurface(HWND hwnd) {
   g_signal_connect(surface->window, "configure-event", G_CALLBACK(OnConfigure), data);
   g_signal_connect(surface->window, "window-state-event", G_CALLBACK(OnWindowState), data);
   g_signal_connect(surface->window, "map-event", G_CALLBACK(OnMapped), data);
+  g_signal_connect(surface->window, "unmap-event", G_CALLBACK(OnUnmapped), data);
+  g_signal_connect(surface->window, "destroy", G_CALLBACK(OnDestroyed), data);
   g_signal_connect(surface->window, "focus-in-event", G_CALLBACK(OnFocus), data);
   g_signal_connect(surface->window, "focus-out-event", G_CALLBACK(OnFocus), data);
   g_signal_connect(surface->window, "key-press-event", G_CALLBACK(OnKey), data);
@@ -397,6 +479,7 @@ void ZxSyncSurface(ZxSurface& surface) {
     surface.dirty = true;
   if (visible && !surface.shown) {
     surface.shown = true;
+    surface.unmappedFromOutside = false;
     // A full-screen window shown with activation takes the keyboard once
     // it is on screen: nothing else of the program's stays in front of it.
     surface.focusOnMap = CoversScreen(surface.hwnd) && !ZuShownWithoutActivation(surface.hwnd) &&
@@ -406,6 +489,7 @@ void ZxSyncSurface(ZxSurface& surface) {
     ZxApplyCursor(surface, ZxState().cursor);
   } else if (!visible && surface.shown) {
     surface.shown = false;
+    surface.ownUnmapDue = surface.xMapped;
     gtk_widget_hide(surface.window);
   }
 }

@@ -68,6 +68,10 @@ constexpr AfxDialogResource kDialogs[] = {
 };
 constexpr AfxResourceTables kTables = {kMenus, 1, kDialogs, 1, nullptr, 0};
 
+// How many times a fixture frame heard that the session ends (the frame may
+// be gone by the time a test looks).
+int g_FrameSessionEnds = 0;
+
 struct KeySeen {
   UINT message;
   WPARAM vk;
@@ -132,6 +136,7 @@ class FixtureFrame : public CFrameWnd {
     if (message == WM_KEYDOWN || message == WM_KEYUP || message == WM_SYSKEYDOWN || message == WM_SYSKEYUP)
       keys.push_back(KeySeen{message, wParam, lParam});
     if (message == WM_LBUTTONDOWN) clicks.emplace_back(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+    if (message == WM_ENDSESSION && wParam) ++g_FrameSessionEnds;
     return CFrameWnd::WindowProc(message, wParam, lParam);
   }
 };
@@ -387,6 +392,66 @@ TEST_F(GtkDisplayTest, AYesNoBoxClosedByEscapeOrTheWindowManagerAnswersNo) {
     frame->onTick = nullptr;
     quitSeen = false;
   }
+}
+
+// A modal dialog of the layer (About) whose window another program destroys
+// or unmaps answers as closed (Cancel), since nobody could answer it any
+// more: the run goes on with the frame enabled, and nothing of the dialog is
+// found under a point where it stood.
+TEST_F(GtkDisplayTest, AnAboutBoxAnotherProgramDestroysOrUnmapsAnswersAsClosed) {
+  struct Case {
+    const char* how;
+    bool (*act)(HWND);
+  };
+  const Case cases[] = {{"destroyed", &ZxProbe::DestroyFromAnotherProgram},
+                        {"unmapped", &ZxProbe::UnmapFromAnotherProgram}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    HWND dialog = nullptr;
+    POINT centre{};
+    bool acted = false;
+    frame->onTick = [&] {
+      const HWND active = GetActiveWindow();
+      if (acted || active == nullptr || active == hwnd || !ZxProbe::IsShown(active)) return;
+      if (ZxProbe::DrawCount(active) == 0) return;
+      dialog = active;
+      RECT place{};
+      GetWindowRect(dialog, &place);
+      centre = POINT{(place.left + place.right) / 2, (place.top + place.bottom) / 2};
+      acted = c.act(dialog);
+    };
+    CDialog about(100);
+    EXPECT_EQ(about.DoModal(), IDCANCEL);
+    frame->onTick = nullptr;
+    EXPECT_TRUE(acted);
+    EXPECT_TRUE(IsWindowEnabled(hwnd));
+    EXPECT_FALSE(IsWindow(dialog));
+    const HWND under = WindowFromPoint(centre);
+    EXPECT_TRUE(under == nullptr || GetAncestor(under, GA_ROOT) == hwnd);
+  }
+}
+
+// The frame, the program's last window on the screen: taken off the screen
+// by another program, it is hidden (no click or key reaches it) until that
+// program puts it back; its window destroyed, the session ends in order, as
+// a stop signal ends it: the frame hears WM_ENDSESSION and the loop ends.
+TEST_F(GtkDisplayTest, AFrameAnotherProgramUnmapsComesBackAndOneItDestroysEndsTheRun) {
+  ASSERT_TRUE(ZxProbe::UnmapFromAnotherProgram(hwnd));
+  EXPECT_TRUE(PumpUntil([this] { return !IsWindowVisible(hwnd); }));
+  EXPECT_FALSE(IsIconic(hwnd));
+  EXPECT_EQ(GetActiveWindow(), nullptr);
+  ASSERT_TRUE(ZxProbe::MapFromAnotherProgram(hwnd));
+  EXPECT_TRUE(PumpUntil([this] { return IsWindowVisible(hwnd) && ZxProbe::IsShown(hwnd); }));
+  const int clicksBefore = static_cast<int>(frame->clicks.size());
+  ASSERT_TRUE(ZxProbe::SimulateClick(hwnd, 200, 150, 1));
+  EXPECT_TRUE(PumpUntil([&] { return static_cast<int>(frame->clicks.size()) > clicksBefore; }));
+
+  g_FrameSessionEnds = 0;
+  ASSERT_TRUE(ZxProbe::DestroyFromAnotherProgram(hwnd));
+  EXPECT_EQ(App().Run(), 0);
+  EXPECT_TRUE(App().exited);
+  EXPECT_FALSE(IsWindow(hwnd));
+  EXPECT_EQ(g_FrameSessionEnds, 1);
 }
 
 // The colours of a window's client area that differ from `background`, read

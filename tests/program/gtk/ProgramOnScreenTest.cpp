@@ -18,7 +18,9 @@
 // this update" is a box over that window too, and its Cancel starts no
 // update; a file
 // dragged from a GTK drag source reaches the Quick view's picture, and the
-// frame refuses it. Skipped, with a message, where no X
+// frame refuses it; Program Update, the Image View and the frame destroyed
+// or unmapped by another program go as their close would take them. Skipped,
+// with a message, where no X
 // server could be started; failed instead when CI is set.
 
 #include <gtest/gtest.h>
@@ -674,6 +676,101 @@ TEST_F(ProgramOnScreenTest, TheUpdateNoticeIsABoxOverTheProgramUpdateWindowThatE
   EXPECT_TRUE(PumpUntil([&] { return !ZxProbe::IsShown(update); }, 3000)) << "Escape did not close Program Update";
   ASSERT_TRUE(ZxProbe::CloseFromDisplay(frame));
   EXPECT_EQ(app.Run(), 0);
+}
+
+// Program Update and the Image View, their windows destroyed or taken off
+// the screen by another program (under a window manager, as on a desktop):
+// each is gone as its close would take it, no click finds it where it
+// stood, the keyboard is back in the frame, and it comes back when the
+// program shows it again (one taken off also when that program puts it
+// back). The frame taken off and put back is there again; its window
+// destroyed, the run ends in order as a stop signal ends it: nothing asks
+// about the editor's unsaved text, which is dropped with a line on standard
+// error, and the settings are written.
+TEST_F(ProgramOnScreenTest, WindowsAnotherProgramDestroysOrUnmapsGoAsTheirCloseTakesThem) {
+  ZcTempFolder managerHome;
+  ASSERT_TRUE(ZxProbe::StartWindowManager(managerHome.Path()));
+  struct ManagerStopped {
+    ~ManagerStopped() {
+      ZxProbe::StopWindowManager();
+      ZxProbe::FocusFollowsPointer();
+    }
+  } stopped;
+  hooks.classRegistration.Add(&ZcProgramUpdate::RegisterClass);
+  hooks.startup.Add(&ZcProgramUpdate::Install);
+  hooks.classRegistration.Add(&VaultrixInstall);
+  hooks.startup.Add(&ZcVaultrix::RegisterPrefs);
+  hooks.lateStartup.Add(&VaultrixStartStopHook);
+  CMainApp app(hooks);
+  HWND frame = Start(app);
+  ASSERT_NE(frame, nullptr);
+  ZcWin* root = dynamic_cast<ZcWin*>(app.App().mainWindow.Get());
+  ASSERT_NE(root, nullptr);
+  ZcWin* button = FindWindowByEvent(*root, kUpdateRunCode);
+  ZcWin* picture = FindWindowByWindowID(*root, ZcFourCC("Qviw"));
+  ASSERT_TRUE(button && button->NativeWindow() && picture && picture->NativeWindow());
+  struct Shown {
+    const char* name;
+    HWND window;
+    std::function<void()> show;
+  };
+  const Shown windows[] = {
+      {"Program Update", GetAncestor(button->NativeWindow(), GA_ROOT),
+       [frame] { ZxProbe::ChooseMenuItem(frame, 32150); }},  // Help, "Update program..."
+      {"the Image View", GetAncestor(picture->NativeWindow(), GA_ROOT),
+       [] { ZcEventQue::Get()->Send(ZcFourCC("QVes"), nullptr, ZcMake<ZcBoolPairEventData>(true, true), false); }},
+  };
+  struct Action {
+    const char* how;
+    bool (*act)(HWND);
+    bool putBack;
+  };
+  const Action actions[] = {{"destroyed", &ZxProbe::DestroyFromAnotherProgram, false},
+                            {"unmapped", &ZxProbe::UnmapFromAnotherProgram, true}};
+  const auto onScreen = [](HWND w) { return IsWindowVisible(w) && ZxProbe::IsShown(w) && ZxProbe::DrawCount(w) > 0; };
+  for (const Shown& w : windows) {
+    for (const Action& a : actions) {
+      SCOPED_TRACE(std::string(w.name) + " " + a.how);
+      w.show();
+      ASSERT_TRUE(PumpUntil([&] { return onScreen(w.window) && GetActiveWindow() == w.window; }));
+      RECT place{};
+      GetWindowRect(w.window, &place);
+      const POINT centre{(place.left + place.right) / 2, (place.top + place.bottom) / 2};
+      ASSERT_TRUE(a.act(w.window));
+      EXPECT_TRUE(PumpUntil([&] { return !IsWindowVisible(w.window) && GetActiveWindow() == frame; }))
+          << "shown " << IsWindowVisible(w.window) << ", active " << GetActiveWindow();
+      const HWND under = WindowFromPoint(centre);
+      EXPECT_TRUE(under == nullptr || GetAncestor(under, GA_ROOT) == frame) << under;
+      EXPECT_TRUE(GetFocus() == nullptr || GetAncestor(GetFocus(), GA_ROOT) == frame);
+      if (a.putBack) {
+        ASSERT_TRUE(ZxProbe::MapFromAnotherProgram(w.window));
+        EXPECT_TRUE(PumpUntil([&] { return onScreen(w.window); })) << "not back when put back";
+        ASSERT_TRUE(ZxProbe::CloseFromDisplay(w.window));
+        EXPECT_TRUE(PumpUntil([&] { return !IsWindowVisible(w.window); }));
+      }
+      w.show();
+      EXPECT_TRUE(PumpUntil([&] { return onScreen(w.window); })) << "not shown again";
+      ASSERT_TRUE(ZxProbe::CloseFromDisplay(w.window));
+      EXPECT_TRUE(PumpUntil([&] { return !IsWindowVisible(w.window) && !ZxProbe::IsShown(w.window); }));
+    }
+  }
+
+  ZcEventQue::Get()->Send(ZcFourCC("UTte"), nullptr, ZcMake<ZcStringEventData>(ZcString("notes not saved")), false);
+  ASSERT_TRUE(ZxProbe::UnmapFromAnotherProgram(frame));
+  EXPECT_TRUE(PumpUntil([&] { return !IsWindowVisible(frame); }));
+  ASSERT_TRUE(ZxProbe::MapFromAnotherProgram(frame));
+  EXPECT_TRUE(PumpUntil([&] { return onScreen(frame); })) << "the frame is not back when put back";
+  ASSERT_TRUE(ZxProbe::DestroyFromAnotherProgram(frame));
+  testing::internal::CaptureStderr();
+  const int exitCode = app.Run();
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(exitCode, 0);
+  EXPECT_FALSE(IsWindow(frame));
+  EXPECT_EQ(ZxProbe::OpenBoxCount(), 0);
+  EXPECT_NE(said.find("the editor's unsaved text was dropped"), std::string::npos) << said;
+  ZcString prefs;
+  GetPrefsFilePath(prefs);
+  EXPECT_EQ(ZcReadTestFile(prefs.Std()).substr(0, 4), "ZSTT");
 }
 
 // Each new box pressed with the next of the answers, its owner and text

@@ -464,16 +464,26 @@ void FocusFollowsPointer() {
   XSync(display, 0);
 }
 
-bool UnmapFromAnotherProgram(HWND topLevel) {
+namespace {
+
+// What another client of the X server does to the top-level window's X
+// window, through a connection of its own.
+bool AsAnotherProgram(HWND topLevel, int (*act)(Display*, Window)) {
   const Window window = XWindowOf(ZxFindSurface(topLevel));
   if (window == 0) return false;
   Display* other = XOpenDisplay(DisplayString(DefaultXDisplay()));
   if (other == nullptr) return false;
-  XUnmapWindow(other, window);
+  act(other, window);
   XSync(other, 0);
   XCloseDisplay(other);
   return true;
 }
+
+}  // namespace
+
+bool UnmapFromAnotherProgram(HWND topLevel) { return AsAnotherProgram(topLevel, &XUnmapWindow); }
+bool MapFromAnotherProgram(HWND topLevel) { return AsAnotherProgram(topLevel, &XMapWindow); }
+bool DestroyFromAnotherProgram(HWND topLevel) { return AsAnotherProgram(topLevel, &XDestroyWindow); }
 
 bool PointerGrabbed() { return ZxState().pointerGrabbed; }
 

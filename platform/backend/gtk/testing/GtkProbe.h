@@ -154,8 +154,11 @@ bool FocusFromDisplay(HWND topLevel);
 // without a window manager has it.
 void FocusFollowsPointer();
 // Another client of the X server unmaps the top-level window (as a window
-// manager hiding it would), which ends any pointer grab it holds.
+// manager hiding it would), which ends any pointer grab it holds; maps it
+// again; or destroys its X window.
 bool UnmapFromAnotherProgram(HWND topLevel);
+bool MapFromAnotherProgram(HWND topLevel);
+bool DestroyFromAnotherProgram(HWND topLevel);
 // Whether a pop-up holds the pointer grab on the X server now (it is taken
 // once the pop-up is on screen).
 bool PointerGrabbed();
