@@ -28,10 +28,15 @@ class ShowingScope {
   ShowingScope& operator=(const ShowingScope&) = delete;
 };
 
-void RecordNewMessage(const ZcString& title, const ZcString& text, int32_t kind) {
+void RecordNewMessage(const ZcString& title, const ZcString& text, int32_t kind, bool rating) {
   MessageHistoryPosition() = -1;
   if (title.IsEmpty() && text.IsEmpty()) return;
-  MessageHistory().push_back({title, text, kind});
+  std::vector<ZcMessageHistoryEntry>& history = MessageHistory();
+  if (rating && !history.empty() && history.back().rating) {
+    history.back() = {title, text, kind, true};
+    return;
+  }
+  history.push_back({title, text, kind, rating});
 }
 
 void SendPanelCode(const char (&code)[5], const ZcPtr<ZcEventData>& payload) {
@@ -82,11 +87,13 @@ ZcString MessageStatusLine(const ZcString& panelText) {
   return line;
 }
 
-bool ZcShowMessage(const ZcString& title, const ZcString& text, int32_t kind, int32_t historyNumber) {
+namespace {
+
+bool Show(const ZcString& title, const ZcString& text, int32_t kind, int32_t historyNumber, bool rating) {
   if (g_ShowingMessage) return true;
   ShowingScope showing;
 
-  if (historyNumber == 0) RecordNewMessage(title, text, kind);
+  if (historyNumber == 0) RecordNewMessage(title, text, kind, rating);
 
   // A skin lookup that fails raises a message of its own; the guard drops it.
   const ZcMessageKindInfo& info = MessageKindInfo(kind);
@@ -103,3 +110,11 @@ bool ZcShowMessage(const ZcString& title, const ZcString& text, int32_t kind, in
   SendPanelCode("MeTE", TextPayload(MessageStatusLine(panel)));
   return false;
 }
+
+}  // namespace
+
+bool ZcShowMessage(const ZcString& title, const ZcString& text, int32_t kind, int32_t historyNumber) {
+  return Show(title, text, kind, historyNumber, false);
+}
+
+bool ZcShowRating(const ZcString& title, const ZcString& text, int32_t kind) { return Show(title, text, kind, 0, true); }

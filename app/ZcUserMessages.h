@@ -37,9 +37,10 @@ struct ZcMessageHistoryEntry {
   ZcString title;
   ZcString text;  // never shortened
   int32_t kind;   // as passed, also beyond 5
+  bool rating = false;  // a rating, which the next rating replaces (ZcShowRating)
 };
 
-// The history, oldest first (entry i has the number i + 1); it only grows.
+// The history, oldest first (entry i has the number i + 1); it never shrinks.
 std::vector<ZcMessageHistoryEntry>& MessageHistory();
 // The index of the entry being browsed, -1 when none is; the panel handler
 // moves it and every new message resets it.
@@ -51,6 +52,9 @@ bool IsShowingMessage();
 // replays entry N, prefixing "N. " and leaving the history alone. Returns
 // true when refused because another message was being shown.
 bool ZcShowMessage(const ZcString& title, const ZcString& text, int32_t kind, int32_t historyNumber);
+// Shows a rating as a new message (ZcShellServices::ShowRating): in the
+// history it replaces the last entry when that is a rating too.
+bool ZcShowRating(const ZcString& title, const ZcString& text, int32_t kind);
 
 // The alerts panel's text: "N. " for a replay, the title, and when the text is
 // not empty CR LF and the text, whole. The alerts line and the status line

@@ -147,6 +147,28 @@ TEST_F(ShowMessageTest, HistoryKeepsTheWholeText) {
   EXPECT_EQ(panel.received, std::vector<std::string>{"MeTe=Long\r\n" + seventy});
 }
 
+// A rating (a password's strength as it is typed) takes the place of the
+// last entry when that is a rating too: a stretch of typing leaves one, an
+// earlier failure stays in reach, and a rating after another message is a
+// new entry. Each rating is shown as a new message.
+TEST_F(ShowMessageTest, ARatingReplacesTheRatingBeforeItInTheHistory) {
+  FrameWindowHandle = FakeFrame();
+  const size_t before = HistorySize();
+  ProbeRecipient panel({"MeTe"});
+  ShowMessage(ZcString("Could not save file"), ZcString("Permission denied: /tmp/a.zcx"), kMessageAlert);
+  for (const char* label : {"Very Weak", "Weak", "Strong"})
+    ShowRating(ZcString("Password strength: ") + ZcString(label), ZcString(), kMessageAlert);
+  ShowMessage(ZcString("File cancelled"), ZcString(), kMessageInfo);
+  ShowRating(ZcString("Password strength: Very Strong"), ZcString(), kMessageOk);
+  std::vector<std::string> titles;
+  for (size_t i = before; i < HistorySize(); ++i) titles.push_back(MessageHistory()[i].title.Std());
+  EXPECT_EQ(titles, (std::vector<std::string>{"Could not save file", "Password strength: Strong", "File cancelled",
+                                              "Password strength: Very Strong"}));
+  EXPECT_EQ(MessageHistory().back().kind, kMessageOk);
+  EXPECT_EQ(panel.received.back(), "MeTe=Password strength: Very Strong");
+  EXPECT_EQ(panel.received.size(), 6u);
+}
+
 TEST_F(ShowMessageTest, ReplayLeavesHistoryAndPositionAlone) {
   FrameWindowHandle = FakeFrame();
   ShowMessage(ZcString("first"), ZcString(), kMessageInfo, 0);

@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/ZcUserMessages.h"
 #include "crypt/tool/ZcVaultrixModule.h"
 #include "foundation/ZcEventQue.h"
 #include "foundation/ZcFourCC.h"
@@ -151,6 +152,7 @@ TEST_F(ProductScenarioTest, AFileIsEncryptedAChoiceCancelledAndTheFileDecryptedB
   ClickOn(password);
   EXPECT_EQ(GetFocus(), password->NativeWindow());
   UiEventTap typed({ZcFourCC("UTpw")});
+  const size_t historyBefore = MessageHistory().size();
   TypeCharacters(kPassword);
   std::vector<std::string> expected;
   std::string prefix;
@@ -161,6 +163,10 @@ TEST_F(ProductScenarioTest, AFileIsEncryptedAChoiceCancelledAndTheFileDecryptedB
   const std::string rated = AlertsLine();
   EXPECT_EQ(rated.rfind("Password strength: ", 0), 0u) << rated;
   EXPECT_EQ(rated.find("Tr0ub"), std::string::npos) << rated;
+  // Each rating took the place of the one before: the history holds the
+  // last, and "<" still reaches what came before the typing.
+  ASSERT_EQ(MessageHistory().size(), historyBefore + 1);
+  EXPECT_EQ(MessageHistory().back().title.Std(), rated);
 
   // The original chosen: both file boxes show their paths.
   ZcTextBox* original = Box("FilA");
