@@ -162,12 +162,15 @@ gboolean OnUnmapped(GtkWidget* widget, GdkEvent*, gpointer data) {
   const HWND hwnd = SurfaceHwnd(data);
   ZxSurface* surface = ZxFindSurface(hwnd);
   if (surface == nullptr || surface->window != widget) return FALSE;
+  const bool wasMapped = surface->xMapped;
   surface->xMapped = false;
   if (surface->ownUnmapDue) {
     surface->ownUnmapDue = false;
     return FALSE;
   }
-  if (surface->shown) ZxDefer([hwnd] { ReportUnmapped(hwnd); });
+  // An unmap before the window came on screen for this showing belongs to
+  // an earlier one (a window manager letting go of the window we hid).
+  if (surface->shown && wasMapped) ZxDefer([hwnd] { ReportUnmapped(hwnd); });
   return FALSE;
 }
 
@@ -480,6 +483,7 @@ void ZxSyncSurface(ZxSurface& surface) {
   if (visible && !surface.shown) {
     surface.shown = true;
     surface.unmappedFromOutside = false;
+    surface.xMapped = false;  // until this showing's map arrives
     // A full-screen window shown with activation takes the keyboard once
     // it is on screen: nothing else of the program's stays in front of it.
     surface.focusOnMap = CoversScreen(surface.hwnd) && !ZuShownWithoutActivation(surface.hwnd) &&
@@ -490,6 +494,7 @@ void ZxSyncSurface(ZxSurface& surface) {
   } else if (!visible && surface.shown) {
     surface.shown = false;
     surface.ownUnmapDue = surface.xMapped;
+    surface.xMapped = false;
     gtk_widget_hide(surface.window);
   }
 }

@@ -709,16 +709,20 @@ TEST_F(ProgramOnScreenTest, WindowsAnotherProgramDestroysOrUnmapsGoAsTheirCloseT
   ZcWin* button = FindWindowByEvent(*root, kUpdateRunCode);
   ZcWin* picture = FindWindowByWindowID(*root, ZcFourCC("Qviw"));
   ASSERT_TRUE(button && button->NativeWindow() && picture && picture->NativeWindow());
+  // Each shows its window as the user would; false while it cannot yet (the
+  // menu's item is greyed until the menu bar has caught up).
   struct Shown {
     const char* name;
     HWND window;
-    std::function<void()> show;
+    std::function<bool()> show;
   };
   const Shown windows[] = {
       {"Program Update", GetAncestor(button->NativeWindow(), GA_ROOT),
-       [frame] { ZxProbe::ChooseMenuItem(frame, 32150); }},  // Help, "Update program..."
-      {"the Image View", GetAncestor(picture->NativeWindow(), GA_ROOT),
-       [] { ZcEventQue::Get()->Send(ZcFourCC("QVes"), nullptr, ZcMake<ZcBoolPairEventData>(true, true), false); }},
+       [frame] { return ZxProbe::ChooseMenuItem(frame, 32150); }},  // Help, "Update program..."
+      {"the Image View", GetAncestor(picture->NativeWindow(), GA_ROOT), [] {
+         ZcEventQue::Get()->Send(ZcFourCC("QVes"), nullptr, ZcMake<ZcBoolPairEventData>(true, true), false);
+         return true;
+       }},
   };
   struct Action {
     const char* how;
@@ -731,7 +735,7 @@ TEST_F(ProgramOnScreenTest, WindowsAnotherProgramDestroysOrUnmapsGoAsTheirCloseT
   for (const Shown& w : windows) {
     for (const Action& a : actions) {
       SCOPED_TRACE(std::string(w.name) + " " + a.how);
-      w.show();
+      ASSERT_TRUE(PumpUntil(w.show));
       ASSERT_TRUE(PumpUntil([&] { return onScreen(w.window) && GetActiveWindow() == w.window; }));
       RECT place{};
       GetWindowRect(w.window, &place);
@@ -748,8 +752,10 @@ TEST_F(ProgramOnScreenTest, WindowsAnotherProgramDestroysOrUnmapsGoAsTheirCloseT
         ASSERT_TRUE(ZxProbe::CloseFromDisplay(w.window));
         EXPECT_TRUE(PumpUntil([&] { return !IsWindowVisible(w.window); }));
       }
-      w.show();
-      EXPECT_TRUE(PumpUntil([&] { return onScreen(w.window); })) << "not shown again";
+      ASSERT_TRUE(PumpUntil(w.show));
+      EXPECT_TRUE(PumpUntil([&] { return onScreen(w.window); }))
+          << "not shown again: " << IsWindowVisible(w.window) << ZxProbe::IsShown(w.window)
+          << ZxProbe::DrawCount(w.window);
       ASSERT_TRUE(ZxProbe::CloseFromDisplay(w.window));
       EXPECT_TRUE(PumpUntil([&] { return !IsWindowVisible(w.window) && !ZxProbe::IsShown(w.window); }));
     }
