@@ -57,6 +57,7 @@
 #include "foundation/ZcTextEventData.h"
 #include "foundation/ZcValueEventData.h"
 #include "platform/backend/gtk/GtkBackend.h"
+#include "platform/backend/gtk/testing/GtkChooserProbe.h"
 #include "platform/backend/gtk/testing/GtkProbe.h"
 #include "platform/kernel/DetachedProcess.h"
 #include "platform/kernel/Resources.h"
@@ -777,6 +778,68 @@ TEST_F(ProgramOnScreenTest, WindowsAnotherProgramDestroysOrUnmapsGoAsTheirCloseT
   ZcString prefs;
   GetPrefsFilePath(prefs);
   EXPECT_EQ(ZcReadTestFile(prefs.Std()).substr(0, 4), "ZSTT");
+}
+
+// What a chooser showed a while after it opened: whether the keyboard was in
+// its name box; then it is cancelled with Escape.
+struct ChooserSeen {
+  int ticksOpen = 0;
+  bool nameBoxHadKeyboard = false;
+  std::string title;
+  bool escaped = false;
+};
+ChooserSeen s_chooser;
+
+void LookAtTheChooser(HWND, UINT, UINT_PTR, DWORD) {
+  if (s_chooser.escaped || !ZxChooserProbe::IsOpen() || ++s_chooser.ticksOpen < 8) return;
+  s_chooser.nameBoxHadKeyboard = ZxChooserProbe::NameBoxHasKeyboard();
+  s_chooser.title = ZxChooserProbe::Title();
+  s_chooser.escaped = ZxChooserProbe::Press("Escape");
+}
+
+// The file choosers of the window's buttons ("Hash of file", the original
+// and the encrypted file) open with the keyboard in their name box, under a
+// window manager, so that a path typed at once is the name (a '/' would
+// start the chooser's search in its list otherwise).
+TEST_F(ProgramOnScreenTest, TheFileChoosersOpenWithTheKeyboardInTheirNameBox) {
+  ZcTempFolder managerHome;
+  ASSERT_TRUE(ZxProbe::StartWindowManager(managerHome.Path()));
+  struct ManagerStopped {
+    ~ManagerStopped() {
+      ZxProbe::StopWindowManager();
+      ZxProbe::FocusFollowsPointer();
+    }
+  } stopped;
+  hooks.classRegistration.Add(&VaultrixInstall);
+  hooks.startup.Add(&ZcVaultrix::RegisterPrefs);
+  hooks.lateStartup.Add(&VaultrixStartStopHook);
+  CMainApp app(hooks);
+  HWND frame = Start(app);
+  ASSERT_NE(frame, nullptr);
+  ZcWin* root = dynamic_cast<ZcWin*>(app.App().mainWindow.Get());
+  ASSERT_NE(root, nullptr);
+  // Each opens on a file picked before, whose name stands in the name box.
+  ZcTempFolder files;
+  const std::string picked = files.File("picked.txt");
+  std::ofstream(picked) << "x";
+  ZcString pickedPath(picked.c_str());
+  for (const char* key : {"FileA", "FileB", "FileC"}) SetStringPref(pickedPath, ZcString(key), ZcString(), kNilID);
+  for (const char* code : {"UThf", "SFiA", "SFiB"}) {
+    SCOPED_TRACE(code);
+    ZcWin* button = FindWindowByEvent(*root, Code(code));
+    ASSERT_TRUE(button && button->NativeWindow());
+    RECT at{};
+    GetWindowRect(button->NativeWindow(), &at);
+    MapWindowPoints(nullptr, frame, reinterpret_cast<POINT*>(&at), 2);
+    s_chooser = ChooserSeen{};
+    const UINT_PTR timer = SetTimer(nullptr, 0, 50, &LookAtTheChooser);
+    ASSERT_TRUE(ZxProbe::ClickAtCentre(frame, at));
+    EXPECT_TRUE(PumpUntil([] { return s_chooser.escaped && !ZxChooserProbe::IsOpen(); }));
+    KillTimer(nullptr, timer);
+    EXPECT_TRUE(s_chooser.nameBoxHadKeyboard) << s_chooser.title;
+  }
+  ASSERT_TRUE(ZxProbe::CloseFromDisplay(frame));
+  EXPECT_EQ(app.Run(), 0);
 }
 
 // Each new box pressed with the next of the answers, its owner and text
