@@ -77,7 +77,11 @@ bool ReconcileSize(ZxSurface& surface, int width, int height) {
   const int frameWidth = (window.right - window.left) - client.right;
   const int frameHeight = (window.bottom - window.top) - client.bottom;
   ZuInputUserResize(hwnd, width + frameWidth, height + frameHeight);
-  surface.dirty = true;  // the layer may have held it within its limits
+  // Held within its limits, the layer's size goes back to GTK, which would
+  // otherwise show black past the layer's client area.
+  GetClientRect(hwnd, &client);
+  if (client.right != width || client.bottom != height) surface.content = SIZE{-1, -1};
+  surface.dirty = true;
   return false;
 }
 
@@ -373,8 +377,12 @@ void SyncMinimum(ZxSurface& surface, const RECT& window, const RECT& client) {
   SendMessageA(surface.hwnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
   const int frameWidth = (window.right - window.left) - client.right;
   const int frameHeight = (window.bottom - window.top) - client.bottom;
-  const SIZE minimum{std::max(1, static_cast<int>(info.ptMinTrackSize.x) - frameWidth),
-                     std::max(1, static_cast<int>(info.ptMinTrackSize.y) - frameHeight)};
+  // A window the program placed smaller than its tracking minimum (the
+  // layout's least size on a screen that a large display scale makes small)
+  // is shown at the size it has: a larger drawing area would show black past
+  // the layer's client area.
+  const SIZE minimum{std::max(1, std::min(static_cast<int>(info.ptMinTrackSize.x) - frameWidth, static_cast<int>(client.right))),
+                     std::max(1, std::min(static_cast<int>(info.ptMinTrackSize.y) - frameHeight, static_cast<int>(client.bottom)))};
   if (minimum.cx == surface.minClient.cx && minimum.cy == surface.minClient.cy) return;
   surface.minClient = minimum;
   gtk_widget_set_size_request(surface.area, minimum.cx, minimum.cy);

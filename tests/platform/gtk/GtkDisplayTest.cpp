@@ -87,6 +87,7 @@ class FixtureFrame : public CFrameWnd {
   int ticks = 0;
   int boxAnswer = 0;
   UINT boxStyle = MB_YESNOCANCEL | MB_ICONQUESTION;
+  POINT minimumTrack{434, 288};
   std::function<void()> onTick;
 
  protected:
@@ -100,7 +101,7 @@ class FixtureFrame : public CFrameWnd {
   }
   void OnGetMinMaxInfo(MINMAXINFO* info) override {
     CFrameWnd::OnGetMinMaxInfo(info);
-    info->ptMinTrackSize = POINT{434, 288};
+    info->ptMinTrackSize = minimumTrack;
   }
   BOOL OnEraseBkgnd(CDC*) override { return TRUE; }
   void OnPaint() override {
@@ -392,6 +393,34 @@ TEST_F(GtkDisplayTest, AYesNoBoxClosedByEscapeOrTheWindowManagerAnswersNo) {
     frame->onTick = nullptr;
     quitSeen = false;
   }
+}
+
+// What GTK shows of the frame is the layer's client area, whatever limits
+// hold it: dragged past the screen, the frame stops at its largest size and
+// the display shows that size; a frame whose smallest size is larger than
+// the screen (a large display scale: the layout's least size in fewer
+// pixels of the screen) and that the program placed smaller shows the size
+// it has (the display held its drawing area to the smallest size, and
+// showed black past the layer's client area), also after the user sized it.
+TEST_F(GtkDisplayTest, TheDisplayShowsTheClientAreaTheFramesLimitsLeaveIt) {
+  const auto sameSize = [this] {
+    RECT client{};
+    GetClientRect(hwnd, &client);
+    const SIZE shown = ZxProbe::ClientSizeShown(hwnd);
+    return shown.cx == client.right && shown.cy == client.bottom;
+  };
+  const int screenWidth = GetSystemMetrics(SM_CXSCREEN), screenHeight = GetSystemMetrics(SM_CYSCREEN);
+  ASSERT_TRUE(ZxProbe::ResizeFromDisplay(hwnd, screenWidth + 400, screenHeight + 300));
+  EXPECT_TRUE(PumpUntil(sameSize)) << ZxProbe::ClientSizeShown(hwnd).cx << " x " << ZxProbe::ClientSizeShown(hwnd).cy;
+  RECT window{};
+  GetWindowRect(hwnd, &window);
+  EXPECT_LE(window.right - window.left, screenWidth + 12);
+
+  frame->minimumTrack = POINT{screenWidth + 200, screenHeight + 100};
+  SetWindowPos(hwnd, nullptr, 0, 0, 600, 400, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  EXPECT_TRUE(PumpUntil(sameSize)) << ZxProbe::ClientSizeShown(hwnd).cx << " x " << ZxProbe::ClientSizeShown(hwnd).cy;
+  ASSERT_TRUE(ZxProbe::ResizeFromDisplay(hwnd, 700, 500));
+  EXPECT_TRUE(PumpUntil(sameSize)) << ZxProbe::ClientSizeShown(hwnd).cx << " x " << ZxProbe::ClientSizeShown(hwnd).cy;
 }
 
 // A modal dialog of the layer (About) whose window another program destroys
