@@ -157,7 +157,7 @@ TEST_F(ShowMessageTest, ARatingReplacesTheRatingBeforeItInTheHistory) {
   ProbeRecipient panel({"MeTe"});
   ShowMessage(ZcString("Could not save file"), ZcString("Permission denied: /tmp/a.zcx"), kMessageAlert);
   for (const char* label : {"Very Weak", "Weak", "Strong"})
-    ShowRating(ZcString("Password strength: ") + ZcString(label), ZcString(), kMessageAlert);
+    ShowRating(ZcString("Password strength: " + std::string(label)), ZcString(), kMessageAlert);
   ShowMessage(ZcString("File cancelled"), ZcString(), kMessageInfo);
   ShowRating(ZcString("Password strength: Very Strong"), ZcString(), kMessageOk);
   std::vector<std::string> titles;

@@ -659,7 +659,12 @@ TEST_F(ProductScenarioTest, TheMenuToggleTheResizeAndTheStoredPlacementHold) {
   driver.RunUntilIdle();
   EXPECT_TRUE(checked());
   EXPECT_TRUE(VaultrixSingleton()->AllowWeak());
-  EXPECT_EQ(AlertsLine(), "Warning: Weak passwords can compromise security!");
+  // The warning is a little wider than the alerts line: the line shows its
+  // start and its end, the history keeps it whole.
+  EXPECT_EQ(MessageHistory().back().title.Std(), "Warning: Weak passwords can compromise security!");
+  const std::string warned = AlertsLine();
+  EXPECT_EQ(warned.rfind("Warning: Weak", 0), 0u) << warned;
+  EXPECT_TRUE(ZcString(warned).EndsWith(ZcString("security!"), true)) << warned;
   ASSERT_TRUE(driver.MenuCommand(frame, kAllowWeakCommand));
   driver.RunUntilIdle();
   EXPECT_FALSE(checked());
