@@ -169,6 +169,13 @@ GtkPaperSize* ZxPaperOfSize(double widthMm, double heightMm);
 
 // Surfaces (GtkSurfaces.cpp).
 std::unique_ptr<ZxSurface> ZxCreateSurface(HWND hwnd);
+// Whether a window manager tells a minimised window by its state
+// (_NET_WM_STATE_HIDDEN). Without one that does (without any), GDK takes
+// every unmap of a shown window for a minimise, another program's included.
+bool ZxManagerTellsMinimised(GdkWindow* window);
+// Whether such a window manager has minimised the window: its unmap was no
+// other program's.
+bool ZxMinimisedByManager(GdkWindow* window);
 void ZxSyncSurface(ZxSurface& surface);
 void ZxApplyCursor(ZxSurface& surface, HCURSOR cursor);
 // The decoded image of an icon handle (a resource id or name); null when the

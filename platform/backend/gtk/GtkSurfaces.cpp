@@ -96,16 +96,6 @@ void OnAllocate(GtkWidget*, GdkRectangle* allocation, gpointer data) {
   ZxDefer([hwnd, width, height] { OnSizedByUser(hwnd, width, height); });
 }
 
-// Whether a window manager tells a minimised window by its state
-// (_NET_WM_STATE_HIDDEN). Without one that does (without any), GDK takes
-// every unmap of a shown window for a minimise, another program's included.
-bool ManagerTellsMinimised(GdkWindow* window) {
-  GdkDisplay* display = gdk_window_get_display(window);
-  if (!GDK_IS_X11_DISPLAY(display)) return true;
-  return gdk_x11_screen_supports_net_wm_hint(gdk_window_get_screen(window),
-                                             gdk_atom_intern_static_string("_NET_WM_STATE_HIDDEN")) != FALSE;
-}
-
 gboolean OnWindowState(GtkWidget*, GdkEventWindowState* event, gpointer data) {
   const HWND hwnd = SurfaceHwnd(data);
   ZxSurface* surface = ZxFindSurface(hwnd);
@@ -113,7 +103,7 @@ gboolean OnWindowState(GtkWidget*, GdkEventWindowState* event, gpointer data) {
   bool iconic = (event->new_window_state & GDK_WINDOW_STATE_ICONIFIED) != 0;
   // GDK's reading of another program's unmap where no window manager tells
   // a minimise: the unmap itself reaches the layer (OnUnmapped).
-  if (iconic && !surface->gtkIconic && !IsIconic(hwnd) && !ManagerTellsMinimised(event->window)) iconic = false;
+  if (iconic && !surface->gtkIconic && !IsIconic(hwnd) && !ZxManagerTellsMinimised(event->window)) iconic = false;
   surface->gtkIconic = iconic;
   // A full-screen window is the layer's maximised one.
   surface->gtkMaximized =
@@ -128,7 +118,12 @@ gboolean OnWindowState(GtkWidget*, GdkEventWindowState* event, gpointer data) {
 void ReportMappedAgain(HWND hwnd) {
   ZuInputSurfaceMapped(hwnd, true);
   ZxSurface* surface = ZxFindSurface(hwnd);
-  if (surface == nullptr || IsWindowVisible(hwnd)) return;  // the next sync shows it
+  if (surface == nullptr) return;
+  if (IsWindowVisible(hwnd)) {
+    // Shown in GTK all along, or shown by the next sync.
+    if (surface->shown) surface->unmappedFromOutside = false;
+    return;
+  }
   if (GdkWindow* window = gtk_widget_get_window(surface->window)) gdk_window_hide(window);
 }
 
@@ -138,12 +133,14 @@ gboolean OnMapped(GtkWidget* widget, GdkEvent*, gpointer data) {
   if (surface == nullptr || surface->window != widget) return FALSE;
   surface->xMapped = true;
   surface->ownUnmapDue = false;
-  if (!surface->shown) {
-    // GTK takes any other window it holds hidden off the screen again.
-    if (!surface->unmappedFromOutside) return FALSE;
+  // Put back after the layer hid it, which GTK may not have heard of yet (the
+  // next sync would take it off the screen again otherwise).
+  if (surface->unmappedFromOutside && !IsWindowVisible(hwnd)) {
     ZxDefer([hwnd] { ReportMappedAgain(hwnd); });
-    return TRUE;
+    return surface->shown ? FALSE : TRUE;
   }
+  // GTK takes any other window it holds hidden off the screen again.
+  if (!surface->shown) return FALSE;
   if (!surface->focusOnMap) return FALSE;
   surface->focusOnMap = false;
   gdk_window_focus(gtk_widget_get_window(widget), GDK_CURRENT_TIME);
@@ -156,8 +153,7 @@ gboolean OnMapped(GtkWidget* widget, GdkEvent*, gpointer data) {
 void ReportUnmapped(HWND hwnd) {
   ZxSurface* surface = ZxFindSurface(hwnd);
   if (surface == nullptr || surface->xMapped || !surface->shown) return;
-  GdkWindow* window = gtk_widget_get_window(surface->window);
-  if (window && (gdk_window_get_state(window) & GDK_WINDOW_STATE_ICONIFIED) && ManagerTellsMinimised(window)) return;
+  if (ZxMinimisedByManager(gtk_widget_get_window(surface->window))) return;
   surface->unmappedFromOutside = true;
   ZuInputSurfaceMapped(hwnd, false);
 }
@@ -430,6 +426,18 @@ void SyncGeometry(ZxSurface& surface, const RECT& window, const RECT& client) {
 
 }  // namespace
 
+bool ZxManagerTellsMinimised(GdkWindow* window) {
+  GdkDisplay* display = gdk_window_get_display(window);
+  if (!GDK_IS_X11_DISPLAY(display)) return true;
+  return gdk_x11_screen_supports_net_wm_hint(gdk_window_get_screen(window),
+                                             gdk_atom_intern_static_string("_NET_WM_STATE_HIDDEN")) != FALSE;
+}
+
+bool ZxMinimisedByManager(GdkWindow* window) {
+  return window != nullptr && (gdk_window_get_state(window) & GDK_WINDOW_STATE_ICONIFIED) &&
+         ZxManagerTellsMinimised(window);
+}
+
 std::unique_ptr<ZxSurface> ZxCreateSurface(HWND hwnd) {
   auto surface = std::make_unique<ZxSurface>();
   surface->hwnd = hwnd;
@@ -490,8 +498,10 @@ void ZxSyncSurface(ZxSurface& surface) {
     surface.dirty = true;
   if (visible && !surface.shown) {
     surface.shown = true;
+    // One another program put back is on the screen already (no map will
+    // come); any other waits for this showing's map.
+    surface.xMapped = surface.xMapped && surface.unmappedFromOutside;
     surface.unmappedFromOutside = false;
-    surface.xMapped = false;  // until this showing's map arrives
     // A full-screen window shown with activation takes the keyboard once
     // it is on screen: nothing else of the program's stays in front of it.
     surface.focusOnMap = CoversScreen(surface.hwnd) && !ZuShownWithoutActivation(surface.hwnd) &&

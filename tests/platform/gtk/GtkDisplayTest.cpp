@@ -355,7 +355,8 @@ TEST_F(GtkDisplayTest, AMessageBoxAnswerReturnsToItsCallerWhileATimerKeepsFiring
 }
 
 // A Yes/No box has no Cancel, yet Escape and the window manager close it
-// all the same, and another program may destroy its window: closed or gone,
+// all the same, and another program may destroy its window or take it off
+// the screen: closed, gone or out of reach,
 // it answers as a box nobody answered does (No), and the caller goes on. A box that stays unanswered for long after it went is
 // ended by a quit (which answers it too), so the test fails rather than
 // waits for good.
@@ -368,6 +369,7 @@ TEST_F(GtkDisplayTest, AYesNoBoxClosedByEscapeOrTheWindowManagerAnswersNo) {
       {"Escape", [] { return ZxProbe::FocusOpenDialog() && ZxProbe::PressKey("Escape"); }},
       {"the window manager's close", [] { return ZxProbe::CloseBoxFromDisplay(); }},
       {"its window destroyed by another program", [] { return ZxProbe::DestroyOpenDialogFromAnotherClient(); }},
+      {"its window unmapped by another program", [] { return ZxProbe::UnmapOpenDialogFromAnotherClient(); }},
   };
   frame->boxStyle = MB_YESNO | MB_ICONQUESTION;
   for (const Case& c : cases) {
