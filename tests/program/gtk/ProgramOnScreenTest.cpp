@@ -74,6 +74,24 @@
 
 namespace {
 
+// A desktop's window manager, as a user's desktop has one, for the length of
+// a test; the X keyboard focus follows the pointer again after it.
+class WindowManagerOn {
+ public:
+  WindowManagerOn() : started_(ZxProbe::StartWindowManager(home_.Path())) {}
+  ~WindowManagerOn() {
+    ZxProbe::StopWindowManager();
+    ZxProbe::FocusFollowsPointer();
+  }
+  WindowManagerOn(const WindowManagerOn&) = delete;
+  WindowManagerOn& operator=(const WindowManagerOn&) = delete;
+  bool Started() const { return started_; }
+
+ private:
+  ZcTempFolder home_;
+  bool started_;
+};
+
 class ProgramOnScreenTest : public testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -617,14 +635,8 @@ void CALLBACK AnswerTheNotice(HWND, UINT, UINT_PTR, DWORD) {
 
 TEST_F(ProgramOnScreenTest, TheUpdateNoticeIsABoxOverTheProgramUpdateWindowThatEnterCloses) {
   // A desktop's window manager chooses a window to activate when the box goes.
-  ZcTempFolder managerHome;
-  ASSERT_TRUE(ZxProbe::StartWindowManager(managerHome.Path()));
-  struct ManagerStopped {
-    ~ManagerStopped() {
-      ZxProbe::StopWindowManager();
-      ZxProbe::FocusFollowsPointer();
-    }
-  } stopped;
+  WindowManagerOn manager;
+  ASSERT_TRUE(manager.Started());
   hooks.classRegistration.Add(&ZcProgramUpdate::RegisterClass);
   hooks.startup.Add(&ZcProgramUpdate::Install);
   CMainApp app(hooks);
@@ -689,14 +701,8 @@ TEST_F(ProgramOnScreenTest, TheUpdateNoticeIsABoxOverTheProgramUpdateWindowThatE
 // about the editor's unsaved text, which is dropped with a line on standard
 // error, and the settings are written.
 TEST_F(ProgramOnScreenTest, WindowsAnotherProgramDestroysOrUnmapsGoAsTheirCloseTakesThem) {
-  ZcTempFolder managerHome;
-  ASSERT_TRUE(ZxProbe::StartWindowManager(managerHome.Path()));
-  struct ManagerStopped {
-    ~ManagerStopped() {
-      ZxProbe::StopWindowManager();
-      ZxProbe::FocusFollowsPointer();
-    }
-  } stopped;
+  WindowManagerOn manager;
+  ASSERT_TRUE(manager.Started());
   hooks.classRegistration.Add(&ZcProgramUpdate::RegisterClass);
   hooks.startup.Add(&ZcProgramUpdate::Install);
   hooks.classRegistration.Add(&VaultrixInstall);
@@ -804,14 +810,8 @@ void LookAtTheChooser(HWND, UINT, UINT_PTR, DWORD) {
 // window manager, so that a path typed at once is the name (a '/' would
 // start the chooser's search in its list otherwise).
 TEST_F(ProgramOnScreenTest, TheFileChoosersOpenWithTheKeyboardInTheirNameBox) {
-  ZcTempFolder managerHome;
-  ASSERT_TRUE(ZxProbe::StartWindowManager(managerHome.Path()));
-  struct ManagerStopped {
-    ~ManagerStopped() {
-      ZxProbe::StopWindowManager();
-      ZxProbe::FocusFollowsPointer();
-    }
-  } stopped;
+  WindowManagerOn manager;
+  ASSERT_TRUE(manager.Started());
   hooks.classRegistration.Add(&VaultrixInstall);
   hooks.startup.Add(&ZcVaultrix::RegisterPrefs);
   hooks.lateStartup.Add(&VaultrixStartStopHook);
